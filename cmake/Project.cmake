@@ -1,0 +1,63 @@
+# Shared build settings and the helpers every folder uses.
+
+add_library(pinball_options INTERFACE)
+target_include_directories(pinball_options INTERFACE ${PROJECT_SOURCE_DIR})
+target_compile_options(pinball_options INTERFACE
+  -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wcast-align
+  -Wunused -Woverloaded-virtual -Wnull-dereference -Wformat=2)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # The containers construct into raw storage on purpose; gcc cannot see that.
+  target_compile_options(pinball_options INTERFACE -Wno-class-memaccess)
+endif()
+
+if(PINBALL_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+set(THREADS_PREFER_PTHREAD_FLAG ON)
+find_package(Threads REQUIRED)
+
+# pinball_library(<target> [DEPS ...]): a static library of every .cpp in the
+# calling folder (header-only when there is none).
+function(pinball_library target)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  if(sources)
+    add_library(${target} STATIC ${sources})
+    target_link_libraries(${target} PUBLIC pinball_options ${ARG_DEPS})
+  else()
+    add_library(${target} INTERFACE)
+    target_link_libraries(${target} INTERFACE pinball_options ${ARG_DEPS})
+  endif()
+endfunction()
+
+# pinball_test_suite(<name> LIBS ...): one GoogleTest executable of every .cpp
+# in the calling folder, registered with CTest test by test.
+function(pinball_test_suite name)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} pinball_test_support GTest::gtest_main GTest::gmock Threads::Threads)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "MESA_GLES_VERSION_OVERRIDE=2.0")
+endfunction()
+
+# pinball_fuzz(<name> SOURCES ... LIBS ...): a libFuzzer target fuzz_<name>.
+function(pinball_fuzz name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(fuzz_${name} ${ARG_SOURCES})
+  target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_libraries(fuzz_${name} PRIVATE ${ARG_LIBS} pinball_fuzz_support)
+endfunction()
+
+# pinball_bench(<name> SOURCES ... LIBS ...): a Google Benchmark executable bench_<name>.
+function(pinball_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(bench_${name} ${ARG_SOURCES})
+  target_link_libraries(bench_${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main Threads::Threads)
+endfunction()

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "jy/core/Fatal.h"
+
+namespace JyFuzz {
+
+// A fatal stop is the engine's designed answer to some bad input, not a
+// crash: turn it into an exception that the target catches, so only real
+// memory errors end the fuzzing run.
+struct FatalStopped {};
+
+[[noreturn]] inline void throwingFatalHandler(const char*, const char*, int) { throw FatalStopped{}; }
+
+template <class F>
+void guard(F&& body) {
+  static const bool installed = (Jy::setFatalHandler(&throwingFatalHandler), true);
+  (void)installed;
+  try {
+    body();
+  } catch (const FatalStopped&) {
+  }
+}
+
+}  // namespace JyFuzz
