@@ -10,7 +10,12 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   target_compile_options(pinball_options INTERFACE -Wno-class-memaccess)
 endif()
 
-if(PINBALL_SANITIZE)
+if(PINBALL_FUZZ)
+  # Coverage and sanitizers for every library, so the fuzzer sees into them.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+elseif(PINBALL_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
@@ -50,8 +55,7 @@ endfunction()
 function(pinball_fuzz name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(fuzz_${name} ${ARG_SOURCES})
-  target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address,undefined)
-  target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(fuzz_${name} PRIVATE ${ARG_LIBS} pinball_fuzz_support)
 endfunction()
 
