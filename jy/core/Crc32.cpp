@@ -44,16 +44,18 @@ constexpr unsigned int crc32Table[256] = {
 
 namespace {
 
-// Slicing-by-8: table k advances the register over a byte followed by k zero
-// bytes, so eight independent lookups consume eight bytes per step.
+// Slicing-by-16: table k advances the register over a byte followed by k zero
+// bytes, so sixteen independent lookups consume sixteen bytes per step.
+constexpr int sliceCount = 16;
+
 struct SliceTables {
-  unsigned int t[8][256];
+  unsigned int t[sliceCount][256];
 };
 
 constexpr SliceTables makeSliceTables() {
   SliceTables s{};
   for (int i = 0; i < 256; ++i) s.t[0][i] = crc32Table[i];
-  for (int k = 1; k < 8; ++k) {
+  for (int k = 1; k < sliceCount; ++k) {
     for (int i = 0; i < 256; ++i) {
       const unsigned int c = s.t[k - 1][i];
       s.t[k][i] = crc32Table[c & 0xFFu] ^ (c >> 8);
@@ -88,6 +90,50 @@ inline unsigned int step(unsigned int crc, unsigned char x) {
   return crc32Table[(crc ^ x) & 0xFFu] ^ (crc >> 8);
 }
 
+// Eight bytes through the first eight slicing tables.
+inline unsigned int slice8(unsigned int crc, const unsigned char* p) {
+  const auto& t = slices.t;
+  const std::uint32_t lo = load32le(p) ^ crc;
+  const std::uint32_t hi = load32le(p + 4);
+  return t[7][lo & 0xFFu] ^ t[6][(lo >> 8) & 0xFFu] ^ t[5][(lo >> 16) & 0xFFu] ^ t[4][lo >> 24] ^
+         t[3][hi & 0xFFu] ^ t[2][(hi >> 8) & 0xFFu] ^ t[1][(hi >> 16) & 0xFFu] ^ t[0][hi >> 24];
+}
+
+// Long runs are cut into three lanes whose registers advance independently,
+// so the table lookups of one lane overlap the others' instead of waiting on
+// a single chain. The register is affine in its start value: the CRC of
+// A then B from r is zeros(|B|) applied to the CRC of A from r, XOR the CRC
+// of B from 0; `laneShift` is that zeros step for one lane, byte by byte.
+constexpr std::size_t laneBytes = 512;
+static_assert(laneBytes % 16 == 0);
+
+struct LaneShift {
+  unsigned int t[4][256];
+};
+
+constexpr LaneShift makeLaneShift() {
+  LaneShift z{};
+  for (int k = 0; k < 4; ++k) {
+    for (unsigned int v = 0; v < 256; ++v) {
+      // Sixteen zero bytes at a time through the slicing tables.
+      const auto& t = slices.t;
+      unsigned int r = v << (8 * k);
+      for (std::size_t i = 0; i < laneBytes; i += 16) {
+        r = t[15][r & 0xFFu] ^ t[14][(r >> 8) & 0xFFu] ^ t[13][(r >> 16) & 0xFFu] ^ t[12][r >> 24];
+      }
+      z.t[k][v] = r;
+    }
+  }
+  return z;
+}
+
+constexpr LaneShift laneShift = makeLaneShift();
+
+inline unsigned int shiftOverLane(unsigned int r) {
+  return laneShift.t[0][r & 0xFFu] ^ laneShift.t[1][(r >> 8) & 0xFFu] ^ laneShift.t[2][(r >> 16) & 0xFFu] ^
+         laneShift.t[3][r >> 24];
+}
+
 }  // namespace
 
 unsigned int crc32Kernel(const void* data, int n, unsigned int crc) {
@@ -100,14 +146,31 @@ unsigned int crc32Kernel(const void* data, int n, unsigned int crc) {
     crc = step(crc, *p++);
     --left;
   }
+  while (left >= 3 * laneBytes) {
+    unsigned int a = crc;
+    unsigned int b = 0;
+    unsigned int c = 0;
+    for (std::size_t i = 0; i < laneBytes; i += 8) {
+      a = slice8(a, p + i);
+      b = slice8(b, p + laneBytes + i);
+      c = slice8(c, p + 2 * laneBytes + i);
+    }
+    crc = shiftOverLane(shiftOverLane(a) ^ b) ^ c;
+    p += 3 * laneBytes;
+    left -= 3 * laneBytes;
+  }
   const auto& t = slices.t;
-  while (left >= 8) {
-    const std::uint32_t lo = load32le(p) ^ crc;
-    const std::uint32_t hi = load32le(p + 4);
-    crc = t[7][lo & 0xFFu] ^ t[6][(lo >> 8) & 0xFFu] ^ t[5][(lo >> 16) & 0xFFu] ^ t[4][lo >> 24] ^
-          t[3][hi & 0xFFu] ^ t[2][(hi >> 8) & 0xFFu] ^ t[1][(hi >> 16) & 0xFFu] ^ t[0][hi >> 24];
-    p += 8;
-    left -= 8;
+  while (left >= 16) {
+    const std::uint32_t w0 = load32le(p) ^ crc;
+    const std::uint32_t w1 = load32le(p + 4);
+    const std::uint32_t w2 = load32le(p + 8);
+    const std::uint32_t w3 = load32le(p + 12);
+    crc = t[15][w0 & 0xFFu] ^ t[14][(w0 >> 8) & 0xFFu] ^ t[13][(w0 >> 16) & 0xFFu] ^ t[12][w0 >> 24] ^
+          t[11][w1 & 0xFFu] ^ t[10][(w1 >> 8) & 0xFFu] ^ t[9][(w1 >> 16) & 0xFFu] ^ t[8][w1 >> 24] ^
+          t[7][w2 & 0xFFu] ^ t[6][(w2 >> 8) & 0xFFu] ^ t[5][(w2 >> 16) & 0xFFu] ^ t[4][w2 >> 24] ^
+          t[3][w3 & 0xFFu] ^ t[2][(w3 >> 8) & 0xFFu] ^ t[1][(w3 >> 16) & 0xFFu] ^ t[0][w3 >> 24];
+    p += 16;
+    left -= 16;
   }
   while (left > 0) {
     crc = step(crc, *p++);

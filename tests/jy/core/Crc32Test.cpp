@@ -89,6 +89,23 @@ TEST(Crc32, KernelContinuesAcrossEverySplit) {
   }
 }
 
+// Long runs go through the interleaved lanes; their edges and a register
+// carried in from an earlier call must not matter.
+TEST(Crc32, LongRunsAroundTheLaneEdges) {
+  const auto data = randomBytes(10000, 4);
+  for (int offset = 0; offset < 8; ++offset) {
+    for (int n : {1535, 1536, 1537, 1543, 1551, 1552, 3071, 3072, 3073, 4613, 9990}) {
+      const unsigned char* p = data.data() + offset;
+      ASSERT_EQ(Jy::crc32(p, n), zlibCrc(p, static_cast<size_t>(n))) << "offset " << offset << " n " << n;
+    }
+  }
+  const unsigned int expected = zlibCrc(data.data(), 9000);
+  for (int split : {1, 7, 500, 1536, 2000, 4095, 7463}) {
+    const unsigned int reg = Jy::crc32Kernel(data.data(), split, 0xFFFFFFFFu);
+    ASSERT_EQ(~Jy::crc32Kernel(data.data() + split, 9000 - split, reg), expected) << split;
+  }
+}
+
 TEST(Crc32, LargeBlockMatchesZlib) {
   const auto data = randomBytes(1 << 20, 3);
   EXPECT_EQ(Jy::crc32(data.data(), static_cast<int>(data.size())), zlibCrc(data.data(), data.size()));
