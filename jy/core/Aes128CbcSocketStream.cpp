@@ -189,8 +189,13 @@ int Aes128CbcSocketStream::receive(const unsigned char*& message, int& length) {
       frame = frameLength(n);
       if (received >= frame) break;
     }
-    // frame <= capacity, so an unfinished frame always leaves room here.
+    // frame <= capacity, so an unfinished frame always leaves room here; a
+    // full buffer would read as a closed peer, so it is refused outright.
     const int room = capacity - received;
+    if (room <= 0) {
+      badFrame = true;
+      return receiveBadFrame;
+    }
     const ssize_t k = ::recv(socket, receiveBuffer + received, static_cast<size_t>(room), 0);
     if (k < 0) {
       if (errno == EINTR) continue;
