@@ -98,9 +98,7 @@ class DynamicArray : public StaticArrayBase<T> {
   }
 
   // Opens the slot at index and leaves it for the caller to fill.
-  T& addAt(std::int32_t index)
-    requires(elementKindOf<T> == elementPlain)
-  {
+  T& addAt(std::int32_t index) requires(elementKindOf<T> == elementPlain) {
     openSlot(index);
     ++count;
     return items[index];

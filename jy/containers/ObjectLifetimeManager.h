@@ -36,10 +36,10 @@ enum ElementKind : int {
 };
 
 template <class T>
-inline constexpr int elementKindOf =
-    (std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>) ? elementPlain
-    : IsRelocatable<T>::value                                                   ? elementRelocatable
-                                                                                : elementGeneral;
+inline constexpr int elementKindOf = (std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>)
+                                         ? elementPlain
+                                     : IsRelocatable<T>::value ? elementRelocatable
+                                                               : elementGeneral;
 
 template <class T>
 class ObjectLifetimeManager {

@@ -40,7 +40,9 @@ inline constexpr SwapFunction swap{};
 namespace detail {
 // Index midpoints in 64 bits: the same value as the 32-bit form wherever that
 // does not overflow, and still inside the range where it would.
-inline std::int32_t shiftedSum(std::int64_t sum, int shift) { return static_cast<std::int32_t>(sum >> shift); }
+inline std::int32_t shiftedSum(std::int64_t sum, int shift) {
+  return static_cast<std::int32_t>(sum >> shift);
+}
 }  // namespace detail
 
 template <class T>
@@ -87,9 +89,7 @@ class StaticArrayBase {
 
   // Deletes the object behind every non-null pointer; the pointers and the
   // count stay, so callers follow this with removeAll or drop the array.
-  void deleteAll()
-    requires std::is_pointer_v<T>
-  {
+  void deleteAll() requires std::is_pointer_v<T> {
     for (std::int32_t i = 0; i < count; ++i) {
       if (items[i] != nullptr) delete items[i];
     }

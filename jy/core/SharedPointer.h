@@ -47,9 +47,10 @@ class SharedPointer {
 
   // From a pointer to a derived class; the base must then destroy virtually.
   template <class U>
-    requires(!std::is_same_v<U, T> && std::is_convertible_v<U*, T*>)
-  SharedPointer(const SharedPointer<U>& other) {
-    static_assert(std::has_virtual_destructor_v<T>, "a shared base held for a derived object needs a virtual destructor");
+  requires(!std::is_same_v<U, T> && std::is_convertible_v<U*, T*>)
+      SharedPointer(const SharedPointer<U>& other) {
+    static_assert(std::has_virtual_destructor_v<T>,
+                  "a shared base held for a derived object needs a virtual destructor");
     assign(other.get());
   }
 

@@ -231,8 +231,8 @@ TEST_F(DynamicArrayTest, GrowthRelocatesGeneralElementsByCopyAndDestroy) {
   for (int i = 0; i < 4; ++i) a.add(Tracked(i));
   JyTest::lifeLog().clear();
   a.add(Tracked(4));  // capacity 4 -> 8 relocates 0..3
-  const std::vector<LifeEvent> expected{{'v', 4}, {'c', 0}, {'x', 0}, {'c', 1}, {'x', 1}, {'c', 2}, {'x', 2},
-                                        {'c', 3}, {'x', 3}, {'c', 4}, {'x', 4}};
+  const std::vector<LifeEvent> expected{{'v', 4}, {'c', 0}, {'x', 0}, {'c', 1}, {'x', 1}, {'c', 2},
+                                        {'x', 2}, {'c', 3}, {'x', 3}, {'c', 4}, {'x', 4}};
   EXPECT_EQ(JyTest::lifeLog(), expected);
 }
 

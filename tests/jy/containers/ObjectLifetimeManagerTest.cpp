@@ -15,7 +15,9 @@
 // the engine's own strings are.
 struct OwnedText {
   char* text;
-  explicit OwnedText(const char* source) : text(new char[std::strlen(source) + 1]) { std::strcpy(text, source); }
+  explicit OwnedText(const char* source) : text(new char[std::strlen(source) + 1]) {
+    std::strcpy(text, source);
+  }
   OwnedText(const OwnedText& other) : OwnedText(other.text) {}
   OwnedText& operator=(const OwnedText&) = delete;
   ~OwnedText() {
@@ -178,7 +180,8 @@ TEST_P(OverlapTest, WalksInTheDirectionThatNeverOverwritesALiveElement) {
   const OverlapCase& c = GetParam();
   // Slots 0..5; the three elements of the run start at c.from.
   Raw<Tracked> raw(6);
-  for (int i = 0; i < 3; ++i) Jy::ObjectLifetimeManager<Tracked>::construct(raw.at(c.from + i), 10 * (c.from + i));
+  for (int i = 0; i < 3; ++i)
+    Jy::ObjectLifetimeManager<Tracked>::construct(raw.at(c.from + i), 10 * (c.from + i));
   JyTest::lifeLog().clear();
   Jy::ObjectLifetimeManager<Tracked>::moveArray_overlap(raw.at(c.from), raw.at(c.to), 3);
   EXPECT_EQ(JyTest::valuesOf('c'), c.copiedInOrder);

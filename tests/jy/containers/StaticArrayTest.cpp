@@ -220,19 +220,18 @@ TEST_P(SearchTest, LazyAndFirstFormsAnswer) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SearchTest,
-    ::testing::Values(SearchCase{"AllEqualLazyMeetsMiddle", {5, 5, 5, 5, 5}, 5, 2, 0},
-                      SearchCase{"FirstOfRun", {1, 2, 2, 2, 3, 4}, 2, 2, 1},
-                      SearchCase{"GapBetween", {1, 3}, 2, -1, 1},
-                      SearchCase{"AboveAll", {1, 3}, 4, -1, 1},
-                      SearchCase{"BelowAll", {1, 3}, 0, -1, -1},
-                      SearchCase{"SingleMissAbove", {5}, 7, -1, -1},
-                      SearchCase{"SinglePresent", {5}, 5, 0, 0},
-                      SearchCase{"Empty", {}, 1, -1, -1},
-                      SearchCase{"Last", {1, 2, 3, 4, 5, 6, 7}, 7, 6, 6},
-                      SearchCase{"First", {1, 2, 3, 4, 5, 6, 7}, 1, 0, 0}),
-    JyTest::CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, SearchTest,
+                         ::testing::Values(SearchCase{"AllEqualLazyMeetsMiddle", {5, 5, 5, 5, 5}, 5, 2, 0},
+                                           SearchCase{"FirstOfRun", {1, 2, 2, 2, 3, 4}, 2, 2, 1},
+                                           SearchCase{"GapBetween", {1, 3}, 2, -1, 1},
+                                           SearchCase{"AboveAll", {1, 3}, 4, -1, 1},
+                                           SearchCase{"BelowAll", {1, 3}, 0, -1, -1},
+                                           SearchCase{"SingleMissAbove", {5}, 7, -1, -1},
+                                           SearchCase{"SinglePresent", {5}, 5, 0, 0},
+                                           SearchCase{"Empty", {}, 1, -1, -1},
+                                           SearchCase{"Last", {1, 2, 3, 4, 5, 6, 7}, 7, 6, 6},
+                                           SearchCase{"First", {1, 2, 3, 4, 5, 6, 7}, 1, 0, 0}),
+                         JyTest::CaseName());
 
 TEST_F(StaticArrayTest, EmptyRangesAnswerMissWithoutComparing) {
   Jy::StaticArray<int> none(nullptr, 0);  // reading items would fault
@@ -252,7 +251,8 @@ TEST_F(StaticArrayTest, NearestGreaterOrEqualGivesTheInsertionPoint) {
   Jy::StaticArray<int> view = viewOf(items);
   const std::vector<std::pair<int, int>> expected{{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}, {5, 2}, {6, 3}};
   for (auto [key, index] : expected) {
-    EXPECT_EQ(view.binarySearch_nearestGreaterOrEqual(key, 0, 2, Jy::DefaultFunctor()), index) << "key " << key;
+    EXPECT_EQ(view.binarySearch_nearestGreaterOrEqual(key, 0, 2, Jy::DefaultFunctor()), index)
+        << "key " << key;
   }
 }
 
@@ -301,7 +301,8 @@ TEST_F(StaticArrayTest, SearchesAgreeWithLowerBoundOnRandomSortedArrays) {
       const bool present = lower < n && items[lower] == key;
       const std::int32_t lazy = view.lazyBinarySearch(key, Jy::DefaultFunctor());
       const std::int32_t first = view.binarySearchFirst(key, Jy::DefaultFunctor());
-      const std::int32_t nearest = view.binarySearch_nearestGreaterOrEqual(key, 0, n - 1, Jy::DefaultFunctor());
+      const std::int32_t nearest =
+          view.binarySearch_nearestGreaterOrEqual(key, 0, n - 1, Jy::DefaultFunctor());
       if (present) {
         ASSERT_GE(lazy, 0);
         EXPECT_EQ(items[lazy], key);
@@ -326,7 +327,9 @@ struct Keyed {
 };
 
 struct ByKey {
-  std::int32_t compare(const Keyed& a, const Keyed& b) const { return a.key < b.key ? -1 : (a.key > b.key ? 1 : 0); }
+  std::int32_t compare(const Keyed& a, const Keyed& b) const {
+    return a.key < b.key ? -1 : (a.key > b.key ? 1 : 0);
+  }
 };
 
 // The sort as first written: the left part always by recursion, the right part
@@ -422,7 +425,16 @@ std::vector<int> pivotAtTopInput(int n) {
   return value;
 }
 
-enum class Pattern { randomFew, randomMany, ascending, descending, allEqual, organPipe, sawtooth, pivotAtTop };
+enum class Pattern {
+  randomFew,
+  randomMany,
+  ascending,
+  descending,
+  allEqual,
+  organPipe,
+  sawtooth,
+  pivotAtTop
+};
 
 std::vector<Keyed> makeInput(Pattern p, int n, unsigned seed) {
   std::mt19937 random(seed);
@@ -430,14 +442,30 @@ std::vector<Keyed> makeInput(Pattern p, int n, unsigned seed) {
   std::vector<int> adversarial = p == Pattern::pivotAtTop ? pivotAtTopInput(n) : std::vector<int>();
   for (int i = 0; i < n; ++i) {
     switch (p) {
-      case Pattern::randomFew: keys[i] = static_cast<int>(random() % 8); break;
-      case Pattern::randomMany: keys[i] = static_cast<int>(random() % 1000000); break;
-      case Pattern::ascending: keys[i] = i; break;
-      case Pattern::descending: keys[i] = n - i; break;
-      case Pattern::allEqual: keys[i] = 3; break;
-      case Pattern::organPipe: keys[i] = std::min(i, n - i); break;
-      case Pattern::sawtooth: keys[i] = i % 17; break;
-      case Pattern::pivotAtTop: keys[i] = adversarial[i]; break;
+      case Pattern::randomFew:
+        keys[i] = static_cast<int>(random() % 8);
+        break;
+      case Pattern::randomMany:
+        keys[i] = static_cast<int>(random() % 1000000);
+        break;
+      case Pattern::ascending:
+        keys[i] = i;
+        break;
+      case Pattern::descending:
+        keys[i] = n - i;
+        break;
+      case Pattern::allEqual:
+        keys[i] = 3;
+        break;
+      case Pattern::organPipe:
+        keys[i] = std::min(i, n - i);
+        break;
+      case Pattern::sawtooth:
+        keys[i] = i % 17;
+        break;
+      case Pattern::pivotAtTop:
+        keys[i] = adversarial[i];
+        break;
     }
   }
   std::vector<Keyed> items(n);
@@ -446,8 +474,9 @@ std::vector<Keyed> makeInput(Pattern p, int n, unsigned seed) {
 }
 
 TEST_F(StaticArrayTest, SortLeavesTheSameOrderAsTheWrittenFormIncludingEqualKeys) {
-  const Pattern patterns[] = {Pattern::randomFew, Pattern::randomMany, Pattern::ascending,  Pattern::descending,
-                              Pattern::allEqual,  Pattern::organPipe,  Pattern::sawtooth, Pattern::pivotAtTop};
+  const Pattern patterns[] = {Pattern::randomFew,  Pattern::randomMany, Pattern::ascending,
+                              Pattern::descending, Pattern::allEqual,   Pattern::organPipe,
+                              Pattern::sawtooth,   Pattern::pivotAtTop};
   std::vector<int> sizes;
   for (int n = 0; n <= 40; ++n) sizes.push_back(n);
   for (int n : {63, 64, 65, 100, 257, 1000, 4099, 20000}) sizes.push_back(n);
@@ -554,7 +583,8 @@ TEST_F(StaticArrayTest, WrittenFormIsShallowOnSortedAndEqualInputsButLinearOnAdv
   const int logN = static_cast<int>(std::ceil(std::log2(n)));
   for (Pattern p : {Pattern::ascending, Pattern::descending, Pattern::allEqual}) {
     std::vector<int> keys(n);
-    for (int i = 0; i < n; ++i) keys[i] = p == Pattern::ascending ? i : (p == Pattern::descending ? n - i : 0);
+    for (int i = 0; i < n; ++i)
+      keys[i] = p == Pattern::ascending ? i : (p == Pattern::descending ? n - i : 0);
     const int depth = writtenDepth(keys, Jy::DefaultFunctor());
     RecordProperty("writtenDepth" + std::to_string(static_cast<int>(p)), depth);
     EXPECT_LE(depth, 2 * logN) << "pattern " << static_cast<int>(p);
