@@ -14,6 +14,9 @@ namespace Jy {
 // shared pointers to one object are used on one thread at a time (in practice
 // the main thread). Code that hands a shared object to another thread hands
 // over every pointer to it as well.
+//
+// A copy starts uncounted, so a derived class that writes its own copy
+// constructor initialises this base explicitly (`: Jy::SharedObject()`).
 class SharedObject {
  public:
   std::int32_t referenceCount = 0;
