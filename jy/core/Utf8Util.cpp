@@ -15,9 +15,11 @@ std::int32_t unitSize(std::uint16_t u) { return u <= 0x7F ? 1 : u <= 0x7FF ? 2 :
 }  // namespace
 
 std::int32_t Utf8Util::sequenceLength(unsigned char first) {
+  // By ranges: a continuation byte met first counts as a 2-byte lead, and
+  // 0xF8 to 0xFF as 4-byte leads.
   if (first < 0x80) return 1;
-  if ((first & 0x20) == 0) return 2;
-  if ((first & 0x10) == 0) return 3;
+  if (first < 0xE0) return 2;
+  if (first < 0xF0) return 3;
   return 4;
 }
 
