@@ -91,7 +91,8 @@ TEST(IString, AssignmentCountsReferences) {
     IString c;
     c = b;
     EXPECT_EQ(repo().referenceCount(chars), 3);
-    c = c;  // self-assignment
+    IString& alias = c;
+    c = alias;  // self-assignment
     EXPECT_EQ(repo().referenceCount(chars), 3);
     c.set("handle-count", 12);  // its own text
     EXPECT_EQ(repo().referenceCount(chars), 3);

@@ -61,9 +61,13 @@ class Worker : public Jy::ThreadObject {
   Worker(Jy::SimpleSyncEvent* go, std::atomic<bool>* entered, std::atomic<bool>* finished)
       : go_(go), entered_(entered), finished_(finished) {}
   void run() override {
+    // Nothing of this object is touched once `entered` is set: destruction may
+    // begin from then on, and only the base destructor's join holds it up.
+    Jy::SimpleSyncEvent* go = go_;
+    std::atomic<bool>* finished = finished_;
     entered_->store(true);
-    go_->wait();
-    finished_->store(true);
+    go->wait();
+    finished->store(true);
   }
 
  private:
