@@ -146,12 +146,25 @@ bool Ucs2::set(const char* utf8, std::int32_t byteCount) {
   const char* const end = utf8 + std::max(0, byteCount);
   std::int32_t count = 0;
   for (const char* p = utf8; p < end; ++count) {
-    if (Utf8Util::getAndAdvance(p, end) > 0xFFFF) return false;
+    // ASCII needs no decoder call.
+    if (static_cast<unsigned char>(*p) < 0x80) {
+      ++p;
+    } else if (Utf8Util::getAndAdvance(p, end) > 0xFFFF) {
+      return false;
+    }
   }
   std::uint16_t* units = allocateUnits(count);
   // Every sequence was validated above, so the lenient decoder stays inside.
   const char* p = utf8;
-  for (std::int32_t i = 0; i < count; ++i) units[i] = static_cast<std::uint16_t>(Utf8Util::getAndAdvance(p));
+  for (std::int32_t i = 0; i < count; ++i) {
+    const auto b = static_cast<unsigned char>(*p);
+    if (b < 0x80) {
+      units[i] = b;
+      ++p;
+    } else {
+      units[i] = static_cast<std::uint16_t>(Utf8Util::getAndAdvance(p));
+    }
+  }
   adopt(units, count);
   return true;
 }

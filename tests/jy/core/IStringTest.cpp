@@ -128,14 +128,19 @@ TEST(IString, ComparesTextNotPointers) {
 }
 
 // Each thread interns and releases the same names many times; the entries
-// and counts must come out exactly as they went in.
+// and counts must come out exactly as they went in. Both threads start at
+// once, so in a fresh process they also race for the very first interning.
 struct InternWork {
   const std::vector<std::string>* names;
   int rounds;
+  std::atomic<int>* ready;
 };
 
 void internMany(void* p) {
   const auto* work = static_cast<InternWork*>(p);
+  work->ready->fetch_add(1);
+  while (work->ready->load() < 2) {
+  }
   std::vector<IString> held;
   for (int r = 0; r < work->rounds; ++r) {
     for (const std::string& name : *work->names) {
@@ -151,19 +156,21 @@ TEST(IStringRepository, TwoThreadsInterningTheSameNames) {
   std::vector<std::string> names;
   for (int i = 0; i < 200; ++i) names.push_back("concurrent-name-" + std::to_string(i));
   const std::int32_t before = repo().entryCount;
-  IString anchor(PureString(names[0].c_str()));
 
-  InternWork work{&names, 300};
+  std::atomic<int> ready{0};
+  InternWork work{&names, 300, &ready};
   Jy::Thread t1, t2;
   ASSERT_EQ(t1.create(&internMany, &work), 0);
   ASSERT_EQ(t2.create(&internMany, &work), 0);
   t1.join();
   t2.join();
 
-  EXPECT_EQ(repo().referenceCount(anchor.chars), 1);
-  EXPECT_EQ(repo().entryCount, before + 1);
-  IString again(PureString(names[0].c_str()));
-  EXPECT_EQ(again.chars, anchor.chars);
+  EXPECT_EQ(repo().bucketCount, 8192);
+  EXPECT_EQ(repo().entryCount, before);  // every reference was released
+  IString a(PureString(names[0].c_str()));
+  IString b(PureString(names[0].c_str()));
+  EXPECT_EQ(a.chars, b.chars);
+  EXPECT_EQ(repo().referenceCount(a.chars), 2);
 }
 
 }  // namespace
