@@ -1,26 +1,120 @@
 #include "jy/core/System.h"
 
-#include <vector>
+#include "jy/core/Fatal.h"
+#include "jy/core/OutputStream.h"
+#include "jy/core/StandardOutputStream.h"
 
 namespace Jy {
 
 pthread_t mainThread{};
+System system;
+constinit SystemHookList atStartHooks{};
+constinit SystemHookList atExitHooks{};
+
+// ---------------------------------------------------------------- arguments
+
+System::ArgumentList::~ArgumentList() { delete[] views_; }
+
+const PureString& System::ArgumentList::operator[](std::int32_t index) const {
+  if (index < 0 || index >= count_) JY_FATAL("argument index out of range");
+  return views_[index];
+}
+
+void System::ArgumentList::resize(std::int32_t n) {
+  if (n < 0) n = 0;
+  if (n != count_) {
+    delete[] views_;
+    views_ = n > 0 ? new PureString[static_cast<std::size_t>(n)] : nullptr;
+    count_ = n;
+  }
+  for (std::int32_t i = 0; i < count_; ++i) views_[i] = PureString();
+}
+
+void System::ArgumentList::set(std::int32_t index, const PureString& view) {
+  if (index < 0 || index >= count_) JY_FATAL("argument index out of range");
+  views_[index] = view;
+}
+
+// ---------------------------------------------------------------- start-up
 
 namespace {
-std::vector<const char*> arguments;
+
+constexpr std::int32_t kStandardBufferSize = 1024;
+
+void bindBuffered(BufferedOutputStream& stream, OutputStream& target, bool flushAtEndline) {
+  stream.target = &target;
+  stream.allocateBuffer(kStandardBufferSize);
+  stream.flushAtEndline = flushAtEndline;
+}
+
+// Writes what is pending and returns the stream to its unbound state.
+void releaseBuffered(BufferedOutputStream& stream) {
+  if (stream.target == nullptr) return;
+  if (stream.used != 0) stream.target->writeSafe(stream.buffer, stream.used);
+  stream.used = 0;
+  stream.target = nullptr;
+  stream.freeBuffer();
+}
+
+}  // namespace
+
+void System::initialize() {
+  mainThread = pthread_self();
+  estr.connectToStandardError();
+  ostr.connectToStandardOutput();
+  bindBuffered(bostr, ostr, true);
+  bindBuffered(bestr, estr, false);
+}
+
+void System::shutdown() {
+  releaseBuffered(bostr);
+  releaseBuffered(bestr);
 }
 
 void initializeSystem(int argc, char** argv) {
-  mainThread = pthread_self();
-  arguments.assign(argv, argv + (argc > 0 ? argc : 0));
+  System::initialize();
+  const std::int32_t n = argv != nullptr && argc > 0 ? argc : 0;
+  system.arguments.resize(n);
+  for (std::int32_t i = 0; i < n; ++i) {
+    if (argv[i] != nullptr) system.arguments.set(i, PureString(argv[i]));
+  }
 }
 
-void shutdownSystem() {}
+void shutdownSystem() { System::shutdown(); }
 
-int argumentCount() { return static_cast<int>(arguments.size()); }
+int argumentCount() { return system.arguments.count(); }
 
 const char* argument(int index) {
-  return index >= 0 && index < argumentCount() ? arguments[static_cast<size_t>(index)] : nullptr;
+  return index >= 0 && index < argumentCount() ? system.arguments[index].data : nullptr;
+}
+
+// ---------------------------------------------------------------- hooks
+
+namespace {
+
+void append(SystemHookList& list, void (*function)(void*), void* argument, std::int32_t priority) {
+  if (list.count >= SystemHookList::kCapacity) JY_FATAL("hook list full");
+  list.entries[list.count] = SystemHook{priority, function, argument};
+  ++list.count;
+}
+
+}  // namespace
+
+void addAtStart(void (*function)(void*), void* argument, std::int32_t priority) {
+  append(atStartHooks, function, argument, priority);
+}
+
+void addAtExit(void (*function)(void*), void* argument, std::int32_t priority) {
+  append(atExitHooks, function, argument, priority);
+}
+
+// ---------------------------------------------------------------- byte order
+
+bool isLittleEndian(JyPlatform platform) {
+  const auto p = static_cast<std::int32_t>(platform);
+  if (p < 1 || p > 10) JY_FATAL("unknown target platform");
+  // Bit p - 1: big-endian for 1, 2 and 9, little-endian for the rest.
+  return (0x2FCu >> (p - 1) & 1u) != 0;
 }
 
 }  // namespace Jy

@@ -1,0 +1,218 @@
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "jy/core/EmbeddedOrAllocatedBuffer.h"
+
+namespace Jy {
+
+class OutputStream;
+class BufferedOutputStream;
+class ConstString;
+
+// Text is a run of bytes with a signed 32-bit length and no terminator. A null
+// data pointer is the null text, which differs from the empty text (a non-null
+// pointer with length 0) in equality and order.
+//
+// Number tests and conversions read with base 0 (decimal, "0x" hexadecimal,
+// leading-"0" octal) in the C locale and must consume the whole text.
+class PureString {
+ public:
+  const char* data = nullptr;
+  std::int32_t length = 0;
+
+  constexpr PureString() = default;
+  constexpr PureString(const char* d, std::int32_t n) : data(d), length(d != nullptr ? n : 0) {}
+  // The bytes up to the NUL; a null pointer gives the null text.
+  PureString(const char* cstring);  // NOLINT(google-explicit-constructor): texts pass as views
+
+  bool isNull() const { return data == nullptr; }
+  char operator[](std::int32_t index) const { return data[index]; }
+
+  bool operator==(const PureString& other) const;
+  bool operator!=(const PureString& other) const { return !(*this == other); }
+  // A null C string counts as the null text.
+  bool operator==(const char* cstring) const { return *this == PureString(cstring); }
+  bool operator!=(const char* cstring) const { return !(*this == cstring); }
+
+  // -1, 0 or 1; the null text first, bytes compared as signed values, the
+  // shorter of two equal runs first.
+  std::int32_t compare(const PureString& other) const;
+  bool operator<(const PureString& other) const { return compare(other) < 0; }
+  // compare with "a" to "z" folded to upper case on both sides.
+  std::int32_t compareIgnoreCase(const char* cstring) const;
+
+  bool endsWith(const PureString& suffix) const;
+  std::int32_t firstIndexOf(const PureString& needle) const;
+
+  bool isS32() const;
+  bool isU32() const;
+  bool isS64() const;
+  bool isU64() const;
+  bool isFloat() const;
+  // Stop the program on the empty text or on text that is not wholly a number;
+  // 32-bit forms give the low 32 bits of the C library's 64-bit result.
+  std::int32_t asS32() const;
+  std::uint32_t asU32() const;
+  std::int64_t asS64() const;
+  std::uint64_t asU64() const;
+  float asFloat() const;
+  // Parses a leading number (after white space); `rest` receives the text after
+  // it and may be this object itself.
+  std::int32_t chopS32(ConstString& rest) const;
+
+  std::uint32_t hashcode_fast() const;
+};
+
+// The same view used as a parse cursor: its operations consume from the front.
+class ConstString : public PureString {
+ public:
+  using PureString::PureString;
+  constexpr ConstString() = default;
+  constexpr ConstString(const PureString& view) : PureString(view) {}  // NOLINT(google-explicit-constructor)
+
+  // Consumes tabs, carriage returns, spaces, line feeds and "#" comments up to
+  // their line feed; `line` grows by one per line feed consumed.
+  void removeLeading_wsnlhc(std::int32_t& line);
+};
+
+// Owns an exact-size heap copy of its text. Null, empty (a real zero-length
+// allocation) and text are three different states.
+class String : public PureString {
+ public:
+  String() = default;
+  String(const char* cstring);     // NOLINT(google-explicit-constructor)
+  String(const PureString& text);  // NOLINT(google-explicit-constructor)
+  String(const String& other);
+  String(String&& other) noexcept;
+  ~String();
+
+  String& operator=(const String& other);
+  String& operator=(String&& other) noexcept;
+  String& operator=(const PureString& text);
+  String& operator=(const char* cstring);
+
+  // Copies the bytes; a null pointer gives the null text.
+  void set(const char* text, std::int32_t count);
+  void set(const char* cstring);
+  // Copies the text into a buffer one byte longer with a NUL after it, so the
+  // data can be handed to C calls; the length does not count the NUL.
+  void setTerminated(const PureString& text);
+
+  // Replaces the text by `count` bytes of undefined contents, to be filled
+  // through writableData().
+  void allocate(std::int32_t count);
+
+  // Appending nothing changes nothing (a null string stays null).
+  String& operator+=(const PureString& text);
+  String& operator+=(char c);
+
+  // The owned bytes, for filling in place.
+  char* writableData() { return const_cast<char*>(data); }
+
+ private:
+  void adopt(char* bytes, std::int32_t count);
+};
+
+// A view over a caller's writable buffer; `length` starts as the capacity and
+// becomes the number of bytes written by formatting.
+class StaticString {
+ public:
+  char* data;
+  std::int32_t length;
+
+  StaticString(char* buffer, std::int32_t capacity) : data(buffer), length(capacity > 0 ? capacity : 0) {}
+
+  PureString view() const { return PureString(data, length); }
+  operator PureString() const { return view(); }  // NOLINT(google-explicit-constructor)
+  bool operator==(const PureString& other) const { return view() == other; }
+};
+
+// Text in N inline characters. Nothing is ever stored past the N-th character:
+// longer text is cut.
+template <int N>
+class EmbeddedString {
+  static_assert(N > 0, "an embedded string holds at least one character");
+
+ public:
+  std::int32_t length = 0;
+  char data[N];
+
+  EmbeddedString() = default;
+  explicit EmbeddedString(const PureString& text) { set(text); }
+  EmbeddedString(const EmbeddedString& other) { set(other.view()); }
+  EmbeddedString& operator=(const EmbeddedString& other) {
+    if (this != &other) set(other.view());
+    return *this;
+  }
+
+  // Copies at most N bytes of the text.
+  void set(const PureString& text) {
+    std::int32_t n = text.length < 0 ? 0 : text.length;
+    if (n > N) n = N;
+    if (n > 0) std::memmove(data, text.data, static_cast<std::size_t>(n));
+    length = n;
+  }
+
+  static constexpr std::int32_t capacity() { return N; }
+  PureString view() const { return PureString(data, length < 0 ? 0 : (length > N ? N : length)); }
+  operator PureString() const { return view(); }  // NOLINT(google-explicit-constructor)
+  bool operator==(const PureString& other) const { return view() == other; }
+  bool operator!=(const PureString& other) const { return view() != other; }
+};
+
+// A NUL-terminated copy of a view for C calls. `result` may be the view's own
+// data (when its last byte is already 0), so the view must outlive this.
+template <int N>
+class StringZeroTerminator {
+ public:
+  EmbeddedOrAllocatedBuffer<char, N> storage;
+  const char* result;
+
+  explicit StringZeroTerminator(const PureString& text) {
+    const std::int32_t n = text.length > 0 && text.data != nullptr ? text.length : 0;
+    if (n >= 1 && text.data[n - 1] == 0) {
+      result = text.data;
+      return;
+    }
+    if (n == INT32_MAX) JY_FATAL("text too long to terminate");
+    storage.allocate(n + 1);
+    if (n > 0) std::memcpy(storage.buffer, text.data, static_cast<std::size_t>(n));
+    storage.buffer[n] = 0;
+    result = storage.buffer;
+  }
+  StringZeroTerminator(const StringZeroTerminator&) = delete;
+  StringZeroTerminator& operator=(const StringZeroTerminator&) = delete;
+};
+
+// Format parameter of 8-bit text: optional minimum width, padded with spaces
+// after the text (alignment 0) or before it (alignment 1).
+class fstring {
+ public:
+  const char* text;
+  std::int32_t length;
+  std::int32_t width;
+  std::int32_t alignment;
+
+  fstring(const PureString& t, std::int32_t w = -1,
+          std::int32_t a = 1)  // NOLINT(google-explicit-constructor)
+      : text(t.data), length(t.length > 0 ? t.length : 0), width(w), alignment(a) {}
+  fstring(const char* cstring, std::int32_t w = -1,
+          std::int32_t a = 1)  // NOLINT(google-explicit-constructor)
+      : fstring(PureString(cstring), w, a) {}
+  template <int N>
+  fstring(const EmbeddedString<N>& t, std::int32_t w = -1,
+          std::int32_t a = 1)  // NOLINT(google-explicit-constructor)
+      : fstring(t.view(), w, a) {}
+
+  void print(OutputStream& out) const;
+  // The bytes widened to one UTF-16 unit each, the padding too.
+  void printUcs2(OutputStream& out) const;
+  void printUcs2(BufferedOutputStream& out) const;
+};
+
+// Path order: by directory, then by extension, then by name.
+std::int32_t directoryExtensionFilenameCompare(ConstString a, ConstString b);
+
+}  // namespace Jy

@@ -1,0 +1,403 @@
+#include "jy/core/String.h"
+
+#include <string>
+#include <vector>
+
+#include "tests/jy/core/RecordingOutputStream.h"
+#include "tests/support/FatalCatcher.h"
+
+namespace {
+
+using Jy::ConstString;
+using Jy::PureString;
+
+// A view of a std::string's bytes (embedded NULs included).
+PureString view(const std::string& s) { return PureString(s.data(), static_cast<std::int32_t>(s.size())); }
+
+const char kEmptyStorage[1] = {0};
+const PureString kNull;
+const PureString kEmpty(kEmptyStorage, 0);
+
+TEST(PureString, NullAndEmptyAreDifferent) {
+  const char other[1] = {0};
+  const PureString empty2(other, 0);
+  EXPECT_TRUE(kNull == kNull);
+  EXPECT_FALSE(kNull == kEmpty);
+  EXPECT_FALSE(kEmpty == kNull);
+  EXPECT_TRUE(kEmpty == empty2);
+  EXPECT_EQ(kNull.compare(kEmpty), -1);
+  EXPECT_EQ(kEmpty.compare(kNull), 1);
+  EXPECT_EQ(kEmpty.compare(empty2), 0);
+  EXPECT_TRUE(PureString(static_cast<const char*>(nullptr)).isNull());
+  EXPECT_EQ(PureString(nullptr, 5).length, 0);  // a null text never has bytes
+}
+
+struct OrderCase {
+  std::string a, b;
+  int expected;
+};
+
+TEST(PureString, CompareOrdersSignedBytesThenLength) {
+  const std::vector<OrderCase> cases = {
+      {"ab", "abc", -1}, {"abc", "b", -1}, {"abc", "abc", 0},  {"b", "abc", 1},
+      {"\xE9", "A", -1}, {"A", "\xE9", 1}, {"abc", "abd", -1}, {"", "a", -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.a + " vs " + c.b);
+    EXPECT_EQ(view(c.a).compare(view(c.b)), c.expected);
+    EXPECT_EQ(view(c.a) < view(c.b), c.expected < 0);
+    EXPECT_EQ(view(c.a) == view(c.b), c.expected == 0);
+    EXPECT_EQ(view(c.a) != view(c.b), c.expected != 0);
+  }
+}
+
+TEST(PureString, CompareIgnoreCaseFoldsOnlyAsciiLetters) {
+  const std::vector<OrderCase> cases = {
+      {"Hello", "HELLO", 0}, {"hello", "HELLO", 0}, {"[", "a", 1},     {"_", "a", 1},
+      {"\xE9", "A", -1},     {"abc", "ABCD", -1},   {"abd", "ABC", 1}, {"\xE9", "\xC9", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.a + " vs " + c.b);
+    EXPECT_EQ(view(c.a).compareIgnoreCase(c.b.c_str()), c.expected);
+  }
+  EXPECT_EQ(kNull.compareIgnoreCase(""), -1);
+  EXPECT_EQ(kEmpty.compareIgnoreCase(nullptr), 1);
+}
+
+TEST(PureString, EqualsCString) {
+  const std::string abc = "abc";
+  EXPECT_TRUE(view(abc) == "abc");
+  EXPECT_TRUE(view(abc) != "ab");
+  EXPECT_FALSE(view(abc) == "abcd");
+  EXPECT_TRUE(kEmpty == "");
+  EXPECT_FALSE(kNull == "");
+  EXPECT_TRUE(kNull == static_cast<const char*>(nullptr));
+}
+
+TEST(PureString, EndsWith) {
+  EXPECT_TRUE(kNull.endsWith(kEmpty));
+  EXPECT_TRUE(kNull.endsWith(kNull));
+  EXPECT_FALSE(kNull.endsWith("a"));
+  EXPECT_FALSE(PureString("abc").endsWith("abcd"));
+  EXPECT_TRUE(PureString("abc").endsWith(kEmpty));
+  EXPECT_TRUE(PureString("abc").endsWith("bc"));
+  EXPECT_TRUE(PureString("abc").endsWith("abc"));
+  EXPECT_FALSE(PureString("abc").endsWith("ab"));
+}
+
+TEST(PureString, FirstIndexOf) {
+  EXPECT_EQ(PureString("abcabc").firstIndexOf("cab"), 2);
+  EXPECT_EQ(PureString("abcabc").firstIndexOf("abc"), 0);
+  EXPECT_EQ(PureString("abcabc").firstIndexOf("bcx"), -1);
+  EXPECT_EQ(PureString("abcabc").firstIndexOf(kEmpty), 0);
+  EXPECT_EQ(PureString("abcabc").firstIndexOf(kNull), 0);
+  EXPECT_EQ(PureString("ab").firstIndexOf("abc"), -1);
+  EXPECT_EQ(kNull.firstIndexOf(kEmpty), -1);
+  EXPECT_EQ(PureString("aab").firstIndexOf("ab"), 1);
+}
+
+// ---------------------------------------------------------------- numbers
+
+struct S32Case {
+  std::string text;
+  bool is;
+  std::int32_t value;
+};
+
+TEST(PureString, S32TestsAndConversions) {
+  const std::vector<S32Case> cases = {
+      {"12", true, 12},
+      {"0x1A", true, 26},
+      {"0X1a", true, 26},
+      {"010", true, 8},
+      {" 7", true, 7},
+      {"-5", true, -5},
+      {"+5", true, 5},
+      {"4294967297", true, 1},
+      {"-2147483648", true, INT32_MIN},
+      {"0", true, 0},
+      {"", false, 0},
+      {"12 ", false, 0},
+      {"1.5", false, 0},
+      {"0x", false, 0},
+      {"abc", false, 0},
+      {"09", false, 0},
+      {std::string("1\0", 2), false, 0},
+      {"--1", false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("[" + c.text + "]");
+    EXPECT_EQ(view(c.text).isS32(), c.is);
+    if (c.is) {
+      EXPECT_EQ(view(c.text).asS32(), c.value);
+    } else {
+      EXPECT_FATAL(view(c.text).asS32());
+    }
+  }
+  EXPECT_FALSE(kNull.isS32());
+  EXPECT_FATAL(kNull.asS32());
+}
+
+TEST(PureString, OtherIntegerKinds) {
+  EXPECT_TRUE(PureString("4294967295").isU32());
+  EXPECT_EQ(PureString("4294967295").asU32(), 4294967295u);
+  EXPECT_EQ(PureString("0xFFFFFFFF").asU32(), 0xFFFFFFFFu);
+  EXPECT_TRUE(PureString("-1").isU32());  // the C library negates
+  EXPECT_EQ(PureString("-1").asU32(), 0xFFFFFFFFu);
+  EXPECT_EQ(PureString("-9223372036854775808").asS64(), INT64_MIN);
+  EXPECT_EQ(PureString("0x7FFFFFFFFFFFFFFF").asS64(), INT64_MAX);
+  EXPECT_EQ(PureString("18446744073709551615").asU64(), UINT64_MAX);
+  EXPECT_EQ(PureString("0777").asU64(), 511u);
+  EXPECT_FALSE(PureString("1e3").isS64());
+  EXPECT_FALSE(PureString("").isU64());
+  EXPECT_FATAL(PureString("x").asU64());
+  EXPECT_FATAL(PureString("12x").asS64());
+  EXPECT_FATAL(PureString("").asU32());
+}
+
+TEST(PureString, FloatTestsAndConversions) {
+  EXPECT_TRUE(PureString("1e3").isFloat());
+  EXPECT_FLOAT_EQ(PureString("1e3").asFloat(), 1000.0f);
+  EXPECT_TRUE(PureString("-0.5").isFloat());
+  EXPECT_FLOAT_EQ(PureString("-0.5").asFloat(), -0.5f);
+  EXPECT_FALSE(PureString("1.5f").isFloat());
+  EXPECT_FALSE(PureString("1,5").isFloat());  // the C locale's decimal point only
+  EXPECT_FALSE(PureString("").isFloat());
+  EXPECT_FATAL(PureString("").asFloat());
+  EXPECT_FATAL(PureString("1.5f").asFloat());
+}
+
+TEST(PureString, LongNumberTextLeavesTheStackBuffer) {
+  std::string text(600, '0');
+  text += "42";
+  EXPECT_TRUE(view(text).isS32());
+  EXPECT_EQ(view(text).asS32(), 042);  // leading zero: octal
+  text += " ";
+  EXPECT_FALSE(view(text).isS32());
+}
+
+TEST(PureString, ChopS32) {
+  ConstString rest;
+  EXPECT_EQ(PureString("  42,7").chopS32(rest), 42);
+  EXPECT_EQ(rest, ",7");
+  ConstString self("0x10 rest");
+  EXPECT_EQ(self.chopS32(self), 16);
+  EXPECT_EQ(self, " rest");
+  ConstString all("99");
+  EXPECT_EQ(all.chopS32(rest), 99);
+  EXPECT_EQ(rest.length, 0);
+  EXPECT_FALSE(rest.isNull());
+  EXPECT_FATAL(PureString(",7").chopS32(rest));
+  EXPECT_FATAL(kEmpty.chopS32(rest));
+}
+
+// ---------------------------------------------------------------- parsing and order
+
+TEST(ConstString, RemoveLeadingWhiteSpaceNewlinesAndComments) {
+  std::int32_t line = 0;
+  ConstString text(" \t# comment\n\nkey");
+  text.removeLeading_wsnlhc(line);
+  EXPECT_EQ(text, "key");
+  EXPECT_EQ(line, 2);
+
+  line = 0;
+  ConstString onlyComment("# only a comment");
+  onlyComment.removeLeading_wsnlhc(line);
+  EXPECT_EQ(onlyComment.length, 0);
+  EXPECT_EQ(line, 0);
+
+  line = 5;
+  ConstString stops("\r\n\v x");
+  stops.removeLeading_wsnlhc(line);
+  EXPECT_EQ(stops, "\v x");  // vertical tab is not white space here
+  EXPECT_EQ(line, 6);
+}
+
+struct PathCase {
+  const char* a;
+  const char* b;
+  int expected;
+};
+
+TEST(PathOrder, DirectoryThenExtensionThenName) {
+  const std::vector<PathCase> cases = {
+      {"a/x.png", "b/a.png", -1},  // directory first
+      {"d/z.dds", "d/a.png", -1},  // extension before name
+      {"d/a.png", "d/b.png", -1},  // then name
+      {"d/x.png", "d/x", -1},      // "/x" is the extension part of "d/x"
+      {"d/a.png", "d/a.png", 0},   //
+      {"/file", "file", -1},       // same empty directory; rest "/file" vs "file"
+      {"x\\a.b", "x/a.b", 1},      // either separator; "\\" > "/"
+      {"a.tar.gz", "b.zip", -1},   // last "." splits
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.a) + " vs " + c.b);
+    EXPECT_EQ(Jy::directoryExtensionFilenameCompare(c.a, c.b), c.expected);
+    EXPECT_EQ(Jy::directoryExtensionFilenameCompare(c.b, c.a), -c.expected);
+  }
+}
+
+TEST(PureString, HashcodeFast) {
+  EXPECT_EQ(kEmpty.hashcode_fast(), 0xAF09D5DDu);
+  EXPECT_EQ(kNull.hashcode_fast(), 0xAF09D5DDu);
+  EXPECT_EQ(PureString("abc").hashcode_fast(), 0xA14DA293u);
+  EXPECT_NE(PureString("abd").hashcode_fast(), PureString("abc").hashcode_fast());
+}
+
+// ---------------------------------------------------------------- owned text
+
+TEST(String, KeepsNullEmptyAndText) {
+  Jy::String null;
+  EXPECT_TRUE(null.isNull());
+  Jy::String empty(kEmpty);
+  EXPECT_FALSE(empty.isNull());
+  EXPECT_EQ(empty.length, 0);
+  EXPECT_NE(empty.data, kEmpty.data);  // a copy of its own
+  Jy::String copyOfEmpty(empty);
+  EXPECT_FALSE(copyOfEmpty.isNull());
+  Jy::String copyOfNull(null);
+  EXPECT_TRUE(copyOfNull.isNull());
+  Jy::String fromNullCString(static_cast<const char*>(nullptr));
+  EXPECT_TRUE(fromNullCString.isNull());
+
+  Jy::String text("abc");
+  text.set(nullptr, 7);  // a null text has no bytes, whatever count is passed
+  EXPECT_TRUE(text.isNull());
+  EXPECT_EQ(text.length, 0);
+}
+
+TEST(String, SetFromItsOwnText) {
+  Jy::String s("hello world");
+  s.set(s.data + 6, 5);
+  EXPECT_EQ(s, "world");
+  s = PureString(s);
+  EXPECT_EQ(s, "world");
+  s += s;
+  EXPECT_EQ(s, "worldworld");
+}
+
+TEST(String, Append) {
+  Jy::String s;
+  s += kEmpty;
+  EXPECT_TRUE(s.isNull());  // appending nothing changes nothing
+  s += "ab";
+  s += 'c';
+  EXPECT_EQ(s, "abc");
+  Jy::String moved(std::move(s));
+  EXPECT_EQ(moved, "abc");
+  s = "x";
+  EXPECT_EQ(s, "x");
+}
+
+TEST(String, SetTerminatedKeepsANulPastTheLength) {
+  Jy::String s;
+  s.setTerminated("name");
+  EXPECT_EQ(s.length, 4);
+  EXPECT_EQ(s.data[4], '\0');
+  EXPECT_STREQ(s.data, "name");
+}
+
+// ---------------------------------------------------------------- fixed capacity
+
+TEST(EmbeddedString, CutsAtCapacity) {
+  Jy::EmbeddedString<4> s(PureString("abcdef"));
+  EXPECT_EQ(s.length, 4);
+  EXPECT_EQ(s, "abcd");
+  Jy::EmbeddedString<4> copy(s);
+  EXPECT_EQ(copy, "abcd");
+  copy.set(PureString("xy"));
+  EXPECT_EQ(copy, "xy");
+  s = copy;
+  EXPECT_EQ(s.view(), "xy");
+}
+
+TEST(StaticString, ViewsTheCallersBuffer) {
+  char buffer[8];
+  Jy::StaticString s(buffer, 8);
+  EXPECT_EQ(s.data, buffer);
+  EXPECT_EQ(s.length, 8);
+  Jy::StaticString negative(buffer, -1);
+  EXPECT_EQ(negative.length, 0);
+}
+
+TEST(StringZeroTerminator, ReusesATerminatedViewOtherwiseCopies) {
+  const char text[] = "abc";
+  Jy::StringZeroTerminator<256> withNul(PureString(text, 4));
+  EXPECT_EQ(withNul.result, text);
+  Jy::StringZeroTerminator<256> withoutNul(PureString(text, 3));
+  EXPECT_NE(withoutNul.result, text);
+  EXPECT_STREQ(withoutNul.result, "abc");
+  Jy::StringZeroTerminator<256> null(kNull);
+  EXPECT_STREQ(null.result, "");
+  const std::string longText(300, 'q');
+  Jy::StringZeroTerminator<256> onHeap(view(longText));
+  EXPECT_FALSE(onHeap.storage.isInline());
+  EXPECT_EQ(onHeap.storage.capacity(), 301);
+  EXPECT_EQ(std::string(onHeap.result), longText);
+}
+
+TEST(EmbeddedOrAllocatedBuffer, SwitchesBetweenInlineAndHeap) {
+  Jy::EmbeddedOrAllocatedBuffer<char, 16> b;
+  EXPECT_TRUE(b.isInline());
+  b.allocate(16);
+  EXPECT_TRUE(b.isInline());
+  b.allocate(17);
+  EXPECT_FALSE(b.isInline());
+  EXPECT_EQ(b.capacity(), 17);
+  b.buffer[16] = 'x';
+  b.allocate(3);
+  EXPECT_TRUE(b.isInline());
+  EXPECT_FATAL(b.allocate(-1));
+}
+
+// ---------------------------------------------------------------- printing
+
+struct PrintCase {
+  const char* name;
+  std::int32_t width;
+  std::int32_t alignment;
+  std::string expected;
+};
+
+void PrintTo(const PrintCase& c, std::ostream* os) { *os << c.name; }
+
+class FstringPrint : public ::testing::TestWithParam<PrintCase> {};
+
+TEST_P(FstringPrint, PadsWithSpaces) {
+  const PrintCase& c = GetParam();
+  JyTest::RecordingOutputStream out;
+  Jy::fstring("ab", c.width, c.alignment).print(out);
+  EXPECT_EQ(out.bytes, c.expected);
+
+  JyTest::RecordingOutputStream wide;
+  Jy::fstring("ab", c.width, c.alignment).printUcs2(wide);
+  EXPECT_EQ(wide.units(), std::u16string(c.expected.begin(), c.expected.end()));
+
+  JyTest::RecordingOutputStream target;
+  Jy::BufferedOutputStream buffered;
+  buffered.target = &target;
+  buffered.allocateBuffer(4);
+  Jy::fstring("ab", c.width, c.alignment).printUcs2(buffered);
+  target.writeSafe(buffered.buffer, buffered.used);
+  EXPECT_EQ(target.units(), std::u16string(c.expected.begin(), c.expected.end()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FstringPrint,
+                         ::testing::Values(PrintCase{"noWidth", -1, 1, "ab"},
+                                           PrintCase{"left", 5, 0, "ab   "},
+                                           PrintCase{"right", 5, 1, "   ab"}, PrintCase{"narrow", 1, 1, "ab"},
+                                           PrintCase{"badAlignment", 5, 2, ""}),
+                         [](const auto& c) { return std::string(c.param.name); });
+
+TEST(Fstring, FromEveryTextKind) {
+  Jy::EmbeddedString<8> e(PureString("emb"));
+  Jy::String s("own");
+  JyTest::RecordingOutputStream out;
+  Jy::fstring(e).print(out);
+  Jy::fstring(s).print(out);
+  Jy::fstring("c").print(out);
+  Jy::fstring(static_cast<const char*>(nullptr)).print(out);
+  EXPECT_EQ(out.bytes, "embownc");
+}
+
+}  // namespace
