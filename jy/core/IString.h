@@ -1,5 +1,7 @@
 #pragma once
 
+#include "jy/containers/ObjectLifetimeManager.h"
+
 #include <cstdint>
 
 #include "jy/core/Mutex.h"
@@ -103,5 +105,10 @@ class IString {
  private:
   void release();
 };
+
+// Holds only a pointer to its repository entry: moving its bytes keeps the
+// entry's count right.
+template <>
+struct IsRelocatable<IString> : std::true_type {};
 
 }  // namespace Jy

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "jy/containers/ObjectLifetimeManager.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -214,5 +216,9 @@ class fstring {
 
 // Path order: by directory, then by extension, then by name.
 std::int32_t directoryExtensionFilenameCompare(ConstString a, ConstString b);
+
+// Owns only a pointer to its heap text: moving its bytes keeps it valid.
+template <>
+struct IsRelocatable<String> : std::true_type {};
 
 }  // namespace Jy

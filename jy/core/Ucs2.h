@@ -1,5 +1,7 @@
 #pragma once
 
+#include "jy/containers/ObjectLifetimeManager.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -166,5 +168,9 @@ class fucs2 {
   void printUcs2(OutputStream& out) const;
   void printUcs2(BufferedOutputStream& out) const;
 };
+
+// Owns only a pointer to its heap text: moving its bytes keeps it valid.
+template <>
+struct IsRelocatable<Ucs2> : std::true_type {};
 
 }  // namespace Jy

@@ -401,3 +401,18 @@ TEST(Fstring, FromEveryTextKind) {
 }
 
 }  // namespace
+
+#include "jy/containers/DynamicArray.h"
+
+namespace {
+
+TEST(StringInArrays, GrowthRelocatesTextWithoutCopying) {
+  Jy::DynamicArray<Jy::String> names;
+  names.add(Jy::String("alpha"));
+  const char* first = names[0].data;
+  for (int i = 0; i < 40; ++i) names.add(Jy::String("x"));
+  EXPECT_EQ(names[0].data, first);
+  EXPECT_TRUE(names[0] == Jy::PureString("alpha", 5));
+}
+
+}  // namespace
