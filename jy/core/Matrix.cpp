@@ -4,6 +4,16 @@
 
 #include "jy/core/Fatal.h"
 
+// Products added to sums are fused, so results match on every platform.
+// Where the compiler may not assume the instruction (x86-64 without -mfma),
+// each kernel is built twice and the loader picks the FMA build on processors
+// that have it, rather than calling the C library's software fmaf.
+#if defined(__x86_64__) && defined(__ELF__) && !defined(__FP_FAST_FMAF)
+#define JY_FMA_KERNEL __attribute__((target_clones("fma", "default")))
+#else
+#define JY_FMA_KERNEL
+#endif
+
 namespace Jy {
 
 namespace {
@@ -95,7 +105,7 @@ void axisRotation(int axis, float s, float c, float r[3][3]) {
   r[b][b] = c;
 }
 
-void product3(const float l[3][3], const float r[3][3], float out[3][3]) {
+JY_FMA_KERNEL void product3(const float l[3][3], const float r[3][3], float out[3][3]) {
   for (int i = 0; i < 3; ++i)
     for (int k = 0; k < 3; ++k) out[i][k] = dot3(l[i][0], r[0][k], l[i][1], r[1][k], l[i][2], r[2][k]);
 }
@@ -103,7 +113,7 @@ void product3(const float l[3][3], const float r[3][3], float out[3][3]) {
 enum Axis { X = 0, Y = 1, Z = 2 };
 
 // Turn about A by a1, then B by a2, then C by a3, about the fixed axes.
-void loadEuler(Matrix_float& m, int axisA, int axisB, int axisC, float a1, float a2, float a3) {
+JY_FMA_KERNEL void loadEuler(Matrix_float& m, int axisA, int axisB, int axisC, float a1, float a2, float a3) {
   float ra[3][3], rb[3][3], rc[3][3], ba[3][3], cba[3][3];
   axisRotation(axisA, std::sin(a1), std::cos(a1), ra);
   axisRotation(axisB, std::sin(a2), std::cos(a2), rb);
@@ -126,7 +136,7 @@ void clear(Matrix_float& m) {
 // Every cofactor of m, laid out as the adjugate: adj[4r+c] is the cofactor of
 // element (c, r), reading element (r, c) at m[4r+c]. Returns the determinant,
 // expanded along the first group.
-float adjugate(const float* m, float* adj) {
+JY_FMA_KERNEL float adjugate(const float* m, float* adj) {
   const float a00 = m[0], a01 = m[1], a02 = m[2], a03 = m[3];
   const float a10 = m[4], a11 = m[5], a12 = m[6], a13 = m[7];
   const float a20 = m[8], a21 = m[9], a22 = m[10], a23 = m[11];
@@ -185,7 +195,7 @@ Quaternion_float& Quaternion_float::setRotation(const Vector3_float& axis, float
   return *this;
 }
 
-Vector3_float Quaternion_float::axis(float threshold) const {
+JY_FMA_KERNEL Vector3_float Quaternion_float::axis(float threshold) const {
   const float lengthSquared = dot3(x, x, y, y, z, z);
   if (lengthSquared >= threshold) {
     const float inverse = 1.0f / std::sqrt(lengthSquared);
@@ -198,7 +208,8 @@ void Quaternion_float::setRotationTo(Matrix_float& m) const { writeRotation(*thi
 
 void Quaternion_float::setRotationAndScaleTo(Matrix_float& m) const { writeRotation(*this, m.m, 4, true); }
 
-Quaternion_float Quaternion_float::getSlerp_acute(const Quaternion_float& other, float t) const {
+JY_FMA_KERNEL Quaternion_float Quaternion_float::getSlerp_acute(const Quaternion_float& other,
+                                                                float t) const {
   const float d = fmadd(w, other.w, dot3(x, other.x, y, other.y, z, other.z));
   float k0 = 1.0f - t;
   float k1 = d >= 0.0f ? t : -t;
@@ -214,7 +225,7 @@ Quaternion_float Quaternion_float::getSlerp_acute(const Quaternion_float& other,
           fmadd(other.w, k1, w * k0)};
 }
 
-Quaternion_float Quaternion_float::operator*(const Quaternion_float& o) const {
+JY_FMA_KERNEL Quaternion_float Quaternion_float::operator*(const Quaternion_float& o) const {
   return {fmadd(w, o.x, fmadd(x, o.w, diffOfProducts(y, o.z, z, o.y))),
           fmadd(w, o.y, fmadd(y, o.w, diffOfProducts(z, o.x, x, o.z))),
           fmadd(w, o.z, fmadd(z, o.w, diffOfProducts(x, o.y, y, o.x))),
@@ -223,7 +234,7 @@ Quaternion_float Quaternion_float::operator*(const Quaternion_float& o) const {
 
 // ---- Matrix_float ----
 
-void multiply(Matrix_float* result, const Matrix_float* a, const Matrix_float* b) {
+JY_FMA_KERNEL void multiply(Matrix_float* result, const Matrix_float* a, const Matrix_float* b) {
   Matrix_float out;
   for (int r = 0; r < 4; ++r) {
     const float* br = b->m + 4 * r;
@@ -237,7 +248,7 @@ void multiply(Matrix_float* result, const Matrix_float* a, const Matrix_float* b
 
 void Matrix_float::multiply(const Matrix_float& other) { Jy::multiply(this, this, &other); }
 
-Matrix_float& Matrix_float::rotateX_float(float angle) {
+JY_FMA_KERNEL Matrix_float& Matrix_float::rotateX_float(float angle) {
   const float s = std::sin(angle);
   const float c = std::cos(angle);
   for (int j = 0; j < 4; ++j) {
@@ -249,7 +260,7 @@ Matrix_float& Matrix_float::rotateX_float(float angle) {
   return *this;
 }
 
-Matrix_float& Matrix_float::rotateY_float(float angle) {
+JY_FMA_KERNEL Matrix_float& Matrix_float::rotateY_float(float angle) {
   const float s = std::sin(angle);
   const float c = std::cos(angle);
   for (int j = 0; j < 4; ++j) {
@@ -261,7 +272,7 @@ Matrix_float& Matrix_float::rotateY_float(float angle) {
   return *this;
 }
 
-Matrix_float& Matrix_float::rotateZ_float(float angle) {
+JY_FMA_KERNEL Matrix_float& Matrix_float::rotateZ_float(float angle) {
   const float s = std::sin(angle);
   const float c = std::cos(angle);
   for (int j = 0; j < 4; ++j) {
@@ -273,7 +284,7 @@ Matrix_float& Matrix_float::rotateZ_float(float angle) {
   return *this;
 }
 
-Matrix_float& Matrix_float::rotate_float(const Vector3_float& axis, float angle) {
+JY_FMA_KERNEL Matrix_float& Matrix_float::rotate_float(const Vector3_float& axis, float angle) {
   Matrix_float r;
   Quaternion_float q;
   q.setRotation(axis, angle).setRotationTo(r);
@@ -287,16 +298,16 @@ Matrix_float& Matrix_float::rotate_float(const Vector3_float& axis, float angle)
   return *this;
 }
 
-void Matrix_float::setScale(float sx, float sy, float sz) {
+JY_FMA_KERNEL void Matrix_float::setScale(float sx, float sy, float sz) {
   const float scale[3] = {sx, sy, sz};
   for (int g = 0; g < 3; ++g) scaleGroup(m + 4 * g, scale[g] / groupLength(m + 4 * g));
 }
 
-void Matrix_float::removeScale() {
+JY_FMA_KERNEL void Matrix_float::removeScale() {
   for (int g = 0; g < 3; ++g) scaleGroup(m + 4 * g, 1.0f / groupLength(m + 4 * g));
 }
 
-void Matrix_float::orthonormalize3x3() {
+JY_FMA_KERNEL void Matrix_float::orthonormalize3x3() {
   float* X = m;
   float* Y = m + 4;
   float* Z = m + 8;
@@ -414,13 +425,13 @@ Matrix_float& Matrix_float::loadOrtho_iPhone(float l, float r, float b, float t,
   return *this;
 }
 
-void Matrix_float::getInverse(Matrix_float& out) const {
+JY_FMA_KERNEL void Matrix_float::getInverse(Matrix_float& out) const {
   float adj[16];
   const float det = adjugate(m, adj);
   for (int i = 0; i < 16; ++i) out.m[i] = adj[i] / det;
 }
 
-void Matrix_float::getCuteInverse(Matrix_float& out) const {
+JY_FMA_KERNEL void Matrix_float::getCuteInverse(Matrix_float& out) const {
   Matrix_float r;
   for (int i = 0; i < 3; ++i) {
     for (int j = 0; j < 3; ++j) r.m[4 * i + j] = m[4 * j + i];
@@ -431,7 +442,7 @@ void Matrix_float::getCuteInverse(Matrix_float& out) const {
   out = r;
 }
 
-void Matrix_float::getNormalMatrix(Matrix_float& out) const {
+JY_FMA_KERNEL void Matrix_float::getNormalMatrix(Matrix_float& out) const {
   float adj[16];
   const float det = adjugate(m, adj);
   Matrix_float r;
@@ -440,7 +451,7 @@ void Matrix_float::getNormalMatrix(Matrix_float& out) const {
   out = r;
 }
 
-void Matrix_float::loadReflection(const Vector3_float& n, float d) {
+JY_FMA_KERNEL void Matrix_float::loadReflection(const Vector3_float& n, float d) {
   const float nv[3] = {n.x, n.y, n.z};
   for (int i = 0; i < 3; ++i) {
     for (int j = 0; j < 3; ++j) m[4 * i + j] = fmadd(-2.0f * nv[i], nv[j], i == j ? 1.0f : 0.0f);
@@ -450,7 +461,8 @@ void Matrix_float::loadReflection(const Vector3_float& n, float d) {
   m[15] = 1.0f;
 }
 
-void Matrix_float::loadInterpolated_acute_noscale(const Matrix_float& a, const Matrix_float& b, float t) {
+JY_FMA_KERNEL void Matrix_float::loadInterpolated_acute_noscale(const Matrix_float& a, const Matrix_float& b,
+                                                                float t) {
   Quaternion_float qa;
   Quaternion_float qb;
   a.setRotationTo(qa);
@@ -468,7 +480,8 @@ void Matrix_float::loadInterpolated_acute_noscale(const Matrix_float& a, const M
   m[15] = 1.0f;
 }
 
-void Matrix_float::loadInterpolated_acute(const Matrix_float& a, const Matrix_float& b, float t) {
+JY_FMA_KERNEL void Matrix_float::loadInterpolated_acute(const Matrix_float& a, const Matrix_float& b,
+                                                        float t) {
   float scale[3];
   for (int g = 0; g < 3; ++g)
     scale[g] = fmadd(groupLength(b.m + 4 * g), t, groupLength(a.m + 4 * g) * (1.0f - t));
@@ -481,18 +494,27 @@ void Matrix_float::loadInterpolated_acute(const Matrix_float& a, const Matrix_fl
     for (int j = 0; j < 4; ++j) m[4 * g + j] *= scale[g];
 }
 
-Point3_float Matrix_float::transformPoint(const Tuple3_float& p) const {
+JY_FMA_KERNEL Point3_float Matrix_float::transformPoint(const Tuple3_float& p) const {
   return {fmadd(p.x, m[0], fmadd(p.y, m[4], fmadd(p.z, m[8], m[12]))),
           fmadd(p.x, m[1], fmadd(p.y, m[5], fmadd(p.z, m[9], m[13]))),
           fmadd(p.x, m[2], fmadd(p.y, m[6], fmadd(p.z, m[10], m[14])))};
 }
 
-Vector3_float Matrix_float::transformVector(const Tuple3_float& v) const {
+JY_FMA_KERNEL void Matrix_float::transformPoints(const Point3_float* in, Point3_float* out, int n) const {
+  for (int i = 0; i < n; ++i) {
+    const Point3_float p = in[i];
+    out[i] = Point3_float(fmadd(p.x, m[0], fmadd(p.y, m[4], fmadd(p.z, m[8], m[12]))),
+                          fmadd(p.x, m[1], fmadd(p.y, m[5], fmadd(p.z, m[9], m[13]))),
+                          fmadd(p.x, m[2], fmadd(p.y, m[6], fmadd(p.z, m[10], m[14]))));
+  }
+}
+
+JY_FMA_KERNEL Vector3_float Matrix_float::transformVector(const Tuple3_float& v) const {
   return {dot3(v.x, m[0], v.y, m[4], v.z, m[8]), dot3(v.x, m[1], v.y, m[5], v.z, m[9]),
           dot3(v.x, m[2], v.y, m[6], v.z, m[10])};
 }
 
-Tuple4_float Matrix_float::transform(const Tuple4_float& p) const {
+JY_FMA_KERNEL Tuple4_float Matrix_float::transform(const Tuple4_float& p) const {
   float out[4];
   for (int j = 0; j < 4; ++j)
     out[j] = fmadd(p.x, m[j], fmadd(p.y, m[4 + j], fmadd(p.z, m[8 + j], p.w * m[12 + j])));
@@ -506,7 +528,7 @@ void Matrix3x4c_float::set(const Matrix_float& m) {
     for (int j = 0; j < 3; ++j) c[3 * k + j] = m.m[4 * k + j];
 }
 
-void Matrix3x4c_float::getOrthogonalInverse(Matrix3x4c_float& out) const {
+JY_FMA_KERNEL void Matrix3x4c_float::getOrthogonalInverse(Matrix3x4c_float& out) const {
   Matrix3x4c_float r;
   for (int i = 0; i < 3; ++i) {
     for (int j = 0; j < 3; ++j) r.c[3 * i + j] = c[3 * j + i];
@@ -515,7 +537,7 @@ void Matrix3x4c_float::getOrthogonalInverse(Matrix3x4c_float& out) const {
   out = r;
 }
 
-void Matrix3x4c_float::rotateX(float angle) {
+JY_FMA_KERNEL void Matrix3x4c_float::rotateX(float angle) {
   const float s = std::sin(angle);
   const float co = std::cos(angle);
   for (int j = 0; j < 3; ++j) {
@@ -530,7 +552,7 @@ void Matrix3x4c_float::set3x3(const Quaternion_float& q) { writeRotation(q, c, 3
 
 void Matrix3x4c_float::get3x3(Quaternion_float& q) const { q = readRotation(c, 3); }
 
-Point3_float Matrix3x4c_float::transformPoint(const Tuple3_float& p) const {
+JY_FMA_KERNEL Point3_float Matrix3x4c_float::transformPoint(const Tuple3_float& p) const {
   return {fmadd(p.x, c[0], fmadd(p.y, c[3], fmadd(p.z, c[6], c[9]))),
           fmadd(p.x, c[1], fmadd(p.y, c[4], fmadd(p.z, c[7], c[10]))),
           fmadd(p.x, c[2], fmadd(p.y, c[5], fmadd(p.z, c[8], c[11])))};

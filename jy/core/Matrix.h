@@ -136,6 +136,8 @@ struct Matrix_float {
 
   Point3_float transformPoint(const Tuple3_float& p) const;
   Vector3_float transformVector(const Tuple3_float& v) const;
+  // transformPoint over n points; out may be in.
+  void transformPoints(const Point3_float* in, Point3_float* out, int n) const;
   // All sixteen elements: clip coordinates of a projection.
   Tuple4_float transform(const Tuple4_float& p) const;
 

@@ -475,6 +475,24 @@ TEST(Projections, PerspectiveFieldOfViewAndAspect) {
   for (int i : {2, 3, 6, 7, 8, 9, 12, 13, 15}) EXPECT_EQ(m.m[i], 0.0f) << i;
 }
 
+TEST(MatrixTransform, PointsVectorsAndBatches) {
+  const Point3_float p(1, 2, 3);
+  // Coordinate j = x*m[j] + y*m[4+j] + z*m[8+j] + m[12+j].
+  const Matrix_float m = make({1, 2, 3, 0, 4, 5, 6, 0, 7, 8, 9, 0, 10, 11, 12, 1});
+  EXPECT_EQ(m.transformPoint(p), Point3_float(40, 47, 54));
+  EXPECT_EQ(m.transformVector(p), Vector3_float(30, 36, 42));
+  const Jy::Tuple4_float h = m.transform({1, 2, 3, 2});
+  EXPECT_EQ(h.x, 50.0f);
+  EXPECT_EQ(h.w, 2.0f);
+
+  Point3_float points[3] = {{1, 2, 3}, {0, 0, 0}, {-1, 0.5f, 2}};
+  Point3_float out[3];
+  kRigid.transformPoints(points, out, 3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(out[i], kRigid.transformPoint(points[i]));
+  kRigid.transformPoints(points, points, 3);  // in place
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(points[i], out[i]);
+}
+
 TEST(MatrixReflection, MirrorsAcrossThePlane) {
   Matrix_float m;
   m.loadReflection(Vector3_float(0, 1, 0), -2.0f);  // the plane y = 2
