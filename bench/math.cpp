@@ -85,6 +85,13 @@ void MatrixMatrix_Jy(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kCount);
 }
 
+// The build without the instruction, as on a processor that lacks it.
+void MatrixMatrix_JyPortable(benchmark::State& state) {
+  Jy::selectMathKernels(false);
+  MatrixMatrix_Jy(state);
+  Jy::selectMathKernels(true);
+}
+
 void MatrixMatrix_NaiveLoop(benchmark::State& state) {
   std::vector<Jy::Matrix_float> a, b, out(kCount);
   for (int i = 0; i < kCount; ++i) a.push_back(sampleMatrix(i)), b.push_back(sampleMatrix(i + 7));
@@ -150,6 +157,7 @@ BENCHMARK(MatrixVector_Jy);
 BENCHMARK(MatrixVector_JyBatch);
 BENCHMARK(MatrixVector_NaiveLoop);
 BENCHMARK(MatrixMatrix_Jy);
+BENCHMARK(MatrixMatrix_JyPortable);
 BENCHMARK(MatrixMatrix_NaiveLoop);
 BENCHMARK(Random_FastRandomStep);
 BENCHMARK(Random_MinstdRandStep);

@@ -1,37 +1,23 @@
 #include "jy/core/Matrix.h"
 
+#include <atomic>
 #include <cmath>
 
 #include "jy/core/Fatal.h"
 
-// Products added to sums are fused, so results match on every platform.
-// Where the compiler may not assume the instruction (x86-64 without -mfma),
-// each kernel is built twice and the loader picks the FMA build on processors
-// that have it, rather than calling the C library's software fmaf.
-#if defined(__x86_64__) && defined(__ELF__) && !defined(__FP_FAST_FMAF)
-#define JY_FMA_KERNEL __attribute__((target_clones("fma", "default")))
+// Where the compiler may not assume the fused multiply-add instruction
+// (x86-64 without -mfma), the kernels are built twice, once for processors
+// with the instruction, and the first use picks the build; the other build
+// calls the C library's fmaf, which gives the same bits far more slowly.
+#if defined(__x86_64__) && !defined(__FP_FAST_FMAF)
+#define JY_MATH_FMA_BUILD 1
 #else
-#define JY_FMA_KERNEL
+#define JY_MATH_FMA_BUILD 0
 #endif
 
 namespace Jy {
 
 namespace {
-
-inline float fmadd(float a, float b, float c) { return std::fma(a, b, c); }
-// a·b − c·d with one rounding less.
-inline float diffOfProducts(float a, float b, float c, float d) { return std::fma(a, b, -(c * d)); }
-inline float dot3(float a0, float b0, float a1, float b1, float a2, float b2) {
-  return fmadd(a2, b2, fmadd(a1, b1, a0 * b0));
-}
-
-inline float groupLength(const float* g) { return std::sqrt(dot3(g[0], g[0], g[1], g[1], g[2], g[2])); }
-
-void scaleGroup(float* g, float s) {
-  g[0] *= s;
-  g[1] *= s;
-  g[2] *= s;
-}
 
 // The nine rotation elements of a quaternion into groups of the given stride
 // (4 for Matrix_float, 3 for Matrix3x4c_float); the diagonal depends on
@@ -93,93 +79,99 @@ Quaternion_float readRotation(const float* m, int stride) {
   return q;
 }
 
-// Elementary turn about one axis in column-vector form: r[row][column].
-void axisRotation(int axis, float s, float c, float r[3][3]) {
-  for (int i = 0; i < 3; ++i)
-    for (int k = 0; k < 3; ++k) r[i][k] = i == k ? 1.0f : 0.0f;
-  const int a = (axis + 1) % 3;  // the axis that turns towards b
-  const int b = (axis + 2) % 3;
-  r[a][a] = c;
-  r[a][b] = -s;
-  r[b][a] = s;
-  r[b][b] = c;
+struct MatrixKernels {
+  void (*multiply)(Matrix_float*, const Matrix_float*, const Matrix_float*);
+  void (*rotateAxis)(float* m, int stride, int width, int axis, float angle);
+  void (*rotate)(Matrix_float&, const Vector3_float&, float);
+  void (*setScale)(Matrix_float&, float, float, float);
+  void (*removeScale)(Matrix_float&);
+  void (*orthonormalize)(Matrix_float&);
+  void (*inverse)(const Matrix_float&, Matrix_float&);
+  void (*normalMatrix)(const Matrix_float&, Matrix_float&);
+  void (*rigidInverse)(const Matrix_float&, Matrix_float&);
+  void (*reflection)(Matrix_float&, const Vector3_float&, float);
+  Vector3_float (*quaternionAxis)(const Quaternion_float&, float);
+  Quaternion_float (*slerp)(const Quaternion_float&, const Quaternion_float&, float);
+  Quaternion_float (*product)(const Quaternion_float&, const Quaternion_float&);
+  void (*interpolateRigid)(Matrix_float&, const Matrix_float&, const Matrix_float&, float);
+  void (*interpolateScaled)(Matrix_float&, const Matrix_float&, const Matrix_float&, float);
+  Point3_float (*transformPoint)(const float* m, int stride, const Tuple3_float&);
+  void (*transformPoints)(const Matrix_float&, const Point3_float*, Point3_float*, int);
+  Vector3_float (*transformVector)(const Matrix_float&, const Tuple3_float&);
+  Tuple4_float (*transform4)(const Matrix_float&, const Tuple4_float&);
+  void (*orthogonalInverse)(const Matrix3x4c_float&, Matrix3x4c_float&);
+  void (*euler)(Matrix_float&, int, int, int, float, float, float);
+};
+
+namespace portableBuild {
+#include "jy/core/MatrixKernels.inl"
+}  // namespace portableBuild
+
+#if JY_MATH_FMA_BUILD
+// Only the explicit fused multiply-adds may fuse: the compiler must not
+// contract other products and sums, or this build would round differently.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("fma"))), apply_to = function)
+#pragma STDC FP_CONTRACT OFF
+#else
+#pragma GCC push_options
+#pragma GCC target("fma")
+#pragma GCC optimize("fp-contract=off")
+#endif
+namespace fmaBuild {
+#include "jy/core/MatrixKernels.inl"
+}  // namespace fmaBuild
+#if defined(__clang__)
+#pragma STDC FP_CONTRACT DEFAULT
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+#endif
+
+bool processorHasFma() {
+#if JY_MATH_FMA_BUILD
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("fma");
+#else
+  return false;
+#endif
 }
 
-JY_FMA_KERNEL void product3(const float l[3][3], const float r[3][3], float out[3][3]) {
-  for (int i = 0; i < 3; ++i)
-    for (int k = 0; k < 3; ++k) out[i][k] = dot3(l[i][0], r[0][k], l[i][1], r[1][k], l[i][2], r[2][k]);
-}
+std::atomic<const MatrixKernels*> activeKernels{nullptr};
 
-enum Axis { X = 0, Y = 1, Z = 2 };
-
-// Turn about A by a1, then B by a2, then C by a3, about the fixed axes.
-JY_FMA_KERNEL void loadEuler(Matrix_float& m, int axisA, int axisB, int axisC, float a1, float a2, float a3) {
-  float ra[3][3], rb[3][3], rc[3][3], ba[3][3], cba[3][3];
-  axisRotation(axisA, std::sin(a1), std::cos(a1), ra);
-  axisRotation(axisB, std::sin(a2), std::cos(a2), rb);
-  axisRotation(axisC, std::sin(a3), std::cos(a3), rc);
-  product3(rb, ra, ba);
-  product3(rc, ba, cba);
-  // Group k is the image of axis k: column k of the column-vector matrix.
-  for (int k = 0; k < 3; ++k) {
-    for (int j = 0; j < 3; ++j) m.m[4 * k + j] = cba[j][k];
-    m.m[4 * k + 3] = 0.0f;
+const MatrixKernels& kernels() {
+  const MatrixKernels* k = activeKernels.load(std::memory_order_relaxed);
+  if (!k) {
+#if JY_MATH_FMA_BUILD
+    k = processorHasFma() ? &fmaBuild::table : &portableBuild::table;
+#else
+    k = &portableBuild::table;
+#endif
+    activeKernels.store(k, std::memory_order_relaxed);
   }
-  m.m[12] = m.m[13] = m.m[14] = 0.0f;
-  m.m[15] = 1.0f;
+  return *k;
 }
 
 void clear(Matrix_float& m) {
   for (float& v : m.m) v = 0.0f;
 }
 
-// Every cofactor of m, laid out as the adjugate: adj[4r+c] is the cofactor of
-// element (c, r), reading element (r, c) at m[4r+c]. Returns the determinant,
-// expanded along the first group.
-JY_FMA_KERNEL float adjugate(const float* m, float* adj) {
-  const float a00 = m[0], a01 = m[1], a02 = m[2], a03 = m[3];
-  const float a10 = m[4], a11 = m[5], a12 = m[6], a13 = m[7];
-  const float a20 = m[8], a21 = m[9], a22 = m[10], a23 = m[11];
-  const float a30 = m[12], a31 = m[13], a32 = m[14], a33 = m[15];
-
-  const float s0 = diffOfProducts(a00, a11, a10, a01);
-  const float s1 = diffOfProducts(a00, a12, a10, a02);
-  const float s2 = diffOfProducts(a00, a13, a10, a03);
-  const float s3 = diffOfProducts(a01, a12, a11, a02);
-  const float s4 = diffOfProducts(a01, a13, a11, a03);
-  const float s5 = diffOfProducts(a02, a13, a12, a03);
-  const float c5 = diffOfProducts(a22, a33, a32, a23);
-  const float c4 = diffOfProducts(a21, a33, a31, a23);
-  const float c3 = diffOfProducts(a21, a32, a31, a22);
-  const float c2 = diffOfProducts(a20, a33, a30, a23);
-  const float c1 = diffOfProducts(a20, a32, a30, a22);
-  const float c0 = diffOfProducts(a20, a31, a30, a21);
-
-  const auto sum3 = [](float p0, float q0, float p1, float q1, float p2, float q2) {
-    return fmadd(p2, q2, fmadd(p1, q1, p0 * q0));
-  };
-  adj[0] = sum3(a11, c5, -a12, c4, a13, c3);
-  adj[1] = sum3(-a01, c5, a02, c4, -a03, c3);
-  adj[2] = sum3(a31, s5, -a32, s4, a33, s3);
-  adj[3] = sum3(-a21, s5, a22, s4, -a23, s3);
-  adj[4] = sum3(-a10, c5, a12, c2, -a13, c1);
-  adj[5] = sum3(a00, c5, -a02, c2, a03, c1);
-  adj[6] = sum3(-a30, s5, a32, s2, -a33, s1);
-  adj[7] = sum3(a20, s5, -a22, s2, a23, s1);
-  adj[8] = sum3(a10, c4, -a11, c2, a13, c0);
-  adj[9] = sum3(-a00, c4, a01, c2, -a03, c0);
-  adj[10] = sum3(a30, s4, -a31, s2, a33, s0);
-  adj[11] = sum3(-a20, s4, a21, s2, -a23, s0);
-  adj[12] = sum3(-a10, c3, a11, c1, -a12, c0);
-  adj[13] = sum3(a00, c3, -a01, c1, a02, c0);
-  adj[14] = sum3(-a30, s3, a31, s1, -a32, s0);
-  adj[15] = sum3(a20, s3, -a21, s1, a22, s0);
-
-  // m[k] times the cofactor of element (0, k), which adj holds at 4k.
-  return fmadd(a03, adj[12], fmadd(a02, adj[8], fmadd(a01, adj[4], a00 * adj[0])));
-}
+enum Axis { X = 0, Y = 1, Z = 2 };
 
 }  // namespace
+
+bool selectMathKernels(bool fmaInstruction) {
+#if JY_MATH_FMA_BUILD
+  const bool useFma = fmaInstruction && processorHasFma();
+  activeKernels.store(useFma ? &fmaBuild::table : &portableBuild::table, std::memory_order_relaxed);
+  return useFma;
+#else
+  (void)fmaInstruction;
+  activeKernels.store(&portableBuild::table, std::memory_order_relaxed);
+  return false;
+#endif
+}
 
 constinit const Matrix_float Matrix_float::identity = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
 constinit const Matrix3x4c_float Matrix3x4c_float::identity = {{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}};
@@ -195,131 +187,55 @@ Quaternion_float& Quaternion_float::setRotation(const Vector3_float& axis, float
   return *this;
 }
 
-JY_FMA_KERNEL Vector3_float Quaternion_float::axis(float threshold) const {
-  const float lengthSquared = dot3(x, x, y, y, z, z);
-  if (lengthSquared >= threshold) {
-    const float inverse = 1.0f / std::sqrt(lengthSquared);
-    return {x * inverse, y * inverse, z * inverse};
-  }
-  return {1.0f, 0.0f, 0.0f};
+Vector3_float Quaternion_float::axis(float threshold) const {
+  return kernels().quaternionAxis(*this, threshold);
 }
 
 void Quaternion_float::setRotationTo(Matrix_float& m) const { writeRotation(*this, m.m, 4, false); }
 
 void Quaternion_float::setRotationAndScaleTo(Matrix_float& m) const { writeRotation(*this, m.m, 4, true); }
 
-JY_FMA_KERNEL Quaternion_float Quaternion_float::getSlerp_acute(const Quaternion_float& other,
-                                                                float t) const {
-  const float d = fmadd(w, other.w, dot3(x, other.x, y, other.y, z, other.z));
-  float k0 = 1.0f - t;
-  float k1 = d >= 0.0f ? t : -t;
-  const float absD = std::fabs(d);
-  if (absD < 0.99999f) {
-    // The angle is at least acos(0.99999), so its sine is never 0.
-    const float theta = std::acos(absD);
-    const float inverseSin = 1.0f / std::sin(theta);
-    k0 = std::sin(theta * (1.0f - t)) * inverseSin;
-    k1 = std::sin(theta * k1) * inverseSin;
-  }
-  return {fmadd(other.x, k1, x * k0), fmadd(other.y, k1, y * k0), fmadd(other.z, k1, z * k0),
-          fmadd(other.w, k1, w * k0)};
+Quaternion_float Quaternion_float::getSlerp_acute(const Quaternion_float& other, float t) const {
+  return kernels().slerp(*this, other, t);
 }
 
-JY_FMA_KERNEL Quaternion_float Quaternion_float::operator*(const Quaternion_float& o) const {
-  return {fmadd(w, o.x, fmadd(x, o.w, diffOfProducts(y, o.z, z, o.y))),
-          fmadd(w, o.y, fmadd(y, o.w, diffOfProducts(z, o.x, x, o.z))),
-          fmadd(w, o.z, fmadd(z, o.w, diffOfProducts(x, o.y, y, o.x))),
-          diffOfProducts(w, o.w, x, o.x) - fmadd(y, o.y, z * o.z)};
+Quaternion_float Quaternion_float::operator*(const Quaternion_float& o) const {
+  return kernels().product(*this, o);
 }
 
 // ---- Matrix_float ----
 
-JY_FMA_KERNEL void multiply(Matrix_float* result, const Matrix_float* a, const Matrix_float* b) {
-  Matrix_float out;
-  for (int r = 0; r < 4; ++r) {
-    const float* br = b->m + 4 * r;
-    for (int c = 0; c < 4; ++c) {
-      out.m[4 * r + c] =
-          fmadd(br[3], a->m[12 + c], fmadd(br[2], a->m[8 + c], fmadd(br[1], a->m[4 + c], br[0] * a->m[c])));
-    }
-  }
-  *result = out;
+void multiply(Matrix_float* result, const Matrix_float* a, const Matrix_float* b) {
+  kernels().multiply(result, a, b);
 }
 
-void Matrix_float::multiply(const Matrix_float& other) { Jy::multiply(this, this, &other); }
+void Matrix_float::multiply(const Matrix_float& other) { kernels().multiply(this, this, &other); }
 
-JY_FMA_KERNEL Matrix_float& Matrix_float::rotateX_float(float angle) {
-  const float s = std::sin(angle);
-  const float c = std::cos(angle);
-  for (int j = 0; j < 4; ++j) {
-    const float yj = m[4 + j];
-    const float zj = m[8 + j];
-    m[4 + j] = fmadd(c, yj, s * zj);
-    m[8 + j] = fmadd(c, zj, -(s * yj));
-  }
+Matrix_float& Matrix_float::rotateX_float(float angle) {
+  kernels().rotateAxis(m, 4, 4, X, angle);
   return *this;
 }
 
-JY_FMA_KERNEL Matrix_float& Matrix_float::rotateY_float(float angle) {
-  const float s = std::sin(angle);
-  const float c = std::cos(angle);
-  for (int j = 0; j < 4; ++j) {
-    const float zj = m[8 + j];
-    const float xj = m[j];
-    m[8 + j] = fmadd(c, zj, s * xj);
-    m[j] = fmadd(c, xj, -(s * zj));
-  }
+Matrix_float& Matrix_float::rotateY_float(float angle) {
+  kernels().rotateAxis(m, 4, 4, Y, angle);
   return *this;
 }
 
-JY_FMA_KERNEL Matrix_float& Matrix_float::rotateZ_float(float angle) {
-  const float s = std::sin(angle);
-  const float c = std::cos(angle);
-  for (int j = 0; j < 4; ++j) {
-    const float xj = m[j];
-    const float yj = m[4 + j];
-    m[j] = fmadd(c, xj, s * yj);
-    m[4 + j] = fmadd(c, yj, -(s * xj));
-  }
+Matrix_float& Matrix_float::rotateZ_float(float angle) {
+  kernels().rotateAxis(m, 4, 4, Z, angle);
   return *this;
 }
 
-JY_FMA_KERNEL Matrix_float& Matrix_float::rotate_float(const Vector3_float& axis, float angle) {
-  Matrix_float r;
-  Quaternion_float q;
-  q.setRotation(axis, angle).setRotationTo(r);
-  float old[12];
-  for (int i = 0; i < 12; ++i) old[i] = m[i];
-  for (int i = 0; i < 3; ++i) {
-    for (int j = 0; j < 4; ++j) {
-      m[4 * i + j] = dot3(r.m[4 * i], old[j], r.m[4 * i + 1], old[4 + j], r.m[4 * i + 2], old[8 + j]);
-    }
-  }
+Matrix_float& Matrix_float::rotate_float(const Vector3_float& axis, float angle) {
+  kernels().rotate(*this, axis, angle);
   return *this;
 }
 
-JY_FMA_KERNEL void Matrix_float::setScale(float sx, float sy, float sz) {
-  const float scale[3] = {sx, sy, sz};
-  for (int g = 0; g < 3; ++g) scaleGroup(m + 4 * g, scale[g] / groupLength(m + 4 * g));
-}
+void Matrix_float::setScale(float sx, float sy, float sz) { kernels().setScale(*this, sx, sy, sz); }
 
-JY_FMA_KERNEL void Matrix_float::removeScale() {
-  for (int g = 0; g < 3; ++g) scaleGroup(m + 4 * g, 1.0f / groupLength(m + 4 * g));
-}
+void Matrix_float::removeScale() { kernels().removeScale(*this); }
 
-JY_FMA_KERNEL void Matrix_float::orthonormalize3x3() {
-  float* X = m;
-  float* Y = m + 4;
-  float* Z = m + 8;
-  scaleGroup(X, 1.0f / groupLength(X));
-  const float xy = dot3(X[0], Y[0], X[1], Y[1], X[2], Y[2]);
-  for (int j = 0; j < 3; ++j) Y[j] = fmadd(-xy, X[j], Y[j]);
-  scaleGroup(Y, 1.0f / groupLength(Y));
-  const float xz = dot3(X[0], Z[0], X[1], Z[1], X[2], Z[2]);
-  const float yz = dot3(Y[0], Z[0], Y[1], Z[1], Y[2], Z[2]);
-  for (int j = 0; j < 3; ++j) Z[j] = fmadd(-yz, Y[j], fmadd(-xz, X[j], Z[j]));
-  scaleGroup(Z, 1.0f / groupLength(Z));
-}
+void Matrix_float::orthonormalize3x3() { kernels().orthonormalize(*this); }
 
 void Matrix_float::setRotationTo(Quaternion_float& q) const { q = readRotation(m, 4); }
 
@@ -332,7 +248,6 @@ void Matrix_float::loadCamera(const Point3_float& position, const Vector3_float&
   m[8] = direction.x, m[9] = direction.y, m[10] = direction.z, m[11] = 0.0f;
   m[12] = position.x, m[13] = position.y, m[14] = position.z, m[15] = 1.0f;
 }
-
 Matrix_float& Matrix_float::loadPerspective_openGl(float fov, float aspect, float n, float F) {
   const float f = 1.0f / std::tan(fov * 0.5f);
   clear(*this);
@@ -425,101 +340,35 @@ Matrix_float& Matrix_float::loadOrtho_iPhone(float l, float r, float b, float t,
   return *this;
 }
 
-JY_FMA_KERNEL void Matrix_float::getInverse(Matrix_float& out) const {
-  float adj[16];
-  const float det = adjugate(m, adj);
-  for (int i = 0; i < 16; ++i) out.m[i] = adj[i] / det;
+void Matrix_float::getInverse(Matrix_float& out) const { kernels().inverse(*this, out); }
+
+void Matrix_float::getCuteInverse(Matrix_float& out) const { kernels().rigidInverse(*this, out); }
+
+void Matrix_float::getNormalMatrix(Matrix_float& out) const { kernels().normalMatrix(*this, out); }
+
+void Matrix_float::loadReflection(const Vector3_float& n, float d) { kernels().reflection(*this, n, d); }
+
+void Matrix_float::loadInterpolated_acute_noscale(const Matrix_float& a, const Matrix_float& b, float t) {
+  kernels().interpolateRigid(*this, a, b, t);
 }
 
-JY_FMA_KERNEL void Matrix_float::getCuteInverse(Matrix_float& out) const {
-  Matrix_float r;
-  for (int i = 0; i < 3; ++i) {
-    for (int j = 0; j < 3; ++j) r.m[4 * i + j] = m[4 * j + i];
-    r.m[4 * i + 3] = 0.0f;
-    r.m[12 + i] = -dot3(m[4 * i], m[12], m[4 * i + 1], m[13], m[4 * i + 2], m[14]);
-  }
-  r.m[15] = 1.0f;
-  out = r;
+void Matrix_float::loadInterpolated_acute(const Matrix_float& a, const Matrix_float& b, float t) {
+  kernels().interpolateScaled(*this, a, b, t);
 }
 
-JY_FMA_KERNEL void Matrix_float::getNormalMatrix(Matrix_float& out) const {
-  float adj[16];
-  const float det = adjugate(m, adj);
-  Matrix_float r;
-  for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j) r.m[4 * j + i] = adj[4 * i + j] * det;
-  out = r;
+Point3_float Matrix_float::transformPoint(const Tuple3_float& p) const {
+  return kernels().transformPoint(m, 4, p);
 }
 
-JY_FMA_KERNEL void Matrix_float::loadReflection(const Vector3_float& n, float d) {
-  const float nv[3] = {n.x, n.y, n.z};
-  for (int i = 0; i < 3; ++i) {
-    for (int j = 0; j < 3; ++j) m[4 * i + j] = fmadd(-2.0f * nv[i], nv[j], i == j ? 1.0f : 0.0f);
-    m[4 * i + 3] = 0.0f;
-    m[12 + i] = -2.0f * d * nv[i];
-  }
-  m[15] = 1.0f;
+void Matrix_float::transformPoints(const Point3_float* in, Point3_float* out, int n) const {
+  kernels().transformPoints(*this, in, out, n);
 }
 
-JY_FMA_KERNEL void Matrix_float::loadInterpolated_acute_noscale(const Matrix_float& a, const Matrix_float& b,
-                                                                float t) {
-  Quaternion_float qa;
-  Quaternion_float qb;
-  a.setRotationTo(qa);
-  b.setRotationTo(qb);
-  const Quaternion_float q = qa.getSlerp_acute(qb, t);
-  const float s = 1.0f - t;
-  const float tx = fmadd(b.m[12], t, a.m[12] * s);
-  const float ty = fmadd(b.m[13], t, a.m[13] * s);
-  const float tz = fmadd(b.m[14], t, a.m[14] * s);
-  q.setRotationTo(*this);
-  m[3] = m[7] = m[11] = 0.0f;
-  m[12] = tx;
-  m[13] = ty;
-  m[14] = tz;
-  m[15] = 1.0f;
+Vector3_float Matrix_float::transformVector(const Tuple3_float& v) const {
+  return kernels().transformVector(*this, v);
 }
 
-JY_FMA_KERNEL void Matrix_float::loadInterpolated_acute(const Matrix_float& a, const Matrix_float& b,
-                                                        float t) {
-  float scale[3];
-  for (int g = 0; g < 3; ++g)
-    scale[g] = fmadd(groupLength(b.m + 4 * g), t, groupLength(a.m + 4 * g) * (1.0f - t));
-  Matrix_float unitA = a;
-  Matrix_float unitB = b;
-  unitA.removeScale();
-  unitB.removeScale();
-  loadInterpolated_acute_noscale(unitA, unitB, t);
-  for (int g = 0; g < 3; ++g)
-    for (int j = 0; j < 4; ++j) m[4 * g + j] *= scale[g];
-}
-
-JY_FMA_KERNEL Point3_float Matrix_float::transformPoint(const Tuple3_float& p) const {
-  return {fmadd(p.x, m[0], fmadd(p.y, m[4], fmadd(p.z, m[8], m[12]))),
-          fmadd(p.x, m[1], fmadd(p.y, m[5], fmadd(p.z, m[9], m[13]))),
-          fmadd(p.x, m[2], fmadd(p.y, m[6], fmadd(p.z, m[10], m[14])))};
-}
-
-JY_FMA_KERNEL void Matrix_float::transformPoints(const Point3_float* in, Point3_float* out, int n) const {
-  for (int i = 0; i < n; ++i) {
-    const Point3_float p = in[i];
-    out[i] = Point3_float(fmadd(p.x, m[0], fmadd(p.y, m[4], fmadd(p.z, m[8], m[12]))),
-                          fmadd(p.x, m[1], fmadd(p.y, m[5], fmadd(p.z, m[9], m[13]))),
-                          fmadd(p.x, m[2], fmadd(p.y, m[6], fmadd(p.z, m[10], m[14]))));
-  }
-}
-
-JY_FMA_KERNEL Vector3_float Matrix_float::transformVector(const Tuple3_float& v) const {
-  return {dot3(v.x, m[0], v.y, m[4], v.z, m[8]), dot3(v.x, m[1], v.y, m[5], v.z, m[9]),
-          dot3(v.x, m[2], v.y, m[6], v.z, m[10])};
-}
-
-JY_FMA_KERNEL Tuple4_float Matrix_float::transform(const Tuple4_float& p) const {
-  float out[4];
-  for (int j = 0; j < 4; ++j)
-    out[j] = fmadd(p.x, m[j], fmadd(p.y, m[4 + j], fmadd(p.z, m[8 + j], p.w * m[12 + j])));
-  return {out[0], out[1], out[2], out[3]};
-}
+Tuple4_float Matrix_float::transform(const Tuple4_float& p) const { return kernels().transform4(*this, p); }
 
 // ---- Matrix3x4c_float ----
 
@@ -528,50 +377,34 @@ void Matrix3x4c_float::set(const Matrix_float& m) {
     for (int j = 0; j < 3; ++j) c[3 * k + j] = m.m[4 * k + j];
 }
 
-JY_FMA_KERNEL void Matrix3x4c_float::getOrthogonalInverse(Matrix3x4c_float& out) const {
-  Matrix3x4c_float r;
-  for (int i = 0; i < 3; ++i) {
-    for (int j = 0; j < 3; ++j) r.c[3 * i + j] = c[3 * j + i];
-    r.c[9 + i] = -dot3(c[3 * i], c[9], c[3 * i + 1], c[10], c[3 * i + 2], c[11]);
-  }
-  out = r;
+void Matrix3x4c_float::getOrthogonalInverse(Matrix3x4c_float& out) const {
+  kernels().orthogonalInverse(*this, out);
 }
 
-JY_FMA_KERNEL void Matrix3x4c_float::rotateX(float angle) {
-  const float s = std::sin(angle);
-  const float co = std::cos(angle);
-  for (int j = 0; j < 3; ++j) {
-    const float yj = c[3 + j];
-    const float zj = c[6 + j];
-    c[3 + j] = fmadd(co, yj, s * zj);
-    c[6 + j] = fmadd(co, zj, -(s * yj));
-  }
-}
+void Matrix3x4c_float::rotateX(float angle) { kernels().rotateAxis(c, 3, 3, X, angle); }
 
 void Matrix3x4c_float::set3x3(const Quaternion_float& q) { writeRotation(q, c, 3, true); }
 
 void Matrix3x4c_float::get3x3(Quaternion_float& q) const { q = readRotation(c, 3); }
 
-JY_FMA_KERNEL Point3_float Matrix3x4c_float::transformPoint(const Tuple3_float& p) const {
-  return {fmadd(p.x, c[0], fmadd(p.y, c[3], fmadd(p.z, c[6], c[9]))),
-          fmadd(p.x, c[1], fmadd(p.y, c[4], fmadd(p.z, c[7], c[10]))),
-          fmadd(p.x, c[2], fmadd(p.y, c[5], fmadd(p.z, c[8], c[11])))};
+Point3_float Matrix3x4c_float::transformPoint(const Tuple3_float& p) const {
+  return kernels().transformPoint(c, 3, p);
 }
 
 // ---- Euler loaders ----
 
-void loadRotateXyx(Matrix_float& m, float a1, float a2, float a3) { loadEuler(m, X, Y, X, a1, a2, a3); }
-void loadRotateXyz(Matrix_float& m, float a1, float a2, float a3) { loadEuler(m, X, Y, Z, a1, a2, a3); }
-void loadRotateXzx(Matrix_float& m, float a1, float a2, float a3) { loadEuler(m, X, Z, X, a1, a2, a3); }
-void loadRotateXzy(Matrix_float& m, float a1, float a2, float a3) { loadEuler(m, X, Z, Y, a1, a2, a3); }
-void loadRotateYxy(Matrix_float& m, float a1, float a2, float a3) { loadEuler(m, Y, X, Y, a1, a2, a3); }
-void loadRotateYxz(Matrix_float& m, float a1, float a2, float a3) { loadEuler(m, Y, X, Z, a1, a2, a3); }
-void loadRotateYzx(Matrix_float& m, float a1, float a2, float a3) { loadEuler(m, Y, Z, X, a1, a2, a3); }
-void loadRotateYzy(Matrix_float& m, float a1, float a2, float a3) { loadEuler(m, Y, Z, Y, a1, a2, a3); }
-void loadRotateZxy(Matrix_float& m, float a1, float a2, float a3) { loadEuler(m, Z, X, Y, a1, a2, a3); }
-void loadRotateZxz(Matrix_float& m, float a1, float a2, float a3) { loadEuler(m, Z, X, Z, a1, a2, a3); }
-void loadRotateZyx(Matrix_float& m, float a1, float a2, float a3) { loadEuler(m, Z, Y, X, a1, a2, a3); }
-void loadRotateZyz(Matrix_float& m, float a1, float a2, float a3) { loadEuler(m, Z, Y, Z, a1, a2, a3); }
+void loadRotateXyx(Matrix_float& m, float a1, float a2, float a3) { kernels().euler(m, X, Y, X, a1, a2, a3); }
+void loadRotateXyz(Matrix_float& m, float a1, float a2, float a3) { kernels().euler(m, X, Y, Z, a1, a2, a3); }
+void loadRotateXzx(Matrix_float& m, float a1, float a2, float a3) { kernels().euler(m, X, Z, X, a1, a2, a3); }
+void loadRotateXzy(Matrix_float& m, float a1, float a2, float a3) { kernels().euler(m, X, Z, Y, a1, a2, a3); }
+void loadRotateYxy(Matrix_float& m, float a1, float a2, float a3) { kernels().euler(m, Y, X, Y, a1, a2, a3); }
+void loadRotateYxz(Matrix_float& m, float a1, float a2, float a3) { kernels().euler(m, Y, X, Z, a1, a2, a3); }
+void loadRotateYzx(Matrix_float& m, float a1, float a2, float a3) { kernels().euler(m, Y, Z, X, a1, a2, a3); }
+void loadRotateYzy(Matrix_float& m, float a1, float a2, float a3) { kernels().euler(m, Y, Z, Y, a1, a2, a3); }
+void loadRotateZxy(Matrix_float& m, float a1, float a2, float a3) { kernels().euler(m, Z, X, Y, a1, a2, a3); }
+void loadRotateZxz(Matrix_float& m, float a1, float a2, float a3) { kernels().euler(m, Z, X, Z, a1, a2, a3); }
+void loadRotateZyx(Matrix_float& m, float a1, float a2, float a3) { kernels().euler(m, Z, Y, X, a1, a2, a3); }
+void loadRotateZyz(Matrix_float& m, float a1, float a2, float a3) { kernels().euler(m, Z, Y, Z, a1, a2, a3); }
 
 const LoadRotateFunction loadRotate_Matrix_float[kLoadRotateCount] = {
     loadRotateXyx, loadRotateXyz, loadRotateXzx, loadRotateXzy, loadRotateYxy, loadRotateYxz,

@@ -17,7 +17,7 @@
 //   matrix is applied before another, the first acts on the point first.
 //
 // Products that are added to a sum use a fused multiply-add, so results are
-// the same on every platform. Nothing here allocates, locks or fails;
+// the same on every platform and processor. Nothing here allocates, locks or fails;
 // operations whose operands may be the result object compute into a
 // temporary first, so aliasing is harmless.
 
@@ -195,5 +195,12 @@ extern const LoadRotateFunction loadRotate_Matrix_float[kLoadRotateCount];
 // the index is outside 0-11.
 LoadRotateFunction findLoadRotate(int index);
 LoadRotateFunction getLoadRotate(int index);
+
+// Chooses the build of the math kernels: true asks for the one that uses the
+// processor's fused multiply-add instruction (taken only when the processor
+// has it), false for the portable one. Both give the same bits; the choice is
+// made automatically on first use, and tests call this to compare the two.
+// Returns whether the instruction build is now in use.
+bool selectMathKernels(bool fmaInstruction);
 
 }  // namespace Jy

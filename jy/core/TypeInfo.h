@@ -140,7 +140,10 @@ using TypeInfo_WithCreatorDerived = TypeInfo_WithCreator<C>;
 //     static constexpr const char* typeInfoName = "Fp::Space";
 // and Creator is the family's creator interface; CreatorImpl (default Creator)
 // is this class's own creator, one static instance of which is registered.
-// Each object points at its class's entry.
+// Each object points at its class's entry. The entry (and its creator) is
+// instantiated wherever the class's constructor is compiled, which every
+// class with a creator has; a class that is never constructed registers
+// nothing unless instantiated explicitly.
 template <unsigned int Id, class T, class Creator, class CreatorImpl = Creator>
 class TypeInfoableRoot {
  public:
@@ -154,7 +157,7 @@ class TypeInfoableRoot {
 
   const TypeInfo& typeInfo() const { return *m_typeInfo; }
   static const TypeInfo& staticTypeInfo() { return m_stypeInfo; }
-  // True when the object's class is U's class or derives from it.
+  // True when the object's class is cls or derives from it.
   bool isInstanceOf(const TypeInfo& cls) const { return m_typeInfo->isA(cls); }
 
  protected:

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "jy/core/Matrix.h"
 #include "tests/support/FatalCatcher.h"
@@ -601,6 +602,71 @@ TEST(MatrixBytes, LittleAndBigEndianRecords) {
   Jy::Tuple3_float t;
   t.readFromBytes_le(le + 4);
   EXPECT_EQ(t, Jy::Tuple3_float(-2.5f, -1.5f, -0.5f));
+}
+
+}  // namespace
+
+namespace {
+
+// Runs every kernel once and collects the raw results.
+std::vector<float> kernelResults() {
+  std::vector<float> out;
+  const auto add = [&out](const float* v, int n) { out.insert(out.end(), v, v + n); };
+  Matrix_float r;
+  Jy::multiply(&r, &kGeneral, &kRigid);
+  add(r.m, 16);
+  kGeneral.getInverse(r);
+  add(r.m, 16);
+  kGeneral.getNormalMatrix(r);
+  add(r.m, 16);
+  kRigid.getCuteInverse(r);
+  add(r.m, 16);
+  for (int i = 0; i < Jy::kLoadRotateCount; ++i) {
+    Jy::loadRotate_Matrix_float[i](r, 0.3f, -1.7f, 2.9f);
+    add(r.m, 16);
+  }
+  r = kScaled;
+  r.rotate_float(Vector3_float(0.6f, 0, 0.8f), 0.77f)
+      .rotateX_float(0.1f)
+      .rotateY_float(0.2f)
+      .rotateZ_float(0.3f);
+  add(r.m, 16);
+  r.orthonormalize3x3();
+  add(r.m, 16);
+  r.loadInterpolated_acute(kScaled, kRigid, 0.37f);
+  add(r.m, 16);
+  r.loadReflection(Vector3_float(0, 0.6f, 0.8f), 1.5f);
+  add(r.m, 16);
+  Quaternion_float a, b;
+  a.setRotation(Vector3_float(0, 0.6f, 0.8f), 0.9f);
+  b.setRotation(Vector3_float(0.8f, 0.6f, 0), -2.1f);
+  const Quaternion_float s = a.getSlerp_acute(b, 0.3f);
+  const Quaternion_float p = a * b;
+  add(&s.x, 4);
+  add(&p.x, 4);
+  const Point3_float q = kGeneral.transformPoint(Point3_float(1.1f, -2.3f, 0.7f));
+  add(&q.x, 3);
+  const Jy::Tuple4_float h = kProjection.transform({0.3f, 0.2f, -5, 1});
+  add(&h.x, 4);
+  Jy::Matrix3x4c_float c, ci;
+  c.set(kRigid);
+  c.rotateX(0.4f);
+  c.getOrthogonalInverse(ci);
+  add(ci.c, 12);
+  return out;
+}
+
+TEST(MathKernels, PortableAndInstructionBuildsGiveTheSameBits) {
+  Jy::selectMathKernels(false);
+  const std::vector<float> portable = kernelResults();
+  const bool instruction = Jy::selectMathKernels(true);
+  const std::vector<float> fused = kernelResults();
+  ASSERT_EQ(portable.size(), fused.size());
+  for (size_t i = 0; i < portable.size(); ++i) {
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(portable[i]), std::bit_cast<std::uint32_t>(fused[i]))
+        << "result " << i;
+  }
+  if (!instruction) GTEST_SKIP() << "the processor has no fused multiply-add instruction";
 }
 
 }  // namespace
