@@ -5,8 +5,7 @@
 namespace {
 
 TEST(FatalStop, DefaultHandlerReportsReasonAndAborts) {
-  EXPECT_DEATH(JY_FATAL("bad engine file header"),
-               "fatal stop: bad engine file header \\(.*FatalTest.cpp:[0-9]+\\)");
+  EXPECT_DEATH(JY_FATAL("bad engine file header"), "fatal stop: bad engine file header \\(.*FatalTest.cpp:[0-9]+\\)");
 }
 
 TEST(FatalStop, ReplaceableHandlerSeesReasonFileAndLine) {
