@@ -3,6 +3,8 @@
 #include "jy/core/Fatal.h"
 #include "jy/core/OutputStream.h"
 #include "jy/core/StandardOutputStream.h"
+#include "jy/core/Time.h"
+#include "jy/core/TypeInfo.h"
 
 namespace Jy {
 
@@ -60,15 +62,18 @@ void releaseBuffered(BufferedOutputStream& stream) {
 
 void System::initialize() {
   mainThread = pthread_self();
+  BigTime::initializeUptimeCounter();
   estr.connectToStandardError();
   ostr.connectToStandardOutput();
   bindBuffered(bostr, ostr, true);
   bindBuffered(bestr, estr, false);
+  TypeInfo::update();
 }
 
 void System::shutdown() {
   releaseBuffered(bostr);
   releaseBuffered(bestr);
+  TypeInfo::unlink();
 }
 
 void initializeSystem(int argc, char** argv) {
