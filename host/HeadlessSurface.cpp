@@ -66,34 +66,35 @@ bool hasExtension(const char* list, const char* name) {
   return false;
 }
 
-// The surfaceless display is initialised once and never terminated: EGL
-// displays are not reference counted, and another user in the process (such
-// as SDL's off-screen video driver) may hold the very same handle.
+// The surfaceless display is never terminated: EGL displays are not
+// reference counted, and another user in the process (SDL's off-screen video
+// driver, say) may hold the very same handle. It is initialised for every new
+// surface, which costs nothing when it is and revives it should that other
+// user have terminated it.
 EGLDisplay surfacelessDisplay(std::string& error) {
   static EGLDisplay display = EGL_NO_DISPLAY;
-  if (display != EGL_NO_DISPLAY) return display;
-
-  if (!hasExtension(eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS), "EGL_MESA_platform_surfaceless")) {
-    error = "EGL has no surfaceless platform (EGL_MESA_platform_surfaceless)";
-    return EGL_NO_DISPLAY;
-  }
-  auto getPlatformDisplay =
-      reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
-  if (!getPlatformDisplay) {
-    error = "eglGetPlatformDisplayEXT is missing";
-    return EGL_NO_DISPLAY;
-  }
-  EGLDisplay candidate = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-  if (candidate == EGL_NO_DISPLAY) {
-    error = eglFailure("eglGetPlatformDisplayEXT");
-    return EGL_NO_DISPLAY;
+  if (display == EGL_NO_DISPLAY) {
+    if (!hasExtension(eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS), "EGL_MESA_platform_surfaceless")) {
+      error = "EGL has no surfaceless platform (EGL_MESA_platform_surfaceless)";
+      return EGL_NO_DISPLAY;
+    }
+    auto getPlatformDisplay =
+        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    if (!getPlatformDisplay) {
+      error = "eglGetPlatformDisplayEXT is missing";
+      return EGL_NO_DISPLAY;
+    }
+    display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    if (display == EGL_NO_DISPLAY) {
+      error = eglFailure("eglGetPlatformDisplayEXT");
+      return EGL_NO_DISPLAY;
+    }
   }
   EGLint major = 0, minor = 0;
-  if (!eglInitialize(candidate, &major, &minor)) {
+  if (!eglInitialize(display, &major, &minor)) {
     error = eglFailure("eglInitialize");
     return EGL_NO_DISPLAY;
   }
-  display = candidate;
   return display;
 }
 

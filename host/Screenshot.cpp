@@ -6,8 +6,34 @@
 #include <cstring>
 #include <vector>
 
+#include "jy/core/Fatal.h"
+
+namespace {
+
+// The encoder writes through its buffers without checking its allocations;
+// running out of memory is a fatal stop here rather than a write through null.
+__attribute__((returns_nonnull)) void* pngAllocate(std::size_t size) {
+  void* block = std::malloc(size ? size : 1);
+  if (!block) JY_FATAL("out of memory encoding a PNG");
+  return block;
+}
+
+__attribute__((returns_nonnull)) void* pngReallocate(void* block, std::size_t size) {
+  void* grown = std::realloc(block, size ? size : 1);
+  if (!grown) JY_FATAL("out of memory encoding a PNG");
+  return grown;
+}
+
+}  // namespace
+
+// Our own copy of the encoder, kept internal to this file so it cannot clash
+// with another copy linked into the same program.
 #define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
 #define STBI_WRITE_NO_STDIO
+#define STBIW_MALLOC(size) pngAllocate(size)
+#define STBIW_REALLOC(block, size) pngReallocate((block), (size))
+#define STBIW_FREE(block) std::free(block)
 #include <stb/stb_image_write.h>
 
 namespace Host {
@@ -46,7 +72,7 @@ bool encodePng(const FrameImage& frame, std::string& png, std::string& error) {
                                                  frame.height, 4, &length);
   if (!encoded || length <= 0) {
     std::free(encoded);
-    error = "PNG encoding failed (out of memory)";
+    error = "PNG encoding failed";
     return false;
   }
   png.assign(reinterpret_cast<const char*>(encoded), static_cast<std::size_t>(length));

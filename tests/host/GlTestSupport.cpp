@@ -1,5 +1,8 @@
 #include "GlTestSupport.h"
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <gtest/gtest.h>
 
 namespace HostTest {
@@ -13,6 +16,18 @@ std::unique_ptr<Host::HeadlessSurface> makeHeadless(int width, int height, bool 
   auto surface = Host::HeadlessSurface::create(settings, error);
   EXPECT_TRUE(surface) << error;
   return surface;
+}
+
+void keepLoadedLibraries() {
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, std::size_t, void*) {
+        if (info->dlpi_name && info->dlpi_name[0]) {
+          // Taking a reference with NODELETE pins the library for the process.
+          dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        }
+        return 0;
+      },
+      nullptr);
 }
 
 void clearTo(float r, float g, float b, float a) {

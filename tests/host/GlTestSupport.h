@@ -16,6 +16,11 @@ using Rgba = std::array<std::uint8_t, 4>;
 // A headless surface or a failed assertion in the calling test.
 std::unique_ptr<Host::HeadlessSurface> makeHeadless(int width, int height, bool forcePbuffer = false);
 
+// Marks every library loaded so far as never to be unloaded. The GL
+// drivers that SDL's EGL teardown unloads take their globals with them, and
+// the leak checker then reports the driver's still-owned memory as lost.
+void keepLoadedLibraries();
+
 void clearTo(float r, float g, float b, float a);
 
 // Compiles and links an ES 2.0 (GLSL ES 1.00) program; 0 with the log in

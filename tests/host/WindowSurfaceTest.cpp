@@ -31,6 +31,7 @@ class OffscreenWindow : public ::testing::Test {
     std::string error;
     surface_ = Host::WindowSurface::create(settings, error);
     if (!surface_) GTEST_SKIP() << "no off-screen SDL window: " << error;
+    HostTest::keepLoadedLibraries();
   }
 
   void push(std::uint8_t which) {
@@ -183,6 +184,27 @@ TEST(RealDisplayWindow, OpensWhereADisplayExists) {
   Host::FrameImage image;
   ASSERT_TRUE(surface->readPixels(image)) << surface->lastError();
   EXPECT_EQ(image.pixel(0, 0), (Rgba{255, 255, 0, 255}));
+}
+
+}  // namespace
+
+namespace {
+
+// The window's EGL and the headless surfaces may share one EGL display;
+// closing the window must leave headless drawing working.
+TEST_F(OffscreenWindow, HeadlessSurfacesOutliveTheWindow) {
+  auto before = HostTest::makeHeadless(8, 8);
+  ASSERT_TRUE(before);
+  surface_.reset();
+  auto after = HostTest::makeHeadless(8, 8);
+  ASSERT_TRUE(after);
+  for (Host::HeadlessSurface* surface : {before.get(), after.get()}) {
+    ASSERT_TRUE(surface->makeCurrent()) << surface->lastError();
+    HostTest::clearTo(1.0f, 0.0f, 1.0f, 1.0f);
+    Host::FrameImage image;
+    ASSERT_TRUE(surface->readPixels(image)) << surface->lastError();
+    EXPECT_EQ(image.pixel(4, 4), (Rgba{255, 0, 255, 255}));
+  }
 }
 
 }  // namespace
