@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<const char*> argv;
     for (const std::string& a : args) argv.push_back(a.c_str());
 
-    const Host::OptionsResult result = Host::parseOptions(static_cast<int>(argv.size()), argv.data(), display);
+    const Host::OptionsResult result =
+        Host::parseOptions(static_cast<int>(argv.size()), argv.data(), display);
     if (!result.ok) {
       if (result.error.empty()) __builtin_trap();
       return;

@@ -18,7 +18,10 @@ void DisplayLink::deliverTick(GlSurface& surface, const Tick& tick) {
 DisplayLink::EndReason HeadlessDisplayLink::run(const Tick& tick, LifecycleListener& listener) {
   stopRequested_ = false;
   LifecycleMapper mapper(listener, surface_.drawableWidth(), surface_.drawableHeight());
-  surface_.makeCurrent();
+  if (!surface_.makeCurrent()) {
+    mapper.apply({HostEvent::Kind::quit});
+    return EndReason::noContext;
+  }
   mapper.apply({HostEvent::Kind::focusGained});
 
   EndReason reason = EndReason::frameLimit;
@@ -41,7 +44,10 @@ int WindowDisplayLink::refreshRate() const { return surface_.refreshRate(); }
 DisplayLink::EndReason WindowDisplayLink::run(const Tick& tick, LifecycleListener& listener) {
   stopRequested_ = false;
   LifecycleMapper mapper(listener, surface_.drawableWidth(), surface_.drawableHeight());
-  surface_.makeCurrent();
+  if (!surface_.makeCurrent()) {
+    mapper.apply({HostEvent::Kind::quit});
+    return EndReason::noContext;
+  }
   if (surface_.hasInputFocus()) mapper.apply({HostEvent::Kind::focusGained});
   if (keepLastFrame_) surface_.setCapture(GlSurface::Capture::everyPresent);
 

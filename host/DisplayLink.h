@@ -24,7 +24,9 @@ class WindowSurface;
 class DisplayLink {
  public:
   using Tick = std::function<void(std::uint64_t frameIndex)>;
-  enum class EndReason { frameLimit, quit, stopped };
+  // noContext: the surface's context could not be made current, so no tick
+  // ran (the listener still hears willTerminate).
+  enum class EndReason { frameLimit, quit, stopped, noContext };
 
   virtual ~DisplayLink() = default;
   DisplayLink(const DisplayLink&) = delete;
@@ -77,7 +79,9 @@ class HeadlessDisplayLink final : public DisplayLink {
 
 // Pumps the window's SDL events and ticks once per vsync'd present until
 // the window is closed, the frame limit (0: none) is reached or stop() is
-// called. While minimised (background) or paused it waits for events.
+// called. While minimised (background) or paused it waits for events. The
+// app becomes active at the start only if the window has the input focus,
+// otherwise with the first focus the window system gives it.
 class WindowDisplayLink final : public DisplayLink {
  public:
   struct Settings {

@@ -142,7 +142,7 @@ const char* usageText() {
          "  --headless            draw off-screen, no window (chosen anyway without a display)\n"
          "  --frames N            stop after N frames (headless default 60; window: until closed)\n"
          "  --screenshot FILE.png write the last frame as a PNG when the run ends\n"
-         "  --size WxH            drawing size in pixels (default 540x960)\n";
+         "  --size WxH            window or off-screen size (default 540x960)\n";
 }
 
 }  // namespace Host

@@ -24,7 +24,9 @@ struct Options {
   bool frameLimitGiven = false;   // --frames was given
   std::uint64_t frames = 0;       // frames to run; 0 with a window: until quit
   std::string screenshotPath;     // --screenshot: PNG of the last frame, empty for none
-  int width = kDefaultWidth;      // --size
+  // --size: pixels for an off-screen surface, screen units for a window
+  // (whose drawable a high-density display makes larger).
+  int width = kDefaultWidth;
   int height = kDefaultHeight;
   bool helpRequested = false;  // --help / -h
 };

@@ -114,4 +114,30 @@ TEST(HeadlessDisplayLink, FrameIndexDrivesAVirtualClock) {
   EXPECT_DOUBLE_EQ(clock, 2.0);
 }
 
+// A surface whose context cannot be made current (a lost display).
+class DeadSurface final : public Host::GlSurface {
+ public:
+  unsigned framebuffer() const override { return 0; }
+  int drawableWidth() const override { return 8; }
+  int drawableHeight() const override { return 8; }
+  bool headless() const override { return true; }
+
+ protected:
+  bool makeContextCurrent() override { return false; }
+  void swapBuffers() override {}
+};
+
+TEST(HeadlessDisplayLink, WithoutAContextNothingTicksButTheAppStillTerminates) {
+  DeadSurface surface;
+  Host::HeadlessDisplayLink link(surface, 5);
+  HostTest::LifecycleRecorder recorder;
+  int ticks = 0;
+  EXPECT_EQ(link.run([&](std::uint64_t) { ++ticks; }, recorder), Host::DisplayLink::EndReason::noContext);
+  EXPECT_EQ(ticks, 0);
+  EXPECT_EQ(recorder.calls, (Strings{"terminate"}));
+  EXPECT_EQ(surface.presentCount(), 0u);
+  Host::FrameImage image;
+  EXPECT_FALSE(surface.readPixels(image));
+}
+
 }  // namespace
