@@ -1,0 +1,45 @@
+// The host's command line: arbitrary argument vectors must give either a
+// clean error or options within their documented ranges.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fuzz/support/FuzzGuard.h"
+#include "host/Options.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  JyFuzz::guard([&] {
+    if (size == 0) return;
+    const bool display = (data[0] & 1) != 0;
+    // The rest is the arguments, separated by NUL bytes.
+    std::vector<std::string> args{"pinball"};
+    std::string current;
+    for (size_t i = 1; i < size && args.size() < 64; ++i) {
+      if (data[i] == 0) {
+        args.push_back(current);
+        current.clear();
+      } else {
+        current.push_back(static_cast<char>(data[i]));
+      }
+    }
+    if (!current.empty()) args.push_back(current);
+    std::vector<const char*> argv;
+    for (const std::string& a : args) argv.push_back(a.c_str());
+
+    const Host::OptionsResult result =
+        Host::parseOptions(static_cast<int>(argv.size()), argv.data(), display);
+    if (!result.ok) {
+      if (result.error.empty()) __builtin_trap();
+      return;
+    }
+    const Host::Options& o = result.options;
+    if (o.width < 1 || o.height < 1 || o.width > Host::kMaxSurfaceEdge || o.height > Host::kMaxSurfaceEdge) {
+      __builtin_trap();
+    }
+    if (!display && !o.headless) __builtin_trap();
+    if (o.headless && o.frames == 0) __builtin_trap();
+    if (!o.screenshotPath.empty() && o.screenshotPath.size() <= 4) __builtin_trap();
+  });
+  return 0;
+}

@@ -1,0 +1,148 @@
+#include "host/Options.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <string_view>
+
+namespace Host {
+
+namespace {
+
+constexpr std::uint64_t kMaxFrames = 1000000000;
+
+// Digits only: no sign, no spaces, no base prefix, so "+5", " 5" and "0x5"
+// are refused rather than read differently by different libraries.
+bool parseUnsigned(std::string_view text, std::uint64_t max, std::uint64_t& out) {
+  if (text.empty()) return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  std::uint64_t value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || value > max) return false;
+  out = value;
+  return true;
+}
+
+bool endsWithPng(std::string_view path) {
+  if (path.size() <= 4) return false;
+  std::string_view ext = path.substr(path.size() - 4);
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  return ext[0] == '.' && lower(ext[1]) == 'p' && lower(ext[2]) == 'n' && lower(ext[3]) == 'g';
+}
+
+OptionsResult failure(std::string message) {
+  OptionsResult result;
+  result.error = std::move(message);
+  return result;
+}
+
+std::string quoted(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 2);
+  out += '\'';
+  out.append(text);
+  out += '\'';
+  return out;
+}
+
+}  // namespace
+
+OptionsResult parseOptions(int argc, const char* const* argv, bool displayAvailable) {
+  OptionsResult result;
+  Options& options = result.options;
+  bool seenHeadless = false, seenFrames = false, seenScreenshot = false, seenSize = false;
+
+  const int count = argv ? argc : 0;
+  for (int i = 1; i < count; ++i) {
+    if (!argv[i]) return failure("missing argument " + std::to_string(i));
+    std::string_view arg(argv[i]);
+    std::string_view name = arg;
+    std::string_view value;
+    bool inlineValue = false;
+    if (arg.starts_with("--")) {
+      if (auto eq = arg.find('='); eq != std::string_view::npos) {
+        name = arg.substr(0, eq);
+        value = arg.substr(eq + 1);
+        inlineValue = true;
+      }
+    }
+
+    auto takeValue = [&](bool& seen) -> bool {
+      if (seen) {
+        result.error = std::string(name) + " is given more than once";
+        return false;
+      }
+      seen = true;
+      if (inlineValue) return true;
+      if (i + 1 >= count || !argv[i + 1]) {
+        result.error = std::string(name) + " needs a value";
+        return false;
+      }
+      value = argv[++i];
+      return true;
+    };
+
+    if (name == "--help" || name == "-h") {
+      if (inlineValue) return failure(std::string(name) + " takes no value");
+      options.helpRequested = true;
+    } else if (name == "--headless") {
+      if (inlineValue) return failure("--headless takes no value");
+      if (seenHeadless) return failure("--headless is given more than once");
+      seenHeadless = true;
+      options.headless = true;
+      options.headlessByChoice = true;
+    } else if (name == "--frames") {
+      if (!takeValue(seenFrames)) return failure(result.error);
+      std::uint64_t frames = 0;
+      if (!parseUnsigned(value, kMaxFrames, frames) || frames == 0) {
+        return failure("--frames: " + quoted(value) + " is not a whole number from 1 to " +
+                       std::to_string(kMaxFrames));
+      }
+      options.frames = frames;
+      options.frameLimitGiven = true;
+    } else if (name == "--screenshot") {
+      if (!takeValue(seenScreenshot)) return failure(result.error);
+      if (!endsWithPng(value)) {
+        return failure("--screenshot: " + quoted(value) + " is not a file name ending in .png");
+      }
+      options.screenshotPath = std::string(value);
+    } else if (name == "--size") {
+      if (!takeValue(seenSize)) return failure(result.error);
+      auto x = value.find_first_of("xX");
+      std::uint64_t w = 0, h = 0;
+      if (x == std::string_view::npos || !parseUnsigned(value.substr(0, x), kMaxSurfaceEdge, w) ||
+          !parseUnsigned(value.substr(x + 1), kMaxSurfaceEdge, h) || w == 0 || h == 0) {
+        return failure("--size: " + quoted(value) + " is not WIDTHxHEIGHT with each from 1 to " +
+                       std::to_string(kMaxSurfaceEdge));
+      }
+      options.width = static_cast<int>(w);
+      options.height = static_cast<int>(h);
+    } else {
+      return failure("unknown argument " + quoted(arg));
+    }
+  }
+
+  if (!displayAvailable) options.headless = true;
+  if (options.headless && !options.frameLimitGiven) options.frames = kDefaultHeadlessFrames;
+  result.ok = true;
+  return result;
+}
+
+bool displayAvailable() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (value && *value) return true;
+  }
+  return false;
+}
+
+const char* usageText() {
+  return "usage: pinball [--headless] [--frames N] [--screenshot FILE.png] [--size WxH]\n"
+         "  --headless            draw off-screen, no window (chosen anyway without a display)\n"
+         "  --frames N            stop after N frames (headless default 60; window: until closed)\n"
+         "  --screenshot FILE.png write the last frame as a PNG when the run ends\n"
+         "  --size WxH            window or off-screen size (default 540x960)\n";
+}
+
+}  // namespace Host

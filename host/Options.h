@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace Host {
+
+// Largest drawable edge the host accepts from the command line or from the
+// window system; it keeps every frame read-back within a sane allocation.
+inline constexpr int kMaxSurfaceEdge = 16384;
+
+// Frames a headless run draws when no --frames is given.
+inline constexpr std::uint64_t kDefaultHeadlessFrames = 60;
+
+// Size of the drawing surface when no --size is given: a portrait 9:16
+// screen, as the game is laid out for phones held upright.
+inline constexpr int kDefaultWidth = 540;
+inline constexpr int kDefaultHeight = 960;
+
+// What the program's command line asks of the host.
+struct Options {
+  bool headless = false;          // no window: an off-screen surface
+  bool headlessByChoice = false;  // --headless was given (not chosen for lack of a display)
+  bool frameLimitGiven = false;   // --frames was given
+  std::uint64_t frames = 0;       // frames to run; 0 with a window: until quit
+  std::string screenshotPath;     // --screenshot: PNG of the last frame, empty for none
+  // --size: pixels for an off-screen surface, screen units for a window
+  // (whose drawable a high-density display makes larger).
+  int width = kDefaultWidth;
+  int height = kDefaultHeight;
+  bool helpRequested = false;  // --help / -h
+};
+
+struct OptionsResult {
+  bool ok = false;
+  Options options;
+  std::string error;  // set when !ok: one line naming the option and what is wrong
+};
+
+// Parses the host options (argv[0] is the program and skipped). Accepted:
+//   --headless   --frames N   --screenshot FILE.png   --size WxH   --help
+// and the "--option=value" spelling of the three that take a value. Each may
+// appear once. Without a display (see displayAvailable) the run is headless
+// whatever the command line says; a headless run without --frames draws
+// kDefaultHeadlessFrames frames.
+OptionsResult parseOptions(int argc, const char* const* argv, bool displayAvailable);
+
+// True when the environment names a display to open a window on: DISPLAY or
+// WAYLAND_DISPLAY set and not empty.
+bool displayAvailable();
+
+// The options in a few lines, for --help and after an error.
+const char* usageText();
+
+}  // namespace Host

@@ -1,0 +1,47 @@
+#include "host/Session.h"
+
+#include "host/HeadlessSurface.h"
+#include "host/Screenshot.h"
+#include "host/WindowSurface.h"
+
+namespace Host {
+
+bool openSession(const Options& options, Session& session, std::string& error) {
+  session = Session{};
+  session.options = options;
+  if (options.headless) {
+    HeadlessSurface::Settings settings;
+    settings.width = options.width;
+    settings.height = options.height;
+    auto surface = HeadlessSurface::create(settings, error);
+    if (!surface) return false;
+    session.displayLink = std::make_unique<HeadlessDisplayLink>(*surface, options.frames);
+    session.surface = std::move(surface);
+  } else {
+    WindowSurface::Settings settings;
+    settings.width = options.width;
+    settings.height = options.height;
+    auto surface = WindowSurface::create(settings, error);
+    if (!surface) {
+      error += " (--headless runs without a window)";
+      return false;
+    }
+    WindowDisplayLink::Settings linkSettings;
+    linkSettings.frameLimit = options.frameLimitGiven ? options.frames : 0;
+    session.displayLink = std::make_unique<WindowDisplayLink>(*surface, linkSettings);
+    session.surface = std::move(surface);
+  }
+  session.displayLink->setKeepLastFrame(!options.screenshotPath.empty());
+  return true;
+}
+
+bool finishSession(const Session& session, std::string& error) {
+  if (session.options.screenshotPath.empty()) return true;
+  if (!session.surface || session.surface->lastFrame().empty()) {
+    error = "no frame was kept for the screenshot " + session.options.screenshotPath;
+    return false;
+  }
+  return writePng(session.surface->lastFrame(), session.options.screenshotPath, error);
+}
+
+}  // namespace Host

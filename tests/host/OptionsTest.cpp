@@ -1,0 +1,171 @@
+#include "host/Options.h"
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+Host::OptionsResult parse(const std::vector<const char*>& args, bool display = true) {
+  std::vector<const char*> argv(args.size() + 1, "pinball");
+  for (std::size_t i = 0; i < args.size(); ++i) argv[i + 1] = args[i];
+  return Host::parseOptions(static_cast<int>(argv.size()), argv.data(), display);
+}
+
+TEST(Options, DefaultsWithADisplayOpenAWindowWithoutAFrameLimit) {
+  auto result = parse({});
+  ASSERT_TRUE(result.ok) << result.error;
+  EXPECT_FALSE(result.options.headless);
+  EXPECT_FALSE(result.options.frameLimitGiven);
+  EXPECT_EQ(result.options.frames, 0u);
+  EXPECT_EQ(result.options.width, Host::kDefaultWidth);
+  EXPECT_EQ(result.options.height, Host::kDefaultHeight);
+  EXPECT_TRUE(result.options.screenshotPath.empty());
+}
+
+TEST(Options, WithoutADisplayTheRunIsHeadlessWithTheDefaultFrameCount) {
+  auto result = parse({}, false);
+  ASSERT_TRUE(result.ok) << result.error;
+  EXPECT_TRUE(result.options.headless);
+  EXPECT_FALSE(result.options.headlessByChoice);
+  EXPECT_EQ(result.options.frames, Host::kDefaultHeadlessFrames);
+}
+
+TEST(Options, AllOptionsInBothSpellings) {
+  for (bool inlineForm : {false, true}) {
+    auto result =
+        inlineForm
+            ? parse({"--headless", "--frames=12", "--screenshot=out/shot.PNG", "--size=320X200"})
+            : parse({"--headless", "--frames", "12", "--screenshot", "out/shot.PNG", "--size", "320x200"});
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_TRUE(result.options.headless);
+    EXPECT_TRUE(result.options.headlessByChoice);
+    EXPECT_TRUE(result.options.frameLimitGiven);
+    EXPECT_EQ(result.options.frames, 12u);
+    EXPECT_EQ(result.options.screenshotPath, "out/shot.PNG");
+    EXPECT_EQ(result.options.width, 320);
+    EXPECT_EQ(result.options.height, 200);
+  }
+}
+
+TEST(Options, FramesWithAWindowLimitTheRun) {
+  auto result = parse({"--frames", "3"});
+  ASSERT_TRUE(result.ok) << result.error;
+  EXPECT_FALSE(result.options.headless);
+  EXPECT_EQ(result.options.frames, 3u);
+}
+
+TEST(Options, EdgeValuesAreAccepted) {
+  auto result = parse({"--frames", "1000000000", "--size", "16384x1"});
+  ASSERT_TRUE(result.ok) << result.error;
+  EXPECT_EQ(result.options.frames, 1000000000u);
+  EXPECT_EQ(result.options.width, 16384);
+  EXPECT_EQ(result.options.height, 1);
+}
+
+TEST(Options, HelpIsReported) {
+  auto result = parse({"--help"});
+  ASSERT_TRUE(result.ok);
+  EXPECT_TRUE(result.options.helpRequested);
+  EXPECT_NE(std::string(Host::usageText()).find("--screenshot"), std::string::npos);
+}
+
+struct BadCase {
+  std::vector<const char*> args;
+  const char* errorPart;  // the error must name what is wrong
+};
+
+TEST(Options, InvalidInputGivesAClearError) {
+  const std::vector<BadCase> cases = {
+      {{"--frames"}, "--frames needs a value"},
+      {{"--frames="}, "--frames: ''"},
+      {{"--frames", "0"}, "--frames: '0'"},
+      {{"--frames", "-3"}, "--frames: '-3'"},
+      {{"--frames", "+3"}, "--frames: '+3'"},
+      {{"--frames", " 3"}, "--frames: ' 3'"},
+      {{"--frames", "3x"}, "--frames: '3x'"},
+      {{"--frames", "0x10"}, "--frames: '0x10'"},
+      {{"--frames", "1000000001"}, "from 1 to 1000000000"},
+      {{"--frames", "99999999999999999999999"}, "--frames: '99999999999999999999999'"},
+      {{"--frames", "--headless"}, "--frames: '--headless'"},
+      {{"--frames", "2", "--frames", "3"}, "--frames is given more than once"},
+      {{"--size", "640"}, "--size: '640'"},
+      {{"--size", "0x480"}, "--size: '0x480'"},
+      {{"--size", "640x0"}, "--size: '640x0'"},
+      {{"--size", "640x"}, "--size: '640x'"},
+      {{"--size", "x480"}, "--size: 'x480'"},
+      {{"--size", "16385x100"}, "--size: '16385x100'"},
+      {{"--size", "640x480x2"}, "--size: '640x480x2'"},
+      {{"--size", "-640x480"}, "--size: '-640x480'"},
+      {{"--size"}, "--size needs a value"},
+      {{"--screenshot"}, "--screenshot needs a value"},
+      {{"--screenshot", "shot.jpg"}, "--screenshot: 'shot.jpg'"},
+      {{"--screenshot", ".png"}, "--screenshot: '.png'"},
+      {{"--screenshot", "a.png", "--screenshot", "b.png"}, "--screenshot is given more than once"},
+      {{"--headless", "--headless"}, "--headless is given more than once"},
+      {{"--headless=yes"}, "--headless takes no value"},
+      {{"--fullscreen"}, "unknown argument '--fullscreen'"},
+      {{"frames"}, "unknown argument 'frames'"},
+      {{""}, "unknown argument ''"},
+  };
+  for (const BadCase& c : cases) {
+    auto result = parse(c.args);
+    std::string joined;
+    for (const char* a : c.args) joined += std::string(a) + " ";
+    EXPECT_FALSE(result.ok) << joined;
+    EXPECT_NE(result.error.find(c.errorPart), std::string::npos) << joined << "-> " << result.error;
+  }
+}
+
+TEST(Options, NullOrMissingArgumentsAreNotRead) {
+  const char* withNull[] = {"pinball", nullptr, "--headless"};
+  auto result = Host::parseOptions(3, withNull, true);
+  EXPECT_FALSE(result.ok);
+  const char* valueNull[] = {"pinball", "--frames", nullptr};
+  result = Host::parseOptions(3, valueNull, true);
+  EXPECT_FALSE(result.ok);
+  EXPECT_NE(result.error.find("needs a value"), std::string::npos);
+  EXPECT_TRUE(Host::parseOptions(0, nullptr, true).ok);
+  EXPECT_TRUE(Host::parseOptions(-1, withNull, true).ok);
+}
+
+class DisplayEnvironment : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+      const char* value = std::getenv(name);
+      saved_.push_back({name, value ? std::string(value) : std::string(), value != nullptr});
+      unsetenv(name);
+    }
+  }
+  void TearDown() override {
+    for (const auto& s : saved_) {
+      if (s.set) {
+        setenv(s.name, s.value.c_str(), 1);
+      } else {
+        unsetenv(s.name);
+      }
+    }
+  }
+  struct Saved {
+    const char* name;
+    std::string value;
+    bool set;
+  };
+  std::vector<Saved> saved_;
+};
+
+TEST_F(DisplayEnvironment, EitherVariableNamesADisplayButNotWhenEmpty) {
+  EXPECT_FALSE(Host::displayAvailable());
+  setenv("DISPLAY", "", 1);
+  EXPECT_FALSE(Host::displayAvailable());
+  setenv("DISPLAY", ":0", 1);
+  EXPECT_TRUE(Host::displayAvailable());
+  unsetenv("DISPLAY");
+  setenv("WAYLAND_DISPLAY", "wayland-0", 1);
+  EXPECT_TRUE(Host::displayAvailable());
+}
+
+}  // namespace
