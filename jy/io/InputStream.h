@@ -228,7 +228,8 @@ class InputStream {
 // source is never asked for bytes.
 class MemoryInputStream : public InputStream {
  public:
-  MemoryInputStream() = default;
+  // An empty block: reads find the end of the data at once.
+  MemoryInputStream() { setm_(nullptr, 0); }
   MemoryInputStream(const void* memory, std::int32_t size) { setm_(memory, size); }
 
   bool getSize(std::int64_t& size) override;
