@@ -133,6 +133,9 @@ std::int32_t InputStream::read_(void* destination, std::int32_t count) {
   while (remaining > 0) {
     chunk = chunkSize();
     if (chunk <= 0) break;
+    // The buffer is about to be overwritten: a window left from an earlier
+    // round would describe bytes that are no longer there.
+    emptyWindow();
     std::int32_t held = 0;
     while (held < chunk) {
       const std::int32_t n = lread(buffer + held, chunk - held, lastError);

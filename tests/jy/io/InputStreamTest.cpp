@@ -137,6 +137,21 @@ TEST(InputStream, ReadAcrossTheWindowEndKeepsTheRestBuffered) {
   EXPECT_EQ(s.asks, (std::vector<int>{16, 16}));
 }
 
+TEST(InputStream, ARunDryReadLeavesNoStaleWindow) {
+  // A buffer smaller than the request takes several refills; the last one
+  // comes up short. Seeking back must not find the earlier rounds' bytes.
+  const std::string data = pattern(10);
+  ScriptedSource s(data, 4);
+  s.allocateBuffer_(4);
+  char out[20];
+  ASSERT_EQ(s.read_(out, 20), 10);
+  EXPECT_EQ(std::string(out, 10), data);
+  ASSERT_TRUE(s.seekSet(7));
+  EXPECT_EQ(s.fread_u8(), static_cast<std::uint8_t>(data[7]));
+  EXPECT_EQ(s.fread_u16(), static_cast<std::uint16_t>(static_cast<std::uint8_t>(data[8]) |
+                                                      static_cast<std::uint8_t>(data[9]) << 8));
+}
+
 TEST(InputStream, LargeReadsGoStraightToTheDestinationInWholeGranules) {
   const std::string data = pattern(5000);
   ScriptedSource s(data);
