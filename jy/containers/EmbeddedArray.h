@@ -39,6 +39,11 @@ class EmbeddedFenceArray {
   static constexpr std::int32_t capacity = N;
 
   EmbeddedFenceArray() = default;
+  // For tables with static storage that must already be empty when the first
+  // static initialiser appends to them: zeroed storage makes the empty array a
+  // constant, so it is never constructed again after those appends.
+  struct ConstantInit {};
+  constexpr explicit EmbeddedFenceArray(ConstantInit) : storage{}, count(0) {}
   EmbeddedFenceArray(const EmbeddedFenceArray& other) { *this = other; }
   ~EmbeddedFenceArray() { Lifetime::destructArray(items(), count); }
 

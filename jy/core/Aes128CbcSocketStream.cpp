@@ -217,4 +217,16 @@ int Aes128CbcSocketStream::receive(const unsigned char*& message, int& length) {
   return receiveDone;
 }
 
+int Aes128CbcSocketStream::receive(StaticArray<unsigned char>& message) {
+  const unsigned char* payload = nullptr;
+  int length = 0;
+  const int result = receive(payload, length);
+  if (result == receiveDone) {
+    // The payload lies in our own receive buffer, which the caller may use in place.
+    message.items = const_cast<unsigned char*>(payload);
+    message.count = length;
+  }
+  return result;
+}
+
 }  // namespace Jy

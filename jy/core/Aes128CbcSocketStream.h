@@ -1,5 +1,6 @@
 #pragma once
 
+#include "jy/containers/StaticArray.h"
 #include "jy/core/Aes128.h"
 
 // Framed messages over a connected, non-blocking TCP socket. Each message is
@@ -46,6 +47,9 @@ class Aes128CbcSocketStream {
   // On receiveDone, message and length describe the payload inside the
   // receive buffer; they stay valid until the next receive.
   int receive(const unsigned char*& message, int& length);
+  // The same, the payload given as a view into the receive buffer; the view
+  // is left alone unless a message arrived.
+  int receive(StaticArray<unsigned char>& message);
 
   // Frees both buffers; the owner closes the socket itself.
   void destroy();

@@ -1,8 +1,8 @@
 #include "jy/core/System.h"
 
 #include "jy/core/Fatal.h"
+#include "jy/core/FileOutputStream.h"
 #include "jy/core/OutputStream.h"
-#include "jy/core/StandardOutputStream.h"
 #include "jy/core/Time.h"
 #include "jy/core/TypeInfo.h"
 
@@ -10,30 +10,24 @@ namespace Jy {
 
 pthread_t mainThread{};
 System system;
-constinit SystemHookList atStartHooks{};
-constinit SystemHookList atExitHooks{};
+constinit SystemHookList atStartHooks{SystemHookList::ConstantInit{}};
+constinit SystemHookList atExitHooks{SystemHookList::ConstantInit{}};
 
 // ---------------------------------------------------------------- arguments
 
-System::ArgumentList::~ArgumentList() { delete[] views_; }
-
 const PureString& System::ArgumentList::operator[](std::int32_t index) const {
-  if (index < 0 || index >= count_) JY_FATAL("argument index out of range");
+  if (index < 0 || index >= views_.count) JY_FATAL("argument index out of range");
   return views_[index];
 }
 
 void System::ArgumentList::resize(std::int32_t n) {
   if (n < 0) n = 0;
-  if (n != count_) {
-    delete[] views_;
-    views_ = n > 0 ? new PureString[static_cast<std::size_t>(n)] : nullptr;
-    count_ = n;
-  }
-  for (std::int32_t i = 0; i < count_; ++i) views_[i] = PureString();
+  // Same count: the storage stays and every view is reset to the null view.
+  views_.allocate(n);
 }
 
 void System::ArgumentList::set(std::int32_t index, const PureString& view) {
-  if (index < 0 || index >= count_) JY_FATAL("argument index out of range");
+  if (index < 0 || index >= views_.count) JY_FATAL("argument index out of range");
   views_[index] = view;
 }
 
@@ -98,9 +92,8 @@ const char* argument(int index) {
 namespace {
 
 void append(SystemHookList& list, void (*function)(void*), void* argument, std::int32_t priority) {
-  if (list.count >= SystemHookList::kCapacity) JY_FATAL("hook list full");
-  list.entries[list.count] = SystemHook{priority, function, argument};
-  ++list.count;
+  if (list.count >= SystemHookList::capacity) JY_FATAL("hook list full");
+  list.add(SystemHook{priority, function, argument});
 }
 
 }  // namespace

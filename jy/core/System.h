@@ -3,6 +3,8 @@
 #include <pthread.h>
 #include <cstdint>
 
+#include "jy/containers/Array.h"
+#include "jy/containers/EmbeddedArray.h"
 #include "jy/core/String.h"
 
 namespace Jy {
@@ -17,11 +19,10 @@ class System {
   class ArgumentList {
    public:
     ArgumentList() = default;
-    ~ArgumentList();
     ArgumentList(const ArgumentList&) = delete;
     ArgumentList& operator=(const ArgumentList&) = delete;
 
-    std::int32_t count() const { return count_; }
+    std::int32_t count() const { return views_.count; }
     // Views past the end are a broken precondition and stop the program.
     const PureString& operator[](std::int32_t index) const;
     // n views, each reset to the null view; storage is kept when n is unchanged.
@@ -29,8 +30,7 @@ class System {
     void set(std::int32_t index, const PureString& view);
 
    private:
-    PureString* views_ = nullptr;
-    std::int32_t count_ = 0;
+    Array<PureString> views_;
   };
 
   ArgumentList arguments;
@@ -59,13 +59,10 @@ struct SystemHook {
   void* argument;
 };
 
-struct SystemHookList {
-  static constexpr std::int32_t kCapacity = 128;
-  SystemHook entries[kCapacity];
-  std::int32_t count;
-};
+// 128 entries inline; `count` of them are used.
+using SystemHookList = EmbeddedFenceArray<SystemHook, 128>;
 
-// Zero-initialised before any static initialiser runs.
+// Constant-initialised (empty) before any static initialiser runs.
 extern SystemHookList atStartHooks;
 extern SystemHookList atExitHooks;
 

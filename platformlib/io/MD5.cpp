@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "jy/core/String.h"
+
 namespace PlatformLib {
 
 namespace {
@@ -107,6 +109,13 @@ void MD5::WriteHexText(const unsigned char* digest, char* text) {
     text[2 * i] = static_cast<char>(hi < 10 ? '0' + hi : 'A' + (hi - 10));
     text[2 * i + 1] = static_cast<char>(lo < 10 ? '0' + lo : 'A' + (lo - 10));
   }
+}
+
+MD5::operator Jy::String() const {
+  Jy::String text;
+  text.allocate(kHexTextLength);
+  GetHexText(text.writableData());
+  return text;
 }
 
 }  // namespace PlatformLib

@@ -3,6 +3,10 @@
 // MD5 (RFC 1321) of a byte range, kept for use as a 64-bit number or as
 // hexadecimal text: buffer hashes, system-id texts and configuration names.
 
+namespace Jy {
+class String;
+}
+
 namespace PlatformLib {
 
 class MD5 {
@@ -19,6 +23,9 @@ class MD5 {
   // The 16 digest bytes as 32 upper-case hexadecimal digits, high nibble
   // first, into text (no terminator).
   void GetHexText(char* text) const;
+
+  // The same digits as a new string of exactly 32 bytes.
+  operator Jy::String() const;  // NOLINT(google-explicit-constructor): used where text is expected
 
   const unsigned char* GetDigest() const { return mDigest; }
 

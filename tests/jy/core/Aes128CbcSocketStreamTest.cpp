@@ -188,6 +188,20 @@ TEST_F(SocketStreamTest, ReceivesOpenSslFrames) {
   EXPECT_EQ(receive(none), Stream::receiveWouldBlock);
 }
 
+TEST_F(SocketStreamTest, ReceiveIntoAViewOfTheBuffer) {
+  unsigned char marker = 0;
+  Jy::StaticArray<unsigned char> view(&marker, 1);
+  EXPECT_EQ(stream_.receive(view), Stream::receiveWouldBlock);
+  EXPECT_EQ(view.items, &marker);  // untouched without a message
+  EXPECT_EQ(view.count, 1);
+
+  const Bytes message = randomBytes(300, 77);
+  writePeer(peer.encrypt(plainFrame(message)));
+  ASSERT_EQ(stream_.receive(view), Stream::receiveDone);
+  EXPECT_EQ(Bytes(view.begin(), view.end()), message);
+  EXPECT_EQ(view.items, stream_.receiveBuffer + Stream::frameHeaderSize);  // in place, not copied
+}
+
 TEST_F(SocketStreamTest, FrameArrivingInPieces) {
   const Bytes message = randomBytes(70, 40);
   const Bytes wire = peer.encrypt(plainFrame(message));

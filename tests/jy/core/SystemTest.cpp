@@ -4,8 +4,8 @@
 #include <unistd.h>
 #include <string>
 
+#include "jy/core/FileOutputStream.h"
 #include "jy/core/OutputStream.h"
-#include "jy/core/StandardOutputStream.h"
 #include "tests/support/FatalCatcher.h"
 
 namespace {
@@ -94,20 +94,6 @@ TEST(System, StartUpBindsTheBufferedStandardStreams) {
   Jy::shutdownSystem();  // an unbound stream is skipped
 }
 
-TEST(StandardOutputStream, NeverFailsItsCaller) {
-  Jy::StandardOutputStream closed;
-  EXPECT_EQ(closed.writeRaw("x", 1), 0);
-  CapturedStandardOutput captured;
-  Jy::StandardOutputStream out;
-  out.connectToStandardOutput();
-  out.writeSafe("abc", 3);
-  EXPECT_EQ(out.writeRaw("de", 2), 2);
-  EXPECT_EQ(out.position(), 5);
-  EXPECT_EQ(captured.take(), "abcde");
-  out.close();
-  EXPECT_FALSE(out.isConnected());
-}
-
 // ---------------------------------------------------------------- hooks
 
 int calls = 0;
@@ -127,10 +113,10 @@ TEST(SystemHooks, AreRecordedInOrderAndNeverRun) {
   Jy::addAtExit(&countCall, &b, 200);
   Jy::addAtExit(&countCall, &c, 10000);
   ASSERT_EQ(Jy::atExitHooks.count, before + 3);
-  EXPECT_EQ(Jy::atExitHooks.entries[before].priority, 1000);
-  EXPECT_EQ(Jy::atExitHooks.entries[before + 1].priority, 200);
-  EXPECT_EQ(Jy::atExitHooks.entries[before + 2].priority, 10000);
-  EXPECT_EQ(Jy::atExitHooks.entries[before + 1].argument, &b);
+  EXPECT_EQ(Jy::atExitHooks[before].priority, 1000);
+  EXPECT_EQ(Jy::atExitHooks[before + 1].priority, 200);
+  EXPECT_EQ(Jy::atExitHooks[before + 2].priority, 10000);
+  EXPECT_EQ(Jy::atExitHooks[before + 1].argument, &b);
   char a0[] = "x";
   char* argv[] = {a0, nullptr};
   Jy::initializeSystem(1, argv);
@@ -142,7 +128,7 @@ TEST(SystemHooks, AreRecordedInOrderAndNeverRun) {
 TEST(SystemHooks, TheInternRepositoryRegisteredItsShutdown) {
   bool found = false;
   for (std::int32_t i = 0; i < Jy::atExitHooks.count; ++i) {
-    found = found || Jy::atExitHooks.entries[i].priority == 10000;
+    found = found || Jy::atExitHooks[i].priority == 10000;
   }
   EXPECT_TRUE(found);
 }
@@ -157,8 +143,7 @@ TEST(SystemHooks, WrappersCallTheMembers) {
 
 TEST(SystemHooks, AFullListStopsInsteadOfOverflowing) {
   const std::int32_t before = Jy::atStartHooks.count;
-  for (std::int32_t i = before; i < Jy::SystemHookList::kCapacity; ++i)
-    Jy::addAtStart(&countCall, nullptr, i);
+  for (std::int32_t i = before; i < Jy::SystemHookList::capacity; ++i) Jy::addAtStart(&countCall, nullptr, i);
   EXPECT_EQ(Jy::atStartHooks.count, 128);
   EXPECT_FATAL(Jy::addAtStart(&countCall, nullptr, 0));
   EXPECT_EQ(Jy::atStartHooks.count, 128);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "jy/core/String.h"
 #include "platformlib/io/MD5.h"
 
 namespace {
@@ -70,6 +71,15 @@ TEST(MD5, TextDigitsAndNibbleOrder) {
   char text[32];
   PlatformLib::MD5::WriteHexText(digest, text);
   EXPECT_EQ(std::string(text, 32), "000FA09BFF123456789ABCDEF001C35D");
+}
+
+TEST(MD5, AsEngineStringHoldsExactlyTheHexDigits) {
+  PlatformLib::MD5 md5;
+  md5.CalcDigest("abc", 3);
+  const Jy::String text = md5;
+  EXPECT_EQ(text.length, 32);
+  EXPECT_EQ(text, "900150983CD24FB0D6963F7D28E17F72");
+  EXPECT_EQ(std::string(text.data, 32), textOf(md5));
 }
 
 TEST(MD5, StateWordsPrecedeTheDigest) {
