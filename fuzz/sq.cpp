@@ -76,6 +76,7 @@ void addFunction(HSQUIRRELVM v, const char* name, SQFUNCTION f, const char* mask
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Native native;
+  bool finished = false;
   JyFuzz::guard([&] {
     native = Native{};
     HSQUIRRELVM v = sq_open(64);
@@ -110,6 +111,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (sq_gettop(v) != top) __builtin_trap();
     sq_close(v);
+    finished = true;
   });
+  // No text may reach the fatal stop: that is kept for broken native code.
+  if (!finished) __builtin_trap();
   return 0;
 }

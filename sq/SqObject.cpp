@@ -25,14 +25,17 @@ void release(SQRefCounted* o) {
     tPending.push_back(o);
     return;
   }
-  tDestroying = true;
+  // Reset the flag even if a release hook unwinds through here.
+  struct Destroying {
+    Destroying() { tDestroying = true; }
+    ~Destroying() { tDestroying = false; }
+  } destroying;
   delete o;
   while (!tPending.empty()) {
     SQRefCounted* next = tPending.back();
     tPending.pop_back();
     delete next;
   }
-  tDestroying = false;
 }
 
 void Chain::finalizeAll() {

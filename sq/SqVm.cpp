@@ -585,7 +585,11 @@ bool SQVM::run(size_t entryFrame, SQInteger entryBase, SQObjectPtr& result, bool
     base = _frames[fi].base;
   };
   auto top = [&]() -> SQObjectPtr& { return at(_top - 1); };
-  auto push_ = [&](SQObjectPtr&& o) { at(_top++) = std::move(o); };
+  // The compiler sized every frame; these checks only guard that promise.
+  auto push_ = [&](SQObjectPtr&& o) {
+    if (_top >= static_cast<SQInteger>(_stack.size())) JY_FATAL("script frame larger than compiled");
+    at(_top++) = std::move(o);
+  };
   auto pop_ = [&](SQInteger n) {
     for (SQInteger i = 0; i < n; ++i) at(--_top).null();
   };
@@ -599,6 +603,7 @@ bool SQVM::run(size_t entryFrame, SQInteger entryBase, SQObjectPtr& result, bool
       }
       --_stepBudget;
     }
+    if (static_cast<size_t>(_frames[fi].ip) >= fp->_code.size()) JY_FATAL("script code ran past its end");
     const Sq::Instr in = code[_frames[fi].ip++];
     switch (in.op) {
       case Op::LoadNull: push_(SQObjectPtr()); break;
@@ -725,6 +730,15 @@ bool SQVM::run(size_t entryFrame, SQInteger entryBase, SQObjectPtr& result, bool
       case Op::Mul:
       case Op::Div:
       case Op::Mod: {
+        SQObjectPtr& a = at(_top - 2);
+        const SQObjectPtr& b = at(_top - 1);
+        if (a._type == OT_INTEGER && b._type == OT_INTEGER && (in.op == Op::Add || in.op == Op::Sub)) {
+          // The common case without temporaries: wrap around like arith().
+          const uint64_t x = static_cast<uint64_t>(a._unVal.nInteger), y = static_cast<uint64_t>(b._unVal.nInteger);
+          a._unVal.nInteger = static_cast<SQInteger>(in.op == Op::Add ? x + y : x - y);
+          --_top;
+          break;
+        }
         SQObjectPtr r;
         if (!arith(in.op, at(_top - 2), at(_top - 1), r)) goto error;
         pop_(1);
@@ -771,6 +785,16 @@ bool SQVM::run(size_t entryFrame, SQInteger entryBase, SQObjectPtr& result, bool
       case Op::Gt:
       case Op::Ge:
       case Op::Cmp3: {
+        SQObjectPtr& a = at(_top - 2);
+        const SQObjectPtr& b = at(_top - 1);
+        if (a._type == OT_INTEGER && b._type == OT_INTEGER && in.op != Op::Cmp3) {
+          const SQInteger x = a._unVal.nInteger, y = b._unVal.nInteger;
+          bool r = in.op == Op::Lt ? x < y : in.op == Op::Le ? x <= y : in.op == Op::Gt ? x > y : x >= y;
+          a._type = OT_BOOL;
+          a._unVal.nInteger = r ? 1 : 0;
+          --_top;
+          break;
+        }
         SQObjectPtr r;
         if (!compare(in.op, at(_top - 2), at(_top - 1), r)) goto error;
         pop_(1);

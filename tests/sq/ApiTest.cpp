@@ -515,3 +515,78 @@ TEST(ApiOpenTest, StackSizeIsClampedAndVmsAreIndependent) {
 }
 
 }  // namespace
+
+namespace {
+
+SQInteger nativeConstructor(HSQUIRRELVM v) {
+  // this is the new instance; store the argument in its field.
+  sq_pushstring(v, "stored", -1);
+  sq_push(v, 2);
+  return SQ_SUCCEEDED(sq_set(v, 1)) ? 0 : SQ_ERROR;
+}
+
+TEST_F(ApiTest, NativeConstructorRunsOnTheNewInstance) {
+  sq_pushroottable(v);
+  sq_pushstring(v, "C", -1);
+  sq_newclass(v, SQFalse);
+  sq_pushstring(v, "stored", -1);
+  sq_pushnull(v);
+  sq_newslot(v, -3, SQFalse);
+  sq_pushstring(v, "constructor", -1);
+  sq_newclosure(v, nativeConstructor, 0);
+  sq_newslot(v, -3, SQFalse);
+  sq_newslot(v, -3, SQFalse);
+  sq_pop(v, 1);
+  EXPECT_EQ(eval("local c = C(\"x\"); return c.stored + typeof c"), "xinstance");
+}
+
+TEST_F(ApiTest, CallingAClassFromNativeCodeMakesAnInstance) {
+  eval("class P { n = 0; constructor(a) { n = a * 2 } }");
+  sq_pushroottable(v);
+  sq_pushstring(v, "P", -1);
+  ASSERT_EQ(sq_get(v, -2), SQ_OK);
+  sq_pushroottable(v);
+  sq_pushinteger(v, 21);
+  ASSERT_EQ(sq_call(v, 2, SQTrue, SQTrue), SQ_OK);
+  EXPECT_EQ(sq_gettype(v, -1), OT_INSTANCE);
+  sq_pushstring(v, "n", -1);
+  ASSERT_EQ(sq_get(v, -2), SQ_OK);
+  SQInteger n = 0;
+  sq_getinteger(v, -1, &n);
+  EXPECT_EQ(n, 42);
+  sq_settop(v, 0);
+}
+
+TEST_F(ApiTest, ScriptClosureInfoAndCallWithThis) {
+  compile("return function(a, b) { return this.k + a + b }");
+  sq_pushroottable(v);
+  ASSERT_EQ(sq_call(v, 1, SQTrue, SQTrue), SQ_OK);
+  SQUnsignedInteger np = 0;
+  ASSERT_EQ(sq_getclosureinfo(v, -1, &np, nullptr), SQ_OK);
+  EXPECT_EQ(np, 3u);  // this, a, b
+  sq_newtable(v);
+  sq_pushstring(v, "k", -1);
+  sq_pushinteger(v, 100);
+  sq_newslot(v, -3, SQFalse);
+  sq_pushinteger(v, 20);
+  sq_pushinteger(v, 3);
+  ASSERT_EQ(sq_call(v, 3, SQTrue, SQTrue), SQ_OK);
+  SQInteger r = 0;
+  sq_getinteger(v, -1, &r);
+  EXPECT_EQ(r, 123);
+  sq_settop(v, 0);
+}
+
+TEST_F(ApiTest, CompiledBufferTakesThisAndIgnoresExtraArguments) {
+  compile("return this");
+  sq_pushinteger(v, 5);
+  sq_pushinteger(v, 6);
+  ASSERT_EQ(sq_call(v, 2, SQTrue, SQTrue), SQ_OK);
+  EXPECT_EQ(text(-1), "5");
+  sq_pop(v, 1);
+  EXPECT_EQ(sq_call(v, 0, SQTrue, SQFalse), SQ_ERROR);  // not even "this"
+  EXPECT_EQ(lastError(), "wrong number of parameters");
+  sq_settop(v, 0);
+}
+
+}  // namespace

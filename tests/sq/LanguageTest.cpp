@@ -165,6 +165,7 @@ const Case kFunctions[] = {
     {"local t = { n = 2, function twice() { return n * 2 } }; return t.twice()", "4"},
     {"local t = { n = 3, function get() { local f = function() { return n }; return f() } }; return t.get()", "3"},
     {"return (function(a) { return a + 1 })(1)", "2"},
+    {"function mk(x) { return function() { x += 1; return x } } local f = mk(4); f(); return f()", "6"},
     {"return typeof function() {}", "function"},
 };
 
