@@ -100,8 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     sq_pop(v, 1);
 
     const SQInteger top = sq_gettop(v);
-    if (SQ_SUCCEEDED(sq_compilebuffer(v, reinterpret_cast<const char*>(data), static_cast<SQInteger>(size), "fuzz",
-                                      SQTrue))) {
+    if (SQ_SUCCEEDED(sq_compilebuffer(v, reinterpret_cast<const char*>(data), static_cast<SQInteger>(size),
+                                      "fuzz", SQTrue))) {
       sq_pushroottable(v);
       if (SQ_SUCCEEDED(sq_call(v, 1, SQTrue, SQTrue))) {
         sq_tostring(v, -1);

@@ -51,32 +51,52 @@ bool knownType(SQObjectType t) {
     case OT_FUNCPROTO:
     case OT_CLASS:
     case OT_INSTANCE:
-    case OT_OUTER: return true;
-    default: return false;
+    case OT_OUTER:
+      return true;
+    default:
+      return false;
   }
 }
 
 // Type mask letters of sq_setparamscheck.
 SQInteger maskOf(char c) {
   switch (c) {
-    case 'o': return _RT_NULL;
-    case 'i': return _RT_INTEGER;
-    case 'f': return _RT_FLOAT;
-    case 'n': return _RT_INTEGER | _RT_FLOAT;
-    case 's': return _RT_STRING;
-    case 't': return _RT_TABLE;
-    case 'a': return _RT_ARRAY;
-    case 'u': return _RT_USERDATA;
-    case 'c': return _RT_CLOSURE | _RT_NATIVECLOSURE;
-    case 'b': return _RT_BOOL;
-    case 'g': return _RT_GENERATOR;
-    case 'p': return _RT_USERPOINTER;
-    case 'v': return _RT_THREAD;
-    case 'x': return _RT_INSTANCE;
-    case 'y': return _RT_CLASS;
-    case 'r': return _RT_WEAKREF;
-    case '.': return -1;
-    default: return 0;
+    case 'o':
+      return _RT_NULL;
+    case 'i':
+      return _RT_INTEGER;
+    case 'f':
+      return _RT_FLOAT;
+    case 'n':
+      return _RT_INTEGER | _RT_FLOAT;
+    case 's':
+      return _RT_STRING;
+    case 't':
+      return _RT_TABLE;
+    case 'a':
+      return _RT_ARRAY;
+    case 'u':
+      return _RT_USERDATA;
+    case 'c':
+      return _RT_CLOSURE | _RT_NATIVECLOSURE;
+    case 'b':
+      return _RT_BOOL;
+    case 'g':
+      return _RT_GENERATOR;
+    case 'p':
+      return _RT_USERPOINTER;
+    case 'v':
+      return _RT_THREAD;
+    case 'x':
+      return _RT_INSTANCE;
+    case 'y':
+      return _RT_CLASS;
+    case 'r':
+      return _RT_WEAKREF;
+    case '.':
+      return -1;
+    default:
+      return 0;
   }
 }
 
@@ -116,7 +136,8 @@ SQRESULT sq_compilebuffer(HSQUIRRELVM v, const SQChar* s, SQInteger size, const 
   if (proto._type != OT_FUNCPROTO) {
     v->raise(error.message);
     if (raiseerror && v->_compilererrorhandler) {
-      v->_compilererrorhandler(v, error.message.c_str(), sourcename ? sourcename : "", error.line, error.column);
+      v->_compilererrorhandler(v, error.message.c_str(), sourcename ? sourcename : "", error.line,
+                               error.column);
     }
     return SQ_ERROR;
   }
@@ -231,7 +252,8 @@ SQRESULT sq_setnativeclosurename(HSQUIRRELVM v, SQInteger idx, const SQChar* nam
   return SQ_OK;
 }
 
-SQRESULT sq_getclosureinfo(HSQUIRRELVM v, SQInteger idx, SQUnsignedInteger* nparams, SQUnsignedInteger* nfreevars) {
+SQRESULT sq_getclosureinfo(HSQUIRRELVM v, SQInteger idx, SQUnsignedInteger* nparams,
+                           SQUnsignedInteger* nfreevars) {
   SQObjectPtr* o = slot(v, idx);
   if (!o) return fail(v, "invalid stack index");
   SQUnsignedInteger np = 0, nf = 0;
@@ -273,10 +295,14 @@ SQInteger sq_getsize(HSQUIRRELVM v, SQInteger idx) {
   SQObjectPtr* o = slot(v, idx);
   if (!o) return fail(v, "invalid stack index");
   switch (o->_type) {
-    case OT_STRING: return as<SQString>(*o)->_len;
-    case OT_TABLE: return as<SQTable>(*o)->size();
-    case OT_USERDATA: return static_cast<SQInteger>(as<SQUserData>(*o)->_size);
-    default: return fail(v, "the object has no size");
+    case OT_STRING:
+      return as<SQString>(*o)->_len;
+    case OT_TABLE:
+      return as<SQTable>(*o)->size();
+    case OT_USERDATA:
+      return static_cast<SQInteger>(as<SQUserData>(*o)->_size);
+    default:
+      return fail(v, "the object has no size");
   }
 }
 
@@ -340,24 +366,32 @@ SQRESULT sq_getuserdata(HSQUIRRELVM v, SQInteger idx, SQUserPointer* p, SQUserPo
 SQRESULT sq_settypetag(HSQUIRRELVM v, SQInteger idx, SQUserPointer typetag) {
   SQObjectPtr* o = slot(v, idx);
   if (!o) return fail(v, "invalid stack index");
-  if (o->_type == OT_USERDATA) as<SQUserData>(*o)->_typetag = typetag;
-  else if (o->_type == OT_CLASS) as<SQClass>(*o)->_typetag = typetag;
-  else return fail(v, "invalid object type");
+  if (o->_type == OT_USERDATA)
+    as<SQUserData>(*o)->_typetag = typetag;
+  else if (o->_type == OT_CLASS)
+    as<SQClass>(*o)->_typetag = typetag;
+  else
+    return fail(v, "invalid object type");
   return SQ_OK;
 }
 
 SQRESULT sq_getobjtypetag(const HSQOBJECT* o, SQUserPointer* typetag) {
   if (!o || !typetag) return SQ_ERROR;
   switch (o->_type) {
-    case OT_USERDATA: *typetag = as<SQUserData>(*o)->_typetag; return SQ_OK;
-    case OT_CLASS: *typetag = as<SQClass>(*o)->_typetag; return SQ_OK;
+    case OT_USERDATA:
+      *typetag = as<SQUserData>(*o)->_typetag;
+      return SQ_OK;
+    case OT_CLASS:
+      *typetag = as<SQClass>(*o)->_typetag;
+      return SQ_OK;
     case OT_INSTANCE: {
       const SQInstance* inst = as<SQInstance>(*o);
       if (inst->_class._type != OT_CLASS) return SQ_ERROR;
       *typetag = inst->cls()->_typetag;
       return SQ_OK;
     }
-    default: return SQ_ERROR;
+    default:
+      return SQ_ERROR;
   }
 }
 
@@ -370,8 +404,10 @@ SQRESULT sq_gettypetag(HSQUIRRELVM v, SQInteger idx, SQUserPointer* typetag) {
 
 void sq_setreleasehook(HSQUIRRELVM v, SQInteger idx, SQRELEASEHOOK hook) {
   SQObjectPtr& o = slotOrStop(v, idx);
-  if (o._type == OT_USERDATA) as<SQUserData>(o)->_hook = hook;
-  else if (o._type == OT_INSTANCE) as<SQInstance>(o)->_hook = hook;
+  if (o._type == OT_USERDATA)
+    as<SQUserData>(o)->_hook = hook;
+  else if (o._type == OT_INSTANCE)
+    as<SQInstance>(o)->_hook = hook;
 }
 
 SQRESULT sq_newclass(HSQUIRRELVM v, SQBool hasbase) {
@@ -516,8 +552,10 @@ void sq_reseterror(HSQUIRRELVM v) { checked(v)->_lasterror.null(); }
 
 SQRESULT sq_throwerror(HSQUIRRELVM v, const SQChar* err) {
   checked(v);
-  if (err) v->_lasterror = Sq::makeString(err);
-  else v->_lasterror.null();
+  if (err)
+    v->_lasterror = Sq::makeString(err);
+  else
+    v->_lasterror.null();
   return SQ_ERROR;
 }
 

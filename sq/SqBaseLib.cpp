@@ -71,8 +71,10 @@ bool textToNumber(std::string_view s, SQObjectPtr& out) {
   bool overflow = false;
   while (j < rest.size() && rest[j] >= '0' && rest[j] <= '9') {
     uint64_t d = static_cast<uint64_t>(rest[j] - '0');
-    if (value > (UINT64_MAX - d) / 10) overflow = true;
-    else value = value * 10 + d;
+    if (value > (UINT64_MAX - d) / 10)
+      overflow = true;
+    else
+      value = value * 10 + d;
     ++j;
     ++digits;
   }
@@ -82,7 +84,8 @@ bool textToNumber(std::string_view s, SQObjectPtr& out) {
   if (negative) {
     result = (overflow || value > uint64_t{1} << 63) ? INT64_MIN : static_cast<SQInteger>(0 - value);
   } else {
-    result = (overflow || value > static_cast<uint64_t>(INT64_MAX)) ? INT64_MAX : static_cast<SQInteger>(value);
+    result =
+        (overflow || value > static_cast<uint64_t>(INT64_MAX)) ? INT64_MAX : static_cast<SQInteger>(value);
   }
   out = SQObjectPtr::integer(result);
   return true;
@@ -92,15 +95,18 @@ SQInteger default_tointeger(HSQUIRRELVM v) {
   const SQObjectPtr& self = arg(v, 1);
   switch (self._type) {
     case OT_INTEGER:
-    case OT_FLOAT: return pushResult(v, SQObjectPtr::integer(toInteger(self)));
-    case OT_BOOL: return pushResult(v, SQObjectPtr::integer(self._unVal.nInteger ? 1 : 0));
+    case OT_FLOAT:
+      return pushResult(v, SQObjectPtr::integer(toInteger(self)));
+    case OT_BOOL:
+      return pushResult(v, SQObjectPtr::integer(self._unVal.nInteger ? 1 : 0));
     case OT_STRING: {
       SQObjectPtr n;
       v->charge(as<SQString>(self)->_len / 256);
       if (!textToNumber(as<SQString>(self)->view(), n)) return sq_throwerror(v, "cannot convert the string");
       return pushResult(v, SQObjectPtr::integer(toInteger(n)));
     }
-    default: return sq_throwerror(v, "cannot convert");
+    default:
+      return sq_throwerror(v, "cannot convert");
   }
 }
 
@@ -108,15 +114,18 @@ SQInteger default_tofloat(HSQUIRRELVM v) {
   const SQObjectPtr& self = arg(v, 1);
   switch (self._type) {
     case OT_INTEGER:
-    case OT_FLOAT: return pushResult(v, SQObjectPtr::real(toFloat(self)));
-    case OT_BOOL: return pushResult(v, SQObjectPtr::real(self._unVal.nInteger ? 1.0f : 0.0f));
+    case OT_FLOAT:
+      return pushResult(v, SQObjectPtr::real(toFloat(self)));
+    case OT_BOOL:
+      return pushResult(v, SQObjectPtr::real(self._unVal.nInteger ? 1.0f : 0.0f));
     case OT_STRING: {
       SQObjectPtr n;
       v->charge(as<SQString>(self)->_len / 256);
       if (!textToNumber(as<SQString>(self)->view(), n)) return sq_throwerror(v, "cannot convert the string");
       return pushResult(v, SQObjectPtr::real(toFloat(n)));
     }
-    default: return sq_throwerror(v, "cannot convert");
+    default:
+      return sq_throwerror(v, "cannot convert");
   }
 }
 
@@ -131,7 +140,9 @@ SQInteger number_tochar(HSQUIRRELVM v) {
   return pushResult(v, makeString(std::string_view(&c, 1)));
 }
 
-SQInteger string_len(HSQUIRRELVM v) { return pushResult(v, SQObjectPtr::integer(as<SQString>(arg(v, 1))->_len)); }
+SQInteger string_len(HSQUIRRELVM v) {
+  return pushResult(v, SQObjectPtr::integer(as<SQString>(arg(v, 1))->_len));
+}
 
 // Resolves a slice bound: negative counts from the end.
 bool sliceBound(SQInteger len, SQInteger& i) {
@@ -147,7 +158,8 @@ SQInteger string_slice(HSQUIRRELVM v) {
     return sq_throwerror(v, "slice out of range");
   }
   v->charge((end - start) / 256);
-  return pushResult(v, makeString(s->view().substr(static_cast<size_t>(start), static_cast<size_t>(end - start))));
+  return pushResult(
+      v, makeString(s->view().substr(static_cast<size_t>(start), static_cast<size_t>(end - start))));
 }
 
 SQInteger string_find(HSQUIRRELVM v) {
@@ -173,7 +185,9 @@ SQInteger string_case(HSQUIRRELVM v) {
   return pushResult(v, makeString(text));
 }
 
-SQInteger table_len(HSQUIRRELVM v) { return pushResult(v, SQObjectPtr::integer(as<SQTable>(arg(v, 1))->size())); }
+SQInteger table_len(HSQUIRRELVM v) {
+  return pushResult(v, SQObjectPtr::integer(as<SQTable>(arg(v, 1))->size()));
+}
 
 SQInteger table_rawget(HSQUIRRELVM v) {
   SQObjectPtr out;
@@ -222,10 +236,8 @@ void registerIn(HSQUIRRELVM v, const SQObjectPtr& table, const Entry* entries, s
 }
 
 constexpr Entry kRoot[] = {
-    {"print", base_print, 2, ".."},
-    {"error", base_error, 2, ".."},
-    {"type", base_type, 2, ".."},
-    {"getroottable", base_getroottable, 1, "."},
+    {"print", base_print, 2, ".."},   {"error", base_error, 2, ".."},
+    {"type", base_type, 2, ".."},     {"getroottable", base_getroottable, 1, "."},
     {"assert", base_assert, 2, ".."},
 };
 

@@ -32,9 +32,12 @@ bool SQClass::getMember(const SQObjectPtr& key, SQObjectPtr& out) const {
 
 void SQClass::noteSpecial(const SQObjectPtr& key, const SQObjectPtr& value) {
   SQObjectPtr fn = isFunction(value) ? value : SQObjectPtr();
-  if (keyIs(key, "_get")) _metaGet = fn;
-  else if (keyIs(key, "_set")) _metaSet = fn;
-  else if (keyIs(key, "constructor")) _constructor = fn;
+  if (keyIs(key, "_get"))
+    _metaGet = fn;
+  else if (keyIs(key, "_set"))
+    _metaSet = fn;
+  else if (keyIs(key, "constructor"))
+    _constructor = fn;
 }
 
 bool SQClass::newSlot(const SQObjectPtr& key, const SQObjectPtr& value, bool isStatic) {
@@ -43,8 +46,10 @@ bool SQClass::newSlot(const SQObjectPtr& key, const SQObjectPtr& value, bool isS
   auto it = _members.find(key);
   if (it != _members.end()) {
     Member& m = it->second;
-    if (m.field) _defaults[m.index] = value;
-    else _methods[m.index] = value;
+    if (m.field)
+      _defaults[m.index] = value;
+    else
+      _methods[m.index] = value;
     return true;
   }
   if (isStatic || isFunction(value)) {
@@ -61,8 +66,10 @@ bool SQClass::setMember(const SQObjectPtr& key, const SQObjectPtr& value) {
   const Member* m = findMember(key);
   if (!m) return false;
   noteSpecial(key, value);
-  if (m->field) _defaults[m->index] = value;
-  else _methods[m->index] = value;
+  if (m->field)
+    _defaults[m->index] = value;
+  else
+    _methods[m->index] = value;
   return true;
 }
 

@@ -69,8 +69,10 @@ int stackEffect(Op op, int32_t a, uint8_t b) {
     case Op::IncOuter:
     case Op::IncEnv:
     case Op::NewTable:
-    case Op::Closure: return 1;
-    case Op::Dup2: return 2;
+    case Op::Closure:
+      return 1;
+    case Op::Dup2:
+      return 2;
     case Op::StoreLocal:
     case Op::SetOuter:
     case Op::SetEnv:
@@ -80,15 +82,20 @@ int stackEffect(Op op, int32_t a, uint8_t b) {
     case Op::BitNot:
     case Op::TypeOf:
     case Op::Jmp:
-    case Op::ReturnNull: return 0;
-    case Op::NewClass: return b ? 0 : 1;
+    case Op::ReturnNull:
+      return 0;
+    case Op::NewClass:
+      return b ? 0 : 1;
     case Op::Set:
     case Op::NewSlot:
-    case Op::NewMember: return -2;
+    case Op::NewMember:
+      return -2;
     case Op::Call:
     case Op::PopN:
-    case Op::ClosePop: return -a;
-    default: return -1;  // binary operators, Get, Delete, IncMember, Pop, Jz, AndJ, OrJ, Return
+    case Op::ClosePop:
+      return -a;
+    default:
+      return -1;  // binary operators, Get, Delete, IncMember, Pop, Jz, AndJ, OrJ, Return
   }
 }
 
@@ -180,9 +187,7 @@ class Compiler {
 
   size_t here() const { return _fs->proto->_code.size(); }
 
-  void patch(size_t jump) {
-    _fs->proto->_code[jump].a = static_cast<int32_t>(here() - (jump + 1));
-  }
+  void patch(size_t jump) { _fs->proto->_code[jump].a = static_cast<int32_t>(here() - (jump + 1)); }
 
   void jumpTo(size_t target) {
     size_t j = emit(Op::Jmp);
@@ -205,17 +210,28 @@ class Compiler {
   }
 
   void loadInteger(SQInteger v) {
-    if (v >= INT32_MIN && v <= INT32_MAX) emit(Op::LoadInt, static_cast<int32_t>(v));
-    else emit(Op::LoadConst, constant(SQObjectPtr::integer(v)));
+    if (v >= INT32_MIN && v <= INT32_MAX)
+      emit(Op::LoadInt, static_cast<int32_t>(v));
+    else
+      emit(Op::LoadConst, constant(SQObjectPtr::integer(v)));
   }
 
   void discharge(Exp& e) {
     switch (e.kind) {
-      case EK::Value: break;
-      case EK::Local: emit(Op::LoadLocal, e.index); break;
-      case EK::Outer: emit(Op::GetOuter, e.index); break;
-      case EK::Member: emit(Op::Get); break;
-      case EK::Env: emit(Op::GetEnv, e.index); break;
+      case EK::Value:
+        break;
+      case EK::Local:
+        emit(Op::LoadLocal, e.index);
+        break;
+      case EK::Outer:
+        emit(Op::GetOuter, e.index);
+        break;
+      case EK::Member:
+        emit(Op::Get);
+        break;
+      case EK::Env:
+        emit(Op::GetEnv, e.index);
+        break;
     }
     e.kind = EK::Value;
   }
@@ -243,9 +259,7 @@ class Compiler {
     return true;
   }
 
-  void declareLocal(const std::string& name) {
-    _fs->locals.push_back(LocalVar{name, _fs->depth - 1, false});
-  }
+  void declareLocal(const std::string& name) { _fs->locals.push_back(LocalVar{name, _fs->depth - 1, false}); }
 
   static int32_t findLocal(const FuncState* f, const std::string& name) {
     for (size_t i = f->locals.size(); i-- > 0;) {
@@ -306,7 +320,8 @@ class Compiler {
     Nest nest(*this);
     if (!nest.ok()) return false;
     switch (_tok) {
-      case ';': return advance();
+      case ';':
+        return advance();
       case '{': {
         if (!advance()) return false;
         Scope s = beginScope();
@@ -317,10 +332,14 @@ class Compiler {
         endScope(s);
         return advance();
       }
-      case TK_IF: return ifStatement();
-      case TK_WHILE: return whileStatement();
-      case TK_DO: return doWhileStatement();
-      case TK_FOR: return forStatement();
+      case TK_IF:
+        return ifStatement();
+      case TK_WHILE:
+        return whileStatement();
+      case TK_DO:
+        return doWhileStatement();
+      case TK_FOR:
+        return forStatement();
       case TK_RETURN: {
         if (!advance()) return false;
         if (!endOfStatement()) {
@@ -343,9 +362,12 @@ class Compiler {
         (isBreak ? _fs->loops.back().breaks : _fs->loops.back().continues).push_back(j);
         return optionalSemicolon();
       }
-      case TK_LOCAL: return localStatement();
-      case TK_FUNCTION: return functionStatement();
-      case TK_CLASS: return classStatement();
+      case TK_LOCAL:
+        return localStatement();
+      case TK_FUNCTION:
+        return functionStatement();
+      case TK_CLASS:
+        return classStatement();
       case TK_FOREACH:
       case TK_SWITCH:
       case TK_TRY:
@@ -356,7 +378,8 @@ class Compiler {
       case TK_YIELD:
       case TK_RESUME:
       case TK_CASE:
-      case TK_DEFAULT: return fail("'" + tokenText(_tok) + "' is not supported");
+      case TK_DEFAULT:
+        return fail("'" + tokenText(_tok) + "' is not supported");
       default:
         if (!expressionList()) return false;
         return optionalSemicolon();
@@ -469,7 +492,8 @@ class Compiler {
     if (!expect(')')) return false;
     SQFunctionProto* p = _fs->proto;
     std::vector<Instr> stepCode(p->_code.begin() + static_cast<std::ptrdiff_t>(stepStart), p->_code.end());
-    std::vector<int32_t> stepLines(p->_lines.begin() + static_cast<std::ptrdiff_t>(stepStart), p->_lines.end());
+    std::vector<int32_t> stepLines(p->_lines.begin() + static_cast<std::ptrdiff_t>(stepStart),
+                                   p->_lines.end());
     p->_code.resize(stepStart);
     p->_lines.resize(stepStart);
 
@@ -634,8 +658,10 @@ class Compiler {
         if (!expect('=')) return false;
         return expressionValue();
       }
-      case TK_EOF: return fail("expected '}'");
-      default: break;
+      case TK_EOF:
+        return fail("expected '}'");
+      default:
+        break;
     }
     return fail("expected a member declaration");
   }
@@ -673,7 +699,8 @@ class Compiler {
       case TK_MINUSEQ:
       case TK_MULEQ:
       case TK_DIVEQ:
-      case TK_MODEQ: return assignment(e);
+      case TK_MODEQ:
+        return assignment(e);
       case '?': {
         discharge(e);
         if (!advance()) return false;
@@ -688,17 +715,23 @@ class Compiler {
         e.kind = EK::Value;
         return true;
       }
-      default: return true;
+      default:
+        return true;
     }
   }
 
   static Op compoundOp(int tok) {
     switch (tok) {
-      case TK_PLUSEQ: return Op::Add;
-      case TK_MINUSEQ: return Op::Sub;
-      case TK_MULEQ: return Op::Mul;
-      case TK_DIVEQ: return Op::Div;
-      default: return Op::Mod;
+      case TK_PLUSEQ:
+        return Op::Add;
+      case TK_MINUSEQ:
+        return Op::Sub;
+      case TK_MULEQ:
+        return Op::Mul;
+      case TK_DIVEQ:
+        return Op::Div;
+      default:
+        return Op::Mod;
     }
   }
 
@@ -747,7 +780,8 @@ class Compiler {
           emit(Op::SetEnv, e.index);
         }
         break;
-      case EK::Value: break;
+      case EK::Value:
+        break;
     }
     e.kind = EK::Value;
     return true;
@@ -755,54 +789,85 @@ class Compiler {
 
   static int precedence(int tok) {
     switch (tok) {
-      case TK_OR: return 1;
-      case TK_AND: return 2;
-      case '|': return 3;
-      case '^': return 4;
-      case '&': return 5;
+      case TK_OR:
+        return 1;
+      case TK_AND:
+        return 2;
+      case '|':
+        return 3;
+      case '^':
+        return 4;
+      case '&':
+        return 5;
       case TK_EQ:
       case TK_NE:
-      case TK_3WAYSCMP: return 6;
+      case TK_3WAYSCMP:
+        return 6;
       case '<':
       case '>':
       case TK_LE:
       case TK_GE:
       case TK_INSTANCEOF:
-      case TK_IN: return 7;
+      case TK_IN:
+        return 7;
       case TK_SHIFTL:
       case TK_SHIFTR:
-      case TK_USHIFTR: return 8;
+      case TK_USHIFTR:
+        return 8;
       case '+':
-      case '-': return 9;
+      case '-':
+        return 9;
       case '*':
       case '/':
-      case '%': return 10;
-      default: return 0;
+      case '%':
+        return 10;
+      default:
+        return 0;
     }
   }
 
   static Op binaryOp(int tok) {
     switch (tok) {
-      case '|': return Op::BitOr;
-      case '^': return Op::BitXor;
-      case '&': return Op::BitAnd;
-      case TK_EQ: return Op::Eq;
-      case TK_NE: return Op::Ne;
-      case TK_3WAYSCMP: return Op::Cmp3;
-      case '<': return Op::Lt;
-      case '>': return Op::Gt;
-      case TK_LE: return Op::Le;
-      case TK_GE: return Op::Ge;
-      case TK_INSTANCEOF: return Op::InstanceOf;
-      case TK_IN: return Op::In;
-      case TK_SHIFTL: return Op::Shl;
-      case TK_SHIFTR: return Op::Shr;
-      case TK_USHIFTR: return Op::UShr;
-      case '+': return Op::Add;
-      case '-': return Op::Sub;
-      case '*': return Op::Mul;
-      case '/': return Op::Div;
-      default: return Op::Mod;
+      case '|':
+        return Op::BitOr;
+      case '^':
+        return Op::BitXor;
+      case '&':
+        return Op::BitAnd;
+      case TK_EQ:
+        return Op::Eq;
+      case TK_NE:
+        return Op::Ne;
+      case TK_3WAYSCMP:
+        return Op::Cmp3;
+      case '<':
+        return Op::Lt;
+      case '>':
+        return Op::Gt;
+      case TK_LE:
+        return Op::Le;
+      case TK_GE:
+        return Op::Ge;
+      case TK_INSTANCEOF:
+        return Op::InstanceOf;
+      case TK_IN:
+        return Op::In;
+      case TK_SHIFTL:
+        return Op::Shl;
+      case TK_SHIFTR:
+        return Op::Shr;
+      case TK_USHIFTR:
+        return Op::UShr;
+      case '+':
+        return Op::Add;
+      case '-':
+        return Op::Sub;
+      case '*':
+        return Op::Mul;
+      case '/':
+        return Op::Div;
+      default:
+        return Op::Mod;
     }
   }
 
@@ -831,11 +896,20 @@ class Compiler {
 
   bool increment(Exp& e, uint8_t flags) {
     switch (e.kind) {
-      case EK::Local: emit(Op::IncLocal, e.index, flags); break;
-      case EK::Outer: emit(Op::IncOuter, e.index, flags); break;
-      case EK::Env: emit(Op::IncEnv, e.index, flags); break;
-      case EK::Member: emit(Op::IncMember, 0, flags); break;
-      case EK::Value: return fail("can't '++' or '--' an expression");
+      case EK::Local:
+        emit(Op::IncLocal, e.index, flags);
+        break;
+      case EK::Outer:
+        emit(Op::IncOuter, e.index, flags);
+        break;
+      case EK::Env:
+        emit(Op::IncEnv, e.index, flags);
+        break;
+      case EK::Member:
+        emit(Op::IncMember, 0, flags);
+        break;
+      case EK::Value:
+        return fail("can't '++' or '--' an expression");
     }
     e.kind = EK::Value;
     return true;
@@ -846,10 +920,18 @@ class Compiler {
     if (!nest.ok()) return false;
     Op op = Op::Neg;
     switch (_tok) {
-      case '-': op = Op::Neg; break;
-      case '!': op = Op::Not; break;
-      case '~': op = Op::BitNot; break;
-      case TK_TYPEOF: op = Op::TypeOf; break;
+      case '-':
+        op = Op::Neg;
+        break;
+      case '!':
+        op = Op::Not;
+        break;
+      case '~':
+        op = Op::BitNot;
+        break;
+      case TK_TYPEOF:
+        op = Op::TypeOf;
+        break;
       case TK_PLUSPLUS:
       case TK_MINUSMINUS: {
         const uint8_t flags = _tok == TK_MINUSMINUS ? kIncDown : 0;
@@ -863,8 +945,10 @@ class Compiler {
         e.kind = EK::Value;
         return true;
       case TK_CLONE:
-      case TK_RESUME: return fail("'" + tokenText(_tok) + "' is not supported");
-      default: return postfix(e);
+      case TK_RESUME:
+        return fail("'" + tokenText(_tok) + "' is not supported");
+      default:
+        return postfix(e);
     }
     if (!advance() || !unary(e)) return false;
     discharge(e);
@@ -897,7 +981,9 @@ class Compiler {
           break;
         case '(': {
           switch (e.kind) {
-            case EK::Member: emit(Op::PrepCall); break;
+            case EK::Member:
+              emit(Op::PrepCall);
+              break;
             default:
               discharge(e);
               emit(Op::LoadLocal, 0);  // plain calls pass the caller's "this"
@@ -926,7 +1012,8 @@ class Compiler {
           if (!increment(e, flags)) return false;
           return advance();
         }
-        default: return true;
+        default:
+          return true;
       }
     }
   }
@@ -952,7 +1039,9 @@ class Compiler {
         }
         return advance();
       }
-      case TK_THIS: emit(Op::LoadLocal, 0); return advance();
+      case TK_THIS:
+        emit(Op::LoadLocal, 0);
+        return advance();
       case TK_DOUBLE_COLON: {
         if (!advance()) return false;
         std::string name;
@@ -962,27 +1051,47 @@ class Compiler {
         e.kind = EK::Member;
         return true;
       }
-      case TK_INTEGER: loadInteger(_lex.integer()); return advance();
-      case TK_FLOAT: emit(Op::LoadConst, constant(SQObjectPtr::real(_lex.real()))); return advance();
-      case TK_STRING_LITERAL: emit(Op::LoadConst, stringConstant(_lex.text())); return advance();
-      case TK_NULL: emit(Op::LoadNull); return advance();
-      case TK_TRUE: emit(Op::LoadTrue); return advance();
-      case TK_FALSE: emit(Op::LoadFalse); return advance();
-      case TK___LINE__: loadInteger(_lex.line()); return advance();
-      case TK___FILE__: emit(Op::LoadConst, constant(_sourceName)); return advance();
+      case TK_INTEGER:
+        loadInteger(_lex.integer());
+        return advance();
+      case TK_FLOAT:
+        emit(Op::LoadConst, constant(SQObjectPtr::real(_lex.real())));
+        return advance();
+      case TK_STRING_LITERAL:
+        emit(Op::LoadConst, stringConstant(_lex.text()));
+        return advance();
+      case TK_NULL:
+        emit(Op::LoadNull);
+        return advance();
+      case TK_TRUE:
+        emit(Op::LoadTrue);
+        return advance();
+      case TK_FALSE:
+        emit(Op::LoadFalse);
+        return advance();
+      case TK___LINE__:
+        loadInteger(_lex.line());
+        return advance();
+      case TK___FILE__:
+        emit(Op::LoadConst, constant(_sourceName));
+        return advance();
       case '(':
         if (!advance() || !expressionValue()) return false;
         return expect(')');
-      case '{': return tableConstructor();
+      case '{':
+        return tableConstructor();
       case TK_FUNCTION:
         if (!advance()) return false;
         return functionBody("unnamed");
       case TK_CLASS:
         if (!advance()) return false;
         return classBody();
-      case TK_BASE: return fail("'base' is not supported");
-      case TK_EOF: return fail("expression expected");
-      default: return fail("expression expected");
+      case TK_BASE:
+        return fail("'base' is not supported");
+      case TK_EOF:
+        return fail("expression expected");
+      default:
+        return fail("expression expected");
     }
   }
 

@@ -17,7 +17,7 @@ struct CompileError {
 };
 
 // Bounds on what one text may ask of the compiler.
-inline constexpr int kMaxCompileNesting = 200;      // nested blocks, expressions, functions
+inline constexpr int kMaxCompileNesting = 200;         // nested blocks, expressions, functions
 inline constexpr int32_t kMaxFunctionSlots = 1 << 14;  // locals and temporaries of one function
 inline constexpr size_t kMaxFunctionCode = size_t{1} << 22;
 

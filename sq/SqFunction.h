@@ -13,47 +13,66 @@ namespace Sq {
 // A stack machine: operands live above the frame's locals. "[a, b] -> [c]"
 // reads the top of the stack, top last.
 enum class Op : uint8_t {
-  LoadNull,     // -> [null]
-  LoadTrue,     // -> [true]
-  LoadFalse,    // -> [false]
-  LoadInt,      // -> [a]
-  LoadConst,    // -> [constant a]
-  LoadRoot,     // -> [root table]
-  LoadLocal,    // -> [local a]
-  StoreLocal,   // [v] -> [v], local a = v
-  GetOuter,     // -> [outer a]
-  SetOuter,     // [v] -> [v], outer a = v
-  GetEnv,       // -> [this.k] (k = constant a), falling back to the root table
-  SetEnv,       // [v] -> [v], this.k = v
-  Get,          // [o, k] -> [o.k]
-  Set,          // [o, k, v] -> [v]
-  NewSlot,      // [o, k, v] -> [v]
-  NewMember,    // [o, k, v] -> [o] (table and class bodies; b = 1 static)
-  Delete,       // [o, k] -> [old value]
-  PrepCall,     // [o, k] -> [o.k, o]
-  Call,         // [f, this, args...] -> [result], a = argument count with this
-  Pop,          // [v] ->
-  PopN,         // a values ->
-  ClosePop,     // closes outers of the top a values, then pops them
-  Dup,          // [v] -> [v, v]
-  Dup2,         // [a, b] -> [a, b, a, b]
-  Add, Sub, Mul, Div, Mod,
-  BitAnd, BitOr, BitXor, Shl, Shr, UShr,
-  Eq, Ne, Lt, Le, Gt, Ge, Cmp3,
-  InstanceOf, In,
-  Neg, Not, BitNot, TypeOf,
-  Jmp,          // ip += a
-  Jz,           // [c] ->, jump when c is false
-  AndJ,         // [c] -> [c] and jump when false, else [c] ->
-  OrJ,          // [c] -> [c] and jump when true, else [c] ->
-  IncLocal,     // -> [result], local a += 1 or -1 (b: kIncPost, kIncDown)
-  IncOuter,     // the same on outer a
-  IncEnv,       // the same on this.k (k = constant a)
-  IncMember,    // [o, k] -> [result]
-  NewTable,     // -> [table]
-  NewClass,     // [base]? -> [class], b = 1 with base
-  Closure,      // -> [closure of function a]
-  Return,       // [v] -> returns v
+  LoadNull,    // -> [null]
+  LoadTrue,    // -> [true]
+  LoadFalse,   // -> [false]
+  LoadInt,     // -> [a]
+  LoadConst,   // -> [constant a]
+  LoadRoot,    // -> [root table]
+  LoadLocal,   // -> [local a]
+  StoreLocal,  // [v] -> [v], local a = v
+  GetOuter,    // -> [outer a]
+  SetOuter,    // [v] -> [v], outer a = v
+  GetEnv,      // -> [this.k] (k = constant a), falling back to the root table
+  SetEnv,      // [v] -> [v], this.k = v
+  Get,         // [o, k] -> [o.k]
+  Set,         // [o, k, v] -> [v]
+  NewSlot,     // [o, k, v] -> [v]
+  NewMember,   // [o, k, v] -> [o] (table and class bodies; b = 1 static)
+  Delete,      // [o, k] -> [old value]
+  PrepCall,    // [o, k] -> [o.k, o]
+  Call,        // [f, this, args...] -> [result], a = argument count with this
+  Pop,         // [v] ->
+  PopN,        // a values ->
+  ClosePop,    // closes outers of the top a values, then pops them
+  Dup,         // [v] -> [v, v]
+  Dup2,        // [a, b] -> [a, b, a, b]
+  Add,         // binary operators from here to In: [a, b] -> [a op b]
+  Sub,
+  Mul,
+  Div,
+  Mod,
+  BitAnd,
+  BitOr,
+  BitXor,
+  Shl,
+  Shr,
+  UShr,
+  Eq,
+  Ne,
+  Lt,
+  Le,
+  Gt,
+  Ge,
+  Cmp3,
+  InstanceOf,
+  In,
+  Neg,  // unary operators to TypeOf: [a] -> [op a]
+  Not,
+  BitNot,
+  TypeOf,
+  Jmp,        // ip += a
+  Jz,         // [c] ->, jump when c is false
+  AndJ,       // [c] -> [c] and jump when false, else [c] ->
+  OrJ,        // [c] -> [c] and jump when true, else [c] ->
+  IncLocal,   // -> [result], local a += 1 or -1 (b: kIncPost, kIncDown)
+  IncOuter,   // the same on outer a
+  IncEnv,     // the same on this.k (k = constant a)
+  IncMember,  // [o, k] -> [result]
+  NewTable,   // -> [table]
+  NewClass,   // [base]? -> [class], b = 1 with base
+  Closure,    // -> [closure of function a]
+  Return,     // [v] -> returns v
   ReturnNull,
 };
 
@@ -123,7 +142,7 @@ struct SQNativeClosure final : SQCollectable {
   }
 
   SQFUNCTION _function;
-  std::vector<SQObjectPtr> _outers;  // pushed after the arguments on every call
+  std::vector<SQObjectPtr> _outers;   // pushed after the arguments on every call
   SQInteger _nparamscheck = 0;        // 0 none, n exactly n, -n at least n
   std::vector<SQInteger> _typecheck;  // type bits per parameter, -1 any
   SQObjectPtr _name;

@@ -73,31 +73,56 @@ std::string tokenText(int token) {
     if (k.token == token) return std::string(k.name);
   }
   switch (token) {
-    case TK_IDENTIFIER: return "identifier";
-    case TK_STRING_LITERAL: return "string literal";
-    case TK_INTEGER: return "integer";
-    case TK_FLOAT: return "float";
-    case TK_EQ: return "==";
-    case TK_NE: return "!=";
-    case TK_LE: return "<=";
-    case TK_GE: return ">=";
-    case TK_3WAYSCMP: return "<=>";
-    case TK_AND: return "&&";
-    case TK_OR: return "||";
-    case TK_PLUSPLUS: return "++";
-    case TK_MINUSMINUS: return "--";
-    case TK_PLUSEQ: return "+=";
-    case TK_MINUSEQ: return "-=";
-    case TK_MULEQ: return "*=";
-    case TK_DIVEQ: return "/=";
-    case TK_MODEQ: return "%=";
-    case TK_SHIFTL: return "<<";
-    case TK_SHIFTR: return ">>";
-    case TK_USHIFTR: return ">>>";
-    case TK_NEWSLOT: return "<-";
-    case TK_DOUBLE_COLON: return "::";
-    case TK_VARPARAMS: return "...";
-    default: return "token";
+    case TK_IDENTIFIER:
+      return "identifier";
+    case TK_STRING_LITERAL:
+      return "string literal";
+    case TK_INTEGER:
+      return "integer";
+    case TK_FLOAT:
+      return "float";
+    case TK_EQ:
+      return "==";
+    case TK_NE:
+      return "!=";
+    case TK_LE:
+      return "<=";
+    case TK_GE:
+      return ">=";
+    case TK_3WAYSCMP:
+      return "<=>";
+    case TK_AND:
+      return "&&";
+    case TK_OR:
+      return "||";
+    case TK_PLUSPLUS:
+      return "++";
+    case TK_MINUSMINUS:
+      return "--";
+    case TK_PLUSEQ:
+      return "+=";
+    case TK_MINUSEQ:
+      return "-=";
+    case TK_MULEQ:
+      return "*=";
+    case TK_DIVEQ:
+      return "/=";
+    case TK_MODEQ:
+      return "%=";
+    case TK_SHIFTL:
+      return "<<";
+    case TK_SHIFTR:
+      return ">>";
+    case TK_USHIFTR:
+      return ">>>";
+    case TK_NEWSLOT:
+      return "<-";
+    case TK_DOUBLE_COLON:
+      return "::";
+    case TK_VARPARAMS:
+      return "...";
+    default:
+      return "token";
   }
 }
 
@@ -145,7 +170,9 @@ bool Lexer::next() {
     _tokLine = _line;
     _tokCol = _col;
     switch (c) {
-      case 0: _token = TK_EOF; return true;
+      case 0:
+        _token = TK_EOF;
+        return true;
       case '\n':
         _newlineBefore = true;
         advance();
@@ -154,7 +181,9 @@ bool Lexer::next() {
       case '\t':
       case '\r':
       case '\f':
-      case '\v': advance(); continue;
+      case '\v':
+        advance();
+        continue;
       case '#':
         while (cur() != 0 && cur() != '\n') advance();
         continue;
@@ -235,7 +264,8 @@ bool Lexer::next() {
         if (cur() != '"') return fail("'@' must be followed by a string");
         return readString('"', true);
       case '"':
-      case '\'': return readString(c, false);
+      case '\'':
+        return readString(c, false);
       case '{':
       case '}':
       case '(':
@@ -372,17 +402,39 @@ bool Lexer::readString(int delimiter, bool verbatim) {
       int e = cur();
       char out = 0;
       switch (e) {
-        case 't': out = '\t'; break;
-        case 'a': out = '\a'; break;
-        case 'b': out = '\b'; break;
-        case 'n': out = '\n'; break;
-        case 'r': out = '\r'; break;
-        case 'v': out = '\v'; break;
-        case 'f': out = '\f'; break;
-        case '0': out = '\0'; break;
-        case '\\': out = '\\'; break;
-        case '"': out = '"'; break;
-        case '\'': out = '\''; break;
+        case 't':
+          out = '\t';
+          break;
+        case 'a':
+          out = '\a';
+          break;
+        case 'b':
+          out = '\b';
+          break;
+        case 'n':
+          out = '\n';
+          break;
+        case 'r':
+          out = '\r';
+          break;
+        case 'v':
+          out = '\v';
+          break;
+        case 'f':
+          out = '\f';
+          break;
+        case '0':
+          out = '\0';
+          break;
+        case '\\':
+          out = '\\';
+          break;
+        case '"':
+          out = '"';
+          break;
+        case '\'':
+          out = '\'';
+          break;
         case 'x': {
           advance();
           int value = 0, digits = 0;
@@ -395,7 +447,8 @@ bool Lexer::readString(int delimiter, bool verbatim) {
           _text += static_cast<char>(value);
           continue;
         }
-        default: return fail("unrecognised escape char");
+        default:
+          return fail("unrecognised escape char");
       }
       advance();
       _text += out;
@@ -505,8 +558,10 @@ bool Lexer::readNumber() {
     d = magnitude > 0 ? std::numeric_limits<double>::infinity() : 0.0;
   }
   // Beyond the float range the conversion is not defined: saturate to infinity.
-  if (d > std::numeric_limits<SQFloat>::max()) _float = std::numeric_limits<SQFloat>::infinity();
-  else _float = static_cast<SQFloat>(d);
+  if (d > std::numeric_limits<SQFloat>::max())
+    _float = std::numeric_limits<SQFloat>::infinity();
+  else
+    _float = static_cast<SQFloat>(d);
   _token = TK_FLOAT;
   return true;
 }

@@ -36,7 +36,7 @@ enum Token : int {
   TK_USHIFTR,     // >>>
   TK_NEWSLOT,     // <-
   TK_DOUBLE_COLON,
-  TK_VARPARAMS,   // ...
+  TK_VARPARAMS,  // ...
   // keywords
   TK_LOCAL,
   TK_IF,

@@ -76,35 +76,57 @@ SQObjectPtr makeString(std::string_view s) { return wrap(SQString::create(s.data
 
 const char* typeName(SQObjectType t) {
   switch (t) {
-    case OT_NULL: return "null";
-    case OT_INTEGER: return "integer";
-    case OT_FLOAT: return "float";
-    case OT_BOOL: return "bool";
-    case OT_STRING: return "string";
-    case OT_TABLE: return "table";
-    case OT_ARRAY: return "array";
-    case OT_USERDATA: return "userdata";
-    case OT_CLOSURE: return "function";
-    case OT_NATIVECLOSURE: return "function";
-    case OT_GENERATOR: return "generator";
-    case OT_USERPOINTER: return "userpointer";
-    case OT_THREAD: return "thread";
-    case OT_FUNCPROTO: return "function";
-    case OT_CLASS: return "class";
-    case OT_INSTANCE: return "instance";
-    case OT_WEAKREF: return "weakref";
-    case OT_OUTER: return "outer";
+    case OT_NULL:
+      return "null";
+    case OT_INTEGER:
+      return "integer";
+    case OT_FLOAT:
+      return "float";
+    case OT_BOOL:
+      return "bool";
+    case OT_STRING:
+      return "string";
+    case OT_TABLE:
+      return "table";
+    case OT_ARRAY:
+      return "array";
+    case OT_USERDATA:
+      return "userdata";
+    case OT_CLOSURE:
+      return "function";
+    case OT_NATIVECLOSURE:
+      return "function";
+    case OT_GENERATOR:
+      return "generator";
+    case OT_USERPOINTER:
+      return "userpointer";
+    case OT_THREAD:
+      return "thread";
+    case OT_FUNCPROTO:
+      return "function";
+    case OT_CLASS:
+      return "class";
+    case OT_INSTANCE:
+      return "instance";
+    case OT_WEAKREF:
+      return "weakref";
+    case OT_OUTER:
+      return "outer";
   }
   return "unknown";
 }
 
 bool isFalse(const SQObject& o) {
   switch (o._type) {
-    case OT_NULL: return true;
+    case OT_NULL:
+      return true;
     case OT_BOOL:
-    case OT_INTEGER: return o._unVal.nInteger == 0;
-    case OT_FLOAT: return o._unVal.fFloat == 0.0f;
-    default: return false;
+    case OT_INTEGER:
+      return o._unVal.nInteger == 0;
+    case OT_FLOAT:
+      return o._unVal.fFloat == 0.0f;
+    default:
+      return false;
   }
 }
 
@@ -126,18 +148,28 @@ std::string formatFloat(SQFloat f) {
 void appendText(std::string& out, const SQObject& o) {
   char buf[64];
   switch (o._type) {
-    case OT_NULL: out += "null"; return;
-    case OT_BOOL: out += o._unVal.nInteger ? "true" : "false"; return;
+    case OT_NULL:
+      out += "null";
+      return;
+    case OT_BOOL:
+      out += o._unVal.nInteger ? "true" : "false";
+      return;
     case OT_INTEGER: {
       auto r = std::to_chars(buf, buf + sizeof(buf), o._unVal.nInteger);
       out.append(buf, r.ptr);
       return;
     }
-    case OT_FLOAT: out += formatFloat(o._unVal.fFloat); return;
-    case OT_STRING: out += as<SQString>(o)->view(); return;
-    default: break;
+    case OT_FLOAT:
+      out += formatFloat(o._unVal.fFloat);
+      return;
+    case OT_STRING:
+      out += as<SQString>(o)->view();
+      return;
+    default:
+      break;
   }
-  const void* p = isRefCounted(o._type) ? static_cast<const void*>(o._unVal.pRefCounted) : o._unVal.pUserPointer;
+  const void* p =
+      isRefCounted(o._type) ? static_cast<const void*>(o._unVal.pRefCounted) : o._unVal.pUserPointer;
   auto r = std::to_chars(buf, buf + sizeof(buf), reinterpret_cast<uintptr_t>(p), 16);
   out += '(';
   out += typeName(o._type);
@@ -154,7 +186,8 @@ std::string toText(const SQObject& o) {
 
 size_t KeyHash::operator()(const SQObjectPtr& k) const noexcept {
   switch (k._type) {
-    case OT_STRING: return static_cast<size_t>(as<SQString>(k)->_hash);
+    case OT_STRING:
+      return static_cast<size_t>(as<SQString>(k)->_hash);
     case OT_INTEGER:
     case OT_BOOL: {
       uint64_t x = static_cast<uint64_t>(k._unVal.nInteger) * 0x9E3779B97F4A7C15ull;
@@ -176,15 +209,18 @@ size_t KeyHash::operator()(const SQObjectPtr& k) const noexcept {
 bool KeyEq::operator()(const SQObjectPtr& a, const SQObjectPtr& b) const noexcept {
   if (a._type != b._type) return false;
   switch (a._type) {
-    case OT_NULL: return true;
+    case OT_NULL:
+      return true;
     case OT_STRING: {
       const SQString* x = as<SQString>(a);
       const SQString* y = as<SQString>(b);
       return x == y || (x->_hash == y->_hash && x->view() == y->view());
     }
     case OT_INTEGER:
-    case OT_BOOL: return a._unVal.nInteger == b._unVal.nInteger;
-    case OT_FLOAT: return std::memcmp(&a._unVal.fFloat, &b._unVal.fFloat, sizeof(SQFloat)) == 0;
+    case OT_BOOL:
+      return a._unVal.nInteger == b._unVal.nInteger;
+    case OT_FLOAT:
+      return std::memcmp(&a._unVal.fFloat, &b._unVal.fFloat, sizeof(SQFloat)) == 0;
     default:
       if (isRefCounted(a._type)) return a._unVal.pRefCounted == b._unVal.pRefCounted;
       return a._unVal.pUserPointer == b._unVal.pUserPointer;
@@ -201,8 +237,10 @@ SQCollectable::SQCollectable(Sq::Chain& chain) : _chain(&chain) {
 
 SQCollectable::~SQCollectable() {
   if (!_chain) return;
-  if (_prev) _prev->_next = _next;
-  else _chain->head = _next;
+  if (_prev)
+    _prev->_next = _next;
+  else
+    _chain->head = _next;
   if (_next) _next->_prev = _prev;
 }
 
@@ -218,7 +256,7 @@ SQString* SQString::create(const char* s, size_t len) {
 }
 
 SQUserData* SQUserData::create(SQUnsignedInteger size) {
-  void* mem = ::operator new(headerSize() + static_cast<size_t>(size), std::align_val_t{kAlign});
+  void* mem = ::operator new (headerSize() + static_cast<size_t>(size), std::align_val_t{kAlign});
   SQUserData* ud = new (mem) SQUserData();
   ud->_size = size;
   std::memset(ud->data(), 0, static_cast<size_t>(size));

@@ -157,7 +157,7 @@ struct SQString final : SQRefCounted {
 // A block of raw bytes owned by the VM, with a type tag and release hook.
 struct SQUserData final : SQRefCounted {
   static SQUserData* create(SQUnsignedInteger size);
-  static void operator delete(void* p) { ::operator delete(p, std::align_val_t{kAlign}); }
+  static void operator delete(void* p) { ::operator delete (p, std::align_val_t{kAlign}); }
   ~SQUserData() override;
 
   void* data() { return reinterpret_cast<char*>(this) + headerSize(); }

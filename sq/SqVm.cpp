@@ -91,7 +91,8 @@ bool SQVM::raiseIndex(const SQObject& key) {
 }
 
 void SQVM::notifyError() {
-  if (_inErrorHandler || (_errorhandler._type != OT_CLOSURE && _errorhandler._type != OT_NATIVECLOSURE)) return;
+  if (_inErrorHandler || (_errorhandler._type != OT_CLOSURE && _errorhandler._type != OT_NATIVECLOSURE))
+    return;
   _inErrorHandler = true;
   SQObjectPtr error = _lasterror;
   SQObjectPtr handler = _errorhandler;
@@ -111,7 +112,9 @@ void SQVM::notifyError() {
 SQObjectPtr SQVM::newTable() { return SQObjectPtr(OT_TABLE, new SQTable(_chain)); }
 SQObjectPtr SQVM::newClass(SQClass* base) { return SQObjectPtr(OT_CLASS, new SQClass(_chain, base)); }
 SQObjectPtr SQVM::newInstance(SQClass* cls) { return SQObjectPtr(OT_INSTANCE, new SQInstance(_chain, cls)); }
-SQObjectPtr SQVM::newClosure(SQFunctionProto* proto) { return SQObjectPtr(OT_CLOSURE, new SQClosure(_chain, proto)); }
+SQObjectPtr SQVM::newClosure(SQFunctionProto* proto) {
+  return SQObjectPtr(OT_CLOSURE, new SQClosure(_chain, proto));
+}
 SQObjectPtr SQVM::newNativeClosure(SQFUNCTION fn) {
   return SQObjectPtr(OT_NATIVECLOSURE, new SQNativeClosure(_chain, fn));
 }
@@ -155,8 +158,10 @@ const SQObjectPtr& SQVM::outerValue(const SQObjectPtr& outer) {
 
 void SQVM::setOuterValue(const SQObjectPtr& outer, const SQObjectPtr& value) {
   SQOuter* o = as<SQOuter>(outer);
-  if (o->_open) at(o->_index) = value;
-  else o->_value = value;
+  if (o->_open)
+    at(o->_index) = value;
+  else
+    o->_value = value;
 }
 
 // ---------------------------------------------------------------- member access
@@ -195,7 +200,8 @@ Found SQVM::get(const SQObjectPtr& self, const SQObjectPtr& key, SQObjectPtr& ou
       }
       return Found::No;
     }
-    case OT_CLASS: return as<SQClass>(self)->getMember(key, out) ? Found::Yes : Found::No;
+    case OT_CLASS:
+      return as<SQClass>(self)->getMember(key, out) ? Found::Yes : Found::No;
     case OT_STRING:
       if (key._type == OT_INTEGER) {
         const SQString* s = as<SQString>(self);
@@ -210,16 +216,21 @@ Found SQVM::get(const SQObjectPtr& self, const SQObjectPtr& key, SQObjectPtr& ou
       return delegateGet(_stringDelegate, key, out);
     case OT_INTEGER:
     case OT_FLOAT:
-    case OT_BOOL: return delegateGet(_numberDelegate, key, out);
-    default: return Found::No;
+    case OT_BOOL:
+      return delegateGet(_numberDelegate, key, out);
+    default:
+      return Found::No;
   }
 }
 
 bool SQVM::getOrRaise(const SQObjectPtr& self, const SQObjectPtr& key, SQObjectPtr& out) {
   switch (get(self, key, out)) {
-    case Found::Yes: return true;
-    case Found::No: return raiseIndex(key);
-    case Found::Error: return false;
+    case Found::Yes:
+      return true;
+    case Found::No:
+      return raiseIndex(key);
+    case Found::Error:
+      return false;
   }
   return false;
 }
@@ -249,20 +260,24 @@ bool SQVM::set(const SQObjectPtr& self, const SQObjectPtr& key, const SQObjectPt
     case OT_CLASS:
       if (as<SQClass>(self)->setMember(key, value)) return true;
       return raiseIndex(key);
-    default: return raise(std::string("trying to set '") + Sq::typeName(self._type) + "'");
+    default:
+      return raise(std::string("trying to set '") + Sq::typeName(self._type) + "'");
   }
 }
 
 bool SQVM::newSlot(const SQObjectPtr& self, const SQObjectPtr& key, const SQObjectPtr& value, bool isStatic) {
   if (key._type == OT_NULL) return raise("null cannot be used as index");
   switch (self._type) {
-    case OT_TABLE: as<SQTable>(self)->newSlot(key, value); return true;
+    case OT_TABLE:
+      as<SQTable>(self)->newSlot(key, value);
+      return true;
     case OT_CLASS:
       if (!as<SQClass>(self)->newSlot(key, value, isStatic)) {
         return raise("trying to modify a class that has already been instantiated");
       }
       return true;
-    case OT_INSTANCE: return raise("class instances do not support the new slot operator");
+    case OT_INSTANCE:
+      return raise("class instances do not support the new slot operator");
     default:
       return raise(std::string("indexing ") + Sq::typeName(self._type) + " with " + Sq::typeName(key._type));
   }
@@ -279,7 +294,8 @@ bool SQVM::rawGet(const SQObjectPtr& self, const SQObjectPtr& key, SQObjectPtr& 
     case OT_INSTANCE:
       if (as<SQInstance>(self)->get(key, out)) return true;
       break;
-    default: return raise(std::string("rawget works only on tables, classes and instances"));
+    default:
+      return raise(std::string("rawget works only on tables, classes and instances"));
   }
   return raiseIndex(key);
 }
@@ -296,7 +312,8 @@ bool SQVM::rawSet(const SQObjectPtr& self, const SQObjectPtr& key, const SQObjec
     case OT_INSTANCE:
       if (as<SQInstance>(self)->setField(key, value)) return true;
       return raiseIndex(key);
-    default: return raise(std::string("rawset works only on tables, classes and instances"));
+    default:
+      return raise(std::string("rawset works only on tables, classes and instances"));
   }
 }
 
@@ -316,9 +333,15 @@ bool SQVM::arith(Op op, const SQObject& a, const SQObject& b, SQObjectPtr& out) 
     const SQInteger x = a._unVal.nInteger, y = b._unVal.nInteger;
     const uint64_t ux = static_cast<uint64_t>(x), uy = static_cast<uint64_t>(y);
     switch (op) {
-      case Op::Add: out = SQObjectPtr::integer(static_cast<SQInteger>(ux + uy)); return true;
-      case Op::Sub: out = SQObjectPtr::integer(static_cast<SQInteger>(ux - uy)); return true;
-      case Op::Mul: out = SQObjectPtr::integer(static_cast<SQInteger>(ux * uy)); return true;
+      case Op::Add:
+        out = SQObjectPtr::integer(static_cast<SQInteger>(ux + uy));
+        return true;
+      case Op::Sub:
+        out = SQObjectPtr::integer(static_cast<SQInteger>(ux - uy));
+        return true;
+      case Op::Mul:
+        out = SQObjectPtr::integer(static_cast<SQInteger>(ux * uy));
+        return true;
       case Op::Div:
         if (y == 0) return raise("division by zero");
         out = SQObjectPtr::integer(y == -1 ? static_cast<SQInteger>(0 - ux) : x / y);
@@ -327,17 +350,29 @@ bool SQVM::arith(Op op, const SQObject& a, const SQObject& b, SQObjectPtr& out) 
         if (y == 0) return raise("modulo by zero");
         out = SQObjectPtr::integer(y == -1 ? 0 : x % y);
         return true;
-      default: break;
+      default:
+        break;
     }
   } else if ((a._type & SQOBJECT_NUMERIC) && (b._type & SQOBJECT_NUMERIC)) {
     const SQFloat x = Sq::toFloat(a), y = Sq::toFloat(b);
     switch (op) {
-      case Op::Add: out = SQObjectPtr::real(x + y); return true;
-      case Op::Sub: out = SQObjectPtr::real(x - y); return true;
-      case Op::Mul: out = SQObjectPtr::real(x * y); return true;
-      case Op::Div: out = SQObjectPtr::real(x / y); return true;
-      case Op::Mod: out = SQObjectPtr::real(std::fmod(x, y)); return true;
-      default: break;
+      case Op::Add:
+        out = SQObjectPtr::real(x + y);
+        return true;
+      case Op::Sub:
+        out = SQObjectPtr::real(x - y);
+        return true;
+      case Op::Mul:
+        out = SQObjectPtr::real(x * y);
+        return true;
+      case Op::Div:
+        out = SQObjectPtr::real(x / y);
+        return true;
+      case Op::Mod:
+        out = SQObjectPtr::real(std::fmod(x, y));
+        return true;
+      default:
+        break;
     }
   } else if (op == Op::Add && (a._type == OT_STRING || b._type == OT_STRING)) {
     std::string s;
@@ -347,12 +382,23 @@ bool SQVM::arith(Op op, const SQObject& a, const SQObject& b, SQObjectPtr& out) 
   }
   char sym = '?';
   switch (op) {
-    case Op::Add: sym = '+'; break;
-    case Op::Sub: sym = '-'; break;
-    case Op::Mul: sym = '*'; break;
-    case Op::Div: sym = '/'; break;
-    case Op::Mod: sym = '%'; break;
-    default: break;
+    case Op::Add:
+      sym = '+';
+      break;
+    case Op::Sub:
+      sym = '-';
+      break;
+    case Op::Mul:
+      sym = '*';
+      break;
+    case Op::Div:
+      sym = '/';
+      break;
+    case Op::Mod:
+      sym = '%';
+      break;
+    default:
+      break;
   }
   return raise(std::string("arith op ") + sym + " on between '" + Sq::typeName(a._type) + "' and '" +
                Sq::typeName(b._type) + "'");
@@ -361,13 +407,19 @@ bool SQVM::arith(Op op, const SQObject& a, const SQObject& b, SQObjectPtr& out) 
 bool SQVM::isEqual(const SQObject& a, const SQObject& b) {
   if (a._type == b._type) {
     switch (a._type) {
-      case OT_NULL: return true;
+      case OT_NULL:
+        return true;
       case OT_INTEGER:
-      case OT_BOOL: return a._unVal.nInteger == b._unVal.nInteger;
-      case OT_FLOAT: return a._unVal.fFloat == b._unVal.fFloat;
-      case OT_STRING: return as<SQString>(a)->view() == as<SQString>(b)->view();
-      case OT_USERPOINTER: return a._unVal.pUserPointer == b._unVal.pUserPointer;
-      default: return a._unVal.pRefCounted == b._unVal.pRefCounted;
+      case OT_BOOL:
+        return a._unVal.nInteger == b._unVal.nInteger;
+      case OT_FLOAT:
+        return a._unVal.fFloat == b._unVal.fFloat;
+      case OT_STRING:
+        return as<SQString>(a)->view() == as<SQString>(b)->view();
+      case OT_USERPOINTER:
+        return a._unVal.pUserPointer == b._unVal.pUserPointer;
+      default:
+        return a._unVal.pRefCounted == b._unVal.pRefCounted;
     }
   }
   if ((a._type & SQOBJECT_NUMERIC) && (b._type & SQOBJECT_NUMERIC)) return Sq::toFloat(a) == Sq::toFloat(b);
@@ -384,11 +436,21 @@ bool SQVM::compare(Op op, const SQObject& a, const SQObject& b, SQObjectPtr& out
       const SQFloat x = Sq::toFloat(a), y = Sq::toFloat(b);
       // Compare floats directly so that NaN answers false to every order.
       switch (op) {
-        case Op::Lt: out = SQObjectPtr::boolean(x < y); return true;
-        case Op::Le: out = SQObjectPtr::boolean(x <= y); return true;
-        case Op::Gt: out = SQObjectPtr::boolean(x > y); return true;
-        case Op::Ge: out = SQObjectPtr::boolean(x >= y); return true;
-        default: c = x < y ? -1 : (x == y ? 0 : 1); break;
+        case Op::Lt:
+          out = SQObjectPtr::boolean(x < y);
+          return true;
+        case Op::Le:
+          out = SQObjectPtr::boolean(x <= y);
+          return true;
+        case Op::Gt:
+          out = SQObjectPtr::boolean(x > y);
+          return true;
+        case Op::Ge:
+          out = SQObjectPtr::boolean(x >= y);
+          return true;
+        default:
+          c = x < y ? -1 : (x == y ? 0 : 1);
+          break;
       }
     }
   } else if (a._type == b._type) {
@@ -398,17 +460,19 @@ bool SQVM::compare(Op op, const SQObject& a, const SQObject& b, SQObjectPtr& out
         c = r < 0 ? -1 : (r > 0 ? 1 : 0);
         break;
       }
-      case OT_NULL: c = 0; break;
+      case OT_NULL:
+        c = 0;
+        break;
       case OT_BOOL: {
         SQInteger x = a._unVal.nInteger, y = b._unVal.nInteger;
         c = x < y ? -1 : (x > y ? 1 : 0);
         break;
       }
       default: {
-        auto x = reinterpret_cast<uintptr_t>(Sq::isRefCounted(a._type) ? static_cast<void*>(a._unVal.pRefCounted)
-                                                                         : a._unVal.pUserPointer);
-        auto y = reinterpret_cast<uintptr_t>(Sq::isRefCounted(b._type) ? static_cast<void*>(b._unVal.pRefCounted)
-                                                                         : b._unVal.pUserPointer);
+        auto x = reinterpret_cast<uintptr_t>(
+            Sq::isRefCounted(a._type) ? static_cast<void*>(a._unVal.pRefCounted) : a._unVal.pUserPointer);
+        auto y = reinterpret_cast<uintptr_t>(
+            Sq::isRefCounted(b._type) ? static_cast<void*>(b._unVal.pRefCounted) : b._unVal.pUserPointer);
         c = x < y ? -1 : (x > y ? 1 : 0);
         break;
       }
@@ -418,11 +482,21 @@ bool SQVM::compare(Op op, const SQObject& a, const SQObject& b, SQObjectPtr& out
                  Sq::typeName(b._type) + "'");
   }
   switch (op) {
-    case Op::Lt: out = SQObjectPtr::boolean(c < 0); break;
-    case Op::Le: out = SQObjectPtr::boolean(c <= 0); break;
-    case Op::Gt: out = SQObjectPtr::boolean(c > 0); break;
-    case Op::Ge: out = SQObjectPtr::boolean(c >= 0); break;
-    default: out = SQObjectPtr::integer(c); break;
+    case Op::Lt:
+      out = SQObjectPtr::boolean(c < 0);
+      break;
+    case Op::Le:
+      out = SQObjectPtr::boolean(c <= 0);
+      break;
+    case Op::Gt:
+      out = SQObjectPtr::boolean(c > 0);
+      break;
+    case Op::Ge:
+      out = SQObjectPtr::boolean(c >= 0);
+      break;
+    default:
+      out = SQObjectPtr::integer(c);
+      break;
   }
   return true;
 }
@@ -445,9 +519,13 @@ bool SQVM::increment(SQObjectPtr& value, uint8_t flags, SQObjectPtr& result) {
 bool SQVM::call(const SQObjectPtr& f, SQInteger nargs, SQInteger base, SQObjectPtr& result, bool raiseerror) {
   bool ok = false;
   switch (f._type) {
-    case OT_CLOSURE: return execute(f, nargs, base, result, raiseerror);
-    case OT_NATIVECLOSURE: ok = callNative(f, nargs, base, result); break;
-    case OT_CLASS: return callClass(f, nargs, base, result, raiseerror);
+    case OT_CLOSURE:
+      return execute(f, nargs, base, result, raiseerror);
+    case OT_NATIVECLOSURE:
+      ok = callNative(f, nargs, base, result);
+      break;
+    case OT_CLASS:
+      return callClass(f, nargs, base, result, raiseerror);
     default:
       dropTo(base);
       ok = raise(std::string("attempt to call '") + Sq::typeName(f._type) + "'");
@@ -499,9 +577,9 @@ bool SQVM::callNative(const SQObjectPtr& f, SQInteger nargs, SQInteger base, SQO
         if (!(mask & bit)) continue;
         if (!expected.empty()) expected += '|';
         SQObjectType named = OT_NULL;
-        for (SQObjectType cand : {OT_NULL, OT_INTEGER, OT_FLOAT, OT_BOOL, OT_STRING, OT_TABLE, OT_ARRAY, OT_USERDATA,
-                                  OT_CLOSURE, OT_NATIVECLOSURE, OT_GENERATOR, OT_USERPOINTER, OT_THREAD,
-                                  OT_FUNCPROTO, OT_CLASS, OT_INSTANCE, OT_WEAKREF, OT_OUTER}) {
+        for (SQObjectType cand : {OT_NULL, OT_INTEGER, OT_FLOAT, OT_BOOL, OT_STRING, OT_TABLE, OT_ARRAY,
+                                  OT_USERDATA, OT_CLOSURE, OT_NATIVECLOSURE, OT_GENERATOR, OT_USERPOINTER,
+                                  OT_THREAD, OT_FUNCPROTO, OT_CLASS, OT_INSTANCE, OT_WEAKREF, OT_OUTER}) {
           if (static_cast<SQInteger>(cand) & bit) named = cand;
         }
         expected += Sq::typeName(named);
@@ -532,8 +610,10 @@ bool SQVM::callNative(const SQObjectPtr& f, SQInteger nargs, SQInteger base, SQO
     dropTo(base);
     return false;
   }
-  if (ret > 0 && _top > base) result = at(_top - 1);
-  else result.null();
+  if (ret > 0 && _top > base)
+    result = at(_top - 1);
+  else
+    result.null();
   dropTo(base);
   return true;
 }
@@ -566,7 +646,8 @@ bool SQVM::enterFrame(const SQObjectPtr& closure, SQInteger nargs, SQInteger bas
     if (!fp->_varparams || nargs < fp->_nparams) return raise("wrong number of parameters");
     dropTo(base + fp->_nparams);  // extra arguments of the main function are not kept
   }
-  if (_frames.size() >= Sq::kMaxCallDepth || !ensureStack(base + fp->_maxstack)) return raise("stack overflow");
+  if (_frames.size() >= Sq::kMaxCallDepth || !ensureStack(base + fp->_maxstack))
+    return raise("stack overflow");
   _frames.push_back(Sq::CallInfo{closure, base, 0, root, ctor});
   return true;
 }
@@ -606,16 +687,36 @@ bool SQVM::run(size_t entryFrame, SQInteger entryBase, SQObjectPtr& result, bool
     if (static_cast<size_t>(_frames[fi].ip) >= fp->_code.size()) JY_FATAL("script code ran past its end");
     const Sq::Instr in = code[_frames[fi].ip++];
     switch (in.op) {
-      case Op::LoadNull: push_(SQObjectPtr()); break;
-      case Op::LoadTrue: push_(SQObjectPtr::boolean(true)); break;
-      case Op::LoadFalse: push_(SQObjectPtr::boolean(false)); break;
-      case Op::LoadInt: push_(SQObjectPtr::integer(in.a)); break;
-      case Op::LoadConst: push_(SQObjectPtr(fp->_constants[static_cast<size_t>(in.a)])); break;
-      case Op::LoadRoot: push_(SQObjectPtr(_roottable)); break;
-      case Op::LoadLocal: push_(SQObjectPtr(at(base + in.a))); break;
-      case Op::StoreLocal: at(base + in.a) = top(); break;
-      case Op::GetOuter: push_(SQObjectPtr(outerValue(cl->_outers[static_cast<size_t>(in.a)]))); break;
-      case Op::SetOuter: setOuterValue(cl->_outers[static_cast<size_t>(in.a)], top()); break;
+      case Op::LoadNull:
+        push_(SQObjectPtr());
+        break;
+      case Op::LoadTrue:
+        push_(SQObjectPtr::boolean(true));
+        break;
+      case Op::LoadFalse:
+        push_(SQObjectPtr::boolean(false));
+        break;
+      case Op::LoadInt:
+        push_(SQObjectPtr::integer(in.a));
+        break;
+      case Op::LoadConst:
+        push_(SQObjectPtr(fp->_constants[static_cast<size_t>(in.a)]));
+        break;
+      case Op::LoadRoot:
+        push_(SQObjectPtr(_roottable));
+        break;
+      case Op::LoadLocal:
+        push_(SQObjectPtr(at(base + in.a)));
+        break;
+      case Op::StoreLocal:
+        at(base + in.a) = top();
+        break;
+      case Op::GetOuter:
+        push_(SQObjectPtr(outerValue(cl->_outers[static_cast<size_t>(in.a)])));
+        break;
+      case Op::SetOuter:
+        setOuterValue(cl->_outers[static_cast<size_t>(in.a)], top());
+        break;
 
       case Op::GetEnv: {
         SQObjectPtr self = at(base);
@@ -703,12 +804,18 @@ bool SQVM::run(size_t entryFrame, SQInteger entryBase, SQObjectPtr& result, bool
             }
             break;
           }
-          default: raise(std::string("attempt to call '") + Sq::typeName(callee._type) + "'"); goto error;
+          default:
+            raise(std::string("attempt to call '") + Sq::typeName(callee._type) + "'");
+            goto error;
         }
         break;
       }
-      case Op::Pop: pop_(1); break;
-      case Op::PopN: pop_(in.a); break;
+      case Op::Pop:
+        pop_(1);
+        break;
+      case Op::PopN:
+        pop_(in.a);
+        break;
       case Op::ClosePop:
         closeOuters(_top - in.a);
         pop_(in.a);
@@ -734,7 +841,8 @@ bool SQVM::run(size_t entryFrame, SQInteger entryBase, SQObjectPtr& result, bool
         const SQObjectPtr& b = at(_top - 1);
         if (a._type == OT_INTEGER && b._type == OT_INTEGER && (in.op == Op::Add || in.op == Op::Sub)) {
           // The common case without temporaries: wrap around like arith().
-          const uint64_t x = static_cast<uint64_t>(a._unVal.nInteger), y = static_cast<uint64_t>(b._unVal.nInteger);
+          const uint64_t x = static_cast<uint64_t>(a._unVal.nInteger),
+                         y = static_cast<uint64_t>(b._unVal.nInteger);
           a._unVal.nInteger = static_cast<SQInteger>(in.op == Op::Add ? x + y : x - y);
           --_top;
           break;
@@ -754,20 +862,32 @@ bool SQVM::run(size_t entryFrame, SQInteger entryBase, SQObjectPtr& result, bool
         const SQObjectPtr& a = at(_top - 2);
         const SQObjectPtr& b = at(_top - 1);
         if (a._type != OT_INTEGER || b._type != OT_INTEGER) {
-          raise(std::string("bitwise op between '") + Sq::typeName(a._type) + "' and '" + Sq::typeName(b._type) +
-                "'");
+          raise(std::string("bitwise op between '") + Sq::typeName(a._type) + "' and '" +
+                Sq::typeName(b._type) + "'");
           goto error;
         }
         const SQInteger x = a._unVal.nInteger, y = b._unVal.nInteger;
         const unsigned shift = static_cast<unsigned>(y) & 63u;  // a shift by 64 or more is not defined in C++
         SQInteger r = 0;
         switch (in.op) {
-          case Op::BitAnd: r = x & y; break;
-          case Op::BitOr: r = x | y; break;
-          case Op::BitXor: r = x ^ y; break;
-          case Op::Shl: r = static_cast<SQInteger>(static_cast<uint64_t>(x) << shift); break;
-          case Op::Shr: r = x >> shift; break;
-          default: r = static_cast<SQInteger>(static_cast<uint64_t>(x) >> shift); break;
+          case Op::BitAnd:
+            r = x & y;
+            break;
+          case Op::BitOr:
+            r = x | y;
+            break;
+          case Op::BitXor:
+            r = x ^ y;
+            break;
+          case Op::Shl:
+            r = static_cast<SQInteger>(static_cast<uint64_t>(x) << shift);
+            break;
+          case Op::Shr:
+            r = x >> shift;
+            break;
+          default:
+            r = static_cast<SQInteger>(static_cast<uint64_t>(x) >> shift);
+            break;
         }
         pop_(1);
         top() = SQObjectPtr::integer(r);
@@ -818,8 +938,10 @@ bool SQVM::run(size_t entryFrame, SQInteger entryBase, SQObjectPtr& result, bool
         const SQObjectPtr& key = at(_top - 2);
         const SQObjectPtr& obj = at(_top - 1);
         bool r = false;
-        if (obj._type == OT_TABLE) r = as<SQTable>(obj)->contains(key);
-        else if (obj._type == OT_CLASS) r = as<SQClass>(obj)->findMember(key) != nullptr;
+        if (obj._type == OT_TABLE)
+          r = as<SQTable>(obj)->contains(key);
+        else if (obj._type == OT_CLASS)
+          r = as<SQClass>(obj)->findMember(key) != nullptr;
         else if (obj._type == OT_INSTANCE && as<SQInstance>(obj)->_class._type == OT_CLASS) {
           r = as<SQInstance>(obj)->cls()->findMember(key) != nullptr;
         }
@@ -839,7 +961,9 @@ bool SQVM::run(size_t entryFrame, SQInteger entryBase, SQObjectPtr& result, bool
         }
         break;
       }
-      case Op::Not: top() = SQObjectPtr::boolean(Sq::isFalse(top())); break;
+      case Op::Not:
+        top() = SQObjectPtr::boolean(Sq::isFalse(top()));
+        break;
       case Op::BitNot: {
         SQObjectPtr& v = top();
         if (v._type != OT_INTEGER) {
@@ -849,9 +973,13 @@ bool SQVM::run(size_t entryFrame, SQInteger entryBase, SQObjectPtr& result, bool
         v = SQObjectPtr::integer(~v._unVal.nInteger);
         break;
       }
-      case Op::TypeOf: top() = Sq::makeString(Sq::typeName(top()._type)); break;
+      case Op::TypeOf:
+        top() = Sq::makeString(Sq::typeName(top()._type));
+        break;
 
-      case Op::Jmp: _frames[fi].ip += in.a; break;
+      case Op::Jmp:
+        _frames[fi].ip += in.a;
+        break;
       case Op::Jz: {
         bool f = Sq::isFalse(top());
         pop_(1);
@@ -859,12 +987,16 @@ bool SQVM::run(size_t entryFrame, SQInteger entryBase, SQObjectPtr& result, bool
         break;
       }
       case Op::AndJ:
-        if (Sq::isFalse(top())) _frames[fi].ip += in.a;
-        else pop_(1);
+        if (Sq::isFalse(top()))
+          _frames[fi].ip += in.a;
+        else
+          pop_(1);
         break;
       case Op::OrJ:
-        if (!Sq::isFalse(top())) _frames[fi].ip += in.a;
-        else pop_(1);
+        if (!Sq::isFalse(top()))
+          _frames[fi].ip += in.a;
+        else
+          pop_(1);
         break;
 
       case Op::IncLocal: {
@@ -900,7 +1032,9 @@ bool SQVM::run(size_t entryFrame, SQInteger entryBase, SQObjectPtr& result, bool
         break;
       }
 
-      case Op::NewTable: push_(newTable()); break;
+      case Op::NewTable:
+        push_(newTable());
+        break;
       case Op::NewClass: {
         SQClass* baseClass = nullptr;
         SQObjectPtr baseObj;
@@ -922,8 +1056,10 @@ bool SQVM::run(size_t entryFrame, SQInteger entryBase, SQObjectPtr& result, bool
         SQClosure* nc = as<SQClosure>(c);
         nc->_outers.reserve(nested->_outers.size());
         for (const Sq::OuterInfo& oi : nested->_outers) {
-          if (oi.fromLocal) nc->_outers.push_back(findOuter(base + oi.index));
-          else nc->_outers.push_back(cl->_outers[static_cast<size_t>(oi.index)]);
+          if (oi.fromLocal)
+            nc->_outers.push_back(findOuter(base + oi.index));
+          else
+            nc->_outers.push_back(cl->_outers[static_cast<size_t>(oi.index)]);
         }
         push_(std::move(c));
         break;

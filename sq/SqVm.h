@@ -121,12 +121,16 @@ struct SQVM {
   bool _closed = false;
 
  private:
-  bool execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, SQObjectPtr& result, bool raiseerror);
+  bool execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, SQObjectPtr& result,
+               bool raiseerror);
   bool run(size_t entryFrame, SQInteger entryBase, SQObjectPtr& result, bool raiseerror);
-  bool enterFrame(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, bool root, const SQObjectPtr& ctor);
+  bool enterFrame(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, bool root,
+                  const SQObjectPtr& ctor);
   bool callNative(const SQObjectPtr& f, SQInteger nargs, SQInteger base, SQObjectPtr& result);
-  bool callClass(const SQObjectPtr& cls, SQInteger nargs, SQInteger base, SQObjectPtr& result, bool raiseerror);
-  Sq::Found callMetaGet(const SQObjectPtr& meta, const SQObjectPtr& self, const SQObjectPtr& key, SQObjectPtr& out);
+  bool callClass(const SQObjectPtr& cls, SQInteger nargs, SQInteger base, SQObjectPtr& result,
+                 bool raiseerror);
+  Sq::Found callMetaGet(const SQObjectPtr& meta, const SQObjectPtr& self, const SQObjectPtr& key,
+                        SQObjectPtr& out);
   Sq::Found delegateGet(const SQObjectPtr& delegate, const SQObjectPtr& key, SQObjectPtr& out);
   SQObjectPtr findOuter(SQInteger stackIndex);
   void closeOuters(SQInteger level);

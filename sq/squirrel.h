@@ -88,7 +88,7 @@ typedef enum tagSQObjectType {
   OT_OUTER = (_RT_OUTER | SQOBJECT_REF_COUNTED)
 } SQObjectType;
 
-#define ISREFCOUNTED(t) ((t) & SQOBJECT_REF_COUNTED)
+#define ISREFCOUNTED(t) ((t)&SQOBJECT_REF_COUNTED)
 
 struct SQVM;
 struct SQRefCounted;
@@ -139,8 +139,8 @@ typedef SQObject HSQOBJECT;
 // negative value (SQ_ERROR) for failure.
 typedef SQInteger (*SQFUNCTION)(HSQUIRRELVM);
 typedef SQInteger (*SQRELEASEHOOK)(SQUserPointer, SQInteger size);
-typedef void (*SQCOMPILERERROR)(HSQUIRRELVM, const SQChar* /*desc*/, const SQChar* /*source*/, SQInteger /*line*/,
-                                SQInteger /*column*/);
+typedef void (*SQCOMPILERERROR)(HSQUIRRELVM, const SQChar* /*desc*/, const SQChar* /*source*/,
+                                SQInteger /*line*/, SQInteger /*column*/);
 typedef void (*SQPRINTFUNCTION)(HSQUIRRELVM, const SQChar*, ...);
 
 #define sq_isnumeric(o) ((o)._type & SQOBJECT_NUMERIC)
@@ -189,7 +189,8 @@ SQUserPointer sq_newuserdata(HSQUIRRELVM v, SQUnsignedInteger size);
 void sq_newclosure(HSQUIRRELVM v, SQFUNCTION func, SQUnsignedInteger nfreevars);
 SQRESULT sq_setparamscheck(HSQUIRRELVM v, SQInteger nparamscheck, const SQChar* typemask);
 SQRESULT sq_setnativeclosurename(HSQUIRRELVM v, SQInteger idx, const SQChar* name);
-SQRESULT sq_getclosureinfo(HSQUIRRELVM v, SQInteger idx, SQUnsignedInteger* nparams, SQUnsignedInteger* nfreevars);
+SQRESULT sq_getclosureinfo(HSQUIRRELVM v, SQInteger idx, SQUnsignedInteger* nparams,
+                           SQUnsignedInteger* nfreevars);
 void sq_pushstring(HSQUIRRELVM v, const SQChar* s, SQInteger len);
 void sq_pushfloat(HSQUIRRELVM v, SQFloat f);
 void sq_pushinteger(HSQUIRRELVM v, SQInteger n);

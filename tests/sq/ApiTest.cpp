@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "tests/support/FatalCatcher.h"
 #include "tests/sq/SqFixture.h"
+#include "tests/support/FatalCatcher.h"
 
 namespace {
 
@@ -150,7 +150,8 @@ TEST_F(ApiTest, CallsWithoutResultStopOnIndicesOutsideTheFrame) {
   EXPECT_FATAL(sq_settop(v, -1));
   SQBool b;
   EXPECT_FATAL(sq_tobool(v, 5, &b));
-  EXPECT_FATAL(sq_newclosure(v, [](HSQUIRRELVM) -> SQInteger { return 0; }, 2));
+  EXPECT_FATAL(sq_newclosure(
+      v, [](HSQUIRRELVM) -> SQInteger { return 0; }, 2));
   EXPECT_EQ(sq_gettop(v), 1);
   sq_pop(v, 1);
   EXPECT_FATAL(sq_poptop(v));

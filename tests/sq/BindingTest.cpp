@@ -73,10 +73,18 @@ SQInteger getProperty(HSQUIRRELVM v) {
   const Property* p = find(d, name);
   if (!p || p->kind == Kind::Method) return -1;
   switch (p->kind) {
-    case Kind::Int: sq_pushinteger(v, w->value); break;
-    case Kind::Float: sq_pushfloat(v, w->scale); break;
-    case Kind::Bool: sq_pushbool(v, w->visible); break;
-    default: sq_pushstring(v, w->caption.data(), static_cast<SQInteger>(w->caption.size())); break;
+    case Kind::Int:
+      sq_pushinteger(v, w->value);
+      break;
+    case Kind::Float:
+      sq_pushfloat(v, w->scale);
+      break;
+    case Kind::Bool:
+      sq_pushbool(v, w->visible);
+      break;
+    default:
+      sq_pushstring(v, w->caption.data(), static_cast<SQInteger>(w->caption.size()));
+      break;
   }
   return 1;
 }
@@ -96,7 +104,9 @@ SQInteger setProperty(HSQUIRRELVM v) {
       w->value = static_cast<int>(i);
       break;
     }
-    case Kind::Float: sq_getfloat(v, 3, &w->scale); break;
+    case Kind::Float:
+      sq_getfloat(v, 3, &w->scale);
+      break;
     case Kind::Bool: {
       SQBool b = SQFalse;
       sq_getbool(v, 3, &b);
@@ -217,8 +227,10 @@ class BindingTest : public SqTest::VmFixture {
     const SQInteger top = sq_gettop(v);
     compile(source);
     if (sq_gettop(v) != top + 1) return "compile error";
-    if (self && !sq_isnull(*self)) sq_pushobject(v, *self);
-    else sq_pushroottable(v);
+    if (self && !sq_isnull(*self))
+      sq_pushobject(v, *self);
+    else
+      sq_pushroottable(v);
     std::string out;
     if (SQ_FAILED(sq_call(v, 1, SQTrue, SQTrue))) {
       out = "error: " + lastError();
@@ -263,7 +275,8 @@ TEST_F(BindingTest, ScriptReadsPropertiesOfThis) {
 TEST_F(BindingTest, ScriptWritesPropertiesThroughSet) {
   Widget w;
   HSQOBJECT self = objectRef(&w);
-  EXPECT_EQ(run("Caption = \"GO_ONLINE\"; Value = 5; this.Visible = true; Scale = 2; return null", &self), "null");
+  EXPECT_EQ(run("Caption = \"GO_ONLINE\"; Value = 5; this.Visible = true; Scale = 2; return null", &self),
+            "null");
   EXPECT_EQ(w.caption, "GO_ONLINE");
   EXPECT_EQ(w.value, 5);
   EXPECT_TRUE(w.visible);

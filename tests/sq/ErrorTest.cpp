@@ -20,7 +20,8 @@ TEST_P(CompileErrorTest, ReportsMessageAndPosition) {
   const CompileCase& c = GetParam();
   const std::string src = c.source;
   const SQInteger top = sq_gettop(v);
-  EXPECT_TRUE(SQ_FAILED(sq_compilebuffer(v, src.data(), static_cast<SQInteger>(src.size()), "menu.cfg", SQTrue)));
+  EXPECT_TRUE(
+      SQ_FAILED(sq_compilebuffer(v, src.data(), static_cast<SQInteger>(src.size()), "menu.cfg", SQTrue)));
   EXPECT_EQ(sq_gettop(v), top);
   ASSERT_EQ(compileErrors.size(), 1u) << src;
   EXPECT_EQ(compileErrors[0].message, c.message) << src;
@@ -172,9 +173,10 @@ TEST_F(RuntimeTest, EffectsBeforeAnErrorStay) {
 
 TEST_F(RuntimeTest, CapturedLocalsOfAbortedFramesKeepTheirValues) {
   // The error unwinds two frames whose locals a kept closure still reads.
-  EXPECT_EQ(eval("function inner() { local secret = 41; ::keep <- function() { return secret + 1 }; return 1 / 0 }"
-                 " function outer() { local pad = 0; return inner() } outer()"),
-            "error: division by zero");
+  EXPECT_EQ(
+      eval("function inner() { local secret = 41; ::keep <- function() { return secret + 1 }; return 1 / 0 }"
+           " function outer() { local pad = 0; return inner() } outer()"),
+      "error: division by zero");
   EXPECT_EQ(eval("return keep()"), "42");
 }
 

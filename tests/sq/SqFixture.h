@@ -64,7 +64,8 @@ class VmFixture : public ::testing::Test {
   std::string eval(const std::string& source) {
     const SQInteger top = sq_gettop(v);
     std::string out;
-    if (SQ_FAILED(sq_compilebuffer(v, source.data(), static_cast<SQInteger>(source.size()), "test", SQTrue))) {
+    if (SQ_FAILED(
+            sq_compilebuffer(v, source.data(), static_cast<SQInteger>(source.size()), "test", SQTrue))) {
       out = "compile error: " + lastError();
     } else {
       sq_pushroottable(v);
@@ -81,7 +82,9 @@ class VmFixture : public ::testing::Test {
   }
 
   // Runs and answers the type name and text of the result: "integer 3".
-  std::string typed(const std::string& source) { return eval("local r = (function() {" + source + "})(); return typeof r + \" \" + r"); }
+  std::string typed(const std::string& source) {
+    return eval("local r = (function() {" + source + "})(); return typeof r + \" \" + r");
+  }
 
   std::string lastError() {
     sq_getlasterror(v);
