@@ -591,3 +591,19 @@ TEST_F(ApiTest, CompiledBufferTakesThisAndIgnoresExtraArguments) {
 }
 
 }  // namespace
+
+namespace {
+
+SQInteger failsQuietly(HSQUIRRELVM) { return SQ_ERROR; }
+
+TEST_F(ApiTest, ANativeFailingWithoutErrorDoesNotReportAnOlderError) {
+  EXPECT_EQ(eval("return 1 / 0"), "error: division by zero");
+  sq_pushroottable(v);
+  sq_pushstring(v, "quiet", -1);
+  sq_newclosure(v, failsQuietly, 0);
+  sq_newslot(v, -3, SQFalse);
+  sq_pop(v, 1);
+  EXPECT_EQ(eval("quiet()"), "error: (null)");
+}
+
+}  // namespace

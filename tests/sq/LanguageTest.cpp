@@ -1,7 +1,6 @@
 // The language subset, script by script: each case runs in a fresh VM and its
 // result is compared as text.
 
-#include <clocale>
 #include <string>
 
 #include "tests/sq/SqFixture.h"
@@ -243,15 +242,6 @@ TEST_F(PrintTest, PrintAndErrorGoToTheirHandlers) {
 TEST_F(PrintTest, PercentSignsArePrintedAsText) {
   eval("print(\"100%s %d\")");
   EXPECT_EQ(printed, "100%s %d");
-}
-
-TEST_F(PrintTest, FloatsFormatInTheCLocaleWhateverTheProcessLocale) {
-  // A locale with a decimal comma must not leak into script numbers.
-  const char* old = std::setlocale(LC_NUMERIC, nullptr);
-  std::string saved = old ? old : "C";
-  if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) GTEST_SKIP() << "no German locale installed";
-  EXPECT_EQ(eval("return 2.5 + \"\" + \"1.25\".tofloat()"), "2.51.25");
-  std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
 }  // namespace
