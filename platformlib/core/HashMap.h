@@ -159,17 +159,19 @@ class HashMap {
 
   // The key's value, inserting an entry first when there is none.
   V& operator[](const K& key) {
-    const std::uint32_t position = FindPosition(key);
+    const std::uint32_t hash = HashMapKey<K>::Hash(key);
+    const std::uint32_t position = LocateHashed(key, hash);
     if (position != kNone) return mEntries[position].value;
-    return InsertElement(key);
+    return InsertHashed(key, hash);
   }
 
   // Text-keyed maps are also searched with another text type (a view).
   template <class Q>
   requires(HashMapTextKey<K>&& HashMapTextKey<Q> && !std::is_same_v<K, Q>) V& operator[](const Q& key) {
-    const std::uint32_t position = FindPosition(key);
+    const std::uint32_t hash = HashMapKey<Q>::Hash(key);
+    const std::uint32_t position = LocateHashed(key, hash);
     if (position != kNone) return mEntries[position].value;
-    return InsertElement(K(key));
+    return InsertHashed(K(key), hash);
   }
 
   // The key's entry index, or kNone.
@@ -198,32 +200,7 @@ class HashMap {
   std::uint32_t FindBlock(const K& key) const { return BlockOfHash(HashMapKey<K>::Hash(key)); }
 
   // Adds an entry without looking the key up; the caller knows it is absent.
-  V& InsertElement(const K& key) {
-    if (mBuckets == nullptr) Init(32);
-    const std::uint32_t bucket = FindBlock(key);
-    std::uint32_t slot = 0;
-    if (mFreeHead != kNone) {
-      slot = mFreeHead;
-      mFreeHead = mEntries[slot].next & ~kFreeBit;
-    } else {
-      ExpandTable();
-      slot = mUsed++;
-    }
-    Entry& entry = mEntries[slot];
-    ::new (static_cast<void*>(&entry.key)) K(key);
-    if (mHasDefault) {
-      ::new (static_cast<void*>(&entry.value)) V(mDefaultValue);
-    } else {
-      ::new (static_cast<void*>(&entry.value)) V();
-    }
-    entry.next = mBuckets[bucket];
-    mBuckets[bucket] = slot;
-    // Split while the used slots exceed 0.8 per bucket; freed slots still
-    // count until they are reused.
-    while (std::uint64_t{mBucketCount} * 4 < std::uint64_t{mUsed} * 5) InsertBlock();
-    ++mSize;
-    return entry.value;
-  }
+  V& InsertElement(const K& key) { return InsertHashed(key, HashMapKey<K>::Hash(key)); }
 
   bool Remove(const K& key, V& value) {
     Entry* entry = Unlink(key);
@@ -301,6 +278,8 @@ class HashMap {
       V value;
     };
     std::uint32_t next;
+    // The key's hash, kept so that splitting a bucket need not hash again.
+    std::uint32_t hash;
     Entry() {}
     ~Entry() {}
   };
@@ -323,12 +302,45 @@ class HashMap {
 
   template <class Q>
   std::uint32_t Locate(const Q& key) const {
+    return LocateHashed(key, HashMapKey<Q>::Hash(key));
+  }
+
+  template <class Q>
+  std::uint32_t LocateHashed(const Q& key, std::uint32_t hash) const {
     if (mBucketCount == 0) return kNone;
-    for (std::uint32_t i = mBuckets[BlockOfHash(HashMapKey<Q>::Hash(key))]; i != kNone;
-         i = mEntries[i].next) {
-      if (mEntries[i].key == key) return i;
+    for (std::uint32_t i = mBuckets[BlockOfHash(hash)]; i != kNone; i = mEntries[i].next) {
+      if (mEntries[i].hash == hash && mEntries[i].key == key) return i;
     }
     return kNone;
+  }
+
+  // InsertElement with the key's hash already known.
+  V& InsertHashed(const K& key, std::uint32_t hash) {
+    if (mBuckets == nullptr) Init(32);
+    const std::uint32_t bucket = BlockOfHash(hash);
+    std::uint32_t slot = 0;
+    if (mFreeHead != kNone) {
+      slot = mFreeHead;
+      mFreeHead = mEntries[slot].next & ~kFreeBit;
+    } else {
+      ExpandTable();
+      slot = mUsed++;
+    }
+    Entry& entry = mEntries[slot];
+    ::new (static_cast<void*>(&entry.key)) K(key);
+    if (mHasDefault) {
+      ::new (static_cast<void*>(&entry.value)) V(mDefaultValue);
+    } else {
+      ::new (static_cast<void*>(&entry.value)) V();
+    }
+    entry.hash = hash;
+    entry.next = mBuckets[bucket];
+    mBuckets[bucket] = slot;
+    // Split while the used slots exceed 0.8 per bucket; freed slots still
+    // count until they are reused.
+    while (std::uint64_t{mBucketCount} * 4 < std::uint64_t{mUsed} * 5) InsertBlock();
+    ++mSize;
+    return entry.value;
   }
 
   bool CopyOut(std::uint32_t position, V& value) const {
@@ -377,6 +389,7 @@ class HashMap {
       Entry& from = mEntries[i];
       Entry& to = entries[i];
       to.next = from.next;
+      to.hash = from.hash;
       if (IsLive(i)) {
         ::new (static_cast<void*>(&to.key)) K(std::move(from.key));
         ::new (static_cast<void*>(&to.value)) V(std::move(from.value));
@@ -400,7 +413,7 @@ class HashMap {
     while (*link != kNone) {
       const std::uint32_t position = *link;
       Entry& entry = mEntries[position];
-      if (FindBlock(entry.key) == newBucket) {
+      if (BlockOfHash(entry.hash) == newBucket) {
         *link = entry.next;
         entry.next = mBuckets[newBucket];
         mBuckets[newBucket] = position;
@@ -445,6 +458,7 @@ class HashMap {
       const Entry& from = other.mEntries[i];
       Entry& to = mEntries[i];
       to.next = from.next;
+      to.hash = from.hash;
       if (other.IsLive(i)) {
         ::new (static_cast<void*>(&to.key)) K(from.key);
         ::new (static_cast<void*>(&to.value)) V(from.value);
