@@ -86,7 +86,8 @@ TEST_F(CountedTest, SetWithTheHeldPointerChangesNoCount) {
   PPtr<Counted> p(object);
   p.Set(object);
   p = object;
-  p = p;  // NOLINT: self-assignment is the case under test
+  PPtr<Counted>& alias = p;
+  p = alias;
   EXPECT_EQ(object->GetReferenceCount(), 1);
   p.Set(nullptr);
   EXPECT_EQ(gDestroyed, 1);
