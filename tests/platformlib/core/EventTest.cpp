@@ -1,5 +1,6 @@
 #include "platformlib/core/Event.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
