@@ -1,0 +1,173 @@
+#include "platformlib/core/Event.h"
+
+#include <pthread.h>
+#include <new>
+
+#include "jy/core/Fatal.h"
+#include "platformlib/core/PLock.h"
+
+namespace PlatformLib {
+
+namespace {
+
+// One thread's scratch stack of handler snapshots.
+struct ThreadStack {
+  pthread_t thread;
+  Jy::DynamicArray<EventHandlerBase*> handlers;
+};
+
+// Every thread's stack, found under one lock. Records are never removed or
+// freed: static handlers still unregister while the program exits, after any
+// ordinary static would have been destroyed, and each thread keeps a pointer
+// to its record.
+struct ThreadStackRegistry {
+  PLock lock;
+  Jy::DynamicArray<ThreadStack*> stacks;
+};
+
+ThreadStackRegistry& registry() {
+  static ThreadStackRegistry* const instance = new ThreadStackRegistry;
+  return *instance;
+}
+
+thread_local ThreadStack* tThreadStack = nullptr;
+
+// The block pool of event sources. Its state is constant-initialised and
+// never destroyed, so sources freed late in the program's exit still find it;
+// once the exit has released the pool, blocks go straight back to the heap.
+struct EventSourcePool {
+  void** freeBlocks;
+  std::int32_t freeCount;
+  std::int32_t freeCapacity;
+  bool retired;
+};
+
+constinit EventSourcePool gPool = {nullptr, 0, 0, false};
+
+constexpr std::int32_t kPoolInitialRoom = 16;
+
+// Releases the pool's free blocks at exit. Constant-initialised, so it is
+// destroyed after every dynamically initialised static.
+struct EventSourcePoolReleaser {
+  constexpr EventSourcePoolReleaser() = default;
+  ~EventSourcePoolReleaser() {
+    for (std::int32_t i = 0; i < gPool.freeCount; ++i) ::operator delete(gPool.freeBlocks[i]);
+    delete[] gPool.freeBlocks;
+    gPool.freeBlocks = nullptr;
+    gPool.freeCount = 0;
+    gPool.freeCapacity = 0;
+    gPool.retired = true;
+  }
+};
+
+constinit EventSourcePoolReleaser gPoolReleaser;
+
+void pushFreeBlock(void* block) {
+  if (gPool.freeCount == gPool.freeCapacity) {
+    const std::int32_t capacity = gPool.freeCapacity == 0 ? kPoolInitialRoom : gPool.freeCapacity * 2;
+    void** blocks = new void*[static_cast<std::size_t>(capacity)];
+    for (std::int32_t i = 0; i < gPool.freeCount; ++i) blocks[i] = gPool.freeBlocks[i];
+    delete[] gPool.freeBlocks;
+    gPool.freeBlocks = blocks;
+    gPool.freeCapacity = capacity;
+  }
+  gPool.freeBlocks[gPool.freeCount++] = block;
+}
+
+}  // namespace
+
+// Handlers -------------------------------------------------------------------
+
+EventHandlerBase::~EventHandlerBase() { Unregister(); }
+
+void EventHandlerBase::Unregister() {
+  if (mSource.IsNull()) return;
+  mSource->UnregisterEventHandler(this);
+  mSource.Set(nullptr);
+}
+
+void EventHandlerBase::Attach(const PPtr<EventSourceBase>& source) {
+  if (mSource.Get() != source.Get()) {
+    Unregister();
+    mSource = source;
+  }
+  if (!mSource.IsNull()) mSource->RegisterEventHandler(this);
+}
+
+// Sources --------------------------------------------------------------------
+
+void EventSourceBase::RegisterEventHandler(EventHandlerBase* handler) {
+  UnregisterEventHandler(handler);
+  mHandlers.add(handler);
+}
+
+void EventSourceBase::UnregisterEventHandler(EventHandlerBase* handler) {
+  for (std::int32_t i = 0; i < mHandlers.count; ++i) {
+    if (mHandlers.items[i] == handler) {
+      mHandlers.removeAt(i);
+      break;
+    }
+  }
+  Jy::DynamicArray<EventHandlerBase*>& stack = GetStackData();
+  for (std::int32_t i = 0; i < stack.count; ++i) {
+    if (stack.items[i] == handler) stack.items[i] = nullptr;
+  }
+}
+
+void EventSourceBase::UnregisterAndDeleteEventHandlerByObject(void* object) {
+  // Deleting the last handler may release the last reference to this source.
+  PPtr<EventSourceBase> keepAlive(this);
+  for (std::int32_t i = mHandlers.count - 1; i >= 0; --i) {
+    if (i >= mHandlers.count) continue;
+    EventHandlerBase* handler = mHandlers.items[i];
+    if (handler == nullptr || handler->GetDelegateObject() != object) continue;
+    if (handler->IsOwnedBySource()) {
+      delete handler;
+    } else {
+      handler->Unregister();
+    }
+  }
+}
+
+Jy::DynamicArray<EventHandlerBase*>& EventSourceBase::GetStackData() {
+  if (tThreadStack != nullptr) return tThreadStack->handlers;
+  ThreadStackRegistry& stacks = registry();
+  ScopeLock guard(stacks.lock);
+  const pthread_t self = pthread_self();
+  for (ThreadStack* record : stacks.stacks) {
+    if (pthread_equal(record->thread, self)) {
+      tThreadStack = record;
+      return record->handlers;
+    }
+  }
+  ThreadStack* record = new ThreadStack{self, {}};
+  stacks.stacks.add(record);
+  tThreadStack = record;
+  return record->handlers;
+}
+
+// Pool -----------------------------------------------------------------------
+
+void* EventSourceBase::operator new(std::size_t size) {
+  if (size != sizeof(EventSourceBase)) JY_FATAL("EventSource: block size mismatch");
+  if (gPool.freeCount > 0) return gPool.freeBlocks[--gPool.freeCount];
+  if (gPool.freeBlocks == nullptr && !gPool.retired) {
+    gPool.freeBlocks = new void*[kPoolInitialRoom];
+    gPool.freeCapacity = kPoolInitialRoom;
+  }
+  return ::operator new(size);
+}
+
+void EventSourceBase::operator delete(void* block, std::size_t size) {
+  (void)size;
+  if (block == nullptr) return;
+  if (gPool.retired) {
+    ::operator delete(block);
+    return;
+  }
+  pushFreeBlock(block);
+}
+
+std::int32_t EventSourceBase::GetPoolFreeCount() { return gPool.freeCount; }
+
+}  // namespace PlatformLib
