@@ -1,6 +1,7 @@
 #include "jy/core/System.h"
 
 #include "jy/core/Fatal.h"
+#include "jy/core/Log.h"
 #include "jy/core/OutputStream.h"
 #include "jy/core/StandardOutputStream.h"
 
@@ -64,11 +65,14 @@ void System::initialize() {
   ostr.connectToStandardOutput();
   bindBuffered(bostr, ostr, true);
   bindBuffered(bestr, estr, false);
+  // Logs built by static initialisers, in any order, join the tree now.
+  Log::update();
 }
 
 void System::shutdown() {
   releaseBuffered(bostr);
   releaseBuffered(bestr);
+  Log::unlink();
 }
 
 void initializeSystem(int argc, char** argv) {
