@@ -33,6 +33,10 @@ struct FormatParameter {
   template <class T>
   FormatParameter(const T& value)  // NOLINT(google-explicit-constructor): values pass as parameters
       : object(&value), print(&PrintObject<T>::print) {}
+  // A parameter keeps only the address: one made from a temporary would point
+  // at a dead value once its full expression ends.
+  template <class T>
+  FormatParameter(const T&& value) = delete;
 };
 
 // The same for UTF-16 output; printBuffered travels with the record for
@@ -47,6 +51,8 @@ struct FormatParameter_Ucs2 {
   template <class T>
   FormatParameter_Ucs2(const T& value)  // NOLINT(google-explicit-constructor)
       : object(&value), print(&PrintObject<T>::printUcs2), printBuffered(&PrintObject<T>::printUcs2) {}
+  template <class T>
+  FormatParameter_Ucs2(const T&& value) = delete;
 };
 
 // Alignment of padded numbers: 0 number then spaces, 1 spaces then number,

@@ -112,7 +112,8 @@ TEST(Format, PlaceholdersThatNameNoParameterPrintNothing) {
 
 TEST(Format, WritesLiteralRunsAndParametersWithOneWriteEach) {
   RecordingOutputStream plain;
-  const FormatParameter none[] = {FormatParameter(1)};
+  const int one = 1;
+  const FormatParameter none[] = {FormatParameter(one)};
   Jy::print(plain, PureString("no placeholders"), 1, none);
   EXPECT_EQ(plain.writes, std::vector<std::int32_t>({15}));
 
