@@ -432,9 +432,24 @@ void ConfigValue::remove(const ConfigValue& value) {
 
 // ---------------------------------------------------------------- structures
 
+namespace {
+
+// Names are compared byte by byte; the length and the last and first bytes
+// (numbered keys differ at the end) settle most comparisons of a linear
+// search without a call.
+bool sameName(const String& a, const PureString& b) {
+  if (a.length != b.length) return false;
+  if (a.length <= 0) return a == b;
+  const std::int32_t last = a.length - 1;
+  return a.data[last] == b.data[last] && a.data[0] == b.data[0] &&
+         std::memcmp(a.data, b.data, static_cast<std::size_t>(a.length)) == 0;
+}
+
+}  // namespace
+
 const ConfigNode* Config::findNode(const PureString& name) const {
   for (const ConfigNode& node : nodes) {
-    if (node.name.length == name.length && node.name == name) return &node;
+    if (sameName(node.name, name)) return &node;
   }
   return nullptr;
 }
