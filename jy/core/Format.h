@@ -83,45 +83,59 @@ class ArrayOutputStream<CompoundArray<First, Second>, T> final : public detail::
   std::int32_t position() override { return array.count(); }
 };
 
-// Bytes copied into a caller's buffer, stopping at its capacity.
-template <>
-class ArrayOutputStream<StaticArray<char>, char> final : public detail::ArrayOutputStreamBase {
+namespace detail {
+
+// A view over a caller's buffer of `capacity` elements, filled from index 0:
+// bytes for char, units (the byte count halved, an odd last byte dropped)
+// for unsigned short. Writing stops at the capacity.
+template <class A, class T>
+class ViewArrayOutputStream : public ArrayOutputStreamBase {
+  static_assert(sizeof(T) == 1 || sizeof(T) == 2, "a view stream holds bytes or UTF-16 units");
+
  public:
-  StaticArray<char> array;
+  A array;
   std::int32_t capacity;
 
-  ArrayOutputStream(char* buffer, std::int32_t size)
-      : array(buffer, 0), capacity(buffer != nullptr && size > 0 ? size : 0) {}
+  ViewArrayOutputStream(T* buffer, std::int32_t size) : capacity(buffer != nullptr && size > 0 ? size : 0) {
+    array.items = buffer;
+    array.count = 0;
+  }
 
   void writeSafe(const void* data, std::int32_t count) override {
-    const std::int32_t n = detail::roomFor(count, array.count, capacity);
+    const std::int32_t n = roomFor(count / static_cast<std::int32_t>(sizeof(T)), array.count, capacity);
     if (n == 0) return;
     // A parameter may show the very buffer being written.
-    std::memmove(array.items + array.count, data, static_cast<std::size_t>(n));
+    std::memmove(array.items + array.count, data, static_cast<std::size_t>(n) * sizeof(T));
     array.count += n;
   }
   std::int32_t position() override { return array.count; }
 };
 
-// UTF-16 units copied into a caller's buffer: the byte count is halved (an
-// odd last byte is dropped), stopping at the capacity in units.
+}  // namespace detail
+
+template <>
+class ArrayOutputStream<StaticArray<char>, char> final
+    : public detail::ViewArrayOutputStream<StaticArray<char>, char> {
+ public:
+  using ViewArrayOutputStream::ViewArrayOutputStream;
+};
+template <>
+class ArrayOutputStream<StaticArrayBase<char>, char> final
+    : public detail::ViewArrayOutputStream<StaticArrayBase<char>, char> {
+ public:
+  using ViewArrayOutputStream::ViewArrayOutputStream;
+};
 template <>
 class ArrayOutputStream<StaticArray<unsigned short>, unsigned short> final
-    : public detail::ArrayOutputStreamBase {
+    : public detail::ViewArrayOutputStream<StaticArray<unsigned short>, unsigned short> {
  public:
-  StaticArray<unsigned short> array;
-  std::int32_t capacity;
-
-  ArrayOutputStream(unsigned short* buffer, std::int32_t size)
-      : array(buffer, 0), capacity(buffer != nullptr && size > 0 ? size : 0) {}
-
-  void writeSafe(const void* data, std::int32_t count) override {
-    const std::int32_t n = detail::roomFor(count / 2, array.count, capacity);
-    if (n == 0) return;
-    std::memmove(array.items + array.count, data, static_cast<std::size_t>(n) * 2);
-    array.count += n;
-  }
-  std::int32_t position() override { return array.count; }
+  using ViewArrayOutputStream::ViewArrayOutputStream;
+};
+template <>
+class ArrayOutputStream<StaticArrayBase<unsigned short>, unsigned short> final
+    : public detail::ViewArrayOutputStream<StaticArrayBase<unsigned short>, unsigned short> {
+ public:
+  using ViewArrayOutputStream::ViewArrayOutputStream;
 };
 
 // Bytes kept inside the stream, at most N of them.
@@ -152,6 +166,7 @@ class FixedArrayOutputStream<FenceArray<T>, T> final : public detail::ArrayOutpu
  public:
   FenceArray<T> array;
 
+  FixedArrayOutputStream() = default;
   explicit FixedArrayOutputStream(std::int32_t size) { array.allocate(size > 0 ? size : 0); }
 
   void writeSafe(const void* data, std::int32_t count) override {

@@ -325,7 +325,6 @@ TEST(ConfigValue, ElementViewAndNumbers) {
   EXPECT_EQ(config["w"].nElements(), 0);
   EXPECT_FATAL(static_cast<const Config&>(config)["y"][1]);
   EXPECT_FATAL(static_cast<const Config&>(config)["w"][0]);
-  EXPECT_FALSE(config["big"].isS32() && config["big"].text().asS32() == 99999999999LL);
   EXPECT_TRUE(config["big"].isS64());
   EXPECT_TRUE(config["fl"].isFloat());
   EXPECT_FALSE(config["fl"].isS32());
@@ -351,7 +350,8 @@ TEST(ConfigValue, CopiesAreDeepAndEqual) {
   EXPECT_EQ(copied.nodes.capacity, copied.nodes.count);
   ConfigValue assigned;
   assigned = copy;
-  assigned = assigned;
+  const ConfigValue& alias = assigned;
+  assigned = alias;  // copying onto itself keeps the value
   EXPECT_TRUE(assigned == copy);
   const char expected[] = "{a=[\"1\",{b=\"x\0y\"}],c=~}";
   EXPECT_EQ(dump(assigned), std::string(expected, sizeof expected - 1));

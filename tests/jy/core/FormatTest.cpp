@@ -455,6 +455,12 @@ TEST(ArrayOutputStream, KindsAndTheirCapacities) {
   wide.writeSafe(input, 6);
   EXPECT_EQ(wide.position(), 4);
 
+  char bytes[3];
+  Jy::ArrayOutputStream<Jy::StaticArrayBase<char>, char> view(bytes, 3);
+  Jy::printValues(view, "%n", 12345);
+  EXPECT_EQ(view.position(), 3);
+  EXPECT_EQ(std::string(bytes, 3), "123");
+
   Jy::ArrayOutputStream<Jy::EmbeddedFenceArray<unsigned char, 12>, unsigned char> header;
   header.writeSafe("0123456789", 10);
   header.writeSafe("abcdef", 6);
