@@ -27,8 +27,11 @@ bool sameName(const Jy::PureString& a, const Jy::PureString& b) {
          (a.length == 0 || std::memcmp(a.data, b.data, static_cast<std::size_t>(a.length)) == 0);
 }
 
-// Characters that end or split a bare token in some dialect.
+// Characters that end or split a bare token in some dialect; and a leading
+// byte-order mark's first byte, which a reader would drop at the start of a
+// file.
 bool needsQuotes(const Jy::PureString& text) {
+  if (text.length > 0 && static_cast<std::uint8_t>(text.data[0]) == 0xEF) return true;
   for (std::int32_t i = 0; i < text.length; ++i) {
     switch (text.data[i]) {
       case ' ':
@@ -246,8 +249,9 @@ void ConfigFile::Tokenize() {
   if (!inComment) AddToken(mTokenStart, n);
 }
 
-std::uint16_t ConfigFile::AddNode(std::uint32_t kind, const Jy::PureString& name,
-                                  const Jy::PureString& value) {
+// The texts come by value: they may be read from a node of the array that
+// adding grows.
+std::uint16_t ConfigFile::AddNode(std::uint32_t kind, Jy::PureString name, Jy::PureString value) {
   if (mNodes.count >= kMaxNodes) return ConfigNode::kNone;
   const auto index = static_cast<std::uint16_t>(mNodes.count);
   ConfigNode& node = mNodes.add();
@@ -429,13 +433,14 @@ bool ConfigFile::AddValue(const Jy::PureString& name, const Jy::PureString& valu
   return intact;
 }
 
-void ConfigFile::OpenContainer(const Jy::PureString& name, char bracket) {
+bool ConfigFile::OpenContainer(const Jy::PureString& name, char bracket) {
   StartLine();
-  if (name.length > 0) WriteName(name);
+  const bool intact = name.length <= 0 || WriteName(name);
   WriteBuffer& out = Output();
   out.WriteUInt8(static_cast<std::uint8_t>(bracket));
   out.WriteUInt8('\n');
   ++mDepth;
+  return intact;
 }
 
 void ConfigFile::CloseContainer(char bracket) {
@@ -446,11 +451,11 @@ void ConfigFile::CloseContainer(char bracket) {
   out.WriteUInt8('\n');
 }
 
-void ConfigFile::AddArray(const Jy::PureString& name) { OpenContainer(name, '['); }
+bool ConfigFile::AddArray(const Jy::PureString& name) { return OpenContainer(name, '['); }
 
 void ConfigFile::EndArray() { CloseContainer(']'); }
 
-void ConfigFile::AddStruct(const Jy::PureString& name) { OpenContainer(name, '{'); }
+bool ConfigFile::AddStruct(const Jy::PureString& name) { return OpenContainer(name, '{'); }
 
 void ConfigFile::EndStruct() { CloseContainer('}'); }
 

@@ -156,9 +156,11 @@ class ConfigFile {
   // turned into single ones), only for a text that holds all three quote
   // characters, which the format cannot carry.
   bool AddValue(const Jy::PureString& name, const Jy::PureString& value);
-  void AddArray(const Jy::PureString& name);
+  // name = [ (or a bare [ for an empty name); false only when the name holds
+  // all three quote characters (written lossily as above).
+  bool AddArray(const Jy::PureString& name);
   void EndArray();
-  void AddStruct(const Jy::PureString& name);
+  bool AddStruct(const Jy::PureString& name);
   void EndStruct();
   std::int32_t GetDepth() const { return mDepth; }
 
@@ -172,7 +174,7 @@ class ConfigFile {
   void AddToken(std::int32_t start, std::int32_t end);
   // Appends a node linked under the current container; kNone when the index
   // space is used up.
-  std::uint16_t AddNode(std::uint32_t kind, const Jy::PureString& name, const Jy::PureString& value);
+  std::uint16_t AddNode(std::uint32_t kind, Jy::PureString name, Jy::PureString value);
   void Link(std::uint16_t node);
   void Clear();
 
@@ -180,7 +182,7 @@ class ConfigFile {
   // Writes the text in quotes; false when it had to be altered.
   bool WriteQuoted(const Jy::PureString& text);
   bool WriteName(const Jy::PureString& name);
-  void OpenContainer(const Jy::PureString& name, char bracket);
+  bool OpenContainer(const Jy::PureString& name, char bracket);
   void CloseContainer(char bracket);
 
   PPtr<WriteBuffer> mOutput;

@@ -49,36 +49,6 @@ void releaseBlock(std::uint8_t* bytes) {
   }
 }
 
-template <class U>
-void putBig(std::uint8_t* out, U value) {
-  for (std::size_t i = 0; i < sizeof(U); ++i) {
-    out[sizeof(U) - 1 - i] = static_cast<std::uint8_t>(value);
-    value = static_cast<U>(value >> 8);
-  }
-}
-
-template <class U>
-void putLittle(std::uint8_t* out, U value) {
-  for (std::size_t i = 0; i < sizeof(U); ++i) {
-    out[i] = static_cast<std::uint8_t>(value);
-    value = static_cast<U>(value >> 8);
-  }
-}
-
-template <class U>
-U getBig(const std::uint8_t* in) {
-  U value = 0;
-  for (std::size_t i = 0; i < sizeof(U); ++i) value = static_cast<U>((value << 8) | in[i]);
-  return value;
-}
-
-template <class U>
-U getLittle(const std::uint8_t* in) {
-  U value = 0;
-  for (std::size_t i = sizeof(U); i-- > 0;) value = static_cast<U>((value << 8) | in[i]);
-  return value;
-}
-
 std::atomic<PackageEntryReader> gPackageEntryReader{nullptr};
 
 }  // namespace
@@ -234,47 +204,7 @@ PPtr<DataBuffer> DataBuffer::Read(std::int32_t& pos, std::int32_t n) const {
   return buffer;
 }
 
-template <std::size_t N>
-void DataBuffer::ReadBytes(std::int32_t& pos, std::uint8_t (&bytes)[N]) const {
-  std::memset(bytes, 0, N);
-  Read(pos, static_cast<std::int32_t>(N), bytes);
-}
-
-// Typed writes ---------------------------------------------------------------------------
-
-void DataBuffer::WriteInt8(std::int32_t& pos, std::int8_t value) {
-  WriteUInt8(pos, static_cast<std::uint8_t>(value));
-}
-
-void DataBuffer::WriteUInt8(std::int32_t& pos, std::uint8_t value) { *Reserve(pos, 1) = value; }
-
-void DataBuffer::WriteInt16(std::int32_t& pos, std::int16_t value) {
-  WriteUInt16(pos, static_cast<std::uint16_t>(value));
-}
-
-void DataBuffer::WriteUInt16(std::int32_t& pos, std::uint16_t value) { putBig(Reserve(pos, 2), value); }
-
-void DataBuffer::WriteInt32(std::int32_t& pos, std::int32_t value) {
-  WriteUInt32(pos, static_cast<std::uint32_t>(value));
-}
-
-void DataBuffer::WriteUInt32(std::int32_t& pos, std::uint32_t value) { putBig(Reserve(pos, 4), value); }
-
-void DataBuffer::WriteInt64(std::int32_t& pos, std::int64_t value) {
-  WriteUInt64(pos, static_cast<std::uint64_t>(value));
-}
-
-void DataBuffer::WriteUInt64(std::int32_t& pos, std::uint64_t value) { putBig(Reserve(pos, 8), value); }
-
-void DataBuffer::WriteUInt16L(std::int32_t& pos, std::uint16_t value) { putLittle(Reserve(pos, 2), value); }
-
-void DataBuffer::WriteUInt32L(std::int32_t& pos, std::uint32_t value) { putLittle(Reserve(pos, 4), value); }
-
-void DataBuffer::WriteUInt64L(std::int32_t& pos, std::uint64_t value) { putLittle(Reserve(pos, 8), value); }
-
-void DataBuffer::WriteFloat32(std::int32_t& pos, float value) {
-  putLittle(Reserve(pos, 4), std::bit_cast<std::uint32_t>(value));
-}
+// Strings ------------------------------------------------------------------------------
 
 void DataBuffer::WriteJyString(std::int32_t& pos, const Jy::PureString& text) {
   const std::int32_t n = text.data != nullptr && text.length > 0 ? text.length : 0;
@@ -303,68 +233,6 @@ void DataBuffer::WriteJyString2L(std::int32_t& pos, const Jy::PureString& text) 
   WriteUInt16(pos, static_cast<std::uint16_t>(n));
   Write(pos, n, text.data);
 }
-
-// Typed reads ----------------------------------------------------------------------------
-
-std::int8_t DataBuffer::ReadInt8(std::int32_t& pos) const { return static_cast<std::int8_t>(ReadUInt8(pos)); }
-
-std::uint8_t DataBuffer::ReadUInt8(std::int32_t& pos) const {
-  std::uint8_t bytes[1];
-  ReadBytes(pos, bytes);
-  return bytes[0];
-}
-
-std::int16_t DataBuffer::ReadInt16(std::int32_t& pos) const {
-  return static_cast<std::int16_t>(ReadUInt16(pos));
-}
-
-std::uint16_t DataBuffer::ReadUInt16(std::int32_t& pos) const {
-  std::uint8_t bytes[2];
-  ReadBytes(pos, bytes);
-  return getBig<std::uint16_t>(bytes);
-}
-
-std::int32_t DataBuffer::ReadInt32(std::int32_t& pos) const {
-  return static_cast<std::int32_t>(ReadUInt32(pos));
-}
-
-std::uint32_t DataBuffer::ReadUInt32(std::int32_t& pos) const {
-  std::uint8_t bytes[4];
-  ReadBytes(pos, bytes);
-  return getBig<std::uint32_t>(bytes);
-}
-
-std::int64_t DataBuffer::ReadInt64(std::int32_t& pos) const {
-  return static_cast<std::int64_t>(ReadUInt64(pos));
-}
-
-std::uint64_t DataBuffer::ReadUInt64(std::int32_t& pos) const {
-  std::uint8_t bytes[8];
-  ReadBytes(pos, bytes);
-  return getBig<std::uint64_t>(bytes);
-}
-
-std::uint16_t DataBuffer::ReadUInt16L(std::int32_t& pos) const {
-  std::uint8_t bytes[2];
-  ReadBytes(pos, bytes);
-  return getLittle<std::uint16_t>(bytes);
-}
-
-std::uint32_t DataBuffer::ReadUInt32L(std::int32_t& pos) const {
-  std::uint8_t bytes[4];
-  ReadBytes(pos, bytes);
-  return getLittle<std::uint32_t>(bytes);
-}
-
-std::uint64_t DataBuffer::ReadUInt64L(std::int32_t& pos) const {
-  std::uint8_t bytes[8];
-  ReadBytes(pos, bytes);
-  return getLittle<std::uint64_t>(bytes);
-}
-
-float DataBuffer::ReadFloat32(std::int32_t& pos) const { return std::bit_cast<float>(ReadUInt32L(pos)); }
-
-double DataBuffer::ReadFloat64(std::int32_t& pos) const { return std::bit_cast<double>(ReadUInt64L(pos)); }
 
 Jy::PureString DataBuffer::ReadJyPureString(std::int32_t& pos) const {
   if (pos < 0 || pos > mLength) return Jy::PureString();
@@ -411,7 +279,8 @@ Jy::PureString DataBuffer::ReadJyString2L(std::int32_t& pos) const { return Read
 bool DataBuffer::IsJYP(std::int32_t offset) const {
   if (offset < 0 || offset > mLength || mLength - offset < 8) return false;
   const std::uint8_t* p = mStorage + offset;
-  return p[0] == 'J' && p[1] == 'Y' && p[2] == 0x1A && p[3] == 0xCD && getLittle<std::uint32_t>(p + 4) == 5;
+  return p[0] == 'J' && p[1] == 'Y' && p[2] == 0x1A && p[3] == 0xCD && p[4] == 5 && p[5] == 0 && p[6] == 0 &&
+         p[7] == 0;
 }
 
 std::uint64_t DataBuffer::GetMD5Hash() const {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "jy/core/OutputStream.h"
 #include "jy/core/String.h"
@@ -29,6 +31,8 @@
 // made earlier still read the old bytes safely.
 
 namespace PlatformLib {
+
+static_assert(std::endian::native == std::endian::little, "the typed forms assume a little-endian host");
 
 class WriteBuffer;
 
@@ -94,20 +98,28 @@ class DataBuffer : public ReferenceCountedObject {
   // the available bytes, zeros after them; pos moves by the bytes copied.
   PPtr<DataBuffer> Read(std::int32_t& pos, std::int32_t n) const;
 
-  // Typed writes ------------------------------------------------------------------
+  // Typed writes (inline: records and messages are written value by value) ------
 
-  void WriteInt8(std::int32_t& pos, std::int8_t value);
-  void WriteUInt8(std::int32_t& pos, std::uint8_t value);
-  void WriteInt16(std::int32_t& pos, std::int16_t value);
-  void WriteUInt16(std::int32_t& pos, std::uint16_t value);
-  void WriteInt32(std::int32_t& pos, std::int32_t value);
-  void WriteUInt32(std::int32_t& pos, std::uint32_t value);
-  void WriteInt64(std::int32_t& pos, std::int64_t value);
-  void WriteUInt64(std::int32_t& pos, std::uint64_t value);
-  void WriteUInt16L(std::int32_t& pos, std::uint16_t value);
-  void WriteUInt32L(std::int32_t& pos, std::uint32_t value);
-  void WriteUInt64L(std::int32_t& pos, std::uint64_t value);
-  void WriteFloat32(std::int32_t& pos, float value);
+  void WriteInt8(std::int32_t& pos, std::int8_t value) { WriteUInt8(pos, static_cast<std::uint8_t>(value)); }
+  void WriteUInt8(std::int32_t& pos, std::uint8_t value) { *Place(pos, 1) = value; }
+  void WriteInt16(std::int32_t& pos, std::int16_t value) {
+    WriteUInt16(pos, static_cast<std::uint16_t>(value));
+  }
+  void WriteUInt16(std::int32_t& pos, std::uint16_t value) { Put(Place(pos, 2), __builtin_bswap16(value)); }
+  void WriteInt32(std::int32_t& pos, std::int32_t value) {
+    WriteUInt32(pos, static_cast<std::uint32_t>(value));
+  }
+  void WriteUInt32(std::int32_t& pos, std::uint32_t value) { Put(Place(pos, 4), __builtin_bswap32(value)); }
+  void WriteInt64(std::int32_t& pos, std::int64_t value) {
+    WriteUInt64(pos, static_cast<std::uint64_t>(value));
+  }
+  void WriteUInt64(std::int32_t& pos, std::uint64_t value) { Put(Place(pos, 8), __builtin_bswap64(value)); }
+  void WriteUInt16L(std::int32_t& pos, std::uint16_t value) { Put(Place(pos, 2), value); }
+  void WriteUInt32L(std::int32_t& pos, std::uint32_t value) { Put(Place(pos, 4), value); }
+  void WriteUInt64L(std::int32_t& pos, std::uint64_t value) { Put(Place(pos, 8), value); }
+  void WriteFloat32(std::int32_t& pos, float value) {
+    Put(Place(pos, 4), std::bit_cast<std::uint32_t>(value));
+  }
 
   // The text's bytes and a 0 byte; a 0 byte inside the text is written as "?"
   // (the caller's text is left as it is).
@@ -119,19 +131,19 @@ class DataBuffer : public ReferenceCountedObject {
 
   // Typed reads -------------------------------------------------------------------
 
-  std::int8_t ReadInt8(std::int32_t& pos) const;
-  std::uint8_t ReadUInt8(std::int32_t& pos) const;
-  std::int16_t ReadInt16(std::int32_t& pos) const;
-  std::uint16_t ReadUInt16(std::int32_t& pos) const;
-  std::int32_t ReadInt32(std::int32_t& pos) const;
-  std::uint32_t ReadUInt32(std::int32_t& pos) const;
-  std::int64_t ReadInt64(std::int32_t& pos) const;
-  std::uint64_t ReadUInt64(std::int32_t& pos) const;
-  std::uint16_t ReadUInt16L(std::int32_t& pos) const;
-  std::uint32_t ReadUInt32L(std::int32_t& pos) const;
-  std::uint64_t ReadUInt64L(std::int32_t& pos) const;
-  float ReadFloat32(std::int32_t& pos) const;
-  double ReadFloat64(std::int32_t& pos) const;
+  std::int8_t ReadInt8(std::int32_t& pos) const { return static_cast<std::int8_t>(ReadUInt8(pos)); }
+  std::uint8_t ReadUInt8(std::int32_t& pos) const { return Take<std::uint8_t>(pos); }
+  std::int16_t ReadInt16(std::int32_t& pos) const { return static_cast<std::int16_t>(ReadUInt16(pos)); }
+  std::uint16_t ReadUInt16(std::int32_t& pos) const { return __builtin_bswap16(Take<std::uint16_t>(pos)); }
+  std::int32_t ReadInt32(std::int32_t& pos) const { return static_cast<std::int32_t>(ReadUInt32(pos)); }
+  std::uint32_t ReadUInt32(std::int32_t& pos) const { return __builtin_bswap32(Take<std::uint32_t>(pos)); }
+  std::int64_t ReadInt64(std::int32_t& pos) const { return static_cast<std::int64_t>(ReadUInt64(pos)); }
+  std::uint64_t ReadUInt64(std::int32_t& pos) const { return __builtin_bswap64(Take<std::uint64_t>(pos)); }
+  std::uint16_t ReadUInt16L(std::int32_t& pos) const { return Take<std::uint16_t>(pos); }
+  std::uint32_t ReadUInt32L(std::int32_t& pos) const { return Take<std::uint32_t>(pos); }
+  std::uint64_t ReadUInt64L(std::int32_t& pos) const { return Take<std::uint64_t>(pos); }
+  float ReadFloat32(std::int32_t& pos) const { return std::bit_cast<float>(Take<std::uint32_t>(pos)); }
+  double ReadFloat64(std::int32_t& pos) const { return std::bit_cast<double>(Take<std::uint64_t>(pos)); }
 
   // Up to the first 0 byte or the end of the content; pos moves one past that
   // point (to length + 1 when there is no 0 byte). Past the end: the null view,
@@ -177,17 +189,42 @@ class DataBuffer : public ReferenceCountedObject {
   // position (saturated for the largest buffer).
   std::int32_t PastEnd() const { return mLength < INT32_MAX ? mLength + 1 : mLength; }
   // Grows so that bytes [pos, pos + n) fit and the length covers them; answers
-  // where they go. n must be positive.
+  // where they go and moves pos past them. n must be positive.
   std::uint8_t* Reserve(std::int32_t& pos, std::int32_t n);
+  // Reserve's common case inline: the bytes start inside the content and fit
+  // the capacity.
+  std::uint8_t* Place(std::int32_t& pos, std::int32_t n) {
+    if (pos >= 0 && pos <= mLength && n <= mCapacity - pos) {
+      std::uint8_t* target = mStorage + pos;
+      pos += n;
+      if (pos > mLength) mLength = pos;
+      return target;
+    }
+    return Reserve(pos, n);
+  }
 
  private:
-  template <std::size_t N>
-  void WriteBytes(std::int32_t& pos, const std::uint8_t (&bytes)[N]) {
-    Write(pos, static_cast<std::int32_t>(N), bytes);
+  // Host order is little-endian: the L forms store the value as it is, the
+  // others its bytes swapped.
+  template <class U>
+  static void Put(std::uint8_t* target, U value) {
+    std::memcpy(target, &value, sizeof(U));
   }
-  // Takes the bytes that are there (zeros after them) under the short-read rule.
-  template <std::size_t N>
-  void ReadBytes(std::int32_t& pos, std::uint8_t (&bytes)[N]) const;
+  // A whole value when it is there; otherwise the short-read rule: the bytes
+  // that are there (zeros after them), the position moved by their number.
+  template <class U>
+  U Take(std::int32_t& pos) const {
+    U value;
+    if (pos >= 0 && pos <= mLength && static_cast<std::int32_t>(sizeof(U)) <= mLength - pos) {
+      std::memcpy(&value, mStorage + pos, sizeof(U));
+      pos += static_cast<std::int32_t>(sizeof(U));
+      return value;
+    }
+    std::uint8_t bytes[sizeof(U)] = {};
+    Read(pos, static_cast<std::int32_t>(sizeof(U)), bytes);
+    std::memcpy(&value, bytes, sizeof(U));
+    return value;
+  }
   Jy::PureString ReadCounted(std::int32_t& pos, std::int32_t prefixWidth) const;
   // Drops owned storage, leaving the fields as they are.
   void ReleaseOwned();

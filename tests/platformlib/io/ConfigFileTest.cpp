@@ -118,6 +118,8 @@ TEST(ConfigFile, ReadingRules) {
       {"} a = 1", "ROOT{}"},
       {"s = { x = 1 }\ns = 5\n", "ROOT{s{x='1'},s='5'}"},
       {"a = 1 a = 2 ] b = 3", "ROOT{a[a='1',a='2']}"},
+      // The node array is full when the repeated name turns a into an array.
+      {"1 2 3 4 a = 5 a = 6", "ROOT{'1','2','3','4',a[a='5',a='6']}"},
   };
   for (const auto& c : cases) EXPECT_EQ(parsed(c.text), c.tree) << c.text;
 }
