@@ -18,15 +18,12 @@
 #include "jy/core/Pointer.h"
 #include "jy/core/SharedPointer.h"
 #include "jy/core/TypeInfo.h"
+#include "jy/scene/Animatable.h"
+#include "jy/scene/AnimationBlender.h"
 
 namespace Jy {
 
-class Animatable;
 class InputStream;
-
-namespace Fp {
-class AnimationBlender;
-}
 
 class AnimationChannel;
 
@@ -146,6 +143,57 @@ class AnimationChannel_float_float
   AnimationChannel_float_float() = default;
   AnimationChannel_float_float(const AnimationChannel_float_float&) = default;
   AnimationChannel_float_float& operator=(const AnimationChannel_float_float&) = default;
+};
+
+// The per-frame paths of a final single-float kind T, calling T's own
+// evaluation directly instead of through further virtual calls. It sits
+// between AnimationChannel_float_float and T:
+//   class K final : public TypeInfoableDerived<Id, AnimationChannel_float_floatKind<K>, K, K_creator>
+// T defines value(t); when T::searchCache is true it also defines
+// setToAndValue and forwardToAndValue, which keep the search position.
+template <class T>
+class AnimationChannel_float_floatKind : public AnimationChannel_float_float {
+ public:
+  void getState(float t, Pointer& state) const override { state.writeFloat(self().T::value(t)); }
+  void apply(float t, Animatable& animatable, int slot) const override {
+    animatable.animatableSet(slot, self().T::value(t));
+  }
+  void setToAndApply(float t, Animatable& animatable, int slot, Pointer& cache) const override {
+    animatable.animatableSet(slot, setTo(t, cache));
+  }
+  void forwardToAndApply(float t, Animatable& animatable, int slot, Pointer& cache) const override {
+    animatable.animatableSet(slot, forwardTo(t, cache));
+  }
+  void setToAndBlend(float t, Fp::AnimationBlender& blender, int entry, float weight,
+                     Pointer& cache) const override {
+    blender.blend_float(entry, weight, setTo(t, cache));
+  }
+  void forwardToAndBlend(float t, Fp::AnimationBlender& blender, int entry, float weight,
+                         Pointer& cache) const override {
+    blender.blend_float(entry, weight, forwardTo(t, cache));
+  }
+
+ protected:
+  AnimationChannel_float_floatKind() = default;
+  AnimationChannel_float_floatKind(const AnimationChannel_float_floatKind&) = default;
+  AnimationChannel_float_floatKind& operator=(const AnimationChannel_float_floatKind&) = default;
+
+ private:
+  const T& self() const { return static_cast<const T&>(*this); }
+  float setTo(float t, Pointer& cache) const {
+    if constexpr (T::searchCache) {
+      return self().T::setToAndValue(t, cache);
+    } else {
+      return self().T::value(t);
+    }
+  }
+  float forwardTo(float t, Pointer& cache) const {
+    if constexpr (T::searchCache) {
+      return self().T::forwardToAndValue(t, cache);
+    } else {
+      return self().T::value(t);
+    }
+  }
 };
 
 // Kinds with one flag; the state is an s32 0 or 1 and blending adds 1.0 or

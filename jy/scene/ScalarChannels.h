@@ -39,10 +39,12 @@ class AnimationChannel_float_List_bool_creator : public AnimationChannel_creator
 
 // Body: f32 value.
 class AnimationChannel_float_Constant_float final
-    : public TypeInfoableDerived<0x3006, AnimationChannel_float_float, AnimationChannel_float_Constant_float,
-                                 AnimationChannel_float_Constant_float_creator> {
+    : public TypeInfoableDerived<
+          0x3006, AnimationChannel_float_floatKind<AnimationChannel_float_Constant_float>,
+          AnimationChannel_float_Constant_float, AnimationChannel_float_Constant_float_creator> {
  public:
   static constexpr const char* typeInfoName = "AnimationChannel_float_Constant_float";
+  static constexpr bool searchCache = false;
 
   float constant = 0.0f;
 
@@ -65,10 +67,12 @@ struct TimeValueKey_float {
 // Body: s32 n; n x {f32 time, f32 value}. Linear between keys, the first
 // value before them and the last at or after the last key.
 class AnimationChannel_float_Linear_float final
-    : public TypeInfoableDerived<0x3003, AnimationChannel_float_float, AnimationChannel_float_Linear_float,
-                                 AnimationChannel_float_Linear_float_creator> {
+    : public TypeInfoableDerived<
+          0x3003, AnimationChannel_float_floatKind<AnimationChannel_float_Linear_float>,
+          AnimationChannel_float_Linear_float, AnimationChannel_float_Linear_float_creator> {
  public:
   static constexpr const char* typeInfoName = "AnimationChannel_float_Linear_float";
+  static constexpr bool searchCache = false;
 
   KeyArray<TimeValueKey_float> keys;
 
@@ -84,10 +88,12 @@ class AnimationChannel_float_Linear_float final
 // Body as the linear kind. Stepped: the value of the key in force at t (the
 // first key's before the keys). Its states hold no readable value.
 class AnimationChannel_float_List_float final
-    : public TypeInfoableDerived<0x3007, AnimationChannel_float_float, AnimationChannel_float_List_float,
+    : public TypeInfoableDerived<0x3007, AnimationChannel_float_floatKind<AnimationChannel_float_List_float>,
+                                 AnimationChannel_float_List_float,
                                  AnimationChannel_float_List_float_creator> {
  public:
   static constexpr const char* typeInfoName = "AnimationChannel_float_List_float";
+  static constexpr bool searchCache = false;
 
   KeyArray<TimeValueKey_float> keys;
 
@@ -105,10 +111,12 @@ class AnimationChannel_float_List_float final
 // cache keeps the segment position, n meaning past the end of the last
 // segment, where the value is that segment's end value.
 class AnimationChannel_float_Bezier_float final
-    : public TypeInfoableDerived<0x3004, AnimationChannel_float_float, AnimationChannel_float_Bezier_float,
-                                 AnimationChannel_float_Bezier_float_creator> {
+    : public TypeInfoableDerived<
+          0x3004, AnimationChannel_float_floatKind<AnimationChannel_float_Bezier_float>,
+          AnimationChannel_float_Bezier_float, AnimationChannel_float_Bezier_float_creator> {
  public:
   static constexpr const char* typeInfoName = "AnimationChannel_float_Bezier_float";
+  static constexpr bool searchCache = true;
   using SegmentChannel = BezierSegmentChannel_float;
 
   KeyArray<SegmentChannel> segments;
@@ -153,6 +161,18 @@ class AnimationChannel_float_List_bool final
   // Keeps the keys inside [from, to] and makes the flag in force at from
   // explicit with a key at from; times are not shifted.
   void cut(float from, float to) override;
+
+  // The per-frame paths without further virtual calls (no search cache).
+  void getState(float t, Pointer& state) const override { state.writeS32(value(t) ? 1 : 0); }
+  void apply(float t, Animatable& animatable, int slot) const override {
+    animatable.animatableSet(slot, value(t));
+  }
+  void setToAndApply(float t, Animatable& animatable, int slot, Pointer&) const override {
+    animatable.animatableSet(slot, value(t));
+  }
+  void forwardToAndApply(float t, Animatable& animatable, int slot, Pointer&) const override {
+    animatable.animatableSet(slot, value(t));
+  }
 };
 
 }  // namespace Jy
