@@ -8,7 +8,8 @@ namespace PlatformLib {
 Job::Job(const Jy::PureString& name, const CompletionDelegate& onCompleted)
     : mName(name), mDefaultQueueName("Default"), mOnCompleted(onCompleted) {}
 
-Job::Job(const Jy::PureString& name, const Jy::PureString& defaultQueueName, const CompletionDelegate& onCompleted)
+Job::Job(const Jy::PureString& name, const Jy::PureString& defaultQueueName,
+         const CompletionDelegate& onCompleted)
     : mName(name), mDefaultQueueName(defaultQueueName), mOnCompleted(onCompleted) {}
 
 Job::~Job() = default;

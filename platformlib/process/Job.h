@@ -28,7 +28,8 @@ class Job : public ReferenceCountedObject {
   using CompletionDelegate = Jy::Delegate<void(Job*)>;
 
   explicit Job(const Jy::PureString& name, const CompletionDelegate& onCompleted = CompletionDelegate());
-  Job(const Jy::PureString& name, const Jy::PureString& defaultQueueName, const CompletionDelegate& onCompleted);
+  Job(const Jy::PureString& name, const Jy::PureString& defaultQueueName,
+      const CompletionDelegate& onCompleted);
   Job(const Job&) = delete;
   Job& operator=(const Job&) = delete;
 
@@ -55,7 +56,6 @@ class Job : public ReferenceCountedObject {
   bool IsFinished() const { return mFinished.load(std::memory_order_acquire); }
 
   void SetCompletionDelegate(const CompletionDelegate& onCompleted) { mOnCompleted = onCompleted; }
-
 
  protected:
   ~Job() override;

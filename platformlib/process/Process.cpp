@@ -25,22 +25,34 @@ void removeFirst(Process::ProcessList& list, const Process* process) {
   list.removeAt(index);
 }
 
-bool hasEnded(eProcessState state) { return state == eProcessState::Finished || state == eProcessState::Stopped; }
+bool hasEnded(eProcessState state) {
+  return state == eProcessState::Finished || state == eProcessState::Stopped;
+}
 
 }  // namespace
 
 const char* GetProcessStateName(eProcessState state) {
   switch (state) {
-    case eProcessState::None: return "None";
-    case eProcessState::StartPending: return "StartPending";
-    case eProcessState::Start: return "Start";
-    case eProcessState::Work: return "Work";
-    case eProcessState::CancelPending: return "CancelPending";
-    case eProcessState::Cancel: return "Cancel";
-    case eProcessState::StopPending: return "StopPending";
-    case eProcessState::Stop: return "Stop";
-    case eProcessState::Finished: return "Finished";
-    case eProcessState::Stopped: return "Stopped";
+    case eProcessState::None:
+      return "None";
+    case eProcessState::StartPending:
+      return "StartPending";
+    case eProcessState::Start:
+      return "Start";
+    case eProcessState::Work:
+      return "Work";
+    case eProcessState::CancelPending:
+      return "CancelPending";
+    case eProcessState::Cancel:
+      return "Cancel";
+    case eProcessState::StopPending:
+      return "StopPending";
+    case eProcessState::Stop:
+      return "Stop";
+    case eProcessState::Finished:
+      return "Finished";
+    case eProcessState::Stopped:
+      return "Stopped";
   }
   return "?";
 }
@@ -193,7 +205,8 @@ void Process::Start() {
     SetState(eProcessState::Finished);
     return;
   }
-  if (mState != eProcessState::None && mState != eProcessState::Finished && mState != eProcessState::Stopped) return;
+  if (mState != eProcessState::None && mState != eProcessState::Finished && mState != eProcessState::Stopped)
+    return;
   ClearError();
   mCanceled = false;
   gProcessManager.Register(this);
@@ -219,9 +232,14 @@ void Process::Stop() {
   switch (mState) {
     case eProcessState::StartPending:
     case eProcessState::Start:
-    case eProcessState::Work: SetState(eProcessState::StopPending); break;
-    case eProcessState::None: SetState(eProcessState::Finished); break;
-    default: break;
+    case eProcessState::Work:
+      SetState(eProcessState::StopPending);
+      break;
+    case eProcessState::None:
+      SetState(eProcessState::Finished);
+      break;
+    default:
+      break;
   }
 }
 
@@ -248,10 +266,15 @@ void Process::Cancel() {
   }
   switch (mState) {
     case eProcessState::Start:
-    case eProcessState::Work: SetState(eProcessState::CancelPending); break;
+    case eProcessState::Work:
+      SetState(eProcessState::CancelPending);
+      break;
     case eProcessState::None:
-    case eProcessState::StartPending: SetState(eProcessState::Finished); break;
-    default: break;
+    case eProcessState::StartPending:
+      SetState(eProcessState::Finished);
+      break;
+    default:
+      break;
   }
 }
 
@@ -363,10 +386,17 @@ eProcessState Process::GetEndState() const {
 
 void Process::RunTask(eSubProcessFinishTask task) {
   switch (task) {
-    case eSubProcessFinishTask::Work: Work(); break;
-    case eSubProcessFinishTask::Stop: Stop(); break;
-    case eSubProcessFinishTask::Cancel: Cancel(); break;
-    case eSubProcessFinishTask::Nothing: break;
+    case eSubProcessFinishTask::Work:
+      Work();
+      break;
+    case eSubProcessFinishTask::Stop:
+      Stop();
+      break;
+    case eSubProcessFinishTask::Cancel:
+      Cancel();
+      break;
+    case eSubProcessFinishTask::Nothing:
+      break;
   }
 }
 
@@ -474,11 +504,15 @@ void Process::ProcessState(double dt) {
         case eProcessState::Work:
           if (OnWork(mPendingTime) && mState == eProcessState::Work) SetState(eProcessState::StopPending);
           break;
-        case eProcessState::CancelPending: ProcessCancelPending(); break;
+        case eProcessState::CancelPending:
+          ProcessCancelPending();
+          break;
         case eProcessState::Cancel:
           if (OnCancel(mPendingTime) && mState == eProcessState::Cancel) SetState(GetEndState());
           break;
-        case eProcessState::StopPending: ProcessStopPending(); break;
+        case eProcessState::StopPending:
+          ProcessStopPending();
+          break;
         case eProcessState::Stop:
           if (OnStop(mPendingTime) && mState == eProcessState::Stop) SetState(GetEndState());
           break;

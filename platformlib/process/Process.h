@@ -196,7 +196,8 @@ class Process : public virtual ReferenceCountedObject {
   void RunTask(eSubProcessFinishTask task);
   void SetState(eProcessState state);
   void SetErrorUnlessSet(std::int32_t code);
-  void BeginWait(eSubProcessFinishTask onSuccess, eSubProcessFinishTask onError, eSubProcessFinishTask onCancel);
+  void BeginWait(eSubProcessFinishTask onSuccess, eSubProcessFinishTask onError,
+                 eSubProcessFinishTask onCancel);
   eProcessState GetEndState() const;
   bool AllDependenciesWork() const;
   bool AllDependentsEnded() const;

@@ -41,8 +41,8 @@ const SequenceCase kSequences[] = {
     {"hooks that finish at once",
      [](TestProcess&) {},
      [](TestProcess&, int) {},
-     {{"p:StartPending", "p:Start", "p.OnStart", "p:Work", "p.OnWork", "p:StopPending", "p:Stop", "p.OnStopped",
-       "p.OnStop", "p:Finished", "p.OnFinished"}},
+     {{"p:StartPending", "p:Start", "p.OnStart", "p:Work", "p.OnWork", "p:StopPending", "p:Stop",
+       "p.OnStopped", "p.OnStop", "p:Finished", "p.OnFinished"}},
      eProcessState::Finished},
     {"cancel while starting",
      [](TestProcess& p) { p.start = [](double) { return false; }; },
@@ -63,18 +63,16 @@ const SequenceCase kSequences[] = {
     {"a restartable stop comes back once per update",
      [](TestProcess& p) { p.SetRestartable(true); },
      [](TestProcess&, int) {},
-     {{"p:StartPending", "p:Start", "p.OnStart", "p:Work", "p.OnWork", "p:StopPending", "p:Stop", "p.OnStopped",
-       "p.OnStop", "p:Stopped", "p:StartPending"},
+     {{"p:StartPending", "p:Start", "p.OnStart", "p:Work", "p.OnWork", "p:StopPending", "p:Stop",
+       "p.OnStopped", "p.OnStop", "p:Stopped", "p:StartPending"},
       {"p:Start", "p.OnStart", "p:Work", "p.OnWork", "p:StopPending", "p:Stop", "p.OnStopped", "p.OnStop",
        "p:Stopped", "p:StartPending"}},
      eProcessState::StartPending},
     {"a stop hook that takes two updates",
-     [](TestProcess& p) {
-       p.stop = [&p](double) { return p.stopCalls == 2; };
-     },
+     [](TestProcess& p) { p.stop = [&p](double) { return p.stopCalls == 2; }; },
      [](TestProcess&, int) {},
-     {{"p:StartPending", "p:Start", "p.OnStart", "p:Work", "p.OnWork", "p:StopPending", "p:Stop", "p.OnStopped",
-       "p.OnStop"},
+     {{"p:StartPending", "p:Start", "p.OnStart", "p:Work", "p.OnWork", "p:StopPending", "p:Stop",
+       "p.OnStopped", "p.OnStop"},
       {"p.OnStop", "p:Finished", "p.OnFinished"}},
      eProcessState::Finished},
     {"a start hook that stops its own process keeps the stop",
@@ -85,8 +83,8 @@ const SequenceCase kSequences[] = {
        };
      },
      [](TestProcess&, int) {},
-     {{"p:StartPending", "p:Start", "p.OnStart", "p:StopPending", "p:Stop", "p.OnStopped", "p.OnStop", "p:Finished",
-       "p.OnFinished"}},
+     {{"p:StartPending", "p:Start", "p.OnStart", "p:StopPending", "p:Stop", "p.OnStopped", "p.OnStop",
+       "p:Finished", "p.OnFinished"}},
      eProcessState::Finished},
     {"a work hook that cancels its own process keeps the cancel",
      [](TestProcess& p) {
@@ -132,7 +130,7 @@ TEST_F(ProcessTest, FinishedProcessLeavesTheManagerAndDiesWithItsLastReference) 
   EXPECT_TRUE(gProcessManager.IsPending(p));
   Step();
   EXPECT_TRUE(destroyed);
-  EXPECT_EQ(gProcessManager.GetActiveCount(), 0);
+  EXPECT_EQ(gProcessManager.GetActiveCount(), baseActive);
 }
 
 TEST_F(ProcessTest, OnlyTheFirstStateOfAnUpdateGetsItsTimeStep) {
@@ -187,8 +185,8 @@ TEST_F(ProcessTest, FailingDependencyStopsItsDependent) {
                              "A:Start", "A.OnStart", "A:Work", "A.OnWork"}));
   fail = true;
   Step();
-  EXPECT_EQ(Take(), (Strings{"B.OnWork", "B:StopPending", "A:StopPending", "A:Stop", "A.OnStopped", "A.OnStop",
-                             "A:Finished", "A.OnFinished"}));
+  EXPECT_EQ(Take(), (Strings{"B.OnWork", "B:StopPending", "A:StopPending", "A:Stop", "A.OnStopped",
+                             "A.OnStop", "A:Finished", "A.OnFinished"}));
   Step();
   EXPECT_EQ(Take(), (Strings{"B:Stop", "B.OnStopped", "B.OnStop", "B:Finished", "B.OnFinished"}));
   EXPECT_EQ(a->GetErrorCode(), ProcessErrorDependencyStopped);
@@ -270,9 +268,9 @@ TEST_F(ProcessTest, RelationsAreKeptOnBothSidesAndUnregisterDropsThemAll) {
   EXPECT_EQ(child->GetParents().count, 1);
 
   p->Unregister();
-  EXPECT_EQ(p->GetDependencies().count + p->GetDependents().count + p->GetParents().count +
-                p->GetChildren().count,
-            0);
+  EXPECT_EQ(
+      p->GetDependencies().count + p->GetDependents().count + p->GetParents().count + p->GetChildren().count,
+      0);
   EXPECT_EQ(dep->GetDependents().count, 0);
   EXPECT_EQ(user->GetDependencies().count, 0);
   EXPECT_EQ(parent->GetChildren().count, 0);
@@ -481,7 +479,8 @@ TEST_F(ProcessTest, CancelAndStopFromStartPending) {
   s->Stop();
   EXPECT_EQ(Take(), (Strings{"c:Finished", "s:StopPending"}));
   Step();
-  EXPECT_EQ(Take(), (Strings{"c.OnFinished", "s:Stop", "s.OnStopped", "s.OnStop", "s:Finished", "s.OnFinished"}));
+  EXPECT_EQ(Take(),
+            (Strings{"c.OnFinished", "s:Stop", "s.OnStopped", "s.OnStop", "s:Finished", "s.OnFinished"}));
   EXPECT_EQ(c->cancelCalls + c->canceledCalls, 0);
 }
 
@@ -593,9 +592,10 @@ TEST_F(ProcessTest, UnregisteringDuringTheLoopSkipsNoProcessAndNewOnesWaitAnUpda
   Step();
   EXPECT_TRUE(aDestroyed);
   EXPECT_EQ(Take(), (Strings{"a.OnWork", "b.OnWork", "c.OnWork"}));
-  EXPECT_EQ(gProcessManager.GetActiveCount(), 2);
+  EXPECT_EQ(gProcessManager.GetActiveCount(), baseActive + 2);
   Step();
-  EXPECT_EQ(Take(), (Strings{"b.OnWork", "c.OnWork", "d:StartPending", "d:Start", "d.OnStart", "d:Work", "d.OnWork"}));
+  EXPECT_EQ(Take(), (Strings{"b.OnWork", "c.OnWork", "d:StartPending", "d:Start", "d.OnStart", "d:Work",
+                             "d.OnWork"}));
 }
 
 TEST_F(ProcessTest, UnregisteringAnEarlierProcessKeepsTheLoopOnTheNextOne) {
@@ -625,7 +625,7 @@ TEST_F(ProcessTest, RegisteringTwiceKeepsOneEntry) {
   Step();
   p->Register();
   EXPECT_EQ(gProcessManager.GetPendingCount(), 0);
-  EXPECT_EQ(gProcessManager.GetActiveCount(), 1);
+  EXPECT_EQ(gProcessManager.GetActiveCount(), baseActive + 1);
 }
 
 TEST_F(ProcessTest, ProcessRegisteredOnAnotherThreadRunsInTheNextUpdate) {
@@ -647,8 +647,8 @@ struct UpdateCounter {
 
 TEST_F(ProcessTest, EveryUpdateEndsWithTheManagersEvent) {
   UpdateCounter counter;
-  PlatformLib::EventHandler<void()> handler(gProcessManager,
-                                            Jy::Delegate<void()>::create<UpdateCounter, &UpdateCounter::OnUpdate>(counter));
+  PlatformLib::EventHandler<void()> handler(
+      gProcessManager, Jy::Delegate<void()>::create<UpdateCounter, &UpdateCounter::OnUpdate>(counter));
   PPtr<TestProcess> p = new TestProcess("p", true);
   std::vector<int> seen;
   p->work = [&](double) {

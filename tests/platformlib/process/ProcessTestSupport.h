@@ -10,8 +10,10 @@
 #include <gtest/gtest.h>
 
 #include "jy/core/EngineClock.h"
+#include "platformlib/process/JobManager.h"
 #include "platformlib/process/Process.h"
 #include "platformlib/process/ProcessManager.h"
+#include "platformlib/process/Service.h"
 
 namespace ProcTest {
 
@@ -89,21 +91,55 @@ class TestProcess : public Process {
   }
 };
 
+// A service that logs like TestProcess; its work never completes.
+class TestService : public PlatformLib::Service {
+ public:
+  explicit TestService(const char* name, bool registerNow = true, bool* destroyed = nullptr)
+      : Service(name, registerNow), label(name), destroyedFlag(destroyed) {
+    ++constructed;
+  }
+  ~TestService() override {
+    if (destroyedFlag != nullptr) *destroyedFlag = true;
+  }
+
+  static inline int constructed = 0;
+  std::string label;
+  bool* destroyedFlag;
+  int stopCalls = 0;
+
+ protected:
+  bool OnWork(double) override { return false; }
+  bool OnStop(double) override {
+    ++stopCalls;
+    Log().push_back(label + ".OnStop");
+    return true;
+  }
+  void OnStateChanged(eProcessState, eProcessState to) override {
+    Log().push_back(label + ":" + PlatformLib::GetProcessStateName(to));
+  }
+};
+
 // A fresh, virtually clocked process manager for each test. The manager is
 // process-wide and cannot leave a shutdown, so tests that come after a
 // shutdown in the same program are skipped (CTest runs each test alone).
 class ProcessFixture : public testing::Test {
  protected:
   void SetUp() override {
-    if (gProcessManager.IsShuttingDown()) GTEST_SKIP() << "the process manager was shut down by an earlier test";
+    if (gProcessManager.IsShuttingDown())
+      GTEST_SKIP() << "the process manager was shut down by an earlier test";
     // Brings the manager's last update time to this clock's start.
     gProcessManager.Update();
     Log().clear();
+    baseActive = gProcessManager.GetActiveCount();
   }
   void TearDown() override {
-    // Leftovers of a failed test must not run in the next one.
+    // Leftovers of a failed test must not run in the next one; the job
+    // manager is a singleton that later tests find again.
     if (gProcessManager.GetPendingCount() > 0) gProcessManager.Update();
-    while (gProcessManager.GetActiveCount() > 0) gProcessManager.GetActive(0)->Unregister();
+    for (std::int32_t i = gProcessManager.GetActiveCount() - 1; i >= 0; --i) {
+      Process* p = gProcessManager.GetActive(i);
+      if (p != nullptr && dynamic_cast<PlatformLib::JobManager*>(p) == nullptr) p->Unregister();
+    }
   }
 
   // Moves the clock on and runs one update.
@@ -120,6 +156,8 @@ class ProcessFixture : public testing::Test {
   }
 
   Jy::ScopedVirtualClock clock;
+  // Services that earlier tests of the same program left running.
+  std::int32_t baseActive = 0;
 };
 
 // Runs updates until the condition holds; a safety deadline on the real clock
