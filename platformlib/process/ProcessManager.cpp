@@ -51,6 +51,12 @@ void ProcessManager::Unregister(Process* process) {
     if (index >= 0) {
       fromActive = mActive.items[index];
       mActive.removeAt(index);
+      if (process == mRunningProcess) {
+        // The process that is running unregistered itself (or was
+        // unregistered by something it called): it must outlive its step,
+        // so the manager lets go of it only when the step has ended.
+        mRunningRelease = static_cast<RCOReference<Process>&&>(fromActive);
+      }
       // The run loop goes on with the process that moved into this slot.
       if (mUpdating && index <= mRunIndex) --mRunIndex;
     }
@@ -84,10 +90,12 @@ void ProcessManager::Update() {
   }
 
   for (mRunIndex = 0; mRunIndex < mActive.count; ++mRunIndex) {
-    // Held for the step: a hook may unregister (and so release) the process
-    // that is running.
-    RCOReference<Process> process = mActive.items[mRunIndex];
-    process->ProcessState(dt);
+    mRunningProcess = mActive.items[mRunIndex].Get();
+    mRunningProcess->ProcessState(dt);
+    mRunningProcess = nullptr;
+    // A process that left the manager during its own step dies here, if the
+    // manager held its last reference.
+    if (!mRunningRelease.IsNull()) mRunningRelease.Set(nullptr);
   }
   mRunIndex = -1;
   mUpdating = false;

@@ -49,6 +49,10 @@ class ProcessManager : public Event<void()> {
   Process::ProcessList mActive;
   PLock mLock;
   std::int32_t mRunIndex = -1;
+  // The process whose step runs, and its reference when it left the manager
+  // during that step.
+  Process* mRunningProcess = nullptr;
+  RCOReference<Process> mRunningRelease;
   bool mUpdating = false;
   bool mShuttingDown = false;
   double mShutdownTime = 0.0;

@@ -616,6 +616,28 @@ TEST_F(ProcessTest, UnregisteringAnEarlierProcessKeepsTheLoopOnTheNextOne) {
   EXPECT_EQ(Take(), (Strings{"a.OnWork", "b.OnWork", "c.OnWork"}));
 }
 
+TEST_F(ProcessTest, AProcessThatUnregistersItselfAndOthersLivesToTheEndOfItsStep) {
+  bool aDestroyed = false;
+  bool bDestroyed = false;
+  auto* a = new TestProcess("a", true, &aDestroyed);
+  auto* b = new TestProcess("b", true, &bDestroyed);
+  a->work = [](double) { return false; };
+  bool go = false;
+  b->work = [&, b](double) {
+    if (!go) return false;
+    b->Unregister();
+    a->Unregister();  // the slot before b's: b must still not be released
+    b->label += "!";  // b (and this hook) are still alive
+    return false;
+  };
+  Step();
+  go = true;
+  Step();
+  EXPECT_TRUE(aDestroyed);
+  EXPECT_TRUE(bDestroyed);
+  EXPECT_EQ(gProcessManager.GetActiveCount(), baseActive);
+}
+
 TEST_F(ProcessTest, RegisteringTwiceKeepsOneEntry) {
   PPtr<TestProcess> p = new TestProcess("p", true);
   p->Register();
