@@ -28,7 +28,8 @@ PlatformLib::NetworkType classifyInterfaces(const InterfaceEntry* entries, std::
 // touching the file system.
 bool isWirelessInterface(const char* sysfsRoot, const char* name);
 
-// Reads the interfaces with getifaddrs on every call.
+// Reads the interfaces with getifaddrs on every call. The sysfs root text
+// must outlive the reader.
 class NetworkTypeReader final : public PlatformLib::NetworkTypeSource {
  public:
   explicit NetworkTypeReader(const char* sysfsRoot = "/sys/class/net") : mSysfsRoot(sysfsRoot) {}

@@ -12,7 +12,8 @@
 // that starts it, inside Start. A class that clears the run-inline flag runs
 // on a named queue of the job manager instead: OnRun on the queue's worker
 // thread, then OnFinished / OnCanceled and the completion delegate on the main
-// thread when the job manager hands it back.
+// thread when the job manager hands it back. Queued jobs are started on the
+// main thread (the job manager is made by the first one).
 //
 //   class Lookup : public PlatformLib::Job {
 //    public:

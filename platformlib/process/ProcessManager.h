@@ -36,6 +36,7 @@ class ProcessManager : public Event<void()> {
   bool IsShuttingDown() const { return mShuttingDown; }
   double GetShutdownTime() const { return mShutdownTime; }
   double GetLastUpdateTime() const { return mLastUpdateTime; }
+  // The active list is read and changed on the main thread only.
   std::int32_t GetActiveCount() const { return mActive.count; }
   std::int32_t GetPendingCount();
   Process* GetActive(std::int32_t index) const;
