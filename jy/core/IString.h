@@ -106,6 +106,23 @@ class IString {
   void release();
 };
 
+// Prints the interned text; the null handle prints nothing.
+template <>
+struct PrintObject<IString> {
+  static void print(OutputStream& out, const void* value) {
+    const PureString v = static_cast<const IString*>(value)->view();
+    detail::printText(out, v.data, v.length);
+  }
+  static void printUcs2(OutputStream& out, const void* value) {
+    const PureString v = static_cast<const IString*>(value)->view();
+    detail::printTextUcs2(out, v.data, v.length);
+  }
+  static void printUcs2(BufferedOutputStream& out, const void* value) {
+    const PureString v = static_cast<const IString*>(value)->view();
+    detail::printTextUcs2(out, v.data, v.length);
+  }
+};
+
 // Holds only a pointer to its repository entry: moving its bytes keeps the
 // entry's count right.
 template <>

@@ -6,12 +6,24 @@
 #include <cstring>
 
 #include "jy/core/EmbeddedOrAllocatedBuffer.h"
+#include "jy/core/FormatParameter.h"
 
 namespace Jy {
 
 class OutputStream;
 class BufferedOutputStream;
 class ConstString;
+class String;
+
+namespace Private {
+// Formats into an owned string: the old text is replaced, the result is never
+// the null text.
+void formatString(String& target, const PureString& pattern, std::int32_t count,
+                  const FormatParameter* parameters);
+// Formats into a caller's buffer, stopping at its capacity; answers the bytes written.
+std::int32_t formatBuffer(char* buffer, std::int32_t capacity, const PureString& pattern, std::int32_t count,
+                          const FormatParameter* parameters);
+}  // namespace Private
 
 // Text is a run of bytes with a signed 32-bit length and no terminator. A null
 // data pointer is the null text, which differs from the empty text (a non-null
@@ -113,18 +125,44 @@ class String : public PureString {
   // The owned bytes, for filling in place.
   char* writableData() { return const_cast<char*>(data); }
 
+  // Replaces the text by the formatted pattern ("%n" placeholders, Format.h);
+  // the values are printable values or ready parameters.
+  template <class... V>
+  requires(sizeof...(V) > 0) String& format(const PureString& pattern, const V&... values) {
+    const FormatParameter parameters[] = {FormatParameter(values)...};
+    Private::formatString(*this, pattern, static_cast<std::int32_t>(sizeof...(V)), parameters);
+    return *this;
+  }
+  String& formatArray(const PureString& pattern, std::int32_t count, const FormatParameter* parameters) {
+    Private::formatString(*this, pattern, count, parameters);
+    return *this;
+  }
+
  private:
   void adopt(char* bytes, std::int32_t count);
 };
 
 // A view over a caller's writable buffer; `length` starts as the capacity and
-// becomes the number of bytes written by formatting.
+// becomes the number of bytes written by formatting. The capacity is kept
+// beside it, so formatting never writes past the buffer, however often the
+// view is reused.
 class StaticString {
  public:
   char* data;
   std::int32_t length;
+  std::int32_t capacity;
 
-  StaticString(char* buffer, std::int32_t capacity) : data(buffer), length(capacity > 0 ? capacity : 0) {}
+  StaticString(char* buffer, std::int32_t size)
+      : data(buffer), length(buffer != nullptr && size > 0 ? size : 0), capacity(length) {}
+
+  // Formats from the start of the buffer; text beyond the capacity is cut.
+  template <class... V>
+  requires(sizeof...(V) > 0) StaticString& format(const PureString& pattern, const V&... values) {
+    const FormatParameter parameters[] = {FormatParameter(values)...};
+    length =
+        Private::formatBuffer(data, capacity, pattern, static_cast<std::int32_t>(sizeof...(V)), parameters);
+    return *this;
+  }
 
   PureString view() const { return PureString(data, length); }
   operator PureString() const { return view(); }  // NOLINT(google-explicit-constructor)
@@ -155,6 +193,14 @@ class EmbeddedString {
     if (n > N) n = N;
     if (n > 0) std::memmove(data, text.data, static_cast<std::size_t>(n));
     length = n;
+  }
+
+  // Formats into the N characters; longer text is cut.
+  template <class... V>
+  requires(sizeof...(V) > 0) EmbeddedString& format(const PureString& pattern, const V&... values) {
+    const FormatParameter parameters[] = {FormatParameter(values)...};
+    length = Private::formatBuffer(data, N, pattern, static_cast<std::int32_t>(sizeof...(V)), parameters);
+    return *this;
   }
 
   static constexpr std::int32_t capacity() { return N; }
@@ -212,6 +258,68 @@ class fstring {
   // The bytes widened to one UTF-16 unit each, the padding too.
   void printUcs2(OutputStream& out) const;
   void printUcs2(BufferedOutputStream& out) const;
+};
+
+namespace detail {
+void printText(OutputStream& out, const char* text, std::int32_t length);
+void printTextUcs2(OutputStream& out, const char* text, std::int32_t length);
+void printTextUcs2(BufferedOutputStream& out, const char* text, std::int32_t length);
+}  // namespace detail
+
+// Every 8-bit text type prints as its bytes, with no width.
+template <class T>
+struct PrintText {
+  static PureString viewOf(const void* value) {
+    const T& text = *static_cast<const T*>(value);
+    return PureString(text.data, text.length);
+  }
+  static void print(OutputStream& out, const void* value) {
+    const PureString v = viewOf(value);
+    detail::printText(out, v.data, v.length);
+  }
+  static void printUcs2(OutputStream& out, const void* value) {
+    const PureString v = viewOf(value);
+    detail::printTextUcs2(out, v.data, v.length);
+  }
+  static void printUcs2(BufferedOutputStream& out, const void* value) {
+    const PureString v = viewOf(value);
+    detail::printTextUcs2(out, v.data, v.length);
+  }
+};
+
+template <>
+struct PrintObject<PureString> : PrintText<PureString> {};
+template <>
+struct PrintObject<ConstString> : PrintText<ConstString> {};
+template <>
+struct PrintObject<String> : PrintText<String> {};
+template <>
+struct PrintObject<StaticString> : PrintText<StaticString> {};
+template <int N>
+struct PrintObject<EmbeddedString<N>> {
+  static void print(OutputStream& out, const void* value) {
+    const PureString v = static_cast<const EmbeddedString<N>*>(value)->view();
+    detail::printText(out, v.data, v.length);
+  }
+  static void printUcs2(OutputStream& out, const void* value) {
+    const PureString v = static_cast<const EmbeddedString<N>*>(value)->view();
+    detail::printTextUcs2(out, v.data, v.length);
+  }
+  static void printUcs2(BufferedOutputStream& out, const void* value) {
+    const PureString v = static_cast<const EmbeddedString<N>*>(value)->view();
+    detail::printTextUcs2(out, v.data, v.length);
+  }
+};
+// A text parameter with its own width and alignment.
+template <>
+struct PrintObject<fstring> {
+  static void print(OutputStream& out, const void* value) { static_cast<const fstring*>(value)->print(out); }
+  static void printUcs2(OutputStream& out, const void* value) {
+    static_cast<const fstring*>(value)->printUcs2(out);
+  }
+  static void printUcs2(BufferedOutputStream& out, const void* value) {
+    static_cast<const fstring*>(value)->printUcs2(out);
+  }
 };
 
 // Path order: by directory, then by extension, then by name.

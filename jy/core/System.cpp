@@ -2,6 +2,7 @@
 
 #include "jy/core/Fatal.h"
 #include "jy/core/FileOutputStream.h"
+#include "jy/core/Log.h"
 #include "jy/core/OutputStream.h"
 #include "jy/core/Time.h"
 #include "jy/core/TypeInfo.h"
@@ -61,6 +62,9 @@ void System::initialize() {
   ostr.connectToStandardOutput();
   bindBuffered(bostr, ostr, true);
   bindBuffered(bestr, estr, false);
+  // Logs and type entries built by static initialisers, in any order, join
+  // their trees now.
+  Log::update();
   TypeInfo::update();
 }
 
@@ -68,6 +72,7 @@ void System::shutdown() {
   releaseBuffered(bostr);
   releaseBuffered(bestr);
   TypeInfo::unlink();
+  Log::unlink();
 }
 
 void initializeSystem(int argc, char** argv) {

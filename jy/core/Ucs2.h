@@ -5,12 +5,32 @@
 #include <cstdint>
 #include <cstring>
 
+#include "jy/core/FormatParameter.h"
+#include "jy/core/String.h"
 #include "jy/core/Utf8Util.h"
 
 namespace Jy {
 
 class OutputStream;
 class BufferedOutputStream;
+class PureUcs2;
+class Ucs2;
+
+namespace Private {
+// Formats into an owned text, replacing it; the result is never the null text.
+// An 8-bit pattern is decoded as UTF-8 first; when it is not valid UTF-8 the
+// result is empty.
+void formatUcs2(Ucs2& target, const PureUcs2& pattern, std::int32_t count,
+                const FormatParameter_Ucs2* parameters);
+void formatUcs2(Ucs2& target, const PureString& pattern, std::int32_t count,
+                const FormatParameter_Ucs2* parameters);
+// Formats into a caller's buffer of `capacity` units, stopping there; answers
+// the units written. An 8-bit pattern is widened byte by byte as signed values.
+std::int32_t formatUcs2Buffer(std::uint16_t* buffer, std::int32_t capacity, const PureUcs2& pattern,
+                              std::int32_t count, const FormatParameter_Ucs2* parameters);
+std::int32_t formatUcs2Buffer(std::uint16_t* buffer, std::int32_t capacity, const PureString& pattern,
+                              std::int32_t count, const FormatParameter_Ucs2* parameters);
+}  // namespace Private
 
 // UTF-16 text held as UCS-2: one 16-bit unit per character, lengths in units.
 // A null data pointer is the null text; equality tells it from the empty text,
@@ -62,16 +82,35 @@ class PureStaticUcs2 {
 };
 
 // A view over a caller's buffer; `length` starts as its capacity in units and
-// becomes the number of units written by formatting.
+// becomes the number of units written by formatting. The capacity is kept so
+// that formatting never writes past the buffer.
 class StaticUcs2 {
  public:
   std::uint16_t* data;
   std::int32_t length;
+  std::int32_t capacity;
 
-  StaticUcs2(std::uint16_t* buffer, std::int32_t capacity)
-      : data(buffer), length(capacity > 0 ? capacity : 0) {}
+  StaticUcs2(std::uint16_t* buffer, std::int32_t size)
+      : data(buffer), length(buffer != nullptr && size > 0 ? size : 0), capacity(length) {}
   PureUcs2 view() const { return PureUcs2(data, length); }
   operator PureUcs2() const { return view(); }  // NOLINT(google-explicit-constructor)
+
+  // Formats from the start of the buffer (an 8-bit pattern is widened byte by
+  // byte); text beyond the capacity is cut.
+  template <class... V>
+  requires(sizeof...(V) > 0) StaticUcs2& format(const PureUcs2& pattern, const V&... values) {
+    const FormatParameter_Ucs2 parameters[] = {FormatParameter_Ucs2(values)...};
+    length = Private::formatUcs2Buffer(data, capacity, pattern, static_cast<std::int32_t>(sizeof...(V)),
+                                       parameters);
+    return *this;
+  }
+  template <class... V>
+  requires(sizeof...(V) > 0) StaticUcs2& format(const PureString& pattern, const V&... values) {
+    const FormatParameter_Ucs2 parameters[] = {FormatParameter_Ucs2(values)...};
+    length = Private::formatUcs2Buffer(data, capacity, pattern, static_cast<std::int32_t>(sizeof...(V)),
+                                       parameters);
+    return *this;
+  }
 };
 
 // Owns an exact-size heap copy of its units.
@@ -96,6 +135,22 @@ class Ucs2 : public PureUcs2 {
   void allocate(std::int32_t count);
 
   std::uint16_t* writableData() { return const_cast<std::uint16_t*>(data); }
+
+  // Replaces the text by the formatted UTF-16 pattern.
+  template <class... V>
+  requires(sizeof...(V) > 0) Ucs2& format(const PureUcs2& pattern, const V&... values) {
+    const FormatParameter_Ucs2 parameters[] = {FormatParameter_Ucs2(values)...};
+    Private::formatUcs2(*this, pattern, static_cast<std::int32_t>(sizeof...(V)), parameters);
+    return *this;
+  }
+  // The same with a UTF-8 pattern; a pattern that is not valid UTF-8 gives
+  // the empty text.
+  template <class... V>
+  requires(sizeof...(V) > 0) Ucs2& format(const PureString& pattern, const V&... values) {
+    const FormatParameter_Ucs2 parameters[] = {FormatParameter_Ucs2(values)...};
+    Private::formatUcs2(*this, pattern, static_cast<std::int32_t>(sizeof...(V)), parameters);
+    return *this;
+  }
 
  private:
   void adopt(std::uint16_t* units, std::int32_t count);
@@ -139,6 +194,21 @@ class EmbeddedUcs2 {
     length = Private::decodeUtf8Cut(utf8, byteCount, data, N);
   }
 
+  // Formats into the N units (an 8-bit pattern is widened byte by byte);
+  // longer text is cut.
+  template <class... V>
+  requires(sizeof...(V) > 0) EmbeddedUcs2& format(const PureUcs2& pattern, const V&... values) {
+    const FormatParameter_Ucs2 parameters[] = {FormatParameter_Ucs2(values)...};
+    length = Private::formatUcs2Buffer(data, N, pattern, static_cast<std::int32_t>(sizeof...(V)), parameters);
+    return *this;
+  }
+  template <class... V>
+  requires(sizeof...(V) > 0) EmbeddedUcs2& format(const PureString& pattern, const V&... values) {
+    const FormatParameter_Ucs2 parameters[] = {FormatParameter_Ucs2(values)...};
+    length = Private::formatUcs2Buffer(data, N, pattern, static_cast<std::int32_t>(sizeof...(V)), parameters);
+    return *this;
+  }
+
   static constexpr std::int32_t capacity() { return N; }
   PureUcs2 view() const { return PureUcs2(data, length < 0 ? 0 : (length > N ? N : length)); }
   operator PureUcs2() const { return view(); }  // NOLINT(google-explicit-constructor)
@@ -167,6 +237,73 @@ class fucs2 {
   // To UTF-16 output; a width stops the program (UTF-16 output is never padded).
   void printUcs2(OutputStream& out) const;
   void printUcs2(BufferedOutputStream& out) const;
+};
+
+namespace detail {
+// UTF-16 text with no width: to 8-bit output with "*" for every unit of 0x80
+// or above, to UTF-16 output unchanged.
+void printUnits(OutputStream& out, const std::uint16_t* text, std::int32_t length);
+void printUnitsUcs2(OutputStream& out, const std::uint16_t* text, std::int32_t length);
+void printUnitsUcs2(BufferedOutputStream& out, const std::uint16_t* text, std::int32_t length);
+}  // namespace detail
+
+// Every UTF-16 text type prints as its units, with no width.
+template <class T>
+struct PrintUnits {
+  static PureUcs2 viewOf(const void* value) {
+    const T& text = *static_cast<const T*>(value);
+    return PureUcs2(text.data, text.length);
+  }
+  static void print(OutputStream& out, const void* value) {
+    const PureUcs2 v = viewOf(value);
+    detail::printUnits(out, v.data, v.length);
+  }
+  static void printUcs2(OutputStream& out, const void* value) {
+    const PureUcs2 v = viewOf(value);
+    detail::printUnitsUcs2(out, v.data, v.length);
+  }
+  static void printUcs2(BufferedOutputStream& out, const void* value) {
+    const PureUcs2 v = viewOf(value);
+    detail::printUnitsUcs2(out, v.data, v.length);
+  }
+};
+
+template <>
+struct PrintObject<PureUcs2> : PrintUnits<PureUcs2> {};
+template <>
+struct PrintObject<ConstUcs2> : PrintUnits<ConstUcs2> {};
+template <>
+struct PrintObject<Ucs2> : PrintUnits<Ucs2> {};
+template <>
+struct PrintObject<StaticUcs2> : PrintUnits<StaticUcs2> {};
+template <>
+struct PrintObject<PureStaticUcs2> : PrintUnits<PureStaticUcs2> {};
+template <int N>
+struct PrintObject<EmbeddedUcs2<N>> {
+  static void print(OutputStream& out, const void* value) {
+    const PureUcs2 v = static_cast<const EmbeddedUcs2<N>*>(value)->view();
+    detail::printUnits(out, v.data, v.length);
+  }
+  static void printUcs2(OutputStream& out, const void* value) {
+    const PureUcs2 v = static_cast<const EmbeddedUcs2<N>*>(value)->view();
+    detail::printUnitsUcs2(out, v.data, v.length);
+  }
+  static void printUcs2(BufferedOutputStream& out, const void* value) {
+    const PureUcs2 v = static_cast<const EmbeddedUcs2<N>*>(value)->view();
+    detail::printUnitsUcs2(out, v.data, v.length);
+  }
+};
+// A UTF-16 text parameter with its own width (8-bit output only: UTF-16
+// output is never padded).
+template <>
+struct PrintObject<fucs2> {
+  static void print(OutputStream& out, const void* value) { static_cast<const fucs2*>(value)->print(out); }
+  static void printUcs2(OutputStream& out, const void* value) {
+    static_cast<const fucs2*>(value)->printUcs2(out);
+  }
+  static void printUcs2(BufferedOutputStream& out, const void* value) {
+    static_cast<const fucs2*>(value)->printUcs2(out);
+  }
 };
 
 // Owns only a pointer to its heap text: moving its bytes keeps it valid.
