@@ -3,6 +3,7 @@
 #include <cstring>
 #include <limits>
 
+#include "jy/core/EmbeddedOrAllocatedBuffer.h"
 #include "jy/core/Fatal.h"
 #include "jy/core/Utf8Util.h"
 
@@ -110,6 +111,26 @@ BufferedString& BufferedString::operator+=(char character) {
   return *this;
 }
 
+void BufferedString::set(const Jy::TextOutputStream& stream) {
+  const std::int32_t count = stream.array.count();
+  if (count <= 0) {
+    setNull();
+    return;
+  }
+  char* bytes = prepareUnshared(count, 0);
+  stream.array.copyTo(bytes);
+  data = bytes;
+  length = count;
+}
+
+BufferedString& BufferedString::formatArray(const Jy::PureString& pattern, std::int32_t count,
+                                            const Jy::FormatParameter* parameters) {
+  Jy::TextOutputStream stream;
+  Jy::print(stream, pattern, count, parameters);
+  set(stream);
+  return *this;
+}
+
 // ---------------------------------------------------------------- BufferedUcs2
 
 BufferedUcs2::BufferedUcs2(const BufferedUcs2& other) : Jy::PureUcs2(other), mBuffer(other.mBuffer) {
@@ -195,4 +216,49 @@ void BufferedUcs2::set(const char* utf8, std::int32_t byteCount) {
   length = Jy::Private::decodeUtf8Cut(utf8, byteCount, units, count);
   data = units;
   if (aliased != nullptr) aliased->Drop();
+}
+
+void BufferedUcs2::set(const Jy::TextOutputStream& stream) {
+  const std::int32_t bytes = stream.array.count();
+  if (bytes < 2) {
+    setNull();
+    return;
+  }
+  // The units are copied out whole; an odd last byte is no unit.
+  Jy::EmbeddedOrAllocatedBuffer<char, 1024> staging;
+  staging.allocate(bytes);
+  stream.array.copyTo(staging.buffer);
+  const std::int32_t count = bytes / 2;
+  std::uint16_t* units = prepareUnshared(count);
+  std::memcpy(units, staging.buffer, static_cast<std::size_t>(count) * 2);
+  data = units;
+  length = count;
+}
+
+BufferedUcs2& BufferedUcs2::formatArray(const Jy::PureUcs2& pattern, std::int32_t count,
+                                        const Jy::FormatParameter_Ucs2* parameters) {
+  Jy::TextOutputStream stream;
+  Jy::print(stream, pattern, count, parameters);
+  set(stream);
+  return *this;
+}
+
+BufferedUcs2& BufferedUcs2::formatArray(const Jy::PureString& pattern, std::int32_t count,
+                                        const Jy::FormatParameter_Ucs2* parameters) {
+  // Patterns are short: decoded on the stack, so formatting stays free of the heap.
+  Jy::EmbeddedOrAllocatedBuffer<std::uint16_t, 256> units;
+  const std::int32_t n = pattern.data != nullptr && pattern.length > 0 ? pattern.length : 0;
+  units.allocate(n);
+  std::int32_t decoded = 0;
+  const char* p = pattern.data;
+  const char* const end = p + n;
+  while (p < end) {
+    const std::uint32_t c = Jy::Utf8Util::getAndAdvance(p, end);
+    if (c == Jy::Utf8Util::kInvalid || c > 0xFFFF) {
+      set(static_cast<const std::uint16_t*>(units.buffer), 0);
+      return *this;
+    }
+    units.buffer[decoded++] = static_cast<std::uint16_t>(c);
+  }
+  return formatArray(Jy::PureUcs2(units.buffer, decoded), count, parameters);
 }

@@ -3,6 +3,8 @@
 #include <cstdint>
 
 #include "app/shell/StringBuffer.h"
+#include "jy/core/Format.h"
+#include "jy/core/FormatParameter.h"
 #include "jy/core/String.h"
 #include "jy/core/Ucs2.h"
 
@@ -25,9 +27,24 @@ class BufferedString : public Jy::PureString {
   void set(const char* characters, std::int32_t count);
   void set(const Jy::PureString& text) { set(text.data, text.length); }
 
+  // The bytes a formatter wrote; none gives the null text. The current buffer
+  // is reused when this text holds it alone and it is large enough.
+  void set(const Jy::TextOutputStream& stream);
+
   // Appends; nothing happens for an empty or null text.
   BufferedString& operator+=(const Jy::PureString& text);
   BufferedString& operator+=(char character);
+
+  // Replaces the text by the "%n" pattern formatted with one to five values
+  // (printable values or ready parameters, Format.h).
+  template <class... V>
+  requires(sizeof...(V) >= 1 && sizeof...(V) <= 5) BufferedString& format(const Jy::PureString& pattern,
+                                                                          const V&... values) {
+    const Jy::FormatParameter parameters[] = {Jy::FormatParameter(values)...};
+    return formatArray(pattern, static_cast<std::int32_t>(sizeof...(V)), parameters);
+  }
+  BufferedString& formatArray(const Jy::PureString& pattern, std::int32_t count,
+                              const Jy::FormatParameter* parameters);
 
   cStringBuffer* buffer() const { return mBuffer; }
 
@@ -57,6 +74,29 @@ class BufferedUcs2 : public Jy::PureUcs2 {
   // The current buffer is reused when this text holds it alone and it is
   // large enough.
   void set(const char* utf8, std::int32_t byteCount);
+  // The UTF-16 units (machine byte order) a formatter wrote: half the byte
+  // count; none gives the null text. Reuses the buffer as above.
+  void set(const Jy::TextOutputStream& stream);
+
+  // Replaces the text by the pattern formatted with one to five values. An
+  // 8-bit pattern is UTF-8; one that is not valid UTF-8 of 16-bit characters
+  // gives the empty text.
+  template <class... V>
+  requires(sizeof...(V) >= 1 && sizeof...(V) <= 5) BufferedUcs2& format(const Jy::PureUcs2& pattern,
+                                                                        const V&... values) {
+    const Jy::FormatParameter_Ucs2 parameters[] = {Jy::FormatParameter_Ucs2(values)...};
+    return formatArray(pattern, static_cast<std::int32_t>(sizeof...(V)), parameters);
+  }
+  template <class... V>
+  requires(sizeof...(V) >= 1 && sizeof...(V) <= 5) BufferedUcs2& format(const Jy::PureString& pattern,
+                                                                        const V&... values) {
+    const Jy::FormatParameter_Ucs2 parameters[] = {Jy::FormatParameter_Ucs2(values)...};
+    return formatArray(pattern, static_cast<std::int32_t>(sizeof...(V)), parameters);
+  }
+  BufferedUcs2& formatArray(const Jy::PureUcs2& pattern, std::int32_t count,
+                            const Jy::FormatParameter_Ucs2* parameters);
+  BufferedUcs2& formatArray(const Jy::PureString& pattern, std::int32_t count,
+                            const Jy::FormatParameter_Ucs2* parameters);
 
   cStringBuffer* buffer() const { return mBuffer; }
 
@@ -68,3 +108,11 @@ class BufferedUcs2 : public Jy::PureUcs2 {
 
   cStringBuffer* mBuffer = nullptr;
 };
+
+// Buffered texts print as their characters.
+namespace Jy {
+template <>
+struct PrintObject<BufferedString> : PrintText<BufferedString> {};
+template <>
+struct PrintObject<BufferedUcs2> : PrintUnits<BufferedUcs2> {};
+}  // namespace Jy

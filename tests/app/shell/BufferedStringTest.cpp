@@ -159,4 +159,62 @@ TEST_F(BufferedStringTest, Ucs2CopiesShareAndSetLeavesTheOthers) {
   EXPECT_EQ(units(b), u"yo!");
 }
 
+TEST_F(BufferedStringTest, FormatsWithTheEngineFormatter) {
+  BufferedString s;
+  const int points = 1500;
+  const Jy::PureString name("Ann");
+  s.format("%n scored %n", name, points);
+  EXPECT_EQ(text(s), "Ann scored 1500");
+  // Its own text as a parameter: formatted before the buffer is touched.
+  s.format("[%n]", s);
+  EXPECT_EQ(text(s), "[Ann scored 1500]");
+  const std::int64_t big = 5000000000;
+  s.format("%2%%1", name, big);  // "%2%" is closed, then "%1"
+  EXPECT_EQ(text(s), "5000000000Ann");
+}
+
+TEST_F(BufferedStringTest, FormattingReusesABufferItHoldsAlone) {
+  BufferedString s;
+  const int n = 7;
+  s.format("value %n", n);
+  cStringBuffer* held = s.buffer();
+  s.format("v%n", n);
+  EXPECT_EQ(s.buffer(), held);
+  BufferedString copy(s);
+  s.format("w%n", n);
+  EXPECT_NE(s.buffer(), held);
+  EXPECT_EQ(text(copy), "v7");
+  EXPECT_EQ(text(s), "w7");
+}
+
+TEST_F(BufferedStringTest, LongFormattedTextsLeaveTheInlinePart) {
+  const std::string big(3000, 'z');
+  const Jy::PureString bigText(big.c_str());
+  BufferedString s;
+  s.format("<%n>", bigText);
+  EXPECT_EQ(text(s), "<" + big + ">");
+  BufferedUcs2 u;
+  u.format("<%n>", bigText);
+  EXPECT_EQ(u.length, 3002);
+  EXPECT_EQ(u.data[0], u'<');
+  EXPECT_EQ(u.data[3001], u'>');
+}
+
+TEST_F(BufferedStringTest, Ucs2FormatsFromUtf8AndUtf16Patterns) {
+  BufferedUcs2 s;
+  const Jy::fs64 score(1234567);
+  s.format("\xE2\x82\xAC%n", score);
+  EXPECT_EQ(units(s), u"\u20AC1234567");
+
+  const std::uint16_t pattern[] = {'%', 'n', ' ', 0x00E9};
+  const BufferedUcs2 name(Jy::PureUcs2(pattern, 2));  // not a name, just a UTF-16 text: "%n"
+  s.format(Jy::PureUcs2(pattern, 4), name);
+  EXPECT_EQ(units(s), u"%n \u00E9");
+
+  // A pattern that is not UTF-8 gives the empty text.
+  s.format("\xC3(%n", score);
+  EXPECT_FALSE(s.isNull());
+  EXPECT_EQ(s.length, 0);
+}
+
 }  // namespace
