@@ -342,24 +342,24 @@ bool LinuxPlatformServices::writeSetting(const std::string& key, const std::stri
   return writeOwnerFileAtomically(joinPath(joinPath(root, "defaults"), key), text);
 }
 
-bool LinuxPlatformServices::vendorIdentifier(std::string& out) {
+StoredText LinuxPlatformServices::vendorIdentifier(std::string& out) {
   out.clear();
   const std::string key = settings_.bundleIdentifier + ".vendor-identifier";
   std::string stored;
   switch (readSetting(key, stored)) {
     case StoredText::found:
-      if (!isUuidText(stored)) return false;  // damaged: never replaced behind the user's back
+      if (!isUuidText(stored)) return StoredText::unreadable;
       out = stored;
-      return true;
+      return StoredText::found;
     case StoredText::unreadable:
-      return false;
+      return StoredText::unreadable;
     case StoredText::absent:
       break;
   }
   std::string fresh;
-  if (!createUuid(fresh) || !writeSetting(key, fresh)) return false;
+  if (!createUuid(fresh) || !writeSetting(key, fresh)) return StoredText::unreadable;
   out = fresh;
-  return true;
+  return StoredText::found;
 }
 
 bool LinuxPlatformServices::createUuid(std::string& out) {

@@ -77,7 +77,10 @@ class LinuxPlatformServices final : public PlatformServices {
   bool writeSecret(const std::string& service, const std::string& account, const std::string& text) override;
   StoredText readSetting(const std::string& key, std::string& out) override;
   bool writeSetting(const std::string& key, const std::string& text) override;
-  bool vendorIdentifier(std::string& out) override;
+  // Made on first use and kept in the settings store; unreadable when the
+  // kept one is damaged (it is never replaced behind the user's back) or a new
+  // one cannot be kept.
+  StoredText vendorIdentifier(std::string& out) override;
   bool createUuid(std::string& out) override;
   bool openUrl(const std::string& url) override;
   bool pingUrl(const std::string& url) override;

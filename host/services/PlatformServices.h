@@ -76,8 +76,9 @@ class PlatformServices {
   virtual bool writeSetting(const std::string& key, const std::string& text) = 0;
 
   // The identifier this device has towards the application's maker, as
-  // canonical UUID text; false when the device cannot give one.
-  virtual bool vendorIdentifier(std::string& out) = 0;
+  // canonical UUID text: found; absent when the device has none to give;
+  // unreadable when it has one that cannot be read now.
+  virtual StoredText vendorIdentifier(std::string& out) = 0;
   // A new random UUID in the canonical upper-case form; false when the system
   // has no randomness to give.
   virtual bool createUuid(std::string& out) = 0;

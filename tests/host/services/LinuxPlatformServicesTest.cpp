@@ -180,14 +180,14 @@ TEST_F(ServicesTest, VendorIdentifierIsMadeOnceAndADamagedOneIsNeverReplaced) {
   LinuxPlatformServices services(settingsInTemp());
   std::string first;
   std::string second;
-  ASSERT_TRUE(services.vendorIdentifier(first));
+  ASSERT_EQ(services.vendorIdentifier(first), StoredText::found);
   EXPECT_TRUE(Host::isUuidText(first));
-  ASSERT_TRUE(services.vendorIdentifier(second));
+  ASSERT_EQ(services.vendorIdentifier(second), StoredText::found);
   EXPECT_EQ(first, second);
 
   const std::string name = "data/defaults/local.pinball.vendor-identifier";
   temp.write(name, "garbage");
-  EXPECT_FALSE(services.vendorIdentifier(second));
+  EXPECT_EQ(services.vendorIdentifier(second), StoredText::unreadable);
   EXPECT_EQ(temp.read(name), "garbage");
 }
 
