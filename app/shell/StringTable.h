@@ -8,6 +8,18 @@
 #include "jy/io/FileSystem.h"
 #include "jy/io/InputStream.h"
 
+// One text of a string table and its key.
+struct StringTableEntry {
+  Jy::String key;
+  Jy::Ucs2 text;
+};
+
+namespace Jy {
+// Two owning texts: the entry's bytes may move.
+template <>
+struct IsRelocatable<StringTableEntry> : std::true_type {};
+}  // namespace Jy
+
 // Texts the player reads, looked up by key. A table is read from ".lst"
 // files of one language, named "%n_%n.lst" after a base name and a language
 // code, with a fallback to a second language and to English:
@@ -31,10 +43,7 @@ class StringTable {
   static constexpr std::int32_t kMaxTextLength = 2048;
   static constexpr std::int32_t kMaxFirstLineLength = 1024;
 
-  struct Entry {
-    Jy::String key;
-    Jy::Ucs2 text;
-  };
+  using Entry = StringTableEntry;
 
   // The GUI table, made by the start-up once the language is known.
   static StringTable* sInstance;
@@ -102,9 +111,3 @@ class StringTable {
 // The running table's own texts, in the current language and in English.
 extern StringTable tableStringTable;
 extern StringTable tableStringTable_eng;
-
-namespace Jy {
-// Two owning texts: the entry's bytes may move.
-template <>
-struct IsRelocatable<StringTable::Entry> : std::true_type {};
-}  // namespace Jy
