@@ -10,6 +10,8 @@
 
 namespace Jy {
 
+class InputStream;
+
 inline constexpr float kNoHit = 2.0f;
 
 struct BoundingSphere_float {
@@ -33,6 +35,10 @@ struct BoundingSphere_float {
     centre.readFromBytes_be(p);
     radius = floatFromBytes_be(p + 12);
   }
+  // The same sixteen bytes from a stream (defined with the streams, jy/io); a
+  // short read takes the stream's error path.
+  void read_le(InputStream& stream);
+  void read_be(InputStream& stream);
 };
 
 // Axis-aligned box: centre and half-extents. A box is empty while its x
@@ -51,6 +57,8 @@ struct Aabb_float {
     centre.readFromBytes_le(p);
     halfExtent.readFromBytes_le(p + 12);
   }
+  // From a stream (jy/io); a short read takes the stream's error path.
+  void read_le(InputStream& stream);
 };
 
 static_assert(sizeof(BoundingSphere_float) == 16 && sizeof(Aabb_float) == 24);

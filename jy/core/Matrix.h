@@ -27,6 +27,7 @@
 
 namespace Jy {
 
+class InputStream;
 struct Matrix_float;
 
 struct Quaternion_float {
@@ -66,6 +67,9 @@ struct Quaternion_float {
     floatToBytes_le(z, p + 8);
     floatToBytes_le(w, p + 12);
   }
+  // The same sixteen bytes from a stream (defined with the streams, jy/io); a
+  // short read takes the stream's error path.
+  void read_le(InputStream& stream);
 };
 
 struct Matrix_float {
@@ -133,6 +137,10 @@ struct Matrix_float {
   void readFromBytes_le(const unsigned char* p) { floatsFromBytes_le(p, m, 16); }
   void readFromBytes_be(const unsigned char* p) { floatsFromBytes_be(p, m, 16); }
   void writeToBytes_le(unsigned char* p) const { floatsToBytes_le(m, p, 16); }
+  // The same 64 bytes from a stream (jy/io); a short read takes the stream's
+  // error path.
+  void read_le(InputStream& stream);
+  void read_be(InputStream& stream);
 
   Point3_float transformPoint(const Tuple3_float& p) const;
   Vector3_float transformVector(const Tuple3_float& v) const;

@@ -15,6 +15,7 @@
 namespace Jy {
 
 class FastRandom;
+class InputStream;
 
 struct Tuple3_float {
   float x, y, z;
@@ -72,6 +73,10 @@ struct Tuple3_float {
     floatToBytes_le(y, p + 4);
     floatToBytes_le(z, p + 8);
   }
+  // The same twelve bytes from a stream (defined with the streams, jy/io); a
+  // short read takes the stream's error path.
+  void read_le(InputStream& stream);
+  void read_be(InputStream& stream);
 };
 
 constexpr Tuple3_float operator+(const Tuple3_float& a, const Tuple3_float& b) {
@@ -127,6 +132,13 @@ struct Tuple4_float {
 
   Tuple4_float() = default;
   constexpr Tuple4_float(float x_, float y_, float z_, float w_) : x(x_), y(y_), z(z_), w(w_) {}
+
+  // Sixteen bytes, x first.
+  void readFromBytes_le(const unsigned char* p) {
+    *this = {floatFromBytes_le(p), floatFromBytes_le(p + 4), floatFromBytes_le(p + 8), floatFromBytes_le(p + 12)};
+  }
+  // From a stream (jy/io); a short read takes the stream's error path.
+  void read_le(InputStream& stream);
 };
 
 struct Point4_float : Tuple4_float {

@@ -57,6 +57,14 @@ class TypeInfo {
   // The same, where an unknown id is a fatal stop: null only for id 0.
   const TypeInfo* resolveStored(unsigned int id) const;
 
+  // The stream forms (defined with the streams, jy/io): a record's u32
+  // little-endian type id is read first (a short read takes the stream's
+  // error path), then resolved as above. The stream is left at the record's
+  // body.
+  static unsigned int fread_storedId(InputStream& stream);
+  StoredId ereadStored(InputStream& stream, const TypeInfo*& entry) const;
+  const TypeInfo* readStored(InputStream& stream) const;
+
   // True when this class is the given class or derives from it.
   bool isA(const TypeInfo& base) const {
     return base.m_firstIndex <= m_firstIndex && m_firstIndex <= base.m_lastIndex;

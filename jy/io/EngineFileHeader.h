@@ -4,25 +4,31 @@
 
 namespace Jy {
 
-// The first 8 bytes of every engine binary file: "JY", 0x1A, 0xCD, then a
-// little-endian u32 kind.
+class InputStream;
+
+// The eight bytes that open every engine binary file: the magic word (the
+// bytes "JY", 0x1A, 0xCD read as one little-endian u32) and the file's kind.
 struct EngineFileHeader {
-  // The four bytes read as one little-endian word.
-  static constexpr std::uint32_t magic = 0xCD1A594Au;
-  static constexpr std::int32_t size = 8;
+  static constexpr std::uint32_t magicValue = 0xCD1A594Au;
 
   enum Kind : std::uint32_t {
-    packageArchive = 5,
-    planeTexture = 16,
-    cubeTexture = 18,
-    model = 32,
-    animation = 64,
+    kindPackage = 5,
+    kindPlaneTexture = 16,
+    kindCubeTexture = 18,
+    kindModel = 32,
+    kindAnimation = 64,
   };
 
-  std::uint32_t magicWord = 0;
+  std::uint32_t magic = 0;
   std::uint32_t kind = 0;
 
-  bool isValid(std::uint32_t expectedKind) const { return magicWord == magic && kind == expectedKind; }
+  // Both words; a short read takes the stream's error path.
+  void fread(InputStream& stream);
+  bool isValid(std::uint32_t expectedKind) const { return magic == magicValue && kind == expectedKind; }
+
+  // Reads the header and stops the program unless it is one of expectedKind:
+  // nothing after a foreign header can be interpreted.
+  static void freadExpecting(InputStream& stream, std::uint32_t expectedKind);
 };
 
 }  // namespace Jy

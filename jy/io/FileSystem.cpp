@@ -82,6 +82,8 @@ InputStream* FileSystem::open(PureString name) {
 
 void FileSystem::closeCached() {}
 
+bool FileSystem::existsAsNonFile(PureString) { return false; }
+
 bool FileSystem::findIdentity(PureString, FileIdentity&) { return false; }
 
 bool FileSystem::findStreamIdentity(InputStream&, FileIdentity&) { return false; }

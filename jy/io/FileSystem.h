@@ -92,6 +92,11 @@ class FileSystem {
   // Closes the packages kept open in the package cache. The base has none.
   virtual void closeCached();
 
+  // True when the name is something other than a file (a directory, a
+  // device), about which getInformation may stop the program. The base
+  // knows of nothing such.
+  virtual bool existsAsNonFile(PureString name);
+
   // The identity of the file a name refers to now, and of the file behind
   // one of this file system's open streams. False when there is none: the
   // name is missing, or the file system keeps no identities (the base), in

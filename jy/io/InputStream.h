@@ -195,6 +195,11 @@ class InputStream {
   // The error path of every fread_: the handler, then the fatal stop.
   [[noreturn]] void failRead_();
 
+  // False when the source certainly holds fewer than count more bytes; asked
+  // before a length or count from the data decides an allocation. A source
+  // whose size is unknown may hold anything.
+  bool mayHold_(std::int64_t count);
+
  protected:
   void emptyWindow() { windowStart = windowEnd = cursor = nullptr; }
 
@@ -212,9 +217,6 @@ class InputStream {
   }
 
   void freadSlow_(void* destination, std::int32_t count);
-  // False when the source certainly holds fewer than count more bytes; asked
-  // before a length prefix from the data decides an allocation.
-  bool mayHold_(std::int64_t count);
   bool readByte_(std::uint8_t& b) {
     if (cursor != windowEnd) {
       b = *cursor++;

@@ -60,8 +60,8 @@ bool JypHeader::read(InputStream& stream) {
   std::uint32_t magic;
   std::uint32_t kind;
   std::uint32_t fileVersion;
-  if (!readU32(stream, magic) || magic != EngineFileHeader::magic) return false;
-  if (!readU32(stream, kind) || kind != EngineFileHeader::packageArchive) return false;
+  if (!readU32(stream, magic) || magic != EngineFileHeader::magicValue) return false;
+  if (!readU32(stream, kind) || kind != EngineFileHeader::kindPackage) return false;
   if (!readU32(stream, fileVersion) || fileVersion < F::firstVersion || fileVersion > F::lastVersion) {
     return false;
   }

@@ -24,8 +24,8 @@ bool readJypMeta(JypMeta& meta, InputStream& stream) {
   std::uint32_t magic;
   std::uint32_t kind;
   std::uint32_t version;
-  if (!readU32(stream, magic) || magic != EngineFileHeader::magic) return false;
-  if (!readU32(stream, kind) || kind != EngineFileHeader::packageArchive) return false;
+  if (!readU32(stream, magic) || magic != EngineFileHeader::magicValue) return false;
+  if (!readU32(stream, kind) || kind != EngineFileHeader::kindPackage) return false;
   if (!readU32(stream, version) || version != 3) return false;
   std::uint64_t size;
   if (stream.read_(&size, 8) != 8) return false;
@@ -43,10 +43,10 @@ bool calculateJypFingerprint(JypMeta& meta, InputStream& stream) {
 
   Sha256 sha;
   std::uint32_t magic;
-  if (!readU32(stream, magic) || magic != EngineFileHeader::magic) return false;
+  if (!readU32(stream, magic) || magic != EngineFileHeader::magicValue) return false;
   addU32(sha, magic);
   std::uint32_t kind;
-  if (!readU32(stream, kind) || kind != EngineFileHeader::packageArchive) return false;
+  if (!readU32(stream, kind) || kind != EngineFileHeader::kindPackage) return false;
   addU32(sha, kind);
   std::uint32_t version;
   if (!readU32(stream, version)) return false;

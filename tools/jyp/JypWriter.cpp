@@ -114,8 +114,8 @@ bool writeJyp(const std::vector<Entry>& entries, const Options& options, std::ve
 
   out.clear();
   out.reserve(static_cast<std::size_t>(total));
-  putU32(out, Jy::EngineFileHeader::magic);
-  putU32(out, Jy::EngineFileHeader::packageArchive);
+  putU32(out, Jy::EngineFileHeader::magicValue);
+  putU32(out, Jy::EngineFileHeader::kindPackage);
   putU32(out, options.version);
   if (options.version == 3) {
     putU32(out, static_cast<std::uint32_t>(total));

@@ -186,7 +186,7 @@ void refusedAfter(const Damage& damage) {
 
 const Damage damages[] = {
     {"wrong magic", 2, [](auto& a, auto&) { a[0] = 'X'; }},
-    {"kind 16", 1, [](auto& a, auto&) { putU32(a, 4, Jy::EngineFileHeader::planeTexture); }},
+    {"kind 16", 1, [](auto& a, auto&) { putU32(a, 4, Jy::EngineFileHeader::kindPlaneTexture); }},
     {"version 0", 1, [](auto& a, auto&) { putU32(a, 8, 0); }},
     {"version 4", 3, [](auto& a, auto&) { putU32(a, 8, 4); }},
     {"check word 1", 2, [](auto& a, auto&) { a[F::v2::checkWordOffset] ^= 1; }},

@@ -1,0 +1,217 @@
+#include "app/platform/PlatformHelpers.h"
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/platform/AppLog.h"
+#include "host/services/PlatformServices.h"
+#include "jy/io/FilenameNormalizer.h"
+
+namespace {
+
+Jy::String toString(const std::string& text) {
+  return Jy::String(Jy::PureString(text.data(), static_cast<std::int32_t>(text.size())));
+}
+
+std::string toStd(const Jy::PureString& text) {
+  if (text.data == nullptr || text.length <= 0) return std::string();
+  return std::string(text.data, static_cast<std::size_t>(text.length));
+}
+
+}  // namespace
+
+Jy::String getDocumentPath() { return toString(Host::platformServices().documentsPath()); }
+
+Jy::String getLibraryPath() { return toString(Host::platformServices().libraryPath()); }
+
+Jy::String getLibraryCachesPath() { return toString(Host::platformServices().cachesPath()); }
+
+Jy::String getDeviceUID() {
+  Host::PlatformServices& services = Host::platformServices();
+  std::string text;
+  switch (services.vendorIdentifier(text)) {
+    case Host::StoredText::found:
+      return toString(text);
+    case Host::StoredText::unreadable:
+      JY_LOG(log_app, Jy::logError, "The device's vendor identifier cannot be read");
+      return Jy::String("");
+    case Host::StoredText::absent:
+      break;
+  }
+  const std::string key = services.bundleIdentifier();
+  switch (services.readSetting(key, text)) {
+    case Host::StoredText::found:
+      return toString(text);
+    case Host::StoredText::unreadable: {
+      const Jy::String name = toString(key);
+      JY_LOG(log_app, Jy::logError, "The device identifier kept under %n cannot be read", name);
+      return Jy::String("");
+    }
+    case Host::StoredText::absent:
+      break;
+  }
+  if (!services.createUuid(text)) {
+    JY_LOG(log_app, Jy::logError, "No device identifier could be made");
+    return Jy::String("");
+  }
+  if (!services.writeSetting(key, text)) {
+    JY_LOG(log_app, Jy::logWarning, "The new device identifier could not be kept");
+  }
+  return toString(text);
+}
+
+Jy::String getDeviceType() { return toString(Host::platformServices().deviceModel()); }
+
+Jy::String getGameVersionCode() { return toString(Host::platformServices().applicationVersion()); }
+
+Jy::String GetScreenDiagonalSize() {
+  const Host::ScreenMetrics screen = Host::platformServices().screen();
+  const float density = (screen.tablet ? 132.0f : 163.0f) * screen.scale;
+  const float width = screen.widthPoints * screen.scale / density;
+  const float height = screen.heightPoints * screen.scale / density;
+  const float diagonal = std::sqrt(width * width + height * height);
+  Jy::String text;
+  text.format("%n", diagonal);
+  return text;
+}
+
+std::uint64_t GetTotalMemory() {
+  Host::MemoryStatistics memory;
+  if (!Host::platformServices().memoryStatistics(memory)) {
+    JY_LOG(log_app, Jy::logError, "Failed to fetch vm statistics");
+    return 1;
+  }
+  const std::uint64_t used = memory.usedBytes;
+  const std::uint64_t free = memory.freeBytes;
+  const std::uint64_t total = used > UINT64_MAX - free ? UINT64_MAX : used + free;
+  const std::uint64_t usedMiB = used >> 20;
+  const std::uint64_t freeMiB = free >> 20;
+  const std::uint64_t totalMiB = total >> 20;
+  JY_LOG(log_app, Jy::logInfo, "used: %n free: %n total: %n", usedMiB, freeMiB, totalMiB);
+  return totalMiB;
+}
+
+const char* languageCodeForTag(const Jy::PureString& tag) {
+  struct Prefix {
+    const char* prefix;
+    const char* code;
+  };
+  static const Prefix kLanguages[] = {
+      {"en", "eng"}, {"fr", "fr"}, {"de", "ger"}, {"it", "ita"}, {"es", "spa"},
+  };
+  if (tag.data == nullptr || tag.length < 2) return nullptr;
+  for (const Prefix& language : kLanguages) {
+    if (tag.data[0] == language.prefix[0] && tag.data[1] == language.prefix[1]) return language.code;
+  }
+  return nullptr;
+}
+
+const char* appleLanguage() {
+  for (const std::string& tag : Host::platformServices().preferredLanguages()) {
+    if (const char* code =
+            languageCodeForTag(Jy::PureString(tag.data(), static_cast<std::int32_t>(tag.size())))) {
+      return code;
+    }
+  }
+  return "eng";
+}
+
+bool isOtherAudioPlaying() { return Host::platformServices().otherAudioPlaying(); }
+
+bool openURL(const Jy::PureString& url) {
+  if (Host::platformServices().openUrl(toStd(url))) return true;
+  JY_LOG(log_app, Jy::logWarning, "Cannot open %n", url);
+  return false;
+}
+
+bool PlayYoutube(const Jy::PureString& url) { return openURL(url); }
+
+Jy::String storeReviewAddress(const Jy::PureString& appId) {
+  // The store's web page: a desktop has no store application for the phone's
+  // own address scheme, and only web addresses reach the browser.
+  Jy::String address;
+  address.format("https://apps.apple.com/us/app/apple-store/id%n?mt=8", appId);
+  return address;
+}
+
+bool rate() {
+  const std::string appId = Host::platformServices().appStoreId();
+  if (appId.empty()) {
+    JY_LOG(log_app, Jy::logWarning, "No store id: nothing to rate");
+    return false;
+  }
+  return openURL(storeReviewAddress(Jy::PureString(appId.data(), static_cast<std::int32_t>(appId.size()))));
+}
+
+void setSkipBackup(const Jy::PureString& path) {
+  const Jy::FilenameNormalizer normalized(path);
+  std::string error;
+  if (Host::platformServices().excludeFromBackup(normalized.path(), error)) return;
+  Jy::PureString name(normalized.path(), normalized.length());
+  for (std::int32_t i = name.length - 1; i >= 0; --i) {
+    if (name.data[i] == '/') {
+      name = Jy::PureString(name.data + i + 1, name.length - i - 1);
+      break;
+    }
+  }
+  const Jy::String reason = toString(error);
+  JY_LOG(log_app, Jy::logWarning, "Error excluding %n from backup %n", name, reason);
+}
+
+// ---------------------------------------------------------------- pings
+
+// Owns the pings and their threads. Made with the first ping, after the
+// platform services, so it is destroyed (joining what still runs) before them.
+class cUrlPinger {
+ public:
+  cUrlPinger() { Host::platformServices(); }
+  ~cUrlPinger() {
+    for (std::unique_ptr<cUrlPing>& ping : mPings) ping->mThread.join();
+  }
+
+  const cUrlPing* Start(const Jy::PureString& url) {
+    Reap();
+    auto ping = std::make_unique<cUrlPing>();
+    ping->mUrl = url;
+    if (ping->mThread.create(&cUrlPing::Run, ping.get()) != 0) {
+      JY_LOG(log_app, Jy::logError, "No thread for pinging %n", url);
+      return nullptr;
+    }
+    mPings.push_back(std::move(ping));
+    return mPings.back().get();
+  }
+
+  std::int32_t Reap() {
+    std::int32_t running = 0;
+    for (std::size_t i = 0; i < mPings.size();) {
+      if (mPings[i]->IsFinished()) {
+        mPings[i]->mThread.join();
+        mPings.erase(mPings.begin() + static_cast<std::ptrdiff_t>(i));
+      } else {
+        ++running;
+        ++i;
+      }
+    }
+    return running;
+  }
+
+  static cUrlPinger& Get() {
+    static cUrlPinger pinger;
+    return pinger;
+  }
+
+ private:
+  std::vector<std::unique_ptr<cUrlPing>> mPings;
+};
+
+void cUrlPing::Run(void* object) {
+  auto* ping = static_cast<cUrlPing*>(object);
+  const bool answered = Host::platformServices().pingUrl(toStd(ping->mUrl));
+  ping->mState.store(answered ? Answered : NoAnswer, std::memory_order_release);
+}
+
+const cUrlPing* PingURL(const Jy::PureString& url) { return cUrlPinger::Get().Start(url); }
+
+std::int32_t ReapFinishedPings() { return cUrlPinger::Get().Reap(); }

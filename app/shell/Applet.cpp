@@ -1,0 +1,34 @@
+#include "app/shell/Applet.h"
+
+#include "app/platform/PlatformHelpers.h"
+
+cApplet gApplet;
+
+cApplet::cApplet() {
+  mLanguage.set(Jy::PureString("eng"));
+  mFallbackLanguage.set(Jy::PureString("eng"));
+}
+
+cApplet::~cApplet() = default;
+
+void cApplet::Init() {
+  mMainMenuReached = false;
+  mLanguage.set(Jy::PureString("eng"));
+  mFallbackLanguage.set(Jy::PureString("eng"));
+  mDeviceIdentifier = getDeviceUID();
+  mCursorCount = 0;
+  mProfileSavesRunning = 0;
+  mLimitedDevice = GetTotalMemory() < kLimitedMemoryMegabytes;
+}
+
+bool cApplet::IsEFIGS() const {
+  static const char* const kCodes[] = {"eng", "us_en", "fr", "us_fr", "ita", "ger", "spa", "us_spa"};
+  for (const char* code : kCodes) {
+    if (mLanguage.view() == Jy::PureString(code)) return true;
+  }
+  return false;
+}
+
+void cApplet::HideCursor() {
+  if (mCursorCount > 0) --mCursorCount;
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+
+#include "jy/core/IString.h"
+#include "jy/core/String.h"
+
+// What the whole application needs to know about itself: the language codes,
+// the game-data path, a few device facts and application-wide flags and
+// counters, and the device identifier. One global, gApplet, initialised once
+// at engine start-up. Main thread only.
+class cApplet {
+ public:
+  // Below this many megabytes of memory a device counts as limited.
+  static constexpr std::uint64_t kLimitedMemoryMegabytes = 215;
+
+  // While true the running table opens its pause menu.
+  bool mTablePausedExternally = false;
+  // While false the running table opens its pause menu.
+  bool mTableHasFocus = true;
+  // Swaps the textures of the confirm and cancel buttons.
+  bool mConfirmCancelSwap = false;
+  // Set when the main menu first post-initialises; the notification manager
+  // waits for it.
+  bool mMainMenuReached = false;
+  bool mLimitedDevice = false;
+  bool mTVDevice = false;
+  // While true no message box opens.
+  bool mMessageBoxesHeld = false;
+  // Profile saves started and not yet ended.
+  std::int32_t mProfileSavesRunning = 0;
+  // Prefix of the game's data files.
+  Jy::String mGameDataPath;
+  // The current language code, and the one whose string tables stand in
+  // when a table of the current language is missing.
+  Jy::EmbeddedString<16> mLanguage;
+  Jy::EmbeddedString<16> mFallbackLanguage;
+  std::int32_t mCursorCount = 0;
+  Jy::IString mDeviceIdentifier;
+
+  cApplet();
+  ~cApplet();
+  cApplet(const cApplet&) = delete;
+  cApplet& operator=(const cApplet&) = delete;
+
+  // Language and fallback "eng", the device identifier, the counters, and
+  // whether the device is limited.
+  void Init();
+
+  // True for the languages "eng", "us_en", "fr", "us_fr", "ita", "ger",
+  // "spa" and "us_spa" (the whole code compared).
+  bool IsEFIGS() const;
+  bool IsTextFromLeftToRight() const { return true; }
+  bool IsLimitedDevice() const { return mLimitedDevice; }
+  bool IsTVDevice() const { return mTVDevice; }
+
+  void SetLanguage(const Jy::PureString& code) { mLanguage.set(code); }
+  void SetFallbackLanguage(const Jy::PureString& code) { mFallbackLanguage.set(code); }
+  Jy::PureString GetLanguage() const { return mLanguage.view(); }
+  Jy::PureString GetFallbackLanguage() const { return mFallbackLanguage.view(); }
+
+  void ShowCursor() { ++mCursorCount; }
+  // Never below 0.
+  void HideCursor();
+};
+
+extern cApplet gApplet;

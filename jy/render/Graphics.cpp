@@ -1,0 +1,23 @@
+#include "jy/render/Graphics.h"
+
+#include <GLES2/gl2.h>
+
+namespace Jy {
+
+Graphics::~Graphics() {
+  if (active_ == this) active_ = nullptr;
+}
+
+void Graphics::lock() {
+  active_ = this;
+  const Display& display = context_.display();
+  glViewport(0, 0, display.width(), display.height());
+}
+
+void Graphics::clear(std::uint32_t colour) {
+  const auto channel = [colour](int shift) { return static_cast<float>((colour >> shift) & 0xFF) / 255.0f; };
+  glClearColor(channel(16), channel(8), channel(0), channel(24));
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+}  // namespace Jy

@@ -1,0 +1,48 @@
+// The registry of channel kinds. Each kind registers its entry (id, name,
+// parent and creator) where its constructor is compiled; listing every kind
+// here also ties the kinds into any program that reads animation files, since
+// the loader below lives in this file. A new kind is added to the list.
+
+#include "jy/core/Fatal.h"
+#include "jy/core/TypeInfo.h"
+#include "jy/scene/AnimationChannel.h"
+#include "jy/scene/ScalarChannels.h"
+
+namespace Jy {
+
+namespace {
+
+const TypeInfo* const kinds[] = {
+    &AnimationChannel::staticTypeInfo(),
+    &AnimationChannel_float::staticTypeInfo(),
+    &AnimationChannel_float_float::staticTypeInfo(),
+    &AnimationChannel_float_Linear_float::staticTypeInfo(),
+    &AnimationChannel_float_Bezier_float::staticTypeInfo(),
+    &AnimationChannel_float_Constant_float::staticTypeInfo(),
+    &AnimationChannel_float_List_float::staticTypeInfo(),
+    &AnimationChannel_float_bool::staticTypeInfo(),
+    &AnimationChannel_float_List_bool::staticTypeInfo(),
+};
+
+}  // namespace
+
+AnimationChannel_float::KindList AnimationChannel_float::registeredKinds() {
+  return {kinds, static_cast<int>(sizeof(kinds) / sizeof(kinds[0]))};
+}
+
+const AnimationChannel_creator* AnimationChannel_float::findCreator(unsigned int id) {
+  const TypeInfo* entry = nullptr;
+  if (staticTypeInfo().eresolveStored(id, entry) != TypeInfo::StoredId::found) return nullptr;
+  return entry->creator<AnimationChannel_creator>();
+}
+
+AnimationChannel_float* AnimationChannel_float::createStored(InputStream& stream) {
+  const unsigned int id = TypeInfo::fread_storedId(stream);
+  if (id == 0) return nullptr;
+  const AnimationChannel_creator* creator = findCreator(id);
+  if (creator == nullptr) JY_FATAL("animation channel of an unknown kind");
+  // Every entry under this family's node makes a channel of this family.
+  return static_cast<AnimationChannel_float*>(creator->create(stream));
+}
+
+}  // namespace Jy

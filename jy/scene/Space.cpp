@@ -1,0 +1,189 @@
+#include "jy/scene/Space.h"
+
+#include "jy/core/Fatal.h"
+#include "jy/scene/ModelMeta.h"
+
+namespace Jy::Fp {
+
+Space* Space_creator::create(InputStream&, ModelMeta&) const {
+  JY_FATAL("no node record of this kind can be read");
+}
+
+// ---------------------------------------------------------------- Space
+
+Space::~Space() {
+  if (parent != nullptr) remove();
+  while (firstChild != nullptr) firstChild->remove();
+}
+
+void Space::animatableSet(int, bool value) { setVisible(value); }
+void Space::animatableSet(int, float value) { setVisible(value > 0.5f); }
+
+void Space::addTo(ModelMeta& meta) {
+  meta.addSpace(this);
+  meta.addAnimatable(this);
+}
+
+void Space::appendChild(Space& child) {
+  if (child.parent != nullptr) JY_FATAL("appending a node that already has a parent");
+  child.parent = this;
+  child.previousSibling = lastChild;
+  child.nextSibling = nullptr;
+  if (lastChild != nullptr) {
+    lastChild->nextSibling = &child;
+  } else {
+    firstChild = &child;
+  }
+  lastChild = &child;
+  child.setDirty(dirtyAll);
+}
+
+void Space::remove() {
+  if (parent != nullptr) {
+    if (previousSibling != nullptr) {
+      previousSibling->nextSibling = nextSibling;
+    } else {
+      parent->firstChild = nextSibling;
+    }
+    if (nextSibling != nullptr) {
+      nextSibling->previousSibling = previousSibling;
+    } else {
+      parent->lastChild = previousSibling;
+    }
+    previousSibling = nullptr;
+    nextSibling = nullptr;
+    parent = nullptr;
+  }
+  setDirty(dirtyAll);
+}
+
+void Space::setDirty_(std::uint32_t mask) {
+  dirtyFlags |= mask;
+  for (Space* child = firstChild; child != nullptr; child = child->nextSibling) {
+    if ((child->dirtyFlags & mask) != mask) child->setDirty_(mask);
+  }
+}
+
+void Space::setVisible(bool value) {
+  if (visible == value) return;
+  visible = value;
+  if ((dirtyFlags & dirtyVisibility) == 0) setDirty_(dirtyVisibility);
+}
+
+bool Space::isVisible() const {
+  if ((dirtyFlags & dirtyVisibility) != 0) {
+    const_cast<Space*>(this)->dirtyFlags &= ~dirtyVisibility;
+    m_visibilityCache = parent == nullptr ? visible : (parent->isVisible() && visible);
+  }
+  return m_visibilityCache;
+}
+
+const Matrix_float& Space::worldMatrix() const {
+  if ((dirtyFlags & dirtyWorldMatrix) != 0) {
+    calculateWorldMatrix_();
+    const_cast<Space*>(this)->dirtyFlags &= ~dirtyWorldMatrix;
+  }
+  return m_worldMatrix;
+}
+
+// ---------------------------------------------------------------- Transformable
+
+void Transformable::animatableSet(int slot, float value) {
+  switch (slot) {
+    case slotTranslationX:
+    case slotTranslationY:
+    case slotTranslationZ:
+      localMatrix.m[12 + slot] = value;
+      setDirty(dirtyTransform);
+      return;
+    case slotVisibility:
+      setVisible(value > 0.5f);
+      return;
+    default:
+      // Stored animations address no other float slot of a transform node.
+      return;
+  }
+}
+
+void Transformable::animatableSet(int, const Point3_float& value) {
+  localMatrix.m[12] = value.x;
+  localMatrix.m[13] = value.y;
+  localMatrix.m[14] = value.z;
+  setDirty(dirtyTransform);
+}
+
+void Transformable::animatableSet(int, const Quaternion_float& value) {
+  // Not normalised: a channel that blends rotations hands over what it has,
+  // and a scale setter after this one multiplies the fresh axis rows.
+  value.setRotationAndScaleTo(localMatrix);
+  setDirty(dirtyTransform);
+}
+
+void Transformable::animatableSet(int, const Scale3_float& value) {
+  const float scale[3] = {value.x, value.y, value.z};
+  for (int row = 0; row < 3; ++row) {
+    for (int column = 0; column < 4; ++column) localMatrix.m[4 * row + column] *= scale[row];
+  }
+  setDirty(dirtyTransform);
+}
+
+void Transformable::animatableSet(int, const Matrix_float& value) {
+  localMatrix = value;
+  setDirty(dirtyTransform);
+}
+
+void Transformable::animatableSet_3x3(int, const Matrix_float& value) {
+  for (int row = 0; row < 3; ++row) {
+    for (int column = 0; column < 3; ++column) localMatrix.m[4 * row + column] = value.m[4 * row + column];
+  }
+  setDirty(dirtyTransform);
+}
+
+void Transformable::animatableSet_3x4(int, const float* values) {
+  for (int row = 0; row < 4; ++row) {
+    for (int column = 0; column < 3; ++column) localMatrix.m[4 * row + column] = values[3 * row + column];
+  }
+  setDirty(dirtyTransform);
+}
+
+void Transformable::addTo(ModelMeta& meta) {
+  Space::addTo(meta);
+  meta.addTransformable(this);
+}
+
+void Transformable::setWorldMatrix(const Matrix_float& world) {
+  if (parent == nullptr) {
+    localMatrix = world;
+  } else {
+    // local' = world x (current world)^-1 x local, which is world x (parent world)^-1.
+    Matrix_float inverse;
+    worldMatrix().getInverse(inverse);
+    Matrix_float step;
+    multiply(&step, &inverse, &world);
+    multiply(&localMatrix, &localMatrix, &step);
+  }
+  setDirty(dirtyTransform);
+}
+
+void Transformable::calculateWorldMatrix_() const {
+  // Constraints arrive with the model records; until then there is nothing
+  // to apply to the local matrix.
+  const_cast<Transformable*>(this)->dirtyFlags &= ~dirtyConstraints;
+  const float* l = localMatrix.m;
+  float* w = m_worldMatrix.m;
+  if (parent == nullptr) {
+    m_worldMatrix = localMatrix;
+    return;
+  }
+  const float* p = parent->worldMatrix().m;
+  for (int row = 0; row < 4; ++row) {
+    for (int column = 0; column < 3; ++column) {
+      float v = l[4 * row] * p[column] + l[4 * row + 1] * p[4 + column] + l[4 * row + 2] * p[8 + column];
+      if (row == 3) v += p[12 + column];
+      w[4 * row + column] = v;
+    }
+    w[4 * row + 3] = row == 3 ? 1.0f : 0.0f;
+  }
+}
+
+}  // namespace Jy::Fp

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "jy/core/String.h"
+#include "platformlib/core/PPtr.h"
+#include "platformlib/io/DataBuffer.h"
+#include "platformlib/io/FileData.h"
+#include "platformlib/process/Job.h"
+
+// Saving and loading whole files as jobs. They keep the run-inline flag, so
+// Start runs the work at once on the starting thread and the job is finished
+// when Start returns; the caller reads the result, code and text from it.
+
+namespace PlatformLib {
+
+class SaveFileJob : public Job {
+ public:
+  SaveFileJob(const Jy::PureString& path, const PPtr<DataBuffer>& data, eFileSecurityLevel level);
+
+  // Synchronous save; code and text may be null.
+  static void SaveData(const Jy::PureString& path, const DataBuffer* data, eFileSecurityLevel level,
+                       eFileErrorCodes* code, Jy::String* text);
+
+  const Jy::String& GetPath() const { return mPath; }
+  const Jy::String& GetErrorText() const { return mErrorText; }
+
+ protected:
+  void OnRun() override;
+
+ private:
+  Jy::String mPath;
+  PPtr<DataBuffer> mData;
+  eFileSecurityLevel mLevel;
+  Jy::String mErrorText;
+};
+
+class LoadFileJob : public Job {
+ public:
+  LoadFileJob(const Jy::PureString& path, eFileSecurityLevel level, bool remove);
+
+  // Synchronous load: the payload, or null with code and text set (both may
+  // be null).
+  static PPtr<DataBuffer> LoadData(const Jy::PureString& path, eFileSecurityLevel level, bool remove,
+                                   eFileErrorCodes* code, Jy::String* text);
+
+  const Jy::String& GetPath() const { return mPath; }
+  // Null until a successful run.
+  const PPtr<DataBuffer>& GetResult() const { return mResult; }
+  const Jy::String& GetErrorText() const { return mErrorText; }
+
+ protected:
+  void OnRun() override;
+
+ private:
+  Jy::String mPath;
+  eFileSecurityLevel mLevel;
+  bool mRemove;
+  PPtr<DataBuffer> mResult;
+  Jy::String mErrorText;
+};
+
+}  // namespace PlatformLib

@@ -1,0 +1,146 @@
+#include "app/shell/DisplayManager.h"
+
+#include <GLES2/gl2.h>
+
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "host/HeadlessSurface.h"
+
+namespace {
+
+std::unique_ptr<Host::HeadlessSurface> headless(int width, int height) {
+  std::string error;
+  Host::HeadlessSurface::Settings settings;
+  settings.width = width;
+  settings.height = height;
+  auto surface = Host::HeadlessSurface::create(settings, error);
+  EXPECT_TRUE(surface) << error;
+  if (surface) {
+    EXPECT_TRUE(surface->makeCurrent());
+  }
+  return surface;
+}
+
+class RecordingFlow final : public DisplayManager::ResolutionListener {
+ public:
+  std::string calls;
+  void reinitialize() override { calls += "reinitialize;"; }
+  void onResolutionChanged() override { calls += "changed;"; }
+};
+
+GLint boundFrameBuffer() {
+  GLint bound = -1;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+  return bound;
+}
+
+TEST(DisplayManager, EnhancementTexturesGrowForLargeDisplays) {
+  auto surface = headless(16, 16);
+  ASSERT_TRUE(surface);
+  const std::pair<std::pair<int, int>, int> cases[] = {
+      {{2048, 1536}, 512},
+      {{1136, 640}, 256},
+      {{1600, 1600}, 256},
+      {{640, 1601}, 512},
+  };
+  for (const auto& [size, texture] : cases) {
+    DisplayManager manager;
+    manager.initialize(size.first, size.second);
+    EXPECT_EQ(manager.mEnhancementTextureSize[0], texture) << size.first << "x" << size.second;
+    EXPECT_EQ(manager.mEnhancementTextureSize[1], texture);
+    EXPECT_EQ(manager.mDisplay->width(), size.first);
+    EXPECT_EQ(manager.mDisplay->height(), size.second);
+    EXPECT_EQ(manager.mScale, 1.0f);
+    EXPECT_EQ(manager.mGraphicsContext->frameBufferCount(), 0);
+  }
+}
+
+TEST(DisplayManager, TheHalfSizeBufferComesAndGoesWithItsSetting) {
+  auto surface = headless(64, 32);
+  ASSERT_TRUE(surface);
+  DisplayManager manager;
+  manager.initialize(64, 32);
+  manager.setScreenFrameBuffer(surface->framebuffer());
+  manager.setUseEnhancements(false, true);
+  ASSERT_NE(manager.mHalfSizeBuffer, nullptr);
+  EXPECT_EQ(manager.mHalfSizeBuffer->width(), 32);
+  EXPECT_EQ(manager.mHalfSizeBuffer->height(), 16);
+  EXPECT_TRUE(manager.mHalfSizeBuffer->linearFiltering());
+  Jy::FrameBuffer* buffer = manager.mHalfSizeBuffer;
+  manager.setUseEnhancements(false, true);  // unchanged: nothing happens
+  EXPECT_EQ(manager.mHalfSizeBuffer, buffer);
+  EXPECT_EQ(manager.mGraphicsContext->frameBufferCount(), 1);
+  manager.setUseEnhancements(false, false);
+  EXPECT_EQ(manager.mHalfSizeBuffer, nullptr);
+  EXPECT_EQ(manager.mGraphicsContext->frameBufferCount(), 0);
+}
+
+TEST(DisplayManager, GlowIsRefusedUntilItsEffectExists) {
+  auto surface = headless(16, 16);
+  ASSERT_TRUE(surface);
+  DisplayManager manager;
+  manager.initialize(16, 16);
+  manager.setUseEnhancements(true, false);
+  EXPECT_FALSE(manager.mGlowEnabled);
+  EXPECT_EQ(manager.mGraphicsContext->frameBufferCount(), 0);
+  manager.setUseEnhancements(true, true);
+  EXPECT_FALSE(manager.mGlowEnabled);
+  EXPECT_TRUE(manager.mHalfSizeEnabled);
+}
+
+TEST(DisplayManager, AResizeReachesTheDisplayTheBufferAndTheGameFlow) {
+  auto surface = headless(64, 32);
+  ASSERT_TRUE(surface);
+  DisplayManager manager;
+  RecordingFlow flow;
+  manager.initialize(64, 32);
+  manager.mResolutionListener = &flow;
+  manager.setUseEnhancements(false, true);
+  manager.onDisplayResized(32, 64);
+  EXPECT_EQ(manager.mWidth, 32);
+  EXPECT_EQ(manager.mHeight, 64);
+  EXPECT_EQ(manager.mDisplay->width(), 32);
+  EXPECT_EQ(manager.mDisplay->height(), 64);
+  EXPECT_TRUE(manager.mDisplay->sizeChanged);
+  ASSERT_NE(manager.mHalfSizeBuffer, nullptr);
+  EXPECT_EQ(manager.mHalfSizeBuffer->width(), 16);
+  EXPECT_EQ(manager.mHalfSizeBuffer->height(), 32);
+  EXPECT_EQ(flow.calls, "reinitialize;changed;");
+}
+
+TEST(DisplayManager, TheFrameIsDrawnToTheScreenAndReleasedToIt) {
+  auto surface = headless(8, 8);
+  ASSERT_TRUE(surface);
+  DisplayManager manager;
+  manager.initialize(8, 8);
+  manager.setScreenFrameBuffer(surface->framebuffer());
+  manager.setUseEnhancements(false, true);
+  manager.mGraphicsContext->makeCurrent(manager.mHalfSizeBuffer);
+  EXPECT_EQ(static_cast<unsigned>(boundFrameBuffer()), manager.mHalfSizeBuffer->frameBuffer());
+  manager.release();
+  EXPECT_EQ(static_cast<unsigned>(boundFrameBuffer()), surface->framebuffer());
+  EXPECT_EQ(manager.mGraphicsContext->current(), nullptr);
+
+  // The start-up object's frame: main frame buffer, white, no post effect.
+  manager.mGraphics->lock();
+  EXPECT_EQ(Jy::Graphics::active(), manager.mGraphics.get());
+  manager.setMainFrameBuffer();
+  manager.mGraphics->clear(0xFFFFFFFF);
+  manager.calculatePostEffect();
+  Host::FrameImage image;
+  ASSERT_TRUE(surface->readPixels(image));
+  ASSERT_FALSE(image.empty());
+  const auto pixel = image.pixel(3, 4);
+  EXPECT_EQ(pixel[0], 255);
+  EXPECT_EQ(pixel[1], 255);
+  EXPECT_EQ(pixel[2], 255);
+  GLint viewport[4] = {};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  EXPECT_EQ(viewport[2], 8);
+  EXPECT_EQ(viewport[3], 8);
+}
+
+}  // namespace

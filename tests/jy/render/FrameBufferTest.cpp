@@ -1,0 +1,104 @@
+#include "jy/render/FrameBuffer.h"
+
+#include <GLES2/gl2.h>
+
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "host/HeadlessSurface.h"
+#include "jy/render/Graphics.h"
+#include "jy/render/GraphicsContext.h"
+
+namespace {
+
+std::unique_ptr<Host::HeadlessSurface> headless(int width, int height) {
+  std::string error;
+  Host::HeadlessSurface::Settings settings;
+  settings.width = width;
+  settings.height = height;
+  auto surface = Host::HeadlessSurface::create(settings, error);
+  EXPECT_TRUE(surface) << error;
+  if (surface) {
+    EXPECT_TRUE(surface->makeCurrent());
+  }
+  return surface;
+}
+
+// Reads the colour of one pixel of the bound frame buffer.
+std::uint32_t pixelAt(int x, int y) {
+  unsigned char rgba[4] = {};
+  glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  return std::uint32_t{rgba[3]} << 24 | std::uint32_t{rgba[0]} << 16 | std::uint32_t{rgba[1]} << 8 | rgba[2];
+}
+
+TEST(FrameBuffer, IsACompleteTargetOfItsSize) {
+  auto surface = headless(8, 8);
+  ASSERT_TRUE(surface);
+  Jy::FrameBuffer buffer;
+  ASSERT_TRUE(buffer.create(30, 10));
+  EXPECT_EQ(buffer.width(), 30);
+  EXPECT_EQ(buffer.height(), 10);
+  // Creating leaves the caller's binding alone.
+  GLint bound = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+  EXPECT_EQ(static_cast<unsigned>(bound), surface->framebuffer());
+  glBindFramebuffer(GL_FRAMEBUFFER, buffer.frameBuffer());
+  EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+  glViewport(0, 0, 30, 10);
+  glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  EXPECT_EQ(pixelAt(29, 9), 0xFF00FF00u);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST(FrameBuffer, RefusesSizesOutsideTheRangeAndKeepsTheOldOneOnAFailedResize) {
+  auto surface = headless(8, 8);
+  ASSERT_TRUE(surface);
+  Jy::FrameBuffer buffer;
+  for (auto [w, h] : {std::pair{0, 4}, {4, 0}, {-1, 4}, {16385, 4}}) EXPECT_FALSE(buffer.create(w, h));
+  EXPECT_FALSE(buffer.isCreated());
+  ASSERT_TRUE(buffer.create(4, 4));
+  buffer.setLinearFiltering(true);
+  const unsigned before = buffer.frameBuffer();
+  EXPECT_FALSE(buffer.resize(0, 4));
+  EXPECT_EQ(buffer.frameBuffer(), before);
+  EXPECT_EQ(buffer.width(), 4);
+  ASSERT_TRUE(buffer.resize(6, 2));
+  EXPECT_EQ(buffer.width(), 6);
+  EXPECT_EQ(buffer.height(), 2);
+  EXPECT_TRUE(buffer.linearFiltering());
+  buffer.destroy();
+  EXPECT_FALSE(buffer.isCreated());
+}
+
+TEST(GraphicsContext, OwnsItsFrameBuffersAndBindsTheScreenByDefault) {
+  auto surface = headless(8, 8);
+  ASSERT_TRUE(surface);
+  Jy::Display display(8, 8);
+  display.screenFrameBuffer = surface->framebuffer();
+  Jy::GraphicsContext context(display);
+  Jy::FrameBuffer* a = context.addFrameBuffer(4, 4);
+  Jy::FrameBuffer* b = context.addFrameBuffer(2, 2);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(context.addFrameBuffer(0, 2), nullptr);
+  EXPECT_EQ(context.frameBufferCount(), 2);
+  context.makeCurrent(b);
+  context.removeFrameBuffer(b);  // the current one: the screen is bound again
+  EXPECT_EQ(context.current(), nullptr);
+  GLint bound = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+  EXPECT_EQ(static_cast<unsigned>(bound), surface->framebuffer());
+  EXPECT_EQ(context.frameBufferCount(), 1);
+
+  Jy::Graphics graphics(context);
+  graphics.lock();
+  EXPECT_EQ(Jy::Graphics::active(), &graphics);
+  graphics.clear(0xFF336699);
+  EXPECT_EQ(pixelAt(7, 7), 0xFF336699u);
+  graphics.unlock();
+}
+
+}  // namespace

@@ -1,0 +1,150 @@
+// The registry of channel kinds: ids, names and parents as files name them,
+// lookup within the channel family (aliases followed), abstract kinds that
+// cannot be read, and the shared count of a channel.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "jy/core/SharedPointer.h"
+#include "jy/core/TypeInfo.h"
+#include "jy/io/InputStream.h"
+#include "jy/scene/Animation.h"
+#include "jy/scene/ScalarChannels.h"
+#include "tests/jy/scene/SceneTestSupport.h"
+#include "tests/support/FatalCatcher.h"
+
+namespace {
+
+using Jy::AnimationChannel_float;
+using Jy::TypeInfo;
+
+// An id registered only here, standing in for the linear kind.
+TypeInfo aliasEntry(0x3FF0, "Test::AliasOfLinear", AnimationChannel_float::m_stypeInfo);
+
+struct KindRow {
+  unsigned int id;
+  const char* name;
+  unsigned int parentId;  // 0: a family root
+  bool abstract;
+};
+
+const KindRow expectedKinds[] = {
+    {0x3000, "AnimationChannel", 0, true},
+    {0x3001, "AnimationChannel_float", 0x3000, true},
+    {0x3002, "AnimationChannel_float_float", 0x3001, true},
+    {0x3003, "AnimationChannel_float_Linear_float", 0x3002, false},
+    {0x3004, "AnimationChannel_float_Bezier_float", 0x3002, false},
+    {0x3006, "AnimationChannel_float_Constant_float", 0x3002, false},
+    {0x3007, "AnimationChannel_float_List_float", 0x3002, false},
+    {0x3060, "AnimationChannel_float_bool", 0x3001, true},
+    {0x3061, "AnimationChannel_float_List_bool", 0x3060, false},
+};
+
+TEST(ChannelRegistry, KindsCarryTheirStoredIdsNamesAndParents) {
+  const AnimationChannel_float::KindList list = AnimationChannel_float::registeredKinds();
+  ASSERT_EQ(list.count, static_cast<int>(std::size(expectedKinds)));
+  for (int i = 0; i < list.count; ++i) {
+    const KindRow& row = expectedKinds[i];
+    const TypeInfo& entry = *list.entries[i];
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(entry.id(), row.id);
+    EXPECT_STREQ(entry.name(), row.name);
+    if (row.parentId == 0) {
+      EXPECT_EQ(entry.parent(), nullptr);
+    } else {
+      ASSERT_NE(entry.parent(), nullptr);
+      EXPECT_EQ(entry.parent()->id(), row.parentId);
+    }
+    EXPECT_TRUE(entry.isA(Jy::AnimationChannel::staticTypeInfo()));
+  }
+}
+
+TEST(ChannelRegistry, LookupStaysInsideTheFloatChannelFamily) {
+  // The family root lies outside the subtree the loader searches.
+  EXPECT_EQ(AnimationChannel_float::findCreator(0x3000), nullptr);
+  EXPECT_EQ(AnimationChannel_float::findCreator(0), nullptr);
+  EXPECT_EQ(AnimationChannel_float::findCreator(0x3222), nullptr);
+  EXPECT_EQ(AnimationChannel_float::findCreator(0x1001), nullptr);
+  for (const KindRow& row : expectedKinds) {
+    if (row.id == 0x3000) continue;
+    SCOPED_TRACE(row.name);
+    EXPECT_NE(AnimationChannel_float::findCreator(row.id), nullptr);
+  }
+}
+
+TEST(ChannelRegistry, AbstractKindsAreFoundButCannotBeRead) {
+  const std::uint8_t body[64] = {};
+  for (const KindRow& row : expectedKinds) {
+    if (!row.abstract || row.id == 0x3000) continue;
+    SCOPED_TRACE(row.name);
+    const Jy::AnimationChannel_creator* creator = AnimationChannel_float::findCreator(row.id);
+    ASSERT_NE(creator, nullptr);
+    Jy::MemoryInputStream stream(body, sizeof(body));
+    EXPECT_FATAL(creator->create(stream));
+  }
+}
+
+TEST(ChannelRegistry, StoredRecordsMakeChannelsOfTheirKind) {
+  for (const KindRow& row : expectedKinds) {
+    if (row.abstract) continue;
+    SCOPED_TRACE(row.name);
+    // A body of one key, zeros, fits every concrete kind here; the constant
+    // reads four bytes and leaves the rest.
+    std::vector<std::uint8_t> record(4 + 4 + 32, 0);
+    std::memcpy(record.data(), &row.id, 4);
+    record[4] = 1;
+    Jy::MemoryInputStream stream(record.data(), static_cast<std::int32_t>(record.size()));
+    std::unique_ptr<AnimationChannel_float> channel(AnimationChannel_float::createStored(stream));
+    ASSERT_NE(channel, nullptr);
+    EXPECT_EQ(channel->typeInfo().id(), row.id);
+    EXPECT_EQ(channel->referenceCount, 0);
+  }
+}
+
+TEST(ChannelRegistry, StoredIdZeroIsNoChannelAndUnknownIdsStop) {
+  const std::uint8_t zero[] = {0, 0, 0, 0, 0xEE};
+  Jy::MemoryInputStream stream(zero, sizeof(zero));
+  EXPECT_EQ(AnimationChannel_float::createStored(stream), nullptr);
+  EXPECT_EQ(stream.getPosition(), 4);
+  for (unsigned int id : {0x3000u, 0x3005u, 0x3222u, 0x1001u, 0xFFFFFFFFu}) {
+    SCOPED_TRACE(id);
+    std::uint8_t record[40] = {};
+    std::memcpy(record, &id, 4);
+    Jy::MemoryInputStream s(record, sizeof(record));
+    EXPECT_FATAL(AnimationChannel_float::createStored(s));
+  }
+}
+
+TEST(ChannelRegistry, AliasIdsAreFollowed) {
+  aliasEntry.setAliasId(0x3003);
+  EXPECT_EQ(AnimationChannel_float::findCreator(0x3FF0),
+            AnimationChannel_float::findCreator(Jy::AnimationChannel_float_Linear_float::typeId));
+  aliasEntry.setAliasId(0x3FF0);  // a loop ends as unknown
+  EXPECT_EQ(AnimationChannel_float::findCreator(0x3FF0), nullptr);
+  aliasEntry.setAliasId(0);
+}
+
+TEST(ChannelRegistry, EveryHolderCountsOnce) {
+  auto* channel = new Jy::AnimationChannel_float_Constant_float(2.0f);
+  EXPECT_EQ(channel->referenceCount, 0);
+  {
+    Jy::Fp::Animation animation;
+    animation.nodes.add().channel = channel;
+    SceneTest::RecordingAnimatable target;
+    Jy::Fp::AnimationInstance first;
+    Jy::Fp::AnimationInstance second;
+    first.add(&target, 0, channel);
+    second.add(&target, 0, channel);
+    EXPECT_EQ(channel->referenceCount, 3);
+    first.releaseBindings();
+    EXPECT_EQ(channel->referenceCount, 2);
+  }
+  // The last holder destroyed it; a fresh one starts at 0 again.
+  std::unique_ptr<AnimationChannel_float> copy(Jy::AnimationChannel_float_Constant_float(5.0f).clone());
+  EXPECT_EQ(copy->referenceCount, 0);
+}
+
+}  // namespace

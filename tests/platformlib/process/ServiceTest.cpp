@@ -1,0 +1,132 @@
+#include "platformlib/process/Service.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platformlib/process/ProcessManager.h"
+#include "platformlib/process/Shutdownable.h"
+#include "tests/platformlib/process/ProcessTestSupport.h"
+
+namespace {
+
+using namespace ProcTest;
+using PlatformLib::Service;
+using PlatformLib::Shutdownable;
+using PlatformLib::ShutdownHandler;
+using Strings = std::vector<std::string>;
+
+using ServiceTest = ProcessFixture;
+
+TEST_F(ServiceTest, ADependencyStopEndsInStoppedAndTheSameServiceWorksAgain) {
+  PPtr<TestProcess> dep = new TestProcess("dep", true);
+  dep->SetRestartable(true);
+  dep->work = [](double) { return false; };
+  const int before = TestService::constructed;
+  PPtr<TestService> svc = new TestService("svc");
+  svc->DependsOn(dep.Get());
+  Step();
+  ASSERT_EQ(svc->GetState(), eProcessState::Work);
+  Take();
+
+  dep->Stop();
+  Step();
+  EXPECT_EQ(Take(), (Strings{"dep:StopPending", "svc:StopPending", "svc:Stop", "svc.OnStop", "svc:Stopped"}));
+  EXPECT_EQ(svc->GetErrorCode(), PlatformLib::ProcessErrorDependencyStopped);
+  Step();
+  EXPECT_EQ(svc->GetState(), eProcessState::Stopped);
+  Step();  // the dependency works again
+  ASSERT_EQ(dep->GetState(), eProcessState::Work);
+  EXPECT_EQ(svc->GetState(), eProcessState::StartPending);
+  Step();
+  EXPECT_EQ(svc->GetState(), eProcessState::Work);
+  EXPECT_FALSE(svc->HasError());  // a start clears it
+  EXPECT_EQ(svc->stopCalls, 1);
+  EXPECT_EQ(TestService::constructed, before + 1);
+  svc->Shutdown_AtExit();
+}
+
+TEST_F(ServiceTest, CancellingAServiceRunsItsStopCode) {
+  PPtr<TestService> svc = new TestService("svc");
+  Step();
+  Take();
+  svc->Cancel();
+  Step();
+  EXPECT_EQ(Take(),
+            (Strings{"svc:CancelPending", "svc:Cancel", "svc.OnStop", "svc:Stopped", "svc:StartPending"}));
+  EXPECT_EQ(svc->stopCalls, 1);
+  Step();
+  EXPECT_EQ(svc->GetState(), eProcessState::Work);
+  svc->Shutdown_AtExit();
+}
+
+TEST_F(ServiceTest, TheSelfReferenceKeepsAServiceAliveUntilShutdownAtExit) {
+  bool destroyed = false;
+  auto* svc = new TestService("svc", false, &destroyed);
+  EXPECT_EQ(svc->GetReferenceCount(), 1);
+  EXPECT_TRUE(ShutdownHandler::Get()->Contains(svc));
+  { PPtr<TestService> outside(svc); }
+  EXPECT_FALSE(destroyed);
+
+  PPtr<TestService> outside(svc);
+  svc->Shutdown_AtExit();
+  EXPECT_FALSE(destroyed);
+  outside = nullptr;
+  EXPECT_TRUE(destroyed);
+  EXPECT_FALSE(ShutdownHandler::Get()->Contains(svc));  // compares the address only
+}
+
+TEST_F(ServiceTest, ARegisteredServiceOutlivesItsCreatorAndLeavesWithTheManagersReference) {
+  bool destroyed = false;
+  TestService* svc = new TestService("svc", true, &destroyed);
+  Step();
+  EXPECT_EQ(svc->GetState(), eProcessState::Work);
+  svc->Shutdown_AtExit();
+  EXPECT_FALSE(destroyed);  // the manager still counts it
+  svc->Unregister();
+  EXPECT_TRUE(destroyed);
+}
+
+struct Marker : Shutdownable {
+  explicit Marker(std::vector<int>* log, int number) : calls(log), id(number) {}
+  void Shutdown_AtExit() override { calls->push_back(id); }
+  std::vector<int>* calls;
+  int id;
+};
+
+TEST(ShutdownRegistryTest, DestroyingAnObjectRemovesOnlyItsOwnEntries) {
+  ShutdownHandler* registry = ShutdownHandler::Get();
+  const std::int32_t base = registry->GetCount();
+  std::vector<int> calls;
+  Marker b(&calls, 2);
+  Marker c(&calls, 3);
+  {
+    Marker a(&calls, 1);
+    registry->Register(&a);  // listed twice
+    ASSERT_EQ(registry->GetCount(), base + 4);
+  }
+  ASSERT_EQ(registry->GetCount(), base + 2);
+  EXPECT_EQ(registry->GetObject(base), &b);
+  EXPECT_EQ(registry->GetObject(base + 1), &c);
+
+  registry->ShutdownAll();
+  // Newest first; other objects of the program may be listed below ours.
+  ASSERT_GE(calls.size(), 2u);
+  EXPECT_EQ(calls[0], 3);
+  EXPECT_EQ(calls[1], 2);
+}
+
+TEST(ShutdownRegistryTest, ShutdownAllSurvivesObjectsThatDestroyThemselves) {
+  bool destroyed = false;
+  new TestService("svc", false, &destroyed);
+  std::vector<int> calls;
+  Marker after(&calls, 1);
+  // The service's release deletes it, and its entry leaves the list under
+  // the walk.
+  ShutdownHandler::Get()->ShutdownAll();
+  EXPECT_TRUE(destroyed);
+  EXPECT_EQ(calls, (std::vector<int>{1}));
+}
+
+}  // namespace
