@@ -53,7 +53,7 @@ class HuffmanDecoder {
   // covers keep their contents (zero in a fresh table). False, with the table
   // unusable, when the lengths describe no code: a length out of range, more
   // symbols than an entry can name, a width below the longest code, or more
-  // codes of some length than fit (the table would overflow).
+  // codes than the space of codeBits bits holds.
   bool buildFromLengths(const StaticArrayBase<int>& lengths, int wantedCodeBits) {
     if (lengths.count < 0 || lengths.count > Format::maxSymbols) return false;
     std::int32_t perLength[Format::maxLength + 1] = {};
@@ -67,6 +67,11 @@ class HuffmanDecoder {
     }
     const std::int32_t bits = wantedCodeBits == 0 ? longest : wantedCodeBits;
     if (bits < longest || bits > Format::maxLength) return false;
+    // The codes may leave part of the space unused, never claim more than all of it.
+    std::int64_t space = 0;
+    for (std::int32_t length = 1; length <= bits; ++length)
+      space += std::int64_t{perLength[length]} << (bits - length);
+    if (space > (std::int64_t{1} << bits)) return false;
 
     std::int32_t first[Format::maxLength + 1] = {};
     for (std::int32_t length = bits; length >= 2; --length) {

@@ -72,6 +72,8 @@ class JyzWriter {
 
   // Appends entry bytes.
   void write(const void* data, std::size_t size);
+  // Closes the current block early: the next bytes start a new one.
+  void endBlock() { flushBlock(); }
   // Closes the current block and appends a companion copy: length bytes of
   // the companion stream after skipping skip bytes of it. Code 64 (16-bit
   // fields) unless wide or a value needs more, then code 65.

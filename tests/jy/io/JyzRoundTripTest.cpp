@@ -69,8 +69,10 @@ std::vector<Case> cases() {
   const std::size_t sizes[] = {0, 10000, 1100000, 300001, 200003};
   for (int method = 1; method <= 4; ++method) {
     for (DataKind kind : kinds) {
-      all.push_back(
-          {"m" + std::to_string(method) + "_" + JyTest::dataKindName(kind), method, kind, sizes[method], {}});
+      std::string name = std::to_string(method);
+      name.insert(0, 1, 'm');
+      name.append("_").append(JyTest::dataKindName(kind));
+      all.push_back({name, method, kind, sizes[method], {}});
     }
   }
   // Blocks smaller than the stream buffer: refills take several blocks and
@@ -111,14 +113,17 @@ std::vector<Case> cases() {
                  {.blockSize = 50000, .subBlocks = JyTool::T1Options::SubBlocks::compressed}});
   // Method 4: every token kind, and stored sub-blocks only.
   for (int kind = -1; kind <= 15; ++kind) {
-    all.push_back(
-        {"m4_kind_" + std::to_string(kind < 0 ? 99 : kind), 4, DataKind::binary, 70000, {.tokenKind = kind}});
+    all.push_back({std::string("m4_kind_").append(kind < 0 ? "stored" : std::to_string(kind)),
+                   4,
+                   DataKind::binary,
+                   70000,
+                   {.tokenKind = kind}});
   }
   return all;
 }
 
 INSTANTIATE_TEST_SUITE_P(Jyz, JyzRoundTrip, ::testing::ValuesIn(cases()),
-                         [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<Case>& param) { return param.param.name; });
 
 // A slow source whose window rarely holds a whole body: bodies are copied to
 // the input buffer, and headers straddle refills.
@@ -163,8 +168,12 @@ TEST(JyzRoundTripEntries, OneStreamServesManyEntries) {
     Jy::MemoryInputStream source(stream.data(), static_cast<int>(stream.size()));
     entry.setStream(source, static_cast<int>(data.size()), static_cast<unsigned>(method));
     if (round == 0) firstInputBuffer = entry.inputBuffer;
-    if (round > 0 && round < 3) EXPECT_EQ(entry.inputBuffer, firstInputBuffer) << "same method, same buffers";
-    if (round == 3) EXPECT_EQ(entry.bufferSize, 32768);
+    if (round > 0 && round < 3) {
+      EXPECT_EQ(entry.inputBuffer, firstInputBuffer) << "same method, same buffers";
+    }
+    if (round == 3) {
+      EXPECT_EQ(entry.bufferSize, 32768);
+    }
     EXPECT_TRUE(JyTest::readAll(entry, JyTest::oddChunks).bytes == data) << round;
     if (round == 4) entry.ldestroy();
   }
