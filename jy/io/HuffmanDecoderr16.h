@@ -35,6 +35,12 @@ class HuffmanDecoderr16 {
   std::int16_t table[1 << tableBits];
   std::int16_t tree[treeSize];
 
+  // No code yet: every lookup finds nothing. The tree is filled as build
+  // needs it.
+  HuffmanDecoderr16() {
+    for (std::int16_t& entry : table) entry = noCode;
+  }
+
   // Builds `table` and `tree` from `count` and `lengths`. False when they
   // describe no prefix code: a count or length out of range, or more codes
   // than fit. A code that only partly fills the space is accepted; inputs

@@ -178,6 +178,7 @@ std::int32_t JyzInputStream::lread(void* destination, std::int32_t count, SysErr
 
   // The rest of a companion copy that an earlier request cut.
   if (companionRemaining > 0) {
+    if (companion == nullptr) return fail(foreignCode(), 0, error);
     const std::int32_t c = want < companionRemaining ? want : companionRemaining;
     // Bytes that did arrive have moved the companion on: the entry cannot
     // be resumed, so the failure stays.

@@ -3,16 +3,17 @@
 namespace JyTool {
 
 LzMatchFinder::LzMatchFinder(const std::uint8_t* data, std::int32_t size, std::int32_t maxChain)
-    : data_(data),
+    : hashBits_(size > (1 << 15) ? 16 : 12),
+      data_(data),
       size_(size),
       maxChain_(maxChain),
-      head_(std::size_t{1} << hashBits, -1),
+      head_(std::size_t{1} << hashBits_, -1),
       previous_(static_cast<std::size_t>(size > 0 ? size : 0), -1) {}
 
 std::uint32_t LzMatchFinder::hash(std::int32_t position) const {
   const std::uint32_t v = static_cast<std::uint32_t>(data_[position]) << 16 |
                           static_cast<std::uint32_t>(data_[position + 1]) << 8 | data_[position + 2];
-  return (v * 2654435761u) >> (32 - hashBits);
+  return (v * 2654435761u) >> (32 - hashBits_);
 }
 
 void LzMatchFinder::insert(std::int32_t position) {

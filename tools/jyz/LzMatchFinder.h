@@ -34,9 +34,9 @@ class LzMatchFinder {
                            std::int32_t maxLength) const;
 
  private:
-  static constexpr int hashBits = 16;
   std::uint32_t hash(std::int32_t position) const;
 
+  int hashBits_;
   const std::uint8_t* data_;
   std::int32_t size_;
   std::int32_t maxChain_;

@@ -333,6 +333,22 @@ TEST(JyzErrors, MalformedBodiesFailTheirCheck) {
   }
 }
 
+// The window still holds the last entry's bytes, but they are no part of
+// this one.
+TEST(JyzErrors, MatchesCannotReachIntoTheLastEntry) {
+  const Encoded first = encode(1, 5000);
+  const Bytes second = block16(1, 4, {0x01, 0x21, 0x00});  // a match of distance 3 at the start
+  Jy::JyzInputStream entry;
+  Jy::MemoryInputStream source1(first.stream.data(), static_cast<int>(first.stream.size()));
+  entry.setStream(source1, 5000, 1);
+  ASSERT_TRUE(JyTest::readAll(entry, JyTest::wholeRead).bytes == first.data);
+  Jy::MemoryInputStream source2(second.data(), static_cast<int>(second.size()));
+  entry.setStream(source2, 4, 1);
+  const JyTest::ReadResult result = JyTest::readAll(entry, JyTest::wholeRead);
+  EXPECT_EQ(result.error, checkFailed);
+  EXPECT_TRUE(result.bytes.empty());
+}
+
 // Companion failures -------------------------------------------------------------
 
 TEST(JyzErrors, ACompanionThatEndsEarlyIsReportedWithItsOwnError) {

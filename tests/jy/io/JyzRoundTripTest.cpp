@@ -160,6 +160,8 @@ TEST(JyzRoundTripEntries, SizeIsTheDecodedSize) {
 TEST(JyzRoundTripEntries, OneStreamServesManyEntries) {
   Jy::JyzInputStream entry;
   const std::uint8_t* firstInputBuffer = nullptr;
+  const std::uint8_t* firstBuffer = nullptr;
+  const std::uint8_t* firstWindow = nullptr;
   for (int round = 0; round < 6; ++round) {
     const int method = round < 3 ? 1 : (round == 3 ? 3 : 1);
     const Bytes data =
@@ -167,9 +169,16 @@ TEST(JyzRoundTripEntries, OneStreamServesManyEntries) {
     const Bytes stream = JyzWriter::encode(method, data.data(), data.size());
     Jy::MemoryInputStream source(stream.data(), static_cast<int>(stream.size()));
     entry.setStream(source, static_cast<int>(data.size()), static_cast<unsigned>(method));
-    if (round == 0) firstInputBuffer = entry.inputBuffer;
+    if (round == 0) {
+      firstInputBuffer = entry.inputBuffer;
+      firstBuffer = entry.buffer;
+      firstWindow = entry.window;
+    }
     if (round > 0 && round < 3) {
       EXPECT_EQ(entry.inputBuffer, firstInputBuffer) << "same method, same buffers";
+      EXPECT_EQ(entry.buffer, firstBuffer);
+      EXPECT_EQ(entry.window, firstWindow);
+      EXPECT_EQ(entry.windowPosition, 0) << "matches never reach into the last entry";
     }
     if (round == 3) {
       EXPECT_EQ(entry.bufferSize, 32768);
