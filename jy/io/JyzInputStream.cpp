@@ -38,7 +38,8 @@ inline void copyMatch(std::uint8_t* out, std::int32_t& produced, std::int32_t di
   if (length == 0) return;
   std::uint8_t* to = out + produced;
   const std::uint8_t* from = to - distance;
-  if (distance >= length) {
+  // Most matches are short: a call to memcpy costs more than the loop.
+  if (distance >= length && length > 32) {
     std::memcpy(to, from, static_cast<std::size_t>(length));
   } else {
     for (std::int32_t k = 0; k < length; ++k) to[k] = from[k];
