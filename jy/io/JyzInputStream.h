@@ -20,10 +20,13 @@ namespace Jy {
 // refill then takes one block whole.
 //
 // Failures show as a short read with the reason in the error: the source's
-// or companion's own error when it came up short, checkFailed (4) when stored
-// data fails a check or cannot be decoded, systemError (2) for a block code
-// the entry's method does not have. The bytes of the blocks before a failure
-// stay delivered; every later read of the entry answers 0 with the same error.
+// or companion's own error when it came up short (endOfData when it gave
+// none), checkFailed (4) when stored data fails a check, cannot be decoded or
+// names a block that could never be delivered, systemError (2) for a block
+// code the entry's method does not have or a companion copy with no companion
+// attached. The bytes of the blocks before a failure stay delivered; every
+// later read of the entry answers 0 with the same error. The end of the entry
+// answers 0 with endOfData.
 class JyzInputStream : public InputStream {
  public:
   InputStream* source = nullptr;  // not owned
