@@ -82,7 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t siz
 
     Jy::MemoryInputStream source(stream.data(), static_cast<std::int32_t>(stream.size()));
     Jy::MemoryInputStream companion(companionData.data(), static_cast<std::int32_t>(companionData.size()));
-    Jy::JyzInputStream entry;
+    // Kept across inputs, as a package node keeps its stream.
+    static Jy::JyzInputStream entry;
     entry.setStream(source, static_cast<std::int32_t>(expected.size()), writer.flags());
     entry.companion = &companion;
     std::vector<std::uint8_t> out(expected.size() + 1);
@@ -96,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t siz
       if (r == 0 || got == out.size()) break;
     }
     FUZZ_CHECK(got == expected.size());
-    FUZZ_CHECK(std::memcmp(out.data(), expected.data(), expected.size()) == 0);
+    FUZZ_CHECK(expected.empty() || std::memcmp(out.data(), expected.data(), expected.size()) == 0);
     FUZZ_CHECK(entry.failure.kind == Jy::SysError::none);
   });
   return 0;
