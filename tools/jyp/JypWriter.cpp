@@ -9,6 +9,7 @@
 
 #include "jy/io/EngineFileHeader.h"
 #include "jy/io/JypFormat.h"
+#include "tools/jyz/JyzWriter.h"
 
 namespace JypTool {
 
@@ -171,10 +172,16 @@ bool writeJypFile(const std::string& path, const std::vector<Entry>& entries, co
   return true;
 }
 
-bool compressEntry(const std::vector<std::uint8_t>&, std::uint32_t method, bool, std::vector<std::uint8_t>&,
-                   std::string& error) {
-  error = "compression method " + std::to_string(method) + " is not available";
-  return false;
+bool compressEntry(const std::vector<std::uint8_t>& data, std::uint32_t method, bool guarded,
+                   std::vector<std::uint8_t>& out, std::string& error) {
+  if (method < 1 || method > F::highestMethod) {
+    error = "compression method " + std::to_string(method) + " does not exist";
+    return false;
+  }
+  JyTool::JyzWriterOptions options;
+  options.guarded = guarded;
+  out = JyTool::JyzWriter::encode(static_cast<std::int32_t>(method), data.data(), data.size(), options);
+  return true;
 }
 
 }  // namespace JypTool
