@@ -1,4 +1,5 @@
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,14 +42,15 @@ class LyingFileSystem final : public Jy::FileSystem {
   std::int32_t eexists(Jy::PureString) override { return 0; }
   Jy::InputStream* eopen(Jy::PureString) override {
     ++opened;
-    return new Jy::MemoryInputStream(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+    // Owned here: a fatal stop in a test leaves its stream unclosed.
+    streams.push_back(
+        std::make_unique<Jy::MemoryInputStream>(bytes.data(), static_cast<std::int32_t>(bytes.size())));
+    return streams.back().get();
   }
-  void close(Jy::InputStream& stream) override {
-    --opened;
-    delete &stream;
-  }
+  void close(Jy::InputStream&) override { --opened; }
   void destroy() override {}
   int opened = 0;
+  std::vector<std::unique_ptr<Jy::MemoryInputStream>> streams;
 };
 
 class ConfigFileTest : public ::testing::Test {
