@@ -171,14 +171,26 @@ bool JypHeader::nextEntry(std::int32_t& cursor, Entry& entry) const {
 }
 
 bool JypHeader::findEntry(const PureString& name, Entry& entry) const {
-  if (name.isNull()) return false;
-  std::int32_t cursor = 0;
-  while (nextEntry(cursor, entry)) {
-    if (entry.nameLength == name.length &&
-        (name.length == 0 ||
-         std::memcmp(entry.name, name.data, static_cast<std::size_t>(name.length)) == 0)) {
-      return true;
+  if (name.isNull() || firstEntry == nullptr || name.length > 255) return false;
+  // The walk looks at a record's name length first and compares names from
+  // their ends, where names of one folder differ; only a match is decoded.
+  const std::int64_t length = name.length;
+  const auto* wanted = reinterpret_cast<const std::uint8_t*>(name.data);
+  std::int64_t at = firstEntry - table;
+  while (at + F::recordFixedLength <= tableLength) {
+    const std::uint8_t* record = table + at;
+    const std::int64_t nameEnd = at + F::recordFixedLength + record[9];
+    if (nameEnd > tableLength) return false;
+    if (record[9] == length) {
+      const std::uint8_t* stored = record + F::recordFixedLength;
+      std::int64_t i = length;
+      while (i > 0 && stored[i - 1] == wanted[i - 1]) --i;
+      if (i == 0) {
+        std::int64_t next;
+        return recordAt(at, entry, next);
+      }
     }
+    at = F::pad4(nameEnd) + ((record[8] & F::methodMask) != 0 ? 4 : 0);
   }
   return false;
 }
