@@ -70,16 +70,12 @@ void FileSystem_General::patchName(ConstString name, String& prepared, ConstStri
 
 // ---------------------------------------------------------------- slots
 
-FileSystem_General::~FileSystem_General() {
-  // At exit the package cache may be gone already: the slots are closed
-  // without asking it.
-  delete[] slots;
-  slots = nullptr;
-  slotCount = 0;
-}
+// Packages cached in the slots go first, unless the cache itself is gone
+// already (at exit the two globals end in either order).
+FileSystem_General::~FileSystem_General() { destroySlots(); }
 
 void FileSystem_General::destroySlots() {
-  if (slots != nullptr) {
+  if (slots != nullptr && JypManager::globalAlive()) {
     // Packages the cache keeps open in these slots must not outlive them.
     jypManager.closeCachedByStreamArray(
         slots, std::int64_t{slotCount} * static_cast<std::int64_t>(sizeof(FileInputNode)));

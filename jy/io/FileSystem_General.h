@@ -19,8 +19,8 @@ namespace Jy {
 // while in use; package files occupy slots too for as long as the package
 // cache keeps them open, and one is closed when the pool runs out.
 //
-// Every public operation but destroy holds the package cache's recursive
-// mutex: the file system and the cache share one lock, so a call that reaches
+// Every public operation that touches the slots or the cache holds the
+// package cache's recursive mutex: the file system and the cache share one lock, so a call that reaches
 // the cache first (a direct closeCached, a memory file system evicting one of
 // this file system's packages) cannot deadlock against one that reaches the
 // file system first.
@@ -50,8 +50,12 @@ class FileSystem_General : public FileSystem {
   static void patchName(ConstString name, String& prepared, ConstString& base, String* unused = nullptr);
 
   bool readFileContent(PureString name, FileContent& content) override;
+  // Rebuilds the slots, all free: streams handed out before are invalid, and
+  // packages cached in the old slots are closed first.
   void setNMaxOpenedFiles(std::int32_t count) override;
   std::int32_t getFileList(PureString name, DynamicArray<String>& list, std::int32_t depth) override;
+  // A directory or other non-file under a plain name is a broken
+  // precondition (existsAsNonFile asks without that risk).
   void getInformation(PureString name, FileSystemEntryInformation& information) override;
   bool exists(PureString name) override;
   std::int32_t eexists(PureString name) override;

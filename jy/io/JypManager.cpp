@@ -37,6 +37,7 @@ void stopFiles() {
 }  // namespace
 
 JypManager::~JypManager() {
+  if (this == &jypManager) globalDestroyed_ = true;
   delete[] headers;
   headers = nullptr;
   delete[] nodes;

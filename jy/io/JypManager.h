@@ -75,6 +75,10 @@ class JypManager {
   // only.
   void destroy();
 
+  // False once the process-wide cache has been destroyed at exit, after which
+  // file systems destroyed later must not call it.
+  static bool globalAlive() { return !globalDestroyed_; }
+
   // For tests and diagnostics: the node index of an archive handed out, or -1.
   std::int32_t indexOf(const Jyp& archive) const;
 
@@ -88,6 +92,7 @@ class JypManager {
   JypHeader* headerFor(const PureString& path, InputStream& stream, FileSystem* opener);
 
   std::int32_t wantedCount_ = kDefaultSize;
+  static constinit inline bool globalDestroyed_ = false;
 };
 
 extern JypManager jypManager;

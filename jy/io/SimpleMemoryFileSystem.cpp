@@ -44,7 +44,7 @@ const SimpleMemoryFileSystem::Node* SimpleMemoryFileSystem::findNode(const PureS
 }
 
 void SimpleMemoryFileSystem::destroySlots() {
-  if (slots != nullptr) {
+  if (slots != nullptr && JypManager::globalAlive()) {
     // Packages kept open in the cache must not outlive the slots they read.
     jypManager.closeCachedByStreamArray(
         slots, std::int64_t{slotCount} * static_cast<std::int64_t>(sizeof(InputNode)));

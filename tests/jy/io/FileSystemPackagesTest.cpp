@@ -356,6 +356,18 @@ TEST_F(PackagesTest, NewSlotsAndDestroyCloseThePackagesCachedInThem) {
   EXPECT_EQ(fs.slotCount, 0);
 }
 
+TEST_F(PackagesTest, AFileSystemThatGoesTakesItsCachedPackagesAlong) {
+  writeArchive("t.jyp", sampleTree());
+  {
+    Jy::FileSystem_General local;
+    Jy::InputStream* s = local.eopen(name("t.jyp", "a.txt"));
+    ASSERT_NE(s, nullptr);
+    local.close(*s);
+    EXPECT_EQ(cachedNodes(), 1);
+  }
+  EXPECT_EQ(cachedNodes(), 0);
+}
+
 TEST_F(PackagesTest, AReplacedArchiveFileIsReadAnew) {
   writeArchive("t.jyp", {plainEntry("x", "first")}, 2);
   Jy::InputStream* s = fs.open(name("t.jyp", "x"));
