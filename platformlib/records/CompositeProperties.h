@@ -135,9 +135,10 @@ class ArrayPropertyBase : public Property<C> {
 };
 
 template <class ElementKind>
-class ArrayProperty
-    : public ArrayPropertyBase<Jy::DynamicArray<typename ElementKind::ValueType>, UInt32Property, ElementKind> {
-  using Base = ArrayPropertyBase<Jy::DynamicArray<typename ElementKind::ValueType>, UInt32Property, ElementKind>;
+class ArrayProperty : public ArrayPropertyBase<Jy::DynamicArray<typename ElementKind::ValueType>,
+                                               UInt32Property, ElementKind> {
+  using Base =
+      ArrayPropertyBase<Jy::DynamicArray<typename ElementKind::ValueType>, UInt32Property, ElementKind>;
 
  public:
   using Container = Jy::DynamicArray<typename ElementKind::ValueType>;
@@ -147,7 +148,8 @@ class ArrayProperty
   void Reserve(Container& value, std::int32_t count) const override {
     if (count > 0) value.reserve(count);
   }
-  bool LoadValueFromDataSource(DataSource* source, const Jy::PureString& name, Container& value) const override {
+  bool LoadValueFromDataSource(DataSource* source, const Jy::PureString& name,
+                               Container& value) const override {
     (void)name;
     source->Begin();
     Reserve(value, source->GetCount());
@@ -176,7 +178,8 @@ class EmbeddedArrayProperty
   EmbeddedArrayProperty() = default;
 
   // Slot i is loaded from the key "<name><i>".
-  bool LoadValueFromDataSource(DataSource* source, const Jy::PureString& name, Container& value) const override {
+  bool LoadValueFromDataSource(DataSource* source, const Jy::PureString& name,
+                               Container& value) const override {
     value.removeAll();
     for (std::int32_t i = 0; i < N; ++i) {
       Jy::String key;

@@ -26,11 +26,12 @@ class Section;
 // The offset of a member inside a record class. Records have a vtable, so the
 // plain offsetof macro warns; the compilers give the right offset for single
 // inheritance, which is all records use.
-#define PL_MEMBER_OFFSET(Class, member)                                                                  \
-  ([]() -> std::int32_t {                                                                                \
-    _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"") return       \
-        static_cast<std::int32_t>(offsetof(Class, member));                                              \
-    _Pragma("GCC diagnostic pop")                                                                        \
+#define PL_MEMBER_OFFSET(Class, member)                                                            \
+  ([]() -> std::int32_t {                                                                          \
+    _Pragma("GCC diagnostic push")                                                                 \
+        _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"") return static_cast<std::int32_t>( \
+            offsetof(Class, member));                                                              \
+    _Pragma("GCC diagnostic pop")                                                                  \
   }())
 
 // A keyed value source. Growable arrays walk its entries with Begin and Next.
@@ -81,8 +82,9 @@ class PropertyBase {
   // An anonymous descriptor: used inside composite kinds for counts, keys and
   // elements.
   PropertyBase() = default;
-  PropertyBase(std::int32_t index, const Jy::PureString& name, std::int32_t memberOffset, PropertySetter setter,
-               PropertyGetter getter, std::uint16_t firstVersion, std::uint16_t lastVersion, bool optional)
+  PropertyBase(std::int32_t index, const Jy::PureString& name, std::int32_t memberOffset,
+               PropertySetter setter, PropertyGetter getter, std::uint16_t firstVersion,
+               std::uint16_t lastVersion, bool optional)
       : mFirstVersion(firstVersion),
         mLastVersion(lastVersion),
         mOptional(optional),
@@ -167,7 +169,9 @@ class Property : public PropertyBase {
     }
   }
   bool IsValid(const void* value) const override { return IsValidValue(*static_cast<const T*>(value)); }
-  Jy::String ToString(const void* value) const override { return ValueToString(*static_cast<const T*>(value)); }
+  Jy::String ToString(const void* value) const override {
+    return ValueToString(*static_cast<const T*>(value));
+  }
   bool IsValidText(const Jy::PureString& text) const override {
     T scratch{};
     return ParseValue(text, scratch);
@@ -181,12 +185,18 @@ class Property : public PropertyBase {
   bool LoadFromDataSource(DataSource* source, const Jy::PureString& name, void* value) const override {
     return LoadValueFromDataSource(source, name, *static_cast<T*>(value));
   }
-  std::uint32_t GetSize(const void* value) const override { return GetValueSize(*static_cast<const T*>(value)); }
+  std::uint32_t GetSize(const void* value) const override {
+    return GetValueSize(*static_cast<const T*>(value));
+  }
   void Write(WriteBuffer& buffer, const void* value) const override {
     WriteValue(buffer, *static_cast<const T*>(value));
   }
-  bool Read(ReadBuffer& buffer, void* value) const override { return ReadValue(buffer, *static_cast<T*>(value)); }
-  void AddToHash(Hash& hash, const void* value) const override { HashValue(hash, *static_cast<const T*>(value)); }
+  bool Read(ReadBuffer& buffer, void* value) const override {
+    return ReadValue(buffer, *static_cast<T*>(value));
+  }
+  void AddToHash(Hash& hash, const void* value) const override {
+    HashValue(hash, *static_cast<const T*>(value));
+  }
 
   // Typed operations --------------------------------------------------------------
 
@@ -214,7 +224,9 @@ class Property : public PropertyBase {
   virtual void SaveValue(ConfigFile& file, const Jy::PureString& name, const T& value) const {
     file.AddValue(name, ValueToString(value));
   }
-  virtual bool LoadValue(ConfigPosition position, T& value) const { return ParseValue(position.GetValue(), value); }
+  virtual bool LoadValue(ConfigPosition position, T& value) const {
+    return ParseValue(position.GetValue(), value);
+  }
   virtual bool LoadValueFromDataSource(DataSource* source, const Jy::PureString& name, T& value) const {
     if (source->IsNull(name)) {
       value = GetDefault();

@@ -71,7 +71,8 @@ bool DataProperty::LoadValue(ConfigPosition position, Value& value) const {
   return true;
 }
 
-bool DataProperty::LoadValueFromDataSource(DataSource* source, const Jy::PureString& name, Value& value) const {
+bool DataProperty::LoadValueFromDataSource(DataSource* source, const Jy::PureString& name,
+                                           Value& value) const {
   const Jy::PureString text = source->GetValue(name);
   value = DataBuffer::Copy(text.data != nullptr ? text.data : "", text.length);
   return true;

@@ -13,18 +13,14 @@ namespace PlatformLib {
 
 // Numbers -------------------------------------------------------------------------------
 
-#define PL_NUMBER_PROPERTY(Kind, Layer, T, Signature, WriteOp, ReadOp)                 \
-  class Kind : public Layer<T> {                                                        \
-   public:                                                                              \
-    using Layer<T>::Layer;                                                              \
-    Kind() = default;                                                                   \
-    Jy::PureString GetSignature() const override { return Signature; }                  \
-    void BasicWrite(WriteBuffer& buffer, const T& value) const override {               \
-      buffer.WriteOp(value);                                                            \
-    }                                                                                   \
-    void BasicRead(ReadBuffer& buffer, T& value) const override {                       \
-      value = static_cast<T>(buffer.ReadOp());                                          \
-    }                                                                                   \
+#define PL_NUMBER_PROPERTY(Kind, Layer, T, Signature, WriteOp, ReadOp)                                       \
+  class Kind : public Layer<T> {                                                                             \
+   public:                                                                                                   \
+    using Layer<T>::Layer;                                                                                   \
+    Kind() = default;                                                                                        \
+    Jy::PureString GetSignature() const override { return Signature; }                                       \
+    void BasicWrite(WriteBuffer& buffer, const T& value) const override { buffer.WriteOp(value); }           \
+    void BasicRead(ReadBuffer& buffer, T& value) const override { value = static_cast<T>(buffer.ReadOp()); } \
   };
 
 PL_NUMBER_PROPERTY(Int8Property, IntProperty, std::int8_t, "Int8", WriteInt8, ReadInt8)
@@ -209,7 +205,9 @@ class DataProperty : public Property<RCOReference<DataBuffer>> {
 
   Jy::PureString GetSignature() const override { return "DataBuffer"; }
   bool IsValidValue(const Value& value) const override { return !value.IsNull(); }
-  Jy::String ValueToString(const Value& value) const override { return RecordDetail::BytesToText(value.Get()); }
+  Jy::String ValueToString(const Value& value) const override {
+    return RecordDetail::BytesToText(value.Get());
+  }
   void SaveValue(ConfigFile& file, const Jy::PureString& name, const Value& value) const override {
     RecordDetail::SaveBytes(file, name, value.Get());
   }
@@ -220,7 +218,9 @@ class DataProperty : public Property<RCOReference<DataBuffer>> {
   }
   void WriteValue(WriteBuffer& buffer, const Value& value) const override;
   bool ReadValue(ReadBuffer& buffer, Value& value) const override;
-  void HashValue(Hash& hash, const Value& value) const override { RecordDetail::HashBytes(hash, value.Get()); }
+  void HashValue(Hash& hash, const Value& value) const override {
+    RecordDetail::HashBytes(hash, value.Get());
+  }
 };
 
 // Refers to the bytes inside the read buffer instead of copying them.
@@ -239,7 +239,9 @@ class WriteBufferProperty : public Property<RCOReference<WriteBuffer>> {
 
   Jy::PureString GetSignature() const override { return "WriteBuffer"; }
   bool IsValidValue(const Value& value) const override { return !value.IsNull(); }
-  Jy::String ValueToString(const Value& value) const override { return RecordDetail::BytesToText(value.Get()); }
+  Jy::String ValueToString(const Value& value) const override {
+    return RecordDetail::BytesToText(value.Get());
+  }
   void SaveValue(ConfigFile& file, const Jy::PureString& name, const Value& value) const override {
     RecordDetail::SaveBytes(file, name, value.Get());
   }
@@ -250,7 +252,9 @@ class WriteBufferProperty : public Property<RCOReference<WriteBuffer>> {
   }
   void WriteValue(WriteBuffer& buffer, const Value& value) const override;
   bool ReadValue(ReadBuffer& buffer, Value& value) const override;
-  void HashValue(Hash& hash, const Value& value) const override { RecordDetail::HashBytes(hash, value.Get()); }
+  void HashValue(Hash& hash, const Value& value) const override {
+    RecordDetail::HashBytes(hash, value.Get());
+  }
 };
 
 }  // namespace PlatformLib

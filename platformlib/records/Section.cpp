@@ -137,7 +137,15 @@ bool Section::LoadFromConfig(ConfigPosition position) {
     if (type != mDesc->name) return false;
   }
   for (ConfigPosition child = position.FirstChild(); child.IsValid(); child = child.NextSibling()) {
-    const std::int32_t index = FindProperty(child.GetName());
+    std::int32_t index = FindProperty(child.GetName());
+    if (index < 0) {
+      // An object field is saved as "<field>:<registered name>", the form its
+      // own load checks; it is matched by the part before the colon.
+      Jy::String fieldName;
+      Jy::String type;
+      ParseName(child.GetName(), fieldName, type);
+      if (type.length > 0) index = FindProperty(fieldName);
+    }
     if (index < 0) continue;
     PropertyBase* property = mDesc->properties[index];
     if (!property->LoadFromConfig(child, property->ValueIn(this))) return false;

@@ -49,8 +49,8 @@ class SectionDesc {
   // until the program ends.
   template <class P>
   P& AddProperty(const Jy::PureString& propertyName, std::int32_t memberOffset, PropertySetter setter = {},
-                 PropertyGetter getter = {}, std::uint16_t firstVersion = 0, std::uint16_t lastVersion = 65535,
-                 bool optional = false) {
+                 PropertyGetter getter = {}, std::uint16_t firstVersion = 0,
+                 std::uint16_t lastVersion = 65535, bool optional = false) {
     auto property = std::make_unique<P>(properties.count, propertyName, memberOffset, setter, getter,
                                         firstVersion, lastVersion, optional);
     P& result = *property;
@@ -198,7 +198,8 @@ class SectionClass : public Base {
     this->SetDesc(&GetDescStatic());
   }
 
-  static RCOReference<Section> Create(const Jy::PureString& name, bool reset, SerializerMemoryAllocator* allocator) {
+  static RCOReference<Section> Create(const Jy::PureString& name, bool reset,
+                                      SerializerMemoryAllocator* allocator) {
     // Records free themselves with delete on their last release, so they are
     // always made with new; the allocator is accepted for the interface only.
     (void)allocator;

@@ -60,7 +60,8 @@ TEST(NumberKinds, BinaryFormsSizesAndSignatures) {
   EXPECT_EQ(WriteOne(UInt16LEProperty(), std::uint16_t{0x0102}), (std::vector<std::uint8_t>{2, 1}));
   EXPECT_EQ(WriteOne(Int64Property(), std::int64_t{-2}),
             (std::vector<std::uint8_t>{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFE}));
-  EXPECT_EQ(WriteOne(UInt64LEProperty(), std::uint64_t{0x0102}), (std::vector<std::uint8_t>{2, 1, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(WriteOne(UInt64LEProperty(), std::uint64_t{0x0102}),
+            (std::vector<std::uint8_t>{2, 1, 0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(WriteOne(Float32Property(), 1.5f), (std::vector<std::uint8_t>{0, 0, 0xC0, 0x3F}));
   EXPECT_EQ(WriteOne(BoolProperty(), true), (std::vector<std::uint8_t>{1}));
   EXPECT_EQ(UInt32Property().GetSignature(), "UInt32");
@@ -133,7 +134,7 @@ TEST(BoolKind, ParsingNeverFails) {
     const char* text;
     bool expected;
   };
-  const Case cases[] = {{"TRUE", true}, {"true", true}, {"2", true}, {"0", false},
+  const Case cases[] = {{"TRUE", true}, {"true", true},   {"2", true},   {"0", false},
                         {"yes", false}, {"false", false}, {"0x1", true}, {"", false}};
   for (const Case& c : cases) {
     bool value = !c.expected;
@@ -185,7 +186,8 @@ TEST(TextKinds, ReadsNeverFailAndViewsPointIntoTheBuffer) {
 }
 
 TEST(DataKinds, BinaryForms) {
-  EXPECT_EQ(WriteOne(DataProperty(), RCOReference<DataBuffer>()), (std::vector<std::uint8_t>{0xFF, 0xFF, 0xFF, 0xFF}));
+  EXPECT_EQ(WriteOne(DataProperty(), RCOReference<DataBuffer>()),
+            (std::vector<std::uint8_t>{0xFF, 0xFF, 0xFF, 0xFF}));
   const std::uint8_t twoBytes[] = {1, 2};
   RCOReference<DataBuffer> two = DataBuffer::Copy(twoBytes, 2);
   EXPECT_EQ(WriteOne(DataProperty(), two), (std::vector<std::uint8_t>{0, 0, 0, 2, 1, 2}));
@@ -194,7 +196,8 @@ TEST(DataKinds, BinaryForms) {
   RCOReference<WriteBuffer> wb(new WriteBuffer(8));
   wb->Write(twoBytes, 2);
   wb->SetWritePosition(1);
-  EXPECT_EQ(WriteOne(WriteBufferProperty(), wb), (std::vector<std::uint8_t>{0, 0, 0, 8, 0, 0, 0, 2, 0, 0, 0, 1, 1, 2}));
+  EXPECT_EQ(WriteOne(WriteBufferProperty(), wb),
+            (std::vector<std::uint8_t>{0, 0, 0, 8, 0, 0, 0, 2, 0, 0, 0, 1, 1, 2}));
   EXPECT_EQ(HashFeed(DataProperty(), RCOReference<DataBuffer>()), DigestOf({0}));
   EXPECT_EQ(HashFeed(DataProperty(), two), DigestOf({1, 2}));
 }
@@ -220,9 +223,9 @@ TEST(DataKinds, Reads) {
   EXPECT_EQ(inPlace.GetPosition(), 6);
 
   // A length beyond the bytes that are there fails before any allocation.
-  for (std::vector<std::uint8_t> bytes : {std::vector<std::uint8_t>{0, 0, 0, 3, 1, 2},
-                                          std::vector<std::uint8_t>{0x7F, 0xFF, 0xFF, 0xFF, 1},
-                                          std::vector<std::uint8_t>{0, 0, 0}}) {
+  for (std::vector<std::uint8_t> bytes :
+       {std::vector<std::uint8_t>{0, 0, 0, 3, 1, 2}, std::vector<std::uint8_t>{0x7F, 0xFF, 0xFF, 0xFF, 1},
+        std::vector<std::uint8_t>{0, 0, 0}}) {
     ReadBuffer a = ReaderOf(bytes);
     EXPECT_FALSE(DataProperty().Read(a, &value));
     ReadBuffer b = ReaderOf(bytes);

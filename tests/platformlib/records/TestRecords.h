@@ -29,7 +29,8 @@ class OneRecord : public SectionClass<OneRecord> {
 // A nested record: two fields, one with a default.
 class ChildRecord : public SectionClass<ChildRecord> {
  public:
-  explicit ChildRecord(const Jy::PureString& name = Jy::PureString(), bool reset = true) : SectionClass(name) {
+  explicit ChildRecord(const Jy::PureString& name = Jy::PureString(), bool reset = true)
+      : SectionClass(name) {
     if (reset) Reset();
     Initialize();
   }
@@ -78,11 +79,13 @@ class EveryKindRecord : public SectionClass<EveryKindRecord> {
     desc.AddProperty<ObjectProperty<ChildRecord>>("Child", PL_MEMBER_OFFSET(EveryKindRecord, child));
     desc.AddProperty<ArrayProperty<Int8Property>>("Order", PL_MEMBER_OFFSET(EveryKindRecord, order));
     desc.AddProperty<ArrayProperty<ObjectProperty<ChildRecord>>>("Children",
-                                                                  PL_MEMBER_OFFSET(EveryKindRecord, children));
-    desc.AddProperty<EmbeddedArrayProperty<Int64Property, 8>>("Ints", PL_MEMBER_OFFSET(EveryKindRecord, ints));
-    desc.AddProperty<EmbeddedArrayProperty<StringProperty2L, 4>>("Strs", PL_MEMBER_OFFSET(EveryKindRecord, strs));
-    desc.AddProperty<EmbeddedArrayProperty<ConstStringProperty2L, 4>>("Views",
-                                                                      PL_MEMBER_OFFSET(EveryKindRecord, views));
+                                                                 PL_MEMBER_OFFSET(EveryKindRecord, children));
+    desc.AddProperty<EmbeddedArrayProperty<Int64Property, 8>>("Ints",
+                                                              PL_MEMBER_OFFSET(EveryKindRecord, ints));
+    desc.AddProperty<EmbeddedArrayProperty<StringProperty2L, 4>>("Strs",
+                                                                 PL_MEMBER_OFFSET(EveryKindRecord, strs));
+    desc.AddProperty<EmbeddedArrayProperty<ConstStringProperty2L, 4>>(
+        "Views", PL_MEMBER_OFFSET(EveryKindRecord, views));
   }
   std::int8_t i8 = 0;
   std::uint8_t u8 = 0;

@@ -14,11 +14,13 @@ inline std::vector<std::uint8_t> Bytes(const PlatformLib::DataBuffer& buffer) {
 }
 
 inline std::string Text(const PlatformLib::DataBuffer& buffer) {
-  return std::string(reinterpret_cast<const char*>(buffer.GetData()), static_cast<std::size_t>(buffer.GetLength()));
+  return std::string(reinterpret_cast<const char*>(buffer.GetData()),
+                     static_cast<std::size_t>(buffer.GetLength()));
 }
 
 inline std::string Text(const Jy::PureString& text) {
-  return text.isNull() ? std::string("<null>") : std::string(text.data, static_cast<std::size_t>(text.length));
+  return text.isNull() ? std::string("<null>")
+                       : std::string(text.data, static_cast<std::size_t>(text.length));
 }
 
 // A read cursor over a copy of the bytes (the copy lives as long as the cursor).
