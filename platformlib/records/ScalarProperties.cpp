@@ -161,14 +161,14 @@ bool WriteBufferProperty::ReadValue(ReadBuffer& buffer, Value& value) const {
   }
   // Never written by the writer: a negative length or write position, or a
   // position beyond the storage, cannot make a sound buffer.
-  if (length < 0 || position < 0 || position > std::max(capacity, length)) return false;
+  if (length < 0 || position < 0) return false;
   // The stored capacity is honoured only as far as the message could hold it,
   // so a forged capacity cannot ask for gigabytes.
+  // The write position is kept inside that storage for the same reason.
   const std::int32_t storage = std::max(length, std::min(capacity, remaining));
-  if (position > storage) return false;
   PPtr<WriteBuffer> result(new WriteBuffer(storage));
   if (length > 0) result->Write(buffer.GetData() + buffer.GetPosition(), length);
-  result->SetWritePosition(position);
+  result->SetWritePosition(std::min(position, storage));
   buffer.SetPosition(buffer.GetPosition() + length);
   value = result;
   return true;

@@ -260,6 +260,12 @@ TEST(WriteBufferKind, Reads) {
   // A negative length or write position is never written: the read fails.
   ReadBuffer negativeLength = ReaderOf({0, 0, 0, 8, 0xFF, 0xFF, 0xFF, 0xFE, 0, 0, 0, 0});
   EXPECT_FALSE(WriteBufferProperty().Read(negativeLength, &value));
+  // A forged write position stays inside the storage.
+  ReadBuffer farPosition = ReaderOf({0, 0, 0, 4, 0, 0, 0, 2, 0x7F, 0, 0, 0, 1, 2, 3, 4});
+  EXPECT_TRUE(WriteBufferProperty().Read(farPosition, &value));
+  ASSERT_FALSE(value.IsNull());
+  EXPECT_LE(value->GetWritePosition(), value->GetMaxLength());
+
   ReadBuffer negativePosition = ReaderOf({0, 0, 0, 8, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF});
   EXPECT_FALSE(WriteBufferProperty().Read(negativePosition, &value));
   ReadBuffer shortBytes = ReaderOf({0, 0, 0, 8, 0, 0, 0, 4, 0, 0, 0, 0, 1});

@@ -88,6 +88,7 @@ class QueuedRecord : public SectionClass<QueuedRecord> {
   std::uint8_t level = 0;
 };
 const bool gQueuedRegistered = QueuedRecord::Register();
+const bool gOneRegistered = OneRecord::Register() && ChildRecord::Register();
 
 std::vector<std::uint8_t> Written(const Section& section) {
   PPtr<WriteBuffer> buffer(new WriteBuffer(static_cast<std::int32_t>(section.GetDataSize())));
@@ -563,6 +564,7 @@ TEST(Section, ConfigLoadChecksTheType) {
 
 TEST(Registry, CreateSerializerAndQueuedRegistration) {
   EXPECT_TRUE(gQueuedRegistered);
+  EXPECT_TRUE(gOneRegistered);
   EXPECT_TRUE(Section::Create("NoSuchRecord", "x", true).IsNull());
   RCOReference<Section> queued = Section::Create("QueuedRecord", "q", true);
   ASSERT_FALSE(queued.IsNull());
