@@ -99,6 +99,7 @@ void CurlTransfer::Fail(int code) {
 }
 
 void CurlTransfer::Abort() {
+  mStatus = GetStatus();
   if (mMulti != nullptr && mEasy != nullptr)
     curl_multi_remove_handle(static_cast<CURLM*>(mMulti), static_cast<CURL*>(mEasy));
   if (mEasy != nullptr) curl_easy_cleanup(static_cast<CURL*>(mEasy));
@@ -107,7 +108,7 @@ void CurlTransfer::Abort() {
   mEasy = nullptr;
   mMulti = nullptr;
   mHeaderList = nullptr;
-  if (mState == eState::Running) mState = eState::Idle;
+  mState = eState::Idle;
 }
 
 std::int32_t CurlTransfer::GetStatus() const {

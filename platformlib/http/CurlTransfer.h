@@ -35,7 +35,8 @@ class CurlTransfer {
              const std::vector<std::uint8_t>& body, Sink* sink);
   // Moves the transfer on; answers the state afterwards.
   eState Poll();
-  // Ends the transfer at once; the state goes back to Idle.
+  // Ends the transfer at once (a finished one is forgotten); the state goes
+  // back to Idle, the last status stays readable.
   void Abort();
 
   eState GetState() const { return mState; }
