@@ -146,19 +146,31 @@ void cIphoneFileDownloaderEx::Download(const Jy::PureString& url, const std::vec
 }
 
 void cIphoneFileDownloaderEx::StopDownload() {
-  mConnection.Abort();
   mOwner = nullptr;
+  if (mInUpdate) {
+    mStopRequested = true;
+  } else {
+    mConnection.Abort();
+  }
 }
 
 bool cIphoneFileDownloaderEx::OnTransferData(const std::uint8_t* data, std::int32_t n) {
   const std::int32_t status = mConnection.GetStatus();
-  if (status < 200 || status >= 300) return false;
-  if (mOwner != nullptr) mOwner->DownloaderReceive(data, n);
-  return true;
+  if (status < 200 || status >= 300 || mOwner == nullptr) return false;
+  mOwner->DownloaderReceive(data, n);
+  return mOwner != nullptr;
 }
 
 void cIphoneFileDownloaderEx::Update() {
+  if (mInUpdate) return;
+  mInUpdate = true;
   const CurlTransfer::eState state = mConnection.Poll();
+  mInUpdate = false;
+  if (mStopRequested) {
+    mStopRequested = false;
+    mConnection.Abort();
+    return;
+  }
   if (state != CurlTransfer::eState::Done && state != CurlTransfer::eState::Failed) return;
   const std::int32_t status = mConnection.GetStatus();
   const bool success = state == CurlTransfer::eState::Done && status >= 200 && status < 300;

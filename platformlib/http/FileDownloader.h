@@ -89,6 +89,7 @@ class cIphoneFileDownloaderEx : public ReferenceCountedObject, private CurlTrans
   void Download(const Jy::PureString& url, const std::vector<std::string>& headers,
                 const std::vector<std::uint8_t>& postData);
   // Ends the transfer and forgets the owner: nothing is reported after it.
+  // Safe from inside the owner's callbacks.
   void StopDownload();
   // Moves the transfer on and reports what happened to the owner.
   void Update();
@@ -103,6 +104,10 @@ class cIphoneFileDownloaderEx : public ReferenceCountedObject, private CurlTrans
   bool OnTransferData(const std::uint8_t* data, std::int32_t n) override;
 
   Owner* mOwner;
+  // Inside Update the transport may be running its callbacks: a stop asked
+  // for then is carried out when they have returned.
+  bool mInUpdate = false;
+  bool mStopRequested = false;
   CurlTransfer mConnection;
 };
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -209,6 +210,14 @@ void LoopbackServer::Reply(int fd, const Request& request) {
                              "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n" + extra +
                              "Connection: close\r\n\r\n";
   if (!SendAll(fd, header.data(), header.size())) return;
+  if (route.mode == Route::Mode::Trickle) {
+    const std::size_t piece = std::max<std::size_t>(route.truncateAt, 1);
+    for (std::size_t at = 0; at < body.size() && !mStopping; at += piece) {
+      if (!SendAll(fd, body.data() + at, std::min(piece, body.size() - at))) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return;
+  }
   const std::size_t n =
       route.mode == Route::Mode::Truncate ? std::min(route.truncateAt, body.size()) : body.size();
   SendAll(fd, body.data(), n);

@@ -22,6 +22,7 @@ struct Route {
     Hold,      // nothing is sent until Release() (or the server stops)
     Truncate,  // announces the whole body, sends truncateAt bytes, closes
     Ranges,    // honours "Range: bytes=N-" with 206 (416 beyond the end)
+    Trickle,   // sends the body in pieces of truncateAt bytes, 2 ms apart
   };
   int status = 200;
   std::string body;
