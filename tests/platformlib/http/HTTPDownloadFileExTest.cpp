@@ -262,9 +262,11 @@ TEST_F(DownloadFileExTest, UnwritableTargetEndsWithAWriteError) {
 }
 
 TEST_F(DownloadFileExTest, SpeedTestsMoveThroughTheProvidersAndPickTheBest) {
-  const std::string content = Content(60000, 5);
-  server.SetRoute("/a", {200, content, Route::Mode::Trickle, 1000, {}});
-  server.SetRoute("/b", {200, content, Route::Mode::Trickle, 1000, {}});
+  // Long enough (300 pieces, 2 ms apart) that a busy machine still steps the
+  // download several times while each provider sends.
+  const std::string content = Content(150000, 5);
+  server.SetRoute("/a", {200, content, Route::Mode::Trickle, 500, {}});
+  server.SetRoute("/b", {200, content, Route::Mode::Trickle, 500, {}});
   auto& d = Make(static_cast<std::int64_t>(content.size()));
   d.AddProvider(View(server.Url("/a")));
   d.AddProvider(View(server.Url("/b")));
