@@ -108,18 +108,20 @@ void JSONBuilder::AddValue(const Jy::PureString& name, const Jy::FormatParameter
   // Separator, line start and the name with its quotes and colon must all
   // fit, with room for the value's closing quote; otherwise the pair is left
   // out as a whole.
-  auto putRaw = [&](const char* s) {
+  auto putRaw = [&](const char* s, std::int32_t end) {
     const auto n = static_cast<std::int32_t>(std::strlen(s));
-    if (mLength + n > limit) return false;
+    if (mLength + n > end) return false;
     std::memcpy(mText + mLength, s, static_cast<std::size_t>(n));
     mLength += n;
     return true;
   };
-  bool fits = (mCount == 0 || putRaw(",")) && putRaw("\n\t\"");
+  // The value's closing quote always has its byte: everything before it
+  // ends one byte short of the limit.
+  bool fits = (mCount == 0 || putRaw(",", limit - 1)) && putRaw("\n\t\"", limit - 1);
   if (fits) {
     JSONEscapeStream nameStream(mText, mLength, limit - 4);
     nameStream.writeSafe(name.data, name.length);
-    fits = !nameStream.IsFull() && putRaw("\":\"");
+    fits = !nameStream.IsFull() && putRaw("\":\"", limit - 1);
   }
   if (!fits) {
     mLength = start;
@@ -127,7 +129,7 @@ void JSONBuilder::AddValue(const Jy::PureString& name, const Jy::FormatParameter
   }
   JSONEscapeStream valueStream(mText, mLength, limit - 1);
   Jy::print(valueStream, Jy::PureString("%n"), 1, &value);
-  putRaw("\"");
+  putRaw("\"", limit);
   ++mCount;
 }
 

@@ -108,4 +108,17 @@ TEST(JSONBuilderTest, ManyPairsStayWellFormedUpToTheEnd) {
   EXPECT_GT(text.size(), static_cast<std::size_t>(JSONBuilder::kCapacity - 30));
 }
 
+// Found by the fuzz target: empty pairs filling the last bytes once left a
+// pair without its closing quote.
+TEST(JSONBuilderTest, EmptyPairsFillingTheEndKeepTheirClosingQuote) {
+  for (int lead = 4000; lead < 4100; ++lead) {
+    SCOPED_TRACE(lead);
+    JSONBuilder json;
+    const std::string big(static_cast<std::size_t>(lead), 'v');
+    json.AddValue("", Jy::PureString(big.c_str()));
+    for (int i = 0; i < 20; ++i) json.AddValue("", Jy::PureString(""));
+    EXPECT_TRUE(WellFormed(Text(json)));
+  }
+}
+
 }  // namespace
