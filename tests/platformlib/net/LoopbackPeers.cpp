@@ -271,8 +271,9 @@ void LoopbackPeer::Consume(int connection, void* ssl, const std::string& bytes) 
   std::vector<std::string> replies;
   {
     std::lock_guard<std::mutex> guard(mLock);
+    mByteCount.fetch_add(static_cast<std::int64_t>(bytes.size()));
     if (mMode == Mode::Raw) {
-      mRaw += bytes;
+      if (mKeep) mRaw += bytes;
       if (mEcho) replies.push_back(bytes);
     } else {
       if (mMode == Mode::AES) {
@@ -283,24 +284,29 @@ void LoopbackPeer::Consume(int connection, void* ssl, const std::string& bytes) 
       } else {
         mPendingPlain += bytes;
       }
-      while (mPendingPlain.size() >= 3) {
-        const auto* p = reinterpret_cast<const unsigned char*>(mPendingPlain.data());
+      std::size_t at = 0;
+      while (mPendingPlain.size() - at >= 3) {
+        const auto* p = reinterpret_cast<const unsigned char*>(mPendingPlain.data() + at);
         const std::size_t length = (std::size_t{p[0]} << 8) | p[1];
         const std::size_t padding = p[2];
         if (padding > 15 || padding >= length) {
           mError = "bad frame";
-          mPendingPlain.clear();
+          at = mPendingPlain.size();
           break;
         }
-        if (mPendingPlain.size() < 3 + length) break;
-        std::string message = mPendingPlain.substr(3, length - padding);
-        mPendingPlain.erase(0, 3 + length);
-        mMessages.push_back(message);
-        if (mEcho) {
-          const std::string frame = Frame(message, mMode == Mode::AES ? 16 : 1);
-          replies.push_back(mMode == Mode::AES ? EcbEncrypt(frame, mKey) : frame);
+        if (mPendingPlain.size() - at < 3 + length) break;
+        mMessageCount.fetch_add(1);
+        if (mKeep || mEcho) {
+          std::string message = mPendingPlain.substr(at + 3, length - padding);
+          if (mEcho) {
+            const std::string frame = Frame(message, mMode == Mode::AES ? 16 : 1);
+            replies.push_back(mMode == Mode::AES ? EcbEncrypt(frame, mKey) : frame);
+          }
+          if (mKeep) mMessages.push_back(std::move(message));
         }
+        at += 3 + length;
       }
+      mPendingPlain.erase(0, at);
     }
   }
   for (const std::string& reply : replies) WriteAll(connection, ssl, reply);

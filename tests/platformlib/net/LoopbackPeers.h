@@ -67,6 +67,10 @@ class LoopbackPeer {
 
   // The peer stops echoing; only what the test queues is sent.
   void SetEcho(bool echo) { mEcho = echo; }
+  // Without keeping, the peer only counts what arrives (for long runs).
+  void SetKeep(bool keep) { mKeep = keep; }
+  std::int64_t GetMessageCount() const { return mMessageCount.load(); }
+  std::int64_t GetByteCount() const { return mByteCount.load(); }
   // Bytes written as they are (framed modes: wrapped only by the crypto),
   // one write per chunk. With waitBetween the peer pauses after each chunk
   // until Release is called.
@@ -106,6 +110,9 @@ class LoopbackPeer {
   std::thread mThread;
   std::atomic<bool> mStop{false};
   std::atomic<bool> mEcho{true};
+  std::atomic<bool> mKeep{true};
+  std::atomic<std::int64_t> mMessageCount{0};
+  std::atomic<std::int64_t> mByteCount{0};
   std::atomic<bool> mConnected{false};
   std::atomic<bool> mHandshakeDone{false};
   std::atomic<bool> mClientClosed{false};
