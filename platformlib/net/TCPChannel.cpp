@@ -303,7 +303,12 @@ bool DefaultTCPChannel::OnStop(double) {
   return true;
 }
 
-void DefaultTCPChannel::OnFinished() { DropSockets(); }
+void DefaultTCPChannel::OnFinished() {
+  // A channel started again connects from the beginning.
+  DropSockets();
+  mConnectStep = 0;
+  mResolveJob.Set(nullptr);
+}
 
 // Sending -------------------------------------------------------------------------------------------------
 

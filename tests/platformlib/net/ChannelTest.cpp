@@ -262,6 +262,8 @@ TEST_F(ChannelTest, TlsSendsTheHostNameAndTrustsOnlyWhatVerifies) {
     PPtr<DefaultTCPChannel> channel = Open(peer.Address("localhost"), ConnectionTLS, PacketFramed);
     ASSERT_TRUE(Pump([&] { return Connected(channel.Get()) || Ended(channel.Get()); }));
     ASSERT_TRUE(Connected(channel.Get()));
+    // The client may finish its side of the handshake before the server.
+    ASSERT_TRUE(Pump([&] { return peer.IsHandshakeDone(); }));
     EXPECT_EQ(peer.GetServerName(), "localhost");
     channel->Stop();
     ASSERT_TRUE(Pump([&] { return Ended(channel.Get()); }));

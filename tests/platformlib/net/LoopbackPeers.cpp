@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -157,6 +158,10 @@ LoopbackPeer::~LoopbackPeer() {
 }
 
 bool LoopbackPeer::Start() {
+  // The peers write through OpenSSL's socket calls, which do not ask for
+  // MSG_NOSIGNAL: a client that hangs up must not end the test program.
+  static const bool ignored = (std::signal(SIGPIPE, SIG_IGN), true);
+  (void)ignored;
   if (mMode == Mode::TLS) {
     EVP_PKEY* key = nullptr;
     X509* certificate = nullptr;
