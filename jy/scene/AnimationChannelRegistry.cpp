@@ -43,7 +43,8 @@ const TypeInfo* const kinds[] = {
     &AnimationChannel_float_Lerp_Translation_float_Lerp_Quaternion_float::staticTypeInfo(),
     &AnimationChannel_float_Lerp_Translation_float_Lerp_Quaternion_float_A::staticTypeInfo(),
     &AnimationChannel_float_Lerp_Translation_float_Lerp_Quaternion_float_Lerp_Scale3_float::staticTypeInfo(),
-    &AnimationChannel_float_Lerp_Translation_float_Lerp_Quaternion_float_Lerp_Scale3_float_A::staticTypeInfo(),
+    &AnimationChannel_float_Lerp_Translation_float_Lerp_Quaternion_float_Lerp_Scale3_float_A::
+        staticTypeInfo(),
     &AnimationChannel_float_Const_Translation_float_Quaternion_float_Scale3_float::staticTypeInfo(),
 };
 

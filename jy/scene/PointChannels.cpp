@@ -19,7 +19,8 @@ AnimationChannel* AnimationChannel_float_Bezier_Point3_float_creator::create(Inp
 AnimationChannel* AnimationChannel_float_Channel3_creator::create(InputStream& stream) const {
   return createLoaded<AnimationChannel_float_Channel3>(stream);
 }
-AnimationChannel* AnimationChannel_float_IndependentEulerAngles3_float_creator::create(InputStream& stream) const {
+AnimationChannel* AnimationChannel_float_IndependentEulerAngles3_float_creator::create(
+    InputStream& stream) const {
   return createLoaded<AnimationChannel_float_IndependentEulerAngles3_float>(stream);
 }
 
@@ -28,7 +29,8 @@ AnimationChannel* AnimationChannel_float_IndependentEulerAngles3_float_creator::
 void AnimationChannel_float_Point3_float::getState(float, Pointer&) const {
   JY_FATAL("animation channel kind keeps no states");
 }
-void AnimationChannel_float_Point3_float::interpolateState(Pointer&, float, ConstPointer&, ConstPointer&) const {
+void AnimationChannel_float_Point3_float::interpolateState(Pointer&, float, ConstPointer&,
+                                                           ConstPointer&) const {
   JY_FATAL("animation channel kind keeps no states");
 }
 void AnimationChannel_float_Point3_float::applyState(ConstPointer&, Animatable&, int) const {
@@ -96,8 +98,8 @@ int AnimationChannel_float_Bezier_Point3_float::regTo(Fp::AnimationBlender& blen
   return blender.add_float3(&animatable, slot);
 }
 
-void AnimationChannel_float_Bezier_Point3_float::setToAndBlend(float t, Fp::AnimationBlender& blender, int entry,
-                                                               float weight, Pointer&) const {
+void AnimationChannel_float_Bezier_Point3_float::setToAndBlend(float t, Fp::AnimationBlender& blender,
+                                                               int entry, float weight, Pointer&) const {
   const Point3_float v = value(t);
   blender.blend_float3(entry, weight, v.x, v.y, v.z);
 }
@@ -141,7 +143,8 @@ void AnimationChannel_float_Channel3::interpolateState(Pointer& out, float weigh
     if (part) part->interpolateState(out, weight, a, b);
 }
 
-void AnimationChannel_float_Channel3::applyState(ConstPointer& state, Animatable& animatable, int slot) const {
+void AnimationChannel_float_Channel3::applyState(ConstPointer& state, Animatable& animatable,
+                                                 int slot) const {
   for (int k = 0; k < 3; ++k)
     if (parts[k]) parts[k]->applyState(state, animatable, slot + k);
 }
@@ -165,15 +168,16 @@ void AnimationChannel_float_Channel3::forwardToAndApply(float t, Animatable& ani
 
 // ---------------------------------------------------------------- Euler angles
 
-AnimationChannel_float_IndependentEulerAngles3_float::~AnimationChannel_float_IndependentEulerAngles3_float() =
-    default;
+AnimationChannel_float_IndependentEulerAngles3_float::
+    ~AnimationChannel_float_IndependentEulerAngles3_float() = default;
 
 void AnimationChannel_float_IndependentEulerAngles3_float::load(InputStream& stream) {
   for (auto& part : parts) freadSubChannel(stream, AnimationChannel_float_float::staticTypeInfo(), part);
   order = stream.fread_u32();
   for (const auto& part : parts)
     if (!part) JY_FATAL("Euler angle channel without all three angles");
-  if (order >= static_cast<std::uint32_t>(kLoadRotateCount)) JY_FATAL("Euler angle channel of an unknown order");
+  if (order >= static_cast<std::uint32_t>(kLoadRotateCount))
+    JY_FATAL("Euler angle channel of an unknown order");
 }
 
 const AnimationChannel_float_float& AnimationChannel_float_IndependentEulerAngles3_float::angle(int k) const {
@@ -205,7 +209,8 @@ void AnimationChannel_float_IndependentEulerAngles3_float::interpolateState(Poin
   for (const auto& part : parts) part->interpolateState(out, weight, a, b);
 }
 
-void AnimationChannel_float_IndependentEulerAngles3_float::applyState(ConstPointer& state, Animatable& animatable,
+void AnimationChannel_float_IndependentEulerAngles3_float::applyState(ConstPointer& state,
+                                                                      Animatable& animatable,
                                                                       int slot) const {
   const float a = angle(0).valueState(state);
   const float b = angle(1).valueState(state);
@@ -213,12 +218,13 @@ void AnimationChannel_float_IndependentEulerAngles3_float::applyState(ConstPoint
   animatable.animatableSet_3x3(slot, rotation(a, b, c));
 }
 
-void AnimationChannel_float_IndependentEulerAngles3_float::apply(float t, Animatable& animatable, int slot) const {
+void AnimationChannel_float_IndependentEulerAngles3_float::apply(float t, Animatable& animatable,
+                                                                 int slot) const {
   animatable.animatableSet_3x3(slot, rotation(angle(0).value(t), angle(1).value(t), angle(2).value(t)));
 }
 
-void AnimationChannel_float_IndependentEulerAngles3_float::setToAndApply(float t, Animatable& animatable, int slot,
-                                                                         Pointer& cache) const {
+void AnimationChannel_float_IndependentEulerAngles3_float::setToAndApply(float t, Animatable& animatable,
+                                                                         int slot, Pointer& cache) const {
   const float a = angle(0).setToAndValue(t, cache);
   const float b = angle(1).setToAndValue(t, cache);
   const float c = angle(2).setToAndValue(t, cache);

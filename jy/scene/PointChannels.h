@@ -139,7 +139,8 @@ class AnimationChannel_float_Channel3 final
 // without all three parts or with an order outside 0 to 11 stops the
 // program while loading: it could not be evaluated.
 class AnimationChannel_float_IndependentEulerAngles3_float final
-    : public TypeInfoableDerived<0x3201, AnimationChannel_float, AnimationChannel_float_IndependentEulerAngles3_float,
+    : public TypeInfoableDerived<0x3201, AnimationChannel_float,
+                                 AnimationChannel_float_IndependentEulerAngles3_float,
                                  AnimationChannel_float_IndependentEulerAngles3_float_creator> {
  public:
   static constexpr const char* typeInfoName = "AnimationChannel_float_IndependentEulerAngles3_float";
@@ -149,8 +150,8 @@ class AnimationChannel_float_IndependentEulerAngles3_float final
 
   AnimationChannel_float_IndependentEulerAngles3_float() = default;
   ~AnimationChannel_float_IndependentEulerAngles3_float() override;
-  AnimationChannel_float_IndependentEulerAngles3_float(const AnimationChannel_float_IndependentEulerAngles3_float&) =
-      delete;
+  AnimationChannel_float_IndependentEulerAngles3_float(
+      const AnimationChannel_float_IndependentEulerAngles3_float&) = delete;
   AnimationChannel_float_IndependentEulerAngles3_float& operator=(
       const AnimationChannel_float_IndependentEulerAngles3_float&) = delete;
 

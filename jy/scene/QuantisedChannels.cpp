@@ -21,14 +21,15 @@ AnimationChannel* AnimationChannel_float_Lerp_Translation_float_Lerp_Quaternion_
 AnimationChannel*
 AnimationChannel_float_Lerp_Translation_float_Lerp_Quaternion_float_Lerp_Scale3_float_A_creator::create(
     InputStream& stream) const {
-  return createLoaded<AnimationChannel_float_Lerp_Translation_float_Lerp_Quaternion_float_Lerp_Scale3_float_A>(
-      stream);
+  return createLoaded<
+      AnimationChannel_float_Lerp_Translation_float_Lerp_Quaternion_float_Lerp_Scale3_float_A>(stream);
 }
 
 // ---------------------------------------------------------------- decoding
 
 std::int32_t quantisedCalcOther(std::int32_t a, std::int32_t b, std::int32_t c) {
-  const std::int64_t d = std::int64_t{1073676289} - std::int64_t{a} * a - std::int64_t{b} * b - std::int64_t{c} * c;
+  const std::int64_t d =
+      std::int64_t{1073676289} - std::int64_t{a} * a - std::int64_t{b} * b - std::int64_t{c} * c;
   if (d <= 0) return 0;
   auto rest = static_cast<std::uint32_t>(d);
   std::uint32_t root = 0;
@@ -174,8 +175,8 @@ Tuple3_float gridKey(const std::uint16_t (&v)[3], const Tuple3_float& step, cons
   return gridValue(f, step, offset);
 }
 
-Tuple3_float gridMix(const std::uint16_t (&a)[3], const std::uint16_t (&b)[3], float u, const Tuple3_float& step,
-                     const Tuple3_float& offset) {
+Tuple3_float gridMix(const std::uint16_t (&a)[3], const std::uint16_t (&b)[3], float u,
+                     const Tuple3_float& step, const Tuple3_float& offset) {
   const float v = 1.0f - u;
   float f[3];
   for (int i = 0; i < 3; ++i) f[i] = v * static_cast<float>(a[i]) + u * static_cast<float>(b[i]);
@@ -183,14 +184,17 @@ Tuple3_float gridMix(const std::uint16_t (&a)[3], const std::uint16_t (&b)[3], f
 }
 
 Quaternion_float rawQuaternion(const std::int16_t (&q)[4]) {
-  return {static_cast<float>(q[0]), static_cast<float>(q[1]), static_cast<float>(q[2]), static_cast<float>(q[3])};
+  return {static_cast<float>(q[0]), static_cast<float>(q[1]), static_cast<float>(q[2]),
+          static_cast<float>(q[3])};
 }
 
 Quaternion_float scaled(const Quaternion_float& q, float k) { return {q.x * k, q.y * k, q.z * k, q.w * k}; }
 
 }  // namespace
 
-std::int32_t QuantisedTrack::search(float t) const { return fullKeySearch(keys.keys, keys.count, rate * t, tickOf); }
+std::int32_t QuantisedTrack::search(float t) const {
+  return fullKeySearch(keys.keys, keys.count, rate * t, tickOf);
+}
 
 std::int32_t QuantisedTrack::searchForward(float t, std::int32_t from) const {
   return forwardKeySearch(keys.keys, keys.count, rate * t, from, tickOf);
@@ -211,7 +215,8 @@ QuantisedTrack::Sample QuantisedTrack::sample(std::int32_t position, float t, bo
   const float u = (t - ta * inverseRate) / ((tb - ta) * inverseRate);
   const Quaternion_float q = mix(rawQuaternion(a.q), rawQuaternion(b.q), u);
   return {gridMix(a.t, b.t, u, translationStep, translationOffset),
-          normalise ? normalized(q) : scaled(q, quaternionStep), gridMix(a.s, b.s, u, scaleStep, scaleOffset)};
+          normalise ? normalized(q) : scaled(q, quaternionStep),
+          gridMix(a.s, b.s, u, scaleStep, scaleOffset)};
 }
 
 QuantisedTrack::Sample QuantisedTrack::setTo(float t, Pointer& cache, bool normalise) const {
@@ -272,8 +277,8 @@ void TranslationRotationA::put(const QuantisedTrack::Sample& sample, Animatable&
                                                  (track.flags & 1u) != 0 ? &track.constantScale : nullptr));
 }
 
-void TranslationRotationA::blend(const QuantisedTrack::Sample& sample, Fp::AnimationBlender& blender, int entry,
-                                 float weight) const {
+void TranslationRotationA::blend(const QuantisedTrack::Sample& sample, Fp::AnimationBlender& blender,
+                                 int entry, float weight) const {
   if ((track.flags & 1u) != 0) {
     blender.blend_tqs(entry, weight, sample.translation, sample.rotation, track.constantScale);
   } else {
@@ -287,7 +292,8 @@ void TranslationRotationA::getState(float t, Pointer& state) const {
   writeQuaternion(state, s.rotation);
 }
 
-void TranslationRotationA::interpolateState(Pointer& out, float weight, ConstPointer& a, ConstPointer& b) const {
+void TranslationRotationA::interpolateState(Pointer& out, float weight, ConstPointer& a,
+                                            ConstPointer& b) const {
   const Tuple3_float ta = readTuple(a);
   const Quaternion_float qa = readQuaternion(a);
   const Tuple3_float tb = readTuple(b);

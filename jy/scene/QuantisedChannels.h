@@ -152,7 +152,8 @@ class AnimationChannel_float_Lerp_Quaternion_float_A final
 
   void load(InputStream& stream) { track.load(stream, QuantisedTrack::Kind::rotation); }
   void put(const QuantisedTrack::Sample& sample, Animatable& animatable, int slot) const;
-  void blend(const QuantisedTrack::Sample& sample, Fp::AnimationBlender& blender, int entry, float weight) const;
+  void blend(const QuantisedTrack::Sample& sample, Fp::AnimationBlender& blender, int entry,
+             float weight) const;
 
   int stateSize() const override { return 16; }
   void getState(float t, Pointer& state) const override;
@@ -173,7 +174,8 @@ class AnimationChannel_float_Lerp_Translation_float_Lerp_Quaternion_float_A fina
 
   void load(InputStream& stream) { track.load(stream, QuantisedTrack::Kind::translationRotation); }
   void put(const QuantisedTrack::Sample& sample, Animatable& animatable, int slot) const;
-  void blend(const QuantisedTrack::Sample& sample, Fp::AnimationBlender& blender, int entry, float weight) const;
+  void blend(const QuantisedTrack::Sample& sample, Fp::AnimationBlender& blender, int entry,
+             float weight) const;
 
   int stateSize() const override { return 28; }
   void getState(float t, Pointer& state) const override;
@@ -185,7 +187,8 @@ class AnimationChannel_float_Lerp_Translation_float_Lerp_Quaternion_float_A fina
 class AnimationChannel_float_Lerp_Translation_float_Lerp_Quaternion_float_Lerp_Scale3_float_A final
     : public TypeInfoableDerived<
           0x3226,
-          QuantisedChannel<AnimationChannel_float_Lerp_Translation_float_Lerp_Quaternion_float_Lerp_Scale3_float_A>,
+          QuantisedChannel<
+              AnimationChannel_float_Lerp_Translation_float_Lerp_Quaternion_float_Lerp_Scale3_float_A>,
           AnimationChannel_float_Lerp_Translation_float_Lerp_Quaternion_float_Lerp_Scale3_float_A,
           AnimationChannel_float_Lerp_Translation_float_Lerp_Quaternion_float_Lerp_Scale3_float_A_creator> {
  public:
@@ -194,7 +197,8 @@ class AnimationChannel_float_Lerp_Translation_float_Lerp_Quaternion_float_Lerp_S
 
   void load(InputStream& stream) { track.load(stream, QuantisedTrack::Kind::tqs); }
   void put(const QuantisedTrack::Sample& sample, Animatable& animatable, int slot) const;
-  void blend(const QuantisedTrack::Sample& sample, Fp::AnimationBlender& blender, int entry, float weight) const;
+  void blend(const QuantisedTrack::Sample& sample, Fp::AnimationBlender& blender, int entry,
+             float weight) const;
 
   int stateSize() const override { return 40; }
   void getState(float t, Pointer& state) const override;

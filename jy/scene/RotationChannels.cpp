@@ -22,9 +22,11 @@ AnimationChannel* AnimationChannel_float_Lerp_Translation_float_Lerp_Quaternion_
 AnimationChannel*
 AnimationChannel_float_Lerp_Translation_float_Lerp_Quaternion_float_Lerp_Scale3_float_creator::create(
     InputStream& stream) const {
-  return createLoaded<AnimationChannel_float_Lerp_Translation_float_Lerp_Quaternion_float_Lerp_Scale3_float>(stream);
+  return createLoaded<AnimationChannel_float_Lerp_Translation_float_Lerp_Quaternion_float_Lerp_Scale3_float>(
+      stream);
 }
-AnimationChannel* AnimationChannel_float_Const_Translation_float_Quaternion_float_Scale3_float_creator::create(
+AnimationChannel*
+AnimationChannel_float_Const_Translation_float_Quaternion_float_Scale3_float_creator::create(
     InputStream& stream) const {
   return createLoaded<AnimationChannel_float_Const_Translation_float_Quaternion_float_Scale3_float>(stream);
 }
@@ -121,8 +123,8 @@ void AnimationChannel_float_Slerp_Quaternion_float::getState(float t, Pointer& s
   writeQuaternion(state, value(t));
 }
 
-void AnimationChannel_float_Slerp_Quaternion_float::interpolateState(Pointer& out, float weight, ConstPointer& a,
-                                                                     ConstPointer& b) const {
+void AnimationChannel_float_Slerp_Quaternion_float::interpolateState(Pointer& out, float weight,
+                                                                     ConstPointer& a, ConstPointer& b) const {
   const Quaternion_float qa = readQuaternion(a);
   const Quaternion_float qb = readQuaternion(b);
   writeQuaternion(out, qa.getSlerp_acute(qb, weight));
@@ -162,8 +164,8 @@ void AnimationChannel_float_Lerp_Quaternion_float::getState(float t, Pointer& st
   writeQuaternion(state, value(t));
 }
 
-void AnimationChannel_float_Lerp_Quaternion_float::interpolateState(Pointer& out, float weight, ConstPointer& a,
-                                                                    ConstPointer& b) const {
+void AnimationChannel_float_Lerp_Quaternion_float::interpolateState(Pointer& out, float weight,
+                                                                    ConstPointer& a, ConstPointer& b) const {
   interpolateQuaternionState(out, weight, a, b);
 }
 
@@ -181,8 +183,8 @@ void AnimationChannel_float_Lerp_Quaternion_float::setToAndApply(float t, Animat
   animatable.animatableSet(slot, valueAt(setToPosition(keys, t, cache), t));
 }
 
-void AnimationChannel_float_Lerp_Quaternion_float::forwardToAndApply(float t, Animatable& animatable, int slot,
-                                                                     Pointer& cache) const {
+void AnimationChannel_float_Lerp_Quaternion_float::forwardToAndApply(float t, Animatable& animatable,
+                                                                     int slot, Pointer& cache) const {
   animatable.animatableSet(slot, valueAt(forwardPosition(keys, t, cache), t));
 }
 
@@ -196,8 +198,8 @@ void TranslationRotation::load(InputStream& stream) {
   keys.freadPacked(stream);
 }
 
-void TranslationRotation::valueAt(std::int32_t position, float t, Tuple3_float& translation, Quaternion_float& q,
-                                  bool normalise) const {
+void TranslationRotation::valueAt(std::int32_t position, float t, Tuple3_float& translation,
+                                  Quaternion_float& q, bool normalise) const {
   if (keys.count < 1) {
     translation = zeroTranslation;
     q = identityQuaternion;
@@ -223,7 +225,8 @@ void TranslationRotation::getState(float t, Pointer& state) const {
   writeQuaternion(state, q);
 }
 
-void TranslationRotation::interpolateState(Pointer& out, float weight, ConstPointer& a, ConstPointer& b) const {
+void TranslationRotation::interpolateState(Pointer& out, float weight, ConstPointer& a,
+                                           ConstPointer& b) const {
   interpolateTupleState(out, weight, a, b);
   interpolateQuaternionState(out, weight, a, b);
 }
@@ -393,7 +396,8 @@ void ConstTqs::apply(float, Animatable& animatable, int slot) const {
     animatable.animatableSet(slot, rotation);
     return;
   }
-  animatable.animatableSet(slot, transformMatrix(translation, rotation, (flags & hasScale) != 0 ? &scale : nullptr));
+  animatable.animatableSet(
+      slot, transformMatrix(translation, rotation, (flags & hasScale) != 0 ? &scale : nullptr));
 }
 
 int ConstTqs::regTo(Fp::AnimationBlender& blender, Animatable& animatable, int slot) const {
@@ -449,7 +453,8 @@ void AnimationChannel_float_Transform::interpolateState(Pointer& out, float weig
     if (part) part->interpolateState(out, weight, a, b);
 }
 
-void AnimationChannel_float_Transform::applyState(ConstPointer& state, Animatable& animatable, int slot) const {
+void AnimationChannel_float_Transform::applyState(ConstPointer& state, Animatable& animatable,
+                                                  int slot) const {
   for (const auto& part : parts)
     if (part) part->applyState(state, animatable, slot);
 }
@@ -523,7 +528,8 @@ void AnimationChannel_float_Matrix3x4::interpolateState(Pointer& out, float weig
     for (int c = 0; c < 3; ++c) out.writeFloat(m.m[4 * r + c]);
 }
 
-void AnimationChannel_float_Matrix3x4::applyState(ConstPointer& state, Animatable& animatable, int slot) const {
+void AnimationChannel_float_Matrix3x4::applyState(ConstPointer& state, Animatable& animatable,
+                                                  int slot) const {
   float v[12];
   for (float& x : v) x = state.readFloat();
   animatable.animatableSet_3x4(slot, v);

@@ -30,7 +30,8 @@ class AnimationChannel_float_Lerp_Quaternion_float_creator : public AnimationCha
  public:
   AnimationChannel* create(InputStream& stream) const override;
 };
-class AnimationChannel_float_Lerp_Translation_float_Lerp_Quaternion_float_creator : public AnimationChannel_creator {
+class AnimationChannel_float_Lerp_Translation_float_Lerp_Quaternion_float_creator
+    : public AnimationChannel_creator {
  public:
   AnimationChannel* create(InputStream& stream) const override;
 };
@@ -63,7 +64,8 @@ class AnimationChannel_float_Quaternion_float
  protected:
   AnimationChannel_float_Quaternion_float() = default;
   AnimationChannel_float_Quaternion_float(const AnimationChannel_float_Quaternion_float&) = default;
-  AnimationChannel_float_Quaternion_float& operator=(const AnimationChannel_float_Quaternion_float&) = default;
+  AnimationChannel_float_Quaternion_float& operator=(const AnimationChannel_float_Quaternion_float&) =
+      default;
 };
 
 struct TimeQuaternionKey_float {
@@ -128,11 +130,12 @@ struct TimeTranslationQuaternionKey_float {
 // Body: s32 n; n x {f32 time, T, quaternion}. The transform of T and Q
 // through the matrix setter; blends into a TQS entry without scale.
 class AnimationChannel_float_Lerp_Translation_float_Lerp_Quaternion_float final
-    : public TypeInfoableDerived<0x3223, AnimationChannel_float,
-                                 AnimationChannel_float_Lerp_Translation_float_Lerp_Quaternion_float,
-                                 AnimationChannel_float_Lerp_Translation_float_Lerp_Quaternion_float_creator> {
+    : public TypeInfoableDerived<
+          0x3223, AnimationChannel_float, AnimationChannel_float_Lerp_Translation_float_Lerp_Quaternion_float,
+          AnimationChannel_float_Lerp_Translation_float_Lerp_Quaternion_float_creator> {
  public:
-  static constexpr const char* typeInfoName = "AnimationChannel_float_Lerp_Translation_float_Lerp_Quaternion_float";
+  static constexpr const char* typeInfoName =
+      "AnimationChannel_float_Lerp_Translation_float_Lerp_Quaternion_float";
 
   KeyArray<TimeTranslationQuaternionKey_float> keys;
 
@@ -199,9 +202,10 @@ class AnimationChannel_float_Lerp_Translation_float_Lerp_Quaternion_float_Lerp_S
 // Without a rotation it sets and blends nothing; with a rotation but no
 // translation it hands only the quaternion.
 class AnimationChannel_float_Const_Translation_float_Quaternion_float_Scale3_float final
-    : public TypeInfoableDerived<0x3227, AnimationChannel_float,
-                                 AnimationChannel_float_Const_Translation_float_Quaternion_float_Scale3_float,
-                                 AnimationChannel_float_Const_Translation_float_Quaternion_float_Scale3_float_creator> {
+    : public TypeInfoableDerived<
+          0x3227, AnimationChannel_float,
+          AnimationChannel_float_Const_Translation_float_Quaternion_float_Scale3_float,
+          AnimationChannel_float_Const_Translation_float_Quaternion_float_Scale3_float_creator> {
  public:
   static constexpr const char* typeInfoName =
       "AnimationChannel_float_Const_Translation_float_Quaternion_float_Scale3_float";

@@ -21,7 +21,8 @@ struct DepthGuard {
 
 }  // namespace
 
-void freadSubChannel(InputStream& stream, const TypeInfo& family, SharedPointer<AnimationChannel_float>& into) {
+void freadSubChannel(InputStream& stream, const TypeInfo& family,
+                     SharedPointer<AnimationChannel_float>& into) {
   const unsigned int id = TypeInfo::fread_storedId(stream);
   if (id == 0) {
     into = nullptr;

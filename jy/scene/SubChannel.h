@@ -18,6 +18,7 @@ inline constexpr int kMaxSubChannelDepth = 8;
 // and stores the new channel in `into`, releasing what it held; id 0 leaves
 // it null. An unknown id, an abstract kind or nesting deeper than
 // kMaxSubChannelDepth stops the program.
-void freadSubChannel(InputStream& stream, const TypeInfo& family, SharedPointer<AnimationChannel_float>& into);
+void freadSubChannel(InputStream& stream, const TypeInfo& family,
+                     SharedPointer<AnimationChannel_float>& into);
 
 }  // namespace Jy

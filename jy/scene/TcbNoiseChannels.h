@@ -91,8 +91,9 @@ class AnimationChannel_float_MaxTcb_Point3_float final
 // Body: u32 seed, f32 frequency, strength, offset, roughness, four unused
 // 32-bit words, u8 fractal flag. Only the seed's low 8 bits count.
 class AnimationChannel_float_MaxNoise_float final
-    : public TypeInfoableDerived<0x3008, AnimationChannel_float_floatKind<AnimationChannel_float_MaxNoise_float>,
-                                 AnimationChannel_float_MaxNoise_float, AnimationChannel_float_MaxNoise_float_creator> {
+    : public TypeInfoableDerived<
+          0x3008, AnimationChannel_float_floatKind<AnimationChannel_float_MaxNoise_float>,
+          AnimationChannel_float_MaxNoise_float, AnimationChannel_float_MaxNoise_float_creator> {
  public:
   static constexpr const char* typeInfoName = "AnimationChannel_float_MaxNoise_float";
   static constexpr bool searchCache = false;

@@ -57,9 +57,10 @@ const KindRow expectedKinds[] = {
     {0x3221, "AnimationChannel_float_Matrix3x4", 0x3001, false},
     {0x3223, "AnimationChannel_float_Lerp_Translation_float_Lerp_Quaternion_float", 0x3001, false},
     {0x3225, "AnimationChannel_float_Lerp_Translation_float_Lerp_Quaternion_float_A", 0x3001, false},
-    {0x3224, "AnimationChannel_float_Lerp_Translation_float_Lerp_Quaternion_float_Lerp_Scale3_float", 0x3001, false},
-    {0x3226, "AnimationChannel_float_Lerp_Translation_float_Lerp_Quaternion_float_Lerp_Scale3_float_A", 0x3001,
+    {0x3224, "AnimationChannel_float_Lerp_Translation_float_Lerp_Quaternion_float_Lerp_Scale3_float", 0x3001,
      false},
+    {0x3226, "AnimationChannel_float_Lerp_Translation_float_Lerp_Quaternion_float_Lerp_Scale3_float_A",
+     0x3001, false},
     {0x3227, "AnimationChannel_float_Const_Translation_float_Quaternion_float_Scale3_float", 0x3001, false},
 };
 

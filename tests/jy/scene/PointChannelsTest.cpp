@@ -183,7 +183,8 @@ Bytes constant(float v) {
 }
 
 std::unique_ptr<AnimationChannel_float_IndependentEulerAngles3_float> euler(const Bytes& a, const Bytes& b,
-                                                                           const Bytes& c, std::uint32_t order) {
+                                                                            const Bytes& c,
+                                                                            std::uint32_t order) {
   Bytes body;
   body.append(a).append(b).append(c).u32(order);
   return readChannel<AnimationChannel_float_IndependentEulerAngles3_float>(record(0x3201, body));
@@ -219,7 +220,8 @@ TEST(EulerChannel, OrdersNameTheAxesInTurn) {
     euler(constant(0.3f), constant(-0.5f), constant(1.1f), order)->apply(0.0f, target, 0);
     Jy::Matrix_float m;
     Jy::loadRotate_Matrix_float[order](m, 0.3f, -0.5f, 1.1f);
-    expectValues(target.calls.back().values, {m.m[0], m.m[1], m.m[2], m.m[4], m.m[5], m.m[6], m.m[8], m.m[9], m.m[10]});
+    expectValues(target.calls.back().values,
+                 {m.m[0], m.m[1], m.m[2], m.m[4], m.m[5], m.m[6], m.m[8], m.m[9], m.m[10]});
   }
 }
 

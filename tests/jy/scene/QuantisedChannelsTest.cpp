@@ -35,18 +35,16 @@ TEST(QuantisedCalcOther, RebuildsTheLeftOutComponent) {
     std::int32_t a, b, c, expected;
   };
   const Case cases[] = {
-      {0, 0, 0, 32767},
-      {16384, 16384, 16384, 16382},  // sqrt(268369921) = 16381.99...
-      {32767, 0, 0, 0},
-      {30000, 20000, 0, 0},  // squares above 32767^2
-      {-3, 4, 0, 32767},     // 1073676264: root 32766.99... rounds up
+      {0, 0, 0, 32767},    {16384, 16384, 16384, 16382},  // sqrt(268369921) = 16381.99...
+      {32767, 0, 0, 0},    {30000, 20000, 0, 0},          // squares above 32767^2
+      {-3, 4, 0, 32767},                                  // 1073676264: root 32766.99... rounds up
       {-5, 7, 300, 32766},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.a);
     EXPECT_EQ(quantisedCalcOther(c.a, c.b, c.c), c.expected);
-    const double exact = std::sqrt(std::max(0.0, 1073676289.0 - double(c.a) * c.a - double(c.b) * c.b -
-                                                     double(c.c) * c.c));
+    const double exact =
+        std::sqrt(std::max(0.0, 1073676289.0 - double(c.a) * c.a - double(c.b) * c.b - double(c.c) * c.c));
     EXPECT_LE(std::fabs(c.expected - exact), 0.5);
   }
 }
@@ -145,7 +143,8 @@ TEST(QuantisedRotationChannel, FlagsChooseTheQuaternionOrTheMatrixSetterEverywhe
     ConstPointer rs(state);
     c->applyState(rs, target, 0);
     ASSERT_EQ(target.calls.size(), 4u);
-    for (const SetCall& call : target.calls) EXPECT_EQ(call.kind, flags == 0 ? SetCall::quaternion : SetCall::matrix);
+    for (const SetCall& call : target.calls)
+      EXPECT_EQ(call.kind, flags == 0 ? SetCall::quaternion : SetCall::matrix);
     if (flags == 3) {
       const std::vector<float>& m = target.calls.back().values;
       EXPECT_NEAR(m[0], 2.0f, 1e-5f);

@@ -25,7 +25,8 @@ using SceneTest::SetCall;
 
 const float h = std::sqrt(0.5f);
 
-void expectValues(const std::vector<float>& actual, const std::vector<float>& expected, float tolerance = 1e-5f) {
+void expectValues(const std::vector<float>& actual, const std::vector<float>& expected,
+                  float tolerance = 1e-5f) {
   ASSERT_EQ(actual.size(), expected.size());
   for (std::size_t i = 0; i < actual.size(); ++i) EXPECT_NEAR(actual[i], expected[i], tolerance) << i;
 }
@@ -64,7 +65,8 @@ TEST(LerpQuaternionChannel, KeysOnOppositeHemispheresTakeTheLongWayButStatesTheS
   ConstPointer rb(&states[4]);
   c->interpolateState(out, 0.5f, ra, rb);
   // 45 degrees about Z.
-  expectValues({states[8], states[9], states[10], states[11]}, {0, 0, std::sin(0.3926991f), std::cos(0.3926991f)});
+  expectValues({states[8], states[9], states[10], states[11]},
+               {0, 0, std::sin(0.3926991f), std::cos(0.3926991f)});
 
   // The cached forms record the key position.
   std::int32_t cache = -5;
@@ -99,7 +101,8 @@ TEST(SlerpQuaternionChannel, SphericalBetweenKeysAndPlainSumWhenNearlyEqual) {
 TEST(TranslationRotationChannel, MatrixFromTheKeysAndBlendingWithoutNormalising) {
   Bytes body;
   body.s32(2).f32s({0, 0, 0, 0, 0, 0, 0, 1}).f32s({2, 4, 2, 0, 0, 0, h, h});
-  auto c = readChannel<AnimationChannel_float_Lerp_Translation_float_Lerp_Quaternion_float>(record(0x3223, body));
+  auto c =
+      readChannel<AnimationChannel_float_Lerp_Translation_float_Lerp_Quaternion_float>(record(0x3223, body));
   RecordingAnimatable target;
   c->apply(5.0f, target, 0);
   // 90 degrees about Z: X goes to Y, Y to -X; translation in row 3.

@@ -27,7 +27,8 @@ struct TcbKey {
 std::unique_ptr<AnimationChannel_float_MaxTcb_float> tcbFloat(std::initializer_list<TcbKey> keys) {
   Bytes body;
   body.s32(static_cast<std::int32_t>(keys.size()));
-  for (const TcbKey& k : keys) body.f32s({k.time, k.value, k.tension, k.continuity, k.bias, k.easeIn, k.easeOut});
+  for (const TcbKey& k : keys)
+    body.f32s({k.time, k.value, k.tension, k.continuity, k.bias, k.easeIn, k.easeOut});
   return readChannel<AnimationChannel_float_MaxTcb_float>(record(0x3005, body));
 }
 
@@ -96,10 +97,11 @@ TEST(TcbFloatChannel, ContinuityOneMakesTheSpacingFactorAHalf) {
 TEST(TcbFloatChannel, InnerAndEndTangentsOfFourKeys) {
   // Uniform keys 0, 1, 3, 6 at times 0..3, no TCB: inner tangents are the
   // central differences (1.5 and 2.5), the end ones 1.5 d - 0.5 T.
-  auto c = tcbFloat({{0, 0, 0, 0, 0, 0, 0}, {1, 1, 0, 0, 0, 0, 0}, {2, 3, 0, 0, 0, 0, 0}, {3, 6, 0, 0, 0, 0, 0}});
+  auto c =
+      tcbFloat({{0, 0, 0, 0, 0, 0, 0}, {1, 1, 0, 0, 0, 0, 0}, {2, 3, 0, 0, 0, 0, 0}, {3, 6, 0, 0, 0, 0, 0}});
   auto hermite = [](float p0, float p1, float t0, float t1, float u) {
-    return p0 * (2 * u * u * u - 3 * u * u + 1) + p1 * u * u * (3 - 2 * u) + t0 * (u * u * u - 2 * u * u + u) +
-           t1 * (u * u * u - u * u);
+    return p0 * (2 * u * u * u - 3 * u * u + 1) + p1 * u * u * (3 - 2 * u) +
+           t0 * (u * u * u - 2 * u * u + u) + t1 * (u * u * u - u * u);
   };
   EXPECT_NEAR(c->value(0.5f), hermite(0, 1, 1.5f * 1 - 0.5f * 1.5f, 1.5f, 0.5f), 1e-5f);
   EXPECT_NEAR(c->value(1.5f), hermite(1, 3, 1.5f, 2.5f, 0.5f), 1e-5f);
@@ -163,14 +165,16 @@ TEST(TcbPointChannel, EachAxisFollowsTheFloatCurveWithOneEasedParameter) {
 
 // ---------------------------------------------------------------- noise
 
-Bytes noiseBody(std::uint32_t seed, float frequency, float strength, float offset, float roughness, bool fractal) {
+Bytes noiseBody(std::uint32_t seed, float frequency, float strength, float offset, float roughness,
+                bool fractal) {
   Bytes b;
   b.u32(seed).f32s({frequency, strength, offset, roughness}).u32(1).u32(2).u32(3).u32(4).u8(fractal ? 1 : 0);
   return b;
 }
 
-std::unique_ptr<AnimationChannel_float_MaxNoise_float> noise(std::uint32_t seed, float frequency, float strength,
-                                                             float offset, float roughness, bool fractal) {
+std::unique_ptr<AnimationChannel_float_MaxNoise_float> noise(std::uint32_t seed, float frequency,
+                                                             float strength, float offset, float roughness,
+                                                             bool fractal) {
   return readChannel<AnimationChannel_float_MaxNoise_float>(
       record(0x3008, noiseBody(seed, frequency, strength, offset, roughness, fractal)));
 }
@@ -193,11 +197,11 @@ TEST(NoiseChannel, LatticeNoiseAtKnownPoints) {
     float y, expected;
   };
   const Case cases[] = {
-      {0.0f, 0.0f},          // lattice points give 0
-      {7.0f, 0.0f},          //
-      {1.5f, -0.0839842f},   // 0.25 (G[P[1]] - G[P[2]])
-      {0.75f, 0.1053771f},   //
-      {-1.5f, 1.2773445f},   // index -1 wraps to 255; -1.5 G[P[0]]
+      {0.0f, 0.0f},         // lattice points give 0
+      {7.0f, 0.0f},         //
+      {1.5f, -0.0839842f},  // 0.25 (G[P[1]] - G[P[2]])
+      {0.75f, 0.1053771f},  //
+      {-1.5f, 1.2773445f},  // index -1 wraps to 255; -1.5 G[P[0]]
       {100.25f, 0.0133668f},
   };
   for (const Case& c : cases) {
