@@ -181,13 +181,14 @@ int PerspectiveFrustum::boundSphere_(const Point3_float& c, float r) const {
   const float y = m_ky * c.y;
   const float zx = c.z - m_ex * r;
   const float zy = c.z - m_ey * r;
-  if (!(c.z <= r - m_n) || !(c.z >= -r - m_f) || !(x >= zx) || !(zx <= -x) || !(y >= zy) || !(zy <= -y)) {
-    return boundOutside;
-  }
+  // Each test evaluated without short-circuit: the result is a few flags
+  // combined, not a chain of unpredictable branches.
+  const bool notOutside =
+      (c.z <= r - m_n) & (c.z >= -r - m_f) & (x >= zx) & (zx <= -x) & (y >= zy) & (zy <= -y);
   const float ix = c.z + m_ex * r;
   const float iy = c.z + m_ey * r;
-  if (c.z <= -r - m_n && c.z >= r - m_f && x >= ix && ix <= -x && y >= iy && iy <= -y) return boundInside;
-  return boundIntersecting;
+  const bool inside = (c.z <= -r - m_n) & (c.z >= r - m_f) & (x >= ix) & (ix <= -x) & (y >= iy) & (iy <= -y);
+  return notOutside ? (inside ? boundInside : boundIntersecting) : boundOutside;
 }
 
 int PerspectiveFrustum::boundSphere(const Point3_float& c, float r) const { return boundSphere_(c, r); }
