@@ -4,6 +4,7 @@
 // unknown kind, a short read); memory errors, hangs and leaks are not.
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 
 #include "fuzz/support/FuzzGuard.h"
 #include "jy/core/TypeInfo.h"

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include "jy/core/Fatal.h"
 #include "jy/io/InputStream.h"
@@ -25,12 +26,9 @@ Spline3_float* Spline3_float::createStored(InputStream& stream, ModelMeta& meta)
 }
 
 Spline3_float* BezierSpline3_float_creator::create(InputStream& stream, ModelMeta&) const {
-  auto* spline = new BezierSpline3_float;
-  if (!spline->load_(stream)) {
-    delete spline;
-    return nullptr;
-  }
-  return spline;
+  std::unique_ptr<BezierSpline3_float> spline(new BezierSpline3_float);
+  if (!spline->load_(stream)) return nullptr;
+  return spline.release();
 }
 
 bool BezierSpline3_float::load_(InputStream& stream) {

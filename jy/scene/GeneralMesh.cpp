@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <limits>
+#include <memory>
 
 #include "jy/core/Fatal.h"
 #include "jy/io/InputStream.h"
@@ -202,12 +203,11 @@ void GeneralMeshSurface::cloneTo(GeneralMeshSurface& target, const ModelMeta& so
 // ---------------------------------------------------------------- GeneralMesh
 
 Mesh* GeneralMesh_creator::create(InputStream& stream, ModelMeta& meta) const {
-  auto* mesh = new GeneralMesh;
-  if (!mesh->load_(stream, meta)) {
-    delete mesh;
-    return nullptr;
-  }
-  return mesh;
+  // Held so that a stop raised inside the load (a test or fuzz handler that
+  // unwinds) does not lose the half-built mesh.
+  std::unique_ptr<GeneralMesh> mesh(new GeneralMesh);
+  if (!mesh->load_(stream, meta)) return nullptr;
+  return mesh.release();
 }
 
 GeneralMesh::~GeneralMesh() {
@@ -269,17 +269,17 @@ float GeneralMesh::intersectSegmentMin(const Space& node, const Point3_float& st
 }
 
 GeneralMesh* GeneralMesh::clone(std::uint32_t, const ModelMeta& source, ModelMeta& target) const {
-  auto* copy = new GeneralMesh;
+  std::unique_ptr<GeneralMesh> copy(new GeneralMesh);
   copy->surfaces.reserve(surfaces.count);
   for (std::int32_t i = 0; i < surfaces.count; ++i) {
     auto* surface = new GeneralMeshSurface;
-    surface->owner = copy;
+    surface->owner = copy.get();
     copy->surfaces.add(surface);
     surfaces.items[i]->cloneTo(*surface, source, target);
   }
   copy->boundingSphere = boundingSphere;
   copy->worldSpaceModifierCount = worldSpaceModifierCount;
-  return copy;
+  return copy.release();
 }
 
 void GeneralMesh::addTo(ModelMeta& meta) {

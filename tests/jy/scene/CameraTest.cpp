@@ -1,6 +1,7 @@
 #include "jy/scene/Camera.h"
 
 #include <cmath>
+#include <initializer_list>
 
 #include <gtest/gtest.h>
 
