@@ -11,6 +11,7 @@ namespace Jy {
 
 pthread_t mainThread{};
 System system;
+constinit SystemService fileSystemService;
 constinit SystemHookList atStartHooks{SystemHookList::ConstantInit{}};
 constinit SystemHookList atExitHooks{SystemHookList::ConstantInit{}};
 
@@ -66,9 +67,11 @@ void System::initialize() {
   // their trees now.
   Log::update();
   TypeInfo::update();
+  if (fileSystemService.start != nullptr) fileSystemService.start();
 }
 
 void System::shutdown() {
+  if (fileSystemService.stop != nullptr) fileSystemService.stop();
   releaseBuffered(bostr);
   releaseBuffered(bestr);
   TypeInfo::unlink();

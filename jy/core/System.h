@@ -42,6 +42,18 @@ class System {
 
 extern System system;
 
+// Start-up and shut-down steps of a library above the core that the engine
+// system runs without depending on it: the library installs them from a
+// static initialiser of a file that every program using it links.
+struct SystemService {
+  void (*start)() = nullptr;
+  void (*stop)() = nullptr;
+};
+
+// The file system and the package cache (the io library): started after the
+// logs and the type registry are linked, stopped first at shut-down.
+extern constinit SystemService fileSystemService;
+
 // First and last engine calls of the process: the process entry starts the
 // engine system before its main loop and shuts it down after.
 void initializeSystem(int argc, char** argv);

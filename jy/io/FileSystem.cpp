@@ -82,4 +82,22 @@ InputStream* FileSystem::open(PureString name) {
 
 void FileSystem::closeCached() {}
 
+bool FileSystem::existsAsNonFile(PureString) { return false; }
+
+bool FileSystem::findIdentity(PureString, FileIdentity&) { return false; }
+
+bool FileSystem::findStreamIdentity(InputStream&, FileIdentity&) { return false; }
+
+// ---------------------------------------------------------------- names
+
+bool splitPackageName(const PureString& name, PureString& package, PureString& entry) {
+  for (std::int32_t i = 0; i < name.length; ++i) {
+    if (name.data[i] != '|') continue;
+    package = PureString(name.data, i);
+    entry = PureString(name.data + i + 1, name.length - i - 1);
+    return true;
+  }
+  return false;
+}
+
 }  // namespace Jy

@@ -16,6 +16,19 @@ struct FileSystemEntryInformation {
   std::int64_t size = 0;
 };
 
+// What tells a file from another that later took its name, so that state
+// kept about a file (a package's parsed table) is not applied to its
+// replacement.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::int64_t size = -1;
+  // Nanoseconds since the epoch.
+  std::int64_t modified = 0;
+
+  bool operator==(const FileIdentity&) const = default;
+};
+
 // The interface through which every engine read of a named file goes.
 //
 // Operations come in pairs: the plain form treats a failure as fatal (it
@@ -79,9 +92,26 @@ class FileSystem {
   // Closes the packages kept open in the package cache. The base has none.
   virtual void closeCached();
 
+  // True when the name is something other than a file (a directory, a
+  // device), about which getInformation may stop the program. The base
+  // knows of nothing such.
+  virtual bool existsAsNonFile(PureString name);
+
+  // The identity of the file a name refers to now, and of the file behind
+  // one of this file system's open streams. False when there is none: the
+  // name is missing, or the file system keeps no identities (the base), in
+  // which case what was kept about its files is trusted.
+  virtual bool findIdentity(PureString name, FileIdentity& identity);
+  virtual bool findStreamIdentity(InputStream& stream, FileIdentity& identity);
+
  protected:
   // The fatal path of the plain forms.
   [[noreturn]] void fail();
 };
+
+// Splits a name at its first "|" into the package's name (before it) and the
+// entry's path (after it; later "|" belong to the path). False for a name
+// without one, which names a file of its own.
+bool splitPackageName(const PureString& name, PureString& package, PureString& entry);
 
 }  // namespace Jy

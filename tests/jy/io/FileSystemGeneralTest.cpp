@@ -80,7 +80,7 @@ TEST(FileSystemGeneral, AnswersAboutNames) {
   EXPECT_FATAL(fs.getInformation(Jy::PureString(directory.c_str()), information));
 }
 
-TEST(FileSystemGeneral, PackageNamesAreNotServedYet) {
+TEST(FileSystemGeneral, PackagesThatCannotBeOpenedAreReported) {
   Jy::FileSystem_General fs;
   EXPECT_EQ(fs.eopen("txt.jyp|gui_eng.lst"), nullptr);
   EXPECT_EQ(fs.eexists("txt.jyp|gui_eng.lst"), Jy::FileSystem_General::kCannotAnswer);
@@ -92,6 +92,7 @@ TEST(FileSystemGeneral, PackageNamesAreNotServedYet) {
   EXPECT_FALSE(fs.readFileContent("txt.jyp|gui_eng.lst", content));
   Jy::DynamicArray<Jy::String> list;
   EXPECT_EQ(fs.getFileList("txt.jyp|", list, 1), Jy::FileSystem_General::kCannotAnswer);
+  EXPECT_EQ(fs.openedCount(), 0);
 }
 
 TEST(FileSystemGeneral, OpenStreamsAreLimited) {
