@@ -241,7 +241,7 @@ TEST(QuantisedChannels, CountsTheDataCannotHoldStopBeforeAllocating) {
   EXPECT_FATAL(Jy::AnimationChannel_float::createStored(stream));
   // A stream that ends inside a key stops as a short read.
   Bytes cut = rotationStream();
-  cut.data.resize(cut.data.size() - 1);
+  cut.data.pop_back();
   const Bytes cutRecord = record(0x3083, cut);
   Jy::MemoryInputStream s2(cutRecord.data.data(), static_cast<std::int32_t>(cutRecord.data.size()));
   EXPECT_FATAL(Jy::AnimationChannel_float::createStored(s2));
