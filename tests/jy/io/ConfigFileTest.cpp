@@ -41,12 +41,19 @@ class LyingFileSystem final : public Jy::FileSystem {
   std::int32_t eexists(Jy::PureString) override { return 0; }
   Jy::InputStream* eopen(Jy::PureString) override {
     ++opened;
-    return new Jy::MemoryInputStream(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+    live.push_back(new Jy::MemoryInputStream(bytes.data(), static_cast<std::int32_t>(bytes.size())));
+    return live.back();
   }
   void close(Jy::InputStream& stream) override {
     --opened;
+    std::erase(live, &stream);
     delete &stream;
   }
+  // A stop caught by the test leaves its stream open: free it here.
+  ~LyingFileSystem() override {
+    for (Jy::InputStream* stream : live) delete stream;
+  }
+  std::vector<Jy::InputStream*> live;
   void destroy() override {}
   int opened = 0;
 };
