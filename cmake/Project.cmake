@@ -47,8 +47,14 @@ function(pinball_test_suite name)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} pinball_test_support GTest::gtest_main GTest::gmock Threads::Threads)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "MESA_GLES_VERSION_OVERRIDE=2.0")
+  if(PINBALL_SANITIZE)
+    # A sanitizer process is slow to start: one run of the whole suite.
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "MESA_GLES_VERSION_OVERRIDE=2.0")
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "MESA_GLES_VERSION_OVERRIDE=2.0")
+  endif()
 endfunction()
 
 # pinball_fuzz(<name> SOURCES ... LIBS ...): a libFuzzer target fuzz_<name>.

@@ -1,12 +1,18 @@
 // The animation loader on hostile bytes, then everything a loaded animation
 // can be asked: binding to a small model, playing forward and afresh
-// (looping included), snapshot states and blending. A fatal stop is a
-// designed answer (foreign header, unknown kind, short read, a target outside
-// the model); memory errors, hangs and leaks are not.
+// (looping included), snapshot states, blending, copies and cuts of every
+// channel body (scalar, point, three-channel, Euler, rotation, transform,
+// quantised, TCB and noise). A fatal stop is a designed answer (foreign
+// header, unknown kind, short read, a target outside the model, an operation
+// a kind does not provide); memory errors, hangs and leaks are not. Each
+// phase has its own guard so that a kind without states or blending still
+// lets the others run.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <memory>
+#include <vector>
 
 #include "fuzz/support/FuzzGuard.h"
 #include "jy/core/TypeInfo.h"
@@ -39,35 +45,49 @@ void play(Jy::Fp::Animation& animation) {
   Jy::Fp::AnimationInstance instance;
   model.createAnimationInstance(animation, instance);
 
-  Jy::Fp::AnimationIterator iterator;
-  iterator.initialize(instance);
-  const float nan = std::numeric_limits<float>::quiet_NaN();
-  const float times[] = {0.0f, 0.25f, 0.25f, 1.0f, 7.5f, 3.0f, -2.0f, 1e30f, nan, 2.0f};
-  for (float t : times) iterator.forwardToAndApply(t);
-  iterator.setToAndApply(0.5f);
+  JyFuzz::guard([&] {
+    Jy::Fp::AnimationIterator iterator;
+    iterator.initialize(instance);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float times[] = {0.0f, 0.25f, 0.25f, 1.0f, 7.5f, 3.0f, -2.0f, 1e30f, nan, 2.0f};
+    for (float t : times) iterator.forwardToAndApply(t);
+    iterator.setToAndApply(0.5f);
+  });
 
-  Jy::Fp::AnimationState a;
-  Jy::Fp::AnimationState b;
-  Jy::Fp::AnimationState mix;
-  a.initialize(instance);
-  b.initialize(instance);
-  mix.initialize(instance);
-  a.set(0.1f);
-  b.set(5.0f);
-  mix.setInterpolated(0.3f, a, b);
-  mix.apply();
+  JyFuzz::guard([&] {
+    Jy::Fp::AnimationState a;
+    Jy::Fp::AnimationState b;
+    Jy::Fp::AnimationState mix;
+    a.initialize(instance);
+    b.initialize(instance);
+    mix.initialize(instance);
+    a.set(0.1f);
+    b.set(5.0f);
+    mix.setInterpolated(0.3f, a, b);
+    mix.apply();
+  });
 
   Jy::Fp::AnimationBlender blender;
-  std::int32_t cache[1] = {0};
   for (std::int32_t i = 0; i < instance.nodes.count; ++i) {
     const Jy::Fp::AnimationInstance::Node& node = instance.nodes.items[i];
-    // Every kind read from a file here has at most four cache bytes.
-    if (node.channel->cacheSize() > 4) __builtin_trap();
-    const int entry = node.channel->regTo(blender, *node.animatable, node.slot);
-    Jy::Pointer p(cache);
-    node.channel->setToAndBlend(1.0f, blender, entry, 0.5f, p);
-    Jy::Pointer q(cache);
-    node.channel->forwardToAndBlend(2.0f, blender, entry, 0.5f, q);
+    const int cacheSize = node.channel->cacheSize();
+    if (cacheSize < 0) __builtin_trap();
+    std::vector<unsigned char> cache(static_cast<std::size_t>(cacheSize) + 1, 0xA5);
+    JyFuzz::guard([&] {
+      const int entry = node.channel->regTo(blender, *node.animatable, node.slot);
+      Jy::Pointer p(cache.data());
+      node.channel->setToAndBlend(1.0f, blender, entry, 0.5f, p);
+      if (p.p != cache.data() + cacheSize) __builtin_trap();
+      Jy::Pointer q(cache.data());
+      node.channel->forwardToAndBlend(2.0f, blender, entry, 0.5f, q);
+    });
+    // Every channel writes exactly its own cache bytes.
+    if (cache[static_cast<std::size_t>(cacheSize)] != 0xA5) __builtin_trap();
+    JyFuzz::guard([&] {
+      std::unique_ptr<Jy::AnimationChannel_float> copy(node.channel->clone());
+      Jy::Pointer p(cache.data());
+      copy->setToAndApply(0.75f, *node.animatable, node.slot, p);
+    });
   }
   (void)root->worldMatrix();
 }
@@ -84,6 +104,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     animation.loadableLoad(Jy::PureString("fuzz.jya"), stream, nullptr);
     if (stream.getPosition() > static_cast<std::int64_t>(size)) __builtin_trap();
     play(animation);
+    // Cuts change the channels in place: last.
+    for (std::int32_t i = 0; i < animation.nodes.count; ++i)
+      if (animation.nodes.items[i].channel) animation.nodes.items[i].channel->cut(0.5f, 2.0f);
   });
   return 0;
 }

@@ -1,9 +1,7 @@
 #include "app/platform/PlatformHelpers.h"
 
 #include <cmath>
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "app/platform/AppLog.h"
 #include "host/services/PlatformServices.h"
@@ -162,56 +160,23 @@ void setSkipBackup(const Jy::PureString& path) {
 
 // ---------------------------------------------------------------- pings
 
-// Owns the pings and their threads. Made with the first ping, after the
-// platform services, so it is destroyed (joining what still runs) before them.
-class cUrlPinger {
- public:
-  cUrlPinger() { Host::platformServices(); }
-  ~cUrlPinger() {
-    for (std::unique_ptr<cUrlPing>& ping : mPings) ping->mThread.join();
-  }
-
-  const cUrlPing* Start(const Jy::PureString& url) {
-    Reap();
-    auto ping = std::make_unique<cUrlPing>();
-    ping->mUrl = url;
-    if (ping->mThread.create(&cUrlPing::Run, ping.get()) != 0) {
-      JY_LOG(log_app, Jy::logError, "No thread for pinging %n", url);
-      return nullptr;
-    }
-    mPings.push_back(std::move(ping));
-    return mPings.back().get();
-  }
-
-  std::int32_t Reap() {
-    std::int32_t running = 0;
-    for (std::size_t i = 0; i < mPings.size();) {
-      if (mPings[i]->IsFinished()) {
-        mPings[i]->mThread.join();
-        mPings.erase(mPings.begin() + static_cast<std::ptrdiff_t>(i));
-      } else {
-        ++running;
-        ++i;
-      }
-    }
-    return running;
-  }
-
-  static cUrlPinger& Get() {
-    static cUrlPinger pinger;
-    return pinger;
-  }
-
- private:
-  std::vector<std::unique_ptr<cUrlPing>> mPings;
-};
-
-void cUrlPing::Run(void* object) {
-  auto* ping = static_cast<cUrlPing*>(object);
-  const bool answered = Host::platformServices().pingUrl(toStd(ping->mUrl));
-  ping->mState.store(answered ? Answered : NoAnswer, std::memory_order_release);
+cUrlPing::cUrlPing(const Jy::PureString& url)
+    : Job(kJobName, kQueueName, CompletionDelegate()), mUrl(url), mServices(&Host::platformServices()) {
+  SetRunInline(false);
 }
 
-const cUrlPing* PingURL(const Jy::PureString& url) { return cUrlPinger::Get().Start(url); }
+cUrlPing::~cUrlPing() = default;
 
-std::int32_t ReapFinishedPings() { return cUrlPinger::Get().Reap(); }
+void cUrlPing::OnRun() { mAnswered.store(mServices->pingUrl(toStd(mUrl)), std::memory_order_release); }
+
+void cUrlPing::OnFinished() {
+  mState.store(mAnswered.load(std::memory_order_acquire) ? Answered : NoAnswer, std::memory_order_release);
+}
+
+void cUrlPing::OnCanceled() { mState.store(NoAnswer, std::memory_order_release); }
+
+PlatformLib::PPtr<cUrlPing> PingURL(const Jy::PureString& url) {
+  PlatformLib::PPtr<cUrlPing> ping(new cUrlPing(url));
+  ping->Start();
+  return ping;
+}

@@ -3,8 +3,10 @@
 #include <atomic>
 #include <cstdint>
 
+#include "host/services/PlatformServices.h"
 #include "jy/core/String.h"
-#include "jy/core/Thread.h"
+#include "platformlib/core/PPtr.h"
+#include "platformlib/process/Job.h"
 
 // What the portable code needs of the device, in the game's own terms: its
 // folders, identifiers, hardware and version texts, screen size, memory,
@@ -59,30 +61,42 @@ Jy::String storeReviewAddress(const Jy::PureString& appId);
 // Marks a downloaded file as not to be backed up; a failure is only logged.
 void setSkipBackup(const Jy::PureString& path);
 
-// One fire-and-forget GET request. It runs on a thread of its own, never on
-// the caller's: the request may take up to its 10-second time-out. The
-// outcome is of no interest to the game; it can be polled for tests and
-// diagnostics.
-class cUrlPing {
+// One fire-and-forget GET request, as a job on the job manager's "Ping"
+// queue: the request, which may wait up to its 10-second time-out, runs on
+// that queue's worker thread and never on the caller's. The outcome comes
+// back on the main thread when the job manager hands the job back (during
+// the process manager's update). Nothing in the game waits for it; the state
+// is there for tests and diagnostics.
+class cUrlPing : public PlatformLib::Job {
  public:
+  // Running until the job is handed back; a ping that was canceled (the job
+  // manager was stopping) counts as unanswered.
   enum eState : std::int32_t { Running = 0, Answered = 1, NoAnswer = 2 };
 
+  static constexpr const char* kJobName = "PingURL";
+  static constexpr const char* kQueueName = "Ping";
+
+  explicit cUrlPing(const Jy::PureString& url);
+
   eState GetState() const { return static_cast<eState>(mState.load(std::memory_order_acquire)); }
-  bool IsFinished() const { return GetState() != Running; }
   const Jy::String& GetUrl() const { return mUrl; }
 
- private:
-  friend class cUrlPinger;
-  static void Run(void* ping);
+ protected:
+  ~cUrlPing() override;
 
+  void OnRun() override;
+  void OnFinished() override;
+  void OnCanceled() override;
+
+ private:
   Jy::String mUrl;
+  // Taken on the main thread when the ping is made: the worker never reads
+  // which services are installed.
+  Host::PlatformServices* mServices;
+  std::atomic<bool> mAnswered{false};
   std::atomic<std::int32_t> mState{Running};
-  Jy::Thread mThread;
 };
 
-// Starts a ping of the address and returns it (owned by the pinger, valid
-// until the next PingURL or ReapFinishedPings after it finished); null when
-// no thread could be started.
-const cUrlPing* PingURL(const Jy::PureString& url);
-// Joins and frees the pings that have finished; answers how many are still running.
-std::int32_t ReapFinishedPings();
+// Starts a ping of the address on the "Ping" queue and returns it; the caller
+// may drop it, the job manager keeps it until it has been handed back.
+PlatformLib::PPtr<cUrlPing> PingURL(const Jy::PureString& url);

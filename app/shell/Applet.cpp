@@ -18,7 +18,12 @@ void cApplet::Init() {
   mDeviceIdentifier = getDeviceUID();
   mCursorCount = 0;
   mProfileSavesRunning = 0;
+  mPresenceHandler = cZaruvidPresenceHandler::Create();
   mLimitedDevice = GetTotalMemory() < kLimitedMemoryMegabytes;
+}
+
+void cApplet::SetPresence(const Jy::PureString& key) {
+  if (mPresenceHandler) mPresenceHandler->SetPresence(key);
 }
 
 bool cApplet::IsEFIGS() const {

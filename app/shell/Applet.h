@@ -2,12 +2,14 @@
 
 #include <cstdint>
 
+#include "app/online/ZaruvidPresenceHandler.h"
 #include "jy/core/IString.h"
 #include "jy/core/String.h"
+#include "platformlib/core/PPtr.h"
 
 // What the whole application needs to know about itself: the language codes,
 // the game-data path, a few device facts and application-wide flags and
-// counters, and the device identifier. One global, gApplet, initialised once
+// counters, the device identifier and the presence handler. One global, gApplet, initialised once
 // at engine start-up. Main thread only.
 class cApplet {
  public:
@@ -29,6 +31,8 @@ class cApplet {
   bool mMessageBoxesHeld = false;
   // Profile saves started and not yet ended.
   std::int32_t mProfileSavesRunning = 0;
+  // Made by Init; receives the player's presence keys.
+  PlatformLib::PPtr<cZaruvidPresenceHandler> mPresenceHandler;
   // Prefix of the game's data files.
   Jy::String mGameDataPath;
   // The current language code, and the one whose string tables stand in
@@ -43,9 +47,12 @@ class cApplet {
   cApplet(const cApplet&) = delete;
   cApplet& operator=(const cApplet&) = delete;
 
-  // Language and fallback "eng", the device identifier, the counters, and
-  // whether the device is limited.
+  // Language and fallback "eng", the device identifier, the counters, a new
+  // presence handler, and whether the device is limited.
   void Init();
+
+  // Hands the player's presence key to the presence handler, if there is one.
+  void SetPresence(const Jy::PureString& key);
 
   // True for the languages "eng", "us_en", "fr", "us_fr", "ita", "ger",
   // "spa" and "us_spa" (the whole code compared).

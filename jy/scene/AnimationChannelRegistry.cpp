@@ -6,7 +6,11 @@
 #include "jy/core/Fatal.h"
 #include "jy/core/TypeInfo.h"
 #include "jy/scene/AnimationChannel.h"
+#include "jy/scene/PointChannels.h"
+#include "jy/scene/QuantisedChannels.h"
+#include "jy/scene/RotationChannels.h"
 #include "jy/scene/ScalarChannels.h"
+#include "jy/scene/TcbNoiseChannels.h"
 
 namespace Jy {
 
@@ -18,10 +22,30 @@ const TypeInfo* const kinds[] = {
     &AnimationChannel_float_float::staticTypeInfo(),
     &AnimationChannel_float_Linear_float::staticTypeInfo(),
     &AnimationChannel_float_Bezier_float::staticTypeInfo(),
+    &AnimationChannel_float_MaxTcb_float::staticTypeInfo(),
     &AnimationChannel_float_Constant_float::staticTypeInfo(),
+    &AnimationChannel_float_MaxNoise_float::staticTypeInfo(),
     &AnimationChannel_float_List_float::staticTypeInfo(),
+    &AnimationChannel_float_Point3_float::staticTypeInfo(),
     &AnimationChannel_float_bool::staticTypeInfo(),
     &AnimationChannel_float_List_bool::staticTypeInfo(),
+    &AnimationChannel_float_Linear_Point3_float::staticTypeInfo(),
+    &AnimationChannel_float_Bezier_Point3_float::staticTypeInfo(),
+    &AnimationChannel_float_MaxTcb_Point3_float::staticTypeInfo(),
+    &AnimationChannel_float_Quaternion_float::staticTypeInfo(),
+    &AnimationChannel_float_Slerp_Quaternion_float::staticTypeInfo(),
+    &AnimationChannel_float_Lerp_Quaternion_float::staticTypeInfo(),
+    &AnimationChannel_float_Lerp_Quaternion_float_A::staticTypeInfo(),
+    &AnimationChannel_float_Channel3::staticTypeInfo(),
+    &AnimationChannel_float_IndependentEulerAngles3_float::staticTypeInfo(),
+    &AnimationChannel_float_Transform::staticTypeInfo(),
+    &AnimationChannel_float_Matrix3x4::staticTypeInfo(),
+    &AnimationChannel_float_Lerp_Translation_float_Lerp_Quaternion_float::staticTypeInfo(),
+    &AnimationChannel_float_Lerp_Translation_float_Lerp_Quaternion_float_A::staticTypeInfo(),
+    &AnimationChannel_float_Lerp_Translation_float_Lerp_Quaternion_float_Lerp_Scale3_float::staticTypeInfo(),
+    &AnimationChannel_float_Lerp_Translation_float_Lerp_Quaternion_float_Lerp_Scale3_float_A::
+        staticTypeInfo(),
+    &AnimationChannel_float_Const_Translation_float_Quaternion_float_Scale3_float::staticTypeInfo(),
 };
 
 }  // namespace

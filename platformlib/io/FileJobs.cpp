@@ -1,5 +1,7 @@
 #include "platformlib/io/FileJobs.h"
 
+#include "platformlib/system/System.h"
+
 namespace PlatformLib {
 
 namespace {
@@ -35,5 +37,14 @@ void LoadFileJob::OnRun() {
   mResult = LoadData(mPath, mLevel, mRemove, &code, &mErrorText);
   if (!mResult) SetError(code);
 }
+
+// A name whose path does not fit comes back as the empty path, which the
+// save and the load refuse as a file that cannot be created or opened.
+SaveFileToCacheJob::SaveFileToCacheJob(const Jy::PureString& name, const PPtr<DataBuffer>& data,
+                                       eFileSecurityLevel level)
+    : SaveFileJob(Singleton<System>::Get()->GetExternalCacheFilePath(name).view(), data, level) {}
+
+LoadFileFromCacheJob::LoadFileFromCacheJob(const Jy::PureString& name, eFileSecurityLevel level, bool remove)
+    : LoadFileJob(Singleton<System>::Get()->GetExternalCacheFilePath(name).view(), level, remove) {}
 
 }  // namespace PlatformLib

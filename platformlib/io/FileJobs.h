@@ -33,6 +33,13 @@ class SaveFileJob : public Job {
   Jy::String mErrorText;
 };
 
+// A save into the cache folder: the path is
+// System::GetExternalCacheFilePath(name).
+class SaveFileToCacheJob : public SaveFileJob {
+ public:
+  SaveFileToCacheJob(const Jy::PureString& name, const PPtr<DataBuffer>& data, eFileSecurityLevel level);
+};
+
 class LoadFileJob : public Job {
  public:
   LoadFileJob(const Jy::PureString& path, eFileSecurityLevel level, bool remove);
@@ -56,6 +63,13 @@ class LoadFileJob : public Job {
   bool mRemove;
   PPtr<DataBuffer> mResult;
   Jy::String mErrorText;
+};
+
+// A load from the cache folder: the path is
+// System::GetExternalCacheFilePath(name).
+class LoadFileFromCacheJob : public LoadFileJob {
+ public:
+  LoadFileFromCacheJob(const Jy::PureString& name, eFileSecurityLevel level, bool remove);
 };
 
 }  // namespace PlatformLib

@@ -1,11 +1,15 @@
 #include "app/platform/PlatformHelpers.h"
 
+#include <chrono>
 #include <string>
 #include <thread>
 
 #include <gtest/gtest.h>
 
+#include "platformlib/process/JobManager.h"
+#include "platformlib/process/JobQueue.h"
 #include "tests/app/support/FakePlatformServices.h"
+#include "tests/platformlib/process/ProcessTestSupport.h"
 
 namespace {
 
@@ -124,29 +128,97 @@ TEST(PlatformHelpers, BackupExclusionNormalisesThePathAndOnlyLogsAFailure) {
   EXPECT_EQ(services.backupExcluded[1], "/abs/other.jyp");
 }
 
-TEST(PlatformHelpers, APingRunsOffTheCallingThread) {
+// Pings go through the job manager; its hand-back runs in the process
+// manager's update, which these tests drive on the virtual clock.
+class PingTest : public ProcTest::ProcessFixture {
+ protected:
+  // Waits (bounded) until the worker has put every ping of the queue on its
+  // finished list; none of them is handed back before the next update.
+  static bool WorkerDone() {
+    PlatformLib::JobQueue* queue = PlatformLib::JobManager::Get()->FindQueue(cUrlPing::kQueueName);
+    if (queue == nullptr) return false;
+    // A safety deadline on the real clock only ends a test that would hang.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (queue->GetFinishedCount() == 0) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::yield();
+    }
+    return true;
+  }
   FakePlatformServices services;
+};
+
+TEST_F(PingTest, APingRunsOnItsQueueAndComesBackOnTheMainThread) {
+  Jy::SimpleSyncEvent entered;
   Jy::SimpleSyncEvent release;
+  services.pingEntered = &entered;
   services.releasePings = &release;
-  const cUrlPing* ping = PingURL("http://example.com/count");
-  ASSERT_NE(ping, nullptr);
-  // The fake holds the request; the caller got its answer at once.
+  PlatformLib::PPtr<cUrlPing> ping = PingURL("http://example.com/count");
+  ASSERT_TRUE(ping);
+  // The caller got its answer at once; the fake holds the request.
+  EXPECT_TRUE(ping->IsStarted());
+  EXPECT_FALSE(ping->IsRunInline());
   EXPECT_EQ(ping->GetState(), cUrlPing::Running);
   EXPECT_EQ(text(ping->GetUrl()), "http://example.com/count");
-  EXPECT_EQ(ReapFinishedPings(), 1);
+  entered.wait();
+  for (int i = 0; i < 3; ++i) Step(5000);  // frames go on while the request waits
+  EXPECT_EQ(ping->GetState(), cUrlPing::Running);
+  EXPECT_FALSE(ping->IsFinished());
+  PlatformLib::JobQueue* queue = PlatformLib::JobManager::Get()->FindQueue("Ping");
+  ASSERT_NE(queue, nullptr);
+  EXPECT_NE(services.pingThread, std::this_thread::get_id());
+
   release.signal();
-  while (!ping->IsFinished()) std::this_thread::yield();
+  ASSERT_TRUE(WorkerDone());
+  // Answered on the worker, but the outcome waits for the main thread.
+  EXPECT_EQ(ping->GetState(), cUrlPing::Running);
+  Step();
+  EXPECT_TRUE(ping->IsFinished());
   EXPECT_EQ(ping->GetState(), cUrlPing::Answered);
   EXPECT_EQ(services.pings.load(), 1);
-  EXPECT_EQ(ReapFinishedPings(), 0);
+}
 
-  services.releasePings = nullptr;
+TEST_F(PingTest, AnUnansweredPingAndOneNobodyHolds) {
   services.pingAnswer = false;
-  const cUrlPing* failing = PingURL("http://example.com/none");
-  ASSERT_NE(failing, nullptr);
-  while (!failing->IsFinished()) std::this_thread::yield();
+  PlatformLib::PPtr<cUrlPing> failing = PingURL("http://example.com/none");
+  ASSERT_TRUE(ProcTest::PumpUntil([&] { return failing->IsFinished(); }));
   EXPECT_EQ(failing->GetState(), cUrlPing::NoAnswer);
-  EXPECT_EQ(ReapFinishedPings(), 0);
+
+  // Fire and forget: the job manager keeps the ping until it is handed back.
+  Jy::SimpleSyncEvent entered;
+  services.pingEntered = &entered;
+  PingURL("http://example.com/forgotten");
+  entered.wait();
+  ASSERT_TRUE(ProcTest::PumpUntil([&] {
+    PlatformLib::JobQueue* queue = PlatformLib::JobManager::Get()->FindQueue(cUrlPing::kQueueName);
+    return queue != nullptr && queue->IsIdle();
+  }));
+  EXPECT_EQ(services.pings.load(), 2);
+}
+
+TEST_F(PingTest, PingsQueueBehindOneAnotherAndACanceledOneIsNeverSent) {
+  Jy::SimpleSyncEvent entered;
+  Jy::SimpleSyncEvent release;
+  services.pingEntered = &entered;
+  services.releasePings = &release;
+  PlatformLib::PPtr<cUrlPing> first = PingURL("http://example.com/1");
+  entered.wait();
+  PlatformLib::PPtr<cUrlPing> second = PingURL("http://example.com/2");
+  PlatformLib::PPtr<cUrlPing> third = PingURL("http://example.com/3");
+  second->Cancel();
+  Step();
+  EXPECT_EQ(second->GetState(), cUrlPing::Running);  // still waits behind the first
+  EXPECT_EQ(services.pings.load(), 0);
+
+  release.signal();
+  entered.wait();  // the third one is sent; the canceled second one was skipped
+  release.signal();
+  ASSERT_TRUE(ProcTest::PumpUntil([&] { return third->IsFinished(); }));
+  EXPECT_EQ(first->GetState(), cUrlPing::Answered);
+  EXPECT_EQ(second->GetState(), cUrlPing::NoAnswer);
+  EXPECT_TRUE(second->IsCanceled());
+  EXPECT_EQ(third->GetState(), cUrlPing::Answered);
+  EXPECT_EQ(services.pings.load(), 2);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "jy/core/EngineClock.h"
+#include "platformlib/process/ProcessManager.h"
 #include "tests/app/support/FakePlatformServices.h"
 
 namespace {
@@ -30,6 +32,29 @@ TEST(Applet, InitSetsEnglishTheDeviceIdentifierAndTheCounters) {
   EXPECT_FALSE(applet.mTablePausedExternally);
   EXPECT_TRUE(applet.IsTextFromLeftToRight());
   EXPECT_FALSE(applet.IsTVDevice());
+}
+
+TEST(Applet, PresenceKeysReachTheHandlerThatInitMade) {
+  FakePlatformServices services;
+  Jy::ScopedVirtualClock clock;
+  cApplet applet;
+  applet.SetPresence("RP_MAINMENU");  // no handler yet: nothing happens
+  EXPECT_FALSE(applet.mPresenceHandler);
+  const std::int32_t pending = PlatformLib::gProcessManager.GetPendingCount();
+  applet.Init();
+  ASSERT_TRUE(applet.mPresenceHandler);
+  EXPECT_EQ(applet.mPresenceHandler->GetName(), Jy::PureString("cZaruvidPresenceHandler"));
+  EXPECT_EQ(PlatformLib::gProcessManager.GetPendingCount(), pending + 1);
+  applet.SetPresence("RP_TABLE");
+  EXPECT_EQ(applet.mPresenceHandler->GetPresence(), Jy::PureString("RP_TABLE"));
+
+  // The handler leaves the process manager on its first frame; the applet
+  // keeps it, so later keys still reach it.
+  clock.advanceMilliseconds(16);
+  PlatformLib::gProcessManager.Update();
+  EXPECT_EQ(applet.mPresenceHandler->GetState(), PlatformLib::eProcessState::Finished);
+  applet.SetPresence("RP_LOCALMULTI");
+  EXPECT_EQ(applet.mPresenceHandler->GetPresence(), Jy::PureString("RP_LOCALMULTI"));
 }
 
 TEST(Applet, DevicesWithLittleMemoryAreLimited) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 std::string text(const Jy::PureString& s) { return s.data ? std::string(s.data, s.length) : "<null>"; }
@@ -82,6 +84,9 @@ TEST_F(BufferedStringTest, ASetFromItsOwnCharactersKeepsThem) {
 }
 
 TEST_F(BufferedStringTest, DroppedBuffersReturnToThePool) {
+  // Start from an empty smallest class, whatever earlier tests left there.
+  std::vector<cStringBuffer*> held;
+  while (gStringBufferHolder.FreeCount(0) > 0) held.push_back(gStringBufferHolder.Allocate(1));
   const std::int32_t before = gStringBufferHolder.FreeCount(0);
   {
     BufferedString a(Jy::PureString("a"));
@@ -93,6 +98,7 @@ TEST_F(BufferedStringTest, DroppedBuffersReturnToThePool) {
   // The next text of that class takes one of them.
   BufferedString again(Jy::PureString("again"));
   EXPECT_EQ(gStringBufferHolder.FreeCount(0), before + 1);
+  for (cStringBuffer* buffer : held) gStringBufferHolder.Free(buffer);
 }
 
 TEST_F(BufferedStringTest, Utf8DecodesOneUnitPerCharacter) {

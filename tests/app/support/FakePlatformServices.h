@@ -3,6 +3,7 @@
 #include <atomic>
 #include <map>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -41,8 +42,11 @@ class FakePlatformServices final : public Host::PlatformServices {
   bool openAnswer = true;
   std::vector<std::string> backupExcluded;
   std::string backupError;  // non-empty: exclusion fails with it
-  // Pings wait for `releasePings` when set, so a test can see one running.
+  // Pings signal `pingEntered` and wait for `releasePings` when set, so a
+  // test can see one running.
+  Jy::SimpleSyncEvent* pingEntered = nullptr;
   Jy::SimpleSyncEvent* releasePings = nullptr;
+  std::thread::id pingThread;
   std::atomic<int> pings{0};
   bool pingAnswer = true;
   int createdUuids = 0;
@@ -111,6 +115,8 @@ class FakePlatformServices final : public Host::PlatformServices {
     return openAnswer;
   }
   bool pingUrl(const std::string&) override {
+    pingThread = std::this_thread::get_id();
+    if (pingEntered != nullptr) pingEntered->signal();
     if (releasePings != nullptr) releasePings->wait();
     ++pings;
     return pingAnswer;

@@ -1,5 +1,4 @@
 #include <limits>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,15 +41,21 @@ class LyingFileSystem final : public Jy::FileSystem {
   std::int32_t eexists(Jy::PureString) override { return 0; }
   Jy::InputStream* eopen(Jy::PureString) override {
     ++opened;
-    // Owned here: a fatal stop in a test leaves its stream unclosed.
-    streams.push_back(
-        std::make_unique<Jy::MemoryInputStream>(bytes.data(), static_cast<std::int32_t>(bytes.size())));
-    return streams.back().get();
+    live.push_back(new Jy::MemoryInputStream(bytes.data(), static_cast<std::int32_t>(bytes.size())));
+    return live.back();
   }
-  void close(Jy::InputStream&) override { --opened; }
+  void close(Jy::InputStream& stream) override {
+    --opened;
+    std::erase(live, &stream);
+    delete &stream;
+  }
+  // A stop caught by the test leaves its stream open: free it here.
+  ~LyingFileSystem() override {
+    for (Jy::InputStream* stream : live) delete stream;
+  }
+  std::vector<Jy::InputStream*> live;
   void destroy() override {}
   int opened = 0;
-  std::vector<std::unique_ptr<Jy::MemoryInputStream>> streams;
 };
 
 class ConfigFileTest : public ::testing::Test {

@@ -37,10 +37,31 @@ const KindRow expectedKinds[] = {
     {0x3002, "AnimationChannel_float_float", 0x3001, true},
     {0x3003, "AnimationChannel_float_Linear_float", 0x3002, false},
     {0x3004, "AnimationChannel_float_Bezier_float", 0x3002, false},
+    {0x3005, "AnimationChannel_float_MaxTcb_float", 0x3002, false},
     {0x3006, "AnimationChannel_float_Constant_float", 0x3002, false},
+    {0x3008, "AnimationChannel_float_MaxNoise_float", 0x3002, false},
     {0x3007, "AnimationChannel_float_List_float", 0x3002, false},
+    {0x3040, "AnimationChannel_float_Point3_float", 0x3001, true},
     {0x3060, "AnimationChannel_float_bool", 0x3001, true},
     {0x3061, "AnimationChannel_float_List_bool", 0x3060, false},
+    {0x3041, "AnimationChannel_float_Linear_Point3_float", 0x3040, false},
+    {0x3042, "AnimationChannel_float_Bezier_Point3_float", 0x3040, false},
+    {0x3043, "AnimationChannel_float_MaxTcb_Point3_float", 0x3040, false},
+    {0x3080, "AnimationChannel_float_Quaternion_float", 0x3001, true},
+    {0x3081, "AnimationChannel_float_Slerp_Quaternion_float", 0x3080, false},
+    {0x3082, "AnimationChannel_float_Lerp_Quaternion_float", 0x3080, false},
+    {0x3083, "AnimationChannel_float_Lerp_Quaternion_float_A", 0x3080, false},
+    {0x3200, "AnimationChannel_float_Channel3", 0x3001, false},
+    {0x3201, "AnimationChannel_float_IndependentEulerAngles3_float", 0x3001, false},
+    {0x3220, "AnimationChannel_float_Transform", 0x3001, false},
+    {0x3221, "AnimationChannel_float_Matrix3x4", 0x3001, false},
+    {0x3223, "AnimationChannel_float_Lerp_Translation_float_Lerp_Quaternion_float", 0x3001, false},
+    {0x3225, "AnimationChannel_float_Lerp_Translation_float_Lerp_Quaternion_float_A", 0x3001, false},
+    {0x3224, "AnimationChannel_float_Lerp_Translation_float_Lerp_Quaternion_float_Lerp_Scale3_float", 0x3001,
+     false},
+    {0x3226, "AnimationChannel_float_Lerp_Translation_float_Lerp_Quaternion_float_Lerp_Scale3_float_A",
+     0x3001, false},
+    {0x3227, "AnimationChannel_float_Const_Translation_float_Quaternion_float_Scale3_float", 0x3001, false},
 };
 
 TEST(ChannelRegistry, KindsCarryTheirStoredIdsNamesAndParents) {
@@ -89,13 +110,15 @@ TEST(ChannelRegistry, AbstractKindsAreFoundButCannotBeRead) {
 
 TEST(ChannelRegistry, StoredRecordsMakeChannelsOfTheirKind) {
   for (const KindRow& row : expectedKinds) {
-    if (row.abstract) continue;
+    // The Euler kind needs all three angles (its own tests).
+    if (row.abstract || row.id == 0x3201) continue;
     SCOPED_TRACE(row.name);
-    // A body of one key, zeros, fits every concrete kind here; the constant
-    // reads four bytes and leaves the rest.
-    std::vector<std::uint8_t> record(4 + 4 + 32, 0);
+    // A body of one key, zeros, fits every keyed kind here; the others read
+    // what they need and leave the rest.
+    std::vector<std::uint8_t> record(4 + 4 + 128, 0);
     std::memcpy(record.data(), &row.id, 4);
-    record[4] = 1;
+    // The composite kinds read part ids there: all absent.
+    if (row.id != 0x3200 && row.id != 0x3220) record[4] = 1;
     Jy::MemoryInputStream stream(record.data(), static_cast<std::int32_t>(record.size()));
     std::unique_ptr<AnimationChannel_float> channel(AnimationChannel_float::createStored(stream));
     ASSERT_NE(channel, nullptr);
@@ -109,7 +132,7 @@ TEST(ChannelRegistry, StoredIdZeroIsNoChannelAndUnknownIdsStop) {
   Jy::MemoryInputStream stream(zero, sizeof(zero));
   EXPECT_EQ(AnimationChannel_float::createStored(stream), nullptr);
   EXPECT_EQ(stream.getPosition(), 4);
-  for (unsigned int id : {0x3000u, 0x3005u, 0x3222u, 0x1001u, 0xFFFFFFFFu}) {
+  for (unsigned int id : {0x3000u, 0x3009u, 0x3222u, 0x1001u, 0xFFFFFFFFu}) {
     SCOPED_TRACE(id);
     std::uint8_t record[40] = {};
     std::memcpy(record, &id, 4);

@@ -1,0 +1,11 @@
+#include "app/online/ZaruvidPresenceHandler.h"
+
+cZaruvidPresenceHandler::cZaruvidPresenceHandler() : Process(kProcessName, true) {}
+
+cZaruvidPresenceHandler::~cZaruvidPresenceHandler() = default;
+
+PlatformLib::PPtr<cZaruvidPresenceHandler> cZaruvidPresenceHandler::Create() {
+  return PlatformLib::PPtr<cZaruvidPresenceHandler>(new cZaruvidPresenceHandler);
+}
+
+void cZaruvidPresenceHandler::SetPresence(const Jy::PureString& key) { mPresence = key; }

@@ -1,0 +1,174 @@
+#pragma once
+
+// Meshes are the geometry of a model, held in its mesh collection and named
+// by mesh nodes. The general mesh keeps its surfaces on the CPU: positions,
+// normals, texture coordinates, colours, triangles and modifier stacks. It is
+// used for picking, comparison and copying, never drawn.
+//
+// Segment tests report the parameter t in [0, 1] of the nearest hit along
+// start + t·vector, or 2 when nothing is hit.
+
+#include <cstdint>
+
+#include "jy/containers/DynamicArray.h"
+#include "jy/core/Bounding.h"
+#include "jy/core/SharedPointer.h"
+#include "jy/core/Tuple.h"
+#include "jy/core/TypeInfo.h"
+
+namespace Jy {
+class InputStream;
+class Material;
+class ModelMeta;
+}  // namespace Jy
+
+namespace Jy::Fp {
+
+class Camera;
+class GeneralMesh;
+class Mesh;
+class MeshSurfaceModifier;
+class Space;
+
+class Mesh_creator {
+ public:
+  Mesh_creator() = default;
+  virtual ~Mesh_creator() = default;
+  // Null when the record is unusable.
+  virtual Mesh* create(InputStream& stream, ModelMeta& meta) const;
+
+ protected:
+  Mesh_creator(const Mesh_creator&) = default;
+  Mesh_creator& operator=(const Mesh_creator&) = default;
+};
+
+class MeshSurface {
+ public:
+  MeshSurface() = default;
+  virtual ~MeshSurface() = default;
+  MeshSurface(const MeshSurface&) = delete;
+  MeshSurface& operator=(const MeshSurface&) = delete;
+};
+
+class Mesh : public VSharedObject, public TypeInfoableRoot<0xC000, Mesh, Mesh_creator> {
+ public:
+  static constexpr const char* typeInfoName = "Fp::Mesh";
+
+  Mesh() = default;
+  Mesh(const Mesh&) = delete;
+  Mesh& operator=(const Mesh&) = delete;
+
+  virtual std::int32_t nSurfaces() const = 0;
+  virtual MeshSurface& surface(std::int32_t index) = 0;
+  virtual const MeshSurface& surface(std::int32_t index) const = 0;
+  virtual void removeSurface(std::int32_t index) = 0;
+  // The camera's test of the mesh's sphere under the node's world matrix.
+  virtual int bound(const Space& node, const Camera& camera) const = 0;
+  // The nearest hit of the segment (given in world space) on the mesh placed
+  // by the node; hitSurface is set only on a hit.
+  virtual float intersectSegmentMin(const Space& node, const Point3_float& start, const Vector3_float& vector,
+                                    const MeshSurface*& hitSurface) const = 0;
+  virtual Mesh* clone(std::uint32_t flags, const ModelMeta& source, ModelMeta& target) const = 0;
+  virtual void getBoundingSphere(BoundingSphere_float& sphere) const = 0;
+  virtual void addTo(ModelMeta& meta) = 0;
+  virtual bool equals(const Mesh& other) const = 0;
+  virtual void resolveReferences(ModelMeta&) {}
+
+  // Reads a u32 mesh type id and that kind's record: null for id 0 and for
+  // an unusable record; an unregistered id is a fatal stop.
+  static Mesh* createStored(InputStream& stream, ModelMeta& meta);
+};
+
+class GeneralMeshSurface : public MeshSurface {
+ public:
+  struct TexCoords {
+    std::uint8_t kind = 0;
+    DynamicArray<Point2_float> coords2;
+    DynamicArray<Point3_float> coords3;
+    DynamicArray<Point4_float> coords4;
+  };
+  struct Triangle {
+    std::uint32_t index[3];
+  };
+
+  GeneralMesh* owner = nullptr;
+  // Not counted until materials are shared objects of their own.
+  Material* material = nullptr;
+  bool indexed = false;
+  DynamicArray<Point3_float> positions;
+  DynamicArray<Vector3_float> normals;
+  DynamicArray<TexCoords> texCoordSets;
+  DynamicArray<ColorRgba4f> colours;
+  DynamicArray<Triangle> triangles;
+  DynamicArray<MeshSurfaceModifier*> modifiers;  // owned
+  std::int32_t worldSpaceModifierCount = 0;
+
+  GeneralMeshSurface() = default;
+  ~GeneralMeshSurface() override;
+
+  // Reads a surface record. False when a count does not fit the data left, a
+  // material or triangle index points past its table, a non-indexed surface
+  // has an incomplete triangle or a modifier record is unusable.
+  bool load(InputStream& stream, ModelMeta& meta);
+
+  void setMaterial(Material* m) { material = m; }
+
+  // Nearest hit in the mesh's space, or 2.
+  float intersectSegment(const Point3_float& start, const Vector3_float& vector) const;
+  // Same material, flags, bit-equal arrays, and no modifiers on either side.
+  bool equals(const GeneralMeshSurface& other) const;
+  // Copies this surface into target (an empty surface), its material taken
+  // from the target meta at the source material's position.
+  void cloneTo(GeneralMeshSurface& target, const ModelMeta& source, ModelMeta& target_meta) const;
+};
+
+class GeneralMesh_creator : public Mesh_creator {
+ public:
+  Mesh* create(InputStream& stream, ModelMeta& meta) const override;
+};
+
+class GeneralMesh : public TypeInfoableDerived<0xC001, Mesh, GeneralMesh, GeneralMesh_creator> {
+ public:
+  static constexpr const char* typeInfoName = "Fp::GeneralMesh";
+
+  DynamicArray<GeneralMeshSurface*> surfaces;  // owned
+  BoundingSphere_float boundingSphere{{0.0f, 0.0f, 0.0f}, 0.0f};
+  std::int32_t worldSpaceModifierCount = 0;
+
+  GeneralMesh() = default;
+  ~GeneralMesh() override;
+
+  bool load_(InputStream& stream, ModelMeta& meta);
+
+  std::int32_t nSurfaces() const override { return surfaces.count; }
+  GeneralMeshSurface& surface(std::int32_t index) override;
+  const GeneralMeshSurface& surface(std::int32_t index) const override;
+  void removeSurface(std::int32_t index) override;
+  int bound(const Space& node, const Camera& camera) const override;
+  float intersectSegmentMin(const Space& node, const Point3_float& start, const Vector3_float& vector,
+                            const MeshSurface*& hitSurface) const override;
+  GeneralMesh* clone(std::uint32_t flags, const ModelMeta& source, ModelMeta& target) const override;
+  void getBoundingSphere(BoundingSphere_float& sphere) const override { sphere = boundingSphere; }
+  void addTo(ModelMeta& meta) override;
+  bool equals(const Mesh& other) const override;
+  void resolveReferences(ModelMeta& meta) override;
+};
+
+// The model's mesh collection: a u32 mesh count, then per mesh its type id
+// and record.
+class MeshCollection {
+ public:
+  DynamicArray<Mesh*> meshes;  // one reference each
+
+  MeshCollection() = default;
+  ~MeshCollection();
+  MeshCollection(const MeshCollection&) = delete;
+  MeshCollection& operator=(const MeshCollection&) = delete;
+
+  // False when the count cannot be right, an entry is empty (id 0) or a mesh
+  // record is unusable; the collection is then empty.
+  bool load(InputStream& stream, ModelMeta& meta);
+  void destroy();
+};
+
+}  // namespace Jy::Fp

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One HTTP transfer over libcurl, driven without blocking by Poll() on the
+// thread that owns it (the main thread: processes pump it from OnWork), so
+// every callback arrives there. The transfer never times out by itself: its
+// owners measure their own time-outs on the engine clock.
+
+namespace PlatformLib {
+
+class CurlTransfer {
+ public:
+  enum class eState : std::int32_t { Idle = 0, Running = 1, Done = 2, Failed = 3 };
+
+  // Receives the bytes of the body as they arrive; refusing them (false)
+  // aborts the transfer, which then ends Failed.
+  class Sink {
+   public:
+    virtual ~Sink() = default;
+    virtual bool OnTransferData(const std::uint8_t* data, std::int32_t n) = 0;
+  };
+
+  CurlTransfer();
+  ~CurlTransfer();
+  CurlTransfer(const CurlTransfer&) = delete;
+  CurlTransfer& operator=(const CurlTransfer&) = delete;
+
+  // Headers are complete "Name: value" lines. A non-empty body makes it a
+  // POST of that body. False (state Failed, IsBadUrl) when the URL is not
+  // usable at all.
+  bool Start(const std::string& url, const std::vector<std::string>& headers,
+             const std::vector<std::uint8_t>& body, Sink* sink);
+  // Moves the transfer on; answers the state afterwards.
+  eState Poll();
+  // Ends the transfer at once (a finished one is forgotten); the state goes
+  // back to Idle, the last status stays readable.
+  void Abort();
+
+  eState GetState() const { return mState; }
+  // The HTTP status of the last response (0 before one arrived).
+  std::int32_t GetStatus() const;
+  // The transport's error text of a failed transfer.
+  const std::string& GetErrorText() const { return mErrorText; }
+  // The URL was malformed or of a protocol the transport does not speak.
+  bool IsBadUrl() const { return mBadUrl; }
+  // The transfer failed because the data callback refused the bytes.
+  bool IsWriteRefused() const { return mWriteRefused; }
+
+ private:
+  static std::size_t WriteCallback(char* data, std::size_t size, std::size_t count, void* user);
+  void Fail(int code);
+
+  void* mMulti = nullptr;
+  void* mEasy = nullptr;
+  void* mHeaderList = nullptr;
+  std::vector<std::uint8_t> mBody;
+  Sink* mSink = nullptr;
+  eState mState = eState::Idle;
+  std::string mErrorText;
+  std::int32_t mStatus = 0;
+  bool mBadUrl = false;
+  bool mWriteRefused = false;
+};
+
+}  // namespace PlatformLib

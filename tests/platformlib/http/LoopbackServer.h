@@ -1,0 +1,73 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+// A small real HTTP/1.1 server on 127.0.0.1 for the download tests. Each
+// path has a route: status, body and how the reply goes out. Every request
+// is recorded (method, target, header fields, body). One thread accepts;
+// each connection gets its own thread, so a held reply does not block the
+// others. Replies always close the connection.
+namespace HttpTest {
+
+struct Route {
+  enum class Mode {
+    Normal,    // status and body
+    Hold,      // nothing is sent until Release() (or the server stops)
+    Truncate,  // announces the whole body, sends truncateAt bytes, closes
+    Ranges,    // honours "Range: bytes=N-" with 206 (416 beyond the end)
+    Trickle,   // sends the body in pieces of truncateAt bytes, 2 ms apart
+  };
+  int status = 200;
+  std::string body;
+  Mode mode = Mode::Normal;
+  std::size_t truncateAt = 0;
+  std::vector<std::string> extraHeaders;
+};
+
+struct Request {
+  std::string method;
+  std::string target;
+  std::map<std::string, std::string> headers;  // names in lower case
+  std::string body;
+};
+
+class LoopbackServer {
+ public:
+  LoopbackServer();
+  ~LoopbackServer();
+  LoopbackServer(const LoopbackServer&) = delete;
+  LoopbackServer& operator=(const LoopbackServer&) = delete;
+
+  void SetRoute(const std::string& path, const Route& route);
+  // "http://127.0.0.1:<port>" followed by the path.
+  std::string Url(const std::string& path) const;
+  // Lets held replies go out.
+  void Release();
+  std::vector<Request> Requests();
+  int Port() const { return mPort; }
+
+ private:
+  void AcceptLoop();
+  void Serve(int fd);
+  void Reply(int fd, const Request& request);
+
+  int mListen = -1;
+  int mPort = 0;
+  std::atomic<bool> mStopping{false};
+  std::thread mAcceptThread;
+  std::mutex mLock;
+  std::condition_variable mReleased;
+  bool mRelease = false;
+  std::map<std::string, Route> mRoutes;
+  std::vector<Request> mRequests;
+  std::vector<std::thread> mConnections;
+};
+
+}  // namespace HttpTest
