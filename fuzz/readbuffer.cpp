@@ -93,9 +93,10 @@ void readScript(const PPtr<DataBuffer>& input) {
       case 11:
         (void)input->IsJYP(reader.GetPosition());
         break;
-      case 12:
-        FUZZ_CHECK(!reader.UnJYP(Jy::PureString(), -1));
-        break;
+      case 12: {
+        const PPtr<DataBuffer> entry = reader.UnJYP(Jy::PureString(), -1);
+        FUZZ_CHECK(!entry || entry->GetLength() >= 0);
+      } break;
       case 13: {
         PPtr<WriteBuffer> rest(new WriteBuffer());
         ReadBuffer copy = reader;

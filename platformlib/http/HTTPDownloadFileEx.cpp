@@ -8,6 +8,8 @@
 
 #include "jy/core/EngineClock.h"
 #include "jy/core/Format.h"
+#include "jy/io/FileInputStream.h"
+#include "jy/io/JypMeta.h"
 #include "platformlib/core/Time.h"
 
 namespace PlatformLib {
@@ -23,6 +25,27 @@ Jy::PureString View(const std::string& text) {
 }
 
 }  // namespace
+
+// DownloaderJypValidatorJob ------------------------------------------------------
+
+DownloaderJypValidatorJob::DownloaderJypValidatorJob(const Jy::PureString& path)
+    : Job("DownloaderJypValidatorJob"), mPath(ToStd(path)) {}
+
+void DownloaderJypValidatorJob::OnRun() {
+  Jy::FileInputStream stream;
+  if (!stream.open(View(mPath))) {
+    SetError(-1);
+    return;
+  }
+  stream.allocateBuffer_(16 * 1024);
+  Jy::JypMeta recorded;
+  Jy::JypMeta actual;
+  std::int64_t size = 0;
+  if (!Jy::readJypMeta(recorded, stream) || !stream.getSize(size) || size != recorded.fileSize ||
+      !stream.seekSet(0) || !Jy::calculateJypFingerprint(actual, stream) || !(actual == recorded)) {
+    SetError(-1);
+  }
+}
 
 // DownloaderGenericValidatorJob --------------------------------------------------
 
@@ -83,8 +106,7 @@ void HTTPDownloadFileExBase::SetUrlSuffix(const Jy::PureString& text) { mUrlSuff
 void HTTPDownloadFileExBase::SetDeviceId(const Jy::PureString& text) { mDeviceId = ToStd(text); }
 
 PPtr<Job> HTTPDownloadFileExBase::CreatePackageValidatorJob(const Jy::PureString& path) {
-  (void)path;
-  return PPtr<Job>();
+  return PPtr<Job>(new DownloaderJypValidatorJob(path));
 }
 
 std::int64_t HTTPDownloadFileExBase::GetServerTimeSeconds() const {

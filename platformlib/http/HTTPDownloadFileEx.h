@@ -52,6 +52,19 @@ struct sDownloadProvider {
   }
 };
 
+// Checks a downloaded engine package archive: it must exist, its header must
+// be readable, and the size and fingerprint it records must equal the file's.
+class DownloaderJypValidatorJob : public Job {
+ public:
+  explicit DownloaderJypValidatorJob(const Jy::PureString& path);
+
+ protected:
+  void OnRun() override;
+
+ private:
+  std::string mPath;
+};
+
 // Checks that a file exists and has exactly the expected size.
 class DownloaderGenericValidatorJob : public Job {
  public:
@@ -130,8 +143,8 @@ class HTTPDownloadFileExBase : public Process {
   virtual void StopTransfer() = 0;
   // Moves the transfer on; its callbacks arrive from here.
   virtual void PumpTransfer() = 0;
-  // The check of an engine package archive (validator kind 0); null when
-  // this build cannot check packages, and then a finished file is refused.
+  // The check of an engine package archive (validator kind 0); a
+  // DownloaderJypValidatorJob unless overridden. Null refuses the file.
   virtual PPtr<Job> CreatePackageValidatorJob(const Jy::PureString& path);
   // Whole seconds of UTC time for the request's "zz" field.
   virtual std::int64_t GetServerTimeSeconds() const;

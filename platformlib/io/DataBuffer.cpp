@@ -8,6 +8,7 @@
 
 #include "jy/core/Fatal.h"
 #include "platformlib/io/MD5.h"
+#include "platformlib/io/PackageEntryReader.h"
 #include "platformlib/io/RecyclingPool.h"
 
 namespace PlatformLib {
@@ -49,7 +50,7 @@ void releaseBlock(std::uint8_t* bytes) {
   }
 }
 
-std::atomic<PackageEntryReader> gPackageEntryReader{nullptr};
+std::atomic<PackageEntryReader> gPackageEntryReader{&ReadPackageEntryFromMemory};
 
 }  // namespace
 

@@ -416,8 +416,8 @@ class ReadBuffer {
 
   // One file of an engine package held in the buffer: size bytes from the
   // position (-1: to the end), the entry called name or, for an empty name,
-  // the first one. Null when it cannot be had (also when no package reader is
-  // installed).
+  // the first one. Null when it cannot be had (also when the package reader
+  // has been removed).
   PPtr<DataBuffer> UnJYP(const Jy::PureString& name, std::int32_t size);
 
  private:
@@ -427,8 +427,8 @@ class ReadBuffer {
 
 // Reads one entry of an engine package held in memory: bytes and size are the
 // whole package, name the entry (empty: the first one). Null when it cannot.
-// The package reader lives with the engine's file systems and installs itself
-// here; until then UnJYP answers null.
+// The one installed at start reads through the engine's memory file system
+// (PackageEntryReader.h); with none installed UnJYP answers null.
 using PackageEntryReader = PPtr<DataBuffer> (*)(const std::uint8_t* bytes, std::int32_t size,
                                                 const Jy::PureString& name);
 // Installs the reader (null removes it) and answers the one installed before.

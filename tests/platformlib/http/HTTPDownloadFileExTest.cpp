@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/platformlib/http/HttpTestSupport.h"
+#include "tools/jyp/JypWriter.h"
 
 namespace {
 
@@ -222,14 +223,75 @@ TEST_F(DownloadFileExTest, ValidatorRefusesAFileOfTheWrongSize) {
   EXPECT_EQ(d.GetValidatorJob()->GetErrorCode(), -1);
 }
 
-TEST_F(DownloadFileExTest, PackageKindWithoutAPackageCheckIsRefused) {
-  server.SetRoute("/a", {200, "abc", Route::Mode::Normal, 0, {}});
-  auto& d = Make(3);
-  d.SetTarget(View(path), 3, 0, PlatformLib::ValidatorPackage);
-  d.AddProvider(View(server.Url("/a")));
-  d.Start();
-  ASSERT_TRUE(RunToEnd());
-  EXPECT_EQ(d.GetErrorCode(), PlatformLib::DownloadErrorFailed);
+std::string PackageArchive() {
+  std::vector<JypTool::Entry> entries(2);
+  entries[0].name = "table/layout.txt";
+  const std::string first = Content(20000, 7);
+  entries[0].data.assign(first.begin(), first.end());
+  entries[1].name = "table/sound.bin";
+  entries[1].method = 1;
+  const std::string second = Content(30000, 9);
+  entries[1].data.assign(second.begin(), second.end());
+  std::vector<std::uint8_t> bytes;
+  std::string error;
+  EXPECT_TRUE(JypTool::writeJyp(entries, JypTool::Options(), bytes, error)) << error;
+  return std::string(bytes.begin(), bytes.end());
+}
+
+struct PackageCase {
+  const char* name;
+  // Byte to change (-1: none); the archive is cut to `keep` bytes when >= 0.
+  std::int64_t flip;
+  std::int64_t keep;
+  bool accepted;
+};
+
+TEST_F(DownloadFileExTest, PackageArchiveIsCheckedBySizeAndFingerprint) {
+  const std::string archive = PackageArchive();
+  const std::int64_t n = static_cast<std::int64_t>(archive.size());
+  const PackageCase cases[] = {
+      {"intact", -1, -1, true},
+      {"byte in the entry data", n - 100, -1, false},
+      {"byte in the table", 60, -1, false},
+      {"recorded fingerprint", 20, -1, false},
+      {"recorded size", 12, -1, false},
+      {"file kind", 4, -1, false},
+      {"cut short", -1, n - 1, false},
+      {"header only", -1, 30, false},
+  };
+  for (const PackageCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string body = archive;
+    if (c.flip >= 0) body[static_cast<std::size_t>(c.flip)] ^= 0x01;
+    if (c.keep >= 0) body.resize(static_cast<std::size_t>(c.keep));
+    std::filesystem::remove(path);
+    events = EventLog();
+    server.SetRoute("/a", {200, body, Route::Mode::Normal, 0, {}});
+    auto& d = Make(static_cast<std::int64_t>(body.size()));
+    d.SetTarget(View(path), static_cast<std::int64_t>(body.size()), 0, PlatformLib::ValidatorPackage);
+    d.AddProvider(View(server.Url("/a")));
+    d.Start();
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_TRUE(ReadFile() == body);
+    ASSERT_NE(d.GetValidatorJob(), nullptr);
+    EXPECT_TRUE(d.GetValidatorJob()->GetName() == Jy::PureString("DownloaderJypValidatorJob"));
+    if (c.accepted) {
+      EXPECT_EQ(d.GetErrorCode(), 0);
+      EXPECT_EQ(events.finishText, "");
+      EXPECT_FALSE(d.GetValidatorJob()->HasError());
+    } else {
+      EXPECT_EQ(d.GetErrorCode(), PlatformLib::DownloadErrorFailed);
+      EXPECT_EQ(events.finishText, "DOWNLOAD_CORRUPT");
+      EXPECT_EQ(d.GetValidatorJob()->GetErrorCode(), -1);
+    }
+  }
+}
+
+TEST(DownloaderJypValidatorJobTest, MissingFileFails) {
+  PPtr<PlatformLib::DownloaderJypValidatorJob> job =
+      new PlatformLib::DownloaderJypValidatorJob(View("/nonexistent/pinball/none.jyp"));
+  job->Start();
+  EXPECT_EQ(job->GetErrorCode(), -1);
 }
 
 TEST_F(DownloadFileExTest, BytesPresentAreKeptAndTheRestFollows) {
