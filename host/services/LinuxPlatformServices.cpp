@@ -219,7 +219,7 @@ std::string LinuxPlatformServices::home() const {
 
 std::string LinuxPlatformServices::dataRoot() const {
   if (!settings_.dataRoot.empty()) return settings_.dataRoot;
-  // The base directory specification ignores relative values.
+  // The XDG base-directory rules ignore relative values.
   if (const char* value = environment("XDG_DATA_HOME"); value != nullptr && value[0] == '/') {
     return joinPath(value, kAppFolder);
   }

@@ -239,35 +239,35 @@ bool isFloatConversion(char c) {
 
 }  // namespace
 
-bool ffloat::isValidSpecification(const char* specification, std::int32_t length) {
-  if (specification == nullptr || length < 1 || length > kMaxSpecification) return false;
+bool ffloat::isValidConversion(const char* conversionText, std::int32_t length) {
+  if (conversionText == nullptr || length < 1 || length > kMaxConversion) return false;
   std::int32_t at = 0;
-  while (at < length && isFlag(specification[at])) ++at;
+  while (at < length && isFlag(conversionText[at])) ++at;
   std::int32_t digits = 0;
-  while (at < length && isDigit(static_cast<unsigned char>(specification[at]))) {
+  while (at < length && isDigit(static_cast<unsigned char>(conversionText[at]))) {
     ++at;
     ++digits;
   }
   if (digits > 2) return false;
-  if (at < length && specification[at] == '.') {
+  if (at < length && conversionText[at] == '.') {
     ++at;
     digits = 0;
-    while (at < length && isDigit(static_cast<unsigned char>(specification[at]))) {
+    while (at < length && isDigit(static_cast<unsigned char>(conversionText[at]))) {
       ++at;
       ++digits;
     }
     if (digits > 2) return false;
   }
-  return at == length - 1 && isFloatConversion(specification[at]);
+  return at == length - 1 && isFloatConversion(conversionText[at]);
 }
 
-void ffloat::setSpecification(const char* specification, std::int32_t length) {
-  if (!isValidSpecification(specification, length)) {
+void ffloat::setConversion(const char* conversionText, std::int32_t length) {
+  if (!isValidConversion(conversionText, length)) {
     std::memcpy(conversion, kDefaultConversion, sizeof kDefaultConversion);
     return;
   }
   conversion[0] = '%';
-  std::memcpy(conversion + 1, specification, static_cast<std::size_t>(length));
+  std::memcpy(conversion + 1, conversionText, static_cast<std::size_t>(length));
   conversion[length + 1] = 0;
 }
 
@@ -275,14 +275,14 @@ ffloat::ffloat(float v) : value(v), conversion{} {
   std::memcpy(conversion, kDefaultConversion, sizeof kDefaultConversion);
 }
 
-ffloat::ffloat(float v, const char* specification) : value(v), conversion{} {
-  // One byte more than the longest specification is enough to reject a longer one.
-  const std::size_t n = specification != nullptr ? strnlen(specification, kMaxSpecification + 1) : 0;
-  setSpecification(specification, static_cast<std::int32_t>(n));
+ffloat::ffloat(float v, const char* conversionText) : value(v), conversion{} {
+  // One byte more than the longest conversion text is enough to reject a longer one.
+  const std::size_t n = conversionText != nullptr ? strnlen(conversionText, kMaxConversion + 1) : 0;
+  setConversion(conversionText, static_cast<std::int32_t>(n));
 }
 
-ffloat::ffloat(float v, const PureString& specification) : value(v), conversion{} {
-  setSpecification(specification.data, specification.length);
+ffloat::ffloat(float v, const PureString& conversionText) : value(v), conversion{} {
+  setConversion(conversionText.data, conversionText.length);
 }
 
 void ffloat::print(OutputStream& out) const {
@@ -294,7 +294,7 @@ void ffloat::print(OutputStream& out) const {
   }
   // The conversion is one we checked (or the default), never text as given.
   const char* format =
-      isValidSpecification(conversion + 1, static_cast<std::int32_t>(strnlen(conversion + 1, 11)))
+      isValidConversion(conversion + 1, static_cast<std::int32_t>(strnlen(conversion + 1, 11)))
           ? conversion
           : kDefaultConversion;
   char text[128];

@@ -122,31 +122,31 @@ struct fu64 {
 };
 
 // A float and the C-library conversion that prints it: "%", at most ten
-// characters of specification, a 0 byte. Specifications come from localised
+// characters of the conversion text, a 0 byte. Conversion texts come from localised
 // format texts too, so only a well-formed single float conversion (flags,
 // up to two width digits, up to two precision digits, one of f F e E g G a A)
 // is kept; anything else prints with the default "%f".
 struct ffloat {
-  static constexpr std::int32_t kMaxSpecification = 10;
+  static constexpr std::int32_t kMaxConversion = 10;
 
   float value;
   char conversion[12];
 
   explicit ffloat(float v);
-  // The specification without its "%", up to its 0 byte (".3f", "05.2f").
-  ffloat(float v, const char* specification);
-  // The specification as a view of its characters.
-  ffloat(float v, const PureString& specification);
+  // The conversion text without its "%", up to its 0 byte (".3f", "05.2f").
+  ffloat(float v, const char* conversionText);
+  // The conversion text as a view of its characters.
+  ffloat(float v, const PureString& conversionText);
 
-  // True when the specification would be kept.
-  static bool isValidSpecification(const char* specification, std::int32_t length);
+  // True when the conversion text would be kept.
+  static bool isValidConversion(const char* conversionText, std::int32_t length);
 
   void print(OutputStream& out) const;
   void printUcs2(OutputStream& out) const;
   void printUcs2(BufferedOutputStream& out) const;
 
  private:
-  void setSpecification(const char* specification, std::int32_t length);
+  void setConversion(const char* conversionText, std::int32_t length);
 };
 
 struct fchar {

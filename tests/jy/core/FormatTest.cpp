@@ -247,14 +247,14 @@ TEST(Format, MalformedFloatConversionsFallBackToTheDefault) {
   };
   for (const auto& spec : rejected) {
     SCOPED_TRACE(spec);
-    EXPECT_FALSE(Jy::ffloat::isValidSpecification(spec.data(), static_cast<std::int32_t>(spec.size())));
+    EXPECT_FALSE(Jy::ffloat::isValidConversion(spec.data(), static_cast<std::int32_t>(spec.size())));
     EXPECT_EQ(text(Jy::ffloat(2.0f, spec.c_str())), "2.000000");
     EXPECT_EQ(text(Jy::ffloat(2.0f, view(spec))), "2.000000");
   }
   EXPECT_EQ(text(Jy::ffloat(2.0f, static_cast<const char*>(nullptr))), "2.000000");
   EXPECT_EQ(text(Jy::ffloat(2.0f, PureString())), "2.000000");
   for (const char* accepted : {".3f", "05.2f", "-+ #0.12G", "a", "99.99e"}) {
-    EXPECT_TRUE(Jy::ffloat::isValidSpecification(accepted, static_cast<std::int32_t>(std::strlen(accepted))))
+    EXPECT_TRUE(Jy::ffloat::isValidConversion(accepted, static_cast<std::int32_t>(std::strlen(accepted))))
         << accepted;
   }
   // The widest conversion still stays within the 128-byte text.
