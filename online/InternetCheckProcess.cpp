@@ -39,6 +39,14 @@ cLOMInternetCheckProcess::~cLOMInternetCheckProcess() {
   if (mProbe) mProbe->Abort();
 }
 
+void cLOMInternetCheckProcess::OnFinished() {
+  if (mProbe) mProbe->Abort();
+  mProbe.Set(nullptr);
+  if (sInstance == this) sInstance = nullptr;
+  // The process manager holds the process while it calls this.
+  mSelf.Set(nullptr);
+}
+
 void cLOMInternetCheckProcess::SetProbeFactory(cInternetProbeFactory* factory) {
   mFactory = factory;
   if (mProbe) mProbe->Abort();

@@ -37,7 +37,8 @@ class cLOMInternetCheckProcess : public PlatformLib::Process,
   static constexpr const char* kProcessName = "cLOMInternetCheckProcess";
   static constexpr float kPauseSeconds = 5.0f;
 
-  // Registers with the process manager and keeps itself alive for the run.
+  // Registers with the process manager and keeps itself alive until it is
+  // cancelled or shut down.
   cLOMInternetCheckProcess();
 
   bool IsInternetAvailable() const { return mInternetAvailable; }
@@ -53,6 +54,9 @@ class cLOMInternetCheckProcess : public PlatformLib::Process,
  protected:
   ~cLOMInternetCheckProcess() override;
   bool OnWork(double dt) override;
+  // Ended by a cancel or a shutdown: lets go of itself, and the next Get
+  // makes a new check.
+  void OnFinished() override;
 
  private:
   PlatformLib::PPtr<cLOMInternetCheckProcess> mSelf;
