@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "app/online/ZaruvidPresenceHandler.h"
+#include "online/ZaruvidPresenceHandler.h"
 #include "jy/core/IString.h"
 #include "jy/core/String.h"
 #include "platformlib/core/PPtr.h"
