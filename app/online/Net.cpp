@@ -2,14 +2,12 @@
 
 #include <string>
 
+#include "app/online/AccountLog.h"
 #include "host/services/PlatformServices.h"
-#include "jy/core/Log.h"
 
 Net net;
 
 namespace {
-
-Jy::Log log_net(Jy::log_jy, Jy::PureString("net", 3), Jy::logNotice);
 
 // The internet-check process's flag.
 // Awaits cLOMInternetCheckProcess (online services): no connection until then.
@@ -41,11 +39,13 @@ void Net::Init() {
       if (!configured.empty() && configured.size() <= 256) {
         mSignInCredential.set(configured.data(), static_cast<std::int32_t>(configured.size()));
       } else {
-        JY_LOG(log_net, Jy::logWarning, "The configured sign-in credential is unusable; the default is used");
+        JY_LOG(log_account, Jy::logWarning,
+               "The configured sign-in credential is unusable; the default is used");
       }
       break;
     case Host::StoredText::unreadable:
-      JY_LOG(log_net, Jy::logWarning, "The sign-in credential setting cannot be read; the default is used");
+      JY_LOG(log_account, Jy::logWarning,
+             "The sign-in credential setting cannot be read; the default is used");
       break;
     case Host::StoredText::absent:
       break;
