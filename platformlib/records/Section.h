@@ -135,6 +135,9 @@ class SectionRegistry {
  public:
   const SectionDesc* Get(const Jy::PureString& type) const;
   void Add(SectionDesc* desc);
+  // The registered descriptions in registration order.
+  std::int32_t GetCount() const { return mEntries.count; }
+  const SectionDesc* GetAt(std::int32_t index) const { return mEntries[index].desc; }
   void Shutdown_AtExit();
 
  private:
