@@ -213,6 +213,10 @@ class SectionClass : public Base {
     static bool built = false;
     if (!built) {
       Jy::MutexLock lock(Section::GetLock());
+      // The queued builders run first (this class's may be among them): a
+      // nested record's description built from Describe would otherwise run
+      // them half-way through this one and build this class twice.
+      Section::GetRegistry();
       if (!built) {
         desc = Base::GetDescStatic();
         desc.factory = &Create;

@@ -64,13 +64,27 @@ const Registered kRecords[] = {
     {"NewsFeedData", &DescOf<NewsFeedSection>, "Events"},
 };
 
+// Runs before anything else in this program uses the registry: the first
+// use of a record that nests another builds each description once.
+TEST(GameServerRecords, FirstUseBuildsEachDescriptionOnce) {
+  ScoreboardResultListSection list;
+  EXPECT_EQ(list.GetDesc()->properties.count, 1);
+  EXPECT_EQ(list.GetDataSize(), 5u);
+  const SectionRegistry& registry = Section::GetRegistry();
+  int listed = 0;
+  for (std::int32_t i = 0; i < registry.GetCount(); ++i) {
+    if (registry.GetAt(i)->name == "ScoreboardResultList") ++listed;
+  }
+  EXPECT_EQ(listed, 1);
+}
+
 TEST(GameServerRecords, RegistryListsEveryRecordByName) {
   ASSERT_TRUE(GameServerRecordsRegistered());
   const SectionRegistry& registry = Section::GetRegistry();
   std::vector<std::string> listed;
   for (std::int32_t i = 0; i < registry.GetCount(); ++i) listed.push_back(Text(registry.GetAt(i)->name));
 
-  // All 25, in registration order, each once.
+  // All 25 in registration order, each once.
   std::vector<std::string> ours;
   for (const std::string& name : listed) {
     for (const Registered& r : kRecords) {
