@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "jy/core/Config.h"
 #include "jy/core/Fatal.h"
@@ -213,17 +214,12 @@ class PostEffect_Glow::Filter {
   // as the texture has it.
   void setTexture(const char* name, unsigned texture, bool linear = false) {
     for (Input& input : inputs_) {
-      if (input.name == nullptr || input.name == name) {
+      if (input.name == nullptr || std::strcmp(input.name, name) == 0) {
         input = Input{name, texture, linear};
         return;
       }
     }
     JY_FATAL("too many filter inputs");
-  }
-  void setLinear(const char* name) {
-    for (Input& input : inputs_) {
-      if (input.name == name) input.linear = true;
-    }
   }
 
   // Draws the whole current target.
@@ -532,8 +528,13 @@ void PostEffect_Glow::apply(Graphics& graphics, unsigned sourceTexture, unsigned
     case Type_DepthGlow3: {
       Filter& f = *filters_[4];
       f.setVec4("parameters0", s.glowAmount, s.originalAmount, inverseGamma, s.saturation);
+      // Without a camera's depth range there is no depth to compare.
       const float span = near_ - far_;
-      f.setVec4("parameters1", far_ / span, near_ / span, s.zThreshold, 0.0f);
+      if (span != 0.0f) {
+        f.setVec4("parameters1", far_ / span, near_ / span, s.zThreshold, 0.0f);
+      } else {
+        f.setVec4("parameters1", 1.0f, 0.0f, s.zThreshold, 0.0f);
+      }
       f.setVec4("parameters2", s.contrast * s.tintRed, s.contrast * s.tintGreen, s.contrast * s.tintBlue,
                 s.brightness);
       f.setVec4("parameters3", 1.0f / static_cast<float>(std::max(width, 1)), 0.0f, 0.0f,
