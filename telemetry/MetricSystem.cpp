@@ -272,6 +272,7 @@ void cMetricEventListener::FormatStringParam(std::int8_t format, const Jy::PureS
 MetricSystem::~MetricSystem() { Clear(); }
 
 bool MetricSystem::Init() {
+  InstallDefaultAnalyticsSink();
   Jy::Config config;
   Jy::TextFileMessages messages;
   if (!config.eloadFromFile(kConfigPath, messages)) {

@@ -108,3 +108,13 @@ TEST(AnalyticsLogFile, APathThatCannotBeOpenedDropsEvents) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AnalyticsLogFile, TheDefaultLogLeavesAnInstalledSinkInPlace) {
+  AnalyticsRecorder recorder;
+  EXPECT_EQ(InstallDefaultAnalyticsSink(), &recorder);
+  EXPECT_EQ(GetAnalyticsSink(), &recorder);
+}
+
+}  // namespace

@@ -329,11 +329,13 @@ TEST(MetricSystemInit, WithoutTheFileTheGameRunsWithoutListeners) {
   Jy::FileSystem* previous = Jy::fileSystem;
   Jy::fileSystem = &files;
   MetricSystem system;
+  AnalyticsRecorder recorder;
   EXPECT_FALSE(system.Init());
   Jy::fileSystem = previous;
   EXPECT_EQ(system.GetListenerCount(), 0);
+  // The installed sink stays.
+  EXPECT_EQ(GetAnalyticsSink(), &recorder);
   // Ad-hoc metric events have no effect of their own.
-  AnalyticsRecorder recorder;
   system.AddMetricEvent("Restart table");
   system.AddMetricEvent("Single Play", "Table", "Mars");
   EXPECT_TRUE(recorder.events.empty());

@@ -90,6 +90,8 @@ TEST(TelemetryStates, AccessorsMakeOneRegisteredObjectEach) {
   EXPECT_EQ(language->GetID(), 250);
   EXPECT_EQ(language->GetScope(), Jy::PureString("account"));
   EXPECT_EQ(language->GetCollectionIndex(), GameServerStateBase::kNoIndex);
+  EXPECT_EQ(language->GetExtra1(), 0);
+  EXPECT_EQ(language->GetExtra2(), 999999);
   EXPECT_EQ(language->GetType(), GameServerStateBase::kTypeText);
   EXPECT_EQ(GameServerStateBase::FindByName("Language"), language);
   EXPECT_EQ(GameServerStateBase::FindByID(250), language);
