@@ -273,6 +273,8 @@ MetricSystem::~MetricSystem() { Clear(); }
 
 bool MetricSystem::Init() {
   InstallDefaultAnalyticsSink();
+  // A second start-up replaces the listeners instead of doubling them.
+  Clear();
   Jy::Config config;
   Jy::TextFileMessages messages;
   if (!config.eloadFromFile(kConfigPath, messages)) {

@@ -317,6 +317,7 @@ TEST(MetricSystemInit, ReadsTheConfigurationFromTheGamePackageAndRaisesTheSessio
   MetricSystem system;
   AnalyticsRecorder recorder;
   EXPECT_TRUE(system.Init());
+  EXPECT_TRUE(system.Init());
   Jy::fileSystem = previous;
   EXPECT_EQ(system.GetListenerCount(), 1);
   system.SessionStart();
