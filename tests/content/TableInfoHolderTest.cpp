@@ -1,5 +1,7 @@
 #include "content/TableInfoHolder.h"
 
+#include "content/VODHandler.h"
+
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -121,6 +123,20 @@ TEST_F(TableList, ASkinWhoseBaseIsNotInstalledMakesAnEmptyBaseRecordThatTakesIts
   EXPECT_FALSE(base->hasTableInfo);
   EXPECT_EQ(base->state, cTableInfoBase::kStateInstalled);
   EXPECT_EQ(base->skins.count, 1);
+}
+
+TEST_F(TableList, ACatalogueChangeAfterInitIsAChangeOfTheList) {
+  publish({installed(1)});
+  const std::int32_t before = gTableInfoHolder.tablesChangedCount;
+  gVODHandler.changed.Trigger();  // not followed before Init
+  EXPECT_EQ(gTableInfoHolder.tablesChangedCount, before);
+  gTableInfoHolder.Init();
+  const std::int32_t afterInit = gTableInfoHolder.tablesChangedCount;
+  gVODHandler.changed.Trigger();
+  EXPECT_EQ(gTableInfoHolder.tablesChangedCount, afterInit + 1);
+  gTableInfoHolder.Destroy();
+  gVODHandler.changed.Trigger();
+  EXPECT_EQ(gTableInfoHolder.tablesChangedCount, 0);
 }
 
 TEST_F(TableList, TrailerAndComingSoonKey) {
