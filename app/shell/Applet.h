@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "app/online/ZaruvidPresenceHandler.h"
 #include "content/LOMGame.h"
+#include "online/ZaruvidPresenceHandler.h"
 #include "jy/core/IString.h"
 #include "jy/core/String.h"
 #include "platformlib/core/PPtr.h"
