@@ -1,10 +1,15 @@
 #include "app/shell/Trailer.h"
 
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "content/TableInfoHolder.h"
+#include "jy/core/EngineClock.h"
+#include "menu/GUIMsgBoxProcess.h"
+#include "platformlib/process/ProcessManager.h"
+#include "telemetry/AppEvents.h"
 #include "tests/app/support/FakePlatformServices.h"
 
 namespace {
@@ -29,7 +34,38 @@ class Trailer : public ::testing::Test {
     gActiveTableID = -1;
   }
 
+  // The message boxes that watchTrailer left with the process manager, taken
+  // out again.
+  static std::vector<std::string> takeBoxes() {
+    Jy::ScopedVirtualClock clock;
+    clock.advanceMilliseconds(16);
+    PlatformLib::gProcessManager.Update();
+    std::vector<std::string> texts;
+    for (std::int32_t i = 0; i < PlatformLib::gProcessManager.GetActiveCount(); ++i) {
+      auto* box = dynamic_cast<cGUIMsgBoxProcess*>(PlatformLib::gProcessManager.GetActive(i));
+      if (box == nullptr || box->GetState() >= PlatformLib::eProcessState::CancelPending) continue;
+      EXPECT_EQ(box->GetBox()->GetButtonCount(), 1);
+      EXPECT_EQ(str(box->GetBox()->GetButton(0).textKey), "MBOK");
+      std::string text;
+      for (std::int32_t k = 0; k < box->GetLiteralText().length; ++k) {
+        text += static_cast<char>(box->GetLiteralText().data[k]);
+      }
+      texts.push_back(text.empty() ? str(box->GetTextKey()) : text);
+      box->Cancel();
+    }
+    clock.advanceMilliseconds(16);
+    PlatformLib::gProcessManager.Update();
+    return texts;
+  }
+
   AppTest::FakePlatformServices services_;
+};
+
+struct TrailerEvents {
+  std::vector<std::int32_t> ids;
+  void onEvent(cEventHandle handle) {
+    ids.push_back(static_cast<cZaruvidWatchTrailerEvent*>(handle.object)->GetContextID());
+  }
 };
 
 TEST_F(Trailer, ATrailerIsPlayedOtherwiseTheComingSoonMessageIsShown) {
@@ -46,9 +82,21 @@ TEST_F(Trailer, ATrailerIsPlayedOtherwiseTheComingSoonMessageIsShown) {
       {6, 6, false, "COMING_SOON_MESSAGE"},
       {99, 99, false, "COMING_SOON_MESSAGE"},  // no record
   };
+  TrailerEvents events;
+  cEventClass::HandlerType listener(
+      cZaruvidWatchTrailerEvent::s_ClassRTI.mEvent,
+      Jy::Delegate<void(cEventHandle)>::create<TrailerEvents, &TrailerEvents::onEvent>(events));
   for (const Case& c : cases) {
     services_.opened.clear();
+    events.ids.clear();
     const sTrailerOutcome outcome = watchTrailer(c.asked);
+    EXPECT_EQ(events.ids, std::vector<std::int32_t>{c.table}) << c.asked;
+    const std::vector<std::string> boxes = takeBoxes();
+    if (c.played) {
+      EXPECT_TRUE(boxes.empty()) << c.asked;
+    } else {
+      EXPECT_EQ(boxes, std::vector<std::string>{c.message}) << c.asked;
+    }
     EXPECT_EQ(outcome.tableId, c.table) << c.asked;
     EXPECT_EQ(outcome.played, c.played) << c.asked;
     EXPECT_EQ(str(outcome.messageKey), c.message) << c.asked;
@@ -64,6 +112,7 @@ TEST_F(Trailer, APlayerThatRefusesShowsNoComingSoonText) {
   const sTrailerOutcome outcome = watchTrailer(4);
   EXPECT_FALSE(outcome.played);
   EXPECT_EQ(str(outcome.messageKey), "");
+  EXPECT_TRUE(takeBoxes().empty());
 }
 
 }  // namespace
