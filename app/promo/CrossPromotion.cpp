@@ -10,30 +10,30 @@
 #include "app/shell/StringTable.h"
 #include "jy/io/FileSystem.h"
 #include "jy/io/FileSystem_General.h"
+#include "online/OnlineConfig.h"
+#include "online/VELMORGameServer.h"
 #include "platformlib/system/System.h"
+#include "telemetry/AppEvents.h"
 
 namespace {
 
 // The server's choice of banner ("BannerID"); empty when it names none.
-// Awaits cQRTOnlineConfigBase::GetBannerID (online services).
-Jy::String serverBannerId() { return ""; }
+const Jy::String& serverBannerId() { return cQRTOnlineConfigBase::GetBannerID(); }
 
 // Whether the server lets banners show ("BannerEnabled").
-// Awaits cQRTOnlineConfigBase::IsBannerEnabled (online services).
-bool serverBannersEnabled() { return false; }
+bool serverBannersEnabled() { return cQRTOnlineConfigBase::IsBannerEnabled(); }
 
 // The game-server player, when the client is signed in.
-// Awaits cVELMORGameServer::IsSignedIn and GetUserID (online services).
-bool gameServerSignedIn(std::int64_t& userId) {
+bool gameServerSignedIn(std::uint64_t& userId) {
   userId = 0;
-  return false;
+  if (!gVELMORGameServer.IsSignedIn()) return false;
+  userId = gVELMORGameServer.GetUserID();
+  return true;
 }
 
-// Awaits cBannerShowedUpEvent and cBannerClickedEvent (telemetry).
-void raiseBannerShowedUp(const Jy::PureString& id) { (void)id; }
+void raiseBannerShowedUp(const Jy::PureString& id) { cBannerShowedUpEvent(id).Trigger(); }
 void raiseBannerClicked(const Jy::PureString& id, const Jy::PureString& storeUrl) {
-  (void)id;
-  (void)storeUrl;
+  cBannerClickedEvent(id, storeUrl).Trigger();
 }
 
 // An image name from the catalogue must stay inside the package or the game
@@ -149,9 +149,9 @@ void cGameCrossPromotion::OnActivated() { raiseBannerShowedUp(mID); }
 Jy::String cGameCrossPromotion::BuildPingAddress() const {
   char buffer[kMaxPingAddressLength];
   Jy::StaticString address(buffer, kMaxPingAddressLength);
-  std::int64_t userId = 0;
+  std::uint64_t userId = 0;
   if (gameServerSignedIn(userId)) {
-    const long long number = userId;
+    const unsigned long long number = userId;
     address.format(mPingURL, number, Jy::PureString("qrt"));
   } else {
     const unsigned long long number = PlatformLib::System::Get()->GetDeviceID();
@@ -254,7 +254,7 @@ bool cCrossPromotionManager::NextRandomBit() {
 }
 
 Jy::SharedPointer<cCrossPromotionBase> cCrossPromotionManager::FindActivePromotion() {
-  const Jy::String forced = serverBannerId();
+  const Jy::String& forced = serverBannerId();
   Jy::SharedPointer<cCrossPromotionBase> candidate;
   for (const Jy::SharedPointer<cCrossPromotionBase>& promotion : mPromotions) {
     if (!promotion->IsAvailable()) continue;

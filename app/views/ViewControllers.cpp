@@ -3,13 +3,13 @@
 #include <memory>
 
 #include "app/shell/StringTable.h"
+#include "gui/GUI.h"
 #include "jy/core/Base64.h"
 
 namespace {
 
 // The GUI's current orientation (0 and 2 landscape).
-// Awaits GUI::gGUI (GUI framework): until then the portrait the game starts in.
-std::int32_t guiOrientation() { return 1; }
+std::int32_t guiOrientation() { return GUI::gGUI.GetOrientation(); }
 
 // The longest prefix of at most `limit` bytes that ends on a character boundary.
 Jy::PureString cutUtf8(const Jy::PureString& text, std::int32_t limit) {

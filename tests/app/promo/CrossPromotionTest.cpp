@@ -8,7 +8,9 @@
 #include "app/shell/Applet.h"
 #include "app/shell/StringTable.h"
 #include "jy/io/FileSystem_General.h"
+#include "online/OnlineConfig.h"
 #include "platformlib/system/System.h"
+#include "telemetry/AppEvents.h"
 #include "tests/app/support/FakePlatformServices.h"
 #include "tests/app/support/MemoryFileSystem.h"
 
@@ -194,14 +196,84 @@ TEST_F(CrossPromotionTest, ChoiceAmongAvailableBannersByRandomBits) {
 }
 
 TEST_F(CrossPromotionTest, AGameBannerNeedsItsImageAndTheServersConsent) {
+  cQRTOnlineConfigBase::ResetToDefaults();
   cGameCrossPromotion banner;
-  EXPECT_FALSE(banner.IsAvailable());
-  banner.mTexture = "space.png";
-  files.files["VODData.pxp|space.png"] = "image";
-  banner.PostSerialize(&files);
-  ASSERT_TRUE(banner.HasTexture());
-  // "BannerEnabled" is off until the server turns banners on.
-  EXPECT_FALSE(banner.IsAvailable());
+  struct Case {
+    bool image;
+    bool enabled;
+    bool available;
+  };
+  for (const Case& c : {Case{false, false, false}, Case{false, true, false}, Case{true, false, false},
+                        Case{true, true, true}}) {
+    banner.mTexture = c.image ? "space.png" : "missing.png";
+    files.files["VODData.pxp|space.png"] = "image";
+    banner.PostSerialize(&files);
+    cQRTOnlineConfigBase::SetBannerEnabled(c.enabled);
+    EXPECT_EQ(banner.IsAvailable(), c.available) << c.image << c.enabled;
+  }
+  cQRTOnlineConfigBase::ResetToDefaults();
+}
+
+TEST_F(CrossPromotionTest, TheServersBannerWinsWhenAvailable) {
+  loadScripted(3);
+  struct Case {
+    const char* forced;
+    std::vector<bool> available;
+    int expected;
+    int drawn;
+  };
+  const Case cases[] = {
+      {"p2", {true, true, true}, 2, 1},  // bits are drawn only until the named one comes
+      {"p0", {true, true, true}, 0, 0},
+      {"p1", {true, false, true}, 2, 1},  // named but unavailable: ignored
+      {"nobody", {true, true, false}, 1, 1},
+      {"", {true, true, false}, 1, 1},
+  };
+  for (const Case& c : cases) {
+    cQRTOnlineConfigBase::SetBannerID(c.forced);
+    for (std::size_t i = 0; i < c.available.size(); ++i)
+      scripted(static_cast<std::int32_t>(i)).available = c.available[i];
+    bits = {true, true};
+    bitsDrawn = 0;
+    const Jy::SharedPointer<cCrossPromotionBase> chosen = manager.FindActivePromotion();
+    ASSERT_TRUE(chosen) << c.forced;
+    EXPECT_EQ(chosen.get(), manager.GetPromotion(c.expected).get()) << c.forced;
+    EXPECT_EQ(bitsDrawn, c.drawn) << c.forced;
+  }
+  cQRTOnlineConfigBase::ResetToDefaults();
+}
+
+// Records the banner events raised while it lives.
+class BannerEvents {
+ public:
+  BannerEvents()
+      : shown_(cBannerShowedUpEvent::s_ClassRTI.mEvent,
+               Jy::Delegate<void(cEventHandle)>::create<BannerEvents, &BannerEvents::OnShown>(*this)),
+        clicked_(cBannerClickedEvent::s_ClassRTI.mEvent,
+                 Jy::Delegate<void(cEventHandle)>::create<BannerEvents, &BannerEvents::OnClicked>(*this)) {}
+  std::vector<std::string> events;
+
+ private:
+  void OnShown(cEventHandle handle) {
+    events.push_back("shown " + str(static_cast<cBannerShowedUpEvent*>(handle.object)->GetBannerID()));
+  }
+  void OnClicked(cEventHandle handle) {
+    auto* event = static_cast<cBannerClickedEvent*>(handle.object);
+    events.push_back("clicked " + str(event->GetBannerID()) + " " + str(event->GetURL()));
+  }
+  cEventClass::HandlerType shown_;
+  cEventClass::HandlerType clicked_;
+};
+
+TEST_F(CrossPromotionTest, ShowingAndClickingRaiseTheirEvents) {
+  BannerEvents events;
+  cGameCrossPromotion banner;
+  banner.mID = "space";
+  banner.mStoreURL = "https://store.example/space";
+  banner.OnActivated();
+  banner.OnClick();
+  EXPECT_EQ(events.events,
+            (std::vector<std::string>{"shown space", "clicked space https://store.example/space"}));
 }
 
 TEST_F(CrossPromotionTest, PingAddressCarriesTheDevicesNumber) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/shell/StringTable.h"
+#include "gui/GUI.h"
 #include "tests/app/support/FakePlatformServices.h"
 
 namespace {
@@ -14,7 +15,27 @@ std::string str(const Jy::PureString& text) {
   return std::string(text.data, static_cast<std::size_t>(text.length));
 }
 
-// A fresh default host with a screen the test chooses.
+// The GUI's host parameters, reduced to the orientation.
+class OrientationHolder final : public GUI::cGUIParamHolder {
+ public:
+  explicit OrientationHolder(std::int32_t orientation) : orientation_(orientation) {}
+  std::int32_t GetDisplayWidth() const override { return 640; }
+  std::int32_t GetDisplayHeight() const override { return 1136; }
+  std::int32_t GetOrientation() const override { return orientation_; }
+  const Jy::Ucs2& GetText(const Jy::PureString&) const override { return empty_; }
+  const Jy::Ucs2& GetEmptyText() const override { return empty_; }
+  Jy::String GetConfigPath() const override { return ""; }
+  Jy::String GetFontPath() const override { return ""; }
+  Jy::String GetGFxPath() const override { return ""; }
+  Jy::String GetInitCfgName() const override { return ""; }
+  Jy::String GetLanguage() const override { return "eng"; }
+
+ private:
+  std::int32_t orientation_;
+  Jy::Ucs2 empty_;
+};
+
+// A fresh default host with a screen the test chooses; the GUI in portrait.
 class ViewsTest : public ::testing::Test {
  protected:
   AppTest::FakePlatformServices services;
@@ -25,10 +46,17 @@ class ViewsTest : public ::testing::Test {
     services.metrics = Host::ScreenMetrics{320.0f, 568.0f, 2.0f, false};
     previous = installNativeViewHost(&host);
     resetPromotionPage();
+    setGuiOrientation(1);
   }
   void TearDown() override {
     resetPromotionPage();
     installNativeViewHost(previous);
+    GUI::gGUI.Destroy();
+  }
+  static void setGuiOrientation(std::int32_t orientation) {
+    GUI::gGUI.Initialize(new OrientationHolder(orientation));
+    GUI::gGUI.UpdateOrientation();
+    ASSERT_EQ(GUI::gGUI.GetOrientation(), orientation);
   }
 };
 
@@ -57,6 +85,16 @@ TEST_F(ViewsTest, AgreementPageLayoutFollowsTheOrientation) {
     eula.willRotateToInterfaceOrientation(c.orientation);
     EXPECT_EQ(eula.GetWebViewFrame(), c.frame) << c.orientation;
   }
+
+  // Built while the GUI is in landscape, the web view fills the landscape rectangle.
+  for (std::int32_t orientation : {0, 2}) {
+    setGuiOrientation(orientation);
+    EULAViewController landscape;
+    EXPECT_EQ(landscape.GetWebViewFrame(), (sViewRect{0, 64, 568, 256})) << orientation;
+    EXPECT_EQ(landscape.GetTitleBarFrame(), (sViewRect{0, 0, 568, 64})) << orientation;
+  }
+  setGuiOrientation(3);
+  EXPECT_EQ(EULAViewController().GetWebViewFrame(), (sViewRect{0, 64, 320, 504}));
 
   // A landscape screen gives the same rectangles.
   services.metrics = Host::ScreenMetrics{1024.0f, 768.0f, 1.0f, true};
