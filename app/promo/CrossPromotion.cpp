@@ -7,9 +7,13 @@
 #include "app/platform/PlatformHelpers.h"
 #include "app/shell/Applet.h"
 #include "app/shell/CommonHelpers.h"
+#include "app/shell/DisplayManager.h"
 #include "app/shell/StringTable.h"
 #include "jy/io/FileSystem.h"
 #include "jy/io/FileSystem_General.h"
+#include "jy/io/InputStream.h"
+#include "jy/render/BitmapRepository.h"
+#include "jy/render/RawTextureFile.h"
 #include "online/OnlineConfig.h"
 #include "online/VELMORGameServer.h"
 #include "platformlib/system/System.h"
@@ -98,28 +102,46 @@ bool cCrossPromotionBase::SetProperty(const Jy::PureString& name, const Jy::Pure
 }
 
 void cCrossPromotionBase::PostSerialize(Jy::FileSystem* fileSystem) {
-  mTextureLoaded = false;
+  mTextureRef = Jy::SharedPointer<Jy::PlaneTexture>();
   mTextureFile = "";
   if (mTexture.length == 0) return;
+  const std::int32_t registered = Jy::bitmapRepository.findTexture(mTexture);
+  if (registered >= 0) {
+    if (Jy::PlaneTexture* texture = Jy::bitmapRepository.texture(registered); texture != nullptr) {
+      mTextureRef = Jy::SharedPointer<Jy::PlaneTexture>(texture);
+      return;
+    }
+  }
   if (!isSafeImageName(mTexture)) {
     JY_LOG(log_account, Jy::logWarning, "Promotion %n: image name %n refused", mID, mTexture);
     return;
   }
-  // The texture registry and the GUI texture reference are not part of this
-  // build yet: the banner takes the image file it found and counts as
-  // loaded with it.
-  Jy::FileSystem& packages = fileSystem != nullptr ? *fileSystem : *Jy::fileSystem;
-  Jy::String candidate;
-  candidate.format("VODData.pxp|%n", mTexture);
-  if (packages.exists(candidate)) {
-    mTextureFile = candidate;
-    mTextureLoaded = true;
+  Jy::FileSystem* source = fileSystem != nullptr ? fileSystem : Jy::fileSystem;
+  Jy::String path;
+  path.format("VODData.pxp|%n", mTexture);
+  if (!source->exists(path)) {
+    source = Jy::fileSystem;
+    path.format("%n%n", gApplet.mGameDataPath, mTexture);
+    if (!source->exists(path)) return;
+  }
+  Jy::InputStream* stream = source->eopen(path);
+  if (stream == nullptr) return;
+  Jy::SharedPointer<Jy::PlaneTexture> texture(new Jy::PlaneTexture);
+  const bool read = Jy::RawTextureFile::read(*stream, *texture);
+  source->close(*stream);
+  if (!read) {
+    // The image comes from a download: a damaged one leaves the banner unavailable.
+    JY_LOG(log_account, Jy::logWarning, "Promotion %n: image %n is no texture", mID, path);
     return;
   }
-  candidate.format("%n%n", gApplet.mGameDataPath, mTexture);
-  if (Jy::fileSystem->exists(candidate)) {
-    mTextureFile = candidate;
-    mTextureLoaded = true;
+  // A name registered without its texture keeps its slot; this image then
+  // stays the banner's own.
+  if (registered < 0) Jy::bitmapRepository.add(mTexture, *texture);
+  mTextureRef = texture;
+  mTextureFile = path;
+  if (Jy::GraphicsContext* context = displayManager.mGraphicsContext.get(); context != nullptr) {
+    Jy::bitmapRepository.updateBitmapManagers();
+    mTextureRef->upload(*context, false);
   }
 }
 
@@ -142,7 +164,7 @@ bool cGameCrossPromotion::SetProperty(const Jy::PureString& name, const Jy::Pure
   return cCrossPromotionBase::SetProperty(name, value);
 }
 
-bool cGameCrossPromotion::IsAvailable() { return mTextureLoaded && serverBannersEnabled(); }
+bool cGameCrossPromotion::IsAvailable() { return HasTexture() && serverBannersEnabled(); }
 
 void cGameCrossPromotion::OnActivated() { raiseBannerShowedUp(mID); }
 

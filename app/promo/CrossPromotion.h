@@ -9,6 +9,7 @@
 #include "jy/core/SharedPointer.h"
 #include "jy/core/String.h"
 #include "jy/core/Ucs2.h"
+#include "jy/render/PlaneTexture.h"
 #include "platformlib/core/Singleton.h"
 
 namespace Jy {
@@ -45,9 +46,11 @@ class cCrossPromotionBase : public Jy::VSharedObject {
   // Sets the property of that name from a text value; false when the class
   // has no such property.
   virtual bool SetProperty(const Jy::PureString& name, const Jy::PureString& value);
-  // Finds the banner image: a registered one, else "VODData.pxp|<Texture>" in
-  // the file system (the engine's when null), else the game-data path
-  // followed by the name in the engine's file system.
+  // Takes the banner image: the registered texture of that name, else the
+  // texture file "VODData.pxp|<Texture>" in the file system (the engine's
+  // when null), else the game-data path followed by the name in the
+  // engine's file system, registered under the name. Uploaded at once when
+  // the display has a graphics context.
   virtual void PostSerialize(Jy::FileSystem* fileSystem);
 
   virtual bool IsAvailable() = 0;
@@ -57,12 +60,14 @@ class cCrossPromotionBase : public Jy::VSharedObject {
   // The caption: the string-table text of the key, the table's empty text
   // for an empty key.
   const Jy::Ucs2& GetText() const;
-  bool HasTexture() const { return mTextureLoaded; }
-  // Where the image was found; empty when it was not.
+  bool HasTexture() const { return static_cast<bool>(mTextureRef); }
+  Jy::PlaneTexture* GetTexture() const { return mTextureRef.get(); }
+  // The file the image was read from; empty when it came from the registry
+  // or was not found.
   const Jy::String& GetTextureFile() const { return mTextureFile; }
 
  protected:
-  bool mTextureLoaded = false;
+  Jy::SharedPointer<Jy::PlaneTexture> mTextureRef;
   Jy::String mTextureFile{""};
 };
 

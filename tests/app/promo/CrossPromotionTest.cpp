@@ -8,6 +8,7 @@
 #include "app/shell/Applet.h"
 #include "app/shell/StringTable.h"
 #include "jy/io/FileSystem_General.h"
+#include "jy/render/BitmapRepository.h"
 #include "online/OnlineConfig.h"
 #include "platformlib/system/System.h"
 #include "telemetry/AppEvents.h"
@@ -15,6 +16,10 @@
 #include "tests/app/support/MemoryFileSystem.h"
 
 namespace {
+
+// A 1 x 1 RGBA texture file.
+const std::string kImage =
+    std::string("JYRT\x01\x01\x01\x00\x01\x00\x00\x00", 12) + std::string("\xFF\x00\x00\xFF", 4);
 
 std::string str(const Jy::PureString& text) {
   return std::string(text.data, static_cast<std::size_t>(text.length));
@@ -58,6 +63,8 @@ class CrossPromotionTest : public ::testing::Test {
   void TearDown() override {
     manager.Clear();
     manager.SetRandomBit(nullptr);
+    // Textures the banners registered go with them.
+    Jy::bitmapRepository.cleanup();
     Jy::fileSystem = previousFileSystem;
     gApplet.mGameDataPath = "";
   }
@@ -92,8 +99,8 @@ TEST_F(CrossPromotionTest, LoadsBannersOfBothListsWithTheirProperties) {
       "  Promotions = [ { ID = \"old\" Texture = \"old.png\" } ]\n"
       "  Ignored = [ { Class = cGameCrossPromotion ID = \"ignored\" } ]\n"
       "}\n";
-  files.files["VODData.pxp|space.png"] = "image";
-  files.files["typed.png"] = "image";
+  files.files["VODData.pxp|space.png"] = kImage;
+  files.files["typed.png"] = kImage;
   manager.LoadFrom("promo.cfg", &files);
   ASSERT_EQ(manager.GetCount(), 3);
   auto* space = static_cast<cGameCrossPromotion*>(manager.GetPromotion(0).get());
@@ -150,14 +157,42 @@ TEST_F(CrossPromotionTest, UnsafeImageNamesAreNeverLookedUp) {
       "Manager = { Promotions = [ { ID = a Texture = \"../secret.png\" } { ID = b Texture = \"/etc/passwd\" "
       "}\n"
       "  { ID = c Texture = \"other.jyp|x.png\" } { ID = d Texture = \"dir/ok.png\" } ] }\n";
-  files.files["VODData.pxp|../secret.png"] = "x";
-  files.files["VODData.pxp|/etc/passwd"] = "x";
-  files.files["VODData.pxp|other.jyp|x.png"] = "x";
-  files.files["VODData.pxp|dir/ok.png"] = "x";
+  files.files["VODData.pxp|../secret.png"] = kImage;
+  files.files["VODData.pxp|/etc/passwd"] = kImage;
+  files.files["VODData.pxp|other.jyp|x.png"] = kImage;
+  files.files["VODData.pxp|dir/ok.png"] = kImage;
   manager.LoadFrom("promo.cfg", &files);
   ASSERT_EQ(manager.GetCount(), 4);
   for (int i = 0; i < 3; ++i) EXPECT_FALSE(manager.GetPromotion(i)->HasTexture()) << i;
   EXPECT_TRUE(manager.GetPromotion(3)->HasTexture());
+}
+
+TEST_F(CrossPromotionTest, ImagesComeFromTheRegistryOrAreReadAndRegistered) {
+  // A texture registered already is taken as it is.
+  Jy::SharedPointer<Jy::PlaneTexture> ready(new Jy::PlaneTexture);
+  const std::uint8_t pixel[4] = {1, 2, 3, 4};
+  ASSERT_TRUE(ready->setPixels(1, 1, Jy::PlaneTexture::Format::rgba8, pixel));
+  Jy::bitmapRepository.add("ready.tex", *ready);
+  files.files["promo.cfg"] =
+      "Manager = { Promotions = [ { ID = a Texture = \"ready.tex\" } { ID = b Texture = \"new.tex\" }\n"
+      "  { ID = c Texture = \"broken.tex\" } { ID = d Texture = \"\" } ] }\n";
+  files.files["VODData.pxp|new.tex"] = kImage;
+  files.files["VODData.pxp|broken.tex"] = kImage.substr(0, 14);
+  manager.LoadFrom("promo.cfg", &files);
+  ASSERT_EQ(manager.GetCount(), 4);
+  EXPECT_EQ(manager.GetPromotion(0)->GetTexture(), ready.get());
+  EXPECT_EQ(str(manager.GetPromotion(0)->GetTextureFile()), "");
+  // Read from the package and registered under its name.
+  ASSERT_TRUE(manager.GetPromotion(1)->HasTexture());
+  EXPECT_EQ(manager.GetPromotion(1)->GetTexture()->width(), 1);
+  const std::int32_t index = Jy::bitmapRepository.findTexture("new.tex");
+  ASSERT_GE(index, 0);
+  EXPECT_EQ(Jy::bitmapRepository.texture(index), manager.GetPromotion(1)->GetTexture());
+  // A damaged image and no image leave their banners without one.
+  EXPECT_FALSE(manager.GetPromotion(2)->HasTexture());
+  EXPECT_EQ(Jy::bitmapRepository.findTexture("broken.tex"), -1);
+  EXPECT_FALSE(manager.GetPromotion(3)->HasTexture());
+  EXPECT_EQ(files.opened, 0);
 }
 
 TEST_F(CrossPromotionTest, ChoiceAmongAvailableBannersByRandomBits) {
@@ -206,7 +241,7 @@ TEST_F(CrossPromotionTest, AGameBannerNeedsItsImageAndTheServersConsent) {
   for (const Case& c : {Case{false, false, false}, Case{false, true, false}, Case{true, false, false},
                         Case{true, true, true}}) {
     banner.mTexture = c.image ? "space.png" : "missing.png";
-    files.files["VODData.pxp|space.png"] = "image";
+    files.files["VODData.pxp|space.png"] = kImage;
     banner.PostSerialize(&files);
     cQRTOnlineConfigBase::SetBannerEnabled(c.enabled);
     EXPECT_EQ(banner.IsAvailable(), c.available) << c.image << c.enabled;
