@@ -110,7 +110,7 @@ void BM_MeshSegmentHit(benchmark::State& state) {
   Jy::Fp::GeneralMesh* mesh = gridMesh();
   Jy::Fp::Transformable node;
   node.localMatrix.m[12] = 1.0f;
-  const Jy::Fp::MeshSurface* hit = nullptr;
+  const Jy::Fp::RenderableSurface* hit = nullptr;
   float x = 0.0f;
   for (auto _ : state) {
     x = x > 30.0f ? 0.5f : x + 0.37f;

@@ -31,7 +31,7 @@ Jy::Material materials[3];
 void exercise(const Jy::Fp::GeneralMesh& mesh, Jy::ModelMeta& meta) {
   Jy::Fp::Transformable node;
   node.localMatrix.m[13] = 0.5f;
-  const Jy::Fp::MeshSurface* hit = nullptr;
+  const Jy::Fp::RenderableSurface* hit = nullptr;
   const float t = mesh.intersectSegmentMin(node, {0.1f, -2.0f, 0.3f}, {0.05f, 4.0f, -0.2f}, hit);
   if (!(t <= 2.0f) && t == t) __builtin_trap();
   Jy::Fp::PerspectiveCamera camera;

@@ -2,7 +2,7 @@
 
 #include "app/shell/DisplayManager.h"
 
-void cGUIStarterObject::addTo(Jy::LoadRepository&) {}
+std::int32_t cGUIStarterObject::addTo(Jy::LoadRepository&) { return 0; }
 void cGUIStarterObject::initialize(Jy::UploadRepository&) {}
 
 void cGUIStarterObject::postInitialize() {

@@ -14,7 +14,7 @@ class cGUIStarterObject : public GameFlowObject {
 
   cGUIStarterObject() = default;
 
-  void addTo(Jy::LoadRepository& repository) override;
+  std::int32_t addTo(Jy::LoadRepository& repository) override;
   void initialize(Jy::UploadRepository& repository) override;
   void postInitialize() override;
   void destroy() override;

@@ -6,13 +6,6 @@
 
 GameFlow gameFlow;
 
-namespace {
-
-// What the switch's process() answers.
-enum SwitchState { kIdle = 0, kChanging = 1, kCompleted = 2, kFailed = 3, kStopped = 4 };
-
-}  // namespace
-
 void clearMainFrameBufferToWhite() {
   displayManager.setMainFrameBuffer();
   if (displayManager.mGraphics != nullptr) displayManager.mGraphics->clear(0xFFFFFFFFu);
@@ -23,6 +16,12 @@ GameFlow::GameFlow() { mFlowManager.uploadBudget = kUploadBudget; }
 
 GameFlow::~GameFlow() {
   if (displayManager.mResolutionListener == this) displayManager.mResolutionListener = nullptr;
+  // The switch stops a change under way itself; the current state is ours.
+  if (Jy::FlowObject* object = mFlowManager.releaseCurrent()) {
+    object->removeFrom();
+    object->destroy();
+    delete object;
+  }
 }
 
 void GameFlow::initialize() {
@@ -47,19 +46,21 @@ void GameFlow::quit() {
   mFlowManager.stopChange();
 }
 
-bool GameFlow::isChanging() const { return mFlowManager.isChanging(); }
+bool GameFlow::isChanging() { return mFlowManager.isChanging(); }
 
-GameFlowObject* GameFlow::current() const { return static_cast<GameFlowObject*>(mFlowManager.current()); }
+GameFlowObject* GameFlow::current() const {
+  return static_cast<GameFlowObject*>(mFlowManager.currentObject());
+}
 
 void GameFlow::process(float dt) {
   switch (mFlowManager.process()) {
-    case kCompleted:
+    case Jy::FlowManager::statusChanged:
       // The old state's files and graphics are of no more use.
       if (Jy::fileSystem != nullptr) Jy::fileSystem->closeCached();
       if (displayManager.mGraphicsContext != nullptr)
         displayManager.mGraphicsContext->resourceManager().cleanup();
       break;
-    case kFailed:
+    case Jy::FlowManager::statusFailed:
       JY_LOG(log_app, Jy::logError, "A game-state change failed to load");
       JY_FATAL("a game-state change failed to load");
     default:

@@ -33,7 +33,7 @@ class GameFlow final : public DisplayManager::ResolutionListener {
   // destroyed by the switch; the current one stays).
   void quit();
   bool isQuitting() const { return mQuit; }
-  bool isChanging() const;
+  bool isChanging();
 
   // Steps the switch, then the current object. A change that completes
   // releases cached files and unused graphics resources once; a change that

@@ -9,7 +9,7 @@ cApplet::cApplet() {
   mFallbackLanguage.set(Jy::PureString("eng"));
 }
 
-cApplet::~cApplet() = default;
+cApplet::~cApplet() { delete mGame; }
 
 void cApplet::Init() {
   mMainMenuReached = false;
@@ -20,6 +20,9 @@ void cApplet::Init() {
   mProfileSavesRunning = 0;
   mPresenceHandler = cZaruvidPresenceHandler::Create();
   mLimitedDevice = GetTotalMemory() < kLimitedMemoryMegabytes;
+  delete mGame;
+  mGame = cLOMGame::Create();
+  mGame->Init();
 }
 
 void cApplet::SetPresence(const Jy::PureString& key) {

@@ -2,15 +2,16 @@
 
 #include <cstdint>
 
-#include "app/online/ZaruvidPresenceHandler.h"
+#include "content/LOMGame.h"
+#include "online/ZaruvidPresenceHandler.h"
 #include "jy/core/IString.h"
 #include "jy/core/String.h"
 #include "platformlib/core/PPtr.h"
 
 // What the whole application needs to know about itself: the language codes,
 // the game-data path, a few device facts and application-wide flags and
-// counters, the device identifier and the presence handler. One global, gApplet, initialised once
-// at engine start-up. Main thread only.
+// counters, the device identifier, the presence handler and the game object. One global, gApplet, initialised
+// once at engine start-up. Main thread only.
 class cApplet {
  public:
   // Below this many megabytes of memory a device counts as limited.
@@ -41,6 +42,8 @@ class cApplet {
   Jy::EmbeddedString<16> mFallbackLanguage;
   std::int32_t mCursorCount = 0;
   Jy::IString mDeviceIdentifier;
+  // Made by Init, kept for the whole run.
+  cLOMGame* mGame = nullptr;
 
   cApplet();
   ~cApplet();
@@ -48,8 +51,11 @@ class cApplet {
   cApplet& operator=(const cApplet&) = delete;
 
   // Language and fallback "eng", the device identifier, the counters, a new
-  // presence handler, and whether the device is limited.
+  // presence handler, whether the device is limited, and a new initialised
+  // game object (replacing one made before).
   void Init();
+
+  cLOMGame* GetGame() const { return mGame; }
 
   // Hands the player's presence key to the presence handler, if there is one.
   void SetPresence(const Jy::PureString& key);

@@ -20,7 +20,7 @@ InitAppObject::~InitAppObject() {
   }
 }
 
-void InitAppObject::addTo(Jy::LoadRepository&) {}
+std::int32_t InitAppObject::addTo(Jy::LoadRepository&) { return 0; }
 void InitAppObject::initialize(Jy::UploadRepository&) {}
 void InitAppObject::postInitialize() {}
 

@@ -41,7 +41,7 @@ class InitAppObject : public GameFlowObject {
   InitAppObject();
   ~InitAppObject() override;
 
-  void addTo(Jy::LoadRepository& repository) override;
+  std::int32_t addTo(Jy::LoadRepository& repository) override;
   void initialize(Jy::UploadRepository& repository) override;
   void postInitialize() override;
   // Gives the file system back the engine's null error handler.

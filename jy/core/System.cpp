@@ -12,6 +12,7 @@ namespace Jy {
 pthread_t mainThread{};
 System system;
 constinit SystemService fileSystemService;
+constinit SystemService graphicsService;
 constinit SystemHookList atStartHooks{SystemHookList::ConstantInit{}};
 constinit SystemHookList atExitHooks{SystemHookList::ConstantInit{}};
 
@@ -68,10 +69,12 @@ void System::initialize() {
   Log::update();
   TypeInfo::update();
   if (fileSystemService.start != nullptr) fileSystemService.start();
+  if (graphicsService.start != nullptr) graphicsService.start();
 }
 
 void System::shutdown() {
   if (fileSystemService.stop != nullptr) fileSystemService.stop();
+  if (graphicsService.stop != nullptr) graphicsService.stop();
   releaseBuffered(bostr);
   releaseBuffered(bestr);
   TypeInfo::unlink();

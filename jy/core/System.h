@@ -54,6 +54,10 @@ struct SystemService {
 // logs and the type registry are linked, stopped first at shut-down.
 extern constinit SystemService fileSystemService;
 
+// The material and texture registries (the render library): stopped right
+// after the file system, before the standard streams are released.
+extern constinit SystemService graphicsService;
+
 // First and last engine calls of the process: the process entry starts the
 // engine system before its main loop and shuts it down after.
 void initializeSystem(int argc, char** argv);

@@ -6,6 +6,12 @@
 
 #include "jy/core/Fatal.h"
 #include "jy/io/InputStream.h"
+#include "jy/scene/ForceLink.h"
+
+// Named by the link aggregators (ForceLink.h).
+namespace Jy::ForceLink {
+const std::uint8_t bezierSplines = 1;
+}  // namespace Jy::ForceLink
 
 namespace Jy {
 

@@ -5,6 +5,13 @@
 
 #include "jy/core/Fatal.h"
 #include "jy/io/InputStream.h"
+#include "jy/scene/ForceLink.h"
+#include "jy/scene/Scene.h"
+
+// Named by the link aggregators (ForceLink.h).
+namespace Jy::ForceLink::Fp {
+const std::uint8_t cameras = 1;
+}  // namespace Jy::ForceLink::Fp
 
 namespace Jy::Fp {
 
@@ -49,12 +56,12 @@ int Camera::bound(const Matrix_float&, const BoundingSphere_float&) const {
 void Camera::setAspectRatio_keepHorizontal(float) { JY_FATAL("camera kind cannot change its aspect"); }
 void Camera::setAspectRatio_keepVertical(float) { JY_FATAL("camera kind cannot change its aspect"); }
 
-void Camera::copyNodeTo_(Camera& target) const {
-  target.name = name;
-  target.localMatrix = localMatrix;
-  target.visible = visible;
-  target.renderEnabled = renderEnabled;
-  target.setDirty(dirtyAll);
+void Camera::addTo(Scene& scene) { scene.add(*this); }
+
+void Camera::removeFrom(Scene& scene) { scene.remove(*this); }
+
+Space* Camera::clone(std::uint32_t, const ModelMeta&, ModelMeta&) const {
+  JY_FATAL("this camera kind cannot be copied");
 }
 
 // ---------------------------------------------------------------- OrthoCamera
@@ -65,9 +72,9 @@ void OrthoCamera::load_(InputStream& stream) {
   orthoFrustum.set(v[0], v[1], v[2], v[3], v[4], v[5]);
 }
 
-OrthoCamera* OrthoCamera::clone() const {
+OrthoCamera* OrthoCamera::clone(std::uint32_t flags) const {
   auto* copy = new OrthoCamera;
-  copyNodeTo_(*copy);
+  copyTransformTo_(*copy, flags);
   copy->orthoFrustum = orthoFrustum;
   return copy;
 }
@@ -90,9 +97,9 @@ void PerspectiveCamera::load_(InputStream& stream) {
   perspectiveFrustum.set(v[0], v[1], v[2], v[3]);
 }
 
-PerspectiveCamera* PerspectiveCamera::clone() const {
+PerspectiveCamera* PerspectiveCamera::clone(std::uint32_t flags) const {
   auto* copy = new PerspectiveCamera;
-  copyNodeTo_(*copy);
+  copyTransformTo_(*copy, flags);
   copy->perspectiveFrustum.setPerspective(perspectiveFrustum);
   return copy;
 }

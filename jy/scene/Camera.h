@@ -47,9 +47,13 @@ class Camera : public TypeInfoableDerived<0x1200, Transformable, Camera> {
   // The inverse of the world matrix, recomputed when stale.
   const Matrix_float& viewMatrix() const;
 
- protected:
-  // Copies the node part (name, local matrix, visibility) into a new camera.
-  void copyNodeTo_(Camera& target) const;
+  // Cameras join and leave the scene's camera list.
+  void addTo(Scene& scene) override;
+  void removeFrom(Scene& scene) override;
+  using Transformable::addTo;
+
+  // Only the orthographic and perspective kinds can be copied.
+  Space* clone(std::uint32_t flags, const ModelMeta& source, ModelMeta& target) const override;
 
  private:
   mutable Matrix_float m_viewMatrix = Matrix_float::identity;
@@ -58,7 +62,7 @@ class Camera : public TypeInfoableDerived<0x1200, Transformable, Camera> {
 class OrthoCamera;
 class PerspectiveCamera;
 
-class OrthoCamera : public TypeInfoableDerived<0x1201, Camera, OrthoCamera> {
+class OrthoCamera : public TypeInfoableDerived<0x1201, Camera, OrthoCamera, Node_creator<OrthoCamera>> {
  public:
   static constexpr const char* typeInfoName = "Fp::OrthoCamera";
 
@@ -72,8 +76,13 @@ class OrthoCamera : public TypeInfoableDerived<0x1201, Camera, OrthoCamera> {
 
   // Reads the camera's own fields: left, right, bottom, top, near, far.
   void load_(InputStream& stream);
-  // A new camera with the node part and the frustum copied.
-  OrthoCamera* clone() const;
+  bool loadOwn_(InputStream& stream, ModelMeta&) {
+    load_(stream);
+    return true;
+  }
+  // A new camera with the node part (as the flags say) and the frustum.
+  OrthoCamera* clone(std::uint32_t flags = cloneShareName) const;
+  Space* clone(std::uint32_t flags, const ModelMeta&, ModelMeta&) const override { return clone(flags); }
 
   void setAspectRatio_keepHorizontal(float aspect) override;
   void setAspectRatio_keepVertical(float aspect) override;
@@ -81,7 +90,8 @@ class OrthoCamera : public TypeInfoableDerived<0x1201, Camera, OrthoCamera> {
 
 class ObliquePerspectiveCamera;
 
-class PerspectiveCamera : public TypeInfoableDerived<0x1202, Camera, PerspectiveCamera> {
+class PerspectiveCamera
+    : public TypeInfoableDerived<0x1202, Camera, PerspectiveCamera, Node_creator<PerspectiveCamera>> {
  public:
   static constexpr const char* typeInfoName = "Fp::PerspectiveCamera";
   // Float slot of the horizontal field of view.
@@ -98,7 +108,12 @@ class PerspectiveCamera : public TypeInfoableDerived<0x1202, Camera, Perspective
 
   // Reads horizontal field of view, aspect, near, far.
   void load_(InputStream& stream);
-  PerspectiveCamera* clone() const;
+  bool loadOwn_(InputStream& stream, ModelMeta&) {
+    load_(stream);
+    return true;
+  }
+  PerspectiveCamera* clone(std::uint32_t flags = cloneShareName) const;
+  Space* clone(std::uint32_t flags, const ModelMeta&, ModelMeta&) const override { return clone(flags); }
 
   int bound(const Point3_float& world) const override;
   int bound(const BoundingSphere_float& world) const override;

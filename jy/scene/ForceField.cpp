@@ -4,6 +4,12 @@
 
 #include "jy/core/Fatal.h"
 #include "jy/io/InputStream.h"
+#include "jy/scene/ForceLink.h"
+
+// Named by the link aggregators (ForceLink.h).
+namespace Jy::ForceLink::Fp {
+const std::uint8_t forceFields = 1;
+}  // namespace Jy::ForceLink::Fp
 
 namespace Jy::Fp {
 
@@ -17,14 +23,6 @@ namespace {
 
 }  // namespace
 
-void ForceField::copyNodeTo_(Transformable& target) const {
-  target.name = name;
-  target.localMatrix = localMatrix;
-  target.visible = visible;
-  target.renderEnabled = renderEnabled;
-  target.setDirty(dirtyAll);
-}
-
 // ---------------------------------------------------------------- constant
 
 void ForceField_Constant::load_(InputStream& stream) {
@@ -33,9 +31,9 @@ void ForceField_Constant::load_(InputStream& stream) {
   vector.z = stream.fread_float();
 }
 
-ForceField_Constant* ForceField_Constant::clone() const {
+ForceField_Constant* ForceField_Constant::clone(std::uint32_t flags) const {
   auto* copy = new ForceField_Constant;
-  copyNodeTo_(*copy);
+  copyTransformTo_(*copy, flags);
   copy->vector = vector;
   return copy;
 }

@@ -24,12 +24,10 @@ class ForceField : public TypeInfoableDerived<0xA000, Transformable, ForceField>
   virtual void affect(const Matrix_float& a, const Matrix_float& b, Particle& particle) const = 0;
   virtual void affect(const Matrix_float& a, const Matrix_float& b, Particle* particles,
                       std::int32_t count) const = 0;
-
- protected:
-  void copyNodeTo_(Transformable& target) const;
 };
 
-class ForceField_Constant : public TypeInfoableDerived<0xA001, ForceField, ForceField_Constant> {
+class ForceField_Constant
+    : public TypeInfoableDerived<0xA001, ForceField, ForceField_Constant, Node_creator<ForceField_Constant>> {
  public:
   static constexpr const char* typeInfoName = "Fp::ForceField_Constant";
 
@@ -38,7 +36,12 @@ class ForceField_Constant : public TypeInfoableDerived<0xA001, ForceField, Force
   ForceField_Constant() = default;
 
   void load_(InputStream& stream);
-  ForceField_Constant* clone() const;
+  bool loadOwn_(InputStream& stream, ModelMeta&) {
+    load_(stream);
+    return true;
+  }
+  ForceField_Constant* clone(std::uint32_t flags = cloneShareName) const;
+  Space* clone(std::uint32_t flags, const ModelMeta&, ModelMeta&) const override { return clone(flags); }
 
   void affect(Particle& particle) const override;
   void affect(Particle* particles, std::int32_t count) const override;
@@ -50,7 +53,8 @@ class ForceField_Constant : public TypeInfoableDerived<0xA001, ForceField, Force
 // Kept so that models holding one load; it has no force law, and running it
 // on an emitter is a fatal stop.
 class ForceField_PointQuadraticDecay
-    : public TypeInfoableDerived<0xA002, ForceField, ForceField_PointQuadraticDecay> {
+    : public TypeInfoableDerived<0xA002, ForceField, ForceField_PointQuadraticDecay,
+                                 Node_creator<ForceField_PointQuadraticDecay>> {
  public:
   static constexpr const char* typeInfoName = "Fp::ForceField_PointQuadraticDecay";
 
@@ -59,6 +63,10 @@ class ForceField_PointQuadraticDecay
   ForceField_PointQuadraticDecay() = default;
 
   void load_(InputStream& stream);
+  bool loadOwn_(InputStream& stream, ModelMeta&) {
+    load_(stream);
+    return true;
+  }
 
   void affect(Particle& particle) const override;
   void affect(Particle* particles, std::int32_t count) const override;
@@ -70,7 +78,8 @@ class ForceField_PointQuadraticDecay
 // Pulls towards the field's origin with s·exp(-k·r). A particle at the
 // centre (r < 1e-20) gets nothing; in the array forms it also ends the pass.
 class ForceField_PointExponentialDecay
-    : public TypeInfoableDerived<0xA003, ForceField, ForceField_PointExponentialDecay> {
+    : public TypeInfoableDerived<0xA003, ForceField, ForceField_PointExponentialDecay,
+                                 Node_creator<ForceField_PointExponentialDecay>> {
  public:
   static constexpr const char* typeInfoName = "Fp::ForceField_PointExponentialDecay";
 
@@ -80,6 +89,10 @@ class ForceField_PointExponentialDecay
   ForceField_PointExponentialDecay() = default;
 
   void load_(InputStream& stream);
+  bool loadOwn_(InputStream& stream, ModelMeta&) {
+    load_(stream);
+    return true;
+  }
 
   void affect(Particle& particle) const override;
   void affect(Particle* particles, std::int32_t count) const override;
@@ -93,7 +106,8 @@ class ForceField_PointExponentialDecay
 };
 
 // Common node base of particle-emitter and sprite nodes; no fields.
-class EffectElement : public TypeInfoableDerived<0x4000, Transformable, EffectElement> {
+class EffectElement
+    : public TypeInfoableDerived<0x4000, Transformable, EffectElement, Node_creator<EffectElement>> {
  public:
   static constexpr const char* typeInfoName = "Fp::EffectElement";
 

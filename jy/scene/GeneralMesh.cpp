@@ -7,9 +7,15 @@
 #include "jy/core/Fatal.h"
 #include "jy/io/InputStream.h"
 #include "jy/scene/Camera.h"
+#include "jy/scene/ForceLink.h"
 #include "jy/scene/MeshSurfaceModifier.h"
 #include "jy/scene/ModelMeta.h"
 #include "jy/scene/Space.h"
+
+// Named by the link aggregators (ForceLink.h).
+namespace Jy::ForceLink::Fp {
+const std::uint8_t generalMeshes = 1;
+}  // namespace Jy::ForceLink::Fp
 
 namespace Jy::Fp {
 
@@ -251,8 +257,17 @@ int GeneralMesh::bound(const Space& node, const Camera& camera) const {
   return camera.bound(node.worldMatrix(), boundingSphere);
 }
 
+void GeneralMesh::getBoundingSphere(const Space&, BoundingSphere_float&) const {
+  JY_FATAL("a general mesh has no placed bounding sphere");
+}
+
+int GeneralMesh::bound(const Frustum&, const Matrix_float&) const {
+  JY_FATAL("a general mesh is never culled for drawing");
+}
+
 float GeneralMesh::intersectSegmentMin(const Space& node, const Point3_float& start,
-                                       const Vector3_float& vector, const MeshSurface*& hitSurface) const {
+                                       const Vector3_float& vector,
+                                       const RenderableSurface*& hitSurface) const {
   Matrix_float inverse;
   node.worldMatrix().getInverse(inverse);
   const Point3_float p = inverse.transformPoint(start);

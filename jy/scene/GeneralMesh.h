@@ -15,6 +15,7 @@
 #include "jy/core/SharedPointer.h"
 #include "jy/core/Tuple.h"
 #include "jy/core/TypeInfo.h"
+#include "jy/scene/Renderable.h"
 
 namespace Jy {
 class InputStream;
@@ -42,35 +43,26 @@ class Mesh_creator {
   Mesh_creator& operator=(const Mesh_creator&) = default;
 };
 
-class MeshSurface {
+class MeshSurface : public RenderableSurface {
  public:
   MeshSurface() = default;
-  virtual ~MeshSurface() = default;
-  MeshSurface(const MeshSurface&) = delete;
-  MeshSurface& operator=(const MeshSurface&) = delete;
 };
 
-class Mesh : public VSharedObject, public TypeInfoableRoot<0xC000, Mesh, Mesh_creator> {
+// The base of every mesh kind: a renderable held in the model's mesh
+// collection and hung from mesh nodes.
+class Mesh : public Renderable, public TypeInfoableRoot<0xC000, Mesh, Mesh_creator> {
  public:
   static constexpr const char* typeInfoName = "Fp::Mesh";
 
   Mesh() = default;
-  Mesh(const Mesh&) = delete;
-  Mesh& operator=(const Mesh&) = delete;
 
-  virtual std::int32_t nSurfaces() const = 0;
-  virtual MeshSurface& surface(std::int32_t index) = 0;
-  virtual const MeshSurface& surface(std::int32_t index) const = 0;
-  virtual void removeSurface(std::int32_t index) = 0;
-  // The camera's test of the mesh's sphere under the node's world matrix.
-  virtual int bound(const Space& node, const Camera& camera) const = 0;
-  // The nearest hit of the segment (given in world space) on the mesh placed
-  // by the node; hitSurface is set only on a hit.
-  virtual float intersectSegmentMin(const Space& node, const Point3_float& start, const Vector3_float& vector,
-                                    const MeshSurface*& hitSurface) const = 0;
+  MeshSurface& surface(std::int32_t index) override = 0;
+  const MeshSurface& surface(std::int32_t index) const override = 0;
   virtual Mesh* clone(std::uint32_t flags, const ModelMeta& source, ModelMeta& target) const = 0;
   virtual void getBoundingSphere(BoundingSphere_float& sphere) const = 0;
+  using Renderable::getBoundingSphere;
   virtual void addTo(ModelMeta& meta) = 0;
+  using Renderable::addTo;
   virtual bool equals(const Mesh& other) const = 0;
   virtual void resolveReferences(ModelMeta&) {}
 
@@ -144,12 +136,17 @@ class GeneralMesh : public TypeInfoableDerived<0xC001, Mesh, GeneralMesh, Genera
   GeneralMeshSurface& surface(std::int32_t index) override;
   const GeneralMeshSurface& surface(std::int32_t index) const override;
   void removeSurface(std::int32_t index) override;
+  // The camera's test of the stored sphere under the node's world matrix.
   int bound(const Space& node, const Camera& camera) const override;
+  // Not supported by a mesh that is never drawn: fatal stops.
+  void getBoundingSphere(const Space& node, BoundingSphere_float& sphere) const override;
+  int bound(const Frustum& frustum, const Matrix_float& worldView) const override;
   float intersectSegmentMin(const Space& node, const Point3_float& start, const Vector3_float& vector,
-                            const MeshSurface*& hitSurface) const override;
+                            const RenderableSurface*& hitSurface) const override;
   GeneralMesh* clone(std::uint32_t flags, const ModelMeta& source, ModelMeta& target) const override;
   void getBoundingSphere(BoundingSphere_float& sphere) const override { sphere = boundingSphere; }
   void addTo(ModelMeta& meta) override;
+  using Mesh::addTo;
   bool equals(const Mesh& other) const override;
   void resolveReferences(ModelMeta& meta) override;
 };

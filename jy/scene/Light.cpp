@@ -1,6 +1,14 @@
 #include "jy/scene/Light.h"
 
 #include "jy/io/InputStream.h"
+#include "jy/render/Graphics.h"
+#include "jy/scene/ForceLink.h"
+#include "jy/scene/Scene.h"
+
+// Named by the link aggregators (ForceLink.h).
+namespace Jy::ForceLink::Fp {
+const std::uint8_t lights = 1;
+}  // namespace Jy::ForceLink::Fp
 
 namespace Jy::Fp {
 
@@ -11,17 +19,9 @@ namespace {
 
 }  // namespace
 
-namespace {
+void Light::addTo(Scene& scene) { scene.add(*this); }
 
-void copyNode(const Transformable& source, Transformable& target) {
-  target.name = source.name;
-  target.localMatrix = source.localMatrix;
-  target.visible = source.visible;
-  target.renderEnabled = source.renderEnabled;
-  target.setDirty(Space::dirtyAll);
-}
-
-}  // namespace
+void Light::removeFrom(Scene& scene) { scene.remove(*this); }
 
 void DirectionalLight::load_(InputStream& stream) {
   for (float& v : unused) v = stream.fread_float();
@@ -31,9 +31,9 @@ void DirectionalLight::load_(InputStream& stream) {
   flag = 1;
 }
 
-DirectionalLight* DirectionalLight::clone() const {
+DirectionalLight* DirectionalLight::clone(std::uint32_t flags) const {
   auto* copy = new DirectionalLight;
-  copyNode(*this, *copy);
+  copyTransformTo_(*copy, flags);
   for (int i = 0; i < 4; ++i) {
     copy->unused[i] = unused[i];
     copy->colour[i] = colour[i];
@@ -44,8 +44,9 @@ DirectionalLight* DirectionalLight::clone() const {
   return copy;
 }
 
-void DirectionalLight::setOn(int& counter, Graphics*) {
-  (void)worldMatrix();
+void DirectionalLight::setOn(int& counter, Graphics* graphics) {
+  const Matrix_float& world = worldMatrix();
+  if (graphics != nullptr) graphics->setModelMatrix(world);
   ++counter;
 }
 
@@ -72,9 +73,9 @@ void AmbientLight::load_(InputStream& stream) {
   flag = 1;
 }
 
-AmbientLight* AmbientLight::clone() const {
+AmbientLight* AmbientLight::clone(std::uint32_t flags) const {
   auto* copy = new AmbientLight;
-  copyNode(*this, *copy);
+  copyTransformTo_(*copy, flags);
   copy->value = value;
   copy->flag = 1;
   return copy;

@@ -25,9 +25,15 @@ class Light : public TypeInfoableDerived<0x1100, Transformable, Light> {
 
   // Makes the light current for drawing and counts it.
   virtual void setOn(int& counter, Graphics* graphics) = 0;
+
+  // Lights join and leave the scene's light list.
+  void addTo(Scene& scene) override;
+  void removeFrom(Scene& scene) override;
+  using Transformable::addTo;
 };
 
-class DirectionalLight : public TypeInfoableDerived<0x1101, Light, DirectionalLight> {
+class DirectionalLight
+    : public TypeInfoableDerived<0x1101, Light, DirectionalLight, Node_creator<DirectionalLight>> {
  public:
   static constexpr const char* typeInfoName = "Fp::DirectionalLight";
   static constexpr int slotMultiplier = 1040;  // float
@@ -42,10 +48,15 @@ class DirectionalLight : public TypeInfoableDerived<0x1101, Light, DirectionalLi
 
   // The thirteen stored floats in field order.
   void load_(InputStream& stream);
-  DirectionalLight* clone() const;
+  bool loadOwn_(InputStream& stream, ModelMeta&) {
+    load_(stream);
+    return true;
+  }
+  DirectionalLight* clone(std::uint32_t flags = cloneShareName) const;
+  Space* clone(std::uint32_t flags, const ModelMeta&, ModelMeta&) const override { return clone(flags); }
 
-  // Brings the world matrix up to date and counts the light; the matrix goes
-  // to the graphics interface once that exists.
+  // Brings the world matrix up to date, makes it the graphics interface's
+  // model matrix (when one is given) and counts the light.
   void setOn(int& counter, Graphics* graphics) override;
 
   void animatableSet(int slot, float value) override;
@@ -53,7 +64,7 @@ class DirectionalLight : public TypeInfoableDerived<0x1101, Light, DirectionalLi
   using Transformable::animatableSet;
 };
 
-class AmbientLight : public TypeInfoableDerived<0x1102, Light, AmbientLight> {
+class AmbientLight : public TypeInfoableDerived<0x1102, Light, AmbientLight, Node_creator<AmbientLight>> {
  public:
   static constexpr const char* typeInfoName = "Fp::AmbientLight";
 
@@ -62,8 +73,13 @@ class AmbientLight : public TypeInfoableDerived<0x1102, Light, AmbientLight> {
   AmbientLight() = default;
 
   void load_(InputStream& stream);
+  bool loadOwn_(InputStream& stream, ModelMeta&) {
+    load_(stream);
+    return true;
+  }
   // Keeps the kind and its value, unlike a plain transform-node copy.
-  AmbientLight* clone() const;
+  AmbientLight* clone(std::uint32_t flags = cloneShareName) const;
+  Space* clone(std::uint32_t flags, const ModelMeta&, ModelMeta&) const override { return clone(flags); }
 
   // Does nothing; the counter stays.
   void setOn(int& counter, Graphics* graphics) override;

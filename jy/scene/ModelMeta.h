@@ -3,7 +3,9 @@
 // The index tables through which the objects of one model register and refer
 // to each other by position while the model is built, copied or inspected.
 // Positions in the animatable table are the target indices of animation
-// files, so the order of registration is part of the file contract.
+// files, so the order of registration is part of the file contract: every
+// add returns the position an object already has, so registering twice is
+// harmless.
 
 #include <cstdint>
 
@@ -15,6 +17,7 @@ class Animatable;
 class Material;
 
 namespace Fp {
+class MeshCollection;
 class Space;
 class Transformable;
 }  // namespace Fp
@@ -26,20 +29,43 @@ class ModelMeta {
   DynamicArray<Fp::Transformable*> transformables;
   // The model's materials; mesh surfaces name them by position.
   DynamicArray<Material*> materials;
+  // The model's mesh collection, which mesh nodes name meshes in by
+  // position; null while the model has none. Not owned.
+  Fp::MeshCollection* meshCollection = nullptr;
 
-  void addAnimatable(Animatable* animatable) { animatables.add(animatable); }
-  void addSpace(Fp::Space* space) { spaces.add(space); }
-  void addTransformable(Fp::Transformable* transformable) { transformables.add(transformable); }
+  std::int32_t addAnimatable(Animatable* animatable) { return addOnce(animatables, animatable); }
+  std::int32_t addSpace(Fp::Space* space) { return addOnce(spaces, space); }
+  std::int32_t addTransformable(Fp::Transformable* transformable) {
+    return addOnce(transformables, transformable);
+  }
   // The material's position in the table, or -1.
-  std::int32_t index(const Material* material) const {
-    for (std::int32_t i = 0; i < materials.count; ++i) {
-      if (materials.items[i] == material) return i;
+  std::int32_t index(const Material* material) const { return find(materials, material); }
+  // Appends the material unless the table holds it already.
+  std::int32_t addMaterial(Material* material) { return addOnce(materials, material); }
+
+  // Takes an object that is going away (a record that failed) out of a
+  // table; positions after it move down.
+  template <class T, class U>
+  static void forgetIn(DynamicArray<T*>& table, const U* object) {
+    for (std::int32_t i = table.count - 1; i >= 0; --i) {
+      if (table.items[i] == object) table.removeAt(i);
+    }
+  }
+
+ private:
+  template <class T, class U>
+  static std::int32_t find(const DynamicArray<T*>& table, const U* object) {
+    for (std::int32_t i = 0; i < table.count; ++i) {
+      if (table.items[i] == object) return i;
     }
     return -1;
   }
-  // Appends the material unless the table holds it already.
-  void addMaterial(Material* material) {
-    if (index(material) < 0) materials.add(material);
+  template <class T>
+  static std::int32_t addOnce(DynamicArray<T*>& table, T* object) {
+    const std::int32_t at = find(table, object);
+    if (at >= 0) return at;
+    table.add(object);
+    return table.count - 1;
   }
 };
 

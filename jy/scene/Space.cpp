@@ -1,12 +1,50 @@
 #include "jy/scene/Space.h"
 
 #include "jy/core/Fatal.h"
+#include "jy/io/InputStream.h"
+#include "jy/scene/ForceLink.h"
 #include "jy/scene/ModelMeta.h"
+#include "jy/scene/Scene.h"
+
+// Named by the link aggregators (ForceLink.h).
+namespace Jy::ForceLink::Fp {
+const std::uint8_t transformables = 1;
+}  // namespace Jy::ForceLink::Fp
 
 namespace Jy::Fp {
 
 Space* Space_creator::create(InputStream&, ModelMeta&) const {
-  JY_FATAL("no node record of this kind can be read");
+  // An abstract kind (a camera, a light, a force field) has no record of its
+  // own: a file that names one cannot be used.
+  return nullptr;
+}
+
+bool Space::ecreateStored(InputStream& stream, ModelMeta& meta, Space*& node) {
+  // Names the aggregator so every node kind is linked, and so registered.
+  static_cast<void>(*static_cast<const volatile std::uint8_t*>(&ForceLink::all));
+  node = nullptr;
+  const TypeInfo* entry = nullptr;
+  switch (staticTypeInfo().ereadStored(stream, entry)) {
+    case TypeInfo::StoredId::none:
+      return true;
+    case TypeInfo::StoredId::unknown:
+      return false;
+    case TypeInfo::StoredId::found:
+      break;
+  }
+  node = entry->creator<Space_creator>()->create(stream, meta);
+  return node != nullptr;
+}
+
+Space* finishNodeCreate_(Space* node, bool ok, ModelMeta& meta) {
+  if (ok) return node;
+  ModelMeta::forgetIn(meta.spaces, node);
+  ModelMeta::forgetIn(meta.animatables, static_cast<Animatable*>(node));
+  for (std::int32_t i = meta.transformables.count - 1; i >= 0; --i) {
+    if (static_cast<Space*>(meta.transformables.items[i]) == node) meta.transformables.removeAt(i);
+  }
+  delete node;
+  return nullptr;
 }
 
 // ---------------------------------------------------------------- Space
@@ -22,6 +60,55 @@ void Space::animatableSet(int, float value) { setVisible(value > 0.5f); }
 void Space::addTo(ModelMeta& meta) {
   meta.addSpace(this);
   meta.addAnimatable(this);
+}
+
+void Space::addTo(Scene& scene) {
+  if (renderable) renderable->addTo(*this, scene);
+}
+
+void Space::removeFrom(Scene& scene) {
+  if (renderable) renderable->removeFrom(*this, scene);
+}
+
+Space* Space::clone(std::uint32_t, const ModelMeta&, ModelMeta&) const {
+  JY_FATAL("this node kind cannot be copied");
+}
+
+void Space::copyTo_(Space& copy, std::uint32_t flags) const {
+  copy.name = (flags & cloneShareName) != 0 ? name : IString();
+  copy.nodeFlags = nodeFlags;
+  copy.userFlags = userFlags;
+  copy.userText = userText;
+  copy.userData = userData;
+  for (int i = 0; i < 4; ++i) copy.appSlots[i] = appSlots[i];
+  copy.visible = visible;
+  copy.renderEnabled = renderEnabled;
+  copy.setDirty(dirtyAll);
+}
+
+bool Space::loadSpace_(InputStream& stream, ModelMeta& meta) {
+  meta.addSpace(this);
+  const std::uint32_t flags = stream.fread_u32();
+  (void)stream.fread_u32();  // reserved
+  setVisible((flags & 1u) == 0);
+  stream.fread_1ln(name);
+  nodeFlags = stream.fread_u32();
+  userFlags = stream.fread_u32();
+  // Lengths are checked against the data left before anything is allocated.
+  const std::uint32_t textLength = stream.fread_u32();
+  if (textLength != 0xFFFFFFFFu) {
+    if (textLength > 0x7FFFFFFFu || !stream.mayHold_(textLength)) return false;
+    userText.allocate(static_cast<std::int32_t>(textLength));
+    if (textLength != 0) stream.fread_(userText.writableData(), static_cast<std::int32_t>(textLength));
+  } else {
+    userText.set(nullptr, 0);
+  }
+  const std::uint32_t dataLength = stream.fread_u32();
+  if (dataLength > 0x7FFFFFFFu || !stream.mayHold_(dataLength)) return false;
+  userData.destroy();
+  userData.resize_tight(static_cast<std::int32_t>(dataLength));
+  if (dataLength != 0) stream.fread_(userData.items, static_cast<std::int32_t>(dataLength));
+  return true;
 }
 
 void Space::appendChild(Space& child) {
@@ -163,6 +250,27 @@ void Transformable::setWorldMatrix(const Matrix_float& world) {
     multiply(&localMatrix, &localMatrix, &step);
   }
   setDirty(dirtyTransform);
+}
+
+Space* Transformable::clone(std::uint32_t flags, const ModelMeta&, ModelMeta&) const {
+  auto* copy = new Transformable;
+  copyTransformTo_(*copy, flags);
+  return copy;
+}
+
+void Transformable::copyTransformTo_(Transformable& copy, std::uint32_t flags) const {
+  copyTo_(copy, flags);
+  copy.localMatrix = localMatrix;
+}
+
+bool Transformable::loadTransformable_(InputStream& stream, ModelMeta& meta) {
+  if (!loadSpace_(stream, meta)) return false;
+  meta.addTransformable(this);
+  for (float& v : localMatrix.m) v = stream.fread_float();
+  setDirty(dirtyTransform);
+  // Constraint records follow until a 0 id. No constraint kind is known to
+  // this engine, so a record that carries one cannot be used.
+  return stream.fread_u32() == 0;
 }
 
 void Transformable::calculateWorldMatrix_() const {

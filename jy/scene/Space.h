@@ -12,10 +12,14 @@
 
 #include <cstdint>
 
+#include "jy/containers/DynamicArray.h"
 #include "jy/core/IString.h"
 #include "jy/core/Matrix.h"
+#include "jy/core/SharedPointer.h"
+#include "jy/core/String.h"
 #include "jy/core/TypeInfo.h"
 #include "jy/scene/Animatable.h"
+#include "jy/scene/Renderable.h"
 
 namespace Jy {
 
@@ -24,10 +28,12 @@ class ModelMeta;
 
 namespace Fp {
 
+class Scene;
 class Space;
 
 // The creator interface of the node family: builds a node of one class from
-// its record in a model file. The base serves kinds that no record may name.
+// its record in a model file, or answers null when the record cannot be
+// used. The base serves the abstract kinds, which no record may name.
 class Space_creator {
  public:
   Space_creator() = default;
@@ -58,9 +64,24 @@ class Space : public Animatable, public TypeInfoableRoot<0x1000, Space, Space_cr
   Space* firstChild = nullptr;
   Space* lastChild = nullptr;
   IString name;
+  // Bit 0 selects the node for restricted render passes.
+  std::uint32_t nodeFlags = 0;
+  // Selects nodes for Scene::add_userFlagContains.
+  std::uint32_t userFlags = 0;
+  // Kept and copied with the node, never interpreted by the engine.
+  String userText;
+  DynamicArray<std::uint8_t> userData;
+  // For the application (the table host keeps its physics object in the
+  // first); copied with the node, never read by the engine.
+  void* appSlots[4] = {nullptr, nullptr, nullptr, nullptr};
+  // What the node draws; null for nodes that draw nothing.
+  SharedPointer<Renderable> renderable;
   std::uint32_t dirtyFlags = dirtyAll;
   bool visible = true;
   bool renderEnabled = true;
+
+  // Copy flag: the copy shares the source's name (otherwise it has none).
+  static constexpr std::uint32_t cloneShareName = 1u << 0;
 
   Space() = default;
   explicit Space(const PureString& nodeName) : name(nodeName) {}
@@ -81,6 +102,25 @@ class Space : public Animatable, public TypeInfoableRoot<0x1000, Space, Space_cr
   // Registers the node: its space entry, then its animatable entry.
   virtual void addTo(ModelMeta& meta);
   using Animatable::addTo;
+  // Scene membership: a node with a renderable hands over to it; cameras
+  // and lights join the scene's lists.
+  virtual void addTo(Scene& scene);
+  virtual void removeFrom(Scene& scene);
+
+  // A new detached node of the same class with the same data; the metas map
+  // references from the source model's tables to the copy's. Kinds that
+  // cannot be copied stop.
+  virtual Space* clone(std::uint32_t flags, const ModelMeta& source, ModelMeta& target) const;
+
+  // Reads a node record: its u32 type id, then that kind's fields. True with
+  // a new node, or with null for id 0; false for an unknown or abstract kind
+  // and for a record that cannot be used.
+  static bool ecreateStored(InputStream& stream, ModelMeta& meta, Space*& node);
+
+  // Reads the node part of a record (flags, name, node and user flags, user
+  // text and data), registering the node first. False when a length does
+  // not fit the data left.
+  bool loadSpace_(InputStream& stream, ModelMeta& meta);
 
   // The child becomes this node's last child; it must have no parent.
   void appendChild(Space& child);
@@ -104,6 +144,10 @@ class Space : public Animatable, public TypeInfoableRoot<0x1000, Space, Space_cr
   const Matrix_float& worldMatrix() const;
 
  protected:
+  // Copies the node part into a fresh copy: the name when the flags say so,
+  // node and user flags, user text and data, application slots, visibility
+  // and the render switch; the copy starts with every dirty bit set.
+  void copyTo_(Space& copy, std::uint32_t flags) const;
   // Brings m_worldMatrix up to date (it does not clear the dirty bit).
   virtual void calculateWorldMatrix_() const = 0;
 
@@ -113,8 +157,21 @@ class Space : public Animatable, public TypeInfoableRoot<0x1000, Space, Space_cr
   mutable bool m_visibilityCache = true;
 };
 
+// The creator of a transform node kind T: reads the transform node's part,
+// then T's own fields (T::loadOwn_). A record that cannot be used gives null
+// and leaves nothing registered in the meta.
+template <class T>
+class Node_creator : public Space_creator {
+ public:
+  Space* create(InputStream& stream, ModelMeta& meta) const override;
+};
+
+// Takes the freshly read node back out of the meta and deletes it when its
+// record failed; otherwise hands it on.
+Space* finishNodeCreate_(Space* node, bool ok, ModelMeta& meta);
+
 // A node with a local transform relative to its parent.
-class Transformable : public TypeInfoableDerived<0x1001, Space, Transformable> {
+class Transformable : public TypeInfoableDerived<0x1001, Space, Transformable, Node_creator<Transformable>> {
  public:
   static constexpr const char* typeInfoName = "Fp::Transformable";
 
@@ -152,9 +209,42 @@ class Transformable : public TypeInfoableDerived<0x1001, Space, Transformable> {
   // Sets the local matrix so that the world matrix becomes the given one.
   void setWorldMatrix(const Matrix_float& world);
 
+  // A plain transform node with the node part and the local matrix.
+  Space* clone(std::uint32_t flags, const ModelMeta& source, ModelMeta& target) const override;
+
+  // Reads the transform node's part of a record: the node part, then the
+  // local matrix and the constraint records ended by a 0 id. Every record
+  // of a transform kind starts with it. False on a short or unusable record.
+  bool loadTransformable_(InputStream& stream, ModelMeta& meta);
+  // The kind's own fields after the transform part; a plain transform node
+  // has none.
+  bool loadOwn_(InputStream&, ModelMeta&) { return true; }
+
  protected:
   void calculateWorldMatrix_() const override;
+  // copyTo_ and the local matrix.
+  void copyTransformTo_(Transformable& copy, std::uint32_t flags) const;
 };
+
+template <class T>
+Space* Node_creator<T>::create(InputStream& stream, ModelMeta& meta) const {
+  T* node = new T;
+  bool ok = false;
+  // A stop raised by a short read inside the loaders (a test or fuzz handler
+  // that unwinds) must not lose the node either.
+  struct Guard {
+    T*& node;
+    bool& ok;
+    ModelMeta& meta;
+    ~Guard() {
+      if (node != nullptr) finishNodeCreate_(node, ok, meta);
+    }
+  } guard{node, ok, meta};
+  ok = node->loadTransformable_(stream, meta) && node->loadOwn_(stream, meta);
+  Space* result = finishNodeCreate_(node, ok, meta);
+  node = nullptr;
+  return result;
+}
 
 }  // namespace Fp
 }  // namespace Jy

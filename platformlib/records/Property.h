@@ -77,6 +77,12 @@ void BoundSetter(Section* record, const void* value) {
   (static_cast<C*>(record)->*F)(*static_cast<const T*>(value));
 }
 
+// Binds a getter member function const T* C::f() const as a PropertyGetter.
+template <class C, class T, const T* (C::*F)() const>
+const void* BoundGetter(const Section* record) {
+  return (static_cast<const C*>(record)->*F)();
+}
+
 class PropertyBase {
  public:
   // An anonymous descriptor: used inside composite kinds for counts, keys and
@@ -163,7 +169,7 @@ class Property : public PropertyBase {
   const void* GetDefaultValue() const override { return &mDefault; }
   void ResetToDefault(Section* record) const override {
     if (GetSetter().IsEmpty()) {
-      *static_cast<T*>(ValueIn(record)) = mDefault;
+      AssignDefault(*static_cast<T*>(ValueIn(record)));
     } else {
       GetSetter()._Call(record, &mDefault);
     }
@@ -229,7 +235,7 @@ class Property : public PropertyBase {
   }
   virtual bool LoadValueFromDataSource(DataSource* source, const Jy::PureString& name, T& value) const {
     if (source->IsNull(name)) {
-      value = GetDefault();
+      AssignDefault(value);
       return true;
     }
     return ParseValue(source->GetValue(name), value);
@@ -246,6 +252,18 @@ class Property : public PropertyBase {
   }
   virtual void HashValue(Hash& hash, const T& value) const {
     hash.Add(&value, static_cast<std::int32_t>(sizeof(T)));
+  }
+
+ protected:
+  // Kinds over values that cannot be assigned (queues) restore their default
+  // in their own ResetToDefault and data-source load.
+  void AssignDefault(T& value) const {
+    if constexpr (std::is_copy_assignable_v<T>) {
+      value = mDefault;
+    } else {
+      (void)value;
+      JY_FATAL("Property: this kind restores its default itself");
+    }
   }
 
  private:

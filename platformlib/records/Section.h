@@ -135,6 +135,9 @@ class SectionRegistry {
  public:
   const SectionDesc* Get(const Jy::PureString& type) const;
   void Add(SectionDesc* desc);
+  // The registered descriptions in registration order.
+  std::int32_t GetCount() const { return mEntries.count; }
+  const SectionDesc* GetAt(std::int32_t index) const { return mEntries[index].desc; }
   void Shutdown_AtExit();
 
  private:
@@ -210,6 +213,10 @@ class SectionClass : public Base {
     static bool built = false;
     if (!built) {
       Jy::MutexLock lock(Section::GetLock());
+      // The queued builders run first (this class's may be among them): a
+      // nested record's description built from Describe would otherwise run
+      // them half-way through this one and build this class twice.
+      Section::GetRegistry();
       if (!built) {
         desc = Base::GetDescStatic();
         desc.factory = &Create;

@@ -21,8 +21,12 @@ using Strings = std::vector<std::string>;
 
 // A state that writes its life down, in a log shared by the states of a test.
 struct Probe : GameFlowObject {
-  Probe(std::string name, Strings& log) : name_(std::move(name)), log_(log) {}
-  void addTo(Jy::LoadRepository&) override { note("addTo"); }
+  Probe(std::string name, Strings& log, std::int32_t addResult = 0)
+      : name_(std::move(name)), log_(log), addResult_(addResult) {}
+  std::int32_t addTo(Jy::LoadRepository&) override {
+    note("addTo");
+    return addResult_;
+  }
   void initialize(Jy::UploadRepository&) override { note("initialize"); }
   void postInitialize() override { note("postInitialize"); }
   void destroy() override { note("destroy"); }
@@ -41,6 +45,7 @@ struct Probe : GameFlowObject {
   void note(const char* what) { log_.push_back(name_ + " " + what); }
   std::string name_;
   Strings& log_;
+  std::int32_t addResult_;
 };
 
 // Counts how often the cached files are closed.

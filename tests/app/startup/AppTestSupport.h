@@ -87,7 +87,7 @@ struct CountingObject : GameFlowObject {
   int prerenders = 0;
   int pauses = 0;
   int resolutionChanges = 0;
-  void addTo(Jy::LoadRepository&) override {}
+  std::int32_t addTo(Jy::LoadRepository&) override { return 0; }
   void initialize(Jy::UploadRepository&) override {}
   void postInitialize() override {}
   void destroy() override {}

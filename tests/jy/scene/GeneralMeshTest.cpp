@@ -203,7 +203,7 @@ TEST_F(GeneralMeshTest, BadRecordsFailTheLoad) {
 TEST_F(GeneralMeshTest, SegmentHitsNearestTriangle) {
   GeneralMesh* mesh = load(meshRecord({twoLayers(0.0f, -1.0f)}));
   ASSERT_NE(mesh, nullptr);
-  const MeshSurface* hit = nullptr;
+  const RenderableSurface* hit = nullptr;
   // From z = 1 down to z = -3: the first layer at t = 0.25.
   EXPECT_FLOAT_EQ(mesh->intersectSegmentMin(node, {0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, -4.0f}, hit), 0.25f);
   EXPECT_EQ(hit, &mesh->surface(0));
@@ -212,9 +212,9 @@ TEST_F(GeneralMeshTest, SegmentHitsNearestTriangle) {
   // Starting between the layers, only the lower one lies ahead.
   EXPECT_FLOAT_EQ(mesh->intersectSegmentMin(node, {0.0f, 0.0f, -0.5f}, {0.0f, 0.0f, -1.0f}, hit), 0.5f);
   // Missing: 2, and the hit surface stays as it was.
-  const MeshSurface* untouched = reinterpret_cast<const MeshSurface*>(&node);
+  const RenderableSurface* untouched = reinterpret_cast<const RenderableSurface*>(&node);
   EXPECT_EQ(mesh->intersectSegmentMin(node, {5.0f, 0.0f, 1.0f}, {0.0f, 0.0f, -4.0f}, untouched), kNoHit);
-  EXPECT_EQ(untouched, reinterpret_cast<const MeshSurface*>(&node));
+  EXPECT_EQ(untouched, reinterpret_cast<const RenderableSurface*>(&node));
   // The node's placement: moved up by 2, the first layer sits at z = 2.
   node.localMatrix.m[14] = 2.0f;
   node.setDirty(Space::dirtyTransform);
@@ -225,7 +225,7 @@ TEST_F(GeneralMeshTest, SegmentHitsNearestTriangle) {
 TEST_F(GeneralMeshTest, EqualHitsReportTheFirstSurface) {
   GeneralMesh* mesh = load(meshRecord({indexedQuad(0.0f, 0), indexedQuad(0.0f, 1), indexedQuad(0.5f, 1)}));
   ASSERT_NE(mesh, nullptr);
-  const MeshSurface* hit = nullptr;
+  const RenderableSurface* hit = nullptr;
   EXPECT_FLOAT_EQ(mesh->intersectSegmentMin(node, {0.2f, 0.3f, -1.0f}, {0.0f, 0.0f, 2.0f}, hit), 0.5f);
   EXPECT_EQ(hit, &mesh->surface(0));
   // Both faces count: from the other side the z = 0.5 quad comes first.

@@ -90,51 +90,6 @@ class QueuedRecord : public SectionClass<QueuedRecord> {
 const bool gQueuedRegistered = QueuedRecord::Register();
 const bool gOneRegistered = OneRecord::Register() && ChildRecord::Register();
 
-std::vector<std::uint8_t> Written(const Section& section) {
-  PPtr<WriteBuffer> buffer(new WriteBuffer(static_cast<std::int32_t>(section.GetDataSize())));
-  EXPECT_TRUE(section.Write(*buffer));
-  EXPECT_EQ(buffer->GetLength(), static_cast<std::int32_t>(section.GetDataSize()));
-  return Bytes(*buffer);
-}
-
-std::string SavedText(const Section& section, const char* name) {
-  ConfigFile file;
-  section.SaveToConfig(file, name);
-  return file.GetOutputBuffer() == nullptr ? std::string() : Text(*file.GetOutputBuffer());
-}
-
-// Parses text held by the test (the views stay valid while it lives).
-struct ParsedText {
-  explicit ParsedText(const std::string& t) : text(t) {
-    EXPECT_TRUE(file.Parse(ReadBuffer::Attach(text.data(), static_cast<std::int32_t>(text.size()))));
-  }
-  ConfigPosition Root() { return file.GetRoot(); }
-  std::string text;
-  ConfigFile file;
-};
-
-class MapSource : public DataSource {
- public:
-  std::vector<std::map<std::string, std::string>> entries{1};
-  std::int32_t current = 0;
-  std::vector<std::string> asked;
-  void Begin() override { current = 0; }
-  void Next() override { ++current; }
-  std::int32_t GetCount() override { return static_cast<std::int32_t>(entries.size()); }
-  bool IsNull(const Jy::PureString& key) override {
-    asked.push_back(Text(key));
-    if (current >= GetCount()) return true;
-    return entries[static_cast<std::size_t>(current)].count(Text(key)) == 0;
-  }
-  Jy::PureString GetValue(const Jy::PureString& key) override {
-    if (current >= GetCount()) return Jy::PureString();
-    auto& entry = entries[static_cast<std::size_t>(current)];
-    auto found = entry.find(Text(key));
-    if (found == entry.end()) return Jy::PureString();
-    return Jy::PureString(found->second.data(), static_cast<std::int32_t>(found->second.size()));
-  }
-};
-
 void Fill(EveryKindRecord& r, std::vector<std::uint8_t>& storage) {
   r.i8 = -3;
   r.u8 = 200;

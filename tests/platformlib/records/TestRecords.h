@@ -1,6 +1,10 @@
 #pragma once
 
 #include "platformlib/records/CompositeProperties.h"
+#include "platformlib/records/ContainerProperties.h"
+#include "platformlib/records/EnumProperty.h"
+#include "platformlib/records/LoggerSection.h"
+#include "platformlib/records/PairProperty.h"
 #include "platformlib/records/ScalarProperties.h"
 #include "platformlib/records/Section.h"
 
@@ -114,6 +118,38 @@ class EveryKindRecord : public SectionClass<EveryKindRecord> {
   Jy::EmbeddedFenceArray<std::int64_t, 8> ints;
   Jy::EmbeddedFenceArray<Jy::String, 4> strs;
   Jy::EmbeddedFenceArray<Jy::ConstString, 4> views;
+};
+
+// Keyed collections, a backlog, a named value and named pairs.
+class CollectionRecord : public SectionClass<CollectionRecord> {
+ public:
+  explicit CollectionRecord(const Jy::PureString& name = Jy::PureString(), bool reset = true)
+      : SectionClass(name) {
+    if (reset) Reset();
+    Initialize();
+  }
+  static void Describe(SectionDesc& desc) {
+    desc.name = "CollectionRecord";
+    desc.version = 1;
+    desc.AddProperty<HashMapProperty<ConstStringProperty, ConstStringProperty>>(
+        "Texts", PL_MEMBER_OFFSET(CollectionRecord, texts));
+    desc.AddProperty<HashMapProperty<UInt32LEProperty, UInt32LEProperty>>(
+        "Numbers", PL_MEMBER_OFFSET(CollectionRecord, numbers));
+    desc.AddProperty<HashMapProperty<UInt64LEProperty, ObjectProperty<ChildRecord>>>(
+        "Users", PL_MEMBER_OFFSET(CollectionRecord, users));
+    desc.AddProperty<QueueProperty<ObjectProperty<ChildRecord>>>("Backlog",
+                                                                 PL_MEMBER_OFFSET(CollectionRecord, backlog));
+    desc.AddProperty<EnumProperty<EnumeLogChanelLevel>>("Detail", PL_MEMBER_OFFSET(CollectionRecord, detail))
+        .SetDefault(eLogChanelLevelMedium);
+    desc.AddProperty<ArrayProperty<LogChannelProperty>>("Channels",
+                                                        PL_MEMBER_OFFSET(CollectionRecord, channels));
+  }
+  HashMap<Jy::ConstString, Jy::ConstString> texts;
+  HashMap<std::uint32_t, std::uint32_t> numbers;
+  HashMap<std::uint64_t, ChildRecord> users;
+  Queue<ChildRecord> backlog;
+  eLogChanelLevel detail = eLogChanelLevelOff;
+  LogChannelList channels;
 };
 
 }  // namespace RecordTest

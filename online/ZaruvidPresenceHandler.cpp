@@ -1,4 +1,4 @@
-#include "app/online/ZaruvidPresenceHandler.h"
+#include "online/ZaruvidPresenceHandler.h"
 
 cZaruvidPresenceHandler::cZaruvidPresenceHandler() : Process(kProcessName, true) {}
 

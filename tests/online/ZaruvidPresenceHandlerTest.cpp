@@ -1,4 +1,4 @@
-#include "app/online/ZaruvidPresenceHandler.h"
+#include "online/ZaruvidPresenceHandler.h"
 
 #include <gtest/gtest.h>
 

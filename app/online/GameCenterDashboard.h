@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+
+// The application's answer to a request for the player-account service's
+// leaderboard view: with a signed-in player the view is shown; without one
+// the player is asked to sign in and told that the account is not
+// connected, by one message at a time. The application delegate forwards
+// its showGameCenter and gameCenterViewControllerDidFinish here. One global,
+// gGameCenterDashboard. Main thread only.
+class cGameCenterDashboard {
+ public:
+  cGameCenterDashboard() = default;
+  ~cGameCenterDashboard() = default;
+  cGameCenterDashboard(const cGameCenterDashboard&) = delete;
+  cGameCenterDashboard& operator=(const cGameCenterDashboard&) = delete;
+
+  void showGameCenter();
+  // The player is done with the leaderboard view: it goes away.
+  void gameCenterViewControllerDidFinish();
+
+  // Leaderboard views shown so far (diagnostics and tests).
+  std::int32_t GetViewsShown() const { return mViewsShown; }
+  bool IsViewShown() const { return mViewShown; }
+
+ private:
+  std::int32_t mViewsShown = 0;
+  bool mViewShown = false;
+};
+
+extern cGameCenterDashboard gGameCenterDashboard;

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+
+#include "jy/core/String.h"
+
+namespace Jy {
+class FileSystem;
+}  // namespace Jy
+
+// Reading the small files of the content (table descriptions, package
+// versions) whole.
+
+// The whole file into `out` through the file system (the engine's when null).
+// False when it cannot be opened or read, or when it is longer than
+// maxBytes: these files come from outside, and a huge one is damage, not a
+// reason to take all memory.
+bool readWholeSmallFile(const Jy::PureString& name, std::int32_t maxBytes, Jy::String& out,
+                        Jy::FileSystem* fileSystem = nullptr);
+
+// The first line of a text (up to a line feed, carriage returns dropped).
+Jy::PureString firstLineOf(const Jy::PureString& text);

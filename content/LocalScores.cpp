@@ -1,0 +1,3 @@
+#include "content/LocalScores.h"
+
+cZaruvidLocalScoreHolder gLocalScores;

@@ -1,0 +1,116 @@
+#include "content/ProfileSections.h"
+
+#include <bit>
+
+float ProfileCursor::ReadF32() { return std::bit_cast<float>(ReadU32()); }
+
+std::uint64_t ProfileCursor::take(std::int32_t width) {
+  if (!Fits(width)) return 0;
+  std::uint64_t value = 0;
+  for (std::int32_t i = width - 1; i >= 0; --i) value = (value << 8) | mBytes[mPosition + i];
+  mPosition += width;
+  return value;
+}
+
+void ProfileCursor::Skip(std::int64_t n) {
+  if (n <= 0) return;
+  mPosition = n > GetRemaining() ? mSize : mPosition + static_cast<std::int32_t>(n);
+}
+
+ProfileCursor ProfileCursor::Sub(std::int64_t n) {
+  const std::int32_t start = mPosition;
+  Skip(n);
+  return ProfileCursor(mBytes + start, mPosition - start);
+}
+
+void ProfileWriter::WriteF32(float value) { WriteU32(std::bit_cast<std::uint32_t>(value)); }
+
+void ProfileWriter::put(std::uint64_t value, std::int32_t width) {
+  for (std::int32_t i = 0; i < width; ++i) bytes.add(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+void ProfileWriter::PatchU32(std::int32_t position, std::uint32_t value) {
+  for (std::int32_t i = 0; i < 4; ++i)
+    bytes.items[position + i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+bool UserProfileSection::Load(ProfileCursor& cursor) {
+  const std::int32_t size = cursor.ReadS32();
+  const std::int16_t version = cursor.ReadS16();
+  // The data is what the size states after the version; reads stay inside it
+  // and the file goes on after it, whatever this section made of it.
+  ProfileCursor data = cursor.Sub(std::int64_t{size} - 2);
+  if (size >= 2 && LoadData(version, data)) {
+    MarkSaved();
+    return true;
+  }
+  ResetToDefault();
+  MarkSaved();
+  return false;
+}
+
+void UserProfileSection::Save(ProfileWriter& writer) {
+  writer.WriteS16(mId);
+  writer.WriteS32(GetDataSize());
+  writer.WriteS16(mVersion);
+  SaveData(writer);
+  MarkSaved();
+}
+
+bool UserProfileSFXSection::LoadData(std::int16_t version, ProfileCursor& data) {
+  if (version != 1 || data.GetRemaining() != 12) return false;
+  values.sfxVolume = data.ReadF32();
+  values.physicalSfxVolume = data.ReadF32();
+  values.musicVolume = data.ReadF32();
+  return true;
+}
+
+void UserProfileSFXSection::SaveData(ProfileWriter& writer) const {
+  writer.WriteF32(values.sfxVolume);
+  writer.WriteF32(values.physicalSfxVolume);
+  writer.WriteF32(values.musicVolume);
+}
+
+bool UserProfileAASection::LoadData(std::int16_t version, ProfileCursor& data) {
+  if (version == 1) {
+    if (data.GetRemaining() != 24) return false;
+    Values loaded;
+    loaded.reserved = data.ReadS64();
+    loaded.startTip = data.ReadU64();
+    loaded.userId = data.ReadS64();
+    values = loaded;
+    return true;
+  }
+  if (version < 3 || version > 10) return false;
+  if (version == 10 && data.GetRemaining() != 48) return false;
+  // Versions 3 to 9 were written without a fixed size: what is there is read.
+  Values loaded;
+  loaded.reserved = data.ReadS64();
+  loaded.startTip = data.ReadU64();
+  loaded.userId = data.ReadS64();
+  loaded.screenOrientation = data.ReadU8();
+  if (version == 10) {
+    loaded.ratingCounter = data.ReadU64();
+  } else {
+    // One signed byte before version 10; widened with its sign.
+    const auto counter = static_cast<std::int8_t>(data.ReadU8());
+    loaded.ratingCounter = static_cast<std::uint64_t>(static_cast<std::int64_t>(counter));
+  }
+  loaded.reserved2 = data.ReadU64();
+  // Version 3 has no flags, 4 to 8 the first 2 to 6, later ones all seven;
+  // flags not stored keep their defaults.
+  const std::int32_t flagCount = version == 3 ? 0 : version <= 8 ? version - 2 : kFlagCount;
+  for (std::int32_t i = 0; i < flagCount; ++i) loaded.flags[i] = data.ReadU8();
+  values = loaded;
+  return true;
+}
+
+void UserProfileAASection::SaveData(ProfileWriter& writer) const {
+  writer.WriteS64(values.reserved);
+  writer.WriteU64(values.startTip);
+  writer.WriteS64(values.userId);
+  writer.WriteU8(values.screenOrientation);
+  writer.WriteU64(values.ratingCounter);
+  writer.WriteU64(values.reserved2);
+  for (std::uint8_t flag : values.flags) writer.WriteU8(flag);
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstdint>
+
+#include "jy/containers/DynamicArray.h"
+#include "jy/core/String.h"
+
+namespace Jy {
+class FileSystem;
+}  // namespace Jy
+
+// One installed table as its meta/table.cfg describes it. A plain value:
+// copies own their texts.
+class TableInfo {
+ public:
+  // Longer lines of table.cfg keep this many bytes.
+  static constexpr std::int32_t kMaxLineBytes = 1024;
+  // A table.cfg longer than this is damage and is not read.
+  static constexpr std::int32_t kMaxFileBytes = 1 << 20;
+
+  // Root of the table: a folder path and "/", or a package path and "|".
+  Jy::String dataPath;
+  Jy::String gfxPath;
+  Jy::String sfxPath;
+  Jy::String metaPath;
+  // Texts as UTF-8.
+  Jy::String name;
+  Jy::String packName;
+  Jy::String shortName;
+  // The table's identity everywhere in the system.
+  std::int32_t contextId = -1;
+  std::int32_t pltId = -1;
+  std::int32_t groupId = -1;
+  // Position in the menus; -1: the context id.
+  std::int32_t guiIndex = -1;
+  std::int32_t guiCategory = -1;
+  std::int32_t leaderboardIdAllTime = -1;
+  std::int32_t leaderboardId3Min = -1;
+  // Lowest program version that may start the table.
+  std::int32_t appVersion = 1;
+  std::int32_t version = 0;
+  std::uint32_t vornixVersion = 1;
+  std::uint32_t debugVersion = 0;
+  std::uint32_t gfxVersion = 0;
+  // The table's look is chosen among skin tables.
+  bool baseTable = false;
+  // Context id of the base table of which this table is a skin; -1 none.
+  std::int8_t skinOfTable = -1;
+
+  // The file defaults, then every line of a table.cfg text: a line is cut at
+  // its line feed, carriage returns are dropped, only its first
+  // kMaxLineBytes count, a leading UTF-8 byte-order mark goes, lines shorter
+  // than 5 bytes are skipped, and a line that begins with a known key sets
+  // that field from the rest. A number that is not wholly a number of its
+  // kind leaves the field as it was. Names missing at the end take the name.
+  void parseTableCfg(const Jy::PureString& text);
+  // The file defaults.
+  void setFileDefaults();
+};
+
+// The scan's working list, the published list every reader uses, and the
+// count of publications (readers merge again when it differs from theirs).
+extern Jy::DynamicArray<TableInfo> fsTableInfo;
+extern Jy::DynamicArray<TableInfo> tableInfo;
+extern std::int32_t tableInfoStamp;
+
+// Empties both lists (start-up, before the first scan).
+void initializeTableInfo();
+// Rescans the installed tables and republishes them: the game data folder,
+// then the library folder, then the caches folder. Of two tables with the same
+// context id the first one found stays.
+void refreshFsTableInfo();
+// The tables in one folder of the file system (the engine's when null): each
+// package "*.jyp" and each sub-folder that holds a meta/table.cfg. A folder
+// that cannot be listed holds none.
+void processDir(const Jy::PureString& folder, Jy::FileSystem* fileSystem = nullptr);
+// Reads one table below its root ("folder/" or "package.jyp|"); the index of
+// its record in fsTableInfo, or -1 when its table.cfg cannot be read.
+std::int32_t addTable(const Jy::PureString& root, Jy::FileSystem* fileSystem = nullptr);
+// Index in tableInfo of the first record with that context id, or -1.
+std::int32_t findTableInfoByContextId(std::int32_t contextId);
+
+// Asks for a rescan at the end of a frame (after a download or a deletion).
+void requestTableEnumeration();
+// One step of the table enumeration, once per frame: a requested rescan runs
+// here. True when it ran.
+bool enumerateTables_process();

@@ -1,0 +1,134 @@
+#pragma once
+
+#include <cstdint>
+
+#include "content/ProfileSections.h"
+#include "jy/core/String.h"
+
+// The profile's sections and their file image:
+//
+//   u32 L     bytes from offset 8 to the end
+//   u32 CRC   CRC-32 of those L bytes
+//   s32 -1    format marker
+//   sections  each id, size, version, data
+//
+// all little-endian. Reading is checked against the bytes given at every
+// step: the file comes back from the disk and may be anything.
+class UserProfileData {
+ public:
+  static constexpr std::int32_t kMaxSections = 20;
+
+  UserProfileSFXSection sfx;
+  UserProfileAASection aa;
+
+  UserProfileData();
+  virtual ~UserProfileData() = default;
+  UserProfileData(const UserProfileData&) = delete;
+  UserProfileData& operator=(const UserProfileData&) = delete;
+
+  // Every section back to its defaults.
+  void setDefaultValues();
+  // Parses a file image. Nothing: corrupt, defaults. A length beyond the
+  // bytes, or a checksum mismatch: corrupt, values kept. Known sections load,
+  // unknown ones are skipped by their size; a section header that does not
+  // fit ends the parse. True when the image was taken.
+  bool setValuesFrom(const std::uint8_t* bytes, std::int32_t n);
+  // Whether any section changed since it was last loaded or saved.
+  bool isChanged() const;
+  // The whole file image; every section counts as saved afterwards.
+  void buildFileImage(ProfileWriter& writer);
+
+  // Returns the corrupt flag and clears it.
+  bool isCorrupt();
+
+ protected:
+  bool mCorrupt = false;
+
+ private:
+  UserProfileSection* findSection(std::int16_t id);
+
+  UserProfileSection* mSections[kMaxSections] = {};
+  std::int32_t mSectionCount = 0;
+};
+
+// The device-wide record of the player, stored as "profile.dat" in the
+// documents folder. One global, userProfile. init loads it once; process,
+// once per frame, turns save requests into at most one save every 30
+// seconds. Main thread only.
+class UserProfile : public UserProfileData {
+ public:
+  static constexpr const char* kFileName = "profile.dat";
+  // Seconds before the first save may happen, added per request, and added
+  // by every save.
+  static constexpr float kStartCountdown = 5.0f;
+  static constexpr float kRequestDelay = 1.0f;
+  static constexpr float kSaveInterval = 30.0f;
+
+  // Loads the profile file once; later calls do nothing. A missing file
+  // keeps the defaults; a damaged one keeps the defaults too and is replaced
+  // at the next save.
+  void init();
+  bool IsInitialised() const { return mInitStarted; }
+  bool IsLoaded() const { return mLoaded; }
+  // One frame of dt seconds: saves a requested change once its countdown ran out.
+  void process(float dt);
+  // Asks for a save (after a change).
+  void write();
+  // Saves now when anything changed (or a save is forced); true when the
+  // file was written. A failed save stays requested.
+  bool write_();
+
+  // Another game-server user: the sensitive data of the previous one goes.
+  void ChangeUserID(std::int64_t id);
+  std::int64_t GetUserID() const { return aa.values.userId; }
+  void clearSensitiveData();
+
+  float sfxVolume() const { return sfx.values.sfxVolume; }
+  float physicalSfxVolume() const { return sfx.values.physicalSfxVolume; }
+  float musicVolume() const { return sfx.values.musicVolume; }
+  // Volumes are clamped to 0..1 (a NaN counts as 0).
+  void setSfxVolume(float volume);
+  void setPhysicalSfxVolume(float volume);
+  void setMusicVolume(float volume);
+  void setDefaultVolumes() { sfx.ResetToDefault(); }
+
+  std::uint8_t screenOrientation() const { return aa.values.screenOrientation; }
+  void setScreenOrientation(std::uint8_t orientation) { aa.values.screenOrientation = orientation; }
+
+  // Where the file is; init takes the documents folder unless set before.
+  void SetFilePath(const Jy::PureString& path) { mFilePath = path; }
+  const Jy::String& GetFilePath() const { return mFilePath; }
+  float GetCountdown() const { return mCountdown; }
+  bool IsSavePending() const { return mSavePending; }
+  std::int32_t GetSaveCount() const { return mSaveCount; }
+
+ private:
+  bool mInitStarted = false;
+  bool mLoaded = false;
+  bool mForceSave = false;
+  bool mSavePending = false;
+  float mCountdown = kStartCountdown;
+  std::int32_t mSaveCount = 0;
+  Jy::String mFilePath;
+};
+
+extern UserProfile userProfile;
+
+// Reads another profile file (a per-user one) into its own sections, one
+// step per frame: Start names the file, the next process reads it.
+class UserProfileReader : public UserProfileData {
+ public:
+  enum class eState : std::int32_t { Idle, Pending, Loaded, Failed };
+
+  void Start(const Jy::PureString& path);
+  // Reads a started file; nothing otherwise.
+  void process();
+  eState GetState() const { return mState; }
+
+ private:
+  eState mState = eState::Idle;
+  Jy::String mPath;
+};
+
+inline constexpr std::int32_t kUserProfileReaderCount = 4;
+extern UserProfileReader userProfileReaders[kUserProfileReaderCount];

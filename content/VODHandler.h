@@ -1,0 +1,101 @@
+#pragma once
+
+#include <cstdint>
+
+#include "jy/core/String.h"
+#include "platformlib/core/Event.h"
+
+namespace Jy {
+class FileSystem;
+}  // namespace Jy
+
+// A check for a newer catalogue package, run by whoever downloads it. When it
+// reports a newer version it has stored the package as the cached copy.
+class cVODUpdate {
+ public:
+  virtual ~cVODUpdate() = default;
+  virtual bool IsFinished() const = 0;
+  virtual bool HasFailed() const = 0;
+  // The version the server offered; meaningful once finished without failure.
+  virtual std::int32_t GetFoundVersion() const = 0;
+};
+
+// The holder of the server catalogue package "VODData.jyp": a copy that ships
+// with the program and a newer one cached in the library folder. Init loads
+// the best copy; Update checks for a newer one every hour and reloads when
+// one arrived, announcing every load through `changed`. One global,
+// gVODHandler. Main thread only.
+class VODHandler {
+ public:
+  static constexpr const char* kPackageName = "VODData.jyp";
+  static constexpr double kCheckIntervalSeconds = 3600.0;
+  // Bound of the package's small text files read here.
+  static constexpr std::int32_t kMaxTextBytes = 65536;
+
+  enum class eState : std::int32_t {
+    // Before Init.
+    Uninitialised,
+    // Waiting for the next check.
+    Idle,
+    // A check runs; Update polls it.
+    Updating,
+  };
+
+  // Makes the update for the given current version; null when none can be
+  // made now (the check is then retried at the next hour).
+  using UpdateFactory = cVODUpdate* (*)(std::int32_t currentVersion);
+
+  VODHandler() = default;
+  ~VODHandler();
+  VODHandler(const VODHandler&) = delete;
+  VODHandler& operator=(const VODHandler&) = delete;
+
+  // Defaults from the game configuration, then the shipped package and the
+  // cached one (when its version is not lower); the first Update checks at
+  // once.
+  void Init();
+  // One frame: starts the hourly check, or finishes the running one.
+  void Update(float dt);
+
+  // Loads the package whose root is `root` ("name.jyp|") through the file
+  // system (the engine's when null). With checkVersion a package older than
+  // the loaded one is refused. False when refused or when it has no readable
+  // version; nothing changes then. A loaded package triggers `changed`.
+  bool LoadPackage(const Jy::PureString& root, bool checkVersion, Jy::FileSystem* fileSystem = nullptr);
+
+  void SetUpdateFactory(UpdateFactory factory) { mUpdateFactory = factory; }
+  // Where the cached copy lives; Init takes the library folder.
+  void SetCachedPackagePath(const Jy::PureString& path) { mCachedPackagePath = path; }
+
+  eState GetState() const { return mState; }
+  // -1 before a package loaded.
+  std::int32_t GetVersion() const { return mVersion; }
+  double GetNextCheckTime() const { return mNextCheckTime; }
+  std::int32_t GetLoadCount() const { return mLoadCount; }
+  // The game server's address: the package's setting, else the game
+  // configuration's.
+  const Jy::String& GetRegServerIP() const { return mRegServerIP; }
+  const Jy::String& GetGameServerIP() const { return mGameServerIP; }
+  const Jy::String& GetStrServerIP() const { return mStrServerIP; }
+  std::int32_t GetServerPort() const { return mServerPort; }
+
+  PlatformLib::Event<void()> changed;
+
+ private:
+  void applySettings(const Jy::PureString& root, Jy::FileSystem* fileSystem);
+  void finishUpdate();
+
+  eState mState = eState::Uninitialised;
+  std::int32_t mVersion = -1;
+  double mNextCheckTime = 0.0;
+  std::int32_t mLoadCount = 0;
+  Jy::String mCachedPackagePath;
+  Jy::String mRegServerIP;
+  Jy::String mGameServerIP;
+  Jy::String mStrServerIP;
+  std::int32_t mServerPort = 0;
+  UpdateFactory mUpdateFactory = nullptr;
+  cVODUpdate* mUpdate = nullptr;
+};
+
+extern VODHandler gVODHandler;

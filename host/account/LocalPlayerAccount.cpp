@@ -1,0 +1,195 @@
+#include "host/account/LocalPlayerAccount.h"
+
+#include <utility>
+
+#include "host/services/LinuxPlatformServices.h"
+
+namespace Host {
+
+namespace {
+
+// A setting typed into a file by hand often ends in a line break.
+std::string withoutLineEnd(std::string text) {
+  if (!text.empty() && text.back() == '\n') text.pop_back();
+  if (!text.empty() && text.back() == '\r') text.pop_back();
+  return text;
+}
+
+bool hasControlCharacter(const std::string& text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+LocalPlayerAccount::LocalPlayerAccount() : LocalPlayerAccount(LocalPlayerAccountSettings()) {}
+
+LocalPlayerAccount::LocalPlayerAccount(LocalPlayerAccountSettings settings) : settings_(settings) {}
+
+LocalPlayerAccount::~LocalPlayerAccount() = default;
+
+PlatformServices& LocalPlayerAccount::services() const {
+  return settings_.services != nullptr ? *settings_.services : platformServices();
+}
+
+AccountError LocalPlayerAccount::signIn() {
+  authenticated_ = false;
+  playerId_.clear();
+  alias_.clear();
+  std::string flag;
+  if (services().readSetting(kSignedInSetting, flag) != StoredText::found || withoutLineEnd(flag) != "1") {
+    return AccountError::withDescription("No local player is signed in");
+  }
+  std::string id;
+  if (services().readSetting(kPlayerIdSetting, id) != StoredText::found) {
+    return AccountError::withDescription("The local player has no identifier");
+  }
+  id = withoutLineEnd(std::move(id));
+  if (!isAccountPlayerId(id))
+    return AccountError::withDescription("The local player's identifier is malformed");
+  std::string name;
+  if (services().readSetting(kAliasSetting, name) == StoredText::found) {
+    name = withoutLineEnd(std::move(name));
+    // An unusable alias is left out rather than refusing the player.
+    if (name.size() > kMaxAliasBytes || hasControlCharacter(name)) name.clear();
+  }
+  authenticated_ = true;
+  playerId_ = std::move(id);
+  alias_ = std::move(name);
+  return AccountError::none();
+}
+
+void LocalPlayerAccount::authenticate(Completion completion) {
+  const AccountError error = signIn();
+  if (completion) completion(error);
+}
+
+void LocalPlayerAccount::setAuthenticationHandler(AuthenticationHandler handler) {
+  const AccountError error = signIn();
+  if (handler) handler(false, error);
+}
+
+std::string LocalPlayerAccount::profilePath() const {
+  if (!authenticated_) return std::string();
+  const std::string library = services().libraryPath();
+  if (library.empty()) return std::string();
+  return library + "/" + kProfileFolder + "/" + accountProfileFileName(playerId_);
+}
+
+AccountError LocalPlayerAccount::readProfile(AccountProfile& out) const {
+  out = AccountProfile();
+  if (!authenticated_) return AccountError::withDescription("The local player is not authenticated");
+  const std::string path = profilePath();
+  if (path.empty()) return AccountError::withDescription("There is no folder for the player's profile");
+  std::string text;
+  switch (readOwnerFile(path, static_cast<long>(kMaxAccountProfileBytes), text)) {
+    case StoredText::absent:
+      out.playerId = playerId_;
+      return AccountError::none();
+    case StoredText::unreadable:
+      return AccountError::withDescription("The player's profile cannot be read");
+    case StoredText::found:
+      break;
+  }
+  std::string reason;
+  if (!parseAccountProfile(text, out, reason)) {
+    return AccountError::withDescription("The player's profile is damaged: " + reason);
+  }
+  if (out.playerId != playerId_) {
+    out = AccountProfile();
+    return AccountError::withDescription("The player's profile belongs to another player");
+  }
+  return AccountError::none();
+}
+
+void LocalPlayerAccount::loadAchievements(AchievementsLoaded completion) {
+  AccountProfile profile;
+  const AccountError error = readProfile(profile);
+  std::vector<AccountAchievement> achievements;
+  for (const AccountProfileAchievement& entry : profile.achievements) {
+    achievements.push_back(AccountAchievement{entry.identifier, static_cast<double>(entry.percent)});
+  }
+  if (completion) completion(achievements, error);
+}
+
+void LocalPlayerAccount::loadFriends(FriendsLoaded completion) {
+  AccountProfile profile;
+  const AccountError error = readProfile(profile);
+  if (completion) completion(static_cast<std::int32_t>(profile.friends.size()), error);
+}
+
+bool LocalPlayerAccount::createAchievement(const std::string& identifier, AccountAchievement& out) {
+  if (!isAccountAchievementId(identifier)) return false;
+  out = AccountAchievement{identifier, 0.0};
+  return true;
+}
+
+AccountError LocalPlayerAccount::report(const std::vector<AccountAchievement>& achievements) {
+  AccountProfile profile;
+  // A damaged profile is left for the player to look at, never overwritten.
+  const AccountError error = readProfile(profile);
+  if (error.failed) return error;
+  for (const AccountAchievement& achievement : achievements) {
+    if (!isAccountAchievementId(achievement.identifier)) {
+      return AccountError::withDescription("An achievement identifier is malformed");
+    }
+    double percent = achievement.percentComplete;
+    if (!(percent >= 0.0)) percent = 0.0;
+    if (percent > 100.0) percent = 100.0;
+    const auto whole = static_cast<std::int32_t>(percent);
+    bool known = false;
+    for (AccountProfileAchievement& entry : profile.achievements) {
+      if (entry.identifier == achievement.identifier) {
+        // Progress is never taken back.
+        if (whole > entry.percent) entry.percent = whole;
+        known = true;
+      }
+    }
+    if (!known) {
+      if (profile.achievements.size() >= kMaxProfileAchievements) {
+        return AccountError::withDescription("The player's profile holds no more achievements");
+      }
+      profile.achievements.push_back(AccountProfileAchievement{achievement.identifier, whole});
+    }
+  }
+  if (!writeOwnerFileAtomically(profilePath(), formatAccountProfile(profile))) {
+    return AccountError::withDescription("The player's profile cannot be written");
+  }
+  return AccountError::none();
+}
+
+void LocalPlayerAccount::reportAchievement(const AccountAchievement& achievement, Completion completion) {
+  const AccountError error = report({achievement});
+  if (completion) completion(error);
+}
+
+void LocalPlayerAccount::reportAchievements(const std::vector<AccountAchievement>& achievements,
+                                            Completion completion) {
+  const AccountError error = report(achievements);
+  if (completion) completion(error);
+}
+
+bool LocalPlayerAccount::presentLeaderboardView(ViewFinished finished) {
+  (void)finished;
+  return false;
+}
+
+namespace {
+PlayerAccountService* gInstalled = nullptr;
+}  // namespace
+
+PlayerAccountService& playerAccount() {
+  if (gInstalled != nullptr) return *gInstalled;
+  static LocalPlayerAccount local;
+  return local;
+}
+
+PlayerAccountService* installPlayerAccount(PlayerAccountService* service) {
+  PlayerAccountService* previous = gInstalled;
+  gInstalled = service;
+  return previous;
+}
+
+}  // namespace Host

@@ -1,0 +1,65 @@
+#include "jy/input/Gamepad.h"
+
+#include "jy/input/Orientation.h"
+#include "jy/input/ViewInput.h"
+
+namespace Jy {
+
+EmbeddedArray<Gamepad, 1> gamepads;
+
+GamepadConfig::GamepadConfig() : switches{1, 0, 0, 0, 0, 0, 0} {}
+
+void Gamepad::initialize(GamepadConfig configuration) {
+  for (Gamepad& pad : gamepads) {
+    pad.config = configuration;
+    pad.initialized = 1;
+  }
+}
+
+void Gamepad::setupDefaultAll() {}
+
+void Gamepad::processAll(float dt) {
+  for (Gamepad& pad : gamepads) pad.process(dt, false);
+}
+
+void Gamepad::process(float dt, bool flag) {
+  (void)flag;
+  previousButtons = buttons;
+  for (std::int32_t i = 0; i < analogCount; ++i) previousAnalog[i] = analog[i];
+
+  // The count is ours, but keep the copy inside the arrays whatever it holds.
+  previousTouchCount = touchCount < 0 ? 0 : (touchCount > maxTouches ? maxTouches : touchCount);
+  for (std::int32_t i = 0; i < previousTouchCount; ++i) previousTouches[i] = touches[i];
+
+  buttons = 0;
+  for (float& value : analog) value = 0.0f;
+  for (float& value : acceleration) value = 0.0f;
+  touchCount = 0;
+
+  if (eaglTouches != nullptr) {
+    const EAGLTouchList& list = *eaglTouches;
+    for (std::int32_t i = 0; i < list.count && touchCount < maxTouches; ++i) {
+      Touch& touch = touches[touchCount++];
+      touch.id = list[i].id;
+      touch.state = touchStateActive;
+      touch.x = list[i].x;
+      touch.y = list[i].y;
+      touch.pressure = 1.0f;
+    }
+  }
+
+  acceleration[0] = eaglAcceleration.y;
+  acceleration[1] = -eaglAcceleration.x;
+  acceleration[2] = eaglAcceleration.z;
+
+  const std::int32_t code = iOSOrientation;
+  if (code == pendingOrientation) {
+    orientationTimer += dt;
+    if (orientationTimer > orientationDelay) orientation = code;
+  } else {
+    orientationTimer = 0.0f;
+    pendingOrientation = code;
+  }
+}
+
+}  // namespace Jy

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <pthread.h>
+#include <cstdint>
+
+#include "jy/containers/DynamicArray.h"
+#include "jy/core/Mutex.h"
+#include "jy/core/Thread.h"
+#include "jy/core/Time.h"
+#include "jy/load/FlowObject.h"
+#include "jy/load/LoadEvents_Uploader.h"
+#include "jy/load/LoadRepository.h"
+#include "jy/load/UploadRepository.h"
+
+namespace Jy {
+
+class GraphicsContext;
+
+// The game-state switch: replaces the running state with another without
+// stopping the frame loop. The new state is loaded and built on a loader
+// thread while the main thread keeps running the current one and calls
+// process() once per frame; its graphics resources are then uploaded a
+// budget per frame, and the old state is removed and the new one made
+// current in one last step.
+class FlowManager {
+ public:
+  static constexpr std::int32_t kMaxContexts = 4;
+
+  enum State : std::int32_t {
+    idle = 0,
+    loading = 1,
+    failed = 2,
+    cancelled = 3,
+    loaded = 4,
+    released = 5,
+    initialized = 6,
+    uploading = 7,
+  };
+
+  enum Status : std::int32_t {
+    statusIdle = 0,
+    statusChanging = 1,
+    statusChanged = 2,
+    statusFailed = 3,
+    statusCancelled = 4,
+  };
+
+  FlowManager();
+  // Frees what the switch holds. A change still running is stopped and
+  // waited for, and its new state destroyed; the current state stays the
+  // owner's (currentObject()).
+  ~FlowManager();
+  FlowManager(const FlowManager&) = delete;
+  FlowManager& operator=(const FlowManager&) = delete;
+
+  // Adds the context to the switch and both upload repositories (at most
+  // kMaxContexts; more stop the program).
+  void addGraphicsContext(GraphicsContext& context);
+  void removeAllGraphicsContexts();
+
+  // Starts switching to the state, taking ownership of it. Calling it while
+  // a change is under way stops the program: wait until isChanging() is false.
+  void change(FlowObject& next);
+  bool isChanging();
+  // Asks a change to stop; honoured until the new state has been loaded.
+  void stopChange();
+  // The main thread's step: a Status.
+  std::int32_t process();
+
+  static void flowChangeThreadWrapper(void* manager);
+  void flowChangeThread();
+
+  State state();
+  FlowObject* currentObject() const { return current_; }
+  // Hands the current state back to the caller (which then destroys it).
+  FlowObject* releaseCurrent();
+  LoadRepository& loadRepository() { return loadRepository_; }
+  UploadRepository& nextUploadRepository() { return nextUpload_; }
+  UploadRepository& currentUploadRepository() { return currentUpload_; }
+  LoadEvents_Uploader& listener() { return listener_; }
+
+  SmallTime uploadBudget{0x1000000};
+  bool uploadFlag = true;
+
+ private:
+  void setState(State state);
+  // Join the loader, destroy and delete the next state, back to idle.
+  void dropNext();
+  std::int32_t uploadStep();
+  void releaseHandshake();
+
+  GraphicsContext* contexts_[kMaxContexts] = {};
+  std::int32_t contextCount_ = 0;
+  State state_ = idle;
+  Mutex stateLock_;
+  pthread_mutex_t handshakeLock_;
+  pthread_cond_t handshakeCondition_;
+  bool signaled_ = false;
+  LoadEvents_Uploader listener_;
+  Thread loader_;
+  LoadRepository loadRepository_;
+  UploadRepository nextUpload_;
+  UploadRepository currentUpload_;
+  DynamicArray<std::int32_t> previousTextures_;
+  FlowObject* current_ = nullptr;
+  FlowObject* next_ = nullptr;
+};
+
+}  // namespace Jy

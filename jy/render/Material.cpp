@@ -1,0 +1,35 @@
+#include "jy/render/Material.h"
+
+#include "jy/core/Fatal.h"
+#include "jy/render/BitmapRepository.h"
+#include "jy/render/GraphicsContext.h"
+
+namespace Jy {
+
+void Material::upload(GraphicsContext& context, bool) {
+  if (repositoryIndex < 0) return;
+  GraphicsResourceManager& manager = context.resourceManager();
+  if (repositoryIndex >= manager.materials.count) JY_FATAL("material table of the context not grown");
+  manager.materials[repositoryIndex] = 1;
+}
+
+void Material::removeFrom(GraphicsContext& context) {
+  GraphicsResourceManager& manager = context.resourceManager();
+  if (repositoryIndex >= 0 && repositoryIndex < manager.materials.count)
+    manager.materials[repositoryIndex] = 0;
+}
+
+bool Material::isUploadedTo(GraphicsContext& context) const {
+  const GraphicsResourceManager& manager = context.resourceManager();
+  return repositoryIndex >= 0 && repositoryIndex < manager.materials.count &&
+         manager.materials[repositoryIndex] != 0;
+}
+
+void Material::addTexture(const PureString& textureName) {
+  textureNames.add(IString(textureName));
+  textureIndices.add(-1);
+  textures.add();
+  if (repositoryIndex >= 0) bitmapRepository.add(textureName);
+}
+
+}  // namespace Jy

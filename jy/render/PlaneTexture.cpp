@@ -1,0 +1,140 @@
+#include "jy/render/PlaneTexture.h"
+
+#include <GLES2/gl2.h>
+
+#include <cstring>
+
+#include "jy/core/Fatal.h"
+#include "jy/render/GraphicsContext.h"
+
+namespace Jy {
+
+namespace {
+
+GLenum glFormat(PlaneTexture::Format format) {
+  switch (format) {
+    case PlaneTexture::Format::rgba8:
+      return GL_RGBA;
+    case PlaneTexture::Format::rgb8:
+      return GL_RGB;
+    case PlaneTexture::Format::luminance8:
+      return GL_LUMINANCE;
+    case PlaneTexture::Format::luminanceAlpha8:
+      return GL_LUMINANCE_ALPHA;
+  }
+  return GL_RGBA;
+}
+
+bool isPowerOfTwo(std::int32_t v) { return v > 0 && (v & (v - 1)) == 0; }
+
+}  // namespace
+
+std::int32_t PlaneTexture::bytesPerPixel(std::uint8_t format) {
+  switch (format) {
+    case 1:
+      return 4;
+    case 2:
+      return 3;
+    case 3:
+      return 1;
+    case 4:
+      return 2;
+    default:
+      return 0;
+  }
+}
+
+PlaneTexture::~PlaneTexture() {
+  for (const Upload& upload : uploads_) {
+    if (!GraphicsContext::isAlive(upload.context, upload.serial)) continue;
+    GraphicsResourceManager& manager = upload.context->resourceManager();
+    manager.orphanedTextures.add(upload.name);
+    if (repositoryIndex >= 0 && repositoryIndex < manager.textures.count &&
+        manager.textures[repositoryIndex] == upload.name) {
+      manager.textures[repositoryIndex] = 0;
+    }
+  }
+  delete[] pixels_;
+}
+
+bool PlaneTexture::setPixels(std::int32_t width, std::int32_t height, Format format,
+                             const std::uint8_t* data) {
+  const std::int32_t bpp = bytesPerPixel(static_cast<std::uint8_t>(format));
+  if (bpp == 0 || width < 1 || height < 1 || width > kMaxEdge || height > kMaxEdge || data == nullptr) {
+    return false;
+  }
+  const auto bytes =
+      static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * static_cast<std::size_t>(bpp);
+  auto* copy = new std::uint8_t[bytes];
+  std::memcpy(copy, data, bytes);
+  adoptPixels(width, height, format, copy);
+  return true;
+}
+
+void PlaneTexture::adoptPixels(std::int32_t width, std::int32_t height, Format format, std::uint8_t* data) {
+  delete[] pixels_;
+  pixels_ = data;
+  width_ = width;
+  height_ = height;
+  format_ = format;
+}
+
+void PlaneTexture::upload(GraphicsContext& context, bool) {
+  if (pixels_ == nullptr || glName(context) != 0) return;
+  GraphicsResourceManager& manager = context.resourceManager();
+  if (repositoryIndex >= 0 && repositoryIndex >= manager.textures.count) {
+    JY_FATAL("texture table of the context not grown to the texture");
+  }
+  GLuint name = 0;
+  glGenTextures(1, &name);
+  if (name == 0) return;
+  context.bindTexture(0, name);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  const GLenum format = glFormat(format_);
+  glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), width_, height_, 0, format, GL_UNSIGNED_BYTE,
+               pixels_);
+  // GL ES 2.0 samples sizes that are not powers of two only when clamped and
+  // without mipmaps.
+  const bool wrap = isPowerOfTwo(width_) && isPowerOfTwo(height_);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  uploads_.add(Upload{&context, context.serial(), name});
+  if (repositoryIndex >= 0) manager.textures[repositoryIndex] = name;
+}
+
+void PlaneTexture::removeFrom(GraphicsContext& context) {
+  for (std::int32_t i = 0; i < uploads_.count; ++i) {
+    if (uploads_[i].context != &context || uploads_[i].serial != context.serial()) continue;
+    GLuint name = uploads_[i].name;
+    context.forgetTexture(name);
+    glDeleteTextures(1, &name);
+    GraphicsResourceManager& manager = context.resourceManager();
+    if (repositoryIndex >= 0 && repositoryIndex < manager.textures.count &&
+        manager.textures[repositoryIndex] == name) {
+      manager.textures[repositoryIndex] = 0;
+    }
+    uploads_.removeAt(i);
+    return;
+  }
+}
+
+void PlaneTexture::freeFromMainMemory() {
+  delete[] pixels_;
+  pixels_ = nullptr;
+}
+
+std::int32_t PlaneTexture::sizeInMainMemory() const {
+  if (pixels_ == nullptr) return 0;
+  return width_ * height_ * bytesPerPixel(static_cast<std::uint8_t>(format_));
+}
+
+std::uint32_t PlaneTexture::glName(const GraphicsContext& context) const {
+  for (const Upload& upload : uploads_) {
+    if (upload.context == &context && upload.serial == context.serial()) return upload.name;
+  }
+  return 0;
+}
+
+}  // namespace Jy

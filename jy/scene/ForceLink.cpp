@@ -1,0 +1,13 @@
+#include "jy/scene/ForceLink.h"
+
+namespace Jy::ForceLink {
+
+namespace Fp {
+const std::uint8_t all =
+    transformables & cameras & lights & forceFields & generalMeshes & meshNodes & splineNodes;
+}  // namespace Fp
+
+const std::uint8_t allGeneral = bezierSplines;
+const std::uint8_t all = allGeneral & Fp::all & bezierSplines;
+
+}  // namespace Jy::ForceLink

@@ -1,0 +1,32 @@
+#pragma once
+
+// Every node, mesh and spline kind registers itself in the type registry
+// from a start-up initialiser of its own source unit. A static link keeps a
+// unit only when something names it, so each unit exports a one-byte link
+// flag and these aggregators combine them (bitwise AND) at start-up. Nothing
+// reads the results; naming them keeps every kind registered before the
+// first model loads.
+
+#include <cstdint>
+
+namespace Jy::ForceLink {
+
+namespace Fp {
+extern const std::uint8_t transformables;
+extern const std::uint8_t cameras;
+extern const std::uint8_t lights;
+extern const std::uint8_t forceFields;
+extern const std::uint8_t generalMeshes;
+extern const std::uint8_t meshNodes;
+extern const std::uint8_t splineNodes;
+// The scene node kinds.
+extern const std::uint8_t all;
+}  // namespace Fp
+
+extern const std::uint8_t bezierSplines;
+// The kinds outside the node tree (splines).
+extern const std::uint8_t allGeneral;
+// Everything.
+extern const std::uint8_t all;
+
+}  // namespace Jy::ForceLink

@@ -1,0 +1,66 @@
+#pragma once
+
+// What a node draws through: a renderable made of surfaces, each drawing one
+// part of it with one material. Meshes, particle emitters, sprites and
+// application-filled geometry implement it; a node holds its renderable
+// through a counted pointer.
+
+#include <cstdint>
+
+#include "jy/core/Bounding.h"
+#include "jy/core/Matrix.h"
+#include "jy/core/SharedPointer.h"
+#include "jy/core/Tuple.h"
+
+namespace Jy::Fp {
+
+class Camera;
+class Frustum;
+class Scene;
+class Space;
+
+// One drawable part of a renderable, with its own material.
+class RenderableSurface {
+ public:
+  RenderableSurface() = default;
+  virtual ~RenderableSurface() = default;
+  RenderableSurface(const RenderableSurface&) = delete;
+  RenderableSurface& operator=(const RenderableSurface&) = delete;
+};
+
+class Renderable : public VSharedObject {
+ public:
+  // getModelMatrix's answer for a world matrix that mirrors (negative
+  // determinant of its upper-left 3 x 3).
+  static constexpr int modelMirrored = 4;
+
+  Renderable() = default;
+  Renderable(const Renderable&) = delete;
+  Renderable& operator=(const Renderable&) = delete;
+
+  virtual std::int32_t nSurfaces() const = 0;
+  virtual const RenderableSurface& surface(std::int32_t index) const = 0;
+  virtual RenderableSurface& surface(std::int32_t index) = 0;
+  virtual void removeSurface(std::int32_t index) = 0;
+  // The renderable's bounding sphere in world space when placed by the node.
+  virtual void getBoundingSphere(const Space& node, BoundingSphere_float& sphere) const = 0;
+  // The camera's visibility code for the renderable placed by the node:
+  // 0 outside, 1 wholly inside, 3 crossing.
+  virtual int bound(const Space& node, const Camera& camera) const = 0;
+  // The same against a view-space frustum, placed by world x view.
+  virtual int bound(const Frustum& frustum, const Matrix_float& worldView) const = 0;
+  // The nearest hit t in [0, 1] of start + t·vector (world space), or 2;
+  // hitSurface is set only on a hit.
+  virtual float intersectSegmentMin(const Space& node, const Point3_float& start, const Vector3_float& vector,
+                                    const RenderableSurface*& hitSurface) const = 0;
+  // Scene membership of the node that carries this renderable.
+  virtual void addTo(Space& node, Scene& scene);
+  virtual void removeFrom(Space& node, Scene& scene);
+  // Copies the node's world matrix; modelMirrored when it mirrors, else 0.
+  virtual int getModelMatrix(const Space& node, Matrix_float& out) const;
+};
+
+// Determinant of the upper-left 3 x 3 of a matrix.
+float determinant3x3(const Matrix_float& m);
+
+}  // namespace Jy::Fp

@@ -1,0 +1,97 @@
+#pragma once
+
+// A scene lists what is drawn from one or more models: the nodes that carry
+// a renderable, the lights and the cameras. It owns none of them; models are
+// added after they load and removed before they go.
+//
+// The renderables list keeps holes: removing a node leaves a null entry that
+// the next addition takes over, with the per-entry cull code and the three
+// render matrices (world, world x view, world x view x projection) that live
+// in arrays parallel to it.
+
+#include <cstdint>
+
+#include "jy/containers/DynamicArray.h"
+#include "jy/scene/Model.h"
+
+namespace Jy {
+
+namespace Fp {
+class Camera;
+class Light;
+class Space;
+}  // namespace Fp
+
+template <class C>
+class tScene {
+ public:
+  static constexpr std::int32_t floatsPerEntry = 48;
+
+  bool frustumCulling = true;
+  std::uint32_t depthSort = 0;
+  DynamicArray<Fp::Camera*> cameras;
+  DynamicArray<Fp::Space*> renderables;
+  DynamicArray<std::uint8_t> cullCodes;
+  DynamicArray<float> renderMatrices;
+  // Kept for the scene's users; drawing does not read it.
+  DynamicArray<Fp::Light*> lights;
+  // When set, rendering uses it; otherwise the camera at cameraIndex, if any.
+  Fp::Camera* explicitCamera = nullptr;
+  std::int32_t cameraIndex = -1;
+
+  tScene() = default;
+  tScene(const tScene&) = delete;
+  tScene& operator=(const tScene&) = delete;
+
+  // Fills the first hole, or appends with a fresh cull code and matrices; the
+  // position is returned. No duplicate check.
+  std::int32_t addRenderable(Fp::Space& node);
+  // Turns the first entry of the node into a hole; an absent node changes
+  // nothing.
+  void removeRenderable(Fp::Space& node);
+  // Room for n more renderables beyond the holes.
+  void reserveRenderables(std::int32_t n);
+  std::int32_t holeCount() const;
+
+  // Appends the light (no duplicate check).
+  void add(Fp::Light& light);
+  // Removes the first entry, moving later ones down; an absent light is a
+  // fatal stop.
+  void remove(Fp::Light& light);
+  // The camera's position, appending it when absent.
+  std::int32_t add(Fp::Camera& camera);
+  // Removes it, moving later cameras down; an absent camera is a fatal stop.
+  void remove(Fp::Camera& camera);
+
+  // The camera render() would use: the explicit one, else the one at
+  // cameraIndex, else null (the graphics interface keeps its own).
+  Fp::Camera* currentCamera() const;
+
+  // The three render matrices of a renderables entry.
+  const float* renderMatricesOf(std::int32_t index) const {
+    return renderMatrices.items + std::int64_t{floatsPerEntry} * index;
+  }
+};
+
+extern template class tScene<Fp::Tc>;
+
+namespace Fp {
+
+class Scene : public tScene<Tc> {
+ public:
+  Scene() = default;
+
+  // Reserves room for the model's nodes that draw, then asks every node of
+  // the model to join (cameras and lights join their lists).
+  void add(Model& model);
+  // Every node of the model leaves.
+  void remove(Model& model);
+  // As add, for the nodes whose user flags share a bit with the mask.
+  void add_userFlagContains(Model& model, std::uint32_t mask);
+
+  using tScene<Tc>::add;
+  using tScene<Tc>::remove;
+};
+
+}  // namespace Fp
+}  // namespace Jy

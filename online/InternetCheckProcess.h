@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platformlib/core/PPtr.h"
+#include "platformlib/core/ReferenceCountedObject.h"
+#include "platformlib/core/Singleton.h"
+#include "platformlib/process/Process.h"
+
+// One connectivity probe: started, then polled once a frame until it has an
+// answer. A probe never blocks the caller; one that needs to wait does so on
+// a worker thread or in the system.
+class cInternetProbe : public PlatformLib::ReferenceCountedObject {
+ public:
+  virtual void Begin() = 0;
+  // True once the answer is in; reachable then holds it.
+  virtual bool Poll(bool& reachable) = 0;
+  // Gives up; Poll is not called afterwards.
+  virtual void Abort() {}
+};
+
+// Makes the probe of each round.
+class cInternetProbeFactory {
+ public:
+  virtual ~cInternetProbeFactory() = default;
+  virtual PlatformLib::PPtr<cInternetProbe> CreateProbe() = 0;
+};
+
+// Whether the device can reach the internet, decided by a probe every few
+// seconds: step 0 starts a probe, step 1 waits for its answer and stores it,
+// step 2 pauses 5 s. The flag only changes once a probe completed, and is
+// false until the first one has. The default probe asks the platform's
+// network-type source (PlatformLib::Online): any connection counts.
+class cLOMInternetCheckProcess : public PlatformLib::Process,
+                                 public PlatformLib::Singleton<cLOMInternetCheckProcess> {
+ public:
+  static constexpr const char* kProcessName = "cLOMInternetCheckProcess";
+  static constexpr float kPauseSeconds = 5.0f;
+
+  // Registers with the process manager and keeps itself alive until it is
+  // cancelled or shut down.
+  cLOMInternetCheckProcess();
+
+  bool IsInternetAvailable() const { return mInternetAvailable; }
+  std::int32_t GetStep() const { return mStep; }
+  // Completed probes so far.
+  std::int32_t GetProbeCount() const { return mProbeCount; }
+
+  // Replaces the probe maker (null: the default one); a running probe is
+  // abandoned and the next round starts at once. The factory must outlive
+  // its installation.
+  void SetProbeFactory(cInternetProbeFactory* factory);
+
+ protected:
+  ~cLOMInternetCheckProcess() override;
+  bool OnWork(double dt) override;
+  // Ended by a cancel or a shutdown: lets go of itself, and the next Get
+  // makes a new check.
+  void OnFinished() override;
+
+ private:
+  PlatformLib::PPtr<cLOMInternetCheckProcess> mSelf;
+  cInternetProbeFactory* mFactory = nullptr;
+  PlatformLib::PPtr<cInternetProbe> mProbe;
+  bool mInternetAvailable = false;
+  std::int32_t mStep = 0;
+  float mPauseTimer = 0.0f;
+  std::int32_t mProbeCount = 0;
+};

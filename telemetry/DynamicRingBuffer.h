@@ -1,0 +1,153 @@
+#pragma once
+
+#include <cstdint>
+
+#include "jy/core/Fatal.h"
+#include "platformlib/core/PLock.h"
+#include "platformlib/core/PPtr.h"
+#include "platformlib/core/Queue.h"
+#include "platformlib/io/DataBuffer.h"
+
+// A paged ring buffer of write buffers: blocks of a requested size are cut
+// from large pages and handed out as ordinary counted WriteBuffers, so event
+// data and network messages are written straight into page storage without a
+// heap block each. Blocks are taken back strictly oldest first, once nobody
+// but the ring buffer holds them: one block still held (a packet waiting for
+// its acknowledgement) keeps every younger block counted. A request larger
+// than a page gets a stand-alone buffer of its own, outside the count.
+//
+// A block's capacity is its requested size; a holder that writes past it
+// moves that block to storage of its own (WriteBuffer's rule), so nothing is
+// ever written outside the block's range of the page.
+
+namespace PlatformLib {
+
+template <std::int32_t PageSize>
+class DynamicRingBufferBase {
+  static_assert(PageSize > 0, "a page holds at least one byte");
+
+ public:
+  static constexpr std::int32_t kPageSize = PageSize;
+
+  DynamicRingBufferBase() = default;
+  DynamicRingBufferBase(const DynamicRingBufferBase&) = delete;
+  DynamicRingBufferBase& operator=(const DynamicRingBufferBase&) = delete;
+  virtual ~DynamicRingBufferBase() { ClearNoLock(); }
+
+  // Capacities of the blocks handed out from pages and not yet taken back.
+  std::uint64_t GetHeldBytes() const { return mHeldBytes; }
+  std::int32_t GetEntryCount() const { return mEntries.GetCount(); }
+  // The page new blocks are cut from (null before the first), and the first
+  // free byte in it.
+  const DataBuffer* GetCurrentPage() const { return mCurrentPage.Get(); }
+  std::int32_t GetOffset() const { return mOffset; }
+
+ protected:
+  // An empty write buffer of capacity size whose storage starts at a
+  // multiple of alignment (below 1 counts as 1). A negative size is a broken
+  // precondition.
+  PPtr<WriteBuffer> GetBufferNoLock(std::int32_t size, std::int32_t alignment) {
+    if (size < 0) JY_FATAL("DynamicRingBuffer: negative size");
+    if (alignment < 1) alignment = 1;
+    CollectGarbageNoLock();
+    if (size > PageSize) return PPtr<WriteBuffer>(new WriteBuffer(size));
+
+    std::int32_t offset = mCurrentPage ? AlignedOffset(*mCurrentPage, mOffset, alignment) : -1;
+    if (offset < 0 || PageSize - offset < size) {
+      PPtr<DataBuffer> page(new DataBuffer(PageSize));
+      offset = AlignedOffset(*page, 0, alignment);
+      // An alignment beyond the page leaves no room on any page.
+      if (offset < 0 || PageSize - offset < size) return PPtr<WriteBuffer>(new WriteBuffer(size));
+      mCurrentPage = page;
+    }
+    Entry entry;
+    entry.page = mCurrentPage;
+    entry.block = WriteBuffer::Attach(mCurrentPage->GetData() + offset, size);
+    entry.capacity = size;
+    mEntries.Push(entry);
+    mOffset = offset + size;
+    mHeldBytes += static_cast<std::uint64_t>(size);
+    return entry.block;
+  }
+
+  void CollectGarbageNoLock() {
+    while (!mEntries.IsEmpty()) {
+      Entry& oldest = mEntries.Front();
+      // The entry's own reference is the only one left: nobody holds it.
+      if (oldest.block->GetReferenceCount() > 1) break;
+      mHeldBytes -= static_cast<std::uint64_t>(oldest.capacity);
+      mEntries.PopNoLock();
+    }
+  }
+
+  // Every block is cut loose from its page (a holder then sees an empty
+  // buffer, never freed page storage) and every page dropped.
+  void ClearNoLock() {
+    while (!mEntries.IsEmpty()) {
+      Entry& oldest = mEntries.Front();
+      WriteBuffer* block = oldest.block.Get();
+      if (!block->OwnsStorage()) {
+        block->Set(nullptr, 0);
+        block->SetWritePosition(0);
+      }
+      mEntries.PopNoLock();
+    }
+    mCurrentPage.Set(nullptr);
+    mOffset = 0;
+    mHeldBytes = 0;
+  }
+
+ private:
+  struct Entry {
+    PPtr<DataBuffer> page;
+    PPtr<WriteBuffer> block;
+    std::int32_t capacity = 0;
+  };
+
+  // The first offset at or after `from` whose address in the page is a
+  // multiple of alignment; -1 when there is none inside the page.
+  static std::int32_t AlignedOffset(const DataBuffer& page, std::int32_t from, std::int32_t alignment) {
+    const auto address = reinterpret_cast<std::uintptr_t>(page.GetData()) + static_cast<std::uintptr_t>(from);
+    const auto remainder = static_cast<std::int64_t>(address % static_cast<std::uintptr_t>(alignment));
+    const std::int64_t offset = from + (remainder == 0 ? 0 : alignment - remainder);
+    return offset <= PageSize ? static_cast<std::int32_t>(offset) : -1;
+  }
+
+  QueueBase<Entry, NoLock> mEntries{16};
+  PPtr<DataBuffer> mCurrentPage;
+  std::int32_t mOffset = 0;
+  std::uint64_t mHeldBytes = 0;
+};
+
+// The ring buffer's operations inside a scope lock of the policy (NoLock
+// locks nothing; PLock is a recursive mutex).
+template <class LockPolicy, std::int32_t PageSize>
+class DynamicRingBufferBaseLock : public DynamicRingBufferBase<PageSize> {
+ public:
+  PPtr<WriteBuffer> GetBuffer(std::int32_t size, std::int32_t alignment) {
+    ScopeLock guard(mLock.GetLock());
+    return this->GetBufferNoLock(size, alignment);
+  }
+  void CollectGarbage() {
+    ScopeLock guard(mLock.GetLock());
+    this->CollectGarbageNoLock();
+  }
+  void Clear() {
+    ScopeLock guard(mLock.GetLock());
+    this->ClearNoLock();
+  }
+
+ private:
+  LockPolicy mLock;
+};
+
+// The form kept under its owner's lock (the telemetry service).
+template <std::int32_t PageSize = 65536>
+class DynamicRingBuffer : public DynamicRingBufferBaseLock<NoLock, PageSize> {};
+
+// The form shared between threads (the network channel's send and receive
+// buffers).
+template <std::int32_t PageSize = 65536>
+class ThreadSafeDynamicRingBuffer : public DynamicRingBufferBaseLock<PLock, PageSize> {};
+
+}  // namespace PlatformLib

@@ -1,0 +1,304 @@
+#include "telemetry/MetricSystem.h"
+
+#include <cstdint>
+
+#include "jy/core/Fatal.h"
+#include "jy/core/Log.h"
+#include "telemetry/AppEvents.h"
+
+MetricSystem gMetricSystem;
+
+namespace {
+
+Jy::Log metricLog(Jy::log, "metric", Jy::logInfo);
+
+cMetricEventListener::TextLookup gTextLookup = nullptr;
+
+constexpr std::int8_t kTypeBool = 0;
+constexpr std::int8_t kTypeInt = 1;
+constexpr std::int8_t kTypeInt64 = 2;
+constexpr std::int8_t kTypeFloat = 3;
+constexpr std::int8_t kTypeString = 4;
+constexpr std::int8_t kTypeUcs2 = 5;
+constexpr std::int8_t kTypePureString = 6;
+
+constexpr std::int8_t kFormatPlain = 0;
+constexpr std::int8_t kFormatDoubling = 1;
+constexpr std::int8_t kFormatEqual = 2;
+constexpr std::int8_t kFormatText = 3;
+constexpr std::int8_t kFormatStringKey = 4;
+
+bool IsIntType(std::int8_t type) { return type == kTypeInt || type == kTypeInt64; }
+bool IsTextType(std::int8_t type) {
+  return type == kTypeString || type == kTypeUcs2 || type == kTypePureString;
+}
+
+// Whether a parameter's format fits its type.
+bool FormatFitsType(std::int8_t type, std::int8_t format) {
+  if (type == kTypeBool || type == kTypeFloat) return format == kFormatPlain;
+  if (IsIntType(type)) return format == kFormatPlain || format == kFormatDoubling || format == kFormatEqual;
+  if (IsTextType(type)) return format == kFormatText || format == kFormatStringKey;
+  return false;
+}
+
+// A whole number, or a top-level named constant that holds one. Anything
+// else is a malformed configuration.
+std::int32_t ReadInteger(const Jy::Config& root, const Jy::ConfigValue* value, const char* what) {
+  if (value == nullptr || !value->isText())
+    JY_FATAL("metric events configuration: a required number is missing");
+  Jy::PureString text = value->text();
+  if (!text.isS32()) {
+    const Jy::ConfigValue* constant = root.findConfigValue(text);
+    if (constant == nullptr || !constant->isText() || !constant->text().isS32()) {
+      JY_LOG(metricLog, Jy::logError, "metric events: %n is not a number: %n", what, text);
+      JY_FATAL("metric events configuration: malformed number");
+    }
+    text = constant->text();
+  }
+  return text.asS32();
+}
+
+const Jy::Config* StructOf(const Jy::ConfigValue* value) {
+  return value != nullptr && value->isStruct() ? value->structure : nullptr;
+}
+
+Jy::PureString TextOf(const Jy::ConfigValue* value) {
+  return value != nullptr && value->isText() ? value->text() : Jy::PureString();
+}
+
+// The listener of one "cMetricEventListener" group; null when the group
+// breaks a limit (unknown event class, bad type or format, empty range).
+cMetricEventListener* BuildListener(const Jy::Config& root, const Jy::PureString& groupName,
+                                    const Jy::Config& group) {
+  auto* listener = new cMetricEventListener;
+  const Jy::PureString eventClass = TextOf(group.findConfigValue("Event"));
+  if (eventClass.length <= 0 || !listener->SetEvent(eventClass)) {
+    JY_LOG(metricLog, Jy::logWarning, "metric events: %n listens to no known event class", groupName);
+    delete listener;
+    return nullptr;
+  }
+  listener->SetEventName(TextOf(group.findConfigValue("EventName")));
+  if (const Jy::ConfigValue* concat = group.findConfigValue("ConcatFirstParam"))
+    listener->SetConcatFirstParam(ReadInteger(root, concat, "ConcatFirstParam") != 0);
+
+  const Jy::Config* params = StructOf(group.findConfigValue("ParamList"));
+  for (std::int32_t i = 0; params != nullptr && i < params->nodes.count; ++i) {
+    const Jy::ConfigNode& entry = params->nodes.items[i];
+    const Jy::Config* param = StructOf(&entry.value);
+    if (param == nullptr) continue;
+    const Jy::ConfigValue* property = param->findConfigValue("Property");
+    if (property == nullptr || !property->isText())
+      JY_FATAL("metric events configuration: parameter without Property");
+    const auto type = static_cast<std::int8_t>(ReadInteger(root, param->findConfigValue("Type"), "Type"));
+    const auto format =
+        static_cast<std::int8_t>(ReadInteger(root, param->findConfigValue("Format"), "Format"));
+    std::int32_t low = 0;
+    std::int32_t high = 0;
+    if (format == kFormatDoubling || format == kFormatEqual) {
+      low = ReadInteger(root, param->findConfigValue("Low"), "Low");
+      high = ReadInteger(root, param->findConfigValue("High"), "High");
+    }
+    // A range needs a positive width, and the value must be formatable as
+    // its type says.
+    if (!FormatFitsType(type, format) ||
+        ((format == kFormatDoubling || format == kFormatEqual) && high <= 0) || entry.name.length > 64) {
+      JY_LOG(metricLog, Jy::logWarning, "metric events: %n has an unusable parameter %n", groupName,
+             entry.name);
+      delete listener;
+      return nullptr;
+    }
+    listener->AddParam(entry.name, property->text(), type, format, low, high);
+  }
+  return listener;
+}
+
+}  // namespace
+
+// cMetricEventListener ----------------------------------------------------------
+
+cMetricEventListener::TextLookup cMetricEventListener::SetTextLookup(TextLookup lookup) {
+  TextLookup previous = gTextLookup;
+  gTextLookup = lookup;
+  return previous;
+}
+
+cMetricEventListener::~cMetricEventListener() { mHandler.Unregister(); }
+
+bool cMetricEventListener::SetEvent(const Jy::PureString& className) {
+  cEventClass* record = cEventClass::Find(className);
+  if (record == nullptr) return false;
+  mEventClass = record;
+  mHandler.Register(
+      record->mEvent,
+      Jy::Delegate<void(cEventHandle)>::create<cMetricEventListener, &cMetricEventListener::OnEvent>(*this));
+  return true;
+}
+
+cMetricEventListener::sEventParam& cMetricEventListener::AddParam(const Jy::PureString& name,
+                                                                  const Jy::PureString& property,
+                                                                  std::int8_t type, std::int8_t format,
+                                                                  std::int32_t low, std::int32_t high) {
+  sEventParam& param = mParams.add();
+  param.name.set(name);
+  param.property = mEventClass != nullptr ? mEventClass->FindProperty(property) : nullptr;
+  param.type = type;
+  param.format = format;
+  param.low = low;
+  param.high = high;
+  return param;
+}
+
+void cMetricEventListener::OnEvent(cEventHandle handle) {
+  if (handle.object == nullptr) return;
+  Jy::EmbeddedString<256> name(mEventName.view());
+  std::int32_t first = 0;
+  if (mConcatFirstParam && mParams.count > 0) {
+    Jy::EmbeddedString<256> value;
+    GetValueFrom(*handle.object, mParams.items[0], value);
+    name.format(mEventName.view(), value.view());
+    first = 1;
+  }
+  AppleAnalyticsEvent event(name.view());
+  for (std::int32_t i = first; i < mParams.count; ++i) {
+    Jy::EmbeddedString<256> value;
+    GetValueFrom(*handle.object, mParams.items[i], value);
+    event.AddParamText(mParams.items[i].name.view(), value.view());
+  }
+  event.Send();
+}
+
+void cMetricEventListener::GetValueFrom(const cAppEvent& object, const sEventParam& param,
+                                        Jy::EmbeddedString<256>& out) {
+  out.length = 0;
+  if (param.property == nullptr || param.property->read == nullptr) return;
+  const cEventValue value = param.property->read(object);
+  // The value is formatted by the type it really has; a configured type
+  // that differs from it gives the empty text instead of a misread value.
+  switch (value.kind) {
+    case cEventValue::Bool:
+      if (param.type == kTypeBool && param.format == kFormatPlain)
+        out.set(value.boolValue ? "TRUE" : "FALSE");
+      break;
+    case cEventValue::Int:
+    case cEventValue::Int64:
+      if (IsIntType(param.type)) FormatIntParam(param.format, value.intValue, param.low, param.high, out);
+      break;
+    case cEventValue::Float:
+      if (param.type == kTypeFloat) FormatFloatParam(param.format, value.floatValue, out);
+      break;
+    case cEventValue::Text:
+      if (IsTextType(param.type)) FormatStringParam(param.format, value.text, out);
+      break;
+    default:
+      break;
+  }
+}
+
+void cMetricEventListener::FormatIntParam(std::int8_t format, std::int64_t value, std::int32_t low,
+                                          std::int32_t high, Jy::EmbeddedString<256>& out) {
+  out.length = 0;
+  // A range needs a positive width; without one the value is written plain.
+  if ((format != kFormatDoubling && format != kFormatEqual) || high <= 0) {
+    if (format == kFormatPlain || format == kFormatDoubling || format == kFormatEqual)
+      out.format("%n", value);
+    return;
+  }
+  std::int64_t lo = low;
+  std::int64_t hi = high;
+  if (hi < value) {
+    if (format == kFormatDoubling) {
+      std::int64_t c = high;
+      lo = c;
+      while (c < value) {
+        lo = c;
+        // Saturate rather than overflow for values near the top.
+        if (c > INT64_MAX / 2) {
+          c = INT64_MAX;
+          break;
+        }
+        c *= 2;
+      }
+      hi = c;
+    } else {
+      const std::int64_t k = (value - 1) / high;
+      lo = k * high;
+      hi = lo > INT64_MAX - high ? INT64_MAX : lo + high;
+    }
+  }
+  out.format("%n - %n", lo, hi);
+}
+
+void cMetricEventListener::FormatFloatParam(std::int8_t format, float value, Jy::EmbeddedString<256>& out) {
+  out.length = 0;
+  if (format == kFormatPlain) out.format("%n", value);
+}
+
+void cMetricEventListener::FormatStringParam(std::int8_t format, const Jy::PureString& text,
+                                             Jy::EmbeddedString<256>& out) {
+  out.length = 0;
+  if (format == kFormatText) {
+    out.set(text);
+  } else if (format == kFormatStringKey && gTextLookup != nullptr) {
+    const Jy::String localised = gTextLookup(text);
+    // A text that does not fit is dropped rather than cut mid-character.
+    if (localised.length <= Jy::EmbeddedString<256>::capacity()) out.set(localised);
+  }
+}
+
+// MetricSystem ----------------------------------------------------------------------
+
+MetricSystem::~MetricSystem() { Clear(); }
+
+bool MetricSystem::Init() {
+  Jy::Config config;
+  Jy::TextFileMessages messages;
+  if (!config.eloadFromFile(kConfigPath, messages)) {
+    JY_LOG(metricLog, Jy::logNotice, "metric events: no configuration (%n)", messages.messages);
+    return false;
+  }
+  InitFromConfig(config);
+  return true;
+}
+
+bool MetricSystem::InitFromText(const Jy::PureString& text, const Jy::PureString& fileName) {
+  Jy::Config config;
+  Jy::TextFileMessages messages;
+  messages.fileName = fileName;
+  if (!config.load(Jy::ConstString(text), messages)) {
+    JY_LOG(metricLog, Jy::logWarning, "metric events: %n", messages.messages);
+    return false;
+  }
+  InitFromConfig(config);
+  return true;
+}
+
+void MetricSystem::InitFromConfig(const Jy::Config& config) {
+  for (std::int32_t i = 0; i < config.nodes.count; ++i) {
+    const Jy::ConfigNode& node = config.nodes.items[i];
+    const Jy::Config* group = StructOf(&node.value);
+    // Top-level texts are named constants.
+    if (group == nullptr) continue;
+    const Jy::PureString className = TextOf(group->findConfigValue("Class"));
+    if (className == "cMetricEventListener") {
+      cMetricEventListener* listener = BuildListener(config, node.name, *group);
+      if (listener == nullptr) continue;
+      mListeners.add(listener);
+      listener->PostSerialize();
+    } else {
+      // The telemetry listener comes with the telemetry service; the others
+      // listen to events this game never raises.
+      JY_LOG(metricLog, Jy::logNotice, "metric events: %n of class %n is not built", node.name, className);
+    }
+  }
+}
+
+void MetricSystem::SessionStart() { cSessionBeginEvent().Trigger(); }
+
+cMetricEventListenerBase* MetricSystem::GetListener(std::int32_t index) const {
+  return index >= 0 && index < mListeners.count ? mListeners.items[index] : nullptr;
+}
+
+void MetricSystem::Clear() {
+  for (std::int32_t i = 0; i < mListeners.count; ++i) delete mListeners.items[i];
+  mListeners.removeAll();
+}

@@ -1,0 +1,248 @@
+#include "online/GameServer.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "jy/core/EngineClock.h"
+#include "online/GameServerTime.h"
+#include "online/OnlineConfig.h"
+#include "online/VELMORGameServer.h"
+#include "platformlib/io/MD5.h"
+
+namespace {
+
+using PlatformLib::eGameServerAuthenticationType;
+using PlatformLib::eGameServerConnectionState;
+using PlatformLib::GameServerConnection;
+
+Jy::String Md5Hex(const char* text) {
+  PlatformLib::MD5 md5;
+  md5.CalcDigest(text, static_cast<int>(Jy::PureString(text).length));
+  return md5;
+}
+
+TEST(GameServerConnection, SysIDsKeepOnlyTheDigestOfTheIdentifier) {
+  GameServerConnection connection;
+  ASSERT_TRUE(
+      connection.SetSysID(GameServerConnection::kSysIDAdvertising, "6D92078A-8246-4BA4-AE5B-76104861E7DC"));
+  ASSERT_TRUE(connection.SetSysID(GameServerConnection::kSysIDGameCenterPlayer, "G:1234567"));
+  ASSERT_TRUE(connection.SetSysID(GameServerConnection::kSysIDPlayerAlias, "Pinball Wizard"));
+
+  EXPECT_EQ(connection.GetSysID(10), Md5Hex("6D92078A-8246-4BA4-AE5B-76104861E7DC"));
+  EXPECT_EQ(connection.GetSysID(2), Md5Hex("G:1234567"));
+  EXPECT_EQ(connection.GetSysID(13), Md5Hex("Pinball Wizard"));
+  // The player's id itself appears nowhere.
+  EXPECT_EQ(connection.GetSysID(2).firstIndexOf("1234567"), -1);
+  EXPECT_EQ(connection.GetSysID(2).length, 32);
+  EXPECT_EQ(connection.GetSysID(0).length, 0);
+}
+
+TEST(GameServerConnection, SysIDSlotsOutsideTheCollectionAreRefused) {
+  GameServerConnection connection;
+  for (const std::int32_t index : {-1, GameServerConnection::kSysIDCount, 1000, INT32_MIN}) {
+    SCOPED_TRACE(index);
+    EXPECT_FALSE(connection.SetSysID(index, "id"));
+    EXPECT_EQ(connection.GetSysID(index).length, 0);
+  }
+  EXPECT_EQ(connection.GetSysIDVersion(), 0);
+}
+
+TEST(GameServerConnection, SysIDVersionCountsRealChangesAndTheEmptyTextClears) {
+  GameServerConnection connection;
+  connection.SetSysID(2, "a");
+  connection.SetSysID(2, "a");
+  EXPECT_EQ(connection.GetSysIDVersion(), 1);
+  connection.SetSysID(2, "b");
+  EXPECT_EQ(connection.GetSysIDVersion(), 2);
+  connection.SetSysID(2, "");
+  EXPECT_EQ(connection.GetSysID(2).length, 0);
+  EXPECT_EQ(connection.GetSysIDVersion(), 3);
+}
+
+class StateRecorder {
+ public:
+  void OnState(eGameServerConnectionState state) { states.push_back(state); }
+  std::vector<eGameServerConnectionState> states;
+};
+
+TEST(GameServerConnection, StateEventFiresOncePerChangeAfterTheStateIsStored) {
+  GameServerConnection connection;
+  StateRecorder recorder;
+  PlatformLib::EventHandler<void(eGameServerConnectionState)> handler(
+      connection.StateChanged,
+      Jy::Delegate<void(eGameServerConnectionState)>::create<StateRecorder, &StateRecorder::OnState>(
+          recorder));
+  connection.SetState(eGameServerConnectionState::Connecting);
+  connection.SetState(eGameServerConnectionState::Connecting);
+  connection.SetState(eGameServerConnectionState::SignedIn);
+  connection.SetState(eGameServerConnectionState::Disconnected);
+  const std::vector<eGameServerConnectionState> expected = {eGameServerConnectionState::Connecting,
+                                                            eGameServerConnectionState::SignedIn,
+                                                            eGameServerConnectionState::Disconnected};
+  EXPECT_EQ(recorder.states, expected);
+}
+
+TEST(GameServerNames, AuthTypesAndConnectionStatesHaveTheirWireNames) {
+  const struct {
+    eGameServerAuthenticationType type;
+    const char* name;
+  } authCases[] = {
+      {eGameServerAuthenticationType::Google, "Google"},
+      {eGameServerAuthenticationType::GameCenter, "GameCenter"},
+      {eGameServerAuthenticationType::DeviceID, "DeviceID"},
+      {eGameServerAuthenticationType::FacebookPerPlatf, "FacebookPerPlatf"},
+      {eGameServerAuthenticationType::Random, "Random"},
+      {eGameServerAuthenticationType::None, ""},
+      {static_cast<eGameServerAuthenticationType>(17), ""},
+  };
+  for (const auto& c : authCases)
+    EXPECT_EQ(PlatformLib::GetAuthTypeName(c.type), Jy::PureString(c.name)) << c.name;
+  EXPECT_EQ(static_cast<int>(eGameServerAuthenticationType::GameCenter), 1);
+  EXPECT_EQ(PlatformLib::GetConnectionStateName(eGameServerConnectionState::SigningIn),
+            Jy::PureString("SigningIn"));
+  EXPECT_EQ(PlatformLib::GetConnectionStateName(static_cast<eGameServerConnectionState>(5)),
+            Jy::PureString(""));
+}
+
+TEST(GameServer, IsOneInstanceWithOneConnection) {
+  PlatformLib::GameServer* server = PlatformLib::GameServer::Get();
+  EXPECT_EQ(server, PlatformLib::GameServer::Get());
+  EXPECT_EQ(&server->GetConnection(), &PlatformLib::GameServer::Get()->GetConnection());
+}
+
+TEST(VELMORGameServer, ManagedScoreboardsAreTheIdsBelowMinusOne) {
+  const struct {
+    std::int32_t id;
+    bool managed;
+    std::int32_t converted;
+  } cases[] = {
+      {-1, false, -1},
+      {-2, true, 2},
+      {-7, true, 7},
+      {7, false, 7},
+      {0, false, 0},
+      {978836, false, 978836},
+      {INT32_MIN + 1, true, INT32_MAX},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    EXPECT_EQ(cVELMORGameServer::IsManagedScoreboard(c.id), c.managed);
+    EXPECT_EQ(cVELMORGameServer::ConvertScoreboardID(c.id), c.converted);
+  }
+  // No positive counterpart: kept as it is rather than overflowing.
+  EXPECT_EQ(cVELMORGameServer::ConvertScoreboardID(INT32_MIN), INT32_MIN);
+}
+
+TEST(VELMORGameServer, SignedInAndUserIdFollowTheConnection) {
+  GameServerConnection& connection = PlatformLib::GameServer::Get()->GetConnection();
+  connection.SetState(eGameServerConnectionState::Disconnected);
+  connection.SetUserID(0);
+  EXPECT_FALSE(gVELMORGameServer.IsSignedIn());
+  EXPECT_FALSE(gVELMORGameServer.IsConnected());
+  EXPECT_EQ(gVELMORGameServer.GetUserID(), 0u);
+
+  connection.SetState(eGameServerConnectionState::SigningIn);
+  EXPECT_FALSE(gVELMORGameServer.IsSignedIn());
+  EXPECT_TRUE(gVELMORGameServer.IsConnected());
+  connection.SetUserID(0x123456789ABCull);
+  connection.SetState(eGameServerConnectionState::SignedIn);
+  EXPECT_TRUE(gVELMORGameServer.IsSignedIn());
+  EXPECT_EQ(gVELMORGameServer.GetUserID(), 0x123456789ABCull);
+
+  connection.SetState(eGameServerConnectionState::Disconnected);
+  connection.SetUserID(0);
+  EXPECT_FALSE(gVELMORGameServer.IsSignedIn());
+}
+
+TEST(AuthInfo, OnlyATypedRecordIsValid) {
+  sQRTAuthInfo info;
+  EXPECT_FALSE(info.IsValid());
+  EXPECT_EQ(info.mConnectionType, 3);
+  info.mAuthType = eGameServerAuthenticationType::DeviceID;
+  EXPECT_TRUE(info.IsValid());
+  info.mAuthType = eGameServerAuthenticationType::Google;
+  EXPECT_TRUE(info.IsValid());
+}
+
+TEST(OnlineConfig, BannerParametersStartAtTheirDefaultsAndTakeServerValues) {
+  cQRTOnlineConfigBase::ResetToDefaults();
+  EXPECT_FALSE(cQRTOnlineConfigBase::IsBannerEnabled());
+  EXPECT_EQ(cQRTOnlineConfigBase::GetBannerID().length, 0);
+
+  const struct {
+    const char* name;
+    const char* value;
+    bool accepted;
+    bool enabled;
+    const char* id;
+  } cases[] = {
+      {"BannerEnabled", "true", true, true, ""},
+      {"BannerEnabled", "FALSE", true, false, ""},
+      {"BannerEnabled", "1", true, true, ""},
+      {"BannerEnabled", "yes", false, true, ""},  // unreadable: value kept
+      {"BannerID", "promo_7", true, true, "promo_7"},
+      {"bannerid", "other", false, true, "promo_7"},  // names are exact
+      {"Unknown", "1", false, true, "promo_7"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.name << "=" << c.value);
+    EXPECT_EQ(cQRTOnlineConfigBase::SetParameter(c.name, c.value), c.accepted);
+    EXPECT_EQ(cQRTOnlineConfigBase::IsBannerEnabled(), c.enabled);
+    EXPECT_EQ(cQRTOnlineConfigBase::GetBannerID(), Jy::PureString(c.id));
+  }
+  cQRTOnlineConfigBase::ResetToDefaults();
+  EXPECT_FALSE(cQRTOnlineConfigBase::IsBannerEnabled());
+  EXPECT_EQ(cQRTOnlineConfigBase::GetBannerID().length, 0);
+}
+
+TEST(GameServerTime, StampIsNegatedUntilSynchronisedThenCorrectedByTheOffset) {
+  Jy::ScopedVirtualClock clock;
+  PlatformLib::GameServerTime time;
+  const std::int64_t local = PlatformLib::GameServerTime::GetLocalUTC().value;
+  ASSERT_GT(local, 0);
+  EXPECT_EQ(time.GetTimeStamp(false), local);
+  EXPECT_EQ(time.GetTimeStamp(true), -local);
+  EXPECT_FALSE(time.IsSynchronised());
+
+  // The server is 90.5 s ahead.
+  time.SetServerTime(PlatformLib::GameServerTime::GetLocalUTC() + Jy::BigTime::fromMilliseconds(90500));
+  EXPECT_TRUE(time.IsSynchronised());
+  EXPECT_EQ(time.GetTimeStamp(true), local + Jy::BigTime::fromMilliseconds(90500).value);
+  EXPECT_EQ(time.GetTimeStamp(false), local);
+  clock.advanceSeconds(10.0);
+  EXPECT_EQ(time.GetTimeStamp(true), local + Jy::BigTime::fromMilliseconds(100500).value);
+
+  time.Reset();
+  EXPECT_LT(time.GetTimeStamp(true), 0);
+}
+
+TEST(GameServerTime, UtcDateIsTheWallClockCorrectedOnceSynchronised) {
+  // 2020-09-13 12:26:40 UTC.
+  Jy::ScopedVirtualClock clock(Jy::BigTime(), 1600000000);
+  PlatformLib::GameServerTime time;
+  PlatformLib::DateTime now = time.GetUTCTime(true);
+  EXPECT_EQ(now.GetYear(), 2020);
+  EXPECT_EQ(now.GetMonth(), 9);
+  EXPECT_EQ(now.GetDay(), 13);
+  EXPECT_EQ(now.GetHour(), 12);
+  EXPECT_EQ(now.GetMinute(), 26);
+  EXPECT_EQ(now.GetSecond(), 40);
+
+  time.SetServerOffset(Jy::BigTime::fromSeconds(-3600.0 * 13));
+  now = time.GetUTCTime(true);
+  EXPECT_EQ(now.GetDay(), 12);
+  EXPECT_EQ(now.GetHour(), 23);
+  EXPECT_EQ(now.GetMinute(), 26);
+  // Uncorrected stays on the device's clock.
+  EXPECT_EQ(time.GetUTCTime(false).GetDay(), 13);
+  // The same instant as the engine's UTC time.
+  EXPECT_EQ(time.GetUTCTime(false).ToJyTime().wholeSeconds(),
+            PlatformLib::GameServerTime::GetLocalUTC().wholeSeconds());
+}
+
+TEST(GameServerTime, IsOneProcessWideClock) {
+  EXPECT_EQ(PlatformLib::GameServerTime::Get(), PlatformLib::GameServerTime::Get());
+}
+
+}  // namespace
