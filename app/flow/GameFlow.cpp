@@ -3,6 +3,7 @@
 #include "app/platform/AppLog.h"
 #include "jy/core/Fatal.h"
 #include "jy/io/FileSystem_General.h"
+#include "telemetry/AppEvents.h"
 
 GameFlow gameFlow;
 

@@ -1,20 +1,64 @@
 #include "app/startup/AppDelegate.h"
 
+#include "app/ads/AdSystem.h"
 #include "app/flow/GameFlow.h"
+#include "app/online/AppleRankingSystemHandler.h"
 #include "app/platform/AppLog.h"
 #include "app/shell/DisplayManager.h"
 #include "app/startup/EngineStartup.h"
+#include "content/PushNotificationManager.h"
+#include "content/UserProfile.h"
+#include "jy/input/Orientation.h"
+#include "online/GameServer.h"
 #include "platformlib/process/Online.h"
 #include "platformlib/system/System.h"
+#include "telemetry/AppEvents.h"
 
-AppDelegate::AppDelegate(cAppPlatform& platform) : mPlatform(platform) {}
+namespace {
+
+// Hands notification commands to the notification manager.
+class JXPushForwarder final : public cPushCommandReceiver {
+ public:
+  void TableReleased(const Jy::String& id, std::int32_t a, std::int32_t b, const Jy::String& c,
+                     const Jy::String& d) override {
+    manager().TableReleased(id, a, b, c, d);
+  }
+  void TexturedInform(const Jy::String& id, const Jy::String& a, std::int32_t b) override {
+    manager().TexturedInform(id, a, b);
+  }
+  void OpenURL(const Jy::String& id, const Jy::String& a, const Jy::String& b) override {
+    manager().OpenURL(id, a, b);
+  }
+  void Inform(const Jy::String& id, const Jy::String& a) override { manager().Inform(id, a); }
+  void MultiTableReleased(const Jy::String& id, const Jy::String& a, const Jy::String* extras,
+                          std::int32_t extraCount) override {
+    Jy::PureString more[sPushCommand::kMaxMultiTableExtras];
+    std::int32_t n = 0;
+    for (; n < extraCount && n < sPushCommand::kMaxMultiTableExtras; ++n) more[n] = extras[n];
+    manager().MultiTableReleased(id, a, more, n);
+  }
+  void ShowBundle(const Jy::String& id, const Jy::String& a) override { manager().ShowBundle(id, a); }
+  void StartSkillzGame(const Jy::String& id) override { manager().StartSkillzGame(id); }
+  void SetStartWithNotification(bool start) override { manager().SetStartWithNotification(start); }
+
+ private:
+  static cJXPushNotificationManager& manager() { return *cJXPushNotificationManager::Get(); }
+};
+
+JXPushForwarder gPushForwarder;
+
+}  // namespace
+
+std::int32_t AppDelegate::GetOrientation() const { return iOSOrientation; }
+
+AppDelegate::AppDelegate(cAppPlatform& platform) : mPlatform(platform), mPushReceiver(&gPushForwarder) {}
 
 bool AppDelegate::didFinishLaunching(const sPushPayload* launchNotification) {
   mPlatform.DisableIdleTimer();
   mNetworkType = NetworkTypeNone;
   mHasActiveInternetConnection = false;
   mApplePlatform = !mPlatform.IsTablet();
-  // Awaiting the user profile: its screen-orientation setting becomes 0.
+  userProfile.setScreenOrientation(0);
   std::int32_t width = 0;
   std::int32_t height = 0;
   updateOrientation(width, height);
@@ -24,12 +68,13 @@ bool AppDelegate::didFinishLaunching(const sPushPayload* launchNotification) {
   mPlatform.StartAnalytics();
   mPlatform.CreateDisplayLink();
   mHasDisplayLink = true;
-  // Awaiting the ad provider switchboard: cVelmorAdSystem's Init(window, root view controller).
+  // No native window or view controller to hand over on this platform.
+  cVelmorAdSystem::Get()->Init(nullptr, nullptr);
   mPlatform.RegisterForRemoteNotifications(kRemoteNotificationTypes);
   if (!mPlatform.GetAdvertisingIdentifier(mAdvertisingIdentifier) || mAdvertisingIdentifier.length == 0) {
     mAdvertisingIdentifier = "-1";
   }
-  // Awaiting the game-server client: GameServer's connection SetSysID(10, mAdvertisingIdentifier).
+  PlatformLib::GameServer::Get()->GetConnection().SetSysID(10, mAdvertisingIdentifier);
   if (launchNotification != nullptr) ProcessPushNotification(launchNotification, true);
   return true;
 }
@@ -37,7 +82,7 @@ bool AppDelegate::didFinishLaunching(const sPushPayload* launchNotification) {
 void AppDelegate::applicationWillResignActive() { gameFlow.onPauseRequest(false); }
 
 void AppDelegate::applicationDidEnterBackground() {
-  // Awaiting the telemetry events: cSessionEndEvent().Trigger().
+  cSessionEndEvent().Trigger();
   if (mHasDisplayLink) {
     mPlatform.InvalidateDisplayLink();
     mHasDisplayLink = false;
@@ -46,7 +91,7 @@ void AppDelegate::applicationDidEnterBackground() {
 }
 
 void AppDelegate::applicationWillEnterForeground() {
-  // Awaiting the telemetry events: cSessionBeginEvent().Trigger().
+  cSessionBeginEvent().Trigger();
   if (!mHasDisplayLink) {
     mPlatform.CreateDisplayLink();
     mHasDisplayLink = true;
@@ -55,8 +100,8 @@ void AppDelegate::applicationWillEnterForeground() {
 }
 
 void AppDelegate::applicationWillTerminate() {
-  // Awaiting the telemetry events and the ranking system:
-  // cSessionEndEvent().Trigger(); gRankingSystem.Destroy().
+  cSessionEndEvent().Trigger();
+  gRankingSystem.Destroy();
 }
 
 void AppDelegate::updateOrientation(std::int32_t& width, std::int32_t& height) {
@@ -78,7 +123,7 @@ void AppDelegate::tick() {
     std::int32_t width = 0;
     std::int32_t height = 0;
     updateOrientation(width, height);
-    mOrientation = mTmpRot;
+    iOSOrientation = mTmpRot;
     displayManager.onDisplayResized(width, height);
     // A resized off-screen surface may have a new frame buffer.
     displayManager.setScreenFrameBuffer(mPlatform.GetScreenFrameBuffer());
@@ -104,17 +149,15 @@ void AppDelegate::didRegisterForRemoteNotifications(const Jy::PureString& tokenD
   }
   mDeviceToken.format("%n", token);
   JY_LOG(log_app, Jy::logInfo, "Remote-notification token: %n", mDeviceToken);
-  if (mDeviceToken.length == 0) {
-    // Awaiting the telemetry events:
-    // cPushNotificationTokenReceiveFailedEvent("REGISTER_SUCCESS_BUT_NO_TOKEN").Trigger().
-  }
+  if (mDeviceToken.length == 0)
+    cPushNotificationTokenReceiveFailedEvent("REGISTER_SUCCESS_BUT_NO_TOKEN").Trigger();
 }
 
 void AppDelegate::didFailToRegisterForRemoteNotifications(const Jy::PureString& errorDescription) {
   const Jy::PureString reason =
       errorDescription.length > 0 ? errorDescription : Jy::PureString("NO_ERROR_MESSAGE");
   JY_LOG(log_app, Jy::logWarning, "Remote-notification registration failed: %n", reason);
-  // Awaiting the telemetry events: cPushNotificationTokenReceiveFailedEvent(reason).Trigger().
+  cPushNotificationTokenReceiveFailedEvent(reason).Trigger();
 }
 
 void AppDelegate::ProcessPushNotification(const sPushPayload* payload, bool start) {

@@ -91,7 +91,8 @@ class AppDelegate {
   // Clears the badge, then reads the payload's command and hands it to the
   // receiver; `start` tells whether the notification started the game.
   void ProcessPushNotification(const sPushPayload* payload, bool start);
-  // Where notification commands go (the notification manager); null drops them.
+  // Where notification commands go: the notification manager unless a
+  // receiver is set; null drops them.
   void SetPushReceiver(cPushCommandReceiver* receiver) { mPushReceiver = receiver; }
   const Jy::String& getDeviceToken() const { return mDeviceToken; }
 
@@ -112,7 +113,8 @@ class AppDelegate {
   // What the run has seen, for its summary and for tests.
   bool IsTabletDevice() const { return !mApplePlatform; }
   bool HasDisplayLink() const { return mHasDisplayLink; }
-  std::int32_t GetOrientation() const { return mOrientation; }
+  // The orientation code the frame has taken into account (iOSOrientation).
+  std::int32_t GetOrientation() const;
   std::int32_t GetOldOrientation() const { return mOldOrientation; }
   const Jy::String& GetAdvertisingIdentifier() const { return mAdvertisingIdentifier; }
   std::uint64_t GetTickCount() const { return mTicks; }
@@ -131,10 +133,10 @@ class AppDelegate {
   bool mApplePlatform = true;
   bool mHasDisplayLink = false;
 
-  // Orientation codes: the current one, the one last read from the surface
-  // and the one before it; whether the tick has taken the current one into
-  // account; whether the interface may rotate and rotations are acted upon.
-  std::int32_t mOrientation = 1;
+  // Orientation codes (the current one is the global iOSOrientation): the
+  // one last read from the surface and the one before it; whether the tick
+  // has taken the current one into account; whether the interface may
+  // rotate and rotations are acted upon.
   std::int32_t mTmpRot = 1;
   std::int32_t mOldOrientation = -1;
   bool mOriChanged = false;

@@ -1,16 +1,37 @@
 #include "app/startup/EngineStartup.h"
 
 #include "app/flow/GameFlow.h"
+#include "app/flow/GuiSkin.h"
+#include "app/online/Net.h"
 #include "app/platform/PlatformHelpers.h"
 #include "app/shell/Applet.h"
 #include "app/shell/DisplayManager.h"
 #include "app/shell/StringBuffer.h"
 #include "app/startup/InitAppObject.h"
+#include "content/LocalScores.h"
+#include "content/TableInfo.h"
+#include "content/TableInfoHolder.h"
+#include "content/UserProfile.h"
+#include "content/VODHandler.h"
+#include "gui/GUI.h"
+#include "gui/SQVM.h"
 #include "jy/core/Log.h"
 #include "jy/core/Random.h"
+#include "jy/input/Gamepad.h"
 #include "platformlib/process/ProcessManager.h"
+#include "sound/SfxManager.h"
+#include "table/Controller.h"
+#include "telemetry/MetricStat.h"
+#include "telemetry/TelemetryStates.h"
 
 namespace Jy {
+
+namespace {
+
+// Music gives way to another program's sound, fading at this rate.
+constexpr float kMusicFadePerSecond = 0.5f;
+
+}  // namespace
 
 std::int32_t simulationPasses(float frameTime, float& passTime) {
   if (frameTime > kMaxPassTime) {
@@ -22,52 +43,59 @@ std::int32_t simulationPasses(float frameTime, float& passTime) {
 }
 
 int initialize(int width, int height) {
-  // Awaiting the telemetry: PlatformLib::InitTelemetry() comes first.
+  PlatformLib::InitTelemetry();
   gStringBufferHolder.Init();
   gApplet.Init();
   log.setLevel(logSilent);
   displayManager.initialize(width, height);
-  // Awaiting the input services: a Jy::GamepadConfig with every flag but the
-  // fifth set for Jy::Gamepad::initialize, then Jy::Gamepad::setupDefaultAll().
+  GamepadConfig padConfig;
+  for (std::int32_t i = 0; i < GamepadConfig::switchCount; ++i) padConfig.switches[i] = i == 4 ? 0 : 1;
+  Gamepad::initialize(padConfig);
+  Gamepad::setupDefaultAll();
   // Awaiting the table-scripting host: VXInterface::CreateInterface<RVNInterface>().
-  // Awaiting the GUI framework: gSQVM.Init(), then
-  // cClassRTIRegistry::GetInstance()->Initialize().
-  // Awaiting the sound manager: sfxManager.initialize(44, 6, 4).
+  gSQVM.Init();
+  // Awaiting the GUI framework's class registry: cClassRTIRegistry::GetInstance()->Initialize().
+  // Once per process, even when the engine is started again (tests do).
+  if (!sfxManager.isInitialized()) sfxManager.initialize(44, 6, 4);
   fastRandom.randomize();
   random.randomize();
   gameFlow.initialize();
-  // Awaiting the content services: gLocalScores.Init().
+  gLocalScores.Init();
   gameFlow.changeTo(InitAppObject::Create());
   gApplet.ShowCursor();
   return 0;
 }
 
 void step(float frameTime) {
-  // Awaiting the telemetry: cMetricStat's OnUpdate(frameTime) comes first.
+  cMetricStat::Get()->OnUpdate(frameTime);
   float passTime = frameTime;
   const std::int32_t passes = simulationPasses(frameTime, passTime);
   for (std::int32_t pass = 0; pass < passes; ++pass) {
-    // Awaiting the input controller: controller.process(passTime) comes first.
+    controller.process(passTime);
     gameFlow.process(passTime);
-    // Awaiting the GUI skin handler: guiSkinProcess(passTime).
+    guiSkinProcess(passTime);
+    // Measures its own time: the second pass gives the processes only the
+    // time between the two calls.
     PlatformLib::gProcessManager.Update();
-    // Awaiting the online user state: net.Update().
+    net.Update();
   }
-  // Awaiting the content services: gVODHandler.Update(frameTime),
-  // gTableInfoHolder.Update(); and the sound manager: its music-gain target
-  // becomes isOtherAudioPlaying() ? 0 : 1 with a fade rate of 0.5 per second.
+  gVODHandler.Update(frameTime);
+  gTableInfoHolder.Update();
+  sfxManager.musicFadeTarget = isOtherAudioPlaying() ? 0.0f : 1.0f;
+  sfxManager.musicFadeSpeed = kMusicFadePerSecond;
 
   Graphics* graphics = displayManager.mGraphics.get();
   if (graphics != nullptr) graphics->lock();
   displayManager.release();
-  // Awaiting the GUI root: GUI::gGUI's frame time becomes frameTime.
+  GUI::gGUI.SetFrameTime(frameTime);
   gameFlow.prerender();
   gameFlow.render();
   if (graphics != nullptr) graphics->unlock();
 
-  // Awaiting the content services: process() of the four userProfileReaders,
-  // userProfile.process(frameTime), enumerateTables_process(); and the sound
-  // manager: sfxManager.process(frameTime).
+  for (UserProfileReader& reader : userProfileReaders) reader.process();
+  userProfile.process(frameTime);
+  enumerateTables_process();
+  sfxManager.process(frameTime);
   displayManager.setUseEnhancements(false, false);
 }
 

@@ -1,13 +1,31 @@
 #include "app/startup/InitAppObject.h"
 
 #include "app/flow/GameFlow.h"
+#include "app/flow/GuiSkin.h"
+#include "app/online/AppleRankingSystemHandler.h"
+#include "app/online/Net.h"
 #include "app/platform/PlatformHelpers.h"
 #include "app/shell/Applet.h"
 #include "app/shell/CommonHelpers.h"
 #include "app/shell/StringTable.h"
+#include "content/GameConfig.h"
+#include "content/LOMGame.h"
+#include "content/TableInfo.h"
+#include "content/TableInfoHolder.h"
+#include "content/UserProfile.h"
+#include "content/VODHandler.h"
+#include "gui/GUI.h"
+#include "gui/LOMGUIParamHolder.h"
 #include "jy/core/Fatal.h"
-#include "jy/io/FileSystem_General.h"
+#include "menu/GUISFX.h"
 #include "menu/GUIStarterObject.h"
+#include "sound/SfxManager.h"
+#include "table/Controller.h"
+#include "telemetry/MetricSystem.h"
+#include "telemetry/TelemetryStates.h"
+
+// Last: Config.h (through the telemetry) names parameters after its global.
+#include "jy/io/FileSystem_General.h"
 
 InitAppObject* InitAppObject::Create() { return new IphoneInitAppObject(); }
 
@@ -91,9 +109,10 @@ void InitAppObject::ApplyPatchData() { SetStep(StepInitGame); }
 void InitAppObject::InitGame() {
   // Read errors during start-up are absorbed, not fatal.
   if (Jy::fileSystem != nullptr) Jy::fileSystem->errorHandler = &mErrorHandler;
-  // Awaiting the content services: gGameConfig.Init(); the applet's game
-  // object's InitGameConfig(); and the telemetry's gMetricSystem.Init(),
-  // gMetricSystem.SessionStart().
+  gGameConfig.Init();
+  if (cLOMGame* game = gApplet.GetGame()) game->InitGameConfig();
+  gMetricSystem.Init();
+  gMetricSystem.SessionStart();
   SetStep(StepApplyLanguageSettings);
 }
 
@@ -109,18 +128,29 @@ void InitAppObject::ApplyLanguageSettings() {
 }
 
 void InitAppObject::InitPlatform() {
-  // Awaiting the input controller: controller's first player uses pad 0.
+  controller.setPlayerPad(0, 0);
   SetStep(StepLoadGameData);
 }
 
 void InitAppObject::LoadGameData() {
-  // In this order, awaiting the services named: sfxManager.addSearchPath(
-  // game-data path + "sfx.jyp|"); the load repository's search paths (the
-  // game-data path, then ""); a cLOMGUIParamHolder for GUI::gGUI.Initialize;
-  // gGUISFX.Initialize(); guiSkinInitialize(); gVODHandler.Init();
-  // initializeTableInfo(), refreshFsTableInfo(), gTableInfoHolder.Init();
-  // gRankingSystem.Init(); userProfile.init() unless initialised; net.Init();
-  // the applet's game object's OnGameDataLoaded().
+  Jy::String soundPath;
+  soundPath.format("%n%n", gApplet.mGameDataPath, Jy::PureString("sfx.jyp|"));
+  sfxManager.addSearchPath(soundPath);
+  Jy::LoadRepository& repository = gameFlow.flowManager().loadRepository();
+  repository.addSearchPath(gApplet.mGameDataPath);
+  repository.addSearchPath(Jy::PureString("", 0));
+  // The GUI root owns its parameter holder.
+  GUI::gGUI.Initialize(new cLOMGUIParamHolder());
+  gGUISFX.Initialize();
+  guiSkinInitialize();
+  gVODHandler.Init();
+  initializeTableInfo();
+  refreshFsTableInfo();
+  gTableInfoHolder.Init();
+  gRankingSystem.Init();
+  if (!userProfile.IsInitialised()) userProfile.init();
+  net.Init();
+  if (cLOMGame* game = gApplet.GetGame()) game->OnGameDataLoaded();
   SetStep(StepPreChangeGameFlow);
 }
 
@@ -138,6 +168,5 @@ void IphoneInitAppObject::ObtainGameDataPath() { InitAppObject::ObtainGameDataPa
 void IphoneInitAppObject::ApplyLanguageSettings() {
   ApplyLanguage(appleLanguage());
   SetStep(StepInitPlatform);
-  // Awaiting the telemetry states: StateLanguage() is set to the language
-  // code here.
+  PlatformLib::GameServerTelemetryStates::StateLanguage()->Set(Jy::String(gApplet.GetLanguage()));
 }

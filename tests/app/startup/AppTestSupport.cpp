@@ -2,6 +2,8 @@
 
 #include <thread>
 
+#include "app/shell/Applet.h"
+
 namespace AppTest {
 
 bool settle(AppDelegate& delegate, int maxFrames) {
@@ -15,3 +17,17 @@ bool settle(AppDelegate& delegate, int maxFrames) {
 }
 
 }  // namespace AppTest
+
+namespace {
+
+// The applet keeps an interned device identifier once the engine started;
+// interned texts must go before the engine's string table does at exit.
+class ReleaseInternedTexts : public ::testing::Environment {
+ public:
+  void TearDown() override { gApplet.mDeviceIdentifier = Jy::IString(); }
+};
+
+const ::testing::Environment* const releaseInternedTexts =
+    ::testing::AddGlobalTestEnvironment(new ReleaseInternedTexts);
+
+}  // namespace
