@@ -130,9 +130,9 @@ std::int32_t GameCenter::convertLBForOwnServer(std::int32_t board) {
 Jy::String GameCenter::convertACH(std::int64_t achievement) {
   Jy::String result;
   for (const sGameCenterCatalogueTable& table : kGameCenterCatalogue) {
-    const std::int64_t index = achievement - table.board;
-    if (index >= 1 && index <= kGameCenterAchievementsPerTable) {
-      const int place = static_cast<int>(index);
+    // Compared before subtracting: any 64-bit number may come in.
+    if (achievement > table.board && achievement <= table.board + kGameCenterAchievementsPerTable) {
+      const int place = static_cast<int>(achievement - table.board);
       return result.format("JX_ACH_%n_%n", Jy::PureString(table.code), place);
     }
   }

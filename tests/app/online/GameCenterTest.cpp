@@ -101,11 +101,17 @@ TEST(GameCenterIds, AchievementIdentifiers) {
     const char* expected;
   };
   const Case cases[] = {
-      {978847, "JX_ACH_NB_1"},   {978848, "JX_ACH_NB_2"},
-      {978849, "JX_ACH_NB_3"},   {978846, "JX_ACH_978846"},  // the board number itself is no achievement
-      {978850, "JX_ACH_978850"}, {1208410, "JX_ACH_OL_3"},
-      {1177888, "JX_ACH_HT_1"},  {5, "JX_ACH_5"},
-      {-5, "JX_ACH_-5"},         {std::numeric_limits<std::int64_t>::min(), "JX_ACH_-9223372036854775808"},
+      {978847, "JX_ACH_NB_1"},
+      {978848, "JX_ACH_NB_2"},
+      {978849, "JX_ACH_NB_3"},
+      {978846, "JX_ACH_978846"},  // the board number itself is no achievement
+      {978850, "JX_ACH_978850"},
+      {1208410, "JX_ACH_OL_3"},
+      {1177888, "JX_ACH_HT_1"},
+      {5, "JX_ACH_5"},
+      {-5, "JX_ACH_-5"},
+      {std::numeric_limits<std::int64_t>::min(), "JX_ACH_-9223372036854775808"},
+      {std::numeric_limits<std::int64_t>::max(), "JX_ACH_9223372036854775807"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(str(GameCenter::convertACH(c.achievement)), c.expected) << c.achievement;

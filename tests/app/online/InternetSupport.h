@@ -20,8 +20,8 @@ class FixedProbeFactory final : public cInternetProbeFactory {
    public:
     explicit Probe(bool answer) : answer_(answer) {}
     void Begin() override {}
-    bool Poll(bool& reachable) override {
-      reachable = answer_;
+    bool Poll(bool& answer) override {
+      answer = answer_;
       return true;
     }
 
