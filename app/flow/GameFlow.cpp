@@ -86,10 +86,7 @@ void GameFlow::onPauseRequest(bool endsPlayPeriod) {
   GameFlowObject* object = current();
   if (object == nullptr) return;
   object->onPauseRequest();
-  if (endsPlayPeriod) {
-    // Awaits the session-end event class of the telemetry events:
-    // cSessionEndEvent().Trigger();
-  }
+  if (endsPlayPeriod) cSessionEndEvent().Trigger();
 }
 
 void GameFlow::onResolutionChanged() {

@@ -115,6 +115,7 @@ TEST(HeadlessRun, WindowHappeningsReachTheDelegateAsTheApplicationsLifeCycle) {
   // Leave the game flow without a change under way for whoever runs next.
   for (int i = 0; i < 200000 && gameFlow.isChanging(); ++i) delegate.tick();
   EXPECT_FALSE(gameFlow.isChanging());
+  releaseDisplayGraphics();
 }
 
 class ProgramRun : public ::testing::Test {
@@ -125,9 +126,9 @@ class ProgramRun : public ::testing::Test {
     dir_ = pattern;
   }
   void TearDown() override {
-    std::remove((dir_ + "/shot.png").c_str());
-    std::remove((dir_ + "/out.txt").c_str());
-    rmdir(dir_.c_str());
+    // The program kept its profile and caches under the run's own home.
+    const std::string command = "rm -rf '" + dir_ + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0);
   }
 
   // Runs the program with the arguments; its output lands in `output`.
