@@ -22,7 +22,9 @@ class cLOMGame {
   // title and the address the game-server connection uses.
   virtual void InitGameConfig();
   // The game data has loaded: from now on the game server may be reached, so
-  // its connection is asked to start. Later calls do nothing.
+  // a connection that is not yet up (disconnected or connecting) is asked to
+  // start, to the catalogue's server address under the configured title.
+  // Later calls do nothing.
   virtual void OnGameDataLoaded();
 
   bool IsInitialised() const { return mInitialised; }
@@ -30,13 +32,24 @@ class cLOMGame {
   // What InitGameConfig took over; empty before.
   const Jy::String& GetTitleID() const { return mTitleID; }
   const Jy::String& GetServerAddress() const { return mServerAddress; }
-  // The game-server connection has been asked to start.
-  bool IsConnectionRequested() const { return mConnectionRequested; }
+
+  // What the connection is asked for: the server's address, the title, the
+  // metric version and the connection type.
+  static constexpr std::int32_t kMetricVersion = 3676;
+  static constexpr std::int32_t kConnectionType = 3;
+  struct sConnectRequest {
+    bool made = false;
+    Jy::String address;
+    Jy::String titleID;
+    std::int32_t metricVersion = kMetricVersion;
+    std::int32_t connectionType = kConnectionType;
+  };
+  const sConnectRequest& GetConnectRequest() const { return mConnectRequest; }
 
  private:
   bool mInitialised = false;
   bool mGameDataLoaded = false;
-  bool mConnectionRequested = false;
+  sConnectRequest mConnectRequest;
   Jy::String mTitleID;
   Jy::String mServerAddress;
 };

@@ -39,8 +39,10 @@ bool UserProfileSection::Load(ProfileCursor& cursor) {
   const std::int16_t version = cursor.ReadS16();
   // The data is what the size states after the version; reads stay inside it
   // and the file goes on after it, whatever this section made of it.
+  // A section cut short by the end of the file is not read.
+  const bool whole = size >= 2 && cursor.Fits(std::int64_t{size} - 2);
   ProfileCursor data = cursor.Sub(std::int64_t{size} - 2);
-  if (size >= 2 && LoadData(version, data)) {
+  if (whole && LoadData(version, data)) {
     MarkSaved();
     return true;
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "content/VODHandler.h"
 #include "jy/core/Fatal.h"
 
 cTableInfoHolder gTableInfoHolder;
@@ -60,6 +61,9 @@ void cTableInfoBase::CheckSkins() {
 
 void cTableInfoHolder::Init() {
   tablesChangedCount = 0;
+  mCatalogueChanged.Register(
+      gVODHandler.changed,
+      Jy::Delegate<void()>::create<cTableInfoHolder, &cTableInfoHolder::OnVODStampEvent>(*this));
   mergeInstalled();
   OnVODStampEvent();
 }
@@ -139,6 +143,7 @@ std::int32_t cTableInfoHolder::FindTableInfoByContextID(std::int32_t contextId) 
 }
 
 void cTableInfoHolder::Destroy() {
+  mCatalogueChanged.Unregister();
   tables.destroy();
   tablesChangedCount = 0;
   lastStamp = 0;

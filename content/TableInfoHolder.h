@@ -82,7 +82,8 @@ class cTableInfoHolder {
   // Triggered by every change of the list.
   PlatformLib::Event<void()> tablesChanged;
 
-  // Builds the list from the published scan.
+  // Builds the list from the published scan and follows the catalogue's
+  // changes from then on.
   void Init();
   // Once per frame: merges a newer scan.
   void Update();
@@ -107,6 +108,8 @@ class cTableInfoHolder {
  private:
   void addDataSource(const TableInfo& installed);
   void mergeInstalled();
+
+  PlatformLib::EventHandler<void()> mCatalogueChanged;
 };
 
 extern cTableInfoHolder gTableInfoHolder;

@@ -39,8 +39,14 @@ class TempFolder {
     out << content;
   }
   std::string read(const std::string& relative) const {
-    std::ifstream in(std::filesystem::path(path) / relative, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::error_code error;
+    const std::filesystem::path file = std::filesystem::path(path) / relative;
+    const auto size = std::filesystem::file_size(file, error);
+    if (error) return std::string();
+    std::string content(static_cast<std::size_t>(size), '\0');
+    std::ifstream in(file, std::ios::binary);
+    in.read(content.data(), static_cast<std::streamsize>(content.size()));
+    return content;
   }
   std::string file(const std::string& relative) const { return path + "/" + relative; }
 

@@ -1,0 +1,185 @@
+#include "content/VODHandler.h"
+
+#include <string>
+#include <utility>
+
+#include <gtest/gtest.h>
+
+#include "content/GameConfig.h"
+#include "jy/core/EngineClock.h"
+#include "jy/io/FileSystem_General.h"
+#include "tests/app/support/MemoryFileSystem.h"
+#include "tests/content/ContentTestSupport.h"
+
+namespace {
+
+using ContentTest::str;
+
+// A check whose outcome the test sets; counts how many were made.
+struct FakeUpdate final : cVODUpdate {
+  static inline int made = 0;
+  static inline bool finished = false;
+  static inline bool failed = false;
+  static inline std::int32_t found = -1;
+  static inline std::int32_t askedWith = -2;
+
+  bool IsFinished() const override { return finished; }
+  bool HasFailed() const override { return failed; }
+  std::int32_t GetFoundVersion() const override { return found; }
+
+  static cVODUpdate* make(std::int32_t current) {
+    ++made;
+    askedWith = current;
+    return new FakeUpdate;
+  }
+  static void reset() {
+    made = 0;
+    finished = false;
+    failed = false;
+    found = -1;
+    askedWith = -2;
+  }
+};
+
+class VODHandlerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = Jy::fileSystem;
+    Jy::fileSystem = &files_;
+    gGameConfig.ResetToDefault();
+    gGameConfig.regServerIP = "config-server";
+    FakeUpdate::reset();
+    handler_.SetCachedPackagePath("cache/VODData.jyp");
+  }
+  void TearDown() override {
+    Jy::fileSystem = previous_;
+    gGameConfig.ResetToDefault();
+  }
+
+  // Moved in whole: gcc 12 warns wrongly about assigning short literals.
+  void put(const std::string& name, std::string content) { files_.files[name] = std::move(content); }
+
+  Jy::ScopedVirtualClock clock_;
+  AppTest::MemoryFileSystem files_;
+  Jy::FileSystem* previous_ = nullptr;
+  VODHandler handler_;
+};
+
+TEST_F(VODHandlerTest, InitLoadsTheShippedThenANewerCachedPackage) {
+  put("VODData.jyp|version.txt", "4\r\nignored\n");
+  put("VODData.jyp|Config.cfg", "RegServerIP = \"shipped-server\"\nServerPort = 77\n");
+  put("cache/VODData.jyp|version.txt", "6");
+  put("cache/VODData.jyp|Config2.cfg", "RegServerIP = \"cached-server\"\n");
+  put("cache/VODData.jyp|Config.cfg", "RegServerIP = \"not read: Config2 wins\"\n");
+  handler_.Init();
+  EXPECT_EQ(handler_.GetState(), VODHandler::eState::Idle);
+  EXPECT_EQ(handler_.GetVersion(), 6);
+  EXPECT_EQ(handler_.GetLoadCount(), 2);
+  EXPECT_EQ(str(handler_.GetRegServerIP()), "cached-server");
+  EXPECT_EQ(handler_.GetServerPort(), 77);
+}
+
+TEST_F(VODHandlerTest, AnOlderCachedPackageOrNoneKeepsWhatLoaded) {
+  struct Case {
+    const char* shipped;
+    const char* cached;
+    std::int32_t version;
+    const char* server;
+  };
+  const Case cases[] = {
+      {"5", "3", 5, "shipped"},
+      {"5", nullptr, 5, "shipped"},
+      {nullptr, nullptr, -1, "config-server"},
+      {"not a number", nullptr, -1, "shipped"},
+  };
+  for (const Case& c : cases) {
+    files_.files.clear();
+    if (c.shipped != nullptr) {
+      put("VODData.jyp|version.txt", c.shipped);
+      put("VODData.jyp|Config.cfg", "RegServerIP = \"shipped\"\n");
+    }
+    if (c.cached != nullptr) {
+      put("cache/VODData.jyp|version.txt", c.cached);
+      put("cache/VODData.jyp|Config.cfg", "RegServerIP = \"cached\"\n");
+    }
+    VODHandler handler;
+    handler.SetCachedPackagePath("cache/VODData.jyp");
+    handler.Init();
+    EXPECT_EQ(handler.GetVersion(), c.version) << (c.shipped ? c.shipped : "-");
+    EXPECT_EQ(str(handler.GetRegServerIP()), c.server) << (c.shipped ? c.shipped : "-");
+  }
+}
+
+TEST_F(VODHandlerTest, ChecksRunHourlyAndANewerPackageIsLoaded) {
+  put("VODData.jyp|version.txt", "4");
+  handler_.SetUpdateFactory(&FakeUpdate::make);
+  handler_.Update(0.016f);  // before Init nothing runs
+  EXPECT_EQ(FakeUpdate::made, 0);
+  handler_.Init();
+  int changes = 0;
+  struct Counter {
+    int* count;
+    void onChanged() { ++*count; }
+  } counter{&changes};
+  PlatformLib::EventHandler<void()> listener(
+      handler_.changed, Jy::Delegate<void()>::create<Counter, &Counter::onChanged>(counter));
+
+  clock_.advanceMilliseconds(16);
+  handler_.Update(0.016f);
+  EXPECT_EQ(FakeUpdate::made, 1);
+  EXPECT_EQ(FakeUpdate::askedWith, 4);
+  EXPECT_EQ(handler_.GetState(), VODHandler::eState::Updating);
+  handler_.Update(0.016f);
+  EXPECT_EQ(handler_.GetState(), VODHandler::eState::Updating);
+
+  // The check found version 9 and stored it as the cached copy.
+  put("cache/VODData.jyp|version.txt", "9");
+  FakeUpdate::found = 9;
+  FakeUpdate::finished = true;
+  handler_.Update(0.016f);
+  EXPECT_EQ(handler_.GetState(), VODHandler::eState::Idle);
+  EXPECT_EQ(handler_.GetVersion(), 9);
+  EXPECT_EQ(changes, 1);
+
+  // The next check waits an hour from the start of the previous one.
+  clock_.advanceSeconds(VODHandler::kCheckIntervalSeconds - 1.0);
+  handler_.Update(0.016f);
+  EXPECT_EQ(FakeUpdate::made, 1);
+  clock_.advanceSeconds(2.0);
+  handler_.Update(0.016f);
+  EXPECT_EQ(FakeUpdate::made, 2);
+  EXPECT_EQ(FakeUpdate::askedWith, 9);
+
+  // A failed check, or one that found nothing newer, loads nothing.
+  const std::pair<bool, std::int32_t> outcomes[] = {{true, 12}, {false, 9}};
+  for (const auto& [failed, found] : outcomes) {
+    FakeUpdate::failed = failed;
+    FakeUpdate::found = found;
+    handler_.Update(0.016f);
+    EXPECT_EQ(handler_.GetState(), VODHandler::eState::Idle);
+    EXPECT_EQ(handler_.GetVersion(), 9);
+    EXPECT_EQ(changes, 1);
+    clock_.advanceSeconds(VODHandler::kCheckIntervalSeconds + 1.0);
+    handler_.Update(0.016f);
+  }
+}
+
+TEST_F(VODHandlerTest, WithoutAFactoryNoCheckStartsButTheHourStillCounts) {
+  handler_.Init();
+  clock_.advanceMilliseconds(10);
+  handler_.Update(0.01f);
+  EXPECT_EQ(handler_.GetState(), VODHandler::eState::Idle);
+  EXPECT_NEAR(handler_.GetNextCheckTime(), 0.01 + VODHandler::kCheckIntervalSeconds, 1e-3);
+}
+
+TEST_F(VODHandlerTest, AHugeVersionFileIsNotRead) {
+  std::string huge = "7\n";
+  huge.append(static_cast<std::size_t>(VODHandler::kMaxTextBytes), ' ');
+  put("VODData.jyp|version.txt", huge);
+  handler_.Init();
+  EXPECT_EQ(handler_.GetVersion(), -1);
+  EXPECT_EQ(handler_.GetLoadCount(), 0);
+  EXPECT_EQ(files_.opened, 0);
+}
+
+}  // namespace
