@@ -1,5 +1,7 @@
 #include "app/flow/GameFlow.h"
 
+#include <thread>
+
 #include "app/platform/AppLog.h"
 #include "jy/core/Fatal.h"
 #include "jy/io/FileSystem_General.h"
@@ -45,6 +47,20 @@ void GameFlow::changeTo(GameFlowObject* object) {
 void GameFlow::quit() {
   mQuit = true;
   mFlowManager.stopChange();
+}
+
+void GameFlow::release() {
+  mFlowManager.stopChange();
+  // A change past its loading still completes; the loader works on its own.
+  while (mFlowManager.isChanging()) {
+    mFlowManager.process();
+    std::this_thread::yield();
+  }
+  if (Jy::FlowObject* object = mFlowManager.releaseCurrent()) {
+    object->removeFrom();
+    object->destroy();
+    delete object;
+  }
 }
 
 bool GameFlow::isChanging() { return mFlowManager.isChanging(); }

@@ -126,6 +126,7 @@ bool runApplication(const Host::Options& options, sRunSummary& summary, std::str
   const bool written = Host::finishSession(session, error);
   // The graphics objects go while their GL context is still current.
   session.surface->makeCurrent();
+  gameFlow.release();
   releaseDisplayGraphics();
   if (!written) return false;
   summary.screenshotPath = options.screenshotPath;

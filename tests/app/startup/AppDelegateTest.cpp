@@ -19,6 +19,7 @@
 #include "jy/core/EngineClock.h"
 #include "menu/GUIStarterObject.h"
 #include "platformlib/core/Event.h"
+#include "platformlib/process/Online.h"
 #include "platformlib/process/ProcessManager.h"
 #include "platformlib/system/System.h"
 #include "sound/SfxManager.h"
@@ -100,7 +101,9 @@ class AppDelegateTest : public ::testing::Test {
     if (delegate_) {
       EXPECT_TRUE(AppTest::settle(*delegate_));
     }
-    // The graphics objects go with their context, not at exit.
+    // The states and the graphics objects go while what they use is there,
+    // not at exit.
+    gameFlow.release();
     if (platform_ && platform_->surface && platform_->surface->makeCurrent()) releaseDisplayGraphics();
   }
 
@@ -418,6 +421,48 @@ TEST_F(AppDelegateTest, StartUpRunsOneStepPerFrameThenChangesToTheStarter) {
   clock.advanceMilliseconds(50);
   delegate.tick();
   EXPECT_EQ(starter->GetFrameCount(), frames + 2);
+}
+
+}  // namespace
+
+namespace {
+
+struct FixedNetworkType : PlatformLib::NetworkTypeSource {
+  PlatformLib::NetworkType type = PlatformLib::NetworkType::None;
+  PlatformLib::NetworkType GetNetworkType() override { return type; }
+};
+
+TEST(AppDelegateNetwork, TheNetworkTypeIsReadAsNoneLocalOrWideArea) {
+  AppTest::RecordingPlatform platform(8, 8);
+  AppDelegate delegate(platform);
+  FixedNetworkType source;
+  PlatformLib::NetworkTypeSource* previous = PlatformLib::Online::GetNetworkTypeSource();
+  PlatformLib::Online::SetNetworkTypeSource(&source);
+  using PlatformLib::NetworkType;
+  struct Case {
+    NetworkType type;
+    std::int32_t expected;
+  };
+  const Case cases[] = {
+      {NetworkType::None, NetworkTypeNone},         {NetworkType::NotRead, NetworkTypeNone},
+      {NetworkType::Wired, NetworkTypeLocal},       {NetworkType::WiFi, NetworkTypeLocal},
+      {NetworkType::Mobile2G, NetworkTypeWideArea}, {NetworkType::Mobile3G, NetworkTypeWideArea},
+      {NetworkType::Mobile4G, NetworkTypeWideArea}, {NetworkType::MobileUnknown, NetworkTypeWideArea},
+  };
+  for (const Case& c : cases) {
+    source.type = c.type;
+    delegate.SetNetworkType(true);
+    EXPECT_EQ(delegate.GetNetworkType(), c.expected) << static_cast<int>(c.type);
+    // Not reading clears it.
+    delegate.SetNetworkType(false);
+    EXPECT_EQ(delegate.GetNetworkType(), NetworkTypeNone);
+  }
+  // Without a source the device counts as offline.
+  PlatformLib::Online::SetNetworkTypeSource(nullptr);
+  source.type = NetworkType::WiFi;
+  delegate.SetNetworkType(true);
+  EXPECT_EQ(delegate.GetNetworkType(), NetworkTypeNone);
+  PlatformLib::Online::SetNetworkTypeSource(previous);
 }
 
 }  // namespace
