@@ -179,6 +179,11 @@ TEST_F(AppDelegateTest, FrameTimeIsClampedBetweenTenAndFiftyMilliseconds) {
     EXPECT_NEAR(delegate.GetLastFrameTime(), s.expected, 1e-5f) << s.advanceMicroseconds;
   }
   EXPECT_EQ(delegate.GetTickCount(), 1u + std::size(steps));
+  // Every frame ends in one present, through the graphics context.
+  EXPECT_EQ(platform.surface->presentCount(), delegate.GetTickCount());
+  displayManager.mGraphicsContext->setPresenter(nullptr, nullptr);
+  delegate.tick();
+  EXPECT_EQ(platform.surface->presentCount(), delegate.GetTickCount());
 }
 
 TEST_F(AppDelegateTest, TheFirstTickAndEveryRotationReReadOrientationAndSize) {
