@@ -1,5 +1,7 @@
 #include "app/flow/GameFlow.h"
 
+#include <thread>
+
 #include "app/platform/AppLog.h"
 #include "jy/core/Fatal.h"
 #include "jy/io/FileSystem_General.h"
@@ -47,6 +49,20 @@ void GameFlow::quit() {
   mFlowManager.stopChange();
 }
 
+void GameFlow::release() {
+  mFlowManager.stopChange();
+  // A change past its loading still completes; the loader works on its own.
+  while (mFlowManager.isChanging()) {
+    mFlowManager.process();
+    std::this_thread::yield();
+  }
+  if (Jy::FlowObject* object = mFlowManager.releaseCurrent()) {
+    object->removeFrom();
+    object->destroy();
+    delete object;
+  }
+}
+
 bool GameFlow::isChanging() { return mFlowManager.isChanging(); }
 
 GameFlowObject* GameFlow::current() const {
@@ -86,10 +102,7 @@ void GameFlow::onPauseRequest(bool endsPlayPeriod) {
   GameFlowObject* object = current();
   if (object == nullptr) return;
   object->onPauseRequest();
-  if (endsPlayPeriod) {
-    // Awaits the session-end event class of the telemetry events:
-    // cSessionEndEvent().Trigger();
-  }
+  if (endsPlayPeriod) cSessionEndEvent().Trigger();
 }
 
 void GameFlow::onResolutionChanged() {

@@ -33,6 +33,10 @@ class GameFlow final : public DisplayManager::ResolutionListener {
   // destroyed by the switch; the current one stays).
   void quit();
   bool isQuitting() const { return mQuit; }
+  // Ends the game flow at the end of a run: stops a change under way, waits
+  // for the loader, and removes and destroys the current state, while the
+  // services the states use are still there (not at exit).
+  void release();
   bool isChanging();
 
   // Steps the switch, then the current object. A change that completes

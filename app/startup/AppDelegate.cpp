@@ -65,6 +65,10 @@ bool AppDelegate::didFinishLaunching(const sPushPayload* launchNotification) {
   // The host has made the window (or off-screen surface) before launching.
   Jy::initialize(width, height);
   displayManager.setScreenFrameBuffer(mPlatform.GetScreenFrameBuffer());
+  // The display manager's graphics context presents through the platform.
+  if (displayManager.mGraphicsContext != nullptr) {
+    displayManager.mGraphicsContext->setPresenter(&AppDelegate::presentThrough, &mPlatform);
+  }
   mPlatform.StartAnalytics();
   mPlatform.CreateDisplayLink();
   mHasDisplayLink = true;
@@ -78,6 +82,8 @@ bool AppDelegate::didFinishLaunching(const sPushPayload* launchNotification) {
   if (launchNotification != nullptr) ProcessPushNotification(launchNotification, true);
   return true;
 }
+
+void AppDelegate::presentThrough(void* platform) { static_cast<cAppPlatform*>(platform)->Present(); }
 
 void AppDelegate::applicationWillResignActive() { gameFlow.onPauseRequest(false); }
 
@@ -137,8 +143,8 @@ void AppDelegate::tick() {
   ++mTicks;
 
   Jy::step(mLastFrameTime);
-  // The display manager's graphics context presents through the platform.
-  mPlatform.Present();
+  Jy::GraphicsContext* context = displayManager.mGraphicsContext.get();
+  if (context == nullptr || !context->swap()) mPlatform.Present();
 }
 
 void AppDelegate::didRegisterForRemoteNotifications(const Jy::PureString& tokenDescription) {

@@ -121,6 +121,8 @@ class AppDelegate {
   float GetLastFrameTime() const { return mLastFrameTime; }
 
  private:
+  // The graphics context's presenter: shows the frame on the platform.
+  static void presentThrough(void* platform);
   // Reads the orientation and the drawable size.
   void updateOrientation(std::int32_t& width, std::int32_t& height);
 

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "app/flow/GameFlow.h"
+#include "app/shell/DisplayManager.h"
 #include "app/startup/InitAppObject.h"
 #include "host/GlSurface.h"
 #include "jy/core/EngineClock.h"
@@ -63,6 +64,13 @@ void HostAppPlatform::displayResized(int, int, int) {
   if (mDelegate) mDelegate->didRotate();
 }
 
+void releaseDisplayGraphics() {
+  gameFlow.flowManager().removeAllGraphicsContexts();
+  displayManager.removeFrom();
+  displayManager.mGraphics.reset();
+  displayManager.mGraphicsContext.reset();
+}
+
 const char* currentGameStateName() {
   GameFlowObject* object = gameFlow.current();
   if (object == nullptr) return "none";
@@ -115,7 +123,12 @@ bool runApplication(const Host::Options& options, sRunSummary& summary, std::str
   if (cGUIStarterObject* starter = cGUIStarterObject::Current())
     summary.starterFrames = starter->GetFrameCount();
 
-  if (!Host::finishSession(session, error)) return false;
+  const bool written = Host::finishSession(session, error);
+  // The graphics objects go while their GL context is still current.
+  session.surface->makeCurrent();
+  gameFlow.release();
+  releaseDisplayGraphics();
+  if (!written) return false;
   summary.screenshotPath = options.screenshotPath;
   return true;
 }

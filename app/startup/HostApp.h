@@ -62,6 +62,11 @@ struct sRunSummary {
 // Runs the engine once per process.
 bool runApplication(const Host::Options& options, sRunSummary& summary, std::string& error);
 
+// Lets go of the display manager's graphics context and interface (and the
+// game flow's hold on them); call with their GL context current, before the
+// surface goes. Jy::initialize makes them anew.
+void releaseDisplayGraphics();
+
 // The name runApplication reports for the game flow's current state.
 const char* currentGameStateName();
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,6 +15,8 @@
 #include "host/HeadlessSurface.h"
 #include "jy/core/EngineClock.h"
 #include "jy/io/FileSystem_General.h"
+#include "telemetry/AppEvents.h"
+#include "tests/support/FatalCatcher.h"
 
 namespace {
 
@@ -42,7 +45,16 @@ struct Probe : GameFlowObject {
   float lastDt = 0.0f;
 
  private:
-  void note(const char* what) { log_.push_back(name_ + " " + what); }
+  // addTo and initialize run on the switch's loader thread, beside the
+  // current state's calls on this one.
+  void note(const char* what) {
+    std::lock_guard<std::mutex> lock(logLock());
+    log_.push_back(name_ + " " + what);
+  }
+  static std::mutex& logLock() {
+    static std::mutex mutex;
+    return mutex;
+  }
   std::string name_;
   Strings& log_;
   std::int32_t addResult_;
@@ -77,6 +89,10 @@ class GameFlowTest : public ::testing::Test {
 
   void TearDown() override {
     flow_.reset();
+    // The graphics objects go with their context, not at exit.
+    displayManager.removeFrom();
+    displayManager.mGraphics.reset();
+    displayManager.mGraphicsContext.reset();
     Jy::fileSystem = previousFileSystem_;
   }
 
@@ -98,6 +114,9 @@ class GameFlowTest : public ::testing::Test {
     return !flow_->isChanging();
   }
 
+  // What the states write down; it outlives the states, which the game flow
+  // destroys in TearDown.
+  Strings log;
   std::unique_ptr<Host::HeadlessSurface> surface_;
   CountingFileSystem files_;
   Jy::FileSystem* previousFileSystem_ = nullptr;
@@ -124,7 +143,6 @@ TEST_F(GameFlowTest, WithNothingCurrentRenderClearsTheScreenToWhite) {
 }
 
 TEST_F(GameFlowTest, TheCurrentStateHearsTheFrameAndIsReplacedByTheNext) {
-  Strings log;
   auto* first = new Probe("A", log);
   flow_->changeTo(first);
   EXPECT_TRUE(flow_->isChanging());
@@ -168,7 +186,6 @@ TEST_F(GameFlowTest, TheCurrentStateHearsTheFrameAndIsReplacedByTheNext) {
 }
 
 TEST_F(GameFlowTest, ACompletedChangeClosesTheCachedFilesOnce) {
-  Strings log;
   auto* first = new Probe("A", log);
   flow_->changeTo(first);
   ASSERT_TRUE(runUntilCurrent(first));
@@ -184,7 +201,6 @@ TEST_F(GameFlowTest, ACompletedChangeClosesTheCachedFilesOnce) {
 }
 
 TEST_F(GameFlowTest, QuitStopsTheChangeAndKeepsTheCurrentState) {
-  Strings log;
   auto* first = new Probe("A", log);
   flow_->changeTo(first);
   ASSERT_TRUE(runUntilCurrent(first));
@@ -200,6 +216,53 @@ TEST_F(GameFlowTest, QuitStopsTheChangeAndKeepsTheCurrentState) {
   // Initialising again clears the quit flag.
   flow_->initialize();
   EXPECT_FALSE(flow_->isQuitting());
+}
+
+// Writes down the session-end events raised.
+struct SessionLog {
+  explicit SessionLog(Strings& log)
+      : log_(log),
+        handler_(cSessionEndEvent::s_ClassRTI.mEvent,
+                 Jy::Delegate<void(cEventHandle)>::create<SessionLog, &SessionLog::onEvent>(*this)) {}
+  void onEvent(cEventHandle) { log_.push_back("session end"); }
+
+ private:
+  Strings& log_;
+  cEventClass::HandlerType handler_;
+};
+
+TEST_F(GameFlowTest, APauseThatEndsThePlayPeriodEndsTheSessionAfterTheStateHeardIt) {
+  SessionLog sessions(log);
+  // Without a current state nothing hears it and no session ends.
+  flow_->onPauseRequest(true);
+  EXPECT_EQ(log, Strings{});
+  auto* first = new Probe("A", log);
+  flow_->changeTo(first);
+  ASSERT_TRUE(runUntilCurrent(first));
+  log.clear();
+  flow_->onPauseRequest(false);
+  flow_->onPauseRequest(true);
+  EXPECT_EQ(log, (Strings{"A pause", "A pause", "session end"}));
+}
+
+TEST_F(GameFlowTest, AChangeThatFailsToLoadIsAFatalStop) {
+  auto* first = new Probe("A", log);
+  flow_->changeTo(first);
+  ASSERT_TRUE(runUntilCurrent(first));
+  flow_->changeTo(new Probe("B", log, 1));
+  bool stopped = false;
+  for (int i = 0; i < 200000 && !stopped; ++i) {
+    try {
+      JyTest::ScopedFatalThrow guard;
+      flow_->process(0.016f);
+    } catch (const JyTest::FatalStopped&) {
+      stopped = true;
+    }
+    std::this_thread::yield();
+  }
+  EXPECT_TRUE(stopped);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "B postInitialize"), 0);
+  EXPECT_EQ(flow_->current(), first);
 }
 
 TEST_F(GameFlowTest, TheGlobalFlowUsesASmallUploadBudget) {

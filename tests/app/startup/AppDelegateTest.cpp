@@ -1,5 +1,6 @@
 #include "app/startup/AppDelegate.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -7,14 +8,24 @@
 
 #include "AppTestSupport.h"
 #include "app/flow/GameFlow.h"
+#include "app/shell/Applet.h"
 #include "app/shell/DisplayManager.h"
 #include "app/startup/EngineStartup.h"
+#include "app/startup/HostApp.h"
 #include "app/startup/InitAppObject.h"
+#include "content/PushNotificationManager.h"
+#include "content/UserProfile.h"
+#include "gui/GUI.h"
 #include "jy/core/EngineClock.h"
 #include "menu/GUIStarterObject.h"
 #include "platformlib/core/Event.h"
+#include "platformlib/process/Online.h"
 #include "platformlib/process/ProcessManager.h"
 #include "platformlib/system/System.h"
+#include "sound/SfxManager.h"
+#include "table/Controller.h"
+#include "telemetry/AppEvents.h"
+#include "telemetry/TelemetryStates.h"
 
 namespace {
 
@@ -28,6 +39,59 @@ struct Counter {
   void onEvent() { ++count; }
 };
 
+// Writes down the application events of some classes, with the text
+// property a test names.
+struct EventLog {
+  Strings events;
+  void onEvent(cEventHandle handle) {
+    std::string line(handle.cls->GetName().data, handle.cls->GetName().length);
+    if (const cEventClass::sProperty* property = handle.cls->FindProperty("ErrorMessage")) {
+      const cEventValue value = property->read(*handle.object);
+      line += ' ';
+      line.append(value.text.data, static_cast<std::size_t>(value.text.length));
+    }
+    events.push_back(line);
+  }
+  void listen(cEventClass& cls) {
+    handlers.push_back(std::make_unique<cEventClass::HandlerType>(
+        cls.mEvent, Jy::Delegate<void(cEventHandle)>::create<EventLog, &EventLog::onEvent>(*this)));
+  }
+  std::vector<std::unique_ptr<cEventClass::HandlerType>> handlers;
+};
+
+// Writes notification commands down.
+struct CommandLog : cPushCommandReceiver {
+  Strings calls;
+  void TableReleased(const Jy::String&, std::int32_t, std::int32_t, const Jy::String&,
+                     const Jy::String&) override {
+    calls.push_back("TableReleased");
+  }
+  void TexturedInform(const Jy::String&, const Jy::String&, std::int32_t) override {
+    calls.push_back("TexturedInform");
+  }
+  void OpenURL(const Jy::String&, const Jy::String&, const Jy::String&) override {
+    calls.push_back("OpenURL");
+  }
+  void Inform(const Jy::String& id, const Jy::String& a) override {
+    calls.push_back("Inform " + std::string(id.data, id.length) + " " + std::string(a.data, a.length));
+  }
+  void MultiTableReleased(const Jy::String&, const Jy::String&, const Jy::String*, std::int32_t) override {
+    calls.push_back("MultiTableReleased");
+  }
+  void ShowBundle(const Jy::String&, const Jy::String&) override { calls.push_back("ShowBundle"); }
+  void StartSkillzGame(const Jy::String&) override { calls.push_back("StartSkillzGame"); }
+  void SetStartWithNotification(bool start) override { calls.push_back(start ? "start yes" : "start no"); }
+};
+
+sPushPayload informPayload() {
+  sPushPayload payload;
+  payload.hasAps = true;
+  payload.alert = "New!";
+  payload.command = "InformCommand;Hello";
+  payload.identifier = "id9";
+  return payload;
+}
+
 class AppDelegateTest : public ::testing::Test {
  protected:
   // The process has been running for a second when it launches.
@@ -37,6 +101,10 @@ class AppDelegateTest : public ::testing::Test {
     if (delegate_) {
       EXPECT_TRUE(AppTest::settle(*delegate_));
     }
+    // The states and the graphics objects go while what they use is there,
+    // not at exit.
+    gameFlow.release();
+    if (platform_ && platform_->surface && platform_->surface->makeCurrent()) releaseDisplayGraphics();
   }
 
   RecordingPlatform& makePlatform(int width = 32, int height = 48) {
@@ -111,6 +179,11 @@ TEST_F(AppDelegateTest, FrameTimeIsClampedBetweenTenAndFiftyMilliseconds) {
     EXPECT_NEAR(delegate.GetLastFrameTime(), s.expected, 1e-5f) << s.advanceMicroseconds;
   }
   EXPECT_EQ(delegate.GetTickCount(), 1u + std::size(steps));
+  // Every frame ends in one present, through the graphics context.
+  EXPECT_EQ(platform.surface->presentCount(), delegate.GetTickCount());
+  displayManager.mGraphicsContext->setPresenter(nullptr, nullptr);
+  delegate.tick();
+  EXPECT_EQ(platform.surface->presentCount(), delegate.GetTickCount());
 }
 
 TEST_F(AppDelegateTest, TheFirstTickAndEveryRotationReReadOrientationAndSize) {
@@ -200,6 +273,9 @@ TEST_F(AppDelegateTest, LifeCycleEventsPauseTheGameAndStopAndRestartTheLink) {
   CountingObject* object = switchToCountingObject(delegate);
   ASSERT_NE(object, nullptr);
   Counter background, foreground;
+  EventLog sessions;
+  sessions.listen(cSessionBeginEvent::s_ClassRTI);
+  sessions.listen(cSessionEndEvent::s_ClassRTI);
   PlatformLib::System& system = *PlatformLib::System::Get();
   PlatformLib::EventHandler<void()> onBackground(
       system.OnBackground, Jy::Delegate<void()>::create<Counter, &Counter::onEvent>(background));
@@ -224,6 +300,85 @@ TEST_F(AppDelegateTest, LifeCycleEventsPauseTheGameAndStopAndRestartTheLink) {
   delegate.applicationWillTerminate();
   EXPECT_EQ(platform.calls, (Strings{"unlink", "link"}));
   EXPECT_EQ(object->pauses, 1);
+  // Resigning active is no end of a play period; background and
+  // termination are.
+  EXPECT_EQ(sessions.events, (Strings{"cSessionEndEvent", "cSessionEndEvent", "cSessionBeginEvent",
+                                      "cSessionBeginEvent", "cSessionEndEvent"}));
+}
+
+TEST_F(AppDelegateTest, TheFrameSetsTheMusicGainTargetAndTheGuiFrameTime) {
+  RecordingPlatform& platform = makePlatform();
+  AppDelegate& delegate = launch(platform);
+  delegate.tick();
+  AppTest::services().otherAudio = true;
+  clock.advanceMilliseconds(40);
+  delegate.tick();
+  EXPECT_FLOAT_EQ(sfxManager.musicFadeTarget, 0.0f);
+  EXPECT_FLOAT_EQ(sfxManager.musicFadeSpeed, 0.5f);
+  // The whole frame's time, not a pass's.
+  EXPECT_NEAR(GUI::gGUI.GetFrameTime(), 0.04f, 1e-5f);
+  AppTest::services().otherAudio = false;
+  clock.advanceMilliseconds(20);
+  delegate.tick();
+  EXPECT_FLOAT_EQ(sfxManager.musicFadeTarget, 1.0f);
+  EXPECT_NEAR(GUI::gGUI.GetFrameTime(), 0.02f, 1e-5f);
+  EXPECT_FALSE(displayManager.mGlowEnabled);
+  EXPECT_FALSE(displayManager.mHalfSizeEnabled);
+}
+
+TEST_F(AppDelegateTest, RemoteNotificationTokensAndFailuresAreReported) {
+  RecordingPlatform& platform = makePlatform();
+  AppDelegate& delegate = launch(platform);
+  EventLog failures;
+  failures.listen(cPushNotificationTokenReceiveFailedEvent::s_ClassRTI);
+  delegate.didRegisterForRemoteNotifications("<1a2b 3c4d 5e6f>");
+  EXPECT_TRUE(delegate.getDeviceToken() == "<1a2b3c4d5e6f>");
+  EXPECT_EQ(failures.events, Strings{});
+  delegate.didRegisterForRemoteNotifications("   ");
+  EXPECT_EQ(delegate.getDeviceToken().length, 0);
+  delegate.didFailToRegisterForRemoteNotifications("no network");
+  delegate.didFailToRegisterForRemoteNotifications(Jy::PureString());
+  EXPECT_EQ(failures.events,
+            (Strings{"cPushNotificationTokenReceiveFailedEvent REGISTER_SUCCESS_BUT_NO_TOKEN",
+                     "cPushNotificationTokenReceiveFailedEvent no network",
+                     "cPushNotificationTokenReceiveFailedEvent NO_ERROR_MESSAGE"}));
+}
+
+TEST_F(AppDelegateTest, ALaunchByNotificationHandsItsCommandOverAsAStart) {
+  RecordingPlatform& platform = makePlatform();
+  CommandLog commands;
+  delegate_ = std::make_unique<AppDelegate>(platform);
+  delegate_->SetPushReceiver(&commands);
+  const sPushPayload payload = informPayload();
+  delegate_->didFinishLaunching(&payload);
+  EXPECT_EQ(commands.calls, (Strings{"Inform id9 Hello", "start yes"}));
+  const Strings tail(platform.calls.end() - 2, platform.calls.end());
+  EXPECT_EQ(tail, (Strings{"badge 0", "cancel local"}));
+
+  // While running: not a start; a payload without "aps" only clears the badge.
+  commands.calls.clear();
+  platform.calls.clear();
+  delegate_->didReceiveRemoteNotification(payload);
+  sPushPayload noAps = payload;
+  noAps.hasAps = false;
+  delegate_->didReceiveRemoteNotification(noAps);
+  delegate_->ProcessPushNotification(nullptr, true);
+  EXPECT_EQ(commands.calls, (Strings{"Inform id9 Hello", "start no"}));
+  EXPECT_EQ(platform.calls,
+            (Strings{"badge 0", "cancel local", "badge 0", "cancel local", "badge 0", "cancel local"}));
+  delegate_->didReceiveLocalNotification();
+  EXPECT_EQ(platform.calls.back(), "badge 0");
+}
+
+TEST_F(AppDelegateTest, NotificationCommandsReachTheNotificationManagerByDefault) {
+  RecordingPlatform& platform = makePlatform();
+  AppDelegate& delegate = launch(platform);
+  cJXPushNotificationManager::Get()->SetStartWithNotification(false);
+  const sPushPayload payload = informPayload();
+  delegate.ProcessPushNotification(&payload, true);
+  EXPECT_TRUE(cJXPushNotificationManager::Get()->IsStartWithNotification());
+  delegate.ProcessPushNotification(&payload, false);
+  EXPECT_FALSE(cJXPushNotificationManager::Get()->IsStartWithNotification());
 }
 
 TEST_F(AppDelegateTest, StartUpRunsOneStepPerFrameThenChangesToTheStarter) {
@@ -231,8 +386,11 @@ TEST_F(AppDelegateTest, StartUpRunsOneStepPerFrameThenChangesToTheStarter) {
   AppDelegate& delegate = launch(platform);
   InitAppObject* init = AppTest::runUntilCurrent<InitAppObject>(delegate);
   ASSERT_NE(init, nullptr);
-  // The frame that made it current ran its first step already.
-  std::vector<std::int32_t> steps{init->GetStep()};
+  // The frames that made it current ran its first steps already.
+  const std::int32_t first = init->GetStep();
+  ASSERT_GE(first, 1);
+  ASSERT_LE(first, 2);
+  std::vector<std::int32_t> steps{first};
   while (steps.back() != InitAppObject::StepChangeGameFlow) {
     const std::int32_t ran = InitAppObject::StepsRunInProcess();
     clock.advanceMicroseconds(16667);
@@ -242,7 +400,9 @@ TEST_F(AppDelegateTest, StartUpRunsOneStepPerFrameThenChangesToTheStarter) {
     steps.push_back(init->GetStep());
     ASSERT_LT(steps.size(), 20u);
   }
-  EXPECT_EQ(steps, (std::vector<std::int32_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+  std::vector<std::int32_t> expected;
+  for (std::int32_t step = first; step <= InitAppObject::StepChangeGameFlow; ++step) expected.push_back(step);
+  EXPECT_EQ(steps, expected);
   EXPECT_FALSE(gameFlow.isChanging());
   // The ninth step asks for the starter.
   delegate.tick();
@@ -251,10 +411,63 @@ TEST_F(AppDelegateTest, StartUpRunsOneStepPerFrameThenChangesToTheStarter) {
   ASSERT_NE(starter, nullptr);
   EXPECT_TRUE(starter->IsPostInitialized());
   EXPECT_EQ(cGUIStarterObject::Current(), starter);
+  // What the steps set up on the way.
+  EXPECT_TRUE(GUI::gGUI.IsInitialized());
+  EXPECT_TRUE(userProfile.IsInitialised());
+  EXPECT_EQ(controller.playerPad(0), 0);
+  bool soundPath = false;
+  for (std::int32_t i = 0; i < sfxManager.searchPaths().count; ++i) {
+    soundPath = soundPath || sfxManager.searchPaths().items[i] == "sfx.jyp|";
+  }
+  EXPECT_TRUE(soundPath);
+  EXPECT_TRUE(PlatformLib::GameServerTelemetryStates::StateLanguage()->Get() == gApplet.GetLanguage());
+  EXPECT_EQ(gApplet.mGameDataPath.length, 0);
   const std::uint64_t frames = starter->GetFrameCount();
   clock.advanceMilliseconds(50);
   delegate.tick();
   EXPECT_EQ(starter->GetFrameCount(), frames + 2);
+}
+
+}  // namespace
+
+namespace {
+
+struct FixedNetworkType : PlatformLib::NetworkTypeSource {
+  PlatformLib::NetworkType type = PlatformLib::NetworkType::None;
+  PlatformLib::NetworkType GetNetworkType() override { return type; }
+};
+
+TEST(AppDelegateNetwork, TheNetworkTypeIsReadAsNoneLocalOrWideArea) {
+  AppTest::RecordingPlatform platform(8, 8);
+  AppDelegate delegate(platform);
+  FixedNetworkType source;
+  PlatformLib::NetworkTypeSource* previous = PlatformLib::Online::GetNetworkTypeSource();
+  PlatformLib::Online::SetNetworkTypeSource(&source);
+  using PlatformLib::NetworkType;
+  struct Case {
+    NetworkType type;
+    std::int32_t expected;
+  };
+  const Case cases[] = {
+      {NetworkType::None, NetworkTypeNone},         {NetworkType::NotRead, NetworkTypeNone},
+      {NetworkType::Wired, NetworkTypeLocal},       {NetworkType::WiFi, NetworkTypeLocal},
+      {NetworkType::Mobile2G, NetworkTypeWideArea}, {NetworkType::Mobile3G, NetworkTypeWideArea},
+      {NetworkType::Mobile4G, NetworkTypeWideArea}, {NetworkType::MobileUnknown, NetworkTypeWideArea},
+  };
+  for (const Case& c : cases) {
+    source.type = c.type;
+    delegate.SetNetworkType(true);
+    EXPECT_EQ(delegate.GetNetworkType(), c.expected) << static_cast<int>(c.type);
+    // Not reading clears it.
+    delegate.SetNetworkType(false);
+    EXPECT_EQ(delegate.GetNetworkType(), NetworkTypeNone);
+  }
+  // Without a source the device counts as offline.
+  PlatformLib::Online::SetNetworkTypeSource(nullptr);
+  source.type = NetworkType::WiFi;
+  delegate.SetNetworkType(true);
+  EXPECT_EQ(delegate.GetNetworkType(), NetworkTypeNone);
+  PlatformLib::Online::SetNetworkTypeSource(previous);
 }
 
 }  // namespace

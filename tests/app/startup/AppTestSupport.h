@@ -11,6 +11,7 @@
 #include "app/startup/AppDelegate.h"
 #include "host/HeadlessSurface.h"
 #include "host/Lifecycle.h"
+#include "tests/app/support/FakePlatformServices.h"
 
 namespace AppTest {
 
@@ -98,15 +99,23 @@ struct CountingObject : GameFlowObject {
   void onResolutionChanged() override { ++resolutionChanges; }
 };
 
+// The platform services the test program runs with (folders in a
+// temporary folder; other audio and the rest as the test sets them).
+FakePlatformServices& services();
+
 // Runs frames until the game flow has no change under way (bounded: the
 // loader thread works in real time, the frames cost little).
 bool settle(AppDelegate& delegate, int maxFrames = 200000);
 
-// Runs frames until the current game-flow object is of type T, or fails.
+// Runs frames until the current game-flow object is of type T and no other
+// change is under way (a state left by an earlier test may still be
+// current while the new one loads), or fails.
 template <class T>
 T* runUntilCurrent(AppDelegate& delegate, int maxFrames = 200000) {
   for (int i = 0; i < maxFrames; ++i) {
-    if (T* object = dynamic_cast<T*>(gameFlow.current())) return object;
+    if (T* object = dynamic_cast<T*>(gameFlow.current()); object != nullptr && !gameFlow.isChanging()) {
+      return object;
+    }
     delegate.tick();
     std::this_thread::yield();
   }

@@ -56,6 +56,9 @@ TEST(HeadlessRun, ReachesTheMenuStarterThroughEveryStartUpStep) {
   EXPECT_NE(text.find("headless run of 300 frames"), std::string::npos) << text;
   EXPECT_NE(text.find("game state: menu starter"), std::string::npos) << text;
   EXPECT_EQ(text.find("screenshot"), std::string::npos) << text;
+  // The run leaves no state behind for the end of the process.
+  EXPECT_EQ(gameFlow.current(), nullptr);
+  EXPECT_FALSE(gameFlow.isChanging());
 }
 
 // Counts the calls of an event without arguments.
@@ -115,6 +118,8 @@ TEST(HeadlessRun, WindowHappeningsReachTheDelegateAsTheApplicationsLifeCycle) {
   // Leave the game flow without a change under way for whoever runs next.
   for (int i = 0; i < 200000 && gameFlow.isChanging(); ++i) delegate.tick();
   EXPECT_FALSE(gameFlow.isChanging());
+  gameFlow.release();
+  releaseDisplayGraphics();
 }
 
 class ProgramRun : public ::testing::Test {
@@ -125,9 +130,9 @@ class ProgramRun : public ::testing::Test {
     dir_ = pattern;
   }
   void TearDown() override {
-    std::remove((dir_ + "/shot.png").c_str());
-    std::remove((dir_ + "/out.txt").c_str());
-    rmdir(dir_.c_str());
+    // The program kept its profile and caches under the run's own home.
+    const std::string command = "rm -rf '" + dir_ + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0);
   }
 
   // Runs the program with the arguments; its output lands in `output`.

@@ -33,7 +33,10 @@ struct Recorder : cPushCommandReceiver {
   void MultiTableReleased(const Jy::String& id, const Jy::String& a, const Jy::String* extras,
                           std::int32_t extraCount) override {
     std::string line = "MultiTableReleased " + text(id) + " " + text(a);
-    for (std::int32_t i = 0; i < extraCount; ++i) line += " " + text(extras[i]);
+    for (std::int32_t i = 0; i < extraCount; ++i) {
+      line += ' ';
+      line += text(extras[i]);
+    }
     calls.push_back(line);
   }
   void ShowBundle(const Jy::String& id, const Jy::String& a) override {
