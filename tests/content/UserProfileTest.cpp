@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "jy/core/Crc32.h"
+#include "sound/SfxManager.h"
 #include "tests/app/support/FakePlatformServices.h"
 #include "tests/content/ContentTestSupport.h"
 
@@ -257,6 +258,21 @@ TEST(UserProfileSettings, VolumesAreClamped) {
   EXPECT_FLOAT_EQ(profile.musicVolume(), UserProfileSFXSection::kDefaultVolume);
 }
 
+TEST(UserProfileSettings, EachFrameTheSoundTakesTheProfilesVolumes) {
+  UserProfile profile;
+  profile.setSfxVolume(0.1f);
+  profile.setPhysicalSfxVolume(0.2f);
+  profile.setMusicVolume(0.3f);
+  sfxManager.setVolume(SfxManager::typeMusic, 0.9f);
+  profile.process(0.016f);
+  EXPECT_FLOAT_EQ(sfxManager.getVolume(SfxManager::typeEffects), 0.1f);
+  EXPECT_FLOAT_EQ(sfxManager.getVolume(SfxManager::typePhysicalEffects), 0.2f);
+  EXPECT_FLOAT_EQ(sfxManager.getVolume(SfxManager::typeMusic), 0.3f);
+  profile.setMusicVolume(0.6f);
+  profile.process(0.016f);
+  EXPECT_FLOAT_EQ(sfxManager.getVolume(SfxManager::typeMusic), 0.6f);
+}
+
 class UserProfileFile : public ::testing::Test {
  protected:
   void SetUp() override { services_.documents = folder_.path; }
@@ -323,6 +339,15 @@ TEST_F(UserProfileFile, ASaveWithNothingChangedWritesNothingButStillWaits) {
   EXPECT_FALSE(profile.write_());
   EXPECT_FLOAT_EQ(profile.GetCountdown(), UserProfile::kStartCountdown + UserProfile::kSaveInterval);
   EXPECT_TRUE(folder_.read("profile.dat").empty());
+}
+
+TEST_F(UserProfileFile, AnEmptyFileIsNoProfileYet) {
+  folder_.write("profile.dat", "");
+  UserProfile profile;
+  profile.init();
+  EXPECT_TRUE(profile.IsLoaded());
+  EXPECT_FALSE(profile.isCorrupt());
+  EXPECT_FALSE(profile.write_());  // nothing changed and nothing forced
 }
 
 TEST_F(UserProfileFile, ADamagedFileIsReplacedAtTheNextSave) {
