@@ -1,10 +1,30 @@
 #include <cstdio>
+#include <string>
 
+#include "app/startup/HostApp.h"
+#include "host/Options.h"
 #include "jy/core/System.h"
 
 int main(int argc, char** argv) {
+  const Host::OptionsResult parsed = Host::parseOptions(argc, argv, Host::displayAvailable());
+  if (!parsed.ok) {
+    std::fprintf(stderr, "pinball: %s\n%s", parsed.error.c_str(), Host::usageText());
+    return 2;
+  }
+  if (parsed.options.helpRequested) {
+    std::fputs(Host::usageText(), stdout);
+    return 0;
+  }
+
   Jy::initializeSystem(argc, argv);
-  std::printf("pinball: engine system started and shut down\n");
+  sRunSummary summary;
+  std::string error;
+  const bool ok = runApplication(parsed.options, summary, error);
+  if (ok) {
+    std::fputs(describeRun(summary).c_str(), stdout);
+  } else {
+    std::fprintf(stderr, "pinball: %s\n", error.c_str());
+  }
   Jy::shutdownSystem();
-  return 0;
+  return ok ? 0 : 1;
 }

@@ -2,17 +2,23 @@
 // which works from the four derived values, beside a generic six-plane test
 // over normalised planes (the usual form) on the same spheres. Mesh hits: a
 // general mesh's segment query (world-to-mesh transform, per-surface loop)
-// beside the bare triangle loop over the same triangles.
+// beside the bare triangle loop over the same triangles. Scene churn: a
+// node leaving the scene's renderables and another taking its place (the
+// hole is reused, the parallel arrays stay) beside a std::vector that erases
+// the node and appends the other.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <random>
 #include <vector>
 
 #include "jy/core/Bounding.h"
 #include "jy/scene/Frustum.h"
 #include "jy/scene/GeneralMesh.h"
+#include "jy/scene/Scene.h"
 #include "jy/scene/Space.h"
 
 namespace {
@@ -145,5 +151,49 @@ void BM_TriangleLoopSegmentHit(benchmark::State& state) {
   delete mesh;
 }
 BENCHMARK(BM_TriangleLoopSegmentHit);
+
+constexpr int kSceneNodes = 1024;
+
+std::vector<std::unique_ptr<Jy::Fp::Transformable>> sceneNodes() {
+  std::vector<std::unique_ptr<Jy::Fp::Transformable>> nodes;
+  for (int i = 0; i < kSceneNodes + 1; ++i) nodes.push_back(std::make_unique<Jy::Fp::Transformable>());
+  return nodes;
+}
+
+void BM_SceneRenderableChurn(benchmark::State& state) {
+  auto nodes = sceneNodes();
+  Jy::Fp::Scene scene;
+  for (int i = 0; i < kSceneNodes; ++i) scene.addRenderable(*nodes[i]);
+  // The spare node and the one it replaces swap roles each step.
+  int spare = kSceneNodes;
+  int k = 0;
+  for (auto _ : state) {
+    k = (k * 37 + 11) % (kSceneNodes + 1);
+    if (k == spare) continue;
+    scene.removeRenderable(*nodes[k]);
+    benchmark::DoNotOptimize(scene.addRenderable(*nodes[spare]));
+    spare = k;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SceneRenderableChurn);
+
+void BM_VectorEraseAppendChurn(benchmark::State& state) {
+  auto nodes = sceneNodes();
+  std::vector<Jy::Fp::Space*> list;
+  for (int i = 0; i < kSceneNodes; ++i) list.push_back(nodes[i].get());
+  int spare = kSceneNodes;
+  int k = 0;
+  for (auto _ : state) {
+    k = (k * 37 + 11) % (kSceneNodes + 1);
+    if (k == spare) continue;
+    list.erase(std::find(list.begin(), list.end(), nodes[k].get()));
+    list.push_back(nodes[spare].get());
+    benchmark::DoNotOptimize(list.data());
+    spare = k;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_VectorEraseAppendChurn);
 
 }  // namespace

@@ -40,6 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!display && !o.headless) __builtin_trap();
     if (o.headless && o.frames == 0) __builtin_trap();
     if (!o.screenshotPath.empty() && o.screenshotPath.size() <= 4) __builtin_trap();
+    if (o.frameTimesMicroseconds.size() > Host::kMaxFrameTimes) __builtin_trap();
+    if (!o.frameTimesMicroseconds.empty() && !o.headless) __builtin_trap();
+    for (std::uint32_t us : o.frameTimesMicroseconds) {
+      if (us > Host::kMaxFrameTimeMilliseconds * 1000) __builtin_trap();
+    }
   });
   return 0;
 }

@@ -1,6 +1,6 @@
-// The model record readers of meshes, mesh collections and splines on
-// hostile bytes, then what a loaded object is asked: segment hits, bounds,
-// cloning, comparison and evaluation. A fatal stop is a designed answer (an
+// The model record readers of meshes, mesh collections, splines and nodes
+// on hostile bytes, then what a loaded object is asked: segment hits, bounds,
+// cloning, comparison, evaluation, world matrices and scene membership. A fatal stop is a designed answer (an
 // unknown kind, a short read); memory errors, hangs and leaks are not.
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +13,7 @@
 #include "jy/scene/Camera.h"
 #include "jy/scene/GeneralMesh.h"
 #include "jy/scene/ModelMeta.h"
+#include "jy/scene/Scene.h"
 #include "jy/scene/Space.h"
 
 namespace Jy {
@@ -41,6 +42,35 @@ void exercise(const Jy::Fp::GeneralMesh& mesh, Jy::ModelMeta& meta) {
   delete copy;
 }
 
+// Reads node records one after another, the first as the root of the rest,
+// then copies, places and adds them to a scene and takes them out again.
+void readNodes(Jy::InputStream& stream, Jy::ModelMeta& meta) {
+  // A collection of two surface-less meshes for mesh nodes to name.
+  static const std::uint32_t collectionWords[] = {2,      0xC001, 0, 0, 0,          0x3F800000, 0,
+                                                  0xC001, 0,      0, 0, 0x3F800000, 0};
+  Jy::MemoryInputStream collectionStream(collectionWords, static_cast<std::int32_t>(sizeof(collectionWords)));
+  Jy::Fp::MeshCollection collection;
+  if (!collection.load(collectionStream, meta)) __builtin_trap();
+  meta.meshCollection = &collection;
+
+  Jy::Fp::Model model;
+  for (int i = 0; i < 8; ++i) {
+    Jy::Fp::Space* node = nullptr;
+    if (!Jy::Fp::Space::ecreateStored(stream, meta, node) || node == nullptr) break;
+    model.addSpace(node, model.root);
+  }
+  Jy::Fp::Scene scene;
+  scene.add(model);
+  for (Jy::Fp::Space* node : model.spaces) {
+    (void)node->worldMatrix();
+    (void)node->isVisible();
+    Jy::Fp::Space* copy = node->clone(3, meta, meta);
+    delete copy;
+  }
+  scene.remove(model);
+  meta.meshCollection = nullptr;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -51,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Jy::ModelMeta meta;
     for (Jy::Material& m : materials) meta.materials.add(&m);
     Jy::MemoryInputStream stream(data + 1, static_cast<std::int32_t>(size - 1));
-    switch (data[0] % 3) {
+    switch (data[0] % 4) {
       case 0: {
         Jy::Fp::GeneralMesh mesh;
         if (mesh.load_(stream, meta)) exercise(mesh, meta);
@@ -66,6 +96,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         break;
       }
+      case 3:
+        readNodes(stream, meta);
+        break;
       default: {
         Jy::Spline3_float* spline = Jy::Spline3_float::createStored(stream, meta);
         if (spline != nullptr) {

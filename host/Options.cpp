@@ -24,6 +24,22 @@ bool parseUnsigned(std::string_view text, std::uint64_t max, std::uint64_t& out)
   return true;
 }
 
+// Milliseconds with up to three decimals ("16.667"), as whole microseconds.
+bool parseMilliseconds(std::string_view text, std::uint32_t& microseconds) {
+  const auto dot = text.find('.');
+  std::string_view whole = text.substr(0, dot);
+  std::string_view fraction = dot == std::string_view::npos ? std::string_view() : text.substr(dot + 1);
+  if (dot != std::string_view::npos && (fraction.empty() || fraction.size() > 3)) return false;
+  std::uint64_t ms = 0, part = 0;
+  if (!parseUnsigned(whole, kMaxFrameTimeMilliseconds, ms)) return false;
+  if (!fraction.empty() && !parseUnsigned(fraction, 999, part)) return false;
+  for (std::size_t i = fraction.size(); i < 3; ++i) part *= 10;
+  const std::uint64_t us = ms * 1000 + part;
+  if (us > kMaxFrameTimeMilliseconds * 1000) return false;
+  microseconds = static_cast<std::uint32_t>(us);
+  return true;
+}
+
 bool endsWithPng(std::string_view path) {
   if (path.size() <= 4) return false;
   std::string_view ext = path.substr(path.size() - 4);
@@ -51,7 +67,8 @@ std::string quoted(std::string_view text) {
 OptionsResult parseOptions(int argc, const char* const* argv, bool displayAvailable) {
   OptionsResult result;
   Options& options = result.options;
-  bool seenHeadless = false, seenFrames = false, seenScreenshot = false, seenSize = false;
+  bool seenHeadless = false, seenFrames = false, seenScreenshot = false, seenSize = false,
+       seenFrameTime = false;
 
   const int count = argv ? argc : 0;
   for (int i = 1; i < count; ++i) {
@@ -118,12 +135,31 @@ OptionsResult parseOptions(int argc, const char* const* argv, bool displayAvaila
       }
       options.width = static_cast<int>(w);
       options.height = static_cast<int>(h);
+    } else if (name == "--frame-time") {
+      if (!takeValue(seenFrameTime)) return failure(result.error);
+      std::string_view rest = value;
+      for (;;) {
+        const auto comma = rest.find(',');
+        std::uint32_t us = 0;
+        if (options.frameTimesMicroseconds.size() >= kMaxFrameTimes ||
+            !parseMilliseconds(rest.substr(0, comma), us)) {
+          return failure("--frame-time: " + quoted(value) + " is not up to " +
+                         std::to_string(kMaxFrameTimes) + " comma-separated milliseconds from 0 to " +
+                         std::to_string(kMaxFrameTimeMilliseconds) + " (at most three decimals)");
+        }
+        options.frameTimesMicroseconds.push_back(us);
+        if (comma == std::string_view::npos) break;
+        rest = rest.substr(comma + 1);
+      }
     } else {
       return failure("unknown argument " + quoted(arg));
     }
   }
 
   if (!displayAvailable) options.headless = true;
+  if (!options.headless && !options.frameTimesMicroseconds.empty()) {
+    return failure("--frame-time needs a headless run (a window follows the real clock)");
+  }
   if (options.headless && !options.frameLimitGiven) options.frames = kDefaultHeadlessFrames;
   result.ok = true;
   return result;
@@ -138,11 +174,14 @@ bool displayAvailable() {
 }
 
 const char* usageText() {
-  return "usage: pinball [--headless] [--frames N] [--screenshot FILE.png] [--size WxH]\n"
+  return "usage: pinball [--headless] [--frames N] [--screenshot FILE.png] [--size WxH] [--frame-time "
+         "MS[,MS...]]\n"
          "  --headless            draw off-screen, no window (chosen anyway without a display)\n"
          "  --frames N            stop after N frames (headless default 60; window: until closed)\n"
          "  --screenshot FILE.png write the last frame as a PNG when the run ends\n"
-         "  --size WxH            window or off-screen size (default 540x960)\n";
+         "  --size WxH            window or off-screen size (default 540x960)\n"
+         "  --frame-time MS[,MS]  headless: virtual time per frame in milliseconds, a list\n"
+         "                        repeats in turn (default 16.667)\n";
 }
 
 }  // namespace Host

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Host {
 
@@ -17,6 +19,13 @@ inline constexpr std::uint64_t kDefaultHeadlessFrames = 60;
 inline constexpr int kDefaultWidth = 540;
 inline constexpr int kDefaultHeight = 960;
 
+// A headless run's virtual frame time when no --frame-time is given: one
+// refresh of a 60 Hz display, in microseconds.
+inline constexpr std::uint32_t kDefaultFrameTimeMicroseconds = 16667;
+// Bounds of --frame-time: each value in milliseconds, and the list length.
+inline constexpr std::uint64_t kMaxFrameTimeMilliseconds = 10000;
+inline constexpr std::size_t kMaxFrameTimes = 64;
+
 // What the program's command line asks of the host.
 struct Options {
   bool headless = false;          // no window: an off-screen surface
@@ -29,6 +38,9 @@ struct Options {
   int width = kDefaultWidth;
   int height = kDefaultHeight;
   bool helpRequested = false;  // --help / -h
+  // --frame-time: virtual time each headless frame takes, in microseconds,
+  // used in turn and repeated; empty for kDefaultFrameTimeMicroseconds.
+  std::vector<std::uint32_t> frameTimesMicroseconds;
 };
 
 struct OptionsResult {
@@ -38,8 +50,9 @@ struct OptionsResult {
 };
 
 // Parses the host options (argv[0] is the program and skipped). Accepted:
-//   --headless   --frames N   --screenshot FILE.png   --size WxH   --help
-// and the "--option=value" spelling of the three that take a value. Each may
+//   --headless   --frames N   --screenshot FILE.png   --size WxH
+//   --frame-time MS[,MS...]   --help
+// and the "--option=value" spelling of those that take a value. Each may
 // appear once. Without a display (see displayAvailable) the run is headless
 // whatever the command line says; a headless run without --frames draws
 // kDefaultHeadlessFrames frames.

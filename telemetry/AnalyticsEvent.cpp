@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platformlib/system/System.h"
+
 namespace {
 cAnalyticsSink* gSink = nullptr;
 }
@@ -13,6 +15,17 @@ cAnalyticsSink* SetAnalyticsSink(cAnalyticsSink* sink) {
 }
 
 cAnalyticsSink* GetAnalyticsSink() { return gSink; }
+
+cAnalyticsSink* InstallDefaultAnalyticsSink() {
+  if (gSink != nullptr) return gSink;
+  PlatformLib::System* system = PlatformLib::System::Get();
+  if (system->GetCacheDirectory().length <= 0) return nullptr;
+  // Made once and kept to the end of the run, as the package's session is.
+  static cAnalyticsLogFileSink sink(system->GetExternalCacheFilePath("analytics.log").view());
+  if (!sink.IsOpen()) return nullptr;
+  gSink = &sink;
+  return gSink;
+}
 
 cAnalyticsLogFileSink::cAnalyticsLogFileSink(const Jy::PureString& path) {
   if (path.length <= 0) return;

@@ -48,6 +48,12 @@ class cAnalyticsLogFileSink final : public cAnalyticsSink {
   Jy::Mutex mMutex;
 };
 
+// Installs, unless a sink is installed already, a log-file sink appending to
+// "analytics.log" in the system's cache folder; it lives for the rest of the
+// run. Returns the sink in place afterwards (null when there is no cache
+// folder, or the file cannot be opened).
+cAnalyticsSink* InstallDefaultAnalyticsSink();
+
 // One analytics event, built on the stack and sent at once. Names and keys
 // keep at most 64 bytes, values 256; parameters beyond the sixth are
 // dropped.

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "jy/core/Fatal.h"
 #include "platformlib/core/PLock.h"
 #include "platformlib/core/PPtr.h"
-#include "platformlib/core/Queue.h"
 #include "platformlib/io/DataBuffer.h"
 
 // A paged ring buffer of write buffers: blocks of a requested size are cut
@@ -36,7 +38,7 @@ class DynamicRingBufferBase {
 
   // Capacities of the blocks handed out from pages and not yet taken back.
   std::uint64_t GetHeldBytes() const { return mHeldBytes; }
-  std::int32_t GetEntryCount() const { return mEntries.GetCount(); }
+  std::int32_t GetEntryCount() const { return static_cast<std::int32_t>(mCount); }
   // The page new blocks are cut from (null before the first), and the first
   // free byte in it.
   const DataBuffer* GetCurrentPage() const { return mCurrentPage.Get(); }
@@ -60,37 +62,36 @@ class DynamicRingBufferBase {
       if (offset < 0 || PageSize - offset < size) return PPtr<WriteBuffer>(new WriteBuffer(size));
       mCurrentPage = page;
     }
-    Entry entry;
+    PPtr<WriteBuffer> block = WriteBuffer::Attach(mCurrentPage->GetData() + offset, size);
+    Entry& entry = PushEntry();
     entry.page = mCurrentPage;
-    entry.block = WriteBuffer::Attach(mCurrentPage->GetData() + offset, size);
+    entry.block = block;
     entry.capacity = size;
-    mEntries.Push(entry);
     mOffset = offset + size;
     mHeldBytes += static_cast<std::uint64_t>(size);
-    return entry.block;
+    return block;
   }
 
   void CollectGarbageNoLock() {
-    while (!mEntries.IsEmpty()) {
-      Entry& oldest = mEntries.Front();
+    while (mCount > 0) {
+      Entry& oldest = mEntries[mHead];
       // The entry's own reference is the only one left: nobody holds it.
       if (oldest.block->GetReferenceCount() > 1) break;
       mHeldBytes -= static_cast<std::uint64_t>(oldest.capacity);
-      mEntries.PopNoLock();
+      PopEntry();
     }
   }
 
   // Every block is cut loose from its page (a holder then sees an empty
   // buffer, never freed page storage) and every page dropped.
   void ClearNoLock() {
-    while (!mEntries.IsEmpty()) {
-      Entry& oldest = mEntries.Front();
-      WriteBuffer* block = oldest.block.Get();
+    while (mCount > 0) {
+      WriteBuffer* block = mEntries[mHead].block.Get();
       if (!block->OwnsStorage()) {
         block->Set(nullptr, 0);
         block->SetWritePosition(0);
       }
-      mEntries.PopNoLock();
+      PopEntry();
     }
     mCurrentPage.Set(nullptr);
     mOffset = 0;
@@ -113,7 +114,29 @@ class DynamicRingBufferBase {
     return offset <= PageSize ? static_cast<std::int32_t>(offset) : -1;
   }
 
-  QueueBase<Entry, NoLock> mEntries{16};
+  // The entries live in a circular array, oldest at mHead; the array
+  // doubles when full (16 at first).
+  Entry& PushEntry() {
+    if (mCount == mEntries.size()) {
+      std::vector<Entry> grown(mEntries.empty() ? 16 : mEntries.size() * 2);
+      for (std::size_t i = 0; i < mCount; ++i) grown[i] = std::move(mEntries[(mHead + i) % mEntries.size()]);
+      mEntries.swap(grown);
+      mHead = 0;
+    }
+    ++mCount;
+    return mEntries[(mHead + mCount - 1) % mEntries.size()];
+  }
+  void PopEntry() {
+    Entry& oldest = mEntries[mHead];
+    oldest.page.Set(nullptr);
+    oldest.block.Set(nullptr);
+    mHead = (mHead + 1) % mEntries.size();
+    --mCount;
+  }
+
+  std::vector<Entry> mEntries;
+  std::size_t mHead = 0;
+  std::size_t mCount = 0;
   PPtr<DataBuffer> mCurrentPage;
   std::int32_t mOffset = 0;
   std::uint64_t mHeldBytes = 0;

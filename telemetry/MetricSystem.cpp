@@ -66,48 +66,70 @@ Jy::PureString TextOf(const Jy::ConfigValue* value) {
   return value != nullptr && value->isText() ? value->text() : Jy::PureString();
 }
 
+struct sParamSpec {
+  Jy::PureString name;
+  Jy::PureString property;
+  std::int8_t type = 0;
+  std::int8_t format = 0;
+  std::int32_t low = 0;
+  std::int32_t high = 0;
+};
+
 // The listener of one "cMetricEventListener" group; null when the group
 // breaks a limit (unknown event class, bad type or format, empty range).
+// Everything is read before the listener is made, so a configuration stop
+// leaves nothing half-built behind.
 cMetricEventListener* BuildListener(const Jy::Config& root, const Jy::PureString& groupName,
                                     const Jy::Config& group) {
-  auto* listener = new cMetricEventListener;
-  const Jy::PureString eventClass = TextOf(group.findConfigValue("Event"));
-  if (eventClass.length <= 0 || !listener->SetEvent(eventClass)) {
-    JY_LOG(metricLog, Jy::logWarning, "metric events: %n listens to no known event class", groupName);
-    delete listener;
-    return nullptr;
-  }
-  listener->SetEventName(TextOf(group.findConfigValue("EventName")));
-  if (const Jy::ConfigValue* concat = group.findConfigValue("ConcatFirstParam"))
-    listener->SetConcatFirstParam(ReadInteger(root, concat, "ConcatFirstParam") != 0);
+  bool concat = false;
+  if (const Jy::ConfigValue* value = group.findConfigValue("ConcatFirstParam"))
+    concat = ReadInteger(root, value, "ConcatFirstParam") != 0;
 
+  Jy::DynamicArray<sParamSpec> specs;
+  bool usable = true;
   const Jy::Config* params = StructOf(group.findConfigValue("ParamList"));
   for (std::int32_t i = 0; params != nullptr && i < params->nodes.count; ++i) {
     const Jy::ConfigNode& entry = params->nodes.items[i];
     const Jy::Config* param = StructOf(&entry.value);
     if (param == nullptr) continue;
     const Jy::ConfigValue* property = param->findConfigValue("Property");
-    if (property == nullptr || !property->isText())
+    if (property == nullptr || !property->isText()) {
       JY_FATAL("metric events configuration: parameter without Property");
-    const auto type = static_cast<std::int8_t>(ReadInteger(root, param->findConfigValue("Type"), "Type"));
-    const auto format =
-        static_cast<std::int8_t>(ReadInteger(root, param->findConfigValue("Format"), "Format"));
-    std::int32_t low = 0;
-    std::int32_t high = 0;
-    if (format == kFormatDoubling || format == kFormatEqual) {
-      low = ReadInteger(root, param->findConfigValue("Low"), "Low");
-      high = ReadInteger(root, param->findConfigValue("High"), "High");
+    }
+    sParamSpec& spec = specs.add();
+    spec.name = entry.name;
+    spec.property = property->text();
+    spec.type = static_cast<std::int8_t>(ReadInteger(root, param->findConfigValue("Type"), "Type"));
+    spec.format = static_cast<std::int8_t>(ReadInteger(root, param->findConfigValue("Format"), "Format"));
+    const bool range = spec.format == kFormatDoubling || spec.format == kFormatEqual;
+    if (range) {
+      spec.low = ReadInteger(root, param->findConfigValue("Low"), "Low");
+      spec.high = ReadInteger(root, param->findConfigValue("High"), "High");
     }
     // A range needs a positive width, and the value must be formatable as
     // its type says.
-    if (!FormatFitsType(type, format) ||
-        ((format == kFormatDoubling || format == kFormatEqual) && high <= 0) || entry.name.length > 64) {
+    if (!FormatFitsType(spec.type, spec.format) || (range && spec.high <= 0) || entry.name.length > 64) {
       JY_LOG(metricLog, Jy::logWarning, "metric events: %n has an unusable parameter %n", groupName,
              entry.name);
-      delete listener;
-      return nullptr;
+      usable = false;
     }
-    listener->AddParam(entry.name, property->text(), type, format, low, high);
+  }
+  if (!usable) return nullptr;
+
+  cEventClass* eventClass = nullptr;
+  const Jy::PureString className = TextOf(group.findConfigValue("Event"));
+  if (className.length > 0) eventClass = cEventClass::Find(className);
+  if (eventClass == nullptr) {
+    JY_LOG(metricLog, Jy::logWarning, "metric events: %n listens to no known event class", groupName);
+    return nullptr;
+  }
+  auto* listener = new cMetricEventListener;
+  listener->SetEvent(className);
+  listener->SetEventName(TextOf(group.findConfigValue("EventName")));
+  listener->SetConcatFirstParam(concat);
+  for (std::int32_t i = 0; i < specs.count; ++i) {
+    const sParamSpec& spec = specs.items[i];
+    listener->AddParam(spec.name, spec.property, spec.type, spec.format, spec.low, spec.high);
   }
   return listener;
 }
@@ -250,6 +272,9 @@ void cMetricEventListener::FormatStringParam(std::int8_t format, const Jy::PureS
 MetricSystem::~MetricSystem() { Clear(); }
 
 bool MetricSystem::Init() {
+  InstallDefaultAnalyticsSink();
+  // A second start-up replaces the listeners instead of doubling them.
+  Clear();
   Jy::Config config;
   Jy::TextFileMessages messages;
   if (!config.eloadFromFile(kConfigPath, messages)) {

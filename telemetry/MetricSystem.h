@@ -100,7 +100,9 @@ class MetricSystem {
   MetricSystem& operator=(const MetricSystem&) = delete;
 
   // Builds the listeners of the configuration file through the engine's file
-  // system. Without the file the game runs without listeners (false).
+  // system, and starts the analytics log when no sink is installed. Without
+  // the file the game runs without listeners (false). Listeners built before
+  // are replaced.
   bool Init();
   // The same from a configuration text (file name for the messages).
   bool InitFromText(const Jy::PureString& text, const Jy::PureString& fileName);

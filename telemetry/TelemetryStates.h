@@ -38,6 +38,9 @@ class GameServerStateBase {
   std::int32_t GetID() const { return mID; }
   const Jy::String& GetScope() const { return mScope; }
   std::int32_t GetCollectionIndex() const { return mCollectionIndex; }
+  // Stored and handed on to the elements a collection makes.
+  std::int32_t GetExtra1() const { return mExtra1; }
+  std::int32_t GetExtra2() const { return mExtra2; }
   bool IsInitialized() const { return mInitialized; }
 
   virtual Jy::String ValueToString() const = 0;

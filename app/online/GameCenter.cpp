@@ -8,6 +8,9 @@
 #include "app/online/GameCenterCatalogue.h"
 #include "app/online/Net.h"
 #include "host/account/PlayerAccountService.h"
+#include "online/AchievementHandler.h"
+#include "online/GameServer.h"
+#include "telemetry/AnalyticsEvent.h"
 
 namespace {
 
@@ -47,21 +50,22 @@ void addToList(const Jy::String& identifier) {
   s.achievements.push_back(identifier);
 }
 
-// Tells the game-server connection the platform's player for its telemetry.
-// Awaits PlatformLib::GameServerConnection::SetSysID (online services): system
-// id 2 the player identifier, 13 the alias.
+// Tells the game-server connection the platform's player for its telemetry:
+// system id 2 the player identifier, 13 the alias.
 void tellGameServer(const std::string& playerId, const std::string& alias) {
-  (void)playerId;
-  (void)alias;
+  PlatformLib::GameServerConnection& connection = PlatformLib::GameServer::Get()->GetConnection();
+  connection.SetSysID(2, Jy::PureString(playerId.data(), static_cast<std::int32_t>(playerId.size())));
+  connection.SetSysID(13, Jy::PureString(alias.data(), static_cast<std::int32_t>(alias.size())));
 }
 
 // Forgets the achievements the game already saw as unlocked.
-// Awaits cZaruvidAchievementHandler::Reset (online services).
-void resetAchievementHandler() {}
+void resetAchievementHandler() { cZaruvidAchievementHandler::Get()->Reset(); }
 
-// Awaits AppleAnalyticsEvent (telemetry): "User authenticated in Game Center"
-// with "Friends number".
-void sendAuthenticatedAnalytics(std::int32_t friendCount) { (void)friendCount; }
+void sendAuthenticatedAnalytics(std::int32_t friendCount) {
+  AppleAnalyticsEvent event(Jy::PureString("User authenticated in Game Center"));
+  event.AddParam(Jy::PureString("Friends number"), friendCount);
+  event.Send();
+}
 
 void onAchievementsLoaded(const std::vector<Host::AccountAchievement>& loaded,
                           const Host::AccountError& error) {

@@ -3,19 +3,21 @@
 #include "app/online/AccountLog.h"
 #include "app/online/GameCenter.h"
 #include "host/account/PlayerAccountService.h"
+#include "telemetry/AppEvents.h"
 
 cGameCenterDashboard gGameCenterDashboard;
 
 namespace {
 
-// Awaits cGameCenterPopUpEvent (telemetry): raised with whether the view opened.
-void raisePopUpEvent(bool shown) { (void)shown; }
-
-// Awaits ciOSGameCenterNotConnectedProcess (online services): one message
-// telling the player the account is not signed in, held until it finishes.
-void tellNotConnected() {}
+void raisePopUpEvent(bool signedIn) { cGameCenterPopUpEvent(signedIn).Trigger(); }
 
 }  // namespace
+
+void cGameCenterDashboard::tellNotConnected() {
+  // One notice at a time.
+  if (mNotConnectedProcess && mNotConnectedProcess->IsRunning()) return;
+  mNotConnectedProcess = new ciOSGameCenterNotConnectedProcess;
+}
 
 void cGameCenterDashboard::showGameCenter() {
   Host::PlayerAccountService& account = Host::playerAccount();

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 
+#include "online/GameCenterNotConnectedProcess.h"
+#include "platformlib/core/PPtr.h"
+
 // The application's answer to a request for the player-account service's
 // leaderboard view: with a signed-in player the view is shown; without one
 // the player is asked to sign in and told that the account is not
@@ -22,8 +25,13 @@ class cGameCenterDashboard {
   // Leaderboard views shown so far (diagnostics and tests).
   std::int32_t GetViewsShown() const { return mViewsShown; }
   bool IsViewShown() const { return mViewShown; }
+  // The notice of the last request without a player, while held.
+  ciOSGameCenterNotConnectedProcess* GetNotConnectedProcess() const { return mNotConnectedProcess.Get(); }
 
  private:
+  void tellNotConnected();
+
+  PlatformLib::PPtr<ciOSGameCenterNotConnectedProcess> mNotConnectedProcess;
   std::int32_t mViewsShown = 0;
   bool mViewShown = false;
 };

@@ -3,19 +3,17 @@
 #include <string>
 
 #include "app/online/AccountLog.h"
+#include "content/UserProfile.h"
 #include "host/services/PlatformServices.h"
+#include "menu/GUIMsgBoxProcess.h"
+#include "online/InternetCheckProcess.h"
+#include "online/ThirdpartySignInProcess.h"
 
 Net net;
 
 namespace {
 
-// The internet-check process's flag.
-// Awaits cLOMInternetCheckProcess (online services): no connection until then.
-bool internetCheckFlag() { return false; }
-
-// Switches the user profile to the player's id.
-// Awaits UserProfile::ChangeUserID (content catalogue).
-void switchProfileUser(std::int64_t userId) { (void)userId; }
+bool internetCheckFlag() { return cLOMInternetCheckProcess::Get()->IsInternetAvailable(); }
 
 const std::uint16_t kNoUnits[1] = {0};
 
@@ -70,7 +68,7 @@ void Net::OnUserLoggedIn(const Jy::PureString& playerId, const Jy::PureString& a
   }
   mPlatformSignedIn = 1;
   mCurrentUser = user;
-  switchProfileUser(mCurrentUser.id);
+  userProfile.ChangeUserID(mCurrentUser.id);
   // A failed decode (a character beyond 16 bits) leaves the old name.
   if (alias.isNull()) {
     mUserOnlineName.set(kNoUnits, 0);
@@ -95,14 +93,30 @@ void Net::SetUserOnlineName(const Jy::PureUcs2& name) {
 
 void Net::SetSignInCredential(const Jy::PureString& credential) { mSignInCredential = credential; }
 
+sQRTAuthInfo Net::GetAuthInfo() const {
+  sQRTAuthInfo info;
+  if (mCurrentUser.id == PlatformLib::OnlineID::kNoPlayer) return info;
+  info.mAuthType = PlatformLib::eGameServerAuthenticationType::GameCenter;
+  info.mAuthID = mCurrentUser.text;
+  info.mPassword = mSignInCredential;
+  return info;
+}
+
+PlatformLib::OnlineID Net::GetUserOnlineIDForScoreboard(std::int32_t board) const {
+  if (cVELMORGameServer::IsManagedScoreboard(board)) {
+    return PlatformLib::OnlineID(static_cast<std::int64_t>(gVELMORGameServer.GetUserID()));
+  }
+  return mCurrentUser;
+}
+
 bool Net::ForceThirdpartySignIn(const SignInCallback& callback, bool flag) {
-  (void)callback;
-  (void)flag;
   if (internetCheckFlag()) {
     if (IsUserOnline()) return true;
-    // Awaits cThirdpartySignInProcess::Create(callback, false, flag) (online services).
+    cThirdpartySignInProcess::Create(callback, false, flag);
     return false;
   }
-  // Awaits cGUIMsgBoxProcess (menu framework): the "GO_ONLINE" box with one "MBOK" button.
+  // Made and forgotten: the process manager keeps it until it finishes.
+  auto* box = new cGUIMsgBoxProcess(Jy::PureString("GO_ONLINE"), 2, 1, 0, nullptr);
+  box->AddFunction(Jy::PureString("MBOK"), 0, cGUIMsgBoxProcess::Callback(), 0);
   return false;
 }

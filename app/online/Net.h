@@ -6,6 +6,7 @@
 #include "jy/core/Delegate.h"
 #include "jy/core/String.h"
 #include "jy/core/Ucs2.h"
+#include "online/VELMORGameServer.h"
 #include "platformlib/core/Event.h"
 
 // The application's one record of whether there is an internet connection
@@ -80,6 +81,15 @@ class Net {
 
   const PlatformLib::OnlineID& GetCurrentUser() const { return mCurrentUser; }
   const PlatformLib::OnlineID& GetLastUser() const { return mLastUser; }
+
+  // The credentials of the current player for the game server: the platform
+  // player's identifier with the sign-in credential; the invalid record
+  // without a player.
+  sQRTAuthInfo GetAuthInfo() const;
+  sQRTAuthInfo GetThirdpartyAuthInfo() const { return GetAuthInfo(); }
+  // A board of the game server's own names the game-server user; any other
+  // board the platform player.
+  PlatformLib::OnlineID GetUserOnlineIDForScoreboard(std::int32_t board) const;
 
   // The credential sent with the platform player's sign-in. Never logged.
   void SetSignInCredential(const Jy::PureString& credential);

@@ -13,7 +13,10 @@ std::int32_t enhancementTextureSizeFor(std::int32_t width, std::int32_t height) 
 }  // namespace
 
 DisplayManager::~DisplayManager() {
-  // The buffers belong to the context, which goes before the display it refers to.
+  // The glow's buffers belong to the context, and the context goes before
+  // the display it refers to.
+  mGlow.destroy();
+  mGlowBuffer = nullptr;
   mHalfSizeBuffer = nullptr;
   mGraphics.reset();
   mGraphicsContext.reset();
@@ -21,6 +24,8 @@ DisplayManager::~DisplayManager() {
 }
 
 void DisplayManager::initialize(std::int32_t width, std::int32_t height) {
+  mGlow.destroy();
+  mGlowBuffer = nullptr;
   mHalfSizeBuffer = nullptr;
   mGraphics.reset();
   mGraphicsContext.reset();
@@ -35,6 +40,8 @@ void DisplayManager::initialize(std::int32_t width, std::int32_t height) {
 }
 
 void DisplayManager::activate() {
+  mGlow.destroy();
+  mGlowBuffer = nullptr;
   mHalfSizeBuffer = nullptr;
   mGraphics.reset();
   mGraphicsContext = std::make_unique<Jy::GraphicsContext>(*mDisplay);
@@ -54,6 +61,26 @@ void DisplayManager::upload() {
       JY_LOG(log_app, Jy::logError, "No half-size frame buffer of %n by %n", width, height);
     }
   }
+  if (mGlowEnabled && mGlowBuffer == nullptr) addGlow_();
+}
+
+void DisplayManager::addGlow_() {
+  mGlowBuffer = mGraphicsContext->addFrameBuffer(mWidth, mHeight);
+  if (mGlowBuffer == nullptr ||
+      !mGlow.initialize(*mGraphicsContext, mWidth, mHeight, kGlowDownScale, Jy::PostEffect_Glow::Type_Glow,
+                        Jy::PostEffect_Glow::OwnSource_No)) {
+    JY_LOG(log_app, Jy::logError, "No glow for %n by %n; the frame is drawn without it", mWidth, mHeight);
+    removeGlow_();
+    return;
+  }
+  mGlow.settings.glowBlurRadius = mGlowStrength;
+  mGlow.settings.glowAmount = 0.0f;
+}
+
+void DisplayManager::removeGlow_() {
+  mGlow.destroy();
+  if (mGlowBuffer != nullptr && mGraphicsContext != nullptr) mGraphicsContext->removeFrameBuffer(mGlowBuffer);
+  mGlowBuffer = nullptr;
 }
 
 void DisplayManager::removeFrom() {
@@ -61,13 +88,10 @@ void DisplayManager::removeFrom() {
     mGraphicsContext->removeFrameBuffer(mHalfSizeBuffer);
   }
   mHalfSizeBuffer = nullptr;
+  removeGlow_();
 }
 
 void DisplayManager::setUseEnhancements(bool glow, bool halfSize) {
-  if (glow) {
-    JY_LOG(log_app, Jy::logWarning, "The glow post effect is not available; glow stays off");
-    glow = false;
-  }
   if (glow == mGlowEnabled && halfSize == mHalfSizeEnabled) return;
   removeFrom();
   mGlowEnabled = glow;
@@ -80,14 +104,19 @@ void DisplayManager::release() {
 }
 
 void DisplayManager::setMainFrameBuffer() {
-  if (mGraphicsContext != nullptr) mGraphicsContext->makeCurrent(nullptr);
+  if (mGraphicsContext != nullptr) mGraphicsContext->makeCurrent(glowActive() ? mGlowBuffer : nullptr);
 }
 
 void DisplayManager::calculatePostEffect() {
-  // Only glow has a post effect, and glow is never on.
+  if (!glowActive() || mGraphics == nullptr) return;
+  const unsigned frame = mGlowBuffer->colourTexture();
+  mGlow.calculate(*mGraphics, nullptr, frame, mGlowBuffer->width(), mGlowBuffer->height());
+  mGraphicsContext->makeCurrent(nullptr);
+  mGlow.apply(*mGraphics, frame, 0, mGlowBuffer->width(), mGlowBuffer->height());
 }
 
 void DisplayManager::onDisplayResized(std::int32_t width, std::int32_t height) {
+  if (mGlowEnabled) removeGlow_();
   mWidth = width;
   mHeight = height;
   if (mDisplay != nullptr) {
@@ -98,6 +127,7 @@ void DisplayManager::onDisplayResized(std::int32_t width, std::int32_t height) {
     JY_LOG(log_app, Jy::logError, "The half-size frame buffer could not follow the resize to %n by %n", width,
            height);
   }
+  if (mGlowEnabled && mGraphicsContext != nullptr) addGlow_();
   if (mResolutionListener != nullptr) {
     mResolutionListener->reinitialize();
     mResolutionListener->onResolutionChanged();

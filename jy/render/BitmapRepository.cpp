@@ -1,5 +1,7 @@
 #include "jy/render/BitmapRepository.h"
 
+#include <memory>
+
 #include "jy/core/Fatal.h"
 #include "jy/core/System.h"
 #include "jy/io/FileSystem_General.h"
@@ -143,7 +145,7 @@ bool BitmapRepository::loadTextures_(LoadEvents* events, bool recoverable) {
   for (const Work& item : work) {
     // Until it is stored, the texture is this thread's alone; once stored,
     // only the registry's reference exists and this thread touches no count.
-    auto* texture = new PlaneTexture();
+    std::unique_ptr<PlaneTexture> texture(new PlaneTexture());
     stopped = stopped || (events != nullptr && events->stopRequested());
     const bool skip = stopped || !ok;
     if (!skip && events != nullptr) events->onTextureLoadBegin(item.index);
@@ -153,7 +155,7 @@ bool BitmapRepository::loadTextures_(LoadEvents* events, bool recoverable) {
     texture->repositoryIndex = item.index;
     {
       MutexLock lock(mutex);
-      slots_[item.index].texture = texture;
+      slots_[item.index].texture = texture.release();
     }
     if (loaded && events != nullptr) events->onTextureLoadFinished(item.index);
   }

@@ -1,5 +1,7 @@
 #include "jy/scene/Scene.h"
 
+#include <algorithm>
+
 #include "jy/core/Fatal.h"
 #include "jy/scene/Camera.h"
 #include "jy/scene/Light.h"
@@ -9,12 +11,16 @@ namespace Jy {
 
 template <class C>
 std::int32_t tScene<C>::addRenderable(Fp::Space& node) {
-  for (std::int32_t i = 0; i < renderables.count; ++i) {
-    if (renderables.items[i] == nullptr) {
-      renderables.items[i] = &node;
-      return i;
-    }
+  Fp::Space** const end = renderables.items + renderables.count;
+  Fp::Space** const hole =
+      std::find(renderables.items + std::min(firstHole_, renderables.count), end, nullptr);
+  if (hole != end) {
+    *hole = &node;
+    const auto i = static_cast<std::int32_t>(hole - renderables.items);
+    firstHole_ = i + 1;
+    return i;
   }
+  firstHole_ = renderables.count + 1;
   renderables.add(&node);
   cullCodes.add(0);
   renderMatrices.resize(renderMatrices.count + floatsPerEntry);
@@ -23,12 +29,11 @@ std::int32_t tScene<C>::addRenderable(Fp::Space& node) {
 
 template <class C>
 void tScene<C>::removeRenderable(Fp::Space& node) {
-  for (std::int32_t i = 0; i < renderables.count; ++i) {
-    if (renderables.items[i] == &node) {
-      renderables.items[i] = nullptr;
-      return;
-    }
-  }
+  Fp::Space** const end = renderables.items + renderables.count;
+  Fp::Space** const entry = std::find(renderables.items, end, &node);
+  if (entry == end) return;
+  *entry = nullptr;
+  firstHole_ = std::min(firstHole_, static_cast<std::int32_t>(entry - renderables.items));
 }
 
 template <class C>

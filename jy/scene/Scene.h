@@ -71,6 +71,11 @@ class tScene {
   const float* renderMatricesOf(std::int32_t index) const {
     return renderMatrices.items + std::int64_t{floatsPerEntry} * index;
   }
+
+ private:
+  // No hole lies below this position (the renderables list is changed only
+  // through the operations above), so an addition need not scan the front.
+  std::int32_t firstHole_ = 0;
 };
 
 extern template class tScene<Fp::Tc>;

@@ -65,6 +65,64 @@ TEST(Options, EdgeValuesAreAccepted) {
   EXPECT_EQ(result.options.height, 1);
 }
 
+TEST(Options, FrameTimesAreMillisecondsKeptAsMicroseconds) {
+  struct Case {
+    const char* value;
+    std::vector<std::uint32_t> microseconds;
+  };
+  const Case cases[] = {
+      {"16.667", {16667}},
+      {"50", {50000}},
+      {"0", {0}},
+      {"5.5", {5500}},
+      {"0.001", {1}},
+      {"10000", {10000000}},
+      {"16.667,50,5", {16667, 50000, 5000}},
+  };
+  for (const Case& c : cases) {
+    auto result = parse({"--headless", "--frame-time", c.value});
+    ASSERT_TRUE(result.ok) << c.value << ": " << result.error;
+    EXPECT_EQ(result.options.frameTimesMicroseconds, c.microseconds) << c.value;
+  }
+  auto none = parse({"--headless"});
+  ASSERT_TRUE(none.ok);
+  EXPECT_TRUE(none.options.frameTimesMicroseconds.empty());
+}
+
+TEST(Options, BadFrameTimesAreRefused) {
+  std::string tooMany;
+  for (std::size_t i = 0; i <= Host::kMaxFrameTimes; ++i) tooMany += i ? ",1" : "1";
+  const char* bad[] = {"",
+                       "abc",
+                       "-1",
+                       "1.",
+                       ".5",
+                       "1.2345",
+                       "10000.001",
+                       "10001",
+                       "1,,2",
+                       "1,",
+                       ",1",
+                       "1;2",
+                       " 1",
+                       "1e3",
+                       "+1",
+                       "0x10",
+                       "99999999999999999999",
+                       tooMany.c_str()};
+  for (const char* value : bad) {
+    auto result = parse({"--headless", "--frame-time", value});
+    EXPECT_FALSE(result.ok) << "'" << value << "'";
+    EXPECT_NE(result.error.find("--frame-time"), std::string::npos) << result.error;
+  }
+  // A window follows the real clock.
+  auto windowed = parse({"--frame-time", "5"});
+  EXPECT_FALSE(windowed.ok);
+  // Without a display the run is headless, so frame times hold.
+  EXPECT_TRUE(parse({"--frame-time", "5"}, false).ok);
+  EXPECT_FALSE(parse({"--headless", "--frame-time", "5", "--frame-time=6"}).ok);
+}
+
 TEST(Options, HelpIsReported) {
   auto result = parse({"--help"});
   ASSERT_TRUE(result.ok);

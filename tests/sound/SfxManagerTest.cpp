@@ -23,7 +23,7 @@ class SfxManagerTest : public ::testing::Test {
   void TearDown() override { Jy::fileSystem = saved; }
 
   Sfx registerFile(const std::string& path, SfxStyle style = 1) {
-    files.files[path] = "data";
+    files.files[path].assign(4, 'd');
     return manager.addWave(Jy::PureString(path.c_str()), style, -1);
   }
 
@@ -346,8 +346,8 @@ TEST_F(SfxManagerTest, SearchPathsAreKeptOnceInOrder) {
 
 TEST(BackgroundMusicHandlerTest, UnmuteClearsTheFlagAndResumesPausedMusic) {
   AppTest::MemoryFileSystem files;
-  files.files["song.ogg"] = "x";
-  files.files["fx.wav"] = "x";
+  files.files["song.ogg"].assign(1, 'x');
+  files.files["fx.wav"].assign(1, 'x');
   Jy::FileSystem* saved = Jy::fileSystem;
   Jy::fileSystem = &files;
   if (!sfxManager.isInitialized()) sfxManager.initialize(44, 6, 4);

@@ -7,6 +7,9 @@
 
 #include "app/ads/AdSystem.h"
 #include "app/online/Net.h"
+#include "content/UserProfile.h"
+#include "sound/SfxManager.h"
+#include "tests/app/online/InternetSupport.h"
 
 namespace {
 
@@ -175,6 +178,146 @@ TEST(AdSwitchboard, ProviderNamesAndTheHookObject) {
   EXPECT_EQ(cVelmorAdSystem::Get()->GetRootViewController(), &controller);
   EXPECT_EQ(cVelmorAdSystem::Get()->GetDelegate(), nullptr);
   cVelmorAdSystem::Get()->Init(nullptr, nullptr);
+}
+
+class FailureRecorder {
+ public:
+  explicit FailureRecorder(IphoneAdManagerService& service)
+      : handler_(service.OnProviderFailed,
+                 Jy::Delegate<void(int)>::create<FailureRecorder, &FailureRecorder::On>(*this)) {}
+  std::vector<int> failed;
+  // Set: each failure asks the switchboard for the next provider.
+  IphoneAdManagerService* retry = nullptr;
+  std::vector<bool> retried;
+
+ private:
+  void On(int provider) {
+    failed.push_back(provider);
+    if (retry != nullptr) retried.push_back(retry->showVideoAd());
+  }
+  PlatformLib::EventHandler<void(int)> handler_;
+};
+
+class AdSwitchboardOnline : public ::testing::Test {
+ protected:
+  Jy::ScopedVirtualClock clock;
+  AppOnlineTest::InternetSwitch internet{clock};
+  RecordingNetworks networks;
+  IphoneAdManagerService service{&networks};
+
+  void SetUp() override {
+    internet.Set(true);
+    service.setAdsEnabled(true);
+  }
+};
+
+TEST_F(AdSwitchboardOnline, EachCallTriesTheNextProviderOfTheWifiOrder) {
+  ASSERT_TRUE(service.setWifiAdOrder("AdMob,AppLovin"));
+  ASSERT_TRUE(service.set3GAdOrder("TapJoy"));
+  EXPECT_TRUE(service.showAd());
+  EXPECT_TRUE(service.showVideoAd());
+  EXPECT_FALSE(service.showVideoAd());
+  EXPECT_EQ(networks.calls, (std::vector<std::string>{"show AdMob", "show AppLovin"}));
+  EXPECT_EQ(service.GetCurrentIndex(), 2);
+  // showAd starts again at the first.
+  networks.calls.clear();
+  EXPECT_TRUE(service.showAd());
+  EXPECT_EQ(networks.calls, std::vector<std::string>{"show AdMob"});
+}
+
+TEST_F(AdSwitchboardOnline, EmptyAndUnknownEntriesAdvanceWithoutShowing) {
+  struct Step {
+    bool started;
+    const char* call;
+  };
+  ASSERT_TRUE(service.setWifiAdOrder("AdMob,,iAd,Vundle,Vungle,Nobody,House"));
+  const Step steps[] = {
+      {true, "show AdMob"},  {false, nullptr}, {false, nullptr},     {false, nullptr},
+      {true, "show Vundle"}, {false, nullptr}, {true, "show House"}, {false, nullptr},
+  };
+  for (const Step& step : steps) {
+    networks.calls.clear();
+    EXPECT_EQ(service.showVideoAd(), step.started) << service.GetCurrentIndex();
+    if (step.call == nullptr) {
+      EXPECT_TRUE(networks.calls.empty());
+    } else {
+      EXPECT_EQ(networks.calls, std::vector<std::string>{step.call});
+    }
+  }
+  EXPECT_EQ(service.GetCurrentIndex(), 7);
+}
+
+TEST_F(AdSwitchboardOnline, NothingStartsWhileSomethingElseIsOnScreenOrAdsAreOff) {
+  ASSERT_TRUE(service.setWifiAdOrder("AdMob"));
+  networks.subviews = 2;
+  EXPECT_FALSE(service.showAd());
+  networks.subviews = 1;
+  service.setAdsEnabled(false);
+  EXPECT_FALSE(service.showAd());
+  EXPECT_TRUE(networks.calls.empty());
+  EXPECT_EQ(service.GetCurrentIndex(), 0);
+}
+
+TEST_F(AdSwitchboardOnline, UnavailableProvidersReportAtTheNextUpdateAndTheCallerMovesOn) {
+  // The platform's own networks: every provider is unavailable.
+  IphoneAdManagerService platform;
+  platform.setAdsEnabled(true);
+  ASSERT_TRUE(platform.setWifiAdOrder("AdMob,AppLovin,UnityAds"));
+  FailureRecorder recorder(platform);
+  recorder.retry = &platform;
+  ASSERT_TRUE(platform.showAd());
+  EXPECT_TRUE(recorder.failed.empty());
+  platform.Update();
+  platform.Update();
+  platform.Update();
+  platform.Update();
+  EXPECT_EQ(recorder.failed,
+            (std::vector<int>{static_cast<int>(eAdProvider::AdMob), static_cast<int>(eAdProvider::AppLovin),
+                              static_cast<int>(eAdProvider::UnityAds)}));
+  EXPECT_EQ(recorder.retried, (std::vector<bool>{true, true, false}));
+  EXPECT_FALSE(platform.isAdAvailable());
+}
+
+TEST_F(AdSwitchboardOnline, AvailabilityAsksEachProviderOfTheOrderInTurn) {
+  ASSERT_TRUE(service.setWifiAdOrder("AdMob,,iAd,AppLovin,House"));
+  EXPECT_FALSE(service.isAdAvailable());
+  EXPECT_EQ(networks.calls, (std::vector<std::string>{"check AdMob", "check AppLovin", "check House"}));
+  networks.calls.clear();
+  networks.available = {eAdProvider::AppLovin};
+  EXPECT_TRUE(service.isAdAvailable());
+  EXPECT_EQ(networks.calls, (std::vector<std::string>{"check AdMob", "check AppLovin"}));
+  internet.Set(false);
+  EXPECT_FALSE(service.isAdAvailable());
+}
+
+TEST(AdSoundDelegate, SilencesTheGameAroundAnAdvertisementAndGivesTheVolumesBack) {
+  const float music = userProfile.musicVolume();
+  const float sfx = userProfile.sfxVolume();
+  const float voices = sfxManager.getVolume(SfxManager::typeMusic);
+  userProfile.setMusicVolume(0.75f);
+  userProfile.setSfxVolume(0.5f);
+  sfxManager.setVolume(SfxManager::typeMusic, 0.6f);
+
+  int window = 0;
+  VelmorAdSystemDelegate delegate(&window, nullptr);
+  EXPECT_EQ(delegate.GetWindow(), &window);
+  delegate.StoreVolumes();
+  EXPECT_EQ(delegate.GetSavedMusicVolume(), 0.75f);
+  EXPECT_EQ(delegate.GetSavedSfxVolume(), 0.5f);
+  EXPECT_EQ(userProfile.musicVolume(), 0.0f);
+  EXPECT_EQ(userProfile.sfxVolume(), 0.5f);
+  EXPECT_EQ(sfxManager.getVolume(SfxManager::typeMusic), 0.0f);
+
+  userProfile.setSfxVolume(0.1f);
+  delegate.RestoreVolumes();
+  EXPECT_EQ(userProfile.musicVolume(), 0.75f);
+  EXPECT_EQ(userProfile.sfxVolume(), 0.5f);
+  // The music voices are not the profile's: they stay silent for the menus to raise.
+  EXPECT_EQ(sfxManager.getVolume(SfxManager::typeMusic), 0.0f);
+
+  userProfile.setMusicVolume(music);
+  userProfile.setSfxVolume(sfx);
+  sfxManager.setVolume(SfxManager::typeMusic, voices);
 }
 
 }  // namespace

@@ -13,6 +13,10 @@
 #include "app/online/GameCenterDashboard.h"
 #include "app/online/Net.h"
 #include "host/account/ScriptedPlayerAccount.h"
+#include "online/AchievementHandler.h"
+#include "online/GameServer.h"
+#include "telemetry/AnalyticsEvent.h"
+#include "telemetry/AppEvents.h"
 #include "tests/app/support/FakePlatformServices.h"
 
 namespace {
@@ -334,6 +338,84 @@ TEST_F(GameCenterTest, TheDashboardShowsTheViewOrAsksForTheSignIn) {
   EXPECT_FALSE(gGameCenterDashboard.IsViewShown());
   gGameCenterDashboard.gameCenterViewControllerDidFinish();
   EXPECT_EQ(account.dismissals, 1);
+}
+
+// Records the analytics events sent while it is installed.
+class AnalyticsRecorder final : public cAnalyticsSink {
+ public:
+  AnalyticsRecorder() : previous_(SetAnalyticsSink(this)) {}
+  ~AnalyticsRecorder() override { SetAnalyticsSink(previous_); }
+  void LogEvent(const Jy::PureString& name) override { events.push_back(str(name)); }
+  void LogEvent(const Jy::PureString& name, const Jy::PureString* keys, const Jy::PureString* values,
+                std::int32_t count) override {
+    std::string line = str(name);
+    for (std::int32_t i = 0; i < count; ++i) {
+      line += '|';
+      line += str(keys[i]);
+      line += '=';
+      line += str(values[i]);
+    }
+    events.push_back(line);
+  }
+  std::vector<std::string> events;
+
+ private:
+  cAnalyticsSink* previous_;
+};
+
+// Records the pop-up events raised while it lives.
+class PopUpRecorder {
+ public:
+  PopUpRecorder()
+      : handler_(cGameCenterPopUpEvent::s_ClassRTI.mEvent,
+                 Jy::Delegate<void(cEventHandle)>::create<PopUpRecorder, &PopUpRecorder::On>(*this)) {}
+  std::vector<bool> signedIn;
+
+ private:
+  void On(cEventHandle handle) {
+    signedIn.push_back(static_cast<cGameCenterPopUpEvent*>(handle.object)->IsSignedIn());
+  }
+  cEventClass::HandlerType handler_;
+};
+
+TEST_F(GameCenterTest, TheGameServerLearnsThePlayerAndTheAchievementHandlerStartsOver) {
+  cZaruvidAchievementHandler& handler = *cZaruvidAchievementHandler::Get();
+  handler.Enable(true);
+  handler.SetUnlocked(12);
+  ASSERT_TRUE(handler.IsAchivementUnlocked(12));
+  AnalyticsRecorder analytics;
+
+  GameCenter::authenticateLocalPlayer();
+  signIn("G:1234", "Ann");
+  account.friendCount = 3;
+  account.deliverAuthentication(false, AccountError::none());
+  PlatformLib::GameServerConnection& connection = PlatformLib::GameServer::Get()->GetConnection();
+  EXPECT_FALSE(connection.GetSysID(2).isNull());
+  EXPECT_NE(connection.GetSysID(2), connection.GetSysID(13));
+  EXPECT_EQ(connection.GetSysID(2).length, 32);
+  EXPECT_EQ(connection.GetSysID(13).length, 32);
+  // Nothing reset before the service answered.
+  EXPECT_TRUE(handler.IsAchivementUnlocked(12));
+  EXPECT_TRUE(analytics.events.empty());
+  account.deliverPending();
+  EXPECT_FALSE(handler.IsAchivementUnlocked(12));
+  EXPECT_EQ(analytics.events, std::vector<std::string>{"User authenticated in Game Center|Friends number=3"});
+  handler.Enable(false);
+}
+
+TEST_F(GameCenterTest, TheDashboardRaisesThePopUpEventAndOneNoticeAtATime) {
+  PopUpRecorder popUps;
+  gRankingSystem.OpenDashboard();
+  ciOSGameCenterNotConnectedProcess* notice = gGameCenterDashboard.GetNotConnectedProcess();
+  ASSERT_NE(notice, nullptr);
+  EXPECT_TRUE(notice->IsRunning());
+  // A second request while the notice runs makes no second one.
+  gRankingSystem.OpenDashboard();
+  EXPECT_EQ(gGameCenterDashboard.GetNotConnectedProcess(), notice);
+  signIn("G:1", "Ann");
+  gRankingSystem.OpenDashboard();
+  EXPECT_EQ(popUps.signedIn, (std::vector<bool>{false, false, true}));
+  account.finishLeaderboardView();
 }
 
 }  // namespace

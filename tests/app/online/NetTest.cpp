@@ -6,6 +6,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "content/UserProfile.h"
+#include "menu/GUIMsgBoxProcess.h"
+#include "tests/app/online/InternetSupport.h"
 #include "tests/app/support/FakePlatformServices.h"
 
 namespace {
@@ -217,6 +220,153 @@ TEST_F(NetTest, SignInCredentialComesFromTheSettingsWithTheFixedDefault) {
     n.Init();
     EXPECT_EQ(n.GetSignInCredential(), Jy::PureString(c.expected)) << c.name;
   }
+}
+
+}  // namespace
+
+namespace {
+
+using AppOnlineTest::Frames;
+using AppOnlineTest::InternetSwitch;
+
+class NetOnlineTest : public ::testing::Test {
+ protected:
+  AppTest::FakePlatformServices services;
+  Jy::ScopedVirtualClock clock;
+  InternetSwitch internet{clock};
+  Net n;
+  void SetUp() override { n.Init(); }
+};
+
+// Finds the newest process of that name among the active ones.
+PlatformLib::Process* findActive(const char* name) {
+  for (std::int32_t i = PlatformLib::gProcessManager.GetActiveCount() - 1; i >= 0; --i) {
+    PlatformLib::Process* process = PlatformLib::gProcessManager.GetActive(i);
+    if (process->GetName() == Jy::PureString(name)) return process;
+  }
+  return nullptr;
+}
+
+TEST_F(NetOnlineTest, UpdateFollowsTheInternetCheckAndAnnouncesChanges) {
+  NetRecorder recorder(n);
+  n.OnUserLoggedIn("42", "Ann");
+  internet.Set(true);
+  // The check knows, Net has not looked yet.
+  EXPECT_TRUE(n.IsInternet());
+  EXPECT_FALSE(n.IsUserOnline());
+  recorder.events.clear();
+  n.Update();
+  EXPECT_TRUE(n.IsUserOnline());
+  EXPECT_EQ(recorder.events, (std::vector<std::string>{"n1"}));
+  // No change, no event.
+  n.Update();
+  EXPECT_EQ(recorder.events.size(), 1u);
+  internet.Set(false);
+  n.Update();
+  EXPECT_FALSE(n.IsUserOnline());
+  EXPECT_EQ(recorder.events, (std::vector<std::string>{"n1", "n1"}));
+  // A player signing out is offline whatever the connection.
+  internet.Set(true);
+  n.Update();
+  n.OnUserLoggedOut("42");
+  EXPECT_FALSE(n.IsUserOnline());
+}
+
+TEST_F(NetOnlineTest, CredentialsOfThePlatformPlayer) {
+  EXPECT_FALSE(n.GetAuthInfo().IsValid());
+  EXPECT_EQ(n.GetAuthInfo().mAuthType, PlatformLib::eGameServerAuthenticationType::None);
+  n.OnUserLoggedIn("1234", "Ann");
+  const sQRTAuthInfo info = n.GetAuthInfo();
+  ASSERT_TRUE(info.IsValid());
+  EXPECT_EQ(info.mAuthType, PlatformLib::eGameServerAuthenticationType::GameCenter);
+  EXPECT_EQ(info.mAuthID, Jy::PureString("1234"));
+  EXPECT_EQ(info.mPassword, Jy::PureString("prukel"));
+  EXPECT_EQ(n.GetThirdpartyAuthInfo().mAuthID, Jy::PureString("1234"));
+  n.SetSignInCredential("other");
+  EXPECT_EQ(n.GetAuthInfo().mPassword, Jy::PureString("other"));
+  n.OnUserLoggedOut("1234");
+  EXPECT_FALSE(n.GetAuthInfo().IsValid());
+}
+
+TEST_F(NetOnlineTest, ScoreboardIdentityDependsOnWhoKeepsTheBoard) {
+  n.OnUserLoggedIn("1234", "Ann");
+  struct Case {
+    std::int32_t board;
+    bool gameServer;
+  };
+  for (const Case& c :
+       {Case{-2, true}, Case{-260, true}, Case{-1, false}, Case{0, false}, Case{978836, false}}) {
+    const PlatformLib::OnlineID id = n.GetUserOnlineIDForScoreboard(c.board);
+    if (c.gameServer) {
+      EXPECT_EQ(id.text, Jy::PureString("")) << c.board;
+      EXPECT_EQ(id.id, static_cast<std::int64_t>(gVELMORGameServer.GetUserID())) << c.board;
+    } else {
+      EXPECT_EQ(id.text, Jy::PureString("1234")) << c.board;
+      EXPECT_EQ(id.id, hashOf("1234")) << c.board;
+    }
+  }
+}
+
+TEST_F(NetOnlineTest, SignInSwitchesTheProfileToThePlayer) {
+  n.OnUserLoggedIn("77", "Ann");
+  EXPECT_EQ(userProfile.GetUserID(), hashOf("77"));
+  n.OnUserLoggedIn("78", "Bo");
+  EXPECT_EQ(userProfile.GetUserID(), hashOf("78"));
+}
+
+class CallbackRecorder {
+ public:
+  void On(bool ok) { results.push_back(ok); }
+  std::vector<bool> results;
+};
+
+TEST_F(NetOnlineTest, ForcedSignInTellsThePlayerWithoutInternet) {
+  CallbackRecorder recorder;
+  const auto callback = Jy::Delegate<void(bool)>::create<CallbackRecorder, &CallbackRecorder::On>(recorder);
+  internet.Set(false);
+  const std::int32_t pending = PlatformLib::gProcessManager.GetPendingCount();
+  EXPECT_FALSE(n.ForceSignInIfNeeded(callback));
+  EXPECT_EQ(PlatformLib::gProcessManager.GetPendingCount(), pending + 1);
+  Frames(clock, 1);
+  auto* box = static_cast<cGUIMsgBoxProcess*>(findActive("cGUIMsgBoxProcess"));
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->GetFunctionCount(), 1);
+  EXPECT_EQ(box->GetBox()->flags, 2u);
+  EXPECT_EQ(box->GetBox()->priority, 1);
+  EXPECT_EQ(box->GetBox()->keep, 0);
+  // Without a string table the key is shown as it stands.
+  const Jy::Ucs2& literal = box->GetLiteralText();
+  EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(literal.data),
+                           static_cast<std::size_t>(literal.length)),
+            u"GO_ONLINE");
+  EXPECT_FALSE(findActive("cThirdpartySignInProcess"));
+  Frames(clock, 5);
+  EXPECT_TRUE(recorder.results.empty());
+  box->Cancel();
+  Frames(clock, 3);
+  EXPECT_EQ(findActive("cGUIMsgBoxProcess"), nullptr);
+}
+
+TEST_F(NetOnlineTest, ForcedSignInWaitsForThePlatformOrAnswersAtOnce) {
+  CallbackRecorder recorder;
+  const auto callback = Jy::Delegate<void(bool)>::create<CallbackRecorder, &CallbackRecorder::On>(recorder);
+  internet.Set(true);
+  n.Update();
+  // Online already: nothing to start.
+  n.OnUserLoggedIn("5", "Ann");
+  const std::int32_t pending = PlatformLib::gProcessManager.GetPendingCount();
+  EXPECT_TRUE(n.ForceThirdpartySignIn(callback, true));
+  EXPECT_EQ(PlatformLib::gProcessManager.GetPendingCount(), pending);
+  // No player: the wait for the platform's sign-in starts.
+  n.OnUserLoggedOut("5");
+  EXPECT_FALSE(n.ForceThirdpartySignIn(callback, false));
+  EXPECT_EQ(PlatformLib::gProcessManager.GetPendingCount(), pending + 1);
+  // The game cannot sign a platform player in itself: the wait reports a
+  // failure to the callback.
+  Frames(clock, 5);
+  EXPECT_EQ(recorder.results, std::vector<bool>{false});
+  EXPECT_EQ(findActive("cThirdpartySignInProcess"), nullptr);
+  EXPECT_EQ(findActive("cGUIMsgBoxProcess"), nullptr);
 }
 
 }  // namespace

@@ -78,17 +78,75 @@ TEST(DisplayManager, TheHalfSizeBufferComesAndGoesWithItsSetting) {
   EXPECT_EQ(manager.mGraphicsContext->frameBufferCount(), 0);
 }
 
-TEST(DisplayManager, GlowIsRefusedUntilItsEffectExists) {
-  auto surface = headless(16, 16);
+TEST(DisplayManager, GlowBringsItsFrameBufferAndEffectAndTakesThemAway) {
+  auto surface = headless(64, 32);
   ASSERT_TRUE(surface);
   DisplayManager manager;
-  manager.initialize(16, 16);
+  manager.initialize(64, 32);
   manager.setUseEnhancements(true, false);
-  EXPECT_FALSE(manager.mGlowEnabled);
-  EXPECT_EQ(manager.mGraphicsContext->frameBufferCount(), 0);
+  EXPECT_TRUE(manager.mGlowEnabled);
+  ASSERT_TRUE(manager.glowActive());
+  ASSERT_NE(manager.mGlowBuffer, nullptr);
+  EXPECT_EQ(manager.mGlowBuffer->width(), 64);
+  EXPECT_EQ(manager.mGlowBuffer->height(), 32);
+  EXPECT_EQ(manager.mGlow.downScale(), 8);
+  EXPECT_EQ(manager.mGlow.width(), 64);
+  EXPECT_EQ(manager.mGlow.settings.glowBlurRadius, 3.0f);
+  EXPECT_EQ(manager.mGlow.settings.glowAmount, 0.0f);
+  // The glow buffer and the glow's four (its first slot is empty).
+  EXPECT_EQ(manager.mGraphicsContext->frameBufferCount(), 5);
   manager.setUseEnhancements(true, true);
-  EXPECT_FALSE(manager.mGlowEnabled);
-  EXPECT_TRUE(manager.mHalfSizeEnabled);
+  EXPECT_EQ(manager.mGraphicsContext->frameBufferCount(), 6);
+  manager.setUseEnhancements(false, true);
+  EXPECT_FALSE(manager.glowActive());
+  EXPECT_EQ(manager.mGlowBuffer, nullptr);
+  EXPECT_FALSE(manager.mGlow.isInitialized());
+  EXPECT_EQ(manager.mGraphicsContext->frameBufferCount(), 1);
+
+  // A resize rebuilds the glow at the new size.
+  manager.setUseEnhancements(true, false);
+  manager.onDisplayResized(32, 64);
+  ASSERT_TRUE(manager.glowActive());
+  EXPECT_EQ(manager.mGlowBuffer->width(), 32);
+  EXPECT_EQ(manager.mGlowBuffer->height(), 64);
+  EXPECT_EQ(manager.mGlow.height(), 64);
+  EXPECT_EQ(manager.mGlow.frameBuffer(1)->width(), 4);
+  EXPECT_EQ(manager.mGraphicsContext->frameBufferCount(), 5);
+}
+
+TEST(DisplayManager, WithGlowTheFrameGoesThroughTheGlowBufferToTheScreen) {
+  auto surface = headless(128, 128);
+  ASSERT_TRUE(surface);
+  DisplayManager manager;
+  manager.initialize(128, 128);
+  manager.setScreenFrameBuffer(surface->framebuffer());
+  manager.setUseEnhancements(true, false);
+  ASSERT_TRUE(manager.glowActive());
+  manager.mGlow.settings.glowAmount = 1.0f;
+
+  manager.mGraphics->lock();
+  manager.setMainFrameBuffer();
+  EXPECT_EQ(static_cast<unsigned>(boundFrameBuffer()), manager.mGlowBuffer->frameBuffer());
+  manager.mGraphics->clear(0xFF000000);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(48, 48, 32, 32);
+  manager.mGraphics->clear(0xFFFFFFFF);
+  glDisable(GL_SCISSOR_TEST);
+  manager.calculatePostEffect();
+  EXPECT_EQ(static_cast<unsigned>(boundFrameBuffer()), surface->framebuffer());
+
+  Host::FrameImage image;
+  ASSERT_TRUE(surface->readPixels(image));
+  ASSERT_FALSE(image.empty());
+  EXPECT_EQ(image.pixel(64, 64)[0], 255);
+  // The halo reaches past the white square onto the black around it.
+  EXPECT_GT(image.pixel(88, 64)[0], 10);
+  EXPECT_GT(image.pixel(64, 40)[0], 10);
+  EXPECT_EQ(image.pixel(2, 2)[0], 0);
+  GLint viewport[4] = {};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  EXPECT_EQ(viewport[2], 128);
+  EXPECT_EQ(viewport[3], 128);
 }
 
 TEST(DisplayManager, AResizeReachesTheDisplayTheBufferAndTheGameFlow) {

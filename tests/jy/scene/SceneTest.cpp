@@ -1,6 +1,7 @@
 // Scene lists: renderables with their holes and parallel arrays, cameras and
 // lights joining and leaving through the nodes, whole models.
 #include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -123,6 +124,30 @@ TEST(SceneTest, RemovedRenderablesLeaveHolesThatTheNextAdditionFills) {
   EXPECT_EQ(scene.renderables.capacity, 5);
   EXPECT_EQ(scene.cullCodes.capacity, 5);
   EXPECT_EQ(scene.renderMatrices.capacity, 5 * 48);
+}
+
+TEST(SceneTest, AdditionsTakeTheFirstHoleWhateverTheOrderOfRemoval) {
+  Transformable nodes[6];
+  struct Case {
+    std::vector<int> removed;   // positions, in order of removal
+    std::vector<int> expected;  // where three additions land
+  };
+  const Case cases[] = {
+      {{1, 0}, {0, 1, 4}},
+      {{0, 2}, {0, 2, 4}},
+      {{3, 1, 2}, {1, 2, 3}},
+      {{}, {4, 5, 6}},
+  };
+  for (const Case& c : cases) {
+    Scene scene;
+    for (int i = 0; i < 4; ++i) scene.addRenderable(nodes[i]);
+    for (int position : c.removed) scene.removeRenderable(nodes[position]);
+    std::vector<int> landed;
+    for (int i = 0; i < 3; ++i) landed.push_back(scene.addRenderable(nodes[4 + (i % 2)]));
+    EXPECT_EQ(landed, c.expected);
+    EXPECT_EQ(scene.holeCount(), 0);
+    EXPECT_EQ(scene.renderMatrices.count, scene.renderables.count * 48);
+  }
 }
 
 TEST(SceneTest, ModelsJoinNodeByNode) {

@@ -1,0 +1,138 @@
+#include "app/startup/HostApp.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <optional>
+
+#include "app/flow/GameFlow.h"
+#include "app/startup/InitAppObject.h"
+#include "host/GlSurface.h"
+#include "jy/core/EngineClock.h"
+#include "menu/GUIStarterObject.h"
+
+void HostAppPlatform::GetDrawableSize(std::int32_t& width, std::int32_t& height) {
+  width = mSession.surface ? mSession.surface->drawableWidth() : 0;
+  height = mSession.surface ? mSession.surface->drawableHeight() : 0;
+}
+
+std::int32_t HostAppPlatform::GetInterfaceOrientation() {
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  GetDrawableSize(width, height);
+  return Host::orientationForSize(width, height);
+}
+
+unsigned HostAppPlatform::GetScreenFrameBuffer() {
+  return mSession.surface ? mSession.surface->framebuffer() : 0;
+}
+
+void HostAppPlatform::CreateDisplayLink() {
+  if (mSession.displayLink) mSession.displayLink->resume();
+}
+
+void HostAppPlatform::InvalidateDisplayLink() {
+  if (mSession.displayLink) mSession.displayLink->pause();
+}
+
+void HostAppPlatform::Present() {
+  if (mSession.surface) mSession.surface->present();
+}
+
+void HostAppPlatform::DisableIdleTimer() {
+  // A desktop's screen saver stands for the phone's idle timer.
+  if (mSession.surface && !mSession.surface->headless()) SDL_DisableScreenSaver();
+}
+
+void HostAppPlatform::willResignActive() {
+  if (mDelegate) mDelegate->applicationWillResignActive();
+}
+void HostAppPlatform::didEnterBackground() {
+  if (mDelegate) mDelegate->applicationDidEnterBackground();
+}
+void HostAppPlatform::willEnterForeground() {
+  if (mDelegate) mDelegate->applicationWillEnterForeground();
+}
+void HostAppPlatform::didBecomeActive() {
+  if (mDelegate) mDelegate->applicationDidBecomeActive();
+}
+void HostAppPlatform::willTerminate() {
+  if (mDelegate) mDelegate->applicationWillTerminate();
+}
+void HostAppPlatform::displayResized(int, int, int) {
+  if (mDelegate) mDelegate->didRotate();
+}
+
+const char* currentGameStateName() {
+  GameFlowObject* object = gameFlow.current();
+  if (object == nullptr) return "none";
+  if (dynamic_cast<InitAppObject*>(object) != nullptr) return "start-up";
+  if (dynamic_cast<cGUIStarterObject*>(object) != nullptr) return "menu starter";
+  return "other";
+}
+
+bool runApplication(const Host::Options& options, sRunSummary& summary, std::string& error) {
+  summary = sRunSummary{};
+  Host::Session session;
+  if (!Host::openSession(options, session, error)) return false;
+  summary.headless = options.headless;
+
+  // A headless run keeps its own time: the clock moves by the frame time
+  // just before each frame, and the process is taken to have run for a
+  // second before launch (so the first frame is a long one, as on a phone).
+  std::optional<Jy::ScopedVirtualClock> clock;
+  if (options.headless) clock.emplace(Jy::BigTime::fromSeconds(1));
+
+  HostAppPlatform platform(session);
+  AppDelegate delegate(platform);
+  platform.SetDelegate(&delegate);
+  delegate.didFinishLaunching();
+
+  const std::vector<std::uint32_t>& frameTimes = options.frameTimesMicroseconds;
+  std::size_t nextFrameTime = 0;
+  auto tick = [&](std::uint64_t) {
+    if (clock) {
+      std::uint32_t us = Host::kDefaultFrameTimeMicroseconds;
+      if (!frameTimes.empty()) {
+        us = frameTimes[nextFrameTime];
+        nextFrameTime = (nextFrameTime + 1) % frameTimes.size();
+      }
+      clock->advanceMicroseconds(us);
+    }
+    delegate.tick();
+  };
+  summary.endReason = session.displayLink->run(tick, platform);
+
+  summary.frames = delegate.GetTickCount();
+  summary.lastFrameTime = delegate.GetLastFrameTime();
+  summary.startupSteps = InitAppObject::StepsRunInProcess();
+  summary.gameState = currentGameStateName();
+  if (auto* init = dynamic_cast<InitAppObject*>(gameFlow.current())) {
+    summary.lastStartupStep = InitAppObject::StepName(init->GetStep());
+  } else if (summary.startupSteps > 0) {
+    summary.lastStartupStep = InitAppObject::StepName(InitAppObject::StepChangeGameFlow);
+  }
+  if (cGUIStarterObject* starter = cGUIStarterObject::Current())
+    summary.starterFrames = starter->GetFrameCount();
+
+  if (!Host::finishSession(session, error)) return false;
+  summary.screenshotPath = options.screenshotPath;
+  return true;
+}
+
+std::string describeRun(const sRunSummary& summary) {
+  char line[256];
+  std::string text;
+  std::snprintf(line, sizeof line, "pinball: %s run of %llu frames (last frame %.4f s)\n",
+                summary.headless ? "headless" : "windowed", static_cast<unsigned long long>(summary.frames),
+                static_cast<double>(summary.lastFrameTime));
+  text += line;
+  std::snprintf(line, sizeof line, "pinball: start-up steps run: %d, last reached: %s\n",
+                summary.startupSteps, summary.lastStartupStep);
+  text += line;
+  std::snprintf(line, sizeof line, "pinball: game state: %s (menu starter frames: %llu)\n", summary.gameState,
+                static_cast<unsigned long long>(summary.starterFrames));
+  text += line;
+  if (!summary.screenshotPath.empty()) text += "pinball: screenshot: " + summary.screenshotPath + "\n";
+  return text;
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "app/startup/AppDelegate.h"
+#include "host/Lifecycle.h"
+#include "host/Options.h"
+#include "host/Session.h"
+
+// The Linux shell around the application delegate: the host's surface and
+// display link stand for the phone's view and display link, the host's
+// life-cycle calls for the application's. One delegate serves a window and
+// an off-screen run alike.
+class HostAppPlatform final : public cAppPlatform, public Host::LifecycleListener {
+ public:
+  explicit HostAppPlatform(Host::Session& session) : mSession(session) {}
+
+  void SetDelegate(AppDelegate* delegate) { mDelegate = delegate; }
+
+  // cAppPlatform
+  void GetDrawableSize(std::int32_t& width, std::int32_t& height) override;
+  std::int32_t GetInterfaceOrientation() override;
+  unsigned GetScreenFrameBuffer() override;
+  void CreateDisplayLink() override;
+  void InvalidateDisplayLink() override;
+  void Present() override;
+  void DisableIdleTimer() override;
+
+  // Host::LifecycleListener
+  void willResignActive() override;
+  void didEnterBackground() override;
+  void willEnterForeground() override;
+  void didBecomeActive() override;
+  void willTerminate() override;
+  void displayResized(int width, int height, int orientation) override;
+
+ private:
+  Host::Session& mSession;
+  AppDelegate* mDelegate = nullptr;
+};
+
+// What one run did, for the program's closing lines.
+struct sRunSummary {
+  std::uint64_t frames = 0;
+  // Start-up steps run, and the name of the last one reached.
+  std::int32_t startupSteps = 0;
+  const char* lastStartupStep = "none";
+  // "none", "start-up", "menu starter" or "other".
+  const char* gameState = "none";
+  std::uint64_t starterFrames = 0;
+  float lastFrameTime = 0.0f;
+  bool headless = false;
+  std::string screenshotPath;  // empty when none was written
+  Host::DisplayLink::EndReason endReason = Host::DisplayLink::EndReason::frameLimit;
+};
+
+// Opens the session the options ask for, launches the delegate and runs
+// frames until the run ends. A headless run follows a virtual clock that
+// moves by the options' frame times, one per frame. False with the reason in
+// `error` when the surface cannot be made or the screenshot not written.
+// Runs the engine once per process.
+bool runApplication(const Host::Options& options, sRunSummary& summary, std::string& error);
+
+// The name runApplication reports for the game flow's current state.
+const char* currentGameStateName();
+
+// The summary as a few lines of text.
+std::string describeRun(const sRunSummary& summary);

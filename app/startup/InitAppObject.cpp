@@ -1,0 +1,172 @@
+#include "app/startup/InitAppObject.h"
+
+#include "app/flow/GameFlow.h"
+#include "app/flow/GuiSkin.h"
+#include "app/online/AppleRankingSystemHandler.h"
+#include "app/online/Net.h"
+#include "app/platform/PlatformHelpers.h"
+#include "app/shell/Applet.h"
+#include "app/shell/CommonHelpers.h"
+#include "app/shell/StringTable.h"
+#include "content/GameConfig.h"
+#include "content/LOMGame.h"
+#include "content/TableInfo.h"
+#include "content/TableInfoHolder.h"
+#include "content/UserProfile.h"
+#include "content/VODHandler.h"
+#include "gui/GUI.h"
+#include "gui/LOMGUIParamHolder.h"
+#include "jy/core/Fatal.h"
+#include "menu/GUISFX.h"
+#include "menu/GUIStarterObject.h"
+#include "sound/SfxManager.h"
+#include "table/Controller.h"
+#include "telemetry/MetricSystem.h"
+#include "telemetry/TelemetryStates.h"
+
+// Last: Config.h (through the telemetry) names parameters after its global.
+#include "jy/io/FileSystem_General.h"
+
+InitAppObject* InitAppObject::Create() { return new IphoneInitAppObject(); }
+
+InitAppObject::InitAppObject() : mErrorHandler(*this) {}
+
+InitAppObject::~InitAppObject() {
+  // Never leave the file system pointing at a handler that is gone.
+  if (Jy::fileSystem != nullptr && Jy::fileSystem->errorHandler == &mErrorHandler) {
+    Jy::fileSystem->errorHandler = &Jy::nullInputStreamErrorHandler;
+  }
+}
+
+std::int32_t InitAppObject::addTo(Jy::LoadRepository&) { return 0; }
+void InitAppObject::initialize(Jy::UploadRepository&) {}
+void InitAppObject::postInitialize() {}
+
+void InitAppObject::destroy() {
+  if (Jy::fileSystem != nullptr) Jy::fileSystem->errorHandler = &Jy::nullInputStreamErrorHandler;
+}
+
+const char* InitAppObject::StepName(std::int32_t step) {
+  static const char* const names[StepCount] = {
+      "PreInit",      "ObtainGameDataPath", "ApplyPatchData",    "InitGame",       "ApplyLanguageSettings",
+      "InitPlatform", "LoadGameData",       "PreChangeGameFlow", "ChangeGameFlow",
+  };
+  return step >= 0 && step < StepCount ? names[step] : "?";
+}
+
+void InitAppObject::process(float) {
+  if (mStep < 0 || mStep >= StepCount) JY_FATAL("start-up step index outside the steps");
+  ++sStepsRun;
+  switch (mStep) {
+    case StepPreInit:
+      PreInit();
+      break;
+    case StepObtainGameDataPath:
+      ObtainGameDataPath();
+      break;
+    case StepApplyPatchData:
+      ApplyPatchData();
+      break;
+    case StepInitGame:
+      InitGame();
+      break;
+    case StepApplyLanguageSettings:
+      ApplyLanguageSettings();
+      break;
+    case StepInitPlatform:
+      InitPlatform();
+      break;
+    case StepLoadGameData:
+      LoadGameData();
+      break;
+    case StepPreChangeGameFlow:
+      PreChangeGameFlow();
+      break;
+    case StepChangeGameFlow:
+      ChangeGameFlow();
+      break;
+    default:
+      break;
+  }
+}
+
+void InitAppObject::render() {
+  displayManager.setMainFrameBuffer();
+  if (displayManager.mGraphics != nullptr) displayManager.mGraphics->clear(0xFFFFFFFFu);
+  if (displayManager.mGraphicsContext != nullptr) displayManager.mGraphicsContext->syncCachedStates();
+  displayManager.calculatePostEffect();
+}
+
+void InitAppObject::PreInit() { SetStep(StepObtainGameDataPath); }
+
+void InitAppObject::ObtainGameDataPath() {
+  gApplet.mGameDataPath.set("", 0);
+  SetStep(StepApplyPatchData);
+}
+
+void InitAppObject::ApplyPatchData() { SetStep(StepInitGame); }
+
+void InitAppObject::InitGame() {
+  // Read errors during start-up are absorbed, not fatal.
+  if (Jy::fileSystem != nullptr) Jy::fileSystem->errorHandler = &mErrorHandler;
+  gGameConfig.Init();
+  if (cLOMGame* game = gApplet.GetGame()) game->InitGameConfig();
+  gMetricSystem.Init();
+  gMetricSystem.SessionStart();
+  SetStep(StepApplyLanguageSettings);
+}
+
+void InitAppObject::ApplyLanguage(const char* code) {
+  gApplet.SetLanguage(Jy::PureString(code));
+  if (gApplet.GetLanguage() == "ita") millionMeasureText.setAsUtf8("Mil", 3);
+  StringTable::createInstance();
+}
+
+void InitAppObject::ApplyLanguageSettings() {
+  ApplyLanguage("eng");
+  SetStep(StepInitPlatform);
+}
+
+void InitAppObject::InitPlatform() {
+  controller.setPlayerPad(0, 0);
+  SetStep(StepLoadGameData);
+}
+
+void InitAppObject::LoadGameData() {
+  Jy::String soundPath;
+  soundPath.format("%n%n", gApplet.mGameDataPath, Jy::PureString("sfx.jyp|"));
+  sfxManager.addSearchPath(soundPath);
+  Jy::LoadRepository& repository = gameFlow.flowManager().loadRepository();
+  repository.addSearchPath(gApplet.mGameDataPath);
+  repository.addSearchPath(Jy::PureString("", 0));
+  // The GUI root owns its parameter holder.
+  GUI::gGUI.Initialize(new cLOMGUIParamHolder());
+  gGUISFX.Initialize();
+  guiSkinInitialize();
+  gVODHandler.Init();
+  initializeTableInfo();
+  refreshFsTableInfo();
+  gTableInfoHolder.Init();
+  gRankingSystem.Init();
+  if (!userProfile.IsInitialised()) userProfile.init();
+  net.Init();
+  if (cLOMGame* game = gApplet.GetGame()) game->OnGameDataLoaded();
+  SetStep(StepPreChangeGameFlow);
+}
+
+void InitAppObject::PreChangeGameFlow() { SetStep(StepChangeGameFlow); }
+
+void InitAppObject::ChangeGameFlow() {
+  // Retried every frame until the switch is idle; the switch destroys this
+  // object once the starter is current.
+  if (gameFlow.isChanging()) return;
+  gameFlow.changeTo(new cGUIStarterObject());
+}
+
+void IphoneInitAppObject::ObtainGameDataPath() { InitAppObject::ObtainGameDataPath(); }
+
+void IphoneInitAppObject::ApplyLanguageSettings() {
+  ApplyLanguage(appleLanguage());
+  SetStep(StepInitPlatform);
+  PlatformLib::GameServerTelemetryStates::StateLanguage()->Set(Jy::String(gApplet.GetLanguage()));
+}

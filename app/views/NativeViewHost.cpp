@@ -1,0 +1,78 @@
+#include "app/views/NativeViewHost.h"
+
+#include <algorithm>
+
+#include "host/services/PlatformServices.h"
+
+namespace {
+cNativeViewHost* gInstalled = nullptr;
+
+template <class T>
+void removeFrom(std::vector<T*>& list, T* item) {
+  list.erase(std::remove(list.begin(), list.end(), item), list.end());
+}
+}  // namespace
+
+sViewRect cDefaultNativeViewHost::MainScreenBounds() {
+  const Host::ScreenMetrics screen = Host::platformServices().screen();
+  return sViewRect{0.0f, 0.0f, screen.widthPoints, screen.heightPoints};
+}
+
+void cDefaultNativeViewHost::Present(cNativeView& view, bool animated) {
+  (void)animated;
+  removeFrom(mPresented, &view);
+  mPresented.push_back(&view);
+}
+
+void cDefaultNativeViewHost::Dismiss(cNativeView& view, bool animated) {
+  (void)animated;
+  removeFrom(mPresented, &view);
+}
+
+void cDefaultNativeViewHost::LoadWebPage(cNativeView& view, const Jy::PureString& address) {
+  (void)view;
+  mLastPage = address;
+}
+
+void cDefaultNativeViewHost::ShowTextAlert(ciOSTextInputViewController& controller,
+                                           const Jy::PureString& title, const Jy::PureString& message,
+                                           const Jy::PureString& placeholder) {
+  (void)title;
+  (void)message;
+  (void)placeholder;
+  removeFrom(mAlerts, &controller);
+  mAlerts.push_back(&controller);
+}
+
+void cDefaultNativeViewHost::ForgetTextAlert(ciOSTextInputViewController& controller) {
+  removeFrom(mAlerts, &controller);
+}
+
+cNativeViewHost& nativeViewHost() {
+  if (gInstalled != nullptr) return *gInstalled;
+  static cDefaultNativeViewHost host;
+  return host;
+}
+
+cNativeViewHost* installNativeViewHost(cNativeViewHost* host) {
+  cNativeViewHost* previous = gInstalled;
+  gInstalled = host;
+  return previous;
+}
+
+cNativeView::~cNativeView() {
+  // A host never keeps a screen that is gone.
+  if (mPresented && mHost != nullptr) mHost->Dismiss(*this, false);
+}
+
+void cNativeView::PresentSelf() {
+  mHost = &nativeViewHost();
+  mHost->Present(*this, true);
+  mPresented = true;
+}
+
+void cNativeView::DismissSelf() {
+  if (!mPresented) return;
+  mPresented = false;
+  if (mHost != nullptr) mHost->Dismiss(*this, true);
+}

@@ -1,0 +1,104 @@
+// Message buffers cut from the paged ring buffer beside a heap block per
+// message (the counted WriteBuffer with storage of its own, and a plain
+// std::vector), measured in the same run so the ratio can be read. Each
+// operation takes a buffer, writes the message into it and lets it go, with
+// a window of messages still held as the network channel holds unsent ones.
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "platformlib/io/DataBuffer.h"
+#include "telemetry/DynamicRingBuffer.h"
+#include "telemetry/MetricStat.h"
+
+namespace {
+
+constexpr std::size_t kHeld = 32;
+
+std::vector<std::uint8_t> payload(std::size_t n) {
+  std::vector<std::uint8_t> bytes(n);
+  for (std::size_t i = 0; i < n; ++i) bytes[i] = static_cast<std::uint8_t>(i * 7);
+  return bytes;
+}
+
+void ringBuffer(benchmark::State& state) {
+  const auto n = static_cast<std::int32_t>(state.range(0));
+  const std::vector<std::uint8_t> bytes = payload(static_cast<std::size_t>(n));
+  PlatformLib::ThreadSafeDynamicRingBuffer<65536> ring;
+  std::deque<PlatformLib::PPtr<PlatformLib::WriteBuffer>> held;
+  for (auto _ : state) {
+    PlatformLib::PPtr<PlatformLib::WriteBuffer> buffer = ring.GetBuffer(n, 4);
+    buffer->Write(bytes.data(), n);
+    held.push_back(buffer);
+    if (held.size() > kHeld) held.pop_front();
+  }
+  state.SetBytesProcessed(state.iterations() * n);
+}
+
+void heapWriteBuffer(benchmark::State& state) {
+  const auto n = static_cast<std::int32_t>(state.range(0));
+  const std::vector<std::uint8_t> bytes = payload(static_cast<std::size_t>(n));
+  std::deque<PlatformLib::PPtr<PlatformLib::WriteBuffer>> held;
+  for (auto _ : state) {
+    PlatformLib::PPtr<PlatformLib::WriteBuffer> buffer(new PlatformLib::WriteBuffer(n));
+    buffer->Write(bytes.data(), n);
+    held.push_back(buffer);
+    if (held.size() > kHeld) held.pop_front();
+  }
+  state.SetBytesProcessed(state.iterations() * n);
+}
+
+void stdSharedVector(benchmark::State& state) {
+  const auto n = static_cast<std::size_t>(state.range(0));
+  const std::vector<std::uint8_t> bytes = payload(n);
+  std::deque<std::shared_ptr<std::vector<std::uint8_t>>> held;
+  for (auto _ : state) {
+    auto buffer = std::make_shared<std::vector<std::uint8_t>>();
+    buffer->reserve(n);
+    buffer->insert(buffer->end(), bytes.begin(), bytes.end());
+    held.push_back(buffer);
+    if (held.size() > kHeld) held.pop_front();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * n));
+}
+
+// The per-frame statistics: one call per frame beside the least a frame
+// counter costs (a running min/max/sum over std::vector of frame times).
+void metricStatUpdate(benchmark::State& state) {
+  cMetricStat stat;
+  float dt = 0.016f;
+  for (auto _ : state) {
+    stat.OnUpdate(dt);
+    dt = dt < 0.05f ? dt + 0.0001f : 0.01f;
+  }
+  benchmark::DoNotOptimize(stat.GetFrameCount());
+}
+
+void plainFrameCounter(benchmark::State& state) {
+  std::int64_t frames = 0;
+  double total = 0.0;
+  float lowest = 1e9f;
+  float highest = 0.0f;
+  float dt = 0.016f;
+  for (auto _ : state) {
+    ++frames;
+    total += dt;
+    lowest = dt < lowest ? dt : lowest;
+    highest = dt > highest ? dt : highest;
+    benchmark::DoNotOptimize(total);
+    dt = dt < 0.05f ? dt + 0.0001f : 0.01f;
+  }
+  benchmark::DoNotOptimize(frames + static_cast<std::int64_t>(lowest + highest));
+}
+
+}  // namespace
+
+BENCHMARK(ringBuffer)->Arg(64)->Arg(1024)->Arg(16384);
+BENCHMARK(heapWriteBuffer)->Arg(64)->Arg(1024)->Arg(16384);
+BENCHMARK(stdSharedVector)->Arg(64)->Arg(1024)->Arg(16384);
+BENCHMARK(metricStatUpdate);
+BENCHMARK(plainFrameCounter);

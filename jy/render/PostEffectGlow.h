@@ -1,0 +1,134 @@
+#pragma once
+
+// The glow post effect: a bloom over the rendered 3-D view. calculate()
+// shrinks the rendered image by the down-scale factor (by successive
+// halving), keeps what is brighter than a threshold and blurs that with a
+// separable 15-tap Gaussian; apply() draws the original image plus the
+// blurred glow onto the current render target.
+//
+// The effect owns a small set of full-screen filter programs (GLSL ES 1.00):
+// 0 down-sample, 1 threshold, 2 horizontal and 3 vertical blur, 4 and 5
+// combine. All work happens on the main thread with the context current.
+
+#include <cstdint>
+#include <memory>
+
+#include "jy/render/FrameBuffer.h"
+
+namespace Jy {
+
+class Config;
+class Graphics;
+class GraphicsContext;
+
+namespace Fp {
+class PerspectiveCamera;
+}
+
+class PostEffect_Glow {
+ public:
+  // 0 and 1 the plain glow (1 doubles both amounts and halves the
+  // threshold), 2 and 3 the depth-of-field variants that also darken depth
+  // edges.
+  enum Type : std::int32_t { Type_Glow = 0, Type_GlowStrong = 1, Type_DepthGlow2 = 2, Type_DepthGlow3 = 3 };
+  // Whether the effect also makes a full-size source frame buffer.
+  enum OwnSource : std::int32_t { OwnSource_No = 0, OwnSource_Yes = 1 };
+
+  static constexpr int maxFrameBuffers = 10;
+  // The largest down-scale factor whose halving buffers fit the slots.
+  static constexpr std::int32_t maxDownScale = 256;
+
+  struct Settings {
+    float glowThreshold = 0.25f;
+    float glowBlurRadius = 1.0f;
+    float originalAmount = 1.0f;
+    float glowAmount = 1.0f;
+    float gamma = 1.0f;
+    float saturation = 1.0f;
+    float brightness = 0.0f;
+    float contrast = 1.0f;
+    float tintRed = 1.0f;
+    float tintGreen = 1.0f;
+    float tintBlue = 1.0f;
+    float zThreshold = 0.0001f;
+  };
+
+  Settings settings;
+
+  PostEffect_Glow();
+  ~PostEffect_Glow();
+  PostEffect_Glow(const PostEffect_Glow&) = delete;
+  PostEffect_Glow& operator=(const PostEffect_Glow&) = delete;
+
+  // Builds the frame buffers and filters for an image of width x height.
+  // The type must be 0 to 3 and the factor 1 to maxDownScale. False, with
+  // nothing kept, when a frame buffer or program cannot be made.
+  bool initialize(GraphicsContext& context, std::int32_t width, std::int32_t height, std::int32_t downScale,
+                  Type type, OwnSource ownSource);
+  // Reads the settings present in the configuration (a table's "pe" block);
+  // a new type or down-scale factor rebuilds an initialised effect. Values
+  // that are not numbers, types outside 0 to 3 and factors outside 1 to
+  // maxDownScale are ignored.
+  void setConfig(const Config& config);
+  // Computes the glow image from the source texture (sourceWidth x
+  // sourceHeight). The Graphics viewport is the same afterwards; the glow
+  // buffer stays bound.
+  void calculate(Graphics& graphics, const Fp::PerspectiveCamera* camera, unsigned sourceTexture,
+                 std::int32_t sourceWidth, std::int32_t sourceHeight);
+  // Draws source plus glow onto the current render target of that size.
+  void apply(Graphics& graphics, unsigned sourceTexture, unsigned depthTexture, std::int32_t width,
+             std::int32_t height);
+  // Destroys the filters and the frame buffers (removed from the context).
+  void destroy();
+
+  bool isInitialized() const { return context_ != nullptr; }
+  Type type() const { return type_; }
+  std::int32_t downScale() const { return downScale_; }
+  std::int32_t width() const { return width_; }
+  std::int32_t height() const { return height_; }
+  std::int32_t frameBufferCount() const { return frameBufferCount_; }
+  // Slot i (null for an empty slot).
+  FrameBuffer* frameBuffer(int i) const {
+    return i >= 0 && i < frameBufferCount_ ? frameBuffers_[i] : nullptr;
+  }
+  std::int32_t thresholdInput() const { return thresholdInput_; }
+  std::int32_t glowOutput() const { return verticalOutput_; }
+  // The colour texture holding the finished glow (0 before initialisation).
+  unsigned glowTexture() const;
+  // The combine filter the last apply() drew with (4 or 5; -1 before).
+  int lastCombineFilter() const { return lastCombine_; }
+  // The threshold the last calculate() used.
+  float lastThreshold() const { return lastThreshold_; }
+  float nearDistance() const { return near_; }
+  float farDistance() const { return far_; }
+
+ private:
+  class Filter;
+
+  bool build_();
+  bool addFrameBuffer_(std::int32_t width, std::int32_t height);
+  void destroyFilters_();
+
+  std::int32_t width_ = 0;
+  std::int32_t height_ = 0;
+  std::int32_t downScale_ = 4;
+  GraphicsContext* context_ = nullptr;
+  FrameBuffer* frameBuffers_[maxFrameBuffers] = {};
+  std::int32_t frameBufferCount_ = 0;
+  std::int32_t thresholdInput_ = -1;
+  std::int32_t thresholdOutput_ = -1;
+  std::int32_t horizontalOutput_ = -1;
+  std::int32_t verticalOutput_ = -1;
+  std::int32_t firstHalving_ = -1;
+  bool multiStep_ = false;
+  std::int32_t builtDownScale_ = 0;
+  Type type_ = Type_Glow;
+  OwnSource ownSource_ = OwnSource_No;
+  std::unique_ptr<Filter> filters_[6];
+  int lastCombine_ = -1;
+  float lastThreshold_ = 0.0f;
+  float near_ = 0.0f;
+  float far_ = 0.0f;
+};
+
+}  // namespace Jy

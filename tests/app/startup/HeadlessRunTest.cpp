@@ -1,0 +1,206 @@
+#include "app/startup/HostApp.h"
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#define STBI_ONLY_PNG
+#include <stb/stb_image.h>
+
+#include "app/flow/GameFlow.h"
+#include "app/shell/DisplayManager.h"
+#include "app/startup/InitAppObject.h"
+#include "host/HeadlessSurface.h"
+#include "jy/core/EngineClock.h"
+#include "menu/GUIStarterObject.h"
+#include "platformlib/core/Event.h"
+#include "platformlib/system/System.h"
+
+namespace {
+
+Host::Options headlessOptions(std::uint64_t frames, int width, int height) {
+  Host::Options options;
+  options.headless = true;
+  options.headlessByChoice = true;
+  options.frameLimitGiven = true;
+  options.frames = frames;
+  options.width = width;
+  options.height = height;
+  return options;
+}
+
+TEST(HeadlessRun, ReachesTheMenuStarterThroughEveryStartUpStep) {
+  Host::Options options = headlessOptions(300, 48, 64);
+  options.frameTimesMicroseconds = {16667, 50000};
+  sRunSummary summary;
+  std::string error;
+  ASSERT_TRUE(runApplication(options, summary, error)) << error;
+  EXPECT_TRUE(summary.headless);
+  EXPECT_EQ(summary.frames, 300u);
+  EXPECT_EQ(summary.endReason, Host::DisplayLink::EndReason::frameLimit);
+  EXPECT_STREQ(summary.gameState, "menu starter");
+  EXPECT_GE(summary.startupSteps, InitAppObject::StepCount);
+  EXPECT_STREQ(summary.lastStartupStep, "ChangeGameFlow");
+  EXPECT_GT(summary.starterFrames, 0u);
+  // The frame times alternate: the last of 300 frames is a 50 ms one.
+  EXPECT_NEAR(summary.lastFrameTime, 0.05f, 1e-5f);
+  const std::string text = describeRun(summary);
+  EXPECT_NE(text.find("headless run of 300 frames"), std::string::npos) << text;
+  EXPECT_NE(text.find("game state: menu starter"), std::string::npos) << text;
+  EXPECT_EQ(text.find("screenshot"), std::string::npos) << text;
+}
+
+// Counts the calls of an event without arguments.
+struct Counter {
+  int count = 0;
+  void onEvent() { ++count; }
+};
+
+TEST(HeadlessRun, WindowHappeningsReachTheDelegateAsTheApplicationsLifeCycle) {
+  Jy::ScopedVirtualClock clock(Jy::BigTime::fromSeconds(1));
+  Host::Session session;
+  std::string error;
+  ASSERT_TRUE(Host::openSession(headlessOptions(10, 40, 30), session, error)) << error;
+  HostAppPlatform platform(session);
+  AppDelegate delegate(platform);
+  platform.SetDelegate(&delegate);
+  delegate.didFinishLaunching();
+  EXPECT_FALSE(session.displayLink->paused());
+
+  Counter background, foreground;
+  PlatformLib::System& system = *PlatformLib::System::Get();
+  PlatformLib::EventHandler<void()> onBackground(
+      system.OnBackground, Jy::Delegate<void()>::create<Counter, &Counter::onEvent>(background));
+  PlatformLib::EventHandler<void()> onForeground(
+      system.OnForeground, Jy::Delegate<void()>::create<Counter, &Counter::onEvent>(foreground));
+
+  using Kind = Host::HostEvent::Kind;
+  Host::LifecycleMapper mapper(platform, 40, 30);
+  mapper.apply({Kind::focusGained});
+  delegate.tick();
+  EXPECT_EQ(delegate.GetOrientation(), 0);  // wider than high
+  // Minimised while focused: resign, then background; the link stops.
+  mapper.apply({Kind::minimized});
+  EXPECT_TRUE(session.displayLink->paused());
+  EXPECT_FALSE(delegate.HasDisplayLink());
+  EXPECT_EQ(background.count, 1);
+  mapper.apply({Kind::restored});
+  mapper.apply({Kind::focusGained});
+  EXPECT_FALSE(session.displayLink->paused());
+  EXPECT_TRUE(delegate.HasDisplayLink());
+  EXPECT_EQ(foreground.count, 1);
+
+  // A new shape: the next tick takes the portrait orientation and size.
+  auto* surface = dynamic_cast<Host::HeadlessSurface*>(session.surface.get());
+  ASSERT_NE(surface, nullptr);
+  ASSERT_TRUE(surface->resize(30, 50));
+  mapper.apply({Kind::resized, 30, 50});
+  clock.advanceMilliseconds(16);
+  delegate.tick();
+  EXPECT_EQ(delegate.GetOrientation(), 1);
+  EXPECT_EQ(displayManager.mWidth, 30);
+  EXPECT_EQ(displayManager.mHeight, 50);
+  EXPECT_EQ(displayManager.mDisplay->screenFrameBuffer, surface->framebuffer());
+
+  mapper.apply({Kind::quit});
+  EXPECT_TRUE(mapper.terminated());
+  // Leave the game flow without a change under way for whoever runs next.
+  for (int i = 0; i < 200000 && gameFlow.isChanging(); ++i) delegate.tick();
+  EXPECT_FALSE(gameFlow.isChanging());
+}
+
+class ProgramRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = ::testing::TempDir() + "pinball_run_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::remove((dir_ + "/shot.png").c_str());
+    std::remove((dir_ + "/out.txt").c_str());
+    rmdir(dir_.c_str());
+  }
+
+  // Runs the program with the arguments; its output lands in `output`.
+  int run(const std::string& arguments, std::string& output) {
+    const std::string outFile = dir_ + "/out.txt";
+    // Leak checks of the GL driver's own allocations are not ours to make
+    // in a child program.
+    const std::string command = "ASAN_OPTIONS=detect_leaks=0 DISPLAY= WAYLAND_DISPLAY= '" PINBALL_PROGRAM
+                                "' " +
+                                arguments + " > '" + outFile + "' 2>&1";
+    const int status = std::system(command.c_str());
+    output.clear();
+    if (FILE* f = std::fopen(outFile.c_str(), "rb")) {
+      char buffer[4096];
+      std::size_t n;
+      while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) output.append(buffer, n);
+      std::fclose(f);
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  std::string dir_;
+};
+
+TEST_F(ProgramRun, RendersWithoutADisplayAndWritesThePngOfTheLastFrame) {
+  const std::string shot = dir_ + "/shot.png";
+  std::string output;
+  ASSERT_EQ(run("--frames 300 --size 64x40 --screenshot '" + shot + "'", output), 0) << output;
+  EXPECT_NE(output.find("headless run of 300 frames"), std::string::npos) << output;
+  EXPECT_NE(output.find("screenshot: " + shot), std::string::npos) << output;
+  EXPECT_NE(output.find("game state: menu starter"), std::string::npos) << output;
+
+  int width = 0, height = 0, channels = 0;
+  unsigned char* pixels = stbi_load(shot.c_str(), &width, &height, &channels, 4);
+  ASSERT_NE(pixels, nullptr) << stbi_failure_reason();
+  EXPECT_EQ(width, 64);
+  EXPECT_EQ(height, 40);
+  // The starter's colour everywhere: it drew the last frame.
+  const unsigned char r = (cGUIStarterObject::kClearColour >> 16) & 0xFF;
+  const unsigned char g = (cGUIStarterObject::kClearColour >> 8) & 0xFF;
+  const unsigned char b = cGUIStarterObject::kClearColour & 0xFF;
+  int wrong = 0;
+  for (int i = 0; i < width * height; ++i) {
+    if (pixels[i * 4] != r || pixels[i * 4 + 1] != g || pixels[i * 4 + 2] != b || pixels[i * 4 + 3] != 255)
+      ++wrong;
+  }
+  EXPECT_EQ(wrong, 0);
+  stbi_image_free(pixels);
+}
+
+TEST_F(ProgramRun, TheFirstFramesOfTheStartUpAreWhite) {
+  const std::string shot = dir_ + "/shot.png";
+  std::string output;
+  // Three frames: the start-up object at best has just begun.
+  ASSERT_EQ(run("--headless --frames 3 --size 20x30 --screenshot=" + shot, output), 0) << output;
+  int width = 0, height = 0, channels = 0;
+  unsigned char* pixels = stbi_load(shot.c_str(), &width, &height, &channels, 4);
+  ASSERT_NE(pixels, nullptr) << stbi_failure_reason();
+  EXPECT_EQ(width, 20);
+  EXPECT_EQ(height, 30);
+  int white = 0;
+  for (int i = 0; i < width * height * 4; ++i) white += pixels[i] == 255;
+  EXPECT_EQ(white, width * height * 4);
+  stbi_image_free(pixels);
+}
+
+TEST_F(ProgramRun, BadArgumentsAreRefusedWithTheUsage) {
+  std::string output;
+  EXPECT_EQ(run("--frames 0", output), 2);
+  EXPECT_NE(output.find("--frames"), std::string::npos) << output;
+  EXPECT_NE(output.find("usage: pinball"), std::string::npos) << output;
+  EXPECT_EQ(run("--help", output), 0);
+  EXPECT_NE(output.find("--frame-time"), std::string::npos) << output;
+}
+
+}  // namespace

@@ -1,0 +1,141 @@
+#include "host/input/InputFeed.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "jy/input/Gamepad.h"
+
+namespace {
+
+SDL_Event finger(Uint32 type, SDL_TouchID device, SDL_FingerID id, float x, float y) {
+  SDL_Event event{};
+  event.type = type;
+  event.tfinger.touchId = device;
+  event.tfinger.fingerId = id;
+  event.tfinger.x = x;
+  event.tfinger.y = y;
+  return event;
+}
+
+SDL_Event mouseButton(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT, Uint32 which = 0) {
+  SDL_Event event{};
+  event.type = type;
+  event.button.button = button;
+  event.button.which = which;
+  event.button.x = x;
+  event.button.y = y;
+  return event;
+}
+
+SDL_Event mouseMotion(int x, int y, Uint32 which = 0) {
+  SDL_Event event{};
+  event.type = SDL_MOUSEMOTION;
+  event.motion.which = which;
+  event.motion.x = x;
+  event.motion.y = y;
+  return event;
+}
+
+TEST(InputFeedTest, AttachInstallsTheListAndDetachRemovesIt) {
+  {
+    Host::InputFeed feed;
+    EXPECT_FALSE(feed.attached());
+    feed.attach();
+    EXPECT_TRUE(feed.attached());
+    EXPECT_EQ(eaglTouches, &feed.touches());
+    feed.detach();
+    EXPECT_EQ(eaglTouches, nullptr);
+    feed.attach();
+  }
+  EXPECT_EQ(eaglTouches, nullptr) << "a destroyed feed leaves no list behind";
+}
+
+TEST(InputFeedTest, FingersBecomeTouchesAsFractionsOfTheView) {
+  Host::InputFeed feed;
+  EXPECT_TRUE(feed.handle(finger(SDL_FINGERDOWN, 1, 7, 0.25f, 0.5f)));
+  EXPECT_TRUE(feed.handle(finger(SDL_FINGERDOWN, 1, 8, 0.75f, 0.1f)));
+  EXPECT_TRUE(feed.handle(finger(SDL_FINGERDOWN, 2, 7, 0.5f, 0.5f))) << "another device's finger 7";
+  ASSERT_EQ(feed.touches().count, 3);
+  EXPECT_TRUE(feed.handle(finger(SDL_FINGERMOTION, 1, 7, 0.3f, 0.6f)));
+  EXPECT_FLOAT_EQ(feed.touches()[0].x, 0.3f);
+  EXPECT_FLOAT_EQ(feed.touches()[0].y, 0.6f);
+  EXPECT_FALSE(feed.handle(finger(SDL_FINGERMOTION, 1, 99, 0.3f, 0.6f)));
+  EXPECT_TRUE(feed.handle(finger(SDL_FINGERUP, 1, 7, 0.3f, 0.6f)));
+  ASSERT_EQ(feed.touches().count, 2);
+  EXPECT_FLOAT_EQ(feed.touches()[0].x, 0.75f);
+  EXPECT_FALSE(feed.handle(finger(SDL_FINGERUP, 1, 7, 0.3f, 0.6f)));
+}
+
+TEST(InputFeedTest, PositionsOutsideTheViewAreClamped) {
+  struct Case {
+    float in;
+    float out;
+  };
+  const Case cases[] = {
+      {0.5f, 0.5f},
+      {-0.2f, 0.0f},
+      {1.7f, 1.0f},
+      {std::numeric_limits<float>::quiet_NaN(), 0.0f},
+      {std::numeric_limits<float>::infinity(), 0.0f},
+      {-std::numeric_limits<float>::infinity(), 0.0f},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Host::viewFraction(c.in), c.out) << c.in;
+  Host::InputFeed feed;
+  feed.handle(finger(SDL_FINGERDOWN, 1, 1, 3.0f, std::nanf("")));
+  EXPECT_EQ(feed.touches()[0].x, 1.0f);
+  EXPECT_EQ(feed.touches()[0].y, 0.0f);
+}
+
+TEST(InputFeedTest, TheLeftMouseButtonIsOneMoreFinger) {
+  Host::InputFeed feed;
+  // Without a window size the mouse is left out.
+  EXPECT_FALSE(feed.handle(mouseButton(SDL_MOUSEBUTTONDOWN, 10, 10)));
+  feed.setWindowSize(200, 100);
+  EXPECT_FALSE(feed.handle(mouseMotion(50, 50))) << "moving without a button";
+  EXPECT_TRUE(feed.handle(mouseButton(SDL_MOUSEBUTTONDOWN, 50, 25)));
+  ASSERT_EQ(feed.touches().count, 1);
+  EXPECT_EQ(feed.touches()[0].handle, Host::InputFeed::mouseHandle);
+  EXPECT_FLOAT_EQ(feed.touches()[0].x, 0.25f);
+  EXPECT_FLOAT_EQ(feed.touches()[0].y, 0.25f);
+  EXPECT_TRUE(feed.handle(mouseMotion(300, -5)));
+  EXPECT_EQ(feed.touches()[0].x, 1.0f);
+  EXPECT_EQ(feed.touches()[0].y, 0.0f);
+  EXPECT_FALSE(feed.handle(mouseButton(SDL_MOUSEBUTTONDOWN, 1, 1, SDL_BUTTON_RIGHT)));
+  EXPECT_FALSE(feed.handle(mouseButton(SDL_MOUSEBUTTONDOWN, 1, 1, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID)))
+      << "mouse events made up from fingers";
+  EXPECT_FALSE(feed.handle(mouseMotion(1, 1, SDL_TOUCH_MOUSEID)));
+  EXPECT_TRUE(feed.handle(mouseButton(SDL_MOUSEBUTTONUP, 0, 0)));
+  EXPECT_EQ(feed.touches().count, 0);
+  EXPECT_FALSE(feed.handle(mouseMotion(10, 10)));
+}
+
+TEST(InputFeedTest, ClearEndsEveryTouchAndTheGamepadSeesTheFeed) {
+  Host::InputFeed feed;
+  feed.attach();
+  Jy::gamepads[0] = Jy::Gamepad();
+  for (int i = 0; i < 40; ++i) feed.handle(finger(SDL_FINGERDOWN, 1, i, 0.5f, 0.5f));
+  Host::InputFeed::setAcceleration(1.0f, 2.0f, 3.0f);
+  Jy::Gamepad::processAll(0.01f);
+  EXPECT_EQ(Jy::gamepads[0].touchCount, 32);
+  EXPECT_FLOAT_EQ(Jy::gamepads[0].acceleration[0], 2.0f);
+  EXPECT_FLOAT_EQ(Jy::gamepads[0].acceleration[1], -1.0f);
+  feed.clear();
+  Jy::Gamepad::processAll(0.01f);
+  EXPECT_EQ(Jy::gamepads[0].touchCount, 0);
+  Host::InputFeed::setAcceleration(0.0f, 0.0f, 0.0f);
+  Jy::gamepads[0] = Jy::Gamepad();
+}
+
+TEST(InputFeedTest, OtherEventsAreIgnored) {
+  Host::InputFeed feed;
+  SDL_Event event{};
+  for (Uint32 type : {Uint32{SDL_KEYDOWN}, Uint32{SDL_QUIT}, Uint32{SDL_WINDOWEVENT}, Uint32{0}}) {
+    event.type = type;
+    EXPECT_FALSE(feed.handle(event)) << type;
+  }
+  EXPECT_EQ(feed.touches().count, 0);
+}
+
+}  // namespace

@@ -1,0 +1,273 @@
+// The glow post effect on a headless GL surface: its frame buffers, its
+// settings, and the halo it draws around what is bright.
+#include "jy/render/PostEffectGlow.h"
+
+#include <GLES2/gl2.h>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "host/HeadlessSurface.h"
+#include "jy/core/Config.h"
+#include "jy/core/Log.h"
+#include "jy/render/Graphics.h"
+#include "jy/render/GraphicsContext.h"
+#include "jy/scene/Camera.h"
+#include "tests/support/FatalCatcher.h"
+
+namespace {
+
+using Glow = Jy::PostEffect_Glow;
+
+std::unique_ptr<Host::HeadlessSurface> headless(int width, int height) {
+  std::string error;
+  Host::HeadlessSurface::Settings settings;
+  settings.width = width;
+  settings.height = height;
+  auto surface = Host::HeadlessSurface::create(settings, error);
+  EXPECT_TRUE(surface) << error;
+  if (surface) {
+    EXPECT_TRUE(surface->makeCurrent());
+  }
+  return surface;
+}
+
+std::array<int, 4> pixelAt(int x, int y) {
+  unsigned char rgba[4] = {};
+  glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  return {rgba[0], rgba[1], rgba[2], rgba[3]};
+}
+
+// Fills a rectangle of the bound target with a grey level.
+void fill(int x, int y, int w, int h, float level) {
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(x, y, w, h);
+  glClearColor(level, level, level, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glDisable(GL_SCISSOR_TEST);
+}
+
+Jy::Config parsed(const char* text) {
+  Jy::Config config;
+  Jy::TextFileMessages messages;
+  EXPECT_TRUE(config.load(text, messages)) << text;
+  return config;
+}
+
+struct Fixture {
+  std::unique_ptr<Host::HeadlessSurface> surface;
+  std::unique_ptr<Jy::Display> display;
+  std::unique_ptr<Jy::GraphicsContext> context;
+  std::unique_ptr<Jy::Graphics> graphics;
+
+  Fixture(int width, int height) : surface(headless(width, height)) {
+    display = std::make_unique<Jy::Display>(width, height);
+    if (surface) display->screenFrameBuffer = surface->framebuffer();
+    context = std::make_unique<Jy::GraphicsContext>(*display);
+    graphics = std::make_unique<Jy::Graphics>(*context);
+    graphics->lock();
+  }
+};
+
+TEST(PostEffectGlow, FrameBuffersFollowTheDownScaleFactor) {
+  Fixture f(8, 8);
+  ASSERT_TRUE(f.surface);
+  using Size = std::pair<int, int>;
+  struct Case {
+    int downScale;
+    Glow::OwnSource own;
+    std::vector<Size> slots;  // {0, 0}: an empty slot
+    int thresholdInput;
+  };
+  const Case cases[] = {
+      {8, Glow::OwnSource_No, {{0, 0}, {8, 4}, {8, 4}, {32, 16}, {16, 8}}, 1},
+      {4, Glow::OwnSource_No, {{0, 0}, {16, 8}, {16, 8}, {32, 16}}, 1},
+      {2, Glow::OwnSource_No, {{0, 0}, {32, 16}, {32, 16}}, 1},
+      {1, Glow::OwnSource_No, {{0, 0}, {64, 32}, {64, 32}}, 0},
+      {6, Glow::OwnSource_Yes, {{64, 32}, {10, 5}, {10, 5}, {32, 16}, {16, 8}}, 1},
+  };
+  for (const Case& c : cases) {
+    Glow glow;
+    ASSERT_TRUE(glow.initialize(*f.context, 64, 32, c.downScale, Glow::Type_Glow, c.own));
+    ASSERT_EQ(glow.frameBufferCount(), static_cast<int>(c.slots.size())) << c.downScale;
+    for (int i = 0; i < glow.frameBufferCount(); ++i) {
+      const Jy::FrameBuffer* buffer = glow.frameBuffer(i);
+      if (c.slots[i].first == 0) {
+        EXPECT_EQ(buffer, nullptr);
+        continue;
+      }
+      ASSERT_NE(buffer, nullptr) << c.downScale << " slot " << i;
+      EXPECT_EQ(Size(buffer->width(), buffer->height()), c.slots[i]) << c.downScale << " slot " << i;
+    }
+    EXPECT_EQ(glow.thresholdInput(), c.thresholdInput);
+    EXPECT_EQ(glow.glowOutput(), 2);
+    EXPECT_EQ(f.context->frameBufferCount(), glow.frameBufferCount() - (c.own == Glow::OwnSource_No ? 1 : 0));
+    glow.destroy();
+    EXPECT_FALSE(glow.isInitialized());
+    EXPECT_EQ(f.context->frameBufferCount(), 0);
+  }
+  Glow glow;
+  EXPECT_FATAL(glow.initialize(*f.context, 64, 32, 8, static_cast<Glow::Type>(4), Glow::OwnSource_No));
+  EXPECT_FATAL(glow.initialize(*f.context, 64, 32, 0, Glow::Type_Glow, Glow::OwnSource_No));
+}
+
+TEST(PostEffectGlow, SettingsComeFromTheConfigurationAndRebuildOnlyForTypeOrFactor) {
+  Fixture f(8, 8);
+  ASSERT_TRUE(f.surface);
+  Glow glow;
+  ASSERT_TRUE(glow.initialize(*f.context, 64, 32, 8, Glow::Type_Glow, Glow::OwnSource_No));
+  const Jy::FrameBuffer* before = glow.frameBuffer(1);
+
+  glow.setConfig(parsed("glowAmount = 0.5"));
+  EXPECT_EQ(glow.settings.glowAmount, 0.5f);
+  EXPECT_EQ(glow.settings.glowThreshold, 0.25f);
+  EXPECT_EQ(glow.settings.gamma, 1.0f);
+  EXPECT_EQ(glow.frameBuffer(1), before);  // nothing rebuilt
+
+  // Values that cannot be used leave their settings.
+  glow.setConfig(parsed("gamma = \"bright\" glowDownScale = 0 type = 7 glowThreshold = 0.3"));
+  EXPECT_EQ(glow.settings.gamma, 1.0f);
+  EXPECT_EQ(glow.settings.glowThreshold, 0.3f);
+  EXPECT_EQ(glow.downScale(), 8);
+  EXPECT_EQ(glow.type(), Glow::Type_Glow);
+  glow.setConfig(parsed("glowDownScale = 100000"));
+  EXPECT_EQ(glow.downScale(), 8);
+  EXPECT_EQ(glow.frameBufferCount(), 5);
+
+  glow.setConfig(parsed("glowDownScale = 4"));
+  EXPECT_EQ(glow.downScale(), 4);
+  ASSERT_EQ(glow.frameBufferCount(), 4);
+  EXPECT_EQ(glow.frameBuffer(1)->width(), 16);
+  EXPECT_EQ(f.context->frameBufferCount(), 3);
+
+  glow.setConfig(parsed("type = 1"));
+  EXPECT_EQ(glow.type(), Glow::Type_GlowStrong);
+  EXPECT_TRUE(glow.isInitialized());
+  EXPECT_EQ(glow.width(), 64);
+}
+
+class GlowPicture : public ::testing::Test {
+ protected:
+  static constexpr int kSize = 64;
+
+  void SetUp() override {
+    fixture = std::make_unique<Fixture>(kSize, kSize);
+    ASSERT_TRUE(fixture->surface);
+    source = fixture->context->addFrameBuffer(kSize, kSize);
+    ASSERT_NE(source, nullptr);
+    // Black, a white square at (8..15, 8..15) and a dim one below the
+    // threshold at (44..51, 44..51), beyond the reach of the white one's
+    // halo (seven taps of four pixels).
+    fixture->context->makeCurrent(source);
+    fill(0, 0, kSize, kSize, 0.0f);
+    fill(8, 8, 8, 8, 1.0f);
+    fill(44, 44, 8, 8, 0.2f);
+  }
+
+  // Runs the glow and draws the result onto the screen.
+  void run(Glow& glow) {
+    Jy::Graphics& graphics = *fixture->graphics;
+    graphics.setViewport(1, 2, 30, 40);
+    const Jy::Graphics::Viewport before = graphics.viewport();
+    glow.calculate(graphics, nullptr, source->colourTexture(), kSize, kSize);
+    EXPECT_EQ(graphics.viewport(), before);
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], 30);
+    fixture->context->makeCurrent(nullptr);
+    glow.apply(graphics, source->colourTexture(), 0, kSize, kSize);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  }
+
+  std::unique_ptr<Fixture> fixture;
+  Jy::FrameBuffer* source = nullptr;
+};
+
+TEST_F(GlowPicture, TheHaloSpreadsAroundBrightPartsAndTheThresholdHolds) {
+  Glow glow;
+  ASSERT_TRUE(glow.initialize(*fixture->context, kSize, kSize, 4, Glow::Type_Glow, Glow::OwnSource_No));
+  glow.settings.glowBlurRadius = 3.0f;
+  glow.settings.glowAmount = 1.0f;
+  run(glow);
+  EXPECT_EQ(glow.lastCombineFilter(), 5);
+  EXPECT_EQ(glow.lastThreshold(), 0.25f);
+
+  // The bright square stays bright; next to it the halo lights black pixels,
+  // fading with distance; far away nothing glows.
+  EXPECT_EQ(pixelAt(11, 11)[0], 255);
+  const int near = pixelAt(18, 11)[0];
+  const int farther = pixelAt(26, 11)[0];
+  EXPECT_GT(near, 10);
+  EXPECT_GT(near, farther);
+  EXPECT_GT(pixelAt(11, 18)[0], 10);  // both directions
+  EXPECT_EQ(pixelAt(60, 4)[0], 0);
+  EXPECT_EQ(pixelAt(60, 4)[3], 255);
+  // The dim square is below the threshold: it keeps its own level and
+  // lights nothing around it.
+  EXPECT_NEAR(pixelAt(47, 47)[0], 51, 1);
+  EXPECT_EQ(pixelAt(54, 47)[0], 0);
+  EXPECT_EQ(pixelAt(47, 41)[0], 0);
+
+  // With amount 0 the picture is the source unchanged.
+  glow.settings.glowAmount = 0.0f;
+  run(glow);
+  EXPECT_EQ(pixelAt(18, 11)[0], 0);
+  EXPECT_EQ(pixelAt(11, 11)[0], 255);
+}
+
+TEST_F(GlowPicture, CombineFollowsTheTypeAndItsSettings) {
+  struct Case {
+    Glow::Type type;
+    float gamma;
+    float saturation;
+    float originalAmount;
+    int combine;
+    float threshold;
+  };
+  const Case cases[] = {
+      {Glow::Type_Glow, 1.0f, 1.0f, 1.0f, 5, 0.25f},
+      {Glow::Type_Glow, 2.2f, 1.0f, 1.0f, 4, 0.25f},
+      {Glow::Type_Glow, 1.0f, 0.5f, 1.0f, 4, 0.25f},
+      {Glow::Type_Glow, 1.0f, 1.0f, 0.5f, 4, 0.25f},
+      {Glow::Type_GlowStrong, 1.0f, 1.0f, 1.0f, 4, 0.125f},
+      {Glow::Type_DepthGlow2, 1.0f, 1.0f, 1.0f, 4, 0.25f},
+      {Glow::Type_DepthGlow3, 1.0f, 1.0f, 1.0f, 4, 0.25f},
+  };
+  for (const Case& c : cases) {
+    Glow glow;
+    ASSERT_TRUE(glow.initialize(*fixture->context, kSize, kSize, 8, c.type, Glow::OwnSource_No));
+    glow.settings.gamma = c.gamma;
+    glow.settings.saturation = c.saturation;
+    glow.settings.originalAmount = c.originalAmount;
+    run(glow);
+    EXPECT_EQ(glow.lastCombineFilter(), c.combine) << c.type << " " << c.gamma << " " << c.saturation;
+    EXPECT_EQ(glow.lastThreshold(), c.threshold) << c.type;
+  }
+}
+
+TEST_F(GlowPicture, TheStrongGlowDoublesTheOriginal) {
+  Glow glow;
+  ASSERT_TRUE(glow.initialize(*fixture->context, kSize, kSize, 8, Glow::Type_GlowStrong, Glow::OwnSource_No));
+  glow.settings.originalAmount = 1.0f;
+  glow.settings.glowAmount = 0.0f;
+  run(glow);
+  // The dim square at 0.2 comes out at 0.4.
+  EXPECT_NEAR(pixelAt(47, 47)[0], 102, 2);
+}
+
+TEST_F(GlowPicture, ACameraGivesItsDepthRange) {
+  Glow glow;
+  ASSERT_TRUE(glow.initialize(*fixture->context, kSize, kSize, 8, Glow::Type_DepthGlow2, Glow::OwnSource_No));
+  Jy::Fp::PerspectiveCamera camera;
+  camera.perspectiveFrustum.set(1.0f, 1.0f, 0.5f, 40.0f);
+  glow.calculate(*fixture->graphics, &camera, source->colourTexture(), kSize, kSize);
+  EXPECT_EQ(glow.nearDistance(), 0.5f);
+  EXPECT_EQ(glow.farDistance(), 40.0f);
+}
+
+}  // namespace
