@@ -186,6 +186,19 @@ TEST(ProfileImage, SectionsOfAnotherVersionOrSizeFallBackAndTheParseGoesOn) {
   EXPECT_EQ(profile.screenOrientation(), 2);
 }
 
+TEST(ProfileImage, StoredVolumesOutsideTheRangeAreTakenInsideIt) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float infinity = std::numeric_limits<float>::infinity();
+  const Bytes file = image(sfxSection(nan, 2.0f, -infinity));
+  UserProfile profile;
+  ASSERT_TRUE(profile.setValuesFrom(file.data(), static_cast<std::int32_t>(file.size())));
+  EXPECT_FLOAT_EQ(profile.sfxVolume(), UserProfileSFXSection::kDefaultVolume);
+  EXPECT_FLOAT_EQ(profile.physicalSfxVolume(), 1.0f);
+  EXPECT_FLOAT_EQ(profile.musicVolume(), UserProfileSFXSection::kDefaultVolume);
+  // What was loaded counts as saved: no endless saves of an odd file.
+  EXPECT_FALSE(profile.isChanged());
+}
+
 TEST(ProfileImage, OlderAccountSectionsLoad) {
   struct Case {
     std::int16_t version;
