@@ -36,9 +36,11 @@ PPtr<WriteBuffer> WriteWhole(const Section& record) {
 }
 
 // Read, write, read the image again and write that: both images have the
-// same size. Maps may list their entries in another order after a rebuild,
-// so only the sizes are compared.
-template <class R>
+// same size and, unless the record holds maps (which may list their entries
+// in another order after a rebuild), the same hash. A write buffer's capacity
+// is kept only as far as the input could hold it, so the images may differ
+// there; the contents must not.
+template <class R, bool kOrdered = true>
 void RoundTrip(DataBuffer* input) {
   ReadBuffer reader(input);
   R record;
@@ -54,6 +56,11 @@ void RoundTrip(DataBuffer* input) {
   FUZZ_CHECK(again.Read(second));
   PPtr<WriteBuffer> out2 = WriteWhole(again);
   FUZZ_CHECK(out2->GetLength() == out->GetLength());
+  if constexpr (kOrdered) {
+    Hash hash2;
+    again.AddToHash(hash2);
+    FUZZ_CHECK(hash.GetAsU32() == hash2.GetAsU32());
+  }
 }
 
 // The input as config text, loaded into each record through the registry's
@@ -77,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     PPtr<DataBuffer> input = DataBuffer::Copy(data, static_cast<std::int32_t>(size));
     if (input.IsNull()) input = new DataBuffer(0);
     RoundTrip<RecordTest::EveryKindRecord>(input.Get());
-    RoundTrip<RecordTest::CollectionRecord>(input.Get());
+    RoundTrip<RecordTest::CollectionRecord, false>(input.Get());
     RoundTrip<LoggerSection>(input.Get());
     RoundTrip<ScoreboardListRequestSection>(input.Get());
     RoundTrip<ScoreboardResultListSection>(input.Get());

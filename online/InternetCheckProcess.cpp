@@ -1,5 +1,6 @@
 #include "online/InternetCheckProcess.h"
 
+#include "platformlib/net/TCPChannel.h"
 #include "platformlib/process/Online.h"
 
 namespace {
@@ -87,4 +88,47 @@ bool cLOMInternetCheckProcess::OnWork(double dt) {
   }
   // The check runs for the whole run.
   return false;
+}
+
+cTCPInternetProbe::cTCPInternetProbe(const Jy::PureString& address) : mAddress(address) {}
+
+cTCPInternetProbe::~cTCPInternetProbe() { Close(); }
+
+void cTCPInternetProbe::Begin() {
+  Close();
+  mChannel =
+      new PlatformLib::DefaultTCPChannel(mAddress, PlatformLib::ConnectionNone, PlatformLib::PacketRaw);
+  mChannel->Start();
+}
+
+bool cTCPInternetProbe::Poll(bool& reachable) {
+  if (mChannel.IsNull()) {
+    reachable = false;
+    return true;
+  }
+  const PlatformLib::eProcessState state = mChannel->GetState();
+  if (state == PlatformLib::eProcessState::Work) {
+    reachable = true;
+  } else if (mChannel->HasError() || state == PlatformLib::eProcessState::Finished ||
+             state == PlatformLib::eProcessState::Stopped) {
+    reachable = false;
+  } else {
+    return false;
+  }
+  Close();
+  return true;
+}
+
+void cTCPInternetProbe::Abort() { Close(); }
+
+void cTCPInternetProbe::Close() {
+  if (mChannel.IsNull()) return;
+  const PlatformLib::eProcessState state = mChannel->GetState();
+  if (state != PlatformLib::eProcessState::Finished && state != PlatformLib::eProcessState::Stopped)
+    mChannel->Stop();
+  mChannel.Set(nullptr);
+}
+
+PlatformLib::PPtr<cInternetProbe> cTCPInternetProbeFactory::CreateProbe() {
+  return PlatformLib::PPtr<cInternetProbe>(new cTCPInternetProbe(mAddress));
 }

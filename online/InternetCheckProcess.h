@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "jy/core/String.h"
 #include "platformlib/core/PPtr.h"
 #include "platformlib/core/ReferenceCountedObject.h"
 #include "platformlib/core/Singleton.h"
@@ -66,4 +67,36 @@ class cLOMInternetCheckProcess : public PlatformLib::Process,
   std::int32_t mStep = 0;
   float mPauseTimer = 0.0f;
   std::int32_t mProbeCount = 0;
+};
+
+namespace PlatformLib {
+class DefaultTCPChannel;
+}
+
+// Probes by opening a plain TCP connection to "host:port" (a web host on
+// port 80): reachable when the connection is made, not when it fails or
+// runs out of time. Name lookup and connecting run inside the channel
+// process, so nothing blocks the main thread.
+class cTCPInternetProbe final : public cInternetProbe {
+ public:
+  explicit cTCPInternetProbe(const Jy::PureString& address);
+  ~cTCPInternetProbe() override;
+  void Begin() override;
+  bool Poll(bool& reachable) override;
+  void Abort() override;
+
+ private:
+  void Close();
+
+  Jy::String mAddress;
+  PlatformLib::PPtr<PlatformLib::DefaultTCPChannel> mChannel;
+};
+
+class cTCPInternetProbeFactory final : public cInternetProbeFactory {
+ public:
+  explicit cTCPInternetProbeFactory(const Jy::PureString& address) : mAddress(address) {}
+  PlatformLib::PPtr<cInternetProbe> CreateProbe() override;
+
+ private:
+  Jy::String mAddress;
 };

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <utility>
 #include <vector>
 
@@ -43,6 +44,8 @@ class DynamicRingBufferBase {
   // free byte in it.
   const DataBuffer* GetCurrentPage() const { return mCurrentPage.Get(); }
   std::int32_t GetOffset() const { return mOffset; }
+  // Pages alive for their blocks or as the current one.
+  std::int32_t GetPageCount() const { return static_cast<std::int32_t>(mPages.size()); }
 
  protected:
   // An empty write buffer of capacity size whose storage starts at a
@@ -61,10 +64,11 @@ class DynamicRingBufferBase {
       // An alignment beyond the page leaves no room on any page.
       if (offset < 0 || PageSize - offset < size) return PPtr<WriteBuffer>(new WriteBuffer(size));
       mCurrentPage = page;
+      mPages.push_back(page);
     }
     PPtr<WriteBuffer> block = WriteBuffer::Attach(mCurrentPage->GetData() + offset, size);
     Entry& entry = PushEntry();
-    entry.page = mCurrentPage;
+    entry.page = mCurrentPage.Get();
     entry.block = block;
     entry.capacity = size;
     mOffset = offset + size;
@@ -80,6 +84,12 @@ class DynamicRingBufferBase {
       mHeldBytes -= static_cast<std::uint64_t>(oldest.capacity);
       PopEntry();
     }
+    // Pages go in the order their blocks went: a page before the oldest
+    // entry's, and not the current one, has no block left.
+    while (!mPages.empty() && mPages.front().Get() != mCurrentPage.Get() &&
+           (mCount == 0 || mEntries[mHead].page != mPages.front().Get())) {
+      mPages.pop_front();
+    }
   }
 
   // Every block is cut loose from its page (a holder then sees an empty
@@ -93,14 +103,17 @@ class DynamicRingBufferBase {
       }
       PopEntry();
     }
+    mPages.clear();
     mCurrentPage.Set(nullptr);
     mOffset = 0;
     mHeldBytes = 0;
   }
 
  private:
+  // An entry's page stays alive through mPages, which keeps every page from
+  // the oldest entry's on: the page pointer is only compared.
   struct Entry {
-    PPtr<DataBuffer> page;
+    const DataBuffer* page = nullptr;
     PPtr<WriteBuffer> block;
     std::int32_t capacity = 0;
   };
@@ -128,7 +141,7 @@ class DynamicRingBufferBase {
   }
   void PopEntry() {
     Entry& oldest = mEntries[mHead];
-    oldest.page.Set(nullptr);
+    oldest.page = nullptr;
     oldest.block.Set(nullptr);
     mHead = (mHead + 1) % mEntries.size();
     --mCount;
@@ -137,6 +150,7 @@ class DynamicRingBufferBase {
   std::vector<Entry> mEntries;
   std::size_t mHead = 0;
   std::size_t mCount = 0;
+  std::deque<PPtr<DataBuffer>> mPages;
   PPtr<DataBuffer> mCurrentPage;
   std::int32_t mOffset = 0;
   std::uint64_t mHeldBytes = 0;

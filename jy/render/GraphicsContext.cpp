@@ -8,9 +8,11 @@ namespace Jy {
 
 namespace {
 
+// Never destroyed: textures released by the registries' own destructors at
+// exit still ask it whether their contexts live.
 DynamicArray<GraphicsContext*>& liveContexts() {
-  static DynamicArray<GraphicsContext*> contexts;
-  return contexts;
+  static auto* contexts = new DynamicArray<GraphicsContext*>();
+  return *contexts;
 }
 
 std::uint64_t nextSerial = 1;

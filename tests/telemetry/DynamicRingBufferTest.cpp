@@ -68,6 +68,21 @@ TEST(DynamicRingBuffer, SixBlocksFillAPageAndTheSeventhRollsOver) {
   blocks[0]->SetLength(10240);
   EXPECT_EQ(blocks[0]->GetData()[10239], 0xAB);
   EXPECT_EQ(ring.GetHeldBytes(), 7u * 10240u);
+  EXPECT_EQ(ring.GetPageCount(), 2);
+  // Five of the first page's blocks gone: it stays for the sixth.
+  for (int i = 0; i < 5; ++i) blocks[i].Set(nullptr);
+  ring.CollectGarbage();
+  EXPECT_EQ(ring.GetPageCount(), 2);
+  EXPECT_EQ(ring.GetEntryCount(), 2);
+  blocks[5].Set(nullptr);
+  ring.CollectGarbage();
+  EXPECT_EQ(ring.GetPageCount(), 1);
+  // The current page stays even without blocks.
+  blocks[6].Set(nullptr);
+  ring.CollectGarbage();
+  EXPECT_EQ(ring.GetEntryCount(), 0);
+  EXPECT_EQ(ring.GetPageCount(), 1);
+  EXPECT_EQ(ring.GetHeldBytes(), 0u);
 }
 
 TEST(DynamicRingBuffer, BlocksComeBackOnlyOldestFirst) {
@@ -153,6 +168,7 @@ TEST(DynamicRingBuffer, ClearCutsEveryBlockLooseFromItsPage) {
   EXPECT_EQ(ring.GetHeldBytes(), 0u);
   EXPECT_EQ(ring.GetEntryCount(), 0);
   EXPECT_EQ(ring.GetCurrentPage(), nullptr);
+  EXPECT_EQ(ring.GetPageCount(), 0);
   // A cut-loose block still takes writes, into storage of its own.
   held->Write("again", 5);
   EXPECT_EQ(std::memcmp(held->GetData(), "again", 5), 0);

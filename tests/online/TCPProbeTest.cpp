@@ -1,0 +1,104 @@
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "online/InternetCheckProcess.h"
+#include "tests/platformlib/process/ProcessTestSupport.h"
+
+namespace {
+
+// A listening socket on the loopback interface: the kernel completes the
+// connection from its backlog without an accept.
+class Listener {
+ public:
+  Listener() {
+    mFd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    if (mFd < 0 || ::bind(mFd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+        ::listen(mFd, 4) != 0)
+      return;
+    socklen_t length = sizeof(address);
+    ::getsockname(mFd, reinterpret_cast<sockaddr*>(&address), &length);
+    mPort = ntohs(address.sin_port);
+  }
+  ~Listener() { Close(); }
+  void Close() {
+    if (mFd >= 0) ::close(mFd);
+    mFd = -1;
+  }
+  std::string Address() const { return "127.0.0.1:" + std::to_string(mPort); }
+  bool IsOpen() const { return mPort != 0; }
+
+ private:
+  int mFd = -1;
+  int mPort = 0;
+};
+
+class TCPProbeTest : public ProcTest::ProcessFixture {
+ protected:
+  // Polls the probe, stepping the processes (the channel and the job hand-
+  // back); the real-clock limit only ends a test that would hang.
+  bool Answer(cInternetProbe& probe, bool& reachable) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!probe.Poll(reachable)) {
+      if (std::chrono::steady_clock::now() > limit) return false;
+      Step(2);
+      std::this_thread::yield();
+    }
+    return true;
+  }
+};
+
+TEST_F(TCPProbeTest, AListeningHostIsReachable) {
+  Listener listener;
+  ASSERT_TRUE(listener.IsOpen());
+  cTCPInternetProbeFactory factory(listener.Address().c_str());
+  PlatformLib::PPtr<cInternetProbe> probe = factory.CreateProbe();
+  probe->Begin();
+  bool reachable = false;
+  ASSERT_TRUE(Answer(*probe, reachable));
+  EXPECT_TRUE(reachable);
+}
+
+TEST_F(TCPProbeTest, ARefusedOrUnresolvableHostIsNot) {
+  Listener closed;
+  ASSERT_TRUE(closed.IsOpen());
+  const std::string refused = closed.Address();
+  closed.Close();
+  for (const std::string& address : {refused, std::string("host.invalid:80"), std::string("no port")}) {
+    SCOPED_TRACE(address);
+    cTCPInternetProbe probe(address.c_str());
+    probe.Begin();
+    bool reachable = true;
+    ASSERT_TRUE(Answer(probe, reachable));
+    EXPECT_FALSE(reachable);
+  }
+}
+
+TEST_F(TCPProbeTest, TheCheckTakesItsFlagFromTheConnection) {
+  Listener listener;
+  ASSERT_TRUE(listener.IsOpen());
+  cTCPInternetProbeFactory factory(listener.Address().c_str());
+  PlatformLib::PPtr<cLOMInternetCheckProcess> check(new cLOMInternetCheckProcess);
+  check->SetProbeFactory(&factory);
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (check->GetProbeCount() == 0 && std::chrono::steady_clock::now() < limit) {
+    Step(2);
+    std::this_thread::yield();
+  }
+  EXPECT_TRUE(check->IsInternetAvailable());
+  check->Cancel();
+  Step(2);
+  Step(2);
+}
+
+}  // namespace
