@@ -1,6 +1,20 @@
 #include "content/ProfileSections.h"
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
+
+namespace {
+
+// A stored volume is taken only as a number from 0 to 1: anything else would
+// reach the sound as it stands, and a NaN would never compare equal to its
+// saved copy, so the profile would count as changed forever.
+float storedVolume(float volume) {
+  if (!std::isfinite(volume)) return UserProfileSFXSection::kDefaultVolume;
+  return std::clamp(volume, 0.0f, 1.0f);
+}
+
+}  // namespace
 
 float ProfileCursor::ReadF32() { return std::bit_cast<float>(ReadU32()); }
 
@@ -61,9 +75,9 @@ void UserProfileSection::Save(ProfileWriter& writer) {
 
 bool UserProfileSFXSection::LoadData(std::int16_t version, ProfileCursor& data) {
   if (version != 1 || data.GetRemaining() != 12) return false;
-  values.sfxVolume = data.ReadF32();
-  values.physicalSfxVolume = data.ReadF32();
-  values.musicVolume = data.ReadF32();
+  values.sfxVolume = storedVolume(data.ReadF32());
+  values.physicalSfxVolume = storedVolume(data.ReadF32());
+  values.musicVolume = storedVolume(data.ReadF32());
   return true;
 }
 

@@ -193,8 +193,12 @@ void refreshFsTableInfo() {
   Jy::fileSystem->closeCached();
   fsTableInfo.destroy();
   processDir(".");
-  processDir(getLibraryPath());
-  processDir(getLibraryCachesPath());
+  // A folder the platform does not have is not scanned (an empty path would
+  // name the game data folder a second time).
+  const Jy::String library = getLibraryPath();
+  if (library.length > 0) processDir(library);
+  const Jy::String caches = getLibraryCachesPath();
+  if (caches.length > 0) processDir(caches);
   Jy::fileSystem->closeCached();
   tableInfo = fsTableInfo;
   ++tableInfoStamp;

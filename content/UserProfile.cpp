@@ -6,6 +6,7 @@
 #include "app/platform/PlatformHelpers.h"
 #include "jy/core/Crc32.h"
 #include "platformlib/io/FileData.h"
+#include "sound/SfxManager.h"
 
 UserProfile userProfile;
 UserProfileReader userProfileReaders[kUserProfileReaderCount];
@@ -27,6 +28,19 @@ PlatformLib::PPtr<PlatformLib::DataBuffer> loadFile(const Jy::PureString& path,
   if (!data && code != PlatformLib::eFileErrorNone)
     JY_LOG(log_app, Jy::logNotice, "Profile not read: %n", text);
   return data;
+}
+
+// The documents folder's profile; beside the program when there is no such
+// folder (never at the root).
+Jy::String defaultProfilePath() {
+  const Jy::String documents = getDocumentPath();
+  Jy::String path;
+  if (documents.length > 0) {
+    path.format("%n/%n", documents, UserProfile::kFileName);
+  } else {
+    path = UserProfile::kFileName;
+  }
+  return path;
 }
 
 }  // namespace
@@ -113,10 +127,11 @@ void UserProfile::init() {
   mInitStarted = true;
   mCorrupt = false;
   mForceSave = false;
-  if (mFilePath.isNull()) mFilePath.format("%n/%n", getDocumentPath(), kFileName);
+  if (mFilePath.isNull()) mFilePath = defaultProfilePath();
   PlatformLib::eFileErrorCodes code = PlatformLib::eFileErrorNone;
   PlatformLib::PPtr<PlatformLib::DataBuffer> data = loadFile(mFilePath, code);
-  if (data) {
+  // An empty file is no profile yet, not a damaged one.
+  if (data && data->GetLength() > 0) {
     setValuesFrom(data->GetData(), data->GetLength());
     if (mCorrupt) {
       JY_LOG(log_app, Jy::logWarning, "Profile %n is damaged; it is replaced at the next save", mFilePath);
@@ -128,6 +143,12 @@ void UserProfile::init() {
 }
 
 void UserProfile::process(float dt) {
+  // The sound follows the profile's volumes.
+  const float volumes[SfxManager::voiceTypeCount] = {sfx.values.sfxVolume, sfx.values.physicalSfxVolume,
+                                                     sfx.values.musicVolume};
+  for (std::int32_t type = 0; type < SfxManager::voiceTypeCount; ++type) {
+    if (sfxManager.getVolume(type) != volumes[type]) sfxManager.setVolume(type, volumes[type]);
+  }
   mCountdown -= dt;
   if (mCountdown > 0.0f) return;
   mCountdown = 0.0f;
@@ -144,7 +165,7 @@ bool UserProfile::write_() {
   mSavePending = false;
   mCountdown += kSaveInterval;
   if (!isChanged() && !mForceSave) return false;
-  if (mFilePath.isNull()) mFilePath.format("%n/%n", getDocumentPath(), kFileName);
+  if (mFilePath.isNull()) mFilePath = defaultProfilePath();
   ProfileWriter writer;
   buildFileImage(writer);
   PlatformLib::PPtr<PlatformLib::DataBuffer> data =

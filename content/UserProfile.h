@@ -70,7 +70,8 @@ class UserProfile : public UserProfileData {
   void init();
   bool IsInitialised() const { return mInitStarted; }
   bool IsLoaded() const { return mLoaded; }
-  // One frame of dt seconds: saves a requested change once its countdown ran out.
+  // One frame of dt seconds: hands the volumes to the sound manager, and
+  // saves a requested change once its countdown ran out.
   void process(float dt);
   // Asks for a save (after a change).
   void write();

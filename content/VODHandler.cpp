@@ -27,15 +27,17 @@ void VODHandler::Init() {
   mStrServerIP = gGameConfig.strServerIP;
   mServerPort = gGameConfig.serverPort;
   if (mCachedPackagePath.isNull()) {
-    Jy::String path;
-    path.format("%n/%n", getLibraryPath(), kPackageName);
-    mCachedPackagePath = path;
+    const Jy::String library = getLibraryPath();
+    // Without a library folder there is no cached copy (never one at the root).
+    if (library.length > 0) mCachedPackagePath.format("%n/%n", library, kPackageName);
   }
   Jy::String root;
   root.format("%n|", kPackageName);
   LoadPackage(root, false);
-  root.format("%n|", mCachedPackagePath);
-  LoadPackage(root, true);
+  if (mCachedPackagePath.length > 0) {
+    root.format("%n|", mCachedPackagePath);
+    LoadPackage(root, true);
+  }
   mNextCheckTime = 0.0;
   mState = eState::Idle;
 }
@@ -104,7 +106,7 @@ void VODHandler::finishUpdate() {
   delete mUpdate;
   mUpdate = nullptr;
   mState = eState::Idle;
-  if (!newer) return;
+  if (!newer || mCachedPackagePath.length == 0) return;
   Jy::String root;
   root.format("%n|", mCachedPackagePath);
   if (!LoadPackage(root, true)) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "jy/core/Crc32.h"
+#include "sound/SfxManager.h"
 #include "tests/app/support/FakePlatformServices.h"
 #include "tests/content/ContentTestSupport.h"
 
@@ -185,6 +186,19 @@ TEST(ProfileImage, SectionsOfAnotherVersionOrSizeFallBackAndTheParseGoesOn) {
   EXPECT_EQ(profile.screenOrientation(), 2);
 }
 
+TEST(ProfileImage, StoredVolumesOutsideTheRangeAreTakenInsideIt) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float infinity = std::numeric_limits<float>::infinity();
+  const Bytes file = image(sfxSection(nan, 2.0f, -infinity));
+  UserProfile profile;
+  ASSERT_TRUE(profile.setValuesFrom(file.data(), static_cast<std::int32_t>(file.size())));
+  EXPECT_FLOAT_EQ(profile.sfxVolume(), UserProfileSFXSection::kDefaultVolume);
+  EXPECT_FLOAT_EQ(profile.physicalSfxVolume(), 1.0f);
+  EXPECT_FLOAT_EQ(profile.musicVolume(), UserProfileSFXSection::kDefaultVolume);
+  // What was loaded counts as saved: no endless saves of an odd file.
+  EXPECT_FALSE(profile.isChanged());
+}
+
 TEST(ProfileImage, OlderAccountSectionsLoad) {
   struct Case {
     std::int16_t version;
@@ -257,6 +271,21 @@ TEST(UserProfileSettings, VolumesAreClamped) {
   EXPECT_FLOAT_EQ(profile.musicVolume(), UserProfileSFXSection::kDefaultVolume);
 }
 
+TEST(UserProfileSettings, EachFrameTheSoundTakesTheProfilesVolumes) {
+  UserProfile profile;
+  profile.setSfxVolume(0.1f);
+  profile.setPhysicalSfxVolume(0.2f);
+  profile.setMusicVolume(0.3f);
+  sfxManager.setVolume(SfxManager::typeMusic, 0.9f);
+  profile.process(0.016f);
+  EXPECT_FLOAT_EQ(sfxManager.getVolume(SfxManager::typeEffects), 0.1f);
+  EXPECT_FLOAT_EQ(sfxManager.getVolume(SfxManager::typePhysicalEffects), 0.2f);
+  EXPECT_FLOAT_EQ(sfxManager.getVolume(SfxManager::typeMusic), 0.3f);
+  profile.setMusicVolume(0.6f);
+  profile.process(0.016f);
+  EXPECT_FLOAT_EQ(sfxManager.getVolume(SfxManager::typeMusic), 0.6f);
+}
+
 class UserProfileFile : public ::testing::Test {
  protected:
   void SetUp() override { services_.documents = folder_.path; }
@@ -323,6 +352,15 @@ TEST_F(UserProfileFile, ASaveWithNothingChangedWritesNothingButStillWaits) {
   EXPECT_FALSE(profile.write_());
   EXPECT_FLOAT_EQ(profile.GetCountdown(), UserProfile::kStartCountdown + UserProfile::kSaveInterval);
   EXPECT_TRUE(folder_.read("profile.dat").empty());
+}
+
+TEST_F(UserProfileFile, AnEmptyFileIsNoProfileYet) {
+  folder_.write("profile.dat", "");
+  UserProfile profile;
+  profile.init();
+  EXPECT_TRUE(profile.IsLoaded());
+  EXPECT_FALSE(profile.isCorrupt());
+  EXPECT_FALSE(profile.write_());  // nothing changed and nothing forced
 }
 
 TEST_F(UserProfileFile, ADamagedFileIsReplacedAtTheNextSave) {
