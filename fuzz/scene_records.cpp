@@ -9,16 +9,13 @@
 #include "fuzz/support/FuzzGuard.h"
 #include "jy/core/TypeInfo.h"
 #include "jy/io/InputStream.h"
+#include "jy/render/Material.h"
 #include "jy/scene/BezierSpline.h"
 #include "jy/scene/Camera.h"
 #include "jy/scene/GeneralMesh.h"
 #include "jy/scene/ModelMeta.h"
 #include "jy/scene/Scene.h"
 #include "jy/scene/Space.h"
-
-namespace Jy {
-class Material {};
-}  // namespace Jy
 
 namespace {
 
@@ -27,7 +24,10 @@ bool setUp() {
   return true;
 }
 
-Jy::Material materials[3];
+// Held for the whole run, so the counts the loads take never free them.
+Jy::SharedPointer<Jy::Material> materials[3] = {Jy::SharedPointer<Jy::Material>(new Jy::Material),
+                                                Jy::SharedPointer<Jy::Material>(new Jy::Material),
+                                                Jy::SharedPointer<Jy::Material>(new Jy::Material)};
 
 void exercise(const Jy::Fp::GeneralMesh& mesh, Jy::ModelMeta& meta) {
   Jy::Fp::Transformable node;
@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 1 || size > (1u << 20)) return 0;
   JyFuzz::guard([&] {
     Jy::ModelMeta meta;
-    for (Jy::Material& m : materials) meta.materials.add(&m);
+    for (const Jy::SharedPointer<Jy::Material>& m : materials) meta.addMaterial(m.get());
     Jy::MemoryInputStream stream(data + 1, static_cast<std::int32_t>(size - 1));
     switch (data[0] % 4) {
       case 0: {

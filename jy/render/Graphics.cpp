@@ -2,8 +2,6 @@
 
 #include <GLES2/gl2.h>
 
-#include "jy/scene/Camera.h"
-
 namespace Jy {
 
 Graphics::~Graphics() {
@@ -20,14 +18,6 @@ void Graphics::clear(std::uint32_t colour) {
   const auto channel = [colour](int shift) { return static_cast<float>((colour >> shift) & 0xFF) / 255.0f; };
   glClearColor(channel(16), channel(8), channel(0), channel(24));
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-}
-
-void Graphics::setCamera(const Fp::Camera& camera) {
-  camera_ = &camera;
-  cameraMatrix_ = camera.worldMatrix();
-  viewMatrix_ = camera.viewMatrix();
-  frustum_ = &camera.frustum();
-  frustum_->load_openGl(projectionMatrix_);
 }
 
 void Graphics::setViewport(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {

@@ -4,13 +4,9 @@
 
 #include "jy/core/Matrix.h"
 #include "jy/render/GraphicsContext.h"
+#include "jy/scene/Camera.h"
 
 namespace Jy {
-
-namespace Fp {
-class Camera;
-class Frustum;
-}  // namespace Fp
 
 // The per-frame drawing interface of one graphics context. lock() makes it
 // the active graphics object and sets the viewport to its rectangle (the
@@ -43,8 +39,15 @@ class Graphics {
 
   // Draws with this camera: copies its world and view matrices (bringing
   // them up to date), keeps its frustum and loads the projection matrix
-  // from it (the OpenGL convention).
-  void setCamera(const Fp::Camera& camera);
+  // from it (the OpenGL convention). Inline, so the render library itself
+  // needs nothing of the scene library's code.
+  void setCamera(const Fp::Camera& camera) {
+    camera_ = &camera;
+    cameraMatrix_ = camera.worldMatrix();
+    viewMatrix_ = camera.viewMatrix();
+    frustum_ = &camera.frustum();
+    frustum_->load_openGl(projectionMatrix_);
+  }
   // The matrix that places what is drawn next (a directional light's world
   // matrix when it is switched on).
   void setModelMatrix(const Matrix_float& matrix) { modelMatrix_ = matrix; }

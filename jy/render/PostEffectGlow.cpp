@@ -11,7 +11,6 @@
 #include "jy/core/Log.h"
 #include "jy/render/Graphics.h"
 #include "jy/render/GraphicsContext.h"
-#include "jy/scene/Camera.h"
 
 namespace Jy {
 
@@ -451,13 +450,9 @@ void PostEffect_Glow::setConfig(const Config& config) {
   downScale_ = newDownScale;
 }
 
-void PostEffect_Glow::calculate(Graphics& graphics, const Fp::PerspectiveCamera* camera,
-                                unsigned sourceTexture, std::int32_t sourceWidth, std::int32_t sourceHeight) {
+void PostEffect_Glow::calculate_(Graphics& graphics, unsigned sourceTexture, std::int32_t sourceWidth,
+                                 std::int32_t sourceHeight) {
   if (!isInitialized()) return;
-  if (camera != nullptr) {
-    near_ = camera->perspective().nearZ();
-    far_ = camera->perspective().farZ();
-  }
   const Graphics::Viewport remembered = graphics.viewport();
   GraphicsContext& context = *context_;
   const auto drawInto = [&](std::int32_t index, Filter& filter) {
@@ -500,6 +495,8 @@ void PostEffect_Glow::calculate(Graphics& graphics, const Fp::PerspectiveCamera*
     drawInto(verticalOutput_, *filters_[3]);
   }
   graphics.setViewport(remembered.x, remembered.y, remembered.width, remembered.height);
+  // The filters bind programs and textures themselves.
+  context.syncCachedStates();
 }
 
 void PostEffect_Glow::apply(Graphics& graphics, unsigned sourceTexture, unsigned depthTexture,
@@ -548,6 +545,7 @@ void PostEffect_Glow::apply(Graphics& graphics, unsigned sourceTexture, unsigned
   combine.setTexture("GlowTextureSampler", glowTexture(), true);
   combine.draw();
   lastCombine_ = chosen;
+  context_->syncCachedStates();
 }
 
 }  // namespace Jy

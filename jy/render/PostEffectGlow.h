@@ -14,16 +14,13 @@
 #include <memory>
 
 #include "jy/render/FrameBuffer.h"
+#include "jy/scene/Camera.h"
 
 namespace Jy {
 
 class Config;
 class Graphics;
 class GraphicsContext;
-
-namespace Fp {
-class PerspectiveCamera;
-}
 
 class PostEffect_Glow {
  public:
@@ -74,7 +71,15 @@ class PostEffect_Glow {
   // sourceHeight). The Graphics viewport is the same afterwards; the glow
   // buffer stays bound.
   void calculate(Graphics& graphics, const Fp::PerspectiveCamera* camera, unsigned sourceTexture,
-                 std::int32_t sourceWidth, std::int32_t sourceHeight);
+                 std::int32_t sourceWidth, std::int32_t sourceHeight) {
+    // Read here, so the render library itself needs nothing of the scene
+    // library's code.
+    if (camera != nullptr) {
+      near_ = camera->perspective().nearZ();
+      far_ = camera->perspective().farZ();
+    }
+    calculate_(graphics, sourceTexture, sourceWidth, sourceHeight);
+  }
   // Draws source plus glow onto the current render target of that size.
   void apply(Graphics& graphics, unsigned sourceTexture, unsigned depthTexture, std::int32_t width,
              std::int32_t height);
@@ -104,6 +109,9 @@ class PostEffect_Glow {
 
  private:
   class Filter;
+
+  void calculate_(Graphics& graphics, unsigned sourceTexture, std::int32_t sourceWidth,
+                  std::int32_t sourceHeight);
 
   bool build_();
   bool addFrameBuffer_(std::int32_t width, std::int32_t height);

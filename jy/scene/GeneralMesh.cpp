@@ -84,7 +84,10 @@ GeneralMeshSurface::~GeneralMeshSurface() {
 bool GeneralMeshSurface::load(InputStream& stream, ModelMeta& meta) {
   const std::uint32_t materialIndex = stream.fread_u32();
   if (materialIndex >= static_cast<std::uint32_t>(meta.materials.count)) return false;
-  setMaterial(meta.materials.items[materialIndex]);
+  Material* named = meta.materials.items[materialIndex].get();
+  // A table slot left empty names no material.
+  if (named == nullptr) return false;
+  setMaterial(*named);
   indexed = stream.fread_u8() != 0;
 
   if (!readFloats(stream, positions)) return false;
@@ -170,7 +173,7 @@ float GeneralMeshSurface::intersectSegment(const Point3_float& p, const Vector3_
 }
 
 bool GeneralMeshSurface::equals(const GeneralMeshSurface& o) const {
-  if (material != o.material || indexed != o.indexed) return false;
+  if (material() != o.material() || indexed != o.indexed) return false;
   if (modifiers.count != 0 || o.modifiers.count != 0) return false;
   if (!bitEqual(positions, o.positions) || !bitEqual(normals, o.normals) || !bitEqual(colours, o.colours) ||
       !bitEqual(triangles, o.triangles) || texCoordSets.count != o.texCoordSets.count) {
@@ -189,12 +192,14 @@ bool GeneralMeshSurface::equals(const GeneralMeshSurface& o) const {
 
 void GeneralMeshSurface::cloneTo(GeneralMeshSurface& target, const ModelMeta& source,
                                  ModelMeta& targetMeta) const {
-  const std::int32_t position = source.index(material);
+  const std::int32_t position = source.index(material());
   // A material the source meta does not list, or a position the target meta
   // lacks, is a broken model pairing: stop rather than read past a table.
   if (position < 0 || position >= targetMeta.materials.count)
     JY_FATAL("cloned surface's material has no place");
-  target.setMaterial(targetMeta.materials.items[position]);
+  Material* mapped = targetMeta.materials.items[position].get();
+  if (mapped == nullptr) JY_FATAL("cloned surface's material has no place");
+  target.setMaterial(*mapped);
   target.indexed = indexed;
   target.positions = positions;
   target.normals = normals;
@@ -300,7 +305,7 @@ GeneralMesh* GeneralMesh::clone(std::uint32_t, const ModelMeta& source, ModelMet
 void GeneralMesh::addTo(ModelMeta& meta) {
   for (std::int32_t i = 0; i < surfaces.count; ++i) {
     GeneralMeshSurface& s = *surfaces.items[i];
-    if (s.material != nullptr) meta.addMaterial(s.material);
+    if (s.material() != nullptr) meta.addMaterial(s.material());
     for (std::int32_t k = 0; k < s.modifiers.count; ++k) s.modifiers.items[k]->addTo(meta);
   }
 }

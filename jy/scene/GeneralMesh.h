@@ -15,11 +15,11 @@
 #include "jy/core/SharedPointer.h"
 #include "jy/core/Tuple.h"
 #include "jy/core/TypeInfo.h"
+#include "jy/render/Material.h"
 #include "jy/scene/Renderable.h"
 
 namespace Jy {
 class InputStream;
-class Material;
 class ModelMeta;
 }  // namespace Jy
 
@@ -84,8 +84,8 @@ class GeneralMeshSurface : public MeshSurface {
   };
 
   GeneralMesh* owner = nullptr;
-  // Not counted until materials are shared objects of their own.
-  Material* material = nullptr;
+  // The surface's own reference on its material.
+  SharedPointer<Material> materialRef;
   bool indexed = false;
   DynamicArray<Point3_float> positions;
   DynamicArray<Vector3_float> normals;
@@ -103,7 +103,8 @@ class GeneralMeshSurface : public MeshSurface {
   // has an incomplete triangle or a modifier record is unusable.
   bool load(InputStream& stream, ModelMeta& meta);
 
-  void setMaterial(Material* m) { material = m; }
+  Material* material() const override { return materialRef.get(); }
+  void setMaterial(Material& m) override { materialRef = &m; }
 
   // Nearest hit in the mesh's space, or 2.
   float intersectSegment(const Point3_float& start, const Vector3_float& vector) const;

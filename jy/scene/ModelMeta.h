@@ -10,11 +10,12 @@
 #include <cstdint>
 
 #include "jy/containers/DynamicArray.h"
+#include "jy/core/SharedPointer.h"
+#include "jy/render/Material.h"
 
 namespace Jy {
 
 class Animatable;
-class Material;
 
 namespace Fp {
 class MeshCollection;
@@ -27,8 +28,9 @@ class ModelMeta {
   DynamicArray<Animatable*> animatables;
   DynamicArray<Fp::Space*> spaces;
   DynamicArray<Fp::Transformable*> transformables;
-  // The model's materials; mesh surfaces name them by position.
-  DynamicArray<Material*> materials;
+  // The model's materials, one counted reference each; mesh surfaces name
+  // them by position.
+  DynamicArray<SharedPointer<Material>> materials;
   // The model's mesh collection, which mesh nodes name meshes in by
   // position; null while the model has none. Not owned.
   Fp::MeshCollection* meshCollection = nullptr;
@@ -39,9 +41,19 @@ class ModelMeta {
     return addOnce(transformables, transformable);
   }
   // The material's position in the table, or -1.
-  std::int32_t index(const Material* material) const { return find(materials, material); }
-  // Appends the material unless the table holds it already.
-  std::int32_t addMaterial(Material* material) { return addOnce(materials, material); }
+  std::int32_t index(const Material* material) const {
+    for (std::int32_t i = 0; i < materials.count; ++i) {
+      if (materials.items[i].get() == material) return i;
+    }
+    return -1;
+  }
+  // Appends (and counts) the material unless the table holds it already.
+  std::int32_t addMaterial(Material* material) {
+    const std::int32_t at = index(material);
+    if (at >= 0) return at;
+    materials.add(SharedPointer<Material>(material));
+    return materials.count - 1;
+  }
 
   // Takes an object that is going away (a record that failed) out of a
   // table; positions after it move down.

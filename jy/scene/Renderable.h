@@ -10,7 +10,12 @@
 #include "jy/core/Bounding.h"
 #include "jy/core/Matrix.h"
 #include "jy/core/SharedPointer.h"
+#include "jy/core/String.h"
 #include "jy/core/Tuple.h"
+
+namespace Jy {
+class Material;
+}
 
 namespace Jy::Fp {
 
@@ -26,6 +31,10 @@ class RenderableSurface {
   virtual ~RenderableSurface() = default;
   RenderableSurface(const RenderableSurface&) = delete;
   RenderableSurface& operator=(const RenderableSurface&) = delete;
+
+  virtual Material* material() const = 0;
+  // Takes a reference on the new material before releasing the old one.
+  virtual void setMaterial(Material& material) = 0;
 };
 
 class Renderable : public VSharedObject {
@@ -42,6 +51,10 @@ class Renderable : public VSharedObject {
   virtual const RenderableSurface& surface(std::int32_t index) const = 0;
   virtual RenderableSurface& surface(std::int32_t index) = 0;
   virtual void removeSurface(std::int32_t index) = 0;
+  // The first surface whose material's name is the text (a material without
+  // a name matches only an empty text); none is a fatal stop.
+  virtual const RenderableSurface& getSurfaceByMaterialName(const PureString& materialName) const;
+  virtual RenderableSurface& getSurfaceByMaterialName(const PureString& materialName);
   // The renderable's bounding sphere in world space when placed by the node.
   virtual void getBoundingSphere(const Space& node, BoundingSphere_float& sphere) const = 0;
   // The camera's visibility code for the renderable placed by the node:

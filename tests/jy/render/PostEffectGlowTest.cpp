@@ -182,6 +182,17 @@ class GlowPicture : public ::testing::Test {
     fixture->context->makeCurrent(nullptr);
     glow.apply(graphics, source->colourTexture(), 0, kSize, kSize);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    // The context's cache of bound program and textures still tells the truth.
+    GLint program = -1;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    EXPECT_EQ(fixture->context->program(), static_cast<std::uint32_t>(program));
+    for (int unit = 0; unit < 2; ++unit) {
+      glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
+      GLint texture = -1;
+      glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+      EXPECT_EQ(fixture->context->boundTexture(unit), static_cast<std::uint32_t>(texture)) << unit;
+    }
+    glActiveTexture(GL_TEXTURE0);
   }
 
   std::unique_ptr<Fixture> fixture;

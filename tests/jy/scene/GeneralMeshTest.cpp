@@ -17,14 +17,6 @@ using namespace Jy;
 using namespace Jy::Fp;
 using SceneTest::RecordBytes;
 
-namespace Jy {
-// Materials stay opaque to meshes; the tests only need distinct addresses.
-class Material {
- public:
-  int id = 0;
-};
-}  // namespace Jy
-
 namespace {
 
 // A modifier kind for the tests: a record of one byte, its value telling
@@ -108,8 +100,8 @@ class GeneralMeshTest : public ::testing::Test {
  protected:
   void SetUp() override {
     TypeInfo::update();
-    meta.materials.add(&materials[0]);
-    meta.materials.add(&materials[1]);
+    meta.addMaterial(materials[0].get());
+    meta.addMaterial(materials[1].get());
   }
 
   GeneralMesh* load(const RecordBytes& record) {
@@ -122,7 +114,8 @@ class GeneralMeshTest : public ::testing::Test {
     return mesh;
   }
 
-  Material materials[2];
+  SharedPointer<Material> materials[2] = {SharedPointer<Material>(new Material(PureString("a"))),
+                                          SharedPointer<Material>(new Material(PureString("b")))};
   ModelMeta meta;
   Transformable node;
 };
@@ -136,8 +129,8 @@ TEST_F(GeneralMeshTest, LoadsEveryStream) {
   const GeneralMeshSurface& a = mesh->surface(0);
   const GeneralMeshSurface& b = mesh->surface(1);
   EXPECT_EQ(a.owner, mesh);
-  EXPECT_EQ(a.material, &materials[0]);
-  EXPECT_EQ(b.material, &materials[1]);
+  EXPECT_EQ(a.material(), materials[0].get());
+  EXPECT_EQ(b.material(), materials[1].get());
   EXPECT_FALSE(a.indexed);
   EXPECT_EQ(a.positions.count, 6);
   EXPECT_EQ(a.texCoordSets.count, 3);
@@ -237,12 +230,13 @@ TEST_F(GeneralMeshTest, EqualHitsReportTheFirstSurface) {
 TEST_F(GeneralMeshTest, CloneEqualsAndRemove) {
   GeneralMesh* mesh = load(meshRecord({twoLayers(), indexedQuad(0.0f)}));
   ASSERT_NE(mesh, nullptr);
-  Material otherMaterials[2];
+  SharedPointer<Material> otherMaterials[2] = {SharedPointer<Material>(new Material),
+                                               SharedPointer<Material>(new Material)};
   ModelMeta target;
-  target.materials.add(&otherMaterials[0]);
-  target.materials.add(&otherMaterials[1]);
+  target.addMaterial(otherMaterials[0].get());
+  target.addMaterial(otherMaterials[1].get());
   GeneralMesh* copy = mesh->clone(0, meta, target);
-  EXPECT_EQ(copy->surface(1).material, &otherMaterials[1]);
+  EXPECT_EQ(copy->surface(1).material(), otherMaterials[1].get());
   EXPECT_EQ(copy->surface(1).owner, copy);
   EXPECT_FALSE(copy->equals(*mesh));  // other materials
   GeneralMesh* same = mesh->clone(0, meta, meta);
@@ -310,6 +304,45 @@ TEST_F(GeneralMeshTest, CollectionLoadsAndRefusesEmptyEntries) {
   unknown.u32(1).u32(0xC0FF);
   MemoryInputStream unknownStream(unknown.data(), unknown.size());
   EXPECT_FATAL(collection.load(unknownStream, meta));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GeneralMeshTest, SurfacesHoldTheirMaterialsAndAreFoundByMaterialName) {
+  GeneralMesh* mesh = load(meshRecord({indexedQuad(0.0f, 0), indexedQuad(1.0f, 1), indexedQuad(2.0f, 1)}));
+  ASSERT_NE(mesh, nullptr);
+  // The fixture's reference, the meta's and one per surface.
+  EXPECT_EQ(materials[0]->referenceCount, 3);
+  EXPECT_EQ(materials[1]->referenceCount, 4);
+
+  struct Case {
+    const char* name;
+    int surface;
+  };
+  // A name two surfaces share finds the lower-numbered one.
+  for (const Case& c : {Case{"a", 0}, Case{"b", 1}}) {
+    EXPECT_EQ(&mesh->getSurfaceByMaterialName(PureString(c.name)), &mesh->surface(c.surface)) << c.name;
+    const Renderable& constant = *mesh;
+    EXPECT_EQ(&constant.getSurfaceByMaterialName(PureString(c.name)), &mesh->surface(c.surface)) << c.name;
+  }
+  for (const char* missing : {"", "ab", "B"})
+    EXPECT_FATAL(mesh->getSurfaceByMaterialName(PureString(missing)));
+
+  // A material without a name answers only the empty text.
+  GeneralMeshSurface& last = mesh->surface(2);
+  last.setMaterial(*new Material);
+  EXPECT_EQ(last.material()->referenceCount, 1);
+  EXPECT_EQ(&mesh->getSurfaceByMaterialName(PureString("")), &last);
+  EXPECT_EQ(materials[1]->referenceCount, 3);
+  // Setting the material a surface alone holds keeps it alive.
+  last.setMaterial(*last.material());
+  EXPECT_EQ(last.material()->referenceCount, 1);
+
+  delete mesh;
+  EXPECT_EQ(materials[0]->referenceCount, 2);
+  EXPECT_EQ(materials[1]->referenceCount, 2);
 }
 
 }  // namespace

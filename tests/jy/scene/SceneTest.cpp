@@ -17,6 +17,12 @@ using namespace Jy::Fp;
 
 namespace {
 
+class TestSurface : public RenderableSurface {
+ public:
+  Material* material() const override { return nullptr; }
+  void setMaterial(Material&) override {}
+};
+
 // A renderable of a given number of surfaces; it joins a scene only when it
 // has surfaces, as drawable meshes do.
 class TestRenderable : public Renderable {
@@ -41,7 +47,7 @@ class TestRenderable : public Renderable {
   }
 
   std::int32_t surfaceCount;
-  RenderableSurface theSurface;
+  TestSurface theSurface;
 };
 
 Transformable* drawing(const char* name, std::int32_t surfaces, std::uint32_t userFlags = 0) {
