@@ -135,8 +135,8 @@ class Config {
   // form writes "cannot get size of file", "cannot open file" or "cannot read
   // file" to the messages and answers false. Both set the messages' file name
   // to the path and the line to 0 first.
-  bool loadFromFile(const PureString& path, TextFileMessages& messages, FileSystem* fileSystem = nullptr);
-  bool eloadFromFile(const PureString& path, TextFileMessages& messages, FileSystem* fileSystem = nullptr);
+  bool loadFromFile(const PureString& path, TextFileMessages& messages, FileSystem* files = nullptr);
+  bool eloadFromFile(const PureString& path, TextFileMessages& messages, FileSystem* files = nullptr);
   // The statement parser over `text` (consumed as it goes), up to the
   // terminator: NUL (or the end) for a whole text, "}" inside braces.
   bool load_(ConstString& text, TextFileMessages& messages, char terminator, std::int32_t& line);

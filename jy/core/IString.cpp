@@ -8,11 +8,25 @@
 
 namespace Jy {
 
+namespace {
+
+// Never destroyed: handles held by other globals are released after every
+// destructor of this library has run, and must still find a working lock.
+union RepositoryStorage {
+  IStringRepository value;
+  constexpr RepositoryStorage() : value() {}
+  ~RepositoryStorage() {}
+};
+
 #ifdef PTHREAD_RECURSIVE_MUTEX_INITIALIZER_NP
 // Constant-initialised, so static initialisers anywhere may intern names.
 constinit
 #endif
-    IStringRepository istringRepository;
+    RepositoryStorage repositoryStorage;
+
+}  // namespace
+
+IStringRepository& istringRepository = repositoryStorage.value;
 
 namespace {
 

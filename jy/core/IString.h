@@ -68,7 +68,7 @@ class IStringRepository {
   bool retired_ = false;
 };
 
-extern IStringRepository istringRepository;
+extern IStringRepository& istringRepository;
 
 // A handle of one pointer to interned text (the entry's characters), or null.
 // Copies share the entry; equal texts have equal handles.

@@ -251,7 +251,7 @@ TEST_F(NodeRecordsTest, UnusableRecordsFailAndLeaveNothingRegistered) {
   const auto withConstraint = [] {
     RecordBytes r;
     writeTransformNode(r, 0x1001, NodeFields{});
-    r.bytes.resize(r.bytes.size() - 4);  // drop the 0 id that ends the constraints
+    r.bytes.erase(r.bytes.end() - 4, r.bytes.end());  // drop the 0 id that ends the constraints
     return r.u32(0xD001).u32(0).u32(0).u32(0);
   }();
   const auto hugeText = [] {
