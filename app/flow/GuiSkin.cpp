@@ -1,5 +1,6 @@
 #include "app/flow/GuiSkin.h"
 
+#include "app/flow/GameFlow.h"
 #include "content/TableInfoHolder.h"
 #include "gui/GUI.h"
 #include "jy/core/String.h"
@@ -18,6 +19,16 @@ std::int32_t skinNumberOf(const Jy::SharedPointer<cTableInfoBase>& record) {
   return record->GetGUISkinNumber();
 }
 
+// What the skin handler asks of the game: no skin load starts while the
+// game state is changing, and a table's skin only when its record exists.
+bool stateSwitchChanging() { return gameFlow.isChanging(); }
+
+bool tableExists(std::int32_t contextId, bool& startable) {
+  const Jy::SharedPointer<cTableInfoBase> record = gTableInfoHolder.FindTableInfoPtrByContextID(contextId);
+  startable = record.get() != nullptr && record->IsStartable();
+  return record.get() != nullptr;
+}
+
 }  // namespace
 
 void guiSkinInitialize() {
@@ -29,6 +40,8 @@ void guiSkinInitialize() {
     path = "skin_handlers.cfg";
   }
   gGUISkinHandler.Initialize(path);
+  gGUISkinHandler.SetStateSwitchQuery(&stateSwitchChanging);
+  gGUISkinHandler.SetTableQuery(&tableExists);
   gGUISkinHandler.UpdateMaterials(nullptr, true);
 }
 

@@ -9,6 +9,8 @@
 #include "app/shell/DisplayManager.h"
 #include "app/startup/InitAppObject.h"
 #include "host/GlSurface.h"
+#include "host/NetworkType.h"
+#include "platformlib/process/Online.h"
 #include "jy/core/EngineClock.h"
 #include "menu/GUIStarterObject.h"
 
@@ -90,6 +92,10 @@ bool runApplication(const Host::Options& options, sRunSummary& summary, std::str
   // second before launch (so the first frame is a long one, as on a phone).
   std::optional<Jy::ScopedVirtualClock> clock;
   if (options.headless) clock.emplace(Jy::BigTime::fromSeconds(1));
+
+  // The online state and the internet check read the machine's network.
+  static Host::NetworkTypeReader networkReader;
+  PlatformLib::Online::SetNetworkTypeSource(&networkReader);
 
   HostAppPlatform platform(session);
   AppDelegate delegate(platform);
