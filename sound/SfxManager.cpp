@@ -2,6 +2,7 @@
 
 #include "jy/core/Fatal.h"
 #include "jy/io/FileSystem_General.h"
+#include "jy/io/SearchPaths.h"
 
 SfxManager sfxManager;
 
@@ -71,10 +72,7 @@ const SfxManager::SourceVoiceNode& SfxManager::node(std::int32_t index) const {
 // Search paths ---------------------------------------------------------------
 
 void SfxManager::addSearchPath(const Jy::PureString& path) {
-  for (const Jy::String& existing : mSearchPaths) {
-    if (existing == path) return;
-  }
-  mSearchPaths.add(Jy::String(path));
+  Jy::addSearchPathOnce(mSearchPaths, path);
 }
 
 void SfxManager::removeSearchPath(const Jy::PureString& path) {

@@ -6,6 +6,7 @@
 #include "jy/core/Fatal.h"
 #include "jy/io/FileSystem_General.h"
 #include "jy/io/JyzInputStream.h"
+#include "jy/io/SearchPaths.h"
 #include "jy/load/LoadEvents.h"
 
 namespace Jy {
@@ -21,28 +22,13 @@ void LoadRepository::add(const PureString& name, Loadable& loadable) {
 }
 
 void LoadRepository::addSearchPath(const PureString& path) {
-  for (const String& existing : searchPaths_) {
-    if (existing == path) return;
-  }
-  searchPaths_.add(String(path));
+  addSearchPathOnce(searchPaths_, path);
 }
 
 void LoadRepository::removeAll() { loadables_.removeAll(); }
 
 String LoadRepository::resolve(const PureString& name) const {
-  String path;
-  if (searchPaths_.count == 0) {
-    path = name;
-    return path;
-  }
-  for (std::int32_t i = 0; i + 1 < searchPaths_.count; ++i) {
-    path = searchPaths_[i];
-    path += name;
-    if (fileSystem->exists(path)) return path;
-  }
-  path = searchPaths_[searchPaths_.count - 1];
-  path += name;
-  return path;
+  return resolveInSearchPaths(searchPaths_, name, *fileSystem);
 }
 
 namespace {

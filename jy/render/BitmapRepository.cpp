@@ -5,6 +5,7 @@
 #include "jy/core/Fatal.h"
 #include "jy/core/System.h"
 #include "jy/io/FileSystem_General.h"
+#include "jy/io/SearchPaths.h"
 #include "jy/load/LoadEvents.h"
 #include "jy/render/GraphicsContext.h"
 #include "jy/render/MaterialRepository.h"
@@ -78,26 +79,11 @@ std::int32_t BitmapRepository::count() const {
 
 void BitmapRepository::addSearchPath(const PureString& path) {
   MutexLock lock(mutex);
-  for (const String& existing : searchPaths_) {
-    if (existing == path) return;
-  }
-  searchPaths_.add(String(path));
+  addSearchPathOnce(searchPaths_, path);
 }
 
 String BitmapRepository::resolve(const PureString& name) const {
-  String path;
-  if (searchPaths_.count == 0) {
-    path = name;
-    return path;
-  }
-  for (std::int32_t i = 0; i + 1 < searchPaths_.count; ++i) {
-    path = searchPaths_[i];
-    path += name;
-    if (fileSystem->exists(path)) return path;
-  }
-  path = searchPaths_[searchPaths_.count - 1];
-  path += name;
-  return path;
+  return resolveInSearchPaths(searchPaths_, name, *fileSystem);
 }
 
 bool BitmapRepository::loadOne(const PureString& name, bool recoverable, PlaneTexture& texture) const {
