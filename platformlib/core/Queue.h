@@ -91,6 +91,14 @@ class QueueBase {
   // The first element of a non-empty queue (the caller holds the lock).
   T& Front() { return mElements[SlotOf(mHead)]; }
 
+  // Visits the elements head to tail without removing any (the caller holds
+  // the lock).
+  template <class F>
+  void ForEachNoLock(F&& visit) const {
+    for (std::int32_t i = 0; i < mCount; ++i)
+      visit(static_cast<const T&>(mElements[SlotOf(std::int64_t{mHead} + i)]));
+  }
+
   std::int32_t GetCount() const { return mCount; }
   bool IsEmpty() const { return mCount == 0; }
   std::uint32_t GetCapacity() const { return mCapacity; }

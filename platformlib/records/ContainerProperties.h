@@ -234,16 +234,10 @@ class QueuePropertyBase : public Property<QueueBase<typename ElementKind::ValueT
  protected:
   static void Clear(Container& value) { value.Create(value.GetCapacity() > 0 ? value.GetCapacity() : 16); }
 
-  // Visits the elements head to tail. The ring offers no walk of its own, so
-  // a copy is drained; the queue itself is left as it was.
+  // Visits the elements head to tail; the queue is left as it was.
   template <class F>
   static void ForEach(const Container& value, F&& visit) {
-    if (value.IsEmpty()) return;
-    Container copy(value);
-    while (!copy.IsEmpty()) {
-      visit(static_cast<const Element&>(copy.Front()));
-      copy.Pop();
-    }
+    value.ForEachNoLock([&](const Element& element) { visit(element); });
   }
 
   ElementKind mElement;
