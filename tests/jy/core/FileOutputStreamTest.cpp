@@ -14,6 +14,7 @@
 
 #include "jy/core/OutputStream.h"
 #include "jy/core/System.h"
+#include "tests/support/CapturedStandardOutput.h"
 #include "tests/support/FatalCatcher.h"
 
 namespace {
@@ -150,39 +151,8 @@ TEST(FileOutputStream, SeekFailuresStop) {
   EXPECT_TRUE(out.eclose());
 }
 
-// Standard output of this process, sent into a small non-blocking pipe.
-class CapturedStandardOutput {
- public:
-  CapturedStandardOutput() {
-    std::fflush(stdout);
-    EXPECT_EQ(pipe(fds_), 0);
-    fcntl(fds_[0], F_SETFL, O_NONBLOCK);
-    fcntl(fds_[1], F_SETFL, O_NONBLOCK);
-    fcntl(fds_[1], F_SETPIPE_SZ, 4096);
-    saved_ = dup(1);
-    dup2(fds_[1], 1);
-  }
-  ~CapturedStandardOutput() {
-    dup2(saved_, 1);
-    close(saved_);
-    close(fds_[0]);
-    close(fds_[1]);
-  }
-  std::string take() {
-    std::string s;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(fds_[0], buffer, sizeof buffer)) > 0) s.append(buffer, static_cast<std::size_t>(n));
-    return s;
-  }
-
- private:
-  int fds_[2] = {-1, -1};
-  int saved_ = -1;
-};
-
 TEST(FileOutputStream, TheConsoleNeverFailsItsCaller) {
-  CapturedStandardOutput captured;
+  CapturedStandardOutput captured(/*smallNonBlocking=*/true);
   Jy::FileOutputStream out;
   out.connectToStandardOutput();
   EXPECT_EQ(out.descriptor, 1);

@@ -1,11 +1,10 @@
 #include "jy/core/System.h"
 
-#include <fcntl.h>
-#include <unistd.h>
 #include <string>
 
 #include "jy/core/FileOutputStream.h"
 #include "jy/core/OutputStream.h"
+#include "tests/support/CapturedStandardOutput.h"
 #include "tests/support/FatalCatcher.h"
 
 namespace {
@@ -40,35 +39,6 @@ TEST(System, RecordsArgumentsAsViews) {
   EXPECT_EQ(Jy::system.arguments.count(), 0);
   Jy::shutdownSystem();
 }
-
-// Standard output of this process, sent into a pipe for one test.
-class CapturedStandardOutput {
- public:
-  CapturedStandardOutput() {
-    std::fflush(stdout);
-    EXPECT_EQ(pipe(fds_), 0);
-    fcntl(fds_[0], F_SETFL, O_NONBLOCK);
-    saved_ = dup(1);
-    dup2(fds_[1], 1);
-  }
-  ~CapturedStandardOutput() {
-    dup2(saved_, 1);
-    close(saved_);
-    close(fds_[0]);
-    close(fds_[1]);
-  }
-  std::string take() {
-    std::string s;
-    char buffer[256];
-    ssize_t n;
-    while ((n = read(fds_[0], buffer, sizeof buffer)) > 0) s.append(buffer, static_cast<std::size_t>(n));
-    return s;
-  }
-
- private:
-  int fds_[2] = {-1, -1};
-  int saved_ = -1;
-};
 
 TEST(System, StartUpBindsTheBufferedStandardStreams) {
   CapturedStandardOutput captured;

@@ -1,6 +1,3 @@
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <string>
 #include <vector>
 
@@ -10,37 +7,9 @@
 #include "jy/core/System.h"
 #include "jy/render/BitmapRepository.h"
 #include "jy/render/MaterialRepository.h"
+#include "tests/support/CapturedStandardOutput.h"
 
 namespace {
-
-// Standard output of this process, sent into a pipe for one test.
-class CapturedStandardOutput {
- public:
-  CapturedStandardOutput() {
-    std::fflush(stdout);
-    EXPECT_EQ(pipe(fds_), 0);
-    fcntl(fds_[0], F_SETFL, O_NONBLOCK);
-    saved_ = dup(1);
-    dup2(fds_[1], 1);
-  }
-  ~CapturedStandardOutput() {
-    dup2(saved_, 1);
-    close(saved_);
-    close(fds_[0]);
-    close(fds_[1]);
-  }
-  std::string take() {
-    std::string s;
-    char buffer[256];
-    ssize_t n;
-    while ((n = read(fds_[0], buffer, sizeof buffer)) > 0) s.append(buffer, static_cast<std::size_t>(n));
-    return s;
-  }
-
- private:
-  int fds_[2] = {-1, -1};
-  int saved_ = -1;
-};
 
 std::vector<std::string> journal;
 
