@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "GlTestSupport.h"
+#include "tests/support/GlTestSupport.h"
 #include "LifecycleRecorder.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "GlTestSupport.h"
+#include "tests/support/GlTestSupport.h"
 
 namespace {
 

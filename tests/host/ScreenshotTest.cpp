@@ -14,7 +14,7 @@
 #define STBI_ONLY_PNG
 #include <stb/stb_image.h>
 
-#include "GlTestSupport.h"
+#include "tests/support/GlTestSupport.h"
 #include "host/Session.h"
 
 namespace {

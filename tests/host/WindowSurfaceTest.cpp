@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "GlTestSupport.h"
+#include "tests/support/GlTestSupport.h"
 #include "LifecycleRecorder.h"
 #include "host/DisplayLink.h"
 #include "host/Options.h"

@@ -8,21 +8,11 @@
 #include <gtest/gtest.h>
 
 #include "host/HeadlessSurface.h"
+#include "tests/support/GlTestSupport.h"
 
 namespace {
 
-std::unique_ptr<Host::HeadlessSurface> headless(int width, int height) {
-  std::string error;
-  Host::HeadlessSurface::Settings settings;
-  settings.width = width;
-  settings.height = height;
-  auto surface = Host::HeadlessSurface::create(settings, error);
-  EXPECT_TRUE(surface) << error;
-  if (surface) {
-    EXPECT_TRUE(surface->makeCurrent());
-  }
-  return surface;
-}
+using HostTest::makeCurrentHeadless;
 
 class RecordingFlow final : public DisplayManager::ResolutionListener {
  public:
@@ -38,7 +28,7 @@ GLint boundFrameBuffer() {
 }
 
 TEST(DisplayManager, EnhancementTexturesGrowForLargeDisplays) {
-  auto surface = headless(16, 16);
+  auto surface = makeCurrentHeadless(16, 16);
   ASSERT_TRUE(surface);
   const std::pair<std::pair<int, int>, int> cases[] = {
       {{2048, 1536}, 512},
@@ -59,7 +49,7 @@ TEST(DisplayManager, EnhancementTexturesGrowForLargeDisplays) {
 }
 
 TEST(DisplayManager, TheHalfSizeBufferComesAndGoesWithItsSetting) {
-  auto surface = headless(64, 32);
+  auto surface = makeCurrentHeadless(64, 32);
   ASSERT_TRUE(surface);
   DisplayManager manager;
   manager.initialize(64, 32);
@@ -79,7 +69,7 @@ TEST(DisplayManager, TheHalfSizeBufferComesAndGoesWithItsSetting) {
 }
 
 TEST(DisplayManager, GlowBringsItsFrameBufferAndEffectAndTakesThemAway) {
-  auto surface = headless(64, 32);
+  auto surface = makeCurrentHeadless(64, 32);
   ASSERT_TRUE(surface);
   DisplayManager manager;
   manager.initialize(64, 32);
@@ -115,7 +105,7 @@ TEST(DisplayManager, GlowBringsItsFrameBufferAndEffectAndTakesThemAway) {
 }
 
 TEST(DisplayManager, WithGlowTheFrameGoesThroughTheGlowBufferToTheScreen) {
-  auto surface = headless(128, 128);
+  auto surface = makeCurrentHeadless(128, 128);
   ASSERT_TRUE(surface);
   DisplayManager manager;
   manager.initialize(128, 128);
@@ -150,7 +140,7 @@ TEST(DisplayManager, WithGlowTheFrameGoesThroughTheGlowBufferToTheScreen) {
 }
 
 TEST(DisplayManager, AResizeReachesTheDisplayTheBufferAndTheGameFlow) {
-  auto surface = headless(64, 32);
+  auto surface = makeCurrentHeadless(64, 32);
   ASSERT_TRUE(surface);
   DisplayManager manager;
   RecordingFlow flow;
@@ -170,7 +160,7 @@ TEST(DisplayManager, AResizeReachesTheDisplayTheBufferAndTheGameFlow) {
 }
 
 TEST(DisplayManager, TheFrameIsDrawnToTheScreenAndReleasedToIt) {
-  auto surface = headless(8, 8);
+  auto surface = makeCurrentHeadless(8, 8);
   ASSERT_TRUE(surface);
   DisplayManager manager;
   manager.initialize(8, 8);

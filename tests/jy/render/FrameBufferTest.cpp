@@ -10,21 +10,11 @@
 #include "host/HeadlessSurface.h"
 #include "jy/render/Graphics.h"
 #include "jy/render/GraphicsContext.h"
+#include "tests/support/GlTestSupport.h"
 
 namespace {
 
-std::unique_ptr<Host::HeadlessSurface> headless(int width, int height) {
-  std::string error;
-  Host::HeadlessSurface::Settings settings;
-  settings.width = width;
-  settings.height = height;
-  auto surface = Host::HeadlessSurface::create(settings, error);
-  EXPECT_TRUE(surface) << error;
-  if (surface) {
-    EXPECT_TRUE(surface->makeCurrent());
-  }
-  return surface;
-}
+using HostTest::makeCurrentHeadless;
 
 // Reads the colour of one pixel of the bound frame buffer.
 std::uint32_t pixelAt(int x, int y) {
@@ -34,7 +24,7 @@ std::uint32_t pixelAt(int x, int y) {
 }
 
 TEST(FrameBuffer, IsACompleteTargetOfItsSize) {
-  auto surface = headless(8, 8);
+  auto surface = makeCurrentHeadless(8, 8);
   ASSERT_TRUE(surface);
   Jy::FrameBuffer buffer;
   ASSERT_TRUE(buffer.create(30, 10));
@@ -54,7 +44,7 @@ TEST(FrameBuffer, IsACompleteTargetOfItsSize) {
 }
 
 TEST(FrameBuffer, RefusesSizesOutsideTheRangeAndKeepsTheOldOneOnAFailedResize) {
-  auto surface = headless(8, 8);
+  auto surface = makeCurrentHeadless(8, 8);
   ASSERT_TRUE(surface);
   Jy::FrameBuffer buffer;
   for (auto [w, h] : {std::pair{0, 4}, {4, 0}, {-1, 4}, {16385, 4}}) EXPECT_FALSE(buffer.create(w, h));
@@ -74,7 +64,7 @@ TEST(FrameBuffer, RefusesSizesOutsideTheRangeAndKeepsTheOldOneOnAFailedResize) {
 }
 
 TEST(GraphicsContext, OwnsItsFrameBuffersAndBindsTheScreenByDefault) {
-  auto surface = headless(8, 8);
+  auto surface = makeCurrentHeadless(8, 8);
   ASSERT_TRUE(surface);
   Jy::Display display(8, 8);
   display.screenFrameBuffer = surface->framebuffer();

@@ -19,23 +19,13 @@
 #include "jy/render/GraphicsContext.h"
 #include "jy/scene/Camera.h"
 #include "tests/support/FatalCatcher.h"
+#include "tests/support/GlTestSupport.h"
 
 namespace {
 
 using Glow = Jy::PostEffect_Glow;
 
-std::unique_ptr<Host::HeadlessSurface> headless(int width, int height) {
-  std::string error;
-  Host::HeadlessSurface::Settings settings;
-  settings.width = width;
-  settings.height = height;
-  auto surface = Host::HeadlessSurface::create(settings, error);
-  EXPECT_TRUE(surface) << error;
-  if (surface) {
-    EXPECT_TRUE(surface->makeCurrent());
-  }
-  return surface;
-}
+using HostTest::makeCurrentHeadless;
 
 std::array<int, 4> pixelAt(int x, int y) {
   unsigned char rgba[4] = {};
@@ -65,7 +55,7 @@ struct Fixture {
   std::unique_ptr<Jy::GraphicsContext> context;
   std::unique_ptr<Jy::Graphics> graphics;
 
-  Fixture(int width, int height) : surface(headless(width, height)) {
+  Fixture(int width, int height) : surface(makeCurrentHeadless(width, height)) {
     display = std::make_unique<Jy::Display>(width, height);
     if (surface) display->screenFrameBuffer = surface->framebuffer();
     context = std::make_unique<Jy::GraphicsContext>(*display);

@@ -15,6 +15,8 @@ using Rgba = std::array<std::uint8_t, 4>;
 
 // A headless surface or a failed assertion in the calling test.
 std::unique_ptr<Host::HeadlessSurface> makeHeadless(int width, int height, bool forcePbuffer = false);
+// The same, made current for the calling thread.
+std::unique_ptr<Host::HeadlessSurface> makeCurrentHeadless(int width, int height);
 
 // Marks every library loaded so far as never to be unloaded. The GL
 // drivers that SDL's EGL teardown unloads take their globals with them, and

@@ -1,4 +1,4 @@
-#include "GlTestSupport.h"
+#include "tests/support/GlTestSupport.h"
 
 #include <dlfcn.h>
 #include <link.h>
@@ -15,6 +15,14 @@ std::unique_ptr<Host::HeadlessSurface> makeHeadless(int width, int height, bool 
   settings.forcePbuffer = forcePbuffer;
   auto surface = Host::HeadlessSurface::create(settings, error);
   EXPECT_TRUE(surface) << error;
+  return surface;
+}
+
+std::unique_ptr<Host::HeadlessSurface> makeCurrentHeadless(int width, int height) {
+  auto surface = makeHeadless(width, height);
+  if (surface) {
+    EXPECT_TRUE(surface->makeCurrent());
+  }
   return surface;
 }
 
