@@ -17,6 +17,7 @@
 #include "jy/render/GraphicsContext.h"
 #include "jy/render/MaterialRepository.h"
 #include "tests/jy/load/FakeFileSystem.h"
+#include "tests/jy/render/GlFixture.h"
 #include "tests/support/FatalCatcher.h"
 #include "tools/rawtex/RawTextureWriter.h"
 
@@ -177,18 +178,11 @@ std::vector<std::uint8_t> textureFile(std::uint8_t grey) {
   return JyTool::encodeRawTexture(JyTool::solidRawTexture(2, 2, 3, {grey}));
 }
 
-class FlowManagerTest : public ::testing::Test {
+class FlowManagerTest : public JyTest::GlFixture {
  protected:
   void SetUp() override {
-    std::string error;
-    Host::HeadlessSurface::Settings settings;
-    settings.width = 8;
-    settings.height = 8;
-    surface = Host::HeadlessSurface::create(settings, error);
-    ASSERT_TRUE(surface) << error;
-    ASSERT_TRUE(surface->makeCurrent());
-    display.screenFrameBuffer = surface->framebuffer();
-    context = std::make_unique<Jy::GraphicsContext>(display);
+    GlFixture::SetUp();
+    if (HasFatalFailure()) return;
     flow = std::make_unique<Jy::FlowManager>();
     flow->addGraphicsContext(*context);
     flow->uploadBudget = Jy::SmallTime(0x20000);
@@ -207,9 +201,7 @@ class FlowManagerTest : public ::testing::Test {
       }
       flow.reset();
     }
-    Jy::materialRepository.shutdown();
-    Jy::bitmapRepository.shutdown();
-    context.reset();
+    GlFixture::TearDown();
   }
 
   State* makeState(const std::string& label, int resources) {
@@ -239,9 +231,6 @@ class FlowManagerTest : public ::testing::Test {
 
   Jy::ScopedVirtualClock clock;
   JyTest::FakeFileSystem files;
-  std::unique_ptr<Host::HeadlessSurface> surface;
-  Jy::Display display{8, 8};
-  std::unique_ptr<Jy::GraphicsContext> context;
   std::unique_ptr<Jy::FlowManager> flow;
   Journal journal;
 };
