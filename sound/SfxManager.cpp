@@ -71,9 +71,7 @@ const SfxManager::SourceVoiceNode& SfxManager::node(std::int32_t index) const {
 
 // Search paths ---------------------------------------------------------------
 
-void SfxManager::addSearchPath(const Jy::PureString& path) {
-  Jy::addSearchPathOnce(mSearchPaths, path);
-}
+void SfxManager::addSearchPath(const Jy::PureString& path) { Jy::addSearchPathOnce(mSearchPaths, path); }
 
 void SfxManager::removeSearchPath(const Jy::PureString& path) {
   for (std::int32_t i = 0; i < mSearchPaths.count; ++i) {
@@ -211,31 +209,24 @@ SfxInstance SfxManager::play(Sfx sfx, float volume, std::int32_t type, bool inte
   const std::int32_t index = interfaceSound ? allocateNode(generalVoiceEnd(), interfaceVoiceEnd())
                                             : allocateNode(0, generalVoiceEnd());
   if (index < 0) return SfxInstance();
-  SourceVoiceNode& node = mNodes[index];
-  node.type = type;
-  node.sfx = sfx;
-  node.voice.looping = registered->fullPath.firstIndexOf("LOOP") >= 0;
-  node.volume = volume;
-  node.targetVolume = volume;
-  node.pitch = 1.0f;
-  node.stopped = false;
-  node.paused = false;
-  node.stopAtTarget = false;
-  applyGain(node);
-  node.voice.start();
-  return SfxInstance(&node);
+  return startNode(index, type, sfx, registered->fullPath.firstIndexOf("LOOP") >= 0, volume);
 }
 
 SfxInstance SfxManager::playMusic(Sfx sfx) {
   if (sfx < 0 || sfx >= mWaves.count || mNodes == nullptr) return SfxInstance();
   const std::int32_t index = allocateNode(0, mNodeCount);
   if (index < 0) return SfxInstance();
+  return startNode(index, typeMusic, sfx, true, 1.0f);
+}
+
+SfxInstance SfxManager::startNode(std::int32_t index, std::int32_t type, Sfx sfx, bool looping,
+                                  float volume) {
   SourceVoiceNode& node = mNodes[index];
-  node.type = typeMusic;
+  node.type = type;
   node.sfx = sfx;
-  node.voice.looping = true;
-  node.volume = 1.0f;
-  node.targetVolume = 1.0f;
+  node.voice.looping = looping;
+  node.volume = volume;
+  node.targetVolume = volume;
   node.pitch = 1.0f;
   node.stopped = false;
   node.paused = false;

@@ -180,6 +180,8 @@ class SfxManager {
 
  private:
   std::int32_t allocateNode(std::int32_t first, std::int32_t end);
+  // Starts the voice of a free node with fresh playing state.
+  SfxInstance startNode(std::int32_t index, std::int32_t type, Sfx sfx, bool looping, float volume);
   void applyGain(SourceVoiceNode& node);
   bool resolve(const Jy::PureString& name, SfxStyle style, Jy::String& fullPath, bool& ogg) const;
   Sfx takeSlot();
