@@ -68,7 +68,11 @@ void cClassRTIBase::InitSquirrelClass() {
 
 std::int32_t cClassRTIBase::FindProperty(const Jy::PureString& name) const {
   for (std::int32_t i = 0; i < mProperties.count; ++i) {
-    if (mProperties[i]->GetName() == name) return i;
+    const Jy::PureString& candidate = mProperties[i]->GetName();
+    // Length and first byte rule out most names before the full comparison.
+    if (candidate.length != name.length) continue;
+    if (name.length > 0 && candidate.data[0] != name.data[0]) continue;
+    if (candidate == name) return i;
   }
   return -1;
 }

@@ -169,6 +169,19 @@ class tClassRTI : public tChildRTIClass {
   DestroyObjectFunction mDestroyObject;
 };
 
+// The descriptor of classes that read extra keys themselves: every key that
+// names no property goes to the object's own
+// SerializeCustom(const Jy::ConfigNode&, cConfigSerializer*).
+template <class T>
+class tForwardingClassRTI : public tClassRTI {
+ public:
+  using tClassRTI::tClassRTI;
+  void SerializeCustom(cObjectPtr object, const Jy::ConfigNode& node,
+                       cConfigSerializer* serializer) override {
+    if (object.mObject != nullptr) static_cast<T*>(object.mObject)->SerializeCustom(node, serializer);
+  }
+};
+
 // The descriptor of abstract classes and interfaces: nothing of it is ever
 // created or serialised, and it keeps no ancestors of its own (so an
 // interface class is an instance only of itself).
@@ -276,21 +289,24 @@ void AddParentTo(cClassRTIBase* rti) {
   static cObjectPtr CreateObject(); \
   static void DestroyObject(cObjectPtr& object);
 
-// In the body of a creatable class whose base is an RTI class.
-#define RTI_DECLARE_CLASS(T)                                          \
-  RTI_DECLARE_MEMBERS_(T, tClassRTI)                                  \
+// In the body of a creatable class whose base is an RTI class; the _KIND
+// forms name another descriptor kind derived from tClassRTI.
+#define RTI_DECLARE_CLASS_KIND(T, Kind)                               \
+  RTI_DECLARE_MEMBERS_(T, Kind)                                       \
   RTI_DECLARE_CREATION_(T)                                            \
   cClassRTIBase* GetClass() const override { return &T::s_ClassRTI; } \
                                                                       \
  private:
+#define RTI_DECLARE_CLASS(T) RTI_DECLARE_CLASS_KIND(T, tClassRTI)
 
 // In the body of a creatable class without an RTI base.
-#define RTI_DECLARE_ROOT_CLASS(T)                                    \
-  RTI_DECLARE_MEMBERS_(T, tClassRTI)                                 \
+#define RTI_DECLARE_ROOT_CLASS_KIND(T, Kind)                         \
+  RTI_DECLARE_MEMBERS_(T, Kind)                                      \
   RTI_DECLARE_CREATION_(T)                                           \
   virtual cClassRTIBase* GetClass() const { return &T::s_ClassRTI; } \
                                                                      \
  private:
+#define RTI_DECLARE_ROOT_CLASS(T) RTI_DECLARE_ROOT_CLASS_KIND(T, tClassRTI)
 
 // Abstract classes and interfaces, with and without an RTI base.
 #define RTI_DECLARE_ABSTRACT_CLASS(T)                                 \
@@ -306,14 +322,16 @@ void AddParentTo(cClassRTIBase* rti) {
  private:
 
 // In the source of a creatable class; the class then writes its InitClass.
-#define RTI_DEFINE_CLASS(T)                                                                 \
-  tClassRTI T::s_ClassRTI(#T, &T::InitClassRTI, &T::CreateObject, &T::DestroyObject);       \
+#define RTI_DEFINE_CLASS_KIND(T, Kind)                                                      \
+  Kind T::s_ClassRTI(#T, &T::InitClassRTI, &T::CreateObject, &T::DestroyObject);            \
   void T::InitClassRTI(cClassRTIBase* rti) { T::InitClass(rti, static_cast<T*>(nullptr)); } \
   cObjectPtr T::CreateObject() { return cObjectPtr(new T(), &T::s_ClassRTI); }              \
   void T::DestroyObject(cObjectPtr& object) {                                               \
     delete static_cast<T*>(object.mObject);                                                 \
     object = cObjectPtr();                                                                  \
   }
+
+#define RTI_DEFINE_CLASS(T) RTI_DEFINE_CLASS_KIND(T, tClassRTI)
 
 #define RTI_DEFINE_ABSTRACT_CLASS(T)   \
   tAbstractClassRTI T::s_ClassRTI(#T); \
@@ -326,6 +344,9 @@ void AddParentTo(cClassRTIBase* rti) {
 // A property reached through a setter and a getter (either may be null).
 #define RTI_ADD_ACCESSOR_PROPERTY(rti, T, name, setter, getter) \
   (rti)->AddProperty(::MakeRTIProperty(name, &T::setter, &T::getter), false)
+// A property only read through a getter.
+#define RTI_ADD_GETTER_PROPERTY(rti, T, name, getter) \
+  (rti)->AddProperty(::MakeRTIGetterProperty(name, &T::getter), false)
 // A method that scripts call on instances of the class.
 #define RTI_ADD_FUNCTION(rti, T, name, function) \
   (rti)->AddProperty(::MakeRTIFunctionProperty(name, &T::function), false)

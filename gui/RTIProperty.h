@@ -248,6 +248,13 @@ class cRTIFunctionProperty : public cRTIProperty {
   cSQRef mScriptClosure;
 };
 
+// A property that is only read (events give no setter): writes do nothing.
+template <class Host, class GetResult>
+cRTIProperty* MakeRTIGetterProperty(const Jy::PureString& name, GetResult (Host::*getter)() const) {
+  using V = std::remove_cvref_t<GetResult>;
+  return new tManualRTIProperty<Host, V, V, GetResult>(name, nullptr, getter);
+}
+
 template <class Host, class R, class... Args>
 class tRTIFunctionProperty final : public cRTIFunctionProperty {
  public:

@@ -234,6 +234,10 @@ TEST_F(ClassRTIScriptTest, MethodsReachTheirOwnNativeObject) {
   EXPECT_TRUE(Run("this.Bump(); this.Bump()", Handle(second)).ok);
   EXPECT_EQ(first.bumps, 1);
   EXPECT_EQ(second.bumps, 2);
+  EXPECT_EQ(Run("return this.Bumps", Handle(second)).integer, 2);
+  // A property without a setter takes no writes.
+  EXPECT_TRUE(Run("this.Bumps = 7", Handle(second)).ok);
+  EXPECT_EQ(second.bumps, 2);
 
   ScriptResult sum = Run("return this.Add(2, 3)", Handle(first));
   ASSERT_TRUE(sum.ok) << cSQVM::GetLastError();

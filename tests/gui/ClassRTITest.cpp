@@ -266,6 +266,7 @@ TEST_F(ClassRTITest, ScalarPropertiesConvertConfigurationText) {
       {"Label = xyz", [](const cTestFanciestWidget& w) { return w.GetTitle() == "xyz"; }},
       {"Name = grand", [](const cTestFanciestWidget& w) { return w.mName == "grand"; }},
       {"Level = 3", [](const cTestFanciestWidget& w) { return w.mLevel == 3; }},
+      {"Bumps = 3", [](const cTestFanciestWidget& w) { return w.bumps == 0; }},
   };
   for (const Case& c : cases) {
     cTestFanciestWidget widget;

@@ -28,6 +28,7 @@ void cTestWidget::InitClass(cClassRTIBase* rti, cTestWidget*) {
   RTI_ADD_PROPERTY(rti, cTestWidget, "Huge", mHuge);
   RTI_ADD_ACCESSOR_PROPERTY(rti, cTestWidget, "Title", SetTitle, GetTitle);
   RTI_ADD_ACCESSOR_PROPERTY(rti, cTestWidget, "Label", SetLabel, GetLabel);
+  RTI_ADD_GETTER_PROPERTY(rti, cTestWidget, "Bumps", GetBumps);
   RTI_ADD_FUNCTION(rti, cTestWidget, "Bump", Bump);
   RTI_ADD_FUNCTION(rti, cTestWidget, "Add", Add);
   RTI_ADD_FUNCTION(rti, cTestWidget, "Rename", Rename);
@@ -49,24 +50,16 @@ void cTestFanciestWidget::InitClass(cClassRTIBase* rti, cTestFanciestWidget*) {
   RTI_ADD_PROPERTY(rti, cTestFanciestWidget, "Level", mLevel);
 }
 
-tTestCustomClassRTI cTestRecord::s_ClassRTI("cTestRecord", &cTestRecord::InitClassRTI,
-                                            &cTestRecord::CreateObject, &cTestRecord::DestroyObject);
-void cTestRecord::InitClassRTI(cClassRTIBase* rti) { InitClass(rti, nullptr); }
-cObjectPtr cTestRecord::CreateObject() { return cObjectPtr(new cTestRecord(), &s_ClassRTI); }
-void cTestRecord::DestroyObject(cObjectPtr& object) {
-  delete static_cast<cTestRecord*>(object.mObject);
-  object = cObjectPtr();
-}
+RTI_DEFINE_CLASS_KIND(cTestRecord, tForwardingClassRTI<cTestRecord>)
 void cTestRecord::InitClass(cClassRTIBase* rti, cTestRecord*) {
   RTI_ADD_PROPERTY(rti, cTestRecord, "Text", mText);
 }
 
-void tTestCustomClassRTI::SerializeCustom(cObjectPtr object, const Jy::ConfigNode& node, cConfigSerializer*) {
-  auto* record = static_cast<cTestRecord*>(object.mObject);
-  record->mSeen += node.name;
-  record->mSeen += '=';
-  record->mSeen += node.value.text();
-  record->mSeen += ';';
+void cTestRecord::SerializeCustom(const Jy::ConfigNode& node, cConfigSerializer*) {
+  mSeen += node.name;
+  mSeen += '=';
+  mSeen += node.value.text();
+  mSeen += ';';
 }
 
 }  // namespace RTITest

@@ -57,6 +57,7 @@ class cTestWidget : public cTestNode, public cTestLayout {
   void Rename(const Jy::PureString& name) { mName = Jy::String(name); }
   bool IsNamed(const Jy::PureString& name) { return mName == name; }
 
+  int GetBumps() const { return bumps; }
   int bumps = 0;
   static int destroyed;
 
@@ -82,20 +83,14 @@ class cTestFanciestWidget : public cTestFancyWidget {
 };
 
 // Unrelated to the widgets; reads its extra keys itself.
-class tTestCustomClassRTI : public tClassRTI {
- public:
-  using tClassRTI::tClassRTI;
-  void SerializeCustom(cObjectPtr object, const Jy::ConfigNode& node, cConfigSerializer* serializer) override;
-};
-
 class cTestRecord {
-  RTI_DECLARE_MEMBERS_(cTestRecord, tTestCustomClassRTI)
-  RTI_DECLARE_CREATION_(cTestRecord)
-  virtual cClassRTIBase* GetClass() const { return &s_ClassRTI; }
+  RTI_DECLARE_ROOT_CLASS_KIND(cTestRecord, tForwardingClassRTI<cTestRecord>)
 
  public:
   virtual ~cTestRecord() = default;
+  void SerializeCustom(const Jy::ConfigNode& node, cConfigSerializer* serializer);
   Jy::String mText;
+  // The keys that named no property, as "key=value;".
   Jy::String mSeen;
 };
 
