@@ -21,12 +21,32 @@ char gErrorBuffer[cSQVM::messageBufferSize];
 std::uint64_t gOpenings = 0;
 std::uint64_t gCurrentOpening = 0;
 
+// Freeing a script object may queue further objects in the VM's per-thread
+// list, which is gone once exit has destroyed the thread's storage; static
+// objects destroyed after that (descriptors, gSQVM itself) must not free
+// anything in the VM. The watch is made before the VM's list, so it goes
+// with it or after it.
+bool gThreadStorageGone = false;
+struct ThreadStorageWatch {
+  ~ThreadStorageWatch() { gThreadStorageGone = true; }
+};
+thread_local ThreadStorageWatch tThreadStorageWatch;
+
 }  // namespace
 
-cSQVM::~cSQVM() { Shutdown(); }
+cSQVM::~cSQVM() {
+  if (gThreadStorageGone) {
+    // At exit the VM is left to the process's end.
+    if (this == &gSQVM) gCurrentOpening = 0;
+    mVM = nullptr;
+    return;
+  }
+  Shutdown();
+}
 
 void cSQVM::Init() {
   if (mVM != nullptr) return;
+  static_cast<void>(&tThreadStorageWatch);
   mVM = sq_open(initialStackSize);
   sq_setprintfunc(mVM, &cSQVM::PrintFunc, &cSQVM::ErrorFunc);
   sq_pushroottable(mVM);
@@ -97,7 +117,7 @@ void cSQRef::Take(HSQUIRRELVM vm, const HSQOBJECT& object) {
 }
 
 bool cSQRef::VMAlive() const {
-  if (mVM == nullptr) return false;
+  if (mVM == nullptr || gThreadStorageGone) return false;
   return mOpening == 0 || (mOpening == gCurrentOpening && mVM == gSQVM.GetVM());
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "gui/ClassRTI.h"
@@ -223,6 +224,26 @@ TEST(ClassRTIScriptDeathTest, ScriptsCannotWrite64BitProperties) {
         sq_call(gSQVM.GetVM(), 1, SQFalse, SQFalse);
       },
       "scripts cannot write 64-bit properties");
+}
+
+// The program ends with the VM open and every class's script class in it; the
+// thread storage the VM frees through is gone by the time static objects go.
+TEST(ClassRTIScriptDeathTest, ExitWithTheVMOpenEndsCleanly) {
+  EXPECT_EXIT(
+      {
+        gSQVM.Init();
+        cClassRTIRegistry::GetInstance()->Initialize();
+        static cTestWidget widget;
+        static cSQRef instance = gSQVM.CreateObjectRef(cObjectPtr(&widget, &cTestWidget::s_ClassRTI));
+        static cSQRef script =
+            gSQVM.CompileBuffer("local f = function() { return this.Count }; return f()", "exit");
+        // Dropping a script with nested functions frees objects inside the
+        // freeing of others, which puts the VM's per-thread list to use.
+        { cSQRef dropped = gSQVM.CompileBuffer("local g = function() { return 1 }; return g()", "dropped"); }
+        gSQVM.CompileBuffer("return (", "broken");
+        std::exit(instance.IsNull() || script.IsNull() ? 3 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(ClassRTIScriptTest, MethodsReachTheirOwnNativeObject) {
