@@ -356,8 +356,14 @@ TEST_F(ClassRTIScriptTest, ReferencesCountAndOutliveTheirVM) {
     cSQRef copy(first);
     cSQRef assigned;
     assigned = copy;
-    assigned = assigned;
+    // Assigning a reference to itself keeps exactly its one count.
+    cSQRef& self = assigned;
+    assigned = self;
     EXPECT_EQ(sq_getrefcount(vm, &object), 3u);
+    // Assigning over a reference lets go of what it held.
+    assigned = cSQRef();
+    EXPECT_EQ(sq_getrefcount(vm, &object), 2u);
+    EXPECT_TRUE(assigned.IsNull());
   }
   EXPECT_EQ(sq_getrefcount(vm, &object), 1u);
   EXPECT_TRUE(Run("this.Bump()", first).ok);
