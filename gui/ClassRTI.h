@@ -341,7 +341,7 @@ void AddParentTo(cClassRTIBase* rti) {
 // properties in declaration order, then its interfaces.
 #define RTI_ADD_PARENT(rti, B) ::RTIDetail::AddParentTo<B>(rti)
 #define RTI_ADD_PROPERTY(rti, T, name, member) (rti)->AddProperty(::MakeRTIProperty(name, &T::member), false)
-// A property reached through a setter and a getter (either may be null).
+// A property reached through a setter and a getter of the class.
 #define RTI_ADD_ACCESSOR_PROPERTY(rti, T, name, setter, getter) \
   (rti)->AddProperty(::MakeRTIProperty(name, &T::setter, &T::getter), false)
 // A property only read through a getter.
