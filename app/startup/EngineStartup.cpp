@@ -13,6 +13,7 @@
 #include "content/TableInfoHolder.h"
 #include "content/UserProfile.h"
 #include "content/VODHandler.h"
+#include "gui/ClassRTI.h"
 #include "gui/GUI.h"
 #include "gui/SQVM.h"
 #include "jy/core/Log.h"
@@ -54,7 +55,8 @@ int initialize(int width, int height) {
   Gamepad::setupDefaultAll();
   // Awaiting the table-scripting host: VXInterface::CreateInterface<RVNInterface>().
   gSQVM.Init();
-  // Awaiting the GUI framework's class registry: cClassRTIRegistry::GetInstance()->Initialize().
+  // After the VM: every class gets its script class.
+  cClassRTIRegistry::GetInstance()->Initialize();
   // Once per process, even when the engine is started again (tests do).
   if (!sfxManager.isInitialized()) sfxManager.initialize(44, 6, 4);
   fastRandom.randomize();

@@ -16,7 +16,9 @@
 #include "app/startup/InitAppObject.h"
 #include "content/PushNotificationManager.h"
 #include "content/UserProfile.h"
+#include "gui/ClassRTI.h"
 #include "gui/GUI.h"
+#include "gui/SQVM.h"
 #include "jy/core/EngineClock.h"
 #include "menu/GUIStarterObject.h"
 #include "menu/GUIUserPrompt.h"
@@ -31,6 +33,21 @@
 #include "telemetry/TelemetryStates.h"
 
 namespace {
+
+// A run-time class of the test program, to see what the engine start did to
+// the registered classes.
+class cStartupProbe {
+  RTI_DECLARE_ROOT_CLASS(cStartupProbe)
+
+ public:
+  virtual ~cStartupProbe() = default;
+  std::int32_t mLevel = 0;
+};
+
+RTI_DEFINE_CLASS(cStartupProbe)
+void cStartupProbe::InitClass(cClassRTIBase* rti, cStartupProbe*) {
+  RTI_ADD_PROPERTY(rti, cStartupProbe, "Level", mLevel);
+}
 
 using AppTest::CountingObject;
 using AppTest::RecordingPlatform;
@@ -151,6 +168,20 @@ TEST_F(AppDelegateTest, LaunchStartsTheEngineBeforeTheAnalyticsTheLinkAndTheRegi
   EXPECT_FALSE(delegate.HasActiveInternetConnection());
   // The start-up object is the change under way; nothing is current yet.
   EXPECT_TRUE(gameFlow.isChanging());
+}
+
+TEST_F(AppDelegateTest, TheEngineStartFillsTheRunTimeClassesAfterOpeningTheScriptVM) {
+  RecordingPlatform& platform = makePlatform();
+  launch(platform);
+  EXPECT_TRUE(gSQVM.IsOpen());
+  EXPECT_TRUE(cClassRTIRegistry::GetInstance()->IsInitialized());
+  const cClassRTIBase& probe = cStartupProbe::s_ClassRTI;
+  EXPECT_TRUE(probe.IsInitialized());
+  EXPECT_NE(probe.GetProperty("Level"), nullptr);
+  // A script class exists only when the VM was open before the registry
+  // filled its classes.
+  EXPECT_FALSE(probe.GetScriptClass().IsNull());
+  EXPECT_TRUE(sfxManager.isInitialized());
 }
 
 TEST_F(AppDelegateTest, WithoutAdvertisingTrackingTheIdentifierIsMinusOne) {
