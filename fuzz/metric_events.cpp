@@ -39,12 +39,17 @@ CheckingSink gSink;
 
 Jy::String LookUp(const Jy::PureString& key) { return Jy::String(key); }
 
+// The active table's name, from the input: it reaches both name properties.
+Jy::String gTableName;
+Jy::String TableName() { return gTableName; }
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > 1 << 16) return 0;
   static const bool installed =
-      (SetAnalyticsSink(&gSink), cMetricEventListener::SetTextLookup(&LookUp), true);
+      (SetAnalyticsSink(&gSink), cMetricEventListener::SetTextLookup(&LookUp),
+       cZaruvidPlayStoreEventsEventBase::SetActiveTableNameSource(&TableName), true);
   (void)installed;
   const Jy::PureString text(reinterpret_cast<const char*>(data), static_cast<std::int32_t>(size));
   MetricSystem system;
@@ -52,6 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   JyFuzz::guard([&] {
     // The tail of the input doubles as the events' texts.
     const Jy::PureString tail(text.data + size / 2, text.length - static_cast<std::int32_t>(size / 2));
+    gTableName = tail;
     cSessionBeginEvent().Trigger();
     cSessionEndEvent().Trigger();
     cBannerShowedUpEvent(tail).Trigger();

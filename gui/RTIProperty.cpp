@@ -13,6 +13,8 @@ SQInteger cRTIProperty::PopFromSQStack(HSQUIRRELVM, cObjectPtr) {
 
 void RTIStopScriptWrite(const char* reason) { JY_FATAL(reason); }
 
+void RTIStopUcs2Use(const char* reason) { JY_FATAL(reason); }
+
 void RTIStopObjectFromText() { JY_FATAL("an object handle cannot be read from configuration text"); }
 
 Jy::PureString RTIConfigText(const Jy::ConfigNode& node, cConfigSerializer* serializer, bool& isText) {

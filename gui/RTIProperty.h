@@ -9,6 +9,7 @@
 #include "gui/SQVM.h"
 #include "jy/core/Config.h"
 #include "jy/core/String.h"
+#include "jy/core/Ucs2.h"
 
 // Properties: the named fields of a run-time class through which
 // configuration files set an object's state and scripts read and write it.
@@ -137,6 +138,23 @@ struct tRTIValueTraits<cObjectPtr> {
   static cObjectPtr Pop(HSQUIRRELVM vm, SQInteger position) { return PopObjectFromSQStack(vm, position); }
 };
 
+// UTF-16 texts (event getters) are read by code only: setting one from
+// configuration, or reading or writing one from a script, is a fatal stop.
+[[noreturn]] void RTIStopUcs2Use(const char* reason);
+
+template <>
+struct tRTIValueTraits<Jy::Ucs2> {
+  static Jy::Ucs2 FromText(const Jy::PureString&) {
+    RTIStopUcs2Use("a UTF-16 text property cannot be set from configuration");
+  }
+  static SQInteger Push(HSQUIRRELVM, const Jy::Ucs2&) {
+    RTIStopUcs2Use("scripts cannot read UTF-16 text properties");
+  }
+  static Jy::Ucs2 Pop(HSQUIRRELVM, SQInteger) {
+    RTIStopUcs2Use("scripts cannot write UTF-16 text properties");
+  }
+};
+
 // The configuration text of one entry after named-constant substitution;
 // the null text when the value is not text.
 Jy::PureString RTIConfigText(const Jy::ConfigNode& node, cConfigSerializer* serializer, bool& isText);
@@ -167,6 +185,15 @@ class tRTIPropertyBase : public cRTIProperty {
     return 0;
   }
 };
+
+// The property as a value property whose values are of type V; null for a
+// property of another value type, a method or no property. Generic readers
+// (listeners configured by name) read through it, so a configured type that
+// differs from the property's own never misreads the object.
+template <class V>
+tRTIPropertyBase<V>* AsRTIValueProperty(cRTIProperty* property) {
+  return dynamic_cast<tRTIPropertyBase<V>*>(property);
+}
 
 // The value is a member of the host class.
 template <class Host, class V>

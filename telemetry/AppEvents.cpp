@@ -7,86 +7,91 @@
 
 namespace {
 
-cEventValue ReadTimeStamp(const cAppEvent& object) {
-  return cEventValue::FromInt64(static_cast<const cSessionEventsEventBase&>(object).GetTimeStamp());
-}
-
-cEventValue ReadDeviceType(const cAppEvent&) {
-  return cEventValue::FromText(cSessionBeginEvent::GetDeviceType());
-}
-cEventValue ReadOSVersion(const cAppEvent&) {
-  return cEventValue::FromText(cSessionBeginEvent::GetOSVersion());
-}
-
-cEventValue ReadErrorMessage(const cAppEvent& object) {
-  return cEventValue::FromText(
-      static_cast<const cPushNotificationTokenReceiveFailedEvent&>(object).GetErrorMessage());
-}
-
-cEventValue ReadTableNameUTF8(const cAppEvent& object) {
-  return cEventValue::FromText(
-      static_cast<const cZaruvidPlayStoreEventsEventBase&>(object).GetTableNameUTF8());
-}
-
-cEventValue ReadURL(const cAppEvent& object) {
-  return cEventValue::FromText(static_cast<const cBannerClickedEvent&>(object).GetURL());
-}
-
-cEventValue ReadBannerID(const cAppEvent& object) {
-  return cEventValue::FromText(static_cast<const cBannerShowedUpEvent&>(object).GetBannerID());
-}
-
-constexpr cEventClass::sProperty kSessionProperties[] = {{"TimeStamp", &ReadTimeStamp}};
-constexpr cEventClass::sProperty kSessionBeginProperties[] = {{"DeviceType", &ReadDeviceType},
-                                                              {"OSVersion", &ReadOSVersion}};
-constexpr cEventClass::sProperty kPushFailedProperties[] = {{"ErrorMessage", &ReadErrorMessage}};
-constexpr cEventClass::sProperty kPlayStoreProperties[] = {{"TableNameUTF8", &ReadTableNameUTF8}};
-constexpr cEventClass::sProperty kBannerClickedProperties[] = {{"URL", &ReadURL}};
-constexpr cEventClass::sProperty kBannerShowedUpProperties[] = {{"BannerID", &ReadBannerID}};
-
-template <std::size_t N>
-constexpr std::int32_t countOf(const cEventClass::sProperty (&)[N]) {
-  return static_cast<std::int32_t>(N);
-}
-
 cZaruvidPlayStoreEventsEventBase::ActiveTableNameSource gActiveTableNameSource = nullptr;
 
 }  // namespace
 
-// Parents are declared before their children: a record needs its parent's.
-cEventClass cSessionEventsEventBase::s_ClassRTI("cSessionEventsEventBase", nullptr, kSessionProperties,
-                                                countOf(kSessionProperties));
-cEventClass cSessionBeginEvent::s_ClassRTI("cSessionBeginEvent", &cSessionEventsEventBase::s_ClassRTI,
-                                           kSessionBeginProperties, countOf(kSessionBeginProperties));
-cEventClass cSessionEndEvent::s_ClassRTI("cSessionEndEvent", &cSessionEventsEventBase::s_ClassRTI, nullptr,
-                                         0);
-cEventClass cGameCenterPopUpEvent::s_ClassRTI("cGameCenterPopUpEvent", nullptr, nullptr, 0);
-cEventClass cPushNotificationTokenReceiveFailedEvent::s_ClassRTI("cPushNotificationTokenReceiveFailedEvent",
-                                                                 nullptr, kPushFailedProperties,
-                                                                 countOf(kPushFailedProperties));
-cEventClass cZaruvidPlayStoreEventsEventBase::s_ClassRTI("cZaruvidPlayStoreEventsEventBase", nullptr,
-                                                         kPlayStoreProperties, countOf(kPlayStoreProperties));
-cEventClass cZaruvidWatchTrailerEvent::s_ClassRTI("cZaruvidWatchTrailerEvent",
-                                                  &cZaruvidPlayStoreEventsEventBase::s_ClassRTI, nullptr, 0);
-cEventClass cBannerClickedEvent::s_ClassRTI("cBannerClickedEvent", nullptr, kBannerClickedProperties,
-                                            countOf(kBannerClickedProperties));
-cEventClass cBannerShowedUpEvent::s_ClassRTI("cBannerShowedUpEvent", nullptr, kBannerShowedUpProperties,
-                                             countOf(kBannerShowedUpProperties));
+// Descriptors in declaration order; a class names its parent in InitClass,
+// which runs once the registry is initialised.
+RTI_DEFINE_EVENT_CLASS(cSessionEventsEventBase)
+void cSessionEventsEventBase::InitClass(cClassRTIBase* rti, cSessionEventsEventBase*) {
+  RTI_ADD_PROPERTY(rti, cSessionEventsEventBase, "TimeStamp", mTimeStamp);
+}
+
+RTI_DEFINE_EVENT_CLASS(cSessionBeginEvent)
+void cSessionBeginEvent::InitClass(cClassRTIBase* rti, cSessionBeginEvent*) {
+  RTI_ADD_PARENT(rti, cSessionEventsEventBase);
+  RTI_ADD_GETTER_PROPERTY(rti, cSessionBeginEvent, "DeviceType", GetDeviceType);
+  RTI_ADD_GETTER_PROPERTY(rti, cSessionBeginEvent, "OSVersion", GetOSVersion);
+}
+
+RTI_DEFINE_EVENT_CLASS(cSessionEndEvent)
+void cSessionEndEvent::InitClass(cClassRTIBase* rti, cSessionEndEvent*) {
+  RTI_ADD_PARENT(rti, cSessionEventsEventBase);
+}
+
+RTI_DEFINE_EVENT_CLASS(cGameCenterPopUpEvent)
+void cGameCenterPopUpEvent::InitClass(cClassRTIBase*, cGameCenterPopUpEvent*) {}
+
+RTI_DEFINE_EVENT_CLASS(cPushNotificationTokenReceiveFailedEvent)
+void cPushNotificationTokenReceiveFailedEvent::InitClass(cClassRTIBase* rti,
+                                                         cPushNotificationTokenReceiveFailedEvent*) {
+  RTI_ADD_GETTER_PROPERTY(rti, cPushNotificationTokenReceiveFailedEvent, "ErrorMessage", GetErrorMessage);
+}
+
+RTI_DEFINE_EVENT_CLASS(cZaruvidPlayStoreEventsEventBase)
+void cZaruvidPlayStoreEventsEventBase::InitClass(cClassRTIBase* rti, cZaruvidPlayStoreEventsEventBase*) {
+  RTI_ADD_GETTER_PROPERTY(rti, cZaruvidPlayStoreEventsEventBase, "TableName", GetTableName);
+  RTI_ADD_GETTER_PROPERTY(rti, cZaruvidPlayStoreEventsEventBase, "TableNameUTF8", GetTableNameUTF8);
+}
+
+RTI_DEFINE_EVENT_CLASS(cZaruvidWatchTrailerEvent)
+void cZaruvidWatchTrailerEvent::InitClass(cClassRTIBase* rti, cZaruvidWatchTrailerEvent*) {
+  RTI_ADD_PARENT(rti, cZaruvidPlayStoreEventsEventBase);
+}
+
+RTI_DEFINE_EVENT_CLASS(cBannerClickedEvent)
+void cBannerClickedEvent::InitClass(cClassRTIBase* rti, cBannerClickedEvent*) {
+  RTI_ADD_GETTER_PROPERTY(rti, cBannerClickedEvent, "URL", GetURL);
+}
+
+RTI_DEFINE_EVENT_CLASS(cBannerShowedUpEvent)
+void cBannerShowedUpEvent::InitClass(cClassRTIBase* rti, cBannerShowedUpEvent*) {
+  RTI_ADD_GETTER_PROPERTY(rti, cBannerShowedUpEvent, "BannerID", GetBannerID);
+}
+
+RTI_DEFINE_EVENT_CLASS(cFPSStatEvent)
+void cFPSStatEvent::InitClass(cClassRTIBase*, cFPSStatEvent*) {}
 
 void EnsureAppEventClassesLinked() {}
 
 cSessionEventsEventBase::cSessionEventsEventBase()
     : mTimeStamp(PlatformLib::GameServerTime::Get()->GetTimeStamp(true)) {}
 
-const Jy::String& cSessionBeginEvent::GetDeviceType() { return PlatformLib::System::Get()->GetDeviceName(); }
+const Jy::String& cSessionBeginEvent::GetDeviceType() const {
+  return PlatformLib::System::Get()->GetDeviceName();
+}
 
-const Jy::String& cSessionBeginEvent::GetOSVersion() { return PlatformLib::System::Get()->GetOSVersion(); }
+const Jy::String& cSessionBeginEvent::GetOSVersion() const {
+  return PlatformLib::System::Get()->GetOSVersion();
+}
 
 cZaruvidPlayStoreEventsEventBase::ActiveTableNameSource
 cZaruvidPlayStoreEventsEventBase::SetActiveTableNameSource(ActiveTableNameSource source) {
   ActiveTableNameSource previous = gActiveTableNameSource;
   gActiveTableNameSource = source;
   return previous;
+}
+
+const Jy::Ucs2& cZaruvidPlayStoreEventsEventBase::GetTableName() const {
+  // Events are raised and read on the main thread only; one text serves
+  // every reader until the next call.
+  static Jy::Ucs2 name;
+  name = Jy::PureUcs2();
+  if (gActiveTableNameSource == nullptr) return name;
+  const Jy::String utf8 = gActiveTableNameSource();
+  if (utf8.length > 0 && !name.set(utf8.data, utf8.length)) name = Jy::PureUcs2();
+  return name;
 }
 
 cZaruvidPlayStoreEventsEventBase::cZaruvidPlayStoreEventsEventBase(std::int32_t contextID)
@@ -99,7 +104,7 @@ cZaruvidPlayStoreEventsEventBase::cZaruvidPlayStoreEventsEventBase(std::int32_t 
   mNameLength = name.length;
 }
 
-cEventClass cFPSStatEvent::s_ClassRTI("cFPSStatEvent", nullptr, nullptr, 0);
+cFPSStatEvent::cFPSStatEvent() : mWindow(0.0f), mAverageRate(0.0f), mCounts() {}
 
 cFPSStatEvent::cFPSStatEvent(float window, float averageRate, const std::int64_t (&counts)[kCategoryCount])
     : mWindow(window), mAverageRate(averageRate) {

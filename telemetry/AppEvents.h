@@ -3,44 +3,46 @@
 #include <cstdint>
 
 #include "jy/core/String.h"
-#include "telemetry/EventClass.h"
+#include "jy/core/Ucs2.h"
+#include "telemetry/EventEmitterRTIClass.h"
 
 // The application events the shell raises: session begin and end, the
 // leaderboard pop-up, a failed push registration, a trailer request and the
 // promotion banner. Each is raised by building it and calling Trigger().
 
-// Records of static libraries are linked only when something refers to
-// their file: the lookups by name call this so that the application's event
-// classes are always registered.
+// Descriptors of a static library are linked only when something refers to
+// their object file: the lookups by name call this so that the application's
+// event classes are always registered.
 void EnsureAppEventClassesLinked();
 
 // Base of the session events: the game server's time stamp at creation
-// (negative while the server clock is not synchronised).
-class cSessionEventsEventBase : public cAppEvent {
-  JY_EVENT_CLASS(cSessionEventsEventBase)
+// (negative while the server clock is not synchronised). Property
+// "TimeStamp".
+class cSessionEventsEventBase {
+  RTI_DECLARE_EVENT_ROOT_CLASS(cSessionEventsEventBase)
 
  public:
   cSessionEventsEventBase();
   std::int64_t GetTimeStamp() const { return mTimeStamp; }
 
  private:
-  std::int64_t mTimeStamp;
+  long long mTimeStamp;  // the width the 64-bit property kind reads
 };
 
 // Properties "TimeStamp", "DeviceType", "OSVersion".
 class cSessionBeginEvent : public cSessionEventsEventBase {
-  JY_EVENT_CLASS(cSessionBeginEvent)
+  RTI_DECLARE_EVENT_CLASS(cSessionBeginEvent)
 
  public:
   cSessionBeginEvent() = default;
   // Read from the system when asked, not kept in the event.
-  static const Jy::String& GetDeviceType();
-  static const Jy::String& GetOSVersion();
+  const Jy::String& GetDeviceType() const;
+  const Jy::String& GetOSVersion() const;
 };
 
 // Property "TimeStamp".
 class cSessionEndEvent : public cSessionEventsEventBase {
-  JY_EVENT_CLASS(cSessionEndEvent)
+  RTI_DECLARE_EVENT_CLASS(cSessionEndEvent)
 
  public:
   cSessionEndEvent() = default;
@@ -48,8 +50,8 @@ class cSessionEndEvent : public cSessionEventsEventBase {
 
 // The leaderboard screen was asked for; whether a platform player was
 // signed in.
-class cGameCenterPopUpEvent : public cAppEvent {
-  JY_EVENT_CLASS(cGameCenterPopUpEvent)
+class cGameCenterPopUpEvent {
+  RTI_DECLARE_EVENT_ROOT_CLASS(cGameCenterPopUpEvent)
 
  public:
   explicit cGameCenterPopUpEvent(bool signedIn = false) : mSignedIn(signedIn) {}
@@ -61,8 +63,8 @@ class cGameCenterPopUpEvent : public cAppEvent {
 
 // Registering for remote notifications gave no token. Property
 // "ErrorMessage".
-class cPushNotificationTokenReceiveFailedEvent : public cAppEvent {
-  JY_EVENT_CLASS(cPushNotificationTokenReceiveFailedEvent)
+class cPushNotificationTokenReceiveFailedEvent {
+  RTI_DECLARE_EVENT_ROOT_CLASS(cPushNotificationTokenReceiveFailedEvent)
 
  public:
   explicit cPushNotificationTokenReceiveFailedEvent(const Jy::PureString& message = Jy::PureString())
@@ -75,9 +77,10 @@ class cPushNotificationTokenReceiveFailedEvent : public cAppEvent {
 
 // Base of the table-page events: the table's context id and the UTF-8 name
 // of the table active when the event was built (empty when the name does not
-// fit 128 bytes or no table list answers). Property "TableNameUTF8".
-class cZaruvidPlayStoreEventsEventBase : public cAppEvent {
-  JY_EVENT_CLASS(cZaruvidPlayStoreEventsEventBase)
+// fit 128 bytes or no table list answers). Properties "TableName" and
+// "TableNameUTF8".
+class cZaruvidPlayStoreEventsEventBase {
+  RTI_DECLARE_EVENT_ROOT_CLASS(cZaruvidPlayStoreEventsEventBase)
 
  public:
   static constexpr std::int32_t kNameCapacity = 128;
@@ -88,6 +91,10 @@ class cZaruvidPlayStoreEventsEventBase : public cAppEvent {
 
   explicit cZaruvidPlayStoreEventsEventBase(std::int32_t contextID = -1);
   std::int32_t GetContextID() const { return mContextID; }
+  // The name of the table active now (not when the event was built), whole;
+  // empty without a name source or for a name that is not valid UTF-8. Valid
+  // until the next call.
+  const Jy::Ucs2& GetTableName() const;
   Jy::PureString GetTableNameUTF8() const { return Jy::PureString(mName, mNameLength); }
 
  private:
@@ -98,7 +105,7 @@ class cZaruvidPlayStoreEventsEventBase : public cAppEvent {
 
 // A table's trailer was asked for.
 class cZaruvidWatchTrailerEvent : public cZaruvidPlayStoreEventsEventBase {
-  JY_EVENT_CLASS(cZaruvidWatchTrailerEvent)
+  RTI_DECLARE_EVENT_CLASS(cZaruvidWatchTrailerEvent)
 
  public:
   explicit cZaruvidWatchTrailerEvent(std::int32_t contextID = -1)
@@ -106,8 +113,8 @@ class cZaruvidWatchTrailerEvent : public cZaruvidPlayStoreEventsEventBase {
 };
 
 // A promotion banner was clicked. Property "URL".
-class cBannerClickedEvent : public cAppEvent {
-  JY_EVENT_CLASS(cBannerClickedEvent)
+class cBannerClickedEvent {
+  RTI_DECLARE_EVENT_ROOT_CLASS(cBannerClickedEvent)
 
  public:
   cBannerClickedEvent(const Jy::PureString& bannerID = Jy::PureString(),
@@ -122,8 +129,8 @@ class cBannerClickedEvent : public cAppEvent {
 };
 
 // A promotion banner was shown. Property "BannerID".
-class cBannerShowedUpEvent : public cAppEvent {
-  JY_EVENT_CLASS(cBannerShowedUpEvent)
+class cBannerShowedUpEvent {
+  RTI_DECLARE_EVENT_ROOT_CLASS(cBannerShowedUpEvent)
 
  public:
   explicit cBannerShowedUpEvent(const Jy::PureString& bannerID = Jy::PureString()) : mBannerID(bannerID) {}
@@ -136,12 +143,14 @@ class cBannerShowedUpEvent : public cAppEvent {
 // The frame-rate statistics of one report window: its length in seconds,
 // the mean of the frames' rates (1/dt) and the frames per rate band (0-9,
 // 10-19, ..., 60 and more frames per second).
-class cFPSStatEvent : public cAppEvent {
-  JY_EVENT_CLASS(cFPSStatEvent)
+class cFPSStatEvent {
+  RTI_DECLARE_EVENT_ROOT_CLASS(cFPSStatEvent)
 
  public:
   static constexpr std::int32_t kCategoryCount = 7;
 
+  // Nothing raises a report made by name; its values are zero.
+  cFPSStatEvent();
   cFPSStatEvent(float window, float averageRate, const std::int64_t (&counts)[kCategoryCount]);
   float GetWindow() const { return mWindow; }
   float GetAverageRate() const { return mAverageRate; }

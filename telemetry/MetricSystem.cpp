@@ -4,6 +4,7 @@
 
 #include "jy/core/Fatal.h"
 #include "jy/core/Log.h"
+#include "jy/core/Utf8Util.h"
 #include "telemetry/AppEvents.h"
 
 MetricSystem gMetricSystem;
@@ -66,6 +67,18 @@ Jy::PureString TextOf(const Jy::ConfigValue* value) {
   return value != nullptr && value->isText() ? value->text() : Jy::PureString();
 }
 
+// The event class of that exact name, ready to be read: null for an unknown
+// name and for a class that is no event class.
+tEventEmitterRTIClass* FindEventClass(const Jy::PureString& name) {
+  EnsureAppEventClassesLinked();
+  tEventEmitterRTIClass* record =
+      tEventEmitterRTIClass::AsEmitter(cClassRTIRegistry::GetInstance()->GetClass(name));
+  // A listener may be configured before the registry is initialised; its
+  // class's properties must exist when they are looked up.
+  if (record != nullptr && !record->IsInitialized()) record->InitClass();
+  return record;
+}
+
 struct sParamSpec {
   Jy::PureString name;
   Jy::PureString property;
@@ -116,9 +129,9 @@ cMetricEventListener* BuildListener(const Jy::Config& root, const Jy::PureString
   }
   if (!usable) return nullptr;
 
-  cEventClass* eventClass = nullptr;
+  tEventEmitterRTIClass* eventClass = nullptr;
   const Jy::PureString className = TextOf(group.findConfigValue("Event"));
-  if (className.length > 0) eventClass = cEventClass::Find(className);
+  if (className.length > 0) eventClass = FindEventClass(className);
   if (eventClass == nullptr) {
     JY_LOG(metricLog, Jy::logWarning, "metric events: %n listens to no known event class", groupName);
     return nullptr;
@@ -147,12 +160,12 @@ cMetricEventListener::TextLookup cMetricEventListener::SetTextLookup(TextLookup 
 cMetricEventListener::~cMetricEventListener() { mHandler.Unregister(); }
 
 bool cMetricEventListener::SetEvent(const Jy::PureString& className) {
-  cEventClass* record = cEventClass::Find(className);
+  tEventEmitterRTIClass* record = FindEventClass(className);
   if (record == nullptr) return false;
   mEventClass = record;
   mHandler.Register(
       record->mEvent,
-      Jy::Delegate<void(cEventHandle)>::create<cMetricEventListener, &cMetricEventListener::OnEvent>(*this));
+      Jy::Delegate<void(cObjectPtr)>::create<cMetricEventListener, &cMetricEventListener::OnEvent>(*this));
   return true;
 }
 
@@ -162,7 +175,7 @@ cMetricEventListener::sEventParam& cMetricEventListener::AddParam(const Jy::Pure
                                                                   std::int32_t low, std::int32_t high) {
   sEventParam& param = mParams.add();
   param.name.set(name);
-  param.property = mEventClass != nullptr ? mEventClass->FindProperty(property) : nullptr;
+  param.property = mEventClass != nullptr ? mEventClass->GetProperty(property) : nullptr;
   param.type = type;
   param.format = format;
   param.low = low;
@@ -170,49 +183,57 @@ cMetricEventListener::sEventParam& cMetricEventListener::AddParam(const Jy::Pure
   return param;
 }
 
-void cMetricEventListener::OnEvent(cEventHandle handle) {
-  if (handle.object == nullptr) return;
+void cMetricEventListener::OnEvent(cObjectPtr handle) {
+  if (handle.mObject == nullptr) return;
   Jy::EmbeddedString<256> name(mEventName.view());
   std::int32_t first = 0;
   if (mConcatFirstParam && mParams.count > 0) {
     Jy::EmbeddedString<256> value;
-    GetValueFrom(*handle.object, mParams.items[0], value);
+    GetValueFrom(handle, mParams.items[0], value);
     name.format(mEventName.view(), value.view());
     first = 1;
   }
   AppleAnalyticsEvent event(name.view());
   for (std::int32_t i = first; i < mParams.count; ++i) {
     Jy::EmbeddedString<256> value;
-    GetValueFrom(*handle.object, mParams.items[i], value);
+    GetValueFrom(handle, mParams.items[i], value);
     event.AddParamText(mParams.items[i].name.view(), value.view());
   }
   event.Send();
 }
 
-void cMetricEventListener::GetValueFrom(const cAppEvent& object, const sEventParam& param,
+void cMetricEventListener::GetValueFrom(cObjectPtr object, const sEventParam& param,
                                         Jy::EmbeddedString<256>& out) {
   out.length = 0;
-  if (param.property == nullptr || param.property->read == nullptr) return;
-  const cEventValue value = param.property->read(object);
-  // The value is formatted by the type it really has; a configured type
-  // that differs from it gives the empty text instead of a misread value.
-  switch (value.kind) {
-    case cEventValue::Bool:
-      if (param.type == kTypeBool && param.format == kFormatPlain)
-        out.set(value.boolValue ? "TRUE" : "FALSE");
-      break;
-    case cEventValue::Int:
-    case cEventValue::Int64:
-      if (IsIntType(param.type)) FormatIntParam(param.format, value.intValue, param.low, param.high, out);
-      break;
-    case cEventValue::Float:
-      if (param.type == kTypeFloat) FormatFloatParam(param.format, value.floatValue, out);
-      break;
-    case cEventValue::Text:
-      if (IsTextType(param.type)) FormatStringParam(param.format, value.text, out);
-      break;
-    default:
-      break;
+  if (param.property == nullptr || object.mObject == nullptr) return;
+  cRTIProperty* property = param.property;
+  // The value is read as the type the property really has; a configured
+  // type of another family gives the empty text instead of a misread value.
+  if (param.type == kTypeBool) {
+    if (auto* typed = AsRTIValueProperty<bool>(property); typed != nullptr && param.format == kFormatPlain)
+      out.set(typed->GetProperty(object) ? "TRUE" : "FALSE");
+  } else if (IsIntType(param.type)) {
+    if (auto* typed = AsRTIValueProperty<int>(property)) {
+      FormatIntParam(param.format, typed->GetProperty(object), param.low, param.high, out);
+    } else if (auto* wide = AsRTIValueProperty<long long>(property)) {
+      FormatIntParam(param.format, wide->GetProperty(object), param.low, param.high, out);
+    }
+  } else if (param.type == kTypeFloat) {
+    if (auto* typed = AsRTIValueProperty<float>(property))
+      FormatFloatParam(param.format, typed->GetProperty(object), out);
+  } else if (IsTextType(param.type)) {
+    if (auto* text = AsRTIValueProperty<Jy::String>(property)) {
+      FormatStringParam(param.format, text->GetProperty(object), out);
+    } else if (auto* view = AsRTIValueProperty<Jy::PureString>(property)) {
+      FormatStringParam(param.format, view->GetProperty(object), out);
+    } else if (auto* wide = AsRTIValueProperty<Jy::Ucs2>(property)) {
+      const Jy::Ucs2 units = wide->GetProperty(object);
+      // A name whose UTF-8 form does not fit is sent empty, not cut.
+      std::uint8_t utf8[256];
+      const std::int32_t length = Jy::Utf8Util::encode(units.data, units.length, utf8, sizeof(utf8));
+      if (length > 0)
+        FormatStringParam(param.format, Jy::PureString(reinterpret_cast<const char*>(utf8), length), out);
+    }
   }
 }
 

@@ -6,7 +6,7 @@
 #include "jy/core/Config.h"
 #include "jy/core/String.h"
 #include "telemetry/AnalyticsEvent.h"
-#include "telemetry/EventClass.h"
+#include "telemetry/EventEmitterRTIClass.h"
 
 // The analytics bridge: which application events go to the usage-analytics
 // package, under which name and with which parameters, comes from the metric
@@ -24,7 +24,8 @@
 //   }
 //
 // "Type" names the value type of the event property (0 bool, 1 int, 2 64-bit
-// int, 3 float, 4 and 6 text, 5 UTF-16 text) and "Format" how it becomes
+// int, 3 float, 4 and 6 text, 5 UTF-16 text; a property whose values are of
+// another family is sent empty) and "Format" how it becomes
 // text: 0 as it is, 1 the doubling range and 2 the equal range between "Low"
 // and "High" that holds it ("200 - 400"), 3 a text cut to 256 bytes, 4 a
 // string-table key replaced by its localised text. Top-level texts are named
@@ -41,7 +42,7 @@ class cMetricEventListener final : public cMetricEventListenerBase {
  public:
   struct sEventParam {
     Jy::EmbeddedString<64> name;
-    const cEventClass::sProperty* property = nullptr;  // null: sent empty
+    cRTIProperty* property = nullptr;  // null: sent empty
     std::int8_t type = 0;
     std::int8_t format = 0;
     std::int32_t low = 0;
@@ -58,8 +59,8 @@ class cMetricEventListener final : public cMetricEventListenerBase {
   cMetricEventListener(const cMetricEventListener&) = delete;
   cMetricEventListener& operator=(const cMetricEventListener&) = delete;
 
-  // Subscribes to the named class; false (nothing subscribed) when no class
-  // has that name.
+  // Subscribes to the named event class; false (nothing subscribed) when no
+  // event class has that name.
   bool SetEvent(const Jy::PureString& className);
   void SetEventName(const Jy::PureString& name) { mEventName.set(name); }
   void SetConcatFirstParam(bool concat) { mConcatFirstParam = concat; }
@@ -68,15 +69,15 @@ class cMetricEventListener final : public cMetricEventListenerBase {
   sEventParam& AddParam(const Jy::PureString& name, const Jy::PureString& property, std::int8_t type,
                         std::int8_t format, std::int32_t low, std::int32_t high);
 
-  const cEventClass* GetEventClass() const { return mEventClass; }
+  const tEventEmitterRTIClass* GetEventClass() const { return mEventClass; }
   Jy::PureString GetEventName() const { return mEventName.view(); }
   std::int32_t GetParamCount() const { return mParams.count; }
 
   // Builds and sends one analytics event for a raised object.
-  void OnEvent(cEventHandle handle);
+  void OnEvent(cObjectPtr handle);
 
   // The value text of one parameter for an object.
-  static void GetValueFrom(const cAppEvent& object, const sEventParam& param, Jy::EmbeddedString<256>& out);
+  static void GetValueFrom(cObjectPtr object, const sEventParam& param, Jy::EmbeddedString<256>& out);
   static void FormatIntParam(std::int8_t format, std::int64_t value, std::int32_t low, std::int32_t high,
                              Jy::EmbeddedString<256>& out);
   static void FormatFloatParam(std::int8_t format, float value, Jy::EmbeddedString<256>& out);
@@ -86,8 +87,8 @@ class cMetricEventListener final : public cMetricEventListenerBase {
   Jy::EmbeddedString<64> mEventName;
   bool mConcatFirstParam = false;
   Jy::DynamicArray<sEventParam> mParams;
-  cEventClass* mEventClass = nullptr;
-  cEventClass::HandlerType mHandler;
+  tEventEmitterRTIClass* mEventClass = nullptr;
+  tEventEmitterRTIClass::HandlerType mHandler;
 };
 
 class MetricSystem {

@@ -20,9 +20,9 @@ class ReportRecorder {
  public:
   ReportRecorder()
       : handler_(cFPSStatEvent::s_ClassRTI.mEvent,
-                 Jy::Delegate<void(cEventHandle)>::create<ReportRecorder, &ReportRecorder::OnEvent>(*this)) {}
-  void OnEvent(cEventHandle handle) {
-    const auto& event = static_cast<const cFPSStatEvent&>(*handle.object);
+                 Jy::Delegate<void(cObjectPtr)>::create<ReportRecorder, &ReportRecorder::OnEvent>(*this)) {}
+  void OnEvent(cObjectPtr handle) {
+    const auto& event = *static_cast<const cFPSStatEvent*>(handle.mObject);
     Report report{event.GetWindow(), event.GetAverageRate(), {}};
     for (std::int32_t i = 0; i < cFPSStatEvent::kCategoryCount; ++i)
       report.counts.push_back(event.GetCount(i));
@@ -31,7 +31,7 @@ class ReportRecorder {
   std::vector<Report> reports;
 
  private:
-  cEventClass::HandlerType handler_;
+  tEventEmitterRTIClass::HandlerType handler_;
 };
 
 TEST(MetricStat, KeepsFrameCountShortestLongestAndMeanFrameTime) {

@@ -13,44 +13,42 @@
 #include "tests/telemetry/AnalyticsRecorder.h"
 
 // An event with a property of every value type, for the bridge's formats.
-class cMetricTestEvent : public cAppEvent {
-  JY_EVENT_CLASS(cMetricTestEvent)
+class cMetricTestEvent {
+  RTI_DECLARE_EVENT_ROOT_CLASS(cMetricTestEvent)
 
  public:
+  const Jy::Ucs2& GetWide() const { return wide; }
+  Jy::PureString GetView() const { return text; }
+
   bool flag = false;
-  std::int32_t count = 0;
-  std::int64_t score = 0;
+  int count = 0;
+  long long score = 0;
   float ratio = 0.0f;
   Jy::String text;
+  Jy::Ucs2 wide;
 };
 
-namespace {
+// A run-time class of another kind under a name a configuration could give.
+class cMetricNotAnEvent {
+  RTI_DECLARE_ROOT_CLASS(cMetricNotAnEvent)
 
-cEventValue ReadFlag(const cAppEvent& e) {
-  return cEventValue::FromBool(static_cast<const cMetricTestEvent&>(e).flag);
-}
-cEventValue ReadCount(const cAppEvent& e) {
-  return cEventValue::FromInt(static_cast<const cMetricTestEvent&>(e).count);
-}
-cEventValue ReadScore(const cAppEvent& e) {
-  return cEventValue::FromInt64(static_cast<const cMetricTestEvent&>(e).score);
-}
-cEventValue ReadRatio(const cAppEvent& e) {
-  return cEventValue::FromFloat(static_cast<const cMetricTestEvent&>(e).ratio);
-}
-cEventValue ReadText(const cAppEvent& e) {
-  return cEventValue::FromText(static_cast<const cMetricTestEvent&>(e).text);
-}
+ public:
+  virtual ~cMetricNotAnEvent() = default;
+};
 
-constexpr cEventClass::sProperty kTestProperties[] = {{"Flag", &ReadFlag},
-                                                      {"Count", &ReadCount},
-                                                      {"Score", &ReadScore},
-                                                      {"Ratio", &ReadRatio},
-                                                      {"Text", &ReadText}};
+RTI_DEFINE_CLASS(cMetricNotAnEvent)
+void cMetricNotAnEvent::InitClass(cClassRTIBase*, cMetricNotAnEvent*) {}
 
-}  // namespace
-
-cEventClass cMetricTestEvent::s_ClassRTI("cMetricTestEvent", nullptr, kTestProperties, 5);
+RTI_DEFINE_EVENT_CLASS(cMetricTestEvent)
+void cMetricTestEvent::InitClass(cClassRTIBase* rti, cMetricTestEvent*) {
+  RTI_ADD_PROPERTY(rti, cMetricTestEvent, "Flag", flag);
+  RTI_ADD_PROPERTY(rti, cMetricTestEvent, "Count", count);
+  RTI_ADD_PROPERTY(rti, cMetricTestEvent, "Score", score);
+  RTI_ADD_PROPERTY(rti, cMetricTestEvent, "Ratio", ratio);
+  RTI_ADD_PROPERTY(rti, cMetricTestEvent, "Text", text);
+  RTI_ADD_GETTER_PROPERTY(rti, cMetricTestEvent, "Wide", GetWide);
+  RTI_ADD_GETTER_PROPERTY(rti, cMetricTestEvent, "View", GetView);
+}
 
 namespace {
 
@@ -165,6 +163,86 @@ TEST_F(MetricSystemTest, UnknownPropertiesAndMismatchedTypesAreSentEmpty) {
   Raise(event);
   ASSERT_EQ(recorder.events.size(), 1u);
   EXPECT_EQ(recorder.events[0].params, (Params{{"Missing", ""}, {"WrongType", ""}, {"Count", "7"}}));
+}
+
+TEST_F(MetricSystemTest, TextTypesReadEveryTextKindAndUtf16GoesOutAsUtf8) {
+  Load(R"(
+    Texts = {
+      Class = "cMetricEventListener"
+      Event = "cMetricTestEvent"
+      EventName = "Texts"
+      ParamList = {
+        Wide = { Property = "Wide" Type = 5 Format = 3 }
+        View = { Property = "View" Type = 6 Format = 3 }
+        Owned = { Property = "Text" Type = 4 Format = 3 }
+        WideAsInt = { Property = "Wide" Type = 1 Format = 0 }
+      }
+    }
+  )");
+  const struct {
+    std::string wide;  // UTF-8 of the UTF-16 property
+    std::string sent;
+  } cases[] = {
+      {"Gr\xC3\xBC\xC3\x9F", "Gr\xC3\xBC\xC3\x9F"},
+      {std::string(256, 'w'), std::string(256, 'w')},
+      // One byte too many in UTF-8: sent empty rather than cut.
+      {std::string(255, 'w') + "\xC3\xBC", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.wide.size());
+    recorder.events.clear();
+    cMetricTestEvent event;
+    event.text = "Mars";
+    ASSERT_TRUE(event.wide.set(c.wide.data(), static_cast<std::int32_t>(c.wide.size())));
+    Raise(event);
+    ASSERT_EQ(recorder.events.size(), 1u);
+    EXPECT_EQ(recorder.events[0].params,
+              (Params{{"Wide", c.sent}, {"View", "Mars"}, {"Owned", "Mars"}, {"WideAsInt", ""}}));
+  }
+}
+
+TEST_F(MetricSystemTest, TheTrailerSendsTheActiveTablesNameInBothForms) {
+  static Jy::String active;
+  active =
+      "\xC3\x9C"
+      "ber Pinball";
+  auto previous = cZaruvidPlayStoreEventsEventBase::SetActiveTableNameSource([] { return active; });
+  Load(R"(
+    Trailer = {
+      Class = "cMetricEventListener"
+      Event = "cZaruvidWatchTrailerEvent"
+      EventName = "Trailer %n"
+      ConcatFirstParam = 1
+      ParamList = {
+        Name = { Property = "TableNameUTF8" Type = 6 Format = 3 }
+        Wide = { Property = "TableName" Type = 5 Format = 3 }
+      }
+    }
+  )");
+  cZaruvidWatchTrailerEvent(5).Trigger();
+  cZaruvidPlayStoreEventsEventBase::SetActiveTableNameSource(previous);
+  ASSERT_EQ(recorder.events.size(), 1u);
+  EXPECT_EQ(recorder.events[0].name,
+            "Trailer \xC3\x9C"
+            "ber Pinball");
+  EXPECT_EQ(recorder.events[0].params, (Params{{"Wide",
+                                                "\xC3\x9C"
+                                                "ber Pinball"}}));
+}
+
+TEST_F(MetricSystemTest, OnlyEventClassesCanBeListenedTo) {
+  // A run-time class that is no event class, and names that are no class.
+  const char* names[] = {"cMetricNotAnEvent", "cmetrictestevent", "cMetricTestEvent2", ""};
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    cMetricEventListener listener;
+    EXPECT_FALSE(listener.SetEvent(name));
+    EXPECT_EQ(listener.GetEventClass(), nullptr);
+  }
+  cMetricEventListener listener;
+  EXPECT_TRUE(listener.SetEvent("cMetricTestEvent"));
+  EXPECT_EQ(listener.GetEventClass(), &cMetricTestEvent::s_ClassRTI);
 }
 
 TEST_F(MetricSystemTest, ListenersOfOneClassSendInTheOrderOfTheirGroups) {

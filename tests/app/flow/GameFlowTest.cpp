@@ -223,12 +223,12 @@ struct SessionLog {
   explicit SessionLog(Strings& log)
       : log_(log),
         handler_(cSessionEndEvent::s_ClassRTI.mEvent,
-                 Jy::Delegate<void(cEventHandle)>::create<SessionLog, &SessionLog::onEvent>(*this)) {}
-  void onEvent(cEventHandle) { log_.push_back("session end"); }
+                 Jy::Delegate<void(cObjectPtr)>::create<SessionLog, &SessionLog::onEvent>(*this)) {}
+  void onEvent(cObjectPtr) { log_.push_back("session end"); }
 
  private:
   Strings& log_;
-  cEventClass::HandlerType handler_;
+  tEventEmitterRTIClass::HandlerType handler_;
 };
 
 TEST_F(GameFlowTest, APauseThatEndsThePlayPeriodEndsTheSessionAfterTheStateHeardIt) {

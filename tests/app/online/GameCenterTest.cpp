@@ -374,14 +374,14 @@ class PopUpRecorder {
  public:
   PopUpRecorder()
       : handler_(cGameCenterPopUpEvent::s_ClassRTI.mEvent,
-                 Jy::Delegate<void(cEventHandle)>::create<PopUpRecorder, &PopUpRecorder::On>(*this)) {}
+                 Jy::Delegate<void(cObjectPtr)>::create<PopUpRecorder, &PopUpRecorder::On>(*this)) {}
   std::vector<bool> signedIn;
 
  private:
-  void On(cEventHandle handle) {
-    signedIn.push_back(static_cast<cGameCenterPopUpEvent*>(handle.object)->IsSignedIn());
+  void On(cObjectPtr handle) {
+    signedIn.push_back(static_cast<cGameCenterPopUpEvent*>(handle.mObject)->IsSignedIn());
   }
-  cEventClass::HandlerType handler_;
+  tEventEmitterRTIClass::HandlerType handler_;
 };
 
 TEST_F(GameCenterTest, TheGameServerLearnsThePlayerAndTheAchievementHandlerStartsOver) {

@@ -283,21 +283,21 @@ class BannerEvents {
  public:
   BannerEvents()
       : shown_(cBannerShowedUpEvent::s_ClassRTI.mEvent,
-               Jy::Delegate<void(cEventHandle)>::create<BannerEvents, &BannerEvents::OnShown>(*this)),
+               Jy::Delegate<void(cObjectPtr)>::create<BannerEvents, &BannerEvents::OnShown>(*this)),
         clicked_(cBannerClickedEvent::s_ClassRTI.mEvent,
-                 Jy::Delegate<void(cEventHandle)>::create<BannerEvents, &BannerEvents::OnClicked>(*this)) {}
+                 Jy::Delegate<void(cObjectPtr)>::create<BannerEvents, &BannerEvents::OnClicked>(*this)) {}
   std::vector<std::string> events;
 
  private:
-  void OnShown(cEventHandle handle) {
-    events.push_back("shown " + str(static_cast<cBannerShowedUpEvent*>(handle.object)->GetBannerID()));
+  void OnShown(cObjectPtr handle) {
+    events.push_back("shown " + str(static_cast<cBannerShowedUpEvent*>(handle.mObject)->GetBannerID()));
   }
-  void OnClicked(cEventHandle handle) {
-    auto* event = static_cast<cBannerClickedEvent*>(handle.object);
+  void OnClicked(cObjectPtr handle) {
+    auto* event = static_cast<cBannerClickedEvent*>(handle.mObject);
     events.push_back("clicked " + str(event->GetBannerID()) + " " + str(event->GetURL()));
   }
-  cEventClass::HandlerType shown_;
-  cEventClass::HandlerType clicked_;
+  tEventEmitterRTIClass::HandlerType shown_;
+  tEventEmitterRTIClass::HandlerType clicked_;
 };
 
 TEST_F(CrossPromotionTest, ShowingAndClickingRaiseTheirEvents) {

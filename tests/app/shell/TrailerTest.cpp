@@ -63,8 +63,8 @@ class Trailer : public ::testing::Test {
 
 struct TrailerEvents {
   std::vector<std::int32_t> ids;
-  void onEvent(cEventHandle handle) {
-    ids.push_back(static_cast<cZaruvidWatchTrailerEvent*>(handle.object)->GetContextID());
+  void onEvent(cObjectPtr handle) {
+    ids.push_back(static_cast<cZaruvidWatchTrailerEvent*>(handle.mObject)->GetContextID());
   }
 };
 
@@ -83,9 +83,9 @@ TEST_F(Trailer, ATrailerIsPlayedOtherwiseTheComingSoonMessageIsShown) {
       {99, 99, false, "COMING_SOON_MESSAGE"},  // no record
   };
   TrailerEvents events;
-  cEventClass::HandlerType listener(
+  tEventEmitterRTIClass::HandlerType listener(
       cZaruvidWatchTrailerEvent::s_ClassRTI.mEvent,
-      Jy::Delegate<void(cEventHandle)>::create<TrailerEvents, &TrailerEvents::onEvent>(events));
+      Jy::Delegate<void(cObjectPtr)>::create<TrailerEvents, &TrailerEvents::onEvent>(events));
   for (const Case& c : cases) {
     services_.opened.clear();
     events.ids.clear();

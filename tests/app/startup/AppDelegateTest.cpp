@@ -63,20 +63,20 @@ struct Counter {
 // property a test names.
 struct EventLog {
   Strings events;
-  void onEvent(cEventHandle handle) {
-    std::string line(handle.cls->GetName().data, handle.cls->GetName().length);
-    if (const cEventClass::sProperty* property = handle.cls->FindProperty("ErrorMessage")) {
-      const cEventValue value = property->read(*handle.object);
+  void onEvent(cObjectPtr handle) {
+    std::string line(handle.mClass->GetName().data, handle.mClass->GetName().length);
+    if (auto* property = AsRTIValueProperty<Jy::String>(handle.GetProperty("ErrorMessage"))) {
+      const Jy::String value = property->GetProperty(handle);
       line += ' ';
-      line.append(value.text.data, static_cast<std::size_t>(value.text.length));
+      line.append(value.data, static_cast<std::size_t>(value.length));
     }
     events.push_back(line);
   }
-  void listen(cEventClass& cls) {
-    handlers.push_back(std::make_unique<cEventClass::HandlerType>(
-        cls.mEvent, Jy::Delegate<void(cEventHandle)>::create<EventLog, &EventLog::onEvent>(*this)));
+  void listen(tEventEmitterRTIClass& cls) {
+    handlers.push_back(std::make_unique<tEventEmitterRTIClass::HandlerType>(
+        cls.mEvent, Jy::Delegate<void(cObjectPtr)>::create<EventLog, &EventLog::onEvent>(*this)));
   }
-  std::vector<std::unique_ptr<cEventClass::HandlerType>> handlers;
+  std::vector<std::unique_ptr<tEventEmitterRTIClass::HandlerType>> handlers;
 };
 
 // Writes notification commands down.
