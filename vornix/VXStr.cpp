@@ -183,30 +183,6 @@ VXStr VXStr::Ref(const char* text, std::int32_t n) {
 
 VXStr VXStr::Ref(const Jy::PureString& text) { return Ref(text.data, text.length); }
 
-std::int32_t VXCompareStr(const VXStr& lhs, const VXStr& rhs) {
-  if (lhs.data == rhs.data && lhs.length == rhs.length) return 0;
-  if (rhs.data == nullptr) return 1;
-  if (lhs.data == nullptr) return -1;
-  const std::int32_t common = lhs.length < rhs.length ? lhs.length : rhs.length;
-  // Eight bytes at a time while they agree; the first differing byte decides
-  // as a signed value.
-  std::int32_t i = 0;
-  for (; i + 8 <= common; i += 8) {
-    std::uint64_t a;
-    std::uint64_t b;
-    std::memcpy(&a, lhs.data + i, 8);
-    std::memcpy(&b, rhs.data + i, 8);
-    if (a != b) break;
-  }
-  for (; i < common; ++i) {
-    const auto a = static_cast<signed char>(lhs.data[i]);
-    const auto b = static_cast<signed char>(rhs.data[i]);
-    if (a != b) return a > b ? 1 : -1;
-  }
-  if (lhs.length == rhs.length) return 0;
-  return lhs.length < rhs.length ? -1 : 1;
-}
-
 // --- VXUcs2 --------------------------------------------------------------
 
 VXUcs2::VXUcs2(VXUcs2&& other) noexcept { Ucs2Rules::move(*this, other); }

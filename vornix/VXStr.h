@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "jy/containers/ObjectLifetimeManager.h"
 #include "jy/core/FormatParameter.h"
@@ -50,8 +51,9 @@ class VXStr {
 
   // Returns an owned buffer to the pool; the handle becomes empty.
   void Clear();
-  // n = 0: a reference to the shared empty text. Otherwise an owned n-byte
-  // buffer with a 0 at n, for the caller to fill; the length is n.
+  // n = 0: the handle refers to the shared empty text and null is returned,
+  // as there is nothing to fill. Otherwise an owned n-byte buffer with a 0 at
+  // n, for the caller to fill; the length is n.
   char* GetBuffer(std::uint32_t n);
 
   void Set(const VXStr& other);
@@ -85,4 +87,26 @@ struct Jy::PrintObject<VXStr> : Jy::PrintText<VXStr> {};
 // other; otherwise the bytes are compared as signed 8-bit values, the first
 // difference deciding and a proper prefix ordering first. Handles with the same
 // data pointer and length are equal without looking at the bytes.
-std::int32_t VXCompareStr(const VXStr& lhs, const VXStr& rhs);
+inline std::int32_t VXCompareStr(const VXStr& lhs, const VXStr& rhs) {
+  if (lhs.data == rhs.data && lhs.length == rhs.length) return 0;
+  if (rhs.data == nullptr) return 1;
+  if (lhs.data == nullptr) return -1;
+  const std::int32_t common = lhs.length < rhs.length ? lhs.length : rhs.length;
+  // Eight bytes at a time while they agree; the first differing byte decides
+  // as a signed value.
+  std::int32_t i = 0;
+  for (; i + 8 <= common; i += 8) {
+    std::uint64_t a;
+    std::uint64_t b;
+    std::memcpy(&a, lhs.data + i, 8);
+    std::memcpy(&b, rhs.data + i, 8);
+    if (a != b) break;
+  }
+  for (; i < common; ++i) {
+    const auto a = static_cast<signed char>(lhs.data[i]);
+    const auto b = static_cast<signed char>(rhs.data[i]);
+    if (a != b) return a > b ? 1 : -1;
+  }
+  if (lhs.length == rhs.length) return 0;
+  return lhs.length < rhs.length ? -1 : 1;
+}

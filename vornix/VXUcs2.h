@@ -41,8 +41,8 @@ class VXUcs2 {
   }
 
   void Clear();
-  // n = 0: a reference to the shared empty text; else an owned buffer of n
-  // units and a 0 unit, for the caller to fill.
+  // n = 0: a reference to the shared empty text, answering null; else an
+  // owned buffer of n units and a 0 unit, for the caller to fill.
   std::uint16_t* GetBuffer(std::uint32_t n);
 
   void Set(const VXUcs2& other);

@@ -161,7 +161,7 @@ TEST(VXStr, GetBufferHandsOutATerminatedOwnedBuffer) {
   std::memcpy(buffer, "ramp", 4);
   EXPECT_EQ(text(s), "ramp");
   EXPECT_EQ(s.kind, VXStr::kOwned);
-  s.GetBuffer(0);
+  EXPECT_EQ(s.GetBuffer(0), nullptr);
   EXPECT_EQ(s.kind, VXStr::kReference);
   EXPECT_EQ(s.length, 0);
 }
