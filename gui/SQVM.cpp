@@ -2,6 +2,10 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
+
+#include "gui/ClassRTI.h"
+#include "gui/RTIProperty.h"
 
 cSQVM gSQVM;
 
@@ -11,18 +15,45 @@ namespace {
 char gPrintBuffer[cSQVM::messageBufferSize];
 char gErrorBuffer[cSQVM::messageBufferSize];
 
+// Which opening of the global VM is current; 0 while it is closed. Plain
+// integers, so they stay readable by references destroyed at exit after
+// gSQVM itself.
+std::uint64_t gOpenings = 0;
+std::uint64_t gCurrentOpening = 0;
+
+// Freeing a script object may queue further objects in the VM's per-thread
+// list, which is gone once exit has destroyed the thread's storage; static
+// objects destroyed after that (descriptors, gSQVM itself) must not free
+// anything in the VM. The watch is made before the VM's list, so it goes
+// with it or after it.
+bool gThreadStorageGone = false;
+struct ThreadStorageWatch {
+  ~ThreadStorageWatch() { gThreadStorageGone = true; }
+};
+thread_local ThreadStorageWatch tThreadStorageWatch;
+
 }  // namespace
 
-cSQVM::~cSQVM() { Shutdown(); }
+cSQVM::~cSQVM() {
+  if (gThreadStorageGone) {
+    // At exit the VM is left to the process's end.
+    if (this == &gSQVM) gCurrentOpening = 0;
+    mVM = nullptr;
+    return;
+  }
+  Shutdown();
+}
 
 void cSQVM::Init() {
   if (mVM != nullptr) return;
+  static_cast<void>(&tThreadStorageWatch);
   mVM = sq_open(initialStackSize);
   sq_setprintfunc(mVM, &cSQVM::PrintFunc, &cSQVM::ErrorFunc);
   sq_pushroottable(mVM);
   sq_resetobject(&mRootTable);
   sq_getstackobj(mVM, -1, &mRootTable);
   sq_addref(mVM, &mRootTable);
+  gCurrentOpening = ++gOpenings;
 }
 
 void cSQVM::Shutdown() {
@@ -31,7 +62,10 @@ void cSQVM::Shutdown() {
   sq_resetobject(&mRootTable);
   sq_close(mVM);
   mVM = nullptr;
+  gCurrentOpening = 0;
 }
+
+std::uint64_t cSQVM::CurrentOpening() { return gCurrentOpening; }
 
 const char* cSQVM::GetLastPrint() { return gPrintBuffer; }
 
@@ -51,4 +85,267 @@ void cSQVM::ErrorFunc(HSQUIRRELVM vm, const SQChar* format, ...) {
   va_start(arguments, format);
   std::vsnprintf(gErrorBuffer, sizeof gErrorBuffer, format, arguments);
   va_end(arguments);
+}
+
+// ---------------------------------------------------------------- cSQRef
+
+cSQRef::cSQRef(const cSQRef& other) {
+  sq_resetobject(&mObject);
+  if (other.VMAlive()) {
+    mOpening = other.mOpening;
+    Take(other.mVM, other.mObject);
+  }
+}
+
+cSQRef& cSQRef::operator=(const cSQRef& other) {
+  if (this == &other) return *this;
+  // Take the new reference before dropping the old one: both may be the
+  // same VM object.
+  cSQRef copy(other);
+  Release();
+  if (copy.mVM != nullptr) {
+    mOpening = copy.mOpening;
+    Take(copy.mVM, copy.mObject);
+  }
+  return *this;
+}
+
+void cSQRef::Take(HSQUIRRELVM vm, const HSQOBJECT& object) {
+  mVM = vm;
+  mObject = object;
+  sq_addref(mVM, &mObject);
+}
+
+bool cSQRef::VMAlive() const {
+  if (mVM == nullptr || gThreadStorageGone) return false;
+  return mOpening == 0 || (mOpening == gCurrentOpening && mVM == gSQVM.GetVM());
+}
+
+void cSQRef::Set(HSQUIRRELVM vm, SQInteger index) {
+  HSQOBJECT object;
+  sq_resetobject(&object);
+  if (vm == nullptr || SQ_FAILED(sq_getstackobj(vm, index, &object))) {
+    Release();
+    return;
+  }
+  const std::uint64_t opening = vm == gSQVM.GetVM() ? gCurrentOpening : 0;
+  // Hold the new object before the old one may go (it may be the same).
+  sq_addref(vm, &object);
+  Release();
+  mVM = vm;
+  mObject = object;
+  mOpening = opening;
+}
+
+void cSQRef::Release() {
+  if (VMAlive()) sq_release(mVM, &mObject);
+  mVM = nullptr;
+  mOpening = 0;
+  sq_resetobject(&mObject);
+}
+
+bool cSQRef::IsNull() const { return !VMAlive() || sq_isnull(mObject); }
+
+bool cSQRef::Push() const {
+  if (IsNull()) return false;
+  sq_pushobject(mVM, mObject);
+  return true;
+}
+
+// ---------------------------------------------------------------- binding
+
+cSQRef cSQVM::CompileBuffer(const Jy::PureString& text, const Jy::PureString& name) {
+  cSQRef result;
+  if (mVM == nullptr) return result;
+  const Jy::StringZeroTerminator<64> sourceName(name);
+  if (SQ_FAILED(sq_compilebuffer(mVM, text.data, text.length, sourceName.result, SQTrue))) {
+    PrintLastError();
+    return result;
+  }
+  result.Set(mVM, -1);
+  sq_pop(mVM, 1);
+  return result;
+}
+
+void cSQVM::PrintLastError() {
+  if (mVM == nullptr) return;
+  sq_getlasterror(mVM);
+  const SQChar* text = nullptr;
+  if (SQ_SUCCEEDED(sq_getstring(mVM, -1, &text)) && text != nullptr) {
+    std::snprintf(gErrorBuffer, sizeof gErrorBuffer, "%s", text);
+  }
+  sq_pop(mVM, 1);
+}
+
+cSQRef cSQVM::CreateFunction(SQFUNCTION function, const char* name, const char* mask, const void* data,
+                             std::int32_t length) {
+  cSQRef closure;
+  sq_pushstring(mVM, name, -1);
+  SQUnsignedInteger freeVariables = 0;
+  if (data != nullptr && length > 0) {
+    void* copy = sq_newuserdata(mVM, static_cast<SQUnsignedInteger>(length));
+    std::memcpy(copy, data, static_cast<std::size_t>(length));
+    freeVariables = 1;
+  }
+  sq_newclosure(mVM, function, freeVariables);
+  closure.Set(mVM, -1);
+  if (mask == nullptr) {
+    sq_setparamscheck(mVM, SQ_MATCHTYPEMASKSTRING, "t|y|x");
+  } else if (mask[0] != '*') {
+    char typeMask[128];
+    std::snprintf(typeMask, sizeof typeMask, "t|y|x%s", mask);
+    sq_setparamscheck(mVM, SQ_MATCHTYPEMASKSTRING, typeMask);
+  }
+  sq_newslot(mVM, -3, SQFalse);
+  return closure;
+}
+
+cSQRef cSQVM::CreateClass(cClassRTIBase* cls, SQFUNCTION get, SQFUNCTION set, SQFUNCTION call) {
+  cSQRef result;
+  if (mVM == nullptr || cls == nullptr) return result;
+  const SQInteger top = sq_gettop(mVM);
+  const Jy::StringZeroTerminator<64> className(cls->GetName());
+
+  sq_pushobject(mVM, mRootTable);
+  sq_pushstring(mVM, className.result, -1);
+  if (SQ_FAILED(sq_newclass(mVM, SQFalse))) {
+    sq_settop(mVM, top);
+    return result;
+  }
+  result.Set(mVM, -1);
+  sq_settypetag(mVM, -1, cls);
+  if (SQ_FAILED(sq_newslot(mVM, -3, SQFalse))) {
+    sq_settop(mVM, top);
+    return cSQRef();
+  }
+
+  result.Push();
+  CreateFunction(set, "_set", "sn|b|s", nullptr, 0);
+  CreateFunction(get, "_get", "s", nullptr, 0);
+  for (std::int32_t i = 0; i < cls->GetPropertyCount(); ++i) {
+    cRTIProperty* property = cls->GetPropertyAt(i);
+    cRTIFunctionProperty* function = property != nullptr ? property->AsFunction() : nullptr;
+    if (function == nullptr) continue;
+    const Jy::StringZeroTerminator<64> methodName(function->GetName());
+    sq_pushstring(mVM, methodName.result, -1);
+    sq_pushinteger(mVM, i);
+    sq_newclosure(mVM, call, 1);
+    function->GetScriptClosure().Set(mVM, -1);
+    sq_newslot(mVM, -3, SQFalse);
+  }
+  sq_settop(mVM, top);
+  return result;
+}
+
+bool cSQVM::PushObject(cObjectPtr object) {
+  if (mVM == nullptr || object.mObject == nullptr || object.mClass == nullptr) return false;
+  const cSQRef& scriptClass = object.mClass->GetScriptClass();
+  if (scriptClass.IsNull() || scriptClass.GetVM() != mVM) return false;
+  const SQInteger top = sq_gettop(mVM);
+  scriptClass.Push();
+  if (SQ_FAILED(sq_createinstance(mVM, -1)) || SQ_FAILED(sq_setinstanceup(mVM, -1, object.mObject))) {
+    sq_settop(mVM, top);
+    return false;
+  }
+  sq_remove(mVM, -2);
+  return true;
+}
+
+cSQRef cSQVM::CreateObjectRef(cObjectPtr object) {
+  cSQRef result;
+  if (!PushObject(object)) return result;
+  result.Set(mVM, -1);
+  sq_pop(mVM, 1);
+  return result;
+}
+
+// ---------------------------------------------------------------- stack values
+
+SQInteger PushToSQStack(HSQUIRRELVM vm, bool value) {
+  sq_pushbool(vm, value ? SQTrue : SQFalse);
+  return 1;
+}
+SQInteger PushToSQStack(HSQUIRRELVM vm, signed char value) {
+  sq_pushinteger(vm, value);
+  return 1;
+}
+SQInteger PushToSQStack(HSQUIRRELVM vm, unsigned char value) {
+  sq_pushinteger(vm, value);
+  return 1;
+}
+SQInteger PushToSQStack(HSQUIRRELVM vm, short value) {
+  sq_pushinteger(vm, value);
+  return 1;
+}
+SQInteger PushToSQStack(HSQUIRRELVM vm, int value) {
+  sq_pushinteger(vm, value);
+  return 1;
+}
+SQInteger PushToSQStack(HSQUIRRELVM vm, unsigned int value) {
+  sq_pushinteger(vm, static_cast<SQInteger>(value));
+  return 1;
+}
+SQInteger PushToSQStack(HSQUIRRELVM vm, long long value) {
+  sq_pushinteger(vm, value);
+  return 1;
+}
+SQInteger PushToSQStack(HSQUIRRELVM vm, unsigned long long value) {
+  // Bit for bit: the script integer is 64-bit signed.
+  sq_pushinteger(vm, static_cast<SQInteger>(value));
+  return 1;
+}
+SQInteger PushToSQStack(HSQUIRRELVM vm, float value) {
+  sq_pushfloat(vm, value);
+  return 1;
+}
+SQInteger PushToSQStack(HSQUIRRELVM vm, const Jy::PureString& value) {
+  sq_pushstring(vm, value.data != nullptr ? value.data : "", value.length);
+  return 1;
+}
+SQInteger PushToSQStack(HSQUIRRELVM vm, cObjectPtr value) {
+  if (vm != gSQVM.GetVM() || !gSQVM.PushObject(value)) sq_pushnull(vm);
+  return 1;
+}
+
+namespace {
+bool HasPosition(HSQUIRRELVM vm, SQInteger position) {
+  return vm != nullptr && position >= 1 && position <= sq_gettop(vm);
+}
+}  // namespace
+
+bool PopBoolFromSQStack(HSQUIRRELVM vm, SQInteger position) {
+  SQBool value = SQFalse;
+  if (!HasPosition(vm, position) || SQ_FAILED(sq_getbool(vm, position, &value))) return false;
+  return value != SQFalse;
+}
+
+std::int32_t PopIntFromSQStack(HSQUIRRELVM vm, SQInteger position) {
+  SQInteger value = 0;
+  if (!HasPosition(vm, position) || SQ_FAILED(sq_getinteger(vm, position, &value))) return 0;
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(value)));
+}
+
+float PopFloatFromSQStack(HSQUIRRELVM vm, SQInteger position) {
+  SQFloat value = 0.0f;
+  if (!HasPosition(vm, position) || SQ_FAILED(sq_getfloat(vm, position, &value))) return 0.0f;
+  return value;
+}
+
+Jy::PureString PopStringFromSQStack(HSQUIRRELVM vm, SQInteger position) {
+  const SQChar* text = nullptr;
+  if (!HasPosition(vm, position) || SQ_FAILED(sq_getstring(vm, position, &text)) || text == nullptr) {
+    return Jy::PureString();
+  }
+  return Jy::PureString(text);
+}
+
+cObjectPtr PopObjectFromSQStack(HSQUIRRELVM vm, SQInteger position) {
+  if (!HasPosition(vm, position) || sq_gettype(vm, position) != OT_INSTANCE) return cObjectPtr();
+  SQUserPointer object = nullptr;
+  SQUserPointer tag = nullptr;
+  if (SQ_FAILED(sq_getinstanceup(vm, position, &object, nullptr)) ||
+      SQ_FAILED(sq_gettypetag(vm, position, &tag)) || object == nullptr || tag == nullptr) {
+    return cObjectPtr();
+  }
+  return cObjectPtr(object, static_cast<cClassRTIBase*>(tag));
 }

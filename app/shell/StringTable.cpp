@@ -3,6 +3,7 @@
 #include "app/platform/AppLog.h"
 #include "app/shell/Applet.h"
 #include "jy/core/Fatal.h"
+#include "jy/core/Utf8Util.h"
 #include "jy/io/FileSystem_General.h"
 
 StringTable* StringTable::sInstance = nullptr;
@@ -205,4 +206,18 @@ const Jy::Ucs2& StringTable::getData(std::int32_t index) const {
 const Jy::String& StringTable::getKey(std::int32_t index) const {
   if (index < 0 || index >= mEntries.count) JY_FATAL("StringTable: entry index out of range");
   return mEntries.items[index].key;
+}
+
+Jy::String localisedUtf8(const Jy::PureString& key) {
+  Jy::String text;
+  const StringTable* table = StringTable::sInstance;
+  if (table == nullptr) return text;
+  const std::int32_t index = table->getIndex(key);
+  if (index < 0) return text;
+  const Jy::Ucs2& units = table->getData(index);
+  const std::int32_t size = Jy::Utf8Util::encodedSize(units.data, units.length);
+  if (size <= 0) return text;
+  text.allocate(size);
+  Jy::Utf8Util::encode(units.data, units.length, reinterpret_cast<std::uint8_t*>(text.writableData()), size);
+  return text;
 }

@@ -111,3 +111,7 @@ class StringTable {
 // The running table's own texts, in the current language and in English.
 extern StringTable tableStringTable;
 extern StringTable tableStringTable_eng;
+
+// The GUI table's text of a key as UTF-8; empty when there is no table or
+// the key has no entry there.
+Jy::String localisedUtf8(const Jy::PureString& key);

@@ -18,6 +18,7 @@
 #include "gui/LOMGUIParamHolder.h"
 #include "jy/core/Fatal.h"
 #include "menu/GUISFX.h"
+#include "menu/GUIUserPrompt.h"
 #include "menu/GUIStarterObject.h"
 #include "sound/SfxManager.h"
 #include "table/Controller.h"
@@ -112,7 +113,10 @@ void InitAppObject::InitGame() {
   gGameConfig.Init();
   if (cLOMGame* game = gApplet.GetGame()) game->InitGameConfig();
   gMetricSystem.Init();
+  cMetricEventListener::SetTextLookup(&localisedUtf8);
   gMetricSystem.SessionStart();
+  // The online processes ask the player through message boxes.
+  SetUserPromptPresenter(&gGUIUserPromptPresenter);
   SetStep(StepApplyLanguageSettings);
 }
 

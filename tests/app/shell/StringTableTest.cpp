@@ -272,3 +272,26 @@ TEST_F(StringTableTest, TheShippedEnglishTableHoldsTheTextsTheShellUses) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LocalisedUtf8, TheGuiTablesTextAsUtf8OrNothing) {
+  StringTable* saved = StringTable::sInstance;
+  StringTable::sInstance = nullptr;
+  EXPECT_EQ(localisedUtf8("MBOK").length, 0);
+  StringTable table;
+  Jy::Ucs2 text;
+  const char utf8[] = "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC";
+  text.set(utf8, static_cast<std::int32_t>(sizeof utf8 - 1));
+  table.addData("GREETING", text);
+  table.sort();
+  StringTable::sInstance = &table;
+  const Jy::String found = localisedUtf8("GREETING");
+  EXPECT_EQ(std::string(found.data, found.length), std::string(utf8));
+  // A key without an entry gives nothing, not the table's missing-key text.
+  EXPECT_EQ(localisedUtf8("NOT_THERE").length, 0);
+  EXPECT_EQ(localisedUtf8("").length, 0);
+  StringTable::sInstance = saved;
+}
+
+}  // namespace

@@ -10,6 +10,7 @@
 #include "app/flow/GameFlow.h"
 #include "app/shell/Applet.h"
 #include "app/shell/DisplayManager.h"
+#include "app/shell/StringTable.h"
 #include "app/startup/EngineStartup.h"
 #include "app/startup/HostApp.h"
 #include "app/startup/InitAppObject.h"
@@ -18,6 +19,7 @@
 #include "gui/GUI.h"
 #include "jy/core/EngineClock.h"
 #include "menu/GUIStarterObject.h"
+#include "menu/GUIUserPrompt.h"
 #include "platformlib/core/Event.h"
 #include "platformlib/process/Online.h"
 #include "platformlib/process/ProcessManager.h"
@@ -25,6 +27,7 @@
 #include "sound/SfxManager.h"
 #include "table/Controller.h"
 #include "telemetry/AppEvents.h"
+#include "telemetry/MetricSystem.h"
 #include "telemetry/TelemetryStates.h"
 
 namespace {
@@ -422,6 +425,10 @@ TEST_F(AppDelegateTest, StartUpRunsOneStepPerFrameThenChangesToTheStarter) {
   EXPECT_TRUE(soundPath);
   EXPECT_TRUE(PlatformLib::GameServerTelemetryStates::StateLanguage()->Get() == gApplet.GetLanguage());
   EXPECT_EQ(gApplet.mGameDataPath.length, 0);
+  EXPECT_EQ(GetUserPromptPresenter(), &gGUIUserPromptPresenter);
+  const cMetricEventListener::TextLookup lookup = cMetricEventListener::SetTextLookup(nullptr);
+  cMetricEventListener::SetTextLookup(lookup);
+  EXPECT_EQ(lookup, &localisedUtf8);
   const std::uint64_t frames = starter->GetFrameCount();
   clock.advanceMilliseconds(50);
   delegate.tick();

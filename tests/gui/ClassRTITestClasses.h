@@ -1,0 +1,97 @@
+#pragma once
+
+#include "gui/ClassRTI.h"
+
+// A small hierarchy for the run-time class tests: an interface, an abstract
+// root, a concrete base, a derived class that shadows a base property and
+// re-registers the interface, and a grandchild.
+namespace RTITest {
+
+class cTestLayout {
+  RTI_DECLARE_ABSTRACT_ROOT_CLASS(cTestLayout)
+
+ public:
+  virtual ~cTestLayout() = default;
+  virtual int LayoutId() const = 0;
+};
+
+class cTestOther {
+  RTI_DECLARE_ABSTRACT_ROOT_CLASS(cTestOther)
+
+ public:
+  virtual ~cTestOther() = default;
+};
+
+class cTestNode {
+  RTI_DECLARE_ABSTRACT_ROOT_CLASS(cTestNode)
+
+ public:
+  virtual ~cTestNode() = default;
+  Jy::String mName;
+};
+
+class cTestWidget : public cTestNode, public cTestLayout {
+  RTI_DECLARE_CLASS(cTestWidget)
+
+ public:
+  ~cTestWidget() override { ++destroyed; }
+  int LayoutId() const override { return 1; }
+
+  bool mVisible = false;
+  int mCount = 0;
+  float mScale = 0.0f;
+  Jy::String mCaption;
+  signed char mTiny = 0;
+  unsigned char mByte = 0;
+  short mShort = 0;
+  unsigned int mMask = 0;
+  long long mBig = 0;
+  unsigned long long mHuge = 0;
+
+  void SetTitle(const Jy::String& title) { mTitle = title; }
+  const Jy::String& GetTitle() const { return mTitle; }
+  void SetLabel(Jy::PureString label) { mTitle = Jy::String(label); }
+  Jy::PureString GetLabel() const { return mTitle; }
+  void Bump() { ++bumps; }
+  int Add(int a, int b) { return a + b + mCount; }
+  void Rename(const Jy::PureString& name) { mName = Jy::String(name); }
+  bool IsNamed(const Jy::PureString& name) { return mName == name; }
+
+  int GetBumps() const { return bumps; }
+  int bumps = 0;
+  static int destroyed;
+
+ private:
+  Jy::String mTitle;
+};
+
+// Shadows "Count" (the base's wins) and registers the interface again.
+class cTestFancyWidget : public cTestWidget {
+  RTI_DECLARE_CLASS(cTestFancyWidget)
+
+ public:
+  int LayoutId() const override { return 2; }
+  int mFancyCount = 0;
+  cTestFancyWidget* mChildPointer = nullptr;
+};
+
+class cTestFanciestWidget : public cTestFancyWidget {
+  RTI_DECLARE_CLASS(cTestFanciestWidget)
+
+ public:
+  int mLevel = 0;
+};
+
+// Unrelated to the widgets; reads its extra keys itself.
+class cTestRecord {
+  RTI_DECLARE_ROOT_CLASS_KIND(cTestRecord, tForwardingClassRTI<cTestRecord>)
+
+ public:
+  virtual ~cTestRecord() = default;
+  void SerializeCustom(const Jy::ConfigNode& node, cConfigSerializer* serializer);
+  Jy::String mText;
+  // The keys that named no property, as "key=value;".
+  Jy::String mSeen;
+};
+
+}  // namespace RTITest
