@@ -22,6 +22,11 @@ std::int32_t Controller::playerPad(std::int32_t player) const {
   return mPadIndex[player];
 }
 
+void Controller::setActivePlayer(std::int32_t player) {
+  checkPlayer(player);
+  mActivePlayer = player;
+}
+
 const Controller::PlayerInput& Controller::input(std::int32_t player) const {
   checkPlayer(player);
   return mInput[player];
@@ -40,6 +45,7 @@ void Controller::process(float dt) {
       built.released = pad.previousButtons & ~pad.buttons;
       for (int axis = 0; axis < 3; ++axis) built.acceleration[axis] = pad.acceleration[axis];
       built.touchCount = pad.touchCount;
+      built.gamepadReady = pad.initialized;
     }
     mInput[player] = built;
   }

@@ -29,6 +29,9 @@ class Controller {
     std::uint32_t released = 0;
     float acceleration[3] = {};
     std::int32_t touchCount = 0;
+    // Copy of the pad's initialised flag; the scripting host reports it as
+    // the player's control method.
+    std::uint8_t gamepadReady = 0;
   };
 
   // The pad index of a player (-1: none). A player index other than 0 or 1
@@ -42,7 +45,17 @@ class Controller {
 
   const PlayerInput& input(std::int32_t player) const;
 
+  // The player whose input every reader uses (the first unless a second
+  // table is being stepped). A player index other than 0 or 1 is the fatal
+  // stop.
+  void setActivePlayer(std::int32_t player);
+  std::int32_t activePlayer() const { return mActivePlayer; }
+  const PlayerInput& activeInput() const { return mInput[mActivePlayer]; }
+  // The control method of the active input: its gamepad-ready flag.
+  std::uint8_t controlMethod() const { return activeInput().gamepadReady; }
+
  private:
+  std::int32_t mActivePlayer = firstPlayer;
   std::int32_t mPadIndex[playerCount] = {-1, -1};
   PlayerInput mInput[playerCount];
 };

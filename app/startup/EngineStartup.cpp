@@ -20,10 +20,12 @@
 #include "jy/core/Random.h"
 #include "jy/input/Gamepad.h"
 #include "platformlib/process/ProcessManager.h"
+#include "rvn/RVNInterface.h"
 #include "sound/SfxManager.h"
 #include "table/Controller.h"
 #include "telemetry/MetricStat.h"
 #include "telemetry/TelemetryStates.h"
+#include "vornix/VXInterface.h"
 
 namespace Jy {
 
@@ -53,7 +55,7 @@ int initialize(int width, int height) {
   for (std::int32_t i = 0; i < GamepadConfig::switchCount; ++i) padConfig.switches[i] = i == 4 ? 0 : 1;
   Gamepad::initialize(padConfig);
   Gamepad::setupDefaultAll();
-  // Awaiting the table-scripting host: VXInterface::CreateInterface<RVNInterface>().
+  VXInterface::CreateInterface<RVNInterface>();
   gSQVM.Init();
   // After the VM: every class gets its script class.
   cClassRTIRegistry::GetInstance()->Initialize();

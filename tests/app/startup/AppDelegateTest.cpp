@@ -26,11 +26,13 @@
 #include "platformlib/process/Online.h"
 #include "platformlib/process/ProcessManager.h"
 #include "platformlib/system/System.h"
+#include "rvn/RVNInterface.h"
 #include "sound/SfxManager.h"
 #include "table/Controller.h"
 #include "telemetry/AppEvents.h"
 #include "telemetry/MetricSystem.h"
 #include "telemetry/TelemetryStates.h"
+#include "vornix/VXInterface.h"
 
 namespace {
 
@@ -170,7 +172,7 @@ TEST_F(AppDelegateTest, LaunchStartsTheEngineBeforeTheAnalyticsTheLinkAndTheRegi
   EXPECT_TRUE(gameFlow.isChanging());
 }
 
-TEST_F(AppDelegateTest, TheEngineStartFillsTheRunTimeClassesAfterOpeningTheScriptVM) {
+TEST_F(AppDelegateTest, TheEngineStartMakesTheScriptingHostAndFillsTheRunTimeClassesAfterOpeningTheVM) {
   RecordingPlatform& platform = makePlatform();
   launch(platform);
   EXPECT_TRUE(gSQVM.IsOpen());
@@ -182,6 +184,8 @@ TEST_F(AppDelegateTest, TheEngineStartFillsTheRunTimeClassesAfterOpeningTheScrip
   // filled its classes.
   EXPECT_FALSE(probe.GetScriptClass().IsNull());
   EXPECT_TRUE(sfxManager.isInitialized());
+  // The table-scripting framework's host is the game's.
+  EXPECT_NE(dynamic_cast<RVNInterface*>(VXInterface::m_Instance), nullptr);
 }
 
 TEST_F(AppDelegateTest, WithoutAdvertisingTrackingTheIdentifierIsMinusOne) {
