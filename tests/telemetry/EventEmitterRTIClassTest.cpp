@@ -90,6 +90,70 @@ TEST_F(EventEmitterTest, ListenersRunInSubscriptionOrderAndAnOwnerLeavesWithAllI
   EXPECT_TRUE(log.empty());
 }
 
+// A listener that, on its first call, raises another event or subscribes a
+// second listener to the event it hears.
+class Meddler {
+ public:
+  enum eAction { RaiseOther, SubscribeLate };
+  Meddler(eAction action, std::vector<std::string>* log, Listener* late)
+      : action_(action), log_(log), late_(late) {}
+  void OnEvent(cObjectPtr) {
+    log_->push_back("meddler");
+    if (done_) return;
+    done_ = true;
+    if (action_ == RaiseOther) {
+      cBannerShowedUpEvent("inner").Trigger();
+    } else {
+      cBannerClickedEvent::s_ClassRTI.mEvent.RegisterEventHandler(late_->Delegate());
+    }
+  }
+  tEventEmitterRTIClass::DelegateType Delegate() {
+    return Jy::Delegate<void(cObjectPtr)>::create<Meddler, &Meddler::OnEvent>(*this);
+  }
+
+ private:
+  eAction action_;
+  std::vector<std::string>* log_;
+  Listener* late_;
+  bool done_ = false;
+};
+
+TEST_F(EventEmitterTest, NestedRaisesRunToTheEndAndLateSubscribersWaitForTheNextRaise) {
+  const struct {
+    Meddler::eAction action;
+    std::vector<std::string> first;
+    std::vector<std::string> second;
+  } cases[] = {
+      {Meddler::RaiseOther,
+       {"meddler", "inner:cBannerShowedUpEvent", "after:cBannerClickedEvent"},
+       {"meddler", "after:cBannerClickedEvent"}},
+      {Meddler::SubscribeLate,
+       {"meddler", "after:cBannerClickedEvent"},
+       {"meddler", "after:cBannerClickedEvent", "late:cBannerClickedEvent"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.action));
+    std::vector<std::string> log;
+    Listener inner("inner", &log);
+    Listener after("after", &log);
+    Listener late("late", &log);
+    Meddler meddler(c.action, &log, &late);
+    tEventEmitterRTIClass::EventType& clicked = cBannerClickedEvent::s_ClassRTI.mEvent;
+    tEventEmitterRTIClass::HandlerType onInner(cBannerShowedUpEvent::s_ClassRTI.mEvent, inner.Delegate());
+    clicked.RegisterEventHandler(meddler.Delegate());
+    clicked.RegisterEventHandler(after.Delegate());
+    cBannerClickedEvent().Trigger();
+    EXPECT_EQ(log, c.first);
+    log.clear();
+    cBannerClickedEvent().Trigger();
+    EXPECT_EQ(log, c.second);
+    clicked.UnregisterAndDeleteEventHandlerByObject(&meddler);
+    clicked.UnregisterAndDeleteEventHandlerByObject(&after);
+    clicked.UnregisterAndDeleteEventHandlerByObject(&late);
+    EXPECT_EQ(clicked.GetHandlerCount(), 0);
+  }
+}
+
 TEST_F(EventEmitterTest, RecordsKnowTheirParentsAndListInheritedPropertiesFirst) {
   const cClassRTIBase& begin = cSessionBeginEvent::s_ClassRTI;
   EXPECT_TRUE(begin.IsInstanceOf(&cSessionEventsEventBase::s_ClassRTI));
