@@ -218,6 +218,9 @@ TEST_F(EventEmitterTest, TheRegistryFindsEveryClassByItsExactName) {
   EXPECT_EQ(registry->GetClass("csessionbeginevent"), nullptr);
   EXPECT_EQ(registry->GetClass(""), nullptr);
   EXPECT_EQ(tEventEmitterRTIClass::AsEmitter(nullptr), nullptr);
+  EXPECT_GE(registry->GetCount(), 10);
+  EXPECT_EQ(registry->GetClassAt(-1), nullptr);
+  EXPECT_EQ(registry->GetClassAt(registry->GetCount()), nullptr);
 }
 
 TEST_F(EventEmitterTest, ARecordMadeAndDroppedLeavesTheRegistry) {
