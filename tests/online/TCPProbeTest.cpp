@@ -17,14 +17,16 @@ namespace {
 // connection from its backlog without an accept.
 class Listener {
  public:
-  Listener() {
+  // Without listening the port stays taken but refuses connections, so no
+  // other program can pick it up during the test.
+  explicit Listener(bool listening = true) {
     mFd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = 0;
     if (mFd < 0 || ::bind(mFd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
-        ::listen(mFd, 4) != 0)
+        (listening && ::listen(mFd, 4) != 0))
       return;
     socklen_t length = sizeof(address);
     ::getsockname(mFd, reinterpret_cast<sockaddr*>(&address), &length);
@@ -70,10 +72,9 @@ TEST_F(TCPProbeTest, AListeningHostIsReachable) {
 }
 
 TEST_F(TCPProbeTest, ARefusedOrUnresolvableHostIsNot) {
-  Listener closed;
+  Listener closed(false);
   ASSERT_TRUE(closed.IsOpen());
   const std::string refused = closed.Address();
-  closed.Close();
   for (const std::string& address : {refused, std::string("host.invalid:80"), std::string("no port")}) {
     SCOPED_TRACE(address);
     cTCPInternetProbe probe(address.c_str());
