@@ -1,6 +1,7 @@
 #include "app/views/NativeViewHost.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "host/services/PlatformServices.h"
 
@@ -55,9 +56,7 @@ cNativeViewHost& nativeViewHost() {
 }
 
 cNativeViewHost* installNativeViewHost(cNativeViewHost* host) {
-  cNativeViewHost* previous = gInstalled;
-  gInstalled = host;
-  return previous;
+  return std::exchange(gInstalled, host);
 }
 
 cNativeView::~cNativeView() {

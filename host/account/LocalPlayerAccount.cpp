@@ -187,9 +187,7 @@ PlayerAccountService& playerAccount() {
 }
 
 PlayerAccountService* installPlayerAccount(PlayerAccountService* service) {
-  PlayerAccountService* previous = gInstalled;
-  gInstalled = service;
-  return previous;
+  return std::exchange(gInstalled, service);
 }
 
 }  // namespace Host

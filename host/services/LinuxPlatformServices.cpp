@@ -488,9 +488,7 @@ PlatformServices& platformServices() {
 }
 
 PlatformServices* installPlatformServices(PlatformServices* services) {
-  PlatformServices* previous = gInstalled;
-  gInstalled = services;
-  return previous;
+  return std::exchange(gInstalled, services);
 }
 
 }  // namespace Host
