@@ -30,8 +30,7 @@ void VXInterface::ResetTime() { mTimeOffset = 0.0f; }
 void VXInterface::SetTime(float t) { mTimeOffset += GetTime() - t; }
 
 float VXInterface::GetTime() {
-  const double uptime = static_cast<double>(Jy::BigTime::uptime().value) * (1.0 / 16777216.0);
-  return static_cast<float>(uptime - static_cast<double>(mTimeOffset));
+  return static_cast<float>(Jy::BigTime::uptime().toSeconds() - static_cast<double>(mTimeOffset));
 }
 
 std::int32_t VXInterface::GetControlMethod() { return 2; }
