@@ -167,14 +167,8 @@ namespace {
 // Stack position 1 of a member access or method call: an instance that
 // carries a native object and whose class is tagged with its descriptor.
 bool ReadScriptThis(HSQUIRRELVM vm, cObjectPtr& out) {
-  if (sq_gettop(vm) < 1 || sq_gettype(vm, 1) != OT_INSTANCE) return false;
-  SQUserPointer object = nullptr;
-  SQUserPointer tag = nullptr;
-  if (SQ_FAILED(sq_getinstanceup(vm, 1, &object, nullptr)) || SQ_FAILED(sq_gettypetag(vm, 1, &tag)))
-    return false;
-  if (object == nullptr || tag == nullptr) return false;
-  out = cObjectPtr(object, static_cast<cClassRTIBase*>(tag));
-  return true;
+  out = PopObjectFromSQStack(vm, 1);
+  return out.mObject != nullptr;
 }
 
 // The value property named by the string at stack position 2.
