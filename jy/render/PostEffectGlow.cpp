@@ -347,7 +347,6 @@ bool PostEffect_Glow::build_() {
   } else {
     frameBuffers_[frameBufferCount_++] = nullptr;
   }
-  multiStep_ = true;
   const std::int32_t c = frameBufferCount_;
   thresholdInput_ = d > 1 ? c : 0;
   thresholdOutput_ = c + 1;
@@ -369,7 +368,6 @@ bool PostEffect_Glow::build_() {
   }
   if (filters_[0] == nullptr) return false;
   filters_[0]->setTexture("TextureSampler", 0, true);
-  builtDownScale_ = d;
 
   filters_[1] = Filter::make(kThresholdFragment);
   filters_[2] = Filter::make(kBlur15Fragment);
@@ -464,7 +462,7 @@ void PostEffect_Glow::calculate_(Graphics& graphics, unsigned sourceTexture, std
 
   Filter& downSample = *filters_[0];
   const std::int32_t reduced = horizontalOutput_;
-  if (multiStep_ && builtDownScale_ > 2) {
+  if (firstHalving_ >= 0) {
     unsigned input = sourceTexture;
     for (std::int32_t i = firstHalving_; i < frameBufferCount_; ++i) {
       downSample.setTexture("TextureSampler", input, true);
