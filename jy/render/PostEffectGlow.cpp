@@ -434,12 +434,8 @@ void PostEffect_Glow::setConfig(const Config& config) {
   if (newType < Type_Glow || newType > Type_DepthGlow3) newType = type_;
   if (newDownScale < 1 || newDownScale > maxDownScale) newDownScale = downScale_;
   if (isInitialized() && (newType != type_ || newDownScale != downScale_)) {
-    GraphicsContext& context = *context_;
-    const OwnSource own = ownSource_;
-    const std::int32_t w = width_;
-    const std::int32_t h = height_;
-    destroy();
-    if (!initialize(context, w, h, newDownScale, static_cast<Type>(newType), own)) {
+    // initialize() lets go of the old buffers and filters itself.
+    if (!initialize(*context_, width_, height_, newDownScale, static_cast<Type>(newType), ownSource_)) {
       JY_LOG(log_jy, logError, "The glow could not be rebuilt for type %n and down-scale %n", newType,
              newDownScale);
     }
