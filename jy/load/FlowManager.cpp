@@ -71,10 +71,8 @@ void FlowManager::change(FlowObject& next) {
   if (isChanging()) JY_FATAL("a game-state change is already under way");
   next_ = &next;
   listener_.initialize();
-  previousTextures_.removeAll();
-  DynamicArray<std::int32_t> uploaded = listener_.uploadedTextures;
-  listener_.uploadedTextures = previousTextures_;
-  previousTextures_ = uploaded;
+  previousTextures_ = listener_.uploadedTextures;
+  listener_.uploadedTextures.removeAll();
   handshake_.signaled = false;
   if (loader_.create(&flowChangeThreadWrapper, this) != 0) {
     // No loader: the change fails at the next step like a failed addTo.
