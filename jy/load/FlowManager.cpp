@@ -20,23 +20,18 @@ void abandonPendingTextures() {
 
 }  // namespace
 
-FlowManager::FlowManager() {
-  pthread_mutex_init(&handshakeLock_, nullptr);
-  pthread_cond_init(&handshakeCondition_, nullptr);
-}
+FlowManager::FlowManager() = default;
 
 FlowManager::~FlowManager() {
   if (next_ != nullptr) {
     // A loader still running would use this object after it is gone.
     stopChange();
-    releaseHandshake();
+    handshake_.signal();
     loader_.join();
     next_->destroy();
     delete next_;
     next_ = nullptr;
   }
-  pthread_cond_destroy(&handshakeCondition_);
-  pthread_mutex_destroy(&handshakeLock_);
 }
 
 void FlowManager::addGraphicsContext(GraphicsContext& context) {
@@ -76,11 +71,9 @@ void FlowManager::change(FlowObject& next) {
   if (isChanging()) JY_FATAL("a game-state change is already under way");
   next_ = &next;
   listener_.initialize();
-  previousTextures_.removeAll();
-  DynamicArray<std::int32_t> uploaded = listener_.uploadedTextures;
-  listener_.uploadedTextures = previousTextures_;
-  previousTextures_ = uploaded;
-  signaled_ = false;
+  previousTextures_ = listener_.uploadedTextures;
+  listener_.uploadedTextures.removeAll();
+  handshake_.signaled = false;
   if (loader_.create(&flowChangeThreadWrapper, this) != 0) {
     // No loader: the change fails at the next step like a failed addTo.
     setState(failed);
@@ -123,19 +116,9 @@ void FlowManager::flowChangeThread() {
     }
     state_ = loaded;
   }
-  pthread_mutex_lock(&handshakeLock_);
-  while (!signaled_) pthread_cond_wait(&handshakeCondition_, &handshakeLock_);
-  signaled_ = false;
-  pthread_mutex_unlock(&handshakeLock_);
+  handshake_.wait();
   next_->initialize(nextUpload_);
   setState(initialized);
-}
-
-void FlowManager::releaseHandshake() {
-  pthread_mutex_lock(&handshakeLock_);
-  signaled_ = true;
-  pthread_cond_signal(&handshakeCondition_);
-  pthread_mutex_unlock(&handshakeLock_);
 }
 
 void FlowManager::dropNext() {
@@ -171,7 +154,7 @@ std::int32_t FlowManager::process() {
       bitmapRepository.updateBitmapManagers();
       materialRepository.updateMaterialManagers();
       setState(released);
-      releaseHandshake();
+      handshake_.signal();
       return statusChanging;
     case released:
       return statusChanging;

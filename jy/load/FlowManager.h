@@ -1,10 +1,10 @@
 #pragma once
 
-#include <pthread.h>
 #include <cstdint>
 
 #include "jy/containers/DynamicArray.h"
 #include "jy/core/Mutex.h"
+#include "jy/core/SimpleSyncEvent.h"
 #include "jy/core/Thread.h"
 #include "jy/core/Time.h"
 #include "jy/load/FlowObject.h"
@@ -87,15 +87,13 @@ class FlowManager {
   // Join the loader, destroy and delete the next state, back to idle.
   void dropNext();
   std::int32_t uploadStep();
-  void releaseHandshake();
 
   GraphicsContext* contexts_[kMaxContexts] = {};
   std::int32_t contextCount_ = 0;
   State state_ = idle;
   Mutex stateLock_;
-  pthread_mutex_t handshakeLock_;
-  pthread_cond_t handshakeCondition_;
-  bool signaled_ = false;
+  // The main thread lets the loader build the loaded state.
+  SimpleSyncEvent handshake_;
   LoadEvents_Uploader listener_;
   Thread loader_;
   LoadRepository loadRepository_;

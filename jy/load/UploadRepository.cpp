@@ -54,20 +54,10 @@ bool UploadRepository::removeFrom(SmallTime budget) {
 }
 
 void UploadRepository::swap(UploadRepository& other) {
-  for (std::int32_t j = 0; j < kMaxContexts; ++j) {
-    GraphicsContext* c = contexts[j];
-    contexts[j] = other.contexts[j];
-    other.contexts[j] = c;
-  }
-  const std::int32_t n = contextCount;
-  contextCount = other.contextCount;
-  other.contextCount = n;
-  DynamicArray<GraphicsResource*> r = resources;
-  resources = other.resources;
-  other.resources = r;
-  DynamicArray<std::uint8_t> m = masks;
-  masks = other.masks;
-  other.masks = m;
+  for (std::int32_t j = 0; j < kMaxContexts; ++j) Jy::swap(contexts[j], other.contexts[j]);
+  Jy::swap(contextCount, other.contextCount);
+  Jy::swap(resources, other.resources);
+  Jy::swap(masks, other.masks);
 }
 
 void UploadRepository::removeAllResources() {

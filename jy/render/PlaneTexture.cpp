@@ -27,6 +27,14 @@ GLenum glFormat(PlaneTexture::Format format) {
 
 bool isPowerOfTwo(std::int32_t v) { return v > 0 && (v & (v - 1)) == 0; }
 
+// The context's table entry of a registered texture forgets the GL name, if
+// it still holds that one.
+void clearTableEntry(GraphicsResourceManager& manager, std::int32_t index, std::uint32_t name) {
+  if (index >= 0 && index < manager.textures.count && manager.textures[index] == name) {
+    manager.textures[index] = 0;
+  }
+}
+
 }  // namespace
 
 std::int32_t PlaneTexture::bytesPerPixel(std::uint8_t format) {
@@ -49,10 +57,7 @@ PlaneTexture::~PlaneTexture() {
     if (!GraphicsContext::isAlive(upload.context, upload.serial)) continue;
     GraphicsResourceManager& manager = upload.context->resourceManager();
     manager.orphanedTextures.add(upload.name);
-    if (repositoryIndex >= 0 && repositoryIndex < manager.textures.count &&
-        manager.textures[repositoryIndex] == upload.name) {
-      manager.textures[repositoryIndex] = 0;
-    }
+    clearTableEntry(manager, repositoryIndex, upload.name);
   }
   delete[] pixels_;
 }
@@ -110,11 +115,7 @@ void PlaneTexture::removeFrom(GraphicsContext& context) {
     GLuint name = uploads_[i].name;
     context.forgetTexture(name);
     glDeleteTextures(1, &name);
-    GraphicsResourceManager& manager = context.resourceManager();
-    if (repositoryIndex >= 0 && repositoryIndex < manager.textures.count &&
-        manager.textures[repositoryIndex] == name) {
-      manager.textures[repositoryIndex] = 0;
-    }
+    clearTableEntry(context.resourceManager(), repositoryIndex, name);
     uploads_.removeAt(i);
     return;
   }

@@ -347,7 +347,6 @@ bool PostEffect_Glow::build_() {
   } else {
     frameBuffers_[frameBufferCount_++] = nullptr;
   }
-  multiStep_ = true;
   const std::int32_t c = frameBufferCount_;
   thresholdInput_ = d > 1 ? c : 0;
   thresholdOutput_ = c + 1;
@@ -369,7 +368,6 @@ bool PostEffect_Glow::build_() {
   }
   if (filters_[0] == nullptr) return false;
   filters_[0]->setTexture("TextureSampler", 0, true);
-  builtDownScale_ = d;
 
   filters_[1] = Filter::make(kThresholdFragment);
   filters_[2] = Filter::make(kBlur15Fragment);
@@ -436,12 +434,8 @@ void PostEffect_Glow::setConfig(const Config& config) {
   if (newType < Type_Glow || newType > Type_DepthGlow3) newType = type_;
   if (newDownScale < 1 || newDownScale > maxDownScale) newDownScale = downScale_;
   if (isInitialized() && (newType != type_ || newDownScale != downScale_)) {
-    GraphicsContext& context = *context_;
-    const OwnSource own = ownSource_;
-    const std::int32_t w = width_;
-    const std::int32_t h = height_;
-    destroy();
-    if (!initialize(context, w, h, newDownScale, static_cast<Type>(newType), own)) {
+    // initialize() lets go of the old buffers and filters itself.
+    if (!initialize(*context_, width_, height_, newDownScale, static_cast<Type>(newType), ownSource_)) {
       JY_LOG(log_jy, logError, "The glow could not be rebuilt for type %n and down-scale %n", newType,
              newDownScale);
     }
@@ -464,7 +458,7 @@ void PostEffect_Glow::calculate_(Graphics& graphics, unsigned sourceTexture, std
 
   Filter& downSample = *filters_[0];
   const std::int32_t reduced = horizontalOutput_;
-  if (multiStep_ && builtDownScale_ > 2) {
+  if (firstHalving_ >= 0) {
     unsigned input = sourceTexture;
     for (std::int32_t i = firstHalving_; i < frameBufferCount_; ++i) {
       downSample.setTexture("TextureSampler", input, true);

@@ -127,9 +127,9 @@ class PostEffect_Glow {
   std::int32_t thresholdOutput_ = -1;
   std::int32_t horizontalOutput_ = -1;
   std::int32_t verticalOutput_ = -1;
+  // The first halving buffer; -1 when the factor is 2 or less and the
+  // source is reduced in one step.
   std::int32_t firstHalving_ = -1;
-  bool multiStep_ = false;
-  std::int32_t builtDownScale_ = 0;
   Type type_ = Type_Glow;
   OwnSource ownSource_ = OwnSource_No;
   std::unique_ptr<Filter> filters_[6];

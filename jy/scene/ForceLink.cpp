@@ -8,6 +8,6 @@ const std::uint8_t all =
 }  // namespace Fp
 
 const std::uint8_t allGeneral = bezierSplines;
-const std::uint8_t all = allGeneral & Fp::all & bezierSplines;
+const std::uint8_t all = allGeneral & Fp::all;
 
 }  // namespace Jy::ForceLink

@@ -2,8 +2,8 @@
 
 #include <GLES2/gl2.h>
 
+#include <cstdint>
 #include <memory>
-#include <string>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include "jy/render/Display.h"
 #include "jy/render/GraphicsContext.h"
 #include "jy/render/MaterialRepository.h"
+#include "tests/support/GlTestSupport.h"
 
 namespace JyTest {
 
@@ -20,13 +21,10 @@ namespace JyTest {
 class GlFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string error;
-    Host::HeadlessSurface::Settings settings;
-    settings.width = 8;
-    settings.height = 8;
-    surface = Host::HeadlessSurface::create(settings, error);
-    ASSERT_TRUE(surface) << error;
-    ASSERT_TRUE(surface->makeCurrent());
+    surface = HostTest::makeCurrentHeadless(8, 8);
+    // Nothing runs on a surface that could not be made or made current.
+    ASSERT_TRUE(surface);
+    ASSERT_FALSE(HasFailure());
     display.screenFrameBuffer = surface->framebuffer();
     context = std::make_unique<Jy::GraphicsContext>(display);
   }

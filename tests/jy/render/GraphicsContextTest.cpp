@@ -2,10 +2,13 @@
 
 #include <GLES2/gl2.h>
 
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "tests/jy/render/GlFixture.h"
 #include "tests/support/FatalCatcher.h"
+#include "tests/support/GlTestSupport.h"
 
 namespace {
 
@@ -17,23 +20,12 @@ GLint boundTexture2D() {
   return value;
 }
 
-GLuint makeProgram() {
-  const char* vertex = "attribute vec4 p; void main() { gl_Position = p; }";
-  const char* fragment = "void main() { gl_FragColor = vec4(1.0); }";
-  const GLuint program = glCreateProgram();
-  for (auto [kind, source] : {std::pair{GL_VERTEX_SHADER, vertex}, {GL_FRAGMENT_SHADER, fragment}}) {
-    const GLuint shader = glCreateShader(static_cast<GLenum>(kind));
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    glAttachShader(program, shader);
-    glDeleteShader(shader);
-  }
-  glLinkProgram(program);
-  return program;
-}
-
 TEST_F(GraphicsContextTest, UnbindLetsGoOfTheProgramAndTheFrameBuffer) {
-  const GLuint program = makeProgram();
+  std::string log;
+  const GLuint program =
+      HostTest::buildProgram("attribute vec4 position; void main() { gl_Position = position; }",
+                             "void main() { gl_FragColor = vec4(1.0); }", log);
+  ASSERT_NE(program, 0u) << log;
   context->useProgram(program);
   GLint current = 0;
   glGetIntegerv(GL_CURRENT_PROGRAM, &current);
