@@ -53,6 +53,7 @@ DisplayLink::EndReason WindowDisplayLink::run(const Tick& tick, LifecycleListene
 
   const std::uint32_t windowId = surface_.windowId();
   auto handle = [&](const SDL_Event& event) {
+    if (observer_) observer_(event);
     std::optional<HostEvent> hostEvent = translateSdlEvent(event, windowId);
     if (!hostEvent) return;
     if (hostEvent->kind == HostEvent::Kind::resized) {

@@ -5,6 +5,8 @@
 
 #include "host/Lifecycle.h"
 
+union SDL_Event;
+
 namespace Host {
 
 class GlSurface;
@@ -90,14 +92,20 @@ class WindowDisplayLink final : public DisplayLink {
     // not spin; off where a test drives frames as fast as they come.
     bool paceWithoutVsync = true;
   };
+  // Sees every SDL event the link takes from the queue, before the link
+  // maps it (input goes its own way, not through the life cycle).
+  using EventObserver = std::function<void(const SDL_Event&)>;
+
   WindowDisplayLink(WindowSurface& surface, const Settings& settings)
       : surface_(surface), settings_(settings) {}
   EndReason run(const Tick& tick, LifecycleListener& listener) override;
   int refreshRate() const override;
+  void setEventObserver(EventObserver observer) { observer_ = std::move(observer); }
 
  private:
   WindowSurface& surface_;
   Settings settings_;
+  EventObserver observer_;
 };
 
 }  // namespace Host

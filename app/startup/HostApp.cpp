@@ -10,6 +10,8 @@
 #include "app/startup/InitAppObject.h"
 #include "host/GlSurface.h"
 #include "host/NetworkType.h"
+#include "host/WindowSurface.h"
+#include "host/input/InputFeed.h"
 #include "platformlib/process/Online.h"
 #include "jy/core/EngineClock.h"
 #include "menu/GUIStarterObject.h"
@@ -97,6 +99,18 @@ bool runApplication(const Host::Options& options, sRunSummary& summary, std::str
   static Host::NetworkTypeReader networkReader;
   PlatformLib::Online::SetNetworkTypeSource(&networkReader);
 
+  // In a window the mouse and touch screen stand for the phone's screen.
+  Host::InputFeed inputFeed;
+  auto* windowLink = dynamic_cast<Host::WindowDisplayLink*>(session.displayLink.get());
+  auto* window = dynamic_cast<Host::WindowSurface*>(session.surface.get());
+  if (windowLink != nullptr && window != nullptr) {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window->window(), &width, &height);
+    inputFeed.setWindowSize(width, height);
+    inputFeed.attach();
+    windowLink->setEventObserver([&inputFeed](const SDL_Event& event) { inputFeed.handle(event); });
+  }
+
   HostAppPlatform platform(session);
   AppDelegate delegate(platform);
   platform.SetDelegate(&delegate);
@@ -116,6 +130,7 @@ bool runApplication(const Host::Options& options, sRunSummary& summary, std::str
     delegate.tick();
   };
   summary.endReason = session.displayLink->run(tick, platform);
+  if (windowLink != nullptr) windowLink->setEventObserver(nullptr);
 
   summary.frames = delegate.GetTickCount();
   summary.lastFrameTime = delegate.GetLastFrameTime();

@@ -87,6 +87,16 @@ bool InputFeed::handle(const SDL_Event& event) {
     case SDL_MOUSEMOTION:
       if (event.motion.which == SDL_TOUCH_MOUSEID) return false;
       return mouseTouch(event.type, event.motion.x, event.motion.y);
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        setWindowSize(event.window.data1, event.window.data2);
+        return false;
+      }
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && touches_.count > 0) {
+        clear();
+        return true;
+      }
+      return false;
     default:
       return false;
   }

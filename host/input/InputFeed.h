@@ -39,7 +39,8 @@ class InputFeed {
   // The accelerometer sample the gamepad reads next.
   static void setAcceleration(float x, float y, float z);
 
-  // True when the event changed the touch list.
+  // True when the event changed the touch list. The window's size changes
+  // are followed; losing the focus ends every touch.
   bool handle(const SDL_Event& event);
   // Ends every touch (the window lost focus: no end events will come).
   void clear();

@@ -139,3 +139,34 @@ TEST(InputFeedTest, OtherEventsAreIgnored) {
 }
 
 }  // namespace
+
+namespace {
+
+SDL_Event windowEvent(Uint8 kind, int data1 = 0, int data2 = 0) {
+  SDL_Event event{};
+  event.type = SDL_WINDOWEVENT;
+  event.window.event = kind;
+  event.window.data1 = data1;
+  event.window.data2 = data2;
+  return event;
+}
+
+TEST(InputFeedWindow, FollowsTheWindowSizeAndEndsTouchesWhenTheFocusGoes) {
+  Host::InputFeed feed;
+  feed.setWindowSize(100, 100);
+  EXPECT_FALSE(feed.handle(windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 200, 50)));
+  ASSERT_TRUE(feed.handle(mouseButton(SDL_MOUSEBUTTONDOWN, 100, 25)));
+  ASSERT_EQ(feed.touches().count, 1);
+  // Positions are fractions of the new size.
+  EXPECT_FLOAT_EQ(feed.touches()[0].x, 0.5f);
+  EXPECT_FLOAT_EQ(feed.touches()[0].y, 0.5f);
+  EXPECT_TRUE(feed.handle(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST)));
+  EXPECT_EQ(feed.touches().count, 0);
+  // Nothing left to end; a motion without the button is no touch.
+  EXPECT_FALSE(feed.handle(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST)));
+  EXPECT_FALSE(feed.handle(mouseMotion(10, 10)));
+  EXPECT_FALSE(feed.handle(windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 0, 0)));
+  EXPECT_FALSE(feed.handle(mouseButton(SDL_MOUSEBUTTONDOWN, 10, 10)));
+}
+
+}  // namespace
