@@ -92,9 +92,7 @@ void InitAppObject::process(float) {
 }
 
 void InitAppObject::render() {
-  displayManager.setMainFrameBuffer();
-  if (displayManager.mGraphics != nullptr) displayManager.mGraphics->clear(0xFFFFFFFFu);
-  if (displayManager.mGraphicsContext != nullptr) displayManager.mGraphicsContext->syncCachedStates();
+  clearMainFrameBufferToWhite();
   displayManager.calculatePostEffect();
 }
 
