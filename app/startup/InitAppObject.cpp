@@ -165,8 +165,6 @@ void InitAppObject::ChangeGameFlow() {
   gameFlow.changeTo(new cGUIStarterObject());
 }
 
-void IphoneInitAppObject::ObtainGameDataPath() { InitAppObject::ObtainGameDataPath(); }
-
 void IphoneInitAppObject::ApplyLanguageSettings() {
   ApplyLanguage(appleLanguage());
   SetStep(StepInitPlatform);
