@@ -118,7 +118,7 @@ void AppDelegate::updateOrientation(std::int32_t& width, std::int32_t& height) {
 }
 
 void AppDelegate::didRotate() {
-  if (!mRotateEnabled) return;
+  if (!mRotate) return;
   mOriChanged = false;
 }
 
