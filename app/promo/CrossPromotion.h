@@ -138,7 +138,6 @@ class cCrossPromotionManager : public PlatformLib::Singleton<cCrossPromotionMana
   bool NextRandomBit();
 
   std::vector<Jy::SharedPointer<cCrossPromotionBase>> mPromotions;
-  Jy::FileSystem* mLoadingFileSystem = nullptr;
   Jy::FastRandom mRandom;
   RandomBit mRandomBit;
 };
