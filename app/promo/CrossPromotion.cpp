@@ -1,7 +1,5 @@
 #include "app/promo/CrossPromotion.h"
 
-#include <cstring>
-
 #include "app/online/AccountLog.h"
 #include "app/online/Net.h"
 #include "app/platform/PlatformHelpers.h"
