@@ -36,9 +36,7 @@ void cGUISkinHandler::StartLoad() {
 }
 
 void cGUISkinHandler::FinishLoad() {
-  if (!mChangers.empty()) {
-    for (const auto& changer : mChangers) changer->OnLoadFinished(mLoadingSkin);
-  }
+  for (const auto& changer : mChangers) changer->OnLoadFinished(mLoadingSkin);
   mLoadedSkin = mLoadingSkin;
   mState = StateIdle;
   mLoadedHistory.push_back(mLoadedSkin);

@@ -20,11 +20,7 @@ GameFlow::GameFlow() { mFlowManager.uploadBudget = kUploadBudget; }
 GameFlow::~GameFlow() {
   if (displayManager.mResolutionListener == this) displayManager.mResolutionListener = nullptr;
   // The switch stops a change under way itself; the current state is ours.
-  if (Jy::FlowObject* object = mFlowManager.releaseCurrent()) {
-    object->removeFrom();
-    object->destroy();
-    delete object;
-  }
+  destroyCurrent();
 }
 
 void GameFlow::initialize() {
@@ -56,6 +52,10 @@ void GameFlow::release() {
     mFlowManager.process();
     std::this_thread::yield();
   }
+  destroyCurrent();
+}
+
+void GameFlow::destroyCurrent() {
   if (Jy::FlowObject* object = mFlowManager.releaseCurrent()) {
     object->removeFrom();
     object->destroy();

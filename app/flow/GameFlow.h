@@ -56,6 +56,9 @@ class GameFlow final : public DisplayManager::ResolutionListener {
   Jy::FlowManager& flowManager() { return mFlowManager; }
 
  private:
+  // Takes the current state out of the switch and destroys it.
+  void destroyCurrent();
+
   Jy::FlowManager mFlowManager;
   bool mQuit = false;
 };

@@ -1,5 +1,6 @@
 #include "app/online/GameCenter.h"
 
+#include <algorithm>
 #include <limits>
 #include <string>
 #include <vector>
@@ -41,13 +42,15 @@ void logServiceError(const char* what, const Host::AccountError& error) {
   JY_LOG(log_account, Jy::logError, "%n%n", prefix, description);
 }
 
+bool isListed(const Jy::String& identifier) {
+  const std::vector<Jy::String>& list = state().achievements;
+  return std::find(list.begin(), list.end(), identifier) != list.end();
+}
+
 void addToList(const Jy::String& identifier) {
   GameCenterState& s = state();
   s.hasList = true;
-  for (const Jy::String& known : s.achievements) {
-    if (known == identifier) return;
-  }
-  s.achievements.push_back(identifier);
+  if (!isListed(identifier)) s.achievements.push_back(identifier);
 }
 
 // Tells the game-server connection the platform's player for its telemetry:
@@ -167,11 +170,7 @@ bool GameCenter::isAchievementUnlocked(std::int64_t achievement) {
   GameCenterState& s = state();
   if (Host::playerAccount().isAuthenticated() && !s.authenticated) authenticateLocalPlayer();
   if (!s.hasList || s.achievements.empty()) return false;
-  const Jy::String identifier = convertACH(achievement);
-  for (const Jy::String& known : s.achievements) {
-    if (known == identifier) return true;
-  }
-  return false;
+  return isListed(convertACH(achievement));
 }
 
 Jy::String GameCenter::GetUserIDFromLocalUser() {

@@ -1,7 +1,5 @@
 #include "app/promo/CrossPromotion.h"
 
-#include <cstring>
-
 #include "app/online/AccountLog.h"
 #include "app/online/Net.h"
 #include "app/platform/PlatformHelpers.h"
@@ -9,6 +7,7 @@
 #include "app/shell/CommonHelpers.h"
 #include "app/shell/DisplayManager.h"
 #include "app/shell/StringTable.h"
+#include "jy/core/Fatal.h"
 #include "jy/io/FileSystem.h"
 #include "jy/io/FileSystem_General.h"
 #include "jy/io/InputStream.h"
@@ -267,6 +266,11 @@ void cCrossPromotionManager::LoadFrom(const Jy::PureString& path, Jy::FileSystem
   }
   for (const Jy::SharedPointer<cCrossPromotionBase>& promotion : mPromotions)
     promotion->PostSerialize(fileSystem);
+}
+
+const Jy::SharedPointer<cCrossPromotionBase>& cCrossPromotionManager::GetPromotion(std::int32_t index) const {
+  if (index < 0 || index >= GetCount()) JY_FATAL("cCrossPromotionManager: promotion index outside the list");
+  return mPromotions[static_cast<std::size_t>(index)];
 }
 
 bool cCrossPromotionManager::NextRandomBit() {

@@ -121,9 +121,8 @@ class cCrossPromotionManager : public PlatformLib::Singleton<cCrossPromotionMana
   Jy::SharedPointer<cCrossPromotionBase> FindActivePromotion();
 
   std::int32_t GetCount() const { return static_cast<std::int32_t>(mPromotions.size()); }
-  const Jy::SharedPointer<cCrossPromotionBase>& GetPromotion(std::int32_t index) const {
-    return mPromotions[static_cast<std::size_t>(index)];
-  }
+  // An index outside the list is a fatal stop.
+  const Jy::SharedPointer<cCrossPromotionBase>& GetPromotion(std::int32_t index) const;
   void Clear() { mPromotions.clear(); }
 
   // Banner classes that "CrossPromotions" may name; cGameCrossPromotion is
@@ -138,7 +137,6 @@ class cCrossPromotionManager : public PlatformLib::Singleton<cCrossPromotionMana
   bool NextRandomBit();
 
   std::vector<Jy::SharedPointer<cCrossPromotionBase>> mPromotions;
-  Jy::FileSystem* mLoadingFileSystem = nullptr;
   Jy::FastRandom mRandom;
   RandomBit mRandomBit;
 };

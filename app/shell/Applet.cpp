@@ -9,7 +9,7 @@ cApplet::cApplet() {
   mFallbackLanguage.set(Jy::PureString("eng"));
 }
 
-cApplet::~cApplet() { delete mGame; }
+cApplet::~cApplet() = default;
 
 void cApplet::Init() {
   mMainMenuReached = false;
@@ -20,8 +20,9 @@ void cApplet::Init() {
   mProfileSavesRunning = 0;
   mPresenceHandler = cZaruvidPresenceHandler::Create();
   mLimitedDevice = GetTotalMemory() < kLimitedMemoryMegabytes;
-  delete mGame;
-  mGame = cLOMGame::Create();
+  // The old game object goes before the new one is made.
+  mGame.reset();
+  mGame.reset(cLOMGame::Create());
   mGame->Init();
 }
 

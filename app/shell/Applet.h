@@ -1,11 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "content/LOMGame.h"
-#include "online/ZaruvidPresenceHandler.h"
 #include "jy/core/IString.h"
 #include "jy/core/String.h"
+#include "online/ZaruvidPresenceHandler.h"
 #include "platformlib/core/PPtr.h"
 
 // What the whole application needs to know about itself: the language codes,
@@ -43,7 +44,7 @@ class cApplet {
   std::int32_t mCursorCount = 0;
   Jy::IString mDeviceIdentifier;
   // Made by Init, kept for the whole run.
-  cLOMGame* mGame = nullptr;
+  std::unique_ptr<cLOMGame> mGame;
 
   cApplet();
   ~cApplet();
@@ -55,7 +56,7 @@ class cApplet {
   // game object (replacing one made before).
   void Init();
 
-  cLOMGame* GetGame() const { return mGame; }
+  cLOMGame* GetGame() const { return mGame.get(); }
 
   // Hands the player's presence key to the presence handler, if there is one.
   void SetPresence(const Jy::PureString& key);

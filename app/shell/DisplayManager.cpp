@@ -13,21 +13,14 @@ std::int32_t enhancementTextureSizeFor(std::int32_t width, std::int32_t height) 
 }  // namespace
 
 DisplayManager::~DisplayManager() {
-  // The glow's buffers belong to the context, and the context goes before
-  // the display it refers to.
-  mGlow.destroy();
-  mGlowBuffer = nullptr;
-  mHalfSizeBuffer = nullptr;
-  mGraphics.reset();
+  // The context goes before the display it refers to.
+  releaseContextObjects_();
   mGraphicsContext.reset();
   mDisplay.reset();
 }
 
 void DisplayManager::initialize(std::int32_t width, std::int32_t height) {
-  mGlow.destroy();
-  mGlowBuffer = nullptr;
-  mHalfSizeBuffer = nullptr;
-  mGraphics.reset();
+  releaseContextObjects_();
   mGraphicsContext.reset();
   mWidth = width;
   mHeight = height;
@@ -40,13 +33,18 @@ void DisplayManager::initialize(std::int32_t width, std::int32_t height) {
 }
 
 void DisplayManager::activate() {
+  releaseContextObjects_();
+  mGraphicsContext = std::make_unique<Jy::GraphicsContext>(*mDisplay);
+  mGraphics = std::make_unique<Jy::Graphics>(*mGraphicsContext);
+  upload();
+}
+
+void DisplayManager::releaseContextObjects_() {
+  // The enhancement buffers belong to the context.
   mGlow.destroy();
   mGlowBuffer = nullptr;
   mHalfSizeBuffer = nullptr;
   mGraphics.reset();
-  mGraphicsContext = std::make_unique<Jy::GraphicsContext>(*mDisplay);
-  mGraphics = std::make_unique<Jy::Graphics>(*mGraphicsContext);
-  upload();
 }
 
 void DisplayManager::upload() {

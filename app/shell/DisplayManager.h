@@ -89,6 +89,9 @@ class DisplayManager {
   bool glowActive() const { return mGlowEnabled && mGlowBuffer != nullptr && mGlow.isInitialized(); }
 
  private:
+  // Lets go of the glow, the enhancement buffers and the graphics interface:
+  // what must go before the graphics context does.
+  void releaseContextObjects_();
   void addGlow_();
   void removeGlow_();
 };

@@ -118,7 +118,7 @@ void AppDelegate::updateOrientation(std::int32_t& width, std::int32_t& height) {
 }
 
 void AppDelegate::didRotate() {
-  if (!mRotateEnabled) return;
+  if (!mRotate) return;
   mOriChanged = false;
 }
 
@@ -148,12 +148,10 @@ void AppDelegate::tick() {
 }
 
 void AppDelegate::didRegisterForRemoteNotifications(const Jy::PureString& tokenDescription) {
-  Jy::String token;
-  token.set("", 0);
+  mDeviceToken.set("", 0);
   for (std::int32_t i = 0; i < tokenDescription.length; ++i) {
-    if (tokenDescription.data[i] != ' ') token += Jy::PureString(tokenDescription.data + i, 1);
+    if (tokenDescription.data[i] != ' ') mDeviceToken += Jy::PureString(tokenDescription.data + i, 1);
   }
-  mDeviceToken.format("%n", token);
   JY_LOG(log_app, Jy::logInfo, "Remote-notification token: %n", mDeviceToken);
   if (mDeviceToken.length == 0)
     cPushNotificationTokenReceiveFailedEvent("REGISTER_SUCCESS_BUT_NO_TOKEN").Trigger();

@@ -104,10 +104,7 @@ class AppDelegate {
   void SetNetworkType(bool read);
 
   // Rotation policy (the root view controller's).
-  void setRotate(bool enabled) {
-    mRotateEnabled = enabled;
-    mRotate = enabled;
-  }
+  void setRotate(bool enabled) { mRotate = enabled; }
   bool shouldAutorotate() const { return mRotate; }
 
   // What the run has seen, for its summary and for tests.
@@ -143,7 +140,6 @@ class AppDelegate {
   std::int32_t mOldOrientation = -1;
   bool mOriChanged = false;
   bool mRotate = true;
-  bool mRotateEnabled = true;
 
   // Made on the first tick.
   std::optional<Jy::DeltaTimeCalculator> mDeltaTime;

@@ -92,9 +92,7 @@ void InitAppObject::process(float) {
 }
 
 void InitAppObject::render() {
-  displayManager.setMainFrameBuffer();
-  if (displayManager.mGraphics != nullptr) displayManager.mGraphics->clear(0xFFFFFFFFu);
-  if (displayManager.mGraphicsContext != nullptr) displayManager.mGraphicsContext->syncCachedStates();
+  clearMainFrameBufferToWhite();
   displayManager.calculatePostEffect();
 }
 
@@ -166,8 +164,6 @@ void InitAppObject::ChangeGameFlow() {
   if (gameFlow.isChanging()) return;
   gameFlow.changeTo(new cGUIStarterObject());
 }
-
-void IphoneInitAppObject::ObtainGameDataPath() { InitAppObject::ObtainGameDataPath(); }
 
 void IphoneInitAppObject::ApplyLanguageSettings() {
   ApplyLanguage(appleLanguage());

@@ -81,10 +81,10 @@ class InitAppObject : public GameFlowObject {
   static inline std::int32_t sStepsRun = 0;
 };
 
-// The start-up of this platform: the game data lie beside the program and
-// the language comes from the user's preferred languages.
+// The start-up of this platform: the game data lie beside the program (the
+// common empty path) and the language comes from the user's preferred
+// languages.
 class IphoneInitAppObject : public InitAppObject {
  protected:
-  void ObtainGameDataPath() override;
   void ApplyLanguageSettings() override;
 };

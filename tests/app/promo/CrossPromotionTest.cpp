@@ -14,6 +14,7 @@
 #include "telemetry/AppEvents.h"
 #include "tests/app/support/FakePlatformServices.h"
 #include "tests/app/support/MemoryFileSystem.h"
+#include "tests/support/FatalCatcher.h"
 
 namespace {
 
@@ -150,6 +151,10 @@ TEST_F(CrossPromotionTest, TheListIsBounded) {
   files.files["many.cfg"] = text;
   manager.LoadFrom("many.cfg", &files);
   EXPECT_EQ(manager.GetCount(), cCrossPromotionManager::kMaxPromotions);
+  EXPECT_FATAL(manager.GetPromotion(cCrossPromotionManager::kMaxPromotions));
+  EXPECT_FATAL(manager.GetPromotion(-1));
+  manager.Clear();
+  EXPECT_FATAL(manager.GetPromotion(0));
 }
 
 TEST_F(CrossPromotionTest, UnsafeImageNamesAreNeverLookedUp) {

@@ -12,6 +12,7 @@
 #include "host/HeadlessSurface.h"
 #include "host/Lifecycle.h"
 #include "tests/app/support/FakePlatformServices.h"
+#include "tests/support/GlTestSupport.h"
 
 namespace AppTest {
 
@@ -29,12 +30,8 @@ class RecordingPlatform : public cAppPlatform {
   // Filled when the analytics start: what the engine start-up had done by then.
   bool engineUpAtAnalytics = false;
 
-  explicit RecordingPlatform(int width = 32, int height = 48) {
-    std::string error;
-    surface = Host::HeadlessSurface::create({width, height, false}, error);
-    EXPECT_TRUE(surface) << error;
-    if (surface) surface->makeCurrent();
-  }
+  explicit RecordingPlatform(int width = 32, int height = 48)
+      : surface(HostTest::makeCurrentHeadless(width, height)) {}
 
   bool resize(int width, int height) { return surface && surface->resize(width, height); }
 
