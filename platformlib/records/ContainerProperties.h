@@ -232,7 +232,9 @@ class QueuePropertyBase : public Property<QueueBase<typename ElementKind::ValueT
   }
 
  protected:
-  static void Clear(Container& value) { value.Create(value.GetCapacity() > 0 ? value.GetCapacity() : 16); }
+  static void Clear(Container& value) {
+    value.Create(value.GetCapacity() > 0 ? value.GetCapacity() : kDefaultCapacity);
+  }
 
   // Visits the elements head to tail; the queue is left as it was.
   template <class F>
