@@ -66,11 +66,7 @@ void parseLine(TableInfo& record, Jy::PureString line) {
   } else if (startsWith(line, "gfxVersion=", rest)) {
     setU32(rest, record.gfxVersion);
   } else if (startsWith(line, "baseTable=", rest)) {
-    std::uint32_t flag = 0;
-    if (rest.isU32()) {
-      setU32(rest, flag);
-      record.baseTable = flag != 0;
-    }
+    if (rest.isU32()) record.baseTable = rest.asU32() != 0;
   } else if (startsWith(line, "skinOfTable=", rest)) {
     if (rest.isS32()) record.skinOfTable = static_cast<std::int8_t>(rest.asS32() & 0xFF);
   }

@@ -13,28 +13,24 @@ const cZaruvidAchievementHandler::sAchiInfo& cZaruvidAchievementHandler::GetAt(s
   return mAchievements.items[index];
 }
 
+cZaruvidAchievementHandler::sAchiInfo& cZaruvidAchievementHandler::FindOrAdd(std::int32_t id) {
+  const std::int32_t index = Find(id);
+  if (index >= 0) return mAchievements.items[index];
+  sAchiInfo& added = mAchievements.add();
+  added.id = id;
+  added.unlocked = false;
+  return added;
+}
+
 bool cZaruvidAchievementHandler::IsAchivementUnlocked(std::int32_t id) {
   if (!mEnabled) return false;
-  const std::int32_t index = Find(id);
-  if (index < 0) {
-    sAchiInfo& added = mAchievements.add();
-    added.id = id;
-    added.unlocked = false;
-    return false;
-  }
-  return mAchievements.items[index].unlocked;
+  return FindOrAdd(id).unlocked;
 }
 
 bool cZaruvidAchievementHandler::SetUnlocked(std::int32_t id) {
-  std::int32_t index = Find(id);
-  if (index < 0) {
-    sAchiInfo& added = mAchievements.add();
-    added.id = id;
-    added.unlocked = false;
-    index = mAchievements.count - 1;
-  }
-  if (mAchievements.items[index].unlocked) return false;
-  mAchievements.items[index].unlocked = true;
+  sAchiInfo& info = FindOrAdd(id);
+  if (info.unlocked) return false;
+  info.unlocked = true;
   ++mVersion;
   OnUnlocked.Trigger(id);
   return true;

@@ -43,6 +43,9 @@ class cZaruvidAchievementHandler : public PlatformLib::Singleton<cZaruvidAchieve
   std::int32_t GetVersion() const { return mVersion; }
 
  private:
+  // The entry of the id, added as locked when unknown.
+  sAchiInfo& FindOrAdd(std::int32_t id);
+
   Jy::DynamicArray<sAchiInfo> mAchievements;
   std::int32_t mCheckIndex = 0;
   std::int32_t mVersion = 0;

@@ -1,5 +1,7 @@
 #include "online/GameServer.h"
 
+#include <cstddef>
+
 #include "platformlib/io/MD5.h"
 
 namespace PlatformLib {
@@ -15,21 +17,21 @@ constexpr const char* kAuthTypeNames[] = {
 constexpr const char* kConnectionStateNames[] = {"Disconnected", "Connecting", "Connected", "SigningIn",
                                                  "SignedIn"};
 
+// The name at an enumeration's value; empty text for a value without one.
+template <std::size_t N>
+Jy::PureString NameAt(const char* const (&names)[N], std::int32_t index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= N) return Jy::PureString("");
+  return Jy::PureString(names[index]);
+}
+
 }  // namespace
 
 Jy::PureString GetAuthTypeName(eGameServerAuthenticationType type) {
-  const auto index = static_cast<std::int32_t>(type);
-  constexpr auto count = static_cast<std::int32_t>(sizeof(kAuthTypeNames) / sizeof(kAuthTypeNames[0]));
-  if (index < 0 || index >= count) return Jy::PureString("");
-  return Jy::PureString(kAuthTypeNames[index]);
+  return NameAt(kAuthTypeNames, static_cast<std::int32_t>(type));
 }
 
 Jy::PureString GetConnectionStateName(eGameServerConnectionState state) {
-  const auto index = static_cast<std::int32_t>(state);
-  constexpr auto count =
-      static_cast<std::int32_t>(sizeof(kConnectionStateNames) / sizeof(kConnectionStateNames[0]));
-  if (index < 0 || index >= count) return Jy::PureString("");
-  return Jy::PureString(kConnectionStateNames[index]);
+  return NameAt(kConnectionStateNames, static_cast<std::int32_t>(state));
 }
 
 void GameServerConnection::SetState(eGameServerConnectionState state) {

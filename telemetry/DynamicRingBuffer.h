@@ -3,8 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <utility>
-#include <vector>
 
 #include "jy/core/Fatal.h"
 #include "platformlib/core/PLock.h"
@@ -39,7 +37,7 @@ class DynamicRingBufferBase {
 
   // Capacities of the blocks handed out from pages and not yet taken back.
   std::uint64_t GetHeldBytes() const { return mHeldBytes; }
-  std::int32_t GetEntryCount() const { return static_cast<std::int32_t>(mCount); }
+  std::int32_t GetEntryCount() const { return static_cast<std::int32_t>(mEntries.size()); }
   // The page new blocks are cut from (null before the first), and the first
   // free byte in it.
   const DataBuffer* GetCurrentPage() const { return mCurrentPage.Get(); }
@@ -67,27 +65,24 @@ class DynamicRingBufferBase {
       mPages.push_back(page);
     }
     PPtr<WriteBuffer> block = WriteBuffer::Attach(mCurrentPage->GetData() + offset, size);
-    Entry& entry = PushEntry();
-    entry.page = mCurrentPage.Get();
-    entry.block = block;
-    entry.capacity = size;
+    mEntries.push_back(Entry{mCurrentPage.Get(), block, size});
     mOffset = offset + size;
     mHeldBytes += static_cast<std::uint64_t>(size);
     return block;
   }
 
   void CollectGarbageNoLock() {
-    while (mCount > 0) {
-      Entry& oldest = mEntries[mHead];
+    while (!mEntries.empty()) {
+      const Entry& oldest = mEntries.front();
       // The entry's own reference is the only one left: nobody holds it.
       if (oldest.block->GetReferenceCount() > 1) break;
       mHeldBytes -= static_cast<std::uint64_t>(oldest.capacity);
-      PopEntry();
+      mEntries.pop_front();
     }
     // Pages go in the order their blocks went: a page before the oldest
     // entry's, and not the current one, has no block left.
     while (!mPages.empty() && mPages.front().Get() != mCurrentPage.Get() &&
-           (mCount == 0 || mEntries[mHead].page != mPages.front().Get())) {
+           (mEntries.empty() || mEntries.front().page != mPages.front().Get())) {
       mPages.pop_front();
     }
   }
@@ -95,14 +90,14 @@ class DynamicRingBufferBase {
   // Every block is cut loose from its page (a holder then sees an empty
   // buffer, never freed page storage) and every page dropped.
   void ClearNoLock() {
-    while (mCount > 0) {
-      WriteBuffer* block = mEntries[mHead].block.Get();
+    for (Entry& entry : mEntries) {
+      WriteBuffer* block = entry.block.Get();
       if (!block->OwnsStorage()) {
         block->Set(nullptr, 0);
         block->SetWritePosition(0);
       }
-      PopEntry();
     }
+    mEntries.clear();
     mPages.clear();
     mCurrentPage.Set(nullptr);
     mOffset = 0;
@@ -127,29 +122,8 @@ class DynamicRingBufferBase {
     return offset <= PageSize ? static_cast<std::int32_t>(offset) : -1;
   }
 
-  // The entries live in a circular array, oldest at mHead; the array
-  // doubles when full (16 at first).
-  Entry& PushEntry() {
-    if (mCount == mEntries.size()) {
-      std::vector<Entry> grown(mEntries.empty() ? 16 : mEntries.size() * 2);
-      for (std::size_t i = 0; i < mCount; ++i) grown[i] = std::move(mEntries[(mHead + i) % mEntries.size()]);
-      mEntries.swap(grown);
-      mHead = 0;
-    }
-    ++mCount;
-    return mEntries[(mHead + mCount - 1) % mEntries.size()];
-  }
-  void PopEntry() {
-    Entry& oldest = mEntries[mHead];
-    oldest.page = nullptr;
-    oldest.block.Set(nullptr);
-    mHead = (mHead + 1) % mEntries.size();
-    --mCount;
-  }
-
-  std::vector<Entry> mEntries;
-  std::size_t mHead = 0;
-  std::size_t mCount = 0;
+  // Oldest first.
+  std::deque<Entry> mEntries;
   std::deque<PPtr<DataBuffer>> mPages;
   PPtr<DataBuffer> mCurrentPage;
   std::int32_t mOffset = 0;

@@ -129,15 +129,13 @@ cMetricEventListener* BuildListener(const Jy::Config& root, const Jy::PureString
   }
   if (!usable) return nullptr;
 
-  tEventEmitterRTIClass* eventClass = nullptr;
   const Jy::PureString className = TextOf(group.findConfigValue("Event"));
-  if (className.length > 0) eventClass = FindEventClass(className);
-  if (eventClass == nullptr) {
+  auto* listener = new cMetricEventListener;
+  if (className.length <= 0 || !listener->SetEvent(className)) {
     JY_LOG(metricLog, Jy::logWarning, "metric events: %n listens to no known event class", groupName);
+    delete listener;
     return nullptr;
   }
-  auto* listener = new cMetricEventListener;
-  listener->SetEvent(className);
   listener->SetEventName(TextOf(group.findConfigValue("EventName")));
   listener->SetConcatFirstParam(concat);
   for (std::int32_t i = 0; i < specs.count; ++i) {

@@ -46,9 +46,7 @@ GameServerStateBase::~GameServerStateBase() {
   ScopeLock guard(registry.lock);
   for (std::int32_t i = 0; i < registry.states.count; ++i) {
     if (registry.states.items[i] != this) continue;
-    for (std::int32_t j = i + 1; j < registry.states.count; ++j)
-      registry.states.items[j - 1] = registry.states.items[j];
-    registry.states.count -= 1;
+    registry.states.removeAt(i);
     break;
   }
 }

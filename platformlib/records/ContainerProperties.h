@@ -189,12 +189,12 @@ class QueuePropertyBase : public Property<QueueBase<typename ElementKind::ValueT
 
   std::uint32_t GetValueSize(const Container& value) const override {
     std::uint64_t size = 4;
-    ForEach(value, [&](const Element& element) { size += mElement.GetValueSize(element); });
+    value.ForEachNoLock([&](const Element& element) { size += mElement.GetValueSize(element); });
     return size > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<std::uint32_t>(size);
   }
   void WriteValue(WriteBuffer& buffer, const Container& value) const override {
     buffer.WriteUInt32(static_cast<std::uint32_t>(value.GetCount()));
-    ForEach(value, [&](const Element& element) { mElement.WriteValue(buffer, element); });
+    value.ForEachNoLock([&](const Element& element) { mElement.WriteValue(buffer, element); });
   }
   bool ReadValue(ReadBuffer& buffer, Container& value) const override {
     Clear(value);
@@ -209,13 +209,13 @@ class QueuePropertyBase : public Property<QueueBase<typename ElementKind::ValueT
     return true;
   }
   void HashValue(Hash& hash, const Container& value) const override {
-    ForEach(value, [&](const Element& element) { mElement.HashValue(hash, element); });
+    value.ForEachNoLock([&](const Element& element) { mElement.HashValue(hash, element); });
   }
   // Each element as the array kinds write theirs: a record element is a
   // struct named ":<registered name>", the form the load reads back.
   void SaveValue(ConfigFile& file, const Jy::PureString& name, const Container& value) const override {
     file.AddArray(name);
-    ForEach(value, [&](const Element& element) { mElement.SaveValue(file, Jy::PureString(), element); });
+    value.ForEachNoLock([&](const Element& element) { mElement.SaveValue(file, Jy::PureString(), element); });
     file.EndArray();
   }
   // The element that fails stays in the queue.
@@ -232,12 +232,8 @@ class QueuePropertyBase : public Property<QueueBase<typename ElementKind::ValueT
   }
 
  protected:
-  static void Clear(Container& value) { value.Create(value.GetCapacity() > 0 ? value.GetCapacity() : 16); }
-
-  // Visits the elements head to tail; the queue is left as it was.
-  template <class F>
-  static void ForEach(const Container& value, F&& visit) {
-    value.ForEachNoLock([&](const Element& element) { visit(element); });
+  static void Clear(Container& value) {
+    value.Create(value.GetCapacity() > 0 ? value.GetCapacity() : kDefaultCapacity);
   }
 
   ElementKind mElement;

@@ -33,7 +33,7 @@ class EnumDescriptor {
   // output is written only on success.
   bool Parse(const Jy::PureString& text, E& value) const {
     for (std::int32_t i = 0; i < names.count; ++i) {
-      if (names[i].length == text.length && names[i] == text) {
+      if (names[i] == text) {
         value = values[i];
         return true;
       }

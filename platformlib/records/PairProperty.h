@@ -46,19 +46,13 @@ class PairProperty : public Property<Pair<typename NameKind::ValueType, typename
   // none); what follows must be a level name, else the level is 0 and the
   // parse fails.
   bool ParseValue(const Jy::PureString& text, Value& value) const override {
-    std::int32_t colon = -1;
-    for (std::int32_t i = 0; i < text.length; ++i) {
-      if (text.data[i] == ':') {
-        colon = i;
-        break;
-      }
-    }
-    if (colon < 0) {
-      mName.ParseValue(text, value.first);
-      return mLevel.ParseValue(Jy::PureString("", 0), value.second);
-    }
+    std::int32_t colon = 0;
+    while (colon < text.length && text.data[colon] != ':') ++colon;
     mName.ParseValue(Jy::PureString(text.data, colon), value.first);
-    return mLevel.ParseValue(Jy::PureString(text.data + colon + 1, text.length - colon - 1), value.second);
+    const Jy::PureString level = colon < text.length
+                                     ? Jy::PureString(text.data + colon + 1, text.length - colon - 1)
+                                     : Jy::PureString("", 0);
+    return mLevel.ParseValue(level, value.second);
   }
   // A value entry holds the pair's text; a struct or array entry holds the
   // name and the level name as its first two members.
