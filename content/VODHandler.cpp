@@ -39,6 +39,9 @@ void VODHandler::Init() {
     LoadPackage(root, true);
   }
   mNextCheckTime = 0.0;
+  // A check still running belongs to the state being left.
+  delete mUpdate;
+  mUpdate = nullptr;
   mState = eState::Idle;
 }
 

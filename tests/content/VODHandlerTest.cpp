@@ -22,7 +22,9 @@ struct FakeUpdate final : cVODUpdate {
   static inline bool failed = false;
   static inline std::int32_t found = -1;
   static inline std::int32_t askedWith = -2;
+  static inline int destroyed = 0;
 
+  ~FakeUpdate() override { ++destroyed; }
   bool IsFinished() const override { return finished; }
   bool HasFailed() const override { return failed; }
   std::int32_t GetFoundVersion() const override { return found; }
@@ -38,6 +40,7 @@ struct FakeUpdate final : cVODUpdate {
     failed = false;
     found = -1;
     askedWith = -2;
+    destroyed = 0;
   }
 };
 
@@ -162,6 +165,22 @@ TEST_F(VODHandlerTest, ChecksRunHourlyAndANewerPackageIsLoaded) {
     clock_.advanceSeconds(VODHandler::kCheckIntervalSeconds + 1.0);
     handler_.Update(0.016f);
   }
+}
+
+TEST_F(VODHandlerTest, ASecondInitDropsTheCheckStillRunning) {
+  put("VODData.jyp|version.txt", "4");
+  handler_.SetUpdateFactory(&FakeUpdate::make);
+  handler_.Init();
+  clock_.advanceMilliseconds(16);
+  handler_.Update(0.016f);
+  ASSERT_EQ(handler_.GetState(), VODHandler::eState::Updating);
+  handler_.Init();
+  EXPECT_EQ(handler_.GetState(), VODHandler::eState::Idle);
+  EXPECT_EQ(FakeUpdate::destroyed, 1);
+  // The next check starts afresh.
+  handler_.Update(0.016f);
+  EXPECT_EQ(FakeUpdate::made, 2);
+  EXPECT_EQ(handler_.GetState(), VODHandler::eState::Updating);
 }
 
 TEST_F(VODHandlerTest, WithoutAFactoryNoCheckStartsButTheHourStillCounts) {
