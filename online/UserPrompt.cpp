@@ -1,13 +1,13 @@
 #include "online/UserPrompt.h"
 
+#include <utility>
+
 namespace {
 cUserPromptPresenter* gPresenter = nullptr;
 }
 
 cUserPromptPresenter* SetUserPromptPresenter(cUserPromptPresenter* presenter) {
-  cUserPromptPresenter* previous = gPresenter;
-  gPresenter = presenter;
-  return previous;
+  return std::exchange(gPresenter, presenter);
 }
 
 cUserPromptPresenter* GetUserPromptPresenter() { return gPresenter; }

@@ -1,6 +1,7 @@
 #include "telemetry/AnalyticsEvent.h"
 
 #include <string>
+#include <utility>
 
 #include "platformlib/system/System.h"
 
@@ -9,9 +10,7 @@ cAnalyticsSink* gSink = nullptr;
 }
 
 cAnalyticsSink* SetAnalyticsSink(cAnalyticsSink* sink) {
-  cAnalyticsSink* previous = gSink;
-  gSink = sink;
-  return previous;
+  return std::exchange(gSink, sink);
 }
 
 cAnalyticsSink* GetAnalyticsSink() { return gSink; }

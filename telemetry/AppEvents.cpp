@@ -1,6 +1,7 @@
 #include "telemetry/AppEvents.h"
 
 #include <cstring>
+#include <utility>
 
 #include "online/GameServerTime.h"
 #include "platformlib/system/System.h"
@@ -78,9 +79,7 @@ const Jy::String& cSessionBeginEvent::GetOSVersion() const {
 
 cZaruvidPlayStoreEventsEventBase::ActiveTableNameSource
 cZaruvidPlayStoreEventsEventBase::SetActiveTableNameSource(ActiveTableNameSource source) {
-  ActiveTableNameSource previous = gActiveTableNameSource;
-  gActiveTableNameSource = source;
-  return previous;
+  return std::exchange(gActiveTableNameSource, source);
 }
 
 const Jy::Ucs2& cZaruvidPlayStoreEventsEventBase::GetTableName() const {

@@ -1,6 +1,7 @@
 #include "telemetry/MetricSystem.h"
 
 #include <cstdint>
+#include <utility>
 
 #include "jy/core/Fatal.h"
 #include "jy/core/Log.h"
@@ -150,9 +151,7 @@ cMetricEventListener* BuildListener(const Jy::Config& root, const Jy::PureString
 // cMetricEventListener ----------------------------------------------------------
 
 cMetricEventListener::TextLookup cMetricEventListener::SetTextLookup(TextLookup lookup) {
-  TextLookup previous = gTextLookup;
-  gTextLookup = lookup;
-  return previous;
+  return std::exchange(gTextLookup, lookup);
 }
 
 cMetricEventListener::~cMetricEventListener() { mHandler.Unregister(); }

@@ -34,7 +34,8 @@
 class cMetricEventListenerBase {
  public:
   virtual ~cMetricEventListenerBase() = default;
-  // Called once the listener's configuration is read: it subscribes.
+  // Called once the listener's configuration is read (listeners subscribe
+  // in SetEvent, so the base has nothing to do).
   virtual void PostSerialize() {}
 };
 
