@@ -60,6 +60,13 @@ std::int32_t ReadInteger(const Jy::Config& root, const Jy::ConfigValue* value, c
   return text.asS32();
 }
 
+// A type or format code; one outside a byte is no code (it must not wrap
+// onto a valid one).
+std::int8_t ReadCode(const Jy::Config& root, const Jy::ConfigValue* value, const char* what) {
+  const std::int32_t code = ReadInteger(root, value, what);
+  return code >= INT8_MIN && code <= INT8_MAX ? static_cast<std::int8_t>(code) : std::int8_t{-1};
+}
+
 const Jy::Config* StructOf(const Jy::ConfigValue* value) {
   return value != nullptr && value->isStruct() ? value->structure : nullptr;
 }
@@ -113,8 +120,8 @@ cMetricEventListener* BuildListener(const Jy::Config& root, const Jy::PureString
     sParamSpec& spec = specs.add();
     spec.name = entry.name;
     spec.property = property->text();
-    spec.type = static_cast<std::int8_t>(ReadInteger(root, param->findConfigValue("Type"), "Type"));
-    spec.format = static_cast<std::int8_t>(ReadInteger(root, param->findConfigValue("Format"), "Format"));
+    spec.type = ReadCode(root, param->findConfigValue("Type"), "Type");
+    spec.format = ReadCode(root, param->findConfigValue("Format"), "Format");
     const bool range = spec.format == kFormatDoubling || spec.format == kFormatEqual;
     if (range) {
       spec.low = ReadInteger(root, param->findConfigValue("Low"), "Low");

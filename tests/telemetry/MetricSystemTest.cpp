@@ -287,6 +287,10 @@ TEST_F(MetricSystemTest, GroupsThatBreakTheLimitsAreNotBuilt) {
                   ParamList = { S = { Property = "Text" Type = 4 Format = 1 Low = 0 High = 5 } } }
     BadType = { Class = "cMetricEventListener" Event = "cMetricTestEvent"
                 ParamList = { S = { Property = "Text" Type = 9 Format = 3 } } }
+    WrappedType = { Class = "cMetricEventListener" Event = "cMetricTestEvent"
+                    ParamList = { S = { Property = "Text" Type = 260 Format = 3 } } }
+    WrappedFormat = { Class = "cMetricEventListener" Event = "cMetricTestEvent"
+                      ParamList = { S = { Property = "Text" Type = 4 Format = 259 } } }
     Telemetry = { Class = "cCommonMetricEventListener" }
     Other = { Class = "cJXMetricEventListener" }
     Good = { Class = "cMetricEventListener" Event = "cMetricTestEvent" EventName = "good" }
