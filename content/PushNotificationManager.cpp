@@ -1,6 +1,6 @@
 #include "content/PushNotificationManager.h"
 
-#include "jy/core/Fatal.h"
+#include "jy/base/Fatal.h"
 
 cJXPushNotificationManager::sNotification& cJXPushNotificationManager::add(eCommand command,
                                                                            const Jy::PureString& id) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "content/VODHandler.h"
-#include "jy/core/Fatal.h"
+#include "jy/base/Fatal.h"
 
 cTableInfoHolder gTableInfoHolder;
 std::int32_t gActiveTableID = -1;

@@ -6,9 +6,9 @@
 #include "gui/ClassRTIObjectPtr.h"
 #include "gui/RTIProperty.h"
 #include "gui/SQVM.h"
+#include "jy/base/Fatal.h"
 #include "jy/containers/DynamicArray.h"
 #include "jy/core/Config.h"
-#include "jy/core/Fatal.h"
 #include "jy/core/String.h"
 
 // Run-time classes: every class that data builds by name (layers, screens,

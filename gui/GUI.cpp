@@ -1,6 +1,6 @@
 #include "gui/GUI.h"
 
-#include "jy/core/Fatal.h"
+#include "jy/base/Fatal.h"
 
 namespace GUI {
 

@@ -1,7 +1,7 @@
 #include "gui/RTIProperty.h"
 
 #include "gui/ConfigSerializer.h"
-#include "jy/core/Fatal.h"
+#include "jy/base/Fatal.h"
 
 SQInteger cRTIProperty::PushToSQStack(HSQUIRRELVM, cObjectPtr) {
   JY_FATAL("scripts cannot read this property");

@@ -1,7 +1,7 @@
 #include "host/FrameImage.h"
 
 #include "host/Options.h"
-#include "jy/core/Fatal.h"
+#include "jy/base/Fatal.h"
 
 namespace Host {
 

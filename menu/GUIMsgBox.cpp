@@ -1,6 +1,6 @@
 #include "menu/GUIMsgBox.h"
 
-#include "jy/core/Fatal.h"
+#include "jy/base/Fatal.h"
 
 cGUIMsgBoxHandler gGUIMsgBoxHandler;
 

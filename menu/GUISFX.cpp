@@ -1,7 +1,7 @@
 #include "menu/GUISFX.h"
 
 #include "app/shell/Applet.h"
-#include "jy/core/Fatal.h"
+#include "jy/base/Fatal.h"
 
 cGUISFX gGUISFX;
 

@@ -1,6 +1,6 @@
 #include "online/AchievementHandler.h"
 
-#include "jy/core/Fatal.h"
+#include "jy/base/Fatal.h"
 
 std::int32_t cZaruvidAchievementHandler::Find(std::int32_t id) const {
   for (std::int32_t i = 0; i < mAchievements.count; ++i)

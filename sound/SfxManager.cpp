@@ -1,6 +1,6 @@
 #include "sound/SfxManager.h"
 
-#include "jy/core/Fatal.h"
+#include "jy/base/Fatal.h"
 #include "jy/io/FileSystem_General.h"
 #include "jy/io/SearchPaths.h"
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "jy/core/Fatal.h"
+#include "jy/base/Fatal.h"
 #include "sq/SqCompiler.h"
 #include "sq/SqVm.h"
 #include "sq/squirrel.h"

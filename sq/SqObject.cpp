@@ -6,7 +6,7 @@
 #include <new>
 #include <vector>
 
-#include "jy/core/Fatal.h"
+#include "jy/base/Fatal.h"
 
 namespace Sq {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "jy/core/Fatal.h"
+#include "jy/base/Fatal.h"
 
 using Sq::as;
 using Sq::Found;

@@ -1,6 +1,6 @@
 #include "table/Controller.h"
 
-#include "jy/core/Fatal.h"
+#include "jy/base/Fatal.h"
 
 Controller controller;
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <deque>
 
-#include "jy/core/Fatal.h"
+#include "jy/base/Fatal.h"
 #include "platformlib/core/PLock.h"
 #include "platformlib/core/PPtr.h"
 #include "platformlib/io/DataBuffer.h"

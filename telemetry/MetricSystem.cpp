@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "jy/core/Fatal.h"
+#include "jy/base/Fatal.h"
 #include "jy/core/Log.h"
 #include "jy/core/Utf8Util.h"
 #include "telemetry/AppEvents.h"

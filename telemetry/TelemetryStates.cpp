@@ -1,6 +1,6 @@
 #include "telemetry/TelemetryStates.h"
 
-#include "jy/core/Fatal.h"
+#include "jy/base/Fatal.h"
 #include "platformlib/core/PLock.h"
 
 namespace PlatformLib {

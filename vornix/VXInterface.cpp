@@ -1,6 +1,6 @@
 #include "vornix/VXInterface.h"
 
-#include "jy/core/Fatal.h"
+#include "jy/base/Fatal.h"
 #include "jy/core/Time.h"
 
 VXInterface* VXInterface::m_Instance = nullptr;

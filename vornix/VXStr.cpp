@@ -3,7 +3,7 @@
 #include <cstring>
 #include <functional>
 
-#include "jy/core/Fatal.h"
+#include "jy/base/Fatal.h"
 #include "jy/core/Utf8Util.h"
 #include "vornix/VXStringPool.h"
 #include "vornix/VXUcs2.h"

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <new>
 
-#include "jy/core/Fatal.h"
+#include "jy/base/Fatal.h"
 
 namespace {
 // What a zero-length request gets: two zero bytes serve both handle widths.

@@ -3,7 +3,7 @@
 #include <thread>
 
 #include "app/platform/AppLog.h"
-#include "jy/core/Fatal.h"
+#include "jy/base/Fatal.h"
 #include "jy/io/FileSystem_General.h"
 #include "telemetry/AppEvents.h"
 

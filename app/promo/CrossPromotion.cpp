@@ -7,7 +7,7 @@
 #include "app/shell/CommonHelpers.h"
 #include "app/shell/DisplayManager.h"
 #include "app/shell/StringTable.h"
-#include "jy/core/Fatal.h"
+#include "jy/base/Fatal.h"
 #include "jy/io/FileSystem.h"
 #include "jy/io/FileSystem_General.h"
 #include "jy/io/InputStream.h"

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "jy/core/Fatal.h"
+#include "jy/base/Fatal.h"
 
 constinit BlockObstackAllocator gameAllocator;
 

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <limits>
 
+#include "jy/base/Fatal.h"
 #include "jy/core/EmbeddedOrAllocatedBuffer.h"
-#include "jy/core/Fatal.h"
 #include "jy/core/Utf8Util.h"
 
 namespace {

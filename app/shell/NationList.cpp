@@ -1,6 +1,6 @@
 #include "app/shell/NationList.h"
 
-#include "jy/core/Fatal.h"
+#include "jy/base/Fatal.h"
 
 cLOMNationList gNationList;
 

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "jy/core/Fatal.h"
+#include "jy/base/Fatal.h"
 
 constinit cStringBufferHolder gStringBufferHolder;
 

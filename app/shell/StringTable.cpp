@@ -2,7 +2,7 @@
 
 #include "app/platform/AppLog.h"
 #include "app/shell/Applet.h"
-#include "jy/core/Fatal.h"
+#include "jy/base/Fatal.h"
 #include "jy/core/Utf8Util.h"
 #include "jy/io/FileSystem_General.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "jy/core/Fatal.h"
+#include "jy/base/Fatal.h"
 
 namespace JyFuzz {
 

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <limits>
 
+#include "jy/base/Fatal.h"
 #include "jy/containers/ObjectLifetimeManager.h"
 #include "jy/containers/StaticArray.h"
-#include "jy/core/Fatal.h"
 
 namespace Jy {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "jy/base/Fatal.h"
 #include "jy/containers/ObjectLifetimeManager.h"
-#include "jy/core/Fatal.h"
 
 // The array view every array derives from: removal, equality, an in-place
 // quick sort over an inclusive index range and the binary searches. Nothing

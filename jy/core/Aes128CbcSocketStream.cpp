@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "jy/base/Fatal.h"
 #include "jy/core/Crc32.h"
-#include "jy/core/Fatal.h"
 
 namespace Jy {
 

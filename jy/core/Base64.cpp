@@ -3,7 +3,7 @@
 #include <array>
 #include <climits>
 
-#include "jy/core/Fatal.h"
+#include "jy/base/Fatal.h"
 
 namespace Jy {
 

@@ -3,7 +3,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "jy/core/Fatal.h"
+#include "jy/base/Fatal.h"
 
 // Bound callbacks: an object pointer and a trampoline that calls one member
 // function of the object's class. Two machine words, copied as bytes,

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "jy/core/Fatal.h"
+#include "jy/base/Fatal.h"
 
 namespace Jy {
 

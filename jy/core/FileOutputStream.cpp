@@ -4,7 +4,7 @@
 #include <unistd.h>
 #include <cerrno>
 
-#include "jy/core/Fatal.h"
+#include "jy/base/Fatal.h"
 
 namespace Jy {
 

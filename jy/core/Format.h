@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <cstring>
 
+#include "jy/base/Fatal.h"
 #include "jy/containers/Array.h"
 #include "jy/containers/CompoundArray.h"
 #include "jy/containers/DynamicArray.h"
 #include "jy/containers/EmbeddedArray.h"
 #include "jy/containers/StaticArray.h"
-#include "jy/core/Fatal.h"
 #include "jy/core/FormatParameter.h"
 #include "jy/core/IString.h"
 #include "jy/core/OutputStream.h"

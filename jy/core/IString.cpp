@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "jy/core/Fatal.h"
+#include "jy/base/Fatal.h"
 #include "jy/core/System.h"
 
 namespace Jy {

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cmath>
 
-#include "jy/core/Fatal.h"
+#include "jy/base/Fatal.h"
 
 // Where the compiler may not assume the fused multiply-add instruction
 // (x86-64 without -mfma), the kernels are built twice, once for processors

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "jy/core/Fatal.h"
+#include "jy/base/Fatal.h"
 
 namespace Jy {
 

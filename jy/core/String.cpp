@@ -6,8 +6,8 @@
 #include <climits>
 #include <cstdlib>
 
+#include "jy/base/Fatal.h"
 #include "jy/core/CLocale.h"
-#include "jy/core/Fatal.h"
 #include "jy/core/OutputStream.h"
 
 namespace Jy {

@@ -1,6 +1,6 @@
 #include "jy/core/System.h"
 
-#include "jy/core/Fatal.h"
+#include "jy/base/Fatal.h"
 #include "jy/core/FileOutputStream.h"
 #include "jy/core/Log.h"
 #include "jy/core/OutputStream.h"

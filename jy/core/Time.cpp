@@ -5,8 +5,8 @@
 #include <ctime>
 #include <limits>
 
+#include "jy/base/Fatal.h"
 #include "jy/core/EngineClock.h"
-#include "jy/core/Fatal.h"
 
 namespace Jy {
 

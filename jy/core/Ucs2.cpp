@@ -4,9 +4,9 @@
 #include <climits>
 #include <cstdlib>
 
+#include "jy/base/Fatal.h"
 #include "jy/core/CLocale.h"
 #include "jy/core/EmbeddedOrAllocatedBuffer.h"
-#include "jy/core/Fatal.h"
 #include "jy/core/OutputStream.h"
 
 namespace Jy {

@@ -2,8 +2,8 @@
 #include <limits>
 #include <memory>
 
+#include "jy/base/Fatal.h"
 #include "jy/core/Config.h"
-#include "jy/core/Fatal.h"
 #include "jy/core/Log.h"
 #include "jy/io/FileSystem.h"
 #include "jy/io/FileSystem_General.h"

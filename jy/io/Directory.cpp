@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "jy/core/Fatal.h"
+#include "jy/base/Fatal.h"
 #include "jy/io/File.h"
 #include "jy/io/FilenameNormalizer.h"
 

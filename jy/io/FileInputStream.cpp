@@ -5,7 +5,7 @@
 #include <unistd.h>
 #include <cerrno>
 
-#include "jy/core/Fatal.h"
+#include "jy/base/Fatal.h"
 #include "jy/io/FilenameNormalizer.h"
 
 namespace Jy {

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "jy/core/Fatal.h"
+#include "jy/base/Fatal.h"
 
 namespace Jy {
 

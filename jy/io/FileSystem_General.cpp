@@ -5,7 +5,7 @@
 #include <cstring>
 #include <limits>
 
-#include "jy/core/Fatal.h"
+#include "jy/base/Fatal.h"
 #include "jy/core/Mutex.h"
 #include "jy/io/Directory.h"
 #include "jy/io/File.h"

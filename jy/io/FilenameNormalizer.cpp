@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "jy/core/Fatal.h"
+#include "jy/base/Fatal.h"
 #include "jy/core/System.h"
 
 namespace Jy {

@@ -4,8 +4,8 @@
 #include <memory>
 #include <utility>
 
+#include "jy/base/Fatal.h"
 #include "jy/core/EmbeddedOrAllocatedBuffer.h"
-#include "jy/core/Fatal.h"
 
 namespace Jy {
 

@@ -1,6 +1,6 @@
 #include "jy/io/Jyp.h"
 
-#include "jy/core/Fatal.h"
+#include "jy/base/Fatal.h"
 #include "jy/io/JypFormat.h"
 
 namespace Jy {

@@ -1,6 +1,6 @@
 #include "jy/io/JypManager.h"
 
-#include "jy/core/Fatal.h"
+#include "jy/base/Fatal.h"
 #include "jy/core/System.h"
 #include "jy/io/FileSystem_General.h"
 

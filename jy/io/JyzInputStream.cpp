@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "jy/base/Fatal.h"
 #include "jy/core/Crc32.h"
-#include "jy/core/Fatal.h"
 #include "jy/io/HuffmanDecoder.h"
 #include "jy/io/JyzBlockDecoders.h"
 #include "jy/io/JyzFormat.h"

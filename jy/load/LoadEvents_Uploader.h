@@ -6,7 +6,7 @@
 #include "jy/containers/StaticArray.h"
 #include "jy/core/Mutex.h"
 #include "jy/core/Time.h"
-#include "jy/load/LoadEvents.h"
+#include "jy/render/LoadEvents.h"
 
 namespace Jy {
 

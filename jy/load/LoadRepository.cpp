@@ -3,11 +3,11 @@
 #include <memory>
 #include <new>
 
-#include "jy/core/Fatal.h"
+#include "jy/base/Fatal.h"
 #include "jy/io/FileSystem_General.h"
 #include "jy/io/JyzInputStream.h"
 #include "jy/io/SearchPaths.h"
-#include "jy/load/LoadEvents.h"
+#include "jy/render/LoadEvents.h"
 
 namespace Jy {
 
@@ -21,9 +21,7 @@ void LoadRepository::add(const PureString& name, Loadable& loadable) {
   add(loadable);
 }
 
-void LoadRepository::addSearchPath(const PureString& path) {
-  addSearchPathOnce(searchPaths_, path);
-}
+void LoadRepository::addSearchPath(const PureString& path) { addSearchPathOnce(searchPaths_, path); }
 
 void LoadRepository::removeAll() { loadables_.removeAll(); }
 

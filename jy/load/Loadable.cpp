@@ -1,6 +1,6 @@
 #include "jy/load/Loadable.h"
 
-#include "jy/core/Fatal.h"
+#include "jy/base/Fatal.h"
 
 namespace Jy {
 

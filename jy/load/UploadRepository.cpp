@@ -1,6 +1,6 @@
 #include "jy/load/UploadRepository.h"
 
-#include "jy/core/Fatal.h"
+#include "jy/base/Fatal.h"
 #include "jy/render/GraphicsContext.h"
 #include "jy/render/GraphicsResource.h"
 

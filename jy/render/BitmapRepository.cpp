@@ -2,12 +2,12 @@
 
 #include <memory>
 
-#include "jy/core/Fatal.h"
+#include "jy/base/Fatal.h"
 #include "jy/core/System.h"
 #include "jy/io/FileSystem_General.h"
 #include "jy/io/SearchPaths.h"
-#include "jy/load/LoadEvents.h"
 #include "jy/render/GraphicsContext.h"
+#include "jy/render/LoadEvents.h"
 #include "jy/render/MaterialRepository.h"
 #include "jy/render/RawTextureFile.h"
 

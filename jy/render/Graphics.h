@@ -4,9 +4,36 @@
 
 #include "jy/core/Matrix.h"
 #include "jy/render/GraphicsContext.h"
-#include "jy/scene/Camera.h"
 
 namespace Jy {
+
+namespace Fp {
+class Frustum;
+}
+
+// What drawing needs of a camera. The scene's cameras provide it, so that the
+// back end stays below the scene library.
+class GraphicsCamera {
+ public:
+  // The world matrix and its inverse, each brought up to date when stale.
+  virtual const Matrix_float& cameraWorldMatrix() const = 0;
+  virtual const Matrix_float& cameraViewMatrix() const = 0;
+  virtual const Fp::Frustum& cameraFrustum() const = 0;
+  // The frustum's projection matrix in the OpenGL convention.
+  virtual void loadProjection(Matrix_float& out) const = 0;
+
+ protected:
+  GraphicsCamera() = default;
+  GraphicsCamera(const GraphicsCamera&) = default;
+  GraphicsCamera& operator=(const GraphicsCamera&) = default;
+  ~GraphicsCamera() = default;
+};
+
+// The near and far clip distances of a perspective camera.
+struct ClipPlanes {
+  float nearZ = 0.0f;
+  float farZ = 0.0f;
+};
 
 // The per-frame drawing interface of one graphics context. lock() makes it
 // the active graphics object and sets the viewport to its rectangle (the
@@ -39,14 +66,13 @@ class Graphics {
 
   // Draws with this camera: copies its world and view matrices (bringing
   // them up to date), keeps its frustum and loads the projection matrix
-  // from it (the OpenGL convention). Inline, so the render library itself
-  // needs nothing of the scene library's code.
-  void setCamera(const Fp::Camera& camera) {
+  // from it (the OpenGL convention).
+  void setCamera(const GraphicsCamera& camera) {
     camera_ = &camera;
-    cameraMatrix_ = camera.worldMatrix();
-    viewMatrix_ = camera.viewMatrix();
-    frustum_ = &camera.frustum();
-    frustum_->load_openGl(projectionMatrix_);
+    cameraMatrix_ = camera.cameraWorldMatrix();
+    viewMatrix_ = camera.cameraViewMatrix();
+    frustum_ = &camera.cameraFrustum();
+    camera.loadProjection(projectionMatrix_);
   }
   // The matrix that places what is drawn next (a directional light's world
   // matrix when it is switched on).
@@ -56,7 +82,7 @@ class Graphics {
   void setViewport(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
   const Viewport& viewport() const { return viewport_; }
 
-  const Fp::Camera* camera() const { return camera_; }
+  const GraphicsCamera* camera() const { return camera_; }
   // The camera's frustum; null before a camera is set.
   const Fp::Frustum* frustum() const { return frustum_; }
   const Matrix_float& cameraMatrix() const { return cameraMatrix_; }
@@ -69,7 +95,7 @@ class Graphics {
 
  private:
   GraphicsContext& context_;
-  const Fp::Camera* camera_ = nullptr;
+  const GraphicsCamera* camera_ = nullptr;
   const Fp::Frustum* frustum_ = nullptr;
   Matrix_float cameraMatrix_ = Matrix_float::identity;
   Matrix_float viewMatrix_ = Matrix_float::identity;

@@ -2,7 +2,7 @@
 
 #include <GLES2/gl2.h>
 
-#include "jy/core/Fatal.h"
+#include "jy/base/Fatal.h"
 
 namespace Jy {
 

@@ -1,6 +1,6 @@
 #include "jy/render/Material.h"
 
-#include "jy/core/Fatal.h"
+#include "jy/base/Fatal.h"
 #include "jy/render/BitmapRepository.h"
 #include "jy/render/GraphicsContext.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "jy/core/Fatal.h"
+#include "jy/base/Fatal.h"
 #include "jy/render/GraphicsContext.h"
 
 namespace Jy {

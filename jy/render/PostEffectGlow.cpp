@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "jy/base/Fatal.h"
 #include "jy/core/Config.h"
-#include "jy/core/Fatal.h"
 #include "jy/core/Log.h"
 #include "jy/render/Graphics.h"
 #include "jy/render/GraphicsContext.h"

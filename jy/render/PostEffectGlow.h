@@ -14,7 +14,7 @@
 #include <memory>
 
 #include "jy/render/FrameBuffer.h"
-#include "jy/scene/Camera.h"
+#include "jy/render/Graphics.h"
 
 namespace Jy {
 
@@ -70,13 +70,13 @@ class PostEffect_Glow {
   // Computes the glow image from the source texture (sourceWidth x
   // sourceHeight). The Graphics viewport is the same afterwards; the glow
   // buffer stays bound.
-  void calculate(Graphics& graphics, const Fp::PerspectiveCamera* camera, unsigned sourceTexture,
+  // The depth threshold works between the perspective camera's clip planes:
+  // given here when a camera is known, the previous ones are kept otherwise.
+  void calculate(Graphics& graphics, const ClipPlanes* cameraPlanes, unsigned sourceTexture,
                  std::int32_t sourceWidth, std::int32_t sourceHeight) {
-    // Read here, so the render library itself needs nothing of the scene
-    // library's code.
-    if (camera != nullptr) {
-      near_ = camera->perspective().nearZ();
-      far_ = camera->perspective().farZ();
+    if (cameraPlanes != nullptr) {
+      near_ = cameraPlanes->nearZ;
+      far_ = cameraPlanes->farZ;
     }
     calculate_(graphics, sourceTexture, sourceWidth, sourceHeight);
   }

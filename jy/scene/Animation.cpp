@@ -4,7 +4,7 @@
 #include <cstring>
 #include <limits>
 
-#include "jy/core/Fatal.h"
+#include "jy/base/Fatal.h"
 #include "jy/io/EngineFileHeader.h"
 #include "jy/io/InputStream.h"
 #include "jy/scene/Animatable.h"

@@ -1,6 +1,6 @@
 #include "jy/scene/AnimationChannel.h"
 
-#include "jy/core/Fatal.h"
+#include "jy/base/Fatal.h"
 #include "jy/scene/Animatable.h"
 #include "jy/scene/AnimationBlender.h"
 

@@ -3,7 +3,7 @@
 // here also ties the kinds into any program that reads animation files, since
 // the loader below lives in this file. A new kind is added to the list.
 
-#include "jy/core/Fatal.h"
+#include "jy/base/Fatal.h"
 #include "jy/core/TypeInfo.h"
 #include "jy/scene/AnimationChannel.h"
 #include "jy/scene/PointChannels.h"

@@ -4,7 +4,7 @@
 #include <limits>
 #include <memory>
 
-#include "jy/core/Fatal.h"
+#include "jy/base/Fatal.h"
 #include "jy/io/InputStream.h"
 #include "jy/scene/ForceLink.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "jy/core/Fatal.h"
+#include "jy/base/Fatal.h"
 #include "jy/io/InputStream.h"
 #include "jy/scene/ForceLink.h"
 #include "jy/scene/Scene.h"

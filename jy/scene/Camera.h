@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "jy/core/Bounding.h"
+#include "jy/render/Graphics.h"
 #include "jy/scene/Frustum.h"
 #include "jy/scene/Space.h"
 
@@ -21,7 +22,7 @@ class ModelMeta;
 
 namespace Jy::Fp {
 
-class Camera : public TypeInfoableDerived<0x1200, Transformable, Camera> {
+class Camera : public TypeInfoableDerived<0x1200, Transformable, Camera>, public GraphicsCamera {
  public:
   static constexpr const char* typeInfoName = "Fp::Camera";
   static constexpr std::uint32_t dirtyView = 1u << 2;
@@ -46,6 +47,12 @@ class Camera : public TypeInfoableDerived<0x1200, Transformable, Camera> {
 
   // The inverse of the world matrix, recomputed when stale.
   const Matrix_float& viewMatrix() const;
+
+  // What the graphics draws with.
+  const Matrix_float& cameraWorldMatrix() const override { return worldMatrix(); }
+  const Matrix_float& cameraViewMatrix() const override { return viewMatrix(); }
+  const Frustum& cameraFrustum() const override { return frustum(); }
+  void loadProjection(Matrix_float& out) const override { frustum().load_openGl(out); }
 
   // Cameras join and leave the scene's camera list.
   void addTo(Scene& scene) override;
@@ -104,6 +111,8 @@ class PerspectiveCamera
   Frustum& frustum() override { return perspectiveFrustum; }
   const Frustum& frustum() const override { return perspectiveFrustum; }
   const PerspectiveFrustum& perspective() const { return perspectiveFrustum; }
+  // Its clip distances, as the glow post effect takes them.
+  ClipPlanes clipPlanes() const { return {perspectiveFrustum.nearZ(), perspectiveFrustum.farZ()}; }
   void set(const PerspectiveFrustum& f) { perspectiveFrustum.setPerspective(f); }
 
   // Reads horizontal field of view, aspect, near, far.

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "jy/core/Fatal.h"
+#include "jy/base/Fatal.h"
 #include "jy/io/InputStream.h"
 #include "jy/scene/ForceLink.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "jy/core/Fatal.h"
+#include "jy/base/Fatal.h"
 
 namespace Jy::Fp {
 

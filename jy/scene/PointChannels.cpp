@@ -1,6 +1,6 @@
 #include "jy/scene/PointChannels.h"
 
-#include "jy/core/Fatal.h"
+#include "jy/base/Fatal.h"
 #include "jy/core/Matrix.h"
 #include "jy/io/InputStream.h"
 #include "jy/scene/ChannelSupport.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "jy/core/Fatal.h"
+#include "jy/base/Fatal.h"
 #include "jy/io/InputStream.h"
 #include "jy/scene/ChannelSupport.h"
 

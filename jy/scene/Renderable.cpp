@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "jy/core/Fatal.h"
+#include "jy/base/Fatal.h"
 #include "jy/render/Material.h"
 #include "jy/scene/Scene.h"
 #include "jy/scene/Space.h"

@@ -1,6 +1,6 @@
 #include "jy/scene/RotationChannels.h"
 
-#include "jy/core/Fatal.h"
+#include "jy/base/Fatal.h"
 #include "jy/io/InputStream.h"
 #include "jy/scene/ChannelSupport.h"
 #include "jy/scene/SubChannel.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "jy/core/Fatal.h"
+#include "jy/base/Fatal.h"
 #include "jy/io/InputStream.h"
 
 namespace Jy {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "jy/core/Fatal.h"
+#include "jy/base/Fatal.h"
 #include "jy/scene/Camera.h"
 #include "jy/scene/Light.h"
 #include "jy/scene/Space.h"

@@ -1,6 +1,6 @@
 #include "jy/scene/Space.h"
 
-#include "jy/core/Fatal.h"
+#include "jy/base/Fatal.h"
 #include "jy/io/InputStream.h"
 #include "jy/scene/ForceLink.h"
 #include "jy/scene/ModelMeta.h"

@@ -1,6 +1,6 @@
 #include "jy/scene/SubChannel.h"
 
-#include "jy/core/Fatal.h"
+#include "jy/base/Fatal.h"
 #include "jy/io/InputStream.h"
 
 namespace Jy {

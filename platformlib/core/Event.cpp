@@ -3,7 +3,7 @@
 #include <pthread.h>
 #include <new>
 
-#include "jy/core/Fatal.h"
+#include "jy/base/Fatal.h"
 #include "platformlib/core/PLock.h"
 
 namespace PlatformLib {

@@ -6,7 +6,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "jy/core/Fatal.h"
+#include "jy/base/Fatal.h"
 #include "jy/core/IString.h"
 #include "jy/core/String.h"
 

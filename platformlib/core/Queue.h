@@ -5,7 +5,7 @@
 #include <new>
 #include <utility>
 
-#include "jy/core/Fatal.h"
+#include "jy/base/Fatal.h"
 #include "platformlib/core/PLock.h"
 
 // A growable first-in-first-out ring. Head and tail count upwards; an

@@ -1,6 +1,6 @@
 #include "platformlib/core/ReferenceCountedObject.h"
 
-#include "jy/core/Fatal.h"
+#include "jy/base/Fatal.h"
 
 namespace PlatformLib {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "jy/core/Fatal.h"
+#include "jy/base/Fatal.h"
 #include "jy/core/Log.h"
 #include "platformlib/core/Time.h"
 

@@ -6,7 +6,7 @@
 #include <limits>
 #include <new>
 
-#include "jy/core/Fatal.h"
+#include "jy/base/Fatal.h"
 #include "platformlib/io/MD5.h"
 #include "platformlib/io/PackageEntryReader.h"
 #include "platformlib/io/RecyclingPool.h"

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "jy/base/Fatal.h"
 #include "jy/core/Aes128.h"
-#include "jy/core/Fatal.h"
 #include "jy/core/Mutex.h"
 #include "jy/core/Random.h"
 #include "platformlib/io/DataBuffer.h"

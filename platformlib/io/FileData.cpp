@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "jy/core/Fatal.h"
+#include "jy/base/Fatal.h"
 #include "jy/core/FileOutputStream.h"
 #include "jy/core/Mutex.h"
 #include "jy/io/File.h"

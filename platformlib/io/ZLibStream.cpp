@@ -4,7 +4,7 @@
 
 #include <new>
 
-#include "jy/core/Fatal.h"
+#include "jy/base/Fatal.h"
 #include "platformlib/io/DataBuffer.h"
 
 namespace PlatformLib {

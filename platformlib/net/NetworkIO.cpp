@@ -4,8 +4,8 @@
 #include <cstring>
 #include <new>
 
+#include "jy/base/Fatal.h"
 #include "jy/core/Aes128.h"
-#include "jy/core/Fatal.h"
 
 namespace PlatformLib {
 

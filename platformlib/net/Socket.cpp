@@ -13,7 +13,7 @@
 #include <cstring>
 #include <string>
 
-#include "jy/core/Fatal.h"
+#include "jy/base/Fatal.h"
 
 namespace PlatformLib {
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "jy/core/Fatal.h"
+#include "jy/base/Fatal.h"
 #include "jy/core/Time.h"
 #include "platformlib/core/Time.h"
 #include "platformlib/net/SSLIO.h"

@@ -1,6 +1,6 @@
 #include "platformlib/process/Process.h"
 
-#include "jy/core/Fatal.h"
+#include "jy/base/Fatal.h"
 #include "platformlib/process/ProcessManager.h"
 
 namespace PlatformLib {

@@ -1,6 +1,6 @@
 #include "platformlib/process/ProcessManager.h"
 
-#include "jy/core/Fatal.h"
+#include "jy/base/Fatal.h"
 #include "platformlib/core/Time.h"
 
 namespace PlatformLib {

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <type_traits>
 
+#include "jy/base/Fatal.h"
 #include "jy/containers/DynamicArray.h"
-#include "jy/core/Fatal.h"
 #include "jy/core/Format.h"
 #include "jy/core/String.h"
 #include "platformlib/core/PPtr.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "jy/core/Fatal.h"
+#include "jy/base/Fatal.h"
 
 namespace JyTest {
 
@@ -30,10 +30,10 @@ class ScopedFatalThrow {
 }  // namespace JyTest
 
 // The statement must reach the engine's fatal stop.
-#define EXPECT_FATAL(statement)              \
-  EXPECT_THROW(                              \
-      {                                      \
-        ::JyTest::ScopedFatalThrow guard_;   \
-        statement;                           \
-      },                                     \
+#define EXPECT_FATAL(statement)            \
+  EXPECT_THROW(                            \
+      {                                    \
+        ::JyTest::ScopedFatalThrow guard_; \
+        statement;                         \
+      },                                   \
       ::JyTest::FatalStopped)

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "jy/base/Fatal.h"
 #include "jy/core/Crc32.h"
-#include "jy/core/Fatal.h"
 #include "jy/io/JyzFormat.h"
 
 namespace JyTool {

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "jy/io/InputStream.h"
-#include "jy/load/LoadEvents.h"
+#include "jy/render/LoadEvents.h"
 #include "tests/jy/load/FakeFileSystem.h"
 #include "tests/support/FatalCatcher.h"
 #include "tools/jyz/JyzWriter.h"

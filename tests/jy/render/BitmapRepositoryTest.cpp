@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "jy/load/LoadEvents.h"
+#include "jy/render/LoadEvents.h"
 #include "tests/jy/load/FakeFileSystem.h"
 #include "tests/jy/render/GlFixture.h"
 #include "tests/support/FatalCatcher.h"

@@ -266,7 +266,8 @@ TEST_F(GlowPicture, ACameraGivesItsDepthRange) {
   ASSERT_TRUE(glow.initialize(*fixture->context, kSize, kSize, 8, Glow::Type_DepthGlow2, Glow::OwnSource_No));
   Jy::Fp::PerspectiveCamera camera;
   camera.perspectiveFrustum.set(1.0f, 1.0f, 0.5f, 40.0f);
-  glow.calculate(*fixture->graphics, &camera, source->colourTexture(), kSize, kSize);
+  const Jy::ClipPlanes planes = camera.clipPlanes();
+  glow.calculate(*fixture->graphics, &planes, source->colourTexture(), kSize, kSize);
   EXPECT_EQ(glow.nearDistance(), 0.5f);
   EXPECT_EQ(glow.farDistance(), 40.0f);
 }

@@ -7,9 +7,8 @@ namespace Jy {
 
 // Told about each texture a load makes, and carrier of the request to stop:
 // whoever loads on behalf of a listener checks the flag between items.
-//
-// Kept to this header alone (no compiled part), so that the texture registry
-// below the load library can take a listener without linking it.
+// It lives with the texture registry, which reports to it; the load library
+// above builds its listeners on it.
 class LoadEvents {
  public:
   LoadEvents() = default;

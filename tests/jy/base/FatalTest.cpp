@@ -1,6 +1,6 @@
 #include "tests/support/FatalCatcher.h"
 
-#include "jy/core/Fatal.h"
+#include "jy/base/Fatal.h"
 
 namespace {
 

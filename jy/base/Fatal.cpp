@@ -1,4 +1,4 @@
-#include "jy/core/Fatal.h"
+#include "jy/base/Fatal.h"
 
 #include <atomic>
 #include <cstdio>
