@@ -3,7 +3,9 @@
 
 #include "app/startup/HostApp.h"
 #include "host/Options.h"
+#include "host/services/LinuxPlatformServices.h"
 #include "jy/core/System.h"
+#include "platformlib/system/PlatformServices.h"
 
 int main(int argc, char** argv) {
   const Host::OptionsResult parsed = Host::parseOptions(argc, argv, Host::displayAvailable());
@@ -16,6 +18,8 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  Host::LinuxPlatformServices platformServices;
+  PlatformLib::installPlatformServices(&platformServices);
   Jy::initializeSystem(argc, argv);
   sRunSummary summary;
   std::string error;
@@ -26,5 +30,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "pinball: %s\n", error.c_str());
   }
   Jy::shutdownSystem();
+  PlatformLib::installPlatformServices(nullptr);
   return ok ? 0 : 1;
 }

@@ -15,10 +15,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include "app/shell/BufferedString.h"
-#include "app/shell/CommonHelpers.h"
-#include "app/shell/StringTable.h"
 #include "jy/io/InputStream.h"
+#include "shell/BufferedString.h"
+#include "shell/CommonHelpers.h"
+#include "shell/StringTable.h"
 
 namespace {
 std::atomic<std::uint64_t> gAllocations{0};
@@ -144,7 +144,8 @@ void lookupStringTable(benchmark::State& state) {
   std::size_t i = 0;
   for (auto _ : state) {
     const std::string& key = keys[i++ % keys.size()];
-    benchmark::DoNotOptimize(table.getData(Jy::PureString(key.data(), static_cast<std::int32_t>(key.size()))));
+    benchmark::DoNotOptimize(
+        table.getData(Jy::PureString(key.data(), static_cast<std::int32_t>(key.size()))));
   }
 }
 BENCHMARK(lookupStringTable);

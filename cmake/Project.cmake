@@ -46,7 +46,7 @@ function(pinball_test_suite name)
     return()
   endif()
   add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} pinball_test_support GTest::gtest_main GTest::gmock Threads::Threads)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} pinball_test_support pinball_test_platform GTest::gtest_main GTest::gmock Threads::Threads)
   if(PINBALL_SANITIZE)
     # A sanitizer process is slow to start: one run of the whole suite.
     add_test(NAME ${name} COMMAND ${name})

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "app/platform/AppLog.h"
 #include "jy/core/Config.h"
+#include "shell/AppLog.h"
 
 cGameConfig gGameConfig;
 

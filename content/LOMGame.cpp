@@ -1,10 +1,10 @@
 #include "content/LOMGame.h"
 
-#include "app/platform/AppLog.h"
 #include "content/GameConfig.h"
 #include "content/PushNotificationManager.h"
 #include "content/VODHandler.h"
 #include "online/GameServer.h"
+#include "shell/AppLog.h"
 
 cLOMGame* cLOMGame::Create() { return new cLOMGame; }
 

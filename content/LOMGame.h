@@ -1,31 +1,30 @@
 #pragma once
 
 #include "jy/core/String.h"
+#include "shell/Applet.h"
 
 // The game object: the product's hub that the generic start-up, menu and
 // table code call at fixed moments. The applet creates the one instance with
 // Create, keeps it for the whole run and calls Init at once. Main thread only.
-class cLOMGame {
+class cLOMGame : public cAppletGame {
  public:
   // A new game object; the caller owns it.
   static cLOMGame* Create();
 
   cLOMGame() = default;
-  virtual ~cLOMGame();
-  cLOMGame(const cLOMGame&) = delete;
-  cLOMGame& operator=(const cLOMGame&) = delete;
+  ~cLOMGame() override;
 
   // Brings up the long-lived services the game object stands for (the
   // notification manager). Later calls do nothing.
-  virtual void Init();
+  void Init() override;
   // Takes over the game configuration (gGameConfig, read just before): the
   // title and the address the game-server connection uses.
-  virtual void InitGameConfig();
+  void InitGameConfig() override;
   // The game data has loaded: from now on the game server may be reached, so
   // a connection that is not yet up (disconnected or connecting) is asked to
   // start, to the catalogue's server address under the configured title.
   // Later calls do nothing.
-  virtual void OnGameDataLoaded();
+  void OnGameDataLoaded() override;
 
   bool IsInitialised() const { return mInitialised; }
   bool IsGameDataLoaded() const { return mGameDataLoaded; }

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "app/platform/PlatformHelpers.h"
 #include "content/ContentFiles.h"
 #include "jy/io/FileSystem.h"
 #include "jy/io/FileSystem_General.h"
+#include "shell/PlatformHelpers.h"
 
 Jy::DynamicArray<TableInfo> fsTableInfo;
 Jy::DynamicArray<TableInfo> tableInfo;

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "app/platform/AppLog.h"
-#include "app/platform/PlatformHelpers.h"
 #include "jy/core/Crc32.h"
 #include "platformlib/io/FileData.h"
+#include "shell/AppLog.h"
+#include "shell/PlatformHelpers.h"
 #include "sound/SfxManager.h"
 
 UserProfile userProfile;

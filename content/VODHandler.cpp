@@ -1,11 +1,11 @@
 #include "content/VODHandler.h"
 
-#include "app/platform/AppLog.h"
-#include "app/platform/PlatformHelpers.h"
 #include "content/ContentFiles.h"
 #include "content/GameConfig.h"
 #include "jy/core/Config.h"
 #include "jy/core/Time.h"
+#include "shell/AppLog.h"
+#include "shell/PlatformHelpers.h"
 
 VODHandler gVODHandler;
 

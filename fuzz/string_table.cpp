@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/shell/StringTable.h"
 #include "fuzz/support/FuzzGuard.h"
 #include "jy/io/InputStream.h"
+#include "shell/StringTable.h"
 
 #define FUZZ_CHECK(condition) ((condition) ? void() : failCheck(__LINE__))
 

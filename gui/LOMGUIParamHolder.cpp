@@ -1,9 +1,9 @@
 #include "gui/LOMGUIParamHolder.h"
 
-#include "app/shell/Applet.h"
-#include "app/shell/DisplayManager.h"
-#include "app/shell/StringTable.h"
 #include "jy/input/Gamepad.h"
+#include "shell/Applet.h"
+#include "shell/DisplayManager.h"
+#include "shell/StringTable.h"
 
 cLOMGUIParamHolder::cLOMGUIParamHolder() : mMirrored(!gApplet.IsTextFromLeftToRight()) {}
 

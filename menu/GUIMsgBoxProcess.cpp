@@ -1,6 +1,6 @@
 #include "menu/GUIMsgBoxProcess.h"
 
-#include "app/shell/StringTable.h"
+#include "shell/StringTable.h"
 
 cGUIMsgBoxProcess::cGUIMsgBoxProcess(const Jy::PureString& text, std::uint32_t flags, std::int8_t priority,
                                      std::uint8_t keep, cGUIDefaultMsgBoxInstance* box)

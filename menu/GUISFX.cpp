@@ -1,7 +1,7 @@
 #include "menu/GUISFX.h"
 
-#include "app/shell/Applet.h"
 #include "jy/base/Fatal.h"
+#include "shell/Applet.h"
 
 cGUISFX gGUISFX;
 

@@ -1,7 +1,7 @@
 #include "menu/GUISkinHandler.h"
 
-#include "app/shell/Applet.h"
 #include "jy/io/FileSystem_General.h"
+#include "shell/Applet.h"
 
 cGUISkinHandler gGUISkinHandler;
 

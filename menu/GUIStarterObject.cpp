@@ -1,6 +1,6 @@
 #include "menu/GUIStarterObject.h"
 
-#include "app/shell/DisplayManager.h"
+#include "shell/DisplayManager.h"
 
 std::int32_t cGUIStarterObject::addTo(Jy::LoadRepository&) { return 0; }
 void cGUIStarterObject::initialize(Jy::UploadRepository&) {}

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "app/flow/GameFlowObject.h"
+#include "shell/GameFlowObject.h"
 
 // The menu system's first game-flow object: the splash and then the main
 // menu. Until the menus exist it keeps the screen alive with a steady

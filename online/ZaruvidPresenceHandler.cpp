@@ -1,6 +1,6 @@
 #include "online/ZaruvidPresenceHandler.h"
 
-cZaruvidPresenceHandler::cZaruvidPresenceHandler() : Process(kProcessName, true) {}
+cZaruvidPresenceHandler::cZaruvidPresenceHandler() : cPresenceHandler(kProcessName, true) {}
 
 cZaruvidPresenceHandler::~cZaruvidPresenceHandler() = default;
 

@@ -1,8 +1,8 @@
 #include "rvn/RVNInterface.h"
 
-#include "app/shell/Applet.h"
-#include "app/shell/StringTable.h"
 #include "jy/core/Utf8Util.h"
+#include "shell/Applet.h"
+#include "shell/StringTable.h"
 #include "table/Controller.h"
 
 namespace {

@@ -1,10 +1,10 @@
 #include "app/flow/GuiSkin.h"
 
-#include "app/flow/GameFlow.h"
 #include "content/TableInfoHolder.h"
 #include "gui/GUI.h"
 #include "jy/core/String.h"
 #include "menu/GUISkinHandler.h"
+#include "shell/GameFlow.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include "app/online/AccountLog.h"
 #include "content/UserProfile.h"
-#include "host/services/PlatformServices.h"
 #include "menu/GUIMsgBoxProcess.h"
 #include "online/InternetCheckProcess.h"
 #include "online/ThirdpartySignInProcess.h"
+#include "platformlib/system/PlatformServices.h"
 
 Net net;
 
@@ -32,8 +32,8 @@ void Net::Init() {
 
   mSignInCredential = kDefaultSignInCredential;
   std::string configured;
-  switch (Host::platformServices().readSetting(kSignInCredentialSetting, configured)) {
-    case Host::StoredText::found:
+  switch (PlatformLib::platformServices().readSetting(kSignInCredentialSetting, configured)) {
+    case PlatformLib::StoredText::found:
       if (!configured.empty() && configured.size() <= 256) {
         mSignInCredential.set(configured.data(), static_cast<std::int32_t>(configured.size()));
       } else {
@@ -41,11 +41,11 @@ void Net::Init() {
                "The configured sign-in credential is unusable; the default is used");
       }
       break;
-    case Host::StoredText::unreadable:
+    case PlatformLib::StoredText::unreadable:
       JY_LOG(log_account, Jy::logWarning,
              "The sign-in credential setting cannot be read; the default is used");
       break;
-    case Host::StoredText::absent:
+    case PlatformLib::StoredText::absent:
       break;
   }
 }

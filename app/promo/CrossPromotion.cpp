@@ -2,11 +2,6 @@
 
 #include "app/online/AccountLog.h"
 #include "app/online/Net.h"
-#include "app/platform/PlatformHelpers.h"
-#include "app/shell/Applet.h"
-#include "app/shell/CommonHelpers.h"
-#include "app/shell/DisplayManager.h"
-#include "app/shell/StringTable.h"
 #include "jy/base/Fatal.h"
 #include "jy/io/FileSystem.h"
 #include "jy/io/FileSystem_General.h"
@@ -16,6 +11,11 @@
 #include "online/OnlineConfig.h"
 #include "online/VELMORGameServer.h"
 #include "platformlib/system/System.h"
+#include "shell/Applet.h"
+#include "shell/CommonHelpers.h"
+#include "shell/DisplayManager.h"
+#include "shell/PlatformHelpers.h"
+#include "shell/StringTable.h"
 #include "telemetry/AppEvents.h"
 
 namespace {

@@ -1,10 +1,7 @@
 #include "app/startup/AppDelegate.h"
 
 #include "app/ads/AdSystem.h"
-#include "app/flow/GameFlow.h"
 #include "app/online/AppleRankingSystemHandler.h"
-#include "app/platform/AppLog.h"
-#include "app/shell/DisplayManager.h"
 #include "app/startup/EngineStartup.h"
 #include "content/PushNotificationManager.h"
 #include "content/UserProfile.h"
@@ -12,6 +9,9 @@
 #include "online/GameServer.h"
 #include "platformlib/process/Online.h"
 #include "platformlib/system/System.h"
+#include "shell/AppLog.h"
+#include "shell/DisplayManager.h"
+#include "shell/GameFlow.h"
 #include "telemetry/AppEvents.h"
 
 namespace {

@@ -1,13 +1,9 @@
 #include "app/startup/EngineStartup.h"
 
-#include "app/flow/GameFlow.h"
 #include "app/flow/GuiSkin.h"
 #include "app/online/Net.h"
-#include "app/platform/PlatformHelpers.h"
-#include "app/shell/Applet.h"
-#include "app/shell/DisplayManager.h"
-#include "app/shell/StringBuffer.h"
 #include "app/startup/InitAppObject.h"
+#include "app/startup/LayerHooks.h"
 #include "content/LocalScores.h"
 #include "content/TableInfo.h"
 #include "content/TableInfoHolder.h"
@@ -21,6 +17,11 @@
 #include "jy/input/Gamepad.h"
 #include "platformlib/process/ProcessManager.h"
 #include "rvn/RVNInterface.h"
+#include "shell/Applet.h"
+#include "shell/DisplayManager.h"
+#include "shell/GameFlow.h"
+#include "shell/PlatformHelpers.h"
+#include "shell/StringBuffer.h"
 #include "sound/SfxManager.h"
 #include "table/Controller.h"
 #include "telemetry/MetricStat.h"
@@ -46,6 +47,7 @@ std::int32_t simulationPasses(float frameTime, float& passTime) {
 }
 
 int initialize(int width, int height) {
+  installLayerHooks();
   PlatformLib::InitTelemetry();
   gStringBufferHolder.Init();
   gApplet.Init();

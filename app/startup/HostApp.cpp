@@ -5,16 +5,16 @@
 #include <cstdio>
 #include <optional>
 
-#include "app/flow/GameFlow.h"
-#include "app/shell/DisplayManager.h"
 #include "app/startup/InitAppObject.h"
 #include "host/GlSurface.h"
 #include "host/NetworkType.h"
 #include "host/WindowSurface.h"
 #include "host/input/InputFeed.h"
-#include "platformlib/process/Online.h"
 #include "jy/core/EngineClock.h"
 #include "menu/GUIStarterObject.h"
+#include "platformlib/process/Online.h"
+#include "shell/DisplayManager.h"
+#include "shell/GameFlow.h"
 
 void HostAppPlatform::GetDrawableSize(std::int32_t& width, std::int32_t& height) {
   width = mSession.surface ? mSession.surface->drawableWidth() : 0;

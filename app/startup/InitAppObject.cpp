@@ -1,13 +1,8 @@
 #include "app/startup/InitAppObject.h"
 
-#include "app/flow/GameFlow.h"
 #include "app/flow/GuiSkin.h"
 #include "app/online/AppleRankingSystemHandler.h"
 #include "app/online/Net.h"
-#include "app/platform/PlatformHelpers.h"
-#include "app/shell/Applet.h"
-#include "app/shell/CommonHelpers.h"
-#include "app/shell/StringTable.h"
 #include "content/GameConfig.h"
 #include "content/LOMGame.h"
 #include "content/TableInfo.h"
@@ -20,6 +15,11 @@
 #include "menu/GUISFX.h"
 #include "menu/GUIStarterObject.h"
 #include "menu/GUIUserPrompt.h"
+#include "shell/Applet.h"
+#include "shell/CommonHelpers.h"
+#include "shell/GameFlow.h"
+#include "shell/PlatformHelpers.h"
+#include "shell/StringTable.h"
 #include "sound/SfxManager.h"
 #include "table/Controller.h"
 #include "telemetry/MetricSystem.h"
@@ -109,7 +109,7 @@ void InitAppObject::InitGame() {
   // Read errors during start-up are absorbed, not fatal.
   if (Jy::fileSystem != nullptr) Jy::fileSystem->errorHandler = &mErrorHandler;
   gGameConfig.Init();
-  if (cLOMGame* game = gApplet.GetGame()) game->InitGameConfig();
+  if (cAppletGame* game = gApplet.GetGame()) game->InitGameConfig();
   gMetricSystem.Init();
   cMetricEventListener::SetTextLookup(&localisedUtf8);
   gMetricSystem.SessionStart();
@@ -152,7 +152,7 @@ void InitAppObject::LoadGameData() {
   gRankingSystem.Init();
   if (!userProfile.IsInitialised()) userProfile.init();
   net.Init();
-  if (cLOMGame* game = gApplet.GetGame()) game->OnGameDataLoaded();
+  if (cAppletGame* game = gApplet.GetGame()) game->OnGameDataLoaded();
   SetStep(StepPreChangeGameFlow);
 }
 

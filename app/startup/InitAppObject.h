@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "app/flow/GameFlowObject.h"
 #include "jy/io/InputStream.h"
+#include "shell/GameFlowObject.h"
 
 // The first state of the game flow. It runs one start-up step per frame,
 // each choosing the next, so the screen stays alive (it is cleared every

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "host/services/PlatformServices.h"
+#include "platformlib/system/PlatformServices.h"
 
 namespace {
 cNativeViewHost* gInstalled = nullptr;
@@ -15,7 +15,7 @@ void removeFrom(std::vector<T*>& list, T* item) {
 }  // namespace
 
 sViewRect cDefaultNativeViewHost::MainScreenBounds() {
-  const Host::ScreenMetrics screen = Host::platformServices().screen();
+  const PlatformLib::ScreenMetrics screen = PlatformLib::platformServices().screen();
   return sViewRect{0.0f, 0.0f, screen.widthPoints, screen.heightPoints};
 }
 
@@ -55,9 +55,7 @@ cNativeViewHost& nativeViewHost() {
   return host;
 }
 
-cNativeViewHost* installNativeViewHost(cNativeViewHost* host) {
-  return std::exchange(gInstalled, host);
-}
+cNativeViewHost* installNativeViewHost(cNativeViewHost* host) { return std::exchange(gInstalled, host); }
 
 cNativeView::~cNativeView() {
   // A host never keeps a screen that is gone.

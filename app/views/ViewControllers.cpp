@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "app/shell/StringTable.h"
 #include "gui/GUI.h"
 #include "jy/core/Base64.h"
+#include "shell/StringTable.h"
 
 namespace {
 

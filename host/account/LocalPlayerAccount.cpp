@@ -30,8 +30,8 @@ LocalPlayerAccount::LocalPlayerAccount(LocalPlayerAccountSettings settings) : se
 
 LocalPlayerAccount::~LocalPlayerAccount() = default;
 
-PlatformServices& LocalPlayerAccount::services() const {
-  return settings_.services != nullptr ? *settings_.services : platformServices();
+PlatformLib::PlatformServices& LocalPlayerAccount::services() const {
+  return settings_.services != nullptr ? *settings_.services : PlatformLib::platformServices();
 }
 
 AccountError LocalPlayerAccount::signIn() {
@@ -39,18 +39,19 @@ AccountError LocalPlayerAccount::signIn() {
   playerId_.clear();
   alias_.clear();
   std::string flag;
-  if (services().readSetting(kSignedInSetting, flag) != StoredText::found || withoutLineEnd(flag) != "1") {
+  if (services().readSetting(kSignedInSetting, flag) != PlatformLib::StoredText::found ||
+      withoutLineEnd(flag) != "1") {
     return AccountError::withDescription("No local player is signed in");
   }
   std::string id;
-  if (services().readSetting(kPlayerIdSetting, id) != StoredText::found) {
+  if (services().readSetting(kPlayerIdSetting, id) != PlatformLib::StoredText::found) {
     return AccountError::withDescription("The local player has no identifier");
   }
   id = withoutLineEnd(std::move(id));
   if (!isAccountPlayerId(id))
     return AccountError::withDescription("The local player's identifier is malformed");
   std::string name;
-  if (services().readSetting(kAliasSetting, name) == StoredText::found) {
+  if (services().readSetting(kAliasSetting, name) == PlatformLib::StoredText::found) {
     name = withoutLineEnd(std::move(name));
     // An unusable alias is left out rather than refusing the player.
     if (name.size() > kMaxAliasBytes || hasControlCharacter(name)) name.clear();
@@ -85,12 +86,12 @@ AccountError LocalPlayerAccount::readProfile(AccountProfile& out) const {
   if (path.empty()) return AccountError::withDescription("There is no folder for the player's profile");
   std::string text;
   switch (readOwnerFile(path, static_cast<long>(kMaxAccountProfileBytes), text)) {
-    case StoredText::absent:
+    case PlatformLib::StoredText::absent:
       out.playerId = playerId_;
       return AccountError::none();
-    case StoredText::unreadable:
+    case PlatformLib::StoredText::unreadable:
       return AccountError::withDescription("The player's profile cannot be read");
-    case StoredText::found:
+    case PlatformLib::StoredText::found:
       break;
   }
   std::string reason;

@@ -4,13 +4,13 @@
 
 #include "host/account/AccountProfile.h"
 #include "host/account/PlayerAccountService.h"
-#include "host/services/PlatformServices.h"
+#include "platformlib/system/PlatformServices.h"
 
 namespace Host {
 
 struct LocalPlayerAccountSettings {
   // The services whose settings and folders it uses; the installed ones when null.
-  PlatformServices* services = nullptr;
+  PlatformLib::PlatformServices* services = nullptr;
   // The system version the bridge sees: the newest way of authenticating.
   double systemVersion = 10.0;
 };
@@ -53,7 +53,7 @@ class LocalPlayerAccount final : public PlayerAccountService {
   std::string profilePath() const;
 
  private:
-  PlatformServices& services() const;
+  PlatformLib::PlatformServices& services() const;
   // Reads the settings; the error tells why no player is signed in.
   AccountError signIn();
   // absent gives an empty profile of the player; a damaged file is an error.

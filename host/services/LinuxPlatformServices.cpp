@@ -27,8 +27,6 @@ namespace {
 
 constexpr const char* kAppFolder = "pinball";
 
-bool isHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-
 std::string joinPath(const std::string& folder, const std::string& name) {
   if (folder.empty()) return std::string();
   if (folder.back() == '/') return folder + name;
@@ -84,15 +82,6 @@ bool isExecutable(const std::string& path) {
 }
 
 }  // namespace
-
-bool isUuidText(const std::string& text) {
-  if (text.size() != 36) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
-    if (dash ? text[i] != '-' : !isHexDigit(text[i])) return false;
-  }
-  return true;
-}
 
 bool isWebAddress(const std::string& text) {
   if (text.empty() || text.size() > kMaxUrlLength) return false;
@@ -348,7 +337,7 @@ StoredText LinuxPlatformServices::vendorIdentifier(std::string& out) {
   std::string stored;
   switch (readSetting(key, stored)) {
     case StoredText::found:
-      if (!isUuidText(stored)) return StoredText::unreadable;
+      if (!PlatformLib::isUuidText(stored)) return StoredText::unreadable;
       out = stored;
       return StoredText::found;
     case StoredText::unreadable:
@@ -475,20 +464,6 @@ bool LinuxPlatformServices::excludeFromBackup(const std::string& path, std::stri
   if (::setxattr(path.c_str(), "user.xdg.robots.backup", kValue, sizeof kValue - 1, 0) == 0) return true;
   error = errorText(errno);
   return false;
-}
-
-namespace {
-PlatformServices* gInstalled = nullptr;
-}
-
-PlatformServices& platformServices() {
-  if (gInstalled != nullptr) return *gInstalled;
-  static LinuxPlatformServices linuxServices;
-  return linuxServices;
-}
-
-PlatformServices* installPlatformServices(PlatformServices* services) {
-  return std::exchange(gInstalled, services);
 }
 
 }  // namespace Host

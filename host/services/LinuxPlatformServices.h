@@ -2,9 +2,20 @@
 
 #include <string>
 
-#include "host/services/PlatformServices.h"
+#include "platformlib/system/PlatformServices.h"
 
 namespace Host {
+
+using PlatformLib::MemoryStatistics;
+using PlatformLib::PlatformServices;
+using PlatformLib::ScreenMetrics;
+using PlatformLib::StoredText;
+
+// True when text is an http or https address the desktop may be given: the
+// scheme in either case, then "://", a host, no control characters or
+// spaces, at most kMaxUrlLength bytes.
+inline constexpr std::size_t kMaxUrlLength = 4096;
+bool isWebAddress(const std::string& text);
 
 // The application's reverse-domain identifier and version on this platform.
 inline constexpr const char* kBundleIdentifier = "local.pinball";

@@ -2,15 +2,15 @@
 
 #include <string>
 
-#include "app/platform/AppLog.h"
-#include "app/platform/PlatformHelpers.h"
-#include "host/services/PlatformServices.h"
 #include "jy/core/Log.h"
 #include "platformlib/core/Utilities.h"
+#include "platformlib/system/PlatformServices.h"
 
 namespace PlatformLib {
 
 namespace {
+
+Jy::Log systemLog(Jy::log, "system", Jy::logNotice);
 
 Jy::String toString(const std::string& text) {
   return Jy::String(Jy::PureString(text.data(), static_cast<std::int32_t>(text.size())));
@@ -25,7 +25,7 @@ Jy::EmbeddedString<1024> joinFitting(const Jy::PureString& a, const Jy::PureStri
   const std::int64_t total = std::int64_t{a.length} + b.length + c.length;
   if (total > Jy::EmbeddedString<1024>::capacity()) {
     const std::int32_t limit = Jy::EmbeddedString<1024>::capacity();
-    JY_LOG(log_app, Jy::logError, "Path longer than %n characters refused: %n%n%n", limit, a, b, c);
+    JY_LOG(systemLog, Jy::logError, "Path longer than %n characters refused: %n%n%n", limit, a, b, c);
     return result;
   }
   result.format("%n%n%n", a, b, c);
@@ -34,24 +34,24 @@ Jy::EmbeddedString<1024> joinFitting(const Jy::PureString& a, const Jy::PureStri
 
 }  // namespace
 
-System::System() : mCacheDirectory(getDocumentPath()) {}
+System::System() : mCacheDirectory(toString(platformServices().documentsPath())) {}
 
 System::~System() = default;
 
 std::uint64_t System::GetDeviceID() {
   static Jy::String identifier;
-  Host::PlatformServices& services = Host::platformServices();
+  PlatformServices& services = platformServices();
   std::string text;
   const eDeviceIDState before = mDeviceIDState;
   switch (services.readSecret(kDeviceIDService, kDeviceIDAccount, text)) {
-    case Host::StoredText::found:
+    case StoredText::found:
       // Only this code writes the item, always as a UUID: anything else is damage.
-      mDeviceIDState = Host::isUuidText(text) ? DeviceIDStored : DeviceIDUnreadable;
+      mDeviceIDState = isUuidText(text) ? DeviceIDStored : DeviceIDUnreadable;
       break;
-    case Host::StoredText::unreadable:
+    case StoredText::unreadable:
       mDeviceIDState = DeviceIDUnreadable;
       break;
-    case Host::StoredText::absent:
+    case StoredText::absent:
       if (!services.createUuid(text)) {
         mDeviceIDState = DeviceIDUnavailable;
       } else if (services.writeSecret(kDeviceIDService, kDeviceIDAccount, text)) {
@@ -63,11 +63,13 @@ std::uint64_t System::GetDeviceID() {
   }
   if (mDeviceIDState != before) {
     if (mDeviceIDState == DeviceIDUnreadable) {
-      JY_LOG(log_app, Jy::logError, "The device identity is stored but cannot be read; it is left as it is");
+      JY_LOG(systemLog, Jy::logError,
+             "The device identity is stored but cannot be read; it is left as it is");
     } else if (mDeviceIDState == DeviceIDNotKept) {
-      JY_LOG(log_app, Jy::logError, "A new device identity could not be stored; it holds for this run only");
+      JY_LOG(systemLog, Jy::logError,
+             "A new device identity could not be stored; it holds for this run only");
     } else if (mDeviceIDState == DeviceIDUnavailable) {
-      JY_LOG(log_app, Jy::logError, "No device identity could be made");
+      JY_LOG(systemLog, Jy::logError, "No device identity could be made");
     }
   }
   if (!HasDeviceID()) {
@@ -91,14 +93,14 @@ Jy::String System::GetUserName() {
 }
 
 void System::GetDeviceInfo() {
-  Host::PlatformServices& services = Host::platformServices();
+  PlatformServices& services = platformServices();
   const Jy::String name = toString(services.osName());
   const Jy::String version = toString(services.osVersion());
   mOSVersion.format("%n %n", name, version);
-  mDeviceName = getDeviceType();
-  mDeviceDetailedInfo = getDeviceType();
-  mGameVersionCode = getGameVersionCode();
-  mScreenDiagonal = GetScreenDiagonalSize();
+  mDeviceName = toString(services.deviceModel());
+  mDeviceDetailedInfo = mDeviceName;
+  mGameVersionCode = toString(services.applicationVersion());
+  mScreenDiagonal.format("%n", screenDiagonalInches(services.screen()));
 }
 
 Jy::String& System::GetOSVersion() {

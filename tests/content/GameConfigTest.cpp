@@ -4,8 +4,8 @@
 
 #include "jy/core/Config.h"
 #include "jy/io/FileSystem_General.h"
-#include "tests/app/support/MemoryFileSystem.h"
 #include "tests/content/ContentTestSupport.h"
+#include "tests/support/MemoryFileSystem.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "jy/io/FileSystem_General.h"
-#include "tests/app/support/FakePlatformServices.h"
 #include "tests/content/ContentTestSupport.h"
+#include "tests/support/FakePlatformServices.h"
 
 namespace {
 

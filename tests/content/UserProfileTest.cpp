@@ -9,8 +9,8 @@
 
 #include "jy/core/Crc32.h"
 #include "sound/SfxManager.h"
-#include "tests/app/support/FakePlatformServices.h"
 #include "tests/content/ContentTestSupport.h"
+#include "tests/support/FakePlatformServices.h"
 
 namespace {
 

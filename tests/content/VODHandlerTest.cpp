@@ -8,8 +8,8 @@
 #include "content/GameConfig.h"
 #include "jy/core/EngineClock.h"
 #include "jy/io/FileSystem_General.h"
-#include "tests/app/support/MemoryFileSystem.h"
 #include "tests/content/ContentTestSupport.h"
+#include "tests/support/MemoryFileSystem.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 
 #include <cstring>
 
-#include "app/shell/DisplayManager.h"
-#include "app/shell/StringTable.h"
 #include "gui/LOMGUIParamHolder.h"
 #include "gui/SQVM.h"
 #include "jy/input/Gamepad.h"
+#include "shell/DisplayManager.h"
+#include "shell/StringTable.h"
 #include "tests/support/FatalCatcher.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/StringTable.h"
 #include "platformlib/process/ProcessManager.h"
+#include "shell/StringTable.h"
 #include "tests/support/FatalCatcher.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/shell/Applet.h"
 #include "jy/io/FileSystem_General.h"
-#include "tests/app/support/MemoryFileSystem.h"
+#include "shell/Applet.h"
+#include "tests/support/MemoryFileSystem.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/Applet.h"
 #include "jy/io/FileSystem_General.h"
-#include "tests/app/support/MemoryFileSystem.h"
+#include "shell/Applet.h"
+#include "tests/support/MemoryFileSystem.h"
 
 namespace {
 

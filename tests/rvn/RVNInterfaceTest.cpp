@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/shell/Applet.h"
-#include "app/shell/StringTable.h"
 #include "jy/input/Gamepad.h"
+#include "shell/Applet.h"
+#include "shell/StringTable.h"
 #include "table/Controller.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/BackgroundMusicHandler.h"
 #include "jy/io/FileSystem_General.h"
-#include "tests/app/support/MemoryFileSystem.h"
+#include "sound/BackgroundMusicHandler.h"
 #include "tests/support/FatalCatcher.h"
+#include "tests/support/MemoryFileSystem.h"
 
 namespace {
 

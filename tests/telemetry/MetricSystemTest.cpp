@@ -8,8 +8,8 @@
 
 #include "jy/io/FileSystem_General.h"
 #include "telemetry/AppEvents.h"
-#include "tests/app/support/MemoryFileSystem.h"
 #include "tests/support/FatalCatcher.h"
+#include "tests/support/MemoryFileSystem.h"
 #include "tests/telemetry/AnalyticsRecorder.h"
 
 // An event with a property of every value type, for the bridge's formats.

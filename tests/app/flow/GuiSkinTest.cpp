@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/shell/Applet.h"
 #include "content/TableInfoHolder.h"
 #include "menu/GUISkinHandler.h"
+#include "shell/Applet.h"
 
 namespace {
 

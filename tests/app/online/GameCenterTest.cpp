@@ -12,12 +12,12 @@
 #include "app/online/GameCenterCatalogue.h"
 #include "app/online/GameCenterDashboard.h"
 #include "app/online/Net.h"
-#include "host/account/ScriptedPlayerAccount.h"
+#include "tests/support/ScriptedPlayerAccount.h"
 #include "online/AchievementHandler.h"
 #include "online/GameServer.h"
 #include "telemetry/AnalyticsEvent.h"
 #include "telemetry/AppEvents.h"
-#include "tests/app/support/FakePlatformServices.h"
+#include "tests/support/FakePlatformServices.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ class UserEvents {
 class GameCenterTest : public ::testing::Test {
  protected:
   AppTest::FakePlatformServices services;
-  Host::ScriptedPlayerAccount account;
+  AppTest::ScriptedPlayerAccount account;
   Host::ScopedPlayerAccount installed{account};
 
   void SetUp() override {
@@ -156,7 +156,7 @@ TEST_F(GameCenterTest, TheSystemVersionChoosesTheWayOfAuthenticating) {
       {9.3, true, 0, 0},  {10.0, true, 0, 1}, {10.0, false, 0, 1}, {17.2, true, 0, 1},
   };
   for (const Case& c : cases) {
-    Host::ScriptedPlayerAccount fresh;
+    AppTest::ScriptedPlayerAccount fresh;
     Host::ScopedPlayerAccount scope(fresh);
     fresh.version = c.version;
     fresh.authenticated = c.alreadyAuthenticated;

@@ -9,7 +9,7 @@
 #include "content/UserProfile.h"
 #include "menu/GUIMsgBoxProcess.h"
 #include "tests/app/online/InternetSupport.h"
-#include "tests/app/support/FakePlatformServices.h"
+#include "tests/support/FakePlatformServices.h"
 
 namespace {
 

@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/Applet.h"
-#include "app/shell/StringTable.h"
 #include "jy/io/FileSystem_General.h"
 #include "jy/render/BitmapRepository.h"
 #include "online/OnlineConfig.h"
 #include "platformlib/system/System.h"
+#include "shell/Applet.h"
+#include "shell/StringTable.h"
 #include "telemetry/AppEvents.h"
-#include "tests/app/support/FakePlatformServices.h"
-#include "tests/app/support/MemoryFileSystem.h"
+#include "tests/support/FakePlatformServices.h"
 #include "tests/support/FatalCatcher.h"
+#include "tests/support/MemoryFileSystem.h"
 
 namespace {
 

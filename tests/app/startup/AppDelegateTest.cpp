@@ -7,10 +7,6 @@
 #include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
-#include "app/flow/GameFlow.h"
-#include "app/shell/Applet.h"
-#include "app/shell/DisplayManager.h"
-#include "app/shell/StringTable.h"
 #include "app/startup/EngineStartup.h"
 #include "app/startup/HostApp.h"
 #include "app/startup/InitAppObject.h"
@@ -27,6 +23,10 @@
 #include "platformlib/process/ProcessManager.h"
 #include "platformlib/system/System.h"
 #include "rvn/RVNInterface.h"
+#include "shell/Applet.h"
+#include "shell/DisplayManager.h"
+#include "shell/GameFlow.h"
+#include "shell/StringTable.h"
 #include "sound/SfxManager.h"
 #include "table/Controller.h"
 #include "telemetry/AppEvents.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <thread>
 
-#include "app/shell/Applet.h"
+#include "shell/Applet.h"
 
 namespace {
 
@@ -25,11 +25,11 @@ class AppEnvironment : public ::testing::Environment {
     services.documents = root_ + "/Documents";
     services.library = root_ + "/Library";
     services.caches = root_ + "/Caches";
-    previous_ = Host::installPlatformServices(&services);
+    previous_ = PlatformLib::installPlatformServices(&services);
   }
   void TearDown() override {
     gApplet.mDeviceIdentifier = Jy::IString();
-    Host::installPlatformServices(previous_);
+    PlatformLib::installPlatformServices(previous_);
     const std::string command = "rm -rf '" + root_ + "'";
     EXPECT_EQ(std::system(command.c_str()), 0);
   }
@@ -38,7 +38,7 @@ class AppEnvironment : public ::testing::Environment {
 
  private:
   std::string root_;
-  Host::PlatformServices* previous_ = nullptr;
+  PlatformLib::PlatformServices* previous_ = nullptr;
 };
 
 AppEnvironment* const appEnvironment =

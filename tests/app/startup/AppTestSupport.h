@@ -7,11 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include "app/flow/GameFlow.h"
 #include "app/startup/AppDelegate.h"
 #include "host/HeadlessSurface.h"
 #include "host/Lifecycle.h"
-#include "tests/app/support/FakePlatformServices.h"
+#include "shell/GameFlow.h"
+#include "tests/support/FakePlatformServices.h"
 #include "tests/support/GlTestSupport.h"
 
 namespace AppTest {

@@ -15,14 +15,14 @@
 #define STBI_ONLY_PNG
 #include <stb/stb_image.h>
 
-#include "app/flow/GameFlow.h"
-#include "app/shell/DisplayManager.h"
 #include "app/startup/InitAppObject.h"
 #include "host/HeadlessSurface.h"
 #include "jy/core/EngineClock.h"
 #include "menu/GUIStarterObject.h"
 #include "platformlib/core/Event.h"
 #include "platformlib/system/System.h"
+#include "shell/DisplayManager.h"
+#include "shell/GameFlow.h"
 
 namespace {
 

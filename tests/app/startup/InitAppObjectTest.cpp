@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/shell/Applet.h"
-#include "app/shell/CommonHelpers.h"
 #include "app/startup/EngineStartup.h"
 #include "jy/io/FileSystem_General.h"
+#include "shell/Applet.h"
+#include "shell/CommonHelpers.h"
 #include "tests/support/FatalCatcher.h"
 
 namespace {

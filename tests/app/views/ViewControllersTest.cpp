@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/StringTable.h"
 #include "gui/GUI.h"
-#include "tests/app/support/FakePlatformServices.h"
+#include "shell/StringTable.h"
+#include "tests/support/FakePlatformServices.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ class ViewsTest : public ::testing::Test {
   cNativeViewHost* previous = nullptr;
 
   void SetUp() override {
-    services.metrics = Host::ScreenMetrics{320.0f, 568.0f, 2.0f, false};
+    services.metrics = PlatformLib::ScreenMetrics{320.0f, 568.0f, 2.0f, false};
     previous = installNativeViewHost(&host);
     resetPromotionPage();
     setGuiOrientation(1);
@@ -97,7 +97,7 @@ TEST_F(ViewsTest, AgreementPageLayoutFollowsTheOrientation) {
   EXPECT_EQ(EULAViewController().GetWebViewFrame(), (sViewRect{0, 64, 320, 504}));
 
   // A landscape screen gives the same rectangles.
-  services.metrics = Host::ScreenMetrics{1024.0f, 768.0f, 1.0f, true};
+  services.metrics = PlatformLib::ScreenMetrics{1024.0f, 768.0f, 1.0f, true};
   EULAViewController wide;
   EXPECT_EQ(wide.GetPortraitRect(), (sViewRect{0, 0, 768, 1024}));
   EXPECT_EQ(wide.GetLandscapeRect(), (sViewRect{0, 0, 1024, 768}));
@@ -217,7 +217,7 @@ TEST_F(ViewsTest, TextAlertAnswers) {
 }
 
 TEST_F(ViewsTest, TextEntryScreenPostsOrCancels) {
-  services.metrics = Host::ScreenMetrics{768.0f, 1024.0f, 1.0f, true};
+  services.metrics = PlatformLib::ScreenMetrics{768.0f, 1024.0f, 1.0f, true};
   CustomKeyboardViewController keyboard;
   EXPECT_EQ(keyboard.GetTextViewFrame(), (sViewRect{256, 50, 320, 155}));
   EXPECT_EQ(keyboard.GetPostButtonFrame(), (sViewRect{256, 215, 320, 37}));

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/app/support/FakePlatformServices.h"
+#include "tests/support/FakePlatformServices.h"
 
 namespace {
 

@@ -24,7 +24,7 @@ namespace {
 
 using Host::LinuxPlatformServices;
 using Host::LinuxPlatformSettings;
-using Host::StoredText;
+using PlatformLib::StoredText;
 
 // The environment the services under test see.
 std::map<std::string, std::string>& fakeEnvironment() {
@@ -158,7 +158,7 @@ TEST_F(ServicesTest, UuidsAreCanonicalRandomVersionFour) {
   for (int i = 0; i < 64; ++i) {
     std::string uuid;
     ASSERT_TRUE(services.createUuid(uuid));
-    ASSERT_TRUE(Host::isUuidText(uuid)) << uuid;
+    ASSERT_TRUE(PlatformLib::isUuidText(uuid)) << uuid;
     EXPECT_EQ(uuid[14], '4') << uuid;
     EXPECT_NE(std::string("89AB").find(uuid[19]), std::string::npos) << uuid;
     for (char c : uuid) EXPECT_FALSE(c >= 'a' && c <= 'f') << uuid;
@@ -168,12 +168,12 @@ TEST_F(ServicesTest, UuidsAreCanonicalRandomVersionFour) {
 }
 
 TEST_F(ServicesTest, UuidTextRecognition) {
-  EXPECT_TRUE(Host::isUuidText("00000000-0000-0000-0000-000000000001"));
-  EXPECT_TRUE(Host::isUuidText("abcdef01-2345-6789-ABCD-EF0123456789"));
-  EXPECT_FALSE(Host::isUuidText("00000000-0000-0000-0000-00000000000"));
-  EXPECT_FALSE(Host::isUuidText("00000000-0000-0000-0000-0000000000012"));
-  EXPECT_FALSE(Host::isUuidText("00000000_0000-0000-0000-000000000001"));
-  EXPECT_FALSE(Host::isUuidText("0000000G-0000-0000-0000-000000000001"));
+  EXPECT_TRUE(PlatformLib::isUuidText("00000000-0000-0000-0000-000000000001"));
+  EXPECT_TRUE(PlatformLib::isUuidText("abcdef01-2345-6789-ABCD-EF0123456789"));
+  EXPECT_FALSE(PlatformLib::isUuidText("00000000-0000-0000-0000-00000000000"));
+  EXPECT_FALSE(PlatformLib::isUuidText("00000000-0000-0000-0000-0000000000012"));
+  EXPECT_FALSE(PlatformLib::isUuidText("00000000_0000-0000-0000-000000000001"));
+  EXPECT_FALSE(PlatformLib::isUuidText("0000000G-0000-0000-0000-000000000001"));
 }
 
 TEST_F(ServicesTest, VendorIdentifierIsMadeOnceAndADamagedOneIsNeverReplaced) {
@@ -181,7 +181,7 @@ TEST_F(ServicesTest, VendorIdentifierIsMadeOnceAndADamagedOneIsNeverReplaced) {
   std::string first;
   std::string second;
   ASSERT_EQ(services.vendorIdentifier(first), StoredText::found);
-  EXPECT_TRUE(Host::isUuidText(first));
+  EXPECT_TRUE(PlatformLib::isUuidText(first));
   ASSERT_EQ(services.vendorIdentifier(second), StoredText::found);
   EXPECT_EQ(first, second);
 
@@ -367,7 +367,7 @@ TEST_F(ServicesTest, PingRefusesOtherSchemesAndReportsNoAnswer) {
 
 TEST_F(ServicesTest, MemoryStatisticsCoverTheWholeMachine) {
   LinuxPlatformServices services(settingsInTemp());
-  Host::MemoryStatistics memory;
+  PlatformLib::MemoryStatistics memory;
   ASSERT_TRUE(services.memoryStatistics(memory));
   EXPECT_GT(memory.usedBytes, 0u);
   EXPECT_GT(memory.usedBytes + memory.freeBytes, 16u << 20);
@@ -399,13 +399,13 @@ TEST_F(ServicesTest, BackupExclusionMarksTheFileOrSaysWhyNot) {
 }
 
 TEST_F(ServicesTest, InstalledServicesReplaceTheDefaultForAScope) {
-  Host::PlatformServices& before = Host::platformServices();
+  PlatformLib::PlatformServices& before = PlatformLib::platformServices();
   LinuxPlatformServices mine(settingsInTemp());
   {
-    Host::ScopedPlatformServices scope(mine);
-    EXPECT_EQ(&Host::platformServices(), &mine);
+    PlatformLib::ScopedPlatformServices scope(mine);
+    EXPECT_EQ(&PlatformLib::platformServices(), &mine);
   }
-  EXPECT_EQ(&Host::platformServices(), &before);
+  EXPECT_EQ(&PlatformLib::platformServices(), &before);
 }
 
 }  // namespace

@@ -39,18 +39,18 @@ class CacheFolder {
     settings.dataRoot = root_ + "/data";
     settings.cacheRoot = root_ + "/cache";
     services_ = new Host::LinuxPlatformServices(settings);
-    previous_ = Host::installPlatformServices(services_);
+    previous_ = PlatformLib::installPlatformServices(services_);
     PlatformLib::Singleton<System>::Get();
   }
   ~CacheFolder() {
-    Host::installPlatformServices(previous_);
+    PlatformLib::installPlatformServices(previous_);
     delete services_;
     if (!root_.empty()) std::filesystem::remove_all(root_);
   }
 
   std::string root_;
   Host::LinuxPlatformServices* services_ = nullptr;
-  Host::PlatformServices* previous_ = nullptr;
+  PlatformLib::PlatformServices* previous_ = nullptr;
 };
 
 class FileCacheJobsTest : public ::testing::Test {

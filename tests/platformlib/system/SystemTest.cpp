@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/app/support/FakePlatformServices.h"
+#include "tests/support/FakePlatformServices.h"
 
 namespace {
 

@@ -1,3 +1,0 @@
-#include "app/platform/AppLog.h"
-
-Jy::Log log_app(Jy::log, Jy::PureString("app", 3), Jy::logNotice);

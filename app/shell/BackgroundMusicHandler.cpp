@@ -1,8 +1,0 @@
-#include "app/shell/BackgroundMusicHandler.h"
-
-#include "sound/SfxManager.h"
-
-void cBackgroundMusicHandler::UnmuteMusic() {
-  sfxManager.musicMuted = false;
-  sfxManager.resumeAllByType(SfxManager::typeMusic);
-}

@@ -1,0 +1,3 @@
+#include "shell/AppLog.h"
+
+Jy::Log log_app(Jy::log, Jy::PureString("app", 3), Jy::logNotice);

@@ -1,0 +1,114 @@
+#include "shell/GameFlow.h"
+
+#include <thread>
+#include <utility>
+
+#include "jy/base/Fatal.h"
+#include "jy/io/FileSystem_General.h"
+#include "shell/AppLog.h"
+
+GameFlow gameFlow;
+
+void clearMainFrameBufferToWhite() {
+  displayManager.setMainFrameBuffer();
+  if (displayManager.mGraphics != nullptr) displayManager.mGraphics->clear(0xFFFFFFFFu);
+  if (displayManager.mGraphicsContext != nullptr) displayManager.mGraphicsContext->syncCachedStates();
+}
+
+GameFlow::GameFlow() { mFlowManager.uploadBudget = kUploadBudget; }
+
+GameFlow::~GameFlow() {
+  if (displayManager.mResolutionListener == this) displayManager.mResolutionListener = nullptr;
+  // The switch stops a change under way itself; the current state is ours.
+  destroyCurrent();
+}
+
+void GameFlow::initialize() {
+  reinitialize();
+  mQuit = false;
+}
+
+void GameFlow::reinitialize() {
+  mFlowManager.removeAllGraphicsContexts();
+  if (displayManager.mGraphicsContext != nullptr)
+    mFlowManager.addGraphicsContext(*displayManager.mGraphicsContext);
+  displayManager.mResolutionListener = this;
+}
+
+void GameFlow::changeTo(GameFlowObject* object) {
+  if (object == nullptr) return;
+  mFlowManager.change(*object);
+}
+
+void GameFlow::quit() {
+  mQuit = true;
+  mFlowManager.stopChange();
+}
+
+void GameFlow::release() {
+  mFlowManager.stopChange();
+  // A change past its loading still completes; the loader works on its own.
+  while (mFlowManager.isChanging()) {
+    mFlowManager.process();
+    std::this_thread::yield();
+  }
+  destroyCurrent();
+}
+
+void GameFlow::destroyCurrent() {
+  if (Jy::FlowObject* object = mFlowManager.releaseCurrent()) {
+    object->removeFrom();
+    object->destroy();
+    delete object;
+  }
+}
+
+bool GameFlow::isChanging() { return mFlowManager.isChanging(); }
+
+GameFlowObject* GameFlow::current() const {
+  return static_cast<GameFlowObject*>(mFlowManager.currentObject());
+}
+
+void GameFlow::process(float dt) {
+  switch (mFlowManager.process()) {
+    case Jy::FlowManager::statusChanged:
+      // The old state's files and graphics are of no more use.
+      if (Jy::fileSystem != nullptr) Jy::fileSystem->closeCached();
+      if (displayManager.mGraphicsContext != nullptr)
+        displayManager.mGraphicsContext->resourceManager().cleanup();
+      break;
+    case Jy::FlowManager::statusFailed:
+      JY_LOG(log_app, Jy::logError, "A game-state change failed to load");
+      JY_FATAL("a game-state change failed to load");
+    default:
+      break;
+  }
+  if (GameFlowObject* object = current()) object->process(dt);
+}
+
+void GameFlow::prerender() {
+  if (GameFlowObject* object = current()) object->prerender();
+}
+
+void GameFlow::render() {
+  if (GameFlowObject* object = current()) {
+    object->render();
+  } else {
+    clearMainFrameBufferToWhite();
+  }
+}
+
+void GameFlow::onPauseRequest(bool endsPlayPeriod) {
+  GameFlowObject* object = current();
+  if (object == nullptr) return;
+  object->onPauseRequest();
+  if (endsPlayPeriod && mPlayPeriodEndHook != nullptr) mPlayPeriodEndHook();
+}
+
+GameFlow::PlayPeriodEndHook GameFlow::setPlayPeriodEndHook(PlayPeriodEndHook hook) {
+  return std::exchange(mPlayPeriodEndHook, hook);
+}
+
+void GameFlow::onResolutionChanged() {
+  if (GameFlowObject* object = current()) object->onResolutionChanged();
+}

@@ -1,0 +1,81 @@
+#include "app/startup/LayerHooks.h"
+
+#include <gtest/gtest.h>
+
+#include "content/GameConfig.h"
+#include "content/LOMGame.h"
+#include "gui/ClassRTI.h"
+#include "jy/core/EngineClock.h"
+#include "online/ZaruvidPresenceHandler.h"
+#include "platformlib/process/ProcessManager.h"
+#include "shell/Applet.h"
+#include "shell/GameFlow.h"
+#include "telemetry/AppEvents.h"
+#include "telemetry/EventEmitterRTIClass.h"
+#include "tests/support/FakePlatformServices.h"
+
+namespace {
+
+TEST(LayerHooks, TheAppletMakesTheGameObjectAndReplacesAnOldOne) {
+  AppTest::FakePlatformServices services;
+  installLayerHooks();
+  cApplet& global = gApplet;
+  global.Init();
+  auto* first = dynamic_cast<cLOMGame*>(global.GetGame());
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(first->IsInitialised());
+  EXPECT_FALSE(first->IsGameDataLoaded());
+
+  // The start-up hands the configuration to the object the applet holds.
+  gGameConfig.titleID = "applet-title";
+  global.GetGame()->InitGameConfig();
+  EXPECT_EQ(first->GetTitleID(), Jy::PureString("applet-title"));
+  gGameConfig.ResetToDefault();
+
+  global.Init();
+  auto* second = dynamic_cast<cLOMGame*>(global.GetGame());
+  ASSERT_NE(second, nullptr);
+  EXPECT_TRUE(second->IsInitialised());
+  EXPECT_TRUE(second->GetTitleID().length == 0);  // a new object
+}
+
+TEST(LayerHooks, PresenceKeysReachThePlatformsHandlerForTheWholeRun) {
+  AppTest::FakePlatformServices services;
+  Jy::ScopedVirtualClock clock;
+  installLayerHooks();
+  const std::int32_t pending = PlatformLib::gProcessManager.GetPendingCount();
+  gApplet.Init();
+  ASSERT_TRUE(gApplet.mPresenceHandler);
+  EXPECT_EQ(gApplet.mPresenceHandler->GetName(), Jy::PureString("cZaruvidPresenceHandler"));
+  EXPECT_EQ(PlatformLib::gProcessManager.GetPendingCount(), pending + 1);
+  auto* handler = static_cast<cZaruvidPresenceHandler*>(gApplet.mPresenceHandler.Get());
+  gApplet.SetPresence("RP_TABLE");
+  EXPECT_EQ(handler->GetPresence(), Jy::PureString("RP_TABLE"));
+
+  // The handler leaves the process manager on its first frame; the applet
+  // keeps it, so later keys still reach it.
+  clock.advanceMilliseconds(16);
+  PlatformLib::gProcessManager.Update();
+  EXPECT_EQ(handler->GetState(), PlatformLib::eProcessState::Finished);
+  gApplet.SetPresence("RP_LOCALMULTI");
+  EXPECT_EQ(handler->GetPresence(), Jy::PureString("RP_LOCALMULTI"));
+}
+
+TEST(LayerHooks, TheGameFlowsEndOfAPlayPeriodRaisesTheSessionEndEvent) {
+  cClassRTIRegistry::GetInstance()->Initialize();
+  installLayerHooks();
+  struct Count {
+    int ends = 0;
+    void onEvent(cObjectPtr) { ++ends; }
+  } count;
+  tEventEmitterRTIClass::HandlerType handler(
+      cSessionEndEvent::s_ClassRTI.mEvent,
+      Jy::Delegate<void(cObjectPtr)>::create<Count, &Count::onEvent>(count));
+  const GameFlow::PlayPeriodEndHook hook = gameFlow.setPlayPeriodEndHook(nullptr);
+  ASSERT_NE(hook, nullptr);
+  hook();
+  gameFlow.setPlayPeriodEndHook(hook);
+  EXPECT_EQ(count.ends, 1);
+}
+
+}  // namespace
