@@ -8,6 +8,9 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "jy/core/Config.h"
 #include "jy/core/Format.h"
@@ -257,5 +260,45 @@ void ConfigLoad_Structured(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(ConfigLoad_Structured)->Unit(benchmark::kMillisecond);
+
+// Many keys in one structure: loading must stay linear in their number.
+std::vector<std::pair<std::string, std::string>> manyPairs(std::int64_t count) {
+  std::vector<std::pair<std::string, std::string>> pairs;
+  for (std::int64_t i = 0; i < count; ++i) {
+    std::string key = "key_";
+    key += std::to_string(i);
+    std::string value = "value_";
+    value += std::to_string(i * 7);
+    pairs.emplace_back(std::move(key), std::move(value));
+  }
+  return pairs;
+}
+
+void ConfigLoad_ManyKeys(benchmark::State& state) {
+  std::string text;
+  for (const auto& [key, value] : manyPairs(state.range(0))) text += key + " = " + value + "\n";
+  for (auto _ : state) {
+    Jy::Config config;
+    Jy::TextFileMessages messages;
+    const bool ok =
+        config.load(Jy::ConstString(text.data(), static_cast<std::int32_t>(text.size())), messages);
+    if (!ok) state.SkipWithError("load failed");
+    benchmark::DoNotOptimize(config.nodes.count);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(ConfigLoad_ManyKeys)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The counterpart: the same pairs, already split, put into a hash map.
+void ConfigLoad_ManyKeysUnorderedMap(benchmark::State& state) {
+  const auto pairs = manyPairs(state.range(0));
+  for (auto _ : state) {
+    std::unordered_map<std::string, std::string> config;
+    for (const auto& [key, value] : pairs) config[key] = value;
+    benchmark::DoNotOptimize(config.size());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(ConfigLoad_ManyKeysUnorderedMap)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

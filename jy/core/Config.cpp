@@ -448,6 +448,14 @@ bool sameName(const String& a, const PureString& b) {
 }  // namespace
 
 const ConfigNode* Config::findNode(const PureString& name) const {
+  if (indexedCount_ == nodes.count && indexedCount_ > 0) {
+    const std::uint32_t mask = static_cast<std::uint32_t>(index_.count - 1);
+    for (std::uint32_t slot = name.hashcode_fast() & mask;; slot = (slot + 1) & mask) {
+      const std::int32_t position = index_.items[slot];
+      if (position < 0) return nullptr;
+      if (sameName(nodes.items[position].name, name)) return &nodes.items[position];
+    }
+  }
   for (const ConfigNode& node : nodes) {
     if (sameName(node.name, name)) return &node;
   }
@@ -461,7 +469,28 @@ ConfigNode* Config::findNode(const PureString& name) {
 ConfigValue& Config::addNode(const PureString& name) {
   ConfigNode& node = nodes.add();
   node.name = name;
+  if (nodes.count >= kIndexedFrom) indexNode(nodes.count - 1);
   return node.value;
+}
+
+void Config::indexNode(std::int32_t position) {
+  // Only while every earlier node is in the index; else (nodes added behind
+  // addNode's back, or the structure just grew large) index them all afresh,
+  // in a table at most half full.
+  if (indexedCount_ != position || 2 * nodes.count > index_.count) {
+    std::int32_t size = 64;
+    while (size < 4 * nodes.count) size *= 2;
+    index_.destroy();
+    index_.resize_tight(size);
+    for (std::int32_t i = 0; i < size; ++i) index_.items[i] = -1;
+    indexedCount_ = 0;
+    for (std::int32_t i = 0; i < position; ++i) indexNode(i);
+  }
+  const std::uint32_t mask = static_cast<std::uint32_t>(index_.count - 1);
+  std::uint32_t slot = nodes.items[position].name.hashcode_fast() & mask;
+  while (index_.items[slot] >= 0) slot = (slot + 1) & mask;
+  index_.items[slot] = position;
+  indexedCount_ = position + 1;
 }
 
 bool Config::load(ConstString text, TextFileMessages& messages) {

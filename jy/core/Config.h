@@ -142,7 +142,11 @@ class Config {
   bool load_(ConstString& text, TextFileMessages& messages, char terminator, std::int32_t& line);
 
   // Destroys every node.
-  void destroy() { nodes.destroy(); }
+  void destroy() {
+    nodes.destroy();
+    index_.destroy();
+    indexedCount_ = 0;
+  }
 
   // A plain key among the top-level nodes, or "first.rest": `rest` inside the
   // structure held by the top-level node `first`. Null when there is none.
@@ -167,16 +171,26 @@ class Config {
   bool egetl(const PureString& key, std::int32_t& out) const;
   bool egetl(const PureString& key, float& out) const;
 
-  // The node of that name among the top-level ones, or null.
+  // The node of that name among the top-level ones, or null. A scan of the
+  // nodes while the structure is small; through an index by name once it has
+  // kIndexedFrom nodes, so that a flat file of many keys loads in linear time.
   const ConfigNode* findNode(const PureString& name) const;
   ConfigNode* findNode(const PureString& name);
   // Appends a node of that name with a value of kind none.
   ConfigValue& addNode(const PureString& name);
 
+  static constexpr std::int32_t kIndexedFrom = 32;
+
  private:
   friend class ConfigValue;
   bool load_(ConstString& text, TextFileMessages& messages, char terminator, std::int32_t& line,
              std::int32_t depth);
+  void indexNode(std::int32_t position);
+
+  // Open addressing over node positions (-1 empty), kept up to date by addNode.
+  // Nodes added to `nodes` by other means are not in it: lookups then scan.
+  DynamicArray<std::int32_t> index_;
+  std::int32_t indexedCount_ = 0;
 };
 
 }  // namespace Jy

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 
 #include "jy/base/Fatal.h"
 #include "jy/core/CLocale.h"
@@ -42,7 +44,28 @@ std::int32_t compareViews(const PureString& a, const PureString& b) {
   return compareBytes(a.data, a.length, b.data, b.length);
 }
 
-char* allocateText(std::int32_t count) { return new char[static_cast<std::size_t>(positive(count))]; }
+// Heap text keeps its capacity in a header just before its bytes, so that
+// appending can grow the buffer geometrically (amortised constant time per
+// byte) without a field of its own in every string. The header's size keeps
+// the bytes as aligned as the allocation.
+constexpr std::size_t kTextHeader = alignof(std::max_align_t);
+
+char* allocateText(std::int32_t count) {
+  const std::int32_t n = positive(count);
+  char* block = new char[kTextHeader + static_cast<std::size_t>(n)];
+  std::memcpy(block, &n, sizeof n);
+  return block + kTextHeader;
+}
+
+void freeText(const char* bytes) {
+  if (bytes != nullptr) delete[](bytes - kTextHeader);
+}
+
+std::int32_t capacityOf(const char* bytes) {
+  std::int32_t n = 0;
+  std::memcpy(&n, bytes - kTextHeader, sizeof n);
+  return n;
+}
 
 }  // namespace
 
@@ -262,7 +285,7 @@ String::String(String&& other) noexcept : PureString(other) {
   other.length = 0;
 }
 
-String::~String() { delete[] data; }
+String::~String() { freeText(data); }
 
 String& String::operator=(const String& other) {
   set(other.data, other.length);
@@ -271,7 +294,7 @@ String& String::operator=(const String& other) {
 
 String& String::operator=(String&& other) noexcept {
   if (this != &other) {
-    delete[] data;
+    freeText(data);
     data = other.data;
     length = other.length;
     other.data = nullptr;
@@ -291,7 +314,7 @@ String& String::operator=(const char* cstring) {
 }
 
 void String::adopt(char* bytes, std::int32_t count) {
-  delete[] data;
+  freeText(data);
   data = bytes;
   length = bytes != nullptr ? count : 0;
 }
@@ -335,10 +358,19 @@ String& String::operator+=(const PureString& text) {
   if (extra == 0) return *this;
   const std::int32_t have = positive(length);
   if (have > INT32_MAX - extra) JY_FATAL("text too long");
-  char* joined = allocateText(have + extra);
+  const std::int32_t needed = have + extra;
+  if (data != nullptr && capacityOf(data) >= needed) {
+    std::memcpy(writableData() + have, text.data, static_cast<std::size_t>(extra));
+    length = needed;
+    return *this;
+  }
+  // A first append copies exactly; a text that keeps growing doubles.
+  const std::int32_t capacity =
+      have == 0 ? needed : std::max(needed, have > INT32_MAX / 2 ? INT32_MAX : 2 * have);
+  char* joined = allocateText(capacity);
   if (have > 0) std::memcpy(joined, data, static_cast<std::size_t>(have));
   std::memcpy(joined + have, text.data, static_cast<std::size_t>(extra));
-  adopt(joined, have + extra);
+  adopt(joined, needed);
   return *this;
 }
 

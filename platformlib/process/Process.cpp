@@ -270,8 +270,13 @@ void Process::Cancel() {
       SetState(eProcessState::CancelPending);
       break;
     case eProcessState::None:
-    case eProcessState::StartPending:
       SetState(eProcessState::Finished);
+      break;
+    case eProcessState::StartPending:
+      // Nothing has run since the (re)start; a restartable process (a
+      // service) still waits in Stopped for its next start, as any stop or
+      // cancel leaves it. Others, and any process in a shutdown, end.
+      SetState(GetEndState());
       break;
     default:
       break;

@@ -36,8 +36,8 @@ SectionRegistry& Section::GetRegistry() {
 void Section::RegisterSection(SectionDesc* desc) {
   Jy::MutexLock lock(GetLock());
   SectionRegistry& registry = GetRegistry();
-  if (desc->built != nullptr) *desc->built = true;
   registry.Add(desc);
+  if (desc->built != nullptr) desc->built->store(true, std::memory_order_release);
 }
 
 RCOReference<Section> Section::Create(const Jy::PureString& type, const Jy::PureString& name, bool reset,

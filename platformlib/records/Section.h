@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -59,7 +60,9 @@ class SectionDesc {
     return result;
   }
 
-  bool* built = nullptr;
+  // The class's first-use flag, set (under the records lock, with release
+  // order) once the description is complete and registered.
+  std::atomic<bool>* built = nullptr;
   Jy::String name;
   std::int32_t version = 1;
   SectionFactory factory = nullptr;
@@ -210,14 +213,16 @@ class SectionClass : public Base {
   }
   static SectionDesc& GetDescStatic() {
     static SectionDesc desc;
-    static bool built = false;
-    if (!built) {
+    static std::atomic<bool> built{false};
+    // Acquire pairs with the release in RegisterSection: a thread that sees
+    // the flag set also sees the whole description.
+    if (!built.load(std::memory_order_acquire)) {
       Jy::MutexLock lock(Section::GetLock());
       // The queued builders run first (this class's may be among them): a
       // nested record's description built from Describe would otherwise run
       // them half-way through this one and build this class twice.
       Section::GetRegistry();
-      if (!built) {
+      if (!built.load(std::memory_order_relaxed)) {
         desc = Base::GetDescStatic();
         desc.factory = &Create;
         S::Describe(desc);

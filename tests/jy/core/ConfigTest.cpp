@@ -253,6 +253,50 @@ TEST(Config, LongListsAndManyAppends) {
   EXPECT_EQ(config["w"].nElements(), 20000);
 }
 
+// prefix followed by the number (built by appending: g++ 12 warns falsely
+// about "literal" + std::string).
+std::string numbered(const char* prefix, int i) {
+  std::string text = prefix;
+  text += std::to_string(i);
+  return text;
+}
+
+TEST(Config, LargeStructuresKeepOrderAndFindEveryKey) {
+  // Past the size where lookups go through the index: assignments, updates
+  // and appends all find their node; the order stays the order of first use.
+  std::string text;
+  for (int i = 0; i < 10000; ++i) text += numbered("k", i) + numbered(" = v", i) + "\n";
+  text += "k17 = changed\nk9999 += more\ns = { }\n";
+  for (int i = 0; i < 100; ++i) text += numbered("s.m", i) + numbered(" = ", i) + "\n";
+  Config config;
+  Jy::TextFileMessages messages;
+  ASSERT_TRUE(config.load(view(text), messages)) << messagesOf(messages);
+  ASSERT_EQ(config.nodes.count, 10001);
+  for (int i = 0; i < 10000; i += 37) {
+    const std::string key = numbered("k", i);
+    ASSERT_NE(config.findNode(view(key)), nullptr) << key;
+    EXPECT_EQ(config.nodes.items[i].name, view(key));
+  }
+  EXPECT_EQ(config["k17"].text(), "changed");
+  EXPECT_EQ(config["k9999"].nElements(), 2);
+  EXPECT_EQ(config.findNode("k10000"), nullptr);
+  EXPECT_EQ(config.findConfigValue("s.m99")->text(), "99");
+  EXPECT_EQ(config.findConfigValue("s.m100"), nullptr);
+
+  // A copy finds its keys too, and so does a tree grown behind addNode's back.
+  Config copy(config);
+  ASSERT_NE(copy.findNode("k4242"), nullptr);
+  EXPECT_EQ(copy.findNode("k4242")->value.text(), "v4242");
+  copy.nodes.add().name = "late";
+  EXPECT_NE(copy.findNode("late"), nullptr);
+  copy.addNode("later");
+  EXPECT_NE(copy.findNode("late"), nullptr);
+  EXPECT_NE(copy.findNode("later"), nullptr);
+  EXPECT_NE(copy.findNode("k0"), nullptr);
+  copy.destroy();
+  EXPECT_EQ(copy.findNode("k0"), nullptr);
+}
+
 TEST(Config, Lookups) {
   Config config;
   Jy::TextFileMessages messages;

@@ -303,4 +303,25 @@ TEST(TextFileMessages, PrefixesFileAndLine) {
   EXPECT_EQ(m.messages, ": again\n");
 }
 
+TEST(TextFileMessages, ManyMessagesKeepEveryByteAndATextReplacedBetweenThemIsKept) {
+  Jy::TextFileMessages m;
+  m.fileName = "f";
+  std::string expected;
+  for (int i = 1; i <= 5000; ++i) {
+    m.line = i;
+    m.add(PureString("e"));
+    expected += "f:" + std::to_string(i) + ": e\n";
+  }
+  EXPECT_EQ(std::string(m.messages.data, static_cast<std::size_t>(m.messages.length)), expected);
+  // Whoever sets the text themselves gets it kept, and later messages after it.
+  m.messages = "own\n";
+  m.line = 0;
+  m.add(PureString("next"));
+  EXPECT_EQ(m.messages, "own\nf: next\n");
+  Jy::TextFileMessages copy = m;
+  copy.add(PureString("copied"));
+  EXPECT_EQ(copy.messages, "own\nf: next\nf: copied\n");
+  EXPECT_EQ(m.messages, "own\nf: next\n");
+}
+
 }  // namespace

@@ -289,6 +289,36 @@ TEST(String, Append) {
   EXPECT_EQ(s, "x");
 }
 
+TEST(String, RepeatedAppendsMoveTheTextOnlyAFewTimes) {
+  // A text that keeps growing (a parser's message list) must not be copied on
+  // every append: the buffer grows geometrically.
+  Jy::String s("start");
+  std::string expected = "start";
+  const char* buffer = s.data;
+  int moves = 0;
+  for (int i = 0; i < 100000; ++i) {
+    const char c = static_cast<char>('a' + i % 26);
+    s += c;
+    expected += c;
+    if (s.data != buffer) {
+      ++moves;
+      buffer = s.data;
+    }
+  }
+  EXPECT_LE(moves, 20);
+  EXPECT_EQ(std::string(s.data, static_cast<std::size_t>(s.length)), expected);
+  // Appending a text to itself, in place and while growing.
+  Jy::String twice("ab");
+  twice += twice;
+  twice += twice;
+  EXPECT_EQ(twice, "abababab");
+  // A copy is exact, and appending to it leaves the original alone.
+  Jy::String copy = s;
+  copy += "!";
+  EXPECT_EQ(copy.length, s.length + 1);
+  EXPECT_EQ(std::string(s.data, static_cast<std::size_t>(s.length)), expected);
+}
+
 TEST(String, SetTerminatedKeepsANulPastTheLength) {
   Jy::String s;
   s.setTerminated("name");

@@ -1,6 +1,7 @@
 #include "platformlib/process/Service.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -57,6 +58,50 @@ TEST_F(ServiceTest, CancellingAServiceRunsItsStopCode) {
             (Strings{"svc:CancelPending", "svc:Cancel", "svc.OnStop", "svc:Stopped", "svc:StartPending"}));
   EXPECT_EQ(svc->stopCalls, 1);
   Step();
+  EXPECT_EQ(svc->GetState(), eProcessState::Work);
+  svc->Shutdown_AtExit();
+}
+
+// A service whose work is done on its first frame: it stops and restarts.
+class OneShotService : public TestService {
+ public:
+  using TestService::TestService;
+
+ protected:
+  bool OnWork(double) override { return !std::exchange(worked_, true); }
+
+ private:
+  bool worked_ = false;
+};
+
+TEST_F(ServiceTest, ACancelWhileARestartIsPendingWaitsInStoppedAndStartsAgain) {
+  PPtr<OneShotService> svc = new OneShotService("svc");
+  Step();  // works once, stops, and its restart is pending
+  ASSERT_EQ(svc->GetState(), eProcessState::StartPending);
+  Take();
+  svc->Cancel();
+  EXPECT_EQ(svc->GetState(), eProcessState::Stopped);
+  Step();
+  Step();
+  EXPECT_EQ(svc->GetState(), eProcessState::Work);
+  EXPECT_EQ(Take(), (Strings{"svc:Stopped", "svc:StartPending", "svc:Start", "svc:Work"}));
+  svc->Shutdown_AtExit();
+}
+
+TEST_F(ServiceTest, ADependentWhoseRestartIsPendingSurvivesItsDependencysCancel) {
+  PPtr<TestProcess> dep = new TestProcess("dep", true);
+  dep->SetRestartable(true);
+  dep->work = [](double) { return false; };
+  PPtr<OneShotService> svc = new OneShotService("svc");
+  svc->DependsOn(dep.Get());
+  Step();
+  ASSERT_EQ(dep->GetState(), eProcessState::Work);
+  ASSERT_EQ(svc->GetState(), eProcessState::StartPending);
+  dep->Cancel();
+  Step();  // the dependency's cancel reaches the dependent first
+  EXPECT_NE(svc->GetState(), eProcessState::Finished);
+  for (int i = 0; i < 4 && svc->GetState() != eProcessState::Work; ++i) Step();
+  EXPECT_EQ(dep->GetState(), eProcessState::Work);
   EXPECT_EQ(svc->GetState(), eProcessState::Work);
   svc->Shutdown_AtExit();
 }

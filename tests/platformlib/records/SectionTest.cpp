@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/platformlib/records/TestRecords.h"
@@ -176,6 +177,47 @@ void ExpectSame(const EveryKindRecord& a, const EveryKindRecord& b, bool exactTi
 }
 
 }  // namespace
+
+// Used nowhere else in this program, so its first use is the one below.
+class FirstUseRecord : public SectionClass<FirstUseRecord> {
+ public:
+  explicit FirstUseRecord(const Jy::PureString& name = Jy::PureString(), bool reset = true)
+      : SectionClass(name) {
+    if (reset) Reset();
+    Initialize();
+  }
+  static void Describe(SectionDesc& desc) {
+    desc.name = "FirstUseRecord";
+    desc.version = 3;
+    desc.AddProperty<Int32Property>("A", PL_MEMBER_OFFSET(FirstUseRecord, a)).SetDefault(7);
+    desc.AddProperty<Int32Property>("B", PL_MEMBER_OFFSET(FirstUseRecord, b));
+  }
+  std::int32_t a = 0;
+  std::int32_t b = 0;
+};
+
+TEST(Section, TwoThreadsMeetingARecordClassFirstSeeOneWholeDescription) {
+  const SectionDesc* seen[2] = {};
+  std::int32_t fields[2] = {};
+  std::thread other([&] {
+    seen[1] = &FirstUseRecord::GetDescStatic();
+    fields[1] = seen[1]->properties.count;
+  });
+  seen[0] = &FirstUseRecord::GetDescStatic();
+  fields[0] = seen[0]->properties.count;
+  other.join();
+  EXPECT_EQ(seen[0], seen[1]);
+  EXPECT_EQ(fields[0], 2);
+  EXPECT_EQ(fields[1], 2);
+  std::int32_t registered = 0;
+  SectionRegistry& registry = Section::GetRegistry();
+  for (std::int32_t i = 0; i < registry.GetCount(); ++i) {
+    if (registry.GetAt(i)->name == Jy::PureString("FirstUseRecord")) ++registered;
+  }
+  EXPECT_EQ(registered, 1);
+  FirstUseRecord record;
+  EXPECT_EQ(record.a, 7);
+}
 
 TEST(Section, OneFieldRecordIsVersionByteAndField) {
   OneRecord r;
