@@ -63,14 +63,14 @@ void GraphicsResourceManager::cleanup() {
 
 // ---------------------------------------------------------------- context
 
-GraphicsContext::GraphicsContext(Display& display) : display_(display), serial_(nextSerial++) {
+GraphicsContext::GraphicsContext(Display& display)
+    : display_(display), view_(gWindow), serial_(nextSerial++) {
+  if (view_ == nullptr) JY_FATAL("no window to draw in");
   for (std::uint32_t& texture : textures_) texture = kUnknownBinding;
   liveContexts().add(this);
   updateManagers();
 
   // The window's view: it owns the GL context, which is current from here on.
-  view_ = gWindow;
-  if (view_ == nullptr) JY_FATAL("no window to draw in");
   view_->setDisplay(&display_);
   view_->setAutoresizesSurface(true);
   view_->makeCurrent();
