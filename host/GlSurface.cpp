@@ -46,8 +46,8 @@ bool hasExtension(const char* list, const char* name) {
 }
 
 int roundSurfaceEdge(double edge) {
-  // Anything beyond the largest surface is refused later as too large.
-  if (!(edge > -1.0)) return 0;
+  // No size and anything beyond the largest surface are refused later.
+  if (!(edge > 0.0)) return 0;
   if (edge > kMaxSurfaceEdge + 1.0) return kMaxSurfaceEdge + 1;
   return static_cast<int>(std::round(edge));
 }
