@@ -1,5 +1,6 @@
 #include "jy/render/GraphicsContext.h"
 
+#include <bit>
 #include <cstring>
 
 #include "jy/base/Fatal.h"
@@ -193,13 +194,12 @@ void GraphicsContext::setFaceCulling_(FaceCulling mode) {
 
 void GraphicsContext::setVertexAttribArrayEnable(std::uint32_t mask) {
   mask &= 0xFFFFu;
-  const std::uint32_t leaving = vertexAttribArrays & ~mask;
-  const std::uint32_t joining = mask & ~vertexAttribArrays;
-  for (GLuint i = 0; i < 16; ++i) {
-    if ((leaving >> i & 1u) != 0) glDisableVertexAttribArray(i);
+  if (mask == vertexAttribArrays) return;
+  for (std::uint32_t leaving = vertexAttribArrays & ~mask; leaving != 0; leaving &= leaving - 1) {
+    glDisableVertexAttribArray(static_cast<GLuint>(std::countr_zero(leaving)));
   }
-  for (GLuint i = 0; i < 16; ++i) {
-    if ((joining >> i & 1u) != 0) glEnableVertexAttribArray(i);
+  for (std::uint32_t joining = mask & ~vertexAttribArrays; joining != 0; joining &= joining - 1) {
+    glEnableVertexAttribArray(static_cast<GLuint>(std::countr_zero(joining)));
   }
   vertexAttribArrays = mask;
 }
