@@ -45,7 +45,6 @@ class GlSurface : public Jy::GlView {
   Jy::Display* display() const override { return display_; }
   void setAutoresizesSurface(bool on) override;
 
-  bool autoresizesSurface() const { return autoResize_; }
   // Rebuilds the surface when auto-resizing is on and the view's size,
   // rounded, differs from the surface's in either direction.
   void layoutSubviews();

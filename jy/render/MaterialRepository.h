@@ -57,9 +57,6 @@ class MaterialRepository {
   // the table.
   Material* material(std::int32_t slotIndex) const;
   std::int32_t prototypeCount() const { return prototypeCount_; }
-  // The first manager, then each one's next().
-  MaterialManager* firstManager() const { return managersHead_; }
-  static MaterialManager* next(const MaterialManager& manager) { return manager.next_; }
   // The slot that follows in a prototype bucket's chain, or -1; -1 for a
   // slot outside the table.
   std::int32_t nextInBucket(std::int32_t slotIndex) const;
