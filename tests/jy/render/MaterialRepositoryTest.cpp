@@ -158,6 +158,9 @@ TEST_F(MaterialRepositoryTest, CleanupRemovesStillUploadedMaterialsFromEveryCont
   Jy::materialRepository.add(*next, false);
   EXPECT_EQ(next->slotIndex, slot);
   EXPECT_FALSE(static_cast<PlainMaterial&>(*next).isUploadedTo(*context));
+  // While the journal lives.
+  next = nullptr;
+  Jy::materialRepository.shutdown();
 }
 
 TEST_F(MaterialRepositoryTest, EqualPrototypesShareAnIndexAndOnlyTheFirstIsChained) {
