@@ -16,6 +16,7 @@
 #include "jy/scene/ModelMeta.h"
 #include "jy/scene/Scene.h"
 #include "jy/scene/Space.h"
+#include "tests/support/PlainMaterial.h"
 
 namespace {
 
@@ -25,9 +26,9 @@ bool setUp() {
 }
 
 // Held for the whole run, so the counts the loads take never free them.
-Jy::SharedPointer<Jy::Material> materials[3] = {Jy::SharedPointer<Jy::Material>(new Jy::Material),
-                                                Jy::SharedPointer<Jy::Material>(new Jy::Material),
-                                                Jy::SharedPointer<Jy::Material>(new Jy::Material)};
+Jy::SharedPointer<Jy::Material> materials[3] = {Jy::SharedPointer<Jy::Material>(new JyTest::PlainMaterial),
+                                                Jy::SharedPointer<Jy::Material>(new JyTest::PlainMaterial),
+                                                Jy::SharedPointer<Jy::Material>(new JyTest::PlainMaterial)};
 
 void exercise(const Jy::Fp::GeneralMesh& mesh, Jy::ModelMeta& meta) {
   Jy::Fp::Transformable node;

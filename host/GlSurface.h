@@ -4,13 +4,26 @@
 #include <string>
 
 #include "host/FrameImage.h"
+#include "jy/render/GlView.h"
+
+namespace Jy {
+class Display;
+}
 
 namespace Host {
 
 // Where the engine draws: an OpenGL ES 2.0 context with a frame buffer that
-// stands for the screen. It takes the place of the phone's OpenGL view: make
-// it current, draw into framebuffer(), present() once per frame.
-class GlSurface {
+// stands for the screen (RGBA 8 bits per channel, 16-bit depth). It is the
+// engine's view (the phone's OpenGL view): the graphics context makes it
+// current, binds its frame buffer and presents through it.
+//
+// Its surface is made at the view's size, rounded to whole screen units,
+// and made anew, while auto-resizing is on, when a layout finds the rounded
+// size changed. Each creation prints "<width>x<height> <pixel width>x<pixel
+// height>" on standard output, sets the viewport and scissor box to the
+// whole drawable and, once a display is attached, stores the pixel size in
+// it and raises its resized flag.
+class GlSurface : public Jy::GlView {
  public:
   // When present() keeps a copy of the frame it shows (see lastFrame()).
   enum class Capture {
@@ -24,12 +37,23 @@ class GlSurface {
   GlSurface(const GlSurface&) = delete;
   GlSurface& operator=(const GlSurface&) = delete;
 
-  // Makes the context current on this thread and binds framebuffer().
-  bool makeCurrent();
+  // Jy::GlView
+  bool makeCurrent() override;
+  bool swap() override;
+  void setBackFrameBuffer() override;
+  void setDisplay(Jy::Display* display) override { display_ = display; }
+  Jy::Display* display() const override { return display_; }
+  void setAutoresizesSurface(bool on) override;
+
+  // Rebuilds the surface when auto-resizing is on and the view's size,
+  // rounded, differs from the surface's in either direction.
+  void layoutSubviews();
+  // The surface's size in whole screen units.
+  int surfaceWidth() const { return surfaceWidth_; }
+  int surfaceHeight() const { return surfaceHeight_; }
 
   // GL name of the frame buffer that stands for the screen: 0 for a window,
-  // the off-screen frame buffer object of a headless surface. Renderers bind
-  // this, never 0, when they mean "the screen".
+  // the off-screen frame buffer object of a headless surface.
   virtual unsigned framebuffer() const = 0;
 
   // Size of the drawable in pixels (a window's may differ from its size in
@@ -58,16 +82,44 @@ class GlSurface {
   // Presents so far; a frame driver uses it to see whether a tick presented.
   std::uint64_t presentCount() const { return presentCount_; }
 
+  // Whether presenting discards the depth buffer first (the driver has
+  // GL_EXT_discard_framebuffer).
+  bool discardsDepth() const { return discardDepth_; }
+
   // Why the last failed operation failed, for the log.
   const std::string& lastError() const { return lastError_; }
 
  protected:
+  // The GL context current on this thread when a call began, to be made
+  // current again after it.
+  struct SavedContext {
+    void* handles[4] = {};
+  };
+
   // Makes the context current without touching any binding.
   virtual bool makeContextCurrent() = 0;
+  virtual bool contextIsCurrent() const = 0;
+  virtual SavedContext saveCurrentContext() const = 0;
+  virtual void restoreContext(const SavedContext& saved) = 0;
   virtual void swapBuffers() = 0;
+  // The view's size in screen units, possibly fractional.
+  virtual void viewSize(double& width, double& height) const = 0;
+  // Makes the drawable's frame buffer for a surface of that size in screen
+  // units; false with the reason in `error`.
+  virtual bool createTargets(int width, int height, std::string& error) = 0;
+  virtual void destroyTargets() = 0;
+
+  // The creation steps every surface shares; the context is current.
+  bool createSurface(std::string& error);
+  void destroySurface();
   void setError(std::string message) { lastError_ = std::move(message); }
 
  private:
+  Jy::Display* display_ = nullptr;
+  bool autoResize_ = false;
+  bool discardDepth_ = false;
+  int surfaceWidth_ = 0;
+  int surfaceHeight_ = 0;
   Capture capture_ = Capture::off;
   FrameImage lastFrame_;
   std::uint64_t presentCount_ = 0;
@@ -80,5 +132,11 @@ void drainGlErrors();
 
 // Name of a GL error code ("GL_INVALID_OPERATION"), for messages.
 const char* glErrorName(unsigned error);
+
+// Whole-word search in a space-separated extension list.
+bool hasExtension(const char* list, const char* name);
+
+// A size in screen units rounded to whole units, halves away from zero.
+int roundSurfaceEdge(double edge);
 
 }  // namespace Host

@@ -2,10 +2,10 @@
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
-#include <GLES2/gl2.h>
-#include <GLES2/gl2ext.h>
 
 #include <cstring>
+
+#include "jy/render/GlApi.h"
 
 #include "host/Options.h"
 
@@ -54,18 +54,6 @@ std::string eglFailure(const char* what) {
   return std::string(what) + " failed (" + eglErrorName(eglGetError()) + ")";
 }
 
-// Whole-word search in a space-separated extension list.
-bool hasExtension(const char* list, const char* name) {
-  if (!list) return false;
-  const std::size_t length = std::strlen(name);
-  for (const char* at = list; (at = std::strstr(at, name)) != nullptr; at += length) {
-    const bool startsWord = at == list || at[-1] == ' ';
-    const bool endsWord = at[length] == ' ' || at[length] == '\0';
-    if (startsWord && endsWord) return true;
-  }
-  return false;
-}
-
 // The surfaceless display is never terminated: EGL displays are not
 // reference counted, and another user in the process (SDL's off-screen video
 // driver, say) may hold the very same handle. It is initialised for every new
@@ -106,7 +94,7 @@ struct HeadlessSurface::Egl {
   EGLSurface pbuffer = EGL_NO_SURFACE;
   GLuint framebuffer = 0;
   GLuint color = 0;         // texture
-  GLuint depthStencil = 0;  // renderbuffer
+  GLuint depth = 0;         // renderbuffer
 };
 
 HeadlessSurface::HeadlessSurface() : egl_(std::make_unique<Egl>()) {}
@@ -170,12 +158,13 @@ std::unique_ptr<HeadlessSurface> HeadlessSurface::create(const Settings& setting
     error = eglFailure("eglMakeCurrent");
     return nullptr;
   }
-  const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  const char* version = reinterpret_cast<const char*>(Jy::glGetString(GL_VERSION));
   if (!version || std::strncmp(version, "OpenGL ES ", 10) != 0) {
     error = "the context is not OpenGL ES (" + std::string(version ? version : "no version") + ")";
     return nullptr;
   }
-  if (!surface->createTargets(settings.width, settings.height, error)) return nullptr;
+  surface->setViewSize(settings.width, settings.height);
+  if (!surface->createSurface(error)) return nullptr;
   return surface;
 }
 
@@ -187,6 +176,22 @@ HeadlessSurface::~HeadlessSurface() {
     eglDestroyContext(egl.display, egl.context);
   }
   if (egl.pbuffer != EGL_NO_SURFACE) eglDestroySurface(egl.display, egl.pbuffer);
+}
+
+bool HeadlessSurface::contextIsCurrent() const { return eglGetCurrentContext() == egl_->context; }
+
+GlSurface::SavedContext HeadlessSurface::saveCurrentContext() const {
+  SavedContext saved;
+  saved.handles[0] = eglGetCurrentDisplay();
+  saved.handles[1] = eglGetCurrentContext();
+  saved.handles[2] = eglGetCurrentSurface(EGL_DRAW);
+  saved.handles[3] = eglGetCurrentSurface(EGL_READ);
+  return saved;
+}
+
+void HeadlessSurface::restoreContext(const SavedContext& saved) {
+  if (saved.handles[0] == EGL_NO_DISPLAY || saved.handles[1] == EGL_NO_CONTEXT) return;
+  eglMakeCurrent(saved.handles[0], saved.handles[2], saved.handles[3], saved.handles[1]);
 }
 
 bool HeadlessSurface::makeContextCurrent() {
@@ -206,19 +211,21 @@ bool HeadlessSurface::usesPbuffer() const { return egl_->pbuffer != EGL_NO_SURFA
 void HeadlessSurface::swapBuffers() {
   // Nothing is shown; flushing keeps the frame's work from piling up across
   // frames of a long run.
-  if (eglGetCurrentContext() == egl_->context) glFlush();
+  if (eglGetCurrentContext() == egl_->context) Jy::glFlush();
 }
 
 bool HeadlessSurface::resize(int width, int height) {
   if (width == width_ && height == height_) return true;
   if (!makeCurrent()) return false;
-  const int oldWidth = width_, oldHeight = height_;
+  const double oldWidth = viewWidth_, oldHeight = viewHeight_;
+  destroySurface();
+  setViewSize(width, height);
   std::string error;
-  destroyTargets();
-  if (createTargets(width, height, error)) return true;
+  if (createSurface(error)) return true;
   setError(error);
+  setViewSize(oldWidth, oldHeight);
   std::string ignored;
-  if (!createTargets(oldWidth, oldHeight, ignored)) width_ = height_ = 0;
+  if (!createSurface(ignored)) width_ = height_ = 0;
   return false;
 }
 
@@ -226,9 +233,9 @@ bool HeadlessSurface::createTargets(int width, int height, std::string& error) {
   Egl& egl = *egl_;
   GLint maxTexture = 0, maxRenderbuffer = 0;
   GLint maxViewport[2] = {0, 0};
-  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
-  glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxRenderbuffer);
-  glGetIntegerv(GL_MAX_VIEWPORT_DIMS, maxViewport);
+  Jy::glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
+  Jy::glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxRenderbuffer);
+  Jy::glGetIntegerv(GL_MAX_VIEWPORT_DIMS, maxViewport);
   if (width <= 0 || height <= 0 || width > kMaxSurfaceEdge || height > kMaxSurfaceEdge ||
       width > maxTexture || height > maxTexture || width > maxRenderbuffer || height > maxRenderbuffer ||
       width > maxViewport[0] || height > maxViewport[1]) {
@@ -239,42 +246,35 @@ bool HeadlessSurface::createTargets(int width, int height, std::string& error) {
   drainGlErrors();
   // Only the frame buffer binding is meant to change (it is the screen now).
   GLint previousTexture = 0, previousRenderbuffer = 0;
-  glGetIntegerv(GL_TEXTURE_BINDING_2D, &previousTexture);
-  glGetIntegerv(GL_RENDERBUFFER_BINDING, &previousRenderbuffer);
+  Jy::glGetIntegerv(GL_TEXTURE_BINDING_2D, &previousTexture);
+  Jy::glGetIntegerv(GL_RENDERBUFFER_BINDING, &previousRenderbuffer);
 
-  glGenTextures(1, &egl.color);
-  glBindTexture(GL_TEXTURE_2D, egl.color);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previousTexture));
+  Jy::glGenTextures(1, &egl.color);
+  Jy::glBindTexture(GL_TEXTURE_2D, egl.color);
+  Jy::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  Jy::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  Jy::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  Jy::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  Jy::glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  Jy::glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previousTexture));
 
-  const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-  const bool packedDepthStencil = hasExtension(extensions, "GL_OES_packed_depth_stencil");
-  glGenRenderbuffers(1, &egl.depthStencil);
-  glBindRenderbuffer(GL_RENDERBUFFER, egl.depthStencil);
-  glRenderbufferStorage(GL_RENDERBUFFER, packedDepthStencil ? GL_DEPTH24_STENCIL8_OES : GL_DEPTH_COMPONENT16,
-                        width, height);
-  glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(previousRenderbuffer));
+  Jy::glGenRenderbuffers(1, &egl.depth);
+  Jy::glBindRenderbuffer(GL_RENDERBUFFER, egl.depth);
+  Jy::glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, width, height);
+  Jy::glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(previousRenderbuffer));
 
-  glGenFramebuffers(1, &egl.framebuffer);
-  glBindFramebuffer(GL_FRAMEBUFFER, egl.framebuffer);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, egl.color, 0);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, egl.depthStencil);
-  if (packedDepthStencil) {
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, egl.depthStencil);
-  }
-  const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-  const GLenum glError = glGetError();
+  Jy::glGenFramebuffers(1, &egl.framebuffer);
+  Jy::glBindFramebuffer(GL_FRAMEBUFFER, egl.framebuffer);
+  Jy::glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, egl.color, 0);
+  Jy::glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, egl.depth);
+  const GLenum status = Jy::glCheckFramebufferStatus(GL_FRAMEBUFFER);
+  const GLenum glError = Jy::glGetError();
   if (status != GL_FRAMEBUFFER_COMPLETE || glError != GL_NO_ERROR) {
     error = "off-screen frame buffer " + std::to_string(width) + "x" + std::to_string(height) +
             " is not usable (status " + std::to_string(status) + ", " + glErrorName(glError) + ")";
     destroyTargets();
     return false;
   }
-  glViewport(0, 0, width, height);
   width_ = width;
   height_ = height;
   return true;
@@ -282,11 +282,11 @@ bool HeadlessSurface::createTargets(int width, int height, std::string& error) {
 
 void HeadlessSurface::destroyTargets() {
   Egl& egl = *egl_;
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  if (egl.framebuffer) glDeleteFramebuffers(1, &egl.framebuffer);
-  if (egl.depthStencil) glDeleteRenderbuffers(1, &egl.depthStencil);
-  if (egl.color) glDeleteTextures(1, &egl.color);
-  egl.framebuffer = egl.depthStencil = egl.color = 0;
+  Jy::glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (egl.framebuffer) Jy::glDeleteFramebuffers(1, &egl.framebuffer);
+  if (egl.depth) Jy::glDeleteRenderbuffers(1, &egl.depth);
+  if (egl.color) Jy::glDeleteTextures(1, &egl.color);
+  egl.framebuffer = egl.depth = egl.color = 0;
 }
 
 }  // namespace Host

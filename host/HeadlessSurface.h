@@ -9,7 +9,8 @@ namespace Host {
 
 // An OpenGL ES 2.0 context with no window: EGL on Mesa's surfaceless
 // platform, drawing into an off-screen frame buffer object (RGBA 8 bits per
-// channel, with depth, and stencil where the driver packs it with depth).
+// channel, 16-bit depth). Its view's size is whatever it was last given, in
+// pixels.
 class HeadlessSurface final : public GlSurface {
  public:
   struct Settings {
@@ -36,20 +37,35 @@ class HeadlessSurface final : public GlSurface {
   // name may change, and it is left bound) and sets the viewport to it. On
   // failure the old size stays.
   bool resize(int width, int height);
+  // Gives the view another size, as a window system would; the surface
+  // follows at the next layout while auto-resizing is on.
+  void setViewSize(double width, double height) {
+    viewWidth_ = width;
+    viewHeight_ = height;
+  }
 
   bool usesPbuffer() const;
 
  protected:
   bool makeContextCurrent() override;
+  bool contextIsCurrent() const override;
+  SavedContext saveCurrentContext() const override;
+  void restoreContext(const SavedContext& saved) override;
   void swapBuffers() override;
+  void viewSize(double& width, double& height) const override {
+    width = viewWidth_;
+    height = viewHeight_;
+  }
+  bool createTargets(int width, int height, std::string& error) override;
+  void destroyTargets() override;
 
  private:
   struct Egl;
   HeadlessSurface();
-  bool createTargets(int width, int height, std::string& error);
-  void destroyTargets();
 
   std::unique_ptr<Egl> egl_;
+  double viewWidth_ = 0.0;
+  double viewHeight_ = 0.0;
   int width_ = 0;
   int height_ = 0;
 };

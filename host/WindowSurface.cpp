@@ -1,11 +1,11 @@
 #include "host/WindowSurface.h"
 
-#include <GLES2/gl2.h>
 #include <SDL.h>
 
 #include <cstring>
 
 #include "host/Options.h"
+#include "jy/render/GlApi.h"
 
 namespace Host {
 
@@ -48,8 +48,8 @@ std::unique_ptr<WindowSurface> WindowSurface::create(const Settings& settings, s
   // An opaque window: with an alpha channel a compositor would blend the
   // game with the desktop behind it.
   SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 
   surface->window_ =
@@ -68,12 +68,13 @@ std::unique_ptr<WindowSurface> WindowSurface::create(const Settings& settings, s
     error = sdlFailure("SDL_GL_MakeCurrent");
     return nullptr;
   }
-  const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  const char* version = reinterpret_cast<const char*>(Jy::glGetString(GL_VERSION));
   if (!version || std::strncmp(version, "OpenGL ES ", 10) != 0) {
     error = "the context is not OpenGL ES (" + std::string(version ? version : "no version") + ")";
     return nullptr;
   }
   surface->vsync_ = SDL_GL_SetSwapInterval(1) == 0;
+  if (!surface->createSurface(error)) return nullptr;
   return surface;
 }
 
@@ -86,6 +87,35 @@ WindowSurface::~WindowSurface() {
 bool WindowSurface::makeContextCurrent() {
   if (SDL_GL_GetCurrentContext() != context_ && SDL_GL_MakeCurrent(window_, context_) != 0) {
     setError(sdlFailure("SDL_GL_MakeCurrent"));
+    return false;
+  }
+  return true;
+}
+
+bool WindowSurface::contextIsCurrent() const { return SDL_GL_GetCurrentContext() == context_; }
+
+GlSurface::SavedContext WindowSurface::saveCurrentContext() const {
+  SavedContext saved;
+  saved.handles[0] = SDL_GL_GetCurrentWindow();
+  saved.handles[1] = SDL_GL_GetCurrentContext();
+  return saved;
+}
+
+void WindowSurface::restoreContext(const SavedContext& saved) {
+  if (saved.handles[0] == nullptr || saved.handles[1] == nullptr) return;
+  SDL_GL_MakeCurrent(static_cast<SDL_Window*>(saved.handles[0]), saved.handles[1]);
+}
+
+void WindowSurface::viewSize(double& width, double& height) const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  width = w;
+  height = h;
+}
+
+bool WindowSurface::createTargets(int width, int height, std::string& error) {
+  if (width <= 0 || height <= 0 || drawableWidth() == 0) {
+    error = "the window has no size to draw at (" + std::to_string(width) + "x" + std::to_string(height) + ")";
     return false;
   }
   return true;

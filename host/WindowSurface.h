@@ -10,9 +10,10 @@ struct SDL_Window;
 
 namespace Host {
 
-// An SDL2 window with an OpenGL ES 2.0 context. Swap interval 1 ties each
+// An SDL2 window with an OpenGL ES 2.0 context (8-bit colour, 16-bit
+// depth) whose own frame buffer is the screen. Swap interval 1 ties each
 // present to the display's refresh, which is what paces the frame loop (the
-// phone's display link).
+// phone's display link). The view's size is the window's size.
 class WindowSurface final : public GlSurface {
  public:
   struct Settings {
@@ -49,7 +50,15 @@ class WindowSurface final : public GlSurface {
 
  protected:
   bool makeContextCurrent() override;
+  bool contextIsCurrent() const override;
+  SavedContext saveCurrentContext() const override;
+  void restoreContext(const SavedContext& saved) override;
   void swapBuffers() override;
+  void viewSize(double& width, double& height) const override;
+  // The window's frame buffer comes with it: there is nothing to make, only
+  // a drawable size to check.
+  bool createTargets(int width, int height, std::string& error) override;
+  void destroyTargets() override {}
 
  private:
   WindowSurface() = default;

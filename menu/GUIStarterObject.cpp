@@ -1,6 +1,7 @@
 #include "menu/GUIStarterObject.h"
 
 #include "shell/DisplayManager.h"
+#include "shell/GameFlow.h"
 
 std::int32_t cGUIStarterObject::addTo(Jy::LoadRepository&) { return 0; }
 void cGUIStarterObject::initialize(Jy::UploadRepository&) {}
@@ -20,6 +21,8 @@ void cGUIStarterObject::process(float dt) {
 }
 
 void cGUIStarterObject::render() {
-  displayManager.setMainFrameBuffer();
-  if (displayManager.mGraphics != nullptr) displayManager.mGraphics->clear(kClearColour);
+  clearMainFrameBuffer(Jy::ColorRgba4u8{static_cast<std::uint8_t>(kClearColour >> 16),
+                                        static_cast<std::uint8_t>(kClearColour >> 8),
+                                        static_cast<std::uint8_t>(kClearColour),
+                                        static_cast<std::uint8_t>(kClearColour >> 24)});
 }

@@ -28,7 +28,7 @@ void DisplayManager::initialize(std::int32_t width, std::int32_t height) {
   mEnhancementTextureSize[0] = textureSize;
   mEnhancementTextureSize[1] = textureSize;
   mScale = 1.0f;
-  mDisplay = std::make_unique<Jy::Display>(width, height);
+  mDisplay = std::make_unique<Jy::Display>(Jy::DisplayConfig{width, height});
   activate();
 }
 
@@ -102,14 +102,19 @@ void DisplayManager::release() {
 }
 
 void DisplayManager::setMainFrameBuffer() {
-  if (mGraphicsContext != nullptr) mGraphicsContext->makeCurrent(glowActive() ? mGlowBuffer : nullptr);
+  if (mGraphicsContext == nullptr) return;
+  if (glowActive()) {
+    mGraphicsContext->setFrameBuffer(*mGlowBuffer);
+  } else {
+    mGraphicsContext->setBackFrameBuffer();
+  }
 }
 
 void DisplayManager::calculatePostEffect() {
   if (!glowActive() || mGraphics == nullptr) return;
   const unsigned frame = mGlowBuffer->colourTexture();
   mGlow.calculate(*mGraphics, nullptr, frame, mGlowBuffer->width(), mGlowBuffer->height());
-  mGraphicsContext->makeCurrent(nullptr);
+  mGraphicsContext->setBackFrameBuffer();
   mGlow.apply(*mGraphics, frame, 0, mGlowBuffer->width(), mGlowBuffer->height());
 }
 
@@ -119,8 +124,10 @@ void DisplayManager::onDisplayResized(std::int32_t width, std::int32_t height) {
   mHeight = height;
   if (mDisplay != nullptr) {
     mDisplay->setSize(width, height);
-    mDisplay->sizeChanged = true;
+    mDisplay->resized = true;
   }
+  // The whole new drawable is drawn on.
+  if (mGraphics != nullptr) mGraphics->setViewport(0, 0, width, height);
   if (mHalfSizeEnabled && mHalfSizeBuffer != nullptr && !mHalfSizeBuffer->resize(width / 2, height / 2)) {
     JY_LOG(log_app, Jy::logError, "The half-size frame buffer could not follow the resize to %n by %n", width,
            height);
@@ -130,8 +137,4 @@ void DisplayManager::onDisplayResized(std::int32_t width, std::int32_t height) {
     mResolutionListener->reinitialize();
     mResolutionListener->onResolutionChanged();
   }
-}
-
-void DisplayManager::setScreenFrameBuffer(unsigned frameBuffer) {
-  if (mDisplay != nullptr) mDisplay->screenFrameBuffer = frameBuffer;
 }

@@ -83,8 +83,6 @@ class DisplayManager {
   // and the game flow follow.
   void onDisplayResized(std::int32_t width, std::int32_t height);
 
-  // The GL frame buffer that stands for the screen (a headless host's own).
-  void setScreenFrameBuffer(unsigned frameBuffer);
   // Whether the frame goes through the glow.
   bool glowActive() const { return mGlowEnabled && mGlowBuffer != nullptr && mGlow.isInitialized(); }
 

@@ -9,11 +9,18 @@
 
 GameFlow gameFlow;
 
-void clearMainFrameBufferToWhite() {
+void clearMainFrameBuffer(const Jy::ColorRgba4u8& colour) {
   displayManager.setMainFrameBuffer();
-  if (displayManager.mGraphics != nullptr) displayManager.mGraphics->clear(0xFFFFFFFFu);
+  // GL state set outside the cache (the graphics' defaults, filters) is
+  // brought back in line before anything is drawn.
   if (displayManager.mGraphicsContext != nullptr) displayManager.mGraphicsContext->syncCachedStates();
+  if (displayManager.mGraphics != nullptr) {
+    displayManager.mGraphics->setClearColor(colour);
+    displayManager.mGraphics->clear(kClearColourAndDepth);
+  }
 }
+
+void clearMainFrameBufferToWhite() { clearMainFrameBuffer(Jy::ColorRgba4u8{0xFF, 0xFF, 0xFF, 0xFF}); }
 
 GameFlow::GameFlow() { mFlowManager.uploadBudget = kUploadBudget; }
 
@@ -91,11 +98,8 @@ void GameFlow::prerender() {
 }
 
 void GameFlow::render() {
-  if (GameFlowObject* object = current()) {
-    object->render();
-  } else {
-    clearMainFrameBufferToWhite();
-  }
+  clearMainFrameBufferToWhite();
+  if (GameFlowObject* object = current()) object->render();
 }
 
 void GameFlow::onPauseRequest(bool endsPlayPeriod) {

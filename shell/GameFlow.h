@@ -71,6 +71,9 @@ class GameFlow final : public DisplayManager::ResolutionListener {
 
 extern GameFlow gameFlow;
 
-// Clears the screen to white on the main frame buffer: what is drawn while
-// nothing else is.
+// Binds the main frame buffer, syncs the graphics context's cached states
+// and clears colour and depth: what every frame's rendering starts with.
+inline constexpr std::uint32_t kClearColourAndDepth = 3;
+void clearMainFrameBuffer(const Jy::ColorRgba4u8& colour);
+// The same in white: what is seen while nothing else is drawn.
 void clearMainFrameBufferToWhite();

@@ -64,11 +64,6 @@ bool AppDelegate::didFinishLaunching(const sPushPayload* launchNotification) {
   updateOrientation(width, height);
   // The host has made the window (or off-screen surface) before launching.
   Jy::initialize(width, height);
-  displayManager.setScreenFrameBuffer(mPlatform.GetScreenFrameBuffer());
-  // The display manager's graphics context presents through the platform.
-  if (displayManager.mGraphicsContext != nullptr) {
-    displayManager.mGraphicsContext->setPresenter(&AppDelegate::presentThrough, &mPlatform);
-  }
   mPlatform.StartAnalytics();
   mPlatform.CreateDisplayLink();
   mHasDisplayLink = true;
@@ -82,8 +77,6 @@ bool AppDelegate::didFinishLaunching(const sPushPayload* launchNotification) {
   if (launchNotification != nullptr) ProcessPushNotification(launchNotification, true);
   return true;
 }
-
-void AppDelegate::presentThrough(void* platform) { static_cast<cAppPlatform*>(platform)->Present(); }
 
 void AppDelegate::applicationWillResignActive() { gameFlow.onPauseRequest(false); }
 
@@ -124,16 +117,14 @@ void AppDelegate::didRotate() {
 
 void AppDelegate::tick() {
   Jy::Display* display = displayManager.mDisplay.get();
-  if (!mOriChanged || (display != nullptr && display->sizeChanged)) {
+  if (!mOriChanged || (display != nullptr && display->resized)) {
     mOriChanged = true;
     std::int32_t width = 0;
     std::int32_t height = 0;
     updateOrientation(width, height);
     iOSOrientation = mTmpRot;
     displayManager.onDisplayResized(width, height);
-    // A resized off-screen surface may have a new frame buffer.
-    displayManager.setScreenFrameBuffer(mPlatform.GetScreenFrameBuffer());
-    if (displayManager.mDisplay != nullptr) displayManager.mDisplay->sizeChanged = false;
+    if (displayManager.mDisplay != nullptr) displayManager.mDisplay->resized = false;
   }
 
   if (!mDeltaTime) mDeltaTime.emplace();
@@ -143,8 +134,13 @@ void AppDelegate::tick() {
   ++mTicks;
 
   Jy::step(mLastFrameTime);
-  Jy::GraphicsContext* context = displayManager.mGraphicsContext.get();
-  if (context == nullptr || !context->swap()) mPlatform.Present();
+  // The graphics context presents through its view; without one the
+  // platform shows what there is.
+  if (Jy::GraphicsContext* context = displayManager.mGraphicsContext.get()) {
+    context->swap();
+  } else {
+    mPlatform.Present();
+  }
 }
 
 void AppDelegate::didRegisterForRemoteNotifications(const Jy::PureString& tokenDescription) {

@@ -19,8 +19,6 @@ class cAppPlatform {
   // 1 portrait, 2 landscape the other way, 3 portrait upside down).
   virtual void GetDrawableSize(std::int32_t& width, std::int32_t& height) = 0;
   virtual std::int32_t GetInterfaceOrientation() = 0;
-  // The GL frame buffer that stands for the screen (0 for a window).
-  virtual unsigned GetScreenFrameBuffer() = 0;
 
   // The frame driver: a link that ticks the delegate once per display
   // refresh while it exists.
@@ -118,8 +116,6 @@ class AppDelegate {
   float GetLastFrameTime() const { return mLastFrameTime; }
 
  private:
-  // The graphics context's presenter: shows the frame on the platform.
-  static void presentThrough(void* platform);
   // Reads the orientation and the drawable size.
   void updateOrientation(std::int32_t& width, std::int32_t& height);
 

@@ -11,6 +11,7 @@
 #include "host/WindowSurface.h"
 #include "host/input/InputFeed.h"
 #include "jy/core/EngineClock.h"
+#include "jy/render/GlView.h"
 #include "menu/GUIStarterObject.h"
 #include "platformlib/process/Online.h"
 #include "shell/DisplayManager.h"
@@ -26,10 +27,6 @@ std::int32_t HostAppPlatform::GetInterfaceOrientation() {
   std::int32_t height = 0;
   GetDrawableSize(width, height);
   return Host::orientationForSize(width, height);
-}
-
-unsigned HostAppPlatform::GetScreenFrameBuffer() {
-  return mSession.surface ? mSession.surface->framebuffer() : 0;
 }
 
 void HostAppPlatform::CreateDisplayLink() {
@@ -65,6 +62,9 @@ void HostAppPlatform::willTerminate() {
   if (mDelegate) mDelegate->applicationWillTerminate();
 }
 void HostAppPlatform::displayResized(int, int, int) {
+  // The view follows its window first: the display learns the new size and
+  // raises its resized flag, which the next tick acts on.
+  if (mSession.surface) mSession.surface->layoutSubviews();
   if (mDelegate) mDelegate->didRotate();
 }
 
@@ -111,6 +111,8 @@ bool runApplication(const Host::Options& options, sRunSummary& summary, std::str
     windowLink->setEventObserver([&inputFeed](const SDL_Event& event) { inputFeed.handle(event); });
   }
 
+  // The surface is the window the graphics context draws in.
+  Jy::gWindow = session.surface.get();
   HostAppPlatform platform(session);
   AppDelegate delegate(platform);
   platform.SetDelegate(&delegate);
@@ -149,6 +151,7 @@ bool runApplication(const Host::Options& options, sRunSummary& summary, std::str
   session.surface->makeCurrent();
   gameFlow.release();
   releaseDisplayGraphics();
+  Jy::gWindow = nullptr;
   if (!written) return false;
   summary.screenshotPath = options.screenshotPath;
   return true;

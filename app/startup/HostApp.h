@@ -21,7 +21,6 @@ class HostAppPlatform final : public cAppPlatform, public Host::LifecycleListene
   // cAppPlatform
   void GetDrawableSize(std::int32_t& width, std::int32_t& height) override;
   std::int32_t GetInterfaceOrientation() override;
-  unsigned GetScreenFrameBuffer() override;
   void CreateDisplayLink() override;
   void InvalidateDisplayLink() override;
   void Present() override;

@@ -145,7 +145,7 @@ bool BitmapRepository::loadTextures_(LoadEvents* events, bool recoverable) {
     }
     if (loaded && events != nullptr) events->onTextureLoadFinished(item.index);
   }
-  materialRepository.resolveTextureReferences();
+  materialRepository.resolveBitmapReferences();
   return ok;
 }
 

@@ -4,13 +4,18 @@
 
 namespace Jy {
 
-// The screen the engine draws on: its size in pixels, whether that size
-// changed since the owner last looked, and the GL frame buffer that stands
-// for it (0 for a window; a headless host renders into a frame buffer object
-// of its own and names it here).
+// The size the display is asked for, in pixels.
+struct DisplayConfig {
+  std::int32_t width;
+  std::int32_t height;
+};
+
+// The screen in pixels, as the rest of the engine sees it. The view writes
+// the drawable's size here each time it rebuilds its surface and raises
+// `resized`; whoever reacts to that (the frame tick) clears it.
 class Display {
  public:
-  Display(std::int32_t width, std::int32_t height) : width_(width), height_(height) {}
+  explicit Display(const DisplayConfig& config) : width_(config.width), height_(config.height) {}
 
   std::int32_t width() const { return width_; }
   std::int32_t height() const { return height_; }
@@ -19,10 +24,7 @@ class Display {
     height_ = height;
   }
 
-  // Set when the drawing surface was rebuilt at another size; whoever reacts
-  // to it clears it.
-  bool sizeChanged = false;
-  unsigned screenFrameBuffer = 0;
+  bool resized = false;
 
  private:
   std::int32_t width_;

@@ -3,9 +3,13 @@
 #include <cstdint>
 
 #include "jy/core/Matrix.h"
+#include "jy/core/Tuple.h"
 #include "jy/render/GraphicsContext.h"
+#include "jy/render/SimpleGraphicsStreamer.h"
 
 namespace Jy {
+
+class PlaneTexture;
 
 namespace Fp {
 class Frustum;
@@ -15,7 +19,8 @@ class Frustum;
 // back end stays below the scene library.
 class GraphicsCamera {
  public:
-  // The world matrix and its inverse, each brought up to date when stale.
+  // The world matrix and its inverse, each brought up to date first when
+  // the camera marks it stale.
   virtual const Matrix_float& cameraWorldMatrix() const = 0;
   virtual const Matrix_float& cameraViewMatrix() const = 0;
   virtual const Fp::Frustum& cameraFrustum() const = 0;
@@ -35,14 +40,14 @@ struct ClipPlanes {
   float farZ = 0.0f;
 };
 
-// The per-frame drawing interface of one graphics context. lock() makes it
-// the active graphics object and sets the viewport to its rectangle (the
-// whole display); unlock() does nothing. Neither takes a thread lock: all
-// drawing happens on the main thread.
-//
-// It holds the matrices the frame is drawn with: the camera's world and view
-// matrices and the projection its frustum loads, and the current model
-// matrix.
+// How polygons are filled; this back end draws every mode filled.
+using FillMode = std::int32_t;
+
+// What drawing code holds while it renders, over one graphics context: the
+// viewport, the camera and model matrices, the face-culling request and the
+// current texture and colour. The frame brackets its drawing between lock()
+// and unlock(); neither takes a thread lock: all drawing is on the main
+// thread.
 class Graphics {
  public:
   struct Viewport {
@@ -54,33 +59,47 @@ class Graphics {
     bool operator==(const Viewport&) const = default;
   };
 
-  explicit Graphics(GraphicsContext& context) : context_(context) {}
+  explicit Graphics(GraphicsContext& context);
   ~Graphics();
   Graphics(const Graphics&) = delete;
   Graphics& operator=(const Graphics&) = delete;
 
+  // Makes this the active graphics (making the context current when another
+  // one was; the first time also setting the default GL states directly),
+  // then applies the stored viewport.
   void lock();
   void unlock() {}
-  // Clears colour and depth; the colour is 0xAARRGGBB.
-  void clear(std::uint32_t colour);
 
-  // Draws with this camera: copies its world and view matrices (bringing
-  // them up to date), keeps its frustum and loads the projection matrix
-  // from it (the OpenGL convention).
-  void setCamera(const GraphicsCamera& camera) {
-    camera_ = &camera;
-    cameraMatrix_ = camera.cameraWorldMatrix();
-    viewMatrix_ = camera.cameraViewMatrix();
-    frustum_ = &camera.cameraFrustum();
-    camera.loadProjection(projectionMatrix_);
-  }
-  // The matrix that places what is drawn next (a directional light's world
-  // matrix when it is switched on).
-  void setModelMatrix(const Matrix_float& matrix) { modelMatrix_ = matrix; }
+  void setClearColor(const ColorRgba4u8& colour);
+  // Bit 0 colour, bit 1 depth, bit 2 stencil; other bits are ignored. Depth
+  // is cleared even while depth writes are off, which stay off.
+  void clear(std::uint32_t mask);
 
-  // The GL viewport, kept so passes can restore it.
+  // In pixels from the top left of the current render target.
   void setViewport(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
   const Viewport& viewport() const { return viewport_; }
+
+  // Culls the faces asked for as they appear on screen: under a mirroring
+  // model-view matrix, back and front swap in GL terms.
+  void setFaceCulling(FaceCulling mode);
+  FaceCulling faceCulling() const { return faceCulling_; }
+  // Also re-applies the face-culling request under the new matrix.
+  void setModelMatrix(const Matrix_float& matrix);
+  // Copies the camera's world and view matrices (brought up to date when
+  // stale), keeps its frustum and loads the projection from it.
+  void setCamera(const GraphicsCamera& camera);
+  // Binds the texture on the active unit when it differs from the current.
+  void setTexture(const PlaneTexture* texture);
+  void setColor(const ColorRgba4u8& colour) { colour_ = colour; }
+  void setFillMode(FillMode) {}
+  void setVertexAttribArrayEnable(std::uint32_t mask) { context_.setVertexAttribArrayEnable(mask); }
+
+  // Immediate-mode vertices: this back end draws none, so these and end()
+  // take the values and do nothing.
+  void texCoord0_float(float, float) {}
+  void normal_float(float, float, float) {}
+  void position_float(float, float, float) {}
+  void end() {}
 
   const GraphicsCamera* camera() const { return camera_; }
   // The camera's frustum; null before a camera is set.
@@ -89,20 +108,40 @@ class Graphics {
   const Matrix_float& viewMatrix() const { return viewMatrix_; }
   const Matrix_float& projectionMatrix() const { return projectionMatrix_; }
   const Matrix_float& modelMatrix() const { return modelMatrix_; }
+  // Always the model matrix followed by the view matrix.
+  const Matrix_float& modelViewMatrix() const { return modelViewMatrix_; }
+  const PlaneTexture* texture() const { return texture_; }
+  const ColorRgba4u8& colour() const { return colour_; }
 
   GraphicsContext& context() const { return context_; }
-  static Graphics* active() { return active_; }
+  static Graphics* active() { return m_activeGraphics; }
+
+  // Set to 1 by the first lock, then the mode of the last simple shader.
+  std::int32_t shadingMode = 0;
+  // Bit 0 is set whenever the model-view matrix is recomputed; readers
+  // clear what they consumed.
+  std::uint32_t changeMask = 0xFFFFFFFFu;
+  SimpleGraphicsStreamer streamer;
 
  private:
+  void modelViewChanged();
+  void applyFaceCulling();
+
   GraphicsContext& context_;
-  const GraphicsCamera* camera_ = nullptr;
-  const Fp::Frustum* frustum_ = nullptr;
+  Viewport viewport_;
+  const PlaneTexture* texture_ = nullptr;
+  ColorRgba4u8 colour_{0, 0, 0, 0};
+  Matrix_float modelViewMatrix_ = Matrix_float::identity;
+  FaceCulling faceCulling_ = FaceCulling::none;
+  Matrix_float modelMatrix_ = Matrix_float::identity;
   Matrix_float cameraMatrix_ = Matrix_float::identity;
   Matrix_float viewMatrix_ = Matrix_float::identity;
   Matrix_float projectionMatrix_ = Matrix_float::identity;
-  Matrix_float modelMatrix_ = Matrix_float::identity;
-  Viewport viewport_;
-  static inline Graphics* active_ = nullptr;
+  const Fp::Frustum* frustum_ = nullptr;
+  const GraphicsCamera* camera_ = nullptr;
+  bool defaultsSet_ = false;
+
+  static inline Graphics* m_activeGraphics = nullptr;
 };
 
 }  // namespace Jy

@@ -1,18 +1,29 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "jy/containers/DynamicArray.h"
 #include "jy/render/Display.h"
 #include "jy/render/FrameBuffer.h"
+#include "jy/render/MaterialManager.h"
+#include "jy/render/SimpleMeshSurfaceRepository.h"
 
 namespace Jy {
 
-// What one graphics context keeps of the global registries: the GL name of
-// each registered texture uploaded to it, which registered materials are
-// uploaded to it, and GL objects whose owners went while still uploaded
-// here. The tables are grown by the registries (updateBitmapManagers,
-// updateMaterialManagers) on the main thread only.
+class GlView;
+
+// Which faces are not drawn.
+enum class FaceCulling : std::int32_t { none = 0, back = 1, front = 2 };
+
+// How the device is held, 0 to 3; the particle renderer lays its quads out
+// by it.
+using DisplayOrientation = std::int32_t;
+
+// The texture table of one graphics context: the GL name of each registered
+// texture uploaded to it, and GL textures whose owners went while still
+// uploaded here. The texture registry grows it (updateBitmapManagers) on the
+// main thread only.
 class GraphicsResourceManager {
  public:
   GraphicsResourceManager() = default;
@@ -21,68 +32,141 @@ class GraphicsResourceManager {
 
   // Indexed by the texture registry's index: the GL texture name, 0 for none.
   DynamicArray<std::uint32_t> textures;
-  // Indexed by the material registry's index: 1 where uploaded.
-  DynamicArray<std::uint8_t> materials;
   // GL textures left behind by textures destroyed while uploaded here.
   DynamicArray<std::uint32_t> orphanedTextures;
 
-  // Grow (never shrink) a table to n entries, new ones empty.
+  // Grow (never shrink) the table to n entries, new ones empty.
   void growTextures(std::int32_t n);
-  void growMaterials(std::int32_t n);
   // The texture registry deleted every texture: forget the names.
   void forgetAllTextures();
   // Deletes the orphaned GL objects; main thread, context current.
   void cleanup();
 };
 
-// The GL context's side of a display: the frame buffers drawn into besides
-// the screen, which of them is current, a small cache of GL binding state,
-// and the per-context resource tables. One per display, used on the main
-// thread with its GL context current.
+// The engine's handle on one OpenGL ES 2.0 context: the display it draws
+// to, the view that owns the GL context and the screen's frame buffer, the
+// per-context tables of the global repositories, a cache of the GL states
+// the engine changes most, the current render target and a shared index
+// buffer for quads. Main thread only, with its GL context current.
+//
+// The cached states are what the engine last set: a setter compares, calls
+// GL only on a change, and stores. syncCachedStates() pushes them all to GL,
+// for after code that set GL state behind the cache's back.
 class GraphicsContext {
  public:
-  // Presents the finished frame; installed by the host that owns the surface.
-  using Presenter = void (*)(void* argument);
   static constexpr std::int32_t kCachedTextureUnits = 8;
+  static constexpr std::int32_t kQuadCount = 16384;
+  static constexpr std::int32_t kQuadIndexCount = kQuadCount * 6;
+  // Where no GL_OES_mapbuffer lets buffers be mapped, they are written here
+  // and handed to GL at unmap.
+  static constexpr std::int32_t kScratchBufferBytes = 2 * 1024 * 1024;
 
+  // Builds the context on the view of gWindow (a fatal stop when there is
+  // none): makes the view's GL context current, reads the extensions, pushes
+  // the initial cached states and makes the quad index buffer.
   explicit GraphicsContext(Display& display);
-  // Destroys the frame buffers it made.
+  // Destroys the frame buffers it made (and, while its window is still
+  // installed, its GL buffer).
   ~GraphicsContext();
   GraphicsContext(const GraphicsContext&) = delete;
   GraphicsContext& operator=(const GraphicsContext&) = delete;
 
   Display& display() const { return display_; }
+  GlView& view() const { return *view_; }
 
+  // ---- cached GL states: plain fields, as last set through the cache
+  bool cullingEnabled = false;
+  std::uint32_t cullFace = 0x0405;  // GL_BACK
+  bool depthTestEnabled = false;
+  bool depthWritesEnabled = false;
+  bool blendingEnabled = false;
+  // Source factor in the high 16 bits, destination in the low 16 bits.
+  std::uint32_t blendFunction = 0x00010000;  // GL_ONE, GL_ZERO
+  // Bit i: vertex attribute array i (0 to 15) is enabled.
+  std::uint32_t vertexAttribArrays = 0;
+  std::uint32_t program = 0;
+
+  // Pushes every cached state to GL unconditionally (culling, cull face,
+  // depth test, depth writes, blending, blend function, attribute arrays 0
+  // to 15), then forgets the program and the texture bindings so that the
+  // next use calls GL again.
+  void syncCachedStates();
+  void setFaceCulling_(FaceCulling mode);
+  // Disables the arrays that leave the mask, then enables those that join
+  // it, each from bit 0 up; bits above 15 are ignored.
+  void setVertexAttribArrayEnable(std::uint32_t mask);
+  void setDepthTest(bool enabled);
+  void setDepthWrites(bool enabled);
+  void setBlending(bool enabled);
+  void setBlendFunction(std::uint32_t source, std::uint32_t destination);
+  void useProgram(std::uint32_t name);
+
+  // Cached texture binds: GL is called only when the cached value differs.
+  void bindTexture(std::int32_t unit, std::uint32_t texture);
+  // The cached binding of a unit; kUnknownBinding after a sync.
+  std::uint32_t boundTexture(std::int32_t unit) const;
+  // A texture being deleted is no longer bound anywhere in the cache.
+  void forgetTexture(std::uint32_t texture);
+  // Binds the texture on whichever unit is active, the cache in step.
+  void bindTextureOnActiveUnit(std::uint32_t texture);
+  // Someone bound textures behind the cache's back.
+  void forgetTextureBindings();
+  static constexpr std::uint32_t kUnknownBinding = 0xFFFFFFFFu;
+
+  // ---- the view
+  // Makes the view's GL context current (false, said on standard output,
+  // when that fails).
+  bool makeCurrent();
+  // Presents the frame.
+  bool swap();
+  // Binds program 0 and the screen's frame buffer, the cache in step.
+  void unbind();
+
+  // ---- render targets
+  // Draws into the frame buffer from now on.
+  void setFrameBuffer(FrameBuffer& frameBuffer);
+  // Draws into the screen's frame buffer from now on.
+  void setBackFrameBuffer();
+  // The frame buffer drawn into; null for the screen's.
+  FrameBuffer* currentFrameBuffer() const { return current_; }
   // A new frame buffer owned by the context; null when GL cannot make it.
   FrameBuffer* addFrameBuffer(std::int32_t width, std::int32_t height);
-  // Destroys one of its frame buffers (making the screen current if it was).
+  // Destroys one of its frame buffers (the screen's becomes current if it
+  // was).
   void removeFrameBuffer(FrameBuffer* frameBuffer);
   std::int32_t frameBufferCount() const { return frameBuffers_.count; }
 
-  // Draws into the frame buffer from now on; null means the screen.
-  void makeCurrent(FrameBuffer* frameBuffer);
-  FrameBuffer* current() const { return current_; }
-  // Lets go of what the context has bound: shader program 0, and the screen
-  // as the frame buffer.
-  void unbind();
-
-  // Cached binds: GL is called only when the cached value differs.
-  void useProgram(std::uint32_t program);
-  void bindTexture(std::int32_t unit, std::uint32_t texture);
-  std::uint32_t program() const { return program_; }
-  std::uint32_t boundTexture(std::int32_t unit) const;
-  // Reads the cached state back from GL, after code that called GL directly.
-  void syncCachedStates();
-  // A texture being deleted is no longer bound anywhere in the cache.
-  void forgetTexture(std::uint32_t texture);
-
-  // Presents through the installed presenter; false when none is installed.
-  bool swap();
-  void setPresenter(Presenter presenter, void* argument);
-
+  // ---- per-context tables
   GraphicsResourceManager& resourceManager() { return resources_; }
+  MaterialManager& materialManager() { return *materials_; }
+  DynamicArray<SimpleMeshSurfaceManagerNode>& simpleMeshNodes() { return simpleMeshNodes_; }
+  // Grows the node table to simpleMeshSurfaceRepository's slot count (new
+  // nodes zero); never shrinks it.
+  void updateManagers();
 
-  // Every live context (main thread); registries grow their tables through it.
+  // ---- capabilities and buffers
+  bool hasMapBuffer() const { return mapBuffer_; }
+  bool hasAnisotropicFiltering() const { return anisotropic_; }
+  // Write access to the first `bytes` bytes of the buffer bound to the
+  // target: mapped when GL_OES_mapbuffer is there and the driver maps it,
+  // else the scratch buffer, which unmapBuffer hands to glBufferSubData.
+  // Null when the size is not positive or beyond the scratch buffer, or a
+  // mapping is already open.
+  void* mapBuffer(std::uint32_t target, std::int32_t bytes);
+  // Ends the access; false when the driver reports the mapped contents lost
+  // or nothing was open.
+  bool unmapBuffer(std::uint32_t target);
+  std::int32_t scratchBufferCapacity() const { return scratchCapacity_; }
+
+  // GL element array buffer of kQuadIndexCount indices: quad q is drawn as
+  // 4q, 4q+1, 4q+2, 4q+3, 4q+2, 4q+1.
+  std::uint32_t quadIndexBuffer() const { return quadIndexBuffer_; }
+  static void fillQuadIndices(std::uint16_t* indices);
+
+  // Set by whoever knows how the device is held; 0 from the start.
+  DisplayOrientation orientation = 0;
+
+  // Every live context (main thread).
   static const DynamicArray<GraphicsContext*>& all();
   // A number no other context of this process had; tells a live context from
   // a later one made at the same address.
@@ -90,17 +174,28 @@ class GraphicsContext {
   static bool isAlive(const GraphicsContext* context, std::uint64_t serial);
 
  private:
+  void readExtensions();
   void selectUnit(std::int32_t unit);
 
   Display& display_;
-  DynamicArray<FrameBuffer*> frameBuffers_;
-  FrameBuffer* current_ = nullptr;
-  std::uint32_t program_ = 0;
-  std::int32_t activeUnit_ = 0;
-  std::uint32_t textures_[kCachedTextureUnits] = {};
-  Presenter presenter_ = nullptr;
-  void* presenterArgument_ = nullptr;
   GraphicsResourceManager resources_;
+  std::unique_ptr<MaterialManager> materials_;
+  DynamicArray<SimpleMeshSurfaceManagerNode> simpleMeshNodes_;
+  FrameBuffer* current_ = nullptr;
+  DynamicArray<FrameBuffer*> frameBuffers_;
+  GlView* view_ = nullptr;
+  bool mapBuffer_ = false;
+  bool anisotropic_ = false;
+  std::uint8_t* scratch_ = nullptr;
+  std::int32_t scratchCapacity_ = 0;
+  // Bytes of the scratch buffer handed out by the open mapBuffer, 0 when
+  // none is open.
+  std::int32_t scratchCursor_ = 0;
+  // A driver mapping is open.
+  bool mapped_ = false;
+  std::uint32_t quadIndexBuffer_ = 0;
+  std::int32_t activeUnit_ = -1;
+  std::uint32_t textures_[kCachedTextureUnits];
   std::uint64_t serial_;
 };
 

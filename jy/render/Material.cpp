@@ -1,35 +1,71 @@
 #include "jy/render/Material.h"
 
-#include "jy/base/Fatal.h"
+#include "jy/io/InputStream.h"
 #include "jy/render/BitmapRepository.h"
-#include "jy/render/GraphicsContext.h"
 
 namespace Jy {
 
-void Material::upload(GraphicsContext& context, bool) {
-  if (repositoryIndex < 0) return;
-  GraphicsResourceManager& manager = context.resourceManager();
-  if (repositoryIndex >= manager.materials.count) JY_FATAL("material table of the context not grown");
-  manager.materials[repositoryIndex] = 1;
+Material* Material_creator::create(InputStream&, ModelMeta&) const {
+  // The root kind is abstract: a file that names it cannot be used.
+  return nullptr;
 }
 
-void Material::removeFrom(GraphicsContext& context) {
-  GraphicsResourceManager& manager = context.resourceManager();
-  if (repositoryIndex >= 0 && repositoryIndex < manager.materials.count)
-    manager.materials[repositoryIndex] = 0;
+std::int32_t MaterialTable::index(const Material* material) const {
+  for (std::int32_t i = 0; i < materials.count; ++i) {
+    if (materials.items[i].get() == material) return i;
+  }
+  return -1;
 }
 
-bool Material::isUploadedTo(GraphicsContext& context) const {
-  const GraphicsResourceManager& manager = context.resourceManager();
-  return repositoryIndex >= 0 && repositoryIndex < manager.materials.count &&
-         manager.materials[repositoryIndex] != 0;
+std::int32_t MaterialTable::addMaterial(Material* material) {
+  const std::int32_t at = index(material);
+  if (at >= 0) return at;
+  materials.add(SharedPointer<Material>(material));
+  return materials.count - 1;
+}
+
+Material::Material(InputStream& stream, ModelMeta&) {
+  stream.fread_4ln(name);
+  renderPriority = stream.fread_s32();
+  materialFlags = stream.fread_u8();
+  instanceHashDirty = true;
+}
+
+Material::~Material() = default;
+
+std::uint32_t Material::sortHint(GraphicsContext&, std::uint32_t) const { return 0; }
+
+void Material::addTo(MaterialTable& table) { table.addMaterial(this); }
+
+void Material::resolveReferences(ModelMeta&) {}
+
+void Material::resolveBitmapReferences() {
+  for (std::int32_t i = 0; i < textureNames.count; ++i) {
+    if (textureIndices[i] < 0) textureIndices[i] = bitmapRepository.findTexture(textureNames[i].view());
+  }
+}
+
+void Material::changeReferences(const ModelMeta&, const ModelMeta&) {}
+
+std::uint32_t Material::calculateInstanceHash() { return 0; }
+
+void Material::copyTo_(Material& other) const {
+  other.prototypeIndex = prototypeIndex;
+  other.name = name;
+  other.renderPriority = renderPriority;
+  other.materialFlags = materialFlags;
+  other.instanceHashDirty = true;
+}
+
+bool Material::equals__(const Material& other) const {
+  return renderPriority == other.renderPriority && materialFlags == other.materialFlags;
 }
 
 void Material::addTexture(const PureString& textureName) {
   textureNames.add(IString(textureName));
   textureIndices.add(-1);
   textures.add();
-  if (repositoryIndex >= 0) bitmapRepository.add(textureName);
+  if (slotIndex >= 0) bitmapRepository.add(textureName);
 }
 
 }  // namespace Jy

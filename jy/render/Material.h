@@ -5,43 +5,123 @@
 #include "jy/containers/DynamicArray.h"
 #include "jy/core/IString.h"
 #include "jy/core/SharedPointer.h"
+#include "jy/core/TypeInfo.h"
 #include "jy/render/GraphicsResource.h"
 #include "jy/render/PlaneTexture.h"
 
 namespace Jy {
 
-// How a surface is drawn: for now its name and the registered textures it
-// samples. Shared and counted; a registered material is held by the
-// material registry as well.
-//
-// Textures are named by file; the registry resolves the names to texture
-// indices after a texture load (any thread, under its lock) and takes the
-// references on the main thread (updateMaterialManagers), so that no
-// texture's count changes on the loader thread.
-class Material : public GraphicsResource, public VSharedObject {
+class Graphics;
+class InputStream;
+class Material;
+class ModelMeta;
+class PassParameters_;
+
+// The creator of a material record's class. The family's root is abstract:
+// a record that names it cannot be used.
+class Material_creator {
  public:
+  Material_creator() = default;
+  virtual ~Material_creator() = default;
+  // Null when the record is unusable.
+  virtual Material* create(InputStream& stream, ModelMeta& meta) const;
+
+ protected:
+  Material_creator(const Material_creator&) = default;
+  Material_creator& operator=(const Material_creator&) = default;
+};
+
+// The materials of one model, one counted reference each, named by position.
+// A model's index tables hold one.
+class MaterialTable {
+ public:
+  DynamicArray<SharedPointer<Material>> materials;
+
+  // The material's position in the table, or -1.
+  std::int32_t index(const Material* material) const;
+  // Appends (and counts) the material unless the table holds it already;
+  // its position either way.
+  std::int32_t addMaterial(Material* material);
+};
+
+// How a surface is drawn: the base of every material class. A graphics
+// resource (uploaded to and removed from contexts), created from model
+// files by type id, counted and shared. Registered materials have a slot in
+// materialRepository, and every context's material manager an entry there.
+class Material : public GraphicsResource, public TypeInfoableRoot<0x5000, Material, Material_creator>,
+                 public VSharedObject {
+ public:
+  static constexpr const char* typeInfoName = "Material";
+
   Material() = default;
   explicit Material(const PureString& materialName) : name(materialName) {}
+  // Reads the base part of a material record: the name (u32 length, then
+  // the bytes; 0xFFFFFFFF for none), the render priority (s32) and the flags
+  // byte, all little-endian.
+  Material(InputStream& stream, ModelMeta& meta);
+  ~Material() override;
   Material(const Material&) = delete;
   Material& operator=(const Material&) = delete;
 
-  // Marks the material uploaded in the context's material table (which
-  // must have been grown to it); an unregistered material keeps no table.
-  void upload(GraphicsContext& context, bool flag) override;
-  void removeFrom(GraphicsContext& context) override;
-  bool isUploadedTo(GraphicsContext& context) const;
+  // A new material with the same content, not registered.
+  virtual Material* clone() const = 0;
+  virtual std::int32_t sceneRenderPriority() const = 0;
+  virtual std::uint32_t sortHint(GraphicsContext& context, std::uint32_t flags) const;
+  virtual std::int32_t nPasses(GraphicsContext& context) const = 0;
+  virtual void begin(GraphicsContext& context, std::int32_t technique) const = 0;
+  virtual void beginPass(GraphicsContext& context, std::int32_t pass) const = 0;
+  virtual void setPass(Graphics& graphics, PassParameters_* parameters, const float* matrices,
+                       std::uint32_t flags) const = 0;
+  virtual void endPass(GraphicsContext& context, std::int32_t pass) const = 0;
+  virtual void end(GraphicsContext& context, std::int32_t technique) const = 0;
+  // Adds the material to a model's material table.
+  virtual void addTo(MaterialTable& table);
+  virtual void resolveReferences(ModelMeta& meta);
+  // Resolves the texture names to texture registry indices (names that are
+  // not registered yet stay unresolved).
+  virtual void resolveBitmapReferences();
+  virtual void changeReferences(const ModelMeta& from, const ModelMeta& to);
+  virtual std::uint32_t calculateInstanceHash();
+  virtual bool equals_(const Material& other) const = 0;
+
+  // Copies the prototype index, name, render priority and flags into
+  // `other` and marks its instance hash dirty; not the slot or the hash.
+  void copyTo_(Material& other) const;
+  // The base's part of equality: render priority and flags.
+  bool equals__(const Material& other) const;
 
   // Names a texture file the material samples (registered with the texture
   // registry when the material is registered, or now if it already is).
   void addTexture(const PureString& textureName);
 
+  std::int32_t slotIndex = -1;
+  std::int32_t prototypeIndex = -1;
   IString name;
-  std::int32_t repositoryIndex = -1;
+  std::int32_t renderPriority = 0;
+  std::uint32_t instanceHash = 0;
+  std::uint8_t materialFlags = 0;
+  // A parameter may have changed: instanceHash must be recomputed before
+  // two materials are compared.
+  bool instanceHashDirty = false;
+
+  // The textures the material samples, by file name; each resolves to a
+  // texture registry index after a texture load, and the main thread takes
+  // the texture (updateMaterialManagers), so that no texture's count changes
+  // on the loader thread.
   DynamicArray<IString> textureNames;
-  // Per texture name: its registry index, -1 while unresolved.
-  DynamicArray<std::int32_t> textureIndices;
-  // Per texture name: the texture, once the main thread took it.
+  DynamicArray<std::int32_t> textureIndices;  // -1 while unresolved
   DynamicArray<SharedPointer<PlaneTexture>> textures;
+};
+
+// A material that joins a prototype: materials whose prototype hashes are
+// equal and that compare prototype-equal compile to the same GL programs,
+// and share one prototype index (MaterialRepository::setPrototypeIndexOn).
+class PrototypedMaterial : public Material {
+ public:
+  using Material::Material;
+
+  virtual std::uint32_t prototypeHash() const = 0;
+  virtual bool prototypeEquals(const PrototypedMaterial& other) const = 0;
 };
 
 using MaterialPtr = SharedPointer<Material>;

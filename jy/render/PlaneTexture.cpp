@@ -1,6 +1,6 @@
 #include "jy/render/PlaneTexture.h"
 
-#include <GLES2/gl2.h>
+#include "jy/render/GlApi.h"
 
 #include <cstring>
 

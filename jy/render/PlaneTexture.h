@@ -47,7 +47,7 @@ class PlaneTexture : public GraphicsResource, public VSharedObject {
   void removeFrom(GraphicsContext& context) override;
 
   // Drops the pixels kept in main memory.
-  virtual void freeFromMainMemory();
+  void freeFromMainMemory() override;
   // Bytes of pixels held in main memory.
   virtual std::int32_t sizeInMainMemory() const;
 

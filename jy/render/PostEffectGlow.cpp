@@ -1,6 +1,6 @@
 #include "jy/render/PostEffectGlow.h"
 
-#include <GLES2/gl2.h>
+#include "jy/render/GlApi.h"
 
 #include <algorithm>
 #include <cmath>
@@ -451,7 +451,7 @@ void PostEffect_Glow::calculate_(Graphics& graphics, unsigned sourceTexture, std
   GraphicsContext& context = *context_;
   const auto drawInto = [&](std::int32_t index, Filter& filter) {
     FrameBuffer& target = *frameBuffers_[index];
-    context.makeCurrent(&target);
+    context.setFrameBuffer(target);
     graphics.setViewport(0, 0, target.width(), target.height());
     filter.draw();
   };
@@ -476,7 +476,7 @@ void PostEffect_Glow::calculate_(Graphics& graphics, unsigned sourceTexture, std
     Filter& threshold = *filters_[1];
     const FrameBuffer* input = thresholdInput_ == 0 ? nullptr : frameBuffers_[thresholdInput_];
     threshold.setTexture("TextureSampler", input != nullptr ? input->colourTexture() : sourceTexture);
-    context.makeCurrent(frameBuffers_[thresholdOutput_]);
+    context.setFrameBuffer(*frameBuffers_[thresholdOutput_]);
     graphics.setViewport(0, 0, input != nullptr ? input->width() : sourceWidth,
                          input != nullptr ? input->height() : sourceHeight);
     lastThreshold_ = type_ == Type_GlowStrong ? settings.glowThreshold * 0.5f : settings.glowThreshold;

@@ -124,7 +124,13 @@ class DeadSurface final : public Host::GlSurface {
 
  protected:
   bool makeContextCurrent() override { return false; }
+  bool contextIsCurrent() const override { return false; }
+  SavedContext saveCurrentContext() const override { return {}; }
+  void restoreContext(const SavedContext&) override {}
   void swapBuffers() override {}
+  void viewSize(double& width, double& height) const override { width = height = 8.0; }
+  bool createTargets(int, int, std::string&) override { return true; }
+  void destroyTargets() override {}
 };
 
 TEST(HeadlessDisplayLink, WithoutAContextNothingTicksButTheAppStillTerminates) {

@@ -1,5 +1,7 @@
 #include "host/WindowSurface.h"
 
+#include <GLES2/gl2.h>
+#include <GLES2/gl2ext.h>
 #include <SDL.h>
 
 #include <algorithm>
@@ -8,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/GlRecorder.h"
 #include "tests/support/GlTestSupport.h"
 #include "LifecycleRecorder.h"
 #include "host/DisplayLink.h"
@@ -51,6 +54,21 @@ class OffscreenWindow : public ::testing::Test {
 
   std::unique_ptr<Host::WindowSurface> surface_;
 };
+
+TEST_F(OffscreenWindow, PresentingDiscardsTheWindowsDepthByItsOwnName) {
+  ASSERT_TRUE(surface_->makeCurrent());
+  Host::drainGlErrors();
+  JyTest::GlRecorder recorder;
+  EXPECT_TRUE(surface_->swap());
+  if (surface_->discardsDepth()) {
+    // The window's own frame buffer names its depth GL_DEPTH_EXT; the
+    // attachment name would be GL_INVALID_ENUM there.
+    EXPECT_EQ(recorder.named("glDiscardFramebufferEXT"),
+              (std::vector<std::string>{JyTest::GlRecorder::call("glDiscardFramebufferEXT", GL_FRAMEBUFFER, 1) +
+                                        "[" + std::to_string(GL_DEPTH_EXT) + "]"}));
+  }
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
 
 TEST_F(OffscreenWindow, HasAnEs2ContextDrawingToTheWindowsFrameBuffer) {
   EXPECT_FALSE(surface_->headless());

@@ -21,6 +21,11 @@ class RecordingFlow final : public DisplayManager::ResolutionListener {
   void onResolutionChanged() override { calls += "changed;"; }
 };
 
+void clearTo(Jy::Graphics& graphics, const Jy::ColorRgba4u8& colour) {
+  graphics.setClearColor(colour);
+  graphics.clear(3);
+}
+
 GLint boundFrameBuffer() {
   GLint bound = -1;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
@@ -30,6 +35,7 @@ GLint boundFrameBuffer() {
 TEST(DisplayManager, EnhancementTexturesGrowForLargeDisplays) {
   auto surface = makeCurrentHeadless(16, 16);
   ASSERT_TRUE(surface);
+  HostTest::InstalledWindow window(surface.get());
   const std::pair<std::pair<int, int>, int> cases[] = {
       {{2048, 1536}, 512},
       {{1136, 640}, 256},
@@ -51,9 +57,9 @@ TEST(DisplayManager, EnhancementTexturesGrowForLargeDisplays) {
 TEST(DisplayManager, TheHalfSizeBufferComesAndGoesWithItsSetting) {
   auto surface = makeCurrentHeadless(64, 32);
   ASSERT_TRUE(surface);
+  HostTest::InstalledWindow window(surface.get());
   DisplayManager manager;
   manager.initialize(64, 32);
-  manager.setScreenFrameBuffer(surface->framebuffer());
   manager.setUseEnhancements(false, true);
   ASSERT_NE(manager.mHalfSizeBuffer, nullptr);
   EXPECT_EQ(manager.mHalfSizeBuffer->width(), 32);
@@ -71,6 +77,7 @@ TEST(DisplayManager, TheHalfSizeBufferComesAndGoesWithItsSetting) {
 TEST(DisplayManager, GlowBringsItsFrameBufferAndEffectAndTakesThemAway) {
   auto surface = makeCurrentHeadless(64, 32);
   ASSERT_TRUE(surface);
+  HostTest::InstalledWindow window(surface.get());
   DisplayManager manager;
   manager.initialize(64, 32);
   manager.setUseEnhancements(true, false);
@@ -107,9 +114,9 @@ TEST(DisplayManager, GlowBringsItsFrameBufferAndEffectAndTakesThemAway) {
 TEST(DisplayManager, WithGlowTheFrameGoesThroughTheGlowBufferToTheScreen) {
   auto surface = makeCurrentHeadless(128, 128);
   ASSERT_TRUE(surface);
+  HostTest::InstalledWindow window(surface.get());
   DisplayManager manager;
   manager.initialize(128, 128);
-  manager.setScreenFrameBuffer(surface->framebuffer());
   manager.setUseEnhancements(true, false);
   ASSERT_TRUE(manager.glowActive());
   manager.mGlow.settings.glowAmount = 1.0f;
@@ -117,10 +124,10 @@ TEST(DisplayManager, WithGlowTheFrameGoesThroughTheGlowBufferToTheScreen) {
   manager.mGraphics->lock();
   manager.setMainFrameBuffer();
   EXPECT_EQ(static_cast<unsigned>(boundFrameBuffer()), manager.mGlowBuffer->frameBuffer());
-  manager.mGraphics->clear(0xFF000000);
+  clearTo(*manager.mGraphics, Jy::ColorRgba4u8{0, 0, 0, 0xFF});
   glEnable(GL_SCISSOR_TEST);
   glScissor(48, 48, 32, 32);
-  manager.mGraphics->clear(0xFFFFFFFF);
+  clearTo(*manager.mGraphics, Jy::ColorRgba4u8{0xFF, 0xFF, 0xFF, 0xFF});
   glDisable(GL_SCISSOR_TEST);
   manager.calculatePostEffect();
   EXPECT_EQ(static_cast<unsigned>(boundFrameBuffer()), surface->framebuffer());
@@ -142,6 +149,7 @@ TEST(DisplayManager, WithGlowTheFrameGoesThroughTheGlowBufferToTheScreen) {
 TEST(DisplayManager, AResizeReachesTheDisplayTheBufferAndTheGameFlow) {
   auto surface = makeCurrentHeadless(64, 32);
   ASSERT_TRUE(surface);
+  HostTest::InstalledWindow window(surface.get());
   DisplayManager manager;
   RecordingFlow flow;
   manager.initialize(64, 32);
@@ -152,7 +160,8 @@ TEST(DisplayManager, AResizeReachesTheDisplayTheBufferAndTheGameFlow) {
   EXPECT_EQ(manager.mHeight, 64);
   EXPECT_EQ(manager.mDisplay->width(), 32);
   EXPECT_EQ(manager.mDisplay->height(), 64);
-  EXPECT_TRUE(manager.mDisplay->sizeChanged);
+  EXPECT_TRUE(manager.mDisplay->resized);
+  EXPECT_EQ(manager.mGraphics->viewport(), (Jy::Graphics::Viewport{0, 0, 32, 64}));
   ASSERT_NE(manager.mHalfSizeBuffer, nullptr);
   EXPECT_EQ(manager.mHalfSizeBuffer->width(), 16);
   EXPECT_EQ(manager.mHalfSizeBuffer->height(), 32);
@@ -162,21 +171,21 @@ TEST(DisplayManager, AResizeReachesTheDisplayTheBufferAndTheGameFlow) {
 TEST(DisplayManager, TheFrameIsDrawnToTheScreenAndReleasedToIt) {
   auto surface = makeCurrentHeadless(8, 8);
   ASSERT_TRUE(surface);
+  HostTest::InstalledWindow window(surface.get());
   DisplayManager manager;
   manager.initialize(8, 8);
-  manager.setScreenFrameBuffer(surface->framebuffer());
   manager.setUseEnhancements(false, true);
-  manager.mGraphicsContext->makeCurrent(manager.mHalfSizeBuffer);
+  manager.mGraphicsContext->setFrameBuffer(*manager.mHalfSizeBuffer);
   EXPECT_EQ(static_cast<unsigned>(boundFrameBuffer()), manager.mHalfSizeBuffer->frameBuffer());
   manager.release();
   EXPECT_EQ(static_cast<unsigned>(boundFrameBuffer()), surface->framebuffer());
-  EXPECT_EQ(manager.mGraphicsContext->current(), nullptr);
+  EXPECT_EQ(manager.mGraphicsContext->currentFrameBuffer(), nullptr);
 
   // The start-up object's frame: main frame buffer, white, no post effect.
   manager.mGraphics->lock();
   EXPECT_EQ(Jy::Graphics::active(), manager.mGraphics.get());
   manager.setMainFrameBuffer();
-  manager.mGraphics->clear(0xFFFFFFFF);
+  clearTo(*manager.mGraphics, Jy::ColorRgba4u8{0xFF, 0xFF, 0xFF, 0xFF});
   manager.calculatePostEffect();
   Host::FrameImage image;
   ASSERT_TRUE(surface->readPixels(image));

@@ -16,6 +16,7 @@
 #include "jy/io/FileSystem_General.h"
 #include "shell/DisplayManager.h"
 #include "tests/support/FatalCatcher.h"
+#include "tests/support/GlTestSupport.h"
 
 namespace {
 
@@ -78,8 +79,8 @@ class GameFlowTest : public ::testing::Test {
     surface_ = Host::HeadlessSurface::create({16, 16, false}, error);
     ASSERT_TRUE(surface_) << error;
     ASSERT_TRUE(surface_->makeCurrent());
+    window_ = std::make_unique<HostTest::InstalledWindow>(surface_.get());
     displayManager.initialize(16, 16);
-    displayManager.setScreenFrameBuffer(surface_->framebuffer());
     previousFileSystem_ = Jy::fileSystem;
     Jy::fileSystem = &files_;
     flow_ = std::make_unique<GameFlow>();
@@ -92,6 +93,7 @@ class GameFlowTest : public ::testing::Test {
     displayManager.removeFrom();
     displayManager.mGraphics.reset();
     displayManager.mGraphicsContext.reset();
+    window_.reset();
     Jy::fileSystem = previousFileSystem_;
   }
 
@@ -117,6 +119,7 @@ class GameFlowTest : public ::testing::Test {
   // destroys in TearDown.
   Strings log;
   std::unique_ptr<Host::HeadlessSurface> surface_;
+  std::unique_ptr<HostTest::InstalledWindow> window_;
   CountingFileSystem files_;
   Jy::FileSystem* previousFileSystem_ = nullptr;
   std::unique_ptr<GameFlow> flow_;

@@ -22,6 +22,7 @@ std::unique_ptr<Host::HeadlessSurface> makeCurrentHeadless(int width, int height
   auto surface = makeHeadless(width, height);
   if (surface) {
     EXPECT_TRUE(surface->makeCurrent());
+    surface->setBackFrameBuffer();
   }
   return surface;
 }

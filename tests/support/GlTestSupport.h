@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host/HeadlessSurface.h"
+#include "jy/render/GlView.h"
 
 namespace HostTest {
 
@@ -24,6 +25,19 @@ std::unique_ptr<Host::HeadlessSurface> makeCurrentHeadless(int width, int height
 void keepLoadedLibraries();
 
 void clearTo(float r, float g, float b, float a);
+
+// Makes a surface the engine's window (Jy::gWindow) for the life of the
+// object, then puts back the one before.
+class InstalledWindow {
+ public:
+  explicit InstalledWindow(Jy::GlView* window) : previous_(Jy::gWindow) { Jy::gWindow = window; }
+  ~InstalledWindow() { Jy::gWindow = previous_; }
+  InstalledWindow(const InstalledWindow&) = delete;
+  InstalledWindow& operator=(const InstalledWindow&) = delete;
+
+ private:
+  Jy::GlView* previous_;
+};
 
 // Compiles and links an ES 2.0 (GLSL ES 1.00) program; 0 with the log in
 // `log` on failure.

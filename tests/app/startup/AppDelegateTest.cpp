@@ -162,7 +162,8 @@ TEST_F(AppDelegateTest, LaunchStartsTheEngineBeforeTheAnalyticsTheLinkAndTheRegi
   EXPECT_TRUE(platform.linkAlive);
   EXPECT_EQ(displayManager.mWidth, 32);
   EXPECT_EQ(displayManager.mHeight, 48);
-  EXPECT_EQ(displayManager.mDisplay->screenFrameBuffer, platform.surface->framebuffer());
+  // The surface is the view of the engine's display.
+  EXPECT_EQ(platform.surface->display(), displayManager.mDisplay.get());
   EXPECT_EQ(std::string(delegate.GetAdvertisingIdentifier().data, delegate.GetAdvertisingIdentifier().length),
             platform.advertisingIdentifier);
   EXPECT_FALSE(delegate.IsTabletDevice());
@@ -217,10 +218,7 @@ TEST_F(AppDelegateTest, FrameTimeIsClampedBetweenTenAndFiftyMilliseconds) {
     EXPECT_NEAR(delegate.GetLastFrameTime(), s.expected, 1e-5f) << s.advanceMicroseconds;
   }
   EXPECT_EQ(delegate.GetTickCount(), 1u + std::size(steps));
-  // Every frame ends in one present, through the graphics context.
-  EXPECT_EQ(platform.surface->presentCount(), delegate.GetTickCount());
-  displayManager.mGraphicsContext->setPresenter(nullptr, nullptr);
-  delegate.tick();
+  // Every frame ends in one present, through the graphics context's view.
   EXPECT_EQ(platform.surface->presentCount(), delegate.GetTickCount());
 }
 
@@ -232,7 +230,7 @@ TEST_F(AppDelegateTest, TheFirstTickAndEveryRotationReReadOrientationAndSize) {
   // Whatever the orientation, the first tick reads it and resizes the display.
   EXPECT_EQ(platform.calls, (Strings{"orientation", "size"}));
   EXPECT_EQ(delegate.GetOrientation(), 1);
-  EXPECT_FALSE(displayManager.mDisplay->sizeChanged);
+  EXPECT_FALSE(displayManager.mDisplay->resized);
 
   platform.calls.clear();
   clock.advanceMilliseconds(16);
@@ -251,24 +249,26 @@ TEST_F(AppDelegateTest, TheFirstTickAndEveryRotationReReadOrientationAndSize) {
   EXPECT_EQ(displayManager.mWidth, 80);
   EXPECT_EQ(displayManager.mHeight, 40);
   EXPECT_EQ(displayManager.mDisplay->width(), 80);
-  EXPECT_EQ(displayManager.mDisplay->screenFrameBuffer, platform.surface->framebuffer());
+  EXPECT_FALSE(displayManager.mDisplay->resized);
 
   // With rotation switched off, a rotation is not acted upon.
   delegate.setRotate(false);
   EXPECT_FALSE(delegate.shouldAutorotate());
-  ASSERT_TRUE(platform.resize(40, 80));
   delegate.didRotate();
   platform.calls.clear();
   delegate.tick();
   EXPECT_EQ(platform.calls, Strings{});
   EXPECT_EQ(delegate.GetOrientation(), 0);
 
-  // A display whose size changed by itself is re-read as well.
-  displayManager.mDisplay->sizeChanged = true;
+  // A surface rebuilt at another size marks the display resized, and that
+  // is re-read whatever the rotation setting.
+  ASSERT_TRUE(platform.resize(40, 80));
+  EXPECT_TRUE(displayManager.mDisplay->resized);
   delegate.tick();
   EXPECT_EQ(platform.calls, (Strings{"orientation", "size"}));
   EXPECT_EQ(delegate.GetOrientation(), 1);
-  EXPECT_FALSE(displayManager.mDisplay->sizeChanged);
+  EXPECT_EQ(displayManager.mDisplay->height(), 80);
+  EXPECT_FALSE(displayManager.mDisplay->resized);
 }
 
 TEST_F(AppDelegateTest, ALongFrameRunsTheSimulationTwiceAndTheRenderingOnce) {

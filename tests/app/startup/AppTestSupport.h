@@ -30,8 +30,13 @@ class RecordingPlatform : public cAppPlatform {
   // Filled when the analytics start: what the engine start-up had done by then.
   bool engineUpAtAnalytics = false;
 
+  // The surface is the engine's window while the platform lives.
+  HostTest::InstalledWindow window{nullptr};
+
   explicit RecordingPlatform(int width = 32, int height = 48)
-      : surface(HostTest::makeCurrentHeadless(width, height)) {}
+      : surface(HostTest::makeCurrentHeadless(width, height)) {
+    Jy::gWindow = surface.get();
+  }
 
   bool resize(int width, int height) { return surface && surface->resize(width, height); }
 
@@ -44,7 +49,6 @@ class RecordingPlatform : public cAppPlatform {
     calls.push_back("orientation");
     return surface ? Host::orientationForSize(surface->drawableWidth(), surface->drawableHeight()) : 1;
   }
-  unsigned GetScreenFrameBuffer() override { return surface ? surface->framebuffer() : 0; }
   void CreateDisplayLink() override {
     calls.push_back("link");
     linkAlive = true;

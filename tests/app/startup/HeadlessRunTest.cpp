@@ -23,6 +23,7 @@
 #include "platformlib/system/System.h"
 #include "shell/DisplayManager.h"
 #include "shell/GameFlow.h"
+#include "tests/support/GlTestSupport.h"
 
 namespace {
 
@@ -72,6 +73,7 @@ TEST(HeadlessRun, WindowHappeningsReachTheDelegateAsTheApplicationsLifeCycle) {
   Host::Session session;
   std::string error;
   ASSERT_TRUE(Host::openSession(headlessOptions(10, 40, 30), session, error)) << error;
+  HostTest::InstalledWindow window(session.surface.get());
   HostAppPlatform platform(session);
   AppDelegate delegate(platform);
   platform.SetDelegate(&delegate);
@@ -111,7 +113,8 @@ TEST(HeadlessRun, WindowHappeningsReachTheDelegateAsTheApplicationsLifeCycle) {
   EXPECT_EQ(delegate.GetOrientation(), 1);
   EXPECT_EQ(displayManager.mWidth, 30);
   EXPECT_EQ(displayManager.mHeight, 50);
-  EXPECT_EQ(displayManager.mDisplay->screenFrameBuffer, surface->framebuffer());
+  EXPECT_EQ(displayManager.mDisplay->width(), 30);
+  EXPECT_EQ(displayManager.mDisplay->height(), 50);
 
   mapper.apply({Kind::quit});
   EXPECT_TRUE(mapper.terminated());

@@ -19,6 +19,7 @@
 #include "tests/jy/load/FakeFileSystem.h"
 #include "tests/jy/render/GlFixture.h"
 #include "tests/support/FatalCatcher.h"
+#include "tests/support/PlainMaterial.h"
 #include "tools/rawtex/RawTextureWriter.h"
 
 namespace {
@@ -123,9 +124,10 @@ class State : public Jy::FlowObject {
     }
     if (!texture.empty()) {
       // A new object of this thread: counting it here is safe.
-      material = new Jy::Material(Jy::PureString(("material " + label_).c_str()));
+      material = new JyTest::PlainMaterial(Jy::PureString(("material " + label_).c_str()));
       material->addTexture(texture.c_str());
-      Jy::materialRepository.add(*material);
+      Jy::materialRepository.add(*material, false);
+      materialSlot = material->slotIndex;
     }
     return addToResult;
   }
@@ -133,7 +135,7 @@ class State : public Jy::FlowObject {
     journal_.add("initialize " + label_);
     // The main thread grew the tables before letting this thread go on.
     tablesGrown = context_.resourceManager().textures.count == Jy::bitmapRepository.count() &&
-                  context_.resourceManager().materials.count == Jy::materialRepository.count();
+                  context_.materialManager().count() == Jy::materialRepository.count();
     for (int i = 0; i < resourceCount; ++i) {
       resources.push_back(std::make_unique<Resource>(journal_, label_ + std::to_string(i), clock_));
       repository.add(*resources.back());
@@ -163,6 +165,7 @@ class State : public Jy::FlowObject {
   Jy::SimpleSyncEvent* proceed = nullptr;
   bool tablesGrown = false;
   std::int32_t textureIndex = -1;
+  std::int32_t materialSlot = -1;
   Jy::SharedPointer<Jy::Material> material;
 
  private:
@@ -253,6 +256,7 @@ TEST_F(FlowManagerTest, TwoStatesSwitchOverFramesWhileTheMainThreadKeepsStepping
                                                   "initialize a", "upload a", "postInitialize a"};
   EXPECT_EQ(first, expectedFirst);
   const std::int32_t textureA = a->textureIndex;
+  const std::int32_t materialA = a->materialSlot;
   ASSERT_GE(textureA, 0);
   ASSERT_NE(Jy::bitmapRepository.texture(textureA), nullptr);
   EXPECT_NE(context->resourceManager().textures[textureA], 0u);
@@ -276,7 +280,7 @@ TEST_F(FlowManagerTest, TwoStatesSwitchOverFramesWhileTheMainThreadKeepsStepping
   EXPECT_LT(journal.at("up b11"), journal.at("rm a0"));
   // Nothing references a's material and texture any more: both are gone,
   // and the context's GL texture with them.
-  EXPECT_EQ(Jy::materialRepository.find("material a"), nullptr);
+  EXPECT_EQ(Jy::materialRepository.material(materialA), nullptr);
   EXPECT_EQ(Jy::bitmapRepository.findTexture("a.jyrt"), -1);
   EXPECT_EQ(Jy::bitmapRepository.texture(textureA), nullptr);
   EXPECT_EQ(context->resourceManager().textures[textureA], 0u);

@@ -13,6 +13,7 @@
 #include "jy/render/BitmapRepository.h"
 #include "jy/render/Display.h"
 #include "jy/render/GraphicsContext.h"
+#include "jy/render/GlView.h"
 #include "jy/render/MaterialRepository.h"
 
 namespace {
@@ -27,8 +28,10 @@ class LoadEventsUploaderTest : public ::testing::Test {
     surface = Host::HeadlessSurface::create(settings, error);
     ASSERT_TRUE(surface) << error;
     ASSERT_TRUE(surface->makeCurrent());
+    Jy::gWindow = surface.get();
   }
   void TearDown() override {
+    Jy::gWindow = nullptr;
     Jy::materialRepository.shutdown();
     Jy::bitmapRepository.shutdown();
   }
@@ -98,8 +101,8 @@ TEST_F(LoadEventsUploaderTest, TheLoaderWaitsUntilMainMemoryFallsBelowTheLimitOr
 }
 
 TEST_F(LoadEventsUploaderTest, FinishedTexturesAreUploadedLastFirstToEveryContextAndFreed) {
-  Jy::Display d1(4, 4);
-  Jy::Display d2(4, 4);
+  Jy::Display d1(Jy::DisplayConfig{4, 4});
+  Jy::Display d2(Jy::DisplayConfig{4, 4});
   Jy::GraphicsContext c1(d1);
   Jy::GraphicsContext c2(d2);
   Jy::LoadEvents_Uploader listener;

@@ -1,6 +1,7 @@
 #include "jy/load/UploadRepository.h"
 
 #include <string>
+#include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include "jy/render/GraphicsContext.h"
 #include "jy/render/GraphicsResource.h"
 #include "tests/support/FatalCatcher.h"
+#include "tests/support/GlTestSupport.h"
 
 namespace {
 
@@ -35,9 +37,16 @@ class Costly : public Jy::GraphicsResource {
   Jy::VirtualClock* clock_;
 };
 
+// A headless window holds the contexts' GL context.
+struct Window {
+  std::unique_ptr<Host::HeadlessSurface> surface = HostTest::makeCurrentHeadless(4, 4);
+  HostTest::InstalledWindow installed{surface.get()};
+};
+
 struct Contexts {
-  Jy::Display d1{1, 1};
-  Jy::Display d2{2, 2};
+  Window window;
+  Jy::Display d1{Jy::DisplayConfig{1, 1}};
+  Jy::Display d2{Jy::DisplayConfig{2, 2}};
   Jy::GraphicsContext c1{d1};
   Jy::GraphicsContext c2{d2};
 };
@@ -155,7 +164,8 @@ TEST(UploadRepository, TheSameResourceAddedTwiceIsUploadedTwiceAndSwapExchangesE
 }
 
 TEST(UploadRepository, MoreThanEightContextsStop) {
-  Jy::Display display(1, 1);
+  Window window;
+  Jy::Display display(Jy::DisplayConfig{1, 1});
   Jy::GraphicsContext context(display);
   Jy::UploadRepository repository;
   for (int i = 0; i < Jy::UploadRepository::kMaxContexts; ++i) repository.addContext(context);

@@ -156,7 +156,7 @@ TEST_F(BitmapRepositoryTest, CleanupKeepsWhatOthersHoldAndTablesGrowForEveryCont
   const std::int32_t a = Jy::bitmapRepository.add("a.jyrt");
   const std::int32_t b = Jy::bitmapRepository.add("b.jyrt");
   EXPECT_TRUE(Jy::bitmapRepository.loadTextures_(nullptr, false));
-  Jy::Display otherDisplay(2, 2);
+  Jy::Display otherDisplay(Jy::DisplayConfig{2, 2});
   Jy::GraphicsContext other(otherDisplay);
   Jy::bitmapRepository.updateBitmapManagers();
   EXPECT_EQ(context->resourceManager().textures.count, 2);

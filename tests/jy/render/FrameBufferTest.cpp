@@ -66,8 +66,8 @@ TEST(FrameBuffer, RefusesSizesOutsideTheRangeAndKeepsTheOldOneOnAFailedResize) {
 TEST(GraphicsContext, OwnsItsFrameBuffersAndBindsTheScreenByDefault) {
   auto surface = makeCurrentHeadless(8, 8);
   ASSERT_TRUE(surface);
-  Jy::Display display(8, 8);
-  display.screenFrameBuffer = surface->framebuffer();
+  Jy::Display display(Jy::DisplayConfig{8, 8});
+  HostTest::InstalledWindow window(surface.get());
   Jy::GraphicsContext context(display);
   Jy::FrameBuffer* a = context.addFrameBuffer(4, 4);
   Jy::FrameBuffer* b = context.addFrameBuffer(2, 2);
@@ -75,9 +75,10 @@ TEST(GraphicsContext, OwnsItsFrameBuffersAndBindsTheScreenByDefault) {
   ASSERT_NE(b, nullptr);
   EXPECT_EQ(context.addFrameBuffer(0, 2), nullptr);
   EXPECT_EQ(context.frameBufferCount(), 2);
-  context.makeCurrent(b);
+  context.setFrameBuffer(*b);
+  EXPECT_EQ(context.currentFrameBuffer(), b);
   context.removeFrameBuffer(b);  // the current one: the screen is bound again
-  EXPECT_EQ(context.current(), nullptr);
+  EXPECT_EQ(context.currentFrameBuffer(), nullptr);
   GLint bound = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
   EXPECT_EQ(static_cast<unsigned>(bound), surface->framebuffer());
@@ -86,7 +87,8 @@ TEST(GraphicsContext, OwnsItsFrameBuffersAndBindsTheScreenByDefault) {
   Jy::Graphics graphics(context);
   graphics.lock();
   EXPECT_EQ(Jy::Graphics::active(), &graphics);
-  graphics.clear(0xFF336699);
+  graphics.setClearColor(Jy::ColorRgba4u8{0x33, 0x66, 0x99, 0xFF});
+  graphics.clear(3);
   EXPECT_EQ(pixelAt(7, 7), 0xFF336699u);
   graphics.unlock();
 }

@@ -10,6 +10,7 @@
 #include "host/HeadlessSurface.h"
 #include "jy/render/BitmapRepository.h"
 #include "jy/render/Display.h"
+#include "jy/render/GlView.h"
 #include "jy/render/GraphicsContext.h"
 #include "jy/render/MaterialRepository.h"
 #include "tests/support/GlTestSupport.h"
@@ -25,13 +26,14 @@ class GlFixture : public ::testing::Test {
     // Nothing runs on a surface that could not be made or made current.
     ASSERT_TRUE(surface);
     ASSERT_FALSE(HasFailure());
-    display.screenFrameBuffer = surface->framebuffer();
+    Jy::gWindow = surface.get();
     context = std::make_unique<Jy::GraphicsContext>(display);
   }
   void TearDown() override {
     Jy::materialRepository.shutdown();
     Jy::bitmapRepository.shutdown();
     context.reset();
+    Jy::gWindow = nullptr;
   }
 
   // The RGBA colour (0xAARRGGBB) of a texel, read through a frame buffer.
@@ -51,7 +53,7 @@ class GlFixture : public ::testing::Test {
   }
 
   std::unique_ptr<Host::HeadlessSurface> surface;
-  Jy::Display display{8, 8};
+  Jy::Display display{Jy::DisplayConfig{8, 8}};
   std::unique_ptr<Jy::GraphicsContext> context;
 };
 

@@ -105,7 +105,7 @@ TEST_F(PlaneTextureTest, ATextureThatGoesWhileUploadedLeavesItsGlTextureToTheNex
   auto* late = new Jy::PlaneTexture();
   ASSERT_TRUE(late->setPixels(1, 1, Jy::PlaneTexture::Format::rgba8, kFourTexels.data()));
   {
-    Jy::Display otherDisplay(4, 4);
+    Jy::Display otherDisplay(Jy::DisplayConfig{4, 4});
     Jy::GraphicsContext other(otherDisplay);
     late->upload(other, true);
     EXPECT_NE(late->glName(other), 0u);

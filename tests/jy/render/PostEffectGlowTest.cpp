@@ -51,13 +51,14 @@ Jy::Config parsed(const char* text) {
 
 struct Fixture {
   std::unique_ptr<Host::HeadlessSurface> surface;
+  HostTest::InstalledWindow window{surface.get()};
   std::unique_ptr<Jy::Display> display;
   std::unique_ptr<Jy::GraphicsContext> context;
   std::unique_ptr<Jy::Graphics> graphics;
 
   Fixture(int width, int height) : surface(makeCurrentHeadless(width, height)) {
-    display = std::make_unique<Jy::Display>(width, height);
-    if (surface) display->screenFrameBuffer = surface->framebuffer();
+    if (!surface) return;
+    display = std::make_unique<Jy::Display>(Jy::DisplayConfig{width, height});
     context = std::make_unique<Jy::GraphicsContext>(*display);
     graphics = std::make_unique<Jy::Graphics>(*context);
     graphics->lock();
@@ -153,7 +154,7 @@ class GlowPicture : public ::testing::Test {
     // Black, a white square at (8..15, 8..15) and a dim one below the
     // threshold at (44..51, 44..51), beyond the reach of the white one's
     // halo (seven taps of four pixels).
-    fixture->context->makeCurrent(source);
+    fixture->context->setFrameBuffer(*source);
     fill(0, 0, kSize, kSize, 0.0f);
     fill(8, 8, 8, 8, 1.0f);
     fill(44, 44, 8, 8, 0.2f);
@@ -169,18 +170,14 @@ class GlowPicture : public ::testing::Test {
     GLint viewport[4] = {};
     glGetIntegerv(GL_VIEWPORT, viewport);
     EXPECT_EQ(viewport[2], 30);
-    fixture->context->makeCurrent(nullptr);
+    fixture->context->setBackFrameBuffer();
     glow.apply(graphics, source->colourTexture(), 0, kSize, kSize);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    // The context's cache of bound program and textures still tells the truth.
-    GLint program = -1;
-    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-    EXPECT_EQ(fixture->context->program(), static_cast<std::uint32_t>(program));
+    // The filters bound programs and textures behind the cache's back: the
+    // cache has let go of both, so the next use goes to GL.
+    EXPECT_EQ(fixture->context->program, 0u);
     for (int unit = 0; unit < 2; ++unit) {
-      glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
-      GLint texture = -1;
-      glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
-      EXPECT_EQ(fixture->context->boundTexture(unit), static_cast<std::uint32_t>(texture)) << unit;
+      EXPECT_EQ(fixture->context->boundTexture(unit), Jy::GraphicsContext::kUnknownBinding) << unit;
     }
     glActiveTexture(GL_TEXTURE0);
   }

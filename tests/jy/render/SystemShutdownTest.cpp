@@ -8,15 +8,16 @@
 #include "jy/render/BitmapRepository.h"
 #include "jy/render/MaterialRepository.h"
 #include "tests/support/CapturedStandardOutput.h"
+#include "tests/support/PlainMaterial.h"
 
 namespace {
 
 std::vector<std::string> journal;
 
 // Notes, as it goes, whether its texture was still registered.
-class Watching : public Jy::Material {
+class Watching : public JyTest::PlainMaterial {
  public:
-  explicit Watching(std::int32_t texture) : Jy::Material("watching"), texture_(texture) {}
+  explicit Watching(std::int32_t texture) : PlainMaterial(Jy::PureString("watching")), texture_(texture) {}
   ~Watching() override {
     journal.push_back(Jy::bitmapRepository.count() > texture_ &&
                               Jy::bitmapRepository.texture(texture_) != nullptr
@@ -35,7 +36,7 @@ TEST(SystemShutdown, ReleasesTheMaterialsThenTheTexturesAndFlushesStandardOutput
   Jy::initializeSystem(1, argv);
   auto* texture = new Jy::PlaneTexture();
   const std::int32_t index = Jy::bitmapRepository.add("t.jyrt", *texture);
-  Jy::materialRepository.add(*new Watching(index));
+  Jy::materialRepository.add(*new Watching(index), false);
   Jy::bitmapRepository.addSearchPath("data/");
   journal.clear();
 

@@ -12,6 +12,7 @@
 #include "jy/scene/Space.h"
 #include "tests/jy/scene/RecordBytes.h"
 #include "tests/support/FatalCatcher.h"
+#include "tests/support/PlainMaterial.h"
 
 using namespace Jy;
 using namespace Jy::Fp;
@@ -114,8 +115,8 @@ class GeneralMeshTest : public ::testing::Test {
     return mesh;
   }
 
-  SharedPointer<Material> materials[2] = {SharedPointer<Material>(new Material(PureString("a"))),
-                                          SharedPointer<Material>(new Material(PureString("b")))};
+  SharedPointer<Material> materials[2] = {SharedPointer<Material>(new JyTest::PlainMaterial(PureString("a"))),
+                                          SharedPointer<Material>(new JyTest::PlainMaterial(PureString("b")))};
   ModelMeta meta;
   Transformable node;
 };
@@ -230,8 +231,8 @@ TEST_F(GeneralMeshTest, EqualHitsReportTheFirstSurface) {
 TEST_F(GeneralMeshTest, CloneEqualsAndRemove) {
   GeneralMesh* mesh = load(meshRecord({twoLayers(), indexedQuad(0.0f)}));
   ASSERT_NE(mesh, nullptr);
-  SharedPointer<Material> otherMaterials[2] = {SharedPointer<Material>(new Material),
-                                               SharedPointer<Material>(new Material)};
+  SharedPointer<Material> otherMaterials[2] = {SharedPointer<Material>(new JyTest::PlainMaterial),
+                                               SharedPointer<Material>(new JyTest::PlainMaterial)};
   ModelMeta target;
   target.addMaterial(otherMaterials[0].get());
   target.addMaterial(otherMaterials[1].get());
@@ -332,7 +333,7 @@ TEST_F(GeneralMeshTest, SurfacesHoldTheirMaterialsAndAreFoundByMaterialName) {
 
   // A material without a name answers only the empty text.
   GeneralMeshSurface& last = mesh->surface(2);
-  last.setMaterial(*new Material);
+  last.setMaterial(*new JyTest::PlainMaterial);
   EXPECT_EQ(last.material()->referenceCount, 1);
   EXPECT_EQ(&mesh->getSurfaceByMaterialName(PureString("")), &last);
   EXPECT_EQ(materials[1]->referenceCount, 3);
