@@ -118,6 +118,7 @@ void Ball::process(float h, const Jy::Vector3_float& gravity, const Jy::Vector3_
 }
 
 void Ball::applySpline_(const Jy::Vector3_float& shake, const MaterialProperties* materials) {
+  if (spline->node == nullptr) return;
   const Jy::Matrix_float& W = spline->node->worldMatrix();
   const Jy::Vector3_float X = W.axisX(), Y = W.axisY(), Z = W.axisZ();
   const Jy::Point3_float T = W.translation();

@@ -142,6 +142,31 @@ TEST(SceneBall, OverlappingBallsMovingApartDoNotCollide) {
   EXPECT_EQ(a.ballContacts.count, 0);
 }
 
+// A ball material outside the pair table's rows takes row 0; balls
+// without mass push nothing and stay finite.
+TEST(SceneBall, OddBallMaterialsAndMassesStayInTheirTables) {
+  World world;
+  world.scene.ballPairs[0].restitution = 1.0f;
+  for (Physics::BallPairProperties& pair : world.scene.ballPairs) {
+    if (&pair != &world.scene.ballPairs[0]) pair.restitution = 0.0f;
+  }
+  Physics::Ball& a = world.ball({0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f});
+  Physics::Ball& b = world.ball({0.03f, 0.0f, 0.0f});
+  a.material = 9;
+  b.material = -3;
+  world.run(6);
+  EXPECT_NEAR(a.velocity.x, 0.0f, 1e-4f);
+  EXPECT_NEAR(b.velocity.x, 1.0f, 1e-4f);
+
+  World massless;
+  Physics::Ball& c = massless.ball({0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f});
+  Physics::Ball& d = massless.ball({0.02f, 0.0f, 0.0f});
+  c.inverseMass = d.inverseMass = 0.0f;
+  massless.run(3);
+  EXPECT_TRUE(PhysicsTest::finite(c.position) && PhysicsTest::finite(c.velocity));
+  EXPECT_TRUE(PhysicsTest::finite(d.position) && PhysicsTest::finite(d.velocity));
+}
+
 TEST(SceneBall, BallsAtOneCentreStayFinite) {
   for (const Jy::Vector3_float& vb :
        {Jy::Vector3_float(0.3f, 0.0f, 0.0f), Jy::Vector3_float(0.0f, 0.0f, 0.0f)}) {
@@ -197,6 +222,22 @@ TEST(SceneBodies, ShapeWithANonSurfaceMaterialNeverJoins) {
     world.run(30);
     EXPECT_EQ(ball.position.y > 0.0f, c.joins) << int{c.oddMaterial};
   }
+}
+
+// The contact search reads triangles and a grid: a body shaped by a sphere
+// joins the world but no ball ever touches it.
+TEST(SceneBodies, SphereShapedBodyIsNeverTouched) {
+  World world;
+  world.scene.setGravity(PhysicsTest::tableGravity);
+  Physics::Sphere sphere(0.05f, 2);
+  Physics::RigidBody body;
+  body.setTransformable(world.node());
+  body.setCollidable(sphere);
+  ASSERT_TRUE(world.scene.add(body));
+  Physics::Ball& ball = world.ball({0.0f, 0.1f, 0.0f});
+  world.run(30);
+  EXPECT_LT(ball.position.y, -0.1f);
+  EXPECT_TRUE(PhysicsTest::finite(ball.position));
 }
 
 TEST(SceneBodies, DisabledBodyIsNotTouchedButStillSaved) {
