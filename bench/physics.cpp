@@ -9,18 +9,17 @@
 // triangle (and Bullet's contact query), and loading a 50k-triangle block
 // beside building Bullet's BVH from the same triangles.
 //
-// Our frames are also counted for heap allocations once settled: any
-// allocation while stepping fails the benchmark.
+// Our frames are also counted for heap allocations once settled (the test
+// suite's counter, which replaces operator new): any allocation while
+// stepping fails the benchmark.
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <map>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -28,28 +27,9 @@
 #include "jy/scene/Space.h"
 #include "table/physics/BlockReader.h"
 #include "table/physics/Scene.h"
+#include "tests/table/physics/AllocationCounter.h"
 #include "tools/physblock/PhysicsBlockWriter.h"
 #include "tools/physblock/Playfield.h"
-
-// ---------------------------------------------------------------- allocation count
-
-namespace {
-std::atomic<bool> gCounting{false};
-std::atomic<long> gAllocations{0};
-void* countedAllocate(std::size_t size) {
-  if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
-  void* p = std::malloc(size == 0 ? 1 : size);
-  if (p == nullptr) throw std::bad_alloc();
-  return p;
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return countedAllocate(size); }
-void* operator new[](std::size_t size) { return countedAllocate(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -279,16 +259,15 @@ void BM_Frame_Ours(benchmark::State& state) {
   OurWorld world(f.block, static_cast<int>(state.range(1)), static_cast<float>(state.range(2)) * 1e-6f);
   const double listLength = world.visitedListLength(kWarmUpFrames);
   long substeps = 0;
-  gAllocations = 0;
-  for (auto _ : state) {
-    gCounting = true;
-    substeps += world.frame();
-    gCounting = false;
+  std::int64_t allocations = 0;
+  {
+    PhysicsTest::ScopedAllocationCount count;
+    for (auto _ : state) substeps += world.frame();
+    allocations = count.count();
   }
-  if (gAllocations.load() != 0) state.SkipWithError("the world allocated while stepping");
+  if (allocations != 0) state.SkipWithError("the world allocated while stepping");
   state.counters["substeps"] = static_cast<double>(substeps) / static_cast<double>(state.iterations());
   state.counters["list"] = listLength;
-  state.counters["allocs"] = static_cast<double>(gAllocations.load());
 }
 
 void BM_Frame_Bullet(benchmark::State& state) {
@@ -342,13 +321,13 @@ void BM_Trough_Ours(benchmark::State& state) {
   OurWorld world(block, 8, Physics::defaultMaximumStep);
   world.setLaunches(troughLaunches());
   for (int i = 0; i < 600; ++i) world.scene.step(kFrame);
-  gAllocations = 0;
-  for (auto _ : state) {
-    gCounting = true;
-    world.scene.step(kFrame);
-    gCounting = false;
+  std::int64_t allocations = 0;
+  {
+    PhysicsTest::ScopedAllocationCount count;
+    for (auto _ : state) world.scene.step(kFrame);
+    allocations = count.count();
   }
-  if (gAllocations.load() != 0) state.SkipWithError("the world allocated while stepping");
+  if (allocations != 0) state.SkipWithError("the world allocated while stepping");
   // Resting: the last ball barely moves.
   state.counters["speed"] = world.ball(7).velocity.length();
 }
@@ -429,35 +408,33 @@ void BM_Kernel_GetDeepestContact(benchmark::State& state) {
   state.counters["list"] = k.cellList[0];
 }
 
-void BM_Kernel_NearestPoint(benchmark::State& state) {
+// Runs a per-triangle kernel over the ball's cell list (grid) or every
+// triangle (brute force), folding its results.
+template <class Kernel>
+void listKernel(benchmark::State& state, Kernel kernel) {
   KernelScene k(static_cast<int>(state.range(0)));
   const bool grid = state.range(1) != 0;
   const Physics::MeshGrid& g = k.world->body().mesh;
   for (auto _ : state) {
     const std::uint16_t* list = grid ? g.lookup(k.point) : k.all.data();
     if (list == nullptr) continue;
-    float best = 1e30f;
-    for (std::uint16_t j = 1; j <= list[0]; ++j) {
-      best = std::fmin(best, (g.triangles[list[j]].nearestPoint(k.point) - k.point).lengthSquared());
-    }
-    benchmark::DoNotOptimize(best);
+    float folded = 0.0f;
+    for (std::uint16_t j = 1; j <= list[0]; ++j) folded += kernel(g.triangles[list[j]], k.point);
+    benchmark::DoNotOptimize(folded);
   }
   state.counters["list"] = grid ? k.cellList[0] : static_cast<double>(k.all[0]);
 }
 
+void BM_Kernel_NearestPoint(benchmark::State& state) {
+  listKernel(state, [](const Physics::Triangle& t, const Jy::Point3_float& p) {
+    return (t.nearestPoint(p) - p).lengthSquared();
+  });
+}
+
 void BM_Kernel_HasContact(benchmark::State& state) {
-  KernelScene k(static_cast<int>(state.range(0)));
-  const bool grid = state.range(1) != 0;
-  const Physics::MeshGrid& g = k.world->body().mesh;
-  for (auto _ : state) {
-    const std::uint16_t* list = grid ? g.lookup(k.point) : k.all.data();
-    if (list == nullptr) continue;
-    int touching = 0;
-    for (std::uint16_t j = 1; j <= list[0]; ++j)
-      touching += g.triangles[list[j]].hasContact(k.point, kBallRadius);
-    benchmark::DoNotOptimize(touching);
-  }
-  state.counters["list"] = grid ? k.cellList[0] : static_cast<double>(k.all[0]);
+  listKernel(state, [](const Physics::Triangle& t, const Jy::Point3_float& p) {
+    return t.hasContact(p, kBallRadius) ? 1.0f : 0.0f;
+  });
 }
 
 // Bullet's query for the same ball on the same floor: a sphere object's

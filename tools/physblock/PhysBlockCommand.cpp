@@ -16,10 +16,14 @@
 
 #include "table/physics/BlockReader.h"
 #include "table/physics/Mesh.h"
+#include "tools/FileBytes.h"
 #include "tools/physblock/PhysicsBlockWriter.h"
 #include "tools/physblock/Playfield.h"
 
 namespace {
+
+using ToolFiles::readFile;
+using ToolFiles::writeFile;
 
 int usage() {
   std::fprintf(stderr,
@@ -27,25 +31,6 @@ int usage() {
                "       physblock material <out> <material>\n"
                "       physblock info <mesh block>\n");
   return 2;
-}
-
-bool writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) return false;
-  const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  return std::fclose(f) == 0 && written;
-}
-
-bool readFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return false;
-  bytes.clear();
-  std::uint8_t chunk[65536];
-  std::size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
-  const bool ok = std::ferror(f) == 0;
-  std::fclose(f);
-  return ok;
 }
 
 bool parseNumber(const char* text, double& value) {
