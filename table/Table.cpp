@@ -36,7 +36,7 @@ bool Table::loadBlock(Jy::Fp::Space& node, const PhysicsNode& description, int s
   if (size == 0) return true;
   if (size < 0) return fail(node, "the block length is negative");
   if (!in.mayHold_(size)) return fail(node, "the block runs past the model");
-  block_.resize(size);
+  block_.allocate(size);
   if (in.read_(block_.items, size) != size) return fail(node, "the block runs past the model");
   Physics::BlockReader reader(block_.items, size);
 

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "jy/containers/Array.h"
 #include "jy/containers/DynamicArray.h"
 #include "jy/core/Tuple.h"
 #include "table/physics/Scene.h"
@@ -63,7 +64,9 @@ class Table {
   bool load(Jy::Fp::Space& node, int size, Jy::InputStream& in);
   // The same for a node described explicitly.
   bool loadBlock(Jy::Fp::Space& node, const PhysicsNode& description, int size, Jy::InputStream& in);
-  // The node's record type and, for the node kinds that have it, geometry.
+  // The node's record type. The geometry of sphere and curve nodes comes
+  // from their node classes; a node of either type that carries none fails
+  // its block.
   static PhysicsNode describe(const Jy::Fp::Space& node);
 
   // Why the last block failed, or null.
@@ -72,6 +75,6 @@ class Table {
  private:
   bool fail(const Jy::Fp::Space& node, const char* reason);
 
-  Jy::DynamicArray<std::uint8_t> block_;
+  Jy::Array<std::uint8_t> block_;
   const char* loadError_ = nullptr;
 };

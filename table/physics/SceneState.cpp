@@ -2,7 +2,7 @@
 // then gravity and the shake. The records carry no counts of their own
 // objects, so a world reads only the state of a world registered alike.
 
-#include "jy/containers/DynamicArray.h"
+#include "jy/containers/Array.h"
 #include "jy/core/Format.h"
 #include "jy/io/InputStream.h"
 #include "table/physics/PhysicsLog.h"
@@ -68,8 +68,8 @@ bool Scene::loadState(Jy::InputStream& in) {
   Jy::TextOutputStream before;
   saveStateRecords(before);
   if (loadStateRecords(in)) return true;
-  Jy::DynamicArray<char> bytes;
-  bytes.resize(before.array.count());
+  Jy::Array<char> bytes;
+  bytes.allocate(before.array.count());
   before.array.copyTo(bytes.items);
   Jy::MemoryInputStream restore(bytes.items, bytes.count);
   loadStateRecords(restore);
