@@ -23,9 +23,13 @@
 #include "jy/io/JypFormat.h"
 #include "jy/io/JypHeader.h"
 #include "jy/io/JyzInputStream.h"
+#include "tools/FileBytes.h"
 #include "tools/jyp/JypWriter.h"
 
 namespace {
+
+using ToolFiles::readFile;
+using ToolFiles::writeFile;
 
 int usage() {
   std::fprintf(stderr,
@@ -33,25 +37,6 @@ int usage() {
                "       jyp extract <archive> <folder>\n"
                "       jyp create <archive> <folder> [--version 1|2|3] [--method 0-4] [--guarded]\n");
   return 2;
-}
-
-bool readFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return false;
-  bytes.clear();
-  std::uint8_t chunk[65536];
-  std::size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
-  const bool ok = std::ferror(f) == 0;
-  std::fclose(f);
-  return ok;
-}
-
-bool writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) return false;
-  const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  return std::fclose(f) == 0 && written;
 }
 
 // An archive read whole and parsed by the engine's reader.

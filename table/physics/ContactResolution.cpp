@@ -1,0 +1,204 @@
+// The three iterated passes of a substep: each iteration finds every
+// checked ball's single deepest approaching contact (another ball, or a
+// triangle of a near body) and resolves that one.
+
+#include <algorithm>
+#include <cmath>
+
+#include "table/physics/Scene.h"
+
+namespace Physics {
+
+namespace {
+
+// Below this squared distance two ball centres coincide and the line
+// between them has no direction.
+constexpr float coincidentCentresSq = 1.0e-24f;
+
+// The ball-pair entry of two balls; a material outside 0–3 counts as 0.
+const BallPairProperties& pairOf(const Scene& world, const Ball& a, const Ball& b) {
+  const auto row = [](std::int32_t m) { return m >= 0 && m < ballMaterialCount ? m : 0; };
+  return world.ballPairs[row(a.material) + ballMaterialCount * row(b.material)];
+}
+
+// Keeps the hit in the ball's list: a second hit of the same ball replaces
+// the first only when it approached faster.
+void recordHit(Ball& ball, const BallContact& hit) {
+  for (BallContact& known : ball.ballContacts) {
+    if (known.other != hit.other) continue;
+    if (hit.normalSpeed > known.normalSpeed) known = hit;
+    return;
+  }
+  ball.ballContacts.add(hit);
+}
+
+void resolveBallContact(Scene& world, Ball& a, const BallContact& bc, float h, float e) {
+  Ball& b = *bc.other;
+  const float inverseMasses = a.inverseMass + b.inverseMass;
+  if (inverseMasses > 0.0f) {
+    const float J = bc.normalSpeed * (1.0f + pairOf(world, a, b).restitution * e) / inverseMasses;
+    a.velocity -= bc.normal * (J * a.inverseMass);
+    b.velocity += bc.normal * (J * b.inverseMass);
+  }
+  a.position = a.previousPosition + a.velocity * h;
+  b.position = b.previousPosition + b.velocity * h;
+  a.needsCheck = true;
+  b.needsCheck = true;
+  recordHit(a, bc);
+  BallContact mirrored = bc;
+  mirrored.other = &a;
+  recordHit(b, mirrored);
+}
+
+}  // namespace
+
+void mulSInv(Jy::Vector3_float& out, const float s[6], const Jy::Vector3_float& v) {
+  const float a = s[0], b = s[1], c = s[2], d = s[3], e = s[4], f = s[5];
+  const float c11 = d * f - e * e;
+  const float c12 = c * e - b * f;
+  const float c13 = b * e - c * d;
+  const float c22 = a * f - c * c;
+  const float c23 = b * c - a * e;
+  const float c33 = a * d - b * b;
+  const float inverseDet = 1.0f / (a * c11 + b * c12 + c * c13);
+  out = Jy::Vector3_float((c11 * v.x + c12 * v.y + c13 * v.z) * inverseDet,
+                          (c12 * v.x + c22 * v.y + c23 * v.z) * inverseDet,
+                          (c13 * v.x + c23 * v.y + c33 * v.z) * inverseDet);
+}
+
+void Scene::getDeepestContact(std::int32_t i, BallContact& bc, Contact& c) {
+  Ball& A = *balls[i];
+  float best = A.radius * A.radius;
+  bc.other = nullptr;
+  bc.distanceSq = best;
+  for (std::int32_t j = i + 1; j < balls.count; ++j) {
+    Ball& B = *balls[j];
+    if (!B.physicsOn) continue;
+    const Jy::Vector3_float d = B.position - A.position;
+    const float dSq = d.lengthSquared();
+    const float reach = A.radius + B.radius;
+    if (!(dSq < reach * reach)) continue;
+    const float distance = std::sqrt(dSq);
+    const float gap = distance - B.radius;
+    const float q = gap * gap;
+    if (!(q < best)) continue;
+    const Jy::Vector3_float relative = A.velocity - B.velocity;
+    Jy::Vector3_float n;
+    if (dSq > coincidentCentresSq) {
+      n = d / distance;
+    } else {
+      // One centre: part along the way they move, if they move apart at all.
+      const float relativeSq = relative.lengthSquared();
+      if (!(relativeSq > 1.0e-20f)) continue;
+      n = relative / std::sqrt(relativeSq);
+    }
+    const float vn = Jy::dot(n, relative);
+    if (vn > 0.0f) {
+      bc = BallContact{&B, n, q, vn};
+      best = q;
+    }
+  }
+
+  c.ball = &A;
+  c.body = nullptr;
+  c.distanceSq = best;
+  const Jy::Point3_float centre = A.position - additionalPosition;
+  for (std::int32_t k = 0; k < A.nearBodies.count; ++k) {
+    RigidBodyBase& body = *A.nearBodies[k];
+    const Jy::Vector3_float p = centre - body.translation();
+    if (!(p.lengthSquared() < body.contactRadiusSq)) continue;
+    const Jy::Point3_float local(Jy::dot(p, body.axisX()), Jy::dot(p, body.axisY()),
+                                 Jy::dot(p, body.axisZ()));
+    const std::uint16_t* list = body.mesh.lookup(local);
+    if (list != nullptr) body.getContact(c, local, list);
+  }
+  if (c.body != nullptr) {
+    c.normal = c.normal / c.normal.length();
+    c.normalSpeed = Jy::dot(c.relativeVelocity, c.normal);
+  }
+}
+
+bool Scene::doIteration(float h, float e) {
+  bool resolved = false;
+  for (std::int32_t i = 0; i < balls.count; ++i) {
+    Ball& ball = *balls[i];
+    if (!ball.needsCheck) continue;
+    for (Processable* processable : processables) processable->processCollision(h, i, ball, e);
+    BallContact bc;
+    Contact c;
+    getDeepestContact(i, bc, c);
+    if (c.body != nullptr) {
+      RigidBodyBase& body = *c.body;
+      body.contactResponse(body, *this, c, h, e);
+      if (c.normalSpeed > body.reportThreshold) body.contacts.add(c);
+      resolved = true;
+    } else if (bc.other != nullptr) {
+      resolveBallContact(*this, ball, bc, h, e);
+      resolved = true;
+    } else {
+      ball.needsCheck = false;
+    }
+  }
+  return resolved;
+}
+
+void resolveStaticContact(RigidBodyBase&, Scene& world, Contact& c, float h, float e) {
+  Ball& A = *c.ball;
+  const MaterialProperties& m = world.materials[c.material];
+  A.maxContactSpeed = std::max(A.maxContactSpeed, c.normalSpeed);
+  const float restitution = m.RestitutionCoefficient * e * A.restitutionMultiplier;
+  const Jy::Vector3_float r = c.point - A.position;
+  const float k = A.inverseInertia;
+  const float K[6] = {1.0f + k * (r.y * r.y + r.z * r.z), -k * r.x * r.y, -k * r.x * r.z,
+                      1.0f + k * (r.x * r.x + r.z * r.z), -k * r.y * r.z, 1.0f + k * (r.x * r.x + r.y * r.y)};
+  const float vn = c.normalSpeed;
+  const Jy::Vector3_float& n = c.normal;
+  const Jy::Vector3_float& u = c.relativeVelocity;
+  // The velocity change that leaves the contact point moving away at ε·vn
+  // without sliding; outside the friction cone the ball slides instead.
+  Jy::Vector3_float P;
+  mulSInv(P, K, n * (-restitution * vn) - u);
+  const float Pn = Jy::dot(P, n);
+  const Jy::Vector3_float Pt = P - n * Pn;
+  if (Pt.length() > -m.StaticFriction * Pn) {
+    Jy::Vector3_float t = u - n * vn;
+    const float tSq = t.lengthSquared();
+    if (tSq > 1.0e-20f) t = t / std::sqrt(tSq);
+    P = (n + t * m.KineticFriction) * (-vn * (1.0f + restitution));
+  }
+  A.velocity += P;
+  A.angularVelocity += Jy::cross(r, P) * k;
+  // In the contact pass gravity is not applied again.
+  A.integrate_(h, world.gravity * e);
+}
+
+bool Scene::doSeparationIteration() {
+  bool moved = false;
+  for (std::int32_t i = 0; i < balls.count; ++i) {
+    Ball& A = *balls[i];
+    if (!A.needsCheck) continue;
+    BallContact bc;
+    Contact c;
+    getDeepestContact(i, bc, c);
+    if (c.body != nullptr) {
+      A.position -= c.normal * (A.radius - std::sqrt(c.distanceSq));
+      moved = true;
+    } else if (bc.other != nullptr) {
+      Ball& B = *bc.other;
+      const float inverseMasses = A.inverseMass + B.inverseMass;
+      if (inverseMasses > 0.0f) {
+        const float depth = (A.radius - std::sqrt(bc.distanceSq)) / inverseMasses;
+        A.position -= bc.normal * (depth * A.inverseMass);
+        B.position += bc.normal * (depth * B.inverseMass);
+      }
+      A.needsCheck = true;
+      B.needsCheck = true;
+      moved = true;
+    } else {
+      A.needsCheck = false;
+    }
+  }
+  return moved;
+}
+
+}  // namespace Physics
