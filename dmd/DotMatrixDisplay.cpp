@@ -94,8 +94,7 @@ void DotMatrixDisplay::initialize(Jy::GraphicsContext& context, std::int32_t siz
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   }
-  sizeClass_ = sizeClass;
-  drawFrame();
+  setSizeClass(sizeClass);
   current_ = 0;
 }
 
@@ -105,7 +104,8 @@ void DotMatrixDisplay::removeFrom() {
   context_ = nullptr;
 }
 
-void DotMatrixDisplay::drawFrame() {
+void DotMatrixDisplay::setSizeClass(std::int32_t sizeClass) {
+  sizeClass_ = sizeClass;
   const std::int32_t k = blockSize();
   const std::int32_t w = DotMatrixDevice::kWidth * k;
   const std::int32_t h = DotMatrixDevice::kHeight * k;

@@ -41,6 +41,9 @@ class DotMatrixDisplay : public DmxSafeDump::Node {
   void initialize(Jy::GraphicsContext& context, std::int32_t sizeClass);
   // Deletes both GL textures; initialize makes them again.
   void removeFrom();
+  // The size class and its frame in the image, without touching GL (what
+  // initialize does besides making the textures).
+  void setSizeClass(std::int32_t sizeClass);
 
   // Switches textures, draws the buffer's dots with the palette and uploads
   // the whole image into the now current texture, replacing its texels in
@@ -68,8 +71,6 @@ class DotMatrixDisplay : public DmxSafeDump::Node {
   std::uint16_t texel(std::int32_t x, std::int32_t y) const { return image_[y * kTextureWidth + x]; }
 
  private:
-  void drawFrame();
-
   std::int32_t sizeClass_ = -1;
   std::uint16_t* image_;
   std::int32_t current_ = 0;
