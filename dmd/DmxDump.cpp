@@ -1,22 +1,30 @@
 #include "dmd/DmxDump.h"
 
+#include <utility>
+
 #include "dmd/GameServices.h"
+
+namespace {
+
+// Destroys a chain taken off its list, so a destructor that runs sees the
+// list empty.
+template <class Node>
+void destroyChain(Node* node) {
+  while (node != nullptr) {
+    Node* next = node->next();
+    dotMatrixDelete(node);
+    node = next;
+  }
+}
+
+}  // namespace
 
 void DmxSafeDump::addNode(Node* node) {
   node->next_ = head_;
   head_ = node;
 }
 
-void DmxSafeDump::liquidateNodes() {
-  // Detached first: a destructor that runs sees the list empty.
-  Node* node = head_;
-  head_ = nullptr;
-  while (node != nullptr) {
-    Node* next = node->next_;
-    dotMatrixDelete(node);
-    node = next;
-  }
-}
+void DmxSafeDump::liquidateNodes() { destroyChain(std::exchange(head_, nullptr)); }
 
 void DmxProcessDump::addNode(Node* node) {
   node->previous_ = nullptr;
@@ -36,12 +44,4 @@ void DmxProcessDump::remNode(Node* node) {
   node->next_ = nullptr;
 }
 
-void DmxProcessDump::liquidateNodes() {
-  Node* node = head_;
-  head_ = nullptr;
-  while (node != nullptr) {
-    Node* next = node->next_;
-    dotMatrixDelete(node);
-    node = next;
-  }
-}
+void DmxProcessDump::liquidateNodes() { destroyChain(std::exchange(head_, nullptr)); }

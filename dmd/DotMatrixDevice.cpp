@@ -88,8 +88,7 @@ DotMatrixMovie* DotMatrixDevice::createMovie(const Jy::PureString& name, float f
 
 DotMatrixFont* DotMatrixDevice::createFont(const Jy::PureString& name, std::int32_t spacing,
                                            std::int32_t spaceWidth, std::uint8_t borderColour) {
-  const auto border = std::min<std::uint8_t>(borderColour, DotMatrixImage::kTransparent);
-  auto* font = dotMatrixNew<DotMatrixFont>(owned_, spacing, spaceWidth, border);
+  auto* font = dotMatrixNew<DotMatrixFont>(owned_, spacing, spaceWidth, borderColour);
   Jy::String path = folder_;
   path += name;
   dotMatrixLoadRepository().add(path, *font);

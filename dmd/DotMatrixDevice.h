@@ -47,8 +47,7 @@ class DotMatrixDevice {
   // A stopped movie at that speed, its file (folder + name) queued with the
   // game's load repository.
   DotMatrixMovie* createMovie(const Jy::PureString& name, float framesPerSecond);
-  // A font, its file queued like a movie's. A border colour above 3 is
-  // transparent (3).
+  // A font, its file queued like a movie's.
   DotMatrixFont* createFont(const Jy::PureString& name, std::int32_t spacing, std::int32_t spaceWidth,
                             std::uint8_t borderColour);
 

@@ -1,5 +1,6 @@
 #include "dmd/DotMatrixFont.h"
 
+#include <algorithm>
 #include <limits>
 #include <new>
 #include <vector>
@@ -33,7 +34,10 @@ std::int32_t saturated(std::int64_t value) {
 
 DotMatrixFont::DotMatrixFont(DmxSafeDump& owned, std::int32_t spacing, std::int32_t spaceAdvance,
                              std::uint8_t borderColour)
-    : owned_(owned), spacing_(spacing), borderColour_(borderColour), spaceAdvance_(spaceAdvance) {}
+    : owned_(owned),
+      spacing_(spacing),
+      borderColour_(std::min(borderColour, DotMatrixImage::kTransparent)),
+      spaceAdvance_(spaceAdvance) {}
 
 bool DotMatrixFont::loadableLoad(const Jy::PureString& path, Jy::InputStream& stream, Jy::LoadEvents*) {
   const char* why = nullptr;

@@ -25,7 +25,7 @@ class DotMatrixFont : public DmxSafeDump::Node, public Jy::Loadable {
 
   // Glyph images go to the owner's list; `spacing` follows every glyph's
   // advance, `spaceAdvance` is the advance of a space and `borderColour` the
-  // dot value of the glyphs' frames.
+  // dot value of the glyphs' frames (above 3: transparent).
   DotMatrixFont(DmxSafeDump& owned, std::int32_t spacing, std::int32_t spaceAdvance,
                 std::uint8_t borderColour);
 

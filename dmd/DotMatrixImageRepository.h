@@ -15,7 +15,7 @@ class DotMatrixImageRepository {
   DotMatrixImageRepository();
   DotMatrixImageRepository(const DotMatrixImageRepository&) = delete;
   DotMatrixImageRepository& operator=(const DotMatrixImageRepository&) = delete;
-  // The blocks stay with the arena, which outlives no table.
+  // At exit the blocks are left to the arena.
   ~DotMatrixImageRepository() = default;
 
   // The stored block equal to the bytes, stored now (a copy in the game's

@@ -9,6 +9,7 @@
 #include "dmd/DotMatrixFileReads.h"
 #include "dmd/DotMatrixImage.h"
 #include "dmd/GameServices.h"
+#include "jy/core/FloatBytes.h"
 #include "jy/core/OutputStream.h"
 #include "jy/io/InputStream.h"
 
