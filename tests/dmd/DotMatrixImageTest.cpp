@@ -43,6 +43,10 @@ TEST_F(DotMatrixImageRecord, APlainImageKeepsOnlyTheWholeBytesAndShowsTheRestTra
       {{"#+.#+.#"}, {"#+.#   "}},
       {{"#+", ".#", "+."}, {"#+", ".#", "  "}},
   };
+  // One-byte blocks of opaque dots, each stored right after the image's
+  // block: a block short of its last byte would show them.
+  const std::uint8_t opaqueAfter[] = {0x00, 0x15, 0x2A};
+  std::size_t next = 0;
   for (const Case& c : cases) {
     DotMatrixImage image;
     const std::vector<std::uint8_t> record = JyTool::encodeImageRecord(DmdTest::picture(c.art), false);
@@ -50,6 +54,7 @@ TEST_F(DotMatrixImageRecord, APlainImageKeepsOnlyTheWholeBytesAndShowsTheRestTra
     std::vector<std::uint8_t> scratch;
     const char* why = nullptr;
     ASSERT_TRUE(image.readRecord(stream, scratch, why));
+    dotMatrixImageRepository.add(&opaqueAfter[next++], 1);
     // Only the whole bytes were taken from the stream.
     EXPECT_EQ(stream.getPosition(), static_cast<std::int64_t>(record.size()));
     EXPECT_EQ(DmdTest::rowsOf(image), c.shown);
