@@ -106,9 +106,9 @@ void composeDotByDot(std::uint8_t* buffer, const Scene& s) {
   }
 }
 
-void framesPerMillisecond(benchmark::State& state) {
-  state.counters["frames/ms"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) / 1000.0, benchmark::Counter::kIsRate);
+// Reported as items (frames) per second.
+void countFrames(benchmark::State& state) {
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
 }
 
 void BM_ComposeFrame_Device(benchmark::State& state) {
@@ -119,7 +119,7 @@ void BM_ComposeFrame_Device(benchmark::State& state) {
     benchmark::DoNotOptimize(device.presentBuffer());
     benchmark::ClobberMemory();
   }
-  framesPerMillisecond(state);
+  countFrames(state);
 }
 
 void BM_ComposeFrame_DotByDot(benchmark::State& state) {
@@ -130,7 +130,7 @@ void BM_ComposeFrame_DotByDot(benchmark::State& state) {
     benchmark::DoNotOptimize(buffer.data());
     benchmark::ClobberMemory();
   }
-  framesPerMillisecond(state);
+  countFrames(state);
 }
 
 std::vector<std::uint8_t> presentBuffer() {
@@ -151,7 +151,7 @@ void BM_DrawTexels_Display(benchmark::State& state) {
     benchmark::DoNotOptimize(display.image());
     benchmark::ClobberMemory();
   }
-  framesPerMillisecond(state);
+  countFrames(state);
 }
 
 // Texel by texel: the dot under it, its shade in the block and the colour
@@ -180,7 +180,7 @@ void BM_DrawTexels_TexelByTexel(benchmark::State& state) {
     benchmark::DoNotOptimize(image.data());
     benchmark::ClobberMemory();
   }
-  framesPerMillisecond(state);
+  countFrames(state);
 }
 
 BENCHMARK(BM_ComposeFrame_Device);
