@@ -51,7 +51,8 @@ class DotMatrixDevice {
   DotMatrixFont* createFont(const Jy::PureString& name, std::int32_t spacing, std::int32_t spaceWidth,
                             std::uint8_t borderColour);
 
-  // Fills the buffer with a dot value (0 to 2).
+  // Fills the buffer with a dot value, 0 to 2; any other stops the program
+  // (the displays draw only those).
   void clearPresentBuffer(std::uint8_t value);
   // Copies the image with its top-left dot at (x, y) into the buffer, inside
   // the clip rectangle and the display; transparent dots leave the buffer as

@@ -109,6 +109,7 @@ void DotMatrixDisplay::setSizeClass(std::int32_t sizeClass) {
   const std::int32_t k = blockSize();
   const std::int32_t w = DotMatrixDevice::kWidth * k;
   const std::int32_t h = DotMatrixDevice::kHeight * k;
+  // Two texels of border and one of ring on each side of the dots (kFrame).
   std::memset(image_, 0, std::size_t{kTextureWidth} * kTextureHeight * sizeof(std::uint16_t));
   for (std::int32_t y = 0; y < h + 6; ++y) {
     std::uint16_t* row = image_ + y * kTextureWidth;
