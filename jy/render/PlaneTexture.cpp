@@ -14,6 +14,7 @@ namespace {
 GLenum glFormat(PlaneTexture::Format format) {
   switch (format) {
     case PlaneTexture::Format::rgba8:
+    case PlaneTexture::Format::r4g4b4a4:
       return GL_RGBA;
     case PlaneTexture::Format::rgb8:
       return GL_RGB;
@@ -37,19 +38,19 @@ void clearTableEntry(GraphicsResourceManager& manager, std::int32_t index, std::
 
 }  // namespace
 
-std::int32_t PlaneTexture::bytesPerPixel(std::uint8_t format) {
+std::int32_t PlaneTexture::bytesPerPixel(Format format) {
   switch (format) {
-    case 1:
+    case Format::rgba8:
       return 4;
-    case 2:
+    case Format::rgb8:
       return 3;
-    case 3:
+    case Format::luminance8:
       return 1;
-    case 4:
+    case Format::luminanceAlpha8:
+    case Format::r4g4b4a4:
       return 2;
-    default:
-      return 0;
   }
+  return 0;
 }
 
 PlaneTexture::~PlaneTexture() {
@@ -64,8 +65,9 @@ PlaneTexture::~PlaneTexture() {
 
 bool PlaneTexture::setPixels(std::int32_t width, std::int32_t height, Format format,
                              const std::uint8_t* data) {
-  const std::int32_t bpp = bytesPerPixel(static_cast<std::uint8_t>(format));
-  if (bpp == 0 || width < 1 || height < 1 || width > kMaxEdge || height > kMaxEdge || data == nullptr) {
+  const std::int32_t bpp = bytesPerPixel(format);
+  if (bpp == 0 || format == Format::r4g4b4a4 || width < 1 || height < 1 || width > kMaxEdge ||
+      height > kMaxEdge || data == nullptr) {
     return false;
   }
   const auto bytes =
@@ -86,10 +88,8 @@ void PlaneTexture::adoptPixels(std::int32_t width, std::int32_t height, Format f
 
 void PlaneTexture::upload(GraphicsContext& context, bool) {
   if (pixels_ == nullptr || glName(context) != 0) return;
-  GraphicsResourceManager& manager = context.resourceManager();
-  if (repositoryIndex >= 0 && repositoryIndex >= manager.textures.count) {
-    JY_FATAL("texture table of the context not grown to the texture");
-  }
+  if (format_ == Format::r4g4b4a4) JY_FATAL("r4g4b4a4 textures are filled on the GPU, not uploaded");
+  requireTableEntry(context);
   GLuint name = 0;
   glGenTextures(1, &name);
   if (name == 0) return;
@@ -105,8 +105,54 @@ void PlaneTexture::upload(GraphicsContext& context, bool) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap ? GL_REPEAT : GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  recordUpload(context, name);
+}
+
+void PlaneTexture::requireTableEntry(GraphicsContext& context) const {
+  if (repositoryIndex >= 0 && repositoryIndex >= context.resourceManager().textures.count) {
+    JY_FATAL("texture table of the context not grown to the texture");
+  }
+}
+
+void PlaneTexture::recordUpload(GraphicsContext& context, std::uint32_t name) {
   uploads_.add(Upload{&context, context.serial(), name});
-  if (repositoryIndex >= 0) manager.textures[repositoryIndex] = name;
+  if (repositoryIndex >= 0) context.resourceManager().textures[repositoryIndex] = name;
+}
+
+bool PlaneTexture::describe(std::int32_t width, std::int32_t height, Format format) {
+  if (format != Format::r4g4b4a4 || width < 1 || height < 1 || width > kMaxEdge || height > kMaxEdge) {
+    return false;
+  }
+  adoptPixels(width, height, format, nullptr);
+  return true;
+}
+
+void PlaneTexture::createOn(GraphicsContext& context) {
+  if (format_ != Format::r4g4b4a4 || width_ < 1 || height_ < 1) {
+    JY_FATAL("createOn: the texture is not described for the GPU");
+  }
+  if (glName(context) != 0) return;
+  requireTableEntry(context);
+  GLuint name = 0;
+  glGenTextures(1, &name);
+  if (name == 0) return;
+  context.bindTexture(0, name);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  recordUpload(context, name);
+}
+
+void PlaneTexture::setMipmap(GraphicsContext& context, std::int32_t level, const std::uint8_t* data) {
+  if (level != 0) JY_FATAL("setMipmap: the texture has one level");
+  if (format_ != Format::r4g4b4a4) JY_FATAL("setMipmap: the texture is not described for the GPU");
+  const std::uint32_t name = glName(context);
+  if (name == 0) JY_FATAL("setMipmap: the texture was not created on the context");
+  if (data == nullptr) JY_FATAL("setMipmap: no texels");
+  context.bindTexture(0, name);
+  // Rows of 16-bit texels follow each other without padding.
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 2);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, data);
 }
 
 void PlaneTexture::removeFrom(GraphicsContext& context) {
@@ -128,7 +174,7 @@ void PlaneTexture::freeFromMainMemory() {
 
 std::int32_t PlaneTexture::sizeInMainMemory() const {
   if (pixels_ == nullptr) return 0;
-  return width_ * height_ * bytesPerPixel(static_cast<std::uint8_t>(format_));
+  return width_ * height_ * bytesPerPixel(format_);
 }
 
 std::uint32_t PlaneTexture::glName(const GraphicsContext& context) const {

@@ -11,11 +11,12 @@ bool RawTextureFile::read(InputStream& stream, PlaneTexture& texture) {
   std::uint8_t header[kHeaderSize];
   if (stream.read_(header, kHeaderSize) != kHeaderSize) return false;
   if (std::memcmp(header, kMagic, sizeof kMagic) != 0 || header[4] != kVersion) return false;
-  const std::uint8_t format = header[5];
+  PlaneTexture::Format format;
+  if (!formatOfCode(header[5], format)) return false;
   const std::int32_t bpp = PlaneTexture::bytesPerPixel(format);
   const std::int32_t width = header[6] | header[7] << 8;
   const std::int32_t height = header[8] | header[9] << 8;
-  if (bpp == 0 || header[10] != 0 || header[11] != 0) return false;
+  if (header[10] != 0 || header[11] != 0) return false;
   if (width < 1 || height < 1 || width > PlaneTexture::kMaxEdge || height > PlaneTexture::kMaxEdge)
     return false;
   // At most 4096 * 4096 * 4 bytes: fits an s32.
@@ -25,7 +26,16 @@ bool RawTextureFile::read(InputStream& stream, PlaneTexture& texture) {
   if (stream.read_(pixels.get(), bytes) != bytes) return false;
   std::uint8_t extra;
   if (stream.read_(&extra, 1) != 0) return false;
-  texture.adoptPixels(width, height, static_cast<PlaneTexture::Format>(format), pixels.release());
+  texture.adoptPixels(width, height, format, pixels.release());
+  return true;
+}
+
+bool RawTextureFile::formatOfCode(std::uint8_t code, PlaneTexture::Format& format) {
+  static constexpr PlaneTexture::Format kByCode[] = {PlaneTexture::Format::rgba8, PlaneTexture::Format::rgb8,
+                                                     PlaneTexture::Format::luminance8,
+                                                     PlaneTexture::Format::luminanceAlpha8};
+  if (code < 1 || code > 4) return false;
+  format = kByCode[code - 1];
   return true;
 }
 

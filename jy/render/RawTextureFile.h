@@ -13,7 +13,7 @@ class InputStream;
 //
 //   0  "JYRT"
 //   4  u8  version (1)
-//   5  u8  format (PlaneTexture::Format: 1 RGBA, 2 RGB, 3 L, 4 LA)
+//   5  u8  format code: 1 RGBA, 2 RGB, 3 L, 4 LA
 //   6  u16 width, little-endian (1..PlaneTexture::kMaxEdge)
 //   8  u16 height, little-endian (1..PlaneTexture::kMaxEdge)
 //  10  u16 reserved, 0
@@ -28,6 +28,9 @@ struct RawTextureFile {
   // format, a size out of range, too few pixel bytes or bytes after them.
   static bool read(InputStream& stream, PlaneTexture& texture);
   static bool read(const std::uint8_t* data, std::int32_t size, PlaneTexture& texture);
+
+  // The texture format of a file's format code; false for a code that is none.
+  static bool formatOfCode(std::uint8_t code, PlaneTexture::Format& format);
 };
 
 }  // namespace Jy

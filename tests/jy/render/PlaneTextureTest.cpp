@@ -66,6 +66,8 @@ TEST_F(PlaneTextureTest, EveryFormatAndSizeThatIsNoPowerOfTwoUploads) {
     EXPECT_FALSE(texture.setPixels(w, h, Jy::PlaneTexture::Format::rgb8, pixels.data()));
   }
   EXPECT_FALSE(texture.setPixels(1, 1, static_cast<Jy::PlaneTexture::Format>(7), pixels.data()));
+  // 16-bit RGBA textures are filled on the GPU only.
+  EXPECT_FALSE(texture.setPixels(1, 1, Jy::PlaneTexture::Format::r4g4b4a4, pixels.data()));
   EXPECT_FALSE(texture.setPixels(1, 1, Jy::PlaneTexture::Format::rgb8, nullptr));
   EXPECT_EQ(texture.pixels(), nullptr);
 }
@@ -111,6 +113,59 @@ TEST_F(PlaneTextureTest, ATextureThatGoesWhileUploadedLeavesItsGlTextureToTheNex
     EXPECT_NE(late->glName(other), 0u);
   }
   delete late;
+}
+
+TEST_F(PlaneTextureTest, ATextureCreatedOnTheGpuTakesItsTexelsInPlace) {
+  Jy::PlaneTexture texture;
+  for (auto [w, h] : {std::pair{0, 1}, {1, 0}, {4097, 1}}) {
+    EXPECT_FALSE(texture.describe(w, h, Jy::PlaneTexture::Format::r4g4b4a4));
+  }
+  EXPECT_FALSE(texture.describe(2, 1, Jy::PlaneTexture::Format::rgba8));
+  EXPECT_FATAL(texture.createOn(*context));
+  ASSERT_TRUE(texture.describe(2, 1, Jy::PlaneTexture::Format::r4g4b4a4));
+  EXPECT_EQ(texture.pixels(), nullptr);
+  EXPECT_EQ(texture.sizeInMainMemory(), 0);
+  EXPECT_FATAL(texture.setMipmap(*context, 0, nullptr));
+
+  texture.createOn(*context);
+  const std::uint32_t name = texture.glName(*context);
+  ASSERT_NE(name, 0u);
+  // Created once per context; upload has no pixels to add.
+  texture.createOn(*context);
+  texture.upload(*context, false);
+  EXPECT_EQ(texture.uploadCount(), 1);
+  GLint filter = 0;
+  glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &filter);
+  EXPECT_EQ(filter, GL_LINEAR);
+
+  // Red in the top four bits, then green, blue and alpha.
+  const std::uint16_t first[2] = {0x990C, 0xF00F};
+  texture.setMipmap(*context, 0, reinterpret_cast<const std::uint8_t*>(first));
+  EXPECT_EQ(texel(name, 0, 0), 0xCC999900u);
+  EXPECT_EQ(texel(name, 1, 0), 0xFFFF0000u);
+  const std::uint16_t second[2] = {0x0F0F, 0x00F8};
+  texture.setMipmap(*context, 0, reinterpret_cast<const std::uint8_t*>(second));
+  EXPECT_EQ(texel(name, 0, 0), 0xFF00FF00u);
+  EXPECT_EQ(texel(name, 1, 0), 0x880000FFu);
+  EXPECT_EQ(texture.glName(*context), name);
+  EXPECT_FATAL(texture.setMipmap(*context, 1, reinterpret_cast<const std::uint8_t*>(second)));
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+  texture.removeFrom(*context);
+  EXPECT_EQ(glIsTexture(name), GL_FALSE);
+  EXPECT_FATAL(texture.setMipmap(*context, 0, reinterpret_cast<const std::uint8_t*>(second)));
+}
+
+TEST_F(PlaneTextureTest, ARegisteredTextureCreatedOnTheGpuEntersTheContextTable) {
+  auto* texture = new Jy::PlaneTexture();
+  ASSERT_TRUE(texture->describe(4, 4, Jy::PlaneTexture::Format::r4g4b4a4));
+  const std::int32_t index = Jy::bitmapRepository.add("gpu.only", *texture);
+  EXPECT_FATAL(texture->createOn(*context));
+  Jy::bitmapRepository.updateBitmapManagers();
+  texture->createOn(*context);
+  EXPECT_EQ(context->resourceManager().textures[index], texture->glName(*context));
+  texture->removeFrom(*context);
+  EXPECT_EQ(context->resourceManager().textures[index], 0u);
 }
 
 }  // namespace

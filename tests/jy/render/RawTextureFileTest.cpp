@@ -14,8 +14,12 @@ TEST(RawTextureFile, ReadsEachFormatWithItsRowsInOrder) {
   struct Case {
     std::uint8_t format;
     std::int32_t bytesPerPixel;
+    Jy::PlaneTexture::Format textureFormat;
   };
-  for (const Case& c : {Case{1, 4}, Case{2, 3}, Case{3, 1}, Case{4, 2}}) {
+  for (const Case& c :
+       {Case{1, 4, Jy::PlaneTexture::Format::rgba8}, Case{2, 3, Jy::PlaneTexture::Format::rgb8},
+        Case{3, 1, Jy::PlaneTexture::Format::luminance8},
+        Case{4, 2, Jy::PlaneTexture::Format::luminanceAlpha8}}) {
     SCOPED_TRACE(static_cast<int>(c.format));
     JyTool::RawTextureImage image{3, 2, c.format, {}};
     for (std::int32_t i = 0; i < 3 * 2 * c.bytesPerPixel; ++i)
@@ -25,7 +29,7 @@ TEST(RawTextureFile, ReadsEachFormatWithItsRowsInOrder) {
     ASSERT_TRUE(Jy::RawTextureFile::read(file.data(), static_cast<std::int32_t>(file.size()), texture));
     EXPECT_EQ(texture.width(), 3);
     EXPECT_EQ(texture.height(), 2);
-    EXPECT_EQ(static_cast<std::uint8_t>(texture.format()), c.format);
+    EXPECT_EQ(texture.format(), c.textureFormat);
     EXPECT_EQ(texture.sizeInMainMemory(), 6 * c.bytesPerPixel);
     EXPECT_EQ(std::vector<std::uint8_t>(texture.pixels(), texture.pixels() + texture.sizeInMainMemory()),
               image.pixels);
