@@ -1,8 +1,8 @@
 #include "dmd/GameServices.h"
 
-#include "app/flow/GameFlow.h"
-#include "app/shell/BlockObstackAllocator.h"
 #include "jy/base/Fatal.h"
+#include "shell/BlockObstackAllocator.h"
+#include "shell/GameFlow.h"
 
 void* dotMatrixAllocate(std::int64_t bytes) {
   if (bytes < 0 || bytes > 0x7FFFFFFF) JY_FATAL("dot-matrix allocation out of range");

@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/shell/BlockObstackAllocator.h"
 #include "dmd/DmxDump.h"
 #include "dmd/DotMatrixDevice.h"
 #include "dmd/DotMatrixFont.h"
@@ -17,6 +16,7 @@
 #include "fuzz/support/FuzzGuard.h"
 #include "fuzz/support/TrickleSource.h"
 #include "jy/core/OutputStream.h"
+#include "shell/BlockObstackAllocator.h"
 
 namespace {
 

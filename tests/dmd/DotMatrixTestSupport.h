@@ -6,12 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include "app/shell/BlockObstackAllocator.h"
 #include "dmd/DmxDump.h"
 #include "dmd/DotMatrixDevice.h"
 #include "dmd/DotMatrixImage.h"
 #include "dmd/DotMatrixImageRepository.h"
 #include "jy/io/InputStream.h"
+#include "shell/BlockObstackAllocator.h"
 #include "tools/dmd/DotMatrixArt.h"
 #include "tools/dmd/DotMatrixFileWriter.h"
 

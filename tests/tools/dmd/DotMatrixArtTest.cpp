@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/shell/BlockObstackAllocator.h"
 #include "dmd/DotMatrixImageRepository.h"
+#include "shell/BlockObstackAllocator.h"
 #include "tests/jy/io/TempFolder.h"
 #include "tools/dmd/DotMatrixDump.h"
 #include "tools/dmd/DotMatrixFileWriter.h"
