@@ -192,11 +192,12 @@ struct DecodeCase {
 
 TEST(VXUcs2, MalformedOrCutUtf8NeverReadsPastTheEnd) {
   const DecodeCase cases[] = {
-      {"A\xC3", u"A\ufffd"},              // lead byte at the end
-      {"\xE2\x82", u"\ufffd"},            // three-byte sequence cut
-      {"\xF0\x9F\x98\x80!", u"\ufffd!"},  // above U+FFFF
-      {"\x80x", u"\ufffdx"},              // stray continuation byte
-      {"\xC0\xAF", u"\ufffd"},            // over-long form
+      {"A\xC3", u"A\ufffd"},                  // lead byte at the end
+      {"\xE2\x82", u"\ufffd"},                // three-byte sequence cut
+      {"\xF0\x9F\x98\x80!", u"\U0001F600!"},  // above U+FFFF: a surrogate pair
+      {"\xF0\x9F\x98", u"\ufffd"},            // four-byte sequence cut
+      {"\x80x", u"\ufffdx"},                  // stray continuation byte
+      {"\xC0\xAF", u"\ufffd"},                // over-long form
       {"", u""},
   };
   for (const DecodeCase& c : cases) {
