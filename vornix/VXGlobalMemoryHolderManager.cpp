@@ -19,3 +19,10 @@ void VXGlobalMemoryHolderManager::Shutdown() {
   // A cleanup function may register another; the count is read afresh.
   for (std::int32_t i = 0; i < mCount; ++i) mCleanups[i]();
 }
+
+bool VXGlobalMemoryHolderManager::Contains(CleanupFunction cleanup) const {
+  for (std::int32_t i = 0; i < mCount; ++i) {
+    if (mCleanups[i] == cleanup) return true;
+  }
+  return false;
+}

@@ -28,6 +28,7 @@ class VXGlobalMemoryHolderManager : public Shutdownable {
   void Shutdown() override;
 
   std::int32_t GetCount() const { return mCount; }
+  bool Contains(CleanupFunction cleanup) const;
 
   // Public so that tests can make their own; the program uses Get.
   VXGlobalMemoryHolderManager() = default;

@@ -30,46 +30,51 @@ class ShutdownRegistry {
     Handler* handler = Get();
     if (handler == nullptr) return;
     Jy::MutexLock hold(handler->mLock);
-    Jy::DynamicArray<Object*>& objects = handler->mObjects;
+    Jy::DynamicArray<Entry>& entries = handler->mEntries;
     std::int32_t kept = 0;
-    for (std::int32_t i = 0; i < objects.count; ++i) {
-      if (objects.items[i] != object) objects.items[kept++] = objects.items[i];
+    for (std::int32_t i = 0; i < entries.count; ++i) {
+      if (entries.items[i].object != object) entries.items[kept++] = entries.items[i];
     }
-    objects.count = kept;
+    entries.count = kept;
   }
 
   void Register(Object* object) {
     Jy::MutexLock hold(mLock);
-    mObjects.add(object);
+    mEntries.add(Entry{object, mNextSerial++});
   }
 
   std::int32_t GetCount() const {
     Jy::MutexLock hold(mLock);
-    return mObjects.count;
+    return mEntries.count;
   }
   // The entry at an index in registration order; null outside the list.
   Object* GetObject(std::int32_t index) const {
     Jy::MutexLock hold(mLock);
-    return index >= 0 && index < mObjects.count ? mObjects.items[index] : nullptr;
+    return index >= 0 && index < mEntries.count ? mEntries.items[index].object : nullptr;
   }
   bool Contains(const Object* object) const {
     Jy::MutexLock hold(mLock);
-    for (std::int32_t i = 0; i < mObjects.count; ++i) {
-      if (mObjects.items[i] == object) return true;
+    for (std::int32_t i = 0; i < mEntries.count; ++i) {
+      if (mEntries.items[i].object == object) return true;
     }
     return false;
   }
 
-  // The final pass: the duty of every listed object, newest first. An object
-  // may leave the list (or be destroyed) in its call; the lock is recursive,
-  // so leaving from within the call is allowed.
+  // The final pass: the duty of every object listed when it starts, newest
+  // first, each once. An object may register or leave (or destroy others) in
+  // its call; the lock is recursive, so that is allowed.
   void ShutdownAll() {
     Jy::MutexLock hold(mLock);
-    for (std::int32_t i = mObjects.count - 1; i >= 0; --i) {
-      // Each call may remove entries (its own and others'), so the index is
-      // checked against the count afresh.
-      if (i >= mObjects.count) continue;
-      (mObjects.items[i]->*Duty)();
+    // Entries stay in registration order, so those not yet called are the
+    // ones registered before the last called; removals only move them down.
+    std::uint64_t before = mNextSerial;
+    std::int32_t i = mEntries.count - 1;
+    for (;;) {
+      if (i >= mEntries.count) i = mEntries.count - 1;
+      while (i >= 0 && mEntries.items[i].serial >= before) --i;
+      if (i < 0) return;
+      before = mEntries.items[i].serial;
+      (mEntries.items[i].object->*Duty)();
     }
   }
 
@@ -80,8 +85,14 @@ class ShutdownRegistry {
   ShutdownRegistry& operator=(const ShutdownRegistry&) = delete;
 
  private:
+  struct Entry {
+    Object* object;
+    std::uint64_t serial;  // registration order
+  };
+
   mutable Jy::Mutex mLock;
-  Jy::DynamicArray<Object*> mObjects;
+  Jy::DynamicArray<Entry> mEntries;
+  std::uint64_t mNextSerial = 0;
 };
 
 }  // namespace PlatformLib
