@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Saved with a length byte: at most 255 bytes, the cut on a character's
     // first byte, read back as written.
-    PlatformLib::PPtr<PlatformLib::DataBuffer> saved(new PlatformLib::DataBuffer(1 + 255 + 2 * 255));
+    PlatformLib::PPtr<PlatformLib::DataBuffer> saved(new PlatformLib::DataBuffer((1 + 255) + (1 + 2 * 255)));
     DataBufferIOHandler out(saved);
     out.Write_str(Jy::PureString(bytes.data(), static_cast<std::int32_t>(size)));
     const std::uint32_t stored = saved->GetData()[0];
@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint32_t storedUnits = saved->GetData()[1 + stored];
     const std::uint32_t wholeUnits = wide.length < 255 ? static_cast<std::uint32_t>(wide.length) : 255;
     if (storedUnits > wholeUnits || storedUnits + 1 < wholeUnits) std::abort();
-    if (storedUnits < wholeUnits && (wide.data[storedUnits - 1] & 0xFC00) != 0xD800) std::abort();
+    if (storedUnits < wholeUnits && (wide.data[storedUnits] & 0xFC00) != 0xD800) std::abort();
     DataBufferIOHandler in(saved);
     const Jy::String readText = in.Read_str();
     if (readText.length != static_cast<std::int32_t>(stored) ||
