@@ -22,17 +22,8 @@ unsigned char* VXBlockAllocator::NewBlock(std::uint64_t bytes) {
   return start;
 }
 
-void* VXBlockAllocator::AllocateMemory(std::uint32_t n) {
-  const std::uint64_t rounded = (std::uint64_t{n} + (kAlignment - 1)) & ~std::uint64_t{kAlignment - 1};
-  ++mStatistics.requests;
-  mStatistics.requestedBytes += n;
-  mStatistics.roundingBytes += static_cast<std::uint32_t>(rounded - n);
+void* VXBlockAllocator::AllocateFromNewBlock(std::uint32_t n, std::uint64_t rounded) {
   if (n > mBlockSize) return NewBlock(rounded);  // the current block goes on
-  if (mCurrent != nullptr && std::uint64_t{mUsed} + n <= mBlockSize) {
-    void* place = mCurrent + mUsed;
-    mUsed += static_cast<std::uint32_t>(rounded);
-    return place;
-  }
   mCurrent = NewBlock(mBlockSize);
   mUsed = static_cast<std::uint32_t>(rounded);
   return mCurrent;

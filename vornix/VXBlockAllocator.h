@@ -42,7 +42,18 @@ class VXBlockAllocator : public Shutdownable {
   // fit, else from a new block that becomes current; what was left of the
   // old block is never handed out. A request larger than the block size gets
   // a block of its own and the current block stays current.
-  void* AllocateMemory(std::uint32_t n);
+  void* AllocateMemory(std::uint32_t n) {
+    const std::uint64_t rounded = (std::uint64_t{n} + (kAlignment - 1)) & ~std::uint64_t{kAlignment - 1};
+    ++mStatistics.requests;
+    mStatistics.requestedBytes += n;
+    mStatistics.roundingBytes += static_cast<std::uint32_t>(rounded - n);
+    if (mCurrent != nullptr && std::uint64_t{mUsed} + n <= mBlockSize) {
+      void* place = mCurrent + mUsed;
+      mUsed += static_cast<std::uint32_t>(rounded);
+      return place;
+    }
+    return AllocateFromNewBlock(n, rounded);
+  }
   // A copy of n bytes of text in block memory (the text may be null: the
   // bytes are then left for the caller to fill), as a reference handle.
   VXStr Allocate(const char* text, std::uint32_t n);
@@ -70,6 +81,8 @@ class VXBlockAllocator : public Shutdownable {
 
  private:
   unsigned char* NewBlock(std::uint64_t bytes);
+  // A request the current block cannot take.
+  void* AllocateFromNewBlock(std::uint32_t n, std::uint64_t rounded);
   // Block memory for n units of a text, plus the terminator when set.
   template <class Unit>
   Unit* TextMemory(std::uint32_t n);
