@@ -16,27 +16,6 @@ float storedVolume(float volume) {
 
 }  // namespace
 
-float ProfileCursor::ReadF32() { return std::bit_cast<float>(ReadU32()); }
-
-std::uint64_t ProfileCursor::take(std::int32_t width) {
-  if (!Fits(width)) return 0;
-  std::uint64_t value = 0;
-  for (std::int32_t i = width - 1; i >= 0; --i) value = (value << 8) | mBytes[mPosition + i];
-  mPosition += width;
-  return value;
-}
-
-void ProfileCursor::Skip(std::int64_t n) {
-  if (n <= 0) return;
-  mPosition = n > GetRemaining() ? mSize : mPosition + static_cast<std::int32_t>(n);
-}
-
-ProfileCursor ProfileCursor::Sub(std::int64_t n) {
-  const std::int32_t start = mPosition;
-  Skip(n);
-  return ProfileCursor(mBytes + start, mPosition - start);
-}
-
 void ProfileWriter::WriteF32(float value) { WriteU32(std::bit_cast<std::uint32_t>(value)); }
 
 void ProfileWriter::put(std::uint64_t value, std::int32_t width) {
@@ -48,14 +27,14 @@ void ProfileWriter::PatchU32(std::int32_t position, std::uint32_t value) {
     bytes.items[position + i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
-bool UserProfileSection::Load(ProfileCursor& cursor) {
-  const std::int32_t size = cursor.ReadS32();
-  const std::int16_t version = cursor.ReadS16();
+bool UserProfileSection::Load(DataBufferIOHandler& cursor) {
+  const auto size = cursor.se_read<std::int32_t>();
+  const auto version = cursor.se_read<std::int16_t>();
   // The data is what the size states after the version; reads stay inside it
   // and the file goes on after it, whatever this section made of it.
   // A section cut short by the end of the file is not read.
   const bool whole = size >= 2 && cursor.Fits(std::int64_t{size} - 2);
-  ProfileCursor data = cursor.Sub(std::int64_t{size} - 2);
+  DataBufferIOHandler data = cursor.Sub(std::int64_t{size} - 2);
   if (whole && LoadData(version, data)) {
     MarkSaved();
     return true;
@@ -73,11 +52,11 @@ void UserProfileSection::Save(ProfileWriter& writer) {
   MarkSaved();
 }
 
-bool UserProfileSFXSection::LoadData(std::int16_t version, ProfileCursor& data) {
+bool UserProfileSFXSection::LoadData(std::int16_t version, DataBufferIOHandler& data) {
   if (version != 1 || data.GetRemaining() != 12) return false;
-  values.sfxVolume = storedVolume(data.ReadF32());
-  values.physicalSfxVolume = storedVolume(data.ReadF32());
-  values.musicVolume = storedVolume(data.ReadF32());
+  values.sfxVolume = storedVolume(data.ReadFloat());
+  values.physicalSfxVolume = storedVolume(data.ReadFloat());
+  values.musicVolume = storedVolume(data.ReadFloat());
   return true;
 }
 
@@ -87,13 +66,13 @@ void UserProfileSFXSection::SaveData(ProfileWriter& writer) const {
   writer.WriteF32(values.musicVolume);
 }
 
-bool UserProfileAASection::LoadData(std::int16_t version, ProfileCursor& data) {
+bool UserProfileAASection::LoadData(std::int16_t version, DataBufferIOHandler& data) {
   if (version == 1) {
     if (data.GetRemaining() != 24) return false;
     Values loaded;
-    loaded.reserved = data.ReadS64();
-    loaded.startTip = data.ReadU64();
-    loaded.userId = data.ReadS64();
+    loaded.reserved = data.se_read<std::int64_t>();
+    loaded.startTip = data.se_read<std::uint64_t>();
+    loaded.userId = data.se_read<std::int64_t>();
     values = loaded;
     return true;
   }
@@ -101,22 +80,22 @@ bool UserProfileAASection::LoadData(std::int16_t version, ProfileCursor& data) {
   if (version == 10 && data.GetRemaining() != 48) return false;
   // Versions 3 to 9 were written without a fixed size: what is there is read.
   Values loaded;
-  loaded.reserved = data.ReadS64();
-  loaded.startTip = data.ReadU64();
-  loaded.userId = data.ReadS64();
-  loaded.screenOrientation = data.ReadU8();
+  loaded.reserved = data.se_read<std::int64_t>();
+  loaded.startTip = data.se_read<std::uint64_t>();
+  loaded.userId = data.se_read<std::int64_t>();
+  loaded.screenOrientation = data.ReadByte();
   if (version == 10) {
-    loaded.ratingCounter = data.ReadU64();
+    loaded.ratingCounter = data.se_read<std::uint64_t>();
   } else {
     // One signed byte before version 10; widened with its sign.
-    const auto counter = static_cast<std::int8_t>(data.ReadU8());
+    const auto counter = static_cast<std::int8_t>(data.ReadByte());
     loaded.ratingCounter = static_cast<std::uint64_t>(static_cast<std::int64_t>(counter));
   }
-  loaded.reserved2 = data.ReadU64();
+  loaded.reserved2 = data.se_read<std::uint64_t>();
   // Version 3 has no flags, 4 to 8 the first 2 to 6, later ones all seven;
   // flags not stored keep their defaults.
   const std::int32_t flagCount = version == 3 ? 0 : version <= 8 ? version - 2 : kFlagCount;
-  for (std::int32_t i = 0; i < flagCount; ++i) loaded.flags[i] = data.ReadU8();
+  for (std::int32_t i = 0; i < flagCount; ++i) loaded.flags[i] = data.ReadByte();
   values = loaded;
   return true;
 }

@@ -3,39 +3,12 @@
 #include <cstdint>
 
 #include "jy/containers/DynamicArray.h"
+#include "vornix/DataBufferIOHandler.h"
 
 // The byte forms of the profile file: little-endian integers, IEEE floats.
-
-// Reads from bytes it does not own, never past their end: a read that does
-// not fit yields 0 and leaves the cursor where it was.
-class ProfileCursor {
- public:
-  ProfileCursor(const std::uint8_t* bytes, std::int32_t size) : mBytes(bytes), mSize(size < 0 ? 0 : size) {}
-
-  std::int32_t GetPosition() const { return mPosition; }
-  std::int32_t GetRemaining() const { return mSize - mPosition; }
-  bool Fits(std::int64_t n) const { return n >= 0 && n <= GetRemaining(); }
-
-  std::uint8_t ReadU8() { return static_cast<std::uint8_t>(take(1)); }
-  std::int16_t ReadS16() { return static_cast<std::int16_t>(take(2)); }
-  std::int32_t ReadS32() { return static_cast<std::int32_t>(take(4)); }
-  std::uint32_t ReadU32() { return static_cast<std::uint32_t>(take(4)); }
-  std::int64_t ReadS64() { return static_cast<std::int64_t>(take(8)); }
-  std::uint64_t ReadU64() { return take(8); }
-  float ReadF32();
-  // Moves past n bytes, or to the end when fewer remain (n below 0: none).
-  void Skip(std::int64_t n);
-  // A cursor over the next n bytes (fewer when fewer remain); this cursor
-  // moves past them.
-  ProfileCursor Sub(std::int64_t n);
-
- private:
-  std::uint64_t take(std::int32_t width);
-
-  const std::uint8_t* mBytes;
-  std::int32_t mSize;
-  std::int32_t mPosition = 0;
-};
+// The file is read with a data-buffer cursor over its bytes (a read that does
+// not fit yields 0 and leaves the cursor where it was) and written with
+// ProfileWriter.
 
 class ProfileWriter {
  public:
@@ -73,7 +46,7 @@ class UserProfileSection {
   // Reads size, version and data after the id; the cursor ends past the
   // section's stated size whatever was read. False when the section fell back
   // to its defaults (an unknown version, a wrong size).
-  bool Load(ProfileCursor& cursor);
+  bool Load(DataBufferIOHandler& cursor);
   // Writes id, size, version and data, and takes the values as saved.
   void Save(ProfileWriter& writer);
   virtual void ResetToDefault() = 0;
@@ -81,7 +54,7 @@ class UserProfileSection {
  protected:
   // Reads the data of a stored version from a cursor over exactly the
   // section's data; false for a version or size the section does not take.
-  virtual bool LoadData(std::int16_t version, ProfileCursor& data) = 0;
+  virtual bool LoadData(std::int16_t version, DataBufferIOHandler& data) = 0;
   virtual void SaveData(ProfileWriter& writer) const = 0;
   virtual void MarkSaved() = 0;
 
@@ -109,7 +82,7 @@ class UserProfileSFXSection final : public UserProfileSection {
   void ResetToDefault() override { values = Values(); }
 
  protected:
-  bool LoadData(std::int16_t version, ProfileCursor& data) override;
+  bool LoadData(std::int16_t version, DataBufferIOHandler& data) override;
   void SaveData(ProfileWriter& writer) const override;
   void MarkSaved() override { mSaved = values; }
 
@@ -143,7 +116,7 @@ class UserProfileAASection final : public UserProfileSection {
   void ClearSensitiveData() { values.reserved = 0; }
 
  protected:
-  bool LoadData(std::int16_t version, ProfileCursor& data) override;
+  bool LoadData(std::int16_t version, DataBufferIOHandler& data) override;
   void SaveData(ProfileWriter& writer) const override;
   void MarkSaved() override { mSaved = values; }
 

@@ -69,9 +69,9 @@ bool UserProfileData::setValuesFrom(const std::uint8_t* bytes, std::int32_t n) {
     setDefaultValues();
     return false;
   }
-  ProfileCursor cursor(bytes, n);
-  const std::int32_t length = cursor.ReadS32();
-  const std::uint32_t storedCrc = cursor.ReadU32();
+  DataBufferIOHandler cursor = DataBufferIOHandler::ForReading(bytes, static_cast<std::uint32_t>(n));
+  const auto length = cursor.se_read<std::int32_t>();
+  const auto storedCrc = cursor.se_read<std::uint32_t>();
   if (n < 8 || length < 0 || length > n - 8) {
     mCorrupt = true;
     return false;
@@ -82,17 +82,17 @@ bool UserProfileData::setValuesFrom(const std::uint8_t* bytes, std::int32_t n) {
     if (length > 255) mCorrupt = true;
     return false;
   }
-  ProfileCursor body(bytes + 8, length);
-  if (body.ReadS32() != kMarker) return false;
+  DataBufferIOHandler body = cursor.Sub(length);
+  if (body.se_read<std::int32_t>() != kMarker) return false;
   while (body.GetRemaining() > 0) {
     // A header that does not fit ends the parse.
     if (!body.Fits(6)) break;
-    const std::int16_t id = body.ReadS16();
+    const auto id = body.se_read<std::int16_t>();
     UserProfileSection* section = findSection(id);
     if (section != nullptr) {
       section->Load(body);
     } else {
-      body.Skip(body.ReadS32());
+      body.Skip(body.se_read<std::int32_t>());
     }
   }
   return true;

@@ -1,5 +1,7 @@
-// Script texts from table files: UTF-8 decoded into UTF-16 handles and back,
-// UTF-16 keys cut to the host's key limit, and text keys in the sorted map.
+// Script texts from table files: UTF-8 decoded into UTF-16 handles and back
+// (characters above U+FFFF as surrogate pairs), texts cut to the 255 bytes or
+// units of a saved length byte, UTF-16 keys cut to the host's key limit, and
+// text keys in the sorted map.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,7 +11,9 @@
 #include <vector>
 
 #include "fuzz/support/FuzzGuard.h"
+#include "platformlib/io/DataBuffer.h"
 #include "rvn/RVNInterface.h"
+#include "vornix/DataBufferIOHandler.h"
 #include "vornix/VXMap.h"
 #include "vornix/VXStr.h"
 #include "vornix/VXUcs2.h"
@@ -27,7 +31,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     back.Set(wide.view());
     VXUcs2 again;
     again.Set(back.data, static_cast<std::uint32_t>(back.length));
-    if (again.length != wide.length) std::abort();
+    // Every unit, surrogates included, comes back as it was.
+    if (again.length != wide.length ||
+        (wide.length > 0 &&
+         std::memcmp(again.data, wide.data, static_cast<std::size_t>(wide.length) * 2) != 0)) {
+      std::abort();
+    }
+
+    // Saved with a length byte: at most 255 bytes, the cut on a character's
+    // first byte, read back as written.
+    PlatformLib::PPtr<PlatformLib::DataBuffer> saved(new PlatformLib::DataBuffer((1 + 255) + (1 + 2 * 255)));
+    DataBufferIOHandler out(saved);
+    out.Write_str(Jy::PureString(bytes.data(), static_cast<std::int32_t>(size)));
+    const std::uint32_t stored = saved->GetData()[0];
+    const std::uint32_t whole = size < 255 ? static_cast<std::uint32_t>(size) : 255;
+    if (out.GetPosition() != 1 + stored || stored > whole || stored + 3 < whole) std::abort();
+    if (stored < whole && (static_cast<unsigned char>(bytes[stored]) & 0xC0) == 0x80) std::abort();
+    out.Write_ucs2(wide.view());
+    const std::uint32_t storedUnits = saved->GetData()[1 + stored];
+    const std::uint32_t wholeUnits = wide.length < 255 ? static_cast<std::uint32_t>(wide.length) : 255;
+    if (storedUnits > wholeUnits || storedUnits + 1 < wholeUnits) std::abort();
+    if (storedUnits < wholeUnits && (wide.data[storedUnits] & 0xFC00) != 0xD800) std::abort();
+    DataBufferIOHandler in(saved);
+    const Jy::String readText = in.Read_str();
+    if (readText.length != static_cast<std::int32_t>(stored) ||
+        (stored > 0 && std::memcmp(readText.data, bytes.data(), stored) != 0)) {
+      std::abort();
+    }
+    const Jy::Ucs2 readUnits = in.Read_ucs2();
+    if (readUnits.length != static_cast<std::int32_t>(storedUnits) ||
+        (storedUnits > 0 && std::memcmp(readUnits.data, wide.data, std::size_t{storedUnits} * 2) != 0)) {
+      std::abort();
+    }
 
     std::vector<std::uint16_t> units(size / 2);
     if (!units.empty()) std::memcpy(units.data(), bytes.data(), units.size() * 2);

@@ -7,6 +7,7 @@
 #include "jy/core/Utf8Util.h"
 #include "vornix/VXStringPool.h"
 #include "vornix/VXUcs2.h"
+#include "vornix/VXUtil.h"
 
 namespace {
 
@@ -147,7 +148,7 @@ void VXStr::Set(const char* text) {
     Clear();
     return;
   }
-  StrRules::copy(*this, text, static_cast<std::uint32_t>(std::strlen(text)));
+  StrRules::copy(*this, text, StrLen(text));
 }
 
 void VXStr::Set(const Jy::PureUcs2& text) {
@@ -171,7 +172,7 @@ void VXStr::Set(const Jy::PureUcs2& text) {
 void VXStr::Attach(const char* text, std::uint32_t n) { StrRules::attach(*this, text, n); }
 
 VXStr VXStr::Ref(const char* text) {
-  return Ref(text, text != nullptr ? static_cast<std::int32_t>(std::strlen(text)) : 0);
+  return Ref(text, text != nullptr ? static_cast<std::int32_t>(StrLen(text)) : 0);
 }
 
 VXStr VXStr::Ref(const char* text, std::int32_t n) {
@@ -204,12 +205,13 @@ void VXUcs2::Set(const char* utf8, std::uint32_t n) {
     return;
   }
   // Counted and decoded with the bounded decoder: a sequence cut by the end
-  // of the text never makes the decoder read past it.
+  // of the text never makes the decoder read past it. A character above
+  // U+FFFF takes two units, so that the text reads back as it was saved.
   const char* const end = utf8 + n;
   std::uint32_t units = 0;
   for (const char* p = utf8; p < end;) {
-    Jy::Utf8Util::getAndAdvance(p, end);
-    ++units;
+    const std::uint32_t c = Jy::Utf8Util::getAndAdvance(p, end);
+    units += c != Jy::Utf8Util::kInvalid && c > 0xFFFF ? 2 : 1;
   }
   if (units == 0) {
     Ucs2Rules::becomeEmptyReference(*this);
@@ -217,9 +219,17 @@ void VXUcs2::Set(const char* utf8, std::uint32_t n) {
   }
   std::uint16_t* buffer = Ucs2Rules::allocate(units);
   std::uint32_t i = 0;
-  for (const char* p = utf8; p < end && i < units; ++i) {
+  for (const char* p = utf8; p < end && i < units;) {
     const std::uint32_t c = Jy::Utf8Util::getAndAdvance(p, end);
-    buffer[i] = c > 0xFFFF ? 0xFFFD : static_cast<std::uint16_t>(c);
+    if (c == Jy::Utf8Util::kInvalid) {
+      buffer[i++] = 0xFFFD;
+    } else if (c > 0xFFFF) {
+      const std::uint32_t v = c - 0x10000;
+      buffer[i++] = static_cast<std::uint16_t>(0xD800 | v >> 10);
+      buffer[i++] = static_cast<std::uint16_t>(0xDC00 | (v & 0x3FF));
+    } else {
+      buffer[i++] = static_cast<std::uint16_t>(c);
+    }
   }
   Clear();
   data = buffer;
@@ -232,7 +242,7 @@ void VXUcs2::Set(const char* utf8) {
     Clear();
     return;
   }
-  Set(utf8, static_cast<std::uint32_t>(std::strlen(utf8)));
+  Set(utf8, StrLen(utf8));
 }
 
 VXUcs2 VXUcs2::Ref(const std::uint16_t* units, std::int32_t n) {

@@ -69,6 +69,10 @@ class VXStr {
   static VXStr Ref(const char* text);
   static VXStr Ref(const char* text, std::int32_t n);
   static VXStr Ref(const Jy::PureString& text);
+  template <int N>
+  static VXStr Ref(const Jy::EmbeddedString<N>& text) {
+    return Ref(text.data, text.length);
+  }
 
   bool IsOwned() const { return kind == kOwned; }
   Jy::PureString view() const { return Jy::PureString(data, length); }

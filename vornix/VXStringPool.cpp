@@ -4,10 +4,14 @@
 #include <new>
 
 #include "jy/base/Fatal.h"
+#include "vornix/VXGlobalMemoryHolderManager.h"
 
 namespace {
 // What a zero-length request gets: two zero bytes serve both handle widths.
 alignas(2) unsigned char gEmptyBuffer[2] = {0, 0};
+
+[[maybe_unused]] const bool gCleanupRegistered =
+    VXGlobalMemoryHolderManager::Get().Register(&VXStringPool::CleanupGlobalMemory);
 }  // namespace
 
 VXStringPool& VXStringPool::Get() {
@@ -23,16 +27,6 @@ std::uint32_t VXStringPool::ClassOf(std::uint32_t size, std::uint32_t terminator
     if (bytes <= ClassBytes(c)) return c;
   }
   return kClassCount;
-}
-
-unsigned char* VXStringPool::Carve(std::uint32_t bytes) {
-  if (mBlockUsed + bytes > kBlockSize) {
-    mBlocks.add(new unsigned char[kBlockSize]);
-    mBlockUsed = 0;
-  }
-  unsigned char* place = mBlocks[mBlocks.count - 1] + mBlockUsed;
-  mBlockUsed += bytes;
-  return place;
 }
 
 void* VXStringPool::Alloc(std::uint32_t size, std::uint32_t terminator) {
@@ -52,7 +46,7 @@ void* VXStringPool::Alloc(std::uint32_t size, std::uint32_t terminator) {
     list.removeArray(1);
     return buffer;
   }
-  return Carve(ClassBytes(c));
+  return mBlocks.AllocateMemory(ClassBytes(c));
 }
 
 void VXStringPool::Free(void* buffer, std::uint32_t size, std::uint32_t terminator) {
@@ -71,9 +65,7 @@ void VXStringPool::Free(void* buffer, std::uint32_t size, std::uint32_t terminat
 void VXStringPool::Shutdown() {
   Jy::MutexLock lock(mMutex);
   for (Jy::DynamicArray<void*>& list : mFree) list.destroy();
-  for (unsigned char* block : mBlocks) delete[] block;
-  mBlocks.destroy();
-  mBlockUsed = kBlockSize;
+  mBlocks.DeleteAll();
   mAllocated = 0;
   mHeap = 0;
 }

@@ -48,9 +48,9 @@ class VXUcs2 {
   void Set(const VXUcs2& other);
   // An owned copy of n units; a null pointer empties.
   void Set(const std::uint16_t* units, std::uint32_t n);
-  // Decodes n bytes of UTF-8, one unit per character, into an owned copy. A
-  // malformed sequence, a sequence cut by the end and a character above
-  // U+FFFF each give one U+FFFD; nothing past the n bytes is read.
+  // Decodes n bytes of UTF-8 into an owned copy: one unit per character up
+  // to U+FFFF, a surrogate pair above it. A malformed sequence and a sequence
+  // cut by the end each give one U+FFFD; nothing past the n bytes is read.
   void Set(const char* utf8, std::uint32_t n);
   void Set(const char* utf8);
   void Attach(const std::uint16_t* units, std::uint32_t n);

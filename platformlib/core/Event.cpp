@@ -1,9 +1,7 @@
 #include "platformlib/core/Event.h"
 
 #include <pthread.h>
-#include <new>
 
-#include "jy/base/Fatal.h"
 #include "platformlib/core/PLock.h"
 
 namespace PlatformLib {
@@ -31,48 +29,6 @@ ThreadStackRegistry& registry() {
 }
 
 thread_local ThreadStack* tThreadStack = nullptr;
-
-// The block pool of event sources. Its state is constant-initialised and
-// never destroyed, so sources freed late in the program's exit still find it;
-// once the exit has released the pool, blocks go straight back to the heap.
-struct EventSourcePool {
-  void** freeBlocks;
-  std::int32_t freeCount;
-  std::int32_t freeCapacity;
-  bool retired;
-};
-
-constinit EventSourcePool gPool = {nullptr, 0, 0, false};
-
-constexpr std::int32_t kPoolInitialRoom = 16;
-
-// Releases the pool's free blocks at exit. Constant-initialised, so it is
-// destroyed after every dynamically initialised static.
-struct EventSourcePoolReleaser {
-  constexpr EventSourcePoolReleaser() = default;
-  ~EventSourcePoolReleaser() {
-    for (std::int32_t i = 0; i < gPool.freeCount; ++i) ::operator delete(gPool.freeBlocks[i]);
-    delete[] gPool.freeBlocks;
-    gPool.freeBlocks = nullptr;
-    gPool.freeCount = 0;
-    gPool.freeCapacity = 0;
-    gPool.retired = true;
-  }
-};
-
-constinit EventSourcePoolReleaser gPoolReleaser;
-
-void pushFreeBlock(void* block) {
-  if (gPool.freeCount == gPool.freeCapacity) {
-    const std::int32_t capacity = gPool.freeCapacity == 0 ? kPoolInitialRoom : gPool.freeCapacity * 2;
-    void** blocks = new void*[static_cast<std::size_t>(capacity)];
-    for (std::int32_t i = 0; i < gPool.freeCount; ++i) blocks[i] = gPool.freeBlocks[i];
-    delete[] gPool.freeBlocks;
-    gPool.freeBlocks = blocks;
-    gPool.freeCapacity = capacity;
-  }
-  gPool.freeBlocks[gPool.freeCount++] = block;
-}
 
 }  // namespace
 
@@ -145,29 +101,5 @@ Jy::DynamicArray<EventHandlerBase*>& EventSourceBase::GetStackData() {
   tThreadStack = record;
   return record->handlers;
 }
-
-// Pool -----------------------------------------------------------------------
-
-void* EventSourceBase::operator new(std::size_t size) {
-  if (size != sizeof(EventSourceBase)) JY_FATAL("EventSource: block size mismatch");
-  if (gPool.freeCount > 0) return gPool.freeBlocks[--gPool.freeCount];
-  if (gPool.freeBlocks == nullptr && !gPool.retired) {
-    gPool.freeBlocks = new void*[kPoolInitialRoom];
-    gPool.freeCapacity = kPoolInitialRoom;
-  }
-  return ::operator new(size);
-}
-
-void EventSourceBase::operator delete(void* block, std::size_t size) {
-  (void)size;
-  if (block == nullptr) return;
-  if (gPool.retired) {
-    ::operator delete(block);
-    return;
-  }
-  pushFreeBlock(block);
-}
-
-std::int32_t EventSourceBase::GetPoolFreeCount() { return gPool.freeCount; }
 
 }  // namespace PlatformLib

@@ -5,6 +5,7 @@
 
 #include "jy/containers/DynamicArray.h"
 #include "jy/core/Delegate.h"
+#include "platformlib/core/ObjectPool.h"
 #include "platformlib/core/PPtr.h"
 #include "platformlib/core/ReferenceCountedObject.h"
 #include "platformlib/core/Stack.h"
@@ -79,8 +80,10 @@ class EventHandlerBase {
   bool mOwnedBySource = false;
 };
 
-// The handler list of an event, shared by the event and its handlers.
-class EventSourceBase : public virtual ReferenceCountedObject {
+// The handler list of an event, shared by the event and its handlers. Sources
+// of every signature have one size and come from one block pool, which has no
+// lock: sources are made and destroyed on the main thread.
+class EventSourceBase : public virtual ReferenceCountedObject, public PooledObject<EventSourceBase> {
  public:
   EventSourceBase() = default;
   EventSourceBase(const EventSourceBase&) = delete;
@@ -101,13 +104,6 @@ class EventSourceBase : public virtual ReferenceCountedObject {
 
   // The calling thread's scratch stack of handler snapshots.
   static Jy::DynamicArray<EventHandlerBase*>& GetStackData();
-
-  // Event sources of every signature come from one block pool. The pool has
-  // no lock: sources are made and destroyed on the main thread.
-  static void* operator new(std::size_t size);
-  static void operator delete(void* block, std::size_t size);
-  // Blocks the pool holds for reuse (diagnostics and tests).
-  static std::int32_t GetPoolFreeCount();
 
  protected:
   Jy::DynamicArray<EventHandlerBase*> mHandlers;

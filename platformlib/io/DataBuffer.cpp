@@ -393,6 +393,16 @@ void SubBuffer::Set(DataBuffer* buffer, std::int32_t offset, std::int32_t length
   mView.SetView(bytes != nullptr ? bytes + offset : nullptr, length);
 }
 
+void SubBuffer::Narrow(std::int32_t offset, std::int32_t length) {
+  const std::int32_t viewLength = mView.GetLength();
+  if (offset < 0 || length < 0 || offset > viewLength || length > viewLength - offset) {
+    JY_FATAL("SubBuffer: range outside the view");
+  }
+  std::uint8_t* bytes = mView.GetData();
+  mOffset += offset;
+  mView.SetView(bytes != nullptr ? bytes + offset : nullptr, length);
+}
+
 void SubBuffer::Clear() {
   Release();
   mOwner = nullptr;

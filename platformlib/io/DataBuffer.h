@@ -335,6 +335,10 @@ class SubBuffer {
 
   // A range of the content; one outside the content is a broken precondition.
   void Set(DataBuffer* buffer, std::int32_t offset, std::int32_t length);
+  // Narrows the view to a range of itself (offset from the view's start); the
+  // owner and the storage stay held. A range outside the view is a broken
+  // precondition.
+  void Narrow(std::int32_t offset, std::int32_t length);
   void Clear();
 
   DataBuffer* GetOwner() const { return mOwner.Get(); }

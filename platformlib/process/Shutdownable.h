@@ -1,8 +1,6 @@
 #pragma once
 
-#include <cstdint>
-
-#include "jy/containers/DynamicArray.h"
+#include "platformlib/core/ShutdownRegistry.h"
 
 // Objects with a duty at program exit (services, the section registry, the
 // staging-buffer pool) enter one registry when they are built and leave it
@@ -23,24 +21,9 @@ class Shutdownable {
   virtual void Shutdown_AtExit() = 0;
 };
 
-class ShutdownHandler {
- public:
-  // The registry, made on first use; null once the program's exit released it.
-  static ShutdownHandler* Get();
-  // Removes every entry of the object, closing the gaps.
-  static void UnRegister(Shutdownable* object);
-
-  void Register(Shutdownable* object) { mObjects.add(object); }
-  std::int32_t GetCount() const { return mObjects.count; }
-  Shutdownable* GetObject(std::int32_t index) const { return mObjects.items[index]; }
-  bool Contains(const Shutdownable* object) const;
-
-  // Calls Shutdown_AtExit of every registered object, newest first. An
-  // object may leave the registry (or be destroyed) in its call.
-  void ShutdownAll();
-
- private:
-  Jy::DynamicArray<Shutdownable*> mObjects;
-};
+// Register, UnRegister, Contains and ShutdownAll (Shutdown_AtExit of every
+// registered object, newest first) come from the shared registry code.
+class ShutdownHandler
+    : public ShutdownRegistry<ShutdownHandler, Shutdownable, &Shutdownable::Shutdown_AtExit> {};
 
 }  // namespace PlatformLib

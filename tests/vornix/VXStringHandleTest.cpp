@@ -1,10 +1,14 @@
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "tests/support/FatalCatcher.h"
 #include "vornix/VXStr.h"
 #include "vornix/VXStringPool.h"
 #include "vornix/VXUcs2.h"
@@ -192,11 +196,12 @@ struct DecodeCase {
 
 TEST(VXUcs2, MalformedOrCutUtf8NeverReadsPastTheEnd) {
   const DecodeCase cases[] = {
-      {"A\xC3", u"A\ufffd"},              // lead byte at the end
-      {"\xE2\x82", u"\ufffd"},            // three-byte sequence cut
-      {"\xF0\x9F\x98\x80!", u"\ufffd!"},  // above U+FFFF
-      {"\x80x", u"\ufffdx"},              // stray continuation byte
-      {"\xC0\xAF", u"\ufffd"},            // over-long form
+      {"A\xC3", u"A\ufffd"},                  // lead byte at the end
+      {"\xE2\x82", u"\ufffd"},                // three-byte sequence cut
+      {"\xF0\x9F\x98\x80!", u"\U0001F600!"},  // above U+FFFF: a surrogate pair
+      {"\xF0\x9F\x98", u"\ufffd"},            // four-byte sequence cut
+      {"\x80x", u"\ufffdx"},                  // stray continuation byte
+      {"\xC0\xAF", u"\ufffd"},                // over-long form
       {"", u""},
   };
   for (const DecodeCase& c : cases) {
@@ -221,6 +226,97 @@ TEST(VXUcs2, SixtyThreeUnitsFitTheLargestClassAndSixtyFourGoToTheHeap) {
   EXPECT_EQ(u.data[64], 0);
   u.Clear();
   EXPECT_EQ(pool.GetHeapCount(), heap);
+}
+
+TEST(VXUcs2, CharactersAboveU0000FFFFSurviveTheRoundTripThroughUtf8) {
+  // A saved UTF-16 value is stored as UTF-8 and read back with Set.
+  const char utf8[] = "x\xF0\x9F\x98\x80\xF0\x90\x80\x80";  // x, U+1F600, U+10000
+  VXUcs2 wide;
+  wide.Set(utf8);
+  EXPECT_EQ(units(wide), u"x\U0001F600\U00010000");
+  EXPECT_EQ(wide.data[wide.length], 0);
+  VXStr saved;
+  saved.Set(wide.view());
+  VXUcs2 loaded;
+  loaded.Set(saved.data, static_cast<std::uint32_t>(saved.length));
+  EXPECT_EQ(units(loaded), units(wide));
+}
+
+TEST(VXStr, RefersToAnEmbeddedStringWithoutCopying) {
+  Jy::EmbeddedString<32> name;
+  name.format("%n%n", Jy::PureString("Lamp"), 7);
+  const std::int32_t allocated = VXStringPool::Get().GetAllocatedCount();
+  const VXStr ref = VXStr::Ref(name);
+  EXPECT_EQ(ref.kind, VXStr::kReference);
+  EXPECT_EQ(ref.data, name.data);
+  EXPECT_EQ(text(ref), "Lamp7");
+  EXPECT_EQ(VXStringPool::Get().GetAllocatedCount(), allocated);
+}
+
+TEST(VXStr, CopyingAHandleOfAnUnknownKindIsTheFatalStop) {
+  VXStr broken = VXStr::Ref("abc");
+  broken.kind = 3;
+  VXStr target;
+  EXPECT_FATAL(target.Set(broken));
+  VXUcs2 brokenWide;
+  brokenWide.kind = 7;
+  VXUcs2 wideTarget;
+  EXPECT_FATAL(wideTarget.Set(brokenWide));
+  broken.kind = VXStr::kReference;  // let it go quietly
+}
+
+TEST(VXStringPool, IsAMemoryHolderAndUsableAgainAfterShutdown) {
+  VXStringPool& pool = VXStringPool::Get();
+  ShutdownHandler* holders = ShutdownHandler::Get();
+  ASSERT_NE(holders, nullptr);
+  EXPECT_TRUE(holders->Contains(&pool));
+  pool.Free(pool.Alloc(20, 1), 20, 1);
+  ASSERT_GT(pool.GetFreeCount(1), 0);
+  VXStringPool::CleanupGlobalMemory();  // no handle of this program owns text now
+  EXPECT_EQ(pool.GetFreeCount(1), 0);
+  EXPECT_EQ(pool.GetAllocatedCount(), 0);
+  VXStr again;
+  again.Set("fresh blocks", 12);
+  EXPECT_EQ(text(again), "fresh blocks");
+}
+
+// The loader thread builds a table's names while the main thread makes and
+// drops texts of its own: every buffer goes to one handle only.
+TEST(VXStringPool, TwoThreadsMakeAndClearPooledStringsTogether) {
+  const std::int32_t allocated = VXStringPool::Get().GetAllocatedCount();
+  std::atomic<bool> go{false};
+  std::atomic<int> wrong{0};
+  auto work = [&](char mark) {
+    while (!go.load()) {
+    }
+    std::vector<VXStr> held(64);
+    std::vector<VXUcs2> wide(16);
+    for (int round = 0; round < 4000; ++round) {
+      const std::uint32_t n = 1 + static_cast<std::uint32_t>(round * 7 % 150);  // every class and the heap
+      std::string want(n, mark);
+      VXStr& slot = held[static_cast<std::size_t>(round) % held.size()];
+      slot.Set(want.data(), n);
+      if (text(slot) != want) ++wrong;
+      if (round % 5 == 0) {
+        VXUcs2& w = wide[static_cast<std::size_t>(round) % wide.size()];
+        w.Set(want.data(), n);
+        if (w.length != static_cast<std::int32_t>(n) || w.data[0] != static_cast<std::uint16_t>(mark))
+          ++wrong;
+      }
+      if (round % 3 == 0) slot.Clear();
+    }
+    for (const VXStr& s : held) {
+      for (std::int32_t i = 0; i < s.length; ++i) {
+        if (s.data[i] != mark) ++wrong;
+      }
+    }
+  };
+  std::thread loader(work, 'L');
+  go = true;
+  work('M');
+  loader.join();
+  EXPECT_EQ(wrong.load(), 0);
+  EXPECT_EQ(VXStringPool::Get().GetAllocatedCount(), allocated);
 }
 
 struct CompareCase {

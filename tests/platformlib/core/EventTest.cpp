@@ -262,15 +262,21 @@ TEST_F(EventTest, EachThreadHasItsOwnScratchStack) {
   EXPECT_EQ(&PlatformLib::EventSourceBase::GetStackData(), &mine);
 }
 
-TEST_F(EventTest, EventSourcesReuseTheirPoolBlocks) {
+TEST_F(EventTest, EventSourcesOfEverySignatureShareOnePoolAndReuseItsBlocks) {
   { IntEvent warm; }
-  const int freeBefore = PlatformLib::EventSourceBase::GetPoolFreeCount();
+  ObjectPool* pool = PlatformLib::EventSourceBase::GetObjectPool();
+  ASSERT_NE(pool, nullptr);
+  const int freeBefore = pool->GetFreeCount();
   ASSERT_GE(freeBefore, 1);
+  const void* first = nullptr;
   {
     Event<void()> a;
-    EXPECT_EQ(PlatformLib::EventSourceBase::GetPoolFreeCount(), freeBefore - 1);
+    first = a.GetEventSource().Get();
+    EXPECT_EQ(pool->GetFreeCount(), freeBefore - 1);
   }
-  EXPECT_EQ(PlatformLib::EventSourceBase::GetPoolFreeCount(), freeBefore);
+  EXPECT_EQ(pool->GetFreeCount(), freeBefore);
+  IntEvent b;  // another signature takes the block the last source gave back
+  EXPECT_EQ(static_cast<const void*>(b.GetEventSource().Get()), first);
 }
 
 }  // namespace

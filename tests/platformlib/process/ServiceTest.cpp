@@ -110,7 +110,9 @@ TEST_F(ServiceTest, TheSelfReferenceKeepsAServiceAliveUntilShutdownAtExit) {
   bool destroyed = false;
   auto* svc = new TestService("svc", false, &destroyed);
   EXPECT_EQ(svc->GetReferenceCount(), 1);
-  EXPECT_TRUE(ShutdownHandler::Get()->Contains(svc));
+  ShutdownHandler* registry = ShutdownHandler::Get();
+  ASSERT_NE(registry, nullptr);
+  EXPECT_TRUE(registry->Contains(svc));
   { PPtr<TestService> outside(svc); }
   EXPECT_FALSE(destroyed);
 
@@ -119,7 +121,7 @@ TEST_F(ServiceTest, TheSelfReferenceKeepsAServiceAliveUntilShutdownAtExit) {
   EXPECT_FALSE(destroyed);
   outside = nullptr;
   EXPECT_TRUE(destroyed);
-  EXPECT_FALSE(ShutdownHandler::Get()->Contains(svc));  // compares the address only
+  EXPECT_FALSE(registry->Contains(svc));  // compares the address only
 }
 
 TEST_F(ServiceTest, ARegisteredServiceOutlivesItsCreatorAndLeavesWithTheManagersReference) {
