@@ -11,8 +11,10 @@
 #include "host/GlSurface.h"
 #include "host/NetworkType.h"
 #include "host/WindowSurface.h"
+#include "host/audio/AudioOutputs.h"
 #include "host/input/InputFeed.h"
 #include "platformlib/process/Online.h"
+#include "jy/audio/XAudio.h"
 #include "jy/core/EngineClock.h"
 #include "menu/GUIStarterObject.h"
 
@@ -111,6 +113,10 @@ bool runApplication(const Host::Options& options, sRunSummary& summary, std::str
     windowLink->setEventObserver([&inputFeed](const SDL_Event& event) { inputFeed.handle(event); });
   }
 
+  // The sound manager's start-up opens the output through this hook.
+  Host::AudioOutputs audioOutputs(options.headless);
+  Jy::Xbox360_::XAudio::OutputFactory* previousOutputs = Jy::Xbox360_::XAudio::setOutputFactory(&audioOutputs);
+
   HostAppPlatform platform(session);
   AppDelegate delegate(platform);
   platform.SetDelegate(&delegate);
@@ -149,6 +155,8 @@ bool runApplication(const Host::Options& options, sRunSummary& summary, std::str
   session.surface->makeCurrent();
   gameFlow.release();
   releaseDisplayGraphics();
+  Jy::Xbox360_::XAudio::shutdown();
+  Jy::Xbox360_::XAudio::setOutputFactory(previousOutputs);
   if (!written) return false;
   summary.screenshotPath = options.screenshotPath;
   return true;

@@ -2,15 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "app/shell/BackgroundMusicHandler.h"
 #include "jy/io/FileSystem_General.h"
 #include "tests/app/support/MemoryFileSystem.h"
+#include "tests/sound/support/TestWaves.h"
 #include "tests/support/FatalCatcher.h"
 
 namespace {
+
+// The mixer gain (1/1024 units) of a manager gain.
+std::int32_t mixerGain(float gain) { return static_cast<std::int32_t>(std::nearbyint(gain * 1024.0f)); }
 
 // A manager of the game's shape over an in-memory file system.
 class SfxManagerTest : public ::testing::Test {
@@ -20,11 +25,15 @@ class SfxManagerTest : public ::testing::Test {
     Jy::fileSystem = &files;
     manager.initialize(44, 6, 4);
   }
-  void TearDown() override { Jy::fileSystem = saved; }
+  void TearDown() override {
+    SoundTest::dropQueuedWaves();
+    Jy::fileSystem = saved;
+  }
 
+  // A real wave, read at once: its voices play (nothing mixes them here).
   Sfx registerFile(const std::string& path, SfxStyle style = 1) {
-    files.files[path].assign(4, 'd');
-    return manager.addWave(Jy::PureString(path.c_str()), style, -1);
+    files.files[path] = SoundTest::wavBytes();
+    return manager.loadWave(Jy::PureString(path.c_str()), files, style);
   }
 
   AppTest::MemoryFileSystem files;
@@ -109,23 +118,23 @@ TEST_F(SfxManagerTest, GainIsTypeVolumeTimesNodeVolumeTimesHalfAndMusicFollowsTh
   manager.setVolume(SfxManager::typeEffects, 0.5f);
   SfxInstance voice = manager.play(effect, 0.8f, SfxManager::typeEffects, false);
   ASSERT_FALSE(voice.isEmpty());
-  EXPECT_FLOAT_EQ(voice->voice.gain, 0.5f * 0.8f * 0.5f);
+  EXPECT_EQ(voice->voice.volume, mixerGain(0.5f * 0.8f * 0.5f));
 
   SfxInstance music = manager.playMusic(song);
   ASSERT_FALSE(music.isEmpty());
-  EXPECT_TRUE(music->voice.looping);
-  EXPECT_FLOAT_EQ(music->voice.gain, 0.5f);
+  EXPECT_TRUE(music->voice.loop);
+  EXPECT_EQ(music->voice.volume, 512);
   manager.setVolume(SfxManager::typeMusic, 0.4f);
-  EXPECT_FLOAT_EQ(music->voice.gain, 0.2f);
+  EXPECT_EQ(music->voice.volume, mixerGain(0.2f));
   manager.musicFadeTarget = 0.0f;
   manager.musicFadeSpeed = 0.5f;
   manager.process(1.0f);
-  EXPECT_FLOAT_EQ(music->voice.gain, 0.4f * 0.5f * 0.5f);
+  EXPECT_EQ(music->voice.volume, mixerGain(0.4f * 0.5f * 0.5f));
   manager.musicMuted = true;
   manager.process(0.01f);
-  EXPECT_EQ(music->voice.gain, 0.0f);
+  EXPECT_EQ(music->voice.volume, 0);
   // Other types do not hear the music state.
-  EXPECT_FLOAT_EQ(voice->voice.gain, 0.2f);
+  EXPECT_EQ(voice->voice.volume, mixerGain(0.2f));
   // Unknown types are ignored.
   manager.setVolume(7, 0.1f);
   EXPECT_EQ(manager.getVolume(7), 0.0f);
@@ -230,7 +239,7 @@ TEST_F(SfxManagerTest, NodeVolumeFadesAndStopsAtTarget) {
   voice->stopAtTarget = true;
   manager.process(0.25f);
   EXPECT_FLOAT_EQ(voice->volume, 0.5f);
-  EXPECT_FLOAT_EQ(voice->voice.gain, 0.25f);
+  EXPECT_EQ(voice->voice.volume, 256);
   EXPECT_TRUE(voice->voice.isPlaying());
   manager.process(0.25f);
   EXPECT_EQ(voice->volume, 0.0f);
@@ -316,8 +325,8 @@ TEST_F(SfxManagerTest, PlayRejectsWavesAndTypesThatDoNotExist) {
 TEST_F(SfxManagerTest, OnlyPathsWithUpperCaseLoopLoop) {
   const Sfx loop = registerFile("engine_LOOP.wav");
   const Sfx once = registerFile("engine_loop.wav");
-  EXPECT_TRUE(manager.play(loop, 1.0f, 0, false)->voice.looping);
-  EXPECT_FALSE(manager.play(once, 1.0f, 0, false)->voice.looping);
+  EXPECT_TRUE(manager.play(loop, 1.0f, 0, false)->voice.loop);
+  EXPECT_FALSE(manager.play(once, 1.0f, 0, false)->voice.loop);
 }
 
 TEST_F(SfxManagerTest, CleanupFreesUnusedTableWavesOnly) {
@@ -346,13 +355,14 @@ TEST_F(SfxManagerTest, SearchPathsAreKeptOnceInOrder) {
 
 TEST(BackgroundMusicHandlerTest, UnmuteClearsTheFlagAndResumesPausedMusic) {
   AppTest::MemoryFileSystem files;
-  files.files["song.ogg"].assign(1, 'x');
-  files.files["fx.wav"].assign(1, 'x');
+  files.files["song.wav"] = SoundTest::wavBytes();
+  files.files["fx.wav"] = SoundTest::wavBytes();
   Jy::FileSystem* saved = Jy::fileSystem;
   Jy::fileSystem = &files;
   if (!sfxManager.isInitialized()) sfxManager.initialize(44, 6, 4);
   const Sfx song = sfxManager.addWave("song", 1, -1);
   const Sfx effect = sfxManager.addWave("fx", 1, -1);
+  SoundTest::loadQueuedWaves();
   SfxInstance music = sfxManager.playMusic(song);
   SfxInstance effectVoice = sfxManager.play(effect, 1.0f, SfxManager::typeEffects, false);
   ASSERT_FALSE(music.isEmpty());
@@ -367,7 +377,7 @@ TEST(BackgroundMusicHandlerTest, UnmuteClearsTheFlagAndResumesPausedMusic) {
   EXPECT_FALSE(music->paused);
   EXPECT_TRUE(effectVoice->paused) << "only music comes back";
   sfxManager.process(0.01f);
-  EXPECT_GT(music->voice.gain, 0.0f);
+  EXPECT_GT(music->voice.volume, 0);
 
   music->stop();
   effectVoice->stop();
