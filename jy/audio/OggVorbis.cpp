@@ -21,6 +21,9 @@ namespace {
 constexpr std::int64_t kDecoderMemorySlack = 4096;
 // A stream whose decoder wants more than this is refused.
 constexpr std::int64_t kMaxDecoderMemory = std::int64_t{64} << 20;
+// The block the first decoder over a stream is tried in (a usual stream's
+// setup takes some tens of kilobytes); doubled while too small.
+constexpr std::int64_t kFirstProbeMemory = std::int64_t{256} << 10;
 
 }  // namespace
 
@@ -55,15 +58,31 @@ bool OggVorbis::load(InputStream& stream, const char** reason) {
       why = "file cut short";
       return false;
     }
-    int error = 0;
-    stb_vorbis* probe = stb_vorbis_open_memory(parsed.data, parsed.size, &error, nullptr);
+    // Every decoder works in a block of memory it is given, this first one
+    // too: the library then never allocates, so a damaged stream can
+    // neither leak nor ask for more than the largest block tried.
+    std::int64_t probeSize = kFirstProbeMemory;
+    std::unique_ptr<char[]> probeMemory;
+    stb_vorbis* probe = nullptr;
+    for (; probeSize <= kMaxDecoderMemory; probeSize *= 2) {
+      probeMemory.reset(new (std::nothrow) char[static_cast<std::size_t>(probeSize)]);
+      if (!probeMemory) {
+        why = "no memory for the decoder";
+        return false;
+      }
+      stb_vorbis_alloc alloc{probeMemory.get(), static_cast<int>(probeSize)};
+      int error = 0;
+      probe = stb_vorbis_open_memory(parsed.data, parsed.size, &error, &alloc);
+      if (probe != nullptr || error != VORBIS_outofmem) break;
+    }
     if (probe == nullptr) {
-      why = "not an Ogg Vorbis stream";
+      why = probeSize > kMaxDecoderMemory ? "the decoder needs too much memory" : "not an Ogg Vorbis stream";
       return false;
     }
     const stb_vorbis_info info = stb_vorbis_get_info(probe);
     const unsigned int samples = stb_vorbis_stream_length_in_samples(probe);
     stb_vorbis_close(probe);
+    probeMemory.reset();
     parsed.channels = info.channels;
     if (info.sample_rate == 0 || info.sample_rate > SimpleWav::kMaxSampleRate) {
       why = "sample rate out of range";
