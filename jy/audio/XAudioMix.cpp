@@ -201,6 +201,25 @@ bool mix(std::int32_t* accumulators, std::int32_t frames, const Area& plan, std:
   const bool looping = loopStart >= 0;
   std::int32_t p = position;
   std::int32_t f = fraction;
+  // The usual pass: every frame it reads, the next ones included, lies in
+  // the first part before the end, so it neither wraps nor ends.
+  const std::int64_t lastRead = p + ((f + static_cast<std::int64_t>(frames - 1) * step) >> 12) + 1;
+  if (p >= a.first && lastRead < a.first + a.count && lastRead < end) {
+    const std::int16_t* source = a.frames + 2 * (p - a.first);
+    for (std::int32_t k = 0; k < frames; ++k) {
+      const std::int32_t left = (source[0] * (4096 - f) + source[2] * f + 2048) >> 12;
+      const std::int32_t right = (source[1] * (4096 - f) + source[3] * f + 2048) >> 12;
+      accumulators[2 * k] += (left * gains[0] + right * gains[1] + 512) >> 10;
+      accumulators[2 * k + 1] += (right * gains[3] + 512) >> 10;
+      f += step;
+      source += 2 * (f >> 12);
+      p += f >> 12;
+      f &= 4095;
+    }
+    position = p;
+    fraction = f;
+    return false;
+  }
   for (std::int32_t k = 0; k < frames; ++k) {
     const std::int16_t* current = frameAt(p);
     const std::int32_t nextIndex = p + 1 < end ? p + 1 : looping ? loopStart : p;
