@@ -18,43 +18,42 @@ void underGuard(Mutex* guard, F put) {
   put();
 }
 
-void reportBadWave(const PureString& path, const char* reason) {
-  JY_LOG(log_jy, logError, "Sound %n cannot be played: %n", path, reason != nullptr ? reason : "unreadable");
+// Reads into a wave of its own and puts it in place under the guard; the
+// wave it replaces, if any, is freed after the lock is let go.
+template <class Wave, class Read>
+bool loadAndPut(const PureString& path, Mutex* guard, Wave& target, Read read) {
+  Wave loaded;
+  const char* reason = nullptr;
+  if (!read(loaded, reason)) {
+    JY_LOG(log_jy, logError, "Sound %n cannot be played: %n", path,
+           reason != nullptr ? reason : "unreadable");
+    return false;
+  }
+  underGuard(guard, [&] { target.swap(loaded); });
+  return true;
+}
+
+template <class Wave>
+void empty(Mutex* guard, Wave& target) {
+  Wave gone;
+  underGuard(guard, [&] { target.swap(gone); });
 }
 
 }  // namespace
 
 bool LoadableSimpleWav::loadableLoad(const PureString& path, InputStream& stream, LoadEvents*) {
-  SimpleWav loaded;
-  const char* reason = nullptr;
-  if (!loaded.load(stream, nullptr, 0, &reason)) {
-    reportBadWave(path, reason);
-    return false;
-  }
-  // The wave it replaces, if any, is freed after the lock is let go.
-  underGuard(guard, [&] { wav.swap(loaded); });
-  return true;
+  return loadAndPut(path, guard, wav, [&](SimpleWav& into, const char*& reason) {
+    return into.load(stream, nullptr, 0, &reason);
+  });
 }
 
-void LoadableSimpleWav::loadableDestroy() {
-  SimpleWav gone;
-  underGuard(guard, [&] { wav.swap(gone); });
-}
+void LoadableSimpleWav::loadableDestroy() { empty(guard, wav); }
 
 bool LoadableOggVorbis::loadableLoad(const PureString& path, InputStream& stream, LoadEvents*) {
-  OggVorbis loaded;
-  const char* reason = nullptr;
-  if (!loaded.load(stream, &reason)) {
-    reportBadWave(path, reason);
-    return false;
-  }
-  underGuard(guard, [&] { ogg.swap(loaded); });
-  return true;
+  return loadAndPut(path, guard, ogg,
+                    [&](OggVorbis& into, const char*& reason) { return into.load(stream, &reason); });
 }
 
-void LoadableOggVorbis::loadableDestroy() {
-  OggVorbis gone;
-  underGuard(guard, [&] { ogg.swap(gone); });
-}
+void LoadableOggVorbis::loadableDestroy() { empty(guard, ogg); }
 
 }  // namespace Jy

@@ -9,6 +9,7 @@
 #include "app/shell/BackgroundMusicHandler.h"
 #include "jy/io/FileSystem_General.h"
 #include "tests/app/support/MemoryFileSystem.h"
+#include "tests/sound/support/ManagerFixture.h"
 #include "tests/sound/support/TestWaves.h"
 #include "tests/support/FatalCatcher.h"
 
@@ -18,28 +19,7 @@ namespace {
 std::int32_t mixerGain(float gain) { return static_cast<std::int32_t>(std::nearbyint(gain * 1024.0f)); }
 
 // A manager of the game's shape over an in-memory file system.
-class SfxManagerTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    saved = Jy::fileSystem;
-    Jy::fileSystem = &files;
-    manager.initialize(44, 6, 4);
-  }
-  void TearDown() override {
-    SoundTest::dropQueuedWaves();
-    Jy::fileSystem = saved;
-  }
-
-  // A real wave, read at once: its voices play (nothing mixes them here).
-  Sfx registerFile(const std::string& path, SfxStyle style = 1) {
-    files.files[path] = SoundTest::wavBytes();
-    return manager.loadWave(Jy::PureString(path.c_str()), files, style);
-  }
-
-  AppTest::MemoryFileSystem files;
-  Jy::FileSystem* saved = nullptr;
-  SfxManager manager;
-};
+using SfxManagerTest = SoundTest::ManagerFixture;
 
 TEST(SfxManagerShapeTest, InitializeRecordsTheMixerShape) {
   SfxManager manager;
@@ -113,8 +93,8 @@ TEST_F(SfxManagerTest, AFullFadeAtHalfPerSecondTakesTwoSeconds) {
 }
 
 TEST_F(SfxManagerTest, GainIsTypeVolumeTimesNodeVolumeTimesHalfAndMusicFollowsTheFade) {
-  const Sfx effect = registerFile("hit.wav");
-  const Sfx song = registerFile("song.wav");
+  const Sfx effect = load("hit.wav");
+  const Sfx song = load("song.wav");
   manager.setVolume(SfxManager::typeEffects, 0.5f);
   SfxInstance voice = manager.play(effect, 0.8f, SfxManager::typeEffects, false);
   ASSERT_FALSE(voice.isEmpty());
@@ -142,7 +122,7 @@ TEST_F(SfxManagerTest, GainIsTypeVolumeTimesNodeVolumeTimesHalfAndMusicFollowsTh
 }
 
 TEST_F(SfxManagerTest, PauseResumeAndKillWorkOnGeneralVoicesOfOneType) {
-  const Sfx effect = registerFile("a.wav");
+  const Sfx effect = load("a.wav");
   SfxInstance plain = manager.play(effect, 1.0f, SfxManager::typeEffects, false);
   SfxInstance physical = manager.play(effect, 1.0f, SfxManager::typePhysicalEffects, false);
   SfxInstance menu = manager.play(effect, 1.0f, SfxManager::typeEffects, true);
@@ -179,8 +159,8 @@ TEST_F(SfxManagerTest, PauseResumeAndKillWorkOnGeneralVoicesOfOneType) {
 }
 
 TEST_F(SfxManagerTest, MusicOnTheReservedVoicesIsNotPausedByType) {
-  const Sfx effect = registerFile("fx.wav");
-  const Sfx song = registerFile("song.wav");
+  const Sfx effect = load("fx.wav");
+  const Sfx song = load("song.wav");
   std::vector<SfxInstance> held;
   for (int i = 0; i < 34; ++i) held.push_back(manager.play(effect, 1.0f, SfxManager::typeEffects, false));
   SfxInstance music = manager.playMusic(song);
@@ -192,7 +172,7 @@ TEST_F(SfxManagerTest, MusicOnTheReservedVoicesIsNotPausedByType) {
 }
 
 TEST_F(SfxManagerTest, FullGeneralVoicesStillLeaveInterfaceAndMusic) {
-  const Sfx effect = registerFile("fx.wav");
+  const Sfx effect = load("fx.wav");
   std::vector<SfxInstance> held;
   for (int i = 0; i < 34; ++i) {
     held.push_back(manager.play(effect, 1.0f, SfxManager::typeEffects, false));
@@ -210,7 +190,7 @@ TEST_F(SfxManagerTest, FullGeneralVoicesStillLeaveInterfaceAndMusic) {
 }
 
 TEST_F(SfxManagerTest, HandlesKeepFinishedNodesUntilDropped) {
-  const Sfx effect = registerFile("fx.wav");
+  const Sfx effect = load("fx.wav");
   SfxInstance voice = manager.play(effect, 1.0f, SfxManager::typeEffects, false);
   SfxManager::SourceVoiceNode* node = voice.get();
   EXPECT_EQ(node->referenceCount, 1);
@@ -232,7 +212,7 @@ TEST_F(SfxManagerTest, HandlesKeepFinishedNodesUntilDropped) {
 }
 
 TEST_F(SfxManagerTest, NodeVolumeFadesAndStopsAtTarget) {
-  const Sfx effect = registerFile("fx.wav");
+  const Sfx effect = load("fx.wav");
   SfxInstance voice = manager.play(effect, 1.0f, SfxManager::typeEffects, false);
   voice->targetVolume = 0.0f;
   voice->fadeSpeed = 2.0f;
@@ -292,8 +272,8 @@ TEST_F(SfxManagerTest, WavesResolveThroughNamesPathsAndPackages) {
 }
 
 TEST_F(SfxManagerTest, RegistrationIsOnceAndSlotsAreReused) {
-  const Sfx first = registerFile("one.wav");
-  const Sfx second = registerFile("two.wav");
+  const Sfx first = load("one.wav");
+  const Sfx second = load("two.wav");
   EXPECT_EQ(manager.addWave("one", 1, -1), first);
   EXPECT_EQ(manager.addWave("one.wav", 0, -1), first);
   EXPECT_EQ(manager.findWave("two.wav"), second);
@@ -305,12 +285,12 @@ TEST_F(SfxManagerTest, RegistrationIsOnceAndSlotsAreReused) {
   EXPECT_FALSE(voice->voice.isPlaying());
   EXPECT_EQ(manager.wave(first), nullptr);
   EXPECT_TRUE(manager.play(first, 1.0f, SfxManager::typeEffects, false).isEmpty());
-  const Sfx third = registerFile("three.wav");
+  const Sfx third = load("three.wav");
   EXPECT_EQ(third, first) << "the freed slot is taken first";
 }
 
 TEST_F(SfxManagerTest, PlayRejectsWavesAndTypesThatDoNotExist) {
-  const Sfx effect = registerFile("fx.wav");
+  const Sfx effect = load("fx.wav");
   const Sfx bad[] = {-1, 1, 99, -5};
   for (Sfx sfx : bad) EXPECT_TRUE(manager.play(sfx, 1.0f, SfxManager::typeEffects, false).isEmpty()) << sfx;
   EXPECT_TRUE(manager.playMusic(-1).isEmpty());
@@ -323,16 +303,16 @@ TEST_F(SfxManagerTest, PlayRejectsWavesAndTypesThatDoNotExist) {
 }
 
 TEST_F(SfxManagerTest, OnlyPathsWithUpperCaseLoopLoop) {
-  const Sfx loop = registerFile("engine_LOOP.wav");
-  const Sfx once = registerFile("engine_loop.wav");
+  const Sfx loop = load("engine_LOOP.wav");
+  const Sfx once = load("engine_loop.wav");
   EXPECT_TRUE(manager.play(loop, 1.0f, 0, false)->voice.loop);
   EXPECT_FALSE(manager.play(once, 1.0f, 0, false)->voice.loop);
 }
 
 TEST_F(SfxManagerTest, CleanupFreesUnusedTableWavesOnly) {
-  const Sfx menu = registerFile("menu.wav", 0);
-  const Sfx used = registerFile("used.wav", 1);
-  const Sfx unused = registerFile("unused.wav", 1);
+  const Sfx menu = load("menu.wav", 4410, 0);
+  const Sfx used = load("used.wav", 4410, 1);
+  const Sfx unused = load("unused.wav", 4410, 1);
   SfxInstance voice = manager.play(used, 1.0f, 0, false);
   manager.cleanupNonGui();
   EXPECT_NE(manager.wave(menu), nullptr);

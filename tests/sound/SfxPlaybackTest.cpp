@@ -16,6 +16,7 @@
 #include "sound/SfxManager.h"
 #include "tests/app/support/MemoryFileSystem.h"
 #include "tests/jy/io/TempFolder.h"
+#include "tests/sound/support/ManagerFixture.h"
 #include "tests/sound/support/TestWaves.h"
 #include "tools/sfx/OggWriter.h"
 
@@ -33,26 +34,8 @@ std::string oggBytes(std::int32_t frames) {
   return std::string(file.begin(), file.end());
 }
 
-class SfxPlaybackTest : public ::testing::Test {
+class SfxPlaybackTest : public SoundTest::ManagerFixture {
  protected:
-  void SetUp() override {
-    saved = Jy::fileSystem;
-    Jy::fileSystem = &files;
-    manager.initialize(44, 6, 4);
-  }
-  void TearDown() override {
-    SoundTest::dropQueuedWaves();
-    Jy::fileSystem = saved;
-  }
-
-  Sfx load(const std::string& path, std::int32_t frames = 1000, SfxStyle style = 1) {
-    files.files[path] = SoundTest::wavBytes(frames);
-    return manager.loadWave(Jy::PureString(path.c_str()), files, style);
-  }
-
-  AppTest::MemoryFileSystem files;
-  Jy::FileSystem* saved = nullptr;
-  SfxManager manager;
   Host::CaptureAudioDevice capture{Pace::pulled};
 };
 

@@ -199,60 +199,49 @@ TEST_F(MixerTest, StepsFollowTheSourceRate) {
   for (const Case& c : cases) EXPECT_EQ(XAudio::stepFor(1.0f, c.rate), c.step) << c.rate;
 }
 
-TEST_F(MixerTest, ALoopingStereoOggOverItsWrapIsTheStreamAgain) {
-  JyTool::SignalSpec spec;
-  spec.channels = 2;
-  spec.frames = 3000;
-  spec.waveform = JyTool::Waveform::sweep;
-  const Bytes file = oggFile(JyTool::makeSignal(spec));
-  Ogg ogg(file);
-  int channels = 0, rate = 0;
-  short* decoded = nullptr;
-  const int frames =
-      stb_vorbis_decode_memory(file.data(), static_cast<int>(file.size()), &channels, &rate, &decoded);
-  ASSERT_EQ(frames, ogg.ogg.frames);
-  ASSERT_EQ(channels, 2);
-  XAudio::SourceVoice voice;
-  voice.initialize(ogg.ogg);
-  ASSERT_TRUE(voice.submit(ogg.ogg, true));
-  voice.start();
-  // Pulls of uneven sizes, over two wraps.
-  std::vector<std::int16_t> out;
-  for (const std::int32_t n : {700, 1, 513, 2048, 3000, 99}) {
-    const std::vector<std::int16_t> piece = pull(capture, n);
-    out.insert(out.end(), piece.begin(), piece.end());
+TEST_F(MixerTest, ALoopingStereoOggIsTheStreamOverAndOver) {
+  struct Case {
+    const char* what;
+    std::int32_t frames;
+    JyTool::Waveform waveform;
+    std::vector<std::int32_t> pulls;
+  };
+  const Case cases[] = {
+      // Pulls of uneven sizes, over two wraps.
+      {"wraps inside passes", 3000, JyTool::Waveform::sweep, {700, 1, 513, 2048, 3000, 99}},
+      // Every pass holds the whole stream more than once.
+      {"loop shorter than a pass", 300, JyTool::Waveform::noise, {4 * 512 + 77}},
+  };
+  for (const Case& c : cases) {
+    JyTool::SignalSpec spec;
+    spec.channels = 2;
+    spec.frames = c.frames;
+    spec.waveform = c.waveform;
+    const Bytes file = oggFile(JyTool::makeSignal(spec));
+    Ogg ogg(file);
+    int channels = 0, rate = 0;
+    short* decoded = nullptr;
+    const int frames =
+        stb_vorbis_decode_memory(file.data(), static_cast<int>(file.size()), &channels, &rate, &decoded);
+    ASSERT_EQ(frames, c.frames) << c.what;
+    ASSERT_EQ(frames, ogg.ogg.frames) << c.what;
+    ASSERT_EQ(channels, 2) << c.what;
+    XAudio::SourceVoice voice;
+    voice.initialize(ogg.ogg);
+    ASSERT_TRUE(voice.submit(ogg.ogg, true)) << c.what;
+    voice.start();
+    std::vector<std::int16_t> out;
+    for (const std::int32_t n : c.pulls) {
+      const std::vector<std::int16_t> piece = pull(capture, n);
+      out.insert(out.end(), piece.begin(), piece.end());
+    }
+    for (std::size_t k = 0; k < out.size() / 2; ++k) {
+      const std::size_t source = k % static_cast<std::size_t>(frames);
+      ASSERT_EQ(out[2 * k], decoded[2 * source]) << c.what << ", frame " << k;
+      ASSERT_EQ(out[2 * k + 1], decoded[2 * source + 1]) << c.what << ", frame " << k;
+    }
+    std::free(decoded);
   }
-  for (std::size_t k = 0; k < out.size() / 2; ++k) {
-    const std::size_t source = k % static_cast<std::size_t>(frames);
-    ASSERT_EQ(out[2 * k], decoded[2 * source]) << k;
-    ASSERT_EQ(out[2 * k + 1], decoded[2 * source + 1]) << k;
-  }
-  std::free(decoded);
-}
-
-TEST_F(MixerTest, AnOggLoopShorterThanAPassRepeatsTheStream) {
-  JyTool::SignalSpec spec;
-  spec.channels = 2;
-  spec.frames = 300;
-  spec.waveform = JyTool::Waveform::noise;
-  const Bytes file = oggFile(JyTool::makeSignal(spec));
-  Ogg ogg(file);
-  int channels = 0, rate = 0;
-  short* decoded = nullptr;
-  const int frames =
-      stb_vorbis_decode_memory(file.data(), static_cast<int>(file.size()), &channels, &rate, &decoded);
-  ASSERT_EQ(frames, 300);
-  XAudio::SourceVoice voice;
-  voice.initialize(ogg.ogg);
-  ASSERT_TRUE(voice.submit(ogg.ogg, true));
-  voice.start();
-  const std::vector<std::int16_t> out = pull(capture, 4 * 512 + 77);
-  for (std::size_t k = 0; k < out.size() / 2; ++k) {
-    const std::size_t source = k % 300;
-    ASSERT_EQ(out[2 * k], decoded[2 * source]) << k;
-    ASSERT_EQ(out[2 * k + 1], decoded[2 * source + 1]) << k;
-  }
-  std::free(decoded);
 }
 
 TEST_F(MixerTest, AnOggVoiceEndsAndClosesItsDecoder) {
