@@ -13,11 +13,12 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::open(std::string& error) {
   device->subsystemStarted_ = true;
   if (!device->openDevice(error)) return nullptr;
   SDL_AddEventWatch(&SdlAudioDevice::watch, device.get());
+  device->watching_ = true;
   return device;
 }
 
 SdlAudioDevice::~SdlAudioDevice() {
-  if (device_ != 0) SDL_DelEventWatch(&SdlAudioDevice::watch, this);
+  if (watching_) SDL_DelEventWatch(&SdlAudioDevice::watch, this);
   closeDevice();
   if (subsystemStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO | SDL_INIT_EVENTS);
 }
@@ -32,19 +33,19 @@ bool SdlAudioDevice::openDevice(std::string& error) {
   wanted.userdata = this;
   SDL_AudioSpec obtained{};
   // No changes allowed: SDL converts to what the hardware takes.
-  device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
-  if (device_ == 0) {
+  const SDL_AudioDeviceID opened = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+  if (opened == 0) {
     error = SDL_GetError();
     return false;
   }
-  SDL_PauseAudioDevice(device_, 0);
+  device_.store(opened);
+  SDL_PauseAudioDevice(opened, 0);
   return true;
 }
 
 void SdlAudioDevice::closeDevice() {
-  if (device_ == 0) return;
-  SDL_CloseAudioDevice(device_);
-  device_ = 0;
+  const SDL_AudioDeviceID open = device_.exchange(0);
+  if (open != 0) SDL_CloseAudioDevice(open);
 }
 
 void SdlAudioDevice::pump() {
@@ -71,7 +72,7 @@ void SDLCALL SdlAudioDevice::fill(void* self, Uint8* stream, int length) {
 int SDLCALL SdlAudioDevice::watch(void* self, SDL_Event* event) {
   auto* device = static_cast<SdlAudioDevice*>(self);
   if (event->type == SDL_AUDIODEVICEREMOVED && event->adevice.iscapture == 0 &&
-      event->adevice.which == device->device_) {
+      event->adevice.which == device->device_.load()) {
     device->removed_.store(true);
   }
   return 1;

@@ -34,8 +34,8 @@ class SdlAudioDevice final : public Jy::Xbox360_::XAudio::Output {
   // again on later pumps.
   void pump() override;
 
-  bool isOpen() const { return device_ != 0; }
-  SDL_AudioDeviceID deviceId() const { return device_; }
+  bool isOpen() const { return device_.load() != 0; }
+  SDL_AudioDeviceID deviceId() const { return device_.load(); }
   // Times the device was opened again after a removal.
   std::int32_t reopenCount() const { return reopens_; }
   // Frames the mixer has rendered for SDL so far.
@@ -51,8 +51,10 @@ class SdlAudioDevice final : public Jy::Xbox360_::XAudio::Output {
   static void SDLCALL fill(void* self, Uint8* stream, int length);
   static int SDLCALL watch(void* self, SDL_Event* event);
 
-  SDL_AudioDeviceID device_ = 0;
+  // Read by the event watch on whichever thread reports a removal.
+  std::atomic<SDL_AudioDeviceID> device_{0};
   bool subsystemStarted_ = false;
+  bool watching_ = false;
   std::int32_t reopens_ = 0;
   std::atomic<bool> removed_{false};
   std::atomic<std::uint64_t> framesRendered_{0};
