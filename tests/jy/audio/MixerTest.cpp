@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <random>
@@ -242,6 +243,60 @@ TEST_F(MixerTest, ALoopingStereoOggIsTheStreamOverAndOver) {
     }
     std::free(decoded);
   }
+}
+
+// The Ogg page checksum: CRC-32 with polynomial 0x04C11DB7, not reflected.
+std::uint32_t oggCrc(const std::uint8_t* bytes, std::size_t size) {
+  std::uint32_t crc = 0;
+  for (std::size_t i = 0; i < size; ++i) {
+    crc ^= static_cast<std::uint32_t>(bytes[i]) << 24;
+    for (int bit = 0; bit < 8; ++bit) crc = (crc & 0x80000000u) != 0 ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+  }
+  return crc;
+}
+
+TEST_F(MixerTest, AnOggStreamShorterThanItsDeclaredLengthPlaysSilenceToTheEnd) {
+  const JyTool::Signal signal = JyTool::makeSignal({JyTool::Waveform::sine, 2, 44100, 2000});
+  Bytes file = oggFile(signal);
+  // The last page claims 5,000 samples.
+  std::size_t last = file.size() - 4;
+  while (last > 0 && std::memcmp(file.data() + last, "OggS", 4) != 0) --last;
+  for (int i = 0; i < 8; ++i) file[last + 6 + i] = static_cast<std::uint8_t>(5000 >> (8 * i));
+  std::memset(file.data() + last + 22, 0, 4);
+  const std::uint32_t crc = oggCrc(file.data() + last, file.size() - last);
+  for (int i = 0; i < 4; ++i) file[last + 22 + i] = static_cast<std::uint8_t>(crc >> (8 * i));
+  Ogg ogg(file);
+  ASSERT_EQ(ogg.ogg.frames, 5000);
+  // What the stream really holds: its last block whole, short of 5,000.
+  int channels = 0, rate = 0;
+  short* decoded = nullptr;
+  const int real =
+      stb_vorbis_decode_memory(file.data(), static_cast<int>(file.size()), &channels, &rate, &decoded);
+  ASSERT_GE(real, 2000);
+  ASSERT_LT(real, 5000);
+
+  XAudio::SourceVoice voice;
+  voice.initialize(ogg.ogg);
+  ASSERT_TRUE(voice.submit(ogg.ogg, false));
+  voice.start();
+  const std::vector<std::int16_t> out = pull(capture, 4999);
+  for (std::size_t i = 0; i < 2 * static_cast<std::size_t>(real); ++i) ASSERT_EQ(out[i], decoded[i]) << i;
+  for (std::size_t i = 2 * static_cast<std::size_t>(real); i < out.size(); ++i) ASSERT_EQ(out[i], 0) << i;
+  EXPECT_TRUE(voice.isPlaying());
+  pull(capture, 1);
+  EXPECT_FALSE(voice.isPlaying());
+  std::free(decoded);
+}
+
+TEST_F(MixerTest, AVoiceGoneWhilePlayingIsNoLongerMixed) {
+  Wave wave(pcmFile(1, 44100, std::vector<std::int16_t>(5000, 1000)));
+  {
+    XAudio::SourceVoice voice;
+    startWav(voice, wave.wav, true);
+    EXPECT_EQ(pull(capture, 1)[0], 1000);
+  }
+  for (const XAudio::SourceVoice* listed : XAudio::sourceVoices) EXPECT_EQ(listed, nullptr);
+  EXPECT_EQ(pull(capture, 1)[0], 0);
 }
 
 TEST_F(MixerTest, AnOggVoiceEndsAndClosesItsDecoder) {

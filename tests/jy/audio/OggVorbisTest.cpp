@@ -83,6 +83,9 @@ TEST(OggVorbis, FilesThatDoNotLoadLeaveTheObjectAsItWas) {
   const Case cases[] = {
       {"empty", &stereo, 0},
       {"headers cut short", &stereo, 50},
+      // Cut inside the setup header: the decoder gives up part-way through
+      // its set-up, with nothing of it left behind.
+      {"setup header cut short", &stereo, 900},
       {"not Vorbis", &garbage, garbage.size()},
       {"rate above what the mixer takes", &wrongRate, wrongRate.size()},
   };
