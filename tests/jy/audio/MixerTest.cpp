@@ -261,7 +261,7 @@ TEST_F(MixerTest, AnOggStreamShorterThanItsDeclaredLengthPlaysSilenceToTheEnd) {
   // The last page claims 5,000 samples.
   std::size_t last = file.size() - 4;
   while (last > 0 && std::memcmp(file.data() + last, "OggS", 4) != 0) --last;
-  for (int i = 0; i < 8; ++i) file[last + 6 + i] = static_cast<std::uint8_t>(5000 >> (8 * i));
+  for (int i = 0; i < 8; ++i) file[last + 6 + i] = static_cast<std::uint8_t>(std::uint64_t{5000} >> (8 * i));
   std::memset(file.data() + last + 22, 0, 4);
   const std::uint32_t crc = oggCrc(file.data() + last, file.size() - last);
   for (int i = 0; i < 4; ++i) file[last + 22 + i] = static_cast<std::uint8_t>(crc >> (8 * i));
