@@ -1,5 +1,8 @@
 #include "sound/SfxManager.h"
 
+#include <cstring>
+
+#include "shell/GameFlow.h"
 #include "jy/base/Fatal.h"
 #include "jy/io/FileSystem_General.h"
 #include "jy/io/SearchPaths.h"
@@ -7,6 +10,8 @@
 SfxManager sfxManager;
 
 namespace {
+
+namespace XAudio = Jy::Xbox360_::XAudio;
 
 // Moves `current` towards `target` by `step`, landing exactly on the target
 // once it is reached or passed.
@@ -34,6 +39,8 @@ constexpr Extension kExtensions[] = {{".ogg", true}, {".wav", false}, {".xma.wav
 
 SfxManager::~SfxManager() {
   if (mNodes == nullptr) return;
+  // No voice may go on reading a wave freed with the registry.
+  for (std::int32_t i = 0; i < mNodeCount; ++i) mNodes[i].voice.destroy();
   // A handle in another static object may outlive this one at exit; then the
   // table stays so that handle's release touches live memory.
   for (std::int32_t i = 0; i < mNodeCount; ++i) {
@@ -43,13 +50,15 @@ SfxManager::~SfxManager() {
   mNodes = nullptr;
 }
 
-void SfxManager::initialize(std::int32_t voices, std::int32_t musicReserve, std::int32_t interfaceReserve) {
+void SfxManager::initialize(std::int32_t voices, std::int32_t musicReserve, std::int32_t interfaceReserve,
+                            const Volumes& volumes) {
   if (mNodes != nullptr) JY_FATAL("SfxManager: initialised twice");
   if (voices <= 0 || musicReserve < 0 || interfaceReserve < 0 || musicReserve + interfaceReserve > voices) {
     JY_FATAL("SfxManager: voice reserves do not fit the voice count");
   }
   mMusicReserve = musicReserve;
   mInterfaceReserve = interfaceReserve;
+  XAudio::initialize_simple();
   mNodes = new SourceVoiceNode[static_cast<std::size_t>(voices)];
   mNodeCount = voices;
   for (float& volume : mVolumes) volume = 1.0f;
@@ -57,6 +66,14 @@ void SfxManager::initialize(std::int32_t voices, std::int32_t musicReserve, std:
   musicFadeTarget = 1.0f;
   musicFadeSpeed = 0.0f;
   mPinballPitch = 1.0f;
+  const float profile[voiceTypeCount] = {volumes.effects, volumes.physicalEffects, volumes.music};
+  for (std::int32_t type = 0; type < voiceTypeCount; ++type) {
+    if (profile[type] != 1.0f) setVolume(type, profile[type]);
+  }
+}
+
+void SfxManager::initialize(std::int32_t voices, std::int32_t musicReserve, std::int32_t interfaceReserve) {
+  initialize(voices, musicReserve, interfaceReserve, Volumes());
 }
 
 SfxManager::SourceVoiceNode& SfxManager::node(std::int32_t index) {
@@ -71,15 +88,24 @@ const SfxManager::SourceVoiceNode& SfxManager::node(std::int32_t index) const {
 
 // Search paths ---------------------------------------------------------------
 
-void SfxManager::addSearchPath(const Jy::PureString& path) { Jy::addSearchPathOnce(mSearchPaths, path); }
+void SfxManager::addSearchPath(const Jy::PureString& path) {
+  Jy::MutexLock lock(mRegistryLock);
+  Jy::addSearchPathOnce(mSearchPaths, path);
+}
 
 void SfxManager::removeSearchPath(const Jy::PureString& path) {
+  Jy::MutexLock lock(mRegistryLock);
   for (std::int32_t i = 0; i < mSearchPaths.count; ++i) {
     if (mSearchPaths[i] == path) {
       mSearchPaths.removeAt(i);
       return;
     }
   }
+}
+
+void SfxManager::setDataRoot(const Jy::PureString& root) {
+  Jy::MutexLock lock(mRegistryLock);
+  mDataRoot = root;
 }
 
 // Waves ----------------------------------------------------------------------
@@ -96,11 +122,9 @@ bool SfxManager::resolve(const Jy::PureString& name, SfxStyle style, Jy::String&
       Jy::String candidate(prefix);
       candidate += bare;
       candidate += Jy::PureString(extension.text);
-      if (files->exists(candidate)) {
-        fullPath = candidate;
-        ogg = extension.ogg;
-        return true;
-      }
+      fullPath = candidate;
+      ogg = extension.ogg;
+      if (files->exists(candidate)) return true;
     }
     return false;
   };
@@ -111,29 +135,75 @@ bool SfxManager::resolve(const Jy::PureString& name, SfxStyle style, Jy::String&
   return tryPrefix(Jy::PureString(style == 0 ? "gui_sfx.jyp|" : "sfx.jyp|"));
 }
 
+bool SfxManager::loopsByName(const Jy::String& fullPath) const {
+  Jy::PureString below = fullPath;
+  if (mDataRoot.length > 0 && below.length >= mDataRoot.length &&
+      std::memcmp(below.data, mDataRoot.data, static_cast<std::size_t>(mDataRoot.length)) == 0) {
+    below = Jy::PureString(below.data + mDataRoot.length, below.length - mDataRoot.length);
+  }
+  return below.firstIndexOf("LOOP") >= 0;
+}
+
 Sfx SfxManager::takeSlot() {
   for (std::int32_t i = 0; i < mWaves.count; ++i) {
-    if (mWaves[i].fullPath.length == 0) return i;
+    WaveNode& wave = mWaves[i];
+    if (wave.fullPath.length != 0) continue;
+    // A load still queued for the slot's last wave may have finished since
+    // it was freed.
+    wave.wav.loadableDestroy();
+    wave.ogg.loadableDestroy();
+    return i;
   }
-  mWaves.add();
+  WaveNode* wave = mWaves.add();
+  wave->wav.guard = &mRegistryLock;
+  wave->ogg.guard = &mRegistryLock;
   return mWaves.count - 1;
 }
 
 Sfx SfxManager::addWave(const Jy::PureString& name, SfxStyle style, Sfx fallback) {
+  Jy::MutexLock lock(mRegistryLock);
   Jy::String fullPath;
   bool ogg = false;
   if (!resolve(name, style, fullPath, ogg)) return fallback;
-  const Sfx existing = findWave(fullPath);
+  const Sfx existing = find(fullPath);
   if (existing >= 0) return existing;
   const Sfx slot = takeSlot();
-  WaveNode& node = mWaves[slot];
-  node.fullPath = fullPath;
-  node.style = style;
-  node.ogg = ogg;
+  WaveNode& wave = mWaves[slot];
+  wave.fullPath = fullPath;
+  wave.style = style;
+  Jy::LoadRepository& repository = gameFlow.flowManager().loadRepository();
+  if (ogg) {
+    repository.add(fullPath, wave.ogg);
+  } else {
+    repository.add(fullPath, wave.wav);
+  }
   return slot;
 }
 
-Sfx SfxManager::findWave(const Jy::PureString& fullPath) const {
+Sfx SfxManager::loadWave(const Jy::PureString& name, Jy::FileSystem& files, SfxStyle style) {
+  Jy::MutexLock lock(mRegistryLock);
+  Jy::String fullPath;
+  bool ogg = false;
+  // Not found: the last candidate is opened, and that fails.
+  resolve(name, style, fullPath, ogg);
+  const Sfx existing = find(fullPath);
+  if (existing >= 0) return existing;
+  Jy::InputStream* stream = files.eopen(fullPath);
+  if (stream == nullptr) return -1;
+  const Sfx slot = takeSlot();
+  WaveNode& wave = mWaves[slot];
+  wave.fullPath = fullPath;
+  wave.style = style;
+  Jy::Loadable& loadable = ogg ? static_cast<Jy::Loadable&>(wave.ogg) : wave.wav;
+  loadable.setName(fullPath);
+  const bool loaded = loadable.loadableLoad(fullPath, *stream, nullptr);
+  files.close(*stream);
+  if (loaded) return slot;
+  freeWave(wave);
+  return -1;
+}
+
+Sfx SfxManager::find(const Jy::PureString& fullPath) const {
   if (fullPath.length == 0) return -1;
   for (std::int32_t i = 0; i < mWaves.count; ++i) {
     if (mWaves[i].fullPath == fullPath) return i;
@@ -141,24 +211,44 @@ Sfx SfxManager::findWave(const Jy::PureString& fullPath) const {
   return -1;
 }
 
-const SfxManager::WaveNode* SfxManager::wave(Sfx sfx) const {
+Sfx SfxManager::findWave(const Jy::PureString& fullPath) const {
+  Jy::MutexLock lock(mRegistryLock);
+  return find(fullPath);
+}
+
+const SfxManager::WaveNode* SfxManager::registered(Sfx sfx) const {
   if (sfx < 0 || sfx >= mWaves.count) return nullptr;
   const WaveNode& node = mWaves[sfx];
   return node.fullPath.length == 0 ? nullptr : &node;
 }
 
+const SfxManager::WaveNode* SfxManager::wave(Sfx sfx) const {
+  Jy::MutexLock lock(mRegistryLock);
+  return registered(sfx);
+}
+
+std::int32_t SfxManager::waveSlotCount() const {
+  Jy::MutexLock lock(mRegistryLock);
+  return mWaves.count;
+}
+
 void SfxManager::freeWave(WaveNode& wave) {
   wave.fullPath = Jy::String();
   wave.style = 0;
-  wave.ogg = false;
+  wave.wav.loadableDestroy();
+  wave.ogg.loadableDestroy();
 }
 
 void SfxManager::destroyWave(Sfx sfx) {
+  Jy::MutexLock lock(mRegistryLock);
   if (sfx < 0 || sfx >= mWaves.count) return;
   for (std::int32_t i = 0; i < mNodeCount; ++i) {
     SourceVoiceNode& node = mNodes[i];
     if (node.sfx != sfx) continue;
     node.voice.stop();
+    // The voice lets go of the data too: a handle's holder may still call
+    // resume on it.
+    node.voice.destroy();
     node.paused = false;
     node.type = typeFree;
   }
@@ -166,6 +256,7 @@ void SfxManager::destroyWave(Sfx sfx) {
 }
 
 void SfxManager::cleanupNonGui() {
+  Jy::MutexLock lock(mRegistryLock);
   Jy::DynamicArray<bool> used;
   used.resize(mWaves.count);
   for (std::int32_t i = 0; i < used.count; ++i) used[i] = false;
@@ -201,30 +292,55 @@ float SfxManager::gainOf(const SourceVoiceNode& node) const {
   return gain;
 }
 
-void SfxManager::applyGain(SourceVoiceNode& node) { node.voice.gain = gainOf(node); }
+void SfxManager::applyGain(SourceVoiceNode& node) { node.voice.setVolume(gainOf(node)); }
 
 SfxInstance SfxManager::play(Sfx sfx, float volume, std::int32_t type, bool interfaceSound) {
-  const WaveNode* registered = wave(sfx);
-  if (registered == nullptr || !validType(type) || mNodes == nullptr) return SfxInstance();
+  Jy::MutexLock lock(mRegistryLock);
+  const WaveNode* wave = registered(sfx);
+  if (wave == nullptr || !validType(type) || mNodes == nullptr) return SfxInstance();
   const std::int32_t index = interfaceSound ? allocateNode(generalVoiceEnd(), interfaceVoiceEnd())
                                             : allocateNode(0, generalVoiceEnd());
   if (index < 0) return SfxInstance();
-  return startNode(index, type, sfx, registered->fullPath.firstIndexOf("LOOP") >= 0, volume);
+  return startNode(index, type, sfx, *wave, loopsByName(wave->fullPath), volume);
+}
+
+SfxInstance SfxManager::play(Sfx sfx, float volume, std::int32_t type, bool interfaceSound,
+                             const Jy::Point3_float&) {
+  return play(sfx, volume, type, interfaceSound);
+}
+
+SfxInstance SfxManager::play(Sfx sfx, float volume, std::int32_t type, bool interfaceSound,
+                             const float (&)[8]) {
+  return play(sfx, volume, type, interfaceSound);
 }
 
 SfxInstance SfxManager::playMusic(Sfx sfx) {
+  Jy::MutexLock lock(mRegistryLock);
+  // A freed slot is still a slot: its music starts nothing audible.
   if (sfx < 0 || sfx >= mWaves.count || mNodes == nullptr) return SfxInstance();
   const std::int32_t index = allocateNode(0, mNodeCount);
   if (index < 0) return SfxInstance();
-  return startNode(index, typeMusic, sfx, true, 1.0f);
+  return startNode(index, typeMusic, sfx, mWaves[sfx], true, 1.0f);
 }
 
-SfxInstance SfxManager::startNode(std::int32_t index, std::int32_t type, Sfx sfx, bool looping,
-                                  float volume) {
+SfxInstance SfxManager::startNode(std::int32_t index, std::int32_t type, Sfx sfx, const WaveNode& wave,
+                                  bool looping, float volume) {
   SourceVoiceNode& node = mNodes[index];
   node.type = type;
   node.sfx = sfx;
-  node.voice.looping = looping;
+  bool submitted = false;
+  if (wave.wav.wav.data != nullptr) {
+    node.voice.initialize(wave.wav.wav);
+    submitted = node.voice.submit(wave.wav.wav, looping);
+  } else {
+    node.voice.initialize(wave.ogg.ogg);
+    submitted = node.voice.submit(wave.ogg.ogg, looping);
+  }
+  if (!submitted) {
+    node.referenceCount = 0;
+    node.type = typeFree;
+    return SfxInstance();
+  }
   node.volume = volume;
   node.targetVolume = volume;
   node.pitch = 1.0f;
@@ -275,6 +391,9 @@ void SfxManager::setVolume(std::int32_t type, float volume) {
 float SfxManager::getVolume(std::int32_t type) const { return validType(type) ? mVolumes[type] : 0.0f; }
 
 void SfxManager::process(float dt) {
+  // The output mixes first (a capture device catches up with the clock), so
+  // voices that ended by now are freed below.
+  XAudio::pump();
   musicFade = moveTowards(musicFade, musicFadeTarget, musicFadeSpeed * dt);
 
   for (std::int32_t i = 0; i < mNodeCount; ++i) {

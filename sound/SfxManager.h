@@ -2,26 +2,37 @@
 
 #include <cstdint>
 
+#include "jy/audio/LoadableWaves.h"
+#include "jy/audio/XAudio.h"
 #include "jy/containers/DynamicArray.h"
+#include "jy/containers/PageArray.h"
+#include "jy/core/Mutex.h"
 #include "jy/core/String.h"
+#include "jy/core/Tuple.h"
+
+namespace Jy {
+class FileSystem;
+}
 
 // The application's one sound manager (`sfxManager`): the registry of waves
-// found by name under search paths, a fixed table of voice nodes, the volume
-// of each voice type and the music fade.
+// found by name under search paths and read as WAV or Ogg Vorbis, a fixed
+// table of voice nodes around the engine mixer's voices, the volume of each
+// voice type and the music fade.
 //
-// The voice of a node is a record here (started, paused, looping, gain); no
-// audio leaves the process yet, so a started voice plays until it is stopped.
-//
-//     sfxManager.initialize(44, 6, 4);
+//     sfxManager.initialize(44, 6, 4, volumes);   // opens the sound output
 //     sfxManager.addSearchPath("sfx.jyp|");
-//     Sfx click = sfxManager.addWave("click", 0, -1);
+//     Sfx click = sfxManager.addWave("click", 0, -1);   // read by the next load
 //     SfxInstance voice = sfxManager.play(click, 1.0f, SfxManager::typeEffects, true);
 //     ...
 //     sfxManager.musicFadeTarget = 0.0f;   // the frame step writes the fade
 //     sfxManager.musicFadeSpeed = 0.5f;
 //     sfxManager.process(dt);
 //
-// Main thread only.
+// Threads: the main thread makes every call, except that while a game state
+// is prepared the loader thread registers that state's waves and search
+// paths (addWave, addSearchPath, removeSearchPath) and reads the waves; the
+// registry (waves and search paths) has a lock of its own for that. Voices
+// take the mixer's lock for each operation.
 
 // Index of a registered wave; -1 is none.
 using Sfx = std::int32_t;
@@ -41,36 +52,6 @@ class SfxManager {
   };
   static constexpr std::int32_t voiceTypeCount = 3;
 
-  // Stand-in for a mixer voice.
-  struct Voice {
-    bool playing = false;
-    bool paused = false;
-    bool looping = false;
-    float gain = 0.0f;
-
-    bool isPlaying() const { return playing; }
-    // Neither playing nor paused.
-    bool isReusable() const { return !playing && !paused; }
-    void start() { playing = true; }
-    void stop() {
-      playing = false;
-      paused = false;
-    }
-    void pause() {
-      if (playing) {
-        playing = false;
-        paused = true;
-      }
-    }
-    void resume() {
-      if (paused) {
-        paused = false;
-        playing = true;
-      }
-    }
-    void destroy() { *this = Voice(); }
-  };
-
   struct SourceVoiceNode {
     // Live SfxInstance handles.
     std::int32_t referenceCount = 0;
@@ -85,7 +66,7 @@ class SfxManager {
     bool stopped = true;
     bool paused = false;
     bool stopAtTarget = false;
-    Voice voice;
+    Jy::Xbox360_::XAudio::SourceVoice voice;
 
     // What a holder does to end its sound.
     void stop() {
@@ -97,8 +78,17 @@ class SfxManager {
   struct WaveNode {
     // Empty marks a free slot.
     Jy::String fullPath;
+    // A wave counts as WAV while this holds data, else as Ogg Vorbis.
+    Jy::LoadableSimpleWav wav;
+    Jy::LoadableOggVorbis ogg;
     SfxStyle style = 0;
-    bool ogg = false;
+  };
+
+  // The profile's volume of each voice type.
+  struct Volumes {
+    float effects = 1.0f;
+    float physicalEffects = 1.0f;
+    float music = 1.0f;
   };
 
   SfxManager() = default;
@@ -106,9 +96,14 @@ class SfxManager {
   SfxManager(const SfxManager&) = delete;
   SfxManager& operator=(const SfxManager&) = delete;
 
-  // Creates `voices` nodes: the top `musicReserve` serve only music, the
-  // `interfaceReserve` below them interface sounds, the rest plain effects.
-  // A shape that does not fit, or a second call, is the fatal stop.
+  // Opens the sound output (through the host's hook) and creates `voices`
+  // nodes: the top `musicReserve` serve only music, the `interfaceReserve`
+  // below them interface sounds, the rest plain effects; then applies the
+  // profile's volumes that differ from 1. A shape that does not fit, or a
+  // second call, is the fatal stop.
+  void initialize(std::int32_t voices, std::int32_t musicReserve, std::int32_t interfaceReserve,
+                  const Volumes& volumes);
+  // The same with every volume 1.
   void initialize(std::int32_t voices, std::int32_t musicReserve, std::int32_t interfaceReserve);
   bool isInitialized() const { return mNodes != nullptr; }
 
@@ -116,27 +111,45 @@ class SfxManager {
   // separator ("dir/", "pack.jyp|"). Equal prefixes are kept once.
   void addSearchPath(const Jy::PureString& path);
   void removeSearchPath(const Jy::PureString& path);
+  // Main thread, while no state is being prepared.
   const Jy::DynamicArray<Jy::String>& searchPaths() const { return mSearchPaths; }
+  // The game data root: a path that holds "LOOP" loops only for the part
+  // below it (an install directory's name does not make every sound loop).
+  void setDataRoot(const Jy::PureString& root);
 
   // Finds the wave's file through the engine file system (".ogg", ".wav",
   // ".xma.wav" on the bare name, under each search path, then in the style's
-  // sound package) and registers it; `fallback` when there is no such file.
-  // A path registered before gives its existing Sfx.
+  // sound package), registers it and queues it with the game flow's load
+  // repository, which reads it with the state being prepared; `fallback`
+  // when there is no such file. A path registered before gives its existing
+  // Sfx.
   Sfx addWave(const Jy::PureString& name, SfxStyle style, Sfx fallback);
+  // Finds and registers the wave as addWave does and reads it at once from
+  // `files`; -1 when it cannot be opened or is not a usable wave (nothing
+  // stays registered then).
+  Sfx loadWave(const Jy::PureString& name, Jy::FileSystem& files, SfxStyle style);
   Sfx findWave(const Jy::PureString& fullPath) const;
   // Stops every node playing the wave and frees its slot.
   void destroyWave(Sfx sfx);
   // Frees every table wave that no node uses.
   void cleanupNonGui();
   // The registered wave, or null for -1, a free slot or an index outside.
+  // Its address stays valid; what it holds is the registry's.
   const WaveNode* wave(Sfx sfx) const;
-  std::int32_t waveSlotCount() const { return mWaves.count; }
+  std::int32_t waveSlotCount() const;
 
   // Starts a registered wave on a free general node (interface node with the
   // flag); the empty handle when it cannot. A wave whose path holds "LOOP"
-  // loops.
+  // (below the data root) loops. A wave not read yet starts nothing audible.
   SfxInstance play(Sfx sfx, float volume, std::int32_t type, bool interfaceSound);
-  // Starts a wave as looping music on any free node.
+  // The same; the position and the channel gains (front left and right,
+  // centre, low frequency, rear left and right, extra left and right) are
+  // accepted and not used.
+  SfxInstance play(Sfx sfx, float volume, std::int32_t type, bool interfaceSound,
+                   const Jy::Point3_float& position);
+  SfxInstance play(Sfx sfx, float volume, std::int32_t type, bool interfaceSound, const float (&gains)[8]);
+  // Starts a wave as looping music on any free node; the empty handle for a
+  // Sfx outside the registry or when no node is free.
   SfxInstance playMusic(Sfx sfx);
 
   // On the general nodes only, so interface sounds and reserved music stay.
@@ -152,8 +165,9 @@ class SfxManager {
   void setZaruvidPitch(float pitch) { mPinballPitch = pitch; }
   float zaruvidPitch() const { return mPinballPitch; }
 
-  // Per frame: moves the music fade towards its target by speed x dt, fades
-  // the nodes, applies gains and frees finished nodes no handle holds.
+  // Per frame: lets the sound output take its step, moves the music fade
+  // towards its target by speed x dt, fades the nodes, applies gains and
+  // frees finished nodes no handle holds.
   void process(float dt);
 
   // The gain a node's voice gets: type volume x node volume x 0.5, for music
@@ -180,19 +194,30 @@ class SfxManager {
 
  private:
   std::int32_t allocateNode(std::int32_t first, std::int32_t end);
-  // Starts the voice of a free node with fresh playing state.
-  SfxInstance startNode(std::int32_t index, std::int32_t type, Sfx sfx, bool looping, float volume);
+  // Binds the wave to the allocated node's voice and starts it; on failure
+  // the node is free again. Under the registry lock.
+  SfxInstance startNode(std::int32_t index, std::int32_t type, Sfx sfx, const WaveNode& wave, bool looping,
+                        float volume);
   void applyGain(SourceVoiceNode& node);
+  // The first existing candidate; false with the last one tried when none is.
   bool resolve(const Jy::PureString& name, SfxStyle style, Jy::String& fullPath, bool& ogg) const;
+  bool loopsByName(const Jy::String& fullPath) const;
+  const WaveNode* registered(Sfx sfx) const;
+  Sfx find(const Jy::PureString& fullPath) const;
   Sfx takeSlot();
   void freeWave(WaveNode& wave);
 
-  Jy::DynamicArray<WaveNode> mWaves;
+  // Guards the waves, the search paths and the data root.
+  mutable Jy::Mutex mRegistryLock;
+  // Pages of 64 whose addresses never change: the load repository and the
+  // voices keep pointers into them.
+  Jy::PageArray<WaveNode> mWaves;
   SourceVoiceNode* mNodes = nullptr;
   std::int32_t mNodeCount = 0;
   std::int32_t mMusicReserve = 6;
   std::int32_t mInterfaceReserve = 4;
   Jy::DynamicArray<Jy::String> mSearchPaths;
+  Jy::String mDataRoot;
   float mVolumes[voiceTypeCount] = {1.0f, 1.0f, 1.0f};
   float mPinballPitch = 1.0f;
 };

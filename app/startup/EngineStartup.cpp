@@ -61,8 +61,12 @@ int initialize(int width, int height) {
   gSQVM.Init();
   // After the VM: every class gets its script class.
   cClassRTIRegistry::GetInstance()->Initialize();
-  // Once per process, even when the engine is started again (tests do).
-  if (!sfxManager.isInitialized()) sfxManager.initialize(44, 6, 4);
+  // Once per process, even when the engine is started again (tests do). The
+  // start-up hands the profile's volumes over: the profile sits above sound.
+  if (!sfxManager.isInitialized()) {
+    sfxManager.initialize(44, 6, 4,
+                          {userProfile.sfxVolume(), userProfile.physicalSfxVolume(), userProfile.musicVolume()});
+  }
   fastRandom.randomize();
   random.randomize();
   gameFlow.initialize();

@@ -9,7 +9,9 @@
 #include "host/GlSurface.h"
 #include "host/NetworkType.h"
 #include "host/WindowSurface.h"
+#include "host/audio/AudioOutputs.h"
 #include "host/input/InputFeed.h"
+#include "jy/audio/XAudio.h"
 #include "jy/core/EngineClock.h"
 #include "jy/render/GlView.h"
 #include "menu/GUIStarterObject.h"
@@ -113,6 +115,10 @@ bool runApplication(const Host::Options& options, sRunSummary& summary, std::str
 
   // The surface is the window the graphics context draws in.
   Jy::gWindow = session.surface.get();
+  // The sound manager's start-up opens the output through this hook.
+  Host::AudioOutputs audioOutputs(options.headless);
+  Jy::Xbox360_::XAudio::OutputFactory* previousOutputs = Jy::Xbox360_::XAudio::setOutputFactory(&audioOutputs);
+
   HostAppPlatform platform(session);
   AppDelegate delegate(platform);
   platform.SetDelegate(&delegate);
@@ -152,6 +158,8 @@ bool runApplication(const Host::Options& options, sRunSummary& summary, std::str
   gameFlow.release();
   releaseDisplayGraphics();
   Jy::gWindow = nullptr;
+  Jy::Xbox360_::XAudio::shutdown();
+  Jy::Xbox360_::XAudio::setOutputFactory(previousOutputs);
   if (!written) return false;
   summary.screenshotPath = options.screenshotPath;
   return true;

@@ -138,6 +138,7 @@ void InitAppObject::LoadGameData() {
   Jy::String soundPath;
   soundPath.format("%n%n", gApplet.mGameDataPath, Jy::PureString("sfx.jyp|"));
   sfxManager.addSearchPath(soundPath);
+  sfxManager.setDataRoot(gApplet.mGameDataPath);
   Jy::LoadRepository& repository = gameFlow.flowManager().loadRepository();
   repository.addSearchPath(gApplet.mGameDataPath);
   repository.addSearchPath(Jy::PureString("", 0));

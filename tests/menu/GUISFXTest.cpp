@@ -5,6 +5,7 @@
 #include "jy/io/FileSystem_General.h"
 #include "shell/Applet.h"
 #include "tests/support/MemoryFileSystem.h"
+#include "tests/sound/support/TestWaves.h"
 
 namespace {
 
@@ -19,13 +20,17 @@ class GUISFXTest : public ::testing::Test {
   void TearDown() override {
     sounds.ReleaseVoices();
     sfxManager.process(0.01f);
+    SoundTest::dropQueuedWaves();
     gApplet.mLimitedDevice = false;
     Jy::fileSystem = saved;
   }
 
+  // A real wave, read at once: its voices play (nothing mixes them here).
   Sfx wave(const char* name) {
-    files.files[std::string(name) + ".wav"].assign(1, 'x');
-    return sfxManager.addWave(name, 0, -1);
+    files.files[std::string(name) + ".wav"] = SoundTest::wavBytes();
+    const Sfx sfx = sfxManager.addWave(name, 0, -1);
+    SoundTest::loadQueuedWaves();
+    return sfx;
   }
   Sfx playing(std::int32_t voice) const {
     const SfxInstance& handle = sounds.GetVoice(voice);
@@ -125,8 +130,9 @@ TEST_F(GUISFXTest, SoundsRotateOverFourVoicesWithoutCuttingWhileOneIsFree) {
 }
 
 TEST_F(GUISFXTest, MenuMusicStartsOnceStopsAndReloads) {
-  files.files["music.ogg"].assign(1, 'x');
+  files.files["music.wav"] = SoundTest::wavBytes();
   sounds.Initialize();
+  SoundTest::loadQueuedWaves();
   const Sfx music = sounds.GetSlot(cGUISFX::SlotMusic);
   ASSERT_GE(music, 0);
   sounds.StartMenuMusic();

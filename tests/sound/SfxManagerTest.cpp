@@ -2,35 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "jy/io/FileSystem_General.h"
 #include "sound/BackgroundMusicHandler.h"
+#include "tests/sound/support/ManagerFixture.h"
+#include "tests/sound/support/TestWaves.h"
 #include "tests/support/FatalCatcher.h"
 #include "tests/support/MemoryFileSystem.h"
 
 namespace {
 
+// The mixer gain (1/1024 units) of a manager gain.
+std::int32_t mixerGain(float gain) { return static_cast<std::int32_t>(std::nearbyint(gain * 1024.0f)); }
+
 // A manager of the game's shape over an in-memory file system.
-class SfxManagerTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    saved = Jy::fileSystem;
-    Jy::fileSystem = &files;
-    manager.initialize(44, 6, 4);
-  }
-  void TearDown() override { Jy::fileSystem = saved; }
-
-  Sfx registerFile(const std::string& path, SfxStyle style = 1) {
-    files.files[path].assign(4, 'd');
-    return manager.addWave(Jy::PureString(path.c_str()), style, -1);
-  }
-
-  AppTest::MemoryFileSystem files;
-  Jy::FileSystem* saved = nullptr;
-  SfxManager manager;
-};
+using SfxManagerTest = SoundTest::ManagerFixture;
 
 TEST(SfxManagerShapeTest, InitializeRecordsTheMixerShape) {
   SfxManager manager;
@@ -104,28 +93,28 @@ TEST_F(SfxManagerTest, AFullFadeAtHalfPerSecondTakesTwoSeconds) {
 }
 
 TEST_F(SfxManagerTest, GainIsTypeVolumeTimesNodeVolumeTimesHalfAndMusicFollowsTheFade) {
-  const Sfx effect = registerFile("hit.wav");
-  const Sfx song = registerFile("song.wav");
+  const Sfx effect = load("hit.wav");
+  const Sfx song = load("song.wav");
   manager.setVolume(SfxManager::typeEffects, 0.5f);
   SfxInstance voice = manager.play(effect, 0.8f, SfxManager::typeEffects, false);
   ASSERT_FALSE(voice.isEmpty());
-  EXPECT_FLOAT_EQ(voice->voice.gain, 0.5f * 0.8f * 0.5f);
+  EXPECT_EQ(voice->voice.volume, mixerGain(0.5f * 0.8f * 0.5f));
 
   SfxInstance music = manager.playMusic(song);
   ASSERT_FALSE(music.isEmpty());
-  EXPECT_TRUE(music->voice.looping);
-  EXPECT_FLOAT_EQ(music->voice.gain, 0.5f);
+  EXPECT_TRUE(music->voice.loop);
+  EXPECT_EQ(music->voice.volume, 512);
   manager.setVolume(SfxManager::typeMusic, 0.4f);
-  EXPECT_FLOAT_EQ(music->voice.gain, 0.2f);
+  EXPECT_EQ(music->voice.volume, mixerGain(0.2f));
   manager.musicFadeTarget = 0.0f;
   manager.musicFadeSpeed = 0.5f;
   manager.process(1.0f);
-  EXPECT_FLOAT_EQ(music->voice.gain, 0.4f * 0.5f * 0.5f);
+  EXPECT_EQ(music->voice.volume, mixerGain(0.4f * 0.5f * 0.5f));
   manager.musicMuted = true;
   manager.process(0.01f);
-  EXPECT_EQ(music->voice.gain, 0.0f);
+  EXPECT_EQ(music->voice.volume, 0);
   // Other types do not hear the music state.
-  EXPECT_FLOAT_EQ(voice->voice.gain, 0.2f);
+  EXPECT_EQ(voice->voice.volume, mixerGain(0.2f));
   // Unknown types are ignored.
   manager.setVolume(7, 0.1f);
   EXPECT_EQ(manager.getVolume(7), 0.0f);
@@ -133,7 +122,7 @@ TEST_F(SfxManagerTest, GainIsTypeVolumeTimesNodeVolumeTimesHalfAndMusicFollowsTh
 }
 
 TEST_F(SfxManagerTest, PauseResumeAndKillWorkOnGeneralVoicesOfOneType) {
-  const Sfx effect = registerFile("a.wav");
+  const Sfx effect = load("a.wav");
   SfxInstance plain = manager.play(effect, 1.0f, SfxManager::typeEffects, false);
   SfxInstance physical = manager.play(effect, 1.0f, SfxManager::typePhysicalEffects, false);
   SfxInstance menu = manager.play(effect, 1.0f, SfxManager::typeEffects, true);
@@ -170,8 +159,8 @@ TEST_F(SfxManagerTest, PauseResumeAndKillWorkOnGeneralVoicesOfOneType) {
 }
 
 TEST_F(SfxManagerTest, MusicOnTheReservedVoicesIsNotPausedByType) {
-  const Sfx effect = registerFile("fx.wav");
-  const Sfx song = registerFile("song.wav");
+  const Sfx effect = load("fx.wav");
+  const Sfx song = load("song.wav");
   std::vector<SfxInstance> held;
   for (int i = 0; i < 34; ++i) held.push_back(manager.play(effect, 1.0f, SfxManager::typeEffects, false));
   SfxInstance music = manager.playMusic(song);
@@ -183,7 +172,7 @@ TEST_F(SfxManagerTest, MusicOnTheReservedVoicesIsNotPausedByType) {
 }
 
 TEST_F(SfxManagerTest, FullGeneralVoicesStillLeaveInterfaceAndMusic) {
-  const Sfx effect = registerFile("fx.wav");
+  const Sfx effect = load("fx.wav");
   std::vector<SfxInstance> held;
   for (int i = 0; i < 34; ++i) {
     held.push_back(manager.play(effect, 1.0f, SfxManager::typeEffects, false));
@@ -201,7 +190,7 @@ TEST_F(SfxManagerTest, FullGeneralVoicesStillLeaveInterfaceAndMusic) {
 }
 
 TEST_F(SfxManagerTest, HandlesKeepFinishedNodesUntilDropped) {
-  const Sfx effect = registerFile("fx.wav");
+  const Sfx effect = load("fx.wav");
   SfxInstance voice = manager.play(effect, 1.0f, SfxManager::typeEffects, false);
   SfxManager::SourceVoiceNode* node = voice.get();
   EXPECT_EQ(node->referenceCount, 1);
@@ -223,14 +212,14 @@ TEST_F(SfxManagerTest, HandlesKeepFinishedNodesUntilDropped) {
 }
 
 TEST_F(SfxManagerTest, NodeVolumeFadesAndStopsAtTarget) {
-  const Sfx effect = registerFile("fx.wav");
+  const Sfx effect = load("fx.wav");
   SfxInstance voice = manager.play(effect, 1.0f, SfxManager::typeEffects, false);
   voice->targetVolume = 0.0f;
   voice->fadeSpeed = 2.0f;
   voice->stopAtTarget = true;
   manager.process(0.25f);
   EXPECT_FLOAT_EQ(voice->volume, 0.5f);
-  EXPECT_FLOAT_EQ(voice->voice.gain, 0.25f);
+  EXPECT_EQ(voice->voice.volume, 256);
   EXPECT_TRUE(voice->voice.isPlaying());
   manager.process(0.25f);
   EXPECT_EQ(voice->volume, 0.0f);
@@ -283,8 +272,8 @@ TEST_F(SfxManagerTest, WavesResolveThroughNamesPathsAndPackages) {
 }
 
 TEST_F(SfxManagerTest, RegistrationIsOnceAndSlotsAreReused) {
-  const Sfx first = registerFile("one.wav");
-  const Sfx second = registerFile("two.wav");
+  const Sfx first = load("one.wav");
+  const Sfx second = load("two.wav");
   EXPECT_EQ(manager.addWave("one", 1, -1), first);
   EXPECT_EQ(manager.addWave("one.wav", 0, -1), first);
   EXPECT_EQ(manager.findWave("two.wav"), second);
@@ -296,12 +285,12 @@ TEST_F(SfxManagerTest, RegistrationIsOnceAndSlotsAreReused) {
   EXPECT_FALSE(voice->voice.isPlaying());
   EXPECT_EQ(manager.wave(first), nullptr);
   EXPECT_TRUE(manager.play(first, 1.0f, SfxManager::typeEffects, false).isEmpty());
-  const Sfx third = registerFile("three.wav");
+  const Sfx third = load("three.wav");
   EXPECT_EQ(third, first) << "the freed slot is taken first";
 }
 
 TEST_F(SfxManagerTest, PlayRejectsWavesAndTypesThatDoNotExist) {
-  const Sfx effect = registerFile("fx.wav");
+  const Sfx effect = load("fx.wav");
   const Sfx bad[] = {-1, 1, 99, -5};
   for (Sfx sfx : bad) EXPECT_TRUE(manager.play(sfx, 1.0f, SfxManager::typeEffects, false).isEmpty()) << sfx;
   EXPECT_TRUE(manager.playMusic(-1).isEmpty());
@@ -314,16 +303,16 @@ TEST_F(SfxManagerTest, PlayRejectsWavesAndTypesThatDoNotExist) {
 }
 
 TEST_F(SfxManagerTest, OnlyPathsWithUpperCaseLoopLoop) {
-  const Sfx loop = registerFile("engine_LOOP.wav");
-  const Sfx once = registerFile("engine_loop.wav");
-  EXPECT_TRUE(manager.play(loop, 1.0f, 0, false)->voice.looping);
-  EXPECT_FALSE(manager.play(once, 1.0f, 0, false)->voice.looping);
+  const Sfx loop = load("engine_LOOP.wav");
+  const Sfx once = load("engine_loop.wav");
+  EXPECT_TRUE(manager.play(loop, 1.0f, 0, false)->voice.loop);
+  EXPECT_FALSE(manager.play(once, 1.0f, 0, false)->voice.loop);
 }
 
 TEST_F(SfxManagerTest, CleanupFreesUnusedTableWavesOnly) {
-  const Sfx menu = registerFile("menu.wav", 0);
-  const Sfx used = registerFile("used.wav", 1);
-  const Sfx unused = registerFile("unused.wav", 1);
+  const Sfx menu = load("menu.wav", 4410, 0);
+  const Sfx used = load("used.wav", 4410, 1);
+  const Sfx unused = load("unused.wav", 4410, 1);
   SfxInstance voice = manager.play(used, 1.0f, 0, false);
   manager.cleanupNonGui();
   EXPECT_NE(manager.wave(menu), nullptr);
@@ -346,13 +335,14 @@ TEST_F(SfxManagerTest, SearchPathsAreKeptOnceInOrder) {
 
 TEST(BackgroundMusicHandlerTest, UnmuteClearsTheFlagAndResumesPausedMusic) {
   AppTest::MemoryFileSystem files;
-  files.files["song.ogg"].assign(1, 'x');
-  files.files["fx.wav"].assign(1, 'x');
+  files.files["song.wav"] = SoundTest::wavBytes();
+  files.files["fx.wav"] = SoundTest::wavBytes();
   Jy::FileSystem* saved = Jy::fileSystem;
   Jy::fileSystem = &files;
   if (!sfxManager.isInitialized()) sfxManager.initialize(44, 6, 4);
   const Sfx song = sfxManager.addWave("song", 1, -1);
   const Sfx effect = sfxManager.addWave("fx", 1, -1);
+  SoundTest::loadQueuedWaves();
   SfxInstance music = sfxManager.playMusic(song);
   SfxInstance effectVoice = sfxManager.play(effect, 1.0f, SfxManager::typeEffects, false);
   ASSERT_FALSE(music.isEmpty());
@@ -367,7 +357,7 @@ TEST(BackgroundMusicHandlerTest, UnmuteClearsTheFlagAndResumesPausedMusic) {
   EXPECT_FALSE(music->paused);
   EXPECT_TRUE(effectVoice->paused) << "only music comes back";
   sfxManager.process(0.01f);
-  EXPECT_GT(music->voice.gain, 0.0f);
+  EXPECT_GT(music->voice.volume, 0);
 
   music->stop();
   effectVoice->stop();

@@ -26,9 +26,13 @@ struct Framed {
   std::vector<std::uint8_t> bytes;
   int size = 0;
 
-  explicit Framed(const std::vector<std::uint8_t>& block) : size(static_cast<int>(block.size())) {
+  explicit Framed(const std::vector<std::uint8_t>& block)
+      : size(static_cast<int>(block.size())) {
+    // Built in one pass: g++ 12 warns falsely about inserting into a
+    // one-byte vector.
+    bytes.reserve(block.size() + 2);
     bytes.push_back(0xA5);
-    bytes.insert(bytes.end(), block.begin(), block.end());
+    for (const std::uint8_t b : block) bytes.push_back(b);
     bytes.push_back(0x5A);
   }
 };

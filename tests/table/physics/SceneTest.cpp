@@ -492,7 +492,9 @@ TEST(SceneMagnets, PullTowardTheMagnetOnlyWhenSelectedAndStrong) {
     EXPECT_EQ(ball.velocity.z > 0.0f, c.pulled) << c.strength << " " << c.mask;
     EXPECT_EQ(ball.position.z > c.ballAt.z, c.pulled);
     EXPECT_TRUE(PhysicsTest::finite(ball.velocity));
-    if (!c.pulled) EXPECT_EQ(ball.velocity, Jy::Vector3_float(0, 0, 0));
+    if (!c.pulled) {
+      EXPECT_EQ(ball.velocity, Jy::Vector3_float(0, 0, 0));
+    }
   }
 }
 
