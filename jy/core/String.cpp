@@ -203,6 +203,22 @@ std::int32_t PureString::chopS32(ConstString& rest) const {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
 }
 
+bool PureString::echopS32(ConstString& rest, std::int32_t& value) const {
+  if (length <= 0 || data == nullptr) return false;
+  const char* const start = data;
+  const std::int32_t n = length;
+  StringZeroTerminator<512> z(*this);
+  char* end = nullptr;
+  errno = 0;
+  const long parsed = strtol_l(z.result, &end, 0, cLocale());
+  const std::int32_t consumed = static_cast<std::int32_t>(end - z.result);
+  if (consumed <= 0 || errno == ERANGE || parsed < INT32_MIN || parsed > INT32_MAX) return false;
+  value = static_cast<std::int32_t>(parsed);
+  rest.data = start + consumed;
+  rest.length = n - consumed;
+  return true;
+}
+
 std::uint32_t PureString::hashcode_fast() const {
   std::uint32_t h = 0x7F45A324u;
   for (std::int32_t i = 0; i < length; ++i) {
