@@ -104,11 +104,13 @@ const char* keywordOf(CppTree::Type type) {
   }
 }
 
-bool isBlock(CppTree::Type type) { return type == CppTree::If || type == CppTree::Ifdef || type == CppTree::Ifndef; }
+bool isBlock(CppTree::Type type) {
+  return type == CppTree::If || type == CppTree::Ifdef || type == CppTree::Ifndef;
+}
 
 bool isOneliner(CppTree::Type type) {
-  return type == CppTree::Define || type == CppTree::Undef || type == CppTree::Warning || type == CppTree::Error ||
-         type == CppTree::Pragma;
+  return type == CppTree::Define || type == CppTree::Undef || type == CppTree::Warning ||
+         type == CppTree::Error || type == CppTree::Pragma;
 }
 
 }  // namespace
@@ -270,9 +272,10 @@ CppTree::ParseResult CppTree::parse_(Parse& p, std::int32_t depth) {
     p.messages.add("nesting too deep");
     return Failed;
   }
-  // True at the start of a line and right after a comment or string that
-  // closed on it: the places where a directive may stand.
-  bool directivePlace = false;
+  // True at the start of a line (a directive line's rest counts as one) and
+  // right after a comment or string that closed on it: the places where a
+  // directive may stand.
+  bool directivePlace = true;
   for (;;) {
     if (p.line.length <= 0) {
       if (p.source.length <= 0) return EndOfInput;
@@ -401,11 +404,13 @@ CppTree* CppTree::parseLine(Parse& p, ConstString lineText, std::int32_t depth) 
   if (lineText.length > 0 && lineText.data[lineText.length - 1] == '\r') --lineText.length;
   Parse alone{ConstString(lineText.data, 0), lineText, p.state, p.messages};
   auto* tree = new CppTree;
-  if (tree->parse_(alone, depth + 1) != EndOfInput) {
-    delete tree;
-    return nullptr;
-  }
-  return tree;
+  const ParseResult result = tree->parse_(alone, depth + 1);
+  if (result == EndOfInput) return tree;
+  delete tree;
+  // A block's closing directive inside a directive line closes nothing: say
+  // so, rather than failing without a word.
+  if (result != Failed) p.messages.add("error");
+  return nullptr;
 }
 
 bool CppTree::parseOneliner(Parse& p, std::int32_t keywordLength, Type directive, std::int32_t depth) {
@@ -595,7 +600,8 @@ void CppTree::get(String& out) const {
 void CppTree::removeContent(bool keepLines) {
   switch (type) {
     case Sequence:
-      for (CppTree* child = firstChild; child != nullptr; child = child->next) child->removeContent(keepLines);
+      for (CppTree* child = firstChild; child != nullptr; child = child->next)
+        child->removeContent(keepLines);
       return;
     case Text:
     case Comment: {
@@ -621,7 +627,8 @@ void CppTree::removeContent(bool keepLines) {
     case Line:
       return;
     default:
-      for (CppTree* child = firstChild; child != nullptr; child = child->next) child->removeContent(keepLines);
+      for (CppTree* child = firstChild; child != nullptr; child = child->next)
+        child->removeContent(keepLines);
       if (keepLines) {
         // The directive line itself stays as a line end.
         type = Sequence;
@@ -650,7 +657,8 @@ void CppTree::convertCommentsToSpace(bool keepLines) {
     return;
   }
   if (type != Sequence && !isBlock(type)) return;
-  for (CppTree* child = firstChild; child != nullptr; child = child->next) child->convertCommentsToSpace(keepLines);
+  for (CppTree* child = firstChild; child != nullptr; child = child->next)
+    child->convertCommentsToSpace(keepLines);
 }
 
 bool CppTree::mergeTextNodes() {

@@ -53,7 +53,8 @@ bool readFloatByte(const PureString& word, std::int32_t& value) {
   return true;
 }
 
-bool parseSampler(ConstString& text, DynamicArray<EffectMaterial::Sampler>& samplers, TextFileMessages& messages) {
+bool parseSampler(ConstString& text, DynamicArray<EffectMaterial::Sampler>& samplers,
+                  TextFileMessages& messages) {
   EffectMaterial::Sampler& sampler = samplers.add();
   ConstString word;
   if (!readWord(text, messages, word)) {
@@ -204,9 +205,9 @@ bool parseTechnique(EffectMaterialCompiler::ParseMode mode, ConstString& text,
 }  // namespace
 
 const EffectMaterialCompiler::PlatformMacro EffectMaterialCompiler::kPlatformMacros[13] = {
-    {"JY_XBOX360", false},     {"JY_WIIU", false}, {"JY_D3D11", false}, {"JY_OPENGL_ES", true},
-    {"JY_GLSL", true},         {"JY_CgJyMaterial", true}, {"JY_PS3", false}, {"JY_PSP2", false},
-    {"JY_CTR", false},         {"JY_PS4", false}, {"JY_D3D11_FL10_0", false}, {"JY_D3D11_FL11_0", false},
+    {"JY_XBOX360", false}, {"JY_WIIU", false},        {"JY_D3D11", false},        {"JY_OPENGL_ES", true},
+    {"JY_GLSL", true},     {"JY_CgJyMaterial", true}, {"JY_PS3", false},          {"JY_PSP2", false},
+    {"JY_CTR", false},     {"JY_PS4", false},         {"JY_D3D11_FL10_0", false}, {"JY_D3D11_FL11_0", false},
     {"__XBOX_ONE", false},
 };
 
@@ -248,7 +249,8 @@ EffectMaterialCompiler::ParserNode* EffectMaterialCompiler::compile(ConstString 
 
 bool EffectMaterialCompiler::eparse(ConstString source, ConstString fileName, ConstString& header,
                                     StaticArray<EffectMaterial::Sampler>& samplers,
-                                    StaticArray<EffectMaterial::Technique>& techniques, TextFileMessages& messages) {
+                                    StaticArray<EffectMaterial::Technique>& techniques,
+                                    TextFileMessages& messages) {
   ParserNode* node = compile(source, fileName, messages);
   if (node == nullptr) return false;
   header = node->header.view();
@@ -273,8 +275,10 @@ void EffectMaterialCompiler::destroy() { parserNodes.destroy(); }
 
 // ---------------------------------------------------------------- text form
 
-bool EffectMaterialCompiler::parse(ParseMode mode, ConstString text, DynamicArray<EffectMaterial::Sampler>& samplers,
-                                   DynamicArray<EffectMaterial::Technique>& techniques, TextFileMessages& messages) {
+bool EffectMaterialCompiler::parse(ParseMode mode, ConstString text,
+                                   DynamicArray<EffectMaterial::Sampler>& samplers,
+                                   DynamicArray<EffectMaterial::Technique>& techniques,
+                                   TextFileMessages& messages) {
   if (mode != parseModeDirect3d && mode != parseModeGl) JY_FATAL("unknown effect parse mode");
   if (text.data == nullptr || text.length < 0) text = ConstString("", 0);
   for (;;) {

@@ -55,14 +55,15 @@ class EffectMaterialCompiler {
   // outputs are views into the cache, valid until the next call. Text that
   // does not compile stops the program with the collected messages.
   void parse(ConstString source, ConstString fileName, ConstString& header,
-             StaticArray<EffectMaterial::Sampler>& samplers, StaticArray<EffectMaterial::Technique>& techniques);
+             StaticArray<EffectMaterial::Sampler>& samplers,
+             StaticArray<EffectMaterial::Technique>& techniques);
 
   // The same for outside text (model files, downloaded tables): false with
   // the messages (each naming file and line) added to `messages`, whose file
   // name and line the compiler sets. A failed text leaves no cache entry.
   bool eparse(ConstString source, ConstString fileName, ConstString& header,
-              StaticArray<EffectMaterial::Sampler>& samplers, StaticArray<EffectMaterial::Technique>& techniques,
-              TextFileMessages& messages);
+              StaticArray<EffectMaterial::Sampler>& samplers,
+              StaticArray<EffectMaterial::Technique>& techniques, TextFileMessages& messages);
 
   // Compiles preprocessed text, appending to the arrays. False after one
   // message; what was appended before the error is then unfit for use. A mode
@@ -72,11 +73,13 @@ class EffectMaterialCompiler {
 
   // Reads "value" or "value;" for the state named by the word, from the
   // table. `terminated` tells whether the ";" was part of the value word.
-  static bool handleStateValue(ConstString& text, TextFileMessages& messages, bool& terminated, PureString stateName,
-                               const StateTable& table, std::int32_t& id, std::int32_t& value);
+  static bool handleStateValue(ConstString& text, TextFileMessages& messages, bool& terminated,
+                               PureString stateName, const StateTable& table, std::int32_t& id,
+                               std::int32_t& value);
 
   // Reads one pass from just after its "pass" keyword through its "}".
-  static bool parsePass(ParseMode mode, ConstString& text, EffectMaterial::Pass& pass, TextFileMessages& messages);
+  static bool parsePass(ParseMode mode, ConstString& text, EffectMaterial::Pass& pass,
+                        TextFileMessages& messages);
 
   // Reads keyword "(" first "," second ")" (the GL two-element values).
   static bool parseGlArray(ConstString& text, const char* keyword, PureString (&elements)[2],

@@ -30,7 +30,8 @@ std::int32_t alphaTestWord(float reference, std::int32_t compareIndex) {
 // A pass being read: its growing state list and the GL alpha test values,
 // which become one state when the pass ends.
 struct PassWork {
-  PassWork(EffectMaterialCompiler::ParseMode parseMode, PureString rest) : mode(parseMode), afterBrace(rest) {}
+  PassWork(EffectMaterialCompiler::ParseMode parseMode, PureString rest)
+      : mode(parseMode), afterBrace(rest) {}
 
   EffectMaterialCompiler::ParseMode mode;
   DynamicArray<StateEntry> states;
@@ -130,7 +131,8 @@ bool parseGlDepthFunc(ConstString& text, TextFileMessages& messages, bool& termi
   return true;
 }
 
-bool parseGlAlphaFunc(ConstString& text, TextFileMessages& messages, const PureString& stateName, PassWork& work) {
+bool parseGlAlphaFunc(ConstString& text, TextFileMessages& messages, const PureString& stateName,
+                      PassWork& work) {
   PureString elements[2];
   if (!EffectMaterialCompiler::parseGlArray(text, "float2", elements, messages)) return false;
   const std::int32_t compare = getGlCmpFuncIdx(elements[0]);
@@ -241,7 +243,8 @@ bool EffectMaterialCompiler::parseGlArray(ConstString& text, const char* keyword
                                           TextFileMessages& messages) {
   skipBlanks(text, messages);
   const auto keywordLength = static_cast<std::int32_t>(std::strlen(keyword));
-  if (text.length < keywordLength || std::memcmp(text.data, keyword, static_cast<std::size_t>(keywordLength)) != 0) {
+  if (text.length < keywordLength ||
+      std::memcmp(text.data, keyword, static_cast<std::size_t>(keywordLength)) != 0) {
     report(messages, "'%n' expected", PureString(keyword));
     return false;
   }
@@ -316,7 +319,8 @@ bool EffectMaterialCompiler::parsePass(ParseMode mode, ConstString& text, Effect
     } else {
       std::int32_t id = 0;
       std::int32_t value = 0;
-      ok = handleStateValue(text, messages, terminated, stateName, gl ? glPassStates : d3dPassStates, id, value);
+      ok = handleStateValue(text, messages, terminated, stateName, gl ? glPassStates : d3dPassStates, id,
+                            value);
       if (ok && id >= 0) work.append(id, value);
       if (ok && id < 0) expand(id, value, work);
     }

@@ -21,7 +21,9 @@ inline void consume(ConstString& text, std::int32_t n) {
 // The next character, or 0 at the end of the text.
 inline char peek(const ConstString& text) { return text.length > 0 ? text.data[0] : '\0'; }
 
-inline bool endsWith(const PureString& word, char c) { return word.length > 0 && word.data[word.length - 1] == c; }
+inline bool endsWith(const PureString& word, char c) {
+  return word.length > 0 && word.data[word.length - 1] == c;
+}
 
 // The word without its last character.
 inline ConstString chopped(const PureString& word) { return ConstString(word.data, word.length - 1); }

@@ -10,11 +10,17 @@ constexpr StateValueTable namesTable(const StateValueName (&names)[N]) {
 }
 
 constexpr StateValueName kTextureAddress[] = {
-    {"Wrap", 1},   {"Mirror", 2},     {"Clamp", 3},
-    {"Border", 4}, {"MirrorOnce", 5}, {"BorderHalf", 6},
-    {"MirrorOnceBorderHalf", 7}, {"MirrorOnceBorder", 8},
+    {"Wrap", 1},
+    {"Mirror", 2},
+    {"Clamp", 3},
+    {"Border", 4},
+    {"MirrorOnce", 5},
+    {"BorderHalf", 6},
+    {"MirrorOnceBorderHalf", 7},
+    {"MirrorOnceBorder", 8},
 };
-constexpr StateValueName kTextureFilterType[] = {{"None", 1}, {"Point", 2}, {"Linear", 3}, {"Anisotropic", 4}};
+constexpr StateValueName kTextureFilterType[] = {
+    {"None", 1}, {"Point", 2}, {"Linear", 3}, {"Anisotropic", 4}};
 constexpr StateValueName kBool[] = {{"false", 0}, {"true", 1}};
 constexpr StateValueName kCmpFunc[] = {
     {"Never", 1},   {"Less", 2},     {"Equal", 3},        {"LessEqual", 4},
@@ -22,25 +28,42 @@ constexpr StateValueName kCmpFunc[] = {
 };
 constexpr StateValueName kCull[] = {{"None", 1}, {"Cw", 2}, {"Ccw", 3}, {"<CullMode>", 2}};
 constexpr StateValueName kBlend[] = {
-    {"Zero", 1},          {"One", 2},              {"SrcColor", 3},       {"InvSrcColor", 4},
-    {"SrcAlpha", 5},      {"InvSrcAlpha", 6},      {"DestAlpha", 7},      {"InvDestAlpha", 8},
-    {"DestColor", 9},     {"InvDestColor", 10},    {"SrcAlphaSat", 11},   {"BothSrcAlpha", 12},
-    {"BothInvSrcAlpha", 13}, {"BlendFactor", 14},  {"InvBlendFactor", 15}, {"SrcColor2", 16},
-    {"InvSrcColor2", 17}, {"ConstantAlpha", 18},   {"InvConstantAlpha", 19},
+    {"Zero", 1},
+    {"One", 2},
+    {"SrcColor", 3},
+    {"InvSrcColor", 4},
+    {"SrcAlpha", 5},
+    {"InvSrcAlpha", 6},
+    {"DestAlpha", 7},
+    {"InvDestAlpha", 8},
+    {"DestColor", 9},
+    {"InvDestColor", 10},
+    {"SrcAlphaSat", 11},
+    {"BothSrcAlpha", 12},
+    {"BothInvSrcAlpha", 13},
+    {"BlendFactor", 14},
+    {"InvBlendFactor", 15},
+    {"SrcColor2", 16},
+    {"InvSrcColor2", 17},
+    {"ConstantAlpha", 18},
+    {"InvConstantAlpha", 19},
 };
-constexpr StateValueName kBlendOp[] = {{"Add", 1}, {"Subtract", 2}, {"Min", 3}, {"Max", 4}, {"RevSubtract", 5}};
+constexpr StateValueName kBlendOp[] = {
+    {"Add", 1}, {"Subtract", 2}, {"Min", 3}, {"Max", 4}, {"RevSubtract", 5}};
 constexpr StateValueName kStencilOp[] = {
-    {"Keep", 1}, {"Zero", 2}, {"Replace", 3}, {"IncrSat", 4},
-    {"DecrSat", 5}, {"Invert", 6}, {"Incr", 7}, {"Decr", 8},
+    {"Keep", 1},    {"Zero", 2},   {"Replace", 3}, {"IncrSat", 4},
+    {"DecrSat", 5}, {"Invert", 6}, {"Incr", 7},    {"Decr", 8},
 };
 constexpr StateValueName kJyCull[] = {{"false", 1}, {"true", 2}};
 constexpr StateValueName kJyBlend[] = {
-    {"none", StateValue::jyBlendNone},     {"blend", StateValue::jyBlendBlend}, {"add", StateValue::jyBlendAdd},
-    {"sub", StateValue::jyBlendSub},       {"mul", StateValue::jyBlendMul},     {"pblend", StateValue::jyBlendPblend},
+    {"none", StateValue::jyBlendNone}, {"blend", StateValue::jyBlendBlend},
+    {"add", StateValue::jyBlendAdd},   {"sub", StateValue::jyBlendSub},
+    {"mul", StateValue::jyBlendMul},   {"pblend", StateValue::jyBlendPblend},
     {"padd", StateValue::jyBlendPadd},
 };
-constexpr StateValueName kJyCullFace[] = {
-    {"none", StateValue::jyCullFaceNone}, {"back", StateValue::jyCullFaceBack}, {"front", StateValue::jyCullFaceFront}};
+constexpr StateValueName kJyCullFace[] = {{"none", StateValue::jyCullFaceNone},
+                                          {"back", StateValue::jyCullFaceBack},
+                                          {"front", StateValue::jyCullFaceFront}};
 
 constexpr StateValueTable stateValues_textureAddress = namesTable(kTextureAddress);
 constexpr StateValueTable stateValues_textureFilterType = namesTable(kTextureFilterType);
@@ -58,10 +81,10 @@ constexpr StateValueTable stateValues_float{StateValueKind::floatBits, 0, nullpt
 constexpr StateValueTable stateValues_floatByte{StateValueKind::floatByte, 0, nullptr};
 
 constexpr StateDef kSamplerStates[] = {
-    {"AddressU", 1, &stateValues_textureAddress},  {"AddressV", 2, &stateValues_textureAddress},
-    {"AddressW", 3, &stateValues_textureAddress},  {"MagFilter", 4, &stateValues_textureFilterType},
+    {"AddressU", 1, &stateValues_textureAddress},     {"AddressV", 2, &stateValues_textureAddress},
+    {"AddressW", 3, &stateValues_textureAddress},     {"MagFilter", 4, &stateValues_textureFilterType},
     {"MinFilter", 5, &stateValues_textureFilterType}, {"MipFilter", 6, &stateValues_textureFilterType},
-    {"MipMapLodBias", 7, &stateValues_float},      {"MaxMipLevel", 8, &stateValues_integer},
+    {"MipMapLodBias", 7, &stateValues_float},         {"MaxMipLevel", 8, &stateValues_integer},
     {"MaxAnisotropy", 9, &stateValues_integer},
 };
 
