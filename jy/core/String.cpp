@@ -90,8 +90,14 @@ std::int32_t PureString::firstIndexOf(const PureString& needle) const {
   if (data == nullptr || length < needle.length) return -1;
   if (needle.length <= 0) return 0;
   const std::int32_t last = length - needle.length;
-  for (std::int32_t i = 0; i <= last; ++i) {
+  // Candidates are the places of the needle's first byte.
+  std::int32_t i = 0;
+  while (i <= last) {
+    const void* hit = std::memchr(data + i, needle.data[0], static_cast<std::size_t>(last - i + 1));
+    if (hit == nullptr) return -1;
+    i = static_cast<std::int32_t>(static_cast<const char*>(hit) - data);
     if (std::memcmp(data + i, needle.data, static_cast<std::size_t>(needle.length)) == 0) return i;
+    ++i;
   }
   return -1;
 }

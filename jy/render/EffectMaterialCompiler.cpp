@@ -25,8 +25,8 @@ using namespace EffectSourceTokens;
 constexpr std::int32_t kMaxTechniques = 256;
 
 bool isSamplerKeyword(const PureString& word) {
-  return word.compareIgnoreCase("sampler") == 0 || word.compareIgnoreCase("sampler2D") == 0 ||
-         word.compareIgnoreCase("sampler3D") == 0 || word.compareIgnoreCase("samplerCUBE") == 0;
+  return wordIsIgnoreCase(word, "sampler") || wordIsIgnoreCase(word, "sampler2D") ||
+         wordIsIgnoreCase(word, "sampler3D") || wordIsIgnoreCase(word, "samplerCUBE");
 }
 
 bool startsWith(const PureString& word, const char* prefix) {
@@ -111,7 +111,7 @@ bool parseSampler(ConstString& text, DynamicArray<EffectMaterial::Sampler>& samp
       }
       if (!expectEquals(text, messages)) return false;
       bool terminated = false;
-      if (stateName.compareIgnoreCase("Texture") == 0) {
+      if (wordIsIgnoreCase(stateName, "Texture")) {
         // The texture is bound by the sampler's name at run time.
         ConstString texture;
         if (!readWord(text, messages, texture)) {
@@ -291,7 +291,7 @@ bool EffectMaterialCompiler::parse(ParseMode mode, ConstString text,
     readWord(text, messages, word);
     if (isSamplerKeyword(word)) {
       if (!parseSampler(text, samplers, messages)) return false;
-    } else if (word.compareIgnoreCase("technique") == 0) {
+    } else if (wordIsIgnoreCase(word, "technique")) {
       if (!parseTechnique(mode, text, techniques, messages)) return false;
     }
   }
@@ -307,7 +307,7 @@ bool EffectMaterialCompiler::handleStateValue(ConstString& text, TextFileMessage
                                               std::int32_t& value) {
   const StateDef* def = nullptr;
   for (std::int32_t i = 0; i < table.count; ++i) {
-    if (stateName.compareIgnoreCase(table.defs[i].name) == 0) {
+    if (equalsIgnoreCase(stateName, PureString(table.defs[i].name))) {
       def = &table.defs[i];
       break;
     }
@@ -350,7 +350,7 @@ bool EffectMaterialCompiler::handleStateValue(ConstString& text, TextFileMessage
       return true;
     case StateValueKind::names:
       for (std::int32_t i = 0; i < def->values->count; ++i) {
-        if (word.compareIgnoreCase(def->values->names[i].name) == 0) {
+        if (equalsIgnoreCase(word, PureString(def->values->names[i].name))) {
           value = def->values->names[i].value;
           return true;
         }

@@ -63,7 +63,7 @@ bool parseShaderAssignment(ConstString& text, TextFileMessages& messages, bool& 
                            IString& profile) {
   ConstString word;
   readWord(text, messages, word);
-  if (word.compareIgnoreCase("compile") == 0) {
+  if (wordIsIgnoreCase(word, "compile")) {
     ConstString profileWord;
     if (!readWord(text, messages, profileWord)) {
       messages.add("<profile> expected");
@@ -86,8 +86,8 @@ bool parseShaderAssignment(ConstString& text, TextFileMessages& messages, bool& 
     profile = profileWord;
     return true;
   }
-  const bool nullTerminated = word.compareIgnoreCase("NULL;") == 0;
-  if (word.compareIgnoreCase("NULL") == 0 || nullTerminated) {
+  const bool nullTerminated = wordIsIgnoreCase(word, "NULL;");
+  if (wordIsIgnoreCase(word, "NULL") || nullTerminated) {
     function = IString();
     profile = IString();
     terminated = nullTerminated;
@@ -306,15 +306,15 @@ bool EffectMaterialCompiler::parsePass(ParseMode mode, ConstString& text, Effect
 
     bool terminated = false;
     bool ok = true;
-    if (stateName.compareIgnoreCase("VertexShader") == 0) {
+    if (wordIsIgnoreCase(stateName, "VertexShader")) {
       ok = parseShaderAssignment(text, messages, terminated, pass.vertexFunction, pass.vertexProfile);
-    } else if (stateName.compareIgnoreCase("PixelShader") == 0) {
+    } else if (wordIsIgnoreCase(stateName, "PixelShader")) {
       ok = parseShaderAssignment(text, messages, terminated, pass.pixelFunction, pass.pixelProfile);
-    } else if (gl && stateName.compareIgnoreCase("BlendFunc") == 0) {
+    } else if (gl && wordIsIgnoreCase(stateName, "BlendFunc")) {
       ok = parseGlBlendFunc(text, messages, work);
-    } else if (gl && stateName.compareIgnoreCase("DepthFunc") == 0) {
+    } else if (gl && wordIsIgnoreCase(stateName, "DepthFunc")) {
       ok = parseGlDepthFunc(text, messages, terminated, work);
-    } else if (gl && stateName.compareIgnoreCase("AlphaFunc") == 0) {
+    } else if (gl && wordIsIgnoreCase(stateName, "AlphaFunc")) {
       ok = parseGlAlphaFunc(text, messages, stateName, work);
     } else {
       std::int32_t id = 0;

@@ -48,7 +48,9 @@ bool expectTerminator(ConstString& text, TextFileMessages& messages) {
 LineDirective readLineDirective(ConstString& text, TextFileMessages& messages) {
   static constexpr char kDirective[] = "#line ";
   constexpr std::int32_t kLength = sizeof(kDirective) - 1;
-  if (text.length < kLength || std::memcmp(text.data, kDirective, kLength) != 0) return LineDirective::absent;
+  if (text.length < kLength || text.data[0] != '#' || std::memcmp(text.data, kDirective, kLength) != 0) {
+    return LineDirective::absent;
+  }
   consume(text, kLength);
 
   // Everything the directive reads stays on its own line.

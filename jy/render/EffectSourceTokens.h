@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "jy/core/Log.h"
@@ -36,6 +37,25 @@ bool readWord(ConstString& text, TextFileMessages& messages, ConstString& word);
 
 // True when the word is exactly `expected`.
 bool wordIs(const PureString& word, const char* expected);
+
+// True when the texts have one length and equal bytes up to ASCII letter case.
+inline bool equalsIgnoreCase(const PureString& a, const PureString& b) {
+  if (a.length != b.length) return false;
+  for (std::int32_t i = 0; i < a.length; ++i) {
+    const char x = a.data[i];
+    const char y = b.data[i];
+    if (x == y) continue;
+    const char foldedX = x >= 'a' && x <= 'z' ? static_cast<char>(x - 0x20) : x;
+    const char foldedY = y >= 'a' && y <= 'z' ? static_cast<char>(y - 0x20) : y;
+    if (foldedX != foldedY) return false;
+  }
+  return true;
+}
+
+template <std::size_t N>
+bool wordIsIgnoreCase(const PureString& word, const char (&name)[N]) {
+  return equalsIgnoreCase(word, PureString(name, static_cast<std::int32_t>(N - 1)));
+}
 
 // Skips blanks and takes the single character "=" of a statement, which the
 // value may follow directly; "'=' expected" otherwise.

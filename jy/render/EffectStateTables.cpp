@@ -1,5 +1,7 @@
 #include "jy/render/EffectStateTables.h"
 
+#include "jy/render/EffectSourceTokens.h"
+
 namespace Jy {
 
 namespace {
@@ -174,7 +176,7 @@ template <std::int32_t N>
 std::int32_t lookUp(const StateValueName (&pairs)[N], PureString name) {
   if (name.length <= 0) return -1;
   for (const StateValueName& pair : pairs) {
-    if (name.compareIgnoreCase(pair.name) == 0) return pair.value;
+    if (EffectSourceTokens::equalsIgnoreCase(name, PureString(pair.name))) return pair.value;
   }
   return -1;
 }
