@@ -516,107 +516,98 @@ bool CppTree::parseLineDirective(Parse& p, std::int32_t keywordLength) {
 
 // ---------------------------------------------------------------- printing
 
-std::int64_t CppTree::printedLength() const {
-  std::int64_t n = 0;
-  switch (type) {
-    case Empty:
-      return 0;
-    case Text:
-    case Comment:
-      return data.count;
-    case Line:
-      return kLine.length + data.count;
-    case Else:
-    case Elif:
-    case Endif:
-      return static_cast<std::int64_t>(std::strlen(keywordOf(type)));
-    case Sequence:
-      break;
-    default:
-      n = static_cast<std::int64_t>(std::strlen(keywordOf(type)));
-      break;
-  }
-  std::int32_t index = 0;
-  for (const CppTree* child = firstChild; child != nullptr; child = child->next, ++index) {
-    n += child->printedLength();
-    if (isBlock(type) && index % 3 == 0) ++n;
-  }
-  if (isOneliner(type)) ++n;
-  return n;
-}
+// Counts the printed bytes, and writes them too when given a buffer.
+struct CppTree::Printer {
+  char* out;
+  std::int64_t length = 0;
 
-char* CppTree::printTo(char* out) const {
-  auto put = [&out](const char* bytes, std::size_t n) {
-    if (n == 0) return;
-    std::memcpy(out, bytes, n);
-    out += n;
-  };
+  void put(const char* bytes, std::int32_t n) {
+    if (n <= 0) return;
+    if (out != nullptr) std::memcpy(out + length, bytes, static_cast<std::size_t>(n));
+    length += n;
+  }
+  void put(const char* cstring) { put(cstring, static_cast<std::int32_t>(std::strlen(cstring))); }
+};
+
+// A directive standing in another directive's line tree shares that line, and
+// its line end with it.
+void CppTree::print(Printer& printer, bool inLine) const {
   switch (type) {
     case Empty:
-      return out;
+      return;
     case Text:
     case Comment:
-      put(data.items, static_cast<std::size_t>(data.count));
-      return out;
+      printer.put(data.items, data.count);
+      return;
     case Line:
-      put(kLine.text, static_cast<std::size_t>(kLine.length));
-      put(data.items, static_cast<std::size_t>(data.count));
-      return out;
+      printer.put(kLine.text, kLine.length);
+      printer.put(data.items, data.count);
+      return;
     case Sequence:
+      for (const CppTree* child = firstChild; child != nullptr; child = child->next)
+        child->print(printer, inLine);
+      return;
+    default:
       break;
-    default: {
-      const char* keyword = keywordOf(type);
-      put(keyword, std::strlen(keyword));
-      break;
-    }
   }
+  printer.put(keywordOf(type));
   std::int32_t index = 0;
   for (const CppTree* child = firstChild; child != nullptr; child = child->next, ++index) {
-    out = child->printTo(out);
-    // The directive lines of a block lost their line ends to their line trees.
-    if (isBlock(type) && index % 3 == 0) *out++ = '\n';
+    const bool lineTree = isOneliner(type) || (isBlock(type) && index % 3 == 0);
+    child->print(printer, lineTree || inLine);
+    // The directive lines of a block gave their line ends to nothing else.
+    if (isBlock(type) && index % 3 == 0) printer.put("\n", 1);
   }
-  if (isOneliner(type)) *out++ = '\n';
-  return out;
+  if (isOneliner(type) && !inLine) printer.put("\n", 1);
 }
 
 void CppTree::get(DynamicArray<char>& out) const {
-  const std::int64_t total = std::int64_t{out.count} + printedLength();
+  Printer measure{nullptr};
+  print(measure, false);
+  const std::int64_t total = std::int64_t{out.count} + measure.length;
   if (total > INT32_MAX) JY_FATAL("printed preprocessor text too long");
   out.reserve(static_cast<std::int32_t>(total));
-  char* end = printTo(out.items + out.count);
-  out.count = static_cast<std::int32_t>(end - out.items);
+  Printer writer{out.items + out.count};
+  print(writer, false);
+  out.count = static_cast<std::int32_t>(total);
 }
 
 void CppTree::get(String& out) const {
-  const std::int64_t total = printedLength();
-  if (total > INT32_MAX) JY_FATAL("printed preprocessor text too long");
-  out.allocate(static_cast<std::int32_t>(total));
-  printTo(out.writableData());
+  Printer measure{nullptr};
+  print(measure, false);
+  if (measure.length > INT32_MAX) JY_FATAL("printed preprocessor text too long");
+  out.allocate(static_cast<std::int32_t>(measure.length));
+  Printer writer{out.writableData()};
+  print(writer, false);
 }
 
 // ---------------------------------------------------------------- editing
 
-void CppTree::removeContent(bool keepLines) {
+void CppTree::keepOnlyLineEnds() {
+  std::int32_t lineEnds = 0;
+  for (std::int32_t i = 0; i < data.count; ++i) lineEnds += data.items[i] == '\n' ? 1 : 0;
+  type = Text;
+  data.resize(lineEnds);
+  for (std::int32_t i = 0; i < lineEnds; ++i) data.items[i] = '\n';
+}
+
+void CppTree::removeContent(bool keepLines) { removeContent_(keepLines, false); }
+
+void CppTree::removeContent_(bool keepLines, bool inLine) {
   switch (type) {
     case Sequence:
       for (CppTree* child = firstChild; child != nullptr; child = child->next)
-        child->removeContent(keepLines);
+        child->removeContent_(keepLines, inLine);
       return;
     case Text:
-    case Comment: {
-      if (!keepLines) {
+    case Comment:
+      if (keepLines) {
+        keepOnlyLineEnds();
+      } else {
         type = Empty;
         data.destroy();
-        return;
       }
-      std::int32_t lineEnds = 0;
-      for (std::int32_t i = 0; i < data.count; ++i) lineEnds += data.items[i] == '\n' ? 1 : 0;
-      type = Text;
-      data.resize(lineEnds);
-      for (std::int32_t i = 0; i < lineEnds; ++i) data.items[i] = '\n';
       return;
-    }
     case Else:
     case Elif:
     case Endif:
@@ -627,33 +618,32 @@ void CppTree::removeContent(bool keepLines) {
     case Line:
       return;
     default:
-      for (CppTree* child = firstChild; child != nullptr; child = child->next)
-        child->removeContent(keepLines);
-      if (keepLines) {
-        // The directive line itself stays as a line end.
-        type = Sequence;
-        auto* lineEnd = new CppTree;
-        lineEnd->type = Text;
-        lineEnd->setData("\n");
-        prependChild(lineEnd);
-      } else {
-        type = Empty;
-      }
-      return;
+      break;
+  }
+  std::int32_t index = 0;
+  for (CppTree* child = firstChild; child != nullptr; child = child->next, ++index) {
+    child->removeContent_(keepLines, inLine || isOneliner(type) || (isBlock(type) && index % 3 == 0));
+  }
+  if (keepLines && !inLine) {
+    // The directive line itself stays as a line end.
+    type = Sequence;
+    auto* lineEnd = new CppTree;
+    lineEnd->type = Text;
+    lineEnd->setData("\n");
+    prependChild(lineEnd);
+  } else {
+    type = Empty;
   }
 }
 
 void CppTree::convertCommentsToSpace(bool keepLines) {
   if (type == Comment) {
     if (keepLines) {
-      std::int32_t lineEnds = 0;
-      for (std::int32_t i = 0; i < data.count; ++i) lineEnds += data.items[i] == '\n' ? 1 : 0;
-      data.resize(lineEnds);
-      for (std::int32_t i = 0; i < lineEnds; ++i) data.items[i] = '\n';
+      keepOnlyLineEnds();
     } else {
+      type = Text;
       setData(" ");
     }
-    type = Text;
     return;
   }
   if (type != Sequence && !isBlock(type)) return;
@@ -765,8 +755,9 @@ bool CppTree::resolve_asDefUndef(ConstString name, bool defined, bool keepLines,
       } else {
         type = Sequence;
         data.destroy();
-        for (CppTree* child = firstChild; child != nullptr; child = child->next) {
-          if (child != kept) child->removeContent(true);
+        std::int32_t index = 0;
+        for (CppTree* child = firstChild; child != nullptr; child = child->next, ++index) {
+          if (child != kept) child->removeContent_(true, index % 3 == 0);
         }
         auto* lineEnd = new CppTree;
         lineEnd->type = Text;

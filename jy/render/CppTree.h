@@ -136,8 +136,10 @@ class CppTree {
   void setData(PureString bytes);
   void appendData(PureString bytes);
 
-  std::int64_t printedLength() const;
-  char* printTo(char* out) const;
+  struct Printer;
+  void print(Printer& printer, bool inLine) const;
+  void removeContent_(bool keepLines, bool inLine);
+  void keepOnlyLineEnds();
 };
 
 }  // namespace Jy

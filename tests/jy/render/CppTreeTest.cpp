@@ -73,6 +73,8 @@ TEST(CppTree, PrintsAParsedSourceBackExceptDirectiveLineEnds) {
       {"/* c */ #define X\tY\n", nullptr},
       {"#pragma once\n#undef X\n#warning w\n#error e\n", nullptr},
       {"\"open string\nstill # in it\" done\n", nullptr},
+      // A directive within a directive line shares that line's end.
+      {"#define #pragma X\n#undef #define Y\r\n", "#define #pragma X\n#undef #define Y\n"},
       {"no line end", nullptr},
       {"", nullptr},
   };
@@ -152,6 +154,7 @@ TEST(CppTree, ResolvesIfdefBlocksForOneName) {
       {"#ifdef A\nx\n#elif B\ny\n#endif\n", "A", true, false, "x\n"},
       // A "#line" in a cleared branch keeps its line when lines are kept.
       {"#ifdef A\n#line 7\nx\n#endif\n", "A", false, true, "\n#line 7\n\n\n"},
+      {"#ifdef A\nx\n#else #pragma p\ny\n#endif\n", "A", true, true, "\nx\n\n\n\n"},
       // The empty branch and line tree of a block on another name stay.
       {"#ifdef B\n#endif\n#ifdef A\n#endif\n", "B", false, false, "#ifdef A\n#endif\n"},
   };
@@ -254,11 +257,12 @@ TEST(CppTree, TurnsCommentsIntoSpaceOrLineEnds) {
 }
 
 TEST(CppTree, RemovesContentKeepingOneLineEndPerLine) {
-  const std::string source = "a /* x\ny */\n#define X 1\n#line 9\n#ifdef A\nb\n#else\nc\n#endif\n";
+  const std::string source =
+      "a /* x\ny */\n#define X 1\n#line 9\n#ifdef A\nb\n#else #pragma p\nc\n#endif\n#undef #pragma q\n";
   CppTree kept;
   parseOk(kept, source);
   kept.removeContent(true);
-  EXPECT_EQ(print(kept), "\n\n\n#line 9\n\n\n\n\n\n");
+  EXPECT_EQ(print(kept), "\n\n\n#line 9\n\n\n\n\n\n\n");
 
   CppTree cleared;
   parseOk(cleared, source);
