@@ -99,17 +99,10 @@ bool parseSampler(ConstString& text, DynamicArray<EffectMaterial::Sampler>& samp
     }
     DynamicArray<StateEntry> states;
     for (;;) {
-      skipBlanks(text, messages);
-      if (peek(text) == '}') {
-        consume(text, 1);
-        break;
-      }
       ConstString stateName;
-      if (!readWord(text, messages, stateName)) {
-        messages.add("<state> expected");
-        return false;
-      }
-      if (!expectEquals(text, messages)) return false;
+      const StatementStart start = readStatementStart(text, messages, stateName);
+      if (start == StatementStart::blockEnd) break;
+      if (start == StatementStart::failed) return false;
       bool terminated = false;
       if (wordIsIgnoreCase(stateName, "Texture")) {
         // The texture is bound by the sampler's name at run time.

@@ -148,73 +148,58 @@ bool parseGlAlphaFunc(ConstString& text, TextFileMessages& messages, const PureS
   return true;
 }
 
-void expandJyBlend(std::int32_t preset, PassWork& work) {
-  if (work.mode == EffectMaterialCompiler::parseModeGl) {
-    if (preset == StateValue::jyBlendNone) {
-      work.append(GlState::blend, 0);
-      return;
-    }
-    std::int32_t source = GlEnum::one;
-    std::int32_t destination = GlEnum::one;
-    switch (preset) {
-      case StateValue::jyBlendBlend:
-        source = GlEnum::srcAlpha;
-        destination = GlEnum::oneMinusSrcAlpha;
-        break;
-      case StateValue::jyBlendAdd:
-      case StateValue::jyBlendSub:
-        // GL passes have no blend equation: subtracting draws as adding.
-        source = GlEnum::srcAlpha;
-        destination = GlEnum::one;
-        break;
-      case StateValue::jyBlendMul:
-        source = GlEnum::dstColor;
-        destination = work.isPremultiplied() ? GlEnum::oneMinusSrcAlpha : GlEnum::zero;
-        break;
-      case StateValue::jyBlendPblend:
-        destination = GlEnum::oneMinusSrcAlpha;
-        break;
-      default:
-        break;
-    }
-    work.append(GlState::blend, 1);
-    work.append(GlState::blendFunc, blendPair(source, destination));
-    return;
-  }
+// The blend presets "blend" to "padd" in both vocabularies. "mul" of a
+// premultiplied pass takes the other destination.
+struct BlendPreset {
+  std::int32_t glSource;
+  std::int32_t glDestination;
+  std::int32_t glPremultipliedDestination;
+  std::int32_t d3dSource;
+  std::int32_t d3dDestination;
+  std::int32_t d3dPremultipliedDestination;
+  std::int32_t d3dOperation;
+};
 
-  if (preset == StateValue::jyBlendNone) {
-    work.append(D3dState::alphaBlendEnable, 0);
+constexpr BlendPreset kBlendPresets[] = {
+    // blend
+    {GlEnum::srcAlpha, GlEnum::oneMinusSrcAlpha, GlEnum::oneMinusSrcAlpha, StateValue::blendSrcAlpha,
+     StateValue::blendInvSrcAlpha, StateValue::blendInvSrcAlpha, StateValue::blendOpAdd},
+    // add
+    {GlEnum::srcAlpha, GlEnum::one, GlEnum::one, StateValue::blendSrcAlpha, StateValue::blendOne,
+     StateValue::blendOne, StateValue::blendOpAdd},
+    // sub: GL passes have no blend equation, so it draws as "add" there.
+    {GlEnum::srcAlpha, GlEnum::one, GlEnum::one, StateValue::blendSrcAlpha, StateValue::blendOne,
+     StateValue::blendOne, StateValue::blendOpRevSubtract},
+    // mul
+    {GlEnum::dstColor, GlEnum::zero, GlEnum::oneMinusSrcAlpha, StateValue::blendDestColor,
+     StateValue::blendZero, StateValue::blendInvSrcAlpha, StateValue::blendOpAdd},
+    // pblend
+    {GlEnum::one, GlEnum::oneMinusSrcAlpha, GlEnum::oneMinusSrcAlpha, StateValue::blendOne,
+     StateValue::blendInvSrcAlpha, StateValue::blendInvSrcAlpha, StateValue::blendOpAdd},
+    // padd
+    {GlEnum::one, GlEnum::one, GlEnum::one, StateValue::blendOne, StateValue::blendOne, StateValue::blendOne,
+     StateValue::blendOpAdd},
+};
+static_assert(sizeof(kBlendPresets) / sizeof(kBlendPresets[0]) == StateValue::jyBlendPadd);
+
+void expandJyBlend(std::int32_t preset, PassWork& work) {
+  const bool gl = work.mode == EffectMaterialCompiler::parseModeGl;
+  if (preset < StateValue::jyBlendBlend || preset > StateValue::jyBlendPadd) {
+    work.append(gl ? GlState::blend : D3dState::alphaBlendEnable, 0);
     return;
   }
-  std::int32_t source = StateValue::blendOne;
-  std::int32_t destination = StateValue::blendOne;
-  std::int32_t operation = StateValue::blendOpAdd;
-  switch (preset) {
-    case StateValue::jyBlendBlend:
-      source = StateValue::blendSrcAlpha;
-      destination = StateValue::blendInvSrcAlpha;
-      break;
-    case StateValue::jyBlendAdd:
-      source = StateValue::blendSrcAlpha;
-      break;
-    case StateValue::jyBlendSub:
-      source = StateValue::blendSrcAlpha;
-      operation = StateValue::blendOpRevSubtract;
-      break;
-    case StateValue::jyBlendMul:
-      source = StateValue::blendDestColor;
-      destination = work.isPremultiplied() ? StateValue::blendInvSrcAlpha : StateValue::blendZero;
-      break;
-    case StateValue::jyBlendPblend:
-      destination = StateValue::blendInvSrcAlpha;
-      break;
-    default:
-      break;
+  const BlendPreset& blend = kBlendPresets[preset - StateValue::jyBlendBlend];
+  const bool premultiplied = preset == StateValue::jyBlendMul && work.isPremultiplied();
+  if (gl) {
+    work.append(GlState::blend, 1);
+    work.append(GlState::blendFunc, blendPair(blend.glSource, premultiplied ? blend.glPremultipliedDestination
+                                                                            : blend.glDestination));
+    return;
   }
   work.append(D3dState::alphaBlendEnable, 1);
-  work.append(D3dState::srcBlend, source);
-  work.append(D3dState::destBlend, destination);
-  work.append(D3dState::blendOp, operation);
+  work.append(D3dState::srcBlend, blend.d3dSource);
+  work.append(D3dState::destBlend, premultiplied ? blend.d3dPremultipliedDestination : blend.d3dDestination);
+  work.append(D3dState::blendOp, blend.d3dOperation);
 }
 
 void expand(std::int32_t id, std::int32_t value, PassWork& work) {
@@ -292,17 +277,10 @@ bool EffectMaterialCompiler::parsePass(ParseMode mode, ConstString& text, Effect
   PassWork work(mode, text);
   const bool gl = mode == parseModeGl;
   for (;;) {
-    skipBlanks(text, messages);
-    if (peek(text) == '}') {
-      consume(text, 1);
-      break;
-    }
     ConstString stateName;
-    if (!readWord(text, messages, stateName)) {
-      messages.add("<state> expected");
-      return false;
-    }
-    if (!expectEquals(text, messages)) return false;
+    const StatementStart start = readStatementStart(text, messages, stateName);
+    if (start == StatementStart::blockEnd) break;
+    if (start == StatementStart::failed) return false;
 
     bool terminated = false;
     bool ok = true;

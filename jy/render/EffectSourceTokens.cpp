@@ -25,14 +25,23 @@ bool wordIs(const PureString& word, const char* expected) {
   return word.length == n && std::memcmp(word.data, expected, static_cast<std::size_t>(n)) == 0;
 }
 
-bool expectEquals(ConstString& text, TextFileMessages& messages) {
+StatementStart readStatementStart(ConstString& text, TextFileMessages& messages, ConstString& stateName) {
+  skipBlanks(text, messages);
+  if (peek(text) == '}') {
+    consume(text, 1);
+    return StatementStart::blockEnd;
+  }
+  if (!readWord(text, messages, stateName)) {
+    messages.add("<state> expected");
+    return StatementStart::failed;
+  }
   skipBlanks(text, messages);
   if (peek(text) != '=') {
     messages.add("'=' expected");
-    return false;
+    return StatementStart::failed;
   }
   consume(text, 1);
-  return true;
+  return StatementStart::named;
 }
 
 bool expectTerminator(ConstString& text, TextFileMessages& messages) {

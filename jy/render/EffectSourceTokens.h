@@ -57,9 +57,20 @@ bool wordIsIgnoreCase(const PureString& word, const char (&name)[N]) {
   return equalsIgnoreCase(word, PureString(name, static_cast<std::int32_t>(N - 1)));
 }
 
-// Skips blanks and takes the single character "=" of a statement, which the
-// value may follow directly; "'=' expected" otherwise.
-bool expectEquals(ConstString& text, TextFileMessages& messages);
+enum class StatementStart : std::int32_t {
+  // The block's "}" was read.
+  blockEnd,
+  // A state name and its "=" were read; the value follows.
+  named,
+  // Reported to the messages.
+  failed,
+};
+
+// Starts the next statement of a state block: skips blanks, then either takes
+// the block's closing "}" or the state-name word ("<state> expected" when
+// none) and the single character "=" after it, which the value may follow
+// directly ("'=' expected" otherwise).
+StatementStart readStatementStart(ConstString& text, TextFileMessages& messages, ConstString& stateName);
 // A statement whose value word did not end in ";" needs ";" as its next word;
 // "';' expected" otherwise.
 bool expectTerminator(ConstString& text, TextFileMessages& messages);
