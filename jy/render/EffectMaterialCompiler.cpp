@@ -227,6 +227,8 @@ EffectMaterialCompiler::ParserNode* EffectMaterialCompiler::compile(ConstString 
     tree.get(preprocessed);
   }
 
+  // The compile counts lines of the preprocessed text, from the file's own
+  // name again whatever a "#line" set.
   messages.fileName = fileName;
   messages.line = 0;
   ParserNode& node = parserNodes.add();
@@ -312,14 +314,7 @@ bool EffectMaterialCompiler::handleStateValue(ConstString& text, TextFileMessage
   id = def->id;
 
   ConstString word;
-  if (!readWord(text, messages, word)) {
-    messages.add("<value> expected");
-    return false;
-  }
-  if (endsWith(word, ';')) {
-    word = chopped(word);
-    terminated = true;
-  }
+  if (!readValueWord(text, messages, "<value> expected", word, terminated)) return false;
 
   switch (def->values->kind) {
     case StateValueKind::integer:

@@ -70,14 +70,7 @@ bool parseShaderAssignment(ConstString& text, TextFileMessages& messages, bool& 
       return false;
     }
     ConstString functionWord;
-    if (!readWord(text, messages, functionWord)) {
-      messages.add("<functionname> expected");
-      return false;
-    }
-    if (endsWith(functionWord, ';')) {
-      functionWord = chopped(functionWord);
-      terminated = true;
-    }
+    if (!readValueWord(text, messages, "<functionname> expected", functionWord, terminated)) return false;
     if (functionWord.length >= 2 && functionWord.data[functionWord.length - 2] == '(' &&
         functionWord.data[functionWord.length - 1] == ')') {
       functionWord.length -= 2;
@@ -114,14 +107,7 @@ bool parseGlBlendFunc(ConstString& text, TextFileMessages& messages, PassWork& w
 
 bool parseGlDepthFunc(ConstString& text, TextFileMessages& messages, bool& terminated, PassWork& work) {
   ConstString word;
-  if (!readWord(text, messages, word)) {
-    messages.add("DepthFunc expected\n");
-    return false;
-  }
-  if (endsWith(word, ';')) {
-    word = chopped(word);
-    terminated = true;
-  }
+  if (!readValueWord(text, messages, "DepthFunc expected\n", word, terminated)) return false;
   const std::int32_t compare = getGlCmpFuncIdx(word);
   if (compare < 0) {
     report(messages, "invalid DepthFunc '%n'\n", word);

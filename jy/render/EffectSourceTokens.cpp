@@ -44,6 +44,19 @@ StatementStart readStatementStart(ConstString& text, TextFileMessages& messages,
   return StatementStart::named;
 }
 
+bool readValueWord(ConstString& text, TextFileMessages& messages, const char* missing, ConstString& word,
+                   bool& terminated) {
+  if (!readWord(text, messages, word)) {
+    messages.add(missing);
+    return false;
+  }
+  if (endsWith(word, ';')) {
+    word = chopped(word);
+    terminated = true;
+  }
+  return true;
+}
+
 bool expectTerminator(ConstString& text, TextFileMessages& messages) {
   ConstString word;
   readWord(text, messages, word);

@@ -71,6 +71,10 @@ enum class StatementStart : std::int32_t {
 // none) and the single character "=" after it, which the value may follow
 // directly ("'=' expected" otherwise).
 StatementStart readStatementStart(ConstString& text, TextFileMessages& messages, ConstString& stateName);
+// Reads the value word of a statement, reporting `missing` when there is
+// none; a ";" ending the word is taken off and sets `terminated`.
+bool readValueWord(ConstString& text, TextFileMessages& messages, const char* missing, ConstString& word,
+                   bool& terminated);
 // A statement whose value word did not end in ";" needs ";" as its next word;
 // "';' expected" otherwise.
 bool expectTerminator(ConstString& text, TextFileMessages& messages);
