@@ -168,6 +168,11 @@ class TextFileMessages {
 
   // Appends "file:line: message" (or "file: message" without a line).
   void add(ConstString message);
+  // Counts one more line; the count stops at the largest line number rather
+  // than wrapping, however long the text.
+  void nextLine() {
+    if (line < INT32_MAX) ++line;
+  }
   // Back to a null file name, line 0 and no messages.
   void destroy();
 };

@@ -113,8 +113,14 @@ std::int32_t PureString::firstIndexOf(const PureString& needle) const {
   if (data == nullptr || length < needle.length) return -1;
   if (needle.length <= 0) return 0;
   const std::int32_t last = length - needle.length;
-  for (std::int32_t i = 0; i <= last; ++i) {
+  // Candidates are the places of the needle's first byte.
+  std::int32_t i = 0;
+  while (i <= last) {
+    const void* hit = std::memchr(data + i, needle.data[0], static_cast<std::size_t>(last - i + 1));
+    if (hit == nullptr) return -1;
+    i = static_cast<std::int32_t>(static_cast<const char*>(hit) - data);
     if (std::memcmp(data + i, needle.data, static_cast<std::size_t>(needle.length)) == 0) return i;
+    ++i;
   }
   return -1;
 }
@@ -224,6 +230,22 @@ std::int32_t PureString::chopS32(ConstString& rest) const {
   rest.data = start + consumed;
   rest.length = n - consumed;
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+}
+
+bool PureString::echopS32(ConstString& rest, std::int32_t& value) const {
+  if (length <= 0 || data == nullptr) return false;
+  const char* const start = data;
+  const std::int32_t n = length;
+  StringZeroTerminator<512> z(*this);
+  char* end = nullptr;
+  errno = 0;
+  const long parsed = strtol_l(z.result, &end, 0, cLocale());
+  const std::int32_t consumed = static_cast<std::int32_t>(end - z.result);
+  if (consumed <= 0 || errno == ERANGE || parsed < INT32_MIN || parsed > INT32_MAX) return false;
+  value = static_cast<std::int32_t>(parsed);
+  rest.data = start + consumed;
+  rest.length = n - consumed;
+  return true;
 }
 
 std::uint32_t PureString::hashcode_fast() const {

@@ -75,6 +75,9 @@ class PureString {
   // Parses a leading number (after white space); `rest` receives the text after
   // it and may be this object itself.
   std::int32_t chopS32(ConstString& rest) const;
+  // The same reading for outside text: false, with `rest` and `value` left
+  // alone, when no number starts the text or it does not fit 32 signed bits.
+  bool echopS32(ConstString& rest, std::int32_t& value) const;
 
   std::uint32_t hashcode_fast() const;
 };

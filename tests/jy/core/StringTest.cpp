@@ -191,6 +191,36 @@ TEST(PureString, ChopS32) {
   EXPECT_FATAL(kEmpty.chopS32(rest));
 }
 
+TEST(PureString, EChopS32AnswersInsteadOfStopping) {
+  struct Case {
+    const char* text;
+    bool ok;
+    std::int32_t value;
+    const char* rest;
+  };
+  const Case cases[] = {
+      {"  42,7", true, 42, ",7"},
+      {"-0x10 a", true, -16, " a"},
+      {"017", true, 15, ""},
+      {"2147483647", true, INT32_MAX, ""},
+      {"-2147483648x", true, INT32_MIN, "x"},
+      {"2147483648", false, 0, nullptr},
+      {"-2147483649", false, 0, nullptr},
+      {"99999999999999999999", false, 0, nullptr},
+      {",7", false, 0, nullptr},
+      {"\n", false, 0, nullptr},
+      {"", false, 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    ConstString rest("untouched");
+    std::int32_t value = -7;
+    EXPECT_EQ(PureString(c.text).echopS32(rest, value), c.ok);
+    EXPECT_EQ(value, c.ok ? c.value : -7);
+    EXPECT_EQ(rest, c.ok ? c.rest : "untouched");
+  }
+}
+
 // ---------------------------------------------------------------- parsing and order
 
 TEST(ConstString, RemoveLeadingWhiteSpaceNewlinesAndComments) {
