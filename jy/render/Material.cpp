@@ -6,6 +6,23 @@
 
 namespace Jy {
 
+namespace {
+
+[[maybe_unused]] const TypeInfo* const registered[] = {&Material::staticTypeInfo()};
+
+}  // namespace
+
+Material* Material_creator::create(InputStream&, ModelMeta&) const {
+  // The root kind has no record of its own.
+  return nullptr;
+}
+
+Material* Material::clone() const {
+  auto* copy = new Material(name.view());
+  for (const IString& textureName : textureNames) copy->addTexture(textureName.view());
+  return copy;
+}
+
 void Material::upload(GraphicsContext& context, bool) {
   if (repositoryIndex < 0) return;
   GraphicsResourceManager& manager = context.resourceManager();

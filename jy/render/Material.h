@@ -5,10 +5,30 @@
 #include "jy/containers/DynamicArray.h"
 #include "jy/core/IString.h"
 #include "jy/core/SharedPointer.h"
+#include "jy/core/TypeInfo.h"
 #include "jy/render/GraphicsResource.h"
 #include "jy/render/PlaneTexture.h"
 
 namespace Jy {
+
+class InputStream;
+class Material;
+class ModelMeta;
+
+// The creator interface of the material family: builds a material of one
+// kind from its record in a model's materials table (positions in the
+// record refer to the model's tables), or answers null when the record
+// cannot be used. The base serves the abstract root, which no record may name.
+class Material_creator {
+ public:
+  Material_creator() = default;
+  virtual ~Material_creator() = default;
+  virtual Material* create(InputStream& stream, ModelMeta& meta) const;
+
+ protected:
+  Material_creator(const Material_creator&) = default;
+  Material_creator& operator=(const Material_creator&) = default;
+};
 
 // How a surface is drawn: for now its name and the registered textures it
 // samples. Shared and counted; a registered material is held by the
@@ -18,8 +38,12 @@ namespace Jy {
 // indices after a texture load (any thread, under its lock) and takes the
 // references on the main thread (updateMaterialManagers), so that no
 // texture's count changes on the loader thread.
-class Material : public GraphicsResource, public VSharedObject {
+class Material : public GraphicsResource,
+                 public TypeInfoableRoot<0x5000, Material, Material_creator>,
+                 public VSharedObject {
  public:
+  static constexpr const char* typeInfoName = "Material";
+
   Material() = default;
   explicit Material(const PureString& materialName) : name(materialName) {}
   Material(const Material&) = delete;
@@ -30,6 +54,16 @@ class Material : public GraphicsResource, public VSharedObject {
   void upload(GraphicsContext& context, bool flag) override;
   void removeFrom(GraphicsContext& context) override;
   bool isUploadedTo(GraphicsContext& context) const;
+
+  // A new material with the same content (name and texture names), not
+  // registered anywhere.
+  virtual Material* clone() const;
+  // Turns positions stored in the record into references through the
+  // model's tables, once the whole model is read.
+  virtual void resolveReferences(ModelMeta&) {}
+  // In a copy of a model: re-points what the material refers to from the
+  // source model's objects to the copy's (same positions in both tables).
+  virtual void changeReferences(const ModelMeta&, const ModelMeta&) {}
 
   // Names a texture file the material samples (registered with the texture
   // registry when the material is registered, or now if it already is).

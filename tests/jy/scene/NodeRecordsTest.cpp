@@ -52,10 +52,11 @@ class NodeRecordsTest : public ::testing::Test {
   void SetUp() override { TypeInfo::update(); }
 
   // Reads one record; the node (or null) and the reader's answer.
-  bool read(const RecordBytes& record, std::unique_ptr<Space>& node) {
+  bool read(const RecordBytes& record, std::unique_ptr<Space>& node) { return read(record, node, meta); }
+  bool read(const RecordBytes& record, std::unique_ptr<Space>& node, ModelMeta& into) {
     MemoryInputStream stream(record.data(), record.size());
     Space* raw = nullptr;
-    const bool ok = Space::ecreateStored(stream, meta, raw);
+    const bool ok = Space::ecreateStored(stream, into, raw);
     node.reset(raw);
     return ok;
   }
@@ -180,11 +181,6 @@ TEST_F(NodeRecordsTest, CamerasLightsAndFieldsReadTheirOwnFields) {
   ASSERT_NE(ef, nullptr);
   EXPECT_EQ(ef->strength, 2.0f);
   EXPECT_EQ(ef->decay, 0.5f);
-
-  RecordBytes effect;
-  writeTransformNode(effect, 0x4000, fields);
-  ASSERT_TRUE(read(effect, node));
-  EXPECT_EQ(&node->typeInfo(), &EffectElement::staticTypeInfo());
 }
 
 TEST_F(NodeRecordsTest, SplineNodeOwnsItsSplinesAndKeepsEmptyEntries) {
@@ -208,9 +204,8 @@ TEST_F(NodeRecordsTest, SplineNodeOwnsItsSplinesAndKeepsEmptyEntries) {
 TEST_F(NodeRecordsTest, MeshNodeTakesItsMeshFromTheCollection) {
   const RecordBytes collectionRecord = meshCollectionRecord(2);
   MemoryInputStream collectionStream(collectionRecord.data(), collectionRecord.size());
-  MeshCollection collection;
+  auto& collection = static_cast<ModelComponentCollection_Mesh&>(meta.addModelComponent(0xB001));
   ASSERT_TRUE(collection.load(collectionStream, meta));
-  meta.meshCollection = &collection;
 
   RecordBytes record;
   writeTransformNode(record, 0x1002, NodeFields{}).u32(1);
@@ -218,25 +213,26 @@ TEST_F(NodeRecordsTest, MeshNodeTakesItsMeshFromTheCollection) {
   ASSERT_TRUE(read(record, node));
   auto* meshNode = dynamic_cast<Transformable_Mesh*>(node.get());
   ASSERT_NE(meshNode, nullptr);
-  EXPECT_EQ(meshNode->mesh(), collection.meshes.items[1]);
-  EXPECT_EQ(collection.meshes.items[1]->referenceCount, 2);  // the collection's and the node's
+  EXPECT_EQ(meshNode->mesh(), collection.entries.items[1]);
+  EXPECT_EQ(collection.entries.items[1]->referenceCount, 2);  // the collection's and the node's
 
   // A copy shares the mesh, or gets its own with copy flag bit 1.
   std::unique_ptr<Space> shared(node->clone(0, meta, meta));
-  EXPECT_EQ(static_cast<Transformable_Mesh&>(*shared).mesh(), collection.meshes.items[1]);
+  EXPECT_EQ(static_cast<Transformable_Mesh&>(*shared).mesh(), collection.entries.items[1]);
   std::unique_ptr<Space> own(node->clone(Transformable_Mesh::cloneCopyMesh, meta, meta));
   Mesh* copied = static_cast<Transformable_Mesh&>(*own).mesh();
   ASSERT_NE(copied, nullptr);
-  EXPECT_NE(copied, collection.meshes.items[1]);
-  EXPECT_TRUE(copied->equals(*collection.meshes.items[1]));
+  EXPECT_NE(copied, collection.entries.items[1]);
+  EXPECT_TRUE(copied->equals(*collection.entries.items[1]));
   EXPECT_EQ(copied->referenceCount, 1);
 }
 
 TEST_F(NodeRecordsTest, UnusableRecordsFailAndLeaveNothingRegistered) {
   const RecordBytes collectionRecord = meshCollectionRecord(1);
   MemoryInputStream collectionStream(collectionRecord.data(), collectionRecord.size());
-  MeshCollection collection;
-  ASSERT_TRUE(collection.load(collectionStream, meta));
+  ASSERT_TRUE(static_cast<ModelComponentCollection_Mesh&>(meta.addModelComponent(0xB001))
+                  .load(collectionStream, meta));
+  ModelMeta withoutCollection;
 
   struct Case {
     const char* what;
@@ -252,7 +248,7 @@ TEST_F(NodeRecordsTest, UnusableRecordsFailAndLeaveNothingRegistered) {
     RecordBytes r;
     writeTransformNode(r, 0x1001, NodeFields{});
     r.bytes.erase(r.bytes.end() - 4, r.bytes.end());  // drop the 0 id that ends the constraints
-    return r.u32(0xD001).u32(0).u32(0).u32(0);
+    return r.u32(0xD0FF).u32(0).u32(0).u32(0);
   }();
   const auto hugeText = [] {
     RecordBytes r;
@@ -269,6 +265,7 @@ TEST_F(NodeRecordsTest, UnusableRecordsFailAndLeaveNothingRegistered) {
       {"abstract camera", transform(0x1200), true},
       {"abstract light", transform(0x1100), true},
       {"abstract force field", transform(0xA000), true},
+      {"abstract effect element", transform(0x4000), true},
       {"constraint of an unknown kind", withConstraint, true},
       {"user text longer than the record", hugeText, true},
       {"user data longer than the record", hugeData, true},
@@ -280,12 +277,12 @@ TEST_F(NodeRecordsTest, UnusableRecordsFailAndLeaveNothingRegistered) {
       {"spline with too many segments", transform(0x1021).u32(1).u32(0x10001).u32(1000), true},
   };
   for (const Case& c : cases) {
-    meta.meshCollection = c.withCollection ? &collection : nullptr;
+    ModelMeta& into = c.withCollection ? meta : withoutCollection;
     std::unique_ptr<Space> node;
-    EXPECT_FALSE(read(c.record, node)) << c.what;
+    EXPECT_FALSE(read(c.record, node, into)) << c.what;
     EXPECT_EQ(node, nullptr) << c.what;
-    EXPECT_EQ(meta.spaces.count, 0) << c.what;
-    EXPECT_EQ(meta.transformables.count, 0) << c.what;
+    EXPECT_EQ(into.spaces.count, 0) << c.what;
+    EXPECT_EQ(into.transformables.count, 0) << c.what;
   }
   // Id 0 is no node, and no failure.
   RecordBytes none;
@@ -295,13 +292,31 @@ TEST_F(NodeRecordsTest, UnusableRecordsFailAndLeaveNothingRegistered) {
   EXPECT_EQ(node, nullptr);
 }
 
-TEST_F(NodeRecordsTest, ShortRecordStopsWithoutLeavingTheNodeRegistered) {
-  RecordBytes record;
-  writeTransformNode(record, 0x1202, NodeFields{}).fs({1.0f, 1.0f});  // two of four floats
-  std::unique_ptr<Space> node;
-  EXPECT_FATAL(read(record, node));
-  EXPECT_EQ(meta.spaces.count, 0);
-  EXPECT_EQ(meta.transformables.count, 0);
+TEST_F(NodeRecordsTest, EveryCutRecordFailsWithoutLeavingTheNodeRegistered) {
+  NodeFields fields;
+  fields.name = "cam";
+  fields.userText = "text";
+  fields.userData = {1, 2, 3};
+  for (std::uint32_t kind : {0x1202u, 0x1101u, 0x1001u}) {
+    RecordBytes full;
+    writeTransformNode(full, kind, fields);
+    if (kind == 0x1202u) full.fs({1.0f, 1.0f, 0.5f, 10.0f});
+    if (kind == 0x1101u) full.fs({0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2});
+    std::unique_ptr<Space> node;
+    ASSERT_TRUE(read(full, node));
+    ASSERT_NE(node, nullptr);
+    meta.spaces.destroy();
+    meta.transformables.destroy();
+    // Every shorter prefix past the type id is refused, never read past.
+    for (std::size_t cut = 4; cut < full.bytes.size(); ++cut) {
+      RecordBytes prefix;
+      prefix.bytes.assign(full.bytes.begin(), full.bytes.begin() + static_cast<std::ptrdiff_t>(cut));
+      EXPECT_FALSE(read(prefix, node)) << std::hex << kind << std::dec << " cut at " << cut;
+      EXPECT_EQ(node, nullptr);
+      EXPECT_EQ(meta.spaces.count, 0);
+      EXPECT_EQ(meta.transformables.count, 0);
+    }
+  }
 }
 
 TEST_F(NodeRecordsTest, CopiesShareTheNameOnlyWhenAskedAndKeepTheKindWhereItHasOne) {
@@ -356,8 +371,8 @@ TEST_F(NodeRecordsTest, EveryKindIsLinkedAndRegistered) {
   EXPECT_EQ(ForceLink::all, 1);
   EXPECT_EQ(ForceLink::Fp::all, 1);
   EXPECT_EQ(ForceLink::allGeneral, 1);
-  for (unsigned id :
-       {0x1001u, 0x1002u, 0x1021u, 0x1101u, 0x1102u, 0x1201u, 0x1202u, 0x4000u, 0xA001u, 0xA002u, 0xA003u}) {
+  for (unsigned id : {0x1001u, 0x1002u, 0x1004u, 0x1005u, 0x1006u, 0x1007u, 0x1008u, 0x1009u, 0x1020u,
+                      0x1021u, 0x1101u, 0x1102u, 0x1201u, 0x1202u, 0x4000u, 0xA001u, 0xA002u, 0xA003u}) {
     EXPECT_NE(Space::staticTypeInfo().find(id), nullptr) << std::hex << id;
   }
   EXPECT_NE(Mesh::staticTypeInfo().find(0xC001), nullptr);
