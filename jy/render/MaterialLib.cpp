@@ -5,7 +5,7 @@
 namespace Jy {
 
 bool MaterialLib::load(InputStream& stream, const DynamicArray<SharedPointer<Material>>& table) {
-  const std::uint32_t n = stream.fread_u32();
+  const std::uint32_t n = stream.mayHold_(4) ? stream.fread_u32() : 0xFFFFFFFFu;
   if (n > 0x7FFFFFFFu / 4 || !stream.mayHold_(std::int64_t{n} * 4)) {
     materials.destroy();
     return false;

@@ -38,6 +38,7 @@ Spline3_float* BezierSpline3_float_creator::create(InputStream& stream, ModelMet
 }
 
 bool BezierSpline3_float::load_(InputStream& stream) {
+  if (!stream.mayHold_(4)) return false;
   const std::uint32_t n = stream.fread_u32();
   constexpr std::int64_t segmentBytes = sizeof(Segment);
   if (n > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max() / segmentBytes) ||

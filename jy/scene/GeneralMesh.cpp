@@ -31,6 +31,7 @@ constexpr float kTriangleEpsilon = 1e-6f;
 // A u32 count of elements of at least elementBytes each, checked against the
 // data left before anything is allocated for it.
 bool readCount(InputStream& stream, std::int64_t elementBytes, std::int32_t& count) {
+  if (!stream.mayHold_(4)) return false;
   const std::uint32_t n = stream.fread_u32();
   if (n > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max()) ||
       !stream.mayHold_(std::int64_t{n} * elementBytes)) {
@@ -80,6 +81,8 @@ GeneralMeshSurface::~GeneralMeshSurface() {
 }
 
 bool GeneralMeshSurface::load(InputStream& stream, ModelMeta& meta) {
+  // The material index and the indexed flag.
+  if (!stream.mayHold_(5)) return false;
   const std::uint32_t materialIndex = stream.fread_u32();
   if (materialIndex >= static_cast<std::uint32_t>(meta.materials.count)) return false;
   Material* named = meta.materials.items[materialIndex].get();
@@ -100,6 +103,7 @@ bool GeneralMeshSurface::load(InputStream& stream, ModelMeta& meta) {
   texCoordSets.resize_tight(sets);
   for (std::int32_t i = 0; i < sets; ++i) {
     TexCoords& set = texCoordSets.items[i];
+    if (!stream.mayHold_(1)) return false;
     set.kind = stream.fread_u8();
     bool ok = true;
     switch (set.kind) {
@@ -225,6 +229,7 @@ GeneralMesh::~GeneralMesh() {
 }
 
 bool GeneralMesh::load_(InputStream& stream, ModelMeta& meta) {
+  if (!stream.mayHold_(16)) return false;
   boundingSphere.read_le(stream);
   std::int32_t n = 0;
   // A surface record is at least 33 bytes (material, flag and seven counts).

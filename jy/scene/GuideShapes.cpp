@@ -102,6 +102,7 @@ bool Transformable_LineStrips3::loadOwn_(InputStream& stream, ModelMeta&) {
   if (n > 0x7FFFFFFFu / 5 || !stream.mayHold_(std::int64_t{n} * 5)) return false;
   strips.allocate(static_cast<std::int32_t>(n));
   for (LineStrip& strip : strips) {
+    if (!stream.mayHold_(4)) return false;
     const std::uint32_t points = stream.fread_u32();
     if (points > 0x7FFFFFFFu / 12 || !stream.mayHold_(std::int64_t{points} * 12 + 1)) return false;
     strip.points.allocate(static_cast<std::int32_t>(points));

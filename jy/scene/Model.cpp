@@ -66,10 +66,11 @@ class ModelReader {
   // One node with its subtree (depth counts the node's ancestors).
   bool readNode(Fp::Space* parent, Fp::Space*& node, int depth) {
     node = nullptr;
-    if (depth > tModel<Fp::Tc, 32u>::maxTreeDepth) return fail("nodes nested too deeply");
     Fp::Space* created = nullptr;
     if (!Fp::Space::ecreateStored(stream_, meta_, created)) return fail("a node record cannot be used");
     if (created == nullptr) return true;
+    // The node is listed in the meta already, so the failed load deletes it.
+    if (depth > tModel<Fp::Tc, 32u>::maxTreeDepth) return fail("nodes nested too deeply");
     if (parent != nullptr) parent->appendChild(*created);
     node = created;
     Fp::Space* child = nullptr;

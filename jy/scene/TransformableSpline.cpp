@@ -22,6 +22,7 @@ Transformable_Spline3::~Transformable_Spline3() {
 }
 
 bool Transformable_Spline3::loadOwn_(InputStream& stream, ModelMeta& meta) {
+  if (!stream.mayHold_(4)) return false;
   const std::uint32_t n = stream.fread_u32();
   // Every entry is at least its u32 type id.
   if (n > 0x7FFFFFFFu / 4 || !stream.mayHold_(std::int64_t{n} * 4)) return false;

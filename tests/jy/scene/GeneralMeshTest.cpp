@@ -10,12 +10,12 @@
 #include "jy/scene/MeshSurfaceModifier.h"
 #include "jy/scene/ModelMeta.h"
 #include "jy/scene/Space.h"
-#include "tests/jy/scene/RecordBytes.h"
 #include "tests/support/FatalCatcher.h"
+#include "tools/jym/RecordBytes.h"
 
 using namespace Jy;
 using namespace Jy::Fp;
-using SceneTest::RecordBytes;
+using JyTool::RecordBytes;
 
 namespace {
 
@@ -178,11 +178,13 @@ TEST_F(GeneralMeshTest, BadRecordsFailTheLoad) {
     MemoryInputStream stream(c.record.data(), c.record.size());
     EXPECT_EQ(GeneralMesh::staticTypeInfo().creator<Mesh_creator>()->create(stream, meta), nullptr) << c.what;
   }
-  // A short record takes the stream's error path.
+  // Every cut of a good record fails the load.
   RecordBytes good = meshRecord({twoLayers()});
-  MemoryInputStream cut(good.data(), good.size() - 3);
-  GeneralMesh mesh;
-  EXPECT_FATAL(mesh.load_(cut, meta));
+  for (std::int32_t size = 0; size < good.size(); ++size) {
+    MemoryInputStream cut(good.data(), size);
+    GeneralMesh mesh;
+    EXPECT_FALSE(mesh.load_(cut, meta)) << size;
+  }
   // An unregistered modifier kind is refused.
   SurfaceSpec unknown = twoLayers();
   unknown.worldModifiers = {0};

@@ -9,12 +9,12 @@
 #include "jy/scene/ForceField.h"
 #include "jy/scene/Light.h"
 #include "jy/scene/ModelMeta.h"
-#include "tests/jy/scene/RecordBytes.h"
 #include "tests/support/FatalCatcher.h"
+#include "tools/jym/RecordBytes.h"
 
 using namespace Jy;
 using namespace Jy::Fp;
-using SceneTest::RecordBytes;
+using JyTool::RecordBytes;
 
 namespace {
 

@@ -17,25 +17,29 @@
 #include "jy/scene/ModelMeta.h"
 #include "jy/scene/TransformableMesh.h"
 #include "jy/scene/TransformableSpline.h"
-#include "tests/jy/scene/NodeRecordWriter.h"
-#include "tests/jy/scene/RecordBytes.h"
 #include "tests/support/FatalCatcher.h"
+#include "tools/jym/JymWriter.h"
 
 using namespace Jy;
 using namespace Jy::Fp;
-using SceneTest::NodeFields;
-using SceneTest::RecordBytes;
-using SceneTest::writeTransformNode;
+using JyTool::RecordBytes;
+using NodeFields = JyTool::Node;
 
 namespace {
 
-Matrix_float placed() {
-  Matrix_float m = Matrix_float::identity;
-  m.m[0] = 2.0f;
-  m.m[12] = 1.0f;
-  m.m[13] = -2.0f;
-  m.m[14] = 3.5f;
+JyTool::Matrix placed() {
+  JyTool::Matrix m = JyTool::identityMatrix;
+  m[0] = 2.0f;
+  m[12] = 1.0f;
+  m[13] = -2.0f;
+  m[14] = 3.5f;
   return m;
+}
+
+// The transform part of a record of the kind; the kind's fields go after it.
+RecordBytes head(std::uint32_t typeId, NodeFields fields) {
+  fields.typeId = typeId;
+  return JyTool::writeTransformPart(fields);
 }
 
 // A mesh collection with `count` general meshes without surfaces, the
@@ -82,31 +86,32 @@ TEST_F(NodeRecordsTest, TransformPartRoundTrips) {
   const Case cases[] = {{named, true}, {hidden, false}, {NodeFields{}, true}};
   for (const Case& c : cases) {
     RecordBytes record;
-    writeTransformNode(record, 0x1001, c.fields);
+    record.raw(head(0x1001, c.fields));
     std::unique_ptr<Space> node;
     ASSERT_TRUE(read(record, node));
     ASSERT_NE(node, nullptr);
     auto& t = static_cast<Transformable&>(*node);
     EXPECT_EQ(&t.typeInfo(), &Transformable::staticTypeInfo());
     EXPECT_EQ(t.visible, c.visible);
-    if (c.fields.name == nullptr) {
+    if (!c.fields.name) {
       EXPECT_TRUE(t.name.isNull());
     } else {
-      EXPECT_TRUE(t.name == c.fields.name);
+      EXPECT_TRUE(t.name == PureString(c.fields.name->c_str()));
     }
     EXPECT_EQ(t.nodeFlags, c.fields.nodeFlags);
     EXPECT_EQ(t.userFlags, c.fields.userFlags);
-    if (c.fields.userText == nullptr) {
+    if (!c.fields.userText) {
       EXPECT_EQ(t.userText.data, nullptr);
     } else {
-      EXPECT_EQ(std::string(t.userText.data, static_cast<std::size_t>(t.userText.length)), c.fields.userText);
+      EXPECT_EQ(std::string(t.userText.data, static_cast<std::size_t>(t.userText.length)),
+                *c.fields.userText);
     }
     ASSERT_EQ(t.userData.count, static_cast<std::int32_t>(c.fields.userData.size()));
     for (std::size_t i = 0; i < c.fields.userData.size(); ++i)
       EXPECT_EQ(t.userData.items[i], c.fields.userData[i]);
-    EXPECT_EQ(std::memcmp(t.localMatrix.m, c.fields.local.m, sizeof(t.localMatrix.m)), 0);
+    EXPECT_EQ(std::memcmp(t.localMatrix.m, c.fields.local.data(), sizeof(t.localMatrix.m)), 0);
     // A root's world matrix is its local one.
-    EXPECT_EQ(std::memcmp(t.worldMatrix().m, c.fields.local.m, sizeof(t.localMatrix.m)), 0);
+    EXPECT_EQ(std::memcmp(t.worldMatrix().m, c.fields.local.data(), sizeof(t.localMatrix.m)), 0);
     // The node registered itself as a space and as a transform node.
     ASSERT_EQ(meta.spaces.count, 1);
     EXPECT_EQ(meta.spaces.items[0], node.get());
@@ -123,7 +128,7 @@ TEST_F(NodeRecordsTest, CamerasLightsAndFieldsReadTheirOwnFields) {
   fields.local = placed();
 
   RecordBytes ortho;
-  writeTransformNode(ortho, 0x1201, fields).fs({-2.0f, 2.0f, -1.0f, 1.0f, 0.5f, 50.0f});
+  ortho.raw(head(0x1201, fields)).fs({-2.0f, 2.0f, -1.0f, 1.0f, 0.5f, 50.0f});
   std::unique_ptr<Space> node;
   ASSERT_TRUE(read(ortho, node));
   auto* oc = dynamic_cast<OrthoCamera*>(node.get());
@@ -134,7 +139,7 @@ TEST_F(NodeRecordsTest, CamerasLightsAndFieldsReadTheirOwnFields) {
   EXPECT_EQ(oc->localMatrix.m[14], 3.5f);
 
   RecordBytes perspective;
-  writeTransformNode(perspective, 0x1202, fields).fs({1.2f, 1.5f, 0.1f, 100.0f});
+  perspective.raw(head(0x1202, fields)).fs({1.2f, 1.5f, 0.1f, 100.0f});
   ASSERT_TRUE(read(perspective, node));
   auto* pc = dynamic_cast<PerspectiveCamera*>(node.get());
   ASSERT_NE(pc, nullptr);
@@ -143,7 +148,7 @@ TEST_F(NodeRecordsTest, CamerasLightsAndFieldsReadTheirOwnFields) {
   EXPECT_FLOAT_EQ(pc->perspective().farZ(), 100.0f);
 
   RecordBytes directional;
-  writeTransformNode(directional, 0x1101, fields)
+  directional.raw(head(0x1101, fields))
       .fs({9.0f, 9.0f, 9.0f, 9.0f, 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f, 3.0f});
   ASSERT_TRUE(read(directional, node));
   auto* dl = dynamic_cast<DirectionalLight*>(node.get());
@@ -154,28 +159,28 @@ TEST_F(NodeRecordsTest, CamerasLightsAndFieldsReadTheirOwnFields) {
   EXPECT_EQ(dl->flag, 1);
 
   RecordBytes ambient;
-  writeTransformNode(ambient, 0x1102, fields).u32(0xCAFEF00D);
+  ambient.raw(head(0x1102, fields)).u32(0xCAFEF00D);
   ASSERT_TRUE(read(ambient, node));
   auto* al = dynamic_cast<AmbientLight*>(node.get());
   ASSERT_NE(al, nullptr);
   EXPECT_EQ(al->value, 0xCAFEF00Du);
 
   RecordBytes constant;
-  writeTransformNode(constant, 0xA001, fields).fs({0.0f, 0.0f, -9.8f});
+  constant.raw(head(0xA001, fields)).fs({0.0f, 0.0f, -9.8f});
   ASSERT_TRUE(read(constant, node));
   auto* cf = dynamic_cast<ForceField_Constant*>(node.get());
   ASSERT_NE(cf, nullptr);
   EXPECT_EQ(cf->vector.z, -9.8f);
 
   RecordBytes quadratic;
-  writeTransformNode(quadratic, 0xA002, fields).f(4.0f);
+  quadratic.raw(head(0xA002, fields)).f(4.0f);
   ASSERT_TRUE(read(quadratic, node));
   auto* qf = dynamic_cast<ForceField_PointQuadraticDecay*>(node.get());
   ASSERT_NE(qf, nullptr);
   EXPECT_EQ(qf->strength, 4.0f);
 
   RecordBytes exponential;
-  writeTransformNode(exponential, 0xA003, fields).fs({2.0f, 0.5f});
+  exponential.raw(head(0xA003, fields)).fs({2.0f, 0.5f});
   ASSERT_TRUE(read(exponential, node));
   auto* ef = dynamic_cast<ForceField_PointExponentialDecay*>(node.get());
   ASSERT_NE(ef, nullptr);
@@ -185,7 +190,7 @@ TEST_F(NodeRecordsTest, CamerasLightsAndFieldsReadTheirOwnFields) {
 
 TEST_F(NodeRecordsTest, SplineNodeOwnsItsSplinesAndKeepsEmptyEntries) {
   RecordBytes record;
-  writeTransformNode(record, 0x1021, NodeFields{}).u32(3);
+  record.raw(head(0x1021, NodeFields{})).u32(3);
   record.u32(0x10001).u32(1).fs({1, 1, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0});  // a straight line from (1, 2, 3)
   record.u32(0);                                                        // an empty entry
   record.u32(0x10001).u32(1).fs({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
@@ -208,7 +213,7 @@ TEST_F(NodeRecordsTest, MeshNodeTakesItsMeshFromTheCollection) {
   ASSERT_TRUE(collection.load(collectionStream, meta));
 
   RecordBytes record;
-  writeTransformNode(record, 0x1002, NodeFields{}).u32(1);
+  record.raw(head(0x1002, NodeFields{})).u32(1);
   std::unique_ptr<Space> node;
   ASSERT_TRUE(read(record, node));
   auto* meshNode = dynamic_cast<Transformable_Mesh*>(node.get());
@@ -241,12 +246,12 @@ TEST_F(NodeRecordsTest, UnusableRecordsFailAndLeaveNothingRegistered) {
   };
   const auto transform = [](std::uint32_t id) {
     RecordBytes r;
-    writeTransformNode(r, id, NodeFields{});
+    r.raw(head(id, NodeFields{}));
     return r;
   };
   const auto withConstraint = [] {
     RecordBytes r;
-    writeTransformNode(r, 0x1001, NodeFields{});
+    r.raw(head(0x1001, NodeFields{}));
     r.bytes.erase(r.bytes.end() - 4, r.bytes.end());  // drop the 0 id that ends the constraints
     return r.u32(0xD0FF).u32(0).u32(0).u32(0);
   }();
@@ -299,7 +304,7 @@ TEST_F(NodeRecordsTest, EveryCutRecordFailsWithoutLeavingTheNodeRegistered) {
   fields.userData = {1, 2, 3};
   for (std::uint32_t kind : {0x1202u, 0x1101u, 0x1001u}) {
     RecordBytes full;
-    writeTransformNode(full, kind, fields);
+    full.raw(head(kind, fields));
     if (kind == 0x1202u) full.fs({1.0f, 1.0f, 0.5f, 10.0f});
     if (kind == 0x1101u) full.fs({0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2});
     std::unique_ptr<Space> node;
@@ -345,7 +350,7 @@ TEST_F(NodeRecordsTest, CopiesShareTheNameOnlyWhenAskedAndKeepTheKindWhereItHasO
   };
   for (const Case& c : cases) {
     RecordBytes record;
-    writeTransformNode(record, c.id, fields);
+    record.raw(head(c.id, fields));
     record.bytes.insert(record.bytes.end(), c.own.bytes.begin(), c.own.bytes.end());
     std::unique_ptr<Space> node;
     ASSERT_TRUE(read(record, node)) << std::hex << c.id;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "jy/core/Log.h"
 #include "jy/core/TypeInfo.h"
 #include "jy/io/InputStream.h"
 
@@ -13,7 +14,10 @@ namespace {
 // Links the type registry once the static entries exist, as start-up does.
 class RegistryEnvironment : public ::testing::Environment {
  public:
-  void SetUp() override { Jy::TypeInfo::update(); }
+  void SetUp() override {
+    Jy::TypeInfo::update();
+    Jy::Log::update();
+  }
 };
 
 [[maybe_unused]] const ::testing::Environment* const registryEnvironment =
