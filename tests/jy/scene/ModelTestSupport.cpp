@@ -26,6 +26,9 @@ Jy::Material* TestMaterial_creator::create(Jy::InputStream& stream, Jy::ModelMet
 void TestMaterial::resolveReferences(Jy::ModelMeta& meta) { meta.addAnimatable(resolveSlot); }
 
 std::string TestComponent::lastFullPath;
+RecordingAnimatable TestComponent::readSlot{0x300000, "component read"};
+RecordingAnimatable TestComponent::resolveSlot{0x300000, "component resolve"};
+RecordingAnimatable TestComponent::addSlot{0x300000, "component add"};
 
 bool TestComponent::load(Jy::InputStream& stream, Jy::ModelMeta& meta) {
   const Jy::String path = meta.fullPath("tex.jyt");

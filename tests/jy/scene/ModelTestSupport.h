@@ -48,16 +48,18 @@ class TestMaterial
 // A component kind: a u32 count and that many s32 texture indices. It
 // registers an animatable while read, another while resolving (failing
 // when an index is negative) and the textures and a third animatable when
-// it registers.
+// it registers; the three are shared by every component of the kind.
 class TestComponent : public Jy::TypeInfoableDerived<0xB0F0, Jy::Fp::ModelComponent, TestComponent,
                                                      Jy::Fp::ModelComponent_creatorOf<TestComponent>> {
  public:
   static constexpr const char* typeInfoName = "Test::Component";
 
   std::vector<std::int32_t> textures;
-  RecordingAnimatable readSlot{0x300000, "component read"};
-  RecordingAnimatable resolveSlot{0x300000, "component resolve"};
-  RecordingAnimatable addSlot{0x300000, "component add"};
+  // Static: the model's animatables table outlives the components of the
+  // meta it loaded with.
+  static RecordingAnimatable readSlot;
+  static RecordingAnimatable resolveSlot;
+  static RecordingAnimatable addSlot;
   // The meta's full path of "tex.jyt" when the last component was read.
   static std::string lastFullPath;
 
