@@ -11,6 +11,7 @@
 #include "jy/containers/Array.h"
 #include "jy/containers/DynamicArray.h"
 #include "jy/core/TypeInfo.h"
+#include "jy/scene/PositionIndex.h"
 
 namespace Jy {
 
@@ -89,10 +90,7 @@ class ModelComponentCollection
   ~ModelComponentCollection() override { destroy(); }
 
   std::int32_t indexOf(const T* entry) const {
-    for (std::int32_t i = 0; i < entries.count; ++i) {
-      if (entries.items[i] == entry) return i;
-    }
-    return -1;
+    return index_.find(entries.items, entries.count, entry, [](const T* e) -> const void* { return e; });
   }
   // The entry's position, appending (and counting) it first when absent.
   std::int32_t add(T& entry) {
@@ -120,6 +118,9 @@ class ModelComponentCollection
       delete entry;
     }
   }
+
+ private:
+  mutable PositionIndex index_;
 };
 
 }  // namespace Fp

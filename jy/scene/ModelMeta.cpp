@@ -15,14 +15,14 @@ tModelMeta<C>::~tModelMeta() {
 
 template <class C>
 std::int32_t tModelMeta<C>::indexOfSpace(const Fp::Space& space) const {
-  const std::int32_t at = find(spaces, &space);
+  const std::int32_t at = find(spaces, spacesIndex_, &space);
   if (at < 0) JY_FATAL("node not in the model's tables");
   return at;
 }
 
 template <class C>
 std::int32_t tModelMeta<C>::indexOfTransformable(const Fp::Transformable& transformable) const {
-  const std::int32_t at = find(transformables, &transformable);
+  const std::int32_t at = find(transformables, transformablesIndex_, &transformable);
   if (at < 0) JY_FATAL("transform node not in the model's tables");
   return at;
 }
@@ -88,19 +88,12 @@ std::int32_t ModelMeta::addTexture(std::int32_t texture) {
   return textures.count - 1;
 }
 
-std::int32_t ModelMeta::add(Material& material) {
-  for (std::int32_t i = 0; i < materials.count; ++i) {
-    if (materials.items[i].get() == &material) return i;
-  }
-  materials.add(SharedPointer<Material>(&material));
-  return materials.count - 1;
-}
+std::int32_t ModelMeta::add(Material& material) { return addOnce(materials, materialsIndex_, &material); }
 
 std::int32_t ModelMeta::index(const Material& material) const {
-  for (std::int32_t i = 0; i < materials.count; ++i) {
-    if (materials.items[i].get() == &material) return i;
-  }
-  JY_FATAL("material not in the model's tables");
+  const std::int32_t at = find(materials, materialsIndex_, &material);
+  if (at < 0) JY_FATAL("material not in the model's tables");
+  return at;
 }
 
 bool ModelMeta::load_(InputStream& stream) {

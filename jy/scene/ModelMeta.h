@@ -18,6 +18,7 @@
 #include "jy/core/SharedPointer.h"
 #include "jy/core/String.h"
 #include "jy/render/Material.h"
+#include "jy/scene/PositionIndex.h"
 
 namespace Jy {
 
@@ -48,15 +49,17 @@ class tModelMeta {
   tModelMeta(const tModelMeta&) = delete;
   tModelMeta& operator=(const tModelMeta&) = delete;
 
-  // The object's position, appending it first when absent (identity, linear
-  // search).
-  std::int32_t addSpace(Fp::Space& space) { return addOnce(spaces, &space); }
+  // The object's position, appending it first when absent (by identity).
+  // The tables change only through these, forgetIn and emptying.
+  std::int32_t addSpace(Fp::Space& space) { return addOnce(spaces, spacesIndex_, &space); }
   std::int32_t addTransformable(Fp::Transformable& transformable) {
-    return addOnce(transformables, &transformable);
+    return addOnce(transformables, transformablesIndex_, &transformable);
   }
-  std::int32_t addProcessable(Fp::Processable& processable) { return addOnce(processables, &processable); }
+  std::int32_t addProcessable(Fp::Processable& processable) {
+    return addOnce(processables, processablesIndex_, &processable);
+  }
   std::int32_t addRenderableSurface(Fp::RenderableSurface& surface) {
-    return addOnce(renderableSurfaces, &surface);
+    return addOnce(renderableSurfaces, surfacesIndex_, &surface);
   }
 
   // The position; an absent object stops the program.
@@ -91,24 +94,36 @@ class tModelMeta {
   }
 
  protected:
-  template <class T, class U>
-  static std::int32_t find(const DynamicArray<T*>& table, const U* object) {
-    for (std::int32_t i = 0; i < table.count; ++i) {
-      if (table.items[i] == object) return i;
-    }
-    return -1;
+  template <class T>
+  static const void* keyOf(T* item) {
+    return item;
   }
   template <class T>
-  static std::int32_t addOnce(DynamicArray<T*>& table, T* object) {
-    const std::int32_t at = find(table, object);
+  static const void* keyOf(const SharedPointer<T>& item) {
+    return item.get();
+  }
+  // The object's position in the table, or -1.
+  template <class Item>
+  static std::int32_t find(const DynamicArray<Item>& table, PositionIndex& index, const void* object) {
+    return index.find(table.items, table.count, object, [](const Item& item) { return keyOf(item); });
+  }
+  template <class Item, class T>
+  static std::int32_t addOnce(DynamicArray<Item>& table, PositionIndex& index, T* object) {
+    const std::int32_t at = find(table, index, object);
     if (at >= 0) return at;
-    table.add(object);
+    table.add(Item(object));
     return table.count - 1;
   }
   template <class T, class U>
   static void reserveBeside(DynamicArray<T>& table, const DynamicArray<U>& other) {
     table.reserve(table.count + other.count);
   }
+
+ private:
+  mutable PositionIndex spacesIndex_;
+  mutable PositionIndex transformablesIndex_;
+  PositionIndex processablesIndex_;
+  PositionIndex surfacesIndex_;
 };
 
 extern template class tModelMeta<Fp::Tc>;
@@ -127,7 +142,9 @@ class ModelMeta : public tModelMeta<Fp::Tc> {
   ModelMeta() = default;
 
   std::int32_t addTexture(std::int32_t texture);
-  std::int32_t addAnimatable(Animatable& animatable) { return addOnce(animatables, &animatable); }
+  std::int32_t addAnimatable(Animatable& animatable) {
+    return addOnce(animatables, animatablesIndex_, &animatable);
+  }
   // The material's position, appending (and counting) it first when absent.
   std::int32_t add(Material& material);
   // The material's position; an absent material stops the program.
@@ -146,6 +163,10 @@ class ModelMeta : public tModelMeta<Fp::Tc> {
 
   // The base tables, then materials and animatables, as tModelMeta's.
   void reserveFor(const ModelMeta& other);
+
+ private:
+  PositionIndex animatablesIndex_;
+  mutable PositionIndex materialsIndex_;
 };
 
 }  // namespace Jy
