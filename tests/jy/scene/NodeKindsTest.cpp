@@ -271,7 +271,7 @@ TEST(BezierSplineTest, RecordsThatCannotBeRight) {
     EXPECT_EQ(loadSpline(unknown), nullptr);
   }
   RecordBytes cut = fourSegments();
-  cut.bytes.resize(cut.bytes.size() - 1);
+  cut.bytes.pop_back();
   EXPECT_EQ(loadSpline(cut), nullptr);  // the count promises more than is left
 }
 
