@@ -95,14 +95,22 @@ bool setUp() {
   return true;
 }
 
-void BM_LoadModel_Jy(benchmark::State& state) {
+// Loads the big model into model; false when it is refused.
+bool loadBigModel(Jy::Fp::Model& model, benchmark::State& state) {
   static const bool ready = setUp();
   (void)ready;
   const std::vector<std::uint8_t>& bytes = bigModelBytes();
+  Jy::MemoryInputStream stream(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+  if (model.loadWithHeader("bench.jym", stream, nullptr, nullptr)) return true;
+  state.SkipWithError("model refused");
+  return false;
+}
+
+void BM_LoadModel_Jy(benchmark::State& state) {
+  const std::vector<std::uint8_t>& bytes = bigModelBytes();
   for (auto _ : state) {
-    Jy::MemoryInputStream stream(bytes.data(), static_cast<std::int32_t>(bytes.size()));
     Jy::Fp::Model model;
-    if (!model.loadWithHeader("bench.jym", stream, nullptr, nullptr)) state.SkipWithError("model refused");
+    if (!loadBigModel(model, state)) break;
     benchmark::DoNotOptimize(model.spaces.count);
     state.PauseTiming();
     model.destroy();
@@ -276,12 +284,8 @@ std::vector<std::string> queries() {
 }
 
 void BM_FindSpaceByName_Scan(benchmark::State& state) {
-  static const bool ready = setUp();
-  (void)ready;
-  const std::vector<std::uint8_t>& bytes = bigModelBytes();
-  Jy::MemoryInputStream stream(bytes.data(), static_cast<std::int32_t>(bytes.size()));
   Jy::Fp::Model model;
-  if (!model.loadWithHeader("bench.jym", stream, nullptr, nullptr)) state.SkipWithError("model refused");
+  if (!loadBigModel(model, state)) return;
   const std::vector<std::string> names = queries();
   std::size_t i = 0;
   for (auto _ : state) {
@@ -293,12 +297,8 @@ void BM_FindSpaceByName_Scan(benchmark::State& state) {
 BENCHMARK(BM_FindSpaceByName_Scan);
 
 void BM_FindSpaceByName_UnorderedMap(benchmark::State& state) {
-  static const bool ready = setUp();
-  (void)ready;
-  const std::vector<std::uint8_t>& bytes = bigModelBytes();
-  Jy::MemoryInputStream stream(bytes.data(), static_cast<std::int32_t>(bytes.size()));
   Jy::Fp::Model model;
-  if (!model.loadWithHeader("bench.jym", stream, nullptr, nullptr)) state.SkipWithError("model refused");
+  if (!loadBigModel(model, state)) return;
   std::unordered_map<std::string, Jy::Fp::Space*> index;
   for (Jy::Fp::Space* node : model.spaces) {
     if (!node->name.isNull()) index.emplace(std::string(node->name.chars, node->name.length()), node);
