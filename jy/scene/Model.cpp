@@ -123,9 +123,6 @@ int depthOf(const Fp::Space* node) {
   return depth;
 }
 
-// Same length and bytes; a view without text matches only a missing name.
-bool sameName(const IString& name, const PureString& query) { return name == query; }
-
 }  // namespace
 
 template <class C, unsigned int Kind>
@@ -256,8 +253,9 @@ void tModel<C, Kind>::registerNodes() {
 
 template <class C, unsigned int Kind>
 Fp::Space* tModel<C, Kind>::findSpaceByName(const PureString& name) const {
+  // Same length and bytes; a view without text matches only a missing name.
   for (Fp::Space* node : spaces) {
-    if (sameName(node->name, name)) return node;
+    if (node->name == name) return node;
   }
   return nullptr;
 }
@@ -274,7 +272,7 @@ Material* tModel<C, Kind>::findMaterialByName(const PureString& name) const {
   ModelMeta meta;
   getModelMeta(meta);
   for (const SharedPointer<Material>& material : meta.materials) {
-    if (sameName(material->name, name)) return material.get();
+    if (material->name == name) return material.get();
   }
   return nullptr;
 }

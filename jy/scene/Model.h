@@ -76,8 +76,7 @@ using ModelAppLoader = tModelAppLoader<Tc>;
 template <class C, unsigned int Kind>
 class tModel : public Loadable {
  public:
-  // Type id of joint nodes, which name-and-category binding also searches
-  // and which register only their skeleton.
+  // Type id of joint nodes, which name-and-category binding also searches.
   static constexpr unsigned int jointTypeId = 0x1030;
   // Deepest node nesting a file may have; deeper trees fail the load.
   static constexpr int maxTreeDepth = 1024;

@@ -11,7 +11,8 @@ void PositionIndex::clear() {
 std::uint32_t PositionIndex::slotOf(const void* key) const {
   // Fibonacci hashing of the address; its low bits are alignment.
   const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key)) >> 3;
-  return static_cast<std::uint32_t>((bits * 0x9E3779B97F4A7C15ull) >> 32) & static_cast<std::uint32_t>(slots_.count - 1);
+  return static_cast<std::uint32_t>((bits * 0x9E3779B97F4A7C15ull) >> 32) &
+         static_cast<std::uint32_t>(slots_.count - 1);
 }
 
 void PositionIndex::insert(const void* key, std::int32_t position) {

@@ -282,9 +282,6 @@ void Transformable::addTo(ModelMeta& meta) {
   meta.addTransformable(*this);
 }
 
-bool Transformable::accept(AcyclicVisitor&) { return false; }
-bool Transformable::accept(AcyclicVisitor&) const { return false; }
-
 bool Transformable::load(int version, InputStream& stream, AcyclicVisitor& visitor) {
   return visitEither<Transformable_loadVisitor, Space_loadVisitor>(
       visitor, *this, [&](auto& v, Transformable& node) { v.load(node, version, stream); });

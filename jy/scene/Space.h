@@ -285,8 +285,7 @@ class Transformable : public TypeInfoableDerived<0x1001, Space, Transformable, N
   void addTo(ModelMeta& meta) override;
   using Space::addTo;
 
-  bool accept(AcyclicVisitor& visitor) override;
-  bool accept(AcyclicVisitor& visitor) const override;
+  // The transform node's load and save interfaces, else the node's.
   bool load(int version, InputStream& stream, AcyclicVisitor& visitor) override;
   bool saveSize(int& size, AcyclicVisitor& visitor) const override;
   bool save(BufferedOutputStream& stream, AcyclicVisitor& visitor) const override;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "jy/base/Fatal.h"
 #include "jy/io/InputStream.h"
 #include "jy/scene/ForceLink.h"
 #include "jy/scene/ModelMeta.h"
@@ -68,6 +69,8 @@ void TransformableConstraint_LookAt::spaceDied(Space& space) {
 }
 
 TransformableConstraint* TransformableConstraint_LookAt::clone(const ModelMeta& source, ModelMeta&) const {
+  // Unresolved, or aiming at a node that went: nothing to name in the copy.
+  if (owner == nullptr || target == nullptr) JY_FATAL("copying a look-at without owner or target");
   auto* copy = new TransformableConstraint_LookAt;
   copy->ownerPosition = static_cast<std::uint32_t>(source.indexOfTransformable(*owner));
   copy->targetPosition = static_cast<std::uint32_t>(source.indexOfSpace(*target));

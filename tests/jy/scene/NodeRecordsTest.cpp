@@ -278,6 +278,11 @@ TEST_F(NodeRecordsTest, UnusableRecordsFailAndLeaveNothingRegistered) {
       {"mesh position far past the collection", transform(0x1002).u32(0xFFFFFFFFu), true},
       {"mesh node without a collection", transform(0x1002).u32(0), false},
       {"spline count beyond the data", transform(0x1021).u32(0x40000000u), true},
+      {"strip count beyond the data", transform(0x1020).u32(0x10000000u), true},
+      {"point count beyond the data", transform(0x1020).u32(1).u32(0x08000000u).fs({0, 0, 0}).u8(1), true},
+      {"strip without its closed byte", transform(0x1020).u32(1).u32(1).fs({0, 0, 0}), true},
+      {"sphere without its radius", transform(0x1004), true},
+      {"rectangle with one value", transform(0x1009).f(1.0f), true},
       {"spline of an unknown kind", transform(0x1021).u32(1).u32(0x10099), true},
       {"spline with too many segments", transform(0x1021).u32(1).u32(0x10001).u32(1000), true},
   };
