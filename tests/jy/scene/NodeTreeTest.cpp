@@ -365,6 +365,9 @@ TEST(LookAt, RecordsResolveByPositionAndCopiesHoldTheSourcePositions) {
   EXPECT_EQ(static_cast<TransformableConstraint_LookAt&>(*copy).targetPosition, 1u);
   EXPECT_EQ(copy->ownerPosition, 2u);
   EXPECT_EQ(copy->owner, nullptr);
+  // Aiming at nothing, there is no position to copy.
+  lookAt.setTarget(nullptr);
+  EXPECT_FATAL(delete lookAt.clone(meta, target));
   constraint.reset();
   EXPECT_TRUE(nodes[1].dependents.isEmpty());
 
