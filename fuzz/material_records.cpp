@@ -19,10 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     JyTest::PlainMaterial copy;
     material->copyTo_(copy);
     if (!copy.equals__(*material) || !(copy.name == material->name)) __builtin_trap();
-    Jy::MaterialTable table;
-    material->addTo(table);
-    material->addTo(table);
-    if (table.materials.count != 1) __builtin_trap();
+    material->addTo(meta);
+    material->addTo(meta);
+    if (meta.materials.count != 1) __builtin_trap();
   });
   return 0;
 }

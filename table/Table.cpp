@@ -1,6 +1,7 @@
 #include "table/Table.h"
 
 #include "jy/io/InputStream.h"
+#include "jy/scene/GuideShapes.h"
 #include "jy/scene/Space.h"
 #include "table/physics/BallSpline.h"
 #include "table/physics/BlockReader.h"
@@ -16,6 +17,18 @@ Table::~Table() {
 Table::PhysicsNode Table::describe(const Jy::Fp::Space& node) {
   PhysicsNode description;
   description.recordType = node.typeInfo().id();
+  if (description.recordType == Jy::Fp::Transformable_Sphere::typeId) {
+    description.hasGeometry = true;
+    description.sphereRadius = static_cast<const Jy::Fp::Transformable_Sphere&>(node).radius;
+  } else if (description.recordType == Jy::Fp::Transformable_LineStrips3::typeId) {
+    // A ball's curve is the node's first strip.
+    const auto& strips = static_cast<const Jy::Fp::Transformable_LineStrips3&>(node).strips;
+    if (strips.count > 0) {
+      description.hasGeometry = true;
+      description.curvePoints = strips[0].points.items;
+      description.curvePointCount = strips[0].points.count;
+    }
+  }
   return description;
 }
 

@@ -10,20 +10,6 @@ Material* Material_creator::create(InputStream&, ModelMeta&) const {
   return nullptr;
 }
 
-std::int32_t MaterialTable::index(const Material* material) const {
-  for (std::int32_t i = 0; i < materials.count; ++i) {
-    if (materials.items[i].get() == material) return i;
-  }
-  return -1;
-}
-
-std::int32_t MaterialTable::addMaterial(Material* material) {
-  const std::int32_t at = index(material);
-  if (at >= 0) return at;
-  materials.add(SharedPointer<Material>(material));
-  return materials.count - 1;
-}
-
 Material::Material(InputStream& stream, ModelMeta&) {
   stream.fread_4ln(name);
   renderPriority = stream.fread_s32();
@@ -35,7 +21,7 @@ Material::~Material() = default;
 
 std::uint32_t Material::sortHint(GraphicsContext&, std::uint32_t) const { return 0; }
 
-void Material::addTo(MaterialTable& table) { table.addMaterial(this); }
+void Material::addTo(MaterialTable& table) { table.add(*this); }
 
 void Material::resolveReferences(ModelMeta&) {}
 

@@ -31,24 +31,27 @@ class Material_creator {
   Material_creator& operator=(const Material_creator&) = default;
 };
 
-// The materials of one model, one counted reference each, named by position.
-// A model's index tables hold one.
+// Where a material registers with a model: the model's index tables (above
+// this library) implement it.
 class MaterialTable {
  public:
-  DynamicArray<SharedPointer<Material>> materials;
-
-  // The material's position in the table, or -1.
-  std::int32_t index(const Material* material) const;
   // Appends (and counts) the material unless the table holds it already;
   // its position either way.
-  std::int32_t addMaterial(Material* material);
+  virtual std::int32_t add(Material& material) = 0;
+
+ protected:
+  MaterialTable() = default;
+  MaterialTable(const MaterialTable&) = default;
+  MaterialTable& operator=(const MaterialTable&) = default;
+  ~MaterialTable() = default;
 };
 
 // How a surface is drawn: the base of every material class. A graphics
 // resource (uploaded to and removed from contexts), created from model
 // files by type id, counted and shared. Registered materials have a slot in
 // materialRepository, and every context's material manager an entry there.
-class Material : public GraphicsResource, public TypeInfoableRoot<0x5000, Material, Material_creator>,
+class Material : public GraphicsResource,
+                 public TypeInfoableRoot<0x5000, Material, Material_creator>,
                  public VSharedObject {
  public:
   static constexpr const char* typeInfoName = "Material";

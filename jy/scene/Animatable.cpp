@@ -25,6 +25,6 @@ void Animatable::animatableSet_3x3(int, const Matrix_float&) {
 void Animatable::animatableSet_3x4(int, const float*) { JY_FATAL("animatable does not take a 3x4 matrix"); }
 void Animatable::addTo(MorphemeInstance&) {}
 
-void Animatable::addTo(ModelMeta& meta) { meta.addAnimatable(this); }
+void Animatable::addTo(ModelMeta& meta) { meta.addAnimatable(*this); }
 
 }  // namespace Jy

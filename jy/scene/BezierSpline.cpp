@@ -7,6 +7,7 @@
 #include "jy/base/Fatal.h"
 #include "jy/io/InputStream.h"
 #include "jy/scene/ForceLink.h"
+#include "jy/scene/StoredRecord.h"
 
 // Named by the link aggregators (ForceLink.h).
 namespace Jy::ForceLink {
@@ -22,13 +23,12 @@ namespace {
 }  // namespace
 
 Spline3_float* Spline3_float_creator::create(InputStream&, ModelMeta&) const {
-  JY_FATAL("no spline record of this kind can be read");
+  // The abstract root has no record of its own.
+  return nullptr;
 }
 
-Spline3_float* Spline3_float::createStored(InputStream& stream, ModelMeta& meta) {
-  const TypeInfo* entry = staticTypeInfo().readStored(stream);
-  if (entry == nullptr) return nullptr;
-  return entry->creator<Spline3_float_creator>()->create(stream, meta);
+bool Spline3_float::ecreateStored(InputStream& stream, ModelMeta& meta, Spline3_float*& spline) {
+  return ecreateStoredRecord<Spline3_float_creator>(staticTypeInfo(), stream, spline, meta);
 }
 
 Spline3_float* BezierSpline3_float_creator::create(InputStream& stream, ModelMeta&) const {
@@ -38,6 +38,7 @@ Spline3_float* BezierSpline3_float_creator::create(InputStream& stream, ModelMet
 }
 
 bool BezierSpline3_float::load_(InputStream& stream) {
+  if (!stream.mayHold_(4)) return false;
   const std::uint32_t n = stream.fread_u32();
   constexpr std::int64_t segmentBytes = sizeof(Segment);
   if (n > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max() / segmentBytes) ||

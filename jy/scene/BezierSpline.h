@@ -16,7 +16,8 @@ class InputStream;
 class ModelMeta;
 class Spline3_float;
 
-// Builds a spline from its record; null when the record is unusable.
+// Builds a spline from its record; null when the record is unusable. The
+// base serves the abstract root.
 class Spline3_float_creator {
  public:
   Spline3_float_creator() = default;
@@ -40,9 +41,10 @@ class Spline3_float : public TypeInfoableRoot<0x10000, Spline3_float, Spline3_fl
   virtual Spline3_float* clone() const = 0;
   virtual Point3_float getByT_float(float t) const = 0;
 
-  // Reads a u32 type id and the record of that kind. Id 0 and a failed
-  // record give null; an id that is not registered is a fatal stop.
-  static Spline3_float* createStored(InputStream& stream, ModelMeta& meta);
+  // Reads a u32 type id and the record of that kind. True with a new
+  // spline, or with null for id 0; false for an unknown or abstract kind and
+  // for an unusable record.
+  static bool ecreateStored(InputStream& stream, ModelMeta& meta, Spline3_float*& spline);
 };
 
 class BezierSpline3_float_creator : public Spline3_float_creator {

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "jy/core/Bounding.h"
+#include "jy/io/InputStream.h"
 #include "jy/render/Graphics.h"
 #include "jy/scene/Frustum.h"
 #include "jy/scene/Space.h"
@@ -83,7 +84,9 @@ class OrthoCamera : public TypeInfoableDerived<0x1201, Camera, OrthoCamera, Node
 
   // Reads the camera's own fields: left, right, bottom, top, near, far.
   void load_(InputStream& stream);
+  // The kind's fields; false when the record is shorter.
   bool loadOwn_(InputStream& stream, ModelMeta&) {
+    if (!stream.mayHold_(24)) return false;
     load_(stream);
     return true;
   }
@@ -117,7 +120,9 @@ class PerspectiveCamera
 
   // Reads horizontal field of view, aspect, near, far.
   void load_(InputStream& stream);
+  // The kind's fields; false when the record is shorter.
   bool loadOwn_(InputStream& stream, ModelMeta&) {
+    if (!stream.mayHold_(16)) return false;
     load_(stream);
     return true;
   }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "jy/io/InputStream.h"
 #include "jy/scene/Particle.h"
 #include "jy/scene/Space.h"
 
@@ -36,7 +37,9 @@ class ForceField_Constant
   ForceField_Constant() = default;
 
   void load_(InputStream& stream);
+  // The kind's fields; false when the record is shorter.
   bool loadOwn_(InputStream& stream, ModelMeta&) {
+    if (!stream.mayHold_(12)) return false;
     load_(stream);
     return true;
   }
@@ -63,7 +66,9 @@ class ForceField_PointQuadraticDecay
   ForceField_PointQuadraticDecay() = default;
 
   void load_(InputStream& stream);
+  // The kind's fields; false when the record is shorter.
   bool loadOwn_(InputStream& stream, ModelMeta&) {
+    if (!stream.mayHold_(4)) return false;
     load_(stream);
     return true;
   }
@@ -89,7 +94,9 @@ class ForceField_PointExponentialDecay
   ForceField_PointExponentialDecay() = default;
 
   void load_(InputStream& stream);
+  // The kind's fields; false when the record is shorter.
   bool loadOwn_(InputStream& stream, ModelMeta&) {
+    if (!stream.mayHold_(8)) return false;
     load_(stream);
     return true;
   }
@@ -105,9 +112,9 @@ class ForceField_PointExponentialDecay
   bool force_(const Point3_float& centre, const Point3_float& position, Vector3_float& force) const;
 };
 
-// Common node base of particle-emitter and sprite nodes; no fields.
-class EffectElement
-    : public TypeInfoableDerived<0x4000, Transformable, EffectElement, Node_creator<EffectElement>> {
+// Common node base of particle-emitter and sprite nodes; no fields. It is
+// abstract: a record that names it cannot be used.
+class EffectElement : public TypeInfoableDerived<0x4000, Transformable, EffectElement> {
  public:
   static constexpr const char* typeInfoName = "Fp::EffectElement";
 

@@ -3,11 +3,11 @@
 namespace Jy::ForceLink {
 
 namespace Fp {
-const std::uint8_t all =
-    transformables & cameras & lights & forceFields & generalMeshes & meshNodes & splineNodes;
+const std::uint8_t all = transformables & cameras & lights & forceFields & generalMeshes & meshNodes &
+                         splineNodes & guideShapes & materialLibNodes & constraints & modelComponents;
 }  // namespace Fp
 
-const std::uint8_t allGeneral = bezierSplines;
+const std::uint8_t allGeneral = bezierSplines & vertexPrograms;
 const std::uint8_t all = allGeneral & Fp::all;
 
 }  // namespace Jy::ForceLink

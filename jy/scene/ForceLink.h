@@ -19,12 +19,17 @@ extern const std::uint8_t forceFields;
 extern const std::uint8_t generalMeshes;
 extern const std::uint8_t meshNodes;
 extern const std::uint8_t splineNodes;
+extern const std::uint8_t guideShapes;
+extern const std::uint8_t materialLibNodes;
+extern const std::uint8_t constraints;
+extern const std::uint8_t modelComponents;
 // The scene node kinds.
 extern const std::uint8_t all;
 }  // namespace Fp
 
 extern const std::uint8_t bezierSplines;
-// The kinds outside the node tree (splines).
+extern const std::uint8_t vertexPrograms;
+// The kinds outside the node tree (splines, vertex programs).
 extern const std::uint8_t allGeneral;
 // Everything.
 extern const std::uint8_t all;

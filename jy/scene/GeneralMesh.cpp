@@ -11,6 +11,7 @@
 #include "jy/scene/MeshSurfaceModifier.h"
 #include "jy/scene/ModelMeta.h"
 #include "jy/scene/Space.h"
+#include "jy/scene/StoredRecord.h"
 
 // Named by the link aggregators (ForceLink.h).
 namespace Jy::ForceLink::Fp {
@@ -24,11 +25,13 @@ namespace {
 constexpr float kTriangleEpsilon = 1e-6f;
 
 [[maybe_unused]] const TypeInfo* const registered[] = {&GeneralMesh::staticTypeInfo(),
-                                                       &MeshSurfaceModifier::staticTypeInfo()};
+                                                       &MeshSurfaceModifier::staticTypeInfo(),
+                                                       &ModelComponentCollection_Mesh::staticTypeInfo()};
 
 // A u32 count of elements of at least elementBytes each, checked against the
 // data left before anything is allocated for it.
 bool readCount(InputStream& stream, std::int64_t elementBytes, std::int32_t& count) {
+  if (!stream.mayHold_(4)) return false;
   const std::uint32_t n = stream.fread_u32();
   if (n > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max()) ||
       !stream.mayHold_(std::int64_t{n} * elementBytes)) {
@@ -61,18 +64,14 @@ bool bitEqual(const DynamicArray<T>& a, const DynamicArray<T>& b) {
 
 }  // namespace
 
-Mesh* Mesh_creator::create(InputStream&, ModelMeta&) const {
-  JY_FATAL("no mesh record of this kind can be read");
-}
+// The abstract roots have no record of their own: a file naming one cannot
+// be used.
+Mesh* Mesh_creator::create(InputStream&, ModelMeta&) const { return nullptr; }
 
-MeshSurfaceModifier* MeshSurfaceModifier_creator::create(InputStream&, ModelMeta&) const {
-  JY_FATAL("no modifier record of this kind can be read");
-}
+MeshSurfaceModifier* MeshSurfaceModifier_creator::create(InputStream&, ModelMeta&) const { return nullptr; }
 
-Mesh* Mesh::createStored(InputStream& stream, ModelMeta& meta) {
-  const TypeInfo* entry = staticTypeInfo().readStored(stream);
-  if (entry == nullptr) return nullptr;
-  return entry->creator<Mesh_creator>()->create(stream, meta);
+bool Mesh::ecreateStored(InputStream& stream, ModelMeta& meta, Mesh*& mesh) {
+  return ecreateStoredRecord<Mesh_creator>(staticTypeInfo(), stream, mesh, meta);
 }
 
 // ---------------------------------------------------------------- GeneralMeshSurface
@@ -82,6 +81,8 @@ GeneralMeshSurface::~GeneralMeshSurface() {
 }
 
 bool GeneralMeshSurface::load(InputStream& stream, ModelMeta& meta) {
+  // The material index and the indexed flag.
+  if (!stream.mayHold_(5)) return false;
   const std::uint32_t materialIndex = stream.fread_u32();
   if (materialIndex >= static_cast<std::uint32_t>(meta.materials.count)) return false;
   Material* named = meta.materials.items[materialIndex].get();
@@ -102,6 +103,7 @@ bool GeneralMeshSurface::load(InputStream& stream, ModelMeta& meta) {
   texCoordSets.resize_tight(sets);
   for (std::int32_t i = 0; i < sets; ++i) {
     TexCoords& set = texCoordSets.items[i];
+    if (!stream.mayHold_(1)) return false;
     set.kind = stream.fread_u8();
     bool ok = true;
     switch (set.kind) {
@@ -143,11 +145,12 @@ bool GeneralMeshSurface::load(InputStream& stream, ModelMeta& meta) {
   worldSpaceModifierCount = 0;
   modifiers.reserve(nModifiers);
   for (std::int32_t i = 0; i < nModifiers; ++i) {
-    const TypeInfo* entry = MeshSurfaceModifier::staticTypeInfo().readStored(stream);
+    MeshSurfaceModifier* modifier = nullptr;
     // An empty position would be dereferenced by every later step.
-    if (entry == nullptr) return false;
-    MeshSurfaceModifier* modifier = entry->creator<MeshSurfaceModifier_creator>()->create(stream, meta);
-    if (modifier == nullptr) return false;
+    if (!ecreateStoredRecord<MeshSurfaceModifier_creator>(MeshSurfaceModifier::staticTypeInfo(), stream,
+                                                          modifier, meta) ||
+        modifier == nullptr)
+      return false;
     modifiers.add(modifier);
     if (modifier->transformsToWorldSpace()) ++worldSpaceModifierCount;
   }
@@ -192,11 +195,11 @@ bool GeneralMeshSurface::equals(const GeneralMeshSurface& o) const {
 
 void GeneralMeshSurface::cloneTo(GeneralMeshSurface& target, const ModelMeta& source,
                                  ModelMeta& targetMeta) const {
-  const std::int32_t position = source.index(material());
   // A material the source meta does not list, or a position the target meta
   // lacks, is a broken model pairing: stop rather than read past a table.
-  if (position < 0 || position >= targetMeta.materials.count)
-    JY_FATAL("cloned surface's material has no place");
+  if (material() == nullptr) JY_FATAL("cloned surface has no material");
+  const std::int32_t position = source.index(*material());
+  if (position >= targetMeta.materials.count) JY_FATAL("cloned surface's material has no place");
   Material* mapped = targetMeta.materials.items[position].get();
   if (mapped == nullptr) JY_FATAL("cloned surface's material has no place");
   target.setMaterial(*mapped);
@@ -226,6 +229,7 @@ GeneralMesh::~GeneralMesh() {
 }
 
 bool GeneralMesh::load_(InputStream& stream, ModelMeta& meta) {
+  if (!stream.mayHold_(16)) return false;
   boundingSphere.read_le(stream);
   std::int32_t n = 0;
   // A surface record is at least 33 bytes (material, flag and seven counts).
@@ -305,7 +309,7 @@ GeneralMesh* GeneralMesh::clone(std::uint32_t, const ModelMeta& source, ModelMet
 void GeneralMesh::addTo(ModelMeta& meta) {
   for (std::int32_t i = 0; i < surfaces.count; ++i) {
     GeneralMeshSurface& s = *surfaces.items[i];
-    if (s.material() != nullptr) meta.addMaterial(s.material());
+    if (s.material() != nullptr) meta.add(*s.material());
     for (std::int32_t k = 0; k < s.modifiers.count; ++k) s.modifiers.items[k]->addTo(meta);
   }
 }
@@ -327,32 +331,33 @@ void GeneralMesh::resolveReferences(ModelMeta& meta) {
   }
 }
 
-// ---------------------------------------------------------------- MeshCollection
+// ---------------------------------------------------------------- ModelComponentCollection_Mesh
 
-MeshCollection::~MeshCollection() { destroy(); }
-
-void MeshCollection::destroy() {
-  for (std::int32_t i = 0; i < meshes.count; ++i) {
-    Mesh* mesh = meshes.items[i];
-    if (mesh != nullptr && --mesh->referenceCount <= 0) delete mesh;
-  }
-  meshes.destroy();
-}
-
-bool MeshCollection::load(InputStream& stream, ModelMeta& meta) {
+bool ModelComponentCollection_Mesh::load(InputStream& stream, ModelMeta& meta) {
   destroy();
   std::int32_t n = 0;
   if (!readCount(stream, 4, n)) return false;
-  meshes.reserve(n);
+  entries.reserve(n);
   for (std::int32_t i = 0; i < n; ++i) {
-    Mesh* mesh = Mesh::createStored(stream, meta);
-    if (mesh == nullptr) {
+    Mesh* mesh = nullptr;
+    // An empty position would leave a hole that resolving and registering
+    // expect filled.
+    if (!Mesh::ecreateStored(stream, meta, mesh) || mesh == nullptr) {
       destroy();
       return false;
     }
     ++mesh->referenceCount;
-    meshes.add(mesh);
+    entries.add(mesh);
   }
+  return true;
+}
+
+void ModelComponentCollection_Mesh::addTo(ModelMeta& meta) {
+  for (Mesh* mesh : entries) mesh->addTo(meta);
+}
+
+bool ModelComponentCollection_Mesh::resolveReferences(ModelMeta& meta) {
+  for (Mesh* mesh : entries) mesh->resolveReferences(meta);
   return true;
 }
 

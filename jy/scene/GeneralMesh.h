@@ -16,6 +16,7 @@
 #include "jy/core/Tuple.h"
 #include "jy/core/TypeInfo.h"
 #include "jy/render/Material.h"
+#include "jy/scene/ModelComponent.h"
 #include "jy/scene/Renderable.h"
 
 namespace Jy {
@@ -66,9 +67,9 @@ class Mesh : public Renderable, public TypeInfoableRoot<0xC000, Mesh, Mesh_creat
   virtual bool equals(const Mesh& other) const = 0;
   virtual void resolveReferences(ModelMeta&) {}
 
-  // Reads a u32 mesh type id and that kind's record: null for id 0 and for
-  // an unusable record; an unregistered id is a fatal stop.
-  static Mesh* createStored(InputStream& stream, ModelMeta& meta);
+  // Reads a u32 mesh type id and that kind's record. True with a new mesh,
+  // or with null for id 0; false for an unknown kind or an unusable record.
+  static bool ecreateStored(InputStream& stream, ModelMeta& meta, Mesh*& mesh);
 };
 
 class GeneralMeshSurface : public MeshSurface {
@@ -152,21 +153,31 @@ class GeneralMesh : public TypeInfoableDerived<0xC001, Mesh, GeneralMesh, Genera
   void resolveReferences(ModelMeta& meta) override;
 };
 
-// The model's mesh collection: a u32 mesh count, then per mesh its type id
-// and record.
-class MeshCollection {
+template <>
+struct ModelComponentCollectionName<Mesh, true> {
+  static constexpr const char* value = "Fp::ModelComponentCollection<Fp::Mesh, true>";
+};
+
+class ModelComponentCollection_Mesh;
+
+// The model's mesh collection, which mesh nodes name meshes in by position:
+// a u32 mesh count, then per mesh its type id and record. One reference on
+// each mesh.
+class ModelComponentCollection_Mesh
+    : public TypeInfoableDerived<0xB001, ModelComponentCollection<Mesh, true>, ModelComponentCollection_Mesh,
+                                 ModelComponent_creatorOf<ModelComponentCollection_Mesh>> {
  public:
-  DynamicArray<Mesh*> meshes;  // one reference each
+  static constexpr const char* typeInfoName = "Fp::ModelComponentCollection_Mesh";
 
-  MeshCollection() = default;
-  ~MeshCollection();
-  MeshCollection(const MeshCollection&) = delete;
-  MeshCollection& operator=(const MeshCollection&) = delete;
+  ModelComponentCollection_Mesh() = default;
 
-  // False when the count cannot be right, an entry is empty (id 0) or a mesh
-  // record is unusable; the collection is then empty.
+  // False when the count cannot fit the data left, an entry is empty (id 0)
+  // or of an unknown kind, or a mesh record is unusable; the collection is
+  // then empty.
   bool load(InputStream& stream, ModelMeta& meta);
-  void destroy();
+  // Each mesh's registrations, in order.
+  void addTo(ModelMeta& meta) override;
+  bool resolveReferences(ModelMeta& meta) override;
 };
 
 }  // namespace Jy::Fp

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "jy/io/InputStream.h"
 #include "jy/scene/Space.h"
 
 namespace Jy {
@@ -48,7 +49,9 @@ class DirectionalLight
 
   // The thirteen stored floats in field order.
   void load_(InputStream& stream);
+  // The kind's fields; false when the record is shorter.
   bool loadOwn_(InputStream& stream, ModelMeta&) {
+    if (!stream.mayHold_(52)) return false;
     load_(stream);
     return true;
   }
@@ -73,7 +76,9 @@ class AmbientLight : public TypeInfoableDerived<0x1102, Light, AmbientLight, Nod
   AmbientLight() = default;
 
   void load_(InputStream& stream);
+  // The kind's fields; false when the record is shorter.
   bool loadOwn_(InputStream& stream, ModelMeta&) {
+    if (!stream.mayHold_(4)) return false;
     load_(stream);
     return true;
   }

@@ -41,6 +41,14 @@ RenderableSurface& Renderable::getSurfaceByMaterialName(const PureString& materi
       static_cast<const Renderable&>(*this).getSurfaceByMaterialName(materialName));
 }
 
+void RenderableSurface::upload(GraphicsContext& context, bool flag) {
+  if (Material* m = material()) m->upload(context, flag);
+}
+
+void RenderableSurface::removeFrom(GraphicsContext& context) {
+  if (Material* m = material()) m->removeFrom(context);
+}
+
 void Renderable::addTo(Space& node, Scene& scene) { scene.addRenderable(node); }
 
 void Renderable::removeFrom(Space& node, Scene& scene) { scene.removeRenderable(node); }

@@ -12,6 +12,7 @@
 #include "jy/core/SharedPointer.h"
 #include "jy/core/String.h"
 #include "jy/core/Tuple.h"
+#include "jy/render/GraphicsResource.h"
 
 namespace Jy {
 class Material;
@@ -24,13 +25,17 @@ class Frustum;
 class Scene;
 class Space;
 
-// One drawable part of a renderable, with its own material.
-class RenderableSurface {
+// One drawable part of a renderable, with its own material. As a graphics
+// resource it uploads its material; surfaces that own GPU data of their own
+// add theirs.
+class RenderableSurface : public GraphicsResource {
  public:
   RenderableSurface() = default;
-  virtual ~RenderableSurface() = default;
   RenderableSurface(const RenderableSurface&) = delete;
   RenderableSurface& operator=(const RenderableSurface&) = delete;
+
+  void upload(GraphicsContext& context, bool flag) override;
+  void removeFrom(GraphicsContext& context) override;
 
   virtual Material* material() const = 0;
   // Takes a reference on the new material before releasing the old one.

@@ -3,11 +3,28 @@
 #include <algorithm>
 
 #include "jy/base/Fatal.h"
+#include "jy/load/UploadRepository.h"
 #include "jy/scene/Camera.h"
 #include "jy/scene/Light.h"
 #include "jy/scene/Space.h"
 
 namespace Jy {
+
+Log log_scene(log_jy, PureString("scene"), logNotice);
+
+namespace {
+
+// Calls f on every surface of every listed renderable, holes skipped.
+template <class F>
+void forEachSurface(const DynamicArray<Fp::Space*>& renderables, F f) {
+  for (Fp::Space* node : renderables) {
+    if (node == nullptr || !node->renderable) continue;
+    Fp::Renderable& renderable = *node->renderable;
+    for (std::int32_t j = 0; j < renderable.nSurfaces(); ++j) f(renderable.surface(j));
+  }
+}
+
+}  // namespace
 
 template <class C>
 std::int32_t tScene<C>::addRenderable(Fp::Space& node) {
@@ -86,6 +103,21 @@ void tScene<C>::remove(Fp::Camera& camera) {
     }
   }
   JY_FATAL("removing a camera the scene does not list");
+}
+
+template <class C>
+void tScene<C>::addTo(UploadRepository& repository) {
+  forEachSurface(renderables, [&](Fp::RenderableSurface& surface) { repository.add(surface); });
+}
+
+template <class C>
+void tScene<C>::upload(GraphicsContext& context, bool flag) {
+  forEachSurface(renderables, [&](Fp::RenderableSurface& surface) { surface.upload(context, flag); });
+}
+
+template <class C>
+void tScene<C>::removeFrom(GraphicsContext& context) {
+  forEachSurface(renderables, [&](Fp::RenderableSurface& surface) { surface.removeFrom(context); });
 }
 
 template <class C>

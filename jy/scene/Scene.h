@@ -12,9 +12,16 @@
 #include <cstdint>
 
 #include "jy/containers/DynamicArray.h"
+#include "jy/core/Log.h"
 #include "jy/scene/Model.h"
 
 namespace Jy {
+
+class GraphicsContext;
+class UploadRepository;
+
+// The scene's log ("scene"): model loading reports unusable files here.
+extern Log log_scene;
 
 namespace Fp {
 class Camera;
@@ -62,6 +69,12 @@ class tScene {
   std::int32_t add(Fp::Camera& camera);
   // Removes it, moving later cameras down; an absent camera is a fatal stop.
   void remove(Fp::Camera& camera);
+
+  // Every surface of every listed renderable (holes skipped): queued for a
+  // later upload, uploaded (the flag passed on) or removed.
+  void addTo(UploadRepository& repository);
+  void upload(GraphicsContext& context, bool flag);
+  void removeFrom(GraphicsContext& context);
 
   // The camera render() would use: the explicit one, else the one at
   // cameraIndex, else null (the graphics interface keeps its own).

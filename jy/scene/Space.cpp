@@ -1,10 +1,12 @@
 #include "jy/scene/Space.h"
 
 #include "jy/base/Fatal.h"
+#include "jy/core/AcyclicVisitor.h"
 #include "jy/io/InputStream.h"
 #include "jy/scene/ForceLink.h"
 #include "jy/scene/ModelMeta.h"
 #include "jy/scene/Scene.h"
+#include "jy/scene/StoredRecord.h"
 
 // Named by the link aggregators (ForceLink.h).
 namespace Jy::ForceLink::Fp {
@@ -12,6 +14,24 @@ const std::uint8_t transformables = 1;
 }  // namespace Jy::ForceLink::Fp
 
 namespace Jy::Fp {
+
+namespace {
+
+// The most specific of the two interfaces the visitor implements.
+template <class Specific, class General, class Node, class Call>
+bool visitEither(AcyclicVisitor& visitor, Node& node, Call call) {
+  if (auto* specific = dynamic_cast<Specific*>(&visitor)) {
+    call(*specific, node);
+    return true;
+  }
+  if (auto* general = dynamic_cast<General*>(&visitor)) {
+    call(*general, node);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 Space* Space_creator::create(InputStream&, ModelMeta&) const {
   // An abstract kind (a camera, a light, a force field) has no record of its
@@ -22,18 +42,7 @@ Space* Space_creator::create(InputStream&, ModelMeta&) const {
 bool Space::ecreateStored(InputStream& stream, ModelMeta& meta, Space*& node) {
   // Names the aggregator so every node kind is linked, and so registered.
   static_cast<void>(*static_cast<const volatile std::uint8_t*>(&ForceLink::all));
-  node = nullptr;
-  const TypeInfo* entry = nullptr;
-  switch (staticTypeInfo().ereadStored(stream, entry)) {
-    case TypeInfo::StoredId::none:
-      return true;
-    case TypeInfo::StoredId::unknown:
-      return false;
-    case TypeInfo::StoredId::found:
-      break;
-  }
-  node = entry->creator<Space_creator>()->create(stream, meta);
-  return node != nullptr;
+  return ecreateStoredRecord<Space_creator>(staticTypeInfo(), stream, node, meta);
 }
 
 Space* finishNodeCreate_(Space* node, bool ok, ModelMeta& meta) {
@@ -52,14 +61,20 @@ Space* finishNodeCreate_(Space* node, bool ok, ModelMeta& meta) {
 Space::~Space() {
   if (parent != nullptr) remove();
   while (firstChild != nullptr) firstChild->remove();
+  // Each dependent leaves the list before it hears of the death, so it may
+  // forget this node (or go) without touching the list.
+  while (SpaceDependent* dependent = dependents.first) {
+    dependents.remove(*dependent);
+    dependent->spaceDied(*this);
+  }
 }
 
 void Space::animatableSet(int, bool value) { setVisible(value); }
 void Space::animatableSet(int, float value) { setVisible(value > 0.5f); }
 
 void Space::addTo(ModelMeta& meta) {
-  meta.addSpace(this);
-  meta.addAnimatable(this);
+  meta.addSpace(*this);
+  meta.addAnimatable(*this);
 }
 
 void Space::addTo(Scene& scene) {
@@ -70,8 +85,36 @@ void Space::removeFrom(Scene& scene) {
   if (renderable) renderable->removeFrom(*this, scene);
 }
 
-Space* Space::clone(std::uint32_t, const ModelMeta&, ModelMeta&) const {
-  JY_FATAL("this node kind cannot be copied");
+bool Space::accept(AcyclicVisitor&) { return false; }
+bool Space::accept(AcyclicVisitor&) const { return false; }
+
+bool Space::load(int version, InputStream& stream, AcyclicVisitor& visitor) {
+  auto* v = dynamic_cast<Space_loadVisitor*>(&visitor);
+  if (v == nullptr) return false;
+  v->load(*this, version, stream);
+  return true;
+}
+
+bool Space::saveSize(int& size, AcyclicVisitor& visitor) const {
+  auto* v = dynamic_cast<Space_saveVisitor*>(&visitor);
+  if (v == nullptr) return false;
+  v->saveSize(*this, size);
+  return true;
+}
+
+bool Space::save(BufferedOutputStream& stream, AcyclicVisitor& visitor) const {
+  auto* v = dynamic_cast<Space_saveVisitor*>(&visitor);
+  if (v == nullptr) return false;
+  v->save(*this, stream);
+  return true;
+}
+
+bool Space::resolveReferences(ModelMeta&) { return true; }
+
+bool Space::childVisible_(const Camera& camera, const Space*) const {
+  if (parent == nullptr) return true;
+  if (!parent->visible) return false;
+  return parent->childVisible_(camera, this);
 }
 
 void Space::copyTo_(Space& copy, std::uint32_t flags) const {
@@ -87,20 +130,32 @@ void Space::copyTo_(Space& copy, std::uint32_t flags) const {
 }
 
 bool Space::loadSpace_(InputStream& stream, ModelMeta& meta) {
-  meta.addSpace(this);
+  meta.addSpace(*this);
+  // Flags, reserved word and the name's length byte.
+  if (!stream.mayHold_(9)) return false;
   const std::uint32_t flags = stream.fread_u32();
   (void)stream.fread_u32();  // reserved
   setVisible((flags & 1u) == 0);
-  stream.fread_1ln(name);
+  const std::uint8_t nameLength = stream.fread_u8();
+  if (nameLength == 255) {
+    name = IString();
+  } else {
+    if (!stream.mayHold_(nameLength)) return false;
+    char text[255];
+    stream.fread_(text, nameLength);
+    name.set(text, nameLength);
+  }
+  if (!stream.mayHold_(12)) return false;
   nodeFlags = stream.fread_u32();
   userFlags = stream.fread_u32();
   // Lengths are checked against the data left before anything is allocated.
   const std::uint32_t textLength = stream.fread_u32();
   if (textLength != 0xFFFFFFFFu) {
-    if (textLength > 0x7FFFFFFFu || !stream.mayHold_(textLength)) return false;
+    if (textLength > 0x7FFFFFFFu || !stream.mayHold_(std::int64_t{textLength} + 4)) return false;
     userText.allocate(static_cast<std::int32_t>(textLength));
     if (textLength != 0) stream.fread_(userText.writableData(), static_cast<std::int32_t>(textLength));
   } else {
+    if (!stream.mayHold_(4)) return false;
     userText.set(nullptr, 0);
   }
   const std::uint32_t dataLength = stream.fread_u32();
@@ -113,34 +168,14 @@ bool Space::loadSpace_(InputStream& stream, ModelMeta& meta) {
 
 void Space::appendChild(Space& child) {
   if (child.parent != nullptr) JY_FATAL("appending a node that already has a parent");
-  child.parent = this;
-  child.previousSibling = lastChild;
-  child.nextSibling = nullptr;
-  if (lastChild != nullptr) {
-    lastChild->nextSibling = &child;
-  } else {
-    firstChild = &child;
-  }
-  lastChild = &child;
+  // A node below itself would make every walk up or down the tree endless.
+  if (isSelfOrDescendantOf(child)) JY_FATAL("appending a node below itself");
+  linkLastChild(child);
   child.setDirty(dirtyAll);
 }
 
 void Space::remove() {
-  if (parent != nullptr) {
-    if (previousSibling != nullptr) {
-      previousSibling->nextSibling = nextSibling;
-    } else {
-      parent->firstChild = nextSibling;
-    }
-    if (nextSibling != nullptr) {
-      nextSibling->previousSibling = previousSibling;
-    } else {
-      parent->lastChild = previousSibling;
-    }
-    previousSibling = nullptr;
-    nextSibling = nullptr;
-    parent = nullptr;
-  }
+  unlinkFromParent();
   setDirty(dirtyAll);
 }
 
@@ -166,14 +201,23 @@ bool Space::isVisible() const {
 }
 
 const Matrix_float& Space::worldMatrix() const {
-  if ((dirtyFlags & dirtyWorldMatrix) != 0) {
+  if ((dirtyFlags & dirtyWorldMatrix) != 0 && !m_calculatingWorldMatrix) {
+    m_calculatingWorldMatrix = true;
     calculateWorldMatrix_();
+    m_calculatingWorldMatrix = false;
     const_cast<Space*>(this)->dirtyFlags &= ~dirtyWorldMatrix;
   }
   return m_worldMatrix;
 }
 
 // ---------------------------------------------------------------- Transformable
+
+Transformable::~Transformable() {
+  while (TransformableConstraint* constraint = constraints.first) {
+    constraints.remove(*constraint);
+    delete constraint;
+  }
+}
 
 void Transformable::animatableSet(int slot, float value) {
   switch (slot) {
@@ -235,7 +279,31 @@ void Transformable::animatableSet_3x4(int, const float* values) {
 
 void Transformable::addTo(ModelMeta& meta) {
   Space::addTo(meta);
-  meta.addTransformable(this);
+  meta.addTransformable(*this);
+}
+
+bool Transformable::load(int version, InputStream& stream, AcyclicVisitor& visitor) {
+  return visitEither<Transformable_loadVisitor, Space_loadVisitor>(
+      visitor, *this, [&](auto& v, Transformable& node) { v.load(node, version, stream); });
+}
+
+bool Transformable::saveSize(int& size, AcyclicVisitor& visitor) const {
+  return visitEither<Transformable_saveVisitor, Space_saveVisitor>(
+      visitor, *this, [&](auto& v, const Transformable& node) { v.saveSize(node, size); });
+}
+
+bool Transformable::save(BufferedOutputStream& stream, AcyclicVisitor& visitor) const {
+  return visitEither<Transformable_saveVisitor, Space_saveVisitor>(
+      visitor, *this, [&](auto& v, const Transformable& node) { v.save(node, stream); });
+}
+
+bool Transformable::resolveReferences(ModelMeta& meta) {
+  for (TransformableConstraint* c = constraints.first; c != nullptr; c = constraints.next(*c)) {
+    // A constraint rewrites the matrix of the node that holds it, so a
+    // record naming another owner cannot be used.
+    if (!c->resolveReferences(meta) || c->owner != this) return false;
+  }
+  return true;
 }
 
 void Transformable::setWorldMatrix(const Matrix_float& world) {
@@ -252,6 +320,11 @@ void Transformable::setWorldMatrix(const Matrix_float& world) {
   setDirty(dirtyTransform);
 }
 
+void Transformable::addConstraint(TransformableConstraint& constraint) {
+  constraints.append(constraint);
+  setDirty(dirtyConstraints | dirtyWorldMatrix);
+}
+
 Space* Transformable::clone(std::uint32_t flags, const ModelMeta&, ModelMeta&) const {
   auto* copy = new Transformable;
   copyTransformTo_(*copy, flags);
@@ -263,20 +336,37 @@ void Transformable::copyTransformTo_(Transformable& copy, std::uint32_t flags) c
   copy.localMatrix = localMatrix;
 }
 
+void Transformable::calculateMatrix() const {
+  if (constraints.isEmpty()) return;
+  Matrix_float local = localMatrix;
+  for (TransformableConstraint* c = constraints.first; c != nullptr; c = constraints.next(*c))
+    c->apply(local);
+  const_cast<Transformable*>(this)->localMatrix = local;
+}
+
 bool Transformable::loadTransformable_(InputStream& stream, ModelMeta& meta) {
   if (!loadSpace_(stream, meta)) return false;
-  meta.addTransformable(this);
+  meta.addTransformable(*this);
+  // The matrix and the first constraint id.
+  if (!stream.mayHold_(68)) return false;
   for (float& v : localMatrix.m) v = stream.fread_float();
   setDirty(dirtyTransform);
-  // Constraint records follow until a 0 id. No constraint kind is known to
-  // this engine, so a record that carries one cannot be used.
-  return stream.fread_u32() == 0;
+  // Constraint records follow until a 0 id.
+  for (;;) {
+    TransformableConstraint* constraint = nullptr;
+    if (!ecreateStoredRecord<TransformableConstraint_creator>(TransformableConstraint::staticTypeInfo(),
+                                                              stream, constraint, meta))
+      return false;
+    if (constraint == nullptr) return true;
+    addConstraint(*constraint);
+  }
 }
 
 void Transformable::calculateWorldMatrix_() const {
-  // Constraints arrive with the model records; until then there is nothing
-  // to apply to the local matrix.
-  const_cast<Transformable*>(this)->dirtyFlags &= ~dirtyConstraints;
+  if ((dirtyFlags & dirtyConstraints) != 0) {
+    calculateMatrix();
+    const_cast<Transformable*>(this)->dirtyFlags &= ~dirtyConstraints;
+  }
   const float* l = localMatrix.m;
   float* w = m_worldMatrix.m;
   if (parent == nullptr) {

@@ -22,25 +22,16 @@ Transformable_Spline3::~Transformable_Spline3() {
 }
 
 bool Transformable_Spline3::loadOwn_(InputStream& stream, ModelMeta& meta) {
+  if (!stream.mayHold_(4)) return false;
   const std::uint32_t n = stream.fread_u32();
   // Every entry is at least its u32 type id.
   if (n > 0x7FFFFFFFu / 4 || !stream.mayHold_(std::int64_t{n} * 4)) return false;
   splines.reserve(static_cast<std::int32_t>(n));
   for (std::uint32_t i = 0; i < n; ++i) {
-    const TypeInfo* entry = nullptr;
-    switch (Spline3_float::staticTypeInfo().ereadStored(stream, entry)) {
-      case TypeInfo::StoredId::none:
-        splines.add(nullptr);
-        break;
-      case TypeInfo::StoredId::unknown:
-        return false;
-      case TypeInfo::StoredId::found: {
-        Spline3_float* spline = entry->creator<Spline3_float_creator>()->create(stream, meta);
-        if (spline == nullptr) return false;
-        splines.add(spline);
-        break;
-      }
-    }
+    Spline3_float* spline = nullptr;
+    if (!Spline3_float::ecreateStored(stream, meta, spline)) return false;
+    // Id 0 leaves the entry empty.
+    splines.add(spline);
   }
   return true;
 }

@@ -23,6 +23,10 @@ class PlainMaterial : public Jy::Material {
     std::int32_t& count = manager.entry(slotIndex).uploadCount;
     if (count > 0) --count;
   }
+  // Whether a material of this kind (or one derived from it) is uploaded.
+  static bool uploaded(const Jy::Material& material, Jy::GraphicsContext& context) {
+    return static_cast<const PlainMaterial&>(material).isUploadedTo(context);
+  }
   bool isUploadedTo(Jy::GraphicsContext& context) const {
     Jy::MaterialManager& manager = context.materialManager();
     return slotIndex >= 0 && slotIndex < manager.count() && manager.entry(slotIndex).uploadCount > 0;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "jy/io/InputStream.h"
+#include "jy/scene/GuideShapes.h"
 #include "jy/scene/Space.h"
 #include "jy/scene/TransformableMesh.h"
 #include "table/physics/BallSpline.h"
@@ -26,8 +27,7 @@ struct Framed {
   std::vector<std::uint8_t> bytes;
   int size = 0;
 
-  explicit Framed(const std::vector<std::uint8_t>& block)
-      : size(static_cast<int>(block.size())) {
+  explicit Framed(const std::vector<std::uint8_t>& block) : size(static_cast<int>(block.size())) {
     // Built in one pass: g++ 12 warns falsely about inserting into a
     // one-byte vector.
     bytes.reserve(block.size() + 2);
@@ -103,6 +103,32 @@ TEST(TableLoad, EmptyBlockMakesNothingAndReadsNothing) {
   EXPECT_TRUE(o.ok);
   EXPECT_EQ(o.slot, nullptr);
   EXPECT_EQ(o.consumed, 0);
+}
+
+TEST(TableLoad, SphereAndCurveNodesGiveTheirOwnGeometry) {
+  Table table;
+  Jy::Fp::Transformable_Sphere sphere;
+  sphere.radius = 0.05f;
+  const Table::PhysicsNode sphereDescription = Table::describe(sphere);
+  EXPECT_TRUE(sphereDescription.hasGeometry);
+  EXPECT_EQ(sphereDescription.sphereRadius, 0.05f);
+  const Framed solid(PhysTool::writeMaterialBlock(4));
+  EXPECT_TRUE(run(table, sphere, sphereDescription, solid, solid.size).ok);
+  EXPECT_EQ(table.collidables.count, 1);
+
+  Jy::Fp::Transformable_LineStrips3 curve;
+  EXPECT_FALSE(Table::describe(curve).hasGeometry);  // no strip: nothing to follow
+  curve.strips.allocate(1);
+  curve.strips[0].points.allocate(3);
+  curve.strips[0].points[0] = {0, 0, 0};
+  curve.strips[0].points[1] = {0.1f, 0, 0};
+  curve.strips[0].points[2] = {0.1f, 0, 0.2f};
+  const Table::PhysicsNode curveDescription = Table::describe(curve);
+  ASSERT_TRUE(curveDescription.hasGeometry);
+  EXPECT_EQ(curveDescription.curvePointCount, 3);
+  const Framed surface(PhysTool::writeMaterialBlock(2));
+  EXPECT_TRUE(run(table, curve, curveDescription, surface, surface.size).ok);
+  EXPECT_EQ(table.ballSplines.count, 1);
 }
 
 TEST(TableLoad, SmallBlocksByRecordType) {

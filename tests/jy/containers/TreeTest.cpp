@@ -11,16 +11,7 @@ struct Node : Jy::Tree<Node> {
   explicit Node(const char* n) : name(n) {}
   std::string name;
 
-  void attach(Node& child) {
-    child.parent = this;
-    if (firstChild == nullptr) {
-      firstChild = &child;
-      return;
-    }
-    Node* last = firstChild;
-    while (last->nextSibling != nullptr) last = last->nextSibling;
-    last->nextSibling = &child;
-  }
+  void attach(Node& child) { linkLastChild(child); }
 };
 
 std::vector<std::string> walkFrom(const Node& start) {
@@ -59,6 +50,46 @@ TEST(Tree, SmallHierarchyOfTheRecord) {
   root.attach(b);
   a.attach(a1);
   EXPECT_EQ(walkFrom(root), (std::vector<std::string>{"A", "A1", "B"}));
+}
+
+// The children of a node, first to last and last to first.
+std::vector<std::string> children(const Node& n) {
+  std::vector<std::string> names;
+  for (const Node* c = n.firstChild; c != nullptr; c = c->nextSibling) names.push_back(c->name);
+  names.push_back("|");
+  for (const Node* c = n.lastChild; c != nullptr; c = c->previousSibling) names.push_back(c->name);
+  return names;
+}
+
+TEST(Tree, UnlinkingKeepsBothDirectionsWhole) {
+  Node root("root"), a("A"), b("B"), c("C"), b1("B1");
+  root.attach(a);
+  root.attach(b);
+  root.attach(c);
+  b.attach(b1);
+  EXPECT_EQ(children(root), (std::vector<std::string>{"A", "B", "C", "|", "C", "B", "A"}));
+
+  struct Case {
+    Node* taken;
+    std::vector<std::string> left;
+  };
+  // Middle, then last, then first: each position's links are repaired.
+  const Case cases[] = {{&b, {"A", "C", "|", "C", "A"}}, {&c, {"A", "|", "A"}}, {&a, {"|"}}};
+  for (const Case& k : cases) {
+    k.taken->unlinkFromParent();
+    EXPECT_EQ(children(root), k.left) << k.taken->name;
+    EXPECT_EQ(k.taken->parent, nullptr);
+    EXPECT_EQ(k.taken->previousSibling, nullptr);
+    EXPECT_EQ(k.taken->nextSibling, nullptr);
+  }
+  // The subtree stays with the unlinked node, now a root of its own.
+  EXPECT_EQ(b.firstChild, &b1);
+  EXPECT_EQ(b1.parent, &b);
+  EXPECT_TRUE(b1.isSelfOrDescendantOf(b));
+  EXPECT_FALSE(b1.isSelfOrDescendantOf(root));
+  // A root stays as it is.
+  root.unlinkFromParent();
+  EXPECT_EQ(root.parent, nullptr);
 }
 
 }  // namespace

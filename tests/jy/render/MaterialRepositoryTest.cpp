@@ -170,7 +170,8 @@ TEST_F(MaterialRepositoryTest, EqualPrototypesShareAnIndexAndOnlyTheFirstIsChain
   Jy::MaterialPtr second(new Prototyped(5, 1));
   Jy::MaterialPtr sameBucket(new Prototyped(517, 1));
   Jy::MaterialPtr otherKey(new Prototyped(5, 2));
-  for (Jy::Material* m : {static_cast<Jy::Material*>(first), second.get(), sameBucket.get(), otherKey.get()}) {
+  for (Jy::Material* m :
+       {static_cast<Jy::Material*>(first), second.get(), sameBucket.get(), otherKey.get()}) {
     Jy::materialRepository.add(*m, false);
   }
   Jy::materialRepository.setPrototypeIndexOn(*first);
@@ -184,7 +185,8 @@ TEST_F(MaterialRepositoryTest, EqualPrototypesShareAnIndexAndOnlyTheFirstIsChain
   // The chain of bucket 5: first, sameBucket, otherKey; second only took the
   // index.
   std::vector<std::int32_t> chain;
-  for (std::int32_t s = Jy::materialRepository.bucketHead(5); s >= 0; s = Jy::materialRepository.nextInBucket(s)) {
+  for (std::int32_t s = Jy::materialRepository.bucketHead(5); s >= 0;
+       s = Jy::materialRepository.nextInBucket(s)) {
     chain.push_back(s);
   }
   EXPECT_EQ(chain, (std::vector<std::int32_t>{0, 2, 3}));
@@ -213,7 +215,8 @@ TEST_F(MaterialRepositoryTest, ShutdownReleasesInSlotOrderAndLeavesAnEmptyRegist
   Jy::materialRepository.shutdown();
   EXPECT_EQ(Jy::materialRepository.count(), 0);
   Journal journal;
-  for (const char* name : {"first", "second", "third"}) Jy::materialRepository.add(*new Noted(journal, name), false);
+  for (const char* name : {"first", "second", "third"})
+    Jy::materialRepository.add(*new Noted(journal, name), false);
   Jy::MaterialPtr held(new Noted(journal, "held"));
   Jy::materialRepository.add(*held, false);
   Jy::materialRepository.shutdown();
@@ -332,14 +335,14 @@ TEST(Material, TheFamilyRootIsRegisteredAndCannotBeReadItself) {
 }
 
 TEST(Material, JoinsAModelsTableOnce) {
-  Jy::MaterialTable table;
+  Jy::ModelMeta table;
   Jy::MaterialPtr a(new PlainMaterial());
   Jy::MaterialPtr b(new PlainMaterial());
   a->addTo(table);
   b->addTo(table);
   a->addTo(table);
   ASSERT_EQ(table.materials.count, 2);
-  EXPECT_EQ(table.index(b.get()), 1);
+  EXPECT_EQ(table.index(*b), 1);
   EXPECT_EQ(a->referenceCount, 2);
 }
 

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "jy/io/InputStream.h"
-#include "tests/jy/scene/RecordBytes.h"
 #include "tests/support/FatalCatcher.h"
+#include "tools/jym/RecordBytes.h"
 
 using namespace Jy;
 using namespace Jy::Fp;
@@ -149,7 +149,7 @@ TEST(CameraTest, CloneCopiesTransformAndFrustum) {
 }
 
 TEST(CameraTest, RecordFieldsLoad) {
-  SceneTest::RecordBytes perspective;
+  JyTool::RecordBytes perspective;
   perspective.fs({0.8f, 1.6f, 0.1f, 200.0f});
   MemoryInputStream ps(perspective.data(), perspective.size());
   PerspectiveCamera p;
@@ -159,7 +159,7 @@ TEST(CameraTest, RecordFieldsLoad) {
   EXPECT_EQ(p.perspective().farZ(), 200.0f);
   EXPECT_NEAR(p.perspective().kx(), 1.0f / std::tan(0.4f), 1e-6f);
 
-  SceneTest::RecordBytes ortho;
+  JyTool::RecordBytes ortho;
   ortho.fs({-1.0f, 2.0f, -3.0f, 4.0f, 0.5f, 60.0f});
   MemoryInputStream os(ortho.data(), ortho.size());
   OrthoCamera o;

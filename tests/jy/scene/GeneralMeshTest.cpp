@@ -10,13 +10,13 @@
 #include "jy/scene/MeshSurfaceModifier.h"
 #include "jy/scene/ModelMeta.h"
 #include "jy/scene/Space.h"
-#include "tests/jy/scene/RecordBytes.h"
 #include "tests/support/FatalCatcher.h"
 #include "tests/support/PlainMaterial.h"
+#include "tools/jym/RecordBytes.h"
 
 using namespace Jy;
 using namespace Jy::Fp;
-using SceneTest::RecordBytes;
+using JyTool::RecordBytes;
 
 namespace {
 
@@ -101,8 +101,8 @@ class GeneralMeshTest : public ::testing::Test {
  protected:
   void SetUp() override {
     TypeInfo::update();
-    meta.addMaterial(materials[0].get());
-    meta.addMaterial(materials[1].get());
+    meta.add(*materials[0]);
+    meta.add(*materials[1]);
   }
 
   GeneralMesh* load(const RecordBytes& record) {
@@ -115,8 +115,9 @@ class GeneralMeshTest : public ::testing::Test {
     return mesh;
   }
 
-  SharedPointer<Material> materials[2] = {SharedPointer<Material>(new JyTest::PlainMaterial(PureString("a"))),
-                                          SharedPointer<Material>(new JyTest::PlainMaterial(PureString("b")))};
+  SharedPointer<Material> materials[2] = {
+      SharedPointer<Material>(new JyTest::PlainMaterial(PureString("a"))),
+      SharedPointer<Material>(new JyTest::PlainMaterial(PureString("b")))};
   ModelMeta meta;
   Transformable node;
 };
@@ -179,19 +180,21 @@ TEST_F(GeneralMeshTest, BadRecordsFailTheLoad) {
     MemoryInputStream stream(c.record.data(), c.record.size());
     EXPECT_EQ(GeneralMesh::staticTypeInfo().creator<Mesh_creator>()->create(stream, meta), nullptr) << c.what;
   }
-  // A short record takes the stream's error path.
+  // Every cut of a good record fails the load.
   RecordBytes good = meshRecord({twoLayers()});
-  MemoryInputStream cut(good.data(), good.size() - 3);
-  GeneralMesh mesh;
-  EXPECT_FATAL(mesh.load_(cut, meta));
-  // An unregistered modifier kind is a fatal stop.
+  for (std::int32_t size = 0; size < good.size(); ++size) {
+    MemoryInputStream cut(good.data(), size);
+    GeneralMesh mesh;
+    EXPECT_FALSE(mesh.load_(cut, meta)) << size;
+  }
+  // An unregistered modifier kind is refused.
   SurfaceSpec unknown = twoLayers();
   unknown.worldModifiers = {0};
   unknown.modifierId = 0x9abc;
   RecordBytes unknownRecord = meshRecord({unknown});
   MemoryInputStream unknownStream(unknownRecord.data(), unknownRecord.size());
   GeneralMesh other;
-  EXPECT_FATAL(other.load_(unknownStream, meta));
+  EXPECT_FALSE(other.load_(unknownStream, meta));
 }
 
 TEST_F(GeneralMeshTest, SegmentHitsNearestTriangle) {
@@ -234,8 +237,8 @@ TEST_F(GeneralMeshTest, CloneEqualsAndRemove) {
   SharedPointer<Material> otherMaterials[2] = {SharedPointer<Material>(new JyTest::PlainMaterial),
                                                SharedPointer<Material>(new JyTest::PlainMaterial)};
   ModelMeta target;
-  target.addMaterial(otherMaterials[0].get());
-  target.addMaterial(otherMaterials[1].get());
+  target.add(*otherMaterials[0]);
+  target.add(*otherMaterials[1]);
   GeneralMesh* copy = mesh->clone(0, meta, target);
   EXPECT_EQ(copy->surface(1).material(), otherMaterials[1].get());
   EXPECT_EQ(copy->surface(1).owner, copy);
@@ -281,7 +284,7 @@ TEST_F(GeneralMeshTest, BoundUsesNodePlacement) {
   delete mesh;
 }
 
-TEST_F(GeneralMeshTest, CollectionLoadsAndRefusesEmptyEntries) {
+TEST_F(GeneralMeshTest, CollectionLoadsAndRefusesEmptyAndUnknownEntries) {
   RecordBytes good;
   good.u32(2);
   for (int i = 0; i < 2; ++i) {
@@ -289,22 +292,26 @@ TEST_F(GeneralMeshTest, CollectionLoadsAndRefusesEmptyEntries) {
     RecordBytes m = meshRecord({indexedQuad(0.0f)});
     good.bytes.insert(good.bytes.end(), m.bytes.begin(), m.bytes.end());
   }
-  MeshCollection collection;
+  ModelComponentCollection_Mesh collection;
   MemoryInputStream stream(good.data(), good.size());
   ASSERT_TRUE(collection.load(stream, meta));
-  ASSERT_EQ(collection.meshes.count, 2);
-  EXPECT_TRUE(collection.meshes.items[0]->equals(*collection.meshes.items[1]));
+  ASSERT_EQ(collection.entries.count, 2);
+  EXPECT_TRUE(collection.entries.items[0]->equals(*collection.entries.items[1]));
 
   RecordBytes empty;
   empty.u32(1).u32(0);
   MemoryInputStream emptyStream(empty.data(), empty.size());
   EXPECT_FALSE(collection.load(emptyStream, meta));
-  EXPECT_EQ(collection.meshes.count, 0);
+  EXPECT_EQ(collection.entries.count, 0);
 
-  RecordBytes unknown;
-  unknown.u32(1).u32(0xC0FF);
-  MemoryInputStream unknownStream(unknown.data(), unknown.size());
-  EXPECT_FATAL(collection.load(unknownStream, meta));
+  // An unknown kind, or the abstract root, fails the load too.
+  for (std::uint32_t id : {0xC0FFu, 0xC000u}) {
+    RecordBytes unknown;
+    unknown.u32(1).u32(id);
+    MemoryInputStream unknownStream(unknown.data(), unknown.size());
+    EXPECT_FALSE(collection.load(unknownStream, meta)) << std::hex << id;
+    EXPECT_EQ(collection.entries.count, 0);
+  }
 }
 
 }  // namespace

@@ -9,12 +9,12 @@
 #include "jy/scene/ForceField.h"
 #include "jy/scene/Light.h"
 #include "jy/scene/ModelMeta.h"
-#include "tests/jy/scene/RecordBytes.h"
 #include "tests/support/FatalCatcher.h"
+#include "tools/jym/RecordBytes.h"
 
 using namespace Jy;
 using namespace Jy::Fp;
-using SceneTest::RecordBytes;
+using JyTool::RecordBytes;
 
 namespace {
 
@@ -211,7 +211,10 @@ TEST(ForceFieldTest, RegisteredKinds) {
 BezierSpline3_float* loadSpline(const RecordBytes& record) {
   ModelMeta meta;
   MemoryInputStream stream(record.data(), record.size());
-  return static_cast<BezierSpline3_float*>(Spline3_float::createStored(stream, meta));
+  Spline3_float* spline = nullptr;
+  const bool read = Spline3_float::ecreateStored(stream, meta, spline);
+  EXPECT_EQ(read, spline != nullptr || record.bytes.size() == 4);
+  return static_cast<BezierSpline3_float*>(spline);
 }
 
 // Segment i: x = i + u (a0 = i, a1 = 1), y = u² · (i + 1), z = 10·i + u³.
@@ -261,11 +264,14 @@ TEST(BezierSplineTest, RecordsThatCannotBeRight) {
   ASSERT_NE(spline, nullptr);
   expectNear(spline->getByT_float(0.5f), {0.0f, 0.0f, 0.0f});
   delete spline;
-  RecordBytes unknown;
-  unknown.u32(0x10005).u32(0);
-  EXPECT_FATAL(loadSpline(unknown));
+  // An unknown kind, or the abstract root, is refused.
+  for (std::uint32_t id : {0x10005u, 0x10000u}) {
+    RecordBytes unknown;
+    unknown.u32(id).u32(0);
+    EXPECT_EQ(loadSpline(unknown), nullptr);
+  }
   RecordBytes cut = fourSegments();
-  cut.bytes.resize(cut.bytes.size() - 1);
+  cut.bytes.pop_back();
   EXPECT_EQ(loadSpline(cut), nullptr);  // the count promises more than is left
 }
 

@@ -1,7 +1,9 @@
 #include "tests/jy/scene/SceneTestSupport.h"
+#include "jy/base/Fatal.h"
 
 #include <gtest/gtest.h>
 
+#include "jy/core/Log.h"
 #include "jy/core/TypeInfo.h"
 #include "jy/io/InputStream.h"
 
@@ -12,7 +14,10 @@ namespace {
 // Links the type registry once the static entries exist, as start-up does.
 class RegistryEnvironment : public ::testing::Environment {
  public:
-  void SetUp() override { Jy::TypeInfo::update(); }
+  void SetUp() override {
+    Jy::TypeInfo::update();
+    Jy::Log::update();
+  }
 };
 
 [[maybe_unused]] const ::testing::Environment* const registryEnvironment =
@@ -63,6 +68,16 @@ Jy::Animatable* TestJoint::animatableForward(int& slot) {
   if (slot != 0) return this;
   slot = 4 * index;
   return skeleton;
+}
+
+void TestJoint::addTo(Jy::BoundingSphereCalculator_Fast_float&) { JY_FATAL("joints have no bounds"); }
+void TestJoint::addTo_pass1(Jy::BoundingSphereCalculator_Simple_float&) { JY_FATAL("joints have no bounds"); }
+void TestJoint::addTo_pass2(Jy::BoundingSphereCalculator_Simple_float&) { JY_FATAL("joints have no bounds"); }
+
+Jy::Fp::Space* TestJoint::clone(std::uint32_t flags, const Jy::ModelMeta&, Jy::ModelMeta&) const {
+  auto* copy = new TestJoint(nullptr, skeleton, index);
+  copyTo_(*copy, flags);
+  return copy;
 }
 
 void loadAnimation(Jy::Fp::Animation& animation, const std::vector<std::uint8_t>& bytes) {

@@ -64,7 +64,14 @@ class TestJoint : public Jy::TypeInfoableDerived<0x1030, Jy::Fp::Space, TestJoin
 
   Jy::Animatable* animatableForward(int& slot) override;
   void addTo(Jy::ModelMeta&) override {}
+  // Joints take no part in bounding spheres.
+  void addTo(Jy::BoundingSphereCalculator_Fast_float&) override;
+  void addTo_pass1(Jy::BoundingSphereCalculator_Simple_float&) override;
+  void addTo_pass2(Jy::BoundingSphereCalculator_Simple_float&) override;
   using Jy::Fp::Space::addTo;
+  // The same skeleton and index, the node part as the flags say.
+  Jy::Fp::Space* clone(std::uint32_t flags, const Jy::ModelMeta&, Jy::ModelMeta&) const override;
+  void calculateMatrix() const override {}
 
   Jy::Animatable* skeleton;
   int index;

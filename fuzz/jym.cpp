@@ -1,0 +1,131 @@
+// The model loader on hostile model files (seeded with files of the jym
+// writer), with an application loader that reads a varying amount of each
+// block, then everything a loaded model can be asked: world matrices (look-at
+// constraints included), visibility, name lookups, segment tests of meshes
+// and rectangles, splines, the rebuilt index tables, copies under the copy
+// flags, scene membership and the upload walks. A failed load is a designed
+// answer; a fatal stop is one only where a lookup or a precondition says
+// so. Memory errors, hangs and leaks are not.
+#include <cstddef>
+#include <cstdint>
+
+#include "fuzz/support/FuzzGuard.h"
+#include "jy/core/Log.h"
+#include "jy/core/TypeInfo.h"
+#include "jy/io/InputStream.h"
+#include "jy/render/Display.h"
+#include "jy/render/GraphicsContext.h"
+#include "jy/render/MaterialRepository.h"
+#include "jy/scene/BezierSpline.h"
+#include "jy/scene/GeneralMesh.h"
+#include "jy/scene/GuideShapes.h"
+#include "jy/scene/Model.h"
+#include "jy/scene/ModelMeta.h"
+#include "jy/scene/Scene.h"
+#include "jy/scene/TransformableSpline.h"
+
+namespace {
+
+class FuzzMaterial_creator : public Jy::Material_creator {
+ public:
+  Jy::Material* create(Jy::InputStream& stream, Jy::ModelMeta& meta) const override;
+};
+
+// A material kind with an empty record, so that surfaces have materials to
+// name.
+class FuzzMaterial
+    : public Jy::TypeInfoableDerived<0x5FF1, Jy::Material, FuzzMaterial, FuzzMaterial_creator> {
+ public:
+  static constexpr const char* typeInfoName = "Fuzz::Material";
+  FuzzMaterial() = default;
+};
+
+Jy::Material* FuzzMaterial_creator::create(Jy::InputStream&, Jy::ModelMeta&) const {
+  return new FuzzMaterial;
+}
+
+[[maybe_unused]] const Jy::TypeInfo* const registered[] = {&FuzzMaterial::staticTypeInfo()};
+
+// Reads each block's length plus a varying offset, as far as the data goes.
+class VaryingLoader : public Jy::Fp::ModelAppLoader {
+ public:
+  explicit VaryingLoader(std::uint8_t seed) : seed_(seed) {}
+  void load(Jy::Fp::Space&, int length, Jy::InputStream& stream) override {
+    seed_ = static_cast<std::uint8_t>(seed_ * 33 + 7);
+    int n = length + static_cast<int>(seed_ % 9) - 4;
+    if (n < 0) n = 0;
+    if (!stream.mayHold_(n)) n = 0;
+    std::uint8_t sink[64];
+    while (n > 0) {
+      const int chunk = n < 64 ? n : 64;
+      stream.fread_(sink, chunk);
+      n -= chunk;
+    }
+  }
+
+ private:
+  std::uint8_t seed_;
+};
+
+bool setUp() {
+  Jy::TypeInfo::update();
+  Jy::Log::update();
+  // The failure messages of hostile files are expected; keep them quiet.
+  Jy::log_scene.setLevel(Jy::logSilent);
+  return true;
+}
+
+void exercise(Jy::Fp::Model& model, std::uint8_t flags) {
+  for (Jy::Fp::Space* node : model.spaces) {
+    const Jy::Matrix_float& world = node->worldMatrix();
+    (void)world;
+    (void)node->isVisible();
+    (void)model.findSpaceByName(node->name.view());
+    if (auto* rect = dynamic_cast<Jy::Fp::Transformable_MaxRectangle*>(node))
+      (void)rect->intersectSegmentMin({0.1f, 0.2f, 3.0f}, {0.0f, 0.0f, -6.0f});
+    if (auto* splines = dynamic_cast<Jy::Fp::Transformable_Spline3*>(node)) {
+      for (Jy::Spline3_float* spline : splines->splines) {
+        if (spline != nullptr) (void)spline->getByT_float(0.3f);
+      }
+    }
+    if (node->renderable) {
+      const Jy::Fp::RenderableSurface* hit = nullptr;
+      (void)node->renderable->intersectSegmentMin(*node, {0.1f, -2.0f, 0.3f}, {0.05f, 4.0f, -0.2f}, hit);
+    }
+  }
+  (void)model.findMaterialByName(Jy::PureString());
+
+  Jy::Fp::Scene scene;
+  scene.add(model);
+  Jy::Display display(4, 4);
+  Jy::GraphicsContext context(display);
+  model.upload(context, false);
+  model.removeFrom(context);
+  scene.remove(model);
+
+  Jy::Fp::Model copy;
+  model.copyTo(copy, flags & 7u, (flags & 8u) != 0);
+  for (Jy::Fp::Space* node : copy.spaces) (void)node->worldMatrix();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const bool ready = setUp();
+  (void)ready;
+  // Copies search parents linearly: keep the trees small enough to be quick.
+  if (size < 1 || size > (1u << 16)) return 0;
+  JyFuzz::guard([&] {
+    Jy::MemoryInputStream stream(data + 1, static_cast<std::int32_t>(size - 1));
+    VaryingLoader loader(data[0]);
+    Jy::Fp::Model model;
+    if (model.loadWithHeader(Jy::PureString("fuzz|m.jym"), stream, (data[0] & 16u) != 0 ? &loader : nullptr,
+                             nullptr)) {
+      exercise(model, data[0]);
+    } else if (model.spaces.count != 0 || model.root != nullptr) {
+      __builtin_trap();  // a failed load leaves the model empty
+    }
+  });
+  Jy::materialRepository.cleanup();
+  return 0;
+}

@@ -1,0 +1,70 @@
+// jym: shows and makes model files.
+//
+//   jym dump <model.jym>     prints what the engine reads from the file
+//   jym sample <model.jym>   writes a model with every node kind the writer knows
+//
+// Reading goes through the engine's own model loader, so a file this tool
+// dumps is one the game can load, and a file it refuses is one the game
+// refuses (the engine's reasons are printed).
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "jy/core/Log.h"
+#include "jy/core/TypeInfo.h"
+#include "tools/jym/JymDump.h"
+#include "tools/jym/JymWriter.h"
+
+namespace {
+
+int usage() {
+  std::fprintf(stderr,
+               "usage: jym dump <model.jym>\n"
+               "       jym sample <model.jym>\n");
+  return 2;
+}
+
+bool readFile(const char* path, std::vector<std::uint8_t>& bytes) {
+  FILE* f = std::fopen(path, "rb");
+  if (f == nullptr) return false;
+  bytes.clear();
+  std::uint8_t chunk[65536];
+  std::size_t n;
+  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
+  const bool ok = std::ferror(f) == 0;
+  std::fclose(f);
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) return usage();
+  Jy::TypeInfo::update();
+  Jy::Log::update();
+  const char* path = argv[2];
+  if (std::strcmp(argv[1], "dump") == 0) {
+    std::vector<std::uint8_t> bytes;
+    if (!readFile(path, bytes) || bytes.size() > 0x7FFFFFFFu) {
+      std::fprintf(stderr, "jym: cannot read %s\n", path);
+      return 1;
+    }
+    std::string text;
+    if (!JyTool::dumpModel(bytes, text)) {
+      std::fprintf(stderr, "jym: the engine cannot load %s\n%s", path, text.c_str());
+      return 1;
+    }
+    std::fputs(text.c_str(), stdout);
+    return 0;
+  }
+  if (std::strcmp(argv[1], "sample") == 0) {
+    if (!JyTool::writeModelFile(path, JyTool::sampleModel())) {
+      std::fprintf(stderr, "jym: cannot write %s\n", path);
+      return 1;
+    }
+    return 0;
+  }
+  return usage();
+}

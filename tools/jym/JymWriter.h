@@ -1,0 +1,191 @@
+#pragma once
+
+// Writes model files (".jym") for tests, fixtures and content; never part of
+// the game. Describe the model with the plain records below and call
+// writeModel():
+//
+//   JyTool::ModelFile m;
+//   m.root.name = "table";
+//   JyTool::Node& ball = m.root.children.emplace_back(JyTool::Node::sphere(0.5f));
+//   ball.name = "ball";
+//   ball.appBlock = physicsBytes;  // the table host's physics data for the node
+//   std::vector<std::uint8_t> bytes = JyTool::writeModel(m);
+//
+// describeModel() prints a model the way `jym dump` prints what the engine
+// read from a file, so the two can be compared line for line.
+//
+// The writer writes what it is given, also what a reader must refuse
+// (foreign type ids, positions past the tables, raw trailing bytes), so
+// tests can make broken files too. Numbers are little-endian, floats IEEE
+// single.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/jym/RecordBytes.h"
+
+namespace JyTool {
+
+// Type ids of the records the writer builds.
+inline constexpr std::uint32_t typeTransformable = 0x1001;
+inline constexpr std::uint32_t typeMesh = 0x1002;
+inline constexpr std::uint32_t typeSphere = 0x1004;
+inline constexpr std::uint32_t typeMaterialLib = 0x1005;
+inline constexpr std::uint32_t typeCorneredUnitCube = 0x1006;
+inline constexpr std::uint32_t typeMaxBox = 0x1007;
+inline constexpr std::uint32_t typeMaxCapsule = 0x1008;
+inline constexpr std::uint32_t typeMaxRectangle = 0x1009;
+inline constexpr std::uint32_t typeLineStrips = 0x1020;
+inline constexpr std::uint32_t typeSplines = 0x1021;
+inline constexpr std::uint32_t typeDirectionalLight = 0x1101;
+inline constexpr std::uint32_t typeAmbientLight = 0x1102;
+inline constexpr std::uint32_t typeOrthoCamera = 0x1201;
+inline constexpr std::uint32_t typePerspectiveCamera = 0x1202;
+inline constexpr std::uint32_t typeConstantField = 0xA001;
+inline constexpr std::uint32_t typeQuadraticField = 0xA002;
+inline constexpr std::uint32_t typeExponentialField = 0xA003;
+inline constexpr std::uint32_t typeLookAt = 0xD001;
+inline constexpr std::uint32_t typeMeshCollection = 0xB001;
+inline constexpr std::uint32_t typeRawCollection = 0xB0FF;
+inline constexpr std::uint32_t typeGeneralMesh = 0xC001;
+inline constexpr std::uint32_t typeBezierSpline = 0x10001;
+
+using Bytes = std::vector<std::uint8_t>;
+using Matrix = std::array<float, 16>;
+
+inline constexpr Matrix identityMatrix = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+// A look-at constraint: the owner's position in the transformables table and
+// the target's in the spaces table (both count nodes in file order).
+struct LookAt {
+  std::uint32_t ownerPosition = 0;
+  std::uint32_t targetPosition = 0;
+};
+
+struct LineStrip {
+  std::vector<std::array<float, 3>> points;
+  // Stored as this byte; any non-zero byte reads as closed.
+  std::uint8_t closed = 0;
+};
+
+// A Bezier spline: per segment the coefficients a0..a3 of x, then y, then z.
+// Type id 0 writes an empty entry.
+struct Spline {
+  std::uint32_t typeId = typeBezierSpline;
+  std::vector<std::array<float, 12>> segments;
+};
+
+// A node and its subtree. The node part and the transform part are written
+// for every kind; the fields a kind stores come from the members named for
+// it; `raw` goes after all of them.
+struct Node {
+  std::uint32_t typeId = typeTransformable;
+  // Bit 0: the node starts hidden.
+  std::uint32_t flags = 0;
+  std::uint32_t reserved = 0;
+  std::optional<std::string> name;
+  std::uint32_t nodeFlags = 0;
+  std::uint32_t userFlags = 0;
+  std::optional<std::string> userText;
+  Bytes userData;
+  Matrix local = identityMatrix;
+  std::vector<LookAt> lookAts;
+
+  // Sphere (radius), box (3 extents), capsule (2 values), rectangle
+  // (length, width), directional light (13 values), ortho camera (left,
+  // right, bottom, top, near, far), perspective camera (horizontal field of
+  // view, aspect ratio, near, far), constant field (vector), quadratic field
+  // (strength), exponential field (strength, decay).
+  std::vector<float> values;
+  // Mesh node: the mesh's position in the mesh collection; ambient light:
+  // its stored word.
+  std::uint32_t word = 0;
+  std::vector<LineStrip> strips;
+  std::vector<Spline> splines;
+  // Material library: positions in the materials table.
+  std::vector<std::int32_t> materials;
+  Bytes raw;
+
+  // The node's application block, written after its subtree.
+  Bytes appBlock;
+  std::vector<Node> children;
+
+  static Node of(std::uint32_t typeId, std::vector<float> values = {});
+  static Node sphere(float radius) { return of(typeSphere, {radius}); }
+  static Node rectangle(float length, float width) { return of(typeMaxRectangle, {length, width}); }
+  static Node mesh(std::uint32_t position);
+  static Node materialLib(std::vector<std::int32_t> positions);
+};
+
+// A surface of a general mesh: its material's position, its positions and
+// (when indexed) its triangles; no normals, texture coordinates, colours or
+// modifiers.
+struct MeshSurface {
+  std::uint32_t material = 0;
+  bool indexed = true;
+  std::vector<std::array<float, 3>> positions;
+  std::vector<std::array<std::uint32_t, 3>> triangles;
+};
+
+struct GeneralMesh {
+  std::array<float, 4> sphere = {0, 0, 0, 1};
+  std::vector<MeshSurface> surfaces;
+};
+
+// A record of a table: its type id and body. Type id 0 has no body.
+struct TypedRecord {
+  std::uint32_t typeId = 0;
+  Bytes body;
+};
+
+// A component of the components table: a mesh collection (general meshes),
+// a raw collection (byte blobs), or any type id with a body of raw bytes.
+struct Component {
+  std::uint32_t typeId = typeMeshCollection;
+  std::vector<GeneralMesh> meshes;
+  std::vector<Bytes> blobs;
+  Bytes raw;
+
+  static Component meshCollection(std::vector<GeneralMesh> meshes);
+  static Component rawCollection(std::vector<Bytes> blobs);
+  static Component other(std::uint32_t typeId, Bytes body);
+};
+
+struct ModelFile {
+  std::uint32_t kind = 32;
+  std::array<std::uint32_t, 5> words = {};
+  // Flags bit 0: the optional block (its word and two byte runs) is written.
+  std::uint32_t flags = 0;
+  std::uint32_t optionalWord = 0;
+  Bytes optionalFirst;
+  Bytes optionalSecond;
+  std::array<std::uint32_t, 2> moreWords = {};
+  std::array<float, 4> sphere = {0, 0, 0, -1};
+  std::array<float, 6> box = {0, 0, 0, -1, 0, 0};
+  std::vector<TypedRecord> materials;
+  std::vector<Component> components;
+  Node root;
+};
+
+// One node record (type id first) without its children.
+RecordBytes writeNodeRecord(const Node& node);
+// Its first part, which every node kind stores: the type id, the node part,
+// the local matrix and the constraint list; a kind's own fields go after it.
+RecordBytes writeTransformPart(const Node& node);
+Bytes writeModel(const ModelFile& model);
+// Writes the model to a file; false when it cannot be written.
+bool writeModelFile(const std::string& path, const ModelFile& model);
+
+// A model with every node kind the writer knows, look-at constraints, a mesh
+// collection, raw blobs and application blocks (one of length 0).
+ModelFile sampleModel();
+
+// What `jym dump` prints for the file the engine reads from this model.
+// Materials appear by type id only; mesh collections and raw collections
+// with their content.
+std::string describeModel(const ModelFile& model);
+
+}  // namespace JyTool
