@@ -7,11 +7,10 @@
 //   dmd dump-movie <movie file> [picture.png]
 //   dmd dump-buffer <buffer file> [picture.png]
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "tools/FileBytes.h"
 #include "tools/dmd/DotMatrixArt.h"
 #include "tools/dmd/DotMatrixDump.h"
 #include "tools/dmd/DotMatrixFileWriter.h"
@@ -28,28 +27,18 @@ int usage() {
   return 2;
 }
 
-bool readFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
-
 int fail(const std::string& path, const std::string& reason) {
   std::fprintf(stderr, "dmd: %s: %s\n", path.c_str(), reason.c_str());
   return 1;
 }
 
 int writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  return out ? 0 : fail(path, "cannot be written");
+  return ToolFiles::writeFile(path, bytes) ? 0 : fail(path, "cannot be written");
 }
 
 int make(const std::string& kind, const std::string& artPath, const std::string& outPath) {
   std::vector<std::uint8_t> art;
-  if (!readFile(artPath, art)) return fail(artPath, "cannot be read");
+  if (!ToolFiles::readFile(artPath, art)) return fail(artPath, "cannot be read");
   const std::string text(art.begin(), art.end());
   std::string error;
   if (kind == "font") {
@@ -64,7 +53,7 @@ int make(const std::string& kind, const std::string& artPath, const std::string&
 
 int dump(const std::string& kind, const std::string& path, const std::string& pngPath) {
   std::vector<std::uint8_t> bytes;
-  if (!readFile(path, bytes)) return fail(path, "cannot be read");
+  if (!ToolFiles::readFile(path, bytes)) return fail(path, "cannot be read");
   std::string error;
   std::string art;
   std::vector<JyTool::DotMatrixPicture> pictures;

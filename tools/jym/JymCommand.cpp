@@ -14,6 +14,7 @@
 
 #include "jy/core/Log.h"
 #include "jy/core/TypeInfo.h"
+#include "tools/FileBytes.h"
 #include "tools/jym/JymDump.h"
 #include "tools/jym/JymWriter.h"
 
@@ -26,18 +27,6 @@ int usage() {
   return 2;
 }
 
-bool readFile(const char* path, std::vector<std::uint8_t>& bytes) {
-  FILE* f = std::fopen(path, "rb");
-  if (f == nullptr) return false;
-  bytes.clear();
-  std::uint8_t chunk[65536];
-  std::size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
-  const bool ok = std::ferror(f) == 0;
-  std::fclose(f);
-  return ok;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -47,7 +36,7 @@ int main(int argc, char** argv) {
   const char* path = argv[2];
   if (std::strcmp(argv[1], "dump") == 0) {
     std::vector<std::uint8_t> bytes;
-    if (!readFile(path, bytes) || bytes.size() > 0x7FFFFFFFu) {
+    if (!ToolFiles::readFile(path, bytes) || bytes.size() > 0x7FFFFFFFu) {
       std::fprintf(stderr, "jym: cannot read %s\n", path);
       return 1;
     }

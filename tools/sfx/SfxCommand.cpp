@@ -14,7 +14,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +24,7 @@
 #include "jy/audio/SimpleWav.h"
 #include "jy/audio/XAudio.h"
 #include "jy/io/InputStream.h"
+#include "tools/FileBytes.h"
 #include "tools/sfx/OggWriter.h"
 #include "tools/sfx/WavWriter.h"
 
@@ -50,12 +50,6 @@ bool number(const std::string& text, double& value) {
   return !text.empty() && end == text.c_str() + text.size() && std::isfinite(value);
 }
 
-bool writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream file(path, std::ios::binary);
-  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(file);
-}
-
 // A sound file read into the engine's forms: a WAV, else an Ogg Vorbis file.
 struct LoadedSound {
   std::vector<std::uint8_t> bytes;
@@ -64,18 +58,7 @@ struct LoadedSound {
   bool isOgg = false;
 
   bool load(const std::string& path, std::string& error) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-      error = "cannot read " + path;
-      return false;
-    }
-    std::uint8_t piece[65536];
-    std::size_t got = 0;
-    while ((got = std::fread(piece, 1, sizeof piece, file)) > 0)
-      bytes.insert(bytes.end(), piece, piece + got);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed || bytes.size() >= (std::size_t{1} << 31)) {
+    if (!ToolFiles::readFile(path, bytes) || bytes.size() >= (std::size_t{1} << 31)) {
       error = "cannot read " + path;
       return false;
     }
@@ -195,7 +178,7 @@ int makeFile(const std::vector<std::string>& args, bool ogg) {
   } else {
     bytes = JyTool::encodeWav(signal, wavOptions);
   }
-  if (!writeFile(args[1], bytes)) {
+  if (!ToolFiles::writeFile(args[1], bytes)) {
     std::fprintf(stderr, "sfx: cannot write %s\n", args[1].c_str());
     return 1;
   }
