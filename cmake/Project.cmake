@@ -47,7 +47,7 @@ function(pinball_test_suite name)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} pinball_test_support pinball_test_platform GTest::gtest_main GTest::gmock Threads::Threads)
-  if(PINBALL_SANITIZE)
+  if(PINBALL_SANITIZE OR PINBALL_FUZZ)
     # A sanitizer process is slow to start: one run of the whole suite.
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "MESA_GLES_VERSION_OVERRIDE=2.0")

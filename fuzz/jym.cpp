@@ -8,12 +8,16 @@
 // so. Memory errors, hangs and leaks are not.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <string>
 
 #include "fuzz/support/FuzzGuard.h"
+#include "host/HeadlessSurface.h"
 #include "jy/core/Log.h"
 #include "jy/core/TypeInfo.h"
 #include "jy/io/InputStream.h"
 #include "jy/render/Display.h"
+#include "jy/render/GlView.h"
 #include "jy/render/GraphicsContext.h"
 #include "jy/render/MaterialRepository.h"
 #include "jy/scene/BezierSpline.h"
@@ -23,6 +27,7 @@
 #include "jy/scene/ModelMeta.h"
 #include "jy/scene/Scene.h"
 #include "jy/scene/TransformableSpline.h"
+#include "tests/support/PlainMaterial.h"
 
 namespace {
 
@@ -34,7 +39,7 @@ class FuzzMaterial_creator : public Jy::Material_creator {
 // A material kind with an empty record, so that surfaces have materials to
 // name.
 class FuzzMaterial
-    : public Jy::TypeInfoableDerived<0x5FF1, Jy::Material, FuzzMaterial, FuzzMaterial_creator> {
+    : public Jy::TypeInfoableDerived<0x5FF1, JyTest::PlainMaterial, FuzzMaterial, FuzzMaterial_creator> {
  public:
   static constexpr const char* typeInfoName = "Fuzz::Material";
   FuzzMaterial() = default;
@@ -67,7 +72,21 @@ class VaryingLoader : public Jy::Fp::ModelAppLoader {
   std::uint8_t seed_;
 };
 
+// One headless GL context for the whole run: the upload walks need a
+// graphics context, and making one per input would be slow.
+struct Gl {
+  std::unique_ptr<Host::HeadlessSurface> surface;
+  Jy::Display display{Jy::DisplayConfig{4, 4}};
+  std::unique_ptr<Jy::GraphicsContext> context;
+};
+Gl gl;
+
 bool setUp() {
+  std::string error;
+  gl.surface = Host::HeadlessSurface::create({4, 4}, error);
+  if (!gl.surface || !gl.surface->makeCurrent()) __builtin_trap();
+  Jy::gWindow = gl.surface.get();
+  gl.context = std::make_unique<Jy::GraphicsContext>(gl.display);
   Jy::TypeInfo::update();
   Jy::Log::update();
   // The failure messages of hostile files are expected; keep them quiet.
@@ -97,10 +116,8 @@ void exercise(Jy::Fp::Model& model, std::uint8_t flags) {
 
   Jy::Fp::Scene scene;
   scene.add(model);
-  Jy::Display display(4, 4);
-  Jy::GraphicsContext context(display);
-  model.upload(context, false);
-  model.removeFrom(context);
+  model.upload(*gl.context, false);
+  model.removeFrom(*gl.context);
   scene.remove(model);
 
   Jy::Fp::Model copy;
