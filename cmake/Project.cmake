@@ -20,6 +20,12 @@ elseif(PINBALL_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# lld links the test programs several times faster than the default linker.
+find_program(PINBALL_LLD ld.lld)
+if(PINBALL_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
 set(THREADS_PREFER_PTHREAD_FLAG ON)
 find_package(Threads REQUIRED)
 
@@ -47,6 +53,9 @@ function(pinball_test_suite name)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} pinball_test_support pinball_test_platform GTest::gtest_main GTest::gmock Threads::Threads)
+  # The code under test is optimised in its libraries; the test bodies need
+  # no -O3 and compile in about two thirds of the time at -O1.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:Release>:-O1>)
   if(PINBALL_SANITIZE OR PINBALL_FUZZ)
     # A sanitizer process is slow to start: one run of the whole suite.
     add_test(NAME ${name} COMMAND ${name})
