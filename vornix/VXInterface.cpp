@@ -2,6 +2,7 @@
 
 #include "jy/base/Fatal.h"
 #include "jy/core/Time.h"
+#include "vornix/VXEngine.h"
 
 VXInterface* VXInterface::m_Instance = nullptr;
 
@@ -74,14 +75,15 @@ VXComponentInterface* VXInterface::GetComponentInterface(const VXStr& name) {
   return index >= 0 ? mComponentInterfaces.At(index).value : nullptr;
 }
 
-VXUcs2 Point2Str(bool localisation, std::uint64_t score, bool millions) {
+VXUcs2 Point2Str(VXEngine* engine, std::uint64_t score, bool millions) {
   VXInterface* host = VXInterface::m_Instance;
   if (host == nullptr) JY_FATAL("Point2Str: no host interface");
 
   VXUcs2 word;
   std::uint64_t number = score;
   if (score != 0 && millions && score % 1000000 == 0) {
-    const bool english = !(localisation && host->IsLocalizationEnabled());
+    const bool localised = engine == nullptr || engine->GetLocalizationFlag();
+    const bool english = !(localised && host->IsLocalizationEnabled());
     const Jy::PureString key(score == 1000000 ? "Million" : "Million_s");
     word = host->GetString(Jy::PureString("Point2Str"), key, english);
     number = score / 1000000;

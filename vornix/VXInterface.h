@@ -106,11 +106,13 @@ class VXInterface : public Jy::OutputStream {
   std::uint16_t mSeparator = 0;
 };
 
+class VXEngine;
+
 // The text of a score: "0" for 0; with millions set, a whole number of
 // millions prints as the count of millions, a blank and the localised word
 // ("Million" for one, "Million_s" for more, asked in the section "Point2Str",
-// in English unless localisation is on for the table and the host enables
-// it); the digits are grouped by threes with the host's separator. The first
-// argument is the table's localisation flag. Needs the host instance; without
-// one this is the fatal stop.
-VXUcs2 Point2Str(bool localisation, std::uint64_t score, bool millions);
+// in English unless the engine's localisation flag is set and the host
+// enables localisation); the digits are grouped by threes with the host's
+// separator. A null engine counts as one with the flag set. Needs the host
+// instance; without one this is the fatal stop.
+VXUcs2 Point2Str(VXEngine* engine, std::uint64_t score, bool millions);

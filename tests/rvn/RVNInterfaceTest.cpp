@@ -10,6 +10,7 @@
 #include "shell/Applet.h"
 #include "shell/StringTable.h"
 #include "table/Controller.h"
+#include "vornix/VXEngine.h"
 
 namespace {
 
@@ -191,11 +192,14 @@ TEST_F(RVNInterfaceTest, CreatedAsTheHostItFeedsTheScoreText) {
   EXPECT_NE(dynamic_cast<RVNInterface*>(first), nullptr);
 
   EXPECT_EQ(first->GetScoreSeparatorChar(), u'.');
-  EXPECT_EQ(units(Point2Str(true, 1234567, true)), u"1.234.567");
-  EXPECT_EQ(units(Point2Str(true, 3000000, true)), u"3 Millionen");  // localised table, German enabled
-  EXPECT_EQ(units(Point2Str(false, 3000000, true)), u"3 Millions");  // table not localised: English
+  VXEngine localised(16, 0, 0);
+  VXEngine notLocalised(16, 0, 0);
+  notLocalised.SetLocalizationFlag(false);
+  EXPECT_EQ(units(Point2Str(&localised, 1234567, true)), u"1.234.567");
+  EXPECT_EQ(units(Point2Str(&localised, 3000000, true)), u"3 Millionen");  // localised table, German enabled
+  EXPECT_EQ(units(Point2Str(&notLocalised, 3000000, true)), u"3 Millions");  // table not localised: English
   gApplet.SetLanguage(Jy::PureString("jpn"));
-  EXPECT_EQ(units(Point2Str(true, 3000000, true)), u"3 Millions");  // language without localised texts
+  EXPECT_EQ(units(Point2Str(&localised, 3000000, true)), u"3 Millions");  // language without localised texts
 }
 
 }  // namespace

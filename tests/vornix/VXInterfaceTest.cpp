@@ -1,3 +1,4 @@
+#include "vornix/VXEngine.h"
 #include "vornix/VXInterface.h"
 
 #include <cstdint>
@@ -184,6 +185,8 @@ TEST_F(HostFixture, Point2StrGroupsDigitsAndNamesWholeMillions) {
   auto* host = static_cast<TestHost*>(VXInterface::m_Instance);
   host->texts["Million"] = u"Million";
   host->texts["Million_s"] = u"Millions";
+  VXEngine english(16, 0, 0);
+  english.SetLocalizationFlag(false);
   const ScoreCase cases[] = {
       {0, false, u"0"},
       {0, true, u"0"},
@@ -201,7 +204,7 @@ TEST_F(HostFixture, Point2StrGroupsDigitsAndNamesWholeMillions) {
       {18446744073709551615ull, false, u"18,446,744,073,709,551,615"},
   };
   for (const ScoreCase& c : cases) {
-    EXPECT_EQ(units(Point2Str(false, c.score, c.millions)), c.expected) << c.score;
+    EXPECT_EQ(units(Point2Str(&english, c.score, c.millions)), c.expected) << c.score;
   }
   EXPECT_EQ(host->lastSection, "Point2Str");
 }
@@ -211,7 +214,7 @@ TEST_F(HostFixture, Point2StrUsesTheHostSeparatorAndAsksInEnglishUnlessLocalised
   auto* host = static_cast<TestHost*>(VXInterface::m_Instance);
   host->texts["Score_Separator_Char"] = u" ";
   host->texts["Million_s"] = u"Mio";
-  EXPECT_EQ(units(Point2Str(false, 12345, false)), u"12 345");
+  EXPECT_EQ(units(Point2Str(nullptr, 12345, false)), u"12 345");
 
   struct Case {
     bool flag;
@@ -221,11 +224,13 @@ TEST_F(HostFixture, Point2StrUsesTheHostSeparatorAndAsksInEnglishUnlessLocalised
   const Case cases[] = {{false, true, true}, {true, false, true}, {true, true, false}, {false, false, true}};
   for (const Case& c : cases) {
     host->localisationEnabled = c.hostEnabled;
-    EXPECT_EQ(units(Point2Str(c.flag, 4000000, true)), u"4 Mio");
+    VXEngine table(16, 0, 0);
+    table.SetLocalizationFlag(c.flag);
+    EXPECT_EQ(units(Point2Str(&table, 4000000, true)), u"4 Mio");
     EXPECT_EQ(host->lastEnglish, c.english) << c.flag << c.hostEnabled;
   }
 }
 
-TEST_F(HostFixture, Point2StrWithoutAHostIsTheFatalStop) { EXPECT_FATAL(Point2Str(false, 5, false)); }
+TEST_F(HostFixture, Point2StrWithoutAHostIsTheFatalStop) { EXPECT_FATAL(Point2Str(nullptr, 5, false)); }
 
 }  // namespace
