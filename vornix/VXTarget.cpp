@@ -487,8 +487,9 @@ void VXTarget::Connect(VXTarget* source, std::int32_t signal, VXTarget* target, 
           target->GetSlot(static_cast<std::uint32_t>(slot)), connectorIndex);
 }
 
-void VXTarget::RaiseSignal(std::int32_t i, const void* value) {
-  GetConnection(static_cast<std::uint32_t>(i))._Call(this, value);
+void VXTarget::Deliver(std::uint16_t connector, const void* value) {
+  const Jy::DynamicArray<VXConnector>& connectors = mEngine->GetConnectors();
+  if (connector < connectors.count) connectors[connector]._Call(this, value);
 }
 
 // --- VXConnector -----------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "jy/containers/DynamicArray.h"
 #include "jy/core/String.h"
 #include "platformlib/core/MemoryShutdown.h"
+#include "vornix/VXConnector.h"
 #include "vornix/VXMap.h"
 #include "vornix/VXPropertyValueProvider.h"
 #include "vornix/VXStr.h"
@@ -14,7 +15,6 @@
 class VXEngine;
 class VXTarget;
 class VXTargetDesc;
-class VXConnector;
 class DataBufferIOHandler;
 struct VXMemStat;
 
@@ -251,7 +251,9 @@ class VXTarget {
 
   // Splits a skeleton type name into the name, the type name and the size
   // (CaseX8 -> Case, CaseX, 8). False, with nothing found, for a run of more
-  // than kMaxSizeDigits size digits.
+  // than kMaxSizeDigits size digits. The names refer to the text, or for a
+  // size inside the name (StateSwitchX4Ref -> StateSwitchRefX) to a buffer of
+  // this thread that the next call reuses.
   static bool ParseTypeName(const Jy::PureString& full, VXStr& name, VXStr& typeName, std::int32_t& size);
   // The type of a skeleton type name: the full text, then the type name, then
   // the name; size 0 becomes the first size variant. A size above the type's
@@ -300,8 +302,14 @@ class VXTarget {
                       std::uint32_t connectorIndex);
   static void Connect(VXTarget* source, std::int32_t signal, VXTarget* target, std::int32_t slot,
                       std::uint32_t connectorIndex);
-  // Delivers the value to the slot connected to signal i (nothing when none).
-  void RaiseSignal(std::int32_t i, const void* value);
+  // Delivers the value to the slot connected to signal i (nothing when none;
+  // that case is decided here, without a call).
+  void RaiseSignal(std::int32_t i, const void* value) {
+    if (static_cast<std::uint32_t>(i) < static_cast<std::uint32_t>(mSignalCount) &&
+        mConnections[i] != kNotConnected) {
+      Deliver(mConnections[i], value);
+    }
+  }
   template <class T>
   void Raise(std::int32_t i, const T& value) {
     RaiseSignal(i, &value);
@@ -332,6 +340,9 @@ class VXTarget {
   std::int32_t GetSignalCount() const { return mSignalCount; }
 
  private:
+  // The connected case of RaiseSignal.
+  void Deliver(std::uint16_t connector, const void* value);
+
   VXEngine* mEngine = nullptr;
   VXTargetDesc* mDesc = nullptr;
   std::uint8_t mLifeFlags = 0;
