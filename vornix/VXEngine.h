@@ -119,7 +119,7 @@ class VXTypeManager : public VXMultiMap<std::int32_t, VXTarget*> {
 class VXInterfaceMap : public VXMultiMap<VXStr, VXTarget*> {
  public:
   static VXStr KeyToString(const VXStr& name) { return name; }
-  static VXStr ValueToString(VXTarget* object);
+  static VXStr ValueToString(VXTarget* object) { return VXTypeManager::ValueToString(object); }
 };
 
 // An array kept in the order of C::compare; equal elements keep the order in

@@ -349,8 +349,6 @@ void VXTypeBuilder<C>::OverrideProvider(const char* name, VXPropertyValueProvide
 template <class C, class Base>
 class VXTargetClass : public Base {
  public:
-  using BaseClass = Base;
-
   // The class's descriptor, set up on first use (and again after Deinit).
   static VXTargetDesc* GetDescStatic() {
     static VXTargetDesc desc;

@@ -152,6 +152,7 @@ TEST_F(Engine, TheInterfaceIndexListsObjectsByInterfaceName) {
   Add("Timer", "t");
   Add("Relay", "r2");
   EXPECT_EQ(Names(engine.GetInterfaceMap().GetIterator(VXStr::Ref("Relays"))), (Strings{"r1", "r2"}));
+  EXPECT_EQ(text(VXInterfaceMap::ValueToString(engine.GetObject(2))), "r2");
 }
 
 // --- life cycle, reset and destruction ----------------------------------------

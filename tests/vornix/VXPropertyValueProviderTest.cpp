@@ -230,6 +230,9 @@ TEST_F(Providers, ValuesSaveAndLoadBackAndAnExhaustedBufferLoadsZero) {
   EXPECT_EQ(i2, i);
   EXPECT_EQ(f2, f);
   EXPECT_EQ(text(s2), "ramp");
+  DataBufferIOHandler again(buffer);
+  again.SetPosition(1);
+  EXPECT_EQ(integers.LoadValueCopy(&engine, again, 0), i);
 
   DataBufferIOHandler exhausted(buffer);
   exhausted.SetPosition(31);
