@@ -31,9 +31,6 @@ VXStr VXTypeManager::KeyToString(std::int32_t typeIndex) {
 VXStr VXTypeManager::ValueToString(VXTarget* object) {
   return object != nullptr ? object->GetName() : VXStr();
 }
-VXStr VXInterfaceMap::ValueToString(VXTarget* object) {
-  return object != nullptr ? object->GetName() : VXStr();
-}
 
 // --- processables ----------------------------------------------------------
 
