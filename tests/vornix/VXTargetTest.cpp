@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -273,6 +274,34 @@ TEST(TypeRegistry, TypeIndicesAreRegistryPositionsInNameOrder) {
       EXPECT_LT(VXCompareStr(map.At(i - 1).key, map.At(i).key), 0);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+template <int N>
+struct Kind {};
+
+template <int... N>
+std::vector<std::int32_t> IdsOf(std::integer_sequence<int, N...>) {
+  return {Interface<Kind<N>>::StaticGetInterfaceID()...};
+}
+
+TEST(TypeRegistry, RegistrationsAndInterfaceKindsStopAtTheirBounds) {
+  VXTypeInitializer initializer;
+  for (std::int32_t i = 0; i < VXTypeInitializer::kMaxFunctions; ++i)
+    initializer.Add(&ScriptTest::Timer::GetDescStatic);
+  EXPECT_EQ(initializer.GetCount(), VXTypeInitializer::kMaxFunctions);
+  EXPECT_FATAL(initializer.Add(&ScriptTest::Timer::GetDescStatic));
+
+  // The kinds of the other tests first, so that this one hands out the rest.
+  const std::int32_t greeter = Interface<ScriptTest::Greeter>::StaticGetInterfaceID();
+  const std::int32_t unused = Interface<ScriptTest::Unused>::StaticGetInterfaceID();
+  EXPECT_NE(greeter, unused);
+  const std::vector<std::int32_t> ids = IdsOf(std::make_integer_sequence<int, 6>());
+  for (std::size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(ids[i], static_cast<std::int32_t>(i) + 2);
+  EXPECT_FATAL(Interface<Kind<6>>::StaticGetInterfaceID());
 }
 
 }  // namespace
