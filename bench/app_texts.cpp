@@ -15,29 +15,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/AllocationCounter.h"
+
 #include "jy/io/InputStream.h"
 #include "shell/BufferedString.h"
 #include "shell/CommonHelpers.h"
 #include "shell/StringTable.h"
-
-namespace {
-std::atomic<std::uint64_t> gAllocations{0};
-}  // namespace
-
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-void* operator new(std::size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -49,14 +32,14 @@ void formatBuffered(benchmark::State& state) {
   const Jy::PureString name("Player One");
   std::int32_t score = 0;
   text.format("%n scored %n points", name, score);  // warm-up: the size class gets its buffer
-  const std::uint64_t before = gAllocations.load();
+  const std::uint64_t before = Bench::allocationCount();
   for (auto _ : state) {
     ++score;
     text.format("%n scored %n points", name, score);
     benchmark::DoNotOptimize(text.data);
   }
   state.counters["allocs/op"] =
-      static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
+      static_cast<double>(Bench::allocationCount() - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(formatBuffered);
 

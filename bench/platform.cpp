@@ -15,28 +15,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/AllocationCounter.h"
+
 #include "platformlib/core/Event.h"
 #include "platformlib/core/HashMap.h"
-
-namespace {
-std::atomic<std::uint64_t> gAllocations{0};
-}  // namespace
-
-// The replacement pairs malloc with free; gcc cannot see that.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-void* operator new(std::size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -57,14 +39,14 @@ void platformEventTrigger(benchmark::State& state) {
         event, Jy::Delegate<void(int)>::create<Listener, &Listener::OnEvent>(l)));
   }
   event.Trigger(1);  // warm-up: the scratch stack grows once
-  const std::uint64_t before = gAllocations.load();
+  const std::uint64_t before = Bench::allocationCount();
   int value = 0;
   for (auto _ : state) {
     event.Trigger(++value);
     benchmark::ClobberMemory();
   }
   state.counters["allocs_per_trigger"] =
-      static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
+      static_cast<double>(Bench::allocationCount() - before) / static_cast<double>(state.iterations());
   state.SetItemsProcessed(state.iterations() * n);
   benchmark::DoNotOptimize(listeners.data());
 }
@@ -74,7 +56,7 @@ void stdFunctionVectorTrigger(benchmark::State& state) {
   std::vector<Listener> listeners(static_cast<size_t>(n));
   std::vector<std::function<void(int)>> handlers;
   for (Listener& l : listeners) handlers.emplace_back([&l](int v) { l.OnEvent(v); });
-  const std::uint64_t before = gAllocations.load();
+  const std::uint64_t before = Bench::allocationCount();
   int value = 0;
   for (auto _ : state) {
     ++value;
@@ -82,7 +64,7 @@ void stdFunctionVectorTrigger(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
   state.counters["allocs_per_trigger"] =
-      static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
+      static_cast<double>(Bench::allocationCount() - before) / static_cast<double>(state.iterations());
   state.SetItemsProcessed(state.iterations() * n);
   benchmark::DoNotOptimize(listeners.data());
 }

@@ -6,7 +6,9 @@
 // type name beside new through a factory map. Heap allocations inside the
 // timed loops are counted ("allocs" per iteration).
 #include <benchmark/benchmark.h>
+
 #include <malloc.h>
+#include "bench/support/AllocationCounter.h"
 
 #include <atomic>
 #include <cstdint>
@@ -20,28 +22,6 @@
 
 #include "vornix/VXEngine.h"
 #include "vornix/VXTargetClass.h"
-
-namespace {
-
-std::atomic<std::int64_t> gAllocations{0};
-
-}  // namespace
-
-// The replacement pairs malloc with free; gcc cannot see that.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-void* operator new(std::size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -79,9 +59,9 @@ VX_REGISTER_TARGET(Link);
 VX_REGISTER_TARGET(Worker);
 
 struct Allocations {
-  std::int64_t start = gAllocations.load();
+  std::uint64_t start = Bench::allocationCount();
   void Report(benchmark::State& state) const {
-    state.counters["allocs"] = benchmark::Counter(static_cast<double>(gAllocations.load() - start),
+    state.counters["allocs"] = benchmark::Counter(static_cast<double>(Bench::allocationCount() - start),
                                                   benchmark::Counter::kAvgIterations);
   }
 };
