@@ -397,7 +397,11 @@ void Scene::detectSensors(Ball& ball) {
 
 void Scene::processA(float h) {
   for (Ball* ball : balls) {
-    if (!ball->physicsOn) continue;
+    if (!ball->physicsOn) {
+      ball->rollingHoldCounter = 0;
+      continue;
+    }
+    if (ball->rollingRequest.sound == noSfx && ball->rollingHoldCounter > 0) --ball->rollingHoldCounter;
     if (ball->spline != nullptr) ball->applySpline_(additionalPosition, materials);
     ball->applyConstraints();
     detectSensors(*ball);

@@ -100,6 +100,19 @@ bool World::load(const std::vector<std::uint8_t>& bytes) {
   return scene.loadState(in);
 }
 
+std::vector<PhysTool::Triangle> box(const Jy::Point3_float& lo, const Jy::Point3_float& hi,
+                                    std::uint8_t material) {
+  std::vector<PhysTool::Triangle> out;
+  const float x0 = lo.x, y0 = lo.y, z0 = lo.z, x1 = hi.x, y1 = hi.y, z1 = hi.z;
+  PhysTool::appendQuad(out, {x0, y0, z0}, {x1, y0, z0}, {x1, y1, z0}, {x0, y1, z0}, 1, 1, material);
+  PhysTool::appendQuad(out, {x0, y0, z1}, {x0, y1, z1}, {x1, y1, z1}, {x1, y0, z1}, 1, 1, material);
+  PhysTool::appendQuad(out, {x0, y0, z0}, {x0, y1, z0}, {x0, y1, z1}, {x0, y0, z1}, 1, 1, material);
+  PhysTool::appendQuad(out, {x1, y0, z0}, {x1, y0, z1}, {x1, y1, z1}, {x1, y1, z0}, 1, 1, material);
+  PhysTool::appendQuad(out, {x0, y0, z0}, {x0, y0, z1}, {x1, y0, z1}, {x1, y0, z0}, 1, 1, material);
+  PhysTool::appendQuad(out, {x0, y1, z0}, {x1, y1, z0}, {x1, y1, z1}, {x0, y1, z1}, 1, 1, material);
+  return out;
+}
+
 bool finite(const Jy::Tuple3_float& v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
