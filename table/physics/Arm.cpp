@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "jy/scene/Space.h"
+#include "table/physics/Axle.h"
 #include "table/physics/Ball.h"
 #include "table/physics/Scene.h"
 #include "table/physics/StateStream.h"
@@ -28,8 +29,7 @@ void Arm::initialize() {
     const Jy::Matrix_float& W = node->worldMatrix();
     W.setRotationTo(restOrientation);
     axis = W.axisZ();
-    node->calculateMatrix();
-    restTranslation = node->localMatrix.translation();
+    restTranslation = nodeLocalTranslation();
   } else {
     pose.get3x3(restOrientation);
     axis = axisZ();
@@ -49,11 +49,8 @@ void Arm::setPower(float power) {
 
 void Arm::reset() {
   reserved[0] = reserved[1] = 0;
-  if (node == nullptr) return;
-  node->setDirty(Jy::Fp::Space::dirtyAll);
-  node->localMatrix.m[12] = restTranslation.x;
-  node->localMatrix.m[13] = restTranslation.y;
-  node->localMatrix.m[14] = restTranslation.z;
+  // The node never drifts from its place.
+  setNodeLocalTranslation(restTranslation);
 }
 
 void Arm::restart() {
@@ -113,7 +110,7 @@ void Arm::resolveContact(RigidBodyBase& body, Scene& world, Contact& c, float h,
   }
   Ball& A = *c.ball;
   const MaterialProperties& m = world.materials[c.material];
-  const Jy::Vector3_float rf = c.point - (arm.translation() + arm.additionalPosition);
+  const Jy::Vector3_float rf = bodyLever(body, c);
   const Jy::Vector3_float rb = c.point - A.position;
   const float u = arm.momentOfInertiaInverseRandomness * world.random.getUnitFloat() + 1.0f;
   float T[6];
@@ -175,9 +172,7 @@ void Arm::resolveContact(RigidBodyBase& body, Scene& world, Contact& c, float h,
   arm.angle = theta;
   arm.angularVelocity = arm.axis * omega;
   arm.poseFromAngle();
-  A.velocity += J * mb;
-  A.angularVelocity += Jy::cross(rb, J) * kb;
-  A.update(h, world.gravity * e);
+  A.applyImpulse(rb, J, h, world.gravity * e);
 }
 
 void Arm::saveState(const Scene& world, StateWriter& out) const {

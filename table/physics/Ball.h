@@ -180,6 +180,10 @@ class Ball {
   // ends at the first empty slot); 0 when none has it.
   std::int32_t particleIndex(const Jy::PureString& name) const;
 
+  // An impulse J on the ball at `lever` from its centre (as a moving body
+  // gives it), then the ball re-integrated over the substep.
+  void applyImpulse(const Jy::Vector3_float& lever, const Jy::Vector3_float& J, float h,
+                    const Jy::Vector3_float& gravity);
   // Integration over h: a ball faster than 4 m/s is first slowed to 4 m/s,
   // then integrate_.
   void update(float h, const Jy::Vector3_float& gravity);

@@ -85,6 +85,11 @@ class RigidBodyBase {
   void setMatrixAccordingToTransformable_();
   // Writes the pose (plus the shake) to the node when asked to.
   void actualize();
+  // The node's local translation (its local matrix brought up to date
+  // first), resp. the node put back there with its transform marked dirty;
+  // the origin and nothing without a node.
+  Jy::Vector3_float nodeLocalTranslation() const;
+  void setNodeLocalTranslation(const Jy::Vector3_float& t);
 
   // Improves c with the triangles of one grid cell's list, for the ball
   // centre P in the body's axes.

@@ -1,0 +1,49 @@
+#pragma once
+
+// What the bodies turning about their own X axis share (spinner, diverter):
+// the angle of a pose against a reference frame, frames turned about X, the
+// substep turn that keeps X exactly, the friction law, and the normal-only
+// impulse they give the ball.
+
+#include "jy/core/Matrix.h"
+#include "jy/core/Tuple.h"
+
+namespace Physics {
+
+class Ball;
+class RigidBodyBase;
+class Scene;
+struct Contact;
+
+inline constexpr float pi = 3.14159265358979f;
+
+// d wrapped into [−π, π] by one step of ±2π.
+float wrapAngle(float d);
+
+// The turn of the pose's Y axis about X against the reference's axes,
+// positive from Y0 toward Z0, in (−π, π].
+float axleAngle(const Jy::Matrix3x4c_float& pose, const Jy::Matrix3x4c_float& reference);
+
+// The pose's axes become the reference's turned by a about X (translation kept).
+void setAxesTurned(Jy::Matrix3x4c_float& pose, const Jy::Matrix3x4c_float& reference, float a);
+
+// The pose's rotation advanced from `start` by the angular velocity over h,
+// with the X axis put back exactly as it was.
+void turnKeepingX(Jy::Matrix3x4c_float& pose, const Jy::Quaternion_float& start, const Jy::Vector3_float& w,
+                  float h);
+
+// ω − f·h with f = ω·f1 ± (ω²·f2 + f0), the sign of the motion.
+float applyFriction(float omega, float h, float f0, float f1, float f2);
+
+// The signed speed about X: |w|, negative when X·w ≤ 0.
+float signedSpeed(const Jy::Vector3_float& w, const Jy::Vector3_float& X);
+
+// The normal-only impulse on the ball of a contact, for the body's own
+// inverse mass along the normal `bodyTerm`: J = −(1 + ε)·vn·n / W, W the
+// ball's and the body's inverse masses along n.
+Jy::Vector3_float normalImpulse(const Scene& world, const Contact& c, float e, float bodyTerm);
+
+// The body's lever of a contact: from its origin (with the shake) to the point.
+Jy::Vector3_float bodyLever(const RigidBodyBase& body, const Contact& c);
+
+}  // namespace Physics
