@@ -183,6 +183,9 @@ class Scene {
  private:
   bool addBody(RigidBodyBase& body);
   void sizeBallLists(Ball& ball);
+  // Room in every reporting body's contact list for all it can record in a
+  // frame of that many substeps, so recording never allocates mid-frame.
+  void reserveReportedContacts(std::int32_t substeps);
   void detectSensors(Ball& ball);
   bool loadStateRecords(Jy::InputStream& in);
   void saveStateRecords(Jy::OutputStream& out);
