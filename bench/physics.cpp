@@ -391,8 +391,15 @@ class TableWorld {
     field_.scene.preSfx();
     const int substeps = field_.frame();
     field_.scene.postSfx();
+    for (const auto& b : bumpers_) kicks += b->hit ? 1 : 0;
+    for (const auto& s : slings_) kicks += s->hit ? 1 : 0;
+    for (const auto& a : arms_) flipperContacts += a->contacts.count;
     return substeps;
   }
+
+  // Kicks of bumpers and slingshots, and contacts the flippers recorded.
+  std::int64_t kicks = 0;
+  std::int64_t flipperContacts = 0;
 
  private:
   std::unique_ptr<Physics::Mesh> mesh(const std::vector<PhysTool::Triangle>& triangles) {
@@ -467,6 +474,15 @@ void BM_Table_Ours(benchmark::State& state) {
     allocations = count.count();
   }
   if (allocations != 0) state.SkipWithError("the world allocated while stepping");
+  std::int64_t kicks = 0, flips = 0;
+  for (const auto& table : tables) {
+    kicks += table->kicks;
+    flips += table->flipperContacts;
+  }
+  const double frames =
+      static_cast<double>(state.iterations()) * static_cast<double>(tables.size()) + kWarmUpFrames;
+  state.counters["kicks/s"] = static_cast<double>(kicks) * 60.0 / frames;
+  state.counters["flips/s"] = static_cast<double>(flips) * 60.0 / frames;
 }
 
 void tableArgs(benchmark::internal::Benchmark* b) {
