@@ -1,5 +1,6 @@
 #include "table/physics/Arm.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "jy/scene/Space.h"
@@ -129,7 +130,6 @@ void Arm::resolveContact(RigidBodyBase& body, Scene& world, Contact& c, float h,
   const Jy::Vector3_float& n = c.normal;
   const float vn = c.normalSpeed;
   const Jy::Vector3_float& v = c.relativeVelocity;
-  A.maxContactSpeed = std::max(A.maxContactSpeed, vn);
   // The impulse that leaves the contact point separating at ε·vn without
   // sliding; outside the friction cone the ball slides instead.
   Jy::Vector3_float J;

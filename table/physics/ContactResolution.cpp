@@ -251,6 +251,8 @@ bool Scene::doIteration(float h, float e) {
     getDeepestContact(i, bc, c);
     if (c.body != nullptr) {
       RigidBodyBase& body = *c.body;
+      // Whichever way the body answers, the ball felt this contact.
+      ball.maxContactSpeed = std::max(ball.maxContactSpeed, c.normalSpeed);
       body.contactResponse(body, *this, c, h, e);
       if (c.normalSpeed > body.reportThreshold) body.contacts.add(c);
       resolved = true;

@@ -95,7 +95,6 @@ void Diverter::resolveContact(RigidBodyBase& body, Scene& world, Contact& c, flo
     resolveStaticContact(body, world, c, h, e);
     return;
   }
-  A.maxContactSpeed = std::max(A.maxContactSpeed, c.normalSpeed);
   A.applyImpulse(c.point - A.position, J, h, world.gravity * e);
 }
 

@@ -16,13 +16,9 @@ float spread(Scene& world, float randomness) {
   return randomness * (2.0f * world.random.getUnitFloat() - 1.0f);
 }
 
-// The node's world matrix, or the pose's axes and origin without a node.
+// The node's world matrix, or the pose's place without a node.
 Jy::Matrix_float worldOf(const RigidBodyBase& body) {
-  if (body.node != nullptr) return body.node->worldMatrix();
-  const float* c = body.pose.c;
-  const Jy::Point3_float t = body.translation() + body.additionalPosition;
-  return Jy::Matrix_float{
-      {c[0], c[1], c[2], 0.0f, c[3], c[4], c[5], 0.0f, c[6], c[7], c[8], 0.0f, t.x, t.y, t.z, 1.0f}};
+  return body.node != nullptr ? body.node->worldMatrix() : body.worldPose();
 }
 
 bool loadHit(RigidBodyBase& body, Scene& world, StateReader& in, bool& hit) {

@@ -126,10 +126,14 @@ void RigidBodyBase::setMatrixAccordingToTransformable_() {
 void RigidBodyBase::actualize() {
   if ((motionFlags & writePoseToNode) == 0 || node == nullptr) return;
   motionFlags &= static_cast<std::uint8_t>(~writePoseToNode);
+  node->setWorldMatrix(worldPose());
+}
+
+Jy::Matrix_float RigidBodyBase::worldPose() const {
   const Jy::Point3_float t = translation() + additionalPosition;
   const float* c = pose.c;
-  node->setWorldMatrix(Jy::Matrix_float{
-      {c[0], c[1], c[2], 0.0f, c[3], c[4], c[5], 0.0f, c[6], c[7], c[8], 0.0f, t.x, t.y, t.z, 1.0f}});
+  return Jy::Matrix_float{
+      {c[0], c[1], c[2], 0.0f, c[3], c[4], c[5], 0.0f, c[6], c[7], c[8], 0.0f, t.x, t.y, t.z, 1.0f}};
 }
 
 Jy::Vector3_float RigidBodyBase::nodeLocalTranslation() const {

@@ -85,6 +85,8 @@ class RigidBodyBase {
   void setMatrixAccordingToTransformable_();
   // Writes the pose (plus the shake) to the node when asked to.
   void actualize();
+  // The pose with the shake as a world matrix: where the node is put.
+  Jy::Matrix_float worldPose() const;
   // The node's local translation (its local matrix brought up to date
   // first), resp. the node put back there with its transform marked dirty;
   // the origin and nothing without a node.

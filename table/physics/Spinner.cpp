@@ -101,7 +101,6 @@ void Spinner::resolveContact(RigidBodyBase& body, Scene& world, Contact& c, floa
     return;
   }
   Ball& A = *c.ball;
-  A.maxContactSpeed = std::max(A.maxContactSpeed, c.normalSpeed);
   const float thetaPrevious = spinner.flaggedAngle();
   const Jy::Vector3_float X = spinner.axisX();
   const Jy::Vector3_float rf = bodyLever(body, c);

@@ -62,7 +62,6 @@ void VariTarget::resolveContact(RigidBodyBase& body, Scene& world, Contact& c, f
   target.setTranslation(target.restPosition +
                         target.direction * (target.previousDisplacement + target.speed * h));
   Ball& A = *c.ball;
-  A.maxContactSpeed = std::max(A.maxContactSpeed, c.normalSpeed);
   A.applyImpulse(c.point - A.position, J, h, world.gravity * e);
   target.motionFlags |= writePoseToNode;
 }
