@@ -239,27 +239,43 @@ TEST(Arm, SwingingFlipperThrowsTheBallAndSlowsDown) {
   EXPECT_FLOAT_EQ(arm->angle, angleBefore + arm->angularSpeed * h);
 }
 
-TEST(Arm, FlipperStrikesABallRollingDownTheTable) {
+TEST(Arm, FlipperStrikesABallUpTheTableAndItsHitsAskForSounds) {
   World w;
   w.scene.setGravity(PhysicsTest::tableGravity);
-  w.scene.materials[2].RestitutionCoefficient = 0.3f;
-  w.scene.materials[2].StaticFriction = 0.4f;
-  w.scene.materials[2].KineticFriction = 0.2f;
-  w.body(PhysicsTest::floorQuad(-0.3f, -0.5f, 0.3f, 0.3f));
+  for (int m = 2; m <= 3; ++m) {
+    w.scene.materials[m].RestitutionCoefficient = 0.3f;
+    w.scene.materials[m].StaticFriction = 0.4f;
+    w.scene.materials[m].KineticFriction = 0.2f;
+  }
+  // The far wall sounds when the thrown ball reaches it.
+  w.scene.materials[3].setSfxVelocities(0.1f, 2.0f);
+  w.scene.materials[3].contactSounds[0] = 7;
+  w.scene.materials[3].contactSoundCount = 1;
+  // The ball leaves the flipper's tip up and to the left.
+  w.body(PhysicsTest::floorQuad(-0.8f, -0.5f, 0.8f, 0.3f, 2, 8));
+  w.body(PhysicsTest::box({-0.8f, 0.0f, -0.01f}, {0.8f, 0.05f, 0.01f}, 3), {0.0f, 0.0f, -0.51f});
   auto arm = makeFlipper(w, {-0.02f, 0.0f, 0.1f});
   Physics::Ball& ball = w.ball({0.03f, 0.0135f, -0.3f});
   bool struck = false;
+  bool wallSounded = false;
   float fastestUp = 0.0f;
   for (int frame = 0; frame < 180; ++frame) {
     if (!struck && ball.position.z > 0.1f - 0.035f) {
       arm->setPower(1.0f);
       struck = true;
     }
+    w.scene.preSfx();
     w.run(1);
     fastestUp = std::min(fastestUp, ball.velocity.z);
+    if (ball.collisionRequest.sound == 7) {
+      wallSounded = true;
+      EXPECT_LT(ball.collisionRequest.position.z, -0.45f);
+      EXPECT_GT(ball.collisionRequest.volume, 0.0f);
+    }
   }
   EXPECT_TRUE(struck);
-  EXPECT_LT(fastestUp, -1.0f);
+  EXPECT_LT(fastestUp, -1.0f) << "thrown up the table";
+  EXPECT_TRUE(wallSounded);
   EXPECT_TRUE(PhysicsTest::finite(ball.position));
 }
 
