@@ -313,12 +313,7 @@ std::vector<std::uint8_t> blockOf(const std::vector<PhysTool::Triangle>& triangl
 std::vector<PhysTool::Triangle> boxTriangles(const PhysTool::Vec3& lo, const PhysTool::Vec3& hi,
                                              std::uint8_t material) {
   std::vector<PhysTool::Triangle> t;
-  const float x0 = lo.x, y0 = lo.y, z0 = lo.z, x1 = hi.x, y1 = hi.y, z1 = hi.z;
-  PhysTool::appendQuad(t, {x0, y0, z0}, {x1, y0, z0}, {x1, y1, z0}, {x0, y1, z0}, 1, 1, material);
-  PhysTool::appendQuad(t, {x0, y0, z1}, {x0, y1, z1}, {x1, y1, z1}, {x1, y0, z1}, 1, 1, material);
-  PhysTool::appendQuad(t, {x0, y0, z0}, {x0, y1, z0}, {x0, y1, z1}, {x0, y0, z1}, 1, 1, material);
-  PhysTool::appendQuad(t, {x1, y0, z0}, {x1, y0, z1}, {x1, y1, z1}, {x1, y1, z0}, 1, 1, material);
-  PhysTool::appendQuad(t, {x0, y1, z0}, {x1, y1, z0}, {x1, y1, z1}, {x0, y1, z1}, 1, 1, material);
+  PhysTool::appendBox(t, lo, hi, material);
   return t;
 }
 

@@ -50,8 +50,7 @@ void Arm::setPower(float power) {
 
 void Arm::reset() {
   reserved[0] = reserved[1] = 0;
-  // The node never drifts from its place.
-  setNodeLocalTranslation(restTranslation);
+  SelfDrivenBody::reset();
 }
 
 void Arm::restart() {

@@ -15,7 +15,7 @@
 
 namespace Physics {
 
-class Arm : public ResponsiveRigidBody {
+class Arm : public SelfDrivenBody {
  public:
   Jy::Vector3_float gravity{0.0f, 0.0f, 0.0f};
   // World rotation of the node at initialize; every pose is this turned about axis.
@@ -43,7 +43,6 @@ class Arm : public ResponsiveRigidBody {
   bool powered = false;
   // momentOfInertiaInverse · axis·axisᵀ: xx, xy, xz, yy, yz, zz.
   float inverseInertiaTensor[6] = {};
-  Jy::Vector3_float restTranslation{0.0f, 0.0f, 0.0f};
 
   Arm();
 
@@ -58,10 +57,6 @@ class Arm : public ResponsiveRigidBody {
   void setGravity(const Jy::Vector3_float& g) override { gravity = g; }
   void reset() override;
   void restart() override;
-  void updateVelocitiesAccordingToTransformable(float dt) override {
-    updateVelocityAccordingToTransformable_(dt);
-  }
-  void setMatrixAccordingToTransformable() override { setPositionAccordingToTransformable_(); }
   void process(float h) override;
 
   static void resolveContact(RigidBodyBase& body, Scene& world, Contact& contact, float h, float e);

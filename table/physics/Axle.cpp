@@ -62,4 +62,26 @@ Jy::Vector3_float bodyLever(const RigidBodyBase& body, const Contact& c) {
   return c.point - (body.translation() + body.additionalPosition);
 }
 
+float AxleBody::gravityTurn(float omega, float h) const {
+  return omega -
+         momentOfInertiaInverse * h * Jy::dot(axisX(), Jy::cross(axisY() * centerOfMass, gravity * mass));
+}
+
+void AxleBody::turnAt(float omega, float h) {
+  angularVelocity = axisX() * omega;
+  turnKeepingX(pose, stepOrientation, angularVelocity, h);
+  motionFlags |= writePoseToNode;
+}
+
+Jy::Vector3_float AxleBody::hitImpulse(const Scene& world, const Contact& c, float e,
+                                       Jy::Vector3_float& lever) const {
+  lever = bodyLever(*this, c);
+  const float arm = Jy::dot(axisX(), Jy::cross(lever, c.normal));
+  return normalImpulse(world, c, e, momentOfInertiaInverse * arm * arm);
+}
+
+float AxleBody::afterHit(float omega, const Jy::Vector3_float& lever, const Jy::Vector3_float& J) const {
+  return omega - momentOfInertiaInverse * Jy::dot(axisX(), Jy::cross(lever, J));
+}
+
 }  // namespace Physics

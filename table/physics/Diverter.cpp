@@ -62,16 +62,10 @@ Diverter::Stop Diverter::stopAtBounds(float thetaPrevious) {
 }
 
 void Diverter::process(float h) {
-  const Jy::Vector3_float X = axisX(), Y = axisY();
   const float thetaPrevious = angle();
-  float omega = signedSpeed(angularVelocity, X);
-  omega -= momentOfInertiaInverse * h * Jy::dot(X, Jy::cross(Y * centerOfMass, gravity * mass));
-  omega = applyFriction(omega, h, friction0, friction1, friction2);
-  angularVelocity = X * omega;
-  pose.get3x3(stepOrientation);
-  turnKeepingX(pose, stepOrientation, angularVelocity, h);
+  startSubstep();
+  turnAt(friction(gravityTurn(axleSpeed(), h), h), h);
   stopAtBounds(thetaPrevious);
-  motionFlags |= writePoseToNode;
   updatePositionAccordingToTransformable_(h);
 }
 
@@ -79,16 +73,9 @@ void Diverter::resolveContact(RigidBodyBase& body, Scene& world, Contact& c, flo
   Diverter& flap = static_cast<Diverter&>(body);
   Ball& A = *c.ball;
   const float thetaPrevious = flap.angle();
-  const Jy::Vector3_float X = flap.axisX();
-  const Jy::Vector3_float rf = bodyLever(body, c);
-  const float lever = Jy::dot(X, Jy::cross(rf, c.normal));
-  const Jy::Vector3_float J = normalImpulse(world, c, e, flap.momentOfInertiaInverse * lever * lever);
-  float omega =
-      signedSpeed(flap.angularVelocity, X) - flap.momentOfInertiaInverse * Jy::dot(X, Jy::cross(rf, J));
-  omega = applyFriction(omega, h, flap.friction0, flap.friction1, flap.friction2);
-  flap.angularVelocity = X * omega;
-  turnKeepingX(flap.pose, flap.stepOrientation, flap.angularVelocity, h);
-  flap.motionFlags |= writePoseToNode;
+  Jy::Vector3_float rf;
+  const Jy::Vector3_float J = flap.hitImpulse(world, c, e, rf);
+  flap.turnAt(flap.friction(flap.afterHit(flap.axleSpeed(), rf, J), h), h);
   if (flap.stopAtBounds(thetaPrevious) != Stop::none) {
     // A flap that cannot give way, at an end or at a blocked side, holds
     // the ball like a wall; left unresolved, the ball could pass through it.

@@ -21,22 +21,27 @@ Jy::Matrix_float worldOf(const RigidBodyBase& body) {
   return body.node != nullptr ? body.node->worldMatrix() : body.worldPose();
 }
 
-bool loadHit(RigidBodyBase& body, Scene& world, StateReader& in, bool& hit) {
-  if (!body.RigidBodyBase::loadState(world, in)) return false;
+}  // namespace
+
+void Kicker::initialize() {
+  velocity = angularVelocity = Jy::Vector3_float(0.0f, 0.0f, 0.0f);
+  reset();
+}
+
+void Kicker::saveState(const Scene& world, StateWriter& out) const {
+  RigidBodyBase::saveState(world, out);
+  out.u8(hit ? 1 : 0);
+}
+
+bool Kicker::loadState(Scene& world, StateReader& in) {
+  if (!RigidBodyBase::loadState(world, in)) return false;
   const std::uint8_t value = in.u8();
   if (!in.ok()) return false;
   hit = value != 0;
   return true;
 }
 
-}  // namespace
-
 Bumper::Bumper() { contactResponse = resolveContact; }
-
-void Bumper::initialize() {
-  velocity = angularVelocity = Jy::Vector3_float(0.0f, 0.0f, 0.0f);
-  reset();
-}
 
 void Bumper::resolveContact(RigidBodyBase& body, Scene& world, Contact& c, float h, float e) {
   Bumper& bumper = static_cast<Bumper&>(body);
@@ -55,19 +60,7 @@ void Bumper::resolveContact(RigidBodyBase& body, Scene& world, Contact& c, float
   c.ball->velocity += Jy::Vector3_float(d.x + d.z * s, 0.0f, d.z - d.x * s) * bumper.strength;
 }
 
-void Bumper::saveState(const Scene& world, StateWriter& out) const {
-  RigidBodyBase::saveState(world, out);
-  out.u8(hit ? 1 : 0);
-}
-
-bool Bumper::loadState(Scene& world, StateReader& in) { return loadHit(*this, world, in, hit); }
-
 HalfSlingShot::HalfSlingShot() { contactResponse = resolveContact; }
-
-void HalfSlingShot::initialize() {
-  velocity = angularVelocity = Jy::Vector3_float(0.0f, 0.0f, 0.0f);
-  reset();
-}
 
 void HalfSlingShot::resolveContact(RigidBodyBase& body, Scene& world, Contact& c, float h, float e) {
   HalfSlingShot& sling = static_cast<HalfSlingShot&>(body);
@@ -80,12 +73,5 @@ void HalfSlingShot::resolveContact(RigidBodyBase& body, Scene& world, Contact& c
   const float s = spread(world, sling.randomness);
   c.ball->velocity += (Z + X * s) * (sling.baseStrength + f * sling.strength);
 }
-
-void HalfSlingShot::saveState(const Scene& world, StateWriter& out) const {
-  RigidBodyBase::saveState(world, out);
-  out.u8(hit ? 1 : 0);
-}
-
-bool HalfSlingShot::loadState(Scene& world, StateReader& in) { return loadHit(*this, world, in, hit); }
 
 }  // namespace Physics

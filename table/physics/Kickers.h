@@ -13,41 +13,37 @@
 
 namespace Physics {
 
-class Bumper : public Effector {
+// What both kickers share: the threshold, the strength and spread of the
+// kick, and the flag a kick sets for the frame.
+class Kicker : public Effector {
  public:
-  // Smallest normal contact speed that kicks.
   float kickThreshold = 0.0f;
-  // Speed a kick adds.
+  // Speed a kick adds (the slingshot: per unit of hit position).
   float strength = 0.0f;
   float randomness = 0.0f;
   // Set by a kick; cleared every frame.
   bool hit = false;
 
-  Bumper();
   void initialize();
   void reset() override { hit = false; }
   bool loadState(Scene& world, StateReader& in) override;
   void saveState(const Scene& world, StateWriter& out) const override;
+};
 
+// Kicks a ball that meets it at a normal speed of kickThreshold or more.
+class Bumper : public Kicker {
+ public:
+  Bumper();
   static void resolveContact(RigidBodyBase& body, Scene& world, Contact& contact, float h, float e);
 };
 
-class HalfSlingShot : public Effector {
+// Kicks when normal speed × hit position along the face reaches kickThreshold.
+class HalfSlingShot : public Kicker {
  public:
-  // Threshold of normal speed × hit position along the face.
-  float kickThreshold = 0.0f;
-  // Speed added at hit position 0, and per unit of hit position.
+  // Speed added at hit position 0.
   float baseStrength = 0.0f;
-  float strength = 0.0f;
-  float randomness = 0.0f;
-  bool hit = false;
 
   HalfSlingShot();
-  void initialize();
-  void reset() override { hit = false; }
-  bool loadState(Scene& world, StateReader& in) override;
-  void saveState(const Scene& world, StateWriter& out) const override;
-
   static void resolveContact(RigidBodyBase& body, Scene& world, Contact& contact, float h, float e);
 };
 

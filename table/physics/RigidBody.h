@@ -120,6 +120,21 @@ class ResponsiveRigidBody : public RigidBodyBase {
   virtual void process(float h) = 0;
 };
 
+// A responsive body that writes its own rotation and takes only its
+// translation from its node, which it puts back at its rest place every
+// frame (flipper, spinner, diverter).
+class SelfDrivenBody : public ResponsiveRigidBody {
+ public:
+  // The node's local translation at initialize.
+  Jy::Vector3_float restTranslation{0.0f, 0.0f, 0.0f};
+
+  void reset() override { setNodeLocalTranslation(restTranslation); }
+  void updateVelocitiesAccordingToTransformable(float dt) override {
+    updateVelocityAccordingToTransformable_(dt);
+  }
+  void setMatrixAccordingToTransformable() override { setPositionAccordingToTransformable_(); }
+};
+
 class ProcessableRigidBody : public RigidBodyBase {
  public:
   virtual void postInitialize() = 0;

@@ -74,22 +74,18 @@ void Spinner::applyLimits(float thetaPrevious) {
 
 void Spinner::process(float h) {
   if ((spinnerFlags & locked) != 0) return;
-  const Jy::Vector3_float X = axisX(), Y = axisY();
   const float z = Jy::dot(axisZ(), gravity);
   const float thetaPrevious = flaggedAngle();
-  const float along = Jy::dot(X, angularVelocity);
-  float omega = signedSpeed(angularVelocity, X);
+  const float along = Jy::dot(axisX(), angularVelocity);
+  float omega = axleSpeed();
   // A turn is counted when the Z axis passes across gravity, either way.
   if ((along > 0.0f && z < 0.0f && zGravity > 0.0f) || (along <= 0.0f && z > 0.0f && zGravity < 0.0f)) {
     ++turnCount;
   }
   zGravity = z;
-  omega -= momentOfInertiaInverse * h * Jy::dot(X, Jy::cross(Y * centerOfMass, gravity * mass));
-  omega = updateVelocity(omega, h, thetaPrevious);
-  angularVelocity = X * omega;
-  pose.get3x3(stepOrientation);
-  turnKeepingX(pose, stepOrientation, angularVelocity, h);
-  motionFlags |= writePoseToNode;
+  omega = updateVelocity(gravityTurn(omega, h), h, thetaPrevious);
+  startSubstep();
+  turnAt(omega, h);
   if ((spinnerFlags & limitBits) != 0) applyLimits(thetaPrevious);
   updatePositionAccordingToTransformable_(h);
 }
@@ -102,16 +98,11 @@ void Spinner::resolveContact(RigidBodyBase& body, Scene& world, Contact& c, floa
   }
   Ball& A = *c.ball;
   const float thetaPrevious = spinner.flaggedAngle();
-  const Jy::Vector3_float X = spinner.axisX();
-  const Jy::Vector3_float rf = bodyLever(body, c);
-  const float lever = Jy::dot(X, Jy::cross(rf, c.normal));
-  const Jy::Vector3_float J = normalImpulse(world, c, e, spinner.momentOfInertiaInverse * lever * lever);
-  float omega = signedSpeed(spinner.angularVelocity, X);
-  omega -= spinner.momentOfInertiaInverse * Jy::dot(X, Jy::cross(rf, J));
-  omega = spinner.updateVelocity(omega, h, thetaPrevious);
-  spinner.angularVelocity = X * omega;
-  turnKeepingX(spinner.pose, spinner.stepOrientation, spinner.angularVelocity, h);
-  spinner.motionFlags |= writePoseToNode;
+  Jy::Vector3_float rf;
+  const Jy::Vector3_float J = spinner.hitImpulse(world, c, e, rf);
+  // Springs and friction act again on the corrected speed.
+  const float omega = spinner.updateVelocity(spinner.afterHit(spinner.axleSpeed(), rf, J), h, thetaPrevious);
+  spinner.turnAt(omega, h);
   A.applyImpulse(c.point - A.position, J, h, world.gravity * e);
   if ((spinner.spinnerFlags & limitBits) != 0) spinner.applyLimits(thetaPrevious);
 }

@@ -8,11 +8,11 @@
 #include <cstdint>
 
 #include "jy/core/Matrix.h"
-#include "table/physics/RigidBody.h"
+#include "table/physics/Axle.h"
 
 namespace Physics {
 
-class Spinner : public ResponsiveRigidBody {
+class Spinner : public AxleBody {
  public:
   static constexpr std::int32_t springCount = 8;
   static constexpr std::int32_t limitCount = 8;
@@ -33,23 +33,12 @@ class Spinner : public ResponsiveRigidBody {
     float bounce = 0.0f;
   };
 
-  Jy::Vector3_float gravity{0.0f, 0.0f, 0.0f};
-  // The rotation at the start of the current substep.
-  Jy::Quaternion_float stepOrientation{0.0f, 0.0f, 0.0f, 1.0f};
-  float mass = 0.0f;
-  float momentOfInertiaInverse = 0.0f;
-  // Lever of the gravity torque along the Y axis.
-  float centerOfMass = 0.0f;
-  float friction0 = 0.0f, friction1 = 0.0f, friction2 = 0.0f;
   // Z·gravity as last measured; its sign change counts a turn.
   float zGravity = 0.0f;
   std::int32_t turnCount = 0;
-  // The pose at initialize: the reference of the angle.
-  Jy::Matrix3x4c_float restPose = Jy::Matrix3x4c_float::identity;
   Spring springs[springCount];
   Limit limits[limitCount];
   std::uint32_t spinnerFlags = 0;
-  Jy::Vector3_float restTranslation{0.0f, 0.0f, 0.0f};
 
   Spinner();
   void initialize();
@@ -63,12 +52,7 @@ class Spinner : public ResponsiveRigidBody {
   bool loadState(Scene& world, StateReader& in) override;
   void saveState(const Scene& world, StateWriter& out) const override;
   void setGravity(const Jy::Vector3_float& g) override;
-  void reset() override { setNodeLocalTranslation(restTranslation); }
   void restart() override;
-  void updateVelocitiesAccordingToTransformable(float dt) override {
-    updateVelocityAccordingToTransformable_(dt);
-  }
-  void setMatrixAccordingToTransformable() override { setPositionAccordingToTransformable_(); }
   void process(float h) override;
 
   static void resolveContact(RigidBodyBase& body, Scene& world, Contact& contact, float h, float e);

@@ -147,22 +147,12 @@ struct Responses {
   Jy::Vector3_float arm, wall;
 };
 
-Responses respond(Physics::Arm& arm, World& w, const Jy::Point3_float& ballAt, const Jy::Vector3_float& v,
-                  const Jy::Point3_float& point, const Jy::Vector3_float& normal) {
+Responses respond(Physics::Arm& arm, World& w, const Jy::Vector3_float& v, const Jy::Point3_float& point,
+                  const Jy::Vector3_float& normal) {
   Responses out;
   for (int pass = 0; pass < 2; ++pass) {
     Physics::Ball& b = *w.balls.back();
-    b.position = b.previousPosition = ballAt;
-    b.velocity = v;
-    b.angularVelocity = Jy::Vector3_float(0, 0, 0);
-    Physics::Contact c;
-    c.ball = &b;
-    c.body = &arm;
-    c.point = point;
-    c.normal = normal;
-    c.relativeVelocity = v;
-    c.normalSpeed = Jy::dot(v, normal);
-    c.material = 2;
+    Physics::Contact c = PhysicsTest::contactAt(b, arm, point, normal, v);
     if (pass == 0) {
       Physics::Arm::resolveContact(arm, w.scene, c, h, 1.0f);
       out.arm = b.velocity;
@@ -186,8 +176,8 @@ TEST(Arm, FlipperOnAStopAnswersAsAWall) {
   for (int i = 0; i < 2000; ++i) arm->process(h);
   const float c = std::cos(arm->maxAngle), s = std::sin(arm->maxAngle);
   const Jy::Vector3_float toBar(s, 0.0f, c);  // the bar's up-table face normal, from the ball
-  Responses r = respond(*arm, w, {0.04f * c - 0.0235f * s, 0.0135f, -0.04f * s - 0.0235f * c}, toBar * 1.5f,
-                        {0.04f * c - 0.01f * s, 0.0135f, -0.04f * s - 0.01f * c}, toBar);
+  Responses r =
+      respond(*arm, w, toBar * 1.5f, {0.04f * c - 0.01f * s, 0.0135f, -0.04f * s - 0.01f * c}, toBar);
   EXPECT_EQ(r.arm, r.wall);
   EXPECT_EQ(arm->angle, arm->maxAngle);
 
@@ -195,7 +185,7 @@ TEST(Arm, FlipperOnAStopAnswersAsAWall) {
   // below its stop: the flipper stays and the ball bounces as off a wall.
   auto rest = makeFlipper(w, {0.5f, 0, 0});
   rest->process(h);
-  r = respond(*rest, w, {0.54f, 0.0135f, -0.0235f}, {0, 0, 1.2f}, {0.54f, 0.0135f, -0.01f}, {0, 0, 1});
+  r = respond(*rest, w, {0, 0, 1.2f}, {0.54f, 0.0135f, -0.01f}, {0, 0, 1});
   EXPECT_EQ(r.arm, r.wall);
   EXPECT_EQ(rest->angle, 0.0f);
   EXPECT_EQ(rest->angularVelocity, Jy::Vector3_float(0, 0, 0));
@@ -221,16 +211,9 @@ TEST(Arm, SwingingFlipperThrowsTheBallAndSlowsDown) {
       Jy::cross(arm->angularVelocity, Jy::Vector3_float(point.x, 0.0f, point.z));
   // A resting ball against the moving face.
   Physics::Ball& b = *w.balls.back();
-  b.position = b.previousPosition = point - face * 0.0135f;
-  b.velocity = Jy::Vector3_float(0, 0, 0);
-  Physics::Contact contact;
-  contact.ball = &b;
-  contact.body = arm.get();
-  contact.point = point;
-  contact.normal = face;
+  Physics::Contact contact = PhysicsTest::contactAt(b, *arm, point, face, {0, 0, 0});
   contact.relativeVelocity = -tipVelocity;
   contact.normalSpeed = Jy::dot(contact.relativeVelocity, face);
-  contact.material = 2;
   ASSERT_GT(contact.normalSpeed, 0.0f);
   Physics::Arm::resolveContact(*arm, w.scene, contact, h, 1.0f);
   EXPECT_LT(b.velocity.z, -0.5f);             // thrown up the table

@@ -20,22 +20,7 @@ using PhysicsTest::World;
 
 const Jy::Vector3_float down{0.0f, -9.81f, 0.0f};
 
-// A contact of the ball at `point`, normal n from the ball, ball velocity v.
-Physics::Contact contactAt(Physics::Ball& ball, Physics::RigidBodyBase& body, const Jy::Point3_float& point,
-                           const Jy::Vector3_float& n, const Jy::Vector3_float& v) {
-  ball.position = ball.previousPosition = point - n * ball.radius;
-  ball.velocity = v;
-  ball.angularVelocity = Jy::Vector3_float(0, 0, 0);
-  Physics::Contact c;
-  c.ball = &ball;
-  c.body = &body;
-  c.point = point;
-  c.normal = n;
-  c.relativeVelocity = v;
-  c.normalSpeed = Jy::dot(v, n);
-  c.material = 2;
-  return c;
-}
+using PhysicsTest::contactAt;
 
 // The ball's velocity after the static response to the same contact.
 Jy::Vector3_float wallAnswer(Physics::RigidBodyBase& body, World& w, const Jy::Point3_float& point,

@@ -18,23 +18,7 @@ using PhysicsTest::World;
 
 constexpr float h = 0.0012f;
 
-// A contact of `ball` at `point` with normal `n` (from the ball), the ball
-// moving at v.
-Physics::Contact contactAt(Physics::Ball& ball, Physics::RigidBodyBase& body, const Jy::Point3_float& point,
-                           const Jy::Vector3_float& n, const Jy::Vector3_float& v) {
-  ball.position = ball.previousPosition = point - n * ball.radius;
-  ball.velocity = v;
-  ball.angularVelocity = Jy::Vector3_float(0, 0, 0);
-  Physics::Contact c;
-  c.ball = &ball;
-  c.body = &body;
-  c.point = point;
-  c.normal = n;
-  c.relativeVelocity = v;
-  c.normalSpeed = Jy::dot(v, n);
-  c.material = 2;
-  return c;
-}
+using PhysicsTest::contactAt;
 
 struct BumperWorld {
   World w;

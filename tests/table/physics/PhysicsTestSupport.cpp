@@ -103,14 +103,25 @@ bool World::load(const std::vector<std::uint8_t>& bytes) {
 std::vector<PhysTool::Triangle> box(const Jy::Point3_float& lo, const Jy::Point3_float& hi,
                                     std::uint8_t material) {
   std::vector<PhysTool::Triangle> out;
-  const float x0 = lo.x, y0 = lo.y, z0 = lo.z, x1 = hi.x, y1 = hi.y, z1 = hi.z;
-  PhysTool::appendQuad(out, {x0, y0, z0}, {x1, y0, z0}, {x1, y1, z0}, {x0, y1, z0}, 1, 1, material);
-  PhysTool::appendQuad(out, {x0, y0, z1}, {x0, y1, z1}, {x1, y1, z1}, {x1, y0, z1}, 1, 1, material);
-  PhysTool::appendQuad(out, {x0, y0, z0}, {x0, y1, z0}, {x0, y1, z1}, {x0, y0, z1}, 1, 1, material);
-  PhysTool::appendQuad(out, {x1, y0, z0}, {x1, y0, z1}, {x1, y1, z1}, {x1, y1, z0}, 1, 1, material);
-  PhysTool::appendQuad(out, {x0, y0, z0}, {x0, y0, z1}, {x1, y0, z1}, {x1, y0, z0}, 1, 1, material);
-  PhysTool::appendQuad(out, {x0, y1, z0}, {x1, y1, z0}, {x1, y1, z1}, {x0, y1, z1}, 1, 1, material);
+  PhysTool::appendBox(out, {lo.x, lo.y, lo.z}, {hi.x, hi.y, hi.z}, material);
   return out;
+}
+
+Physics::Contact contactAt(Physics::Ball& ball, Physics::RigidBodyBase& body, const Jy::Point3_float& point,
+                           const Jy::Vector3_float& normal, const Jy::Vector3_float& velocity,
+                           std::int32_t material) {
+  ball.position = ball.previousPosition = point - normal * ball.radius;
+  ball.velocity = velocity;
+  ball.angularVelocity = Jy::Vector3_float(0, 0, 0);
+  Physics::Contact c;
+  c.ball = &ball;
+  c.body = &body;
+  c.point = point;
+  c.normal = normal;
+  c.relativeVelocity = velocity;
+  c.normalSpeed = Jy::dot(velocity, normal);
+  c.material = material;
+  return c;
 }
 
 bool finite(const Jy::Tuple3_float& v) {

@@ -67,6 +67,13 @@ bool finite(const Jy::Tuple3_float& v);
 std::vector<PhysTool::Triangle> box(const Jy::Point3_float& lo, const Jy::Point3_float& hi,
                                     std::uint8_t material = 2);
 
+// A contact of the ball touching `point` with the unit normal (from the
+// ball toward the body), the ball there at rest but for `velocity`, the
+// body taken as resting.
+Physics::Contact contactAt(Physics::Ball& ball, Physics::RigidBodyBase& body, const Jy::Point3_float& point,
+                           const Jy::Vector3_float& normal, const Jy::Vector3_float& velocity,
+                           std::int32_t material = 2);
+
 // A particle emitter that records what the physics asks of it.
 class RecordingEmitter : public Physics::Emitter {
  public:

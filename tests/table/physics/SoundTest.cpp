@@ -55,19 +55,10 @@ class BallSounds : public ::testing::Test {
     Jy::fileSystem = saved;
   }
 
-  // A contact of the ball approaching at vn along −y, on `material`.
+  // A contact of the ball on the floor at the origin, approaching at vn, on `material`.
   Physics::Contact contact(float vn, std::int32_t material, const Jy::Vector3_float& along = {0, 0, 0}) {
-    Physics::Contact c;
-    c.ball = ball;
-    c.body = wall;
-    c.normal = Jy::Vector3_float(0, -1, 0);
-    c.point = ball->position + c.normal * ball->radius;
-    ball->velocity = c.normal * vn + along;
-    ball->previousPosition = ball->position;
-    c.relativeVelocity = ball->velocity;
-    c.normalSpeed = vn;
-    c.material = material;
-    return c;
+    return PhysicsTest::contactAt(*ball, *wall, {0, 0, 0}, {0, -1, 0}, Jy::Vector3_float(0, -vn, 0) + along,
+                                  material);
   }
   void hit(float vn, std::int32_t material, float e = 1.0f) {
     Physics::Contact c = contact(vn, material);
@@ -307,16 +298,8 @@ TEST_F(BallSounds, ImpactEffectsPlayWhenAHitTakesTheSpeed) {
   EXPECT_EQ(landingFx.restarts, 1);
 
   // A sideways hit into a wall: the wall effect, looking along the old velocity.
-  Physics::Contact c;
-  c.ball = ball;
-  c.body = wall;
-  c.normal = Jy::Vector3_float(1, 0, 0);
-  c.point = ball->position + c.normal * ball->radius;
-  ball->velocity = Jy::Vector3_float(2.0f, 0, 0);
-  ball->previousPosition = ball->position;
-  c.relativeVelocity = ball->velocity;
-  c.normalSpeed = 2.0f;
-  c.material = 2;
+  Physics::Contact c =
+      PhysicsTest::contactAt(*ball, *wall, {0.0135f, 0.0135f, 0}, {1, 0, 0}, Jy::Vector3_float(2.0f, 0, 0));
   Physics::resolveStaticContact(*wall, w.scene, c, h, 1.0f);
   EXPECT_EQ(wallFx.restarts, 1);
   EXPECT_EQ(wallFx.local.axisZ(), Jy::Vector3_float(1, 0, 0));
