@@ -1,6 +1,5 @@
 #include "table/physics/Arm.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "jy/scene/Space.h"

@@ -20,11 +20,8 @@ void stopAndRelease(SfxInstance& voice) {
 
 bool validRow(std::int32_t m) { return m >= 0 && m < ballMaterialCount; }
 
-bool appendSound(BallPairProperties& entry, Sfx sound) {
-  if (entry.soundCount >= maxContactSounds) return false;
-  entry.sounds[entry.soundCount++] = sound;
-  return true;
-}
+// The caller has checked there is room.
+void appendSound(BallPairProperties& entry, Sfx sound) { entry.sounds[entry.soundCount++] = sound; }
 
 bool removeSound(BallPairProperties& entry, Sfx sound) {
   for (std::int32_t i = 0; i < entry.soundCount; ++i) {
