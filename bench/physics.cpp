@@ -4,7 +4,10 @@
 // BVH triangle mesh in its discrete dynamics world with the sequential
 // impulse solver, deactivation off (our balls never sleep either), and a
 // fixed step of exactly frame / n so that both take the same n substeps per
-// 1/60 s frame. Also: a resting multiball trough, the contact kernel at cell
+// 1/60 s frame. Also: a whole table (two flippers cycling, three bumpers,
+// two slingshot faces, a spinner and a chain on the 2k playfield, sound
+// requests made and played each frame) for one and two tables against the
+// 16.7 ms frame; a resting multiball trough, the contact kernel at cell
 // lists of 8, 32 and 128 triangles beside a brute-force search of every
 // triangle (and Bullet's contact query), and loading a 50k-triangle block
 // beside building Bullet's BVH from the same triangles.
@@ -16,6 +19,7 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -25,8 +29,12 @@
 
 #include "jy/core/Random.h"
 #include "jy/scene/Space.h"
+#include "table/physics/Arm.h"
 #include "table/physics/BlockReader.h"
+#include "table/physics/Chain.h"
+#include "table/physics/Kickers.h"
 #include "table/physics/Scene.h"
+#include "table/physics/Spinner.h"
 #include "tests/table/physics/AllocationCounter.h"
 #include "tools/physblock/PhysicsBlockWriter.h"
 #include "tools/physblock/Playfield.h"
@@ -290,6 +298,195 @@ void frameArgs(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_Frame_Ours)->Apply(frameArgs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Frame_Bullet)->Apply(frameArgs)->Unit(benchmark::kMicrosecond);
+
+// ---------------------------------------------------------------- whole table
+
+std::vector<std::uint8_t> blockOf(const std::vector<PhysTool::Triangle>& triangles, float cellSize = 0.05f) {
+  PhysTool::MeshOptions options;
+  options.cellSize = cellSize;
+  std::vector<std::uint8_t> block;
+  std::string error;
+  if (!PhysTool::writeMeshBlock(triangles, options, block, error)) std::abort();
+  return block;
+}
+
+std::vector<PhysTool::Triangle> boxTriangles(const PhysTool::Vec3& lo, const PhysTool::Vec3& hi,
+                                             std::uint8_t material) {
+  std::vector<PhysTool::Triangle> t;
+  PhysTool::appendBox(t, lo, hi, material);
+  return t;
+}
+
+// The playfield with the mechanisms of a whole table on it. The flippers
+// are powered for 10 frames of every 30, the two out of step.
+class TableWorld {
+ public:
+  explicit TableWorld(int balls) : field_(playfield(2000).block, balls, Physics::defaultMaximumStep) {
+    Physics::Scene& scene = field_.scene;
+    for (int m = 5; m <= 7; ++m) {
+      scene.materials[m].RestitutionCoefficient = 0.6f;
+      scene.materials[m].StaticFriction = 0.4f;
+      scene.materials[m].KineticFriction = 0.2f;
+      scene.materials[m].setSfxVelocities(0.2f, 2.0f);
+      scene.materials[m].contactSounds[0] = 1;
+      scene.materials[m].contactSoundCount = 1;
+    }
+    scene.materials[2].RollingSfx = 2;
+    scene.materials[2].RollingSfxVelocityDotNormalMax = 0.05f;
+    scene.materials[2].RollingSfxContactNormalYMax = -0.5f;
+    scene.materials[2].RollingSfxMinVelocity = 0.05f;
+    scene.materials[2].RollingSfxDecayCounter = 10;
+    flipperMesh_ = mesh(boxTriangles({0.0f, -0.01f, -0.015f}, {0.08f, 0.01f, 0.015f}, 5));
+    bumperMesh_ = mesh([] {
+      std::vector<PhysTool::Triangle> t;
+      PhysTool::appendPost(t, {0, 0, 0}, 0.025f, 0.04f, 16, 6);
+      return t;
+    }());
+    slingMesh_ = mesh(boxTriangles({0.0f, 0.0f, -0.01f}, {0.09f, 0.03f, 0.0f}, 7));
+    spinnerMesh_ = mesh(boxTriangles({-0.02f, -0.015f, -0.001f}, {0.02f, 0.015f, 0.001f}, 7));
+    // Left flipper: bar along +x, turning about +y; right: along −x about −y.
+    addFlipper({-0.12f, 0.015f, 0.95f}, {1, 0, 0, 0, 0, -1, 0, 1, 0});
+    addFlipper({0.12f, 0.015f, 0.95f}, {-1, 0, 0, 0, 0, -1, 0, -1, 0});
+    const float bumpers[3][2] = {{-0.08f, 0.25f}, {0.08f, 0.25f}, {0.0f, 0.35f}};
+    for (const auto& at : bumpers) {
+      bumpers_.push_back(std::make_unique<Physics::Bumper>());
+      Physics::Bumper& b = *bumpers_.back();
+      b.setTransformable(node({at[0], 0.0f, at[1]}, {1, 0, 0, 0, 1, 0, 0, 0, 1}));
+      b.setCollidable(*bumperMesh_);
+      scene.add(b);
+      b.kickThreshold = b.reportThreshold = 0.2f;
+      b.strength = 1.5f;
+      b.randomness = 0.2f;
+      b.initialize();
+    }
+    // The two faces kick inward and up the table.
+    addSling({-0.2f, 0.0f, 0.75f}, {0.6f, 0, 0.8f, 0, 1, 0, -0.8f, 0, 0.6f});
+    addSling({0.2f, 0.0f, 0.75f}, {0.6f, 0, -0.8f, 0, 1, 0, 0.8f, 0, 0.6f});
+    spinner_.setTransformable(node({0.15f, 0.03f, 0.45f}, {1, 0, 0, 0, 1, 0, 0, 0, 1}));
+    spinner_.setCollidable(*spinnerMesh_);
+    scene.add(spinner_);
+    spinner_.mass = 0.005f;
+    spinner_.momentOfInertiaInverse = 2000.0f;
+    spinner_.centerOfMass = 0.005f;
+    spinner_.friction0 = 0.5f;
+    spinner_.initialize();
+    chain_.initialize(8, 10.0f, 0.012f);
+    for (int i = 0; i < 8; ++i) {
+      chain_.initializeNode(
+          i, node({-0.15f + 0.012f * static_cast<float>(i), 0.02f, 0.55f}, {1, 0, 0, 0, 1, 0, 0, 0, 1}));
+    }
+    chain_.addAnchor(0, *nodes_[nodes_.size() - 8]);
+    scene.add(chain_);
+  }
+
+  int frame() {
+    ++frames_;
+    arms_[0]->setPower(frames_ % 30 < 10 ? 1.0f : 0.0f);
+    arms_[1]->setPower((frames_ + 15) % 30 < 10 ? 1.0f : 0.0f);
+    field_.scene.preSfx();
+    const int substeps = field_.frame();
+    field_.scene.postSfx();
+    for (const auto& b : bumpers_) kicks += b->hit ? 1 : 0;
+    for (const auto& s : slings_) kicks += s->hit ? 1 : 0;
+    for (const auto& a : arms_) flipperContacts += a->contacts.count;
+    return substeps;
+  }
+
+  // Kicks of bumpers and slingshots, and contacts the flippers recorded.
+  std::int64_t kicks = 0;
+  std::int64_t flipperContacts = 0;
+
+ private:
+  std::unique_ptr<Physics::Mesh> mesh(const std::vector<PhysTool::Triangle>& triangles) {
+    return loadMesh(blockOf(triangles));
+  }
+  Jy::Fp::Transformable& node(const Jy::Vector3_float& at, const std::array<float, 9>& axes) {
+    nodes_.push_back(std::make_unique<Jy::Fp::Transformable>());
+    Jy::Fp::Transformable& n = *nodes_.back();
+    for (int i = 0; i < 3; ++i) {
+      for (int j = 0; j < 3; ++j) n.localMatrix.m[4 * i + j] = axes[static_cast<std::size_t>(3 * i + j)];
+    }
+    n.localMatrix.m[12] = at.x;
+    n.localMatrix.m[13] = at.y;
+    n.localMatrix.m[14] = at.z;
+    return n;
+  }
+  void addFlipper(const Jy::Vector3_float& at, const std::array<float, 9>& axes) {
+    arms_.push_back(std::make_unique<Physics::Arm>());
+    Physics::Arm& arm = *arms_.back();
+    arm.setTransformable(node(at, axes));
+    arm.setCollidable(*flipperMesh_);
+    field_.scene.add(arm);
+    arm.maxAngle = 0.9f;
+    arm.accelerationUp = 3000.0f;
+    arm.accelerationUpRandomness = 0.05f;
+    arm.accelerationDown = 150.0f;
+    arm.velocityMax = 40.0f;
+    arm.momentOfInertiaInverse = 400.0f;
+    arm.setInertiaTensorInverse();
+    arm.momentOfInertiaInverseRandomness = 0.05f;
+    arm.reportThreshold = 0.0f;
+    arm.initialize();
+  }
+  void addSling(const Jy::Vector3_float& at, const std::array<float, 9>& axes) {
+    slings_.push_back(std::make_unique<Physics::HalfSlingShot>());
+    Physics::HalfSlingShot& s = *slings_.back();
+    s.setTransformable(node(at, axes));
+    s.setCollidable(*slingMesh_);
+    field_.scene.add(s);
+    s.kickThreshold = s.reportThreshold = 0.01f;
+    s.baseStrength = 0.5f;
+    s.strength = 10.0f;
+    s.randomness = 0.1f;
+    s.initialize();
+  }
+
+  OurWorld field_;
+  std::unique_ptr<Physics::Mesh> flipperMesh_, bumperMesh_, slingMesh_, spinnerMesh_;
+  std::vector<std::unique_ptr<Jy::Fp::Transformable>> nodes_;
+  std::vector<std::unique_ptr<Physics::Arm>> arms_;
+  std::vector<std::unique_ptr<Physics::Bumper>> bumpers_;
+  std::vector<std::unique_ptr<Physics::HalfSlingShot>> slings_;
+  Physics::Spinner spinner_;
+  Physics::Chain chain_;
+  int frames_ = 0;
+};
+
+// Args: tables stepped one after the other, balls on each.
+void BM_Table_Ours(benchmark::State& state) {
+  std::vector<std::unique_ptr<TableWorld>> tables;
+  for (int t = 0; t < state.range(0); ++t)
+    tables.push_back(std::make_unique<TableWorld>(static_cast<int>(state.range(1))));
+  for (int i = 0; i < kWarmUpFrames; ++i) {
+    for (auto& table : tables) table->frame();
+  }
+  std::int64_t allocations = 0;
+  {
+    PhysicsTest::ScopedAllocationCount count;
+    for (auto _ : state) {
+      for (auto& table : tables) table->frame();
+    }
+    allocations = count.count();
+  }
+  if (allocations != 0) state.SkipWithError("the world allocated while stepping");
+  std::int64_t kicks = 0, flips = 0;
+  for (const auto& table : tables) {
+    kicks += table->kicks;
+    flips += table->flipperContacts;
+  }
+  const double frames =
+      static_cast<double>(state.iterations()) * static_cast<double>(tables.size()) + kWarmUpFrames;
+  state.counters["kicks/s"] = static_cast<double>(kicks) * 60.0 / frames;
+  state.counters["flips/s"] = static_cast<double>(flips) * 60.0 / frames;
+}
+
+void tableArgs(benchmark::internal::Benchmark* b) {
+  for (int tables : {1, 2}) {
+    for (int balls : {1, 2, 4, 8}) b->Args({tables, balls});
+  }
+}
+
+BENCHMARK(BM_Table_Ours)->Apply(tableArgs)->Unit(benchmark::kMicrosecond);
 
 // ---------------------------------------------------------------- resting trough
 

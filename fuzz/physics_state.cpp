@@ -1,9 +1,9 @@
 // The physics world's loadState on hostile bytes, against a fixture world
-// with balls (one on a guide path), a body reporting its contacts, sphere,
-// mesh and wire sensors and a magnet. The bytes are raw, or the world's own
-// state with input bytes patched in. A load either succeeds or fails and
-// leaves the world as it was (its own save unchanged); either way the world
-// then steps.
+// with balls (one on a guide path), a body reporting its contacts, every
+// mechanism body (flipper, spinner, diverter, variable target, bumper,
+// slingshot face) and a chain, sphere, mesh and wire sensors and a magnet. The bytes are raw, or the world's
+// own state with input bytes patched in. A load either succeeds or fails and leaves the world as it was (its
+// own save unchanged); either way the world then steps.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -13,8 +13,14 @@
 #include "jy/core/Format.h"
 #include "jy/io/InputStream.h"
 #include "jy/scene/Space.h"
+#include "table/physics/Arm.h"
 #include "table/physics/BlockReader.h"
+#include "table/physics/Chain.h"
+#include "table/physics/Diverter.h"
+#include "table/physics/Kickers.h"
 #include "table/physics/Scene.h"
+#include "table/physics/Spinner.h"
+#include "table/physics/VariTarget.h"
 #include "tools/physblock/PhysicsBlockWriter.h"
 #include "tools/physblock/Playfield.h"
 
@@ -75,6 +81,61 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   spline.setPoints(path, 3);
   spline.node = &splineNode;
   scene.add(spline);
+  // The mechanisms share the gate mesh (its material is a solid one here).
+  static const std::unique_ptr<Physics::Mesh> partMesh = [] {
+    std::vector<PhysTool::Triangle> part;
+    PhysTool::appendQuad(part, {-0.02f, 0, 0}, {0.02f, 0, 0}, {0.02f, 0.03f, 0}, {-0.02f, 0.03f, 0}, 1, 1, 2);
+    return loadMesh(part);
+  }();
+  Jy::Fp::Transformable partNodes[6];
+  Physics::Arm arm;
+  Physics::Spinner spinner;
+  Physics::Diverter diverter;
+  Physics::VariTarget target;
+  Physics::Bumper bumper;
+  Physics::HalfSlingShot sling;
+  Physics::RigidBodyBase* parts[] = {&arm, &spinner, &diverter, &target, &bumper, &sling};
+  for (int i = 0; i < 6; ++i) {
+    partNodes[i].localMatrix.m[12] = -0.15f + 0.06f * static_cast<float>(i);
+    partNodes[i].localMatrix.m[14] = 0.3f;
+    parts[i]->setTransformable(partNodes[i]);
+    parts[i]->setCollidable(*partMesh);
+    parts[i]->reportThreshold = 0.0f;
+  }
+  scene.add(arm);
+  scene.add(spinner);
+  scene.add(diverter);
+  scene.add(target);
+  scene.add(bumper);
+  scene.add(sling);
+  arm.maxAngle = 0.9f;
+  arm.accelerationUp = 3000.0f;
+  arm.accelerationDown = 100.0f;
+  arm.velocityMax = 40.0f;
+  arm.initialize();
+  arm.setPower(1.0f);
+  spinner.momentOfInertiaInverse = 1000.0f;
+  spinner.initialize();
+  spinner.spinnerFlags = Physics::Spinner::springBit(0) | Physics::Spinner::limitFromAboveBit(1);
+  diverter.momentOfInertiaInverse = 1000.0f;
+  diverter.initialize();
+  target.strength = 100.0f;
+  target.massInverse = 10.0f;
+  target.maxDistance = 0.01f;
+  target.initialize();
+  bumper.initialize();
+  sling.initialize();
+  Jy::Fp::Transformable chainNodes[4];
+  Physics::Chain chain;
+  chain.initialize(4, 10.0f, 0.01f);
+  for (int i = 0; i < 4; ++i) {
+    chainNodes[i].localMatrix.m[12] = 0.01f * static_cast<float>(i);
+    chainNodes[i].localMatrix.m[13] = 0.01f;
+    chainNodes[i].localMatrix.m[14] = 0.2f;
+    chain.initializeNode(i, chainNodes[i]);
+  }
+  chain.addAnchor(0, chainNodes[0]);
+  scene.add(chain);
   Physics::Ball balls[3];
   for (int i = 0; i < 3; ++i) {
     balls[i].position = Jy::Point3_float(0.02f * static_cast<float>(i), 0.0135f, 0.1f);

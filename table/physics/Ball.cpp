@@ -75,6 +75,13 @@ void Ball::update(float h, const Jy::Vector3_float& gravity) {
   integrate_(h, gravity);
 }
 
+void Ball::applyImpulse(const Jy::Vector3_float& lever, const Jy::Vector3_float& J, float h,
+                        const Jy::Vector3_float& gravity) {
+  velocity += J * inverseMass;
+  angularVelocity += Jy::cross(lever, J) * (inverseInertia * inverseMass);
+  update(h, gravity);
+}
+
 void Ball::dampAngular(float h) {
   const float s = angularVelocity.length();
   const float damped = s - (angularDamping[0] + angularDamping[1] * s + angularDamping[2] * s * s) * h;

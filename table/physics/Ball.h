@@ -12,6 +12,7 @@
 #include "jy/core/IString.h"
 #include "jy/core/Matrix.h"
 #include "jy/core/Tuple.h"
+#include "sound/SfxManager.h"
 #include "table/physics/Contact.h"
 #include "table/physics/Material.h"
 #include "table/physics/Mesh.h"
@@ -42,6 +43,15 @@ class Emitter {
   virtual void emitFor(float dt) = 0;
   // Removes every live particle.
   virtual void reset() = 0;
+  // Emits for dt in the given world frame: emission on, the particle system
+  // stepped under the frame, emission off again.
+  virtual void emitAt(float dt, const Jy::Matrix_float& frame) = 0;
+  virtual std::int32_t liveParticleCount() const = 0;
+  // The emitter node's local matrix.
+  virtual const Jy::Matrix_float& localMatrix() const = 0;
+  // Plays the effect from its start with the node at `local`: the node is
+  // marked dirty and moved, live particles removed, emission switched on.
+  virtual void restartAt(const Jy::Matrix_float& local) = 0;
 
  protected:
   Emitter() = default;
@@ -74,6 +84,31 @@ class Ball {
   struct ParticleSlot {
     Emitter* emitter = nullptr;
     float threshold = 1.0e15f;  // emits while the ball is faster than this
+  };
+  // An effect at a contact: plays when the relative speed (for the impact
+  // effects: the speed lost) exceeds the threshold.
+  struct EffectSlot {
+    Emitter* emitter = nullptr;
+    float threshold = 0.0001f;
+  };
+  static constexpr std::int32_t collisionVoiceCount = 3;
+  // The loudest hit of the frame.
+  struct CollisionRequest {
+    Sfx sound = noSfx;
+    float volume = 0.0f;
+    Jy::Point3_float position{0.0f, 0.0f, 0.0f};
+  };
+  struct CollisionVoice {
+    SfxInstance voice;
+    // The volume it was started with.
+    float volume = 0.0f;
+  };
+  // The rolling contact pressing hardest into its surface this frame.
+  struct RollingRequest {
+    Sfx sound = noSfx;
+    float pressure = 0.0f;
+    float volume = 0.0f;
+    float pitch = 0.0f;
   };
 
   Jy::Point3_float position{0.0f, 0.0f, 0.0f};
@@ -115,6 +150,17 @@ class Ball {
   BallConstraint* constraints[maxConstraints] = {};
   std::int32_t constraintCount = 0;
   ParticleSlot particleSlots[particleSlotCount];
+  // Per surface material, resp. per other ball's material.
+  EffectSlot materialFxSlots[materialCount];
+  EffectSlot ballFxSlots[ballMaterialCount];
+  EffectSlot wallFx;
+  EffectSlot landingFx;
+  CollisionRequest collisionRequest;
+  CollisionVoice collisionVoices[collisionVoiceCount];
+  RollingRequest rollingRequest;
+  // Substeps the rolling sound is still held without a rolling contact.
+  std::int32_t rollingHoldCounter = 0;
+  SfxInstance rollingVoice;
 
   Ball() = default;
   Ball(const Ball&) = delete;
@@ -134,6 +180,10 @@ class Ball {
   // ends at the first empty slot); 0 when none has it.
   std::int32_t particleIndex(const Jy::PureString& name) const;
 
+  // An impulse J on the ball at `lever` from its centre (as a moving body
+  // gives it), then the ball re-integrated over the substep.
+  void applyImpulse(const Jy::Vector3_float& lever, const Jy::Vector3_float& J, float h,
+                    const Jy::Vector3_float& gravity);
   // Integration over h: a ball faster than 4 m/s is first slowed to 4 m/s,
   // then integrate_.
   void update(float h, const Jy::Vector3_float& gravity);

@@ -15,10 +15,131 @@ namespace {
 // between them has no direction.
 constexpr float coincidentCentresSq = 1.0e-24f;
 
-// The ball-pair entry of two balls; a material outside 0–3 counts as 0.
+// A ball material outside 0–3 counts as 0.
+std::int32_t materialRow(std::int32_t m) { return m >= 0 && m < ballMaterialCount ? m : 0; }
+
+// The ball-pair entry of two balls.
 const BallPairProperties& pairOf(const Scene& world, const Ball& a, const Ball& b) {
-  const auto row = [](std::int32_t m) { return m >= 0 && m < ballMaterialCount ? m : 0; };
-  return world.ballPairs[row(a.material) + ballMaterialCount * row(b.material)];
+  return world.ballPairs[materialRow(a.material) + ballMaterialCount * materialRow(b.material)];
+}
+
+// The volume of a hit at approach speed vn, above the minimum speed.
+float hitVolume(float vn, float minVelocity, float rangeReciprocal, float minVolume) {
+  return std::min((vn - minVelocity) * rangeReciprocal + minVolume, 1.0f);
+}
+
+// A random one of the n sounds, n ≥ 1.
+Sfx pickSound(Scene& world, const Sfx* sounds, std::int32_t n) {
+  return sounds[world.random.getU16(static_cast<std::uint16_t>(n - 1))];
+}
+
+// The hit sound of a body contact; only the collision pass sounds.
+void requestHitSound(Scene& world, Ball& A, const MaterialProperties& m, const Jy::Point3_float& at, float vn,
+                     float e) {
+  if (!(vn > m.SfxMinVelocity) || e == 0.0f || m.contactSoundCount <= 0) return;
+  const float volume = hitVolume(vn, m.SfxMinVelocity, m.sfxRangeReciprocal, m.SfxMinVolume);
+  if (!(volume > A.collisionRequest.volume)) return;
+  const std::int32_t n = std::min(m.contactSoundCount, maxContactSounds);
+  A.collisionRequest = {pickSound(world, m.contactSounds, n), volume, at};
+}
+
+// The rolling request of a contact under the ball that does not push into
+// the surface much; the contact pressing hardest wins.
+void requestRollingSound(Ball& A, const MaterialProperties& m, const Jy::Vector3_float& n, float vn) {
+  if (m.RollingSfx == noSfx || !(vn < m.RollingSfxVelocityDotNormalMax) ||
+      !(n.y < m.RollingSfxContactNormalYMax)) {
+    return;
+  }
+  const Jy::Vector3_float& v = A.velocity;
+  const float pressure = Jy::dot(n, v);
+  const float sliding = (v - n * pressure).length();
+  if (!(sliding > m.RollingSfxMinVelocity)) return;
+  A.rollingHoldCounter = m.RollingSfxDecayCounter;
+  if (!(pressure > A.rollingRequest.pressure)) return;
+  A.rollingRequest.sound = m.RollingSfx;
+  A.rollingRequest.pressure = pressure;
+  A.rollingRequest.volume =
+      std::min((sliding - m.RollingSfxMinVelocity) * m.RollingSfxVolumeDelta, m.RollingSfxMaxVolume);
+  A.rollingRequest.pitch = std::min(sliding * m.RollingSfxPitchMultiplier + m.RollingSfxPitchOffset, 0.0f);
+}
+
+// An effect's world frame at `at` looking along the unit direction d, its up
+// vector d × a with a the axis of d's smallest component.
+Jy::Matrix_float effectFrame(const Jy::Point3_float& at, const Jy::Vector3_float& d) {
+  const float ax = std::fabs(d.x), ay = std::fabs(d.y), az = std::fabs(d.z);
+  Jy::Vector3_float a(0.0f, 0.0f, 1.0f);
+  if (ax < ay && ax < az) {
+    a = Jy::Vector3_float(1.0f, 0.0f, 0.0f);
+  } else if (ay < az && ay <= ax) {
+    a = Jy::Vector3_float(0.0f, 1.0f, 0.0f);
+  }
+  Jy::Matrix_float frame = Jy::Matrix_float::identity;
+  frame.loadCamera(at, d, Jy::cross(d, a));
+  return frame;
+}
+
+// Emits a slot's effect for dt at the point along u when |u| passes the threshold.
+void emitAlong(const Ball::EffectSlot& slot, const Jy::Point3_float& at, const Jy::Vector3_float& u,
+               float dt) {
+  if (slot.emitter == nullptr) return;
+  const float speed = u.length();
+  if (!(speed > slot.threshold)) return;
+  slot.emitter->emitAt(dt, effectFrame(at, u / speed));
+}
+
+void playContactEffect(Ball& A, const Contact& c, float h) {
+  emitAlong(A.materialFxSlots[c.material], c.point, c.relativeVelocity, h);
+}
+
+// The wall and landing effects when a contact took much of the ball's speed:
+// the landing one when the ball was falling nearly along gravity.
+void playImpactEffects(const Scene& world, Ball& A, const Contact& c, const Jy::Vector3_float& before,
+                       float speedBefore) {
+  if (A.wallFx.emitter == nullptr && A.landingFx.emitter == nullptr) return;
+  const float gravitySq = world.gravity.lengthSquared();
+  if (!(speedBefore > 0.0f) || !(gravitySq > 0.0f)) return;
+  const Jy::Vector3_float d = before / speedBefore;
+  const float along = Jy::dot(d, world.gravity) / std::sqrt(gravitySq);
+  const float speedAfter = A.velocity.length();
+  const bool landing = along > 0.8f;
+  const Ball::EffectSlot& slot = landing ? A.landingFx : A.wallFx;
+  if (slot.emitter == nullptr || !(speedAfter < speedBefore - slot.threshold) ||
+      slot.emitter->liveParticleCount() != 0) {
+    return;
+  }
+  if (landing) {
+    Jy::Matrix_float local = slot.emitter->localMatrix();
+    const Jy::Point3_float at = c.point - c.normal * 0.002f;
+    local.m[12] = at.x;
+    local.m[13] = at.y;
+    local.m[14] = at.z;
+    slot.emitter->restartAt(local);
+  } else {
+    slot.emitter->restartAt(effectFrame(c.point, d));
+  }
+}
+
+// The hit sound and effects of two balls; u the relative surface velocity.
+void ballHitSoundAndEffects(Scene& world, Ball& a, Ball& b, const BallContact& bc, float e) {
+  const BallPairProperties& p = pairOf(world, a, b);
+  const float vn = bc.normalSpeed;
+  if (vn > p.SfxMinVelocity && e != 0.0f && p.soundCount > 0) {
+    const float volume = hitVolume(vn, p.SfxMinVelocity, p.rangeReciprocal(), p.SfxMinVolume);
+    Ball& X = a.collisionRequest.volume < b.collisionRequest.volume ? a : b;
+    if (volume > X.collisionRequest.volume) {
+      X.collisionRequest = {pickSound(world, p.sounds, std::min(p.soundCount, maxContactSounds)), volume,
+                            X.position};
+    }
+  }
+  const Ball::EffectSlot* slotA = &a.ballFxSlots[materialRow(b.material)];
+  const Ball::EffectSlot* slotB = &b.ballFxSlots[materialRow(a.material)];
+  if (slotA->emitter == nullptr && slotB->emitter == nullptr) return;
+  const Jy::Point3_float at = a.position + bc.normal * a.radius;
+  const Jy::Vector3_float u = a.velocity + Jy::cross(a.angularVelocity, at - a.position) - b.velocity -
+                              Jy::cross(b.angularVelocity, at - b.position);
+  // A ball-ball hit's effect shows for a tenth of a second.
+  emitAlong(*slotA, at, u, 0.1f);
+  emitAlong(*slotB, at, u, 0.1f);
 }
 
 // Keeps the hit in the ball's list: a second hit of the same ball replaces
@@ -34,6 +155,7 @@ void recordHit(Ball& ball, const BallContact& hit) {
 
 void resolveBallContact(Scene& world, Ball& a, const BallContact& bc, float h, float e) {
   Ball& b = *bc.other;
+  ballHitSoundAndEffects(world, a, b, bc, e);
   const float inverseMasses = a.inverseMass + b.inverseMass;
   if (inverseMasses > 0.0f) {
     const float J = bc.normalSpeed * (1.0f + pairOf(world, a, b).restitution * e) / inverseMasses;
@@ -129,6 +251,8 @@ bool Scene::doIteration(float h, float e) {
     getDeepestContact(i, bc, c);
     if (c.body != nullptr) {
       RigidBodyBase& body = *c.body;
+      // Whichever way the body answers, the ball felt this contact.
+      ball.maxContactSpeed = std::max(ball.maxContactSpeed, c.normalSpeed);
       body.contactResponse(body, *this, c, h, e);
       if (c.normalSpeed > body.reportThreshold) body.contacts.add(c);
       resolved = true;
@@ -154,6 +278,10 @@ void resolveStaticContact(RigidBodyBase&, Scene& world, Contact& c, float h, flo
   const float vn = c.normalSpeed;
   const Jy::Vector3_float& n = c.normal;
   const Jy::Vector3_float& u = c.relativeVelocity;
+  requestHitSound(world, A, m, c.point, vn, e);
+  requestRollingSound(A, m, n, vn);
+  const float speedBefore = A.velocity.length();
+  const Jy::Vector3_float velocityBefore = A.velocity;
   // The velocity change that leaves the contact point moving away at ε·vn
   // without sliding; outside the friction cone the ball slides instead.
   Jy::Vector3_float P;
@@ -170,6 +298,8 @@ void resolveStaticContact(RigidBodyBase&, Scene& world, Contact& c, float h, flo
   A.angularVelocity += Jy::cross(r, P) * k;
   // In the contact pass gravity is not applied again.
   A.integrate_(h, world.gravity * e);
+  playContactEffect(A, c, h);
+  playImpactEffects(world, A, c, velocityBefore, speedBefore);
 }
 
 bool Scene::doSeparationIteration() {

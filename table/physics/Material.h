@@ -4,6 +4,7 @@
 // numbers 0 ("no physics") and 1 ("sensor") are reserved; the table's
 // material descriptors fill the entries from 2 upward.
 
+#include <cmath>
 #include <cstdint>
 
 namespace Physics {
@@ -20,6 +21,13 @@ inline constexpr std::int32_t firstSolidMaterial = 2;
 inline constexpr std::int32_t ballMaterialCount = 4;
 inline constexpr std::int32_t ballPairCount = ballMaterialCount * ballMaterialCount;
 inline constexpr std::int32_t maxContactSounds = 16;
+
+// 1 / (max − min), 0 when the two speeds differ by at most 1e-10: every hit
+// above the minimum then sounds at the minimum volume.
+inline float soundRangeReciprocal(float minVelocity, float maxVelocity) {
+  const float range = maxVelocity - minVelocity;
+  return std::fabs(range) > 1.0e-10f ? 1.0f / range : 0.0f;
+}
 
 struct MaterialProperties {
   std::int32_t index = 0;
@@ -44,6 +52,13 @@ struct MaterialProperties {
   std::int32_t contactSoundCount = 0;
   Sfx RollingSfx = noSfx;
   float SfxMaxVelocity = 2000.0f;
+
+  // Sets both hit-sound speeds and the reciprocal of their range.
+  void setSfxVelocities(float minVelocity, float maxVelocity) {
+    SfxMinVelocity = minVelocity;
+    SfxMaxVelocity = maxVelocity;
+    sfxRangeReciprocal = soundRangeReciprocal(minVelocity, maxVelocity);
+  }
 };
 
 // Response and sounds of a hit between balls of two materials.
@@ -54,6 +69,8 @@ struct BallPairProperties {
   float SfxMinVolume = 0.0f;
   Sfx sounds[maxContactSounds] = {};
   std::int32_t soundCount = 0;
+
+  float rangeReciprocal() const { return soundRangeReciprocal(SfxMinVelocity, SfxMaxVelocity); }
 };
 
 }  // namespace Physics

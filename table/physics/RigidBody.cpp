@@ -126,10 +126,28 @@ void RigidBodyBase::setMatrixAccordingToTransformable_() {
 void RigidBodyBase::actualize() {
   if ((motionFlags & writePoseToNode) == 0 || node == nullptr) return;
   motionFlags &= static_cast<std::uint8_t>(~writePoseToNode);
+  node->setWorldMatrix(worldPose());
+}
+
+Jy::Matrix_float RigidBodyBase::worldPose() const {
   const Jy::Point3_float t = translation() + additionalPosition;
   const float* c = pose.c;
-  node->setWorldMatrix(Jy::Matrix_float{
-      {c[0], c[1], c[2], 0.0f, c[3], c[4], c[5], 0.0f, c[6], c[7], c[8], 0.0f, t.x, t.y, t.z, 1.0f}});
+  return Jy::Matrix_float{
+      {c[0], c[1], c[2], 0.0f, c[3], c[4], c[5], 0.0f, c[6], c[7], c[8], 0.0f, t.x, t.y, t.z, 1.0f}};
+}
+
+Jy::Vector3_float RigidBodyBase::nodeLocalTranslation() const {
+  if (node == nullptr) return {0.0f, 0.0f, 0.0f};
+  node->calculateMatrix();
+  return node->localMatrix.translation();
+}
+
+void RigidBodyBase::setNodeLocalTranslation(const Jy::Vector3_float& t) {
+  if (node == nullptr) return;
+  node->setDirty(Jy::Fp::Space::dirtyAll);
+  node->localMatrix.m[12] = t.x;
+  node->localMatrix.m[13] = t.y;
+  node->localMatrix.m[14] = t.z;
 }
 
 void RigidBodyBase::getContact(Contact& c, const Jy::Point3_float& P, const std::uint16_t* list) {

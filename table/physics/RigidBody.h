@@ -85,6 +85,13 @@ class RigidBodyBase {
   void setMatrixAccordingToTransformable_();
   // Writes the pose (plus the shake) to the node when asked to.
   void actualize();
+  // The pose with the shake as a world matrix: where the node is put.
+  Jy::Matrix_float worldPose() const;
+  // The node's local translation (its local matrix brought up to date
+  // first), resp. the node put back there with its transform marked dirty;
+  // the origin and nothing without a node.
+  Jy::Vector3_float nodeLocalTranslation() const;
+  void setNodeLocalTranslation(const Jy::Vector3_float& t);
 
   // Improves c with the triangles of one grid cell's list, for the ball
   // centre P in the body's axes.
@@ -111,6 +118,21 @@ class ResponsiveRigidBody : public RigidBodyBase {
   virtual void updateVelocitiesAccordingToTransformable(float dt) = 0;
   virtual void setMatrixAccordingToTransformable() = 0;
   virtual void process(float h) = 0;
+};
+
+// A responsive body that writes its own rotation and takes only its
+// translation from its node, which it puts back at its rest place every
+// frame (flipper, spinner, diverter).
+class SelfDrivenBody : public ResponsiveRigidBody {
+ public:
+  // The node's local translation at initialize.
+  Jy::Vector3_float restTranslation{0.0f, 0.0f, 0.0f};
+
+  void reset() override { setNodeLocalTranslation(restTranslation); }
+  void updateVelocitiesAccordingToTransformable(float dt) override {
+    updateVelocityAccordingToTransformable_(dt);
+  }
+  void setMatrixAccordingToTransformable() override { setPositionAccordingToTransformable_(); }
 };
 
 class ProcessableRigidBody : public RigidBodyBase {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "jy/scene/Space.h"
 #include "table/physics/Collidable.h"
@@ -397,7 +398,11 @@ void Scene::detectSensors(Ball& ball) {
 
 void Scene::processA(float h) {
   for (Ball* ball : balls) {
-    if (!ball->physicsOn) continue;
+    if (!ball->physicsOn) {
+      ball->rollingHoldCounter = 0;
+      continue;
+    }
+    if (ball->rollingRequest.sound == noSfx && ball->rollingHoldCounter > 0) --ball->rollingHoldCounter;
     if (ball->spline != nullptr) ball->applySpline_(additionalPosition, materials);
     ball->applyConstraints();
     detectSensors(*ball);
@@ -455,6 +460,7 @@ std::int32_t Scene::step(float dt) {
   const float h = dt / static_cast<float>(n);
   updateRigidBodyVelocitiesAccordingToTransformables(dt);
   reset(false);
+  reserveReportedContacts(n);
   coarseProcess(dt);
   for (std::int32_t i = 0; i < n; ++i) {
     process0(h);
@@ -472,6 +478,20 @@ std::int32_t Scene::step(float dt) {
   updateRigidBodiesAccordingToTransformables();
   actualize();
   return n;
+}
+
+void Scene::reserveReportedContacts(std::int32_t substeps) {
+  // A body records at most one contact per ball and iteration; a frame cut
+  // absurdly fine may still grow the list beyond the cap.
+  constexpr std::int64_t cap = 16384;
+  const std::int64_t most = std::min<std::int64_t>(
+      cap, std::int64_t{substeps} * (collisionIterations + contactIterations) * balls.count);
+  for (std::int32_t k = 0; k < allBodies.count; ++k) {
+    RigidBodyBase& body = *allBodies[k];
+    if (body.reportThreshold < std::numeric_limits<float>::max()) {
+      body.contacts.reserve(static_cast<std::int32_t>(most));
+    }
+  }
 }
 
 // ---------------------------------------------------------------- lookups

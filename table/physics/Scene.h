@@ -150,6 +150,16 @@ class Scene {
   // push to the nodes. Returns the number of substeps.
   std::int32_t step(float dt);
 
+  // The frame's sound requests: cleared before the physics step, played
+  // after it (three hit voices per ball, a fading rolling voice).
+  void preSfx();
+  void postSfx();
+  // The ball-pair sounds of balls of materials m0 and m1 (0 to 3), kept in
+  // both pair entries; false when a material is outside or an entry is full,
+  // resp. does not hold the sound.
+  bool addBallSfx(std::int32_t m0, std::int32_t m1, Sfx sound);
+  bool removeBallSfx(std::int32_t m0, std::int32_t m1, Sfx sound);
+
   // Contact resolution (one iteration each); true when something was
   // resolved, resp. moved.
   bool doIteration(float h, float e);
@@ -173,6 +183,9 @@ class Scene {
  private:
   bool addBody(RigidBodyBase& body);
   void sizeBallLists(Ball& ball);
+  // Room in every reporting body's contact list for all it can record in a
+  // frame of that many substeps, so recording never allocates mid-frame.
+  void reserveReportedContacts(std::int32_t substeps);
   void detectSensors(Ball& ball);
   bool loadStateRecords(Jy::InputStream& in);
   void saveStateRecords(Jy::OutputStream& out);

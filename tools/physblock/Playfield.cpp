@@ -41,6 +41,16 @@ void appendQuad(std::vector<Triangle>& out, const Vec3& a, const Vec3& b, const 
   }
 }
 
+void appendBox(std::vector<Triangle>& out, const Vec3& lo, const Vec3& hi, std::uint8_t material) {
+  const float x0 = lo.x, y0 = lo.y, z0 = lo.z, x1 = hi.x, y1 = hi.y, z1 = hi.z;
+  appendQuad(out, {x0, y0, z0}, {x1, y0, z0}, {x1, y1, z0}, {x0, y1, z0}, 1, 1, material);
+  appendQuad(out, {x0, y0, z1}, {x0, y1, z1}, {x1, y1, z1}, {x1, y0, z1}, 1, 1, material);
+  appendQuad(out, {x0, y0, z0}, {x0, y1, z0}, {x0, y1, z1}, {x0, y0, z1}, 1, 1, material);
+  appendQuad(out, {x1, y0, z0}, {x1, y0, z1}, {x1, y1, z1}, {x1, y1, z0}, 1, 1, material);
+  appendQuad(out, {x0, y0, z0}, {x0, y0, z1}, {x1, y0, z1}, {x1, y0, z0}, 1, 1, material);
+  appendQuad(out, {x0, y1, z0}, {x1, y1, z0}, {x1, y1, z1}, {x0, y1, z1}, 1, 1, material);
+}
+
 void appendPost(std::vector<Triangle>& out, const Vec3& base, float radius, float height,
                 std::int32_t segments, std::uint8_t material) {
   segments = std::max(3, segments);

@@ -18,6 +18,9 @@ namespace PhysTool {
 void appendQuad(std::vector<Triangle>& out, const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d,
                 std::int32_t cutsU, std::int32_t cutsV, std::uint8_t material);
 
+// A closed box from `lo` to `hi`, each face one quad cut once.
+void appendBox(std::vector<Triangle>& out, const Vec3& lo, const Vec3& hi, std::uint8_t material);
+
 // An upright post standing on `base`: `segments` side quads and a top fan.
 void appendPost(std::vector<Triangle>& out, const Vec3& base, float radius, float height,
                 std::int32_t segments, std::uint8_t material);

@@ -12,24 +12,13 @@
 #include "jy/scene/Space.h"
 #include "table/physics/BallSpline.h"
 #include "table/physics/Material.h"
+#include "tests/table/physics/PhysicsTestSupport.h"
 
 namespace {
 
 const Jy::Vector3_float noGravity{0, 0, 0};
 
-class RecordingEmitter : public Physics::Emitter {
- public:
-  explicit RecordingEmitter(const char* emitterName) : name_(emitterName) {}
-  Jy::PureString name() const override { return Jy::PureString(name_.c_str()); }
-  void emitFor(float dt) override { emitted.push_back(dt); }
-  void reset() override { ++resets; }
-
-  std::vector<float> emitted;
-  int resets = 0;
-
- private:
-  std::string name_;
-};
+using PhysicsTest::RecordingEmitter;
 
 float angleOf(const Jy::Quaternion_float& q) { return 2.0f * std::acos(std::fmin(1.0f, std::fabs(q.w))); }
 

@@ -100,6 +100,30 @@ bool World::load(const std::vector<std::uint8_t>& bytes) {
   return scene.loadState(in);
 }
 
+std::vector<PhysTool::Triangle> box(const Jy::Point3_float& lo, const Jy::Point3_float& hi,
+                                    std::uint8_t material) {
+  std::vector<PhysTool::Triangle> out;
+  PhysTool::appendBox(out, {lo.x, lo.y, lo.z}, {hi.x, hi.y, hi.z}, material);
+  return out;
+}
+
+Physics::Contact contactAt(Physics::Ball& ball, Physics::RigidBodyBase& body, const Jy::Point3_float& point,
+                           const Jy::Vector3_float& normal, const Jy::Vector3_float& velocity,
+                           std::int32_t material) {
+  ball.position = ball.previousPosition = point - normal * ball.radius;
+  ball.velocity = velocity;
+  ball.angularVelocity = Jy::Vector3_float(0, 0, 0);
+  Physics::Contact c;
+  c.ball = &ball;
+  c.body = &body;
+  c.point = point;
+  c.normal = normal;
+  c.relativeVelocity = velocity;
+  c.normalSpeed = Jy::dot(velocity, normal);
+  c.material = material;
+  return c;
+}
+
 bool finite(const Jy::Tuple3_float& v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }

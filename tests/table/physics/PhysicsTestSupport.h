@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "jy/scene/Space.h"
@@ -61,5 +62,45 @@ class World {
 };
 
 bool finite(const Jy::Tuple3_float& v);
+
+// A closed box from `lo` to `hi`, its six faces cut once.
+std::vector<PhysTool::Triangle> box(const Jy::Point3_float& lo, const Jy::Point3_float& hi,
+                                    std::uint8_t material = 2);
+
+// A contact of the ball touching `point` with the unit normal (from the
+// ball toward the body), the ball there at rest but for `velocity`, the
+// body taken as resting.
+Physics::Contact contactAt(Physics::Ball& ball, Physics::RigidBodyBase& body, const Jy::Point3_float& point,
+                           const Jy::Vector3_float& normal, const Jy::Vector3_float& velocity,
+                           std::int32_t material = 2);
+
+// A particle emitter that records what the physics asks of it.
+class RecordingEmitter : public Physics::Emitter {
+ public:
+  explicit RecordingEmitter(const char* emitterName = "fx") : name_(emitterName) {}
+  Jy::PureString name() const override { return Jy::PureString(name_.c_str()); }
+  void emitFor(float dt) override { emitted.push_back(dt); }
+  void reset() override { ++resets; }
+  void emitAt(float dt, const Jy::Matrix_float& frame) override {
+    emitted.push_back(dt);
+    frames.push_back(frame);
+  }
+  std::int32_t liveParticleCount() const override { return live; }
+  const Jy::Matrix_float& localMatrix() const override { return local; }
+  void restartAt(const Jy::Matrix_float& matrix) override {
+    local = matrix;
+    ++restarts;
+  }
+
+  std::vector<float> emitted;
+  std::vector<Jy::Matrix_float> frames;
+  int resets = 0;
+  int restarts = 0;
+  std::int32_t live = 0;
+  Jy::Matrix_float local = Jy::Matrix_float::identity;
+
+ private:
+  std::string name_;
+};
 
 }  // namespace PhysicsTest

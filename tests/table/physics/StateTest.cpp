@@ -201,4 +201,32 @@ TEST(WorldStep, SettledWorldStepsWithoutAllocating) {
   EXPECT_EQ(allocations, 0);
 }
 
+// A body that reports every contact records more of them in a busy frame
+// than in any before it; its list is sized for the frame before stepping.
+TEST(WorldStep, ReportingBodyRecordsWithoutAllocating) {
+  World world;
+  world.scene.setGravity(PhysicsTest::tableGravity);
+  world.scene.materials[2].RestitutionCoefficient = 0.8f;
+  world.body(PhysicsTest::floorQuad(-0.3f, -0.3f, 0.3f, 0.3f)).reportThreshold = 0.0f;
+  std::vector<Physics::Ball*> balls;
+  for (int i = 0; i < 8; ++i) {
+    balls.push_back(&world.ball({-0.2f + 0.05f * static_cast<float>(i), 0.05f, 0.0f}, {0, -2.0f, 0}));
+    balls.back()->physicsOn = false;
+  }
+  world.run(1);
+  for (Physics::Ball* b : balls) b->physicsOn = true;
+  std::int64_t allocations = 0;
+  std::int32_t mostRecorded = 0;
+  {
+    PhysicsTest::ScopedAllocationCount count;
+    for (int frame = 0; frame < 30; ++frame) {
+      world.run(1);
+      mostRecorded = std::max(mostRecorded, world.bodies[0]->contacts.count);
+    }
+    allocations = count.count();
+  }
+  EXPECT_GE(mostRecorded, 8) << "every ball hit it";
+  EXPECT_EQ(allocations, 0);
+}
+
 }  // namespace
