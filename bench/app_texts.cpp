@@ -15,7 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "bench/support/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 
 #include "jy/io/InputStream.h"
 #include "shell/BufferedString.h"
@@ -32,14 +32,14 @@ void formatBuffered(benchmark::State& state) {
   const Jy::PureString name("Player One");
   std::int32_t score = 0;
   text.format("%n scored %n points", name, score);  // warm-up: the size class gets its buffer
-  const std::uint64_t before = Bench::allocationCount();
+  const std::uint64_t before = JyTest::allocationCount();
   for (auto _ : state) {
     ++score;
     text.format("%n scored %n points", name, score);
     benchmark::DoNotOptimize(text.data);
   }
   state.counters["allocs/op"] =
-      static_cast<double>(Bench::allocationCount() - before) / static_cast<double>(state.iterations());
+      static_cast<double>(JyTest::allocationCount() - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(formatBuffered);
 

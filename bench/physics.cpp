@@ -35,7 +35,7 @@
 #include "table/physics/Kickers.h"
 #include "table/physics/Scene.h"
 #include "table/physics/Spinner.h"
-#include "tests/table/physics/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 #include "tools/physblock/PhysicsBlockWriter.h"
 #include "tools/physblock/Playfield.h"
 
@@ -269,7 +269,7 @@ void BM_Frame_Ours(benchmark::State& state) {
   long substeps = 0;
   std::int64_t allocations = 0;
   {
-    PhysicsTest::ScopedAllocationCount count;
+    JyTest::ScopedAllocationCount count;
     for (auto _ : state) substeps += world.frame();
     allocations = count.count();
   }
@@ -462,7 +462,7 @@ void BM_Table_Ours(benchmark::State& state) {
   }
   std::int64_t allocations = 0;
   {
-    PhysicsTest::ScopedAllocationCount count;
+    JyTest::ScopedAllocationCount count;
     for (auto _ : state) {
       for (auto& table : tables) table->frame();
     }
@@ -520,7 +520,7 @@ void BM_Trough_Ours(benchmark::State& state) {
   for (int i = 0; i < 600; ++i) world.scene.step(kFrame);
   std::int64_t allocations = 0;
   {
-    PhysicsTest::ScopedAllocationCount count;
+    JyTest::ScopedAllocationCount count;
     for (auto _ : state) world.scene.step(kFrame);
     allocations = count.count();
   }

@@ -15,7 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "bench/support/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 
 #include "platformlib/core/Event.h"
 #include "platformlib/core/HashMap.h"
@@ -39,14 +39,14 @@ void platformEventTrigger(benchmark::State& state) {
         event, Jy::Delegate<void(int)>::create<Listener, &Listener::OnEvent>(l)));
   }
   event.Trigger(1);  // warm-up: the scratch stack grows once
-  const std::uint64_t before = Bench::allocationCount();
+  const std::uint64_t before = JyTest::allocationCount();
   int value = 0;
   for (auto _ : state) {
     event.Trigger(++value);
     benchmark::ClobberMemory();
   }
   state.counters["allocs_per_trigger"] =
-      static_cast<double>(Bench::allocationCount() - before) / static_cast<double>(state.iterations());
+      static_cast<double>(JyTest::allocationCount() - before) / static_cast<double>(state.iterations());
   state.SetItemsProcessed(state.iterations() * n);
   benchmark::DoNotOptimize(listeners.data());
 }
@@ -56,7 +56,7 @@ void stdFunctionVectorTrigger(benchmark::State& state) {
   std::vector<Listener> listeners(static_cast<size_t>(n));
   std::vector<std::function<void(int)>> handlers;
   for (Listener& l : listeners) handlers.emplace_back([&l](int v) { l.OnEvent(v); });
-  const std::uint64_t before = Bench::allocationCount();
+  const std::uint64_t before = JyTest::allocationCount();
   int value = 0;
   for (auto _ : state) {
     ++value;
@@ -64,7 +64,7 @@ void stdFunctionVectorTrigger(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
   state.counters["allocs_per_trigger"] =
-      static_cast<double>(Bench::allocationCount() - before) / static_cast<double>(state.iterations());
+      static_cast<double>(JyTest::allocationCount() - before) / static_cast<double>(state.iterations());
   state.SetItemsProcessed(state.iterations() * n);
   benchmark::DoNotOptimize(listeners.data());
 }

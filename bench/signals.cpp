@@ -8,7 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
-#include "bench/support/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <atomic>
 #include <cstdint>
@@ -59,9 +59,9 @@ VX_REGISTER_TARGET(Link);
 VX_REGISTER_TARGET(Worker);
 
 struct Allocations {
-  std::uint64_t start = Bench::allocationCount();
+  std::uint64_t start = JyTest::allocationCount();
   void Report(benchmark::State& state) const {
-    state.counters["allocs"] = benchmark::Counter(static_cast<double>(Bench::allocationCount() - start),
+    state.counters["allocs"] = benchmark::Counter(static_cast<double>(JyTest::allocationCount() - start),
                                                   benchmark::Counter::kAvgIterations);
   }
 };

@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "tests/table/physics/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 #include "tests/table/physics/PhysicsTestSupport.h"
 
 namespace {
@@ -188,13 +188,13 @@ TEST(WorldStep, SettledWorldStepsWithoutAllocating) {
   }
   world.run(120);
   {
-    PhysicsTest::ScopedAllocationCount count;
+    JyTest::ScopedAllocationCount count;
     const std::vector<int> probe(4);
     ASSERT_EQ(count.count(), 1) << "the counter must see the program's allocations";
   }
   std::int64_t allocations = 0;
   {
-    PhysicsTest::ScopedAllocationCount count;
+    JyTest::ScopedAllocationCount count;
     world.run(300);
     allocations = count.count();
   }
@@ -218,7 +218,7 @@ TEST(WorldStep, ReportingBodyRecordsWithoutAllocating) {
   std::int64_t allocations = 0;
   std::int32_t mostRecorded = 0;
   {
-    PhysicsTest::ScopedAllocationCount count;
+    JyTest::ScopedAllocationCount count;
     for (int frame = 0; frame < 30; ++frame) {
       world.run(1);
       mostRecorded = std::max(mostRecorded, world.bodies[0]->contacts.count);
