@@ -111,7 +111,7 @@ std::int32_t BitmapRepository::addPending_(const PureString& name, bool updateMa
 }
 
 std::int32_t BitmapRepository::addTexture(const PureString& name, bool updateManagers) {
-  if (name.isNull() || name.length == 0) JY_FATAL("texture requested without a name");
+  if (name.isNull()) JY_FATAL("texture requested without a name");
   MutexLock lock(mutex);
   return addPending_(name, updateManagers);
 }
@@ -139,7 +139,7 @@ std::int32_t BitmapRepository::inSearchPaths_(const PureString& name, bool updat
 
 std::int32_t BitmapRepository::addTexture(const PureString& name, const PureString& searchName,
                                           bool updateManagers) {
-  if (name.isNull() || name.length == 0) JY_FATAL("texture requested without a name");
+  if (name.isNull()) JY_FATAL("texture requested without a name");
   MutexLock lock(mutex);
   if (const std::int32_t found = find_(name); found >= 0) return found;
   if (searchPaths_.count > 0 && fileSystem->eexists(name) != 0) {

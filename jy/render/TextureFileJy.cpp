@@ -128,26 +128,29 @@ bool readBytes(InputStream& stream, std::uint8_t* destination, std::int64_t coun
   return true;
 }
 
-// `units` units of `unit` bytes, the i-th to destination + i * stride;
-// straight from the stream's window while whole units are there.
-bool readScattered(InputStream& stream, std::uint8_t* destination, std::int64_t units, std::int32_t unit,
-                   std::int32_t stride, std::int32_t widenTo = 0) {
-  std::uint8_t one[8];
+// `units` units of Unit bytes, the i-th to destination + i * Stride (with
+// byte Unit set to 255 when widening); straight from the stream's window
+// while whole units are there. Fixed sizes let every copy inline.
+template <std::int32_t Unit, std::int32_t Stride, bool Widen = false>
+bool readScattered(InputStream& stream, std::uint8_t* destination, std::int64_t units) {
   while (units > 0) {
-    const std::int64_t buffered = std::min<std::int64_t>(units, stream.bytesInWindow() / unit);
+    std::int64_t n = std::min<std::int64_t>(units, stream.bytesInWindow() / Unit);
+    if (n == 0) {
+      std::uint8_t one[Unit];
+      if (stream.read_(one, Unit) != Unit) return false;
+      std::memcpy(destination, one, Unit);
+      if constexpr (Widen) destination[Unit] = 0xFF;
+      destination += Stride;
+      --units;
+      continue;
+    }
     const std::uint8_t* from = stream.cursor;
-    if (buffered == 0) {
-      if (stream.read_(one, unit) != unit) return false;
-      from = one;
-    }
-    const std::int64_t n = std::max<std::int64_t>(buffered, 1);
-    for (std::int64_t i = 0; i < n; ++i) {
-      std::memcpy(destination, from + i * unit, static_cast<std::size_t>(unit));
-      if (widenTo != 0) destination[unit] = 0xFF;
-      destination += stride;
-    }
-    if (buffered != 0) stream.cursor += buffered * unit;
+    stream.cursor += n * Unit;
     units -= n;
+    for (; n > 0; --n, from += Unit, destination += Stride) {
+      std::memcpy(destination, from, Unit);
+      if constexpr (Widen) destination[Unit] = 0xFF;
+    }
   }
   return true;
 }
@@ -182,17 +185,17 @@ bool readPlaneBody(InputStream& stream, PlaneTexture& texture) {
       read = readBytes(stream, pixels, size);
       break;
     case Layout::rgb24:
-      read = readScattered(stream, pixels, size / 4, 3, 4, 4);
+      read = readScattered<3, 4, true>(stream, pixels, size / 4);
       break;
     case Layout::split:
       if (pixelFormatBlockBytes(coding.format) == 8) {
         const std::int64_t blocks = size / 8;
-        read = readScattered(stream, pixels, blocks, 4, 8) && readScattered(stream, pixels + 4, blocks, 4, 8);
+        read = readScattered<4, 8>(stream, pixels, blocks) && readScattered<4, 8>(stream, pixels + 4, blocks);
       } else {
         const std::int64_t blocks = size / 16;
-        read = readScattered(stream, pixels, blocks, 8, 16) &&
-               readScattered(stream, pixels + 8, blocks, 4, 16) &&
-               readScattered(stream, pixels + 12, blocks, 4, 16);
+        read = readScattered<8, 16>(stream, pixels, blocks) &&
+               readScattered<4, 16>(stream, pixels + 8, blocks) &&
+               readScattered<4, 16>(stream, pixels + 12, blocks);
       }
       break;
   }

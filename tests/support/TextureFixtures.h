@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "jy/core/MemoryAllocator.h"
 #include "jy/render/BitmapRepository.h"
 #include "jy/render/GraphicsContext.h"
 #include "jy/render/Texture.h"
@@ -28,5 +29,21 @@ inline std::int32_t addNamed(const char* name, Jy::Texture& texture) {
   texture.name = name;
   return Jy::bitmapRepository.add(texture, true);
 }
+
+// Hands out heap blocks and counts them.
+class CountingAllocator : public Jy::VMemoryAllocator_Raw {
+ public:
+  void* allocate(std::size_t bytes) override {
+    ++allocated;
+    return ::operator new(bytes);
+  }
+  void free(void* memory) override {
+    if (memory == nullptr) return;
+    ++freed;
+    ::operator delete(memory);
+  }
+  int allocated = 0;
+  int freed = 0;
+};
 
 }  // namespace JyTest

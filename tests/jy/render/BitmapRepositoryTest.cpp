@@ -42,22 +42,6 @@ class Listener : public Jy::LoadEvents {
   int stopAfter = -1;
 };
 
-// Hands out heap blocks and counts them.
-class CountingAllocator : public Jy::VMemoryAllocator_Raw {
- public:
-  void* allocate(std::size_t bytes) override {
-    ++allocated;
-    return ::operator new(bytes);
-  }
-  void free(void* memory) override {
-    if (memory == nullptr) return;
-    ++freed;
-    ::operator delete(memory);
-  }
-  int allocated = 0;
-  int freed = 0;
-};
-
 TEST_F(BitmapRepositoryTest, StartsWithTheMissingTextureWhichLookupsNeverFind) {
   EXPECT_EQ(Jy::bitmapRepository.nTextures(), 1);
   EXPECT_EQ(Jy::bitmapRepository.nReserved, 1);
@@ -272,8 +256,8 @@ TEST_F(BitmapRepositoryTest, CleanupReleasesWhatNobodyHoldsThroughItsAllocators)
   JyTest::FakeFileSystem files;
   files.put("a.jyt", grey(1, 1));
   files.put("b.jyt", grey(1, 1));
-  CountingAllocator objects;
-  CountingAllocator pixels;
+  JyTest::CountingAllocator objects;
+  JyTest::CountingAllocator pixels;
   Jy::bitmapRepository.objectAllocator = &objects;
   Jy::bitmapRepository.pixelAllocator = &pixels;
   const std::int32_t a = Jy::bitmapRepository.addTexture("a.jyt", false);

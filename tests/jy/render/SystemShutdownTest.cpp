@@ -37,7 +37,7 @@ TEST(SystemShutdown, ReleasesTheMaterialsThenTheTexturesAndFlushesStandardOutput
   char* argv[] = {a0, nullptr};
   Jy::initializeSystem(1, argv);
   auto* texture = new Jy::PlaneTexture();
-  const std::int32_t index = JyTest::addNamed("t.jyrt", *texture);
+  const std::int32_t index = JyTest::addNamed("t.jyt", *texture);
   Jy::materialRepository.add(*new Watching(index), false);
   Jy::bitmapRepository.addSearchPath("data/");
   journal.clear();

@@ -10,6 +10,7 @@
 #include "jy/render/Texture.h"
 #include "tests/jy/load/FakeFileSystem.h"
 #include "tests/support/FatalCatcher.h"
+#include "tests/support/TextureFixtures.h"
 #include "tools/jyt/JytWriter.h"
 
 namespace {
@@ -43,22 +44,6 @@ Jy::Texture* load(const Bytes& file) {
   Jy::MemoryInputStream stream(file.data(), static_cast<std::int32_t>(file.size()));
   return Jy::BitmapLoader::sloadTexture(stream, nullptr, nullptr);
 }
-
-// Counts the blocks it hands out and takes back.
-class CountingAllocator : public Jy::VMemoryAllocator_Raw {
- public:
-  void* allocate(std::size_t bytes) override {
-    ++allocated;
-    return ::operator new(bytes);
-  }
-  void free(void* memory) override {
-    if (memory == nullptr) return;
-    ++freed;
-    ::operator delete(memory);
-  }
-  int allocated = 0;
-  int freed = 0;
-};
 
 TEST(TextureFileJy, EveryLayoutIsWrittenAsSpecifiedAndReadsBack) {
   const Bytes a8 = run(0xA0, 8);
@@ -217,8 +202,8 @@ TEST(TextureFileJy, CanLoadLooksWithoutMovingTheStream) {
 }
 
 TEST(TextureFileJy, ReloadReplacesThePixelsAndFreesTheOldOnes) {
-  CountingAllocator objects;
-  CountingAllocator pixels;
+  JyTest::CountingAllocator objects;
+  JyTest::CountingAllocator pixels;
   const Bytes first = JyTool::solidPlaneJyt(2, 2, PixelFormat::R8G8B8A8, {1, 2, 3, 4});
   const Bytes second = JyTool::solidPlaneJyt(1, 1, PixelFormat::R8G8B8, {7, 8, 9});
   {
@@ -253,7 +238,8 @@ TEST(TextureFileJy, ReloadReplacesThePixelsAndFreesTheOldOnes) {
 // Accepts streams that start with "TEST" and loads nothing from them.
 class TestLoader : public Jy::BitmapLoader {
  public:
-  TestLoader(const char* name, std::int32_t priority) : BitmapLoader(Jy::PureString(name), priority) {}
+  TestLoader(const char* loaderName, std::int32_t loaderPriority)
+      : BitmapLoader(Jy::PureString(loaderName), loaderPriority) {}
   bool canLoad(Jy::InputStream& stream) override {
     ++asked;
     char magic[4] = {};

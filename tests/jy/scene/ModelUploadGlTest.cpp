@@ -33,7 +33,7 @@ struct TexturedModel {
   TexturedModel() {
     const std::uint8_t pixels[4] = {255, 0, 0, 255};
     EXPECT_TRUE(JyTest::fillPixels(*texture, 1, 1, Jy::PixelFormat::R8G8B8A8, pixels));
-    const std::int32_t index = JyTest::addNamed("model-upload.jyrt", *texture);
+    const std::int32_t index = JyTest::addNamed("model-upload.jyt", *texture);
     JyTool::ModelFile file;
     file.materials = {SceneTest::testMaterial(nullptr), SceneTest::testMaterial(nullptr)};
     JyTool::GeneralMesh mesh;
