@@ -198,6 +198,35 @@ TEST_F(TextureTest, TightRowsUploadWithAnUnpackAlignmentOfOne) {
   rgb->removeFrom(*context);
 }
 
+TEST_F(TextureTest, SmallPvrtcLevelsReachGlPaddedToItsMinimum) {
+  // 8 x 8 PVRTC 2-bit: the array holds 16 + 4 + 1 + 0 bytes; GL wants at
+  // least 16 x 8 pixels' worth (32 bytes) of every level.
+  auto texture = registered(8, 8, PixelFormat::Pvrtc2Rgba, 4);
+  ASSERT_EQ(texture->pixelsSizeInBytes(), 16 + 4 + 1 + 0);
+  GlRecorder recorder;
+  recorder.answerExtensions("GL_IMG_texture_compression_pvrtc");
+  Jy::Display otherDisplay{Jy::DisplayConfig{4, 4}};
+  Jy::GraphicsContext other(otherDisplay);
+  ASSERT_TRUE(other.hasPvrtc());
+  recorder.clear();
+  texture->upload(other, false);
+  std::vector<std::string> expected;
+  for (int level = 0; level < 4; ++level) {
+    expected.push_back(GlRecorder::call("glCompressedTexImage2D", GL_TEXTURE_2D, level,
+                                        GL_COMPRESSED_RGBA_PVRTC_2BPPV1_IMG, 8 >> level, 8 >> level, 0, 32,
+                                        static_cast<const void*>(texture.get())));
+  }
+  // Mesa has no PVRTC: what counts is what GL was given.
+  EXPECT_EQ(recorder.named("glCompressedTexImage2D"), expected);
+  texture->removeFrom(other);
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  // Without the extension such a texture shows the missing texture.
+  texture->upload(*context, false);
+  EXPECT_EQ(texel(JyTest::glNameOn(*context, *texture), 0, 0), 0xFFFF00FFu);
+  texture->removeFrom(*context);
+}
+
 TEST_F(TextureTest, HoldersShareOneGlTexturePerContext) {
   const std::uint8_t texels[16] = {0xFF, 0, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0, 0xFF, 0xFF, 1, 2, 3, 4};
   Jy::SharedPointer<Jy::PlaneTexture> texture(new Jy::PlaneTexture());
