@@ -17,6 +17,8 @@ class BitmapManager {
   struct Slot {
     std::int32_t uploadCount;
     std::uint32_t glName;  // 0 when none
+    // Per-slot room for the context's own use; cleared when made, moved
+    // along when the table grows, not read by the engine.
     std::uint8_t storage[128];
   };
 
