@@ -73,11 +73,14 @@ DotMatrixDisplay::DotMatrixDisplay()
   const std::int32_t serial = displaysMade++;
   for (std::int32_t i = 0; i < 2; ++i) {
     auto* texture = new Jy::PlaneTexture();
-    texture->describe(kTextureWidth, kTextureHeight, Jy::PlaneTexture::Format::r4g4b4a4);
+    // Filled on the GPU frame by frame: it never has pixels in main memory.
+    texture->width = kTextureWidth;
+    texture->height = kTextureHeight;
+    texture->format = Jy::PixelFormat::R4G4B4A4;
+    texture->nMipmaps = 1;
+    texture->name.format("dotmatrix display %n texture %n", serial, i);
     textures_[i] = texture;
-    Jy::String name;
-    name.format("dotmatrix display %n texture %n", serial, i);
-    Jy::bitmapRepository.add(name, *texture);
+    Jy::bitmapRepository.add(*texture, false);
   }
 }
 
@@ -90,7 +93,7 @@ void DotMatrixDisplay::initialize(Jy::GraphicsContext& context, std::int32_t siz
   for (const Jy::SharedPointer<Jy::PlaneTexture>& texture : textures_) {
     // Created with linear filters; the frame's edge must not wrap round.
     texture->createOn(context);
-    context.bindTexture(0, texture->glName(context));
+    context.bindTexture(0, context.bitmapManager().glName(texture->index));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   }

@@ -4,7 +4,7 @@
 
 #include "dmd/DmxDump.h"
 #include "jy/core/SharedPointer.h"
-#include "jy/render/PlaneTexture.h"
+#include "jy/render/Texture.h"
 
 class DotMatrixPalette;
 

@@ -62,7 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (manager.GetCount() > cCrossPromotionManager::kMaxPromotions) std::abort();
     for (std::int32_t i = 0; i < manager.GetCount(); ++i) {
       const cCrossPromotionBase& promotion = *manager.GetPromotion(i);
-      if (promotion.HasTexture() && promotion.GetTexture()->width() <= 0) std::abort();
+      if (const auto* plane = dynamic_cast<const Jy::PlaneTexture*>(promotion.GetTexture());
+          plane != nullptr && plane->width <= 0)
+        std::abort();
       (void)promotion.GetText();
     }
     (void)manager.FindActivePromotion();

@@ -79,10 +79,8 @@ GameFlowObject* GameFlow::current() const {
 void GameFlow::process(float dt) {
   switch (mFlowManager.process()) {
     case Jy::FlowManager::statusChanged:
-      // The old state's files and graphics are of no more use.
+      // The old state's files are of no more use.
       if (Jy::fileSystem != nullptr) Jy::fileSystem->closeCached();
-      if (displayManager.mGraphicsContext != nullptr)
-        displayManager.mGraphicsContext->resourceManager().cleanup();
       break;
     case Jy::FlowManager::statusFailed:
       JY_LOG(log_app, Jy::logError, "A game-state change failed to load");

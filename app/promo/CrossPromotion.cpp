@@ -6,8 +6,8 @@
 #include "jy/io/FileSystem.h"
 #include "jy/io/FileSystem_General.h"
 #include "jy/io/InputStream.h"
+#include "jy/render/BitmapLoader.h"
 #include "jy/render/BitmapRepository.h"
-#include "jy/render/RawTextureFile.h"
 #include "online/OnlineConfig.h"
 #include "online/VELMORGameServer.h"
 #include "platformlib/system/System.h"
@@ -101,13 +101,13 @@ bool cCrossPromotionBase::SetProperty(const Jy::PureString& name, const Jy::Pure
 }
 
 void cCrossPromotionBase::PostSerialize(Jy::FileSystem* fileSystem) {
-  mTextureRef = Jy::SharedPointer<Jy::PlaneTexture>();
+  mTextureRef = Jy::SharedPointer<Jy::Texture>();
   mTextureFile = "";
   if (mTexture.length == 0) return;
   const std::int32_t registered = Jy::bitmapRepository.findTexture(mTexture);
   if (registered >= 0) {
-    if (Jy::PlaneTexture* texture = Jy::bitmapRepository.texture(registered); texture != nullptr) {
-      mTextureRef = Jy::SharedPointer<Jy::PlaneTexture>(texture);
+    if (Jy::Texture* texture = Jy::bitmapRepository.texture(registered); texture != nullptr) {
+      mTextureRef = Jy::SharedPointer<Jy::Texture>(texture);
       return;
     }
   }
@@ -125,20 +125,24 @@ void cCrossPromotionBase::PostSerialize(Jy::FileSystem* fileSystem) {
   }
   Jy::InputStream* stream = source->eopen(path);
   if (stream == nullptr) return;
-  Jy::SharedPointer<Jy::PlaneTexture> texture(new Jy::PlaneTexture);
-  const bool read = Jy::RawTextureFile::read(*stream, *texture);
+  Jy::SharedPointer<Jy::Texture> texture(Jy::BitmapLoader::sloadTexture(*stream, nullptr, nullptr));
   source->close(*stream);
-  if (!read) {
+  if (!texture) {
     // The image comes from a download: a damaged one leaves the banner unavailable.
     JY_LOG(log_account, Jy::logWarning, "Promotion %n: image %n is no texture", mID, path);
     return;
   }
   // A name registered without its texture keeps its slot; this image then
   // stays the banner's own.
-  if (registered < 0) Jy::bitmapRepository.add(mTexture, *texture);
+  if (registered < 0) {
+    texture->name = mTexture;
+    Jy::bitmapRepository.add(*texture, false);
+  }
   mTextureRef = texture;
   mTextureFile = path;
-  if (Jy::GraphicsContext* context = displayManager.mGraphicsContext.get(); context != nullptr) {
+  // Only a texture with an entry has a slot on the context to go to.
+  Jy::GraphicsContext* context = displayManager.mGraphicsContext.get();
+  if (context != nullptr && mTextureRef->index >= 0) {
     Jy::bitmapRepository.updateBitmapManagers();
     mTextureRef->upload(*context, false);
   }

@@ -9,7 +9,7 @@
 #include "jy/core/SharedPointer.h"
 #include "jy/core/String.h"
 #include "jy/core/Ucs2.h"
-#include "jy/render/PlaneTexture.h"
+#include "jy/render/Texture.h"
 #include "platformlib/core/Singleton.h"
 
 namespace Jy {
@@ -61,13 +61,13 @@ class cCrossPromotionBase : public Jy::VSharedObject {
   // for an empty key.
   const Jy::Ucs2& GetText() const;
   bool HasTexture() const { return static_cast<bool>(mTextureRef); }
-  Jy::PlaneTexture* GetTexture() const { return mTextureRef.get(); }
+  Jy::Texture* GetTexture() const { return mTextureRef.get(); }
   // The file the image was read from; empty when it came from the registry
   // or was not found.
   const Jy::String& GetTextureFile() const { return mTextureFile; }
 
  protected:
-  Jy::SharedPointer<Jy::PlaneTexture> mTextureRef;
+  Jy::SharedPointer<Jy::Texture> mTextureRef;
   Jy::String mTextureFile{""};
 };
 

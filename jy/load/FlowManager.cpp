@@ -182,7 +182,7 @@ std::int32_t FlowManager::uploadStep() {
   current_ = next_;
   next_ = nullptr;
   for (const std::int32_t index : previousTextures_) {
-    PlaneTexture* texture = bitmapRepository.texture(index);
+    Texture* texture = bitmapRepository.texture(index);
     if (texture == nullptr) continue;
     for (std::int32_t j = 0; j < contextCount_; ++j) texture->removeFrom(*contexts_[j]);
   }

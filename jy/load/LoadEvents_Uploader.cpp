@@ -14,7 +14,7 @@ void LoadEvents_Uploader::initialize() {
 
 void LoadEvents_Uploader::onTextureLoadBegin(std::int32_t) {
   for (;;) {
-    std::int32_t held;
+    std::int64_t held;
     {
       MutexLock lock(textureLock);
       held = bitmapRepository.sizeInMainMemory();
@@ -40,7 +40,7 @@ void LoadEvents_Uploader::uploadTextures(const StaticArray<GraphicsContext*>& co
       finishedTextures.removeAt(finishedTextures.count - 1);
     }
     bitmapRepository.updateBitmapManagers();
-    PlaneTexture* texture = bitmapRepository.texture(index);
+    Texture* texture = bitmapRepository.texture(index);
     if (texture == nullptr) continue;
     for (GraphicsContext* context : contexts) {
       texture->upload(*context, false);

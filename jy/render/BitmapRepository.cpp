@@ -1,15 +1,19 @@
 #include "jy/render/BitmapRepository.h"
 
-#include <memory>
+#include <cstring>
 
 #include "jy/base/Fatal.h"
+#include "jy/core/Format.h"
+#include "jy/core/Log.h"
 #include "jy/core/System.h"
 #include "jy/io/FileSystem_General.h"
 #include "jy/io/SearchPaths.h"
+#include "jy/render/BitmapLoader.h"
+#include "jy/render/BitmapManager.h"
+#include "jy/render/GlApi.h"
 #include "jy/render/GraphicsContext.h"
 #include "jy/render/LoadEvents.h"
 #include "jy/render/MaterialRepository.h"
-#include "jy/render/RawTextureFile.h"
 
 namespace Jy {
 
@@ -23,58 +27,295 @@ void stopGraphics() {
   bitmapRepository.shutdown();
 }
 
-// The engine system shuts the registries down through the core's hook, which
-// cannot name them itself; every program that has the registries links this
-// file (the material registry's file names the texture registry).
+// The engine system starts and shuts the registries down through the core's
+// hook, which cannot name them itself; every program that has the
+// registries links this file (the material registry's file names it).
 [[maybe_unused]] const bool graphicsServiceInstalled = [] {
-  graphicsService = SystemService{nullptr, &stopGraphics};
+  graphicsService = SystemService{[] { bitmapRepository.initialize(); }, &stopGraphics};
+  addAtStart([](void*) { bitmapRepository.initialize(); }, nullptr, 200);
+  addAtExit([](void*) { bitmapRepository.shutdown(); }, nullptr, 1000);
   return true;
 }();
 
+// The stand-in of every texture that failed: it keeps its pixels through
+// uploads, since every context that comes later needs them too.
+class MissingTexture final : public PlaneTexture {
+ public:
+  MissingTexture() {
+    name = "MissingTexture";
+    createPixels(kMissingTextureEdge, kMissingTextureEdge, PixelFormat::R8G8B8A8, 1);
+    std::memcpy(pixels, missingTexturePixels(), kMissingTextureEdge * kMissingTextureEdge * 4);
+  }
+  void freeFromMainMemory() override {}
+};
+
 }  // namespace
 
-BitmapRepository::~BitmapRepository() = default;
+BitmapRepository::BitmapRepository() { initialize(); }
 
-std::int32_t BitmapRepository::add(const PureString& name) {
-  if (name.isNull()) JY_FATAL("texture registered without a name");
-  MutexLock lock(mutex);
-  const std::int32_t existing = findTexture(name);
-  if (existing >= 0) return existing;
-  Slot& slot = slots_.add();
-  slot.name = name;
-  return slots_.count - 1;
+BitmapRepository::~BitmapRepository() { shutdown(); }
+
+void BitmapRepository::initialize() {
+  if (textures_.count > 0) return;
+  auto* missing = new MissingTexture();
+  missing->index = 0;
+  textures_.add().texture = missing;
+  missingTexture = missing;
+  nReserved = 1;
 }
 
-std::int32_t BitmapRepository::add(const PureString& name, PlaneTexture& texture) {
-  if (name.isNull()) JY_FATAL("texture registered without a name");
+void BitmapRepository::shutdown() {
+  for (BitmapManager* manager = managersHead_; manager != nullptr; manager = manager->next) {
+    manager->allBitmapsDeleted();
+  }
   MutexLock lock(mutex);
-  if (findTexture(name) >= 0) JY_FATAL("texture name registered twice");
-  if (texture.repositoryIndex >= 0) JY_FATAL("texture registered twice");
-  Slot& slot = slots_.add();
-  slot.name = name;
-  texture.repositoryIndex = slots_.count - 1;
-  slot.texture = &texture;
-  return slots_.count - 1;
+  for (TextureNode& node : textures_) {
+    if (node.texture) node.texture->index = -1;
+    node.texture = nullptr;
+  }
+  textures_.destroy();
+  searchPaths_.destroy();
+  missingTexture = nullptr;
+  specularTable = nullptr;
+  nReserved = 0;
 }
 
-std::int32_t BitmapRepository::findTexture(const PureString& name) const {
-  if (name.isNull()) return -1;
-  MutexLock lock(mutex);
-  for (std::int32_t i = 0; i < slots_.count; ++i) {
-    if (!slots_[i].name.isNull() && slots_[i].name == name) return i;
+bool BitmapRepository::matches(const TextureNode& node, const PureString& name) const {
+  if (node.texture && node.texture->name == name) return true;
+  return node.name == name;
+}
+
+std::int32_t BitmapRepository::find_(const PureString& name) const {
+  for (std::int32_t i = nReserved; i < textures_.count; ++i) {
+    const TextureNode& node = textures_[i];
+    if ((node.texture || !node.name.isNull()) && matches(node, name)) return i;
   }
   return -1;
 }
 
-PlaneTexture* BitmapRepository::texture(std::int32_t index) const {
-  MutexLock lock(mutex);
-  if (index < 0 || index >= slots_.count) JY_FATAL("texture index out of range");
-  return slots_[index].texture.get();
+std::int32_t BitmapRepository::freeEntry_(bool updateManagers) {
+  for (std::int32_t i = 0; i < textures_.count; ++i) {
+    if (!textures_[i].texture && textures_[i].name.isNull()) return i;
+  }
+  textures_.add();
+  if (updateManagers) updateBitmapManagers();
+  return textures_.count - 1;
 }
 
-std::int32_t BitmapRepository::count() const {
+std::int32_t BitmapRepository::addPending_(const PureString& name, bool updateManagers) {
+  const std::int32_t found = find_(name);
+  if (found >= 0) return found;
+  const std::int32_t index = freeEntry_(updateManagers);
+  textures_[index].name = name;
+  return index;
+}
+
+std::int32_t BitmapRepository::addTexture(const PureString& name, bool updateManagers) {
+  if (name.isNull()) JY_FATAL("texture requested without a name");
   MutexLock lock(mutex);
-  return slots_.count;
+  return addPending_(name, updateManagers);
+}
+
+std::int32_t BitmapRepository::inSearchPaths_(const PureString& name, bool updateManagers) {
+  char buffer[1024];
+  StaticString path(buffer, sizeof buffer);
+  // A joined path that fills the buffer may have been cut: it names no file.
+  const auto join = [&](const String& prefix) {
+    path.format("%n%n", prefix, name);
+    return path.length < path.capacity;
+  };
+  for (const String& prefix : searchPaths_) {
+    if (!join(prefix)) continue;
+    if (const std::int32_t found = find_(path); found >= 0) return found;
+  }
+  for (const String& prefix : searchPaths_) {
+    if (!join(prefix) || fileSystem->eexists(path) != 0) continue;
+    const std::int32_t index = freeEntry_(updateManagers);
+    textures_[index].name = path;
+    return index;
+  }
+  return -1;
+}
+
+std::int32_t BitmapRepository::addTexture(const PureString& name, const PureString& searchName,
+                                          bool updateManagers) {
+  if (name.isNull()) JY_FATAL("texture requested without a name");
+  MutexLock lock(mutex);
+  if (const std::int32_t found = find_(name); found >= 0) return found;
+  if (searchPaths_.count > 0 && fileSystem->eexists(name) != 0) {
+    if (const std::int32_t index = inSearchPaths_(searchName, updateManagers); index >= 0) return index;
+    return addPending_(searchName, updateManagers);
+  }
+  return addPending_(name, updateManagers);
+}
+
+std::int32_t BitmapRepository::addTexture_searchPath(const PureString& name, bool updateManagers) {
+  MutexLock lock(mutex);
+  const std::int32_t index = inSearchPaths_(name, updateManagers);
+  if (index >= 0) return index;
+  JY_LOG(log_bitmap, logError, "Texture %n is under no search path", name);
+  if (fileSystem->errorHandler != nullptr) fileSystem->errorHandler->onError();
+  JY_FATAL("texture file missing from every search path");
+}
+
+std::int32_t BitmapRepository::findTexture(const PureString& name) const {
+  MutexLock lock(mutex);
+  return find_(name);
+}
+
+std::int32_t BitmapRepository::add(Texture& texture, bool updateManagers) {
+  MutexLock lock(mutex);
+  const std::int32_t index = freeEntry_(updateManagers);
+  texture.index = index;
+  textures_[index].texture = &texture;
+  return index;
+}
+
+void BitmapRepository::freeEntry(std::int32_t index) {
+  for (BitmapManager* manager = managersHead_; manager != nullptr; manager = manager->next) {
+    manager->release(index);
+  }
+  TextureNode& node = textures_[index];
+  if (node.texture && node.texture->index == index) node.texture->index = -1;
+  node.name = String();
+  node.texture = nullptr;
+}
+
+void BitmapRepository::remove(Texture& texture) {
+  MutexLock lock(mutex);
+  const std::int32_t index = texture.index;
+  if (index < nReserved || index >= textures_.count || textures_[index].texture.get() != &texture) {
+    JY_FATAL("texture removed that is not in the repository");
+  }
+  freeEntry(index);
+}
+
+std::int32_t BitmapRepository::nTextures() const {
+  MutexLock lock(mutex);
+  return textures_.count;
+}
+
+bool BitmapRepository::hasTexture(std::int32_t index) const { return texture(index) != nullptr; }
+
+Texture* BitmapRepository::texture(std::int32_t index) const {
+  MutexLock lock(mutex);
+  if (index < 0 || index >= textures_.count) JY_FATAL("texture index out of range");
+  return textures_[index].texture.get();
+}
+
+std::int64_t BitmapRepository::sizeInMainMemory() const {
+  MutexLock lock(mutex);
+  std::int64_t total = 0;
+  for (std::int32_t i = nReserved; i < textures_.count; ++i) {
+    if (textures_[i].texture) total += textures_[i].texture->sizeInMainMemory();
+  }
+  return total;
+}
+
+bool BitmapRepository::loadTextures_(LoadEvents* events, bool recoverable) {
+  // The pending entries, taken under the lock; the files are read without
+  // it so the main thread can look textures up meanwhile.
+  DynamicArray<std::int32_t> pending;
+  {
+    MutexLock lock(mutex);
+    for (std::int32_t i = nReserved; i < textures_.count; ++i) {
+      if (!textures_[i].texture && !textures_[i].name.isNull()) pending.add(i);
+    }
+    struct ByName {
+      const DynamicArray<TextureNode>& nodes;
+      std::int32_t compare(std::int32_t a, std::int32_t b) const {
+        return directoryExtensionFilenameCompare(nodes[a].name, nodes[b].name);
+      }
+    };
+    if (pending.count > 1) pending.quickSort(0, pending.count - 1, ByName{textures_});
+  }
+
+  bool ok = true;
+  bool cancelled = false;
+  for (const std::int32_t index : pending) {
+    cancelled = cancelled || (events != nullptr && events->stopRequested());
+    if (cancelled) {
+      auto* empty = new PlaneTexture();
+      empty->index = index;
+      MutexLock lock(mutex);
+      textures_[index].texture = empty;
+      continue;
+    }
+    if (events != nullptr) events->onTextureLoadBegin(index);
+    String path;
+    {
+      MutexLock lock(mutex);
+      path = textures_[index].name;
+    }
+    Texture* loaded = BitmapLoader::sloadTexture(path, objectAllocator, pixelAllocator);
+    if (loaded == nullptr) {
+      if (!recoverable) {
+        JY_LOG(log_bitmap, logError, "Texture %n cannot be loaded", path);
+        JY_FATAL("texture of the program's own data cannot be loaded");
+      }
+      JY_LOG(log_bitmap, logWarning, "Texture %n cannot be loaded, shown as missing", path);
+      ok = false;
+      loaded = missingTexture;
+    } else {
+      loaded->index = index;
+    }
+    {
+      MutexLock lock(mutex);
+      textures_[index].texture = loaded;
+    }
+    if (events != nullptr) events->onTextureLoadFinished(index);
+  }
+  materialRepository.resolveBitmapReferences();
+  return ok;
+}
+
+void BitmapRepository::cleanup() {
+  // Entries standing in with the missing texture share its count: they go
+  // together once nothing but entries holds it, so a file that failed is
+  // tried again by a later request instead of staying missing for good.
+  std::int32_t standIns = 0;
+  for (std::int32_t i = nReserved; i < textures_.count; ++i) {
+    if (textures_[i].texture.get() == missingTexture) ++standIns;
+  }
+  const bool standInsFree = missingTexture != nullptr && missingTexture->referenceCount == 1 + standIns;
+  for (std::int32_t i = nReserved; i < textures_.count; ++i) {
+    TextureNode& node = textures_[i];
+    if (!node.texture) continue;
+    const bool free = node.texture.get() == missingTexture ? standInsFree : node.texture->referenceCount == 1;
+    if (free) freeEntry(i);
+  }
+}
+
+void BitmapRepository::updateBitmapManagers() {
+  const std::int32_t n = nTextures();
+  for (BitmapManager* manager = managersHead_; manager != nullptr; manager = manager->next) {
+    manager->setNBitmaps(n);
+  }
+}
+
+void BitmapRepository::registerBitmapManager(BitmapManager& manager) {
+  manager.previous = managersTail_;
+  manager.next = nullptr;
+  if (managersTail_ != nullptr) {
+    managersTail_->next = &manager;
+  } else {
+    managersHead_ = &manager;
+  }
+  managersTail_ = &manager;
+}
+
+void BitmapRepository::unregisterBitmapManager(BitmapManager& manager) {
+  if (manager.previous != nullptr) {
+    manager.previous->next = manager.next;
+  } else if (managersHead_ == &manager) {
+    managersHead_ = manager.next;
+  }
+  if (manager.next != nullptr) {
+    manager.next->previous = manager.previous;
+  } else if (managersTail_ == &manager) {
+    managersTail_ = manager.previous;
+  }
+  manager.previous = manager.next = nullptr;
 }
 
 void BitmapRepository::addSearchPath(const PureString& path) {
@@ -82,107 +323,44 @@ void BitmapRepository::addSearchPath(const PureString& path) {
   addSearchPathOnce(searchPaths_, path);
 }
 
-String BitmapRepository::resolve(const PureString& name) const {
-  return resolveInSearchPaths(searchPaths_, name, *fileSystem);
+// ---------------------------------------------------------------- BitmapManager
+
+BitmapManager::BitmapManager(GraphicsContext& owner) : context(owner) {
+  bitmapRepository.registerBitmapManager(*this);
+  setNBitmaps(bitmapRepository.nTextures());
 }
 
-bool BitmapRepository::loadOne(const PureString& name, bool recoverable, PlaneTexture& texture) const {
-  String path;
-  {
-    MutexLock lock(mutex);
-    path = resolve(name);
+BitmapManager::~BitmapManager() { bitmapRepository.unregisterBitmapManager(*this); }
+
+void BitmapManager::setNBitmaps(std::int32_t n) {
+  if (n <= slots.count) {
+    slots.resize(n);
+    return;
   }
-  InputStream* stream = recoverable ? fileSystem->eopen(path) : fileSystem->open(path);
-  if (stream == nullptr) return false;
-  const bool read = RawTextureFile::read(*stream, texture);
-  fileSystem->close(*stream);
-  if (!read && !recoverable) JY_FATAL("texture file is corrupt");
-  return read;
+  slots.reserve(n);
+  while (slots.count < n) slots.add(Slot{});
 }
 
-bool BitmapRepository::loadTextures_(LoadEvents* events, bool recoverable) {
-  // The work list: indices and names, taken under the lock; the files are
-  // read without it so the main thread is never held up by a load.
-  struct Work {
-    std::int32_t index;
-    IString name;
-  };
-  DynamicArray<Work> work;
-  {
-    MutexLock lock(mutex);
-    for (std::int32_t i = 0; i < slots_.count; ++i) {
-      const Slot& slot = slots_[i];
-      if (slot.name.isNull()) continue;
-      if (slot.texture) continue;
-      work.add(Work{i, slot.name});
-    }
-  }
-  if (work.count > 1) {
-    struct ByName {
-      std::int32_t compare(const Work& a, const Work& b) const {
-        return directoryExtensionFilenameCompare(a.name.view(), b.name.view());
-      }
-    };
-    work.quickSort(0, work.count - 1, ByName{});
-  }
+void BitmapManager::allBitmapsDeleted() { slots.removeAll(); }
 
-  bool ok = true;
-  bool stopped = false;
-  for (const Work& item : work) {
-    // Until it is stored, the texture is this thread's alone; once stored,
-    // only the registry's reference exists and this thread touches no count.
-    std::unique_ptr<PlaneTexture> texture(new PlaneTexture());
-    stopped = stopped || (events != nullptr && events->stopRequested());
-    const bool skip = stopped || !ok;
-    if (!skip && events != nullptr) events->onTextureLoadBegin(item.index);
-    const bool loaded = !skip && loadOne(item.name.view(), recoverable, *texture);
-    if (!skip && !loaded) ok = false;
-    texture->placeholder = !loaded;
-    texture->repositoryIndex = item.index;
-    {
-      MutexLock lock(mutex);
-      slots_[item.index].texture = texture.release();
-    }
-    if (loaded && events != nullptr) events->onTextureLoadFinished(item.index);
-  }
-  materialRepository.resolveBitmapReferences();
-  return ok;
+BitmapManager::Slot& BitmapManager::slot(std::int32_t index) {
+  if (index < 0 || index >= slots.count) JY_FATAL("texture slot outside the context's bitmap manager");
+  return slots[index];
 }
 
-void BitmapRepository::updateBitmapManagers() {
-  for (GraphicsContext* context : GraphicsContext::all()) {
-    context->resourceManager().growTextures(count());
-  }
+std::uint32_t BitmapManager::glName(std::int32_t index) const {
+  return index >= 0 && index < slots.count ? slots[index].glName : 0;
 }
 
-std::int32_t BitmapRepository::sizeInMainMemory() const {
-  MutexLock lock(mutex);
-  std::int64_t total = 0;
-  for (const Slot& slot : slots_) {
-    if (slot.texture) total += slot.texture->sizeInMainMemory();
+void BitmapManager::release(std::int32_t index) {
+  if (index < 0 || index >= slots.count) return;
+  Slot& s = slots[index];
+  if (s.glName != 0 && context.makeCurrent()) {
+    context.forgetTexture(s.glName);
+    glDeleteTextures(1, &s.glName);
   }
-  return total > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<std::int32_t>(total);
-}
-
-void BitmapRepository::cleanup() {
-  MutexLock lock(mutex);
-  for (Slot& slot : slots_) {
-    if (!slot.texture || slot.texture->referenceCount != 1) continue;
-    slot.texture->freeFromMainMemory();
-    slot.texture = nullptr;
-    slot.name = IString();
-  }
-}
-
-void BitmapRepository::shutdown() {
-  for (GraphicsContext* context : GraphicsContext::all()) context->resourceManager().forgetAllTextures();
-  MutexLock lock(mutex);
-  for (Slot& slot : slots_) {
-    slot.texture = nullptr;
-    slot.name = IString();
-  }
-  slots_.destroy();
-  searchPaths_.destroy();
+  s.uploadCount = 0;
+  s.glName = 0;
 }
 
 }  // namespace Jy

@@ -3,85 +3,104 @@
 #include <cstdint>
 
 #include "jy/containers/DynamicArray.h"
-#include "jy/core/IString.h"
 #include "jy/core/Mutex.h"
 #include "jy/core/String.h"
-#include "jy/render/PlaneTexture.h"
+#include "jy/render/Texture.h"
 
 namespace Jy {
 
+class BitmapManager;
 class LoadEvents;
+class VMemoryAllocator_Raw;
 
-// The process-wide texture registry: textures by index, registered by file
-// name and loaded together (on the loader thread of a game-state change),
-// or registered ready-made. Indices are never reused, so a context's texture
-// table entry always means one texture.
+// The process-wide texture table: every texture of the running system has
+// one entry and is known everywhere by its index, which is also its slot in
+// every context's bitmap manager. Materials and models ask for textures by
+// path (a pending entry), one pass loads every pending entry, and textures
+// nobody holds any more are released. A freed entry is reused by the next
+// request; its GL textures still on a context are deleted first, so the
+// index starts afresh.
 //
-// The slots are read and written under the registry's lock. Threads: the
-// loader thread only registers and loads; it never copies a shared pointer
-// to a texture the main thread may hold (a texture is handed to the main
-// thread by index, and references are taken there). cleanup, the context
-// tables and uploads are the main thread's.
+// Entry 0 holds the missing texture, which lookups, load passes, size sums
+// and cleanup skip (nReserved). The mutex guards the table, the names and
+// the references; the managers are the main thread's.
 class BitmapRepository {
  public:
-  struct Slot {
-    IString name;                         // the file name; null for a free slot
-    SharedPointer<PlaneTexture> texture;  // null until loaded
+  struct TextureNode {
+    String name;                     // the requested path; empty for ready textures
+    SharedPointer<Texture> texture;  // null while pending or free
   };
 
-  BitmapRepository() = default;
+  // The missing texture is in place from static initialisation on.
+  BitmapRepository();
   ~BitmapRepository();
   BitmapRepository(const BitmapRepository&) = delete;
   BitmapRepository& operator=(const BitmapRepository&) = delete;
 
-  // Registers a texture file by name, to be loaded by the next
-  // loadTextures_; a name already registered answers its index.
-  std::int32_t add(const PureString& name);
-  // Registers a texture made elsewhere under a name (which must be new:
-  // a taken name stops the program).
-  std::int32_t add(const PureString& name, PlaneTexture& texture);
-  // The index of a registered name, or -1.
-  std::int32_t findTexture(const PureString& name) const;
-  // The texture at an index, or null when not loaded; an index outside the
-  // registry stops the program.
-  PlaneTexture* texture(std::int32_t index) const;
-  std::int32_t count() const;
+  // Adds the missing texture at entry 0 (nothing when entries exist).
+  void initialize();
+  // Every manager forgets its slots, every entry and search path goes.
+  void shutdown();
 
-  // Directories tried in turn for texture files (see loadTextures_).
+  // The entry of that name, or a new pending one.
+  std::int32_t addTexture(const PureString& name, bool updateManagers);
+  // As above; when the file system has no `name` and search paths are set,
+  // `searchName` is looked for under each of them.
+  std::int32_t addTexture(const PureString& name, const PureString& searchName, bool updateManagers);
+  // The entry of the first search path under which the name exists; none is
+  // a fatal stop (the program's own data is missing).
+  std::int32_t addTexture_searchPath(const PureString& name, bool updateManagers);
+  // The index of the entry of that name (its texture's name or its own), -1.
+  std::int32_t findTexture(const PureString& name) const;
+  // Puts a ready texture into a free or new entry and takes a reference.
+  std::int32_t add(Texture& texture, bool updateManagers);
+  // Frees the texture's entry; its index becomes -1. Main thread: its GL
+  // textures still on a context are deleted.
+  void remove(Texture& texture);
+
+  std::int32_t nTextures() const;
+  bool hasTexture(std::int32_t index) const;
+  // The entry's texture (no reference added); an index outside the table is
+  // a fatal stop.
+  Texture* texture(std::int32_t index) const;
+  std::int64_t sizeInMainMemory() const;
+
+  // Loads every pending entry, sorted by directory, extension and name. A
+  // set cancel flag gives this and every later entry an empty texture
+  // without callbacks. Recoverable: a texture that cannot be loaded gets the
+  // missing texture and the result is false. Otherwise a failure is a fatal
+  // stop (the program's own data).
+  bool loadTextures_(LoadEvents* events, bool recoverable);
+  // Main thread: releases every texture only the repository holds.
+  void cleanup();
+  // Main thread: every manager gets a slot per entry.
+  void updateBitmapManagers();
+  void registerBitmapManager(BitmapManager& manager);
+  void unregisterBitmapManager(BitmapManager& manager);
+
   void addSearchPath(const PureString& path);
   std::int32_t searchPathCount() const { return searchPaths_.count; }
 
-  // Loads every registered texture that has a file name but no texture yet,
-  // in name order. With a listener, a stop request
-  // stores empty placeholders for the rest and sends no more notifications.
-  // Not recoverable: a missing or corrupt file stops the program (the
-  // program's own data). Recoverable: the file is opened with eopen; a
-  // failure stores a placeholder for it and for the rest, and the result is
-  // false. Then the material registry resolves its texture references.
-  bool loadTextures_(LoadEvents* events, bool recoverable);
-
-  // Main thread: grows every graphics context's texture table to the
-  // registry's count.
-  void updateBitmapManagers();
-  // Bytes of pixels of all loaded textures still in main memory.
-  std::int32_t sizeInMainMemory() const;
-  // Main thread: releases every texture only the registry still references;
-  // its slot becomes free. Never while a load runs.
-  void cleanup();
-  // Engine shut-down: every context table forgets its textures, every slot
-  // lets go of its texture and name, the table and the search paths are freed.
-  void shutdown();
-
+  PlaneTexture* missingTexture = nullptr;  // entry 0's, without a reference of its own
+  Texture* specularTable = nullptr;
+  std::int32_t nReserved = 0;
+  VMemoryAllocator_Raw* objectAllocator = nullptr;
+  VMemoryAllocator_Raw* pixelAllocator = nullptr;
   mutable Mutex mutex;
 
  private:
-  // The path a name loads from: the first of all but the last search path
-  // under which it exists, else the last one, unchecked.
-  String resolve(const PureString& name) const;
-  bool loadOne(const PureString& name, bool recoverable, PlaneTexture& texture) const;
+  bool matches(const TextureNode& node, const PureString& name) const;
+  std::int32_t find_(const PureString& name) const;
+  std::int32_t freeEntry_(bool updateManagers);
+  std::int32_t addPending_(const PureString& name, bool updateManagers);
+  std::int32_t inSearchPaths_(const PureString& name, bool updateManagers);
+  // The entry's GL textures, name and reference go.
+  void freeEntry(std::int32_t index);
 
-  DynamicArray<Slot> slots_;
+  DynamicArray<TextureNode> textures_;
   DynamicArray<String> searchPaths_;
+  BitmapManager* managersHead_ = nullptr;
+  BitmapManager* managersTail_ = nullptr;
 };
 
 extern BitmapRepository bitmapRepository;

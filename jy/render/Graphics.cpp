@@ -1,7 +1,7 @@
 #include "jy/render/Graphics.h"
 
 #include "jy/render/GlApi.h"
-#include "jy/render/PlaneTexture.h"
+#include "jy/render/Texture.h"
 
 namespace Jy {
 
@@ -107,15 +107,11 @@ void Graphics::setCamera(const GraphicsCamera& camera) {
   modelViewChanged();
 }
 
-void Graphics::setTexture(const PlaneTexture* texture) {
+void Graphics::setTexture(const Texture* texture) {
   if (texture == texture_) return;
   texture_ = texture;
   if (texture == nullptr) return;
-  GraphicsResourceManager& table = context_.resourceManager();
-  const std::int32_t index = texture->repositoryIndex;
-  const std::uint32_t name =
-      index >= 0 && index < table.textures.count ? table.textures[index] : texture->glName(context_);
-  context_.bindTextureOnActiveUnit(name);
+  context_.bindTextureOnActiveUnit(context_.bitmapManager().glName(texture->index));
 }
 
 }  // namespace Jy

@@ -9,7 +9,7 @@
 
 namespace Jy {
 
-class PlaneTexture;
+class Texture;
 
 namespace Fp {
 class Frustum;
@@ -89,7 +89,7 @@ class Graphics {
   // stale), keeps its frustum and loads the projection from it.
   void setCamera(const GraphicsCamera& camera);
   // Binds the texture on the active unit when it differs from the current.
-  void setTexture(const PlaneTexture* texture);
+  void setTexture(const Texture* texture);
   void setColor(const ColorRgba4u8& colour) { colour_ = colour; }
   void setFillMode(FillMode) {}
   void setVertexAttribArrayEnable(std::uint32_t mask) { context_.setVertexAttribArrayEnable(mask); }
@@ -110,7 +110,7 @@ class Graphics {
   const Matrix_float& modelMatrix() const { return modelMatrix_; }
   // Always the model matrix followed by the view matrix.
   const Matrix_float& modelViewMatrix() const { return modelViewMatrix_; }
-  const PlaneTexture* texture() const { return texture_; }
+  const Texture* texture() const { return texture_; }
   const ColorRgba4u8& colour() const { return colour_; }
 
   GraphicsContext& context() const { return context_; }
@@ -129,7 +129,7 @@ class Graphics {
 
   GraphicsContext& context_;
   Viewport viewport_;
-  const PlaneTexture* texture_ = nullptr;
+  const Texture* texture_ = nullptr;
   ColorRgba4u8 colour_{0, 0, 0, 0};
   Matrix_float modelViewMatrix_ = Matrix_float::identity;
   FaceCulling faceCulling_ = FaceCulling::none;

@@ -45,27 +45,10 @@ void setEnabled(GLenum capability, bool enabled) {
 
 }  // namespace
 
-// ---------------------------------------------------------------- texture table
-
-void GraphicsResourceManager::growTextures(std::int32_t n) {
-  while (textures.count < n) textures.add(0u);
-}
-
-void GraphicsResourceManager::forgetAllTextures() {
-  for (std::uint32_t& name : textures) name = 0;
-}
-
-void GraphicsResourceManager::cleanup() {
-  if (orphanedTextures.count > 0) {
-    glDeleteTextures(orphanedTextures.count, orphanedTextures.items);
-  }
-  orphanedTextures.removeAll();
-}
-
 // ---------------------------------------------------------------- context
 
 GraphicsContext::GraphicsContext(Display& display)
-    : display_(display), view_(gWindow), serial_(nextSerial++) {
+    : display_(display), bitmaps_(*this), view_(gWindow), serial_(nextSerial++) {
   if (view_ == nullptr) JY_FATAL("no window to draw in");
   for (std::uint32_t& texture : textures_) texture = kUnknownBinding;
   liveContexts().add(this);
@@ -129,10 +112,14 @@ bool GraphicsContext::isAlive(const GraphicsContext* context, std::uint64_t seri
 void GraphicsContext::readExtensions() {
   mapBuffer_ = false;
   anisotropic_ = false;
+  s3tc_ = false;
+  pvrtc_ = false;
   const auto* list = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
   if (list == nullptr) return;
   mapBuffer_ = listHas(list, "GL_OES_mapbuffer");
   anisotropic_ = listHas(list, "GL_EXT_texture_filter_anisotropic");
+  s3tc_ = listHas(list, "GL_EXT_texture_compression_s3tc");
+  pvrtc_ = listHas(list, "GL_IMG_texture_compression_pvrtc");
 }
 
 void GraphicsContext::fillQuadIndices(std::uint16_t* indices) {

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "jy/containers/DynamicArray.h"
+#include "jy/render/BitmapManager.h"
 #include "jy/render/Display.h"
 #include "jy/render/FrameBuffer.h"
 #include "jy/render/MaterialManager.h"
@@ -19,29 +20,6 @@ enum class FaceCulling : std::int32_t { none = 0, back = 1, front = 2 };
 // How the device is held, 0 to 3; the particle renderer lays its quads out
 // by it.
 using DisplayOrientation = std::int32_t;
-
-// The texture table of one graphics context: the GL name of each registered
-// texture uploaded to it, and GL textures whose owners went while still
-// uploaded here. The texture registry grows it (updateBitmapManagers) on the
-// main thread only.
-class GraphicsResourceManager {
- public:
-  GraphicsResourceManager() = default;
-  GraphicsResourceManager(const GraphicsResourceManager&) = delete;
-  GraphicsResourceManager& operator=(const GraphicsResourceManager&) = delete;
-
-  // Indexed by the texture registry's index: the GL texture name, 0 for none.
-  DynamicArray<std::uint32_t> textures;
-  // GL textures left behind by textures destroyed while uploaded here.
-  DynamicArray<std::uint32_t> orphanedTextures;
-
-  // Grow (never shrink) the table to n entries, new ones empty.
-  void growTextures(std::int32_t n);
-  // The texture registry deleted every texture: forget the names.
-  void forgetAllTextures();
-  // Deletes the orphaned GL objects; main thread, context current.
-  void cleanup();
-};
 
 // The engine's handle on one OpenGL ES 2.0 context: the display it draws
 // to, the view that owns the GL context and the screen's frame buffer, the
@@ -137,7 +115,7 @@ class GraphicsContext {
   std::int32_t frameBufferCount() const { return frameBuffers_.count; }
 
   // ---- per-context tables
-  GraphicsResourceManager& resourceManager() { return resources_; }
+  BitmapManager& bitmapManager() { return bitmaps_; }
   MaterialManager& materialManager() { return *materials_; }
   DynamicArray<SimpleMeshSurfaceManagerNode>& simpleMeshNodes() { return simpleMeshNodes_; }
   // Grows the node table to simpleMeshSurfaceRepository's slot count (new
@@ -147,6 +125,9 @@ class GraphicsContext {
   // ---- capabilities and buffers
   bool hasMapBuffer() const { return mapBuffer_; }
   bool hasAnisotropicFiltering() const { return anisotropic_; }
+  // S3TC (DXT1, DXT3, DXT5) and PVRTC compressed textures.
+  bool hasS3tc() const { return s3tc_; }
+  bool hasPvrtc() const { return pvrtc_; }
   // Write access to the first `bytes` bytes of the buffer bound to the
   // target: mapped when GL_OES_mapbuffer is there and the driver maps it,
   // else the scratch buffer, which unmapBuffer hands to glBufferSubData.
@@ -178,7 +159,7 @@ class GraphicsContext {
   void selectUnit(std::int32_t unit);
 
   Display& display_;
-  GraphicsResourceManager resources_;
+  BitmapManager bitmaps_;
   std::unique_ptr<MaterialManager> materials_;
   DynamicArray<SimpleMeshSurfaceManagerNode> simpleMeshNodes_;
   FrameBuffer* current_ = nullptr;
@@ -186,6 +167,8 @@ class GraphicsContext {
   GlView* view_ = nullptr;
   bool mapBuffer_ = false;
   bool anisotropic_ = false;
+  bool s3tc_ = false;
+  bool pvrtc_ = false;
   std::uint8_t* scratch_ = nullptr;
   std::int32_t scratchCapacity_ = 0;
   // Bytes of the scratch buffer handed out by the open mapBuffer, 0 when

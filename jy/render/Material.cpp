@@ -51,7 +51,7 @@ void Material::addTexture(const PureString& textureName) {
   textureNames.add(IString(textureName));
   textureIndices.add(-1);
   textures.add();
-  if (slotIndex >= 0) bitmapRepository.add(textureName);
+  if (slotIndex >= 0) bitmapRepository.addTexture(textureName, false);
 }
 
 }  // namespace Jy

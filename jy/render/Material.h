@@ -7,7 +7,7 @@
 #include "jy/core/SharedPointer.h"
 #include "jy/core/TypeInfo.h"
 #include "jy/render/GraphicsResource.h"
-#include "jy/render/PlaneTexture.h"
+#include "jy/render/Texture.h"
 
 namespace Jy {
 
@@ -113,7 +113,7 @@ class Material : public GraphicsResource,
   // on the loader thread.
   DynamicArray<IString> textureNames;
   DynamicArray<std::int32_t> textureIndices;  // -1 while unresolved
-  DynamicArray<SharedPointer<PlaneTexture>> textures;
+  DynamicArray<SharedPointer<Texture>> textures;
 };
 
 // A material that joins a prototype: materials whose prototype hashes are

@@ -78,7 +78,7 @@ void MaterialRepository::add(Material& material, bool updateManagers) {
     }
     slotCount = slots_.count;
   }
-  for (const IString& textureName : material.textureNames) bitmapRepository.add(textureName.view());
+  for (const IString& textureName : material.textureNames) bitmapRepository.addTexture(textureName.view(), false);
   if (updateManagers) growManagers(slotCount);
 }
 
@@ -165,7 +165,7 @@ void MaterialRepository::updateMaterialManagers() {
     for (std::int32_t i = 0; i < material->textureNames.count; ++i) {
       const std::int32_t index = material->textureIndices[i];
       if (index < 0 || material->textures[i]) continue;
-      PlaneTexture* texture = bitmapRepository.texture(index);
+      Texture* texture = bitmapRepository.texture(index);
       if (texture != nullptr) material->textures[i] = texture;
     }
   }

@@ -4,7 +4,7 @@
 
 #include "jy/containers/DynamicArray.h"
 #include "jy/core/IString.h"
-#include "jy/render/PlaneTexture.h"
+#include "jy/render/Texture.h"
 
 namespace Jy {
 

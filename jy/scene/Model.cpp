@@ -417,13 +417,13 @@ void Model::removeFrom(GraphicsContext& context) {
 
 void Model::uploadTextures(GraphicsContext& context, bool flag) {
   for (const std::int32_t index : textures) {
-    if (PlaneTexture* texture = bitmapRepository.texture(index)) texture->upload(context, flag);
+    if (Texture* texture = bitmapRepository.texture(index)) texture->upload(context, flag);
   }
 }
 
 void Model::removeTexturesFrom(GraphicsContext& context) {
   for (const std::int32_t index : textures) {
-    if (PlaneTexture* texture = bitmapRepository.texture(index)) texture->removeFrom(context);
+    if (Texture* texture = bitmapRepository.texture(index)) texture->removeFrom(context);
   }
 }
 
@@ -433,7 +433,7 @@ void Model::addTo(UploadRepository& repository) {
   scene.addTo(repository);
   // A texture that is not loaded yet has nothing to upload.
   for (const std::int32_t index : textures) {
-    if (PlaneTexture* texture = bitmapRepository.texture(index)) repository.add(*texture);
+    if (Texture* texture = bitmapRepository.texture(index)) repository.add(*texture);
   }
 }
 

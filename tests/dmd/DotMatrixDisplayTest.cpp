@@ -24,6 +24,7 @@
 #include "tests/jy/render/GlFixture.h"
 #include "tests/support/FatalCatcher.h"
 #include "tests/support/GlTestSupport.h"
+#include "tests/support/TextureFixtures.h"
 
 namespace {
 
@@ -126,11 +127,12 @@ TEST_F(DotMatrixDisplayTest, TheFrameAroundTheDotsIsDrawnOnceAndStays) {
 TEST_F(DotMatrixDisplayTest, RefreshesAlternateTexturesAndReplaceTexelsInPlace) {
   DotMatrixDisplay& d = display(1);
   EXPECT_EQ(d.currentTextureIndex(), 0);
-  const std::uint32_t names[2] = {d.texture(0).glName(*context), d.texture(1).glName(*context)};
+  const std::uint32_t names[2] = {JyTest::glNameOn(*context, d.texture(0)),
+                                  JyTest::glNameOn(*context, d.texture(1))};
   ASSERT_NE(names[0], 0u);
   ASSERT_NE(names[1], 0u);
-  EXPECT_NE(d.texture(0).repositoryIndex, -1);
-  EXPECT_EQ(Jy::bitmapRepository.texture(d.texture(1).repositoryIndex), &d.texture(1));
+  EXPECT_NE(d.texture(0).index, -1);
+  EXPECT_EQ(Jy::bitmapRepository.texture(d.texture(1).index), &d.texture(1));
 
   device->clearPresentBuffer(2);
   d.refresh(device->presentBuffer(), *palette);
@@ -144,18 +146,18 @@ TEST_F(DotMatrixDisplayTest, RefreshesAlternateTexturesAndReplaceTexelsInPlace) 
   EXPECT_EQ(texel(names[0], 3, 3), 0xCC000000u);
   EXPECT_EQ(texel(names[0], 0, 0), 0xFF000000u);
   EXPECT_EQ(texel(names[0], 2, 2), 0xAA000000u);
-  EXPECT_EQ(d.texture(0).glName(*context), names[0]);
-  EXPECT_EQ(d.texture(1).glName(*context), names[1]);
+  EXPECT_EQ(JyTest::glNameOn(*context, d.texture(0)), names[0]);
+  EXPECT_EQ(JyTest::glNameOn(*context, d.texture(1)), names[1]);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
   d.removeFrom();
   EXPECT_EQ(glIsTexture(names[0]), GL_FALSE);
   EXPECT_EQ(glIsTexture(names[1]), GL_FALSE);
-  EXPECT_EQ(d.texture(0).glName(*context), 0u);
+  EXPECT_EQ(JyTest::glNameOn(*context, d.texture(0)), 0u);
   // Without its GL textures a refresh only draws the image.
   d.refresh(device->presentBuffer(), *palette);
   d.initialize(*context, 2);
-  EXPECT_NE(d.texture(0).glName(*context), 0u);
+  EXPECT_NE(JyTest::glNameOn(*context, d.texture(0)), 0u);
   EXPECT_EQ(d.currentTextureIndex(), 0);
   d.refresh(device->presentBuffer(), *palette);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
@@ -189,7 +191,7 @@ class SamplerMaterial {
   }
   void draw(Jy::GraphicsContext& context) const {
     context.useProgram(program_);
-    context.bindTexture(0, texture_->glName(context));
+    context.bindTexture(0, JyTest::glNameOn(context, *texture_));
     glUniform1i(sampler_, 0);
     const float quad[] = {-1, -1, 1, -1, -1, 1, 1, 1};
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, quad);

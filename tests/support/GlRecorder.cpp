@@ -37,10 +37,10 @@ void keepData(const void* data, GLsizeiptr size) {
   GlRecorder::active->lastBufferData_.assign(bytes, bytes + size);
 }
 
-#define JY_RECORDING_ENTRY(ret, name, params, args)                 \
-  ret GL_APIENTRY recorded##name params {                           \
+#define JY_RECORDING_ENTRY(ret, name, params, args)                                \
+  ret GL_APIENTRY recorded##name params {                                          \
     std::apply([](auto... a) { record("gl" #name, a...); }, std::make_tuple args); \
-    return GlRecorder::active->forward.name args;                   \
+    return GlRecorder::active->forward.name args;                                  \
   }
 JY_GL_CORE_FUNCTIONS(JY_RECORDING_ENTRY)
 #undef JY_RECORDING_ENTRY
@@ -52,6 +52,16 @@ const GLubyte* GL_APIENTRY answeringGetString(GLenum name) {
     return reinterpret_cast<const GLubyte*>(recorder.extensions_);
   }
   return recorder.forward.GetString(name);
+}
+
+void GL_APIENTRY answeringGetIntegerv(GLenum name, GLint* data) {
+  record("glGetIntegerv", name, static_cast<const void*>(data));
+  GlRecorder& recorder = *GlRecorder::active;
+  if (name != 0 && name == recorder.integerName_) {
+    *data = recorder.integerValue_;
+    return;
+  }
+  recorder.forward.GetIntegerv(name, data);
 }
 
 void GL_APIENTRY keepingBufferData(GLenum target, GLsizeiptr size, const void* data, GLenum usage) {
@@ -77,7 +87,8 @@ GLboolean GL_APIENTRY recordedUnmapBufferOES(GLenum target) {
   record("glUnmapBufferOES", target);
   GlRecorder& recorder = *GlRecorder::active;
   if (recorder.overrideMap_) return GL_TRUE;
-  return recorder.forward.UnmapBufferOES != nullptr ? recorder.forward.UnmapBufferOES(target) : GLboolean{GL_FALSE};
+  return recorder.forward.UnmapBufferOES != nullptr ? recorder.forward.UnmapBufferOES(target)
+                                                    : GLboolean{GL_FALSE};
 }
 
 void GL_APIENTRY recordedDiscardFramebufferEXT(GLenum target, GLsizei count, const GLenum* attachments) {
@@ -99,6 +110,7 @@ GlRecorder::GlRecorder() {
   JY_GL_CORE_FUNCTIONS(JY_RECORDING_INSTALL)
 #undef JY_RECORDING_INSTALL
   recording.GetString = &answeringGetString;
+  recording.GetIntegerv = &answeringGetIntegerv;
   recording.BufferData = &keepingBufferData;
   recording.BufferSubData = &keepingBufferSubData;
   // The extension entries stay absent where the driver has none.

@@ -33,6 +33,12 @@ class GlRecorder {
     overrideExtensions_ = true;
     extensions_ = list;
   }
+  // What glGetIntegerv answers for one parameter instead of the driver
+  // (GL_MAX_TEXTURE_SIZE, say).
+  void answerInteger(GLenum name, GLint value) {
+    integerName_ = name;
+    integerValue_ = value;
+  }
   // What glMapBufferOES answers instead of the driver while set.
   void answerMapBuffer(void* mapped) {
     overrideMap_ = true;
@@ -56,9 +62,7 @@ class GlRecorder {
   static std::string format(double v) { return format(static_cast<float>(v)); }
   static std::string format(const void* v) { return v != nullptr ? "p" : "null"; }
   template <class T>
-  static std::string format(T v)
-    requires std::is_integral_v<T> || std::is_enum_v<T>
-  {
+  static std::string format(T v) requires std::is_integral_v<T> || std::is_enum_v<T> {
     return std::to_string(static_cast<long long>(v));
   }
 
@@ -68,6 +72,8 @@ class GlRecorder {
   Jy::GlApi forward;
   bool overrideExtensions_ = false;
   const char* extensions_ = nullptr;
+  GLenum integerName_ = 0;
+  GLint integerValue_ = 0;
   bool overrideMap_ = false;
   void* mapped_ = nullptr;
   std::vector<std::uint8_t> lastBufferData_;

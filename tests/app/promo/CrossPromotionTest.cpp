@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/TextureFixtures.h"
+
 #include <string>
 #include <vector>
 
@@ -18,9 +20,10 @@
 
 namespace {
 
-// A 1 x 1 RGBA texture file.
-const std::string kImage =
-    std::string("JYRT\x01\x01\x01\x00\x01\x00\x00\x00", 12) + std::string("\xFF\x00\x00\xFF", 4);
+// A 1 x 1 RGBA engine texture file: header, code 22, size, one level, the texel.
+const std::string kImage = std::string("JY\x1A\xCD\x10\0\0\0\x16\0\0\0", 12) +
+                           std::string("\x01\0\0\0\x01\0\0\0\x01\0\0\0", 12) +
+                           std::string("\xFF\x00\x00\xFF", 4);
 
 std::string str(const Jy::PureString& text) {
   return std::string(text.data, static_cast<std::size_t>(text.length));
@@ -176,8 +179,8 @@ TEST_F(CrossPromotionTest, ImagesComeFromTheRegistryOrAreReadAndRegistered) {
   // A texture registered already is taken as it is.
   Jy::SharedPointer<Jy::PlaneTexture> ready(new Jy::PlaneTexture);
   const std::uint8_t pixel[4] = {1, 2, 3, 4};
-  ASSERT_TRUE(ready->setPixels(1, 1, Jy::PlaneTexture::Format::rgba8, pixel));
-  Jy::bitmapRepository.add("ready.tex", *ready);
+  ASSERT_TRUE(JyTest::fillPixels(*ready, 1, 1, Jy::PixelFormat::R8G8B8A8, pixel));
+  JyTest::addNamed("ready.tex", *ready);
   files.files["promo.cfg"] =
       "Manager = { Promotions = [ { ID = a Texture = \"ready.tex\" } { ID = b Texture = \"new.tex\" }\n"
       "  { ID = c Texture = \"broken.tex\" } { ID = d Texture = \"\" } ] }\n";
@@ -189,7 +192,7 @@ TEST_F(CrossPromotionTest, ImagesComeFromTheRegistryOrAreReadAndRegistered) {
   EXPECT_EQ(str(manager.GetPromotion(0)->GetTextureFile()), "");
   // Read from the package and registered under its name.
   ASSERT_TRUE(manager.GetPromotion(1)->HasTexture());
-  EXPECT_EQ(manager.GetPromotion(1)->GetTexture()->width(), 1);
+  EXPECT_EQ(static_cast<Jy::PlaneTexture*>(manager.GetPromotion(1)->GetTexture())->width, 1);
   const std::int32_t index = Jy::bitmapRepository.findTexture("new.tex");
   ASSERT_GE(index, 0);
   EXPECT_EQ(Jy::bitmapRepository.texture(index), manager.GetPromotion(1)->GetTexture());

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/TextureFixtures.h"
+
 #include "host/HeadlessSurface.h"
 #include "jy/core/EngineClock.h"
 #include "jy/core/SimpleSyncEvent.h"
@@ -20,7 +22,7 @@
 #include "tests/jy/render/GlFixture.h"
 #include "tests/support/FatalCatcher.h"
 #include "tests/support/PlainMaterial.h"
-#include "tools/rawtex/RawTextureWriter.h"
+#include "tools/jyt/JytWriter.h"
 
 namespace {
 
@@ -134,7 +136,7 @@ class State : public Jy::FlowObject {
   void initialize(Jy::UploadRepository& repository) override {
     journal_.add("initialize " + label_);
     // The main thread grew the tables before letting this thread go on.
-    tablesGrown = context_.resourceManager().textures.count == Jy::bitmapRepository.count() &&
+    tablesGrown = context_.bitmapManager().nBitmaps() == Jy::bitmapRepository.nTextures() &&
                   context_.materialManager().count() == Jy::materialRepository.count();
     for (int i = 0; i < resourceCount; ++i) {
       resources.push_back(std::make_unique<Resource>(journal_, label_ + std::to_string(i), clock_));
@@ -144,7 +146,7 @@ class State : public Jy::FlowObject {
       // Raw pointers only: the texture is counted on the main thread.
       textureIndex = material->textureIndices[0];
       repository.add(*material);
-      if (Jy::PlaneTexture* t = Jy::bitmapRepository.texture(textureIndex)) repository.add(*t);
+      if (Jy::Texture* t = Jy::bitmapRepository.texture(textureIndex)) repository.add(*t);
     }
   }
   void upload() override { journal_.add("upload " + label_); }
@@ -178,7 +180,7 @@ class State : public Jy::FlowObject {
 };
 
 std::vector<std::uint8_t> textureFile(std::uint8_t grey) {
-  return JyTool::encodeRawTexture(JyTool::solidRawTexture(2, 2, 3, {grey}));
+  return JyTool::solidPlaneJyt(2, 2, Jy::PixelFormat::R8G8B8, {grey, grey, grey});
 }
 
 class FlowManagerTest : public JyTest::GlFixture {
@@ -191,9 +193,9 @@ class FlowManagerTest : public JyTest::GlFixture {
     flow->uploadBudget = Jy::SmallTime(0x20000);
     for (const char* name : {"a/one.jym", "a/two.jym", "b/one.jym", "b/two.jym", "c/one.jym"})
       files.put(name, "x");
-    files.put("a.jyrt", textureFile(0x40));
-    files.put("b.jyrt", textureFile(0x80));
-    files.put("c.jyrt", textureFile(0xC0));
+    files.put("a.jyt", textureFile(0x40));
+    files.put("b.jyt", textureFile(0x80));
+    files.put("c.jyt", textureFile(0xC0));
   }
   void TearDown() override {
     if (flow) {
@@ -211,7 +213,7 @@ class FlowManagerTest : public JyTest::GlFixture {
     auto* state = new State(journal, label, clock, *context);
     state->files = {label + "/one.jym", label + "/two.jym"};
     if (label == "c") state->files = {"c/one.jym"};
-    state->texture = label + ".jyrt";
+    state->texture = label + ".jyt";
     state->resourceCount = resources;
     return state;
   }
@@ -259,7 +261,7 @@ TEST_F(FlowManagerTest, TwoStatesSwitchOverFramesWhileTheMainThreadKeepsStepping
   const std::int32_t materialA = a->materialSlot;
   ASSERT_GE(textureA, 0);
   ASSERT_NE(Jy::bitmapRepository.texture(textureA), nullptr);
-  EXPECT_NE(context->resourceManager().textures[textureA], 0u);
+  EXPECT_NE(context->bitmapManager().glName(textureA), 0u);
 
   // The second state has many resources: at 1/128 s a frame and 1/512 s an
   // upload, it takes several frames of status 1.
@@ -281,13 +283,13 @@ TEST_F(FlowManagerTest, TwoStatesSwitchOverFramesWhileTheMainThreadKeepsStepping
   // Nothing references a's material and texture any more: both are gone,
   // and the context's GL texture with them.
   EXPECT_EQ(Jy::materialRepository.material(materialA), nullptr);
-  EXPECT_EQ(Jy::bitmapRepository.findTexture("a.jyrt"), -1);
+  EXPECT_EQ(Jy::bitmapRepository.findTexture("a.jyt"), -1);
   EXPECT_EQ(Jy::bitmapRepository.texture(textureA), nullptr);
-  EXPECT_EQ(context->resourceManager().textures[textureA], 0u);
+  EXPECT_EQ(context->bitmapManager().glName(textureA), 0u);
   ASSERT_GE(b->textureIndex, 0);
-  Jy::PlaneTexture* textureB = Jy::bitmapRepository.texture(b->textureIndex);
+  Jy::Texture* textureB = Jy::bitmapRepository.texture(b->textureIndex);
   ASSERT_NE(textureB, nullptr);
-  EXPECT_NE(textureB->glName(*context), 0u);
+  EXPECT_NE(JyTest::glNameOn(*context, *textureB), 0u);
   // The material took its texture on the main thread.
   EXPECT_EQ(b->material->textures[0].get(), textureB);
   EXPECT_EQ(flow->currentUploadRepository().resourceCount(), 14);
@@ -335,7 +337,7 @@ TEST_F(FlowManagerTest, AFailingAddToEndsWithStatusThreeOnceAndTheCurrentStateSt
   const std::vector<std::string> expected = {"addTo b", "destroy b"};
   EXPECT_EQ(seen, expected);
   // Its texture was never loaded and is not left for a later load.
-  EXPECT_EQ(Jy::bitmapRepository.findTexture("b.jyrt"), -1);
+  EXPECT_EQ(Jy::bitmapRepository.findTexture("b.jyt"), -1);
   EXPECT_EQ(flow->process(), Jy::FlowManager::statusIdle);
 }
 
@@ -361,8 +363,8 @@ TEST_F(FlowManagerTest, AStopWhileLoadingCancelsTheChangeAndDestroysOnlyTheNewSt
       {"addTo b", "load b", "initialize b", "upload b", "postInitialize b", "removeFrom", "destroy"});
   const std::vector<std::string> expected = {"addTo b", "load b0", "destroy b"};
   EXPECT_EQ(seen, expected);
-  EXPECT_EQ(Jy::bitmapRepository.findTexture("b.jyrt"), -1);
-  EXPECT_NE(Jy::bitmapRepository.findTexture("a.jyrt"), -1);
+  EXPECT_EQ(Jy::bitmapRepository.findTexture("b.jyt"), -1);
+  EXPECT_NE(Jy::bitmapRepository.findTexture("a.jyt"), -1);
 
   // The next change starts with the request cleared and completes.
   flow->change(*makeState("b", 1));
@@ -400,7 +402,7 @@ TEST_F(FlowManagerTest, ADamagedDownloadFailsARecoverableChangeAndLeavesNothingB
     if (c.corruptTexture) {
       std::vector<std::uint8_t> bad = textureFile(0x80);
       bad.pop_back();
-      files.put("b.jyrt", bad);
+      files.put("b.jyt", bad);
     }
     flow->change(*b);
     const std::vector<std::int32_t> statuses = runChange();
@@ -415,12 +417,12 @@ TEST_F(FlowManagerTest, ADamagedDownloadFailsARecoverableChangeAndLeavesNothingB
       const std::vector<std::string> expected = {"load b0", "unload b2", "unload b0"};
       EXPECT_EQ(loads, expected);
     }
-    EXPECT_EQ(Jy::bitmapRepository.findTexture("b.jyrt"), -1);
+    EXPECT_EQ(Jy::bitmapRepository.findTexture("b.jyt"), -1);
 
     // A later built-in state loads without meeting the damaged files.
     flow->change(*makeState("c", 1));
     EXPECT_EQ(runChange().back(), Jy::FlowManager::statusChanged);
-    files.put("b.jyrt", textureFile(0x80));
+    files.put("b.jyt", textureFile(0x80));
     TearDown();
     journal.clear();
     SetUp();

@@ -8,12 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/TextureFixtures.h"
+
 #include "host/HeadlessSurface.h"
 #include "jy/core/EngineClock.h"
 #include "jy/render/BitmapRepository.h"
 #include "jy/render/Display.h"
-#include "jy/render/GraphicsContext.h"
 #include "jy/render/GlView.h"
+#include "jy/render/GraphicsContext.h"
 #include "jy/render/MaterialRepository.h"
 
 namespace {
@@ -34,14 +36,15 @@ class LoadEventsUploaderTest : public ::testing::Test {
     Jy::gWindow = nullptr;
     Jy::materialRepository.shutdown();
     Jy::bitmapRepository.shutdown();
+    Jy::bitmapRepository.initialize();
   }
 
   // A registered texture of n bytes of pixels.
   static std::int32_t texture(const char* name, std::int32_t bytes) {
     auto* t = new Jy::PlaneTexture();
     const std::vector<std::uint8_t> pixels(static_cast<std::size_t>(bytes), 0x55);
-    EXPECT_TRUE(t->setPixels(bytes, 1, Jy::PlaneTexture::Format::luminance8, pixels.data()));
-    return Jy::bitmapRepository.add(name, *t);
+    EXPECT_TRUE(JyTest::fillPixels(*t, bytes / 2, 1, Jy::PixelFormat::L8A8, pixels.data()));
+    return JyTest::addNamed(name, *t);
   }
 
   std::unique_ptr<Host::HeadlessSurface> surface;
@@ -120,10 +123,10 @@ TEST_F(LoadEventsUploaderTest, FinishedTexturesAreUploadedLastFirstToEveryContex
   EXPECT_EQ(listener.uploadedTextures[1], b);
   EXPECT_EQ(listener.uploadedTextures[2], a);
   for (const std::int32_t index : {a, b}) {
-    Jy::PlaneTexture* t = Jy::bitmapRepository.texture(index);
-    EXPECT_NE(t->glName(c1), 0u);
-    EXPECT_NE(t->glName(c2), 0u);
-    EXPECT_EQ(c1.resourceManager().textures[index], t->glName(c1));
+    Jy::Texture* t = Jy::bitmapRepository.texture(index);
+    EXPECT_NE(JyTest::glNameOn(c1, *t), 0u);
+    EXPECT_NE(JyTest::glNameOn(c2, *t), 0u);
+    EXPECT_EQ(c1.bitmapManager().slots[index].glName, JyTest::glNameOn(c1, *t));
     EXPECT_EQ(t->sizeInMainMemory(), 0);
     t->removeFrom(c1);
     t->removeFrom(c2);

@@ -1,7 +1,7 @@
 #include "jy/load/UploadRepository.h"
 
-#include <string>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>

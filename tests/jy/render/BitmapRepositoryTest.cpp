@@ -1,22 +1,33 @@
 #include "jy/render/BitmapRepository.h"
 
+#include <GLES2/gl2.h>
+
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "jy/core/MemoryAllocator.h"
+#include "jy/render/BitmapManager.h"
 #include "jy/render/LoadEvents.h"
 #include "tests/jy/load/FakeFileSystem.h"
 #include "tests/jy/render/GlFixture.h"
 #include "tests/support/FatalCatcher.h"
-#include "tools/rawtex/RawTextureWriter.h"
+#include "tests/support/TextureFixtures.h"
+#include "tools/jyt/JytWriter.h"
 
 namespace {
 
 using BitmapRepositoryTest = JyTest::GlFixture;
 
 std::vector<std::uint8_t> grey(std::int32_t width, std::uint8_t value) {
-  return JyTool::encodeRawTexture(JyTool::solidRawTexture(width, 1, 3, {value}));
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * 3, value);
+  return JyTool::encodePlaneJyt(width, 1, Jy::PixelFormat::R8G8B8, 1, pixels);
+}
+
+Jy::PlaneTexture* planeOf(std::int32_t index) {
+  return dynamic_cast<Jy::PlaneTexture*>(Jy::bitmapRepository.texture(index));
 }
 
 // Records the notifications and can ask for a stop at a given one.
@@ -31,73 +42,139 @@ class Listener : public Jy::LoadEvents {
   int stopAfter = -1;
 };
 
-TEST_F(BitmapRepositoryTest, NamesRegisterOnceAndLookupsAnswerOrStop) {
-  const std::int32_t a = Jy::bitmapRepository.add("a.jyrt");
-  const std::int32_t b = Jy::bitmapRepository.add("b.jyrt");
-  EXPECT_EQ(Jy::bitmapRepository.add("a.jyrt"), a);
-  EXPECT_NE(a, b);
-  EXPECT_EQ(Jy::bitmapRepository.findTexture("b.jyrt"), b);
-  EXPECT_EQ(Jy::bitmapRepository.findTexture("c.jyrt"), -1);
-  EXPECT_EQ(Jy::bitmapRepository.texture(a), nullptr);
-  EXPECT_FATAL(Jy::bitmapRepository.texture(Jy::bitmapRepository.count()));
-  EXPECT_FATAL(Jy::bitmapRepository.texture(-1));
-  auto* made = new Jy::PlaneTexture();
-  const std::int32_t m = Jy::bitmapRepository.add("made", *made);
-  EXPECT_EQ(Jy::bitmapRepository.texture(m), made);
-  EXPECT_EQ(made->repositoryIndex, m);
-  Jy::PlaneTexture other;
-  EXPECT_FATAL(Jy::bitmapRepository.add("made", other));
-  EXPECT_FATAL(Jy::bitmapRepository.add("another", *made));
+TEST_F(BitmapRepositoryTest, StartsWithTheMissingTextureWhichLookupsNeverFind) {
+  EXPECT_EQ(Jy::bitmapRepository.nTextures(), 1);
+  EXPECT_EQ(Jy::bitmapRepository.nReserved, 1);
+  EXPECT_EQ(Jy::bitmapRepository.findTexture("MissingTexture"), -1);
+  Jy::PlaneTexture* missing = planeOf(0);
+  ASSERT_EQ(missing, Jy::bitmapRepository.missingTexture);
+  EXPECT_EQ(missing->index, 0);
+  EXPECT_EQ(missing->width, 16);
+  EXPECT_EQ(missing->format, Jy::PixelFormat::R8G8B8A8);
+  // Defined, plainly visible pixels, kept through an upload that frees.
+  missing->upload(*context, true);
+  ASSERT_NE(missing->pixels, nullptr);
+  const std::uint32_t name = JyTest::glNameOn(*context, *missing);
+  EXPECT_EQ(texel(name, 0, 0), 0xFFFF00FFu);
+  EXPECT_EQ(texel(name, 4, 0), 0xFF000000u);
+  missing->removeFrom(*context);
 }
 
-TEST_F(BitmapRepositoryTest, LoadsWhatIsNotLoadedInNameOrderAndTellsTheListener) {
+TEST_F(BitmapRepositoryTest, NamesRegisterOnceAndReadyTexturesAreFoundByTheirName) {
+  const std::int32_t a = Jy::bitmapRepository.addTexture("a.jyt", false);
+  const std::int32_t b = Jy::bitmapRepository.addTexture("b.jyt", false);
+  EXPECT_EQ(a, 1);
+  EXPECT_EQ(Jy::bitmapRepository.addTexture("a.jyt", false), a);
+  EXPECT_NE(a, b);
+  EXPECT_EQ(Jy::bitmapRepository.findTexture("b.jyt"), b);
+  EXPECT_EQ(Jy::bitmapRepository.findTexture("c.jyt"), -1);
+  EXPECT_FALSE(Jy::bitmapRepository.hasTexture(a));
+  EXPECT_FATAL(Jy::bitmapRepository.texture(Jy::bitmapRepository.nTextures()));
+  EXPECT_FATAL(Jy::bitmapRepository.texture(-1));
+  auto* made = new Jy::PlaneTexture();
+  made->name = "path/made.jyt";
+  const std::int32_t m = Jy::bitmapRepository.add(*made, false);
+  EXPECT_EQ(Jy::bitmapRepository.texture(m), made);
+  EXPECT_EQ(made->index, m);
+  EXPECT_EQ(Jy::bitmapRepository.findTexture("path/made.jyt"), m);
+  EXPECT_EQ(Jy::bitmapRepository.addTexture("path/made.jyt", false), m);
+}
+
+TEST_F(BitmapRepositoryTest, AFreedEntryIsReusedAndItsGlTextureDeletedFirst) {
+  for (const char* name : {"t1", "t2", "t3", "t4"}) Jy::bitmapRepository.addTexture(name, true);
+  const std::uint8_t red[4] = {0xFF, 0, 0, 0xFF};
+  const std::uint8_t blue[4] = {0, 0, 0xFF, 0xFF};
+  Jy::SharedPointer<Jy::PlaneTexture> first(new Jy::PlaneTexture());
+  ASSERT_TRUE(JyTest::fillPixels(*first, 1, 1, Jy::PixelFormat::R8G8B8A8, red));
+  ASSERT_EQ(Jy::bitmapRepository.add(*first, true), 5);
+  first->upload(*context, false);
+  const std::uint32_t firstName = JyTest::glNameOn(*context, *first);
+  ASSERT_NE(firstName, 0u);
+
+  // Freed while still on the context (someone else holds the texture): the
+  // GL texture goes with the entry; the managers keep their slot count.
+  Jy::bitmapRepository.remove(*first);
+  EXPECT_EQ(first->index, -1);
+  EXPECT_EQ(glIsTexture(firstName), GL_FALSE);
+  EXPECT_EQ(context->bitmapManager().slot(5).uploadCount, 0);
+  EXPECT_EQ(context->bitmapManager().nBitmaps(), 6);
+
+  auto* second = new Jy::PlaneTexture();
+  ASSERT_TRUE(JyTest::fillPixels(*second, 1, 1, Jy::PixelFormat::R8G8B8A8, blue));
+  EXPECT_EQ(Jy::bitmapRepository.add(*second, false), 5);
+  second->upload(*context, false);
+  EXPECT_EQ(texel(JyTest::glNameOn(*context, *second), 0, 0), 0xFF0000FFu);
+  // The old holder letting go touches nothing of the new texture.
+  first->removeFrom(*context);
+  EXPECT_EQ(context->bitmapManager().slot(5).uploadCount, 1);
+  second->removeFrom(*context);
+
+  Jy::bitmapRepository.remove(*second);
+  EXPECT_EQ(Jy::bitmapRepository.addTexture("t5", false), 5);
+  EXPECT_FATAL(Jy::bitmapRepository.remove(*first));
+}
+
+TEST_F(BitmapRepositoryTest, LoadsPendingEntriesInNameOrderAndTellsTheListener) {
   JyTest::FakeFileSystem files;
-  files.put("tex/b.jyrt", grey(2, 2));
-  files.put("tex/a.jyrt", grey(3, 1));
-  files.put("gui/z.jyrt", grey(4, 3));
-  const std::int32_t b = Jy::bitmapRepository.add("tex/b.jyrt");
-  const std::int32_t a = Jy::bitmapRepository.add("tex/a.jyrt");
-  const std::int32_t z = Jy::bitmapRepository.add("gui/z.jyrt");
+  files.put("tex/b.jyt", grey(2, 2));
+  files.put("tex/a.jyt", grey(3, 1));
+  files.put("gui/z.jyt", grey(4, 3));
+  const std::int32_t b = Jy::bitmapRepository.addTexture("tex/b.jyt", false);
+  const std::int32_t a = Jy::bitmapRepository.addTexture("tex/a.jyt", false);
+  const std::int32_t z = Jy::bitmapRepository.addTexture("gui/z.jyt", false);
   Listener listener;
   EXPECT_TRUE(Jy::bitmapRepository.loadTextures_(&listener, false));
   const std::vector<std::string> expected = {"begin " + std::to_string(z), "end " + std::to_string(z),
                                              "begin " + std::to_string(a), "end " + std::to_string(a),
                                              "begin " + std::to_string(b), "end " + std::to_string(b)};
   EXPECT_EQ(listener.lines, expected);
-  ASSERT_NE(Jy::bitmapRepository.texture(a), nullptr);
-  EXPECT_EQ(Jy::bitmapRepository.texture(a)->width(), 3);
-  EXPECT_EQ(Jy::bitmapRepository.texture(z)->pixels()[0], 3);
-  EXPECT_EQ(Jy::bitmapRepository.sizeInMainMemory(), 2 + 3 + 4);
+  ASSERT_NE(planeOf(a), nullptr);
+  EXPECT_EQ(planeOf(a)->width, 3);
+  EXPECT_EQ(planeOf(a)->index, a);
+  EXPECT_EQ(planeOf(a)->name, Jy::PureString("tex/a.jyt"));
+  EXPECT_EQ(planeOf(z)->pixels[0], 3);
+  EXPECT_EQ(Jy::bitmapRepository.sizeInMainMemory(), 3 * (2 + 3 + 4));
   EXPECT_EQ(files.openCount(), 0u);
-  // A second load has nothing to do.
+  // A second pass has nothing to do.
   files.calls.clear();
   EXPECT_TRUE(Jy::bitmapRepository.loadTextures_(nullptr, false));
   EXPECT_TRUE(files.calls.empty());
 }
 
-TEST_F(BitmapRepositoryTest, AStopStoresPlaceholdersWithoutNotifications) {
+TEST_F(BitmapRepositoryTest, ACancelledPassGivesEmptyTexturesWithoutCallbacks) {
   JyTest::FakeFileSystem files;
-  for (const char* name : {"a.jyrt", "b.jyrt", "c.jyrt"}) {
+  for (const char* name : {"a.jyt", "b.jyt", "c.jyt"}) {
     files.put(name, grey(1, 1));
-    Jy::bitmapRepository.add(name);
+    Jy::bitmapRepository.addTexture(name, false);
   }
-  Listener listener;
-  listener.stopAfter = 1;  // set while the first loads
-  EXPECT_TRUE(Jy::bitmapRepository.loadTextures_(&listener, false));
-  EXPECT_EQ(listener.lines, (std::vector<std::string>{"begin 0", "end 0"}));
-  EXPECT_FALSE(Jy::bitmapRepository.texture(0)->placeholder);
-  for (std::int32_t i : {1, 2}) {
-    ASSERT_NE(Jy::bitmapRepository.texture(i), nullptr);
-    EXPECT_TRUE(Jy::bitmapRepository.texture(i)->placeholder);
-    EXPECT_EQ(Jy::bitmapRepository.texture(i)->sizeInMainMemory(), 0);
+  struct Case {
+    int stopAfter;
+    std::vector<std::string> lines;
+    int loaded;
+  };
+  const Case cases[] = {{1, {"begin 1", "end 1"}, 1}, {-1, {}, 0}};
+  for (const Case& c : cases) {
+    Listener listener;
+    listener.stopAfter = c.stopAfter;
+    if (c.stopAfter < 0) listener.setStopRequest(true);  // before the pass starts
+    EXPECT_TRUE(Jy::bitmapRepository.loadTextures_(&listener, false));
+    EXPECT_EQ(listener.lines, c.lines);
+    for (std::int32_t i = 1; i <= 3; ++i) {
+      ASSERT_NE(planeOf(i), nullptr);
+      const bool loaded = i <= c.loaded;
+      EXPECT_EQ(planeOf(i)->format, loaded ? Jy::PixelFormat::R8G8B8 : Jy::PixelFormat::None);
+      EXPECT_EQ(planeOf(i)->sizeInMainMemory(), loaded ? 3 : 0);
+      EXPECT_EQ(planeOf(i)->index, i);
+    }
+    // Nothing references them: cleanup frees the entries and their names.
+    Jy::bitmapRepository.cleanup();
+    EXPECT_EQ(Jy::bitmapRepository.findTexture("b.jyt"), -1);
+    EXPECT_EQ(Jy::bitmapRepository.findTexture("a.jyt"), -1);
+    for (const char* name : {"a.jyt", "b.jyt", "c.jyt"}) Jy::bitmapRepository.addTexture(name, false);
   }
-  // Nothing references them: cleanup frees their slots and names.
-  Jy::bitmapRepository.cleanup();
-  EXPECT_EQ(Jy::bitmapRepository.findTexture("b.jyrt"), -1);
-  EXPECT_EQ(Jy::bitmapRepository.findTexture("a.jyrt"), -1);
 }
 
-TEST_F(BitmapRepositoryTest, BrokenFilesStopTheProgramUnlessTheLoadIsRecoverable) {
+TEST_F(BitmapRepositoryTest, AFailedTextureIsShownMissingWhenRecoverableElseStops) {
   std::vector<std::uint8_t> cut = grey(4, 1);
   cut.pop_back();
   struct Case {
@@ -111,73 +188,122 @@ TEST_F(BitmapRepositoryTest, BrokenFilesStopTheProgramUnlessTheLoadIsRecoverable
     SCOPED_TRACE(c.what);
     {
       JyTest::FakeFileSystem files;
-      if (c.present) files.put("b.jyrt", c.bytes);
-      Jy::bitmapRepository.add("b.jyrt");
+      if (c.present) files.put("b.jyt", c.bytes);
+      Jy::bitmapRepository.addTexture("b.jyt", false);
       EXPECT_FATAL(Jy::bitmapRepository.loadTextures_(nullptr, false));
       Jy::bitmapRepository.shutdown();
+      Jy::bitmapRepository.initialize();
     }
     JyTest::FakeFileSystem files;
-    files.put("a.jyrt", grey(1, 1));
-    files.put("c.jyrt", grey(1, 1));
-    if (c.present) files.put("b.jyrt", c.bytes);
-    for (const char* name : {"a.jyrt", "b.jyrt", "c.jyrt"}) Jy::bitmapRepository.add(name);
+    files.put("a.jyt", grey(1, 1));
+    files.put("c.jyt", grey(1, 1));
+    if (c.present) files.put("b.jyt", c.bytes);
+    for (const char* name : {"a.jyt", "b.jyt", "c.jyt"}) Jy::bitmapRepository.addTexture(name, false);
     Listener listener;
     EXPECT_FALSE(Jy::bitmapRepository.loadTextures_(&listener, true));
-    // a loaded; b failed and c was not tried: both are stand-ins.
-    EXPECT_FALSE(Jy::bitmapRepository.texture(0)->placeholder);
-    EXPECT_TRUE(Jy::bitmapRepository.texture(1)->placeholder);
-    EXPECT_TRUE(Jy::bitmapRepository.texture(2)->placeholder);
-    EXPECT_EQ(listener.lines, (std::vector<std::string>{"begin 0", "end 0", "begin 1"}));
-    EXPECT_NE(std::find(files.calls.begin(), files.calls.end(), "eopen b.jyrt"), files.calls.end());
+    // a and c loaded; b holds the missing texture, which keeps index 0.
+    EXPECT_EQ(planeOf(1)->width, 1);
+    EXPECT_EQ(Jy::bitmapRepository.texture(2), Jy::bitmapRepository.missingTexture);
+    EXPECT_EQ(Jy::bitmapRepository.missingTexture->index, 0);
+    EXPECT_EQ(planeOf(3)->width, 1);
+    EXPECT_EQ(listener.lines,
+              (std::vector<std::string>{"begin 1", "end 1", "begin 2", "end 2", "begin 3", "end 3"}));
     EXPECT_EQ(files.openCount(), 0u);
+    // While a material holds the stand-in the entry stays; then it goes, so
+    // a later request reads the file again.
+    Jy::SharedPointer<Jy::Texture> holder(Jy::bitmapRepository.texture(2));
+    Jy::bitmapRepository.cleanup();
+    EXPECT_EQ(Jy::bitmapRepository.findTexture("b.jyt"), 2);
+    holder = nullptr;
+    Jy::bitmapRepository.cleanup();
+    EXPECT_EQ(Jy::bitmapRepository.findTexture("b.jyt"), -1);
+    EXPECT_EQ(Jy::bitmapRepository.texture(0), Jy::bitmapRepository.missingTexture);
+    EXPECT_EQ(Jy::bitmapRepository.missingTexture->index, 0);
     Jy::bitmapRepository.shutdown();
+    Jy::bitmapRepository.initialize();
   }
 }
 
-TEST_F(BitmapRepositoryTest, SearchPathsAreTriedInTurnAndKeptOnce) {
+TEST_F(BitmapRepositoryTest, SearchPathsFindTheFileOrStopTheProgram) {
   JyTest::FakeFileSystem files;
-  files.put("second/t.jyrt", grey(1, 1));
+  files.put("second/t.jyt", grey(1, 1));
+  files.put("here.jyt", grey(1, 1));
   Jy::bitmapRepository.addSearchPath("first/");
   Jy::bitmapRepository.addSearchPath("second/");
   Jy::bitmapRepository.addSearchPath("first/");
   EXPECT_EQ(Jy::bitmapRepository.searchPathCount(), 2);
-  Jy::bitmapRepository.add("t.jyrt");
-  EXPECT_TRUE(Jy::bitmapRepository.loadTextures_(nullptr, false));
-  EXPECT_EQ(files.calls, (std::vector<std::string>{"exists first/t.jyrt", "open second/t.jyrt"}));
-  Jy::bitmapRepository.shutdown();
-  EXPECT_EQ(Jy::bitmapRepository.searchPathCount(), 0);
-  EXPECT_EQ(Jy::bitmapRepository.count(), 0);
+  struct Case {
+    const char* name;
+    const char* searchName;
+    const char* entry;
+  };
+  const Case cases[] = {
+      {"models/t.jyt", "t.jyt", "second/t.jyt"},  // not where named: under a search path
+      {"here.jyt", "t.jyt", "here.jyt"},          // where named
+      {"models/u.jyt", "u.jyt", "u.jyt"},         // nowhere: the search name, pending
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::int32_t index = Jy::bitmapRepository.addTexture(c.name, c.searchName, false);
+    EXPECT_EQ(Jy::bitmapRepository.findTexture(c.entry), index);
+  }
+  EXPECT_EQ(Jy::bitmapRepository.addTexture_searchPath("t.jyt", false),
+            Jy::bitmapRepository.findTexture("second/t.jyt"));
+  EXPECT_FATAL(Jy::bitmapRepository.addTexture_searchPath("nowhere.jyt", false));
 }
 
-TEST_F(BitmapRepositoryTest, CleanupKeepsWhatOthersHoldAndTablesGrowForEveryContext) {
+TEST_F(BitmapRepositoryTest, CleanupReleasesWhatNobodyHoldsThroughItsAllocators) {
   JyTest::FakeFileSystem files;
-  files.put("a.jyrt", grey(1, 1));
-  files.put("b.jyrt", grey(1, 1));
-  const std::int32_t a = Jy::bitmapRepository.add("a.jyrt");
-  const std::int32_t b = Jy::bitmapRepository.add("b.jyrt");
+  files.put("a.jyt", grey(1, 1));
+  files.put("b.jyt", grey(1, 1));
+  JyTest::CountingAllocator objects;
+  JyTest::CountingAllocator pixels;
+  Jy::bitmapRepository.objectAllocator = &objects;
+  Jy::bitmapRepository.pixelAllocator = &pixels;
+  const std::int32_t a = Jy::bitmapRepository.addTexture("a.jyt", false);
+  const std::int32_t b = Jy::bitmapRepository.addTexture("b.jyt", false);
   EXPECT_TRUE(Jy::bitmapRepository.loadTextures_(nullptr, false));
+  Jy::bitmapRepository.objectAllocator = nullptr;
+  Jy::bitmapRepository.pixelAllocator = nullptr;
+  EXPECT_EQ(objects.allocated, 2);
+  EXPECT_EQ(pixels.allocated, 2);
+  Jy::bitmapRepository.updateBitmapManagers();
+
+  Jy::SharedPointer<Jy::Texture> held(Jy::bitmapRepository.texture(b));
+  held->upload(*context, true);
+  EXPECT_EQ(pixels.freed, 1);
+  Jy::bitmapRepository.cleanup();
+  EXPECT_FALSE(Jy::bitmapRepository.hasTexture(a));
+  EXPECT_EQ(Jy::bitmapRepository.findTexture("a.jyt"), -1);
+  EXPECT_EQ(objects.freed, 1);
+  EXPECT_EQ(pixels.freed, 2);
+  EXPECT_EQ(Jy::bitmapRepository.texture(b), held.get());
+  held->removeFrom(*context);
+  held = nullptr;
+  Jy::bitmapRepository.cleanup();
+  EXPECT_EQ(objects.freed, 2);
+}
+
+TEST_F(BitmapRepositoryTest, ManagersFollowTheRepositoryCount) {
+  for (int i = 1; i < 40; ++i) Jy::bitmapRepository.addTexture(("t" + std::to_string(i)).c_str(), false);
+  ASSERT_EQ(Jy::bitmapRepository.nTextures(), 40);
+  // The fixture's context was made before: it has only the missing texture's slot.
+  EXPECT_EQ(context->bitmapManager().nBitmaps(), 1);
   Jy::Display otherDisplay(Jy::DisplayConfig{2, 2});
   Jy::GraphicsContext other(otherDisplay);
+  EXPECT_EQ(other.bitmapManager().nBitmaps(), 40);
+  for (int i = 40; i < 43; ++i) Jy::bitmapRepository.addTexture(("t" + std::to_string(i)).c_str(), false);
   Jy::bitmapRepository.updateBitmapManagers();
-  EXPECT_EQ(context->resourceManager().textures.count, 2);
-  EXPECT_EQ(other.resourceManager().textures.count, 2);
-
-  Jy::SharedPointer<Jy::PlaneTexture> held(Jy::bitmapRepository.texture(b));
-  Jy::bitmapRepository.texture(b)->upload(*context, true);
-  Jy::bitmapRepository.cleanup();
-  EXPECT_EQ(Jy::bitmapRepository.texture(a), nullptr);
-  EXPECT_EQ(Jy::bitmapRepository.findTexture("a.jyrt"), -1);
-  EXPECT_EQ(Jy::bitmapRepository.texture(b), held.get());
-  // Indices are never reused.
-  EXPECT_EQ(Jy::bitmapRepository.add("c.jyrt"), 2);
-
-  // Shut-down: every context forgets its textures, the registry lets go.
-  EXPECT_NE(context->resourceManager().textures[b], 0u);
+  EXPECT_EQ(context->bitmapManager().nBitmaps(), 43);
+  EXPECT_EQ(other.bitmapManager().nBitmaps(), 43);
+  // Growing with the request itself.
+  Jy::bitmapRepository.addTexture("t43", true);
+  EXPECT_EQ(other.bitmapManager().nBitmaps(), 44);
+  // Shut-down: every manager forgets its slots.
   Jy::bitmapRepository.shutdown();
-  EXPECT_EQ(context->resourceManager().textures[b], 0u);
-  EXPECT_EQ(Jy::bitmapRepository.count(), 0);
-  EXPECT_EQ(held->referenceCount, 1);
-  held->removeFrom(*context);
+  EXPECT_EQ(other.bitmapManager().nBitmaps(), 0);
+  EXPECT_EQ(Jy::bitmapRepository.nTextures(), 0);
+  EXPECT_EQ(Jy::bitmapRepository.searchPathCount(), 0);
 }
 
 }  // namespace

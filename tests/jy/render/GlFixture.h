@@ -32,6 +32,7 @@ class GlFixture : public ::testing::Test {
   void TearDown() override {
     Jy::materialRepository.shutdown();
     Jy::bitmapRepository.shutdown();
+    Jy::bitmapRepository.initialize();
     context.reset();
     Jy::gWindow = nullptr;
   }

@@ -37,17 +37,19 @@ TEST_F(GraphicsContextTest, ConstructionPushesTheInitialStatesAndBuildsTheQuadIn
       states.push_back(call);
     }
   }
-  Calls expected = {GlRecorder::call("glDisable", GL_CULL_FACE), GlRecorder::call("glCullFace", GL_BACK),
-                    GlRecorder::call("glDisable", GL_DEPTH_TEST), GlRecorder::call("glDepthMask", 0),
-                    GlRecorder::call("glDisable", GL_BLEND), GlRecorder::call("glBlendFunc", GL_ONE, GL_ZERO)};
+  Calls expected = {
+      GlRecorder::call("glDisable", GL_CULL_FACE),  GlRecorder::call("glCullFace", GL_BACK),
+      GlRecorder::call("glDisable", GL_DEPTH_TEST), GlRecorder::call("glDepthMask", 0),
+      GlRecorder::call("glDisable", GL_BLEND),      GlRecorder::call("glBlendFunc", GL_ONE, GL_ZERO)};
   for (int i = 0; i < 16; ++i) expected.push_back(GlRecorder::call("glDisableVertexAttribArray", i));
   EXPECT_EQ(states, expected);
 
   const Calls buffers = recorder.named("glBufferData");
   ASSERT_EQ(buffers.size(), 1u);
-  EXPECT_EQ(buffers[0], GlRecorder::call("glBufferData", GL_ELEMENT_ARRAY_BUFFER, 196608, &recorder,
-                                         GL_STATIC_DRAW));
-  EXPECT_EQ(recorder.named("glBindBuffer").back(), GlRecorder::call("glBindBuffer", GL_ELEMENT_ARRAY_BUFFER, 0));
+  EXPECT_EQ(buffers[0],
+            GlRecorder::call("glBufferData", GL_ELEMENT_ARRAY_BUFFER, 196608, &recorder, GL_STATIC_DRAW));
+  EXPECT_EQ(recorder.named("glBindBuffer").back(),
+            GlRecorder::call("glBindBuffer", GL_ELEMENT_ARRAY_BUFFER, 0));
   EXPECT_NE(fresh.quadIndexBuffer(), 0u);
   EXPECT_EQ(glIsBuffer(fresh.quadIndexBuffer()), GL_TRUE);
 
@@ -158,12 +160,15 @@ TEST_F(GraphicsContextTest, SyncPushesEveryStateInOrderAndForgetsTheProgram) {
   EXPECT_EQ(recorder.count("glUseProgram"), 1);
   recorder.clear();
   context->syncCachedStates();
-  Calls expected = {GlRecorder::call("glEnable", GL_CULL_FACE),  GlRecorder::call("glCullFace", GL_FRONT),
-                    GlRecorder::call("glEnable", GL_DEPTH_TEST), GlRecorder::call("glDepthMask", 1),
+  Calls expected = {GlRecorder::call("glEnable", GL_CULL_FACE),
+                    GlRecorder::call("glCullFace", GL_FRONT),
+                    GlRecorder::call("glEnable", GL_DEPTH_TEST),
+                    GlRecorder::call("glDepthMask", 1),
                     GlRecorder::call("glEnable", GL_BLEND),
                     GlRecorder::call("glBlendFunc", GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA)};
   for (int i = 0; i < 16; ++i) {
-    expected.push_back(GlRecorder::call(i == 0 || i == 15 ? "glEnableVertexAttribArray" : "glDisableVertexAttribArray", i));
+    expected.push_back(
+        GlRecorder::call(i == 0 || i == 15 ? "glEnableVertexAttribArray" : "glDisableVertexAttribArray", i));
   }
   EXPECT_EQ(recorder.calls(), expected);
   EXPECT_EQ(context->program, 0u);

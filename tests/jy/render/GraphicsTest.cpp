@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/TextureFixtures.h"
+
 #include "jy/render/RenderableRegister.h"
 #include "jy/scene/Camera.h"
 #include "jy/scene/Light.h"
@@ -79,11 +81,11 @@ TEST_F(GraphicsTest, TheFirstLockSetsTheDefaultsLaterLocksOnlyTheViewport) {
   EXPECT_EQ(counting->makeCurrentCalls, before + 1);
   EXPECT_EQ(Jy::Graphics::active(), graphics.get());
   EXPECT_EQ(graphics->shadingMode, 1);
-  EXPECT_EQ(recorder.calls(), (Calls{GlRecorder::call("glDisable", GL_CULL_FACE),
-                                     GlRecorder::call("glDisable", GL_BLEND),
-                                     GlRecorder::call("glDepthFunc", GL_LEQUAL),
-                                     GlRecorder::call("glBlendFunc", GL_SRC_ALPHA, GL_ZERO),
-                                     GlRecorder::call("glViewport", 0, 0, 320, 480)}));
+  EXPECT_EQ(recorder.calls(),
+            (Calls{GlRecorder::call("glDisable", GL_CULL_FACE), GlRecorder::call("glDisable", GL_BLEND),
+                   GlRecorder::call("glDepthFunc", GL_LEQUAL),
+                   GlRecorder::call("glBlendFunc", GL_SRC_ALPHA, GL_ZERO),
+                   GlRecorder::call("glViewport", 0, 0, 320, 480)}));
   GLint depthFunction = 0;
   glGetIntegerv(GL_DEPTH_FUNC, &depthFunction);
   EXPECT_EQ(depthFunction, GL_LEQUAL);
@@ -157,9 +159,10 @@ TEST_F(GraphicsTest, TheViewportIsFlippedAgainstTheCurrentTargetsHeight) {
   graphics->setViewport(4, 2, 16, 8);
   tallContext->setBackFrameBuffer();
   graphics->setViewport(0, 480, 10, 0);
-  EXPECT_EQ(recorder.named("glViewport"),
-            (Calls{GlRecorder::call("glViewport", 0, 430, 100, 50), GlRecorder::call("glViewport", 0, 24, 16, 8),
-                   GlRecorder::call("glViewport", 4, 22, 16, 8), GlRecorder::call("glViewport", 0, 0, 10, 0)}));
+  EXPECT_EQ(
+      recorder.named("glViewport"),
+      (Calls{GlRecorder::call("glViewport", 0, 430, 100, 50), GlRecorder::call("glViewport", 0, 24, 16, 8),
+             GlRecorder::call("glViewport", 4, 22, 16, 8), GlRecorder::call("glViewport", 0, 0, 10, 0)}));
   EXPECT_EQ(graphics->viewport(), (Jy::Graphics::Viewport{0, 480, 10, 0}));
 }
 
@@ -192,14 +195,18 @@ TEST_F(GraphicsTest, MirroredModelMatricesSwapTheCulledFaces) {
 
 TEST_F(GraphicsTest, TexturesAreBoundOnlyWhenTheyChange) {
   const std::uint8_t texel[4] = {1, 2, 3, 4};
-  Jy::PlaneTexture texture;
-  ASSERT_TRUE(texture.setPixels(1, 1, Jy::PlaneTexture::Format::rgba8, texel));
+  Jy::SharedPointer<Jy::PlaneTexture> held(new Jy::PlaneTexture());
+  Jy::PlaneTexture& texture = *held;
+  ASSERT_TRUE(JyTest::fillPixels(texture, 1, 1, Jy::PixelFormat::R8G8B8A8, texel));
+  JyTest::addNamed("t", texture);
   texture.upload(*tallContext, true);
   GlRecorder recorder;
   graphics->setTexture(&texture);
   graphics->setTexture(&texture);
   graphics->setTexture(nullptr);
-  EXPECT_EQ(recorder.calls(), (Calls{GlRecorder::call("glBindTexture", GL_TEXTURE_2D, texture.glName(*tallContext))}));
+  EXPECT_EQ(
+      recorder.calls(),
+      (Calls{GlRecorder::call("glBindTexture", GL_TEXTURE_2D, JyTest::glNameOn(*tallContext, texture))}));
   EXPECT_EQ(graphics->texture(), nullptr);
   texture.removeFrom(*tallContext);
 }
@@ -242,7 +249,8 @@ TEST_F(GraphicsTest, SetCameraLoadsItsPlacementAndProjection) {
   model.m[12] = 7.0f;
   model.m[14] = -2.0f;
   graphics->setModelMatrix(model);
-  const Jy::Point3_float origin = graphics->modelViewMatrix().transformPoint(Jy::Point3_float{0.0f, 0.0f, 0.0f});
+  const Jy::Point3_float origin =
+      graphics->modelViewMatrix().transformPoint(Jy::Point3_float{0.0f, 0.0f, 0.0f});
   EXPECT_NEAR(origin.x, 0.0f, 1e-6f);
   EXPECT_NEAR(origin.z, 0.0f, 1e-6f);
   graphics->setCamera(ortho);

@@ -13,7 +13,7 @@
 #include "tests/jy/render/GlFixture.h"
 #include "tests/support/FatalCatcher.h"
 #include "tests/support/PlainMaterial.h"
-#include "tools/rawtex/RawTextureWriter.h"
+#include "tools/jyt/JytWriter.h"
 
 namespace {
 
@@ -227,15 +227,15 @@ TEST_F(MaterialRepositoryTest, ShutdownReleasesInSlotOrderAndLeavesAnEmptyRegist
 
 TEST_F(MaterialRepositoryTest, MaterialsTakeTheirTexturesOnTheMainThreadAndKeepThemThroughCleanup) {
   JyTest::FakeFileSystem files;
-  files.put("wood.jyrt", JyTool::encodeRawTexture(JyTool::solidRawTexture(1, 1, 1, {1, 2, 3, 4})));
+  files.put("wood.jyt", JyTool::solidPlaneJyt(1, 1, Jy::PixelFormat::R8G8B8A8, {1, 2, 3, 4}));
   auto* material = new PlainMaterial(Jy::PureString("table"));
-  material->addTexture("wood.jyrt");
-  material->addTexture("grain.jyrt");
+  material->addTexture("wood.jyt");
+  material->addTexture("grain.jyt");
   Jy::materialRepository.add(*material, false);
   // Registering the material registered its textures.
-  const std::int32_t wood = Jy::bitmapRepository.findTexture("wood.jyrt");
+  const std::int32_t wood = Jy::bitmapRepository.findTexture("wood.jyt");
   ASSERT_GE(wood, 0);
-  files.put("grain.jyrt", JyTool::encodeRawTexture(JyTool::solidRawTexture(1, 1, 3, {7})));
+  files.put("grain.jyt", JyTool::solidPlaneJyt(1, 1, Jy::PixelFormat::R8G8B8, {7, 7, 7}));
   EXPECT_TRUE(Jy::bitmapRepository.loadTextures_(nullptr, false));
   EXPECT_EQ(material->textureIndices[0], wood);
   EXPECT_FALSE(material->textures[0]);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/TextureFixtures.h"
+
 #include "jy/core/OutputStream.h"
 #include "jy/core/System.h"
 #include "jy/render/BitmapRepository.h"
@@ -19,7 +21,7 @@ class Watching : public JyTest::PlainMaterial {
  public:
   explicit Watching(std::int32_t texture) : PlainMaterial(Jy::PureString("watching")), texture_(texture) {}
   ~Watching() override {
-    journal.push_back(Jy::bitmapRepository.count() > texture_ &&
+    journal.push_back(Jy::bitmapRepository.nTextures() > texture_ &&
                               Jy::bitmapRepository.texture(texture_) != nullptr
                           ? "material gone, texture registered"
                           : "material gone after the textures");
@@ -35,7 +37,7 @@ TEST(SystemShutdown, ReleasesTheMaterialsThenTheTexturesAndFlushesStandardOutput
   char* argv[] = {a0, nullptr};
   Jy::initializeSystem(1, argv);
   auto* texture = new Jy::PlaneTexture();
-  const std::int32_t index = Jy::bitmapRepository.add("t.jyrt", *texture);
+  const std::int32_t index = JyTest::addNamed("t.jyt", *texture);
   Jy::materialRepository.add(*new Watching(index), false);
   Jy::bitmapRepository.addSearchPath("data/");
   journal.clear();
@@ -47,7 +49,7 @@ TEST(SystemShutdown, ReleasesTheMaterialsThenTheTexturesAndFlushesStandardOutput
   EXPECT_EQ(captured.take(), "pending");
   EXPECT_EQ(journal, (std::vector<std::string>{"material gone, texture registered"}));
   EXPECT_EQ(Jy::materialRepository.count(), 0);
-  EXPECT_EQ(Jy::bitmapRepository.count(), 0);
+  EXPECT_EQ(Jy::bitmapRepository.nTextures(), 0);
   EXPECT_EQ(Jy::bitmapRepository.searchPathCount(), 0);
   EXPECT_EQ(Jy::bostr.target, nullptr);
 }

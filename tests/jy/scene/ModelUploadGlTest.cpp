@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/TextureFixtures.h"
+
 #include "jy/core/Time.h"
 #include "jy/load/UploadRepository.h"
 #include "jy/render/BitmapRepository.h"
@@ -30,8 +32,8 @@ struct TexturedModel {
 
   TexturedModel() {
     const std::uint8_t pixels[4] = {255, 0, 0, 255};
-    EXPECT_TRUE(texture->setPixels(1, 1, PlaneTexture::Format::rgba8, pixels));
-    const std::int32_t index = bitmapRepository.add("model-upload.jyrt", *texture);
+    EXPECT_TRUE(JyTest::fillPixels(*texture, 1, 1, Jy::PixelFormat::R8G8B8A8, pixels));
+    const std::int32_t index = JyTest::addNamed("model-upload.jyt", *texture);
     JyTool::ModelFile file;
     file.materials = {SceneTest::testMaterial(nullptr), SceneTest::testMaterial(nullptr)};
     JyTool::GeneralMesh mesh;
@@ -53,18 +55,18 @@ TEST_F(ModelUploadTest, SurfacesAndTexturesGoUpAndComeDownTogether) {
   ASSERT_EQ(t.model.textures.count, 1);
   t.model.upload(*context, false);
   EXPECT_TRUE(t.materialsUploadedTo(*context));
-  EXPECT_NE(t.texture->glName(*context), 0u);
+  EXPECT_NE(JyTest::glNameOn(*context, *t.texture), 0u);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
   t.model.removeFrom(*context);
   EXPECT_FALSE(JyTest::PlainMaterial::uploaded(*t.meta.materials.items[0], *context));
-  EXPECT_EQ(t.texture->glName(*context), 0u);
+  EXPECT_EQ(JyTest::glNameOn(*context, *t.texture), 0u);
 
   // The texture walk alone leaves the materials be.
   t.model.uploadTextures(*context, false);
-  EXPECT_NE(t.texture->glName(*context), 0u);
+  EXPECT_NE(JyTest::glNameOn(*context, *t.texture), 0u);
   EXPECT_FALSE(JyTest::PlainMaterial::uploaded(*t.meta.materials.items[1], *context));
   t.model.removeTexturesFrom(*context);
-  EXPECT_EQ(t.texture->glName(*context), 0u);
+  EXPECT_EQ(JyTest::glNameOn(*context, *t.texture), 0u);
 }
 
 TEST_F(ModelUploadTest, AnUploadRepositoryGetsTheSurfacesThenTheTextures) {
@@ -78,9 +80,9 @@ TEST_F(ModelUploadTest, AnUploadRepositoryGetsTheSurfacesThenTheTextures) {
   bitmapRepository.updateBitmapManagers();
   EXPECT_TRUE(repository.upload(SmallTime(-1), false));
   EXPECT_TRUE(t.materialsUploadedTo(*context));
-  EXPECT_NE(t.texture->glName(*context), 0u);
+  EXPECT_NE(JyTest::glNameOn(*context, *t.texture), 0u);
   EXPECT_TRUE(repository.removeFrom(SmallTime(-1)));
-  EXPECT_EQ(t.texture->glName(*context), 0u);
+  EXPECT_EQ(JyTest::glNameOn(*context, *t.texture), 0u);
 }
 
 }  // namespace

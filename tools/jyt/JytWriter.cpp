@@ -1,0 +1,129 @@
+#include "tools/jyt/JytWriter.h"
+
+#include <cctype>
+#include <cstring>
+#include <memory>
+
+#include "jy/base/Fatal.h"
+#include "jy/core/OutputStream.h"
+#include "jy/render/Texture.h"
+
+namespace JyTool {
+
+namespace {
+
+// Collects what the buffered stream hands on.
+class VectorOutputStream final : public Jy::OutputStream {
+ public:
+  std::vector<std::uint8_t> bytes;
+  void close() override {}
+  std::int32_t writeRaw(const void* data, std::int32_t count) override {
+    writeSafe(data, count);
+    return count;
+  }
+  void writeSafe(const void* data, std::int32_t count) override {
+    const auto* from = static_cast<const std::uint8_t*>(data);
+    bytes.insert(bytes.end(), from, from + count);
+  }
+  std::int32_t position() override { return static_cast<std::int32_t>(bytes.size()); }
+};
+
+}  // namespace
+
+std::vector<std::uint8_t> encodeJyt(const Jy::Texture& texture) {
+  VectorOutputStream target;
+  Jy::BufferedOutputStream out;
+  out.target = &target;
+  out.allocateBuffer(1 << 16);
+  texture.saveJyt(out);
+  target.writeSafe(out.buffer, out.used);
+  return std::move(target.bytes);
+}
+
+std::vector<std::uint8_t> encodePlaneJyt(std::int32_t width, std::int32_t height, Jy::PixelFormat format,
+                                         std::int32_t levels, const std::vector<std::uint8_t>& pixels) {
+  Jy::SharedPointer<Jy::PlaneTexture> texture(new Jy::PlaneTexture());
+  if (texture->createPixels(width, height, format, levels) == nullptr ||
+      static_cast<std::size_t>(texture->pixelsSizeInBytes()) != pixels.size()) {
+    JY_FATAL("encodePlaneJyt: pixels do not match the texture");
+  }
+  if (!pixels.empty()) std::memcpy(texture->pixels, pixels.data(), pixels.size());
+  return encodeJyt(*texture);
+}
+
+std::vector<std::uint8_t> solidPlaneJyt(std::int32_t width, std::int32_t height, Jy::PixelFormat format,
+                                        const std::vector<std::uint8_t>& pixel) {
+  std::vector<std::uint8_t> pixels;
+  for (std::int32_t i = 0; i < width * height; ++i) pixels.insert(pixels.end(), pixel.begin(), pixel.end());
+  return encodePlaneJyt(width, height, format, 1, pixels);
+}
+
+std::vector<std::uint8_t> netpbmToJyt(const NetpbmImage& image) {
+  if (image.rgb) return encodePlaneJyt(image.width, image.height, Jy::PixelFormat::R8G8B8, 1, image.pixels);
+  std::vector<std::uint8_t> rgb;
+  rgb.reserve(image.pixels.size() * 3);
+  for (const std::uint8_t grey : image.pixels) rgb.insert(rgb.end(), {grey, grey, grey});
+  return encodePlaneJyt(image.width, image.height, Jy::PixelFormat::R8G8B8, 1, rgb);
+}
+
+namespace {
+
+// The next header number after white space and "#" comments; -1 when none.
+long nextNumber(const std::vector<std::uint8_t>& bytes, std::size_t& at) {
+  for (;;) {
+    while (at < bytes.size() && std::isspace(bytes[at]) != 0) ++at;
+    if (at < bytes.size() && bytes[at] == '#') {
+      while (at < bytes.size() && bytes[at] != '\n') ++at;
+      continue;
+    }
+    break;
+  }
+  long value = 0;
+  std::size_t digits = 0;
+  while (at < bytes.size() && std::isdigit(bytes[at]) != 0 && digits < 9) {
+    value = value * 10 + (bytes[at] - '0');
+    ++at;
+    ++digits;
+  }
+  return digits == 0 ? -1 : value;
+}
+
+}  // namespace
+
+bool readNetpbm(const std::vector<std::uint8_t>& bytes, NetpbmImage& image, std::string& error) {
+  if (bytes.size() < 2 || bytes[0] != 'P' || (bytes[1] != '6' && bytes[1] != '5')) {
+    error = "not a binary PPM (P6) or PGM (P5) file";
+    return false;
+  }
+  const bool rgb = bytes[1] == '6';
+  std::size_t at = 2;
+  const long width = nextNumber(bytes, at);
+  const long height = nextNumber(bytes, at);
+  const long maximum = nextNumber(bytes, at);
+  if (width < 1 || height < 1 || width > 4096 || height > 4096) {
+    error = "image size outside 1..4096";
+    return false;
+  }
+  if (maximum != 255) {
+    error = "only 8-bit images (maximum 255)";
+    return false;
+  }
+  if (at >= bytes.size() || std::isspace(bytes[at]) == 0) {
+    error = "malformed header";
+    return false;
+  }
+  ++at;
+  const std::size_t size = static_cast<std::size_t>(width * height) * (rgb ? 3u : 1u);
+  if (bytes.size() - at < size) {
+    error = "pixel data cut short";
+    return false;
+  }
+  image.width = static_cast<std::int32_t>(width);
+  image.height = static_cast<std::int32_t>(height);
+  image.rgb = rgb;
+  image.pixels.assign(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                      bytes.begin() + static_cast<std::ptrdiff_t>(at + size));
+  return true;
+}
+
+}  // namespace JyTool

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "jy/render/PixelFormat.h"
+
+namespace Jy {
+class Texture;
+}
+
+// Writes engine texture files (.jyt) for tests, fixtures and content, through
+// the textures' own writer.
+namespace JyTool {
+
+// The file bytes of a texture.
+std::vector<std::uint8_t> encodeJyt(const Jy::Texture& texture);
+
+// The file of a plane texture whose pixel array (every level, as the texture
+// keeps it) is `pixels`; its length must match the size, format and level
+// count exactly.
+std::vector<std::uint8_t> encodePlaneJyt(std::int32_t width, std::int32_t height, Jy::PixelFormat format,
+                                         std::int32_t levels, const std::vector<std::uint8_t>& pixels);
+
+// One level of a single colour: `pixel` holds the format's bytes of a pixel.
+std::vector<std::uint8_t> solidPlaneJyt(std::int32_t width, std::int32_t height, Jy::PixelFormat format,
+                                        const std::vector<std::uint8_t>& pixel);
+
+// A binary PPM (P6) or PGM (P5) image of 8-bit samples, rows top to bottom:
+// three bytes a pixel for PPM, one for PGM.
+struct NetpbmImage {
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  bool rgb = true;
+  std::vector<std::uint8_t> pixels;
+};
+
+// False with a reason for anything else.
+bool readNetpbm(const std::vector<std::uint8_t>& bytes, NetpbmImage& image, std::string& error);
+
+// The .jyt of an image: one level of R8G8B8 (grey repeated for PGM).
+std::vector<std::uint8_t> netpbmToJyt(const NetpbmImage& image);
+
+}  // namespace JyTool
