@@ -18,7 +18,7 @@ bool isLowSurrogate(std::uint16_t unit) { return unit >= 0xDC00 && unit <= 0xDFF
 
 }  // namespace
 
-std::int32_t RVNInterface::GetControlMethod() { return controller.controlMethod(); }
+std::int32_t RVNInterface::GetControlMethod() { return controller.activeNode->gamepadReady; }
 
 bool RVNInterface::IsLocalizationEnabled() { return gApplet.IsEFIGS(); }
 
