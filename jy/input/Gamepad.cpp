@@ -40,7 +40,7 @@ void GamepadFeed::takeInto(std::uint32_t& buttons, float (&analog)[analogCount])
   latched_ = 0;
   for (std::int32_t slot = 0; slot < analogCount; ++slot) {
     analog[slot] = isAnalogButton(slot) && peak_[slot] > analog_[slot] ? peak_[slot] : analog_[slot];
-    peak_[slot] = analog_[slot];
+    peak_[slot] = 0.0f;
   }
 }
 
