@@ -132,15 +132,15 @@ bool acceptsControlCode(ControlSetting setting, std::int32_t code) {
       return code == ControlCode::pair15And16 || code == ControlCode::pair13And14 ||
              (code >= ControlCode::leftStick && code <= ControlCode::swipe);
     case ControlSetting::analogLaunch:
-      return code == ControlCode::button15 || code == ControlCode::button16 || code == ControlCode::leftStick ||
-             code == ControlCode::rightStick;
+      return code == ControlCode::button15 || code == ControlCode::button16 ||
+             code == ControlCode::leftStick || code == ControlCode::rightStick;
     case ControlSetting::digitalLaunch:
     case ControlSetting::viewMode:
     case ControlSetting::slowMotion:
       return (code >= ControlCode::button0 && code <= ControlCode::button14) || code == ControlCode::none;
     case ControlSetting::screenLayout:
-      return code == ControlCode::leftStick || code == ControlCode::rightStick || code == ControlCode::directions ||
-             code == ControlCode::none;
+      return code == ControlCode::leftStick || code == ControlCode::rightStick ||
+             code == ControlCode::directions || code == ControlCode::none;
   }
   return false;
 }
@@ -169,7 +169,8 @@ float storedSensitivity(float value, float fallback) {
 bool UserProfileControlSection::LoadData(std::int16_t version, DataBufferIOHandler& data) {
   const std::uint32_t size = data.GetRemaining();
   if (version < 2 || version > 5) return false;
-  if ((version == 3 && size != 19) || (version == 4 && size != 23) || (version == 5 && size != 24)) return false;
+  if ((version == 3 && size != 19) || (version == 4 && size != 23) || (version == 5 && size != 24))
+    return false;
   // What an older version does not store keeps its value.
   Values loaded = values;
   std::int32_t setting = 0;

@@ -1,6 +1,7 @@
 #include "rvn/RVNInterface.h"
 
 #include "jy/core/Utf8Util.h"
+#include "rvn/balls/LauncherBase.h"
 #include "shell/Applet.h"
 #include "shell/StringTable.h"
 #include "table/Controller.h"
@@ -17,6 +18,8 @@ bool isHighSurrogate(std::uint16_t unit) { return unit >= 0xD800 && unit <= 0xDB
 bool isLowSurrogate(std::uint16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 }  // namespace
+
+RVNInterface::RVNInterface() { controller.launchPending = &LauncherBase::IsLaunchPending; }
 
 std::int32_t RVNInterface::GetControlMethod() { return controller.activeNode->gamepadReady; }
 

@@ -94,7 +94,8 @@ void Controller::ResetNodeInput(Node& node, const Jy::Gamepad& pad) {
   node.pressed16 = 0;
   std::copy(std::begin(pad.acceleration), std::end(pad.acceleration), node.acceleration);
   for (std::int32_t i = 0; i < 3; ++i) {
-    node.accelerationLowPass[i] = kLowPassNew * node.acceleration[i] + kLowPassOld * node.accelerationLowPass[i];
+    node.accelerationLowPass[i] =
+        kLowPassNew * node.acceleration[i] + kLowPassOld * node.accelerationLowPass[i];
     node.accelerationHighPass[i] = node.acceleration[i] - node.accelerationLowPass[i];
   }
   node.orientation = pad.orientation;
@@ -126,7 +127,8 @@ void Controller::SetNodeInput(Node& node, const Jy::Gamepad& pad) {
 
 void Controller::FinalizeNodeInput(Node& node) {
   for (std::int32_t i = 0; i < 3; ++i) {
-    node.accelerationLowPass[i] = kLowPassNew * node.acceleration[i] + kLowPassOld * node.accelerationLowPass[i];
+    node.accelerationLowPass[i] =
+        kLowPassNew * node.acceleration[i] + kLowPassOld * node.accelerationLowPass[i];
     node.accelerationHighPass[i] = node.acceleration[i] - node.accelerationLowPass[i];
   }
   for (std::int32_t axis = 0; axis < Jy::GamepadAxis::count; ++axis) {
@@ -159,7 +161,8 @@ void Controller::SetNodeOutput(Node& node) {
   SetTouch(node, profile);
 }
 
-void Controller::SetUniControl(const Node& node, std::int32_t code, std::uint8_t* pressed, std::uint8_t* held) {
+void Controller::SetUniControl(const Node& node, std::int32_t code, std::uint8_t* pressed,
+                               std::uint8_t* held) {
   using namespace Jy::GamepadButton;
   std::int32_t button = -1;
   switch (code) {
@@ -486,7 +489,8 @@ void Controller::handleTouch(Node& node, const Jy::Gamepad& pad, const Jy::Gamep
   const bool inView = viewButtonArea.contains(x, y);
   const bool inPause = pauseButtonArea.contains(x, y);
   bool consumed = inView || inPause;
-  for (std::int32_t i = 0; !consumed && i < blankAreas.count; ++i) consumed = blankAreas[i].area.contains(x, y);
+  for (std::int32_t i = 0; !consumed && i < blankAreas.count; ++i)
+    consumed = blankAreas[i].area.contains(x, y);
   mUpTouch = false;
 
   if (!consumed) {

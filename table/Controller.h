@@ -180,7 +180,8 @@ class Controller {
 
  private:
   // Maps one touch; the swipe state learns whether it may start a swipe.
-  void handleTouch(Node& node, const Jy::Gamepad& pad, const Jy::Gamepad::Touch& touch, std::int32_t nudgeCode);
+  void handleTouch(Node& node, const Jy::Gamepad& pad, const Jy::Gamepad::Touch& touch,
+                   std::int32_t nudgeCode);
   void resetSwipe();
   bool isLocked(std::int32_t id) const;
 

@@ -46,12 +46,11 @@ void TableHudLayout::set(unsigned short code) {
 }
 
 unsigned short TableHudLayout::get() const {
-  const std::uint32_t code = (static_cast<std::uint32_t>(dmPosition) & 7) |
-                             (static_cast<std::uint32_t>(dmSize) & 3) << 3 |
-                             (static_cast<std::uint32_t>(pipFixedViewport) & 1) << 9 |
-                             (static_cast<std::uint32_t>(panelStyle) & 3) << 10 |
-                             (static_cast<std::uint32_t>(pipMode) & 3) << 12 |
-                             (static_cast<std::uint32_t>(notifyWindow) & 1) << 14;
+  const std::uint32_t code =
+      (static_cast<std::uint32_t>(dmPosition) & 7) | (static_cast<std::uint32_t>(dmSize) & 3) << 3 |
+      (static_cast<std::uint32_t>(pipFixedViewport) & 1) << 9 |
+      (static_cast<std::uint32_t>(panelStyle) & 3) << 10 | (static_cast<std::uint32_t>(pipMode) & 3) << 12 |
+      (static_cast<std::uint32_t>(notifyWindow) & 1) << 14;
   return static_cast<unsigned short>(code);
 }
 
@@ -66,9 +65,10 @@ void TableHudLayout::rotate(int width, int height, int& x, int& y) const {
   (void)y;
 }
 
-void TableHudLayout::get(TableHudLayoutData& out, TableRenderTarget target, bool dmVisible, bool reserveSquares,
-                         bool pipAllowed, bool multiPlayer, int gameType, std::uint32_t cornerMask, bool inset,
-                         std::uint8_t markers, bool noGameTypeOffset) const {
+void TableHudLayout::get(TableHudLayoutData& out, TableRenderTarget target, bool dmVisible,
+                         bool reserveSquares, bool pipAllowed, bool multiPlayer, int gameType,
+                         std::uint32_t cornerMask, bool inset, std::uint8_t markers,
+                         bool noGameTypeOffset) const {
   std::int32_t t = static_cast<std::int32_t>(target);
   if (t < 0 || t > 5) t = 0;
   const bool fixedFrame = t >= 3;
@@ -184,7 +184,8 @@ void TableHudLayout::get(TableHudLayoutData& out, TableRenderTarget target, bool
   auto bottomTextY = [&]() {
     std::int32_t yb = B - h - Q;
     if (shown) {
-      const float lift = static_cast<float>(dotMatrixWidths[uncapped]) / 512.0f * 90.0f - static_cast<float>(E);
+      const float lift =
+          static_cast<float>(dotMatrixWidths[uncapped]) / 512.0f * 90.0f - static_cast<float>(E);
       yb = static_cast<std::int32_t>(static_cast<float>(yb) - lift);
     }
     return yb;

@@ -116,7 +116,7 @@ struct TableHudLayout {
   void rotate(int width, int height, int& x, int& y) const;
 
   // Fills the HUD's positions. Slots no rule writes keep what `out` held.
-  void get(TableHudLayoutData& out, TableRenderTarget target, bool dmVisible, bool reserveSquares, bool pipAllowed,
-           bool multiPlayer, int gameType, std::uint32_t cornerMask, bool inset, std::uint8_t markers,
-           bool noGameTypeOffset) const;
+  void get(TableHudLayoutData& out, TableRenderTarget target, bool dmVisible, bool reserveSquares,
+           bool pipAllowed, bool multiPlayer, int gameType, std::uint32_t cornerMask, bool inset,
+           std::uint8_t markers, bool noGameTypeOffset) const;
 };

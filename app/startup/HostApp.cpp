@@ -112,7 +112,8 @@ bool runApplication(const Host::Options& options, sRunSummary& summary, std::str
     inputFeed.setWindowSize(width, height);
     inputFeed.attach();
     // Without controllers the keyboard and mouse still play.
-    if (!inputFeed.openDevices()) std::fprintf(stderr, "pinball: game controllers unavailable: %s\n", SDL_GetError());
+    if (!inputFeed.openDevices())
+      std::fprintf(stderr, "pinball: game controllers unavailable: %s\n", SDL_GetError());
     windowLink->setEventObserver([&inputFeed](const SDL_Event& event) { inputFeed.handle(event); });
   }
 
@@ -120,7 +121,8 @@ bool runApplication(const Host::Options& options, sRunSummary& summary, std::str
   Jy::gWindow = session.surface.get();
   // The sound manager's start-up opens the output through this hook.
   Host::AudioOutputs audioOutputs(options.headless);
-  Jy::Xbox360_::XAudio::OutputFactory* previousOutputs = Jy::Xbox360_::XAudio::setOutputFactory(&audioOutputs);
+  Jy::Xbox360_::XAudio::OutputFactory* previousOutputs =
+      Jy::Xbox360_::XAudio::setOutputFactory(&audioOutputs);
 
   HostAppPlatform platform(session);
   AppDelegate delegate(platform);

@@ -199,7 +199,8 @@ bool InputFeed::key(const SDL_KeyboardEvent& event) {
   bool bound = false;
   for (std::int32_t i = 0; i < keys_.count; ++i) {
     bound = bound || keys_[i].key == code;
-    if (keysDown_.test(static_cast<std::size_t>(keys_[i].key))) held |= Jy::GamepadButton::bit(keys_[i].button);
+    if (keysDown_.test(static_cast<std::size_t>(keys_[i].key)))
+      held |= Jy::GamepadButton::bit(keys_[i].button);
   }
   if (!bound) return false;
   keyboardHeld_ = held;

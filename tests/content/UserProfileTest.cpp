@@ -275,15 +275,12 @@ TEST(ProfileImage, ControlSectionsOfEveryVersionLoad) {
     float armSensitivity;
   };
   const Case cases[] = {
-      {5, 26, true, 0.5f, true, 0.25f},
-      {4, 25, true, 0.5f, true, 0.25f},
-      {3, 21, true, 0.5f, true, 0.75f},   // no arm sensitivity: kept
+      {5, 26, true, 0.5f, true, 0.25f},   {4, 25, true, 0.5f, true, 0.25f},
+      {3, 21, true, 0.5f, true, 0.75f},    // no arm sensitivity: kept
       {2, 17, true, 0.05f, false, 0.75f},  // no rumble: sensitivity 0.05, off
       {2, 40, true, 0.05f, false, 0.75f},  // any size
-      {5, 25, false, 0.05f, true, 0.05f},
-      {3, 22, false, 0.05f, true, 0.05f},
-      {6, 26, false, 0.05f, true, 0.05f},
-      {1, 26, false, 0.05f, true, 0.05f},
+      {5, 25, false, 0.05f, true, 0.05f}, {3, 22, false, 0.05f, true, 0.05f},
+      {6, 26, false, 0.05f, true, 0.05f}, {1, 26, false, 0.05f, true, 0.05f},
   };
   for (const Case& c : cases) {
     Bytes data = {16, 13, 11, 7, 3, 6, 12, 0xAB};
@@ -306,9 +303,9 @@ TEST(ProfileImage, ControlSectionsOfEveryVersionLoad) {
     EXPECT_FLOAT_EQ(profile.control_armSensitivity(), c.armSensitivity) << c.version << "/" << c.size;
     if (c.taken) {
       const std::uint8_t want[] = {16, 13, 11, 7, 3, 6, 12};
-      const std::uint8_t got[] = {profile.control_arms(),          profile.control_nudge(),
-                                  profile.control_analogLaunch(),  profile.control_digitalLaunch(),
-                                  profile.control_viewMode(),      profile.control_slowMotion(),
+      const std::uint8_t got[] = {profile.control_arms(),         profile.control_nudge(),
+                                  profile.control_analogLaunch(), profile.control_digitalLaunch(),
+                                  profile.control_viewMode(),     profile.control_slowMotion(),
                                   profile.control_screenLayout()};
       for (int i = 0; i < 7; ++i) EXPECT_EQ(got[i], want[i]) << c.version << " setting " << i;
       EXPECT_FLOAT_EQ(profile.control_nudgeSensitivity(), 0.3f);
@@ -347,7 +344,8 @@ TEST(ProfileImage, StoredControlCodesOutsideTheirSetsAreTheDefaults) {
                                 profile.control_analogLaunch(), profile.control_digitalLaunch(),
                                 profile.control_viewMode(),     profile.control_slowMotion(),
                                 profile.control_screenLayout()};
-    for (int i = 0; i < 7; ++i) EXPECT_EQ(got[i], c.want[i]) << "setting " << i << " stored " << int(c.codes[i]);
+    for (int i = 0; i < 7; ++i)
+      EXPECT_EQ(got[i], c.want[i]) << "setting " << i << " stored " << int(c.codes[i]);
     EXPECT_FLOAT_EQ(profile.control_nudgeSensitivity(), 0.6f);
     EXPECT_FALSE(profile.useVibration());
     EXPECT_FALSE(profile.isChanged());

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "jy/input/Gamepad.h"
+#include "rvn/balls/LauncherBase.h"
 #include "shell/Applet.h"
 #include "shell/StringTable.h"
 #include "table/Controller.h"
@@ -176,6 +177,16 @@ TEST_F(RVNInterfaceTest, ControlMethodIsTheActiveNodesGamepadReadyFlag) {
   controller.activeNode = &controller.nodes[0];
   Jy::gamepads[0] = saved;
   controller.process(0.01f);
+}
+
+TEST_F(RVNInterfaceTest, TheControllersSwipeGivesWayToThePendingLaunch) {
+  ASSERT_NE(controller.launchPending, nullptr);
+  EXPECT_FALSE(controller.launchPending()) << "no table runs";
+  LauncherBase launcher;
+  launcher.launchReq = 1;
+  EXPECT_TRUE(controller.launchPending());
+  launcher.launchReq = 0;
+  EXPECT_FALSE(controller.launchPending());
 }
 
 TEST_F(RVNInterfaceTest, CreatedAsTheHostItFeedsTheScoreText) {

@@ -20,9 +20,7 @@ constexpr std::uint32_t kAllDirections = (1u << 4) | (1u << 5) | (1u << 6) | (1u
 // A feed that remembers what the motors were told.
 class RecordingFeed : public Jy::GamepadFeed {
  public:
-  void setVibration(std::uint16_t left, std::uint16_t right) override {
-    calls.push_back({left, right});
-  }
+  void setVibration(std::uint16_t left, std::uint16_t right) override { calls.push_back({left, right}); }
   std::vector<std::pair<std::uint16_t, std::uint16_t>> calls;
 };
 
@@ -44,9 +42,9 @@ struct Outputs {
   int stepY = 0;
 
   static Outputs of(const Controller::Node& n) {
-    return {n.leftFlipper,  n.rightFlipper,  n.leftFlipperStrength, n.rightFlipperStrength, n.nudge[0],
-            n.nudge[1],     n.launch,        n.launchStrength,      n.launchSource,         n.viewHeld,
-            n.viewPressed,  n.slowMotion,    n.layoutStep[0],       n.layoutStep[1]};
+    return {n.leftFlipper, n.rightFlipper, n.leftFlipperStrength, n.rightFlipperStrength, n.nudge[0],
+            n.nudge[1],    n.launch,       n.launchStrength,      n.launchSource,         n.viewHeld,
+            n.viewPressed, n.slowMotion,   n.layoutStep[0],       n.layoutStep[1]};
   }
 };
 
@@ -130,46 +128,109 @@ TEST_F(ControllerTest, ControlCodesMapTheGamepadToTheOutputs) {
   using S = ControlSetting;
   const std::uint32_t b13 = bit(13), b14 = bit(14), b15 = bit(15), b16 = bit(16);
   const Case cases[] = {
-      {"flippers 10: larger of both pairs", {{S::arms, 10}}, b13 | b15 | b14, {{13, 0.2f}, {15, 0.7f}, {14, 1.0f}},
+      {"flippers 10: larger of both pairs",
+       {{S::arms, 10}},
+       b13 | b15 | b14,
+       {{13, 0.2f}, {15, 0.7f}, {14, 1.0f}},
        {.left = 1, .right = 1, .leftStrength = 0.7f, .rightStrength = 1.0f}},
-      {"flippers 8: buttons 15 and 16", {{S::arms, 8}}, b13 | b15 | b14, {{13, 0.2f}, {15, 0.7f}, {14, 1.0f}},
+      {"flippers 8: buttons 15 and 16",
+       {{S::arms, 8}},
+       b13 | b15 | b14,
+       {{13, 0.2f}, {15, 0.7f}, {14, 1.0f}},
        {.left = 1, .right = 0, .leftStrength = 0.7f, .rightStrength = 0.0f}},
-      {"flippers 9: buttons 13 and 14", {{S::arms, 9}}, b13 | b15 | b14, {{13, 0.2f}, {15, 0.7f}, {14, 1.0f}},
+      {"flippers 9: buttons 13 and 14",
+       {{S::arms, 9}},
+       b13 | b15 | b14,
+       {{13, 0.2f}, {15, 0.7f}, {14, 1.0f}},
        {.left = 1, .right = 1, .leftStrength = 0.2f, .rightStrength = 1.0f}},
-      {"flippers 16: a direction and button 1", {}, bit(7) | bit(1), {},
+      {"flippers 16: a direction and button 1",
+       {},
+       bit(7) | bit(1),
+       {},
        {.left = 1, .right = 1, .leftStrength = 1.0f, .rightStrength = 1.0f}},
       {"flippers 16 ignore the analog buttons", {}, b15 | b16, {{15, 0.9f}, {16, 0.9f}}, {}},
-      {"an unlisted flipper code acts as 10", {{S::arms, 3}}, b16, {{16, 0.4f}}, {.right = 1, .rightStrength = 0.4f}},
+      {"an unlisted flipper code acts as 10",
+       {{S::arms, 3}},
+       b16,
+       {{16, 0.4f}},
+       {.right = 1, .rightStrength = 0.4f}},
       {"nudge 8: 16 wins over 15", {{S::nudge, 8}}, b15 | b16, {}, {.nudgeX = 1.0f}},
       {"nudge 8: 15 alone", {{S::nudge, 8}}, b15, {}, {.nudgeX = -1.0f}},
       {"nudge 9: 13 alone", {{S::nudge, 9}}, b13, {}, {.nudgeX = -1.0f}},
-      {"nudge 11: left stick, up nudges y", {{S::nudge, 11}}, 0, {{0, 0.5f}, {1, 0.75f}},
+      {"nudge 11: left stick, up nudges y",
+       {{S::nudge, 11}},
+       0,
+       {{0, 0.5f}, {1, 0.75f}},
        {.nudgeX = 0.5f, .nudgeY = -0.75f}},
-      {"nudge 11: a stick pulled down gives no y", {{S::nudge, 11}}, 0, {{0, -0.3f}, {1, -0.6f}}, {.nudgeX = -0.3f}},
-      {"nudge 12: right stick", {{S::nudge, 12}}, 0, {{2, 0.4f}, {3, 0.5f}}, {.nudgeX = 0.4f, .nudgeY = -0.5f}},
-      {"nudge 13: directions", {{S::nudge, 13}, {S::arms, 8}}, bit(6) | bit(7), {}, {.nudgeX = -1.0f, .nudgeY = -1.0f}},
+      {"nudge 11: a stick pulled down gives no y",
+       {{S::nudge, 11}},
+       0,
+       {{0, -0.3f}, {1, -0.6f}},
+       {.nudgeX = -0.3f}},
+      {"nudge 12: right stick",
+       {{S::nudge, 12}},
+       0,
+       {{2, 0.4f}, {3, 0.5f}},
+       {.nudgeX = 0.4f, .nudgeY = -0.5f}},
+      {"nudge 13: directions",
+       {{S::nudge, 13}, {S::arms, 8}},
+       bit(6) | bit(7),
+       {},
+       {.nudgeX = -1.0f, .nudgeY = -1.0f}},
       {"nudge 13: right", {{S::nudge, 13}, {S::arms, 8}}, bit(5), {}, {.nudgeX = 1.0f}},
       {"nudge 17: the left stick too", {{S::nudge, 17}}, 0, {{0, 0.25f}}, {.nudgeX = 0.25f}},
       {"nudge 19: the left stick too", {{S::nudge, 19}}, 0, {{1, 0.5f}}, {.nudgeY = -0.5f}},
       {"nudge 15: nothing", {{S::nudge, 15}}, 0, {{0, 0.9f}, {1, 0.9f}}, {}},
-      {"analog launch 4", {{S::analogLaunch, 4}}, b15, {{15, 0.6f}}, {.launch = 1, .launchStrength = 0.6f, .launchSource = 2}},
-      {"analog launch 5 at the floor has no source", {{S::analogLaunch, 5}}, b16, {{16, 0.000001f}},
+      {"analog launch 4",
+       {{S::analogLaunch, 4}},
+       b15,
+       {{15, 0.6f}},
+       {.launch = 1, .launchStrength = 0.6f, .launchSource = 2}},
+      {"analog launch 5 at the floor has no source",
+       {{S::analogLaunch, 5}},
+       b16,
+       {{16, 0.000001f}},
        {.launch = 1, .launchStrength = 0.000001f, .launchSource = 0}},
-      {"analog launch 11: a flick down launches", {{S::analogLaunch, 11}}, 0, {{1, -0.9f}},
+      {"analog launch 11: a flick down launches",
+       {{S::analogLaunch, 11}},
+       0,
+       {{1, -0.9f}},
        {.launch = 1, .launchStrength = 0.9f, .launchSource = 2}},
-      {"analog launch 12: pulled without a flick", {}, 0, {{3, -0.5f}}, {.launchStrength = 0.5f, .launchSource = 2}},
-      {"digital launch 0", {{S::digitalLaunch, 0}}, bit(0), {}, {.launch = 1, .launchStrength = 1.0f, .launchSource = 1}},
-      {"digital launch 6: button 13", {{S::digitalLaunch, 6}}, b13, {},
+      {"analog launch 12: pulled without a flick",
+       {},
+       0,
+       {{3, -0.5f}},
+       {.launchStrength = 0.5f, .launchSource = 2}},
+      {"digital launch 0",
+       {{S::digitalLaunch, 0}},
+       bit(0),
+       {},
        {.launch = 1, .launchStrength = 1.0f, .launchSource = 1}},
-      {"digital launch keeps the analog strength", {{S::digitalLaunch, 0}}, bit(0), {{3, -0.5f}},
+      {"digital launch 6: button 13",
+       {{S::digitalLaunch, 6}},
+       b13,
+       {},
+       {.launch = 1, .launchStrength = 1.0f, .launchSource = 1}},
+      {"digital launch keeps the analog strength",
+       {{S::digitalLaunch, 0}},
+       bit(0),
+       {{3, -0.5f}},
        {.launch = 1, .launchStrength = 0.5f, .launchSource = 2}},
       {"view 2", {{S::viewMode, 2}}, bit(2), {}, {.viewHeld = 1, .viewPressed = 1}},
       {"view 5: button 16", {{S::viewMode, 5}}, b16, {}, {.viewHeld = 1, .viewPressed = 1}},
       {"slow motion 7: button 14", {{S::slowMotion, 7}}, b14, {}, {.slowMotion = 1}},
       {"slow motion 15: nothing", {{S::slowMotion, 15}}, b14 | bit(0) | bit(2), {}, {}},
       {"layout 13", {{S::screenLayout, 13}, {S::arms, 8}}, bit(6) | bit(4), {}, {.stepX = -1, .stepY = 1}},
-      {"layout 13: later bits win", {{S::screenLayout, 13}, {S::arms, 8}}, kAllDirections, {}, {.stepX = 1, .stepY = 1}},
-      {"layout 11: flicks, y turned", {{S::screenLayout, 11}}, 0, {{0, 0.9f}, {1, -0.9f}}, {.stepX = 1, .stepY = 1}},
+      {"layout 13: later bits win",
+       {{S::screenLayout, 13}, {S::arms, 8}},
+       kAllDirections,
+       {},
+       {.stepX = 1, .stepY = 1}},
+      {"layout 11: flicks, y turned",
+       {{S::screenLayout, 11}},
+       0,
+       {{0, 0.9f}, {1, -0.9f}},
+       {.stepX = 1, .stepY = 1}},
       {"layout 12: flicks", {{S::screenLayout, 12}}, 0, {{2, -0.85f}}, {.stepX = -1}},
   };
   for (const Case& c : cases) {
@@ -262,7 +323,7 @@ TEST_F(ControllerTest, TiltTurnsTheShakeIntoTheScreensFrame) {
       {2, 1.1f, 0.0f, 0.0f, 0.1f * 0.95f + 0.9f, 0.0f},
       {1, 0.0f, 1.5f, 0.0f, -(0.1f * 0.95f + 0.9f), 0.0f},
       {3, 0.0f, 1.5f, 0.0f, 0.1f * 0.95f + 0.9f, 0.0f},
-      {1, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f},  // Y = -hx: 1.0 is below t2
+      {1, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f},                   // Y = -hx: 1.0 is below t2
       {0, 0.0f, 1.2f, 0.9f, 0.0f, 0.05f * 0.85f + 0.88f},  // m = 1.5
       {0, 0.0f, 0.0f, 3.0f, 0.0f, 1.0f},
   };
@@ -364,11 +425,11 @@ TEST_F(ControllerTest, TouchZonesFollowTheNudgeSetting) {
     float nudgeX, nudgeY;
   };
   const Case cases[] = {
-      {19, 0.5f, 0.9f, 0, 0, 0, 0},    {19, 0.49f, 0.7f, 1, 0, 0, 0},  {19, 0.51f, 0.8f, 0, 1, 0, 0},
-      {19, 0.3f, 0.69f, 0, 0, 0, 0},   {17, 0.5f, 0.39f, 0, 0, 0, -1}, {18, 0.5f, 0.39f, 0, 0, 0, -1},
-      {17, 0.39f, 0.2f, 0, 0, -1, 0},  {17, 0.61f, 0.1f, 0, 0, 1, 0},  {17, 0.5f, 0.4f, 0, 1, 0, 0},
-      {17, 0.49f, 0.4f, 1, 0, 0, 0},   {15, 0.5f, 0.39f, 0, 0, 0, 0},  {15, 0.39f, 0.2f, 1, 0, 0, 0},
-      {15, 0.61f, 0.2f, 0, 1, 0, 0},   {15, 0.4f, 0.2f, 0, 0, 0, 0},   {11, 0.5f, 0.4f, 0, 1, 0, 0},
+      {19, 0.5f, 0.9f, 0, 0, 0, 0},   {19, 0.49f, 0.7f, 1, 0, 0, 0},  {19, 0.51f, 0.8f, 0, 1, 0, 0},
+      {19, 0.3f, 0.69f, 0, 0, 0, 0},  {17, 0.5f, 0.39f, 0, 0, 0, -1}, {18, 0.5f, 0.39f, 0, 0, 0, -1},
+      {17, 0.39f, 0.2f, 0, 0, -1, 0}, {17, 0.61f, 0.1f, 0, 0, 1, 0},  {17, 0.5f, 0.4f, 0, 1, 0, 0},
+      {17, 0.49f, 0.4f, 1, 0, 0, 0},  {15, 0.5f, 0.39f, 0, 0, 0, 0},  {15, 0.39f, 0.2f, 1, 0, 0, 0},
+      {15, 0.61f, 0.2f, 0, 1, 0, 0},  {15, 0.4f, 0.2f, 0, 0, 0, 0},   {11, 0.5f, 0.4f, 0, 1, 0, 0},
   };
   std::uint64_t handle = 1;
   for (const Case& c : cases) {
@@ -398,8 +459,8 @@ TEST_F(ControllerTest, ATapLaunchesOnlyWhenNewAndFree) {
     int launch;
   };
   const Case cases[] = {
-      {"free", 0.5f, 0.5f, false, 1},          {"pause icon", 0.95f, 0.05f, false, 0},
-      {"view icon", 0.85f, 0.05f, false, 0},   {"blank area edge", 0.2f, 0.6f, false, 0},
+      {"free", 0.5f, 0.5f, false, 1},        {"pause icon", 0.95f, 0.05f, false, 0},
+      {"view icon", 0.85f, 0.05f, false, 0}, {"blank area edge", 0.2f, 0.6f, false, 0},
       {"locked", 0.5f, 0.5f, true, 0},
   };
   std::uint64_t handle = 100;

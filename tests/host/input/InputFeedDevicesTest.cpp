@@ -60,10 +60,12 @@ TEST_F(InputFeedDevices, DefaultKeysHoldTheirButtons) {
     std::int32_t button;
   };
   const Case cases[] = {
-      {SDL_SCANCODE_SPACE, 0},   {SDL_SCANCODE_B, 1},        {SDL_SCANCODE_V, 2},       {SDL_SCANCODE_N, 3},
-      {SDL_SCANCODE_UP, 4},      {SDL_SCANCODE_RIGHT, 5},    {SDL_SCANCODE_LEFT, 6},    {SDL_SCANCODE_DOWN, 7},
-      {SDL_SCANCODE_ESCAPE, 10}, {SDL_SCANCODE_P, 10},       {SDL_SCANCODE_Z, 13},      {SDL_SCANCODE_SLASH, 14},
-      {SDL_SCANCODE_LSHIFT, 15}, {SDL_SCANCODE_LCTRL, 15},   {SDL_SCANCODE_RSHIFT, 16}, {SDL_SCANCODE_RCTRL, 16},
+      {SDL_SCANCODE_SPACE, 0},   {SDL_SCANCODE_B, 1},      {SDL_SCANCODE_V, 2},
+      {SDL_SCANCODE_N, 3},       {SDL_SCANCODE_UP, 4},     {SDL_SCANCODE_RIGHT, 5},
+      {SDL_SCANCODE_LEFT, 6},    {SDL_SCANCODE_DOWN, 7},   {SDL_SCANCODE_ESCAPE, 10},
+      {SDL_SCANCODE_P, 10},      {SDL_SCANCODE_Z, 13},     {SDL_SCANCODE_SLASH, 14},
+      {SDL_SCANCODE_LSHIFT, 15}, {SDL_SCANCODE_LCTRL, 15}, {SDL_SCANCODE_RSHIFT, 16},
+      {SDL_SCANCODE_RCTRL, 16},
   };
   for (const Case& c : cases) {
     pushKey(SDL_KEYDOWN, c.key);
@@ -169,11 +171,16 @@ TEST_F(InputFeedDevices, AGameControllerFillsButtonsSticksAndTriggers) {
       float value;
     };
     const Case cases[] = {
-        {SDL_CONTROLLER_BUTTON_A, 0, 0.0f},           {SDL_CONTROLLER_BUTTON_B, 1, 0.0f},
-        {SDL_CONTROLLER_BUTTON_X, 2, 0.0f},           {SDL_CONTROLLER_BUTTON_Y, 3, 0.0f},
-        {SDL_CONTROLLER_BUTTON_DPAD_UP, 4, 0.0f},     {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 5, 0.0f},
-        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, 6, 0.0f},   {SDL_CONTROLLER_BUTTON_DPAD_DOWN, 7, 0.0f},
-        {SDL_CONTROLLER_BUTTON_START, 10, 0.0f},      {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, 13, 1.0f},
+        {SDL_CONTROLLER_BUTTON_A, 0, 0.0f},
+        {SDL_CONTROLLER_BUTTON_B, 1, 0.0f},
+        {SDL_CONTROLLER_BUTTON_X, 2, 0.0f},
+        {SDL_CONTROLLER_BUTTON_Y, 3, 0.0f},
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, 4, 0.0f},
+        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 5, 0.0f},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, 6, 0.0f},
+        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, 7, 0.0f},
+        {SDL_CONTROLLER_BUTTON_START, 10, 0.0f},
+        {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, 13, 1.0f},
         {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, 14, 1.0f},
     };
     for (const Case& c : cases) {

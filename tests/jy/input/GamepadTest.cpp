@@ -204,9 +204,9 @@ TEST_F(GamepadTest, AFeedsTapsAreHeldForOneUpdateAndAnalogButtonsKeepTheirPeak) 
     float analogStick;
   };
   const Step steps[] = {
-      {0x1, 0x1, 0.5f, 0.5f, 0.5f, 0.5f, 0x1, 0.5f, 0.5f},      // held
-      {0x3, 0x1, 1.0f, 0.2f, 0.9f, -0.2f, 0x3, 1.0f, -0.2f},    // bit 1 and a pull came and went
-      {0x1, 0x1, 0.2f, 0.2f, -0.2f, -0.2f, 0x1, 0.2f, -0.2f},   // the latch and peak are gone
+      {0x1, 0x1, 0.5f, 0.5f, 0.5f, 0.5f, 0x1, 0.5f, 0.5f},     // held
+      {0x3, 0x1, 1.0f, 0.2f, 0.9f, -0.2f, 0x3, 1.0f, -0.2f},   // bit 1 and a pull came and went
+      {0x1, 0x1, 0.2f, 0.2f, -0.2f, -0.2f, 0x1, 0.2f, -0.2f},  // the latch and peak are gone
       {0x0, 0x0, 0.0f, 0.0f, 0.0f, 0.0f, 0x0, 0.0f, 0.0f},
   };
   for (const Step& step : steps) {
