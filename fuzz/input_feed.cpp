@@ -62,13 +62,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Reader in{data, size};
     feed.setWindowSize(in.take<std::int16_t>(), in.take<std::int16_t>());
     const int device = virtualController();
-    SDL_JoystickID pad = -1;
+    SDL_JoystickID padId = -1;
     if (device >= 0) {
       SDL_Event added{};
       added.type = SDL_CONTROLLERDEVICEADDED;
       added.cdevice.which = device;
       feed.handle(added);
-      pad = SDL_JoystickGetDeviceInstanceID(device);
+      padId = SDL_JoystickGetDeviceInstanceID(device);
     }
     static const Uint32 kinds[] = {SDL_FINGERDOWN,
                                    SDL_FINGERMOTION,
@@ -97,18 +97,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         event.key.keysym.scancode = static_cast<SDL_Scancode>(in.take<std::int16_t>());
         event.key.repeat = in.take<std::uint8_t>() & 1;
       } else if (event.type == SDL_CONTROLLERBUTTONDOWN || event.type == SDL_CONTROLLERBUTTONUP) {
-        event.cbutton.which = in.take<std::uint8_t>() == 0 ? pad + 1 : pad;
+        event.cbutton.which = in.take<std::uint8_t>() == 0 ? padId + 1 : padId;
         event.cbutton.button = in.take<std::uint8_t>();
       } else if (event.type == SDL_CONTROLLERAXISMOTION) {
-        event.caxis.which = pad;
+        event.caxis.which = padId;
         event.caxis.axis = in.take<std::uint8_t>();
         event.caxis.value = in.take<std::int16_t>();
       } else if (event.type == SDL_CONTROLLERSENSORUPDATE) {
-        event.csensor.which = pad;
+        event.csensor.which = padId;
         event.csensor.sensor = in.take<std::uint8_t>() % 3;
         for (float& value : event.csensor.data) value = in.take<float>();
       } else if (event.type == SDL_CONTROLLERDEVICEREMOVED) {
-        event.cdevice.which = in.take<std::uint8_t>() == 0 ? pad : pad + 1;
+        event.cdevice.which = in.take<std::uint8_t>() == 0 ? padId : padId + 1;
       } else if (event.type == SDL_WINDOWEVENT) {
         event.window.event = in.take<std::uint8_t>();
         event.window.data1 = in.take<std::int16_t>();
