@@ -44,7 +44,10 @@ int virtualController() {
     desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
     desc.naxes = SDL_CONTROLLER_AXIS_MAX;
     desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    return SDL_JoystickAttachVirtualEx(&desc);
+    const int attached = SDL_JoystickAttachVirtualEx(&desc);
+    // Held open for the run: each input's own open and close only count.
+    if (attached >= 0) SDL_GameControllerOpen(attached);
+    return attached;
   }();
   return index;
 }
@@ -135,6 +138,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       check(feed.touches().count >= 0 && feed.touches().count <= Jy::maxViewTouches);
     }
     Jy::Gamepad::processAll(0.01f);
+    // What SDL queued meanwhile (nothing reads its queue here).
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     const Jy::Gamepad& pad = Jy::gamepads[0];
     check(pad.touchCount >= 0 && pad.touchCount <= Jy::Gamepad::maxTouches);
     for (std::int32_t i = 0; i < pad.touchCount; ++i) {

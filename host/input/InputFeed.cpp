@@ -1,6 +1,7 @@
 #include "host/input/InputFeed.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace Host {
 
@@ -191,7 +192,11 @@ void InputFeed::publish() {
 
 bool InputFeed::key(const SDL_KeyboardEvent& event) {
   // Held keys repeat; the first press is all that counts.
-  const SDL_Scancode code = event.keysym.scancode;
+  // The scancode is read as the number it holds: a pushed event may hold one
+  // SDL never names.
+  std::int32_t code = 0;
+  static_assert(sizeof event.keysym.scancode == sizeof code);
+  std::memcpy(&code, &event.keysym.scancode, sizeof code);
   if (event.repeat != 0 || code < 0 || code >= SDL_NUM_SCANCODES) return false;
   keysDown_.set(static_cast<std::size_t>(code), event.type == SDL_KEYDOWN);
   // Two keys on one button: it stays held while either is down.
