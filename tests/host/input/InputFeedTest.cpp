@@ -138,7 +138,7 @@ TEST(InputFeedTest, OtherEventsAreIgnored) {
   }
   EXPECT_EQ(feed.touches().count, 0);
   // A pushed key event may hold a number SDL names no key for.
-  for (std::int32_t raw : {-1, SDL_NUM_SCANCODES, 7940}) {
+  for (std::int32_t raw : {-1, static_cast<int>(SDL_NUM_SCANCODES), 7940}) {
     event = SDL_Event{};
     event.type = SDL_KEYDOWN;
     std::memcpy(&event.key.keysym.scancode, &raw, sizeof raw);
