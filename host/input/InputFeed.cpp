@@ -22,11 +22,6 @@ float viewFraction(float value) {
   return value;
 }
 
-float axisValue(std::int16_t raw) {
-  const float value = static_cast<float>(raw) / 32767.0f;
-  return value < -1.0f ? -1.0f : value;
-}
-
 const InputFeed::KeyBinding InputFeed::defaultKeys[] = {
     {SDL_SCANCODE_SPACE, 0},
     {SDL_SCANCODE_B, 1},
@@ -214,6 +209,12 @@ bool InputFeed::key(const SDL_KeyboardEvent& event) {
 }
 
 namespace {
+
+// A stick or trigger reading of SDL (-32768 to 32767) as -1 to 1.
+float axisValue(std::int16_t raw) {
+  const float value = static_cast<float>(raw) / 32767.0f;
+  return value < -1.0f ? -1.0f : value;
+}
 
 // SDL's game-controller buttons as gamepad buttons; -1 for those not used.
 std::int32_t controllerButton(std::uint8_t button) {

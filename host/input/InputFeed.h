@@ -128,7 +128,4 @@ class InputFeed : public Jy::GamepadFeed {
 // A fraction of the view: finite values clamped to 0..1, anything else 0.
 float viewFraction(float value);
 
-// A stick or trigger reading of SDL (-32768 to 32767) as -1 to 1.
-float axisValue(std::int16_t raw);
-
 }  // namespace Host

@@ -31,10 +31,6 @@ void GamepadFeed::setAnalog(std::int32_t slot, float value) {
   if (value > peak_[slot]) peak_[slot] = value;
 }
 
-float GamepadFeed::analog(std::int32_t slot) const {
-  return slot >= 0 && slot < analogCount ? analog_[slot] : 0.0f;
-}
-
 void GamepadFeed::takeInto(std::uint32_t& buttons, float (&analog)[analogCount]) {
   buttons = held_ | latched_;
   latched_ = 0;

@@ -61,11 +61,9 @@ class GamepadFeed {
   void setButtons(std::uint32_t held);
   // An axis or analog button value; anything not finite counts as 0.
   void setAnalog(std::int32_t slot, float value);
-  std::uint32_t buttons() const { return held_; }
-  float analog(std::int32_t slot) const;
 
   // One update's view: held and latched buttons, and the values with the
-  // analog buttons' peaks; the latches then start again from what is held.
+  // analog buttons' peaks; latches and peaks then start again.
   void takeInto(std::uint32_t& buttons, float (&analog)[analogCount]);
 
   // Drives the motors (0 to 65535 each); nothing without any.
