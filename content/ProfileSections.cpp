@@ -109,3 +109,103 @@ void UserProfileAASection::SaveData(ProfileWriter& writer) const {
   writer.WriteU64(values.reserved2);
   for (std::uint8_t flag : values.flags) writer.WriteU8(flag);
 }
+
+bool UserProfileTableHUDSection::LoadData(std::int16_t version, DataBufferIOHandler& data) {
+  if (version != 1 || data.GetRemaining() != 4) return false;
+  values.safeFrameX = data.ReadByte();
+  values.safeFrameY = data.ReadByte();
+  values.layout = data.se_read<std::int16_t>();
+  return true;
+}
+
+void UserProfileTableHUDSection::SaveData(ProfileWriter& writer) const {
+  writer.WriteU8(static_cast<std::uint8_t>(values.safeFrameX));
+  writer.WriteU8(static_cast<std::uint8_t>(values.safeFrameY));
+  writer.WriteS16(static_cast<std::int16_t>(values.layout));
+}
+
+bool acceptsControlCode(ControlSetting setting, std::int32_t code) {
+  switch (setting) {
+    case ControlSetting::arms:
+      return code >= 0 && code <= 255;
+    case ControlSetting::nudge:
+      return code == ControlCode::pair15And16 || code == ControlCode::pair13And14 ||
+             (code >= ControlCode::leftStick && code <= ControlCode::swipe);
+    case ControlSetting::analogLaunch:
+      return code == ControlCode::button15 || code == ControlCode::button16 ||
+             code == ControlCode::leftStick || code == ControlCode::rightStick;
+    case ControlSetting::digitalLaunch:
+    case ControlSetting::viewMode:
+    case ControlSetting::slowMotion:
+      return (code >= ControlCode::button0 && code <= ControlCode::button14) || code == ControlCode::none;
+    case ControlSetting::screenLayout:
+      return code == ControlCode::leftStick || code == ControlCode::rightStick ||
+             code == ControlCode::directions || code == ControlCode::none;
+  }
+  return false;
+}
+
+std::uint8_t defaultControlCode(ControlSetting setting) {
+  return UserProfileControlSection::kDefaultCodes[static_cast<std::int32_t>(setting)];
+}
+
+bool UserProfileControlSection::setCode(ControlSetting setting, std::int32_t code) {
+  if (!acceptsControlCode(setting, code)) return false;
+  values.codes[static_cast<std::int32_t>(setting)] = static_cast<std::uint8_t>(code);
+  return true;
+}
+
+namespace {
+
+// A stored strength outside 0..1 would reach the controls as it stands; a
+// NaN would also never equal its saved copy.
+float storedSensitivity(float value, float fallback) {
+  if (!std::isfinite(value)) return fallback;
+  return std::clamp(value, 0.0f, 1.0f);
+}
+
+}  // namespace
+
+bool UserProfileControlSection::LoadData(std::int16_t version, DataBufferIOHandler& data) {
+  const std::uint32_t size = data.GetRemaining();
+  if (version < 2 || version > 5) return false;
+  if ((version == 3 && size != 19) || (version == 4 && size != 23) || (version == 5 && size != 24))
+    return false;
+  // What an older version does not store keeps its value.
+  Values loaded = values;
+  std::int32_t setting = 0;
+  for (std::uint8_t& stored : loaded.codes) {
+    const std::uint8_t code = data.ReadByte();
+    // The file is outside data: a code its setting does not take is the
+    // setting's default, never a code the controller cannot map.
+    stored = acceptsControlCode(static_cast<ControlSetting>(setting), code) ? code : kDefaultCodes[setting];
+    ++setting;
+  }
+  loaded.reserved = data.ReadByte();
+  loaded.nudgeSensitivity = storedSensitivity(data.ReadFloat(), kDefaultNudgeSensitivity);
+  loaded.vibration = data.ReadByte() == 1;
+  loaded.reserved2 = data.ReadByte();
+  if (version == 2) {
+    loaded.rumbleSensitivity = kDefaultRumbleSensitivity;
+    loaded.rumble = false;
+  } else {
+    loaded.rumbleSensitivity = storedSensitivity(data.ReadFloat(), kDefaultRumbleSensitivity);
+    loaded.rumble = data.ReadByte() == 1;
+  }
+  if (version >= 4) loaded.armSensitivity = storedSensitivity(data.ReadFloat(), kDefaultArmSensitivity);
+  if (version == 5) loaded.reserved3 = data.ReadByte();
+  values = loaded;
+  return true;
+}
+
+void UserProfileControlSection::SaveData(ProfileWriter& writer) const {
+  for (std::uint8_t code : values.codes) writer.WriteU8(code);
+  writer.WriteU8(values.reserved);
+  writer.WriteF32(values.nudgeSensitivity);
+  writer.WriteU8(values.vibration ? 1 : 0);
+  writer.WriteU8(values.reserved2);
+  writer.WriteF32(values.rumbleSensitivity);
+  writer.WriteU8(values.rumble ? 1 : 0);
+  writer.WriteF32(values.armSensitivity);
+  writer.WriteU8(values.reserved3);
+}

@@ -123,3 +123,122 @@ class UserProfileAASection final : public UserProfileSection {
  private:
   Values mSaved;
 };
+
+// Where the table's on-screen furniture goes: the safe frame in percent of
+// the width and height kept free, and the 16-bit HUD layout code (unpacked by
+// the table's HUD layout).
+class UserProfileTableHUDSection final : public UserProfileSection {
+ public:
+  static constexpr std::int32_t kDefaultSafeFrame = 1;
+  // Display top left, size class 2, picture-in-picture mode 2, notices on.
+  static constexpr std::int32_t kDefaultLayout = 0x6010;
+
+  struct Values {
+    std::int32_t safeFrameX = kDefaultSafeFrame;
+    std::int32_t safeFrameY = kDefaultSafeFrame;
+    std::int32_t layout = kDefaultLayout;
+    bool operator==(const Values&) const = default;
+  };
+  Values values;
+
+  UserProfileTableHUDSection() : UserProfileSection(7, 1) {}
+  std::int32_t GetDataSize() const override { return 6; }
+  bool IsChanged() const override { return !(values == mSaved); }
+  void ResetToDefault() override { values = Values(); }
+
+ protected:
+  bool LoadData(std::int16_t version, DataBufferIOHandler& data) override;
+  void SaveData(ProfileWriter& writer) const override;
+  void MarkSaved() override { mSaved = values; }
+
+ private:
+  Values mSaved;
+};
+
+// The input controller's control codes: which device control drives a game
+// input. Button bits and analog buttons are those of the gamepad record.
+namespace ControlCode {
+enum : std::uint8_t {
+  button0 = 0,
+  button1 = 1,
+  button2 = 2,
+  button3 = 3,
+  button15 = 4,  // with its value
+  button16 = 5,  // with its value
+  button13 = 6,
+  button14 = 7,
+  pair15And16 = 8,  // 15 left, 16 right
+  pair13And14 = 9,  // 13 left, 14 right
+  bothPairs = 10,
+  leftStick = 11,
+  rightStick = 12,
+  directions = 13,
+  tilt = 14,
+  none = 15,
+  oneController = 16,  // directions and button 1 flip; left stick and shaking nudge
+  touchZones = 17,
+  tiltAndTouchZones = 18,
+  swipe = 19,
+};
+}  // namespace ControlCode
+
+// The player's control settings, in the order of their bytes in the profile.
+enum class ControlSetting : std::int32_t {
+  arms,
+  nudge,
+  analogLaunch,
+  digitalLaunch,
+  viewMode,
+  slowMotion,
+  screenLayout,
+};
+inline constexpr std::int32_t kControlSettingCount = 7;
+
+// Whether a setting takes a code. The flipper setting takes every value
+// (whatever it does not know acts as both pairs).
+bool acceptsControlCode(ControlSetting setting, std::int32_t code);
+std::uint8_t defaultControlCode(ControlSetting setting);
+
+// The controls: a code per setting, the nudge sensitivity (0 to 1), the
+// vibration and rumble switches and their strengths.
+class UserProfileControlSection final : public UserProfileSection {
+ public:
+  static constexpr float kDefaultNudgeSensitivity = 0.6f;
+  static constexpr float kDefaultRumbleSensitivity = 0.05f;
+  static constexpr float kDefaultArmSensitivity = 0.05f;
+
+  static constexpr std::uint8_t kDefaultCodes[kControlSettingCount] = {10, 19, 12, 0, 2, 15, 15};
+
+  struct Values {
+    std::uint8_t codes[kControlSettingCount] = {kDefaultCodes[0], kDefaultCodes[1], kDefaultCodes[2],
+                                                kDefaultCodes[3], kDefaultCodes[4], kDefaultCodes[5],
+                                                kDefaultCodes[6]};
+    std::uint8_t reserved = 0;
+    float nudgeSensitivity = kDefaultNudgeSensitivity;
+    bool vibration = true;
+    std::uint8_t reserved2 = 0;
+    float rumbleSensitivity = kDefaultRumbleSensitivity;
+    bool rumble = true;
+    float armSensitivity = kDefaultArmSensitivity;
+    std::uint8_t reserved3 = 0;
+    bool operator==(const Values&) const = default;
+  };
+  Values values;
+
+  UserProfileControlSection() : UserProfileSection(8, 5) {}
+  std::int32_t GetDataSize() const override { return 26; }
+  bool IsChanged() const override { return !(values == mSaved); }
+  void ResetToDefault() override { values = Values(); }
+
+  std::uint8_t code(ControlSetting setting) const { return values.codes[static_cast<std::int32_t>(setting)]; }
+  // False (and nothing changes) for a code the setting does not take.
+  bool setCode(ControlSetting setting, std::int32_t code);
+
+ protected:
+  bool LoadData(std::int16_t version, DataBufferIOHandler& data) override;
+  void SaveData(ProfileWriter& writer) const override;
+  void MarkSaved() override { mSaved = values; }
+
+ private:
+  Values mSaved;
+};

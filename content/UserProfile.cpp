@@ -15,7 +15,8 @@ namespace {
 
 constexpr std::int32_t kMarker = -1;
 
-float clampVolume(float volume) {
+// Volumes and sensitivities: 0 to 1, a NaN counting as 0.
+float clampUnit(float volume) {
   if (!(volume > 0.0f)) return 0.0f;
   return volume > 1.0f ? 1.0f : volume;
 }
@@ -48,6 +49,8 @@ Jy::String defaultProfilePath() {
 UserProfileData::UserProfileData() {
   // The order in which they are written.
   mSections[mSectionCount++] = &sfx;
+  mSections[mSectionCount++] = &tableHud;
+  mSections[mSectionCount++] = &control;
   mSections[mSectionCount++] = &aa;
   setDefaultValues();
 }
@@ -191,9 +194,9 @@ void UserProfile::ChangeUserID(std::int64_t id) {
 
 void UserProfile::clearSensitiveData() { aa.ClearSensitiveData(); }
 
-void UserProfile::setSfxVolume(float volume) { sfx.values.sfxVolume = clampVolume(volume); }
-void UserProfile::setPhysicalSfxVolume(float volume) { sfx.values.physicalSfxVolume = clampVolume(volume); }
-void UserProfile::setMusicVolume(float volume) { sfx.values.musicVolume = clampVolume(volume); }
+void UserProfile::setSfxVolume(float volume) { sfx.values.sfxVolume = clampUnit(volume); }
+void UserProfile::setPhysicalSfxVolume(float volume) { sfx.values.physicalSfxVolume = clampUnit(volume); }
+void UserProfile::setMusicVolume(float volume) { sfx.values.musicVolume = clampUnit(volume); }
 
 void UserProfileReader::Start(const Jy::PureString& path) {
   mPath = path;
@@ -208,4 +211,14 @@ void UserProfileReader::process() {
   PlatformLib::PPtr<PlatformLib::DataBuffer> data = loadFile(mPath, code);
   const bool taken = data && setValuesFrom(data->GetData(), data->GetLength()) && !mCorrupt;
   mState = taken ? eState::Loaded : eState::Failed;
+}
+
+void UserProfile::SetControl_nudgeSensitivity(float sensitivity) {
+  control.values.nudgeSensitivity = clampUnit(sensitivity);
+}
+void UserProfile::SetControl_armSensitivity(float sensitivity) {
+  control.values.armSensitivity = clampUnit(sensitivity);
+}
+void UserProfile::SetControl_rumbleSensitivity(float sensitivity) {
+  control.values.rumbleSensitivity = clampUnit(sensitivity);
 }

@@ -19,6 +19,8 @@ class UserProfileData {
   static constexpr std::int32_t kMaxSections = 20;
 
   UserProfileSFXSection sfx;
+  UserProfileTableHUDSection tableHud;
+  UserProfileControlSection control;
   UserProfileAASection aa;
 
   UserProfileData();
@@ -92,6 +94,37 @@ class UserProfile : public UserProfileData {
   void setPhysicalSfxVolume(float volume);
   void setMusicVolume(float volume);
   void setDefaultVolumes() { sfx.ResetToDefault(); }
+
+  // The control settings (the input controller's codes). A setter refuses
+  // (false, nothing changes) a code its setting does not take.
+  std::uint8_t control_arms() const { return control.code(ControlSetting::arms); }
+  std::uint8_t control_nudge() const { return control.code(ControlSetting::nudge); }
+  std::uint8_t control_analogLaunch() const { return control.code(ControlSetting::analogLaunch); }
+  std::uint8_t control_digitalLaunch() const { return control.code(ControlSetting::digitalLaunch); }
+  std::uint8_t control_viewMode() const { return control.code(ControlSetting::viewMode); }
+  std::uint8_t control_slowMotion() const { return control.code(ControlSetting::slowMotion); }
+  std::uint8_t control_screenLayout() const { return control.code(ControlSetting::screenLayout); }
+  bool setControl_nudge(std::int32_t code) { return control.setCode(ControlSetting::nudge, code); }
+  bool setControlCode(ControlSetting setting, std::int32_t code) { return control.setCode(setting, code); }
+  // Sensitivities are clamped to 0..1 (a NaN counts as 0).
+  float control_nudgeSensitivity() const { return control.values.nudgeSensitivity; }
+  void SetControl_nudgeSensitivity(float sensitivity);
+  float control_armSensitivity() const { return control.values.armSensitivity; }
+  void SetControl_armSensitivity(float sensitivity);
+  float control_rumbleSensitivity() const { return control.values.rumbleSensitivity; }
+  void SetControl_rumbleSensitivity(float sensitivity);
+  bool useVibration() const { return control.values.vibration; }
+  void setUseVibration(bool on) { control.values.vibration = on; }
+  bool useRumble() const { return control.values.rumble; }
+  void setUseRumble(bool on) { control.values.rumble = on; }
+
+  // The 16-bit HUD layout code and the safe frame (percent of the width and
+  // height kept free).
+  std::int32_t tableHudLayout() const { return tableHud.values.layout; }
+  void setTableHudLayout(std::int32_t layout) { tableHud.values.layout = static_cast<std::int16_t>(layout); }
+  void resetTableHudLayoutToDefault() { tableHud.ResetToDefault(); }
+  std::int32_t safeframeX() const { return tableHud.values.safeFrameX; }
+  std::int32_t safeframeY() const { return tableHud.values.safeFrameY; }
 
   std::uint8_t screenOrientation() const { return aa.values.screenOrientation; }
   void setScreenOrientation(std::uint8_t orientation) { aa.values.screenOrientation = orientation; }

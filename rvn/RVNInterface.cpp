@@ -1,6 +1,7 @@
 #include "rvn/RVNInterface.h"
 
 #include "jy/core/Utf8Util.h"
+#include "rvn/balls/LauncherBase.h"
 #include "shell/Applet.h"
 #include "shell/StringTable.h"
 #include "table/Controller.h"
@@ -18,7 +19,9 @@ bool isLowSurrogate(std::uint16_t unit) { return unit >= 0xDC00 && unit <= 0xDFF
 
 }  // namespace
 
-std::int32_t RVNInterface::GetControlMethod() { return controller.controlMethod(); }
+RVNInterface::RVNInterface() { controller.launchPending = &LauncherBase::IsLaunchPending; }
+
+std::int32_t RVNInterface::GetControlMethod() { return controller.activeNode->gamepadReady; }
 
 bool RVNInterface::IsLocalizationEnabled() { return gApplet.IsEFIGS(); }
 

@@ -20,6 +20,10 @@ class RVNInterface : public VXInterface {
   // UTF-16 keys are looked up by their UTF-8 form of at most this many bytes.
   static constexpr std::int32_t kMaxKeyBytes = 1024;
 
+  // The input controller learns from the running table's launcher whether a
+  // launch is pending.
+  RVNInterface();
+
   // The control method of the input controller's active input.
   std::int32_t GetControlMethod() override;
   // True while the applet's language is one of those with localised table

@@ -4,14 +4,6 @@
 
 DisplayManager displayManager;
 
-namespace {
-
-std::int32_t enhancementTextureSizeFor(std::int32_t width, std::int32_t height) {
-  return width > 1600 || height > 1600 ? 512 : 256;
-}
-
-}  // namespace
-
 DisplayManager::~DisplayManager() {
   // The context goes before the display it refers to.
   releaseContextObjects_();
@@ -24,7 +16,7 @@ void DisplayManager::initialize(std::int32_t width, std::int32_t height) {
   mGraphicsContext.reset();
   mWidth = width;
   mHeight = height;
-  const std::int32_t textureSize = enhancementTextureSizeFor(width, height);
+  const std::int32_t textureSize = sizeStep(width, height);
   mEnhancementTextureSize[0] = textureSize;
   mEnhancementTextureSize[1] = textureSize;
   mScale = 1.0f;

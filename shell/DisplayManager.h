@@ -83,6 +83,13 @@ class DisplayManager {
   // and the game flow follow.
   void onDisplayResized(std::int32_t width, std::int32_t height);
 
+  // 512 for displays above 1600 pixels in either direction, else 256: the
+  // enhancement textures' side and the GUI's scale in fixed point (256 = 1.0).
+  static std::int32_t sizeStep(std::int32_t width, std::int32_t height) {
+    return width > 1600 || height > 1600 ? 512 : 256;
+  }
+  std::int32_t guiScale() const { return sizeStep(mWidth, mHeight); }
+
   // Whether the frame goes through the glow.
   bool glowActive() const { return mGlowEnabled && mGlowBuffer != nullptr && mGlow.isInitialized(); }
 

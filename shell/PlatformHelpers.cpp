@@ -19,6 +19,9 @@ std::string toStd(const Jy::PureString& text) {
 
 }  // namespace
 
+std::int32_t applePlatform = 0;
+float mainScreenScale = 1.0f;
+
 Jy::String getDocumentPath() { return toString(PlatformLib::platformServices().documentsPath()); }
 
 Jy::String getLibraryPath() { return toString(PlatformLib::platformServices().libraryPath()); }

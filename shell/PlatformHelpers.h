@@ -14,6 +14,12 @@
 // installed platform services (host/services/PlatformServices.h); the
 // constants, fallbacks and text forms are decided here.
 
+// Non-zero on a phone, 0 on a tablet. The application delegate sets it once
+// at launch from the platform; the Linux host counts as a tablet.
+extern std::int32_t applePlatform;
+// The main screen's scale from points to pixels; 1.0 on the Linux host.
+extern float mainScreenScale;
+
 // The user's documents, library and caches folders.
 Jy::String getDocumentPath();
 Jy::String getLibraryPath();

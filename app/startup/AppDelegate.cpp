@@ -12,6 +12,7 @@
 #include "shell/AppLog.h"
 #include "shell/DisplayManager.h"
 #include "shell/GameFlow.h"
+#include "shell/PlatformHelpers.h"
 #include "telemetry/AppEvents.h"
 
 namespace {
@@ -51,13 +52,15 @@ JXPushForwarder gPushForwarder;
 
 std::int32_t AppDelegate::GetOrientation() const { return iOSOrientation; }
 
+bool AppDelegate::IsTabletDevice() const { return applePlatform == 0; }
+
 AppDelegate::AppDelegate(cAppPlatform& platform) : mPlatform(platform), mPushReceiver(&gPushForwarder) {}
 
 bool AppDelegate::didFinishLaunching(const sPushPayload* launchNotification) {
   mPlatform.DisableIdleTimer();
   mNetworkType = NetworkTypeNone;
   mHasActiveInternetConnection = false;
-  mApplePlatform = !mPlatform.IsTablet();
+  applePlatform = mPlatform.IsTablet() ? 0 : 1;
   userProfile.setScreenOrientation(0);
   std::int32_t width = 0;
   std::int32_t height = 0;

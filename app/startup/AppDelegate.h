@@ -106,7 +106,7 @@ class AppDelegate {
   bool shouldAutorotate() const { return mRotate; }
 
   // What the run has seen, for its summary and for tests.
-  bool IsTabletDevice() const { return !mApplePlatform; }
+  bool IsTabletDevice() const;
   bool HasDisplayLink() const { return mHasDisplayLink; }
   // The orientation code the frame has taken into account (iOSOrientation).
   std::int32_t GetOrientation() const;
@@ -125,7 +125,6 @@ class AppDelegate {
   Jy::String mAdvertisingIdentifier;
   bool mHasActiveInternetConnection = false;
   std::int32_t mNetworkType = NetworkTypeNone;
-  bool mApplePlatform = true;
   bool mHasDisplayLink = false;
 
   // Orientation codes (the current one is the global iOSOrientation): the

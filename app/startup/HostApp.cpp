@@ -101,7 +101,8 @@ bool runApplication(const Host::Options& options, sRunSummary& summary, std::str
   static Host::NetworkTypeReader networkReader;
   PlatformLib::Online::SetNetworkTypeSource(&networkReader);
 
-  // In a window the mouse and touch screen stand for the phone's screen.
+  // In a window the mouse and touch screen stand for the phone's screen, the
+  // keyboard and game controllers for its controllers.
   Host::InputFeed inputFeed;
   auto* windowLink = dynamic_cast<Host::WindowDisplayLink*>(session.displayLink.get());
   auto* window = dynamic_cast<Host::WindowSurface*>(session.surface.get());
@@ -110,6 +111,9 @@ bool runApplication(const Host::Options& options, sRunSummary& summary, std::str
     SDL_GetWindowSize(window->window(), &width, &height);
     inputFeed.setWindowSize(width, height);
     inputFeed.attach();
+    // Without controllers the keyboard and mouse still play.
+    if (!inputFeed.openDevices())
+      std::fprintf(stderr, "pinball: game controllers unavailable: %s\n", SDL_GetError());
     windowLink->setEventObserver([&inputFeed](const SDL_Event& event) { inputFeed.handle(event); });
   }
 
@@ -117,7 +121,8 @@ bool runApplication(const Host::Options& options, sRunSummary& summary, std::str
   Jy::gWindow = session.surface.get();
   // The sound manager's start-up opens the output through this hook.
   Host::AudioOutputs audioOutputs(options.headless);
-  Jy::Xbox360_::XAudio::OutputFactory* previousOutputs = Jy::Xbox360_::XAudio::setOutputFactory(&audioOutputs);
+  Jy::Xbox360_::XAudio::OutputFactory* previousOutputs =
+      Jy::Xbox360_::XAudio::setOutputFactory(&audioOutputs);
 
   HostAppPlatform platform(session);
   AppDelegate delegate(platform);

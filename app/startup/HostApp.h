@@ -25,6 +25,8 @@ class HostAppPlatform final : public cAppPlatform, public Host::LifecycleListene
   void InvalidateDisplayLink() override;
   void Present() override;
   void DisableIdleTimer() override;
+  // A desktop window plays the table as a tablet does.
+  bool IsTablet() override { return true; }
 
   // Host::LifecycleListener
   void willResignActive() override;

@@ -130,7 +130,7 @@ void InitAppObject::ApplyLanguageSettings() {
 }
 
 void InitAppObject::InitPlatform() {
-  controller.setPlayerPad(0, 0);
+  controller.gamepadIndex = 0;
   SetStep(StepLoadGameData);
 }
 

@@ -2,58 +2,127 @@
 
 #include <SDL.h>
 
+#include <bitset>
 #include <cstdint>
 
+#include "jy/containers/DynamicArray.h"
+#include "jy/input/Gamepad.h"
 #include "jy/input/ViewInput.h"
 
 namespace Host {
 
-// Stands in for the phone's drawing view as a source of input: SDL finger
-// events, and the left mouse button as one more finger, become the view's
-// touch list (positions as fractions of the window, 0 at the left and top);
-// an accelerometer sample is set by hand. While attached, `eaglTouches`
-// points at this feed's list.
+// Stands in for the phone's drawing view and its game controllers as a
+// source of input:
+// - SDL finger events, and the left mouse button as one more finger, become
+//   the view's touch list (positions as fractions of the window, 0 at the
+//   left and top);
+// - the keyboard, through a table of key bindings, and SDL game controllers
+//   become the buttons, sticks and analog buttons of gamepad record 0;
+// - a controller's or the device's accelerometer becomes the acceleration;
+//   without one the sample is set by hand (setAcceleration);
+// - vibration drives the controllers' rumble.
+// While attached, `eaglTouches` and `Jy::gamepadFeed` point at this feed.
 //
 //     Host::InputFeed feed;
 //     feed.attach();
+//     feed.openDevices();           // game controllers and sensors
 //     feed.setWindowSize(w, h);
 //     while (SDL_PollEvent(&e)) feed.handle(e);
-class InputFeed {
+//
+// Main thread only.
+class InputFeed : public Jy::GamepadFeed {
  public:
   // The handle of the mouse's touch; finger handles never take it.
   static constexpr std::uint64_t mouseHandle = ~std::uint64_t{0};
+  // A trigger counts as held from this value on.
+  static constexpr float triggerHeld = 0.1f;
+  // Stick values closer to the centre than this read 0.
+  static constexpr float stickDeadZone = 0.12f;
+  // Rumble lasts this long unless changed (SDL's longest).
+  static constexpr std::uint32_t rumbleMilliseconds = 0xFFFF;
+  // At most this many controllers are followed at once.
+  static constexpr std::int32_t maxControllers = 8;
 
-  InputFeed() = default;
-  ~InputFeed();
+  // A key and the gamepad button it holds.
+  struct KeyBinding {
+    SDL_Scancode key;
+    std::int32_t button;
+  };
+  // Space launches (button 0), B, V and N are buttons 1 to 3 (V changes the
+  // view), the arrows are the directions, Escape and P pause, the left Shift
+  // and Ctrl keys are the left analog button 15 and the right ones 16,
+  // Z and / are 13 and 14.
+  static const KeyBinding defaultKeys[];
+  static const std::int32_t defaultKeyCount;
+
+  InputFeed();
+  ~InputFeed() override;
   InputFeed(const InputFeed&) = delete;
   InputFeed& operator=(const InputFeed&) = delete;
 
-  // Makes this list the view's touch list; detach (or destruction) clears it.
+  // Makes this feed the view's touch list and the gamepad's feed; detach (or
+  // destruction) clears both.
   void attach();
   void detach();
   bool attached() const { return eaglTouches == &touches_; }
 
+  // Starts SDL's game-controller and sensor subsystems (their events then
+  // come through handle) and opens the device's accelerometer when there is
+  // one; false when the controllers cannot be started. closeDevices (or
+  // destruction) closes everything opened.
+  bool openDevices();
+  void closeDevices();
+
+  // The key table; bindings to buttons outside 0 to 31, or of keys SDL does
+  // not number, are left out.
+  void setKeyBindings(const KeyBinding* bindings, std::int32_t count);
+
   // The window's size in the units of mouse positions; a size that is not
   // positive leaves mouse touches out.
   void setWindowSize(int width, int height);
-  // The accelerometer sample the gamepad reads next.
+  // The accelerometer sample the gamepad reads next, in g.
   static void setAcceleration(float x, float y, float z);
 
-  // True when the event changed the touch list. The window's size changes
-  // are followed; losing the focus ends every touch.
+  // True when the event changed the touches, buttons, sticks or
+  // acceleration. The window's size changes are followed; losing the focus
+  // ends every touch and lets go of every key.
   bool handle(const SDL_Event& event);
   // Ends every touch (the window lost focus: no end events will come).
   void clear();
 
   const Jy::EAGLTouchList& touches() const { return touches_; }
+  std::int32_t controllerCount() const { return controllers_.count; }
+
+  // Rumbles every open controller.
+  void setVibration(std::uint16_t left, std::uint16_t right) override;
 
  private:
+  struct Pad {
+    SDL_GameController* controller = nullptr;
+    SDL_JoystickID id = -1;
+    std::uint32_t held = 0;
+    float analog[Jy::GamepadFeed::analogCount] = {};
+  };
+
   bool mouseTouch(std::uint32_t type, std::int32_t x, std::int32_t y);
+  bool key(const SDL_KeyboardEvent& event);
+  bool addController(std::int32_t deviceIndex);
+  bool removeController(SDL_JoystickID id);
+  Pad* findPad(SDL_JoystickID id);
+  // Hands the keyboard's and the controllers' state together to the gamepad.
+  void publish();
 
   Jy::EAGLTouchList touches_;
   int width_ = 0;
   int height_ = 0;
   bool mouseDown_ = false;
+
+  Jy::DynamicArray<KeyBinding> keys_;
+  std::bitset<SDL_NUM_SCANCODES> keysDown_;
+  std::uint32_t keyboardHeld_ = 0;
+  Jy::DynamicArray<Pad> controllers_;
+  SDL_Sensor* sensor_ = nullptr;
+  std::uint32_t subsystems_ = 0;
 };
 
 // A fraction of the view: finite values clamped to 0..1, anything else 0.

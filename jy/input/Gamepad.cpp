@@ -1,11 +1,49 @@
 #include "jy/input/Gamepad.h"
 
+#include <cmath>
+
 #include "jy/input/Orientation.h"
 #include "jy/input/ViewInput.h"
 
 namespace Jy {
 
 EmbeddedArray<Gamepad, 1> gamepads;
+GamepadFeed* gamepadFeed = nullptr;
+
+namespace {
+
+// Only the analog buttons keep their peak; a stick is where it is.
+bool isAnalogButton(std::int32_t slot) {
+  return slot >= GamepadButton::leftShoulder && slot <= GamepadButton::rightTrigger;
+}
+
+}  // namespace
+
+void GamepadFeed::setButtons(std::uint32_t held) {
+  latched_ |= held & ~held_;
+  held_ = held;
+}
+
+void GamepadFeed::setAnalog(std::int32_t slot, float value) {
+  if (slot < 0 || slot >= analogCount) return;
+  if (!std::isfinite(value)) value = 0.0f;
+  analog_[slot] = value;
+  if (value > peak_[slot]) peak_[slot] = value;
+}
+
+void GamepadFeed::takeInto(std::uint32_t& buttons, float (&analog)[analogCount]) {
+  buttons = held_ | latched_;
+  latched_ = 0;
+  for (std::int32_t slot = 0; slot < analogCount; ++slot) {
+    analog[slot] = isAnalogButton(slot) && peak_[slot] > analog_[slot] ? peak_[slot] : analog_[slot];
+    peak_[slot] = 0.0f;
+  }
+}
+
+void GamepadFeed::setVibration(std::uint16_t left, std::uint16_t right) {
+  (void)left;
+  (void)right;
+}
 
 GamepadConfig::GamepadConfig() : switches{1, 0, 0, 0, 0, 0, 0} {}
 
@@ -35,6 +73,8 @@ void Gamepad::process(float dt, bool flag) {
   for (float& value : analog) value = 0.0f;
   for (float& value : acceleration) value = 0.0f;
   touchCount = 0;
+  // The host's devices feed the first record.
+  if (gamepadFeed != nullptr && this == &gamepads[0]) gamepadFeed->takeInto(buttons, analog);
 
   if (eaglTouches != nullptr) {
     const EAGLTouchList& list = *eaglTouches;

@@ -5,9 +5,16 @@
 #include "jy/containers/EmbeddedArray.h"
 
 // The engine's device-neutral input record. Touches, the device acceleration
-// and the settled display orientation fill it; button and analog slots exist
-// but nothing on this platform feeds them, so they read zero. Every field has
-// its value of the previous update beside it so readers can see changes.
+// and the settled display orientation fill it, and so do the buttons, sticks
+// and analog buttons of whatever feed the host installs (gamepadFeed); with
+// no feed they read zero. Every field has its value of the previous update
+// beside it so readers can see changes.
+//
+// Button bits: 0 to 3 four plain buttons; 4 to 7 the directions (4 +y, i.e.
+// up, 5 +x, 6 -x, 7 -y); 10 pause; 13 to 16 four analog buttons (13 and 15
+// left-hand, 14 and 16 right-hand). Analog slots: 0 to 3 the stick axes
+// (left x, left y, right x, right y; -1 to 1, y up), 13 to 16 the values of
+// the analog buttons of the same numbers (0 to 1).
 //
 //     Jy::Gamepad::processAll(dt);            // once per controller pass
 //     const Jy::Gamepad& pad = Jy::gamepads[0];
@@ -16,6 +23,61 @@
 // Main thread only.
 
 namespace Jy {
+
+// Names of the button bits and analog slots above.
+namespace GamepadButton {
+constexpr std::int32_t up = 4;
+constexpr std::int32_t right = 5;
+constexpr std::int32_t left = 6;
+constexpr std::int32_t down = 7;
+constexpr std::int32_t pause = 10;
+constexpr std::int32_t leftShoulder = 13;
+constexpr std::int32_t rightShoulder = 14;
+constexpr std::int32_t leftTrigger = 15;
+constexpr std::int32_t rightTrigger = 16;
+constexpr std::uint32_t bit(std::int32_t button) { return std::uint32_t{1} << button; }
+}  // namespace GamepadButton
+
+namespace GamepadAxis {
+constexpr std::int32_t leftX = 0;
+constexpr std::int32_t leftY = 1;
+constexpr std::int32_t rightX = 2;
+constexpr std::int32_t rightY = 3;
+constexpr std::int32_t count = 4;
+}  // namespace GamepadAxis
+
+// What the host's devices hold between two updates of the record. Devices
+// write it as their events come; each update takes it in. A button that went
+// down since the last update counts as held for that update even when it is
+// up again, and an analog button gives the largest value it reached, so a
+// quick tap between two updates is never lost.
+class GamepadFeed {
+ public:
+  static constexpr std::int32_t analogCount = 32;
+
+  virtual ~GamepadFeed() = default;
+
+  // The buttons down now (all devices together).
+  void setButtons(std::uint32_t held);
+  // An axis or analog button value; anything not finite counts as 0.
+  void setAnalog(std::int32_t slot, float value);
+
+  // One update's view: held and latched buttons, and the values with the
+  // analog buttons' peaks; latches and peaks then start again.
+  void takeInto(std::uint32_t& buttons, float (&analog)[analogCount]);
+
+  // Drives the motors (0 to 65535 each); nothing without any.
+  virtual void setVibration(std::uint16_t left, std::uint16_t right);
+
+ private:
+  std::uint32_t held_ = 0;
+  std::uint32_t latched_ = 0;
+  float analog_[analogCount] = {};
+  float peak_[analogCount] = {};
+};
+
+// The installed feed of record 0; null while no host feeds it.
+extern GamepadFeed* gamepadFeed;
 
 // Seven switches; nothing here reads them back.
 struct GamepadConfig {
@@ -29,7 +91,7 @@ struct GamepadConfig {
 class Gamepad {
  public:
   static constexpr std::int32_t maxTouches = 32;
-  static constexpr std::int32_t analogCount = 32;
+  static constexpr std::int32_t analogCount = GamepadFeed::analogCount;
   // The phase code of every listed touch.
   static constexpr std::uint32_t touchStateActive = 2;
 
@@ -66,8 +128,9 @@ class Gamepad {
   // One update of every gamepad.
   static void processAll(float dt);
 
-  // One update from the view's touches, the accelerometer sample and the
-  // process-wide orientation code. The flag is not used here.
+  // One update from the view's touches, the installed feed's buttons and
+  // analog values, the accelerometer sample and the process-wide orientation
+  // code. The flag is not used here.
   void process(float dt, bool flag);
 };
 

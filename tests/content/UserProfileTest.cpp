@@ -75,11 +75,16 @@ TEST(ProfileImage, ARoundTripKeepsTheValuesAndTheLayout) {
   written.setPhysicalSfxVolume(1.0f);
   written.ChangeUserID(123456789012345);
   written.setScreenOrientation(2);
+  written.setControl_nudge(ControlCode::tiltAndTouchZones);
+  written.SetControl_nudgeSensitivity(0.25f);
+  written.setUseVibration(false);
+  written.setTableHudLayout(0x1C0B);
   ProfileWriter writer;
   written.buildFileImage(writer);
   EXPECT_FALSE(written.isChanged());
-  // Header, marker, SFX (6 + 14) and AA (6 + 50).
-  ASSERT_EQ(writer.bytes.count, 12 + 20 + 56);
+  // Header, marker, SFX (6 + 14), TableHUD (6 + 6), Control (6 + 26) and AA
+  // (6 + 50).
+  ASSERT_EQ(writer.bytes.count, 12 + 20 + 12 + 32 + 56);
   const Bytes written_bytes(writer.bytes.items, writer.bytes.items + writer.bytes.count);
   EXPECT_EQ(Bytes(written_bytes.begin() + 8, written_bytes.begin() + 12), Bytes(4, 0xFF));
   EXPECT_EQ(Bytes(written_bytes.begin() + 12, written_bytes.begin() + 32), sfxSection(0.25f, 1.0f, 0.75f));
@@ -94,6 +99,10 @@ TEST(ProfileImage, ARoundTripKeepsTheValuesAndTheLayout) {
   EXPECT_FLOAT_EQ(read.physicalSfxVolume(), 1.0f);
   EXPECT_EQ(read.GetUserID(), 123456789012345);
   EXPECT_EQ(read.screenOrientation(), 2);
+  EXPECT_EQ(read.control_nudge(), ControlCode::tiltAndTouchZones);
+  EXPECT_FLOAT_EQ(read.control_nudgeSensitivity(), 0.25f);
+  EXPECT_FALSE(read.useVibration());
+  EXPECT_EQ(read.tableHudLayout(), 0x1C0B);
   EXPECT_FALSE(read.isChanged());
 }
 
@@ -239,6 +248,148 @@ TEST(ProfileImage, OlderAccountSectionsLoad) {
     EXPECT_EQ(profile.aa.values.ratingCounter, c.rating) << c.version;
     EXPECT_EQ(profile.aa.values.flags[1], c.flag1) << c.version;
   }
+}
+
+Bytes controlSection(std::int16_t version, std::int32_t size, const Bytes& data) {
+  Bytes bytes;
+  putLE(bytes, 8, 2);
+  putLE(bytes, static_cast<std::uint32_t>(size), 4);
+  putLE(bytes, static_cast<std::uint16_t>(version), 2);
+  bytes.insert(bytes.end(), data.begin(), data.end());
+  return bytes;
+}
+
+void putF32(Bytes& bytes, float value) {
+  std::uint32_t word;
+  std::memcpy(&word, &value, 4);
+  putLE(bytes, word, 4);
+}
+
+TEST(ProfileImage, ControlSectionsOfEveryVersionLoad) {
+  struct Case {
+    std::int16_t version;
+    std::int32_t size;
+    bool taken;
+    float rumbleSensitivity;
+    bool rumble;
+    float armSensitivity;
+  };
+  const Case cases[] = {
+      {5, 26, true, 0.5f, true, 0.25f},   {4, 25, true, 0.5f, true, 0.25f},
+      {3, 21, true, 0.5f, true, 0.75f},    // no arm sensitivity: kept
+      {2, 17, true, 0.05f, false, 0.75f},  // no rumble: sensitivity 0.05, off
+      {2, 40, true, 0.05f, false, 0.75f},  // any size
+      {5, 25, false, 0.05f, true, 0.05f}, {3, 22, false, 0.05f, true, 0.05f},
+      {6, 26, false, 0.05f, true, 0.05f}, {1, 26, false, 0.05f, true, 0.05f},
+  };
+  for (const Case& c : cases) {
+    Bytes data = {16, 13, 11, 7, 3, 6, 12, 0xAB};
+    putF32(data, 0.3f);
+    data.push_back(1);  // vibration
+    data.push_back(0);
+    putF32(data, 0.5f);
+    data.push_back(1);  // rumble
+    putF32(data, 0.25f);
+    data.push_back(0);
+    data.resize(static_cast<std::size_t>(c.size - 2), 0);
+    const Bytes file = image(concat({controlSection(c.version, c.size, data), aaSectionV10(4, 0)}));
+    UserProfile profile;
+    profile.SetControl_armSensitivity(0.75f);
+    profile.setUseVibration(false);
+    ASSERT_TRUE(profile.setValuesFrom(file.data(), static_cast<std::int32_t>(file.size())));
+    EXPECT_EQ(profile.GetUserID(), 4) << c.version << "/" << c.size;
+    EXPECT_FLOAT_EQ(profile.control_rumbleSensitivity(), c.rumbleSensitivity) << c.version << "/" << c.size;
+    EXPECT_EQ(profile.useRumble(), c.rumble) << c.version << "/" << c.size;
+    EXPECT_FLOAT_EQ(profile.control_armSensitivity(), c.armSensitivity) << c.version << "/" << c.size;
+    if (c.taken) {
+      const std::uint8_t want[] = {16, 13, 11, 7, 3, 6, 12};
+      const std::uint8_t got[] = {profile.control_arms(),         profile.control_nudge(),
+                                  profile.control_analogLaunch(), profile.control_digitalLaunch(),
+                                  profile.control_viewMode(),     profile.control_slowMotion(),
+                                  profile.control_screenLayout()};
+      for (int i = 0; i < 7; ++i) EXPECT_EQ(got[i], want[i]) << c.version << " setting " << i;
+      EXPECT_FLOAT_EQ(profile.control_nudgeSensitivity(), 0.3f);
+      EXPECT_TRUE(profile.useVibration());
+      EXPECT_EQ(profile.control.values.reserved, 0xAB) << "kept as stored";
+    } else {
+      EXPECT_EQ(profile.control_nudge(), 19) << c.version << "/" << c.size;
+      EXPECT_FLOAT_EQ(profile.control_nudgeSensitivity(), 0.6f);
+      EXPECT_TRUE(profile.useVibration()) << "defaults";
+    }
+    EXPECT_FALSE(profile.isChanged()) << c.version << "/" << c.size;
+  }
+}
+
+TEST(ProfileImage, StoredControlCodesOutsideTheirSetsAreTheDefaults) {
+  struct Case {
+    std::uint8_t codes[7];
+    std::uint8_t want[7];
+  };
+  const Case cases[] = {
+      {{200, 10, 6, 8, 16, 19, 14}, {200, 19, 12, 0, 2, 15, 15}},
+      {{0, 7, 13, 16, 8, 255, 10}, {0, 19, 12, 0, 2, 15, 15}},
+      {{8, 8, 4, 15, 7, 0, 11}, {8, 8, 4, 15, 7, 0, 11}},
+      {{9, 19, 5, 7, 0, 7, 12}, {9, 19, 5, 7, 0, 7, 12}},
+  };
+  for (const Case& c : cases) {
+    Bytes data(c.codes, c.codes + 7);
+    data.push_back(0);
+    putF32(data, std::numeric_limits<float>::quiet_NaN());
+    data.push_back(7);  // vibration: on only when 1
+    data.resize(24, 0);
+    const Bytes file = image(controlSection(5, 26, data));
+    UserProfile profile;
+    ASSERT_TRUE(profile.setValuesFrom(file.data(), static_cast<std::int32_t>(file.size())));
+    const std::uint8_t got[] = {profile.control_arms(),         profile.control_nudge(),
+                                profile.control_analogLaunch(), profile.control_digitalLaunch(),
+                                profile.control_viewMode(),     profile.control_slowMotion(),
+                                profile.control_screenLayout()};
+    for (int i = 0; i < 7; ++i)
+      EXPECT_EQ(got[i], c.want[i]) << "setting " << i << " stored " << int(c.codes[i]);
+    EXPECT_FLOAT_EQ(profile.control_nudgeSensitivity(), 0.6f);
+    EXPECT_FALSE(profile.useVibration());
+    EXPECT_FALSE(profile.isChanged());
+  }
+}
+
+TEST(ProfileImage, TheHudSectionKeepsTheLayoutWordAndSafeFrame) {
+  Bytes section;
+  putLE(section, 7, 2);
+  putLE(section, 6, 4);
+  putLE(section, 1, 2);
+  section.push_back(4);
+  section.push_back(200);
+  putLE(section, 0xA010, 2);
+  const Bytes file = image(section);
+  UserProfile profile;
+  EXPECT_EQ(profile.tableHudLayout(), 0x6010);
+  EXPECT_EQ(profile.safeframeX(), 1);
+  ASSERT_TRUE(profile.setValuesFrom(file.data(), static_cast<std::int32_t>(file.size())));
+  EXPECT_EQ(profile.safeframeX(), 4);
+  EXPECT_EQ(profile.safeframeY(), 200);
+  EXPECT_EQ(profile.tableHudLayout(), static_cast<std::int16_t>(0xA010)) << "a signed 16-bit word";
+  profile.resetTableHudLayoutToDefault();
+  EXPECT_EQ(profile.tableHudLayout(), 0x6010);
+}
+
+TEST(UserProfileSettings, ControlSettersTakeOnlyTheirCodes) {
+  UserProfile profile;
+  EXPECT_FALSE(profile.setControl_nudge(10));
+  EXPECT_FALSE(profile.setControlCode(ControlSetting::analogLaunch, 6));
+  EXPECT_FALSE(profile.setControlCode(ControlSetting::viewMode, 8));
+  EXPECT_FALSE(profile.setControlCode(ControlSetting::screenLayout, 14));
+  EXPECT_EQ(profile.control_nudge(), 19);
+  EXPECT_EQ(profile.control_analogLaunch(), 12);
+  EXPECT_EQ(profile.control_viewMode(), 2);
+  EXPECT_FALSE(profile.isChanged());
+  EXPECT_TRUE(profile.setControl_nudge(17));
+  EXPECT_TRUE(profile.setControlCode(ControlSetting::arms, 77));
+  EXPECT_EQ(profile.control_arms(), 77);
+  EXPECT_TRUE(profile.isChanged());
+  profile.SetControl_nudgeSensitivity(std::numeric_limits<float>::quiet_NaN());
+  EXPECT_EQ(profile.control_nudgeSensitivity(), 0.0f);
+  profile.SetControl_nudgeSensitivity(3.0f);
+  EXPECT_EQ(profile.control_nudgeSensitivity(), 1.0f);
 }
 
 TEST(UserProfileSettings, ChangingTheUserClearsOnlyForAnotherUser) {

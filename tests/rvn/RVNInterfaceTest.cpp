@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "jy/input/Gamepad.h"
+#include "rvn/balls/LauncherBase.h"
 #include "shell/Applet.h"
 #include "shell/StringTable.h"
 #include "table/Controller.h"
@@ -158,27 +159,35 @@ TEST_F(RVNInterfaceTest, LocalisationFollowsTheApplicationLanguage) {
   EXPECT_TRUE(host.IsFreeViewEnabled());
 }
 
-TEST_F(RVNInterfaceTest, ControlMethodIsTheActiveInputsGamepadReadyFlag) {
+TEST_F(RVNInterfaceTest, ControlMethodIsTheActiveNodesGamepadReadyFlag) {
   const Jy::Gamepad saved = Jy::gamepads[0];
   struct Case {
     std::uint8_t padInitialised;
-    std::int32_t activePlayer;
+    std::int32_t activeNode;
     std::int32_t expected;
   };
-  const Case cases[] = {
-      {1, Controller::firstPlayer, 1}, {0, Controller::firstPlayer, 0}, {1, Controller::secondPlayer, 0}};
+  // Node 1 is never filled: it reads as no gamepad.
+  const Case cases[] = {{1, 0, 1}, {0, 0, 0}, {1, 1, 0}};
   for (const Case& c : cases) {
     Jy::gamepads[0].initialized = c.padInitialised;
-    controller.setPlayerPad(Controller::firstPlayer, 0);
-    controller.setPlayerPad(Controller::secondPlayer, -1);
+    controller.gamepadIndex = 0;
     controller.process(0.01f);
-    controller.setActivePlayer(c.activePlayer);
-    EXPECT_EQ(host.GetControlMethod(), c.expected) << int(c.padInitialised) << "/" << c.activePlayer;
+    controller.activeNode = &controller.nodes[c.activeNode];
+    EXPECT_EQ(host.GetControlMethod(), c.expected) << int(c.padInitialised) << "/" << c.activeNode;
   }
-  controller.setActivePlayer(Controller::firstPlayer);
-  controller.setPlayerPad(Controller::firstPlayer, -1);
-  controller.process(0.01f);
+  controller.activeNode = &controller.nodes[0];
   Jy::gamepads[0] = saved;
+  controller.process(0.01f);
+}
+
+TEST_F(RVNInterfaceTest, TheControllersSwipeGivesWayToThePendingLaunch) {
+  ASSERT_NE(controller.launchPending, nullptr);
+  EXPECT_FALSE(controller.launchPending()) << "no table runs";
+  LauncherBase launcher;
+  launcher.launchReq = 1;
+  EXPECT_TRUE(controller.launchPending());
+  launcher.launchReq = 0;
+  EXPECT_FALSE(controller.launchPending());
 }
 
 TEST_F(RVNInterfaceTest, CreatedAsTheHostItFeedsTheScoreText) {

@@ -452,7 +452,7 @@ TEST_F(AppDelegateTest, StartUpRunsOneStepPerFrameThenChangesToTheStarter) {
   // What the steps set up on the way.
   EXPECT_TRUE(GUI::gGUI.IsInitialized());
   EXPECT_TRUE(userProfile.IsInitialised());
-  EXPECT_EQ(controller.playerPad(0), 0);
+  EXPECT_EQ(controller.gamepadIndex, 0);
   bool soundPath = false;
   for (std::int32_t i = 0; i < sfxManager.searchPaths().count; ++i) {
     soundPath = soundPath || sfxManager.searchPaths().items[i] == "sfx.jyp|";

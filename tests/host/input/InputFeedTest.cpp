@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "jy/input/Gamepad.h"
@@ -136,6 +137,13 @@ TEST(InputFeedTest, OtherEventsAreIgnored) {
     EXPECT_FALSE(feed.handle(event)) << type;
   }
   EXPECT_EQ(feed.touches().count, 0);
+  // A pushed key event may hold a number SDL names no key for.
+  for (std::int32_t raw : {-1, static_cast<int>(SDL_NUM_SCANCODES), 7940}) {
+    event = SDL_Event{};
+    event.type = SDL_KEYDOWN;
+    std::memcpy(&event.key.keysym.scancode, &raw, sizeof raw);
+    EXPECT_FALSE(feed.handle(event)) << raw;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "jy/input/Orientation.h"
 #include "jy/input/ViewInput.h"
 
@@ -185,6 +187,48 @@ TEST_F(GamepadTest, ACorruptTouchCountIsKeptInsideTheArrays) {
     EXPECT_GE(pad().previousTouchCount, 0);
     EXPECT_LE(pad().previousTouchCount, Jy::Gamepad::maxTouches);
   }
+}
+
+TEST_F(GamepadTest, AFeedsTapsAreHeldForOneUpdateAndAnalogButtonsKeepTheirPeak) {
+  Jy::GamepadFeed feed;
+  Jy::gamepadFeed = &feed;
+  struct Step {
+    std::uint32_t held;  // set before the update, in order
+    std::uint32_t thenHeld;
+    float value15;
+    float thenValue15;
+    float stick;
+    float thenStick;
+    std::uint32_t buttons;
+    float analog15;
+    float analogStick;
+  };
+  const Step steps[] = {
+      {0x1, 0x1, 0.5f, 0.5f, 0.5f, 0.5f, 0x1, 0.5f, 0.5f},     // held
+      {0x3, 0x1, 1.0f, 0.2f, 0.9f, -0.2f, 0x3, 1.0f, -0.2f},   // bit 1 and a pull came and went
+      {0x1, 0x1, 0.2f, 0.2f, -0.2f, -0.2f, 0x1, 0.2f, -0.2f},  // the latch and peak are gone
+      {0x0, 0x0, 0.0f, 0.0f, 0.0f, 0.0f, 0x0, 0.0f, 0.0f},
+  };
+  for (const Step& step : steps) {
+    feed.setButtons(step.held);
+    feed.setButtons(step.thenHeld);
+    feed.setAnalog(15, step.value15);
+    feed.setAnalog(15, step.thenValue15);
+    feed.setAnalog(Jy::GamepadAxis::rightY, step.stick);
+    feed.setAnalog(Jy::GamepadAxis::rightY, step.thenStick);
+    Jy::Gamepad::processAll(0.01f);
+    EXPECT_EQ(pad().buttons, step.buttons);
+    EXPECT_FLOAT_EQ(pad().analog[15], step.analog15);
+    EXPECT_FLOAT_EQ(pad().analog[Jy::GamepadAxis::rightY], step.analogStick) << "a stick keeps no peak";
+  }
+  feed.setAnalog(16, std::numeric_limits<float>::quiet_NaN());
+  feed.setAnalog(-1, 1.0f);
+  feed.setAnalog(Jy::GamepadFeed::analogCount, 1.0f);
+  Jy::Gamepad::processAll(0.01f);
+  EXPECT_EQ(pad().analog[16], 0.0f);
+  Jy::gamepadFeed = nullptr;
+  Jy::Gamepad::processAll(0.01f);
+  EXPECT_EQ(pad().buttons, 0u) << "no feed, nothing held";
 }
 
 TEST(ViewInputTest, TouchesBeginMoveAndEnd) {
