@@ -51,7 +51,8 @@ bool EffectElement_ParticleEmitter::resolveReferences(ModelMeta& meta) {
   return true;
 }
 
-Space* EffectElement_ParticleEmitter::clone(std::uint32_t flags, const ModelMeta& source, ModelMeta& target) const {
+Space* EffectElement_ParticleEmitter::clone(std::uint32_t flags, const ModelMeta& source,
+                                            ModelMeta& target) const {
   auto* copy = new EffectElement_ParticleEmitter;
   copyTransformTo_(*copy, flags);
   copyTo_(*copy, flags, source, target);

@@ -129,7 +129,8 @@ bool ParticleEmitter::load(InputStream& stream, ModelMeta& meta) {
   const std::uint32_t mode = textureMode();
   if (mode != textureNone && !isPowerOfTwo(tilesAcross)) return false;
   if ((mode == textureFrameRate || mode == textureRunsPerLife) && frameCount == 0) return false;
-  if (mode == textureFrameRate && (loopStartFrame >= frameCount || !(frameRate >= 0.0f) || std::isinf(frameRate)))
+  if (mode == textureFrameRate &&
+      (loopStartFrame >= frameCount || !(frameRate >= 0.0f) || std::isinf(frameRate)))
     return false;
 
   if (!stream.mayHold_(std::int64_t{fieldCount} * 4)) return false;
@@ -147,9 +148,10 @@ bool ParticleEmitter::load(InputStream& stream, ModelMeta& meta) {
     // stall the load.
     if (!(prewarmStep > 0.0f)) return false;
     const double steps = std::ceil(static_cast<double>(prewarmTime) / static_cast<double>(prewarmStep));
-    const double perCycle = std::fmax(0.0, static_cast<double>(cycleDuration) *
-                                               static_cast<double>(parameters[curveRate].maximumOnUnit()));
-    const double work = steps * (static_cast<double>(storedCapacity) + std::fmin(perCycle, maxOwedPerStep) + 1.0);
+    const double perCycle = std::fmax(
+        0.0, static_cast<double>(cycleDuration) * static_cast<double>(parameters[curveRate].maximumOnUnit()));
+    const double work =
+        steps * (static_cast<double>(storedCapacity) + std::fmin(perCycle, maxOwedPerStep) + 1.0);
     if (!(steps <= maxPrewarmSteps) || !(work <= maxPrewarmWork)) return false;
   }
 
@@ -252,20 +254,26 @@ void ParticleEmitter::setOptimizeType() {
   fillVariant = 0;
   if (!plainTexture) return;
   if (!alpha && constantColour && !rotation && facing) {
-    if (!across && !up) fillVariant = 1;
-    else if (across && up) fillVariant = 2;
+    if (!across && !up)
+      fillVariant = 1;
+    else if (across && up)
+      fillVariant = 2;
     return;
   }
   if (!alpha) return;
   if (facing) {
     if (rotation || across || up) return;
-    if (constantColour) fillVariant = 3;
-    else if (linear) fillVariant = 5;
+    if (constantColour)
+      fillVariant = 3;
+    else if (linear)
+      fillVariant = 5;
     return;
   }
   if (across || up || speed) return;
-  if (constantColour && !rotation) fillVariant = 4;
-  else if (linear) fillVariant = 6;
+  if (constantColour && !rotation)
+    fillVariant = 4;
+  else if (linear)
+    fillVariant = 6;
 }
 
 void ParticleEmitter::removeSurface(std::int32_t) { JY_FATAL("an emitter's surface cannot be removed"); }

@@ -12,9 +12,12 @@ namespace {
 constexpr float twoPi = 6.28318530718f;
 
 [[maybe_unused]] const TypeInfo* const registered[] = {
-    &ParticleEmitterShape::staticTypeInfo(),         &ParticleEmitterShape_OmniZ::staticTypeInfo(),
-    &ParticleEmitterShape_PlaneZ::staticTypeInfo(),  &ParticleEmitterShape_DiskJetZ::staticTypeInfo(),
-    &ParticleEmitterShape_CylinderSurface::staticTypeInfo(), &ParticleEmitterShape_Sphere::staticTypeInfo()};
+    &ParticleEmitterShape::staticTypeInfo(),
+    &ParticleEmitterShape_OmniZ::staticTypeInfo(),
+    &ParticleEmitterShape_PlaneZ::staticTypeInfo(),
+    &ParticleEmitterShape_DiskJetZ::staticTypeInfo(),
+    &ParticleEmitterShape_CylinderSurface::staticTypeInfo(),
+    &ParticleEmitterShape_Sphere::staticTypeInfo()};
 
 // w turned by the unit quaternion (q, s): w + 2s(q x w) + 2 q x (q x w).
 Vector3_float turn(const Vector3_float& w, const Vector3_float& q, float s) {
@@ -43,7 +46,8 @@ void ParticleEmitterShape::emit(FastRandom& random, const Matrix_float& m, Point
 }
 
 bool ParticleEmitterShape::ecreateStored(InputStream& stream, ParticleEmitterShape*& shape) {
-  return ecreateStoredRecord<ParticleEmitterShape_creator>(staticTypeInfo(), stream, shape) && shape != nullptr;
+  return ecreateStoredRecord<ParticleEmitterShape_creator>(staticTypeInfo(), stream, shape) &&
+         shape != nullptr;
 }
 
 Vector3_float randomRotate(const Vector3_float& v, FastRandom& random, float lower, float upper) {

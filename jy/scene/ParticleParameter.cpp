@@ -65,7 +65,8 @@ float ParticleParameter::integrate_(float a, float b) const {
   if (first >= last) return (b - a) * (fa + fb) * 0.5f;
   float sum = (keys.items[first].time - a) * (fa + keys.items[first].value) * 0.5f;
   for (std::int32_t i = first + 1; i < last; ++i) {
-    sum += (keys.items[i].time - keys.items[i - 1].time) * (keys.items[i].value + keys.items[i - 1].value) * 0.5f;
+    sum += (keys.items[i].time - keys.items[i - 1].time) * (keys.items[i].value + keys.items[i - 1].value) *
+           0.5f;
   }
   return sum + (b - keys.items[last - 1].time) * (keys.items[last - 1].value + fb) * 0.5f;
 }

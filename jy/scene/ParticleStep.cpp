@@ -47,7 +47,8 @@ void ParticleEmitter::wrapFrame(Particle& particle, float span) const {
   while (particle.frame >= top) particle.frame -= span;
 }
 
-Matrix_float ParticleEmitter::spawnTransform(const Matrix_float& world, std::int32_t k, std::int32_t n) const {
+Matrix_float ParticleEmitter::spawnTransform(const Matrix_float& world, std::int32_t k,
+                                             std::int32_t n) const {
   Matrix_float previous;
   Matrix_float current;
   rotationPart(previousWorld, previous);
@@ -124,7 +125,8 @@ void ParticleEmitter::process(float dt, const Matrix_float& world) {
   const float whole = std::floor(owed);
   emissionRemainder = std::isfinite(owed) ? owed - whole : 0.0f;
   std::int32_t n = 0;
-  if (whole >= 1.0f) n = whole >= static_cast<float>(maxOwedPerStep) ? maxOwedPerStep : static_cast<std::int32_t>(whole);
+  if (whole >= 1.0f)
+    n = whole >= static_cast<float>(maxOwedPerStep) ? maxOwedPerStep : static_cast<std::int32_t>(whole);
   if ((flags & flagEmissionStopped) != 0) n = 0;
 
   // 5. Ageing: the dead are replaced by the last live particle, which is
@@ -220,8 +222,10 @@ void ParticleEmitter::process(float dt, const Matrix_float& world) {
     // j, k, l.
     particle.size = range(curveSizeLower, curveSizeUpper, L) * d;
     particle.rotationSpeed = range(curveSpinLower, curveSpinUpper, L);
-    if ((flags & flagRandomSpin) != 0 && (bits & (1u << 30)) != 0) particle.rotationSpeed = -particle.rotationSpeed;
-    particle.startAngle = startAngleRange[0] + random.getUnitFloat() * (startAngleRange[1] - startAngleRange[0]);
+    if ((flags & flagRandomSpin) != 0 && (bits & (1u << 30)) != 0)
+      particle.rotationSpeed = -particle.rotationSpeed;
+    particle.startAngle =
+        startAngleRange[0] + random.getUnitFloat() * (startAngleRange[1] - startAngleRange[0]);
     // m.
     if (!sprite) {
       particle.axis.setToRandom_unit(random);
