@@ -46,11 +46,6 @@ float ParticleParameter::onSegment(std::int32_t segment, float x) const {
   return a.value + (b.value - a.value) * (x - a.time) / span;
 }
 
-float ParticleParameter::evaluate(float x) const {
-  if (keys.count == 0) return start + (end - start) * x;
-  return onSegment(segmentAt(x), x);
-}
-
 float ParticleParameter::integrate_(float a, float b) const {
   if (a == b) return 0.0f;
   if (keys.count == 0) return (b - a) * (start + (end - start) * (a + b) * 0.5f);

@@ -35,7 +35,10 @@ class ParticleParameter {
   // than maxKeys keys or its times go down.
   bool load(InputStream& stream, std::int32_t maxKeys);
 
-  float evaluate(float x) const;
+  float evaluate(float x) const {
+    if (keys.count == 0) return start + (end - start) * x;
+    return onSegment(segmentAt(x), x);
+  }
   // The exact integral from a to b (a <= b).
   float integrate_(float a, float b) const;
   // The segment whose end key is the first one from the second at or past
