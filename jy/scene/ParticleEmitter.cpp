@@ -8,6 +8,7 @@
 #include "jy/scene/ForceField.h"
 #include "jy/scene/GeneralMesh.h"
 #include "jy/scene/ModelMeta.h"
+#include "jy/scene/Space.h"
 #include "jy/scene/TransformableMesh.h"
 
 namespace Jy::Fp {
@@ -40,16 +41,7 @@ void ParticleEmitter::allocatePool(std::int32_t newCapacity) {
 }
 
 bool ParticleEmitter::load(InputStream& stream, ModelMeta& meta) {
-  if (!stream.mayHold_(1)) return false;
-  const std::uint8_t nameLength = stream.fread_u8();
-  if (nameLength == 255) {
-    name = IString();
-  } else {
-    if (!stream.mayHold_(nameLength)) return false;
-    char text[255];
-    stream.fread_(text, nameLength);
-    name.set(text, nameLength);
-  }
+  if (!ereadShortName(stream, name)) return false;
   // Three reserved bytes, two reserved words, then the fixed fields up to
   // the shape.
   if (!stream.mayHold_(11 + 28)) return false;

@@ -71,10 +71,7 @@ void ParticleEmitterShape_OmniZ::load(InputStream& stream) {
 }
 
 ParticleEmitterShape* ParticleEmitterShape_OmniZ::clone() const {
-  auto* copy = new ParticleEmitterShape_OmniZ;
-  copy->angle0 = angle0;
-  copy->angle1 = angle1;
-  return copy;
+  return new ParticleEmitterShape_OmniZ(*this);
 }
 
 void ParticleEmitterShape_OmniZ::emit(FastRandom& random, Point3_float& position,
@@ -100,12 +97,7 @@ void ParticleEmitterShape_PlaneZ::load(InputStream& stream) {
 }
 
 ParticleEmitterShape* ParticleEmitterShape_PlaneZ::clone() const {
-  auto* copy = new ParticleEmitterShape_PlaneZ;
-  copy->width = width;
-  copy->height = height;
-  copy->angle0 = angle0;
-  copy->angle1 = angle1;
-  return copy;
+  return new ParticleEmitterShape_PlaneZ(*this);
 }
 
 void ParticleEmitterShape_PlaneZ::scaleSize(float factor) {
@@ -131,12 +123,7 @@ void ParticleEmitterShape_DiskJetZ::load(InputStream& stream) {
 }
 
 ParticleEmitterShape* ParticleEmitterShape_DiskJetZ::clone() const {
-  auto* copy = new ParticleEmitterShape_DiskJetZ;
-  copy->width = width;
-  copy->height = height;
-  copy->tilt0 = tilt0;
-  copy->tilt1 = tilt1;
-  return copy;
+  return new ParticleEmitterShape_DiskJetZ(*this);
 }
 
 void ParticleEmitterShape_DiskJetZ::scaleSize(float factor) {
@@ -176,15 +163,7 @@ void ParticleEmitterShape_CylinderSurface::load(InputStream& stream) {
 }
 
 ParticleEmitterShape* ParticleEmitterShape_CylinderSurface::clone() const {
-  auto* copy = new ParticleEmitterShape_CylinderSurface;
-  copy->radiusX = radiusX;
-  copy->radiusY = radiusY;
-  copy->height = height;
-  copy->spread0 = spread0;
-  copy->spread1 = spread1;
-  copy->bottomCap = bottomCap;
-  copy->topCap = topCap;
-  return copy;
+  return new ParticleEmitterShape_CylinderSurface(*this);
 }
 
 void ParticleEmitterShape_CylinderSurface::scaleSize(float factor) {
@@ -228,12 +207,7 @@ void ParticleEmitterShape_Sphere::load(InputStream& stream) {
 }
 
 ParticleEmitterShape* ParticleEmitterShape_Sphere::clone() const {
-  auto* copy = new ParticleEmitterShape_Sphere;
-  copy->radius1 = radius1;
-  copy->radius0 = radius0;
-  copy->spread0 = spread0;
-  copy->spread1 = spread1;
-  return copy;
+  return new ParticleEmitterShape_Sphere(*this);
 }
 
 void ParticleEmitterShape_Sphere::scaleSize(float factor) {

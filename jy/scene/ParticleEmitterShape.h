@@ -54,7 +54,6 @@ class ParticleEmitterShape
 
   ParticleEmitterShape() = default;
   virtual ~ParticleEmitterShape() = default;
-  ParticleEmitterShape(const ParticleEmitterShape&) = delete;
   ParticleEmitterShape& operator=(const ParticleEmitterShape&) = delete;
 
   virtual ParticleEmitterShape* clone() const = 0;
@@ -67,6 +66,10 @@ class ParticleEmitterShape
   // Reads a u32 kind id and that kind's fields. True with a new shape;
   // false for id 0, an id that names no kind and a short record.
   static bool ecreateStored(InputStream& stream, ParticleEmitterShape*& shape);
+
+ protected:
+  // Copies are made by clone.
+  ParticleEmitterShape(const ParticleEmitterShape&) = default;
 };
 
 // From the origin, in a zone of directions between two angles from +z.

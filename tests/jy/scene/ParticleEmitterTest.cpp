@@ -2,7 +2,6 @@
 // the pre-warm at load and at reset, the model's tables, scene membership,
 // the animatable switch, force-field links and copies.
 
-#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "jy/scene/ModelMeta.h"
 #include "jy/scene/Scene.h"
 #include "tests/jy/scene/ModelTestSupport.h"
+#include "tests/jy/scene/ParticleTestSupport.h"
 #include "tools/jym/JymDump.h"
 #include "tools/jym/JymWriter.h"
 
@@ -26,6 +26,7 @@ using JyTool::Emitter;
 using JyTool::ModelFile;
 using JyTool::Node;
 using SceneTest::named;
+using SceneTest::sameParticles;
 
 namespace {
 
@@ -72,20 +73,6 @@ ModelFile withEmitter(const Emitter& emitter) {
 
 EffectElement_ParticleEmitter& emitterNode(Model& model) {
   return static_cast<EffectElement_ParticleEmitter&>(model.getSpaceByName("emitter"));
-}
-
-bool sameParticles(const ParticleEmitter& a, const ParticleEmitter& b) {
-  if (a.count != b.count) return false;
-  for (std::int32_t i = 0; i < a.count; ++i) {
-    const Particle& p = a.particles()[i];
-    const Particle& q = b.particles()[i];
-    const float x[] = {p.position.x, p.position.y, p.position.z, p.velocity.x, p.velocity.y,
-                       p.velocity.z, p.age,        p.life,       p.size,       p.startAngle};
-    const float y[] = {q.position.x, q.position.y, q.position.z, q.velocity.x, q.velocity.y,
-                       q.velocity.z, q.age,        q.life,       q.size,       q.startAngle};
-    if (std::memcmp(x, y, sizeof x) != 0) return false;
-  }
-  return true;
 }
 
 TEST_F(ParticleEmitterTest, RecordsOfEveryKindReadBackAsWritten) {
@@ -280,7 +267,9 @@ TEST_F(ParticleEmitterTest, ThePrewarmRunsAtLoadAndAtResetUnderTheNodesTransform
   EffectElement_ParticleEmitter& node = emitterNode(cold);
   EXPECT_EQ(node.emitter()->count, 0);
   for (int i = 0; i < 4; ++i) node.process(0.5f);
-  const ParticleEmitter& w = *emitterNode(warmed).emitter();
+  const ParticleEmitter* warmedEmitter = emitterNode(warmed).emitter();
+  ASSERT_NE(warmedEmitter, nullptr);
+  const ParticleEmitter& w = *warmedEmitter;
   ASSERT_GT(w.count, 10);
   EXPECT_TRUE(sameParticles(w, *node.emitter()));
   EXPECT_NEAR(w.particles()[0].position.x, 3.0f, 5.0f);  // around the node at x = 3

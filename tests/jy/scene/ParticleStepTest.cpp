@@ -3,7 +3,6 @@
 // spawn transforms, force fields and the pre-warm, all deterministic.
 
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -11,9 +10,11 @@
 #include "jy/core/SharedPointer.h"
 #include "jy/scene/ForceField.h"
 #include "jy/scene/ParticleEmitter.h"
+#include "tests/jy/scene/ParticleTestSupport.h"
 
 using namespace Jy;
 using namespace Jy::Fp;
+using SceneTest::sameParticles;
 
 namespace {
 
@@ -47,21 +48,6 @@ Matrix_float translated(float x, float y, float z) {
   m.m[13] = y;
   m.m[14] = z;
   return m;
-}
-
-// Bit-equal particle states (the fields the simulation writes).
-bool sameParticles(const ParticleEmitter& a, const ParticleEmitter& b) {
-  if (a.count != b.count) return false;
-  for (std::int32_t i = 0; i < a.count; ++i) {
-    const Particle& p = a.particles()[i];
-    const Particle& q = b.particles()[i];
-    const float x[] = {p.position.x, p.position.y, p.position.z, p.velocity.x,    p.velocity.y, p.velocity.z,
-                       p.age,        p.life,       p.size,       p.rotationSpeed, p.startAngle, p.frame};
-    const float y[] = {q.position.x, q.position.y, q.position.z, q.velocity.x,    q.velocity.y, q.velocity.z,
-                       q.age,        q.life,       q.size,       q.rotationSpeed, q.startAngle, q.frame};
-    if (std::memcmp(x, y, sizeof x) != 0 || p.flags != q.flags) return false;
-  }
-  return true;
 }
 
 TEST(ParticleStepTest, TheRateIntegralOverTheStepDecidesTheSpawns) {
