@@ -5,9 +5,9 @@
 // emitter under its world matrix every frame.
 //
 // A copy without cloneOwnEmitter shares the source's emitter, and then each
-// node steps that one emitter every frame: it runs twice as fast. Content
-// relies on copies that own their emitter; the shared form stays as it was
-// designed.
+// node steps that one emitter every frame, so it runs twice as fast. That is
+// kept as designed; callers that want independent emitters copy with
+// cloneOwnEmitter.
 
 #include <cstdint>
 

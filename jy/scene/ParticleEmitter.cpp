@@ -30,7 +30,14 @@ constexpr std::uint32_t maxFrameCount = 1u << 24;
 
 }  // namespace
 
-ParticleEmitter::ParticleEmitter() : repositorySlot(simpleMeshSurfaceRepository.add(*this)) {}
+float psSinTable[1024];
+bool psSinTableInitialized = false;
+
+ParticleEmitter::ParticleEmitter() : repositorySlot(simpleMeshSurfaceRepository.add(*this)) {
+  if (psSinTableInitialized) return;
+  for (int i = 0; i < 1024; ++i) psSinTable[i] = std::sin(static_cast<float>(i) * 0.0061359233f);
+  psSinTableInitialized = true;
+}
 
 ParticleEmitter::~ParticleEmitter() { simpleMeshSurfaceRepository.remove(repositorySlot); }
 

@@ -37,6 +37,12 @@ namespace Jy::Fp {
 class ForceField;
 class Mesh;
 
+// Sines of i x 2pi/1024 (the step in single precision), by which sprite
+// particles are turned; filled by the first emitter made and never changed
+// after.
+extern float psSinTable[1024];
+extern bool psSinTableInitialized;
+
 class ParticleEmitter : public RenderableSurface,
                         public Renderable,
                         public Animatable,

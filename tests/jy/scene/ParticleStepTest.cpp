@@ -342,3 +342,73 @@ TEST(ParticleStepTest, ThePrewarmStepsUpToItsTime) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ParticleStepTest, TheSineTableIsFilledByTheFirstEmitter) {
+  const SharedPointer<ParticleEmitter> any(new ParticleEmitter);
+  ASSERT_TRUE(psSinTableInitialized);
+  EXPECT_EQ(psSinTable[0], 0.0f);
+  EXPECT_NEAR(psSinTable[256], 1.0f, 1e-6f);
+  EXPECT_NEAR(psSinTable[512], 0.0f, 1e-6f);
+  EXPECT_NEAR(psSinTable[768], -1.0f, 1e-6f);
+  EXPECT_NEAR(psSinTable[100], std::sin(100 * 6.28318530718 / 1024), 1e-6f);
+  EXPECT_EQ(any->fillVariant, -1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ParticleStepTest, TheFillVariantFollowsTheCurvesKindAndTextureMode) {
+  struct Case {
+    const char* what;
+    std::vector<int> keyed;
+    bool redChanges;
+    std::uint32_t kind, mode;
+    std::int32_t variant;
+  };
+  const Case cases[] = {
+      {"constant colour, nothing keyed", {}, false, 0, 0, 1},
+      {"both sizes keyed", {13, 14}, false, 0, 0, 2},
+      {"one size keyed", {13}, false, 0, 0, 0},
+      {"alpha keyed", {19}, false, 0, 0, 3},
+      {"alpha keyed, colour a line", {19}, true, 0, 0, 5},
+      {"alpha and red keyed", {19, 16}, false, 0, 0, 0},
+      {"alpha and rotation keyed", {19, 15}, false, 0, 0, 0},
+      {"stretched, alpha keyed", {19}, false, 1, 0, 4},
+      {"stretched, alpha and rotation keyed", {19, 15}, false, 1, 0, 6},
+      {"stretched, alpha keyed, colour a line", {19}, true, 3, 0, 6},
+      {"stretched, alpha and speed keyed", {19, 20}, false, 1, 0, 0},
+      {"stretched, nothing keyed", {}, false, 1, 0, 0},
+      {"texture frames", {}, false, 0, 1, 0},
+  };
+  for (const Case& c : cases) {
+    auto e = emitter(1.0f, 1.0f, 4, 1.0f, (c.kind << E::kindShift) | (c.mode << E::textureModeShift));
+    e->parameters[E::curveRed] = c.redChanges ? ParticleParameter{0.0f, 1.0f, {}} : constant(1.0f);
+    for (const int k : c.keyed) e->parameters[k].keys.add({0.0f, 1.0f});
+    e->setOptimizeType();
+    EXPECT_EQ(e->fillVariant, c.variant) << c.what;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ParticleStepTest, AResetEmitterDrawsFromItsSeed) {
+  // Seed 0: the first state is 1013904223 and the first draw its top 23
+  // bits, 1980281 / 8388608; the spawn offset is that draw times h.
+  auto e = emitter(1.0f, 4.0f, 8, 100.0f);
+  e->seed = 0;
+  e->reset();
+  e->process(0.25f, Matrix_float::identity);
+  ASSERT_EQ(e->count, 1);
+  const float u = 1980281.0f / 8388608.0f * 0.25f;
+  EXPECT_FLOAT_EQ(e->particles()[0].age, (0.25f - u) / 100.0f);
+  FastRandom first(0);
+  first.step();
+  EXPECT_EQ(first.state, 1013904223u);
+}
+
+}  // namespace
