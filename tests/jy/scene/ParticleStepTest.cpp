@@ -257,7 +257,9 @@ TEST(ParticleStepTest, TextureFramesAdvanceAndWrap) {
   };
   // Mode 1: 8 frames a second over frames 0 to 3, wrapping to frame 1:
   // 4 → 1. Mode 2: twice per 1 s life over 4 frames: 4 → 0.
-  const Case cases[] = {{1, 8.0f, 0, 1.0f}, {2, 0.0f, 2, 0.0f}};
+  // Runs of 2^30 put the frame at 2^31, where subtracting 4 changes nothing:
+  // the wrap takes the remainder instead.
+  const Case cases[] = {{1, 8.0f, 0, 1.0f}, {2, 0.0f, 2, 0.0f}, {2, 0.0f, 1 << 30, 0.0f}};
   for (const Case& c : cases) {
     auto e = emitter(1.0f, 1.0f, 4, 1.0f, E::flagLoop | (c.mode << E::textureModeShift));
     e->frameCount = 4;
@@ -409,6 +411,28 @@ TEST(ParticleStepTest, AResetEmitterDrawsFromItsSeed) {
   FastRandom first(0);
   first.step();
   EXPECT_EQ(first.state, 1013904223u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ParticleStepTest, OwedParticlesAreBoundedPerStep) {
+  // An absurd rate owes more than can be counted: at most 2^20 attempts a
+  // step, two draws each when the particle would not outlive the step.
+  auto flood = emitter(1.0f, 1e30f, 8, 0.0f);
+  flood->seed = 5;
+  flood->reset();
+  flood->process(0.5f, Matrix_float::identity);
+  EXPECT_EQ(flood->count, 0);
+  FastRandom expected(5);
+  for (int i = 0; i < 2 * E::maxOwedPerStep; ++i) expected.step();
+  EXPECT_EQ(flood->random.state, expected.state);
+  // A rate that is not a number owes nothing.
+  auto broken = emitter(1.0f, std::nanf(""), 8);
+  broken->process(0.5f, Matrix_float::identity);
+  EXPECT_EQ(broken->count, 0);
+  EXPECT_EQ(broken->emissionRemainder, 0.0f);
 }
 
 }  // namespace
