@@ -3,7 +3,8 @@
 // block, then everything a loaded model can be asked: world matrices (look-at
 // constraints included), visibility, name lookups, segment tests of meshes
 // and rectangles, splines, the rebuilt index tables, copies under the copy
-// flags, scene membership and the upload walks. A failed load is a designed
+// flags, scene membership, the upload walks, and the steps, resets and
+// emission switch of particle emitters. A failed load is a designed
 // answer; a fatal stop is one only where a lookup or a precondition says
 // so. Memory errors, hangs and leaks are not.
 #include <cstddef>
@@ -21,6 +22,7 @@
 #include "jy/render/GraphicsContext.h"
 #include "jy/render/MaterialRepository.h"
 #include "jy/scene/BezierSpline.h"
+#include "jy/scene/EffectElementParticleEmitter.h"
 #include "jy/scene/GeneralMesh.h"
 #include "jy/scene/GuideShapes.h"
 #include "jy/scene/Model.h"
@@ -94,6 +96,23 @@ bool setUp() {
   return true;
 }
 
+// Steps every emitter of the model: short steps, a long one, the emission
+// switch and a reset (which pre-warms again).
+void stepEmitters(Jy::Fp::Model& model, std::uint8_t flags) {
+  for (Jy::Fp::Processable* processable : model.processables) {
+    processable->process(1.0f / 60.0f);
+    processable->process((flags & 32u) != 0 ? 5.0f : 0.25f);
+    if (auto* node = dynamic_cast<Jy::Fp::EffectElement_ParticleEmitter*>(processable)) {
+      Jy::Fp::ParticleEmitter* emitter = node->emitter();
+      emitter->animatableSet(0, true);
+      processable->process(0.1f);
+      emitter->animatableSet(0, 0.2f);
+    }
+    processable->reset();
+    processable->process(1.0f / 30.0f);
+  }
+}
+
 void exercise(Jy::Fp::Model& model, std::uint8_t flags) {
   for (Jy::Fp::Space* node : model.spaces) {
     const Jy::Matrix_float& world = node->worldMatrix();
@@ -120,9 +139,12 @@ void exercise(Jy::Fp::Model& model, std::uint8_t flags) {
   model.removeFrom(*gl.context);
   scene.remove(model);
 
+  stepEmitters(model, flags);
+
   Jy::Fp::Model copy;
   model.copyTo(copy, flags & 7u, (flags & 8u) != 0);
   for (Jy::Fp::Space* node : copy.spaces) (void)node->worldMatrix();
+  stepEmitters(copy, flags);
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ void ForceField_Constant::affect(Particle& particle) const { affect(&particle, 1
 
 void ForceField_Constant::affect(Particle* particles, std::int32_t count) const {
   const Vector3_float f = worldMatrix().transformVector(vector);
-  for (std::int32_t i = 0; i < count; ++i) particles[i].acceleration += f;
+  for (std::int32_t i = 0; i < count; ++i) particles[i].force += f;
 }
 
 void ForceField_Constant::affect(const Matrix_float& a, const Matrix_float& b, Particle& particle) const {
@@ -52,7 +52,7 @@ void ForceField_Constant::affect(const Matrix_float& a, const Matrix_float& b, P
 void ForceField_Constant::affect(const Matrix_float&, const Matrix_float& b, Particle* particles,
                                  std::int32_t count) const {
   const Vector3_float f = b.transformVector(worldMatrix().transformVector(vector));
-  for (std::int32_t i = 0; i < count; ++i) particles[i].acceleration += f;
+  for (std::int32_t i = 0; i < count; ++i) particles[i].force += f;
 }
 
 // ---------------------------------------------------------------- quadratic decay
@@ -92,7 +92,7 @@ bool ForceField_PointExponentialDecay::force_(const Point3_float& centre, const 
 
 void ForceField_PointExponentialDecay::affect(Particle& particle) const {
   Vector3_float f;
-  if (force_(worldMatrix().translation(), particle.position, f)) particle.acceleration += f;
+  if (force_(worldMatrix().translation(), particle.position, f)) particle.force += f;
 }
 
 void ForceField_PointExponentialDecay::affect(Particle* particles, std::int32_t count) const {
@@ -100,7 +100,7 @@ void ForceField_PointExponentialDecay::affect(Particle* particles, std::int32_t 
   for (std::int32_t i = 0; i < count; ++i) {
     Vector3_float f;
     if (!force_(centre, particles[i].position, f)) return;
-    particles[i].acceleration += f;
+    particles[i].force += f;
   }
 }
 
@@ -108,7 +108,7 @@ void ForceField_PointExponentialDecay::affect(const Matrix_float& a, const Matri
                                               Particle& particle) const {
   Vector3_float f;
   if (force_(worldMatrix().translation(), a.transformPoint(particle.position), f)) {
-    particle.acceleration += b.transformVector(f);
+    particle.force += b.transformVector(f);
   }
 }
 
@@ -118,7 +118,7 @@ void ForceField_PointExponentialDecay::affect(const Matrix_float& a, const Matri
   for (std::int32_t i = 0; i < count; ++i) {
     Vector3_float f;
     if (!force_(centre, a.transformPoint(particles[i].position), f)) return;
-    particles[i].acceleration += b.transformVector(f);
+    particles[i].force += b.transformVector(f);
   }
 }
 

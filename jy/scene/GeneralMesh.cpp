@@ -195,14 +195,8 @@ bool GeneralMeshSurface::equals(const GeneralMeshSurface& o) const {
 
 void GeneralMeshSurface::cloneTo(GeneralMeshSurface& target, const ModelMeta& source,
                                  ModelMeta& targetMeta) const {
-  // A material the source meta does not list, or a position the target meta
-  // lacks, is a broken model pairing: stop rather than read past a table.
   if (material() == nullptr) JY_FATAL("cloned surface has no material");
-  const std::int32_t position = source.index(*material());
-  if (position >= targetMeta.materials.count) JY_FATAL("cloned surface's material has no place");
-  Material* mapped = targetMeta.materials.items[position].get();
-  if (mapped == nullptr) JY_FATAL("cloned surface's material has no place");
-  target.setMaterial(*mapped);
+  target.setMaterial(targetMeta.mapped(source, *material()));
   target.indexed = indexed;
   target.positions = positions;
   target.normals = normals;

@@ -96,6 +96,13 @@ std::int32_t ModelMeta::index(const Material& material) const {
   return at;
 }
 
+Material& ModelMeta::mapped(const ModelMeta& source, const Material& material) const {
+  // A broken model pairing: stop rather than read past a table.
+  const std::int32_t position = source.index(material);
+  if (position >= materials.count || !materials.items[position]) JY_FATAL("copied material has no place");
+  return *materials.items[position];
+}
+
 bool ModelMeta::load_(InputStream& stream) {
   if (!stream.mayHold_(4)) return false;
   const std::uint32_t n = stream.fread_u32();

@@ -149,6 +149,10 @@ class ModelMeta final : public tModelMeta<Fp::Tc>, public MaterialTable {
   std::int32_t add(Material& material) override;
   // The material's position; an absent material stops the program.
   std::int32_t index(const Material& material) const;
+  // How a copy finds its material: the entry of this meta at the position
+  // the material has in the source's. A material the source does not list,
+  // or a position this meta leaves empty, stops the program.
+  Material& mapped(const ModelMeta& source, const Material& material) const;
 
   // Reads the materials table: a u32 count; the table takes that size and
   // each slot, in order, the material its record makes, registered with the

@@ -45,6 +45,20 @@ bool Space::ecreateStored(InputStream& stream, ModelMeta& meta, Space*& node) {
   return ecreateStoredRecord<Space_creator>(staticTypeInfo(), stream, node, meta);
 }
 
+bool ereadShortName(InputStream& stream, IString& name) {
+  if (!stream.mayHold_(1)) return false;
+  const std::uint8_t length = stream.fread_u8();
+  if (length == 255) {
+    name = IString();
+    return true;
+  }
+  if (!stream.mayHold_(length)) return false;
+  char text[255];
+  stream.fread_(text, length);
+  name.set(text, length);
+  return true;
+}
+
 Space* finishNodeCreate_(Space* node, bool ok, ModelMeta& meta) {
   if (ok) return node;
   ModelMeta::forgetIn(meta.spaces, node);
@@ -131,20 +145,12 @@ void Space::copyTo_(Space& copy, std::uint32_t flags) const {
 
 bool Space::loadSpace_(InputStream& stream, ModelMeta& meta) {
   meta.addSpace(*this);
-  // Flags, reserved word and the name's length byte.
-  if (!stream.mayHold_(9)) return false;
+  // Flags and the reserved word.
+  if (!stream.mayHold_(8)) return false;
   const std::uint32_t flags = stream.fread_u32();
   (void)stream.fread_u32();  // reserved
   setVisible((flags & 1u) == 0);
-  const std::uint8_t nameLength = stream.fread_u8();
-  if (nameLength == 255) {
-    name = IString();
-  } else {
-    if (!stream.mayHold_(nameLength)) return false;
-    char text[255];
-    stream.fread_(text, nameLength);
-    name.set(text, nameLength);
-  }
+  if (!ereadShortName(stream, name)) return false;
   if (!stream.mayHold_(12)) return false;
   nodeFlags = stream.fread_u32();
   userFlags = stream.fread_u32();

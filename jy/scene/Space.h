@@ -234,6 +234,10 @@ class Node_creator : public Space_creator {
   Space* create(InputStream& stream, ModelMeta& meta) const override;
 };
 
+// Reads a name stored as a u8 length and that many bytes, the length 255
+// meaning no name. False when the bytes are not there.
+bool ereadShortName(InputStream& stream, IString& name);
+
 // Takes the freshly read node back out of the meta and deletes it when its
 // record failed; otherwise hands it on.
 Space* finishNodeCreate_(Space* node, bool ok, ModelMeta& meta);

@@ -62,6 +62,37 @@ inline void line(std::string& out, int level, const std::string& text) {
   out += '\n';
 }
 
+// An emitter curve: "curve i line start end" or "curve i keys n: t v ...",
+// the keys given as times and values in turn.
+inline std::string curve(int index, float start, float end, const std::vector<float>& keys) {
+  std::string out = "curve " + std::to_string(index);
+  if (keys.empty()) return out + " line " + number(start) + " " + number(end);
+  return out + " keys " + std::to_string(keys.size() / 2) + ": " + numbers(keys.data(), keys.size());
+}
+
+// The emitter's head line.
+inline std::string emitterHead(const std::string& quotedName, std::uint32_t seed, int material,
+                               std::uint32_t flags, int capacity, float cycle, float prewarmTime,
+                               float prewarmStep) {
+  return "emitter " + quotedName + " seed " + std::to_string(seed) + " material " + std::to_string(material) +
+         " flags " + hex(flags) + " capacity " + std::to_string(capacity) + " cycle " + number(cycle) +
+         " prewarm " + number(prewarmTime) + " " + number(prewarmStep);
+}
+
+inline std::string emitterTexture(std::uint32_t across, std::uint32_t down, std::uint32_t frames, float rate,
+                                  std::uint32_t loopStart, std::uint32_t runs) {
+  return "texture tiles " + std::to_string(across) + " " + std::to_string(down) + " frames " +
+         std::to_string(frames) + " rate " + number(rate) + " loop " + std::to_string(loopStart) + " runs " +
+         std::to_string(runs);
+}
+
+// "word" followed by the positions.
+inline std::string positions(const char* head, const std::vector<int>& list) {
+  std::string out = head;
+  for (int p : list) word(out, std::to_string(p));
+  return out;
+}
+
 // The registered name of a node kind the writer knows, or "?".
 inline const char* nodeKindName(std::uint32_t typeId) {
   switch (typeId) {
@@ -99,6 +130,8 @@ inline const char* nodeKindName(std::uint32_t typeId) {
       return "Fp::ForceField_PointQuadraticDecay";
     case 0xA003:
       return "Fp::ForceField_PointExponentialDecay";
+    case 0x4001:
+      return "Fp::EffectElement_ParticleEmitter";
     default:
       return "?";
   }

@@ -5,6 +5,7 @@
 #include "jy/io/InputStream.h"
 #include "jy/scene/BezierSpline.h"
 #include "jy/scene/Camera.h"
+#include "jy/scene/EffectElementParticleEmitter.h"
 #include "jy/scene/ForceField.h"
 #include "jy/scene/GeneralMesh.h"
 #include "jy/scene/GuideShapes.h"
@@ -151,6 +152,63 @@ void dumpComponents(const ModelMeta& meta, std::string& out) {
   }
 }
 
+// The values of the emitter's shape in record order; a cylinder's radii
+// carry its cap switches as signs again.
+void shapeOf(const ParticleEmitterShape& shape, std::vector<float>& v) {
+  if (const auto* o = dynamic_cast<const ParticleEmitterShape_OmniZ*>(&shape)) {
+    v = {o->angle0, o->angle1};
+  } else if (const auto* p = dynamic_cast<const ParticleEmitterShape_PlaneZ*>(&shape)) {
+    v = {p->width, p->height, p->angle0, p->angle1};
+  } else if (const auto* d = dynamic_cast<const ParticleEmitterShape_DiskJetZ*>(&shape)) {
+    v = {d->width, d->height, d->tilt0, d->tilt1};
+  } else if (const auto* c = dynamic_cast<const ParticleEmitterShape_CylinderSurface*>(&shape)) {
+    v = {c->bottomCap != 0 ? c->radiusX : -c->radiusX, c->topCap != 0 ? c->radiusY : -c->radiusY, c->height,
+         c->spread0, c->spread1};
+  } else if (const auto* s = dynamic_cast<const ParticleEmitterShape_Sphere*>(&shape)) {
+    v = {s->radius1, s->radius0, s->spread0, s->spread1};
+  }
+}
+
+void dumpEmitter(const Model& model, const ModelMeta& meta, const ParticleEmitter& e, int level,
+                 std::string& out) {
+  F::line(out, level,
+          F::emitterHead(nameOf(e.name), e.seed, e.material() != nullptr ? meta.index(*e.material()) : -1,
+                         e.flags, e.capacity, e.cycleDuration, e.prewarmTime, e.prewarmStep));
+  std::vector<float> values;
+  shapeOf(*e.shape(), values);
+  F::line(
+      out, level,
+      "shape " + F::hex(e.shape()->typeInfo().id()) + " values " + F::numbers(values.data(), values.size()));
+  for (int i = 0; i < ParticleEmitter::curveCount; ++i) {
+    const ParticleParameter& c = e.parameters[i];
+    std::vector<float> keys;
+    for (const ParticleParameter::Key& k : c.keys) keys.insert(keys.end(), {k.time, k.value});
+    F::line(out, level, F::curve(i, c.start, c.end, keys));
+  }
+  const bool stretched = e.kind() == ParticleEmitter::kindStretched;
+  F::line(out, level,
+          (stretched ? "stretch " : "angles ") + F::numbers(stretched ? e.stretch : e.startAngleRange, 2));
+  if (e.kind() >= ParticleEmitter::kindMesh) {
+    const auto* collection = static_cast<const ModelComponentCollection_Mesh*>(
+        meta.findModelComponentByTypeId(Transformable_Mesh::meshCollectionTypeId));
+    std::vector<int> positions;
+    for (const SharedPointer<Mesh>& mesh : e.meshes) positions.push_back(collection->indexOf(mesh.get()));
+    F::line(out, level, F::positions("meshes", positions));
+  }
+  F::line(out, level,
+          F::emitterTexture(static_cast<std::uint32_t>(e.tilesAcross),
+                            static_cast<std::uint32_t>(e.tilesDown), static_cast<std::uint32_t>(e.frameCount),
+                            e.frameRate, static_cast<std::uint32_t>(e.loopStartFrame),
+                            static_cast<std::uint32_t>(e.runsPerLife)));
+  std::vector<int> fields;
+  for (const ForceField* field : e.forceFields) {
+    for (std::int32_t i = 0; i < model.transformables.count; ++i) {
+      if (model.transformables.items[i] == field) fields.push_back(i);
+    }
+  }
+  F::line(out, level, F::positions("fields", fields));
+}
+
 void dumpNode(const Model& model, const ModelMeta& meta, const BlockRecorder& recorder, const Space& node,
               int level, std::string& out) {
   F::line(out, level,
@@ -182,6 +240,9 @@ void dumpNode(const Model& model, const ModelMeta& meta, const BlockRecorder& re
     const auto* collection = static_cast<const ModelComponentCollection_Mesh*>(
         meta.findModelComponentByTypeId(Transformable_Mesh::meshCollectionTypeId));
     F::line(out, in, "mesh " + std::to_string(collection->indexOf(meshNode->mesh())));
+  }
+  if (const auto* emitterNode = dynamic_cast<const EffectElement_ParticleEmitter*>(&node)) {
+    if (const ParticleEmitter* e = emitterNode->emitter()) dumpEmitter(model, meta, *e, in, out);
   }
   if (const auto* lib = dynamic_cast<const Transformable_MaterialLib*>(&node)) {
     std::string positions = "materials";

@@ -66,6 +66,29 @@ void appOrder(const Node& node, const std::vector<const Node*>& order, std::stri
   F::word(out, std::to_string(positionOf(order, node)));
 }
 
+void describeEmitter(const Emitter& e, int level, std::string& out) {
+  F::line(
+      out, level,
+      F::emitterHead(F::name(e.name ? e.name->data() : "", e.name ? e.name->size() : 0, e.name.has_value()),
+                     e.seed, e.material, e.flags, e.capacity, e.cycleDuration, e.prewarmTime, e.prewarmStep));
+  F::line(
+      out, level,
+      "shape " + F::hex(e.shapeType) + " values " + F::numbers(e.shapeValues.data(), e.shapeValues.size()));
+  for (std::size_t i = 0; i < e.curves.size(); ++i) {
+    const Curve& c = e.curves[i];
+    std::vector<float> keys;
+    for (const auto& k : c.keys) keys.insert(keys.end(), k.begin(), k.end());
+    F::line(out, level, F::curve(static_cast<int>(i), c.start, c.end, keys));
+  }
+  F::line(out, level, (e.kind() == 1 ? "stretch " : "angles ") + F::numbers(e.kindValues.data(), 2));
+  if (e.kind() >= 2)
+    F::line(out, level, F::positions("meshes", std::vector<int>(e.meshes.begin(), e.meshes.end())));
+  F::line(out, level,
+          F::emitterTexture(e.tilesAcross, e.tilesDown, e.frameCount, e.frameRate, e.loopStartFrame,
+                            e.runsPerLife));
+  F::line(out, level, F::positions("fields", std::vector<int>(e.forceFields.begin(), e.forceFields.end())));
+}
+
 void describeNode(const Node& node, int level, const std::vector<const Node*>& order, std::string& out) {
   F::line(out, level,
           "node " + std::to_string(positionOf(order, node)) + " " + F::nodeKindName(node.typeId) + " " +
@@ -88,6 +111,7 @@ void describeNode(const Node& node, int level, const std::vector<const Node*>& o
     F::line(out, in, "values " + F::numbers(node.values.data(), node.values.size()));
   if (node.typeId == typeAmbientLight) F::line(out, in, "word " + F::hex(node.word));
   if (node.typeId == typeMesh) F::line(out, in, "mesh " + std::to_string(node.word));
+  if (node.typeId == typeParticleEmitter) describeEmitter(node.emitter, in, out);
   if (node.typeId == typeMaterialLib) {
     std::string positions = "materials";
     for (std::int32_t p : node.materials) F::word(positions, std::to_string(p));
@@ -141,6 +165,12 @@ Node Node::of(std::uint32_t typeId, std::vector<float> values) {
 Node Node::mesh(std::uint32_t position) {
   Node n = of(typeMesh);
   n.word = position;
+  return n;
+}
+
+Node Node::particleEmitter(Emitter emitter) {
+  Node n = of(typeParticleEmitter);
+  n.emitter = std::move(emitter);
   return n;
 }
 
@@ -227,6 +257,33 @@ RecordBytes writeTransformPart(const Node& node) {
   return out;
 }
 
+RecordBytes writeEmitter(const Emitter& e) {
+  RecordBytes out;
+  if (!e.name) {
+    out.u8(255);
+  } else {
+    if (e.name->size() >= 255) throw std::length_error("emitter name longer than a u8 length can say");
+    out.u8(static_cast<std::uint8_t>(e.name->size())).text(*e.name);
+  }
+  out.u8(0).u8(0).u8(0).u32(0).u32(0);
+  out.f(e.prewarmTime).f(e.prewarmStep).u32(e.seed).s32(e.material).f(e.cycleDuration).u32(e.flags);
+  out.s32(e.capacity).u32(e.shapeType).fs(e.shapeValues.data(), e.shapeValues.size());
+  for (const Curve& c : e.curves) {
+    out.u32(static_cast<std::uint32_t>(c.keys.size()));
+    if (c.keys.empty()) out.f(c.start).f(c.end);
+    for (const auto& k : c.keys) out.f(k[0]).f(k[1]);
+  }
+  out.f(e.kindValues[0]).f(e.kindValues[1]);
+  if (e.kind() >= 2) {
+    out.u32(static_cast<std::uint32_t>(e.meshes.size()));
+    for (std::int32_t m : e.meshes) out.s32(m);
+  }
+  out.u32(e.tilesAcross).u32(e.tilesDown).u32(e.frameCount).f(e.frameRate).u32(e.loopStartFrame);
+  out.u32(e.runsPerLife).u32(static_cast<std::uint32_t>(e.forceFields.size()));
+  for (std::int32_t f : e.forceFields) out.s32(f);
+  return out;
+}
+
 RecordBytes writeNodeRecord(const Node& node) {
   RecordBytes out = writeTransformPart(node);
 
@@ -234,6 +291,8 @@ RecordBytes writeNodeRecord(const Node& node) {
     out.fs(node.values.data(), node.values.size());
   } else if (node.typeId == typeMesh || node.typeId == typeAmbientLight) {
     out.u32(node.word);
+  } else if (node.typeId == typeParticleEmitter) {
+    out.raw(writeEmitter(node.emitter));
   } else if (node.typeId == typeMaterialLib) {
     out.u32(static_cast<std::uint32_t>(node.materials.size()));
     for (std::int32_t p : node.materials) out.s32(p);

@@ -47,6 +47,12 @@ inline constexpr std::uint32_t typePerspectiveCamera = 0x1202;
 inline constexpr std::uint32_t typeConstantField = 0xA001;
 inline constexpr std::uint32_t typeQuadraticField = 0xA002;
 inline constexpr std::uint32_t typeExponentialField = 0xA003;
+inline constexpr std::uint32_t typeParticleEmitter = 0x4001;
+inline constexpr std::uint32_t typeShapeOmniZ = 0x2001;
+inline constexpr std::uint32_t typeShapePlaneZ = 0x2002;
+inline constexpr std::uint32_t typeShapeDiskJetZ = 0x2003;
+inline constexpr std::uint32_t typeShapeCylinderSurface = 0x2004;
+inline constexpr std::uint32_t typeShapeSphere = 0x2005;
 inline constexpr std::uint32_t typeLookAt = 0xD001;
 inline constexpr std::uint32_t typeMeshCollection = 0xB001;
 inline constexpr std::uint32_t typeRawCollection = 0xB0FF;
@@ -78,6 +84,48 @@ struct Spline {
   std::vector<std::array<float, 12>> segments;
 };
 
+// An emitter curve: the line from start (at 0) to end (at 1), or, with
+// keys, the polyline through the (time, value) keys.
+struct Curve {
+  float start = 0.0f;
+  float end = 0.0f;
+  std::vector<std::array<float, 2>> keys;
+
+  static Curve constant(float v) { return {v, v, {}}; }
+  static Curve line(float from, float to) { return {from, to, {}}; }
+  static Curve through(std::vector<std::array<float, 2>> keys) { return {0.0f, 0.0f, std::move(keys)}; }
+};
+
+// The emitter of a particle-emitter node, field by field in record order.
+// The particle kind (flags bits 25 and 26) decides the kind block: kind 1
+// writes the two kind values as stretch terms, the others as the start-angle
+// range, and kinds 2 and 3 add the mesh positions.
+struct Emitter {
+  std::optional<std::string> name;
+  float prewarmTime = 0.0f;
+  float prewarmStep = 0.0f;
+  std::uint32_t seed = 0;
+  std::int32_t material = 0;
+  float cycleDuration = 1.0f;
+  std::uint32_t flags = 0x10000;
+  std::int32_t capacity = 16;
+  std::uint32_t shapeType = typeShapeOmniZ;
+  std::vector<float> shapeValues = {0.0f, 0.0f};
+  std::array<Curve, 24> curves;
+  std::array<float, 2> kindValues = {0.0f, 0.0f};
+  std::vector<std::int32_t> meshes;
+  std::uint32_t tilesAcross = 1;
+  std::uint32_t tilesDown = 1;
+  std::uint32_t frameCount = 0;
+  float frameRate = 0.0f;
+  std::uint32_t loopStartFrame = 0;
+  std::uint32_t runsPerLife = 0;
+  // Positions in the model's transformables table.
+  std::vector<std::int32_t> forceFields;
+
+  std::uint32_t kind() const { return (flags >> 25) & 3u; }
+};
+
 // A node and its subtree. The node part and the transform part are written
 // for every kind; the fields a kind stores come from the members named for
 // it; `raw` goes after all of them.
@@ -107,6 +155,8 @@ struct Node {
   std::vector<Spline> splines;
   // Material library: positions in the materials table.
   std::vector<std::int32_t> materials;
+  // Particle-emitter node.
+  Emitter emitter;
   Bytes raw;
 
   // The node's application block, written after its subtree.
@@ -118,6 +168,7 @@ struct Node {
   static Node rectangle(float length, float width) { return of(typeMaxRectangle, {length, width}); }
   static Node mesh(std::uint32_t position);
   static Node materialLib(std::vector<std::int32_t> positions);
+  static Node particleEmitter(Emitter emitter);
 };
 
 // A surface of a general mesh: its material's position, its positions and
@@ -175,6 +226,8 @@ RecordBytes writeNodeRecord(const Node& node);
 // Its first part, which every node kind stores: the type id, the node part,
 // the local matrix and the constraint list; a kind's own fields go after it.
 RecordBytes writeTransformPart(const Node& node);
+// The emitter's part of a particle-emitter node record.
+RecordBytes writeEmitter(const Emitter& emitter);
 Bytes writeModel(const ModelFile& model);
 // Writes the model to a file; false when it cannot be written.
 bool writeModelFile(const std::string& path, const ModelFile& model);

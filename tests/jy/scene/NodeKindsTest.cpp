@@ -84,23 +84,23 @@ TEST(ForceFieldTest, ConstantFieldFollowsOrientationNotPosition) {
   Particle particles[3];
   particles[1].position = {5.0f, 5.0f, 5.0f};
   field.affect(particles, 3);
-  for (const Particle& p : particles) expectNear(p.acceleration, {0.0f, 0.0f, -9.8f});
+  for (const Particle& p : particles) expectNear(p.force, {0.0f, 0.0f, -9.8f});
 
   field.localMatrix.m[12] = 100.0f;  // moving changes nothing
   field.setDirty(Space::dirtyTransform);
   Particle moved;
   field.affect(moved);
-  expectNear(moved.acceleration, {0.0f, 0.0f, -9.8f});
+  expectNear(moved.force, {0.0f, 0.0f, -9.8f});
 
   field.localMatrix.setIdentity();
   field.localMatrix.rotateX_float(static_cast<float>(M_PI / 2));  // turning turns the force
   field.setDirty(Space::dirtyTransform);
   Particle turned;
   field.affect(turned);
-  expectNear(turned.acceleration, field.worldMatrix().transformVector(Vector3_float{0.0f, 0.0f, -9.8f}));
-  EXPECT_NEAR(std::fabs(turned.acceleration.y), 9.8f, 1e-4f);
+  expectNear(turned.force, field.worldMatrix().transformVector(Vector3_float{0.0f, 0.0f, -9.8f}));
+  EXPECT_NEAR(std::fabs(turned.force.y), 9.8f, 1e-4f);
   field.affect(turned);  // fields only add
-  EXPECT_NEAR(std::fabs(turned.acceleration.y), 19.6f, 1e-4f);
+  EXPECT_NEAR(std::fabs(turned.force.y), 19.6f, 1e-4f);
 
   // Emitter space: the world force through B.
   Matrix_float a = Matrix_float::identity;
@@ -109,7 +109,7 @@ TEST(ForceFieldTest, ConstantFieldFollowsOrientationNotPosition) {
   a.getInverse(b);
   Particle local;
   field.affect(a, b, local);
-  expectNear(local.acceleration, b.transformVector(turned.acceleration * 0.5f), 1e-4f);
+  expectNear(local.force, b.transformVector(turned.force * 0.5f), 1e-4f);
 
   ForceField_Constant* copy = field.clone();
   EXPECT_EQ(copy->vector.z, -9.8f);
@@ -125,19 +125,19 @@ TEST(ForceFieldTest, ExponentialFieldPullsTowardsItsCentre) {
   Particle p;
   p.position = {1.0f, 10.0f, 0.0f};
   field.affect(p);
-  expectNear(p.acceleration, {0.0f, -2.0f, 0.0f});  // unit direction times s, at any distance
+  expectNear(p.force, {0.0f, -2.0f, 0.0f});  // unit direction times s, at any distance
 
   field.decay = 0.5f;
   Particle q;
   q.position = {1.0f, 0.0f, -4.0f};
   field.affect(q);
-  expectNear(q.acceleration, {0.0f, 0.0f, 2.0f * std::exp(-2.0f)});
+  expectNear(q.force, {0.0f, 0.0f, 2.0f * std::exp(-2.0f)});
 
   // Emitter-space forms with A = B = identity give the world-space result.
   Particle r;
   r.position = q.position;
   field.affect(Matrix_float::identity, Matrix_float::identity, r);
-  expectNear(r.acceleration, q.acceleration);
+  expectNear(r.force, q.force);
   // With the emitter moved by A, positions are emitter-local.
   Matrix_float a = Matrix_float::identity;
   a.m[14] = -4.0f;
@@ -146,7 +146,7 @@ TEST(ForceFieldTest, ExponentialFieldPullsTowardsItsCentre) {
   Particle s;
   s.position = {1.0f, 0.0f, 0.0f};
   field.affect(a, b, s);
-  expectNear(s.acceleration, q.acceleration);
+  expectNear(s.force, q.force);
 }
 
 TEST(ForceFieldTest, ParticleAtCentreEndsTheArrayPass) {
@@ -154,7 +154,7 @@ TEST(ForceFieldTest, ParticleAtCentreEndsTheArrayPass) {
   field.strength = 1.0f;
   Particle single;
   field.affect(single);  // at the centre: nothing
-  expectNear(single.acceleration, {0.0f, 0.0f, 0.0f});
+  expectNear(single.force, {0.0f, 0.0f, 0.0f});
 
   Particle particles[4];
   particles[0].position = {1.0f, 0.0f, 0.0f};
@@ -162,10 +162,10 @@ TEST(ForceFieldTest, ParticleAtCentreEndsTheArrayPass) {
   particles[2].position = {0.0f, 0.0f, 0.0f};  // the centre
   particles[3].position = {0.0f, 0.0f, 1.0f};
   field.affect(particles, 4);
-  expectNear(particles[0].acceleration, {-1.0f, 0.0f, 0.0f});
-  expectNear(particles[1].acceleration, {0.0f, -1.0f, 0.0f});
-  expectNear(particles[2].acceleration, {0.0f, 0.0f, 0.0f});
-  expectNear(particles[3].acceleration, {0.0f, 0.0f, 0.0f});
+  expectNear(particles[0].force, {-1.0f, 0.0f, 0.0f});
+  expectNear(particles[1].force, {0.0f, -1.0f, 0.0f});
+  expectNear(particles[2].force, {0.0f, 0.0f, 0.0f});
+  expectNear(particles[3].force, {0.0f, 0.0f, 0.0f});
 
   Particle nan;
   nan.position = {std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.0f};
@@ -173,7 +173,7 @@ TEST(ForceFieldTest, ParticleAtCentreEndsTheArrayPass) {
   after.position = {0.0f, 0.0f, 1.0f};
   Particle pair[2] = {nan, after};
   field.affect(Matrix_float::identity, Matrix_float::identity, pair, 2);
-  expectNear(pair[1].acceleration, {0.0f, 0.0f, 0.0f});
+  expectNear(pair[1].force, {0.0f, 0.0f, 0.0f});
 }
 
 TEST(ForceFieldTest, QuadraticFieldLoadsButNeverRuns) {
