@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <thread>
 
@@ -48,12 +49,15 @@ class Listener {
 class TCPProbeTest : public ProcTest::ProcessFixture {
  protected:
   // Polls the probe, stepping the processes (the channel and the job hand-
-  // back); the real-clock limit only ends a test that would hang.
-  bool Answer(cInternetProbe& probe, bool& reachable) {
+  // back); the real-clock limit only ends a test that would hang. A test
+  // expecting a connection keeps the virtual clock still: the resolver runs
+  // on a thread in real time, and on a loaded machine thousands of virtual
+  // steps could pass the connect limit before it is scheduled.
+  bool Answer(cInternetProbe& probe, bool& reachable, std::int64_t stepMilliseconds) {
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!probe.Poll(reachable)) {
       if (std::chrono::steady_clock::now() > limit) return false;
-      Step(2);
+      Step(stepMilliseconds);
       std::this_thread::yield();
     }
     return true;
@@ -67,7 +71,7 @@ TEST_F(TCPProbeTest, AListeningHostIsReachable) {
   PlatformLib::PPtr<cInternetProbe> probe = factory.CreateProbe();
   probe->Begin();
   bool reachable = false;
-  ASSERT_TRUE(Answer(*probe, reachable));
+  ASSERT_TRUE(Answer(*probe, reachable, 0));
   EXPECT_TRUE(reachable);
 }
 
@@ -80,7 +84,7 @@ TEST_F(TCPProbeTest, ARefusedOrUnresolvableHostIsNot) {
     cTCPInternetProbe probe(address.c_str());
     probe.Begin();
     bool reachable = true;
-    ASSERT_TRUE(Answer(probe, reachable));
+    ASSERT_TRUE(Answer(probe, reachable, 2));
     EXPECT_FALSE(reachable);
   }
 }
@@ -93,7 +97,7 @@ TEST_F(TCPProbeTest, TheCheckTakesItsFlagFromTheConnection) {
   check->SetProbeFactory(&factory);
   const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (check->GetProbeCount() == 0 && std::chrono::steady_clock::now() < limit) {
-    Step(2);
+    Step(0);
     std::this_thread::yield();
   }
   EXPECT_TRUE(check->IsInternetAvailable());
