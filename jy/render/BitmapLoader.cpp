@@ -11,8 +11,9 @@ constinit BitmapLoader* BitmapLoader::m_loaders = nullptr;
 constinit BitmapLoader* BitmapLoader::m_last = nullptr;
 
 namespace {
-// Whoever loads textures has the engine's own file format.
-[[maybe_unused]] const std::uint8_t loadersLinked = ForceLink::bitmapLoader_jy;
+// Whoever loads textures has every file format.
+[[maybe_unused]] const std::uint8_t loadersLinked =
+    ForceLink::bitmapLoader_jy + ForceLink::bitmapLoader_dds + ForceLink::bitmapLoader_tga;
 }  // namespace
 
 BitmapLoader::BitmapLoader(const PureString& loaderName, std::int32_t loaderPriority)

@@ -78,7 +78,8 @@ void MaterialRepository::add(Material& material, bool updateManagers) {
     }
     slotCount = slots_.count;
   }
-  for (const IString& textureName : material.textureNames) bitmapRepository.addTexture(textureName.view(), false);
+  for (const IString& textureName : material.textureNames)
+    bitmapRepository.addTexture(textureName.view(), false);
   if (updateManagers) growManagers(slotCount);
 }
 
