@@ -30,14 +30,18 @@ class VectorOutputStream final : public Jy::OutputStream {
 
 }  // namespace
 
-std::vector<std::uint8_t> encodeJyt(const Jy::Texture& texture) {
+std::vector<std::uint8_t> collectOutput(const std::function<void(Jy::BufferedOutputStream&)>& write) {
   VectorOutputStream target;
   Jy::BufferedOutputStream out;
   out.target = &target;
   out.allocateBuffer(1 << 16);
-  texture.saveJyt(out);
+  write(out);
   target.writeSafe(out.buffer, out.used);
   return std::move(target.bytes);
+}
+
+std::vector<std::uint8_t> encodeJyt(const Jy::Texture& texture) {
+  return collectOutput([&](Jy::BufferedOutputStream& out) { texture.saveJyt(out); });
 }
 
 std::vector<std::uint8_t> encodePlaneJyt(std::int32_t width, std::int32_t height, Jy::PixelFormat format,

@@ -1,18 +1,23 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "jy/render/PixelFormat.h"
 
 namespace Jy {
+class BufferedOutputStream;
 class Texture;
-}
+}  // namespace Jy
 
 // Writes engine texture files (.jyt) for tests, fixtures and content, through
 // the textures' own writer.
 namespace JyTool {
+
+// Everything `write` puts into a buffered stream.
+std::vector<std::uint8_t> collectOutput(const std::function<void(Jy::BufferedOutputStream&)>& write);
 
 // The file bytes of a texture.
 std::vector<std::uint8_t> encodeJyt(const Jy::Texture& texture);
