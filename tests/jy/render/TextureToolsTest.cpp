@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include "jy/io/InputStream.h"
+#include "jy/render/BitmapLoader.h"
 #include "jy/render/Dxt.h"
 #include "jy/render/Texture.h"
 #include "tests/support/FatalCatcher.h"
+#include "tools/jyt/JytWriter.h"
 
 namespace {
 
@@ -305,6 +308,44 @@ TEST(TextureTools, CubesDecompressFaceByFace) {
   EXPECT_FALSE(cube.generateMissingMipmaps(messages));
   EXPECT_FALSE(cube.dropBottomMipmaps(messages));
   EXPECT_FATAL(cube.convertTo(PixelFormat::L8A8));
+}
+
+}  // namespace
+
+namespace {
+
+// What jyt writes for --mipmaps and --dxt1/--dxt5 loads through the loader
+// list with every level compressed.
+TEST(TextureTools, JytWritesMipMappedDxtTheEngineLoads) {
+  JyTool::NetpbmImage image;
+  image.width = 8;
+  image.height = 4;
+  for (std::int32_t i = 0; i < 32; ++i) image.pixels.insert(image.pixels.end(), {200, 100, 50});
+  struct Case {
+    JyTool::JytOptions::Compression compression;
+    PixelFormat format;
+  };
+  for (const Case c :
+       {Case{JyTool::JytOptions::dxt1, PixelFormat::Dxt1}, Case{JyTool::JytOptions::dxt5, PixelFormat::Dxt5},
+        Case{JyTool::JytOptions::none, PixelFormat::R8G8B8}}) {
+    JyTool::JytOptions options;
+    options.mipmaps = true;
+    options.compression = c.compression;
+    const Bytes file = JyTool::netpbmToJyt(image, options);
+    Jy::MemoryInputStream stream(file.data(), static_cast<std::int32_t>(file.size()));
+    std::unique_ptr<Jy::Texture> loaded(Jy::BitmapLoader::sloadTexture(stream, nullptr, nullptr));
+    auto* t = dynamic_cast<Jy::PlaneTexture*>(loaded.get());
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->format, c.format);
+    EXPECT_EQ(t->nMipmaps, 4);
+    t->decompress();
+    const std::int32_t size = t->format == PixelFormat::R8G8B8 ? 3 : 4;
+    for (std::int64_t i = 0; i < t->pixelsSizeInBytes(); i += size) {
+      EXPECT_NEAR(t->pixels[i], 200, 4);
+      EXPECT_NEAR(t->pixels[i + 1], 100, 2);
+      EXPECT_NEAR(t->pixels[i + 2], 50, 4);
+    }
+  }
 }
 
 }  // namespace
