@@ -1,8 +1,11 @@
 #include "jy/render/BitmapLoader.h"
 
+#include <algorithm>
+
 #include "jy/core/Log.h"
 #include "jy/io/FileSystem.h"
 #include "jy/io/FileSystem_General.h"
+#include "jy/io/InputStream.h"
 #include "jy/render/Texture.h"
 
 namespace Jy {
@@ -45,6 +48,16 @@ BitmapLoader::~BitmapLoader() {
   } else {
     m_last = previous_;
   }
+}
+
+bool BitmapLoader::readArray(InputStream& stream, std::uint8_t* destination, std::int64_t count) {
+  while (count > 0) {
+    const auto chunk = static_cast<std::int32_t>(std::min<std::int64_t>(count, 1 << 30));
+    if (stream.read_(destination, chunk) != chunk) return false;
+    destination += chunk;
+    count -= chunk;
+  }
+  return true;
 }
 
 Texture* BitmapLoader::sloadTexture(InputStream& stream, VMemoryAllocator_Raw* objects,

@@ -41,6 +41,10 @@ class BitmapLoader {
   static Texture* sloadTexture(const PureString& path, VMemoryAllocator_Raw* objects,
                                VMemoryAllocator_Raw* pixels);
 
+  // Reads `count` bytes of a pixel array, however many; false when the
+  // stream ends first.
+  static bool readArray(InputStream& stream, std::uint8_t* destination, std::int64_t count);
+
   // The list, first loader first.
   static BitmapLoader* first() { return m_loaders; }
   BitmapLoader* nextLoader() const { return next_; }

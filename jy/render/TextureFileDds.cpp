@@ -63,19 +63,9 @@ PixelFormat formatOf(const std::uint8_t* header) {
   return PixelFormat::R8G8B8A8;
 }
 
-bool readBytes(InputStream& stream, std::uint8_t* destination, std::int64_t count) {
-  while (count > 0) {
-    const auto chunk = static_cast<std::int32_t>(std::min<std::int64_t>(count, 1 << 30));
-    if (stream.read_(destination, chunk) != chunk) return false;
-    destination += chunk;
-    count -= chunk;
-  }
-  return true;
-}
-
 // Reads `bytes` of pixels; 32-bit BGRA pixels become RGBA.
 bool readPixels(InputStream& stream, std::uint8_t* destination, std::int64_t bytes, PixelFormat format) {
-  if (!readBytes(stream, destination, bytes)) return false;
+  if (!BitmapLoader::readArray(stream, destination, bytes)) return false;
   if (format == PixelFormat::R8G8B8A8) {
     for (std::int64_t at = 0; at + 3 < bytes; at += 4) std::swap(destination[at], destination[at + 2]);
   }

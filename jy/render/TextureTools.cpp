@@ -183,8 +183,8 @@ void decodeEtc1Block(const std::uint8_t* block, std::uint8_t rgb[16][3]) {
 }
 
 // An ETC1 level (plain or in the handheld's block order) to 4-byte pixels.
-void decodeEtc1Level(std::int32_t format, const std::uint8_t* blocks, std::int32_t w, std::int32_t h,
-                     std::uint8_t* out) {
+void decodeEtc1Level(std::int32_t format, const std::uint8_t* blocks, std::int64_t bytes, std::int32_t w,
+                     std::int32_t h, std::uint8_t* out) {
   const bool ctr = format != 48;
   const bool withAlpha = format == 77;
   const std::int32_t bw = (w + 3) / 4;
@@ -197,6 +197,9 @@ void decodeEtc1Level(std::int32_t format, const std::uint8_t* blocks, std::int32
         const std::int64_t zig = static_cast<std::uint32_t>(ctrCompressedZig(bx, by, bw, bh));
         if (zig < std::int64_t{bw} * bh) at = zig;
       }
+      // The handheld forms count a level by its pixels: levels below 4 x 4
+      // hold less than a block, and what they lack stays black.
+      if ((at + 1) * unit > bytes) continue;
       const std::uint8_t* source = blocks + at * unit;
       std::uint8_t color[8];
       for (std::int32_t i = 0; i < 8; ++i) color[i] = ctr ? source[unit - 1 - i] : source[i];
@@ -267,6 +270,27 @@ void replaceCube(CubeTexture& texture, PixelFormat format, std::int64_t faceByte
 }
 
 bool undoConsoleForms(PlaneTexture& texture);
+
+// The parameters of the second pass after a CTR conversion decompressed:
+// compressing first again would undo the decompression for ever.
+Texture::ConvertParameters decompressed(Texture::ConvertParameters parameters) {
+  parameters.dxtFirst = false;
+  parameters.pvrtcFirst = false;
+  return parameters;
+}
+
+// No PVRTC or ETC1 compressor is built in: true when the texture needs
+// none (it has the format, or its alpha form), else a message and false.
+bool alreadyCompressed(const Texture& texture, PixelFormat format, PixelFormat wanted,
+                       ExporterMessages& messages) {
+  if (wanted == format || (wanted == PixelFormat::Pvrtc2Rgb && format == PixelFormat::Pvrtc2Rgba) ||
+      (wanted == PixelFormat::Pvrtc4Rgb && format == PixelFormat::Pvrtc4Rgba)) {
+    return true;
+  }
+  messages.append(PureString("texture '%n': no compressor for pixel format %n\n"), texture.name,
+                  value(wanted));
+  return false;
+}
 
 }  // namespace
 
@@ -472,6 +496,7 @@ void PlaneTexture::decompress() {
     total += std::int64_t{w} * h * outBytes;
   });
   replacePlane(*this, decoded, total, [&](std::uint8_t* array) {
+    std::memset(array, 0, static_cast<std::size_t>(total));
     std::uint8_t* out = array;
     forEachLevel(chain, [&](std::int32_t, std::int32_t w, std::int32_t h, std::uint8_t* level) {
       if (v == 34 || v == 36 || v == 38) {
@@ -507,7 +532,7 @@ void PlaneTexture::decompress() {
           }
         }
       } else {
-        decodeEtc1Level(v, level, w, h, out);
+        decodeEtc1Level(v, level, pixelLevelSizeInBytes(formatOf(v), w, h), w, h, out);
       }
       out += std::int64_t{w} * h * outBytes;
     });
@@ -578,20 +603,15 @@ void PlaneTexture::compressToDxt() {
 }
 
 bool PlaneTexture::compressWithPvrtexLib(PixelFormat newFormat, ExporterMessages& messages) {
-  if (newFormat == format || (newFormat == PixelFormat::Pvrtc2Rgb && format == PixelFormat::Pvrtc2Rgba) ||
-      (newFormat == PixelFormat::Pvrtc4Rgb && format == PixelFormat::Pvrtc4Rgba)) {
-    return true;
-  }
-  messages.append(PureString("texture '%n': no compressor for pixel format %n\n"), name, value(newFormat));
-  return false;
+  return alreadyCompressed(*this, format, newFormat, messages);
 }
 
 // ------------------------------------------------------------ plane: alpha
 
 namespace {
 
-// Whether every block's decoded alpha is 255; `alphaOffset` is where the
-// alpha half starts, `swapped` for the Xbox 360 word order.
+// Whether every block's decoded alpha is 255; `swapped` for the Xbox 360
+// word order.
 bool blocksOpaque(const std::uint8_t* pixels, std::int64_t bytes, bool dxt3, bool swapped) {
   for (std::int64_t at = 0; at + 16 <= bytes; at += 16) {
     std::uint8_t block[8];
@@ -826,7 +846,7 @@ bool PlaneTexture::convertTo(const ConvertParameters& parameters, ExporterMessag
       }
       if (isDxt(now) || isXboxDxt(now) || isPsp2Dxt(now)) {
         decompress();
-        return convertTo(parameters, messages);
+        return convertTo(decompressed(parameters), messages);
       }
       if (now == 24 || now == 32) tileForCtr(*this, parameters.invertRed);
       return true;
@@ -855,12 +875,7 @@ void CubeTexture::removeAlphaChannel() {}
 bool CubeTexture::isAlphaChannelFullyOpaque() const { return false; }
 
 bool CubeTexture::compressWithPvrtexLib(PixelFormat newFormat, ExporterMessages& messages) {
-  if (newFormat == format || (newFormat == PixelFormat::Pvrtc2Rgb && format == PixelFormat::Pvrtc2Rgba) ||
-      (newFormat == PixelFormat::Pvrtc4Rgb && format == PixelFormat::Pvrtc4Rgba)) {
-    return true;
-  }
-  messages.append(PureString("texture '%n': no compressor for pixel format %n\n"), name, value(newFormat));
-  return false;
+  return alreadyCompressed(*this, format, newFormat, messages);
 }
 
 namespace {
@@ -967,7 +982,7 @@ bool CubeTexture::convertTo(const ConvertParameters& parameters, ExporterMessage
       }
       if (isDxt(v) || isXboxDxt(v) || isPsp2Dxt(v)) {
         decompress();
-        return convertTo(parameters, messages);
+        return convertTo(decompressed(parameters), messages);
       }
       return true;
     case Cafe:

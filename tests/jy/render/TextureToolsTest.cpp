@@ -278,6 +278,13 @@ TEST(TextureTools, PlatformConversions) {
   EXPECT_EQ(t->format, PixelFormat::R8G8B8A8);
   EXPECT_EQ(array(*t), linear);
 
+  // Compressing first, then decoding for the tiles, ends with the tiles.
+  p.dxtFirst = true;
+  t = plane(8, 8, PixelFormat::R8G8B8, 1);
+  EXPECT_TRUE(t->convertTo(p, messages));
+  EXPECT_EQ(t->format, PixelFormat::R8G8B8_Ctr);
+  p.dxtFirst = false;
+
   // A cube above 1024 cannot drop its top levels: reported, false.
   Jy::CubeTexture cube;
   cube.name = "cube";
