@@ -15,9 +15,9 @@
 #include "jy/render/GlFunctions.inl"
 
 // The extension entry points the engine uses, looked up through EGL.
-#define JY_GL_EXTENSION_FUNCTIONS(X)                                                                 \
-  X(void*, MapBufferOES, (GLenum target, GLenum access), (target, access))                           \
-  X(GLboolean, UnmapBufferOES, (GLenum target), (target))                                            \
+#define JY_GL_EXTENSION_FUNCTIONS(X)                                                   \
+  X(void*, MapBufferOES, (GLenum target, GLenum access), (target, access))             \
+  X(GLboolean, UnmapBufferOES, (GLenum target), (target))                              \
   X(void, DiscardFramebufferEXT, (GLenum target, GLsizei numAttachments, const GLenum* attachments), \
     (target, numAttachments, attachments))
 

@@ -78,8 +78,7 @@ void MaterialRepository::add(Material& material, bool updateManagers) {
     }
     slotCount = slots_.count;
   }
-  for (const IString& textureName : material.textureNames)
-    bitmapRepository.addTexture(textureName.view(), false);
+  for (const IString& textureName : material.textureNames) bitmapRepository.addTexture(textureName.view(), false);
   if (updateManagers) growManagers(slotCount);
 }
 
