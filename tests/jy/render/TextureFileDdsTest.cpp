@@ -91,6 +91,16 @@ TEST(TextureFileDds, CubeMapsReadTheFacesTheyList) {
   EXPECT_EQ(Bytes(cube->pixels + 5 * 16, cube->pixels + 6 * 16),
             Bytes(file.data.begin() + 16, file.data.end()));
   EXPECT_EQ(Bytes(cube->pixels + 16, cube->pixels + 5 * 16), Bytes(64, 0));
+
+  // 32-bit cube faces become RGBA like planes.
+  file = JyTool::ddsHeader(1, 1, 1, 0);
+  JyTool::makeCube(file, 63);
+  for (std::uint8_t k = 0; k < 6; ++k) file.data.insert(file.data.end(), {10, 20, k, 40});
+  texture = load(JyTool::encodeDds(file));
+  cube = dynamic_cast<Jy::CubeTexture*>(texture.get());
+  ASSERT_NE(cube, nullptr);
+  EXPECT_EQ(cube->format, PixelFormat::R8G8B8A8);
+  EXPECT_EQ(Bytes(cube->pixels + 20, cube->pixels + 24), (Bytes{5, 20, 10, 40}));
 }
 
 TEST(TextureFileDds, BrokenFilesFailTheLoad) {

@@ -202,6 +202,11 @@ TEST(TextureTools, Etc1DecodesPerTheStandard) {
   EXPECT_EQ(t->format, PixelFormat::R8G8B8X8);
   EXPECT_EQ(Bytes(t->pixels, t->pixels + 4), (Bytes{124, 58, 0, 255}));      // pixel 0: index 3
   EXPECT_EQ(Bytes(t->pixels + 4, t->pixels + 8), (Bytes{134, 68, 2, 255}));  // pixel (1, 0): index 0
+  // A 2 x 2 handheld level holds 2 bytes, less than its block: black.
+  t = plane(2, 2, PixelFormat::Etc1_Ctr, 1, {0x12});
+  t->decompress();
+  EXPECT_EQ(t->format, PixelFormat::R8G8B8X8);
+  EXPECT_EQ(array(*t), Bytes(16, 0));
 }
 
 TEST(TextureTools, PlatformConversions) {
