@@ -1,6 +1,7 @@
-// The texture loaders on arbitrary bytes (0 to 3 bytes included), from
-// memory and through a stream that delivers them a few at a time. Both roads
-// must agree, and whatever loads holds an array as long as its size says.
+// The texture loaders (engine files, DDS and TGA) on arbitrary bytes (0 to 3
+// bytes included), from memory and through a stream that delivers them a few
+// at a time. Both roads must agree, and whatever loads holds an array as long
+// as its size says.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>

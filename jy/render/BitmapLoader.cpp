@@ -1,8 +1,11 @@
 #include "jy/render/BitmapLoader.h"
 
+#include <algorithm>
+
 #include "jy/core/Log.h"
 #include "jy/io/FileSystem.h"
 #include "jy/io/FileSystem_General.h"
+#include "jy/io/InputStream.h"
 #include "jy/render/Texture.h"
 
 namespace Jy {
@@ -11,8 +14,9 @@ constinit BitmapLoader* BitmapLoader::m_loaders = nullptr;
 constinit BitmapLoader* BitmapLoader::m_last = nullptr;
 
 namespace {
-// Whoever loads textures has the engine's own file format.
-[[maybe_unused]] const std::uint8_t loadersLinked = ForceLink::bitmapLoader_jy;
+// Whoever loads textures has every file format.
+[[maybe_unused]] const std::uint8_t loadersLinked =
+    ForceLink::bitmapLoader_jy + ForceLink::bitmapLoader_dds + ForceLink::bitmapLoader_tga;
 }  // namespace
 
 BitmapLoader::BitmapLoader(const PureString& loaderName, std::int32_t loaderPriority)
@@ -44,6 +48,16 @@ BitmapLoader::~BitmapLoader() {
   } else {
     m_last = previous_;
   }
+}
+
+bool BitmapLoader::readArray(InputStream& stream, std::uint8_t* destination, std::int64_t count) {
+  while (count > 0) {
+    const auto chunk = static_cast<std::int32_t>(std::min<std::int64_t>(count, 1 << 30));
+    if (stream.read_(destination, chunk) != chunk) return false;
+    destination += chunk;
+    count -= chunk;
+  }
+  return true;
 }
 
 Texture* BitmapLoader::sloadTexture(InputStream& stream, VMemoryAllocator_Raw* objects,

@@ -41,6 +41,10 @@ class BitmapLoader {
   static Texture* sloadTexture(const PureString& path, VMemoryAllocator_Raw* objects,
                                VMemoryAllocator_Raw* pixels);
 
+  // Reads `count` bytes of a pixel array, however many; false when the
+  // stream ends first.
+  static bool readArray(InputStream& stream, std::uint8_t* destination, std::int64_t count);
+
   // The list, first loader first.
   static BitmapLoader* first() { return m_loaders; }
   BitmapLoader* nextLoader() const { return next_; }
@@ -67,11 +71,40 @@ class BitmapLoader_Jy final : public BitmapLoader {
   bool reloadTexture(InputStream& stream, Texture& texture) override;
 };
 
+// DirectDraw Surface files: DXT1-5 and 32-bit BGRA planes and cube maps.
+class BitmapLoader_Dds final : public BitmapLoader {
+ public:
+  BitmapLoader_Dds();
+  bool canLoad(InputStream& stream) override;
+  // The texture comes from the heap, whatever the allocators.
+  Texture* loadTexture(InputStream& stream, VMemoryAllocator_Raw* objects,
+                       VMemoryAllocator_Raw* pixels) override;
+  // Not supported: false.
+  bool reloadTexture(InputStream& stream, Texture& texture) override;
+};
+
+// Truevision TGA files: true-colour images of 24 or 32 bits, raw or
+// run-length encoded.
+class BitmapLoader_Tga final : public BitmapLoader {
+ public:
+  BitmapLoader_Tga();
+  bool canLoad(InputStream& stream) override;
+  // The texture comes from the heap, whatever the allocators.
+  Texture* loadTexture(InputStream& stream, VMemoryAllocator_Raw* objects,
+                       VMemoryAllocator_Raw* pixels) override;
+  // Not supported: false.
+  bool reloadTexture(InputStream& stream, Texture& texture) override;
+};
+
 extern BitmapLoader_Jy bitmapLoader_jy;
+extern BitmapLoader_Dds bitmapLoader_dds;
+extern BitmapLoader_Tga bitmapLoader_tga;
 
 namespace ForceLink {
-// Naming it keeps the loader's unit, and so its registration, in a program.
+// Naming one keeps the loader's unit, and so its registration, in a program.
 extern const std::uint8_t bitmapLoader_jy;
+extern const std::uint8_t bitmapLoader_dds;
+extern const std::uint8_t bitmapLoader_tga;
 }  // namespace ForceLink
 
 }  // namespace Jy

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 
 #include "jy/base/Fatal.h"
 #include "jy/core/Log.h"
@@ -85,6 +86,32 @@ GlUpload glUploadOf(const GraphicsContext& context, PixelFormat format) {
     default:
       return {};
   }
+}
+
+bool isS3tc(PixelFormat format) {
+  const auto v = static_cast<std::int32_t>(format);
+  return v >= 34 && v <= 38;
+}
+
+// A DXT array decoded for a context that cannot sample S3TC. DXT2 and DXT4
+// decode as DXT3 and DXT5, as GL would take them.
+template <class T>
+std::unique_ptr<T> decodedCopy(const T& texture, std::int64_t bytes) {
+  auto copy = std::make_unique<T>();
+  copy->name = texture.name;
+  copy->nMipmaps = texture.nMipmaps;
+  const auto v = static_cast<std::int32_t>(texture.format);
+  copy->format = v == 35 || v == 37 ? static_cast<PixelFormat>(v + 1) : texture.format;
+  if constexpr (std::is_same_v<T, PlaneTexture>) {
+    copy->width = texture.width;
+    copy->height = texture.height;
+  } else {
+    copy->size = texture.size;
+  }
+  copy->pixels = copy->allocate(bytes);
+  std::memcpy(copy->pixels, texture.pixels, static_cast<std::size_t>(bytes));
+  copy->decompress();
+  return copy;
 }
 
 bool isPvrtc(PixelFormat format) {
@@ -254,7 +281,11 @@ void PlaneTexture::upload(GraphicsContext& context, bool freeAfterwards) {
   BitmapManager::Slot& slot = slotOf(context, index);
   if (slot.uploadCount == 0) {
     createName(context, *this, slot, GL_TEXTURE_2D);
-    const GlUpload how = glUploadOf(context, format);
+    std::unique_ptr<PlaneTexture> decoded;
+    if (isS3tc(format) && !context.hasS3tc() && pixels != nullptr)
+      decoded = decodedCopy(*this, pixelsSizeInBytes());
+    const PlaneTexture& from = decoded ? *decoded : *this;
+    const GlUpload how = glUploadOf(context, from.format);
     if (nMipmaps > 0 && (how.kind == GlUpload::none || pixels == nullptr)) {
       if (how.kind == GlUpload::none && !fileOnlyFormat(format) && !isPvrtc(format) &&
           pixelFormatBlockBytes(format) == 0) {
@@ -277,12 +308,12 @@ void PlaneTexture::upload(GraphicsContext& context, bool freeAfterwards) {
       maxSize = std::max(maxSize, 1);
       std::int32_t skip = 0;
       while (std::max(1, width >> skip) > maxSize || std::max(1, height >> skip) > maxSize) ++skip;
-      const std::uint8_t* source = pixels;
+      const std::uint8_t* source = from.pixels;
       for (std::int32_t i = 0; i < nMipmaps; ++i) {
         const std::int32_t w = std::max(1, width >> i);
         const std::int32_t h = std::max(1, height >> i);
-        const std::int64_t bytes = pixelLevelSizeInBytes(format, w, h);
-        if (i >= skip) uploadLevel(GL_TEXTURE_2D, i - skip, how, format, w, h, source, bytes);
+        const std::int64_t bytes = pixelLevelSizeInBytes(from.format, w, h);
+        if (i >= skip) uploadLevel(GL_TEXTURE_2D, i - skip, how, from.format, w, h, source, bytes);
         source += bytes;
       }
     }
@@ -407,18 +438,23 @@ void CubeTexture::upload(GraphicsContext& context, bool freeAfterwards) {
                nMipmaps >= 2 && isPowerOfTwo(size) && nMipmaps >= fullMipChainLength(size, size));
     // Only DXT and 4-bit PVRTC go to a cube map; other formats leave it empty.
     const auto v = static_cast<std::int32_t>(format);
-    GlUpload how = glUploadOf(context, format);
+    std::unique_ptr<CubeTexture> decoded;
+    if (isS3tc(format) && !context.hasS3tc() && pixels != nullptr) {
+      decoded = decodedCopy(*this, 6 * pixelsSizeInBytes_face());
+    }
+    const CubeTexture& from = decoded ? *decoded : *this;
+    GlUpload how = glUploadOf(context, from.format);
     if (!(v >= 34 && v <= 38) && v != 42 && v != 43) how.kind = GlUpload::none;
     if (how.kind == GlUpload::none && nMipmaps > 0) warnUndrawable(*this, format);
     if (how.kind != GlUpload::none && pixels != nullptr) {
-      const std::int64_t faceBytes = pixelsSizeInBytes_face();
+      const std::int64_t faceBytes = from.pixelsSizeInBytes_face();
       for (std::int32_t k = 0; k < 6; ++k) {
-        const std::uint8_t* source = pixels + k * faceBytes;
+        const std::uint8_t* source = from.pixels + k * faceBytes;
         for (std::int32_t i = 0; i < nMipmaps; ++i) {
           const std::int32_t e = std::max(1, size >> i);
-          const std::int64_t bytes = pixelsSizeInBytes_face(i);
-          uploadLevel(static_cast<GLenum>(GL_TEXTURE_CUBE_MAP_POSITIVE_X + k), i, how, format, e, e, source,
-                      bytes);
+          const std::int64_t bytes = from.pixelsSizeInBytes_face(i);
+          uploadLevel(static_cast<GLenum>(GL_TEXTURE_CUBE_MAP_POSITIVE_X + k), i, how, from.format, e, e,
+                      source, bytes);
           source += bytes;
         }
       }

@@ -43,12 +43,61 @@ class Bitmap : public GraphicsResource, public VSharedObject {
   void operator delete(Bitmap* bitmap, std::destroying_delete_t);
 };
 
-// A texture: what its binders bind it to, and its export.
+// What the texture tools tell whoever prepares texture files: one text the
+// messages are appended to.
+struct ExporterMessages {
+  void append(const PureString& line) { text += line; }
+  template <class... V>
+  requires(sizeof...(V) > 0) void append(const PureString& pattern, const V&... values) {
+    String line;
+    line.format(pattern, values...);
+    text += line;
+  }
+  String text;
+};
+
+// A texture: what its binders bind it to, the tools that rewrite its pixel
+// array in main memory (never touching GL), and its export.
 class Texture : public Bitmap {
  public:
+  // The targets of a platform conversion.
+  enum Platform : std::int32_t { Xbox360 = 1, Generic = 2, Psp2 = 4, Etc1Device = 5, Ctr = 6, Cafe = 9 };
+
+  struct ConvertParameters {
+    std::int32_t platform = Generic;
+    bool invertRed = false;          // CTR: R8G8B8 stored with red inverted
+    bool dxtFirst = false;           // compressToDxt first
+    bool nativeCompression = false;  // the target's own compressor (ETC1)
+    bool pvrtcFirst = false;         // compressWithPvrtexLib(Pvrtc4Rgb) first
+    std::int32_t passedOn = 0;       // copied, not used by the conversion
+  };
+
   explicit Texture(std::uint32_t textureTarget) : target(textureTarget) {}
 
+  // Keeps level 0 only.
+  virtual bool dropBottomMipmaps(ExporterMessages& messages) = 0;
+  // Drops the n largest levels; n stays below the level count.
+  virtual void dropTopMipmap(std::int32_t n) = 0;
+  virtual void dropTopMipmapIfPossible(std::int32_t n) = 0;
+  // Completes the chain down to 1 x 1 by box filtering level 0.
+  virtual bool generateMissingMipmaps(ExporterMessages& messages) = 0;
+  // Tints level i red, green or blue by i mod 3.
+  virtual void tintMipmaps() = 0;
+  // R8G8B8A8 to L8A8 only.
+  virtual void convertTo(PixelFormat newFormat) = 0;
+  // Block and console forms to their plain pixel formats.
+  virtual void decompress() = 0;
+  virtual void compressToDxt() = 0;
+  // No PVRTC or ETC1 compressor is built in: true only when nothing needs
+  // compressing, otherwise a message and false.
+  virtual bool compressWithPvrtexLib(PixelFormat newFormat, ExporterMessages& messages) = 0;
   virtual bool hasAlphaChannel() const = 0;
+  // Callers check hasAlphaChannel first.
+  virtual bool isAlphaChannelFullyOpaque() const = 0;
+  virtual void removeAlphaChannel() = 0;
+  // To or from the form a target platform keeps textures in; size problems
+  // are messages and false, with the texture unchanged.
+  virtual bool convertTo(const ConvertParameters& parameters, ExporterMessages& messages) = 0;
   // Appends the complete engine texture file. A format the file cannot carry
   // is a fatal stop.
   virtual void saveJyt(BufferedOutputStream& out) const = 0;
@@ -92,6 +141,23 @@ class PlaneTexture : public Texture {
 
   bool hasAlphaChannel() const override;
   void saveJyt(BufferedOutputStream& out) const override;
+  // Appends a DDS file of a DXT1, DXT3 or DXT5 texture (or their Xbox 360
+  // forms, written in the standard byte order); other formats are a fatal
+  // stop.
+  void saveDds(BufferedOutputStream& out) const;
+
+  bool dropBottomMipmaps(ExporterMessages& messages) override;
+  void dropTopMipmap(std::int32_t n) override;
+  void dropTopMipmapIfPossible(std::int32_t n) override;
+  bool generateMissingMipmaps(ExporterMessages& messages) override;
+  void tintMipmaps() override;
+  void convertTo(PixelFormat newFormat) override;
+  void decompress() override;
+  void compressToDxt() override;
+  bool compressWithPvrtexLib(PixelFormat newFormat, ExporterMessages& messages) override;
+  bool isAlphaChannelFullyOpaque() const override;
+  void removeAlphaChannel() override;
+  bool convertTo(const ConvertParameters& parameters, ExporterMessages& messages) override;
 
   std::int32_t width = 0;
   std::int32_t height = 0;
@@ -120,6 +186,19 @@ class CubeTexture : public Texture {
   bool hasAlphaChannel() const override;
   void saveJyt(BufferedOutputStream& out) const override;
 
+  bool dropBottomMipmaps(ExporterMessages& messages) override;
+  void dropTopMipmap(std::int32_t n) override;
+  void dropTopMipmapIfPossible(std::int32_t n) override;
+  bool generateMissingMipmaps(ExporterMessages& messages) override;
+  void tintMipmaps() override;
+  void convertTo(PixelFormat newFormat) override;
+  void decompress() override;
+  void compressToDxt() override;
+  bool compressWithPvrtexLib(PixelFormat newFormat, ExporterMessages& messages) override;
+  bool isAlphaChannelFullyOpaque() const override;
+  void removeAlphaChannel() override;
+  bool convertTo(const ConvertParameters& parameters, ExporterMessages& messages) override;
+
   std::int32_t size = 0;
   std::int32_t nMipmaps = 0;
   PixelFormat format = PixelFormat::None;
@@ -132,5 +211,16 @@ using TexturePtr = SharedPointer<Texture>;
 // drawn here: 16 x 16 RGBA, magenta and black squares of 4 x 4.
 inline constexpr std::int32_t kMissingTextureEdge = 16;
 const std::uint8_t* missingTexturePixels();
+
+// Box filters for 3- and 4-byte pixels: each destination pixel is the
+// rounded mean of a 2^log2x x 2^log2y box of the source, every byte on its
+// own. The destination has max(1, width >> log2x) x max(1, height >> log2y)
+// pixels.
+void scaleDown_log_rgb888(const std::uint8_t* source, std::int32_t width, std::int32_t height,
+                          std::int32_t sourcePitch, std::uint8_t* destination, std::int32_t destinationPitch,
+                          std::int32_t log2x, std::int32_t log2y);
+void scaleDown_log_rgba8888(const std::uint8_t* source, std::int32_t width, std::int32_t height,
+                            std::int32_t sourcePitch, std::uint8_t* destination,
+                            std::int32_t destinationPitch, std::int32_t log2x, std::int32_t log2y);
 
 }  // namespace Jy

@@ -118,16 +118,6 @@ std::uint32_t codeOf(PixelFormat format, bool cube, bool& headerOnly) {
 
 bool readWord(InputStream& stream, std::uint32_t& value) { return stream.read_(&value, 4) == 4; }
 
-bool readBytes(InputStream& stream, std::uint8_t* destination, std::int64_t count) {
-  while (count > 0) {
-    const auto chunk = static_cast<std::int32_t>(std::min<std::int64_t>(count, 1 << 30));
-    if (stream.read_(destination, chunk) != chunk) return false;
-    destination += chunk;
-    count -= chunk;
-  }
-  return true;
-}
-
 // `units` units of Unit bytes, the i-th to destination + i * Stride (with
 // byte Unit set to 255 when widening); straight from the stream's window
 // while whole units are there. Fixed sizes let every copy inline.
@@ -182,7 +172,7 @@ bool readPlaneBody(InputStream& stream, PlaneTexture& texture) {
   bool read = true;
   switch (coding.layout) {
     case Layout::plain:
-      read = readBytes(stream, pixels, size);
+      read = BitmapLoader::readArray(stream, pixels, size);
       break;
     case Layout::rgb24:
       read = readScattered<3, 4, true>(stream, pixels, size / 4);
@@ -236,7 +226,7 @@ Texture* readCube(InputStream& stream, VMemoryAllocator_Raw* objects, VMemoryAll
   CubeTexture* texture = makeTexture<CubeTexture>(objects, pixels);
   std::uint8_t* array = texture->createPixels(probe.size, format, probe.nMipmaps);
   for (std::int32_t k = 0; array != nullptr && k < 6; ++k) {
-    if (!readBytes(stream, array + k * face, face)) array = nullptr;
+    if (!BitmapLoader::readArray(stream, array + k * face, face)) array = nullptr;
   }
   if (array == nullptr) {
     delete texture;

@@ -1,6 +1,9 @@
-// jyt <input.ppm|input.pgm> <output.jyt>: converts a binary PPM or PGM image
-// into an engine texture file of one R8G8B8 level.
+// jyt [--mipmaps] [--dxt1 | --dxt5] <input.ppm|input.pgm> <output.jyt>:
+// converts a binary PPM or PGM image into an engine texture file of one
+// R8G8B8 level; --mipmaps adds the complete mip chain, --dxt1 and --dxt5
+// compress every level.
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -8,23 +11,36 @@
 #include "tools/jyt/JytWriter.h"
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: jyt <input.ppm|input.pgm> <output.jyt>\n");
+  JyTool::JytOptions options;
+  std::vector<const char*> paths;
+  bool twoCompressions = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--mipmaps") == 0) {
+      options.mipmaps = true;
+    } else if (std::strcmp(argv[i], "--dxt1") == 0 || std::strcmp(argv[i], "--dxt5") == 0) {
+      twoCompressions = options.compression != JyTool::JytOptions::none;
+      options.compression = argv[i][5] == '1' ? JyTool::JytOptions::dxt1 : JyTool::JytOptions::dxt5;
+    } else {
+      paths.push_back(argv[i]);
+    }
+  }
+  if (paths.size() != 2 || twoCompressions) {
+    std::fprintf(stderr, "usage: jyt [--mipmaps] [--dxt1 | --dxt5] <input.ppm|input.pgm> <output.jyt>\n");
     return 2;
   }
   std::vector<std::uint8_t> bytes;
-  if (!ToolFiles::readFile(argv[1], bytes)) {
-    std::fprintf(stderr, "jyt: cannot read %s\n", argv[1]);
+  if (!ToolFiles::readFile(paths[0], bytes)) {
+    std::fprintf(stderr, "jyt: cannot read %s\n", paths[0]);
     return 1;
   }
   JyTool::NetpbmImage image;
   std::string error;
   if (!JyTool::readNetpbm(bytes, image, error)) {
-    std::fprintf(stderr, "jyt: %s: %s\n", argv[1], error.c_str());
+    std::fprintf(stderr, "jyt: %s: %s\n", paths[0], error.c_str());
     return 1;
   }
-  if (!ToolFiles::writeFile(argv[2], JyTool::netpbmToJyt(image))) {
-    std::fprintf(stderr, "jyt: cannot write %s\n", argv[2]);
+  if (!ToolFiles::writeFile(paths[1], JyTool::netpbmToJyt(image, options))) {
+    std::fprintf(stderr, "jyt: cannot write %s\n", paths[1]);
     return 1;
   }
   return 0;

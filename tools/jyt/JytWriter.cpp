@@ -30,14 +30,18 @@ class VectorOutputStream final : public Jy::OutputStream {
 
 }  // namespace
 
-std::vector<std::uint8_t> encodeJyt(const Jy::Texture& texture) {
+std::vector<std::uint8_t> collectOutput(const std::function<void(Jy::BufferedOutputStream&)>& write) {
   VectorOutputStream target;
   Jy::BufferedOutputStream out;
   out.target = &target;
   out.allocateBuffer(1 << 16);
-  texture.saveJyt(out);
+  write(out);
   target.writeSafe(out.buffer, out.used);
   return std::move(target.bytes);
+}
+
+std::vector<std::uint8_t> encodeJyt(const Jy::Texture& texture) {
+  return collectOutput([&](Jy::BufferedOutputStream& out) { texture.saveJyt(out); });
 }
 
 std::vector<std::uint8_t> encodePlaneJyt(std::int32_t width, std::int32_t height, Jy::PixelFormat format,
@@ -58,12 +62,32 @@ std::vector<std::uint8_t> solidPlaneJyt(std::int32_t width, std::int32_t height,
   return encodePlaneJyt(width, height, format, 1, pixels);
 }
 
-std::vector<std::uint8_t> netpbmToJyt(const NetpbmImage& image) {
-  if (image.rgb) return encodePlaneJyt(image.width, image.height, Jy::PixelFormat::R8G8B8, 1, image.pixels);
-  std::vector<std::uint8_t> rgb;
-  rgb.reserve(image.pixels.size() * 3);
-  for (const std::uint8_t grey : image.pixels) rgb.insert(rgb.end(), {grey, grey, grey});
-  return encodePlaneJyt(image.width, image.height, Jy::PixelFormat::R8G8B8, 1, rgb);
+std::vector<std::uint8_t> netpbmToJyt(const NetpbmImage& image, const JytOptions& options) {
+  // DXT5 is made from RGBA, everything else from RGB.
+  const bool rgba = options.compression == JytOptions::dxt5;
+  const std::size_t pixelCount =
+      static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
+  std::vector<std::uint8_t> pixels;
+  pixels.reserve(pixelCount * (rgba ? 4 : 3));
+  for (std::size_t i = 0; i < pixelCount; ++i) {
+    if (image.rgb) {
+      pixels.insert(pixels.end(), image.pixels.begin() + static_cast<std::ptrdiff_t>(3 * i),
+                    image.pixels.begin() + static_cast<std::ptrdiff_t>(3 * i + 3));
+    } else {
+      pixels.insert(pixels.end(), 3, image.pixels[i]);
+    }
+    if (rgba) pixels.push_back(0xFF);
+  }
+  Jy::SharedPointer<Jy::PlaneTexture> texture(new Jy::PlaneTexture());
+  if (texture->createPixels(image.width, image.height,
+                            rgba ? Jy::PixelFormat::R8G8B8A8 : Jy::PixelFormat::R8G8B8, 1) == nullptr) {
+    JY_FATAL("netpbmToJyt: image size out of range");
+  }
+  std::memcpy(texture->pixels, pixels.data(), pixels.size());
+  Jy::ExporterMessages messages;
+  if (options.mipmaps) texture->generateMissingMipmaps(messages);
+  if (options.compression != JytOptions::none) texture->compressToDxt();
+  return encodeJyt(*texture);
 }
 
 namespace {

@@ -1,18 +1,23 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "jy/render/PixelFormat.h"
 
 namespace Jy {
+class BufferedOutputStream;
 class Texture;
-}
+}  // namespace Jy
 
 // Writes engine texture files (.jyt) for tests, fixtures and content, through
 // the textures' own writer.
 namespace JyTool {
+
+// Everything `write` puts into a buffered stream.
+std::vector<std::uint8_t> collectOutput(const std::function<void(Jy::BufferedOutputStream&)>& write);
 
 // The file bytes of a texture.
 std::vector<std::uint8_t> encodeJyt(const Jy::Texture& texture);
@@ -39,7 +44,14 @@ struct NetpbmImage {
 // False with a reason for anything else.
 bool readNetpbm(const std::vector<std::uint8_t>& bytes, NetpbmImage& image, std::string& error);
 
-// The .jyt of an image: one level of R8G8B8 (grey repeated for PGM).
-std::vector<std::uint8_t> netpbmToJyt(const NetpbmImage& image);
+// What the jyt command does to an image beyond storing it.
+struct JytOptions {
+  bool mipmaps = false;  // the complete chain, box filtered
+  enum Compression { none, dxt1, dxt5 } compression = none;
+};
+
+// The .jyt of an image: R8G8B8 (grey repeated for PGM), one level unless
+// mip-mapped; DXT1 or DXT5 (opaque) when compressed.
+std::vector<std::uint8_t> netpbmToJyt(const NetpbmImage& image, const JytOptions& options = {});
 
 }  // namespace JyTool

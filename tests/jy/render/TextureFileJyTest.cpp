@@ -1,4 +1,5 @@
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -267,13 +268,19 @@ std::vector<std::string> loaderNames() {
 }
 
 TEST(BitmapLoaders, TheListRunsByPriorityAndTheFirstTakerDecides) {
-  EXPECT_EQ(loaderNames(), (std::vector<std::string>{"Jy"}));
+  // The engine file first; DDS and TGA share priority 0, in the order their
+  // units were initialised.
+  const std::vector<std::string> engine = loaderNames();
+  ASSERT_EQ(engine.size(), 3u);
+  EXPECT_EQ(engine[0], "Jy");
+  EXPECT_EQ(std::set<std::string>(engine.begin() + 1, engine.end()), (std::set<std::string>{"Dds", "Tga"}));
   {
     TestLoader middle("Middle", 50);
     TestLoader low("Low", 0);
     TestLoader top("Top", 100);
     TestLoader middle2("Middle2", 50);
-    EXPECT_EQ(loaderNames(), (std::vector<std::string>{"Top", "Jy", "Middle2", "Middle", "Low"}));
+    EXPECT_EQ(loaderNames(),
+              (std::vector<std::string>{"Top", "Jy", "Middle2", "Middle", "Low", engine[1], engine[2]}));
 
     // "TEST" goes to the first loader that takes it; its failure is final.
     const Bytes test = {'T', 'E', 'S', 'T', 0};
@@ -295,7 +302,7 @@ TEST(BitmapLoaders, TheListRunsByPriorityAndTheFirstTakerDecides) {
     EXPECT_EQ(top.asked, 3);
     EXPECT_EQ(files.openCount(), 0u);
   }
-  EXPECT_EQ(loaderNames(), (std::vector<std::string>{"Jy"}));
+  EXPECT_EQ(loaderNames(), engine);
 }
 
 }  // namespace

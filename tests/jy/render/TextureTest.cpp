@@ -443,3 +443,33 @@ TEST_F(TextureTest, JytFilesAreSampledOntoAQuad) {
 }
 
 }  // namespace
+
+namespace {
+
+// A context without S3TC draws DXT textures decoded: plain uploads whose
+// texels are the decoded colours.
+TEST_F(TextureTest, DxtIsDecodedForAContextWithoutS3tc) {
+  GlRecorder recorder;
+  recorder.answerExtensions("GL_OES_mapbuffer");
+  Jy::Display otherDisplay{Jy::DisplayConfig{4, 4}};
+  Jy::GraphicsContext plain(otherDisplay);
+  ASSERT_FALSE(plain.hasS3tc());
+  // Rows of red 255, 8, 172 and 90 (c0 > c1, row indices 0, 1, 2, 3).
+  const std::uint8_t block[8] = {0x00, 0xF8, 0x00, 0x08, 0x00, 0x55, 0xAA, 0xFF};
+  Jy::SharedPointer<Jy::PlaneTexture> dxt(new Jy::PlaneTexture());
+  ASSERT_TRUE(JyTest::fillPixels(*dxt, 4, 4, PixelFormat::Dxt1, block));
+  Jy::bitmapRepository.add(*dxt, true);
+  recorder.clear();
+  dxt->upload(plain, false);
+  EXPECT_EQ(recorder.count("glCompressedTexImage2D"), 0u);
+  EXPECT_EQ(recorder.count("glTexImage2D"), 1u);
+  const std::uint32_t rows[4] = {255, 8, 172, 90};
+  for (std::int32_t y = 0; y < 4; ++y) {
+    EXPECT_EQ(texel(JyTest::glNameOn(plain, *dxt), 1, y), 0xFF000000u | rows[y] << 16) << y;
+  }
+  // The texture itself keeps its blocks.
+  EXPECT_EQ(dxt->format, PixelFormat::Dxt1);
+  dxt->removeFrom(plain);
+}
+
+}  // namespace
