@@ -330,8 +330,8 @@ class VXEngine : public VXBlockAllocator {
   // skipped.
   bool ParseTxt(Jy::InputStream& stream, bool = true);
   bool ParseBin(Jy::InputStream& stream, bool = true);
-  // Appends each line's first token until the line "])".
-  void ParseTypes(VXTextInputStream& in, Jy::DynamicArray<VXStr>& types);
+  // Appends each line's first token (an owned copy) until the line "])".
+  static void ParseTypes(VXTextInputStream& in, Jy::DynamicArray<VXStr>& types);
   std::int32_t GetSkeletonIssueCount() const { return mSkeletonIssues; }
 
   // Saved state: a 32-byte block of zeros, the game clock, then each

@@ -57,7 +57,7 @@ class VXEnumPVP : public VXPropertyValueProvider<T> {
   }
   std::int32_t FindValue(const T& value) const {
     for (std::uint32_t i = 0; i < List::kCount; ++i) {
-      if (List::Equal(List::GetValue(i), value)) return static_cast<std::int32_t>(i);
+      if (VXValueEquals(List::GetValue(i), value)) return static_cast<std::int32_t>(i);
     }
     return -1;
   }
@@ -65,7 +65,7 @@ class VXEnumPVP : public VXPropertyValueProvider<T> {
   // A value in no entry (the invalid one included) prints "None".
   VXStr ToStringValue(VXEngine* engine, const T& value) override {
     const std::int32_t entry = FindValue(value);
-    if (List::Equal(value, this->m_InvalidValue) || entry < 0) return VXStr::Ref("None");
+    if (VXValueEquals(value, this->m_InvalidValue) || entry < 0) return VXStr::Ref("None");
     const VXStr label = List::GetLabel(static_cast<std::uint32_t>(entry));
     Jy::String text;
     text.format("\"%n\"", label);
@@ -113,7 +113,6 @@ class VXEnumPVP : public VXPropertyValueProvider<T> {
 struct VXIndexList {
   static std::int32_t GetValue(std::uint32_t index) { return static_cast<std::int32_t>(index); }
   static std::int32_t Invalid() { return INT32_MIN; }
-  static bool Equal(std::int32_t a, std::int32_t b) { return a == b; }
   static constexpr const char* kSignature = "int";
 };
 
@@ -128,3 +127,6 @@ struct GameModeMultiSwitchModeList : VXIndexList {
   static constexpr std::uint32_t kCount = 12;
   static VXStr GetLabel(std::uint32_t index);
 };
+
+using VXQueueTypePVP = VXEnumPVP<VXQueueTypeList, std::int32_t>;
+using VXGameModeMultiSwitchModePVP = VXEnumPVP<GameModeMultiSwitchModeList, std::int32_t>;

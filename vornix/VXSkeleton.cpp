@@ -135,19 +135,26 @@ VXStr GenName(VXBlockAllocator& memory, std::int32_t n) {
   return memory.Allocate(digits, static_cast<std::uint32_t>(count));
 }
 
-// --- reading a skeleton into an engine -------------------------------------
+// --- skeleton lines --------------------------------------------------------
 
-namespace {
+VXLineKind VXClassifyLine(const VXTokenizer& t) {
+  const std::int32_t n = t.Count();
+  if (n == 0 || t[0].Is("#") || t[0].Is("def") || t[0].Is("return")) return VXLineKind::kSkip;
+  if (t[0].Is("setupTypeTable")) return VXLineKind::kTypeTable;
+  if (t[0].Is("bd")) return n >= 3 ? VXLineKind::kIdentity : VXLineKind::kTooShort;
+  if (n < 2) return VXLineKind::kSkip;
+  if (t[1].Is("=")) return n >= 7 ? VXLineKind::kObject : VXLineKind::kTooShort;
+  if (!t[1].Is(".")) return VXLineKind::kSkip;
+  if (n >= 3 && t[2].Is("connect")) return n >= 9 ? VXLineKind::kConnection : VXLineKind::kTooShort;
+  return n >= 5 ? VXLineKind::kProperty : VXLineKind::kTooShort;
+}
 
-// A null text for the unquoted word None, else the token's text.
-Jy::PureString ValueText(const VXToken& token) {
+Jy::PureString VXValueText(const VXToken& token) {
   if (!token.quoted && token.Is("None")) return Jy::PureString();
   return token.view();
 }
 
-// A decimal number below count; a sign or anything else is outside the
-// type table.
-bool TypeNumber(const VXToken& token, std::int32_t count, std::int32_t& number) {
+bool VXTypeNumber(const VXToken& token, std::int32_t count, std::int32_t& number) {
   if (token.length == 0 || token.length > 10) return false;
   std::int64_t value = 0;
   for (std::int32_t i = 0; i < token.length; ++i) {
@@ -158,6 +165,10 @@ bool TypeNumber(const VXToken& token, std::int32_t count, std::int32_t& number) 
   number = static_cast<std::int32_t>(value);
   return true;
 }
+
+// --- reading a skeleton into an engine -------------------------------------
+
+namespace {
 
 // The dictionary's stored null text reads as the null text.
 Jy::PureString DictText(const VXStr& entry) {
@@ -189,7 +200,9 @@ void VXEngine::ParseTypes(VXTextInputStream& in, Jy::DynamicArray<VXStr>& types)
     if (tokens.Count() == 0) continue;
     if (tokens.Count() >= 2 && tokens[0].Is("]") && tokens[1].Is(")")) return;
     const VXToken& name = tokens[0];
-    types.add(Allocate(name.text, static_cast<std::uint32_t>(name.length)));
+    VXStr copy;
+    copy.Set(name.text, static_cast<std::uint32_t>(name.length));
+    types.add(copy);
   }
 }
 
@@ -206,64 +219,57 @@ bool VXEngine::ParseTxt(Jy::InputStream& stream, bool) {
   Jy::ConstString line;
   while (in.ReadLine(line)) {
     t.Parse(line);
-    const std::int32_t n = t.Count();
     const std::int32_t where = in.GetLineNumber();
-    if (n == 0 || t[0].Is("#")) continue;
-    if (t[0].Is("setupTypeTable")) {
-      ParseTypes(in, types);
-    } else if (t[0].Is("bd")) {
-      if (n < 3) {
-        SkeletonIssue(where, "identity line too short", line);
-        continue;
+    switch (VXClassifyLine(t)) {
+      case VXLineKind::kSkip:
+        break;
+      case VXLineKind::kTooShort:
+        SkeletonIssue(where, "line too short for its statement", line);
+        break;
+      case VXLineKind::kTypeTable:
+        ParseTypes(in, types);
+        break;
+      case VXLineKind::kIdentity:
+        SetID(VXStr::Ref(t[2].view()));
+        break;
+      case VXLineKind::kObject: {
+        std::int32_t typeNumber = -1;
+        if (!VXTypeNumber(t[4], types.count, typeNumber)) {
+          SkeletonIssue(where, "type number outside the type table", t[4].view());
+          ++structural;
+          break;
+        }
+        const VXStr shortID = Allocate(t[0].text, static_cast<std::uint32_t>(t[0].length));
+        const VXStr fullName = Allocate(t[6].text, static_cast<std::uint32_t>(t[6].length));
+        VXTarget* object = VXTarget::Create(this, types[typeNumber].view(), fullName, false);
+        if (object == nullptr || !AddObject(object, shortID)) {
+          SkeletonIssue(where, "unknown type", types[typeNumber].view());
+          ++structural;
+        }
+        break;
       }
-      SetID(VXStr::Ref(t[2].view()));
-    } else if (t[0].Is("def") || t[0].Is("return")) {
-      continue;
-    } else if (n >= 2 && t[1].Is("=")) {
-      if (n < 7) {
-        SkeletonIssue(where, "object line too short", line);
-        continue;
+      case VXLineKind::kConnection: {
+        VXTarget* source = FindObjectByShortID(VXStr::Ref(t[0].view()));
+        VXTarget* target = FindObjectByShortID(VXStr::Ref(t[6].view()));
+        if (source == nullptr || target == nullptr) {
+          SkeletonIssue(where, "connection names a missing object", line);
+          break;
+        }
+        const std::int32_t signal = source->FindSignal(VXStr::Ref(t[4].view()));
+        const std::int32_t slot = target->FindSlot(VXStr::Ref(t[8].view()));
+        if (signal >= 0 && slot >= 0) VXTarget::Connect(source, signal, target, slot, connections++);
+        break;
       }
-      std::int32_t typeNumber = -1;
-      if (!TypeNumber(t[4], types.count, typeNumber)) {
-        SkeletonIssue(where, "type number outside the type table", t[4].view());
-        ++structural;
-        continue;
+      case VXLineKind::kProperty: {
+        VXTarget* object = FindObjectByShortID(VXStr::Ref(t[0].view()));
+        const std::int32_t property = object != nullptr ? object->FindProperty(VXStr::Ref(t[2].view())) : -1;
+        if (property < 0) {
+          SkeletonIssue(where, object == nullptr ? "missing object" : "missing property", line);
+          break;
+        }
+        SetPropertyText(object, property, VXValueText(t[4]), where);
+        break;
       }
-      const VXStr shortID = Allocate(t[0].text, static_cast<std::uint32_t>(t[0].length));
-      const VXStr fullName = Allocate(t[6].text, static_cast<std::uint32_t>(t[6].length));
-      VXTarget* object = VXTarget::Create(this, types[typeNumber].view(), fullName, false);
-      if (object == nullptr || !AddObject(object, shortID)) {
-        SkeletonIssue(where, "unknown type", types[typeNumber].view());
-        ++structural;
-      }
-    } else if (n >= 3 && t[1].Is(".") && t[2].Is("connect")) {
-      if (n < 9) {
-        SkeletonIssue(where, "connection line too short", line);
-        continue;
-      }
-      VXTarget* source = FindObjectByShortID(VXStr::Ref(t[0].view()));
-      VXTarget* target = FindObjectByShortID(VXStr::Ref(t[6].view()));
-      if (source == nullptr || target == nullptr) {
-        SkeletonIssue(where, "connection names a missing object", line);
-        continue;
-      }
-      const std::int32_t signal = source->FindSignal(VXStr::Ref(t[4].view()));
-      const std::int32_t slot = target->FindSlot(VXStr::Ref(t[8].view()));
-      if (signal < 0 || slot < 0) continue;
-      VXTarget::Connect(source, signal, target, slot, connections++);
-    } else if (n >= 2 && t[1].Is(".")) {
-      if (n < 5) {
-        SkeletonIssue(where, "property line too short", line);
-        continue;
-      }
-      VXTarget* object = FindObjectByShortID(VXStr::Ref(t[0].view()));
-      const std::int32_t property = object != nullptr ? object->FindProperty(VXStr::Ref(t[2].view())) : -1;
-      if (property < 0) {
-        SkeletonIssue(where, object == nullptr ? "missing object" : "missing property", line);
-        continue;
-      }
-      SetPropertyText(object, property, ValueText(t[4]), where);
     }
   }
   if (in.GetCutLineCount() > 0) {

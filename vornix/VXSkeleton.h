@@ -61,6 +61,22 @@ class VXTokenizer {
   const VXToken& operator[](std::int32_t i) const { return tokens[i]; }
 };
 
+// The statement a tokenized skeleton line makes, by its first tokens:
+// "#" comment, "setupTypeTable", "bd" identity (t2), "def"/"return",
+// t1 "=" object (t0 short ID, t4 type number, t6 full name),
+// t1 "." t2 "connect" connection (t0, t4 signal, t6 target, t8 slot),
+// t1 "." property (t0, t2 name, t4 value); anything else is skipped. A line
+// with too few tokens for its statement is kTooShort.
+enum class VXLineKind { kSkip, kTypeTable, kIdentity, kObject, kConnection, kProperty, kTooShort };
+VXLineKind VXClassifyLine(const VXTokenizer& tokens);
+
+// The value text of a property line's token: the unquoted word None is the
+// null text.
+Jy::PureString VXValueText(const VXToken& token);
+
+// A decimal number below count (no sign): a type number of the type table.
+bool VXTypeNumber(const VXToken& token, std::int32_t count, std::int32_t& number);
+
 // The texts of a binary skeleton in order of first appearance: a dict value
 // is a 16-bit index, 0xFFFF introducing a new text.
 class Dictionary {

@@ -172,6 +172,9 @@ VXTypeInitializer& VXTypeInitializer::Get() {
 }
 
 bool VXTypeInitializer::Add(Function function) {
+  for (std::int32_t i = 0; i < mCount; ++i) {
+    if (mFunctions[i] == function) return true;
+  }
   if (mCount >= kMaxFunctions) JY_FATAL("VXTypeInitializer: more than 1024 script types");
   mFunctions[mCount++] = function;
   return true;
