@@ -175,9 +175,12 @@ class VXTypeInitializer {
   static constexpr std::int32_t kMaxFunctions = 1024;
 
   static VXTypeInitializer& Get();
-  // Appends a function not listed yet; past kMaxFunctions is the fatal
-  // stop. Answers true for the static initialiser to keep.
+  // Appends; past kMaxFunctions is the fatal stop. Answers true for the
+  // static initialiser to keep.
   bool Add(Function function);
+  // Appends a function not listed yet, so a registration function may run
+  // more than once.
+  bool AddOnce(Function function);
   // Sets every type up (once per process), sorts the registry and numbers
   // the types by their place in it.
   void InitializeTypes();

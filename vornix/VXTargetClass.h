@@ -83,10 +83,11 @@ P* VXWithDefault(P* provider, const V& value) {
 //     VX_DEFINE_TYPE_REGISTRATION(RegisterMechanismTypes, VXBumper, VXSpinner)
 //
 // VX_REGISTER_TARGET stays for classes compiled into the executable itself.
-// Registering a class twice (both ways, or two calls) is harmless.
+// A registration function may run more than once; a class listed both ways
+// is set up once all the same.
 template <class... C>
 void VXRegisterTypes() {
-  (VXTypeInitializer::Get().Add(&C::GetDescStatic), ...);
+  (VXTypeInitializer::Get().AddOnce(&C::GetDescStatic), ...);
 }
 #define VX_DEFINE_TYPE_REGISTRATION(Function, ...) \
   void Function() { VXRegisterTypes<__VA_ARGS__>(); }
