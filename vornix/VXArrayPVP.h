@@ -74,7 +74,7 @@ class VXArrayPVP : public VXPropertyValueProvider<Jy::DynamicArray<E>> {
   }
 
   // Replaces the array. A negative count is an empty array, and no more
-  // elements are read than bytes remain (every saved element takes one).
+  // elements are read than the bytes hold (every saved element takes some).
   void LoadTyped(VXEngine* engine, DataBufferIOHandler& handler, Array& value, std::uint32_t version) override {
     value.removeAll();
     std::int32_t count = handler.se_read<std::int16_t>();
@@ -85,9 +85,15 @@ class VXArrayPVP : public VXPropertyValueProvider<Jy::DynamicArray<E>> {
     if (static_cast<std::uint32_t>(count) > handler.GetRemaining()) handler.MarkShort();
     value.reserve(static_cast<std::int32_t>(
         static_cast<std::uint32_t>(count) < handler.GetRemaining() ? count : handler.GetRemaining()));
-    for (std::int32_t i = 0; i < count && handler.GetRemaining() > 0; ++i) {
+    for (std::int32_t i = 0; i < count; ++i) {
+      // An element that finds too few bytes reads nothing: the state ends.
+      const std::uint32_t at = handler.GetPosition();
       E element{};
       ElementProvider().LoadTyped(engine, handler, element, version);
+      if (handler.GetPosition() == at) {
+        handler.MarkShort();
+        break;
+      }
       value.add(element);
     }
   }

@@ -1,8 +1,11 @@
 #include "vornix/VXSavedState.h"
 
+#include "jy/core/Log.h"
 #include "jy/core/Random.h"
 #include "vornix/DataBufferIOHandler.h"
 #include "vornix/VXEngine.h"
+
+extern Jy::Log vornixLog;
 
 // --- BitField, VXHash, VXMemStat ------------------------------------------
 
@@ -168,7 +171,14 @@ void VXTarget::Load(DataBufferIOHandler& handler, std::uint32_t saveVersion) {
     const VXPropertyDesc& property = mDesc->properties[i];
     if (!IsPropertySaved(property, saveVersion)) continue;
     if (bits.Get(k)) {
-      property.provider->LoadValue(mEngine, handler, property.getter.Call(this), saveVersion);
+      // A value the state cannot hold (a reference of another type, an
+      // enumeration index past the list) loads as invalid; it is logged.
+      VXPropertyValueProviderBase* provider = property.provider;
+      provider->LoadValue(mEngine, handler, property.getter.Call(this), saveVersion);
+      if (provider->HasError()) {
+        JY_LOG(vornixLog, Jy::logWarning, "saved state of %n.%n: %n", mName, property.name, provider->GetErrorText());
+        provider->ResetError();
+      }
     } else {
       property.setter.Call(this, property.provider->GetDefaultValue());
     }

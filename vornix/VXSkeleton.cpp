@@ -186,6 +186,7 @@ void VXEngine::SetPropertyText(VXTarget* object, std::int32_t property, const Jy
                                std::int32_t where) {
   const VXPropertyDesc& desc = object->GetProperty(static_cast<std::uint32_t>(property));
   VXPropertyValueProviderBase* provider = desc.provider;
+  provider->ResetError();
   const void* value = provider->Parse(this, text);
   if (provider->HasError()) SkeletonIssue(where, "bad value", provider->GetErrorText().view());
   provider->ResetError();
@@ -317,6 +318,7 @@ bool VXEngine::ParseBin(Jy::InputStream& stream, bool) {
       if (property < 0) return refuse("missing property", propertyName->view());
       const VXPropertyDesc& desc = object->GetProperty(static_cast<std::uint32_t>(property));
       if (desc.provider->IsObject()) {
+        desc.provider->ResetError();
         desc.provider->Parse(this, reader, object->GetPropertyPointer(static_cast<std::uint32_t>(property)));
         if (desc.provider->HasError()) SkeletonIssue(entry, "bad value", desc.provider->GetErrorText().view());
         desc.provider->ResetError();

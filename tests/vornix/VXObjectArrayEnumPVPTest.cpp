@@ -160,7 +160,8 @@ TEST(Arrays, LoadsTakeNoMoreThanTheBytesHold) {
   VXIntArrayPVP ints;
   const std::vector<std::pair<Bytes, std::int32_t>> cases = {
       {{0xFF, 0xFF, 1, 0, 0, 0}, 0},  // a negative count
-      {{0xFF, 0x7F, 1, 0, 0, 0}, 1},  // 32767 announced, one there
+      {{0xFF, 0x7F, 1, 0, 0, 0}, 1},     // 32767 announced, one there
+      {{0xFF, 0x7F, 1, 0, 0, 0, 2}, 1},  // and a byte that is no element
       {{0, 0}, 0},
       {{}, 0},
   };

@@ -207,6 +207,22 @@ TEST(EngineStates, LoadingRefillsTheQueuesFromTheLoadedEnabledStates) {
   EXPECT_FALSE(first->processEnabled);
 }
 
+// A provider is shared by every engine: an error a load leaves would be
+// reported, later, from another engine's freed memory.
+TEST(EngineStates, ValuesTheStateCannotHoldLoadInvalidAndLeaveNoErrorBehind) {
+  VXEngine engine(10, 10, 1);
+  engine.SetSaveVersion(44);
+  auto* holder = static_cast<Holder*>(engine.AddObject("Holder", VXStr::Ref("h"), VXStr::Ref("h"), false));
+  holder->queueType = 1;
+  Bytes state = SaveEngine(engine);
+  ASSERT_EQ(state.size(), 36u + 1 + 1);
+  state.back() = 7;  // no such entry
+  ASSERT_TRUE(LoadEngine(engine, state));
+  EXPECT_EQ(holder->queueType, INT32_MIN);
+  const VXPropertyDesc& property = holder->GetProperty(static_cast<std::uint32_t>(holder->FindProperty(VXStr::Ref("queueType"))));
+  EXPECT_FALSE(property.provider->HasError());
+}
+
 // --- the schema hash -------------------------------------------------------------
 
 TEST(SchemaHash, CoversObjectsAndSavedSignaturesOnly) {
