@@ -4,12 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 
-#include "tests/support/SkeletonTypes.h"
 #include "jy/io/InputStream.h"
-#include "platformlib/io/DataBuffer.h"
-#include "vornix/DataBufferIOHandler.h"
+#include "tests/support/SkeletonTypes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > 4096) return 0;
@@ -19,19 +16,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   engine.SetSaveVersion(44);
   DataBufferIOHandler outside = DataBufferIOHandler::ForReading(data, static_cast<std::uint32_t>(size));
   engine.Load(outside, true);
-
-  // Made once: fresh buffers per input would cost more than the input.
-  static const PlatformLib::PPtr<PlatformLib::DataBuffer> first(new PlatformLib::DataBuffer(1 << 16));
-  DataBufferIOHandler out(first);
-  engine.Save(out);
-  DataBufferIOHandler in = DataBufferIOHandler(first).Sub(out.GetPosition());
-  if (!engine.Load(in, true)) std::abort();
-  static const PlatformLib::PPtr<PlatformLib::DataBuffer> second(new PlatformLib::DataBuffer(1 << 16));
-  DataBufferIOHandler again(second);
-  engine.Save(again);
-  if (again.GetPosition() != out.GetPosition() ||
-      std::memcmp(first->GetData(), second->GetData(), out.GetPosition()) != 0) {
-    std::abort();
-  }
+  FuzzSkeleton::CheckStateRoundTrip(engine);
   return 0;
 }

@@ -375,6 +375,9 @@ class VXEngine : public VXBlockAllocator {
  private:
   void CreateResetList();
   void DrawSaveStamp();
+  static constexpr std::int32_t kSkeletonObjects = 8192;
+  // Room for a skeleton's objects; unit names the places issues refer to.
+  void PrepareForSkeleton(const char* unit);
   void SkeletonIssue(std::int32_t where, const char* what, const Jy::PureString& detail);
   // Parses the text with the property's provider and calls the setter.
   void SetPropertyText(VXTarget* object, std::int32_t property, const Jy::PureString& text,

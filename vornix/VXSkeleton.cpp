@@ -177,6 +177,14 @@ Jy::PureString DictText(const VXStr& entry) {
 
 }  // namespace
 
+void VXEngine::PrepareForSkeleton(const char* unit) {
+  mObjects.reserve(kSkeletonObjects);
+  // Re-made only while empty: objects made before the skeleton keep their
+  // names.
+  if (mObjects.count == 0) mNames.Init(kSkeletonObjects);
+  mSkeletonSource = unit;
+}
+
 void VXEngine::SkeletonIssue(std::int32_t where, const char* what, const Jy::PureString& detail) {
   ++mSkeletonIssues;
   JY_LOG(vornixLog, Jy::logWarning, "skeleton %n %n: %n (%n)", mSkeletonSource, where, what, detail);
@@ -210,9 +218,7 @@ void VXEngine::ParseTypes(VXTextInputStream& in, Jy::DynamicArray<VXStr>& types)
 bool VXEngine::ParseTxt(Jy::InputStream& stream, bool) {
   Jy::DynamicArray<VXStr> types;
   types.reserve(256);
-  mObjects.reserve(8192);
-  mNames.Init(8192);
-  mSkeletonSource = "line";
+  PrepareForSkeleton("line");
   std::int32_t structural = 0;
   std::uint32_t connections = 0;
   VXTextInputStream in(stream);
@@ -282,9 +288,7 @@ bool VXEngine::ParseTxt(Jy::InputStream& stream, bool) {
 }
 
 bool VXEngine::ParseBin(Jy::InputStream& stream, bool) {
-  mObjects.reserve(8192);
-  mNames.Init(8192);
-  mSkeletonSource = "entry";
+  PrepareForSkeleton("entry");
   VXStreamReader reader(stream);
   Dictionary dictionary;
   std::int32_t entry = 0;

@@ -6,7 +6,11 @@
 // here), and a small fixture skeleton over them.
 
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 
+#include "platformlib/io/DataBuffer.h"
+#include "vornix/DataBufferIOHandler.h"
 #include "vornix/VXArrayPVP.h"
 #include "vornix/VXEngine.h"
 #include "vornix/VXEnumPVP.h"
@@ -83,5 +87,24 @@ inline const char kFixture[] =
     "p2.order = \"QUEUE\"\n"
     "p2.slot4 = 9\n"
     "l1.connect(\"lit\", l2, \"light\")\n";
+
+// The fuzz targets' check: the engine's state loads back complete and then
+// saves the same bytes. Any failure stops the program.
+inline void CheckStateRoundTrip(VXEngine& engine) {
+  // Made once: fresh buffers per input would cost more than the input.
+  static const PlatformLib::PPtr<PlatformLib::DataBuffer> first(new PlatformLib::DataBuffer(1 << 18));
+  static const PlatformLib::PPtr<PlatformLib::DataBuffer> second(new PlatformLib::DataBuffer(1 << 18));
+  engine.SetSaveVersion(44);
+  DataBufferIOHandler out(first);
+  engine.Save(out);
+  DataBufferIOHandler in = DataBufferIOHandler(first).Sub(out.GetPosition());
+  if (!engine.Load(in, true)) std::abort();
+  DataBufferIOHandler again(second);
+  engine.Save(again);
+  if (again.GetPosition() != out.GetPosition() ||
+      std::memcmp(first->GetData(), second->GetData(), out.GetPosition()) != 0) {
+    std::abort();
+  }
+}
 
 }  // namespace FuzzSkeleton
