@@ -49,7 +49,7 @@ void BM_ParseTxt(benchmark::State& state) {
     if (!engine.ParseTxt(stream)) std::abort();
     benchmark::DoNotOptimize(engine.GetObjectCount());
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+  state.counters["text bytes"] = static_cast<double>(text.size());
 }
 BENCHMARK(BM_ParseTxt)->Unit(benchmark::kMillisecond);
 
@@ -61,6 +61,7 @@ void BM_ParseBin(benchmark::State& state) {
     if (!engine.ParseBin(stream)) std::abort();
     benchmark::DoNotOptimize(engine.GetObjectCount());
   }
+  state.counters["bvx bytes"] = static_cast<double>(bvx.size());
 }
 BENCHMARK(BM_ParseBin)->Unit(benchmark::kMillisecond);
 
@@ -78,7 +79,6 @@ void BM_StdGetlineWords(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(words);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_StdGetlineWords)->Unit(benchmark::kMillisecond);
 
