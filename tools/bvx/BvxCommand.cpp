@@ -3,9 +3,11 @@
 //   bvx build <skeleton.py> <out.bvx>
 //   bvx generate <out.py> <type>... [--objects N] [--properties N] [--connections N] [--seed S]
 //
-// Both work over the script types registered in this program: the libraries
-// of script classes list theirs in a registration function, called below as
-// they join the build.
+// Both work over the script types registered in this program. Each library
+// of script classes lists its classes in one registration function
+// (VX_DEFINE_TYPE_REGISTRATION); a library's types reach this command when
+// main calls its function first and the bvx target links it. The engine
+// core itself declares no concrete script types, so none are called yet.
 
 #include <cstdio>
 #include <cstdlib>
