@@ -32,7 +32,8 @@ struct Fixture {
     BvxTool::GeneratorOptions options;
     options.types = {"Lamp", "Panel", "PanelX4"};
     std::string error;
-    if (!BvxTool::GenerateSkeleton(options, text, error) || !BvxTool::WriteBvx(text, bvx, error)) std::abort();
+    if (!BvxTool::GenerateSkeleton(options, text, error) || !BvxTool::WriteBvx(text, bvx, error))
+      std::abort();
   }
 };
 
@@ -145,7 +146,8 @@ void BM_OpenSslSha256OfHashedBytes(benchmark::State& state) {
     const VXTargetDesc* desc = engine.GetObject(static_cast<std::uint32_t>(i))->GetDesc();
     fed += "NextObject";
     for (const VXPropertyDesc& property : desc->properties) {
-      if (VXTarget::IsPropertySerializableStatic(desc, property, 44)) fed.append(property.signature.data, property.signature.length);
+      if (VXTarget::IsPropertySerializableStatic(desc, property, 44))
+        fed.append(property.signature.data, property.signature.length);
     }
   }
   unsigned char digest[32];

@@ -11,7 +11,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > 4096) return 0;
   VXEngine engine(64, 10, 2);
-  Jy::MemoryInputStream stream(FuzzSkeleton::kFixture, static_cast<std::int32_t>(sizeof FuzzSkeleton::kFixture - 1));
+  Jy::MemoryInputStream stream(FuzzSkeleton::kFixture,
+                               static_cast<std::int32_t>(sizeof FuzzSkeleton::kFixture - 1));
   if (!engine.ParseTxt(stream)) std::abort();
   engine.SetSaveVersion(44);
   DataBufferIOHandler outside = DataBufferIOHandler::ForReading(data, static_cast<std::uint32_t>(size));

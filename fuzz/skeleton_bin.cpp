@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   VXEngine engine(64, 10, 1);
   Jy::MemoryInputStream stream(data, static_cast<std::int32_t>(size));
   engine.ParseBin(stream);
-  for (std::int32_t i = 0; i < engine.GetObjectCount(); ++i) engine.GetObject(static_cast<std::uint32_t>(i))->ToString();
+  for (std::int32_t i = 0; i < engine.GetObjectCount(); ++i)
+    engine.GetObject(static_cast<std::uint32_t>(i))->ToString();
   FuzzSkeleton::CheckStateRoundTrip(engine);
   return 0;
 }

@@ -75,7 +75,8 @@ class VXArrayPVP : public VXPropertyValueProvider<Jy::DynamicArray<E>> {
 
   // Replaces the array. A negative count is an empty array, and no more
   // elements are read than the bytes hold (every saved element takes some).
-  void LoadTyped(VXEngine* engine, DataBufferIOHandler& handler, Array& value, std::uint32_t version) override {
+  void LoadTyped(VXEngine* engine, DataBufferIOHandler& handler, Array& value,
+                 std::uint32_t version) override {
     value.removeAll();
     std::int32_t count = handler.se_read<std::int16_t>();
     if (count < 0) {

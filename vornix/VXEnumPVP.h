@@ -49,7 +49,8 @@ class VXEnumPVP : public VXPropertyValueProvider<T> {
     if (text.data == nullptr) return -1;
     for (std::uint32_t i = 0; i < List::kCount; ++i) {
       const VXStr label = List::GetLabel(i);
-      if (label.length == text.length && std::memcmp(label.data, text.data, static_cast<std::size_t>(text.length)) == 0) {
+      if (label.length == text.length &&
+          std::memcmp(label.data, text.data, static_cast<std::size_t>(text.length)) == 0) {
         return static_cast<std::int32_t>(i);
       }
     }

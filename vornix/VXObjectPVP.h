@@ -64,7 +64,8 @@ class VXObjectPVP : public VXPropertyValueProvider<T*> {
     const VXStr expected = this->GetSignature();
     if (VXTarget::IsInstanceOf(object->GetDesc(), expected)) return static_cast<T*>(object);
     Jy::String message;
-    message.format("Type mismatch !\nExpected type : %n\nActual type : %n", expected, object->GetDesc()->typeName);
+    message.format("Type mismatch !\nExpected type : %n\nActual type : %n", expected,
+                   object->GetDesc()->typeName);
     this->SetErrorText(engine, message);
     return nullptr;
   }

@@ -272,6 +272,7 @@ void VXStringPVP::ParseStream(VXEngine* engine, VXStreamReader& reader, VXStr& v
 
 void VXUcs2PVP::ParseStream(VXEngine* engine, VXStreamReader& reader, VXUcs2& value) {
   const VXUcs2 text = reader.ReadUcs2();
-  value = text.length > 0 ? VXStorageOf(engine).AllocateUcs2(text.data, static_cast<std::uint32_t>(text.length))
-                          : VXUcs2();
+  value = text.length > 0
+              ? VXStorageOf(engine).AllocateUcs2(text.data, static_cast<std::uint32_t>(text.length))
+              : VXUcs2();
 }

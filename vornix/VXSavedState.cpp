@@ -176,7 +176,8 @@ void VXTarget::Load(DataBufferIOHandler& handler, std::uint32_t saveVersion) {
       VXPropertyValueProviderBase* provider = property.provider;
       provider->LoadValue(mEngine, handler, property.getter.Call(this), saveVersion);
       if (provider->HasError()) {
-        JY_LOG(vornixLog, Jy::logWarning, "saved state of %n.%n: %n", mName, property.name, provider->GetErrorText());
+        JY_LOG(vornixLog, Jy::logWarning, "saved state of %n.%n: %n", mName, property.name,
+               provider->GetErrorText());
         provider->ResetError();
       }
     } else {

@@ -250,7 +250,7 @@ bool VXEngine::ParseTxt(Jy::InputStream& stream, bool) {
         const VXStr fullName = Allocate(t[6].text, static_cast<std::uint32_t>(t[6].length));
         VXTarget* object = VXTarget::Create(this, types[typeNumber].view(), fullName, false);
         if (object == nullptr || !AddObject(object, shortID)) {
-          SkeletonIssue(where, "unknown type", types[typeNumber].view());
+          SkeletonIssue(where, "unknown type or no room", types[typeNumber].view());
           ++structural;
         }
         break;
@@ -306,7 +306,8 @@ bool VXEngine::ParseBin(Jy::InputStream& stream, bool) {
     VXStr name = Allocate(stored.data, static_cast<std::uint32_t>(stored.length));
     if (name.length == 0) name = GenName(*this, mObjects.count);
     VXTarget* object = VXTarget::Create(this, typeName->view(), name, false);
-    if (object == nullptr || !AddObject(object, name)) return refuse("unknown type", typeName->view());
+    if (object == nullptr || !AddObject(object, name))
+      return refuse("unknown type or no room", typeName->view());
   }
   for (;; ++entry) {
     std::uint16_t index = 0;
@@ -324,7 +325,8 @@ bool VXEngine::ParseBin(Jy::InputStream& stream, bool) {
       if (desc.provider->IsObject()) {
         desc.provider->ResetError();
         desc.provider->Parse(this, reader, object->GetPropertyPointer(static_cast<std::uint32_t>(property)));
-        if (desc.provider->HasError()) SkeletonIssue(entry, "bad value", desc.provider->GetErrorText().view());
+        if (desc.provider->HasError())
+          SkeletonIssue(entry, "bad value", desc.provider->GetErrorText().view());
         desc.provider->ResetError();
       } else {
         const VXStr* text = dictionary.Read(reader);

@@ -84,7 +84,8 @@ TEST_P(References, SavedAsTheObjectIndexWithFFFFForNull) {
   const std::vector<std::pair<Bytes, Timer*>> loads = {
       {{0, 0}, timer}, {{0xFF, 0xFF}, nullptr}, {{9, 0}, nullptr}, {{0}, nullptr}, {{}, nullptr}};
   for (const auto& [bytes, expected] : loads) {
-    DataBufferIOHandler in = DataBufferIOHandler::ForReading(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    DataBufferIOHandler in =
+        DataBufferIOHandler::ForReading(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
     Timer* value = timer;
     if (expected == timer) value = nullptr;
     timers.LoadValue(&engine, in, &value, 44);
@@ -118,7 +119,8 @@ TEST(Arrays, TextWithOrWithoutBracesGivesTheElements) {
     const auto* value = static_cast<const Jy::DynamicArray<std::int64_t>*>(ints.Parse(&engine, View(text)));
     EXPECT_EQ(Text(ints.ToString(&engine, value)), printed) << text;
   }
-  EXPECT_EQ(static_cast<const Jy::DynamicArray<std::int64_t>*>(ints.Parse(&engine, Jy::PureString()))->count, 0);
+  EXPECT_EQ(static_cast<const Jy::DynamicArray<std::int64_t>*>(ints.Parse(&engine, Jy::PureString()))->count,
+            0);
   EXPECT_EQ(Text(ints.GetSignature()), "[s64]");
   EXPECT_EQ(Text(ints.GetDefinition(0)), "s64[]");
   EXPECT_EQ(Text(VXFloatArrayPVP().GetSignature()), "[float]");
@@ -128,7 +130,8 @@ TEST(Arrays, ObjectArraysPrintNamesAndNone) {
   VXEngine engine(10, 10, 1);
   engine.AddObject("Timer", VXStr::Ref("t"), VXStr::Ref("Table.t"), false);
   VXTargetArrayPVP objects;
-  const auto* value = static_cast<const Jy::DynamicArray<VXTarget*>*>(objects.Parse(&engine, View("t, None, nobody")));
+  const auto* value =
+      static_cast<const Jy::DynamicArray<VXTarget*>*>(objects.Parse(&engine, View("t, None, nobody")));
   EXPECT_EQ(Text(objects.ToString(&engine, value)), "{Table.t, None, None}");
 }
 
@@ -143,7 +146,8 @@ TEST(Arrays, SaveCountThenElementsAndLoadReplaces) {
   EXPECT_EQ(bytes, (Bytes{3, 0, 1, 0, 0, 0, 2, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}));
   Jy::DynamicArray<std::int32_t> loaded;
   loaded.add(9);
-  DataBufferIOHandler in = DataBufferIOHandler::ForReading(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+  DataBufferIOHandler in =
+      DataBufferIOHandler::ForReading(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
   ints.LoadValue(&engine, in, &loaded, 44);
   ASSERT_EQ(loaded.count, 3);
   EXPECT_EQ(loaded[2], -1);
@@ -159,14 +163,15 @@ TEST(Arrays, LoadsTakeNoMoreThanTheBytesHold) {
   VXEngine engine(10, 10, 1);
   VXIntArrayPVP ints;
   const std::vector<std::pair<Bytes, std::int32_t>> cases = {
-      {{0xFF, 0xFF, 1, 0, 0, 0}, 0},  // a negative count
+      {{0xFF, 0xFF, 1, 0, 0, 0}, 0},     // a negative count
       {{0xFF, 0x7F, 1, 0, 0, 0}, 1},     // 32767 announced, one there
       {{0xFF, 0x7F, 1, 0, 0, 0, 2}, 1},  // and a byte that is no element
       {{0, 0}, 0},
       {{}, 0},
   };
   for (const auto& [bytes, count] : cases) {
-    DataBufferIOHandler in = DataBufferIOHandler::ForReading(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    DataBufferIOHandler in =
+        DataBufferIOHandler::ForReading(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
     Jy::DynamicArray<std::int32_t> value;
     value.add(4);
     ints.LoadValue(&engine, in, &value, 44);
@@ -206,7 +211,8 @@ TEST(Enumerations, StoredAsTheEntryIndexAndCheckedOnTheWayIn) {
       {{11}, 11}, {{12}, INT32_MIN}, {{255}, INT32_MIN}, {{}, 0}};
   for (const auto& [bytes, expected] : cases) {
     modes.ResetError();
-    DataBufferIOHandler in = DataBufferIOHandler::ForReading(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    DataBufferIOHandler in =
+        DataBufferIOHandler::ForReading(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
     std::int32_t value = 5;
     modes.LoadValue(&engine, in, &value, 44);
     EXPECT_EQ(value, expected);

@@ -47,7 +47,8 @@ Bytes SaveEngine(VXEngine& engine) {
 }
 
 bool LoadEngine(VXEngine& engine, const Bytes& bytes, bool restoreClock = true) {
-  DataBufferIOHandler in = DataBufferIOHandler::ForReading(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+  DataBufferIOHandler in =
+      DataBufferIOHandler::ForReading(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
   return engine.Load(in, restoreClock);
 }
 
@@ -62,8 +63,8 @@ TEST(ObjectRecords, OnlyPropertiesThatDifferFromTheirDefaultFollowTheBitField) {
   nine->p[8] = 0x0102;
   EXPECT_EQ(Record(nine, 44), (Bytes{0x00, 0x01, 0x02, 0x01, 0, 0, 0, 0, 0, 0}));
   nine->p[0] = -1;
-  EXPECT_EQ(Record(nine, 44), (Bytes{0x01, 0x01, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x02, 0x01, 0,
-                                     0, 0, 0, 0, 0}));
+  EXPECT_EQ(Record(nine, 44), (Bytes{0x01, 0x01, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x02, 0x01,
+                                     0, 0, 0, 0, 0, 0}));
 }
 
 TEST(ObjectRecords, AClearBitLoadsTheDefault) {
@@ -73,7 +74,8 @@ TEST(ObjectRecords, AClearBitLoadsTheDefault) {
   const Bytes saved = Record(nine, 44);
   nine->p[8] = 0;
   nine->p[3] = 9;
-  DataBufferIOHandler in = DataBufferIOHandler::ForReading(saved.data(), static_cast<std::uint32_t>(saved.size()));
+  DataBufferIOHandler in =
+      DataBufferIOHandler::ForReading(saved.data(), static_cast<std::uint32_t>(saved.size()));
   nine->Load(in, 44);
   EXPECT_EQ(nine->p[3], 0);
   EXPECT_EQ(nine->p[8], 5);
@@ -155,7 +157,8 @@ TEST(EngineStates, ARoundTripRestoresEveryValue) {
   build(b);
   ASSERT_TRUE(LoadEngine(b, state));
   EXPECT_EQ(b.GetGameClock(), 12.5f);
-  for (std::uint32_t i = 0; i < 3; ++i) EXPECT_EQ(Text(a.GetObject(i)->ToString()), Text(b.GetObject(i)->ToString()));
+  for (std::uint32_t i = 0; i < 3; ++i)
+    EXPECT_EQ(Text(a.GetObject(i)->ToString()), Text(b.GetObject(i)->ToString()));
   EXPECT_EQ(static_cast<Holder*>(b.GetObject(1))->timer, b.GetObject(0));
   EXPECT_EQ(SaveEngine(b), state);
 }
@@ -181,8 +184,10 @@ TEST(EngineStates, AStateThatEndsEarlyFailsItsLoad) {
   nine->p[8] = 5;
   const Bytes state = SaveEngine(engine);
   EXPECT_TRUE(LoadEngine(engine, state));
-  for (std::size_t cut : {state.size() - 1, std::size_t{37}, std::size_t{36}, std::size_t{20}, std::size_t{0}}) {
-    EXPECT_FALSE(LoadEngine(engine, Bytes(state.begin(), state.begin() + static_cast<std::ptrdiff_t>(cut)))) << cut;
+  for (std::size_t cut :
+       {state.size() - 1, std::size_t{37}, std::size_t{36}, std::size_t{20}, std::size_t{0}}) {
+    EXPECT_FALSE(LoadEngine(engine, Bytes(state.begin(), state.begin() + static_cast<std::ptrdiff_t>(cut))))
+        << cut;
   }
 }
 
@@ -219,7 +224,8 @@ TEST(EngineStates, ValuesTheStateCannotHoldLoadInvalidAndLeaveNoErrorBehind) {
   state.back() = 7;  // no such entry
   ASSERT_TRUE(LoadEngine(engine, state));
   EXPECT_EQ(holder->queueType, INT32_MIN);
-  const VXPropertyDesc& property = holder->GetProperty(static_cast<std::uint32_t>(holder->FindProperty(VXStr::Ref("queueType"))));
+  const VXPropertyDesc& property =
+      holder->GetProperty(static_cast<std::uint32_t>(holder->FindProperty(VXStr::Ref("queueType"))));
   EXPECT_FALSE(property.provider->HasError());
 }
 

@@ -224,8 +224,8 @@ TEST(TextSkeleton, LinesThatCannotBeActedOnAreSkippedAndCounted) {
 
 TEST(TextSkeleton, StructuralFaultsRefuseTheSkeleton) {
   const std::string head = "setupTypeTable([\n\"Timer\",\n\"NoSuchType\",\n])\n";
-  for (const char* line : {"a = obj(2, \"a\")", "a = obj(-1, \"a\")", "a = obj(x, \"a\")", "a = obj(1, \"a\")",
-                           "a = obj(99999999999, \"a\")"}) {
+  for (const char* line : {"a = obj(2, \"a\")", "a = obj(-1, \"a\")", "a = obj(x, \"a\")",
+                           "a = obj(1, \"a\")", "a = obj(99999999999, \"a\")"}) {
     VXEngine engine(10, 10, 1);
     EXPECT_FALSE(ReadText(engine, head + line + "\nb = obj(0, \"b\")\n")) << line;
     EXPECT_EQ(engine.GetObjectCount(), 1) << line;  // the reading went on
@@ -262,7 +262,7 @@ TEST(BinarySkeleton, ReadsObjectsPropertiesAndConnections) {
   b.New("Holder").Null();
   b.New("END");
   b.U16(2).New("timer").U16(0).New("label").New("END").U16(2);  // "END" as a value
-  b.U16(1).U16(2);  // a group that ends at once
+  b.U16(1).U16(2);                                              // a group that ends at once
   b.U16(0xFFFF);
   b.U16(0).New("echo").U16(1).New("in");
   b.U16(0).New("nosuch").U16(1).U16(7);

@@ -35,7 +35,8 @@ class Output {
   // A back reference to a text written before, else 0xFFFF and the text.
   void Dict(const Jy::PureString& text) {
     const bool null = text.data == nullptr;
-    const std::string key = null ? std::string() : std::string(text.data, static_cast<std::size_t>(text.length));
+    const std::string key =
+        null ? std::string() : std::string(text.data, static_cast<std::size_t>(text.length));
     const auto found = mDictionary.find({null, key});
     if (found != mDictionary.end()) {
       U16(found->second);
@@ -75,7 +76,9 @@ struct Connection {
   std::string slot;
 };
 
-std::string Text(const VXToken& token) { return std::string(token.text, static_cast<std::size_t>(token.length)); }
+std::string Text(const VXToken& token) {
+  return std::string(token.text, static_cast<std::size_t>(token.length));
+}
 
 const VXPropertyDesc* FindProperty(const VXTargetDesc* desc, const Jy::PureString& name) {
   for (const VXPropertyDesc& property : desc->properties) {
@@ -184,7 +187,8 @@ bool WriteBvx(const std::string& text, std::vector<std::uint8_t>& out, std::stri
       if (v.reference) {
         o.U16(v.target);
       } else {
-        o.Dict(v.null ? Jy::PureString() : Jy::PureString(v.text.data(), static_cast<std::int32_t>(v.text.size())));
+        o.Dict(v.null ? Jy::PureString()
+                      : Jy::PureString(v.text.data(), static_cast<std::int32_t>(v.text.size())));
       }
     }
     o.Dict("END");

@@ -62,15 +62,19 @@ std::string ValueFor(const VXPropertyDesc& property, const std::vector<Made>& ma
   }
   if (StartsWith(definition, "StringListProvider(")) {
     const std::vector<std::string> labels = Labels(definition);
-    return labels.empty() ? std::string() : "\"" + labels[random.Next(static_cast<std::uint32_t>(labels.size()))] + "\"";
+    return labels.empty() ? std::string()
+                          : "\"" + labels[random.Next(static_cast<std::uint32_t>(labels.size()))] + "\"";
   }
-  if (signature == "s64" || signature == "int") return std::to_string(static_cast<std::int32_t>(random.Next(200000)) - 100000);
+  if (signature == "s64" || signature == "int")
+    return std::to_string(static_cast<std::int32_t>(random.Next(200000)) - 100000);
   if (signature == "float") {
-    std::snprintf(buffer, sizeof buffer, "%.3f", (static_cast<double>(random.Next(2000000)) - 1000000.0) / 1000.0);
+    std::snprintf(buffer, sizeof buffer, "%.3f",
+                  (static_cast<double>(random.Next(2000000)) - 1000000.0) / 1000.0);
     return buffer;
   }
   if (signature == "bool") return random.Next(2) != 0 ? "True" : "False";
-  if (signature == "VXStr" || signature == "VXUcs2") return "\"text " + std::to_string(random.Next(1000)) + "\"";
+  if (signature == "VXStr" || signature == "VXUcs2")
+    return "\"text " + std::to_string(random.Next(1000)) + "\"";
   if (signature == "[s64]" || signature == "[int]") {
     std::string list = "{";
     const std::uint32_t n = random.Next(5);
@@ -92,7 +96,8 @@ bool GenerateSkeleton(const GeneratorOptions& options, std::string& text, std::s
   for (const std::string& name : options.types) {
     VXTargetDesc* desc = nullptr;
     std::int32_t size = 0;
-    if (!VXTarget::FindType(Jy::PureString(name.data(), static_cast<std::int32_t>(name.size())), desc, size) ||
+    if (!VXTarget::FindType(Jy::PureString(name.data(), static_cast<std::int32_t>(name.size())), desc,
+                            size) ||
         desc->creator == nullptr) {
       error = "unknown type " + name;
       return false;
@@ -115,7 +120,8 @@ bool GenerateSkeleton(const GeneratorOptions& options, std::string& text, std::s
     const Made& object = made[random.Next(static_cast<std::uint32_t>(made.size()))];
     const Jy::DynamicArray<VXPropertyDesc>& properties = object.desc->properties;
     if (properties.count == 0) continue;
-    const VXPropertyDesc& property = properties[static_cast<std::int32_t>(random.Next(static_cast<std::uint32_t>(properties.count)))];
+    const VXPropertyDesc& property =
+        properties[static_cast<std::int32_t>(random.Next(static_cast<std::uint32_t>(properties.count)))];
     const std::string value = ValueFor(property, made, random);
     if (value.empty()) continue;
     text += object.shortID + "." + Str(property.name) + " = " + value + "\n";
@@ -124,9 +130,12 @@ bool GenerateSkeleton(const GeneratorOptions& options, std::string& text, std::s
     const Made& source = made[random.Next(static_cast<std::uint32_t>(made.size()))];
     const Made& target = made[random.Next(static_cast<std::uint32_t>(made.size()))];
     if (source.desc->signals.count == 0 || target.desc->slots.count == 0) continue;
-    const VXSignalDesc& signal = source.desc->signals[static_cast<std::int32_t>(random.Next(static_cast<std::uint32_t>(source.desc->signals.count)))];
-    const VXSlotDesc& slot = target.desc->slots[static_cast<std::int32_t>(random.Next(static_cast<std::uint32_t>(target.desc->slots.count)))];
-    text += source.shortID + ".connect(\"" + Str(signal.name) + "\", " + target.shortID + ", \"" + Str(slot.name) + "\")\n";
+    const VXSignalDesc& signal = source.desc->signals[static_cast<std::int32_t>(
+        random.Next(static_cast<std::uint32_t>(source.desc->signals.count)))];
+    const VXSlotDesc& slot = target.desc->slots[static_cast<std::int32_t>(
+        random.Next(static_cast<std::uint32_t>(target.desc->slots.count)))];
+    text += source.shortID + ".connect(\"" + Str(signal.name) + "\", " + target.shortID + ", \"" +
+            Str(slot.name) + "\")\n";
   }
   return true;
 }
