@@ -54,6 +54,7 @@ bool DataBufferIOHandler::WriteRaw(const void* source, std::uint32_t n) {
 
 bool DataBufferIOHandler::ReadRaw(void* target, std::uint32_t n) {
   if (!Fits(n)) {
+    mShort = true;
     if (n > 0) std::memset(target, 0, n);
     return false;
   }
@@ -72,6 +73,7 @@ void DataBufferIOHandler::PutCounted(const void* units, std::uint32_t count, std
 std::uint32_t DataBufferIOHandler::TakeCountedUnits(std::uint32_t unitBytes) {
   const std::uint32_t count = ReadByte();
   const std::uint32_t there = GetRemaining() / unitBytes;
+  if (count > there) mShort = true;
   return count < there ? count : there;
 }
 
@@ -119,5 +121,6 @@ DataBufferIOHandler DataBufferIOHandler::Sub(std::int64_t n) {
   part.mData = part.mView.GetView().GetData();
   part.mSize = end - start;
   part.mPosition = 0;
+  part.mShort = false;
   return part;
 }

@@ -100,6 +100,12 @@ class DataBufferIOHandler {
   void Write_ucs2(const Jy::PureUcs2& text);
   Jy::Ucs2 Read_ucs2();
 
+  // True once a read did not find all its bytes (it yielded zeros or a cut
+  // text): a loader asks once at its end whether its input was complete.
+  bool WasShort() const { return mShort; }
+  // For readers that notice a shortfall themselves.
+  void MarkShort() { mShort = true; }
+
   // Moves past n bytes, or to the end when fewer remain (n below 0: none).
   void Skip(std::int64_t n);
   // A cursor over the next n bytes (fewer when fewer remain), position 0 and
@@ -133,7 +139,10 @@ class DataBufferIOHandler {
   template <class T>
   T Take() {
     T value{};
-    if (!Fits(sizeof(T))) return value;
+    if (!Fits(sizeof(T))) {
+      mShort = true;
+      return value;
+    }
     std::memcpy(&value, mData + mPosition, sizeof(T));
     mPosition += sizeof(T);
     return value;
@@ -148,4 +157,5 @@ class DataBufferIOHandler {
   std::uint32_t mSize = 0;
   std::uint32_t mPosition = 0;
   std::uint32_t mByteOrder = kNormalOrder;
+  bool mShort = false;
 };

@@ -10,6 +10,7 @@
 #include "vornix/VXBlockAllocator.h"
 #include "vornix/VXConnector.h"
 #include "vornix/VXMap.h"
+#include "vornix/VXSavedState.h"
 #include "vornix/VXTarget.h"
 #include "vornix/VXTargetClass.h"
 
@@ -165,6 +166,11 @@ class VXSortedArray {
 };
 
 class VXEngine;
+class VXTextInputStream;
+class DataBufferIOHandler;
+namespace Jy {
+class InputStream;
+}
 
 // An object processed every frame while enabled: it enters its engine's
 // queue of its type when enabled and leaves it at the first pass that finds
@@ -316,6 +322,29 @@ class VXEngine : public VXBlockAllocator {
   // Every name may be taken.
   bool SetItemOwner(VXTarget*, const VXStr&, bool) { return true; }
 
+  // Skeleton readers, on a fresh engine before its life cycle. Both answer
+  // false when the skeleton is refused for a structural fault (an unknown
+  // type, an index past the objects or the dictionary, a property the type
+  // lacks in a binary skeleton, a truncated binary skeleton). Values that do
+  // not parse and text lines that cannot be acted on are logged, counted and
+  // skipped.
+  bool ParseTxt(Jy::InputStream& stream, bool = true);
+  bool ParseBin(Jy::InputStream& stream, bool = true);
+  // Appends each line's first token (an owned copy) until the line "])".
+  static void ParseTypes(VXTextInputStream& in, Jy::DynamicArray<VXStr>& types);
+  std::int32_t GetSkeletonIssueCount() const { return mSkeletonIssues; }
+
+  // Saved state: a 32-byte block of zeros, the game clock, then each
+  // object's record at the save version.
+  void Save(DataBufferIOHandler& handler);
+  // Restores a state saved by an engine built from the same skeleton; the
+  // clock bytes are read either way. False when the state ended early.
+  bool Load(DataBufferIOHandler& handler, bool restoreClock);
+  // SHA-256 over "NextObject" per saving object and its saved properties'
+  // signatures: a state of another layout has another hash.
+  VXHash GetSaveGameHash(std::uint32_t saveVersion);
+  std::uint64_t GetSaveStamp() const { return mSaveStamp; }
+
   void SetRandomSeed(std::int32_t seed);
   std::int32_t GetRandomSeed() const { return mRandomSeed; }
   Jy::GoodRandom& GetRandom() { return mRandom; }
@@ -345,6 +374,14 @@ class VXEngine : public VXBlockAllocator {
 
  private:
   void CreateResetList();
+  void DrawSaveStamp();
+  static constexpr std::int32_t kSkeletonObjects = 8192;
+  // Room for a skeleton's objects; unit names the places issues refer to.
+  void PrepareForSkeleton(const char* unit);
+  void SkeletonIssue(std::int32_t where, const char* what, const Jy::PureString& detail);
+  // Parses the text with the property's provider and calls the setter.
+  void SetPropertyText(VXTarget* object, std::int32_t property, const Jy::PureString& text,
+                       std::int32_t where);
 
   VXStr mID;
   std::int32_t mEngineVersion;
@@ -363,4 +400,7 @@ class VXEngine : public VXBlockAllocator {
   bool mLocalization = true;
   Jy::GoodRandom mRandom;
   std::int32_t mRandomSeed = 0;
+  std::int32_t mSkeletonIssues = 0;
+  std::uint64_t mSaveStamp = 0;
+  const char* mSkeletonSource = "line";
 };

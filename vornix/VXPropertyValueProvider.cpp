@@ -5,6 +5,7 @@
 
 #include "vornix/DataBufferIOHandler.h"
 #include "vornix/VXEngine.h"
+#include "vornix/VXStreamReader.h"
 
 namespace {
 
@@ -43,6 +44,11 @@ void VXPropertyValueProviderBase::SetError(VXEngine* engine, const char* what, c
   if (shown > 0) std::memcpy(bytes + whatLength + 2, text.data, static_cast<std::size_t>(shown));
   mError = true;
   mErrorText = record;
+}
+
+void VXPropertyValueProviderBase::SetErrorText(VXEngine* engine, const Jy::PureString& text) {
+  mError = true;
+  mErrorText = VXStorageOf(engine).Allocate(text.data, static_cast<std::uint32_t>(text.length));
 }
 
 // --- VXVoidPVP -------------------------------------------------------------
@@ -250,4 +256,23 @@ std::int32_t VXUcs2PVP::CompareValues(const VXUcs2& a, const VXUcs2& b) {
   }
   if (a.length == b.length) return 0;
   return a.length < b.length ? -1 : 1;
+}
+
+// --- binary skeleton forms -------------------------------------------------
+
+void VXBoolPVP::ParseStream(VXEngine*, VXStreamReader& reader, bool& value) { reader.Read(value); }
+void VXInt64PVP::ParseStream(VXEngine*, VXStreamReader& reader, std::int64_t& value) { reader.Read(value); }
+void VXIntPVP::ParseStream(VXEngine*, VXStreamReader& reader, std::int32_t& value) { reader.Read(value); }
+void VXFloatPVP::ParseStream(VXEngine*, VXStreamReader& reader, float& value) { reader.Read(value); }
+
+void VXStringPVP::ParseStream(VXEngine* engine, VXStreamReader& reader, VXStr& value) {
+  const VXStr text = reader.ReadStr();
+  value = VXStorageOf(engine).Allocate(text.data, static_cast<std::uint32_t>(text.length));
+}
+
+void VXUcs2PVP::ParseStream(VXEngine* engine, VXStreamReader& reader, VXUcs2& value) {
+  const VXUcs2 text = reader.ReadUcs2();
+  value = text.length > 0
+              ? VXStorageOf(engine).AllocateUcs2(text.data, static_cast<std::uint32_t>(text.length))
+              : VXUcs2();
 }

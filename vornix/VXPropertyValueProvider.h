@@ -69,6 +69,8 @@ class VXPropertyValueProviderBase {
  protected:
   // Records "<what>: <text>" (the text cut to 64 bytes) in engine storage.
   void SetError(VXEngine* engine, const char* what, const Jy::PureString& text);
+  // Records the whole text, copied into engine storage.
+  void SetErrorText(VXEngine* engine, const Jy::PureString& text);
 
  private:
   bool mError = false;
@@ -173,6 +175,7 @@ class VXBoolPVP : public VXPropertyValueProvider<bool> {
   VXStr GetSignature() override;
   VXStr ToStringValue(VXEngine*, const bool& value) override;
   bool ParseValue(VXEngine*, const Jy::PureString& text) override;
+  void ParseStream(VXEngine*, VXStreamReader& reader, bool& value) override;
   void SaveTyped(DataBufferIOHandler& handler, const bool& value, std::uint32_t) override;
   void LoadTyped(VXEngine*, DataBufferIOHandler& handler, bool& value, std::uint32_t) override;
   // b - a.
@@ -188,6 +191,7 @@ class VXInt64PVP : public VXPropertyValueProvider<std::int64_t> {
   VXStr GetSignature() override;
   VXStr ToStringInternal(VXEngine* engine, const std::int64_t& value) override;
   std::int64_t ParseValueInternal(VXEngine* engine, const Jy::PureString& text) override;
+  void ParseStream(VXEngine*, VXStreamReader& reader, std::int64_t& value) override;
   void SaveTyped(DataBufferIOHandler& handler, const std::int64_t& value, std::uint32_t) override;
   void LoadTyped(VXEngine*, DataBufferIOHandler& handler, std::int64_t& value, std::uint32_t) override;
   // 1 when a < b, -1 when a > b.
@@ -202,6 +206,7 @@ class VXIntPVP : public VXPropertyValueProvider<std::int32_t> {
   VXStr GetSignature() override;
   VXStr ToStringInternal(VXEngine* engine, const std::int32_t& value) override;
   std::int32_t ParseValueInternal(VXEngine* engine, const Jy::PureString& text) override;
+  void ParseStream(VXEngine*, VXStreamReader& reader, std::int32_t& value) override;
   void SaveTyped(DataBufferIOHandler& handler, const std::int32_t& value, std::uint32_t) override;
   void LoadTyped(VXEngine*, DataBufferIOHandler& handler, std::int32_t& value, std::uint32_t) override;
   // The sign of b - a (computed without overflow).
@@ -219,6 +224,7 @@ class VXFloatPVP : public VXPropertyValueProvider<float> {
   VXStr GetSignature() override;
   VXStr ToStringValue(VXEngine* engine, const float& value) override;
   float ParseValueInternal(VXEngine* engine, const Jy::PureString& text) override;
+  void ParseStream(VXEngine*, VXStreamReader& reader, float& value) override;
   void SaveTyped(DataBufferIOHandler& handler, const float& value, std::uint32_t) override;
   void LoadTyped(VXEngine*, DataBufferIOHandler& handler, float& value, std::uint32_t) override;
   // 1 when a < b, -1 when a > b, else 0 (NaN equals everything).
@@ -233,6 +239,7 @@ class VXStringPVP : public VXPropertyValueProvider<VXStr> {
   VXStr GetSignature() override;
   VXStr ToStringInternal(VXEngine* engine, const VXStr& value) override;
   VXStr ParseValue(VXEngine* engine, const Jy::PureString& text) override;
+  void ParseStream(VXEngine* engine, VXStreamReader& reader, VXStr& value) override;
   void SaveTyped(DataBufferIOHandler& handler, const VXStr& value, std::uint32_t) override;
   void LoadTyped(VXEngine*, DataBufferIOHandler& handler, VXStr& value, std::uint32_t) override;
   // Text order: signed bytes, a prefix first, no data before any data.
@@ -249,6 +256,7 @@ class VXUcs2PVP : public VXPropertyValueProvider<VXUcs2> {
   VXStr GetSignature() override;
   VXStr ToStringInternal(VXEngine* engine, const VXUcs2& value) override;
   VXUcs2 ParseValue(VXEngine* engine, const Jy::PureString& text) override;
+  void ParseStream(VXEngine* engine, VXStreamReader& reader, VXUcs2& value) override;
   void SaveTyped(DataBufferIOHandler& handler, const VXUcs2& value, std::uint32_t) override;
   void LoadTyped(VXEngine*, DataBufferIOHandler& handler, VXUcs2& value, std::uint32_t) override;
   // Unsigned units in order, then the shorter first.

@@ -171,6 +171,13 @@ VXTypeInitializer& VXTypeInitializer::Get() {
   return initializer;
 }
 
+bool VXTypeInitializer::AddOnce(Function function) {
+  for (std::int32_t i = 0; i < mCount; ++i) {
+    if (mFunctions[i] == function) return true;
+  }
+  return Add(function);
+}
+
 bool VXTypeInitializer::Add(Function function) {
   if (mCount >= kMaxFunctions) JY_FATAL("VXTypeInitializer: more than 1024 script types");
   mFunctions[mCount++] = function;

@@ -178,6 +178,9 @@ class VXTypeInitializer {
   // Appends; past kMaxFunctions is the fatal stop. Answers true for the
   // static initialiser to keep.
   bool Add(Function function);
+  // Appends a function not listed yet, so a registration function may run
+  // more than once.
+  bool AddOnce(Function function);
   // Sets every type up (once per process), sorts the registry and numbers
   // the types by their place in it.
   void InitializeTypes();
@@ -229,11 +232,16 @@ class VXTarget {
   virtual void Initialize() {}
   virtual void PostInitialize() {}
   virtual void PreSave() {}
-  virtual void GetMemStats(VXMemStat&, std::uint32_t) {}
-  virtual void Save(DataBufferIOHandler&, std::uint32_t) {}
+  // Adds the object's record to root's child of its type name: the bit field,
+  // then each saved property's bytes under the property's name.
+  virtual void GetMemStats(VXMemStat& root, std::uint32_t saveVersion);
+  // The bit field of the saved properties that differ from their defaults,
+  // then their values.
+  virtual void Save(DataBufferIOHandler& handler, std::uint32_t saveVersion);
   virtual void PostSave() {}
   virtual void PreLoad() {}
-  virtual void Load(DataBufferIOHandler&, std::uint32_t) {}
+  // A property whose bit is clear returns to its default.
+  virtual void Load(DataBufferIOHandler& handler, std::uint32_t saveVersion);
   virtual bool PostLoad() { return false; }
   virtual void PostPostLoad() {}
   virtual bool IsPropertySerializable(const VXPropertyDesc& property) {
@@ -241,6 +249,16 @@ class VXTarget {
   }
   virtual void Reset() {}
   virtual void AutoDump() {}
+
+  // At most this many properties of an object are saved.
+  static constexpr std::int32_t kMaxSerializable = 1024;
+  // The type-level tests: the saved flag and both version ranges.
+  static bool IsPropertySerializableStatic(const VXTargetDesc* desc, const VXPropertyDesc& property,
+                                           std::uint32_t saveVersion);
+  // Also the object's own test and its size for numbered families.
+  bool IsPropertySaved(const VXPropertyDesc& property, std::uint32_t saveVersion);
+  std::int32_t GetSerializableProprtyNum(std::uint32_t saveVersion);
+  bool SavesAt(std::uint32_t saveVersion) const;
 
   // The root descriptor: never registered, no ports.
   static VXTargetDesc* GetDescStatic();

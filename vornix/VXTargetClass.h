@@ -74,6 +74,24 @@ P* VXWithDefault(P* provider, const V& value) {
       }(),                              \
       (defaultValue))
 
+// Registration. A static initialiser is dropped with its object file when a
+// static library's file is not otherwise referenced, so classes that live in
+// a library are listed in one registration function of that library, which
+// the program (and each tool and test that reads skeletons) calls before it
+// builds an engine:
+//
+//     VX_DEFINE_TYPE_REGISTRATION(RegisterMechanismTypes, VXBumper, VXSpinner)
+//
+// VX_REGISTER_TARGET stays for classes compiled into the executable itself.
+// A registration function may run more than once; a class listed both ways
+// is set up once all the same.
+template <class... C>
+void VXRegisterTypes() {
+  (VXTypeInitializer::Get().AddOnce(&C::GetDescStatic), ...);
+}
+#define VX_DEFINE_TYPE_REGISTRATION(Function, ...) \
+  void Function() { VXRegisterTypes<__VA_ARGS__>(); }
+
 // Appends the class's registration to the type initializer at start-up (one
 // use per line).
 #define VX_REGISTER_CONCAT2(a, b) a##b

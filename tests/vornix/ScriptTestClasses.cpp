@@ -105,6 +105,24 @@ void Ticker::Process(float) {
   if (action != nullptr) action(*this);
 }
 
+void Holder::DescribeType(VXTypeBuilder<Holder>& type) {
+  type.Name("Holder");
+  type.Property<&Holder::timer>("timer", VX_PROVIDER(VXObjectPVPTimer, nullptr));
+  type.Property<&Holder::any>("any", VX_PROVIDER(VXObjectPVPVXTarget, nullptr));
+  type.Property<&Holder::queueType>("queueType", VX_PROVIDER(VXQueueTypePVP, 0));
+  type.Property<&Holder::values>("values", VX_PROVIDER(VXInt64ArrayPVP, Jy::DynamicArray<std::int64_t>()));
+  type.Property<&Holder::label>("label", VX_PROVIDER(VXStringPVP, ""));
+  type.Property<&Holder::title>("title", VX_PROVIDER(VXUcs2PVP, nullptr));
+  type.Property<&Holder::flag>("flag", VX_PROVIDER(VXBoolPVP, false));
+  type.Property<&Holder::speed>("speed", VX_PROVIDER(VXFloatPVP, 0.0f));
+  type.Property<&Holder::old>("old", VX_PROVIDER(VXFloatPVP, 0.0f), VXPropertyDesc::kSaved, 0, 40);
+}
+
+void Nine::DescribeType(VXTypeBuilder<Nine>& type) {
+  type.Name("Nine").Sizes(9);
+  type.PropertyFamily<&Nine::p>("p", 1, VX_PROVIDER(VXInt64PVP, 0));
+}
+
 VX_REGISTER_TARGET(Timer);
 VX_REGISTER_TARGET(Relay);
 VX_REGISTER_TARGET(Case);
@@ -121,5 +139,7 @@ VX_REGISTER_TARGET(Dog);
 VX_REGISTER_TARGET(Cat);
 VX_REGISTER_TARGET(Hidden);
 VX_REGISTER_TARGET(Ticker);
+VX_REGISTER_TARGET(Holder);
+VX_REGISTER_TARGET(Nine);
 
 }  // namespace ScriptTest

@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "vornix/VXArrayPVP.h"
 #include "vornix/VXEngine.h"
+#include "vornix/VXEnumPVP.h"
+#include "vornix/VXObjectPVP.h"
 #include "vornix/VXTargetClass.h"
 
 // Script classes for the framework's tests, registered by ScriptTestClasses.cpp.
@@ -129,6 +132,36 @@ class Ticker : public VXTargetClass<Ticker, VXProcessableTarget<kProcessTimers>>
   static void DescribeType(VXTypeBuilder<Ticker>& type);
   void Initialize() override;
   void Process(float dt) override;
+};
+
+// References to timers.
+class VXObjectPVPTimer : public VXObjectPVP<Timer> {
+ public:
+  VXStr GetSignature() override { return VXStr::Ref("Timer"); }
+  VXStr GetDefinition(std::int32_t) override { return VXStr::Ref("ObjectSelector(Timer,True)"); }
+};
+
+// One property of every provider kind the skeletons and saved states carry;
+// "old" is saved only up to save version 40.
+class Holder : public VXTargetClass<Holder, VXTarget> {
+ public:
+  Timer* timer = nullptr;
+  VXTarget* any = nullptr;
+  std::int32_t queueType = 0;
+  Jy::DynamicArray<std::int64_t> values;
+  VXStr label;
+  VXUcs2 title;
+  bool flag = false;
+  float speed = 0.0f;
+  float old = 0.0f;
+  static void DescribeType(VXTypeBuilder<Holder>& type);
+};
+
+// Nine saved integers p1 .. p9.
+class Nine : public VXTargetClass<Nine, VXTarget> {
+ public:
+  std::int64_t p[9] = {};
+  static void DescribeType(VXTypeBuilder<Nine>& type);
 };
 
 }  // namespace ScriptTest

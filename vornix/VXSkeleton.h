@@ -1,0 +1,97 @@
+#pragma once
+
+#include <cstdint>
+
+#include "jy/containers/DynamicArray.h"
+#include "jy/core/String.h"
+#include "vornix/VXStr.h"
+
+namespace Jy {
+class InputStream;
+}
+class VXStreamReader;
+class VXBlockAllocator;
+
+// Lines of a text skeleton. Carriage returns are dropped; a line longer than
+// the buffer is cut there (the rest of it is skipped) and counted.
+class VXTextInputStream {
+ public:
+  static constexpr std::int32_t kLineCapacity = 10240;
+
+  explicit VXTextInputStream(Jy::InputStream& stream) : mStream(stream) {}
+  VXTextInputStream(const VXTextInputStream&) = delete;
+  VXTextInputStream& operator=(const VXTextInputStream&) = delete;
+
+  // The next line, valid until the next call. At the end of the stream a
+  // final line without line feed still counts when it holds characters.
+  bool ReadLine(Jy::ConstString& line);
+  // Lines read so far (the number of the last line read).
+  std::int32_t GetLineNumber() const { return mLineNumber; }
+  std::int32_t GetCutLineCount() const { return mCutLines; }
+
+ private:
+  Jy::InputStream& mStream;
+  std::int32_t mLength = 0;
+  std::int32_t mLineNumber = 0;
+  std::int32_t mCutLines = 0;
+  char mLine[kLineCapacity];
+};
+
+// One token: a view into the line; quoted tokens exclude their quotes.
+struct VXToken {
+  const char* text = nullptr;
+  std::int32_t length = 0;
+  bool quoted = false;
+
+  Jy::PureString view() const { return Jy::PureString(text, length); }
+  bool Is(const char* word) const;
+};
+
+// Splits a skeleton line into words, quoted texts and the delimiters
+// , . = [ ] ( ) #, then joins numbers split at their decimal point.
+class VXTokenizer {
+ public:
+  Jy::DynamicArray<VXToken> tokens;
+
+  VXTokenizer() { tokens.reserve(16); }
+  explicit VXTokenizer(const Jy::PureString& line) : VXTokenizer() { Parse(line); }
+
+  void Parse(const Jy::PureString& line);
+  std::int32_t Count() const { return tokens.count; }
+  const VXToken& operator[](std::int32_t i) const { return tokens[i]; }
+};
+
+// The statement a tokenized skeleton line makes, by its first tokens:
+// "#" comment, "setupTypeTable", "bd" identity (t2), "def"/"return",
+// t1 "=" object (t0 short ID, t4 type number, t6 full name),
+// t1 "." t2 "connect" connection (t0, t4 signal, t6 target, t8 slot),
+// t1 "." property (t0, t2 name, t4 value); anything else is skipped. A line
+// with too few tokens for its statement is kTooShort.
+enum class VXLineKind { kSkip, kTypeTable, kIdentity, kObject, kConnection, kProperty, kTooShort };
+VXLineKind VXClassifyLine(const VXTokenizer& tokens);
+
+// The value text of a property line's token: the unquoted word None is the
+// null text.
+Jy::PureString VXValueText(const VXToken& token);
+
+// A decimal number below count (no sign): a type number of the type table.
+bool VXTypeNumber(const VXToken& token, std::int32_t count, std::int32_t& number);
+
+// The texts of a binary skeleton in order of first appearance: a dict value
+// is a 16-bit index, 0xFFFF introducing a new text.
+class Dictionary {
+ public:
+  static constexpr std::uint16_t kNewEntry = 0xFFFF;
+
+  Jy::DynamicArray<VXStr> entries;
+
+  Dictionary() { entries.reserve(256); }
+  // The text of the next dict value, valid until the next Read; null for a
+  // back reference past the entries or a truncated stream. A stored null
+  // text is the empty handle (kind kEmpty), an empty one a reference.
+  const VXStr* Read(VXStreamReader& reader);
+};
+
+// The name of an unnamed object: n in base 52 (a-z, A-Z), least significant
+// digit first, at least one digit; in the allocator's memory.
+VXStr GenName(VXBlockAllocator& memory, std::int32_t n);
