@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "jy/containers/Array.h"
+#include "jy/containers/DynamicArray.h"
 #include "jy/containers/ObjectLifetimeManager.h"
 #include "jy/containers/StaticArray.h"
 #include "jy/core/IString.h"
+#include "jy/core/Mutex.h"
 #include "jy/core/String.h"
 #include "jy/render/ShaderParameter.h"
 
@@ -57,6 +60,46 @@ class EffectMaterial {
     std::uint8_t lod[16] = {};
     Array<Pass> passes;
   };
+
+  // ---- shader code
+
+  // The lines of a compiled effect header that make one shader: the
+  // unsectioned lines (only when keepUnsectioned is false; with it set
+  // they count as a section with the empty name) and those of the section
+  // opened by "// JYBEGIN <name>" up to "// JYEND", each followed by a line
+  // feed. Empty lines and "#line" lines are left out; "\r\n" counts as a
+  // line end. Lines of any length.
+  static void getFilteredShaderCode(const PureString& code, const PureString& section, bool keepUnsectioned,
+                                    String& out);
+  // Rewrites the typedef-named constructors older GLSL compilers reject to
+  // their plain types, rule by rule, until a whole sweep changes nothing.
+  // Returns whether the line changed.
+  static bool rewriteConstructors(std::string& line);
+  // Shader sources built while this is set get rewriteConstructors; set
+  // while a table is shown, cleared when it ends or the game pauses. What
+  // counts is its value when a material is first uploaded to a context.
+  static bool siOS8HackEnabled;
+
+  // ---- program pool: every distinct program block once, counted
+
+  struct PoolNode {
+    std::int32_t refCount;
+    std::int32_t length;
+    unsigned char* bytes;  // owned; null while the node is free
+  };
+  // The pooled copy of the bytes (one more count); an empty block gives an
+  // empty view and leaves the pool alone.
+  static StaticArray<const unsigned char> addToPool(StaticArray<const unsigned char> bytes);
+  // One count less; the bytes go at 0. A block not in the pool stops the
+  // program.
+  static void removeFromPool(StaticArray<const unsigned char> bytes);
+  // Counts of the pool's nodes, for inspection.
+  static std::int32_t poolNodeCount();
+  static std::int32_t poolRefCount(std::int32_t node);
+
+ private:
+  static DynamicArray<PoolNode> m_pool;
+  static Mutex m_poolMutex;
 };
 
 // Each record owns its heap parts through pointers only.
@@ -66,5 +109,7 @@ template <>
 struct IsRelocatable<EffectMaterial::Pass> : std::true_type {};
 template <>
 struct IsRelocatable<EffectMaterial::Technique> : std::true_type {};
+template <>
+struct IsRelocatable<EffectMaterial::PoolNode> : std::true_type {};
 
 }  // namespace Jy

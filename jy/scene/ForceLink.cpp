@@ -4,7 +4,8 @@ namespace Jy::ForceLink {
 
 namespace Fp {
 const std::uint8_t all = transformables & cameras & lights & forceFields & generalMeshes & meshNodes &
-                         splineNodes & guideShapes & materialLibNodes & constraints & modelComponents;
+                         splineNodes & guideShapes & materialLibNodes & constraints & modelComponents &
+                         shaderPrograms;
 }  // namespace Fp
 
 const std::uint8_t allGeneral = bezierSplines & vertexPrograms;

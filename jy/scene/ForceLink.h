@@ -23,6 +23,7 @@ extern const std::uint8_t guideShapes;
 extern const std::uint8_t materialLibNodes;
 extern const std::uint8_t constraints;
 extern const std::uint8_t modelComponents;
+extern const std::uint8_t shaderPrograms;
 // The scene node kinds.
 extern const std::uint8_t all;
 }  // namespace Fp
