@@ -1,11 +1,11 @@
 #include <cstring>
 #include <string>
 
-#include "jy/render/EffectMaterial.h"
+#include "jy/render/EffectRecords.h"
 
 namespace Jy {
 
-bool EffectMaterial::siOS8HackEnabled = false;
+bool EffectRecords::siOS8HackEnabled = false;
 
 namespace {
 
@@ -91,7 +91,7 @@ bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 }  // namespace
 
-bool EffectMaterial::rewriteConstructors(std::string& line) {
+bool EffectRecords::rewriteConstructors(std::string& line) {
   // Every replacement removes a "_t(" or a "lowp" and adds neither, so the
   // sweeps end.
   bool changedAny = false;
@@ -108,7 +108,7 @@ bool EffectMaterial::rewriteConstructors(std::string& line) {
   }
 }
 
-void EffectMaterial::getFilteredShaderCode(const PureString& code, const PureString& section,
+void EffectRecords::getFilteredShaderCode(const PureString& code, const PureString& section,
                                            bool keepUnsectioned, String& out) {
   std::string result;
   std::string line;
@@ -158,19 +158,19 @@ void EffectMaterial::getFilteredShaderCode(const PureString& code, const PureStr
   out.set(result.data(), static_cast<std::int32_t>(result.size()));
 }
 
-DynamicArray<EffectMaterial::PoolNode> EffectMaterial::m_pool;
-Mutex EffectMaterial::m_poolMutex;
+DynamicArray<EffectRecords::PoolNode> EffectRecords::m_pool;
+Mutex EffectRecords::m_poolMutex;
 
 namespace {
 
-bool sameBytes(const EffectMaterial::PoolNode& node, StaticArray<const unsigned char> bytes) {
+bool sameBytes(const EffectRecords::PoolNode& node, StaticArray<const unsigned char> bytes) {
   return node.bytes != nullptr && node.length == bytes.count &&
          std::memcmp(node.bytes, bytes.items, static_cast<std::size_t>(bytes.count)) == 0;
 }
 
 }  // namespace
 
-StaticArray<const unsigned char> EffectMaterial::addToPool(StaticArray<const unsigned char> bytes) {
+StaticArray<const unsigned char> EffectRecords::addToPool(StaticArray<const unsigned char> bytes) {
   if (bytes.count <= 0) return {};
   MutexLock lock(m_poolMutex);
   std::int32_t freeNode = -1;
@@ -193,7 +193,7 @@ StaticArray<const unsigned char> EffectMaterial::addToPool(StaticArray<const uns
   return StaticArray<const unsigned char>(copy, bytes.count);
 }
 
-void EffectMaterial::removeFromPool(StaticArray<const unsigned char> bytes) {
+void EffectRecords::removeFromPool(StaticArray<const unsigned char> bytes) {
   if (bytes.count <= 0) return;
   MutexLock lock(m_poolMutex);
   for (std::int32_t i = 0; i < m_pool.count; ++i) {
@@ -209,12 +209,12 @@ void EffectMaterial::removeFromPool(StaticArray<const unsigned char> bytes) {
   JY_FATAL("a program block that is not pooled is released");
 }
 
-std::int32_t EffectMaterial::poolNodeCount() {
+std::int32_t EffectRecords::poolNodeCount() {
   MutexLock lock(m_poolMutex);
   return m_pool.count;
 }
 
-std::int32_t EffectMaterial::poolRefCount(std::int32_t node) {
+std::int32_t EffectRecords::poolRefCount(std::int32_t node) {
   MutexLock lock(m_poolMutex);
   return node >= 0 && node < m_pool.count ? m_pool.items[node].refCount : 0;
 }

@@ -8,7 +8,7 @@ const std::uint8_t all = transformables & cameras & lights & forceFields & gener
                          shaderPrograms;
 }  // namespace Fp
 
-const std::uint8_t allGeneral = bezierSplines & vertexPrograms;
+const std::uint8_t allGeneral = bezierSplines & vertexPrograms & effectMaterials;
 const std::uint8_t all = allGeneral & Fp::all;
 
 }  // namespace Jy::ForceLink

@@ -30,7 +30,9 @@ extern const std::uint8_t all;
 
 extern const std::uint8_t bezierSplines;
 extern const std::uint8_t vertexPrograms;
-// The kinds outside the node tree (splines, vertex programs).
+extern const std::uint8_t effectMaterials;
+// The kinds outside the node tree (splines, vertex programs, effect
+// materials).
 extern const std::uint8_t allGeneral;
 // Everything.
 extern const std::uint8_t all;

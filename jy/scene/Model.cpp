@@ -210,7 +210,9 @@ bool tModel<C, Kind>::load(InputStream& stream, ModelMeta& meta, Fp::ModelAppLoa
   takeOver(spaces, meta.spaces);
   for (Fp::Space* node : spaces) node->addTo(meta);
 
-  for (const SharedPointer<Material>& material : meta.materials) material->resolveReferences(meta);
+  for (std::int32_t i = 0; i < meta.materials.count; ++i) {
+    if (!meta.materials.items[i]->resolveReferences(meta)) return fail("a material cannot be built from the model");
+  }
   // Resolving and registering may add components; the loops see them too.
   for (std::int32_t i = 0; i < meta.components.count; ++i) {
     if (!meta.components.items[i]->resolveReferences(meta))

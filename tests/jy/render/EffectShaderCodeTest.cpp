@@ -3,26 +3,26 @@
 
 #include <gtest/gtest.h>
 
-#include "jy/render/EffectMaterial.h"
+#include "jy/render/EffectRecords.h"
 #include "tests/support/FatalCatcher.h"
 
 namespace {
 
-using Jy::EffectMaterial;
+using Jy::EffectRecords;
 
 std::string filtered(const std::string& code, const char* section, bool keepUnsectioned = false) {
   Jy::String out;
-  EffectMaterial::getFilteredShaderCode(Jy::PureString(code.data(), static_cast<std::int32_t>(code.size())),
+  EffectRecords::getFilteredShaderCode(Jy::PureString(code.data(), static_cast<std::int32_t>(code.size())),
                                         section, keepUnsectioned, out);
   return std::string(out.data != nullptr ? out.data : "", static_cast<std::size_t>(out.length));
 }
 
 // Restores the flag whatever a test does with it.
 struct HackFlag {
-  explicit HackFlag(bool on) : saved(EffectMaterial::siOS8HackEnabled) {
-    EffectMaterial::siOS8HackEnabled = on;
+  explicit HackFlag(bool on) : saved(EffectRecords::siOS8HackEnabled) {
+    EffectRecords::siOS8HackEnabled = on;
   }
-  ~HackFlag() { EffectMaterial::siOS8HackEnabled = saved; }
+  ~HackFlag() { EffectRecords::siOS8HackEnabled = saved; }
   bool saved;
 };
 
@@ -95,40 +95,40 @@ Jy::StaticArray<const unsigned char> view(const std::vector<unsigned char>& byte
 }
 
 TEST(ProgramPool, EqualBlocksShareANodeWhichIsReusedOnceFree) {
-  const std::int32_t before = EffectMaterial::poolNodeCount();
+  const std::int32_t before = EffectRecords::poolNodeCount();
   const std::vector<unsigned char> a = {1, 2, 3, 250};
   const std::vector<unsigned char> b = {1, 2, 3};
   const std::vector<unsigned char> c = {9};
 
-  const auto first = EffectMaterial::addToPool(view(a));
-  const auto second = EffectMaterial::addToPool(view(std::vector<unsigned char>(a)));
+  const auto first = EffectRecords::addToPool(view(a));
+  const auto second = EffectRecords::addToPool(view(std::vector<unsigned char>(a)));
   EXPECT_EQ(first.items, second.items);
   EXPECT_NE(first.items, a.data());  // the pool's own copy
-  EXPECT_EQ(EffectMaterial::poolNodeCount(), before + 1);
-  EXPECT_EQ(EffectMaterial::poolRefCount(before), 2);
-  const auto other = EffectMaterial::addToPool(view(b));
+  EXPECT_EQ(EffectRecords::poolNodeCount(), before + 1);
+  EXPECT_EQ(EffectRecords::poolRefCount(before), 2);
+  const auto other = EffectRecords::addToPool(view(b));
   EXPECT_NE(other.items, first.items);
-  EXPECT_EQ(EffectMaterial::poolNodeCount(), before + 2);
+  EXPECT_EQ(EffectRecords::poolNodeCount(), before + 2);
 
-  EffectMaterial::removeFromPool(first);
-  EXPECT_EQ(EffectMaterial::poolRefCount(before), 1);
-  EffectMaterial::removeFromPool(view(a));
-  EXPECT_EQ(EffectMaterial::poolRefCount(before), 0);
+  EffectRecords::removeFromPool(first);
+  EXPECT_EQ(EffectRecords::poolRefCount(before), 1);
+  EffectRecords::removeFromPool(view(a));
+  EXPECT_EQ(EffectRecords::poolRefCount(before), 0);
   // The freed node takes the next new block.
-  const auto reused = EffectMaterial::addToPool(view(c));
-  EXPECT_EQ(EffectMaterial::poolNodeCount(), before + 2);
-  EXPECT_EQ(EffectMaterial::poolRefCount(before), 1);
+  const auto reused = EffectRecords::addToPool(view(c));
+  EXPECT_EQ(EffectRecords::poolNodeCount(), before + 2);
+  EXPECT_EQ(EffectRecords::poolRefCount(before), 1);
   EXPECT_EQ(reused.count, 1);
 
   // Empty blocks never touch the pool.
-  EXPECT_EQ(EffectMaterial::addToPool({}).count, 0);
-  EffectMaterial::removeFromPool({});
-  EXPECT_EQ(EffectMaterial::poolNodeCount(), before + 2);
+  EXPECT_EQ(EffectRecords::addToPool({}).count, 0);
+  EffectRecords::removeFromPool({});
+  EXPECT_EQ(EffectRecords::poolNodeCount(), before + 2);
   // A freed block is no longer there to release.
-  EXPECT_FATAL(EffectMaterial::removeFromPool(view(a)));
+  EXPECT_FATAL(EffectRecords::removeFromPool(view(a)));
 
-  EffectMaterial::removeFromPool(reused);
-  EffectMaterial::removeFromPool(other);
+  EffectRecords::removeFromPool(reused);
+  EffectRecords::removeFromPool(other);
 }
 
 }  // namespace

@@ -21,9 +21,12 @@ struct StateEntry {
   std::int32_t value;
 };
 
-// A material drawn by an effect. The effect compiler fills these records from
-// effect source text.
-class EffectMaterial {
+// What an effect material is made of, below the model side that draws it
+// (EffectMaterial derives from this): the records the effect compiler fills
+// from effect source text, the filter that cuts one shader's code out of the
+// shared compiled code, and the pool of program blocks all effect materials
+// share.
+class EffectRecords {
  public:
   struct Sampler {
     IString name;
@@ -49,6 +52,12 @@ class EffectMaterial {
     Array<StateEntry> compiledStates;
     Array<String> auxStrings1;
     Array<String> auxStrings2;
+    // Positions a material record names for the pass's program blocks (in
+    // the model's shader-program table) and its state list (in its raw-data
+    // table), until they are resolved.
+    std::uint32_t vertexProgramIndex = 0;
+    std::uint32_t pixelProgramIndex = 0;
+    std::uint32_t stateBlobIndex = 0;
   };
 
   struct Technique {
@@ -104,12 +113,12 @@ class EffectMaterial {
 
 // Each record owns its heap parts through pointers only.
 template <>
-struct IsRelocatable<EffectMaterial::Sampler> : std::true_type {};
+struct IsRelocatable<EffectRecords::Sampler> : std::true_type {};
 template <>
-struct IsRelocatable<EffectMaterial::Pass> : std::true_type {};
+struct IsRelocatable<EffectRecords::Pass> : std::true_type {};
 template <>
-struct IsRelocatable<EffectMaterial::Technique> : std::true_type {};
+struct IsRelocatable<EffectRecords::Technique> : std::true_type {};
 template <>
-struct IsRelocatable<EffectMaterial::PoolNode> : std::true_type {};
+struct IsRelocatable<EffectRecords::PoolNode> : std::true_type {};
 
 }  // namespace Jy
