@@ -5,12 +5,19 @@
 namespace Jy {
 
 const char* const PassParameters_::kAttributeNames[attributeCount] = {
-    "pos",  "normal", "color", "tex0", "tex1", "tex2", "tex3", "tex4", "tex5", "tex6", "tex7", "jointWeights",
-    "jointIndices"};
+    "pos",  "normal", "color", "tex0", "tex1",         "tex2",        "tex3",
+    "tex4", "tex5",   "tex6",  "tex7", "jointWeights", "jointIndices"};
 
-const char* const PassParameters_::kUniformNames[uniformCount] = {
-    "world",         "worldInverseTranspose", "worldView",      "worldViewInverse",  "worldViewProjection",
-    "worldCameraPosition", "viewInverse",     "viewProjection", "worldViewThirdRow", "jointMatrices"};
+const char* const PassParameters_::kUniformNames[uniformCount] = {"world",
+                                                                  "worldInverseTranspose",
+                                                                  "worldView",
+                                                                  "worldViewInverse",
+                                                                  "worldViewProjection",
+                                                                  "worldCameraPosition",
+                                                                  "viewInverse",
+                                                                  "viewProjection",
+                                                                  "worldViewThirdRow",
+                                                                  "jointMatrices"};
 
 void setPassState(GraphicsContext& context, const PassParameters& pass) {
   const bool culling = pass.cullMode != 0;
@@ -22,7 +29,8 @@ void setPassState(GraphicsContext& context, const PassParameters& pass) {
   if (pass.blendEnable == 1 || pass.blendEnable == 0) context.setBlending(pass.blendEnable == 1);
   if (pass.depthTestEnable >= 0) context.setDepthTest(pass.depthTestEnable != 0);
   if (pass.depthWriteEnable >= 0) context.setDepthWrites(pass.depthWriteEnable != 0);
-  if (pass.blendFunction != 0xFFFFFFFFu) context.setBlendFunction(pass.blendFunction >> 16, pass.blendFunction & 0xFFFFu);
+  if (pass.blendFunction != 0xFFFFFFFFu)
+    context.setBlendFunction(pass.blendFunction >> 16, pass.blendFunction & 0xFFFFu);
 }
 
 }  // namespace Jy

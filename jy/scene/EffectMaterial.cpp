@@ -35,9 +35,12 @@ constexpr unsigned int kRawCollectionId = 0xB0FF;
 
 // Words of a parameter's value by type, as the record, the instance hash and
 // the instance comparison count them; -1 for the reference types.
-constexpr std::int32_t kValueWords[EffectMaterial::typeLast + 1] = {1, 1, 4, 12, 12, 16, 16, 1, -1, -1, -1, -1, -1, 2, 3};
+constexpr std::int32_t kValueWords[EffectMaterial::typeLast + 1] = {1,  1,  4,  12, 12, 16, 16, 1,
+                                                                    -1, -1, -1, -1, -1, 2,  3};
 
-bool isNodeType(std::int32_t type) { return type >= EffectMaterial::typeNodeDirection && type <= EffectMaterial::typeLightTimesColour; }
+bool isNodeType(std::int32_t type) {
+  return type >= EffectMaterial::typeNodeDirection && type <= EffectMaterial::typeLightTimesColour;
+}
 bool isLightType(std::int32_t type) {
   return type == EffectMaterial::typeLightColour || type == EffectMaterial::typeLightTimesColour;
 }
@@ -89,7 +92,9 @@ class RecordReader {
     return true;
   }
   // A count whose entries are at least `minBytes` each must fit the rest.
-  bool count(std::uint32_t n, std::int64_t minBytes) { return n <= 0x7FFFFFFFu && has(std::int64_t{n} * minBytes); }
+  bool count(std::uint32_t n, std::int64_t minBytes) {
+    return n <= 0x7FFFFFFFu && has(std::int64_t{n} * minBytes);
+  }
 
  private:
   InputStream& stream_;
@@ -157,8 +162,8 @@ bool EffectMaterial::load_(InputStream& stream, ModelMeta& meta) {
     }
     technique.passes.allocate(static_cast<std::int32_t>(passes));
     for (Pass& pass : technique.passes) {
-      if (!in.shortName(pass.name, false) || !in.be32(pass.vertexProgramIndex) || !in.be32(pass.pixelProgramIndex) ||
-          !in.be32(pass.stateBlobIndex)) {
+      if (!in.shortName(pass.name, false) || !in.be32(pass.vertexProgramIndex) ||
+          !in.be32(pass.pixelProgramIndex) || !in.be32(pass.stateBlobIndex)) {
         return fail("a pass is beyond the record");
       }
     }
@@ -172,7 +177,8 @@ bool EffectMaterial::load_(InputStream& stream, ModelMeta& meta) {
   std::uint32_t index = 0;
   if (!in.u32(index)) return fail("the record is short");
   techniqueIndex = static_cast<std::int32_t>(index);
-  if (techniqueIndex < 0 || techniqueIndex >= techniques.count) return fail("the technique index names no technique");
+  if (techniqueIndex < 0 || techniqueIndex >= techniques.count)
+    return fail("the technique index names no technique");
 
   // A parameter is at least a name length and a type word.
   if (!in.u32(n) || !in.count(n, 5)) return fail("the parameter count is beyond the record");
@@ -184,7 +190,8 @@ bool EffectMaterial::load_(InputStream& stream, ModelMeta& meta) {
   for (std::int32_t k = 0; k < parameters.count; ++k) {
     Parameter& parameter = parameters[k];
     std::uint32_t typeWord = 0;
-    if (!in.shortName(parameter.name, false) || !in.u32(typeWord)) return fail("a parameter is beyond the record");
+    if (!in.shortName(parameter.name, false) || !in.u32(typeWord))
+      return fail("a parameter is beyond the record");
     const bool hasValue = (typeWord & 0x80000000u) != 0;
     parameter.type = static_cast<std::int32_t>(typeWord & 0x7FFFFFFFu);
     if (parameter.type > typeLast) return fail("a parameter type above 14");
@@ -197,7 +204,8 @@ bool EffectMaterial::load_(InputStream& stream, ModelMeta& meta) {
           IString file;
           if (!in.shortName(file, false)) return fail("a texture name is beyond the record");
           const String path = meta.fullPath(file.view());
-          parameter.value[0] = static_cast<std::uint32_t>(bitmapRepository.addTexture(path, file.view(), false));
+          parameter.value[0] =
+              static_cast<std::uint32_t>(bitmapRepository.addTexture(path, file.view(), false));
         } else {
           parameter.value[0] = 0xFFFFFFFFu;
         }
@@ -355,7 +363,8 @@ void EffectMaterial::addTo(MaterialTable& table) {
 void EffectMaterial::addTo(ModelMeta& meta) {
   Animatable::addTo(meta);
   meta.add(*this);
-  auto& programs = static_cast<ModelComponentCollection_ShaderProgram&>(meta.addModelComponent(kShaderProgramCollectionId));
+  auto& programs = static_cast<ModelComponentCollection_ShaderProgram&>(
+      meta.addModelComponent(kShaderProgramCollectionId));
   auto& raw = static_cast<ModelComponentRawCollection&>(meta.addModelComponent(kRawCollectionId));
   for (const Technique& technique : techniques) {
     for (const Pass& pass : technique.passes) {
@@ -383,8 +392,8 @@ void EffectMaterial::addTo(ModelMeta& meta) {
 }
 
 bool EffectMaterial::resolveReferences(ModelMeta& meta) {
-  auto* programs =
-      static_cast<ModelComponentCollection_ShaderProgram*>(meta.findModelComponentByTypeId(kShaderProgramCollectionId));
+  auto* programs = static_cast<ModelComponentCollection_ShaderProgram*>(
+      meta.findModelComponentByTypeId(kShaderProgramCollectionId));
   auto* raw = static_cast<ModelComponentRawCollection*>(meta.findModelComponentByTypeId(kRawCollectionId));
   if (programs == nullptr || raw == nullptr) return fail("the model has no shader-program or raw-data table");
 
@@ -398,8 +407,10 @@ bool EffectMaterial::resolveReferences(ModelMeta& meta) {
       if (pass.stateBlobIndex >= static_cast<std::uint32_t>(raw->blobs.count)) {
         return fail("a pass names a state list the model does not have");
       }
-      const ModelComponent_ShaderProgram& vertex = programs->entries[static_cast<std::int32_t>(pass.vertexProgramIndex)];
-      const ModelComponent_ShaderProgram& pixel = programs->entries[static_cast<std::int32_t>(pass.pixelProgramIndex)];
+      const ModelComponent_ShaderProgram& vertex =
+          programs->entries[static_cast<std::int32_t>(pass.vertexProgramIndex)];
+      const ModelComponent_ShaderProgram& pixel =
+          programs->entries[static_cast<std::int32_t>(pass.pixelProgramIndex)];
       pass.vertexProgram = addToPool(StaticArray<const unsigned char>(vertex.code.items, vertex.code.count));
       pass.vertexParameters = vertex.parameters;
       pass.pixelProgram = addToPool(StaticArray<const unsigned char>(pixel.code.items, pixel.code.count));
@@ -423,8 +434,9 @@ bool EffectMaterial::resolveReferences(ModelMeta& meta) {
       StaticArray<Sampler> compiledSamplerView;
       StaticArray<Technique> compiledTechniques;
       TextFileMessages messages;
-      if (!effectMaterialCompiler.eparse(ConstString(reinterpret_cast<const char*>(source.items), source.count), "",
-                                         header, compiledSamplerView, compiledTechniques, messages)) {
+      if (!effectMaterialCompiler.eparse(
+              ConstString(reinterpret_cast<const char*>(source.items), source.count), "", header,
+              compiledSamplerView, compiledTechniques, messages)) {
         JY_LOG(log_jy, logError, "%n", static_cast<const PureString&>(messages.messages));
         return fail("the effect source does not compile");
       }
@@ -457,7 +469,8 @@ bool EffectMaterial::resolveReferences(ModelMeta& meta) {
     parameter.node = nullptr;
     const std::uint32_t at = parameter.value[0];
     if (at == 0xFFFFFFFFu) continue;
-    if (at >= static_cast<std::uint32_t>(meta.spaces.count)) return fail("a parameter names a node the model does not have");
+    if (at >= static_cast<std::uint32_t>(meta.spaces.count))
+      return fail("a parameter names a node the model does not have");
     Fp::Space* node = meta.spaces.items[at];
     if (isLightType(parameter.type) && !node->isInstanceOf(Fp::DirectionalLight::staticTypeInfo())) {
       return fail("a light parameter names a node that is no directional light");
@@ -475,7 +488,8 @@ void EffectMaterial::resolveBitmapReferences() {
     if (parameter.type != typeTexture || parameter.textureResolved) continue;
     const std::int32_t index = static_cast<std::int32_t>(parameter.value[0]);
     if (index == -1) {
-      parameter.texture = parameter.name == "jySpecularTableSampler" ? bitmapRepository.specularTable : nullptr;
+      parameter.texture =
+          parameter.name == "jySpecularTableSampler" ? bitmapRepository.specularTable : nullptr;
     } else if (index >= 0 && index < bitmapRepository.nTextures()) {
       parameter.texture = bitmapRepository.texture(index);
     } else {
@@ -519,7 +533,8 @@ void addText(JenkinsHasher& hasher, const IString& text) {
 }
 
 bool sameBytes(StaticArray<const unsigned char> a, StaticArray<const unsigned char> b) {
-  return a.count == b.count && (a.count == 0 || std::memcmp(a.items, b.items, static_cast<std::size_t>(a.count)) == 0);
+  return a.count == b.count &&
+         (a.count == 0 || std::memcmp(a.items, b.items, static_cast<std::size_t>(a.count)) == 0);
 }
 
 bool sameParameters(const Array<ShaderParameter>& a, const Array<ShaderParameter>& b) {
@@ -540,8 +555,9 @@ bool sameStates(const Array<StateEntry>& a, const Array<StateEntry>& b) {
 
 // The reference a parameter of types 8 to 12 holds, as one identity.
 std::uint64_t referenceOf(const EffectMaterial::Parameter& parameter) {
-  const void* object = parameter.type == EffectMaterial::typeTexture ? static_cast<const void*>(parameter.texture.get())
-                                                                     : static_cast<const void*>(parameter.node);
+  const void* object = parameter.type == EffectMaterial::typeTexture
+                           ? static_cast<const void*>(parameter.texture.get())
+                           : static_cast<const void*>(parameter.node);
   return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(object));
 }
 
@@ -583,7 +599,8 @@ bool EffectMaterial::prototypeEquals(const PrototypedMaterial& base) const {
     return false;
   }
   for (std::int32_t k = 0; k < parameters.count; ++k) {
-    if (!(parameters[k].name == other.parameters[k].name) || parameters[k].type != other.parameters[k].type) return false;
+    if (!(parameters[k].name == other.parameters[k].name) || parameters[k].type != other.parameters[k].type)
+      return false;
   }
   for (std::int32_t t = 0; t < techniques.count; ++t) {
     const Technique& a = techniques[t];
@@ -596,7 +613,8 @@ bool EffectMaterial::prototypeEquals(const PrototypedMaterial& base) const {
       const Pass& x = a.passes[p];
       const Pass& y = b.passes[p];
       if (!(x.name == y.name) || !sameBytes(x.vertexProgram, y.vertexProgram) ||
-          !sameParameters(x.vertexParameters, y.vertexParameters) || !sameBytes(x.pixelProgram, y.pixelProgram) ||
+          !sameParameters(x.vertexParameters, y.vertexParameters) ||
+          !sameBytes(x.pixelProgram, y.pixelProgram) ||
           !sameParameters(x.pixelParameters, y.pixelParameters) || !sameStates(x.states, y.states)) {
         return false;
       }
@@ -708,8 +726,9 @@ EffectMaterial::ContextTable* EffectMaterial::buildTable(GraphicsContext& contex
         getFilteredShaderCode(effectHeader.view(), pass.pixelFunction.view(), false, source);
         record.fragmentShader = static_cast<std::int32_t>(glsl.createFragmentShader(source));
         if (record.vertexShader != 0 && record.fragmentShader != 0) {
-          record.program = static_cast<std::int32_t>(glsl.createProgram(static_cast<std::uint32_t>(record.vertexShader),
-                                                                        static_cast<std::uint32_t>(record.fragmentShader)));
+          record.program = static_cast<std::int32_t>(
+              glsl.createProgram(static_cast<std::uint32_t>(record.vertexShader),
+                                 static_cast<std::uint32_t>(record.fragmentShader)));
         }
         if (record.program == 0) {
           table->usable = unusable(*this, "a pass's program cannot be built");
@@ -721,7 +740,8 @@ EffectMaterial::ContextTable* EffectMaterial::buildTable(GraphicsContext& contex
             record.attributes[a] = static_cast<std::int16_t>(at);
           }
           for (std::int32_t u = 0; u < PassParameters_::uniformCount; ++u) {
-            record.uniforms[u] = static_cast<std::int16_t>(glGetUniformLocation(program, PassParameters_::kUniformNames[u]));
+            record.uniforms[u] =
+                static_cast<std::int16_t>(glGetUniformLocation(program, PassParameters_::kUniformNames[u]));
           }
           for (const PassParameters_::Uniform u : kUnsupportedUniforms) {
             if (record.uniforms[u] >= 0) table->usable = unusable(*this, PassParameters_::kUniformNames[u]);
@@ -734,21 +754,34 @@ EffectMaterial::ContextTable* EffectMaterial::buildTable(GraphicsContext& contex
             const GLint at = glGetUniformLocation(program, nameZ.c_str());
             record.parameterLocations[k] = static_cast<std::int16_t>(at);
             if (at < 0) continue;
-            if (!isSupportedType(parameters[k].type)) table->usable = unusable(*this, "a parameter type GL cannot take");
+            if (!isSupportedType(parameters[k].type))
+              table->usable = unusable(*this, "a parameter type GL cannot take");
             if (parameters[k].type == typeTexture) ++units;
           }
-          if (units > GraphicsContext::kCachedTextureUnits) table->usable = unusable(*this, "more than 8 textures");
+          if (units > GraphicsContext::kCachedTextureUnits)
+            table->usable = unusable(*this, "more than 8 textures");
         }
       }
       for (const StateEntry& state : pass.compiledStates) {
         const auto low = static_cast<std::int8_t>(state.value & 0xFF);
         switch (state.id) {
-          case 1: record.cullMode = low; break;
-          case 2: record.depthTestEnable = low; break;
-          case 3: record.depthWriteEnable = low; break;
-          case 4: record.blendEnable = low; break;
-          case 6: record.blendFunction = static_cast<std::uint32_t>(state.value); break;
-          default: break;
+          case 1:
+            record.cullMode = low;
+            break;
+          case 2:
+            record.depthTestEnable = low;
+            break;
+          case 3:
+            record.depthWriteEnable = low;
+            break;
+          case 4:
+            record.blendEnable = low;
+            break;
+          case 6:
+            record.blendFunction = static_cast<std::uint32_t>(state.value);
+            break;
+          default:
+            break;
         }
       }
     }
@@ -776,7 +809,8 @@ void EffectMaterial::removeFrom(GraphicsContext& context) {
     for (std::int32_t p = 0; p < techniques[t].passes.count; ++p) {
       const PassParameters& record = records[p];
       if (record.program != 0) glsl.deleteProgram(static_cast<std::uint32_t>(record.program));
-      if (record.fragmentShader != 0) glsl.deleteFragmentShader(static_cast<std::uint32_t>(record.fragmentShader));
+      if (record.fragmentShader != 0)
+        glsl.deleteFragmentShader(static_cast<std::uint32_t>(record.fragmentShader));
       if (record.vertexShader != 0) glsl.deleteVertexShader(static_cast<std::uint32_t>(record.vertexShader));
     }
   }
@@ -838,13 +872,22 @@ PassParameters_* EffectMaterial::beginPass(GraphicsContext& context, std::int32_
     const Parameter& parameter = parameters[k];
     const float* words = reinterpret_cast<const float*>(parameter.value);
     switch (parameter.type) {
-      case typeFloat: glUniform1f(at, words[0]); break;
-      case typeFloat4: glUniform4fv(at, 1, words); break;
-      case typeFloat2: glUniform2fv(at, 1, words); break;
-      case typeFloat3: glUniform3fv(at, 1, words); break;
+      case typeFloat:
+        glUniform1f(at, words[0]);
+        break;
+      case typeFloat4:
+        glUniform4fv(at, 1, words);
+        break;
+      case typeFloat2:
+        glUniform2fv(at, 1, words);
+        break;
+      case typeFloat3:
+        glUniform3fv(at, 1, words);
+        break;
       case typeTexture:
         if (parameter.texture) {
-          context.bindTexture(unit, parameter.texture->target, context.bitmapManager().glName(parameter.texture->index));
+          context.bindTexture(unit, parameter.texture->target,
+                              context.bitmapManager().glName(parameter.texture->index));
           glUniform1i(at, unit);
           ++unit;
         }
@@ -899,7 +942,8 @@ void EffectMaterial::setPass(Graphics& graphics, PassParameters_* parameters_, c
     sendTransposed(record->uniforms[PassParameters_::uniformWorldViewProjection], matrices + 32);
   }
   if (record->uniforms[PassParameters_::uniformWorldCameraPosition] >= 0) {
-    glUniform3fv(record->uniforms[PassParameters_::uniformWorldCameraPosition], 1, graphics.cameraMatrix().m + 12);
+    glUniform3fv(record->uniforms[PassParameters_::uniformWorldCameraPosition], 1,
+                 graphics.cameraMatrix().m + 12);
   }
 }
 

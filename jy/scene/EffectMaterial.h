@@ -32,9 +32,10 @@ class EffectMaterial_creator : public Material_creator {
 // references) that the application and animations change while it draws.
 // Materials with equal programs share a prototype; of those, materials with
 // equal parameter values are interchangeable for drawing.
-class EffectMaterial : public TypeInfoableDerived<0x5048, PrototypedMaterial, EffectMaterial, EffectMaterial_creator>,
-                       public Animatable,
-                       public EffectRecords {
+class EffectMaterial
+    : public TypeInfoableDerived<0x5048, PrototypedMaterial, EffectMaterial, EffectMaterial_creator>,
+      public Animatable,
+      public EffectRecords {
  public:
   static constexpr const char* typeInfoName = "EffectMaterial";
 

@@ -211,7 +211,8 @@ bool tModel<C, Kind>::load(InputStream& stream, ModelMeta& meta, Fp::ModelAppLoa
   for (Fp::Space* node : spaces) node->addTo(meta);
 
   for (std::int32_t i = 0; i < meta.materials.count; ++i) {
-    if (!meta.materials.items[i]->resolveReferences(meta)) return fail("a material cannot be built from the model");
+    if (!meta.materials.items[i]->resolveReferences(meta))
+      return fail("a material cannot be built from the model");
   }
   // Resolving and registering may add components; the loops see them too.
   for (std::int32_t i = 0; i < meta.components.count; ++i) {
