@@ -1,0 +1,241 @@
+#include <GLES2/gl2.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "jy/render/BitmapRepository.h"
+#include "jy/render/Graphics.h"
+#include "jy/render/MaterialRepository.h"
+#include "jy/scene/EffectMaterial.h"
+#include "jy/scene/Light.h"
+#include "jy/scene/ModelComponent.h"
+#include "jy/scene/ModelMeta.h"
+#include "jy/scene/ShaderProgramCollection.h"
+#include "jy/scene/Space.h"
+#include "tests/jy/render/GlFixture.h"
+#include "tests/support/FatalCatcher.h"
+#include "tests/support/GlRecorder.h"
+#include "tests/support/TextureFixtures.h"
+#include "tools/jym/EffectMaterialWriter.h"
+
+namespace {
+
+using Jy::EffectMaterial;
+using JyTest::GlRecorder;
+using JyTool::EffectParameter;
+
+enum Technique { unlit, lit, blended, restored };
+
+// The writer's effect materials on a headless context, drawing a quad over
+// the whole 8 x 8 surface.
+class EffectMaterialGlTest : public JyTest::GlFixture {
+ protected:
+  void SetUp() override {
+    JyTest::GlFixture::SetUp();
+    if (HasFatalFailure()) return;
+    auto* programs = static_cast<Jy::ModelComponentCollection_ShaderProgram*>(
+        &meta.addModelComponent(Jy::ModelComponentCollection_ShaderProgram::typeId));
+    programs->add(Jy::StaticArray<const unsigned char>(), Jy::Array<Jy::ShaderParameter>());
+    auto* raw = static_cast<Jy::ModelComponentRawCollection*>(&meta.addModelComponent(0xB0FF));
+    raw->add(nullptr, 0);
+    const std::string& source = JyTool::sampleEffectSource();
+    sourceIndex = raw->add(reinterpret_cast<const std::uint8_t*>(source.data()), static_cast<std::int32_t>(source.size()));
+    meta.addSpace(light);
+    meta.addSpace(direction);
+
+    white = new Jy::PlaneTexture();
+    const std::uint32_t pixel = 0xFFFFFFFFu;
+    ASSERT_TRUE(JyTest::fillPixels(*white, 1, 1, Jy::PixelFormat::R8G8B8A8, &pixel));
+    Jy::bitmapRepository.add(*white, true);
+    white->upload(*context, false);
+    graphics = std::make_unique<Jy::Graphics>(*context);
+  }
+  void TearDown() override {
+    for (auto& m : materials) m->removeFrom(*context);
+    materials.clear();
+    graphics.reset();
+    white = nullptr;
+    JyTest::GlFixture::TearDown();
+  }
+
+  // A registered, resolved and uploaded material of the sample effect.
+  EffectMaterial& make(Technique technique, float alpha, std::vector<float> colour = {1.0f, 0.5f, 0.0f, 1.0f}) {
+    JyTool::EffectMaterialRecord r;
+    r.name = "m";
+    const char* names[] = {"Unlit", "Lit", "Blended", "Restored"};
+    const std::uint32_t flags[] = {0, 0, 2, 3};
+    for (int t = 0; t < 4; ++t) {
+      JyTool::EffectTechnique& tech = r.techniques.emplace_back();
+      tech.name = names[t];
+      tech.flags = flags[t];
+      tech.levels.fill(static_cast<std::uint8_t>(t));
+      tech.passes.push_back({"P0", 0, 0, 0});
+      if (t == restored) tech.passes.push_back({"Restore", 0, 0, 0});
+    }
+    r.techniqueIndex = technique;
+    r.parameters = {EffectParameter::floats("diffuseColor", colour), EffectParameter::bare("diffuseTexture", 8, false),
+                    EffectParameter::floats("alpha", {alpha}), EffectParameter::node("lightColor", 10, 0),
+                    EffectParameter::node("lightDir", 9, 1)};
+    r.effectSourceIndex = sourceIndex;
+    const JyTool::TypedRecord typed = JyTool::writeEffectMaterial(r);
+    Jy::MemoryInputStream stream(typed.body.data(), static_cast<std::int32_t>(typed.body.size()));
+    auto* m = static_cast<EffectMaterial*>(
+        EffectMaterial::staticTypeInfo().creator<Jy::Material_creator>()->create(stream, meta));
+    EXPECT_NE(m, nullptr);
+    materials.emplace_back(m);
+    Jy::materialRepository.add(*m, true);
+    EXPECT_TRUE(m->resolveReferences(meta));
+    m->resolveBitmapReferences();
+    m->setParameterValue(1, white.get());
+    m->upload(*context, false);
+    return *m;
+  }
+
+  // Draws the quad with the material (begin ... end) and answers how many
+  // passes begin asked for.
+  int draw(const EffectMaterial& m) {
+    const int passes = m.begin(*context, 0);
+    static const float corners[] = {-1, -1, 0, 1, 1, -1, 0, 1, -1, 1, 0, 1, 1, 1, 0, 1};
+    static const float tex[] = {0, 0, 1, 0, 0, 1, 1, 1};
+    float matrices[48] = {};
+    for (int i = 0; i < 3; ++i) {
+      for (int d = 0; d < 4; ++d) matrices[i * 16 + d * 5] = 1.0f;
+    }
+    for (int k = 0; k < passes; ++k) {
+      Jy::PassParameters_* p = m.beginPass(*context, k);
+      glBindBuffer(GL_ARRAY_BUFFER, 0);
+      std::uint32_t mask = 0;
+      const std::int16_t pos = p->attributes[Jy::PassParameters_::attributePos];
+      const std::int16_t uv = p->attributes[Jy::PassParameters_::attributeTex0];
+      const std::int16_t normal = p->attributes[Jy::PassParameters_::attributeNormal];
+      if (pos >= 0) mask |= 1u << pos;
+      if (uv >= 0) mask |= 1u << uv;
+      context->setVertexAttribArrayEnable(mask);
+      if (pos >= 0) glVertexAttribPointer(static_cast<GLuint>(pos), 4, GL_FLOAT, GL_FALSE, 0, corners);
+      if (uv >= 0) glVertexAttribPointer(static_cast<GLuint>(uv), 2, GL_FLOAT, GL_FALSE, 0, tex);
+      if (normal >= 0) glVertexAttrib3f(static_cast<GLuint>(normal), 0.0f, 0.0f, -1.0f);
+      m.setPass(*graphics, p, matrices, 0);
+      glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+      m.endPass(*context, k);
+    }
+    m.end(*context, passes);
+    return passes;
+  }
+
+  void clear(float r, float g, float b) {
+    context->setDepthTest(false);
+    glClearColor(r, g, b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+
+  static std::uint32_t screenPixel() {
+    unsigned char rgba[4] = {};
+    glReadPixels(4, 4, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    return std::uint32_t{rgba[0]} << 16 | std::uint32_t{rgba[1]} << 8 | rgba[2];
+  }
+
+  Jy::ModelMeta meta;
+  std::int32_t sourceIndex = 0;
+  Jy::Fp::DirectionalLight light;
+  Jy::Fp::Transformable direction;
+  Jy::SharedPointer<Jy::PlaneTexture> white;
+  std::unique_ptr<Jy::Graphics> graphics;
+  std::vector<Jy::SharedPointer<EffectMaterial>> materials;
+};
+
+TEST_F(EffectMaterialGlTest, ATexturedTintedQuadFollowsItsColour) {
+  EffectMaterial& m = make(unlit, 1.0f);
+  clear(0, 0, 0);
+  EXPECT_EQ(draw(m), 1);
+  EXPECT_EQ(screenPixel(), 0xFF8000u);
+  m.animatableSet(0, Jy::Point3_float{0.0f, 1.0f, 1.0f});
+  draw(m);
+  EXPECT_EQ(screenPixel(), 0x00FFFFu);
+}
+
+TEST_F(EffectMaterialGlTest, AnAlphaNearZeroDrawsNothing) {
+  struct Case {
+    float alpha;
+    int passes;
+  };
+  for (const Case c : {Case{0.0005f, 0}, Case{0.001f, 1}, Case{-0.002f, 1}, Case{0.0f, 0}}) {
+    EffectMaterial& m = make(unlit, c.alpha);
+    clear(0, 0, 0);
+    EXPECT_EQ(draw(m), c.passes) << c.alpha;
+    EXPECT_EQ(screenPixel(), c.passes > 0 ? 0xFF8000u : 0u) << c.alpha;
+  }
+}
+
+TEST_F(EffectMaterialGlTest, ALightAndANodeDirectionLightTheQuad) {
+  light.multiplier = 0.5f;
+  EffectMaterial& m = make(lit, 1.0f);
+  clear(0, 0, 0);
+  EXPECT_EQ(draw(m), 1);
+  const std::uint32_t grey = screenPixel();
+  EXPECT_NEAR(static_cast<int>(grey >> 16), 128, 1);
+  EXPECT_EQ(grey & 0xFF, grey >> 16);
+  // The light pointing away leaves the quad dark.
+  light.multiplier = 1.0f;
+  Jy::Matrix_float away = Jy::Matrix_float::identity;
+  away.m[10] = -1.0f;
+  direction.setWorldMatrix(away);
+  draw(m);
+  EXPECT_EQ(screenPixel(), 0u);
+}
+
+TEST_F(EffectMaterialGlTest, BlendingBlendsAndTheRestorePassRunsAtTheEnd) {
+  EffectMaterial& plain = make(blended, 1.0f, {0.0f, 0.0f, 1.0f, 0.5f});
+  EXPECT_EQ(plain.sceneRenderPriority(), 1);
+  clear(1, 0, 0);
+  EXPECT_EQ(draw(plain), 1);
+  const std::uint32_t mixed = screenPixel();
+  EXPECT_NEAR(static_cast<int>(mixed >> 16), 128, 1);
+  EXPECT_NEAR(static_cast<int>(mixed & 0xFF), 128, 1);
+  EXPECT_TRUE(context->blendingEnabled);
+
+  EffectMaterial& restoring = make(restored, 1.0f, {0.0f, 0.0f, 1.0f, 0.5f});
+  clear(1, 0, 0);
+  EXPECT_EQ(draw(restoring), 1);  // the restore pass is not drawn
+  EXPECT_NEAR(static_cast<int>(screenPixel() >> 16), 128, 1);
+  EXPECT_FALSE(context->blendingEnabled);
+  EXPECT_EQ(glIsEnabled(GL_BLEND), GL_FALSE);
+  EXPECT_TRUE(context->cullingEnabled);
+  EXPECT_EQ(glIsEnabled(GL_CULL_FACE), GL_TRUE);
+}
+
+TEST_F(EffectMaterialGlTest, EqualSourcesShareProgramsAndTheLastRemovalReleasesThem) {
+  EffectMaterial& a = make(unlit, 1.0f);
+  EffectMaterial& b = make(unlit, 1.0f, {0, 1, 0, 1});
+  EXPECT_NE(a.sortHint(*context, 0), 0u);
+  EXPECT_EQ(a.sortHint(*context, 0), b.sortHint(*context, 0));
+  EXPECT_EQ(a.prototypeIndex, b.prototypeIndex);
+  const Jy::GlslManager& glsl = context->glslManager();
+  // Two programs: the unlit one, which the blended techniques share, and
+  // the lit one.
+  EXPECT_EQ(glsl.programs().count, 2);
+  a.upload(*context, false);  // a second upload builds nothing
+  EXPECT_EQ(glsl.programs().count, 2);
+  a.removeFrom(*context);
+  a.removeFrom(*context);
+  b.removeFrom(*context);
+  materials.clear();
+  context->glslManager().cleanup();
+  EXPECT_EQ(glsl.programs().count, 0);
+  EXPECT_EQ(glsl.vertexShaders().count, 0);
+}
+
+TEST_F(EffectMaterialGlTest, TheFilteredSourcesCarryOnlyTheirSections) {
+  EffectMaterial& m = make(unlit, 1.0f);
+  Jy::String vertex;
+  EffectMaterial::getFilteredShaderCode(m.effectHeader.view(), "vsMain", false, vertex);
+  const std::string text(vertex.data, static_cast<std::size_t>(vertex.length));
+  EXPECT_NE(text.find("attribute vec4 pos;"), std::string::npos) << text;
+  EXPECT_EQ(text.find("gl_FragColor"), std::string::npos) << text;
+  EXPECT_EQ(text.find("JYBEGIN"), std::string::npos) << text;
+}
+
+}  // namespace
