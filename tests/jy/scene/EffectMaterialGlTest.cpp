@@ -43,7 +43,8 @@ class EffectMaterialGlTest : public JyTest::GlFixture {
     auto* raw = static_cast<Jy::ModelComponentRawCollection*>(&meta.addModelComponent(0xB0FF));
     raw->add(nullptr, 0);
     const std::string& source = JyTool::sampleEffectSource();
-    sourceIndex = raw->add(reinterpret_cast<const std::uint8_t*>(source.data()), static_cast<std::int32_t>(source.size()));
+    sourceIndex = raw->add(reinterpret_cast<const std::uint8_t*>(source.data()),
+                           static_cast<std::int32_t>(source.size()));
     meta.addSpace(light);
     meta.addSpace(direction);
 
@@ -63,7 +64,8 @@ class EffectMaterialGlTest : public JyTest::GlFixture {
   }
 
   // A registered, resolved and uploaded material of the sample effect.
-  EffectMaterial& make(Technique technique, float alpha, std::vector<float> colour = {1.0f, 0.5f, 0.0f, 1.0f}) {
+  EffectMaterial& make(Technique technique, float alpha,
+                       std::vector<float> colour = {1.0f, 0.5f, 0.0f, 1.0f}) {
     JyTool::EffectMaterialRecord r;
     r.name = "m";
     const char* names[] = {"Unlit", "Lit", "Blended", "Restored"};
@@ -77,7 +79,8 @@ class EffectMaterialGlTest : public JyTest::GlFixture {
       if (t == restored) tech.passes.push_back({"Restore", 0, 0, 0});
     }
     r.techniqueIndex = technique;
-    r.parameters = {EffectParameter::floats("diffuseColor", colour), EffectParameter::bare("diffuseTexture", 8, false),
+    r.parameters = {EffectParameter::floats("diffuseColor", colour),
+                    EffectParameter::bare("diffuseTexture", 8, false),
                     EffectParameter::floats("alpha", {alpha}), EffectParameter::node("lightColor", 10, 0),
                     EffectParameter::node("lightDir", 9, 1)};
     r.effectSourceIndex = sourceIndex;
@@ -236,6 +239,173 @@ TEST_F(EffectMaterialGlTest, TheFilteredSourcesCarryOnlyTheirSections) {
   EXPECT_NE(text.find("attribute vec4 pos;"), std::string::npos) << text;
   EXPECT_EQ(text.find("gl_FragColor"), std::string::npos) << text;
   EXPECT_EQ(text.find("JYBEGIN"), std::string::npos) << text;
+}
+
+}  // namespace
+
+namespace {
+
+// A material built in place: one technique over a hand-written header, its
+// passes' compiled states and parameters given directly.
+class EffectPassRecordTest : public JyTest::GlFixture {
+ protected:
+  void TearDown() override {
+    for (auto& m : materials) m->removeFrom(*context);
+    materials.clear();
+    JyTest::GlFixture::TearDown();
+  }
+
+  EffectMaterial& make(const char* header, std::uint32_t flags,
+                       std::vector<std::vector<Jy::StateEntry>> passes,
+                       std::vector<std::pair<const char*, std::int32_t>> parameters = {}) {
+    auto* m = new EffectMaterial;
+    materials.emplace_back(m);
+    m->effectHeader = Jy::PureString(header);
+    m->techniques.allocate(1);
+    Jy::EffectRecords::Technique& t = m->techniques[0];
+    t.name = Jy::PureString("T");
+    t.flags = flags;
+    t.passes.allocate(static_cast<std::int32_t>(passes.size()));
+    for (std::int32_t p = 0; p < t.passes.count; ++p) {
+      t.passes[p].name = Jy::PureString("P");
+      t.passes[p].vertexFunction = Jy::PureString("vs");
+      t.passes[p].pixelFunction = Jy::PureString("ps");
+      const auto& states = passes[static_cast<std::size_t>(p)];
+      t.passes[p].compiledStates.copyFrom(states.data(), static_cast<std::int32_t>(states.size()));
+    }
+    m->parameters.allocate(static_cast<std::int32_t>(parameters.size()));
+    for (std::int32_t k = 0; k < m->parameters.count; ++k) {
+      m->parameters[k].name = Jy::PureString(parameters[static_cast<std::size_t>(k)].first);
+      m->parameters[k].type = parameters[static_cast<std::size_t>(k)].second;
+    }
+    Jy::materialRepository.add(*m, true);
+    m->upload(*context, false);
+    return *m;
+  }
+
+  const Jy::PassParameters& record(const EffectMaterial& m, int pass) {
+    return *static_cast<Jy::PassParameters*>(m.beginPass(*context, pass));
+  }
+
+  std::vector<Jy::SharedPointer<EffectMaterial>> materials;
+};
+
+constexpr const char* kPlainHeader =
+    "precision mediump float;\n"
+    "// JYBEGIN vs\nattribute vec4 pos;\nattribute vec4 vcolor;\nvarying vec4 c;\n"
+    "void main() { c = vcolor; gl_Position = pos; }\n// JYEND\n"
+    "// JYBEGIN ps\nvarying vec4 c;\nvoid main() { gl_FragColor = c; }\n// JYEND\n";
+
+TEST_F(EffectPassRecordTest, CompiledStatesFillTheRecordTheLaterOnesWinning) {
+  using S = Jy::StateEntry;
+  EffectMaterial& m =
+      make(kPlainHeader, 1,
+           {{S{1, 0}, S{1, 2}, S{2, 0x101}, S{3, 1}, S{4, 1}, S{6, 0x03020303}, S{5, 9}, S{7, 9}, S{8, 9}},
+            {},
+            {S{4, 0}, S{1, 0}}});
+  EXPECT_EQ(m.begin(*context, 0), 2);  // the third pass only restores
+  const Jy::PassParameters& first = record(m, 0);
+  EXPECT_EQ(first.cullMode, 2);
+  EXPECT_EQ(first.depthTestEnable, 1);
+  EXPECT_EQ(first.depthWriteEnable, 1);
+  EXPECT_EQ(first.blendEnable, 1);
+  EXPECT_EQ(first.blendFunction, 0x03020303u);
+  EXPECT_NE(first.program, 0);
+  // No "color" in the program: the colour slot is "vcolor"'s.
+  EXPECT_GE(first.attributes[Jy::PassParameters_::attributeColor], 0);
+  const Jy::PassParameters& second = record(m, 1);
+  EXPECT_EQ(second.cullMode, 1);
+  EXPECT_EQ(second.blendEnable, -1);
+  EXPECT_EQ(second.blendFunction, 0xFFFFFFFFu);
+  EXPECT_EQ(context->blendingEnabled, true);  // the second pass leaves it
+
+  GlRecorder recorder;
+  m.end(*context, 2);
+  EXPECT_FALSE(context->blendingEnabled);
+  EXPECT_FALSE(context->cullingEnabled);
+  EXPECT_EQ(recorder.count("glUseProgram"), 0);
+}
+
+TEST_F(EffectPassRecordTest, TheCullFaceFollowsTheRecordAndFlagBit18) {
+  Jy::Graphics graphics(*context);
+  float matrices[48] = {};
+  struct Case {
+    std::int32_t cullMode;
+    std::uint32_t flags;
+    std::uint32_t face;
+  };
+  for (const Case c :
+       {Case{1, 0, GL_BACK}, Case{2, 0, GL_FRONT}, Case{1, 0x40000, GL_FRONT}, Case{2, 0x40000, GL_BACK}}) {
+    EffectMaterial& m = make(kPlainHeader, 0, {{Jy::StateEntry{1, c.cullMode}}});
+    ASSERT_EQ(m.begin(*context, 0), 1);
+    Jy::PassParameters_* p = m.beginPass(*context, 0);
+    m.setPass(graphics, p, matrices, c.flags);
+    EXPECT_EQ(context->cullFace, c.face) << c.cullMode << " " << c.flags;
+    GLint face = 0;
+    glGetIntegerv(GL_CULL_FACE_MODE, &face);
+    EXPECT_EQ(static_cast<std::uint32_t>(face), c.face);
+  }
+}
+
+TEST_F(EffectPassRecordTest, TextureUnitsGoOnlyToTexturesTheProgramUses) {
+  const char* header =
+      "precision mediump float;\n// JYBEGIN vs\nattribute vec4 pos;\nvoid main() { gl_Position = pos; }\n// "
+      "JYEND\n"
+      "// JYBEGIN ps\nuniform sampler2D second;\nvoid main() { gl_FragColor = texture2D(second, vec2(0.5)); "
+      "}\n"
+      "// JYEND\n";
+  EffectMaterial& m = make(header, 0, {{}}, {{"first", 8}, {"second", 8}});
+  Jy::SharedPointer<Jy::PlaneTexture> a(new Jy::PlaneTexture());
+  Jy::SharedPointer<Jy::PlaneTexture> b(new Jy::PlaneTexture());
+  const std::uint32_t pixel = 0xFF00FF00u;
+  ASSERT_TRUE(JyTest::fillPixels(*a, 1, 1, Jy::PixelFormat::R8G8B8A8, &pixel));
+  ASSERT_TRUE(JyTest::fillPixels(*b, 1, 1, Jy::PixelFormat::R8G8B8A8, &pixel));
+  Jy::bitmapRepository.add(*a, true);
+  Jy::bitmapRepository.add(*b, true);
+  b->upload(*context, false);
+  m.resolveBitmapReferences();
+  m.setParameterValue(0, a.get());
+  m.setParameterValue(1, b.get());
+  GlRecorder recorder;
+  const Jy::PassParameters& p = record(m, 0);
+  EXPECT_EQ(p.parameterLocations[0], -1);
+  const auto uniforms = recorder.named("glUniform1i");
+  ASSERT_EQ(uniforms.size(), 1u);
+  EXPECT_EQ(uniforms[0], GlRecorder::call("glUniform1i", p.parameterLocations[1], 0));
+  EXPECT_EQ(context->boundTexture(0), context->bitmapManager().glName(b->index));
+  m.removeFrom(*context);
+  materials.clear();
+}
+
+TEST_F(EffectPassRecordTest, WhatGlCannotTakeLeavesTheMaterialUndrawn) {
+  const char* withUniform =
+      "precision mediump float;\nuniform float count;\n"
+      "// JYBEGIN vs\nattribute vec4 pos;\nvoid main() { gl_Position = pos * count; }\n// JYEND\n"
+      "// JYBEGIN ps\nvoid main() { gl_FragColor = vec4(1.0); }\n// JYEND\n";
+  const char* withStandard =
+      "precision mediump float;\nuniform mat4 worldView;\n"
+      "// JYBEGIN vs\nattribute vec4 pos;\nvoid main() { gl_Position = worldView * pos; }\n// JYEND\n"
+      "// JYBEGIN ps\nvoid main() { gl_FragColor = vec4(1.0); }\n// JYEND\n";
+  const char* broken =
+      "// JYBEGIN vs\nvoid main() { nothing; }\n// JYEND\n// JYBEGIN ps\nvoid main() {}\n// JYEND\n";
+  struct Case {
+    const char* what;
+    const char* header;
+    std::int32_t type;
+    int passes;
+  };
+  const Case cases[] = {
+      {"float uniform", withUniform, EffectMaterial::typeFloat, 1},
+      {"integer parameter", withUniform, EffectMaterial::typeInteger, 0},
+      {"matrix parameter", withUniform, EffectMaterial::typeMatrix4x4, 0},
+      {"bool parameter", withUniform, EffectMaterial::typeBool, 0},
+      {"worldView", withStandard, EffectMaterial::typeFloat, 0},
+      {"a program that does not compile", broken, EffectMaterial::typeFloat, 0},
+  };
+  for (const Case& c : cases) {
+    EffectMaterial& m = make(c.header, 0, {{}}, {{"count", c.type}});
+    EXPECT_EQ(m.begin(*context, 0), c.passes) << c.what;
+  }
 }
 
 }  // namespace
