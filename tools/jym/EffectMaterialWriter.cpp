@@ -128,6 +128,47 @@ Bytes stateBlob(const std::vector<std::pair<std::int32_t, std::int32_t>>& states
   return out.bytes;
 }
 
+EffectMaterialRecord sampleEffectMaterial(const std::string& name, std::int32_t technique) {
+  EffectMaterialRecord r;
+  r.name = name;
+  const char* names[] = {"Unlit", "Lit", "Blended", "Restored"};
+  const std::uint32_t flags[] = {0, 0, 2, 3};
+  for (std::uint8_t t = 0; t < 4; ++t) {
+    EffectTechnique& each = r.techniques.emplace_back();
+    each.name = names[t];
+    each.flags = flags[t];
+    each.levels.fill(t);
+    each.passes.push_back({"P0", 0, 0, 0});
+    if (t == 3) each.passes.push_back({"Restore", 0, 0, 0});
+  }
+  r.techniqueIndex = technique;
+  r.parameters = {EffectParameter::floats("diffuseColor", {1.0f, 0.5f, 0.0f, 1.0f}),
+                  EffectParameter::bare("diffuseTexture", 8, false), EffectParameter::floats("alpha", {1.0f}),
+                  EffectParameter::node("lightColor", 10, 1), EffectParameter::node("lightDir", 9, 2)};
+  r.effectSourceIndex = 1;
+  return r;
+}
+
+ModelFile sampleEffectModel() {
+  ModelFile m;
+  m.root.name = "table";
+  Node sun = Node::of(typeDirectionalLight, {0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 0.5f});
+  sun.name = "sun";
+  m.root.children.push_back(sun);
+  Node direction = Node::of(typeTransformable);
+  direction.name = "sunDir";
+  m.root.children.push_back(direction);
+  Node library = Node::materialLib({0, 1});
+  library.name = "materials";
+  m.root.children.push_back(library);
+  m.materials.push_back(writeEffectMaterial(sampleEffectMaterial("unlit", 0)));
+  m.materials.push_back(writeEffectMaterial(sampleEffectMaterial("lit", 1)));
+  m.components.push_back(shaderProgramCollection({ShaderProgramEntry{}}));
+  const std::string& source = sampleEffectSource();
+  m.components.push_back(Component::rawCollection({Bytes{}, Bytes(source.begin(), source.end())}));
+  return m;
+}
+
 const std::string& sampleEffectSource() {
   static const std::string source = R"(precision mediump float;
 uniform mat4 worldViewProjection;

@@ -91,6 +91,17 @@ Component shaderProgramCollection(const std::vector<ShaderProgramEntry>& entries
 // Each drawing technique also takes "alpha".
 const std::string& sampleEffectSource();
 
+// A model drawn with the sample effect: a root "table" with a directional
+// light "sun" (space 1), a node "sunDir" (space 2) and a material library
+// "materials" that holds both materials: "unlit"
+// (technique 0, "diffuseColor", "diffuseTexture" without a file, "alpha")
+// and "lit" (technique 1, also "lightColor" from the sun and "lightDir"
+// along sunDir); the shader-program table with one empty block and the raw
+// table with the empty state list and the effect source.
+ModelFile sampleEffectModel();
+// One material of the sample effect drawing with the technique.
+EffectMaterialRecord sampleEffectMaterial(const std::string& name, std::int32_t technique);
+
 // Pass state lists as the raw-data table stores them: (id, value) pairs.
 Bytes stateBlob(const std::vector<std::pair<std::int32_t, std::int32_t>>& states);
 

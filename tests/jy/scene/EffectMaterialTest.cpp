@@ -14,11 +14,13 @@
 #include "jy/render/MaterialRepository.h"
 #include "jy/scene/EffectMaterial.h"
 #include "jy/scene/Light.h"
+#include "jy/scene/Model.h"
 #include "jy/scene/ModelComponent.h"
 #include "jy/scene/ModelMeta.h"
 #include "jy/scene/ShaderProgramCollection.h"
 #include "jy/scene/Space.h"
 #include "tests/jy/render/GlFixture.h"
+#include "tests/jy/scene/ModelTestSupport.h"
 #include "tests/support/FatalCatcher.h"
 #include "tests/support/GlRecorder.h"
 #include "tests/support/TextureFixtures.h"
@@ -306,6 +308,59 @@ TEST(EffectMaterialInstances, EqualValuesAreEqualInstancesAndTexturesCountByIden
   a->animatableSet(0, Jy::Point3_float{0.0f, 0.0f, 0.0f});
   b->animatableSet(0, Jy::Point3_float{-0.0f, 0.0f, 0.0f});
   EXPECT_FALSE(a->instanceEquals_hashSame(*b));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EffectMaterialModel, TheWritersModelLoadsWithItsMaterialsResolved) {
+  Jy::Fp::Model model;
+  ASSERT_TRUE(SceneTest::loadModel(model, JyTool::sampleEffectModel()));
+  auto* lit = static_cast<EffectMaterial*>(model.findMaterialByName("lit"));
+  ASSERT_NE(lit, nullptr);
+  EXPECT_FALSE(lit->effectHeader.isNull());
+  EXPECT_EQ(lit->parameters[3].node, model.findSpaceByName("sun"));
+  EXPECT_EQ(lit->parameters[4].node, model.findSpaceByName("sunDir"));
+  EXPECT_EQ(std::string(lit->techniques[1].passes[0].pixelFunction.view().data, 5), "psLit");
+  auto* unlit = static_cast<EffectMaterial*>(model.findMaterialByName("unlit"));
+  ASSERT_NE(unlit, nullptr);
+  // The techniques differ only in the one drawn: one prototype.
+  EXPECT_EQ(unlit->prototypeIndex, lit->prototypeIndex);
+  Jy::materialRepository.cleanup();
+}
+
+TEST(EffectMaterialModel, AModelWhoseMaterialCannotBeBuiltFailsItsLoad) {
+  struct Case {
+    const char* what;
+    JyTool::ModelFile file;
+  };
+  std::vector<Case> cases;
+  JyTool::ModelFile file = JyTool::sampleEffectModel();
+  file.materials[0] = JyTool::writeEffectMaterial([] {
+    JyTool::EffectMaterialRecord r = JyTool::sampleEffectMaterial("x", 0);
+    r.techniques[0].passes[0].vertexProgram = 1;
+    return r;
+  }());
+  cases.push_back({"program block past the table", file});
+  file = JyTool::sampleEffectModel();
+  file.materials[0] = JyTool::writeEffectMaterial([] {
+    JyTool::EffectMaterialRecord r = JyTool::sampleEffectMaterial("x", 0);
+    r.parameters[3] = EffectParameter::node("lightColor", 10, 2);  // sunDir is no light
+    return r;
+  }());
+  cases.push_back({"light parameter on a plain node", file});
+  file = JyTool::sampleEffectModel();
+  file.components[1] = JyTool::Component::rawCollection({JyTool::Bytes{}, JyTool::Bytes{'n', 'o', 't'}});
+  cases.push_back({"effect source that does not compile", file});
+  file = JyTool::sampleEffectModel();
+  file.components.erase(file.components.begin());
+  cases.push_back({"no shader-program table", file});
+  for (const Case& c : cases) {
+    Jy::Fp::Model model;
+    EXPECT_FALSE(SceneTest::loadModel(model, c.file)) << c.what;
+  }
+  Jy::materialRepository.cleanup();
 }
 
 }  // namespace
