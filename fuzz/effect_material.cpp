@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "jy/core/TypeInfo.h"
 #include "jy/io/InputStream.h"
 #include "jy/scene/EffectMaterial.h"
 #include "jy/scene/ModelComponent.h"
@@ -18,8 +19,9 @@
 
 namespace {
 
-// Takes a u16 length and that many bytes off the front of the input.
-Jy::MemoryInputStream part(const std::uint8_t*& data, std::size_t& size) {
+// Takes a u16 length and that many bytes (fewer when the input ends) off
+// the front of the input.
+Jy::PureString part(const std::uint8_t*& data, std::size_t& size) {
   std::size_t n = 0;
   if (size >= 2) {
     n = static_cast<std::size_t>(data[0] | data[1] << 8);
@@ -27,10 +29,10 @@ Jy::MemoryInputStream part(const std::uint8_t*& data, std::size_t& size) {
     size -= 2;
   }
   if (n > size) n = size;
-  Jy::MemoryInputStream stream(data, static_cast<std::int32_t>(n));
+  const Jy::PureString bytes(reinterpret_cast<const char*>(data), static_cast<std::int32_t>(n));
   data += n;
   size -= n;
-  return stream;
+  return bytes;
 }
 
 void filter(const std::uint8_t* data, std::size_t size) {
@@ -53,8 +55,10 @@ void material(const std::uint8_t* data, std::size_t size) {
   Jy::ModelMeta meta;
   Jy::Fp::Transformable node;
   meta.addSpace(node);
-  Jy::MemoryInputStream programStream = part(data, size);
-  Jy::MemoryInputStream rawStream = part(data, size);
+  const Jy::PureString programBytes = part(data, size);
+  const Jy::PureString rawBytes = part(data, size);
+  Jy::MemoryInputStream programStream(programBytes.data, programBytes.length);
+  Jy::MemoryInputStream rawStream(rawBytes.data, rawBytes.length);
   auto* programs = new Jy::ModelComponentCollection_ShaderProgram;
   meta.components.add(programs);
   programs->load(programStream, meta);
@@ -90,6 +94,9 @@ void material(const std::uint8_t* data, std::size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // The registry numbers its classes once at start-up, as the engine does.
+  static const bool numbered = (Jy::TypeInfo::update(), true);
+  (void)numbered;
   if (size == 0 || size > (1u << 16)) return 0;
   if ((data[0] & 1) != 0) {
     filter(data + 1, size - 1);

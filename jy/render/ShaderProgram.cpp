@@ -169,30 +169,26 @@ void ShaderProgram::applyTextureSampling(const TextureSlot& slot) {
   glTexParameteri(slot.target, GL_TEXTURE_WRAP_T, static_cast<GLint>(slot.wrap));
 }
 
-bool ShaderProgram::setLinearFilterw(const char* name) {
+bool ShaderProgram::setSampling(const char* name, std::uint32_t TextureSlot::*field, std::uint32_t value,
+                                std::uint32_t first, std::uint32_t second) {
   const GLint location = glGetUniformLocation(program_, name);
   if (location < 0) return false;
   TextureSlot& slot = textures_[textureSlotOf(location)];
-  slot.filter = GL_LINEAR;
+  slot.*field = value;
   if (active_) {
     bindOnActiveUnit(*context_, slot.target, slot.name);
-    glTexParameteri(slot.target, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(slot.target, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(slot.target, first, static_cast<GLint>(value));
+    glTexParameteri(slot.target, second, static_cast<GLint>(value));
   }
   return true;
 }
 
+bool ShaderProgram::setLinearFilterw(const char* name) {
+  return setSampling(name, &TextureSlot::filter, GL_LINEAR, GL_TEXTURE_MIN_FILTER, GL_TEXTURE_MAG_FILTER);
+}
+
 bool ShaderProgram::setClampWrapw(const char* name) {
-  const GLint location = glGetUniformLocation(program_, name);
-  if (location < 0) return false;
-  TextureSlot& slot = textures_[textureSlotOf(location)];
-  slot.wrap = GL_CLAMP_TO_EDGE;
-  if (active_) {
-    bindOnActiveUnit(*context_, slot.target, slot.name);
-    glTexParameteri(slot.target, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(slot.target, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  }
-  return true;
+  return setSampling(name, &TextureSlot::wrap, GL_CLAMP_TO_EDGE, GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T);
 }
 
 void ShaderProgram::begin() {

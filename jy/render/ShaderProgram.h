@@ -105,6 +105,10 @@ class ShaderProgram {
   std::int32_t textureSlotOf(std::int32_t location);
   static void sendFloat(const FloatSlot& slot);
   void applyTextureSampling(const TextureSlot& slot);
+  // Sets one sampling field of a texture uniform's slot (and, while active,
+  // the two GL parameters it stands for).
+  bool setSampling(const char* name, std::uint32_t TextureSlot::*field, std::uint32_t value,
+                   std::uint32_t first, std::uint32_t second);
 
   GraphicsContext* context_ = nullptr;
   VertexShaderProgram* vertex_ = nullptr;

@@ -817,7 +817,10 @@ void EffectMaterial::removeFrom(GraphicsContext& context) {
   delete table;
 }
 
+bool EffectMaterial::hasTechnique() const { return techniqueIndex >= 0 && techniqueIndex < techniques.count; }
+
 std::int32_t EffectMaterial::sceneRenderPriority() const {
+  if (!hasTechnique()) return renderPriority * 4;
   return renderPriority * 4 + static_cast<std::int32_t>((techniques[techniqueIndex].flags >> 1) & 1u);
 }
 
@@ -831,7 +834,7 @@ const EffectMaterial::Technique& EffectMaterial::techniqueOf(std::int32_t drawCo
 
 PassParameters* EffectMaterial::passRecord(GraphicsContext& context, std::int32_t drawCode) const {
   ContextTable* table = tableOn(context);
-  if (table == nullptr || !table->usable) return nullptr;
+  if (table == nullptr || !table->usable || !hasTechnique()) return nullptr;
   const std::int32_t t = techniqueIndexOf(drawCode);
   const std::int32_t p = drawCode & 15;
   if (table->techniques[t] == nullptr || p >= techniques[t].passes.count) return nullptr;
@@ -853,7 +856,7 @@ std::int32_t EffectMaterial::begin(GraphicsContext& context, std::int32_t drawCo
     if (!(std::fabs(alpha) >= 0.001f)) return 0;
   }
   const ContextTable* table = tableOn(context);
-  if (table == nullptr || !table->usable) return 0;
+  if (table == nullptr || !table->usable || !hasTechnique()) return 0;
   const Technique& technique = techniqueOf(drawCode);
   if (technique.name.isNull()) return 0;
   const std::int32_t passes = technique.passes.count;
@@ -948,6 +951,7 @@ void EffectMaterial::setPass(Graphics& graphics, PassParameters_* parameters_, c
 }
 
 void EffectMaterial::end(GraphicsContext& context, std::int32_t drawCode) const {
+  if (!hasTechnique()) return;
   const Technique& technique = techniqueOf(drawCode);
   if ((technique.flags & 1u) == 0 || technique.passes.count == 0) return;
   const ContextTable* table = tableOn(context);

@@ -155,6 +155,8 @@ class EffectMaterial
  private:
   struct ContextTable;
 
+  // Whether techniqueIndex names a technique (a record read always does).
+  bool hasTechnique() const;
   // The technique a draw code addresses, through the level table.
   const Technique& techniqueOf(std::int32_t drawCode) const;
   std::int32_t techniqueIndexOf(std::int32_t drawCode) const;

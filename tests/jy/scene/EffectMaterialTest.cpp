@@ -364,3 +364,27 @@ TEST(EffectMaterialModel, AModelWhoseMaterialCannotBeBuiltFailsItsLoad) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EffectMaterialModel, LightParametersMoveToTheNodesOfTheSameNameElsewhere) {
+  Jy::Fp::Model shown;
+  Jy::Fp::Model table;
+  ASSERT_TRUE(SceneTest::loadModel(shown, JyTool::sampleEffectModel()));
+  ASSERT_TRUE(SceneTest::loadModel(table, JyTool::sampleEffectModel()));
+  shown.updateMaterialLightParametersFrom(table);
+  auto* lit = static_cast<EffectMaterial*>(shown.findMaterialByName("lit"));
+  ASSERT_NE(lit, nullptr);
+  EXPECT_EQ(lit->parameters[3].node, table.findSpaceByName("sun"));
+  EXPECT_EQ(lit->parameters[4].node, table.findSpaceByName("sunDir"));
+  // A model without such nodes changes nothing.
+  Jy::Fp::Model bare;
+  JyTool::ModelFile empty;
+  empty.root.name = "bare";
+  ASSERT_TRUE(SceneTest::loadModel(bare, empty));
+  shown.updateMaterialLightParametersFrom(bare);
+  EXPECT_EQ(lit->parameters[3].node, table.findSpaceByName("sun"));
+  Jy::materialRepository.cleanup();
+}
+
+}  // namespace
