@@ -624,16 +624,30 @@ bool EffectMaterial::prototypeEquals(const PrototypedMaterial& base) const {
 }
 
 std::uint32_t EffectMaterial::calculateInstanceHash() {
+  // The words go into the hasher least significant byte first, as add_u32
+  // and add_u64 would put them, but in one run: whole blocks mix at once.
+  std::uint8_t bytes[PassParameters::kMaxParameters * 16 * 4];
+  std::size_t n = 0;
+  const auto put = [&](std::uint64_t value, int byteCount) {
+    for (int i = 0; i < byteCount; ++i) bytes[n++] = static_cast<std::uint8_t>(value >> (8 * i));
+  };
   JenkinsHasher hasher;
-  for (const Parameter& parameter : parameters) {
+  for (std::int32_t k = 0; k < parameters.count; ++k) {
+    const Parameter& parameter = parameters[k];
     if (parameter.type < 0 || parameter.type > typeLast) JY_FATAL("an effect parameter type above 14");
+    // Copies may hold more parameters than a record: hash what is gathered.
+    if (n + 16 * 4 > sizeof(bytes)) {
+      hasher.add(bytes, static_cast<int>(n));
+      n = 0;
+    }
     const std::int32_t words = kValueWords[parameter.type];
     if (words < 0) {
-      hasher.add_u64(referenceOf(parameter));
+      put(referenceOf(parameter), 8);
     } else {
-      for (std::int32_t w = 0; w < words; ++w) hasher.add_u32(parameter.value[w]);
+      for (std::int32_t w = 0; w < words; ++w) put(parameter.value[w], 4);
     }
   }
+  hasher.add(bytes, static_cast<int>(n));
   instanceHash = hasher.getValue().c;
   instanceHashDirty = false;
   return instanceHash;

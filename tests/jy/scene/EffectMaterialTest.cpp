@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "jy/core/JenkinsHash.h"
 #include "jy/io/InputStream.h"
 #include "jy/render/BitmapRepository.h"
 #include "jy/render/Graphics.h"
@@ -385,6 +386,38 @@ TEST(EffectMaterialModel, LightParametersMoveToTheNodesOfTheSameNameElsewhere) {
   shown.updateMaterialLightParametersFrom(bare);
   EXPECT_EQ(lit->parameters[3].node, table.findSpaceByName("sun"));
   Jy::materialRepository.cleanup();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EffectMaterialInstances, TheHashTakesEachTypesWordsAndReferences) {
+  EffectMaterial m;
+  const std::int32_t types[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
+  const std::int32_t words[] = {1, 1, 4, 12, 12, 16, 16, 1, -1, -1, -1, -1, -1, 2, 3};
+  m.parameters.allocate(15);
+  Jy::SharedPointer<Jy::PlaneTexture> texture(new Jy::PlaneTexture());
+  Jy::Fp::Transformable node;
+  Jy::JenkinsHasher reference;
+  for (int k = 0; k < 15; ++k) {
+    EffectMaterial::Parameter& p = m.parameters[k];
+    p.type = types[k];
+    for (int w = 0; w < 16; ++w) p.value[w] = static_cast<std::uint32_t>(k * 0x01010101 + w);
+    if (p.type == EffectMaterial::typeTexture) p.texture = texture.get();
+    if (p.type > EffectMaterial::typeTexture && p.type < EffectMaterial::typeFloat2) p.node = &node;
+    if (words[k] < 0) {
+      const void* object =
+          p.type == 8 ? static_cast<const void*>(texture.get()) : static_cast<const void*>(&node);
+      reference.add_u64(reinterpret_cast<std::uintptr_t>(object));
+    } else {
+      for (int w = 0; w < words[k]; ++w) reference.add_u32(p.value[w]);
+    }
+  }
+  EXPECT_EQ(m.calculateInstanceHash(), reference.getValue().c);
+  EXPECT_FALSE(m.instanceHashDirty);
+  m.parameters[2].type = 15;
+  EXPECT_FATAL(m.calculateInstanceHash());
 }
 
 }  // namespace
