@@ -101,7 +101,7 @@ class RecordReader {
 };
 
 bool fail(const char* why) {
-  JY_LOG(log_jy, logError, "Effect material record cannot be used: %n", why);
+  JY_LOG(log_jy, logError, "Effect material cannot be used: %n", why);
   return false;
 }
 

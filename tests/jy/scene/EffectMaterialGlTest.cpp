@@ -239,6 +239,17 @@ TEST_F(EffectMaterialGlTest, TheFilteredSourcesCarryOnlyTheirSections) {
   EXPECT_NE(text.find("attribute vec4 pos;"), std::string::npos) << text;
   EXPECT_EQ(text.find("gl_FragColor"), std::string::npos) << text;
   EXPECT_EQ(text.find("JYBEGIN"), std::string::npos) << text;
+  // The writer's source has nothing the constructor rewrites touch, so the
+  // flag changes none of its shaders.
+  for (const char* section : {"vsMain", "psUnlit", "psLit"}) {
+    Jy::String plain;
+    Jy::String rewritten;
+    EffectMaterial::getFilteredShaderCode(m.effectHeader.view(), section, false, plain);
+    EffectMaterial::siOS8HackEnabled = true;
+    EffectMaterial::getFilteredShaderCode(m.effectHeader.view(), section, false, rewritten);
+    EffectMaterial::siOS8HackEnabled = false;
+    EXPECT_TRUE(plain == rewritten) << section;
+  }
 }
 
 }  // namespace
