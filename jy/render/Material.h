@@ -85,7 +85,7 @@ class Material : public GraphicsResource,
   // Adds the material to a model's material table.
   virtual void addTo(MaterialTable& table);
   // False when the material names what the model does not have, or its
-  // programs cannot be built: the model's load fails.
+  // effect does not compile: the model's load fails.
   virtual bool resolveReferences(ModelMeta& meta);
   // Resolves the texture names to texture registry indices (names that are
   // not registered yet stay unresolved).

@@ -69,25 +69,23 @@ void ShaderProgram::destroy() {
   active_ = false;
 }
 
-bool ShaderProgram::setParameterw(const char* name, float x) {
+bool ShaderProgram::setFloats(const char* name, float x, float y, float z, float w, std::int32_t count) {
   const GLint location = glGetUniformLocation(program_, name);
   if (location < 0) return false;
-  setFloatParameter(location, x, 0.0f, 0.0f, 0.0f, 1);
+  setFloatParameter(location, x, y, z, w, count);
   return true;
+}
+
+bool ShaderProgram::setParameterw(const char* name, float x) {
+  return setFloats(name, x, 0.0f, 0.0f, 0.0f, 1);
 }
 
 bool ShaderProgram::setParameterw(const char* name, float x, float y, float z) {
-  const GLint location = glGetUniformLocation(program_, name);
-  if (location < 0) return false;
-  setFloatParameter(location, x, y, z, 0.0f, 3);
-  return true;
+  return setFloats(name, x, y, z, 0.0f, 3);
 }
 
 bool ShaderProgram::setParameterw(const char* name, float x, float y, float z, float w) {
-  const GLint location = glGetUniformLocation(program_, name);
-  if (location < 0) return false;
-  setFloatParameter(location, x, y, z, w, 4);
-  return true;
+  return setFloats(name, x, y, z, w, 4);
 }
 
 bool ShaderProgram::setParameterw(const char* name, Texture& texture) {

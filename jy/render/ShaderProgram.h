@@ -102,6 +102,8 @@ class ShaderProgram {
   const TextureSlot& textureSlot(std::int32_t i) const { return textures_[i]; }
 
  private:
+  // The float slot of a named uniform; false when there is none.
+  bool setFloats(const char* name, float x, float y, float z, float w, std::int32_t count);
   std::int32_t textureSlotOf(std::int32_t location);
   static void sendFloat(const FloatSlot& slot);
   void applyTextureSampling(const TextureSlot& slot);
