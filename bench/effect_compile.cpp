@@ -56,8 +56,8 @@ std::string sampleEffect() {
 
 void compileOnce(Jy::EffectMaterialCompiler& compiler, const std::string& text) {
   Jy::ConstString header;
-  Jy::StaticArray<Jy::EffectMaterial::Sampler> samplers;
-  Jy::StaticArray<Jy::EffectMaterial::Technique> techniques;
+  Jy::StaticArray<Jy::EffectRecords::Sampler> samplers;
+  Jy::StaticArray<Jy::EffectRecords::Technique> techniques;
   Jy::TextFileMessages messages;
   const bool ok = compiler.eparse(Jy::ConstString(text.data(), static_cast<std::int32_t>(text.size())),
                                   "bench.fx", header, samplers, techniques, messages);

@@ -73,10 +73,10 @@ void checkPreprocessor(const Jy::ConstString& source, const std::string& input) 
   if (printed(tree) != simplified) std::abort();
 }
 
-void checkTechniques(const Jy::StaticArrayBase<Jy::EffectMaterial::Technique>& techniques) {
+void checkTechniques(const Jy::StaticArrayBase<Jy::EffectRecords::Technique>& techniques) {
   if (techniques.count <= 0) std::abort();
   for (std::int32_t i = 0; i < techniques.count; ++i) {
-    const Jy::EffectMaterial::Technique& technique = techniques[i];
+    const Jy::EffectRecords::Technique& technique = techniques[i];
     if (technique.passes.count <= 0) std::abort();
     for (const std::uint8_t level : technique.lod) {
       if (level != i) std::abort();
@@ -87,8 +87,8 @@ void checkTechniques(const Jy::StaticArrayBase<Jy::EffectMaterial::Technique>& t
 void checkCompiler(const Jy::ConstString& source) {
   for (const auto mode :
        {Jy::EffectMaterialCompiler::parseModeDirect3d, Jy::EffectMaterialCompiler::parseModeGl}) {
-    Jy::DynamicArray<Jy::EffectMaterial::Sampler> samplers;
-    Jy::DynamicArray<Jy::EffectMaterial::Technique> techniques;
+    Jy::DynamicArray<Jy::EffectRecords::Sampler> samplers;
+    Jy::DynamicArray<Jy::EffectRecords::Technique> techniques;
     Jy::TextFileMessages messages;
     if (Jy::EffectMaterialCompiler::parse(mode, source, samplers, techniques, messages)) {
       checkTechniques(techniques);
@@ -99,8 +99,8 @@ void checkCompiler(const Jy::ConstString& source) {
 
   Jy::EffectMaterialCompiler compiler;
   Jy::ConstString header;
-  Jy::StaticArray<Jy::EffectMaterial::Sampler> samplers;
-  Jy::StaticArray<Jy::EffectMaterial::Technique> techniques;
+  Jy::StaticArray<Jy::EffectRecords::Sampler> samplers;
+  Jy::StaticArray<Jy::EffectRecords::Technique> techniques;
   Jy::TextFileMessages messages;
   if (!compiler.eparse(source, "fuzz.fx", header, samplers, techniques, messages)) {
     if (messages.messages.length <= 0 || compiler.parserNodes.count != 0) std::abort();

@@ -81,6 +81,10 @@ void GameFlow::process(float dt) {
     case Jy::FlowManager::statusChanged:
       // The old state's files are of no more use.
       if (Jy::fileSystem != nullptr) Jy::fileSystem->closeCached();
+      // Programs the old state's materials no longer hold go now; those the
+      // new state took up again stay compiled.
+      if (displayManager.mGraphicsContext != nullptr)
+        displayManager.mGraphicsContext->glslManager().cleanup();
       break;
     case Jy::FlowManager::statusFailed:
       JY_LOG(log_app, Jy::logError, "A game-state change failed to load");

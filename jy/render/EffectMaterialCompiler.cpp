@@ -53,9 +53,9 @@ bool readFloatByte(const PureString& word, std::int32_t& value) {
   return true;
 }
 
-bool parseSampler(ConstString& text, DynamicArray<EffectMaterial::Sampler>& samplers,
+bool parseSampler(ConstString& text, DynamicArray<EffectRecords::Sampler>& samplers,
                   TextFileMessages& messages) {
-  EffectMaterial::Sampler& sampler = samplers.add();
+  EffectRecords::Sampler& sampler = samplers.add();
   ConstString word;
   if (!readWord(text, messages, word)) {
     messages.add("sampler name expected");
@@ -136,13 +136,13 @@ bool parseSampler(ConstString& text, DynamicArray<EffectMaterial::Sampler>& samp
 }
 
 bool parseTechnique(EffectMaterialCompiler::ParseMode mode, ConstString& text,
-                    DynamicArray<EffectMaterial::Technique>& techniques, TextFileMessages& messages) {
+                    DynamicArray<EffectRecords::Technique>& techniques, TextFileMessages& messages) {
   const std::int32_t index = techniques.count;
   if (index >= kMaxTechniques) {
     messages.add("too many techniques");
     return false;
   }
-  EffectMaterial::Technique& technique = techniques.add();
+  EffectRecords::Technique& technique = techniques.add();
   ConstString word;
   if (!readWord(text, messages, word)) {
     messages.add("technique name expected");
@@ -170,7 +170,7 @@ bool parseTechnique(EffectMaterialCompiler::ParseMode mode, ConstString& text,
     return false;
   }
 
-  DynamicArray<EffectMaterial::Pass> passes;
+  DynamicArray<EffectRecords::Pass> passes;
   for (;;) {
     skipBlanks(text, messages);
     if (text.length >= 4 && std::memcmp(text.data, "pass", 4) == 0) {
@@ -243,20 +243,20 @@ EffectMaterialCompiler::ParserNode* EffectMaterialCompiler::compile(ConstString 
 }
 
 bool EffectMaterialCompiler::eparse(ConstString source, ConstString fileName, ConstString& header,
-                                    StaticArray<EffectMaterial::Sampler>& samplers,
-                                    StaticArray<EffectMaterial::Technique>& techniques,
+                                    StaticArray<EffectRecords::Sampler>& samplers,
+                                    StaticArray<EffectRecords::Technique>& techniques,
                                     TextFileMessages& messages) {
   ParserNode* node = compile(source, fileName, messages);
   if (node == nullptr) return false;
   header = node->header.view();
-  samplers = StaticArray<EffectMaterial::Sampler>(node->samplers.items, node->samplers.count);
-  techniques = StaticArray<EffectMaterial::Technique>(node->techniques.items, node->techniques.count);
+  samplers = StaticArray<EffectRecords::Sampler>(node->samplers.items, node->samplers.count);
+  techniques = StaticArray<EffectRecords::Technique>(node->techniques.items, node->techniques.count);
   return true;
 }
 
 void EffectMaterialCompiler::parse(ConstString source, ConstString fileName, ConstString& header,
-                                   StaticArray<EffectMaterial::Sampler>& samplers,
-                                   StaticArray<EffectMaterial::Technique>& techniques) {
+                                   StaticArray<EffectRecords::Sampler>& samplers,
+                                   StaticArray<EffectRecords::Technique>& techniques) {
   TextFileMessages messages;
   if (eparse(source, fileName, header, samplers, techniques, messages)) return;
   String text;
@@ -271,8 +271,8 @@ void EffectMaterialCompiler::destroy() { parserNodes.destroy(); }
 // ---------------------------------------------------------------- text form
 
 bool EffectMaterialCompiler::parse(ParseMode mode, ConstString text,
-                                   DynamicArray<EffectMaterial::Sampler>& samplers,
-                                   DynamicArray<EffectMaterial::Technique>& techniques,
+                                   DynamicArray<EffectRecords::Sampler>& samplers,
+                                   DynamicArray<EffectRecords::Technique>& techniques,
                                    TextFileMessages& messages) {
   if (mode != parseModeDirect3d && mode != parseModeGl) JY_FATAL("unknown effect parse mode");
   if (text.data == nullptr || text.length < 0) text = ConstString("", 0);

@@ -8,7 +8,7 @@
 #include "jy/core/IString.h"
 #include "jy/core/Log.h"
 #include "jy/core/String.h"
-#include "jy/render/EffectMaterial.h"
+#include "jy/render/EffectRecords.h"
 #include "jy/render/EffectStateTables.h"
 #include "jy/render/SourceKey.h"
 
@@ -34,8 +34,8 @@ class EffectMaterialCompiler {
   struct ParserNode {
     SourceKey key;
     IString header;
-    DynamicArray<EffectMaterial::Sampler> samplers;
-    DynamicArray<EffectMaterial::Technique> techniques;
+    DynamicArray<EffectRecords::Sampler> samplers;
+    DynamicArray<EffectRecords::Technique> techniques;
   };
 
   // The macros the preprocessor decides before compiling, in this order.
@@ -55,21 +55,21 @@ class EffectMaterialCompiler {
   // outputs are views into the cache, valid until the next call. Text that
   // does not compile stops the program with the collected messages.
   void parse(ConstString source, ConstString fileName, ConstString& header,
-             StaticArray<EffectMaterial::Sampler>& samplers,
-             StaticArray<EffectMaterial::Technique>& techniques);
+             StaticArray<EffectRecords::Sampler>& samplers,
+             StaticArray<EffectRecords::Technique>& techniques);
 
   // The same for outside text (model files, downloaded tables): false with
   // the messages (each naming file and line) added to `messages`, whose file
   // name and line the compiler sets. A failed text leaves no cache entry.
   bool eparse(ConstString source, ConstString fileName, ConstString& header,
-              StaticArray<EffectMaterial::Sampler>& samplers,
-              StaticArray<EffectMaterial::Technique>& techniques, TextFileMessages& messages);
+              StaticArray<EffectRecords::Sampler>& samplers,
+              StaticArray<EffectRecords::Technique>& techniques, TextFileMessages& messages);
 
   // Compiles preprocessed text, appending to the arrays. False after one
   // message; what was appended before the error is then unfit for use. A mode
   // other than the two is a program error and stops.
-  static bool parse(ParseMode mode, ConstString text, DynamicArray<EffectMaterial::Sampler>& samplers,
-                    DynamicArray<EffectMaterial::Technique>& techniques, TextFileMessages& messages);
+  static bool parse(ParseMode mode, ConstString text, DynamicArray<EffectRecords::Sampler>& samplers,
+                    DynamicArray<EffectRecords::Technique>& techniques, TextFileMessages& messages);
 
   // Reads "value" or "value;" for the state named by the word, from the
   // table. `terminated` tells whether the ";" was part of the value word.
@@ -78,7 +78,7 @@ class EffectMaterialCompiler {
                                std::int32_t& value);
 
   // Reads one pass from just after its "pass" keyword through its "}".
-  static bool parsePass(ParseMode mode, ConstString& text, EffectMaterial::Pass& pass,
+  static bool parsePass(ParseMode mode, ConstString& text, EffectRecords::Pass& pass,
                         TextFileMessages& messages);
 
   // Reads keyword "(" first "," second ")" (the GL two-element values).

@@ -245,7 +245,7 @@ bool EffectMaterialCompiler::parseGlArray(ConstString& text, const char* keyword
   return true;
 }
 
-bool EffectMaterialCompiler::parsePass(ParseMode mode, ConstString& text, EffectMaterial::Pass& pass,
+bool EffectMaterialCompiler::parsePass(ParseMode mode, ConstString& text, EffectRecords::Pass& pass,
                                        TextFileMessages& messages) {
   if (mode != parseModeDirect3d && mode != parseModeGl) JY_FATAL("unknown effect parse mode");
   ConstString word;

@@ -236,6 +236,19 @@ void GraphicsContext::bindTexture(std::int32_t unit, std::uint32_t texture) {
   textures_[unit] = texture;
 }
 
+void GraphicsContext::bindTexture(std::int32_t unit, std::uint32_t target, std::uint32_t texture) {
+  if (unit < 0 || unit >= kCachedTextureUnits) JY_FATAL("texture unit out of range");
+  selectUnit(unit);
+  if (target != GL_TEXTURE_2D) {
+    glBindTexture(target, texture);
+    textures_[unit] = kUnknownBinding;
+    return;
+  }
+  if (textures_[unit] == texture) return;
+  glBindTexture(GL_TEXTURE_2D, texture);
+  textures_[unit] = texture;
+}
+
 std::uint32_t GraphicsContext::boundTexture(std::int32_t unit) const {
   if (unit < 0 || unit >= kCachedTextureUnits) JY_FATAL("texture unit out of range");
   return textures_[unit];

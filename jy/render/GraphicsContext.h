@@ -7,6 +7,7 @@
 #include "jy/render/BitmapManager.h"
 #include "jy/render/Display.h"
 #include "jy/render/FrameBuffer.h"
+#include "jy/render/GlslManager.h"
 #include "jy/render/MaterialManager.h"
 #include "jy/render/SimpleMeshSurfaceRepository.h"
 
@@ -81,6 +82,10 @@ class GraphicsContext {
 
   // Cached texture binds: GL is called only when the cached value differs.
   void bindTexture(std::int32_t unit, std::uint32_t texture);
+  // Binds a texture of either target on a unit and leaves that unit
+  // active: 2-D textures through the cache; a cube map goes to GL and
+  // leaves the unit's cached 2-D binding unknown.
+  void bindTexture(std::int32_t unit, std::uint32_t target, std::uint32_t texture);
   // The cached binding of a unit; kUnknownBinding after a sync.
   std::uint32_t boundTexture(std::int32_t unit) const;
   // A texture being deleted is no longer bound anywhere in the cache.
@@ -117,6 +122,8 @@ class GraphicsContext {
   // ---- per-context tables
   BitmapManager& bitmapManager() { return bitmaps_; }
   MaterialManager& materialManager() { return *materials_; }
+  // The effect materials' shared GLSL shaders and programs on this context.
+  GlslManager& glslManager() { return glsl_; }
   DynamicArray<SimpleMeshSurfaceManagerNode>& simpleMeshNodes() { return simpleMeshNodes_; }
   // Grows the node table to simpleMeshSurfaceRepository's slot count (new
   // nodes zero); never shrinks it.
@@ -160,6 +167,7 @@ class GraphicsContext {
 
   Display& display_;
   BitmapManager bitmaps_;
+  GlslManager glsl_;
   std::unique_ptr<MaterialManager> materials_;
   DynamicArray<SimpleMeshSurfaceManagerNode> simpleMeshNodes_;
   FrameBuffer* current_ = nullptr;

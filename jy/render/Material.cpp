@@ -23,7 +23,7 @@ std::uint32_t Material::sortHint(GraphicsContext&, std::uint32_t) const { return
 
 void Material::addTo(MaterialTable& table) { table.add(*this); }
 
-void Material::resolveReferences(ModelMeta&) {}
+bool Material::resolveReferences(ModelMeta&) { return true; }
 
 void Material::resolveBitmapReferences() {
   for (std::int32_t i = 0; i < textureNames.count; ++i) {

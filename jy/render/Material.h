@@ -7,6 +7,7 @@
 #include "jy/core/SharedPointer.h"
 #include "jy/core/TypeInfo.h"
 #include "jy/render/GraphicsResource.h"
+#include "jy/render/PassParameters.h"
 #include "jy/render/Texture.h"
 
 namespace Jy {
@@ -38,6 +39,8 @@ class MaterialTable {
   // Appends (and counts) the material unless the table holds it already;
   // its position either way.
   virtual std::int32_t add(Material& material) = 0;
+  // The model's full index tables behind this one, when there are any.
+  virtual ModelMeta* modelMeta() { return nullptr; }
 
  protected:
   MaterialTable() = default;
@@ -71,15 +74,19 @@ class Material : public GraphicsResource,
   virtual std::int32_t sceneRenderPriority() const = 0;
   virtual std::uint32_t sortHint(GraphicsContext& context, std::uint32_t flags) const;
   virtual std::int32_t nPasses(GraphicsContext& context) const = 0;
-  virtual void begin(GraphicsContext& context, std::int32_t technique) const = 0;
-  virtual void beginPass(GraphicsContext& context, std::int32_t pass) const = 0;
+  // How many passes to draw with this draw code (0: draw nothing).
+  virtual std::int32_t begin(GraphicsContext& context, std::int32_t drawCode) const = 0;
+  // Applies the pass; the locations its renderables bind their data to.
+  virtual PassParameters_* beginPass(GraphicsContext& context, std::int32_t drawCode) const = 0;
   virtual void setPass(Graphics& graphics, PassParameters_* parameters, const float* matrices,
                        std::uint32_t flags) const = 0;
   virtual void endPass(GraphicsContext& context, std::int32_t pass) const = 0;
   virtual void end(GraphicsContext& context, std::int32_t technique) const = 0;
   // Adds the material to a model's material table.
   virtual void addTo(MaterialTable& table);
-  virtual void resolveReferences(ModelMeta& meta);
+  // False when the material names what the model does not have, or its
+  // effect does not compile: the model's load fails.
+  virtual bool resolveReferences(ModelMeta& meta);
   // Resolves the texture names to texture registry indices (names that are
   // not registered yet stay unresolved).
   virtual void resolveBitmapReferences();

@@ -5,10 +5,10 @@ namespace Jy::ForceLink {
 namespace Fp {
 const std::uint8_t all = transformables & cameras & lights & forceFields & generalMeshes & meshNodes &
                          splineNodes & guideShapes & materialLibNodes & constraints & modelComponents &
-                         particleEmitters;
+                         particleEmitters & shaderPrograms;
 }  // namespace Fp
 
-const std::uint8_t allGeneral = bezierSplines & vertexPrograms;
+const std::uint8_t allGeneral = bezierSplines & vertexPrograms & effectMaterials;
 const std::uint8_t all = allGeneral & Fp::all;
 
 }  // namespace Jy::ForceLink

@@ -24,13 +24,16 @@ extern const std::uint8_t materialLibNodes;
 extern const std::uint8_t constraints;
 extern const std::uint8_t modelComponents;
 extern const std::uint8_t particleEmitters;
+extern const std::uint8_t shaderPrograms;
 // The scene node kinds.
 extern const std::uint8_t all;
 }  // namespace Fp
 
 extern const std::uint8_t bezierSplines;
 extern const std::uint8_t vertexPrograms;
-// The kinds outside the node tree (splines, vertex programs).
+extern const std::uint8_t effectMaterials;
+// The kinds outside the node tree (splines, vertex programs, effect
+// materials).
 extern const std::uint8_t allGeneral;
 // Everything.
 extern const std::uint8_t all;

@@ -11,6 +11,7 @@
 #include "jy/render/MaterialRepository.h"
 #include "jy/scene/Animatable.h"
 #include "jy/scene/Animation.h"
+#include "jy/scene/EffectMaterial.h"
 #include "jy/scene/ModelComponent.h"
 #include "jy/scene/ModelMeta.h"
 #include "jy/scene/Scene.h"
@@ -210,7 +211,10 @@ bool tModel<C, Kind>::load(InputStream& stream, ModelMeta& meta, Fp::ModelAppLoa
   takeOver(spaces, meta.spaces);
   for (Fp::Space* node : spaces) node->addTo(meta);
 
-  for (const SharedPointer<Material>& material : meta.materials) material->resolveReferences(meta);
+  for (std::int32_t i = 0; i < meta.materials.count; ++i) {
+    if (!meta.materials.items[i]->resolveReferences(meta))
+      return fail("a material cannot be built from the model");
+  }
   // Resolving and registering may add components; the loops see them too.
   for (std::int32_t i = 0; i < meta.components.count; ++i) {
     if (!meta.components.items[i]->resolveReferences(meta))
@@ -282,6 +286,17 @@ Material& tModel<C, Kind>::getMaterialByName(const PureString& name) const {
   Material* material = findMaterialByName(name);
   if (material == nullptr) JY_FATAL("model has no material of that name");
   return *material;
+}
+
+template <class C, unsigned int Kind>
+void tModel<C, Kind>::updateMaterialLightParametersFrom(Fp::Model& source) {
+  ModelMeta meta;
+  getModelMeta(meta);
+  for (const SharedPointer<Material>& material : meta.materials) {
+    if (material->isInstanceOf(EffectMaterial::staticTypeInfo())) {
+      static_cast<EffectMaterial&>(*material).updateLightParametersFrom(source);
+    }
+  }
 }
 
 template <class C, unsigned int Kind>

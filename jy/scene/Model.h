@@ -42,6 +42,7 @@ class UploadRepository;
 namespace Fp {
 class Animation;
 class AnimationInstance;
+class Model;
 class Processable;
 class RenderableSurface;
 class Space;
@@ -146,6 +147,10 @@ class tModel : public Loadable {
   // Fills the meta's tables from the current nodes (and what they and the
   // components register).
   void getModelMeta(ModelMeta& meta) const;
+  // Every effect material of this model takes the nodes of the same names
+  // from the source model for its node and light parameters (a table's
+  // lights shared by the models shown with it).
+  void updateMaterialLightParametersFrom(Fp::Model& source);
 
   // Copy flags: bit 0 the copies share node names; bit 1 mesh nodes get
   // their own copy of their mesh; further bits go to the mesh kinds.

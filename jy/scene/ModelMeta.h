@@ -147,6 +147,7 @@ class ModelMeta final : public tModelMeta<Fp::Tc>, public MaterialTable {
   }
   // The material's position, appending (and counting) it first when absent.
   std::int32_t add(Material& material) override;
+  ModelMeta* modelMeta() override { return this; }
   // The material's position; an absent material stops the program.
   std::int32_t index(const Material& material) const;
   // How a copy finds its material: the entry of this meta at the position

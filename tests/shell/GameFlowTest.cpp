@@ -202,6 +202,23 @@ TEST_F(GameFlowTest, ACompletedChangeClosesTheCachedFilesOnce) {
   EXPECT_EQ(files_.closes, 2);
 }
 
+TEST_F(GameFlowTest, ACompletedChangeSweepsTheProgramsNobodyHolds) {
+  Jy::GlslManager& glsl = displayManager.mGraphicsContext->glslManager();
+  const std::uint32_t held = glsl.createVertexShader("void main() { gl_Position = vec4(0.0); }\n");
+  const std::uint32_t released = glsl.createVertexShader("void main() { gl_Position = vec4(1.0); }\n");
+  ASSERT_NE(held, 0u);
+  ASSERT_NE(released, 0u);
+  glsl.deleteVertexShader(released);
+  flow_->process(0.016f);  // no change completes: nothing is swept
+  EXPECT_EQ(glsl.vertexShaders().count, 2);
+  auto* first = new Probe("A", log);
+  flow_->changeTo(first);
+  ASSERT_TRUE(runUntilCurrent(first));
+  ASSERT_EQ(glsl.vertexShaders().count, 1);
+  EXPECT_EQ(glsl.vertexShaders().items[0].name, held);
+  glsl.deleteVertexShader(held);
+}
+
 TEST_F(GameFlowTest, QuitStopsTheChangeAndKeepsTheCurrentState) {
   auto* first = new Probe("A", log);
   flow_->changeTo(first);

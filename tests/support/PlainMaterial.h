@@ -38,8 +38,8 @@ class PlainMaterial : public Jy::Material {
   }
   std::int32_t sceneRenderPriority() const override { return renderPriority; }
   std::int32_t nPasses(Jy::GraphicsContext&) const override { return 1; }
-  void begin(Jy::GraphicsContext&, std::int32_t) const override {}
-  void beginPass(Jy::GraphicsContext&, std::int32_t) const override {}
+  std::int32_t begin(Jy::GraphicsContext& context, std::int32_t) const override { return nPasses(context); }
+  Jy::PassParameters_* beginPass(Jy::GraphicsContext&, std::int32_t) const override { return nullptr; }
   void setPass(Jy::Graphics&, Jy::PassParameters_*, const float*, std::uint32_t) const override {}
   void endPass(Jy::GraphicsContext&, std::int32_t) const override {}
   void end(Jy::GraphicsContext&, std::int32_t) const override {}

@@ -123,7 +123,7 @@ TEST(EffectMaterialCompiler, ReadsTechniquesWithAnnotationsAndLevelTables) {
   ASSERT_EQ(compiled.techniques.count, 3);
   const char* const names[] = {"first", "second", "first"};
   for (std::int32_t i = 0; i < 3; ++i) {
-    const Jy::EffectMaterial::Technique& technique = compiled.techniques[i];
+    const Jy::EffectRecords::Technique& technique = compiled.techniques[i];
     EXPECT_EQ(textOf(technique.name), names[i]);
     EXPECT_EQ(technique.flags, 0u);
     for (const std::uint8_t level : technique.lod) EXPECT_EQ(level, i);
@@ -175,8 +175,8 @@ TEST(EffectMaterialCompiler, RefusesMoreTechniquesThanALevelByteCanName) {
 }
 
 TEST(EffectMaterialCompiler, StopsOnAnUnknownParseMode) {
-  Jy::DynamicArray<Jy::EffectMaterial::Sampler> samplers;
-  Jy::DynamicArray<Jy::EffectMaterial::Technique> techniques;
+  Jy::DynamicArray<Jy::EffectRecords::Sampler> samplers;
+  Jy::DynamicArray<Jy::EffectRecords::Technique> techniques;
   Jy::TextFileMessages messages;
   EXPECT_FATAL(EffectMaterialCompiler::parse(static_cast<EffectMaterialCompiler::ParseMode>(2), "", samplers,
                                              techniques, messages));
@@ -188,8 +188,8 @@ struct Cached {
   bool ok = false;
   std::string messages;
   Jy::ConstString header;
-  Jy::StaticArray<Jy::EffectMaterial::Sampler> samplers;
-  Jy::StaticArray<Jy::EffectMaterial::Technique> techniques;
+  Jy::StaticArray<Jy::EffectRecords::Sampler> samplers;
+  Jy::StaticArray<Jy::EffectRecords::Technique> techniques;
 
   Cached(EffectMaterialCompiler& compiler, const std::string& source) {
     Jy::TextFileMessages collected;
@@ -305,8 +305,8 @@ TEST(EffectMaterialCompiler, ReportsFailuresWithFileAndLineAndCachesNothing) {
 
     // The form for built-in text stops instead, naming what went wrong.
     Jy::ConstString header;
-    Jy::StaticArray<Jy::EffectMaterial::Sampler> samplers;
-    Jy::StaticArray<Jy::EffectMaterial::Technique> techniques;
+    Jy::StaticArray<Jy::EffectRecords::Sampler> samplers;
+    Jy::StaticArray<Jy::EffectRecords::Technique> techniques;
     try {
       JyTest::ScopedFatalThrow guard;
       compiler.parse(c.source, "m.fx", header, samplers, techniques);
@@ -329,8 +329,8 @@ TEST(EffectMaterialCompiler, TheGlobalRegistersItsStartAndExitHooks) {
   EXPECT_EQ(registered(Jy::atExitHooks, &Jy::wrapper_shutdown<EffectMaterialCompiler>), 200);
 
   Jy::ConstString header;
-  Jy::StaticArray<Jy::EffectMaterial::Sampler> samplers;
-  Jy::StaticArray<Jy::EffectMaterial::Technique> techniques;
+  Jy::StaticArray<Jy::EffectRecords::Sampler> samplers;
+  Jy::StaticArray<Jy::EffectRecords::Technique> techniques;
   Jy::effectMaterialCompiler.parse(kEffect, "", header, samplers, techniques);
   EXPECT_GE(Jy::effectMaterialCompiler.parserNodes.count, 1);
   Jy::wrapper_shutdown<EffectMaterialCompiler>(&Jy::effectMaterialCompiler);

@@ -116,7 +116,7 @@ TEST(EffectPass, NamesItsShaderEntryPoints) {
                               "pixelshader = COMPILE ps_2_0 mainPS ;"),
                        kGl);
   ASSERT_TRUE(compiled.ok) << compiled.messages;
-  const Jy::EffectMaterial::Pass& pass = compiled.techniques[0].passes[0];
+  const Jy::EffectRecords::Pass& pass = compiled.techniques[0].passes[0];
   EXPECT_EQ(textOf(pass.name), "P");
   EXPECT_EQ(textOf(pass.vertexFunction), "mainVS");
   EXPECT_EQ(textOf(pass.vertexProfile), "vs_2_0");
@@ -182,7 +182,7 @@ TEST(EffectPass, ReportsBadStatements) {
 }
 
 TEST(EffectPass, AFailedPassKeepsItsNameAndShadersButNoStates) {
-  Jy::EffectMaterial::Pass pass;
+  Jy::EffectRecords::Pass pass;
   Jy::TextFileMessages messages;
   Jy::ConstString text(" P { VertexShader = compile vs v; JyBlend = blend; Bogus = 1; }");
   EXPECT_FALSE(EffectMaterialCompiler::parsePass(kGl, text, pass, messages));
@@ -193,7 +193,7 @@ TEST(EffectPass, AFailedPassKeepsItsNameAndShadersButNoStates) {
 }
 
 TEST(EffectPass, StopsOnAnUnknownParseMode) {
-  Jy::EffectMaterial::Pass pass;
+  Jy::EffectRecords::Pass pass;
   Jy::TextFileMessages messages;
   Jy::ConstString text(" P { }");
   EXPECT_FATAL(EffectMaterialCompiler::parsePass(static_cast<EffectMaterialCompiler::ParseMode>(-1), text,

@@ -26,8 +26,8 @@ inline std::string textOf(const Jy::IString& text) { return textOf(text.view());
 struct TextCompile {
   bool ok = false;
   std::string messages;
-  Jy::DynamicArray<Jy::EffectMaterial::Sampler> samplers;
-  Jy::DynamicArray<Jy::EffectMaterial::Technique> techniques;
+  Jy::DynamicArray<Jy::EffectRecords::Sampler> samplers;
+  Jy::DynamicArray<Jy::EffectRecords::Technique> techniques;
 
   TextCompile(const std::string& text, Jy::EffectMaterialCompiler::ParseMode mode) {
     Jy::TextFileMessages collected;

@@ -61,8 +61,8 @@ class Prototyped final : public Jy::PrototypedMaterial {
   Jy::Material* clone() const override { return new Prototyped(hash_, key_); }
   std::int32_t sceneRenderPriority() const override { return 0; }
   std::int32_t nPasses(Jy::GraphicsContext&) const override { return 1; }
-  void begin(Jy::GraphicsContext&, std::int32_t) const override {}
-  void beginPass(Jy::GraphicsContext&, std::int32_t) const override {}
+  std::int32_t begin(Jy::GraphicsContext&, std::int32_t) const override { return 1; }
+  Jy::PassParameters_* beginPass(Jy::GraphicsContext&, std::int32_t) const override { return nullptr; }
   void setPass(Jy::Graphics&, Jy::PassParameters_*, const float*, std::uint32_t) const override {}
   void endPass(Jy::GraphicsContext&, std::int32_t) const override {}
   void end(Jy::GraphicsContext&, std::int32_t) const override {}

@@ -23,7 +23,10 @@ Jy::Material* TestMaterial_creator::create(Jy::InputStream& stream, Jy::ModelMet
   return material;
 }
 
-void TestMaterial::resolveReferences(Jy::ModelMeta& meta) { meta.addAnimatable(resolveSlot); }
+bool TestMaterial::resolveReferences(Jy::ModelMeta& meta) {
+  meta.addAnimatable(resolveSlot);
+  return true;
+}
 
 std::string TestComponent::lastFullPath;
 RecordingAnimatable TestComponent::readSlot{0x300000, "component read"};

@@ -42,7 +42,7 @@ class TestMaterial
   explicit TestMaterial(const Jy::PureString& materialName) : TypeInfoableDerived(materialName) {}
 
   Jy::Material* clone() const override { return new TestMaterial(name.view()); }
-  void resolveReferences(Jy::ModelMeta& meta) override;
+  bool resolveReferences(Jy::ModelMeta& meta) override;
   void changeReferences(const Jy::ModelMeta&, const Jy::ModelMeta&) override { ++changes; }
 };
 
