@@ -157,6 +157,28 @@ class VXSortedArray {
     mItems.removeAt(index);
     return true;
   }
+  // Inserts where a bisection over the whole array (middle (low + high) / 2)
+  // first meets an equal element, before it; else before the first element
+  // that does not order before the value. Answers its index.
+  std::int32_t AddBeforeEqual(const T& value) {
+    std::int32_t low = 0;
+    std::int32_t high = mItems.count - 1;
+    while (low <= high) {
+      const std::int32_t middle = (low + high) / 2;
+      const std::int32_t c = C::compare(mItems[middle], value);
+      if (c == 0) {
+        low = middle;
+        break;
+      }
+      if (c < 0) {
+        low = middle + 1;
+      } else {
+        high = middle - 1;
+      }
+    }
+    mItems.addAt(low, value);
+    return low;
+  }
   void RemoveAll() { mItems.removeAll(); }
   std::int32_t Count() const { return mItems.count; }
   const T& operator[](std::int32_t index) const { return mItems[index]; }
@@ -167,6 +189,13 @@ class VXSortedArray {
 
 class VXEngine;
 class VXTextInputStream;
+class VXResourceOwner;
+
+// The engine's owners, ascending by priority.
+struct VXResourceOwnerOrder {
+  static std::int32_t compare(VXResourceOwner* a, VXResourceOwner* b);
+};
+using VXResourceOwnerList = VXSortedArray<VXResourceOwner*, VXResourceOwnerOrder>;
 class DataBufferIOHandler;
 namespace Jy {
 class InputStream;
@@ -357,6 +386,15 @@ class VXEngine : public VXBlockAllocator {
   // in registration order when their loaded state is enabled.
   void RebuildProcessQueues();
 
+  // Every resource owner of the engine, ascending by priority.
+  VXResourceOwnerList& GetResourceOwners() { return mResourceOwners; }
+  // CRC-32 over the two low bytes of each owner's priority, low byte first,
+  // in list order; 0 without owners.
+  std::uint32_t GetResourceOwnerCRC() const;
+  // Bit i (least significant first) set when the list's i-th owner has been
+  // activated at least once; (count + 7) / 8 bytes, at most 128.
+  Jy::DynamicArray<std::uint8_t> GetResourceOwnerUsageReport() const;
+
   Jy::DynamicArray<VXConnector>& GetConnectors() { return mConnectors; }
   const Jy::DynamicArray<VXConnector>& GetConnectors() const { return mConnectors; }
   VXTypeManager& GetTypeManager() { return mTypeManager; }
@@ -393,6 +431,7 @@ class VXEngine : public VXBlockAllocator {
   PlatformLib::HashMap<Jy::PureString, VXTarget*> mNames;
   Jy::DynamicArray<VXConnector> mConnectors;
   VXInterfaceMap mInterfaces;
+  VXResourceOwnerList mResourceOwners;
   ProcessableQueue mQueues[kProcessableTypeCount];
   std::int32_t mQueueCount = 0;
   Jy::DynamicArray<PostLoadCall> mPostLoadCalls;

@@ -123,10 +123,15 @@ struct VXQueueTypeList : VXIndexList {
   static VXStr GetLabel(std::uint32_t index);
 };
 
+class VXResourceOwnerBase;
+
 // When a multi-switch moves on from one of its modes.
 struct GameModeMultiSwitchModeList : VXIndexList {
   static constexpr std::uint32_t kCount = 12;
   static VXStr GetLabel(std::uint32_t index);
+  // Whether the mode's condition holds for the owner (defined with the
+  // switches).
+  static bool GetControlRun(std::int32_t value, VXResourceOwnerBase* owner);
 };
 
 using VXQueueTypePVP = VXEnumPVP<VXQueueTypeList, std::int32_t>;

@@ -23,6 +23,7 @@ class VXObjectPVP : public VXPropertyValueProvider<T*> {
   static constexpr std::uint16_t kNone = 0xFFFF;
 
   bool IsObject() override { return true; }
+  VXTarget* GetObjectValue(const void* value) override { return *static_cast<T* const*>(value); }
 
   VXStr ToStringValue(VXEngine*, T* const& value) override {
     return value == nullptr ? VXStr::Ref("None") : value->GetName();

@@ -8,6 +8,7 @@
 #include "vornix/VXUcs2.h"
 
 class VXEngine;
+class VXTarget;
 class VXStreamReader;
 class DataBufferIOHandler;
 
@@ -58,6 +59,8 @@ class VXPropertyValueProviderBase {
   // 0 when equal; only that is relied on (a property equal to its default is
   // not saved).
   virtual std::int32_t Compare(const void* a, const void* b) = 0;
+  // The object an object-reference value refers to; null for other kinds.
+  virtual VXTarget* GetObjectValue(const void*) { return nullptr; }
 
   bool HasError() const { return mError; }
   const VXStr& GetErrorText() const { return mErrorText; }

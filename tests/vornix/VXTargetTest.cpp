@@ -10,6 +10,7 @@
 #include "tests/support/FatalCatcher.h"
 #include "tests/vornix/ScriptTestClasses.h"
 #include "vornix/VXEngine.h"
+#include "vornix/VXResource.h"
 
 namespace {
 
@@ -299,9 +300,12 @@ TEST(TypeRegistry, RegistrationsAndInterfaceKindsStopAtTheirBounds) {
   const std::int32_t greeter = Interface<ScriptTest::Greeter>::StaticGetInterfaceID();
   const std::int32_t unused = Interface<ScriptTest::Unused>::StaticGetInterfaceID();
   EXPECT_NE(greeter, unused);
-  const std::vector<std::int32_t> ids = IdsOf(std::make_integer_sequence<int, 6>());
-  for (std::size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(ids[i], static_cast<std::int32_t>(i) + 2);
-  EXPECT_FATAL(Interface<Kind<6>>::StaticGetInterfaceID());
+  const std::int32_t resource = Interface<VXResource>::StaticGetInterfaceID();
+  EXPECT_NE(resource, greeter);
+  EXPECT_NE(resource, unused);
+  const std::vector<std::int32_t> ids = IdsOf(std::make_integer_sequence<int, 5>());
+  for (std::size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(ids[i], static_cast<std::int32_t>(i) + 3);
+  EXPECT_FATAL(Interface<Kind<5>>::StaticGetInterfaceID());
 }
 
 }  // namespace
