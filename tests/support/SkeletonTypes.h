@@ -15,6 +15,7 @@
 #include "vornix/VXEngine.h"
 #include "vornix/VXEnumPVP.h"
 #include "vornix/VXObjectPVP.h"
+#include "vornix/VXResource.h"
 #include "vornix/VXTargetClass.h"
 
 namespace FuzzSkeleton {
@@ -70,12 +71,19 @@ class Panel : public VXTargetClass<Panel, VXTarget> {
 
 VX_REGISTER_TARGET(Lamp);
 VX_REGISTER_TARGET(Panel);
+inline const bool kResourceTypesRegistered = (VXRegisterResourceTypes(), true);
 
 inline const char kFixture[] =
     "setupTypeTable([\n"
     "    \"Lamp\",\n"
     "    \"Panel\",\n"
     "    \"PanelX4\",\n"
+    "    \"ResourceOwner\",\n"
+    "    \"FakeResourceOwner\",\n"
+    "    \"ResourceInterfaceRo\",\n"
+    "    \"PauserX\",\n"
+    "    \"GameModeSwitchNG_INT\",\n"
+    "    \"GameModeMultiSwitchINTX4\",\n"
     "])\n"
     "bd = \"Fuzz\"\n"
     "l1 = obj(0, \"Table.l1\")\n"
@@ -86,7 +94,27 @@ inline const char kFixture[] =
     "p1.steps = \"1, 2, 3\"\n"
     "p2.order = \"QUEUE\"\n"
     "p2.slot4 = 9\n"
-    "l1.connect(\"lit\", l2, \"light\")\n";
+    "l1.connect(\"lit\", l2, \"light\")\n"
+    "o1 = obj(3, \"Table.o1\")\n"
+    "o2 = obj(3, \"Table.o2\")\n"
+    "fk = obj(4, \"Table.fk\")\n"
+    "i1 = obj(5, \"Table.i1\")\n"
+    "px = obj(6, \"Table.px\")\n"
+    "sw = obj(7, \"Table.sw\")\n"
+    "ms = obj(8, \"Table.ms\")\n"
+    "o1.priority = 10\n"
+    "o2.priority = 3\n"
+    "o2.Activated = True\n"
+    "i1.Owner = o2\n"
+    "i1.Exclusive = True\n"
+    "px.Game = o1\n"
+    "px.Pause2 = o2\n"
+    "sw.resource_owner = o1\n"
+    "ms.resourceOwner_1 = o1\n"
+    "ms.mode_1 = \"PAUSED_stop\"\n"
+    "ms.resourceOwner_3 = fk\n"
+    "o1.connect(\"started\", sw, \"input\")\n"
+    "sw.connect(\"notRunning\", ms, \"input\")\n";
 
 // The fuzz targets' check: the engine's state loads back complete and then
 // saves the same bytes. Any failure stops the program.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <deque>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include "vornix/DataBufferIOHandler.h"
 #include "vornix/VXEngine.h"
 #include "vornix/VXGameModeSwitch.h"
+#include "vornix/VXGlobalMemoryHolderManager.h"
 #include "vornix/VXPauser.h"
 
 namespace {
@@ -408,7 +410,7 @@ TEST(ResourceOwnerList, EqualPrioritiesGoBeforeTheOneTheBisectionMeetsAndLeaveBy
   using O = std::vector<VXResourceOwner*>;
   EXPECT_EQ(order(), (O{low, x, w, z, y}));
   // A search by priority would meet W in the middle and take it instead.
-  x->~VXTarget();
+  static_cast<VXTarget*>(x)->~VXTarget();
   EXPECT_EQ(order(), (O{low, w, z, y}));
 }
 
@@ -719,6 +721,24 @@ TEST(ResourceSkeleton, TheSchemaHashOfOneOwnerCoversItsFourFlagsAndTheChance) {
     hex += two;
   }
   EXPECT_EQ(hex, "6dd94488413ca08a2d2985680e3f755f862588f930d280eda9c7c184d119eba5");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ResourceOwnerEngineData, EachEngineGetsAClearedFlagAndTheCleanupIsRegistered) {
+  VXEngine first(8, 10, 2);
+  VXEngine second(8, 10, 2);
+  VXMap<VXEngine*, EngineData>& map = VXResourceOwner::GetEngineMap();
+  EXPECT_FALSE(map.GetRef(&first).flag);
+  map.GetRef(&second).flag = true;
+  EXPECT_FALSE(map.GetRef(&first).flag);
+  EXPECT_TRUE(map.GetRef(&second).flag);
+  EXPECT_TRUE(VXGlobalMemoryHolderManager::Get().Contains(&VXResourceOwner::CleanupGlobalMemory));
+  VXResourceOwner::CleanupGlobalMemory();
+  EXPECT_EQ(map.Count(), 0);
+  EXPECT_FALSE(map.GetRef(&second).flag);
 }
 
 }  // namespace
