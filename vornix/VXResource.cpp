@@ -36,19 +36,31 @@ void VXResourceTarget::AutoDump() {
 
 VXResourceInterfaceBase::~VXResourceInterfaceBase() = default;
 
-VXResourceOwnerBase* VXResourceInterfaceBase::GetCachedOwner() {
-  if (mCachedOwner != nullptr) return mCachedOwner;
-  VXTarget* object = GetVXTarget();
+namespace {
+
+// Calls f with each object the object's reference properties hold, in
+// declaration order.
+template <class F>
+void ForEachReferencedObject(VXTarget* object, F f) {
   const std::int32_t count = object->GetDesc()->properties.count;
   for (std::int32_t i = 0; i < count; ++i) {
     VXPropertyValueProviderBase* provider = object->GetProperty(static_cast<std::uint32_t>(i)).provider;
     if (provider == nullptr || !provider->IsObject()) continue;
     VXTarget* value = provider->GetObjectValue(object->GetPropertyPointer(static_cast<std::uint32_t>(i)));
-    // Every match is taken: the last owner-typed property set wins.
-    if (value != nullptr && VXTarget::IsInstanceOf(value->GetDesc(), kOwnerBaseType)) {
+    if (value != nullptr) f(value);
+  }
+}
+
+}  // namespace
+
+VXResourceOwnerBase* VXResourceInterfaceBase::GetCachedOwner() {
+  if (mCachedOwner != nullptr) return mCachedOwner;
+  // Every match is taken: the last owner-typed property set wins.
+  ForEachReferencedObject(GetVXTarget(), [this](VXTarget* value) {
+    if (VXTarget::IsInstanceOf(value->GetDesc(), kOwnerBaseType)) {
       mCachedOwner = static_cast<VXResourceOwnerBase*>(value);
     }
-  }
+  });
   return mCachedOwner;
 }
 
@@ -58,18 +70,12 @@ void VXResourceInterfaceBase::InitializeResources() {
   VXResourceOwnerBase* owner = GetCachedOwner();
   // Without an owner nobody could pause or release what the interface holds.
   if (owner == nullptr) return;
-  VXTarget* object = GetVXTarget();
-  const std::int32_t count = object->GetDesc()->properties.count;
-  for (std::int32_t i = 0; i < count; ++i) {
-    VXPropertyValueProviderBase* provider = object->GetProperty(static_cast<std::uint32_t>(i)).provider;
-    if (provider == nullptr || !provider->IsObject()) continue;
-    VXTarget* value = provider->GetObjectValue(object->GetPropertyPointer(static_cast<std::uint32_t>(i)));
-    if (value == nullptr) continue;
+  ForEachReferencedObject(GetVXTarget(), [this, owner](VXTarget* value) {
     VXResource* resource = value->GetInterface<VXResource>();
-    if (resource == nullptr) continue;
+    if (resource == nullptr) return;
     resource->interfaces.add(this);
     owner->resources.add(VXResourceEntry{resource, this});
-  }
+  });
 }
 
 void VXResourceInterfaceBase::EnableProcess() {

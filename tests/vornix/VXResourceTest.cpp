@@ -119,6 +119,12 @@ class Table {
     interface->res2 = r2;
     return interface;
   }
+  // "game" pauses "paused" through a Pauser.
+  void PauseBy(VXResourceOwnerBase* game, VXResourceOwnerBase* paused) {
+    auto* pauser = static_cast<Pauser*>(Add("Pauser", Name(game) + ">" + Name(paused)));
+    pauser->game = game;
+    pauser->pause = paused;
+  }
   VXResourceTarget* Resource(const std::string& name) {
     return static_cast<VXResourceTarget*>(Add("ResourceTarget", name));
   }
@@ -455,9 +461,7 @@ TEST(Pauser, ALowGamePausesAHighOwnerWhateverThePriorities) {
   Table t;
   VXResourceOwner* game = t.Owner("Game", 1);
   VXResourceOwner* high = t.Owner("High", 9);
-  auto* pauser = static_cast<Pauser*>(t.Add("Pauser", "p"));
-  pauser->game = game;
-  pauser->pause = high;
+  t.PauseBy(game, high);
   t.HookOwner(high);
   t.Run();
   high->Onactivate();
@@ -519,9 +523,7 @@ TEST(GameModeSwitch, PlainAndNGSwitchesRouteByTheOwnersState) {
   Table t;
   VXResourceOwner* game = t.Owner("Game", 10);
   VXResourceOwner* mode = t.Owner("Mode", 1);
-  auto* pauser = static_cast<Pauser*>(t.Add("Pauser", "p"));
-  pauser->game = game;
-  pauser->pause = mode;
+  t.PauseBy(game, mode);
   auto* fake = static_cast<VXResourceOwnerBase*>(t.Add("FakeResourceOwner", "Fake"));
   auto* plain = static_cast<GameModeSwitchINT*>(t.Add("GameModeSwitchINT", "plain"));
   auto* ng = static_cast<GameModeSwitchNG_INT*>(t.Add("GameModeSwitchNG_INT", "ng"));
@@ -604,9 +606,7 @@ TEST(GameModeMultiSwitch, EveryModeTestsItsCondition) {
   Table t;
   VXResourceOwner* game = t.Owner("Game", 10);
   VXResourceOwner* owner = t.Owner("O", 1);
-  auto* pauser = static_cast<Pauser*>(t.Add("Pauser", "p"));
-  pauser->game = game;
-  pauser->pause = owner;
+  t.PauseBy(game, owner);
   t.Run();
   // Columns: inactive, running, waiting (activated and paused).
   const bool expected[12][3] = {
