@@ -1,9 +1,12 @@
 #include "vornix/VXResource.h"
 
 #include "jy/core/Crc32.h"
+#include "jy/core/Log.h"
 #include "vornix/VXGameModeSwitch.h"
 #include "vornix/VXGlobalMemoryHolderManager.h"
 #include "vornix/VXPauser.h"
+
+extern Jy::Log vornixLog;
 
 namespace {
 
@@ -68,11 +71,16 @@ void VXResourceInterfaceBase::InitializeResources() {
   RegisterProcessable();
   DisableProcess();
   VXResourceOwnerBase* owner = GetCachedOwner();
-  // Without an owner nobody could pause or release what the interface holds.
-  if (owner == nullptr) return;
-  ForEachReferencedObject(GetVXTarget(), [this, owner](VXTarget* value) {
+  VXTarget* object = GetVXTarget();
+  ForEachReferencedObject(object, [this, owner, object](VXTarget* value) {
     VXResource* resource = value->GetInterface<VXResource>();
     if (resource == nullptr) return;
+    if (owner == nullptr) {
+      // Nobody could pause or release what it would hold: left out.
+      JY_LOG(vornixLog, Jy::logWarning, "resource interface %n refers to %n but has no owner; it is left out",
+             object->GetName(), value->GetName());
+      return;
+    }
     resource->interfaces.add(this);
     owner->resources.add(VXResourceEntry{resource, this});
   });
