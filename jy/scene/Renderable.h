@@ -36,7 +36,6 @@ struct RenderFlags {
 constexpr std::uint32_t passArgument(std::uint32_t drawCodeAndPass, std::uint32_t cullCode) {
   return drawCodeAndPass | ((cullCode & 0xFFu) << 16);
 }
-constexpr std::uint32_t visibilityOf(std::uint32_t passArgument) { return (passArgument >> 16) & 3u; }
 
 }  // namespace Jy
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 #include "jy/base/Fatal.h"
 #include "jy/load/UploadRepository.h"
@@ -218,13 +219,15 @@ void tScene<C>::render_(Graphics& graphics, const RenderFlags& flags) {
     if (!node->renderEnabled || !node->isVisible()) continue;
     if (flags.mode == 1 && (node->nodeFlags & 1u) == 0) continue;
     Fp::Renderable& renderable = *node->renderable;
-    auto* matrices = reinterpret_cast<Matrix_float*>(renderMatrices.items + std::int64_t{floatsPerEntry} * i);
+    Matrix_float matrices[3];
     int bits = renderable.getModelMatrix(*node, matrices[0]);
     multiply(&matrices[1], &view, &matrices[0]);
     bits |= frustum != nullptr ? renderable.bound(*frustum, matrices[1]) : 1;
     cullCodes.items[i] = static_cast<std::uint8_t>(bits ^ viewMirror);
     if ((bits & 3) == 0) continue;
     multiply(&matrices[2], &projection, &matrices[1]);
+    static_assert(sizeof matrices == floatsPerEntry * sizeof(float));
+    std::memcpy(renderMatrices.items + std::int64_t{floatsPerEntry} * i, matrices, sizeof matrices);
     const float z = matrices[1].m[14];
     for (std::int32_t j = 0; j < renderable.nSurfaces(); ++j) {
       Fp::RenderableSurface& surface = renderable.surface(j);
