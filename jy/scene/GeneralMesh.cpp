@@ -10,6 +10,7 @@
 #include "jy/scene/ForceLink.h"
 #include "jy/scene/MeshSurfaceModifier.h"
 #include "jy/scene/ModelMeta.h"
+#include "jy/scene/Scene.h"
 #include "jy/scene/Space.h"
 #include "jy/scene/StoredRecord.h"
 
@@ -155,6 +156,13 @@ bool GeneralMeshSurface::load(InputStream& stream, ModelMeta& meta) {
     if (modifier->transformsToWorldSpace()) ++worldSpaceModifierCount;
   }
   return true;
+}
+
+void GeneralMeshSurface::render(Graphics&, PassParameters_*, const float*, std::uint32_t) const {
+  static bool logged = false;
+  if (logged) return;
+  logged = true;
+  JY_LOG(log_scene, logWarning, "general mesh surfaces are not drawn on this back end");
 }
 
 float GeneralMeshSurface::intersectSegment(const Point3_float& p, const Vector3_float& v) const {

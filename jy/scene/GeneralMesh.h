@@ -106,6 +106,10 @@ class GeneralMeshSurface : public MeshSurface {
 
   Material* material() const override { return materialRef.get(); }
   void setMaterial(Material& m) override { materialRef = &m; }
+  // General meshes join scenes, but this back end has no drawing for them:
+  // nothing is drawn, and the first attempt is logged.
+  void render(Graphics& graphics, PassParameters_* parameters, const float* matrices,
+              std::uint32_t passArgument) const override;
 
   // Nearest hit in the mesh's space, or 2.
   float intersectSegment(const Point3_float& start, const Vector3_float& vector) const;

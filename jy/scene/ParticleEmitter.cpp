@@ -8,6 +8,7 @@
 #include "jy/scene/ForceField.h"
 #include "jy/scene/GeneralMesh.h"
 #include "jy/scene/ModelMeta.h"
+#include "jy/scene/Scene.h"
 #include "jy/scene/Space.h"
 #include "jy/scene/TransformableMesh.h"
 
@@ -316,6 +317,13 @@ void ParticleEmitter::addTo(ModelMeta& meta) {
   auto& collection = static_cast<ModelComponentCollection_Mesh&>(
       meta.addModelComponent(Transformable_Mesh::meshCollectionTypeId));
   for (const SharedPointer<Mesh>& mesh : meshes) collection.add(*mesh);
+}
+
+void ParticleEmitter::render(Graphics&, PassParameters_*, const float*, std::uint32_t) const {
+  static bool logged = false;
+  if (logged) return;
+  logged = true;
+  JY_LOG(log_scene, logWarning, "particle emitters are not drawn on this back end yet");
 }
 
 }  // namespace Jy::Fp

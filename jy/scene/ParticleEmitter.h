@@ -193,6 +193,10 @@ class ParticleEmitter : public RenderableSurface,
   // Surface.
   Material* material() const override { return material_.get(); }
   void setMaterial(Material& m) override { material_ = &m; }
+  // Particle vertices are not filled on this back end yet: nothing is
+  // drawn, and the first attempt is logged.
+  void render(Graphics& graphics, PassParameters_* parameters, const float* matrices,
+              std::uint32_t passArgument) const override;
 
   // Renderable: one surface, the emitter itself.
   std::int32_t nSurfaces() const override { return 1; }

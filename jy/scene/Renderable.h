@@ -15,8 +15,29 @@
 #include "jy/render/GraphicsResource.h"
 
 namespace Jy {
+class Graphics;
 class Material;
+class PassParameters_;
+
+// How a scene or a mesh is asked to draw.
+struct RenderFlags {
+  // 0: draw normally; 1: draw only nodes whose nodeFlags bit 0 is set;
+  // above 1: fill mode 1.
+  std::uint32_t mode = 0;
+  std::uint32_t reserved[2] = {0, 0};
+  // Handed to the materials' begin, beginPass, endPass, end and sortHint,
+  // the pass number added.
+  std::uint32_t drawCode = 0;
+};
+
+// The pass argument of a surface's render: the draw code plus the pass
+// number, or-ed with the node's cull code in bits 16-23 (16-17 the
+// visibility code, 18 the mirror bit).
+constexpr std::uint32_t passArgument(std::uint32_t drawCodeAndPass, std::uint32_t cullCode) {
+  return drawCodeAndPass | ((cullCode & 0xFFu) << 16);
 }
+
+}  // namespace Jy
 
 namespace Jy::Fp {
 
@@ -40,6 +61,12 @@ class RenderableSurface : public GraphicsResource {
   virtual Material* material() const = 0;
   // Takes a reference on the new material before releasing the old one.
   virtual void setMaterial(Material& material) = 0;
+  // Draws the surface for one pass of its material, whose beginPass has
+  // run and answered the parameters. matrices points at the node's world,
+  // world x view and world x view x projection matrices; passArgument is
+  // as passArgument() builds it.
+  virtual void render(Graphics& graphics, PassParameters_* parameters, const float* matrices,
+                      std::uint32_t passArgument) const = 0;
 };
 
 class Renderable : public VSharedObject {

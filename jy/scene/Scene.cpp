@@ -1,10 +1,17 @@
 #include "jy/scene/Scene.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "jy/base/Fatal.h"
 #include "jy/load/UploadRepository.h"
+#include "jy/render/GlApi.h"
+#include "jy/render/Graphics.h"
+#include "jy/render/Material.h"
 #include "jy/scene/Camera.h"
+#include "jy/scene/EffectMaterial.h"
+#include "jy/scene/Frustum.h"
 #include "jy/scene/Light.h"
 #include "jy/scene/Space.h"
 
@@ -24,7 +31,53 @@ void forEachSurface(const DynamicArray<Fp::Space*>& renderables, F f) {
   }
 }
 
+constexpr std::uint32_t signBit = 0x80000000u;
+
+// Effect materials are equal for drawing when they share the prototype and
+// their parameter values are bit-equal.
+bool instanceEqual(EffectMaterial& a, EffectMaterial& b) {
+  if (a.prototypeIndex != b.prototypeIndex) return false;
+  if (a.instanceHashDirty) a.calculateInstanceHash();
+  if (b.instanceHashDirty) b.calculateInstanceHash();
+  return a.instanceHash == b.instanceHash && a.instanceEquals_hashSame(b);
+}
+
 }  // namespace
+
+std::uint32_t farFirstDepthCode(float z) {
+  const auto b = std::bit_cast<std::uint32_t>(z);
+  return (b & signBit) == 0 ? b ^ signBit : 0u - b;
+}
+
+std::uint32_t nearFirstDepthCode(float z) {
+  const auto b = std::bit_cast<std::uint32_t>(z);
+  return (b & signBit) != 0 ? b : 0u - (b ^ signBit);
+}
+
+std::uint64_t sceneSortKey(std::int32_t priority, std::uint32_t depthSort, float z, std::int32_t index,
+                           std::uint32_t hint, std::int32_t slot) {
+  const std::uint64_t top =
+      static_cast<std::uint64_t>((static_cast<std::uint32_t>(priority) + 0x8000u) & 0xFFFFu) << 48;
+  const bool backToFront = (priority & 3) != 0;
+  const auto position = static_cast<std::uint32_t>(index);
+  std::uint64_t low;
+  if (depthSort != 0) {
+    const std::uint32_t code = backToFront ? farFirstDepthCode(z) : nearFirstDepthCode(z);
+    low = (std::uint64_t{code >> 16} << 32) | position;
+  } else if (backToFront) {
+    low = (std::uint64_t{farFirstDepthCode(z)} << 16) | (position & 0xFFFFu);
+  } else {
+    low = ((std::uint64_t{hint} << 16) | static_cast<std::uint32_t>(slot)) & 0xFFFF'FFFF'FFFFull;
+  }
+  return top | low;
+}
+
+bool sameMaterialGroup(Material& a, Material& b) {
+  if (&a == &b) return true;
+  const TypeInfo& effect = EffectMaterial::staticTypeInfo();
+  if (!a.isInstanceOf(effect) || !b.isInstanceOf(effect)) return false;
+  return instanceEqual(static_cast<EffectMaterial&>(a), static_cast<EffectMaterial&>(b));
+}
 
 template <class C>
 std::int32_t tScene<C>::addRenderable(Fp::Space& node) {
@@ -106,18 +159,119 @@ void tScene<C>::remove(Fp::Camera& camera) {
 }
 
 template <class C>
+void tScene<C>::updateOn(GraphicsContext& context) {
+  for (UpdateableGraphicsResource* resource : perFrameResources) resource->updateOn(context);
+}
+
+template <class C>
 void tScene<C>::addTo(UploadRepository& repository) {
   forEachSurface(renderables, [&](Fp::RenderableSurface& surface) { repository.add(surface); });
+  for (UpdateableGraphicsResource* resource : perFrameResources) repository.add(*resource);
 }
 
 template <class C>
 void tScene<C>::upload(GraphicsContext& context, bool flag) {
   forEachSurface(renderables, [&](Fp::RenderableSurface& surface) { surface.upload(context, flag); });
+  for (UpdateableGraphicsResource* resource : perFrameResources) resource->upload(context, flag);
 }
 
 template <class C>
 void tScene<C>::removeFrom(GraphicsContext& context) {
   forEachSurface(renderables, [&](Fp::RenderableSurface& surface) { surface.removeFrom(context); });
+  for (UpdateableGraphicsResource* resource : perFrameResources) resource->removeFrom(context);
+}
+
+template <class C>
+void tScene<C>::preRender(Graphics& graphics, const RenderFlags& flags) {
+  GraphicsContext& context = graphics.context();
+  context.syncCachedStates();
+  if (!context.depthTestEnabled) {
+    glEnable(GL_DEPTH_TEST);
+    context.depthTestEnabled = true;
+  }
+  graphics.setFaceCulling(FaceCulling::back);
+  if (!context.depthWritesEnabled) {
+    glDepthMask(GL_TRUE);
+    context.depthWritesEnabled = true;
+  }
+  graphics.setFillMode(flags.mode > 1 ? 1 : 0);
+}
+
+template <class C>
+void tScene<C>::render(Graphics& graphics, const RenderFlags& flags) {
+  if (Fp::Camera* camera = currentCamera()) graphics.setCamera(*camera);
+  render_(graphics, flags);
+}
+
+template <class C>
+void tScene<C>::render_(Graphics& graphics, const RenderFlags& flags) {
+  preRender(graphics, flags);
+  renderNodes.removeAll();
+  GraphicsContext& context = graphics.context();
+  const Matrix_float& view = graphics.viewMatrix();
+  const Matrix_float& projection = graphics.projectionMatrix();
+  const Fp::Frustum* frustum = frustumCulling ? graphics.frustum() : nullptr;
+  const std::uint8_t viewMirror = Fp::determinant3x3(view) < 0.0f ? Fp::Renderable::modelMirrored : 0;
+
+  for (std::int32_t i = 0; i < renderables.count; ++i) {
+    Fp::Space* node = renderables.items[i];
+    if (node == nullptr || !node->renderable) continue;
+    if (!node->renderEnabled || !node->isVisible()) continue;
+    if (flags.mode == 1 && (node->nodeFlags & 1u) == 0) continue;
+    Fp::Renderable& renderable = *node->renderable;
+    Matrix_float matrices[3];
+    int bits = renderable.getModelMatrix(*node, matrices[0]);
+    multiply(&matrices[1], &view, &matrices[0]);
+    bits |= frustum != nullptr ? renderable.bound(*frustum, matrices[1]) : 1;
+    cullCodes.items[i] = static_cast<std::uint8_t>(bits ^ viewMirror);
+    if ((bits & 3) == 0) continue;
+    multiply(&matrices[2], &projection, &matrices[1]);
+    static_assert(sizeof matrices == floatsPerEntry * sizeof(float));
+    std::memcpy(renderMatrices.items + std::int64_t{floatsPerEntry} * i, matrices, sizeof matrices);
+    const float z = matrices[1].m[14];
+    for (std::int32_t j = 0; j < renderable.nSurfaces(); ++j) {
+      Fp::RenderableSurface& surface = renderable.surface(j);
+      Material* material = surface.material();
+      if (material == nullptr) continue;
+      const std::int32_t priority = material->sceneRenderPriority();
+      const bool hinted = depthSort == 0 && (priority & 3) == 0;
+      const std::uint32_t hint = hinted ? material->sortHint(context, flags.drawCode) : 0;
+      renderNodes.add(
+          RenderNode{sceneSortKey(priority, depthSort, z, i, hint, material->slotIndex), i, &surface});
+    }
+  }
+
+  struct ByKey {
+    std::int32_t compare(const RenderNode& a, const RenderNode& b) const {
+      return sceneKeyBefore(a.key, b.key) ? -1 : (sceneKeyBefore(b.key, a.key) ? 1 : 0);
+    }
+  };
+  if (renderNodes.count > 1) renderNodes.quickSort(0, renderNodes.count - 1, ByKey{});
+
+  const auto drawCode = static_cast<std::int32_t>(flags.drawCode);
+  for (std::int32_t start = 0; start < renderNodes.count;) {
+    Material& material = *renderNodes.items[start].surface->material();
+    std::int32_t end = start + 1;
+    while (end < renderNodes.count &&
+           sameMaterialGroup(material, *renderNodes.items[end].surface->material()))
+      ++end;
+    const std::int32_t passes = material.begin(context, drawCode);
+    for (std::int32_t k = 0; k < passes; ++k) {
+      PassParameters_* parameters = material.beginPass(context, drawCode + k);
+      for (std::int32_t n = start; n < end; ++n) {
+        const RenderNode& renderNode = renderNodes.items[n];
+        renderNode.surface->render(
+            graphics, parameters, renderMatricesOf(renderNode.index),
+            passArgument(static_cast<std::uint32_t>(drawCode + k), cullCodes.items[renderNode.index]));
+      }
+      material.endPass(context, drawCode + k);
+    }
+    material.end(context, passes > 0 ? drawCode + passes : drawCode);
+    start = end;
+  }
+
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
 template <class C>

@@ -17,8 +17,12 @@
 
 namespace Jy {
 
+class Graphics;
 class GraphicsContext;
+class Material;
+class UpdateableGraphicsResource;
 class UploadRepository;
+struct RenderFlags;
 
 // The scene's log ("scene"): model loading reports unusable files here.
 extern Log log_scene;
@@ -26,13 +30,40 @@ extern Log log_scene;
 namespace Fp {
 class Camera;
 class Light;
+class RenderableSurface;
 class Space;
 }  // namespace Fp
+
+// Depth codes of a view-space depth z (the camera looks along -z): unsigned
+// order of farFirstDepthCode is ascending z (farthest first), that of
+// nearFirstDepthCode descending z (nearest first).
+std::uint32_t farFirstDepthCode(float z);
+std::uint32_t nearFirstDepthCode(float z);
+
+// The 64-bit order of one surface in a frame: the render priority on top,
+// then for back-to-front priorities (either of the two low bits set) the
+// depth and the renderables index, for opaque ones the material's sort hint
+// and repository slot; with depthSort every priority sorts by depth
+// (nearest first when opaque). hint and slot are read only for the hinted
+// form.
+std::uint64_t sceneSortKey(std::int32_t priority, std::uint32_t depthSort, float z, std::int32_t index,
+                           std::uint32_t hint, std::int32_t slot);
+// The scene's order: a before b when a - b, modulo 2^64, is negative.
+inline bool sceneKeyBefore(std::uint64_t a, std::uint64_t b) { return static_cast<std::int64_t>(a - b) < 0; }
+// Whether the scene draws surfaces of b in one material group with a.
+bool sameMaterialGroup(Material& a, Material& b);
 
 template <class C>
 class tScene {
  public:
   static constexpr std::int32_t floatsPerEntry = 48;
+
+  // One surface to draw this frame.
+  struct RenderNode {
+    std::uint64_t key = 0;
+    std::int32_t index = 0;
+    Fp::RenderableSurface* surface = nullptr;
+  };
 
   bool frustumCulling = true;
   std::uint32_t depthSort = 0;
@@ -40,8 +71,12 @@ class tScene {
   DynamicArray<Fp::Space*> renderables;
   DynamicArray<std::uint8_t> cullCodes;
   DynamicArray<float> renderMatrices;
+  // Scratch of the last render_: one per surface drawn, sorted.
+  DynamicArray<RenderNode> renderNodes;
   // Kept for the scene's users; drawing does not read it.
   DynamicArray<Fp::Light*> lights;
+  // Refreshed by updateOn every frame (skeleton palettes, say).
+  DynamicArray<UpdateableGraphicsResource*> perFrameResources;
   // When set, rendering uses it; otherwise the camera at cameraIndex, if any.
   Fp::Camera* explicitCamera = nullptr;
   std::int32_t cameraIndex = -1;
@@ -70,11 +105,25 @@ class tScene {
   // Removes it, moving later cameras down; an absent camera is a fatal stop.
   void remove(Fp::Camera& camera);
 
-  // Every surface of every listed renderable (holes skipped): queued for a
-  // later upload, uploaded (the flag passed on) or removed.
+  // Every per-frame resource refreshes its data on the context, in order.
+  void updateOn(GraphicsContext& context);
+
+  // Every surface of every listed renderable (holes skipped), then every
+  // per-frame resource: queued for a later upload, uploaded (the flag passed
+  // on) or removed.
   void addTo(UploadRepository& repository);
   void upload(GraphicsContext& context, bool flag);
   void removeFrom(GraphicsContext& context);
+
+  // The fixed states of scene drawing: depth test and writes on, back faces
+  // culled.
+  void preRender(Graphics& graphics, const RenderFlags& flags);
+  // Draws with the current camera (setting it on the graphics first), or,
+  // without one, with whatever camera the graphics holds.
+  void render(Graphics& graphics, const RenderFlags& flags);
+  // Culls, keys, sorts and draws the listed renderables, material group by
+  // material group and pass by pass, with the graphics' camera.
+  void render_(Graphics& graphics, const RenderFlags& flags);
 
   // The camera render() would use: the explicit one, else the one at
   // cameraIndex, else null (the graphics interface keeps its own).

@@ -21,6 +21,7 @@ class TestSurface : public RenderableSurface {
  public:
   Material* material() const override { return nullptr; }
   void setMaterial(Material&) override {}
+  void render(Graphics&, PassParameters_*, const float*, std::uint32_t) const override {}
 };
 
 // A renderable of a given number of surfaces; it joins a scene only when it
