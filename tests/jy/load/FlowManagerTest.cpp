@@ -205,6 +205,9 @@ class FlowManagerTest : public JyTest::GlFixture {
   }
   void TearDown() override {
     if (flow) {
+      // The current state's resources come down as a switch would take
+      // them down: a material keeps per-context data while uploaded.
+      flow->currentUploadRepository().removeFrom(Jy::SmallTime(-1));
       if (Jy::FlowObject* current = flow->releaseCurrent()) {
         current->removeFrom();
         current->destroy();
