@@ -1,7 +1,6 @@
 #include "jy/render/Material.h"
 
 #include "jy/io/InputStream.h"
-#include "jy/render/BitmapRepository.h"
 
 namespace Jy {
 
@@ -25,11 +24,7 @@ void Material::addTo(MaterialTable& table) { table.add(*this); }
 
 bool Material::resolveReferences(ModelMeta&) { return true; }
 
-void Material::resolveBitmapReferences() {
-  for (std::int32_t i = 0; i < textureNames.count; ++i) {
-    if (textureIndices[i] < 0) textureIndices[i] = bitmapRepository.findTexture(textureNames[i].view());
-  }
-}
+void Material::resolveBitmapReferences() {}
 
 void Material::changeReferences(const ModelMeta&, const ModelMeta&) {}
 
@@ -45,13 +40,6 @@ void Material::copyTo_(Material& other) const {
 
 bool Material::equals__(const Material& other) const {
   return renderPriority == other.renderPriority && materialFlags == other.materialFlags;
-}
-
-void Material::addTexture(const PureString& textureName) {
-  textureNames.add(IString(textureName));
-  textureIndices.add(-1);
-  textures.add();
-  if (slotIndex >= 0) bitmapRepository.addTexture(textureName, false);
 }
 
 }  // namespace Jy

@@ -2,13 +2,11 @@
 
 #include <cstdint>
 
-#include "jy/containers/DynamicArray.h"
 #include "jy/core/IString.h"
 #include "jy/core/SharedPointer.h"
 #include "jy/core/TypeInfo.h"
 #include "jy/render/GraphicsResource.h"
 #include "jy/render/PassParameters.h"
-#include "jy/render/Texture.h"
 
 namespace Jy {
 
@@ -87,8 +85,8 @@ class Material : public GraphicsResource,
   // False when the material names what the model does not have, or its
   // effect does not compile: the model's load fails.
   virtual bool resolveReferences(ModelMeta& meta);
-  // Resolves the texture names to texture registry indices (names that are
-  // not registered yet stay unresolved).
+  // After a texture load: takes the textures the material names (nothing
+  // for a material that samples none).
   virtual void resolveBitmapReferences();
   virtual void changeReferences(const ModelMeta& from, const ModelMeta& to);
   virtual std::uint32_t calculateInstanceHash();
@@ -100,10 +98,6 @@ class Material : public GraphicsResource,
   // The base's part of equality: render priority and flags.
   bool equals__(const Material& other) const;
 
-  // Names a texture file the material samples (registered with the texture
-  // registry when the material is registered, or now if it already is).
-  void addTexture(const PureString& textureName);
-
   std::int32_t slotIndex = -1;
   std::int32_t prototypeIndex = -1;
   IString name;
@@ -113,14 +107,6 @@ class Material : public GraphicsResource,
   // A parameter may have changed: instanceHash must be recomputed before
   // two materials are compared.
   bool instanceHashDirty = false;
-
-  // The textures the material samples, by file name; each resolves to a
-  // texture registry index after a texture load, and the main thread takes
-  // the texture (updateMaterialManagers), so that no texture's count changes
-  // on the loader thread.
-  DynamicArray<IString> textureNames;
-  DynamicArray<std::int32_t> textureIndices;  // -1 while unresolved
-  DynamicArray<SharedPointer<Texture>> textures;
 };
 
 // A material that joins a prototype: materials whose prototype hashes are

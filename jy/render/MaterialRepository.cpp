@@ -2,7 +2,6 @@
 
 #include "jy/base/Fatal.h"
 #include "jy/core/System.h"
-#include "jy/render/BitmapRepository.h"
 #include "jy/render/GraphicsContext.h"
 
 namespace Jy {
@@ -78,7 +77,6 @@ void MaterialRepository::add(Material& material, bool updateManagers) {
     }
     slotCount = slots_.count;
   }
-  for (const IString& textureName : material.textureNames) bitmapRepository.addTexture(textureName.view(), false);
   if (updateManagers) growManagers(slotCount);
 }
 
@@ -156,20 +154,7 @@ void MaterialRepository::growManagers(std::int32_t n) {
   }
 }
 
-void MaterialRepository::updateMaterialManagers() {
-  growManagers(count());
-  MutexLock lock(mutex);
-  for (const MaterialSlot& slot : slots_) {
-    Material* material = slot.material.get();
-    if (material == nullptr) continue;
-    for (std::int32_t i = 0; i < material->textureNames.count; ++i) {
-      const std::int32_t index = material->textureIndices[i];
-      if (index < 0 || material->textures[i]) continue;
-      Texture* texture = bitmapRepository.texture(index);
-      if (texture != nullptr) material->textures[i] = texture;
-    }
-  }
-}
+void MaterialRepository::updateMaterialManagers() { growManagers(count()); }
 
 void MaterialRepository::registerMaterialManager(MaterialManager& manager) {
   manager.previous_ = managersTail_;

@@ -40,8 +40,7 @@ class MaterialRepository {
   void cleanup();
   // Resolves every registered material's texture references.
   void resolveBitmapReferences();
-  // Main thread: grows every manager to the slot count and lets materials
-  // take the textures they resolved.
+  // Main thread: grows every manager to the slot count.
   void updateMaterialManagers();
   // Appends the manager to the list and grows it to the slot count.
   void registerMaterialManager(MaterialManager& manager);

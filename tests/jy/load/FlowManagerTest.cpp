@@ -18,10 +18,11 @@
 #include "jy/render/Display.h"
 #include "jy/render/GraphicsContext.h"
 #include "jy/render/MaterialRepository.h"
+#include "jy/scene/ModelMeta.h"
 #include "tests/jy/load/FakeFileSystem.h"
 #include "tests/jy/render/GlFixture.h"
+#include "tests/support/EffectMaterialFixtures.h"
 #include "tests/support/FatalCatcher.h"
-#include "tests/support/PlainMaterial.h"
 #include "tools/jyt/JytWriter.h"
 
 namespace {
@@ -125,9 +126,11 @@ class State : public Jy::FlowObject {
       repository.add(files[i].c_str(), *loadables.back());
     }
     if (!texture.empty()) {
-      // A new object of this thread: counting it here is safe.
-      material = new JyTest::PlainMaterial(Jy::PureString(("material " + label_).c_str()));
-      material->addTexture(texture.c_str());
+      // As a model's material table does: reading the record registers the
+      // texture file, the texture load resolves it.
+      Jy::ModelMeta meta;
+      material = JyTest::readEffectMaterial(JyTest::texturingMaterial("material " + label_, {texture}), meta);
+      if (!material) return 1;
       Jy::materialRepository.add(*material, false);
       materialSlot = material->slotIndex;
     }
@@ -143,8 +146,9 @@ class State : public Jy::FlowObject {
       repository.add(*resources.back());
     }
     if (material) {
-      // Raw pointers only: the texture is counted on the main thread.
-      textureIndex = material->textureIndices[0];
+      const Jy::EffectMaterial::Parameter& parameter = material->parameters[0];
+      textureResolved = parameter.textureResolved;
+      textureIndex = parameter.texture ? parameter.texture->index : -1;
       repository.add(*material);
       if (Jy::Texture* t = Jy::bitmapRepository.texture(textureIndex)) repository.add(*t);
     }
@@ -166,9 +170,11 @@ class State : public Jy::FlowObject {
   Jy::SimpleSyncEvent* inLoad = nullptr;
   Jy::SimpleSyncEvent* proceed = nullptr;
   bool tablesGrown = false;
+  // The material's texture parameter when the state was initialized.
+  bool textureResolved = false;
   std::int32_t textureIndex = -1;
   std::int32_t materialSlot = -1;
-  Jy::SharedPointer<Jy::Material> material;
+  Jy::SharedPointer<Jy::EffectMaterial> material;
 
  private:
   Journal& journal_;
@@ -199,6 +205,9 @@ class FlowManagerTest : public JyTest::GlFixture {
   }
   void TearDown() override {
     if (flow) {
+      // The current state's resources come down as a switch would take
+      // them down: a material keeps per-context data while uploaded.
+      flow->currentUploadRepository().removeFrom(Jy::SmallTime(-1));
       if (Jy::FlowObject* current = flow->releaseCurrent()) {
         current->removeFrom();
         current->destroy();
@@ -290,8 +299,9 @@ TEST_F(FlowManagerTest, TwoStatesSwitchOverFramesWhileTheMainThreadKeepsStepping
   Jy::Texture* textureB = Jy::bitmapRepository.texture(b->textureIndex);
   ASSERT_NE(textureB, nullptr);
   EXPECT_NE(JyTest::glNameOn(*context, *textureB), 0u);
-  // The material took its texture on the main thread.
-  EXPECT_EQ(b->material->textures[0].get(), textureB);
+  // The texture load gave the material's parameter its texture.
+  EXPECT_TRUE(b->textureResolved);
+  EXPECT_EQ(b->material->parameters[0].texture.get(), textureB);
   EXPECT_EQ(flow->currentUploadRepository().resourceCount(), 14);
   EXPECT_EQ(flow->nextUploadRepository().resourceCount(), 0);
 }

@@ -11,6 +11,7 @@
 #include "jy/scene/ModelMeta.h"
 #include "tests/jy/load/FakeFileSystem.h"
 #include "tests/jy/render/GlFixture.h"
+#include "tests/support/EffectMaterialFixtures.h"
 #include "tests/support/FatalCatcher.h"
 #include "tests/support/PlainMaterial.h"
 #include "tools/jyt/JytWriter.h"
@@ -225,27 +226,33 @@ TEST_F(MaterialRepositoryTest, ShutdownReleasesInSlotOrderAndLeavesAnEmptyRegist
   EXPECT_EQ(held->referenceCount, 1);
 }
 
-TEST_F(MaterialRepositoryTest, MaterialsTakeTheirTexturesOnTheMainThreadAndKeepThemThroughCleanup) {
+TEST_F(MaterialRepositoryTest, MaterialsTakeTheirTexturesWhenTheyLoadAndKeepThemThroughCleanup) {
   JyTest::FakeFileSystem files;
   files.put("wood.jyt", JyTool::solidPlaneJyt(1, 1, Jy::PixelFormat::R8G8B8A8, {1, 2, 3, 4}));
-  auto* material = new PlainMaterial(Jy::PureString("table"));
-  material->addTexture("wood.jyt");
-  material->addTexture("grain.jyt");
+  Jy::ModelMeta meta;
+  Jy::EffectMaterial* material =
+      JyTest::readEffectMaterial(JyTest::texturingMaterial("table", {"wood.jyt", "grain.jyt"}), meta);
+  ASSERT_NE(material, nullptr);
   Jy::materialRepository.add(*material, false);
-  // Registering the material registered its textures.
+  // Reading the material registered its textures.
   const std::int32_t wood = Jy::bitmapRepository.findTexture("wood.jyt");
+  const std::int32_t grain = Jy::bitmapRepository.findTexture("grain.jyt");
   ASSERT_GE(wood, 0);
+  ASSERT_GE(grain, 0);
+  EXPECT_FALSE(material->parameters[0].textureResolved);
   files.put("grain.jyt", JyTool::solidPlaneJyt(1, 1, Jy::PixelFormat::R8G8B8, {7, 7, 7}));
   EXPECT_TRUE(Jy::bitmapRepository.loadTextures_(nullptr, false));
-  EXPECT_EQ(material->textureIndices[0], wood);
-  EXPECT_FALSE(material->textures[0]);
+  // The load resolved every registered material's texture parameters.
+  EXPECT_TRUE(material->parameters[0].textureResolved);
+  EXPECT_EQ(material->parameters[0].texture.get(), Jy::bitmapRepository.texture(wood));
+  EXPECT_EQ(material->parameters[1].texture.get(), Jy::bitmapRepository.texture(grain));
+  ASSERT_NE(Jy::bitmapRepository.texture(wood), nullptr);
   Jy::materialRepository.updateMaterialManagers();
   Jy::bitmapRepository.updateBitmapManagers();
-  EXPECT_EQ(material->textures[0].get(), Jy::bitmapRepository.texture(wood));
   EXPECT_EQ(context->materialManager().count(), material->slotIndex + 1);
 
   material->upload(*context, true);
-  EXPECT_TRUE(material->isUploadedTo(*context));
+  EXPECT_EQ(context->materialManager().entry(material->slotIndex).uploadCount, 1);
   Jy::bitmapRepository.cleanup();
   EXPECT_NE(Jy::bitmapRepository.texture(wood), nullptr);
   material->removeFrom(*context);
@@ -254,6 +261,7 @@ TEST_F(MaterialRepositoryTest, MaterialsTakeTheirTexturesOnTheMainThreadAndKeepT
   Jy::materialRepository.cleanup();
   Jy::bitmapRepository.cleanup();
   EXPECT_EQ(Jy::bitmapRepository.texture(wood), nullptr);
+  EXPECT_EQ(Jy::bitmapRepository.texture(grain), nullptr);
   EXPECT_EQ(Jy::materialRepository.material(slot), nullptr);
 }
 

@@ -17,6 +17,7 @@
 #include "jy/scene/ShaderProgramCollection.h"
 #include "jy/scene/Space.h"
 #include "tests/jy/render/GlFixture.h"
+#include "tests/support/EffectMaterialFixtures.h"
 #include "tests/support/FatalCatcher.h"
 #include "tests/support/GlRecorder.h"
 #include "tests/support/TextureFixtures.h"
@@ -84,10 +85,7 @@ class EffectMaterialGlTest : public JyTest::GlFixture {
                     EffectParameter::floats("alpha", {alpha}), EffectParameter::node("lightColor", 10, 0),
                     EffectParameter::node("lightDir", 9, 1)};
     r.effectSourceIndex = sourceIndex;
-    const JyTool::TypedRecord typed = JyTool::writeEffectMaterial(r);
-    Jy::MemoryInputStream stream(typed.body.data(), static_cast<std::int32_t>(typed.body.size()));
-    auto* m = static_cast<EffectMaterial*>(
-        EffectMaterial::staticTypeInfo().creator<Jy::Material_creator>()->create(stream, meta));
+    EffectMaterial* m = JyTest::readEffectMaterial(r, meta);
     EXPECT_NE(m, nullptr);
     materials.emplace_back(m);
     Jy::materialRepository.add(*m, true);

@@ -22,6 +22,7 @@
 #include "jy/scene/Space.h"
 #include "tests/jy/render/GlFixture.h"
 #include "tests/jy/scene/ModelTestSupport.h"
+#include "tests/support/EffectMaterialFixtures.h"
 #include "tests/support/FatalCatcher.h"
 #include "tests/support/GlRecorder.h"
 #include "tests/support/TextureFixtures.h"
@@ -34,16 +35,8 @@ using JyTool::EffectMaterialRecord;
 using JyTool::EffectParameter;
 using JyTool::EffectTechnique;
 
-// A material read from its record the way a model's material table reads
-// it (type id included); null when the record is refused.
 Jy::SharedPointer<EffectMaterial> read(const EffectMaterialRecord& record, Jy::ModelMeta& meta) {
-  const JyTool::TypedRecord typed = JyTool::writeEffectMaterial(record);
-  JyTool::RecordBytes bytes;
-  bytes.raw(typed.body);
-  Jy::MemoryInputStream stream(bytes.data(), bytes.size());
-  Jy::Material* material =
-      EffectMaterial::staticTypeInfo().creator<Jy::Material_creator>()->create(stream, meta);
-  return Jy::SharedPointer<EffectMaterial>(static_cast<EffectMaterial*>(material));
+  return Jy::SharedPointer<EffectMaterial>(JyTest::readEffectMaterial(record, meta));
 }
 
 EffectTechnique technique(const char* name, std::uint32_t passes = 1, std::uint32_t flags = 0) {
