@@ -222,19 +222,25 @@ std::int32_t textLength32(std::uint32_t prefix) {
 
 }  // namespace
 
-void InputStream::fread_4ln(IString& text) {
-  const std::uint32_t prefix = fread_u32();
+bool InputStream::read_4ln(IString& text) {
+  std::uint32_t prefix = 0;
+  if (read_(&prefix, 4) != 4) return false;
   if (prefix == kNullLength32) {
     text.set(nullptr, 0);
-    return;
+    return true;
   }
   const std::int32_t n = textLength32(prefix);
   // A length the data cannot hold is refused before anything is allocated.
-  if (n < 0 || (n > kStackText && !mayHold_(n))) failRead_();
+  if (n < 0 || (n > kStackText && !mayHold_(n))) return false;
   EmbeddedOrAllocatedBuffer<char, kStackText> chars;
   chars.allocate(n);
-  fread_(chars.buffer, n);
+  if (read_(chars.buffer, n) != n) return false;
   text.set(chars.buffer, n);
+  return true;
+}
+
+void InputStream::fread_4ln(IString& text) {
+  if (!read_4ln(text)) failRead_();
 }
 
 void InputStream::fread_4ln(String& text) {

@@ -164,6 +164,9 @@ class InputStream {
   void fread_1ln(IString& text);
   // u32 length; 0xFFFFFFFF gives the null handle.
   void fread_4ln(IString& text);
+  // The same, answering false (text unchanged) when the prefix or the text
+  // cannot be read in full.
+  bool read_4ln(IString& text);
   // u32 length; 0xFFFFFFFF gives the null text. The string owns an exact copy.
   void fread_4ln(String& text);
 

@@ -10,9 +10,9 @@ Material* Material_creator::create(InputStream&, ModelMeta&) const {
 }
 
 Material::Material(InputStream& stream, ModelMeta&) {
-  stream.fread_4ln(name);
-  renderPriority = stream.fread_s32();
-  materialFlags = stream.fread_u8();
+  // A cut record is the creator's to refuse: model files come from outside.
+  baseRecordRead_ =
+      stream.read_4ln(name) && stream.read_(&renderPriority, 4) == 4 && stream.read_(&materialFlags, 1) == 1;
   instanceHashDirty = true;
 }
 

@@ -61,7 +61,8 @@ class Material : public GraphicsResource,
   explicit Material(const PureString& materialName) : name(materialName) {}
   // Reads the base part of a material record: the name (u32 length, then
   // the bytes; 0xFFFFFFFF for none), the render priority (s32) and the flags
-  // byte, all little-endian.
+  // byte, all little-endian. A creator refuses the material when
+  // baseRecordRead() is false.
   Material(InputStream& stream, ModelMeta& meta);
   ~Material() override;
   Material(const Material&) = delete;
@@ -107,6 +108,12 @@ class Material : public GraphicsResource,
   // A parameter may have changed: instanceHash must be recomputed before
   // two materials are compared.
   bool instanceHashDirty = false;
+
+  // False when the record ended inside its base part (name, priority, flags).
+  bool baseRecordRead() const { return baseRecordRead_; }
+
+ private:
+  bool baseRecordRead_ = true;
 };
 
 // A material that joins a prototype: materials whose prototype hashes are

@@ -111,6 +111,11 @@ bool fail(const char* why) {
 
 Material* EffectMaterial_creator::create(InputStream& stream, ModelMeta& meta) const {
   auto* material = new EffectMaterial(stream, meta);
+  if (!material->baseRecordRead()) {
+    fail("the record is short");
+    delete material;
+    return nullptr;
+  }
   if (!material->load_(stream, meta)) {
     delete material;
     return nullptr;

@@ -146,13 +146,13 @@ TEST(EffectMaterialRecord, RefusesIndicesOutsideTheirTablesAndCountsBeyondTheByt
   Jy::ModelMeta meta;
   for (const Case& c : cases) EXPECT_FALSE(read(c.record, meta)) << c.what;
 
-  // Every cut of a good record after its base part is refused, never read
-  // past.
+  // Every cut of a good record, inside its base part (name, priority,
+  // flags) too, is refused, never read past and never a stop.
   EffectMaterialRecord good = oneTechnique();
   good.samplers.push_back({"s", {{1, 2}}});
   good.parameters = {EffectParameter::floats("c", {1, 2, 3}), EffectParameter::node("n", 9, 0)};
   const JyTool::TypedRecord typed = JyTool::writeEffectMaterial(good);
-  for (std::size_t cut = 10; cut < typed.body.size(); ++cut) {
+  for (std::size_t cut = 0; cut < typed.body.size(); ++cut) {
     Jy::MemoryInputStream stream(typed.body.data(), static_cast<std::int32_t>(cut));
     Jy::Material* m = EffectMaterial::staticTypeInfo().creator<Jy::Material_creator>()->create(stream, meta);
     EXPECT_EQ(m, nullptr) << cut;
