@@ -57,13 +57,13 @@ struct VXCallValue<VXUcs2> {
 };
 
 namespace vxdetail {
-// "<family>_<token>_<suffix>" (or "<family>_<token>_<token>"), built once per
-// instantiation and kept for the process.
-template <class A, class R>
-const char* CallTypeName(const char* family, const char* suffix) {
+// "<family>_<argument token>_<suffix>", built once per class and kept for the
+// process.
+template <class Class>
+const char* CallTypeName(const char* family, const char* argument, const char* suffix) {
   static const std::array<char, 48> text = [&] {
     std::array<char, 48> out{};
-    std::snprintf(out.data(), out.size(), "%s_%s_%s", family, VXCallValue<A>::kToken, suffix);
+    std::snprintf(out.data(), out.size(), "%s_%s_%s", family, argument, suffix);
     return out;
   }();
   return text.data();
@@ -300,7 +300,8 @@ class FunctionCall_Base : public VXTargetClass<FunctionCall_Base<A>, FunctionCal
   static inline std::int32_t SignalCalledIndex = -1;
 
   static void DescribeType(VXTypeBuilder<FunctionCall_Base>& type) {
-    type.Name(vxdetail::CallTypeName<A, A>("FunctionCall", "Base")).BaseType(true);
+    type.Name(vxdetail::CallTypeName<FunctionCall_Base>("FunctionCall", VXCallValue<A>::kToken, "Base"))
+        .BaseType(true);
     type.template Property<&FunctionCall_Base::callInProgress>(
         "CallInProgress", VX_PROVIDER(EntryProvider, Entry()), kStateFlags);
     type.template Property<&FunctionCall_Base::queue>("Queue", VX_PROVIDER(QueueProvider, EntryArray()),
@@ -322,7 +323,8 @@ template <class A, class R>
 class FunctionCall : public VXTargetClass<FunctionCall<A, R>, FunctionCall_Base<A>> {
  public:
   static const char* TypeName() {
-    return vxdetail::CallTypeName<A, R>("FunctionCall", VXCallValue<R>::kToken);
+    return vxdetail::CallTypeName<FunctionCall>("FunctionCall", VXCallValue<A>::kToken,
+                                                VXCallValue<R>::kToken);
   }
   static void DescribeType(VXTypeBuilder<FunctionCall>& type) {
     type.Name(TypeName());
@@ -354,7 +356,8 @@ class FunctionCaller_Base : public VXTargetClass<FunctionCaller_Base<A>, Functio
   static inline std::int32_t SignalcallingIndex = -1;
 
   static void DescribeType(VXTypeBuilder<FunctionCaller_Base>& type) {
-    type.Name(vxdetail::CallTypeName<A, A>("FunctionCaller", "Base")).BaseType(true);
+    type.Name(vxdetail::CallTypeName<FunctionCaller_Base>("FunctionCaller", VXCallValue<A>::kToken, "Base"))
+        .BaseType(true);
     type.template Slot<&FunctionCaller_Base::SlotHandlercancelIfNotStarted>("cancelIfNotStarted");
     type.template Slot<&FunctionCaller_Base::Oncancel>("cancel");
     type.template Slot<&FunctionCaller_Base::OnCall>("Call");
@@ -399,7 +402,8 @@ class FunctionCaller : public VXTargetClass<FunctionCaller<A, R>, FunctionCaller
   static inline std::int32_t SignalReturnIndex = -1;
 
   static void DescribeType(VXTypeBuilder<FunctionCaller>& type) {
-    type.Name(vxdetail::CallTypeName<A, R>("FunctionCaller", VXCallValue<R>::kToken));
+    type.Name(vxdetail::CallTypeName<FunctionCaller>("FunctionCaller", VXCallValue<A>::kToken,
+                                                     VXCallValue<R>::kToken));
     type.template Property<&FunctionCaller::function>("Function", VX_PROVIDER(FunctionProvider, nullptr));
     SignalReturnIndex = type.template Signal<R>("Return");
   }
