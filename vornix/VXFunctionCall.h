@@ -320,8 +320,15 @@ class FunctionCall_Base : public VXTargetClass<FunctionCall_Base<A>, FunctionCal
 };
 
 template <class A, class R>
+class FunctionCaller;
+
+template <class A, class R>
 class FunctionCall : public VXTargetClass<FunctionCall<A, R>, FunctionCall_Base<A>> {
  public:
+  // Loaded call records name their callers by index: a record whose object
+  // is no caller of this signature (or none, in the queue) is dropped, as
+  // its signals would carry values of another type.
+  bool PostLoad() override;
   static const char* TypeName() {
     return vxdetail::CallTypeName<FunctionCall>("FunctionCall", VXCallValue<A>::kToken,
                                                 VXCallValue<R>::kToken);
@@ -401,9 +408,12 @@ class FunctionCaller : public VXTargetClass<FunctionCaller<A, R>, FunctionCaller
 
   static inline std::int32_t SignalReturnIndex = -1;
 
+  static const char* TypeName() {
+    return vxdetail::CallTypeName<FunctionCaller>("FunctionCaller", VXCallValue<A>::kToken,
+                                                  VXCallValue<R>::kToken);
+  }
   static void DescribeType(VXTypeBuilder<FunctionCaller>& type) {
-    type.Name(vxdetail::CallTypeName<FunctionCaller>("FunctionCaller", VXCallValue<A>::kToken,
-                                                     VXCallValue<R>::kToken));
+    type.Name(TypeName());
     type.template Property<&FunctionCaller::function>("Function", VX_PROVIDER(FunctionProvider, nullptr));
     SignalReturnIndex = type.template Signal<R>("Return");
   }
@@ -412,6 +422,19 @@ class FunctionCaller : public VXTargetClass<FunctionCaller<A, R>, FunctionCaller
   void CallReturn(const void* result) override { this->RaiseSignal(SignalReturnIndex, result); }
   FunctionCall_Base<A>* GetCallFunction() override { return function; }
 };
+
+template <class A, class R>
+bool FunctionCall<A, R>::PostLoad() {
+  const VXStr callerType = VXStr::Ref(FunctionCaller<A, R>::TypeName());
+  auto fits = [&](const FunctionCallerBase* caller) {
+    return caller != nullptr && VXTarget::IsInstanceOf(caller->GetDesc(), callerType);
+  };
+  if (!fits(this->callInProgress.caller)) this->callInProgress.caller = nullptr;
+  for (std::int32_t i = this->queue.count - 1; i >= 0; --i) {
+    if (!fits(this->queue[i].caller)) this->queue.removeAt(i);
+  }
+  return false;
+}
 
 // The C++ names of the generated classes, as the script knows them.
 #define VX_CALL_RESULT_ALIASES(ARG, A, RET, R)               \

@@ -76,10 +76,11 @@ struct Table {
   Function* b = nullptr;
   Probe* p = nullptr;
 
-  explicit Table(const std::string& extra = "") {
+  explicit Table(const std::string& extra = "", const std::string& moreTypes = "") {
     Log().clear();
     const std::string skeleton =
-        "setupTypeTable([\n\"FunctionCaller_INT_INT\",\n\"FunctionCall_INT_INT\",\n\"Probe\",\n])\n"
+        "setupTypeTable([\n\"FunctionCaller_INT_INT\",\n\"FunctionCall_INT_INT\",\n\"Probe\",\n" + moreTypes +
+        "])\n"
         "a = f(0, \"a\")\nb = f(1, \"b\")\nc = f(0, \"c\")\np = f(2, \"p\")\n"
         "a.Function = b\nc.Function = b\n"
         "b.connect(\"Called\", p, \"int0\")\n"
@@ -374,6 +375,24 @@ TEST(FunctionCalls, SavedStateCarriesRunningAndWaitingCallsToAnotherEngine) {
   Log().clear();
   u.Return(10);
   EXPECT_EQ(Log(), (Strings{"p.int2(10)", "p.int1(2)", "p.int0(2)"}));
+}
+
+TEST(FunctionCalls, LoadedCallRecordsKeepOnlyCallersOfTheFunctionsSignature) {
+  Table t("s = f(3, \"s\")\n", "\"FunctionCaller_INT_STRING\",\n");
+  auto* s = static_cast<FunctionCaller_INT_STRING*>(t.engine.FindObjectByShortID(VXStr::Ref("s")));
+  ASSERT_NE(s, nullptr);
+  t.b->callInProgress.caller = s;
+  t.b->queue.add(FCStackEntry<std::int64_t>(t.a, 1));
+  t.b->queue.add(FCStackEntry<std::int64_t>(s, 2));
+  t.b->queue.add(FCStackEntry<std::int64_t>(nullptr, 3));
+  t.b->queue.add(FCStackEntry<std::int64_t>(t.c, 4));
+  const auto state = Store(t.engine);
+  Restore(t.engine, state);
+  EXPECT_EQ(t.b->callInProgress.caller, nullptr);
+  EXPECT_EQ(t.Waiting(), (std::vector<std::int64_t>{1, 4}));
+  Log().clear();
+  t.Return(0);  // nothing runs: the waiting call of c starts
+  EXPECT_EQ(Log(), (Strings{"p.void0", "p.int3(4)", "p.int0(4)"}));
 }
 
 TEST(FunctionCalls, TheSchemaHashOfACallerAndItsFunctionIsFixed) {
