@@ -46,7 +46,8 @@ bool FunctionCallerBase::IsPropertySerializable(const VXPropertyDesc& property) 
 }
 
 bool FunctionCallerBase::StartCall() {
-  if (called > maxConcurrency) {
+  // A count at the top of its range (from a loaded state) admits no more.
+  if (called > maxConcurrency || called == INT64_MAX) {
     Raise(SignalmaxConcurrencyReachedIndex, std::int64_t{0});
     return false;
   }

@@ -111,6 +111,10 @@ class FunctionCallerBase : public VXTargetClass<FunctionCallerBase, VXTarget> {
   // Admission: counts the call, or raises "maxConcurrencyReached" and
   // refuses it.
   bool StartCall();
+  // One pending call fewer (a count loaded from a state stays in range).
+  void Uncount() {
+    if (called > INT64_MIN) --called;
+  }
 
  protected:
   // A caller without a function does nothing; the table is told once.
@@ -257,7 +261,7 @@ void FunctionCallBase::Return(FCStackEntry<T>& inProgress, Jy::DynamicArray<FCSt
   if (inProgress.caller != nullptr) {
     FunctionCallerBase* caller = inProgress.caller;
     inProgress.caller = nullptr;
-    --caller->called;
+    caller->Uncount();
     caller->CallReturn(result);
   } else {
     Raise(Signalreturn_without_callIndex, std::int64_t{0});
@@ -277,7 +281,7 @@ void FunctionCallBase::CancelIfNotStarted(Jy::DynamicArray<FCStackEntry<T>>& que
   for (std::int32_t i = 0; i < queue.count; ++i) {
     if (queue[i].caller != caller) continue;
     queue.removeAt(i);
-    --caller->called;
+    caller->Uncount();
     return;
   }
 }
@@ -379,7 +383,7 @@ class FunctionCaller_Base : public VXTargetClass<FunctionCaller_Base<A>, Functio
     if (function == nullptr) return this->ReportNoFunction("Call");
     if (!this->StartCall()) return;
     // A dropped call never returns: it gives its unit of the allowance back.
-    if (!function->Offer(this, argument)) --this->called;
+    if (!function->Offer(this, argument)) this->Uncount();
   }
   // Abandons this caller's running call (its body gets no signal) and
   // withdraws one of its waiting calls.
@@ -387,7 +391,7 @@ class FunctionCaller_Base : public VXTargetClass<FunctionCaller_Base<A>, Functio
     FunctionCall_Base<A>* function = GetCallFunction();
     if (function == nullptr) return this->ReportNoFunction("cancel");
     if (function->callInProgress.caller == this) {
-      --this->called;
+      this->Uncount();
       function->callInProgress.caller = nullptr;
     }
     function->CancelIfNotStarted(function->queue, this);
