@@ -202,7 +202,8 @@ TEST(PermanentStorage, TheBlobHoldsVersionDigestAndValuesInNameOrder) {
   ASSERT_NE(blob.Get(), nullptr);
   EXPECT_EQ(blob->GetMaxLength(), PermanentStorage::kBufferSize);
   Bytes expected = {0x2C, 0x00};
-  const std::uint8_t* digest = storage.GetHash().Digest();
+  const VXHash hash = storage.GetHash();
+  const std::uint8_t* digest = hash.Digest();
   expected.insert(expected.end(), digest, digest + 32);
   const Bytes values = {1, 0, 0, 0x80, 0x3F, 0, 5, 0, 0, 0, 0, 0, 0, 0, 2, 1, 'x', 0};
   expected.insert(expected.end(), values.begin(), values.end());
@@ -212,7 +213,8 @@ TEST(PermanentStorage, TheBlobHoldsVersionDigestAndValuesInNameOrder) {
 TEST(PermanentStorage, TheStorageDigestCombinesTheGroupDigestWords) {
   PermanentStorage storage;
   storage.GetSettings(VXStr::Ref("camera"));
-  const std::uint8_t* digest = storage.GetHash().Digest();
+  const VXHash hash = storage.GetHash();
+  const std::uint8_t* digest = hash.Digest();
   EXPECT_EQ(Bytes(digest, digest + 8), (Bytes{0xad, 0x7a, 0x68, 0x66, 0x77, 0xbd, 0x62, 0xf8}));
   // Adding a group changes it, even with a zero digest of its own.
   const VXHash before = storage.GetHash();

@@ -399,7 +399,8 @@ TEST(FunctionCalls, TheSchemaHashOfACallerAndItsFunctionIsFixed) {
   TestEngine engine;
   engine.AddObject("FunctionCaller_INT_INT", VXStr::Ref("a"), VXStr::Ref("a"), false);
   engine.AddObject("FunctionCall_INT_INT", VXStr::Ref("b"), VXStr::Ref("b"), false);
-  const std::uint8_t* digest = engine.GetSaveGameHash(44).Digest();
+  const VXHash hash = engine.GetSaveGameHash(44);
+  const std::uint8_t* digest = hash.Digest();
   EXPECT_EQ(Bytes(digest, digest + 4), (Bytes{0x50, 0x49, 0xf9, 0xef}));
   EXPECT_EQ(Bytes(digest + 28, digest + 30), (Bytes{0xda, 0x31}));
 }
