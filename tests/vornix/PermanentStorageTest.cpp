@@ -96,7 +96,9 @@ TEST(BookingValues, AddCompareAndPrint) {
     const BookingValue sum = s.a + s.b;
     EXPECT_EQ(sum.kind, s.kind) << s.text;
     EXPECT_EQ(Str(sum.AsStr()), s.text);
-    if (sum.kind != BookingValue::kText) EXPECT_EQ(sum.text.length, 0) << s.text;
+    if (sum.kind != BookingValue::kText) {
+      EXPECT_EQ(sum.text.length, 0) << s.text;
+    }
   }
   struct Order {
     BookingValue a;
