@@ -76,12 +76,16 @@ class VXMap {
     return entries.addI(Entry(key, value));
   }
 
+  // Orders the entries by key if something was added since the last sort.
+  void Sort() {
+    if (!unsorted) return;
+    if (entries.count > 1) entries.quickSort(0, entries.count - 1, EntryOrder());
+    unsorted = false;
+  }
+
   std::int32_t Find(const K& key) {
     if (entries.count <= 0) return -1;
-    if (unsorted) {
-      entries.quickSort(0, entries.count - 1, EntryOrder());
-      unsorted = false;
-    }
+    Sort();
     std::int32_t low = 0;
     std::int32_t high = entries.count - 1;
     while (high >= low) {

@@ -37,11 +37,13 @@ const std::uint8_t* VXHash::Digest() const {
   if (mStale) {
     unsigned int words[8];
     mSha.getValue(words);
+    // The words H0..H7 each least significant byte first, as stored states
+    // and settings blobs carry them; Compare reads them back as words.
     for (int i = 0; i < 8; ++i) {
-      mDigest[4 * i] = static_cast<std::uint8_t>(words[i] >> 24);
-      mDigest[4 * i + 1] = static_cast<std::uint8_t>(words[i] >> 16);
-      mDigest[4 * i + 2] = static_cast<std::uint8_t>(words[i] >> 8);
-      mDigest[4 * i + 3] = static_cast<std::uint8_t>(words[i]);
+      mDigest[4 * i] = static_cast<std::uint8_t>(words[i]);
+      mDigest[4 * i + 1] = static_cast<std::uint8_t>(words[i] >> 8);
+      mDigest[4 * i + 2] = static_cast<std::uint8_t>(words[i] >> 16);
+      mDigest[4 * i + 3] = static_cast<std::uint8_t>(words[i] >> 24);
     }
     mStale = false;
   }

@@ -30,6 +30,17 @@ std::string Hex(const std::uint8_t* bytes, int n) {
   return out;
 }
 
+// A digest's eight words in the usual SHA-256 notation; memory holds each
+// word least significant byte first.
+std::string WordHex(const std::uint8_t* digest) {
+  std::string out;
+  for (int w = 0; w < 8; ++w) {
+    const std::uint8_t word[4] = {digest[4 * w + 3], digest[4 * w + 2], digest[4 * w + 1], digest[4 * w]};
+    out += Hex(word, 4);
+  }
+  return out;
+}
+
 Bytes Record(VXTarget* object, std::uint32_t version) {
   PlatformLib::PPtr<PlatformLib::DataBuffer> buffer(new PlatformLib::DataBuffer(1024));
   DataBufferIOHandler out(buffer);
@@ -241,7 +252,7 @@ TEST(SchemaHash, CoversObjectsAndSavedSignaturesOnly) {
     VXEngine engine(10, 10, 1);
     for (const char* type : types) engine.AddObject(type, VXStr::Ref("x"), VXStr::Ref("x"), false);
     const VXHash hash = engine.GetSaveGameHash(44);
-    EXPECT_EQ(Hex(hash.Digest(), VXHash::kBytes), digest) << types.size();
+    EXPECT_EQ(WordHex(hash.Digest()), digest) << types.size();
   }
 }
 

@@ -7,7 +7,7 @@
 // of script classes lists its classes in one registration function
 // (VX_DEFINE_TYPE_REGISTRATION); a library's types reach this command when
 // main calls its function first and the bvx target links it. The engine
-// core itself declares no concrete script types, so none are called yet.
+// core declares the script subroutine families.
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +18,7 @@
 #include "tools/FileBytes.h"
 #include "tools/bvx/BvxWriter.h"
 #include "tools/bvx/SkeletonGenerator.h"
+#include "vornix/VXFunctionCall.h"
 
 namespace {
 
@@ -88,6 +89,7 @@ int generate(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  RegisterFunctionCallTypes();
   if (argc < 2) return usage();
   if (std::strcmp(argv[1], "build") == 0) return build(argc, argv);
   if (std::strcmp(argv[1], "generate") == 0) return generate(argc, argv);
