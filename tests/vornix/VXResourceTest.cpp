@@ -11,6 +11,7 @@
 
 #include "jy/io/InputStream.h"
 #include "platformlib/io/DataBuffer.h"
+#include "tests/vornix/DigestText.h"
 #include "vornix/DataBufferIOHandler.h"
 #include "vornix/VXEngine.h"
 #include "vornix/VXGameModeSwitch.h"
@@ -714,13 +715,8 @@ TEST(ResourceSkeleton, TheSchemaHashOfOneOwnerCoversItsFourFlagsAndTheChance) {
   ASSERT_NE(engine.AddObject(Jy::PureString("ResourceOwner"), VXStr::Ref("o"), VXStr::Ref("o"), false),
             nullptr);
   const VXHash hash = engine.GetSaveGameHash(44);
-  std::string hex;
-  char two[3];
-  for (int i = 0; i < VXHash::kBytes; ++i) {
-    std::snprintf(two, sizeof two, "%02x", hash.Digest()[i]);
-    hex += two;
-  }
-  EXPECT_EQ(hex, "6dd94488413ca08a2d2985680e3f755f862588f930d280eda9c7c184d119eba5");
+  EXPECT_EQ(VXTest::WordHex(hash.Digest()),
+            "6dd94488413ca08a2d2985680e3f755f862588f930d280eda9c7c184d119eba5");
 }
 
 }  // namespace

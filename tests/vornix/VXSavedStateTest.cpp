@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "platformlib/io/DataBuffer.h"
+#include "tests/vornix/DigestText.h"
 #include "tests/vornix/ScriptTestClasses.h"
 #include "vornix/DataBufferIOHandler.h"
 #include "vornix/VXEngine.h"
@@ -19,27 +20,6 @@ using namespace ScriptTest;
 using Bytes = std::vector<std::uint8_t>;
 
 std::string Text(const VXStr& s) { return std::string(s.data, static_cast<std::size_t>(s.length)); }
-
-std::string Hex(const std::uint8_t* bytes, int n) {
-  std::string out;
-  char two[3];
-  for (int i = 0; i < n; ++i) {
-    std::snprintf(two, sizeof two, "%02x", bytes[i]);
-    out += two;
-  }
-  return out;
-}
-
-// A digest's eight words in the usual SHA-256 notation; memory holds each
-// word least significant byte first.
-std::string WordHex(const std::uint8_t* digest) {
-  std::string out;
-  for (int w = 0; w < 8; ++w) {
-    const std::uint8_t word[4] = {digest[4 * w + 3], digest[4 * w + 2], digest[4 * w + 1], digest[4 * w]};
-    out += Hex(word, 4);
-  }
-  return out;
-}
 
 Bytes Record(VXTarget* object, std::uint32_t version) {
   PlatformLib::PPtr<PlatformLib::DataBuffer> buffer(new PlatformLib::DataBuffer(1024));
@@ -252,7 +232,7 @@ TEST(SchemaHash, CoversObjectsAndSavedSignaturesOnly) {
     VXEngine engine(10, 10, 1);
     for (const char* type : types) engine.AddObject(type, VXStr::Ref("x"), VXStr::Ref("x"), false);
     const VXHash hash = engine.GetSaveGameHash(44);
-    EXPECT_EQ(WordHex(hash.Digest()), digest) << types.size();
+    EXPECT_EQ(VXTest::WordHex(hash.Digest()), digest) << types.size();
   }
 }
 
