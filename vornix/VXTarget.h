@@ -337,6 +337,28 @@ class VXTarget {
     RaiseSignal(i, &none);
   }
 
+  // Raises the signal of that name with the value; nothing for an unknown
+  // name. An int goes out widened, as the 64-bit integer ports carry it.
+  template <class T>
+  void TriggerSignal(const VXStr& name, const T& value, bool = false) {
+    const std::int32_t i = FindSignal(name);
+    if (i >= 0) RaiseSignal(i, &value);
+  }
+  void TriggerSignal(const VXStr& name, const int& value, bool report = false) {
+    TriggerSignal<std::int64_t>(name, value, report);
+  }
+  // The value of the named property (of type T), or a value-initialised T
+  // for a name the object lacks.
+  template <class T>
+  const T& GetProperty(const VXStr& name, const VXStr& = VXStr()) {
+    const std::int32_t i = FindProperty(name);
+    if (i < 0) {
+      static const T none{};
+      return none;
+    }
+    return *static_cast<const T*>(GetPropertyPointer(static_cast<std::uint32_t>(i)));
+  }
+
   // The part of the object implementing interface kind T, or null.
   template <class T>
   T* GetInterface() {
