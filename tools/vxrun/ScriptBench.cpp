@@ -148,7 +148,9 @@ void ScriptBench::Frame(float dt) {
 }
 
 bool ScriptBench::Poke(const std::string& object, const std::string& signal, const std::string& value) {
+  // Binary skeletons name objects by their full names only.
   VXTarget* poke = mEngine->FindObjectByShortID(VXStr::Ref(object.c_str()));
+  if (poke == nullptr) poke = mEngine->FindObjectByID(VXStr::Ref(object.c_str()));
   if (poke == nullptr) return false;
   const std::int32_t i = poke->FindSignal(VXStr::Ref(signal.c_str()));
   if (i < 0) return false;

@@ -43,7 +43,7 @@ class ScriptBench {
   // One frame: the clock moves on by dt, the queues run in the table's order,
   // then the end-of-frame hook.
   void Frame(float dt);
-  // Raises the poke object's signal of that name with the value read from
+  // Raises the poke object's (short or full name) signal of that name with the value read from
   // the text for the signal's type. False for an unknown object or signal.
   bool Poke(const std::string& object, const std::string& signal, const std::string& value);
   // The engine's state at the bench's save version.
