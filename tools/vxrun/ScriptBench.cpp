@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "jy/core/Utf8Util.h"
 #include "jy/io/InputStream.h"
 #include "platformlib/io/DataBuffer.h"
 #include "vornix/DataBufferIOHandler.h"
@@ -36,20 +37,9 @@ class ScriptBench::BenchEngine : public VXEngine {
 namespace {
 
 std::string Utf8(const VXUcs2& text) {
-  std::string out;
-  for (std::int32_t i = 0; i < text.length; ++i) {
-    const std::uint32_t unit = text.data[i];
-    if (unit < 0x80) {
-      out += static_cast<char>(unit);
-    } else if (unit < 0x800) {
-      out += static_cast<char>(0xC0 | (unit >> 6));
-      out += static_cast<char>(0x80 | (unit & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (unit >> 12));
-      out += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (unit & 0x3F));
-    }
-  }
+  std::string out(static_cast<std::size_t>(Jy::Utf8Util::encodedSize(text.data, text.length)), '\0');
+  Jy::Utf8Util::encode(text.data, text.length, reinterpret_cast<std::uint8_t*>(out.data()),
+                       static_cast<std::int32_t>(out.size()));
   return out;
 }
 
@@ -72,7 +62,12 @@ class Probe : public VXTargetClass<Probe, VXTarget> {
     std::snprintf(text, sizeof text, "%.4f", static_cast<double>(value));
     Bench().Note(this, "float", text);
   }
-  void OnString(const VXUcs2& value) { Bench().Note(this, "string", "\"" + Utf8(value) + "\""); }
+  void OnString(const VXUcs2& value) {
+    std::string quoted(1, '"');
+    quoted += Utf8(value);
+    quoted += '"';
+    Bench().Note(this, "string", quoted);
+  }
 
  private:
   // Probes live only in bench engines.

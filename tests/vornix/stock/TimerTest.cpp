@@ -147,8 +147,8 @@ TEST(Timer, AlarmStatusTellsPausedBeforeAndAfter) {
 }
 
 TEST(Timer, AFreshTimerIsPausedWithNothingLeft) {
+  RegisterBenchTypes();  // before the process's first engine sets the types up
   VXEngine engine(16, 100, 1);
-  RegisterBenchTypes();
   VXTarget* object = engine.AddObject("Timer", VXStr::Ref("t"), VXStr::Ref("Table.t"), false);
   ASSERT_NE(object, nullptr);
   auto* timer = static_cast<Timer*>(object);
@@ -234,8 +234,8 @@ TEST(Timer, ProcessEnabledAtStartIsIdleAfterInitializeAndFiresAfterEachReset) {
 }
 
 TEST(Timer, InitializeLeavesItIdle) {
+  RegisterBenchTypes();  // before the process's first engine sets the types up
   VXEngine engine(16, 100, 1);
-  RegisterBenchTypes();
   auto* timer = static_cast<Timer*>(engine.AddObject("Timer", VXStr::Ref("t"), VXStr::Ref("Table.t"), false));
   timer->processEnabled = true;
   engine.PreInitialize();

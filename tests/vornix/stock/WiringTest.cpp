@@ -50,7 +50,9 @@ constexpr int kFrames = 60;
 void RunFrames(ScriptBench& bench, int from, int to) {
   for (int frame = from; frame < to; ++frame) {
     for (const PokeAt& poke : kPokes) {
-      if (poke.frame == frame) ASSERT_TRUE(bench.Poke("Table.p", poke.signal, poke.value));
+      if (poke.frame == frame) {
+        ASSERT_TRUE(bench.Poke("Table.p", poke.signal, poke.value));
+      }
     }
     bench.Frame(kDt);
   }
