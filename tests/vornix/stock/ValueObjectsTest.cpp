@@ -202,6 +202,22 @@ TEST(Framework, TriggerSignalAndGetPropertyByName) {
   EXPECT_EQ(constant->GetProperty<VXTarget*>(VXStr::Ref("nosuch")), nullptr);
 }
 
+TEST(Framework, TextDefaultsAreKeptCopiesOfEitherForm) {
+  VXUcs2PVP provider;
+  std::uint16_t units[] = {'h', 0xE9, 'y'};
+  provider.SetDefaultValue(Jy::PureUcs2(units, 3));
+  units[0] = 'x';  // the caller's text changes afterwards
+  const VXUcs2& fromUnits = provider.m_DefaultValue;
+  ASSERT_EQ(fromUnits.length, 3);
+  EXPECT_EQ(fromUnits.data[0], 'h');
+  EXPECT_EQ(fromUnits.data[1], 0xE9);
+  provider.SetDefaultValue("h\xC3\xA9y");
+  ASSERT_EQ(provider.m_DefaultValue.length, 3);
+  EXPECT_EQ(provider.m_DefaultValue.data[1], 0xE9);
+  provider.SetDefaultValue(static_cast<const char*>(nullptr));
+  EXPECT_EQ(provider.m_DefaultValue.length, 0);
+}
+
 TEST(Framework, ProcessableSlotsAndReset) {
   ScriptBench bench{ScriptBench::Options{}};
   ASSERT_TRUE(bench.LoadText(Skeleton({{"t", "Timer"}}, {})));
