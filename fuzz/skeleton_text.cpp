@@ -6,9 +6,13 @@
 
 #include "jy/io/InputStream.h"
 #include "tests/support/SkeletonTypes.h"
+#include "vornix/stock/StockObjects.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > 4096) return 0;  // its state stays well inside the check's buffers
+  // Skeletons may name the stock classes too (registered before any engine).
+  static const bool stock = (RegisterStockTypes(), true);
+  (void)stock;
   VXEngine engine(64, 10, 1);
   Jy::MemoryInputStream stream(data, static_cast<std::int32_t>(size));
   engine.ParseTxt(stream);

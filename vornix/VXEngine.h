@@ -261,10 +261,16 @@ class VXProcessableTarget : public VXTargetClass<VXProcessableTarget<N>, VXTarge
 
   static void DescribeType(VXTypeBuilder<VXProcessableTarget>& type) {
     type.template Property<&VXProcessableTarget::originalProcessEnabled>("originalProcessEnabled",
-                                                                         VX_PROVIDER(VXBoolPVP, false), 0);
+                                                                         VX_PROVIDER(VXBoolPVP, false), 3);
     type.template Property<&VXProcessableTarget::processEnabled>("processEnabled",
                                                                  VX_PROVIDER(VXBoolPVP, false));
+    type.template Slot<&VXProcessableTarget::OnEnableProcess>("enableProcess");
+    type.template Slot<&VXProcessableTarget::OnDisableProcess>("disableProcess");
   }
+  // The slots go through the virtual operations, so a class's own enable
+  // and disable see them.
+  void OnEnableProcess() { this->EnableProcess(); }
+  void OnDisableProcess() { this->DisableProcess(); }
 
   VXEngine* GetProcessEngine() override { return VXTarget::GetEngine(); }
   bool& GetOriginalProcessEnabledRef() override { return originalProcessEnabled; }

@@ -217,8 +217,12 @@ void VXUcs2PVP::SetDefaultValue(const char* text) {
   }
   VXUcs2 decoded;
   decoded.Set(text);
-  m_DefaultValue = VXBlockAllocator::GetGlobalAllocator().AllocateUcs2(
-      decoded.data, static_cast<std::uint32_t>(decoded.length));
+  SetDefaultValue(decoded.view());
+}
+
+void VXUcs2PVP::SetDefaultValue(const Jy::PureUcs2& text) {
+  m_DefaultValue =
+      VXBlockAllocator::GetGlobalAllocator().AllocateUcs2(text.data, static_cast<std::uint32_t>(text.length));
 }
 
 VXStr VXUcs2PVP::GetDefinition(std::int32_t) { return VXStr::Ref("str"); }

@@ -255,6 +255,8 @@ class VXUcs2PVP : public VXPropertyValueProvider<VXUcs2> {
   // The UTF-8 text copied into the global block allocator; null gives the
   // null string.
   void SetDefaultValue(const char* text);
+  // A copy of the UTF-16 text in the global block allocator.
+  void SetDefaultValue(const Jy::PureUcs2& text);
   VXStr GetDefinition(std::int32_t) override;
   VXStr GetSignature() override;
   VXStr ToStringInternal(VXEngine* engine, const VXUcs2& value) override;

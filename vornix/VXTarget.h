@@ -332,9 +332,34 @@ class VXTarget {
   void Raise(std::int32_t i, const T& value) {
     RaiseSignal(i, &value);
   }
+  // A signal without a value may be connected to a slot of any value type:
+  // the slot reads zeros (a 0 number, false, an empty text) within bounds.
   void Raise(std::int32_t i) {
-    const VXVoid none;
-    RaiseSignal(i, &none);
+    alignas(16) static constexpr unsigned char kZeros[32] = {};
+    static_assert(sizeof kZeros >= sizeof(VXUcs2) && sizeof kZeros >= sizeof(std::int64_t));
+    RaiseSignal(i, kZeros);
+  }
+
+  // Raises the signal of that name with the value; nothing for an unknown
+  // name. An int goes out widened, as the 64-bit integer ports carry it.
+  template <class T>
+  void TriggerSignal(const VXStr& name, const T& value, bool = false) {
+    const std::int32_t i = FindSignal(name);
+    if (i >= 0) RaiseSignal(i, &value);
+  }
+  void TriggerSignal(const VXStr& name, const int& value, bool report = false) {
+    TriggerSignal<std::int64_t>(name, value, report);
+  }
+  // The value of the named property (of type T), or a value-initialised T
+  // for a name the object lacks.
+  template <class T>
+  const T& GetProperty(const VXStr& name, const VXStr& = VXStr()) {
+    const std::int32_t i = FindProperty(name);
+    if (i < 0) {
+      static const T none{};
+      return none;
+    }
+    return *static_cast<const T*>(GetPropertyPointer(static_cast<std::uint32_t>(i)));
   }
 
   // The part of the object implementing interface kind T, or null.
