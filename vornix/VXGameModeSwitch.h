@@ -41,13 +41,12 @@ struct VXSwitchNames<VXUcs2> {
   static constexpr const char* kMulti = "GameModeMultiSwitchSTRING";
 };
 
-// Emits a switch's value; void ports carry a zero 64-bit value, so that a
-// slot of any type reads defined bytes.
+// Emits a switch's value; void ports carry zeros, so that a slot of any
+// type reads defined bytes.
 template <class T>
 void VXEmitSwitchValue(VXTarget* source, std::int32_t signal, const T* value) {
   if constexpr (std::is_same_v<T, VXVoid>) {
-    const std::int64_t zero = 0;
-    source->RaiseSignal(signal, &zero);
+    source->Raise(signal);
   } else {
     source->RaiseSignal(signal, value);
   }

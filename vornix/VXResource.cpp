@@ -212,10 +212,7 @@ void VXResourceOwner::Deallocate() {
   for (std::int32_t i = 0; i < mPausing.count; ++i) mPausing[i]->ContinueIfAvailable();
 }
 
-void VXResourceOwner::Emit(std::int32_t signal) {
-  const std::int64_t zero = 0;
-  RaiseSignal(signal, &zero);
-}
+void VXResourceOwner::Emit(std::int32_t signal) { Raise(signal); }
 
 void VXResourceOwner::Onactivate() {
   if (activated) return;
@@ -318,7 +315,6 @@ void VXResourceOwner::CallAutoSlots(const char* property, const char* slot) {
   const VXStr propertyName = VXStr::Ref(property);
   const VXStr slotName = VXStr::Ref(slot);
   const VXStr boolType = VXStr::Ref("bool");
-  const std::int64_t zero = 0;
   // By index: a slot handler may add entries.
   for (std::int32_t i = 0; i < resources.count; ++i) {
     VXTarget* object = resources[i].interface->GetVXTarget();
@@ -329,7 +325,7 @@ void VXResourceOwner::CallAutoSlots(const char* property, const char* slot) {
     if (!*static_cast<const bool*>(object->GetPropertyPointer(static_cast<std::uint32_t>(p)))) continue;
     const std::int32_t s = object->FindSlot(slotName);
     if (s < 0) continue;  // an object without the slot is skipped
-    object->GetSlot(static_cast<std::uint32_t>(s)).setter.Call(object, &zero);
+    object->GetSlot(static_cast<std::uint32_t>(s)).setter.Call(object, ZeroValue());
   }
 }
 

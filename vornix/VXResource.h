@@ -204,7 +204,7 @@ class VXResourceOwner : public VXTargetClass<VXResourceOwner, VXResourceOwnerBas
   static void CleanupGlobalMemory();
 
  private:
-  // Owner signals carry a zero 64-bit value.
+  // Owner signals carry no value (zeros to a slot of any type).
   void Emit(std::int32_t signal);
   // "setOn"/"setOff" on each entry's object whose "AutoOn"/"AutoOff" is true.
   void CallAutoSlots(const char* property, const char* slot);

@@ -332,13 +332,15 @@ class VXTarget {
   void Raise(std::int32_t i, const T& value) {
     RaiseSignal(i, &value);
   }
-  // A signal without a value may be connected to a slot of any value type:
-  // the slot reads zeros (a 0 number, false, an empty text) within bounds.
-  void Raise(std::int32_t i) {
+  // What a port without a value passes: a slot of any value type reads
+  // zeros (a 0 number, false, an empty text) within bounds.
+  static const void* ZeroValue() {
     alignas(16) static constexpr unsigned char kZeros[32] = {};
     static_assert(sizeof kZeros >= sizeof(VXUcs2) && sizeof kZeros >= sizeof(std::int64_t));
-    RaiseSignal(i, kZeros);
+    return kZeros;
   }
+  // A signal without a value may be connected to a slot of any value type.
+  void Raise(std::int32_t i) { RaiseSignal(i, ZeroValue()); }
 
   // Raises the signal of that name with the value; nothing for an unknown
   // name. An int goes out widened, as the 64-bit integer ports carry it.
