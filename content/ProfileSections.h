@@ -63,96 +63,101 @@ class UserProfileSection {
   std::int16_t mVersion;
 };
 
-// Effects, physical effects and music volumes, 0 to 1.
-class UserProfileSFXSection final : public UserProfileSection {
+// A section whose data is one value record V (with a defaulted ==): the
+// copy last loaded or saved tells whether anything changed.
+template <class V>
+class UserProfileValuesSection : public UserProfileSection {
  public:
-  static constexpr float kDefaultVolume = 0.5f;
-
-  struct Values {
-    float sfxVolume = kDefaultVolume;
-    float physicalSfxVolume = kDefaultVolume;
-    float musicVolume = kDefaultVolume;
-    bool operator==(const Values&) const = default;
-  };
+  using Values = V;
   Values values;
 
-  UserProfileSFXSection() : UserProfileSection(4, 1) {}
-  std::int32_t GetDataSize() const override { return 14; }
+  using UserProfileSection::UserProfileSection;
   bool IsChanged() const override { return !(values == mSaved); }
   void ResetToDefault() override { values = Values(); }
 
  protected:
-  bool LoadData(std::int16_t version, DataBufferIOHandler& data) override;
-  void SaveData(ProfileWriter& writer) const override;
   void MarkSaved() override { mSaved = values; }
 
  private:
   Values mSaved;
+};
+
+struct UserProfileSFXValues {
+  static constexpr float kDefaultVolume = 0.5f;
+
+  float sfxVolume = kDefaultVolume;
+  float physicalSfxVolume = kDefaultVolume;
+  float musicVolume = kDefaultVolume;
+  bool operator==(const UserProfileSFXValues&) const = default;
+};
+
+// Effects, physical effects and music volumes, 0 to 1.
+class UserProfileSFXSection final : public UserProfileValuesSection<UserProfileSFXValues> {
+ public:
+  static constexpr auto kDefaultVolume = Values::kDefaultVolume;
+
+  UserProfileSFXSection() : UserProfileValuesSection(4, 1) {}
+  std::int32_t GetDataSize() const override { return 14; }
+
+ protected:
+  bool LoadData(std::int16_t version, DataBufferIOHandler& data) override;
+  void SaveData(ProfileWriter& writer) const override;
+};
+
+struct UserProfileAAValues {
+  static constexpr std::int32_t kFlagCount = 7;
+
+  std::int64_t reserved = 0;
+  std::uint64_t startTip = 0;
+  std::int64_t userId = -1;
+  std::uint8_t screenOrientation = 0;
+  std::uint64_t ratingCounter = 0;
+  std::uint64_t reserved2 = 0;
+  std::uint8_t flags[kFlagCount] = {0, 0, 1, 0, 1, 1, 0};
+  bool operator==(const UserProfileAAValues&) const = default;
 };
 
 // The account's group: the game-server user id the stored data belongs to,
 // the start-tip word, the screen orientation, the rating prompt counter and
 // seven one-byte flags (1: tutorial seen, 2: first start).
-class UserProfileAASection final : public UserProfileSection {
+class UserProfileAASection final : public UserProfileValuesSection<UserProfileAAValues> {
  public:
-  static constexpr std::int32_t kFlagCount = 7;
+  static constexpr auto kFlagCount = Values::kFlagCount;
 
-  struct Values {
-    std::int64_t reserved = 0;
-    std::uint64_t startTip = 0;
-    std::int64_t userId = -1;
-    std::uint8_t screenOrientation = 0;
-    std::uint64_t ratingCounter = 0;
-    std::uint64_t reserved2 = 0;
-    std::uint8_t flags[kFlagCount] = {0, 0, 1, 0, 1, 1, 0};
-    bool operator==(const Values&) const = default;
-  };
-  Values values;
-
-  UserProfileAASection() : UserProfileSection(16, 10) {}
+  UserProfileAASection() : UserProfileValuesSection(16, 10) {}
   std::int32_t GetDataSize() const override { return 50; }
-  bool IsChanged() const override { return !(values == mSaved); }
-  void ResetToDefault() override { values = Values(); }
   void ClearSensitiveData() { values.reserved = 0; }
 
  protected:
   bool LoadData(std::int16_t version, DataBufferIOHandler& data) override;
   void SaveData(ProfileWriter& writer) const override;
-  void MarkSaved() override { mSaved = values; }
+};
 
- private:
-  Values mSaved;
+struct UserProfileTableHUDValues {
+  static constexpr std::int32_t kDefaultSafeFrame = 1;
+  // Display top left, size class 2, picture-in-picture mode 2, notices on.
+  static constexpr std::int32_t kDefaultLayout = 0x6010;
+
+  std::int32_t safeFrameX = kDefaultSafeFrame;
+  std::int32_t safeFrameY = kDefaultSafeFrame;
+  std::int32_t layout = kDefaultLayout;
+  bool operator==(const UserProfileTableHUDValues&) const = default;
 };
 
 // Where the table's on-screen furniture goes: the safe frame in percent of
 // the width and height kept free, and the 16-bit HUD layout code (unpacked by
 // the table's HUD layout).
-class UserProfileTableHUDSection final : public UserProfileSection {
+class UserProfileTableHUDSection final : public UserProfileValuesSection<UserProfileTableHUDValues> {
  public:
-  static constexpr std::int32_t kDefaultSafeFrame = 1;
-  // Display top left, size class 2, picture-in-picture mode 2, notices on.
-  static constexpr std::int32_t kDefaultLayout = 0x6010;
+  static constexpr auto kDefaultSafeFrame = Values::kDefaultSafeFrame;
+  static constexpr auto kDefaultLayout = Values::kDefaultLayout;
 
-  struct Values {
-    std::int32_t safeFrameX = kDefaultSafeFrame;
-    std::int32_t safeFrameY = kDefaultSafeFrame;
-    std::int32_t layout = kDefaultLayout;
-    bool operator==(const Values&) const = default;
-  };
-  Values values;
-
-  UserProfileTableHUDSection() : UserProfileSection(7, 1) {}
+  UserProfileTableHUDSection() : UserProfileValuesSection(7, 1) {}
   std::int32_t GetDataSize() const override { return 6; }
-  bool IsChanged() const override { return !(values == mSaved); }
-  void ResetToDefault() override { values = Values(); }
 
  protected:
   bool LoadData(std::int16_t version, DataBufferIOHandler& data) override;
   void SaveData(ProfileWriter& writer) const override;
-  void MarkSaved() override { mSaved = values; }
-
- private:
-  Values mSaved;
 };
 
 // The input controller's control codes: which device control drives a game
@@ -199,36 +204,37 @@ inline constexpr std::int32_t kControlSettingCount = 7;
 bool acceptsControlCode(ControlSetting setting, std::int32_t code);
 std::uint8_t defaultControlCode(ControlSetting setting);
 
-// The controls: a code per setting, the nudge sensitivity (0 to 1), the
-// vibration and rumble switches and their strengths.
-class UserProfileControlSection final : public UserProfileSection {
- public:
+struct UserProfileControlValues {
   static constexpr float kDefaultNudgeSensitivity = 0.6f;
   static constexpr float kDefaultRumbleSensitivity = 0.05f;
   static constexpr float kDefaultArmSensitivity = 0.05f;
-
   static constexpr std::uint8_t kDefaultCodes[kControlSettingCount] = {10, 19, 12, 0, 2, 15, 15};
 
-  struct Values {
-    std::uint8_t codes[kControlSettingCount] = {kDefaultCodes[0], kDefaultCodes[1], kDefaultCodes[2],
-                                                kDefaultCodes[3], kDefaultCodes[4], kDefaultCodes[5],
-                                                kDefaultCodes[6]};
-    std::uint8_t reserved = 0;
-    float nudgeSensitivity = kDefaultNudgeSensitivity;
-    bool vibration = true;
-    std::uint8_t reserved2 = 0;
-    float rumbleSensitivity = kDefaultRumbleSensitivity;
-    bool rumble = true;
-    float armSensitivity = kDefaultArmSensitivity;
-    std::uint8_t reserved3 = 0;
-    bool operator==(const Values&) const = default;
-  };
-  Values values;
+  std::uint8_t codes[kControlSettingCount] = {kDefaultCodes[0], kDefaultCodes[1], kDefaultCodes[2],
+                                              kDefaultCodes[3], kDefaultCodes[4], kDefaultCodes[5],
+                                              kDefaultCodes[6]};
+  std::uint8_t reserved = 0;
+  float nudgeSensitivity = kDefaultNudgeSensitivity;
+  bool vibration = true;
+  std::uint8_t reserved2 = 0;
+  float rumbleSensitivity = kDefaultRumbleSensitivity;
+  bool rumble = true;
+  float armSensitivity = kDefaultArmSensitivity;
+  std::uint8_t reserved3 = 0;
+  bool operator==(const UserProfileControlValues&) const = default;
+};
 
-  UserProfileControlSection() : UserProfileSection(8, 5) {}
+// The controls: a code per setting, the nudge sensitivity (0 to 1), the
+// vibration and rumble switches and their strengths.
+class UserProfileControlSection final : public UserProfileValuesSection<UserProfileControlValues> {
+ public:
+  static constexpr auto kDefaultNudgeSensitivity = Values::kDefaultNudgeSensitivity;
+  static constexpr auto kDefaultRumbleSensitivity = Values::kDefaultRumbleSensitivity;
+  static constexpr auto kDefaultArmSensitivity = Values::kDefaultArmSensitivity;
+  static constexpr const auto& kDefaultCodes = Values::kDefaultCodes;
+
+  UserProfileControlSection() : UserProfileValuesSection(8, 5) {}
   std::int32_t GetDataSize() const override { return 26; }
-  bool IsChanged() const override { return !(values == mSaved); }
-  void ResetToDefault() override { values = Values(); }
 
   std::uint8_t code(ControlSetting setting) const { return values.codes[static_cast<std::int32_t>(setting)]; }
   // False (and nothing changes) for a code the setting does not take.
@@ -237,8 +243,4 @@ class UserProfileControlSection final : public UserProfileSection {
  protected:
   bool LoadData(std::int16_t version, DataBufferIOHandler& data) override;
   void SaveData(ProfileWriter& writer) const override;
-  void MarkSaved() override { mSaved = values; }
-
- private:
-  Values mSaved;
 };
