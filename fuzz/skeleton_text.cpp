@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "jy/io/InputStream.h"
 #include "tests/support/SkeletonTypes.h"
 #include "vornix/stock/StockObjects.h"
 
@@ -13,11 +12,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Skeletons may name the stock classes too (registered before any engine).
   static const bool stock = (RegisterStockTypes(), true);
   (void)stock;
-  VXEngine engine(64, 10, 1);
-  Jy::MemoryInputStream stream(data, static_cast<std::int32_t>(size));
-  engine.ParseTxt(stream);
-  for (std::int32_t i = 0; i < engine.GetObjectCount(); ++i)
-    engine.GetObject(static_cast<std::uint32_t>(i))->ToString();
-  FuzzSkeleton::CheckStateRoundTrip(engine);
+  FuzzSkeleton::ReadSkeleton(data, size, &VXEngine::ParseTxt);
   return 0;
 }

@@ -5,10 +5,12 @@
 // includes it in one file of its executable, so the registrations live
 // here), and a small fixture skeleton over them.
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
+#include "jy/io/InputStream.h"
 #include "platformlib/io/DataBuffer.h"
 #include "vornix/DataBufferIOHandler.h"
 #include "vornix/VXArrayPVP.h"
@@ -133,6 +135,18 @@ inline void CheckStateRoundTrip(VXEngine& engine) {
       std::memcmp(first->GetData(), second->GetData(), out.GetPosition()) != 0) {
     std::abort();
   }
+}
+
+// The skeleton fuzz targets' body: outside bytes read by one of the engine's
+// skeleton readers, every object printed, then the state round trip.
+inline void ReadSkeleton(const std::uint8_t* data, std::size_t size,
+                         bool (VXEngine::*parse)(Jy::InputStream&, bool)) {
+  VXEngine engine(64, 10, 1);
+  Jy::MemoryInputStream stream(data, static_cast<std::int32_t>(size));
+  (engine.*parse)(stream, true);
+  for (std::int32_t i = 0; i < engine.GetObjectCount(); ++i)
+    engine.GetObject(static_cast<std::uint32_t>(i))->ToString();
+  CheckStateRoundTrip(engine);
 }
 
 }  // namespace FuzzSkeleton
