@@ -19,6 +19,7 @@ const char kTable[] =
     "    \"Poke\",\n    \"Timer\",\n    \"Stopper\",\n    \"StateHolder\",\n    \"StateGetter\",\n"
     "    \"ConstBOOL\",\n    \"ConstINT\",\n    \"ConstFLOAT\",\n    \"ConstSTRING\",\n    \"IntConst\",\n"
     "    \"NumberBase\",\n    \"NumberBaseINT\",\n    \"NumberBaseFLOAT\",\n    \"Probe\",\n"
+    "    \"IntNumber\",\n    \"FloatNumber\",\n    \"IntRangedNumber\",\n    \"FloatRangedNumber\",\n"
     "])\n"
     "bd = \"StockFuzz\"\n"
     "p = obj(0, \"Table.p\")\n"
@@ -35,6 +36,10 @@ const char kTable[] =
     "ni = obj(11, \"Table.ni\")\n"
     "nf = obj(12, \"Table.nf\")\n"
     "pr = obj(13, \"Table.pr\")\n"
+    "in = obj(14, \"Table.in\")\n"
+    "fn = obj(15, \"Table.fn\")\n"
+    "ir = obj(16, \"Table.ir\")\n"
+    "fr = obj(17, \"Table.fr\")\n"
     "t.Callbacks = \"{ s , None , t }\"\n"
     "g.stateHolder = ni\n"
     "cs.Const = 'text'\n"
@@ -52,7 +57,46 @@ const char kTable[] =
     "cs.connect(\"number\", ic, \"get\")\n"
     "ic.connect(\"number\", pr, \"int\")\n"
     "g.connect(\"state\", pr, \"int\")\n"
-    "s.connect(\"time\", pr, \"float\")\n";
+    "s.connect(\"time\", pr, \"float\")\n"
+    "in.connect(\"changed\", ir, \"add\")\n"
+    "ir.connect(\"overflow\", fr, \"setDifferentRandom\")\n"
+    "fr.connect(\"setted\", fn, \"mod\")\n"
+    "fn.connect(\"max\", pr, \"float\")\n";
+
+// Slots called on loaded values after the frames, with an argument of each
+// slot's type.
+struct SlotCall {
+  const char* object;
+  const char* slot;
+};
+const SlotCall kCalls[] = {
+    {"in", "inc1"},
+    {"in", "pow"},
+    {"in", "mod"},
+    {"in", "div"},
+    {"in", "test"},
+    {"ir", "setRandom"},
+    {"ir", "setDifferentRandom"},
+    {"ir", "setMaxValue"},
+    {"fr", "setRandom"},
+    {"fr", "setMinValue"},
+    {"fn", "test"},
+    {"fn", "pow"},
+    {"ir", "dec1"},
+};
+
+void CallSlots(VXEngine& engine) {
+  for (const SlotCall& call : kCalls) {
+    VXTarget* object = engine.FindObjectByShortID(VXStr::Ref(call.object));
+    const std::int32_t i = object != nullptr ? object->FindSlot(VXStr::Ref(call.slot)) : -1;
+    if (i < 0) std::abort();
+    const VXSlotDesc slot = object->GetSlot(static_cast<std::uint32_t>(i));
+    const std::int64_t integer = -1;
+    const float real = -0.5f;
+    const bool isFloat = slot.valueType.length == 5;  // "float"
+    slot.setter.Call(object, isFloat ? static_cast<const void*>(&real) : static_cast<const void*>(&integer));
+  }
+}
 
 }  // namespace
 
@@ -66,6 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bench.Poke("p", signal, "0.25");
     bench.Frame(0.125f);
   }
+  CallSlots(bench.Engine());
   FuzzSkeleton::CheckStateRoundTrip(bench.Engine());
   return 0;
 }

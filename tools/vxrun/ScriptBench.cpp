@@ -101,6 +101,7 @@ ScriptBench::~ScriptBench() = default;
 
 VXEngine& ScriptBench::Engine() { return *mEngine; }
 const std::vector<std::string>& ScriptBench::Log() const { return mEngine->mLog; }
+void ScriptBench::ClearLog() { mEngine->mLog.clear(); }
 void ScriptBench::SetHotseat(bool on) {
   mOptions.hotseat = on;
   if (mEngine) mEngine->mOptions.hotseat = on;

@@ -55,6 +55,7 @@ class ScriptBench {
 
   VXEngine& Engine();
   const std::vector<std::string>& Log() const;
+  void ClearLog();
   const std::string& Error() const { return mError; }
   std::function<void()> endOfFrame;
 

@@ -1,4 +1,5 @@
 #include "vornix/stock/Constants.h"
+#include "vornix/stock/Numbers.h"
 #include "vornix/stock/StateHolder.h"
 #include "vornix/stock/StockObjects.h"
 #include "vornix/stock/Timer.h"
@@ -7,6 +8,6 @@
 // classes join it in their place.
 VX_DEFINE_TYPE_REGISTRATION(RegisterCommonObjects1, Timer, Stopper, StateHolder, StateGetter, ConstBOOL,
                             ConstINT, ConstFLOAT, ConstSTRING, IntConst, NumberBase, NumberBaseINT,
-                            NumberBaseFLOAT)
+                            NumberBaseFLOAT, IntNumber, FloatNumber, IntRangedNumber, FloatRangedNumber)
 
 void RegisterStockTypes() { RegisterCommonObjects1(); }

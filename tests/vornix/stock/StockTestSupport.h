@@ -35,4 +35,41 @@ T* Find(ScriptBench& bench, const char* name) {
 
 inline std::string Text(const VXStr& s) { return std::string(s.data, static_cast<std::size_t>(s.length)); }
 
+// Calls the object's slot of that name as a connection would; false for an
+// unknown slot.
+template <class T>
+bool Call(VXTarget* object, const char* slot, const T& value) {
+  const std::int32_t i = object->FindSlot(VXStr::Ref(slot));
+  if (i < 0) return false;
+  object->GetSlot(static_cast<std::uint32_t>(i)).setter.Call(object, &value);
+  return true;
+}
+inline bool Call(VXTarget* object, const char* slot) { return Call(object, slot, std::int64_t{0}); }
+
+// One probe per signal of the object, named after the signal, receiving it on
+// the slot of its value type ("void", "int", "float", "string", "bool"): the
+// skeleton's objects and connection lines to add.
+struct SignalProbes {
+  std::vector<std::pair<std::string, std::string>> objects;
+  std::vector<std::string> lines;
+  SignalProbes(const std::string& object, const std::vector<std::pair<std::string, std::string>>& signals) {
+    for (const auto& [signal, slot] : signals) {
+      objects.emplace_back(signal, "Probe");
+      lines.push_back(object + ".connect(\"" + signal + "\", " + signal + ", \"" + slot + "\")");
+    }
+  }
+};
+
+// The bench's log without the clock and the "Table." of the probe names:
+// "setted int 5".
+inline std::vector<std::string> Events(const ScriptBench& bench) {
+  std::vector<std::string> events;
+  for (const std::string& line : bench.Log()) {
+    std::string event = line.substr(line.find(' ') + 1);
+    if (event.rfind("Table.", 0) == 0) event = event.substr(6);
+    events.push_back(event);
+  }
+  return events;
+}
+
 }  // namespace StockTest

@@ -45,6 +45,10 @@ TEST(StockTypes, EachIsCreatedByNameAndTestsAsItsAncestors) {
       {"NumberBase", {"NumberBase", "StateHolder"}, {"NumberBaseINT"}},
       {"NumberBaseINT", {"NumberBaseINT", "NumberBase", "StateHolder"}, {"NumberBaseFLOAT"}},
       {"NumberBaseFLOAT", {"NumberBaseFLOAT", "NumberBase", "StateHolder"}, {"NumberBaseINT"}},
+      {"IntNumber", {"IntNumber", "NumberBaseINT", "NumberBase", "StateHolder"}, {"NumberBaseFLOAT"}},
+      {"FloatNumber", {"FloatNumber", "NumberBaseFLOAT", "NumberBase", "StateHolder"}, {"NumberBaseINT"}},
+      {"IntRangedNumber", {"IntRangedNumber", "IntNumber", "NumberBaseINT", "StateHolder"}, {"FloatNumber"}},
+      {"FloatRangedNumber", {"FloatRangedNumber", "FloatNumber", "NumberBaseFLOAT"}, {"IntNumber"}},
   };
   RegisterStockTypes();
   VXEngine engine(64, 100, 1);
