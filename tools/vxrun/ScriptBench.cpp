@@ -6,6 +6,8 @@
 #include "jy/core/Utf8Util.h"
 #include "jy/io/InputStream.h"
 #include "platformlib/io/DataBuffer.h"
+#include "rvn/RVNInterface.h"
+#include "shell/StringTable.h"
 #include "vornix/DataBufferIOHandler.h"
 #include "vornix/VXTargetClass.h"
 #include "vornix/stock/StockObjects.h"
@@ -89,6 +91,16 @@ class Poke : public VXTargetClass<Poke, VXTarget> {
 
 VX_DEFINE_TYPE_REGISTRATION(RegisterProbeTypes, Probe, Poke)
 
+void Fill(StringTable& table, const std::vector<std::pair<std::string, std::string>>& entries) {
+  table.initialize();
+  for (const auto& [key, text] : entries) {
+    VXUcs2 units;
+    units.Set(text.c_str());
+    table.addData(Jy::PureString(key.c_str(), static_cast<std::int32_t>(key.size())), units.view());
+  }
+  table.sort();
+}
+
 }  // namespace
 
 void RegisterBenchTypes() {
@@ -96,7 +108,10 @@ void RegisterBenchTypes() {
   RegisterProbeTypes();
 }
 
-ScriptBench::ScriptBench(const Options& options) : mOptions(options) { RegisterBenchTypes(); }
+ScriptBench::ScriptBench(const Options& options) : mOptions(options) {
+  RegisterBenchTypes();
+  VXInterface::CreateInterface<RVNInterface>();
+}
 ScriptBench::~ScriptBench() = default;
 
 VXEngine& ScriptBench::Engine() { return *mEngine; }
@@ -108,15 +123,22 @@ void ScriptBench::SetHotseat(bool on) {
 }
 
 bool ScriptBench::LoadText(const std::string& skeleton) {
+  FillStringTables();
   mEngine = std::make_unique<ScriptBench::BenchEngine>(mOptions);
   Jy::MemoryInputStream stream(skeleton.data(), static_cast<std::int32_t>(skeleton.size()));
   return Start(mEngine->ParseTxt(stream));
 }
 
 bool ScriptBench::LoadBinary(const std::vector<std::uint8_t>& skeleton) {
+  FillStringTables();
   mEngine = std::make_unique<ScriptBench::BenchEngine>(mOptions);
   Jy::MemoryInputStream stream(skeleton.data(), static_cast<std::int32_t>(skeleton.size()));
   return Start(mEngine->ParseBin(stream));
+}
+
+void ScriptBench::FillStringTables() {
+  Fill(tableStringTable, mOptions.strings);
+  Fill(tableStringTable_eng, mOptions.englishStrings);
 }
 
 bool ScriptBench::Start(bool parsed) {

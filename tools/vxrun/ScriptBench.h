@@ -4,13 +4,15 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "vornix/VXEngine.h"
 
 // Runs a table script without a table: an engine built from a skeleton with
 // the stock classes and two bench classes, driven frame by frame on the
-// virtual clock, saved and reloaded.
+// virtual clock, saved and reloaded. The game's host (RVNInterface) answers
+// text lookups from the string tables the options give.
 //
 // "Probe" has one slot per value type ("void", "bool", "int", "float",
 // "string") and logs "<clock> <probe> <slot> <value>" for each call. "Poke"
@@ -29,6 +31,10 @@ class ScriptBench {
     std::int32_t seed = 1;
     bool hotseat = false;  // the engine's "HotseatSaveMode" flag
     bool godMode = false;  // the engine's "GodMode" flag
+    // The running table's string tables (key, UTF-8 text), in the current
+    // language and in English, filled when a skeleton is loaded.
+    std::vector<std::pair<std::string, std::string>> strings;
+    std::vector<std::pair<std::string, std::string>> englishStrings;
   };
   static constexpr std::uint32_t kSaveVersion = 44;
 
@@ -63,6 +69,9 @@ class ScriptBench {
 
  private:
   bool Start(bool parsed);
+  // The table's string tables, as the table's game-flow object fills them
+  // before a table is built.
+  void FillStringTables();
 
   Options mOptions;
   std::unique_ptr<BenchEngine> mEngine;

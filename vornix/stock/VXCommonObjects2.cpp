@@ -1,0 +1,15 @@
+#include "vornix/stock/Replicators.h"
+#include "vornix/stock/StockObjects.h"
+#include "vornix/stock/VariableInterfaces.h"
+
+void StartSignal::StartAll(VXEngine& engine) {
+  auto iterator = engine.GetTypeManager().GetIterator(VXStr::Ref("StartSignal"));
+  VXTarget* object = nullptr;
+  while (iterator.GetNext(object)) static_cast<StartSignal*>(object)->Start();
+}
+
+// The second list of stock classes, in registration order; later stock
+// classes join it in their place.
+VX_DEFINE_TYPE_REGISTRATION(RegisterCommonObjects2, VariableInterfaceInt, VariableInterfaceFloat,
+                            VariableInterface, ReplicatorVOID, ReplicatorBOOL, ReplicatorINT, ReplicatorFLOAT,
+                            ReplicatorSTRING, StartSignal)
