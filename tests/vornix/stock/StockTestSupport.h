@@ -52,13 +52,21 @@ inline bool Call(VXTarget* object, const char* slot) { return Call(object, slot,
 struct SignalProbes {
   std::vector<std::pair<std::string, std::string>> objects;
   std::vector<std::string> lines;
-  SignalProbes(const std::string& object, const std::vector<std::pair<std::string, std::string>>& signals) {
+  // Probe names may carry a prefix, to tell two objects' signals apart.
+  SignalProbes(const std::string& object, const std::vector<std::pair<std::string, std::string>>& signals,
+               const std::string& prefix = "") {
     for (const auto& [signal, slot] : signals) {
-      objects.emplace_back(signal, "Probe");
-      lines.push_back(object + ".connect(\"" + signal + "\", " + signal + ", \"" + slot + "\")");
+      objects.emplace_back(prefix + signal, "Probe");
+      lines.push_back(object + ".connect(\"" + signal + "\", " + prefix + signal + ", \"" + slot + "\")");
     }
   }
 };
+
+inline VXUcs2 Ucs2(const char* utf8) {
+  VXUcs2 text;
+  text.Set(utf8);
+  return text;
+}
 
 // The bench's log without the clock and the "Table." of the probe names:
 // "setted int 5".
