@@ -10,6 +10,7 @@
 
 #include "tests/support/SkeletonTypes.h"
 #include "tools/vxrun/ScriptBench.h"
+#include "vornix/stock/Replicators.h"
 
 namespace {
 
@@ -20,6 +21,9 @@ const char kTable[] =
     "    \"ConstBOOL\",\n    \"ConstINT\",\n    \"ConstFLOAT\",\n    \"ConstSTRING\",\n    \"IntConst\",\n"
     "    \"NumberBase\",\n    \"NumberBaseINT\",\n    \"NumberBaseFLOAT\",\n    \"Probe\",\n"
     "    \"IntNumber\",\n    \"FloatNumber\",\n    \"IntRangedNumber\",\n    \"FloatRangedNumber\",\n"
+    "    \"ReplicatorINT\",\n    \"VariableInterfaceInt\",\n    \"VariableInterfaceFloat\",\n"
+    "    \"VariableTesterINT_INT\",\n    \"VariableTesterFLOAT_INT\",\n    \"TestSTR\",\n    \"TestFLOAT\",\n"
+    "    \"StartSignal\",\n"
     "])\n"
     "bd = \"StockFuzz\"\n"
     "p = obj(0, \"Table.p\")\n"
@@ -40,6 +44,19 @@ const char kTable[] =
     "fn = obj(15, \"Table.fn\")\n"
     "ir = obj(16, \"Table.ir\")\n"
     "fr = obj(17, \"Table.fr\")\n"
+    "rep = obj(18, \"Table.rep\")\n"
+    "vi = obj(19, \"Table.vi\")\n"
+    "vf = obj(20, \"Table.vf\")\n"
+    "vt = obj(21, \"Table.vt\")\n"
+    "vtf = obj(22, \"Table.vtf\")\n"
+    "ts = obj(23, \"Table.ts\")\n"
+    "tf = obj(24, \"Table.tf\")\n"
+    "ss = obj(25, \"Table.ss\")\n"
+    "vi.Number = ir\n"
+    "vf.Number = fr\n"
+    "vt.Number = ir\n"
+    "vtf.Number = fn\n"
+    "ts.limit = 'KEY'\n"
     "t.Callbacks = \"{ s , None , t }\"\n"
     "g.stateHolder = ni\n"
     "cs.Const = 'text'\n"
@@ -61,7 +78,15 @@ const char kTable[] =
     "in.connect(\"changed\", ir, \"add\")\n"
     "ir.connect(\"overflow\", fr, \"setDifferentRandom\")\n"
     "fr.connect(\"setted\", fn, \"mod\")\n"
-    "fn.connect(\"max\", pr, \"float\")\n";
+    "fn.connect(\"max\", tf, \"test\")\n"
+    "ss.connect(\"Start\", rep, \"input\")\n"
+    "rep.connect(\"Signal1\", vi, \"inc1\")\n"
+    "rep.connect(\"Signal2\", vt, \"test\")\n"
+    "rep.connect(\"Signal3\", vtf, \"test\")\n"
+    "rep.connect(\"Signal4\", vf, \"mul\")\n"
+    "vt.connect(\"over\", vt, \"setLimit\")\n"
+    "vtf.connect(\"notEquals\", pr, \"int\")\n"
+    "tf.connect(\"over\", pr, \"float\")\n";
 
 // Slots called on loaded values after the frames, with an argument of each
 // slot's type.
@@ -83,6 +108,11 @@ const SlotCall kCalls[] = {
     {"fn", "test"},
     {"fn", "pow"},
     {"ir", "dec1"},
+    {"vi", "div"},
+    {"vf", "add"},
+    {"ts", "test"},
+    {"ts", "setLimit"},
+    {"vt", "setLimit"},
 };
 
 void CallSlots(VXEngine& engine) {
@@ -91,10 +121,15 @@ void CallSlots(VXEngine& engine) {
     const std::int32_t i = object != nullptr ? object->FindSlot(VXStr::Ref(call.slot)) : -1;
     if (i < 0) std::abort();
     const VXSlotDesc slot = object->GetSlot(static_cast<std::uint32_t>(i));
+    const std::string type(slot.valueType.data, static_cast<std::size_t>(slot.valueType.length));
     const std::int64_t integer = -1;
     const float real = -0.5f;
-    const bool isFloat = slot.valueType.length == 5;  // "float"
-    slot.setter.Call(object, isFloat ? static_cast<const void*>(&real) : static_cast<const void*>(&integer));
+    VXUcs2 text;
+    text.Set("KEY");
+    const void* value = &integer;
+    if (type == "float") value = &real;
+    if (type == "VXUcs2") value = &text;
+    slot.setter.Call(object, value);
   }
 }
 
@@ -111,6 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bench.Frame(0.125f);
   }
   CallSlots(bench.Engine());
+  StartSignal::StartAll(bench.Engine());
   FuzzSkeleton::CheckStateRoundTrip(bench.Engine());
   return 0;
 }
