@@ -23,8 +23,6 @@ using Log = std::vector<std::string>;
 constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
 constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
 
-// A number "n" of the type with a probe on each signal (but those the extra
-// lines connect elsewhere), its "Number" set unless start is empty.
 ScriptBench::Options Version(std::int32_t version) {
   ScriptBench::Options options;
   options.engineVersion = version;
@@ -50,6 +48,8 @@ std::vector<std::pair<std::string, std::string>> NumberSignals(const char* type,
   return kept;
 }
 
+// A number "n" of the type with a probe on each signal but those skipped
+// (which the extra lines connect elsewhere), and the given properties.
 void LoadNumber(ScriptBench& bench, const char* type, const std::vector<std::string>& properties,
                 const std::vector<std::pair<std::string, std::string>>& extraObjects = {},
                 const std::vector<std::string>& extraLines = {}, const std::vector<std::string>& skip = {}) {
