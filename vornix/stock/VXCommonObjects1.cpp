@@ -1,12 +1,13 @@
 #include "vornix/stock/Constants.h"
 #include "vornix/stock/StateHolder.h"
 #include "vornix/stock/StockObjects.h"
+#include "vornix/stock/StringObject.h"
 #include "vornix/stock/Timer.h"
 
 // The first list of stock classes, in registration order; later stock
 // classes join it in their place.
 VX_DEFINE_TYPE_REGISTRATION(RegisterCommonObjects1, Timer, Stopper, StateHolder, StateGetter, ConstBOOL,
                             ConstINT, ConstFLOAT, ConstSTRING, IntConst, NumberBase, NumberBaseINT,
-                            NumberBaseFLOAT)
+                            NumberBaseFLOAT, VXStringBase, VXString)
 
 void RegisterStockTypes() { RegisterCommonObjects1(); }

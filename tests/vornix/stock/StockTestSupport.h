@@ -35,4 +35,8 @@ T* Find(ScriptBench& bench, const char* name) {
 
 inline std::string Text(const VXStr& s) { return std::string(s.data, static_cast<std::size_t>(s.length)); }
 
+inline std::u16string Units(const VXUcs2& s) {
+  return std::u16string(reinterpret_cast<const char16_t*>(s.data), static_cast<std::size_t>(s.length));
+}
+
 }  // namespace StockTest
