@@ -17,4 +17,7 @@ VX_DEFINE_TYPE_REGISTRATION(RegisterCommonObjects1, Timer, Stopper, StateHolder,
                             CounterFilterVOID, CounterFilterBOOL, CounterFilterINT, CounterFilterFLOAT,
                             CounterFilterSTRING, VXStringBase, VXString)
 
-void RegisterStockTypes() { RegisterCommonObjects1(); }
+void RegisterStockTypes() {
+  RegisterCommonObjects1();
+  RegisterCommonObjects2();
+}
