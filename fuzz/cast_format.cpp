@@ -24,7 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   for (const VXUcs2& text :
        {FormatCastInteger(format, integer, version), FormatCastFloat(format, number, version)}) {
-    if (hasDirective ? text.length > kMaxCastText : text.view() != format) std::abort();
+    const bool unchanged =
+        text.length == format.length &&
+        (units.empty() || std::memcmp(text.data, units.data(), units.size() * sizeof(std::uint16_t)) == 0);
+    if (hasDirective ? text.length > kMaxCastText : !unchanged) std::abort();
   }
   return 0;
 }

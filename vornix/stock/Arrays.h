@@ -6,6 +6,12 @@
 #include "vornix/VXTargetClass.h"
 #include "vornix/stock/StateHolder.h"
 
+// Items at and above the count in use are not saved; other properties are
+// saved by their flag.
+inline bool VXSavesItem(VXTarget& object, const VXPropertyDesc& property, std::int32_t itemsInUse) {
+  return property.portNumber < itemsInUse && object.VXTarget::IsPropertySerializable(property);
+}
+
 // A fixed row of values and a pointer into it: a stack ("set", "pop"), a
 // list walked by the pointer ("set", "get", wrapping at the end) or a table
 // read by number ("idx"). Every typed array holds kCapacity items; its size
@@ -124,10 +130,8 @@ class VXArray : public VXTargetClass<C, ArrayBase> {
     for (std::int32_t i = 0; i < ArrayBase::kCapacity; ++i) items[i] = initialItems[i];
     this->pointer = 0;
   }
-  // Items at and above the size are not saved.
   bool IsPropertySerializable(const VXPropertyDesc& property) override {
-    if (property.portNumber >= this->ItemCount()) return false;
-    return VXTarget::IsPropertySerializable(property);
+    return VXSavesItem(*this, property, this->ItemCount());
   }
 
  protected:
@@ -208,8 +212,7 @@ class VXStateArray : public VXTargetClass<C, StateArrayBase> {
   }
   void Onget() override;
   bool IsPropertySerializable(const VXPropertyDesc& property) override {
-    if (property.portNumber >= this->ItemCount()) return false;
-    return VXTarget::IsPropertySerializable(property);
+    return VXSavesItem(*this, property, this->ItemCount());
   }
 
  protected:
