@@ -14,7 +14,8 @@
 
 namespace {
 
-// Every stock class once, wired so that frames reach each of them.
+// Every stock class once, wired so that frames and pokes reach each
+// of them (the score text is left unwired: it needs the game's host).
 const char kTable[] =
     "setupTypeTable([\n"
     "    \"Poke\",\n    \"Timer\",\n    \"Stopper\",\n    \"StateHolder\",\n    \"StateGetter\",\n"
@@ -24,6 +25,10 @@ const char kTable[] =
     "    \"ReplicatorINT\",\n    \"VariableInterfaceInt\",\n    \"VariableInterfaceFloat\",\n"
     "    \"VariableTesterINT_INT\",\n    \"VariableTesterFLOAT_INT\",\n    \"TestSTR\",\n    \"TestFLOAT\",\n"
     "    \"StartSignal\",\n"
+    "    \"CounterFilterINT\",\n    \"Cast_INT_STRING\",\n    \"Cast_FLOAT_STRING\",\n    \"String\",\n"
+    "    \"ArrayINT\",\n    \"ArrayFLOAT16\",\n    \"ArraySTRING\",\n    \"StateArrayINT4\",\n"
+    "    \"StateArrayFLOAT\",\n    \"StateArraySTRING8\",\n    \"StringBase\",\n    \"Cast_VOID_STRING\",\n"
+    "    \"Point2Str\",\n    \"Cast_VOID_INT\",\n"
     "])\n"
     "bd = \"StockFuzz\"\n"
     "p = obj(0, \"Table.p\")\n"
@@ -57,6 +62,21 @@ const char kTable[] =
     "vt.Number = ir\n"
     "vtf.Number = fn\n"
     "ts.limit = 'KEY'\n"
+    "q = obj(0, \"Table.q\")\n"
+    "cnt = obj(26, \"Table.cnt\")\n"
+    "cis = obj(27, \"Table.cis\")\n"
+    "cfs = obj(28, \"Table.cfs\")\n"
+    "tx = obj(29, \"Table.tx\")\n"
+    "ai = obj(30, \"Table.ai\")\n"
+    "af = obj(31, \"Table.af\")\n"
+    "at = obj(32, \"Table.at\")\n"
+    "sai = obj(33, \"Table.sai\")\n"
+    "saf = obj(34, \"Table.saf\")\n"
+    "sas = obj(35, \"Table.sas\")\n"
+    "sb = obj(36, \"Table.sb\")\n"
+    "cvs = obj(37, \"Table.cvs\")\n"
+    "ps = obj(38, \"Table.ps\")\n"
+    "cvi = obj(39, \"Table.cvi\")\n"
     "t.Callbacks = \"{ s , None , t }\"\n"
     "g.stateHolder = ni\n"
     "cs.Const = 'text'\n"
@@ -86,7 +106,33 @@ const char kTable[] =
     "rep.connect(\"Signal4\", vf, \"mul\")\n"
     "vt.connect(\"over\", vt, \"setLimit\")\n"
     "vtf.connect(\"notEquals\", pr, \"int\")\n"
-    "tf.connect(\"over\", pr, \"float\")\n";
+    "tf.connect(\"over\", pr, \"float\")\n"
+    "sai.StateHolder = cnt\n"
+    "saf.StateHolder = ni\n"
+    "sas.StateHolder = cnt\n"
+    "cis.formating = 'Ball %d of %05d'\n"
+    "at.Item0 = 'AWARD'\n"
+    "q.connect(\"int\", cnt, \"input\")\n"
+    "cnt.connect(\"count\", cis, \"cast\")\n"
+    "cis.connect(\"signal\", tx, \"add\")\n"
+    "tx.connect(\"changed\", at, \"set\")\n"
+    "cnt.connect(\"true\", ai, \"set\")\n"
+    "cnt.connect(\"false\", ai, \"pop\")\n"
+    "q.connect(\"float\", cfs, \"cast\")\n"
+    "cfs.connect(\"signal\", tx, \"set\")\n"
+    "q.connect(\"void\", ai, \"get\")\n"
+    "ai.connect(\"item\", af, \"setPointer\")\n"
+    "ai.connect(\"noItem\", at, \"pop\")\n"
+    "af.connect(\"pointer\", at, \"idx\")\n"
+    "at.connect(\"item\", tx, \"add\")\n"
+    "q.connect(\"bool\", sai, \"get\")\n"
+    "sai.connect(\"outOfRange\", saf, \"get\")\n"
+    "saf.connect(\"noItem\", sas, \"get\")\n"
+    "sas.connect(\"item\", tx, \"add\")\n"
+    "q.connect(\"string\", tx, \"getAllChars\")\n"
+    "tx.connect(\"char\", cvs, \"cast\")\n"
+    "cvs.connect(\"signal\", tx, \"getLength\")\n"
+    "tx.connect(\"length\", af, \"idx\")\n";
 
 // Slots called on loaded values after the frames, with an argument of each
 // slot's type.
@@ -143,8 +189,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const char* const signals[] = {"int", "bool", "int", "void", "int", "float", "int"};
   for (const char* signal : signals) {
     bench.Poke("p", signal, "0.25");
+    bench.Poke("q", signal, "3");
     bench.Frame(0.125f);
   }
+  bench.Poke("q", "string", "ab");
   CallSlots(bench.Engine());
   StartSignal::StartAll(bench.Engine());
   FuzzSkeleton::CheckStateRoundTrip(bench.Engine());

@@ -1,3 +1,4 @@
+#include "vornix/stock/Arrays.h"
 #include "vornix/stock/Replicators.h"
 #include "vornix/stock/StockObjects.h"
 #include "vornix/stock/VariableInterfaces.h"
@@ -12,4 +13,5 @@ void StartSignal::StartAll(VXEngine& engine) {
 // classes join it in their place.
 VX_DEFINE_TYPE_REGISTRATION(RegisterCommonObjects2, VariableInterfaceInt, VariableInterfaceFloat,
                             VariableInterface, ReplicatorVOID, ReplicatorBOOL, ReplicatorINT, ReplicatorFLOAT,
-                            ReplicatorSTRING, StartSignal)
+                            ReplicatorSTRING, StartSignal, ArrayBase, ArrayINT, ArrayFLOAT, ArraySTRING,
+                            StateArrayBase, StateArrayINT, StateArrayFLOAT, StateArraySTRING)

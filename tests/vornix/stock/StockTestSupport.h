@@ -80,4 +80,8 @@ inline std::vector<std::string> Events(const ScriptBench& bench) {
   return events;
 }
 
+inline std::u16string Units(const VXUcs2& s) {
+  return std::u16string(reinterpret_cast<const char16_t*>(s.data), static_cast<std::size_t>(s.length));
+}
+
 }  // namespace StockTest
