@@ -197,12 +197,12 @@ TEST(Arrays, ALoadedPointerOutsideTheItemsReadsNothingAndWrapsBack) {
   }
 }
 
-const StockTest::HostTables::Entries kCurrent = {{"AWARD_1", u"Freispiel"}, {"AWARD_2", u"Jackpot!"}};
-const StockTest::HostTables::Entries kEnglish = {{"AWARD_1", u"Extra Ball"}, {"AWARD_2", u"Jackpot"}};
+const StockTest::HostTables::Entries kCurrent = {{"AWARD_1", "Freispiel"}, {"AWARD_2", "Jackpot!"}};
+const StockTest::HostTables::Entries kEnglish = {{"AWARD_1", "Extra Ball"}, {"AWARD_2", "Jackpot"}};
 
 TEST(Arrays, StringItemsAreShownThroughTheStringTables) {
   StockTest::HostTables host(kCurrent, kEnglish);
-  ScriptBench bench{ScriptBench::Options{}};
+  ScriptBench bench{host.Options()};
   ASSERT_TRUE(bench.LoadText(
       ArrayScript("ArraySTRING", "string", {"a.Item0 = 'AWARD_1'", "a.Item1 = 'plain'", "a.Item2 = ''"})));
   for (int i = 0; i < 4; ++i) ASSERT_TRUE(bench.Poke("p", "void", ""));

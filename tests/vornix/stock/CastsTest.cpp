@@ -179,16 +179,16 @@ TEST(CastFormats, LongOutputIsCutAndHugeWidthsAreCapped) {
   EXPECT_EQ(Units(FormatCastFloat(View(floats), 1.0f, 8)).size(), static_cast<std::size_t>(kMaxCastText));
 }
 
-const StockTest::HostTables::Entries kCurrent = {{"BALL_FMT", u"Kugel %d"},
-                                                 {"SECONDS", u"%0.1f Sek"},
-                                                 {"GREETING", u"Hallo"},
-                                                 {"Million", u"Million"},
-                                                 {"Million_s", u"Millionen"}};
-const StockTest::HostTables::Entries kEnglish = {{"BALL_FMT", u"Ball %d"},
-                                                 {"SECONDS", u"%0.1f s"},
-                                                 {"GREETING", u"Hello"},
-                                                 {"Million", u"Million"},
-                                                 {"Million_s", u"Millions"}};
+const StockTest::HostTables::Entries kCurrent = {{"BALL_FMT", "Kugel %d"},
+                                                 {"SECONDS", "%0.1f Sek"},
+                                                 {"GREETING", "Hallo"},
+                                                 {"Million", "Million"},
+                                                 {"Million_s", "Millionen"}};
+const StockTest::HostTables::Entries kEnglish = {{"BALL_FMT", "Ball %d"},
+                                                 {"SECONDS", "%0.1f s"},
+                                                 {"GREETING", "Hello"},
+                                                 {"Million", "Million"},
+                                                 {"Million_s", "Millions"}};
 
 TEST(Casts, ShownTextsAreStringTableKeysLookedUpOnEveryCast) {
   StockTest::HostTables host(kCurrent, kEnglish);
@@ -208,7 +208,7 @@ TEST(Casts, ShownTextsAreStringTableKeysLookedUpOnEveryCast) {
       {"Cast_VOID_STRING", "void", "", "k.data = 'NO_SUCH_KEY'", "NO_SUCH_KEY", "NO_SUCH_KEY"},
   };
   for (const Case& c : cases) {
-    ScriptBench bench{ScriptBench::Options{}};
+    ScriptBench bench{host.Options()};
     ASSERT_TRUE(bench.LoadText(Skeleton({{"p", "Poke"}, {"k", c.type}, {"pr", "Probe"}},
                                         {std::string("p.connect(\"") + c.pokeSignal + "\", k, \"cast\")",
                                          "k.connect(\"signal\", pr, \"string\")", c.property})));
@@ -262,7 +262,7 @@ TEST(Casts, ScoreTexts) {
     std::vector<std::string> lines = {"p.connect(\"int\", k, \"point\")",
                                       "k.connect(\"str\", pr, \"string\")"};
     lines.insert(lines.end(), c.extra.begin(), c.extra.end());
-    ScriptBench bench{ScriptBench::Options{}};
+    ScriptBench bench{host.Options()};
     ASSERT_TRUE(bench.LoadText(Skeleton({{"p", "Poke"}, {"k", "Point2Str"}, {"pr", "Probe"}}, lines)));
     ASSERT_TRUE(bench.Poke("p", "int", c.value));
     EXPECT_EQ(bench.Log(), std::vector<std::string>{std::string("0.0000 Table.pr string \"") + c.text + "\""})

@@ -87,19 +87,19 @@ std::vector<std::string> Values(const std::vector<std::string>& log) {
   return values;
 }
 
-const StockTest::HostTables::Entries kCurrent = {{"AWARD_1", u"Freispiel"},
-                                                 {"AWARD_2", u"Multiball"},
-                                                 {"Million", u"Million"},
-                                                 {"Million_s", u"Millionen"},
-                                                 {"Score_Separator_Char", u"."}};
-const StockTest::HostTables::Entries kEnglish = {{"AWARD_1", u"Extra Ball"},
-                                                 {"AWARD_2", u"Multiball"},
-                                                 {"Million", u"Million"},
-                                                 {"Million_s", u"Millions"}};
+const StockTest::HostTables::Entries kCurrent = {{"AWARD_1", "Freispiel"},
+                                                 {"AWARD_2", "Multiball"},
+                                                 {"Million", "Million"},
+                                                 {"Million_s", "Millionen"},
+                                                 {"Score_Separator_Char", "."}};
+const StockTest::HostTables::Entries kEnglish = {{"AWARD_1", "Extra Ball"},
+                                                 {"AWARD_2", "Multiball"},
+                                                 {"Million", "Million"},
+                                                 {"Million_s", "Millions"}};
 
 TEST(DisplayTexts, BallScoreAwardAndBonusTextsAsTheTableShowsThem) {
   StockTest::HostTables host(kCurrent, kEnglish);
-  ScriptBench bench{ScriptBench::Options{}};
+  ScriptBench bench{host.Options()};
   ASSERT_TRUE(bench.LoadText(DisplayScript()));
   RunFrames(bench, 0, kFrames);
   EXPECT_EQ(Values(bench.Log()), (std::vector<std::string>{
@@ -120,15 +120,15 @@ TEST(DisplayTexts, BallScoreAwardAndBonusTextsAsTheTableShowsThem) {
 
 TEST(DisplayTexts, ARunSavedAndReloadedHalfwayShowsTheSameTexts) {
   StockTest::HostTables host(kCurrent, kEnglish);
-  ScriptBench whole{ScriptBench::Options{}};
+  ScriptBench whole{host.Options()};
   ASSERT_TRUE(whole.LoadText(DisplayScript()));
   RunFrames(whole, 0, kFrames);
   for (const int saveAt : {3, 12, 21, 24, 30}) {
-    ScriptBench first{ScriptBench::Options{}};
+    ScriptBench first{host.Options()};
     ASSERT_TRUE(first.LoadText(DisplayScript()));
     RunFrames(first, 0, saveAt);
     const std::vector<std::uint8_t> state = first.Save();
-    ScriptBench second{ScriptBench::Options{}};
+    ScriptBench second{host.Options()};
     ASSERT_TRUE(second.LoadText(DisplayScript()));
     ASSERT_TRUE(second.Restore(state));
     RunFrames(second, saveAt, kFrames);

@@ -103,8 +103,8 @@ TEST(StateArrays, WithoutAStateHolderNothingFires) {
 
 TEST(StateArrays, StringItemsAreShownThroughTheStringTables) {
   RegisterTestState();
-  StockTest::HostTables host({{"AWARD_1", u"Freispiel"}}, {{"AWARD_1", u"Extra Ball"}});
-  ScriptBench bench{ScriptBench::Options{}};
+  StockTest::HostTables host({{"AWARD_1", "Freispiel"}}, {{"AWARD_1", "Extra Ball"}});
+  ScriptBench bench{host.Options()};
   ASSERT_TRUE(bench.LoadText(StateArrayScript("StateArraySTRING", "string", {"a.Item0 = 'AWARD_1'"})));
   EXPECT_EQ(GetAt(bench, 0), "pr string \"Freispiel\"");
   bench.Engine().SetLocalizationFlag(false);

@@ -4,43 +4,30 @@
 #include <utility>
 #include <vector>
 
-#include "rvn/RVNInterface.h"
 #include "shell/Applet.h"
-#include "shell/StringTable.h"
+#include "tools/vxrun/ScriptBench.h"
 
 namespace StockTest {
 
-// The game's host over two small string tables, German current and English,
-// for the life of the object.
+// German as the current language over two small string tables, for the life
+// of the object; benches made with Options() load the tables.
 class HostTables {
  public:
-  using Entries = std::vector<std::pair<const char*, std::u16string>>;
+  using Entries = std::vector<std::pair<std::string, std::string>>;
 
   HostTables(const Entries& current, const Entries& english) {
-    VXInterface::DestroyInterface();
-    Fill(tableStringTable, current);
-    Fill(tableStringTable_eng, english);
+    mOptions.strings = current;
+    mOptions.englishStrings = english;
     gApplet.SetLanguage(Jy::PureString("ger"));
-    VXInterface::CreateInterface<RVNInterface>();
   }
-  ~HostTables() {
-    VXInterface::DestroyInterface();
-    tableStringTable.initialize();
-    tableStringTable_eng.initialize();
-    gApplet.SetLanguage(Jy::PureString("eng"));
-  }
+  ~HostTables() { gApplet.SetLanguage(Jy::PureString("eng")); }
   HostTables(const HostTables&) = delete;
   HostTables& operator=(const HostTables&) = delete;
 
+  const ScriptBench::Options& Options() const { return mOptions; }
+
  private:
-  static void Fill(StringTable& table, const Entries& entries) {
-    table.initialize();
-    for (const auto& [key, text] : entries) {
-      table.addData(Jy::PureString(key), Jy::PureUcs2(reinterpret_cast<const std::uint16_t*>(text.data()),
-                                                      static_cast<std::int32_t>(text.size())));
-    }
-    table.sort();
-  }
+  ScriptBench::Options mOptions;
 };
 
 }  // namespace StockTest
