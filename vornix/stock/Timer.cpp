@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "vornix/VXArrayPVP.h"
+#include "vornix/stock/StockSupport.h"
 
 void Timer::DescribeType(VXTypeBuilder<Timer>& type) {
   type.Name("Timer").Unlisted();
@@ -101,9 +102,7 @@ bool Timer::PostLoad() {
 }
 
 bool Timer::IsPropertySerializable(const VXPropertyDesc& property) {
-  if ((property.flags & VXPropertyDesc::kSaved) == 0) return false;
-  if (GetEngine()->CheckUserFlag(VXStr::Ref("HotseatSaveMode"))) return !skipHotseat;
-  return true;
+  return StockSavesProperty(*this, property, skipHotseat);
 }
 
 void Timer::Process(float) {

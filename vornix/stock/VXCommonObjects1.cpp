@@ -9,4 +9,8 @@ VX_DEFINE_TYPE_REGISTRATION(RegisterCommonObjects1, Timer, Stopper, StateHolder,
                             ConstINT, ConstFLOAT, ConstSTRING, IntConst, NumberBase, NumberBaseINT,
                             NumberBaseFLOAT)
 
-void RegisterStockTypes() { RegisterCommonObjects1(); }
+void RegisterStockTypes() {
+  RegisterCommonObjects1();
+  RegisterCommonObjects2();
+  RegisterCommonObjects3();
+}

@@ -1,0 +1,16 @@
+#include "vornix/stock/Cases.h"
+#include "vornix/stock/Reporters.h"
+#include "vornix/stock/StockObjects.h"
+#include "vornix/stock/Switches.h"
+
+// The second list of stock classes, in registration order; later stock
+// classes join it in their place.
+VX_DEFINE_TYPE_REGISTRATION(RegisterCommonObjects2, Collector, DiverterX, CaseBase, CaseVOID, CaseINT, CaseFLOAT,
+                            CaseSTRING, AssertBoxBase, AssertBoxVOID, AssertBoxINT, AssertBoxFLOAT,
+                            AssertBoxSTRING, StateCaseBase, StateCaseVOID, StateCaseINT, StateCaseFLOAT,
+                            StateCaseSTRING, ConstSwitchINT, ConstSwitchFLOAT, ConstDiverterVOID,
+                            ConstDiverterINT, StateDiverterBase, StateDiverterVOID, StateDiverterINT,
+                            StateDiverterFLOAT, StateDiverterSTRING, StateDiverterInt, StateSwitchBase,
+                            StateSwitchVOID, StateSwitchINT, StateSwitchFLOAT, StateSwitchSTRING, StateSwitchInt,
+                            SwitchBase, SwitchVOID, SwitchINT, SwitchFLOAT, SwitchSTRING, SwitchInt, SwitchFloat,
+                            SwitchString)
