@@ -6,7 +6,8 @@ void Collector::DescribeType(VXTypeBuilder<Collector>& type) {
   type.Name("Collector").Sizes(2, 4, 8, 10, 16, 24, 32, 64, 128);
   const std::int32_t first = type.SlotFamily<&Collector::OnSelect>("Select_", kInputs, 0);
   // Its numbers have at least two digits: Select_00 .. Select_09, Select_10.
-  for (std::int32_t port = 0; port < 10; ++port) type.Desc().slots[first + port].name = VXNumberedName("Select_0", port);
+  for (std::int32_t port = 0; port < 10; ++port)
+    type.Desc().slots[first + port].name = VXNumberedName("Select_0", port);
   sOutput = type.Signal<std::int64_t>("Output");
 }
 

@@ -37,7 +37,8 @@ void ConstDiverterINT::DescribeType(VXTypeBuilder<ConstDiverterINT>& type) {
 
 void StateDiverterBase::DescribeType(VXTypeBuilder<StateDiverterBase>& type) {
   type.Name("StateDiverterBase").BaseType(true).SizeLimit(kOutputs);
-  type.Property<&StateDiverterBase::stateHolder>("StateHolder", VX_PROVIDER(VXObjectPVPStateHolder, nullptr), 0);
+  type.Property<&StateDiverterBase::stateHolder>("StateHolder", VX_PROVIDER(VXObjectPVPStateHolder, nullptr),
+                                                 0);
   type.PropertyFamily<&StateDiverterBase::limits>("limit_", 1, VX_PROVIDER(VXFloatPVP, kUnsetThreshold), 0);
 }
 
@@ -57,7 +58,8 @@ void StateDiverterBase::HandleInput(const void* value) {
 
 void StateSwitchBase::DescribeType(VXTypeBuilder<StateSwitchBase>& type) {
   type.Name("StateSwitchBase").BaseType(true).SizeLimit(kOutputs);
-  type.Property<&StateSwitchBase::stateHolder>("StateHolder", VX_PROVIDER(VXObjectPVPStateHolder, nullptr), 0);
+  type.Property<&StateSwitchBase::stateHolder>("StateHolder", VX_PROVIDER(VXObjectPVPStateHolder, nullptr),
+                                               0);
   type.PropertyFamily<&StateSwitchBase::limits>("limit_", 1, VX_PROVIDER(VXFloatPVP, kUnsetThreshold), 0);
 }
 

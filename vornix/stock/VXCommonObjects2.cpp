@@ -5,12 +5,12 @@
 
 // The second list of stock classes, in registration order; later stock
 // classes join it in their place.
-VX_DEFINE_TYPE_REGISTRATION(RegisterCommonObjects2, Collector, DiverterX, CaseBase, CaseVOID, CaseINT, CaseFLOAT,
-                            CaseSTRING, AssertBoxBase, AssertBoxVOID, AssertBoxINT, AssertBoxFLOAT,
+VX_DEFINE_TYPE_REGISTRATION(RegisterCommonObjects2, Collector, DiverterX, CaseBase, CaseVOID, CaseINT,
+                            CaseFLOAT, CaseSTRING, AssertBoxBase, AssertBoxVOID, AssertBoxINT, AssertBoxFLOAT,
                             AssertBoxSTRING, StateCaseBase, StateCaseVOID, StateCaseINT, StateCaseFLOAT,
                             StateCaseSTRING, ConstSwitchINT, ConstSwitchFLOAT, ConstDiverterVOID,
                             ConstDiverterINT, StateDiverterBase, StateDiverterVOID, StateDiverterINT,
                             StateDiverterFLOAT, StateDiverterSTRING, StateDiverterInt, StateSwitchBase,
-                            StateSwitchVOID, StateSwitchINT, StateSwitchFLOAT, StateSwitchSTRING, StateSwitchInt,
-                            SwitchBase, SwitchVOID, SwitchINT, SwitchFLOAT, SwitchSTRING, SwitchInt, SwitchFloat,
-                            SwitchString)
+                            StateSwitchVOID, StateSwitchINT, StateSwitchFLOAT, StateSwitchSTRING,
+                            StateSwitchInt, SwitchBase, SwitchVOID, SwitchINT, SwitchFLOAT, SwitchSTRING,
+                            SwitchInt, SwitchFloat, SwitchString)

@@ -3,6 +3,6 @@
 
 // The third list of stock classes, in registration order; later stock
 // classes join it in their place.
-VX_DEFINE_TYPE_REGISTRATION(RegisterCommonObjects3, ReportBoxVOID, ReportBoxBOOL, ReportBoxINT, ReportBoxFLOAT,
-                            ReportBoxSTRING, ReporterVOID, ReporterBOOL, ReporterINT, ReporterFLOAT,
-                            ReporterSTRING)
+VX_DEFINE_TYPE_REGISTRATION(RegisterCommonObjects3, ReportBoxVOID, ReportBoxBOOL, ReportBoxINT,
+                            ReportBoxFLOAT, ReportBoxSTRING, ReporterVOID, ReporterBOOL, ReporterINT,
+                            ReporterFLOAT, ReporterSTRING)

@@ -193,16 +193,26 @@ TEST(RoutingTypes, NumberedPortsAreNamedAndNumberedByTheirFamilies) {
     std::int32_t index;  // -1: absent
   };
   const Case cases[] = {
-      {"Collector", 's', "Select_00", 0},     {"Collector", 's', "Select_05", 5},
-      {"Collector", 's', "Select_127", 127},  {"Collector", 's', "Select_5", -1},
-      {"DiverterX", 'o', "Value_0", 0},       {"DiverterX", 'o', "Value_255", 255},
-      {"DiverterX", 'o', "Else", 256},        {"CaseVOID", 'o', "Signal16", 15},
-      {"CaseVOID", 'o', "Signal17", -1},      {"CaseINT", 'o', "Signal32", 31},
-      {"CaseINT", 's', "case32", 33},         {"StateCaseINT", 'o', "outOfRange", 0},
-      {"StateCaseINT", 'o', "Signal0", 1},    {"StateCaseINT", 'o', "Signal255", 256},
-      {"ConstSwitchINT", 'o', "Else", 0},     {"ConstSwitchINT", 'o', "Signal32", 32},
-      {"StateSwitchFLOAT", 'p', "limit_16", 16}, {"StateSwitchFLOAT", 'p', "limit_17", -1},
-      {"StateDiverterFLOAT", 'p', "limit_32", 32}, {"SwitchSTRING", 'o', "Signal1", 0},
+      {"Collector", 's', "Select_00", 0},
+      {"Collector", 's', "Select_05", 5},
+      {"Collector", 's', "Select_127", 127},
+      {"Collector", 's', "Select_5", -1},
+      {"DiverterX", 'o', "Value_0", 0},
+      {"DiverterX", 'o', "Value_255", 255},
+      {"DiverterX", 'o', "Else", 256},
+      {"CaseVOID", 'o', "Signal16", 15},
+      {"CaseVOID", 'o', "Signal17", -1},
+      {"CaseINT", 'o', "Signal32", 31},
+      {"CaseINT", 's', "case32", 33},
+      {"StateCaseINT", 'o', "outOfRange", 0},
+      {"StateCaseINT", 'o', "Signal0", 1},
+      {"StateCaseINT", 'o', "Signal255", 256},
+      {"ConstSwitchINT", 'o', "Else", 0},
+      {"ConstSwitchINT", 'o', "Signal32", 32},
+      {"StateSwitchFLOAT", 'p', "limit_16", 16},
+      {"StateSwitchFLOAT", 'p', "limit_17", -1},
+      {"StateDiverterFLOAT", 'p', "limit_32", 32},
+      {"SwitchSTRING", 'o', "Signal1", 0},
   };
   VXEngine engine(64, 100, 1);
   std::int32_t n = 0;
@@ -238,12 +248,13 @@ TEST(DiverterX, SelectFiresTheNumberedOutputWithinTheSizeElseElse) {
     const char* fired;
   };
   const Case cases[] = {
-      {"DiverterX", 0, "Value_0"}, {"DiverterX", 1, "Value_1"},     {"DiverterX", 2, "Else"},
-      {"DiverterX", -1, "Else"},   {"DiverterX10", 9, "Value_9"},   {"DiverterX10", 10, "Else"},
+      {"DiverterX", 0, "Value_0"},   {"DiverterX", 1, "Value_1"},        {"DiverterX", 2, "Else"},
+      {"DiverterX", -1, "Else"},     {"DiverterX10", 9, "Value_9"},      {"DiverterX10", 10, "Else"},
       {"DiverterX10", 2, "Value_2"}, {"DiverterX256", 255, "Value_255"}, {"DiverterX256", 256, "Else"},
   };
   for (const Case& c : cases) {
-    Rig rig(c.type, {}, {"Value_0:void", "Value_1:void", "Value_2:void", "Value_9:void", "Value_255:void", "Else:void"});
+    Rig rig(c.type, {},
+            {"Value_0:void", "Value_1:void", "Value_2:void", "Value_9:void", "Value_255:void", "Else:void"});
     ASSERT_TRUE(rig.loaded);
     rig.Call("select", c.select);
     EXPECT_EQ(rig.Fired(), Lines{std::string(c.fired) + " void"}) << c.type << " " << c.select;
@@ -365,12 +376,12 @@ TEST(StateCase, TheStateSelectsTheOutputHeldToTheSizeOrRefused) {
     const char* fired;
   };
   const Case cases[] = {
-      {"StateCaseINT8", 3, false, "Signal3 int 42"},   {"StateCaseINT8", 3, true, "Signal3 int 42"},
-      {"StateCaseINT8", 10, false, "Signal7 int 42"},  {"StateCaseINT8", 10, true, "outOfRange void"},
-      {"StateCaseINT8", -5, false, "Signal0 int 42"},  {"StateCaseINT8", -5, true, "outOfRange void"},
-      {"StateCaseINT8", 7, true, "Signal7 int 42"},    {"StateCaseINT8", 8, true, "outOfRange void"},
-      {"StateCaseINT", 2, false, "Signal0 int 42"},    {"StateCaseINT", 2, true, "outOfRange void"},
-      {"StateCaseINT", 0, true, "Signal0 int 42"},     {"StateCaseINT300", 300, false, "Signal255 int 42"},
+      {"StateCaseINT8", 3, false, "Signal3 int 42"},  {"StateCaseINT8", 3, true, "Signal3 int 42"},
+      {"StateCaseINT8", 10, false, "Signal7 int 42"}, {"StateCaseINT8", 10, true, "outOfRange void"},
+      {"StateCaseINT8", -5, false, "Signal0 int 42"}, {"StateCaseINT8", -5, true, "outOfRange void"},
+      {"StateCaseINT8", 7, true, "Signal7 int 42"},   {"StateCaseINT8", 8, true, "outOfRange void"},
+      {"StateCaseINT", 2, false, "Signal0 int 42"},   {"StateCaseINT", 2, true, "outOfRange void"},
+      {"StateCaseINT", 0, true, "Signal0 int 42"},    {"StateCaseINT300", 300, false, "Signal255 int 42"},
   };
   for (const Case& c : cases) {
     for (bool onlyWarning : {false, true}) {
@@ -430,7 +441,7 @@ TEST(Switch, TheInputLeavesOnTheFirstReachedThresholdFromTheTop) {
       {"SwitchINT3", {"x.limit_1 = 0", "x.limit_2 = 5"}, 7, "Signal2"},
       {"SwitchINT2", {"x.limit_1 = 5", "x.limit_2 = 1"}, 6, "Signal2"},
       {"SwitchINT2", {"x.limit_1 = 0", "x.limit_3 = 0"}, 1, "Signal1"},  // port 3 is beyond the size
-      {"SwitchINT", {"x.limit_1 = 0"}, 1, nullptr},                     // size 0
+      {"SwitchINT", {"x.limit_1 = 0"}, 1, nullptr},                      // size 0
       {"SwitchInt3", {"x.limit_1 = 0", "x.limit_2 = 10", "x.limit_3 = 20"}, 15, "Signal2"},
   };
   for (const Case& c : cases) {
@@ -450,8 +461,8 @@ TEST(Switch, ThresholdsBelowHalfTheLowestFloatAreUnset) {
     bool fires;
   };
   const Case cases[] = {
-      {-2e38f, -3e38f, false},   {-2e38f, 0.0f, false},  {-1.5e38f, -1e38f, true},
-      {-1.5e38f, -1.6e38f, false}, {NAN, 1.0f, false},   {0.0f, NAN, false},
+      {-2e38f, -3e38f, false},     {-2e38f, 0.0f, false}, {-1.5e38f, -1e38f, true},
+      {-1.5e38f, -1.6e38f, false}, {NAN, 1.0f, false},    {0.0f, NAN, false},
   };
   for (const Case& c : cases) {
     Rig rig("SwitchINT1", {}, {"Signal1"});
@@ -511,21 +522,38 @@ TEST(ConstSwitch, ClassifiesTheInputAgainstItsThresholds) {
     const char* fired;
   };
   const Case cases[] = {
-      {"ConstSwitchINT3", {"x.limit_1 = 10", "x.limit_2 = 20", "x.limit_3 = 30"}, "int", "25", "Signal2 void"},
-      {"ConstSwitchINT3", {"x.limit_1 = 10", "x.limit_2 = 20", "x.limit_3 = 30"}, "int", "30", "Signal3 void"},
+      {"ConstSwitchINT3",
+       {"x.limit_1 = 10", "x.limit_2 = 20", "x.limit_3 = 30"},
+       "int",
+       "25",
+       "Signal2 void"},
+      {"ConstSwitchINT3",
+       {"x.limit_1 = 10", "x.limit_2 = 20", "x.limit_3 = 30"},
+       "int",
+       "30",
+       "Signal3 void"},
       {"ConstSwitchINT3", {"x.limit_1 = 10", "x.limit_2 = 20", "x.limit_3 = 30"}, "int", "9", "Else int 9"},
       {"ConstSwitchINT2", {"x.limit_1 = 5", "x.limit_2 = 1"}, "int", "7", "Signal2 void"},
       {"ConstSwitchINT2", {"x.limit_1 = 5", "x.limit_3 = 1"}, "int", "2", "Else int 2"},
       {"ConstSwitchINT", {"x.limit_1 = 0"}, "int", "2", "Else int 2"},
       {"ConstSwitchFLOAT2", {"x.limit_1 = 0.5"}, "float", "100", "Signal1 void"},
       {"ConstSwitchFLOAT2", {"x.limit_1 = 0.5"}, "float", "0.25", "Else float 0.2500"},
-      {"ConstDiverterINT4", {"x.limit_1 = 1", "x.limit_2 = 2", "x.limit_3 = 2", "x.limit_4 = 4"}, "int", "2",
+      {"ConstDiverterINT4",
+       {"x.limit_1 = 1", "x.limit_2 = 2", "x.limit_3 = 2", "x.limit_4 = 4"},
+       "int",
+       "2",
        "Signal3 void"},
-      {"ConstDiverterINT4", {"x.limit_1 = 1", "x.limit_2 = 2", "x.limit_3 = 2", "x.limit_4 = 4"}, "int", "3",
+      {"ConstDiverterINT4",
+       {"x.limit_1 = 1", "x.limit_2 = 2", "x.limit_3 = 2", "x.limit_4 = 4"},
+       "int",
+       "3",
        "Else int 3"},
       {"ConstDiverterVOID4", {"x.limit_1 = 1"}, "void", "3", "Else void"},
       {"ConstDiverterVOID4", {"x.limit_1 = 1"}, "void", "1", "Signal1 void"},
-      {"ConstDiverterINT4", {"x.limit_1 = -9223372036854775808"}, "int", "-9223372036854775808",
+      {"ConstDiverterINT4",
+       {"x.limit_1 = -9223372036854775808"},
+       "int",
+       "-9223372036854775808",
        "Else int -9223372036854775808"},
   };
   for (const Case& c : cases) {
@@ -549,9 +577,9 @@ TEST(ConstSwitch, ThresholdsAreSavedOnlyInTheirVersions) {
     bool saved;
   };
   const Case cases[] = {
-      {"ConstSwitchINT2", 0, true},     {"ConstSwitchINT2", 8, true},   {"ConstSwitchINT2", 9, false},
-      {"ConstSwitchFLOAT2", 7, false},  {"ConstSwitchFLOAT2", 8, true}, {"ConstSwitchFLOAT2", 9, false},
-      {"ConstDiverterINT2", 44, true},  {"ConstDiverterVOID2", 3, true},
+      {"ConstSwitchINT2", 0, true},    {"ConstSwitchINT2", 8, true},    {"ConstSwitchINT2", 9, false},
+      {"ConstSwitchFLOAT2", 7, false}, {"ConstSwitchFLOAT2", 8, true},  {"ConstSwitchFLOAT2", 9, false},
+      {"ConstDiverterINT2", 44, true}, {"ConstDiverterVOID2", 3, true},
   };
   RegisterStockTypes();
   VXEngine engine(16, 100, 1);
@@ -562,7 +590,8 @@ TEST(ConstSwitch, ThresholdsAreSavedOnlyInTheirVersions) {
     ASSERT_NE(object, nullptr);
     const std::int32_t first = object->FindProperty(VXStr::Ref("limit_1"));
     const std::int32_t third = object->FindProperty(VXStr::Ref("limit_3"));
-    EXPECT_EQ(object->IsPropertySaved(object->GetProperty(static_cast<std::uint32_t>(first)), c.version), c.saved)
+    EXPECT_EQ(object->IsPropertySaved(object->GetProperty(static_cast<std::uint32_t>(first)), c.version),
+              c.saved)
         << c.type << " " << c.version;
     EXPECT_FALSE(object->IsPropertySaved(object->GetProperty(static_cast<std::uint32_t>(third)), c.version));
   }
@@ -662,19 +691,24 @@ TEST(StateRouters, EachMemberPassesItsValueTypeAndNoHolderDropsTheInput) {
 // --- reporters and assert boxes -------------------------------------------------------
 
 TEST(Reporter, EveryReportLeavesThroughItsBoxInOrder) {
-  const std::string skeleton = Skeleton(
-      {{"a", "ReporterINT"}, {"b", "ReporterINT"}, {"c", "ReporterINT"}, {"box", "ReportBoxINT"},
-       {"lone", "ReportBoxINT"}, {"pr", "Probe"}, {"other", "Probe"}, {"nobox", "ReporterINT"}},
-      {"a.ReportBox = box", "b.ReportBox = box", "c.ReportBox = box", "box.connect(\"Report\", pr, \"int\")",
-       "lone.connect(\"Report\", other, \"int\")"});
+  const std::string skeleton =
+      Skeleton({{"a", "ReporterINT"},
+                {"b", "ReporterINT"},
+                {"c", "ReporterINT"},
+                {"box", "ReportBoxINT"},
+                {"lone", "ReportBoxINT"},
+                {"pr", "Probe"},
+                {"other", "Probe"},
+                {"nobox", "ReporterINT"}},
+               {"a.ReportBox = box", "b.ReportBox = box", "c.ReportBox = box",
+                "box.connect(\"Report\", pr, \"int\")", "lone.connect(\"Report\", other, \"int\")"});
   ScriptBench bench{ScriptBench::Options{}};
   ASSERT_TRUE(bench.LoadText(skeleton));
   Find<ReporterINT>(bench, "b")->Onreport(1);
   Find<ReporterINT>(bench, "a")->Onreport(2);
   Find<ReporterINT>(bench, "c")->Onreport(3);
   Find<ReporterINT>(bench, "nobox")->Onreport(4);  // dropped
-  EXPECT_EQ(bench.Log(),
-            (Lines{"0.0000 Table.pr int 1", "0.0000 Table.pr int 2", "0.0000 Table.pr int 3"}));
+  EXPECT_EQ(bench.Log(), (Lines{"0.0000 Table.pr int 1", "0.0000 Table.pr int 2", "0.0000 Table.pr int 3"}));
   // The reference is table data: a loaded state leaves it.
   const std::vector<std::uint8_t> state = bench.Save();
   Find<ReporterINT>(bench, "a")->reportBox = Find<ReportBoxINT>(bench, "lone");
@@ -710,16 +744,20 @@ TEST(Reporter, EachValueTypeArrivesUnchanged) {
 
 TEST(Reporter, ABoxOfAnotherTypeIsRefused) {
   ScriptBench bench{ScriptBench::Options{}};
-  ASSERT_TRUE(bench.LoadText(
-      Skeleton({{"r", "ReporterINT"}, {"box", "ReportBoxFLOAT"}}, {"r.ReportBox = box"})));
+  ASSERT_TRUE(
+      bench.LoadText(Skeleton({{"r", "ReporterINT"}, {"box", "ReportBoxFLOAT"}}, {"r.ReportBox = box"})));
   EXPECT_EQ(Find<ReporterINT>(bench, "r")->reportBox, nullptr);
   EXPECT_EQ(bench.Engine().GetSkeletonIssueCount(), 1);
 }
 
 TEST(AssertBox, InputsChangeNothingAndTheTextIsKept) {
   const std::string skeleton =
-      Skeleton({{"p", "Poke"}, {"av", "AssertBoxVOID"}, {"ai", "AssertBoxINT"}, {"af", "AssertBoxFLOAT"},
-                {"as", "AssertBoxSTRING"}, {"pr", "Probe"}},
+      Skeleton({{"p", "Poke"},
+                {"av", "AssertBoxVOID"},
+                {"ai", "AssertBoxINT"},
+                {"af", "AssertBoxFLOAT"},
+                {"as", "AssertBoxSTRING"},
+                {"pr", "Probe"}},
                {"p.connect(\"void\", av, \"input\")", "p.connect(\"int\", ai, \"input\")",
                 "p.connect(\"float\", af, \"input\")", "p.connect(\"string\", as, \"input\")",
                 "as.haFalse_akkor_megall = 'a \xC3\xA9s b'"});
@@ -730,14 +768,74 @@ TEST(AssertBox, InputsChangeNothingAndTheTextIsKept) {
   EXPECT_EQ(bench.Engine().GetSkeletonIssueCount(), 0);
   const std::vector<std::uint8_t> state = bench.Save();
   ScriptBench fresh{ScriptBench::Options{}};
-  ASSERT_TRUE(fresh.LoadText(Skeleton({{"p", "Poke"}, {"av", "AssertBoxVOID"}, {"ai", "AssertBoxINT"},
-                                       {"af", "AssertBoxFLOAT"}, {"as", "AssertBoxSTRING"}, {"pr", "Probe"}},
+  ASSERT_TRUE(fresh.LoadText(Skeleton({{"p", "Poke"},
+                                       {"av", "AssertBoxVOID"},
+                                       {"ai", "AssertBoxINT"},
+                                       {"af", "AssertBoxFLOAT"},
+                                       {"as", "AssertBoxSTRING"},
+                                       {"pr", "Probe"}},
                                       {})));
   ASSERT_TRUE(fresh.Restore(state));
   const VXUcs2& text = Find<AssertBoxSTRING>(fresh, "as")->text;
   VXUcs2 expected = Ucs2("a \xC3\xA9s b");
   ASSERT_EQ(text.length, expected.length);
   for (std::int32_t i = 0; i < text.length; ++i) EXPECT_EQ(text.data[i], expected.data[i]);
+}
+
+// --- saved state ---------------------------------------------------------------------
+
+TEST(RoutingSaves, SavedPropertiesComeBackAndTableDataStays) {
+  RegisterRoutingState();
+  struct Case {
+    const char* type;
+    const char* property;
+    const char* value;  // as text
+    bool saved;
+  };
+  const Case cases[] = {
+      {"CaseX8", "Case", "5", true},
+      {"CaseINT", "SkipHotseat", "True", true},
+      {"SwitchFLOAT3", "Value", "2.5", true},
+      {"SwitchFLOAT3", "limit_1", "1", false},
+      {"StateCaseINT8", "StateHolder", "h", true},
+      {"StateCaseINT8", "RangeCheck", "True", true},
+      {"StateCaseVOID", "onlyWarningInRangeCheck", "True", true},
+      {"StateDiverterINT4", "StateHolder", "h", false},
+      {"StateDiverterINT4", "limit_2", "3", false},
+      {"StateSwitchINT4", "StateHolder", "h", false},
+      {"ConstDiverterINT4", "limit_2", "7", true},
+      {"ConstDiverterINT4", "limit_4", "7", true},
+      {"ConstSwitchINT4", "limit_1", "7", false},  // saved up to version 8 only
+      {"ReporterINT", "ReportBox", "box", false},
+      {"AssertBoxINT", "haFalse_akkor_megall", "text", true},
+  };
+  for (const Case& c : cases) {
+    const std::string skeleton =
+        Skeleton({{"x", c.type}, {"h", "RoutingState"}, {"box", "ReportBoxINT"}}, {});
+    ScriptBench saved{ScriptBench::Options{}};
+    ASSERT_TRUE(saved.LoadText(skeleton));
+    VXTarget* object = Find<VXTarget>(saved, "x");
+    const std::int32_t i = object->FindProperty(VXStr::Ref(c.property));
+    ASSERT_GE(i, 0) << c.type << " " << c.property;
+    const VXPropertyDesc& property = object->GetProperty(static_cast<std::uint32_t>(i));
+    const std::string text = c.value;
+    const void* value = property.provider->Parse(
+        &saved.Engine(), Jy::PureString(text.data(), static_cast<std::int32_t>(text.size())));
+    property.setter.Call(object, value);
+    const std::string set = Text(property.provider->ToString(
+        &saved.Engine(), object->GetPropertyPointer(static_cast<std::uint32_t>(i))));
+    const std::string fallback =
+        Text(property.provider->ToString(&saved.Engine(), property.provider->GetDefaultValue()));
+    ASSERT_NE(set, fallback) << c.type << " " << c.property;
+
+    ScriptBench fresh{ScriptBench::Options{}};
+    ASSERT_TRUE(fresh.LoadText(skeleton));
+    ASSERT_TRUE(fresh.Restore(saved.Save()));
+    VXTarget* loaded = Find<VXTarget>(fresh, "x");
+    const std::string back = Text(property.provider->ToString(
+        &fresh.Engine(), loaded->GetPropertyPointer(static_cast<std::uint32_t>(i))));
+    EXPECT_EQ(back, c.saved ? set : fallback) << c.type << " " << c.property;
+  }
 }
 
 // --- the bases serve other subsystems ---------------------------------------------------
@@ -788,19 +886,21 @@ class PayloadSwitch : public VXTargetClass<PayloadSwitch, StateSwitchBase> {
   void CallSignal(std::int32_t index, const void* value) override { Note("sw", index, value); }
   void CallElse(const void* value) override { Note("swElse", 0, value); }
 };
-VX_DEFINE_TYPE_REGISTRATION(RegisterPayloadTypes, PayloadCase, PayloadStateCase, PayloadDiverter, PayloadSwitch)
+VX_DEFINE_TYPE_REGISTRATION(RegisterPayloadTypes, PayloadCase, PayloadStateCase, PayloadDiverter,
+                            PayloadSwitch)
 
 TEST(RoutingBases, AnotherSubsystemsClassesRouteTheirOwnPayload) {
   RegisterPayloadTypes();
+  RegisterRoutingState();
   ScriptBench bench{ScriptBench::Options{}};
-  ASSERT_TRUE(bench.LoadText(Skeleton({{"c", "PayloadCase3"},
-                                       {"sc", "PayloadStateCase4"},
-                                       {"d", "PayloadDiverter4"},
-                                       {"s", "PayloadSwitch20"},
-                                       {"h", "RoutingState"}},
-                                      {"c.Case = 3", "sc.StateHolder = h", "sc.RangeCheck = True",
-                                       "d.StateHolder = h", "d.limit_2 = 2", "s.StateHolder = h",
-                                       "s.limit_16 = 2", "s.limit_1 = 0"})));
+  ASSERT_TRUE(bench.LoadText(
+      Skeleton({{"c", "PayloadCase3"},
+                {"sc", "PayloadStateCase4"},
+                {"d", "PayloadDiverter4"},
+                {"s", "PayloadSwitch20"},
+                {"h", "RoutingState"}},
+               {"c.Case = 3", "sc.StateHolder = h", "sc.RangeCheck = True", "d.StateHolder = h",
+                "d.limit_2 = 2", "s.StateHolder = h", "s.limit_16 = 2", "s.limit_1 = 0"})));
   Received().clear();
   const Payload payload{7};
   auto* holder = Find<RoutingState>(bench, "h");
