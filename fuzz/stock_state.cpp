@@ -19,6 +19,10 @@ const char kTable[] =
     "    \"Poke\",\n    \"Timer\",\n    \"Stopper\",\n    \"StateHolder\",\n    \"StateGetter\",\n"
     "    \"ConstBOOL\",\n    \"ConstINT\",\n    \"ConstFLOAT\",\n    \"ConstSTRING\",\n    \"IntConst\",\n"
     "    \"NumberBase\",\n    \"NumberBaseINT\",\n    \"NumberBaseFLOAT\",\n    \"Probe\",\n"
+    "    \"Collector\",\n    \"DiverterX10\",\n    \"CaseINT8\",\n    \"CaseVOID\",\n    \"StateCaseINT8\",\n"
+    "    \"StateSwitchINT4\",\n    \"StateDiverterFLOAT4\",\n    \"SwitchINT4\",\n    "
+    "\"ConstSwitchFLOAT4\",\n"
+    "    \"ConstDiverterINT4\",\n    \"ReporterINT\",\n    \"ReportBoxINT\",\n    \"AssertBoxSTRING\",\n"
     "])\n"
     "bd = \"StockFuzz\"\n"
     "p = obj(0, \"Table.p\")\n"
@@ -35,6 +39,20 @@ const char kTable[] =
     "ni = obj(11, \"Table.ni\")\n"
     "nf = obj(12, \"Table.nf\")\n"
     "pr = obj(13, \"Table.pr\")\n"
+    "col = obj(14, \"Table.col\")\n"
+    "dx = obj(15, \"Table.dx\")\n"
+    "ca = obj(16, \"Table.ca\")\n"
+    "cv = obj(17, \"Table.cv\")\n"
+    "sc = obj(18, \"Table.sc\")\n"
+    "ss = obj(19, \"Table.ss\")\n"
+    "sd = obj(20, \"Table.sd\")\n"
+    "sw = obj(21, \"Table.sw\")\n"
+    "csf = obj(22, \"Table.csf\")\n"
+    "cdi = obj(23, \"Table.cdi\")\n"
+    "rep = obj(24, \"Table.rep\")\n"
+    "box = obj(25, \"Table.box\")\n"
+    "ab = obj(26, \"Table.ab\")\n"
+    "q = obj(0, \"Table.q\")\n"
     "t.Callbacks = \"{ s , None , t }\"\n"
     "g.stateHolder = ni\n"
     "cs.Const = 'text'\n"
@@ -52,7 +70,34 @@ const char kTable[] =
     "cs.connect(\"number\", ic, \"get\")\n"
     "ic.connect(\"number\", pr, \"int\")\n"
     "g.connect(\"state\", pr, \"int\")\n"
-    "s.connect(\"time\", pr, \"float\")\n";
+    "s.connect(\"time\", pr, \"float\")\n"
+    // The routing objects: their cases, positions, holders and texts come
+    // from the state, the thresholds from the table.
+    "sc.StateHolder = ni\n"
+    "ss.StateHolder = ni\n"
+    "sd.StateHolder = ni\n"
+    "rep.ReportBox = box\n"
+    "sw.limit_1 = 0\n"
+    "sd.limit_1 = 0\n"
+    "cdi.limit_1 = 3\n"
+    "csf.limit_1 = 0.5\n"
+    "ab.haFalse_akkor_megall = 'x'\n"
+    "q.connect(\"int\", ca, \"input\")\n"
+    "ca.connect(\"Signal1\", dx, \"select\")\n"
+    "ca.connect(\"Signal2\", cdi, \"input\")\n"
+    "dx.connect(\"Value_0\", col, \"Select_03\")\n"
+    "col.connect(\"Output\", sw, \"input\")\n"
+    "sw.connect(\"Signal1\", rep, \"report\")\n"
+    "box.connect(\"Report\", pr, \"int\")\n"
+    "cdi.connect(\"Else\", ss, \"input\")\n"
+    "ss.connect(\"Else\", sc, \"input\")\n"
+    "sc.connect(\"Signal0\", pr, \"int\")\n"
+    "q.connect(\"void\", cv, \"input\")\n"
+    "cv.connect(\"Signal1\", col, \"Select_07\")\n"
+    "q.connect(\"float\", sd, \"input\")\n"
+    "sd.connect(\"Signal1\", csf, \"input\")\n"
+    "csf.connect(\"Else\", pr, \"float\")\n"
+    "q.connect(\"string\", ab, \"input\")\n";
 
 }  // namespace
 
@@ -61,9 +106,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ScriptBench bench{ScriptBench::Options{}};
   if (!bench.LoadText(kTable)) std::abort();
   bench.Restore(std::vector<std::uint8_t>(data, data + size));
-  const char* const signals[] = {"int", "bool", "int", "void", "int", "float", "int"};
+  const char* const signals[] = {"int", "bool", "int", "void", "int", "float", "int", "string"};
   for (const char* signal : signals) {
     bench.Poke("p", signal, "0.25");
+    bench.Poke("q", signal, "0");
     bench.Frame(0.125f);
   }
   FuzzSkeleton::CheckStateRoundTrip(bench.Engine());
