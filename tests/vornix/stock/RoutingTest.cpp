@@ -167,6 +167,7 @@ TEST(RoutingTypes, TheSecondNamesAndTypedMembersTestAsTheirBases) {
       {"AssertBoxVOID", {"AssertBoxBase"}},
   };
   RegisterStockTypes();
+  VXEngine engine(16, 100, 1);  // sets the types up
   for (const Case& c : cases) {
     VXTargetDesc* desc = nullptr;
     std::int32_t size = 0;

@@ -65,7 +65,7 @@ TEST(StockTypes, EachIsCreatedByNameAndTestsAsItsAncestors) {
 
 TEST(StockTypes, TheFirstListKeepsItsOrder) {
   // Registering twice adds nothing; the list starts with the timer.
-  RegisterCommonObjects1();
+  RegisterStockTypes();
   const std::int32_t count = VXTypeInitializer::Get().GetCount();
   RegisterStockTypes();
   EXPECT_EQ(VXTypeInitializer::Get().GetCount(), count);
