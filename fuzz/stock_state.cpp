@@ -29,6 +29,10 @@ const char kTable[] =
     "    \"ArrayINT\",\n    \"ArrayFLOAT16\",\n    \"ArraySTRING\",\n    \"StateArrayINT4\",\n"
     "    \"StateArrayFLOAT\",\n    \"StateArraySTRING8\",\n    \"StringBase\",\n    \"Cast_VOID_STRING\",\n"
     "    \"Point2Str\",\n    \"Cast_VOID_INT\",\n"
+    "    \"Collector\",\n    \"DiverterX10\",\n    \"CaseINT8\",\n    \"CaseVOID\",\n    \"StateCaseINT8\",\n"
+    "    \"StateSwitchINT4\",\n    \"StateDiverterFLOAT4\",\n    \"SwitchINT4\",\n    "
+    "\"ConstSwitchFLOAT4\",\n"
+    "    \"ConstDiverterINT4\",\n    \"ReporterINT\",\n    \"ReportBoxINT\",\n    \"AssertBoxSTRING\",\n"
     "])\n"
     "bd = \"StockFuzz\"\n"
     "p = obj(0, \"Table.p\")\n"
@@ -77,6 +81,19 @@ const char kTable[] =
     "cvs = obj(37, \"Table.cvs\")\n"
     "ps = obj(38, \"Table.ps\")\n"
     "cvi = obj(39, \"Table.cvi\")\n"
+    "col = obj(40, \"Table.col\")\n"
+    "dx = obj(41, \"Table.dx\")\n"
+    "ca = obj(42, \"Table.ca\")\n"
+    "cv = obj(43, \"Table.cv\")\n"
+    "sc = obj(44, \"Table.sc\")\n"
+    "ssw = obj(45, \"Table.ssw\")\n"
+    "sd = obj(46, \"Table.sd\")\n"
+    "sw = obj(47, \"Table.sw\")\n"
+    "csf = obj(48, \"Table.csf\")\n"
+    "cdi = obj(49, \"Table.cdi\")\n"
+    "rpt = obj(50, \"Table.rpt\")\n"
+    "box = obj(51, \"Table.box\")\n"
+    "ab = obj(52, \"Table.ab\")\n"
     "t.Callbacks = \"{ s , None , t }\"\n"
     "g.stateHolder = ni\n"
     "cs.Const = 'text'\n"
@@ -132,7 +149,34 @@ const char kTable[] =
     "q.connect(\"string\", tx, \"getAllChars\")\n"
     "tx.connect(\"char\", cvs, \"cast\")\n"
     "cvs.connect(\"signal\", tx, \"getLength\")\n"
-    "tx.connect(\"length\", af, \"idx\")\n";
+    "tx.connect(\"length\", af, \"idx\")\n"
+    // The routing objects: their cases, positions, holders and texts come
+    // from the state, the thresholds from the table.
+    "sc.StateHolder = ni\n"
+    "ssw.StateHolder = ni\n"
+    "sd.StateHolder = ni\n"
+    "rpt.ReportBox = box\n"
+    "sw.limit_1 = 0\n"
+    "sd.limit_1 = 0\n"
+    "cdi.limit_1 = 3\n"
+    "csf.limit_1 = 0.5\n"
+    "ab.haFalse_akkor_megall = 'x'\n"
+    "q.connect(\"int\", ca, \"input\")\n"
+    "ca.connect(\"Signal1\", dx, \"select\")\n"
+    "ca.connect(\"Signal2\", cdi, \"input\")\n"
+    "dx.connect(\"Value_0\", col, \"Select_03\")\n"
+    "col.connect(\"Output\", sw, \"input\")\n"
+    "sw.connect(\"Signal1\", rpt, \"report\")\n"
+    "box.connect(\"Report\", pr, \"int\")\n"
+    "cdi.connect(\"Else\", ssw, \"input\")\n"
+    "ssw.connect(\"Else\", sc, \"input\")\n"
+    "sc.connect(\"Signal0\", pr, \"int\")\n"
+    "q.connect(\"void\", cv, \"input\")\n"
+    "cv.connect(\"Signal1\", col, \"Select_07\")\n"
+    "q.connect(\"float\", sd, \"input\")\n"
+    "sd.connect(\"Signal1\", csf, \"input\")\n"
+    "csf.connect(\"Else\", pr, \"float\")\n"
+    "q.connect(\"string\", ab, \"input\")\n";
 
 // Slots called on loaded values after the frames, with an argument of each
 // slot's type.
@@ -186,7 +230,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ScriptBench bench{ScriptBench::Options{}};
   if (!bench.LoadText(kTable)) std::abort();
   bench.Restore(std::vector<std::uint8_t>(data, data + size));
-  const char* const signals[] = {"int", "bool", "int", "void", "int", "float", "int"};
+  const char* const signals[] = {"int", "bool", "int", "void", "int", "float", "int", "string"};
   for (const char* signal : signals) {
     bench.Poke("p", signal, "0.25");
     bench.Poke("q", signal, "3");

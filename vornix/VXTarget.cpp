@@ -336,6 +336,11 @@ VXTarget* VXTarget::Parse(VXEngine* engine, const Jy::PureString& text) {
 void VXTarget::Setup(VXEngine* engine, VXTargetDesc* desc, std::int32_t size, const VXStr& name) {
   mEngine = engine;
   mDesc = desc;
+  if (size > desc->sizeLimit) {
+    JY_LOG(vornixLog, Jy::logWarning, "%n: size %n is above the %n ports of %n; clamped", name, size,
+           static_cast<std::int32_t>(desc->sizeLimit), desc->typeName);
+    size = desc->sizeLimit;
+  }
   mSize = static_cast<std::uint16_t>(size);
   VXBlockAllocator& storage = VXStorageOf(engine);
   mName = storage.Allocate(name.data, static_cast<std::uint32_t>(name.length));

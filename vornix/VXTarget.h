@@ -139,6 +139,10 @@ class VXTargetDesc {
   std::uint8_t dumpOrder = 0;
   // Keeps the type's objects out of the engine's type index.
   std::uint8_t unlisted = 0;
+  // The largest size an object can use, for types whose numbered ports are
+  // fixed arrays but whose size comes from the type name alone; a larger
+  // size is clamped at creation. Derived types keep their base's.
+  std::uint16_t sizeLimit = 0xFFFF;
   Jy::DynamicArray<std::int32_t> sizes;        // the first is the default size
   Jy::DynamicArray<VXTargetDesc*> ownAndBase;  // oldest registered ancestor first
   Jy::DynamicArray<VXSlotDesc> slots;

@@ -200,6 +200,10 @@ class VXTypeBuilder {
     mDesc.SetMultiSizes(static_cast<std::int32_t>(sizes)...);
     return *this;
   }
+  VXTypeBuilder& SizeLimit(std::uint16_t largest) {
+    mDesc.sizeLimit = largest;
+    return *this;
+  }
   VXTypeBuilder& BaseType(bool isBase) {
     mDesc.baseType = isBase ? 1 : 0;
     return *this;

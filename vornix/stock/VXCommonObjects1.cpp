@@ -26,4 +26,5 @@ VX_DEFINE_TYPE_REGISTRATION(RegisterCommonObjects1, Timer, Stopper, StateHolder,
 void RegisterStockTypes() {
   RegisterCommonObjects1();
   RegisterCommonObjects2();
+  RegisterCommonObjects3();
 }

@@ -1,0 +1,8 @@
+#include "vornix/stock/Reporters.h"
+#include "vornix/stock/StockObjects.h"
+
+// The third list of stock classes, in registration order; later stock
+// classes join it in their place.
+VX_DEFINE_TYPE_REGISTRATION(RegisterCommonObjects3, ReportBoxVOID, ReportBoxBOOL, ReportBoxINT,
+                            ReportBoxFLOAT, ReportBoxSTRING, ReporterVOID, ReporterBOOL, ReporterINT,
+                            ReporterFLOAT, ReporterSTRING)
