@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "vornix/VXTargetClass.h"
+#include "vornix/stock/Hotseat.h"
 #include "vornix/stock/StateHolder.h"
 #include "vornix/stock/StockSupport.h"
 

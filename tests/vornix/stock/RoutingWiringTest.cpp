@@ -19,6 +19,7 @@ std::string ModeSelector(bool withAsserts) {
       "p1.connect(\"void\", col, \"Select_01\")",
       "p2.connect(\"void\", col, \"Select_02\")",
       "p3.connect(\"void\", col, \"Select_05\")",
+      "n.Number = 0",
       "col.connect(\"Output\", n, \"set\")",
       "sc.StateHolder = n",
       "sc.RangeCheck = True",
