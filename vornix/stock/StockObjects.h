@@ -8,3 +8,4 @@ void RegisterStockTypes();
 
 // The lists of stock classes, each in its own registration order.
 void RegisterCommonObjects1();
+void RegisterCommonObjects3();

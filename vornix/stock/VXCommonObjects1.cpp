@@ -1,4 +1,7 @@
 #include "vornix/stock/Constants.h"
+#include "vornix/stock/Interpolator.h"
+#include "vornix/stock/InterpolatorNG.h"
+#include "vornix/stock/SinusBox.h"
 #include "vornix/stock/StateHolder.h"
 #include "vornix/stock/StockObjects.h"
 #include "vornix/stock/Timer.h"
@@ -7,6 +10,9 @@
 // classes join it in their place.
 VX_DEFINE_TYPE_REGISTRATION(RegisterCommonObjects1, Timer, Stopper, StateHolder, StateGetter, ConstBOOL,
                             ConstINT, ConstFLOAT, ConstSTRING, IntConst, NumberBase, NumberBaseINT,
-                            NumberBaseFLOAT)
+                            NumberBaseFLOAT, SinusBox, Interpolator, InterpolatorNG)
 
-void RegisterStockTypes() { RegisterCommonObjects1(); }
+void RegisterStockTypes() {
+  RegisterCommonObjects1();
+  RegisterCommonObjects3();
+}

@@ -1,0 +1,6 @@
+#include "vornix/stock/MathObjects.h"
+#include "vornix/stock/StockObjects.h"
+
+// The third list of stock classes, in registration order; later stock
+// classes join it in their place.
+VX_DEFINE_TYPE_REGISTRATION(RegisterCommonObjects3, BaseMathINT, BaseMathFLOAT, ConstMathINT, ConstMathFLOAT)
