@@ -45,6 +45,13 @@ TEST(StockTypes, EachIsCreatedByNameAndTestsAsItsAncestors) {
       {"NumberBase", {"NumberBase", "StateHolder"}, {"NumberBaseINT"}},
       {"NumberBaseINT", {"NumberBaseINT", "NumberBase", "StateHolder"}, {"NumberBaseFLOAT"}},
       {"NumberBaseFLOAT", {"NumberBaseFLOAT", "NumberBase", "StateHolder"}, {"NumberBaseINT"}},
+      {"SinusBox", {"SinusBox"}, {"StateHolder"}},
+      {"Interpolator", {"Interpolator"}, {"InterpolatorNG"}},
+      {"InterpolatorNG", {"InterpolatorNG"}, {"Interpolator"}},
+      {"BaseMathINT", {"BaseMathINT"}, {"ConstMathINT", "BaseMathFLOAT"}},
+      {"BaseMathFLOAT", {"BaseMathFLOAT"}, {"ConstMathFLOAT", "BaseMathINT"}},
+      {"ConstMathINT", {"ConstMathINT", "BaseMathINT"}, {"BaseMathFLOAT"}},
+      {"ConstMathFLOAT", {"ConstMathFLOAT", "BaseMathFLOAT"}, {"BaseMathINT"}},
   };
   RegisterStockTypes();
   VXEngine engine(64, 100, 1);
