@@ -19,6 +19,8 @@ const char kTable[] =
     "    \"Poke\",\n    \"Timer\",\n    \"Stopper\",\n    \"StateHolder\",\n    \"StateGetter\",\n"
     "    \"ConstBOOL\",\n    \"ConstINT\",\n    \"ConstFLOAT\",\n    \"ConstSTRING\",\n    \"IntConst\",\n"
     "    \"NumberBase\",\n    \"NumberBaseINT\",\n    \"NumberBaseFLOAT\",\n    \"Probe\",\n"
+    "    \"SinusBox\",\n    \"Interpolator\",\n    \"InterpolatorNG\",\n    \"BaseMathINT\",\n"
+    "    \"BaseMathFLOAT\",\n    \"ConstMathINT\",\n    \"ConstMathFLOAT\",\n"
     "])\n"
     "bd = \"StockFuzz\"\n"
     "p = obj(0, \"Table.p\")\n"
@@ -35,6 +37,14 @@ const char kTable[] =
     "ni = obj(11, \"Table.ni\")\n"
     "nf = obj(12, \"Table.nf\")\n"
     "pr = obj(13, \"Table.pr\")\n"
+    "q = obj(0, \"Table.q\")\n"
+    "sb = obj(14, \"Table.sb\")\n"
+    "ip = obj(15, \"Table.ip\")\n"
+    "ng = obj(16, \"Table.ng\")\n"
+    "mi = obj(17, \"Table.mi\")\n"
+    "mf = obj(18, \"Table.mf\")\n"
+    "cmi = obj(19, \"Table.cmi\")\n"
+    "cmf = obj(20, \"Table.cmf\")\n"
     "t.Callbacks = \"{ s , None , t }\"\n"
     "g.stateHolder = ni\n"
     "cs.Const = 'text'\n"
@@ -52,7 +62,22 @@ const char kTable[] =
     "cs.connect(\"number\", ic, \"get\")\n"
     "ic.connect(\"number\", pr, \"int\")\n"
     "g.connect(\"state\", pr, \"int\")\n"
-    "s.connect(\"time\", pr, \"float\")\n";
+    "s.connect(\"time\", pr, \"float\")\n"
+    "ip.startingDeltaPerFrame = 0.5\n"
+    "ng.Metric = \"LinearElastic\"\n"
+    "ng.startingDeltaPerFrame = 0.25\n"
+    "mf.const = 2\n"
+    "q.connect(\"float\", ip, \"setGoal\")\n"
+    "ip.connect(\"position\", sb, \"sin\")\n"
+    "ip.connect(\"goalReached\", ng, \"manualControll\")\n"
+    "sb.connect(\"output\", ng, \"setPosition_and_check\")\n"
+    "ng.connect(\"position\", mf, \"log_const\")\n"
+    "mf.connect(\"output\", cmf, \"mod\")\n"
+    "cmf.connect(\"output\", pr, \"float\")\n"
+    "q.connect(\"int\", mi, \"pow\")\n"
+    "mi.connect(\"output\", cmi, \"inv_div\")\n"
+    "cmi.connect(\"output\", pr, \"int\")\n"
+    "q.connect(\"void\", ng, \"countUp\")\n";
 
 }  // namespace
 
@@ -64,6 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const char* const signals[] = {"int", "bool", "int", "void", "int", "float", "int"};
   for (const char* signal : signals) {
     bench.Poke("p", signal, "0.25");
+    bench.Poke("q", signal, "3");
     bench.Frame(0.125f);
   }
   FuzzSkeleton::CheckStateRoundTrip(bench.Engine());
