@@ -7,7 +7,20 @@
 // The arithmetic boxes: a value arrives on the slot naming the operation, is
 // combined with the box's second operand and leaves on "output"; a zero
 // divisor or a logarithm out of its domain leaves on its own signal instead.
-enum class MathOp : std::uint8_t { Add, Sub, InvSub, Mul, Div, InvDiv, Pow, InvPow, LogConst, Mod, InvMod, Abs };
+enum class MathOp : std::uint8_t {
+  Add,
+  Sub,
+  InvSub,
+  Mul,
+  Div,
+  InvDiv,
+  Pow,
+  InvPow,
+  LogConst,
+  Mod,
+  InvMod,
+  Abs
+};
 enum class MathOutcome : std::uint8_t { Output, DivisionByZero, UnknownOperation };
 
 // v is the slot's value, k the operand. Integers wrap in two's complement
@@ -60,7 +73,7 @@ class VXMathBox : public VXTargetClass<C, VXTarget> {
     type.template Slot<&C::template On<MathOp::InvDiv>>("inv_div");
     if (powers) {
       type.template Slot<&C::template On<MathOp::Pow>>("pow");
-      if (kFloat) type.template Slot<&C::template On<MathOp::LogConst>>("log_const");
+      if constexpr (kFloat) type.template Slot<&C::template On<MathOp::LogConst>>("log_const");
       type.template Slot<&C::template On<MathOp::InvPow>>("inv_pow");
     }
     type.template Slot<&C::template On<MathOp::Mod>>("mod");

@@ -21,8 +21,8 @@ std::string NGSkeleton(const std::vector<std::string>& extra) {
       "n.connect(\"position\", pr, \"float\")", "n.connect(\"goalReached\", gr, \"void\")",
       "n.connect(\"goalAlreadySetted\", gs, \"void\")", "n.connect(\"goalAlreadyReached\", ga, \"void\")"};
   lines.insert(lines.end(), extra.begin(), extra.end());
-  return Skeleton({{"n", "InterpolatorNG"}, {"pr", "Probe"}, {"gr", "Probe"}, {"gs", "Probe"}, {"ga", "Probe"}},
-                  lines);
+  return Skeleton(
+      {{"n", "InterpolatorNG"}, {"pr", "Probe"}, {"gr", "Probe"}, {"gs", "Probe"}, {"ga", "Probe"}}, lines);
 }
 
 // What the probes logged, without the clock.
@@ -62,8 +62,8 @@ TEST(InterpolatorNG, CircularMetricsTakeTheirWayRound) {
       {"CircularCCW", 68, {"Table.pr float 345.0000", "Table.pr float 340.0000", "Table.pr float 335.0000"}},
   };
   for (const Case& c : cases) {
-    Dial dial({std::string("n.Metric = \"") + c.metric + "\"", "n.range_max = 360", "n.startingPosition = 350",
-               "n.startingDeltaPerFrame = 5"});
+    Dial dial({std::string("n.Metric = \"") + c.metric + "\"", "n.range_max = 360",
+               "n.startingPosition = 350", "n.startingDeltaPerFrame = 5"});
     dial.n->OnsetGoal(10.0f);
     EXPECT_EQ(dial.RunToArrival(1000), c.frames) << c.metric;
     const std::vector<std::string> events = Events(dial.bench);
@@ -91,7 +91,8 @@ TEST(InterpolatorNG, SetGoalReportsAGoalAlreadySetOrReachedFirst) {
   dial.n->OnsetGoal(0.5f);  // the goal in force and the position
   dial.n->OnsetGoal(2.0f);  // normalised to 1
   dial.n->OnsetGoal(1.0f);  // the same again
-  EXPECT_EQ(Events(dial.bench), (std::vector<std::string>{"Table.gs void", "Table.ga void", "Table.gs void"}));
+  EXPECT_EQ(Events(dial.bench),
+            (std::vector<std::string>{"Table.gs void", "Table.ga void", "Table.gs void"}));
   EXPECT_EQ(dial.n->goal, 1.0f);
   EXPECT_TRUE(dial.n->IsProcessing());
   // A position within the tolerance of the goal is completed even while

@@ -19,9 +19,9 @@ namespace {
 // Pokes drive the slots: float setGoal, int setPosition (as a float from the
 // constant box would), void setMaxDeltaPerFrame through a constant.
 std::string InterpolatorSkeleton(const std::vector<std::string>& extra) {
-  std::vector<std::string> lines = {"p.connect(\"float\", i, \"setGoal\")",
-                                    "i.connect(\"position\", pr, \"float\")",
-                                    "i.connect(\"goalReached\", gr, \"void\")", "i.startingDeltaPerFrame = 0.1"};
+  std::vector<std::string> lines = {
+      "p.connect(\"float\", i, \"setGoal\")", "i.connect(\"position\", pr, \"float\")",
+      "i.connect(\"goalReached\", gr, \"void\")", "i.startingDeltaPerFrame = 0.1"};
   lines.insert(lines.end(), extra.begin(), extra.end());
   return Skeleton({{"p", "Poke"}, {"i", "Interpolator"}, {"pr", "Probe"}, {"gr", "Probe"}}, lines);
 }
@@ -195,9 +195,10 @@ TEST(SinusBox, ScalesAndShiftsInSinglePrecision) {
   };
   for (const Case& c : cases) {
     ScriptBench bench{ScriptBench::Options{}};
-    ASSERT_TRUE(bench.LoadText(Skeleton({{"b", "SinusBox"}, {"pr", "Probe"}, {"p", "Poke"}},
-                                        {"b.connect(\"output\", pr, \"float\")",
-                                         std::string("p.connect(\"float\", b, \"") + c.slot + "\")", c.settings})));
+    ASSERT_TRUE(
+        bench.LoadText(Skeleton({{"b", "SinusBox"}, {"pr", "Probe"}, {"p", "Poke"}},
+                                {"b.connect(\"output\", pr, \"float\")",
+                                 std::string("p.connect(\"float\", b, \"") + c.slot + "\")", c.settings})));
     ASSERT_TRUE(bench.Poke("p", "float", std::to_string(c.v)));
     char text[32];
     std::snprintf(text, sizeof text, "%.4f", static_cast<double>(c.expected));

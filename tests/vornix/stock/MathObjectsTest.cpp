@@ -82,9 +82,9 @@ TEST(MathINT, ThePowerSaturatesWithoutOverflow) {
     float value;
     std::int32_t saturated;
   } cases[] = {
-      {2147483648.0f, INT32_MAX},  {INFINITY, INT32_MAX},        {-2147483648.0f, INT32_MIN},
-      {-2147483904.0f, INT32_MIN}, {-INFINITY, INT32_MIN},       {NAN, INT32_MIN},
-      {2147483520.0f, 2147483520}, {-7.99f, -7},                 {0.99f, 0},
+      {2147483648.0f, INT32_MAX},  {INFINITY, INT32_MAX},  {-2147483648.0f, INT32_MIN},
+      {-2147483904.0f, INT32_MIN}, {-INFINITY, INT32_MIN}, {NAN, INT32_MIN},
+      {2147483520.0f, 2147483520}, {-7.99f, -7},           {0.99f, 0},
   };
   for (const auto& c : cases) EXPECT_EQ(SaturateToS32(c.value), c.saturated) << c.value;
 }
@@ -202,7 +202,8 @@ TEST(MathBoxes, TheVocabularyOfEachFamily) {
     const char* signals;
   } cases[] = {
       {"BaseMathINT", "add sub inv_sub mul div inv_div pow inv_pow mod inv_mod abs", "output divisionByZero"},
-      {"ConstMathINT", "add sub inv_sub mul div inv_div pow inv_pow mod inv_mod abs", "output divisionByZero"},
+      {"ConstMathINT", "add sub inv_sub mul div inv_div pow inv_pow mod inv_mod abs",
+       "output divisionByZero"},
       {"BaseMathFLOAT", "add sub inv_sub mul div inv_div pow log_const inv_pow mod inv_mod abs",
        "output divisionByZero unknownOperation"},
       {"ConstMathFLOAT", "add sub inv_sub mul div inv_div pow log_const inv_pow mod inv_mod abs",

@@ -24,13 +24,13 @@ TEST(Metrics, Normalize) {
     Kind kind;
     float min, max, x, expected;
   } cases[] = {
-      {kLinear, 0, 1, 1.5f, 1},         {kLinear, 0, 1, -2, 0},          {kLinear, 0, 1, 0.25f, 0.25f},
-      {kElastic, 0, 1, 1.25f, 0.75f},   {kElastic, 0, 1, -0.25f, 0.25f}, {kElastic, 0, 1, 2.5f, 0.5f},
-      {kElastic, 0, 1, 0.5f, 0.5f},     {kElastic, 0, 1, 7.25f, 0.75f},  {kElastic, 0, 1, -6.5f, 0.5f},
-      {kElastic, 2, 4, 1e20f, 2},       {kElastic, 2, 4, 3.5f, 3.5f},    {kElastic, 1, 1, 5, 1},
-      {kElastic, 3, 1, 2, 3},           {kElastic, 0, 1, INFINITY, 0},   {kCircular, 0, 360, 370, 10},
-      {kCircular, 0, 360, -10, 350},    {kCircular, 0, 360, -360, 360},  {kCircular, 0, 360, 720, 0},
-      {kCircular, 10, 20, 25, 15},      {kCircular, 5, 5, 17, 5},        {kCW, 0, 360, 370, 10},
+      {kLinear, 0, 1, 1.5f, 1},       {kLinear, 0, 1, -2, 0},          {kLinear, 0, 1, 0.25f, 0.25f},
+      {kElastic, 0, 1, 1.25f, 0.75f}, {kElastic, 0, 1, -0.25f, 0.25f}, {kElastic, 0, 1, 2.5f, 0.5f},
+      {kElastic, 0, 1, 0.5f, 0.5f},   {kElastic, 0, 1, 7.25f, 0.75f},  {kElastic, 0, 1, -6.5f, 0.5f},
+      {kElastic, 2, 4, 1e20f, 2},     {kElastic, 2, 4, 3.5f, 3.5f},    {kElastic, 1, 1, 5, 1},
+      {kElastic, 3, 1, 2, 3},         {kElastic, 0, 1, INFINITY, 0},   {kCircular, 0, 360, 370, 10},
+      {kCircular, 0, 360, -10, 350},  {kCircular, 0, 360, -360, 360},  {kCircular, 0, 360, 720, 0},
+      {kCircular, 10, 20, 25, 15},    {kCircular, 5, 5, 17, 5},        {kCW, 0, 360, 370, 10},
       {kCCW, 0, 360, -10, 350},
   };
   for (const auto& c : cases) {
@@ -84,8 +84,9 @@ TEST(Metrics, InstancesAreNewObjectsOfTheirPrototypesClass) {
 TEST(Metrics, TheEnumerationProvider) {
   VXMetricPVP provider;
   EXPECT_EQ(StockTest::Text(provider.GetSignature()), "Metric");
-  EXPECT_EQ(StockTest::Text(provider.GetDefinition(0)),
-            "StringListProvider([\"Linear\", \"LinearElastic\", \"Circular\", \"CircularCW\", \"CircularCCW\"])");
+  EXPECT_EQ(
+      StockTest::Text(provider.GetDefinition(0)),
+      "StringListProvider([\"Linear\", \"LinearElastic\", \"Circular\", \"CircularCW\", \"CircularCCW\"])");
   EXPECT_EQ(provider.m_DefaultValue, MetricList::GetValue(0));
   EXPECT_EQ(provider.m_InvalidValue, nullptr);
   VXEngine engine(4, 100, 1);

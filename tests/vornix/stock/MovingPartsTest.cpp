@@ -15,23 +15,23 @@ using StockTest::Skeleton;
 namespace {
 
 const std::string& MovingParts() {
-  static const std::string text = Skeleton(
-      {{"p", "Poke"},
-       {"t", "Timer"},
-       {"c", "ConstFLOAT"},
-       {"i", "Interpolator"},
-       {"s", "SinusBox"},
-       {"lamp", "Probe"},
-       {"arrived", "Probe"},
-       {"d", "InterpolatorNG"},
-       {"dial", "Probe"}},
-      {"c.Const = 1.5", "i.startingDeltaPerFrame = 0.05", "i.smoothStop = True", "s.input_scale = 2",
-       "s.output_scale = 0.5", "s.output_offset = 0.5", "d.Metric = \"CircularCW\"", "d.range_max = 360",
-       "d.startingPosition = 350", "d.startingDeltaPerFrame = 2", "p.connect(\"float\", t, \"setAlarmDelta\")",
-       "t.connect(\"alarm\", c, \"get\")", "c.connect(\"number\", i, \"setGoal\")",
-       "i.connect(\"position\", s, \"sin\")", "s.connect(\"output\", lamp, \"float\")",
-       "i.connect(\"goalReached\", arrived, \"void\")", "p.connect(\"void\", d, \"countUp\")",
-       "d.connect(\"position\", dial, \"float\")"});
+  static const std::string text =
+      Skeleton({{"p", "Poke"},
+                {"t", "Timer"},
+                {"c", "ConstFLOAT"},
+                {"i", "Interpolator"},
+                {"s", "SinusBox"},
+                {"lamp", "Probe"},
+                {"arrived", "Probe"},
+                {"d", "InterpolatorNG"},
+                {"dial", "Probe"}},
+               {"c.Const = 1.5", "i.startingDeltaPerFrame = 0.05", "i.smoothStop = True", "s.input_scale = 2",
+                "s.output_scale = 0.5", "s.output_offset = 0.5", "d.Metric = \"CircularCW\"",
+                "d.range_max = 360", "d.startingPosition = 350", "d.startingDeltaPerFrame = 2",
+                "p.connect(\"float\", t, \"setAlarmDelta\")", "t.connect(\"alarm\", c, \"get\")",
+                "c.connect(\"number\", i, \"setGoal\")", "i.connect(\"position\", s, \"sin\")",
+                "s.connect(\"output\", lamp, \"float\")", "i.connect(\"goalReached\", arrived, \"void\")",
+                "p.connect(\"void\", d, \"countUp\")", "d.connect(\"position\", dial, \"float\")"});
   return text;
 }
 
@@ -59,7 +59,8 @@ std::vector<std::string> Uninterrupted() {
 std::vector<std::string> Of(const std::vector<std::string>& log, const std::string& probe) {
   std::vector<std::string> lines;
   for (const std::string& line : log) {
-    if (line.find(" Table." + probe + " ") != std::string::npos) lines.push_back(line.substr(line.rfind(' ') + 1));
+    if (line.find(" Table." + probe + " ") != std::string::npos)
+      lines.push_back(line.substr(line.rfind(' ') + 1));
   }
   return lines;
 }
@@ -111,7 +112,8 @@ TEST(MovingParts, SavedMidMotionAndReloadedTheTraceGoesOn) {
         ASSERT_TRUE(first.Restore(state));
         const std::size_t extra = first.Log().size() - kept;
         RunFrames(first, saveAt, kFrames);
-        log.insert(log.end(), first.Log().begin() + static_cast<std::ptrdiff_t>(kept + extra), first.Log().end());
+        log.insert(log.end(), first.Log().begin() + static_cast<std::ptrdiff_t>(kept + extra),
+                   first.Log().end());
       }
       EXPECT_EQ(log, expected) << saveAt << " fresh " << freshEngine;
     }
