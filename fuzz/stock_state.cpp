@@ -1,7 +1,8 @@
 // Outside saved states for an engine holding one object of each stock class:
 // any bytes load without undefined behaviour, frames run on what was loaded
-// (timers armed, paused and fired from any loaded value), and the result
-// saves a state that loads back complete and saves the same bytes again.
+// (timers armed, paused and fired, interpolators moved, from any loaded
+// value), and the result, once loaded, saves a state that loads back
+// complete and saves the same bytes again.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -92,6 +93,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bench.Poke("q", signal, "3");
     bench.Frame(0.125f);
   }
+  // A load applies the classes' post-load rules (an interpolator within its
+  // tolerance arrives, an unset integer constant becomes 0); the state they
+  // leave must then load back unchanged.
+  bench.Restore(bench.Save());
   FuzzSkeleton::CheckStateRoundTrip(bench.Engine());
   return 0;
 }

@@ -46,7 +46,9 @@ void Interpolator::Check() {
     } else if (distance <= tolerance) {
       GoalReached();
     }
-  } else if (distance > tolerance) {
+  } else if (distance > tolerance && delta != 0.0f) {
+    // Without a step it would stand still, and the next check would switch
+    // it off again: a state saved either way would not load back the same.
     EnableProcess();
   }
 }

@@ -118,7 +118,7 @@ void InterpolatorNG::Check() {
       GoalReached();
     }
   } else if (std::fabs(d) > tolerance) {
-    EnableProcess();
+    if (delta != 0.0f) EnableProcess();  // standing still it would only be switched off again
   } else if (d != 0.0f && !std::isnan(d)) {
     GoalReached();  // within the tolerance but not there: completes it
   }

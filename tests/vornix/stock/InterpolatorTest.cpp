@@ -140,6 +140,36 @@ TEST(Interpolator, ResetRestartsFromTheStartingValuesAndLeavesProcessing) {
   EXPECT_EQ(bench.Log().size(), logged);
 }
 
+// Without a step a goal far away does not switch processing on (it would
+// stand still and the next check would switch it off): a state with Delta 0
+// loads back as it was saved, however often.
+TEST(Interpolator, WithoutAStepAStateLoadsBackUnchanged) {
+  for (const char* type : {"Interpolator", "InterpolatorNG"}) {
+    ScriptBench::Options options;
+    options.engineVersion = 5;  // the second generation checks after loads too
+    ScriptBench bench(options);
+    ASSERT_TRUE(bench.LoadText(Skeleton({{"i", type}}, {})));
+    VXTarget* object = Find<VXTarget>(bench, "i");
+    const std::int32_t setGoal = object->FindSlot(VXStr::Ref("setGoal"));
+    ASSERT_GE(setGoal, 0);
+    const float goal = 0.75f;
+    object->GetSlot(static_cast<std::uint32_t>(setGoal)).setter.Call(object, &goal);
+    EXPECT_FALSE(object->GetProperty<bool>(VXStr::Ref("processEnabled"))) << type;
+    // Switched on from outside, the first load's check switches it off, and
+    // from then on every load gives the same state.
+    const std::int32_t enable = object->FindSlot(VXStr::Ref("enableProcess"));
+    const VXVoid none;
+    object->GetSlot(static_cast<std::uint32_t>(enable)).setter.Call(object, &none);
+    ASSERT_TRUE(bench.Restore(bench.Save()));
+    EXPECT_FALSE(object->GetProperty<bool>(VXStr::Ref("processEnabled"))) << type;
+    const std::vector<std::uint8_t> once = bench.Save();
+    ASSERT_TRUE(bench.Restore(once));
+    EXPECT_EQ(bench.Save(), once) << type;
+    ASSERT_TRUE(bench.Restore(once));
+    EXPECT_EQ(bench.Save(), once) << type;
+  }
+}
+
 // In hot-seat save mode only "Goal" is written (with the workaround on),
 // nothing with skipHotSeat, everything with the workaround off; after a
 // load a goal away from the position starts the motion.

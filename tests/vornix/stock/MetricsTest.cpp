@@ -71,7 +71,8 @@ TEST(Metrics, InstancesAreNewObjectsOfTheirPrototypesClass) {
     EXPECT_EQ(MetricList::GetValue(i), prototype);  // shared
     PlatformLib::PPtr<Metric> made = prototype->CreateInstance(0, 4);
     EXPECT_NE(made.Get(), prototype);
-    EXPECT_EQ(typeid(*made), typeid(*prototype));
+    const Metric& instance = *made;
+    EXPECT_EQ(typeid(instance), typeid(*prototype));
     EXPECT_EQ(made->GetReferenceCount(), 1);
   }
   // Circular metrics keep the range as start and period only.
