@@ -125,8 +125,7 @@ void InterpolatorNG::Check() {
 }
 
 void InterpolatorNG::ProcessMetric(float dt) {
-  Metric& own = OwnMetric();
-  const float d = own.Distance(position, goal);
+  const float d = OwnMetric().Distance(position, goal);
   const float f = dt * kFramesPerSecond;
   const float step = f * delta;
   float move = step < -d ? step : (d > step ? -step : -d);
@@ -138,7 +137,8 @@ void InterpolatorNG::ProcessMetric(float dt) {
   // Automatic steps are whole multiples of 0.00001, halves rounded upwards.
   move = std::floor(move * 100000.0f + 0.5f) / 100000.0f;
   OnsetPosition(position + move);
-  if (own.Near(position, goal, f * epsilon)) GoalReached();
+  // Asked afresh: the receivers of "position" may have reset the object.
+  if (OwnMetric().Near(position, goal, f * epsilon)) GoalReached();
 }
 
 void InterpolatorNG::Process(float dt) {

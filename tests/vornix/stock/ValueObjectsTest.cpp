@@ -72,8 +72,10 @@ TEST(StockTypes, EachIsCreatedByNameAndTestsAsItsAncestors) {
 
 TEST(StockTypes, TheFirstListKeepsItsOrder) {
   // Registering twice adds nothing; the list starts with the timer.
-  RegisterCommonObjects1();
+  RegisterStockTypes();
   const std::int32_t count = VXTypeInitializer::Get().GetCount();
+  RegisterCommonObjects1();
+  RegisterCommonObjects3();
   RegisterStockTypes();
   EXPECT_EQ(VXTypeInitializer::Get().GetCount(), count);
 }
