@@ -1,7 +1,8 @@
 // Outside saved states for an engine holding one object of each stock class:
 // any bytes load without undefined behaviour, frames run on what was loaded
-// (timers armed, paused and fired from any loaded value), and the result
-// saves a state that loads back complete and saves the same bytes again.
+// (timers armed, paused and fired, interpolators moved, from any loaded
+// value), and the result, once loaded, saves a state that loads back
+// complete and saves the same bytes again.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -33,6 +34,8 @@ const char kTable[] =
     "    \"StateSwitchINT4\",\n    \"StateDiverterFLOAT4\",\n    \"SwitchINT4\",\n    "
     "\"ConstSwitchFLOAT4\",\n"
     "    \"ConstDiverterINT4\",\n    \"ReporterINT\",\n    \"ReportBoxINT\",\n    \"AssertBoxSTRING\",\n"
+    "    \"SinusBox\",\n    \"Interpolator\",\n    \"InterpolatorNG\",\n    \"BaseMathINT\",\n"
+    "    \"BaseMathFLOAT\",\n    \"ConstMathINT\",\n    \"ConstMathFLOAT\",\n"
     "])\n"
     "bd = \"StockFuzz\"\n"
     "p = obj(0, \"Table.p\")\n"
@@ -94,6 +97,13 @@ const char kTable[] =
     "rpt = obj(50, \"Table.rpt\")\n"
     "box = obj(51, \"Table.box\")\n"
     "ab = obj(52, \"Table.ab\")\n"
+    "sin = obj(53, \"Table.sin\")\n"
+    "ip = obj(54, \"Table.ip\")\n"
+    "ng = obj(55, \"Table.ng\")\n"
+    "mi = obj(56, \"Table.mi\")\n"
+    "mf = obj(57, \"Table.mf\")\n"
+    "cmi = obj(58, \"Table.cmi\")\n"
+    "cmf = obj(59, \"Table.cmf\")\n"
     "t.Callbacks = \"{ s , None , t }\"\n"
     "g.stateHolder = ni\n"
     "cs.Const = 'text'\n"
@@ -176,7 +186,22 @@ const char kTable[] =
     "q.connect(\"float\", sd, \"input\")\n"
     "sd.connect(\"Signal1\", csf, \"input\")\n"
     "csf.connect(\"Else\", pr, \"float\")\n"
-    "q.connect(\"string\", ab, \"input\")\n";
+    "q.connect(\"string\", ab, \"input\")\n"
+    "ip.startingDeltaPerFrame = 0.5\n"
+    "ng.Metric = \"LinearElastic\"\n"
+    "ng.startingDeltaPerFrame = 0.25\n"
+    "mf.const = 2\n"
+    "q.connect(\"float\", ip, \"setGoal\")\n"
+    "ip.connect(\"position\", sin, \"sin\")\n"
+    "ip.connect(\"goalReached\", ng, \"manualControll\")\n"
+    "sin.connect(\"output\", ng, \"setPosition_and_check\")\n"
+    "ng.connect(\"position\", mf, \"log_const\")\n"
+    "mf.connect(\"output\", cmf, \"mod\")\n"
+    "cmf.connect(\"output\", pr, \"float\")\n"
+    "q.connect(\"int\", mi, \"pow\")\n"
+    "mi.connect(\"output\", cmi, \"inv_div\")\n"
+    "cmi.connect(\"output\", pr, \"int\")\n"
+    "q.connect(\"void\", ng, \"countUp\")\n";
 
 // Slots called on loaded values after the frames, with an argument of each
 // slot's type.
@@ -239,6 +264,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bench.Poke("q", "string", "ab");
   CallSlots(bench.Engine());
   StartSignal::StartAll(bench.Engine());
+  // A load applies the classes' post-load rules (an interpolator within its
+  // tolerance arrives, an unset integer constant becomes 0); the state they
+  // leave must then load back unchanged.
+  bench.Restore(bench.Save());
   FuzzSkeleton::CheckStateRoundTrip(bench.Engine());
   return 0;
 }

@@ -2,6 +2,9 @@
 #include "vornix/stock/Constants.h"
 #include "vornix/stock/CounterFilter.h"
 #include "vornix/stock/Numbers.h"
+#include "vornix/stock/Interpolator.h"
+#include "vornix/stock/InterpolatorNG.h"
+#include "vornix/stock/SinusBox.h"
 #include "vornix/stock/StateHolder.h"
 #include "vornix/stock/StockObjects.h"
 #include "vornix/stock/StringObject.h"
@@ -16,12 +19,13 @@ VX_DEFINE_TYPE_REGISTRATION(RegisterCommonObjects1, Timer, Stopper, StateHolder,
                             Cast_VOID_STRING, Cast_BOOL_VOID, Cast_INT_VOID, Cast_FLOAT_VOID,
                             Cast_STRING_VOID, Cast_FLOAT_INT, Cast_INT_FLOAT, Cast_INT_STRING,
                             Cast_FLOAT_STRING, Point2String, ConstBOOL, ConstINT, ConstFLOAT, ConstSTRING,
-                            IntConst, NumberBase, NumberBaseINT, NumberBaseFLOAT, TestINT, TestINT_VOID,
-                            TestFLOAT, TestFLOAT_VOID, TestSTR_BASE, TestSTR_VOID_BASE, TestSTR, TestSTR_VOID,
-                            CounterFilterBase, CounterFilterVOID, CounterFilterBOOL, CounterFilterINT,
-                            CounterFilterFLOAT, CounterFilterSTRING, VXStringBase, VXString, IntNumber,
-                            FloatNumber, IntRangedNumber, FloatRangedNumber, VariableTesterINT_INT,
-                            VariableTesterINT_VOID, VariableTesterFLOAT_INT, VariableTesterFLOAT_VOID)
+                            IntConst, NumberBase, NumberBaseINT, NumberBaseFLOAT, SinusBox, Interpolator,
+                            InterpolatorNG, TestINT, TestINT_VOID, TestFLOAT, TestFLOAT_VOID, TestSTR_BASE,
+                            TestSTR_VOID_BASE, TestSTR, TestSTR_VOID, CounterFilterBase, CounterFilterVOID,
+                            CounterFilterBOOL, CounterFilterINT, CounterFilterFLOAT, CounterFilterSTRING,
+                            VXStringBase, VXString, IntNumber, FloatNumber, IntRangedNumber, FloatRangedNumber,
+                            VariableTesterINT_INT, VariableTesterINT_VOID, VariableTesterFLOAT_INT,
+                            VariableTesterFLOAT_VOID)
 
 void RegisterStockTypes() {
   RegisterCommonObjects1();

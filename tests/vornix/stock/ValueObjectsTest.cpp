@@ -68,6 +68,13 @@ TEST(StockTypes, EachIsCreatedByNameAndTestsAsItsAncestors) {
       {"ReplicatorFLOAT", {"ReplicatorFLOAT"}, {"ReplicatorINT"}},
       {"ReplicatorSTRING", {"ReplicatorSTRING"}, {"ReplicatorVOID"}},
       {"StartSignal", {"StartSignal"}, {"StateHolder"}},
+      {"SinusBox", {"SinusBox"}, {"StateHolder"}},
+      {"Interpolator", {"Interpolator"}, {"InterpolatorNG"}},
+      {"InterpolatorNG", {"InterpolatorNG"}, {"Interpolator"}},
+      {"BaseMathINT", {"BaseMathINT"}, {"ConstMathINT", "BaseMathFLOAT"}},
+      {"BaseMathFLOAT", {"BaseMathFLOAT"}, {"ConstMathFLOAT", "BaseMathINT"}},
+      {"ConstMathINT", {"ConstMathINT", "BaseMathINT"}, {"BaseMathFLOAT"}},
+      {"ConstMathFLOAT", {"ConstMathFLOAT", "BaseMathFLOAT"}, {"BaseMathINT"}},
   };
   RegisterStockTypes();
   VXEngine engine(64, 100, 1);
@@ -92,6 +99,7 @@ TEST(StockTypes, TheFirstListKeepsItsOrder) {
   const std::int32_t count = VXTypeInitializer::Get().GetCount();
   RegisterCommonObjects1();
   RegisterCommonObjects2();
+  RegisterCommonObjects3();
   RegisterStockTypes();
   EXPECT_EQ(VXTypeInitializer::Get().GetCount(), count);
 }
