@@ -92,10 +92,8 @@ const StockTest::HostTables::Entries kCurrent = {{"AWARD_1", "Freispiel"},
                                                  {"Million", "Million"},
                                                  {"Million_s", "Millionen"},
                                                  {"Score_Separator_Char", "."}};
-const StockTest::HostTables::Entries kEnglish = {{"AWARD_1", "Extra Ball"},
-                                                 {"AWARD_2", "Multiball"},
-                                                 {"Million", "Million"},
-                                                 {"Million_s", "Millions"}};
+const StockTest::HostTables::Entries kEnglish = {
+    {"AWARD_1", "Extra Ball"}, {"AWARD_2", "Multiball"}, {"Million", "Million"}, {"Million_s", "Millions"}};
 
 TEST(DisplayTexts, BallScoreAwardAndBonusTextsAsTheTableShowsThem) {
   StockTest::HostTables host(kCurrent, kEnglish);

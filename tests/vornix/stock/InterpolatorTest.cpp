@@ -87,7 +87,9 @@ TEST(Interpolator, SmoothStopEasesInThenHalvesTheRest) {
   while (interpolator->IsProcessing()) {
     bench.Frame(1.0f / 60.0f);
     const float now = 1.0f - interpolator->position;
-    if (interpolator->IsProcessing()) EXPECT_NEAR(now, left * 0.5f, 1e-6f);
+    if (interpolator->IsProcessing()) {
+      EXPECT_NEAR(now, left * 0.5f, 1e-6f);
+    }
     left = now;
   }
   EXPECT_EQ(interpolator->position, 1.0f);
@@ -204,7 +206,9 @@ TEST(Interpolator, HotseatStatesAndTheCheckAfterALoad) {
     EXPECT_EQ(loaded->goal, c.goalAfter) << c.setting << " " << c.hotseat;
     EXPECT_EQ(loaded->IsProcessing(), c.processing) << c.setting << " " << c.hotseat;
     second.Frame(1.0f / 60.0f);
-    if (c.processing) EXPECT_FLOAT_EQ(loaded->position, c.positionAfter + 0.1f);
+    if (c.processing) {
+      EXPECT_FLOAT_EQ(loaded->position, c.positionAfter + 0.1f);
+    }
   }
 }
 

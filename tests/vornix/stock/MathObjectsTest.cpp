@@ -255,7 +255,9 @@ TEST(MathBoxes, TheUnsetConstantByVersionAndAfterALoad) {
     options.engineVersion = c.version;
     ScriptBench bench(options);
     ASSERT_TRUE(bench.LoadText(BoxSkeleton(c.type, "add", isFloat, nullptr)));
-    if (c.load) ASSERT_TRUE(bench.Restore(bench.Save()));
+    if (c.load) {
+      ASSERT_TRUE(bench.Restore(bench.Save()));
+    }
     ASSERT_TRUE(bench.Poke("p", isFloat ? "float" : "int", "5"));
     EXPECT_EQ(bench.Log(), std::vector<std::string>{std::string("0.0000 Table.") + c.logged})
         << c.type << " " << c.version << " " << c.load;

@@ -43,8 +43,12 @@ constexpr int kDialStart = 20;
 
 void RunFrames(ScriptBench& bench, int from, int to) {
   for (int frame = from; frame < to; ++frame) {
-    if (frame == 1) ASSERT_TRUE(bench.Poke("Table.p", "float", "0.2"));
-    if (frame == kDialStart) ASSERT_TRUE(bench.Poke("Table.p", "void", ""));
+    if (frame == 1) {
+      ASSERT_TRUE(bench.Poke("Table.p", "float", "0.2"));
+    }
+    if (frame == kDialStart) {
+      ASSERT_TRUE(bench.Poke("Table.p", "void", ""));
+    }
     bench.Frame(kDt);
   }
 }

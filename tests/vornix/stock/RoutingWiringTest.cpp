@@ -75,7 +75,9 @@ std::vector<std::string> Play(bool withAsserts) {
   const char* const modes[] = {nullptr, "p1", "p2", "p3"};
   std::int32_t round = 0;
   for (const char* mode : modes) {
-    if (mode != nullptr) EXPECT_TRUE(bench.Poke(mode, "void", ""));
+    if (mode != nullptr) {
+      EXPECT_TRUE(bench.Poke(mode, "void", ""));
+    }
     EXPECT_TRUE(bench.Poke("pi", "int", std::to_string(10 + round)));
     EXPECT_TRUE(bench.Poke("pj", "int", std::to_string(20 + round)));
     EXPECT_TRUE(bench.Poke("pi", "float", "1"));
@@ -101,8 +103,6 @@ TEST(RoutingWiring, TheModeNumberRoutesEveryEventAndTheReportsMeetInOrder) {
   EXPECT_EQ(Play(false), expected);
 }
 
-TEST(RoutingWiring, AssertBoxesEverywhereChangeNothing) {
-  EXPECT_EQ(Play(true), Play(false));
-}
+TEST(RoutingWiring, AssertBoxesEverywhereChangeNothing) { EXPECT_EQ(Play(true), Play(false)); }
 
 }  // namespace
