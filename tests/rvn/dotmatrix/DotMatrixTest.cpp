@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "dmd/DotMatrixPalette.h"
+#include "rvn/dotmatrix/VXDotMatrixText.h"
 #include "tests/rvn/dotmatrix/DotMatrixTestTable.h"
+#include "vornix/VXGlobalMemoryHolderManager.h"
 
 using DotMatrixTest::Skeleton;
 using DotMatrixTest::Table;
@@ -16,6 +18,8 @@ using DotMatrixTest::TestDMI;
 namespace {
 
 class DotMatrixArbitration : public DotMatrixTest::DotMatrixLayerTest {};
+
+std::string StockText(const VXStr& s) { return std::string(s.data, static_cast<std::size_t>(s.length)); }
 
 std::string Joined(const std::vector<std::string>& lines) {
   std::string all;
@@ -192,6 +196,35 @@ TEST_F(DotMatrixArbitration, TheListStaysSortedAndEqualPrioritiesKeepTheirOrderO
   t.Layer().SetPriority(t.Find("a"), 7);
   EXPECT_EQ(t.List(), "a,d,c,b");
   EXPECT_EQ(t.Find("a")->Priority, 7);
+
+  TestDMI::sLog.clear();
+  t.table->Dump();
+  EXPECT_EQ(Joined(TestDMI::sLog), "dump a,dump d,dump c,dump b");
+}
+
+TEST_F(DotMatrixArbitration, InterfaceReferencesTakeOnlyDisplayInterfaces) {
+  Table t(Skeleton({{"a", "TestDMI"}, {"f", "Font"}}, {}));
+  VXObjectPVPDMInterfaceBase provider;
+  EXPECT_EQ(StockText(provider.GetSignature()), "DMInterfaceBase");
+  EXPECT_EQ(StockText(provider.GetDefinition(0)), "ObjectSelector(DMInterfaceBase,True)");
+  EXPECT_EQ(provider.ParseValue(t.table.get(), Jy::PureString("a")), t.Find("a"));
+  EXPECT_EQ(provider.ParseValue(t.table.get(), Jy::PureString("f")), nullptr);
+  EXPECT_EQ(StockText(provider.ToStringValue(t.table.get(), nullptr)), "None");
+  EXPECT_EQ(StockText(provider.ToStringValue(t.table.get(), t.Find("a"))), "Table.a");
+}
+
+TEST_F(DotMatrixArbitration, RegistrationListsTheClassesAndThePoolCleanup) {
+  ::DotMatrixTest::RegisterTestTypes();
+  ::DotMatrixTest::RegisterTestTypes();  // a second run adds nothing
+  EXPECT_TRUE(VXGlobalMemoryHolderManager::Get().Contains(&VXDotMatrixTextPool::CleanupGlobalMemory));
+  const std::int32_t count = VXTypeInitializer::Get().GetCount();
+  RegisterDotMatrixTypes();
+  EXPECT_EQ(VXTypeInitializer::Get().GetCount(), count);
+  for (const char* type : {"DMInterfaceBase", "DotmatrixMessageClip", "Font", "DotMatrix"}) {
+    VXTargetDesc* desc = nullptr;
+    std::int32_t size = 0;
+    EXPECT_TRUE(VXTarget::FindType(Jy::PureString(type), desc, size)) << type;
+  }
 }
 
 TEST_F(DotMatrixArbitration, TheSetPrioritySlotTakesTheLow32Bits) {

@@ -52,6 +52,7 @@ class TestDMI : public VXTargetClass<TestDMI, DMInterfaceBase> {
     for (std::int32_t x = 0; x < Priority && x < DotMatrixDevice::kWidth; ++x) row[x] = 2;
     return stopProcess;
   }
+  void DumpInterface() override { sLog.push_back("dump " + Name()); }
   void Clear() override { ++clears; }
   bool ClearIfNotVisible() override { return true; }
   std::string Name() const { return ShortName(this); }
