@@ -93,7 +93,8 @@ TEST_F(ScriptFont, HandlesCountTheirTextAndTheLastOneGivesItBack) {
     VXDotMatrixTextRef assigned;
     assigned = copy;
     EXPECT_EQ(text->GetRefCount(), 3);
-    assigned = assigned;
+    const VXDotMatrixTextRef& same = assigned;
+    assigned = same;
     EXPECT_EQ(text->GetRefCount(), 3);
   }
   EXPECT_EQ(text->GetRefCount(), 1);
