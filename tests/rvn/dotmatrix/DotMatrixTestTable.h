@@ -14,6 +14,7 @@
 #include "rvn/VXTable.h"
 #include "rvn/dotmatrix/DotMatrix.h"
 #include "tests/dmd/DotMatrixTestSupport.h"
+#include "tests/vornix/stock/StockTestSupport.h"
 #include "vornix/DataBufferIOHandler.h"
 
 namespace DotMatrixTest {
@@ -63,24 +64,7 @@ inline void RegisterTestTypes() {
   VXRegisterTypes<TestDMI>();
 }
 
-// A text skeleton of the objects (short name, type) in order, then the
-// property and connection lines.
-inline std::string Skeleton(const std::vector<std::pair<std::string, std::string>>& objects,
-                            const std::vector<std::string>& lines) {
-  std::vector<std::string> types;
-  std::string build;
-  for (const auto& [name, type] : objects) {
-    std::size_t index = 0;
-    while (index < types.size() && types[index] != type) ++index;
-    if (index == types.size()) types.push_back(type);
-    build += name + " = obj(" + std::to_string(index) + ", \"Table." + name + "\")\n";
-  }
-  std::string text = "setupTypeTable([\n";
-  for (const std::string& type : types) text += "    \"" + type + "\",\n";
-  text += "])\nbd = \"DotMatrixTest\"\ndef build():\n" + build;
-  for (const std::string& line : lines) text += line + "\n";
-  return text;
-}
+using StockTest::Skeleton;
 
 // A running table over its own device, started from a skeleton.
 class Table {
