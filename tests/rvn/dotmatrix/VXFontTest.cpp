@@ -22,14 +22,6 @@ using DotMatrixTest::Table;
 
 namespace {
 
-class ScriptFont : public DotMatrixTest::DotMatrixLayerTest {
- protected:
-  void TearDown() override {
-    VXDotMatrixTextPool::Get().Shutdown();
-    DotMatrixLayerTest::TearDown();
-  }
-};
-
 std::vector<std::uint8_t> FileBytes(const char* path) {
   std::ifstream in(path, std::ios::binary);
   return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -49,6 +41,22 @@ std::vector<std::uint8_t> SmallFont() {
   };
   return JyTool::encodeFont({{glyph('A', 1), glyph('B', 2), glyph('a', 3), glyph(0xC9, 4), glyph(0xE9, 5)}});
 }
+
+// The table's dot-matrix folder holds the small font and the project's.
+class ScriptFont : public DotMatrixTest::DotMatrixLayerTest {
+ protected:
+  void SetUp() override {
+    DotMatrixLayerTest::SetUp();
+    files.put("t/dotmatrix/small.dmf", SmallFont());
+    files.put("t/dotmatrix/font5x7.dmf", FileBytes(DMD_CONTENT_DIR "/font5x7.dmf"));
+  }
+  void TearDown() override {
+    VXDotMatrixTextPool::Get().Shutdown();
+    DotMatrixLayerTest::TearDown();
+  }
+
+  JyTest::FakeFileSystem files;
+};
 
 // The codes of the glyphs a prepared text places, found by their images.
 std::u16string Codes(const DotMatrixFont& font, const DotMatrixText& text) {
@@ -106,8 +114,6 @@ TEST_F(ScriptFont, HandlesCountTheirTextAndTheLastOneGivesItBack) {
 }
 
 TEST_F(ScriptFont, APreparedTextHasOneHolderAndGoesBackWhenDropped) {
-  JyTest::FakeFileSystem files;
-  files.put("t/dotmatrix/small.dmf", SmallFont());
   Table t(Skeleton({{"f", "Font"}}, {"f.font_file = \"small.dmf\""}));
   ASSERT_TRUE(dotMatrixLoadRepository().load_(nullptr, true));
   VXFont* font = t.Find<VXFont>("f");
@@ -125,8 +131,6 @@ TEST_F(ScriptFont, APreparedTextHasOneHolderAndGoesBackWhenDropped) {
 }
 
 TEST_F(ScriptFont, AFontAsksTheDeviceForItsOwnFontWithItsSpacingsAndOutline) {
-  JyTest::FakeFileSystem files;
-  files.put("t/dotmatrix/small.dmf", SmallFont());
   // space1 and space2 go to the device as their low 32 bits.
   Table t(
       Skeleton({{"f", "Font"}, {"g", "Font"}, {"h", "Font"}},
@@ -151,8 +155,6 @@ TEST_F(ScriptFont, AFontAsksTheDeviceForItsOwnFontWithItsSpacingsAndOutline) {
 }
 
 TEST_F(ScriptFont, AllCapsRaisesOnlyTheLettersAToZ) {
-  JyTest::FakeFileSystem files;
-  files.put("t/dotmatrix/small.dmf", SmallFont());
   Table t(
       Skeleton({{"caps", "Font"}, {"plain", "Font"}},
                {"caps.font_file = \"small.dmf\"", "caps.AllCaps = True", "plain.font_file = \"small.dmf\""}));
@@ -178,8 +180,6 @@ TEST_F(ScriptFont, AllCapsRaisesOnlyTheLettersAToZ) {
 }
 
 TEST_F(ScriptFont, TextsBeyondTheWorkingCopyAreCut) {
-  JyTest::FakeFileSystem files;
-  files.put("t/dotmatrix/small.dmf", SmallFont());
   Table t(Skeleton({{"f", "Font"}}, {"f.font_file = \"small.dmf\""}));
   ASSERT_TRUE(dotMatrixLoadRepository().load_(nullptr, true));
   VXFont* font = t.Find<VXFont>("f");
@@ -210,8 +210,6 @@ TEST_F(ScriptFont, AFontThatWasNeverLoadedPreparesAnEmptyText) {
 }
 
 TEST_F(ScriptFont, PreparingWithAWarmPoolAllocatesNothing) {
-  JyTest::FakeFileSystem files;
-  files.put("t/dotmatrix/small.dmf", SmallFont());
   Table t(Skeleton({{"f", "Font"}}, {"f.font_file = \"small.dmf\""}));
   ASSERT_TRUE(dotMatrixLoadRepository().load_(nullptr, true));
   VXFont* font = t.Find<VXFont>("f");
@@ -277,8 +275,6 @@ TEST_F(ScriptFont, BorderLabelsAreExactAndSavedAsTheirIndex) {
 }
 
 TEST_F(ScriptFont, AMessageInTheRightBandIsClippedToIt) {
-  JyTest::FakeFileSystem files;
-  files.put("t/dotmatrix/font5x7.dmf", FileBytes(DMD_CONTENT_DIR "/font5x7.dmf"));
   Table t(Skeleton({{"f", "Font"}, {"band", "DotmatrixMessageClip"}, {"g", "Font"}},
                    {"f.font_file = \"font5x7.dmf\"", "f.space1 = 1", "f.space2 = 3", "band.Offset = 100",
                     "band.Width = 28", "g.font_file = \"font5x7.dmf\"", "g.space1 = 1", "g.space2 = 3",
