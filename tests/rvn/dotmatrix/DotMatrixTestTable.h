@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "dmd/DotMatrixDevice.h"
+#include "dmd/GameServices.h"
 #include "jy/io/InputStream.h"
+#include "jy/load/LoadRepository.h"
 #include "platformlib/io/DataBuffer.h"
 #include "rvn/VXTable.h"
 #include "rvn/dotmatrix/DotMatrix.h"
@@ -117,10 +119,15 @@ class Table {
   }
 };
 
-// Every test ends with an empty image store and game arena.
+// Every test ends with an empty load repository, image store and game
+// arena: fonts queued and never loaded go with the table.
 class DotMatrixLayerTest : public DmdTest::DotMatrixTest {
  protected:
   void SetUp() override { TestDMI::sLog.clear(); }
+  void TearDown() override {
+    dotMatrixLoadRepository().removeAll();
+    DmdTest::DotMatrixTest::TearDown();
+  }
 };
 
 }  // namespace DotMatrixTest
