@@ -38,56 +38,22 @@ void DotMatrix::SetPriority(DMInterfaceBase* interface, std::int32_t priority) {
   Sort();
 }
 
-void DotMatrix::Insert(DMInterfaceBase* interface) {
-  // After every interface of the same or a higher priority.
-  std::int32_t low = 0;
-  std::int32_t high = mInterfaces.count;
-  while (low < high) {
-    const std::int32_t middle = low + (high - low) / 2;
-    if (mInterfaces[middle]->Priority >= interface->Priority) {
-      low = middle + 1;
-    } else {
-      high = middle;
-    }
-  }
-  mInterfaces.addAt(low, interface);
+std::int32_t DMInterfacePriorityOrder::compare(const DMInterfaceBase* a, const DMInterfaceBase* b) {
+  return a->Priority > b->Priority ? -1 : (a->Priority < b->Priority ? 1 : 0);
 }
 
-void DotMatrix::Remove(DMInterfaceBase* interface) {
-  for (std::int32_t i = 0; i < mInterfaces.count; ++i) {
-    if (mInterfaces[i] == interface) {
-      mInterfaces.removeAt(i);
-      return;
-    }
-  }
-}
+void DotMatrix::Insert(DMInterfaceBase* interface) { mInterfaces.Add(interface); }
+
+void DotMatrix::Remove(DMInterfaceBase* interface) { mInterfaces.Remove(interface); }
 
 bool DotMatrix::Contains(const DMInterfaceBase* interface) const {
-  for (const DMInterfaceBase* entry : mInterfaces) {
-    if (entry == interface) return true;
-  }
-  return false;
-}
-
-void DotMatrix::Sort() {
-  // A stable insertion sort: interfaces of equal priority keep their order,
-  // so that arbitration between them is the same on every run. The list is
-  // short and nearly sorted.
-  for (std::int32_t i = 1; i < mInterfaces.count; ++i) {
-    DMInterfaceBase* moving = mInterfaces[i];
-    std::int32_t j = i;
-    while (j > 0 && mInterfaces[j - 1]->Priority < moving->Priority) {
-      mInterfaces[j] = mInterfaces[j - 1];
-      --j;
-    }
-    mInterfaces[j] = moving;
-  }
+  return mInterfaces.IndexOf(const_cast<DMInterfaceBase*>(interface)) >= 0;
 }
 
 void DotMatrix::Process() {
   // By position over the live list: an interface leaving during its own
   // step moves the next into its place, which then waits for the next frame.
-  for (std::int32_t i = 0; i < mInterfaces.count; ++i) mInterfaces[i]->ProcessDMI();
+  for (std::int32_t i = 0; i < mInterfaces.Count(); ++i) mInterfaces[i]->ProcessDMI();
   if (mDevice != nullptr) mDevice->clearPresentBuffer(0);
   DisplayInterfaces();
 }
@@ -98,7 +64,7 @@ void DotMatrix::DisplayInterfaces() {
       GetEngine() != nullptr && GetEngine()->GetEngineVersion() >= kDelayedOrderVersion;
   DMInterfaceBase* candidate = nullptr;
   // By position: a painting interface may leave the list.
-  for (std::int32_t i = 0; i < mInterfaces.count; ++i) {
+  for (std::int32_t i = 0; i < mInterfaces.Count(); ++i) {
     DMInterfaceBase* interface = mInterfaces[i];
     if (interface->delayedPaint) {
       if (lowestDelayedFirst) {
@@ -125,7 +91,7 @@ void DotMatrix::DisplayInterfaces() {
 }
 
 void DotMatrix::Dump() {
-  for (std::int32_t i = 0; i < mInterfaces.count; ++i) mInterfaces[i]->DumpInterface();
+  for (std::int32_t i = 0; i < mInterfaces.Count(); ++i) mInterfaces[i]->DumpInterface();
 }
 
 VXDotMatrixTextRef DotMatrix::Text(VXFont* font, const VXUcs2& units) {

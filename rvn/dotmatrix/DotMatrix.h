@@ -5,6 +5,7 @@
 #include "jy/containers/DynamicArray.h"
 #include "jy/core/String.h"
 #include "rvn/dotmatrix/VXDotMatrixText.h"
+#include "vornix/VXEngine.h"
 #include "vornix/VXObjectPVP.h"
 #include "vornix/VXTargetClass.h"
 #include "vornix/stock/StateHolder.h"
@@ -29,6 +30,11 @@ class DotMatrixTable {
 
  protected:
   ~DotMatrixTable() = default;
+};
+
+// The display list's order: higher priorities first.
+struct DMInterfacePriorityOrder {
+  static std::int32_t compare(const DMInterfaceBase* a, const DMInterfaceBase* b);
 };
 
 // The display layer of a table ("DotMatrix", one per table): binds the
@@ -78,8 +84,8 @@ class DotMatrix : public VXTargetClass<DotMatrix, VXTarget> {
   void Insert(DMInterfaceBase* interface);
   void Remove(DMInterfaceBase* interface);
   bool Contains(const DMInterfaceBase* interface) const;
-  void Sort();
-  std::int32_t GetInterfaceCount() const { return mInterfaces.count; }
+  void Sort() { mInterfaces.Resort(); }
+  std::int32_t GetInterfaceCount() const { return mInterfaces.Count(); }
   DMInterfaceBase* GetInterface(std::int32_t i) const { return mInterfaces[i]; }
 
   DotMatrixDevice* GetDevice() const { return mDevice; }
@@ -91,7 +97,7 @@ class DotMatrix : public VXTargetClass<DotMatrix, VXTarget> {
  private:
   DotMatrixDevice* mDevice = nullptr;
   DotMatrixPalette* mPalette = nullptr;
-  Jy::DynamicArray<DMInterfaceBase*> mInterfaces;
+  VXSortedArray<DMInterfaceBase*, DMInterfacePriorityOrder> mInterfaces;
   Jy::DynamicArray<DMInterfaceBase*> mDelayed;
   DMInterfaceBase* mVisible = nullptr;
   std::int32_t mWidth = 0;
