@@ -220,6 +220,7 @@ TEST_F(DotMatrixArbitration, RegistrationListsTheClassesAndThePoolCleanup) {
   const std::int32_t count = VXTypeInitializer::Get().GetCount();
   RegisterDotMatrixTypes();
   EXPECT_EQ(VXTypeInitializer::Get().GetCount(), count);
+  VXTypeInitializer::Get().InitializeTypes();  // as every engine does first
   for (const char* type : {"DMInterfaceBase", "DotmatrixMessageClip", "Font", "DotMatrix"}) {
     VXTargetDesc* desc = nullptr;
     std::int32_t size = 0;
