@@ -99,8 +99,7 @@ VXDotMatrixTextRef DotMatrix::Text(VXFont* font, const VXUcs2& units) {
   if (font != nullptr) {
     font->GetText(result, units);
   } else {
-    result->clear();
-    result->setSize(0, 0);
+    result->SetEmpty();
   }
   return result;
 }

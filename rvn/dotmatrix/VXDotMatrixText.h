@@ -15,6 +15,11 @@ class VXDotMatrixText : public DotMatrixText {
   // Answers the count left.
   std::int32_t RemoveRef();
   void AddRef() { ++mRefCount; }
+  // No glyphs and no size: what a missing or unloaded font lays out.
+  void SetEmpty() {
+    clear();
+    setSize(0, 0);
+  }
   std::int32_t GetRefCount() const { return mRefCount; }
 
  private:

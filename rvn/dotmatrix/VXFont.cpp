@@ -34,6 +34,10 @@ void VXFont::AddToLoadRepository() {
 
 void VXFont::GetText(VXDotMatrixTextRef text, const VXUcs2& units) const {
   if (!text) return;
+  if (mFont == nullptr) {
+    text->SetEmpty();  // a font that was never loaded lays out nothing
+    return;
+  }
   std::uint16_t copy[kMaxTextUnits];
   const std::int32_t n = std::clamp(units.length, 0, kMaxTextUnits);
   for (std::int32_t i = 0; i < n; ++i) {
@@ -41,12 +45,6 @@ void VXFont::GetText(VXDotMatrixTextRef text, const VXUcs2& units) const {
     // Only a to z change: no locale is ever set.
     if (AllCaps && unit >= 'a' && unit <= 'z') unit = static_cast<std::uint16_t>(unit - 'a' + 'A');
     copy[i] = unit;
-  }
-  if (mFont == nullptr) {
-    // A font that was never loaded lays out nothing.
-    text->clear();
-    text->setSize(0, 0);
-    return;
   }
   mFont->getText(*text, Jy::PureUcs2(copy, n));
 }
