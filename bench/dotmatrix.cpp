@@ -1,11 +1,14 @@
 // The dot-matrix device's per-frame work beside plain loops that do the same
 // dot by dot: composing a frame (clear, a full-screen movie frame, three
 // clipped lines of text) and drawing the present buffer into a display's
-// texels for each size class (what refresh uploads).
+// texels for each size class (what refresh uploads); and preparing a text
+// through the display layer's pool beside laying it out into a freshly
+// allocated buffer.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -18,7 +21,13 @@
 #include "dmd/DotMatrixImage.h"
 #include "dmd/DotMatrixPalette.h"
 #include "dmd/DotMatrixText.h"
+#include "dmd/GameServices.h"
 #include "jy/io/InputStream.h"
+#include "jy/load/LoadRepository.h"
+#include "rvn/VXTable.h"
+#include "rvn/dotmatrix/DotMatrix.h"
+#include "rvn/dotmatrix/VXFont.h"
+#include "tests/jy/load/FakeFileSystem.h"
 #include "tools/dmd/DotMatrixArt.h"
 #include "tools/dmd/DotMatrixFileWriter.h"
 
@@ -30,15 +39,19 @@ constexpr std::int32_t kLineClip = 100;
 
 // What a frame is composed of: the project font, a full-screen frame of
 // unlit, half and fully lit dots with transparent patches, three texts.
+std::vector<std::uint8_t> projectFontFile() {
+  std::ifstream in(DMD_ART_DIR "/font5x7.txt");
+  std::stringstream art;
+  art << in.rdbuf();
+  JyTool::DotMatrixFontArt fontArt;
+  std::string error;
+  if (!JyTool::parseFontArt(art.str(), fontArt, error)) std::abort();
+  return JyTool::encodeFont(fontArt);
+}
+
 struct Scene {
   Scene() {
-    std::ifstream in(DMD_ART_DIR "/font5x7.txt");
-    std::stringstream art;
-    art << in.rdbuf();
-    JyTool::DotMatrixFontArt fontArt;
-    std::string error;
-    if (!JyTool::parseFontArt(art.str(), fontArt, error)) std::abort();
-    const std::vector<std::uint8_t> fontFile = JyTool::encodeFont(fontArt);
+    const std::vector<std::uint8_t> fontFile = projectFontFile();
     Jy::MemoryInputStream fontStream(fontFile.data(), static_cast<std::int32_t>(fontFile.size()));
     const char* why = nullptr;
     if (!font.read(fontStream, why)) std::abort();
@@ -183,9 +196,70 @@ void BM_DrawTexels_TexelByTexel(benchmark::State& state) {
   countFrames(state);
 }
 
+// The project font as a table script's "Font", loaded through a running table.
+struct ScriptScene {
+  ScriptScene() {
+    RegisterDotMatrixTypes();
+    JyTest::FakeFileSystem files;
+    files.put("bench/dotmatrix/font5x7.dmf", projectFontFile());
+    device.setFolder("bench/dotmatrix/");
+    table = std::make_unique<VXTable>(64, 10, 0, &device);
+    const std::string skeleton =
+        "setupTypeTable([\n    \"Font\",\n])\nbd = \"Bench\"\ndef build():\nf = obj(0, \"f\")\n"
+        "f.font_file = \"font5x7.dmf\"\nf.space1 = 1\nf.space2 = 3\n";
+    Jy::MemoryInputStream stream(skeleton.data(), static_cast<std::int32_t>(skeleton.size()));
+    if (!table->LoadScriptText(stream)) std::abort();
+    table->AddToLoadRepository(Jy::PureString(""), Jy::PureString(""));
+    if (!dotMatrixLoadRepository().load_(nullptr, true)) std::abort();
+    font = static_cast<VXFont*>(table->FindObjectByShortID(VXStr::Ref("f")));
+    const char* texts[3] = {"SUPER JACKPOT", "SCORE 12,345,670", "BALL 2  CREDITS 9"};
+    for (std::int32_t i = 0; i < 3; ++i) units[i].Set(texts[i]);
+  }
+
+  DotMatrixDevice device;
+  std::unique_ptr<VXTable> table;  // made once the script types are listed
+  VXFont* font = nullptr;
+  VXUcs2 units[3];
+};
+
+ScriptScene& scriptScene() {
+  static ScriptScene made;
+  return made;
+}
+
+// What a message does when its text changes: the held text is replaced by
+// a newly prepared one, which the pool recycles.
+void BM_PrepareText_WarmPool(benchmark::State& state) {
+  ScriptScene& s = scriptScene();
+  VXDotMatrixTextRef shown;
+  std::int32_t i = 0;
+  for (auto _ : state) {
+    shown = DotMatrix::Text(s.font, s.units[i]);
+    i = i == 2 ? 0 : i + 1;
+    benchmark::DoNotOptimize(shown->width());
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+}
+
+void BM_PrepareText_FreshBuffer(benchmark::State& state) {
+  ScriptScene& s = scriptScene();
+  const DotMatrixFont& font = *s.font->GetFont();
+  std::int32_t i = 0;
+  for (auto _ : state) {
+    auto* text = new DotMatrixText();
+    font.getText(*text, s.units[i].view());
+    i = i == 2 ? 0 : i + 1;
+    benchmark::DoNotOptimize(text->width());
+    delete text;
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+}
+
 BENCHMARK(BM_ComposeFrame_Device);
 BENCHMARK(BM_ComposeFrame_DotByDot);
 BENCHMARK(BM_DrawTexels_Display)->Arg(1)->Arg(2)->Arg(3);
 BENCHMARK(BM_DrawTexels_TexelByTexel)->Arg(1)->Arg(2)->Arg(3);
+BENCHMARK(BM_PrepareText_WarmPool);
+BENCHMARK(BM_PrepareText_FreshBuffer);
 
 }  // namespace

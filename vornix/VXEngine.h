@@ -182,6 +182,19 @@ class VXSortedArray {
   void RemoveAll() { mItems.removeAll(); }
   std::int32_t Count() const { return mItems.count; }
   const T& operator[](std::int32_t index) const { return mItems[index]; }
+  // Orders the array again after elements' keys changed; equal elements
+  // keep their order. An insertion sort: the array is short and nearly sorted.
+  void Resort() {
+    for (std::int32_t i = 1; i < mItems.count; ++i) {
+      T moving = mItems[i];
+      std::int32_t j = i;
+      while (j > 0 && C::compare(mItems[j - 1], moving) > 0) {
+        mItems[j] = mItems[j - 1];
+        --j;
+      }
+      mItems[j] = moving;
+    }
+  }
 
  private:
   Jy::DynamicArray<T> mItems;

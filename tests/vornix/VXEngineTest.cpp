@@ -383,6 +383,18 @@ TEST(SortedArray, KeepsOrderAndAddingOrderAmongEquals) {
   EXPECT_EQ(sorted.IndexOf(&items[2]), 3);
 }
 
+TEST(SortedArray, ResortingAfterKeysChangedKeepsTheOrderAmongEquals) {
+  std::pair<int, int> items[] = {{1, 0}, {2, 1}, {2, 2}, {3, 3}, {4, 4}};
+  VXSortedArray<const std::pair<int, int>*, ByPriority> sorted;
+  for (const auto& item : items) sorted.Add(&item);
+  items[4].first = 2;  // moves down between equals
+  items[0].first = 2;
+  sorted.Resort();
+  std::vector<int> order;
+  for (std::int32_t i = 0; i < sorted.Count(); ++i) order.push_back(sorted[i]->second);
+  EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 4, 3}));
+}
+
 TEST(MultiMap, EqualKeysComeOutInAddingOrder) {
   VXMultiMap<std::int32_t, std::int32_t> map;
   const std::int32_t keys[] = {3, 1, 3, 2, 3, 1};

@@ -1,0 +1,29 @@
+#include "rvn/dotmatrix/DotMatrix.h"
+#include "rvn/dotmatrix/VXDotMatrixText.h"
+#include "rvn/dotmatrix/VXFont.h"
+#include "vornix/VXGlobalMemoryHolderManager.h"
+
+namespace {
+
+template <class C>
+void RegisterType() {
+  VXTypeInitializer::Get().AddOnce(&C::GetDescStatic);
+}
+
+void RegisterCleanup(VXGlobalMemoryHolderManager::CleanupFunction cleanup) {
+  VXGlobalMemoryHolderManager& holders = VXGlobalMemoryHolderManager::Get();
+  if (!holders.Contains(cleanup)) holders.Register(cleanup);
+}
+
+}  // namespace
+
+// The display layer's classes and its pools' cleanups in one order; the
+// classes of the messages, animations, events and second-generation
+// interfaces take their places in it as they come.
+void RegisterDotMatrixTypes() {
+  RegisterType<DMInterfaceBase>();
+  RegisterType<DotmatrixMessageClip>();
+  RegisterCleanup(&VXDotMatrixTextPool::CleanupGlobalMemory);
+  RegisterType<VXFont>();
+  RegisterType<DotMatrix>();
+}
