@@ -286,7 +286,8 @@ bool Table::initialize(Jy::UploadRepository& uploads) {
   if (!cameraNode->isInstanceOf(Jy::Fp::PerspectiveCamera::staticTypeInfo()))
     return refuse("the table's camera node is not a perspective camera");
   camera.perspectiveFrustum.setPerspective(static_cast<Jy::Fp::PerspectiveCamera*>(cameraNode)->perspectiveFrustum);
-  camera.perspectiveFrustum.setAspectRatio(viewport.aspect);
+  // Headless there is no display to take the aspect from.
+  if (viewport.aspect > 0.0f) camera.perspectiveFrustum.setAspectRatio(viewport.aspect);
   defaultNearClip = camera.perspectiveFrustum.nearZ();
   defaultFarClip = camera.perspectiveFrustum.farZ();
   cameraPlaced = false;
