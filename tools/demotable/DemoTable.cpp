@@ -57,14 +57,25 @@ Node& add(Node& parent, Node child, const char* name) {
   return parent.children.emplace_back(std::move(child));
 }
 
-// A material with one technique of no passes and the given float
-// parameters: it loads and uploads without a GL program.
+// A material of one technique with one pass of the model's one shader
+// program over the sample effect source, and the given float parameters.
 JyTool::TypedRecord material(const std::string& name, std::vector<JyTool::EffectParameter> parameters) {
   JyTool::EffectMaterialRecord record;
   record.name = name;
   record.techniques.emplace_back().name = "T";
-  record.parameters = std::move(parameters);
+  record.techniques[0].passes.push_back({"P0", 0, 0, 0});
+  record.parameters = {JyTool::EffectParameter::floats("diffuseColor", {1.0f, 1.0f, 1.0f, 1.0f})};
+  for (JyTool::EffectParameter& p : parameters) record.parameters.push_back(std::move(p));
+  record.effectSourceIndex = 1;
   return JyTool::writeEffectMaterial(record);
+}
+
+// What the effect materials of a model need: the shader-program table and
+// the effect source (entry 1 of a raw collection).
+void addEffectTables(JyTool::ModelFile& m) {
+  m.components.push_back(JyTool::shaderProgramCollection({JyTool::ShaderProgramEntry{}}));
+  const std::string& source = JyTool::sampleEffectSource();
+  m.components.push_back(JyTool::Component::rawCollection({JyTool::Bytes{}, JyTool::Bytes(source.begin(), source.end())}));
 }
 
 }  // namespace
@@ -85,6 +96,7 @@ JyTool::ModelFile tableModel(const TableOptions& options) {
   for (std::int32_t i = 0; i < options.lampSurfaces; ++i) lampSurfaces.push_back(quad(i == 1 ? 2 : 1, 0.02f, 0.02f));
   // Meshes: 0 the playfield floor, 1 the lamps, 2 the cabinet parts, 3 the
   // display.
+  addEffectTables(m);
   m.components.push_back(JyTool::Component::meshCollection({
       meshOf({quad(0, 0.52f, 1.04f)}),
       meshOf(lampSurfaces),
@@ -152,6 +164,9 @@ JyTool::ModelFile tableModel(const TableOptions& options) {
 
 JyTool::ModelFile ballModel(std::int32_t emitters) {
   JyTool::ModelFile m;
+  m.materials.push_back(material("ball", {JyTool::EffectParameter::floats("topLeft", {0, 0, 0}),
+                                          JyTool::EffectParameter::floats("bottomRight", {0, 0, 0})}));
+  addEffectTables(m);
   m.root.name = "ball_root";
   add(m.root, Node::sphere(0.0135f), "ball");
   add(m.root, Node{}, "shadow");
@@ -169,6 +184,7 @@ float digitWidth(std::int32_t digit) { return 0.01f * static_cast<float>(digit +
 JyTool::ModelFile scoreModel() {
   JyTool::ModelFile m;
   m.materials.push_back(material("digits", {}));
+  addEffectTables(m);
   std::vector<GeneralMesh> meshes;
   for (std::int32_t n = 0; n < 13; ++n) meshes.push_back(meshOf({quad(0, digitWidth(n), 0.02f)}));
   m.components.push_back(JyTool::Component::meshCollection(meshes));
