@@ -18,8 +18,10 @@
 #include "jy/scene/TransformableMesh.h"
 #include "light/Light1.h"
 #include "shell/Applet.h"
+#include "shell/DisplayManager.h"
 #include "shell/GameFlow.h"
 #include "shell/Processable.h"
+#include "sound/SfxManager.h"
 #include "table/Ball.h"
 #include "table/physics/BallSpline.h"
 #include "table/physics/BlockReader.h"
@@ -173,6 +175,14 @@ void Table::addToLoadRepository(const Jy::PureString& modelFile, const Jy::PureS
     }
     repository.add(trophy, trophyModel);
     repository.add(animation, trophyAnimation);
+  }
+  const Jy::DynamicArray<Jy::String> icons = iconTexturePaths();
+  for (const Jy::String& path : icons) {
+    if (!iconTextures[iconTextureCount].Create(path, true)) {
+      JY_LOG(Physics::log_physics, Jy::logError, "icon texture \"%n\" cannot be read", path);
+      break;
+    }
+    ++iconTextureCount;
   }
 }
 
@@ -334,9 +344,15 @@ bool Table::bindPlayfieldCorners(Jy::Fp::Model& model) {
 }
 
 bool Table::postInitialize(bool) {
+  for (std::int32_t i = 0; i < iconTextureCount; ++i) iconTextures[i].Upload(displayManager.mGraphicsContext.get());
   if (resumeCountdownDigit != -1) {
     resumeCountdownDigit = -1;
     resumeCountdownSize = 0.51f;
+  }
+  iconReferenceCount = iconTextureCount < trophyIconNodes.count ? iconTextureCount : trophyIconNodes.count;
+  for (std::int32_t i = 0; i < iconReferenceCount; ++i) {
+    iconReferences[i].CreateRef(trophyIconNodes[i], 0);
+    iconTextures[i].SetPlane(trophyIconNodes[i], 0);
   }
   if (!bindPlayfieldCorners(tableModel)) return false;
   for (Jy::EffectMaterial*& material : displayMaterials) material = nullptr;
@@ -389,6 +405,14 @@ void Table::shutdown() {
     const std::int32_t index = material->findParameterIndexByName(Jy::PureString(DotMatrixDisplay::kSamplerName));
     if (index >= 0) material->setParameterValue(index, nullptr);
   }
+  sfxManager.setZaruvidPitch(1.0f);
+  for (std::int32_t i = 0; i < iconReferenceCount; ++i) {
+    iconReferences[i].SetPlane(trophyIconNodes[i], 0);
+    iconReferences[i].Destroy();
+  }
+  iconReferenceCount = 0;
+  for (std::int32_t i = 0; i < iconTextureCount; ++i) iconTextures[i].Destroy();
+  iconTextureCount = 0;
 }
 
 // ---------------------------------------------------------------- registration

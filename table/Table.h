@@ -25,6 +25,7 @@
 #include <cstdint>
 
 #include "dmd/DotMatrixDevice.h"
+#include "gui/GUIJYTexture.h"
 #include "jy/containers/Array.h"
 #include "jy/containers/DynamicArray.h"
 #include "jy/containers/PageArray.h"
@@ -183,6 +184,12 @@ class Table : public Jy::Fp::ModelAppLoader, public TableCore {
   Jy::DynamicArray<Jy::Fp::Space*> trophyNodes;
   Jy::DynamicArray<Jy::Fp::Space*> trophyIconNodes;
   std::int32_t activeTrophy = -1;
+  // The table's achievement icons, and the references that keep what the
+  // trophy icon nodes showed before them.
+  cGUIJYTexture iconTextures[maxIconTextures];
+  std::int32_t iconTextureCount = 0;
+  cGUIJYTexture iconReferences[maxIconTextures];
+  std::int32_t iconReferenceCount = 0;
   Jy::Fp::Scene mainScene;
   Jy::Fp::Scene trophyScene;
   Jy::DynamicArray<Jy::Fp::Space*> lowDetailNodes;
@@ -241,8 +248,8 @@ class Table : public Jy::Fp::ModelAppLoader, public TableCore {
   Table& operator=(const Table&) = delete;
 
   // ---- loading
-  // Queues the table model and the score digits below the graphics folder,
-  // the trophy and its animation, and the icon textures.
+  // Queues the table model and the score digits below the graphics folder
+  // and the trophy and its animation, and reads the icon textures.
   void addToLoadRepository(const Jy::PureString& modelFile, const Jy::PureString& digitFile);
   // The icon textures t0.jyt, t1.jyt, ... of the graphics folder, up to the
   // first gap and at most maxIconTextures.
@@ -251,11 +258,14 @@ class Table : public Jy::Fp::ModelAppLoader, public TableCore {
   bool initialize(Jy::UploadRepository& uploads);
   // Main thread: the three displays.
   void upload(Jy::GraphicsContext& context);
-  // Binds the playfield corners and the display materials.
+  // Uploads the icon textures (to the display's context when there is one)
+  // and puts them on the trophy's icons; binds the playfield corners and the
+  // display materials.
   bool postInitialize(bool unused = false);
   // A second table: copies the master's models, shapes and ball guides.
   void cloneFromMasterTable();
   void removeFrom();
+  // Lets go of the display textures and pitch, and of the icons.
   void shutdown();
 
   // ---- registration (before initialize), by node name of the table model

@@ -16,6 +16,7 @@
 #include "dmd/DotMatrixImageRepository.h"
 #include "jy/load/LoadRepository.h"
 #include "jy/load/UploadRepository.h"
+#include "jy/render/BitmapRepository.h"
 #include "jy/scene/EffectMaterial.h"
 #include "jy/scene/GeneralMesh.h"
 #include "jy/scene/Space.h"
@@ -31,6 +32,7 @@
 #include "tests/support/FatalCatcher.h"
 #include "tests/table/TableTestSupport.h"
 #include "tools/demotable/DemoTable.h"
+#include "tools/jyt/JytWriter.h"
 
 namespace {
 
@@ -160,6 +162,36 @@ TEST_F(TableHostTest, IconTexturesStopAtTheFirstGapAndAtFifteen) {
   EXPECT_TRUE(gap[1] == Jy::PureString("tables/demo/gfx/t1.jyt"));
   for (int i = 0; i < 16; ++i) files.put(gfx + "t" + std::to_string(i) + ".jyt", std::string("x"));
   EXPECT_EQ(table.iconTexturePaths().count, Table::maxIconTextures);
+}
+
+TEST_F(TableHostTest, IconTexturesGoOnTheTrophyIconsAndComeOffAtShutdown) {
+  for (const int i : {0, 1, 2}) {
+    const std::uint8_t shade = static_cast<std::uint8_t>(40 * (i + 1));
+    files.put(gfx + "t" + std::to_string(i) + ".jyt",
+              JyTool::solidPlaneJyt(2, 2, Jy::PixelFormat::R8G8B8A8, {shade, shade, shade, 255}));
+  }
+  TestTable& table = newTable();
+  ASSERT_TRUE(load(table));
+  ASSERT_EQ(table.iconTextureCount, 3);
+  ASSERT_TRUE(table.initialize(uploads));
+  ASSERT_TRUE(table.postInitialize());
+  // Two icon nodes: the third texture has no place.
+  ASSERT_EQ(table.iconReferenceCount, 2);
+  const auto sampler = [&](int icon) {
+    Jy::EffectMaterial& material =
+        surfaceMaterial(*static_cast<Jy::Fp::Transformable_Mesh*>(table.trophyIconNodes[icon])->mesh(), 0);
+    return material.parameters[material.getParameterIndexByName(Jy::PureString("textureSampler"))].texture.get();
+  };
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_NE(table.iconTextures[i].texture(), nullptr);
+    EXPECT_EQ(sampler(i), table.iconTextures[i].texture()) << i;
+  }
+  EXPECT_NE(table.iconTextures[0].texture(), table.iconTextures[1].texture());
+  table.shutdown();
+  EXPECT_EQ(sampler(0), nullptr);
+  EXPECT_EQ(sampler(1), nullptr);
+  EXPECT_EQ(table.iconTextureCount, 0);
+  EXPECT_EQ(Jy::bitmapRepository.findTexture(Jy::PureString("tables/demo/gfx/t0.jyt")), -1);
 }
 
 TEST_F(TableHostTest, StaticBodiesAreMadeExactlyForUnclaimedSolidNodes) {

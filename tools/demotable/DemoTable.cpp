@@ -200,6 +200,18 @@ JyTool::ModelFile scoreModel() {
 JyTool::ModelFile trophyModel(std::int32_t trophies, std::int32_t icons) {
   JyTool::ModelFile m;
   m.root.name = "trophy";
+  // Each icon is a plane of its own material, on which the table's icon
+  // texture is put.
+  std::vector<GeneralMesh> meshes;
+  for (std::int32_t n = 1; n <= icons; ++n) {
+    m.materials.push_back(material("trophy_icon" + std::to_string(n),
+                                   {JyTool::EffectParameter::bare("textureSampler", 8, false)}));
+    meshes.push_back(meshOf({quad(static_cast<std::uint32_t>(n - 1), 0.02f, 0.02f)}));
+  }
+  if (icons > 0) {
+    addEffectTables(m);
+    m.components.push_back(JyTool::Component::meshCollection(meshes));
+  }
   for (std::int32_t n = 1; n <= trophies; ++n) {
     char name[24];
     std::snprintf(name, sizeof(name), "trophy_%02d", n);
@@ -208,7 +220,7 @@ JyTool::ModelFile trophyModel(std::int32_t trophies, std::int32_t icons) {
   for (std::int32_t n = 1; n <= icons; ++n) {
     char name[24];
     std::snprintf(name, sizeof(name), "trophy_icon%02d", n);
-    add(m.root, Node{}, name);
+    add(m.root, Node::mesh(static_cast<std::uint32_t>(n - 1)), name);
   }
   return m;
 }

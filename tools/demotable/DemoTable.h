@@ -51,7 +51,8 @@ JyTool::ModelFile ballModel(std::int32_t emitters = 1);
 JyTool::ModelFile scoreModel();
 float digitWidth(std::int32_t digit);
 
-// trophy.jym: trophy_01 ... trophy_NN and trophy_icon01 ... trophy_iconMM.
+// trophy.jym: trophy_01 ... trophy_NN and the icon planes trophy_icon01 ...
+// trophy_iconMM, each with its own material with a "textureSampler".
 JyTool::ModelFile trophyModel(std::int32_t trophies = 3, std::int32_t icons = 2);
 // trophy.jya: the clip "show" from frame 0 to 30 at 30 frames per second.
 JyaWriter::Animation trophyAnimation();
