@@ -28,6 +28,7 @@
 #include "table/physics/BallSpline.h"
 #include "table/physics/RigidBody.h"
 #include "table/physics/Sensor.h"
+#include "tests/jy/io/TempFolder.h"
 #include "tests/jy/load/FakeFileSystem.h"
 #include "tests/support/FatalCatcher.h"
 #include "tests/table/TableTestSupport.h"
@@ -414,6 +415,49 @@ TEST_F(TableHostTest, APlayfieldLampOfThreeSurfacesIsRefused) {
   EXPECT_STREQ(table.loadError(), "a playfield lamp's mesh has neither one nor two surfaces");
   table.recoverable = false;
   EXPECT_FATAL(table.add(Jy::PureString("lamp_b"), lamp));
+}
+
+}  // namespace
+
+namespace {
+
+using TableTest::TestTable;
+
+// The demo table as the generator writes it, read from real files: the
+// table's own files, and the common trophy from the program's archive for a
+// table older than version 63.
+TEST(DemoTableFiles, TheWrittenDemoTableLoadsThroughTheFileSystem) {
+  JyTest::TempFolder folder;
+  std::string error;
+  ASSERT_TRUE(DemoTable::writeDemoTable(folder.path(), error)) << error;
+  TableInfo info;
+  info.parseTableCfg(Jy::PureString(folder.read("table/meta/table.cfg").c_str()));
+  ASSERT_EQ(info.appVersion, 63);
+  info.dataPath = (folder.path() + "/table/").c_str();
+  info.gfxPath = (folder.path() + "/table/gfx/").c_str();
+  gApplet.mGameDataPath = (folder.path() + "/data/").c_str();
+  // Version 62 takes the program's three trophies, 63 the table's two.
+  for (const auto& [version, trophies] : {std::pair{62, 3}, std::pair{63, 2}}) {
+    info.appVersion = version;
+    Jy::LoadRepository loads;
+    Jy::UploadRepository uploads;
+    TestTable table(&info, &loads);
+    table.recoverable = true;
+    table.addToLoadRepository(Jy::PureString("table.jym"), Jy::PureString("score.jym"));
+    table.addModelRepository(Jy::PureString("ball.jym"));
+    EXPECT_EQ(table.iconTextureCount, 1);
+    ASSERT_TRUE(loads.load_(nullptr, true));
+    Ball ball;
+    ASSERT_TRUE(table.add(Jy::PureString("ball.jym"), ball));
+    ASSERT_TRUE(table.initialize(uploads));
+    ASSERT_TRUE(table.postInitialize());
+    EXPECT_EQ(table.trophyNodes.count, trophies) << version;
+    EXPECT_EQ(table.iconReferenceCount, 1);
+    EXPECT_EQ(table.staticBodies.count, 10);
+    table.shutdown();
+  }
+  dotMatrixImageRepository.destroy();
+  gameAllocator.destroy();
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 #include "tools/demotable/DemoTable.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 #include "tools/jym/EffectMaterialWriter.h"
+#include "tools/jyp/JypWriter.h"
+#include "tools/jyt/JytWriter.h"
 #include "tools/physblock/Playfield.h"
 
 namespace DemoTable {
@@ -249,6 +253,48 @@ JyaWriter::Animation toyAnimation(const std::string& node) {
 
 std::string tableCfg(std::int32_t appVersion) {
   return "name=Demo Table\ncontextId=900\nappVersion=" + std::to_string(appVersion) + "\nvornixVersion=1\n";
+}
+
+namespace {
+
+bool writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes, std::string& error) {
+  std::error_code code;
+  std::filesystem::create_directories(path.parent_path(), code);
+  std::ofstream file(path, std::ios::binary);
+  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!file.flush()) {
+    error = "cannot write " + path.string();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool writeCommonTrophyArchive(std::vector<std::uint8_t>& out, std::string& error) {
+  std::vector<JypTool::Entry> entries(2);
+  entries[0].name = "gui_achievement/trophy.jym";
+  entries[0].data = JyTool::writeModel(trophyModel());
+  entries[1].name = "gui_achievement/trophy.jya";
+  entries[1].data = JyaWriter::write(trophyAnimation());
+  return JypTool::writeJyp(entries, {}, out, error);
+}
+
+bool writeDemoTable(const std::string& folder, std::string& error) {
+  const std::filesystem::path root(folder);
+  const std::filesystem::path gfx = root / "table" / "gfx";
+  std::vector<std::uint8_t> archive;
+  if (!writeCommonTrophyArchive(archive, error)) return false;
+  const std::string cfg = tableCfg(63);
+  return writeFile(gfx / "table.jym", JyTool::writeModel(tableModel()), error) &&
+         writeFile(gfx / "ball.jym", JyTool::writeModel(ballModel()), error) &&
+         writeFile(gfx / "score.jym", JyTool::writeModel(scoreModel()), error) &&
+         writeFile(gfx / "trophy.jym", JyTool::writeModel(trophyModel(2, 1)), error) &&
+         writeFile(gfx / "trophy.jya", JyaWriter::write(trophyAnimation()), error) &&
+         writeFile(gfx / "toy.jya", JyaWriter::write(toyAnimation("flipper_left")), error) &&
+         writeFile(gfx / "t0.jyt", JyTool::solidPlaneJyt(4, 4, Jy::PixelFormat::R8G8B8A8, {200, 160, 40, 255}), error) &&
+         writeFile(root / "table" / "meta" / "table.cfg", std::vector<std::uint8_t>(cfg.begin(), cfg.end()), error) &&
+         writeFile(root / "data" / "gui.jyp", archive, error);
 }
 
 }  // namespace DemoTable

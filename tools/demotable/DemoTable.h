@@ -66,4 +66,15 @@ JyaWriter::Animation toyAnimation(const std::string& node);
 // table.cfg of the demo table.
 std::string tableCfg(std::int32_t appVersion);
 
+// The common trophy pair of the program's data: the archive gui.jyp with
+// gui_achievement/trophy.jym and gui_achievement/trophy.jya.
+bool writeCommonTrophyArchive(std::vector<std::uint8_t>& out, std::string& error);
+
+// Writes the demo table below `folder`: table/gfx/ (table.jym, ball.jym,
+// score.jym, its own trophy.jym of two trophies and one icon, trophy.jya,
+// toy.jya, t0.jyt), table/meta/table.cfg and data/gui.jyp (three trophies,
+// two icons). The folders must exist or be creatable. False with the
+// reason when a file cannot be written.
+bool writeDemoTable(const std::string& folder, std::string& error);
+
 }  // namespace DemoTable
