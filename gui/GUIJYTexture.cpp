@@ -18,20 +18,26 @@ bool isPath(const Jy::PureString& name) {
   return false;
 }
 
-// The surface's material and the index of its sampler; a node without a
-// mesh, a surface outside it or a material without the sampler stops the
-// program (the program's own GUI data).
-Jy::EffectMaterial& samplerMaterial(Jy::Fp::Space* node, std::int32_t surface, std::int32_t& index) {
-  if (node == nullptr || !node->isInstanceOf(Jy::Fp::Transformable_Mesh::staticTypeInfo()))
-    JY_FATAL("a GUI texture's plane is not a mesh node");
+// The surface's effect material and the index of its texture sampler, or
+// null.
+Jy::EffectMaterial* findSamplerMaterial(Jy::Fp::Space* node, std::int32_t surface, std::int32_t& index) {
+  if (node == nullptr || !node->isInstanceOf(Jy::Fp::Transformable_Mesh::staticTypeInfo())) return nullptr;
   Jy::Fp::Mesh* mesh = static_cast<Jy::Fp::Transformable_Mesh*>(node)->mesh();
-  if (mesh == nullptr || surface < 0 || surface >= mesh->nSurfaces()) JY_FATAL("a GUI texture's plane has no such surface");
+  if (mesh == nullptr || surface < 0 || surface >= mesh->nSurfaces()) return nullptr;
   Jy::Material* material = mesh->surface(surface).material();
-  if (material == nullptr || !material->isInstanceOf(Jy::EffectMaterial::staticTypeInfo()))
-    JY_FATAL("a GUI texture's plane has no effect material");
-  auto& effect = static_cast<Jy::EffectMaterial&>(*material);
-  index = effect.getParameterIndexByName(Jy::PureString(cGUIJYTexture::samplerName));
+  if (material == nullptr || !material->isInstanceOf(Jy::EffectMaterial::staticTypeInfo())) return nullptr;
+  auto* effect = static_cast<Jy::EffectMaterial*>(material);
+  index = effect->findParameterIndexByName(Jy::PureString(cGUIJYTexture::samplerName));
+  if (index < 0 || effect->parameters[index].type != Jy::EffectMaterial::typeTexture) return nullptr;
   return effect;
+}
+
+// The same where a plane that is not one stops the program (the program's
+// own GUI data; downloaded data is checked with IsPlane first).
+Jy::EffectMaterial& samplerMaterial(Jy::Fp::Space* node, std::int32_t surface, std::int32_t& index) {
+  Jy::EffectMaterial* material = findSamplerMaterial(node, surface, index);
+  if (material == nullptr) JY_FATAL("a GUI texture's plane has no texture sampler");
+  return *material;
 }
 
 }  // namespace
@@ -65,6 +71,11 @@ void cGUIJYTexture::CreateRef(Jy::Fp::Space* node, std::int32_t surface) {
   std::int32_t index = -1;
   Jy::EffectMaterial& material = samplerMaterial(node, surface, index);
   mTexture = material.parameters[index].texture.get();
+}
+
+bool cGUIJYTexture::IsPlane(Jy::Fp::Space* node, std::int32_t surface) {
+  std::int32_t index = -1;
+  return findSamplerMaterial(node, surface, index) != nullptr;
 }
 
 void cGUIJYTexture::SetPlane(Jy::Fp::Space* node, std::int32_t surface) const {

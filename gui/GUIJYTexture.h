@@ -38,6 +38,10 @@ class cGUIJYTexture {
   void CreateRef(Jy::Fp::Space* node, std::int32_t surface);
   // Puts this handle's texture on the surface's material.
   void SetPlane(Jy::Fp::Space* node, std::int32_t surface) const;
+  // Whether the node is a plane the two above can use: a mesh node whose
+  // surface has an effect material with a texture parameter named
+  // samplerName (downloaded data is checked with it first).
+  static bool IsPlane(Jy::Fp::Space* node, std::int32_t surface);
   // Takes the texture from the registry when it has none yet, and uploads
   // it to the context when one is given.
   void Upload(Jy::GraphicsContext* context);

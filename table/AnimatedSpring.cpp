@@ -49,7 +49,8 @@ void AnimatedSpring::process(float h) {
   if (targetPosition < position) {
     // The time to the target: solving d = v t + a t² / 2 for t.
     const float toTarget =
-        a > 0.0f ? (std::sqrt(fallSpeed * fallSpeed + 2.0f * a * (position - targetPosition)) - fallSpeed) / a : 0.0f;
+        a > 0.0f ? (std::sqrt(fallSpeed * fallSpeed + 2.0f * a * (position - targetPosition)) - fallSpeed) / a
+                 : 0.0f;
     if (toTarget <= h) {
       position = targetPosition;
       fallSpeed = 0.0f;
@@ -83,7 +84,9 @@ void AnimatedSpring::actualize() {
 
 namespace {
 
-void bigEndian(Physics::StateWriter& out, float v) { out.u32(__builtin_bswap32(std::bit_cast<std::uint32_t>(v))); }
+void bigEndian(Physics::StateWriter& out, float v) {
+  out.u32(__builtin_bswap32(std::bit_cast<std::uint32_t>(v)));
+}
 
 float bigEndian(Physics::StateReader& in) {
   const float v = std::bit_cast<float>(__builtin_bswap32(in.u32()));
@@ -94,7 +97,8 @@ float bigEndian(Physics::StateReader& in) {
 }  // namespace
 
 void AnimatedSpring::saveState(const Physics::Scene&, Physics::StateWriter& out) const {
-  for (const float v : {strength, acceleration, targetPosition, position, springSpeed, fallSpeed}) bigEndian(out, v);
+  for (const float v : {strength, acceleration, targetPosition, position, springSpeed, fallSpeed})
+    bigEndian(out, v);
 }
 
 bool AnimatedSpring::loadState(Physics::Scene&, Physics::StateReader& in) {

@@ -57,7 +57,9 @@ float AnimationPlayer::clipStartTime(std::int32_t clip) const {
   return animation->clips[clip].start / animation->rate;
 }
 
-float AnimationPlayer::clipEndTime(std::int32_t clip) const { return animation->clips[clip].end / animation->rate; }
+float AnimationPlayer::clipEndTime(std::int32_t clip) const {
+  return animation->clips[clip].end / animation->rate;
+}
 
 namespace {
 

@@ -57,7 +57,8 @@ ModelRepository* DataRepository::getModelRepository(const Jy::PureString& file) 
   return found;
 }
 
-ModelRepository* DataRepository::addModelRepository(Jy::LoadRepository& repository, const Jy::PureString& file) {
+ModelRepository* DataRepository::addModelRepository(Jy::LoadRepository& repository,
+                                                    const Jy::PureString& file) {
   if (ModelRepository* found = findModelRepository(file)) return found;
   ModelRepository* added = modelRepositories_.add();
   added->addTo(repository, file);

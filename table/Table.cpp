@@ -53,7 +53,8 @@ Jy::EffectMaterial* asEffectMaterial(Jy::Material* material) {
 bool endsWith(const Jy::IString& name, const char* suffix) {
   const Jy::PureString view = name.view();
   const Jy::PureString tail(suffix);
-  return view.length >= tail.length && Jy::PureString(view.data + view.length - tail.length, tail.length) == tail;
+  return view.length >= tail.length &&
+         Jy::PureString(view.data + view.length - tail.length, tail.length) == tail;
 }
 
 bool beginsWith(const Jy::PureString& text, const char* prefix) {
@@ -128,6 +129,7 @@ Table::Table(TableInfo* record, Jy::LoadRepository* loads) : info(record), loads
 }
 
 Table::~Table() {
+  displayManager.release();
   staticBodies.deleteAll();
   collidables.deleteAll();
   ballSplines.deleteAll();
@@ -190,7 +192,7 @@ Jy::DynamicArray<Jy::String> Table::iconTexturePaths() const {
   Jy::DynamicArray<Jy::String> paths;
   for (std::int32_t i = 0; paths.count < maxIconTextures; ++i) {
     Jy::String path;
-    path.format("%2t%4.jyt", Jy::PureString(""), graphicsDirectory, Jy::PureString(""), i);
+    path.format("%nt%n.jyt", graphicsDirectory, i);
     if (Jy::fileSystem->eexists(path) != 0) break;
     paths.add(path);
   }
@@ -208,9 +210,10 @@ bool Table::initialize(Jy::UploadRepository& uploads) {
   pictureInPicture = false;
   pictureInPictureCamera = nullptr;
 
-  // Parts that must not react to a nudge. Detached nodes stay in the
-  // model's tables (the model deletes them), so their shapes are dropped
-  // here and below only attached nodes make static bodies.
+  // Parts that must not react to a nudge leave the tree. The walk is over
+  // the model's node table, which detaching leaves as it is, so every such
+  // node goes; the model still owns (and deletes) them, and only nodes in
+  // the tree make static bodies below.
   for (Space* node : tableModel.spaces) {
     if (node == tableModel.root || node->name.length() < 9 || !beginsWith(node->name.view(), "nonnudge_"))
       continue;
@@ -232,7 +235,8 @@ bool Table::initialize(Jy::UploadRepository& uploads) {
     auto* shape = static_cast<Physics::Collidable*>(node->appSlots[0]);
     if (shape == nullptr || !shape->hasSolidMaterial()) continue;
     Transformable* transformable = asTransformable(node);
-    if (transformable == nullptr || tableModel.root == nullptr || !node->isSelfOrDescendantOf(*tableModel.root))
+    if (transformable == nullptr || tableModel.root == nullptr ||
+        !node->isSelfOrDescendantOf(*tableModel.root))
       continue;
     auto* body = new Physics::RigidBody;
     body->setCollidable(*shape);
@@ -250,16 +254,17 @@ bool Table::initialize(Jy::UploadRepository& uploads) {
     Jy::Fp::Model& model = *ballModels[entry.ball];
     entry.player.initialize(model);
     for (const char* name : {"ball", "shadow"}) {
-      if (Space* node = model.findSpaceByName(Jy::PureString(name))) entry.player.removeAnimatableIfPossible(*node);
+      if (Space* node = model.findSpaceByName(Jy::PureString(name)))
+        entry.player.removeAnimatableIfPossible(*node);
     }
   }
   physicsScene.postInitialize();
 
-  if (trophyAnimation.animation.clips.count > 0 || trophyAnimation.animation.nodes.count > 0) {
-    trophyModel.createAnimationInstance(trophyAnimation.animation, trophyInstance);
-    trophyIterator.initialize(trophyInstance);
-    trophyIterator.setToAndApply(0.0f);
-  }
+  // A second table shows the trophy animation its master loaded.
+  trophyModel.createAnimationInstance(
+      master != nullptr ? master->trophyAnimation.animation : trophyAnimation.animation, trophyInstance);
+  trophyIterator.initialize(trophyInstance);
+  trophyIterator.setToAndApply(0.0f);
   activeTrophy = -1;
   trophyIconNodes.removeAll();
   for (std::int32_t n = 1;; ++n) {
@@ -286,6 +291,8 @@ bool Table::initialize(Jy::UploadRepository& uploads) {
     digitWidths[n] = meshWidth(*mesh);
   }
 
+  // The ball models registered before; then the host's own.
+  for (Jy::Fp::Model* model : ballModels) model->addTo(uploads);
   scoreDigitModel.addTo(uploads);
   tableModel.addTo(uploads);
   trophyModel.addTo(uploads);
@@ -295,7 +302,8 @@ bool Table::initialize(Jy::UploadRepository& uploads) {
   if (cameraNode == nullptr) return false;
   if (!cameraNode->isInstanceOf(Jy::Fp::PerspectiveCamera::staticTypeInfo()))
     return refuse("the table's camera node is not a perspective camera");
-  camera.perspectiveFrustum.setPerspective(static_cast<Jy::Fp::PerspectiveCamera*>(cameraNode)->perspectiveFrustum);
+  camera.perspectiveFrustum.setPerspective(
+      static_cast<Jy::Fp::PerspectiveCamera*>(cameraNode)->perspectiveFrustum);
   // Headless there is no display to take the aspect from.
   if (viewport.aspect > 0.0f) camera.perspectiveFrustum.setAspectRatio(viewport.aspect);
   defaultNearClip = camera.perspectiveFrustum.nearZ();
@@ -344,15 +352,20 @@ bool Table::bindPlayfieldCorners(Jy::Fp::Model& model) {
 }
 
 bool Table::postInitialize(bool) {
-  for (std::int32_t i = 0; i < iconTextureCount; ++i) iconTextures[i].Upload(displayManager.mGraphicsContext.get());
+  for (std::int32_t i = 0; i < iconTextureCount; ++i)
+    iconTextures[i].Upload(displayManager.mGraphicsContext.get());
   if (resumeCountdownDigit != -1) {
     resumeCountdownDigit = -1;
     resumeCountdownSize = 0.51f;
   }
-  iconReferenceCount = iconTextureCount < trophyIconNodes.count ? iconTextureCount : trophyIconNodes.count;
-  for (std::int32_t i = 0; i < iconReferenceCount; ++i) {
-    iconReferences[i].CreateRef(trophyIconNodes[i], 0);
-    iconTextures[i].SetPlane(trophyIconNodes[i], 0);
+  const std::int32_t icons =
+      iconTextureCount < trophyIconNodes.count ? iconTextureCount : trophyIconNodes.count;
+  for (iconReferenceCount = 0; iconReferenceCount < icons; ++iconReferenceCount) {
+    Space* node = trophyIconNodes[iconReferenceCount];
+    if (!cGUIJYTexture::IsPlane(node, 0))
+      return refuse("a trophy icon is not a plane with a texture sampler");
+    iconReferences[iconReferenceCount].CreateRef(node, 0);
+    iconTextures[iconReferenceCount].SetPlane(node, 0);
   }
   if (!bindPlayfieldCorners(tableModel)) return false;
   for (Jy::EffectMaterial*& material : displayMaterials) material = nullptr;
@@ -374,9 +387,11 @@ void Table::cloneFromMasterTable() {
   master->tableModel.copyTo(tableModel, 7, true);
   master->trophyModel.copyTo(trophyModel, 7, true);
   master->scoreDigitModel.copyTo(scoreDigitModel, 7, true);
-  const std::int32_t n = tableModel.spaces.count < master->tableModel.spaces.count ? tableModel.spaces.count
-                                                                                   : master->tableModel.spaces.count;
-  for (std::int32_t i = 0; i < n; ++i) tableModel.spaces[i]->appSlots[0] = master->tableModel.spaces[i]->appSlots[0];
+  const std::int32_t n = tableModel.spaces.count < master->tableModel.spaces.count
+                             ? tableModel.spaces.count
+                             : master->tableModel.spaces.count;
+  for (std::int32_t i = 0; i < n; ++i)
+    tableModel.spaces[i]->appSlots[0] = master->tableModel.spaces[i]->appSlots[0];
   for (const Physics::BallSpline* source : master->ballSplines) {
     auto* spline = new Physics::BallSpline;
     spline->nodes.allocate(source->nodes.count);
@@ -402,8 +417,10 @@ void Table::removeFrom() {
 void Table::shutdown() {
   for (Jy::EffectMaterial* material : displayMaterials) {
     if (material == nullptr) continue;
-    const std::int32_t index = material->findParameterIndexByName(Jy::PureString(DotMatrixDisplay::kSamplerName));
-    if (index >= 0) material->setParameterValue(index, nullptr);
+    const std::int32_t index =
+        material->findParameterIndexByName(Jy::PureString(DotMatrixDisplay::kSamplerName));
+    if (index >= 0 && material->parameters[index].type == Jy::EffectMaterial::typeTexture)
+      material->setParameterValue(index, nullptr);
   }
   sfxManager.setZaruvidPitch(1.0f);
   for (std::int32_t i = 0; i < iconReferenceCount; ++i) {
@@ -624,7 +641,6 @@ void Table::setOperatorMenuMode(OperatorMenuMode mode, bool force) {
 // ---------------------------------------------------------------- model data
 
 Table::PhysicsNode Table::describe(const Jy::Fp::Space& node) {
-
   PhysicsNode description;
   description.recordType = node.typeInfo().id();
   if (description.recordType == Jy::Fp::Transformable_Sphere::typeId) {

@@ -36,8 +36,8 @@ class AnimatedSpringTest : public ::testing::Test {
     JyaWriter::Animation a;
     a.length = 90;
     a.rate = 30;
-    a.nodes.push_back(
-        JyaWriter::Node::byName(JyaWriter::categorySpace, "plunger", 0, JyaWriter::linearFloat({{0, 0}, {90, 1}})));
+    a.nodes.push_back(JyaWriter::Node::byName(JyaWriter::categorySpace, "plunger", 0,
+                                              JyaWriter::linearFloat({{0, 0}, {90, 1}})));
     const std::vector<std::uint8_t> bytes = JyaWriter::write(a);
     Jy::MemoryInputStream in(bytes.data(), static_cast<std::int32_t>(bytes.size()));
     ASSERT_TRUE(file.loadableLoad(Jy::PureString("plunger.jya"), in, nullptr));

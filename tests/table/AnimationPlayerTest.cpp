@@ -34,7 +34,6 @@ class Probe : public Jy::Animatable {
   int sets = 0;
 };
 
-
 // Clips at 30 frames per second: 0 "rest" 0-15, 1 "open" 15-30, 2 "swing"
 // 30-60; the probe's channel rises linearly from 0 at 0 s to 3 at 3 s, so
 // its value is the time.

@@ -50,7 +50,8 @@ float floatParameter(const Jy::EffectMaterial& material, const char* name, int w
 }
 
 Jy::Fp::Mesh* meshOf(Table& table, const char* name) {
-  return static_cast<Jy::Fp::Transformable_Mesh&>(table.tableModel.getSpaceByName(Jy::PureString(name))).mesh();
+  return static_cast<Jy::Fp::Transformable_Mesh&>(table.tableModel.getSpaceByName(Jy::PureString(name)))
+      .mesh();
 }
 
 Jy::EffectMaterial& surfaceMaterial(Jy::Fp::Mesh& mesh, int surface) {
@@ -181,7 +182,8 @@ TEST_F(TableHostTest, IconTexturesGoOnTheTrophyIconsAndComeOffAtShutdown) {
   const auto sampler = [&](int icon) {
     Jy::EffectMaterial& material =
         surfaceMaterial(*static_cast<Jy::Fp::Transformable_Mesh*>(table.trophyIconNodes[icon])->mesh(), 0);
-    return material.parameters[material.getParameterIndexByName(Jy::PureString("textureSampler"))].texture.get();
+    return material.parameters[material.getParameterIndexByName(Jy::PureString("textureSampler"))]
+        .texture.get();
   };
   for (int i = 0; i < 2; ++i) {
     ASSERT_NE(table.iconTextures[i].texture(), nullptr);
@@ -193,6 +195,21 @@ TEST_F(TableHostTest, IconTexturesGoOnTheTrophyIconsAndComeOffAtShutdown) {
   EXPECT_EQ(sampler(1), nullptr);
   EXPECT_EQ(table.iconTextureCount, 0);
   EXPECT_EQ(Jy::bitmapRepository.findTexture(Jy::PureString("tables/demo/gfx/t0.jyt")), -1);
+}
+
+TEST_F(TableHostTest, ADownloadedTrophyWhoseIconIsNoPlaneFailsTheTable) {
+  JyTool::ModelFile trophy = DemoTable::trophyModel(1, 0);
+  trophy.root.children.emplace_back().name = "trophy_icon01";  // a plain node
+  files.put("data/gui.jyp|gui_achievement/trophy.jym", JyTool::writeModel(trophy));
+  files.put(gfx + "t0.jyt", JyTool::solidPlaneJyt(2, 2, Jy::PixelFormat::R8G8B8A8, {1, 2, 3, 4}));
+  info.appVersion = 62;
+  TestTable& table = newTable();
+  table.recoverable = true;
+  ASSERT_TRUE(load(table));
+  ASSERT_TRUE(table.initialize(uploads));
+  EXPECT_FALSE(table.postInitialize());
+  EXPECT_STREQ(table.loadError(), "a trophy icon is not a plane with a texture sampler");
+  table.shutdown();
 }
 
 TEST_F(TableHostTest, StaticBodiesAreMadeExactlyForUnclaimedSolidNodes) {
@@ -209,8 +226,8 @@ TEST_F(TableHostTest, StaticBodiesAreMadeExactlyForUnclaimedSolidNodes) {
     const Jy::PureString name = body->node->name.view();
     bodies.emplace(name.data, static_cast<std::size_t>(name.length));
   }
-  EXPECT_EQ(bodies, (std::set<std::string>{"playfield", "walls", "apron", "flipper_right", "bumper", "slingshot",
-                                           "spinner", "plunger_lane", "nonnudge"}));
+  EXPECT_EQ(bodies, (std::set<std::string>{"playfield", "walls", "apron", "flipper_right", "bumper",
+                                           "slingshot", "spinner", "plunger_lane", "nonnudge"}));
   // The claimed node is the element's body only; the sensor took the drain.
   EXPECT_EQ(flipper.node, &table.tableModel.getSpaceByName(Jy::PureString("flipper_left")));
   EXPECT_NE(flipper.shape, nullptr);

@@ -16,9 +16,9 @@
 #include "table/physics/BallSpline.h"
 #include "table/physics/Collidable.h"
 #include "table/physics/Mesh.h"
+#include "tests/table/TableTestSupport.h"
 #include "tools/physblock/PhysicsBlockWriter.h"
 #include "tools/physblock/Playfield.h"
-#include "tests/table/TableTestSupport.h"
 
 namespace {
 

@@ -79,7 +79,8 @@ JyTool::TypedRecord material(const std::string& name, std::vector<JyTool::Effect
 void addEffectTables(JyTool::ModelFile& m) {
   m.components.push_back(JyTool::shaderProgramCollection({JyTool::ShaderProgramEntry{}}));
   const std::string& source = JyTool::sampleEffectSource();
-  m.components.push_back(JyTool::Component::rawCollection({JyTool::Bytes{}, JyTool::Bytes(source.begin(), source.end())}));
+  m.components.push_back(
+      JyTool::Component::rawCollection({JyTool::Bytes{}, JyTool::Bytes(source.begin(), source.end())}));
 }
 
 }  // namespace
@@ -97,7 +98,8 @@ JyTool::ModelFile tableModel(const TableOptions& options) {
   m.materials.push_back(material("pf_dotmatrix_01", {EffectParameter::floats("amount", {1})}));
 
   std::vector<MeshSurface> lampSurfaces;
-  for (std::int32_t i = 0; i < options.lampSurfaces; ++i) lampSurfaces.push_back(quad(i == 1 ? 2 : 1, 0.02f, 0.02f));
+  for (std::int32_t i = 0; i < options.lampSurfaces; ++i)
+    lampSurfaces.push_back(quad(i == 1 ? 2 : 1, 0.02f, 0.02f));
   // Meshes: 0 the playfield floor, 1 the lamps, 2 the cabinet parts, 3 the
   // display.
   addEffectTables(m);
@@ -113,7 +115,8 @@ JyTool::ModelFile tableModel(const TableOptions& options) {
   Node& playfield = add(root, Node::mesh(0), "playfield");
   {
     std::vector<Triangle> floor;
-    PhysTool::appendQuad(floor, {0, 0, 0}, {0.52f, 0, 0}, {0.52f, 0, 1.04f}, {0, 0, 1.04f}, 4, 8, floorMaterial);
+    PhysTool::appendQuad(floor, {0, 0, 0}, {0.52f, 0, 0}, {0.52f, 0, 1.04f}, {0, 0, 1.04f}, 4, 8,
+                         floorMaterial);
     playfield.appBlock = meshBlock(floor);
   }
   add(playfield, Node::mesh(1), "lamp_a").local = at(0.2f, 0.001f, 0.5f);
@@ -130,23 +133,30 @@ JyTool::ModelFile tableModel(const TableOptions& options) {
   }();
   add(root, Node::mesh(2), "apron").appBlock = boxBlock({0, 0, 0.95f}, {0.52f, 0.03f, 1.04f}, wallMaterial);
   // Flippers turn about their local Z axis (their hinge).
-  add(root, Node::mesh(2), "flipper_left").appBlock = boxBlock({0, 0, -0.01f}, {0.07f, 0.03f, 0.01f}, wallMaterial);
+  add(root, Node::mesh(2), "flipper_left").appBlock =
+      boxBlock({0, 0, -0.01f}, {0.07f, 0.03f, 0.01f}, wallMaterial);
   root.children.back().local = at(0.17f, 0.0f, 0.9f);
-  add(root, Node::mesh(2), "flipper_right").appBlock = boxBlock({-0.07f, 0, -0.01f}, {0, 0.03f, 0.01f}, wallMaterial);
+  add(root, Node::mesh(2), "flipper_right").appBlock =
+      boxBlock({-0.07f, 0, -0.01f}, {0, 0.03f, 0.01f}, wallMaterial);
   root.children.back().local = at(0.35f, 0.0f, 0.9f);
   Node& bumper = add(root, Node::sphere(0.025f), "bumper");
   bumper.local = at(0.26f, 0.0f, 0.3f);
   bumper.appBlock = PhysTool::writeMaterialBlock(bumperMaterial);
-  add(root, Node::mesh(2), "slingshot").appBlock = boxBlock({0.1f, 0, 0.7f}, {0.12f, 0.03f, 0.8f}, wallMaterial);
-  add(root, Node::mesh(2), "spinner").appBlock = boxBlock({0.2f, 0.01f, 0.4f}, {0.25f, 0.04f, 0.402f}, wallMaterial);
-  add(root, Node::mesh(2), "plunger_lane").appBlock = boxBlock({0.49f, 0, 0.2f}, {0.5f, 0.03f, 1.0f}, wallMaterial);
+  add(root, Node::mesh(2), "slingshot").appBlock =
+      boxBlock({0.1f, 0, 0.7f}, {0.12f, 0.03f, 0.8f}, wallMaterial);
+  add(root, Node::mesh(2), "spinner").appBlock =
+      boxBlock({0.2f, 0.01f, 0.4f}, {0.25f, 0.04f, 0.402f}, wallMaterial);
+  add(root, Node::mesh(2), "plunger_lane").appBlock =
+      boxBlock({0.49f, 0, 0.2f}, {0.5f, 0.03f, 1.0f}, wallMaterial);
   add(root, Node::mesh(2), "drain").appBlock = boxBlock({0.15f, 0, 1.0f}, {0.37f, 0.03f, 1.04f}, 1);
   Node guide = Node::of(JyTool::typeLineStrips);
   guide.strips = {{{{0.49f, 0.0f, 0.2f}, {0.45f, 0.0f, 0.05f}, {0.3f, 0.0f, 0.02f}}, 0}};
   guide.appBlock = PhysTool::writeMaterialBlock(floorMaterial);
   add(root, guide, "guide");
-  add(root, Node::mesh(2), "nonnudge_rail").appBlock = boxBlock({0.0f, 0.05f, 0.5f}, {0.02f, 0.07f, 0.6f}, wallMaterial);
-  add(root, Node::mesh(2), "nonnudge").appBlock = boxBlock({0.5f, 0.05f, 0.5f}, {0.52f, 0.07f, 0.6f}, wallMaterial);
+  add(root, Node::mesh(2), "nonnudge_rail").appBlock =
+      boxBlock({0.0f, 0.05f, 0.5f}, {0.02f, 0.07f, 0.6f}, wallMaterial);
+  add(root, Node::mesh(2), "nonnudge").appBlock =
+      boxBlock({0.5f, 0.05f, 0.5f}, {0.52f, 0.07f, 0.6f}, wallMaterial);
   if (options.brokenBlock) add(root, Node::mesh(2), "cracked").appBlock = {0, 0, 0, 2, 7};
 
   if (options.withCamera) {
@@ -234,8 +244,8 @@ JyaWriter::Animation trophyAnimation() {
   a.length = 30;
   a.rate = 30;
   a.clips.push_back({"show", 0, 30});
-  a.nodes.push_back(
-      JyaWriter::Node::byName(JyaWriter::categorySpace, "trophy_01", 16, JyaWriter::listBool({{0, 1}, {1, 0}})));
+  a.nodes.push_back(JyaWriter::Node::byName(JyaWriter::categorySpace, "trophy_01", 16,
+                                            JyaWriter::listBool({{0, 1}, {1, 0}})));
   return a;
 }
 
@@ -246,8 +256,8 @@ JyaWriter::Animation toyAnimation(const std::string& node) {
   a.clips.push_back({"rest", 0, 15});
   a.clips.push_back({"open", 15, 30});
   a.clips.push_back({"swing", 30, 60});
-  a.nodes.push_back(JyaWriter::Node::byName(JyaWriter::categorySpace, node, 16,
-                                            JyaWriter::linearFloat({{0, 0}, {90, 1}})));
+  a.nodes.push_back(
+      JyaWriter::Node::byName(JyaWriter::categorySpace, node, 16, JyaWriter::linearFloat({{0, 0}, {90, 1}})));
   return a;
 }
 
@@ -257,7 +267,8 @@ std::string tableCfg(std::int32_t appVersion) {
 
 namespace {
 
-bool writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes, std::string& error) {
+bool writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes,
+               std::string& error) {
   std::error_code code;
   std::filesystem::create_directories(path.parent_path(), code);
   std::ofstream file(path, std::ios::binary);
@@ -292,8 +303,10 @@ bool writeDemoTable(const std::string& folder, std::string& error) {
          writeFile(gfx / "trophy.jym", JyTool::writeModel(trophyModel(2, 1)), error) &&
          writeFile(gfx / "trophy.jya", JyaWriter::write(trophyAnimation()), error) &&
          writeFile(gfx / "toy.jya", JyaWriter::write(toyAnimation("flipper_left")), error) &&
-         writeFile(gfx / "t0.jyt", JyTool::solidPlaneJyt(4, 4, Jy::PixelFormat::R8G8B8A8, {200, 160, 40, 255}), error) &&
-         writeFile(root / "table" / "meta" / "table.cfg", std::vector<std::uint8_t>(cfg.begin(), cfg.end()), error) &&
+         writeFile(gfx / "t0.jyt",
+                   JyTool::solidPlaneJyt(4, 4, Jy::PixelFormat::R8G8B8A8, {200, 160, 40, 255}), error) &&
+         writeFile(root / "table" / "meta" / "table.cfg", std::vector<std::uint8_t>(cfg.begin(), cfg.end()),
+                   error) &&
          writeFile(root / "data" / "gui.jyp", archive, error);
 }
 
