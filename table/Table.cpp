@@ -444,29 +444,21 @@ bool Table::claim(const Jy::PureString& name, Physics::RigidBodyBase& body) {
   return true;
 }
 
-bool Table::add(const Jy::PureString& name, Physics::RigidBody& body) {
+template <class Body>
+bool Table::addClaiming(const Jy::PureString& name, Body& body) {
   if (!claim(name, body)) return false;
   physicsScene.add(body);
   return true;
 }
 
+bool Table::add(const Jy::PureString& name, Physics::RigidBody& body) { return addClaiming(name, body); }
 bool Table::add(const Jy::PureString& name, Physics::ProcessableRigidBody& body) {
-  if (!claim(name, body)) return false;
-  physicsScene.add(body);
-  return true;
+  return addClaiming(name, body);
 }
-
 bool Table::add(const Jy::PureString& name, Physics::ResponsiveRigidBody& body) {
-  if (!claim(name, body)) return false;
-  physicsScene.add(body);
-  return true;
+  return addClaiming(name, body);
 }
-
-bool Table::add(const Jy::PureString& name, Physics::Effector& body) {
-  if (!claim(name, body)) return false;
-  physicsScene.add(body);
-  return true;
-}
+bool Table::add(const Jy::PureString& name, Physics::Effector& body) { return addClaiming(name, body); }
 
 void Table::add(Physics::Processable& processable) { physicsScene.add(processable); }
 

@@ -319,6 +319,9 @@ class Table : public Jy::Fp::ModelAppLoader, public TableCore {
  private:
   bool fail(const Jy::Fp::Space& node, const char* reason);
   bool claim(const Jy::PureString& name, Physics::RigidBodyBase& body);
+  // claim, then the body joins the world's list of its kind.
+  template <class Body>
+  bool addClaiming(const Jy::PureString& name, Body& body);
   // The world positions of "playfieldTopLeft" and "playfieldBottomRight"
   // into every material of the model that has the parameters.
   bool bindPlayfieldCorners(Jy::Fp::Model& model);
