@@ -289,6 +289,15 @@ TEST_F(TableHostTest, BallsBorrowModelCopiesAndBindTheirNodes) {
   EXPECT_EQ(first.particleSlots[0].threshold, 1.0e15f);
   EXPECT_TRUE(first.physicsOn);
   EXPECT_TRUE(first.model->inUse);
+  // Each copy's materials know where the playfield lies.
+  for (const Ball* ball : {&first, &second}) {
+    auto* material = static_cast<Jy::EffectMaterial*>(ball->model->findMaterialByName(Jy::PureString("ball")));
+    ASSERT_NE(material, nullptr);
+    EXPECT_FLOAT_EQ(floatParameter(*material, "bottomRight", 0), 0.52f);
+    EXPECT_FLOAT_EQ(floatParameter(*material, "bottomRight", 2), 1.04f);
+  }
+  EXPECT_NE(first.model->findMaterialByName(Jy::PureString("ball")),
+            second.model->findMaterialByName(Jy::PureString("ball")));
 }
 
 TEST_F(TableHostTest, TwoLampsSharingAMeshLightIndependently) {
