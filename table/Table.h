@@ -22,6 +22,7 @@
 // `loadError()` tells why, and the game flow ends the change with its failure
 // status. A physics block that does not hold together fails the table
 // model's load in both cases.
+
 #include <cstdint>
 
 #include "dmd/DotMatrixDevice.h"
@@ -212,8 +213,8 @@ class Table : public Jy::Fp::ModelAppLoader, public TableCore {
   std::int32_t operatorMenuDisplayPosition = -1;
   std::int32_t operatorMenuDisplaySize = 3;
   bool dotMatrixVisible = true;
-  // Where the display goes when the layout names no place for it; its use
-  // belongs to the display placement.
+  // The ball manager's "dotmatrixDefaultPosition"; the display placement
+  // reads it.
   std::int32_t defaultDotMatrixPosition = 0;
 
   // ---- camera
@@ -236,8 +237,9 @@ class Table : public Jy::Fp::ModelAppLoader, public TableCore {
   float nudgeShakePhase = -1.0f;
   std::int32_t resumeCountdownDigit = -1;
   float resumeCountdownSize = 0.51f;
-  // The debug keys a table answers to, and the one pressed (-1 none).
-  Jy::DynamicArray<std::int32_t> debugKeys;
+  // The names of the debug keys the table's script made, and the number of
+  // the one pressed this frame (-1 none); nothing here presses one.
+  Jy::DynamicArray<Jy::String> debugKeys;
   std::int32_t pressedDebugKey = -1;
 
   // The table's files are queued with `loads`; null takes the game flow's
@@ -289,7 +291,14 @@ class Table : public Jy::Fp::ModelAppLoader, public TableCore {
   bool setGravity(const Jy::PureString& name);
 
   // ---- modes
+  // Stores the mode when it differs or `force` is set. The operator-menu
+  // layer it shows or hides belongs to the table's game-flow object.
   void setOperatorMenuMode(OperatorMenuMode mode, bool force);
+  // Appends a debug key's name; its number.
+  std::int32_t addDebugKey(const Jy::PureString& name) {
+    debugKeys.add(Jy::String(name));
+    return debugKeys.count - 1;
+  }
   std::int32_t getGameType() const { return gameType; }
 
   // ---- the model data hook

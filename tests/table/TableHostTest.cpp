@@ -129,6 +129,8 @@ TEST_F(TableHostTest, ConstructionSetsTheWorldAndTheDisplays) {
   EXPECT_EQ(table.operatorMenuDisplayPosition, -1);
   EXPECT_EQ(table.operatorMenuDisplaySize, 3);
   EXPECT_EQ(table.pressedDebugKey, -1);
+  EXPECT_EQ(table.addDebugKey(Jy::PureString("XXXXXX")), 0);
+  EXPECT_EQ(table.addDebugKey(Jy::PureString("BALL")), 1);
 }
 
 TEST_F(TableHostTest, TheTrophyComesFromTheTableOnlyFromAppVersion63) {
