@@ -20,6 +20,13 @@
 
 namespace {
 
+// The host without a game around it.
+class BlockTable : public Table {
+ public:
+  BlockTable() : Table(nullptr) {}
+  void restart() override {}
+};
+
 struct Input {
   const std::uint8_t* data;
   std::size_t size;
@@ -107,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   framed.push_back(0x5A);
   Jy::MemoryInputStream stream(framed.data(), static_cast<std::int32_t>(framed.size()));
   stream.fread_u8();
-  Table table;
+  BlockTable table;
   Jy::Fp::Transformable node;
   const bool ok = table.loadBlock(node, description, static_cast<int>(block.size()), stream);
   if (stream.getPosition() != static_cast<std::int64_t>(block.size()) + 1) __builtin_trap();

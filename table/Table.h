@@ -1,41 +1,132 @@
 #pragma once
 
-// The table host, in the form the physics needs so far: the table's physics
-// world and the collision shapes and ball guides its models carry. The
-// model loader hands every node's application block to `load`, which reads
-// the node's physics block and keeps what it makes: meshes and spheres in
-// `collidables` (and in the node's first application slot, where bodies and
-// sensors find them by node name), guide paths in `ballSplines` (and the
-// world). The table deletes them all.
+// The table host: everything one pinball table needs outside its script.
+// It owns the table's models (the table itself, the 3-D score digits, the
+// achievement trophy and the ball models borrowed from the table's
+// repositories), the physics world with the collision shapes and ball guides
+// the models carry, the static bodies made for the scenery, the animation
+// players, the dot-matrix device with its three displays and the table
+// camera. The script's playfield objects register their bodies, sensors,
+// balls and lamps by model-node name; those stay theirs.
 //
-// Blocks come in downloaded tables: a block that does not hold together
-// fails the model's load with a logged reason, never more.
+// Loading, in order: addToLoadRepository queues the files (and the script's
+// objects queue their repositories and animations); the loader reads them,
+// handing every node's application block to `load`, which reads the node's
+// physics block; the script's objects register (they claim the physics
+// shapes of their nodes); initialize makes static bodies for the shapes no
+// one claimed and prepares the rest; upload and postInitialize finish on the
+// main thread.
+//
+// Built-in tables stop the program when a node they must have is missing.
+// A downloaded table (`recoverable`) fails instead: the call answers false,
+// `loadError()` tells why, and the game flow ends the change with its failure
+// status. A physics block that does not hold together fails the table
+// model's load in both cases.
 
 #include <cstdint>
 
+#include "dmd/DotMatrixDevice.h"
+#include "gui/GUIJYTexture.h"
 #include "jy/containers/Array.h"
 #include "jy/containers/DynamicArray.h"
+#include "jy/containers/PageArray.h"
+#include "jy/core/Matrix.h"
+#include "jy/core/String.h"
 #include "jy/core/Tuple.h"
+#include "jy/scene/Animation.h"
+#include "jy/scene/Camera.h"
+#include "jy/scene/Model.h"
+#include "jy/scene/Scene.h"
+#include "shell/CommonHelpers.h"
+#include "table/AnimationPlayer.h"
+#include "table/ModelRepository.h"
 #include "table/physics/Scene.h"
 
+class Ball;
+class DotMatrixDisplay;
+class Light1;
+class Processable;
+class TableInfo;
+
 namespace Jy {
+class EffectMaterial;
+class GraphicsContext;
 class InputStream;
+class LoadRepository;
+class UploadRepository;
 namespace Fp {
+class Mesh;
 class Space;
-}
+class Transformable;
+}  // namespace Fp
 }  // namespace Jy
 
 namespace Physics {
-class Collidable;
 class BallSpline;
+class Collidable;
+class Effector;
+class PointMagnet;
+class Processable;
+class ProcessableRigidBody;
+class ResponsiveRigidBody;
+class RigidBody;
+class RigidBodyBase;
+class Sensor;
+class WireSensor;
 }  // namespace Physics
 
-class Table {
+// The kind of game running: -1 two tables side by side, 0 single play, 1 an
+// online match, 2 to 4 hot-seat play with that many players.
+extern std::int32_t gameType;
+
+// What runs a table: the playable table restarts it.
+class TableCore {
+ public:
+  TableCore() = default;
+  TableCore(const TableCore&) = delete;
+  TableCore& operator=(const TableCore&) = delete;
+  virtual ~TableCore() = default;
+  virtual void restart() = 0;
+};
+
+class Table;
+
+// The table model: loaded with its host as the application loader, so every
+// node's physics block reaches the host. A block that fails fails the load.
+class AppModel : public Jy::Fp::Model {
+ public:
+  Table* host = nullptr;
+
+  bool loadableLoad(const Jy::PureString& name, Jy::InputStream& stream, Jy::LoadEvents* events) override;
+  using Jy::Fp::Model::loadableLoad;
+  // A failed load of a downloaded table empties the model; the host still
+  // owns it.
+  void loadableDestroy() override { destroy(); }
+};
+
+// Where the table's screen-side modes stand: what the operator-menu layer
+// shows and where the dot-matrix display goes.
+enum OperatorMenuMode : std::int32_t {
+  operatorMenuNone = 0,
+  operatorMenuOpen = 1,
+  operatorMenuInitials = 2,
+  operatorMenuScriptDisplay = 3,
+};
+
+class Table : public Jy::Fp::ModelAppLoader, public TableCore {
  public:
   // Record types of the nodes that carry physics blocks.
   static constexpr std::uint32_t recordCollisionMesh = 4098;
   static constexpr std::uint32_t recordSphere = 4100;
   static constexpr std::uint32_t recordCurve = 4128;
+  // Trophies of tables older than this come from the program's data.
+  static constexpr std::int32_t ownTrophyAppVersion = 63;
+  static constexpr std::int32_t maxIconTextures = 15;
+  static constexpr std::int32_t digitCount = 13;
+  static constexpr std::int32_t displayCount = 3;
+  // The common trophy in the program's data folder.
+  static constexpr const char* commonTrophyModel = "%ngui.jyp|gui_achievement/trophy.jym";
+  static constexpr const char* commonTrophyAnimation = "%ngui.jyp|gui_achievement/trophy.jya";
 
   // What a block needs of its node besides the block itself.
   struct PhysicsNode {
@@ -48,33 +139,205 @@ class Table {
     std::int32_t curvePointCount = 0;
   };
 
+  // A player and whose model it animates: -1 the table, else a ball's.
+  struct AnimationPlayerNode {
+    AnimationPlayer player;
+    std::int32_t ball = -1;
+  };
+
+  // ---- table
+  TableInfo* info = nullptr;
+  // The table's graphics folder (with its separator): every model,
+  // animation and texture file of the table lies below it.
+  Jy::String graphicsDirectory;
+  std::int32_t appVersion = 0;
+  bool singleTableGame = false;
+  // A second table on screen shares the loaded data of the first.
+  Table* master = nullptr;
+  DataRepository dataRepository;
+  // Downloaded tables fail their load instead of stopping the program.
+  bool recoverable = false;
+
+  // ---- physics
   Physics::Scene physicsScene;
+  float maximumStep = 0.0012f;
+  // While set, gravity follows this node.
+  Jy::Fp::Space* gravityNode = nullptr;
   Jy::DynamicArray<Physics::Collidable*> collidables;
   Jy::DynamicArray<Physics::BallSpline*> ballSplines;
+  Jy::DynamicArray<Physics::RigidBody*> staticBodies;
+  Jy::DynamicArray<Physics::RigidBodyBase*> elementBodies;
+  Jy::DynamicArray<Physics::Sensor*> sensors;
+  Jy::DynamicArray<Physics::WireSensor*> wireSensors;
 
-  Table() = default;
-  ~Table();
+  // ---- models
+  AppModel tableModel;
+  Jy::Fp::Model scoreDigitModel;
+  Jy::Fp::Mesh* digitMeshes[digitCount] = {};
+  float digitWidths[digitCount] = {};
+  Jy::DynamicArray<Jy::Fp::Model*> ballModels;
+  Jy::DynamicArray<RModel*> borrowedBallModels;
+  Jy::Fp::Model trophyModel;
+  LoadableAnimation trophyAnimation;
+  Jy::Fp::AnimationInstance trophyInstance;
+  Jy::Fp::AnimationIterator trophyIterator;
+  Jy::Matrix_float trophyBaseMatrix = Jy::Matrix_float::identity;
+  Jy::DynamicArray<Jy::Fp::Space*> trophyNodes;
+  Jy::DynamicArray<Jy::Fp::Space*> trophyIconNodes;
+  std::int32_t activeTrophy = -1;
+  // The table's achievement icons, and the references that keep what the
+  // trophy icon nodes showed before them.
+  cGUIJYTexture iconTextures[maxIconTextures];
+  std::int32_t iconTextureCount = 0;
+  cGUIJYTexture iconReferences[maxIconTextures];
+  std::int32_t iconReferenceCount = 0;
+  Jy::Fp::Scene mainScene;
+  Jy::Fp::Scene trophyScene;
+  Jy::DynamicArray<Jy::Fp::Space*> lowDetailNodes;
+  Jy::DynamicArray<Jy::Fp::Space*> highDetailNodes;
+  std::int32_t detailLevel = 0;
+  Jy::Fp::Space* stretchNode = nullptr;
+
+  // ---- registered objects
+  Jy::DynamicArray<Processable*> processables;
+  Jy::PageArray<AnimationPlayerNode, 6> animationPlayers;
+  Jy::DynamicArray<AnimationPlayer*> finishedPlayers;
+  // Orders this host's players by their last change; reset with the table.
+  std::int32_t animationTimeStamps = 0;
+
+  // ---- dot matrix
+  DotMatrixDevice dotMatrixDevice;
+  DotMatrixDisplay* displays[displayCount] = {};
+  Jy::EffectMaterial* displayMaterials[displayCount] = {};
+  OperatorMenuMode operatorMenuMode = operatorMenuNone;
+  std::int32_t operatorMenuDisplayPosition = -1;
+  std::int32_t operatorMenuDisplaySize = 3;
+  bool dotMatrixVisible = true;
+  // The ball manager's "dotmatrixDefaultPosition"; the display placement
+  // reads it.
+  std::int32_t defaultDotMatrixPosition = 0;
+
+  // ---- camera
+  Jy::Fp::PerspectiveCamera camera;
+  sViewportDefinition viewport;
+  float defaultNearClip = 0.0f;
+  float defaultFarClip = 0.0f;
+  bool cameraPlaced = false;
+  float cameraReferenceDepth = 0.5f;
+  float cameraReferenceScale = 1.0f;
+  std::int32_t singleBallCameraBall = 0;
+  Jy::Vector3_float smoothedTilt{0.0f, 0.0f, 0.0f};
+  bool pictureInPicture = false;
+  Jy::Fp::Space* pictureInPictureCamera = nullptr;
+
+  // ---- game
+  std::int32_t musicRequest = -1;
+  std::int32_t musicRequestFrame = 0;
+  bool physicsHold = false;
+  float nudgeShakePhase = -1.0f;
+  std::int32_t resumeCountdownDigit = -1;
+  float resumeCountdownSize = 0.51f;
+  // The names of the debug keys the table's script made, and the number of
+  // the one pressed this frame (-1 none); nothing here presses one.
+  Jy::DynamicArray<Jy::String> debugKeys;
+  std::int32_t pressedDebugKey = -1;
+
+  // The table's files are queued with `loads`; null takes the game flow's
+  // load repository.
+  explicit Table(TableInfo* record, Jy::LoadRepository* loads = nullptr);
+  ~Table() override;
   Table(const Table&) = delete;
   Table& operator=(const Table&) = delete;
 
-  // The model loader's hook for one node's application block of `size`
-  // bytes: consumes exactly those bytes and leaves the node's first slot
-  // holding what was made (null when nothing). False when the block is
-  // inconsistent: the model's load fails.
-  bool load(Jy::Fp::Space& node, int size, Jy::InputStream& in);
-  // The same for a node described explicitly.
+  // ---- loading
+  // Queues the table model and the score digits below the graphics folder
+  // and the trophy and its animation, and reads the icon textures.
+  void addToLoadRepository(const Jy::PureString& modelFile, const Jy::PureString& digitFile);
+  // The icon textures t0.jyt, t1.jyt, ... of the graphics folder, up to the
+  // first gap and at most maxIconTextures.
+  Jy::DynamicArray<Jy::String> iconTexturePaths() const;
+  // Prepares the loaded models and the physics world (after registration).
+  bool initialize(Jy::UploadRepository& uploads);
+  // Main thread: the three displays.
+  void upload(Jy::GraphicsContext& context);
+  // Uploads the icon textures (to the display's context when there is one)
+  // and puts them on the trophy's icons; binds the playfield corners and the
+  // display materials.
+  bool postInitialize(bool unused = false);
+  // A second table: copies the master's models, shapes and ball guides.
+  void cloneFromMasterTable();
+  void removeFrom();
+  // Lets go of the display textures and pitch, and of the icons.
+  void shutdown();
+
+  // ---- registration (before initialize), by node name of the table model
+  bool add(const Jy::PureString& name, Physics::RigidBody& body);
+  bool add(const Jy::PureString& name, Physics::ProcessableRigidBody& body);
+  bool add(const Jy::PureString& name, Physics::ResponsiveRigidBody& body);
+  bool add(const Jy::PureString& name, Physics::Effector& body);
+  void add(Physics::Processable& processable);
+  bool add(const Jy::PureString& name, Physics::Sensor& sensor);
+  bool add(const Jy::PureString& name, Physics::WireSensor& wire);
+  bool add(const Jy::PureString& name, Physics::PointMagnet& magnet);
+  // Here the name is the ball model's file below the graphics folder.
+  bool add(const Jy::PureString& modelFile, Ball& ball);
+  bool add(const Jy::PureString& name, Light1& lamp);
+  ModelRepository* addModelRepository(const Jy::PureString& file);
+  // The animation's file name without its ".jya".
+  AnimationPlayer* addAnimationPlayer(const Jy::PureString& file);
+  // Null when the ball index names no registered ball.
+  AnimationPlayer* addBallAnimationPlayer(const Jy::PureString& file, std::int32_t ball);
+  // An empty name clears the gravity node.
+  bool setGravity(const Jy::PureString& name);
+
+  // ---- modes
+  // Stores the mode when it differs or `force` is set. The operator-menu
+  // layer it shows or hides belongs to the table's game-flow object.
+  void setOperatorMenuMode(OperatorMenuMode mode, bool force);
+  // Appends a debug key's name; its number.
+  std::int32_t addDebugKey(const Jy::PureString& name) {
+    debugKeys.add(Jy::String(name));
+    return debugKeys.count - 1;
+  }
+  std::int32_t getGameType() const { return gameType; }
+
+  // ---- the model data hook
+  // Reads the node's physics block; a block that does not hold together
+  // fails the table model's load.
+  void load(Jy::Fp::Space& node, int size, Jy::InputStream& in) override;
+  // The same, answering whether the block held together.
+  bool loadNode(Jy::Fp::Space& node, int size, Jy::InputStream& in);
   bool loadBlock(Jy::Fp::Space& node, const PhysicsNode& description, int size, Jy::InputStream& in);
   // The node's record type. The geometry of sphere and curve nodes comes
   // from their node classes; a node of either type that carries none fails
   // its block.
   static PhysicsNode describe(const Jy::Fp::Space& node);
+  // Whether a block of the table model failed since its load began.
+  bool blockFailed() const { return blockFailed_; }
+  void beginModelLoad() { blockFailed_ = false; }
 
-  // Why the last block failed, or null.
+  // Why the last block or the last required lookup failed, or null.
   const char* loadError() const { return loadError_; }
+
+ protected:
+  // A node the table must have: the fatal lookup, or for a recoverable
+  // table null with the reason noted.
+  Jy::Fp::Space* requireNode(Jy::Fp::Model& model, const Jy::PureString& name);
+  bool refuse(const char* reason);
 
  private:
   bool fail(const Jy::Fp::Space& node, const char* reason);
+  bool claim(const Jy::PureString& name, Physics::RigidBodyBase& body);
+  // claim, then the body joins the world's list of its kind.
+  template <class Body>
+  bool addClaiming(const Jy::PureString& name, Body& body);
+  // The world positions of "playfieldTopLeft" and "playfieldBottomRight"
+  // into every material of the model that has the parameters.
+  bool bindPlayfieldCorners(Jy::Fp::Model& model);
+  Jy::LoadRepository& loads() const;
 
+  Jy::LoadRepository* loads_;
   Jy::Array<std::uint8_t> block_;
   const char* loadError_ = nullptr;
+  bool blockFailed_ = false;
 };

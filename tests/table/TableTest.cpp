@@ -16,6 +16,7 @@
 #include "table/physics/BallSpline.h"
 #include "table/physics/Collidable.h"
 #include "table/physics/Mesh.h"
+#include "tests/table/TableTestSupport.h"
 #include "tools/physblock/PhysicsBlockWriter.h"
 #include "tools/physblock/Playfield.h"
 
@@ -80,12 +81,12 @@ std::vector<std::uint8_t> meshBlock() {
 }
 
 TEST(TableLoad, MeshNodeMakesACollidableFromItsBlock) {
-  Table table;
+  TableTest::TestTable table;
   Jy::Fp::Transformable_Mesh node;
   const Framed framed(meshBlock());
   Jy::MemoryInputStream in(framed.bytes.data(), static_cast<std::int32_t>(framed.bytes.size()));
   in.fread_u8();
-  ASSERT_TRUE(table.load(node, framed.size, in));
+  ASSERT_TRUE(table.loadNode(node, framed.size, in));
   EXPECT_EQ(in.fread_u8(), 0x5A);
   ASSERT_EQ(table.collidables.count, 1);
   EXPECT_EQ(node.appSlots[0], table.collidables[0]);
@@ -96,7 +97,7 @@ TEST(TableLoad, MeshNodeMakesACollidableFromItsBlock) {
 }
 
 TEST(TableLoad, EmptyBlockMakesNothingAndReadsNothing) {
-  Table table;
+  TableTest::TestTable table;
   Jy::Fp::Transformable_Mesh node;
   const Framed framed({});
   const Outcome o = run(table, node, Table::describe(node), framed, 0);
@@ -106,7 +107,7 @@ TEST(TableLoad, EmptyBlockMakesNothingAndReadsNothing) {
 }
 
 TEST(TableLoad, SphereAndCurveNodesGiveTheirOwnGeometry) {
-  Table table;
+  TableTest::TestTable table;
   Jy::Fp::Transformable_Sphere sphere;
   sphere.radius = 0.05f;
   const Table::PhysicsNode sphereDescription = Table::describe(sphere);
@@ -153,7 +154,7 @@ TEST(TableLoad, SmallBlocksByRecordType) {
       {"any other node", other, 7, 0, 0, false},
   };
   for (const Case& c : cases) {
-    Table table;
+    TableTest::TestTable table;
     Jy::Fp::Transformable node;
     const Framed framed(PhysTool::writeMaterialBlock(c.material));
     const Outcome o = run(table, node, c.description, framed, framed.size);
@@ -167,7 +168,7 @@ TEST(TableLoad, SmallBlocksByRecordType) {
 }
 
 TEST(TableLoad, SphereTakesTheNodeRadiusAndTheMaterial) {
-  Table table;
+  TableTest::TestTable table;
   Jy::Fp::Transformable node;
   const Framed framed(PhysTool::writeMaterialBlock(5));
   ASSERT_TRUE(run(table, node, sphereNode(0.04f), framed, framed.size).ok);
@@ -181,7 +182,7 @@ TEST(TableLoad, SphereTakesTheNodeRadiusAndTheMaterial) {
 }
 
 TEST(TableLoad, CurveDropsRepeatedPoints) {
-  Table table;
+  TableTest::TestTable table;
   Jy::Fp::Transformable node(Jy::PureString("guide"));
   const std::vector<Jy::Point3_float> path = {
       {0, 0, 0}, {0, 0, 0}, {0.3f, 0, 0}, {0.3f, 0, 0}, {0.3f, 0.4f, 0}};
@@ -242,7 +243,7 @@ TEST(TableLoad, BadBlocksFail) {
        "a curve point lies out of reach"},
   };
   for (const Case& c : cases) {
-    Table table;
+    TableTest::TestTable table;
     Jy::Fp::Transformable node;
     const Framed framed(c.block);
     const Outcome o = run(table, node, c.description, framed, framed.size);
@@ -255,7 +256,7 @@ TEST(TableLoad, BadBlocksFail) {
 }
 
 TEST(TableLoad, BlockLongerThanTheModelFails) {
-  Table table;
+  TableTest::TestTable table;
   Jy::Fp::Transformable node;
   const Framed framed(PhysTool::writeMaterialBlock(2));
   for (int size : {framed.size + 2, -1}) {

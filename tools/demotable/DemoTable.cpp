@@ -1,0 +1,313 @@
+#include "tools/demotable/DemoTable.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+#include "tools/jym/EffectMaterialWriter.h"
+#include "tools/jyp/JypWriter.h"
+#include "tools/jyt/JytWriter.h"
+#include "tools/physblock/Playfield.h"
+
+namespace DemoTable {
+
+namespace {
+
+using JyTool::GeneralMesh;
+using JyTool::MeshSurface;
+using JyTool::Node;
+using PhysTool::Triangle;
+using PhysTool::Vec3;
+
+std::vector<std::uint8_t> meshBlock(const std::vector<Triangle>& triangles) {
+  std::vector<std::uint8_t> block;
+  std::string error;
+  if (!PhysTool::writeMeshBlock(triangles, {}, block, error)) throw std::runtime_error(error);
+  return block;
+}
+
+std::vector<std::uint8_t> boxBlock(const Vec3& lo, const Vec3& hi, std::uint8_t material) {
+  std::vector<Triangle> triangles;
+  PhysTool::appendBox(triangles, lo, hi, material);
+  return meshBlock(triangles);
+}
+
+// A flat quad in the x–z plane, width along x, depth along z.
+MeshSurface quad(std::uint32_t material, float width, float depth) {
+  MeshSurface s;
+  s.material = material;
+  s.positions = {{0, 0, 0}, {width, 0, 0}, {width, 0, depth}, {0, 0, depth}};
+  s.triangles = {{0, 1, 2}, {0, 2, 3}};
+  return s;
+}
+
+GeneralMesh meshOf(std::vector<MeshSurface> surfaces) {
+  GeneralMesh mesh;
+  mesh.surfaces = std::move(surfaces);
+  return mesh;
+}
+
+JyTool::Matrix at(float x, float y, float z) {
+  JyTool::Matrix m = JyTool::identityMatrix;
+  m[12] = x;
+  m[13] = y;
+  m[14] = z;
+  return m;
+}
+
+Node& add(Node& parent, Node child, const char* name) {
+  child.name = name;
+  return parent.children.emplace_back(std::move(child));
+}
+
+// A material of one technique with one pass of the model's one shader
+// program over the sample effect source, and the given float parameters.
+JyTool::TypedRecord material(const std::string& name, std::vector<JyTool::EffectParameter> parameters) {
+  JyTool::EffectMaterialRecord record;
+  record.name = name;
+  record.techniques.emplace_back().name = "T";
+  record.techniques[0].passes.push_back({"P0", 0, 0, 0});
+  record.parameters = {JyTool::EffectParameter::floats("diffuseColor", {1.0f, 1.0f, 1.0f, 1.0f})};
+  for (JyTool::EffectParameter& p : parameters) record.parameters.push_back(std::move(p));
+  record.effectSourceIndex = 1;
+  return JyTool::writeEffectMaterial(record);
+}
+
+// What the effect materials of a model need: the shader-program table and
+// the effect source (entry 1 of a raw collection).
+void addEffectTables(JyTool::ModelFile& m) {
+  m.components.push_back(JyTool::shaderProgramCollection({JyTool::ShaderProgramEntry{}}));
+  const std::string& source = JyTool::sampleEffectSource();
+  m.components.push_back(
+      JyTool::Component::rawCollection({JyTool::Bytes{}, JyTool::Bytes(source.begin(), source.end())}));
+}
+
+}  // namespace
+
+JyTool::ModelFile tableModel(const TableOptions& options) {
+  using JyTool::EffectParameter;
+  JyTool::ModelFile m;
+  // Materials: 0 the playfield (it takes the playfield corners), 1 and 2 the
+  // lamp inserts, 3 the cabinet, 4 the display.
+  m.materials.push_back(material("playfield", {EffectParameter::floats("topLeft", {0, 0, 0}),
+                                               EffectParameter::floats("bottomRight", {0, 0, 0})}));
+  m.materials.push_back(material("lamp_insert", {EffectParameter::floats("amount", {0})}));
+  m.materials.push_back(material("lamp_glow", {EffectParameter::floats("additiveAmount", {0})}));
+  m.materials.push_back(material("cabinet", {}));
+  m.materials.push_back(material("pf_dotmatrix_01", {EffectParameter::floats("amount", {1})}));
+
+  std::vector<MeshSurface> lampSurfaces;
+  for (std::int32_t i = 0; i < options.lampSurfaces; ++i)
+    lampSurfaces.push_back(quad(i == 1 ? 2 : 1, 0.02f, 0.02f));
+  // Meshes: 0 the playfield floor, 1 the lamps, 2 the cabinet parts, 3 the
+  // display.
+  addEffectTables(m);
+  m.components.push_back(JyTool::Component::meshCollection({
+      meshOf({quad(0, 0.52f, 1.04f)}),
+      meshOf(lampSurfaces),
+      meshOf({quad(3, 0.05f, 0.05f)}),
+      meshOf({quad(4, 0.128f, 0.032f)}),
+  }));
+
+  Node& root = m.root;
+  root.name = "table";
+  Node& playfield = add(root, Node::mesh(0), "playfield");
+  {
+    std::vector<Triangle> floor;
+    PhysTool::appendQuad(floor, {0, 0, 0}, {0.52f, 0, 0}, {0.52f, 0, 1.04f}, {0, 0, 1.04f}, 4, 8,
+                         floorMaterial);
+    playfield.appBlock = meshBlock(floor);
+  }
+  add(playfield, Node::mesh(1), "lamp_a").local = at(0.2f, 0.001f, 0.5f);
+  add(playfield, Node::mesh(1), "lamp_b").local = at(0.3f, 0.001f, 0.5f);
+
+  add(root, Node::mesh(2), "walls").appBlock = [] {
+    PhysTool::PlayfieldOptions o;
+    o.triangles = 300;
+    std::vector<Triangle> walls;
+    for (const Triangle& t : PhysTool::makePlayfield(o)) {
+      if (t.material == o.wallMaterial) walls.push_back(t);
+    }
+    return meshBlock(walls);
+  }();
+  add(root, Node::mesh(2), "apron").appBlock = boxBlock({0, 0, 0.95f}, {0.52f, 0.03f, 1.04f}, wallMaterial);
+  // Flippers turn about their local Z axis (their hinge).
+  add(root, Node::mesh(2), "flipper_left").appBlock =
+      boxBlock({0, 0, -0.01f}, {0.07f, 0.03f, 0.01f}, wallMaterial);
+  root.children.back().local = at(0.17f, 0.0f, 0.9f);
+  add(root, Node::mesh(2), "flipper_right").appBlock =
+      boxBlock({-0.07f, 0, -0.01f}, {0, 0.03f, 0.01f}, wallMaterial);
+  root.children.back().local = at(0.35f, 0.0f, 0.9f);
+  Node& bumper = add(root, Node::sphere(0.025f), "bumper");
+  bumper.local = at(0.26f, 0.0f, 0.3f);
+  bumper.appBlock = PhysTool::writeMaterialBlock(bumperMaterial);
+  add(root, Node::mesh(2), "slingshot").appBlock =
+      boxBlock({0.1f, 0, 0.7f}, {0.12f, 0.03f, 0.8f}, wallMaterial);
+  add(root, Node::mesh(2), "spinner").appBlock =
+      boxBlock({0.2f, 0.01f, 0.4f}, {0.25f, 0.04f, 0.402f}, wallMaterial);
+  add(root, Node::mesh(2), "plunger_lane").appBlock =
+      boxBlock({0.49f, 0, 0.2f}, {0.5f, 0.03f, 1.0f}, wallMaterial);
+  add(root, Node::mesh(2), "drain").appBlock = boxBlock({0.15f, 0, 1.0f}, {0.37f, 0.03f, 1.04f}, 1);
+  Node guide = Node::of(JyTool::typeLineStrips);
+  guide.strips = {{{{0.49f, 0.0f, 0.2f}, {0.45f, 0.0f, 0.05f}, {0.3f, 0.0f, 0.02f}}, 0}};
+  guide.appBlock = PhysTool::writeMaterialBlock(floorMaterial);
+  add(root, guide, "guide");
+  add(root, Node::mesh(2), "nonnudge_rail").appBlock =
+      boxBlock({0.0f, 0.05f, 0.5f}, {0.02f, 0.07f, 0.6f}, wallMaterial);
+  add(root, Node::mesh(2), "nonnudge").appBlock =
+      boxBlock({0.5f, 0.05f, 0.5f}, {0.52f, 0.07f, 0.6f}, wallMaterial);
+  if (options.brokenBlock) add(root, Node::mesh(2), "cracked").appBlock = {0, 0, 0, 2, 7};
+
+  if (options.withCamera) {
+    add(root, Node::of(JyTool::typePerspectiveCamera, {1.0f, 0.75f, 0.1f, 20.0f}), "camera").local =
+        at(0.26f, 0.8f, 1.4f);
+    add(root, Node::of(JyTool::typePerspectiveCamera, {1.2f, 0.75f, 0.1f, 20.0f}), "camera_su").local =
+        at(0.26f, 1.0f, 1.2f);
+  }
+  add(root, Node{}, "playfieldTopLeft").local = at(0.0f, 0.0f, 0.0f);
+  add(root, Node{}, "playfieldBottomRight").local = at(0.52f, 0.0f, 1.04f);
+  add(root, Node{}, "toHide");
+  add(root, Node{}, "detail_LOW");
+  add(root, Node{}, "detail_HIGH");
+  add(root, Node{}, "dummy_cameraStrech");
+  add(root, Node::mesh(3), "dotmatrix").local = at(0.2f, 0.3f, -0.05f);
+  add(root, Node{}, "tilt");
+  return m;
+}
+
+JyTool::ModelFile ballModel(std::int32_t emitters) {
+  JyTool::ModelFile m;
+  m.materials.push_back(material("ball", {JyTool::EffectParameter::floats("topLeft", {0, 0, 0}),
+                                          JyTool::EffectParameter::floats("bottomRight", {0, 0, 0})}));
+  addEffectTables(m);
+  m.root.name = "ball_root";
+  add(m.root, Node::sphere(0.0135f), "ball");
+  add(m.root, Node{}, "shadow");
+  add(m.root, Node{}, "center");
+  for (std::int32_t i = 0; i < emitters; ++i) {
+    JyTool::Emitter emitter;
+    emitter.name = "spark" + std::to_string(i);
+    add(m.root, Node::particleEmitter(emitter), "trail");
+  }
+  return m;
+}
+
+float digitWidth(std::int32_t digit) { return 0.01f * static_cast<float>(digit + 1); }
+
+JyTool::ModelFile scoreModel() {
+  JyTool::ModelFile m;
+  m.materials.push_back(material("digits", {}));
+  addEffectTables(m);
+  std::vector<GeneralMesh> meshes;
+  for (std::int32_t n = 0; n < 13; ++n) meshes.push_back(meshOf({quad(0, digitWidth(n), 0.02f)}));
+  m.components.push_back(JyTool::Component::meshCollection(meshes));
+  m.root.name = "score";
+  for (std::int32_t n = 0; n < 13; ++n) {
+    char name[16];
+    std::snprintf(name, sizeof(name), "Text%02d", n);
+    add(m.root, Node::mesh(static_cast<std::uint32_t>(n)), name);
+  }
+  return m;
+}
+
+JyTool::ModelFile trophyModel(std::int32_t trophies, std::int32_t icons) {
+  JyTool::ModelFile m;
+  m.root.name = "trophy";
+  // Each icon is a plane of its own material, on which the table's icon
+  // texture is put.
+  std::vector<GeneralMesh> meshes;
+  for (std::int32_t n = 1; n <= icons; ++n) {
+    m.materials.push_back(material("trophy_icon" + std::to_string(n),
+                                   {JyTool::EffectParameter::bare("textureSampler", 8, false)}));
+    meshes.push_back(meshOf({quad(static_cast<std::uint32_t>(n - 1), 0.02f, 0.02f)}));
+  }
+  if (icons > 0) {
+    addEffectTables(m);
+    m.components.push_back(JyTool::Component::meshCollection(meshes));
+  }
+  for (std::int32_t n = 1; n <= trophies; ++n) {
+    char name[24];
+    std::snprintf(name, sizeof(name), "trophy_%02d", n);
+    add(m.root, Node{}, name);
+  }
+  for (std::int32_t n = 1; n <= icons; ++n) {
+    char name[24];
+    std::snprintf(name, sizeof(name), "trophy_icon%02d", n);
+    add(m.root, Node::mesh(static_cast<std::uint32_t>(n - 1)), name);
+  }
+  return m;
+}
+
+JyaWriter::Animation trophyAnimation() {
+  JyaWriter::Animation a;
+  a.length = 30;
+  a.rate = 30;
+  a.clips.push_back({"show", 0, 30});
+  a.nodes.push_back(JyaWriter::Node::byName(JyaWriter::categorySpace, "trophy_01", 16,
+                                            JyaWriter::listBool({{0, 1}, {1, 0}})));
+  return a;
+}
+
+JyaWriter::Animation toyAnimation(const std::string& node) {
+  JyaWriter::Animation a;
+  a.length = 90;
+  a.rate = 30;
+  a.clips.push_back({"rest", 0, 15});
+  a.clips.push_back({"open", 15, 30});
+  a.clips.push_back({"swing", 30, 60});
+  a.nodes.push_back(
+      JyaWriter::Node::byName(JyaWriter::categorySpace, node, 16, JyaWriter::linearFloat({{0, 0}, {90, 1}})));
+  return a;
+}
+
+std::string tableCfg(std::int32_t appVersion) {
+  return "name=Demo Table\ncontextId=900\nappVersion=" + std::to_string(appVersion) + "\nvornixVersion=1\n";
+}
+
+namespace {
+
+bool writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes,
+               std::string& error) {
+  std::error_code code;
+  std::filesystem::create_directories(path.parent_path(), code);
+  std::ofstream file(path, std::ios::binary);
+  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!file.flush()) {
+    error = "cannot write " + path.string();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool writeCommonTrophyArchive(std::vector<std::uint8_t>& out, std::string& error) {
+  std::vector<JypTool::Entry> entries(2);
+  entries[0].name = "gui_achievement/trophy.jym";
+  entries[0].data = JyTool::writeModel(trophyModel());
+  entries[1].name = "gui_achievement/trophy.jya";
+  entries[1].data = JyaWriter::write(trophyAnimation());
+  return JypTool::writeJyp(entries, {}, out, error);
+}
+
+bool writeDemoTable(const std::string& folder, std::string& error) {
+  const std::filesystem::path root(folder);
+  const std::filesystem::path gfx = root / "table" / "gfx";
+  std::vector<std::uint8_t> archive;
+  if (!writeCommonTrophyArchive(archive, error)) return false;
+  const std::string cfg = tableCfg(63);
+  return writeFile(gfx / "table.jym", JyTool::writeModel(tableModel()), error) &&
+         writeFile(gfx / "ball.jym", JyTool::writeModel(ballModel()), error) &&
+         writeFile(gfx / "score.jym", JyTool::writeModel(scoreModel()), error) &&
+         writeFile(gfx / "trophy.jym", JyTool::writeModel(trophyModel(2, 1)), error) &&
+         writeFile(gfx / "trophy.jya", JyaWriter::write(trophyAnimation()), error) &&
+         writeFile(gfx / "toy.jya", JyaWriter::write(toyAnimation("flipper_left")), error) &&
+         writeFile(gfx / "t0.jyt",
+                   JyTool::solidPlaneJyt(4, 4, Jy::PixelFormat::R8G8B8A8, {200, 160, 40, 255}), error) &&
+         writeFile(root / "table" / "meta" / "table.cfg", std::vector<std::uint8_t>(cfg.begin(), cfg.end()),
+                   error) &&
+         writeFile(root / "data" / "gui.jyp", archive, error);
+}
+
+}  // namespace DemoTable

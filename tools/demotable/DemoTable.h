@@ -1,0 +1,80 @@
+#pragma once
+
+// The models of a small demo table, described for the model and animation
+// writers: the table itself (playfield, walls, flippers with hinge axes
+// along Z, a bumper, a drain sensor, a ball guide, lamps on the playfield,
+// the camera and the nodes the table host looks for), the ball, the 3-D
+// score digits and the achievement trophy with its animation. Tests load
+// them headless; the demo table's files are written from them.
+//
+// Every piece of geometry is a general mesh; the physics blocks come from
+// the physics-block writer.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/jya/JyaWriter.h"
+#include "tools/jym/JymWriter.h"
+
+namespace DemoTable {
+
+// Collision materials of the demo table.
+inline constexpr std::int32_t floorMaterial = 2;
+inline constexpr std::int32_t wallMaterial = 3;
+inline constexpr std::int32_t bumperMaterial = 4;
+
+struct TableOptions {
+  // Surfaces of the lamps' shared mesh on the playfield (1 or 2; any other
+  // count makes a table the host refuses).
+  std::int32_t lampSurfaces = 1;
+  // A node whose physics block does not hold together.
+  bool brokenBlock = false;
+  bool withCamera = true;
+};
+
+// table.jym. Nodes (below the root "table"): "playfield" with the lamps
+// "lamp_a" and "lamp_b" (one shared mesh), "walls", "apron",
+// "flipper_left" and "flipper_right", "bumper" (a sphere), "slingshot",
+// "spinner", "plunger_lane", "drain" (a sensor), "guide" (a ball guide),
+// "nonnudge_rail", "nonnudge", "camera" and "camera_su", "playfieldTopLeft",
+// "playfieldBottomRight", "toHide", "detail_LOW", "detail_HIGH",
+// "dummy_cameraStrech", "dotmatrix" (material "pf_dotmatrix_01") and
+// "tilt".
+JyTool::ModelFile tableModel(const TableOptions& options = {});
+
+// ball.jym: "ball", "shadow", "center" and `emitters` particle emitters.
+JyTool::ModelFile ballModel(std::int32_t emitters = 1);
+
+// score.jym: the digit nodes Text00 to Text12, digit n a flat quad
+// (n + 1) cm wide.
+JyTool::ModelFile scoreModel();
+float digitWidth(std::int32_t digit);
+
+// trophy.jym: trophy_01 ... trophy_NN and the icon planes trophy_icon01 ...
+// trophy_iconMM, each with its own material with a "textureSampler".
+JyTool::ModelFile trophyModel(std::int32_t trophies = 3, std::int32_t icons = 2);
+// trophy.jya: the clip "show" from frame 0 to 30 at 30 frames per second.
+JyaWriter::Animation trophyAnimation();
+
+// An animation of a toy on the table: a float channel on the node `node`
+// (its visibility slot) rising from 0 at frame 0 to 1 at frame 90, and the
+// clips "rest" (0-15), "open" (15-30) and "swing" (30-60), at 30 frames per
+// second.
+JyaWriter::Animation toyAnimation(const std::string& node);
+
+// table.cfg of the demo table.
+std::string tableCfg(std::int32_t appVersion);
+
+// The common trophy pair of the program's data: the archive gui.jyp with
+// gui_achievement/trophy.jym and gui_achievement/trophy.jya.
+bool writeCommonTrophyArchive(std::vector<std::uint8_t>& out, std::string& error);
+
+// Writes the demo table below `folder`: table/gfx/ (table.jym, ball.jym,
+// score.jym, its own trophy.jym of two trophies and one icon, trophy.jya,
+// toy.jya, t0.jyt), table/meta/table.cfg and data/gui.jyp (three trophies,
+// two icons). The folders must exist or be creatable. False with the
+// reason when a file cannot be written.
+bool writeDemoTable(const std::string& folder, std::string& error);
+
+}  // namespace DemoTable
