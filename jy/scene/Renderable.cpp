@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "jy/base/Fatal.h"
+#include "jy/render/GraphicsContext.h"
 #include "jy/render/Material.h"
 #include "jy/scene/Scene.h"
 #include "jy/scene/Space.h"
@@ -42,6 +43,8 @@ RenderableSurface& Renderable::getSurfaceByMaterialName(const PureString& materi
 }
 
 void RenderableSurface::upload(GraphicsContext& context, bool flag) {
+  // The per-context tables take the slots of resources loaded since.
+  context.updateManagers();
   if (Material* m = material()) m->upload(context, flag);
 }
 
