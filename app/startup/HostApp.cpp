@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "app/flow/ModelViewer.h"
 #include "app/startup/InitAppObject.h"
 #include "host/GlSurface.h"
 #include "host/NetworkType.h"
@@ -82,6 +83,7 @@ const char* currentGameStateName() {
   if (object == nullptr) return "none";
   if (dynamic_cast<InitAppObject*>(object) != nullptr) return "start-up";
   if (dynamic_cast<cGUIStarterObject*>(object) != nullptr) return "menu starter";
+  if (dynamic_cast<ModelViewerObject*>(object) != nullptr) return "model viewer";
   return "other";
 }
 
@@ -90,6 +92,7 @@ bool runApplication(const Host::Options& options, sRunSummary& summary, std::str
   Host::Session session;
   if (!Host::openSession(options, session, error)) return false;
   summary.headless = options.headless;
+  ModelViewerObject::SetRequestedModel(options.viewModelPath);
 
   // A headless run keeps its own time: the clock moves by the frame time
   // just before each frame, and the process is taken to have run for a

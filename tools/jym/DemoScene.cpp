@@ -143,9 +143,8 @@ NetpbmImage checkerImage() {
   image.width = checkerColumns * texels;
   image.height = checkerRows * texels;
   for (int y = 0; y < image.height; ++y) {
-    // Rows are stored top to bottom; texture row 0 (t = 0, the -y end)
-    // is the last one.
-    const int row = (image.height - 1 - y) / texels;
+    // The first stored row is texture row 0 (t = 0, the -y end).
+    const int row = y / texels;
     for (int x = 0; x < image.width; ++x) {
       const bool dark = (x / texels + row) % 2 == 0;
       const auto& c = dark ? checkerDark : checkerLight;
@@ -165,6 +164,14 @@ bool writeBytes(const std::string& path, const std::vector<std::uint8_t>& bytes,
 
 }  // namespace
 
+Matrix cameraFrame() { return lookingAt(cameraEye, cameraTarget); }
+
+Matrix tableFrame() {
+  const float c = std::cos(tableSlope);
+  const float s = std::sin(tableSlope);
+  return frame({1, 0, 0}, {0, c, s}, {0, -s, c}, {0, 0, 0});
+}
+
 ModelFile demoModel() {
   ModelFile m;
   m.root.name = "demo";
@@ -174,17 +181,14 @@ ModelFile demoModel() {
   light.local = lightFrame();
   m.root.children.push_back(light);
 
-  Node camera = Node::of(typePerspectiveCamera, {0.75f, 540.0f / 960.0f, 1.0f, 100.0f});
+  Node camera = Node::of(typePerspectiveCamera, {cameraFov, 540.0f / 960.0f, 1.0f, 100.0f});
   camera.name = cameraNode;
-  camera.local = lookingAt({0.0f, -24.0f, 15.0f}, {0.0f, 0.5f, 0.0f});
+  camera.local = cameraFrame();
   m.root.children.push_back(camera);
 
-  // The table rises by 6 degrees towards its far end (+y).
-  const float slope = 6.0f * 3.14159265f / 180.0f;
   Node table;
   table.name = tableNode;
-  table.local = frame({1, 0, 0}, {0, std::cos(slope), std::sin(slope)},
-                      {0, -std::sin(slope), std::cos(slope)}, {0, 0, 0});
+  table.local = tableFrame();
   const float halfWidth = playfieldWidth * 0.5f;
   const float halfLength = playfieldLength * 0.5f;
   table.children.push_back(meshNode("playfield", pPlayfield, identityMatrix));

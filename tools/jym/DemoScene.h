@@ -29,18 +29,18 @@ inline constexpr std::array<std::uint8_t, 3> checkerDark = {40, 110, 60};
 inline constexpr std::array<std::uint8_t, 3> checkerLight = {225, 215, 170};
 
 inline constexpr float ballRadius = 0.5f;
-inline constexpr std::array<float, 3> ballCentre = {1.0f, -2.0f, ballRadius};
+inline constexpr std::array<float, 3> ballCentre = {1.0f, -3.0f, ballRadius};
 inline constexpr std::array<float, 4> ballColour = {0.9f, 0.08f, 0.08f, 1.0f};
 
 inline constexpr float bumperRadius = 0.8f;
 inline constexpr float bumperHeight = 0.6f;
 // Bumper bases on the playfield.
-inline constexpr std::array<std::array<float, 2>, 3> bumpers = {{{-2.5f, 3.0f}, {2.5f, 3.0f}, {0.0f, 5.5f}}};
+inline constexpr std::array<std::array<float, 2>, 3> bumpers = {{{-2.5f, 1.0f}, {2.5f, 1.0f}, {0.0f, 3.0f}}};
 
-// The glass strip: its centre (table space) and size; it covers the
-// playfield from glassFromY to the top wall.
-inline constexpr float glassFromY = 7.0f;
-inline constexpr float glassHeight = 1.5f;
+// The glass cover over the playfield from glassFromY to the top wall, at
+// glassHeight above it (just over the walls).
+inline constexpr float glassFromY = 5.0f;
+inline constexpr float glassHeight = 1.1f;
 inline constexpr std::array<float, 4> glassColour = {0.75f, 0.85f, 1.0f, 0.35f};
 
 // The direction the light travels (world space), normalised by the writer.
@@ -52,6 +52,18 @@ inline constexpr float ambient = 0.3f;
 inline constexpr const char* tableNode = "table";
 inline constexpr const char* ballNode = "ball";
 inline constexpr const char* cameraNode = "camera";
+
+// The camera (world space) and its horizontal field of view in radians.
+inline constexpr std::array<float, 3> cameraEye = {0.0f, -21.0f, 14.0f};
+inline constexpr std::array<float, 3> cameraTarget = {0.0f, 0.5f, 0.0f};
+inline constexpr float cameraFov = 0.62f;
+// The table rises towards its far end (+y) by this angle (radians).
+inline constexpr float tableSlope = 6.0f * 3.14159265f / 180.0f;
+
+// The local matrices of the camera node and the table node (children of
+// the root; rows are the axes, then the position).
+Matrix cameraFrame();
+Matrix tableFrame();
 
 ModelFile demoModel();
 // Writes the model and its textures into the folder (which must exist);
