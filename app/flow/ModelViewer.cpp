@@ -2,6 +2,7 @@
 
 #include "jy/load/LoadRepository.h"
 #include "jy/render/Graphics.h"
+#include "jy/render/GraphicsContext.h"
 #include "jy/scene/Camera.h"
 #include "shell/DisplayManager.h"
 #include "shell/GameFlow.h"
@@ -11,7 +12,9 @@ std::int32_t ModelViewerObject::addTo(Jy::LoadRepository& repository) {
   return 0;
 }
 
-void ModelViewerObject::initialize(Jy::UploadRepository& repository) { mModel.addTo(repository); }
+void ModelViewerObject::upload() {
+  if (Jy::GraphicsContext* context = displayManager.mGraphicsContext.get()) mModel.upload(*context, false);
+}
 
 void ModelViewerObject::postInitialize() {
   mScene.add(mModel);
@@ -19,7 +22,10 @@ void ModelViewerObject::postInitialize() {
   fitCamera();
 }
 
-void ModelViewerObject::removeFrom() { mScene.remove(mModel); }
+void ModelViewerObject::removeFrom() {
+  mScene.remove(mModel);
+  if (Jy::GraphicsContext* context = displayManager.mGraphicsContext.get()) mModel.removeFrom(*context);
+}
 
 void ModelViewerObject::fitCamera() {
   Jy::Fp::Camera* camera = mScene.currentCamera();

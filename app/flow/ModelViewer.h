@@ -10,8 +10,11 @@
 
 // Content inspection: shows one model file through its first camera, lit
 // and textured as a table would draw it. The game-state switch loads the
-// model and its textures and uploads them; every frame clears the screen,
-// refreshes the scene's per-frame resources and draws it.
+// model and its textures; the viewer uploads them when it becomes current
+// and removes them when it goes (the switch does not remove the current
+// state's resources at the end of a run, so they are not left to it).
+// Every frame clears the screen, refreshes the scene's per-frame resources
+// and draws it.
 class ModelViewerObject : public GameFlowObject {
  public:
   // Where the model does not reach.
@@ -27,10 +30,12 @@ class ModelViewerObject : public GameFlowObject {
   // The model is outside data: a file that does not load fails the change.
   bool loadsRecoverably() const override { return true; }
   std::int32_t addTo(Jy::LoadRepository& repository) override;
-  void initialize(Jy::UploadRepository& repository) override;
+  void initialize(Jy::UploadRepository&) override {}
+  void upload() override;
   // Joins the scene with the model's first camera, its aspect ratio that
   // of the display.
   void postInitialize() override;
+  // Leaves the scene and takes the model's resources off the context.
   void removeFrom() override;
   void destroy() override {}
   void process(float) override {}

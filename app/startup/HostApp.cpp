@@ -89,6 +89,15 @@ const char* currentGameStateName() {
 
 bool runApplication(const Host::Options& options, sRunSummary& summary, std::string& error) {
   summary = sRunSummary{};
+  // A model to show that cannot even be opened ends the run before it starts.
+  if (!options.viewModelPath.empty()) {
+    std::FILE* model = std::fopen(options.viewModelPath.c_str(), "rb");
+    if (model == nullptr) {
+      error = "cannot read the model " + options.viewModelPath;
+      return false;
+    }
+    std::fclose(model);
+  }
   Host::Session session;
   if (!Host::openSession(options, session, error)) return false;
   summary.headless = options.headless;

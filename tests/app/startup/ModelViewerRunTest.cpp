@@ -200,6 +200,21 @@ TEST_F(ModelViewerRun, TheProgramShowsTheDemoTableLitAndTextured) {
   }
 }
 
+TEST_F(ModelViewerRun, AModelThatCannotBeReadEndsTheRunWithItsName) {
+  const std::string out = dir_ + "/out.txt";
+  EXPECT_EQ(run("ASAN_OPTIONS=detect_leaks=0 DISPLAY= WAYLAND_DISPLAY= '" PINBALL_PROGRAM
+                "' --headless --frames 2 --view-model '" +
+                dir_ + "/missing.jym' > '" + out + "' 2>&1"),
+            1);
+  std::string text;
+  if (std::FILE* f = std::fopen(out.c_str(), "rb")) {
+    char buffer[512];
+    text.assign(buffer, std::fread(buffer, 1, sizeof buffer, f));
+    std::fclose(f);
+  }
+  EXPECT_NE(text.find("cannot read the model " + dir_ + "/missing.jym"), std::string::npos) << text;
+}
+
 TEST_F(ModelViewerRun, TheSamePictureInProcess) {
   ASSERT_EQ(run("'" PINBALL_JYM "' demo '" + dir_ + "'"), 0);
   const std::string model = dir_ + "/" + Demo::modelFile;

@@ -66,6 +66,15 @@ StaticSurface triangleAt(float z, std::uint32_t material = 0) {
   return positionsSurface({{-1.0f, -1.0f, z}, {1.0f, -1.0f, z}, {0.0f, 1.0f, z}}, 3, material);
 }
 
+// The mesh the engine reads from the record; null when it refuses it.
+std::unique_ptr<MultiStreamStaticMesh> loadRecord(const StaticMesh& mesh, ModelMeta& meta) {
+  const JyTool::RecordBytes record = JyTool::writeStaticMesh(mesh);
+  MemoryInputStream stream(record.data(), record.size());
+  auto loaded = std::make_unique<MultiStreamStaticMesh>();
+  if (!loaded->load_(stream, meta)) return nullptr;
+  return loaded;
+}
+
 class StaticMeshTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -74,13 +83,7 @@ class StaticMeshTest : public ::testing::Test {
     meta.add(*materials[1]);
   }
 
-  std::unique_ptr<MultiStreamStaticMesh> load(const StaticMesh& mesh) {
-    const JyTool::RecordBytes record = JyTool::writeStaticMesh(mesh);
-    MemoryInputStream stream(record.data(), record.size());
-    auto loaded = std::make_unique<MultiStreamStaticMesh>();
-    if (!loaded->load_(stream, meta)) return nullptr;
-    return loaded;
-  }
+  std::unique_ptr<MultiStreamStaticMesh> load(const StaticMesh& mesh) { return loadRecord(mesh, meta); }
 
   SharedPointer<Material> materials[2] = {
       SharedPointer<Material>(new JyTest::PlainMaterial(PureString("a"))),
@@ -364,11 +367,8 @@ class StaticMeshDrawTest : public JyTest::GlFixture {
     StaticSurface s = positionsSurface({{0, 0, -10}, {1, 0, -10}, {0, 1, -10}}, 72);
     s.nodes = std::move(nodes);
     mesh.surfaces.push_back(s);
-    const JyTool::RecordBytes record = JyTool::writeStaticMesh(mesh);
-    MemoryInputStream stream(record.data(), record.size());
-    auto loaded = std::make_unique<MultiStreamStaticMesh>();
-    if (!loaded->load_(stream, meta)) return nullptr;
-    loaded->surface(0).upload(*context, false);
+    auto loaded = loadRecord(mesh, meta);
+    if (loaded) loaded->surface(0).upload(*context, false);
     return loaded;
   }
 
@@ -449,10 +449,9 @@ TEST_F(StaticMeshDrawTest, ElementsFeedTheirPassAttributesAndAbsentOnesAreSkippe
   second.elements.push_back({0, JyTool::usageTexCoord, 2, JyTool::elementFloat2, std::nullopt});
   second.data.resize(24);
   mesh.surfaces.push_back(s);
-  const JyTool::RecordBytes record = JyTool::writeStaticMesh(mesh);
-  MemoryInputStream stream(record.data(), record.size());
-  MultiStreamStaticMesh loaded;
-  ASSERT_TRUE(loaded.load_(stream, meta));
+  auto owned = loadRecord(mesh, meta);
+  ASSERT_NE(owned, nullptr);
+  MultiStreamStaticMesh& loaded = *owned;
   loaded.surface(0).upload(*context, false);
 
   // "pos" at 0, "tex2" at 3; the program has no "normal".
@@ -477,10 +476,9 @@ TEST_F(StaticMeshDrawTest, ElementsFeedTheirPassAttributesAndAbsentOnesAreSkippe
 TEST_F(StaticMeshDrawTest, SharedGeometryIsUploadedOnceAndDeletedWithItsLastUser) {
   StaticMesh mesh;
   mesh.surfaces.push_back(triangleAt(-10.0f));
-  const JyTool::RecordBytes record = JyTool::writeStaticMesh(mesh);
-  MemoryInputStream stream(record.data(), record.size());
-  MultiStreamStaticMesh loaded;
-  ASSERT_TRUE(loaded.load_(stream, meta));
+  auto owned = loadRecord(mesh, meta);
+  ASSERT_NE(owned, nullptr);
+  MultiStreamStaticMesh& loaded = *owned;
   std::unique_ptr<MultiStreamStaticMesh> clone(loaded.clone(false, false));
 
   GlRecorder recorder;
@@ -507,10 +505,9 @@ TEST_F(StaticMeshDrawTest, TheWholeMeshDrawsEachSurfacePassByPassUnlessCulled) {
   mesh.sphere = {0, 0, 0, 1};
   mesh.surfaces.push_back(triangleAt(0.0f));
   mesh.surfaces.push_back(triangleAt(0.5f));
-  const JyTool::RecordBytes record = JyTool::writeStaticMesh(mesh);
-  MemoryInputStream stream(record.data(), record.size());
-  MultiStreamStaticMesh loaded;
-  ASSERT_TRUE(loaded.load_(stream, meta));
+  auto owned = loadRecord(mesh, meta);
+  ASSERT_NE(owned, nullptr);
+  MultiStreamStaticMesh& loaded = *owned;
   for (std::int32_t i = 0; i < loaded.nSurfaces(); ++i) loaded.surface(i).upload(*context, false);
 
   Matrix_float world = Matrix_float::identity;
