@@ -19,14 +19,17 @@
 #include "jy/io/InputStream.h"
 #include "jy/render/Display.h"
 #include "jy/render/GlView.h"
+#include "jy/render/Graphics.h"
 #include "jy/render/GraphicsContext.h"
 #include "jy/render/MaterialRepository.h"
 #include "jy/scene/BezierSpline.h"
+#include "jy/scene/Camera.h"
 #include "jy/scene/EffectElementParticleEmitter.h"
 #include "jy/scene/GeneralMesh.h"
 #include "jy/scene/GuideShapes.h"
 #include "jy/scene/Model.h"
 #include "jy/scene/ModelMeta.h"
+#include "jy/scene/MultiStreamStaticMesh.h"
 #include "jy/scene/Scene.h"
 #include "jy/scene/TransformableSpline.h"
 #include "tests/support/PlainMaterial.h"
@@ -129,13 +132,34 @@ void exercise(Jy::Fp::Model& model, std::uint8_t flags) {
     if (node->renderable) {
       const Jy::Fp::RenderableSurface* hit = nullptr;
       (void)node->renderable->intersectSegmentMin(*node, {0.1f, -2.0f, 0.3f}, {0.05f, 4.0f, -0.2f}, hit);
+      if (auto* mesh = dynamic_cast<Jy::MultiStreamStaticMesh*>(node->renderable.get())) {
+        Jy::Aabb_float box;
+        mesh->calculateAabb(box);
+      }
     }
   }
   (void)model.findMaterialByName(Jy::PureString());
 
+  // Drawn from inside the model's sphere, so that static meshes walk their
+  // trees; the second upload drops the main-memory bytes, which the
+  // geometry queries must then leave alone.
   Jy::Fp::Scene scene;
   scene.add(model);
+  Jy::Fp::PerspectiveCamera camera;
+  scene.explicitCamera = &camera;
   model.upload(*gl.context, false);
+  model.upload(*gl.context, (flags & 64u) != 0);
+  {
+    Jy::Graphics graphics(*gl.context);
+    graphics.lock();
+    scene.render(graphics, Jy::RenderFlags{});
+  }
+  for (Jy::Fp::Space* node : model.spaces) {
+    if (!node->renderable) continue;
+    const Jy::Fp::RenderableSurface* hit = nullptr;
+    (void)node->renderable->intersectSegmentMin(*node, {0.1f, -2.0f, 0.3f}, {0.05f, 4.0f, -0.2f}, hit);
+  }
+  model.removeFrom(*gl.context);
   model.removeFrom(*gl.context);
   scene.remove(model);
 

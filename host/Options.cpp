@@ -68,7 +68,7 @@ OptionsResult parseOptions(int argc, const char* const* argv, bool displayAvaila
   OptionsResult result;
   Options& options = result.options;
   bool seenHeadless = false, seenFrames = false, seenScreenshot = false, seenSize = false,
-       seenFrameTime = false;
+       seenFrameTime = false, seenViewModel = false;
 
   const int count = argv ? argc : 0;
   for (int i = 1; i < count; ++i) {
@@ -124,6 +124,10 @@ OptionsResult parseOptions(int argc, const char* const* argv, bool displayAvaila
         return failure("--screenshot: " + quoted(value) + " is not a file name ending in .png");
       }
       options.screenshotPath = std::string(value);
+    } else if (name == "--view-model") {
+      if (!takeValue(seenViewModel)) return failure(result.error);
+      if (value.empty()) return failure("--view-model needs a model file");
+      options.viewModelPath = std::string(value);
     } else if (name == "--size") {
       if (!takeValue(seenSize)) return failure(result.error);
       auto x = value.find_first_of("xX");
@@ -175,13 +179,14 @@ bool displayAvailable() {
 
 const char* usageText() {
   return "usage: pinball [--headless] [--frames N] [--screenshot FILE.png] [--size WxH] [--frame-time "
-         "MS[,MS...]]\n"
+         "MS[,MS...]] [--view-model FILE.jym]\n"
          "  --headless            draw off-screen, no window (chosen anyway without a display)\n"
          "  --frames N            stop after N frames (headless default 60; window: until closed)\n"
          "  --screenshot FILE.png write the last frame as a PNG when the run ends\n"
          "  --size WxH            window or off-screen size (default 540x960)\n"
          "  --frame-time MS[,MS]  headless: virtual time per frame in milliseconds, a list\n"
-         "                        repeats in turn (default 16.667)\n";
+         "                        repeats in turn (default 16.667)\n"
+         "  --view-model FILE.jym show the model through its first camera instead of the menus\n";
 }
 
 }  // namespace Host

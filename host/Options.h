@@ -41,6 +41,9 @@ struct Options {
   // --frame-time: virtual time each headless frame takes, in microseconds,
   // used in turn and repeated; empty for kDefaultFrameTimeMicroseconds.
   std::vector<std::uint32_t> frameTimesMicroseconds;
+  // --view-model: a model file the program shows instead of the menus;
+  // empty for the game.
+  std::string viewModelPath;
 };
 
 struct OptionsResult {
@@ -51,7 +54,7 @@ struct OptionsResult {
 
 // Parses the host options (argv[0] is the program and skipped). Accepted:
 //   --headless   --frames N   --screenshot FILE.png   --size WxH
-//   --frame-time MS[,MS...]   --help
+//   --frame-time MS[,MS...]   --view-model FILE.jym   --help
 // and the "--option=value" spelling of those that take a value. Each may
 // appear once. Without a display (see displayAvailable) the run is headless
 // whatever the command line says; a headless run without --frames draws

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "app/flow/ModelViewer.h"
 #include "app/startup/InitAppObject.h"
 #include "host/GlSurface.h"
 #include "host/NetworkType.h"
@@ -82,14 +83,25 @@ const char* currentGameStateName() {
   if (object == nullptr) return "none";
   if (dynamic_cast<InitAppObject*>(object) != nullptr) return "start-up";
   if (dynamic_cast<cGUIStarterObject*>(object) != nullptr) return "menu starter";
+  if (dynamic_cast<ModelViewerObject*>(object) != nullptr) return "model viewer";
   return "other";
 }
 
 bool runApplication(const Host::Options& options, sRunSummary& summary, std::string& error) {
   summary = sRunSummary{};
+  // A model to show that cannot even be opened ends the run before it starts.
+  if (!options.viewModelPath.empty()) {
+    std::FILE* model = std::fopen(options.viewModelPath.c_str(), "rb");
+    if (model == nullptr) {
+      error = "cannot read the model " + options.viewModelPath;
+      return false;
+    }
+    std::fclose(model);
+  }
   Host::Session session;
   if (!Host::openSession(options, session, error)) return false;
   summary.headless = options.headless;
+  ModelViewerObject::SetRequestedModel(options.viewModelPath);
 
   // A headless run keeps its own time: the clock moves by the frame time
   // just before each frame, and the process is taken to have run for a

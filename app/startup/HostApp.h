@@ -47,7 +47,7 @@ struct sRunSummary {
   // Start-up steps run, and the name of the last one reached.
   std::int32_t startupSteps = 0;
   const char* lastStartupStep = "none";
-  // "none", "start-up", "menu starter" or "other".
+  // "none", "start-up", "menu starter", "model viewer" or "other".
   const char* gameState = "none";
   std::uint64_t starterFrames = 0;
   float lastFrameTime = 0.0f;

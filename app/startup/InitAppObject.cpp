@@ -1,6 +1,7 @@
 #include "app/startup/InitAppObject.h"
 
 #include "app/flow/GuiSkin.h"
+#include "app/flow/ModelViewer.h"
 #include "app/online/AppleRankingSystemHandler.h"
 #include "app/online/Net.h"
 #include "content/GameConfig.h"
@@ -163,6 +164,10 @@ void InitAppObject::ChangeGameFlow() {
   // Retried every frame until the switch is idle; the switch destroys this
   // object once the starter is current.
   if (gameFlow.isChanging()) return;
+  if (!ModelViewerObject::RequestedModel().empty()) {
+    gameFlow.changeTo(new ModelViewerObject(ModelViewerObject::RequestedModel()));
+    return;
+  }
   gameFlow.changeTo(new cGUIStarterObject());
 }
 

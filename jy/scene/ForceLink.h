@@ -25,6 +25,7 @@ extern const std::uint8_t constraints;
 extern const std::uint8_t modelComponents;
 extern const std::uint8_t particleEmitters;
 extern const std::uint8_t shaderPrograms;
+extern const std::uint8_t staticMeshes;
 // The scene node kinds.
 extern const std::uint8_t all;
 }  // namespace Fp

@@ -3,9 +3,24 @@
 #include <cstring>
 
 #include "jy/base/Fatal.h"
+#include "jy/render/GraphicsContext.h"
 #include "jy/render/Material.h"
 #include "jy/scene/Scene.h"
 #include "jy/scene/Space.h"
+
+namespace Jy {
+
+void RenderableSurfaceBase::upload(GraphicsContext& context, bool flag) {
+  // The per-context tables take the slots of resources loaded since.
+  context.updateManagers();
+  if (Material* m = material()) m->upload(context, flag);
+}
+
+void RenderableSurfaceBase::removeFrom(GraphicsContext& context) {
+  if (Material* m = material()) m->removeFrom(context);
+}
+
+}  // namespace Jy
 
 namespace Jy::Fp {
 
@@ -39,14 +54,6 @@ const RenderableSurface& Renderable::getSurfaceByMaterialName(const PureString& 
 RenderableSurface& Renderable::getSurfaceByMaterialName(const PureString& materialName) {
   return const_cast<RenderableSurface&>(
       static_cast<const Renderable&>(*this).getSurfaceByMaterialName(materialName));
-}
-
-void RenderableSurface::upload(GraphicsContext& context, bool flag) {
-  if (Material* m = material()) m->upload(context, flag);
-}
-
-void RenderableSurface::removeFrom(GraphicsContext& context) {
-  if (Material* m = material()) m->removeFrom(context);
 }
 
 void Renderable::addTo(Space& node, Scene& scene) { scene.addRenderable(node); }

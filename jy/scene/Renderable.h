@@ -37,23 +37,15 @@ constexpr std::uint32_t passArgument(std::uint32_t drawCodeAndPass, std::uint32_
   return drawCodeAndPass | ((cullCode & 0xFFu) << 16);
 }
 
-}  // namespace Jy
-
-namespace Jy::Fp {
-
-class Camera;
-class Frustum;
-class Scene;
-class Space;
-
-// One drawable part of a renderable, with its own material. As a graphics
-// resource it uploads its material; surfaces that own GPU data of their own
-// add theirs.
-class RenderableSurface : public GraphicsResource {
+// A renderable surface as scenes and meshes draw it: one drawable part of a
+// renderable with its own material. As a graphics resource it grows the
+// context's tables and uploads its material; surfaces that own GPU data of
+// their own add theirs.
+class RenderableSurfaceBase : public GraphicsResource {
  public:
-  RenderableSurface() = default;
-  RenderableSurface(const RenderableSurface&) = delete;
-  RenderableSurface& operator=(const RenderableSurface&) = delete;
+  RenderableSurfaceBase() = default;
+  RenderableSurfaceBase(const RenderableSurfaceBase&) = delete;
+  RenderableSurfaceBase& operator=(const RenderableSurfaceBase&) = delete;
 
   void upload(GraphicsContext& context, bool flag) override;
   void removeFrom(GraphicsContext& context) override;
@@ -67,6 +59,21 @@ class RenderableSurface : public GraphicsResource {
   // as passArgument() builds it.
   virtual void render(Graphics& graphics, PassParameters_* parameters, const float* matrices,
                       std::uint32_t passArgument) const = 0;
+};
+
+}  // namespace Jy
+
+namespace Jy::Fp {
+
+class Camera;
+class Frustum;
+class Scene;
+class Space;
+
+// The surfaces the scene's renderables hold.
+class RenderableSurface : public RenderableSurfaceBase {
+ public:
+  RenderableSurface() = default;
 };
 
 class Renderable : public VSharedObject {

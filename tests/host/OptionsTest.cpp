@@ -123,6 +123,14 @@ TEST(Options, BadFrameTimesAreRefused) {
   EXPECT_FALSE(parse({"--headless", "--frame-time", "5", "--frame-time=6"}).ok);
 }
 
+TEST(Options, AModelToViewIsTakenAsGiven) {
+  auto result = parse({"--headless", "--view-model", "build/demo/demo.jym"});
+  ASSERT_TRUE(result.ok) << result.error;
+  EXPECT_EQ(result.options.viewModelPath, "build/demo/demo.jym");
+  EXPECT_EQ(parse({"--view-model=m.jym"}).options.viewModelPath, "m.jym");
+  EXPECT_EQ(parse({"--headless"}).options.viewModelPath, "");
+}
+
 TEST(Options, HelpIsReported) {
   auto result = parse({"--help"});
   ASSERT_TRUE(result.ok);
@@ -163,6 +171,9 @@ TEST(Options, InvalidInputGivesAClearError) {
       {{"--screenshot", ".png"}, "--screenshot: '.png'"},
       {{"--screenshot", "a.png", "--screenshot", "b.png"}, "--screenshot is given more than once"},
       {{"--headless", "--headless"}, "--headless is given more than once"},
+      {{"--view-model"}, "--view-model needs a value"},
+      {{"--view-model="}, "--view-model needs a model file"},
+      {{"--view-model", "a.jym", "--view-model=b.jym"}, "--view-model is given more than once"},
       {{"--headless=yes"}, "--headless takes no value"},
       {{"--fullscreen"}, "unknown argument '--fullscreen'"},
       {{"frames"}, "unknown argument 'frames'"},

@@ -2,6 +2,7 @@
 //
 //   jym dump <model.jym>     prints what the engine reads from the file
 //   jym sample <model.jym>   writes a model with every node kind the writer knows
+//   jym demo <folder>        writes the demo table scene and its textures there
 //
 // Reading goes through the engine's own model loader, so a file this tool
 // dumps is one the game can load, and a file it refuses is one the game
@@ -9,12 +10,14 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "jy/core/Log.h"
 #include "jy/core/TypeInfo.h"
 #include "tools/FileBytes.h"
+#include "tools/jym/DemoScene.h"
 #include "tools/jym/JymDump.h"
 #include "tools/jym/JymWriter.h"
 
@@ -23,7 +26,8 @@ namespace {
 int usage() {
   std::fprintf(stderr,
                "usage: jym dump <model.jym>\n"
-               "       jym sample <model.jym>\n");
+               "       jym sample <model.jym>\n"
+               "       jym demo <folder>\n");
   return 2;
 }
 
@@ -51,6 +55,16 @@ int main(int argc, char** argv) {
   if (std::strcmp(argv[1], "sample") == 0) {
     if (!JyTool::writeModelFile(path, JyTool::sampleModel())) {
       std::fprintf(stderr, "jym: cannot write %s\n", path);
+      return 1;
+    }
+    return 0;
+  }
+  if (std::strcmp(argv[1], "demo") == 0) {
+    std::error_code made;
+    std::filesystem::create_directories(path, made);
+    std::string error;
+    if (made || !JyTool::Demo::writeDemo(path, error)) {
+      std::fprintf(stderr, "jym: %s\n", made ? made.message().c_str() : error.c_str());
       return 1;
     }
     return 0;

@@ -187,6 +187,13 @@ Component Component::meshCollection(std::vector<GeneralMesh> meshes) {
   return c;
 }
 
+Component Component::staticMeshCollection(std::vector<StaticMesh> meshes) {
+  Component c;
+  c.typeId = typeMeshCollection;
+  c.staticMeshes = std::move(meshes);
+  return c;
+}
+
 Component Component::rawCollection(std::vector<Bytes> blobs) {
   Component c;
   c.typeId = typeRawCollection;
@@ -203,8 +210,9 @@ Component Component::other(std::uint32_t typeId, Bytes body) {
 
 namespace {
 
-void writeMeshCollection(RecordBytes& out, const std::vector<GeneralMesh>& meshes) {
-  out.u32(static_cast<std::uint32_t>(meshes.size()));
+void writeMeshCollection(RecordBytes& out, const std::vector<GeneralMesh>& meshes,
+                         const std::vector<StaticMesh>& staticMeshes) {
+  out.u32(static_cast<std::uint32_t>(meshes.size() + staticMeshes.size()));
   for (const GeneralMesh& mesh : meshes) {
     out.u32(typeGeneralMesh).fs(mesh.sphere.data(), 4).u32(static_cast<std::uint32_t>(mesh.surfaces.size()));
     for (const MeshSurface& s : mesh.surfaces) {
@@ -217,6 +225,7 @@ void writeMeshCollection(RecordBytes& out, const std::vector<GeneralMesh>& meshe
       out.u32(0);  // no modifiers
     }
   }
+  for (const StaticMesh& mesh : staticMeshes) out.u32(typeStaticMesh).raw(writeStaticMesh(mesh));
 }
 
 void writeComponents(RecordBytes& out, const std::vector<Component>& components) {
@@ -224,7 +233,7 @@ void writeComponents(RecordBytes& out, const std::vector<Component>& components)
   for (const Component& c : components) {
     out.u32(c.typeId);
     if (c.typeId == typeMeshCollection) {
-      writeMeshCollection(out, c.meshes);
+      writeMeshCollection(out, c.meshes, c.staticMeshes);
     } else if (c.typeId == typeRawCollection) {
       out.u32(static_cast<std::uint32_t>(c.blobs.size()));
       for (const Bytes& b : c.blobs) out.block(b);
@@ -416,8 +425,10 @@ std::string describeModel(const ModelFile& model) {
     const Component& c = model.components[i];
     const std::string head = "component " + std::to_string(i) + " kind " + F::hex(c.typeId);
     if (c.typeId == typeMeshCollection) {
-      F::line(out, 1, head + " meshes " + std::to_string(c.meshes.size()));
+      F::line(out, 1, head + " meshes " + std::to_string(c.meshes.size() + c.staticMeshes.size()));
       for (std::size_t j = 0; j < c.meshes.size(); ++j) describeMesh(c.meshes[j], j, out);
+      for (std::size_t j = 0; j < c.staticMeshes.size(); ++j)
+        F::line(out, 2, "mesh " + std::to_string(c.meshes.size() + j) + " kind " + F::hex(typeStaticMesh));
     } else if (c.typeId == typeRawCollection) {
       F::line(out, 1, head + " blobs " + std::to_string(c.blobs.size()));
       for (std::size_t j = 0; j < c.blobs.size(); ++j)

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "tools/jym/RecordBytes.h"
+#include "tools/jym/StaticMeshWriter.h"
 
 namespace JyTool {
 
@@ -192,15 +193,18 @@ struct TypedRecord {
   Bytes body;
 };
 
-// A component of the components table: a mesh collection (general meshes),
-// a raw collection (byte blobs), or any type id with a body of raw bytes.
+// A component of the components table: a mesh collection (general meshes,
+// then static meshes, numbered in that order), a raw collection (byte
+// blobs), or any type id with a body of raw bytes.
 struct Component {
   std::uint32_t typeId = typeMeshCollection;
   std::vector<GeneralMesh> meshes;
+  std::vector<StaticMesh> staticMeshes;
   std::vector<Bytes> blobs;
   Bytes raw;
 
   static Component meshCollection(std::vector<GeneralMesh> meshes);
+  static Component staticMeshCollection(std::vector<StaticMesh> meshes);
   static Component rawCollection(std::vector<Bytes> blobs);
   static Component other(std::uint32_t typeId, Bytes body);
 };
