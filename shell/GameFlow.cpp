@@ -88,7 +88,12 @@ void GameFlow::process(float dt) {
       break;
     case Jy::FlowManager::statusFailed:
       JY_LOG(log_app, Jy::logError, "A game-state change failed to load");
-      JY_FATAL("a game-state change failed to load");
+      if (mChangeFailedHook != nullptr) {
+        mChangeFailedHook();
+      } else {
+        JY_FATAL("a game-state change failed to load");
+      }
+      break;
     default:
       break;
   }
@@ -113,6 +118,10 @@ void GameFlow::onPauseRequest(bool endsPlayPeriod) {
 
 GameFlow::PlayPeriodEndHook GameFlow::setPlayPeriodEndHook(PlayPeriodEndHook hook) {
   return std::exchange(mPlayPeriodEndHook, hook);
+}
+
+GameFlow::ChangeFailedHook GameFlow::setChangeFailedHook(ChangeFailedHook hook) {
+  return std::exchange(mChangeFailedHook, hook);
 }
 
 void GameFlow::onResolutionChanged() {

@@ -41,7 +41,8 @@ class GameFlow final : public DisplayManager::ResolutionListener {
 
   // Steps the switch, then the current object. A change that completes
   // releases cached files and unused graphics resources once; a change that
-  // fails is a fatal stop.
+  // fails goes to the installed failure hook (the running state stays), or
+  // without one is a fatal stop.
   void process(float dt);
   void prerender();
   // The current object draws; without one the screen is cleared to white.
@@ -54,6 +55,11 @@ class GameFlow final : public DisplayManager::ResolutionListener {
   // previous one; null raises nothing.
   using PlayPeriodEndHook = void (*)();
   PlayPeriodEndHook setPlayPeriodEndHook(PlayPeriodEndHook hook);
+  // Installs what a failed change does and returns the previous hook. Only
+  // states that load recoverably (data from outside the program) fail a
+  // change; the hook decides what the player sees next.
+  using ChangeFailedHook = void (*)();
+  ChangeFailedHook setChangeFailedHook(ChangeFailedHook hook);
   void onResolutionChanged() override;
 
   // Null until the first change completes.
@@ -67,6 +73,7 @@ class GameFlow final : public DisplayManager::ResolutionListener {
   Jy::FlowManager mFlowManager;
   bool mQuit = false;
   PlayPeriodEndHook mPlayPeriodEndHook = nullptr;
+  ChangeFailedHook mChangeFailedHook = nullptr;
 };
 
 extern GameFlow gameFlow;

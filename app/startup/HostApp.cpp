@@ -87,6 +87,21 @@ const char* currentGameStateName() {
   return "other";
 }
 
+namespace {
+
+// A change that failed to load (only outside data fails recoverably: the
+// model file given to the viewer) ends the run with an error instead of
+// stopping the program.
+Host::DisplayLink* runningDisplayLink = nullptr;
+bool changeFailed = false;
+
+void endRunOnFailedChange() {
+  changeFailed = true;
+  if (runningDisplayLink != nullptr) runningDisplayLink->stop();
+}
+
+}  // namespace
+
 bool runApplication(const Host::Options& options, sRunSummary& summary, std::string& error) {
   summary = sRunSummary{};
   // A model to show that cannot even be opened ends the run before it starts.
@@ -154,7 +169,12 @@ bool runApplication(const Host::Options& options, sRunSummary& summary, std::str
     }
     delegate.tick();
   };
+  changeFailed = false;
+  runningDisplayLink = session.displayLink.get();
+  GameFlow::ChangeFailedHook previousFailedHook = gameFlow.setChangeFailedHook(endRunOnFailedChange);
   summary.endReason = session.displayLink->run(tick, platform);
+  gameFlow.setChangeFailedHook(previousFailedHook);
+  runningDisplayLink = nullptr;
   if (windowLink != nullptr) windowLink->setEventObserver(nullptr);
 
   summary.frames = delegate.GetTickCount();
@@ -177,6 +197,11 @@ bool runApplication(const Host::Options& options, sRunSummary& summary, std::str
   Jy::gWindow = nullptr;
   Jy::Xbox360_::XAudio::shutdown();
   Jy::Xbox360_::XAudio::setOutputFactory(previousOutputs);
+  if (changeFailed) {
+    error = options.viewModelPath.empty() ? std::string("a game-state change failed to load")
+                                          : "cannot load the model " + options.viewModelPath;
+    return false;
+  }
   if (!written) return false;
   summary.screenshotPath = options.screenshotPath;
   return true;

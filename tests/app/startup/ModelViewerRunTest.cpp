@@ -200,19 +200,50 @@ TEST_F(ModelViewerRun, TheProgramShowsTheDemoTableLitAndTextured) {
   }
 }
 
-TEST_F(ModelViewerRun, AModelThatCannotBeReadEndsTheRunWithItsName) {
-  const std::string out = dir_ + "/out.txt";
-  EXPECT_EQ(run("ASAN_OPTIONS=detect_leaks=0 DISPLAY= WAYLAND_DISPLAY= '" PINBALL_PROGRAM
-                "' --headless --frames 2 --view-model '" +
-                dir_ + "/missing.jym' > '" + out + "' 2>&1"),
-            1);
-  std::string text;
-  if (std::FILE* f = std::fopen(out.c_str(), "rb")) {
-    char buffer[512];
-    text.assign(buffer, std::fread(buffer, 1, sizeof buffer, f));
+// A model file comes from outside the program: one that cannot be opened,
+// or that opens but does not load, ends the run with its name instead of
+// stopping the program.
+TEST_F(ModelViewerRun, AModelThatCannotBeReadOrLoadedEndsTheRunWithItsName) {
+  ASSERT_EQ(run("'" PINBALL_JYM "' demo '" + dir_ + "'"), 0);
+  std::string demo;
+  if (std::FILE* f = std::fopen((dir_ + "/" + Demo::modelFile).c_str(), "rb")) {
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) demo.append(buffer, n);
     std::fclose(f);
   }
-  EXPECT_NE(text.find("cannot read the model " + dir_ + "/missing.jym"), std::string::npos) << text;
+  ASSERT_GT(demo.size(), 64u);
+  const auto write = [&](const std::string& name, const std::string& bytes) {
+    std::FILE* f = std::fopen((dir_ + "/" + name).c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  };
+  write("garbage.jym", "this is not a model file at all");
+  write("truncated.jym", demo.substr(0, demo.size() / 2));
+  const struct {
+    const char* file;
+    const char* message;
+  } cases[] = {
+      {"missing.jym", "cannot read the model "},
+      {"garbage.jym", "cannot load the model "},
+      {"truncated.jym", "cannot load the model "},
+  };
+  for (const auto& c : cases) {
+    const std::string out = dir_ + "/out.txt";
+    const std::string model = dir_ + "/" + c.file;
+    EXPECT_EQ(run("ASAN_OPTIONS=detect_leaks=0 DISPLAY= WAYLAND_DISPLAY= '" PINBALL_PROGRAM
+                  "' --headless --frames 60 --view-model '" +
+                  model + "' > '" + out + "' 2>&1"),
+              1)
+        << c.file;
+    std::string text;
+    if (std::FILE* f = std::fopen(out.c_str(), "rb")) {
+      char buffer[4096];
+      text.assign(buffer, std::fread(buffer, 1, sizeof buffer, f));
+      std::fclose(f);
+    }
+    EXPECT_NE(text.find(c.message + model), std::string::npos) << text;
+  }
 }
 
 TEST_F(ModelViewerRun, TheSamePictureInProcess) {
