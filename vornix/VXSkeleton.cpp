@@ -65,6 +65,25 @@ bool IsIntegerLike(const VXToken& token) {
   return true;
 }
 
+// Digits, optionally followed by an exponent (e or E, an optional sign,
+// digits): what may follow a decimal point. Exporters print large floats
+// with both a fraction and an exponent (-1.7014117e+38); joining only the
+// digits would read such a value as its integer part.
+bool IsFractionLike(const VXToken& token) {
+  std::int32_t i = 0;
+  const auto digits = [&] {
+    const std::int32_t start = i;
+    while (i < token.length && token.text[i] >= '0' && token.text[i] <= '9') ++i;
+    return i > start;
+  };
+  if (!digits()) return false;
+  if (i == token.length) return true;
+  if (token.text[i] != 'e' && token.text[i] != 'E') return false;
+  ++i;
+  if (i < token.length && (token.text[i] == '+' || token.text[i] == '-')) ++i;
+  return digits() && i == token.length;
+}
+
 }  // namespace
 
 void VXTokenizer::Parse(const Jy::PureString& line) {
@@ -103,7 +122,8 @@ void VXTokenizer::Parse(const Jy::PureString& line) {
       tokens.removeAt(i);
       merged = i - 1;
     }
-    if (merged + 1 < tokens.count && IsIntegerLike(tokens[merged + 1])) {
+    if (merged + 1 < tokens.count &&
+        (IsIntegerLike(tokens[merged + 1]) || IsFractionLike(tokens[merged + 1]))) {
       tokens[merged].length += tokens[merged + 1].length;
       tokens.removeAt(merged + 1);
     }
