@@ -63,6 +63,10 @@ void GameFlow::release() {
 }
 
 void GameFlow::destroyCurrent() {
+  // The state's graphics resources leave the contexts first, as at a change,
+  // so nothing it uploaded outlives it.
+  mFlowManager.currentUploadRepository().removeFrom(Jy::SmallTime(-1));
+  mFlowManager.currentUploadRepository().removeAllResources();
   if (Jy::FlowObject* object = mFlowManager.releaseCurrent()) {
     object->removeFrom();
     object->destroy();

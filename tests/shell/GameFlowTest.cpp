@@ -14,6 +14,8 @@
 #include "host/HeadlessSurface.h"
 #include "jy/core/EngineClock.h"
 #include "jy/io/FileSystem_General.h"
+#include "jy/load/UploadRepository.h"
+#include "jy/render/GraphicsResource.h"
 #include "shell/DisplayManager.h"
 #include "tests/support/FatalCatcher.h"
 #include "tests/support/GlTestSupport.h"
@@ -289,6 +291,55 @@ TEST_F(GameFlowTest, AChangeThatFailsToLoadIsAFatalStop) {
   EXPECT_TRUE(stopped);
   EXPECT_EQ(std::count(log.begin(), log.end(), "B postInitialize"), 0);
   EXPECT_EQ(flow_->current(), first);
+}
+
+TEST_F(GameFlowTest, AFailedChangeGoesToTheInstalledHookAndTheCurrentStateStays) {
+  static int failures = 0;
+  failures = 0;
+  const GameFlow::ChangeFailedHook previous = flow_->setChangeFailedHook([] { ++failures; });
+  auto* first = new Probe("A", log);
+  flow_->changeTo(first);
+  ASSERT_TRUE(runUntilCurrent(first));
+  flow_->changeTo(new Probe("B", log, 1));
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(failures, 1);
+  EXPECT_EQ(flow_->current(), first);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "B postInitialize"), 0);
+  // The running state goes on.
+  log.clear();
+  flow_->process(0.016f);
+  EXPECT_EQ(log, Strings{"A process"});
+  flow_->setChangeFailedHook(previous);
+}
+
+// A resource the running state uploaded: it must leave its context before
+// the state is destroyed at the end of the game flow.
+struct CountedResource : Jy::GraphicsResource {
+  void upload(Jy::GraphicsContext&, bool) override { ++uploads; }
+  void removeFrom(Jy::GraphicsContext&) override { ++removals; }
+  int uploads = 0;
+  int removals = 0;
+};
+
+struct UploadingProbe : Probe {
+  UploadingProbe(Strings& log, CountedResource& resource) : Probe("U", log), resource_(resource) {}
+  void initialize(Jy::UploadRepository& repository) override {
+    Probe::initialize(repository);
+    repository.add(resource_);
+  }
+  CountedResource& resource_;
+};
+
+TEST_F(GameFlowTest, ReleasingTheFlowRemovesTheCurrentStatesUploadsFirst) {
+  CountedResource resource;
+  auto* state = new UploadingProbe(log, resource);
+  flow_->changeTo(state);
+  ASSERT_TRUE(runUntilCurrent(state));
+  EXPECT_EQ(resource.uploads, 1);
+  EXPECT_EQ(resource.removals, 0);
+  flow_->release();
+  EXPECT_EQ(resource.removals, 1);
+  EXPECT_EQ(flow_->current(), nullptr);
 }
 
 TEST_F(GameFlowTest, TheGlobalFlowUsesASmallUploadBudget) {
