@@ -81,7 +81,12 @@ GameFlowObject* GameFlow::current() const {
 }
 
 void GameFlow::process(float dt) {
-  switch (mFlowManager.process()) {
+  std::int32_t status = mFlowManager.process();
+  while (mCompleteChangesAtOnce && status == Jy::FlowManager::statusChanging) {
+    std::this_thread::yield();
+    status = mFlowManager.process();
+  }
+  switch (status) {
     case Jy::FlowManager::statusChanged:
       // The old state's files are of no more use.
       if (Jy::fileSystem != nullptr) Jy::fileSystem->closeCached();

@@ -60,6 +60,10 @@ class GameFlow final : public DisplayManager::ResolutionListener {
   // change; the hook decides what the player sees next.
   using ChangeFailedHook = void (*)();
   ChangeFailedHook setChangeFailedHook(ChangeFailedHook hook);
+  // With true, a change under way completes within the next process() (the
+  // main thread waits for the loader): headless runs then reach each state
+  // at the same frame whatever the machine's speed.
+  void setCompleteChangesAtOnce(bool atOnce) { mCompleteChangesAtOnce = atOnce; }
   void onResolutionChanged() override;
 
   // Null until the first change completes.
@@ -74,6 +78,7 @@ class GameFlow final : public DisplayManager::ResolutionListener {
   bool mQuit = false;
   PlayPeriodEndHook mPlayPeriodEndHook = nullptr;
   ChangeFailedHook mChangeFailedHook = nullptr;
+  bool mCompleteChangesAtOnce = false;
 };
 
 extern GameFlow gameFlow;

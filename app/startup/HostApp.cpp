@@ -172,8 +172,12 @@ bool runApplication(const Host::Options& options, sRunSummary& summary, std::str
   changeFailed = false;
   runningDisplayLink = session.displayLink.get();
   GameFlow::ChangeFailedHook previousFailedHook = gameFlow.setChangeFailedHook(endRunOnFailedChange);
+  // Headless runs reach each game state at a fixed frame, however long the
+  // loads take on the machine.
+  gameFlow.setCompleteChangesAtOnce(options.headless);
   summary.endReason = session.displayLink->run(tick, platform);
   gameFlow.setChangeFailedHook(previousFailedHook);
+  gameFlow.setCompleteChangesAtOnce(false);
   runningDisplayLink = nullptr;
   if (windowLink != nullptr) windowLink->setEventObserver(nullptr);
 

@@ -342,6 +342,20 @@ TEST_F(GameFlowTest, ReleasingTheFlowRemovesTheCurrentStatesUploadsFirst) {
   EXPECT_EQ(flow_->current(), nullptr);
 }
 
+TEST_F(GameFlowTest, ChangesCompletedAtOnceEndWithinTheNextStep) {
+  flow_->setCompleteChangesAtOnce(true);
+  auto* first = new Probe("A", log);
+  flow_->changeTo(first);
+  flow_->process(0.016f);
+  EXPECT_EQ(flow_->current(), first);
+  EXPECT_FALSE(flow_->isChanging());
+  auto* second = new Probe("B", log);
+  flow_->changeTo(second);
+  flow_->process(0.016f);
+  EXPECT_EQ(flow_->current(), second);
+  EXPECT_EQ(log.back(), "B process");
+}
+
 TEST_F(GameFlowTest, TheGlobalFlowUsesASmallUploadBudget) {
   EXPECT_EQ(gameFlow.flowManager().uploadBudget, GameFlow::kUploadBudget);
   EXPECT_EQ(GameFlow::kUploadBudget.value, 0x20000);
