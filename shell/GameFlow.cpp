@@ -82,7 +82,9 @@ GameFlowObject* GameFlow::current() const {
 
 void GameFlow::process(float dt) {
   std::int32_t status = mFlowManager.process();
-  while (mCompleteChangesAtOnce && status == Jy::FlowManager::statusChanging) {
+  // A change just begun still reads idle until its loader thread starts.
+  while (mCompleteChangesAtOnce && mFlowManager.isChanging() &&
+         (status == Jy::FlowManager::statusChanging || status == Jy::FlowManager::statusIdle)) {
     std::this_thread::yield();
     status = mFlowManager.process();
   }
