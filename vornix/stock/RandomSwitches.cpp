@@ -37,7 +37,7 @@ std::int32_t CircularRandomSwitchBase::DrawPosition() {
   Jy::GoodRandom& random = GetEngine()->GetRandom();
   const auto limit = static_cast<std::uint32_t>(pool.count - 1);
   bool avoidable = false;
-  for (const std::int64_t entry : pool) avoidable = avoidable || !IsLastPick(entry);
+  for (std::int32_t i = 0; i < pool.count && !avoidable; ++i) avoidable = !IsLastPick(pool[i]);
   std::int32_t position = static_cast<std::int32_t>(random.getU32(limit));
   // Draw again over the whole pool while the pick is a recent one; when the
   // last picks cover the whole pool that would never end, so the first

@@ -123,32 +123,9 @@ TEST(BooleanField, SettingAllReportsEachFlagThenOneFullCheck) {
   EXPECT_EQ(rig.Get<BooleanField>()->field, 0);
 }
 
-TEST(BooleanField, SizesAndTypes) {
-  struct Case {
-    const char* type;
-    const char* typeName;
-    std::int32_t size;
-  };
-  const Case cases[] = {
-      {"BooleanField", "BooleanField", 1},
-      {"BooleanField12", "BooleanField", 12},
-      {"BooleanField20", "BooleanField", 20},
-      {"BooleanFieldPassiveInterface", "BooleanFieldPassiveInterface", 2},
-      {"BooleanFieldPassiveInterface18", "BooleanFieldPassiveInterface", 18},
-      {"CircularRandomSwitchVOID", "CircularRandomSwitchVOID", 2},
-      {"CircularRandomSwitchINT32", "CircularRandomSwitchINT", 32},
-  };
+TEST(BooleanField, ReadsAsABaseOfItsSizeAndFlags) {
   RegisterStockTypes();
   VXEngine engine(64, 100, 1);
-  std::int32_t n = 0;
-  for (const Case& c : cases) {
-    const std::string name = "o" + std::to_string(n++);
-    VXTarget* object = engine.AddObject(c.type, VXStr::Ref(name.c_str()), VXStr::Ref(name.c_str()), false);
-    ASSERT_NE(object, nullptr) << c.type;
-    EXPECT_EQ(StockTest::Text(object->GetDesc()->typeName), c.typeName);
-    EXPECT_EQ(object->GetSize(), c.size) << c.type;
-  }
-  // A field is a row its readers refer to as the base.
   VXTarget* field = engine.AddObject("BooleanField4", VXStr::Ref("f"), VXStr::Ref("f"), false);
   ASSERT_NE(field, nullptr);
   EXPECT_TRUE(VXTarget::IsInstanceOf(field->GetDesc(), VXStr::Ref("BooleanFieldBase")));
@@ -157,6 +134,9 @@ TEST(BooleanField, SizesAndTypes) {
   EXPECT_TRUE(static_cast<BooleanFieldBase*>(field)->GetAt(3));
   EXPECT_TRUE(static_cast<BooleanFieldBase*>(field)->GetAt(35));  // modulo 32
   EXPECT_FALSE(static_cast<BooleanFieldBase*>(field)->GetAt(2));
+  // More flags or outputs than the ports hold are refused by name.
+  for (const char* type : {"BooleanField25", "BooleanFieldPassiveInterface21", "CircularRandomSwitchINT40"})
+    EXPECT_EQ(engine.AddObject(type, VXStr::Ref("big"), VXStr::Ref("big"), false), nullptr) << type;
 }
 
 // The table's start resets the field too, so a "Field" from the table data

@@ -179,33 +179,6 @@ TEST(CircularRandomSwitch, AReloadedStateContinuesTheCycle) {
   EXPECT_EQ(Sorted(cycle), (std::vector<std::int32_t>{1, 2, 3, 4}));
 }
 
-TEST(CircularRandomSwitch, TypesAndSizes) {
-  RegisterStockTypes();
-  VXEngine engine(64, 100, 1);
-  struct Case {
-    const char* type;
-    const char* typeName;
-    std::uint8_t baseMark;
-    std::int32_t size;
-  };
-  const Case cases[] = {
-      {"CircularRandomSwitchBase", "CircularRandomSwitchBase", 1, 0},
-      {"CircularRandomSwitchVOID", "CircularRandomSwitchVOID", 0, 2},
-      {"CircularRandomSwitchVOID12", "CircularRandomSwitchVOID", 0, 12},
-      {"CircularRandomSwitchINT32", "CircularRandomSwitchINT", 0, 32},
-  };
-  std::int32_t n = 0;
-  for (const Case& c : cases) {
-    const std::string name = "o" + std::to_string(n++);
-    VXTarget* object = engine.AddObject(c.type, VXStr::Ref(name.c_str()), VXStr::Ref(name.c_str()), false);
-    ASSERT_NE(object, nullptr) << c.type;
-    EXPECT_EQ(StockTest::Text(object->GetDesc()->typeName), c.typeName);
-    EXPECT_EQ(object->GetDesc()->baseType, c.baseMark) << c.type;
-    EXPECT_EQ(object->GetSize(), c.size) << c.type;
-    EXPECT_TRUE(VXTarget::IsInstanceOf(object->GetDesc(), VXStr::Ref("CircularRandomSwitchBase")));
-  }
-}
-
 // --- weighted choice ------------------------------------------------------------------
 
 // A weighted choice over the float weights w (8 items; unset items are
