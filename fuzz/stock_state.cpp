@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "jy/core/Random.h"
 #include "tests/support/SkeletonTypes.h"
 #include "tools/vxrun/ScriptBench.h"
 #include "vornix/stock/Replicators.h"
@@ -298,6 +299,9 @@ void CallSlots(VXEngine& engine) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > 4096) return 0;
+  // The weighted choice draws from the process-wide generator: the same
+  // input replays the same picks.
+  Jy::goodRandom.setSeed(1);
   ScriptBench bench{ScriptBench::Options{}};
   if (!bench.LoadText(kTable)) std::abort();
   bench.Restore(std::vector<std::uint8_t>(data, data + size));
