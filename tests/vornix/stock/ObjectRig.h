@@ -34,12 +34,11 @@ class ObjectRig {
   }
 
   template <class T>
-  void Call(const char* slot, const T& value, const char* on = "x") {
-    VXTarget* target = Find<VXTarget>(mBench, on);
-    ASSERT_NE(target, nullptr) << on;
-    ASSERT_TRUE(StockTest::Call(target, slot, value)) << slot;
+  void Call(const char* slot, const T& value) {
+    ASSERT_NE(object, nullptr);
+    ASSERT_TRUE(StockTest::Call(object, slot, value)) << slot;
   }
-  void Call(const char* slot, const char* on = "x") { Call(slot, std::int64_t{0}, on); }
+  void Call(const char* slot) { Call(slot, std::int64_t{0}); }
 
   // The deliveries since the last call.
   std::vector<std::string> Fired() {
