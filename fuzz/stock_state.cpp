@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "jy/core/Random.h"
 #include "tests/support/SkeletonTypes.h"
 #include "tools/vxrun/ScriptBench.h"
 #include "vornix/stock/Replicators.h"
@@ -36,6 +37,9 @@ const char kTable[] =
     "    \"ConstDiverterINT4\",\n    \"ReporterINT\",\n    \"ReportBoxINT\",\n    \"AssertBoxSTRING\",\n"
     "    \"SinusBox\",\n    \"Interpolator\",\n    \"InterpolatorNG\",\n    \"BaseMathINT\",\n"
     "    \"BaseMathFLOAT\",\n    \"ConstMathINT\",\n    \"ConstMathFLOAT\",\n"
+    "    \"BooleanField4\",\n    \"BooleanFieldPassiveInterface20\",\n"
+    "    \"SemiAutomaticCircularSwitchControllOverABooleanField\",\n    \"CircularRandomSwitchINT8\",\n"
+    "    \"CircularRandomSwitchVOID4\",\n    \"WeightedChoice\",\n    \"SetupArrayFromSwitchForLooter\",\n"
     "])\n"
     "bd = \"StockFuzz\"\n"
     "p = obj(0, \"Table.p\")\n"
@@ -201,7 +205,36 @@ const char kTable[] =
     "q.connect(\"int\", mi, \"pow\")\n"
     "mi.connect(\"output\", cmi, \"inv_div\")\n"
     "cmi.connect(\"output\", pr, \"int\")\n"
-    "q.connect(\"void\", ng, \"countUp\")\n";
+    "q.connect(\"void\", ng, \"countUp\")\n"
+    // The lane objects: flags, pool, last picks and pointer come from the
+    // state; each one's outputs drive the next.
+    "bf = obj(60, \"Table.bf\")\n"
+    "bfi = obj(61, \"Table.bfi\")\n"
+    "sac = obj(62, \"Table.sac\")\n"
+    "cri = obj(63, \"Table.cri\")\n"
+    "crv = obj(64, \"Table.crv\")\n"
+    "wc = obj(65, \"Table.wc\")\n"
+    "lt = obj(66, \"Table.lt\")\n"
+    "bfi.field = bf\n"
+    "sac.filed = bf\n"
+    "sac.pointer = ir\n"
+    "sac.selectableValue = True\n"
+    "wc.field = af\n"
+    "wc.memory = ai\n"
+    "wc.memoryLength = 2\n"
+    "lt.switch = sw\n"
+    "lt.array = af\n"
+    "bf.connect(\"turnOn\", bfi, \"get\")\n"
+    "bfi.connect(\"value1\", pr, \"bool\")\n"
+    "bf.connect(\"allTurnedOn\", sac, \"setNext\")\n"
+    "sac.connect(\"pointerValue\", cri, \"input\")\n"
+    "cri.connect(\"Signal1\", wc, \"setDifferentRandom\")\n"
+    "cri.connect(\"Signal3\", crv, \"input\")\n"
+    "cri.connect(\"Signal8\", pr, \"int\")\n"
+    "crv.connect(\"Signal2\", lt, \"copy\")\n"
+    "crv.connect(\"Signal4\", sac, \"setPrev\")\n"
+    "wc.connect(\"option\", bf, \"invert\")\n"
+    "wc.connect(\"noOtherOption\", bf, \"shiftDown\")\n";
 
 // Slots called on loaded values after the frames, with an argument of each
 // slot's type.
@@ -228,6 +261,20 @@ const SlotCall kCalls[] = {
     {"ts", "test"},
     {"ts", "setLimit"},
     {"vt", "setLimit"},
+    {"bf", "shiftUp"},
+    {"bf", "setOn2"},
+    {"bf", "setIntValue"},
+    {"bf", "getIntValue"},
+    {"bfi", "get"},
+    {"sac", "setNext"},
+    {"sac", "setPrev"},
+    {"sac", "setRandom"},
+    {"sac", "setDifferentRandom"},
+    {"cri", "input"},
+    {"crv", "input"},
+    {"crv", "reset"},
+    {"wc", "setDifferentRandom"},
+    {"lt", "copy"},
 };
 
 void CallSlots(VXEngine& engine) {
@@ -252,6 +299,9 @@ void CallSlots(VXEngine& engine) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > 4096) return 0;
+  // The weighted choice draws from the process-wide generator: the same
+  // input replays the same picks.
+  Jy::goodRandom.setSeed(1);
   ScriptBench bench{ScriptBench::Options{}};
   if (!bench.LoadText(kTable)) std::abort();
   bench.Restore(std::vector<std::uint8_t>(data, data + size));

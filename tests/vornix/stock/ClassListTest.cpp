@@ -55,6 +55,17 @@ TEST(StockTypes, CountersCastsStringsAndArraysAreCreatedByName) {
       {"StateArrayINT3", "StateArrayINT", 0, 3, {"StateArrayBase"}},
       {"StateArrayFLOAT", "StateArrayFLOAT", 0, 0, {"StateArrayBase"}},
       {"StateArraySTRING", "StateArraySTRING", 0, 0, {"StateArrayBase"}},
+      {"BooleanField", "BooleanField", 0, 1, {"BooleanFieldBase"}},
+      {"BooleanField12", "BooleanField", 0, 12, {"BooleanFieldBase"}},
+      {"BooleanField20", "BooleanField", 0, 20, {"BooleanFieldBase"}},
+      {"BooleanField15", "BooleanField", 0, 15, {"BooleanFieldBase"}},
+      {"BooleanFieldPassiveInterface", "BooleanFieldPassiveInterface", 0, 2, {}},
+      {"BooleanFieldPassiveInterface18", "BooleanFieldPassiveInterface", 0, 18, {}},
+      {"CircularRandomSwitchBase", "CircularRandomSwitchBase", 1, 0, {}},
+      {"CircularRandomSwitchVOID", "CircularRandomSwitchVOID", 0, 2, {"CircularRandomSwitchBase"}},
+      {"CircularRandomSwitchVOID12", "CircularRandomSwitchVOID", 0, 12, {"CircularRandomSwitchBase"}},
+      {"CircularRandomSwitchINT32", "CircularRandomSwitchINT", 0, 32, {"CircularRandomSwitchBase"}},
+      {"CircularRandomSwitchINT5", "CircularRandomSwitchINT", 0, 5, {"CircularRandomSwitchBase"}},
   };
   RegisterStockTypes();
   VXEngine engine(64, 100, 1);

@@ -75,6 +75,12 @@ TEST(StockTypes, EachIsCreatedByNameAndTestsAsItsAncestors) {
       {"BaseMathFLOAT", {"BaseMathFLOAT"}, {"ConstMathFLOAT", "BaseMathINT"}},
       {"ConstMathINT", {"ConstMathINT", "BaseMathINT"}, {"BaseMathFLOAT"}},
       {"ConstMathFLOAT", {"ConstMathFLOAT", "BaseMathFLOAT"}, {"BaseMathINT"}},
+      {"BooleanFieldBase", {"BooleanFieldBase"}, {"BooleanField"}},
+      {"SemiAutomaticCircularSwitchControllOverABooleanField",
+       {"SemiAutomaticCircularSwitchControllOverABooleanField"},
+       {"BooleanFieldBase"}},
+      {"WeightedChoice", {"WeightedChoice"}, {"ArrayBase"}},
+      {"SetupArrayFromSwitchForLooter", {"SetupArrayFromSwitchForLooter"}, {"SwitchBase"}},
   };
   RegisterStockTypes();
   VXEngine engine(64, 100, 1);
