@@ -1,4 +1,5 @@
 #include "rvn/dotmatrix/DotMatrix.h"
+#include "rvn/dotmatrix/DotmatrixAnimation.h"
 #include "rvn/dotmatrix/VXDotMatrixText.h"
 #include "rvn/dotmatrix/VXFont.h"
 #include "vornix/VXGlobalMemoryHolderManager.h"
@@ -25,5 +26,7 @@ void RegisterDotMatrixTypes() {
   RegisterType<DotmatrixMessageClip>();
   RegisterCleanup(&VXDotMatrixTextPool::CleanupGlobalMemory);
   RegisterType<VXFont>();
+  RegisterType<DotmatrixAnimation>();
   RegisterType<DotMatrix>();
+  RegisterType<DotmatrixAnimationManualController>();
 }
