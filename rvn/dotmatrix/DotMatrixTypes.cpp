@@ -2,6 +2,7 @@
 #include "rvn/dotmatrix/DotmatrixAnimation.h"
 #include "rvn/dotmatrix/VXDotMatrixText.h"
 #include "rvn/dotmatrix/VXFont.h"
+#include "rvn/sound/SoundTypes.h"
 #include "vornix/VXGlobalMemoryHolderManager.h"
 
 namespace {
@@ -22,6 +23,7 @@ void RegisterCleanup(VXGlobalMemoryHolderManager::CleanupFunction cleanup) {
 // classes of the messages, animations, events and second-generation
 // interfaces take their places in it as they come.
 void RegisterDotMatrixTypes() {
+  RegisterSoundTypes();  // animations and events play samples
   RegisterType<DMInterfaceBase>();
   RegisterType<DotmatrixMessageClip>();
   RegisterCleanup(&VXDotMatrixTextPool::CleanupGlobalMemory);
