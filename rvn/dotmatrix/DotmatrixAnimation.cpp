@@ -104,7 +104,9 @@ std::int32_t DotmatrixAnimation::SoundFrame() const {
   return static_cast<std::int32_t>(mScriptFps * static_cast<float>(sound_delay_idx) / fps + 0.5f);
 }
 
-std::int32_t DotmatrixAnimation::CurrentFrame() const { return mMovie != nullptr ? mMovie->frameOnShow() : -1; }
+std::int32_t DotmatrixAnimation::CurrentFrame() const {
+  return mMovie != nullptr ? mMovie->frameOnShow() : -1;
+}
 
 bool DotmatrixAnimation::ProcessOnInterface(bool soundPlayed) {
   if (mMovie == nullptr) return false;
@@ -116,7 +118,8 @@ bool DotmatrixAnimation::ProcessOnInterface(bool soundPlayed) {
 
 bool DotmatrixAnimation::IsPlaying() const { return mMovie != nullptr && mMovie->isPlaying(); }
 
-void DotmatrixAnimationManualController::DescribeType(VXTypeBuilder<DotmatrixAnimationManualController>& type) {
+void DotmatrixAnimationManualController::DescribeType(
+    VXTypeBuilder<DotmatrixAnimationManualController>& type) {
   using C = DotmatrixAnimationManualController;
   type.Name("DotmatrixAnimationManualController");
   type.Property<&C::anim>("anim", VX_PROVIDER(VXObjectPVPDotmatrixAnimation, nullptr));

@@ -121,9 +121,9 @@ void DirectPositionedSound::DescribeType(VXTypeBuilder<DirectPositionedSound>& t
 
 SfxInstance DirectPositionedSound::Play() {
   if (!TryPlay()) return SfxInstance();
-  const float gains[8] = {volume_Chanel_FrontLeft,  volume_Chanel_FrontRight, volume_Chanel_FrontCenter,
-                          volume_Chanel_LowFreqEmiter, volume_Chanel_RearLeft, volume_Chanel_RearRight,
-                          volume_Chanel_XtraLeft,   volume_Chanel_XtraRight};
+  const float gains[8] = {volume_Chanel_FrontLeft,     volume_Chanel_FrontRight, volume_Chanel_FrontCenter,
+                          volume_Chanel_LowFreqEmiter, volume_Chanel_RearLeft,   volume_Chanel_RearRight,
+                          volume_Chanel_XtraLeft,      volume_Chanel_XtraRight};
   SfxInstance instance = sfxManager.play(GetSfx(), 1.0f, SfxManager::typeEffects, false, gains);
   StartPlay(instance);
   return instance;

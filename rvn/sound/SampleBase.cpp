@@ -64,7 +64,8 @@ bool Sample::Take() {
 
 SfxInstance Sample::Play() {
   if (!Take()) return SfxInstance();
-  return sfxManager.play(GetSfx(), vol, efx ? SfxManager::typeEffects : SfxManager::typePhysicalEffects, false);
+  return sfxManager.play(GetSfx(), vol, efx ? SfxManager::typeEffects : SfxManager::typePhysicalEffects,
+                         false);
 }
 
 SfxInstance Sample::PositionedPlay(Jy::Fp::Space* node) {
@@ -72,8 +73,8 @@ SfxInstance Sample::PositionedPlay(Jy::Fp::Space* node) {
   // worldMatrix brings a stale transform up to date first.
   const Jy::Point3_float position =
       node != nullptr ? node->worldMatrix().translation() : Jy::Point3_float{0.0f, 0.0f, 0.0f};
-  return sfxManager.play(GetSfx(), vol, efx ? SfxManager::typeEffects : SfxManager::typePhysicalEffects, false,
-                         position);
+  return sfxManager.play(GetSfx(), vol, efx ? SfxManager::typeEffects : SfxManager::typePhysicalEffects,
+                         false, position);
 }
 
 void VXSfxInstance::DescribeType(VXTypeBuilder<VXSfxInstance>& type) {

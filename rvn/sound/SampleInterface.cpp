@@ -42,7 +42,9 @@ void SampleInterface::OnPlayLooped() {
   if (sample != nullptr) mInstance = sample->Play();
 }
 
-void SampleInterface::OnPlayCheck() { Raise<bool>(sPlayCheckResult, sample != nullptr && sample->CheckPlayability()); }
+void SampleInterface::OnPlayCheck() {
+  Raise<bool>(sPlayCheckResult, sample != nullptr && sample->CheckPlayability());
+}
 
 void GrouppedSampleInterface::DescribeType(VXTypeBuilder<GrouppedSampleInterface>& type) {
   type.Name("GrouppedSampleInterface");
@@ -69,6 +71,14 @@ void GrouppedSampleInterface::CleanupGlobalMemory() {
   VXMap<VXEngine*, Requests>& groups = Groups();
   for (std::int32_t i = 0; i < groups.Count(); ++i) groups.At(i).value.destroy();
   groups.RemoveAll();
+}
+
+GrouppedSampleInterface::~GrouppedSampleInterface() {
+  Requests* requests = GetRequests(GetEngine());
+  if (requests == nullptr) return;
+  for (GrouppedSampleInterface*& entry : *requests) {
+    if (entry == this) entry = nullptr;
+  }
 }
 
 void GrouppedSampleInterface::Initialize() {

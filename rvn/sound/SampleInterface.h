@@ -52,6 +52,9 @@ class GrouppedSampleInterface : public VXTargetClass<GrouppedSampleInterface, VX
 
   static void DescribeType(VXTypeBuilder<GrouppedSampleInterface>& type);
 
+  // A pending request of a destroyed object is withdrawn, so a frame never
+  // plays through a dangling request.
+  ~GrouppedSampleInterface() override;
   void Initialize() override;
 
   void OnPlay();

@@ -116,20 +116,20 @@ TEST_F(Animation, ThePlatformPicksTheRateAndTheSoundFrameFollowsIt) {
     std::int32_t soundFrame;
   };
   const Case cases[] = {
-      {"a.apple_fps = 30.0", 6, 10, 30.0f, 5},     // 15 x 10 / 30 + 0.5 = 5.5
-      {"a.apple_fps = 30.0", 7, 10, 15.0f, 10},    // the tablet has no override
-      {"a.android_fps = 60.0", 5, 8, 60.0f, 2},    // 2.5 truncated
+      {"a.apple_fps = 30.0", 6, 10, 30.0f, 5},   // 15 x 10 / 30 + 0.5 = 5.5
+      {"a.apple_fps = 30.0", 7, 10, 15.0f, 10},  // the tablet has no override
+      {"a.android_fps = 60.0", 5, 8, 60.0f, 2},  // 2.5 truncated
       {"a.ctr_fps = 5.0", 9, 3, 5.0f, 9},
-      {"a.ctr_fps = 5.0", 6, 3, 15.0f, 3},         // another platform's rate
-      {"a.apple_fps = 0.0", 6, 4, 15.0f, 4},       // an override of 0 is ignored
+      {"a.ctr_fps = 5.0", 6, 3, 15.0f, 3},    // another platform's rate
+      {"a.apple_fps = 0.0", 6, 4, 15.0f, 4},  // an override of 0 is ignored
       {"a.apple_fps = -20.0", 6, 4, 15.0f, 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.overrides) + " on " + std::to_string(c.platform));
-    AnimTable t(Skeleton({{"a", "DotmatrixAnimation"}},
-                         {"a.filename = \"a40.dmv\"", "a.fps = 15.0", c.overrides,
-                          "a.sound_delay_idx = " + std::to_string(c.delay)}),
-                c.platform);
+    AnimTable t(
+        Skeleton({{"a", "DotmatrixAnimation"}}, {"a.filename = \"a40.dmv\"", "a.fps = 15.0", c.overrides,
+                                                 "a.sound_delay_idx = " + std::to_string(c.delay)}),
+        c.platform);
     DotmatrixAnimation* a = t.Find("a");
     EXPECT_EQ(a->GetMovie()->speed(), c.rate);
     EXPECT_EQ(a->GetScriptFps(), 15.0f);
@@ -173,9 +173,10 @@ TEST_F(Animation, TheHoldRepeatsTheLastFrame) {
 }
 
 TEST_F(Animation, ALoopRangePlaysItsFramesInOrder) {
-  AnimTable t(Skeleton({{"a", "DotmatrixAnimation"}}, {"a.filename = \"a30.dmv\"", "a.fps = 10.0",
-                                                       "a.loop_start = 10", "a.loop_stop = 19", "a.loop_count = 2"}),
-              VXTable::kTablet);
+  AnimTable t(
+      Skeleton({{"a", "DotmatrixAnimation"}}, {"a.filename = \"a30.dmv\"", "a.fps = 10.0",
+                                               "a.loop_start = 10", "a.loop_stop = 19", "a.loop_count = 2"}),
+      VXTable::kTablet);
   std::vector<std::int32_t> expected = Range(0, 19);
   for (int i = 0; i < 2; ++i) {
     const std::vector<std::int32_t> loop = Range(10, 19);
@@ -189,10 +190,11 @@ TEST_F(Animation, ALoopRangePlaysItsFramesInOrder) {
 }
 
 TEST_F(Animation, ALoopStartAloneDoesNotLoopAndOutOfRangeEndsTakeTheLastFrame) {
-  AnimTable t(Skeleton({{"a", "DotmatrixAnimation"}, {"b", "DotmatrixAnimation"}},
-                       {"a.filename = \"a30.dmv\"", "a.fps = 10.0", "a.loop_start = 5", "b.filename = \"a30.dmv\"",
-                        "b.fps = 10.0", "b.loop_start = 40", "b.loop_stop = -3", "b.loop_count = 4"}),
-              VXTable::kTablet);
+  AnimTable t(
+      Skeleton({{"a", "DotmatrixAnimation"}, {"b", "DotmatrixAnimation"}},
+               {"a.filename = \"a30.dmv\"", "a.fps = 10.0", "a.loop_start = 5", "b.filename = \"a30.dmv\"",
+                "b.fps = 10.0", "b.loop_start = 40", "b.loop_stop = -3", "b.loop_count = 4"}),
+      VXTable::kTablet);
   EXPECT_EQ(PlayThrough(*t.Find("a"), 0.1f), Range(0, 29));
   DotmatrixAnimation* b = t.Find("b");
   b->ReInit();
@@ -256,11 +258,12 @@ TEST_F(Animation, TheInterfaceListHoldsEachInterfaceOnceInOrder) {
 }
 
 TEST_F(Animation, TheManualControllerCountsSeeksAndLocks) {
-  AnimTable t(Skeleton({{"a", "DotmatrixAnimation"}, {"c", "DotmatrixAnimationManualController"}, {"p", "AnimProbe"}},
-                       {"a.filename = \"a40.dmv\"", "a.fps = 20.0", "c.anim = a",
-                        "c.connect(\"numFrames\", p, \"int\")", "c.connect(\"curFrameIdx\", p, \"int\")",
-                        "c.connect(\"rolls\", p, \"bool\")"}),
-              VXTable::kTablet);
+  AnimTable t(
+      Skeleton(
+          {{"a", "DotmatrixAnimation"}, {"c", "DotmatrixAnimationManualController"}, {"p", "AnimProbe"}},
+          {"a.filename = \"a40.dmv\"", "a.fps = 20.0", "c.anim = a", "c.connect(\"numFrames\", p, \"int\")",
+           "c.connect(\"curFrameIdx\", p, \"int\")", "c.connect(\"rolls\", p, \"bool\")"}),
+      VXTable::kTablet);
   DotmatrixAnimation* a = t.Find("a");
   auto* c = t.Find<DotmatrixAnimationManualController>("c");
   ASSERT_TRUE(Call(c, "getNumFrames"));
@@ -294,21 +297,23 @@ TEST_F(Animation, ProvidersNameTheirTypesAndSaveObjectIndices) {
   VXArrayPVPDotmatrixAnimation array;
   VXDotmatrixAnimationPVP file;
   EXPECT_EQ(Jy::String(object.GetSignature().view()), Jy::String("DotmatrixAnimation"));
-  EXPECT_EQ(Jy::String(object.GetDefinition(0).view()), Jy::String("ObjectSelector(DotmatrixAnimation,True)"));
+  EXPECT_EQ(Jy::String(object.GetDefinition(0).view()),
+            Jy::String("ObjectSelector(DotmatrixAnimation,True)"));
   EXPECT_EQ(Jy::String(array.GetSignature().view()), Jy::String("[DotmatrixAnimation]"));
   EXPECT_EQ(Jy::String(array.GetDefinition(0).view()), Jy::String("DotmatrixAnimation[]"));
   EXPECT_EQ(Jy::String(file.GetDefinition(0).view()), Jy::String("DotmatrixAnimationSelector()"));
   // The anim reference travels with the state as the object's index.
-  AnimTable t(Skeleton({{"a", "DotmatrixAnimation"}, {"b", "DotmatrixAnimation"},
-                        {"c", "DotmatrixAnimationManualController"}},
-                       {"a.filename = \"a40.dmv\"", "b.filename = \"a30.dmv\"", "c.anim = b"}));
+  AnimTable t(Skeleton(
+      {{"a", "DotmatrixAnimation"}, {"b", "DotmatrixAnimation"}, {"c", "DotmatrixAnimationManualController"}},
+      {"a.filename = \"a40.dmv\"", "b.filename = \"a30.dmv\"", "c.anim = b"}));
   auto* c = t.Find<DotmatrixAnimationManualController>("c");
   PlatformLib::PPtr<PlatformLib::DataBuffer> buffer(new PlatformLib::DataBuffer(4096));
   DataBufferIOHandler out(buffer);
   t.table->Save(out);
   const std::vector<std::uint8_t> saved(buffer->GetData(), buffer->GetData() + out.GetPosition());
   c->anim = t.Find("a");
-  DataBufferIOHandler in = DataBufferIOHandler::ForReading(saved.data(), static_cast<std::uint32_t>(saved.size()));
+  DataBufferIOHandler in =
+      DataBufferIOHandler::ForReading(saved.data(), static_cast<std::uint32_t>(saved.size()));
   ASSERT_TRUE(t.table->LoadState(in, true));
   EXPECT_EQ(c->anim, t.Find("b"));
 }
