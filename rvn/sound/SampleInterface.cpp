@@ -79,6 +79,9 @@ GrouppedSampleInterface::~GrouppedSampleInterface() {
   for (GrouppedSampleInterface*& entry : *requests) {
     if (entry == this) entry = nullptr;
   }
+  // Once the table's objects are gone its array is empty again.
+  while (requests->count > 0 && (*requests)[requests->count - 1] == nullptr)
+    requests->removeAt(requests->count - 1);
 }
 
 void GrouppedSampleInterface::Initialize() {

@@ -318,7 +318,7 @@ TEST_F(SoundScript, APendingRequestLeavesWithItsObject) {
   const GrouppedSampleInterface::Requests* requests = GrouppedSampleInterface::GetRequests(engine);
   ASSERT_EQ(requests->count, 3);
   table.reset();  // a later engine at this address must not meet the request
-  for (const GrouppedSampleInterface* entry : *requests) EXPECT_EQ(entry, nullptr);
+  EXPECT_EQ(requests->count, 0);
 }
 
 TEST_F(SoundScript, SampleInterfaceKeepsRestartsAndStops) {
