@@ -8,6 +8,19 @@
 
 extern Jy::Log log_dotmatrix;
 
+namespace {
+
+// Toward zero, held within 32 bits (NaN gives 0): script values may be any
+// float.
+std::int32_t TruncatedFrames(float value) {
+  if (!(value == value)) return 0;
+  if (value >= 2147483647.0f) return INT32_MAX;
+  if (value <= -2147483648.0f) return INT32_MIN;
+  return static_cast<std::int32_t>(value);
+}
+
+}  // namespace
+
 void DotmatrixAnimation::DescribeType(VXTypeBuilder<DotmatrixAnimation>& type) {
   type.Name("DotmatrixAnimation");
   type.Property<&DotmatrixAnimation::LockedFrame>("LockedFrame", VX_PROVIDER(VXIntPVP, 0));
@@ -62,7 +75,10 @@ void DotmatrixAnimation::PostInitialize() {
   std::int64_t e = static_cast<std::int32_t>(loop_stop);
   if (s < 0) s = n;
   if (e < 0) e = n;
-  const std::int64_t frames = loop_count * (e - s + 1) + (n - s);
+  // 64-bit arithmetic that wraps rather than overflows on absurd counts.
+  const auto frames = static_cast<std::int64_t>(static_cast<std::uint64_t>(loop_count) *
+                                                    static_cast<std::uint64_t>(e - s + 1) +
+                                                static_cast<std::uint64_t>(n - s));
   mLength = static_cast<float>(frames) / fps;
 }
 
@@ -72,7 +88,7 @@ void DotmatrixAnimation::ReInit() {
   const std::int32_t last = mMovie->frameCount() - 1;
   if (more_length != 0.0f) {
     // A negative hold repeats the last frame for ever.
-    mMovie->setLoop(last, last, static_cast<std::int32_t>(more_length * fps));
+    mMovie->setLoop(last, last, TruncatedFrames(more_length * fps));
   }
   if (LoopSet()) {
     const auto inMovie = [last](std::int64_t frame) {
@@ -101,7 +117,7 @@ void DotmatrixAnimation::RemoveDMI(DMInterfaceBase* interface) {
 
 std::int32_t DotmatrixAnimation::SoundFrame() const {
   if (!(fps > 0.0f)) return -1;
-  return static_cast<std::int32_t>(mScriptFps * static_cast<float>(sound_delay_idx) / fps + 0.5f);
+  return TruncatedFrames(mScriptFps * static_cast<float>(sound_delay_idx) / fps + 0.5f);
 }
 
 std::int32_t DotmatrixAnimation::CurrentFrame() const {

@@ -214,6 +214,22 @@ TEST_F(Animation, AZeroRateHasNoLengthAndEndsAtTheNextStep) {
   EXPECT_EQ(PlayThrough(*a, 1.0f / 60.0f).size(), 1u);
 }
 
+TEST_F(Animation, AbsurdScriptValuesStayWithinTheMovie) {
+  AnimTable t(Skeleton({{"a", "DotmatrixAnimation"}, {"b", "DotmatrixAnimation"}},
+                       {"a.filename = \"a30.dmv\"", "a.fps = 10.0", "a.more_length = 1e30",
+                        "a.sound_delay_idx = 9000000000000000000", "b.filename = \"a30.dmv\"", "b.fps = 10.0",
+                        "b.loop_start = 10", "b.loop_stop = 19", "b.loop_count = 9223372036854775807"}),
+              VXTable::kTablet);
+  DotmatrixAnimation* a = t.Find("a");
+  a->ReInit();
+  EXPECT_EQ(a->GetMovie()->loopsLeft(), INT32_MAX);
+  EXPECT_EQ(a->SoundFrame(), INT32_MAX);
+  DotmatrixAnimation* b = t.Find("b");
+  b->ReInit();
+  EXPECT_EQ(b->GetMovie()->loopsLeft(), -1) << "the low 32 bits: for ever";
+  EXPECT_TRUE(b->GetLength() == b->GetLength());
+}
+
 TEST_F(Animation, TheSoundStartsOnceOnItsFrame) {
   AnimTable t(Skeleton({{"a", "DotmatrixAnimation"}, {"s", "Sample"}},
                        {"a.filename = \"a40.dmv\"", "a.fps = 15.0", "a.apple_fps = 30.0", "a.sound = s",
