@@ -13,6 +13,7 @@
 #include "host/audio/CaptureAudioDevice.h"
 #include "jy/io/FileSystem_General.h"
 #include "jy/io/InputStream.h"
+#include "jy/scene/Space.h"
 #include "platformlib/io/DataBuffer.h"
 #include "rvn/VXTable.h"
 #include "rvn/sound/PositionedSound.h"
@@ -195,6 +196,19 @@ TEST_F(SoundScript, EfxOffPlaysAsAPhysicalSound) {
   EXPECT_TRUE(Find<Sample>("ball")->IsPhysicalSound());
   EXPECT_FALSE(Find<SampleBase>("base")->IsPhysicalSound());
   EXPECT_TRUE(Find<SampleBase>("base")->Play().isEmpty());
+}
+
+TEST_F(SoundScript, APositionedPlayKeepsTheRepeatRule) {
+  Start(Skeleton({{"s", "Sample"}, {"v", "VoiceOver"}},
+                 {"s.sample = \"hit\"", "s.maxRepeat = 1.0", "v.sample = \"voice\""}));
+  Jy::Fp::Transformable node;
+  node.localMatrix.m[12] = 3.0f;
+  const SfxInstance first = Find<Sample>("s")->PositionedPlay(&node);
+  EXPECT_FALSE(first.isEmpty());
+  EXPECT_TRUE(Find<Sample>("s")->PositionedPlay(&node).isEmpty());
+  EXPECT_GT(Loudness(100), 0);
+  EXPECT_TRUE(Find<VoiceOver>("v")->PositionedPlay(&node).isEmpty()) << "positioned sounds answer nothing";
+  EXPECT_EQ(table->GetCurrentDPS(), nullptr);
 }
 
 TEST_F(SoundScript, PlayCheckAnswersThroughItsSignal) {
