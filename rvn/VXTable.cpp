@@ -1,6 +1,7 @@
 #include "rvn/VXTable.h"
 
 #include "jy/core/Utf8Util.h"
+#include "rvn/sound/SampleInterface.h"
 #include "vornix/VXInterface.h"
 
 VXTable::VXTable(std::int32_t capacity, std::int32_t frameworkVersion, std::int32_t debugVersion,
@@ -40,6 +41,10 @@ void VXTable::ProcessCoreVX(float dt) {
   AdvanceGameClock(dt);
   for (const VXProcessableType queue : kOrder) ProcessQueue(queue, dt);
   if (mDotMatrix != nullptr) mDotMatrix->Process();
+  // The frame's sound-group winners play before the positioned-sound slot
+  // moves on.
+  GrouppedSampleInterface::HandleGroups(this);
+  DirectPositionedSoundBase::CheckStack(this);
 }
 
 bool VXTable::LoadState(DataBufferIOHandler& handler, bool restoreClock) {

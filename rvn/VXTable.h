@@ -4,6 +4,7 @@
 
 #include "jy/core/String.h"
 #include "rvn/dotmatrix/DotMatrix.h"
+#include "rvn/sound/PositionedSound.h"
 #include "vornix/VXEngine.h"
 
 class DotMatrixDevice;
@@ -21,7 +22,7 @@ class InputStream;
 //     table.AddToLoadRepository("", "");  // binds the device first
 //     table.PreInitialize(); ... table.PostInitialize(); table.Reset();
 //     table.ProcessCoreVX(dt);            // every frame
-class VXTable : public VXEngine, public DotMatrixTable {
+class VXTable : public VXEngine, public DotMatrixTable, public PositionedSoundTable {
  public:
   // The key of the display's language code in the string tables.
   static constexpr const char* kLanguageKey = "LANG_LANG";
@@ -47,6 +48,12 @@ class VXTable : public VXEngine, public DotMatrixTable {
 
   void SetSubtitles(bool on) override { mSubtitles = on; }
   bool GetSubtitles() const override { return mSubtitles; }
+  // The device class the table runs on: kPhone by default, kTablet through
+  // its setting.
+  static constexpr std::int32_t kPhone = 6;
+  static constexpr std::int32_t kTablet = 7;
+  std::int32_t GetPlatform() const override { return mPlatform; }
+  void SetPlatform(std::int32_t platform) { mPlatform = platform; }
   // The English entry unless the table's display localisation is on and
   // the host has localised texts; the 8-bit form.
   Jy::String GetDMLanguage() override;
@@ -60,4 +67,5 @@ class VXTable : public VXEngine, public DotMatrixTable {
   DotMatrixDevice* mDevice;
   DotMatrix* mDotMatrix = nullptr;
   bool mSubtitles = false;
+  std::int32_t mPlatform = kPhone;
 };

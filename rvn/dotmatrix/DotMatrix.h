@@ -27,6 +27,8 @@ class DotMatrixTable {
   virtual bool GetSubtitles() const = 0;
   // The string tables' "LANG_LANG" entry, in the table's display language.
   virtual Jy::String GetDMLanguage() = 0;
+  // The device class: 5 Android, 6 phone, 7 tablet, 9 handheld console.
+  virtual std::int32_t GetPlatform() const = 0;
 
  protected:
   ~DotMatrixTable() = default;

@@ -1,6 +1,8 @@
 #include "rvn/dotmatrix/DotMatrix.h"
+#include "rvn/dotmatrix/DotmatrixAnimation.h"
 #include "rvn/dotmatrix/VXDotMatrixText.h"
 #include "rvn/dotmatrix/VXFont.h"
+#include "rvn/sound/SoundTypes.h"
 #include "vornix/VXGlobalMemoryHolderManager.h"
 
 namespace {
@@ -21,9 +23,12 @@ void RegisterCleanup(VXGlobalMemoryHolderManager::CleanupFunction cleanup) {
 // classes of the messages, animations, events and second-generation
 // interfaces take their places in it as they come.
 void RegisterDotMatrixTypes() {
+  RegisterSoundTypes();  // animations and events play samples
   RegisterType<DMInterfaceBase>();
   RegisterType<DotmatrixMessageClip>();
   RegisterCleanup(&VXDotMatrixTextPool::CleanupGlobalMemory);
   RegisterType<VXFont>();
+  RegisterType<DotmatrixAnimation>();
   RegisterType<DotMatrix>();
+  RegisterType<DotmatrixAnimationManualController>();
 }
