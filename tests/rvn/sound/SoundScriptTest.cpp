@@ -476,10 +476,10 @@ TEST_F(PositionedSounds, ALoadedVoiceOverThatWasPlayingEndsWithStopPlaying) {
   PlatformLib::PPtr<PlatformLib::DataBuffer> buffer(new PlatformLib::DataBuffer(4096));
   DataBufferIOHandler out(buffer);
   table->Save(out);
-  const std::vector<std::uint8_t> saved(buffer->GetData(), buffer->GetData() + out.GetPosition());
+  const std::vector<std::uint8_t> state(buffer->GetData(), buffer->GetData() + out.GetPosition());
   SoundProbe::sLog.clear();
   DataBufferIOHandler in =
-      DataBufferIOHandler::ForReading(saved.data(), static_cast<std::uint32_t>(saved.size()));
+      DataBufferIOHandler::ForReading(state.data(), static_cast<std::uint32_t>(state.size()));
   ASSERT_TRUE(table->LoadState(in, true));
   EXPECT_EQ(SoundProbe::sLog, std::vector<std::string>{"a_stop"});
   EXPECT_FALSE(Voice("a")->Playing);
