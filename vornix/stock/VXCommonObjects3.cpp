@@ -3,6 +3,7 @@
 #include "vornix/stock/MathObjects.h"
 #include "vornix/stock/Reporters.h"
 #include "vornix/stock/StockObjects.h"
+#include "vornix/stock/Tasks.h"
 
 // The third list of stock classes, in registration order; later stock
 // classes join it in their place. The delayed-call queue is set up before
@@ -14,5 +15,6 @@ void RegisterCommonObjects3() {
                   ReportBoxBOOL, ReportBoxINT, ReportBoxFLOAT, ReportBoxSTRING, ReporterVOID, ReporterBOOL,
                   ReporterINT, ReporterFLOAT, ReporterSTRING, FarSendBase, FarSendVOID, FarSendBOOL,
                   FarSendINT, FarSendFLOAT, FarSendSTRING, FarReceiverBase, FarReceiverVOID, FarReceiverBOOL,
-                  FarReceiverINT, FarReceiverFLOAT, FarReceiverSTRING>();
+                  FarReceiverINT, FarReceiverFLOAT, FarReceiverSTRING, TaskBase, TaskManager,
+                  TaskManagerInterface, Task, TaskPausable, TaskUnInterruptable>();
 }
