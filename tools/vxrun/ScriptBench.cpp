@@ -9,6 +9,7 @@
 #include "rvn/RVNInterface.h"
 #include "shell/StringTable.h"
 #include "vornix/DataBufferIOHandler.h"
+#include "vornix/VXResource.h"
 #include "vornix/VXTargetClass.h"
 #include "vornix/stock/DelayedCalls.h"
 #include "vornix/stock/StockObjects.h"
@@ -105,6 +106,7 @@ void Fill(StringTable& table, const std::vector<std::pair<std::string, std::stri
 }  // namespace
 
 void RegisterBenchTypes() {
+  VXRegisterResourceTypes();
   RegisterStockTypes();
   RegisterProbeTypes();
 }

@@ -1,4 +1,5 @@
 #include "vornix/stock/DelayedCalls.h"
+#include "vornix/stock/Delayers.h"
 #include "vornix/stock/FarSend.h"
 #include "vornix/stock/MathObjects.h"
 #include "vornix/stock/Reporters.h"
@@ -9,7 +10,8 @@
 // classes join it in their place. The delayed-call queue is set up before
 // its classes.
 void RegisterCommonObjects3() {
-  VXRegisterTypes<BaseMathINT, BaseMathFLOAT, ConstMathINT, ConstMathFLOAT, MathINT, MathFLOAT>();
+  VXRegisterTypes<DelayerBase, DelayerVOID, DelayerINT, DelayerFLOAT, BaseMathINT, BaseMathFLOAT,
+                  ConstMathINT, ConstMathFLOAT, MathINT, MathFLOAT>();
   DelayedCallBase::SetUpQueue();
   VXRegisterTypes<DelayedCallBase, DelayedCallVOID, DelayedCallINT, DelayedCallFLOAT, ReportBoxVOID,
                   ReportBoxBOOL, ReportBoxINT, ReportBoxFLOAT, ReportBoxSTRING, ReporterVOID, ReporterBOOL,
