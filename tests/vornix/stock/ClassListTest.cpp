@@ -55,6 +55,10 @@ TEST(StockTypes, CountersCastsStringsAndArraysAreCreatedByName) {
       {"StateArrayINT3", "StateArrayINT", 0, 3, {"StateArrayBase"}},
       {"StateArrayFLOAT", "StateArrayFLOAT", 0, 0, {"StateArrayBase"}},
       {"StateArraySTRING", "StateArraySTRING", 0, 0, {"StateArrayBase"}},
+      {"DelayerBase", "DelayerBase", 1, 0, {"StateHolder"}},
+      {"FarSendBase", "FarSendBase", 1, 0, {}},
+      {"FarReceiverBase", "FarReceiverBase", 1, 0, {}},
+      {"TaskBase", "TaskBase", 1, 0, {"StateHolder"}},
   };
   RegisterStockTypes();
   VXEngine engine(64, 100, 1);

@@ -127,19 +127,4 @@ TEST(FarSend, OnlyTheFloatReceiversLinkIsSaved) {
   }
 }
 
-TEST(FarSend, BaseClassesAreMarkedAndCarryNoPorts) {
-  RegisterStockTypes();
-  VXEngine engine(16, 100, 1);
-  for (const char* type : {"FarSendBase", "FarReceiverBase"}) {
-    VXTarget* object = engine.AddObject(type, VXStr::Ref("x"), VXStr::Ref("Table.x"), true);
-    ASSERT_NE(object, nullptr) << type;
-    EXPECT_EQ(object->GetDesc()->baseType, 1) << type;
-    EXPECT_EQ(object->GetDesc()->signals.count, 0) << type;
-  }
-  VXTarget* receiver = engine.AddObject("FarReceiverVOID", VXStr::Ref("r"), VXStr::Ref("Table.r"), true);
-  ASSERT_NE(receiver, nullptr);
-  EXPECT_EQ(receiver->GetDesc()->baseType, 0);
-  EXPECT_TRUE(VXTarget::IsInstanceOf(receiver->GetDesc(), VXStr::Ref("FarReceiverBase")));
-}
-
 }  // namespace
