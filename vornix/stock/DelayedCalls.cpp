@@ -4,6 +4,7 @@
 #include "jy/core/Log.h"
 #include "vornix/VXEngine.h"
 #include "vornix/VXGlobalMemoryHolderManager.h"
+#include "vornix/stock/StockSupport.h"
 
 extern Jy::Log vornixLog;
 
@@ -76,19 +77,11 @@ void DelayedCallBase::ResetDelayedCalls(VXEngine* engine) {
   auto calls = engine->GetTypeManager().GetIterator(VXStr::Ref("DelayedCallBase"));
   VXTarget* object = nullptr;
   while (calls.GetNext(object)) static_cast<DelayedCallBase*>(object)->Reset();
-  std::int32_t kept = 0;
-  for (std::int32_t i = 0; i < m_DelayedCalls.count; ++i) {
-    if (m_DelayedCalls[i]->GetEngine() != engine) m_DelayedCalls[kept++] = m_DelayedCalls[i];
-  }
-  m_DelayedCalls.resize(kept);
+  RemoveIf(m_DelayedCalls, [engine](const DelayedCallBase* call) { return call->GetEngine() == engine; });
 }
 
 void DelayedCallBase::UnregisterDelayedCall(DelayedCallBase* call) {
-  std::int32_t kept = 0;
-  for (std::int32_t i = 0; i < m_DelayedCalls.count; ++i) {
-    if (m_DelayedCalls[i] != call) m_DelayedCalls[kept++] = m_DelayedCalls[i];
-  }
-  m_DelayedCalls.resize(kept);
+  RemoveIf(m_DelayedCalls, [call](const DelayedCallBase* queued) { return queued == call; });
 }
 
 void DelayedCallBase::CleanupGlobalMemory() { m_DelayedCalls.destroy(); }

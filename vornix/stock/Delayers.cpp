@@ -3,6 +3,7 @@
 #include "jy/core/Log.h"
 #include "vornix/VXEngine.h"
 #include "vornix/stock/Hotseat.h"
+#include "vornix/stock/StockSupport.h"
 
 extern Jy::Log vornixLog;
 
@@ -83,11 +84,7 @@ void DelayerBase::DisableProcess() {
 
 void DelayerBase::Unlink() {
   if (timer == nullptr) return;
-  std::int32_t kept = 0;
-  for (std::int32_t i = 0; i < timer->callbacks.count; ++i) {
-    if (timer->callbacks[i] != this) timer->callbacks[kept++] = timer->callbacks[i];
-  }
-  timer->callbacks.resize(kept);
+  RemoveIf(timer->callbacks, [this](const VXTarget* callback) { return callback == this; });
 }
 
 void DelayerBase::Drop() {

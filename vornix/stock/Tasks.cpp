@@ -3,6 +3,7 @@
 #include "jy/core/Log.h"
 #include "vornix/VXEngine.h"
 #include "vornix/stock/Hotseat.h"
+#include "vornix/stock/StockSupport.h"
 
 extern Jy::Log vornixLog;
 
@@ -140,11 +141,7 @@ void TaskManager::SetQueue(const Tasks& tasks) {
 }
 
 void TaskManager::DropBrokenEntries() {
-  std::int32_t kept = 0;
-  for (std::int32_t i = 0; i < queue.count; ++i) {
-    if (queue[i] != nullptr) queue[kept++] = queue[i];
-  }
-  queue.resize(kept);
+  RemoveIf(queue, [](const TaskBase* task) { return task == nullptr; });
   if (active != nullptr && IndexOf(active) < 0) active = nullptr;
 }
 
