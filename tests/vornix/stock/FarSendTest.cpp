@@ -85,6 +85,8 @@ TEST(FarSend, TheLinkIsMadeOnceAtInitialisation) {
   ScriptBench bench{ScriptBench::Options{}};
   ASSERT_TRUE(bench.LoadText(
       Skeleton({{"p", "Poke"},
+                {"p2", "Poke"},
+                {"p3", "Poke"},
                 {"s1", "FarSendINT"},
                 {"s2", "FarSendINT"},
                 {"lonely", "FarSendINT"},
@@ -92,14 +94,14 @@ TEST(FarSend, TheLinkIsMadeOnceAtInitialisation) {
                 {"none", "FarReceiverINT"},
                 {"out", "Probe"},
                 {"out2", "Probe"}},
-               {"p.connect(\"int\", s1, \"Send\")", "p.connect(\"bool\", s2, \"Send\")",
-                "p.connect(\"float\", lonely, \"Send\")", "a.Sender = s1",
+               {"p.connect(\"int\", s1, \"Send\")", "p2.connect(\"int\", s2, \"Send\")",
+                "p3.connect(\"int\", lonely, \"Send\")", "a.Sender = s1",
                 "a.connect(\"Receive\", out, \"int\")", "none.connect(\"Receive\", out2, \"int\")"})));
   auto* a = Find<FarReceiverINT>(bench, "a");
   a->sender = Find<FarSendINT>(bench, "s2");
   ASSERT_TRUE(bench.Poke("p", "int", "7"));
-  ASSERT_TRUE(bench.Poke("p", "bool", "true"));
-  ASSERT_TRUE(bench.Poke("p", "float", "1"));
+  ASSERT_TRUE(bench.Poke("p2", "int", "8"));
+  ASSERT_TRUE(bench.Poke("p3", "int", "9"));
   EXPECT_EQ(StockTest::Events(bench), std::vector<std::string>{"out int 7"});
   EXPECT_EQ(Find<FarSendINT>(bench, "s2")->receivers.count, 0);
   EXPECT_EQ(Find<FarSendINT>(bench, "lonely")->receivers.count, 0);
