@@ -45,7 +45,6 @@ class DelayerBase : public VXTargetClass<DelayerBase, StateHolder>,
   void Initialize() override;
   bool IsPropertySerializable(const VXPropertyDesc& property) override;
   void Reset() override;
-  void AutoDump() override {}
   // 1 pending, 2 paused, 0 idle.
   std::int32_t GetState() override;
   float GetStateF() override { return static_cast<float>(GetState()); }
