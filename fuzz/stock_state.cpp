@@ -40,6 +40,10 @@ const char kTable[] =
     "    \"BooleanField4\",\n    \"BooleanFieldPassiveInterface20\",\n"
     "    \"SemiAutomaticCircularSwitchControllOverABooleanField\",\n    \"CircularRandomSwitchINT8\",\n"
     "    \"CircularRandomSwitchVOID4\",\n    \"WeightedChoice\",\n    \"SetupArrayFromSwitchForLooter\",\n"
+    "    \"ResourceOwner\",\n    \"DelayerINT\",\n    \"DelayedCallINT\",\n    \"FarSendINT\",\n"
+    "    \"FarReceiverINT\",\n    \"FarSendFLOAT\",\n    \"FarReceiverFLOAT\",\n    \"TaskManager\",\n"
+    "    \"Task\",\n    \"TaskPausable\",\n    \"TaskUnInterruptable\",\n    \"TaskManagerInterface\",\n"
+    "    \"MathINT\",\n"
     "])\n"
     "bd = \"StockFuzz\"\n"
     "p = obj(0, \"Table.p\")\n"
@@ -234,7 +238,53 @@ const char kTable[] =
     "crv.connect(\"Signal2\", lt, \"copy\")\n"
     "crv.connect(\"Signal4\", sac, \"setPrev\")\n"
     "wc.connect(\"option\", bf, \"invert\")\n"
-    "wc.connect(\"noOtherOption\", bf, \"shiftDown\")\n";
+    "wc.connect(\"noOtherOption\", bf, \"shiftDown\")\n"
+    // Table modes: tasks by priority drive a delayer under its owner, whose
+    // output goes through a delayed call and a far send into a math box.
+    "own = obj(67, \"Table.own\")\n"
+    "dly = obj(68, \"Table.dly\")\n"
+    "dc = obj(69, \"Table.dc\")\n"
+    "fsi = obj(70, \"Table.fsi\")\n"
+    "fri = obj(71, \"Table.fri\")\n"
+    "fsf = obj(72, \"Table.fsf\")\n"
+    "frf = obj(73, \"Table.frf\")\n"
+    "tm = obj(74, \"Table.tm\")\n"
+    "tk = obj(75, \"Table.tk\")\n"
+    "tp = obj(76, \"Table.tp\")\n"
+    "tu = obj(77, \"Table.tu\")\n"
+    "tmi = obj(78, \"Table.tmi\")\n"
+    "mn = obj(79, \"Table.mn\")\n"
+    "w = obj(0, \"Table.w\")\n"
+    "dly.Owner = own\n"
+    "dly.timeout = 0.25\n"
+    "dly.PauseMode = \"Pause\"\n"
+    "fri.Sender = fsi\n"
+    "frf.Sender = fsf\n"
+    "tk.TaskManager = tm\n"
+    "tp.TaskManager = tm\n"
+    "tu.TaskManager = tm\n"
+    "tk.priority = 20\n"
+    "tp.priority = 10\n"
+    "tu.priority = 30\n"
+    "tmi.TaskManager = tm\n"
+    "mn.number = in\n"
+    "w.connect(\"int\", dly, \"input\")\n"
+    "w.connect(\"void\", tp, \"Start\")\n"
+    "w.connect(\"float\", fsf, \"Send\")\n"
+    "w.connect(\"bool\", tk, \"Start\")\n"
+    "w.connect(\"string\", tu, \"Start\")\n"
+    "dly.connect(\"output\", dc, \"call\")\n"
+    "dc.connect(\"delayedCall\", fsi, \"Send\")\n"
+    "fri.connect(\"Receive\", mn, \"mul\")\n"
+    "mn.connect(\"output\", pr, \"int\")\n"
+    "frf.connect(\"Receive\", dly, \"multiplyRemainingTime\")\n"
+    "tp.connect(\"Started\", own, \"activate\")\n"
+    "tp.connect(\"Pause\", dly, \"pause\")\n"
+    "tp.connect(\"Continue\", dly, \"cont\")\n"
+    "tk.connect(\"Stopped\", tmi, \"getActivePriority\")\n"
+    "tu.connect(\"InterruptNeed\", tm, \"forcedStopAll\")\n"
+    "tu.connect(\"Stopped\", own, \"deactivate\")\n"
+    "tm.connect(\"prioritySlotIsAlreadyUsed\", tm, \"stopThisPriority\")\n";
 
 // Slots called on loaded values after the frames, with an argument of each
 // slot's type.
@@ -275,6 +325,13 @@ const SlotCall kCalls[] = {
     {"crv", "reset"},
     {"wc", "setDifferentRandom"},
     {"lt", "copy"},
+    {"dly", "input"},
+    {"dly", "ultraForce"},
+    {"dc", "call"},
+    {"tp", "Stop"},
+    {"tu", "changePriority"},
+    {"tm", "stopAll"},
+    {"tmi", "getActivePriority"},
 };
 
 void CallSlots(VXEngine& engine) {
@@ -309,6 +366,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const char* signal : signals) {
     bench.Poke("p", signal, "0.25");
     bench.Poke("q", signal, "3");
+    bench.Poke("w", signal, "2");
     bench.Frame(0.125f);
   }
   bench.Poke("q", "string", "ab");

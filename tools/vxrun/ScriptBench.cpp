@@ -9,7 +9,9 @@
 #include "rvn/RVNInterface.h"
 #include "shell/StringTable.h"
 #include "vornix/DataBufferIOHandler.h"
+#include "vornix/VXResource.h"
 #include "vornix/VXTargetClass.h"
+#include "vornix/stock/DelayedCalls.h"
 #include "vornix/stock/StockObjects.h"
 
 class ScriptBench::BenchEngine : public VXEngine {
@@ -104,6 +106,7 @@ void Fill(StringTable& table, const std::vector<std::pair<std::string, std::stri
 }  // namespace
 
 void RegisterBenchTypes() {
+  VXRegisterResourceTypes();
   RegisterStockTypes();
   RegisterProbeTypes();
 }
@@ -112,7 +115,10 @@ ScriptBench::ScriptBench(const Options& options) : mOptions(options) {
   RegisterBenchTypes();
   VXInterface::CreateInterface<RVNInterface>();
 }
-ScriptBench::~ScriptBench() = default;
+// The table's shutdown forgets its pending delayed calls.
+ScriptBench::~ScriptBench() {
+  if (mEngine) DelayedCallBase::ResetDelayedCalls(mEngine.get());
+}
 
 VXEngine& ScriptBench::Engine() { return *mEngine; }
 const std::vector<std::string>& ScriptBench::Log() const { return mEngine->mLog; }
@@ -153,6 +159,7 @@ bool ScriptBench::Start(bool parsed) {
   mEngine->Initialize();
   mEngine->PostInitialize();
   mEngine->Reset();
+  DelayedCallBase::ResetDelayedCalls(mEngine.get());
   return true;
 }
 
@@ -162,6 +169,7 @@ void ScriptBench::Frame(float dt) {
       kProcessResourceInterfaces, kProcessSound};
   mEngine->AdvanceGameClock(dt);
   for (VXProcessableType type : kOrder) mEngine->ProcessQueue(type, dt);
+  DelayedCallBase::ProcessDelayedCalls(mEngine.get());
   if (endOfFrame) endOfFrame();
 }
 
@@ -201,5 +209,7 @@ std::vector<std::uint8_t> ScriptBench::Save() {
 bool ScriptBench::Restore(const std::vector<std::uint8_t>& state) {
   DataBufferIOHandler in =
       DataBufferIOHandler::ForReading(state.data(), static_cast<std::uint32_t>(state.size()));
+  // A stored state holds no pending calls: those of the running table go.
+  DelayedCallBase::ResetDelayedCalls(mEngine.get());
   return mEngine->Load(in, true);
 }

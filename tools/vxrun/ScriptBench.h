@@ -47,7 +47,7 @@ class ScriptBench {
   bool LoadText(const std::string& skeleton);
   bool LoadBinary(const std::vector<std::uint8_t>& skeleton);
   // One frame: the clock moves on by dt, the queues run in the table's order,
-  // then the end-of-frame hook.
+  // then the delayed calls are emitted, then the end-of-frame hook.
   void Frame(float dt);
   // Raises the poke object's (short or full name) signal of that name with the value read from
   // the text for the signal's type. False for an unknown object or signal.

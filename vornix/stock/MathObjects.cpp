@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "vornix/VXEngine.h"
+#include "vornix/stock/VariableInterfaces.h"
 
 namespace {
 
@@ -144,4 +145,16 @@ void BaseMathFLOAT::DescribeType(VXTypeBuilder<BaseMathFLOAT>& type) {
 void BaseMathFLOAT::Initialize() {
   if (constant == kUnset && GetEngine()->GetEngineVersion() <= BaseMathINT::kLastZeroingVersion)
     constant = 0.0f;
+}
+
+void MathINT::DescribeType(VXTypeBuilder<MathINT>& type) {
+  type.Name("MathINT");
+  type.Property<&MathINT::number>("number", VX_PROVIDER(VXObjectPVPIntNumber, nullptr));
+  DescribeOperations(type, false);
+}
+
+void MathFLOAT::DescribeType(VXTypeBuilder<MathFLOAT>& type) {
+  type.Name("MathFLOAT");
+  type.Property<&MathFLOAT::number>("number", VX_PROVIDER(VXObjectPVPFloatNumber, nullptr));
+  DescribeOperations(type, false);
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "vornix/VXTargetClass.h"
+#include "vornix/stock/Numbers.h"
 
 // The arithmetic boxes: a value arrives on the slot naming the operation, is
 // combined with the box's second operand and leaves on "output"; a zero
@@ -126,4 +127,30 @@ class ConstMathINT : public VXTargetClass<ConstMathINT, BaseMathINT> {
 class ConstMathFLOAT : public VXTargetClass<ConstMathFLOAT, BaseMathFLOAT> {
  public:
   static void DescribeType(VXTypeBuilder<ConstMathFLOAT>& type) { type.Name("ConstMathFLOAT"); }
+};
+
+// The operand is the "Number" of a number object, read at each call; with
+// no number the call emits nothing. No powers and no logarithm.
+class MathINT : public VXMathBox<MathINT, std::int64_t> {
+ public:
+  IntNumber* number = nullptr;
+
+  static void DescribeType(VXTypeBuilder<MathINT>& type);
+  bool ReadOperand(std::int64_t& k) const {
+    if (number == nullptr) return false;
+    k = number->number;
+    return true;
+  }
+};
+
+class MathFLOAT : public VXMathBox<MathFLOAT, float> {
+ public:
+  FloatNumber* number = nullptr;
+
+  static void DescribeType(VXTypeBuilder<MathFLOAT>& type);
+  bool ReadOperand(float& k) const {
+    if (number == nullptr) return false;
+    k = number->number;
+    return true;
+  }
 };

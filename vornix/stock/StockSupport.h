@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <type_traits>
 
+#include "jy/containers/DynamicArray.h"
 #include "vornix/VXTarget.h"
 
 // What a port of value type T hands on for a value: the value itself, or
@@ -13,4 +15,14 @@ const void* StockPortValue(const T& value) {
   } else {
     return &value;
   }
+}
+
+// Removes the elements the predicate picks; the others keep their order.
+template <class T, class Picks>
+void RemoveIf(Jy::DynamicArray<T>& array, Picks picks) {
+  std::int32_t kept = 0;
+  for (std::int32_t i = 0; i < array.count; ++i) {
+    if (!picks(array[i])) array[kept++] = array[i];
+  }
+  array.resize(kept);
 }

@@ -66,6 +66,10 @@ TEST(StockTypes, CountersCastsStringsAndArraysAreCreatedByName) {
       {"CircularRandomSwitchVOID12", "CircularRandomSwitchVOID", 0, 12, {"CircularRandomSwitchBase"}},
       {"CircularRandomSwitchINT32", "CircularRandomSwitchINT", 0, 32, {"CircularRandomSwitchBase"}},
       {"CircularRandomSwitchINT5", "CircularRandomSwitchINT", 0, 5, {"CircularRandomSwitchBase"}},
+      {"DelayerBase", "DelayerBase", 1, 0, {"StateHolder"}},
+      {"FarSendBase", "FarSendBase", 1, 0, {}},
+      {"FarReceiverBase", "FarReceiverBase", 1, 0, {}},
+      {"TaskBase", "TaskBase", 1, 0, {"StateHolder"}},
   };
   RegisterStockTypes();
   VXEngine engine(64, 100, 1);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "StockTestSupport.h"
@@ -208,6 +209,8 @@ TEST(MathBoxes, TheVocabularyOfEachFamily) {
        "output divisionByZero unknownOperation"},
       {"ConstMathFLOAT", "add sub inv_sub mul div inv_div pow log_const inv_pow mod inv_mod abs",
        "output divisionByZero unknownOperation"},
+      {"MathINT", "add sub inv_sub mul div inv_div mod inv_mod abs", "output divisionByZero"},
+      {"MathFLOAT", "add sub inv_sub mul div inv_div mod inv_mod abs", "output divisionByZero"},
   };
   RegisterStockTypes();
   VXEngine engine(16, 100, 1);
@@ -274,6 +277,109 @@ TEST(MathBoxes, TheConstantComesBackFromASavedState) {
   EXPECT_EQ(Find<BaseMathINT>(fresh, "m")->constant, -3);
   ASSERT_TRUE(fresh.Poke("p", "int", "4"));
   EXPECT_EQ(fresh.Log(), std::vector<std::string>{"0.0000 Table.out int -12"});
+}
+
+// --- the boxes over a number object ------------------------------------------------
+
+// A poke drives "int"/"float" into the box's slot and "void" into the
+// number's "inc1", so the test can change the operand between calls.
+std::string NumberBoxSkeleton(const char* type, const char* numberType, const char* slot, const char* number,
+                              bool linked) {
+  const bool isFloat = std::strstr(type, "FLOAT") != nullptr;
+  const std::string value = isFloat ? "float" : "int";
+  std::vector<std::string> lines = {
+      "p.connect(\"" + value + "\", m, \"" + slot + "\")", "p.connect(\"void\", n, \"inc1\")",
+      "m.connect(\"output\", out, \"" + value + "\")", "m.connect(\"divisionByZero\", dbz, \"void\")",
+      std::string("n.Number = ") + number};
+  if (linked) lines.push_back("m.number = n");
+  return Skeleton({{"p", "Poke"}, {"n", numberType}, {"m", type}, {"out", "Probe"}, {"dbz", "Probe"}}, lines);
+}
+
+TEST(MathINT, ReadingANumberThatChanges) {
+  struct Step {
+    const char* slot;
+    bool increment;  // the number goes up by one first
+    const char* value;
+    const char* logged;
+  };
+  const Step steps[] = {
+      {"sub", false, "10", "out int 6"},    {"inv_sub", false, "10", "out int -6"},
+      {"mul", true, "2", "out int 10"},     {"div", false, "22", "out int 5"},
+      {"inv_mod", false, "3", "out int 1"},
+  };
+  for (const Step& step : steps) {
+    ScriptBench bench{ScriptBench::Options{}};
+    ASSERT_TRUE(bench.LoadText(NumberBoxSkeleton("MathINT", "IntNumber", step.slot, "4", true)));
+    if (step.increment) {
+      ASSERT_TRUE(bench.Poke("p", "void", ""));
+    }
+    ASSERT_TRUE(bench.Poke("p", "int", step.value));
+    EXPECT_EQ(bench.Log(), std::vector<std::string>{std::string("0.0000 Table.") + step.logged}) << step.slot;
+  }
+}
+
+TEST(MathINT, TheOperandIsReadAtEachCall) {
+  ScriptBench bench{ScriptBench::Options{}};
+  ASSERT_TRUE(bench.LoadText(NumberBoxSkeleton("MathINT", "IntNumber", "mul", "4", true)));
+  ASSERT_TRUE(bench.Poke("p", "int", "2"));
+  ASSERT_TRUE(bench.Poke("p", "void", ""));
+  ASSERT_TRUE(bench.Poke("p", "int", "2"));
+  EXPECT_EQ(bench.Log(), (std::vector<std::string>{"0.0000 Table.out int 8", "0.0000 Table.out int 10"}));
+}
+
+TEST(MathBoxes, OverANumberTheFailuresAndTheFloatFamily) {
+  const struct {
+    const char* type;
+    const char* numberType;
+    const char* number;
+    const char* slot;
+    const char* value;
+    const char* logged;
+  } cases[] = {
+      {"MathINT", "IntNumber", "0", "div", "5", "dbz void"},
+      {"MathINT", "IntNumber", "0", "mod", "5", "dbz void"},
+      {"MathINT", "IntNumber", "7", "inv_div", "0", "dbz void"},
+      {"MathINT", "IntNumber", "7", "mod", "-22", "out int -1"},
+      {"MathINT", "IntNumber", "7", "abs", "-3", "out int 3"},
+      {"MathFLOAT", "FloatNumber", "2.0", "div", "3.0", "out float 1.5000"},
+      {"MathFLOAT", "FloatNumber", "0.0", "div", "3.0", "dbz void"},
+      {"MathFLOAT", "FloatNumber", "2.0", "inv_mod", "0.0", "dbz void"},
+      // The family's float remainder and absolute value, as the constant boxes.
+      {"MathFLOAT", "FloatNumber", "2.0", "mod", "-7.0", "out float -1.0000"},
+      {"MathFLOAT", "FloatNumber", "7.5", "inv_mod", "2.0", "out float 1.5000"},
+      {"MathFLOAT", "FloatNumber", "2.0", "abs", "-3.5", "out float 3.5000"},
+  };
+  for (const auto& c : cases) {
+    const bool isFloat = std::strstr(c.type, "FLOAT") != nullptr;
+    ScriptBench bench{ScriptBench::Options{}};
+    ASSERT_TRUE(bench.LoadText(NumberBoxSkeleton(c.type, c.numberType, c.slot, c.number, true))) << c.type;
+    ASSERT_TRUE(bench.Poke("p", isFloat ? "float" : "int", c.value));
+    EXPECT_EQ(bench.Log(), std::vector<std::string>{std::string("0.0000 Table.") + c.logged})
+        << c.type << " " << c.number << " " << c.slot << " " << c.value;
+  }
+}
+
+TEST(MathBoxes, WithoutANumberNothingIsEmitted) {
+  for (const char* slot : {"add", "div", "mod", "abs"}) {
+    for (const auto& [type, numberType] : {std::pair{"MathINT", "IntNumber"}, {"MathFLOAT", "FloatNumber"}}) {
+      const bool isFloat = std::strstr(type, "FLOAT") != nullptr;
+      ScriptBench bench{ScriptBench::Options{}};
+      ASSERT_TRUE(bench.LoadText(NumberBoxSkeleton(type, numberType, slot, "0", false)));
+      ASSERT_TRUE(bench.Poke("p", isFloat ? "float" : "int", "0"));
+      EXPECT_TRUE(bench.Log().empty()) << type << " " << slot;
+    }
+  }
+}
+
+TEST(MathBoxes, TheNumberReferenceIsSaved) {
+  ScriptBench saved{ScriptBench::Options{}};
+  ASSERT_TRUE(saved.LoadText(NumberBoxSkeleton("MathINT", "IntNumber", "add", "4", true)));
+  const std::vector<std::uint8_t> state = saved.Save();
+  ScriptBench fresh{ScriptBench::Options{}};
+  ASSERT_TRUE(fresh.LoadText(NumberBoxSkeleton("MathINT", "IntNumber", "add", "4", false)));
+  ASSERT_TRUE(fresh.Restore(state));
+  ASSERT_TRUE(fresh.Poke("p", "int", "1"));
+  EXPECT_EQ(fresh.Log(), std::vector<std::string>{"0.0000 Table.out int 5"});
 }
 
 }  // namespace

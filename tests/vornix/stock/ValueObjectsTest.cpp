@@ -81,9 +81,33 @@ TEST(StockTypes, EachIsCreatedByNameAndTestsAsItsAncestors) {
        {"BooleanFieldBase"}},
       {"WeightedChoice", {"WeightedChoice"}, {"ArrayBase"}},
       {"SetupArrayFromSwitchForLooter", {"SetupArrayFromSwitchForLooter"}, {"SwitchBase"}},
+      {"MathINT", {"MathINT"}, {"BaseMathINT", "MathFLOAT"}},
+      {"MathFLOAT", {"MathFLOAT"}, {"BaseMathFLOAT", "MathINT"}},
+      {"DelayedCallBase", {"DelayedCallBase"}, {"StateHolder"}},
+      {"DelayedCallVOID", {"DelayedCallVOID", "DelayedCallBase"}, {"DelayedCallINT"}},
+      {"DelayedCallINT", {"DelayedCallINT", "DelayedCallBase"}, {"DelayedCallFLOAT"}},
+      {"DelayedCallFLOAT", {"DelayedCallFLOAT", "DelayedCallBase"}, {"DelayedCallINT"}},
+      {"DelayerVOID", {"DelayerVOID", "DelayerBase", "StateHolder"}, {"DelayerINT"}},
+      {"DelayerINT", {"DelayerINT", "DelayerBase", "StateHolder"}, {"DelayerFLOAT"}},
+      {"DelayerFLOAT", {"DelayerFLOAT", "DelayerBase", "StateHolder"}, {"DelayerINT"}},
+      {"FarSendVOID", {"FarSendVOID", "FarSendBase"}, {"FarReceiverBase"}},
+      {"FarSendBOOL", {"FarSendBOOL", "FarSendBase"}, {"FarSendVOID"}},
+      {"FarSendINT", {"FarSendINT", "FarSendBase"}, {"FarSendFLOAT"}},
+      {"FarSendFLOAT", {"FarSendFLOAT", "FarSendBase"}, {"FarSendINT"}},
+      {"FarSendSTRING", {"FarSendSTRING", "FarSendBase"}, {"FarSendVOID"}},
+      {"FarReceiverVOID", {"FarReceiverVOID", "FarReceiverBase"}, {"FarSendBase"}},
+      {"FarReceiverBOOL", {"FarReceiverBOOL", "FarReceiverBase"}, {"FarReceiverVOID"}},
+      {"FarReceiverINT", {"FarReceiverINT", "FarReceiverBase"}, {"FarReceiverFLOAT"}},
+      {"FarReceiverFLOAT", {"FarReceiverFLOAT", "FarReceiverBase"}, {"FarReceiverINT"}},
+      {"FarReceiverSTRING", {"FarReceiverSTRING", "FarReceiverBase"}, {"FarReceiverVOID"}},
+      {"TaskManager", {"TaskManager", "StateHolder"}, {"TaskBase"}},
+      {"TaskManagerInterface", {"TaskManagerInterface"}, {"StateHolder", "TaskManager"}},
+      {"Task", {"Task", "TaskBase", "StateHolder"}, {"TaskPausable"}},
+      {"TaskPausable", {"TaskPausable", "Task", "TaskBase"}, {"TaskUnInterruptable"}},
+      {"TaskUnInterruptable", {"TaskUnInterruptable", "Task", "TaskBase"}, {"TaskPausable"}},
   };
   RegisterStockTypes();
-  VXEngine engine(64, 100, 1);
+  VXEngine engine(128, 100, 1);
   std::int32_t n = 0;
   for (const Case& c : cases) {
     const std::string name = "o" + std::to_string(n++);
