@@ -1,0 +1,315 @@
+#include "rvn/dotmatrix/RuntimeMessages.h"
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/rvn/dotmatrix/MessageTestSupport.h"
+#include "vornix/stock/Numbers.h"
+
+using DotMatrixTest::Table;
+using DotMatrixTest::Units;
+
+namespace {
+
+class RuntimeMessage : public DotMatrixTest::MessageTest {
+ protected:
+  struct Lit {
+    std::int32_t left = -1;
+    std::int32_t right = -1;
+    std::int32_t top = -1;
+    std::int32_t bottom = -1;
+  };
+  // The box of the lit dots of the present buffer.
+  static Lit LitBox(const DotMatrixDevice& device) {
+    Lit box;
+    const std::uint8_t* buffer = const_cast<DotMatrixDevice&>(device).presentBuffer();
+    for (std::int32_t y = 0; y < DotMatrixDevice::kHeight; ++y) {
+      for (std::int32_t x = 0; x < DotMatrixDevice::kWidth; ++x) {
+        if (buffer[y * DotMatrixDevice::kWidth + x] == 0) continue;
+        if (box.left < 0 || x < box.left) box.left = x;
+        if (x > box.right) box.right = x;
+        if (box.top < 0) box.top = y;
+        box.bottom = y;
+      }
+    }
+    return box;
+  }
+  Lit Paint(Table& t, MsgBase& message) {
+    t.device.clearPresentBuffer(0);
+    message.Display(&t.Layer());
+    return LitBox(t.device);
+  }
+  VXPtr<TimerBase> Simple(Table& t, float length) {
+    VXPtr<SimpleTimer> timer = Make<SimpleTimer>(t, "SimpleTimer", "Table.m_timer");
+    timer->Duration = length;
+    timer->Start = t.table->GetGameClock();
+    return timer;
+  }
+  VXFont* Font(Table& t) { return t.Find<VXFont>("f"); }
+};
+
+TEST_F(RuntimeMessage, AlignsInItsBandByTheCodesFirstLetter) {
+  auto t = Start({{"band", "DotmatrixMessageClip"}}, {"band.Offset = 100", "band.Width = 28"});
+  struct Case {
+    const char* text;
+    const char* horizontal;
+    const char* vertical;
+    bool band;
+    float x;
+    float y;
+  };
+  const Case cases[] = {
+      {"AAAAAA", "Left", "Up", false, 1, 0},
+      {"AAAAAA", "Center", "Up", false, 34, 0},
+      {"AAAAAA", "Right", "Up", false, 67, 0},
+      {"AAAAAA", "WideRight", "Up", false, 68, 0},
+      {"AAAAAA", "Left", "Down", false, 1, 25},
+      {"AAAAAA", "Left", "Center", false, 1, 12.5f},
+      {"AAAAAA", "P-5", "P-5", false, 0, -5},  // never left of the band
+      {"AAAAAA", "P12", "P07", false, 12, 7},
+      {"A", "P-5", "Up", true, 100, 0},
+      {"A", "Left", "Up", true, 101, 0},
+      {"A", "Right", "Up", true, 117, 0},
+      {"AAAAAAAAAAAAAA", "Right", "Up", false, 0, 0},  // Width is capped at 128: 128 - 1 - 128, then the band
+      {"AAAAAA", "", "", false, 0, 0},
+      {"AAAAAA", "Nowhere", "uP", false, 0, 0},  // "N" and "u": the lower-case letter counts as "U"
+      {"AAAAAA", "P", "Pxyz", false, 0, 0},      // no number after "P" reads as 0
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " " + c.horizontal + "/" + c.vertical);
+    VXPtr<Msg> m = Make<Msg>(*t, "Msg");
+    m->Create(Font(*t), Units(std::u16string(c.text, c.text + std::char_traits<char>::length(c.text))),
+              Simple(*t, 2), VXStr::Ref(c.horizontal), VXStr::Ref(c.vertical),
+              c.band ? t->Find<DotmatrixMessageClip>("band") : nullptr);
+    m->Align(&t->Layer());
+    EXPECT_TRUE(m->PosValid);
+    EXPECT_EQ(m->PosX, c.x);
+    EXPECT_EQ(m->PosY, c.y);
+  }
+}
+
+TEST_F(RuntimeMessage, CreateKeepsTheCodesFirstLetterOrAWholePosition) {
+  auto t = Start({}, {});
+  const std::pair<const char*, const char*> cases[] = {{"Left", "L"},   {"WideRight", "W"}, {"Down", "D"},
+                                                       {"P12", "P12"},  {"p12", "p"},       {"", ""},
+                                                       {"P-32", "P-32"}};
+  for (const auto& [label, code] : cases) {
+    VXPtr<Msg> m = Make<Msg>(*t, "Msg");
+    m->Create(Font(*t), Units(u"A"), Simple(*t, 1), VXStr::Ref(label), VXStr::Ref(label), nullptr);
+    EXPECT_EQ(std::string(m->Horizontal.data, static_cast<std::size_t>(m->Horizontal.length)), code) << label;
+    EXPECT_EQ(std::string(m->Vertical.data, static_cast<std::size_t>(m->Vertical.length)), code) << label;
+  }
+}
+
+TEST_F(RuntimeMessage, AFittingTextIsDrawnWhereItWasAlignedRoundedHalfAwayFromZero) {
+  auto t = Start({}, {});
+  VXPtr<Msg> m = Make<Msg>(*t, "Msg");
+  m->Create(Font(*t), Units(u"AAAAAA"), Simple(*t, 2), VXStr::Ref("Center"), VXStr::Ref("Center"), nullptr);
+  ASSERT_EQ(m->GetTextWidth(), 60);
+  ASSERT_EQ(m->Height, 7);
+  const auto box = Paint(*t, *m);
+  EXPECT_EQ(box.left, 34);
+  EXPECT_EQ(box.right, 93);
+  EXPECT_EQ(box.top, 13) << "12.5 is drawn at row 13";
+  EXPECT_EQ(box.bottom, 17);
+  const std::pair<float, std::int32_t> rounding[] = {
+      {2.5f, 3}, {-2.5f, -3}, {2.49f, 2}, {0.0f, 0}, {NAN, 0}, {1e30f, INT32_MAX}, {-1e30f, INT32_MIN}};
+  for (const auto& [value, rounded] : rounding) EXPECT_EQ(MsgBase::Round(value), rounded) << value;
+}
+
+TEST_F(RuntimeMessage, ATextWiderThanItsBandSwingsInItAndRestsAtEachEnd) {
+  auto t = Start({{"band", "DotmatrixMessageClip"}}, {"band.Offset = 100", "band.Width = 28"});
+  struct Case {
+    const char* what;
+    const char16_t* text;
+    bool band;
+    float timerLength;
+    float period;
+    std::int32_t restLeft;   // left edge at the start of a period
+    std::int32_t restRight;  // right edge at the middle
+  };
+  const Case cases[] = {
+      {"40 dots in the band 100/28", u"AAAA", true, 2, 2, 101, 126},
+      {"140 dots, the period capped at 5 s", u"AAAAAAAAAAAAAA", false, 8, 5, 1, 126},
+      {"128 dots with Left do not fit", u"AAAAAAAAAAAABBBBBBBB", false, 4, 4, 1, 126},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    VXPtr<Msg> m = Make<Msg>(*t, "Msg");
+    m->Create(Font(*t), Units(c.text), Simple(*t, c.timerLength), VXStr::Ref("Left"), VXStr::Ref("Up"),
+              c.band ? t->Find<DotmatrixMessageClip>("band") : nullptr);
+    EXPECT_EQ(m->Length, c.period);
+    const float start = m->StartTime;
+    auto box = Paint(*t, *m);
+    EXPECT_EQ(box.left, c.restLeft);
+    // Still resting a little later (|cos| above 1 / 1.2).
+    t->table->AdvanceGameClock(c.period * 0.05f);
+    EXPECT_EQ(Paint(*t, *m).left, c.restLeft);
+    t->table->AdvanceGameClock(start + c.period / 2 - t->table->GetGameClock());
+    box = Paint(*t, *m);
+    EXPECT_EQ(box.right, c.restRight);
+    EXPECT_GE(box.left, c.band ? 100 : 0) << "clipped to the band";
+    EXPECT_EQ(box.top, 0);
+    EXPECT_EQ(box.bottom, 4);
+    t->table->AdvanceGameClock(start + c.period - t->table->GetGameClock());
+    EXPECT_EQ(Paint(*t, *m).left, c.restLeft) << "back at the left after one period";
+  }
+}
+
+TEST_F(RuntimeMessage, ASwingOfPeriodZeroStaysAtItsLeftRest) {
+  auto t = Start({}, {});
+  VXPtr<Msg> m = Make<Msg>(*t, "Msg");
+  m->Create(Font(*t), Units(u"AAAAAAAAAAAAAA"), Simple(*t, 0), VXStr::Ref("Left"), VXStr::Ref("Up"), nullptr);
+  for (const float dt : {0.0f, 0.3f, 1.0f}) {
+    t->table->AdvanceGameClock(dt);
+    EXPECT_EQ(Paint(*t, *m).left, 1);
+  }
+}
+
+TEST_F(RuntimeMessage, TimersEndByTheClock) {
+  auto t = Start({}, {});
+  VXPtr<SimpleTimer> simple = Make<SimpleTimer>(*t, "SimpleTimer");
+  simple->Start = 10;
+  simple->Duration = 2;
+  VXPtr<EndlessTimer> endless = Make<EndlessTimer>(*t, "EndlessTimer");
+  VXPtr<VideoTimer> video = Make<VideoTimer>(*t, "VideoTimer");
+  struct Case {
+    float clock;
+    bool simpleAfter;
+  };
+  for (const Case& c : {Case{9.0f, false}, Case{12.0f, false}, Case{12.001f, true}, Case{1e9f, true}}) {
+    t->table->AdvanceGameClock(c.clock - t->table->GetGameClock());
+    ASSERT_EQ(t->table->GetGameClock(), c.clock);
+    EXPECT_EQ(simple->After(), c.simpleAfter) << c.clock;
+    EXPECT_EQ(simple->Before(), !c.simpleAfter) << c.clock;
+    EXPECT_FALSE(endless->After());
+    EXPECT_TRUE(endless->Before());
+    EXPECT_TRUE(video->After()) << "no animation plays";
+  }
+  EXPECT_EQ(simple->Length(), 2);
+  EXPECT_EQ(endless->Length(), 100000000.0f);
+  EXPECT_EQ(video->Length(), 0);
+
+  // A message runs as long as its timer; without one it never ends.
+  VXPtr<Msg> m = Make<Msg>(*t, "Msg");
+  m->Create(Font(*t), Units(u"A"), VXPtr<TimerBase>(endless), VXStr::Ref("Left"), VXStr::Ref("Up"), nullptr);
+  EXPECT_EQ(m->Length, 5) << "an endless timer swings with the longest period";
+  EXPECT_FALSE(m->End());
+  m->Timer.Set(nullptr);
+  EXPECT_FALSE(m->End());
+  m->Timer = VXPtr<TimerBase>(simple);
+  EXPECT_TRUE(m->End());
+}
+
+TEST_F(RuntimeMessage, AVideoTimerFollowsItsAnimationThroughTheInstalledReader) {
+  auto t = Start({}, {});
+  VXPtr<VideoTimer> video = Make<VideoTimer>(*t, "VideoTimer");
+  static bool playing = true;
+  VideoTimer::SetAnimationReader({[](VXTarget*) { return playing; }, [](VXTarget*) { return 3.5f; }});
+  EXPECT_TRUE(video->After()) << "no animation";
+  video->Anim = t->Find<VXTarget>("f");  // any object stands in for the animation here
+  EXPECT_FALSE(video->After());
+  EXPECT_TRUE(video->Before());
+  EXPECT_EQ(video->Length(), 3.5f);
+  playing = false;
+  EXPECT_TRUE(video->After());
+  VideoTimer::SetAnimationReader({nullptr, nullptr});
+}
+
+TEST_F(RuntimeMessage, SetTextLaysOutOnlyANewTextAndAlignsItAgain) {
+  auto t = Start({}, {});
+  VXPtr<Msg> m = Make<Msg>(*t, "Msg");
+  m->Create(Font(*t), Units(u"AA"), VXPtr<TimerBase>(), VXStr::Ref("Center"), VXStr::Ref("Up"), nullptr);
+  m->Align(&t->Layer());
+  const VXDotMatrixText* laidOut = m->GetLaidOutText().Get();
+  m->SetText(Units(u"AA"));
+  EXPECT_TRUE(m->PosValid);
+  EXPECT_EQ(m->GetLaidOutText().Get(), laidOut);
+  m->SetText(Units(u"AAAA"));
+  EXPECT_FALSE(m->PosValid);
+  EXPECT_EQ(m->GetTextWidth(), 40);
+  EXPECT_EQ(Paint(*t, *m).left, 44);
+}
+
+TEST_F(RuntimeMessage, ATickerCrossesTheDisplayInItsComputedTime) {
+  auto t = Start({{"w", "IntNumber"}}, {"w.Number = 64"});
+  struct Case {
+    const char* what;
+    float speed;
+    float fullTime;
+  };
+  const Case cases[] = {{"speed 2 over a 100-dot template", 2, 1.9f},
+                        {"speed -3 takes 3 s", -3, 3},
+                        {"speed 0 never comes into view", 0, INFINITY}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const float start = t->table->GetGameClock();
+    VXPtr<ScrolledMsg> m = Make<ScrolledMsg>(*t, "ScrolledMsg");
+    // The template is 100 dots wide; the shown text only 20.
+    m->Create(Font(*t), Units(u"AA"), c.speed, Units(u"AAAAAAAAAA"), 0, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_FLOAT_EQ(m->FullTime, c.fullTime);
+    EXPECT_EQ(m->GetTemplateWidth(), 100);
+    EXPECT_EQ(Paint(*t, *m).left, -1) << "it starts beyond the right edge";
+    EXPECT_EQ(m->PosX, 128);
+    EXPECT_EQ(m->PosY, 12.5f);
+    if (std::isinf(c.fullTime)) {
+      t->table->AdvanceGameClock(1000);
+      EXPECT_FALSE(m->End());
+      EXPECT_EQ(Paint(*t, *m).left, -1);
+      continue;
+    }
+    // Half way: x = (20 + 128) / 2 - 20 = 54.
+    t->table->AdvanceGameClock(start + c.fullTime / 2 - t->table->GetGameClock());
+    EXPECT_EQ(Paint(*t, *m).left, 54);
+    t->table->AdvanceGameClock(start + c.fullTime - t->table->GetGameClock());
+    EXPECT_FALSE(m->End()) << "ends only once the time has passed";
+    t->table->AdvanceGameClock(0.01f);
+    EXPECT_TRUE(m->End());
+    EXPECT_EQ(Paint(*t, *m).left, -1) << "an ended ticker draws nothing";
+  }
+
+  // A clip width reference is read at every frame.
+  VXPtr<ScrolledMsg> clipped = Make<ScrolledMsg>(*t, "ScrolledMsg");
+  auto* width = t->Find<IntNumber>("w");
+  clipped->Create(Font(*t), Units(u"AAAAAAAAAAAAAA"), -10, Units(u"A"), 0, nullptr, nullptr, width, nullptr);
+  t->table->AdvanceGameClock(5);  // x = (140 + 128) / 2 - 140 = -6
+  EXPECT_EQ(width->GetState(), 64);
+  EXPECT_EQ(Paint(*t, *clipped).right, 63);
+  width->number = 100;
+  EXPECT_EQ(Paint(*t, *clipped).right, 99);
+  clipped->Clip_Width = nullptr;
+  EXPECT_EQ(Paint(*t, *clipped).right, 127) << "none: the display's width";
+}
+
+TEST_F(RuntimeMessage, APoolHandsTheLastFreedBlockOutFirst) {
+  auto t = Start({}, {});
+  ObjectPool* pool = Msg::GetObjectPool();
+  ASSERT_NE(pool, nullptr);
+  pool->Shutdown();
+  VXPtr<Msg> a = Make<Msg>(*t, "Msg");
+  VXPtr<Msg> b = Make<Msg>(*t, "Msg");
+  Msg* const first = a.Get();
+  Msg* const second = b.Get();
+  EXPECT_EQ(pool->GetAllocatedCount(), 2);
+  a.Set(nullptr);
+  b.Set(nullptr);
+  EXPECT_EQ(pool->GetFreeCount(), 2);
+  EXPECT_EQ(Make<Msg>(*t, "Msg").Get(), second);
+  VXPtr<Msg> again = Make<Msg>(*t, "Msg");
+  VXPtr<Msg> twice = Make<Msg>(*t, "Msg");
+  EXPECT_EQ(again.Get(), second);
+  EXPECT_EQ(twice.Get(), first);
+  // A message holds its timer: the timer goes back with the message.
+  ObjectPool* timers = SimpleTimer::GetObjectPool();
+  const std::int32_t before = timers->GetAllocatedCount();
+  again->Timer = Simple(*t, 1);
+  EXPECT_EQ(timers->GetAllocatedCount(), before + 1);
+  again.Set(nullptr);
+  EXPECT_EQ(timers->GetAllocatedCount(), before);
+}
+
+}  // namespace
