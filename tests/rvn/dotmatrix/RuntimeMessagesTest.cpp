@@ -11,6 +11,7 @@
 #include "vornix/stock/Numbers.h"
 
 using DotMatrixTest::Table;
+using DotMatrixTest::TestMsgDMI;
 using DotMatrixTest::Units;
 
 namespace {
@@ -310,6 +311,171 @@ TEST_F(RuntimeMessage, APoolHandsTheLastFreedBlockOutFirst) {
   EXPECT_EQ(timers->GetAllocatedCount(), before + 1);
   again.Set(nullptr);
   EXPECT_EQ(timers->GetAllocatedCount(), before);
+}
+
+}  // namespace
+
+namespace {
+
+std::int32_t Occurrences(const std::vector<std::uint8_t>& bytes, const std::string& text) {
+  std::int32_t n = 0;
+  const std::string all(bytes.begin(), bytes.end());
+  for (std::size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + 1)) ++n;
+  return n;
+}
+
+class SavedMessages : public DotMatrixTest::MessageTest {
+ protected:
+  VXPtr<Msg> Shown(Table& t, const char16_t* text, float length, DotmatrixMessageClip* clip = nullptr) {
+    VXPtr<SimpleTimer> timer = Make<SimpleTimer>(t, "SimpleTimer", "Table.m_timer");
+    timer->Start = t.table->GetGameClock();
+    timer->Duration = length;
+    VXPtr<Msg> m = Make<Msg>(t, "Msg");
+    m->Create(t.Find<VXFont>("f"), Units(text), VXPtr<TimerBase>(timer), VXStr::Ref("Center"),
+              VXStr::Ref("Center"), clip);
+    return m;
+  }
+};
+
+TEST_F(SavedMessages, AMessageHeldTwiceIsWrittenOnceInFullAndComesBackAsOneObject) {
+  auto t = Start({{"q", "TestMsgDMI"}}, {});
+  auto* q = t->Find<TestMsgDMI>("q");
+  const VXPtr<Msg> m = Shown(*t, u"AA", 3);
+  q->Messages.add(VXPtr<MsgBase>(m));
+  q->Messages.add(VXPtr<MsgBase>(m));
+  const std::vector<std::uint8_t> first = t->Save();
+  EXPECT_EQ(Occurrences(first, "\x03Msg\x0bTable.m_msg"), 1);
+  EXPECT_EQ(Occurrences(first, "\x0bSimpleTimer"), 1);
+  EXPECT_EQ(t->Save(), first) << "each save writes its objects in full";
+
+  q->Messages.removeAll();
+  ASSERT_TRUE(t->Load(first));
+  ASSERT_EQ(q->Messages.count, 2);
+  MsgBase* loaded = q->Messages[0].Get();
+  EXPECT_EQ(q->Messages[1].Get(), loaded);
+  EXPECT_EQ(loaded->GetRefCount(), 2);
+  EXPECT_STREQ(loaded->GetDesc()->typeName.data, "Msg");
+  ASSERT_TRUE(loaded->Timer);
+  EXPECT_EQ(static_cast<SimpleTimer*>(loaded->Timer.Get())->Duration, 3);
+  EXPECT_EQ(loaded->GetTextWidth(), 20) << "laid out again after the load";
+  EXPECT_EQ(t->Save(), first);
+}
+
+TEST_F(SavedMessages, ALoadMidTickerAndMidSwingGoesOnFromWhereTheSaveWas) {
+  auto t = Start({{"q", "TestMsgDMI"}, {"band", "DotmatrixMessageClip"}},
+                 {"q.Priority = 1", "band.Offset = 100", "band.Width = 28"});
+  auto* q = t->Find<TestMsgDMI>("q");
+  q->On();
+  VXPtr<ScrolledMsg> ticker = Make<ScrolledMsg>(*t, "ScrolledMsg");
+  ticker->Create(t->Find<VXFont>("f"), Units(u"AAAA"), -4, Units(u"AAAA"), 3, nullptr, nullptr, nullptr,
+                 nullptr);
+  q->Messages.add(VXPtr<MsgBase>(ticker));
+  q->Messages.add(VXPtr<MsgBase>(Shown(*t, u"AAAA", 3, t->Find<DotmatrixMessageClip>("band"))));
+  ticker.Set(nullptr);
+  for (int frame = 0; frame < 40; ++frame) t->table->ProcessCoreVX(1.0f / 60);
+  const std::vector<std::string> atSave = DmdTest::bufferRows(t->device.presentBuffer());
+  const std::vector<std::uint8_t> state = t->Save();
+  for (int frame = 0; frame < 30; ++frame) t->table->ProcessCoreVX(1.0f / 60);
+  ASSERT_NE(DmdTest::bufferRows(t->device.presentBuffer()), atSave);
+
+  ASSERT_TRUE(t->Load(state));
+  t->table->ProcessCoreVX(0);
+  EXPECT_EQ(DmdTest::bufferRows(t->device.presentBuffer()), atSave);
+  // And it goes on: the ticker ends at 4 s, the swinging message at 3 s.
+  for (int frame = 0; frame < 150; ++frame) t->table->ProcessCoreVX(1.0f / 60);
+  EXPECT_EQ(q->Messages.count, 1);
+  for (int frame = 0; frame < 60; ++frame) t->table->ProcessCoreVX(1.0f / 60);
+  EXPECT_EQ(q->Messages.count, 0);
+}
+
+TEST_F(SavedMessages, DamagedRecordsFailTheLoadAndHoldNothing) {
+  auto t = Start({}, {});
+  VXDynObjectPVPMsgBase provider;
+  const auto record = [](std::uint8_t kind, std::uint32_t id, const std::string& type,
+                         const std::string& name) {
+    std::vector<std::uint8_t> bytes = {kind};
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(id >> (8 * i)));
+    bytes.push_back(static_cast<std::uint8_t>(type.size()));
+    bytes.insert(bytes.end(), type.begin(), type.end());
+    bytes.push_back(static_cast<std::uint8_t>(name.size()));
+    bytes.insert(bytes.end(), name.begin(), name.end());
+    return bytes;
+  };
+  // A Msg's own record: 18 saved properties, none set.
+  const std::vector<std::uint8_t> empty = {0, 0, 0};
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+    bool loads;
+  };
+  std::vector<std::uint8_t> valid = record(1, 7, "Msg", "x");
+  valid.insert(valid.end(), empty.begin(), empty.end());
+  std::vector<std::uint8_t> twice = valid;
+  twice.insert(twice.end(), {0, 7, 0, 0, 0});
+  const Case cases[] = {
+      {"a whole object", valid, true},
+      {"none", {0xFF}, true},
+      {"an unregistered type", record(1, 1, "Mystery", "x"), false},
+      {"a script type that is no runtime message", record(1, 1, "Font", "x"), false},
+      {"a timer where a message belongs", record(1, 1, "SimpleTimer", "x"), false},
+      {"a reference to an identifier not read", {0, 9, 0, 0, 0}, false},
+      {"a cut identifier", {1, 1, 0}, false},
+      {"a cut name", {1, 1, 0, 0, 0, 3, 'M', 's'}, false},
+      {"no record at all", {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    t->table->Save(*std::make_unique<DataBufferIOHandler>());  // a new pass
+    DataBufferIOHandler in =
+        DataBufferIOHandler::ForReading(c.bytes.data(), static_cast<std::uint32_t>(c.bytes.size()));
+    VXPtr<MsgBase> value = Make<MsgBase>(*t, "Msg");
+    provider.LoadTyped(t->table.get(), in, value, 44);
+    EXPECT_EQ(in.WasShort(), !c.loads);
+    if (!c.loads) {
+      EXPECT_FALSE(value);
+      EXPECT_EQ(in.GetRemaining(), 0u) << "nothing after a damaged record is read";
+    }
+  }
+
+  // A reference after its object's record in the same pass finds it.
+  t->table->Save(*std::make_unique<DataBufferIOHandler>());
+  DataBufferIOHandler in =
+      DataBufferIOHandler::ForReading(twice.data(), static_cast<std::uint32_t>(twice.size()));
+  VXPtr<MsgBase> a;
+  VXPtr<MsgBase> b;
+  provider.LoadTyped(t->table.get(), in, a, 44);
+  provider.LoadTyped(t->table.get(), in, b, 44);
+  EXPECT_FALSE(in.WasShort());
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a, b);
+  EXPECT_STREQ(a->GetName().data, "x");
+}
+
+TEST_F(SavedMessages, ValuesPrintParseAndCompareAsTheFrameworkObjectsDo) {
+  auto t = Start({}, {});
+  VXDynObjectPVPMsgBase provider;
+  VXMsgBaseArrayPVP array;
+  EXPECT_STREQ(provider.GetDefinition(0).data, "DynObject(MsgBase)");
+  EXPECT_EQ(std::string(array.GetDefinition(0).data, static_cast<std::size_t>(array.GetDefinition(0).length)),
+            "MsgBase[]");
+  EXPECT_EQ(std::string(array.GetSignature().data, static_cast<std::size_t>(array.GetSignature().length)),
+            "[MsgBase]");
+  const VXPtr<MsgBase> none;
+  const VXPtr<MsgBase> a = VXPtr<MsgBase>(Make<Msg>(*t, "Msg", "a"));
+  const VXPtr<MsgBase> b = VXPtr<MsgBase>(Make<Msg>(*t, "Msg", "b"));
+  EXPECT_EQ(provider.CompareValues(a, a), 0);
+  EXPECT_EQ(provider.CompareValues(none, a), 1);
+  EXPECT_EQ(provider.CompareValues(a, none), -1);
+  EXPECT_EQ(provider.CompareValues(a, b), -1);
+  EXPECT_STREQ(provider.ToStringValue(t->table.get(), none).data, "None");
+
+  const VXStr text = provider.ToStringValue(t->table.get(), a);
+  const VXPtr<MsgBase> parsed = provider.ParseValue(t->table.get(), text.view());
+  ASSERT_TRUE(parsed);
+  EXPECT_NE(parsed, a);
+  EXPECT_STREQ(parsed->GetName().data, "a");
+  // A text of another type makes nothing.
+  EXPECT_FALSE(provider.ParseValue(t->table.get(), Jy::PureString("[Font]f = \n{\n}\n")));
 }
 
 }  // namespace
