@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "jy/base/Fatal.h"
 #include "platformlib/core/ObjectPool.h"
 #include "vornix/DataBufferIOHandler.h"
 #include "vornix/VXEngine.h"
@@ -27,6 +28,9 @@
 template <class T>
 class VXPtr {
  public:
+  // The object's count is 8 bits wide.
+  static constexpr std::int32_t kMaxReferences = 127;
+
   VXPtr() = default;
   explicit VXPtr(T* object) { Set(object); }
   VXPtr(const VXPtr& other) { Set(other.mObject); }
@@ -45,7 +49,10 @@ class VXPtr {
   // handle to what it holds keeps the object.
   void Set(T* object) {
     if (object == mObject) return;
-    if (object != nullptr) object->AddRef();
+    if (object != nullptr) {
+      if (object->GetRefCount() >= kMaxReferences) JY_FATAL("VXPtr: more references than the count holds");
+      object->AddRef();
+    }
     T* old = mObject;
     mObject = object;
     Release(old);
@@ -102,8 +109,9 @@ class VXPooledTargetClass : public VXTargetClass<C, Base>, public PooledObject<C
 // in several places is written in full where it comes first and as a
 // reference after that. A reader takes only types registered as runtime
 // kinds of T; a record of any other type, a reference to an identifier the
-// pass has not read and a cut record fail the state load (a record has no
-// length, so nothing after it could be found).
+// pass has not read, more references to one object than its 8-bit count
+// holds and a cut record fail the state load (a record has no length, so
+// nothing after it could be found).
 //
 // A concrete provider names the kind in GetSignature ("MsgBase") and
 // "DynObject(<kind>)" in GetDefinition.
@@ -113,6 +121,9 @@ class VXDynObjectPVP : public VXPropertyValueProvider<VXPtr<T>> {
   static constexpr std::uint8_t kNoneRecord = 0xFF;
   static constexpr std::uint8_t kReferenceRecord = 0;
   static constexpr std::uint8_t kObjectRecord = 1;
+  // References a state may make to one object, leaving the program room
+  // for the handles it takes itself.
+  static constexpr std::int32_t kMaxLoadedReferences = VXPtr<T>::kMaxReferences - 16;
 
   // The objects of the running pass by identifier, with the pass they
   // belong to. Identifiers resolve within that pass only.
@@ -195,7 +206,9 @@ class VXDynObjectPVP : public VXPropertyValueProvider<VXPtr<T>> {
     const std::int32_t known = map.objects.Find(id);
     if (record == kReferenceRecord) {
       if (known < 0) return Fail(handler, value);
-      value.Set(map.objects.At(known).value);
+      T* object = map.objects.At(known).value;
+      if (object->GetRefCount() >= kMaxLoadedReferences) return Fail(handler, value);
+      value.Set(object);
       return;
     }
     if (known >= 0) return Fail(handler, value);  // a second object under one identifier

@@ -479,3 +479,29 @@ TEST_F(SavedMessages, ValuesPrintParseAndCompareAsTheFrameworkObjectsDo) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SavedMessages, AStateCannotHoldOneMessageMoreOftenThanItsCountHolds) {
+  auto t = Start({{"q", "TestMsgDMI"}}, {});
+  auto* q = t->Find<TestMsgDMI>("q");
+  const VXPtr<Msg> m = Shown(*t, u"AA", 3);
+  for (int i = 0; i < 100; ++i) q->Messages.add(VXPtr<MsgBase>(m));
+  std::vector<std::uint8_t> state = t->Save();
+  ASSERT_TRUE(t->Load(state));
+  EXPECT_EQ(q->Messages.count, 100);
+  // 130 references: the count would wrap.
+  const std::vector<std::uint8_t> reference = {0, 1, 0, 0, 0};
+  const std::string all(state.begin(), state.end());
+  const std::size_t at = all.rfind(std::string(reference.begin(), reference.end()));
+  ASSERT_NE(at, std::string::npos);
+  for (int i = 0; i < 30; ++i)
+    state.insert(state.begin() + static_cast<std::ptrdiff_t>(at), reference.begin(), reference.end());
+  const std::size_t count = all.find(std::string("\x64\x00\x01", 3));
+  ASSERT_NE(count, std::string::npos);
+  state[count] = 130;
+  EXPECT_FALSE(t->Load(state));
+  for (const VXPtr<MsgBase>& held : q->Messages) EXPECT_LE(held->GetRefCount(), 127);
+}
+
+}  // namespace

@@ -30,12 +30,9 @@ TEST_F(ScriptMessage, TheTimeChoosesTheTimer) {
     const char* type;
     float length;
   };
-  const Case cases[] = {{2.5f, false, "SimpleTimer", 2.5f},
-                        {0, false, "EndlessTimer", 100000000.0f},
-                        {0, true, "EndlessTimer", 100000000.0f},
-                        {-1, true, "VideoTimer", 0},
-                        {-1, false, "SimpleTimer", 1},
-                        {2.5f, true, "SimpleTimer", 2.5f}};
+  const Case cases[] = {{2.5f, false, "SimpleTimer", 2.5f},      {0, false, "EndlessTimer", 100000000.0f},
+                        {0, true, "EndlessTimer", 100000000.0f}, {-1, true, "VideoTimer", 0},
+                        {-1, false, "SimpleTimer", 1},           {2.5f, true, "SimpleTimer", 2.5f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.time) + (c.withAnimation ? " with an animation" : ""));
     message->time = c.time;
@@ -60,8 +57,8 @@ TEST_F(ScriptMessage, TheTimeChoosesTheTimer) {
 
 TEST_F(ScriptMessage, AMessageIsPlacedByItsLabelsInItsClip) {
   auto t = Start({{"m", "Message"}, {"band", "DotmatrixMessageClip"}},
-                 {"m.msg = \"AAAA\"", "m.font = f", "m.horizontal = \"dotMatrixCenter\"", "m.vertical = \"Down\"",
-                  "m.ReplaceOnly = True", "band.Offset = 64", "band.Width = 64"});
+                 {"m.msg = \"AAAA\"", "m.font = f", "m.horizontal = \"dotMatrixCenter\"",
+                  "m.vertical = \"Down\"", "m.ReplaceOnly = True", "band.Offset = 64", "band.Width = 64"});
   auto* message = t->Find<Message>("m");
   const VXPtr<MsgBase> m = message->GetMsg(nullptr, t->Find<DotmatrixMessageClip>("band"), VXUcs2());
   EXPECT_EQ(Str(message->horizontal), "Center") << "dotMatrixCenter becomes Center for good";
@@ -128,8 +125,9 @@ TEST_F(ScriptMessage, TheDisplayLanguageChoosesTheFontAndTheLocalisationSwitchTh
 }
 
 TEST_F(ScriptMessage, ATickerTakesTheSpeedSetUntilTheNextReset) {
-  auto t = Start({{"s", "ScrolledMessage"}, {"w", "IntNumber"}},
-                 {"s.msg = \"AA$\"", "s.font = f", "s.speed = 3", "s.y_offset = 4294967298", "s.clip_Width = w"});
+  auto t =
+      Start({{"s", "ScrolledMessage"}, {"w", "IntNumber"}},
+            {"s.msg = \"AA$\"", "s.font = f", "s.speed = 3", "s.y_offset = 4294967298", "s.clip_Width = w"});
   auto* s = t->Find<ScrolledMessage>("s");
   EXPECT_TRUE(StockTest::Call(s, "setSpeed", std::int64_t{5}));
   EXPECT_EQ(s->speed, 5);
@@ -154,10 +152,12 @@ TEST_F(ScriptMessage, ThePlainBaseMakesNothing) {
 
 TEST_F(ScriptMessage, PositionListsHaveTheirLabelsAtTheirIndexes) {
   const std::pair<std::uint32_t, const char*> horizontal[] = {
-      {0, "Left"}, {3, "Center"}, {4, "P-32"}, {26, "P-10"}, {27, "P-9"}, {36, "P00"}, {45, "P09"},
-      {163, "P127"}, {164, "dotMatrixCenter"}};
+      {0, "Left"},  {3, "Center"}, {4, "P-32"},
+      {26, "P-10"}, {27, "P-9"},   {36, "P00"},
+      {45, "P09"},  {163, "P127"}, {164, "dotMatrixCenter"}};
   for (const auto& [index, label] : horizontal) EXPECT_EQ(Str(HPosList::GetLabel(index)), label) << index;
-  const std::pair<std::uint32_t, const char*> vertical[] = {{0, "Up"}, {2, "Center"}, {3, "P-32"}, {66, "P31"}};
+  const std::pair<std::uint32_t, const char*> vertical[] = {
+      {0, "Up"}, {2, "Center"}, {3, "P-32"}, {66, "P31"}};
   for (const auto& [index, label] : vertical) EXPECT_EQ(Str(VPosList::GetLabel(index)), label) << index;
 
   VXHPosListPVP h;
@@ -174,12 +174,14 @@ TEST_F(ScriptMessage, PositionListsHaveTheirLabelsAtTheirIndexes) {
 TEST_F(ScriptMessage, PortsInTheirOrderWithTheirDefaults) {
   auto t = Start({{"m", "Message"}, {"s", "ScrolledMessage"}}, {});
   const VXStr m = t->Find<VXTarget>("m")->ToString();
-  EXPECT_EQ(Str(m),
-            "[Message]Table.m = \n{\nfont = None\nfont_lang_ENG = None\nfont_lang_FR = None\nfont_lang_IT = "
-            "None\nfont_lang_GER = None\nfont_lang_SPA = None\nfont_lang_JAP = None\nmsg = None\nhorizontal = "
-            "\"Left\"\nvertical = \"Up\"\ntime = -1.000\nReplaceOnly = False\n}\n");
+  EXPECT_EQ(
+      Str(m),
+      "[Message]Table.m = \n{\nfont = None\nfont_lang_ENG = None\nfont_lang_FR = None\nfont_lang_IT = "
+      "None\nfont_lang_GER = None\nfont_lang_SPA = None\nfont_lang_JAP = None\nmsg = None\nhorizontal = "
+      "\"Left\"\nvertical = \"Up\"\ntime = -1.000\nReplaceOnly = False\n}\n");
   for (const VXPropertyDesc& property : t->Find<VXTarget>("s")->GetDesc()->properties) {
-    EXPECT_EQ((property.flags & VXPropertyDesc::kSaved) != 0, Str(property.name) == "speed") << Str(property.name);
+    EXPECT_EQ((property.flags & VXPropertyDesc::kSaved) != 0, Str(property.name) == "speed")
+        << Str(property.name);
   }
 }
 
