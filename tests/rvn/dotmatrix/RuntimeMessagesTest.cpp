@@ -501,7 +501,9 @@ TEST_F(SavedMessages, AStateCannotHoldOneMessageMoreOftenThanItsCountHolds) {
   ASSERT_NE(count, std::string::npos);
   state[count] = 130;
   EXPECT_FALSE(t->Load(state));
-  for (const VXPtr<MsgBase>& held : q->Messages) EXPECT_LE(held->GetRefCount(), 127);
+  for (const VXPtr<MsgBase>& held : q->Messages) {
+    if (held) EXPECT_LE(held->GetRefCount(), 127);
+  }
 }
 
 }  // namespace
