@@ -26,7 +26,9 @@ VXFont* LanguageFont(MessageBase& message, const Jy::PureString& code) {
   Jy::String name("font_");
   name += code;
   const std::int32_t i = message.FindProperty(VXStr::Ref(Jy::PureString(name)));
-  if (i < 0) return nullptr;
+  if (i < 0 ||
+      !VXValueEquals(message.GetProperty(static_cast<std::uint32_t>(i)).signature, VXStr::Ref("Font")))
+    return nullptr;
   return *static_cast<VXFont* const*>(message.GetPropertyPointer(static_cast<std::uint32_t>(i)));
 }
 
@@ -35,6 +37,7 @@ VXFont* LanguageFont(MessageBase& message, const Jy::PureString& code) {
 VXStr HPosList::GetLabel(std::uint32_t index) {
   static const char* const kNamed[] = {"Left", "Right", "WideRight", "Center"};
   static const PositionLabels<160> kPositions(-32);
+  if (index >= kCount) return VXStr();
   if (index < 4) return VXStr::Ref(kNamed[index]);
   if (index == kDotMatrixCenter) return VXStr::Ref("dotMatrixCenter");
   return kPositions.Get(static_cast<std::int32_t>(index) - 4);
@@ -43,6 +46,7 @@ VXStr HPosList::GetLabel(std::uint32_t index) {
 VXStr VPosList::GetLabel(std::uint32_t index) {
   static const char* const kNamed[] = {"Up", "Down", "Center"};
   static const PositionLabels<64> kPositions(-32);
+  if (index >= kCount) return VXStr();
   if (index < 3) return VXStr::Ref(kNamed[index]);
   return kPositions.Get(static_cast<std::int32_t>(index) - 3);
 }

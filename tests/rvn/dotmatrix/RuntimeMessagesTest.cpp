@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -503,6 +506,56 @@ TEST_F(SavedMessages, AStateCannotHoldOneMessageMoreOftenThanItsCountHolds) {
   EXPECT_FALSE(t->Load(state));
   for (const VXPtr<MsgBase>& held : q->Messages) {
     if (held) EXPECT_LE(held->GetRefCount(), 127);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::uint8_t> FileBytes(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> GoldenRows(const char* file) {
+  std::ifstream golden(std::string(DOTMATRIX_TEST_SOURCE_DIR "/golden/") + file);
+  std::vector<std::string> rows;
+  std::string line;
+  while (std::getline(golden, line)) {
+    if (line.size() >= 2 && line.front() == '|') rows.push_back(line.substr(1, line.size() - 2));
+  }
+  return rows;
+}
+
+TEST_F(SavedMessages, AFrameShowsTheTickerOnItsWayAndTheWideTextSwingingInItsBand) {
+  files.put("t/dotmatrix/font5x7.dmf", FileBytes(DMD_CONTENT_DIR "/font5x7.dmf"));
+  auto t = Start({{"q", "TestMsgDMI"}, {"band", "DotmatrixMessageClip"}, {"g", "Font"}},
+                 {"q.Priority = 1", "band.Offset = 80", "band.Width = 48", "g.font_file = \"font5x7.dmf\"",
+                  "g.space1 = 1", "g.space2 = 3", "g.Border = \"Transparent\""});
+  auto* q = t->Find<TestMsgDMI>("q");
+  q->On();
+  VXFont* font = t->Find<VXFont>("g");
+  VXPtr<ScrolledMsg> ticker = Make<ScrolledMsg>(*t, "ScrolledMsg");
+  ticker->Create(font, Units(u"EXTRA BALL"), -2, Units(u"EXTRA BALL"), -8, nullptr, nullptr, nullptr,
+                 nullptr);
+  VXPtr<SimpleTimer> timer = Make<SimpleTimer>(*t, "SimpleTimer", "Table.m_timer");
+  timer->Start = t->table->GetGameClock();
+  timer->Duration = 4;
+  VXPtr<Msg> wide = Make<Msg>(*t, "Msg");
+  wide->Create(font, Units(u"JACKPOT 1,000,000"), VXPtr<TimerBase>(timer), VXStr::Ref("Center"),
+               VXStr::Ref("P20"), t->Find<DotmatrixMessageClip>("band"));
+  VXPtr<Msg> score = Make<Msg>(*t, "Msg");
+  score->Create(font, Units(u"BALL 3"), VXPtr<TimerBase>(), VXStr::Ref("Left"), VXStr::Ref("Down"), nullptr);
+  q->Messages.add(VXPtr<MsgBase>(ticker));
+  q->Messages.add(VXPtr<MsgBase>(wide));
+  q->Messages.add(VXPtr<MsgBase>(score));
+  for (int frame = 0; frame < 60; ++frame) t->table->ProcessCoreVX(1.0f / 60);
+  const std::vector<std::string> rows = DmdTest::bufferRows(t->device.presentBuffer());
+  const std::vector<std::string> golden = GoldenRows("messages_frame.txt");
+  EXPECT_EQ(rows, golden);
+  if (rows != golden) {
+    for (const std::string& row : rows) std::printf("|%s|\n", row.c_str());
   }
 }
 
