@@ -150,9 +150,6 @@ class VXDynObjectPVP : public VXPropertyValueProvider<VXPtr<T>> {
     map.engine = nullptr;
   }
 
-  bool IsObject() override { return true; }
-  VXTarget* GetObjectValue(const void* value) override { return static_cast<const VXPtr<T>*>(value)->Get(); }
-
   VXStr ToStringValue(VXEngine*, const VXPtr<T>& value) override {
     return value ? value->ToString() : VXStr::Ref("None");
   }

@@ -505,7 +505,9 @@ TEST_F(SavedMessages, AStateCannotHoldOneMessageMoreOftenThanItsCountHolds) {
   state[count] = 130;
   EXPECT_FALSE(t->Load(state));
   for (const VXPtr<MsgBase>& held : q->Messages) {
-    if (held) EXPECT_LE(held->GetRefCount(), 127);
+    if (held) {
+      EXPECT_LE(held->GetRefCount(), 127);
+    }
   }
 }
 
