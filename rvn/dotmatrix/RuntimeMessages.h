@@ -47,7 +47,6 @@ class SimpleTimer : public VXPooledTargetClass<SimpleTimer, TimerBase> {
   float Start = 0.0f;
 
   static void DescribeType(VXTypeBuilder<SimpleTimer>& type);
-  bool PostLoad() override { return false; }
   bool After() override { return Clock() > Start + Duration; }
   bool Before() override { return Clock() <= Start + Duration; }
   float Length() override { return Duration; }
