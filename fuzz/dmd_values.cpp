@@ -1,8 +1,10 @@
 // Outside saved states loaded into a running table with display interfaces,
-// fonts and a message clip: any bytes load without undefined behaviour (an
-// outline index past the list reads as no value), the display list then
-// matches the loaded run flags and a frame arbitrates soundly, and what was
-// loaded saves a state that loads back and saves the same bytes again.
+// fonts, a message clip and a holder of runtime messages and timers: any
+// bytes load without undefined behaviour (an outline or position index past
+// its list reads as no value; a damaged runtime-object record fails the
+// load), the display list then matches the loaded run flags, a frame steps
+// and paints the loaded messages soundly, and what was loaded saves a state
+// that loads back and saves the same bytes again.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,16 +13,58 @@
 #include "jy/io/InputStream.h"
 #include "rvn/VXTable.h"
 #include "rvn/dotmatrix/DotMatrix.h"
+#include "rvn/dotmatrix/RuntimeMessages.h"
+#include "rvn/dotmatrix/ScriptMessages.h"
 #include "rvn/dotmatrix/VXFont.h"
 #include "tests/support/SkeletonTypes.h"
+#include "vornix/stock/StockObjects.h"
 
 namespace {
+
+// A display interface holding saved runtime messages, a timer and both
+// position lists; it drops ended messages and paints the others.
+class FuzzMessages : public VXTargetClass<FuzzMessages, DMInterfaceBase> {
+ public:
+  Jy::DynamicArray<VXPtr<MsgBase>> Messages;
+  VXPtr<TimerBase> Timer;
+  VXStr horizontal;
+  VXStr vertical;
+
+  static void DescribeType(VXTypeBuilder<FuzzMessages>& type) {
+    type.Name("FuzzMessages");
+    static VXMsgBaseArrayPVP messages;
+    static VXDynObjectPVPTimerBase timer;
+    static VXHPosListPVP h;
+    static VXVPosListPVP v;
+    type.Property<&FuzzMessages::Messages>("Messages", &messages);
+    type.Property<&FuzzMessages::Timer>("Timer", &timer);
+    type.Property<&FuzzMessages::horizontal>("horizontal", &h);
+    type.Property<&FuzzMessages::vertical>("vertical", &v);
+  }
+  void ProcessDMI() override {
+    for (std::int32_t i = Messages.count - 1; i >= 0; --i) {
+      if (!Messages[i] || Messages[i]->End()) Messages.removeAt(i);
+    }
+    if (Timer) {
+      Timer->After();
+      Timer->Length();
+    }
+  }
+  bool Display(DotMatrix* layer) override {
+    for (const VXPtr<MsgBase>& message : Messages) {
+      if (message) message->Display(layer);
+    }
+    return stopProcess;
+  }
+};
 
 const char kFixture[] =
     "setupTypeTable([\n"
     "    \"DMInterfaceBase\",\n"
     "    \"Font\",\n"
     "    \"DotmatrixMessageClip\",\n"
+    "    \"FuzzMessages\",\n"
+    "    \"IntNumber\",\n"
     "])\n"
     "a = obj(0, \"a\")\n"
     "b = obj(0, \"b\")\n"
@@ -28,6 +72,8 @@ const char kFixture[] =
     "f = obj(1, \"f\")\n"
     "g = obj(1, \"g\")\n"
     "m = obj(2, \"m\")\n"
+    "q = obj(3, \"q\")\n"
+    "n = obj(4, \"n\")\n"
     "a.Priority = 5\n"
     "b.Priority = 5\n"
     "b.delayedPaint = True\n"
@@ -39,6 +85,8 @@ VXTable& Table() {
   static DotMatrixDevice device;
   static VXTable* table = [] {
     RegisterDotMatrixTypes();
+    RegisterStockTypes();
+    VXRegisterTypes<FuzzMessages>();
     auto* made = new VXTable(64, 10, 2, &device);
     Jy::MemoryInputStream stream(kFixture, static_cast<std::int32_t>(sizeof kFixture - 1));
     if (!made->LoadScriptText(stream)) std::abort();

@@ -1,5 +1,7 @@
 #include "rvn/dotmatrix/DotMatrix.h"
 #include "rvn/dotmatrix/DotmatrixAnimation.h"
+#include "rvn/dotmatrix/RuntimeMessages.h"
+#include "rvn/dotmatrix/ScriptMessages.h"
 #include "rvn/dotmatrix/VXDotMatrixText.h"
 #include "rvn/dotmatrix/VXFont.h"
 #include "rvn/sound/SoundTypes.h"
@@ -28,7 +30,22 @@ void RegisterDotMatrixTypes() {
   RegisterType<DotmatrixMessageClip>();
   RegisterCleanup(&VXDotMatrixTextPool::CleanupGlobalMemory);
   RegisterType<VXFont>();
+  RegisterType<MessageBase>();
   RegisterType<DotmatrixAnimation>();
+  RegisterType<ScrolledMessage>();
+  RegisterType<Message>();
+  RegisterType<TimerBase>();
+  RegisterCleanup(&VideoTimer::CleanupGlobalMemory);
+  RegisterType<VideoTimer>();
+  RegisterCleanup(&SimpleTimer::CleanupGlobalMemory);
+  RegisterType<SimpleTimer>();
+  RegisterCleanup(&EndlessTimer::CleanupGlobalMemory);
+  RegisterType<EndlessTimer>();
+  RegisterType<MsgBase>();
+  RegisterCleanup(&Msg::CleanupGlobalMemory);
+  RegisterType<Msg>();
+  RegisterCleanup(&ScrolledMsg::CleanupGlobalMemory);
+  RegisterType<ScrolledMsg>();
   RegisterType<DotMatrix>();
   RegisterType<DotmatrixAnimationManualController>();
 }

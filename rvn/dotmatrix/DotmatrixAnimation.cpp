@@ -35,7 +35,7 @@ void DotmatrixAnimation::DescribeType(VXTypeBuilder<DotmatrixAnimation>& type) {
   type.Property<&DotmatrixAnimation::android_fps>("android_fps", VX_PROVIDER(VXFloatPVP, kNoRate), 0);
   type.Property<&DotmatrixAnimation::apple_fps>("apple_fps", VX_PROVIDER(VXFloatPVP, kNoRate), 0);
   type.Property<&DotmatrixAnimation::sound>("sound", VX_PROVIDER(VXObjectPVPSampleBase, nullptr), 0);
-  type.Property<&DotmatrixAnimation::subtitle>("subtitle", VX_PROVIDER(VXObjectPVPSubtitle, nullptr), 0);
+  type.Property<&DotmatrixAnimation::subtitle>("subtitle", VX_PROVIDER(VXObjectPVPMessageBase, nullptr), 0);
   type.Property<&DotmatrixAnimation::sound_delay_idx>("sound_delay_idx", VX_PROVIDER(VXInt64PVP, 0), 0);
 }
 

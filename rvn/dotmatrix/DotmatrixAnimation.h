@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "jy/containers/DynamicArray.h"
+#include "rvn/dotmatrix/ScriptMessages.h"
 #include "vornix/VXArrayPVP.h"
 #include "vornix/VXObjectPVP.h"
 #include "vornix/VXTargetClass.h"
@@ -46,7 +47,7 @@ class DotmatrixAnimation : public VXTargetClass<DotmatrixAnimation, VXTarget> {
   float apple_fps = kNoRate;
   SampleBase* sound = nullptr;
   // The script message shown with the animation while subtitles are on.
-  VXTarget* subtitle = nullptr;
+  MessageBase* subtitle = nullptr;
   std::int64_t sound_delay_idx = 0;
 
   static void DescribeType(VXTypeBuilder<DotmatrixAnimation>& type);
@@ -138,10 +139,3 @@ class VXObjectPVPDotmatrixAnimation : public VXObjectPVP<DotmatrixAnimation> {
 };
 
 class VXArrayPVPDotmatrixAnimation : public VXArrayPVP<DotmatrixAnimation*, VXObjectPVPDotmatrixAnimation> {};
-
-// The message type a subtitle refers to.
-class VXObjectPVPSubtitle : public VXObjectPVP<VXTarget> {
- public:
-  VXStr GetSignature() override { return VXStr::Ref("MessageBase"); }
-  VXStr GetDefinition(std::int32_t) override { return VXStr::Ref("ObjectSelector(MessageBase,True)"); }
-};

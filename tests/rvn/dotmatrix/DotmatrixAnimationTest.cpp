@@ -10,6 +10,7 @@
 #include "dmd/DotMatrixMovie.h"
 #include "dmd/GameServices.h"
 #include "jy/load/LoadRepository.h"
+#include "rvn/dotmatrix/RuntimeMessages.h"
 #include "rvn/sound/SampleBase.h"
 #include "tests/jy/load/FakeFileSystem.h"
 #include "tests/rvn/dotmatrix/DotMatrixTestTable.h"
@@ -170,6 +171,30 @@ TEST_F(Animation, TheHoldRepeatsTheLastFrame) {
   std::vector<std::int32_t> expected = Range(0, 39);
   for (int i = 0; i < 10; ++i) expected.push_back(39);
   EXPECT_EQ(PlayThrough(*t.Find("a"), 1.0f / 20.0f), expected);
+}
+
+TEST_F(Animation, AVideoTimerRunsWhileItsAnimationPlays) {
+  AnimTable t(Skeleton({{"a", "DotmatrixAnimation"}}, {"a.filename = \"a40.dmv\"", "a.fps = 20.0"}),
+              VXTable::kTablet);
+  DotmatrixAnimation* anim = t.Find("a");
+  VXPtr<VideoTimer> video(static_cast<VideoTimer*>(
+      VXTarget::Create(t.table.get(), Jy::PureString("VideoTimer"), VXStr::Ref("Table.video"), true)));
+  ASSERT_TRUE(video);
+  EXPECT_TRUE(video->After()) << "no animation";
+  EXPECT_EQ(video->Length(), 0.0f);
+  video->Anim = anim;
+  EXPECT_FLOAT_EQ(video->Length(), 2.0f);
+  anim->ReInit();
+  anim->GetMovie()->reset();
+  anim->GetMovie()->playForward(0);
+  int steps = 0;
+  for (; steps < 1000 && video->Before(); ++steps) {
+    EXPECT_FALSE(video->After());
+    anim->GetMovie()->update(1.0f / 20.0f);
+  }
+  EXPECT_TRUE(video->After());
+  // The movie's 40 frames, and the step that runs past the last one.
+  EXPECT_EQ(steps, 41);
 }
 
 TEST_F(Animation, ALoopRangePlaysItsFramesInOrder) {
