@@ -9,7 +9,7 @@
 
 #include "dmd/DotMatrixDevice.h"
 #include "jy/io/InputStream.h"
-#include "rvn/VXTable.h"
+#include "rvn/runtime/VXTable.h"
 #include "rvn/dotmatrix/DotMatrix.h"
 #include "rvn/dotmatrix/VXFont.h"
 #include "tests/support/SkeletonTypes.h"
