@@ -85,6 +85,7 @@ VXTable::VXTable(TableInfo* info, RVNMultiplayerMode mode, std::int32_t framewor
   mHost = std::make_unique<PlayTable>(info);
   host = mHost.get();
   mDevice = &host->dotMatrixDevice;
+  mController = std::make_unique<VXController>(this);
   mLoaded = LoadVornix();
 }
 
@@ -230,6 +231,7 @@ bool VXTable::InitializeTable(Jy::UploadRepository* uploads) {
   if (host != nullptr && uploads != nullptr && !host->initialize(*uploads)) {
     return Refuse(host->loadError() != nullptr ? host->loadError() : "the table model cannot be prepared");
   }
+  if (mController != nullptr) mController->Initialize();
   if (mPermanentBuffer.Get() != nullptr) mPermanentStorage.Load(mPermanentBuffer);
   PostInitialize();
   if (physicsDescriptor != nullptr) {
@@ -253,6 +255,7 @@ void VXTable::Reset() {
   if (mDevice != nullptr) mDevice->clearPresentBuffer(0);
   mDotMatrixColorPending = true;
   VXEngine::Reset();
+  if (mController != nullptr) mController->Reset();
   CommitPermanent();
 }
 
@@ -260,6 +263,8 @@ void VXTable::PreProcess(float dt) {
   VXEngine::PreProcess(mTimeScale * dt);
   mStarted = true;
   mNudgeRequested = false;
+  // No operator menu can be open yet: its object comes with the menu.
+  if (mController != nullptr && mController->Process()) mNudgeRequested = true;
   if (host != nullptr) host->physicsHold = mDebugPause;
 }
 

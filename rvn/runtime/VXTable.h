@@ -7,6 +7,7 @@
 #include "jy/core/String.h"
 #include "platformlib/io/DataBuffer.h"
 #include "rvn/balls/BallTrackerInterface.h"
+#include "rvn/controller/VXController.h"
 #include "rvn/dotmatrix/DotMatrix.h"
 #include "rvn/runtime/MechaList.h"
 #include "vornix/PermanentStorage.h"
@@ -171,6 +172,9 @@ class VXTable : public VXEngine, public TableFactoryInterface, public DotMatrixT
   Table* GetHost() const { return host; }
   MechaList& GetMechaList() { return mMechaList; }
   BallTrackerInterface& GetBallTracker() { return *mBallTracker; }
+  // Null in the script-only form.
+  VXController* GetController() const { return mController.get(); }
+  bool IsNudgeRequested() const { return mNudgeRequested; }
   void SetBallTracker(std::unique_ptr<BallTrackerInterface> tracker);
   PermanentStorage& GetPermanentStorage() { return mPermanentStorage; }
   // The player's stored blob for this table: read by InitializeTable,
@@ -242,4 +246,5 @@ class VXTable : public VXEngine, public TableFactoryInterface, public DotMatrixT
   Jy::String mLoadError;
   Jy::String mIdText;
   std::unique_ptr<PlayTable> mHost;
+  std::unique_ptr<VXController> mController;
 };

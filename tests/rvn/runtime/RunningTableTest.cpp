@@ -14,6 +14,7 @@
 #include "shell/PlatformHelpers.h"
 #include "table/Controller.h"
 #include "table/PlayTable.h"
+#include "vornix/stock/StockObjects.h"
 
 namespace {
 
@@ -65,6 +66,7 @@ class RunningTableTest : public ::testing::Test {
  protected:
   void SetUp() override {
     RegisterDotMatrixTypes();
+    RegisterStockTypes();
     RegisterRuntimeTypes();
     RegisterProbes();
     gTrace.clear();
