@@ -106,7 +106,8 @@ void VXController::SetRightVibration(float duration, float strength) {
 }
 
 void VXController::Send() {
-  controller.setVibration(static_cast<std::uint16_t>(mLeftStrength), static_cast<std::uint16_t>(mRightStrength));
+  controller.setVibration(static_cast<std::uint16_t>(mLeftStrength),
+                          static_cast<std::uint16_t>(mRightStrength));
 }
 
 void VXController::StopVibration() {

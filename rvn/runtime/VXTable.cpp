@@ -1,6 +1,7 @@
 #include "rvn/runtime/VXTable.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "content/TableInfo.h"
 #include "jy/core/Utf8Util.h"
@@ -298,9 +299,11 @@ void VXTable::PostProcess(float dt, bool running) {
 
 void VXTable::ProcessCoreVX(float dt) {
   AdvanceGameClock(dt);
+  if (mNudgeRequested && mNudgeHandler != nullptr) mNudgeHandler->Nudge();
   ProcessQueue(kProcessController, dt);
   ProcessQueue(kProcessTimers, dt);
   ProcessQueue(kProcessSensors, dt);
+  if (mNudgeHandler != nullptr) mNudgeHandler->Process();
   if (host != nullptr) {
     for (AnimationPlayer* player : host->finishedPlayers) {
       MechaList::Walk walk = mMechaList.Find(player);
@@ -359,6 +362,14 @@ VXStr VXTable::GetID() {
   const VXStr name = VXEngine::GetID();
   mIdText.format("%n_%n%n", Jy::PureString(name.data, name.length), platform, mGodMode ? "_GOD" : "");
   return VXStr::Ref(Jy::PureString(mIdText));
+}
+
+void VXTable::Nudge(float x, float y) {
+  if (!(std::fabs(x) >= kMinNudge) && !(std::fabs(y) >= kMinNudge)) return;
+  if (mController != nullptr) mController->SetLeftVibration(0.1f, 1.0f);
+  mLastNudge[0] = x;
+  mLastNudge[1] = y;
+  ++mNudgeCount;
 }
 
 void VXTable::ModifyLegalState(RVNLegalState state) {

@@ -10,6 +10,7 @@
 #include "rvn/controller/VXController.h"
 #include "rvn/dotmatrix/DotMatrix.h"
 #include "rvn/runtime/MechaList.h"
+#include "rvn/runtime/TableNudge.h"
 #include "vornix/PermanentStorage.h"
 #include "vornix/VXEngine.h"
 
@@ -75,6 +76,7 @@ class VXTable : public VXEngine, public TableFactoryInterface, public DotMatrixT
   // The data version the table saves and commits permanent storage with.
   static constexpr std::int32_t kDataVersion = 44;
   static constexpr float kSlowMotionScale = 0.1f;
+  static constexpr float kMinNudge = 0.000001f;
   static constexpr float kSlowMotionRecovery = 0.02f;
   // The lowest float: no game has begun.
   static constexpr float kNoGameStart = -3.4028235e38f;
@@ -175,6 +177,19 @@ class VXTable : public VXEngine, public TableFactoryInterface, public DotMatrixT
   // Null in the script-only form.
   VXController* GetController() const { return mController.get(); }
   bool IsNudgeRequested() const { return mNudgeRequested; }
+  // The first nudge manager to initialise; the frame calls it.
+  void SetNudgeHandler(TableNudgeHandler* handler) {
+    if (mNudgeHandler == nullptr) mNudgeHandler = handler;
+  }
+  NudgeGame* GetNudgeGame() const { return mNudgeGame; }
+  void SetNudgeGame(NudgeGame* game) { mNudgeGame = game; }
+  // Shakes the table sideways by x and forward by y; a push of both below
+  // 0.000001 does nothing. Every nudge vibrates the left motor 0.1 s.
+  void Nudge(float x, float y);
+  // The last push, until the host's shake takes it.
+  float GetLastNudgeX() const { return mLastNudge[0]; }
+  float GetLastNudgeY() const { return mLastNudge[1]; }
+  std::int32_t GetNudgeCount() const { return mNudgeCount; }
   void SetBallTracker(std::unique_ptr<BallTrackerInterface> tracker);
   PermanentStorage& GetPermanentStorage() { return mPermanentStorage; }
   // The player's stored blob for this table: read by InitializeTable,
@@ -247,4 +262,8 @@ class VXTable : public VXEngine, public TableFactoryInterface, public DotMatrixT
   Jy::String mIdText;
   std::unique_ptr<PlayTable> mHost;
   std::unique_ptr<VXController> mController;
+  TableNudgeHandler* mNudgeHandler = nullptr;
+  NudgeGame* mNudgeGame = nullptr;
+  float mLastNudge[2] = {};
+  std::int32_t mNudgeCount = 0;
 };
