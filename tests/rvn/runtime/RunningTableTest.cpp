@@ -11,6 +11,7 @@
 #include "jy/io/FileSystem_General.h"
 #include "rvn/runtime/PhysicsDescriptors.h"
 #include "rvn/runtime/VXTable.h"
+#include "rvn/tilt/NudgeManager.h"
 #include "shell/PlatformHelpers.h"
 #include "table/Controller.h"
 #include "table/PlayTable.h"
@@ -347,6 +348,36 @@ TEST_F(RunningTableTest, ShutdownDeletesTheHostAndCommits) {
   table->Shutdown();
   EXPECT_EQ(table->GetHost(), nullptr);
   EXPECT_EQ(table->GetCommitCount(), commits + 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RunningTableTest, TheDemoTableLoadsRunsWithItsMaterialsAndShutsDown) {
+  RegisterTiltTypes();
+  TableInfo demo;
+  const char* cfgPath = DEMO_TABLE_DIR "/table/meta/table.cfg";
+  std::string text(static_cast<std::size_t>(std::filesystem::file_size(cfgPath)), '\0');
+  std::ifstream(cfgPath, std::ios::binary).read(text.data(), static_cast<std::streamsize>(text.size()));
+  demo.parseTableCfg(Jy::PureString(text.data(), static_cast<std::int32_t>(text.size())));
+  EXPECT_EQ(demo.vornixVersion, 43u);
+  EXPECT_EQ(demo.debugVersion, 2u);
+  demo.dataPath = DEMO_TABLE_DIR "/table/";
+  VXTable table(&demo, kMultiplayerSingle, static_cast<std::int32_t>(demo.vornixVersion),
+                static_cast<std::int32_t>(demo.debugVersion), -1, &disk_);
+  ASSERT_TRUE(table.IsLoaded()) << table.GetLoadError().data;
+  ASSERT_TRUE(table.InitializeTable()) << table.GetLoadError().data;
+  const Physics::Scene& scene = table.GetHost()->physicsScene;
+  EXPECT_EQ(scene.materials[2].RestitutionCoefficient, 0.2f);
+  EXPECT_EQ(scene.materials[3].RestitutionCoefficient, 0.5f);
+  EXPECT_EQ(scene.materials[4].RestitutionCoefficient, 0.9f);
+  ASSERT_NE(table.FindObjectByShortID(VXStr::Ref("nudge")), nullptr);
+  for (int i = 0; i < 120; ++i) table.Process(1.0f / 60);
+  EXPECT_EQ(table.GetFrameCounter(), 120);
+  EXPECT_NEAR(table.GetGameClock(), 2.0f, 1e-4f);
+  table.Shutdown();
+  EXPECT_EQ(table.GetHost(), nullptr);
 }
 
 }  // namespace
