@@ -194,7 +194,7 @@ VXTarget* VXTable::Singleton(const char* typeName) {
   return GetTypeManager().GetSingleton(VXStr::Ref(typeName));
 }
 
-bool VXTable::FindSingletons() {
+bool VXTable::CheckRequiredObjects() {
   for (const char* type : kRequiredObjects) {
     // A type this build does not register cannot be asked of a script yet.
     if (VXTarget::FindTypeIndex(VXStr::Ref(type)) < 0) continue;
@@ -203,14 +203,6 @@ bool VXTable::FindSingletons() {
     reason.format("the table script has no \"%n\" object", type);
     return Refuse(reason);
   }
-  mStickBarrier = Singleton("StickBarrier");
-  mBallManager = Singleton("BallManager");
-  mCameraManager = Singleton("CameraManager");
-  mNudgeManager = Singleton("NudgeManager");
-  mOperatorMenu = Singleton("OperatorMenu");
-  mSettingsHandler = Singleton("SettingsHandler");
-  mScoreBoard = Singleton("ScoreBoard");
-  mHowToPlay = Singleton("HowToPlayInterface");
   return true;
 }
 
@@ -220,7 +212,7 @@ bool VXTable::InitializeTable(Jy::UploadRepository* uploads) {
     for (const char* text : kDisplayTexts)
       framework->RegisterString(Jy::PureString(""), Jy::PureString(text));
   }
-  if (!FindSingletons()) return false;
+  if (!CheckRequiredObjects()) return false;
   mTimeScale = 1.0f;
   physicsDescriptor = static_cast<TablePyhicsDescriptor*>(Singleton("TablePyhicsDescriptor"));
   if (physicsDescriptor != nullptr && host != nullptr)
@@ -254,10 +246,10 @@ void VXTable::Reset() {
   mLegalState = kLegalValid;
   mTimeScale = 1.0f;
   if (mDevice != nullptr) mDevice->clearPresentBuffer(0);
-  mDotMatrixColorPending = true;
   VXEngine::Reset();
   if (mController != nullptr) mController->Reset();
   CommitPermanent();
+  mGameStatistics.Clear();
 }
 
 void VXTable::PreProcess(float dt) {

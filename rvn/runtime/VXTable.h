@@ -9,6 +9,7 @@
 #include "rvn/balls/BallTrackerInterface.h"
 #include "rvn/controller/VXController.h"
 #include "rvn/dotmatrix/DotMatrix.h"
+#include "rvn/runtime/GameStatistics.h"
 #include "rvn/runtime/MechaList.h"
 #include "rvn/runtime/TableNudge.h"
 #include "vornix/PermanentStorage.h"
@@ -17,7 +18,6 @@
 class DotMatrixDevice;
 class DataBufferIOHandler;
 class PlayTable;
-class Table;
 class TableInfo;
 class TablePyhicsDescriptor;
 namespace Jy {
@@ -44,7 +44,7 @@ enum RVNLegalState : std::int32_t { kLegalValid = 0, kLegalSlowMotion = 1, kLega
 // geometry: its physics descriptor (set while it initialises) and its host.
 struct TableFactoryInterface {
   TablePyhicsDescriptor* physicsDescriptor = nullptr;
-  Table* host = nullptr;
+  PlayTable* host = nullptr;
 };
 
 // A script object bound to a debug key of the host.
@@ -171,7 +171,7 @@ class VXTable : public VXEngine, public TableFactoryInterface, public DotMatrixT
   void SetHotseatSaveMode(bool on) { mHotseatSaveMode = on; }
   void SetDebugPause(bool on) { mDebugPause = on; }
   bool GetDebugPause() const { return mDebugPause; }
-  Table* GetHost() const { return host; }
+  PlayTable* GetHost() const { return host; }
   MechaList& GetMechaList() { return mMechaList; }
   BallTrackerInterface& GetBallTracker() { return *mBallTracker; }
   // Null in the script-only form.
@@ -199,6 +199,7 @@ class VXTable : public VXEngine, public TableFactoryInterface, public DotMatrixT
   }
   const PlatformLib::PPtr<PlatformLib::DataBuffer>& GetPermanentBuffer() const { return mPermanentBuffer; }
   std::int32_t GetCommitCount() const { return mCommitCount; }
+  GameStatistics& GetGameStatistics() { return mGameStatistics; }
 
   // ---- display layer
   void SetSubtitles(bool on) override { mSubtitles = on; }
@@ -214,9 +215,9 @@ class VXTable : public VXEngine, public TableFactoryInterface, public DotMatrixT
   bool Refuse(const Jy::PureString& reason);
   // The first object of the type (or one derived from it), or null.
   VXTarget* Singleton(const char* typeName);
-  // Finds every required object; refuses a script without one whose type
-  // this build registers.
-  bool FindSingletons();
+  // Refuses a script without one of the required per-table objects whose
+  // type this build registers.
+  bool CheckRequiredObjects();
   void FirstProcess();
   Jy::FileSystem& Files() const;
 
@@ -234,15 +235,6 @@ class VXTable : public VXEngine, public TableFactoryInterface, public DotMatrixT
   float mGameStartTime = kNoGameStart;
   bool mStarted = false;
   std::unique_ptr<BallTrackerInterface> mBallTracker;
-  // The required per-table objects, null where this build has no such type.
-  VXTarget* mBallManager = nullptr;
-  VXTarget* mCameraManager = nullptr;
-  VXTarget* mNudgeManager = nullptr;
-  VXTarget* mStickBarrier = nullptr;
-  VXTarget* mOperatorMenu = nullptr;
-  VXTarget* mSettingsHandler = nullptr;
-  VXTarget* mScoreBoard = nullptr;
-  VXTarget* mHowToPlay = nullptr;
   MechaList mMechaList;
   Jy::DynamicArray<DebugKeysBase*> mDebugKeys;
   bool mNudgeRequested = false;
@@ -255,8 +247,8 @@ class VXTable : public VXEngine, public TableFactoryInterface, public DotMatrixT
   std::int32_t mCommitCount = 0;
   std::int32_t mFrameCounter = 0;
   bool mGodMode = false;
-  bool mDotMatrixColorPending = false;
   float mBallCollisionNudgeLimit = 1.5f;
+  GameStatistics mGameStatistics;
   bool mLoaded = false;
   Jy::String mLoadError;
   Jy::String mIdText;

@@ -15,6 +15,7 @@
 #include "shell/PlatformHelpers.h"
 #include "table/Controller.h"
 #include "table/PlayTable.h"
+#include "tests/vornix/stock/StockTestSupport.h"
 #include "vornix/stock/StockObjects.h"
 
 namespace {
@@ -48,19 +49,7 @@ std::string Script(const std::vector<std::pair<std::string, std::string>>& more 
                    const std::vector<std::string>& lines = {}) {
   std::vector<std::pair<std::string, std::string>> objects = {{"physics", "TablePyhicsDescriptor"}};
   objects.insert(objects.end(), more.begin(), more.end());
-  std::vector<std::string> types;
-  std::string build;
-  for (const auto& [name, type] : objects) {
-    std::size_t index = 0;
-    while (index < types.size() && types[index] != type) ++index;
-    if (index == types.size()) types.push_back(type);
-    build += name + " = obj(" + std::to_string(index) + ", \"Table." + name + "\")\n";
-  }
-  std::string text = "setupTypeTable([\n";
-  for (const std::string& type : types) text += "    \"" + type + "\",\n";
-  text += "])\nbd = \"T\"\ndef build():\n" + build;
-  for (const std::string& line : lines) text += line + "\n";
-  return text;
+  return StockTest::Skeleton(objects, lines);
 }
 
 class RunningTableTest : public ::testing::Test {
