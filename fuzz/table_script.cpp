@@ -80,6 +80,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (table.GetFrameCounter() != 8) std::abort();
   table.Reset();
   table.Process(1.0f / 60);
-  table.Shutdown();
+  table.ShutdownTable();
   return 0;
 }

@@ -327,7 +327,7 @@ bool VXTable::CommitPermanent() {
   return true;
 }
 
-void VXTable::Shutdown() {
+void VXTable::ShutdownTable() {
   CommitPermanent();
   if (host != nullptr) host->shutdown();
   mHost.reset();

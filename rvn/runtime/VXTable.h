@@ -64,7 +64,7 @@ class DebugKeysBase {
 //     ... the host loads its files ...
 //     if (!table.InitializeTable()) report(table.GetLoadError());
 //     table.Process(dt);                          // every frame
-//     table.Shutdown();
+//     table.ShutdownTable();
 //
 // The script-only form (capacity, versions, device) runs a script with the
 // display layer and no host table: the display layer's tests and tools.
@@ -136,7 +136,9 @@ class VXTable : public VXEngine, public TableFactoryInterface, public DotMatrixT
   // Writes permanent storage (data version 44) into a buffer sized to what it
   // takes; the committed buffer replaces the kept one only whole.
   bool CommitPermanent();
-  void Shutdown();
+  // The table's shutdown (its name keeps clear of the engine memory's
+  // Shutdown, which releases the blocks at exit).
+  void ShutdownTable();
 
   bool CheckUserFlag(const VXStr& name) override;
   // "<name>_<PLATFORM>" and "_GOD" while god mode is on.

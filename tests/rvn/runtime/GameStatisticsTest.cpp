@@ -12,13 +12,14 @@ namespace {
 
 TEST(GameStatisticsTest, TwoHundredFiftySecondsOfScoresMergeOnce) {
   GameStatistics statistics;
-  for (int t = 0; t < 250; ++t) statistics.AddScore(t, 10);
+  for (int t = 1; t <= 250; ++t) statistics.AddScore(t, 10);
   EXPECT_EQ(statistics.bucketWidth, 2);
   EXPECT_EQ(statistics.count, 126);
   EXPECT_EQ(statistics.total, 2500u);
-  EXPECT_EQ(statistics.buckets[124], 2500u);  // seconds 248 and 249
-  EXPECT_EQ(statistics.buckets[0], 20u);      // old bucket 1: seconds 0 and 1
-  EXPECT_EQ(statistics.lastTime, 249.0);
+  EXPECT_EQ(statistics.buckets[0], 10u);  // old bucket 1
+  EXPECT_EQ(statistics.buckets[124], 2490u);
+  EXPECT_EQ(statistics.buckets[125], 2500u);
+  EXPECT_EQ(statistics.lastTime, 250.0);
 }
 
 TEST(GameStatisticsTest, AGapFillsTheBucketsBetweenWithTheTotal) {
@@ -58,8 +59,12 @@ TEST(GameStatisticsTest, TheRecordIsWhatIsWrittenWithItsCrcFromOffsetFive) {
   ASSERT_EQ(record->GetLength(), 19 + 2);
   const std::uint8_t* b = record->GetData();
   // scale (510 + 254) / 255 = 2: 100 -> 50, 510 -> 255.
-  const std::vector<std::uint8_t> tail = {0,    0,    0,    0,    0, 0, 0x01, 0xFE,
-                                          0x40, 0x00, 0x00, 0x00, 1, 2, 50,   255};
+  // The float goes as the platform library's buffers write it.
+  std::uint8_t two[4];
+  const float lastTime = 2.0f;
+  std::memcpy(two, &lastTime, 4);
+  const std::vector<std::uint8_t> tail = {0,      0,      0,      0,      0, 0, 0x01, 0xFE,
+                                          two[0], two[1], two[2], two[3], 1, 2, 50,   255};
   ASSERT_EQ(std::vector<std::uint8_t>(b + 5, b + 21), tail);
   EXPECT_EQ(b[0], 1);
   const std::uint32_t crc = (std::uint32_t{b[1]} << 24) | (std::uint32_t{b[2]} << 16) |

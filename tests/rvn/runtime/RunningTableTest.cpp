@@ -334,7 +334,7 @@ TEST_F(RunningTableTest, ShutdownDeletesTheHostAndCommits) {
   std::unique_ptr<VXTable> table = Make();
   ASSERT_TRUE(table->InitializeTable());
   const std::int32_t commits = table->GetCommitCount();
-  table->Shutdown();
+  table->ShutdownTable();
   EXPECT_EQ(table->GetHost(), nullptr);
   EXPECT_EQ(table->GetCommitCount(), commits + 1);
 }
@@ -365,7 +365,7 @@ TEST_F(RunningTableTest, TheDemoTableLoadsRunsWithItsMaterialsAndShutsDown) {
   for (int i = 0; i < 120; ++i) table.Process(1.0f / 60);
   EXPECT_EQ(table.GetFrameCounter(), 120);
   EXPECT_NEAR(table.GetGameClock(), 2.0f, 1e-4f);
-  table.Shutdown();
+  table.ShutdownTable();
   EXPECT_EQ(table.GetHost(), nullptr);
 }
 
