@@ -22,6 +22,10 @@ namespace {
 
 std::string gTrace;
 
+std::string ErrorText(const Jy::String& text) {
+  return std::string(text.data, static_cast<std::size_t>(text.length));
+}
+
 // Notes its queue number each pass.
 template <VXProcessableType N>
 class Probe : public VXTargetClass<Probe<N>, VXProcessableTarget<N>> {
@@ -127,20 +131,20 @@ TEST_F(RunningTableTest, TheScriptIsLookedUpVersionedThenPlainPlatformBeforeComm
 TEST_F(RunningTableTest, AMissingOrDamagedScriptOrAnUnknownModeIsRefusedWithAReason) {
   std::unique_ptr<VXTable> none = Make();
   EXPECT_FALSE(none->IsLoaded());
-  EXPECT_NE(std::string(none->GetLoadError().data).find("no script"), std::string::npos);
+  EXPECT_NE(ErrorText(none->GetLoadError()).find("no script"), std::string::npos);
 
   Write("game/VX/skeleton_00.py",
         "setupTypeTable([\n    \"NoSuchType\",\n])\nbd = \"T\"\ndef build():\n"
         "x = obj(0, \"Table.x\")\n");
   std::unique_ptr<VXTable> damaged = Make();
   EXPECT_FALSE(damaged->IsLoaded());
-  EXPECT_NE(std::string(damaged->GetLoadError().data).find("damaged"), std::string::npos);
+  EXPECT_NE(ErrorText(damaged->GetLoadError()).find("damaged"), std::string::npos);
 
   Write("game/VX/skeleton_00.py", Script());
   for (const std::int32_t mode : {-2, 5, 100}) {
     std::unique_ptr<VXTable> table = Make(static_cast<RVNMultiplayerMode>(mode));
     EXPECT_FALSE(table->IsLoaded()) << mode;
-    EXPECT_NE(std::string(table->GetLoadError().data).find("outside -1 to 4"), std::string::npos) << mode;
+    EXPECT_NE(ErrorText(table->GetLoadError()).find("outside -1 to 4"), std::string::npos) << mode;
   }
 }
 
@@ -157,7 +161,7 @@ TEST_F(RunningTableTest, TheModeGivesTheMultiplayerKindAndThePlayers) {
   std::int32_t previousId = -1;
   for (const Case& c : cases) {
     std::unique_ptr<VXTable> table = Make(c.mode);
-    ASSERT_TRUE(table->IsLoaded()) << table->GetLoadError().data;
+    ASSERT_TRUE(table->IsLoaded()) << ErrorText(table->GetLoadError());
     EXPECT_EQ(table->GetMultiplayerKind(), c.kind);
     EXPECT_EQ(table->GetNumberOfPlayers(), c.players);
     EXPECT_GT(table->GetTableId(), previousId);
@@ -175,7 +179,7 @@ TEST_F(RunningTableTest, AScriptWithoutARequiredObjectIsRefused) {
   std::unique_ptr<VXTable> table = Make();
   ASSERT_TRUE(table->IsLoaded());
   EXPECT_FALSE(table->InitializeTable());
-  EXPECT_NE(std::string(table->GetLoadError().data).find("\"TablePyhicsDescriptor\""), std::string::npos);
+  EXPECT_NE(ErrorText(table->GetLoadError()).find("\"TablePyhicsDescriptor\""), std::string::npos);
 }
 
 TEST_F(RunningTableTest, AFrameRunsTheQueuesInTheTableOrderAndNeverTheDebugKeysOrTheToys) {
@@ -184,8 +188,8 @@ TEST_F(RunningTableTest, AFrameRunsTheQueuesInTheTableOrderAndNeverTheDebugKeysO
     probes.push_back({"p" + std::to_string(n), "Probe" + std::to_string(n)});
   Write("game/VX/skeleton_00.py", Script(probes));
   std::unique_ptr<VXTable> table = Make();
-  ASSERT_TRUE(table->IsLoaded()) << table->GetLoadError().data;
-  ASSERT_TRUE(table->InitializeTable()) << table->GetLoadError().data;
+  ASSERT_TRUE(table->IsLoaded()) << ErrorText(table->GetLoadError());
+  ASSERT_TRUE(table->InitializeTable()) << ErrorText(table->GetLoadError());
   table->Process(1.0f / 60);
   EXPECT_EQ(gTrace, "5764023");
   table->Process(1.0f / 60);
@@ -198,7 +202,7 @@ TEST_F(RunningTableTest, AFrameRunsTheQueuesInTheTableOrderAndNeverTheDebugKeysO
 TEST_F(RunningTableTest, PausedFramesCommitPermanentStorageOnceAndPlayMarksItDirtyAgain) {
   Write("game/VX/skeleton_00.py", Script());
   std::unique_ptr<VXTable> table = Make();
-  ASSERT_TRUE(table->InitializeTable()) << table->GetLoadError().data;
+  ASSERT_TRUE(table->InitializeTable()) << ErrorText(table->GetLoadError());
   const std::int32_t afterInit = table->GetCommitCount();
   EXPECT_GE(afterInit, 1);  // the reset commits
   table->PostProcess(1.0f / 60, true);
@@ -238,7 +242,7 @@ TEST_F(RunningTableTest, PermanentStorageLargerThanTheDefaultBufferIsCommittedWh
 TEST_F(RunningTableTest, SlowMotionStartsAtOnceAndEndsOnTheFortySixthStep) {
   Write("game/VX/skeleton_00.py", Script());
   std::unique_ptr<VXTable> table = Make();
-  ASSERT_TRUE(table->InitializeTable()) << table->GetLoadError().data;
+  ASSERT_TRUE(table->InitializeTable()) << ErrorText(table->GetLoadError());
   controller.activeNode->slowMotion = 1;
   table->PostProcess(1.0f / 60, true);
   EXPECT_EQ(table->GetTimeScale(), 0.1f);
@@ -355,8 +359,8 @@ TEST_F(RunningTableTest, TheDemoTableLoadsRunsWithItsMaterialsAndShutsDown) {
   demo.dataPath = DEMO_TABLE_DIR "/table/";
   VXTable table(&demo, kMultiplayerSingle, static_cast<std::int32_t>(demo.vornixVersion),
                 static_cast<std::int32_t>(demo.debugVersion), -1, &disk_);
-  ASSERT_TRUE(table.IsLoaded()) << table.GetLoadError().data;
-  ASSERT_TRUE(table.InitializeTable()) << table.GetLoadError().data;
+  ASSERT_TRUE(table.IsLoaded()) << ErrorText(table.GetLoadError());
+  ASSERT_TRUE(table.InitializeTable()) << ErrorText(table.GetLoadError());
   const Physics::Scene& scene = table.GetHost()->physicsScene;
   EXPECT_EQ(scene.materials[2].RestitutionCoefficient, 0.2f);
   EXPECT_EQ(scene.materials[3].RestitutionCoefficient, 0.5f);

@@ -20,6 +20,10 @@ namespace {
 
 std::string gLog;
 
+std::string ErrorText(const Jy::String& text) {
+  return std::string(text.data, static_cast<std::size_t>(text.length));
+}
+
 // Notes what reaches it.
 class Recorder : public VXTargetClass<Recorder, VXTarget> {
  public:
@@ -92,9 +96,9 @@ class NudgeManagerTest : public ::testing::Test {
            "\"boxReseted\")\n";
     info_.dataPath = (root_.string() + "/").c_str();
     table_ = std::make_unique<VXTable>(&info_, kMultiplayerSingle, 10, 0, 0, &disk_);
-    ASSERT_TRUE(table_->IsLoaded()) << table_->GetLoadError().data;
+    ASSERT_TRUE(table_->IsLoaded()) << ErrorText(table_->GetLoadError());
     table_->SetNudgeGame(&game_);
-    ASSERT_TRUE(table_->InitializeTable()) << table_->GetLoadError().data;
+    ASSERT_TRUE(table_->InitializeTable()) << ErrorText(table_->GetLoadError());
     nm_ = static_cast<NudgeManager*>(table_->FindObjectByShortID(VXStr::Ref("nm")));
     flip_ = static_cast<Flip*>(table_->FindObjectByShortID(VXStr::Ref("flip")));
     Frame();  // the stick's first reading comes a frame after the clock starts
