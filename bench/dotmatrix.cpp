@@ -24,7 +24,7 @@
 #include "dmd/GameServices.h"
 #include "jy/io/InputStream.h"
 #include "jy/load/LoadRepository.h"
-#include "rvn/VXTable.h"
+#include "rvn/runtime/VXTable.h"
 #include "rvn/dotmatrix/DotMatrix.h"
 #include "rvn/dotmatrix/VXFont.h"
 #include "tests/jy/load/FakeFileSystem.h"

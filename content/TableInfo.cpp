@@ -215,3 +215,21 @@ bool enumerateTables_process() {
   refreshFsTableInfo();
   return true;
 }
+
+Jy::String TableInfo::gameDataPathCommon() const {
+  Jy::String path;
+  path.format("%ngame", dataPath);
+  return path;
+}
+
+Jy::String TableInfo::gameDataPathPlatform(Jy::FileSystem* fileSystem) const {
+  Jy::FileSystem& files = filesOr(fileSystem);
+  Jy::String path;
+  for (const char* folder : {"game", "game_oldgen"}) {
+    path.format("%n%n", dataPath, folder);
+    Jy::DynamicArray<Jy::String> entries;
+    if (files.getFileList(path, entries, 1) == 0 && entries.count > 0) return path;
+  }
+  path.format("%ngame_mobil", dataPath);
+  return path;
+}

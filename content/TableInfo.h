@@ -56,6 +56,13 @@ class TableInfo {
   void parseTableCfg(const Jy::PureString& text);
   // The file defaults.
   void setFileDefaults();
+
+  // The table's game data: dataPath and "game".
+  Jy::String gameDataPathCommon() const;
+  // The game data of this platform: "game" when that folder lists entries,
+  // else "game_oldgen" when it does, else "game_mobil" (the engine's file
+  // system when null).
+  Jy::String gameDataPathPlatform(Jy::FileSystem* fileSystem = nullptr) const;
 };
 
 // The scan's working list, the published list every reader uses, and the

@@ -11,7 +11,7 @@
 
 #include "dmd/DotMatrixDevice.h"
 #include "jy/io/InputStream.h"
-#include "rvn/VXTable.h"
+#include "rvn/runtime/VXTable.h"
 #include "rvn/dotmatrix/DotMatrix.h"
 #include "rvn/dotmatrix/RuntimeMessages.h"
 #include "rvn/dotmatrix/ScriptMessages.h"

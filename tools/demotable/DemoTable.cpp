@@ -262,7 +262,31 @@ JyaWriter::Animation toyAnimation(const std::string& node) {
 }
 
 std::string tableCfg(std::int32_t appVersion) {
-  return "name=Demo Table\ncontextId=900\nappVersion=" + std::to_string(appVersion) + "\nvornixVersion=1\n";
+  return "name=Demo Table\ncontextId=900\nappVersion=" + std::to_string(appVersion) +
+         "\nvornixVersion=43\ndebugVersion=2\n";
+}
+
+std::string tableScript() {
+  return "setupTypeTable([\n"
+         "    \"TablePyhicsDescriptor\",\n"
+         "    \"MaterialPhysicsDescriptor\",\n"
+         "    \"NudgeManager\",\n"
+         "    \"TiltBox\",\n"
+         "])\n"
+         "bd = \"DemoTable\"\n"
+         "def build():\n"
+         "physics = obj(0, \"Table.physics\")\n"
+         "floor = obj(1, \"Table.floor\")\n"
+         "walls = obj(1, \"Table.walls\")\n"
+         "bumper = obj(1, \"Table.bumper\")\n"
+         "nudge = obj(2, \"Table.nudge\")\n"
+         "tilt = obj(3, \"Table.tilt\")\n"
+         "floor.RestitutionCoefficient = 0.2\n"
+         "walls.RestitutionCoefficient = 0.5\n"
+         "bumper.RestitutionCoefficient = 0.9\n"
+         "physics.Plastic = floor\n"
+         "physics.Rubber = walls\n"
+         "physics.Arms = bumper\n";
 }
 
 namespace {
@@ -297,6 +321,7 @@ bool writeDemoTable(const std::string& folder, std::string& error) {
   std::vector<std::uint8_t> archive;
   if (!writeCommonTrophyArchive(archive, error)) return false;
   const std::string cfg = tableCfg(63);
+  const std::string script = tableScript();
   return writeFile(gfx / "table.jym", JyTool::writeModel(tableModel()), error) &&
          writeFile(gfx / "ball.jym", JyTool::writeModel(ballModel()), error) &&
          writeFile(gfx / "score.jym", JyTool::writeModel(scoreModel()), error) &&
@@ -307,6 +332,8 @@ bool writeDemoTable(const std::string& folder, std::string& error) {
                    JyTool::solidPlaneJyt(4, 4, Jy::PixelFormat::R8G8B8A8, {200, 160, 40, 255}), error) &&
          writeFile(root / "table" / "meta" / "table.cfg", std::vector<std::uint8_t>(cfg.begin(), cfg.end()),
                    error) &&
+         writeFile(root / "table" / "game" / "VX" / "skeleton_00.py",
+                   std::vector<std::uint8_t>(script.begin(), script.end()), error) &&
          writeFile(root / "data" / "gui.jyp", archive, error);
 }
 

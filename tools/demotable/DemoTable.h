@@ -65,6 +65,9 @@ JyaWriter::Animation toyAnimation(const std::string& node);
 
 // table.cfg of the demo table.
 std::string tableCfg(std::int32_t appVersion);
+// The demo table's script (text form): its physics descriptor with the
+// floor, wall and bumper materials 2, 3 and 4, a nudge manager and a tilt box.
+std::string tableScript();
 
 // The common trophy pair of the program's data: the archive gui.jyp with
 // gui_achievement/trophy.jym and gui_achievement/trophy.jya.
@@ -72,7 +75,8 @@ bool writeCommonTrophyArchive(std::vector<std::uint8_t>& out, std::string& error
 
 // Writes the demo table below `folder`: table/gfx/ (table.jym, ball.jym,
 // score.jym, its own trophy.jym of two trophies and one icon, trophy.jya,
-// toy.jya, t0.jyt), table/meta/table.cfg and data/gui.jyp (three trophies,
+// toy.jya, t0.jyt), table/meta/table.cfg, table/game/VX/skeleton_00.py and
+// data/gui.jyp (three trophies,
 // two icons). The folders must exist or be creatable. False with the
 // reason when a file cannot be written.
 bool writeDemoTable(const std::string& folder, std::string& error);

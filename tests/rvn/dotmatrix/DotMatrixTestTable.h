@@ -13,7 +13,7 @@
 #include "jy/io/InputStream.h"
 #include "jy/load/LoadRepository.h"
 #include "platformlib/io/DataBuffer.h"
-#include "rvn/VXTable.h"
+#include "rvn/runtime/VXTable.h"
 #include "rvn/dotmatrix/DotMatrix.h"
 #include "tests/dmd/DotMatrixTestSupport.h"
 #include "tests/vornix/stock/StockTestSupport.h"

@@ -15,7 +15,7 @@
 #include "jy/io/InputStream.h"
 #include "jy/scene/Space.h"
 #include "platformlib/io/DataBuffer.h"
-#include "rvn/VXTable.h"
+#include "rvn/runtime/VXTable.h"
 #include "rvn/sound/PositionedSound.h"
 #include "rvn/sound/SampleInterface.h"
 #include "tests/sound/support/TestWaves.h"

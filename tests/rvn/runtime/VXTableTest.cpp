@@ -1,4 +1,4 @@
-#include "rvn/VXTable.h"
+#include "rvn/runtime/VXTable.h"
 
 #include <cstdint>
 #include <map>

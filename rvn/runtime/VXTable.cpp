@@ -1,0 +1,424 @@
+#include "rvn/runtime/VXTable.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "content/TableInfo.h"
+#include "jy/core/Utf8Util.h"
+#include "jy/io/FileSystem.h"
+#include "jy/io/FileSystem_General.h"
+#include "rvn/runtime/PhysicsDescriptors.h"
+#include "rvn/sound/SampleInterface.h"
+#include "shell/PlatformHelpers.h"
+#include "table/Controller.h"
+#include "table/PlayTable.h"
+#include "vornix/VXInterface.h"
+#include "vornix/stock/DelayedCalls.h"
+
+namespace {
+
+std::int32_t sTableCounter = 0;
+
+// Texts the table's displays use, registered with the framework's host.
+const char* const kDisplayTexts[] = {"day",
+                                     "Million",
+                                     "Million_s",
+                                     "fps",
+                                     "snd",
+                                     "wire",
+                                     "LAST RESET",
+                                     "pLayer",
+                                     "ALL-TIME",
+                                     "Preforming factory",
+                                     "adjustment value",
+                                     "Saving new",
+                                     "adjustment value",
+                                     "(FAC.SETTING)"};
+
+// The per-table objects every valid table script holds.
+const char* const kRequiredObjects[] = {"StickBarrier", "BallManager",          "CameraManager",
+                                        "NudgeManager", "OperatorMenu",         "SettingsHandler",
+                                        "ScoreBoard",   "TablePyhicsDescriptor"};
+
+bool EndsWith(const Jy::PureString& text, const char* suffix) {
+  const Jy::PureString end(suffix);
+  return text.length >= end.length && Jy::PureString(text.data + text.length - end.length, end.length) == end;
+}
+
+bool ListsEntries(Jy::FileSystem& files, const Jy::PureString& path) {
+  Jy::DynamicArray<Jy::String> entries;
+  return files.getFileList(path, entries, 2) == 0 && entries.count > 0;
+}
+
+}  // namespace
+
+VXTable::VXTable(std::int32_t capacity, std::int32_t frameworkVersion, std::int32_t debugVersion,
+                 DotMatrixDevice* device)
+    : VXEngine(capacity, frameworkVersion, debugVersion),
+      mDevice(device),
+      mBallTracker(new DummyBallTracker) {
+  SetSaveVersion(kDataVersion);
+  mTableId = sTableCounter++;
+  mLoaded = true;
+}
+
+VXTable::VXTable(TableInfo* info, RVNMultiplayerMode mode, std::int32_t frameworkVersion,
+                 std::int32_t debugVersion, std::int32_t scriptDirectoryVersion, Jy::FileSystem* files)
+    : VXEngine(kObjectCapacity, frameworkVersion, debugVersion),
+      mDevice(nullptr),
+      mInfo(info),
+      mFiles(files),
+      mBallTracker(new DummyBallTracker) {
+  SetSaveVersion(kDataVersion);
+  mScriptDirectoryVersion =
+      scriptDirectoryVersion >= 0 ? scriptDirectoryVersion : (info != nullptr ? info->version : 0);
+  mTableId = sTableCounter++;
+  if (mode < kMultiplayerSplitScreen || mode > kMultiplayerHotseat4) {
+    Jy::String reason;
+    reason.format("multiplayer mode %n is outside -1 to 4", static_cast<std::int32_t>(mode));
+    Refuse(reason);
+    return;
+  }
+  mMultiplayerKind = mode <= kMultiplayerMatch ? static_cast<std::int32_t>(mode) : 0;
+  mNumberOfPlayers = mode == kMultiplayerSplitScreen ? 0 : (mode <= kMultiplayerMatch ? 1 : mode);
+  if (info == nullptr) {
+    Refuse("no table description");
+    return;
+  }
+  mHost = std::make_unique<PlayTable>(info);
+  host = mHost.get();
+  mDevice = &host->dotMatrixDevice;
+  mController = std::make_unique<VXController>(this);
+  mLoaded = LoadVornix();
+}
+
+VXTable::~VXTable() = default;
+
+bool VXTable::Refuse(const Jy::PureString& reason) {
+  mLoadError = reason;
+  mLoaded = false;
+  return false;
+}
+
+Jy::FileSystem& VXTable::Files() const { return mFiles != nullptr ? *mFiles : *Jy::fileSystem; }
+
+// ---------------------------------------------------------------- script lookup
+
+Jy::String VXTable::GetVXDir() {
+  if (mInfo == nullptr) return Jy::String();
+  Jy::FileSystem& files = Files();
+  const Jy::String platformPath = mInfo->gameDataPathPlatform(&files);
+  const Jy::String commonPath = mInfo->gameDataPathCommon();
+  Jy::String candidate;
+  if (mScriptDirectoryVersion > 0) {
+    Jy::String version;
+    version.format("/%n", mScriptDirectoryVersion);
+    for (const Jy::String* root : {&platformPath, &commonPath}) {
+      candidate.format("%n/VX%n", *root, version);
+      if (ListsEntries(files, candidate)) return candidate;
+    }
+  }
+  for (const Jy::String* root : {&platformPath, &commonPath}) {
+    candidate.format("%n/VX", *root);
+    if (ListsEntries(files, candidate)) return candidate;
+  }
+  return Jy::String();
+}
+
+Jy::String VXTable::GetVXFileName() {
+  const Jy::String directory = GetVXDir();
+  if (directory.length == 0) return Jy::String();
+  Jy::FileSystem& files = Files();
+  Jy::String name;
+  for (const char* pattern : {"%n/skeleton.bvx", "%n/skeleton.dbvx", "%n/skeleton_00.py"}) {
+    name.format(pattern, directory);
+    if (files.eexists(name) == 0) return name;
+  }
+  return Jy::String();
+}
+
+bool VXTable::Parse(const Jy::PureString& name) {
+  Jy::FileSystem& files = Files();
+  Jy::InputStream* stream = name.length > 0 ? files.eopen(name) : nullptr;
+  if (stream == nullptr) {
+    Jy::String reason;
+    reason.format("the table script \"%n\" cannot be opened", name);
+    return Refuse(reason);
+  }
+  const bool parsed = EndsWith(name, ".py") ? ParseTxt(*stream, true) : ParseBin(*stream, true);
+  files.close(*stream);
+  if (!parsed) {
+    Jy::String reason;
+    reason.format("the table script \"%n\" is damaged", name);
+    return Refuse(reason);
+  }
+  return true;
+}
+
+bool VXTable::LoadVornix() {
+  const Jy::String name = GetVXFileName();
+  if (name.length == 0) return Refuse("the table has no script (VX/skeleton.bvx, .dbvx or _00.py)");
+  if (!Parse(name)) return false;
+  if (!AddDotMatrix(true)) return Refuse("the table's display layer cannot be made");
+  return true;
+}
+
+bool VXTable::LoadScriptText(Jy::InputStream& stream) { return AddDotMatrix(ParseTxt(stream)); }
+
+bool VXTable::LoadScriptBinary(Jy::InputStream& stream) { return AddDotMatrix(ParseBin(stream)); }
+
+bool VXTable::AddDotMatrix(bool parsed) {
+  if (!parsed) return false;
+  mDotMatrix = static_cast<DotMatrix*>(
+      AddObject(Jy::PureString("DotMatrix"), VXStr::Ref("DotMatrix"), VXStr::Ref("DotMatrix"), false));
+  if (mDotMatrix == nullptr) return false;
+  mDotMatrix->SetTable(this);
+  return true;
+}
+
+// ---------------------------------------------------------------- life cycle
+
+void VXTable::AddToLoadRepository(const Jy::PureString& path, const Jy::PureString& name) {
+  if (mDotMatrix != nullptr) mDotMatrix->SetDMD(mDevice);
+  VXEngine::AddToLoadRepository(path, name);
+  if (host != nullptr) host->addToLoadRepository(path, name);
+}
+
+void VXTable::Initialize() {
+  VXEngine::Initialize();
+  if (mDotMatrix == nullptr) return;
+  VXTypeManager::VXMultiMapIterator interfaces = GetTypeManager().GetIterator(VXStr::Ref("DMInterfaceBase"));
+  VXTarget* interface = nullptr;
+  while (interfaces.GetNext(interface)) mDotMatrix->LinkInterface(static_cast<DMInterfaceBase*>(interface));
+}
+
+VXTarget* VXTable::Singleton(const char* typeName) {
+  return GetTypeManager().GetSingleton(VXStr::Ref(typeName));
+}
+
+bool VXTable::CheckRequiredObjects() {
+  for (const char* type : kRequiredObjects) {
+    // A type this build does not register cannot be asked of a script yet.
+    if (VXTarget::FindTypeIndex(VXStr::Ref(type)) < 0) continue;
+    if (Singleton(type) != nullptr) continue;
+    Jy::String reason;
+    reason.format("the table script has no \"%n\" object", type);
+    return Refuse(reason);
+  }
+  return true;
+}
+
+bool VXTable::InitializeTable(Jy::UploadRepository* uploads) {
+  if (!mLoaded) return false;
+  if (VXInterface* framework = VXInterface::m_Instance) {
+    for (const char* text : kDisplayTexts)
+      framework->RegisterString(Jy::PureString(""), Jy::PureString(text));
+  }
+  if (!CheckRequiredObjects()) return false;
+  mTimeScale = 1.0f;
+  physicsDescriptor = static_cast<TablePyhicsDescriptor*>(Singleton("TablePyhicsDescriptor"));
+  if (physicsDescriptor != nullptr && host != nullptr)
+    physicsDescriptor->SetPhysicsParameters(host->physicsScene);
+  PreInitialize();
+  InitializeGeometry();
+  Initialize();
+  mBallTracker->Initialize(this);
+  if (host != nullptr && uploads != nullptr && !host->initialize(*uploads)) {
+    return Refuse(host->loadError() != nullptr ? host->loadError() : "the table model cannot be prepared");
+  }
+  if (mController != nullptr) mController->Initialize();
+  if (mPermanentBuffer.Get() != nullptr) mPermanentStorage.Load(mPermanentBuffer);
+  PostInitialize();
+  if (physicsDescriptor != nullptr) {
+    if (host != nullptr && !physicsDescriptor->InitPhysics(*host)) {
+      return Refuse(host->loadError() != nullptr ? host->loadError() : "the gravity node is missing");
+    }
+    mBallCollisionNudgeLimit = physicsDescriptor->BallCollisionNudgeLimit;
+  }
+  Reset();
+  return true;
+}
+
+void VXTable::Reset() {
+  mGameStartTime = kNoGameStart;
+  mGodMode = false;
+  if (VXInterface* framework = VXInterface::m_Instance) framework->ResetTime();
+  mCommitPending = true;
+  if (host != nullptr) host->setOperatorMenuMode(operatorMenuNone, false);
+  mLegalState = kLegalValid;
+  mTimeScale = 1.0f;
+  if (mDevice != nullptr) mDevice->clearPresentBuffer(0);
+  DelayedCallBase::ResetDelayedCalls(this);
+  VXEngine::Reset();
+  if (mController != nullptr) mController->Reset();
+  CommitPermanent();
+  mGameStatistics.Clear();
+}
+
+void VXTable::PreProcess(float dt) {
+  VXEngine::PreProcess(mTimeScale * dt);
+  mStarted = true;
+  mNudgeRequested = false;
+  // No operator menu can be open yet: its object comes with the menu.
+  if (mController != nullptr && mController->Process()) mNudgeRequested = true;
+  if (host != nullptr) host->physicsHold = mDebugPause;
+}
+
+void VXTable::Process(float dt) {
+  PreProcess(dt);
+  PostProcess(dt, mHost == nullptr || mHost->process(dt, mTimeScale));
+}
+
+void VXTable::PostProcess(float dt, bool running) {
+  if (host != nullptr && host->pressedDebugKey >= 0) {
+    if (DebugKeysBase* key = GetDebugKey(host->pressedDebugKey)) key->Press();
+  }
+  if (running) {
+    mCommitPending = true;
+    ProcessCoreVX(mTimeScale * dt);
+    const bool displayFree = host == nullptr || host->operatorMenuMode == operatorMenuNone ||
+                             host->operatorMenuMode == operatorMenuScriptDisplay;
+    if (controller.activeNode->slowMotion != 0 && mMultiplayerKind == 0 && mNumberOfPlayers == 1 &&
+        displayFree) {
+      ModifyLegalState(kLegalSlowMotion);
+      mTimeScale = kSlowMotionScale;
+    } else if (mTimeScale != 1.0f) {
+      mTimeScale = std::min(mTimeScale + kSlowMotionRecovery, 1.0f);
+    }
+  } else if (mCommitPending) {
+    CommitPermanent();
+    mCommitPending = false;
+  }
+  mBallTracker->Process();
+}
+
+void VXTable::ProcessCoreVX(float dt) {
+  AdvanceGameClock(dt);
+  if (mNudgeRequested && mNudgeHandler != nullptr) mNudgeHandler->Nudge();
+  ProcessQueue(kProcessController, dt);
+  ProcessQueue(kProcessTimers, dt);
+  ProcessQueue(kProcessSensors, dt);
+  if (mNudgeHandler != nullptr) mNudgeHandler->Process();
+  if (host != nullptr) {
+    for (AnimationPlayer* player : host->finishedPlayers) {
+      MechaList::Walk walk = mMechaList.Find(player);
+      while (AnimFinishedNotificationTarget* target = walk.Next()) {
+        if (target->NeedAnimNotification()) target->AnimFinished(true);
+      }
+    }
+  }
+  static constexpr VXProcessableType kLateQueues[] = {kProcessMechanisms, kProcessLightEffects,
+                                                      kProcessResourceInterfaces, kProcessSound};
+  for (const VXProcessableType queue : kLateQueues) ProcessQueue(queue, dt);
+  if (mDotMatrix != nullptr) mDotMatrix->Process();
+  DelayedCallBase::ProcessDelayedCalls(this);
+  GrouppedSampleInterface::HandleGroups(this);
+  DirectPositionedSoundBase::CheckStack(this);
+  ++mFrameCounter;
+}
+
+bool VXTable::CommitPermanent() {
+  PlatformLib::PPtr<PlatformLib::DataBuffer> buffer(new PlatformLib::DataBuffer(kPermanentBufferSize));
+  for (;;) {
+    mPermanentStorage.Save(kDataVersion, buffer);
+    // A blob that filled the buffer may have lost its tail: write it again
+    // into a larger one.
+    if (buffer->GetLength() < buffer->GetMaxLength()) break;
+    if (buffer->GetMaxLength() >= kMaxPermanentBufferSize) return false;
+    buffer =
+        PlatformLib::PPtr<PlatformLib::DataBuffer>(new PlatformLib::DataBuffer(buffer->GetMaxLength() * 2));
+  }
+  mPermanentBuffer = buffer;
+  ++mCommitCount;
+  return true;
+}
+
+void VXTable::ShutdownTable() {
+  CommitPermanent();
+  DelayedCallBase::ResetDelayedCalls(this);
+  if (host != nullptr) host->shutdown();
+  mHost.reset();
+  host = nullptr;
+  DestroyGeometry();
+}
+
+bool VXTable::CheckUserFlag(const VXStr& name) {
+  if (VXCompareStr(name, VXStr::Ref("HotseatSaveMode")) == 0) return mHotseatSaveMode;
+  if (VXCompareStr(name, VXStr::Ref("GodMode")) == 0) return mGodMode;
+  return false;
+}
+
+std::int32_t VXTable::DevicePlatform() { return applePlatform != 0 ? kPhone : kTablet; }
+
+const char* VXTable::GetPlatformName() { return applePlatform != 0 ? "iphone_jx" : "ipad_jx"; }
+
+VXStr VXTable::GetID() {
+  Jy::String platform(GetPlatformName());
+  for (std::int32_t i = 0; i < platform.length; ++i) {
+    char& c = platform.writableData()[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  const VXStr name = VXEngine::GetID();
+  mIdText.format("%n_%n%n", Jy::PureString(name.data, name.length), platform, mGodMode ? "_GOD" : "");
+  return VXStr::Ref(Jy::PureString(mIdText));
+}
+
+void VXTable::Nudge(float x, float y) {
+  if (!(std::fabs(x) >= kMinNudge) && !(std::fabs(y) >= kMinNudge)) return;
+  if (mController != nullptr) mController->SetLeftVibration(0.1f, 1.0f);
+  mLastNudge[0] = x;
+  mLastNudge[1] = y;
+  ++mNudgeCount;
+}
+
+void VXTable::ModifyLegalState(RVNLegalState state) {
+  if (state > mLegalState) mLegalState = state;
+}
+
+void VXTable::Dump() {
+  if (mDotMatrix != nullptr) mDotMatrix->Dump();
+}
+
+bool VXTable::LoadState(DataBufferIOHandler& handler, bool restoreClock) {
+  DelayedCallBase::ResetDelayedCalls(this);
+  const bool loaded = Load(handler, restoreClock);
+  if (mDotMatrix != nullptr) mDotMatrix->DisplayInterfaces();
+  return loaded;
+}
+
+void VXTable::SetBallTracker(std::unique_ptr<BallTrackerInterface> tracker) {
+  if (tracker != nullptr) mBallTracker = std::move(tracker);
+}
+
+// ---------------------------------------------------------------- debug keys
+
+void VXTable::CreateDebugKey(DebugKeysBase* object, const Jy::PureString& name) {
+  if (name.length == 0 || host == nullptr) return;
+  const std::int32_t number = host->addDebugKey(name);
+  while (mDebugKeys.count <= number) mDebugKeys.add(nullptr);
+  mDebugKeys[number] = object;
+}
+
+void VXTable::RegisterDebugKey(VXTarget* owner, DebugKeysBase* object, const Jy::PureString& name) {
+  if (name.length == 0) return;
+  SetItemOwner(owner, VXStr::Ref(name), true);
+  CreateDebugKey(object, name);
+}
+
+DebugKeysBase* VXTable::GetDebugKey(std::int32_t number) const {
+  return number >= 0 && number < mDebugKeys.count ? mDebugKeys[number] : nullptr;
+}
+
+// ---------------------------------------------------------------- display layer
+
+Jy::String VXTable::GetDMLanguage() {
+  Jy::String code;
+  VXInterface* framework = VXInterface::m_Instance;
+  if (framework == nullptr) return code;
+  const bool english = !(GetLocalizationFlag() && framework->IsLocalizationEnabled());
+  const VXUcs2 text = framework->GetString(Jy::PureString(""), Jy::PureString(kLanguageKey), english);
+  const std::int32_t bytes = Jy::Utf8Util::encodedSize(text.data, text.length);
+  code.allocate(bytes);
+  Jy::Utf8Util::encode(text.data, text.length, reinterpret_cast<std::uint8_t*>(code.writableData()), bytes);
+  return code;
+}

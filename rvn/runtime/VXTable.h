@@ -1,0 +1,274 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "jy/containers/DynamicArray.h"
+#include "jy/core/String.h"
+#include "platformlib/io/DataBuffer.h"
+#include "rvn/balls/BallTrackerInterface.h"
+#include "rvn/controller/VXController.h"
+#include "rvn/dotmatrix/DotMatrix.h"
+#include "rvn/runtime/GameStatistics.h"
+#include "rvn/runtime/MechaList.h"
+#include "rvn/runtime/TableNudge.h"
+#include "rvn/sound/PositionedSound.h"
+#include "vornix/PermanentStorage.h"
+#include "vornix/VXEngine.h"
+
+class DotMatrixDevice;
+class DataBufferIOHandler;
+class PlayTable;
+class TableInfo;
+class TablePyhicsDescriptor;
+namespace Jy {
+class FileSystem;
+class InputStream;
+class UploadRepository;
+}  // namespace Jy
+
+// How many play at this table: -1 one of two tables of a split-screen match,
+// 0 single play, 1 one local player of a multiplay match, 2 to 4 hot seat.
+enum RVNMultiplayerMode : std::int32_t {
+  kMultiplayerSplitScreen = -1,
+  kMultiplayerSingle = 0,
+  kMultiplayerMatch = 1,
+  kMultiplayerHotseat2 = 2,
+  kMultiplayerHotseat3 = 3,
+  kMultiplayerHotseat4 = 4,
+};
+
+// Legal state of a game for the records: only rises during a game.
+enum RVNLegalState : std::int32_t { kLegalValid = 0, kLegalSlowMotion = 1, kLegalSettings = 2 };
+
+// What table elements use of the running table while they build their
+// geometry: its physics descriptor (set while it initialises) and its host.
+struct TableFactoryInterface {
+  TablePyhicsDescriptor* physicsDescriptor = nullptr;
+  PlayTable* host = nullptr;
+};
+
+// A script object bound to a debug key of the host.
+class DebugKeysBase {
+ public:
+  virtual ~DebugKeysBase() = default;
+  virtual void Press() = 0;
+};
+
+// The running table: the script engine of one table's objects fused with its
+// host table, its ball tracker and its fixed frame order around the physics
+// step.
+//
+//     VXTable table(&info, kMultiplayerSingle, info.vornixVersion, info.debugVersion, -1);
+//     if (!table.IsLoaded()) report(table.GetLoadError());
+//     table.AddToLoadRepository(model, digits);   // binds the display first
+//     ... the host loads its files ...
+//     if (!table.InitializeTable()) report(table.GetLoadError());
+//     table.Process(dt);                          // every frame
+//     table.ShutdownTable();
+//
+// The script-only form (capacity, versions, device) runs a script with the
+// display layer and no host table: the display layer's tests and tools.
+class VXTable : public VXEngine,
+                public TableFactoryInterface,
+                public DotMatrixTable,
+                public PositionedSoundTable {
+ public:
+  // The key of the display's language code in the string tables.
+  static constexpr const char* kLanguageKey = "LANG_LANG";
+  static constexpr std::int32_t kObjectCapacity = 10000;
+  // The data version the table saves and commits permanent storage with.
+  static constexpr std::int32_t kDataVersion = 44;
+  static constexpr float kSlowMotionScale = 0.1f;
+  static constexpr float kMinNudge = 0.000001f;
+  static constexpr float kSlowMotionRecovery = 0.02f;
+  // The lowest float: no game has begun.
+  static constexpr float kNoGameStart = -3.4028235e38f;
+  // Permanent storage grows past this only for a table that needs more.
+  static constexpr std::int32_t kPermanentBufferSize = 65536;
+  static constexpr std::int32_t kMaxPermanentBufferSize = 1 << 24;
+
+  // Script-only form.
+  VXTable(std::int32_t capacity, std::int32_t frameworkVersion, std::int32_t debugVersion,
+          DotMatrixDevice* device);
+  // The running table of a catalogued table: builds its host table, finds
+  // and parses its script and adds its display layer. A script directory
+  // version below 0 takes the table's "version=". Refusals (a mode outside
+  // -1..4, no script, a script that does not parse) leave IsLoaded false.
+  VXTable(TableInfo* info, RVNMultiplayerMode mode, std::int32_t frameworkVersion, std::int32_t debugVersion,
+          std::int32_t scriptDirectoryVersion, Jy::FileSystem* files = nullptr);
+  ~VXTable() override;
+
+  bool IsLoaded() const { return mLoaded; }
+  // Why the table was refused, or empty.
+  const Jy::String& GetLoadError() const { return mLoadError; }
+
+  // ---- script lookup
+  // The script directory: VX/N of the platform, then of the common data path
+  // (only for N above 0), then VX of either; the first that lists at least
+  // one entry, else empty.
+  Jy::String GetVXDir();
+  // skeleton.bvx, skeleton.dbvx or skeleton_00.py in that directory, the
+  // first that exists, else empty.
+  Jy::String GetVXFileName();
+  // The text reader for ".py", the binary one otherwise.
+  bool Parse(const Jy::PureString& name);
+  // Parses the table's script, then adds "DotMatrix".
+  bool LoadVornix();
+  bool LoadScriptText(Jy::InputStream& stream);
+  bool LoadScriptBinary(Jy::InputStream& stream);
+
+  // ---- life cycle
+  // Binds the device to the display layer, then queues the engine's and the
+  // host table's files.
+  void AddToLoadRepository(const Jy::PureString& path, const Jy::PureString& name) override;
+  // The objects' Initialize, then every display interface is linked.
+  void Initialize() override;
+  // The whole initialisation of a running table, ending with its Reset.
+  // False, with the reason in GetLoadError, for a script that lacks a
+  // required object or names a node the table model lacks.
+  // uploads, when given, prepares the host's loaded models and physics
+  // world (the game flow passes its upload repository).
+  bool InitializeTable(Jy::UploadRepository* uploads = nullptr);
+  void Reset() override;
+  void PreProcess(float dt) override;
+  void Process(float dt) override;
+  using VXEngine::PostProcess;
+  void PostProcess(float dt, bool running);
+  // One frame of the table's objects in the fixed order; dt already scaled.
+  void ProcessCoreVX(float dt);
+  // Writes permanent storage (data version 44) into a buffer sized to what it
+  // takes; the committed buffer replaces the kept one only whole.
+  bool CommitPermanent();
+  // The table's shutdown (its name keeps clear of the engine memory's
+  // Shutdown, which releases the blocks at exit).
+  void ShutdownTable();
+
+  bool CheckUserFlag(const VXStr& name) override;
+  // "<name>_<PLATFORM>" and "_GOD" while god mode is on.
+  VXStr GetID() override;
+  void Dump() override;
+  // Loads a stored state and repaints the display from it.
+  bool LoadState(DataBufferIOHandler& handler, bool restoreClock);
+
+  // ---- debug keys
+  // Appends the name to the host's debug keys and binds the object to the
+  // new number; an empty name binds nothing.
+  void CreateDebugKey(DebugKeysBase* object, const Jy::PureString& name);
+  void RegisterDebugKey(VXTarget* owner, DebugKeysBase* object, const Jy::PureString& name);
+  DebugKeysBase* GetDebugKey(std::int32_t number) const;
+
+  // ---- state for the host and the script objects
+  static const char* GetPlatformName();
+  // The device class the table runs on: the phone unless the program runs
+  // as the tablet; SetPlatform overrides it (the table setting, tests).
+  static constexpr std::int32_t kPhone = 6;
+  static constexpr std::int32_t kTablet = 7;
+  std::int32_t GetPlatform() const override { return mPlatform; }
+  void SetPlatform(std::int32_t platform) { mPlatform = platform; }
+  void ModifyLegalState(RVNLegalState state);
+  RVNLegalState GetLegalState() const { return mLegalState; }
+  float GetTimeScale() const { return mTimeScale; }
+  std::int32_t GetTableId() const { return mTableId; }
+  std::int32_t GetMultiplayerKind() const { return mMultiplayerKind; }
+  std::int32_t GetNumberOfPlayers() const { return mNumberOfPlayers; }
+  std::int32_t GetScriptDirectoryVersion() const { return mScriptDirectoryVersion; }
+  std::int32_t GetFrameCounter() const { return mFrameCounter; }
+  float GetGameStartTime() const { return mGameStartTime; }
+  float GetBallCollisionNudgeLimit() const { return mBallCollisionNudgeLimit; }
+  bool IsStarted() const { return mStarted; }
+  bool IsCommitPending() const { return mCommitPending; }
+  void SetGodMode(bool on) { mGodMode = on; }
+  void SetHotseatSaveMode(bool on) { mHotseatSaveMode = on; }
+  void SetDebugPause(bool on) { mDebugPause = on; }
+  bool GetDebugPause() const { return mDebugPause; }
+  PlayTable* GetHost() const { return host; }
+  MechaList& GetMechaList() { return mMechaList; }
+  BallTrackerInterface& GetBallTracker() { return *mBallTracker; }
+  // Null in the script-only form.
+  VXController* GetController() const { return mController.get(); }
+  bool IsNudgeRequested() const { return mNudgeRequested; }
+  // The first nudge manager to initialise; the frame calls it.
+  void SetNudgeHandler(TableNudgeHandler* handler) {
+    if (mNudgeHandler == nullptr) mNudgeHandler = handler;
+  }
+  NudgeGame* GetNudgeGame() const { return mNudgeGame; }
+  void SetNudgeGame(NudgeGame* game) { mNudgeGame = game; }
+  // Shakes the table sideways by x and forward by y; a push of both below
+  // 0.000001 does nothing. Every nudge vibrates the left motor 0.1 s.
+  void Nudge(float x, float y);
+  // The last push, until the host's shake takes it.
+  float GetLastNudgeX() const { return mLastNudge[0]; }
+  float GetLastNudgeY() const { return mLastNudge[1]; }
+  std::int32_t GetNudgeCount() const { return mNudgeCount; }
+  void SetBallTracker(std::unique_ptr<BallTrackerInterface> tracker);
+  PermanentStorage& GetPermanentStorage() { return mPermanentStorage; }
+  // The player's stored blob for this table: read by InitializeTable,
+  // replaced by every commit.
+  void SetPermanentBuffer(const PlatformLib::PPtr<PlatformLib::DataBuffer>& buffer) {
+    mPermanentBuffer = buffer;
+  }
+  const PlatformLib::PPtr<PlatformLib::DataBuffer>& GetPermanentBuffer() const { return mPermanentBuffer; }
+  std::int32_t GetCommitCount() const { return mCommitCount; }
+  GameStatistics& GetGameStatistics() { return mGameStatistics; }
+
+  // ---- display layer
+  void SetSubtitles(bool on) override { mSubtitles = on; }
+  bool GetSubtitles() const override { return mSubtitles; }
+  // The English entry unless the table's display localisation is on and
+  // the host has localised texts; the 8-bit form.
+  Jy::String GetDMLanguage() override;
+  DotMatrix* GetDotMatrix() const { return mDotMatrix; }
+  DotMatrixDevice* GetDevice() const { return mDevice; }
+
+ private:
+  bool AddDotMatrix(bool parsed);
+  bool Refuse(const Jy::PureString& reason);
+  // The first object of the type (or one derived from it), or null.
+  VXTarget* Singleton(const char* typeName);
+  // Refuses a script without one of the required per-table objects whose
+  // type this build registers.
+  bool CheckRequiredObjects();
+  void FirstProcess();
+  Jy::FileSystem& Files() const;
+
+  DotMatrixDevice* mDevice;
+  DotMatrix* mDotMatrix = nullptr;
+  bool mSubtitles = false;
+  static std::int32_t DevicePlatform();
+  std::int32_t mPlatform = DevicePlatform();
+
+  std::int32_t mScriptDirectoryVersion = 0;
+  std::int32_t mTableId = 0;
+  TableInfo* mInfo = nullptr;
+  Jy::FileSystem* mFiles = nullptr;
+  std::int32_t mMultiplayerKind = 0;
+  std::int32_t mNumberOfPlayers = 1;
+  float mTimeScale = 1.0f;
+  float mGameStartTime = kNoGameStart;
+  bool mStarted = false;
+  std::unique_ptr<BallTrackerInterface> mBallTracker;
+  MechaList mMechaList;
+  Jy::DynamicArray<DebugKeysBase*> mDebugKeys;
+  bool mNudgeRequested = false;
+  bool mDebugPause = false;
+  bool mCommitPending = false;
+  RVNLegalState mLegalState = kLegalValid;
+  bool mHotseatSaveMode = false;
+  PermanentStorage mPermanentStorage;
+  PlatformLib::PPtr<PlatformLib::DataBuffer> mPermanentBuffer;
+  std::int32_t mCommitCount = 0;
+  std::int32_t mFrameCounter = 0;
+  bool mGodMode = false;
+  float mBallCollisionNudgeLimit = 1.5f;
+  GameStatistics mGameStatistics;
+  bool mLoaded = false;
+  Jy::String mLoadError;
+  Jy::String mIdText;
+  std::unique_ptr<PlayTable> mHost;
+  std::unique_ptr<VXController> mController;
+  TableNudgeHandler* mNudgeHandler = nullptr;
+  NudgeGame* mNudgeGame = nullptr;
+  float mLastNudge[2] = {};
+  std::int32_t mNudgeCount = 0;
+};
