@@ -27,6 +27,7 @@ void VXTable::AddToLoadRepository(const Jy::PureString& path, const Jy::PureStri
 
 void VXTable::Initialize() {
   VXEngine::Initialize();
+  mLights.InitAllCtrl1();
   if (mDotMatrix == nullptr) return;
   VXTypeManager::VXMultiMapIterator interfaces = GetTypeManager().GetIterator(VXStr::Ref("DMInterfaceBase"));
   VXTarget* interface = nullptr;
@@ -38,8 +39,17 @@ void VXTable::ProcessCoreVX(float dt) {
       kProcessController,         kProcessTimers, kProcessSensors, kProcessMechanisms, kProcessLightEffects,
       kProcessResourceInterfaces, kProcessSound};
   AdvanceGameClock(dt);
+  if (!mLightsStarted) {
+    mLightsStarted = true;
+    mLights.InitAllCtrl2();
+  }
   for (const VXProcessableType queue : kOrder) ProcessQueue(queue, dt);
   if (mDotMatrix != nullptr) mDotMatrix->Process();
+}
+
+void VXTable::Reset() {
+  mLights.ResetAll();
+  VXEngine::Reset();
 }
 
 bool VXTable::LoadState(DataBufferIOHandler& handler, bool restoreClock) {

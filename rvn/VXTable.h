@@ -4,6 +4,7 @@
 
 #include "jy/core/String.h"
 #include "rvn/dotmatrix/DotMatrix.h"
+#include "rvn/lights/AllLightController.h"
 #include "vornix/VXEngine.h"
 
 class DotMatrixDevice;
@@ -38,6 +39,9 @@ class VXTable : public VXEngine, public DotMatrixTable {
   void AddToLoadRepository(const Jy::PureString& path, const Jy::PureString& name) override;
   // The objects' Initialize, then every display interface is linked.
   void Initialize() override;
+  // The lamps' reset (every lamp handler and light controller, the All
+  // controller), then every object's.
+  void Reset() override;
   // One frame: the clock moves on by dt, the processing queues run in the
   // table's order, then the display layer.
   void ProcessCoreVX(float dt);
@@ -53,6 +57,7 @@ class VXTable : public VXEngine, public DotMatrixTable {
 
   DotMatrix* GetDotMatrix() const { return mDotMatrix; }
   DotMatrixDevice* GetDevice() const { return mDevice; }
+  AllLightController& GetAllLightController() { return mLights; }
 
  private:
   bool AddDotMatrix(bool parsed);
@@ -60,4 +65,6 @@ class VXTable : public VXEngine, public DotMatrixTable {
   DotMatrixDevice* mDevice;
   DotMatrix* mDotMatrix = nullptr;
   bool mSubtitles = false;
+  AllLightController mLights{*this, nullptr};
+  bool mLightsStarted = false;
 };
