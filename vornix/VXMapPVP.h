@@ -4,6 +4,7 @@
 
 #include "jy/core/String.h"
 #include "vornix/DataBufferIOHandler.h"
+#include "vornix/VXBlockAllocator.h"
 #include "vornix/VXMap.h"
 #include "vornix/VXPropertyValueProvider.h"
 

@@ -22,7 +22,7 @@
 
 namespace LightTest {
 
-class FakeLampHost : public LampHost {
+class FakeLampHost final : public LampHost {
  public:
   std::map<std::string, std::unique_ptr<Jy::Fp::Transformable>> nodes;
   std::vector<std::unique_ptr<Jy::EffectMaterial>> materials;
