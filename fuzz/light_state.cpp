@@ -17,8 +17,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
-  // Loaded texts live in the engine: one per input keeps memory flat.
-  VXEngine engine(16, 3, 2);
+  // Loaded texts are owned copies: the engine only passes through.
+  static VXEngine engine(16, 3, 2);
   const std::int32_t n = 1 + (data[0] & 7);
   const std::size_t limit = size > 4096 ? 4096 : size;
 

@@ -13,6 +13,42 @@
 
 Jy::Log lightLog(Jy::log, "light", Jy::logNotice);
 
+namespace {
+
+// Whole on/off cycles leave the state as it is: they are taken at once, so
+// that a frame makes at most a few changes whatever the phase time. Without
+// any cycle time an endless pattern changes once a frame.
+// False when nothing is left for the phase loop.
+bool SkipWholeCycles(SimpleLightController::Data& d) {
+  const float cycle = d.onTime + d.offTime;
+  if (!std::isfinite(d.phaseTime)) d.phaseTime = 0.0f;
+  if (cycle <= 0.0f) {
+    if (d.count < 0) {
+      d.on = !d.on;
+      d.phaseTime = 0.0f;
+    } else {
+      if ((d.count & 1) != 0) d.on = !d.on;
+      d.count = 0;
+    }
+    return false;
+  }
+  if (d.phaseTime < cycle) return true;
+  const double whole = std::floor(static_cast<double>(d.phaseTime) / cycle);
+  if (d.count < 0 || whole <= static_cast<double>(d.count / 2)) {
+    d.phaseTime = std::fmod(d.phaseTime, cycle);
+    if (d.count > 0) d.count -= 2 * static_cast<std::int32_t>(whole);
+  } else {
+    d.phaseTime -= static_cast<float>(d.count / 2) * cycle;
+    d.count -= 2 * (d.count / 2);
+  }
+  return true;
+}
+
+// A time from outside: not negative, not NaN.
+float Duration(float seconds) { return seconds > 0.0f ? seconds : 0.0f; }
+
+}  // namespace
+
 void LightController::addLight(Light* light) {
   lights.add(light);
   light->markDirty();
@@ -60,8 +96,8 @@ void SimpleLightController::setFlashing(std::int32_t i, float onTime, float offT
   Data* d = record(i);
   if (d == nullptr) return;
   // A negative time would run the phase backwards for ever.
-  d->onTime = std::max(onTime, 0.0f);
-  d->offTime = std::max(offTime, 0.0f);
+  d->onTime = Duration(onTime);
+  d->offTime = Duration(offTime);
   d->count = count;
   if (delay == 0.0f) {
     d->on = startOn;
@@ -216,17 +252,20 @@ void SimpleLightController::process(float dt) {
     if (d.delay < 0.0f) continue;
     if (d.count != 0) {
       d.phaseTime += dt;
-      while (d.count != 0) {
-        if (d.on && d.phaseTime >= d.onTime) {
-          d.on = false;
-          d.phaseTime -= d.onTime;
-        } else if (!d.on && d.phaseTime >= d.offTime) {
-          d.on = true;
-          d.phaseTime -= d.offTime;
-        } else {
-          break;
+      if (SkipWholeCycles(d)) {
+        while (d.count != 0) {
+          if (d.on && d.phaseTime >= d.onTime) {
+            d.on = false;
+            d.phaseTime -= d.onTime;
+          } else if (!d.on && d.phaseTime >= d.offTime) {
+            d.on = true;
+            d.phaseTime -= d.offTime;
+          } else {
+            break;
+          }
+          // A negative count never ends (and never wraps round).
+          if (d.count > 0) --d.count;
         }
-        --d.count;
       }
     }
     if (d.count == 0 && d.active != d.keep) {
@@ -285,8 +324,8 @@ bool SimpleLightController::loadState(Jy::InputStream& stream) {
     const unsigned char* p = bytes.get();
     for (std::int32_t i = 0; i < stateCount; ++i) {
       Data d;
-      d.onTime = takeFloat(p);
-      d.offTime = takeFloat(p);
+      d.onTime = Duration(takeFloat(p));
+      d.offTime = Duration(takeFloat(p));
       d.count = std::bit_cast<std::int32_t>(takeFloat(p));
       d.phaseTime = takeFloat(p);
       d.delay = takeFloat(p);

@@ -340,3 +340,36 @@ TEST(LightController, ALoadedLampWritesItsMaterialAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LightController, AFrameMakesFewChangesWhateverThePatternTimes) {
+  struct Case {
+    float onTime, offTime, phaseTime;
+    std::int32_t count;
+    bool on;
+    std::int32_t countAfter;
+  };
+  // Endless without cycle time: one change a frame. A finite one without
+  // cycle time ends at once by its parity. A huge phase time skips whole
+  // cycles (none of which changes the state) instead of looping.
+  const Case cases[] = {
+      {0.0f, 0.0f, 0.0f, -1, false, -1}, {0.0f, 0.0f, 0.0f, 3, false, 0},
+      {0.0f, 0.0f, 0.0f, 4, true, 0},    {0.1f, 0.1f, 1e30f, -1, true, -1},
+      {0.1f, 0.1f, 2.05f, 4, true, 0},   {0.1f, 0.1f, std::numeric_limits<float>::infinity(), -1, true, -1},
+  };
+  for (const Case& c : cases) {
+    Rig rig(1);
+    SimpleLightController& controller = rig.controller(7, {0});
+    controller.setFlashing(0, c.onTime, c.offTime, c.count, true, 0, true);
+    controller.states[0].phaseTime = c.phaseTime;
+    controller.process(kFrame);
+    if (c.phaseTime < 1e29f) {
+      EXPECT_EQ(controller.power(0) == 1.0f, c.on) << c.count << " " << c.phaseTime;
+    }
+    EXPECT_EQ(controller.states[0].count, c.countAfter) << c.count << " " << c.phaseTime;
+    EXPECT_LE(controller.states[0].phaseTime, c.count < 0 ? c.onTime + c.offTime : 2.0f) << c.phaseTime;
+  }
+}
+
+}  // namespace
