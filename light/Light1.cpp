@@ -34,12 +34,13 @@ void Light1::setMaterial(Jy::EffectMaterial& first, Jy::EffectMaterial& second) 
 }
 
 void Light1::process(float dt) {
-  if (level < power) {
+  const float target = powerFromController();
+  if (level < target) {
     level += riseSpeed * dt;
-    if (level > power) level = power;
+    if (level > target) level = target;
   } else {
     level -= fallSpeed * dt;
-    if (level < power) level = power;
+    if (level < target) level = target;
   }
   if (appliedLevel != level) setPowerOnMaterial();
 }
@@ -67,6 +68,7 @@ bool Light1::loadState(Jy::InputStream& stream) {
   const float loaded = std::bit_cast<float>(__builtin_bswap32(bits));
   if (!std::isfinite(loaded)) return false;
   level = loaded;
+  markDirty();
   setPowerOnMaterial();
   return true;
 }

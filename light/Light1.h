@@ -7,16 +7,13 @@
 
 #include <cstdint>
 
-#include "shell/Processable.h"
+#include "light/Light.h"
 
 namespace Jy {
 class EffectMaterial;
-namespace Fp {
-class Transformable;
 }
-}  // namespace Jy
 
-class Light1 : public Processable {
+class Light1 : public Light {
  public:
   // The level last written is reset to this to force the next write.
   static constexpr float notApplied = -42.0f;
@@ -25,7 +22,6 @@ class Light1 : public Processable {
   Jy::EffectMaterial* material2 = nullptr;
   std::int32_t parameter = -1;
   std::int32_t parameter2 = -1;
-  Jy::Fp::Transformable* node = nullptr;
   // When set, the node is shown exactly while the level is not 0.
   bool autoHide = false;
   float onValue = 1.0f;
@@ -33,8 +29,6 @@ class Light1 : public Processable {
   // Level units per second.
   float riseSpeed = 1.0f;
   float fallSpeed = 1.0f;
-  // Where the level heads (the controlling power).
-  float power = 0.0f;
   float level = 0.0f;
   float appliedLevel = notApplied;
 
@@ -43,11 +37,12 @@ class Light1 : public Processable {
   void setMaterial(Jy::EffectMaterial& first);
   void setMaterial(Jy::EffectMaterial& first, Jy::EffectMaterial& second);
 
-  // Eases the level toward the power and writes it when it changed.
+  // Eases the level toward its controller's power and writes it when it
+  // changed.
   void process(float dt) override;
   // Writes the level into the materials (and the node's visibility).
   void setPowerOnMaterial();
-  // The level, a big-endian float.
+  // The level, a big-endian float; a load writes the materials at once.
   void saveState(Jy::OutputStream& stream) override;
   bool loadState(Jy::InputStream& stream) override;
 };

@@ -186,6 +186,7 @@ void VXTable::AddToLoadRepository(const Jy::PureString& path, const Jy::PureStri
 
 void VXTable::Initialize() {
   VXEngine::Initialize();
+  mLights.InitAllCtrl1();
   if (mDotMatrix == nullptr) return;
   VXTypeManager::VXMultiMapIterator interfaces = GetTypeManager().GetIterator(VXStr::Ref("DMInterfaceBase"));
   VXTarget* interface = nullptr;
@@ -249,6 +250,7 @@ void VXTable::Reset() {
   mTimeScale = 1.0f;
   if (mDevice != nullptr) mDevice->clearPresentBuffer(0);
   DelayedCallBase::ResetDelayedCalls(this);
+  mLights.ResetAll();
   VXEngine::Reset();
   if (mController != nullptr) mController->Reset();
   CommitPermanent();
@@ -294,6 +296,11 @@ void VXTable::PostProcess(float dt, bool running) {
 
 void VXTable::ProcessCoreVX(float dt) {
   AdvanceGameClock(dt);
+  // The lamps' controllers take their lamps once every object is set up.
+  if (!mLightsStarted) {
+    mLightsStarted = true;
+    mLights.InitAllCtrl2();
+  }
   if (mNudgeRequested && mNudgeHandler != nullptr) mNudgeHandler->Nudge();
   ProcessQueue(kProcessController, dt);
   ProcessQueue(kProcessTimers, dt);

@@ -9,6 +9,7 @@
 #include "rvn/balls/BallTrackerInterface.h"
 #include "rvn/controller/VXController.h"
 #include "rvn/dotmatrix/DotMatrix.h"
+#include "rvn/lights/AllLightController.h"
 #include "rvn/runtime/GameStatistics.h"
 #include "rvn/runtime/MechaList.h"
 #include "rvn/runtime/TableNudge.h"
@@ -220,6 +221,7 @@ class VXTable : public VXEngine,
   Jy::String GetDMLanguage() override;
   DotMatrix* GetDotMatrix() const { return mDotMatrix; }
   DotMatrixDevice* GetDevice() const { return mDevice; }
+  AllLightController& GetAllLightController() { return mLights; }
 
  private:
   bool AddDotMatrix(bool parsed);
@@ -237,6 +239,8 @@ class VXTable : public VXEngine,
   bool mSubtitles = false;
   static std::int32_t DevicePlatform();
   std::int32_t mPlatform = DevicePlatform();
+  AllLightController mLights{*this, nullptr};
+  bool mLightsStarted = false;
 
   std::int32_t mScriptDirectoryVersion = 0;
   std::int32_t mTableId = 0;

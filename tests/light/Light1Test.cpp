@@ -7,42 +7,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <limits>
-#include <memory>
 
-#include "jy/core/TypeInfo.h"
 #include "jy/io/InputStream.h"
 #include "jy/scene/EffectMaterial.h"
-#include "jy/scene/ModelMeta.h"
 #include "jy/scene/Space.h"
 #include "tests/jy/core/RecordingOutputStream.h"
-#include "tests/support/EffectMaterialFixtures.h"
+#include "tests/light/LampMaterial.h"
 #include "tests/support/FatalCatcher.h"
 
 namespace {
 
-using JyTool::EffectParameter;
-
-std::unique_ptr<Jy::EffectMaterial> materialWith(std::vector<const char*> names) {
-  static const bool linked = [] {
-    Jy::TypeInfo::update();
-    return true;
-  }();
-  (void)linked;
-  JyTool::EffectMaterialRecord record;
-  record.name = "lamp";
-  record.techniques.emplace_back().name = "T";
-  for (const char* name : names) record.parameters.push_back(EffectParameter::floats(name, {0.0f}));
-  Jy::ModelMeta meta;
-  return std::unique_ptr<Jy::EffectMaterial>(JyTest::readEffectMaterial(record, meta));
-}
-
-float valueOf(const Jy::EffectMaterial& material, std::int32_t index) {
-  float v = 0.0f;
-  std::memcpy(&v, &material.parameters[index].value[0], 4);
-  return v;
-}
+using LightTest::materialWith;
+using LightTest::valueOf;
 
 TEST(Light1, TheDrivenParameterIsTheFirstOfItsNamesTheMaterialHas) {
   struct Case {
