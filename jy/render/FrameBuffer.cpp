@@ -65,7 +65,8 @@ bool FrameBuffer::initialize(GraphicsContext& context, const FrameBufferConfig& 
   const std::int32_t width = config.width;
   const std::int32_t height = config.height;
   if (width < 1 || height < 1 || width > kMaxTextureEdge || height > kMaxTextureEdge ||
-      !colorFormatUsable(config.colorFormat) || !depthFormatUsable(config.depthFormat)) {
+      !colorFormatUsable(config.colorFormat) || !depthFormatUsable(config.depthFormat) || color_.index < 0 ||
+      depth_.index < 0) {
     return false;
   }
   context_ = &context;
@@ -137,11 +138,14 @@ void FrameBuffer::release_() {
   if (hasColor()) color_.removeFrom(context);
   if (hasDepth()) {
     // The slot holds a render buffer, not a texture: cleared here so that
-    // the repository never deletes it as one.
-    BitmapManager::Slot& slot = context.bitmapManager().slot(depth_.index);
-    GLuint depth = slot.glName;
-    if (depth != 0) glDeleteRenderbuffers(1, &depth);
-    slot.glName = 0;
+    // the repository never deletes it as one. A repository shut down first
+    // (at exit) has dropped the slot already.
+    BitmapManager& bitmaps = context.bitmapManager();
+    GLuint depth = bitmaps.glName(depth_.index);
+    if (depth != 0) {
+      glDeleteRenderbuffers(1, &depth);
+      bitmaps.slot(depth_.index).glName = 0;
+    }
   }
   context_ = nullptr;
 }

@@ -41,7 +41,8 @@ class FrameBuffer {
   // current target is not changed: the caller binds the one it wants next).
   // False, with nothing kept, when the size is outside 1..kMaxTextureEdge, a
   // format is neither -1 nor one the target can take, or GL cannot complete
-  // a target with an attachment.
+  // a target with an attachment, or the texture repository was shut down
+  // since the buffer was made.
   bool initialize(GraphicsContext& context, const FrameBufferConfig& config);
   // Rebuilds the GL objects at another size with the same formats and
   // filtering. A size outside the range changes nothing and gives false; a
