@@ -101,7 +101,7 @@ RenderTargetFilter& addBoxFilter_2x2(RenderTargetFilters& filters, float dx, flo
 }
 
 RenderTargetFilter& addBoxFilter_4x4(RenderTargetFilters& filters, float dx, float dy) {
-  // Built on the shared vertex shader's slot, then given its own.
+  // Its own vertex shader computes the sixteen sample positions.
   RenderTargetFilter& filter = filters.addEmpty();
   GraphicsContext& context = *filters.context();
   filter.owner = &filters;
