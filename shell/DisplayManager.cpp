@@ -39,12 +39,16 @@ void DisplayManager::releaseContextObjects_() {
   mGraphics.reset();
 }
 
+Jy::FrameBufferConfig DisplayManager::frameBufferConfig_(std::int32_t width, std::int32_t height) {
+  return Jy::FrameBufferConfig{width, height, 0, Jy::kFrameBufferColorFormat, Jy::kFrameBufferDepthFormat};
+}
+
 void DisplayManager::upload() {
   if (mGraphicsContext == nullptr) return;
   if (mHalfSizeEnabled && mHalfSizeBuffer == nullptr) {
     const std::int32_t width = mWidth / 2;
     const std::int32_t height = mHeight / 2;
-    mHalfSizeBuffer = mGraphicsContext->addFrameBuffer(width, height);
+    mHalfSizeBuffer = mGraphicsContext->addFrameBuffer(frameBufferConfig_(width, height));
     if (mHalfSizeBuffer != nullptr) {
       mHalfSizeBuffer->setLinearFiltering(true);
     } else {
@@ -55,7 +59,7 @@ void DisplayManager::upload() {
 }
 
 void DisplayManager::addGlow_() {
-  mGlowBuffer = mGraphicsContext->addFrameBuffer(mWidth, mHeight);
+  mGlowBuffer = mGraphicsContext->addFrameBuffer(frameBufferConfig_(mWidth, mHeight));
   if (mGlowBuffer == nullptr ||
       !mGlow.initialize(*mGraphicsContext, mWidth, mHeight, kGlowDownScale, Jy::PostEffect_Glow::Type_Glow,
                         Jy::PostEffect_Glow::OwnSource_No)) {
@@ -104,10 +108,10 @@ void DisplayManager::setMainFrameBuffer() {
 
 void DisplayManager::calculatePostEffect() {
   if (!glowActive() || mGraphics == nullptr) return;
-  const unsigned frame = mGlowBuffer->colourTexture();
-  mGlow.calculate(*mGraphics, nullptr, frame, mGlowBuffer->width(), mGlowBuffer->height());
+  Jy::PlaneTexture& frame = mGlowBuffer->colorTexture();
+  mGlow.calculate(*mGraphics, nullptr, frame, nullptr);
   mGraphicsContext->setBackFrameBuffer();
-  mGlow.apply(*mGraphics, frame, 0, mGlowBuffer->width(), mGlowBuffer->height());
+  mGlow.apply(*mGraphics, frame, nullptr, mGlowBuffer->width(), mGlowBuffer->height());
 }
 
 void DisplayManager::onDisplayResized(std::int32_t width, std::int32_t height) {

@@ -97,6 +97,8 @@ class DisplayManager {
   // Lets go of the glow, the enhancement buffers and the graphics interface:
   // what must go before the graphics context does.
   void releaseContextObjects_();
+  // Colour and depth, as the frame is drawn into it.
+  static Jy::FrameBufferConfig frameBufferConfig_(std::int32_t width, std::int32_t height);
   void addGlow_();
   void removeGlow_();
 };

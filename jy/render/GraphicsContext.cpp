@@ -297,9 +297,9 @@ void GraphicsContext::setBackFrameBuffer() {
   view_->setBackFrameBuffer();
 }
 
-FrameBuffer* GraphicsContext::addFrameBuffer(std::int32_t width, std::int32_t height) {
+FrameBuffer* GraphicsContext::addFrameBuffer(const FrameBufferConfig& config) {
   auto* frameBuffer = new FrameBuffer();
-  if (!frameBuffer->create(width, height)) {
+  if (!frameBuffer->initialize(*this, config)) {
     delete frameBuffer;
     return nullptr;
   }

@@ -112,8 +112,9 @@ class GraphicsContext {
   void setBackFrameBuffer();
   // The frame buffer drawn into; null for the screen's.
   FrameBuffer* currentFrameBuffer() const { return current_; }
-  // A new frame buffer owned by the context; null when GL cannot make it.
-  FrameBuffer* addFrameBuffer(std::int32_t width, std::int32_t height);
+  // A new frame buffer owned by the context (left bound, the current target
+  // unchanged); null when it cannot be made as configured.
+  FrameBuffer* addFrameBuffer(const FrameBufferConfig& config);
   // Destroys one of its frame buffers (the screen's becomes current if it
   // was).
   void removeFrameBuffer(FrameBuffer* frameBuffer);

@@ -6,23 +6,23 @@
 // separable 15-tap Gaussian; apply() draws the original image plus the
 // blurred glow onto the current render target.
 //
-// The effect owns a small set of full-screen filter programs (GLSL ES 1.00):
-// 0 down-sample, 1 threshold, 2 horizontal and 3 vertical blur, 4 and 5
-// combine. All work happens on the main thread with the context current.
+// The effect is a set of full-screen filters (GLSL ES 1.00): 0 down-sample,
+// 1 threshold, 2 horizontal and 3 vertical blur, 4 and 5 combine. All work
+// happens on the main thread with the context current.
 
 #include <cstdint>
-#include <memory>
 
 #include "jy/render/FrameBuffer.h"
 #include "jy/render/Graphics.h"
+#include "jy/render/RenderTargetFilters.h"
 
 namespace Jy {
 
 class Config;
-class Graphics;
 class GraphicsContext;
+class Texture;
 
-class PostEffect_Glow {
+class PostEffect_Glow : public RenderTargetFilters {
  public:
   // 0 and 1 the plain glow (1 doubles both amounts and halves the
   // threshold), 2 and 3 the depth-of-field variants that also darken depth
@@ -34,6 +34,7 @@ class PostEffect_Glow {
   static constexpr int maxFrameBuffers = 10;
   // The largest down-scale factor whose halving buffers fit the slots.
   static constexpr std::int32_t maxDownScale = 256;
+  static constexpr int kUserTextures = 8;
 
   struct Settings {
     float glowThreshold = 0.25f;
@@ -51,15 +52,17 @@ class PostEffect_Glow {
   };
 
   Settings settings;
+  // Bound as "userTexture0" to "userTexture7" by apply() when set.
+  Texture* userTextures[kUserTextures] = {};
 
-  PostEffect_Glow();
+  PostEffect_Glow() = default;
   ~PostEffect_Glow();
   PostEffect_Glow(const PostEffect_Glow&) = delete;
   PostEffect_Glow& operator=(const PostEffect_Glow&) = delete;
 
-  // Builds the frame buffers and filters for an image of width x height.
-  // The type must be 0 to 3 and the factor 1 to maxDownScale. False, with
-  // nothing kept, when a frame buffer or program cannot be made.
+  // Builds the frame buffers and filters 0 to 5 for an image of width x
+  // height. The type must be 0 to 3 and the factor 1 to maxDownScale. False,
+  // with nothing kept, when a frame buffer cannot be made.
   bool initialize(GraphicsContext& context, std::int32_t width, std::int32_t height, std::int32_t downScale,
                   Type type, OwnSource ownSource);
   // Reads the settings present in the configuration (a table's "pe" block);
@@ -67,21 +70,15 @@ class PostEffect_Glow {
   // that are not numbers, types outside 0 to 3 and factors outside 1 to
   // maxDownScale are ignored.
   void setConfig(const Config& config);
-  // Computes the glow image from the source texture (sourceWidth x
-  // sourceHeight). The Graphics viewport is the same afterwards; the glow
-  // buffer stays bound.
-  // The depth threshold works between the perspective camera's clip planes:
-  // given here when a camera is known, the previous ones are kept otherwise.
-  void calculate(Graphics& graphics, const ClipPlanes* cameraPlanes, unsigned sourceTexture,
-                 std::int32_t sourceWidth, std::int32_t sourceHeight) {
-    if (cameraPlanes != nullptr) {
-      near_ = cameraPlanes->nearZ;
-      far_ = cameraPlanes->farZ;
-    }
-    calculate_(graphics, sourceTexture, sourceWidth, sourceHeight);
-  }
+  // Computes the glow image from the source. The depth threshold works
+  // between the perspective camera's clip planes: given here when a camera
+  // is known, the previous ones are kept otherwise. The depth texture is not
+  // read here. The Graphics viewport is the same afterwards; the glow buffer
+  // stays bound.
+  void calculate(Graphics& graphics, const ClipPlanes* cameraPlanes, PlaneTexture& source,
+                 PlaneTexture* depth);
   // Draws source plus glow onto the current render target of that size.
-  void apply(Graphics& graphics, unsigned sourceTexture, unsigned depthTexture, std::int32_t width,
+  void apply(Graphics& graphics, PlaneTexture& source, PlaneTexture* depth, std::int32_t width,
              std::int32_t height);
   // Destroys the filters and the frame buffers (removed from the context).
   void destroy();
@@ -98,8 +95,6 @@ class PostEffect_Glow {
   }
   std::int32_t thresholdInput() const { return thresholdInput_; }
   std::int32_t glowOutput() const { return verticalOutput_; }
-  // The colour texture holding the finished glow (0 before initialisation).
-  unsigned glowTexture() const;
   // The combine filter the last apply() drew with (4 or 5; -1 before).
   int lastCombineFilter() const { return lastCombine_; }
   // The threshold the last calculate() used.
@@ -108,19 +103,14 @@ class PostEffect_Glow {
   float farDistance() const { return far_; }
 
  private:
-  class Filter;
-
-  void calculate_(Graphics& graphics, unsigned sourceTexture, std::int32_t sourceWidth,
-                  std::int32_t sourceHeight);
-
   bool build_();
   bool addFrameBuffer_(std::int32_t width, std::int32_t height);
-  void destroyFilters_();
+  // Makes slot `index` the target at its size and draws the filter over it.
+  void drawInto_(Graphics& graphics, std::int32_t index, RenderTargetFilter& filter);
 
   std::int32_t width_ = 0;
   std::int32_t height_ = 0;
   std::int32_t downScale_ = 4;
-  GraphicsContext* context_ = nullptr;
   FrameBuffer* frameBuffers_[maxFrameBuffers] = {};
   std::int32_t frameBufferCount_ = 0;
   std::int32_t thresholdInput_ = -1;
@@ -132,11 +122,17 @@ class PostEffect_Glow {
   std::int32_t firstHalving_ = -1;
   Type type_ = Type_Glow;
   OwnSource ownSource_ = OwnSource_No;
-  std::unique_ptr<Filter> filters_[6];
   int lastCombine_ = -1;
   float lastThreshold_ = 0.0f;
   float near_ = 0.0f;
   float far_ = 0.0f;
+};
+
+// An anti-aliasing resolve step: a filter set and one word; nothing more is
+// asked of it yet.
+class AAResolver : public RenderTargetFilters {
+ public:
+  std::int32_t field = 0;
 };
 
 }  // namespace Jy

@@ -258,11 +258,12 @@ TEST_F(DotMatrixDisplayTest, AComposedFrameReadsBackFromItsTextureThroughTheMate
   d.setOnMaterial(material);
   EXPECT_EQ(material.texture(), &d.currentTexture());
 
-  Jy::FrameBuffer target;
-  ASSERT_TRUE(target.create(DotMatrixDisplay::kTextureWidth, DotMatrixDisplay::kTextureHeight));
+  Jy::FrameBuffer* target = context->addFrameBuffer(Jy::FrameBufferConfig{
+      DotMatrixDisplay::kTextureWidth, DotMatrixDisplay::kTextureHeight, 0, Jy::kFrameBufferColorFormat, -1});
+  ASSERT_NE(target, nullptr);
   // Making the target bound GL objects behind the context's back.
   context->syncCachedStates();
-  glBindFramebuffer(GL_FRAMEBUFFER, target.frameBuffer());
+  glBindFramebuffer(GL_FRAMEBUFFER, target->frameBuffer());
   glViewport(0, 0, DotMatrixDisplay::kTextureWidth, DotMatrixDisplay::kTextureHeight);
   glDisable(GL_BLEND);
   glDisable(GL_DEPTH_TEST);

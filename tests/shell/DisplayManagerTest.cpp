@@ -65,6 +65,7 @@ TEST(DisplayManager, TheHalfSizeBufferComesAndGoesWithItsSetting) {
   EXPECT_EQ(manager.mHalfSizeBuffer->width(), 32);
   EXPECT_EQ(manager.mHalfSizeBuffer->height(), 16);
   EXPECT_TRUE(manager.mHalfSizeBuffer->linearFiltering());
+  EXPECT_TRUE(manager.mHalfSizeBuffer->hasDepth());
   Jy::FrameBuffer* buffer = manager.mHalfSizeBuffer;
   manager.setUseEnhancements(false, true);  // unchanged: nothing happens
   EXPECT_EQ(manager.mHalfSizeBuffer, buffer);
@@ -86,6 +87,8 @@ TEST(DisplayManager, GlowBringsItsFrameBufferAndEffectAndTakesThemAway) {
   ASSERT_NE(manager.mGlowBuffer, nullptr);
   EXPECT_EQ(manager.mGlowBuffer->width(), 64);
   EXPECT_EQ(manager.mGlowBuffer->height(), 32);
+  EXPECT_TRUE(manager.mGlowBuffer->hasDepth());
+  EXPECT_EQ(manager.mGlowBuffer->colorTexture().format, Jy::PixelFormat::R8G8B8A8);
   EXPECT_EQ(manager.mGlow.downScale(), 8);
   EXPECT_EQ(manager.mGlow.width(), 64);
   EXPECT_EQ(manager.mGlow.settings.glowBlurRadius, 3.0f);

@@ -201,7 +201,8 @@ TEST_F(GraphicsContextTest, UnbindLetsGoOfTheProgramAndTheFrameBufferWithTheCach
                              "void main() { gl_FragColor = vec4(1.0); }", log);
   ASSERT_NE(program, 0u) << log;
   context->useProgram(program);
-  Jy::FrameBuffer* buffer = context->addFrameBuffer(4, 4);
+  Jy::FrameBuffer* buffer =
+      context->addFrameBuffer(Jy::FrameBufferConfig{4, 4, 0, Jy::kFrameBufferColorFormat, -1});
   ASSERT_NE(buffer, nullptr);
   context->setFrameBuffer(*buffer);
   GLint bound = 0;

@@ -152,7 +152,8 @@ TEST_F(GraphicsTest, TheClearColourIsEachByteOver255) {
 TEST_F(GraphicsTest, TheViewportIsFlippedAgainstTheCurrentTargetsHeight) {
   GlRecorder recorder;
   graphics->setViewport(0, 0, 100, 50);
-  Jy::FrameBuffer* target = tallContext->addFrameBuffer(64, 32);
+  Jy::FrameBuffer* target = tallContext->addFrameBuffer(
+      Jy::FrameBufferConfig{64, 32, 0, Jy::kFrameBufferColorFormat, Jy::kFrameBufferDepthFormat});
   ASSERT_NE(target, nullptr);
   tallContext->setFrameBuffer(*target);
   graphics->setViewport(0, 0, 16, 8);

@@ -94,7 +94,14 @@ TEST(PostEffectGlow, FrameBuffersFollowTheDownScaleFactor) {
       }
       ASSERT_NE(buffer, nullptr) << c.downScale << " slot " << i;
       EXPECT_EQ(Size(buffer->width(), buffer->height()), c.slots[i]) << c.downScale << " slot " << i;
+      // Only an own full-size source is depth tested.
+      EXPECT_EQ(buffer->hasDepth(), i == 0) << c.downScale << " slot " << i;
+      EXPECT_TRUE(buffer->hasColor());
     }
+    // Six filters; the factor 1 needs no down-sampling program.
+    ASSERT_EQ(glow.count(), 6);
+    EXPECT_EQ(glow.filter(0).empty(), c.downScale == 1) << c.downScale;
+    for (int i = 1; i < 6; ++i) EXPECT_FALSE(glow.filter(i).empty()) << i;
     EXPECT_EQ(glow.thresholdInput(), c.thresholdInput);
     EXPECT_EQ(glow.glowOutput(), 2);
     EXPECT_EQ(f.context->frameBufferCount(), glow.frameBufferCount() - (c.own == Glow::OwnSource_No ? 1 : 0));
@@ -149,7 +156,8 @@ class GlowPicture : public ::testing::Test {
   void SetUp() override {
     fixture = std::make_unique<Fixture>(kSize, kSize);
     ASSERT_TRUE(fixture->surface);
-    source = fixture->context->addFrameBuffer(kSize, kSize);
+    source = fixture->context->addFrameBuffer(
+        Jy::FrameBufferConfig{kSize, kSize, 0, Jy::kFrameBufferColorFormat, Jy::kFrameBufferDepthFormat});
     ASSERT_NE(source, nullptr);
     // Black, a white square at (8..15, 8..15) and a dim one below the
     // threshold at (44..51, 44..51), beyond the reach of the white one's
@@ -165,21 +173,27 @@ class GlowPicture : public ::testing::Test {
     Jy::Graphics& graphics = *fixture->graphics;
     graphics.setViewport(1, 2, 30, 40);
     const Jy::Graphics::Viewport before = graphics.viewport();
-    glow.calculate(graphics, nullptr, source->colourTexture(), kSize, kSize);
+    glow.calculate(graphics, nullptr, source->colorTexture(), nullptr);
     EXPECT_EQ(graphics.viewport(), before);
     GLint viewport[4] = {};
     glGetIntegerv(GL_VIEWPORT, viewport);
     EXPECT_EQ(viewport[2], 30);
     fixture->context->setBackFrameBuffer();
-    glow.apply(graphics, source->colourTexture(), 0, kSize, kSize);
+    glow.apply(graphics, source->colorTexture(), nullptr, kSize, kSize);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    // The filters bound programs and textures behind the cache's back: the
-    // cache has let go of both, so the next use goes to GL.
-    EXPECT_EQ(fixture->context->program, 0u);
+    // The filters went through the cache: it holds what GL holds.
+    GLint program = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    EXPECT_EQ(fixture->context->program, static_cast<std::uint32_t>(program));
     for (int unit = 0; unit < 2; ++unit) {
-      EXPECT_EQ(fixture->context->boundTexture(unit), Jy::GraphicsContext::kUnknownBinding) << unit;
+      glActiveTexture(GL_TEXTURE0 + unit);
+      GLint texture = 0;
+      glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+      EXPECT_EQ(fixture->context->boundTexture(unit), static_cast<std::uint32_t>(texture)) << unit;
     }
-    glActiveTexture(GL_TEXTURE0);
+    EXPECT_EQ(fixture->context->vertexAttribArrays, 0u);
+    EXPECT_FALSE(fixture->context->depthTestEnabled);
+    fixture->context->syncCachedStates();
   }
 
   std::unique_ptr<Fixture> fixture;
@@ -245,6 +259,8 @@ TEST_F(GlowPicture, CombineFollowsTheTypeAndItsSettings) {
     run(glow);
     EXPECT_EQ(glow.lastCombineFilter(), c.combine) << c.type << " " << c.gamma << " " << c.saturation;
     EXPECT_EQ(glow.lastThreshold(), c.threshold) << c.type;
+    // The depth variants have a single combine.
+    EXPECT_EQ(glow.filter(5).empty(), c.type >= Glow::Type_DepthGlow2) << c.type;
   }
 }
 
@@ -264,7 +280,7 @@ TEST_F(GlowPicture, ACameraGivesItsDepthRange) {
   Jy::Fp::PerspectiveCamera camera;
   camera.perspectiveFrustum.set(1.0f, 1.0f, 0.5f, 40.0f);
   const Jy::ClipPlanes planes = camera.clipPlanes();
-  glow.calculate(*fixture->graphics, &planes, source->colourTexture(), kSize, kSize);
+  glow.calculate(*fixture->graphics, &planes, source->colorTexture(), nullptr);
   EXPECT_EQ(glow.nearDistance(), 0.5f);
   EXPECT_EQ(glow.farDistance(), 40.0f);
 }
