@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "tools/jym/RecordBytes.h"
+#include "tools/jym/SkeletonWriter.h"
 #include "tools/jym/StaticMeshWriter.h"
 
 namespace JyTool {
@@ -150,8 +151,10 @@ struct Node {
   // (strength), exponential field (strength, decay).
   std::vector<float> values;
   // Mesh node: the mesh's position in the mesh collection; ambient light:
-  // its stored word.
+  // its stored word; joint: its skeleton's position.
   std::uint32_t word = 0;
+  // Joint: the joint's index in its skeleton.
+  std::uint32_t jointIndex = 0;
   std::vector<LineStrip> strips;
   std::vector<Spline> splines;
   // Material library: positions in the materials table.
@@ -170,6 +173,9 @@ struct Node {
   static Node mesh(std::uint32_t position);
   static Node materialLib(std::vector<std::int32_t> positions);
   static Node particleEmitter(Emitter emitter);
+  // A joint node: only the node part, then the skeleton's position in the
+  // skeleton collection and the joint's index in it.
+  static Node joint(std::uint32_t skeleton, std::uint32_t joint);
 };
 
 // A surface of a general mesh: its material's position, its positions and
@@ -207,6 +213,7 @@ struct Component {
   static Component staticMeshCollection(std::vector<StaticMesh> meshes);
   static Component rawCollection(std::vector<Bytes> blobs);
   static Component other(std::uint32_t typeId, Bytes body);
+  static Component skeletonCollection(const std::vector<Skeleton>& skeletons);
 };
 
 struct ModelFile {
@@ -228,7 +235,8 @@ struct ModelFile {
 // One node record (type id first) without its children.
 RecordBytes writeNodeRecord(const Node& node);
 // Its first part, which every node kind stores: the type id, the node part,
-// the local matrix and the constraint list; a kind's own fields go after it.
+// and, for every kind but joints, the local matrix and the constraint list;
+// a kind's own fields go after it.
 RecordBytes writeTransformPart(const Node& node);
 // The emitter's part of a particle-emitter node record.
 RecordBytes writeEmitter(const Emitter& emitter);
