@@ -27,6 +27,7 @@ extern const std::uint8_t particleEmitters;
 extern const std::uint8_t shaderPrograms;
 extern const std::uint8_t staticMeshes;
 extern const std::uint8_t skeletons;
+extern const std::uint8_t meshModifiers;
 // The scene node kinds.
 extern const std::uint8_t all;
 }  // namespace Fp

@@ -153,12 +153,21 @@ bool GeneralMeshSurface::load(InputStream& stream, ModelMeta& meta) {
         modifier == nullptr)
       return false;
     modifiers.add(modifier);
+    if (!modifier->fits(*this)) return false;
     if (modifier->transformsToWorldSpace()) ++worldSpaceModifierCount;
   }
   return true;
 }
 
+void GeneralMeshSurface::applyModifiers(GeneralMeshSurface& destination) const {
+  for (MeshSurfaceModifier* modifier : modifiers) modifier->modify(*this, destination);
+}
+
 void GeneralMeshSurface::render(Graphics&, PassParameters_*, const float*, std::uint32_t) const {
+  if (modifiers.count != 0) {
+    GeneralMeshSurface working;
+    applyModifiers(working);
+  }
   static bool logged = false;
   if (logged) return;
   logged = true;
@@ -326,11 +335,14 @@ bool GeneralMesh::equals(const Mesh& other) const {
   return true;
 }
 
-void GeneralMesh::resolveReferences(ModelMeta& meta) {
+bool GeneralMesh::resolveReferences(ModelMeta& meta) {
   for (std::int32_t i = 0; i < surfaces.count; ++i) {
     GeneralMeshSurface& s = *surfaces.items[i];
-    for (std::int32_t k = 0; k < s.modifiers.count; ++k) s.modifiers.items[k]->resolveReferences(meta);
+    for (std::int32_t k = 0; k < s.modifiers.count; ++k) {
+      if (!s.modifiers.items[k]->resolveReferences(meta)) return false;
+    }
   }
+  return true;
 }
 
 // ---------------------------------------------------------------- ModelComponentCollection_Mesh
@@ -359,7 +371,9 @@ void ModelComponentCollection_Mesh::addTo(ModelMeta& meta) {
 }
 
 bool ModelComponentCollection_Mesh::resolveReferences(ModelMeta& meta) {
-  for (Mesh* mesh : entries) mesh->resolveReferences(meta);
+  for (Mesh* mesh : entries) {
+    if (!mesh->resolveReferences(meta)) return false;
+  }
   return true;
 }
 

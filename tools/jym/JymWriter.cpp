@@ -226,14 +226,19 @@ void writeMeshCollection(RecordBytes& out, const std::vector<GeneralMesh>& meshe
   out.u32(static_cast<std::uint32_t>(meshes.size() + staticMeshes.size()));
   for (const GeneralMesh& mesh : meshes) {
     out.u32(typeGeneralMesh).fs(mesh.sphere.data(), 4).u32(static_cast<std::uint32_t>(mesh.surfaces.size()));
-    for (const MeshSurface& s : mesh.surfaces) {
+    for (std::size_t k = 0; k < mesh.surfaces.size(); ++k) {
+      const MeshSurface& s = mesh.surfaces[k];
+      const SurfaceDeformation d = k < mesh.deformations.size() ? mesh.deformations[k] : SurfaceDeformation{};
       out.u32(s.material).u8(s.indexed ? 1 : 0).u32(static_cast<std::uint32_t>(s.positions.size()));
       for (const auto& p : s.positions) out.fs(p.data(), 3);
-      // No normals, texture coordinate sets or colours.
-      out.u32(0).u32(0).u32(0);
+      out.u32(static_cast<std::uint32_t>(d.normals.size()));
+      for (const auto& n : d.normals) out.fs(n.data(), 3);
+      // No texture coordinate sets or colours.
+      out.u32(0).u32(0);
       out.u32(static_cast<std::uint32_t>(s.triangles.size()));
       for (const auto& t : s.triangles) out.u32(t[0]).u32(t[1]).u32(t[2]);
-      out.u32(0);  // no modifiers
+      out.u32(static_cast<std::uint32_t>(d.modifiers.size()));
+      for (const RecordBytes& m : d.modifiers) out.raw(m);
     }
   }
   for (const StaticMesh& mesh : staticMeshes) out.u32(typeStaticMesh).raw(writeStaticMesh(mesh));

@@ -179,8 +179,8 @@ struct Node {
 };
 
 // A surface of a general mesh: its material's position, its positions and
-// (when indexed) its triangles; no normals, texture coordinates, colours or
-// modifiers.
+// (when indexed) its triangles; no texture coordinates or colours. Normals
+// and modifiers come from the mesh's deformations.
 struct MeshSurface {
   std::uint32_t material = 0;
   bool indexed = true;
@@ -188,9 +188,18 @@ struct MeshSurface {
   std::vector<std::array<std::uint32_t, 3>> triangles;
 };
 
+// What a deformed surface adds: its normals and its modifier records
+// (writeMorph, writeSkin).
+struct SurfaceDeformation {
+  std::vector<std::array<float, 3>> normals;
+  std::vector<RecordBytes> modifiers;
+};
+
 struct GeneralMesh {
   std::array<float, 4> sphere = {0, 0, 0, 1};
   std::vector<MeshSurface> surfaces;
+  // Surface k's, when there are more than k; the others have none.
+  std::vector<SurfaceDeformation> deformations;
 };
 
 // A record of a table: its type id and body. Type id 0 has no body.

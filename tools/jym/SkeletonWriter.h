@@ -16,6 +16,8 @@ namespace JyTool {
 
 inline constexpr std::uint32_t typeJoint = 0x1030;
 inline constexpr std::uint32_t typeSkeletonCollection = 0xB100;
+inline constexpr std::uint32_t typeMorphModifier = 0x9001;
+inline constexpr std::uint32_t typeSkinModifier = 0x9002;
 
 struct SkeletonJoint {
   std::array<float, 16> inverseBind = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
@@ -31,5 +33,24 @@ struct Skeleton {
 void writeMatrix_be(RecordBytes& out, const std::array<float, 16>& m);
 // The collection's body (after its type id).
 RecordBytes writeSkeletonCollection(const std::vector<Skeleton>& skeletons);
+
+// A morph target of a general mesh surface: its weight and one position and
+// one normal delta per vertex (the two lists are written with the count of
+// the positions).
+struct MorphTarget {
+  float weight = 0.0f;
+  std::vector<std::array<float, 3>> positions;
+  std::vector<std::array<float, 3>> normals;
+};
+
+struct SkinWeight {
+  float weight = 0.0f;
+  std::int32_t joint = 0;
+};
+
+// Modifier records with their type ids, as a general mesh surface lists
+// them. The skin's vertex ranges come from the per-vertex weight lists.
+RecordBytes writeMorph(const std::vector<MorphTarget>& targets);
+RecordBytes writeSkin(std::uint32_t skeleton, const std::vector<std::vector<SkinWeight>>& perVertex);
 
 }  // namespace JyTool
