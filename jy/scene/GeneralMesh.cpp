@@ -29,19 +29,6 @@ constexpr float kTriangleEpsilon = 1e-6f;
                                                        &MeshSurfaceModifier::staticTypeInfo(),
                                                        &ModelComponentCollection_Mesh::staticTypeInfo()};
 
-// A u32 count of elements of at least elementBytes each, checked against the
-// data left before anything is allocated for it.
-bool readCount(InputStream& stream, std::int64_t elementBytes, std::int32_t& count) {
-  if (!stream.mayHold_(4)) return false;
-  const std::uint32_t n = stream.fread_u32();
-  if (n > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max()) ||
-      !stream.mayHold_(std::int64_t{n} * elementBytes)) {
-    return false;
-  }
-  count = static_cast<std::int32_t>(n);
-  return true;
-}
-
 template <class T>
 bool readFloats(InputStream& stream, DynamicArray<T>& array) {
   constexpr int floatsPer = sizeof(T) / sizeof(float);
@@ -64,6 +51,17 @@ bool bitEqual(const DynamicArray<T>& a, const DynamicArray<T>& b) {
 }
 
 }  // namespace
+
+bool readCount(InputStream& stream, std::int64_t elementBytes, std::int32_t& count) {
+  if (!stream.mayHold_(4)) return false;
+  const std::uint32_t n = stream.fread_u32();
+  if (n > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max()) ||
+      !stream.mayHold_(std::int64_t{n} * elementBytes)) {
+    return false;
+  }
+  count = static_cast<std::int32_t>(n);
+  return true;
+}
 
 // The abstract roots have no record of their own: a file naming one cannot
 // be used.

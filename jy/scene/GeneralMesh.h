@@ -44,6 +44,10 @@ class Mesh_creator {
   Mesh_creator& operator=(const Mesh_creator&) = default;
 };
 
+// Reads a u32 count of elements of at least elementBytes each, checked
+// against the data left before anything is allocated for it.
+bool readCount(InputStream& stream, std::int64_t elementBytes, std::int32_t& count);
+
 class MeshSurface : public RenderableSurface {
  public:
   MeshSurface() = default;

@@ -23,18 +23,6 @@ namespace {
 [[maybe_unused]] const TypeInfo* const registered[] = {&MeshSurfaceModifier_Morph::staticTypeInfo(),
                                                        &MeshSurfaceModifier_Skin::staticTypeInfo()};
 
-// A u32 count of elements of at least elementBytes each, checked against the
-// data left.
-bool readCount(InputStream& stream, std::int64_t elementBytes, std::int32_t& count) {
-  if (!stream.mayHold_(4)) return false;
-  const std::uint32_t n = stream.fread_u32();
-  if (n > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max()) ||
-      !stream.mayHold_(std::int64_t{n} * elementBytes))
-    return false;
-  count = static_cast<std::int32_t>(n);
-  return true;
-}
-
 void readVectors(InputStream& stream, DynamicArray<Vector3_float>& out, std::int32_t n) {
   out.destroy();
   out.resize_tight(n);
