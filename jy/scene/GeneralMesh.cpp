@@ -365,12 +365,18 @@ bool ModelComponentCollection_Mesh::load(InputStream& stream, ModelMeta& meta) {
 }
 
 void ModelComponentCollection_Mesh::addTo(ModelMeta& meta) {
-  for (Mesh* mesh : entries) mesh->addTo(meta);
+  // A mesh that no node holds goes with the collection when the meta is
+  // dropped; registering it would leave the model its freed animatables.
+  for (Mesh* mesh : entries) {
+    if (mesh->referenceCount > 1) mesh->addTo(meta);
+  }
 }
 
 bool ModelComponentCollection_Mesh::resolveReferences(ModelMeta& meta) {
+  // A mesh no node holds is dropped with the meta: resolving it would let
+  // its skins keep skeletons alive that the model then lists.
   for (Mesh* mesh : entries) {
-    if (!mesh->resolveReferences(meta)) return false;
+    if (mesh->referenceCount > 1 && !mesh->resolveReferences(meta)) return false;
   }
   return true;
 }

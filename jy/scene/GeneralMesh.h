@@ -189,7 +189,7 @@ class ModelComponentCollection_Mesh
   // or of an unknown kind, or a mesh record is unusable; the collection is
   // then empty.
   bool load(InputStream& stream, ModelMeta& meta);
-  // Each mesh's registrations, in order.
+  // The registrations of each mesh a node holds, in order.
   void addTo(ModelMeta& meta) override;
   bool resolveReferences(ModelMeta& meta) override;
 };

@@ -176,9 +176,15 @@ bool MeshSurfaceModifier_Skin::fits(const GeneralMeshSurface& surface) const {
   return vertexCount() >= n && (surface.normals.count == 0 || surface.normals.count >= n);
 }
 
+void MeshSurfaceModifier_Skin::setSkeleton(Skeleton* s) {
+  if (s != nullptr) ++s->referenceCount;
+  if (skeleton != nullptr && --skeleton->referenceCount <= 0) delete skeleton;
+  skeleton = s;
+}
+
 bool MeshSurfaceModifier_Skin::resolveReferences(ModelMeta& meta) {
   if (skeleton == nullptr) {
-    skeleton = ModelComponentCollection_Skeleton::findIn(meta, skeletonIndex);
+    setSkeleton(ModelComponentCollection_Skeleton::findIn(meta, skeletonIndex));
     if (skeleton == nullptr) return false;
   }
   for (const Weight& w : weights) {
@@ -240,7 +246,7 @@ void MeshSurfaceModifier_Skin::modify(const GeneralMeshSurface& source, GeneralM
 
 MeshSurfaceModifier_Skin* MeshSurfaceModifier_Skin::copyWith(Skeleton* s) const {
   auto* copy = new MeshSurfaceModifier_Skin;
-  copy->skeleton = s;
+  copy->setSkeleton(s);
   copy->skeletonIndex = skeletonIndex;
   copy->weights = weights;
   copy->ranges = ranges;

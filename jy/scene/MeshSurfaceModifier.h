@@ -152,7 +152,8 @@ class MeshSurfaceModifier_Skin
     }
   };
 
-  // Not counted; null until the stored index is resolved.
+  // Counted (setSkeleton), so a skin outlives no skeleton it deforms by;
+  // null until the stored index is resolved.
   Skeleton* skeleton = nullptr;
   std::uint32_t skeletonIndex = 0;
   DynamicArray<Weight> weights;
@@ -160,6 +161,10 @@ class MeshSurfaceModifier_Skin
   DynamicArray<std::int32_t> ranges;
 
   MeshSurfaceModifier_Skin() = default;
+  ~MeshSurfaceModifier_Skin() override { setSkeleton(nullptr); }
+
+  // Takes a reference on the new skeleton and releases the old one.
+  void setSkeleton(Skeleton* s);
 
   std::int32_t vertexCount() const { return ranges.count - 1; }
 

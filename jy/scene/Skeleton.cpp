@@ -261,7 +261,11 @@ bool ModelComponentCollection_Skeleton::load(InputStream& stream, ModelMeta& met
 }
 
 void ModelComponentCollection_Skeleton::addTo(ModelMeta& meta) {
-  for (Skeleton* s : entries) s->Animatable::addTo(meta);
+  // A skeleton that no joint or skin holds goes with the collection when the
+  // meta is dropped; listing it would leave the model a freed animatable.
+  for (Skeleton* s : entries) {
+    if (s->referenceCount > 1) s->Animatable::addTo(meta);
+  }
 }
 
 ModelComponentCollection_Skeleton* ModelComponentCollection_Skeleton::find(const ModelMeta& meta) {

@@ -193,7 +193,8 @@ class ModelComponentCollection_Skeleton
 
   // False when a record cannot be used; the collection is then empty.
   bool load(InputStream& stream, ModelMeta& meta);
-  // Registers every skeleton in the animatable table.
+  // Registers every skeleton that a joint or a skin holds in the animatable
+  // table.
   void addTo(ModelMeta& meta) override;
 
   // The model's collection (null when it has none) and the entry at a

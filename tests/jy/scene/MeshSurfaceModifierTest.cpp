@@ -94,7 +94,7 @@ struct PlantedSkeleton {
 std::unique_ptr<MeshSurfaceModifier_Skin> skinOf(Skeleton* skeleton,
                                                  const std::vector<std::vector<SkinWeight>>& perVertex) {
   auto skin = std::make_unique<MeshSurfaceModifier_Skin>();
-  skin->skeleton = skeleton;
+  skin->setSkeleton(skeleton);
   skin->ranges.add(0);
   for (const auto& v : perVertex) {
     for (const SkinWeight& w : v) skin->weights.add({w.weight, w.joint});
