@@ -297,3 +297,21 @@ TEST_F(ModifierModelTest, ACopiedMeshDeformsWithTheCopysSkeletonAndMorph) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ModifierModelTest, WhatNoNodeHoldsIsNotListed) {
+  // No mesh node and no joints: the mesh, its morph and skin and the
+  // skeleton go with the load, so none of them may stay an animatable.
+  file.root.children.clear();
+  Jy::Fp::Model model;
+  ASSERT_TRUE(SceneTest::loadModel(model, file));
+  // The root and the test material's two.
+  ASSERT_EQ(model.animatables.count, 3);
+  for (Jy::Animatable* a : model.animatables) {
+    EXPECT_EQ(dynamic_cast<MeshSurfaceModifier_Morph*>(a), nullptr);
+    EXPECT_EQ(dynamic_cast<Skeleton*>(a), nullptr);
+  }
+}
+
+}  // namespace
