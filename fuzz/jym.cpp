@@ -3,8 +3,9 @@
 // block, then everything a loaded model can be asked: world matrices (look-at
 // constraints included), visibility, name lookups, segment tests of meshes
 // and rectangles, splines, the rebuilt index tables, copies under the copy
-// flags, scene membership, the upload walks, and the steps, resets and
-// emission switch of particle emitters. A failed load is a designed
+// flags, scene membership, the upload walks, the steps, resets and
+// emission switch of particle emitters, and skeleton and morph slot writes
+// with the surface modifiers run after them. A failed load is a designed
 // answer; a fatal stop is one only where a lookup or a precondition says
 // so. Memory errors, hangs and leaks are not.
 #include <cstddef>
@@ -27,10 +28,12 @@
 #include "jy/scene/EffectElementParticleEmitter.h"
 #include "jy/scene/GeneralMesh.h"
 #include "jy/scene/GuideShapes.h"
+#include "jy/scene/MeshSurfaceModifier.h"
 #include "jy/scene/Model.h"
 #include "jy/scene/ModelMeta.h"
 #include "jy/scene/MultiStreamStaticMesh.h"
 #include "jy/scene/Scene.h"
+#include "jy/scene/Skeleton.h"
 #include "jy/scene/TransformableSpline.h"
 #include "tests/support/PlainMaterial.h"
 
@@ -116,7 +119,29 @@ void stepEmitters(Jy::Fp::Model& model, std::uint8_t flags) {
   }
 }
 
+// Writes every slot of every skeleton and morph, then runs the modifiers of
+// every general mesh surface: skinning reads joints and ranges the load
+// checked.
+void deform(Jy::Fp::Model& model) {
+  for (Jy::Animatable* animatable : model.animatables) {
+    if (auto* skeleton = dynamic_cast<Jy::Fp::Skeleton*>(animatable)) {
+      for (int slot = 0; slot < 4 * skeleton->nJoints(); ++slot) skeleton->animatableSet(slot, 0.5f);
+    } else if (auto* morph = dynamic_cast<Jy::Fp::MeshSurfaceModifier_Morph*>(animatable)) {
+      for (int slot = 0; slot < morph->targets.count; ++slot) morph->animatableSet(slot, 0.5f);
+    }
+  }
+  for (Jy::Fp::Space* node : model.spaces) {
+    auto* mesh = dynamic_cast<Jy::Fp::GeneralMesh*>(node->renderable.get());
+    if (mesh == nullptr) continue;
+    for (Jy::Fp::GeneralMeshSurface* surface : mesh->surfaces) {
+      Jy::Fp::GeneralMeshSurface working;
+      surface->applyModifiers(working);
+    }
+  }
+}
+
 void exercise(Jy::Fp::Model& model, std::uint8_t flags) {
+  deform(model);
   for (Jy::Fp::Space* node : model.spaces) {
     const Jy::Matrix_float& world = node->worldMatrix();
     (void)world;
@@ -169,6 +194,7 @@ void exercise(Jy::Fp::Model& model, std::uint8_t flags) {
   model.copyTo(copy, flags & 7u, (flags & 8u) != 0);
   for (Jy::Fp::Space* node : copy.spaces) (void)node->worldMatrix();
   stepEmitters(copy, flags);
+  deform(copy);
 }
 
 }  // namespace

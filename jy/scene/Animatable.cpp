@@ -10,6 +10,7 @@ Animatable::~Animatable() = default;
 std::uint32_t Animatable::animatableCategory() const { JY_FATAL("animatable without a category"); }
 const IString* Animatable::animatableName() const { JY_FATAL("animatable without a name"); }
 Animatable* Animatable::animatableForward(int&) { return this; }
+bool Animatable::animatableAccepts(int) const { return true; }
 
 void Animatable::animatableSet(int, bool) { JY_FATAL("animatable does not take a flag"); }
 void Animatable::animatableSet(int, float) { JY_FATAL("animatable does not take a float"); }

@@ -39,6 +39,10 @@ class Animatable {
   // The object that really receives values for the slot; it may rewrite the
   // slot. The base keeps both.
   virtual Animatable* animatableForward(int& slot);
+  // Whether the slot names something of this object; bindings drop slots
+  // that do not (an animation made for another model), so no setter is
+  // called with them. The base takes every slot.
+  virtual bool animatableAccepts(int slot) const;
 
   virtual void animatableSet(int slot, bool value);
   virtual void animatableSet(int slot, float value);

@@ -5,7 +5,7 @@ namespace Jy::ForceLink {
 namespace Fp {
 const std::uint8_t all = transformables & cameras & lights & forceFields & generalMeshes & meshNodes &
                          splineNodes & guideShapes & materialLibNodes & constraints & modelComponents &
-                         particleEmitters & shaderPrograms & staticMeshes;
+                         particleEmitters & shaderPrograms & staticMeshes & skeletons & meshModifiers;
 }  // namespace Fp
 
 const std::uint8_t allGeneral = bezierSplines & vertexPrograms & effectMaterials;

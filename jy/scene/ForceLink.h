@@ -26,6 +26,8 @@ extern const std::uint8_t modelComponents;
 extern const std::uint8_t particleEmitters;
 extern const std::uint8_t shaderPrograms;
 extern const std::uint8_t staticMeshes;
+extern const std::uint8_t skeletons;
+extern const std::uint8_t meshModifiers;
 // The scene node kinds.
 extern const std::uint8_t all;
 }  // namespace Fp

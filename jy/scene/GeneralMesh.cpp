@@ -29,19 +29,6 @@ constexpr float kTriangleEpsilon = 1e-6f;
                                                        &MeshSurfaceModifier::staticTypeInfo(),
                                                        &ModelComponentCollection_Mesh::staticTypeInfo()};
 
-// A u32 count of elements of at least elementBytes each, checked against the
-// data left before anything is allocated for it.
-bool readCount(InputStream& stream, std::int64_t elementBytes, std::int32_t& count) {
-  if (!stream.mayHold_(4)) return false;
-  const std::uint32_t n = stream.fread_u32();
-  if (n > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max()) ||
-      !stream.mayHold_(std::int64_t{n} * elementBytes)) {
-    return false;
-  }
-  count = static_cast<std::int32_t>(n);
-  return true;
-}
-
 template <class T>
 bool readFloats(InputStream& stream, DynamicArray<T>& array) {
   constexpr int floatsPer = sizeof(T) / sizeof(float);
@@ -64,6 +51,17 @@ bool bitEqual(const DynamicArray<T>& a, const DynamicArray<T>& b) {
 }
 
 }  // namespace
+
+bool readCount(InputStream& stream, std::int64_t elementBytes, std::int32_t& count) {
+  if (!stream.mayHold_(4)) return false;
+  const std::uint32_t n = stream.fread_u32();
+  if (n > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max()) ||
+      !stream.mayHold_(std::int64_t{n} * elementBytes)) {
+    return false;
+  }
+  count = static_cast<std::int32_t>(n);
+  return true;
+}
 
 // The abstract roots have no record of their own: a file naming one cannot
 // be used.
@@ -153,12 +151,21 @@ bool GeneralMeshSurface::load(InputStream& stream, ModelMeta& meta) {
         modifier == nullptr)
       return false;
     modifiers.add(modifier);
+    if (!modifier->fits(*this)) return false;
     if (modifier->transformsToWorldSpace()) ++worldSpaceModifierCount;
   }
   return true;
 }
 
+void GeneralMeshSurface::applyModifiers(GeneralMeshSurface& destination) const {
+  for (MeshSurfaceModifier* modifier : modifiers) modifier->modify(*this, destination);
+}
+
 void GeneralMeshSurface::render(Graphics&, PassParameters_*, const float*, std::uint32_t) const {
+  if (modifiers.count != 0) {
+    GeneralMeshSurface working;
+    applyModifiers(working);
+  }
   static bool logged = false;
   if (logged) return;
   logged = true;
@@ -326,11 +333,14 @@ bool GeneralMesh::equals(const Mesh& other) const {
   return true;
 }
 
-void GeneralMesh::resolveReferences(ModelMeta& meta) {
+bool GeneralMesh::resolveReferences(ModelMeta& meta) {
   for (std::int32_t i = 0; i < surfaces.count; ++i) {
     GeneralMeshSurface& s = *surfaces.items[i];
-    for (std::int32_t k = 0; k < s.modifiers.count; ++k) s.modifiers.items[k]->resolveReferences(meta);
+    for (std::int32_t k = 0; k < s.modifiers.count; ++k) {
+      if (!s.modifiers.items[k]->resolveReferences(meta)) return false;
+    }
   }
+  return true;
 }
 
 // ---------------------------------------------------------------- ModelComponentCollection_Mesh
@@ -355,11 +365,19 @@ bool ModelComponentCollection_Mesh::load(InputStream& stream, ModelMeta& meta) {
 }
 
 void ModelComponentCollection_Mesh::addTo(ModelMeta& meta) {
-  for (Mesh* mesh : entries) mesh->addTo(meta);
+  // A mesh that no node holds goes with the collection when the meta is
+  // dropped; registering it would leave the model its freed animatables.
+  for (Mesh* mesh : entries) {
+    if (mesh->referenceCount > 1) mesh->addTo(meta);
+  }
 }
 
 bool ModelComponentCollection_Mesh::resolveReferences(ModelMeta& meta) {
-  for (Mesh* mesh : entries) mesh->resolveReferences(meta);
+  // A mesh no node holds is dropped with the meta: resolving it would let
+  // its skins keep skeletons alive that the model then lists.
+  for (Mesh* mesh : entries) {
+    if (mesh->referenceCount > 1 && !mesh->resolveReferences(meta)) return false;
+  }
   return true;
 }
 

@@ -44,6 +44,10 @@ class Mesh_creator {
   Mesh_creator& operator=(const Mesh_creator&) = default;
 };
 
+// Reads a u32 count of elements of at least elementBytes each, checked
+// against the data left before anything is allocated for it.
+bool readCount(InputStream& stream, std::int64_t elementBytes, std::int32_t& count);
+
 class MeshSurface : public RenderableSurface {
  public:
   MeshSurface() = default;
@@ -65,7 +69,8 @@ class Mesh : public Renderable, public TypeInfoableRoot<0xC000, Mesh, Mesh_creat
   virtual void addTo(ModelMeta& meta) = 0;
   using Renderable::addTo;
   virtual bool equals(const Mesh& other) const = 0;
-  virtual void resolveReferences(ModelMeta&) {}
+  // Turns stored positions into references; false when one names nothing.
+  virtual bool resolveReferences(ModelMeta&) { return true; }
 
   // Reads a u32 mesh type id and that kind's record. True with a new mesh,
   // or with null for id 0; false for an unknown kind or an unusable record.
@@ -101,12 +106,17 @@ class GeneralMeshSurface : public MeshSurface {
 
   // Reads a surface record. False when a count does not fit the data left, a
   // material or triangle index points past its table, a non-indexed surface
-  // has an incomplete triangle or a modifier record is unusable.
+  // has an incomplete triangle or a modifier record is unusable or does not
+  // cover the surface's vertices.
   bool load(InputStream& stream, ModelMeta& meta);
 
   Material* material() const override { return materialRef.get(); }
   void setMaterial(Material& m) override { materialRef = &m; }
+  // Runs the modifiers in record order from this surface into destination,
+  // which starts empty.
+  void applyModifiers(GeneralMeshSurface& destination) const;
   // General meshes join scenes, but this back end has no drawing for them:
+  // the modifiers run (animated morphs and skins stay current for the CPU),
   // nothing is drawn, and the first attempt is logged.
   void render(Graphics& graphics, PassParameters_* parameters, const float* matrices,
               std::uint32_t passArgument) const override;
@@ -154,7 +164,7 @@ class GeneralMesh : public TypeInfoableDerived<0xC001, Mesh, GeneralMesh, Genera
   void addTo(ModelMeta& meta) override;
   using Mesh::addTo;
   bool equals(const Mesh& other) const override;
-  void resolveReferences(ModelMeta& meta) override;
+  bool resolveReferences(ModelMeta& meta) override;
 };
 
 template <>
@@ -179,7 +189,7 @@ class ModelComponentCollection_Mesh
   // or of an unknown kind, or a mesh record is unusable; the collection is
   // then empty.
   bool load(InputStream& stream, ModelMeta& meta);
-  // Each mesh's registrations, in order.
+  // The registrations of each mesh a node holds, in order.
   void addTo(ModelMeta& meta) override;
   bool resolveReferences(ModelMeta& meta) override;
 };

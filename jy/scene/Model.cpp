@@ -370,11 +370,22 @@ void tModel<C, Kind>::createAnimationInstance(const Fp::Animation& animation,
 
 namespace {
 
+// A slot the target does not have (an animation made for a skeleton with
+// more joints, say) is dropped, so no setter ever writes outside the target.
+void bindChecked(Fp::AnimationInstance& instance, Animatable& target, int slot,
+                 AnimationChannel_float* channel) {
+  if (!target.animatableAccepts(slot)) {
+    JY_LOG(log_jy, logWarning, "Animation slot %n is outside its target; the channel is dropped", slot);
+    return;
+  }
+  instance.add(&target, slot, channel);
+}
+
 void bindForwarded(Fp::AnimationInstance& instance, Animatable& match, int slot,
                    AnimationChannel_float* channel) {
   int forwardedSlot = slot;
   Animatable* target = match.animatableForward(forwardedSlot);
-  instance.add(target, forwardedSlot, channel);
+  bindChecked(instance, *target, forwardedSlot, channel);
 }
 
 }  // namespace
@@ -390,7 +401,7 @@ void tModel<C, Kind>::addToAnimationInstance(const Fp::Animation& animation,
     if (node.target < Animatable::maxIndexTarget) {
       // The index comes from the file: one outside the table is not ours to follow.
       if (node.target < 0 || node.target >= animatables.count) JY_FATAL("animation target outside the model");
-      instance.add(animatables.items[node.target], node.slot, node.channel.get());
+      bindChecked(instance, *animatables.items[node.target], node.slot, node.channel.get());
       continue;
     }
     const auto category = static_cast<std::uint32_t>(node.target);

@@ -168,6 +168,13 @@ Node Node::mesh(std::uint32_t position) {
   return n;
 }
 
+Node Node::joint(std::uint32_t skeleton, std::uint32_t joint) {
+  Node n = of(typeJoint);
+  n.word = skeleton;
+  n.jointIndex = joint;
+  return n;
+}
+
 Node Node::particleEmitter(Emitter emitter) {
   Node n = of(typeParticleEmitter);
   n.emitter = std::move(emitter);
@@ -201,6 +208,10 @@ Component Component::rawCollection(std::vector<Bytes> blobs) {
   return c;
 }
 
+Component Component::skeletonCollection(const std::vector<Skeleton>& skeletons) {
+  return other(typeSkeletonCollection, writeSkeletonCollection(skeletons).bytes);
+}
+
 Component Component::other(std::uint32_t typeId, Bytes body) {
   Component c;
   c.typeId = typeId;
@@ -215,14 +226,19 @@ void writeMeshCollection(RecordBytes& out, const std::vector<GeneralMesh>& meshe
   out.u32(static_cast<std::uint32_t>(meshes.size() + staticMeshes.size()));
   for (const GeneralMesh& mesh : meshes) {
     out.u32(typeGeneralMesh).fs(mesh.sphere.data(), 4).u32(static_cast<std::uint32_t>(mesh.surfaces.size()));
-    for (const MeshSurface& s : mesh.surfaces) {
+    for (std::size_t k = 0; k < mesh.surfaces.size(); ++k) {
+      const MeshSurface& s = mesh.surfaces[k];
+      const SurfaceDeformation d = k < mesh.deformations.size() ? mesh.deformations[k] : SurfaceDeformation{};
       out.u32(s.material).u8(s.indexed ? 1 : 0).u32(static_cast<std::uint32_t>(s.positions.size()));
       for (const auto& p : s.positions) out.fs(p.data(), 3);
-      // No normals, texture coordinate sets or colours.
-      out.u32(0).u32(0).u32(0);
+      out.u32(static_cast<std::uint32_t>(d.normals.size()));
+      for (const auto& n : d.normals) out.fs(n.data(), 3);
+      // No texture coordinate sets or colours.
+      out.u32(0).u32(0);
       out.u32(static_cast<std::uint32_t>(s.triangles.size()));
       for (const auto& t : s.triangles) out.u32(t[0]).u32(t[1]).u32(t[2]);
-      out.u32(0);  // no modifiers
+      out.u32(static_cast<std::uint32_t>(d.modifiers.size()));
+      for (const RecordBytes& m : d.modifiers) out.raw(m);
     }
   }
   for (const StaticMesh& mesh : staticMeshes) out.u32(typeStaticMesh).raw(writeStaticMesh(mesh));
@@ -260,6 +276,8 @@ RecordBytes writeTransformPart(const Node& node) {
     out.u32(static_cast<std::uint32_t>(node.userText->size())).text(*node.userText);
   }
   out.block(node.userData);
+  // A joint reads its local matrix from its skeleton.
+  if (node.typeId == typeJoint) return out;
   out.fs(node.local.data(), 16);
   for (const LookAt& c : node.lookAts) out.u32(typeLookAt).u32(c.ownerPosition).u32(c.targetPosition);
   out.u32(0);
@@ -300,6 +318,8 @@ RecordBytes writeNodeRecord(const Node& node) {
     out.fs(node.values.data(), node.values.size());
   } else if (node.typeId == typeMesh || node.typeId == typeAmbientLight) {
     out.u32(node.word);
+  } else if (node.typeId == typeJoint) {
+    out.u32(node.word).u32(node.jointIndex);
   } else if (node.typeId == typeParticleEmitter) {
     out.raw(writeEmitter(node.emitter));
   } else if (node.typeId == typeMaterialLib) {
@@ -444,9 +464,12 @@ std::string describeModel(const ModelFile& model) {
   std::string blocks = "app order";
   appOrder(model.root, order, blocks);
   F::line(out, 0, blocks);
-  // Every node the writer writes is a transform node.
-  F::line(out, 0,
-          "spaces " + std::to_string(order.size()) + " transformables " + std::to_string(order.size()));
+  // Every node the writer writes but a joint is a transform node.
+  std::size_t joints = 0;
+  for (const Node* node : order) joints += node->typeId == typeJoint ? 1 : 0;
+  F::line(
+      out, 0,
+      "spaces " + std::to_string(order.size()) + " transformables " + std::to_string(order.size() - joints));
   return out;
 }
 

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "tools/jym/RecordBytes.h"
+#include "tools/jym/SkeletonWriter.h"
 #include "tools/jym/StaticMeshWriter.h"
 
 namespace JyTool {
@@ -150,8 +151,10 @@ struct Node {
   // (strength), exponential field (strength, decay).
   std::vector<float> values;
   // Mesh node: the mesh's position in the mesh collection; ambient light:
-  // its stored word.
+  // its stored word; joint: its skeleton's position.
   std::uint32_t word = 0;
+  // Joint: the joint's index in its skeleton.
+  std::uint32_t jointIndex = 0;
   std::vector<LineStrip> strips;
   std::vector<Spline> splines;
   // Material library: positions in the materials table.
@@ -170,11 +173,14 @@ struct Node {
   static Node mesh(std::uint32_t position);
   static Node materialLib(std::vector<std::int32_t> positions);
   static Node particleEmitter(Emitter emitter);
+  // A joint node: only the node part, then the skeleton's position in the
+  // skeleton collection and the joint's index in it.
+  static Node joint(std::uint32_t skeleton, std::uint32_t joint);
 };
 
 // A surface of a general mesh: its material's position, its positions and
-// (when indexed) its triangles; no normals, texture coordinates, colours or
-// modifiers.
+// (when indexed) its triangles; no texture coordinates or colours. Normals
+// and modifiers come from the mesh's deformations.
 struct MeshSurface {
   std::uint32_t material = 0;
   bool indexed = true;
@@ -182,9 +188,18 @@ struct MeshSurface {
   std::vector<std::array<std::uint32_t, 3>> triangles;
 };
 
+// What a deformed surface adds: its normals and its modifier records
+// (writeMorph, writeSkin).
+struct SurfaceDeformation {
+  std::vector<std::array<float, 3>> normals;
+  std::vector<RecordBytes> modifiers;
+};
+
 struct GeneralMesh {
   std::array<float, 4> sphere = {0, 0, 0, 1};
   std::vector<MeshSurface> surfaces;
+  // Surface k's, when there are more than k; the others have none.
+  std::vector<SurfaceDeformation> deformations;
 };
 
 // A record of a table: its type id and body. Type id 0 has no body.
@@ -207,6 +222,7 @@ struct Component {
   static Component staticMeshCollection(std::vector<StaticMesh> meshes);
   static Component rawCollection(std::vector<Bytes> blobs);
   static Component other(std::uint32_t typeId, Bytes body);
+  static Component skeletonCollection(const std::vector<Skeleton>& skeletons);
 };
 
 struct ModelFile {
@@ -228,7 +244,8 @@ struct ModelFile {
 // One node record (type id first) without its children.
 RecordBytes writeNodeRecord(const Node& node);
 // Its first part, which every node kind stores: the type id, the node part,
-// the local matrix and the constraint list; a kind's own fields go after it.
+// and, for every kind but joints, the local matrix and the constraint list;
+// a kind's own fields go after it.
 RecordBytes writeTransformPart(const Node& node);
 // The emitter's part of a particle-emitter node record.
 RecordBytes writeEmitter(const Emitter& emitter);

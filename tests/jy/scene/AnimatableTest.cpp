@@ -9,6 +9,7 @@
 #include "jy/core/Matrix.h"
 #include "jy/scene/Animatable.h"
 #include "jy/scene/ModelMeta.h"
+#include "jy/scene/Skeleton.h"
 #include "jy/scene/Space.h"
 #include "tests/jy/scene/SceneTestSupport.h"
 #include "tests/support/FatalCatcher.h"
@@ -70,7 +71,7 @@ TEST(Animatable, FloatVisibilityNeedsMoreThanHalf) {
     EXPECT_EQ(node.visible, c.visible);
     EXPECT_EQ(node.isVisible(), c.visible);
     // ... a plain node on any slot.
-    SceneTest::TestJoint joint("j", nullptr, 0);
+    Jy::Fp::Joint joint;
     joint.animatableSet(123, !c.visible);
     joint.animatableSet(123, c.value);
     EXPECT_EQ(joint.visible, c.visible);
@@ -256,7 +257,7 @@ TEST(Animatable, RemoveAndDestroyKeepTheLinksWhole) {
 TEST(Animatable, RegistrationAppendsToTheMetaTables) {
   Jy::ModelMeta meta;
   Transformable t;
-  SceneTest::TestJoint joint("j", nullptr, 0);
+  Jy::Fp::Joint joint;
   SceneTest::RecordingAnimatable material(Jy::Animatable::categoryEffectMaterial, "m");
   t.addTo(meta);
   joint.addTo(meta);

@@ -11,6 +11,7 @@
 #include "jy/scene/AnimationBlender.h"
 #include "jy/scene/Model.h"
 #include "jy/scene/ScalarChannels.h"
+#include "jy/scene/Skeleton.h"
 #include "jy/scene/Space.h"
 #include "tests/jy/scene/SceneTestSupport.h"
 #include "tests/support/FatalCatcher.h"
@@ -35,7 +36,10 @@ class BindingTest : public ::testing::Test {
     root = new Transformable(Jy::PureString("root"));
     flapA = new Transformable(Jy::PureString("flap"));
     flapB = new Transformable(Jy::PureString("flap"));
-    bone = new SceneTest::TestJoint("bone", &skeleton, 2);
+    skeleton->setNJoints(3);
+    bone = new Jy::Fp::Joint;
+    bone->name.set("bone", 4);
+    bone->attach(*skeleton, 2);
     model.addSpace(root);
     model.addSpace(flapA, root);
     model.addSpace(flapB, root);
@@ -48,8 +52,8 @@ class BindingTest : public ::testing::Test {
   Transformable* root = nullptr;
   Transformable* flapA = nullptr;
   Transformable* flapB = nullptr;
-  SceneTest::TestJoint* bone = nullptr;
-  RecordingAnimatable skeleton{Jy::Animatable::categorySkeleton};
+  Jy::Fp::Joint* bone = nullptr;
+  Jy::SharedPointer<Jy::Fp::Skeleton> skeleton{new Jy::Fp::Skeleton};
   RecordingAnimatable glass{Jy::Animatable::categoryEffectMaterial, "glass"};
 };
 
@@ -94,12 +98,12 @@ TEST_F(BindingTest, NodesBindByIndexOrByCategoryAndName) {
     int node;
   };
   const Expected expected[] = {
-      {root, 1, 0},       // by index
-      {flapA, 16, 1},     // every node of that name
-      {flapB, 16, 1},     //
-      {&skeleton, 8, 2},  // a joint forwards slot 0 to its skeleton as 4 x its index
-      {bone, 5, 3},       // other slots stay on the joint
-      {&glass, 2, 4},     // categories other than nodes
+      {root, 1, 0},            // by index
+      {flapA, 16, 1},          // every node of that name
+      {flapB, 16, 1},          //
+      {skeleton.get(), 8, 2},  // a joint forwards slot 0 to its skeleton as 4 x its index
+      {bone, 5, 3},            // other slots stay on the joint
+      {&glass, 2, 4},          // categories other than nodes
   };
   ASSERT_EQ(instance.nodes.count, static_cast<std::int32_t>(std::size(expected)));
   for (std::size_t i = 0; i < std::size(expected); ++i) {

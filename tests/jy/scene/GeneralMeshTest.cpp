@@ -28,18 +28,21 @@ class TestModifier_creator : public MeshSurfaceModifier_creator {
   MeshSurfaceModifier* create(InputStream& stream, ModelMeta& meta) const override;
 };
 class TestModifier
-    : public TypeInfoableDerived<0x9001, MeshSurfaceModifier, TestModifier, TestModifier_creator> {
+    : public TypeInfoableDerived<0x90F1, MeshSurfaceModifier, TestModifier, TestModifier_creator> {
  public:
-  static constexpr const char* typeInfoName = "Fp::TestMorph";
+  static constexpr const char* typeInfoName = "Test::Modifier";
   bool world = false;
-  MeshSurfaceModifier* clone(const ModelMeta&, ModelMeta&) const override {
+  MeshSurfaceModifier* clone() const override {
     auto* copy = new TestModifier;
     copy->world = world;
     return copy;
   }
+  MeshSurfaceModifier* clone(const ModelMeta&, ModelMeta&) const override { return clone(); }
+  void modify(const GeneralMeshSurface&, GeneralMeshSurface&) override {}
   bool transformsToWorldSpace() const override { return world; }
+  bool areVerticesWeldable(std::int32_t, std::int32_t) const override { return true; }
+  void map(const StaticArrayBase<std::int32_t>&) override {}
   void addTo(ModelMeta&) override {}
-  void resolveReferences(ModelMeta&) override {}
 };
 MeshSurfaceModifier* TestModifier_creator::create(InputStream& stream, ModelMeta&) const {
   auto* m = new TestModifier;
@@ -53,7 +56,7 @@ struct SurfaceSpec {
   std::vector<Point3_float> positions;
   std::vector<std::array<std::uint32_t, 3>> triangles;
   std::vector<std::uint8_t> worldModifiers;  // one modifier each
-  std::uint32_t modifierId = 0x9001;
+  std::uint32_t modifierId = 0x90F1;
 };
 
 void writeSurface(RecordBytes& b, const SurfaceSpec& s) {

@@ -61,25 +61,6 @@ void RecordingAnimatable::animatableSet_3x4(int slot, const float* values) {
   calls.push_back({SetCall::matrix3x4, slot, std::vector<float>(values, values + 12)});
 }
 
-TestJoint::TestJoint(const char* nodeName, Jy::Animatable* skeleton_, int index_)
-    : TypeInfoableDerived(Jy::PureString(nodeName)), skeleton(skeleton_), index(index_) {}
-
-Jy::Animatable* TestJoint::animatableForward(int& slot) {
-  if (slot != 0) return this;
-  slot = 4 * index;
-  return skeleton;
-}
-
-void TestJoint::addTo(Jy::BoundingSphereCalculator_Fast_float&) { JY_FATAL("joints have no bounds"); }
-void TestJoint::addTo_pass1(Jy::BoundingSphereCalculator_Simple_float&) { JY_FATAL("joints have no bounds"); }
-void TestJoint::addTo_pass2(Jy::BoundingSphereCalculator_Simple_float&) { JY_FATAL("joints have no bounds"); }
-
-Jy::Fp::Space* TestJoint::clone(std::uint32_t flags, const Jy::ModelMeta&, Jy::ModelMeta&) const {
-  auto* copy = new TestJoint(nullptr, skeleton, index);
-  copyTo_(*copy, flags);
-  return copy;
-}
-
 void loadAnimation(Jy::Fp::Animation& animation, const std::vector<std::uint8_t>& bytes) {
   Jy::MemoryInputStream stream(bytes.data(), static_cast<std::int32_t>(bytes.size()));
   EXPECT_TRUE(animation.loadableLoad(Jy::PureString("test.jya"), stream, nullptr));

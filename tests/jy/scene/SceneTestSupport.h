@@ -53,33 +53,6 @@ class RecordingAnimatable : public Jy::Animatable {
   std::vector<SetCall> calls;
 };
 
-// A node kind stored with the joint's type id: it registers no animatable of
-// its own and forwards slot 0 to a skeleton with the slot rewritten to four
-// times its index, other slots staying on the node.
-class TestJoint : public Jy::TypeInfoableDerived<0x1030, Jy::Fp::Space, TestJoint> {
- public:
-  static constexpr const char* typeInfoName = "Test::Joint";
-
-  TestJoint(const char* nodeName, Jy::Animatable* skeleton_, int index_);
-
-  Jy::Animatable* animatableForward(int& slot) override;
-  void addTo(Jy::ModelMeta&) override {}
-  // Joints take no part in bounding spheres.
-  void addTo(Jy::BoundingSphereCalculator_Fast_float&) override;
-  void addTo_pass1(Jy::BoundingSphereCalculator_Simple_float&) override;
-  void addTo_pass2(Jy::BoundingSphereCalculator_Simple_float&) override;
-  using Jy::Fp::Space::addTo;
-  // The same skeleton and index, the node part as the flags say.
-  Jy::Fp::Space* clone(std::uint32_t flags, const Jy::ModelMeta&, Jy::ModelMeta&) const override;
-  void calculateMatrix() const override {}
-
-  Jy::Animatable* skeleton;
-  int index;
-
- protected:
-  void calculateWorldMatrix_() const override { m_worldMatrix = Jy::Matrix_float::identity; }
-};
-
 // Reads an animation file (engine header included) from the bytes.
 void loadAnimation(Jy::Fp::Animation& animation, const std::vector<std::uint8_t>& bytes);
 // The same for a writer description.
