@@ -36,8 +36,6 @@ constexpr std::int32_t kNodeRecordBytes = 28;
 // Reserved word, platform, reserved bytes, material, index type, stream
 // count, node count.
 constexpr std::int32_t kSurfaceRecordMinBytes = 4 + 1 + 3 + 16 + 4 + 1 + 4 + 4;
-// Stride, element count, data size.
-constexpr std::int32_t kStreamRecordMinBytes = 12;
 constexpr std::int32_t kShortElementBytes = 5;
 constexpr std::uint32_t kMaxTexCoordSets = 8;
 
