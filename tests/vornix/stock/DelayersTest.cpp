@@ -26,7 +26,7 @@ class DelayerTable {
  public:
   explicit DelayerTable(const std::vector<std::string>& lines, std::int32_t version = 100,
                         const char* type = "DelayerINT")
-      : mBench(Options(version)) {
+      : mBench(StockTest::AtVersion(version)) {
     const bool isVoid = std::string(type) == "DelayerVOID";
     std::vector<std::string> all = {
         std::string("d.connect(\"output\", out, \"") + (isVoid ? "void" : "int") + "\")",
@@ -59,11 +59,6 @@ class DelayerTable {
   ScriptBench& Bench() { return mBench; }
 
  private:
-  static ScriptBench::Options Options(std::int32_t version) {
-    ScriptBench::Options options;
-    options.engineVersion = version;
-    return options;
-  }
   ScriptBench mBench;
 };
 

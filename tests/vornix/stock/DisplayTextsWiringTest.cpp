@@ -54,11 +54,7 @@ const std::string& DisplayScript() {
   return text;
 }
 
-struct PokeAt {
-  int frame;
-  const char* signal;
-  const char* value;
-};
+using StockTest::PokeAt;
 const std::vector<PokeAt> kPokes = {
     {1, "void", ""},      {2, "int", "1000000"},  {3, "int", "2000000"}, {4, "int", "3000000"},
     {5, "float", "0.25"}, {10, "float", "0.25"},  {14, "bool", ""},      {15, "float", "0.25"},
@@ -70,14 +66,7 @@ constexpr float kDt = 0.1f;
 constexpr int kFrames = 40;
 
 void RunFrames(ScriptBench& bench, int from, int to) {
-  for (int frame = from; frame < to; ++frame) {
-    for (const PokeAt& poke : kPokes) {
-      if (poke.frame == frame) {
-        ASSERT_TRUE(bench.Poke("Table.p", poke.signal, poke.value));
-      }
-    }
-    bench.Frame(kDt);
-  }
+  StockTest::RunPokedFrames(bench, kPokes, from, to, kDt);
 }
 
 // The logged values without the clock.

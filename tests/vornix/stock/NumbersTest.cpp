@@ -23,12 +23,6 @@ using Log = std::vector<std::string>;
 constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
 constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
 
-ScriptBench::Options Version(std::int32_t version) {
-  ScriptBench::Options options;
-  options.engineVersion = version;
-  return options;
-}
-
 std::vector<std::pair<std::string, std::string>> NumberSignals(const char* type, const char* valueSlot,
                                                                const std::vector<std::string>& skip) {
   std::vector<std::pair<std::string, std::string>> all = {
@@ -150,7 +144,7 @@ TEST(IntNumber, TestSeesSlotsOnEqualsOnlyBeforeVersion14) {
       {14, {"old int 5", "setted int 9", "changed int 9", "max int 5", "min int 5"}},
   };
   for (const Case& c : cases) {
-    ScriptBench bench(Version(c.version));
+    ScriptBench bench(StockTest::AtVersion(c.version));
     LoadNumber(bench, "IntNumber", {"Number = 5"}, {{"c", "ConstINT"}},
                {"c.Const = 9", "n.connect(\"equals\", c, \"get\")", "c.connect(\"number\", n, \"set\")"},
                {"equals"});

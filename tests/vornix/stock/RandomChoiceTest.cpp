@@ -190,7 +190,7 @@ class ChoiceRig : public ObjectRig {
       : ObjectRig("WeightedChoice", {{"w", "ArrayFLOAT"}, {"m", "ArrayINT"}},
                   {"x.field = w", "x.memoryLength = " + std::to_string(memoryLength),
                    withMemory ? "x.memory = m" : "x.memory = None"},
-                  {"option", "noOtherOption:void"}, Version(engineVersion)) {
+                  {"option", "noOtherOption:void"}, StockTest::AtVersion(engineVersion)) {
     Jy::goodRandom.setSeed(2024);
     if (!loaded) return;
     for (std::size_t i = 0; i < weights.size(); ++i) Get<ArrayFLOAT>("w")->items[i] = weights[i];
@@ -206,13 +206,6 @@ class ChoiceRig : public ObjectRig {
     return picks;
   }
   ArrayINT* Memory() { return Get<ArrayINT>("m"); }
-
- private:
-  static ScriptBench::Options Version(std::int32_t version) {
-    ScriptBench::Options options;
-    options.engineVersion = version;
-    return options;
-  }
 };
 
 TEST(WeightedChoice, PicksInProportionToTheWeights) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ObjectRig.h"
 #include "StockTestSupport.h"
 #include "vornix/stock/Cases.h"
 #include "vornix/stock/Reporters.h"
@@ -34,31 +35,14 @@ VX_DEFINE_TYPE_REGISTRATION(RegisterRoutingState, RoutingState)
 // One object "x" of a type, a value source "h", and a probe per listed
 // output, named after it ("Signal3" or "Signal3:void" for the probe's slot,
 // "int" by default). Fired() gives "<output> <slot> <value>" per delivery.
-class Rig {
+class Rig : public StockTest::ObjectRig {
  public:
   Rig(const std::string& type, const std::vector<std::string>& lines, const std::vector<std::string>& outputs,
       ScriptBench::Options options = {})
-      : mBench((RegisterRoutingState(), options)) {
-    std::vector<std::pair<std::string, std::string>> objects = {{"x", type}, {"h", "RoutingState"}};
-    std::vector<std::string> all = lines;
-    for (const std::string& output : outputs) {
-      const std::size_t colon = output.find(':');
-      const std::string name = output.substr(0, colon);
-      const std::string slot = colon == std::string::npos ? "int" : output.substr(colon + 1);
-      objects.emplace_back(name, "Probe");
-      all.push_back("x.connect(\"" + name + "\", " + name + ", \"" + slot + "\")");
-    }
-    loaded = mBench.LoadText(Skeleton(objects, all));
-    object = loaded ? Find<VXTarget>(mBench, "x") : nullptr;
-  }
+      : ObjectRig((RegisterRoutingState(), type), {{"h", "RoutingState"}}, lines, outputs, options) {}
 
-  template <class T>
-  void Call(const char* slot, const T& value) {
-    const std::int32_t i = object->FindSlot(VXStr::Ref(slot));
-    ASSERT_GE(i, 0) << slot;
-    object->GetSlot(static_cast<std::uint32_t>(i)).setter.Call(object, &value);
-  }
-  void Call(const char* slot) { Call(slot, VXVoid{}); }
+  using ObjectRig::Call;
+  void Call(const char* slot) { ObjectRig::Call(slot, VXVoid{}); }
   // Through the property's setter, as table data or a script would.
   template <class T>
   void Set(const char* property, const T& value) {
@@ -66,23 +50,7 @@ class Rig {
     ASSERT_GE(i, 0) << property;
     object->GetProperty(static_cast<std::uint32_t>(i)).setter.Call(object, &value);
   }
-  void State(float state) { Find<RoutingState>(mBench, "h")->state = state; }
-
-  // The deliveries since the last call.
-  std::vector<std::string> Fired() {
-    std::vector<std::string> out;
-    for (std::size_t i = mSeen; i < mBench.Log().size(); ++i) out.push_back(mBench.Log()[i].substr(13));
-    mSeen = mBench.Log().size();
-    return out;
-  }
-  ScriptBench& Bench() { return mBench; }
-
-  bool loaded = false;
-  VXTarget* object = nullptr;
-
- private:
-  ScriptBench mBench;
-  std::size_t mSeen = 0;
+  void State(float state) { Get<RoutingState>("h")->state = state; }
 };
 
 using Lines = std::vector<std::string>;

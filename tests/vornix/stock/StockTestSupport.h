@@ -84,4 +84,30 @@ inline std::u16string Units(const VXUcs2& s) {
   return std::u16string(reinterpret_cast<const char16_t*>(s.data), static_cast<std::size_t>(s.length));
 }
 
+// The bench's options for an engine version.
+inline ScriptBench::Options AtVersion(std::int32_t version) {
+  ScriptBench::Options options;
+  options.engineVersion = version;
+  return options;
+}
+
+// A poke of the script's "Table.p" before the frame of that number.
+struct PokeAt {
+  int frame;
+  const char* signal;
+  const char* value;
+};
+
+// Runs frames from..to - 1 of dt each, poking first what is due at each.
+inline void RunPokedFrames(ScriptBench& bench, const std::vector<PokeAt>& pokes, int from, int to, float dt) {
+  for (int frame = from; frame < to; ++frame) {
+    for (const PokeAt& poke : pokes) {
+      if (poke.frame == frame) {
+        ASSERT_TRUE(bench.Poke("Table.p", poke.signal, poke.value));
+      }
+    }
+    bench.Frame(dt);
+  }
+}
+
 }  // namespace StockTest

@@ -36,7 +36,7 @@ class TaskTable {
  public:
   TaskTable(const std::vector<TaskSpec>& tasks, const std::vector<std::string>& wiring = {},
             std::int32_t version = 100)
-      : mBench(Options(version)) {
+      : mBench(StockTest::AtVersion(version)) {
     std::vector<std::pair<std::string, std::string>> objects = {{"m", "TaskManager"},
                                                                 {"mi", "TaskManagerInterface"}};
     std::vector<std::string> lines = {"mi.TaskManager = m"};
@@ -94,11 +94,6 @@ class TaskTable {
   ScriptBench& Bench() { return mBench; }
 
  private:
-  static ScriptBench::Options Options(std::int32_t version) {
-    ScriptBench::Options options;
-    options.engineVersion = version;
-    return options;
-  }
   ScriptBench mBench;
 };
 

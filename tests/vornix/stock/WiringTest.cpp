@@ -35,11 +35,7 @@ const std::string& TableScript() {
   return text;
 }
 
-struct PokeAt {
-  int frame;
-  const char* signal;
-  const char* value;
-};
+using StockTest::PokeAt;
 const std::vector<PokeAt> kPokes = {
     {2, "float", "1.5"}, {3, "bool", ""},    {5, "void", ""},
     {30, "int", ""},     {31, "float", "0"}, {40, "int", ""},
@@ -48,14 +44,7 @@ constexpr float kDt = 0.1f;
 constexpr int kFrames = 60;
 
 void RunFrames(ScriptBench& bench, int from, int to) {
-  for (int frame = from; frame < to; ++frame) {
-    for (const PokeAt& poke : kPokes) {
-      if (poke.frame == frame) {
-        ASSERT_TRUE(bench.Poke("Table.p", poke.signal, poke.value));
-      }
-    }
-    bench.Frame(kDt);
-  }
+  StockTest::RunPokedFrames(bench, kPokes, from, to, kDt);
 }
 
 std::vector<std::string> Uninterrupted(const ScriptBench::Options& options) {
