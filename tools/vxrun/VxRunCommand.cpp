@@ -3,15 +3,18 @@
 //
 //   vxrun <skeleton.txt> <frames> [--dt S] [--poke F:object:signal[:value]]...
 //         [--save-at F] [--hotseat] [--debug N] [--version N] [--seed N]
+//         [--string KEY=TEXT]... [--english KEY=TEXT]...
 //
 // A poke is raised before frame F runs (frames count from 0). --save-at F
 // saves the state before frame F and goes on in a fresh engine built from the
-// same skeleton and loaded from that state.
+// same skeleton and loaded from that state. --string and --english fill the
+// table's string tables (the current language's and the English one).
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/FileBytes.h"
@@ -40,10 +43,18 @@ bool ParsePoke(const std::string& text, PokeAt& poke) {
   return true;
 }
 
+bool ParseString(const std::string& text, std::vector<std::pair<std::string, std::string>>& table) {
+  const std::size_t equals = text.find('=');
+  if (equals == std::string::npos || equals == 0) return false;
+  table.emplace_back(text.substr(0, equals), text.substr(equals + 1));
+  return true;
+}
+
 int Usage() {
   std::fprintf(stderr,
                "usage: vxrun <skeleton.txt> <frames> [--dt S] [--poke F:object:signal[:value]]...\n"
-               "             [--save-at F] [--hotseat] [--debug N] [--version N] [--seed N]\n");
+               "             [--save-at F] [--hotseat] [--debug N] [--version N] [--seed N]\n"
+               "             [--string KEY=TEXT]... [--english KEY=TEXT]...\n");
   return 2;
 }
 
@@ -81,6 +92,10 @@ int main(int argc, char** argv) {
       options.engineVersion = static_cast<std::int32_t>(std::strtol(argv[++i], nullptr, 10));
     } else if (arg == "--seed" && hasValue) {
       options.seed = static_cast<std::int32_t>(std::strtol(argv[++i], nullptr, 10));
+    } else if (arg == "--string" && hasValue) {
+      if (!ParseString(argv[++i], options.strings)) return Usage();
+    } else if (arg == "--english" && hasValue) {
+      if (!ParseString(argv[++i], options.englishStrings)) return Usage();
     } else {
       return Usage();
     }
