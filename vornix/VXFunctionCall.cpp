@@ -1,13 +1,13 @@
 #include "vornix/VXFunctionCall.h"
 
+#include "vornix/VXHotseat.h"
+
 #include "jy/core/Log.h"
 #include "vornix/VXEnumPVP.h"
 
 extern Jy::Log vornixLog;
 
 namespace {
-
-const VXStr kHotseatSaveMode = VXStr::Ref("HotseatSaveMode");
 
 // The five call value types, for generating the families over them.
 template <class... V>
@@ -39,10 +39,7 @@ void FunctionCallerBase::DescribeType(VXTypeBuilder<FunctionCallerBase>& type) {
 }
 
 bool FunctionCallerBase::IsPropertySerializable(const VXPropertyDesc& property) {
-  if ((property.flags & VXPropertyDesc::kSaved) == 0) return false;
-  VXEngine* engine = GetEngine();
-  if (engine != nullptr && engine->CheckUserFlag(kHotseatSaveMode)) return !GetCallSkipHotSeat();
-  return true;
+  return SavedUnlessHotseatSkipped(*this, property, GetCallSkipHotSeat());
 }
 
 bool FunctionCallerBase::StartCall() {
@@ -70,9 +67,7 @@ void FunctionCallBase::DescribeType(VXTypeBuilder<FunctionCallBase>& type) {
 }
 
 bool FunctionCallBase::IsPropertySerializable(const VXPropertyDesc& property) {
-  if ((property.flags & VXPropertyDesc::kSaved) == 0) return false;
-  VXEngine* engine = GetEngine();
-  return !(skipHotseat && engine != nullptr && engine->CheckUserFlag(kHotseatSaveMode));
+  return SavedUnlessHotseatSkipped(*this, property, skipHotseat);
 }
 
 void RegisterFunctionCallTypes() {

@@ -160,7 +160,8 @@ class VXTable : public VXEngine,
   DebugKeysBase* GetDebugKey(std::int32_t number) const;
 
   // ---- state for the host and the script objects
-  static const char* GetPlatformName();
+  // The device class's name, from GetPlatform.
+  const char* GetPlatformName() const;
   // The device class the table runs on: the phone unless the program runs
   // as the tablet; SetPlatform overrides it (the table setting, tests).
   static constexpr std::int32_t kPhone = 6;

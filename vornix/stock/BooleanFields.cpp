@@ -1,7 +1,7 @@
 #include "vornix/stock/BooleanFields.h"
 
+#include "vornix/VXHotseat.h"
 #include "vornix/VXUtil.h"
-#include "vornix/stock/Hotseat.h"
 #include "vornix/stock/Numbers.h"
 #include "vornix/stock/VariableInterfaces.h"
 

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
+#include "vornix/VXHotseat.h"
 #include "vornix/VXTargetClass.h"
-#include "vornix/stock/Hotseat.h"
 #include "vornix/stock/StateHolder.h"
 #include "vornix/stock/StockSupport.h"
 

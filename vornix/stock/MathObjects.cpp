@@ -3,17 +3,10 @@
 #include <cmath>
 
 #include "vornix/VXEngine.h"
+#include "vornix/stock/NumberMath.h"
 #include "vornix/stock/VariableInterfaces.h"
 
 namespace {
-
-std::int64_t Wrap(std::uint64_t value) { return static_cast<std::int64_t>(value); }
-std::uint64_t Bits(std::int64_t value) { return static_cast<std::uint64_t>(value); }
-
-// The truncating quotient and remainder; the one quotient that does not fit
-// (the lowest value by -1) wraps to the lowest value, its remainder is 0.
-std::int64_t Quotient(std::int64_t a, std::int64_t b) { return b == -1 ? Wrap(0 - Bits(a)) : a / b; }
-std::int64_t Remainder(std::int64_t a, std::int64_t b) { return b == -1 ? 0 : a % b; }
 
 std::int64_t IntPower(std::int64_t base, std::int64_t exponent) {
   return SaturateToS32(std::pow(static_cast<float>(base), static_cast<float>(exponent)) + 0.5f);
@@ -31,24 +24,24 @@ std::int32_t SaturateToS32(float value) {
 MathOutcome ComputeMath(MathOp op, std::int64_t v, std::int64_t k, std::int64_t& result) {
   switch (op) {
     case MathOp::Add:
-      result = Wrap(Bits(v) + Bits(k));
+      result = StockMath::Add(v, k);
       break;
     case MathOp::Sub:
-      result = Wrap(Bits(v) - Bits(k));
+      result = StockMath::Sub(v, k);
       break;
     case MathOp::InvSub:
-      result = Wrap(Bits(k) - Bits(v));
+      result = StockMath::Sub(k, v);
       break;
     case MathOp::Mul:
-      result = Wrap(Bits(v) * Bits(k));
+      result = StockMath::Mul(v, k);
       break;
     case MathOp::Div:
       if (k == 0) return MathOutcome::DivisionByZero;
-      result = Quotient(v, k);
+      result = StockMath::Div(v, k);
       break;
     case MathOp::InvDiv:
       if (v == 0) return MathOutcome::DivisionByZero;
-      result = Quotient(k, v);
+      result = StockMath::Div(k, v);
       break;
     case MathOp::Pow:
       result = IntPower(v, k);
@@ -58,14 +51,14 @@ MathOutcome ComputeMath(MathOp op, std::int64_t v, std::int64_t k, std::int64_t&
       break;
     case MathOp::Mod:
       if (k == 0) return MathOutcome::DivisionByZero;
-      result = Remainder(v, k);
+      result = StockMath::Rem(v, k);
       break;
     case MathOp::InvMod:
       if (v == 0) return MathOutcome::DivisionByZero;
-      result = Remainder(k, v);
+      result = StockMath::Rem(k, v);
       break;
     case MathOp::Abs:
-      result = v < 0 ? Wrap(0 - Bits(v)) : v;
+      result = v < 0 ? StockMath::Sub(0, v) : v;
       break;
     case MathOp::LogConst:
       return MathOutcome::UnknownOperation;

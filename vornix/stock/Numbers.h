@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <limits>
 
+#include "vornix/VXHotseat.h"
 #include "vornix/VXTargetClass.h"
 #include "vornix/VXUtil.h"
-#include "vornix/stock/Hotseat.h"
 #include "vornix/stock/NumberMath.h"
 #include "vornix/stock/StateHolder.h"
 

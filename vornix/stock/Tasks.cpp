@@ -2,7 +2,7 @@
 
 #include "jy/core/Log.h"
 #include "vornix/VXEngine.h"
-#include "vornix/stock/Hotseat.h"
+#include "vornix/VXHotseat.h"
 #include "vornix/stock/StockSupport.h"
 
 extern Jy::Log vornixLog;

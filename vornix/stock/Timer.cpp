@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "vornix/VXArrayPVP.h"
-#include "vornix/stock/Hotseat.h"
+#include "vornix/VXHotseat.h"
 
 void Timer::DescribeType(VXTypeBuilder<Timer>& type) {
   type.Name("Timer").Unlisted();

@@ -1,9 +1,9 @@
 #include "vornix/stock/Casts.h"
 #include "vornix/stock/Constants.h"
 #include "vornix/stock/CounterFilter.h"
-#include "vornix/stock/Numbers.h"
 #include "vornix/stock/Interpolator.h"
 #include "vornix/stock/InterpolatorNG.h"
+#include "vornix/stock/Numbers.h"
 #include "vornix/stock/SinusBox.h"
 #include "vornix/stock/StateHolder.h"
 #include "vornix/stock/StockObjects.h"
@@ -23,9 +23,9 @@ VX_DEFINE_TYPE_REGISTRATION(RegisterCommonObjects1, Timer, Stopper, StateHolder,
                             InterpolatorNG, TestINT, TestINT_VOID, TestFLOAT, TestFLOAT_VOID, TestSTR_BASE,
                             TestSTR_VOID_BASE, TestSTR, TestSTR_VOID, CounterFilterBase, CounterFilterVOID,
                             CounterFilterBOOL, CounterFilterINT, CounterFilterFLOAT, CounterFilterSTRING,
-                            VXStringBase, VXString, IntNumber, FloatNumber, IntRangedNumber, FloatRangedNumber,
-                            VariableTesterINT_INT, VariableTesterINT_VOID, VariableTesterFLOAT_INT,
-                            VariableTesterFLOAT_VOID)
+                            VXStringBase, VXString, IntNumber, FloatNumber, IntRangedNumber,
+                            FloatRangedNumber, VariableTesterINT_INT, VariableTesterINT_VOID,
+                            VariableTesterFLOAT_INT, VariableTesterFLOAT_VOID)
 
 void RegisterStockTypes() {
   RegisterCommonObjects1();

@@ -23,6 +23,6 @@ VX_DEFINE_TYPE_REGISTRATION(RegisterCommonObjects2, VariableInterfaceInt, Variab
                             StateCaseVOID, StateCaseINT, StateCaseFLOAT, StateCaseSTRING, ConstSwitchINT,
                             ConstSwitchFLOAT, ConstDiverterVOID, ConstDiverterINT, StateDiverterBase,
                             StateDiverterVOID, StateDiverterINT, StateDiverterFLOAT, StateDiverterSTRING,
-                            StateDiverterInt, StateSwitchBase, StateSwitchVOID, StateSwitchINT, StateSwitchFLOAT,
-                            StateSwitchSTRING, StateSwitchInt, SwitchBase, SwitchVOID, SwitchINT, SwitchFLOAT,
-                            SwitchSTRING, SwitchInt, SwitchFloat, SwitchString)
+                            StateDiverterInt, StateSwitchBase, StateSwitchVOID, StateSwitchINT,
+                            StateSwitchFLOAT, StateSwitchSTRING, StateSwitchInt, SwitchBase, SwitchVOID,
+                            SwitchINT, SwitchFLOAT, SwitchSTRING, SwitchInt, SwitchFloat, SwitchString)

@@ -9,6 +9,7 @@
 inline bool SavedUnlessHotseatSkipped(const VXTarget& object, const VXPropertyDesc& property,
                                       bool skipHotseat) {
   if ((property.flags & VXPropertyDesc::kSaved) == 0) return false;
-  if (object.GetEngine()->CheckUserFlag(VXStr::Ref("HotseatSaveMode"))) return !skipHotseat;
+  VXEngine* engine = object.GetEngine();
+  if (engine != nullptr && engine->CheckUserFlag(VXStr::Ref("HotseatSaveMode"))) return !skipHotseat;
   return true;
 }
