@@ -357,7 +357,7 @@ bool VXTable::CheckUserFlag(const VXStr& name) {
 
 std::int32_t VXTable::DevicePlatform() { return applePlatform != 0 ? kPhone : kTablet; }
 
-const char* VXTable::GetPlatformName() const { return mPlatform == kPhone ? "iphone_jx" : "ipad_jx"; }
+const char* VXTable::GetPlatformName() const { return GetPlatform() == kPhone ? "iphone_jx" : "ipad_jx"; }
 
 VXStr VXTable::GetID() {
   Jy::String platform(GetPlatformName());

@@ -166,7 +166,7 @@ class VXTable : public VXEngine,
   // as the tablet; SetPlatform overrides it (the table setting, tests).
   static constexpr std::int32_t kPhone = 6;
   static constexpr std::int32_t kTablet = 7;
-  std::int32_t GetPlatform() const override { return mPlatform; }
+  std::int32_t GetPlatform() const override { return mPlatform != 0 ? mPlatform : DevicePlatform(); }
   void SetPlatform(std::int32_t platform) { mPlatform = platform; }
   void ModifyLegalState(RVNLegalState state);
   RVNLegalState GetLegalState() const { return mLegalState; }
@@ -239,7 +239,8 @@ class VXTable : public VXEngine,
   DotMatrix* mDotMatrix = nullptr;
   bool mSubtitles = false;
   static std::int32_t DevicePlatform();
-  std::int32_t mPlatform = DevicePlatform();
+  // 0: the device's own class.
+  std::int32_t mPlatform = 0;
   AllLightController mLights{*this, nullptr};
   bool mLightsStarted = false;
 
