@@ -3,6 +3,7 @@
 #include <GLES2/gl2.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -226,9 +227,21 @@ TEST_F(GameFlowTest, QuitStopsTheChangeAndKeepsTheCurrentState) {
   flow_->changeTo(first);
   ASSERT_TRUE(runUntilCurrent(first));
   EXPECT_FALSE(flow_->isQuitting());
-  auto* second = new Probe("B", log);
+  // B's load waits until the quit has been asked for, so the stop always
+  // comes while it loads, however the loader thread is scheduled.
+  static std::atomic<bool> quitAsked{false};
+  quitAsked = false;
+  struct WaitingProbe : Probe {
+    using Probe::Probe;
+    std::int32_t addTo(Jy::LoadRepository& repository) override {
+      while (!quitAsked) std::this_thread::yield();
+      return Probe::addTo(repository);
+    }
+  };
+  auto* second = new WaitingProbe("B", log);
   flow_->changeTo(second);
   flow_->quit();
+  quitAsked = true;
   EXPECT_TRUE(flow_->isQuitting());
   ASSERT_TRUE(settle());
   EXPECT_EQ(flow_->current(), first);
