@@ -158,6 +158,11 @@ std::int32_t BitmapRepository::addTexture_searchPath(const PureString& name, boo
   JY_FATAL("texture file missing from every search path");
 }
 
+std::int32_t BitmapRepository::findTexture_searchPath(const PureString& name, bool updateManagers) {
+  MutexLock lock(mutex);
+  return inSearchPaths_(name, updateManagers);
+}
+
 std::int32_t BitmapRepository::findTexture(const PureString& name) const {
   MutexLock lock(mutex);
   return find_(name);

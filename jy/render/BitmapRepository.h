@@ -50,6 +50,8 @@ class BitmapRepository {
   // The entry of the first search path under which the name exists; none is
   // a fatal stop (the program's own data is missing).
   std::int32_t addTexture_searchPath(const PureString& name, bool updateManagers);
+  // As above for names from outside data: -1 when no search path holds it.
+  std::int32_t findTexture_searchPath(const PureString& name, bool updateManagers);
   // The index of the entry of that name (its texture's name or its own), -1.
   std::int32_t findTexture(const PureString& name) const;
   // Puts a ready texture into a free or new entry and takes a reference.

@@ -8,7 +8,8 @@ const std::uint8_t all = transformables & cameras & lights & forceFields & gener
                          particleEmitters & shaderPrograms & staticMeshes & skeletons & meshModifiers;
 }  // namespace Fp
 
-const std::uint8_t allGeneral = bezierSplines & vertexPrograms & effectMaterials;
+const std::uint8_t allGeneral =
+    bezierSplines & vertexPrograms & effectMaterials & shaderMaterials & maxDxEffectMaterials;
 const std::uint8_t all = allGeneral & Fp::all;
 
 }  // namespace Jy::ForceLink

@@ -35,8 +35,9 @@ extern const std::uint8_t all;
 extern const std::uint8_t bezierSplines;
 extern const std::uint8_t vertexPrograms;
 extern const std::uint8_t effectMaterials;
-// The kinds outside the node tree (splines, vertex programs, effect
-// materials).
+extern const std::uint8_t shaderMaterials;
+extern const std::uint8_t maxDxEffectMaterials;
+// The kinds outside the node tree (splines, vertex programs, materials).
 extern const std::uint8_t allGeneral;
 // Everything.
 extern const std::uint8_t all;
