@@ -9,6 +9,7 @@
 #include "jy/io/FileSystem_General.h"
 #include "jy/io/InputStream.h"
 #include "jy/render/BitmapRepository.h"
+#include "jy/scene/ForceLink.h"
 #include "jy/scene/ModelMeta.h"
 #include "jy/scene/RecordReader.h"
 #include "jy/scene/Space.h"

@@ -13,6 +13,7 @@
 #include "jy/render/Graphics.h"
 #include "jy/render/GraphicsContext.h"
 #include "jy/render/PassParameters.h"
+#include "jy/scene/ForceLink.h"
 #include "jy/scene/ModelMeta.h"
 #include "jy/scene/RecordReader.h"
 #include "jy/scene/StoredRecord.h"
