@@ -3,6 +3,8 @@
 //   jym dump <model.jym>     prints what the engine reads from the file
 //   jym sample <model.jym>   writes a model with every node kind the writer knows
 //   jym demo <folder>        writes the demo table scene and its textures there
+//   jym shaders <model.jym>  writes quads drawn with shader materials and an
+//                            exported effect material (texture "checker.jyt")
 //
 // Reading goes through the engine's own model loader, so a file this tool
 // dumps is one the game can load, and a file it refuses is one the game
@@ -20,6 +22,7 @@
 #include "tools/jym/DemoScene.h"
 #include "tools/jym/JymDump.h"
 #include "tools/jym/JymWriter.h"
+#include "tools/jym/ShaderMaterialWriter.h"
 
 namespace {
 
@@ -27,7 +30,8 @@ int usage() {
   std::fprintf(stderr,
                "usage: jym dump <model.jym>\n"
                "       jym sample <model.jym>\n"
-               "       jym demo <folder>\n");
+               "       jym demo <folder>\n"
+               "       jym shaders <model.jym>\n");
   return 2;
 }
 
@@ -54,6 +58,13 @@ int main(int argc, char** argv) {
   }
   if (std::strcmp(argv[1], "sample") == 0) {
     if (!JyTool::writeModelFile(path, JyTool::sampleModel())) {
+      std::fprintf(stderr, "jym: cannot write %s\n", path);
+      return 1;
+    }
+    return 0;
+  }
+  if (std::strcmp(argv[1], "shaders") == 0) {
+    if (!JyTool::writeModelFile(path, JyTool::sampleShaderMaterialModel("checker.jyt"))) {
       std::fprintf(stderr, "jym: cannot write %s\n", path);
       return 1;
     }
