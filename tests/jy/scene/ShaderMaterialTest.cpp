@@ -335,6 +335,103 @@ TEST_F(ShaderMaterialGlTest, BeginSetsTheDepthStatesThroughTheCache) {
   EXPECT_EQ(::glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// Draws a quad over the whole 8 x 8 surface with each pass of the material,
+// seen from a camera at (0, 0, 4); answers the centre pixel (0xRRGGBB).
+std::uint32_t drawQuad(Graphics& graphics, const Material& m, std::uint32_t flags = 0) {
+  GraphicsContext& context = graphics.context();
+  Fp::PerspectiveCamera camera;
+  camera.localMatrix.m[14] = 4.0f;
+  graphics.lock();
+  graphics.setCamera(camera);
+  graphics.setViewport(0, 0, 8, 8);
+  graphics.setClearColor({0, 0, 255, 255});
+  graphics.clear(3);
+  static const float corners[] = {-1, -1, 0, 1, 1, -1, 0, 1, -1, 1, 0, 1, 1, 1, 0, 1};
+  static const float colours[] = {1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1};
+  float matrices[48] = {};
+  for (int i = 0; i < 3; ++i) {
+    for (int d = 0; d < 4; ++d) matrices[i * 16 + d * 5] = 1.0f;
+  }
+  const int passes = m.begin(context, 0);
+  for (int k = 0; k < passes; ++k) {
+    PassParameters_* p = m.beginPass(context, k);
+    ::glBindBuffer(GL_ARRAY_BUFFER, 0);
+    std::uint32_t mask = 0;
+    const std::int16_t pos = p->attributes[PassParameters_::attributePos];
+    const std::int16_t colour = p->attributes[PassParameters_::attributeColor];
+    if (pos >= 0) mask |= 1u << pos;
+    if (colour >= 0) mask |= 1u << colour;
+    context.setVertexAttribArrayEnable(mask);
+    if (pos >= 0) ::glVertexAttribPointer(static_cast<GLuint>(pos), 4, GL_FLOAT, GL_FALSE, 0, corners);
+    if (colour >= 0) ::glVertexAttribPointer(static_cast<GLuint>(colour), 4, GL_FLOAT, GL_FALSE, 0, colours);
+    m.setPass(graphics, p, matrices, flags);
+    ::glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    m.endPass(context, k);
+  }
+  m.end(context, passes);
+  unsigned char rgba[4] = {};
+  ::glReadPixels(4, 4, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  return std::uint32_t{rgba[0]} << 16 | std::uint32_t{rgba[1]} << 8 | rgba[2];
+}
+
+TEST_F(ShaderMaterialGlTest, EachModeDrawsItsColoursAndLayersBlendByAlpha) {
+  struct Case {
+    const char* what;
+    std::vector<ShaderRecord> shaders;
+    std::uint32_t pixel;
+  };
+  ShaderRecord lit = ShaderRecord::solid(2, {128, 0, 0, 255});
+  lit.colours[0] = {0, 0, 64, 255};
+  lit.colours[2] = {0, 0, 100, 255};  // not drawn in mode 2
+  lit.colours[3] = {0, 64, 0, 255};
+  ShaderRecord shiny = lit;
+  shiny.mode = 3;
+  shiny.value = 4.0f;
+  const Case cases[] = {
+      {"flat", {ShaderRecord::solid(0, {0, 255, 0, 255})}, 0x00FF00},
+      {"half covering", {ShaderRecord::solid(0, {0, 255, 0, 128})}, 0x00807F},
+      {"vertex colours", {ShaderRecord::solid(1, {0, 255, 0, 255})}, 0xFF0000},
+      {"lit", {lit}, 0x804040},
+      {"lit and shiny", {shiny}, 0x8040A4},
+      {"two layers",
+       {ShaderRecord::solid(0, {255, 0, 0, 255}), ShaderRecord::solid(0, {0, 255, 0, 128})},
+       0x7F8000},
+  };
+  Graphics graphics(*context);
+  for (const Case& c : cases) {
+    ModelMeta meta;
+    SharedPointer<Material> m(read(recordOf(c.shaders), meta).release());
+    ASSERT_TRUE(m) << c.what;
+    materialRepository.add(*m, true);
+    m->upload(*context, false);
+    const std::uint32_t got = drawQuad(graphics, *m);
+    for (int shift = 0; shift < 24; shift += 8) {
+      const int have = static_cast<int>((got >> shift) & 0xFF);
+      const int want = static_cast<int>((c.pixel >> shift) & 0xFF);
+      EXPECT_NEAR(have, want, 2) << c.what << " " << std::hex << got;
+    }
+    m->removeFrom(*context);
+  }
+  EXPECT_EQ(::glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(ShaderMaterialGlTest, AMirroringNodeTurnsTheCulledFaceAround) {
+  ShaderRecord back = ShaderRecord::solid(0, {0, 255, 0, 255});
+  back.culling = 1;
+  ModelMeta meta;
+  SharedPointer<Material> m(read(recordOf({back}), meta).release());
+  materialRepository.add(*m, true);
+  m->upload(*context, false);
+  Graphics graphics(*context);
+  // The quad faces the camera: culling back faces keeps it, culling front
+  // faces (a mirroring node) drops it.
+  EXPECT_EQ(drawQuad(graphics, *m), 0x00FF00u);
+  EXPECT_EQ(context->cullFace, static_cast<std::uint32_t>(GL_BACK));
+  EXPECT_EQ(drawQuad(graphics, *m, 0x40000u), 0x0000FFu);
+  EXPECT_EQ(context->cullFace, static_cast<std::uint32_t>(GL_FRONT));
+  m->removeFrom(*context);
+}
+
 // A 64 x 64 headless surface looking at the writer's sample: three quads
 // side by side, drawn with a flat red layer, a layer textured green, and an
 // exported effect material, which draws nothing.
