@@ -46,27 +46,14 @@ bool isLightType(std::int32_t type) {
   return type == EffectMaterial::typeLightColour || type == EffectMaterial::typeLightTimesColour;
 }
 
-bool fail(const char* why) {
-  JY_LOG(log_jy, logError, "Effect material cannot be used: %n", why);
-  return false;
-}
+bool fail(const char* why) { return refuseRecord("Effect material", why); }
 
 }  // namespace
 
 // ---- record --------------------------------------------------------------
 
 Material* EffectMaterial_creator::create(InputStream& stream, ModelMeta& meta) const {
-  auto* material = new EffectMaterial(stream, meta);
-  if (!material->baseRecordRead()) {
-    fail("the record is short");
-    delete material;
-    return nullptr;
-  }
-  if (!material->load_(stream, meta)) {
-    delete material;
-    return nullptr;
-  }
-  return material;
+  return readMaterialRecord<EffectMaterial>(stream, meta, "Effect material");
 }
 
 bool EffectMaterial::load_(InputStream& stream, ModelMeta& meta) {

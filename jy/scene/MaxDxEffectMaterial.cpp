@@ -22,10 +22,7 @@ namespace Jy {
 
 namespace {
 
-bool fail(const char* why) {
-  JY_LOG(log_jy, logError, "Exported effect material cannot be used: %n", why);
-  return false;
-}
+bool fail(const char* why) { return refuseRecord("Exported effect material", why); }
 
 bool isNodeType(std::uint8_t type) {
   return type >= MaxDxEffectMaterial::typeNodeDirection && type <= MaxDxEffectMaterial::typeLightTimesColour;
@@ -72,17 +69,7 @@ constexpr std::string_view kDirective = "//JYPASS: ";
 // ---- record --------------------------------------------------------------
 
 Material* MaxDxEffectMaterial_creator::create(InputStream& stream, ModelMeta& meta) const {
-  auto* material = new MaxDxEffectMaterial(stream, meta);
-  if (!material->baseRecordRead()) {
-    fail("the record is short");
-    delete material;
-    return nullptr;
-  }
-  if (!material->load_(stream, meta)) {
-    delete material;
-    return nullptr;
-  }
-  return material;
+  return readMaterialRecord<MaxDxEffectMaterial>(stream, meta, "Exported effect material");
 }
 
 MaxDxEffectMaterial::~MaxDxEffectMaterial() = default;

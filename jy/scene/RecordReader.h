@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "jy/core/IString.h"
+#include "jy/core/Log.h"
 #include "jy/io/InputStream.h"
 
 namespace Jy {
@@ -61,5 +62,29 @@ class RecordReader {
  private:
   InputStream& stream_;
 };
+
+// Says in the log why a record of the kind ("Effect material") is refused;
+// false.
+inline bool refuseRecord(const char* kind, const char* why) {
+  JY_LOG(log_jy, logError, "%n cannot be used: %n", kind, why);
+  return false;
+}
+
+// A material of class M read from its record: the base part, then M's
+// load_; null when either refuses it.
+template <class M, class Meta>
+M* readMaterialRecord(InputStream& stream, Meta& meta, const char* kind) {
+  auto* material = new M(stream, meta);
+  if (!material->baseRecordRead()) {
+    refuseRecord(kind, "the record is short");
+    delete material;
+    return nullptr;
+  }
+  if (!material->load_(stream, meta)) {
+    delete material;
+    return nullptr;
+  }
+  return material;
+}
 
 }  // namespace Jy

@@ -26,10 +26,7 @@ namespace Jy {
 
 namespace {
 
-bool fail(const char* why) {
-  JY_LOG(log_jy, logError, "Shader material cannot be used: %n", why);
-  return false;
-}
+bool fail(const char* why) { return refuseRecord("Shader material", why); }
 
 // A value in 0..1 as a colour byte, nearest with ties to even (the default
 // rounding mode); NaN counts as 0.
@@ -225,17 +222,7 @@ void TextureShader::animatableSet(int slot, float v) {
 // ---- the material --------------------------------------------------------
 
 Material* ShaderMaterial_creator::create(InputStream& stream, ModelMeta& meta) const {
-  auto* material = new ShaderMaterial(stream, meta);
-  if (!material->baseRecordRead()) {
-    fail("the record is short");
-    delete material;
-    return nullptr;
-  }
-  if (!material->load_(stream, meta)) {
-    delete material;
-    return nullptr;
-  }
-  return material;
+  return readMaterialRecord<ShaderMaterial>(stream, meta, "Shader material");
 }
 
 bool ShaderMaterial::load_(InputStream& stream, ModelMeta& meta) {
