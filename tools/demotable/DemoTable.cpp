@@ -261,6 +261,36 @@ JyaWriter::Animation toyAnimation(const std::string& node) {
   return a;
 }
 
+JyTool::ModelFile challengeArrowModel() {
+  JyTool::ModelFile m;
+  m.materials.push_back(material("challenge_arrow", {}));
+  addEffectTables(m);
+  m.components.push_back(JyTool::Component::meshCollection({meshOf({quad(0, 0.03f, 0.05f)})}));
+  m.root.name = "challenge_arrow";
+  add(m.root, Node::mesh(0), "arrow");
+  return m;
+}
+
+JyaWriter::Animation challengeArrowLoop() {
+  JyaWriter::Animation a;
+  a.length = 30;
+  a.rate = 30;
+  a.clips.push_back({"loop", 0, 30});
+  a.nodes.push_back(JyaWriter::Node::byName(JyaWriter::categorySpace, "arrow", 16,
+                                            JyaWriter::linearFloat({{0, 0}, {15, 1}, {30, 0}})));
+  return a;
+}
+
+JyaWriter::Animation challengeArrowProgress() {
+  JyaWriter::Animation a;
+  a.length = 15;
+  a.rate = 30;
+  a.clips.push_back({"progress", 0, 15});
+  a.nodes.push_back(JyaWriter::Node::byName(JyaWriter::categorySpace, "arrow", 16,
+                                            JyaWriter::listBool({{0, 1}, {8, 0}, {15, 1}})));
+  return a;
+}
+
 std::string tableCfg(std::int32_t appVersion) {
   return "name=Demo Table\ncontextId=900\nappVersion=" + std::to_string(appVersion) +
          "\nvornixVersion=43\ndebugVersion=2\n";
@@ -328,6 +358,9 @@ bool writeDemoTable(const std::string& folder, std::string& error) {
          writeFile(gfx / "trophy.jym", JyTool::writeModel(trophyModel(2, 1)), error) &&
          writeFile(gfx / "trophy.jya", JyaWriter::write(trophyAnimation()), error) &&
          writeFile(gfx / "toy.jya", JyaWriter::write(toyAnimation("flipper_left")), error) &&
+         writeFile(gfx / "challenge_arrow.jym", JyTool::writeModel(challengeArrowModel()), error) &&
+         writeFile(gfx / "challenge_arrow_loop.jya", JyaWriter::write(challengeArrowLoop()), error) &&
+         writeFile(gfx / "challenge_arrow_progress.jya", JyaWriter::write(challengeArrowProgress()), error) &&
          writeFile(gfx / "t0.jyt",
                    JyTool::solidPlaneJyt(4, 4, Jy::PixelFormat::R8G8B8A8, {200, 160, 40, 255}), error) &&
          writeFile(root / "table" / "meta" / "table.cfg", std::vector<std::uint8_t>(cfg.begin(), cfg.end()),
