@@ -18,6 +18,7 @@
 #include "rvn/runtime/VXTable.h"
 #include "rvn/system/OnlineValues.h"
 #include "rvn/system/SystemTypes.h"
+#include "shell/GameFlow.h"
 #include "table/PlayTable.h"
 #include "vornix/stock/StockObjects.h"
 
@@ -73,6 +74,7 @@ class SystemTableTest : public ::testing::Test {
   }
   void TearDown() override {
     table_.reset();
+    Loads().removeAll();
     std::filesystem::remove_all(root_);
   }
 
@@ -87,13 +89,16 @@ class SystemTableTest : public ::testing::Test {
       types += std::string("    \"") + type + "\",\n";
       lines += std::string(name) + " = obj(" + std::to_string(index++) + ", \"Table." + name + "\")\n";
     }
+    table_.reset();
+    Loads().removeAll();
     std::ofstream(root_ / "game/VX/skeleton_00.py") << types << "])\nbd = \"T\"\ndef build():\n"
                                                     << lines << body;
     table_ = std::make_unique<VXTable>(&info_, kMultiplayerSingle, 44, 0, 0, &disk_);
     EXPECT_TRUE(table_->IsLoaded()) << Text(table_->GetLoadError());
     if (!table_->IsLoaded()) return false;
     table_->GetHost()->SetSelectedChallenge(selectedChallenge);
-    table_->AddToLoadRepository(Jy::PureString(""), Jy::PureString(""));
+    // The script objects' files only: the host's own model is not needed.
+    table_->VXEngine::AddToLoadRepository(Jy::PureString(""), Jy::PureString(""));
     return table_->InitializeTable();
   }
 
@@ -102,6 +107,8 @@ class SystemTableTest : public ::testing::Test {
     return static_cast<T*>(table_->FindObjectByShortID(VXStr::Ref(name)));
   }
   VXTable& table() { return *table_; }
+  // Where the host queues its files.
+  static Jy::LoadRepository& Loads() { return gameFlow.flowManager().loadRepository(); }
   void Frame(float dt = 0.1f) { table_->Process(dt); }
 
  private:
