@@ -201,7 +201,9 @@ TEST_F(ChallengesTest, BonusTimeExtendsACountdownAndIsIgnoredWithoutOne) {
     ChallengeEvents events;
     t1()->OnProgress();
     EXPECT_EQ(events.log, c.log);
-    if (ch()->GetTimer() != nullptr) EXPECT_NEAR(ch()->GetTimer()->Remaining(), c.remaining, 0.001f);
+    if (ch()->GetTimer() != nullptr) {
+      EXPECT_NEAR(ch()->GetTimer()->Remaining(), c.remaining, 0.001f);
+    }
   }
 }
 
