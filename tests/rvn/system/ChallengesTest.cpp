@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "SystemTableRig.h"
+#include "jy/core/TypeInfo.h"
+#include "tests/jy/load/FakeFileSystem.h"
+#include "tools/demotable/DemoTable.h"
 #include "vornix/stock/Numbers.h"
 
 namespace {
@@ -270,6 +273,38 @@ TEST_F(ChallengesTest, MarkersLoadOnlyForASelectedChallenge) {
   EXPECT_EQ(table().GetHost()->animationPlayers.count, 4);
   EXPECT_NE(t1()->GetLoopPlayer(), nullptr);
   EXPECT_NE(t1()->GetLoopPlayer(), t1()->GetProgressPlayer());
+}
+
+}  // namespace
+
+namespace {
+
+// The demo table's marker and clips, as written by the content tools, load
+// through the host for a selected challenge.
+TEST_F(ChallengesTest, TheDemoMarkerAndItsClipsLoad) {
+  Jy::TypeInfo::update();  // the model and animation kinds, as start-up links them
+  ASSERT_TRUE(Build({{"ch", "Challenge"}, {"t", "ChallengeTask"}}, "t.Parent = ch\n", 3));
+  JyTest::FakeFileSystem files;
+  for (std::int32_t i = 0; i < Loads().count(); ++i) {
+    const std::string name = Text(Loads()[i].name().view());
+    if (name.ends_with("challenge_arrow.jym")) {
+      files.put(name, JyTool::writeModel(DemoTable::challengeArrowModel()));
+    } else if (name.ends_with("challenge_arrow_loop.jya")) {
+      files.put(name, JyaWriter::write(DemoTable::challengeArrowLoop()));
+    } else if (name.ends_with("challenge_arrow_progress.jya")) {
+      files.put(name, JyaWriter::write(DemoTable::challengeArrowProgress()));
+    }
+  }
+  ASSERT_EQ(files.files.size(), 3u);
+  ASSERT_TRUE(Loads().load_(nullptr, true));
+  auto* task = Get<ChallengeTask>("t");
+  ASSERT_NE(task->GetLoopPlayer()->animation, nullptr);
+  ASSERT_NE(task->GetProgressPlayer()->animation, nullptr);
+  ASSERT_EQ(task->GetLoopPlayer()->animation->clips.count, 1);
+  EXPECT_STREQ(task->GetLoopPlayer()->animation->clips.items[0].name, "loop");
+  ASSERT_EQ(task->GetProgressPlayer()->animation->clips.count, 1);
+  EXPECT_STREQ(task->GetProgressPlayer()->animation->clips.items[0].name, "progress");
+  EXPECT_EQ(table().GetHost()->dataRepository.modelRepositoryCount(), 1);
 }
 
 }  // namespace
