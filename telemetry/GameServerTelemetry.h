@@ -5,6 +5,7 @@
 #include "jy/containers/DynamicArray.h"
 #include "jy/core/String.h"
 #include "platformlib/core/Event.h"
+#include "telemetry/TelemetryStates.h"
 
 // The telemetry service's registries: the server-tunable parameters (values
 // the game server may change without a new build, read by name) and the
@@ -18,12 +19,12 @@ namespace PlatformLib {
 // a typed current value (see GameServerParameter).
 class GameServerParameterBase {
  public:
-  static constexpr std::int32_t kNoIndex = INT32_MIN;
-  // Type codes shared with the telemetry records.
-  static constexpr std::int32_t kTypeInt = 0;
-  static constexpr std::int32_t kTypeFloat = 1;
-  static constexpr std::int32_t kTypeText = 2;
-  static constexpr std::int32_t kTypeBool = 3;
+  // The index and the type codes are those of the states: one record form.
+  static constexpr std::int32_t kNoIndex = GameServerStateBase::kNoIndex;
+  static constexpr std::int32_t kTypeInt = GameServerStateBase::kTypeInt;
+  static constexpr std::int32_t kTypeFloat = GameServerStateBase::kTypeFloat;
+  static constexpr std::int32_t kTypeText = GameServerStateBase::kTypeText;
+  static constexpr std::int32_t kTypeBool = GameServerStateBase::kTypeBool;
   // Older records name text parameters with this code as well.
   static constexpr std::int32_t kTypeTextAlt = 4;
 

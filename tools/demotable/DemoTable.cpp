@@ -239,14 +239,20 @@ JyTool::ModelFile trophyModel(std::int32_t trophies, std::int32_t icons) {
   return m;
 }
 
-JyaWriter::Animation trophyAnimation() {
+// One clip over the whole animation at 30 frames per second, animating the
+// visibility slot of one node.
+template <class Keys>
+JyaWriter::Animation singleClip(const char* clip, float frames, const char* node, const Keys& keys) {
   JyaWriter::Animation a;
-  a.length = 30;
+  a.length = frames;
   a.rate = 30;
-  a.clips.push_back({"show", 0, 30});
-  a.nodes.push_back(JyaWriter::Node::byName(JyaWriter::categorySpace, "trophy_01", 16,
-                                            JyaWriter::listBool({{0, 1}, {1, 0}})));
+  a.clips.push_back({clip, 0, frames});
+  a.nodes.push_back(JyaWriter::Node::byName(JyaWriter::categorySpace, node, 16, keys));
   return a;
+}
+
+JyaWriter::Animation trophyAnimation() {
+  return singleClip("show", 30, "trophy_01", JyaWriter::listBool({{0, 1}, {1, 0}}));
 }
 
 JyaWriter::Animation toyAnimation(const std::string& node) {
@@ -272,23 +278,11 @@ JyTool::ModelFile challengeArrowModel() {
 }
 
 JyaWriter::Animation challengeArrowLoop() {
-  JyaWriter::Animation a;
-  a.length = 30;
-  a.rate = 30;
-  a.clips.push_back({"loop", 0, 30});
-  a.nodes.push_back(JyaWriter::Node::byName(JyaWriter::categorySpace, "arrow", 16,
-                                            JyaWriter::linearFloat({{0, 0}, {15, 1}, {30, 0}})));
-  return a;
+  return singleClip("loop", 30, "arrow", JyaWriter::linearFloat({{0, 0}, {15, 1}, {30, 0}}));
 }
 
 JyaWriter::Animation challengeArrowProgress() {
-  JyaWriter::Animation a;
-  a.length = 15;
-  a.rate = 30;
-  a.clips.push_back({"progress", 0, 15});
-  a.nodes.push_back(JyaWriter::Node::byName(JyaWriter::categorySpace, "arrow", 16,
-                                            JyaWriter::listBool({{0, 1}, {8, 0}, {15, 1}})));
-  return a;
+  return singleClip("progress", 15, "arrow", JyaWriter::listBool({{0, 1}, {8, 0}, {15, 1}}));
 }
 
 std::string tableCfg(std::int32_t appVersion) {
