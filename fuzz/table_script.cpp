@@ -13,6 +13,7 @@
 #include "rvn/dotmatrix/DotMatrix.h"
 #include "rvn/runtime/PhysicsDescriptors.h"
 #include "rvn/runtime/VXTable.h"
+#include "rvn/system/SystemTypes.h"
 #include "rvn/tilt/NudgeManager.h"
 #include "table/Controller.h"
 #include "vornix/stock/StockObjects.h"
@@ -58,6 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RegisterDotMatrixTypes();
     RegisterRuntimeTypes();
     RegisterTiltTypes();
+    RegisterSystemTypes();
     return true;
   }();
   (void)registered;

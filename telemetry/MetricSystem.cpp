@@ -7,6 +7,7 @@
 #include "jy/core/Log.h"
 #include "jy/core/Utf8Util.h"
 #include "telemetry/AppEvents.h"
+#include "telemetry/GameplayEvents.h"
 
 MetricSystem gMetricSystem;
 
@@ -332,6 +333,10 @@ void MetricSystem::InitFromConfig(const Jy::Config& config) {
     if (className == "cMetricEventListener") {
       cMetricEventListener* listener = BuildListener(config, node.name, *group);
       if (listener == nullptr) continue;
+      mListeners.add(listener);
+      listener->PostSerialize();
+    } else if (className == "cCommonMetricEventListener") {
+      auto* listener = new cCommonMetricEventListener;
       mListeners.add(listener);
       listener->PostSerialize();
     } else {

@@ -2,6 +2,7 @@
 
 #include "jy/base/Fatal.h"
 #include "platformlib/core/PLock.h"
+#include "telemetry/GameServerTelemetry.h"
 
 namespace PlatformLib {
 
@@ -125,6 +126,7 @@ GameServerFloatState* StatePlayMark() {
 void InitTelemetry() {
   GameServerTelemetryStates::StateLanguage();
   GameServerTelemetryStates::StatePlayMark();
+  RegisterGameplayEventTypes();
 }
 
 }  // namespace PlatformLib

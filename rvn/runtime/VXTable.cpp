@@ -223,6 +223,7 @@ bool VXTable::InitializeTable(Jy::UploadRepository* uploads) {
   PreInitialize();
   InitializeGeometry();
   Initialize();
+  if (mObjectRefusal.length > 0) return Refuse(mObjectRefusal);
   mBallTracker->Initialize(this);
   if (host != nullptr && uploads != nullptr && !host->initialize(*uploads)) {
     return Refuse(host->loadError() != nullptr ? host->loadError() : "the table model cannot be prepared");

@@ -136,6 +136,12 @@ class VXTable : public VXEngine,
   void Process(float dt) override;
   using VXEngine::PostProcess;
   void PostProcess(float dt, bool running);
+  // A script object that cannot work as the script set it up refuses the
+  // table while it initialises; InitializeTable then fails with the first
+  // reason.
+  void RefuseObject(const Jy::PureString& reason) {
+    if (mObjectRefusal.length == 0) mObjectRefusal = reason;
+  }
   // One frame of the table's objects in the fixed order; dt already scaled.
   void ProcessCoreVX(float dt);
   // Writes permanent storage (data version 44) into a buffer sized to what it
@@ -270,6 +276,7 @@ class VXTable : public VXEngine,
   GameStatistics mGameStatistics;
   bool mLoaded = false;
   Jy::String mLoadError;
+  Jy::String mObjectRefusal;
   Jy::String mIdText;
   std::unique_ptr<PlayTable> mHost;
   std::unique_ptr<VXController> mController;

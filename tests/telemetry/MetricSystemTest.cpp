@@ -8,6 +8,7 @@
 
 #include "jy/io/FileSystem_General.h"
 #include "telemetry/AppEvents.h"
+#include "telemetry/GameplayEvents.h"
 #include "tests/support/FatalCatcher.h"
 #include "tests/support/MemoryFileSystem.h"
 #include "tests/telemetry/AnalyticsRecorder.h"
@@ -296,7 +297,9 @@ TEST_F(MetricSystemTest, GroupsThatBreakTheLimitsAreNotBuilt) {
     Good = { Class = "cMetricEventListener" Event = "cMetricTestEvent" EventName = "good" }
     constant = 3
   )");
-  EXPECT_EQ(system.GetListenerCount(), 1);
+  // The telemetry listener and "Good".
+  ASSERT_EQ(system.GetListenerCount(), 2);
+  EXPECT_NE(dynamic_cast<cCommonMetricEventListener*>(system.GetListener(0)), nullptr);
   Raise(cMetricTestEvent());
   ASSERT_EQ(recorder.events.size(), 1u);
   EXPECT_EQ(recorder.events[0].name, "good");

@@ -239,14 +239,20 @@ JyTool::ModelFile trophyModel(std::int32_t trophies, std::int32_t icons) {
   return m;
 }
 
-JyaWriter::Animation trophyAnimation() {
+// One clip over the whole animation at 30 frames per second, animating the
+// visibility slot of one node.
+template <class Keys>
+JyaWriter::Animation singleClip(const char* clip, float frames, const char* node, const Keys& keys) {
   JyaWriter::Animation a;
-  a.length = 30;
+  a.length = frames;
   a.rate = 30;
-  a.clips.push_back({"show", 0, 30});
-  a.nodes.push_back(JyaWriter::Node::byName(JyaWriter::categorySpace, "trophy_01", 16,
-                                            JyaWriter::listBool({{0, 1}, {1, 0}})));
+  a.clips.push_back({clip, 0, frames});
+  a.nodes.push_back(JyaWriter::Node::byName(JyaWriter::categorySpace, node, 16, keys));
   return a;
+}
+
+JyaWriter::Animation trophyAnimation() {
+  return singleClip("show", 30, "trophy_01", JyaWriter::listBool({{0, 1}, {1, 0}}));
 }
 
 JyaWriter::Animation toyAnimation(const std::string& node) {
@@ -259,6 +265,24 @@ JyaWriter::Animation toyAnimation(const std::string& node) {
   a.nodes.push_back(
       JyaWriter::Node::byName(JyaWriter::categorySpace, node, 16, JyaWriter::linearFloat({{0, 0}, {90, 1}})));
   return a;
+}
+
+JyTool::ModelFile challengeArrowModel() {
+  JyTool::ModelFile m;
+  m.materials.push_back(material("challenge_arrow", {}));
+  addEffectTables(m);
+  m.components.push_back(JyTool::Component::meshCollection({meshOf({quad(0, 0.03f, 0.05f)})}));
+  m.root.name = "challenge_arrow";
+  add(m.root, Node::mesh(0), "arrow");
+  return m;
+}
+
+JyaWriter::Animation challengeArrowLoop() {
+  return singleClip("loop", 30, "arrow", JyaWriter::linearFloat({{0, 0}, {15, 1}, {30, 0}}));
+}
+
+JyaWriter::Animation challengeArrowProgress() {
+  return singleClip("progress", 15, "arrow", JyaWriter::listBool({{0, 1}, {8, 0}, {15, 1}}));
 }
 
 std::string tableCfg(std::int32_t appVersion) {
@@ -328,6 +352,9 @@ bool writeDemoTable(const std::string& folder, std::string& error) {
          writeFile(gfx / "trophy.jym", JyTool::writeModel(trophyModel(2, 1)), error) &&
          writeFile(gfx / "trophy.jya", JyaWriter::write(trophyAnimation()), error) &&
          writeFile(gfx / "toy.jya", JyaWriter::write(toyAnimation("flipper_left")), error) &&
+         writeFile(gfx / "challenge_arrow.jym", JyTool::writeModel(challengeArrowModel()), error) &&
+         writeFile(gfx / "challenge_arrow_loop.jya", JyaWriter::write(challengeArrowLoop()), error) &&
+         writeFile(gfx / "challenge_arrow_progress.jya", JyaWriter::write(challengeArrowProgress()), error) &&
          writeFile(gfx / "t0.jyt",
                    JyTool::solidPlaneJyt(4, 4, Jy::PixelFormat::R8G8B8A8, {200, 160, 40, 255}), error) &&
          writeFile(root / "table" / "meta" / "table.cfg", std::vector<std::uint8_t>(cfg.begin(), cfg.end()),

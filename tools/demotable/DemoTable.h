@@ -63,6 +63,14 @@ JyaWriter::Animation trophyAnimation();
 // second.
 JyaWriter::Animation toyAnimation(const std::string& node);
 
+// challenge_arrow.jym: the marker of a challenge task, the root
+// "challenge_arrow" holding the quad "arrow".
+JyTool::ModelFile challengeArrowModel();
+// challenge_arrow_loop.jya: the clip "loop" (0-30) fading "arrow" in and out;
+// challenge_arrow_progress.jya: the clip "progress" (0-15) blinking it once.
+JyaWriter::Animation challengeArrowLoop();
+JyaWriter::Animation challengeArrowProgress();
+
 // table.cfg of the demo table.
 std::string tableCfg(std::int32_t appVersion);
 // The demo table's script (text form): its physics descriptor with the
@@ -75,9 +83,9 @@ bool writeCommonTrophyArchive(std::vector<std::uint8_t>& out, std::string& error
 
 // Writes the demo table below `folder`: table/gfx/ (table.jym, ball.jym,
 // score.jym, its own trophy.jym of two trophies and one icon, trophy.jya,
-// toy.jya, t0.jyt), table/meta/table.cfg, table/game/VX/skeleton_00.py and
-// data/gui.jyp (three trophies,
-// two icons). The folders must exist or be creatable. False with the
+// toy.jya, t0.jyt, the challenge marker and its two clips),
+// table/meta/table.cfg, table/game/VX/skeleton_00.py and data/gui.jyp (three
+// trophies, two icons). The folders must exist or be creatable. False with the
 // reason when a file cannot be written.
 bool writeDemoTable(const std::string& folder, std::string& error);
 

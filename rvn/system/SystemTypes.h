@@ -1,0 +1,6 @@
+#pragma once
+
+// The table's system objects: server-driven values and metric events,
+// challenges, upgrades, presets and boosters, external slots and signals,
+// user integer properties.
+void RegisterSystemTypes();

@@ -1,0 +1,142 @@
+#include "telemetry/GameServerTelemetry.h"
+
+#include "platformlib/core/PLock.h"
+
+namespace PlatformLib {
+
+namespace {
+
+struct Registries {
+  PLock lock;
+  Jy::DynamicArray<GameServerParameterBase*> parameters;
+  Jy::DynamicArray<GameServerEventType*> eventTypes;
+};
+
+// Made by the first registration, so it outlives the function-local statics
+// registered after it.
+Registries& Registry() {
+  static Registries registries;
+  return registries;
+}
+
+template <class T>
+void Remove(Jy::DynamicArray<T*>& list, T* entry) {
+  for (std::int32_t i = list.count - 1; i >= 0; --i) {
+    if (list.items[i] != entry) continue;
+    list.removeAt(i);
+    return;
+  }
+}
+
+// The newest entry of that name: a later registration hides an earlier one.
+template <class T>
+T* FindNewest(const Jy::DynamicArray<T*>& list, const Jy::PureString& name) {
+  for (std::int32_t i = list.count - 1; i >= 0; --i)
+    if (list.items[i]->GetName() == name) return list.items[i];
+  return nullptr;
+}
+
+}  // namespace
+
+GameServerParameterBase::GameServerParameterBase(const Jy::PureString& name, std::int32_t id,
+                                                 std::int32_t index)
+    : mName(name), mID(id), mCollectionIndex(index) {
+  if (index == kNoIndex) GameServerTelemetry::RegisterParameter(this);
+}
+
+GameServerParameterBase::~GameServerParameterBase() { GameServerTelemetry::UnregisterParameter(this); }
+
+GameServerEventType::GameServerEventType(std::int32_t id, const Jy::PureString& name,
+                                         const Jy::PureString& category)
+    : mID(id), mName(name), mCategory(category) {
+  GameServerTelemetry::RegisterEventType(this);
+}
+
+GameServerEventType::~GameServerEventType() { GameServerTelemetry::UnregisterEventType(this); }
+
+GameServerEvent& GameServerEvent::AddInt(std::int64_t value) {
+  GameServerEventParam& param = mParams.add();
+  param.kind = GameServerEventParam::kInt;
+  param.integer = value;
+  return *this;
+}
+
+GameServerEvent& GameServerEvent::AddText(const Jy::PureString& value) {
+  GameServerEventParam& param = mParams.add();
+  param.kind = GameServerEventParam::kText;
+  param.text = value;
+  return *this;
+}
+
+void GameServerEvent::Send() const { GameServerTelemetry::GetSentEvent().Trigger(*this); }
+
+void GameServerTelemetry::RegisterParameter(GameServerParameterBase* parameter) {
+  Registries& registry = Registry();
+  ScopeLock guard(registry.lock);
+  registry.parameters.add(parameter);
+}
+
+void GameServerTelemetry::UnregisterParameter(GameServerParameterBase* parameter) {
+  Registries& registry = Registry();
+  ScopeLock guard(registry.lock);
+  Remove(registry.parameters, parameter);
+}
+
+GameServerParameterBase* GameServerTelemetry::GetParameter(const Jy::PureString& name) {
+  Registries& registry = Registry();
+  ScopeLock guard(registry.lock);
+  return FindNewest(registry.parameters, name);
+}
+
+void GameServerTelemetry::RegisterEventType(GameServerEventType* type) {
+  Registries& registry = Registry();
+  ScopeLock guard(registry.lock);
+  registry.eventTypes.add(type);
+}
+
+void GameServerTelemetry::UnregisterEventType(GameServerEventType* type) {
+  Registries& registry = Registry();
+  ScopeLock guard(registry.lock);
+  Remove(registry.eventTypes, type);
+}
+
+GameServerEventType* GameServerTelemetry::GetEventTypeByName(const Jy::PureString& name) {
+  Registries& registry = Registry();
+  ScopeLock guard(registry.lock);
+  return FindNewest(registry.eventTypes, name);
+}
+
+Event<void(const GameServerEvent&)>& GameServerTelemetry::GetSentEvent() {
+  static Event<void(const GameServerEvent&)> sent;
+  return sent;
+}
+
+#define PINBALL_GAMEPLAY_EVENT_TYPE(Name, id)                \
+  GameServerEventType& GameServer##Name##Event::GetType() {  \
+    static GameServerEventType type(id, #Name, "gameplay_"); \
+    return type;                                             \
+  }
+PINBALL_GAMEPLAY_EVENT_TYPE(VornixEvent, 1130)
+PINBALL_GAMEPLAY_EVENT_TYPE(BallLaunch, 1603)
+PINBALL_GAMEPLAY_EVENT_TYPE(BallSave, 1604)
+PINBALL_GAMEPLAY_EVENT_TYPE(BallOut, 1605)
+PINBALL_GAMEPLAY_EVENT_TYPE(Tilt, 1606)
+PINBALL_GAMEPLAY_EVENT_TYPE(MissionStart, 1607)
+PINBALL_GAMEPLAY_EVENT_TYPE(MissionEnd, 1608)
+PINBALL_GAMEPLAY_EVENT_TYPE(Outlane, 1609)
+PINBALL_GAMEPLAY_EVENT_TYPE(Kickback, 1610)
+#undef PINBALL_GAMEPLAY_EVENT_TYPE
+
+void RegisterGameplayEventTypes() {
+  GameServerVornixEventEvent::GetType();
+  GameServerBallLaunchEvent::GetType();
+  GameServerBallSaveEvent::GetType();
+  GameServerBallOutEvent::GetType();
+  GameServerTiltEvent::GetType();
+  GameServerMissionStartEvent::GetType();
+  GameServerMissionEndEvent::GetType();
+  GameServerOutlaneEvent::GetType();
+  GameServerKickbackEvent::GetType();
+}
+
+}  // namespace PlatformLib

@@ -1,0 +1,61 @@
+#include "telemetry/GameplayEvents.h"
+
+#include "telemetry/GameServerTelemetry.h"
+
+std::int64_t gTimeStampForStartOrRestartGame = 0;
+
+namespace {
+
+cRVNGameplayEvent::GameSource gGameSource = nullptr;
+
+}  // namespace
+
+RTI_DEFINE_EVENT_CLASS(cRVNGameplayEvent)
+void cRVNGameplayEvent::InitClass(cClassRTIBase* rti, cRVNGameplayEvent*) {
+  RTI_ADD_GETTER_PROPERTY(rti, cRVNGameplayEvent, "EventName", GetEventName);
+}
+
+cRVNGameplayEvent::GameSource cRVNGameplayEvent::SetGameSource(GameSource source) {
+  const GameSource previous = gGameSource;
+  gGameSource = source;
+  return previous;
+}
+
+cRVNGameplayEvent::cRVNGameplayEvent(const Jy::PureString& eventName, const Jy::PureString* param1,
+                                     const Jy::PureString* param2, const Jy::PureString* param3,
+                                     const Jy::PureString* param4)
+    : mEventName(eventName) {
+  const Jy::PureString* params[kMaxParams] = {param1, param2, param3, param4};
+  while (mParamCount < kMaxParams && params[mParamCount] != nullptr) {
+    mParams[mParamCount] = *params[mParamCount];
+    ++mParamCount;
+  }
+  sGameValues values;
+  if (gGameSource != nullptr && gGameSource(values)) mValues = values;
+}
+
+cCommonMetricEventListener::~cCommonMetricEventListener() { mGameplayHandler.Unregister(); }
+
+void cCommonMetricEventListener::PostSerialize() {
+  mGameplayHandler.Register(
+      cRVNGameplayEvent::s_ClassRTI.mEvent,
+      Jy::Delegate<void(cObjectPtr)>::create<cCommonMetricEventListener,
+                                             &cCommonMetricEventListener::OnRVNGamePlayEvent>(*this));
+}
+
+void cCommonMetricEventListener::OnRVNGamePlayEvent(cObjectPtr handle) {
+  if (handle.mObject == nullptr) return;
+  const auto& event = *static_cast<const cRVNGameplayEvent*>(handle.mObject);
+  const PlatformLib::GameServerEventType* type =
+      PlatformLib::GameServerTelemetry::GetEventTypeByName(event.GetEventName());
+  if (type == nullptr) return;
+  const cRVNGameplayEvent::sGameValues& values = event.GetGameValues();
+  PlatformLib::GameServerEvent record(*type);
+  record.AddInt(values.tableID)
+      .AddInt(gTimeStampForStartOrRestartGame)
+      .AddInt(values.score)
+      .AddInt(values.ballsPlayed)
+      .AddInt(values.playSeconds);
+  for (std::int32_t i = 0; i < event.GetParamCount(); ++i) record.AddText(event.GetParam(i));
+  record.Send();
+}
