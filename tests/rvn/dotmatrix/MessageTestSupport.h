@@ -72,7 +72,7 @@ class MessageHost : public VXInterface {
 
 // A font whose widths are easy to reckon with: "A" is 10 dots wide, "B" 1
 // and "C" 4, no spacing; "D" is as wide as "A" with its first column in
-// the half value, to tell where a text stands. The font is 7 dots high (its
+// the half value, to tell where a text stands; U+00AB is 5 wide. The font is 7 dots high (its
 // first glyph's image, a one-dot frame around 5 rows).
 inline std::vector<std::uint8_t> BlockFont() {
   const auto glyph = [](std::uint16_t code, std::int32_t advance, std::int32_t width, std::int32_t height) {
@@ -81,7 +81,8 @@ inline std::vector<std::uint8_t> BlockFont() {
     return JyTool::DotMatrixGlyphArt{code, static_cast<std::uint16_t>(advance), DmdTest::picture(rows)};
   };
   JyTool::DotMatrixGlyphArt marked{'D', 10, DmdTest::picture(std::vector<std::string>(5, "+#########"))};
-  return JyTool::encodeFont({{glyph('A', 10, 10, 5), glyph('B', 1, 1, 5), glyph('C', 4, 4, 5), marked}});
+  return JyTool::encodeFont(
+      {{glyph('A', 10, 10, 5), glyph('B', 1, 1, 5), glyph('C', 4, 4, 5), marked, glyph(0xAB, 5, 5, 5)}});
 }
 
 inline VXUcs2 Units(const std::u16string& text) {
