@@ -97,7 +97,8 @@ void DMING::Initialize() {
   mPaintCount = 0;
   OnsetOff();
   const std::int64_t delta = priorityDelta;
-  const auto priority = static_cast<std::int32_t>(Owner != nullptr ? Owner->priority + delta : delta);
+  const std::uint64_t base = Owner != nullptr ? static_cast<std::uint64_t>(Owner->priority) : 0;
+  const auto priority = static_cast<std::int32_t>(base + static_cast<std::uint64_t>(delta));
   if (GetEngine()->GetDebugVersion() <= 0) {
     Priority = priority;
   } else {
@@ -142,7 +143,7 @@ std::int32_t DMING::TextAt(const Jy::PureString& hpos, const Jy::PureString& vpo
     } else {
       // Too wide: it swings in its box, from its beginning at setOn.
       const float s = MsgBase::Swing((Clock(*this) - StartTime) / F);
-      const std::int32_t d = MsgBase::Round((s - 1.0f) / 2.0f * static_cast<float>(A - w));
+      const std::int32_t d = MsgBase::Round((s - 1.0f) / 2.0f * static_cast<float>(std::int64_t{A} - w));
       device->drawText(*prepared, Wrapped(std::int64_t{x} - d), y, x, y, A, B);
     }
   }
@@ -251,7 +252,10 @@ void DMING_Text::OnsetText(const VXUcs2& text) {
 
 void DMING_Text::OnsetX(const std::int64_t& n) {
   SetDecimal(x, n);
-  if (mWidthMark < 0) clipWidth = DotMatrixDevice::kWidth - n;
+  if (mWidthMark < 0) {
+    clipWidth =
+        static_cast<std::int64_t>(std::uint64_t{DotMatrixDevice::kWidth} - static_cast<std::uint64_t>(n));
+  }
 }
 
 void DMING_Text::OnsetY(const std::int64_t& n) { SetDecimal(y, n); }

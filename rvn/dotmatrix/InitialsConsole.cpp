@@ -20,6 +20,15 @@ Jy::PureString Decimal(std::int64_t n, char (&digits)[24]) {
   return Jy::PureString(digits, length);
 }
 
+// Script values may be any 64-bit numbers: products and sums of them wrap
+// rather than overflow.
+std::int64_t Times(std::int64_t a, std::int64_t b) {
+  return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) * static_cast<std::uint64_t>(b));
+}
+std::int64_t Plus(std::int64_t a, std::int64_t b) {
+  return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) + static_cast<std::uint64_t>(b));
+}
+
 // The character at any index of a non-empty set, counted round it.
 std::uint16_t CharAt(const Jy::PureUcs2& set, std::int64_t index) {
   const std::int64_t n = set.length;
@@ -163,15 +172,13 @@ void InitialsConsole::OnsetName(const VXUcs2& text) {
 }
 
 void InitialsConsole::Next(std::int32_t setLength) {
-  ++X;
-  if (X >= setLength) X = 0;
-  Raise(sNeedTextPos, -char_width);
+  // A selection the script left past the set comes back to its start.
+  X = X >= setLength - 1 ? 0 : X + 1;
+  Raise(sNeedTextPos, Times(char_width, -1));
 }
 
 void InitialsConsole::Previous(std::int32_t setLength) {
-  const std::int32_t before = X;
-  --X;
-  if (before <= 0) X = setLength - 1;
+  X = X <= 0 ? setLength - 1 : X - 1;
   Raise(sNeedTextPos, char_width);
 }
 
@@ -216,7 +223,7 @@ void InitialsConsole::Process(float) {
 void InitialsConsole::Onrender(DMING* const& interface) {
   if (interface == nullptr) return;
   const std::int64_t places = std::clamp<std::int64_t>(selector_width, -kMaxSelectorWidth, kMaxSelectorWidth);
-  const auto areaWidth = static_cast<std::int32_t>((2 * selector_width + 1) * char_width);
+  const auto areaWidth = static_cast<std::int32_t>(Times(Plus(Times(2, selector_width), 1), char_width));
   char row[24];
   const Jy::PureString rowText = Decimal(selector_Y, row);
   if (Name.length >= Length()) {
@@ -228,16 +235,17 @@ void InitialsConsole::Onrender(DMING* const& interface) {
   const Jy::PureUcs2 set = CurrentSet();
   for (std::int64_t k = -(places + 2); set.length > 0 && k <= places + 2; ++k) {
     std::uint16_t unit = CharAt(set, std::int64_t{X} + k);
-    std::int64_t column = (k + selector_width) * char_width - Pos;
+    std::int64_t column = Plus(Times(Plus(k, selector_width), char_width), -std::int64_t{Pos});
     if (unit == kDeleteMark) {
       unit = kDeleteGlyph;
-      column -= kDeleteGlyphShift;
+      column = Plus(column, -kDeleteGlyphShift);
     }
     char columnDigits[24];
     interface->DrawTextXYClip(Decimal(column, columnDigits), rowText, VXUcs2::Ref(&unit, 1), selectableFont,
                               0, 0, areaWidth, DotMatrixDevice::kHeight);
   }
-  interface->DrawAnimXY(selector, static_cast<std::int32_t>(selector_width * char_width - char_width / 2),
+  interface->DrawAnimXY(selector,
+                        static_cast<std::int32_t>(Plus(Times(selector_width, char_width), -(char_width / 2))),
                         static_cast<std::int32_t>(selector_Y));
 }
 

@@ -344,6 +344,27 @@ TEST_F(Console, LongLengthsAndNamesStayWithinTheEntry) {
   EXPECT_EQ(Name(*t), "ABCDEFGHIJKLMNOP");
 }
 
+TEST_F(Console, AbsurdGeometryPaintsAndMovesWithoutFault) {
+  const std::vector<std::vector<std::string>> geometries = {
+      {"ic.char_width = 9223372036854775807", "ic.selector_width = 9223372036854775807",
+       "ic.selector_Y = -5"},
+      {"ic.char_width = -9223372036854775808", "ic.selector_width = -9223372036854775808",
+       "ic.X = 2147483647"},
+      {"ic.selector_width = -3", "ic.X = -7", "ic.Pos = -2147483648"},
+  };
+  for (const std::vector<std::string>& lines : geometries) {
+    auto t = StartConsole(lines);
+    InitialsConsole& ic = Ic(*t);
+    StockTest::Call(&ic, "getInitial");
+    Press(*t, 0x10);
+    Press(*t, 0x40);
+    Press(*t, kEnter);
+    EXPECT_EQ(ic.GetEntered(), 1) << lines[0];
+    EXPECT_GE(ic.X, 0) << lines[0];
+    EXPECT_LT(ic.X, 4) << lines[0];
+  }
+}
+
 TEST_F(Console, AnEmptySetOffersNothing) {
   for (const char* chars : {"", "A"}) {
     auto t = StartConsole({std::string("chars.Value = \"") + chars + "\""});
