@@ -54,12 +54,10 @@ class DMING : public VXTargetClass<DMING, DMING_Interface> {
 
   // Always starts off the display; then the snapshot is taken.
   void Initialize() override;
-  bool PostLoad() override { return DMInterfaceBase::PostLoad(); }
   // Back to the snapshot, off the display.
   void Reset() override;
   void DMInit(DotMatrix* layer) override;
   bool Display(DotMatrix* layer) override;
-  void DumpInterface() override {}
 
   // Draws the text by position letters or numbers in a box of A x B dots
   // (a text as wide as the box or wider swings in it with period F seconds;
