@@ -270,6 +270,17 @@ TEST_F(Dming, TextsFollowXWithTheirWidthUntilTheScriptSetsIt) {
   EXPECT_FALSE(a->blink);
 }
 
+TEST_F(Dming, ASnapshotHoldsWhatTheObjectSavesWhateverItsSize) {
+  const std::string longText(200, 'B');  // 400 bytes of text, beyond the first 128 of the buffer
+  auto t = Start({{"a", "DMING_Text"}}, {"a.font = f", "a.msg = \"" + longText + "\"", "a.y = \"D\""});
+  auto* a = t->Find<DMING_Text>("a");
+  a->OnsetText(Units(u"short"));
+  a->OnsetY(3);
+  t->table->Reset();
+  EXPECT_EQ(::DotMatrixTest::Text(a->msg), std::u16string(200, u'B'));
+  EXPECT_EQ(std::string(a->y.data, static_cast<std::size_t>(a->y.length)), "D");
+}
+
 TEST_F(Dming, TextsAreLocalisedAtInitialisationAndUpperCasedByTheirFont) {
   host.english["GREET"] = "hello";
   host.current["GREET"] = "bonjour";
