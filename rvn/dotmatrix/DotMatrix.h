@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "jy/containers/DynamicArray.h"
 #include "jy/core/String.h"
 #include "rvn/dotmatrix/VXDotMatrixText.h"
 #include "vornix/VXEngine.h"
+#include "vornix/VXGlobalMemoryHolderManager.h"
 #include "vornix/VXObjectPVP.h"
 #include "vornix/VXTargetClass.h"
 #include "vornix/stock/StateHolder.h"
@@ -29,6 +31,8 @@ class DotMatrixTable {
   virtual Jy::String GetDMLanguage() = 0;
   // The device class: 5 Android, 6 phone, 7 tablet, 9 handheld console.
   virtual std::int32_t GetPlatform() const = 0;
+  // The host table's operator-menu mode: 0 off, 2 initials entry.
+  virtual void SetOperatorMenuMode(std::int32_t mode) = 0;
 
  protected:
   ~DotMatrixTable() = default;
@@ -160,6 +164,17 @@ class VXObjectPVPDMInterfaceBase : public VXObjectPVP<DMInterfaceBase> {
   VXStr GetSignature() override { return VXStr::Ref("DMInterfaceBase"); }
   VXStr GetDefinition(std::int32_t) override { return VXStr::Ref("ObjectSelector(DMInterfaceBase,True)"); }
 };
+
+// One entry of the display layer's registration: a script class, or the
+// cleanup of a runtime object pool, under the class's name.
+struct DotMatrixRegistration {
+  const char* name;
+  VXTypeInitializer::Function type;
+  VXGlobalMemoryHolderManager::CleanupFunction cleanup;
+};
+
+// The display layer's registrations in their order.
+std::span<const DotMatrixRegistration> DotMatrixRegistrations();
 
 // Lists the display layer's script classes, and its pools' cleanups with the
 // global-memory holders, in registration order. Safe to call more than once.

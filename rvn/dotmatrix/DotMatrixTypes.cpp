@@ -1,51 +1,73 @@
+#include "rvn/dotmatrix/DMING.h"
 #include "rvn/dotmatrix/DotMatrix.h"
+#include "rvn/dotmatrix/DotMatrixButtons.h"
 #include "rvn/dotmatrix/DotmatrixAnimation.h"
+#include "rvn/dotmatrix/InitialsConsole.h"
 #include "rvn/dotmatrix/RuntimeMessages.h"
 #include "rvn/dotmatrix/ScriptMessages.h"
 #include "rvn/dotmatrix/VXDotMatrixText.h"
 #include "rvn/dotmatrix/VXFont.h"
 #include "rvn/sound/SoundTypes.h"
-#include "vornix/VXGlobalMemoryHolderManager.h"
 
 namespace {
 
 template <class C>
-void RegisterType() {
-  VXTypeInitializer::Get().AddOnce(&C::GetDescStatic);
+constexpr DotMatrixRegistration Type(const char* name) {
+  return {name, &C::GetDescStatic, nullptr};
 }
 
-void RegisterCleanup(VXGlobalMemoryHolderManager::CleanupFunction cleanup) {
-  VXGlobalMemoryHolderManager& holders = VXGlobalMemoryHolderManager::Get();
-  if (!holders.Contains(cleanup)) holders.Register(cleanup);
+constexpr DotMatrixRegistration Pool(const char* name, VXGlobalMemoryHolderManager::CleanupFunction cleanup) {
+  return {name, nullptr, cleanup};
 }
+
+// The display layer's classes and its pools' cleanups in one order; the
+// queued interface, its routing objects, the clearer, the events and the
+// emitters take their places in it as they come.
+const DotMatrixRegistration kRegistrations[] = {
+    Type<DMInterfaceBase>("DMInterfaceBase"),
+    Type<DotmatrixMessageClip>("DotmatrixMessageClip"),
+    Pool("VXDotMatrixTextPool", &VXDotMatrixTextPool::CleanupGlobalMemory),
+    Type<VXFont>("VXFont"),
+    Type<MessageBase>("MessageBase"),
+    Type<DotmatrixAnimation>("DotmatrixAnimation"),
+    Type<ScrolledMessage>("ScrolledMessage"),
+    Type<Message>("Message"),
+    Type<TimerBase>("TimerBase"),
+    Pool("VideoTimer", &VideoTimer::CleanupGlobalMemory),
+    Type<VideoTimer>("VideoTimer"),
+    Pool("SimpleTimer", &SimpleTimer::CleanupGlobalMemory),
+    Type<SimpleTimer>("SimpleTimer"),
+    Pool("EndlessTimer", &EndlessTimer::CleanupGlobalMemory),
+    Type<EndlessTimer>("EndlessTimer"),
+    Type<MsgBase>("MsgBase"),
+    Pool("Msg", &Msg::CleanupGlobalMemory),
+    Type<Msg>("Msg"),
+    Pool("ScrolledMsg", &ScrolledMsg::CleanupGlobalMemory),
+    Type<ScrolledMsg>("ScrolledMsg"),
+    Type<DotMatrix>("DotMatrix"),
+    Type<DMING_Interface>("DMING_Interface"),
+    Type<DMING>("DMING"),
+    Type<ReplicatorDMING_Interface>("ReplicatorDMING_Interface"),
+    Type<CaseDMING>("CaseDMING"),
+    Type<StateCaseDMING>("StateCaseDMING"),
+    Type<StateDiverterDMING>("StateDiverterDMING"),
+    Type<GameModeSwitchDMING>("GameModeSwitchDMING"),
+    Type<InitialsConsole>("InitialsConsole"),
+    Type<DMING_Text>("DMING_Text"),
+    Type<DMING_Animation>("DMING_Animation"),
+    Type<DotmatrixAnimationManualController>("DotmatrixAnimationManualController"),
+};
 
 }  // namespace
 
-// The display layer's classes and its pools' cleanups in one order; the
-// classes of the messages, animations, events and second-generation
-// interfaces take their places in it as they come.
+std::span<const DotMatrixRegistration> DotMatrixRegistrations() { return kRegistrations; }
+
 void RegisterDotMatrixTypes() {
   RegisterSoundTypes();  // animations and events play samples
-  RegisterType<DMInterfaceBase>();
-  RegisterType<DotmatrixMessageClip>();
-  RegisterCleanup(&VXDotMatrixTextPool::CleanupGlobalMemory);
-  RegisterType<VXFont>();
-  RegisterType<MessageBase>();
-  RegisterType<DotmatrixAnimation>();
-  RegisterType<ScrolledMessage>();
-  RegisterType<Message>();
-  RegisterType<TimerBase>();
-  RegisterCleanup(&VideoTimer::CleanupGlobalMemory);
-  RegisterType<VideoTimer>();
-  RegisterCleanup(&SimpleTimer::CleanupGlobalMemory);
-  RegisterType<SimpleTimer>();
-  RegisterCleanup(&EndlessTimer::CleanupGlobalMemory);
-  RegisterType<EndlessTimer>();
-  RegisterType<MsgBase>();
-  RegisterCleanup(&Msg::CleanupGlobalMemory);
-  RegisterType<Msg>();
-  RegisterCleanup(&ScrolledMsg::CleanupGlobalMemory);
-  RegisterType<ScrolledMsg>();
-  RegisterType<DotMatrix>();
-  RegisterType<DotmatrixAnimationManualController>();
+  VXGlobalMemoryHolderManager& holders = VXGlobalMemoryHolderManager::Get();
+  for (const DotMatrixRegistration& entry : kRegistrations) {
+    if (entry.type != nullptr) VXTypeInitializer::Get().AddOnce(entry.type);
+    if (entry.cleanup != nullptr && !holders.Contains(entry.cleanup)) holders.Register(entry.cleanup);
+  }
+  RegisterDotMatrixButtonsTypes();  // from its own file, after the layer's
 }

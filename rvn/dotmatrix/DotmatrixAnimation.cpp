@@ -99,6 +99,20 @@ void DotmatrixAnimation::ReInit() {
   }
 }
 
+void DotmatrixAnimation::PlayFrom(std::int32_t frame) {
+  if (mMovie == nullptr) return;
+  ReInit();
+  mMovie->reset();
+  mMovie->playForward(frame);
+}
+
+void DotmatrixAnimation::Stop() {
+  if (mMovie == nullptr || !mMovie->isPlaying()) return;
+  DotMatrixMovie::State state = mMovie->state();
+  state.playing = false;
+  mMovie->applyState(state);  // leaves the device's playing list
+}
+
 void DotmatrixAnimation::AddDMI(DMInterfaceBase* interface) {
   for (DMInterfaceBase* held : mInterfaces) {
     if (held == interface) return;
@@ -159,11 +173,7 @@ DotMatrixMovie* DotmatrixAnimationManualController::Movie() const {
 }
 
 void DotmatrixAnimationManualController::OnStop() {
-  DotMatrixMovie* movie = Movie();
-  if (movie == nullptr || !movie->isPlaying()) return;
-  DotMatrixMovie::State state = movie->state();
-  state.playing = false;
-  movie->applyState(state);  // leaves the device's playing list
+  if (anim != nullptr) anim->Stop();
 }
 
 void DotmatrixAnimationManualController::OnIsRolls() {
@@ -181,11 +191,7 @@ void DotmatrixAnimationManualController::OnGetCurrFrameIdx() {
 }
 
 void DotmatrixAnimationManualController::OnPlayAt(const std::int64_t& frame) {
-  DotMatrixMovie* movie = Movie();
-  if (movie == nullptr) return;
-  anim->ReInit();
-  movie->reset();
-  movie->playForward(static_cast<std::int32_t>(frame));
+  if (anim != nullptr) anim->PlayFrom(static_cast<std::int32_t>(frame));
 }
 
 void DotmatrixAnimationManualController::OnReset() {

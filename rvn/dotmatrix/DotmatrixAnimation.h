@@ -63,6 +63,11 @@ class DotmatrixAnimation : public VXTargetClass<DotmatrixAnimation, VXTarget> {
   // from more_length and the loop properties. The position and playing
   // state stay.
   void ReInit();
+  // ReInit, then the movie plays from the frame.
+  void PlayFrom(std::int32_t frame);
+  // A playing movie stops where it stands and leaves the device's playing
+  // list: the reverse of a play.
+  void Stop();
   // The interfaces holding the animation, each once, in the order added.
   void AddDMI(DMInterfaceBase* interface);
   void RemoveDMI(DMInterfaceBase* interface);

@@ -108,6 +108,13 @@ std::int32_t MsgBase::Round(float value) {
   return static_cast<std::int32_t>(rounded);
 }
 
+float MsgBase::Swing(float t) {
+  constexpr float kPi = 3.1415927f;
+  constexpr float kHalfPi = 1.5707964f;
+  const float s = 1.2f * std::sin(2.0f * kPi * t + kHalfPi);
+  return std::fmax(std::fmin(s, 1.0f), -1.0f);
+}
+
 float MsgBase::PositionNumber(const VXStr& code) {
   char digits[64];
   const std::int32_t n =
@@ -197,11 +204,7 @@ void MsgBase::Display(DotMatrix* layer) {
   }
   // Wider than its band: a period of Length seconds from the left rest
   // (one dot in) to the right one and back, resting a while at each end.
-  constexpr float kPi = 3.1415927f;
-  constexpr float kHalfPi = 1.5707964f;
-  const float t = (Clock() - StartTime) / Length;
-  float s = 1.2f * std::sin(2.0f * kPi * t + kHalfPi);
-  s = std::fmax(std::fmin(s, 1.0f), -1.0f);  // a NaN rests at the left
+  const float s = Swing((Clock() - StartTime) / Length);
   const float x = ClipOffset + (TextWidth - ClipWidth + 2) * (s - 1) / 2 + 1;
   device->drawText(*LaidOutText, Round(x), Round(PosY), Round(ClipOffset), Round(PosY), Round(ClipWidth),
                    Round(Height));

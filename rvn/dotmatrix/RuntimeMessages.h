@@ -135,6 +135,10 @@ class MsgBase : public VXTargetClass<MsgBase, VXTarget> {
 
   // Half away from zero, saturated to the int range (NaN gives 0).
   static std::int32_t Round(float value);
+  // Where a text too wide for its box stands after t periods of its swing:
+  // 1 at its left rest, -1 at its right one, dwelling at each end while the
+  // sine is beyond 1 / 1.2. A NaN rests at the left.
+  static float Swing(float t);
   // The number after a "P" position code; 0 when none follows.
   static float PositionNumber(const VXStr& code);
 

@@ -241,12 +241,17 @@ bool VXTable::InitializeTable(Jy::UploadRepository* uploads) {
   return true;
 }
 
+void VXTable::SetOperatorMenuMode(std::int32_t mode) {
+  mOperatorMenuMode = mode;
+  if (host != nullptr) host->setOperatorMenuMode(static_cast<OperatorMenuMode>(mode), false);
+}
+
 void VXTable::Reset() {
   mGameStartTime = kNoGameStart;
   mGodMode = false;
   if (VXInterface* framework = VXInterface::m_Instance) framework->ResetTime();
   mCommitPending = true;
-  if (host != nullptr) host->setOperatorMenuMode(operatorMenuNone, false);
+  SetOperatorMenuMode(operatorMenuNone);
   mLegalState = kLegalValid;
   mTimeScale = 1.0f;
   if (mDevice != nullptr) mDevice->clearPresentBuffer(0);

@@ -227,6 +227,10 @@ class VXTable : public VXEngine,
   // the host has localised texts; the 8-bit form.
   Jy::String GetDMLanguage() override;
   DotMatrix* GetDotMatrix() const { return mDotMatrix; }
+  // Passes the mode (0 off, 2 initials entry) to the host table.
+  void SetOperatorMenuMode(std::int32_t mode) override;
+  // The mode last set (a reset sets 0).
+  std::int32_t GetOperatorMenuMode() const { return mOperatorMenuMode; }
   DotMatrixDevice* GetDevice() const { return mDevice; }
   AllLightController& GetAllLightController() { return mLights; }
 
@@ -244,6 +248,7 @@ class VXTable : public VXEngine,
   DotMatrixDevice* mDevice;
   DotMatrix* mDotMatrix = nullptr;
   bool mSubtitles = false;
+  std::int32_t mOperatorMenuMode = 0;
   static std::int32_t DevicePlatform();
   // 0: the device's own class.
   std::int32_t mPlatform = 0;

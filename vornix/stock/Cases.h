@@ -118,19 +118,20 @@ class StateCaseBase : public VXTargetClass<StateCaseBase, VXTarget> {
   void Select(const void* value);
 };
 
-template <class C, class T>
+// N outputs, Signal0 .. Signal(N - 1).
+template <class C, class T, std::int32_t N = StateCaseBase::kOutputs>
 class StateCaseOf : public VXTargetClass<C, StateCaseBase> {
  public:
   static inline std::int32_t sSignal0 = -1;
 
   static void DescribeType(VXTypeBuilder<C>& type) {
-    type.Name(C::kTypeName);
+    type.Name(C::kTypeName).SizeLimit(N);
     type.template Slot<&C::Oninput>("input");
-    sSignal0 = type.template SignalFamily<T>("Signal", StateCaseBase::kOutputs, 0);
+    sSignal0 = type.template SignalFamily<T>("Signal", N, 0);
   }
   void Oninput(const T& value) { this->HandleInput(value); }
   void CallSignalSignals(std::int32_t index, const void* value) override {
-    if (index >= 0 && index < StateCaseBase::kOutputs) this->RaiseSignal(sSignal0 + index, value);
+    if (index >= 0 && index < N) this->RaiseSignal(sSignal0 + index, value);
   }
 };
 

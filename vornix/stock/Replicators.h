@@ -5,15 +5,15 @@
 
 #include "vornix/VXTargetClass.h"
 
-// Copies its input to Signal1 ... Signal32 in that order, so that one event
+// Copies its input to Signal1 ... SignalN (32 unless a type says) in that order, so that one event
 // reaches several receivers in an order the script chooses. Every output
 // carries one copy of the input taken on arrival, whatever a receiver does
 // to the object the value came from; a receiver that feeds the replicator
 // again runs a whole nested pass first.
-template <class C, class T>
+template <class C, class T, std::int32_t N = 32>
 class VXReplicator : public VXTargetClass<C, VXTarget> {
  public:
-  static constexpr std::int32_t kOutputs = 32;
+  static constexpr std::int32_t kOutputs = N;
   static inline std::int32_t sFirstOutput = -1;
 
   void Oninput(const T& value) {

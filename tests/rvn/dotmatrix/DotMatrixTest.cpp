@@ -228,6 +228,101 @@ TEST_F(DotMatrixArbitration, RegistrationListsTheClassesAndThePoolCleanup) {
   }
 }
 
+// The display layer's whole registration order. Entries marked later
+// belong to classes not built yet: they are skipped until they are.
+struct RegistrationEntry {
+  const char* name;
+  const char* scriptType;  // null: the cleanup of the class's pool
+  bool later = false;
+};
+
+TEST_F(DotMatrixArbitration, TheRegistrationFollowsTheLayersWholeOrder) {
+  const RegistrationEntry order[] = {
+      {"Cast_DMI_AND_Data_Ref_VOID", "Cast_DMI_AND_Data_Ref_VOID", true},
+      {"DMInterfaceBase", "DMInterfaceBase"},
+      {"DotmatrixMessageClip", "DotmatrixMessageClip"},
+      {"VXDotMatrixTextPool", nullptr},
+      {"VXFont", "Font"},
+      {"MessageBase", "MessageBase"},
+      {"DotmatrixAnimation", "DotmatrixAnimation"},
+      {"ScrolledMessage", "ScrolledMessage"},
+      {"Message", "Message"},
+      {"Event", "Event", true},
+      {"TimerBase", "TimerBase"},
+      {"VideoTimer", nullptr},
+      {"VideoTimer", "VideoTimer"},
+      {"SimpleTimer", nullptr},
+      {"SimpleTimer", "SimpleTimer"},
+      {"EndlessTimer", nullptr},
+      {"EndlessTimer", "EndlessTimer"},
+      {"MsgBase", "MsgBase"},
+      {"Msg", nullptr},
+      {"Msg", "Msg"},
+      {"ScrolledMsg", nullptr},
+      {"ScrolledMsg", "ScrolledMsg"},
+      {"DMInterface", "DMInterface", true},
+      {"ReplicatorDMI_AND_Data_Ref", "ReplicatorDMI_AND_Data_Ref", true},
+      {"CaseDMI_AND_Data_Ref", "CaseDMI_AND_Data_Ref", true},
+      {"StateDiverterDMI_AND_Data_Ref", "StateDiverterDMI_AND_Data_Ref", true},
+      {"GameModeSwitchDMI_AND_Data_Ref", "GameModeSwitchDMI_AND_Data_Ref", true},
+      {"CircularRandomSwitchDMI_AND_DataRef", "CircularRandomSwitchDMI_AND_DataRef", true},
+      {"ReportBoxDMI_AND_Data_Ref", "ReportBoxDMI_AND_Data_Ref", true},
+      {"ReporterDMI_AND_Data_Ref", "ReporterDMI_AND_Data_Ref", true},
+      {"StateSwitchDMI_AND_Data_Ref", "StateSwitchDMI_AND_Data_Ref", true},
+      {"StateCaseDMI_AND_Data_Ref", "StateCaseDMI_AND_Data_Ref", true},
+      {"DotMatrixClearer", "DotMatrixClearer", true},
+      {"DotMatrix", "DotMatrix"},
+      {"ScoreingForwarder", "ScoreingForwarder", true},
+      {"EventEmiter", "EventEmiter", true},
+      {"EventEmiterInterface", "EventEmiterInterface", true},
+      {"EventEmiterNG", "EventEmiterNG", true},
+      {"DMING_Interface", "DMING_Interface"},
+      {"DMING", "DMING"},
+      {"ReplicatorDMING_Interface", "ReplicatorDMING_Interface"},
+      {"CaseDMING", "CaseDMING"},
+      {"StateCaseDMING", "StateCaseDMING"},
+      {"StateDiverterDMING", "StateDiverterDMING"},
+      {"GameModeSwitchDMING", "GameModeSwitchDMING"},
+      {"InitialsConsole", "InitialsConsole"},
+      {"DMING_Text", "DMING_Text"},
+      {"DMING_Animation", "DMING_Animation"},
+      {"DotmatrixAnimationManualController", "DotmatrixAnimationManualController"},
+  };
+  std::vector<std::string> expected;
+  for (const RegistrationEntry& entry : order) {
+    if (!entry.later)
+      expected.push_back(std::string(entry.scriptType != nullptr ? "" : "pool of ") + entry.name);
+  }
+  std::vector<std::string> registered;
+  for (const DotMatrixRegistration& entry : DotMatrixRegistrations()) {
+    registered.push_back(std::string(entry.type != nullptr ? "" : "pool of ") + entry.name);
+    if (entry.type != nullptr) {
+      // Each entry is the class it names: its script type.
+      for (const RegistrationEntry& known : order) {
+        if (known.scriptType != nullptr && std::string(known.name) == entry.name) {
+          EXPECT_EQ(StockText(entry.type()->typeName), known.scriptType) << entry.name;
+        }
+      }
+      EXPECT_EQ(entry.cleanup, nullptr) << entry.name;
+    }
+  }
+  EXPECT_EQ(registered, expected);
+
+  // Registering lists them in that order, the buttons from their own file
+  // after them, and every type is known by its script name.
+  RegisterDotMatrixTypes();
+  VXTypeInitializer::Get().InitializeTypes();
+  for (const RegistrationEntry& entry : order) {
+    if (entry.later || entry.scriptType == nullptr) continue;
+    VXTargetDesc* desc = nullptr;
+    std::int32_t size = 0;
+    EXPECT_TRUE(VXTarget::FindType(Jy::PureString(entry.scriptType), desc, size)) << entry.scriptType;
+  }
+  VXTargetDesc* buttons = nullptr;
+  std::int32_t size = 0;
+  EXPECT_TRUE(VXTarget::FindType(Jy::PureString("DotMatrixButtons"), buttons, size));
+}
+
 TEST_F(DotMatrixArbitration, TheSetPrioritySlotTakesTheLow32Bits) {
   Table t(Skeleton({{"a", "TestDMI"}, {"b", "TestDMI"}}, {"a.Priority = 3", "b.Priority = 2"}));
   t.Start();

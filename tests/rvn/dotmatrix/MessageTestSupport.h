@@ -59,7 +59,11 @@ class MessageHost : public VXInterface {
     text.Set(it != table.end() ? it->second.c_str() : k.c_str());
     return text;
   }
-  VXUcs2 GetStringU16(const Jy::PureString&, const Jy::PureUcs2&, bool) override { return VXUcs2(); }
+  VXUcs2 GetStringU16(const Jy::PureString& section, const Jy::PureUcs2& key, bool englishOnly) override {
+    std::string k;
+    for (std::int32_t i = 0; i < key.length; ++i) k += static_cast<char>(key.data[i]);
+    return GetString(section, Jy::PureString(k.data(), static_cast<std::int32_t>(k.size())), englishOnly);
+  }
   VXUcs2 GetEngString(const Jy::PureString& section, const Jy::PureString& key) override {
     return GetString(section, key, true);
   }
@@ -67,15 +71,18 @@ class MessageHost : public VXInterface {
 };
 
 // A font whose widths are easy to reckon with: "A" is 10 dots wide, "B" 1
-// and "C" 4, no spacing; the font is 7 dots high (its first glyph's image,
-// a one-dot frame around 5 rows).
+// and "C" 4, no spacing; "D" is as wide as "A" with its first column in
+// the half value, to tell where a text stands; U+00AB is 5 wide. The font is 7 dots high (its
+// first glyph's image, a one-dot frame around 5 rows).
 inline std::vector<std::uint8_t> BlockFont() {
   const auto glyph = [](std::uint16_t code, std::int32_t advance, std::int32_t width, std::int32_t height) {
     std::vector<std::string> rows(static_cast<std::size_t>(height),
                                   std::string(static_cast<std::size_t>(width), '#'));
     return JyTool::DotMatrixGlyphArt{code, static_cast<std::uint16_t>(advance), DmdTest::picture(rows)};
   };
-  return JyTool::encodeFont({{glyph('A', 10, 10, 5), glyph('B', 1, 1, 5), glyph('C', 4, 4, 5)}});
+  JyTool::DotMatrixGlyphArt marked{'D', 10, DmdTest::picture(std::vector<std::string>(5, "+#########"))};
+  return JyTool::encodeFont(
+      {{glyph('A', 10, 10, 5), glyph('B', 1, 1, 5), glyph('C', 4, 4, 5), marked, glyph(0xAB, 5, 5, 5)}});
 }
 
 inline VXUcs2 Units(const std::u16string& text) {
