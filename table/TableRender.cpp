@@ -34,17 +34,14 @@ constexpr std::int32_t fixedPipWidth = 854;
 constexpr std::int32_t fixedPipHeight = 480;
 
 // Every surface of the renderable at the world matrix, with the graphics'
-// camera, outside any scene.
+// camera, outside any scene. Glyphs are too small to be worth culling.
 void drawRenderable(Jy::Graphics& graphics, const Jy::Fp::Renderable& renderable,
                     const Jy::Matrix_float& world) {
   Jy::Matrix_float m[3];
   m[0] = world;
   Jy::multiply(&m[1], &graphics.viewMatrix(), &m[0]);
   Jy::multiply(&m[2], &graphics.projectionMatrix(), &m[1]);
-  const std::uint32_t visibility =
-      graphics.frustum() != nullptr ? static_cast<std::uint32_t>(renderable.bound(*graphics.frustum(), m[1]))
-                                    : static_cast<std::uint32_t>(Jy::Fp::boundInside);
-  if ((visibility & 3u) == 0) return;
+  const auto visibility = static_cast<std::uint32_t>(Jy::Fp::boundInside);
   float matrices[48];
   std::memcpy(matrices, m, sizeof m);
   Jy::GraphicsContext& context = graphics.context();
