@@ -1,10 +1,8 @@
 #pragma once
 
 // The demo table's files in a fake file system and one host that loads them
-// headless, for the tests of the running host (frame, cameras, rendering,
-// gadgets).
-
-#include <gtest/gtest.h>
+// headless, for the tests and benchmarks of the running host (frame,
+// cameras, rendering, gadgets).
 
 #include <memory>
 #include <string>
