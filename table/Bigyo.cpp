@@ -66,6 +66,12 @@ std::int32_t Bigyo::addGeometry(const Jy::PureString& name, std::int32_t planeCo
                                 float foregroundRate, bool loop) {
   GeometryNode& group = groups.add();
   group.name = name;
+  // Planes are numbered with two digits.
+  if (planeCount > maxPlanes) {
+    JY_LOG(Physics::log_physics, Jy::logError, "gadget \"%n\" asks for %n planes; it gets %n", name,
+           planeCount, maxPlanes);
+    planeCount = maxPlanes;
+  }
   for (std::int32_t i = 0; i < planeCount; ++i) group.planes.add();
   group.backgroundPeriod = backgroundRate == 0.0f ? 0.0f : 1.0f / backgroundRate;
   group.foregroundPeriod = 1.0f / foregroundRate;
@@ -93,6 +99,10 @@ void Bigyo::addForeground(const Jy::PureString& file) {
 }
 
 bool Bigyo::initialize_(Jy::UploadRepository& uploads) {
+  if (owner == nullptr) {
+    JY_LOG(Physics::log_physics, Jy::logError, "a gadget was never added to its table");
+    return false;
+  }
   std::int32_t materialCount = 0;
   for (GeometryNode& group : groups) {
     for (std::int32_t p = 0; p < group.planes.count; ++p) {

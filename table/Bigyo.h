@@ -38,6 +38,7 @@ class Space;
 
 class Bigyo {
  public:
+  static constexpr std::int32_t maxPlanes = 100;
   struct Plane {
     Jy::Fp::Space* node = nullptr;
     std::int32_t picture = 0;
@@ -77,7 +78,8 @@ class Bigyo {
   Bigyo& operator=(const Bigyo&) = delete;
   ~Bigyo();
 
-  // Rates in pictures per second. The group's index.
+  // Rates in pictures per second; at most maxPlanes planes. The group's
+  // index.
   std::int32_t addGeometry(const Jy::PureString& name, std::int32_t planeCount, float backgroundRate,
                            float foregroundRate, bool loop);
   // A picture below the owner's graphics folder, appended to the last group.

@@ -75,6 +75,11 @@ TEST_F(BigyoTest, PlanesTakeTheirOwnCopyOfTheFirstMaterialAndStartHidden) {
   }
   EXPECT_NE(gadget.materials[0].get(), gadget.materials[1].get());
   EXPECT_EQ(gadget.visibleGroup, -1);
+  // Planes have two-digit numbers.
+  Bigyo huge;
+  huge.addGeometry(Jy::PureString("many"), 1000, 0.0f, 10.0f, true);
+  EXPECT_EQ(huge.groups[0].planes.count, Bigyo::maxPlanes);
+  EXPECT_FALSE(huge.initialize_(rig.uploads));  // it was never added
 }
 
 TEST_F(BigyoTest, ALoopShowsItsOpeningPictureOnce) {

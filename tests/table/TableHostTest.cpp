@@ -293,8 +293,7 @@ TEST_F(TableHostTest, BallsBorrowModelCopiesAndBindTheirNodes) {
   EXPECT_TRUE(first.model->inUse);
   // Each copy's materials know where the playfield lies.
   for (const Ball* ball : {&first, &second}) {
-    auto* material =
-        static_cast<Jy::EffectMaterial*>(ball->model->findMaterialByName(Jy::PureString("ball")));
+    auto* material = static_cast<Jy::EffectMaterial*>(ball->model->findMaterialByName(Jy::PureString("ball")));
     ASSERT_NE(material, nullptr);
     EXPECT_FLOAT_EQ(floatParameter(*material, "bottomRight", 0), 0.52f);
     EXPECT_FLOAT_EQ(floatParameter(*material, "bottomRight", 2), 1.04f);
