@@ -22,14 +22,14 @@
 #include "jy/containers/DynamicArray.h"
 #include "jy/core/SharedPointer.h"
 #include "jy/core/String.h"
+#include "jy/render/Texture.h"
+#include "jy/scene/EffectMaterial.h"
 
 class Table;
 
 namespace Jy {
-class EffectMaterial;
 class InputStream;
 class OutputStream;
-class Texture;
 class UploadRepository;
 namespace Fp {
 class Space;
