@@ -1,7 +1,8 @@
 // The saved records of the table host's animation players and lamps on
 // hostile bytes: a record is refused or restores a player with a finite
 // time and a known clip, which then plays and blends; a lamp restores only a
-// finite level.
+// finite level; a gadget restores only pictures and times its groups can
+// show, then steps without hanging.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "jy/scene/Space.h"
 #include "light/Light1.h"
 #include "table/AnimationPlayer.h"
+#include "table/Bigyo.h"
 #include "tools/jya/JyaWriter.h"
 
 namespace {
@@ -58,6 +60,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (lamp.loadState(in)) {
     if (!std::isfinite(lamp.level)) __builtin_trap();
     lamp.process(0.1f);
+  }
+  // Two groups without a table: the record alone is checked.
+  Bigyo gadget;
+  gadget.addGeometry(Jy::PureString("a"), 3, 4.0f, 10.0f, true);
+  for (int i = 0; i < 4; ++i) gadget.groups[0].foregrounds.add(-1);
+  gadget.groups[0].backgrounds.add(-1);
+  gadget.addGeometry(Jy::PureString("b"), 1, 0.0f, 5.0f, false);
+  gadget.groups[1].foregrounds.add(-1);
+  if (gadget.loadState(in)) {
+    const std::int32_t visible = gadget.visibleGroup;
+    if (visible < -1 || visible >= gadget.groups.count) __builtin_trap();
+    gadget.process(0.25f);
+    gadget.process(1.0e30f);
+    for (const Bigyo::GeometryNode& group : gadget.groups) {
+      for (const Bigyo::Plane& plane : group.planes) {
+        if (plane.picture < 0 || (plane.picture > 0 && plane.picture >= group.foregrounds.count))
+          __builtin_trap();
+      }
+    }
   }
   return 0;
 }

@@ -40,13 +40,17 @@ bool isSuperscoreLB(std::int32_t leaderboardId);
 bool iphoneXMode();
 
 // The screen's rectangle: the origin, the display manager's size and its
-// aspect ratio.
+// aspect ratio; not custom.
 struct sViewportDefinition {
   std::int32_t x = 0;
   std::int32_t y = 0;
   std::int32_t width;
   std::int32_t height;
   float aspect;
+  // Set by the menus for a table shown inside a screen; such a viewport
+  // carries its own orientation.
+  bool custom = false;
+  std::int32_t orientation = 0;
 
   sViewportDefinition();
 };

@@ -8,6 +8,7 @@
 #include "shell/AppLog.h"
 
 GameFlow gameFlow;
+std::int32_t frameCounter = 0;
 
 void clearMainFrameBuffer(const Jy::ColorRgba4u8& colour) {
   displayManager.setMainFrameBuffer();

@@ -83,6 +83,9 @@ class GameFlow final : public DisplayManager::ResolutionListener {
 
 extern GameFlow gameFlow;
 
+// The process-wide frame counter the table reads; nothing advances it.
+extern std::int32_t frameCounter;
+
 // Binds the main frame buffer, syncs the graphics context's cached states
 // and clears colour and depth: what every frame's rendering starts with.
 inline constexpr std::uint32_t kClearColourAndDepth = 3;

@@ -9,6 +9,8 @@
 #include "jy/io/InputStream.h"
 #include "jy/load/LoadRepository.h"
 #include "jy/load/UploadRepository.h"
+#include "jy/render/FrameBuffer.h"
+#include "jy/render/GraphicsContext.h"
 #include "jy/render/MaterialRepository.h"
 #include "jy/scene/EffectMaterial.h"
 #include "jy/scene/GeneralMesh.h"
@@ -23,6 +25,7 @@
 #include "shell/Processable.h"
 #include "sound/SfxManager.h"
 #include "table/Ball.h"
+#include "table/Bigyo.h"
 #include "table/physics/BallSpline.h"
 #include "table/physics/BlockReader.h"
 #include "table/physics/Collidable.h"
@@ -294,6 +297,9 @@ bool Table::initialize(Jy::UploadRepository& uploads) {
   // The ball models registered before; then the host's own.
   for (Jy::Fp::Model* model : ballModels) model->addTo(uploads);
   scoreDigitModel.addTo(uploads);
+  for (Bigyo* gadget : gadgets) {
+    if (!gadget->initialize_(uploads)) return false;
+  }
   tableModel.addTo(uploads);
   trophyModel.addTo(uploads);
 
@@ -330,6 +336,13 @@ bool Table::initialize(Jy::UploadRepository& uploads) {
 
 void Table::upload(Jy::GraphicsContext& context) {
   for (std::int32_t i = 0; i < displayCount; ++i) displays[i]->initialize(context, i + 1);
+  if (pipFrameBuffer == nullptr) {
+    pipFrameBuffer = context.addFrameBuffer(Jy::FrameBufferConfig{
+        pipBufferWidth, pipBufferHeight, 0, Jy::kFrameBufferColorFormat, Jy::kFrameBufferDepthFormat});
+    pipContext_ = pipFrameBuffer != nullptr ? &context : nullptr;
+    if (pipFrameBuffer == nullptr)
+      JY_LOG(Physics::log_physics, Jy::logError, "no picture-in-picture frame buffer; the table shows none");
+  }
 }
 
 bool Table::bindPlayfieldCorners(Jy::Fp::Model& model) {
@@ -412,6 +425,9 @@ void Table::cloneFromMasterTable() {
 
 void Table::removeFrom() {
   for (DotMatrixDisplay* display : displays) display->removeFrom();
+  if (pipFrameBuffer != nullptr) pipContext_->removeFrameBuffer(pipFrameBuffer);
+  pipFrameBuffer = nullptr;
+  pipContext_ = nullptr;
 }
 
 void Table::shutdown() {

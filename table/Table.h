@@ -33,6 +33,7 @@
 #include "jy/core/Matrix.h"
 #include "jy/core/String.h"
 #include "jy/core/Tuple.h"
+#include "jy/core/Ucs2.h"
 #include "jy/scene/Animation.h"
 #include "jy/scene/Camera.h"
 #include "jy/scene/Model.h"
@@ -40,9 +41,11 @@
 #include "shell/CommonHelpers.h"
 #include "table/AnimationPlayer.h"
 #include "table/ModelRepository.h"
+#include "table/TableHudLayout.h"
 #include "table/physics/Scene.h"
 
 class Ball;
+class Bigyo;
 class DotMatrixDisplay;
 class Light1;
 class Processable;
@@ -50,6 +53,7 @@ class TableInfo;
 
 namespace Jy {
 class EffectMaterial;
+class FrameBuffer;
 class GraphicsContext;
 class InputStream;
 class LoadRepository;
@@ -60,6 +64,10 @@ class Space;
 class Transformable;
 }  // namespace Fp
 }  // namespace Jy
+
+namespace PlatformLib {
+class OnlineID;
+}
 
 namespace Physics {
 class BallSpline;
@@ -90,6 +98,17 @@ class TableCore {
 };
 
 class Table;
+
+// What the table needs of the screens above it; the table's game-flow object
+// installs it. Without one the trophy plays silently and notices go nowhere.
+class TableScreenHooks {
+ public:
+  virtual ~TableScreenHooks() = default;
+  // The GUI sound "trophy".
+  virtual void playTrophySound() = 0;
+  // The in-game HUD's notice text.
+  virtual void setNotify(const Jy::Ucs2& text) = 0;
+};
 
 // The table model: loaded with its host as the application loader, so every
 // node's physics block reaches the host. A block that fails fails the load.
@@ -144,6 +163,50 @@ class Table : public Jy::Fp::ModelAppLoader, public TableCore {
     AnimationPlayer player;
     std::int32_t ball = -1;
   };
+
+  // How a node attached to a ball follows it.
+  enum AttachMode : std::int32_t {
+    attachPosition = 0,      // the node's position follows the ball's
+    attachVelocity = 1,      // the node faces along the ball's velocity
+    attachFaceBall = 2,      // the node faces the ball
+    attachFaceBallFlat = 3,  // the same in the horizontal plane only
+  };
+  static constexpr std::int32_t maxAttachments = 16;
+  struct Attachment {
+    AttachMode mode = attachPosition;
+    std::int32_t ball = 0;
+    Jy::Fp::Transformable* node = nullptr;
+    Jy::Vector3_float direction{1.0f, 0.0f, 0.0f};
+    float smoothing = 0.0f;
+  };
+
+  // One floating 3-D score.
+  static constexpr std::int32_t maxScoreLength = 24;
+  struct Score3dNode {
+    std::int32_t length = 0;
+    char text[maxScoreLength] = {};
+    Jy::Point3_float position{0.0f, 0.0f, 0.0f};
+    float age = 0.0f;
+    bool big = false;
+  };
+
+  // Camera modes; none must not reach a frame.
+  enum CameraMode : std::int32_t {
+    cameraNone = 0,
+    cameraFixed = 1,
+    cameraSingleBall = 2,
+    cameraTilt = 3,
+  };
+  // Tables from this version on take a custom viewport's own orientation.
+  static constexpr std::int32_t customViewportAppVersion = 75;
+  // The picture-in-picture frame buffer, 16:9.
+  static constexpr std::int32_t pipBufferWidth = 512;
+  static constexpr std::int32_t pipBufferHeight = 288;
+  // The frame step's substep length is kept within these (a table's
+  // physics descriptor sets it), and a frame takes at most so many.
+  static constexpr float minimumStep = 1e-4f;
+  static constexpr float maximumStepLimit = 0.05f;
+  static constexpr std::int32_t maxSubsteps = 500;
 
   // ---- table
   TableInfo* info = nullptr;
@@ -200,6 +263,7 @@ class Table : public Jy::Fp::ModelAppLoader, public TableCore {
 
   // ---- registered objects
   Jy::DynamicArray<Processable*> processables;
+  Jy::DynamicArray<Bigyo*> gadgets;
   Jy::PageArray<AnimationPlayerNode, 6> animationPlayers;
   Jy::DynamicArray<AnimationPlayer*> finishedPlayers;
   // Orders this host's players by their last change; reset with the table.
@@ -228,13 +292,37 @@ class Table : public Jy::Fp::ModelAppLoader, public TableCore {
   std::int32_t singleBallCameraBall = 0;
   Jy::Vector3_float smoothedTilt{0.0f, 0.0f, 0.0f};
   bool pictureInPicture = false;
-  Jy::Fp::Space* pictureInPictureCamera = nullptr;
+  Jy::Fp::PerspectiveCamera* pictureInPictureCamera = nullptr;
+  // Made on the display's context by upload; null where it cannot be made.
+  Jy::FrameBuffer* pipFrameBuffer = nullptr;
+  CameraMode cameraMode = cameraNone;
+  // The camera's smoothed placement.
+  Jy::Matrix_float cameraMatrix = Jy::Matrix_float::identity;
+  float cameraFov = 1.0f;
+  float cameraNear = 0.1f;
+  float cameraFar = 100.0f;
+  // Per set: [0] portrait, [1] landscape (the node's "_su" variant).
+  Jy::Fp::PerspectiveCamera* fixedCamera[2] = {};
+  bool fixedOwnClipPlanes[2] = {};
+  Jy::Fp::PerspectiveCamera* lowCamera[2] = {};
+  Jy::Fp::PerspectiveCamera* highCamera[2] = {};
+  bool ownClipPlanes[2] = {};
+  float centreX = 0.0f;
+  Jy::Point3_float lowPosition{0.0f, 0.0f, 0.0f};
+  Jy::Point3_float highPosition{0.0f, 0.0f, 0.0f};
+  Jy::Vector3_float referenceTilt{0.0f, 0.0f, 0.0f};
+  TableScreenHooks* screenHooks = nullptr;
 
   // ---- game
   std::int32_t musicRequest = -1;
   std::int32_t musicRequestFrame = 0;
   bool physicsHold = false;
   float nudgeShakePhase = -1.0f;
+  float nudgeAmplitudeX = 0.0f;
+  float nudgeAmplitudeZ = 0.0f;
+  Attachment attachments[maxAttachments];
+  std::int32_t attachmentCount = 0;
+  Jy::DynamicArray<Score3dNode> scores;
   std::int32_t resumeCountdownDigit = -1;
   float resumeCountdownSize = 0.51f;
   // The names of the debug keys the table's script made, and the number of
@@ -258,7 +346,8 @@ class Table : public Jy::Fp::ModelAppLoader, public TableCore {
   Jy::DynamicArray<Jy::String> iconTexturePaths() const;
   // Prepares the loaded models and the physics world (after registration).
   bool initialize(Jy::UploadRepository& uploads);
-  // Main thread: the three displays.
+  // Main thread: the three displays and the picture-in-picture frame
+  // buffer.
   void upload(Jy::GraphicsContext& context);
   // Uploads the icon textures (to the display's context when there is one)
   // and puts them on the trophy's icons; binds the playfield corners and the
@@ -266,6 +355,7 @@ class Table : public Jy::Fp::ModelAppLoader, public TableCore {
   bool postInitialize(bool unused = false);
   // A second table: copies the master's models, shapes and ball guides.
   void cloneFromMasterTable();
+  // The displays' and the picture-in-picture frame buffer's GL objects go.
   void removeFrom();
   // Lets go of the display textures and pitch, and of the icons.
   void shutdown();
@@ -289,6 +379,77 @@ class Table : public Jy::Fp::ModelAppLoader, public TableCore {
   AnimationPlayer* addBallAnimationPlayer(const Jy::PureString& file, std::int32_t ball);
   // An empty name clears the gravity node.
   bool setGravity(const Jy::PureString& name);
+
+  // ---- per frame (TableFrame.cpp)
+  // Clears the frame's sound requests and moves the camera towards its
+  // target.
+  void preProcess(float dt);
+  // The table's step; `stepped` tells whether the physics ran, `frozen`
+  // whether play stood still.
+  void process(float dt, bool hold, bool& stepped, bool& frozen);
+  // Steps the gadgets when asked to (the frame's step ran), then plays the
+  // frame's sounds unless the game state is changing.
+  void postProcess(bool processGadgets, float dt);
+  // A playfield shake, unless one runs.
+  void nudge(float x, float z);
+  // False when the node is missing from a downloaded table; an unknown ball
+  // or a 17th attachment is ignored.
+  bool attachToBall(std::int32_t ball, const Jy::PureString& node, AttachMode mode, float smoothing);
+  void handleBallAttach(std::int32_t index, float dt);
+  bool detachFromBall(std::int32_t ball, const Jy::PureString& node);
+  bool detachFromAllBall(const Jy::PureString& node);
+  bool attachBallToSpline(std::int32_t ball, const Jy::PureString& spline);
+  void detachBallFromSpline(std::int32_t ball);
+  // Stores the wave and the frame counter.
+  void changeMusic(Sfx sfx);
+  // The ball of the world at that index, or null (logged) for an index the
+  // script got wrong.
+  Physics::Ball* scriptBall(std::int32_t index, const char* what) const;
+  // The substep length and count of a frame.
+  std::int32_t substeps(float dt, float& step) const;
+
+  // ---- cameras (TableCamera.cpp); false when a node is missing from a
+  // downloaded table
+  bool setFixedCameraMode(const Jy::PureString& node, bool immediate);
+  bool setSingleBallCameraMode(std::int32_t ball, const Jy::PureString& centre, const Jy::PureString& low,
+                               const Jy::PureString& high, const Jy::PureString& lowCamera,
+                               const Jy::PureString& highCamera, bool immediate);
+  bool setSixaxisCameraMode(const Jy::PureString& centre, const Jy::PureString& low,
+                            const Jy::PureString& high, const Jy::PureString& lowCamera,
+                            const Jy::PureString& highCamera);
+  // The target placement of the current mode.
+  void calculateCamera(Jy::Matrix_float& m, float& fov, float& nearZ, float& farZ);
+  bool setPipCamera(const Jy::PureString& node);
+  void setPipOff() { pictureInPicture = false; }
+  std::int32_t pipMode() const;
+  bool wouldRenderPip() const;
+  // 0 to 3 (1 and 3 landscape).
+  std::int32_t screenOrientation() const;
+  static bool usesOwnClipPlanes(const Jy::Fp::Space& node);
+
+  // ---- rendering (TableRender.cpp)
+  void prerender();
+  void render(TableRenderTarget target);
+  void renderScores();
+  void addScore3d(const Jy::PureString& text, bool big, const Jy::Matrix_float& at);
+  // At the ball model's node "ball"; an unregistered ball is ignored.
+  void addScore3d(const Jy::PureString& text, bool big, const Ball& ball);
+  void setDotMatrixMaterial(signed char display, Jy::EffectMaterial* material);
+  std::int32_t GetDMSize() const;
+  std::int32_t GetDMPos() const;
+  void playAchievementAnimation(std::int32_t trophy);
+  void setCompetitionNotify(const Jy::ConstUcs2& top, const Jy::ConstUcs2& bottom,
+                            const PlatformLib::OnlineID&);
+  // A big score's size at age a.
+  static float bigScoreScale(float age);
+  // The glyph of a score character, -1 for none.
+  std::int32_t scoreGlyph(char c) const;
+  // The x extent of a score text: total glyph widths with the gaps.
+  float scoreWidth(const char* text, std::int32_t length) const;
+
+  // ---- gadgets
+  // The host steps, saves and initialises it; it stays the caller's.
+  void add(Bigyo& gadget);
 
   // ---- modes
   // Stores the mode when it differs or `force` is set. The operator-menu
@@ -320,12 +481,22 @@ class Table : public Jy::Fp::ModelAppLoader, public TableCore {
   const char* loadError() const { return loadError_; }
 
  protected:
+  friend class Bigyo;
   // A node the table must have: the fatal lookup, or for a recoverable
   // table null with the reason noted.
   Jy::Fp::Space* requireNode(Jy::Fp::Model& model, const Jy::PureString& name);
   bool refuse(const char* reason);
 
  private:
+  // The named camera node and its landscape ("_su") variant, or the node
+  // itself where there is none.
+  bool findCameraPair(const Jy::PureString& name, Jy::Fp::PerspectiveCamera* (&pair)[2]);
+  // Modes 2 and 3: the reference nodes and the two camera pairs.
+  bool fillCameraSet(const Jy::PureString& centre, const Jy::PureString& low, const Jy::PureString& high,
+                     const Jy::PureString& lowCamera, const Jy::PureString& highCamera);
+  // The target straight into the camera when it was never placed or
+  // `immediate` asks for it.
+  void placeCamera(bool immediate);
   bool fail(const Jy::Fp::Space& node, const char* reason);
   bool claim(const Jy::PureString& name, Physics::RigidBodyBase& body);
   // claim, then the body joins the world's list of its kind.
@@ -337,6 +508,8 @@ class Table : public Jy::Fp::ModelAppLoader, public TableCore {
   Jy::LoadRepository& loads() const;
 
   Jy::LoadRepository* loads_;
+  // Where the picture-in-picture frame buffer was made.
+  Jy::GraphicsContext* pipContext_ = nullptr;
   Jy::Array<std::uint8_t> block_;
   const char* loadError_ = nullptr;
   bool blockFailed_ = false;

@@ -89,25 +89,31 @@ JyTool::ModelFile tableModel(const TableOptions& options) {
   using JyTool::EffectParameter;
   JyTool::ModelFile m;
   // Materials: 0 the playfield (it takes the playfield corners), 1 and 2 the
-  // lamp inserts, 3 the cabinet, 4 the display.
+  // lamp inserts, 3 the cabinet, 4 the display, 5 the gadget windows.
   m.materials.push_back(material("playfield", {EffectParameter::floats("topLeft", {0, 0, 0}),
                                                EffectParameter::floats("bottomRight", {0, 0, 0})}));
   m.materials.push_back(material("lamp_insert", {EffectParameter::floats("amount", {0})}));
   m.materials.push_back(material("lamp_glow", {EffectParameter::floats("additiveAmount", {0})}));
   m.materials.push_back(material("cabinet", {}));
   m.materials.push_back(material("pf_dotmatrix_01", {EffectParameter::floats("amount", {1})}));
+  m.materials.push_back(material("window", {EffectParameter::bare("textureSampler", 8, false),
+                                            EffectParameter::bare("texture2Sampler", 8, false)}));
 
   std::vector<MeshSurface> lampSurfaces;
   for (std::int32_t i = 0; i < options.lampSurfaces; ++i)
     lampSurfaces.push_back(quad(i == 1 ? 2 : 1, 0.02f, 0.02f));
   // Meshes: 0 the playfield floor, 1 the lamps, 2 the cabinet parts, 3 the
-  // display.
+  // display, 4 to 7 the gadget windows.
   addEffectTables(m);
   m.components.push_back(JyTool::Component::meshCollection({
       meshOf({quad(0, 0.52f, 1.04f)}),
       meshOf(lampSurfaces),
       meshOf({quad(3, 0.05f, 0.05f)}),
       meshOf({quad(4, 0.128f, 0.032f)}),
+      meshOf({quad(5, 0.03f, 0.03f)}),
+      meshOf({quad(5, 0.03f, 0.03f)}),
+      meshOf({quad(5, 0.03f, 0.03f)}),
+      meshOf({quad(5, 0.03f, 0.03f)}),
   }));
 
   Node& root = m.root;
@@ -126,8 +132,12 @@ JyTool::ModelFile tableModel(const TableOptions& options) {
     PhysTool::PlayfieldOptions o;
     o.triangles = 300;
     std::vector<Triangle> walls;
-    for (const Triangle& t : PhysTool::makePlayfield(o)) {
-      if (t.material == o.wallMaterial) walls.push_back(t);
+    // The generated walls stand about x = 0; the floor runs from 0 to its
+    // width.
+    for (Triangle t : PhysTool::makePlayfield(o)) {
+      if (t.material != o.wallMaterial) continue;
+      for (Vec3* corner : {&t.p0, &t.p1, &t.p2}) corner->x += o.width / 2.0f;
+      walls.push_back(t);
     }
     return meshBlock(walls);
   }();
@@ -146,11 +156,20 @@ JyTool::ModelFile tableModel(const TableOptions& options) {
       boxBlock({0.1f, 0, 0.7f}, {0.12f, 0.03f, 0.8f}, wallMaterial);
   add(root, Node::mesh(2), "spinner").appBlock =
       boxBlock({0.2f, 0.01f, 0.4f}, {0.25f, 0.04f, 0.402f}, wallMaterial);
+  // The lane between it and the right wall holds a ball.
   add(root, Node::mesh(2), "plunger_lane").appBlock =
-      boxBlock({0.49f, 0, 0.2f}, {0.5f, 0.03f, 1.0f}, wallMaterial);
+      boxBlock({0.48f, 0, 0.2f}, {0.485f, 0.03f, 1.0f}, wallMaterial);
   add(root, Node::mesh(2), "drain").appBlock = boxBlock({0.15f, 0, 1.0f}, {0.37f, 0.03f, 1.04f}, 1);
   Node guide = Node::of(JyTool::typeLineStrips);
-  guide.strips = {{{{0.49f, 0.0f, 0.2f}, {0.45f, 0.0f, 0.05f}, {0.3f, 0.0f, 0.02f}}, 0}};
+  // From the top of the plunger lane over to the left and down between the
+  // slingshot and the spinner towards the left flipper, at a resting ball's
+  // centre height.
+  guide.strips = {{{{0.49f, 0.0135f, 0.2f},
+                    {0.45f, 0.0135f, 0.05f},
+                    {0.3f, 0.0135f, 0.02f},
+                    {0.175f, 0.0135f, 0.06f},
+                    {0.175f, 0.0135f, 0.2f}},
+                   0}};
   guide.appBlock = PhysTool::writeMaterialBlock(floorMaterial);
   add(root, guide, "guide");
   add(root, Node::mesh(2), "nonnudge_rail").appBlock =
@@ -173,6 +192,11 @@ JyTool::ModelFile tableModel(const TableOptions& options) {
   add(root, Node{}, "dummy_cameraStrech");
   add(root, Node::mesh(3), "dotmatrix").local = at(0.2f, 0.3f, -0.05f);
   add(root, Node{}, "tilt");
+  // A gadget's planes, each with its own mesh.
+  for (std::uint32_t i = 0; i < 4; ++i) {
+    const std::string name = "window_0" + std::to_string(i);
+    add(root, Node::mesh(4 + i), name.c_str()).local = at(0.05f + 0.04f * static_cast<float>(i), 0.05f, 0.1f);
+  }
   return m;
 }
 

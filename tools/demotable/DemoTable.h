@@ -39,8 +39,9 @@ struct TableOptions {
 // "spinner", "plunger_lane", "drain" (a sensor), "guide" (a ball guide),
 // "nonnudge_rail", "nonnudge", "camera" and "camera_su", "playfieldTopLeft",
 // "playfieldBottomRight", "toHide", "detail_LOW", "detail_HIGH",
-// "dummy_cameraStrech", "dotmatrix" (material "pf_dotmatrix_01") and
-// "tilt".
+// "dummy_cameraStrech", "dotmatrix" (material "pf_dotmatrix_01"), "tilt"
+// and the gadget planes "window_00" to "window_03" (material "window" with
+// "textureSampler" and "texture2Sampler", a mesh each).
 JyTool::ModelFile tableModel(const TableOptions& options = {});
 
 // ball.jym: "ball", "shadow", "center" and `emitters` particle emitters.
