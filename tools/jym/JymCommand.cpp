@@ -3,6 +3,7 @@
 //   jym dump <model.jym>     prints what the engine reads from the file
 //   jym sample <model.jym>   writes a model with every node kind the writer knows
 //   jym demo <folder>        writes the demo table scene and its textures there
+//   jym skinned <model.jym>  writes the two-joint skinned cylinder
 //
 // Reading goes through the engine's own model loader, so a file this tool
 // dumps is one the game can load, and a file it refuses is one the game
@@ -20,6 +21,7 @@
 #include "tools/jym/DemoScene.h"
 #include "tools/jym/JymDump.h"
 #include "tools/jym/JymWriter.h"
+#include "tools/jym/SkinnedCylinder.h"
 
 namespace {
 
@@ -27,7 +29,8 @@ int usage() {
   std::fprintf(stderr,
                "usage: jym dump <model.jym>\n"
                "       jym sample <model.jym>\n"
-               "       jym demo <folder>\n");
+               "       jym demo <folder>\n"
+               "       jym skinned <model.jym>\n");
   return 2;
 }
 
@@ -52,8 +55,9 @@ int main(int argc, char** argv) {
     std::fputs(text.c_str(), stdout);
     return 0;
   }
-  if (std::strcmp(argv[1], "sample") == 0) {
-    if (!JyTool::writeModelFile(path, JyTool::sampleModel())) {
+  if (std::strcmp(argv[1], "sample") == 0 || std::strcmp(argv[1], "skinned") == 0) {
+    const bool sample = std::strcmp(argv[1], "sample") == 0;
+    if (!JyTool::writeModelFile(path, sample ? JyTool::sampleModel() : JyTool::SkinnedCylinder::model())) {
       std::fprintf(stderr, "jym: cannot write %s\n", path);
       return 1;
     }
