@@ -249,14 +249,18 @@ void MultiStreamSkeletalMeshSurface::getDeformedGeometry(DynamicArray<Point3_flo
     weightsOf(vs, v, *layout.weights, w);
     std::int32_t j[4] = {0, 0, 0, 0};
     jointsOf(vs, v, *layout.joints, j);
-    Point3_float sum{0.0f, 0.0f, 0.0f};
+    // Σ w_k (p ⊗ V[j_k]), the affine transform written out: picking runs
+    // this for every index.
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
     for (int k = 0; k < 4; ++k) {
-      const Point3_float q = matrices[j[k]].transformPoint(p);
-      sum.x += w[k] * q.x;
-      sum.y += w[k] * q.y;
-      sum.z += w[k] * q.z;
+      const float* m = matrices[j[k]].m;
+      x += w[k] * (p.x * m[0] + p.y * m[4] + p.z * m[8] + m[12]);
+      y += w[k] * (p.x * m[1] + p.y * m[5] + p.z * m[9] + m[13]);
+      z += w[k] * (p.x * m[2] + p.y * m[6] + p.z * m[10] + m[14]);
     }
-    out.add(sum);
+    out.add(Point3_float{x, y, z});
   }
 }
 
