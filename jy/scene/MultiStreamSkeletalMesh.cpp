@@ -28,7 +28,6 @@ namespace {
 
 [[maybe_unused]] const TypeInfo* const registered[] = {&MultiStreamSkeletalMesh::staticTypeInfo()};
 
-constexpr float kTriangleEpsilon = 1e-6f;
 // Reserved words, bound joint, sphere, surface count.
 constexpr std::int64_t kMeshHeaderBytes = 12 + 4 + 16 + 4;
 // The least surface record: the static one's fixed part.
@@ -354,12 +353,8 @@ float MultiStreamSkeletalMesh::intersectSegmentMin(const Fp::Space&, const Point
   for (const MultiStreamSkeletalMeshSurface* s : surfaces) {
     points.removeAll();
     s->getDeformedGeometry(points);
-    float own = kNoHit;
-    for (std::int32_t k = 0; k + 2 < points.count; k += 3) {
-      const float t = intersectSegmentVsTriangle(start, vector, points.items[k], points.items[k + 1],
-                                                 points.items[k + 2], kTriangleEpsilon);
-      if (t < own) own = t;
-    }
+    // Already in world space: the segment is not transformed.
+    const float own = nearestTriangleHit(points, start, vector);
     if (own < best) {
       best = own;
       hitSurface = s;

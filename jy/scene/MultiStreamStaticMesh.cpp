@@ -255,6 +255,17 @@ bool expandStaticShortElement(std::uint8_t shortCode, VertexElement& e) {
   return true;
 }
 
+float nearestTriangleHit(const DynamicArray<Point3_float>& points, const Point3_float& start,
+                         const Vector3_float& vector) {
+  float best = kNoHit;
+  for (std::int32_t k = 0; k + 2 < points.count; k += 3) {
+    const float t = intersectSegmentVsTriangle(start, vector, points.items[k], points.items[k + 1],
+                                               points.items[k + 2], kTriangleEpsilon);
+    if (t < best) best = t;
+  }
+  return best;
+}
+
 bool expandSkeletalShortElement(std::uint8_t shortCode, VertexElement& e) {
   using U = VertexElementUsage;
   using T = VertexElementType;
@@ -673,12 +684,7 @@ float MultiStreamStaticMesh::intersectSegmentMin(const Fp::Space& node, const Po
   for (const MultiStreamStaticMeshSurface* s : surfaces) {
     points.removeAll();
     s->getGeometry(points);
-    float own = kNoHit;
-    for (std::int32_t k = 0; k + 2 < points.count; k += 3) {
-      const float t = intersectSegmentVsTriangle(p, v, points.items[k], points.items[k + 1],
-                                                 points.items[k + 2], kTriangleEpsilon);
-      if (t < own) own = t;
-    }
+    const float own = nearestTriangleHit(points, p, v);
     if (own < best) {
       best = own;
       hitSurface = s;

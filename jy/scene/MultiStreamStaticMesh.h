@@ -101,6 +101,11 @@ Point3_float vertexPosition(const VertexStream& stream, const VertexElement& ele
 // set); a usage no attribute takes is a fatal stop.
 std::int16_t vertexAttributeLocation(const PassParameters_& parameters, const VertexElement& element);
 
+// The nearest hit t of start + t·vector over the triangles (three points
+// each), or kNoHit.
+float nearestTriangleHit(const DynamicArray<Point3_float>& points, const Point3_float& start,
+                         const Vector3_float& vector);
+
 class MultiStreamStaticMesh;
 
 class MultiStreamStaticMeshSurface : public Fp::MeshSurface {

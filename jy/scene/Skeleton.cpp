@@ -22,10 +22,6 @@ namespace {
     &Joint::staticTypeInfo(), &ModelComponentCollection<Skeleton, true>::staticTypeInfo(),
     &ModelComponentCollection_Skeleton::staticTypeInfo()};
 
-}  // namespace
-
-namespace {
-
 // Four floats in one vector register (SSE, NEON), through the compilers'
 // vector extension.
 using Row = float __attribute__((vector_size(16)));
@@ -52,7 +48,8 @@ void affineProduct(Matrix_float& result, const Matrix_float& a, const Matrix_flo
   const RowBits firstThree = {-1, -1, -1, 0};
   Row r[4];
   for (int row = 0; row < 4; ++row) {
-    const Row v = x[4 * row] * b0 + x[4 * row + 1] * b1 + x[4 * row + 2] * b2 + (row == 3 ? b3 : Row{});
+    Row v = x[4 * row] * b0 + x[4 * row + 1] * b1 + x[4 * row + 2] * b2;
+    if (row == 3) v += b3;
     r[row] = std::bit_cast<Row>(std::bit_cast<RowBits>(v) & firstThree);
   }
   r[3] += Row{0.0f, 0.0f, 0.0f, 1.0f};

@@ -37,9 +37,7 @@ namespace {
 
 constexpr std::uint8_t kPosition = 0;  // short code: Float3 position
 
-std::array<float, 16> translation(float x, float y, float z) {
-  return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1};
-}
+using SceneTest::translation;
 
 // Joints 0..n-1 all under joint 0; joint j's vertex matrix moves by
 // (10 j, 0, 0).
