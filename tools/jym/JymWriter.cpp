@@ -101,7 +101,8 @@ void describeNode(const Node& node, int level, const std::vector<const Node*>& o
           "userText " + F::name(node.userText ? node.userText->data() : "",
                                 node.userText ? node.userText->size() : 0, node.userText.has_value()));
   F::line(out, in, "userData " + F::bytes(node.userData.data(), node.userData.size()));
-  F::line(out, in, "local " + F::numbers(node.local.data(), 16));
+  // A joint's local matrix is its skeleton's, not the node's.
+  if (node.typeId != typeJoint) F::line(out, in, "local " + F::numbers(node.local.data(), 16));
   for (const LookAt& c : node.lookAts) {
     F::line(
         out, in,
