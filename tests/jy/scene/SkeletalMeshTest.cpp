@@ -470,6 +470,26 @@ class SkinnedCylinderGlTest : public ::testing::Test {
     return rgba[0] > 200 && rgba[1] > 150 && rgba[2] < 80;
   }
 
+  // The "jointMatrices" the last draw left in its program: the vertex
+  // matrices' first three columns.
+  void expectPalette() {
+    Fp::Skeleton& s = skeleton();
+    std::vector<float> expected(static_cast<std::size_t>(12 * s.nJoints()));
+    MultiStreamSkeletalMeshSurface::fillPalette(s.vertexMatrices.items, s.nJoints(), expected.data());
+    GLint program = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    ASSERT_NE(program, 0);
+    for (int k = 0; k < 3 * s.nJoints(); ++k) {
+      const std::string name = "jointMatrices[" + std::to_string(k) + "]";
+      const GLint at = glGetUniformLocation(static_cast<GLuint>(program), name.c_str());
+      ASSERT_GE(at, 0) << name;
+      float v[4] = {};
+      glGetUniformfv(static_cast<GLuint>(program), at, v);
+      for (int c = 0; c < 4; ++c)
+        EXPECT_EQ(v[c], expected[static_cast<std::size_t>(4 * k + c)]) << name << " " << c;
+    }
+  }
+
   Fp::Skeleton& skeleton() {
     auto& mesh = static_cast<MultiStreamSkeletalMesh&>(
         *model.getSpaceByName(PureString(JyTool::SkinnedCylinder::meshNode)).renderable);
@@ -520,8 +540,13 @@ TEST_F(SkinnedCylinderGlTest, TheCylinderBendsOnScreenAndIsPickedWhereItBent) {
   EXPECT_NEAR(t, (5.0f - radius) / 10.0f, 0.01f);
   EXPECT_EQ(hit, &renderable.surface(0));
 
-  // Drawing again without a write leaves the picture as it was.
+  // The program holds the bent skeleton's palette, three columns per joint.
+  expectPalette();
+
+  // Drawing again without a write leaves the picture and the palette as
+  // they were.
   draw();
+  expectPalette();
   EXPECT_TRUE(covered(1.6f, height * 0.5f));
   EXPECT_FALSE(covered(0.0f, height * 0.9f));
 }
