@@ -4,8 +4,9 @@
 // constraints included), visibility, name lookups, segment tests of meshes
 // and rectangles, splines, the rebuilt index tables, copies under the copy
 // flags, scene membership, the upload walks, the steps, resets and
-// emission switch of particle emitters, and skeleton and morph slot writes
-// with the surface modifiers run after them. A failed load is a designed
+// emission switch of particle emitters, skeleton and morph slot writes
+// with the surface modifiers run after them, and the bounds, model matrix
+// and CPU skinning of skinned meshes. A failed load is a designed
 // answer; a fatal stop is one only where a lookup or a precondition says
 // so. Memory errors, hangs and leaks are not.
 #include <cstddef>
@@ -31,6 +32,7 @@
 #include "jy/scene/MeshSurfaceModifier.h"
 #include "jy/scene/Model.h"
 #include "jy/scene/ModelMeta.h"
+#include "jy/scene/MultiStreamSkeletalMesh.h"
 #include "jy/scene/MultiStreamStaticMesh.h"
 #include "jy/scene/Scene.h"
 #include "jy/scene/Skeleton.h"
@@ -160,6 +162,17 @@ void exercise(Jy::Fp::Model& model, std::uint8_t flags) {
       if (auto* mesh = dynamic_cast<Jy::MultiStreamStaticMesh*>(node->renderable.get())) {
         Jy::Aabb_float box;
         mesh->calculateAabb(box);
+      }
+      if (auto* skinned = dynamic_cast<Jy::MultiStreamSkeletalMesh*>(node->renderable.get())) {
+        Jy::BoundingSphere_float sphere;
+        skinned->getBoundingSphere(*node, sphere);
+        Jy::Matrix_float matrix;
+        (void)skinned->getModelMatrix(*node, matrix);
+        Jy::Fp::PerspectiveCamera camera;
+        (void)skinned->bound(camera.frustum(), Jy::Matrix_float::identity);
+        Jy::DynamicArray<Jy::Point3_float> points;
+        for (const Jy::MultiStreamSkeletalMeshSurface* surface : skinned->surfaces)
+          surface->getDeformedGeometry(points);
       }
     }
   }

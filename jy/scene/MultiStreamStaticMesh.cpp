@@ -55,10 +55,14 @@ bool readBeCount(InputStream& stream, std::int64_t recordBytes, std::int32_t& co
 }
 
 // The element kinds drawing knows: positions, normals, eight texture sets
-// and colours, of a named type.
-bool drawable(const VertexElement& e) {
+// and colours, of a named type; skinned surfaces add joint weights and
+// indices.
+bool drawable(const VertexElement& e, bool skeletal) {
   if (!isKnownVertexElementType(e.type)) return false;
   switch (static_cast<VertexElementUsage>(e.usage)) {
+    case VertexElementUsage::JointWeights:
+    case VertexElementUsage::JointIndices:
+      return skeletal;
     case VertexElementUsage::Position:
     case VertexElementUsage::Normal:
     case VertexElementUsage::Color:
@@ -70,7 +74,7 @@ bool drawable(const VertexElement& e) {
   }
 }
 
-bool readElement(InputStream& stream, VertexElement& e) {
+bool readElement(InputStream& stream, VertexElement& e, bool skeletal) {
   if (!stream.mayHold_(kShortElementBytes)) return false;
   e.offset = stream.fread_be_u16();
   const std::uint8_t usage = stream.fread_u8();
@@ -84,7 +88,7 @@ bool readElement(InputStream& stream, VertexElement& e) {
   }
   const std::uint8_t shortCode = stream.fread_u8();
   e.usageIndex = stream.fread_u8();
-  return expandStaticShortElement(shortCode, e);
+  return skeletal ? expandSkeletalShortElement(shortCode, e) : expandStaticShortElement(shortCode, e);
 }
 
 void swap32(std::uint8_t* p, std::uint32_t words) {
@@ -113,7 +117,9 @@ const VertexElement* readablePosition(const VertexStream& stream) {
   return nullptr;
 }
 
-Point3_float positionAt(const VertexStream& stream, const VertexElement& e, std::uint32_t vertex) {
+}  // namespace
+
+Point3_float vertexPosition(const VertexStream& stream, const VertexElement& e, std::uint32_t vertex) {
   const std::uint8_t* p = stream.data.items + std::uint64_t{vertex} * stream.stride + e.offset;
   if (e.type == code(VertexElementType::Float3)) {
     float v[3];
@@ -125,7 +131,7 @@ Point3_float positionAt(const VertexStream& stream, const VertexElement& e, std:
   return {halfToFloat(h[0]), halfToFloat(h[1]), halfToFloat(h[2])};
 }
 
-std::uint32_t indexAt(const MultiStreamStaticMeshSurface::Geometry& g, std::int32_t i) {
+std::uint32_t MultiStreamStaticMeshSurface::indexAt(const Geometry& g, std::int32_t i) {
   if (g.indexType == MultiStreamStaticMeshSurface::index16) {
     std::uint16_t v;
     std::memcpy(&v, g.indices.items + std::int64_t{i} * 2, 2);
@@ -136,14 +142,22 @@ std::uint32_t indexAt(const MultiStreamStaticMeshSurface::Geometry& g, std::int3
   return v;
 }
 
+namespace {
+
 void logOnce(bool& logged, const char* text) {
   if (logged) return;
   logged = true;
   JY_LOG(log_scene, logWarning, "%s", text);
 }
 
-std::int16_t attributeLocation(const PassParameters_& parameters, const VertexElement& e) {
+}  // namespace
+
+std::int16_t vertexAttributeLocation(const PassParameters_& parameters, const VertexElement& e) {
   switch (static_cast<VertexElementUsage>(e.usage)) {
+    case VertexElementUsage::JointWeights:
+      return parameters.attributes[PassParameters_::attributeJointWeights];
+    case VertexElementUsage::JointIndices:
+      return parameters.attributes[PassParameters_::attributeJointIndices];
     case VertexElementUsage::Position:
       return parameters.attributes[PassParameters_::attributePos];
     case VertexElementUsage::Normal:
@@ -157,8 +171,10 @@ std::int16_t attributeLocation(const PassParameters_& parameters, const VertexEl
     default:
       break;
   }
-  JY_FATAL("a static mesh element feeds no attribute");
+  JY_FATAL("a mesh element feeds no attribute");
 }
+
+namespace {
 
 void drawRange(std::int32_t start, std::int32_t end) {
   glDrawElements(GL_TRIANGLES, end - start, GL_UNSIGNED_SHORT,
@@ -239,6 +255,38 @@ bool expandStaticShortElement(std::uint8_t shortCode, VertexElement& e) {
   return true;
 }
 
+float nearestTriangleHit(const DynamicArray<Point3_float>& points, const Point3_float& start,
+                         const Vector3_float& vector) {
+  float best = kNoHit;
+  for (std::int32_t k = 0; k + 2 < points.count; k += 3) {
+    const float t = intersectSegmentVsTriangle(start, vector, points.items[k], points.items[k + 1],
+                                               points.items[k + 2], kTriangleEpsilon);
+    if (t < best) best = t;
+  }
+  return best;
+}
+
+bool expandSkeletalShortElement(std::uint8_t shortCode, VertexElement& e) {
+  using U = VertexElementUsage;
+  using T = VertexElementType;
+  switch (shortCode) {
+    case 7:
+      e.usage = static_cast<std::uint32_t>(U::JointWeights);
+      e.type = code(T::Float4);
+      return true;
+    case 8:
+      e.usage = static_cast<std::uint32_t>(U::JointIndices);
+      e.type = code(T::UByte4);
+      return true;
+    case 9:
+      e.usage = static_cast<std::uint32_t>(U::JointIndices);
+      e.type = code(T::UByte4_Reversed);
+      return true;
+    default:
+      return expandStaticShortElement(shortCode, e);
+  }
+}
+
 // ---------------------------------------------------------------- geometry
 
 MultiStreamStaticMeshSurface::Geometry::Geometry() : slot(simpleMeshSurfaceRepository.add(*this)) {}
@@ -254,6 +302,14 @@ MultiStreamStaticMeshSurface::~MultiStreamStaticMeshSurface() {
 }
 
 bool MultiStreamStaticMeshSurface::load(InputStream& stream, ModelMeta& meta) {
+  return loadRecord(stream, meta, nullptr);
+}
+
+bool MultiStreamStaticMeshSurface::loadRecord(InputStream& stream, ModelMeta& meta,
+                                              std::uint32_t* skeletonIndex) {
+  const bool skeletal = skeletonIndex != nullptr;
+  // A skinned record has the skeleton index where a static one has the node
+  // count: the same least size.
   if (!stream.mayHold_(kSurfaceRecordMinBytes)) return false;
   stream.fread_u32();
   platform = stream.fread_u8();
@@ -267,6 +323,7 @@ bool MultiStreamStaticMeshSurface::load(InputStream& stream, ModelMeta& meta) {
   Material* named = meta.materials.items[materialIndex].get();
   if (named == nullptr) return false;
   setMaterial(*named);
+  if (skeletal) *skeletonIndex = stream.fread_u32();
 
   if (geometry_ != nullptr && --geometry_->useCount == 0) delete geometry_;
   geometry_ = new Geometry;
@@ -290,7 +347,7 @@ bool MultiStreamStaticMeshSurface::load(InputStream& stream, ModelMeta& meta) {
     if (!readBeCount(stream, kShortElementBytes, nElements)) return false;
     vs.elements.resize_tight(nElements);
     for (VertexElement& e : vs.elements) {
-      if (!readElement(stream, e) || !drawable(e)) return false;
+      if (!readElement(stream, e, skeletal) || !drawable(e, skeletal)) return false;
       // An element reaching past its vertex would be read from the next one,
       // and past the data by the last.
       if (std::uint64_t{e.offset} + vertexElementBytes(e.type) > vs.stride) return false;
@@ -303,7 +360,7 @@ bool MultiStreamStaticMeshSurface::load(InputStream& stream, ModelMeta& meta) {
   }
 
   std::int32_t nNodes = 0;
-  if (!readBeCount(stream, kNodeRecordBytes, nNodes)) return false;
+  if (!skeletal && !readBeCount(stream, kNodeRecordBytes, nNodes)) return false;
   g.nodes.resize_tight(nNodes);
   for (std::int32_t i = 0; i < nNodes; ++i) {
     Node& node = g.nodes.items[i];
@@ -440,7 +497,7 @@ void MultiStreamStaticMeshSurface::render(Graphics& graphics, PassParameters_* p
     glBindBuffer(GL_ARRAY_BUFFER, words[wordStream0 + s]);
     if (parameters == nullptr) continue;
     for (const VertexElement& e : vs.elements) {
-      const std::int16_t location = attributeLocation(*parameters, e);
+      const std::int16_t location = vertexAttributeLocation(*parameters, e);
       if (location < 0) continue;
       const VertexElementGl gl = vertexElementGl(e.type, false);
       if (!gl.bound) {
@@ -516,7 +573,7 @@ void MultiStreamStaticMeshSurface::updateAabb(Aabb_float& box) const {
   if (position == nullptr) return;
   const std::int32_t vertices = vs.vertexCount();
   for (std::int32_t v = 0; v < vertices; ++v)
-    box.add(positionAt(vs, *position, static_cast<std::uint32_t>(v)));
+    box.add(vertexPosition(vs, *position, static_cast<std::uint32_t>(v)));
 }
 
 void MultiStreamStaticMeshSurface::getGeometry(DynamicArray<Point3_float>& out) const {
@@ -529,11 +586,11 @@ void MultiStreamStaticMeshSurface::getGeometry(DynamicArray<Point3_float>& out) 
   if (g.indexType == indexNone) {
     const std::int32_t vertices = vs.vertexCount();
     for (std::int32_t v = 0; v < vertices; ++v)
-      out.add(positionAt(vs, *position, static_cast<std::uint32_t>(v)));
+      out.add(vertexPosition(vs, *position, static_cast<std::uint32_t>(v)));
     return;
   }
   out.reserve(out.count + g.indexCount);
-  for (std::int32_t i = 0; i < g.indexCount; ++i) out.add(positionAt(vs, *position, indexAt(g, i)));
+  for (std::int32_t i = 0; i < g.indexCount; ++i) out.add(vertexPosition(vs, *position, indexAt(g, i)));
 }
 
 void MultiStreamStaticMeshSurface::cloneInto(bool cloneMaterial, bool deep,
@@ -627,12 +684,7 @@ float MultiStreamStaticMesh::intersectSegmentMin(const Fp::Space& node, const Po
   for (const MultiStreamStaticMeshSurface* s : surfaces) {
     points.removeAll();
     s->getGeometry(points);
-    float own = kNoHit;
-    for (std::int32_t k = 0; k + 2 < points.count; k += 3) {
-      const float t = intersectSegmentVsTriangle(p, v, points.items[k], points.items[k + 1],
-                                                 points.items[k + 2], kTriangleEpsilon);
-      if (t < own) own = t;
-    }
+    const float own = nearestTriangleHit(points, p, v);
     if (own < best) {
       best = own;
       hitSurface = s;

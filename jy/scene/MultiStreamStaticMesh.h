@@ -25,6 +25,7 @@ namespace Jy {
 
 class Graphics;
 class InputStream;
+class PassParameters_;
 class ModelMeta;
 
 // Packed element type codes: bits 0-1 components - 1, bits 2-3 log2 of the
@@ -79,6 +80,9 @@ struct VertexElement {
 // The legacy one-byte element form of static surfaces (codes 0-6): false
 // for any other code.
 bool expandStaticShortElement(std::uint8_t code, VertexElement& element);
+// Skinned surfaces add 7 (joint weights, Float4), 8 (joint indices, UByte4)
+// and 9 (joint indices, UByte4_Reversed).
+bool expandSkeletalShortElement(std::uint8_t code, VertexElement& element);
 
 struct VertexStream {
   std::uint32_t stride = 0;
@@ -90,6 +94,17 @@ struct VertexStream {
     return stride == 0 ? 0 : static_cast<std::int32_t>(static_cast<std::uint32_t>(data.count) / stride);
   }
 };
+
+// The position of a vertex from a Float3 or Half3 element.
+Point3_float vertexPosition(const VertexStream& stream, const VertexElement& element, std::uint32_t vertex);
+// The pass's attribute location for an element, by its usage (and texture
+// set); a usage no attribute takes is a fatal stop.
+std::int16_t vertexAttributeLocation(const PassParameters_& parameters, const VertexElement& element);
+
+// The nearest hit t of start + t·vector over the triangles (three points
+// each), or kNoHit.
+float nearestTriangleHit(const DynamicArray<Point3_float>& points, const Point3_float& start,
+                         const Vector3_float& vector);
 
 class MultiStreamStaticMesh;
 
@@ -164,8 +179,16 @@ class MultiStreamStaticMeshSurface : public Fp::MeshSurface {
   void cloneInto(bool cloneMaterial, bool deep, MultiStreamStaticMeshSurface& into) const;
 
   const Geometry* geometry() const { return geometry_; }
+  // Index i of the geometry's list (16- or 32-bit).
+  static std::uint32_t indexAt(const Geometry& g, std::int32_t i);
   std::uint8_t streamPresent[maxStreams] = {0, 0};
   std::uint8_t platform = 0;
+
+ protected:
+  // The record of a static surface, or with skeletonIndex that of a skinned
+  // one: the skeleton index after the material index, joint weights and
+  // indices among the elements (short codes 7-9) and no bounding tree.
+  bool loadRecord(InputStream& stream, ModelMeta& meta, std::uint32_t* skeletonIndex);
 
  private:
   void drawTree(const Matrix_float& worldView, const Graphics& graphics) const;

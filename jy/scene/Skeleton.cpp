@@ -1,5 +1,8 @@
 #include "jy/scene/Skeleton.h"
 
+#include <bit>
+#include <cstring>
+
 #include "jy/base/Fatal.h"
 #include "jy/core/Log.h"
 #include "jy/io/InputStream.h"
@@ -19,21 +22,38 @@ namespace {
     &Joint::staticTypeInfo(), &ModelComponentCollection<Skeleton, true>::staticTypeInfo(),
     &ModelComponentCollection_Skeleton::staticTypeInfo()};
 
+// Four floats in one vector register (SSE, NEON), through the compilers'
+// vector extension.
+using Row = float __attribute__((vector_size(16)));
+using RowBits = std::int32_t __attribute__((vector_size(16)));
+
+Row rowOf(const float* m, int row) {
+  Row r;
+  std::memcpy(&r, m + 4 * row, sizeof r);
+  return r;
+}
+
 }  // namespace
 
 void affineProduct(Matrix_float& result, const Matrix_float& a, const Matrix_float& b) {
+  // Each row of a through b's first three rows, four columns at once; the
+  // last row adds b's translation; the fourth column is then masked (not
+  // written lane by lane, which would stall the stores). The skeleton update
+  // runs two products per joint per frame.
   const float* x = a.m;
-  const float* y = b.m;
-  float r[16];
+  const Row b0 = rowOf(b.m, 0);
+  const Row b1 = rowOf(b.m, 1);
+  const Row b2 = rowOf(b.m, 2);
+  const Row b3 = rowOf(b.m, 3);
+  const RowBits firstThree = {-1, -1, -1, 0};
+  Row r[4];
   for (int row = 0; row < 4; ++row) {
-    for (int column = 0; column < 3; ++column) {
-      float v = x[4 * row] * y[column] + x[4 * row + 1] * y[4 + column] + x[4 * row + 2] * y[8 + column];
-      if (row == 3) v += y[12 + column];
-      r[4 * row + column] = v;
-    }
-    r[4 * row + 3] = row == 3 ? 1.0f : 0.0f;
+    Row v = x[4 * row] * b0 + x[4 * row + 1] * b1 + x[4 * row + 2] * b2;
+    if (row == 3) v += b3;
+    r[row] = std::bit_cast<Row>(std::bit_cast<RowBits>(v) & firstThree);
   }
-  for (int i = 0; i < 16; ++i) result.m[i] = r[i];
+  r[3] += Row{0.0f, 0.0f, 0.0f, 1.0f};
+  std::memcpy(result.m, r, sizeof r);
 }
 
 // ---------------------------------------------------------------- Skeleton

@@ -116,6 +116,8 @@ inline const char* nodeKindName(std::uint32_t typeId) {
       return "Fp::Transformable_LineStrips3";
     case 0x1021:
       return "Fp::Transformable_Spline3";
+    case 0x1030:
+      return "Fp::Joint";
     case 0x1101:
       return "Fp::DirectionalLight";
     case 0x1102:

@@ -5,6 +5,7 @@
 //   jym demo <folder>        writes the demo table scene and its textures there
 //   jym shaders <model.jym>  writes quads drawn with shader materials and an
 //                            exported effect material (texture "checker.jyt")
+//   jym skinned <model.jym>  writes the two-joint skinned cylinder
 //
 // Reading goes through the engine's own model loader, so a file this tool
 // dumps is one the game can load, and a file it refuses is one the game
@@ -23,6 +24,7 @@
 #include "tools/jym/JymDump.h"
 #include "tools/jym/JymWriter.h"
 #include "tools/jym/ShaderMaterialWriter.h"
+#include "tools/jym/SkinnedCylinder.h"
 
 namespace {
 
@@ -31,7 +33,8 @@ int usage() {
                "usage: jym dump <model.jym>\n"
                "       jym sample <model.jym>\n"
                "       jym demo <folder>\n"
-               "       jym shaders <model.jym>\n");
+               "       jym shaders <model.jym>\n"
+               "       jym skinned <model.jym>\n");
   return 2;
 }
 
@@ -56,8 +59,9 @@ int main(int argc, char** argv) {
     std::fputs(text.c_str(), stdout);
     return 0;
   }
-  if (std::strcmp(argv[1], "sample") == 0) {
-    if (!JyTool::writeModelFile(path, JyTool::sampleModel())) {
+  if (std::strcmp(argv[1], "sample") == 0 || std::strcmp(argv[1], "skinned") == 0) {
+    const bool sample = std::strcmp(argv[1], "sample") == 0;
+    if (!JyTool::writeModelFile(path, sample ? JyTool::sampleModel() : JyTool::SkinnedCylinder::model())) {
       std::fprintf(stderr, "jym: cannot write %s\n", path);
       return 1;
     }

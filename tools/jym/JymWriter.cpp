@@ -101,7 +101,8 @@ void describeNode(const Node& node, int level, const std::vector<const Node*>& o
           "userText " + F::name(node.userText ? node.userText->data() : "",
                                 node.userText ? node.userText->size() : 0, node.userText.has_value()));
   F::line(out, in, "userData " + F::bytes(node.userData.data(), node.userData.size()));
-  F::line(out, in, "local " + F::numbers(node.local.data(), 16));
+  // A joint's local matrix is its skeleton's, not the node's.
+  if (node.typeId != typeJoint) F::line(out, in, "local " + F::numbers(node.local.data(), 16));
   for (const LookAt& c : node.lookAts) {
     F::line(
         out, in,
@@ -221,9 +222,9 @@ Component Component::other(std::uint32_t typeId, Bytes body) {
 
 namespace {
 
-void writeMeshCollection(RecordBytes& out, const std::vector<GeneralMesh>& meshes,
-                         const std::vector<StaticMesh>& staticMeshes) {
-  out.u32(static_cast<std::uint32_t>(meshes.size() + staticMeshes.size()));
+void writeMeshCollection(RecordBytes& out, const Component& c) {
+  const std::vector<GeneralMesh>& meshes = c.meshes;
+  out.u32(static_cast<std::uint32_t>(meshes.size() + c.staticMeshes.size() + c.skeletalMeshes.size()));
   for (const GeneralMesh& mesh : meshes) {
     out.u32(typeGeneralMesh).fs(mesh.sphere.data(), 4).u32(static_cast<std::uint32_t>(mesh.surfaces.size()));
     for (std::size_t k = 0; k < mesh.surfaces.size(); ++k) {
@@ -241,7 +242,8 @@ void writeMeshCollection(RecordBytes& out, const std::vector<GeneralMesh>& meshe
       for (const RecordBytes& m : d.modifiers) out.raw(m);
     }
   }
-  for (const StaticMesh& mesh : staticMeshes) out.u32(typeStaticMesh).raw(writeStaticMesh(mesh));
+  for (const StaticMesh& mesh : c.staticMeshes) out.u32(typeStaticMesh).raw(writeStaticMesh(mesh));
+  for (const SkeletalMesh& mesh : c.skeletalMeshes) out.u32(typeSkeletalMesh).raw(writeSkeletalMesh(mesh));
 }
 
 void writeComponents(RecordBytes& out, const std::vector<Component>& components) {
@@ -249,7 +251,7 @@ void writeComponents(RecordBytes& out, const std::vector<Component>& components)
   for (const Component& c : components) {
     out.u32(c.typeId);
     if (c.typeId == typeMeshCollection) {
-      writeMeshCollection(out, c.meshes, c.staticMeshes);
+      writeMeshCollection(out, c);
     } else if (c.typeId == typeRawCollection) {
       out.u32(static_cast<std::uint32_t>(c.blobs.size()));
       for (const Bytes& b : c.blobs) out.block(b);
@@ -445,10 +447,13 @@ std::string describeModel(const ModelFile& model) {
     const Component& c = model.components[i];
     const std::string head = "component " + std::to_string(i) + " kind " + F::hex(c.typeId);
     if (c.typeId == typeMeshCollection) {
-      F::line(out, 1, head + " meshes " + std::to_string(c.meshes.size() + c.staticMeshes.size()));
+      const std::size_t rigid = c.meshes.size() + c.staticMeshes.size();
+      F::line(out, 1, head + " meshes " + std::to_string(rigid + c.skeletalMeshes.size()));
       for (std::size_t j = 0; j < c.meshes.size(); ++j) describeMesh(c.meshes[j], j, out);
       for (std::size_t j = 0; j < c.staticMeshes.size(); ++j)
         F::line(out, 2, "mesh " + std::to_string(c.meshes.size() + j) + " kind " + F::hex(typeStaticMesh));
+      for (std::size_t j = 0; j < c.skeletalMeshes.size(); ++j)
+        F::line(out, 2, "mesh " + std::to_string(rigid + j) + " kind " + F::hex(typeSkeletalMesh));
     } else if (c.typeId == typeRawCollection) {
       F::line(out, 1, head + " blobs " + std::to_string(c.blobs.size()));
       for (std::size_t j = 0; j < c.blobs.size(); ++j)

@@ -209,12 +209,14 @@ struct TypedRecord {
 };
 
 // A component of the components table: a mesh collection (general meshes,
-// then static meshes, numbered in that order), a raw collection (byte
+// then static meshes, then skinned meshes, numbered in that order), a raw
+// collection (byte
 // blobs), or any type id with a body of raw bytes.
 struct Component {
   std::uint32_t typeId = typeMeshCollection;
   std::vector<GeneralMesh> meshes;
   std::vector<StaticMesh> staticMeshes;
+  std::vector<SkeletalMesh> skeletalMeshes;
   std::vector<Bytes> blobs;
   Bytes raw;
 

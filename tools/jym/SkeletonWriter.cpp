@@ -25,6 +25,14 @@ RecordBytes writeSkeletonCollection(const std::vector<Skeleton>& skeletons) {
   return out;
 }
 
+RecordBytes writeSkeletalMesh(const SkeletalMesh& mesh) {
+  RecordBytes out;
+  out.u32(0).u32(0).u32(0).u32(mesh.boundJoint).fs(mesh.sphere.data(), 4);
+  out.u32(static_cast<std::uint32_t>(mesh.surfaces.size()));
+  for (const SkeletalSurface& s : mesh.surfaces) writeMeshSurface(out, s.surface, &s.skeleton);
+  return out;
+}
+
 RecordBytes writeMorph(const std::vector<MorphTarget>& targets) {
   RecordBytes out;
   out.u32(typeMorphModifier).u32(static_cast<std::uint32_t>(targets.size()));

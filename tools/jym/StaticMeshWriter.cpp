@@ -14,9 +14,13 @@ void be32(RecordBytes& out, std::uint32_t v) {
   for (int shift = 24; shift >= 0; shift -= 8) out.u8(static_cast<std::uint8_t>(v >> shift));
 }
 
-void writeSurface(RecordBytes& out, const StaticSurface& s) {
+}  // namespace
+
+void writeMeshSurface(RecordBytes& out, const StaticSurface& s, const std::uint32_t* skeleton) {
   out.u32(0).u8(s.platform).u8(0).u8(0).u8(0).u32(0).u32(0).u32(0).u32(0);
-  out.u32(s.material).u8(s.indexType);
+  out.u32(s.material);
+  if (skeleton != nullptr) out.u32(*skeleton);
+  out.u8(s.indexType);
   be32(out, static_cast<std::uint32_t>(s.streams.size()));
   for (const StaticStream& stream : s.streams) {
     be32(out, stream.stride);
@@ -33,12 +37,14 @@ void writeSurface(RecordBytes& out, const StaticSurface& s) {
     }
     be32(out, static_cast<std::uint32_t>(stream.data.size()));
   }
-  be32(out, static_cast<std::uint32_t>(s.nodes.size()));
-  for (const StaticNode& n : s.nodes) {
-    for (float f : n.sphere) be32(out, std::bit_cast<std::uint32_t>(f));
-    be32(out, n.first);
-    be32(out, n.count);
-    be32(out, n.right);
+  if (skeleton == nullptr) {
+    be32(out, static_cast<std::uint32_t>(s.nodes.size()));
+    for (const StaticNode& n : s.nodes) {
+      for (float f : n.sphere) be32(out, std::bit_cast<std::uint32_t>(f));
+      be32(out, n.first);
+      be32(out, n.count);
+      be32(out, n.right);
+    }
   }
   if (s.indexType == 1 || s.indexType == 2) {
     be32(out, s.indexCount);
@@ -47,12 +53,10 @@ void writeSurface(RecordBytes& out, const StaticSurface& s) {
   for (const StaticStream& stream : s.streams) out.raw(stream.data);
 }
 
-}  // namespace
-
 RecordBytes writeStaticMesh(const StaticMesh& mesh) {
   RecordBytes out;
   out.fs(mesh.sphere.data(), 4).u32(static_cast<std::uint32_t>(mesh.surfaces.size()));
-  for (const StaticSurface& s : mesh.surfaces) writeSurface(out, s);
+  for (const StaticSurface& s : mesh.surfaces) writeMeshSurface(out, s, nullptr);
   return out;
 }
 

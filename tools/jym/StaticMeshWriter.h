@@ -71,5 +71,8 @@ struct StaticMesh {
 
 // The record body (after its type id).
 RecordBytes writeStaticMesh(const StaticMesh& mesh);
+// One surface record; with a skeleton, the skinned form: the skeleton index
+// after the material index and no bounding tree (nodes are not written).
+void writeMeshSurface(RecordBytes& out, const StaticSurface& surface, const std::uint32_t* skeleton);
 
 }  // namespace JyTool

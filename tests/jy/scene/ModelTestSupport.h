@@ -4,6 +4,7 @@
 // application loader that records its blocks, and shorthands for loading
 // writer descriptions.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -111,5 +112,10 @@ bool loadModelBytes(Jy::Fp::Model& model, const std::vector<std::uint8_t>& bytes
 
 // A transform node of the writer with a name.
 JyTool::Node named(const char* name, JyTool::Node node = JyTool::Node{});
+
+// A writer matrix that only moves by (x, y, z).
+inline std::array<float, 16> translation(float x, float y, float z) {
+  return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1};
+}
 
 }  // namespace SceneTest

@@ -24,9 +24,7 @@ using Jy::Fp::Model;
 using Jy::Fp::Skeleton;
 using JyTool::Node;
 
-std::array<float, 16> translation(float x, float y, float z) {
-  return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1};
-}
+using SceneTest::translation;
 
 // A chain of joints, each one unit along x from its parent, with the
 // inverse bind pose moving the model back by the joint's bind position.

@@ -1,5 +1,5 @@
-// The jym command, run as a program: the sample it writes dumps exactly as
-// the writer describes it, and a file the engine refuses is reported with
+// The jym command, run as a program: the models it writes dump exactly as
+// the writer describes them, and a file the engine refuses is reported with
 // the engine's reason.
 
 #include <sys/wait.h>
@@ -13,6 +13,7 @@
 
 #include "tests/jy/io/TempFolder.h"
 #include "tools/jym/JymWriter.h"
+#include "tools/jym/SkinnedCylinder.h"
 
 namespace {
 
@@ -31,14 +32,22 @@ Outcome run(const std::string& arguments, const JyTest::TempFolder& temp) {
 
 std::string quoted(const std::string& path) { return "'" + path + "'"; }
 
-TEST(JymCommand, TheSampleDumpsAsTheWriterDescribesIt) {
-  JyTest::TempFolder temp;
-  const std::string model = temp / "sample.jym";
-  ASSERT_EQ(run("sample " + quoted(model), temp).status, 0);
-  const Outcome dump = run("dump " + quoted(model), temp);
-  ASSERT_EQ(dump.status, 0) << dump.err;
-  EXPECT_EQ(dump.out, JyTool::describeModel(JyTool::sampleModel()));
-  EXPECT_TRUE(dump.err.empty());
+TEST(JymCommand, TheWrittenModelsDumpAsTheWriterDescribesThem) {
+  struct Case {
+    const char* command;
+    JyTool::ModelFile model;
+  };
+  const Case cases[] = {{"sample", JyTool::sampleModel()}, {"skinned", JyTool::SkinnedCylinder::model()}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    JyTest::TempFolder temp;
+    const std::string model = temp / "model.jym";
+    ASSERT_EQ(run(std::string(c.command) + " " + quoted(model), temp).status, 0);
+    const Outcome dump = run("dump " + quoted(model), temp);
+    ASSERT_EQ(dump.status, 0) << dump.err;
+    EXPECT_EQ(dump.out, JyTool::describeModel(c.model));
+    EXPECT_TRUE(dump.err.empty());
+  }
 }
 
 TEST(JymCommand, RefusedFilesAreReportedWithTheEnginesReason) {
