@@ -326,12 +326,12 @@ void GraphicsContext::updateManagers() {
   while (simpleMeshNodes_.count < slots) simpleMeshNodes_.add();
 }
 
-void* GraphicsContext::mapBuffer(std::uint32_t target, std::int32_t bytes) {
-  if (mapped_ || scratchCursor_ != 0 || bytes <= 0) return nullptr;
+void* GraphicsContext::mapBuffer(std::uint32_t target, std::int32_t bytes, std::int32_t offset) {
+  if (mapped_ || scratchCursor_ != 0 || bytes <= 0 || offset < 0) return nullptr;
   if (mapBuffer_ && glApi.MapBufferOES != nullptr) {
     if (void* mapped = glMapBufferOES(target, GL_WRITE_ONLY_OES)) {
       mapped_ = true;
-      return mapped;
+      return static_cast<std::uint8_t*>(mapped) + offset;
     }
   }
   // The driver maps nothing: write into the scratch buffer instead.
@@ -341,6 +341,7 @@ void* GraphicsContext::mapBuffer(std::uint32_t target, std::int32_t bytes) {
   }
   if (bytes > scratchCapacity_) return nullptr;
   scratchCursor_ = bytes;
+  scratchOffset_ = offset;
   return scratch_;
 }
 
@@ -350,7 +351,7 @@ bool GraphicsContext::unmapBuffer(std::uint32_t target) {
     return glUnmapBufferOES(target) == GL_TRUE;
   }
   if (scratchCursor_ == 0) return false;
-  glBufferSubData(target, 0, scratchCursor_, scratch_);
+  glBufferSubData(target, scratchOffset_, scratchCursor_, scratch_);
   scratchCursor_ = 0;
   return true;
 }

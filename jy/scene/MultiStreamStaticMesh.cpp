@@ -136,12 +136,6 @@ std::uint32_t indexAt(const MultiStreamStaticMeshSurface::Geometry& g, std::int3
   return v;
 }
 
-void logOnce(bool& logged, const char* text) {
-  if (logged) return;
-  logged = true;
-  JY_LOG(log_scene, logWarning, "%s", text);
-}
-
 std::int16_t attributeLocation(const PassParameters_& parameters, const VertexElement& e) {
   switch (static_cast<VertexElementUsage>(e.usage)) {
     case VertexElementUsage::Position:
