@@ -5,7 +5,8 @@ namespace Jy::ForceLink {
 namespace Fp {
 const std::uint8_t all = transformables & cameras & lights & forceFields & generalMeshes & meshNodes &
                          splineNodes & guideShapes & materialLibNodes & constraints & modelComponents &
-                         particleEmitters & shaderPrograms & staticMeshes & skeletons & meshModifiers;
+                         particleEmitters & shaderPrograms & staticMeshes & skeletons & meshModifiers &
+                         sprites;
 }  // namespace Fp
 
 const std::uint8_t allGeneral = bezierSplines & vertexPrograms & effectMaterials;
