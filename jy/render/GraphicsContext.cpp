@@ -114,12 +114,14 @@ void GraphicsContext::readExtensions() {
   anisotropic_ = false;
   s3tc_ = false;
   pvrtc_ = false;
+  elementIndexUint_ = false;
   const auto* list = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
   if (list == nullptr) return;
   mapBuffer_ = listHas(list, "GL_OES_mapbuffer");
   anisotropic_ = listHas(list, "GL_EXT_texture_filter_anisotropic");
   s3tc_ = listHas(list, "GL_EXT_texture_compression_s3tc");
   pvrtc_ = listHas(list, "GL_IMG_texture_compression_pvrtc");
+  elementIndexUint_ = listHas(list, "GL_OES_element_index_uint");
 }
 
 void GraphicsContext::fillQuadIndices(std::uint16_t* indices) {

@@ -136,6 +136,8 @@ class GraphicsContext {
   // S3TC (DXT1, DXT3, DXT5) and PVRTC compressed textures.
   bool hasS3tc() const { return s3tc_; }
   bool hasPvrtc() const { return pvrtc_; }
+  // 32-bit indices in glDrawElements (GL_OES_element_index_uint).
+  bool hasElementIndexUint() const { return elementIndexUint_; }
   // Write access to `bytes` bytes from `offset` of the buffer bound to the
   // target: mapped when GL_OES_mapbuffer is there and the driver maps it,
   // else the scratch buffer, which unmapBuffer hands to glBufferSubData at
@@ -178,6 +180,7 @@ class GraphicsContext {
   bool anisotropic_ = false;
   bool s3tc_ = false;
   bool pvrtc_ = false;
+  bool elementIndexUint_ = false;
   std::uint8_t* scratch_ = nullptr;
   std::int32_t scratchCapacity_ = 0;
   // Bytes of the scratch buffer handed out by the open mapBuffer, 0 when
