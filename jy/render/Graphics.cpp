@@ -68,11 +68,13 @@ void Graphics::end() {
   glBindBuffer(GL_ARRAY_BUFFER, immediateBuffer_);
   glBufferData(GL_ARRAY_BUFFER, n * stride, immediate_, GL_STREAM_DRAW);
   std::uint32_t mask = 0;
-  const auto feed = [&](const std::uint8_t* element, int attribute, GLint size, GLenum type, bool normalised) {
+  const auto feed = [&](const std::uint8_t* element, int attribute, GLint size, GLenum type,
+                        bool normalised) {
     const std::int16_t location = immediatePass_->attributes[attribute];
     if (element == nullptr || location < 0) return;
-    glVertexAttribPointer(static_cast<GLuint>(location), size, type, normalised ? GL_TRUE : GL_FALSE, stride,
-                          reinterpret_cast<const void*>(static_cast<std::uintptr_t>(element - streamer.staging)));
+    glVertexAttribPointer(
+        static_cast<GLuint>(location), size, type, normalised ? GL_TRUE : GL_FALSE, stride,
+        reinterpret_cast<const void*>(static_cast<std::uintptr_t>(element - streamer.staging)));
     mask |= 1u << location;
   };
   feed(streamer.position, PassParameters_::attributePos, 3, GL_FLOAT, false);

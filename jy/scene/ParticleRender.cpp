@@ -10,8 +10,8 @@
 
 #include "jy/base/Fatal.h"
 #include "jy/core/Log.h"
-#include "jy/render/Graphics.h"
 #include "jy/render/GlApi.h"
+#include "jy/render/Graphics.h"
 #include "jy/render/PassParameters.h"
 #include "jy/scene/GeneralMesh.h"
 #include "jy/scene/MultiStreamStaticMesh.h"
@@ -108,8 +108,8 @@ std::int32_t tableIndex(float angle) {
   return t > -2147483520.0f && t < 2147483520.0f ? static_cast<std::int32_t>(t) : 0;
 }
 
-void facingAxes(const Vector3_float& a, const Vector3_float& b, float angle, float sx, float sy, Vector3_float& x,
-                Vector3_float& y) {
+void facingAxes(const Vector3_float& a, const Vector3_float& b, float angle, float sx, float sy,
+                Vector3_float& x, Vector3_float& y) {
   const std::int32_t k = tableIndex(angle);
   const float sine = psSinTable[k & 1023];
   const float cosine = psSinTable[(k + 256) & 1023];
@@ -139,7 +139,8 @@ enum class Read { general, line, keys, constant };
 // One fill loop; the variants differ only in how they read the curves and
 // which kinds they take, so they write what the general loop writes.
 template <Read Size, Read Alpha, Read Colour, int Kind, bool Textured>
-void fillLoop(const ParticleEmitter& e, const FillSetup& s, float* out, std::int32_t first, std::int32_t last) {
+void fillLoop(const ParticleEmitter& e, const FillSetup& s, float* out, std::int32_t first,
+              std::int32_t last) {
   const ParticleParameter* curves = e.parameters;
   const auto read = [&](Read how, int curve, std::uint8_t segment, float a) {
     const ParticleParameter& c = curves[curve];
@@ -251,8 +252,9 @@ FillLoop fillLoopOf(std::int32_t variant) {
 
 }  // namespace
 
-void ParticleEmitter::calculateXY(Vector3_float a, Vector3_float b, Vector3_float viewAxis, std::int32_t index,
-                                  Vector3_float& x, Vector3_float& y, float sizeAcross, float sizeUp) const {
+void ParticleEmitter::calculateXY(Vector3_float a, Vector3_float b, Vector3_float viewAxis,
+                                  std::int32_t index, Vector3_float& x, Vector3_float& y, float sizeAcross,
+                                  float sizeUp) const {
   const Particle& p = pool_[index];
   if (kind() == kindFacing) {
     const float angle = parameters[curveRotation].evaluate(p.age) * p.rotationSpeed + p.startAngle;
@@ -260,13 +262,13 @@ void ParticleEmitter::calculateXY(Vector3_float a, Vector3_float b, Vector3_floa
     return;
   }
   const FillSetup s{a, b, viewAxis, 0};
-  stretchedAxes(s, p.velocity, stretch[0], stretch[1], parameters[curveSpeedFactor].evaluate(p.age), sizeAcross,
-                sizeUp, x, y);
+  stretchedAxes(s, p.velocity, stretch[0], stretch[1], parameters[curveSpeedFactor].evaluate(p.age),
+                sizeAcross, sizeUp, x, y);
 }
 
 void ParticleEmitter::fillSpriteVertices(float* out, const Matrix_float& model, const Matrix_float& camera,
-                                         DisplayOrientation orientation, std::int32_t variant, std::int32_t first,
-                                         std::int32_t last) const {
+                                         DisplayOrientation orientation, std::int32_t variant,
+                                         std::int32_t first, std::int32_t last) const {
   if (first >= last) return;
   // A variant chosen for other curves would misread them.
   const std::int32_t chosen = variant == fillVariant ? variant : 0;
@@ -359,7 +361,8 @@ void ParticleEmitter::renderSprite(Graphics& graphics, PassParameters_* pass, co
 
 void ParticleEmitter::renderMesh(Graphics& graphics, PassParameters_* pass, const float* matrices,
                                  std::uint32_t passArgument) const {
-  const auto* mesh = meshes.count > 0 ? dynamic_cast<const MultiStreamStaticMesh*>(meshes.items[0].get()) : nullptr;
+  const auto* mesh =
+      meshes.count > 0 ? dynamic_cast<const MultiStreamStaticMesh*>(meshes.items[0].get()) : nullptr;
   if (mesh == nullptr) {
     static bool logged = false;
     logOnce(logged, "mesh particles without a static mesh first in their list are not drawn");
@@ -388,7 +391,8 @@ void ParticleEmitter::renderMesh(Graphics& graphics, PassParameters_* pass, cons
     if (local) multiply(&m, &model, &m);
     float particleMatrices[48];
     std::uint32_t visibility = 0;
-    if (mesh->calculateRenderMatrices(visibility, particleMatrices, graphics, m, argument) == nullptr) continue;
+    if (mesh->calculateRenderMatrices(visibility, particleMatrices, graphics, m, argument) == nullptr)
+      continue;
     for (const MultiStreamStaticMeshSurface* s : mesh->surfaces)
       s->render(graphics, pass, particleMatrices, argument | (visibility & 3u) << 16);
   }

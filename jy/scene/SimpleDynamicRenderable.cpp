@@ -40,7 +40,7 @@ SimpleDynamicRenderable::~SimpleDynamicRenderable() {
 }
 
 std::uint32_t SimpleDynamicRenderable::addVertexElement(VertexElementType type, VertexElementUsage usage,
-                                                       std::int32_t usageIndex) {
+                                                        std::int32_t usageIndex) {
   if (elementCount_ == maxElements) JY_FATAL("a dynamic renderable takes 16 vertex elements at most");
   if (!isKnownVertexElementType(static_cast<std::uint32_t>(type)))
     JY_FATAL("unknown vertex element type for a dynamic renderable");
@@ -137,7 +137,8 @@ void SimpleDynamicRenderable::removeFrom(GraphicsContext& context) {
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 
-void* SimpleDynamicRenderable::lock(GraphicsContext& context, std::uint32_t target, int nameWord, int sizeWord) {
+void* SimpleDynamicRenderable::lock(GraphicsContext& context, std::uint32_t target, int nameWord,
+                                    int sizeWord) {
   std::uint32_t* w = words(context, currentSet);
   if (w == nullptr || w[nameWord] == 0) return nullptr;
   glBindBuffer(target, w[nameWord]);
@@ -183,7 +184,8 @@ void SimpleDynamicRenderable::render(Graphics& graphics, PassParameters_* pass, 
   if (w == nullptr || w[wordUploads] == 0) return;
   if (indexType == index32 && !context.hasElementIndexUint()) {
     static bool logged = false;
-    logOnce(logged, "32-bit indices need GL_OES_element_index_uint: dynamic renderables using them are not drawn");
+    logOnce(logged,
+            "32-bit indices need GL_OES_element_index_uint: dynamic renderables using them are not drawn");
     return;
   }
   // Every record stays within what the buffers hold.
@@ -235,7 +237,8 @@ void SimpleDynamicRenderable::render(Graphics& graphics, PassParameters_* pass, 
       mask |= 1u << location;
       if (size == 0) continue;
       glVertexAttribPointer(static_cast<GLuint>(location), size, type, normalised ? GL_TRUE : GL_FALSE,
-                            strides_[j], reinterpret_cast<const void*>(static_cast<std::uintptr_t>(e.offset)));
+                            strides_[j],
+                            reinterpret_cast<const void*>(static_cast<std::uintptr_t>(e.offset)));
     }
   }
   graphics.setVertexAttribArrayEnable(mask);
@@ -265,8 +268,9 @@ void SimpleDynamicRenderable::getBoundingSphere(const Fp::Space&, BoundingSphere
   JY_FATAL("a dynamic renderable has no bounding sphere");
 }
 
-float SimpleDynamicRenderable::intersectSegmentMin(const Fp::Space&, const Point3_float&, const Vector3_float&,
-                                                  const Fp::RenderableSurface*&) const {
+float SimpleDynamicRenderable::intersectSegmentMin(const Fp::Space&, const Point3_float&,
+                                                   const Vector3_float&,
+                                                   const Fp::RenderableSurface*&) const {
   JY_FATAL("a dynamic renderable cannot be hit");
   return 2.0f;
 }

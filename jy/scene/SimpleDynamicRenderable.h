@@ -122,11 +122,11 @@ class SimpleDynamicRenderable : public Fp::Transformable,
   int bound(const Fp::Space&, const Fp::Camera&) const override { return 1; }
   int bound(const Fp::Frustum&, const Matrix_float&) const override { return 1; }
 
+  using Fp::Renderable::addTo;
+  using Fp::Renderable::removeFrom;
   using Fp::RenderableSurface::removeFrom;
   using Fp::Transformable::addTo;
   using Fp::Transformable::removeFrom;
-  using Fp::Renderable::addTo;
-  using Fp::Renderable::removeFrom;
 
  private:
   // The set's entry on the context; null when the context never took the

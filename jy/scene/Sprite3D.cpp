@@ -39,7 +39,8 @@ bool Sprite3D::load(InputStream& stream, ModelMeta& meta) {
 void Sprite3D::render(Graphics& graphics, PassParameters_* pass, const float* matrices,
                       std::uint32_t passArgument) const {
   // The scene hands the node's world matrix over first in the block.
-  const float s = std::sqrt(matrices[0] * matrices[0] + matrices[1] * matrices[1] + matrices[2] * matrices[2]);
+  const float s =
+      std::sqrt(matrices[0] * matrices[0] + matrices[1] * matrices[1] + matrices[2] * matrices[2]);
   const float w = width * s / 2.0f;
   const float h = height * s / 2.0f;
   if (Material* m = material()) m->setPass(graphics, pass, matrices, passArgument);
@@ -64,7 +65,8 @@ void Sprite3D::getBoundingSphere(const Space& node, BoundingSphere_float& sphere
     const float* a = world.m + 4 * r;
     scale = std::fmax(scale, std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]));
   }
-  sphere = BoundingSphere_float{world.translation(), std::sqrt(width * width + height * height) / 2.0f * scale};
+  sphere =
+      BoundingSphere_float{world.translation(), std::sqrt(width * width + height * height) / 2.0f * scale};
 }
 
 EffectElement_Sprite3D::EffectElement_Sprite3D() {
