@@ -46,10 +46,13 @@ ParticleParameter line(float a, float b) {
   return p;
 }
 
-Jy::SharedPointer<ParticleEmitter> steadyEmitter() {
+// A looping emitter of 16,384 particles at steady state; configure changes
+// it before it runs.
+template <class Configure>
+Jy::SharedPointer<ParticleEmitter> steadyEmitter(std::uint32_t flags, Configure configure) {
   Jy::SharedPointer<ParticleEmitter> e(new ParticleEmitter);
   e->cycleDuration = 2.0f;
-  e->flags = E::flagLoop;
+  e->flags = flags;
   e->seed = 2026;
   e->reset();
   e->allocatePool(capacity);
@@ -66,8 +69,13 @@ Jy::SharedPointer<ParticleEmitter> steadyEmitter() {
   e->parameters[E::curveSizeLower] = e->parameters[E::curveSizeUpper] = line(1.0f, 1.0f);
   e->parameters[E::curveSpeedFactor] = line(1.0f, 0.5f);
   e->parameters[E::curveAccelerationY] = line(-9.8f, -4.0f);
+  configure(*e);
   for (int i = 0; i < 240; ++i) e->process(dt, Jy::Matrix_float::identity);
   return e;
+}
+
+Jy::SharedPointer<ParticleEmitter> steadyEmitter() {
+  return steadyEmitter(E::flagLoop, [](ParticleEmitter&) {});
 }
 
 struct Plain {
@@ -159,41 +167,27 @@ BENCHMARK(BM_PlainLoopStep);
 // A steady emitter whose curves, kind and colours qualify it for the fill
 // loop of that variant.
 Jy::SharedPointer<ParticleEmitter> fillEmitter(std::int32_t variant) {
-  Jy::SharedPointer<ParticleEmitter> e(new ParticleEmitter);
-  e->cycleDuration = 2.0f;
   const bool stretched = variant == 4 || variant == 6;
-  e->flags = E::flagLoop | E::flagRandomSpin | (stretched ? E::kindStretched << E::kindShift : 0u);
-  e->seed = 7;
-  e->reset();
-  e->allocatePool(capacity);
-  auto* sphere = new Jy::Fp::ParticleEmitterShape_Sphere;
-  sphere->radius1 = 1.0f;
-  sphere->spread1 = 0.5f;
-  e->setShape(sphere);
-  e->parameters[E::curveRate] = line(10900.0f, 10900.0f);
-  e->parameters[E::curveLifeLower] = line(1.0f, 1.0f);
-  e->parameters[E::curveLifeUpper] = line(2.0f, 2.0f);
-  e->parameters[E::curveSpeedLower] = line(1.0f, 1.0f);
-  e->parameters[E::curveSpeedUpper] = line(3.0f, 3.0f);
-  e->parameters[E::curveSizeLower] = e->parameters[E::curveSizeUpper] = line(1.0f, 1.0f);
-  e->parameters[E::curveSpinUpper] = line(2.0f, 2.0f);
-  e->parameters[E::curveRotation] = line(0.0f, 3.0f);
-  e->parameters[E::curveSpeedFactor] = line(1.0f, 0.5f);
-  e->stretch[1] = 0.25f;
-  for (int c : {E::curveSizeAcross, E::curveSizeUp, E::curveRed, E::curveGreen, E::curveBlue, E::curveAlpha})
-    e->parameters[c] = line(1.0f, 1.0f);
-  ParticleParameter fade;
-  for (const auto& k : {ParticleParameter::Key{0, 1}, {0.3f, 0.6f}, {0.7f, 0.2f}, {1, 0}}) fade.keys.add(k);
-  if (variant >= 3) e->parameters[E::curveAlpha] = fade;
-  if (variant == 2) e->parameters[E::curveSizeAcross] = e->parameters[E::curveSizeUp] = fade;
-  if (variant == 5 || variant == 6) e->parameters[E::curveRed] = line(0.2f, 0.9f);
-  e->setOptimizeType();
-  if (e->fillVariant != variant) {
-    std::fprintf(stderr, "particles: the emitter for fill loop %d chose %d\n", variant, e->fillVariant);
-    std::abort();
-  }
-  for (int i = 0; i < 240; ++i) e->process(dt, Jy::Matrix_float::identity);
-  return e;
+  const std::uint32_t flags =
+      E::flagLoop | E::flagRandomSpin | (stretched ? E::kindStretched << E::kindShift : 0u);
+  return steadyEmitter(flags, [variant](ParticleEmitter& e) {
+    e.parameters[E::curveSpinUpper] = line(2.0f, 2.0f);
+    e.parameters[E::curveRotation] = line(0.0f, 3.0f);
+    e.stretch[1] = 0.25f;
+    for (int c :
+         {E::curveSizeAcross, E::curveSizeUp, E::curveRed, E::curveGreen, E::curveBlue, E::curveAlpha})
+      e.parameters[c] = line(1.0f, 1.0f);
+    ParticleParameter fade;
+    for (const auto& k : {ParticleParameter::Key{0, 1}, {0.3f, 0.6f}, {0.7f, 0.2f}, {1, 0}}) fade.keys.add(k);
+    if (variant >= 3) e.parameters[E::curveAlpha] = fade;
+    if (variant == 2) e.parameters[E::curveSizeAcross] = e.parameters[E::curveSizeUp] = fade;
+    if (variant == 5 || variant == 6) e.parameters[E::curveRed] = line(0.2f, 0.9f);
+    e.setOptimizeType();
+    if (e.fillVariant != variant) {
+      std::fprintf(stderr, "particles: the emitter for fill loop %d chose %d\n", variant, e.fillVariant);
+      std::abort();
+    }
+  });
 }
 
 Jy::Matrix_float turnedCamera() {

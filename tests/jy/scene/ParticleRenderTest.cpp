@@ -17,6 +17,7 @@
 #include "jy/scene/Frustum.h"
 #include "jy/scene/ParticleEmitter.h"
 #include "tests/jy/render/GlFixture.h"
+#include "tests/jy/scene/ParticleTestSupport.h"
 #include "tests/jy/scene/VertexColourMaterial.h"
 #include "tests/support/GlRecorder.h"
 
@@ -28,11 +29,7 @@ namespace {
 
 using E = ParticleEmitter;
 
-ParticleParameter constant(float v) {
-  ParticleParameter p;
-  p.start = p.end = v;
-  return p;
-}
+using SceneTest::constant;
 
 ParticleParameter keyed(std::vector<ParticleParameter::Key> keys) {
   ParticleParameter p;
