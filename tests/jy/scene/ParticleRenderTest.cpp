@@ -14,12 +14,18 @@
 
 #include "jy/core/SharedPointer.h"
 #include "jy/render/Graphics.h"
+#include "jy/io/InputStream.h"
+#include "jy/scene/Camera.h"
 #include "jy/scene/Frustum.h"
+#include "jy/scene/ModelMeta.h"
+#include "jy/scene/MultiStreamStaticMesh.h"
 #include "jy/scene/ParticleEmitter.h"
 #include "tests/jy/render/GlFixture.h"
 #include "tests/jy/scene/ParticleTestSupport.h"
 #include "tests/jy/scene/VertexColourMaterial.h"
 #include "tests/support/GlRecorder.h"
+#include "tools/jym/MeshBuilders.h"
+#include "tools/jym/StaticMeshWriter.h"
 
 using namespace Jy;
 using namespace Jy::Fp;
@@ -352,6 +358,31 @@ TEST_F(ParticleDrawTest, MeshParticlesWithoutAStaticMeshDrawNothing) {
   GlRecorder recorder;
   draw(*e);
   EXPECT_TRUE(recorder.calls().empty());
+  e->removeFrom(*context);
+}
+
+TEST_F(ParticleDrawTest, MeshParticlesDrawTheirStaticMeshOncePerVisibleParticle) {
+  ModelMeta meta;
+  meta.add(*material);
+  const JyTool::RecordBytes record =
+      JyTool::writeStaticMesh(JyTool::staticMesh(JyTool::boxGeometry(0.1f, 0.1f, 0.1f), 0));
+  MemoryInputStream stream(record.data(), record.size());
+  SharedPointer<MultiStreamStaticMesh> mesh(new MultiStreamStaticMesh);
+  ASSERT_TRUE(mesh->load_(stream, meta));
+  PerspectiveCamera camera;
+  graphics->setCamera(camera);
+
+  auto e = emitter(4, E::flagLoop | E::kindMesh << E::kindShift);
+  e->setMaterial(*material);
+  e->meshes.add(SharedPointer<Mesh>(mesh.get()));
+  e->upload(*context, false);
+  // Two in front of the camera, one behind it.
+  spawn(*e, {0, 0, -10});
+  spawn(*e, {1, 0, -20});
+  spawn(*e, {0, 0, 10});
+  GlRecorder recorder;
+  draw(*e);
+  EXPECT_EQ(recorder.count("glDrawElements"), 2);
   e->removeFrom(*context);
 }
 
