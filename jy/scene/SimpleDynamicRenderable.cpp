@@ -233,9 +233,10 @@ void SimpleDynamicRenderable::render(Graphics& graphics, PassParameters_* pass, 
       }
       // A program without the attribute takes nothing from the element.
       const std::int16_t location = pass != nullptr ? pass->attributes[attribute] : -1;
-      if (location < 0) continue;
+      // Nor is an array enabled that no pointer was set for: it would read
+      // whatever the last draw left there.
+      if (location < 0 || size == 0) continue;
       mask |= 1u << location;
-      if (size == 0) continue;
       glVertexAttribPointer(static_cast<GLuint>(location), size, type, normalised ? GL_TRUE : GL_FALSE,
                             strides_[j],
                             reinterpret_cast<const void*>(static_cast<std::uintptr_t>(e.offset)));

@@ -167,6 +167,26 @@ TEST_F(DynamicRenderableGlTest, DrawRecordsDrawByIndexType) {
   }
 }
 
+TEST_F(DynamicRenderableGlTest, ATextureElementOfAnotherTypeFeedsAndEnablesNothing) {
+  R r;
+  r.addVertexElement(VertexElementType::Float3, VertexElementUsage::Position, 0);
+  r.addVertexElement(VertexElementType::Float3, VertexElementUsage::TexCoord, 0);
+  r.addStream(24);
+  r.vertexCount = 3;
+  r.setMaterial(*material);
+  r.upload(*context, false);
+  r.draws[0] = {R::triangles, 0, 3};
+  r.drawCount = 1;
+  GlRecorder recorder;
+  float matrices[48] = {};
+  r.render(*graphics, &pass, matrices, 0);
+  EXPECT_EQ(
+      recorder.named("glVertexAttribPointer"),
+      std::vector<std::string>{GlRecorder::call("glVertexAttribPointer", 0, 3, GL_FLOAT, 0, 24, nullptr)});
+  EXPECT_EQ(context->vertexAttribArrays, 1u);
+  r.removeFrom(*context);
+}
+
 TEST_F(DynamicRenderableGlTest, ThePreviousSetFlagDrawsTheSetBeforeWhileLocksWriteTheCurrentOne) {
   renderable->indexType = R::index16;
   renderable->upload(*context, false);
