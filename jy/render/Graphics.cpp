@@ -1,6 +1,9 @@
 #include "jy/render/Graphics.h"
 
+#include <cstring>
+
 #include "jy/render/GlApi.h"
+#include "jy/render/PassParameters.h"
 #include "jy/render/Texture.h"
 
 namespace Jy {
@@ -18,10 +21,74 @@ float unit(std::uint8_t channel) { return static_cast<float>(channel) / 255.0f; 
 }  // namespace
 
 Graphics::Graphics(GraphicsContext& context)
-    : context_(context), viewport_{0, 0, context.display().width(), context.display().height()} {}
+    : context_(context), viewport_{0, 0, context.display().width(), context.display().height()} {
+  streamer.attach(immediate_);
+}
 
 Graphics::~Graphics() {
   if (m_activeGraphics == this) m_activeGraphics = nullptr;
+  // A context already gone took its buffers with it.
+  if (immediateBuffer_ != 0 && GraphicsContext::isAlive(&context_, contextSerial_) && context_.makeCurrent())
+    glDeleteBuffers(1, &immediateBuffer_);
+}
+
+void Graphics::texCoord0_float(float u, float v) {
+  if (streamer.texCoord == nullptr) return;
+  const float values[2] = {u, v};
+  std::memcpy(streamer.texCoord, values, sizeof values);
+}
+
+void Graphics::normal_float(float x, float y, float z) {
+  if (streamer.normal == nullptr) return;
+  const float values[3] = {x, y, z};
+  std::memcpy(streamer.normal, values, sizeof values);
+}
+
+void Graphics::position_float(float x, float y, float z) {
+  if (streamer.position == nullptr) return;
+  const float values[3] = {x, y, z};
+  std::memcpy(streamer.position, values, sizeof values);
+  ++streamer.vertexCount;
+  if (streamer.externalVertexCount >= kImmediateVertices) return;
+  std::memcpy(immediate_ + streamer.externalVertexCount * streamer.stride, streamer.staging,
+              static_cast<std::size_t>(streamer.stride));
+  ++streamer.externalVertexCount;
+}
+
+void Graphics::end() {
+  const std::int32_t n = streamer.externalVertexCount;
+  streamer.vertexCount = 0;
+  streamer.externalVertexCount = 0;
+  if (n == 0 || immediatePass_ == nullptr) return;
+  if (immediateBuffer_ == 0) {
+    glGenBuffers(1, &immediateBuffer_);
+    contextSerial_ = context_.serial();
+  }
+  const auto stride = static_cast<GLsizei>(streamer.stride);
+  glBindBuffer(GL_ARRAY_BUFFER, immediateBuffer_);
+  glBufferData(GL_ARRAY_BUFFER, n * stride, immediate_, GL_STREAM_DRAW);
+  std::uint32_t mask = 0;
+  const auto feed = [&](const std::uint8_t* element, int attribute, GLint size, GLenum type,
+                        bool normalised) {
+    const std::int16_t location = immediatePass_->attributes[attribute];
+    if (element == nullptr || location < 0) return;
+    glVertexAttribPointer(
+        static_cast<GLuint>(location), size, type, normalised ? GL_TRUE : GL_FALSE, stride,
+        reinterpret_cast<const void*>(static_cast<std::uintptr_t>(element - streamer.staging)));
+    mask |= 1u << location;
+  };
+  feed(streamer.position, PassParameters_::attributePos, 3, GL_FLOAT, false);
+  feed(streamer.normal, PassParameters_::attributeNormal, 3, GL_FLOAT, false);
+  feed(streamer.colour, PassParameters_::attributeColor, 4, GL_UNSIGNED_BYTE, true);
+  feed(streamer.texCoord, PassParameters_::attributeTex0, 2, GL_FLOAT, false);
+  const std::int16_t colour = immediatePass_->attributes[PassParameters_::attributeColor];
+  if (streamer.colour == nullptr && colour >= 0) {
+    glVertexAttrib4f(static_cast<GLuint>(colour), unit(colour_.red), unit(colour_.green), unit(colour_.blue),
+                     unit(colour_.alpha));
+  }
+  setVertexAttribArrayEnable(mask);
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, n);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
 void Graphics::lock() {

@@ -9,6 +9,7 @@
 
 namespace Jy {
 
+class PassParameters_;
 class Texture;
 
 namespace Fp {
@@ -94,12 +95,22 @@ class Graphics {
   void setFillMode(FillMode) {}
   void setVertexAttribArrayEnable(std::uint32_t mask) { context_.setVertexAttribArrayEnable(mask); }
 
-  // Immediate-mode vertices: this back end draws none, so these and end()
-  // take the values and do nothing.
-  void texCoord0_float(float, float) {}
-  void normal_float(float, float, float) {}
-  void position_float(float, float, float) {}
-  void end() {}
+  // Immediate-mode vertices, after streamer.begin(): each call writes its
+  // element of the current vertex in the streamer's layout, and a position
+  // completes the vertex. end() draws the vertices as a triangle strip from
+  // a small dynamic buffer, feeding the attributes of the immediate pass
+  // (nothing is drawn without one) and, without a colour element, the
+  // current colour.
+  static constexpr std::int32_t kImmediateVertices = 64;
+  void texCoord0_float(float u, float v);
+  void normal_float(float x, float y, float z);
+  void position_float(float x, float y, float z);
+  void end();
+  // The attribute locations immediate-mode vertices feed; null for none.
+  void setImmediatePass(const PassParameters_* pass) { immediatePass_ = pass; }
+  // The vertices written since the stream began (kImmediateVertices at
+  // most: later ones are dropped), in the streamer's layout.
+  const std::uint8_t* immediateVertices() const { return immediate_; }
 
   const GraphicsCamera* camera() const { return camera_; }
   // The camera's frustum; null before a camera is set.
@@ -140,6 +151,10 @@ class Graphics {
   const Fp::Frustum* frustum_ = nullptr;
   const GraphicsCamera* camera_ = nullptr;
   bool defaultsSet_ = false;
+  const PassParameters_* immediatePass_ = nullptr;
+  std::uint32_t immediateBuffer_ = 0;
+  std::uint64_t contextSerial_ = 0;
+  std::uint8_t immediate_[kImmediateVertices * 36] = {};
 
   static inline Graphics* m_activeGraphics = nullptr;
 };

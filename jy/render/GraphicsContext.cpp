@@ -114,12 +114,14 @@ void GraphicsContext::readExtensions() {
   anisotropic_ = false;
   s3tc_ = false;
   pvrtc_ = false;
+  elementIndexUint_ = false;
   const auto* list = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
   if (list == nullptr) return;
   mapBuffer_ = listHas(list, "GL_OES_mapbuffer");
   anisotropic_ = listHas(list, "GL_EXT_texture_filter_anisotropic");
   s3tc_ = listHas(list, "GL_EXT_texture_compression_s3tc");
   pvrtc_ = listHas(list, "GL_IMG_texture_compression_pvrtc");
+  elementIndexUint_ = listHas(list, "GL_OES_element_index_uint");
 }
 
 void GraphicsContext::fillQuadIndices(std::uint16_t* indices) {
@@ -326,12 +328,12 @@ void GraphicsContext::updateManagers() {
   while (simpleMeshNodes_.count < slots) simpleMeshNodes_.add();
 }
 
-void* GraphicsContext::mapBuffer(std::uint32_t target, std::int32_t bytes) {
-  if (mapped_ || scratchCursor_ != 0 || bytes <= 0) return nullptr;
+void* GraphicsContext::mapBuffer(std::uint32_t target, std::int32_t bytes, std::int32_t offset) {
+  if (mapped_ || scratchCursor_ != 0 || bytes <= 0 || offset < 0) return nullptr;
   if (mapBuffer_ && glApi.MapBufferOES != nullptr) {
     if (void* mapped = glMapBufferOES(target, GL_WRITE_ONLY_OES)) {
       mapped_ = true;
-      return mapped;
+      return static_cast<std::uint8_t*>(mapped) + offset;
     }
   }
   // The driver maps nothing: write into the scratch buffer instead.
@@ -341,6 +343,7 @@ void* GraphicsContext::mapBuffer(std::uint32_t target, std::int32_t bytes) {
   }
   if (bytes > scratchCapacity_) return nullptr;
   scratchCursor_ = bytes;
+  scratchOffset_ = offset;
   return scratch_;
 }
 
@@ -350,7 +353,7 @@ bool GraphicsContext::unmapBuffer(std::uint32_t target) {
     return glUnmapBufferOES(target) == GL_TRUE;
   }
   if (scratchCursor_ == 0) return false;
-  glBufferSubData(target, 0, scratchCursor_, scratch_);
+  glBufferSubData(target, scratchOffset_, scratchCursor_, scratch_);
   scratchCursor_ = 0;
   return true;
 }

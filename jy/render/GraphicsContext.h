@@ -136,12 +136,14 @@ class GraphicsContext {
   // S3TC (DXT1, DXT3, DXT5) and PVRTC compressed textures.
   bool hasS3tc() const { return s3tc_; }
   bool hasPvrtc() const { return pvrtc_; }
-  // Write access to the first `bytes` bytes of the buffer bound to the
+  // 32-bit indices in glDrawElements (GL_OES_element_index_uint).
+  bool hasElementIndexUint() const { return elementIndexUint_; }
+  // Write access to `bytes` bytes from `offset` of the buffer bound to the
   // target: mapped when GL_OES_mapbuffer is there and the driver maps it,
-  // else the scratch buffer, which unmapBuffer hands to glBufferSubData.
-  // Null when the size is not positive or beyond the scratch buffer, or a
-  // mapping is already open.
-  void* mapBuffer(std::uint32_t target, std::int32_t bytes);
+  // else the scratch buffer, which unmapBuffer hands to glBufferSubData at
+  // that offset. Null when the size is not positive or beyond the scratch
+  // buffer, the offset negative, or a mapping is already open.
+  void* mapBuffer(std::uint32_t target, std::int32_t bytes, std::int32_t offset = 0);
   // Ends the access; false when the driver reports the mapped contents lost
   // or nothing was open.
   bool unmapBuffer(std::uint32_t target);
@@ -178,11 +180,13 @@ class GraphicsContext {
   bool anisotropic_ = false;
   bool s3tc_ = false;
   bool pvrtc_ = false;
+  bool elementIndexUint_ = false;
   std::uint8_t* scratch_ = nullptr;
   std::int32_t scratchCapacity_ = 0;
   // Bytes of the scratch buffer handed out by the open mapBuffer, 0 when
   // none is open.
   std::int32_t scratchCursor_ = 0;
+  std::int32_t scratchOffset_ = 0;
   // A driver mapping is open.
   bool mapped_ = false;
   std::uint32_t quadIndexBuffer_ = 0;

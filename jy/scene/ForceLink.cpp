@@ -6,7 +6,7 @@ namespace Fp {
 const std::uint8_t all = transformables & cameras & lights & forceFields & generalMeshes & meshNodes &
                          splineNodes & guideShapes & materialLibNodes & constraints & modelComponents &
                          particleEmitters & shaderPrograms & staticMeshes & skeletons & meshModifiers &
-                         skeletalMeshes;
+                         skeletalMeshes & sprites;
 }  // namespace Fp
 
 const std::uint8_t allGeneral =

@@ -29,6 +29,7 @@ extern const std::uint8_t staticMeshes;
 extern const std::uint8_t skeletons;
 extern const std::uint8_t meshModifiers;
 extern const std::uint8_t skeletalMeshes;
+extern const std::uint8_t sprites;
 // The scene node kinds.
 extern const std::uint8_t all;
 }  // namespace Fp

@@ -142,16 +142,6 @@ std::uint32_t MultiStreamStaticMeshSurface::indexAt(const Geometry& g, std::int3
   return v;
 }
 
-namespace {
-
-void logOnce(bool& logged, const char* text) {
-  if (logged) return;
-  logged = true;
-  JY_LOG(log_scene, logWarning, "%s", text);
-}
-
-}  // namespace
-
 std::int16_t vertexAttributeLocation(const PassParameters_& parameters, const VertexElement& e) {
   switch (static_cast<VertexElementUsage>(e.usage)) {
     case VertexElementUsage::JointWeights:

@@ -319,11 +319,4 @@ void ParticleEmitter::addTo(ModelMeta& meta) {
   for (const SharedPointer<Mesh>& mesh : meshes) collection.add(*mesh);
 }
 
-void ParticleEmitter::render(Graphics&, PassParameters_*, const float*, std::uint32_t) const {
-  static bool logged = false;
-  if (logged) return;
-  logged = true;
-  JY_LOG(log_scene, logWarning, "particle emitters are not drawn on this back end yet");
-}
-
 }  // namespace Jy::Fp

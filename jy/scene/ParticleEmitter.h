@@ -19,6 +19,7 @@
 #include "jy/core/Matrix.h"
 #include "jy/core/Random.h"
 #include "jy/core/SharedPointer.h"
+#include "jy/render/GraphicsContext.h"
 #include "jy/render/Material.h"
 #include "jy/render/SimpleMeshSurfaceRepository.h"
 #include "jy/scene/Animatable.h"
@@ -148,8 +149,9 @@ class ParticleEmitter : public RenderableSurface,
   FastRandom random;
   Matrix_float previousWorld = Matrix_float::identity;
   const std::int32_t repositorySlot;
-  // Which of the two vertex buffers is filled next.
-  std::int32_t currentBuffer = 0;
+  // Which of the two vertex buffers is filled next; every sprite draw
+  // switches it.
+  mutable std::int32_t currentBuffer = 0;
   // The chosen vertex-fill loop; -1 until chosen.
   std::int32_t fillVariant = -1;
 
@@ -193,10 +195,44 @@ class ParticleEmitter : public RenderableSurface,
   // Surface.
   Material* material() const override { return material_.get(); }
   void setMaterial(Material& m) override { material_ = &m; }
-  // Particle vertices are not filled on this back end yet: nothing is
-  // drawn, and the first attempt is logged.
+  // Draws the live particles for one pass: sprite kinds as quads filled
+  // into one of the two vertex buffers, the mesh kind as one mesh per
+  // particle. Nothing without live particles.
   void render(Graphics& graphics, PassParameters_* parameters, const float* matrices,
               std::uint32_t passArgument) const override;
+  void renderSprite(Graphics& graphics, PassParameters_* parameters, const float* matrices,
+                    std::uint32_t passArgument) const;
+  // The first mesh of the list, a static multi-stream mesh, once per live
+  // particle; any other list draws nothing (logged once).
+  void renderMesh(Graphics& graphics, PassParameters_* parameters, const float* matrices,
+                  std::uint32_t passArgument) const;
+
+  // Sprite vertices: position (3 floats), texture coordinate (2), colour
+  // (4), four vertices per particle.
+  static constexpr std::int32_t vertexBytes = 36;
+  static constexpr std::int32_t particleBytes = 4 * vertexBytes;
+  // Writes the four vertices of every live particle to out (particleBytes
+  // each) for a draw under the model matrix, seen by the camera (its world
+  // matrix) with the display held in that orientation; answers the index
+  // count, 6 per particle. Uses the chosen fill loop.
+  std::int32_t fillSpriteVertexBuffer(void* out, const Matrix_float& model, const Matrix_float& camera,
+                                      DisplayOrientation orientation) const;
+  // The same with a given fill loop (0 the general one), for particles
+  // first to last (exclusive).
+  void fillSpriteVertices(float* out, const Matrix_float& model, const Matrix_float& camera,
+                          DisplayOrientation orientation, std::int32_t variant, std::int32_t first,
+                          std::int32_t last) const;
+  // The half-axis vectors of particle index's quad: a and b are the view's
+  // across and up half axes as the orientation turns them, viewAxis the
+  // direction the camera looks along; the sizes are the particle's.
+  void calculateXY(Vector3_float a, Vector3_float b, Vector3_float viewAxis, std::int32_t index,
+                   Vector3_float& x, Vector3_float& y, float sizeAcross, float sizeUp) const;
+
+  // Per context: the surface base's, the meshes' surfaces, and for sprite
+  // kinds two vertex buffers of capacity quads, made by the first upload
+  // and deleted by the last removal.
+  void upload(GraphicsContext& context, bool flag) override;
+  void removeFrom(GraphicsContext& context) override;
 
   // Renderable: one surface, the emitter itself.
   std::int32_t nSurfaces() const override { return 1; }

@@ -19,6 +19,12 @@ namespace Jy {
 
 Log log_scene(log_jy, PureString("scene"), logNotice);
 
+void logOnce(bool& logged, const char* text) {
+  if (logged) return;
+  logged = true;
+  JY_LOG(log_scene, logWarning, "%s", text);
+}
+
 namespace {
 
 // Calls f on every surface of every listed renderable, holes skipped.

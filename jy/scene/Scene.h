@@ -26,6 +26,8 @@ struct RenderFlags;
 
 // The scene's log ("scene"): model loading reports unusable files here.
 extern Log log_scene;
+// A warning on the scene's log the first time only (logged remembers).
+void logOnce(bool& logged, const char* text);
 
 namespace Fp {
 class Camera;

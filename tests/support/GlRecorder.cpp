@@ -45,6 +45,11 @@ void keepData(const void* data, GLsizeiptr size) {
 JY_GL_CORE_FUNCTIONS(JY_RECORDING_ENTRY)
 #undef JY_RECORDING_ENTRY
 
+void GL_APIENTRY offsetKeepingDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) {
+  GlRecorder::active->drawElementOffsets_.push_back(reinterpret_cast<std::uintptr_t>(indices));
+  recordedDrawElements(mode, count, type, indices);
+}
+
 const GLubyte* GL_APIENTRY answeringGetString(GLenum name) {
   record("glGetString", name);
   GlRecorder& recorder = *GlRecorder::active;
@@ -113,6 +118,7 @@ GlRecorder::GlRecorder() {
   recording.GetIntegerv = &answeringGetIntegerv;
   recording.BufferData = &keepingBufferData;
   recording.BufferSubData = &keepingBufferSubData;
+  recording.DrawElements = &offsetKeepingDrawElements;
   // The extension entries stay absent where the driver has none.
   recording.MapBufferOES = forward.MapBufferOES != nullptr ? &recordedMapBufferOES : nullptr;
   recording.UnmapBufferOES = forward.UnmapBufferOES != nullptr ? &recordedUnmapBufferOES : nullptr;

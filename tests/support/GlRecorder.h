@@ -45,6 +45,10 @@ class GlRecorder {
     mapped_ = mapped;
   }
 
+  // The index offsets (pointer values) of the glDrawElements calls, in
+  // order: the text form shows only "p" or "null".
+  const std::vector<std::uintptr_t>& drawElementOffsets() const { return drawElementOffsets_; }
+
   // The bytes of the last glBufferData / glBufferSubData that had data.
   const std::vector<std::uint8_t>& lastBufferData() const { return lastBufferData_; }
 
@@ -77,6 +81,7 @@ class GlRecorder {
   bool overrideMap_ = false;
   void* mapped_ = nullptr;
   std::vector<std::uint8_t> lastBufferData_;
+  std::vector<std::uintptr_t> drawElementOffsets_;
 
  private:
   std::vector<std::string> calls_;

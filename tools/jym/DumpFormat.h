@@ -134,6 +134,8 @@ inline const char* nodeKindName(std::uint32_t typeId) {
       return "Fp::ForceField_PointExponentialDecay";
     case 0x4001:
       return "Fp::EffectElement_ParticleEmitter";
+    case 0x4002:
+      return "Fp::EffectElement_Sprite3D";
     default:
       return "?";
   }

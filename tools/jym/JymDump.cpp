@@ -14,6 +14,7 @@
 #include "jy/scene/ModelComponent.h"
 #include "jy/scene/ModelMeta.h"
 #include "jy/scene/Scene.h"
+#include "jy/scene/Sprite3D.h"
 #include "jy/scene/TransformableMaterialLib.h"
 #include "jy/scene/TransformableMesh.h"
 #include "jy/scene/TransformableSpline.h"
@@ -243,6 +244,12 @@ void dumpNode(const Model& model, const ModelMeta& meta, const BlockRecorder& re
   }
   if (const auto* emitterNode = dynamic_cast<const EffectElement_ParticleEmitter*>(&node)) {
     if (const ParticleEmitter* e = emitterNode->emitter()) dumpEmitter(model, meta, *e, in, out);
+  }
+  if (const auto* spriteNode = dynamic_cast<const EffectElement_Sprite3D*>(&node)) {
+    const Sprite3D& sprite = spriteNode->sprite();
+    const float size[2] = {sprite.width, sprite.height};
+    const std::int32_t material = sprite.material() != nullptr ? meta.index(*sprite.material()) : -1;
+    F::line(out, in, "sprite material " + std::to_string(material) + " size " + F::numbers(size, 2));
   }
   if (const auto* lib = dynamic_cast<const Transformable_MaterialLib*>(&node)) {
     std::string positions = "materials";

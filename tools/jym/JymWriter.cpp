@@ -113,6 +113,11 @@ void describeNode(const Node& node, int level, const std::vector<const Node*>& o
   if (node.typeId == typeAmbientLight) F::line(out, in, "word " + F::hex(node.word));
   if (node.typeId == typeMesh) F::line(out, in, "mesh " + std::to_string(node.word));
   if (node.typeId == typeParticleEmitter) describeEmitter(node.emitter, in, out);
+  if (node.typeId == typeSprite3D) {
+    F::line(out, in,
+            "sprite material " + std::to_string(node.spriteMaterial) + " size " +
+                F::numbers(node.spriteSize.data(), 2));
+  }
   if (node.typeId == typeMaterialLib) {
     std::string positions = "materials";
     for (std::int32_t p : node.materials) F::word(positions, std::to_string(p));
@@ -179,6 +184,13 @@ Node Node::joint(std::uint32_t skeleton, std::uint32_t joint) {
 Node Node::particleEmitter(Emitter emitter) {
   Node n = of(typeParticleEmitter);
   n.emitter = std::move(emitter);
+  return n;
+}
+
+Node Node::sprite(std::int32_t material, float width, float height) {
+  Node n = of(typeSprite3D);
+  n.spriteMaterial = material;
+  n.spriteSize = {width, height};
   return n;
 }
 
@@ -324,6 +336,8 @@ RecordBytes writeNodeRecord(const Node& node) {
     out.u32(node.word).u32(node.jointIndex);
   } else if (node.typeId == typeParticleEmitter) {
     out.raw(writeEmitter(node.emitter));
+  } else if (node.typeId == typeSprite3D) {
+    out.s32(node.spriteMaterial).fs(node.spriteSize.data(), 2);
   } else if (node.typeId == typeMaterialLib) {
     out.u32(static_cast<std::uint32_t>(node.materials.size()));
     for (std::int32_t p : node.materials) out.s32(p);

@@ -50,6 +50,7 @@ inline constexpr std::uint32_t typeConstantField = 0xA001;
 inline constexpr std::uint32_t typeQuadraticField = 0xA002;
 inline constexpr std::uint32_t typeExponentialField = 0xA003;
 inline constexpr std::uint32_t typeParticleEmitter = 0x4001;
+inline constexpr std::uint32_t typeSprite3D = 0x4002;
 inline constexpr std::uint32_t typeShapeOmniZ = 0x2001;
 inline constexpr std::uint32_t typeShapePlaneZ = 0x2002;
 inline constexpr std::uint32_t typeShapeDiskJetZ = 0x2003;
@@ -161,6 +162,10 @@ struct Node {
   std::vector<std::int32_t> materials;
   // Particle-emitter node.
   Emitter emitter;
+  // Sprite node: its material's position in the materials table, and its
+  // width and height.
+  std::int32_t spriteMaterial = 0;
+  std::array<float, 2> spriteSize = {1.0f, 1.0f};
   Bytes raw;
 
   // The node's application block, written after its subtree.
@@ -173,6 +178,7 @@ struct Node {
   static Node mesh(std::uint32_t position);
   static Node materialLib(std::vector<std::int32_t> positions);
   static Node particleEmitter(Emitter emitter);
+  static Node sprite(std::int32_t material, float width, float height);
   // A joint node: only the node part, then the skeleton's position in the
   // skeleton collection and the joint's index in it.
   static Node joint(std::uint32_t skeleton, std::uint32_t joint);

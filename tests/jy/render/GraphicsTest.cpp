@@ -14,6 +14,7 @@
 
 #include "tests/support/TextureFixtures.h"
 
+#include "jy/render/PassParameters.h"
 #include "jy/render/RenderableRegister.h"
 #include "jy/scene/Camera.h"
 #include "jy/scene/Light.h"
@@ -336,3 +337,47 @@ TEST(RenderableRegister, HoldsEachTextOnceInOrder) {
 }
 
 }  // namespace
+
+TEST_F(GraphicsTest, ImmediateVerticesDrawAsAStripInThePassAttributesWithTheCurrentColour) {
+  graphics->lock();
+  Jy::PassParameters_ pass{};
+  for (std::int16_t& a : pass.attributes) a = -1;
+  pass.attributes[Jy::PassParameters_::attributePos] = 0;
+  pass.attributes[Jy::PassParameters_::attributeTex0] = 1;
+  pass.attributes[Jy::PassParameters_::attributeColor] = 2;
+  graphics->setColor(Jy::ColorRgba4u8{255, 0, 51, 255});
+  const auto stream = [&](int vertices) {
+    graphics->streamer.begin(true, 0x183);  // position and texture coordinate
+    for (int v = 0; v < vertices; ++v) {
+      graphics->texCoord0_float(0.5f, static_cast<float>(v));
+      graphics->position_float(static_cast<float>(v), 2.0f, 3.0f);
+    }
+    graphics->end();
+  };
+  {
+    // Without a pass nothing is drawn, but the vertices are laid out.
+    GlRecorder recorder;
+    stream(3);
+    EXPECT_TRUE(recorder.calls().empty());
+    float third[5];
+    std::memcpy(third, graphics->immediateVertices() + 2 * 20, sizeof third);
+    const float expected[5] = {2.0f, 2.0f, 3.0f, 0.5f, 2.0f};
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(third[k], expected[k]) << k;
+  }
+  graphics->setImmediatePass(&pass);
+  GlRecorder recorder;
+  // More vertices than the store holds: the later ones are dropped.
+  stream(Jy::Graphics::kImmediateVertices + 5);
+  EXPECT_EQ(recorder.named("glBufferData"),
+            Calls{GlRecorder::call("glBufferData", GL_ARRAY_BUFFER, Jy::Graphics::kImmediateVertices * 20,
+                                   "p", GL_STREAM_DRAW)});
+  EXPECT_EQ(recorder.named("glVertexAttribPointer"),
+            (Calls{GlRecorder::call("glVertexAttribPointer", 0, 3, GL_FLOAT, 0, 20, nullptr),
+                   GlRecorder::call("glVertexAttribPointer", 1, 2, GL_FLOAT, 0, 20, "p")}));
+  EXPECT_EQ(recorder.named("glVertexAttrib4f"),
+            Calls{GlRecorder::call("glVertexAttrib4f", 2, 1.0f, 0.0f, 0.2f, 1.0f)});
+  EXPECT_EQ(recorder.named("glDrawArrays"),
+            Calls{GlRecorder::call("glDrawArrays", GL_TRIANGLE_STRIP, 0, Jy::Graphics::kImmediateVertices)});
+  EXPECT_EQ(graphics->streamer.externalVertexCount, 0);
+  graphics->setImmediatePass(nullptr);
+}

@@ -20,11 +20,7 @@ namespace {
 
 using E = ParticleEmitter;
 
-ParticleParameter constant(float v) {
-  ParticleParameter p;
-  p.start = p.end = v;
-  return p;
-}
+using SceneTest::constant;
 
 // A looping emitter from the origin at rest: particles live `life` seconds,
 // have size 1 and no speed.

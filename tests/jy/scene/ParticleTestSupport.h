@@ -8,6 +8,13 @@
 
 namespace SceneTest {
 
+// A curve without keys that holds the value.
+inline Jy::Fp::ParticleParameter constant(float v) {
+  Jy::Fp::ParticleParameter p;
+  p.start = p.end = v;
+  return p;
+}
+
 // Whether two emitters hold the same live particles, bit for bit, in the
 // same order (every field the simulation writes).
 inline bool sameParticles(const Jy::Fp::ParticleEmitter& a, const Jy::Fp::ParticleEmitter& b) {
