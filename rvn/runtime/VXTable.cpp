@@ -222,7 +222,9 @@ bool VXTable::InitializeTable(Jy::UploadRepository* uploads) {
     physicsDescriptor->SetPhysicsParameters(host->physicsScene);
   PreInitialize();
   InitializeGeometry();
+  if (!mLoaded || !CheckBallIndices()) return false;  // an object refused the table
   Initialize();
+  if (!mLoaded) return false;
   mBallTracker->Initialize(this);
   if (host != nullptr && uploads != nullptr && !host->initialize(*uploads)) {
     return Refuse(host->loadError() != nullptr ? host->loadError() : "the table model cannot be prepared");
@@ -251,6 +253,7 @@ void VXTable::Reset() {
   if (mDevice != nullptr) mDevice->clearPresentBuffer(0);
   DelayedCallBase::ResetDelayedCalls(this);
   mLights.ResetAll();
+  mInGameMask = 0;
   VXEngine::Reset();
   if (mController != nullptr) mController->Reset();
   CommitPermanent();
@@ -296,6 +299,7 @@ void VXTable::PostProcess(float dt, bool running) {
 
 void VXTable::ProcessCoreVX(float dt) {
   AdvanceGameClock(dt);
+  HandleArcadeFXsChanges();
   // The lamps' controllers take their lamps once every object is set up.
   if (!mLightsStarted) {
     mLightsStarted = true;
@@ -395,6 +399,49 @@ bool VXTable::LoadState(DataBufferIOHandler& handler, bool restoreClock) {
 
 void VXTable::SetBallTracker(std::unique_ptr<BallTrackerInterface> tracker) {
   if (tracker != nullptr) mBallTracker = std::move(tracker);
+}
+
+// ---------------------------------------------------------------- balls
+
+bool VXTable::RegisterBall(VXBall* ball, std::int64_t& index) {
+  if (index < 0) {
+    std::int32_t free = 0;
+    while (free < mBalls.count && mBalls[free] != nullptr) ++free;
+    index = free;
+  }
+  Jy::String reason;
+  if (index >= kMaxBalls) {
+    reason.format("a ball's index %n is outside 0 to 31", index);
+    return Refuse(reason);
+  }
+  const auto slot = static_cast<std::int32_t>(index);
+  while (mBalls.count <= slot) mBalls.add(nullptr);
+  if (mBalls[slot] != nullptr && mBalls[slot] != ball) {
+    reason.format("two balls have the index %n", index);
+    return Refuse(reason);
+  }
+  mBalls[slot] = ball;
+  return true;
+}
+
+bool VXTable::CheckBallIndices() {
+  if (mPhysicsBalls >= mBalls.count) return true;
+  Jy::String reason;
+  reason.format("no ball has the index %n, so the balls above it never join the game", mPhysicsBalls);
+  return Refuse(reason);
+}
+
+void VXTable::SetBallInGame(std::int64_t index, bool inGame) {
+  if (index < 0) return;
+  const std::uint32_t bit = 1u << (static_cast<std::uint64_t>(index) % 32u);
+  mInGameMask = inGame ? (mInGameMask | bit) : (mInGameMask & ~bit);
+}
+
+void VXTable::SetArcadeFXs(std::uint32_t flags) {
+  mArcadeFxFlags = flags;
+  VXTypeManager::VXMultiMapIterator objects = GetTypeManager().GetIterator(VXStr::Ref("ArcadeFX"));
+  VXTarget* object = nullptr;
+  while (objects.GetNext(object)) static_cast<ArcadeFX*>(object)->SetArcadeFXs(flags);
 }
 
 // ---------------------------------------------------------------- debug keys

@@ -6,10 +6,11 @@
 #include "jy/containers/DynamicArray.h"
 #include "jy/core/String.h"
 #include "platformlib/io/DataBuffer.h"
-#include "rvn/balls/BallTrackerInterface.h"
 #include "rvn/controller/VXController.h"
 #include "rvn/dotmatrix/DotMatrix.h"
 #include "rvn/lights/AllLightController.h"
+#include "rvn/runtime/ArcadeFX.h"
+#include "rvn/runtime/BallTrackerInterface.h"
 #include "rvn/runtime/GameStatistics.h"
 #include "rvn/runtime/MechaList.h"
 #include "rvn/runtime/TableNudge.h"
@@ -18,6 +19,7 @@
 #include "vornix/VXEngine.h"
 
 class DotMatrixDevice;
+class VXBall;
 class DataBufferIOHandler;
 class PlayTable;
 class TableInfo;
@@ -224,6 +226,40 @@ class VXTable : public VXEngine,
   DotMatrixDevice* GetDevice() const { return mDevice; }
   AllLightController& GetAllLightController() { return mLights; }
 
+  // ---- balls
+  // A ball's index is its slot here and its bit in every 32-bit ball mask.
+  static constexpr std::int32_t kMaxBalls = 32;
+  // Stores the script ball at its index; a negative index first becomes the
+  // lowest free slot. An index outside 0..31, or one another ball holds,
+  // refuses the table (false, with the reason in GetLoadError).
+  bool RegisterBall(VXBall* ball, std::int64_t& index);
+  // The highest registered index plus one; slots between may be empty.
+  std::int32_t GetBallCount() const { return mBalls.count; }
+  // The ball of that index, or null when none is registered there.
+  VXBall* GetBall(std::int64_t index) const {
+    return index >= 0 && index < mBalls.count ? mBalls[static_cast<std::int32_t>(index)] : nullptr;
+  }
+  // Physics balls are made in index order from 0: the balls above the
+  // first index without one wait in their slots. The count made so far is
+  // the next index to make.
+  std::int32_t GetPhysicsBallCount() const { return mPhysicsBalls; }
+  void CountPhysicsBall() { ++mPhysicsBalls; }
+  // Bit i set while ball i is not captured; the table's reset clears it.
+  std::uint32_t GetInGameMask() const { return mInGameMask; }
+  void SetBallInGame(std::int64_t index, bool inGame);
+  // Refuses the table while it initialises: its objects' own checks.
+  bool RefuseTable(const Jy::PureString& reason) { return Refuse(reason); }
+
+  // ---- arcade effects
+  // Stores the flags and hands them to every "ArcadeFX" object.
+  void SetArcadeFXs(std::uint32_t flags);
+  std::uint32_t GetArcadeFXs() const { return mArcadeFxFlags; }
+  // What the player's profile asks for; the frame passes a change on.
+  void SetArcadeFxRequest(std::uint32_t flags) { mArcadeFxRequest = flags; }
+  void HandleArcadeFXsChanges() {
+    if (mArcadeFxRequest != mArcadeFxFlags) SetArcadeFXs(mArcadeFxRequest);
+  }
+
  private:
   bool AddDotMatrix(bool parsed);
   bool Refuse(const Jy::PureString& reason);
@@ -234,6 +270,8 @@ class VXTable : public VXEngine,
   bool CheckRequiredObjects();
   void FirstProcess();
   Jy::FileSystem& Files() const;
+  // Refuses a table whose balls wait for a missing lower index.
+  bool CheckBallIndices();
 
   DotMatrixDevice* mDevice;
   DotMatrix* mDotMatrix = nullptr;
@@ -276,5 +314,12 @@ class VXTable : public VXEngine,
   TableNudgeHandler* mNudgeHandler = nullptr;
   NudgeGame* mNudgeGame = nullptr;
   float mLastNudge[2] = {};
+  Jy::DynamicArray<VXBall*> mBalls;
+  std::uint32_t mInGameMask = 0;
+  std::int32_t mPhysicsBalls = 0;
+  // No flags were handed out yet: the first frame hands out the request.
+  static constexpr std::uint32_t kArcadeFxUnset = 0xFFFFFFFFu;
+  std::uint32_t mArcadeFxFlags = kArcadeFxUnset;
+  std::uint32_t mArcadeFxRequest = ArcadeFX::kBallTrails;
   std::int32_t mNudgeCount = 0;
 };

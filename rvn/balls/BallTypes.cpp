@@ -1,0 +1,5 @@
+#include "rvn/balls/BallTypes.h"
+
+#include "rvn/balls/VXBall.h"
+
+void RegisterBallsTypes() { RegisterBallTypes(); }
