@@ -1,5 +1,9 @@
 #include "rvn/balls/BallTypes.h"
 
+#include "rvn/balls/BallSavers.h"
 #include "rvn/balls/VXBall.h"
 
-void RegisterBallsTypes() { RegisterBallTypes(); }
+void RegisterBallsTypes() {
+  RegisterBallTypes();
+  VXRegisterTypes<BallSaverBase, BallSaver, BallSaverNG, ExtraBallHandler>();
+}

@@ -13,6 +13,7 @@
 #include "rvn/runtime/BallTrackerInterface.h"
 #include "rvn/runtime/GameStatistics.h"
 #include "rvn/runtime/MechaList.h"
+#include "rvn/runtime/RVNTweaks.h"
 #include "rvn/runtime/TableNudge.h"
 #include "rvn/sound/PositionedSound.h"
 #include "vornix/PermanentStorage.h"
@@ -226,6 +227,9 @@ class VXTable : public VXEngine,
   DotMatrixDevice* GetDevice() const { return mDevice; }
   AllLightController& GetAllLightController() { return mLights; }
 
+  // The rule tweaks of this table's game.
+  RVNTweaks& GetTweaks() { return mTweaks; }
+
   // ---- balls
   // A ball's index is its slot here and its bit in every 32-bit ball mask.
   static constexpr std::int32_t kMaxBalls = 32;
@@ -314,6 +318,7 @@ class VXTable : public VXEngine,
   TableNudgeHandler* mNudgeHandler = nullptr;
   NudgeGame* mNudgeGame = nullptr;
   float mLastNudge[2] = {};
+  RVNTweaks mTweaks;
   Jy::DynamicArray<VXBall*> mBalls;
   std::uint32_t mInGameMask = 0;
   std::int32_t mPhysicsBalls = 0;
