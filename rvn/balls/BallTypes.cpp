@@ -1,9 +1,11 @@
 #include "rvn/balls/BallTypes.h"
 
 #include "rvn/balls/BallSavers.h"
+#include "rvn/balls/LauncherBase.h"
 #include "rvn/balls/VXBall.h"
 
 void RegisterBallsTypes() {
   RegisterBallTypes();
-  VXRegisterTypes<BallSaverBase, BallSaver, BallSaverNG, ExtraBallHandler>();
+  VXRegisterTypes<BallSaverBase, BallSaver, BallSaverNG, ExtraBallHandler, LauncherBase, PlungerLauncher,
+                  PlungerLauncer_preNG, Launcher, DebugLastLaunched>();
 }
