@@ -1,5 +1,6 @@
 #include "rvn/balls/BallTypes.h"
 
+#include "rvn/balls/BallManager.h"
 #include "rvn/balls/BallSavers.h"
 #include "rvn/balls/LauncherBase.h"
 #include "rvn/balls/VXBall.h"
@@ -7,5 +8,5 @@
 void RegisterBallsTypes() {
   RegisterBallTypes();
   VXRegisterTypes<BallSaverBase, BallSaver, BallSaverNG, ExtraBallHandler, LauncherBase, PlungerLauncher,
-                  PlungerLauncer_preNG, Launcher, DebugLastLaunched>();
+                  PlungerLauncer_preNG, Launcher, DebugLastLaunched, BallManager>();
 }

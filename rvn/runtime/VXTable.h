@@ -14,6 +14,7 @@
 #include "rvn/runtime/GameStatistics.h"
 #include "rvn/runtime/MechaList.h"
 #include "rvn/runtime/RVNTweaks.h"
+#include "rvn/runtime/TableGame.h"
 #include "rvn/runtime/TableNudge.h"
 #include "rvn/sound/PositionedSound.h"
 #include "vornix/PermanentStorage.h"
@@ -227,6 +228,42 @@ class VXTable : public VXEngine,
   DotMatrixDevice* GetDevice() const { return mDevice; }
   AllLightController& GetAllLightController() { return mLights; }
 
+  // ---- the game
+  // The first game to initialise; the table starts, resets and steps it.
+  void SetGame(TableGame* game) {
+    if (mGame == nullptr) mGame = game;
+  }
+  TableGame* GetGame() const { return mGame; }
+  // The table's reset, then the game's start.
+  void Start();
+  // The same after a game over; the ball tracker hears of the game's end.
+  void Restart();
+  // A game begins: its legal state is valid again and its clock starts.
+  void GameBegin();
+  // The game's end, single player and hot seat: the host marks the game
+  // over and keeps the result.
+  void GameEnd(std::uint64_t score, std::int64_t bestOneMinute, std::int32_t scoreSpeed);
+  void HotseatGameEnd(std::int32_t players, const std::uint64_t (&scores)[4]);
+  bool IsGameOver() const { return mGameOver; }
+  const TableGameResult& GetGameResult() const { return mGameResult; }
+  std::uint64_t GetScore() const { return mGame != nullptr ? mGame->GetScore() : 0; }
+  // What the host's screen shows of the game.
+  void SetScorePS3(std::uint64_t score) { mShownScore = score; }
+  void SetNBalls(std::int32_t balls) { mShownBalls = balls; }
+  std::uint64_t GetShownScore() const { return mShownScore; }
+  std::int32_t GetShownBalls() const { return mShownBalls; }
+  // A lost ball's penalty in a multiplayer match, in percent of the score:
+  // kept within 0 to 100, so no penalty takes more than the score.
+  void SetPenaltyPercentage(std::int32_t percent) { mPenaltyPercentage = percent < 0 ? 0 : (percent > 100 ? 100 : percent); }
+  std::int32_t GetPenaltyPercentage() const { return mPenaltyPercentage; }
+  // The operator-menu settings are the factory ones: no table changes them
+  // before the operator menu comes.
+  bool IsFactorySettings() const { return true; }
+  // Hot-seat colours 0 to 3 select the palettes 7, 6, 2 and 0.
+  void SetMultiDotmatrixColor(std::int32_t color);
+  // The kind and player count of the mode; false for a mode outside -1..4.
+  bool SetMultiplayerMode(RVNMultiplayerMode mode);
+
   // The rule tweaks of this table's game.
   RVNTweaks& GetTweaks() { return mTweaks; }
 
@@ -319,6 +356,13 @@ class VXTable : public VXEngine,
   NudgeGame* mNudgeGame = nullptr;
   float mLastNudge[2] = {};
   RVNTweaks mTweaks;
+  TableGame* mGame = nullptr;
+  bool mFirstProcessDone = false;
+  bool mGameOver = false;
+  TableGameResult mGameResult;
+  std::uint64_t mShownScore = 0;
+  std::int32_t mShownBalls = 0;
+  std::int32_t mPenaltyPercentage = 0;
   Jy::DynamicArray<VXBall*> mBalls;
   std::uint32_t mInGameMask = 0;
   std::int32_t mPhysicsBalls = 0;

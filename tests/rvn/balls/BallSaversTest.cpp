@@ -17,20 +17,18 @@ struct SaverTable {
   BallSaverBase* saver;
 
   static Table Make(const char* type) {
-    std::vector<std::pair<std::string, std::string>> objects = {{"saver", type}};
+    std::vector<std::pair<std::string, std::string>> objects;
     std::vector<std::string> lines = {"saver.defaultTime = 10.0"};
     BallsTest::Watch("saver", {{"on", "v"}, {"off", "v"}, {"ballSaved", "v"}}, objects, lines);
     if (std::string(type) == "BallSaverNG") BallsTest::Watch("saver", {{"prepareOff", "v"}}, objects, lines);
-    return Table(objects, lines);
+    BallsTest::Game game;
+    game.saver = type;
+    return Table(objects, lines, nullptr, game);
   }
   explicit SaverTable(const char* type) : t(Make(type)), saver(t.Get<BallSaverBase>("saver")) { TakeLog(); }
-  // Frames of 0.1 s, the saver stepped after the timers as the launcher
-  // steps it.
+  // Frames of 0.1 s: the launcher steps the saver after the timers.
   void Run(float seconds) {
-    for (float time = 0.0f; time < seconds - 0.05f; time += 0.1f) {
-      t.Frame(0.1f);
-      saver->Process(0.1f);
-    }
+    for (float time = 0.0f; time < seconds - 0.05f; time += 0.1f) t.Frame(0.1f);
   }
 };
 

@@ -17,7 +17,9 @@
 #include "rvn/balls/BallTypes.h"
 #include "rvn/runtime/PhysicsDescriptors.h"
 #include "rvn/runtime/VXTable.h"
+#include "rvn/scoreboard/ScoreBoard.h"
 #include "rvn/sensor/VXSensor.h"
+#include "rvn/tilt/NudgeManager.h"
 #include "tests/vornix/stock/StockTestSupport.h"
 #include "vornix/DataBufferIOHandler.h"
 #include "vornix/stock/StockObjects.h"
@@ -52,13 +54,37 @@ class Rec : public VXTargetClass<Rec, VXTarget> {
   void Note(const std::string& value) { Log().push_back(StockTest::Text(GetName()).substr(6) + value); }
 };
 
+// A sensor whose masks the test sets, frame by frame.
+class FakeSensor : public VXTargetClass<FakeSensor, VXSensor> {
+ public:
+  Physics::Sensor physics;
+  static void DescribeType(VXTypeBuilder<FakeSensor>& type) { type.Name("FakeSensor"); }
+  void Initialize() override { SetPhysicsSensor(&physics); }
+  // The balls inside from now on.
+  void Put(std::uint32_t mask) {
+    physics.previousMask = physics.currentMask;
+    physics.currentMask = mask;
+  }
+};
+
+// The game every table has: "nudge", "score", "bm" (the ball manager),
+// "house" and "lane" sensors, "launcher" and "saver" of these types ("" for
+// none).
+struct Game {
+  std::string launcher = "PlungerLauncher";
+  std::string saver = "BallSaver";
+  bool house = true;
+};
+
 inline void RegisterAll() {
   RegisterStockTypes();
   RegisterDotMatrixTypes();
   RegisterRuntimeTypes();
+  RegisterTiltTypes();
+  RegisterScoreBoardTypes();
   RegisterSensorTypes();
   RegisterBallsTypes();
-  VXRegisterTypes<Rec>();
+  VXRegisterTypes<Rec, FakeSensor>();
 }
 
 // Refuses the table (null) when parsing or initialising fails, reporting why.
@@ -67,13 +93,28 @@ struct Table {
   std::string error;
 
   Table(const std::vector<std::pair<std::string, std::string>>& objects,
-        const std::vector<std::string>& lines, void (*beforeInitialize)(VXTable&) = nullptr) {
+        const std::vector<std::string>& lines, void (*beforeInitialize)(VXTable&) = nullptr,
+        const Game& game = {}, RVNMultiplayerMode mode = kMultiplayerSingle) {
     RegisterAll();
     Log().clear();
     table = std::make_unique<VXTable>(256, 43, 2, nullptr);
-    std::vector<std::pair<std::string, std::string>> all = {{"physics", "TablePyhicsDescriptor"}};
+    table->SetMultiplayerMode(mode);
+    std::vector<std::pair<std::string, std::string>> all = {{"physics", "TablePyhicsDescriptor"},
+                                                             {"nudge", "NudgeManager"},
+                                                             {"score", "ScoreBoard"},
+                                                             {"bm", "BallManager"},
+                                                             {"house", "FakeSensor"},
+                                                             {"lane", "FakeSensor"}};
+    std::vector<std::string> setup;
+    if (!game.launcher.empty()) {
+      all.emplace_back("launcher", game.launcher);
+      if (game.house) setup.push_back("launcher.ballHouse = house");
+      if (game.launcher == "Launcher") setup.push_back("launcher.ballin_sensor = lane");
+    }
+    if (!game.saver.empty()) all.emplace_back("saver", game.saver);
     all.insert(all.end(), objects.begin(), objects.end());
-    const std::string skeleton = StockTest::Skeleton(all, lines);
+    setup.insert(setup.end(), lines.begin(), lines.end());
+    const std::string skeleton = StockTest::Skeleton(all, setup);
     Jy::MemoryInputStream stream(skeleton.data(), static_cast<std::int32_t>(skeleton.size()));
     if (!table->LoadScriptText(stream)) {
       error = "the script does not parse";

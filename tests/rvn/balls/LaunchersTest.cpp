@@ -7,24 +7,12 @@
 
 namespace {
 
+using BallsTest::FakeSensor;
 using BallsTest::Table;
 using BallsTest::TakeLog;
 using Log = std::vector<std::string>;
 using Objects = std::vector<std::pair<std::string, std::string>>;
 using Lines = std::vector<std::string>;
-
-// A sensor whose masks the test sets, frame by frame.
-class FakeSensor : public VXTargetClass<FakeSensor, VXSensor> {
- public:
-  Physics::Sensor physics;
-  static void DescribeType(VXTypeBuilder<FakeSensor>& type) { type.Name("FakeSensor"); }
-  void Initialize() override { SetPhysicsSensor(&physics); }
-  // The balls inside from now on.
-  void Put(std::uint32_t mask) {
-    physics.previousMask = physics.currentMask;
-    physics.currentMask = mask;
-  }
-};
 
 // A launcher of the type with its ball house, lane and saver (defaultTime
 // 10), every signal watched.
@@ -36,11 +24,8 @@ struct LauncherTable {
   BallSaverBase* saver;
 
   static Table Make(const std::string& type) {
-    VXRegisterTypes<FakeSensor>();
-    Objects objects = {
-        {"launcher", type}, {"house", "FakeSensor"}, {"lane", "FakeSensor"}, {"saver", "BallSaver"}};
-    Lines lines = {"launcher.ballHouse = house", "saver.defaultTime = 10.0"};
-    if (type == "Launcher") lines.push_back("launcher.ballin_sensor = lane");
+    Objects objects;
+    Lines lines = {"saver.defaultTime = 10.0"};
     BallsTest::Watch("launcher", {{"prepareBall", "v"}, {"AutoLaunch", "b"}}, objects, lines);
     if (type == "Launcher") {
       BallsTest::Watch("launcher", {{"launch", "v"}, {"ballLaunchedManualy", "v"}, {"startBallCam", "v"}},
@@ -50,7 +35,9 @@ struct LauncherTable {
       BallsTest::Watch("launcher", {{"startBallSaverAfterLaunch", "v"}}, objects, lines);
     }
     BallsTest::Watch("saver", {{"on", "v"}}, objects, lines);
-    return Table(objects, lines);
+    BallsTest::Game game;
+    game.launcher = type;
+    return Table(objects, lines, nullptr, game);
   }
   explicit LauncherTable(const std::string& type)
       : t(Make(type)),
@@ -62,10 +49,7 @@ struct LauncherTable {
     TakeLog();
   }
   // One frame: the timers, then the launcher as the ball manager steps it.
-  void Frame(float dt = 0.1f) {
-    t.Frame(dt);
-    launcher->Process(dt);
-  }
+  void Frame(float dt = 0.1f) { t.Frame(dt); }
   std::int32_t State() const { return launcher->LaunchSequenceInitiated; }
 };
 
@@ -222,28 +206,20 @@ TEST(Launcher, ItsTimerIsMadeOnceAndCancelledByLaterInitializations) {
   EXPECT_EQ(l.launcher->launchReq, 0);
 }
 
-TEST(Launchers, ATableWithoutTheLaunchersSaverOrSensorsIsRefusedNamingTheLauncher) {
-  VXRegisterTypes<FakeSensor>();
+TEST(Launchers, ATableWithoutTheGamesPiecesIsRefusedNamingWhatIsMissing) {
   struct Case {
-    Objects objects;
-    Lines lines;
+    BallsTest::Game game;
     const char* error;
   };
   const Case cases[] = {
-      {{{"l", "PlungerLauncher"}, {"h", "FakeSensor"}},
-       {"l.ballHouse = h"},
-       "the table has no ball saver for its launcher \"Table.l\""},
-      {{{"l", "PlungerLauncher"}, {"s", "BallSaver"}},
-       {},
-       "the launcher \"Table.l\" has no ballHouse sensor"},
-      {{{"l", "Launcher"}, {"h", "FakeSensor"}, {"s", "BallSaverNG"}},
-       {"l.ballHouse = h"},
-       "the launcher \"Table.l\" has no ballin_sensor"},
-      {{{"l", "Launcher"}, {"h", "FakeSensor"}, {"s", "BallSaverNG"}},
-       {"l.ballHouse = h", "l.ballin_sensor = h"},
-       ""},
+      {{"", "BallSaver", true}, "the table's ball manager \"Table.bm\" has no a launcher"},
+      {{"PlungerLauncher", "", true}, "the table has no ball saver for its launcher \"Table.launcher\""},
+      {{"PlungerLauncher", "BallSaver", false}, "the launcher \"Table.launcher\" has no ballHouse sensor"},
+      {{"Launcher", "BallSaverNG", true}, ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(Table(c.objects, c.lines).error, c.error);
+  for (const Case& c : cases) EXPECT_EQ(Table({}, {}, nullptr, c.game).error, c.error) << c.game.launcher;
+  EXPECT_EQ(Table({}, {"launcher.ballin_sensor = None"}, nullptr, {"Launcher", "BallSaver", true}).error,
+            "the launcher \"Table.launcher\" has no ballin_sensor");
 }
 
 TEST(DebugLastLaunched, TheObjectsOfATableShareOneNumberThroughASavedState) {
