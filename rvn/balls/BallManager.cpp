@@ -11,6 +11,7 @@
 #include "rvn/tilt/NudgeManager.h"
 #include "table/PlayTable.h"
 #include "table/physics/Ball.h"
+#include "vornix/DataBufferIOHandler.h"
 #include "vornix/Tiltable.h"
 #include "vornix/VXEnumPVP.h"
 #include "vornix/VXResource.h"
@@ -37,7 +38,8 @@ using DotmatrixPositionPVP = VXEnumPVP<DotmatrixPositionList, std::int32_t>;
 }  // namespace
 
 VXStr DotmatrixPositionList::GetLabel(std::uint32_t index) {
-  static const char* const kLabels[kCount] = {"TopLeft", "TopCenter", "TopRight", "BottomLeft", "BottomRight"};
+  static const char* const kLabels[kCount] = {"TopLeft", "TopCenter", "TopRight", "BottomLeft",
+                                              "BottomRight"};
   return VXStr::Ref(kLabels[index]);
 }
 
@@ -56,10 +58,12 @@ void BallManager::DescribeType(VXTypeBuilder<BallManager>& type) {
   type.Property<&M::ActualyCalculatedBallsLeftOnThePlayfiled>("ActualyCalculatedBallsLeftOnThePlayfiled",
                                                               VX_PROVIDER(VXIntPVP, kNotCalculated));
   type.Property<&M::BalloutAt>("BalloutAt", VX_PROVIDER(VXIntPVP, 0));
-  type.Property<&M::ScoreDisplaySetup>("ScoreDisplaySetup", VX_PROVIDER(VXObjectPVPScoreDisplaySetup, nullptr));
+  type.Property<&M::ScoreDisplaySetup>("ScoreDisplaySetup",
+                                       VX_PROVIDER(VXObjectPVPScoreDisplaySetup, nullptr));
   type.Property<&M::ballsContactCalculation>("ballsContactCalculation", VX_PROVIDER(VXBoolPVP, false),
                                              VXPropertyDesc::kSaved, 14);
-  type.Property<&M::dotmatrixDefaultPosition>("dotmatrixDefaultPosition", VX_PROVIDER(DotmatrixPositionPVP, 0));
+  type.Property<&M::dotmatrixDefaultPosition>("dotmatrixDefaultPosition",
+                                              VX_PROVIDER(DotmatrixPositionPVP, 0));
   type.Property<&M::noBalls>("noBalls", VX_PROVIDER(VXInt64PVP, 3));
   type.Property<&M::DMI>("DMI", VX_PROVIDER(VXObjectPVPDMInterface, nullptr));
   type.Property<&M::replayValue>("replayValue", VX_PROVIDER(VXInt64PVP, 0));
@@ -122,6 +126,17 @@ void BallManager::Reset() {
   std::fill(std::begin(mPlayerScores), std::end(mPlayerScores), 0);
 }
 
+void BallManager::Load(DataBufferIOHandler& handler, std::uint32_t saveVersion) {
+  VXTarget::Load(handler, saveVersion);
+  const bool players = Players >= 0 && Players <= kMaxPlayers;
+  const bool player = Player >= 0 && Player < kMaxPlayers && (Players == 0 || Player < Players);
+  if (players && player) return;
+  handler.MarkShort();
+  Players = 0;
+  Player = 0;
+  Run = false;
+}
+
 void BallManager::InitialReset() {
   if (mTable != nullptr && mTable->GetHost() != nullptr) mTable->GetHost()->dotMatrixVisible = true;
   HideEveryBall();
@@ -160,7 +175,8 @@ void BallManager::OnstartGame(const std::int64_t& players) {
   }
   const std::int32_t hotseat = mTable != nullptr ? mTable->GetNumberOfPlayers() : 0;
   // Four players at most have a place for their state.
-  Players = hotseat > 0 ? hotseat : static_cast<std::int32_t>(std::clamp<std::int64_t>(players, 1, kMaxPlayers));
+  Players =
+      hotseat > 0 ? hotseat : static_cast<std::int32_t>(std::clamp<std::int64_t>(players, 1, kMaxPlayers));
   BallsLeft = static_cast<std::int32_t>(noBalls);
   std::fill(std::begin(mPlayerScores), std::end(mPlayerScores), 0);
   StartSignal::StartAll(*GetEngine());
@@ -362,7 +378,8 @@ std::int32_t BallManager::BallsInGame() {
   for (std::int64_t i = 0; i < mTable->GetBallCount(); ++i) {
     VXBall* ball = mTable->GetBall(i);
     if (ball == nullptr || ((mask >> (i % 32)) & 1u) == 0) continue;
-    if (const Physics::Ball* physics = ball->GetPhysicsBall(); physics != nullptr && !physics->physicsOn) --balls;
+    if (const Physics::Ball* physics = ball->GetPhysicsBall(); physics != nullptr && !physics->physicsOn)
+      --balls;
   }
   return balls;
 }
@@ -398,7 +415,8 @@ bool BallManager::IsLaunching() {
 }
 
 void BallManager::SwitchBallSaverOff() {
-  if (mLauncher != nullptr && mLauncher->GetBallSaver() != nullptr) mLauncher->GetBallSaver()->OnsaveBallOff();
+  if (mLauncher != nullptr && mLauncher->GetBallSaver() != nullptr)
+    mLauncher->GetBallSaver()->OnsaveBallOff();
 }
 
 void BallManager::SetScoringEnabled(bool enabled) {
@@ -406,5 +424,6 @@ void BallManager::SetScoringEnabled(bool enabled) {
 }
 
 void BallManager::SetAllLampsPriority(std::int32_t priority) {
-  if (mTable != nullptr) mTable->GetAllLightController().SetTilted(priority >= AllLightController::kTiltPriority);
+  if (mTable != nullptr)
+    mTable->GetAllLightController().SetTilted(priority >= AllLightController::kTiltPriority);
 }

@@ -77,6 +77,9 @@ class BallManager : public VXTargetClass<BallManager, ExtraBallHandler>, public 
   // without one of them is refused.
   void PreInitialize() override;
   void Reset() override;
+  // A state with more than four players, or a player outside them, is
+  // refused: the load fails and the game stops.
+  void Load(DataBufferIOHandler& handler, std::uint32_t saveVersion) override;
 
   // ---- the running table's calls
   void Start() override;

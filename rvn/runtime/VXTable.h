@@ -254,7 +254,9 @@ class VXTable : public VXEngine,
   std::int32_t GetShownBalls() const { return mShownBalls; }
   // A lost ball's penalty in a multiplayer match, in percent of the score:
   // kept within 0 to 100, so no penalty takes more than the score.
-  void SetPenaltyPercentage(std::int32_t percent) { mPenaltyPercentage = percent < 0 ? 0 : (percent > 100 ? 100 : percent); }
+  void SetPenaltyPercentage(std::int32_t percent) {
+    mPenaltyPercentage = percent < 0 ? 0 : (percent > 100 ? 100 : percent);
+  }
   std::int32_t GetPenaltyPercentage() const { return mPenaltyPercentage; }
   // The operator-menu settings are the factory ones: no table changes them
   // before the operator menu comes.

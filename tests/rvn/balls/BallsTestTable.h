@@ -100,11 +100,11 @@ struct Table {
     table = std::make_unique<VXTable>(256, 43, 2, nullptr);
     table->SetMultiplayerMode(mode);
     std::vector<std::pair<std::string, std::string>> all = {{"physics", "TablePyhicsDescriptor"},
-                                                             {"nudge", "NudgeManager"},
-                                                             {"score", "ScoreBoard"},
-                                                             {"bm", "BallManager"},
-                                                             {"house", "FakeSensor"},
-                                                             {"lane", "FakeSensor"}};
+                                                            {"nudge", "NudgeManager"},
+                                                            {"score", "ScoreBoard"},
+                                                            {"bm", "BallManager"},
+                                                            {"house", "FakeSensor"},
+                                                            {"lane", "FakeSensor"}};
     std::vector<std::string> setup;
     if (!game.launcher.empty()) {
       all.emplace_back("launcher", game.launcher);
