@@ -4,22 +4,9 @@
 #include <cmath>
 
 #include "rvn/balls/IntEnumPVP.h"
+#include "rvn/balls/OwnTimer.h"
 #include "rvn/runtime/VXTable.h"
 #include "vornix/stock/Timer.h"
-
-namespace {
-
-// The stock timer "<owner's name><suffix>".
-Timer* MakeTimer(VXTarget& owner, const char* pattern) {
-  Jy::String name;
-  name.format(pattern, Jy::PureString(owner.GetName().data, owner.GetName().length));
-  VXEngine& engine = *owner.GetEngine();
-  return static_cast<Timer*>(
-      engine.AddObject(Jy::PureString("Timer"), VXStr(),
-                       engine.Allocate(name.data, static_cast<std::uint32_t>(name.length)), true));
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------- BallSaverBase
 
@@ -38,7 +25,7 @@ void BallSaverBase::DescribeType(VXTypeBuilder<BallSaverBase>& type) {
   sBallSaved = type.Signal<VXVoid>("ballSaved");
 }
 
-void BallSaverBase::PreInitialize() { mTimer = MakeTimer(*this, "%n._SaveTimer"); }
+void BallSaverBase::PreInitialize() { mTimer = MakeOwnTimer(*this, "%n._SaveTimer"); }
 
 VXTable* BallSaverBase::Table() const { return dynamic_cast<VXTable*>(GetEngine()); }
 

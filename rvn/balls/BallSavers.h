@@ -32,7 +32,8 @@ class BallSaverBase : public VXTargetClass<BallSaverBase, VXTarget> {
   virtual void SaveBallOnce(float) {}
   virtual bool BallSaverIsOn() { return false; }
   virtual void Process(float) {}
-  // Whether the lost ball is saved.
+  // Whether the lost ball is saved. (Save with a handler writes the state.)
+  using VXTarget::Save;
   virtual bool Save() { return false; }
 
   Timer* GetSaveTimer() const { return mTimer; }
@@ -63,6 +64,7 @@ class BallSaver : public VXTargetClass<BallSaver, BallSaverBase> {
   void SaveBallOnce(float length) override;
   bool BallSaverIsOn() override;
   void Process(float dt) override;
+  using BallSaverBase::Save;
   bool Save() override;
 };
 
@@ -84,6 +86,7 @@ class BallSaverNG : public VXTargetClass<BallSaverNG, BallSaverBase> {
   void SaveBallOnce(float length) override;
   bool BallSaverIsOn() override { return Active != kOff; }
   void Process(float dt) override;
+  using BallSaverBase::Save;
   bool Save() override;
   void OnsaveBall_time(const float& length) { SaveBall(length); }
   void OnoffReady();

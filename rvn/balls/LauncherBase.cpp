@@ -6,6 +6,7 @@
 
 #include "rvn/balls/BallSavers.h"
 #include "rvn/balls/IntEnumPVP.h"
+#include "rvn/balls/OwnTimer.h"
 #include "rvn/runtime/VXTable.h"
 #include "rvn/sensor/VXSensor.h"
 #include "shell/GameFlow.h"
@@ -165,12 +166,7 @@ void Launcher::InitializeGeometry() {
 
 void Launcher::Initialize() {
   if (mTimer == nullptr) {
-    Jy::String name;
-    name.format("%n._Timer", GetName());
-    VXEngine& engine = *GetEngine();
-    mTimer = static_cast<Timer*>(
-        engine.AddObject(Jy::PureString("Timer"), VXStr(),
-                         engine.Allocate(name.data, static_cast<std::uint32_t>(name.length)), true));
+    mTimer = MakeOwnTimer(*this, "%n._Timer");
   } else {
     mTimer->Oncancel();
   }
