@@ -73,14 +73,12 @@ VXTable::VXTable(TableInfo* info, RVNMultiplayerMode mode, std::int32_t framewor
   mScriptDirectoryVersion =
       scriptDirectoryVersion >= 0 ? scriptDirectoryVersion : (info != nullptr ? info->version : 0);
   mTableId = sTableCounter++;
-  if (mode < kMultiplayerSplitScreen || mode > kMultiplayerHotseat4) {
+  if (!SetMultiplayerMode(mode)) {
     Jy::String reason;
     reason.format("multiplayer mode %n is outside -1 to 4", static_cast<std::int32_t>(mode));
     Refuse(reason);
     return;
   }
-  mMultiplayerKind = mode <= kMultiplayerMatch ? static_cast<std::int32_t>(mode) : 0;
-  mNumberOfPlayers = mode == kMultiplayerSplitScreen ? 0 : (mode <= kMultiplayerMatch ? 1 : mode);
   if (info == nullptr) {
     Refuse("no table description");
     return;
@@ -93,6 +91,13 @@ VXTable::VXTable(TableInfo* info, RVNMultiplayerMode mode, std::int32_t framewor
 }
 
 VXTable::~VXTable() = default;
+
+bool VXTable::SetMultiplayerMode(RVNMultiplayerMode mode) {
+  if (mode < kMultiplayerSplitScreen || mode > kMultiplayerHotseat4) return false;
+  mMultiplayerKind = mode <= kMultiplayerMatch ? static_cast<std::int32_t>(mode) : 0;
+  mNumberOfPlayers = mode == kMultiplayerSplitScreen ? 0 : (mode <= kMultiplayerMatch ? 1 : mode);
+  return true;
+}
 
 bool VXTable::Refuse(const Jy::PureString& reason) {
   mLoadError = reason;
@@ -222,8 +227,9 @@ bool VXTable::InitializeTable(Jy::UploadRepository* uploads) {
     physicsDescriptor->SetPhysicsParameters(host->physicsScene);
   PreInitialize();
   InitializeGeometry();
+  if (!mLoaded || !CheckBallIndices()) return false;  // an object refused the table
   Initialize();
-  if (mObjectRefusal.length > 0) return Refuse(mObjectRefusal);
+  if (!mLoaded) return false;
   mBallTracker->Initialize(this);
   if (host != nullptr && uploads != nullptr && !host->initialize(*uploads)) {
     return Refuse(host->loadError() != nullptr ? host->loadError() : "the table model cannot be prepared");
@@ -257,7 +263,12 @@ void VXTable::Reset() {
   if (mDevice != nullptr) mDevice->clearPresentBuffer(0);
   DelayedCallBase::ResetDelayedCalls(this);
   mLights.ResetAll();
+  mInGameMask = 0;
   VXEngine::Reset();
+  if (mGame != nullptr) {
+    mGame->InitialReset();
+    mGame->RaiseReset();
+  }
   if (mController != nullptr) mController->Reset();
   CommitPermanent();
   mGameStatistics.Clear();
@@ -302,6 +313,11 @@ void VXTable::PostProcess(float dt, bool running) {
 
 void VXTable::ProcessCoreVX(float dt) {
   AdvanceGameClock(dt);
+  if (!mFirstProcessDone) {
+    mFirstProcessDone = true;
+    FirstProcess();
+  }
+  HandleArcadeFXsChanges();
   // The lamps' controllers take their lamps once every object is set up.
   if (!mLightsStarted) {
     mLightsStarted = true;
@@ -327,6 +343,7 @@ void VXTable::ProcessCoreVX(float dt) {
   DelayedCallBase::ProcessDelayedCalls(this);
   GrouppedSampleInterface::HandleGroups(this);
   DirectPositionedSoundBase::CheckStack(this);
+  if (mGame != nullptr) mGame->Process(dt);
   ++mFrameCounter;
 }
 
@@ -347,6 +364,7 @@ bool VXTable::CommitPermanent() {
 }
 
 void VXTable::ShutdownTable() {
+  if (mGame != nullptr) mGame->RaiseShutdown();
   CommitPermanent();
   DelayedCallBase::ResetDelayedCalls(this);
   if (host != nullptr) host->shutdown();
@@ -401,6 +419,95 @@ bool VXTable::LoadState(DataBufferIOHandler& handler, bool restoreClock) {
 
 void VXTable::SetBallTracker(std::unique_ptr<BallTrackerInterface> tracker) {
   if (tracker != nullptr) mBallTracker = std::move(tracker);
+}
+
+// ---------------------------------------------------------------- the game
+
+void VXTable::FirstProcess() {
+  if (mGame != nullptr) mGame->Start();
+}
+
+void VXTable::Start() {
+  Reset();
+  if (mGame != nullptr) mGame->Start();
+}
+
+void VXTable::Restart() {
+  Reset();
+  mGameOver = false;
+  if (mGame != nullptr) mGame->Start();
+  mBallTracker->OnGameEnd();
+}
+
+void VXTable::GameBegin() {
+  mLegalState = kLegalValid;
+  mGameStartTime = GetGameClock();
+  mGameOver = false;
+}
+
+void VXTable::GameEnd(std::uint64_t score, std::int64_t bestOneMinute, std::int32_t scoreSpeed) {
+  mGameResult = TableGameResult();
+  mGameResult.players = 1;
+  mGameResult.scores[0] = score;
+  mGameResult.bestOneMinute = bestOneMinute;
+  mGameResult.scoreSpeed = scoreSpeed;
+  mGameOver = true;
+}
+
+void VXTable::HotseatGameEnd(std::int32_t players, const std::uint64_t (&scores)[4]) {
+  mGameResult = TableGameResult();
+  mGameResult.players = players;
+  for (int i = 0; i < 4; ++i) mGameResult.scores[i] = scores[i];
+  mGameOver = true;
+}
+
+void VXTable::SetMultiDotmatrixColor(std::int32_t color) {
+  static constexpr std::int32_t kPalettes[] = {7, 6, 2, 0};
+  if (color < 0 || color > 3 || mDotMatrix == nullptr) return;
+  mDotMatrix->SetDMDPalette(kPalettes[color]);
+}
+
+// ---------------------------------------------------------------- balls
+
+bool VXTable::RegisterBall(VXBall* ball, std::int64_t& index) {
+  if (index < 0) {
+    std::int32_t free = 0;
+    while (free < mBalls.count && mBalls[free] != nullptr) ++free;
+    index = free;
+  }
+  Jy::String reason;
+  if (index >= kMaxBalls) {
+    reason.format("a ball's index %n is outside 0 to 31", index);
+    return Refuse(reason);
+  }
+  const auto slot = static_cast<std::int32_t>(index);
+  while (mBalls.count <= slot) mBalls.add(nullptr);
+  if (mBalls[slot] != nullptr && mBalls[slot] != ball) {
+    reason.format("two balls have the index %n", index);
+    return Refuse(reason);
+  }
+  mBalls[slot] = ball;
+  return true;
+}
+
+bool VXTable::CheckBallIndices() {
+  if (mPhysicsBalls >= mBalls.count) return true;
+  Jy::String reason;
+  reason.format("no ball has the index %n, so the balls above it never join the game", mPhysicsBalls);
+  return Refuse(reason);
+}
+
+void VXTable::SetBallInGame(std::int64_t index, bool inGame) {
+  if (index < 0) return;
+  const std::uint32_t bit = 1u << (static_cast<std::uint64_t>(index) % 32u);
+  mInGameMask = inGame ? (mInGameMask | bit) : (mInGameMask & ~bit);
+}
+
+void VXTable::SetArcadeFXs(std::uint32_t flags) {
+  mArcadeFxFlags = flags;
+  VXTypeManager::VXMultiMapIterator objects = GetTypeManager().GetIterator(VXStr::Ref("ArcadeFX"));
+  VXTarget* object = nullptr;
+  while (objects.GetNext(object)) static_cast<ArcadeFX*>(object)->SetArcadeFXs(flags);
 }
 
 // ---------------------------------------------------------------- debug keys

@@ -6,18 +6,22 @@
 #include "jy/containers/DynamicArray.h"
 #include "jy/core/String.h"
 #include "platformlib/io/DataBuffer.h"
-#include "rvn/balls/BallTrackerInterface.h"
 #include "rvn/controller/VXController.h"
 #include "rvn/dotmatrix/DotMatrix.h"
 #include "rvn/lights/AllLightController.h"
+#include "rvn/runtime/ArcadeFX.h"
+#include "rvn/runtime/BallTrackerInterface.h"
 #include "rvn/runtime/GameStatistics.h"
 #include "rvn/runtime/MechaList.h"
+#include "rvn/runtime/RVNTweaks.h"
+#include "rvn/runtime/TableGame.h"
 #include "rvn/runtime/TableNudge.h"
 #include "rvn/sound/PositionedSound.h"
 #include "vornix/PermanentStorage.h"
 #include "vornix/VXEngine.h"
 
 class DotMatrixDevice;
+class VXBall;
 class DataBufferIOHandler;
 class PlayTable;
 class TableInfo;
@@ -136,12 +140,6 @@ class VXTable : public VXEngine,
   void Process(float dt) override;
   using VXEngine::PostProcess;
   void PostProcess(float dt, bool running);
-  // A script object that cannot work as the script set it up refuses the
-  // table while it initialises; InitializeTable then fails with the first
-  // reason.
-  void RefuseObject(const Jy::PureString& reason) {
-    if (mObjectRefusal.length == 0) mObjectRefusal = reason;
-  }
   // One frame of the table's objects in the fixed order; dt already scaled.
   void ProcessCoreVX(float dt);
   // Writes permanent storage (data version 44) into a buffer sized to what it
@@ -234,6 +232,82 @@ class VXTable : public VXEngine,
   DotMatrixDevice* GetDevice() const { return mDevice; }
   AllLightController& GetAllLightController() { return mLights; }
 
+  // ---- the game
+  // The first game to initialise; the table starts, resets and steps it.
+  void SetGame(TableGame* game) {
+    if (mGame == nullptr) mGame = game;
+  }
+  TableGame* GetGame() const { return mGame; }
+  // The table's reset, then the game's start.
+  void Start();
+  // The same after a game over; the ball tracker hears of the game's end.
+  void Restart();
+  // A game begins: its legal state is valid again and its clock starts.
+  void GameBegin();
+  // The game's end, single player and hot seat: the host marks the game
+  // over and keeps the result.
+  void GameEnd(std::uint64_t score, std::int64_t bestOneMinute, std::int32_t scoreSpeed);
+  void HotseatGameEnd(std::int32_t players, const std::uint64_t (&scores)[4]);
+  bool IsGameOver() const { return mGameOver; }
+  const TableGameResult& GetGameResult() const { return mGameResult; }
+  std::uint64_t GetScore() const { return mGame != nullptr ? mGame->GetScore() : 0; }
+  // What the host's screen shows of the game.
+  void SetScorePS3(std::uint64_t score) { mShownScore = score; }
+  void SetNBalls(std::int32_t balls) { mShownBalls = balls; }
+  std::uint64_t GetShownScore() const { return mShownScore; }
+  std::int32_t GetShownBalls() const { return mShownBalls; }
+  // A lost ball's penalty in a multiplayer match, in percent of the score:
+  // kept within 0 to 100, so no penalty takes more than the score.
+  void SetPenaltyPercentage(std::int32_t percent) {
+    mPenaltyPercentage = percent < 0 ? 0 : (percent > 100 ? 100 : percent);
+  }
+  std::int32_t GetPenaltyPercentage() const { return mPenaltyPercentage; }
+  // The operator-menu settings are the factory ones: no table changes them
+  // before the operator menu comes.
+  bool IsFactorySettings() const { return true; }
+  // Hot-seat colours 0 to 3 select the palettes 7, 6, 2 and 0.
+  void SetMultiDotmatrixColor(std::int32_t color);
+  // The kind and player count of the mode; false for a mode outside -1..4.
+  bool SetMultiplayerMode(RVNMultiplayerMode mode);
+
+  // The rule tweaks of this table's game.
+  RVNTweaks& GetTweaks() { return mTweaks; }
+
+  // ---- balls
+  // A ball's index is its slot here and its bit in every 32-bit ball mask.
+  static constexpr std::int32_t kMaxBalls = 32;
+  // Stores the script ball at its index; a negative index first becomes the
+  // lowest free slot. An index outside 0..31, or one another ball holds,
+  // refuses the table (false, with the reason in GetLoadError).
+  bool RegisterBall(VXBall* ball, std::int64_t& index);
+  // The highest registered index plus one; slots between may be empty.
+  std::int32_t GetBallCount() const { return mBalls.count; }
+  // The ball of that index, or null when none is registered there.
+  VXBall* GetBall(std::int64_t index) const {
+    return index >= 0 && index < mBalls.count ? mBalls[static_cast<std::int32_t>(index)] : nullptr;
+  }
+  // Physics balls are made in index order from 0: the balls above the
+  // first index without one wait in their slots. The count made so far is
+  // the next index to make.
+  std::int32_t GetPhysicsBallCount() const { return mPhysicsBalls; }
+  void CountPhysicsBall() { ++mPhysicsBalls; }
+  // Bit i set while ball i is not captured; the table's reset clears it.
+  std::uint32_t GetInGameMask() const { return mInGameMask; }
+  void SetBallInGame(std::int64_t index, bool inGame);
+  // Refuses the table while it initialises: its objects' own checks. The
+  // first reason is the one reported.
+  bool RefuseTable(const Jy::PureString& reason) { return mLoaded ? Refuse(reason) : false; }
+
+  // ---- arcade effects
+  // Stores the flags and hands them to every "ArcadeFX" object.
+  void SetArcadeFXs(std::uint32_t flags);
+  std::uint32_t GetArcadeFXs() const { return mArcadeFxFlags; }
+  // What the player's profile asks for; the frame passes a change on.
+  void SetArcadeFxRequest(std::uint32_t flags) { mArcadeFxRequest = flags; }
+  void HandleArcadeFXsChanges() {
+    if (mArcadeFxRequest != mArcadeFxFlags) SetArcadeFXs(mArcadeFxRequest);
+  }
+
  private:
   bool AddDotMatrix(bool parsed);
   bool Refuse(const Jy::PureString& reason);
@@ -244,6 +318,8 @@ class VXTable : public VXEngine,
   bool CheckRequiredObjects();
   void FirstProcess();
   Jy::FileSystem& Files() const;
+  // Refuses a table whose balls wait for a missing lower index.
+  bool CheckBallIndices();
 
   DotMatrixDevice* mDevice;
   DotMatrix* mDotMatrix = nullptr;
@@ -281,12 +357,26 @@ class VXTable : public VXEngine,
   GameStatistics mGameStatistics;
   bool mLoaded = false;
   Jy::String mLoadError;
-  Jy::String mObjectRefusal;
   Jy::String mIdText;
   std::unique_ptr<PlayTable> mHost;
   std::unique_ptr<VXController> mController;
   TableNudgeHandler* mNudgeHandler = nullptr;
   NudgeGame* mNudgeGame = nullptr;
   float mLastNudge[2] = {};
+  RVNTweaks mTweaks;
+  TableGame* mGame = nullptr;
+  bool mFirstProcessDone = false;
+  bool mGameOver = false;
+  TableGameResult mGameResult;
+  std::uint64_t mShownScore = 0;
+  std::int32_t mShownBalls = 0;
+  std::int32_t mPenaltyPercentage = 0;
+  Jy::DynamicArray<VXBall*> mBalls;
+  std::uint32_t mInGameMask = 0;
+  std::int32_t mPhysicsBalls = 0;
+  // No flags were handed out yet: the first frame hands out the request.
+  static constexpr std::uint32_t kArcadeFxUnset = 0xFFFFFFFFu;
+  std::uint32_t mArcadeFxFlags = kArcadeFxUnset;
+  std::uint32_t mArcadeFxRequest = ArcadeFX::kBallTrails;
   std::int32_t mNudgeCount = 0;
 };

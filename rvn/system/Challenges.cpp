@@ -216,7 +216,7 @@ void ChallengeTask::Initialize() {
   if (auto* table = dynamic_cast<VXTable*>(GetEngine())) {
     Jy::String reason;
     reason.format("the challenge task \"%n\" has no \"Parent\" challenge", GetName());
-    table->RefuseObject(reason);
+    table->RefuseTable(reason);
   }
 }
 

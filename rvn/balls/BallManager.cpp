@@ -1,0 +1,429 @@
+#include "rvn/balls/BallManager.h"
+
+#include <algorithm>
+#include <bit>
+
+#include "rvn/balls/LauncherBase.h"
+#include "rvn/balls/VXBall.h"
+#include "rvn/runtime/VXTable.h"
+#include "rvn/scoreboard/ScoreBoard.h"
+#include "rvn/sensor/VXSensor.h"
+#include "rvn/tilt/NudgeManager.h"
+#include "table/PlayTable.h"
+#include "table/physics/Ball.h"
+#include "vornix/DataBufferIOHandler.h"
+#include "vornix/Tiltable.h"
+#include "vornix/VXEnumPVP.h"
+#include "vornix/VXResource.h"
+#include "vornix/stock/Replicators.h"
+
+namespace {
+
+// References to the score-text objects and the display interface: their
+// types come with the display's score texts.
+class VXObjectPVPScoreDisplaySetup : public VXObjectPVP<VXTarget> {
+ public:
+  VXStr GetSignature() override { return VXStr::Ref("ScoreDisplaySetup"); }
+  VXStr GetDefinition(std::int32_t) override { return VXStr::Ref("ObjectSelector(ScoreDisplaySetup,True)"); }
+};
+
+class VXObjectPVPDMInterface : public VXObjectPVP<VXTarget> {
+ public:
+  VXStr GetSignature() override { return VXStr::Ref("DMInterface"); }
+  VXStr GetDefinition(std::int32_t) override { return VXStr::Ref("ObjectSelector(DMInterface,True)"); }
+};
+
+using DotmatrixPositionPVP = VXEnumPVP<DotmatrixPositionList, std::int32_t>;
+
+}  // namespace
+
+VXStr DotmatrixPositionList::GetLabel(std::uint32_t index) {
+  static const char* const kLabels[kCount] = {"TopLeft", "TopCenter", "TopRight", "BottomLeft",
+                                              "BottomRight"};
+  return VXStr::Ref(kLabels[index]);
+}
+
+void BallManager::DescribeType(VXTypeBuilder<BallManager>& type) {
+  using M = BallManager;
+  type.Name("BallManager");
+  type.Property<&M::LegalState>("LegalState", VX_PROVIDER(VXIntPVP, 0));
+  type.Property<&M::DotmatrixVisible>("DotmatrixVisible", VX_PROVIDER(VXBoolPVP, false));
+  type.Property<&M::BallCollisionNudgeLimit>("BallCollisionNudgeLimit", VX_PROVIDER(VXFloatPVP, 0.0f));
+  type.Property<&M::BallsLeft>("BallsLeft", VX_PROVIDER(VXIntPVP, 0));
+  type.Property<&M::Players>("Players", VX_PROVIDER(VXIntPVP, 0));
+  type.Property<&M::Player>("Player", VX_PROVIDER(VXIntPVP, 0));
+  type.Property<&M::Run>("Run", VX_PROVIDER(VXBoolPVP, false));
+  type.Property<&M::Spec>("Spec", VX_PROVIDER(VXBoolPVP, false));
+  type.Property<&M::PlayerChange>("PlayerChange", VX_PROVIDER(VXIntPVP, 0));
+  type.Property<&M::ActualyCalculatedBallsLeftOnThePlayfiled>("ActualyCalculatedBallsLeftOnThePlayfiled",
+                                                              VX_PROVIDER(VXIntPVP, kNotCalculated));
+  type.Property<&M::BalloutAt>("BalloutAt", VX_PROVIDER(VXIntPVP, 0));
+  type.Property<&M::ScoreDisplaySetup>("ScoreDisplaySetup",
+                                       VX_PROVIDER(VXObjectPVPScoreDisplaySetup, nullptr));
+  type.Property<&M::ballsContactCalculation>("ballsContactCalculation", VX_PROVIDER(VXBoolPVP, false),
+                                             VXPropertyDesc::kSaved, 14);
+  type.Property<&M::dotmatrixDefaultPosition>("dotmatrixDefaultPosition",
+                                              VX_PROVIDER(DotmatrixPositionPVP, 0));
+  type.Property<&M::noBalls>("noBalls", VX_PROVIDER(VXInt64PVP, 3));
+  type.Property<&M::DMI>("DMI", VX_PROVIDER(VXObjectPVPDMInterface, nullptr));
+  type.Property<&M::replayValue>("replayValue", VX_PROVIDER(VXInt64PVP, 0));
+  type.Property<&M::DefaultScoreDisplaySetup>("DefaultScoreDisplaySetup",
+                                              VX_PROVIDER(VXObjectPVPScoreDisplaySetup, nullptr));
+  type.Slot<&M::Onballout>("ballout");
+  type.Slot<&M::OnstartGame>("startGame");
+  type.Slot<&M::OndebugBallReset>("debugBallReset");
+  type.Slot<&M::OnballoutFinished>("balloutFinished");
+  type.Slot<&M::OnpenaltyFinished>("penaltyFinished");
+  type.Slot<&M::OnsetBallPerGame>("setBallPerGame");
+  type.Slot<&M::OngameOverPrepared>("gameOverPrepared");
+  type.Slot<&M::OnsetBallsContactCalculation>("setBallsContactCalculation");
+  sPenalty = type.Signal<std::int64_t>("penalty");
+  sStartBallOutGame = type.Signal<VXVoid>("startBallOutGame");
+  sManualLaunchNeed = type.Signal<VXVoid>("manualLaunchNeed");
+  sGameOver = type.Signal<VXVoid>("gameOver");
+  sStartStartGameGame = type.Signal<VXVoid>("StartStartGameGame");
+  sNetworkWaitingMessage = type.Signal<VXVoid>("networkWaitingMessage");
+  sAutoLaunchNeed = type.Signal<VXVoid>("autoLaunchNeed");
+  sHideBall = type.Signal<std::int64_t>("hideBall");
+  sBallsLeftOnThePlayfield = type.Signal<std::int64_t>("ballsLeftOnThePlayfield");
+  sPlayerSelected = type.Signal<std::int64_t>("playerSelected");
+  sShutdownSequenceInitiated = type.Signal<VXVoid>("shutdownSequenceInitiated");
+  sPrepareGameOver = type.Signal<VXVoid>("prepareGameOver");
+  sRESET = type.Signal<VXVoid>("RESET");
+  sPIPConfigChanged = type.Signal<std::int64_t>("PIP_Config_Changed");
+}
+
+// ---------------------------------------------------------------- set-up
+
+void BallManager::PreInitialize() {
+  mInitialContactCalculation = ballsContactCalculation;
+  mTable = dynamic_cast<VXTable*>(GetEngine());
+  VXTypeManager& types = GetEngine()->GetTypeManager();
+  mLauncher = static_cast<LauncherBase*>(types.GetSingleton(VXStr::Ref("LauncherBase")));
+  mScoreBoard = static_cast<ScoreBoard*>(types.GetSingleton(VXStr::Ref("ScoreBoard")));
+  mNudge = static_cast<NudgeManager*>(types.GetSingleton(VXStr::Ref("NudgeManager")));
+  std::fill(std::begin(mPlayerScores), std::end(mPlayerScores), 0);
+  if (mTable == nullptr) return;
+  const char* missing = mLauncher == nullptr     ? "a launcher"
+                        : mScoreBoard == nullptr ? "a score board"
+                        : mNudge == nullptr      ? "a nudge manager"
+                                                 : nullptr;
+  if (missing != nullptr) {
+    Jy::String reason;
+    reason.format("the table's ball manager \"%n\" has no %n", GetName(), missing);
+    mTable->RefuseTable(reason);
+    return;
+  }
+  mTable->SetGame(this);
+  mTable->SetNudgeGame(this);
+}
+
+void BallManager::Reset() {
+  Run = false;
+  BalloutAt = 0;
+  BallsLeft = 0;
+  ballsContactCalculation = mInitialContactCalculation;
+  std::fill(std::begin(mPlayerScores), std::end(mPlayerScores), 0);
+}
+
+void BallManager::Load(DataBufferIOHandler& handler, std::uint32_t saveVersion) {
+  VXTarget::Load(handler, saveVersion);
+  const bool players = Players >= 0 && Players <= kMaxPlayers;
+  const bool player = Player >= 0 && Player < kMaxPlayers && (Players == 0 || Player < Players);
+  if (players && player) return;
+  handler.MarkShort();
+  Players = 0;
+  Player = 0;
+  Run = false;
+}
+
+void BallManager::InitialReset() {
+  if (mTable != nullptr && mTable->GetHost() != nullptr) mTable->GetHost()->dotMatrixVisible = true;
+  HideEveryBall();
+  PlayerChange = -1;
+  Limit = static_cast<std::int32_t>(ExtraPerBall);
+  Reached = 0;
+  ScoreDisplaySetup = DefaultScoreDisplaySetup;
+  if (mLauncher != nullptr) mLauncher->Initialize();
+  if (mTable != nullptr && mTable->GetMultiplayerKind() != 0) Raise(sNetworkWaitingMessage);
+}
+
+void BallManager::Start() {
+  Run = true;
+  Raise(sStartStartGameGame);
+  if (mNudge != nullptr) {
+    for (Tiltable* tiltable : mNudge->GetTiltables()) tiltable->TiltDisable();
+  }
+}
+
+// ---------------------------------------------------------------- the game
+
+bool BallManager::LocalGame() const { return mTable == nullptr || mTable->GetMultiplayerKind() == 0; }
+
+bool BallManager::IsTilted() const { return mNudge != nullptr && mNudge->IsTilted(); }
+
+void BallManager::HideEveryBall() {
+  if (mTable == nullptr) return;
+  for (std::int64_t i = 0; i < mTable->GetBallCount(); ++i) {
+    if (mTable->GetBall(i) != nullptr) Raise(sHideBall, i);
+  }
+}
+
+void BallManager::OnstartGame(const std::int64_t& players) {
+  if (mNudge != nullptr) {
+    for (Tiltable* tiltable : mNudge->GetTiltables()) tiltable->TiltEnable();
+  }
+  const std::int32_t hotseat = mTable != nullptr ? mTable->GetNumberOfPlayers() : 0;
+  // Four players at most have a place for their state.
+  Players =
+      hotseat > 0 ? hotseat : static_cast<std::int32_t>(std::clamp<std::int64_t>(players, 1, kMaxPlayers));
+  BallsLeft = static_cast<std::int32_t>(noBalls);
+  std::fill(std::begin(mPlayerScores), std::end(mPlayerScores), 0);
+  StartSignal::StartAll(*GetEngine());
+  if (mTable != nullptr && mTable->GetDotMatrix() != nullptr) mTable->GetDotMatrix()->EnablePriorityCheck();
+  if (mScoreBoard != nullptr) mScoreBoard->StartScoreLog();
+  if (mTable != nullptr) {
+    mTable->GameBegin();
+    if (LocalGame() && hotseat == 1 && !mTable->IsFactorySettings()) mTable->ModifyLegalState(kLegalSettings);
+  }
+  SelectPlayer(0);
+}
+
+void BallManager::SelectPlayer(std::int32_t player) {
+  Player = player;
+  Raise(sPlayerSelected, static_cast<std::int64_t>(player));
+  if (mTable != nullptr && mTable->GetNumberOfPlayers() > 1) mTable->SetMultiDotmatrixColor(player);
+}
+
+void BallManager::Process(float dt) {
+  ActualyCalculatedBallsLeftOnThePlayfiled = kNotCalculated;
+  if (!Run) {
+    if (mTable != nullptr && (mTable->GetMultiplayerKind() == 1 || !mTable->IsGameOver())) mTable->Start();
+  } else {
+    if (ballsContactCalculation || GetEngine()->GetEngineVersion() < 4) RaiseBallContacts();
+    if (mLauncher != nullptr) mLauncher->Process(dt);
+    if (mTable != nullptr) {
+      mTable->SetScorePS3(Player < Players ? GetScore() : 0);
+      mTable->SetNBalls(BallsLeft);
+    }
+  }
+  if (PlayerChange < 0) return;
+  PlayerChange = -1;
+  if (Players < 2) {
+    if (!LocalGame()) return SelectPlayer(Player);
+    if (--BallsLeft <= 0) return PrepareGameOver();
+  } else {
+    if (++Player >= Players) {
+      if (--BallsLeft == 0) {
+        Player = Players - 1;
+        return PrepareGameOver();
+      }
+      Player = 0;
+    }
+  }
+  SelectPlayer(Player);
+}
+
+void BallManager::RaiseBallContacts() {
+  if (mTable == nullptr) return;
+  const bool withSpeed = GetEngine()->GetEngineVersion() >= 13;
+  for (std::int64_t i = 0; i < mTable->GetBallCount(); ++i) {
+    VXBall* ball = mTable->GetBall(i);
+    if (ball == nullptr || !ball->IsBallContactConnected()) continue;
+    const Physics::Ball* physics = ball->GetPhysicsBall();
+    if (physics == nullptr) continue;
+    for (const Physics::BallContact& recorded : physics->ballContacts) {
+      Physics::Contact contact;
+      contact.ball = recorded.other;
+      contact.normal = recorded.normal;
+      contact.distanceSq = recorded.distanceSq;
+      contact.normalSpeed = withSpeed ? recorded.normalSpeed : 0.0f;
+      ball->Raise(VXBall::sBallContact, contact);
+    }
+  }
+}
+
+void BallManager::Onballout(const std::int64_t& ball) {
+  if (mTable != nullptr) mTable->GetBallTracker().OnBallout(mTable->GetBall(ball));
+  if (ball >= 0) Raise(sHideBall, ball);
+  if (!Run) return;
+  BallSaverBase* saver = mLauncher != nullptr ? mLauncher->GetBallSaver() : nullptr;
+  if (!IsTilted() && saver != nullptr && saver->Save()) {
+    Raise(sAutoLaunchNeed);
+    return;
+  }
+  const std::int32_t left = GetBallsLeftOnThePlayfield() - 1;
+  ActualyCalculatedBallsLeftOnThePlayfiled = left;
+  if (ball >= 0) Raise(sBallsLeftOnThePlayfield, static_cast<std::int64_t>(left));
+  if (BallsLeft == 0 && LocalGame()) {
+    ActualyCalculatedBallsLeftOnThePlayfiled = kNotCalculated;
+    return;
+  }
+  if (left > BalloutAt) return;  // a multiball goes on
+  if (!LocalGame()) {
+    if (Reached > 0) return OnpenaltyFinished();
+    const auto percent = static_cast<float>(mTable != nullptr ? mTable->GetPenaltyPercentage() : 0);
+    const auto penalty = static_cast<std::uint64_t>(static_cast<float>(GetScore()) / 100.0f * percent);
+    if (mScoreBoard != nullptr) mScoreBoard->Score -= static_cast<std::int64_t>(penalty);
+    Raise(sPenalty, static_cast<std::int64_t>(penalty));
+    return;
+  }
+  const RVNTweaks* tweaks = mTable != nullptr ? &mTable->GetTweaks() : nullptr;
+  if (IsTilted() && (tweaks == nullptr || !tweaks->specialEndTilted || tweaks->specialGameEnd.type == 1)) {
+    mNudge->FullReset();
+    EndOfBall();
+  } else if (tweaks != nullptr && tweaks->skipEndOfBallSequence) {
+    EndOfBall();
+  } else {
+    Raise(sStartBallOutGame);
+  }
+}
+
+void BallManager::OnpenaltyFinished() {
+  if (!IsTilted()) {
+    Raise(sStartBallOutGame);
+    return;
+  }
+  mNudge->FullReset();
+  EndOfBall();
+}
+
+void BallManager::EndOfBall() {
+  if (!Run) return;
+  if (Reached > 0) {
+    UsingExtra();
+    return;
+  }
+  if (!LocalGame()) --BallsLeft;
+  PlayerChange = 1;
+}
+
+void BallManager::OnsetBallPerGame(const std::int64_t& balls) {
+  noBalls = mTable != nullptr ? mTable->GetTweaks().ballNumber.GetBallNum(balls) : balls;
+}
+
+void BallManager::DeactivateResourceOwners() {
+  VXResourceOwnerList& owners = GetEngine()->GetResourceOwners();
+  for (std::int32_t i = 0; i < owners.Count(); ++i) owners[i]->Ondeactivate();
+}
+
+void BallManager::PrepareGameOver() {
+  VXTypeManager::VXMultiMapIterator arms = GetEngine()->GetTypeManager().GetIterator(VXStr::Ref("Arm"));
+  VXTarget* arm = nullptr;
+  while (arms.GetNext(arm)) {
+    if (Tiltable* tiltable = arm->GetInterface<Tiltable>()) tiltable->TiltDisable();
+  }
+  DeactivateResourceOwners();
+  if (mTable != nullptr) mTable->GetBallTracker().OnGameEnd();
+  Raise(sPrepareGameOver);
+}
+
+void BallManager::OngameOverPrepared() {
+  if (IsTilted()) mNudge->FullReset();
+  GameOver();
+}
+
+void BallManager::GameOver() {
+  if (mTable != nullptr && mTable->GetController() != nullptr) mTable->GetController()->StopVibration();
+  Run = false;
+  if (LocalGame()) {
+    DeactivateResourceOwners();
+    if (mTable != nullptr) mTable->GetAllLightController().ResetAll();
+  }
+  Raise(sGameOver);
+  if (mTable == nullptr) return;
+  if (Players < 2) {
+    const std::int64_t best = mScoreBoard != nullptr ? mScoreBoard->BestOneMinute : 0;
+    const float speed = mScoreBoard != nullptr ? mScoreBoard->GetScoreSpeed() : 0.0f;
+    mTable->GameEnd(GetMaxScore(), best, static_cast<std::int32_t>(speed));
+  } else {
+    std::uint64_t scores[kMaxPlayers];
+    for (std::int32_t i = 0; i < kMaxPlayers; ++i) scores[i] = GetPlayerScore(i);
+    mTable->HotseatGameEnd(Players, scores);
+  }
+}
+
+// ---------------------------------------------------------------- queries
+
+std::uint64_t BallManager::GetScore() {
+  return mScoreBoard != nullptr ? static_cast<std::uint64_t>(mScoreBoard->Score) : 0;
+}
+
+std::uint64_t BallManager::GetPlayerScore(std::int32_t player) {
+  if (player < 0 || player >= Players || player >= kMaxPlayers) return 0;
+  return player == Player ? GetScore() : mPlayerScores[player];
+}
+
+std::uint64_t BallManager::GetMaxScore() {
+  std::uint64_t best = 0;
+  for (std::int32_t i = 0; i < Players && i < kMaxPlayers; ++i) best = std::max(best, GetPlayerScore(i));
+  return best;
+}
+
+std::int32_t BallManager::GetBallsLeftOnThePlayfield() {
+  if (ActualyCalculatedBallsLeftOnThePlayfiled >= 0) return ActualyCalculatedBallsLeftOnThePlayfiled;
+  std::int32_t balls = mTable != nullptr ? std::popcount(mTable->GetInGameMask()) : 0;
+  if (mLauncher != nullptr) {
+    balls += mLauncher->launchReq;
+    if (mLauncher->launchReq >= 1 && mLauncher->LaunchSequenceInitiated == LauncherBase::kReady) --balls;
+    balls -= mLauncher->BallsInHouse();
+  }
+  return balls;
+}
+
+std::int32_t BallManager::BallsInGame() {
+  if (mTable == nullptr) return 0;
+  const std::uint32_t mask = mTable->GetInGameMask();
+  std::int32_t balls = std::popcount(mask) - (mLauncher != nullptr ? mLauncher->BallsInHouse() : 0);
+  for (std::int64_t i = 0; i < mTable->GetBallCount(); ++i) {
+    VXBall* ball = mTable->GetBall(i);
+    if (ball == nullptr || ((mask >> (i % 32)) & 1u) == 0) continue;
+    if (const Physics::Ball* physics = ball->GetPhysicsBall(); physics != nullptr && !physics->physicsOn)
+      --balls;
+  }
+  return balls;
+}
+
+std::uint32_t BallManager::BallsInTable() {
+  if (mTable == nullptr) return 0;
+  const std::uint32_t house =
+      mLauncher != nullptr && mLauncher->ballHouse != nullptr ? mLauncher->ballHouse->Inside() : 0u;
+  std::uint32_t balls = 0;
+  for (std::int64_t i = 0; i < mTable->GetBallCount(); ++i) {
+    VXBall* ball = mTable->GetBall(i);
+    if (ball == nullptr || ball->Captured) continue;
+    const std::uint32_t bit = 1u << (ball->index % 32);
+    if ((house & bit) == 0) balls |= bit;
+  }
+  return balls;
+}
+
+bool BallManager::IsActive() {
+  if (!Run || mTable == nullptr || mTable->GetGameClock() < kActiveAfter) return false;
+  for (std::int64_t i = 0; i < mTable->GetBallCount(); ++i) {
+    VXBall* ball = mTable->GetBall(i);
+    const Physics::Ball* physics = ball != nullptr ? ball->GetPhysicsBall() : nullptr;
+    if (physics != nullptr && physics->velocity.lengthSquared() >= kActiveSpeedSq) return true;
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------- the nudge manager's game
+
+bool BallManager::IsLaunching() {
+  return mLauncher != nullptr && mLauncher->LaunchSequenceInitiated != LauncherBase::kNoSequence;
+}
+
+void BallManager::SwitchBallSaverOff() {
+  if (mLauncher != nullptr && mLauncher->GetBallSaver() != nullptr)
+    mLauncher->GetBallSaver()->OnsaveBallOff();
+}
+
+void BallManager::SetScoringEnabled(bool enabled) {
+  if (mScoreBoard != nullptr) mScoreBoard->Enabled = enabled;
+}
+
+void BallManager::SetAllLampsPriority(std::int32_t priority) {
+  if (mTable != nullptr)
+    mTable->GetAllLightController().SetTilted(priority >= AllLightController::kTiltPriority);
+}

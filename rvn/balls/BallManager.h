@@ -1,0 +1,141 @@
+#pragma once
+
+#include <cstdint>
+
+#include "jy/containers/DynamicArray.h"
+#include "rvn/balls/BallSavers.h"
+#include "rvn/runtime/TableGame.h"
+#include "rvn/runtime/TableNudge.h"
+#include "vornix/VXEnumPVP.h"
+
+class LauncherBase;
+class NudgeManager;
+class ScoreBoard;
+class VXBall;
+class VXTable;
+
+// The on-screen corner of the dot-matrix display.
+struct DotmatrixPositionList : VXIndexList {
+  static constexpr std::uint32_t kCount = 5;
+  static VXStr GetLabel(std::uint32_t index);
+};
+
+// Runs one game of one to four players: starts the table, counts the balls
+// of the game, decides what a drained ball means (saved, one of a
+// multiball, lost, penalty, tilt), hands the end of each ball to the table
+// script and back, gives extra balls, switches hot-seat players and reports
+// the final score to the running table. The script talks to it through its
+// ports: a drain sensor reaches ballout; startBallOutGame starts the
+// script's end-of-ball sequence, which answers balloutFinished;
+// prepareGameOver starts its game-over sequence, which answers
+// gameOverPrepared.
+class BallManager : public VXTargetClass<BallManager, ExtraBallHandler>, public TableGame, public NudgeGame {
+ public:
+  static constexpr std::int32_t kNotCalculated = INT32_MIN;
+  static constexpr std::int32_t kMaxPlayers = 4;
+  // A ball moving at least this fast (squared, m²/s²) keeps the game active.
+  static constexpr float kActiveSpeedSq = 0.0004f;
+  static constexpr float kActiveAfter = 1.0f;
+
+  std::int32_t LegalState = 0;
+  bool DotmatrixVisible = false;
+  float BallCollisionNudgeLimit = 0.0f;
+  std::int32_t BallsLeft = 0;
+  std::int32_t Players = 0;
+  std::int32_t Player = 0;
+  bool Run = false;
+  bool Spec = false;
+  std::int32_t PlayerChange = 0;
+  std::int32_t ActualyCalculatedBallsLeftOnThePlayfiled = kNotCalculated;
+  std::int32_t BalloutAt = 0;
+  VXTarget* ScoreDisplaySetup = nullptr;
+  bool ballsContactCalculation = false;
+  std::int32_t dotmatrixDefaultPosition = 0;
+  std::int64_t noBalls = 3;
+  VXTarget* DMI = nullptr;
+  std::int64_t replayValue = 0;
+  VXTarget* DefaultScoreDisplaySetup = nullptr;
+
+  static inline std::int32_t sPenalty = -1;
+  static inline std::int32_t sStartBallOutGame = -1;
+  static inline std::int32_t sManualLaunchNeed = -1;
+  static inline std::int32_t sGameOver = -1;
+  static inline std::int32_t sStartStartGameGame = -1;
+  static inline std::int32_t sNetworkWaitingMessage = -1;
+  static inline std::int32_t sAutoLaunchNeed = -1;
+  static inline std::int32_t sHideBall = -1;
+  static inline std::int32_t sBallsLeftOnThePlayfield = -1;
+  static inline std::int32_t sPlayerSelected = -1;
+  static inline std::int32_t sShutdownSequenceInitiated = -1;
+  static inline std::int32_t sPrepareGameOver = -1;
+  static inline std::int32_t sRESET = -1;
+  static inline std::int32_t sPIPConfigChanged = -1;
+
+  static void DescribeType(VXTypeBuilder<BallManager>& type);
+
+  // Takes the table, its launcher, score board and nudge manager; a table
+  // without one of them is refused.
+  void PreInitialize() override;
+  void Reset() override;
+  // A state with more than four players, or a player outside them, is
+  // refused: the load fails and the game stops.
+  void Load(DataBufferIOHandler& handler, std::uint32_t saveVersion) override;
+
+  // ---- the running table's calls
+  void Start() override;
+  void InitialReset() override;
+  void RaiseReset() override { Raise(sRESET); }
+  void RaiseShutdown() override { Raise(sShutdownSequenceInitiated); }
+  void Process(float dt) override;
+  std::uint64_t GetScore() override;
+
+  // ---- slots
+  void Onballout(const std::int64_t& ball);
+  void OnstartGame(const std::int64_t& players);
+  void OndebugBallReset() { HideEveryBall(); }
+  void OnballoutFinished() { EndOfBall(); }
+  void OnpenaltyFinished();
+  void OnsetBallPerGame(const std::int64_t& balls);
+  void OngameOverPrepared();
+  void OnsetBallsContactCalculation(const bool& on) { ballsContactCalculation = on; }
+
+  void PrepareGameOver();
+  void SelectPlayer(std::int32_t player);
+
+  // ---- queries
+  std::int32_t GetBallsLeftOnThePlayfield() override;
+  std::int32_t BallsInGame();
+  std::uint32_t BallsInTable();
+  std::uint64_t GetMaxScore();
+  // The current player's live score, another's stored one, 0 past Players.
+  std::uint64_t GetPlayerScore(std::int32_t player);
+  bool IsActive();
+  bool IsTilted() const;
+
+  // ---- what the nudge manager asks of the game
+  bool IsRunning() override { return Run; }
+  std::int64_t GetBalloutAt() override { return BalloutAt; }
+  void SetBalloutAt(std::int64_t balls) override { BalloutAt = static_cast<std::int32_t>(balls); }
+  bool IsLaunching() override;
+  void SwitchBallSaverOff() override;
+  void SetScoringEnabled(bool enabled) override;
+  void SetAllLampsPriority(std::int32_t priority) override;
+
+  LauncherBase* GetLauncher() const { return mLauncher; }
+
+ private:
+  bool LocalGame() const;
+  void HideEveryBall();
+  void EndOfBall();
+  void RaiseBallContacts();
+  void GameOver();
+  void DeactivateResourceOwners();
+
+  VXTable* mTable = nullptr;
+  LauncherBase* mLauncher = nullptr;
+  ScoreBoard* mScoreBoard = nullptr;
+  NudgeManager* mNudge = nullptr;
+  bool mInitialContactCalculation = false;
+  // The stored scores of the hot-seat players, kept with their states.
+  std::uint64_t mPlayerScores[kMaxPlayers] = {};
+};

@@ -1,0 +1,12 @@
+#include "rvn/balls/BallTypes.h"
+
+#include "rvn/balls/BallManager.h"
+#include "rvn/balls/BallSavers.h"
+#include "rvn/balls/LauncherBase.h"
+#include "rvn/balls/VXBall.h"
+
+void RegisterBallsTypes() {
+  RegisterBallTypes();
+  VXRegisterTypes<BallSaverBase, BallSaver, BallSaverNG, ExtraBallHandler, LauncherBase, PlungerLauncher,
+                  PlungerLauncer_preNG, Launcher, DebugLastLaunched, BallManager>();
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+
+// The game the running table drives: the table script's ball manager,
+// installed while it initialises. The table starts it, tells it of resets
+// and shutdown and steps it once a frame near the end of its order.
+class TableGame {
+ public:
+  virtual ~TableGame() = default;
+  virtual void Start() = 0;
+  // After the engine's reset of every object.
+  virtual void InitialReset() = 0;
+  // Raises the script's RESET, after InitialReset.
+  virtual void RaiseReset() = 0;
+  virtual void RaiseShutdown() = 0;
+  virtual void Process(float dt) = 0;
+  // The current player's score.
+  virtual std::uint64_t GetScore() = 0;
+};
+
+// How a game ended, as the table reported it to its host.
+struct TableGameResult {
+  std::int32_t players = 0;
+  std::uint64_t scores[4] = {};
+  std::int64_t bestOneMinute = 0;
+  std::int32_t scoreSpeed = 0;
+};

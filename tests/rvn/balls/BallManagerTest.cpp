@@ -1,0 +1,326 @@
+#include "rvn/balls/BallManager.h"
+
+#include "rvn/balls/LauncherBase.h"
+#include "rvn/balls/VXBall.h"
+#include "table/physics/Ball.h"
+#include "tests/rvn/balls/BallsTestTable.h"
+
+namespace {
+
+using BallsTest::FakeSensor;
+using BallsTest::Table;
+using BallsTest::TakeLog;
+using Log = std::vector<std::string>;
+using Objects = std::vector<std::pair<std::string, std::string>>;
+using Lines = std::vector<std::string>;
+
+// A table of `balls` balls whose ball manager's signals reach recorders,
+// one frame run (the table starts its game).
+struct GameTable {
+  Table t;
+  BallManager* bm;
+  FakeSensor* house;
+  LauncherBase* launcher;
+  BallSaverBase* saver;
+  ScoreBoard* score;
+  NudgeManager* nudge;
+
+  static Table Make(std::int32_t balls, RVNMultiplayerMode mode, Lines lines) {
+    Objects objects;
+    for (std::int32_t i = 0; i < balls; ++i) objects.emplace_back("b" + std::to_string(i), "Ball");
+    BallsTest::Watch("bm",
+                     {{"penalty", "i"},
+                      {"startBallOutGame", "v"},
+                      {"gameOver", "v"},
+                      {"StartStartGameGame", "v"},
+                      {"networkWaitingMessage", "v"},
+                      {"autoLaunchNeed", "v"},
+                      {"hideBall", "i"},
+                      {"ballsLeftOnThePlayfield", "i"},
+                      {"playerSelected", "i"},
+                      {"prepareGameOver", "v"},
+                      {"RESET", "v"},
+                      {"extraBall", "v"},
+                      {"shootAgain", "v"}},
+                     objects, lines);
+    BallsTest::Watch("saver", {{"ballSaved", "v"}}, objects, lines);
+    return Table(objects, lines, nullptr, {}, mode);
+  }
+  explicit GameTable(std::int32_t balls = 1, RVNMultiplayerMode mode = kMultiplayerSingle, Lines lines = {})
+      : t(Make(balls, mode, std::move(lines))),
+        bm(t.Get<BallManager>("bm")),
+        house(t.Get<FakeSensor>("house")),
+        launcher(t.Get<LauncherBase>("launcher")),
+        saver(t.Get<BallSaverBase>("saver")),
+        score(t.Get<ScoreBoard>("score")),
+        nudge(t.Get<NudgeManager>("nudge")) {
+    EXPECT_TRUE(t.Ok()) << t.error;
+    t.Frame();
+    TakeLog();
+  }
+  void Start(std::int64_t players = 1) {
+    StockTest::Call(bm, "startGame", players);
+    TakeLog();
+  }
+  void Drain(std::int64_t ball) { StockTest::Call(bm, "ballout", ball); }
+  void Call(const char* slot) { StockTest::Call(bm, slot); }
+};
+
+TEST(BallManager, TheTableStartsResetsAndShutsDownItsGame) {
+  GameTable g(2);
+  EXPECT_TRUE(g.bm->Run);
+  EXPECT_EQ(g.t.table->GetGame(), g.bm);
+  EXPECT_EQ(g.t.table->GetNudgeGame(), g.bm);
+  g.t.table->Reset();
+  EXPECT_EQ(TakeLog(), (Log{"hideBall 0", "hideBall 1", "RESET"}));
+  EXPECT_FALSE(g.bm->Run);
+  EXPECT_EQ(g.bm->PlayerChange, -1);
+  g.t.Frame();  // not over: the table starts again
+  EXPECT_EQ(TakeLog(), (Log{"hideBall 0", "hideBall 1", "RESET", "StartStartGameGame"}));
+  EXPECT_TRUE(g.bm->Run);
+  g.Call("debugBallReset");
+  EXPECT_EQ(TakeLog(), (Log{"hideBall 0", "hideBall 1"}));
+}
+
+TEST(BallManager, WhatADrainMeans) {
+  struct Case {
+    const char* what;
+    void (*set)(GameTable&);
+    std::int64_t ball;
+    Log log;
+    std::int32_t playerChange;
+  };
+  const Case cases[] = {
+      {"the first of two balls", [](GameTable&) {}, 0, {"hideBall 0", "ballsLeftOnThePlayfield 1"}, -1},
+      {"the last ball",
+       [](GameTable& g) { g.house->Put(1); },
+       0,
+       {"hideBall 0", "ballsLeftOnThePlayfield 0", "startBallOutGame"},
+       -1},
+      {"a drain without a known ball", [](GameTable& g) { g.house->Put(1); }, -1, {"startBallOutGame"}, -1},
+      {"two balls left at BalloutAt 1",
+       [](GameTable& g) { g.bm->BalloutAt = 1; },
+       1,
+       {"hideBall 1", "ballsLeftOnThePlayfield 1", "startBallOutGame"},
+       -1},
+      {"saved",
+       [](GameTable& g) { g.saver->SaveBall(5.0f); },
+       0,
+       {"hideBall 0", "ballSaved", "autoLaunchNeed"},
+       -1},
+      {"tilted: no save, no sequence",
+       [](GameTable& g) {
+         g.house->Put(1);
+         g.nudge->TiltActivated(true);
+         g.nudge->Tilt = g.nudge->tiltLimit;
+         g.saver->SaveBall(5.0f);
+       },
+       0,
+       {"hideBall 0", "ballsLeftOnThePlayfield 0"},
+       1},
+      {"no sequence by the rule tweaks",
+       [](GameTable& g) {
+         g.house->Put(1);
+         g.t.table->GetTweaks().skipEndOfBallSequence = true;
+       },
+       0,
+       {"hideBall 0", "ballsLeftOnThePlayfield 0"},
+       1},
+      {"a launch pending counts",
+       [](GameTable& g) { g.launcher->launchReq = 1; },
+       0,
+       {"hideBall 0", "ballsLeftOnThePlayfield 2"},
+       -1},
+  };
+  for (const Case& c : cases) {
+    GameTable g(2);
+    g.Start();
+    c.set(g);
+    TakeLog();
+    g.Drain(c.ball);
+    EXPECT_EQ(TakeLog(), c.log) << c.what;
+    EXPECT_EQ(g.bm->PlayerChange, c.playerChange) << c.what;
+    EXPECT_EQ(g.bm->BallsLeft, 3) << c.what;
+    EXPECT_FALSE(g.nudge->IsTilted()) << c.what;
+  }
+}
+
+TEST(BallManager, TwoDrainsInAFrameCountFromTheFirst) {
+  GameTable g(2);
+  g.Start();
+  g.Drain(0);
+  g.Drain(1);
+  EXPECT_EQ(TakeLog(), (Log{"hideBall 0", "ballsLeftOnThePlayfield 1", "hideBall 1",
+                            "ballsLeftOnThePlayfield 0", "startBallOutGame"}));
+  g.t.Frame();  // a new frame counts the balls again
+  EXPECT_EQ(g.bm->GetBallsLeftOnThePlayfield(), 2);
+}
+
+TEST(BallManager, DrainsOutsideAGameLoseNothing) {
+  GameTable g(1);
+  g.Drain(0);  // attract: no game started
+  EXPECT_EQ(TakeLog(), (Log{"hideBall 0", "ballsLeftOnThePlayfield 0"}));
+  EXPECT_EQ(g.bm->ActualyCalculatedBallsLeftOnThePlayfiled, BallManager::kNotCalculated);
+  g.bm->Run = false;
+  g.Drain(0);
+  EXPECT_EQ(TakeLog(), Log{"hideBall 0"});
+}
+
+TEST(BallManager, AnEarnedExtraBallIsPlayedByTheSamePlayer) {
+  GameTable g(1);
+  g.Start();
+  g.bm->Limit = 1;
+  EXPECT_TRUE(g.bm->ExtraReached());
+  g.Call("balloutFinished");
+  EXPECT_EQ(TakeLog(), (Log{"extraBall", "shootAgain"}));
+  EXPECT_EQ(g.bm->PlayerChange, -1);
+  g.t.Frame();
+  EXPECT_EQ(g.bm->BallsLeft, 3);
+}
+
+TEST(BallManager, ASinglePlayerGameOfThreeBallsReportsItsScore) {
+  GameTable g(1);
+  g.Start();
+  g.score->Score = 12345;
+  for (int ball = 0; ball < 3; ++ball) {
+    g.Drain(0);
+    g.Call("balloutFinished");
+    g.t.Frame();
+  }
+  EXPECT_EQ(g.bm->BallsLeft, 0);
+  EXPECT_EQ(TakeLog(),
+            (Log{"hideBall 0", "ballsLeftOnThePlayfield 0", "startBallOutGame", "playerSelected 0",
+                 "hideBall 0", "ballsLeftOnThePlayfield 0", "startBallOutGame", "playerSelected 0",
+                 "hideBall 0", "ballsLeftOnThePlayfield 0", "startBallOutGame", "prepareGameOver"}));
+  EXPECT_FALSE(g.t.table->IsGameOver()) << "the script's sequence ends the game";
+  g.Call("gameOverPrepared");
+  EXPECT_EQ(TakeLog(), Log{"gameOver"});
+  EXPECT_TRUE(g.t.table->IsGameOver());
+  EXPECT_FALSE(g.bm->Run);
+  EXPECT_EQ(g.t.table->GetGameResult().players, 1);
+  EXPECT_EQ(g.t.table->GetGameResult().scores[0], 12345u);
+  g.t.Frame();
+  EXPECT_FALSE(g.bm->Run) << "a game over does not start the table again";
+  g.t.table->Restart();
+  EXPECT_TRUE(g.bm->Run);
+  EXPECT_FALSE(g.t.table->IsGameOver());
+}
+
+TEST(BallManager, ThreeHotSeatPlayersTakeTurnsForThreeBalls) {
+  GameTable g(1, kMultiplayerHotseat3);
+  StockTest::Call(g.bm, "startGame", std::int64_t{1});
+  EXPECT_EQ(g.bm->Players, 3) << "the table's hot-seat count wins";
+  Log order;
+  for (int ball = 0; ball < 9; ++ball) {
+    order.push_back("playerSelected " + std::to_string(g.bm->Player));
+    g.Drain(0);
+    g.Call("balloutFinished");
+    g.t.Frame();
+  }
+  const Log expected = {"playerSelected 0", "playerSelected 1", "playerSelected 2",
+                        "playerSelected 0", "playerSelected 1", "playerSelected 2",
+                        "playerSelected 0", "playerSelected 1", "playerSelected 2"};
+  EXPECT_EQ(order, expected);
+  EXPECT_EQ(g.bm->Player, 2);
+  EXPECT_EQ(TakeLog().back(), "prepareGameOver");
+  g.score->Score = 500;
+  g.Call("gameOverPrepared");
+  const TableGameResult& result = g.t.table->GetGameResult();
+  EXPECT_EQ(result.players, 3);
+  EXPECT_EQ(result.scores[2], 500u) << "the last player's live score";
+  EXPECT_EQ(result.scores[3], 0u);
+}
+
+TEST(BallManager, AMatchPlayerPaysAPenaltyForEachLostBallAndNeverEndsTheGameHere) {
+  GameTable g(1, kMultiplayerMatch);
+  EXPECT_EQ(TakeLog(), Log{});
+  g.Start(1);
+  struct Case {
+    std::int32_t percent;
+    std::int64_t score;
+    std::int64_t penalty;
+  };
+  for (const Case c : {Case{10, 12345, 1234}, Case{250, 800, 800}, Case{-5, 800, 0}}) {
+    g.t.table->SetPenaltyPercentage(c.percent);
+    g.score->Score = c.score;
+    const std::int32_t balls = g.bm->BallsLeft;
+    TakeLog();
+    g.Drain(0);
+    EXPECT_EQ(TakeLog(),
+              (Log{"hideBall 0", "ballsLeftOnThePlayfield 0", "penalty " + std::to_string(c.penalty)}));
+    EXPECT_EQ(g.score->Score, c.score - c.penalty) << "the percentage stays within 0 to 100";
+    g.Call("penaltyFinished");
+    g.Call("balloutFinished");
+    EXPECT_EQ(g.bm->BallsLeft, balls - 1);
+    g.t.Frame();
+  }
+  EXPECT_EQ(g.bm->BallsLeft, 0);
+  EXPECT_EQ(std::count(BallsTest::Log().begin(), BallsTest::Log().end(), "prepareGameOver"), 0);
+}
+
+TEST(BallManager, PlayersAndBallsPerGameAreKeptWithinBounds) {
+  struct Case {
+    RVNMultiplayerMode mode;
+    std::int64_t asked;
+    std::int32_t players;
+  };
+  for (const Case c : {Case{kMultiplayerSplitScreen, 9, 4}, Case{kMultiplayerSplitScreen, 0, 1},
+                       Case{kMultiplayerSplitScreen, 2, 2}, Case{kMultiplayerSingle, 3, 1}}) {
+    GameTable g(1, c.mode);
+    StockTest::Call(g.bm, "startGame", c.asked);
+    EXPECT_EQ(g.bm->Players, c.players) << c.asked;
+  }
+  GameTable g(1);
+  g.t.table->GetTweaks().ballNumber = {1, 2};
+  StockTest::Call(g.bm, "setBallPerGame", std::int64_t{3});
+  EXPECT_EQ(g.bm->noBalls, 5);
+}
+
+TEST(BallManager, QueriesOfTheBallsInPlay) {
+  GameTable g(3);
+  auto* b1 = g.t.Get<VXBall>("b1");
+  auto* b2 = g.t.Get<VXBall>("b2");
+  b1->BallCaptured(true);
+  g.house->Put(0b100);
+  EXPECT_EQ(g.bm->BallsInTable(), 0b001u);
+  EXPECT_EQ(g.bm->BallsInGame(), 1);
+  b2->Onphysics(false);
+  g.house->Put(0);
+  EXPECT_EQ(g.bm->BallsInGame(), 1) << "a ball without physics is out";
+  g.launcher->launchReq = 2;
+  g.launcher->LaunchSequenceInitiated = LauncherBase::kReady;
+  EXPECT_EQ(g.bm->GetBallsLeftOnThePlayfield(), 3);
+}
+
+TEST(BallManager, AGameIsActiveOnlyAfterItsFirstSecondWithAMovingBall) {
+  GameTable g(1);
+  Physics::Ball& ball = *g.t.Get<VXBall>("b0")->GetPhysicsBall();
+  ball.velocity = Jy::Vector3_float(0.0f, 0.0f, 0.03f);
+  EXPECT_FALSE(g.bm->IsActive());
+  for (int i = 0; i < 50; ++i) g.t.Frame();
+  EXPECT_TRUE(g.bm->IsActive());
+  ball.velocity = Jy::Vector3_float(0.0f, 0.0f, 0.019f);
+  EXPECT_FALSE(g.bm->IsActive());
+}
+
+TEST(BallManager, AStateWithPlayersItCannotHoldIsRefused) {
+  struct Case {
+    std::int32_t players;
+    std::int32_t player;
+    bool loads;
+  };
+  for (const Case c : {Case{4, 3, true}, Case{0, 0, true}, Case{5, 0, false}, Case{2, 2, false},
+                       Case{0, 4, false}, Case{1, -1, false}}) {
+    GameTable g(1);
+    g.bm->Players = c.players;
+    g.bm->Player = c.player;
+    const auto saved = g.t.Save();
+    g.bm->Players = 1;
+    g.bm->Player = 0;
+    EXPECT_EQ(g.t.Load(saved), c.loads) << c.players << " " << c.player;
+    EXPECT_LE(g.bm->Players, BallManager::kMaxPlayers);
+    EXPECT_TRUE(g.bm->Player < g.bm->Players || g.bm->Players == 0);
+  }
+}
+
+}  // namespace
