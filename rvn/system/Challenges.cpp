@@ -4,6 +4,7 @@
 
 #include "jy/core/String.h"
 #include "rvn/runtime/VXTable.h"
+#include "rvn/scoreboard/ScoreBoard.h"
 #include "rvn/system/OnlineValues.h"
 #include "table/PlayTable.h"
 #include "vornix/stock/Numbers.h"
@@ -143,6 +144,10 @@ void Challenge::OnFailed() {
 
 void Challenge::OnResetChallenge() {
   if (TimerRunsOrJustExpired()) mTimer->OnsetAlarmDelta(Timeout);
+  // A retried challenge starts from no points.
+  if (auto* board =
+          static_cast<ScoreBoard*>(GetEngine()->GetTypeManager().GetSingleton(VXStr::Ref("ScoreBoard"))))
+    board->Score = 0;
 }
 
 void Challenge::Progress() {

@@ -168,10 +168,12 @@ TEST_F(ChallengesTest, ResetChallengeRestartsOnlyARunningCountdown) {
   EXPECT_FALSE(timer->IsProcessing());
   EXPECT_NEAR(timer->Remaining(), 4.0f, 0.01f);
   EXPECT_EQ(timer->callbacks.count, 0);
+  Get<ScoreBoard>("scores")->Score = 1234;
   ch()->OnResetChallenge();
   EXPECT_FALSE(timer->IsProcessing());
   EXPECT_NEAR(timer->Remaining(), 4.0f, 0.01f);
   EXPECT_EQ(ch()->GetSteps(), 2);
+  EXPECT_EQ(Get<ScoreBoard>("scores")->Score, 0);  // a retry starts from no points
 }
 
 TEST_F(ChallengesTest, AnInactiveTaskIgnoresProgress) {

@@ -16,6 +16,7 @@
 #include "rvn/dotmatrix/DotMatrix.h"
 #include "rvn/runtime/PhysicsDescriptors.h"
 #include "rvn/runtime/VXTable.h"
+#include "rvn/scoreboard/ScoreBoard.h"
 #include "rvn/system/OnlineValues.h"
 #include "rvn/system/SystemTypes.h"
 #include "shell/GameFlow.h"
@@ -62,6 +63,7 @@ class SystemTableTest : public ::testing::Test {
     RegisterDotMatrixTypes();
     RegisterRuntimeTypes();
     RegisterSystemTypes();
+    RegisterScoreBoardTypes();
     VXRegisterTypes<Probe>();
     Probe::log.clear();
     root_ =
@@ -82,9 +84,12 @@ class SystemTableTest : public ::testing::Test {
   // initialised; the refusal is in table().GetLoadError().
   bool Build(std::initializer_list<std::pair<const char*, const char*>> objects, const std::string& body,
              std::int64_t selectedChallenge = PlayTable::kNoChallenge) {
-    std::string types = "setupTypeTable([\n    \"TablePyhicsDescriptor\",\n    \"Probe\",\n";
-    std::string lines = "physics = obj(0, \"Table.physics\")\nprobe = obj(1, \"Table.probe\")\n";
-    std::int32_t index = 2;
+    std::string types =
+        "setupTypeTable([\n    \"TablePyhicsDescriptor\",\n    \"Probe\",\n    \"ScoreBoard\",\n";
+    std::string lines =
+        "physics = obj(0, \"Table.physics\")\nprobe = obj(1, \"Table.probe\")\nscores = obj(2, "
+        "\"Table.scores\")\n";
+    std::int32_t index = 3;
     for (const auto& [name, type] : objects) {
       types += std::string("    \"") + type + "\",\n";
       lines += std::string(name) + " = obj(" + std::to_string(index++) + ", \"Table." + name + "\")\n";
