@@ -11,6 +11,7 @@
 #include "rvn/tilt/NudgeManager.h"
 #include "table/PlayTable.h"
 #include "table/physics/Ball.h"
+#include "telemetry/TelemetryHandler.h"
 #include "vornix/DataBufferIOHandler.h"
 #include "vornix/Tiltable.h"
 #include "vornix/VXEnumPVP.h"
@@ -289,13 +290,16 @@ void BallManager::OnpenaltyFinished() {
 }
 
 void BallManager::EndOfBall() {
-  if (!Run) return;
-  if (Reached > 0) {
-    UsingExtra();
-    return;
+  if (Run) {
+    // The same player shoots again; nothing else hears of it.
+    if (Reached > 0) {
+      UsingExtra();
+      return;
+    }
+    if (!LocalGame()) --BallsLeft;
+    PlayerChange = 1;
   }
-  if (!LocalGame()) --BallsLeft;
-  PlayerChange = 1;
+  PlatformLib::Singleton<TelemetryHandler>::Get()->ballLost.Trigger();
 }
 
 void BallManager::OnsetBallPerGame(const std::int64_t& balls) {

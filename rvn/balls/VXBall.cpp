@@ -13,7 +13,8 @@ namespace {
 
 bool Usable(float value) { return std::isfinite(value) && value > 0.0f; }
 
-// The first node of that name in the table model that can be placed.
+}  // namespace
+
 Jy::Fp::Transformable* TableNode(Table& host, const VXStr& name) {
   const Jy::PureString text(name.data, name.length);
   Jy::Fp::Space* node =
@@ -21,8 +22,6 @@ Jy::Fp::Transformable* TableNode(Table& host, const VXStr& name) {
   if (node == nullptr || !node->isInstanceOf(Jy::Fp::Transformable::staticTypeInfo())) return nullptr;
   return static_cast<Jy::Fp::Transformable*>(node);
 }
-
-}  // namespace
 
 VXBall* TableBall(VXEngine* engine, std::int64_t index) {
   auto* table = dynamic_cast<VXTable*>(engine);
@@ -334,4 +333,6 @@ void SlowBox::Onsetup(const std::int64_t& ball) {
   physics->angularDamping[2] = angular_v2;
 }
 
-void RegisterBallTypes() { VXRegisterTypes<SlowBox, VXBall, VXPendulumBallConstraint>(); }
+void RegisterBallTypes() {
+  VXRegisterTypes<SlowBox, VXBall, VXPendulumBallConstraint, RawVelocityController, Explosion>();
+}

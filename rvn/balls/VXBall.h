@@ -13,6 +13,7 @@
 
 class Ball;
 class MaterialPhysicsDescriptor;
+class Table;
 class SlowBox;
 
 template <>
@@ -102,6 +103,9 @@ class VXBall : public VXTargetClass<VXBall, ArcadeFX> {
 
 // The script ball of that index on the engine's running table, or null.
 VXBall* TableBall(VXEngine* engine, std::int64_t index);
+// The first node of that name in the host's table model that can be placed,
+// or null (a host that may not fail stops the program instead).
+Jy::Fp::Transformable* TableNode(Table& host, const VXStr& name);
 
 class VXObjectPVPVXBall : public VXObjectPVP<VXBall> {
  public:
@@ -145,5 +149,6 @@ class VXPendulumBallConstraint : public VXTargetClass<VXPendulumBallConstraint, 
   std::unique_ptr<Physics::PendulumBallConstraint> mConstraint;
 };
 
-// "SlowBox", "ArcadeFX"'s ball "Ball", then "PendulumBallConstraint".
+// "SlowBox", "ArcadeFX"'s ball "Ball", "PendulumBallConstraint", then
+// "RawVelocityController" and "Explosion".
 void RegisterBallTypes();

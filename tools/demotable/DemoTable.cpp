@@ -83,6 +83,24 @@ void addEffectTables(JyTool::ModelFile& m) {
       JyTool::Component::rawCollection({JyTool::Bytes{}, JyTool::Bytes(source.begin(), source.end())}));
 }
 
+// The balls' places: the ball house at the foot of the plunger lane and the
+// lane sensor a launched ball passes (sensors, material 1), the shadow level,
+// the centre a pendulum hangs balls from, and a moving surface on the
+// playfield whose X axis runs down the table (+Z).
+void addBallPlaces(Node& root) {
+  add(root, Node::mesh(2), "ball_house").appBlock = boxBlock({0.485f, 0, 0.96f}, {0.52f, 0.03f, 1.0f}, 1);
+  add(root, Node::mesh(2), "lane").appBlock = boxBlock({0.485f, 0, 0.6f}, {0.52f, 0.03f, 0.62f}, 1);
+  add(root, Node{}, "default_shadow").local = at(0.0f, 0.001f, 0.0f);
+  add(root, Node{}, "pendulum_centre").local = at(0.3f, 0.0135f, 0.5f);
+  Node& belt = add(root, Node::mesh(2), "belt");
+  belt.appBlock = boxBlock({-0.05f, 0, -0.05f}, {0.05f, 0.004f, 0.05f}, floorMaterial);
+  belt.local = at(0.07f, 0.0f, 0.6f);
+  belt.local[0] = 0.0f;  // X = (0, 0, 1), Z = (-1, 0, 0)
+  belt.local[2] = 1.0f;
+  belt.local[8] = -1.0f;
+  belt.local[10] = 0.0f;
+}
+
 }  // namespace
 
 JyTool::ModelFile tableModel(const TableOptions& options) {
@@ -197,6 +215,7 @@ JyTool::ModelFile tableModel(const TableOptions& options) {
     const std::string name = "window_0" + std::to_string(i);
     add(root, Node::mesh(4 + i), name.c_str()).local = at(0.05f + 0.04f * static_cast<float>(i), 0.05f, 0.1f);
   }
+  addBallPlaces(root);
   return m;
 }
 

@@ -41,7 +41,10 @@ struct TableOptions {
 // "playfieldBottomRight", "toHide", "detail_LOW", "detail_HIGH",
 // "dummy_cameraStrech", "dotmatrix" (material "pf_dotmatrix_01"), "tilt"
 // and the gadget planes "window_00" to "window_03" (material "window" with
-// "textureSampler" and "texture2Sampler", a mesh each).
+// "textureSampler" and "texture2Sampler", a mesh each); for the balls the
+// sensors "ball_house" (foot of the plunger lane) and "lane" (in it),
+// "default_shadow", "pendulum_centre" and the moving surface "belt" (a
+// 10 cm square, 4 mm high, its X axis along +Z).
 JyTool::ModelFile tableModel(const TableOptions& options = {});
 
 // ball.jym: "ball", "shadow", "center" and `emitters` particle emitters.

@@ -3,6 +3,7 @@
 #include "rvn/balls/LauncherBase.h"
 #include "rvn/balls/VXBall.h"
 #include "table/physics/Ball.h"
+#include "telemetry/TelemetryHandler.h"
 #include "tests/rvn/balls/BallsTestTable.h"
 
 namespace {
@@ -321,6 +322,52 @@ TEST(BallManager, AStateWithPlayersItCannotHoldIsRefused) {
     EXPECT_LE(g.bm->Players, BallManager::kMaxPlayers);
     EXPECT_TRUE(g.bm->Player < g.bm->Players || g.bm->Players == 0);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Counts the telemetry handler's ball-lost events while it lives.
+struct BallLostCounter {
+  int count = 0;
+  PlatformLib::EventHandler<void()> handler{
+      PlatformLib::Singleton<TelemetryHandler>::Get()->ballLost,
+      Jy::Delegate<void()>::create<BallLostCounter, &BallLostCounter::On>(*this)};
+  void On() { ++count; }
+};
+
+TEST(BallManager, TheEndOfEveryBallButAShootAgainReachesTelemetry) {
+  struct Case {
+    const char* name;
+    std::int64_t reached;  // extra balls earned before the ball ends
+    bool run;
+    int events;
+  };
+  const Case cases[] = {
+      {"a lost ball", 0, true, 1},
+      {"a shoot-again", 1, true, 0},
+      {"a ball ending outside a game", 0, false, 1},
+  };
+  for (const Case& c : cases) {
+    GameTable g(1);
+    g.Start();
+    g.bm->Reached = static_cast<std::int32_t>(c.reached);
+    g.bm->Run = c.run;
+    BallLostCounter counter;
+    g.Call("balloutFinished");
+    EXPECT_EQ(counter.count, c.events) << c.name;
+  }
+  // A whole game of three balls: three.
+  GameTable g(1);
+  g.Start();
+  BallLostCounter counter;
+  for (int ball = 0; ball < 3; ++ball) {
+    g.Drain(0);
+    g.Call("balloutFinished");
+    g.t.Frame();
+  }
+  EXPECT_EQ(counter.count, 3);
 }
 
 }  // namespace

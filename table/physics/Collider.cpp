@@ -1,0 +1,7 @@
+#include "table/physics/Collider.h"
+
+namespace Physics {
+
+Collider::~Collider() = default;
+
+}  // namespace Physics
