@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <utility>
 
 #include "tools/jym/EffectMaterialWriter.h"
 #include "tools/jyp/JypWriter.h"
@@ -354,6 +355,65 @@ std::string tableScript() {
          "physics.Plastic = floor\n"
          "physics.Rubber = walls\n"
          "physics.Arms = bumper\n";
+}
+
+namespace {
+
+// A script in text form: the objects (name, script type) in order, each type
+// listed once at first use, then the property and connection lines.
+std::string skeleton(const std::vector<std::pair<std::string, std::string>>& objects,
+                     const std::vector<std::string>& lines) {
+  std::vector<std::string> types;
+  std::string build;
+  for (const auto& [name, type] : objects) {
+    std::size_t index = 0;
+    while (index < types.size() && types[index] != type) ++index;
+    if (index == types.size()) types.push_back(type);
+    build += name + " = obj(" + std::to_string(index) + ", \"Table." + name + "\")\n";
+  }
+  std::string text = "setupTypeTable([\n";
+  for (const std::string& type : types) text += "    \"" + type + "\",\n";
+  text += "])\nbd = \"DemoGame\"\ndef build():\n" + build;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+}  // namespace
+
+std::string gameScript(std::int32_t balls) {
+  std::vector<std::pair<std::string, std::string>> objects = {{"physics", "TablePyhicsDescriptor"},
+                                                              {"floor", "MaterialPhysicsDescriptor"},
+                                                              {"walls", "MaterialPhysicsDescriptor"},
+                                                              {"nudge", "NudgeManager"},
+                                                              {"score", "ScoreBoard"},
+                                                              {"bm", "BallManager"},
+                                                              {"house", "PolySensor"},
+                                                              {"lane", "PolySensor"},
+                                                              {"launcher", "PlungerLauncher"},
+                                                              {"saver", "BallSaver"},
+                                                              {"slow", "SlowBox"}};
+  std::vector<std::string> lines = {"floor.RestitutionCoefficient = 0.2",
+                                    "walls.RestitutionCoefficient = 0.5",
+                                    "physics.Plastic = floor",
+                                    "physics.Rubber = walls",
+                                    "house.Geometry = \"ball_house\"",
+                                    "lane.Geometry = \"lane\"",
+                                    "launcher.ballHouse = house",
+                                    "slow.angular_v2 = 0.05"};
+  for (std::int32_t i = 0; i < balls; ++i) {
+    const std::string name = "ball" + std::to_string(i);
+    objects.emplace_back(name, "Ball");
+    lines.push_back(name + ".Geometry = \"ball.jym\"");
+    lines.push_back(name + ".defaultSlow = slow");
+  }
+  objects.insert(
+      objects.end(),
+      {{"belt", "RawVelocityController"}, {"blast", "Explosion"}, {"pendulum", "PendulumBallConstraint"}});
+  lines.insert(lines.end(),
+               {"belt.geometry = \"belt\"", "belt.maxVelocity = 2.0", "blast.Geometry = \"bumper\"",
+                "blast.Radius = 0.2", "blast.Power = 10.0", "pendulum.geometry = \"pendulum_centre\"",
+                "pendulum.minLength = 0.05", "pendulum.maxLength = 0.08"});
+  return skeleton(objects, lines);
 }
 
 namespace {

@@ -81,6 +81,15 @@ std::string tableCfg(std::int32_t appVersion);
 // floor, wall and bumper materials 2, 3 and 4, a nudge manager and a tilt box.
 std::string tableScript();
 
+// The script of the demo table's game (text form): physics descriptor and
+// materials, nudge manager, score board, ball manager, the sensors "house"
+// (ball house) and "lane", a plunger launcher, a ball saver, the slow box
+// "slow", `balls` balls "ball0"... on ball.jym, the moving surface "belt"
+// (2 m/s at 1.0), the explosion "blast" about the bumper (radius 0.2 m,
+// power 10) and the pendulum "pendulum" (5 to 8 cm from its centre). The
+// running table reads it with framework version 43, debug version 2.
+std::string gameScript(std::int32_t balls = 3);
+
 // The common trophy pair of the program's data: the archive gui.jyp with
 // gui_achievement/trophy.jym and gui_achievement/trophy.jya.
 bool writeCommonTrophyArchive(std::vector<std::uint8_t>& out, std::string& error);

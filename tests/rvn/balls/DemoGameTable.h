@@ -1,0 +1,108 @@
+#pragma once
+
+// The demo table's game running on its real host: the demo models in a fake
+// file system, the game's script in a folder of its own, loaded, prepared
+// and initialised as the table's game flow does, headless.
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "content/TableInfo.h"
+#include "jy/io/FileSystem_General.h"
+#include "jy/load/UploadRepository.h"
+#include "rvn/balls/VXBall.h"
+#include "rvn/runtime/VXTable.h"
+#include "shell/Applet.h"
+#include "shell/GameFlow.h"
+#include "table/PlayTable.h"
+#include "table/physics/Ball.h"
+#include "tests/jy/load/FakeFileSystem.h"
+#include "tests/rvn/balls/BallsTestTable.h"
+#include "tools/demotable/DemoTable.h"
+
+namespace BallsTest {
+
+class DemoGame {
+ public:
+  // The script is the demo game's, or what `edit` makes of it.
+  explicit DemoGame(std::string (*edit)(std::string) = nullptr) {
+    RegisterAll();
+    Jy::TypeInfo::update();  // the model and animation kinds, as start-up links them
+    root_ = std::filesystem::path(::testing::TempDir()) /
+            ("demo_game_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::remove_all(root_);
+    std::filesystem::create_directories(root_ / "game" / "VX");
+    std::ofstream(root_ / "game" / "VX" / "skeleton_00.py", std::ios::binary)
+        << (edit != nullptr ? edit(DemoTable::gameScript()) : DemoTable::gameScript());
+    info_.dataPath = (root_.string() + "/").c_str();
+    info_.gfxPath = (root_.string() + "/gfx/").c_str();
+    info_.name = "demo";
+    info_.appVersion = 63;
+    gApplet.mGameDataPath = "data/";
+    const std::string gfx = root_.string() + "/gfx/";
+    models_.put(gfx + "table.jym", JyTool::writeModel(DemoTable::tableModel()));
+    models_.put(gfx + "score.jym", JyTool::writeModel(DemoTable::scoreModel()));
+    models_.put(gfx + "ball.jym", JyTool::writeModel(DemoTable::ballModel(1)));
+    models_.put("data/gui.jyp|gui_achievement/trophy.jym", JyTool::writeModel(DemoTable::trophyModel(3, 2)));
+    models_.put("data/gui.jyp|gui_achievement/trophy.jya", JyaWriter::write(DemoTable::trophyAnimation()));
+    table = std::make_unique<VXTable>(&info_, kMultiplayerSingle, 43, 2, -1, &disk_);
+    if (!table->IsLoaded()) {
+      error = Text(table->GetLoadError());
+      return;
+    }
+    // A downloaded table: a missing node refuses it.
+    table->GetHost()->recoverable = true;
+    table->AddToLoadRepository(Jy::PureString("table.jym"), Jy::PureString("score.jym"));
+    if (!gameFlow.flowManager().loadRepository().load_(nullptr, false)) {
+      error = "the demo table's files do not load";
+      return;
+    }
+    if (!table->InitializeTable(&uploads_)) error = Text(table->GetLoadError());
+  }
+  ~DemoGame() {
+    if (table != nullptr) table->ShutdownTable();
+    table.reset();
+    std::filesystem::remove_all(root_);
+  }
+  DemoGame(const DemoGame&) = delete;
+  DemoGame& operator=(const DemoGame&) = delete;
+
+  bool Ok() const { return error.empty(); }
+  template <class T>
+  T* Get(const char* name) {
+    return static_cast<T*>(table->FindObjectByShortID(VXStr::Ref(name)));
+  }
+  Physics::Ball& Ball(std::int64_t index) { return *table->GetBall(index)->GetPhysicsBall(); }
+  void Frame(float dt = 1.0f / 60.0f) { table->Process(dt); }
+  // The ball alone on the playfield, at rest there.
+  void Place(std::int64_t index, const Jy::Point3_float& at) {
+    Physics::Ball& ball = Ball(index);
+    ball.position = at;
+    ball.velocity = Jy::Vector3_float(0.0f, 0.0f, 0.0f);
+    ball.angularVelocity = Jy::Vector3_float(0.0f, 0.0f, 0.0f);
+    ball.physicsOn = true;
+  }
+  Jy::Point3_float NodePosition(const char* name) const {
+    return table->GetHost()->tableModel.getSpaceByName(Jy::PureString(name)).worldMatrix().translation();
+  }
+
+  std::unique_ptr<VXTable> table;
+  std::string error;
+
+ private:
+  static std::string Text(const Jy::String& s) {
+    return std::string(s.data, static_cast<std::size_t>(s.length));
+  }
+
+  std::filesystem::path root_;
+  JyTest::FakeFileSystem models_;
+  Jy::FileSystem_General disk_;
+  TableInfo info_;
+  Jy::UploadRepository uploads_;
+};
+
+}  // namespace BallsTest
