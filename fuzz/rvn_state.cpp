@@ -1,6 +1,7 @@
 // Outside saved states for a running table holding the game's classes:
 // balls with a pendulum and a slow box, a launcher with its saver, the ball
-// manager with its score board and nudge manager. Any bytes load without
+// manager with its score board and nudge manager, a moving surface and an
+// explosion. Any bytes load without
 // undefined behaviour (a state the game cannot hold is refused), the game
 // runs frames and drains on what was loaded, and the result saves a state
 // that loads back complete and saves the same bytes again.
@@ -28,7 +29,7 @@ const char kTable[] =
     "    \"BallManager\",\n    \"Sensor\",\n    \"Launcher\",\n    \"BallSaverNG\",\n    \"Ball\",\n"
     "    \"PendulumBallConstraint\",\n    \"SlowBox\",\n    \"DebugLastLaunched\",\n    "
     "\"PlungerLauncher\",\n"
-    "    \"BallSaver\",\n])\n"
+    "    \"BallSaver\",\n    \"RawVelocityController\",\n    \"Explosion\",\n])\n"
     "bd = \"RvnFuzz\"\ndef build():\n"
     "physics = obj(0, \"Table.physics\")\nnudge = obj(1, \"Table.nudge\")\nscore = obj(2, \"Table.score\")\n"
     "bm = obj(3, \"Table.bm\")\nhouse = obj(4, \"Table.house\")\nlane = obj(4, \"Table.lane\")\n"
@@ -36,6 +37,7 @@ const char kTable[] =
     "b1 = obj(7, \"Table.b1\")\npendulum = obj(8, \"Table.pendulum\")\nslow = obj(9, \"Table.slow\")\n"
     "last = obj(10, \"Table.last\")\nplunger = obj(11, \"Table.plunger\")\nsaver2 = obj(12, "
     "\"Table.saver2\")\n"
+    "belt = obj(13, \"Table.belt\")\nblast = obj(14, \"Table.blast\")\n"
     "launcher.ballHouse = house\nlauncher.ballin_sensor = lane\nplunger.ballHouse = house\n"
     "b0.defaultSlow = slow\nbm.connect(\"autoLaunchNeed\", launcher, \"launchAuto\")\n";
 
@@ -53,7 +55,8 @@ std::unique_ptr<VXTable> MakeTable() {
   return table;
 }
 
-void Call(VXTarget* object, const char* slot, std::int64_t value) {
+template <class T>
+void Call(VXTarget* object, const char* slot, T value) {
   const std::int32_t i = object->FindSlot(VXStr::Ref(slot));
   if (i < 0) std::abort();
   object->GetSlot(static_cast<std::uint32_t>(i)).setter.Call(object, &value);
@@ -68,13 +71,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   table->LoadState(in, true);
   VXTarget* bm = table->FindObjectByShortID(VXStr::Ref("bm"));
   VXTarget* pendulum = table->FindObjectByShortID(VXStr::Ref("pendulum"));
+  VXTarget* belt = table->FindObjectByShortID(VXStr::Ref("belt"));
+  VXTarget* blast = table->FindObjectByShortID(VXStr::Ref("blast"));
   for (int frame = 0; frame < 6; ++frame) {
     table->Process(0.25f);
-    Call(bm, "ballout", frame % 3 - 1);
-    Call(bm, frame % 2 == 0 ? "balloutFinished" : "penaltyFinished", 0);
-    Call(pendulum, frame % 2 == 0 ? "attach" : "detach", frame % 3);
+    Call(bm, "ballout", std::int64_t{frame % 3 - 1});
+    Call(bm, frame % 2 == 0 ? "balloutFinished" : "penaltyFinished", std::int64_t{0});
+    Call(pendulum, frame % 2 == 0 ? "attach" : "detach", std::int64_t{frame % 3});
+    Call(belt, "setVelocity", 0.5f * static_cast<float>(frame - 2));
+    Call(blast, "explode", std::int64_t{0});
   }
-  Call(bm, "gameOverPrepared", 0);
+  Call(bm, "gameOverPrepared", std::int64_t{0});
   FuzzSkeleton::CheckStateRoundTrip(*table);
   return 0;
 }

@@ -229,14 +229,14 @@ TEST_F(TableHostTest, StaticBodiesAreMadeExactlyForUnclaimedSolidNodes) {
     bodies.emplace(name.data, static_cast<std::size_t>(name.length));
   }
   EXPECT_EQ(bodies, (std::set<std::string>{"playfield", "walls", "apron", "flipper_right", "bumper",
-                                           "slingshot", "spinner", "plunger_lane", "nonnudge"}));
+                                           "slingshot", "spinner", "plunger_lane", "nonnudge", "belt"}));
   // The claimed node is the element's body only; the sensor took the drain.
   EXPECT_EQ(flipper.node, &table.tableModel.getSpaceByName(Jy::PureString("flipper_left")));
   EXPECT_NE(flipper.shape, nullptr);
   ASSERT_EQ(table.elementBodies.count, 1);
   EXPECT_NE(drain.shape, nullptr);
   EXPECT_EQ(table.sensors.count, 1);
-  EXPECT_EQ(table.physicsScene.rigidBodies.count, 10);
+  EXPECT_EQ(table.physicsScene.rigidBodies.count, 11);
   // nonnudge_ parts leave the tree; a node named exactly "nonnudge" stays.
   EXPECT_EQ(table.tableModel.getSpaceByName(Jy::PureString("nonnudge_rail")).parent, nullptr);
   EXPECT_EQ(table.tableModel.getSpaceByName(Jy::PureString("nonnudge")).parent, table.tableModel.root);
@@ -293,7 +293,8 @@ TEST_F(TableHostTest, BallsBorrowModelCopiesAndBindTheirNodes) {
   EXPECT_TRUE(first.model->inUse);
   // Each copy's materials know where the playfield lies.
   for (const Ball* ball : {&first, &second}) {
-    auto* material = static_cast<Jy::EffectMaterial*>(ball->model->findMaterialByName(Jy::PureString("ball")));
+    auto* material =
+        static_cast<Jy::EffectMaterial*>(ball->model->findMaterialByName(Jy::PureString("ball")));
     ASSERT_NE(material, nullptr);
     EXPECT_FLOAT_EQ(floatParameter(*material, "bottomRight", 0), 0.52f);
     EXPECT_FLOAT_EQ(floatParameter(*material, "bottomRight", 2), 1.04f);
@@ -359,7 +360,7 @@ TEST_F(TableHostTest, ASecondTableSharesShapesAndGuidesAndBorrowsOtherBalls) {
   EXPECT_NE(secondBall.model, firstBall.model);
   ASSERT_TRUE(second.initialize(uploads));
   // Nothing was claimed on the second table: both flippers are scenery.
-  EXPECT_EQ(second.staticBodies.count, 10);
+  EXPECT_EQ(second.staticBodies.count, 11);
 
   // A host hands its borrowed models back when it goes.
   RModel* borrowed = secondBall.model;
@@ -481,7 +482,7 @@ TEST(DemoTableFiles, TheWrittenDemoTableLoadsThroughTheFileSystem) {
     ASSERT_TRUE(table.postInitialize());
     EXPECT_EQ(table.trophyNodes.count, trophies) << version;
     EXPECT_EQ(table.iconReferenceCount, 1);
-    EXPECT_EQ(table.staticBodies.count, 10);
+    EXPECT_EQ(table.staticBodies.count, 11);
     table.shutdown();
   }
   dotMatrixImageRepository.destroy();
