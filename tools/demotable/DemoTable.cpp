@@ -89,7 +89,7 @@ void addEffectTables(JyTool::ModelFile& m) {
 // the centre a pendulum hangs balls from, and a moving surface on the
 // playfield whose X axis runs down the table (+Z).
 void addBallPlaces(Node& root) {
-  add(root, Node::mesh(2), "ball_house").appBlock = boxBlock({0.485f, 0, 0.96f}, {0.52f, 0.03f, 1.0f}, 1);
+  add(root, Node::mesh(2), "ball_house").appBlock = boxBlock({0.485f, 0, 0.9f}, {0.52f, 0.03f, 0.95f}, 1);
   add(root, Node::mesh(2), "lane").appBlock = boxBlock({0.485f, 0, 0.6f}, {0.52f, 0.03f, 0.62f}, 1);
   add(root, Node{}, "default_shadow").local = at(0.0f, 0.001f, 0.0f);
   add(root, Node{}, "pendulum_centre").local = at(0.3f, 0.0135f, 0.5f);
@@ -399,6 +399,7 @@ std::string gameScript(std::int32_t balls) {
                                     "house.Geometry = \"ball_house\"",
                                     "lane.Geometry = \"lane\"",
                                     "launcher.ballHouse = house",
+                                    "saver.defaultTime = 10.0",
                                     "slow.angular_v2 = 0.05"};
   for (std::int32_t i = 0; i < balls; ++i) {
     const std::string name = "ball" + std::to_string(i);

@@ -83,7 +83,8 @@ std::string tableScript();
 
 // The script of the demo table's game (text form): physics descriptor and
 // materials, nudge manager, score board, ball manager, the sensors "house"
-// (ball house) and "lane", a plunger launcher, a ball saver, the slow box
+// (ball house) and "lane", a plunger launcher, a ball saver (10 s after a
+// launch by the player), the slow box
 // "slow", `balls` balls "ball0"... on ball.jym, the moving surface "belt"
 // (2 m/s at 1.0), the explosion "blast" about the bumper (radius 0.2 m,
 // power 10) and the pendulum "pendulum" (5 to 8 cm from its centre). The
