@@ -78,6 +78,14 @@ void PlayTable::restart() {
   controller.zeroVibration();
 }
 
+void PlayTable::reset(bool full) {
+  resetNotices();
+  gameRunning = false;
+  playTime = 0.0f;
+  controller.zeroVibration();
+  Table::reset(full);
+}
+
 void PlayTable::gameBegin_(bool newGame) {
   if (!singleTableGame) {
     if (newGame) {

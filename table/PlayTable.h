@@ -62,6 +62,9 @@ class PlayTable : public Table {
   // The host's share of a restart: the physics world back to its start,
   // the game's notices and play time cleared.
   void restart() override;
+  // A new game on the same table: the game's notices, running flag and play
+  // time go, then the host's reset.
+  void reset(bool full) override;
   void gameBegin_(bool newGame);
   // A one-player game's end: the metric ranges, the game-end event, the
   // meta game and the result.

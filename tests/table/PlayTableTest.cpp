@@ -331,3 +331,30 @@ TEST_F(PlayTableTest, ThePlayableFieldsRoundTripAndAShortRecordChangesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlayTableTest, AResetPutsTheTableBackAndKeepsTheMusicRequest) {
+  table().gameBegin_(true);
+  for (int i = 0; i < 10; ++i) step();
+  table().nudge(0.01f, 0.02f);
+  step();
+  table().addScore3d(Jy::PureString("500"), true, Jy::Matrix_float::identity);
+  table().musicRequest = 3;
+  ASSERT_GE(table().nudgeShakePhase, 0.0f);
+  ASSERT_EQ(table().scores.count, 1);
+  screen.noticeResets = 0;
+
+  table().reset(true);
+  EXPECT_FALSE(table().gameRunning);
+  EXPECT_EQ(table().playTime, 0.0f);
+  EXPECT_EQ(table().nudgeShakePhase, -1.0f);
+  EXPECT_EQ(table().scores.count, 0);
+  EXPECT_EQ(table().animationTimeStamps, 0);
+  EXPECT_EQ(screen.noticeResets, 1);
+  EXPECT_EQ(table().musicRequest, 3);
+  auto* root = static_cast<Jy::Fp::Transformable*>(table().tableModel.root);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(root->localMatrix.m[i], Jy::Matrix_float::identity.m[i]) << i;
+}
+
+}  // namespace
