@@ -30,7 +30,9 @@ class Bytes : public Jy::OutputStream {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static PlayTable* table = new PlayTable(nullptr);
+  // One host for every input: building one is far slower than a load.
+  static PlayTable host(nullptr);
+  PlayTable* table = &host;
   Bytes before;
   table->savePlayState(before);
   Jy::MemoryInputStream in(data, static_cast<std::int32_t>(size > 64 ? 64 : size));
