@@ -83,7 +83,8 @@ class GameFlow final : public DisplayManager::ResolutionListener {
 
 extern GameFlow gameFlow;
 
-// The process-wide frame counter the table reads; nothing advances it.
+// The process-wide frame counter the table reads; the engine's frame step
+// advances it once per displayed frame.
 extern std::int32_t frameCounter;
 
 // Binds the main frame buffer, syncs the graphics context's cached states

@@ -1,7 +1,16 @@
 #include "table/PlayTable.h"
 
+#include <cstdint>
+
+#include "content/TableInfo.h"
+#include "content/UserProfile.h"
+#include "jy/core/Format.h"
+#include "sound/SfxManager.h"
+#include "table/Controller.h"
+#include "table/physics/Ball.h"
 #include "telemetry/GameServerTelemetry.h"
 #include "telemetry/GameplayEvents.h"
+#include "telemetry/MetricSystem.h"
 #include "vornix/VXTarget.h"
 
 const OnlineConfigValue OnlineConfigValue::Unknown;
@@ -57,4 +66,242 @@ void PlayTable::SendMetricEvent(VXTarget* target) {
   }
   const VXStr& eventName = target->GetProperty<VXStr>(VXStr::Ref("EventName"));
   cRVNGameplayEvent(eventName.view(), given[0], given[1], given[2], given[3]).Trigger();
+}
+
+// ---------------------------------------------------------------- the game
+
+void PlayTable::restart() {
+  physicsScene.reset(true);
+  resetNotices();
+  gameEnded = false;
+  playTime = 0.0f;
+  controller.zeroVibration();
+}
+
+void PlayTable::reset(bool full) {
+  resetNotices();
+  gameRunning = false;
+  playTime = 0.0f;
+  controller.zeroVibration();
+  Table::reset(full);
+}
+
+void PlayTable::gameBegin_(bool newGame) {
+  if (!singleTableGame) {
+    if (newGame) {
+      score = 0;
+      ballNumber = 0;
+      invalidReason = -1;
+      invalidNoticePending = false;
+    }
+    resetNotices();
+  }
+  gameRunning = true;
+  playTime = 0.0f;
+  if (metaInterface != nullptr) metaInterface->OnGameStarted();
+}
+
+std::int32_t PlayTable::playSeconds() const {
+  if (owner == nullptr) return 0;
+  const float start = owner->ownerGameStartTime();
+  if (start < 0.0f) return 0;
+  return static_cast<std::int32_t>(owner->ownerGameClock() - start + 0.5f);
+}
+
+void PlayTable::metricRange(std::int64_t value, std::int64_t step, std::int64_t& low, std::int64_t& high) {
+  if (step <= 0 || value <= step) {
+    low = 0;
+    high = step;
+    return;
+  }
+  std::int64_t h = step;
+  // Doubling stops before it could overflow: the top range then ends at
+  // the largest power-of-two multiple that fits.
+  while (h < value && h <= INT64_MAX / 2) h *= 2;
+  low = h / 2;
+  high = h;
+}
+
+Jy::String PlayTable::calculateMetricValue(std::int64_t value, std::int64_t step) {
+  std::int64_t low = 0;
+  std::int64_t high = 0;
+  metricRange(value, step, low, high);
+  Jy::String text;
+  text.format(Jy::PureString("%n - %n"), low, high);
+  return text;
+}
+
+void PlayTable::gameEnd(std::int64_t finalScore, std::int64_t bestOneMinute, std::int64_t scoreSpeed,
+                        std::int32_t legalState) {
+  gameRunning = false;
+  const std::int32_t seconds = playSeconds();
+  Jy::String event;
+  const Jy::String none;
+  event.format(Jy::PureString("%n SinglePlay GameEnd"), info != nullptr ? info->name : none);
+  gMetricSystem.AddMetricEvent(event, "Score", calculateMetricValue(finalScore, 100000), "Time",
+                               calculateMetricValue(seconds, 10), "ScoreSpeed",
+                               calculateMetricValue(scoreSpeed, 10));
+  if (metaInterface != nullptr)
+    metaInterface->OnSingleGameEnd(legalState <= 0, finalScore, bestOneMinute, scoreSpeed);
+  gameEnded = true;
+  resetNotices();
+  playTime = 0.0f;
+}
+
+void PlayTable::endHotseatGame(std::int32_t players, std::uint64_t s1, std::uint64_t s2, std::uint64_t s3,
+                               std::uint64_t s4) {
+  gameRunning = false;
+  // The running table never reports another count; one from elsewhere is
+  // kept within the screen's two to four rows.
+  players = players < 2 ? 2 : (players > 4 ? 4 : players);
+  const std::uint64_t reported[4] = {s1, s2, s3, s4};
+  PlayTableScreen::HotseatResult results[4];
+  for (std::int32_t i = 0; i < players; ++i) {
+    results[i].player = players - i;
+    results[i].score = reported[players - 1 - i];
+  }
+  if (screen != nullptr) screen->showHotseatResults(results, players);
+  gameEnded = true;
+  gMetricSystem.AddMetricEvent(Jy::PureString("Local Hotseat GameEnd"));
+}
+
+void PlayTable::invalidateGame(std::int32_t reason) {
+  if (invalidReason < 0) invalidNoticePending = true;
+  invalidReason = reason;
+}
+
+bool PlayTable::isCameraViewChangeOk() {
+  if (tablePaused()) return false;
+  return resumeCountdown < 0;
+}
+
+bool PlayTable::isActive() const {
+  if (operatorMenuMode != operatorMenuNone) return false;
+  for (const Physics::Ball* ball : physicsScene.balls) {
+    if (ball->physicsOn && !ball->captured && ball->velocity.lengthSquared() > ball->restLinearSpeedSq)
+      return true;
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------- the frame
+
+void PlayTable::stepHudLayout() {
+  const Controller::Node& node = *controller.activeNode;
+  if (node.layoutStep[0] == 0 && node.layoutStep[1] == 0) return;
+  if (tablePaused() || resumeCountdown >= 0 || operatorMenuMode != operatorMenuNone) return;
+  TableHudLayout layout;
+  layout.set(static_cast<unsigned short>(userProfile.tableHudLayout()));
+  layout.dmPosition = (layout.dmPosition + node.layoutStep[0] + 5) % 5;
+  layout.dmSize = (layout.dmSize + node.layoutStep[1] + 4) % 4;
+  userProfile.setTableHudLayout(layout.get());
+}
+
+bool PlayTable::process(float dt, float timeScale) {
+  if (gameRunning && owner != nullptr) score = static_cast<std::int64_t>(owner->ownerScore());
+  // Two tables step at once: the profile's layout is the first one's.
+  if (primary) stepHudLayout();
+
+  bool boxShown = screen != nullptr && screen->messageBoxShown();
+  if (!singleTableGame && gameEnded) boxShown = false;
+  const bool pauseWanted = pauseRequest;
+  pauseRequest = false;
+  const float scaled = dt * timeScale;
+  bool stepped = false;
+  bool paused = true;
+  Controller::Node& ownNode = controller.nodes[primary ? 0 : 1];
+
+  if (boxShown) {
+    if (!messageBoxSeen) resumeCountdown = kResumeCountdown;
+    messageBoxSeen = true;
+    Table::process(scaled, true, stepped, paused);
+    controller.zeroVibration();
+  } else {
+    messageBoxSeen = false;
+    if (tablePaused()) {
+      resumeCountdown = kResumeCountdown;
+      Table::process(scaled, true, stepped, paused);
+      controller.zeroVibration();
+    } else if (pauseWanted || (controller.activeNode->buttonsPressed & kPauseButton) != 0) {
+      if (primary && screen != nullptr && !screen->pauseMenuActive()) screen->openPauseMenu();
+      if (primary) controller.zeroVibration();
+      if (!tablePaused()) --resumeCountdown;
+    } else {
+      if (resumeCountdown >= 0) {
+        if (!isActive()) {
+          resumeCountdown = kCountdownIdle;
+        } else if (ownNode.leftFlipper != 0 || ownNode.rightFlipper != 0 || ownNode.launch != 0) {
+          // The press that ends the countdown does not launch a ball.
+          resumeCountdown = kCountdownIdle;
+          ownNode.launch = 0;
+          ownNode.launchStrength = 0.0f;
+        }
+      }
+      if (resumeCountdown >= 0) {
+        Table::process(scaled, true, stepped, paused);
+      } else {
+        Table::process(scaled, false, stepped, paused);
+        playTime += dt;
+      }
+      if (!tablePaused()) --resumeCountdown;
+    }
+  }
+
+  if (resumeCountdown < 0) resumeCountdown = kCountdownIdle;
+  if (resumeCountdown >= 0) {
+    resumeCountdownDigit = resumeCountdown / 64 + 1;
+    resumeCountdownSize = static_cast<float>(resumeCountdown % 64) / 63.0f * 0.5f + 0.01f;
+  } else {
+    resumeCountdownDigit = -1;
+    resumeCountdownSize = 0.51f;
+  }
+
+  // The sound types are shared: only the first table pauses and resumes
+  // them.
+  if (primary) {
+    if (soundsPaused && !paused) {
+      sfxManager.resumeAllByType(0);
+      sfxManager.resumeAllByType(1);
+      soundsPaused = false;
+    } else if (paused && !soundsPaused) {
+      sfxManager.pauseAllByType(0);
+      sfxManager.pauseAllByType(1);
+      soundsPaused = true;
+    }
+  }
+  return stepped;
+}
+
+// ---------------------------------------------------------------- state
+
+void PlayTable::savePlayState(Jy::OutputStream& out) const {
+  std::uint8_t record[kPlayStateSize];
+  std::uint8_t* p = record;
+  const auto put = [&p](std::uint64_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) *p++ = static_cast<std::uint8_t>(value >> (8 * i));
+  };
+  put(gameRunning ? 1 : 0, 1);
+  put(static_cast<std::uint64_t>(score), 8);
+  put(static_cast<std::uint32_t>(ballNumber), 4);
+  put(static_cast<std::uint32_t>(invalidReason), 4);
+  put(invalidNoticePending ? 1 : 0, 1);
+  out.writeSafe(record, kPlayStateSize);
+}
+
+bool PlayTable::loadPlayState(Jy::InputStream& in) {
+  std::uint8_t record[kPlayStateSize];
+  if (in.read_(record, kPlayStateSize) != kPlayStateSize) return false;
+  const std::uint8_t* p = record;
+  const auto get = [&p](int bytes) {
+    std::uint64_t value = 0;
+    for (int i = 0; i < bytes; ++i) value |= static_cast<std::uint64_t>(*p++) << (8 * i);
+    return value;
+  };
+  gameRunning = get(1) != 0;
+  score = static_cast<std::int64_t>(get(8));
+  ballNumber = static_cast<std::int32_t>(static_cast<std::uint32_t>(get(4)));
+  invalidReason = static_cast<std::int32_t>(static_cast<std::uint32_t>(get(4)));
+  invalidNoticePending = get(1) != 0;
+  resumeCountdown = kResumeCountdown;
+  return true;
 }

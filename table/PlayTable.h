@@ -1,32 +1,111 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "jy/core/String.h"
+#include "table/MetaGame.h"
 #include "table/OnlineConfigValue.h"
+#include "table/PlayTableOwner.h"
 #include "table/Table.h"
 
 class VXTarget;
 
-// The host table of one running table: the table host with the frame step
-// and restart the running table drives. The running table creates it,
-// keeps it and deletes it at shutdown.
+namespace Jy {
+class OutputStream;
+}
+
+// What the playable table needs of the screens above it (message boxes, the
+// pause menu, the result screens); the table's game-flow object installs it.
+// Without one no box is shown and the table never pauses.
+class PlayTableScreen {
+ public:
+  struct HotseatResult {
+    std::int32_t player = 0;
+    std::uint64_t score = 0;
+  };
+
+  virtual ~PlayTableScreen() = default;
+  // A message box is shown.
+  virtual bool messageBoxShown() = 0;
+  // The pause menu is open and not showing the table.
+  virtual bool tablePaused() = 0;
+  virtual bool pauseMenuActive() = 0;
+  // Opens the pause screens.
+  virtual void openPauseMenu() = 0;
+  // Forgets the HUD's competition and invalid-game notices.
+  virtual void resetNotices() = 0;
+  // Fills and shows the hot-seat result screen, highest player first.
+  virtual void showHotseatResults(const HotseatResult* results, std::int32_t count) = 0;
+};
+
+// The host table as the player meets it: the table host plus the state of
+// one game in progress. The running table creates it, reports the game's
+// events to it and steps it every frame; the table's game-flow object
+// installs the screens and, in hot-seat play, the meta game's interface.
 class PlayTable : public Table {
  public:
   // No challenge selected.
   static constexpr std::int64_t kNoChallenge = -1;
+  // Frames of the resume countdown: 3, 2, 1 for 64 frames each, then one
+  // frozen frame without a digit.
+  static constexpr std::int32_t kResumeCountdown = 192;
+  static constexpr std::int32_t kCountdownIdle = -1;
+  // The playable fields after the host's state record.
+  static constexpr std::int32_t kPlayStateSize = 18;
+  // Bit of the pause button in a node's pressed buttons.
+  static constexpr std::uint32_t kPauseButton = 0x400;
 
   explicit PlayTable(TableInfo* record, Jy::LoadRepository* loads = nullptr) : Table(record, loads) {}
 
-  // The host's share of a restart: the physics world back to its start.
-  void restart() override { physicsScene.reset(true); }
-  // One frame: the physics step of dt × timeScale unless the hold flag is
-  // set. Answers whether the table runs (false while held).
-  bool process(float dt, float timeScale) {
-    if (physicsHold) return false;
-    physicsScene.step(dt * timeScale);
-    return true;
+  // ---- the game, as the running table reports it
+  // The host's share of a restart: the physics world back to its start,
+  // the game's notices and play time cleared.
+  void restart() override;
+  // A new game on the same table: the game's notices, running flag and play
+  // time go, then the host's reset.
+  void reset(bool full) override;
+  void gameBegin_(bool newGame);
+  // A one-player game's end: the metric ranges, the game-end event, the
+  // meta game and the result.
+  void gameEnd(std::int64_t score, std::int64_t bestOneMinute, std::int64_t scoreSpeed,
+               std::int32_t legalState);
+  // Two to four players (other counts are kept within that); the result
+  // list goes to the screen highest player first.
+  void endHotseatGame(std::int32_t players, std::uint64_t s1, std::uint64_t s2, std::uint64_t s3,
+                      std::uint64_t s4);
+  // The game no longer counts for records: the first reason makes the
+  // notice pending, the last one recorded decides its text.
+  void invalidateGame(std::int32_t reason);
+  void setScore(std::uint64_t reported) {
+    if (metaInterface != nullptr) metaInterface->SetScore(static_cast<long long>(reported));
   }
+  void setNBalls(std::int32_t balls) { ballNumber = balls; }
+  void onPyTableRestart() { gameRunning = false; }
+  std::int32_t multiplayPenalty() const { return metaInterface != nullptr ? metaInterface->penalty : 0; }
+  // The camera's view may change: not while paused or counting down.
+  bool isCameraViewChangeOk();
+
+  // One frame: message box, pause and resume countdown decide how the host
+  // steps. Answers whether the physics step ran.
+  bool process(float dt, float timeScale);
+  // Operator menu closed and a ball moving in the world.
+  bool isActive() const;
+  // Seconds of the game: the owner's game clock less the game's start, plus
+  // half a second, truncated; 0 without an owner or a start.
+  std::int32_t playSeconds() const;
+
+  // "low - high" of a metric: (0, step) up to the step, else the step
+  // doubled until it reaches the value, and (h / 2, h).
+  static void metricRange(std::int64_t value, std::int64_t step, std::int64_t& low, std::int64_t& high);
+  static Jy::String calculateMetricValue(std::int64_t value, std::int64_t step);
+
+  // ---- state
+  // The playable fields (18 bytes, little-endian) after the host's record.
+  void savePlayState(Jy::OutputStream& out) const;
+  // False on a short record, which changes nothing. A restored table always
+  // counts down before play resumes.
+  bool loadPlayState(Jy::InputStream& in);
 
   // ---- online side
   // The server-tunable parameter of that name, converted by its kind
@@ -44,6 +123,33 @@ class PlayTable : public Table {
   std::int64_t GetSelectedChallenge() const { return mSelectedChallenge; }
   void SetSelectedChallenge(std::int64_t id) { mSelectedChallenge = id; }
 
+  // ---- game state the HUD, the running table and the game-flow object read
+  bool gameRunning = false;
+  std::int64_t score = 0;
+  std::unique_ptr<cZaruvidMetaGameInterface> metaInterface;
+  // The first table of the game-flow object: its input is the first node,
+  // and only it opens the pause menu, steps the HUD layout and pauses the
+  // shared sound types.
+  bool primary = false;
+  std::int32_t ballNumber = 0;
+  bool gameEnded = false;
+  PlayTableOwner* owner = nullptr;
+  PlayTableScreen* screen = nullptr;
+  std::int32_t resumeCountdown = kCountdownIdle;
+  bool soundsPaused = false;
+  std::int32_t invalidReason = -1;
+  bool invalidNoticePending = false;
+  float playTime = 0.0f;
+  bool pauseRequest = false;
+  bool messageBoxSeen = false;
+
  private:
+  bool tablePaused() const { return screen != nullptr && screen->tablePaused(); }
+  void resetNotices() {
+    if (screen != nullptr) screen->resetNotices();
+  }
+  // The HUD layout keys of the active input node.
+  void stepHudLayout();
+
   std::int64_t mSelectedChallenge = kNoChallenge;
 };

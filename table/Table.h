@@ -360,6 +360,15 @@ class Table : public Jy::Fp::ModelAppLoader, public TableCore {
   // Lets go of the display textures and pitch, and of the icons.
   void shutdown();
 
+  // ---- restart (TableState.cpp)
+  // Back to the start pose: the animation players (all of them when
+  // `resetPlayers`), the models' processables, the shake, the physics world
+  // pushed to the nodes, no floating scores.
+  virtual void preReset(bool resetPlayers);
+  // The camera placed at once, the shake stopped, preReset, and every
+  // effect voice silenced; the music plays on.
+  virtual void reset(bool full);
+
   // ---- registration (before initialize), by node name of the table model
   bool add(const Jy::PureString& name, Physics::RigidBody& body);
   bool add(const Jy::PureString& name, Physics::ProcessableRigidBody& body);

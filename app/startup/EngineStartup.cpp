@@ -77,6 +77,8 @@ int initialize(int width, int height) {
 }
 
 void step(float frameTime) {
+  // Once per displayed frame, whatever the number of passes.
+  ++frameCounter;
   cMetricStat::Get()->OnUpdate(frameTime);
   float passTime = frameTime;
   const std::int32_t passes = simulationPasses(frameTime, passTime);

@@ -85,6 +85,7 @@ VXTable::VXTable(TableInfo* info, RVNMultiplayerMode mode, std::int32_t framewor
   }
   mHost = std::make_unique<PlayTable>(info);
   host = mHost.get();
+  host->owner = this;
   mDevice = &host->dotMatrixDevice;
   mController = std::make_unique<VXController>(this);
   mLoaded = LoadVornix();
@@ -403,7 +404,9 @@ void VXTable::Nudge(float x, float y) {
 }
 
 void VXTable::ModifyLegalState(RVNLegalState state) {
-  if (state > mLegalState) mLegalState = state;
+  if (state <= mLegalState) return;
+  mLegalState = state;
+  if (host != nullptr) host->invalidateGame(state);
 }
 
 void VXTable::Dump() {
@@ -443,6 +446,7 @@ void VXTable::GameBegin() {
   mLegalState = kLegalValid;
   mGameStartTime = GetGameClock();
   mGameOver = false;
+  if (host != nullptr) host->gameBegin_(true);
 }
 
 void VXTable::GameEnd(std::uint64_t score, std::int64_t bestOneMinute, std::int32_t scoreSpeed) {
@@ -452,6 +456,8 @@ void VXTable::GameEnd(std::uint64_t score, std::int64_t bestOneMinute, std::int3
   mGameResult.bestOneMinute = bestOneMinute;
   mGameResult.scoreSpeed = scoreSpeed;
   mGameOver = true;
+  if (host != nullptr)
+    host->gameEnd(static_cast<std::int64_t>(score), bestOneMinute, scoreSpeed, mLegalState);
 }
 
 void VXTable::HotseatGameEnd(std::int32_t players, const std::uint64_t (&scores)[4]) {
@@ -459,6 +465,7 @@ void VXTable::HotseatGameEnd(std::int32_t players, const std::uint64_t (&scores)
   mGameResult.players = players;
   for (int i = 0; i < 4; ++i) mGameResult.scores[i] = scores[i];
   mGameOver = true;
+  if (host != nullptr) host->endHotseatGame(players, scores[0], scores[1], scores[2], scores[3]);
 }
 
 void VXTable::SetMultiDotmatrixColor(std::int32_t color) {

@@ -17,6 +17,7 @@
 #include "rvn/runtime/TableGame.h"
 #include "rvn/runtime/TableNudge.h"
 #include "rvn/sound/PositionedSound.h"
+#include "table/PlayTableOwner.h"
 #include "vornix/PermanentStorage.h"
 #include "vornix/VXEngine.h"
 
@@ -77,7 +78,8 @@ class DebugKeysBase {
 class VXTable : public VXEngine,
                 public TableFactoryInterface,
                 public DotMatrixTable,
-                public PositionedSoundTable {
+                public PositionedSoundTable,
+                public PlayTableOwner {
  public:
   // The key of the display's language code in the string tables.
   static constexpr const char* kLanguageKey = "LANG_LANG";
@@ -251,6 +253,10 @@ class VXTable : public VXEngine,
   bool IsGameOver() const { return mGameOver; }
   const TableGameResult& GetGameResult() const { return mGameResult; }
   std::uint64_t GetScore() const { return mGame != nullptr ? mGame->GetScore() : 0; }
+  // What the playable table reads of its running table.
+  std::uint64_t ownerScore() const override { return GetScore(); }
+  float ownerGameClock() const override { return GetGameClock(); }
+  float ownerGameStartTime() const override { return mGameStartTime; }
   // What the host's screen shows of the game.
   void SetScorePS3(std::uint64_t score) { mShownScore = score; }
   void SetNBalls(std::int32_t balls) { mShownBalls = balls; }

@@ -20,11 +20,13 @@
 
 namespace TableTest {
 
-class DemoTableRig {
+// The host type is the plain test host unless a test needs another one.
+template <class Host>
+class DemoTableRigOf {
  public:
   static constexpr const char* gfx = "tables/demo/gfx/";
 
-  DemoTableRig() {
+  DemoTableRigOf() {
     info.dataPath = "tables/demo/";
     info.gfxPath = gfx;
     info.name = "demo";
@@ -36,16 +38,16 @@ class DemoTableRig {
     files.put(folder + "ball.jym", JyTool::writeModel(DemoTable::ballModel(1)));
     files.put("data/gui.jyp|gui_achievement/trophy.jym", JyTool::writeModel(DemoTable::trophyModel(3, 2)));
     files.put("data/gui.jyp|gui_achievement/trophy.jya", JyaWriter::write(DemoTable::trophyAnimation()));
-    table = std::make_unique<TestTable>(&info, &loads);
+    table = std::make_unique<Host>(&info, &loads);
   }
-  ~DemoTableRig() {
+  ~DemoTableRigOf() {
     for (std::unique_ptr<Ball>& ball : balls) ball.reset();
     table.reset();
     dotMatrixImageRepository.destroy();
     gameAllocator.destroy();
   }
-  DemoTableRig(const DemoTableRig&) = delete;
-  DemoTableRig& operator=(const DemoTableRig&) = delete;
+  DemoTableRigOf(const DemoTableRigOf&) = delete;
+  DemoTableRigOf& operator=(const DemoTableRigOf&) = delete;
 
   // Loads the files; registers `ballCount` balls (kept here) before the host
   // initialises.
@@ -70,7 +72,9 @@ class DemoTableRig {
   Jy::LoadRepository loads;
   Jy::UploadRepository uploads;
   std::unique_ptr<Ball> balls[8];
-  std::unique_ptr<TestTable> table;
+  std::unique_ptr<Host> table;
 };
+
+using DemoTableRig = DemoTableRigOf<TestTable>;
 
 }  // namespace TableTest
