@@ -18,7 +18,8 @@ void BallTracking::DescribeType(VXTypeBuilder<BallTracking>& type) {
   type.Property<&T::PositionAttachMode>("PositionAttachMode", VX_PROVIDER(VXInt64PVP, kUnset), 3);
   type.Property<&T::AttachedBallOrientation>("AttachedBallOrientation", VX_PROVIDER(VXInt64PVP, kUnset), 3);
   type.Property<&T::OrientationAttachMode>("OrientationAttachMode", VX_PROVIDER(VXInt64PVP, kUnset), 3);
-  type.Property<&T::original_smooth_orientation>("original_smooth_orientation", VX_PROVIDER(VXFloatPVP, 0.0f), 3);
+  type.Property<&T::original_smooth_orientation>("original_smooth_orientation", VX_PROVIDER(VXFloatPVP, 0.0f),
+                                                 3);
   type.Property<&T::original_smooth_position>("original_smooth_position", VX_PROVIDER(VXFloatPVP, 0.0f), 3);
   type.Property<&T::Matrix>("Matrix", VX_PROVIDER(VXMatrixPVP, Jy::Matrix_float::identity), 3, 4);
   type.Property<&T::dummy>("dummy", VX_PROVIDER(VXStringPVP, ""));
@@ -55,11 +56,13 @@ void BallTracking::Reset() {
   Ondetach_all();
   smooth_orientation = original_smooth_orientation;
   smooth_position = original_smooth_position;
-  if (TableCameraHost* host = HostOf(*this)) host->SetNodeMatrix(Jy::PureString(dummy.data, dummy.length), Matrix);
+  if (TableCameraHost* host = HostOf(*this))
+    host->SetNodeMatrix(Jy::PureString(dummy.data, dummy.length), Matrix);
 }
 
 void BallTracking::PreLoad() {
-  if (TableCameraHost* host = HostOf(*this)) host->DetachFromAllBall(Jy::PureString(dummy.data, dummy.length));
+  if (TableCameraHost* host = HostOf(*this))
+    host->DetachFromAllBall(Jy::PureString(dummy.data, dummy.length));
 }
 
 bool BallTracking::PostLoad() {
@@ -73,8 +76,8 @@ bool BallTracking::PostLoad() {
   return false;
 }
 
-void BallTracking::Attach(std::int64_t& pairBall, std::int64_t& pairMode, std::int64_t ball, std::int64_t modeValue,
-                          std::int32_t hostMode, float smoothing) {
+void BallTracking::Attach(std::int64_t& pairBall, std::int64_t& pairMode, std::int64_t ball,
+                          std::int64_t modeValue, std::int32_t hostMode, float smoothing) {
   const auto b = static_cast<std::int32_t>(ball);
   if (pairBall == b && avoid_reattach) return;
   Detach(pairBall, pairMode);
@@ -97,7 +100,8 @@ void BallTracking::OnattachPositionToBall(const std::int64_t& ball) {
 }
 
 void BallTracking::AttachOrientation(std::int64_t ball, std::int64_t kind) {
-  const std::int32_t hostMode = kind == kVelocity ? kHostVelocity : (kind == kLookAt ? kHostLookAt : kHostHorizontalLookAt);
+  const std::int32_t hostMode =
+      kind == kVelocity ? kHostVelocity : (kind == kLookAt ? kHostLookAt : kHostHorizontalLookAt);
   Attach(AttachedBallOrientation, OrientationAttachMode, ball, kind, hostMode, smooth_orientation);
 }
 

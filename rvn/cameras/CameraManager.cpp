@@ -92,8 +92,8 @@ void CameraManager::ShowFixed(const VXStr& node, bool immediately) {
 void CameraManager::ShowSingleBall(const VXCamera& camera, bool immediately) {
   if (TableCameraHost* host = HostOf(*this)) {
     host->SetSingleBallCameraMode(mTrackedBall, Pure(camera.centerDummy), Pure(camera.bottomLimitDummy),
-                                  Pure(camera.topLimitDummy), Pure(camera.bottomCamera), Pure(camera.topCamera),
-                                  immediately);
+                                  Pure(camera.topLimitDummy), Pure(camera.bottomCamera),
+                                  Pure(camera.topCamera), immediately);
   }
 }
 
@@ -116,9 +116,9 @@ void CameraManager::Initialize() {
   Actual = GetDefaultCamera();
   Jy::String name;
   name.format("CameraManager(%n).changeTimer", Pure(GetName()));
-  mChangeTimer = static_cast<Timer*>(
-      GetEngine()->AddObject(Jy::PureString("Timer"), VXStr(),
-                             GetEngine()->Allocate(name.data, static_cast<std::uint32_t>(name.length)), true));
+  mChangeTimer = static_cast<Timer*>(GetEngine()->AddObject(
+      Jy::PureString("Timer"), VXStr(),
+      GetEngine()->Allocate(name.data, static_cast<std::uint32_t>(name.length)), true));
   mCameraGroup = table != nullptr ? &table->GetPermanentStorage().GetSettings(VXStr::Ref("camera")) : nullptr;
   Store(0, Actual);
   mLaying = Landscape();
@@ -170,8 +170,8 @@ void CameraManager::InitializeCameras(bool all) {
     VXCamera* camera = static_cast<VXCamera*>(object);
     if (!all && !camera->IsMultiBallAsked()) continue;
     if (camera->index < 0 || camera->index > kMaxCameraIndex) {
-      JY_LOG(vornixLog, Jy::logWarning, "%n: camera %n has index %n, outside 0..255; not listed", Pure(GetName()),
-             Pure(camera->GetName()), camera->index);
+      JY_LOG(vornixLog, Jy::logWarning, "%n: camera %n has index %n, outside 0..255; not listed",
+             Pure(GetName()), Pure(camera->GetName()), camera->index);
       continue;
     }
     camera->manager = this;
@@ -236,7 +236,8 @@ void CameraManager::ProcessBallMoving() {
     }
     UpdateCamera(false);
   }
-  auto* balls = static_cast<BallManager*>(GetEngine()->GetTypeManager().GetSingleton(VXStr::Ref("BallManager")));
+  auto* balls =
+      static_cast<BallManager*>(GetEngine()->GetTypeManager().GetSingleton(VXStr::Ref("BallManager")));
   if (balls == nullptr || table == nullptr) return;
   const std::int32_t n = balls->BallsInGame();
   const std::int32_t b = balls->BalloutAt;
@@ -304,7 +305,9 @@ void CameraManager::Select(std::uint32_t index) {
   UpdateCamera(false);
 }
 
-void CameraManager::HandleViewButtonJustPressed() { Raise(CameraMode != 0 ? sChangeNotAllowed : sCameraJustPressed); }
+void CameraManager::HandleViewButtonJustPressed() {
+  Raise(CameraMode != 0 ? sChangeNotAllowed : sCameraJustPressed);
+}
 
 void CameraManager::ActiveCamera(CameraInterface* interface) {
   if (ActiveCamera_ != nullptr) ActiveCamera_->Raise(CameraInterface::sDeactivated);
@@ -459,4 +462,6 @@ void CameraManagerNG::UpdateCamera(bool immediately) {
   ActiveCamera_ = nullptr;
 }
 
-VXCamera* CameraManagerNG::GetActiveVXCamera() const { return IsSplitScreen() ? nullptr : CameraAt(ShownIndex()); }
+VXCamera* CameraManagerNG::GetActiveVXCamera() const {
+  return IsSplitScreen() ? nullptr : CameraAt(ShownIndex());
+}

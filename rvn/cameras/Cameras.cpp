@@ -26,8 +26,8 @@ VXMatrixPVP::VXMatrixPVP() {
 VXStr VXMatrixPVP::ToStringInternal(VXEngine* engine, const Jy::Matrix_float& value) {
   const float* m = value.m;
   Jy::String text;
-  text.format("{{%n, %n, %n, %n}, {%n, %n, %n, %n}, {%n, %n, %n, %n}, {%n, %n, %n, %n}}", m[0], m[1], m[2], m[3],
-              m[4], m[5], m[6], m[7], m[8], m[9], m[10], m[11], m[12], m[13], m[14], m[15]);
+  text.format("{{%n, %n, %n, %n}, {%n, %n, %n, %n}, {%n, %n, %n, %n}, {%n, %n, %n, %n}}", m[0], m[1], m[2],
+              m[3], m[4], m[5], m[6], m[7], m[8], m[9], m[10], m[11], m[12], m[13], m[14], m[15]);
   return VXStorageOf(engine).Allocate(text.data, static_cast<std::uint32_t>(text.length));
 }
 
@@ -147,7 +147,8 @@ void SimpleFixedCameraInterface::Initialize() {
   if (disableChange == VXCameraDisableModeList::kPlatformDefault) {
     const VXTable* table = TableOf(*this);
     const std::int32_t platform = table != nullptr ? table->GetPlatform() : VXTable::kPhone;
-    if (platform == VXTable::kPhone || platform == VXTable::kTablet) disableChange = VXCameraDisableModeList::kFalse;
+    if (platform == VXTable::kPhone || platform == VXTable::kTablet)
+      disableChange = VXCameraDisableModeList::kFalse;
   }
   if (SplitScreenCamera.length == 0) SplitScreenCamera = Camera;
 }
@@ -240,8 +241,8 @@ Jy::PureString Pure(const VXStr& text) { return Jy::PureString(text.data, text.l
 
 void SixaxisCamera::Onactivate() {
   if (TableCameraHost* host = HostOf(*this)) {
-    host->SetSixaxisCameraMode(Pure(centerDummy), Pure(bottomLimitDummy), Pure(topLimitDummy), Pure(bottomCamera),
-                               Pure(topCamera));
+    host->SetSixaxisCameraMode(Pure(centerDummy), Pure(bottomLimitDummy), Pure(topLimitDummy),
+                               Pure(bottomCamera), Pure(topCamera));
   }
 }
 
@@ -280,7 +281,7 @@ void PIPConfig::OngetConf() {
 }
 
 void RegisterCameraTypes() {
-  VXRegisterTypes<VXCamera, CameraInterface, CameraManager, CameraManagerNG, BallTrackingCamera, SixaxisCamera,
-                  BallCameraInterface, DebugCamera, SimpleFixedCameraInterface, PIP_Camera, BallTracking,
-                  PIPConfig>();
+  VXRegisterTypes<VXCamera, CameraInterface, CameraManager, CameraManagerNG, BallTrackingCamera,
+                  SixaxisCamera, BallCameraInterface, DebugCamera, SimpleFixedCameraInterface, PIP_Camera,
+                  BallTracking, PIPConfig>();
 }

@@ -13,9 +13,10 @@ class TableCameraHost {
  public:
   virtual ~TableCameraHost() = default;
   virtual bool SetFixedCameraMode(const Jy::PureString& node, bool immediately) = 0;
-  virtual bool SetSingleBallCameraMode(std::int32_t ball, const Jy::PureString& centre, const Jy::PureString& low,
-                                       const Jy::PureString& high, const Jy::PureString& lowCamera,
-                                       const Jy::PureString& highCamera, bool immediately) = 0;
+  virtual bool SetSingleBallCameraMode(std::int32_t ball, const Jy::PureString& centre,
+                                       const Jy::PureString& low, const Jy::PureString& high,
+                                       const Jy::PureString& lowCamera, const Jy::PureString& highCamera,
+                                       bool immediately) = 0;
   virtual bool SetSixaxisCameraMode(const Jy::PureString& centre, const Jy::PureString& low,
                                     const Jy::PureString& high, const Jy::PureString& lowCamera,
                                     const Jy::PureString& highCamera) = 0;
@@ -24,7 +25,8 @@ class TableCameraHost {
   // The player's picture-in-picture setting.
   virtual std::int32_t PipMode() = 0;
   // mode: 0 position, 1 velocity, 2 look at, 3 look at in the horizontal plane.
-  virtual bool AttachToBall(std::int32_t ball, const Jy::PureString& node, std::int32_t mode, float smoothing) = 0;
+  virtual bool AttachToBall(std::int32_t ball, const Jy::PureString& node, std::int32_t mode,
+                            float smoothing) = 0;
   virtual bool DetachFromBall(std::int32_t ball, const Jy::PureString& node) = 0;
   virtual bool DetachFromAllBall(const Jy::PureString& node) = 0;
   // The node's local matrix brought up to date.

@@ -63,8 +63,9 @@ class HostCameraViews : public TableCameraHost {
     return Host() != nullptr &&
            Host()->setSingleBallCameraMode(ball, centre, low, high, lowCamera, highCamera, immediately);
   }
-  bool SetSixaxisCameraMode(const Jy::PureString& centre, const Jy::PureString& low, const Jy::PureString& high,
-                            const Jy::PureString& lowCamera, const Jy::PureString& highCamera) override {
+  bool SetSixaxisCameraMode(const Jy::PureString& centre, const Jy::PureString& low,
+                            const Jy::PureString& high, const Jy::PureString& lowCamera,
+                            const Jy::PureString& highCamera) override {
     return Host() != nullptr && Host()->setSixaxisCameraMode(centre, low, high, lowCamera, highCamera);
   }
   bool SetPipCamera(const Jy::PureString& node) override {
@@ -74,7 +75,8 @@ class HostCameraViews : public TableCameraHost {
     if (Host() != nullptr) Host()->setPipOff();
   }
   std::int32_t PipMode() override { return Host() != nullptr ? Host()->pipMode() : 0; }
-  bool AttachToBall(std::int32_t ball, const Jy::PureString& node, std::int32_t mode, float smoothing) override {
+  bool AttachToBall(std::int32_t ball, const Jy::PureString& node, std::int32_t mode,
+                    float smoothing) override {
     if (Host() == nullptr || mode < Table::attachPosition || mode > Table::attachFaceBallFlat) return false;
     return Host()->attachToBall(ball, node, static_cast<Table::AttachMode>(mode), smoothing);
   }
@@ -298,7 +300,8 @@ bool VXTable::InitializeTable(Jy::UploadRepository* uploads) {
   }
   if (mController != nullptr) mController->Initialize();
   // The first view, at once: the camera manager's first reset blends from it.
-  if (host != nullptr && uploads != nullptr) GetCameraHost().SetFixedCameraMode(Jy::PureString("camera"), true);
+  if (host != nullptr && uploads != nullptr)
+    GetCameraHost().SetFixedCameraMode(Jy::PureString("camera"), true);
   if (mPermanentBuffer.Get() != nullptr) mPermanentStorage.Load(mPermanentBuffer);
   PostInitialize();
   if (physicsDescriptor != nullptr) {
