@@ -47,7 +47,7 @@ TEST(CameraManager, TheViewButtonChangesTheCameraOrStartsTheFreeCamera) {
       {0.3f, false, {"ps3_specialViewPressed"}, {"cameraJustPressed"}},
   };
   for (const Case& c : cases) {
-    Bench b({{"nudge_", "Rec"}}, {});
+    Bench b;
     b.cm->EnableFreeCam = c.freeCam;
     b.Clear();
     Button(true);
@@ -63,7 +63,9 @@ TEST(CameraManager, TheViewButtonChangesTheCameraOrStartsTheFreeCamera) {
     EXPECT_EQ(Log(), c.atRelease) << c.held << " " << c.freeCam;
     // Only the end of the free camera re-applies the view.
     EXPECT_EQ(Views().Take(), running ? Strings{} : Strings{"single 0 " + kLow + " blend"});
-    if (!running) EXPECT_TRUE(b.t.Get<NudgeManager>("nudge")->GetTemporaryDisableTimer()->IsProcessing());
+    if (!running) {
+      EXPECT_TRUE(b.t.Get<NudgeManager>("nudge")->GetTemporaryDisableTimer()->IsProcessing());
+    }
   }
 }
 
@@ -199,7 +201,7 @@ TEST(CameraManager, TheRequestedModeFollowsBallsInGameAndBalloutAt) {
   for (const Case c :
        {Case{0, 0b000, 0}, Case{0, 0b001, 0}, Case{0, 0b011, 1}, Case{-1, 0b000, 0}, Case{-1, 0b001, 0},
         Case{-1, 0b011, 1}, Case{1, 0b001, 0}, Case{1, 0b011, 0}, Case{1, 0b111, 1}, Case{2, 0b001, 1}}) {
-    Bench b({}, {}, {.balls = 3});
+    Bench b({}, {}, CameraTest::Options().Balls(3));
     b.cm->changeTimeout = 0.0f;
     b.bm->BalloutAt = c.balloutAt;
     b.InGame(c.inGame);
@@ -219,7 +221,7 @@ TEST(CameraManager, TheLastMovingFreeBallIsTracked) {
         Case{{1.0f, 0.019f, 0.0f}, {false, false, false}, 0},
         Case{{0.0f, 0.0f, 0.02f}, {false, false, false}, 2},
         Case{{0.0f, 0.0f, 0.0f}, {false, false, false}, 0}}) {
-    Bench b({}, {}, {.balls = 3});
+    Bench b({}, {}, CameraTest::Options().Balls(3));
     b.bm->BalloutAt = 1;
     b.InGame(0b011);
     for (std::int32_t i = 0; i < 3; ++i) {
@@ -288,7 +290,7 @@ TEST(CameraManager, TheChoiceIsRestoredInTheNextRun) {
     ASSERT_TRUE(b.t.table->CommitPermanent());
     stored = b.t.table->GetPermanentBuffer();
   }
-  Bench again({}, {}, {.permanent = stored});
+  Bench again({}, {}, CameraTest::Options().Permanent(stored));
   ASSERT_TRUE(again.t.Ok()) << again.t.error;
   EXPECT_EQ(again.cm->Actual, 1);
   EXPECT_EQ(again.cm->GetActiveVXCamera(), again.t.Get<VXCamera>("c1"));
@@ -328,7 +330,7 @@ TEST(CameraManager, CamerasOutsideTheIndexRangeAreNotListed) {
 }
 
 TEST(CameraManager, SplitScreenShowsItsOwnCameraAndBlocksChanges) {
-  Bench b({}, {"cm.SplitScreenFixedCamera = \"split\""}, {.mode = kMultiplayerSplitScreen});
+  Bench b({}, {"cm.SplitScreenFixedCamera = \"split\""}, CameraTest::Options().Mode(kMultiplayerSplitScreen));
   ASSERT_TRUE(b.t.Ok()) << b.t.error;
   EXPECT_TRUE(b.cm->IsCameraChangeDisabled());
   b.Clear();
@@ -385,7 +387,7 @@ TEST(CameraManager, TheGameStartAnnouncesTheChoice) {
 // ---------------------------------------------------------------- NG
 
 TEST(CameraManagerNG, SelectInMultiballSetsBothChoices) {
-  Bench b({}, {}, {.ng = true});
+  Bench b({}, {}, CameraTest::Options().Ng());
   ASSERT_TRUE(b.t.Ok()) << b.t.error;
   auto* ng = static_cast<CameraManagerNG*>(b.cm);
   ng->CameraMode = 1;
@@ -398,7 +400,7 @@ TEST(CameraManagerNG, SelectInMultiballSetsBothChoices) {
 }
 
 TEST(CameraManagerNG, AMultiballCameraIsShownFixedAtItsTopCamera) {
-  Bench b({}, {"c1.MultiballCamera = True"}, {.ng = true});
+  Bench b({}, {"c1.MultiballCamera = True"}, CameraTest::Options().Ng());
   auto* ng = static_cast<CameraManagerNG*>(b.cm);
   b.Clear();
   ng->Select(1);
@@ -413,7 +415,7 @@ TEST(CameraManagerNG, AMultiballCameraIsShownFixedAtItsTopCamera) {
 
 TEST(CameraManagerNG, WithTwoPlayersTheChoiceIsNotStored) {
   for (const RVNMultiplayerMode mode : {kMultiplayerSingle, kMultiplayerHotseat2}) {
-    Bench b({}, {}, {.ng = true, .mode = mode});
+    Bench b({}, {}, CameraTest::Options().Ng().Mode(mode));
     auto* ng = static_cast<CameraManagerNG*>(b.cm);
     PermanentStorageGroup& group = b.t.table->GetPermanentStorage().GetSettings(VXStr::Ref("camera"));
     ASSERT_EQ(group.values.count, 2) << "the defaults are written whatever the players";
@@ -426,7 +428,7 @@ TEST(CameraManagerNG, WithTwoPlayersTheChoiceIsNotStored) {
 }
 
 TEST(CameraManagerNG, ASlotWithoutACameraAsksNothingOfTheHost) {
-  Bench b({}, {}, {.ng = true});
+  Bench b({}, {}, CameraTest::Options().Ng());
   auto* ng = static_cast<CameraManagerNG*>(b.cm);
   b.t.table->GetPermanentStorage().GetSettings(VXStr::Ref("camera")).values[1] = BookingValue::Int(-3);
   ng->Reset();
@@ -442,7 +444,7 @@ TEST(CameraManagerNG, ASlotWithoutACameraAsksNothingOfTheHost) {
 
 TEST(CameraManagerNG, ReInitializeKeepsOnlyAskedCameras) {
   Bench b({{"t2", "BallTrackingCamera"}, {"t3", "BallTrackingCamera"}},
-          {"t2.index = 2", "t3.index = 3", "t3.MultiballCamera = True"}, {.ng = true});
+          {"t2.index = 2", "t3.index = 3", "t3.MultiballCamera = True"}, CameraTest::Options().Ng());
   b.Clear();
   StockTest::Call(b.t.Get<VXTarget>("t3"), "getMultiballCamera");
   StockTest::Call(b.cm, "reInitializeCameras");

@@ -144,6 +144,23 @@ struct Options {
   RVNMultiplayerMode mode = kMultiplayerSingle;
   std::int32_t balls = 2;
   PlatformLib::PPtr<PlatformLib::DataBuffer> permanent;
+
+  Options& Ng() {
+    ng = true;
+    return *this;
+  }
+  Options& Mode(RVNMultiplayerMode m) {
+    mode = m;
+    return *this;
+  }
+  Options& Balls(std::int32_t n) {
+    balls = n;
+    return *this;
+  }
+  Options& Permanent(const PlatformLib::PPtr<PlatformLib::DataBuffer>& buffer) {
+    permanent = buffer;
+    return *this;
+  }
 };
 
 // Two cameras "c0" (index 0, "Cam:Low") and "c1" (index 1, "Cam:High"),

@@ -107,7 +107,8 @@ TEST(BallCameraInterface, SwitchesOnlyInSingleBallMode) {
 
 TEST(BallCameraInterface, AnEmptySplitScreenCameraIsTheCamera) {
   Bench b({{"bci", "BallCameraInterface"}, {"dbg", "DebugCamera"}},
-          {"bci.Camera = \"ramp\"", "dbg.Camera = \"\""}, {.mode = kMultiplayerSplitScreen});
+          {"bci.Camera = \"ramp\"", "dbg.Camera = \"\""},
+          CameraTest::Options().Mode(kMultiplayerSplitScreen));
   b.cm->CameraMode = 0;
   b.Clear();
   StockTest::Call(b.t.Get<VXTarget>("bci"), "activate");
