@@ -202,7 +202,10 @@ struct Bench {
     const Objects objects = AllObjects(o, std::move(extra), lines);
     if (o.permanent.Get() == nullptr) return BallsTest::Table(objects, lines, &Install, {}, o.mode);
     sPermanent = o.permanent;
-    return BallsTest::Table(objects, lines, &InstallWithStorage, {}, o.mode);
+    BallsTest::Table table(objects, lines, &InstallWithStorage, {}, o.mode);
+    // No buffer may outlive the program's own statics.
+    sPermanent = PlatformLib::PPtr<PlatformLib::DataBuffer>();
+    return table;
   }
   static inline PlatformLib::PPtr<PlatformLib::DataBuffer> sPermanent;
   static void InstallWithStorage(VXTable& table) {
