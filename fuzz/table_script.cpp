@@ -10,6 +10,7 @@
 #include "content/TableInfo.h"
 #include "jy/io/FileSystem.h"
 #include "jy/io/InputStream.h"
+#include "rvn/cameras/Cameras.h"
 #include "rvn/dotmatrix/DotMatrix.h"
 #include "rvn/runtime/PhysicsDescriptors.h"
 #include "rvn/runtime/VXTable.h"
@@ -60,6 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RegisterRuntimeTypes();
     RegisterTiltTypes();
     RegisterSystemTypes();
+    RegisterCameraTypes();
     return true;
   }();
   (void)registered;
@@ -76,9 +78,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!table.InitializeTable()) return 0;
   for (int frame = 0; frame < 8; ++frame) {
     controller.activeNode->nudge[0] = (frame % 4 == 1) ? 1.0f : 0.0f;
+    // The view button held through the middle frames: a change or the free camera.
+    controller.activeNode->viewHeld = (frame >= 2 && frame < 6) ? 1 : 0;
     table.Process(1.0f / 60);
   }
   controller.activeNode->nudge[0] = 0.0f;
+  controller.activeNode->viewHeld = 0;
   if (table.GetFrameCounter() != 8) std::abort();
   table.Reset();
   table.Process(1.0f / 60);

@@ -152,6 +152,7 @@ void BallManager::InitialReset() {
 void BallManager::Start() {
   Run = true;
   Raise(sStartStartGameGame);
+  if (mTable != nullptr && mTable->GetCameraHandler() != nullptr) mTable->GetCameraHandler()->Start();
   if (mNudge != nullptr) {
     for (Tiltable* tiltable : mNudge->GetTiltables()) tiltable->TiltDisable();
   }

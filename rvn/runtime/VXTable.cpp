@@ -50,13 +50,76 @@ bool ListsEntries(Jy::FileSystem& files, const Jy::PureString& path) {
   return files.getFileList(path, entries, 2) == 0 && entries.count > 0;
 }
 
+// The host table's views; without a host table nothing is shown.
+class HostCameraViews : public TableCameraHost {
+ public:
+  explicit HostCameraViews(const TableFactoryInterface& table) : mTable(table) {}
+  bool SetFixedCameraMode(const Jy::PureString& node, bool immediately) override {
+    return Host() != nullptr && Host()->setFixedCameraMode(node, immediately);
+  }
+  bool SetSingleBallCameraMode(std::int32_t ball, const Jy::PureString& centre, const Jy::PureString& low,
+                               const Jy::PureString& high, const Jy::PureString& lowCamera,
+                               const Jy::PureString& highCamera, bool immediately) override {
+    return Host() != nullptr &&
+           Host()->setSingleBallCameraMode(ball, centre, low, high, lowCamera, highCamera, immediately);
+  }
+  bool SetSixaxisCameraMode(const Jy::PureString& centre, const Jy::PureString& low,
+                            const Jy::PureString& high, const Jy::PureString& lowCamera,
+                            const Jy::PureString& highCamera) override {
+    return Host() != nullptr && Host()->setSixaxisCameraMode(centre, low, high, lowCamera, highCamera);
+  }
+  bool SetPipCamera(const Jy::PureString& node) override {
+    return Host() != nullptr && Host()->setPipCamera(node);
+  }
+  void SetPipOff() override {
+    if (Host() != nullptr) Host()->setPipOff();
+  }
+  std::int32_t PipMode() override { return Host() != nullptr ? Host()->pipMode() : 0; }
+  bool AttachToBall(std::int32_t ball, const Jy::PureString& node, std::int32_t mode,
+                    float smoothing) override {
+    if (Host() == nullptr || mode < Table::attachPosition || mode > Table::attachFaceBallFlat) return false;
+    return Host()->attachToBall(ball, node, static_cast<Table::AttachMode>(mode), smoothing);
+  }
+  bool DetachFromBall(std::int32_t ball, const Jy::PureString& node) override {
+    return Host() != nullptr && Host()->detachFromBall(ball, node);
+  }
+  bool DetachFromAllBall(const Jy::PureString& node) override {
+    return Host() != nullptr && Host()->detachFromAllBall(node);
+  }
+  bool GetNodeMatrix(const Jy::PureString& node, Jy::Matrix_float& matrix) override {
+    const Jy::Fp::Space* space = Node(node);
+    if (space == nullptr) return false;
+    space->calculateMatrix();
+    matrix = *space->localMatrixPointer;
+    return true;
+  }
+  bool SetNodeMatrix(const Jy::PureString& node, const Jy::Matrix_float& matrix) override {
+    Jy::Fp::Space* space = Node(node);
+    if (space == nullptr) return false;
+    *space->localMatrixPointer = matrix;
+    space->setDirty(Jy::Fp::Space::dirtyTransform);
+    return true;
+  }
+
+ private:
+  PlayTable* Host() const { return mTable.host; }
+  // A node with a local matrix, else null.
+  Jy::Fp::Space* Node(const Jy::PureString& name) const {
+    if (Host() == nullptr || name.length == 0) return nullptr;
+    Jy::Fp::Space* space = Host()->tableModel.findSpaceByName(name);
+    return space != nullptr && space->localMatrixPointer != nullptr ? space : nullptr;
+  }
+  const TableFactoryInterface& mTable;
+};
+
 }  // namespace
 
 VXTable::VXTable(std::int32_t capacity, std::int32_t frameworkVersion, std::int32_t debugVersion,
                  DotMatrixDevice* device)
     : VXEngine(capacity, frameworkVersion, debugVersion),
       mDevice(device),
-      mBallTracker(new DummyBallTracker) {
+      mBallTracker(new DummyBallTracker),
+      mHostViews(new HostCameraViews(*this)) {
   SetSaveVersion(kDataVersion);
   mTableId = sTableCounter++;
   mLoaded = true;
@@ -68,7 +131,8 @@ VXTable::VXTable(TableInfo* info, RVNMultiplayerMode mode, std::int32_t framewor
       mDevice(nullptr),
       mInfo(info),
       mFiles(files),
-      mBallTracker(new DummyBallTracker) {
+      mBallTracker(new DummyBallTracker),
+      mHostViews(new HostCameraViews(*this)) {
   SetSaveVersion(kDataVersion);
   mScriptDirectoryVersion =
       scriptDirectoryVersion >= 0 ? scriptDirectoryVersion : (info != nullptr ? info->version : 0);
@@ -236,6 +300,9 @@ bool VXTable::InitializeTable(Jy::UploadRepository* uploads) {
     return Refuse(host->loadError() != nullptr ? host->loadError() : "the table model cannot be prepared");
   }
   if (mController != nullptr) mController->Initialize();
+  // The first view, at once: the camera manager's first reset blends from it.
+  if (host != nullptr && uploads != nullptr)
+    GetCameraHost().SetFixedCameraMode(Jy::PureString("camera"), true);
   if (mPermanentBuffer.Get() != nullptr) mPermanentStorage.Load(mPermanentBuffer);
   PostInitialize();
   if (physicsDescriptor != nullptr) {
@@ -281,7 +348,12 @@ void VXTable::PreProcess(float dt) {
   mNudgeRequested = false;
   // No operator menu can be open yet: its object comes with the menu.
   if (mController != nullptr && mController->Process()) mNudgeRequested = true;
-  if (host != nullptr) host->physicsHold = mDebugPause;
+  bool freeCamera = false;
+  if (mCameraHandler != nullptr && !IsSplitScreen() && !mCameraHandler->Process()) {
+    freeCamera = true;
+    if (mController != nullptr) mController->StopVibration();
+  }
+  if (host != nullptr) host->physicsHold = mDebugPause || freeCamera;
 }
 
 void VXTable::Process(float dt) {
@@ -318,6 +390,7 @@ void VXTable::ProcessCoreVX(float dt) {
     mFirstProcessDone = true;
     FirstProcess();
   }
+  if (mCameraHandler != nullptr) mCameraHandler->ProcessBallMoving();
   HandleArcadeFXsChanges();
   // The lamps' controllers take their lamps once every object is set up.
   if (!mLightsStarted) {

@@ -14,6 +14,7 @@
 #include "rvn/runtime/GameStatistics.h"
 #include "rvn/runtime/MechaList.h"
 #include "rvn/runtime/RVNTweaks.h"
+#include "rvn/runtime/TableCameras.h"
 #include "rvn/runtime/TableGame.h"
 #include "rvn/runtime/TableNudge.h"
 #include "rvn/sound/PositionedSound.h"
@@ -304,6 +305,18 @@ class VXTable : public VXEngine,
   // first reason is the one reported.
   bool RefuseTable(const Jy::PureString& reason) { return mLoaded ? Refuse(reason) : false; }
 
+  // ---- cameras
+  // The first camera manager to initialise; the frame calls it.
+  void SetCameraHandler(TableCameraHandler* handler) {
+    if (mCameraHandler == nullptr) mCameraHandler = handler;
+  }
+  TableCameraHandler* GetCameraHandler() const { return mCameraHandler; }
+  // The host's views: the host table's, or the one a test put in place.
+  TableCameraHost& GetCameraHost() { return mCameraHost != nullptr ? *mCameraHost : *mHostViews; }
+  void SetCameraHost(TableCameraHost* views) { mCameraHost = views; }
+  // The two tables of a split-screen match.
+  bool IsSplitScreen() const { return mMultiplayerKind == -1; }
+
   // ---- arcade effects
   // Stores the flags and hands them to every "ArcadeFX" object.
   void SetArcadeFXs(std::uint32_t flags);
@@ -385,4 +398,7 @@ class VXTable : public VXEngine,
   std::uint32_t mArcadeFxFlags = kArcadeFxUnset;
   std::uint32_t mArcadeFxRequest = ArcadeFX::kBallTrails;
   std::int32_t mNudgeCount = 0;
+  TableCameraHandler* mCameraHandler = nullptr;
+  TableCameraHost* mCameraHost = nullptr;
+  std::unique_ptr<TableCameraHost> mHostViews;
 };

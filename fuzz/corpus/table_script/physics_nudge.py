@@ -4,9 +4,11 @@ setupTypeTable([
     "NudgeManager",
     "TiltBox",
     "Timer",
+    "CameraManager",
 ])
 bd = "T"
 def build():
+cm = obj(5, "Table.cm")
 physics = obj(0, "Table.physics")
 rubber = obj(1, "Table.rubber")
 nm = obj(2, "Table.nm")

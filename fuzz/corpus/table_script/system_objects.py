@@ -11,9 +11,11 @@ setupTypeTable([
     "ExternalSlot",
     "ExternalSignal",
     "UserPropertyInt",
+    "CameraManager",
 ])
 bd = "T"
 def build():
+cm = obj(12, "Table.cm")
 physics = obj(0, "Table.physics")
 ch = obj(1, "Table.ch")
 task = obj(2, "Table.task")
