@@ -85,6 +85,8 @@ VXTable::VXTable(TableInfo* info, RVNMultiplayerMode mode, std::int32_t framewor
   }
   mHost = std::make_unique<PlayTable>(info);
   host = mHost.get();
+  mLampHost = std::make_unique<TableLampHost>(*mHost);
+  mLights.SetHost(mLampHost.get());
   mDevice = &host->dotMatrixDevice;
   mController = std::make_unique<VXController>(this);
   mLoaded = LoadVornix();
@@ -228,6 +230,8 @@ bool VXTable::InitializeTable(Jy::UploadRepository* uploads) {
   PreInitialize();
   InitializeGeometry();
   if (!mLoaded || !CheckBallIndices()) return false;  // an object refused the table
+  // A downloaded table whose script names a node its model lacks.
+  if (host != nullptr && host->loadError() != nullptr) return Refuse(host->loadError());
   Initialize();
   if (!mLoaded) return false;
   mBallTracker->Initialize(this);
@@ -368,6 +372,8 @@ void VXTable::ShutdownTable() {
   CommitPermanent();
   DelayedCallBase::ResetDelayedCalls(this);
   if (host != nullptr) host->shutdown();
+  mLights.SetHost(nullptr);
+  mLampHost.reset();
   mHost.reset();
   host = nullptr;
   DestroyGeometry();

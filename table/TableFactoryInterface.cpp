@@ -1,0 +1,17 @@
+#include "table/TableFactoryInterface.h"
+
+#include "table/PlayTable.h"
+#include "vornix/VXEngine.h"
+
+TableFactoryInterface* TableFactoryInterface::Of(VXEngine* engine) {
+  return dynamic_cast<TableFactoryInterface*>(engine);
+}
+
+Jy::Fp::Space* TableFactoryInterface::GetSpaceByName(const Jy::PureString& name) const {
+  return host != nullptr ? host->scriptNode(name) : nullptr;
+}
+
+Jy::Fp::Space* TableFactoryInterface::FindSpaceByName(const Jy::PureString& name) const {
+  if (host == nullptr || name.length == 0) return nullptr;
+  return host->tableModel.findSpaceByName(name);
+}
