@@ -8,6 +8,8 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -87,13 +89,17 @@ class TableLampsTest : public ::testing::Test {
   // A lamp on the node, a steady effect and a controller over the lamp;
   // the host's model loaded before the table initialises.
   bool Build(const char* node, bool downloaded) {
+    std::vector<std::pair<std::string, std::string>> objects = {
+        {"lamp", "Light"}, {"steady", "Flash"}, {"ctrl", "LightController"}};
+    // The per-table objects whose types this process has registered so far.
+    for (const char* type : {"StickBarrier", "BallManager", "CameraManager", "NudgeManager", "OperatorMenu",
+                             "SettingsHandler", "ScoreBoard", "TablePyhicsDescriptor"}) {
+      if (VXTarget::FindTypeIndex(VXStr::Ref(type)) >= 0)
+        objects.emplace_back(std::string("the") + type, type);
+    }
     const std::string script = StockTest::Skeleton(
-        {{"physics", "TablePyhicsDescriptor"},
-         {"lamp", "Light"},
-         {"steady", "Flash"},
-         {"ctrl", "LightController"}},
-        {std::string("lamp.geometry = \"") + node + "\"", "lamp.onTime = 0.0", "steady.onTime = 1.0",
-         "steady.offTime = 1.0", "steady.count = 0", "ctrl.prg = steady", "ctrl.lamplist = lamp"});
+        objects, {std::string("lamp.geometry = \"") + node + "\"", "lamp.onTime = 0.0", "steady.onTime = 1.0",
+                  "steady.offTime = 1.0", "steady.count = 0", "ctrl.prg = steady", "ctrl.lamplist = lamp"});
     std::ofstream(root_ / "game/VX/skeleton_00.py") << script;
     table_ = std::make_unique<VXTable>(&info_, kMultiplayerSingle, 44, 0, 0, &disk_);
     EXPECT_TRUE(table_->IsLoaded()) << Text(table_->GetLoadError());
