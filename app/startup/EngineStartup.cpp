@@ -17,6 +17,7 @@
 #include "jy/input/Gamepad.h"
 #include "platformlib/process/ProcessManager.h"
 #include "rvn/RVNInterface.h"
+#include "rvn/TableScriptTypes.h"
 #include "shell/Applet.h"
 #include "shell/DisplayManager.h"
 #include "shell/GameFlow.h"
@@ -58,14 +59,16 @@ int initialize(int width, int height) {
   Gamepad::initialize(padConfig);
   Gamepad::setupDefaultAll();
   VXInterface::CreateInterface<RVNInterface>();
+  // Before any table is read: its script names these classes.
+  RegisterTableScriptTypes();
   gSQVM.Init();
   // After the VM: every class gets its script class.
   cClassRTIRegistry::GetInstance()->Initialize();
   // Once per process, even when the engine is started again (tests do). The
   // start-up hands the profile's volumes over: the profile sits above sound.
   if (!sfxManager.isInitialized()) {
-    sfxManager.initialize(44, 6, 4,
-                          {userProfile.sfxVolume(), userProfile.physicalSfxVolume(), userProfile.musicVolume()});
+    sfxManager.initialize(
+        44, 6, 4, {userProfile.sfxVolume(), userProfile.physicalSfxVolume(), userProfile.musicVolume()});
   }
   fastRandom.randomize();
   random.randomize();
