@@ -7,6 +7,7 @@
 #include "jy/core/Utf8Util.h"
 #include "jy/io/FileSystem.h"
 #include "jy/io/FileSystem_General.h"
+#include "rvn/lights/LampHost.h"
 #include "rvn/runtime/PhysicsDescriptors.h"
 #include "rvn/sound/SampleInterface.h"
 #include "shell/PlatformHelpers.h"

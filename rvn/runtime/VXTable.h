@@ -9,7 +9,6 @@
 #include "rvn/controller/VXController.h"
 #include "rvn/dotmatrix/DotMatrix.h"
 #include "rvn/lights/AllLightController.h"
-#include "rvn/lights/LampHost.h"
 #include "rvn/runtime/ArcadeFX.h"
 #include "rvn/runtime/BallTrackerInterface.h"
 #include "rvn/runtime/GameStatistics.h"
@@ -23,6 +22,7 @@
 #include "vornix/VXEngine.h"
 
 class DotMatrixDevice;
+class TableLampHost;
 class VXBall;
 class DataBufferIOHandler;
 class PlayTable;
