@@ -10,8 +10,3 @@ TableFactoryInterface* TableFactoryInterface::Of(VXEngine* engine) {
 Jy::Fp::Space* TableFactoryInterface::GetSpaceByName(const Jy::PureString& name) const {
   return host != nullptr ? host->scriptNode(name) : nullptr;
 }
-
-Jy::Fp::Space* TableFactoryInterface::FindSpaceByName(const Jy::PureString& name) const {
-  if (host == nullptr || name.length == 0) return nullptr;
-  return host->tableModel.findSpaceByName(name);
-}

@@ -25,7 +25,4 @@ struct TableFactoryInterface {
   // program for its own tables; a downloaded table gets null and its host
   // notes why (loadError), which refuses the table. Null without a host.
   Jy::Fp::Space* GetSpaceByName(const Jy::PureString& name) const;
-  // The node, or null (no error) when the name is empty, names no node or
-  // there is no host.
-  Jy::Fp::Space* FindSpaceByName(const Jy::PureString& name) const;
 };
