@@ -2,9 +2,7 @@
 // host for the table's music, a positioned play sounds a sample at a node
 // of the host's model.
 
-#include <algorithm>
 #include <cstdint>
-#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +11,7 @@
 #include "rvn/sound/PositionedSound.h"
 #include "rvn/sound/SampleBase.h"
 #include "tests/rvn/runtime/HostedTable.h"
+#include "tests/sound/support/Loudness.h"
 #include "tests/sound/support/TestWaves.h"
 
 namespace {
@@ -33,13 +32,7 @@ class TableSounds : public HostedTableTest::HostedTable {
     sfxManager.process(0.0f);
   }
   // The largest sample magnitude of the next frames mixed.
-  std::int32_t Loudness(std::int32_t frames) {
-    std::vector<std::int16_t> out(static_cast<std::size_t>(frames) * 2);
-    capture.pull(out.data(), frames);
-    std::int32_t peak = 0;
-    for (const std::int16_t v : out) peak = std::max(peak, v < 0 ? -static_cast<std::int32_t>(v) : v);
-    return peak;
-  }
+  std::int32_t Loudness(std::int32_t frames) { return SoundTest::loudness(capture, frames); }
 
   Host::CaptureAudioDevice capture{Host::CaptureAudioDevice::Pace::pulled};
 };
