@@ -488,6 +488,9 @@ class Table : public Jy::Fp::ModelAppLoader, public TableCore {
 
   // Why the last block or the last required lookup failed, or null.
   const char* loadError() const { return loadError_; }
+  // A node of the table model that the table's script names: the fatal
+  // lookup, or for a downloaded table null with the reason noted.
+  Jy::Fp::Space* scriptNode(const Jy::PureString& name) { return requireNode(tableModel, name); }
 
  protected:
   friend class Bigyo;

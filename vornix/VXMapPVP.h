@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 
 #include "jy/core/String.h"
 #include "vornix/DataBufferIOHandler.h"
@@ -21,9 +23,10 @@ inline bool VXValueEquals(const VXMap<K, V, C>& a, const VXMap<K, V, C>& b) {
 
 // The provider of a property holding a VXMap from K to V, keys and values
 // handled by KPVP and VPVP. Text: "{key:value, key:value}"; saved: a signed
-// 32-bit count, then each key and value. Loading empties the map first; two
-// maps compare by count, then by their keys in order.
-template <class K, class V, class KPVP, class VPVP>
+// count of type Count (32-bit unless the property's format says otherwise),
+// then each key and value. Loading empties the map first; two maps compare
+// by count, then by their keys in order.
+template <class K, class V, class KPVP, class VPVP, class Count = std::int32_t>
 class VXMapPVP : public VXPropertyValueProvider<VXMap<K, V>> {
  public:
   using Map = VXMap<K, V>;
@@ -82,9 +85,11 @@ class VXMapPVP : public VXPropertyValueProvider<VXMap<K, V>> {
     return out;
   }
 
+  // A map longer than Count holds saves its first entries.
   void SaveTyped(DataBufferIOHandler& handler, const Map& value, std::uint32_t version) override {
-    handler.se_write<std::int32_t>(value.Count());
-    for (std::int32_t i = 0; i < value.Count(); ++i) {
+    const std::int32_t count = std::min<std::int32_t>(value.Count(), std::numeric_limits<Count>::max());
+    handler.se_write<Count>(static_cast<Count>(count));
+    for (std::int32_t i = 0; i < count; ++i) {
       Keys().SaveTyped(handler, value.At(i).key, version);
       Values().SaveTyped(handler, value.At(i).value, version);
     }
@@ -93,7 +98,7 @@ class VXMapPVP : public VXPropertyValueProvider<VXMap<K, V>> {
   // A count the bytes cannot hold ends the state (every pair takes some).
   void LoadTyped(VXEngine* engine, DataBufferIOHandler& handler, Map& value, std::uint32_t version) override {
     value.RemoveAll();
-    const std::int32_t count = handler.se_read<std::int32_t>();
+    const std::int32_t count = handler.se_read<Count>();
     if (count < 0 || static_cast<std::uint32_t>(count) > handler.GetRemaining()) {
       handler.MarkShort();
       return;

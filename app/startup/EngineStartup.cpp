@@ -17,6 +17,7 @@
 #include "jy/input/Gamepad.h"
 #include "platformlib/process/ProcessManager.h"
 #include "rvn/RVNInterface.h"
+#include "rvn/TableScriptTypes.h"
 #include "shell/Applet.h"
 #include "shell/DisplayManager.h"
 #include "shell/GameFlow.h"
@@ -58,6 +59,8 @@ int initialize(int width, int height) {
   Gamepad::initialize(padConfig);
   Gamepad::setupDefaultAll();
   VXInterface::CreateInterface<RVNInterface>();
+  // Before any table is read: its script names these classes.
+  RegisterTableScriptTypes();
   gSQVM.Init();
   // After the VM: every class gets its script class.
   cClassRTIRegistry::GetInstance()->Initialize();

@@ -5,6 +5,7 @@
 #include "jy/containers/DynamicArray.h"
 #include "rvn/dotmatrix/ScriptMessages.h"
 #include "vornix/VXArrayPVP.h"
+#include "vornix/VXMapPVP.h"
 #include "vornix/VXObjectPVP.h"
 #include "vornix/VXTargetClass.h"
 
@@ -144,3 +145,9 @@ class VXObjectPVPDotmatrixAnimation : public VXObjectPVP<DotmatrixAnimation> {
 };
 
 class VXArrayPVPDotmatrixAnimation : public VXArrayPVP<DotmatrixAnimation*, VXObjectPVPDotmatrixAnimation> {};
+
+// The animations whose sound has played since they started, as a display
+// interface keeps them: saved as a 16-bit count, then each animation's
+// object index and its flag.
+class VXMapPVPDotmatrixAnimationBool
+    : public VXMapPVP<DotmatrixAnimation*, bool, VXObjectPVPDotmatrixAnimation, VXBoolPVP, std::int16_t> {};

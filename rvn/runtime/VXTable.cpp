@@ -7,6 +7,7 @@
 #include "jy/core/Utf8Util.h"
 #include "jy/io/FileSystem.h"
 #include "jy/io/FileSystem_General.h"
+#include "rvn/lights/LampHost.h"
 #include "rvn/runtime/PhysicsDescriptors.h"
 #include "rvn/sound/SampleInterface.h"
 #include "shell/PlatformHelpers.h"
@@ -150,6 +151,8 @@ VXTable::VXTable(TableInfo* info, RVNMultiplayerMode mode, std::int32_t framewor
   mHost = std::make_unique<PlayTable>(info);
   host = mHost.get();
   host->owner = this;
+  mLampHost = std::make_unique<TableLampHost>(*mHost);
+  mLights.SetHost(mLampHost.get());
   mDevice = &host->dotMatrixDevice;
   mController = std::make_unique<VXController>(this);
   mLoaded = LoadVornix();
@@ -293,6 +296,8 @@ bool VXTable::InitializeTable(Jy::UploadRepository* uploads) {
   PreInitialize();
   InitializeGeometry();
   if (!mLoaded || !CheckBallIndices()) return false;  // an object refused the table
+  // A downloaded table whose script names a node its model lacks.
+  if (host != nullptr && host->loadError() != nullptr) return Refuse(host->loadError());
   Initialize();
   if (!mLoaded) return false;
   mBallTracker->Initialize(this);
@@ -442,6 +447,8 @@ void VXTable::ShutdownTable() {
   CommitPermanent();
   DelayedCallBase::ResetDelayedCalls(this);
   if (host != nullptr) host->shutdown();
+  mLights.SetHost(nullptr);
+  mLampHost.reset();
   mHost.reset();
   host = nullptr;
   DestroyGeometry();

@@ -19,10 +19,12 @@
 #include "rvn/runtime/TableNudge.h"
 #include "rvn/sound/PositionedSound.h"
 #include "table/PlayTableOwner.h"
+#include "table/TableFactoryInterface.h"
 #include "vornix/PermanentStorage.h"
 #include "vornix/VXEngine.h"
 
 class DotMatrixDevice;
+class TableLampHost;
 class VXBall;
 class DataBufferIOHandler;
 class PlayTable;
@@ -47,13 +49,6 @@ enum RVNMultiplayerMode : std::int32_t {
 
 // Legal state of a game for the records: only rises during a game.
 enum RVNLegalState : std::int32_t { kLegalValid = 0, kLegalSlowMotion = 1, kLegalSettings = 2 };
-
-// What table elements use of the running table while they build their
-// geometry: its physics descriptor (set while it initialises) and its host.
-struct TableFactoryInterface {
-  TablePyhicsDescriptor* physicsDescriptor = nullptr;
-  PlayTable* host = nullptr;
-};
 
 // A script object bound to a debug key of the host.
 class DebugKeysBase {
@@ -378,6 +373,8 @@ class VXTable : public VXEngine,
   Jy::String mLoadError;
   Jy::String mIdText;
   std::unique_ptr<PlayTable> mHost;
+  // Binds the script's lamps to the host; lives no longer than the host.
+  std::unique_ptr<TableLampHost> mLampHost;
   std::unique_ptr<VXController> mController;
   TableNudgeHandler* mNudgeHandler = nullptr;
   NudgeGame* mNudgeGame = nullptr;

@@ -1,5 +1,8 @@
 #include "rvn/sound/PositionedSound.h"
 
+#include "rvn/lights/LampProviders.h"
+#include "rvn/sound/SoundTypes.h"
+#include "table/TableFactoryInterface.h"
 #include "vornix/VXEngine.h"
 
 PositionedSoundTable* PositionedSoundTable::Of(VXEngine* engine) {
@@ -127,4 +130,26 @@ SfxInstance DirectPositionedSound::Play() {
   SfxInstance instance = sfxManager.play(GetSfx(), 1.0f, SfxManager::typeEffects, false, gains);
   StartPlay(instance);
   return instance;
+}
+
+void PositionedPlay::DescribeType(VXTypeBuilder<PositionedPlay>& type) {
+  type.Name("PositionedPlay");
+  type.Property<&PositionedPlay::sample>("sample", VX_PROVIDER(VXObjectPVPSampleBase, nullptr), 0);
+  type.Property<&PositionedPlay::geometry>("geometry", VX_PROVIDER(VXGeometryPVPTable, ""), 0);
+  type.Slot<&PositionedPlay::OnPlay>("play");
+}
+
+void PositionedPlay::InitializeGeometry() {
+  const TableFactoryInterface* table = TableFactoryInterface::Of(GetEngine());
+  // A missing node stops the program for its own tables and refuses a
+  // downloaded one.
+  mNode = table != nullptr ? table->GetSpaceByName(geometry.view()) : nullptr;
+}
+
+void PositionedPlay::OnPlay() {
+  if (sample == nullptr) {
+    JY_LOG(soundScriptLog, Jy::logError, "%n: play without a sample", GetName());
+    return;
+  }
+  sample->PositionedPlay(mNode);
 }

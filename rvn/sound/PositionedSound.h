@@ -7,6 +7,9 @@
 
 class DirectPositionedSoundBase;
 class VXEngine;
+namespace Jy::Fp {
+class Space;
+}
 
 // One waiting request for the table's positioned-sound slot.
 struct DPSEntry {
@@ -119,4 +122,23 @@ class DirectPositionedSound : public VXTargetClass<DirectPositionedSound, Direct
 
   static void DescribeType(VXTypeBuilder<DirectPositionedSound>& type);
   SfxInstance Play() override;
+};
+
+// Plays a sample at a node of the table model ("PositionedPlay"). The node
+// is looked up once, in the geometry pass; an engine without a host table
+// plays at no node.
+class PositionedPlay : public VXTargetClass<PositionedPlay, VXTarget> {
+ public:
+  SampleBase* sample = nullptr;
+  VXStr geometry;
+
+  static void DescribeType(VXTypeBuilder<PositionedPlay>& type);
+
+  void InitializeGeometry() override;
+  void OnPlay();
+
+  Jy::Fp::Space* GetNode() const { return mNode; }
+
+ private:
+  Jy::Fp::Space* mNode = nullptr;
 };

@@ -1,6 +1,9 @@
 #include "rvn/sound/SampleBase.h"
 
 #include "jy/scene/Space.h"
+#include "rvn/sound/SoundTypes.h"
+#include "table/PlayTable.h"
+#include "table/TableFactoryInterface.h"
 #include "vornix/VXEngine.h"
 
 void SampleBase::DescribeType(VXTypeBuilder<SampleBase>& type) {
@@ -86,4 +89,34 @@ void VXSfxInstance::DescribeType(VXTypeBuilder<VXSfxInstance>& type) {
 
 void VXSfxInstance::OnStop() {
   if (!mInstance.isEmpty()) mInstance->stop();
+}
+
+void JukeBox::DescribeType(VXTypeBuilder<JukeBox>& type) {
+  type.Name("JukeBox");
+  type.Property<&JukeBox::sample>("sample", VX_PROVIDER(VXObjectPVPSampleBase, nullptr));
+  type.Slot<&JukeBox::OnPlay>("play");
+  type.Slot<&JukeBox::OnRestore>("restore");
+}
+
+namespace {
+
+PlayTable* HostOf(VXEngine* engine) {
+  TableFactoryInterface* table = TableFactoryInterface::Of(engine);
+  return table != nullptr ? table->host : nullptr;
+}
+
+}  // namespace
+
+void JukeBox::OnPlay() {
+  PlayTable* host = HostOf(GetEngine());
+  if (host == nullptr) return;
+  if (sample == nullptr) {
+    JY_LOG(soundScriptLog, Jy::logError, "%n: play without a sample", GetName());
+    return;
+  }
+  host->changeMusic(sample->GetSfx());
+}
+
+void JukeBox::OnRestore() {
+  if (PlayTable* host = HostOf(GetEngine())) host->changeMusic(-1);
 }

@@ -107,3 +107,16 @@ class VXObjectPVPSampleBase : public VXObjectPVP<SampleBase> {
   VXStr GetSignature() override { return VXStr::Ref("SampleBase"); }
   VXStr GetDefinition(std::int32_t) override { return VXStr::Ref("ObjectSelector(SampleBase,True)"); }
 };
+
+// Switches the table's music ("JukeBox"): play asks the host table for the
+// sample's wave, restore for the table's own music; the host cross-fades on
+// its next frame. Without a host or a sample there is nothing to switch.
+class JukeBox : public VXTargetClass<JukeBox, VXTarget> {
+ public:
+  SampleBase* sample = nullptr;
+
+  static void DescribeType(VXTypeBuilder<JukeBox>& type);
+
+  void OnPlay();
+  void OnRestore();
+};

@@ -9,7 +9,7 @@ Jy::Log soundScriptLog(Jy::log, Jy::PureString("sound script", 12), Jy::logNotic
 // The sound classes in their one order, then the sound groups' clean-up.
 void RegisterSoundTypes() {
   VXRegisterTypes<SampleBase, Sample, DirectPositionedSoundBase, VoiceOver, DirectPositionedSound,
-                  SampleInterface, GrouppedSampleInterface, VXSfxInstance>();
+                  SampleInterface, GrouppedSampleInterface, PositionedPlay, VXSfxInstance, JukeBox>();
   VXGlobalMemoryHolderManager& holders = VXGlobalMemoryHolderManager::Get();
   if (!holders.Contains(&GrouppedSampleInterface::CleanupGlobalMemory)) {
     holders.Register(&GrouppedSampleInterface::CleanupGlobalMemory);

@@ -24,6 +24,7 @@
 #include "shell/DisplayManager.h"
 #include "shell/GameFlow.h"
 #include "tests/support/GlTestSupport.h"
+#include "vornix/VXTarget.h"
 
 namespace {
 
@@ -60,6 +61,15 @@ TEST(HeadlessRun, ReachesTheMenuStarterThroughEveryStartUpStep) {
   // The run leaves no state behind for the end of the process.
   EXPECT_EQ(gameFlow.current(), nullptr);
   EXPECT_FALSE(gameFlow.isChanging());
+  // The start-up registered the classes table scripts name.
+  VXTypeInitializer::Get().InitializeTypes();
+  for (const char* type :
+       {"Light", "LampHandlerX4", "GlobalLampOnOffHandler", "Sample", "JukeBox", "PositionedPlay",
+        "DotMatrix", "TablePyhicsDescriptor", "NudgeManager", "ScoreBoard"}) {
+    VXTargetDesc* desc = nullptr;
+    std::int32_t size = 0;
+    EXPECT_TRUE(VXTarget::FindType(Jy::PureString(type), desc, size)) << type;
+  }
 }
 
 // Counts the calls of an event without arguments.

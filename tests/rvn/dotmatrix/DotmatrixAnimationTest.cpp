@@ -357,6 +357,34 @@ TEST_F(Animation, ProvidersNameTheirTypesAndSaveObjectIndices) {
       DataBufferIOHandler::ForReading(saved.data(), static_cast<std::uint32_t>(saved.size()));
   ASSERT_TRUE(t.table->LoadState(in, true));
   EXPECT_EQ(c->anim, t.Find("b"));
+
+  // Which sounds played: a 16-bit count, then each index and a flag byte.
+  VXMapPVPDotmatrixAnimationBool played;
+  EXPECT_EQ(Jy::String(played.GetSignature().view()), Jy::String("DotmatrixAnimation->bool"));
+  EXPECT_EQ(Jy::String(played.GetDefinition(0).view()), Jy::String("Map<DotmatrixAnimation,bool>"));
+  VXMap<DotmatrixAnimation*, bool> map;
+  map.Add(t.Find("a"), true);
+  map.Add(t.Find("b"), false);
+  PlatformLib::PPtr<PlatformLib::DataBuffer> mapBuffer(new PlatformLib::DataBuffer(64));
+  DataBufferIOHandler mapOut(mapBuffer);
+  played.SaveTyped(mapOut, map, 44);
+  PlatformLib::PPtr<PlatformLib::DataBuffer> wantBuffer(new PlatformLib::DataBuffer(64));
+  DataBufferIOHandler want(wantBuffer);
+  want.se_write<std::int16_t>(2);
+  for (std::int32_t i = 0; i < map.Count(); ++i) {
+    want.se_write<std::uint16_t>(map.At(i).key->GetObjectIndex());
+    want.WriteByte(map.At(i).value ? 1 : 0);
+  }
+  ASSERT_EQ(mapOut.GetPosition(), 8u);
+  EXPECT_EQ(std::vector<std::uint8_t>(mapBuffer->GetData(), mapBuffer->GetData() + 8),
+            std::vector<std::uint8_t>(wantBuffer->GetData(), wantBuffer->GetData() + want.GetPosition()));
+  VXMap<DotmatrixAnimation*, bool> back;
+  back.Add(t.Find("b"), true);  // loading empties the map first
+  DataBufferIOHandler mapIn = DataBufferIOHandler::ForReading(mapBuffer->GetData(), 8);
+  played.LoadTyped(t.table.get(), mapIn, back, 44);
+  EXPECT_FALSE(mapIn.WasShort());
+  EXPECT_TRUE(VXValueEquals(back, map));
+  EXPECT_EQ(played.CompareValues(back, map), 0);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "rvn/runtime/VXTable.h"
 #include "rvn/sound/PositionedSound.h"
 #include "rvn/sound/SampleInterface.h"
+#include "tests/sound/support/Loudness.h"
 #include "tests/sound/support/TestWaves.h"
 #include "tests/support/MemoryFileSystem.h"
 #include "tests/vornix/stock/StockTestSupport.h"
@@ -96,13 +97,7 @@ class SoundScript : public ::testing::Test {
     capture.pull(static_cast<std::int32_t>(dt * 44100.0f + 0.5f));
   }
   // The largest sample magnitude of the next frames mixed.
-  std::int32_t Loudness(std::int32_t frames) {
-    std::vector<std::int16_t> out(static_cast<std::size_t>(frames) * 2);
-    capture.pull(out.data(), frames);
-    std::int32_t peak = 0;
-    for (const std::int16_t v : out) peak = std::max(peak, v < 0 ? -static_cast<std::int32_t>(v) : v);
-    return peak;
-  }
+  std::int32_t Loudness(std::int32_t frames) { return SoundTest::loudness(capture, frames); }
   std::int32_t PlayingVoices() const {
     std::int32_t n = 0;
     for (std::int32_t i = 0; i < sfxManager.voiceCount(); ++i) {
