@@ -17,6 +17,7 @@ class VXSensor;
 // ramps derive from it.
 class VXSensorInterfaceBase : public VXTargetClass<VXSensorInterfaceBase, VXTarget> {
  public:
+  static void DescribeType(VXTypeBuilder<VXSensorInterfaceBase>&) {}
   virtual void EnteredCB(VXSensor* sensor, std::int32_t mask) = 0;
   virtual void LeftCB(VXSensor* sensor, std::int32_t mask) = 0;
 };
