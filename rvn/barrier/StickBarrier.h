@@ -48,6 +48,10 @@ class StickBarrier : public VXTargetClass<StickBarrier, VXTarget>, public TableS
   // Restarts the timers that run or just fired with the new time-out.
   void OnsetStickTimeout(const float& seconds);
 
+  // The stick timer of the ball, or null outside the table's balls.
+  Timer* GetStickTimer(std::int64_t index) const {
+    return index >= 0 && index < mTimers.count ? mTimers[static_cast<std::int32_t>(index)] : nullptr;
+  }
   // Balls inside a legal sensor this frame.
   std::uint32_t GetLegalMask() const { return mLegalMask; }
 
