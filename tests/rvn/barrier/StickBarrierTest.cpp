@@ -202,3 +202,13 @@ TEST_F(StickBarrierTest, ResettingABallOutsideTheListIsIgnored) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StickBarrierRequired, ATableWithoutOneIsRefused) {
+  RegisterBarrierTypes();
+  BallsTest::Table t({{"b0", "Ball"}}, {});
+  EXPECT_EQ(t.error, "the table script has no \"StickBarrier\" object");
+}
+
+}  // namespace
