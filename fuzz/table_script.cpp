@@ -10,9 +10,12 @@
 #include "content/TableInfo.h"
 #include "jy/io/FileSystem.h"
 #include "jy/io/InputStream.h"
+#include "rvn/barrier/StickBarrier.h"
+#include "rvn/controller/ControllerInterfaces.h"
 #include "rvn/dotmatrix/DotMatrix.h"
 #include "rvn/runtime/PhysicsDescriptors.h"
 #include "rvn/runtime/VXTable.h"
+#include "rvn/sensor/VXSensor.h"
 #include "rvn/system/SystemTypes.h"
 #include "rvn/tilt/NudgeManager.h"
 #include "table/Controller.h"
@@ -60,6 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RegisterRuntimeTypes();
     RegisterTiltTypes();
     RegisterSystemTypes();
+    RegisterControllerTypes();
+    RegisterSensorTypes();
+    RegisterBarrierTypes();
     return true;
   }();
   (void)registered;
@@ -76,9 +82,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!table.InitializeTable()) return 0;
   for (int frame = 0; frame < 8; ++frame) {
     controller.activeNode->nudge[0] = (frame % 4 == 1) ? 1.0f : 0.0f;
+    // Flippers and a digital launch for the controller interfaces.
+    controller.activeNode->leftFlipperStrength = (frame % 2 == 0) ? 1.0f : 0.0f;
+    controller.activeNode->launch = frame < 4 ? 1 : 0;
+    controller.activeNode->launchSource = 1;
+    controller.activeNode->launchStrength = frame < 4 ? 1.0f : 0.0f;
     table.Process(1.0f / 60);
   }
-  controller.activeNode->nudge[0] = 0.0f;
+  *controller.activeNode = Controller::Node();
   if (table.GetFrameCounter() != 8) std::abort();
   table.Reset();
   table.Process(1.0f / 60);
