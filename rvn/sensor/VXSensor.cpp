@@ -29,7 +29,8 @@ void RefuseMissingNode(VXTarget& sensor, const VXStr& node) {
 void VXSensor::DescribeType(VXTypeBuilder<VXSensor>& type) {
   type.Name("Sensor").InterfaceName("VXResource").Implements<VXResource>();
   type.Property<&VXSensor::Bag>("Bag", VX_PROVIDER(VXIntPVP, 0), 3);
-  type.Property<&VXSensor::Listeners>("Listeners", new VXSensorInterfaceArrayPVP, 3);
+  type.Property<&VXSensor::Listeners>(
+      "Listeners", VX_PROVIDER(VXSensorInterfaceArrayPVP, Jy::DynamicArray<VXSensorInterfaceBase*>()), 3);
   type.Slot<&VXSensor::OngetInside>("getInside");
   type.Slot<&VXSensor::OngetInsideList>("getInsideList");
   type.Slot<&VXSensor::OngetInsideListFirst>("getInsideListFirst");
