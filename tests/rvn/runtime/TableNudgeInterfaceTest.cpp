@@ -11,6 +11,7 @@
 #include "jy/io/FileSystem_General.h"
 #include "rvn/runtime/PhysicsDescriptors.h"
 #include "rvn/runtime/VXTable.h"
+#include "rvn/tilt/NudgeManager.h"
 #include "table/PlayTable.h"
 #include "tests/vornix/stock/StockTestSupport.h"
 #include "vornix/stock/StockObjects.h"
@@ -24,15 +25,18 @@ class TableNudgeInterfaceTest : public ::testing::Test {
     RegisterDotMatrixTypes();
     RegisterStockTypes();
     RegisterRuntimeTypes();
+    // Other tests of the suite register it, which makes it required.
+    RegisterTiltTypes();
     root_ = std::filesystem::path(::testing::TempDir()) /
             ("table_nudge_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(root_);
     std::filesystem::create_directories(root_ / "game/VX");
-    std::ofstream(root_ / "game/VX/skeleton_00.py", std::ios::binary)
-        << StockTest::Skeleton({{"physics", "TablePyhicsDescriptor"}, {"push", "TableNudgeInterface"}}, {});
+    std::ofstream(root_ / "game/VX/skeleton_00.py", std::ios::binary) << StockTest::Skeleton(
+        {{"physics", "TablePyhicsDescriptor"}, {"nudge", "NudgeManager"}, {"push", "TableNudgeInterface"}},
+        {});
     info_.dataPath = (root_.string() + "/").c_str();
     table_ = std::make_unique<VXTable>(&info_, kMultiplayerSingle, 10, 0, 0, &disk_);
-    ASSERT_TRUE(table_->InitializeTable());
+    ASSERT_TRUE(table_->InitializeTable()) << table_->GetLoadError().data;
     push_ = static_cast<TableNudgeInterface*>(table_->FindObjectByShortID(VXStr::Ref("push")));
     ASSERT_NE(push_, nullptr);
   }
