@@ -96,6 +96,8 @@ class ControllerInterfacesTest : public ::testing::Test {
     VXRegisterResourceTypes();
     RegisterControllerTypes();
     VXRegisterTypes<Note>();
+    // After the types: an engine takes the types registered when it is made.
+    rigHolder_ = std::make_unique<Rig>();
     *controller.activeNode = Controller::Node();
     gLog.clear();
   }
@@ -111,7 +113,8 @@ class ControllerInterfacesTest : public ::testing::Test {
     if (limit) lines.push_back("ci.pressureLimit = limit");
     return lines;
   }
-  Rig rig;
+  std::unique_ptr<Rig> rigHolder_;
+  Rig& rig_() { return *rigHolder_; }
 };
 
 TEST_F(ControllerInterfacesTest, FlipperCases) {
@@ -153,46 +156,46 @@ TEST_F(ControllerInterfacesTest, FlipperCases) {
 }
 
 TEST_F(ControllerInterfacesTest, ATiltSilencesATiltableInterfaceEvenItsReleases) {
-  ASSERT_TRUE(rig.Build(Plain(), PlainLines(), {{"leftJustPressed", "v"}, {"leftJustReleased", "v"}}));
+  ASSERT_TRUE(rig_().Build(Plain(), PlainLines(), {{"leftJustPressed", "v"}, {"leftJustReleased", "v"}}));
   node().leftFlipperStrength = 1.0f;
-  rig.Step();
-  rig.adapter->SetTilted(true);
+  rig_().Step();
+  rig_().adapter->SetTilted(true);
   node().leftFlipperStrength = 0.0f;
-  rig.Step();
+  rig_().Step();
   EXPECT_EQ(gLog, std::vector<std::string>{"leftJustPressed"});
-  EXPECT_TRUE(rig.Get<VXControllerInterfaceBase>("ci")->Left);
-  rig.adapter->SetTilted(false);
-  rig.Step();
+  EXPECT_TRUE(rig_().Get<VXControllerInterfaceBase>("ci")->Left);
+  rig_().adapter->SetTilted(false);
+  rig_().Step();
   EXPECT_EQ(gLog, (std::vector<std::string>{"leftJustPressed", "leftJustReleased"}));
 }
 
 TEST_F(ControllerInterfacesTest, TheFirstStepAfterAResetReportsAPlungerAtZero) {
-  ASSERT_TRUE(rig.Build(Plain(), PlainLines(), {{"launchPressureChanged", "f"}}));
-  rig.Step();
-  rig.Step();
+  ASSERT_TRUE(rig_().Build(Plain(), PlainLines(), {{"launchPressureChanged", "f"}}));
+  rig_().Step();
+  rig_().Step();
   EXPECT_EQ(gLog, std::vector<std::string>{"launchPressureChanged 0"});
 }
 
 TEST_F(ControllerInterfacesTest, ADigitalLaunchReleasedWithinATenthOfASecondLaunchesNothing) {
-  ASSERT_TRUE(rig.Build(Plain(), PlainLines(),
-                        {{"launchPressed", "v"},
-                         {"launchJustPressed", "v"},
-                         {"launchJustReleased", "v"},
-                         {"launchDetected", "v"},
-                         {"launchPressureChanged", "f"}}));
-  rig.Step();
+  ASSERT_TRUE(rig_().Build(Plain(), PlainLines(),
+                           {{"launchPressed", "v"},
+                            {"launchJustPressed", "v"},
+                            {"launchJustReleased", "v"},
+                            {"launchDetected", "v"},
+                            {"launchPressureChanged", "f"}}));
+  rig_().Step();
   gLog.clear();
   node().launchSource = 1;
   node().launch = 1;
   node().launchStrength = 1.0f;
-  rig.Step(0.02f);
-  rig.Step(0.02f);
+  rig_().Step(0.02f);
+  rig_().Step(0.02f);
   node().launch = 0;
   node().launchStrength = 0.0f;
-  for (int i = 0; i < 12; ++i) rig.Step(0.02f);
+  for (int i = 0; i < 12; ++i) rig_().Step(0.02f);
   EXPECT_EQ(gLog, (std::vector<std::string>{"launchPressed", "launchJustPressed", "launchPressed",
                                             "launchJustReleased"}));
-  EXPECT_EQ(rig.Get<VXControllerInterfaceBase>("ci")->LastPos, 0.0f);
+  EXPECT_EQ(rig_().Get<VXControllerInterfaceBase>("ci")->LastPos, 0.0f);
 }
 
 // An analog plunger pulled to full, then let go: the position holds for 8
@@ -263,42 +266,43 @@ TEST_F(ControllerInterfacesTest, DisablingReleasesWhatIsHeldOnlyWithAutoRelease)
 }
 
 TEST_F(ControllerInterfacesTest, SetWhileTheOwnerIsPausedWaitsForItToContinue) {
-  ASSERT_TRUE(rig.Build(
+  ASSERT_TRUE(rig_().Build(
       {{"limit", "FloatNumber"}, {"mode", "ResourceOwner"}, {"ci", "OwnedControllerInterface"}},
       {"limit.Number = 0.5", "ci.pressureLimit = limit", "ci.Owner = mode"}, {{"leftJustPressed", "v"}}));
-  auto* mode = rig.Get<VXResourceOwner>("mode");
-  auto* ci = rig.Get<OwnedControllerInterface>("ci");
+  auto* mode = rig_().Get<VXResourceOwner>("mode");
+  auto* ci = rig_().Get<OwnedControllerInterface>("ci");
   StockTest::Call(mode, "activate");
   ASSERT_TRUE(mode->IsRunning());
   mode->Pause(false);
   ci->Onset(true);
   node().leftFlipperStrength = 1.0f;
-  rig.Step();
+  rig_().Step();
   EXPECT_FALSE(ci->processEnabled);
   EXPECT_TRUE(gLog.empty());
   mode->Continue();
-  rig.Step();
+  rig_().Step();
   EXPECT_TRUE(ci->processEnabled);
   EXPECT_EQ(gLog, std::vector<std::string>{"leftJustPressed"});
 }
 
 TEST_F(ControllerInterfacesTest, AnOwnedInterfaceWithoutOwnerRefusesTheTableByName) {
-  EXPECT_FALSE(rig.Build({{"ci", "OwnedControllerInterface"}}, {}, {}));
-  EXPECT_EQ(rig.refusal, "the controller interface \"Table.ci\" has no Owner");
+  EXPECT_FALSE(rig_().Build({{"ci", "OwnedControllerInterface"}}, {}, {}));
+  EXPECT_EQ(rig_().refusal, "the controller interface \"Table.ci\" has no Owner");
 }
 
 TEST_F(ControllerInterfacesTest, FlipperSensitivityReachesOnlyFlipperInterfaces) {
-  ASSERT_TRUE(rig.Build({{"limit", "FloatNumber"},
-                         {"ci", "VXControllerInterface"},
-                         {"other", "FloatNumber"},
-                         {"launch", "VXControllerInterface"}},
-                        {"limit.Number = 0.5", "ci.pressureLimit = limit", "other.Number = 0.5",
-                         "launch.pressureLimit = other", "launch.connect(\"leftPressed\", limit, \"set\")"},
-                        {{"rightJustPressed", "v"}}));
-  rig.Get<VXControllerInterfaceBase>("ci")->SetFlipperLimit(0.25f);
-  rig.Get<VXControllerInterfaceBase>("launch")->SetFlipperLimit(0.25f);
-  EXPECT_EQ(rig.Get<FloatNumber>("limit")->number, 0.25f);
-  EXPECT_EQ(rig.Get<FloatNumber>("other")->number, 0.5f);
+  ASSERT_TRUE(
+      rig_().Build({{"limit", "FloatNumber"},
+                    {"ci", "VXControllerInterface"},
+                    {"other", "FloatNumber"},
+                    {"launch", "VXControllerInterface"}},
+                   {"limit.Number = 0.5", "ci.pressureLimit = limit", "other.Number = 0.5",
+                    "launch.pressureLimit = other", "launch.connect(\"leftPressed\", limit, \"set\")"},
+                   {{"rightJustPressed", "v"}}));
+  rig_().Get<VXControllerInterfaceBase>("ci")->SetFlipperLimit(0.25f);
+  rig_().Get<VXControllerInterfaceBase>("launch")->SetFlipperLimit(0.25f);
+  EXPECT_EQ(rig_().Get<FloatNumber>("limit")->number, 0.25f);
+  EXPECT_EQ(rig_().Get<FloatNumber>("other")->number, 0.5f);
 }
 
 }  // namespace
