@@ -11,9 +11,12 @@
 #include "jy/io/FileSystem.h"
 #include "jy/io/InputStream.h"
 #include "rvn/cameras/Cameras.h"
+#include "rvn/barrier/StickBarrier.h"
+#include "rvn/controller/ControllerInterfaces.h"
 #include "rvn/dotmatrix/DotMatrix.h"
 #include "rvn/runtime/PhysicsDescriptors.h"
 #include "rvn/runtime/VXTable.h"
+#include "rvn/sensor/VXSensor.h"
 #include "rvn/system/SystemTypes.h"
 #include "rvn/tilt/NudgeManager.h"
 #include "table/Controller.h"
@@ -62,6 +65,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RegisterTiltTypes();
     RegisterSystemTypes();
     RegisterCameraTypes();
+    RegisterControllerTypes();
+    RegisterSensorTypes();
+    RegisterBarrierTypes();
     return true;
   }();
   (void)registered;
@@ -80,10 +86,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     controller.activeNode->nudge[0] = (frame % 4 == 1) ? 1.0f : 0.0f;
     // The view button held through the middle frames: a change or the free camera.
     controller.activeNode->viewHeld = (frame >= 2 && frame < 6) ? 1 : 0;
+    // Flippers and a digital launch for the controller interfaces.
+    controller.activeNode->leftFlipperStrength = (frame % 2 == 0) ? 1.0f : 0.0f;
+    controller.activeNode->launch = frame < 4 ? 1 : 0;
+    controller.activeNode->launchSource = 1;
+    controller.activeNode->launchStrength = frame < 4 ? 1.0f : 0.0f;
     table.Process(1.0f / 60);
   }
-  controller.activeNode->nudge[0] = 0.0f;
-  controller.activeNode->viewHeld = 0;
+  *controller.activeNode = Controller::Node();
   if (table.GetFrameCounter() != 8) std::abort();
   table.Reset();
   table.Process(1.0f / 60);

@@ -1,7 +1,9 @@
 #include "rvn/TableScriptTypes.h"
 
 #include "rvn/balls/BallTypes.h"
+#include "rvn/barrier/StickBarrier.h"
 #include "rvn/cameras/Cameras.h"
+#include "rvn/controller/ControllerInterfaces.h"
 #include "rvn/dotmatrix/DotMatrix.h"
 #include "rvn/lights/LampTypes.h"
 #include "rvn/runtime/PhysicsDescriptors.h"
@@ -26,4 +28,6 @@ void RegisterTableScriptTypes() {
   RegisterBallsTypes();
   RegisterSystemTypes();
   RegisterCameraTypes();
+  RegisterControllerTypes();
+  RegisterBarrierTypes();
 }

@@ -1,6 +1,9 @@
 #include "telemetry/GameplayEvents.h"
 
+#include <cmath>
+
 #include "telemetry/GameServerTelemetry.h"
+#include "telemetry/TelemetryHandler.h"
 
 std::int64_t gTimeStampForStartOrRestartGame = 0;
 
@@ -34,13 +37,21 @@ cRVNGameplayEvent::cRVNGameplayEvent(const Jy::PureString& eventName, const Jy::
   if (gGameSource != nullptr && gGameSource(values)) mValues = values;
 }
 
-cCommonMetricEventListener::~cCommonMetricEventListener() { mGameplayHandler.Unregister(); }
+cCommonMetricEventListener::~cCommonMetricEventListener() {
+  mGameplayHandler.Unregister();
+  mBallSearchHandler.Unregister();
+}
 
 void cCommonMetricEventListener::PostSerialize() {
   mGameplayHandler.Register(
       cRVNGameplayEvent::s_ClassRTI.mEvent,
       Jy::Delegate<void(cObjectPtr)>::create<cCommonMetricEventListener,
                                              &cCommonMetricEventListener::OnRVNGamePlayEvent>(*this));
+  mBallSearchHandler.Register(
+      TelemetryHandler::Get()->ballSearch,
+      Jy::Delegate<void(const Jy::Vector3_float&)>::create<cCommonMetricEventListener,
+                                                           &cCommonMetricEventListener::OnBallSearchEvent>(
+          *this));
 }
 
 void cCommonMetricEventListener::OnRVNGamePlayEvent(cObjectPtr handle) {
@@ -57,5 +68,30 @@ void cCommonMetricEventListener::OnRVNGamePlayEvent(cObjectPtr handle) {
       .AddInt(values.ballsPlayed)
       .AddInt(values.playSeconds);
   for (std::int32_t i = 0; i < event.GetParamCount(); ++i) record.AddText(event.GetParam(i));
+  record.Send();
+}
+
+namespace {
+
+// Whole millimetres; what no integer holds (NaN, far off the table) is 0.
+std::int64_t Millimetres(float metres) {
+  const double mm = std::round(static_cast<double>(metres) * 1000.0);
+  return std::fabs(mm) < 1e15 ? static_cast<std::int64_t>(mm) : 0;
+}
+
+}  // namespace
+
+void cCommonMetricEventListener::OnBallSearchEvent(const Jy::Vector3_float& position) {
+  // The game values as a gameplay event records them.
+  const cRVNGameplayEvent moment;
+  const cRVNGameplayEvent::sGameValues& values = moment.GetGameValues();
+  PlatformLib::GameServerEvent record(PlatformLib::GameServerBallSearchEvent::GetType());
+  record.AddInt(values.tableID)
+      .AddInt(gTimeStampForStartOrRestartGame)
+      .AddInt(values.score)
+      .AddInt(values.playSeconds)
+      .AddInt(Millimetres(position.x))
+      .AddInt(Millimetres(position.y))
+      .AddInt(Millimetres(position.z));
   record.Send();
 }

@@ -3,6 +3,8 @@
 #include <cstdint>
 
 #include "jy/core/String.h"
+#include "jy/core/Tuple.h"
+#include "platformlib/core/Event.h"
 #include "telemetry/EventEmitterRTIClass.h"
 #include "telemetry/MetricSystem.h"
 
@@ -65,7 +67,11 @@ class cCommonMetricEventListener final : public cMetricEventListenerBase {
   // name, with the game values and the texts; nothing for a name no type
   // has.
   void OnRVNGamePlayEvent(cObjectPtr event);
+  // A stuck ball freed by its table: the "BallSearch" event with the game
+  // values and the ball's position in millimetres.
+  void OnBallSearchEvent(const Jy::Vector3_float& position);
 
  private:
   tEventEmitterRTIClass::HandlerType mGameplayHandler;
+  PlatformLib::EventHandler<void(const Jy::Vector3_float&)> mBallSearchHandler;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "jy/core/Tuple.h"
 #include "platformlib/core/Event.h"
 #include "platformlib/core/Singleton.h"
 
@@ -11,6 +12,9 @@ class TelemetryHandler : public PlatformLib::Singleton<TelemetryHandler> {
  public:
   // The ball manager raises it at the end of every ball.
   PlatformLib::Event<void()> ballLost;
+  // A table raises it with the position of a ball it had to free because it
+  // stuck.
+  PlatformLib::Event<void(const Jy::Vector3_float&)> ballSearch;
 
  private:
   friend class PlatformLib::Singleton<TelemetryHandler>;

@@ -160,9 +160,11 @@ void VXBall::Reset() {
 void VXBall::BallCaptured(bool captured) {
   Captured = captured;
   if (mBall != nullptr) mBall->captured = captured;
-  // The stuck-ball timer of the table's stick barrier restarts here once
-  // the table has one.
-  if (VXTable* table = Table(); table != nullptr && index >= 0) table->SetBallInGame(index, !captured);
+  VXTable* table = Table();
+  if (table == nullptr || index < 0) return;
+  table->SetBallInGame(index, !captured);
+  // A capture or a release is no stuck ball: its stick timer starts again.
+  if (TableStickBarrier* barrier = table->GetStickBarrier()) barrier->ResetBallStickTimer(index);
 }
 
 void VXBall::PreSave() {

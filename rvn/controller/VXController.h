@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "jy/core/String.h"
+
 class Timer;
 class VXEngine;
 
@@ -97,4 +99,15 @@ class VXController {
   bool mLaunchActive = false;
   bool mLaunchWasActive = false;
   StepState mState;
+};
+
+// An engine that has a controller adapter: the running table. The
+// controller interfaces read the adapter's step state through it.
+class VXControllerHost {
+ public:
+  virtual ~VXControllerHost() = default;
+  // Null while the engine has none.
+  virtual VXController* GetController() const = 0;
+  // Refuses the table while it initialises (false); the first reason stays.
+  virtual bool RefuseTable(const Jy::PureString& reason) = 0;
 };

@@ -8,6 +8,7 @@
 #include "jy/io/FileSystem.h"
 #include "jy/io/FileSystem_General.h"
 #include "rvn/lights/LampHost.h"
+#include "rvn/controller/ControllerInterfaces.h"
 #include "rvn/runtime/PhysicsDescriptors.h"
 #include "rvn/sound/SampleInterface.h"
 #include "shell/PlatformHelpers.h"
@@ -337,6 +338,7 @@ void VXTable::Reset() {
   DelayedCallBase::ResetDelayedCalls(this);
   mLights.ResetAll();
   mInGameMask = 0;
+  if (mStickBarrier != nullptr) mStickBarrier->RestoreStickTimeOut();
   VXEngine::Reset();
   if (mGame != nullptr) {
     mGame->InitialReset();
@@ -407,6 +409,7 @@ void VXTable::ProcessCoreVX(float dt) {
   ProcessQueue(kProcessTimers, dt);
   ProcessQueue(kProcessSensors, dt);
   if (mNudgeHandler != nullptr) mNudgeHandler->Process();
+  if (mStickBarrier != nullptr) mStickBarrier->Process();
   if (host != nullptr) {
     for (AnimationPlayer* player : host->finishedPlayers) {
       MechaList::Walk walk = mMechaList.Find(player);
@@ -481,6 +484,16 @@ void VXTable::Nudge(float x, float y) {
   mLastNudge[0] = x;
   mLastNudge[1] = y;
   ++mNudgeCount;
+  // A shake under way goes on with its own strengths.
+  if (host != nullptr) host->nudge(x, y);
+}
+
+void VXTable::SetArmSensitivity(float sensitivity) {
+  VXTypeManager::VXMultiMapIterator objects =
+      GetTypeManager().GetIterator(VXStr::Ref("VXControllerInterfaceBase"));
+  VXTarget* object = nullptr;
+  while (objects.GetNext(object))
+    static_cast<VXControllerInterfaceBase*>(object)->SetFlipperLimit(sensitivity);
 }
 
 void VXTable::ModifyLegalState(RVNLegalState state) {

@@ -15,6 +15,7 @@
 #include "rvn/runtime/MechaList.h"
 #include "rvn/runtime/RVNTweaks.h"
 #include "rvn/runtime/TableCameras.h"
+#include "rvn/runtime/StickCheck.h"
 #include "rvn/runtime/TableGame.h"
 #include "rvn/runtime/TableNudge.h"
 #include "rvn/sound/PositionedSound.h"
@@ -72,6 +73,7 @@ class DebugKeysBase {
 // The script-only form (capacity, versions, device) runs a script with the
 // display layer and no host table: the display layer's tests and tools.
 class VXTable : public VXEngine,
+                public VXControllerHost,
                 public TableFactoryInterface,
                 public DotMatrixTable,
                 public PositionedSoundTable,
@@ -190,7 +192,15 @@ class VXTable : public VXEngine,
   MechaList& GetMechaList() { return mMechaList; }
   BallTrackerInterface& GetBallTracker() { return *mBallTracker; }
   // Null in the script-only form.
-  VXController* GetController() const { return mController.get(); }
+  VXController* GetController() const override { return mController.get(); }
+  // Writes the player's flipper sensitivity into the pressure limit of
+  // every controller interface that handles a flipper.
+  void SetArmSensitivity(float sensitivity);
+  // The first stick barrier to initialise; the frame calls it.
+  void SetStickBarrier(TableStickBarrier* barrier) {
+    if (mStickBarrier == nullptr) mStickBarrier = barrier;
+  }
+  TableStickBarrier* GetStickBarrier() const { return mStickBarrier; }
   bool IsNudgeRequested() const { return mNudgeRequested; }
   // The first nudge manager to initialise; the frame calls it.
   void SetNudgeHandler(TableNudgeHandler* handler) {
@@ -298,7 +308,7 @@ class VXTable : public VXEngine,
   void SetBallInGame(std::int64_t index, bool inGame);
   // Refuses the table while it initialises: its objects' own checks. The
   // first reason is the one reported.
-  bool RefuseTable(const Jy::PureString& reason) { return mLoaded ? Refuse(reason) : false; }
+  bool RefuseTable(const Jy::PureString& reason) override { return mLoaded ? Refuse(reason) : false; }
 
   // ---- cameras
   // The first camera manager to initialise; the frame calls it.
@@ -377,6 +387,7 @@ class VXTable : public VXEngine,
   std::unique_ptr<TableLampHost> mLampHost;
   std::unique_ptr<VXController> mController;
   TableNudgeHandler* mNudgeHandler = nullptr;
+  TableStickBarrier* mStickBarrier = nullptr;
   NudgeGame* mNudgeGame = nullptr;
   float mLastNudge[2] = {};
   RVNTweaks mTweaks;

@@ -3,17 +3,64 @@
 #include <cstdint>
 #include <memory>
 
+#include "jy/containers/DynamicArray.h"
 #include "table/physics/Sensor.h"
+#include "table/physics/WireSensor.h"
+#include "vornix/VXArrayPVP.h"
 #include "vornix/VXObjectPVP.h"
+#include "vornix/VXResource.h"
 #include "vornix/VXTargetClass.h"
 
-// A region of the playfield that reports which balls pass through it, as
-// 32-bit ball masks (bit = ball index) of its physics sensor. An object
-// created directly as "Sensor" has no physics sensor and reports no ball;
-// a "PolySensor" stands on the collision shape of a table-model node.
-class VXSensor : public VXTargetClass<VXSensor, VXTarget> {
+class VXSensor;
+
+// What a sensor calls with the balls of each report: sensor listeners and
+// ramps derive from it.
+class VXSensorInterfaceBase : public VXTargetClass<VXSensorInterfaceBase, VXTarget> {
  public:
-  static void DescribeType(VXTypeBuilder<VXSensor>& type) { type.Name("Sensor"); }
+  static void DescribeType(VXTypeBuilder<VXSensorInterfaceBase>&) {}
+  virtual void EnteredCB(VXSensor* sensor, std::int32_t mask) = 0;
+  virtual void LeftCB(VXSensor* sensor, std::int32_t mask) = 0;
+};
+
+class VXObjectPVPVXSensorInterface : public VXObjectPVP<VXSensorInterfaceBase> {
+ public:
+  VXStr GetSignature() override { return VXStr::Ref("SensorInterface"); }
+  VXStr GetDefinition(std::int32_t) override { return VXStr::Ref("ObjectSelector(SensorInterface,True)"); }
+};
+class VXSensorInterfaceArrayPVP : public VXArrayPVP<VXSensorInterfaceBase*, VXObjectPVPVXSensorInterface> {};
+
+// A region of the playfield that reports which balls pass through it, as
+// 32-bit ball masks (bit = ball index) of its physics sensor. Once a frame,
+// after the physics, it reports the entries, then the leaves, as signals and
+// to its listeners, and keeps its bag of balls for the script to take one
+// by one. An object created directly as "Sensor" has no physics sensor: its
+// masks read 0, so it reports nothing and its queries find nothing.
+//
+// It reports only while processing: when the script enables it, or while a
+// listener is attached.
+class VXSensor : public VXTargetClass<VXSensor, VXProcessableTarget<kProcessSensors>>, public VXResource {
+ public:
+  // Set whenever the bag is filled from the physics sensor. A ball of index
+  // 15 shares this bit: stored states carry the bag as it is.
+  static constexpr std::int32_t kFilledMarker = 0x8000;
+  // The bag queries look at balls 0 to 14 only.
+  static constexpr std::int32_t kBagBalls = 0x7fff;
+  // Tables below this framework version refill the bag on every enable.
+  static constexpr std::int32_t kKeepBagVersion = 11;
+
+  std::int32_t Bag = 0;
+  Jy::DynamicArray<VXSensorInterfaceBase*> Listeners;
+
+  static inline std::int32_t sEntered = -1;
+  static inline std::int32_t sEnteredList = -1;
+  static inline std::int32_t sLeaved = -1;
+  static inline std::int32_t sNothingInside = -1;
+  static inline std::int32_t sLeavedList = -1;
+  static inline std::int32_t sInside = -1;
+  static inline std::int32_t sInsideList = -1;
+  static inline std::int32_t sEmpty = -1;
+
+  static void DescribeType(VXTypeBuilder<VXSensor>& type);
 
   // The balls that came in and went out since the physics last updated
   // the sensor, and those inside now; 0 without a physics sensor.
@@ -22,12 +69,43 @@ class VXSensor : public VXTargetClass<VXSensor, VXTarget> {
   std::uint32_t Inside() const { return mPhysics != nullptr ? mPhysics->inside() : 0u; }
   Physics::SensorBase* GetPhysicsSensor() const { return mPhysics; }
 
+  // False when the listener is attached already. The first listener of a
+  // sensor the script did not enable switches its processing on.
+  bool AddListener(VXSensorInterfaceBase* listener);
+  // The last listener gone switches processing of such a sensor off.
+  void RemoveListener(VXSensorInterfaceBase* listener);
+  // The two halves of a frame's report.
+  void HandleEntered(std::int32_t mask);
+  void HandleLeft(std::int32_t mask);
+
+  void Process(float dt) override;
+  // Fills the bag from the physics sensor (a table of framework 11 or more
+  // keeps a filled one), then processing on.
+  void EnableProcess() override;
+  // Empties the bag, then processing off.
+  void DisableProcess() override;
+  void Reset() override;
+  // The bag stays out of a hot-seat player's state.
+  bool IsPropertySerializable(const VXPropertyDesc& property) override;
+  void Initialize() override { RegisterProcessable(); }
+  VXTarget* GetVXTarget() override { return this; }
+
+  void OngetInside();
+  void OngetInsideList();
+  void OngetInsideListFirst();
+  void OngetSafeInsideListFirst();
+
  protected:
   // The physics sensor the masks come from (not owned), or null.
   void SetPhysicsSensor(Physics::SensorBase* sensor) { mPhysics = sensor; }
 
  private:
+  void RaiseEach(std::int32_t signal, std::uint32_t mask);
+
   Physics::SensorBase* mPhysics = nullptr;
+  // The listeners of the report under way: a listener may attach or detach
+  // listeners, itself included, without changing this report.
+  Jy::DynamicArray<VXSensorInterfaceBase*> mSnapshot;
 };
 
 class PolySensor : public VXTargetClass<PolySensor, VXSensor> {
@@ -46,11 +124,45 @@ class PolySensor : public VXTargetClass<PolySensor, VXSensor> {
   std::unique_ptr<Physics::Sensor> mSensor;
 };
 
+// A wire gate: a polyline of three points in a model node's frame that
+// swings as balls push it; the node is drawn swung.
+class VXWireSensor : public VXTargetClass<VXWireSensor, VXSensor> {
+ public:
+  // A quarter turn in swing steps.
+  static constexpr std::int32_t kSwingSteps = 38;
+
+  // True: only the balls that touch the wire are reported; false also
+  // reports every ball met while the wire is already swung that frame.
+  bool rvn2_mode = true;
+  VXStr Geometry;
+  float p0_X = 0.0f;
+  float p0_Y = -0.00987f;
+  float p0_Z = 0.00102f;
+  float p1_X = 0.0f;
+  float p1_Y = -0.01866f;
+  float p1_Z = 0.00704f;
+  float p2_X = 0.0f;
+  float p2_Y = -0.04276f;
+  float p2_Z = 0.00094f;
+
+  static void DescribeType(VXTypeBuilder<VXWireSensor>& type);
+  VXWireSensor();
+  ~VXWireSensor() override;
+  void InitializeGeometry() override;
+  void DestroyGeometry() override;
+  // Null before InitializeGeometry.
+  Physics::WireSensor* GetWire() const { return mWire.get(); }
+
+ private:
+  std::unique_ptr<Physics::WireSensor> mWire;
+};
+
 class VXObjectPVPVXSensor : public VXObjectPVP<VXSensor> {
  public:
   VXStr GetSignature() override { return VXStr::Ref("Sensor"); }
   VXStr GetDefinition(std::int32_t) override { return VXStr::Ref("ObjectSelector(Sensor,True)"); }
 };
 
-// "Sensor", then "PolySensor".
+// "Sensor", then "PolySensor" and "WireSensor"; the listener types take
+// their places between them as they come.
 void RegisterSensorTypes();

@@ -10,6 +10,7 @@ setupTypeTable([
     "PIP_Camera",
     "PIPConfig",
     "BallTracking",
+    "StickBarrier",
 ])
 bd = "T"
 def build():
@@ -24,6 +25,7 @@ six = obj(7, "Table.six")
 pip = obj(8, "Table.pip")
 conf = obj(9, "Table.conf")
 bt = obj(10, "Table.bt")
+stuck = obj(11, "Table.stuck")
 c0.index = 0
 c1.index = 1
 c1.MultiballCamera = True

@@ -5,6 +5,7 @@ setupTypeTable([
     "TiltBox",
     "Timer",
     "CameraManager",
+    "StickBarrier",
 ])
 bd = "T"
 def build():
@@ -14,6 +15,7 @@ rubber = obj(1, "Table.rubber")
 nm = obj(2, "Table.nm")
 box = obj(3, "Table.box")
 t = obj(4, "Table.t")
+stuck = obj(6, "Table.stuck")
 rubber.RestitutionCoefficient = 0.7
 physics.Rubber = rubber
 physics.PhysicsSlice = 0.004

@@ -12,6 +12,7 @@ setupTypeTable([
     "ExternalSignal",
     "UserPropertyInt",
     "CameraManager",
+    "StickBarrier",
 ])
 bd = "T"
 def build():
@@ -28,6 +29,7 @@ prog = obj(8, "Table.prog")
 slot = obj(9, "Table.slot")
 sig = obj(10, "Table.sig")
 prop = obj(11, "Table.prop")
+stuck = obj(13, "Table.stuck")
 ch.Timeout = 0.05
 task.Parent = ch
 task.Counter = n

@@ -82,7 +82,10 @@ class HostedTable : public ::testing::Test {
   // table's initialisation; answers whether it initialised (the reason is
   // in GetLoadError). A downloaded table is recoverable.
   bool Build(Objects objects, const std::vector<std::string>& lines, bool downloaded = false) {
-    // The per-table objects whose types this process has registered so far.
+    // The per-table objects whose types this process has registered so far
+    // (registrations take effect when the types are initialised, as an
+    // engine does first).
+    VXTypeInitializer::Get().InitializeTypes();
     for (const char* type : {"StickBarrier", "BallManager", "CameraManager", "NudgeManager", "OperatorMenu",
                              "SettingsHandler", "ScoreBoard", "TablePyhicsDescriptor"}) {
       if (VXTarget::FindTypeIndex(VXStr::Ref(type)) >= 0)

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Host {
+
+// What a player does in one frame, as a recording keeps it: the flipper
+// and launch pressures (0 to 1), the nudge stick (-1 to 1 each way) and the
+// start and view buttons.
+struct InputSample {
+  float leftFlipper = 0.0f;
+  float rightFlipper = 0.0f;
+  float launch = 0.0f;
+  float nudgeX = 0.0f;
+  float nudgeY = 0.0f;
+  bool start = false;
+  bool view = false;
+
+  bool operator==(const InputSample&) const = default;
+};
+
+// Per-frame input in a small text format. The first line is
+// "pinball-input 1"; every other line is blank, a "#" comment or
+//   FRAME LEFT RIGHT LAUNCH NUDGE_X NUDGE_Y START VIEW
+// separated by spaces or tabs: the input from that frame on, until the next
+// line. Frames rise strictly; a run starts at rest until the first line.
+//
+//     Host::InputRecording recording;
+//     if (!recording.parse(text.data(), text.size(), error)) report(error);
+//     apply(recording.at(frame));
+//
+// A recording is outside data: every line, count and value is checked, and
+// a bad one fails the whole parse with its line number.
+class InputRecording {
+ public:
+  static constexpr const char* kHeader = "pinball-input 1";
+  // Larger recordings are refused before they take memory.
+  static constexpr std::size_t kMaxEntries = 1u << 20;
+  static constexpr std::size_t kMaxLineLength = 256;
+  static constexpr std::uint64_t kMaxFrame = 0xFFFFFFFFu;
+
+  struct Entry {
+    std::uint64_t frame = 0;
+    InputSample sample;
+    bool operator==(const Entry&) const = default;
+  };
+
+  // Replaces the entries; false with "line N: what" in error, and no
+  // entries, for a text that is not a recording.
+  bool parse(const char* text, std::size_t size, std::string& error);
+  // The sample in force at the frame.
+  InputSample at(std::uint64_t frame) const;
+  // Notes the frame's sample when it differs from the one in force; false
+  // for a frame not after the last noted one, past kMaxFrame, or past
+  // kMaxEntries.
+  bool record(std::uint64_t frame, const InputSample& sample);
+  // The recording in its text form; parse reads back the same entries.
+  std::string text() const;
+  const std::vector<Entry>& entries() const { return entries_; }
+
+ private:
+  std::vector<Entry> entries_;
+};
+
+}  // namespace Host
