@@ -126,7 +126,8 @@ void BallManager::PreInitialize() {
 
 void BallManager::CollectDrainHandlers() {
   mDrainHandlers.removeAll();
-  VXTypeManager::VXMultiMapIterator handlers = GetEngine()->GetTypeManager().GetIterator(VXStr::Ref("BalloutBase"));
+  VXTypeManager::VXMultiMapIterator handlers =
+      GetEngine()->GetTypeManager().GetIterator(VXStr::Ref("BalloutBase"));
   VXTarget* handler = nullptr;
   while (handlers.GetNext(handler)) mDrainHandlers.add(static_cast<BalloutBase*>(handler));
   struct HighestFirst {
@@ -485,8 +486,12 @@ bool BallManager::PostLoad() {
 bool BallManager::IsPropertySerializable(const VXPropertyDesc& property) {
   if (!VXTarget::IsPropertySerializable(property)) return false;
   if (mTable == nullptr || !mTable->IsHotseatSaveMode()) return true;
-  static const char* const kPerPlayer[] = {"Limit",     "Reached", "ExtraPerBall", "BalloutAt",
-                                           "ActualyCalculatedBallsLeftOnThePlayfiled", "ScoreDisplaySetup"};
+  static const char* const kPerPlayer[] = {"Limit",
+                                           "Reached",
+                                           "ExtraPerBall",
+                                           "BalloutAt",
+                                           "ActualyCalculatedBallsLeftOnThePlayfiled",
+                                           "ScoreDisplaySetup"};
   for (const char* name : kPerPlayer) {
     if (VXCompareStr(property.name, VXStr::Ref(name)) == 0) return true;
   }

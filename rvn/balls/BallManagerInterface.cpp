@@ -134,8 +134,9 @@ void BallManagerInterface::OngetPlayerScore(const std::int64_t& player) {
   if (mManager == nullptr) return;
   // The low 32 bits as an unsigned index: a negative one is past every player.
   const auto index = static_cast<std::uint32_t>(player);
-  const std::uint64_t score =
-      index < static_cast<std::uint32_t>(mManager->Players) ? mManager->GetPlayerScore(static_cast<std::int32_t>(index)) : 0;
+  const std::uint64_t score = index < static_cast<std::uint32_t>(mManager->Players)
+                                  ? mManager->GetPlayerScore(static_cast<std::int32_t>(index))
+                                  : 0;
   Raise(sPlayerScore, static_cast<std::int64_t>(score));
 }
 
@@ -205,7 +206,9 @@ void Ranking::Reset() {
     Scores.add(static_cast<std::int64_t>(mManager->GetPlayerScore(i)));
   }
   // Selection by the unsigned score, lowest first; the first of equals wins.
-  const auto score = [this](std::int64_t player) { return static_cast<std::uint64_t>(Scores[static_cast<std::int32_t>(player)]); };
+  const auto score = [this](std::int64_t player) {
+    return static_cast<std::uint64_t>(Scores[static_cast<std::int32_t>(player)]);
+  };
   for (std::int32_t i = 0; i < Players.count; ++i) {
     std::int32_t lowest = i;
     for (std::int32_t j = i + 1; j < Players.count; ++j) {

@@ -2,8 +2,8 @@
 
 #include "rvn/balls/BallManager.h"
 #include "rvn/balls/BallManagerInterface.h"
-#include "rvn/balls/DrainHandlers.h"
 #include "rvn/balls/BallSavers.h"
+#include "rvn/balls/DrainHandlers.h"
 #include "rvn/balls/LauncherBase.h"
 #include "rvn/balls/VXBall.h"
 

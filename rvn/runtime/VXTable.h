@@ -177,8 +177,8 @@ class VXTable : public VXEngine,
   // Sets the state as it is (a restored state brings its own); a value
   // that is no state counts as changed settings, never as valid.
   void SetLegalState(std::int32_t state) {
-    mLegalState = state >= kLegalValid && state <= kLegalSettings ? static_cast<RVNLegalState>(state)
-                                                                  : kLegalSettings;
+    mLegalState =
+        state >= kLegalValid && state <= kLegalSettings ? static_cast<RVNLegalState>(state) : kLegalSettings;
   }
   float GetTimeScale() const { return mTimeScale; }
   std::int32_t GetTableId() const { return mTableId; }

@@ -52,7 +52,8 @@ struct HotSeat {
     return Bytes(buffer->GetData(), buffer->GetData() + out.GetPosition());
   }
   bool SetBlock(const Bytes& bytes, std::uint32_t version) {
-    DataBufferIOHandler in = DataBufferIOHandler::ForReading(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    DataBufferIOHandler in =
+        DataBufferIOHandler::ForReading(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
     return bm->SetStoredState(in, version);
   }
 };
@@ -245,7 +246,7 @@ TEST(PlayerStates, ABlockTheGameCannotHoldIsRefusedWhole) {
     Bytes block = good;
     block[0] = c.players;
     block[1] = c.player;
-    block.resize(block.size() - c.cut);
+    block.erase(block.end() - static_cast<std::ptrdiff_t>(c.cut), block.end());
     const Bytes before = g.Block();
     EXPECT_FALSE(g.SetBlock(block, VXTable::kDataVersion)) << c.what;
     EXPECT_EQ(g.bm->Players, 2) << c.what;
