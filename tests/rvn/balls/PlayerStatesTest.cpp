@@ -243,10 +243,8 @@ TEST(PlayerStates, ABlockTheGameCannotHoldIsRefusedWhole) {
     HotSeat g(kMultiplayerHotseat2);
     g.Start();
     g.score->Score = 42;
-    Bytes block = good;
-    block[0] = c.players;
-    block[1] = c.player;
-    block.erase(block.end() - static_cast<std::ptrdiff_t>(c.cut), block.end());
+    Bytes block = {c.players, c.player};
+    block.insert(block.end(), good.begin() + 2, good.end() - static_cast<std::ptrdiff_t>(c.cut));
     const Bytes before = g.Block();
     EXPECT_FALSE(g.SetBlock(block, VXTable::kDataVersion)) << c.what;
     EXPECT_EQ(g.bm->Players, 2) << c.what;
