@@ -1,6 +1,7 @@
 // Outside saved states for a running table holding the game's classes:
 // balls with a pendulum and a slow box, a launcher with its saver, the ball
-// manager with its score board and nudge manager. Any bytes load without
+// manager with its score board and nudge manager, drain handlers (one owned
+// by a table mode), a hot-seat handler, a facade and a ranking. Any bytes load without
 // undefined behaviour (a state the game cannot hold is refused), the game
 // runs frames and drains on what was loaded, and the result saves a state
 // that loads back complete and saves the same bytes again.
@@ -19,6 +20,7 @@
 #include "rvn/tilt/NudgeManager.h"
 #include "tests/support/SkeletonTypes.h"
 #include "vornix/DataBufferIOHandler.h"
+#include "vornix/VXResource.h"
 #include "vornix/stock/StockObjects.h"
 
 namespace {
@@ -28,7 +30,8 @@ const char kTable[] =
     "    \"BallManager\",\n    \"Sensor\",\n    \"Launcher\",\n    \"BallSaverNG\",\n    \"Ball\",\n"
     "    \"PendulumBallConstraint\",\n    \"SlowBox\",\n    \"DebugLastLaunched\",\n    "
     "\"PlungerLauncher\",\n"
-    "    \"BallSaver\",\n])\n"
+    "    \"BallSaver\",\n    \"ResourceOwner\",\n    \"Ballout\",\n    \"OwnedBallout\",\n"
+    "    \"HotSeatHandler\",\n    \"BallManagerInterface\",\n    \"Ranking\",\n])\n"
     "bd = \"RvnFuzz\"\ndef build():\n"
     "physics = obj(0, \"Table.physics\")\nnudge = obj(1, \"Table.nudge\")\nscore = obj(2, \"Table.score\")\n"
     "bm = obj(3, \"Table.bm\")\nhouse = obj(4, \"Table.house\")\nlane = obj(4, \"Table.lane\")\n"
@@ -37,6 +40,9 @@ const char kTable[] =
     "last = obj(10, \"Table.last\")\nplunger = obj(11, \"Table.plunger\")\nsaver2 = obj(12, "
     "\"Table.saver2\")\n"
     "launcher.ballHouse = house\nlauncher.ballin_sensor = lane\nplunger.ballHouse = house\n"
+    "mode = obj(13, \"Table.mode\")\ndrain = obj(14, \"Table.drain\")\nowned = obj(15, \"Table.owned\")\n"
+    "seat = obj(16, \"Table.seat\")\nfacade = obj(17, \"Table.facade\")\nrank = obj(18, \"Table.rank\")\n"
+    "owned.owner = mode\ndrain.Priority = 3\n"
     "b0.defaultSlow = slow\nbm.connect(\"autoLaunchNeed\", launcher, \"launchAuto\")\n";
 
 std::unique_ptr<VXTable> MakeTable() {
@@ -47,6 +53,7 @@ std::unique_ptr<VXTable> MakeTable() {
   RegisterScoreBoardTypes();
   RegisterSensorTypes();
   RegisterBallsTypes();
+  VXRegisterResourceTypes();
   auto table = std::make_unique<VXTable>(256, 43, 2, nullptr);
   Jy::MemoryInputStream stream(kTable, static_cast<std::int32_t>(sizeof kTable - 1));
   if (!table->LoadScriptText(stream) || !table->InitializeTable()) std::abort();
@@ -68,11 +75,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   table->LoadState(in, true);
   VXTarget* bm = table->FindObjectByShortID(VXStr::Ref("bm"));
   VXTarget* pendulum = table->FindObjectByShortID(VXStr::Ref("pendulum"));
+  VXTarget* facade = table->FindObjectByShortID(VXStr::Ref("facade"));
+  VXTarget* rank = table->FindObjectByShortID(VXStr::Ref("rank"));
   for (int frame = 0; frame < 6; ++frame) {
     table->Process(0.25f);
     Call(bm, "ballout", frame % 3 - 1);
     Call(bm, frame % 2 == 0 ? "balloutFinished" : "penaltyFinished", 0);
     Call(pendulum, frame % 2 == 0 ? "attach" : "detach", frame % 3);
+    Call(facade, frame % 2 == 0 ? "getAllPlayersScore" : "getPlayerScore", frame - 2);
+    Call(rank, frame == 3 ? "reset" : "getNext", 0);
   }
   Call(bm, "gameOverPrepared", 0);
   FuzzSkeleton::CheckStateRoundTrip(*table);
