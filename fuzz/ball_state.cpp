@@ -9,17 +9,11 @@
 #include <cstring>
 #include <memory>
 
-#include "jy/io/InputStream.h"
+#include "fuzz/support/GameTable.h"
 #include "platformlib/io/DataBuffer.h"
 #include "rvn/balls/BallManager.h"
-#include "rvn/balls/BallTypes.h"
-#include "rvn/runtime/PhysicsDescriptors.h"
 #include "rvn/runtime/VXTable.h"
-#include "rvn/scoreboard/ScoreBoard.h"
-#include "rvn/sensor/VXSensor.h"
-#include "rvn/tilt/NudgeManager.h"
 #include "vornix/DataBufferIOHandler.h"
-#include "vornix/stock/StockObjects.h"
 
 namespace {
 
@@ -33,28 +27,7 @@ const char kTable[] =
     "saver = obj(6, \"Table.saver\")\nb0 = obj(7, \"Table.b0\")\nseat = obj(8, \"Table.seat\")\n"
     "rank = obj(9, \"Table.rank\")\nlauncher.ballHouse = house\n";
 
-std::unique_ptr<VXTable> MakeTable() {
-  RegisterStockTypes();
-  RegisterDotMatrixTypes();
-  RegisterRuntimeTypes();
-  RegisterTiltTypes();
-  RegisterScoreBoardTypes();
-  RegisterSensorTypes();
-  RegisterBallsTypes();
-  auto table = std::make_unique<VXTable>(256, 43, 2, nullptr);
-  table->SetMultiplayerMode(kMultiplayerHotseat4);
-  Jy::MemoryInputStream stream(kTable, static_cast<std::int32_t>(sizeof kTable - 1));
-  if (!table->LoadScriptText(stream) || !table->InitializeTable()) std::abort();
-  return table;
-}
-
-void Call(VXTarget* object, const char* slot, std::int64_t value) {
-  const std::int32_t i = object->FindSlot(VXStr::Ref(slot));
-  if (i < 0) std::abort();
-  object->GetSlot(static_cast<std::uint32_t>(i)).setter.Call(object, &value);
-}
-
-// The block as the ball manager writes it now, into a buffer made once.
+// The block as the ball manager writes it now.
 std::uint32_t WriteBlock(BallManager& bm, const PlatformLib::PPtr<PlatformLib::DataBuffer>& buffer) {
   DataBufferIOHandler out(buffer);
   bm.GetStoredState(out);
@@ -66,15 +39,15 @@ std::uint32_t WriteBlock(BallManager& bm, const PlatformLib::PPtr<PlatformLib::D
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const std::uint32_t kVersions[] = {1, 14, 15, 44};
   if (size < 1 || size > 4096) return 0;
-  std::unique_ptr<VXTable> table = MakeTable();
+  std::unique_ptr<VXTable> table = FuzzGame::MakeTable(kTable, kMultiplayerHotseat4);
   auto* bm = static_cast<BallManager*>(table->FindObjectByShortID(VXStr::Ref("bm")));
   table->Process(0.02f);
-  Call(bm, "startGame", 4);
+  FuzzGame::Call(bm, "startGame", 4);
   DataBufferIOHandler in = DataBufferIOHandler::ForReading(data + 1, static_cast<std::uint32_t>(size - 1));
   if (!bm->SetStoredState(in, kVersions[data[0] % 4])) return 0;
   for (int turn = 0; turn < 5; ++turn) {
-    Call(bm, "ballout", 0);
-    Call(bm, "balloutFinished", 0);
+    FuzzGame::Call(bm, "ballout", 0);
+    FuzzGame::Call(bm, "balloutFinished", 0);
     table->Process(0.02f);
   }
   static const PlatformLib::PPtr<PlatformLib::DataBuffer> first(new PlatformLib::DataBuffer(1 << 20));

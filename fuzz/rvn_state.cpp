@@ -11,17 +11,10 @@
 #include <memory>
 #include <string>
 
-#include "jy/io/InputStream.h"
-#include "rvn/balls/BallTypes.h"
-#include "rvn/runtime/PhysicsDescriptors.h"
+#include "fuzz/support/GameTable.h"
 #include "rvn/runtime/VXTable.h"
-#include "rvn/scoreboard/ScoreBoard.h"
-#include "rvn/sensor/VXSensor.h"
-#include "rvn/tilt/NudgeManager.h"
 #include "tests/support/SkeletonTypes.h"
 #include "vornix/DataBufferIOHandler.h"
-#include "vornix/VXResource.h"
-#include "vornix/stock/StockObjects.h"
 
 namespace {
 
@@ -45,32 +38,11 @@ const char kTable[] =
     "owned.owner = mode\ndrain.Priority = 3\n"
     "b0.defaultSlow = slow\nbm.connect(\"autoLaunchNeed\", launcher, \"launchAuto\")\n";
 
-std::unique_ptr<VXTable> MakeTable() {
-  RegisterStockTypes();
-  RegisterDotMatrixTypes();
-  RegisterRuntimeTypes();
-  RegisterTiltTypes();
-  RegisterScoreBoardTypes();
-  RegisterSensorTypes();
-  RegisterBallsTypes();
-  VXRegisterResourceTypes();
-  auto table = std::make_unique<VXTable>(256, 43, 2, nullptr);
-  Jy::MemoryInputStream stream(kTable, static_cast<std::int32_t>(sizeof kTable - 1));
-  if (!table->LoadScriptText(stream) || !table->InitializeTable()) std::abort();
-  return table;
-}
-
-void Call(VXTarget* object, const char* slot, std::int64_t value) {
-  const std::int32_t i = object->FindSlot(VXStr::Ref(slot));
-  if (i < 0) std::abort();
-  object->GetSlot(static_cast<std::uint32_t>(i)).setter.Call(object, &value);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > 4096) return 0;
-  std::unique_ptr<VXTable> table = MakeTable();
+  std::unique_ptr<VXTable> table = FuzzGame::MakeTable(kTable);
   DataBufferIOHandler in = DataBufferIOHandler::ForReading(data, static_cast<std::uint32_t>(size));
   table->LoadState(in, true);
   VXTarget* bm = table->FindObjectByShortID(VXStr::Ref("bm"));
@@ -79,13 +51,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   VXTarget* rank = table->FindObjectByShortID(VXStr::Ref("rank"));
   for (int frame = 0; frame < 6; ++frame) {
     table->Process(0.25f);
-    Call(bm, "ballout", frame % 3 - 1);
-    Call(bm, frame % 2 == 0 ? "balloutFinished" : "penaltyFinished", 0);
-    Call(pendulum, frame % 2 == 0 ? "attach" : "detach", frame % 3);
-    Call(facade, frame % 2 == 0 ? "getAllPlayersScore" : "getPlayerScore", frame - 2);
-    Call(rank, frame == 3 ? "reset" : "getNext", 0);
+    FuzzGame::Call(bm, "ballout", frame % 3 - 1);
+    FuzzGame::Call(bm, frame % 2 == 0 ? "balloutFinished" : "penaltyFinished", 0);
+    FuzzGame::Call(pendulum, frame % 2 == 0 ? "attach" : "detach", frame % 3);
+    FuzzGame::Call(facade, frame % 2 == 0 ? "getAllPlayersScore" : "getPlayerScore", frame - 2);
+    FuzzGame::Call(rank, frame == 3 ? "reset" : "getNext", 0);
   }
-  Call(bm, "gameOverPrepared", 0);
+  FuzzGame::Call(bm, "gameOverPrepared", 0);
   FuzzSkeleton::CheckStateRoundTrip(*table);
   return 0;
 }
