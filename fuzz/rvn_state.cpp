@@ -1,7 +1,8 @@
 // Outside saved states for a running table holding the game's classes:
 // balls with a pendulum and a slow box, a launcher with its saver, the ball
-// manager with its score board and nudge manager, a moving surface and an
-// explosion. Any bytes load without
+// manager with its score board and nudge manager, drain handlers (one owned
+// by a table mode), a hot-seat handler, a facade, a ranking, a moving surface
+// and an explosion. Any bytes load without
 // undefined behaviour (a state the game cannot hold is refused), the game
 // runs frames and drains on what was loaded, and the result saves a state
 // that loads back complete and saves the same bytes again.
@@ -11,16 +12,10 @@
 #include <memory>
 #include <string>
 
-#include "jy/io/InputStream.h"
-#include "rvn/balls/BallTypes.h"
-#include "rvn/runtime/PhysicsDescriptors.h"
+#include "fuzz/support/GameTable.h"
 #include "rvn/runtime/VXTable.h"
-#include "rvn/scoreboard/ScoreBoard.h"
-#include "rvn/sensor/VXSensor.h"
-#include "rvn/tilt/NudgeManager.h"
 #include "tests/support/SkeletonTypes.h"
 #include "vornix/DataBufferIOHandler.h"
-#include "vornix/stock/StockObjects.h"
 
 namespace {
 
@@ -29,7 +24,9 @@ const char kTable[] =
     "    \"BallManager\",\n    \"Sensor\",\n    \"Launcher\",\n    \"BallSaverNG\",\n    \"Ball\",\n"
     "    \"PendulumBallConstraint\",\n    \"SlowBox\",\n    \"DebugLastLaunched\",\n    "
     "\"PlungerLauncher\",\n"
-    "    \"BallSaver\",\n    \"RawVelocityController\",\n    \"Explosion\",\n])\n"
+    "    \"BallSaver\",\n    \"ResourceOwner\",\n    \"Ballout\",\n    \"OwnedBallout\",\n"
+    "    \"HotSeatHandler\",\n    \"BallManagerInterface\",\n    \"Ranking\",\n"
+    "    \"RawVelocityController\",\n    \"Explosion\",\n])\n"
     "bd = \"RvnFuzz\"\ndef build():\n"
     "physics = obj(0, \"Table.physics\")\nnudge = obj(1, \"Table.nudge\")\nscore = obj(2, \"Table.score\")\n"
     "bm = obj(3, \"Table.bm\")\nhouse = obj(4, \"Table.house\")\nlane = obj(4, \"Table.lane\")\n"
@@ -37,26 +34,14 @@ const char kTable[] =
     "b1 = obj(7, \"Table.b1\")\npendulum = obj(8, \"Table.pendulum\")\nslow = obj(9, \"Table.slow\")\n"
     "last = obj(10, \"Table.last\")\nplunger = obj(11, \"Table.plunger\")\nsaver2 = obj(12, "
     "\"Table.saver2\")\n"
-    "belt = obj(13, \"Table.belt\")\nblast = obj(14, \"Table.blast\")\n"
     "launcher.ballHouse = house\nlauncher.ballin_sensor = lane\nplunger.ballHouse = house\n"
+    "mode = obj(13, \"Table.mode\")\ndrain = obj(14, \"Table.drain\")\nowned = obj(15, \"Table.owned\")\n"
+    "seat = obj(16, \"Table.seat\")\nfacade = obj(17, \"Table.facade\")\nrank = obj(18, \"Table.rank\")\n"
+    "belt = obj(19, \"Table.belt\")\nblast = obj(20, \"Table.blast\")\n"
+    "owned.owner = mode\ndrain.Priority = 3\n"
     "b0.defaultSlow = slow\nbm.connect(\"autoLaunchNeed\", launcher, \"launchAuto\")\n";
 
-std::unique_ptr<VXTable> MakeTable() {
-  RegisterStockTypes();
-  RegisterDotMatrixTypes();
-  RegisterRuntimeTypes();
-  RegisterTiltTypes();
-  RegisterScoreBoardTypes();
-  RegisterSensorTypes();
-  RegisterBallsTypes();
-  auto table = std::make_unique<VXTable>(256, 43, 2, nullptr);
-  Jy::MemoryInputStream stream(kTable, static_cast<std::int32_t>(sizeof kTable - 1));
-  if (!table->LoadScriptText(stream) || !table->InitializeTable()) std::abort();
-  return table;
-}
-
-template <class T>
-void Call(VXTarget* object, const char* slot, T value) {
+void CallFloat(VXTarget* object, const char* slot, float value) {
   const std::int32_t i = object->FindSlot(VXStr::Ref(slot));
   if (i < 0) std::abort();
   object->GetSlot(static_cast<std::uint32_t>(i)).setter.Call(object, &value);
@@ -66,22 +51,26 @@ void Call(VXTarget* object, const char* slot, T value) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > 4096) return 0;
-  std::unique_ptr<VXTable> table = MakeTable();
+  std::unique_ptr<VXTable> table = FuzzGame::MakeTable(kTable);
   DataBufferIOHandler in = DataBufferIOHandler::ForReading(data, static_cast<std::uint32_t>(size));
   table->LoadState(in, true);
   VXTarget* bm = table->FindObjectByShortID(VXStr::Ref("bm"));
   VXTarget* pendulum = table->FindObjectByShortID(VXStr::Ref("pendulum"));
+  VXTarget* facade = table->FindObjectByShortID(VXStr::Ref("facade"));
+  VXTarget* rank = table->FindObjectByShortID(VXStr::Ref("rank"));
   VXTarget* belt = table->FindObjectByShortID(VXStr::Ref("belt"));
   VXTarget* blast = table->FindObjectByShortID(VXStr::Ref("blast"));
   for (int frame = 0; frame < 6; ++frame) {
     table->Process(0.25f);
-    Call(bm, "ballout", std::int64_t{frame % 3 - 1});
-    Call(bm, frame % 2 == 0 ? "balloutFinished" : "penaltyFinished", std::int64_t{0});
-    Call(pendulum, frame % 2 == 0 ? "attach" : "detach", std::int64_t{frame % 3});
-    Call(belt, "setVelocity", 0.5f * static_cast<float>(frame - 2));
-    Call(blast, "explode", std::int64_t{0});
+    FuzzGame::Call(bm, "ballout", frame % 3 - 1);
+    FuzzGame::Call(bm, frame % 2 == 0 ? "balloutFinished" : "penaltyFinished", 0);
+    FuzzGame::Call(pendulum, frame % 2 == 0 ? "attach" : "detach", frame % 3);
+    FuzzGame::Call(facade, frame % 2 == 0 ? "getAllPlayersScore" : "getPlayerScore", frame - 2);
+    FuzzGame::Call(rank, frame == 3 ? "reset" : "getNext", 0);
+    CallFloat(belt, "setVelocity", 0.5f * static_cast<float>(frame - 2));
+    FuzzGame::Call(blast, "explode", 0);
   }
-  Call(bm, "gameOverPrepared", std::int64_t{0});
+  FuzzGame::Call(bm, "gameOverPrepared", 0);
   FuzzSkeleton::CheckStateRoundTrip(*table);
   return 0;
 }

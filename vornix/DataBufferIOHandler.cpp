@@ -46,7 +46,10 @@ DataBufferIOHandler DataBufferIOHandler::ForReading(const void* bytes, std::uint
 }
 
 bool DataBufferIOHandler::WriteRaw(const void* source, std::uint32_t n) {
-  if (!Fits(n)) return false;
+  if (!Fits(n)) {
+    mMissed = true;
+    return false;
+  }
   if (n > 0) std::memcpy(mData + mPosition, source, n);
   mPosition += n;
   return true;
@@ -64,7 +67,10 @@ bool DataBufferIOHandler::ReadRaw(void* target, std::uint32_t n) {
 }
 
 void DataBufferIOHandler::PutCounted(const void* units, std::uint32_t count, std::uint32_t unitBytes) {
-  if (!Fits(1)) return;
+  if (!Fits(1)) {
+    mMissed = true;
+    return;
+  }
   WriteByte(static_cast<std::uint8_t>(count));
   // Written whole or not at all; the count byte stays either way.
   WriteRaw(units, count * unitBytes);

@@ -105,6 +105,9 @@ class DataBufferIOHandler {
   bool WasShort() const { return mShort; }
   // For readers that notice a shortfall themselves.
   void MarkShort() { mShort = true; }
+  // True once a write did not fit (it wrote nothing): a writer that must
+  // keep everything grows its buffer and writes again.
+  bool WriteMissed() const { return mMissed; }
 
   // Moves past n bytes, or to the end when fewer remain (n below 0: none).
   void Skip(std::int64_t n);
@@ -132,7 +135,10 @@ class DataBufferIOHandler {
   }
   template <class T>
   void Put(T value) {
-    if (!Fits(sizeof(T))) return;
+    if (!Fits(sizeof(T))) {
+      mMissed = true;
+      return;
+    }
     std::memcpy(mData + mPosition, &value, sizeof(T));
     mPosition += sizeof(T);
   }
@@ -158,4 +164,5 @@ class DataBufferIOHandler {
   std::uint32_t mPosition = 0;
   std::uint32_t mByteOrder = kNormalOrder;
   bool mShort = false;
+  bool mMissed = false;
 };

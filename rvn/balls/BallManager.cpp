@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 
+#include "rvn/balls/BallManagerInterface.h"
+#include "rvn/balls/DrainHandlers.h"
 #include "rvn/balls/LauncherBase.h"
 #include "rvn/balls/VXBall.h"
 #include "rvn/runtime/VXTable.h"
@@ -103,7 +105,11 @@ void BallManager::PreInitialize() {
   mLauncher = static_cast<LauncherBase*>(types.GetSingleton(VXStr::Ref("LauncherBase")));
   mScoreBoard = static_cast<ScoreBoard*>(types.GetSingleton(VXStr::Ref("ScoreBoard")));
   mNudge = static_cast<NudgeManager*>(types.GetSingleton(VXStr::Ref("NudgeManager")));
-  std::fill(std::begin(mPlayerScores), std::end(mPlayerScores), 0);
+  mStates.Clear();
+  CollectDrainHandlers();
+  VXTypeManager::VXMultiMapIterator facades = types.GetIterator(VXStr::Ref("BallManagerInterface"));
+  VXTarget* facade = nullptr;
+  while (facades.GetNext(facade)) static_cast<BallManagerInterface*>(facade)->SetBallManager(this);
   if (mTable == nullptr) return;
   const char* missing = mLauncher == nullptr     ? "a launcher"
                         : mScoreBoard == nullptr ? "a score board"
@@ -119,12 +125,28 @@ void BallManager::PreInitialize() {
   mTable->SetNudgeGame(this);
 }
 
+void BallManager::CollectDrainHandlers() {
+  mDrainHandlers.removeAll();
+  VXTypeManager::VXMultiMapIterator handlers =
+      GetEngine()->GetTypeManager().GetIterator(VXStr::Ref("BalloutBase"));
+  VXTarget* handler = nullptr;
+  while (handlers.GetNext(handler)) mDrainHandlers.add(static_cast<BalloutBase*>(handler));
+  struct HighestFirst {
+    std::int32_t compare(BalloutBase* a, BalloutBase* b) const {
+      const std::int32_t pa = a->GetBPriority();
+      const std::int32_t pb = b->GetBPriority();
+      return pa == pb ? 0 : (pa > pb ? -1 : 1);
+    }
+  };
+  if (mDrainHandlers.count > 1) mDrainHandlers.quickSort(0, mDrainHandlers.count - 1, HighestFirst());
+}
+
 void BallManager::Reset() {
   Run = false;
   BalloutAt = 0;
   BallsLeft = 0;
   ballsContactCalculation = mInitialContactCalculation;
-  std::fill(std::begin(mPlayerScores), std::end(mPlayerScores), 0);
+  mStates.ClearScores();
 }
 
 void BallManager::Load(DataBufferIOHandler& handler, std::uint32_t saveVersion) {
@@ -180,9 +202,14 @@ void BallManager::OnstartGame(const std::int64_t& players) {
   Players =
       hotseat > 0 ? hotseat : static_cast<std::int32_t>(std::clamp<std::int64_t>(players, 1, kMaxPlayers));
   BallsLeft = static_cast<std::int32_t>(noBalls);
-  std::fill(std::begin(mPlayerScores), std::end(mPlayerScores), 0);
+  mStates.Clear();
   StartSignal::StartAll(*GetEngine());
   if (mTable != nullptr && mTable->GetDotMatrix() != nullptr) mTable->GetDotMatrix()->EnablePriorityCheck();
+  // Every hot-seat player begins from the same table.
+  if (Players >= 2) {
+    StoreState(0, true);
+    mStates.CopyFirst(Players);
+  }
   if (mScoreBoard != nullptr) mScoreBoard->StartScoreLog();
   if (mTable != nullptr) {
     mTable->GameBegin();
@@ -194,7 +221,11 @@ void BallManager::OnstartGame(const std::int64_t& players) {
 void BallManager::SelectPlayer(std::int32_t player) {
   Player = player;
   Raise(sPlayerSelected, static_cast<std::int64_t>(player));
-  if (mTable != nullptr && mTable->GetNumberOfPlayers() > 1) mTable->SetMultiDotmatrixColor(player);
+  ShowPlayerColour();
+}
+
+void BallManager::ShowPlayerColour() {
+  if (mTable != nullptr && mTable->GetNumberOfPlayers() > 1) mTable->SetMultiDotmatrixColor(Player);
 }
 
 void BallManager::Process(float dt) {
@@ -215,6 +246,7 @@ void BallManager::Process(float dt) {
     if (!LocalGame()) return SelectPlayer(Player);
     if (--BallsLeft <= 0) return PrepareGameOver();
   } else {
+    StoreState(Player, true);
     if (++Player >= Players) {
       if (--BallsLeft == 0) {
         Player = Players - 1;
@@ -222,6 +254,11 @@ void BallManager::Process(float dt) {
       }
       Player = 0;
     }
+    RestoreState(Player, true);
+    VXTypeManager::VXMultiMapIterator handlers =
+        GetEngine()->GetTypeManager().GetIterator(VXStr::Ref("HotSeatHandler"));
+    VXTarget* handler = nullptr;
+    while (handlers.GetNext(handler)) static_cast<HotSeatHandler*>(handler)->RaiseLoaded();
   }
   SelectPlayer(Player);
 }
@@ -262,6 +299,7 @@ void BallManager::Onballout(const std::int64_t& ball) {
     return;
   }
   if (left > BalloutAt) return;  // a multiball goes on
+  for (BalloutBase* handler : mDrainHandlers) handler->TriggerBallout();
   if (!LocalGame()) {
     if (Reached > 0) return OnpenaltyFinished();
     const auto percent = static_cast<float>(mTable != nullptr ? mTable->GetPenaltyPercentage() : 0);
@@ -356,7 +394,7 @@ std::uint64_t BallManager::GetScore() {
 
 std::uint64_t BallManager::GetPlayerScore(std::int32_t player) {
   if (player < 0 || player >= Players || player >= kMaxPlayers) return 0;
-  return player == Player ? GetScore() : mPlayerScores[player];
+  return player == Player ? GetScore() : mStates.GetScore(player);
 }
 
 std::uint64_t BallManager::GetMaxScore() {
@@ -431,4 +469,68 @@ void BallManager::SetScoringEnabled(bool enabled) {
 void BallManager::SetAllLampsPriority(std::int32_t priority) {
   if (mTable != nullptr)
     mTable->GetAllLightController().SetTilted(priority >= AllLightController::kTiltPriority);
+}
+
+// ---------------------------------------------------------------- player states
+
+void BallManager::PreSave() {
+  if (mTable == nullptr) return;
+  if (mTable->GetHost() != nullptr) DotmatrixVisible = mTable->GetHost()->dotMatrixVisible;
+  LegalState = mTable->GetLegalState();
+  BallCollisionNudgeLimit = mTable->GetBallCollisionNudgeLimit();
+}
+
+bool BallManager::PostLoad() {
+  if (mTable == nullptr) return false;
+  if (mTable->GetHost() != nullptr) mTable->GetHost()->dotMatrixVisible = DotmatrixVisible;
+  mTable->SetLegalState(LegalState);
+  mTable->SetBallCollisionNudgeLimit(BallCollisionNudgeLimit);
+  return false;
+}
+
+bool BallManager::IsPropertySerializable(const VXPropertyDesc& property) {
+  if (!VXTarget::IsPropertySerializable(property)) return false;
+  if (mTable == nullptr || !mTable->IsHotseatSaveMode()) return true;
+  static const char* const kPerPlayer[] = {"Limit",
+                                           "Reached",
+                                           "ExtraPerBall",
+                                           "BalloutAt",
+                                           "ActualyCalculatedBallsLeftOnThePlayfiled",
+                                           "ScoreDisplaySetup"};
+  for (const char* name : kPerPlayer) {
+    if (VXCompareStr(property.name, VXStr::Ref(name)) == 0) return true;
+  }
+  return false;
+}
+
+void BallManager::StoreState(std::int32_t player, bool hotseat) {
+  if (player < 0 || player >= kMaxPlayers) return;
+  if (mTable != nullptr) {
+    if (mTable->GetController() != nullptr) mTable->GetController()->StopVibration();
+    mTable->SetHotseatSaveMode(hotseat);
+  }
+  mStates.Store(*GetEngine(), player, GetScore());
+}
+
+bool BallManager::RestoreState(std::int32_t player, bool hotseat) {
+  if (player < 0 || player >= kMaxPlayers) return false;
+  if (mStates.GetLength(player) == 0) {
+    if (mTable != nullptr) mTable->Reset();
+    return true;
+  }
+  if (mTable != nullptr) mTable->SetHotseatSaveMode(hotseat);
+  const bool loaded = mStates.Restore(*GetEngine(), player);
+  if (mTable != nullptr && mTable->GetController() != nullptr) mTable->GetController()->StopVibration();
+  ShowPlayerColour();
+  return loaded;
+}
+
+void BallManager::GetStoredState(DataBufferIOHandler& out) {
+  StoreState(Player, false);
+  mStates.Write(out, Players, Player);
+}
+
+bool BallManager::SetStoredState(DataBufferIOHandler& in, std::uint32_t version) {
+  if (!mStates.Read(in, version, Players, Player)) return false;
+  return RestoreState(Player, false);
 }

@@ -4,10 +4,12 @@
 
 #include "jy/containers/DynamicArray.h"
 #include "rvn/balls/BallSavers.h"
+#include "rvn/balls/PlayerStates.h"
 #include "rvn/runtime/TableGame.h"
 #include "rvn/runtime/TableNudge.h"
 #include "vornix/VXEnumPVP.h"
 
+class BalloutBase;
 class LauncherBase;
 class NudgeManager;
 class ScoreBoard;
@@ -73,13 +75,29 @@ class BallManager : public VXTargetClass<BallManager, ExtraBallHandler>, public 
 
   static void DescribeType(VXTypeBuilder<BallManager>& type);
 
-  // Takes the table, its launcher, score board and nudge manager; a table
-  // without one of them is refused.
+  // Takes the table, its launcher, score board and nudge manager (a table
+  // without one of them is refused), sorts the drain handlers and hands
+  // itself to every facade.
   void PreInitialize() override;
   void Reset() override;
   // A state with more than four players, or a player outside them, is
   // refused: the load fails and the game stops.
   void Load(DataBufferIOHandler& handler, std::uint32_t saveVersion) override;
+  // The mirrors: table state that rides along in the saved properties.
+  void PreSave() override;
+  bool PostLoad() override;
+  // A hot-seat player's state keeps only the player's own counters: the
+  // game's players, balls and mirrors are shared by all players.
+  bool IsPropertySerializable(const VXPropertyDesc& property) override;
+
+  // ---- player states
+  // The table state becomes player p's; hotseat is the table's hot-seat
+  // save flag from now on.
+  void StoreState(std::int32_t player, bool hotseat);
+  // Player p's state becomes the table's; with none stored the table
+  // resets. False when the state ended early.
+  bool RestoreState(std::int32_t player, bool hotseat);
+  const PlayerStates& GetPlayerStates() const { return mStates; }
 
   // ---- the running table's calls
   void Start() override;
@@ -88,6 +106,13 @@ class BallManager : public VXTargetClass<BallManager, ExtraBallHandler>, public 
   void RaiseShutdown() override { Raise(sShutdownSequenceInitiated); }
   void Process(float dt) override;
   std::uint64_t GetScore() override;
+  // The block of the table's stored state: the current player's state is
+  // stored first, so it is fresh.
+  void GetStoredState(DataBufferIOHandler& out) override;
+  // Reads a block of that stored-state version and restores the current
+  // player; a block that names players it cannot hold or lengths past its
+  // bytes is refused (false) and changes nothing.
+  bool SetStoredState(DataBufferIOHandler& in, std::uint32_t version) override;
 
   // ---- slots
   void Onballout(const std::int64_t& ball);
@@ -130,12 +155,16 @@ class BallManager : public VXTargetClass<BallManager, ExtraBallHandler>, public 
   void RaiseBallContacts();
   void GameOver();
   void DeactivateResourceOwners();
+  void CollectDrainHandlers();
+  // The display's palette follows the current hot-seat player.
+  void ShowPlayerColour();
 
   VXTable* mTable = nullptr;
   LauncherBase* mLauncher = nullptr;
   ScoreBoard* mScoreBoard = nullptr;
   NudgeManager* mNudge = nullptr;
   bool mInitialContactCalculation = false;
-  // The stored scores of the hot-seat players, kept with their states.
-  std::uint64_t mPlayerScores[kMaxPlayers] = {};
+  // Highest priority first.
+  Jy::DynamicArray<BalloutBase*> mDrainHandlers;
+  PlayerStates mStates;
 };

@@ -1,7 +1,9 @@
 #include "rvn/balls/BallTypes.h"
 
 #include "rvn/balls/BallManager.h"
+#include "rvn/balls/BallManagerInterface.h"
 #include "rvn/balls/BallSavers.h"
+#include "rvn/balls/DrainHandlers.h"
 #include "rvn/balls/LauncherBase.h"
 #include "rvn/balls/VXBall.h"
 
@@ -9,4 +11,5 @@ void RegisterBallsTypes() {
   RegisterBallTypes();
   VXRegisterTypes<BallSaverBase, BallSaver, BallSaverNG, ExtraBallHandler, LauncherBase, PlungerLauncher,
                   PlungerLauncer_preNG, Launcher, DebugLastLaunched, BallManager>();
+  VXRegisterTypes<BalloutBase, Ballout, OwnedBallout, HotSeatHandler, BallManagerInterface, Ranking>();
 }

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+class DataBufferIOHandler;
+
 // The game the running table drives: the table script's ball manager,
 // installed while it initialises. The table starts it, tells it of resets
 // and shutdown and steps it once a frame near the end of its order.
@@ -17,6 +19,10 @@ class TableGame {
   virtual void Process(float dt) = 0;
   // The current player's score.
   virtual std::uint64_t GetScore() = 0;
+  // The game's block of the table's stored state, and its reading at the
+  // state's version (false: the block is refused).
+  virtual void GetStoredState(DataBufferIOHandler& out) = 0;
+  virtual bool SetStoredState(DataBufferIOHandler& in, std::uint32_t version) = 0;
 };
 
 // How a game ended, as the table reported it to its host.

@@ -174,6 +174,12 @@ class VXTable : public VXEngine,
   void SetPlatform(std::int32_t platform) { mPlatform = platform; }
   void ModifyLegalState(RVNLegalState state);
   RVNLegalState GetLegalState() const { return mLegalState; }
+  // Sets the state as it is (a restored state brings its own); a value
+  // that is no state counts as changed settings, never as valid.
+  void SetLegalState(std::int32_t state) {
+    mLegalState =
+        state >= kLegalValid && state <= kLegalSettings ? static_cast<RVNLegalState>(state) : kLegalSettings;
+  }
   float GetTimeScale() const { return mTimeScale; }
   std::int32_t GetTableId() const { return mTableId; }
   std::int32_t GetMultiplayerKind() const { return mMultiplayerKind; }
@@ -182,10 +188,12 @@ class VXTable : public VXEngine,
   std::int32_t GetFrameCounter() const { return mFrameCounter; }
   float GetGameStartTime() const { return mGameStartTime; }
   float GetBallCollisionNudgeLimit() const { return mBallCollisionNudgeLimit; }
+  void SetBallCollisionNudgeLimit(float limit) { mBallCollisionNudgeLimit = limit; }
   bool IsStarted() const { return mStarted; }
   bool IsCommitPending() const { return mCommitPending; }
   void SetGodMode(bool on) { mGodMode = on; }
   void SetHotseatSaveMode(bool on) { mHotseatSaveMode = on; }
+  bool IsHotseatSaveMode() const { return mHotseatSaveMode; }
   void SetDebugPause(bool on) { mDebugPause = on; }
   bool GetDebugPause() const { return mDebugPause; }
   PlayTable* GetHost() const { return host; }

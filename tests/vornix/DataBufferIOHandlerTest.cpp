@@ -99,6 +99,39 @@ TEST(DataBufferIOHandler, AWriteThatDoesNotFitIsDroppedAndLaterOnesThatFitLand) 
   EXPECT_EQ(buffer->GetData()[7], 0x77);
 }
 
+TEST(DataBufferIOHandler, AWriterKnowsWhetherAnyWriteMissed) {
+  using Write = void (*)(DataBufferIOHandler&);
+  struct Case {
+    const char* what;
+    Write write;
+    bool misses;
+  };
+  const Case cases[] = {
+      {"a value", [](DataBufferIOHandler& out) { out.se_write<std::uint32_t>(1); }, true},
+      {"a byte", [](DataBufferIOHandler& out) { out.WriteByte(1); }, false},
+      {"raw bytes", [](DataBufferIOHandler& out) { out.WriteRaw("ab", 2); }, true},
+      {"a text", [](DataBufferIOHandler& out) { out.Write_str("abc"); }, true},
+      {"a text past the end",
+       [](DataBufferIOHandler& out) {
+         out.Write_str("");
+         out.Write_str("");
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    RCOReference<DataBuffer> buffer(new DataBuffer(4));
+    DataBufferIOHandler out(buffer);
+    out.WriteRaw("xyz", 3);
+    EXPECT_FALSE(out.WriteMissed()) << c.what;
+    out.SetPosition(3);
+    c.write(out);
+    EXPECT_EQ(out.WriteMissed(), c.misses) << c.what;
+    out.SetPosition(0);
+    out.WriteByte(7);
+    EXPECT_EQ(out.WriteMissed(), c.misses) << c.what << ": a later write that fits changes nothing";
+  }
+}
+
 struct ShortReadCase {
   const char* what;
   std::uint32_t left;
