@@ -1,6 +1,7 @@
 #include "rvn/balls/BallTypes.h"
 
 #include "rvn/balls/BallManager.h"
+#include "rvn/balls/BallMovers.h"
 #include "rvn/balls/BallSavers.h"
 #include "rvn/balls/LauncherBase.h"
 #include "rvn/balls/VXBall.h"
@@ -9,4 +10,5 @@ void RegisterBallsTypes() {
   RegisterBallTypes();
   VXRegisterTypes<BallSaverBase, BallSaver, BallSaverNG, ExtraBallHandler, LauncherBase, PlungerLauncher,
                   PlungerLauncer_preNG, Launcher, DebugLastLaunched, BallManager>();
+  RegisterBallMoverTypes();
 }

@@ -20,6 +20,7 @@
 #include "vornix/PermanentStorage.h"
 #include "vornix/VXEngine.h"
 
+class AnimationPlayer;
 class DotMatrixDevice;
 class VXBall;
 class DataBufferIOHandler;
@@ -297,6 +298,12 @@ class VXTable : public VXEngine,
   // Refuses the table while it initialises: its objects' own checks. The
   // first reason is the one reported.
   bool RefuseTable(const Jy::PureString& reason) { return mLoaded ? Refuse(reason) : false; }
+
+  // ---- animation players
+  // The host's player of the table animation `name` (its file name without
+  // ".jya"), queued for loading; null without a host. Called while the
+  // objects add their files.
+  AnimationPlayer* AddAnimationPlayer(VXTarget* target, const Jy::PureString& name);
 
   // ---- arcade effects
   // Stores the flags and hands them to every "ArcadeFX" object.

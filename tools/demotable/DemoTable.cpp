@@ -83,6 +83,46 @@ void addEffectTables(JyTool::ModelFile& m) {
       JyTool::Component::rawCollection({JyTool::Bytes{}, JyTool::Bytes(source.begin(), source.end())}));
 }
 
+// A node placed at `origin` whose local X, Y and Z axes are the given world
+// directions (rows of its local matrix).
+JyTool::Matrix frame(const Vec3& x, const Vec3& y, const Vec3& z, const Vec3& origin) {
+  JyTool::Matrix m = JyTool::identityMatrix;
+  const Vec3* rows[] = {&x, &y, &z, &origin};
+  for (int r = 0; r < 4; ++r) {
+    m[4 * r] = rows[r]->x;
+    m[4 * r + 1] = rows[r]->y;
+    m[4 * r + 2] = rows[r]->z;
+  }
+  return m;
+}
+
+// The kickers and the ball movers' places: two slingshots of two halves
+// each (X along the band from its origin, Z the kick, the face at local
+// z = 0), a second bumper, and the movers' nodes (X the launch direction).
+void addMechanisms(Node& root) {
+  const float half = slingHalfLength;
+  // Left: the band runs up the table from z 0.8 and kicks towards +x.
+  for (int i = 0; i < 2; ++i) {
+    Node& node = add(root, Node::mesh(2), i == 0 ? "sling_left_1" : "sling_left_2");
+    node.appBlock = boxBlock({0, 0, -0.005f}, {half, 0.03f, 0}, wallMaterial);
+    node.local = frame({0, 0, -1}, {0, 1, 0}, {1, 0, 0}, {0.125f, 0, 0.8f - half * static_cast<float>(i)});
+  }
+  // Right: the band runs down the table from z 0.7 and kicks towards −x.
+  for (int i = 0; i < 2; ++i) {
+    Node& node = add(root, Node::mesh(2), i == 0 ? "sling_right_1" : "sling_right_2");
+    node.appBlock = boxBlock({0, 0, -0.005f}, {half, 0.03f, 0}, wallMaterial);
+    node.local = frame({0, 0, 1}, {0, 1, 0}, {-1, 0, 0}, {0.395f, 0, 0.7f + half * static_cast<float>(i)});
+  }
+  Node& bumper = add(root, Node::sphere(0.025f), "bumper_2");
+  bumper.local = at(0.34f, 0.0f, 0.45f);
+  bumper.appBlock = PhysTool::writeMaterialBlock(bumperMaterial);
+  // The plunger lane's mover shoots up the lane; the playfield's shoots
+  // towards +x; the scaled one has its X axis twice as long.
+  add(root, Node{}, "mover_lane").local = frame({0, 0, -1}, {0, 1, 0}, {1, 0, 0}, {0.5f, 0.0135f, 0.9f});
+  add(root, Node{}, "mover_playfield").local = at(0.26f, 0.0135f, 0.6f);
+  add(root, Node{}, "mover_scaled").local = frame({2, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0.26f, 0.0135f, 0.62f});
+}
+
 }  // namespace
 
 JyTool::ModelFile tableModel(const TableOptions& options) {
@@ -154,6 +194,7 @@ JyTool::ModelFile tableModel(const TableOptions& options) {
   bumper.appBlock = PhysTool::writeMaterialBlock(bumperMaterial);
   add(root, Node::mesh(2), "slingshot").appBlock =
       boxBlock({0.1f, 0, 0.7f}, {0.12f, 0.03f, 0.8f}, wallMaterial);
+  addMechanisms(root);
   add(root, Node::mesh(2), "spinner").appBlock =
       boxBlock({0.2f, 0.01f, 0.4f}, {0.25f, 0.04f, 0.402f}, wallMaterial);
   // The lane between it and the right wall holds a ball.
@@ -291,6 +332,10 @@ JyaWriter::Animation toyAnimation(const std::string& node) {
   return a;
 }
 
+JyaWriter::Animation kickerAnimation(const std::string& node) {
+  return singleClip("kick", 6, node.c_str(), JyaWriter::linearFloat({{0, 0}, {3, 1}, {6, 0}}));
+}
+
 JyTool::ModelFile challengeArrowModel() {
   JyTool::ModelFile m;
   m.materials.push_back(material("challenge_arrow", {}));
@@ -376,6 +421,10 @@ bool writeDemoTable(const std::string& folder, std::string& error) {
          writeFile(gfx / "trophy.jym", JyTool::writeModel(trophyModel(2, 1)), error) &&
          writeFile(gfx / "trophy.jya", JyaWriter::write(trophyAnimation()), error) &&
          writeFile(gfx / "toy.jya", JyaWriter::write(toyAnimation("flipper_left")), error) &&
+         writeFile(gfx / "sling_left.jya", JyaWriter::write(kickerAnimation("sling_left_1")), error) &&
+         writeFile(gfx / "sling_right.jya", JyaWriter::write(kickerAnimation("sling_right_1")), error) &&
+         writeFile(gfx / "bumper.jya", JyaWriter::write(kickerAnimation("bumper")), error) &&
+         writeFile(gfx / "bumper_2.jya", JyaWriter::write(kickerAnimation("bumper_2")), error) &&
          writeFile(gfx / "challenge_arrow.jym", JyTool::writeModel(challengeArrowModel()), error) &&
          writeFile(gfx / "challenge_arrow_loop.jya", JyaWriter::write(challengeArrowLoop()), error) &&
          writeFile(gfx / "challenge_arrow_progress.jya", JyaWriter::write(challengeArrowProgress()), error) &&
