@@ -181,14 +181,22 @@ JyTool::ModelFile tableModel(const TableOptions& options) {
     }
     return meshBlock(walls);
   }();
-  add(root, Node::mesh(2), "apron").appBlock = boxBlock({0, 0, 0.95f}, {0.52f, 0.03f, 1.04f}, wallMaterial);
-  // Flippers turn about their local Z axis (their hinge).
+  // The apron leaves the drain open between the flippers.
+  add(root, Node::mesh(2), "apron").appBlock = [] {
+    std::vector<Triangle> triangles;
+    PhysTool::appendBox(triangles, {0, 0, 0.95f}, {0.15f, 0.03f, 1.04f}, wallMaterial);
+    PhysTool::appendBox(triangles, {0.37f, 0, 0.95f}, {0.52f, 0.03f, 1.04f}, wallMaterial);
+    return meshBlock(triangles);
+  }();
+  // Flippers turn about their local Z axis (their hinge), which stands up
+  // from the playfield for the left one and down for the right one, so that
+  // a positive turn swings either bat up the table; X runs along the bat.
   add(root, Node::mesh(2), "flipper_left").appBlock =
-      boxBlock({0, 0, -0.01f}, {0.07f, 0.03f, 0.01f}, wallMaterial);
-  root.children.back().local = at(0.17f, 0.0f, 0.9f);
+      boxBlock({0, -0.01f, 0}, {flipperLength, 0.01f, 0.03f}, wallMaterial);
+  root.children.back().local = frame({1, 0, 0}, {0, 0, -1}, {0, 1, 0}, {0.17f, 0.0f, 0.9f});
   add(root, Node::mesh(2), "flipper_right").appBlock =
-      boxBlock({-0.07f, 0, -0.01f}, {0, 0.03f, 0.01f}, wallMaterial);
-  root.children.back().local = at(0.35f, 0.0f, 0.9f);
+      boxBlock({0, -0.01f, -0.03f}, {flipperLength, 0.01f, 0}, wallMaterial);
+  root.children.back().local = frame({-1, 0, 0}, {0, 0, -1}, {0, -1, 0}, {0.35f, 0.0f, 0.9f});
   Node& bumper = add(root, Node::sphere(0.025f), "bumper");
   bumper.local = at(0.26f, 0.0f, 0.3f);
   bumper.appBlock = PhysTool::writeMaterialBlock(bumperMaterial);

@@ -23,6 +23,8 @@ namespace DemoTable {
 inline constexpr std::int32_t floorMaterial = 2;
 inline constexpr std::int32_t wallMaterial = 3;
 inline constexpr std::int32_t bumperMaterial = 4;
+// Length of a flipper's bat from its hinge.
+inline constexpr float flipperLength = 0.07f;
 // Length of one slingshot half along its band.
 inline constexpr float slingHalfLength = 0.05f;
 
