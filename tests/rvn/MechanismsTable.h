@@ -66,8 +66,11 @@ class Rec : public VXTargetClass<Rec, VXTarget> {
     type.Slot<&Rec::OnContact>("c");
   }
   void OnVoid() { Log().push_back(StockTest::Text(GetName()).substr(6)); }
+  // The contact's ball by its mask bit.
   void OnContact(const Physics::Contact& contact) {
-    Log().push_back(StockTest::Text(GetName()).substr(6) + (contact.ball != nullptr ? " ball" : " none"));
+    std::string ball = " none";
+    if (contact.ball != nullptr) ball = " " + std::to_string(__builtin_ctz(contact.ball->mask));
+    Log().push_back(StockTest::Text(GetName()).substr(6) + ball);
   }
 };
 
