@@ -20,11 +20,14 @@ class PlayTable : public Table {
 
   // The host's share of a restart: the physics world back to its start.
   void restart() override { physicsScene.reset(true); }
-  // One frame: the physics step of dt × timeScale unless the hold flag is
-  // set. Answers whether the table runs (false while held).
+  // One frame of dt × timeScale unless the hold flag is set: the host's
+  // whole frame (animation players and their stopped list, the shake, the
+  // physics step). Answers whether the table runs (false while held).
   bool process(float dt, float timeScale) {
     if (physicsHold) return false;
-    physicsScene.step(dt * timeScale);
+    bool stepped = false;
+    bool frozen = false;
+    Table::process(dt * timeScale, false, stepped, frozen);
     return true;
   }
 

@@ -79,6 +79,9 @@ class KickerCallbacks {
   void RegisterInterface(SBInterfaceBase* interface);
   // Removes every occurrence; the rest keep their order.
   void UnregisterInterface(SBInterfaceBase* interface);
+  // The player of the kicker's animation (null without one) and its clip.
+  AnimationPlayer* GetPlayer() const { return mPlayer; }
+  std::int32_t GetClip() const { return mClip; }
 
  protected:
   // Drops what a saved state may hold but the list never does: none,

@@ -32,6 +32,7 @@
 #include "rvn/tilt/NudgeManager.h"
 #include "shell/Applet.h"
 #include "shell/GameFlow.h"
+#include "table/AnimationPlayer.h"
 #include "table/PlayTable.h"
 #include "tests/vornix/stock/StockTestSupport.h"
 #include "tools/demotable/DemoTable.h"
@@ -82,6 +83,7 @@ inline std::vector<std::string> TakeLog() {
 
 inline void RegisterAll() {
   RegisterStockTypes();
+  VXRegisterResourceTypes();
   RegisterDotMatrixTypes();
   RegisterRuntimeTypes();
   RegisterTiltTypes();
