@@ -83,6 +83,12 @@ void addEffectTables(JyTool::ModelFile& m) {
       JyTool::Component::rawCollection({JyTool::Bytes{}, JyTool::Bytes(source.begin(), source.end())}));
 }
 
+// A bumper's post about its node's origin.
+std::vector<std::uint8_t> bumperPost() {
+  const float r = bumperHalfWidth;
+  return boxBlock({-r, 0, -r}, {r, 0.03f, r}, bumperMaterial);
+}
+
 // A node placed at `origin` whose local X, Y and Z axes are the given world
 // directions (rows of its local matrix).
 JyTool::Matrix frame(const Vec3& x, const Vec3& y, const Vec3& z, const Vec3& origin) {
@@ -113,9 +119,8 @@ void addMechanisms(Node& root) {
     node.appBlock = boxBlock({0, 0, -0.005f}, {half, 0.03f, 0}, wallMaterial);
     node.local = frame({0, 0, 1}, {0, 1, 0}, {-1, 0, 0}, {0.395f, 0, 0.7f + half * static_cast<float>(i)});
   }
-  Node& bumper = add(root, Node::sphere(0.025f), "bumper_2");
-  bumper.local = at(0.34f, 0.0f, 0.45f);
-  bumper.appBlock = PhysTool::writeMaterialBlock(bumperMaterial);
+  add(root, Node::mesh(2), "bumper_2").appBlock = bumperPost();
+  root.children.back().local = at(0.34f, 0.0f, 0.45f);
   // The plunger lane's mover shoots up the lane; the playfield's shoots
   // towards +x; the scaled one has its X axis twice as long.
   add(root, Node{}, "mover_lane").local = frame({0, 0, -1}, {0, 1, 0}, {1, 0, 0}, {0.5f, 0.0135f, 0.9f});
@@ -197,9 +202,9 @@ JyTool::ModelFile tableModel(const TableOptions& options) {
   add(root, Node::mesh(2), "flipper_right").appBlock =
       boxBlock({0, -0.01f, -0.03f}, {flipperLength, 0.01f, 0}, wallMaterial);
   root.children.back().local = frame({-1, 0, 0}, {0, 0, -1}, {0, -1, 0}, {0.35f, 0.0f, 0.9f});
-  Node& bumper = add(root, Node::sphere(0.025f), "bumper");
-  bumper.local = at(0.26f, 0.0f, 0.3f);
-  bumper.appBlock = PhysTool::writeMaterialBlock(bumperMaterial);
+  // Bumpers are square posts (the contact search finds meshes only).
+  add(root, Node::mesh(2), "bumper").appBlock = bumperPost();
+  root.children.back().local = at(0.26f, 0.0f, 0.3f);
   add(root, Node::mesh(2), "slingshot").appBlock =
       boxBlock({0.1f, 0, 0.7f}, {0.12f, 0.03f, 0.8f}, wallMaterial);
   addMechanisms(root);

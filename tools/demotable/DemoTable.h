@@ -23,6 +23,8 @@ namespace DemoTable {
 inline constexpr std::int32_t floorMaterial = 2;
 inline constexpr std::int32_t wallMaterial = 3;
 inline constexpr std::int32_t bumperMaterial = 4;
+// Half the width of a bumper's square post.
+inline constexpr float bumperHalfWidth = 0.025f;
 // Length of a flipper's bat from its hinge.
 inline constexpr float flipperLength = 0.07f;
 // Length of one slingshot half along its band.
@@ -39,7 +41,7 @@ struct TableOptions {
 
 // table.jym. Nodes (below the root "table"): "playfield" with the lamps
 // "lamp_a" and "lamp_b" (one shared mesh), "walls", "apron",
-// "flipper_left" and "flipper_right", "bumper" (a sphere), "slingshot",
+// "flipper_left" and "flipper_right", "bumper" (a square post), "slingshot",
 // "spinner", "plunger_lane", "drain" (a sensor), "guide" (a ball guide),
 // "nonnudge_rail", "nonnudge", the slingshot halves "sling_left_1",
 // "sling_left_2", "sling_right_1", "sling_right_2", "bumper_2", the movers'
