@@ -1,6 +1,7 @@
 // Outside saved states for a running table holding the game's classes:
 // balls with a pendulum and a slow box, a launcher with its saver, the ball
-// manager with its score board and nudge manager. Any bytes load without
+// manager with its score board and nudge manager, a flipper, the test ball
+// shooter, a slingshot and a bumper with their interfaces, a ball mover. Any bytes load without
 // undefined behaviour (a state the game cannot hold is refused), the game
 // runs frames and drains on what was loaded, and the result saves a state
 // that loads back complete and saves the same bytes again.
@@ -11,7 +12,9 @@
 #include <string>
 
 #include "jy/io/InputStream.h"
+#include "rvn/arm/TestBallShooter.h"
 #include "rvn/balls/BallTypes.h"
+#include "rvn/bumper/Bumper.h"
 #include "rvn/runtime/PhysicsDescriptors.h"
 #include "rvn/runtime/VXTable.h"
 #include "rvn/scoreboard/ScoreBoard.h"
@@ -28,7 +31,8 @@ const char kTable[] =
     "    \"BallManager\",\n    \"Sensor\",\n    \"Launcher\",\n    \"BallSaverNG\",\n    \"Ball\",\n"
     "    \"PendulumBallConstraint\",\n    \"SlowBox\",\n    \"DebugLastLaunched\",\n    "
     "\"PlungerLauncher\",\n"
-    "    \"BallSaver\",\n])\n"
+    "    \"BallSaver\",\n    \"Arm\",\n    \"TestBallShooter\",\n    \"SlingShot\",\n    \"Bumper\",\n"
+    "    \"ResourceOwner\",\n    \"SlingShotInterface\",\n    \"BumperInterface\",\n    \"BallMoverNG\",\n])\n"
     "bd = \"RvnFuzz\"\ndef build():\n"
     "physics = obj(0, \"Table.physics\")\nnudge = obj(1, \"Table.nudge\")\nscore = obj(2, \"Table.score\")\n"
     "bm = obj(3, \"Table.bm\")\nhouse = obj(4, \"Table.house\")\nlane = obj(4, \"Table.lane\")\n"
@@ -37,7 +41,11 @@ const char kTable[] =
     "last = obj(10, \"Table.last\")\nplunger = obj(11, \"Table.plunger\")\nsaver2 = obj(12, "
     "\"Table.saver2\")\n"
     "launcher.ballHouse = house\nlauncher.ballin_sensor = lane\nplunger.ballHouse = house\n"
-    "b0.defaultSlow = slow\nbm.connect(\"autoLaunchNeed\", launcher, \"launchAuto\")\n";
+    "b0.defaultSlow = slow\nbm.connect(\"autoLaunchNeed\", launcher, \"launchAuto\")\n"
+    "arm = obj(13, \"Table.arm\")\nshooter = obj(14, \"Table.shooter\")\nsling = obj(15, \"Table.sling\")\n"
+    "bumper = obj(16, \"Table.bumper\")\nmode = obj(17, \"Table.mode\")\nsi = obj(18, \"Table.si\")\n"
+    "bi = obj(19, \"Table.bi\")\nmover = obj(20, \"Table.mover\")\n"
+    "shooter.arm = arm\nsi.Owner = mode\nsi.Resource = sling\nbi.Owner = mode\nbi.Resource = bumper\n";
 
 std::unique_ptr<VXTable> MakeTable() {
   RegisterStockTypes();
@@ -47,6 +55,9 @@ std::unique_ptr<VXTable> MakeTable() {
   RegisterScoreBoardTypes();
   RegisterSensorTypes();
   RegisterBallsTypes();
+  VXRegisterResourceTypes();
+  RegisterArmTypes();
+  RegisterBumperTypes();
   auto table = std::make_unique<VXTable>(256, 43, 2, nullptr);
   Jy::MemoryInputStream stream(kTable, static_cast<std::int32_t>(sizeof kTable - 1));
   if (!table->LoadScriptText(stream) || !table->InitializeTable()) std::abort();
@@ -74,6 +85,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Call(bm, frame % 2 == 0 ? "balloutFinished" : "penaltyFinished", 0);
     Call(pendulum, frame % 2 == 0 ? "attach" : "detach", frame % 3);
   }
+  Call(table->FindObjectByShortID(VXStr::Ref("mode")), "activate", 0);
+  Call(table->FindObjectByShortID(VXStr::Ref("si")), "setOn", 0);
+  Call(table->FindObjectByShortID(VXStr::Ref("bi")), "setOn", 0);
   Call(bm, "gameOverPrepared", 0);
   FuzzSkeleton::CheckStateRoundTrip(*table);
   return 0;
