@@ -16,13 +16,13 @@ void TestBallShooter::DescribeType(VXTypeBuilder<TestBallShooter>& type) {
   type.Property<&T::min_frame>("min_frame", VX_PROVIDER(VXInt64PVP, 9));
   type.Property<&T::max_frame>("max_frame", VX_PROVIDER(VXInt64PVP, 41));
   type.Property<&T::dec_xbox36_key_sequence_ABXYUDLR>("dec_xbox36_key_sequence_ABXYUDLR",
-                                                       VX_PROVIDER(VXStringPVP, "1"));
+                                                      VX_PROVIDER(VXStringPVP, "1"));
   type.Property<&T::inc_xbox36_key_sequence_ABXYUDLR>("inc_xbox36_key_sequence_ABXYUDLR",
-                                                       VX_PROVIDER(VXStringPVP, "2"));
+                                                      VX_PROVIDER(VXStringPVP, "2"));
   type.Property<&T::test_xbox36_key_sequence_ABXYUDLR>("test_xbox36_key_sequence_ABXYUDLR",
-                                                        VX_PROVIDER(VXStringPVP, "3"));
+                                                       VX_PROVIDER(VXStringPVP, "3"));
   type.Property<&T::fullTest_xbox36_key_sequence_ABXYUDLR>("fullTest_xbox36_key_sequence_ABXYUDLR",
-                                                            VX_PROVIDER(VXStringPVP, "4"));
+                                                           VX_PROVIDER(VXStringPVP, "4"));
   type.Property<&T::overideOtherDebugKeys>("overideOtherDebugKeys", VX_PROVIDER(VXBoolPVP, false));
   type.Property<&T::disableRND>("disableRND", VX_PROVIDER(VXBoolPVP, false));
   type.Property<&T::speedLimit>("speedLimit", VX_PROVIDER(VXFloatPVP, 0.5f));

@@ -23,7 +23,8 @@ Physics::Ball& BallMoverCommon::PhysicsOf(VXBall& ball) { return *ball.GetPhysic
 
 void BallMoverCommon::Vibrate(VXEngine* engine) {
   auto* table = dynamic_cast<VXTable*>(engine);
-  if (table != nullptr && table->GetController() != nullptr) table->GetController()->SetLeftVibration(0.1f, 1.0f);
+  if (table != nullptr && table->GetController() != nullptr)
+    table->GetController()->SetLeftVibration(0.1f, 1.0f);
 }
 
 void BallMoverCommon::FindNode(VXTarget* owner, const VXStr& name) {

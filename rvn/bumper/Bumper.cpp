@@ -4,16 +4,11 @@
 #include "rvn/runtime/VXTable.h"
 #include "table/PlayTable.h"
 
-namespace {
-
-VXTable* TableOf(VXTarget* object) { return dynamic_cast<VXTable*>(object->GetEngine()); }
-
-}  // namespace
-
 void VXBumper::DescribeType(VXTypeBuilder<VXBumper>& type) {
   type.Name("Bumper").InterfaceName("VXResource").Implements<VXResource>();
   type.InterfaceName("Tiltable").Implements<Tiltable>();
-  type.Property<&VXBumper::Callbacks>("Callbacks", VX_PROVIDER(VXArrayPVPSBInterfaceBase, Jy::DynamicArray<SBInterfaceBase*>()));
+  type.Property<&VXBumper::Callbacks>(
+      "Callbacks", VX_PROVIDER(VXArrayPVPSBInterfaceBase, Jy::DynamicArray<SBInterfaceBase*>()));
   type.Property<&VXBumper::origVelocity>("origVelocity", VX_PROVIDER(VXFloatPVP, 0.0f));
   type.Property<&VXBumper::origStrength>("origStrength", VX_PROVIDER(VXFloatPVP, 0.0f));
   type.Property<&VXBumper::origRandomness>("origRandomness", VX_PROVIDER(VXFloatPVP, 0.0f));

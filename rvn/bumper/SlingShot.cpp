@@ -7,8 +7,6 @@
 
 namespace {
 
-VXTable* TableOf(VXTarget* object) { return dynamic_cast<VXTable*>(object->GetEngine()); }
-
 void RefuseNaming(VXTable* table, const char* pattern, VXTarget* object, const VXStr& what) {
   if (table == nullptr) return;
   Jy::String reason;
@@ -50,12 +48,10 @@ void SBInterfaceBase::Pause(bool) {
 void SBInterfaceBase::PreInitialize() {
   // Both are required: without them the interface would call into nothing
   // or never be switched by its mode.
-  if (GetResourceObject() == nullptr) {
-    RefuseNaming(TableOf(this), "the interface \"%n\" has no Resource%n", this, VXStr());
-    return;
-  }
-  if (GetCachedOwner() == nullptr) {
-    RefuseNaming(TableOf(this), "the interface \"%n\" has no Owner%n", this, VXStr());
+  const char* missing =
+      GetResourceObject() == nullptr ? "Resource" : (GetCachedOwner() == nullptr ? "Owner" : nullptr);
+  if (missing != nullptr) {
+    RefuseNaming(KickerCallbacks::TableOf(this), "the interface \"%n\" has no %n", this, VXStr::Ref(missing));
     return;
   }
   VXResourceInterfaceRo::PreInitialize();
@@ -79,6 +75,8 @@ void SlingShotInterface::DisableProcess() {
 }
 
 // ---- what the kickers share -------------------------------------------------
+
+VXTable* KickerCallbacks::TableOf(VXTarget* object) { return dynamic_cast<VXTable*>(object->GetEngine()); }
 
 void KickerCallbacks::RegisterInterface(SBInterfaceBase* interface) {
   for (SBInterfaceBase* registered : Callbacks) {
@@ -124,7 +122,8 @@ void KickerCallbacks::CallContacts(Jy::DynamicArray<Physics::Contact>& contacts)
 
 bool KickerCallbacks::StartClip(VXTable* table) {
   if (mPlayer == nullptr || mPlayer->playing) return false;
-  if (table != nullptr && table->GetController() != nullptr) table->GetController()->SetLeftVibration(0.1f, 1.0f);
+  if (table != nullptr && table->GetController() != nullptr)
+    table->GetController()->SetLeftVibration(0.1f, 1.0f);
   return true;
 }
 
@@ -161,7 +160,8 @@ bool AddKickerBody(VXTable* table, VXTarget* owner, const VXStr& node, Physics::
 void SlingShot::DescribeType(VXTypeBuilder<SlingShot>& type) {
   type.Name("SlingShot").InterfaceName("VXResource").Implements<VXResource>();
   type.InterfaceName("Tiltable").Implements<Tiltable>();
-  type.Property<&SlingShot::Callbacks>("Callbacks", VX_PROVIDER(VXArrayPVPSBInterfaceBase, Jy::DynamicArray<SBInterfaceBase*>()));
+  type.Property<&SlingShot::Callbacks>(
+      "Callbacks", VX_PROVIDER(VXArrayPVPSBInterfaceBase, Jy::DynamicArray<SBInterfaceBase*>()));
   type.Property<&SlingShot::ActVelocity>("ActVelocity", VX_PROVIDER(VXFloatPVP, 0.0f));
   type.Property<&SlingShot::geometry1>("geometry1", VX_PROVIDER(VXGeometryPVPTable, ""));
   type.Property<&SlingShot::geometry2>("geometry2", VX_PROVIDER(VXGeometryPVPTable, ""));

@@ -82,6 +82,8 @@ class KickerCallbacks {
   // The player of the kicker's animation (null without one) and its clip.
   AnimationPlayer* GetPlayer() const { return mPlayer; }
   std::int32_t GetClip() const { return mClip; }
+  // The running table of the object's engine, or null.
+  static VXTable* TableOf(VXTarget* object);
 
  protected:
   // Drops what a saved state may hold but the list never does: none,

@@ -99,14 +99,20 @@ inline void RegisterAll() {
 // balls; then the test's objects and lines.
 inline std::string Script(const std::vector<std::pair<std::string, std::string>>& objects,
                           const std::vector<std::string>& lines, int balls) {
-  std::vector<std::pair<std::string, std::string>> all = {
-      {"physics", "TablePyhicsDescriptor"}, {"floor", "MaterialPhysicsDescriptor"},
-      {"walls", "MaterialPhysicsDescriptor"}, {"rubber", "MaterialPhysicsDescriptor"},
-      {"nudge", "NudgeManager"}, {"score", "ScoreBoard"}, {"bm", "BallManager"},
-      {"launcher", "LauncherBase"}};
-  std::vector<std::string> setup = {"floor.RestitutionCoefficient = 0.2", "walls.RestitutionCoefficient = 0.5",
-                                    "rubber.RestitutionCoefficient = 0.9", "physics.Plastic = floor",
-                                    "physics.Rubber = walls",           "physics.Arms = rubber"};
+  std::vector<std::pair<std::string, std::string>> all = {{"physics", "TablePyhicsDescriptor"},
+                                                          {"floor", "MaterialPhysicsDescriptor"},
+                                                          {"walls", "MaterialPhysicsDescriptor"},
+                                                          {"rubber", "MaterialPhysicsDescriptor"},
+                                                          {"nudge", "NudgeManager"},
+                                                          {"score", "ScoreBoard"},
+                                                          {"bm", "BallManager"},
+                                                          {"launcher", "LauncherBase"}};
+  std::vector<std::string> setup = {"floor.RestitutionCoefficient = 0.2",
+                                    "walls.RestitutionCoefficient = 0.5",
+                                    "rubber.RestitutionCoefficient = 0.9",
+                                    "physics.Plastic = floor",
+                                    "physics.Rubber = walls",
+                                    "physics.Arms = rubber"};
   for (int i = 0; i < balls; ++i) {
     const std::string name = "ball" + std::to_string(i);
     all.emplace_back(name, "Ball");
@@ -122,7 +128,8 @@ inline std::string Script(const std::vector<std::pair<std::string, std::string>>
 // Connects each signal of the object to a recorder of the same name:
 // ("hit", "v") gives `<object>.connect("hit", <object>_hit, "v")`.
 inline void Watch(const std::string& object, const std::vector<std::pair<std::string, std::string>>& signals,
-                  std::vector<std::pair<std::string, std::string>>& objects, std::vector<std::string>& lines) {
+                  std::vector<std::pair<std::string, std::string>>& objects,
+                  std::vector<std::string>& lines) {
   for (const auto& [signal, slot] : signals) {
     const std::string rec = object + "_" + signal;
     objects.emplace_back(rec, "Rec");
@@ -132,8 +139,8 @@ inline void Watch(const std::string& object, const std::vector<std::pair<std::st
 
 class Table {
  public:
-  Table(const std::vector<std::pair<std::string, std::string>>& objects, const std::vector<std::string>& lines,
-        int balls = 1) {
+  Table(const std::vector<std::pair<std::string, std::string>>& objects,
+        const std::vector<std::string>& lines, int balls = 1) {
     RegisterAll();
     Log().clear();
     root_ = std::filesystem::path(::testing::TempDir()) /

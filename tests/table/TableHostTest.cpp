@@ -229,14 +229,15 @@ TEST_F(TableHostTest, StaticBodiesAreMadeExactlyForUnclaimedSolidNodes) {
     bodies.emplace(name.data, static_cast<std::size_t>(name.length));
   }
   EXPECT_EQ(bodies, (std::set<std::string>{"playfield", "walls", "apron", "flipper_right", "bumper",
-                                           "slingshot", "spinner", "plunger_lane", "nonnudge"}));
+                                           "slingshot", "spinner", "plunger_lane", "nonnudge", "sling_left_1",
+                                           "sling_left_2", "sling_right_1", "sling_right_2", "bumper_2"}));
   // The claimed node is the element's body only; the sensor took the drain.
   EXPECT_EQ(flipper.node, &table.tableModel.getSpaceByName(Jy::PureString("flipper_left")));
   EXPECT_NE(flipper.shape, nullptr);
   ASSERT_EQ(table.elementBodies.count, 1);
   EXPECT_NE(drain.shape, nullptr);
   EXPECT_EQ(table.sensors.count, 1);
-  EXPECT_EQ(table.physicsScene.rigidBodies.count, 10);
+  EXPECT_EQ(table.physicsScene.rigidBodies.count, 15);
   // nonnudge_ parts leave the tree; a node named exactly "nonnudge" stays.
   EXPECT_EQ(table.tableModel.getSpaceByName(Jy::PureString("nonnudge_rail")).parent, nullptr);
   EXPECT_EQ(table.tableModel.getSpaceByName(Jy::PureString("nonnudge")).parent, table.tableModel.root);
@@ -293,7 +294,8 @@ TEST_F(TableHostTest, BallsBorrowModelCopiesAndBindTheirNodes) {
   EXPECT_TRUE(first.model->inUse);
   // Each copy's materials know where the playfield lies.
   for (const Ball* ball : {&first, &second}) {
-    auto* material = static_cast<Jy::EffectMaterial*>(ball->model->findMaterialByName(Jy::PureString("ball")));
+    auto* material =
+        static_cast<Jy::EffectMaterial*>(ball->model->findMaterialByName(Jy::PureString("ball")));
     ASSERT_NE(material, nullptr);
     EXPECT_FLOAT_EQ(floatParameter(*material, "bottomRight", 0), 0.52f);
     EXPECT_FLOAT_EQ(floatParameter(*material, "bottomRight", 2), 1.04f);

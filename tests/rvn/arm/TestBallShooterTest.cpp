@@ -12,10 +12,14 @@ using MechanismsTest::TakeLog;
 constexpr float kR = 0.0135f;
 
 TEST(TestBallShooterTest, ADeclaredShooterLoadsConnectsAndDoesNothing) {
-  std::vector<std::pair<std::string, std::string>> objects = {{"left", "Arm"}, {"shooter", "TestBallShooter"}};
-  std::vector<std::string> lines = {"left.geometry = \"flipper_left\"", "shooter.arm = left",
-                                    "shooter.ENABLED = True",          "shooter.Pos_X = 12.5",
-                                    "shooter.ball_idx = 0",            "shooter.testRepeat = 7",
+  std::vector<std::pair<std::string, std::string>> objects = {{"left", "Arm"},
+                                                              {"shooter", "TestBallShooter"}};
+  std::vector<std::string> lines = {"left.geometry = \"flipper_left\"",
+                                    "shooter.arm = left",
+                                    "shooter.ENABLED = True",
+                                    "shooter.Pos_X = 12.5",
+                                    "shooter.ball_idx = 0",
+                                    "shooter.testRepeat = 7",
                                     "shooter.test_xbox36_key_sequence_ABXYUDLR = \"ABBA\"",
                                     "shooter.processEnabled = True"};
   MechanismsTest::Watch("shooter", {{"testComplette", "v"}, {"Launch", "v"}}, objects, lines);

@@ -20,7 +20,8 @@ constexpr float kR = 0.0135f;  // the ball's radius: its centre height at rest
 struct Flippers {
   std::vector<std::pair<std::string, std::string>> objects = {{"left", "Arm"}, {"right", "Arm"}};
   std::vector<std::string> lines = {"left.geometry = \"flipper_left\"", "right.geometry = \"flipper_right\"",
-                                    "left.accelerationUpRandomness = 0.0", "right.accelerationUpRandomness = 0.0"};
+                                    "left.accelerationUpRandomness = 0.0",
+                                    "right.accelerationUpRandomness = 0.0"};
   explicit Flippers(const std::vector<std::string>& more = {}) {
     MechanismsTest::Watch("left", {{"PowerOn__", "v"}, {"PowerOff__", "v"}}, objects, lines);
     lines.insert(lines.end(), more.begin(), more.end());
@@ -135,9 +136,9 @@ TEST(VXArmTest, TiltDropsOrRaisesTheFlipperAndOnlyForceSetPowerActs) {
     Game g({up ? "left.moveUpOnTilt = True" : "left.moveUpOnTilt = False"});
     ASSERT_TRUE(g.t.Ok()) << g.t.error;
     NudgeManager* nudge = g.t.Get<NudgeManager>("nudge");
-    ASSERT_NE(std::find(nudge->GetTiltables().begin(), nudge->GetTiltables().end(),
-                        static_cast<Tiltable*>(g.left)),
-              nudge->GetTiltables().end());
+    ASSERT_NE(
+        std::find(nudge->GetTiltables().begin(), nudge->GetTiltables().end(), static_cast<Tiltable*>(g.left)),
+        nudge->GetTiltables().end());
     nudge->TiltActivated(false);
     EXPECT_FALSE(g.left->Enabled);
     EXPECT_EQ(g.left->GetPower(), up ? 1.0f : 0.0f);

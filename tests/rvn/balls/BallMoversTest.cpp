@@ -14,7 +14,8 @@ struct Movers {
   std::unique_ptr<Table> t;
   // Both node movers stand on the playfield's node unless a line says else.
   explicit Movers(std::vector<std::string> lines) {
-    lines.insert(lines.begin(), {"ng.Geometry = \"mover_playfield\"", "mover.Geometry = \"mover_playfield\""});
+    lines.insert(lines.begin(),
+                 {"ng.Geometry = \"mover_playfield\"", "mover.Geometry = \"mover_playfield\""});
     t = std::make_unique<Table>(
         std::vector<std::pair<std::string, std::string>>{
             {"ng", "BallMoverNG"}, {"mover", "BallMover"}, {"dbg", "DBG_BallMover"}},
@@ -55,8 +56,8 @@ TEST(BallMoversTest, BallMoverNGWithItsDefaultsPlacesAndLaunchesAlongTheNodesXAx
 }
 
 TEST(BallMoversTest, BallMoverNGCanAddToTheVelocityWhereTheBallIs) {
-  Movers m({"ng.Geometry = \"mover_playfield\"", "ng.autoStopVelocity = False", "ng.autoMoveBeforeLaunch = False",
-            "ng.launchVibration = False"});
+  Movers m({"ng.Geometry = \"mover_playfield\"", "ng.autoStopVelocity = False",
+            "ng.autoMoveBeforeLaunch = False", "ng.launchVibration = False"});
   ASSERT_TRUE(m.t->Ok()) << m.t->error;
   m.t->Call("ng", "launch", std::int64_t{0});
   ExpectVector(m.t->Ball().position, {0.1f, kR, 0.3f}, "stays");
@@ -109,8 +110,8 @@ TEST(BallMoversTest, BallMoverJustLaunchLeavesTheBallWhereItIsOnlyWithPower) {
       {"justLaunch without power", true, 0.0f, "launch", true, false},
   };
   for (const Case& c : cases) {
-    Movers m({"mover.Geometry = \"mover_playfield\"", std::string("mover.justLaunch = ") +
-                                                          (c.justLaunch ? "True" : "False"),
+    Movers m({"mover.Geometry = \"mover_playfield\"",
+              std::string("mover.justLaunch = ") + (c.justLaunch ? "True" : "False"),
               "mover.Power = " + std::to_string(c.power)});
     ASSERT_TRUE(m.t->Ok()) << m.t->error;
     m.t->Call("mover", c.slot, std::int64_t{0});
@@ -125,7 +126,8 @@ TEST(BallMoversTest, BallMoverJustLaunchLeavesTheBallWhereItIsOnlyWithPower) {
 
 TEST(BallMoversTest, DebugMoverPutsTheBallAtCentimetreCoordinatesAtRest) {
   for (const float power : {0.0f, 1.0f}) {
-    Movers m({"dbg.Pos_X = 10.0", "dbg.Pos_Y = 5.0", "dbg.Pos_Z = -20.0", "dbg.Power = " + std::to_string(power)});
+    Movers m(
+        {"dbg.Pos_X = 10.0", "dbg.Pos_Y = 5.0", "dbg.Pos_Z = -20.0", "dbg.Power = " + std::to_string(power)});
     ASSERT_TRUE(m.t->Ok()) << m.t->error;
     const Jy::Quaternion_float turned = m.t->Ball().orientation;
     m.t->Call("dbg", "launch", std::int64_t{0});

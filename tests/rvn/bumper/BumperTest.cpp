@@ -22,7 +22,8 @@ struct Game {
   std::vector<std::pair<std::string, std::string>> objects = {
       {"bumper", "Bumper"}, {"mode", "ResourceOwner"}, {"i1", "BumperInterface"}};
   std::vector<std::string> lines = {"bumper.geometry = \"bumper\"", "bumper.randomness = 0.0",
-                                    "bumper.processEnabled = True", "i1.Owner = mode", "i1.Resource = bumper"};
+                                    "bumper.processEnabled = True", "i1.Owner = mode",
+                                    "i1.Resource = bumper"};
   std::unique_ptr<Table> t;
   VXBumper* bumper = nullptr;
   BumperInterface* i1 = nullptr;

@@ -21,13 +21,20 @@ constexpr float kOriginZ = 0.8f;
 
 // The left slingshot with two interfaces of one mode, everything watched.
 struct Sling {
-  std::vector<std::pair<std::string, std::string>> objects = {
-      {"sling", "SlingShot"}, {"mode", "ResourceOwner"}, {"i1", "SlingShotInterface"}, {"i2", "SlingShotInterface"}};
-  std::vector<std::string> lines = {
-      "sling.geometry1 = \"sling_left_1\"", "sling.geometry2 = \"sling_left_2\"", "sling.Animation = \"sling_left\"",
-      "sling.Clipname = \"kick\"",          "sling.randomness = 0.0",             "sling.processEnabled = True",
-      "i1.Owner = mode",                    "i1.Resource = sling",                "i2.Owner = mode",
-      "i2.Resource = sling"};
+  std::vector<std::pair<std::string, std::string>> objects = {{"sling", "SlingShot"},
+                                                              {"mode", "ResourceOwner"},
+                                                              {"i1", "SlingShotInterface"},
+                                                              {"i2", "SlingShotInterface"}};
+  std::vector<std::string> lines = {"sling.geometry1 = \"sling_left_1\"",
+                                    "sling.geometry2 = \"sling_left_2\"",
+                                    "sling.Animation = \"sling_left\"",
+                                    "sling.Clipname = \"kick\"",
+                                    "sling.randomness = 0.0",
+                                    "sling.processEnabled = True",
+                                    "i1.Owner = mode",
+                                    "i1.Resource = sling",
+                                    "i2.Owner = mode",
+                                    "i2.Resource = sling"};
   explicit Sling(const std::vector<std::string>& more = {},
                  const std::vector<std::pair<std::string, std::string>>& moreObjects = {}) {
     objects.insert(objects.end(), moreObjects.begin(), moreObjects.end());
@@ -70,7 +77,8 @@ TEST(SlingShotTest, TheKickIsBaseStrengthPlusPositionTimesStrengthAlongZ) {
     float vx[2] = {};
     float vz[2] = {};
     for (int kick = 0; kick < 2; ++kick) {
-      Game g({"sling.base_strength = " + std::to_string(c.base), "sling.strength = " + std::to_string(c.strength)});
+      Game g({"sling.base_strength = " + std::to_string(c.base),
+              "sling.strength = " + std::to_string(c.strength)});
       ASSERT_TRUE(g.t.Ok()) << g.t.error;
       // The passive wall's bounce is the reference.
       if (kick == 0) g.t.Call("sling", "disable");
@@ -92,7 +100,7 @@ TEST(SlingShotTest, BothHalvesInOneFrameGiveOneHitOneClipAndOneActivatedEach) {
   g.t.Call("i2", "setOn");
   g.t.Call("i2", "setOn");
   ASSERT_EQ(g.sling->Callbacks.count, 2);
-  g.Throw(0, 0.025f);                           // the first half
+  g.Throw(0, 0.025f);                               // the first half
   g.Throw(1, DemoTable::slingHalfLength + 0.025f);  // the second
   Strings log;
   for (int i = 0; i < 20 && log.empty(); ++i) {
@@ -212,7 +220,8 @@ TEST(SlingShotTest, TablesWithoutTheRequiredPartsAreRefusedNamingTheObject) {
     std::vector<std::string> lines;
     const char* error;
   };
-  const std::vector<std::string> halves = {"s.geometry1 = \"sling_left_1\"", "s.geometry2 = \"sling_left_2\""};
+  const std::vector<std::string> halves = {"s.geometry1 = \"sling_left_1\"",
+                                           "s.geometry2 = \"sling_left_2\""};
   auto with = [&](std::vector<std::string> more) {
     more.insert(more.begin(), halves.begin(), halves.end());
     return more;
