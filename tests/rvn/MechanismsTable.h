@@ -4,7 +4,8 @@
 // script of the test's objects, the host with its physics world, and the
 // running table's frame (physics step, then the script queues). Balls are
 // "ball0", "ball1", ... on the ball model; the materials are the demo
-// script's. "Rec" objects note what reaches them.
+// script's. "MechanismsRec" objects note what reaches them (a name of its own: a test binary may register
+// another "Rec").
 
 #include <cstdint>
 #include <filesystem>
@@ -62,7 +63,7 @@ inline std::vector<std::string>& Log() {
 class Rec : public VXTargetClass<Rec, VXTarget> {
  public:
   static void DescribeType(VXTypeBuilder<Rec>& type) {
-    type.Name("Rec");
+    type.Name("MechanismsRec");
     type.Slot<&Rec::OnVoid>("v");
     type.Slot<&Rec::OnContact>("c");
   }
@@ -132,7 +133,7 @@ inline void Watch(const std::string& object, const std::vector<std::pair<std::st
                   std::vector<std::string>& lines) {
   for (const auto& [signal, slot] : signals) {
     const std::string rec = object + "_" + signal;
-    objects.emplace_back(rec, "Rec");
+    objects.emplace_back(rec, "MechanismsRec");
     lines.push_back(object + ".connect(\"" + signal + "\", " + rec + ", \"" + slot + "\")");
   }
 }

@@ -361,7 +361,7 @@ TEST_F(TableHostTest, ASecondTableSharesShapesAndGuidesAndBorrowsOtherBalls) {
   EXPECT_NE(secondBall.model, firstBall.model);
   ASSERT_TRUE(second.initialize(uploads));
   // Nothing was claimed on the second table: both flippers are scenery.
-  EXPECT_EQ(second.staticBodies.count, 10);
+  EXPECT_EQ(second.staticBodies.count, 15);
 
   // A host hands its borrowed models back when it goes.
   RModel* borrowed = secondBall.model;
@@ -483,7 +483,7 @@ TEST(DemoTableFiles, TheWrittenDemoTableLoadsThroughTheFileSystem) {
     ASSERT_TRUE(table.postInitialize());
     EXPECT_EQ(table.trophyNodes.count, trophies) << version;
     EXPECT_EQ(table.iconReferenceCount, 1);
-    EXPECT_EQ(table.staticBodies.count, 10);
+    EXPECT_EQ(table.staticBodies.count, 15);
     table.shutdown();
   }
   dotMatrixImageRepository.destroy();
