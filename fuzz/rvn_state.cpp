@@ -1,8 +1,9 @@
 // Outside saved states for a running table holding the game's classes:
 // balls with a pendulum and a slow box, a launcher with its saver, the ball
 // manager with its score board and nudge manager, drain handlers (one owned
-// by a table mode), a hot-seat handler, a facade, a ranking, a moving surface
-// and an explosion. Any bytes load without
+// by a table mode), a hot-seat handler, a facade, a ranking, a moving surface,
+// an explosion, a flipper, the test ball shooter, a slingshot and a bumper
+// with their interfaces, and a ball mover. Any bytes load without
 // undefined behaviour (a state the game cannot hold is refused), the game
 // runs frames and drains on what was loaded, and the result saves a state
 // that loads back complete and saves the same bytes again.
@@ -13,6 +14,8 @@
 #include <string>
 
 #include "fuzz/support/GameTable.h"
+#include "rvn/arm/TestBallShooter.h"
+#include "rvn/bumper/SlingShot.h"
 #include "rvn/runtime/VXTable.h"
 #include "tests/support/SkeletonTypes.h"
 #include "vornix/DataBufferIOHandler.h"
@@ -26,7 +29,8 @@ const char kTable[] =
     "\"PlungerLauncher\",\n"
     "    \"BallSaver\",\n    \"ResourceOwner\",\n    \"Ballout\",\n    \"OwnedBallout\",\n"
     "    \"HotSeatHandler\",\n    \"BallManagerInterface\",\n    \"Ranking\",\n"
-    "    \"RawVelocityController\",\n    \"Explosion\",\n])\n"
+    "    \"RawVelocityController\",\n    \"Explosion\",\n    \"Arm\",\n    \"TestBallShooter\",\n"
+    "    \"SlingShot\",\n    \"Bumper\",\n    \"SlingShotInterface\",\n    \"BumperInterface\",\n    \"BallMoverNG\",\n])\n"
     "bd = \"RvnFuzz\"\ndef build():\n"
     "physics = obj(0, \"Table.physics\")\nnudge = obj(1, \"Table.nudge\")\nscore = obj(2, \"Table.score\")\n"
     "bm = obj(3, \"Table.bm\")\nhouse = obj(4, \"Table.house\")\nlane = obj(4, \"Table.lane\")\n"
@@ -38,6 +42,10 @@ const char kTable[] =
     "mode = obj(13, \"Table.mode\")\ndrain = obj(14, \"Table.drain\")\nowned = obj(15, \"Table.owned\")\n"
     "seat = obj(16, \"Table.seat\")\nfacade = obj(17, \"Table.facade\")\nrank = obj(18, \"Table.rank\")\n"
     "belt = obj(19, \"Table.belt\")\nblast = obj(20, \"Table.blast\")\n"
+    "arm = obj(21, \"Table.arm\")\nshooter = obj(22, \"Table.shooter\")\nsling = obj(23, \"Table.sling\")\n"
+    "bumper = obj(24, \"Table.bumper\")\nsi = obj(25, \"Table.si\")\nbi = obj(26, \"Table.bi\")\n"
+    "mover = obj(27, \"Table.mover\")\n"
+    "shooter.arm = arm\nsi.Owner = mode\nsi.Resource = sling\nbi.Owner = mode\nbi.Resource = bumper\n"
     "owned.owner = mode\ndrain.Priority = 3\n"
     "b0.defaultSlow = slow\nbm.connect(\"autoLaunchNeed\", launcher, \"launchAuto\")\n";
 
@@ -51,6 +59,12 @@ void CallFloat(VXTarget* object, const char* slot, float value) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > 4096) return 0;
+  static const bool mechanisms = [] {
+    RegisterArmTypes();
+    RegisterBumperTypes();
+    return true;
+  }();
+  (void)mechanisms;
   std::unique_ptr<VXTable> table = FuzzGame::MakeTable(kTable);
   DataBufferIOHandler in = DataBufferIOHandler::ForReading(data, static_cast<std::uint32_t>(size));
   table->LoadState(in, true);
@@ -70,6 +84,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CallFloat(belt, "setVelocity", 0.5f * static_cast<float>(frame - 2));
     FuzzGame::Call(blast, "explode", 0);
   }
+  FuzzGame::Call(table->FindObjectByShortID(VXStr::Ref("mode")), "activate", 0);
+  FuzzGame::Call(table->FindObjectByShortID(VXStr::Ref("si")), "setOn", 0);
+  FuzzGame::Call(table->FindObjectByShortID(VXStr::Ref("bi")), "setOn", 0);
   FuzzGame::Call(bm, "gameOverPrepared", 0);
   FuzzSkeleton::CheckStateRoundTrip(*table);
   return 0;

@@ -2,6 +2,7 @@
 
 #include "rvn/balls/BallManager.h"
 #include "rvn/balls/BallManagerInterface.h"
+#include "rvn/balls/BallMovers.h"
 #include "rvn/balls/BallSavers.h"
 #include "rvn/balls/DrainHandlers.h"
 #include "rvn/balls/LauncherBase.h"
@@ -12,4 +13,5 @@ void RegisterBallsTypes() {
   VXRegisterTypes<BallSaverBase, BallSaver, BallSaverNG, ExtraBallHandler, LauncherBase, PlungerLauncher,
                   PlungerLauncer_preNG, Launcher, DebugLastLaunched, BallManager>();
   VXRegisterTypes<BalloutBase, Ballout, OwnedBallout, HotSeatHandler, BallManagerInterface, Ranking>();
+  RegisterBallMoverTypes();
 }

@@ -72,6 +72,13 @@ bool VXBall::HotseatSaveMode() const {
 
 Physics::Ball* VXBall::GetPhysicsBall() const { return mBall.get(); }
 
+void VXBall::SetMatrix(const Jy::Matrix_float& world) {
+  if (VXTable* table = Table()) table->GetBallTracker().OnBallTeleported(this);
+  if (mBall == nullptr) return;
+  mBall->position = world.translation();
+  world.setRotationTo(mBall->orientation);
+}
+
 bool VXBall::IsBallContactConnected() const {
   return sBallContact >= 0 && GetConnection(static_cast<std::uint32_t>(sBallContact)).target != nullptr;
 }

@@ -81,6 +81,9 @@ class VXBall : public VXTargetClass<VXBall, ArcadeFX> {
   void BallCaptured(bool captured);
   // Null before RegisterBall.
   Physics::Ball* GetPhysicsBall() const;
+  // Puts the ball at the matrix's translation, turned by its rotation; the
+  // ball-path recorder hears that it jumped. The velocities stay.
+  void SetMatrix(const Jy::Matrix_float& world);
   float GetShadowHeight() const { return mShadowHeight; }
   // Whether the script connected BallContact.
   bool IsBallContactConnected() const;

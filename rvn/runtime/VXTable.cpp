@@ -258,6 +258,13 @@ void VXTable::AddToLoadRepository(const Jy::PureString& path, const Jy::PureStri
   if (host != nullptr) host->addToLoadRepository(path, name);
 }
 
+// The owner record of the checking builds accepts every player: nothing is
+// kept of the target.
+AnimationPlayer* VXTable::AddAnimationPlayer(VXTarget*, const Jy::PureString& name) {
+  if (host == nullptr) return nullptr;
+  return host->addAnimationPlayer(name);
+}
+
 void VXTable::Initialize() {
   VXEngine::Initialize();
   mLights.InitAllCtrl1();

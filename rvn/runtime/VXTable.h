@@ -24,6 +24,7 @@
 #include "vornix/PermanentStorage.h"
 #include "vornix/VXEngine.h"
 
+class AnimationPlayer;
 class DotMatrixDevice;
 class TableLampHost;
 class VXBall;
@@ -329,6 +330,12 @@ class VXTable : public VXEngine,
   void SetCameraHost(TableCameraHost* views) { mCameraHost = views; }
   // The two tables of a split-screen match.
   bool IsSplitScreen() const { return mMultiplayerKind == -1; }
+
+  // ---- animation players
+  // The host's player of the table animation `name` (its file name without
+  // ".jya"), queued for loading; null without a host. Called while the
+  // objects add their files.
+  AnimationPlayer* AddAnimationPlayer(VXTarget* target, const Jy::PureString& name);
 
   // ---- arcade effects
   // Stores the flags and hands them to every "ArcadeFX" object.

@@ -102,6 +102,51 @@ void addBallPlaces(Node& root) {
   belt.local[10] = 0.0f;
 }
 
+// A bumper's post about its node's origin.
+std::vector<std::uint8_t> bumperPost() {
+  const float r = bumperHalfWidth;
+  return boxBlock({-r, 0, -r}, {r, 0.03f, r}, bumperMaterial);
+}
+
+// A node placed at `origin` whose local X, Y and Z axes are the given world
+// directions (rows of its local matrix).
+JyTool::Matrix frame(const Vec3& x, const Vec3& y, const Vec3& z, const Vec3& origin) {
+  JyTool::Matrix m = JyTool::identityMatrix;
+  const Vec3* rows[] = {&x, &y, &z, &origin};
+  for (int r = 0; r < 4; ++r) {
+    m[4 * r] = rows[r]->x;
+    m[4 * r + 1] = rows[r]->y;
+    m[4 * r + 2] = rows[r]->z;
+  }
+  return m;
+}
+
+// The kickers and the ball movers' places: two slingshots of two halves
+// each (X along the band from its origin, Z the kick, the face at local
+// z = 0), a second bumper, and the movers' nodes (X the launch direction).
+void addMechanisms(Node& root) {
+  const float half = slingHalfLength;
+  // Left: the band runs up the table from z 0.8 and kicks towards +x.
+  for (int i = 0; i < 2; ++i) {
+    Node& node = add(root, Node::mesh(2), i == 0 ? "sling_left_1" : "sling_left_2");
+    node.appBlock = boxBlock({0, 0, -0.005f}, {half, 0.03f, 0}, wallMaterial);
+    node.local = frame({0, 0, -1}, {0, 1, 0}, {1, 0, 0}, {0.125f, 0, 0.8f - half * static_cast<float>(i)});
+  }
+  // Right: the band runs down the table from z 0.7 and kicks towards −x.
+  for (int i = 0; i < 2; ++i) {
+    Node& node = add(root, Node::mesh(2), i == 0 ? "sling_right_1" : "sling_right_2");
+    node.appBlock = boxBlock({0, 0, -0.005f}, {half, 0.03f, 0}, wallMaterial);
+    node.local = frame({0, 0, 1}, {0, 1, 0}, {-1, 0, 0}, {0.395f, 0, 0.7f + half * static_cast<float>(i)});
+  }
+  add(root, Node::mesh(2), "bumper_2").appBlock = bumperPost();
+  root.children.back().local = at(0.34f, 0.0f, 0.45f);
+  // The plunger lane's mover shoots up the lane; the playfield's shoots
+  // towards +x; the scaled one has its X axis twice as long.
+  add(root, Node{}, "mover_lane").local = frame({0, 0, -1}, {0, 1, 0}, {1, 0, 0}, {0.5f, 0.0135f, 0.9f});
+  add(root, Node{}, "mover_playfield").local = at(0.26f, 0.0135f, 0.6f);
+  add(root, Node{}, "mover_scaled").local = frame({2, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0.26f, 0.0135f, 0.62f});
+}
+
 }  // namespace
 
 JyTool::ModelFile tableModel(const TableOptions& options) {
@@ -160,19 +205,28 @@ JyTool::ModelFile tableModel(const TableOptions& options) {
     }
     return meshBlock(walls);
   }();
-  add(root, Node::mesh(2), "apron").appBlock = boxBlock({0, 0, 0.95f}, {0.52f, 0.03f, 1.04f}, wallMaterial);
-  // Flippers turn about their local Z axis (their hinge).
+  // The apron leaves the drain open between the flippers.
+  add(root, Node::mesh(2), "apron").appBlock = [] {
+    std::vector<Triangle> triangles;
+    PhysTool::appendBox(triangles, {0, 0, 0.95f}, {0.15f, 0.03f, 1.04f}, wallMaterial);
+    PhysTool::appendBox(triangles, {0.37f, 0, 0.95f}, {0.52f, 0.03f, 1.04f}, wallMaterial);
+    return meshBlock(triangles);
+  }();
+  // Flippers turn about their local Z axis (their hinge), which stands up
+  // from the playfield for the left one and down for the right one, so that
+  // a positive turn swings either bat up the table; X runs along the bat.
   add(root, Node::mesh(2), "flipper_left").appBlock =
-      boxBlock({0, 0, -0.01f}, {0.07f, 0.03f, 0.01f}, wallMaterial);
-  root.children.back().local = at(0.17f, 0.0f, 0.9f);
+      boxBlock({0, -0.01f, 0}, {flipperLength, 0.01f, 0.03f}, wallMaterial);
+  root.children.back().local = frame({1, 0, 0}, {0, 0, -1}, {0, 1, 0}, {0.17f, 0.0f, 0.9f});
   add(root, Node::mesh(2), "flipper_right").appBlock =
-      boxBlock({-0.07f, 0, -0.01f}, {0, 0.03f, 0.01f}, wallMaterial);
-  root.children.back().local = at(0.35f, 0.0f, 0.9f);
-  Node& bumper = add(root, Node::sphere(0.025f), "bumper");
-  bumper.local = at(0.26f, 0.0f, 0.3f);
-  bumper.appBlock = PhysTool::writeMaterialBlock(bumperMaterial);
+      boxBlock({0, -0.01f, -0.03f}, {flipperLength, 0.01f, 0}, wallMaterial);
+  root.children.back().local = frame({-1, 0, 0}, {0, 0, -1}, {0, -1, 0}, {0.35f, 0.0f, 0.9f});
+  // Bumpers are square posts (the contact search finds meshes only).
+  add(root, Node::mesh(2), "bumper").appBlock = bumperPost();
+  root.children.back().local = at(0.26f, 0.0f, 0.3f);
   add(root, Node::mesh(2), "slingshot").appBlock =
       boxBlock({0.1f, 0, 0.7f}, {0.12f, 0.03f, 0.8f}, wallMaterial);
+  addMechanisms(root);
   add(root, Node::mesh(2), "spinner").appBlock =
       boxBlock({0.2f, 0.01f, 0.4f}, {0.25f, 0.04f, 0.402f}, wallMaterial);
   // The lane between it and the right wall holds a ball.
@@ -309,6 +363,10 @@ JyaWriter::Animation toyAnimation(const std::string& node) {
   a.nodes.push_back(
       JyaWriter::Node::byName(JyaWriter::categorySpace, node, 16, JyaWriter::linearFloat({{0, 0}, {90, 1}})));
   return a;
+}
+
+JyaWriter::Animation kickerAnimation(const std::string& node) {
+  return singleClip("kick", 6, node.c_str(), JyaWriter::linearFloat({{0, 0}, {3, 1}, {6, 0}}));
 }
 
 JyTool::ModelFile challengeArrowModel() {
@@ -456,6 +514,10 @@ bool writeDemoTable(const std::string& folder, std::string& error) {
          writeFile(gfx / "trophy.jym", JyTool::writeModel(trophyModel(2, 1)), error) &&
          writeFile(gfx / "trophy.jya", JyaWriter::write(trophyAnimation()), error) &&
          writeFile(gfx / "toy.jya", JyaWriter::write(toyAnimation("flipper_left")), error) &&
+         writeFile(gfx / "sling_left.jya", JyaWriter::write(kickerAnimation("sling_left_1")), error) &&
+         writeFile(gfx / "sling_right.jya", JyaWriter::write(kickerAnimation("sling_right_1")), error) &&
+         writeFile(gfx / "bumper.jya", JyaWriter::write(kickerAnimation("bumper")), error) &&
+         writeFile(gfx / "bumper_2.jya", JyaWriter::write(kickerAnimation("bumper_2")), error) &&
          writeFile(gfx / "challenge_arrow.jym", JyTool::writeModel(challengeArrowModel()), error) &&
          writeFile(gfx / "challenge_arrow_loop.jya", JyaWriter::write(challengeArrowLoop()), error) &&
          writeFile(gfx / "challenge_arrow_progress.jya", JyaWriter::write(challengeArrowProgress()), error) &&

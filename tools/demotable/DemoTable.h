@@ -23,6 +23,12 @@ namespace DemoTable {
 inline constexpr std::int32_t floorMaterial = 2;
 inline constexpr std::int32_t wallMaterial = 3;
 inline constexpr std::int32_t bumperMaterial = 4;
+// Half the width of a bumper's square post.
+inline constexpr float bumperHalfWidth = 0.025f;
+// Length of a flipper's bat from its hinge.
+inline constexpr float flipperLength = 0.07f;
+// Length of one slingshot half along its band.
+inline constexpr float slingHalfLength = 0.05f;
 
 struct TableOptions {
   // Surfaces of the lamps' shared mesh on the playfield (1 or 2; any other
@@ -35,9 +41,11 @@ struct TableOptions {
 
 // table.jym. Nodes (below the root "table"): "playfield" with the lamps
 // "lamp_a" and "lamp_b" (one shared mesh), "walls", "apron",
-// "flipper_left" and "flipper_right", "bumper" (a sphere), "slingshot",
+// "flipper_left" and "flipper_right", "bumper" (a square post), "slingshot",
 // "spinner", "plunger_lane", "drain" (a sensor), "guide" (a ball guide),
-// "nonnudge_rail", "nonnudge", "camera" and "camera_su", "playfieldTopLeft",
+// "nonnudge_rail", "nonnudge", the slingshot halves "sling_left_1",
+// "sling_left_2", "sling_right_1", "sling_right_2", "bumper_2", the movers'
+// nodes "mover_lane", "mover_playfield", "mover_scaled", "camera" and "camera_su", "playfieldTopLeft",
 // "playfieldBottomRight", "toHide", "detail_LOW", "detail_HIGH",
 // "dummy_cameraStrech", "dotmatrix" (material "pf_dotmatrix_01"), "tilt"
 // and the gadget planes "window_00" to "window_03" (material "window" with
@@ -69,6 +77,10 @@ JyaWriter::Animation toyAnimation(const std::string& node);
 
 // challenge_arrow.jym: the marker of a challenge task, the root
 // "challenge_arrow" holding the quad "arrow".
+// The clip "kick" (frames 0-6 at 30 frames per second) of a kicker's node:
+// sling_left.jya, sling_right.jya, bumper.jya and bumper_2.jya.
+JyaWriter::Animation kickerAnimation(const std::string& node);
+
 JyTool::ModelFile challengeArrowModel();
 // challenge_arrow_loop.jya: the clip "loop" (0-30) fading "arrow" in and out;
 // challenge_arrow_progress.jya: the clip "progress" (0-15) blinking it once.
