@@ -1,6 +1,8 @@
 #include "rvn/dotmatrix/DMING.h"
+#include "rvn/dotmatrix/DMInterface.h"
 #include "rvn/dotmatrix/DotMatrix.h"
 #include "rvn/dotmatrix/DotMatrixButtons.h"
+#include "rvn/dotmatrix/DotMatrixClearer.h"
 #include "rvn/dotmatrix/DotmatrixAnimation.h"
 #include "rvn/dotmatrix/InitialsConsole.h"
 #include "rvn/dotmatrix/RuntimeMessages.h"
@@ -44,6 +46,8 @@ const DotMatrixRegistration kRegistrations[] = {
     Type<Msg>("Msg"),
     Pool("ScrolledMsg", &ScrolledMsg::CleanupGlobalMemory),
     Type<ScrolledMsg>("ScrolledMsg"),
+    Type<DMInterface>("DMInterface"),
+    Type<DotMatrixClearer>("DotMatrixClearer"),
     Type<DotMatrix>("DotMatrix"),
     Type<DMING_Interface>("DMING_Interface"),
     Type<DMING>("DMING"),
