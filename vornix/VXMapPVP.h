@@ -23,10 +23,10 @@ inline bool VXValueEquals(const VXMap<K, V, C>& a, const VXMap<K, V, C>& b) {
 // handled by KPVP and VPVP. Text: "{key:value, key:value}"; saved: a signed
 // 32-bit count, then each key and value. Loading empties the map first; two
 // maps compare by count, then by their keys in order.
-template <class K, class V, class KPVP, class VPVP>
-class VXMapPVP : public VXPropertyValueProvider<VXMap<K, V>> {
+template <class K, class V, class KPVP, class VPVP, class C = VXDefaultCompare<K>>
+class VXMapPVP : public VXPropertyValueProvider<VXMap<K, V, C>> {
  public:
-  using Map = VXMap<K, V>;
+  using Map = VXMap<K, V, C>;
 
   static KPVP& Keys() {
     static KPVP provider;

@@ -4,6 +4,7 @@
 #include "rvn/dotmatrix/DotMatrixButtons.h"
 #include "rvn/dotmatrix/DotMatrixClearer.h"
 #include "rvn/dotmatrix/DotmatrixAnimation.h"
+#include "rvn/dotmatrix/Event.h"
 #include "rvn/dotmatrix/InitialsConsole.h"
 #include "rvn/dotmatrix/RuntimeMessages.h"
 #include "rvn/dotmatrix/ScriptMessages.h"
@@ -34,6 +35,7 @@ const DotMatrixRegistration kRegistrations[] = {
     Type<DotmatrixAnimation>("DotmatrixAnimation"),
     Type<ScrolledMessage>("ScrolledMessage"),
     Type<Message>("Message"),
+    Type<Event>("Event"),
     Type<TimerBase>("TimerBase"),
     Pool("VideoTimer", &VideoTimer::CleanupGlobalMemory),
     Type<VideoTimer>("VideoTimer"),

@@ -247,7 +247,7 @@ TEST_F(DotMatrixArbitration, TheRegistrationFollowsTheLayersWholeOrder) {
       {"DotmatrixAnimation", "DotmatrixAnimation"},
       {"ScrolledMessage", "ScrolledMessage"},
       {"Message", "Message"},
-      {"Event", "Event", true},
+      {"Event", "Event"},
       {"TimerBase", "TimerBase"},
       {"VideoTimer", nullptr},
       {"VideoTimer", "VideoTimer"},
