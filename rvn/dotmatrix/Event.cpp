@@ -154,14 +154,7 @@ Jy::Fp::Space* Event::ScoreNode() {
 
 VXUcs2 Event::ScoreData(const VXUcs2& data) {
   if (data.length != 0 || score == 0) return data;
-  if (score > 0) return Point2Str(GetEngine(), static_cast<std::uint64_t>(score), true);
-  // The magnitude of the most negative score still fits the unsigned form.
-  const VXUcs2 magnitude = Point2Str(GetEngine(), 0 - static_cast<std::uint64_t>(score), true);
-  VXUcs2 text;
-  std::uint16_t* out = text.GetBuffer(static_cast<std::uint32_t>(magnitude.length) + 1);
-  out[0] = '-';
-  for (std::int32_t i = 0; i < magnitude.length; ++i) out[i + 1] = magnitude.data[i];
-  return text;
+  return SignedPoint2Str(GetEngine(), score, true);
 }
 
 void Event::Onemit_on_this(const DMI_AND_Data_Ref& ref) {
