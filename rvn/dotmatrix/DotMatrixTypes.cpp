@@ -5,6 +5,7 @@
 #include "rvn/dotmatrix/DotMatrixClearer.h"
 #include "rvn/dotmatrix/DotmatrixAnimation.h"
 #include "rvn/dotmatrix/Event.h"
+#include "rvn/dotmatrix/EventEmitters.h"
 #include "rvn/dotmatrix/InitialsConsole.h"
 #include "rvn/dotmatrix/RuntimeMessages.h"
 #include "rvn/dotmatrix/ScriptMessages.h"
@@ -51,6 +52,10 @@ const DotMatrixRegistration kRegistrations[] = {
     Type<DMInterface>("DMInterface"),
     Type<DotMatrixClearer>("DotMatrixClearer"),
     Type<DotMatrix>("DotMatrix"),
+    Type<ScoreingForwarder>("ScoreingForwarder"),
+    Type<EventEmiter>("EventEmiter"),
+    Type<EventEmiterInterface>("EventEmiterInterface"),
+    Type<EventEmiterNG>("EventEmiterNG"),
     Type<DMING_Interface>("DMING_Interface"),
     Type<DMING>("DMING"),
     Type<ReplicatorDMING_Interface>("ReplicatorDMING_Interface"),

@@ -111,9 +111,7 @@ void Event::DescribeType(VXTypeBuilder<Event>& type) {
   sLastMessageEnd = type.Signal<DMI_AND_Data_Ref>("last_message_end");
 }
 
-namespace {
-
-bool IsBall(const VXStr& name) {
+bool Event::IsBall(const VXStr& name) {
   if (name.length != 4) return false;
   const char* ball = "BALL";
   for (std::int32_t i = 0; i < 4; ++i) {
@@ -123,6 +121,8 @@ bool IsBall(const VXStr& name) {
   }
   return true;
 }
+
+namespace {
 
 DotMatrixTable* TableOf(const VXTarget& object) {
   DotMatrix* layer = DotMatrix::Find(object.GetEngine());

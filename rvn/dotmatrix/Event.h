@@ -121,6 +121,8 @@ class Event : public VXTargetClass<Event, VXTarget> {
   void Initialize() override;
   void Onemit_on_this(const DMI_AND_Data_Ref& ref);
 
+  // "BALL" in any letter case: the score's popup goes to the balls.
+  static bool IsBall(const VXStr& name);
   // The node of scoreGeometry, or null.
   Jy::Fp::Space* ScoreNode();
   // The score's data text: the data, or the score's text when it is empty
