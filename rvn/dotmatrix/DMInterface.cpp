@@ -3,9 +3,9 @@
 #include "dmd/DotMatrixDevice.h"
 #include "dmd/DotMatrixMovie.h"
 #include "jy/core/Log.h"
+#include "rvn/dotmatrix/ScriptMessages.h"
 #include "rvn/lights/LightControllers.h"
 #include "rvn/sound/SampleBase.h"
-#include "rvn/dotmatrix/ScriptMessages.h"
 #include "vornix/VXEngine.h"
 #include "vornix/VXResource.h"
 
@@ -116,7 +116,9 @@ bool DMInterface::Display(DotMatrix* layer) {
   for (DotmatrixAnimation* anim : Anims) {
     if (anim != nullptr && !anim->top) DrawAnim(layer, anim);
   }
-  for (const VXPtr<MsgBase>& message : Messages) message->Display(layer);
+  for (const VXPtr<MsgBase>& message : Messages) {
+    if (message) message->Display(layer);
+  }
   for (DotmatrixAnimation* anim : Anims) {
     if (anim != nullptr && anim->top) DrawAnim(layer, anim);
   }
@@ -143,8 +145,9 @@ void DMInterface::ProcessDMI() {
 
   mEndedMessages.removeAll();
   for (const VXPtr<MsgBase>& message : Messages) {
-    message->First = false;
-    if (message->End()) mEndedMessages.add(message);
+    // A saved state may hold an empty slot: it ends at once.
+    if (message) message->First = false;
+    if (!message || message->End()) mEndedMessages.add(message);
   }
   for (std::int32_t i = 0; i < mEndedMessages.count; ++i) {
     const VXPtr<MsgBase> message = mEndedMessages[i];
@@ -166,6 +169,10 @@ void DMInterface::AddMsg(const VXPtr<MsgBase>& message) {
   message->First = true;
   for (std::int32_t i = 0; i < Messages.count;) {
     MsgBase* shown = Messages[i].Get();
+    if (shown == nullptr) {
+      ++i;
+      continue;
+    }
     if (SameKey(shown->Key, message->Key)) {
       const VXPtr<MsgBase> held = Messages[i];
       Messages.removeAt(i);
@@ -195,7 +202,8 @@ void DMInterface::RegisterAnimation(DotmatrixAnimation* anim) {
   if (anim == nullptr) return;
   AnimsAdd(anim);
   DotMatrix* layer = GetDotMatrix();
-  const bool subtitles = layer != nullptr && layer->GetTable() != nullptr && layer->GetTable()->GetSubtitles();
+  const bool subtitles =
+      layer != nullptr && layer->GetTable() != nullptr && layer->GetTable()->GetSubtitles();
   if (anim->subtitle != nullptr && subtitles) AddMsg(anim->subtitle->GetMsg(anim, nullptr, VXUcs2()));
   Forget(AnimSoundsPlayed, anim);
 }

@@ -16,9 +16,8 @@ class VXMapPVPAnimSoundsPlayed
 // The pending end reports of animations and of runtime messages.
 class VXMapPVPAnimEnd : public VXMapPVP<DotmatrixAnimation*, DMIEventEntry, VXObjectPVPDotmatrixAnimation,
                                         VXDMIEventEntryPVP, VXAnimationIndexOrder> {};
-class VXMapPVPMsgEnd
-    : public VXMapPVP<VXPtr<MsgBase>, DMIEventEntry, VXDynObjectPVPMsgBase, VXDMIEventEntryPVP, VXMsgSerialOrder> {
-};
+class VXMapPVPMsgEnd : public VXMapPVP<VXPtr<MsgBase>, DMIEventEntry, VXDynObjectPVPMsgBase,
+                                       VXDMIEventEntryPVP, VXMsgSerialOrder> {};
 
 // The queued display interface ("DMInterface"): the animations and runtime
 // messages put on it, painted every frame while the arbitration lets it,

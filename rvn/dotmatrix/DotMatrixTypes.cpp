@@ -1,4 +1,5 @@
 #include "rvn/dotmatrix/DMING.h"
+#include "rvn/dotmatrix/DMIRouting.h"
 #include "rvn/dotmatrix/DMInterface.h"
 #include "rvn/dotmatrix/DotMatrix.h"
 #include "rvn/dotmatrix/DotMatrixButtons.h"
@@ -24,10 +25,9 @@ constexpr DotMatrixRegistration Pool(const char* name, VXGlobalMemoryHolderManag
   return {name, nullptr, cleanup};
 }
 
-// The display layer's classes and its pools' cleanups in one order; the
-// queued interface, its routing objects, the clearer, the events and the
-// emitters take their places in it as they come.
+// The display layer's classes and its pools' cleanups in one order.
 const DotMatrixRegistration kRegistrations[] = {
+    Type<Cast_DMI_AND_Data_Ref_VOID>("Cast_DMI_AND_Data_Ref_VOID"),
     Type<DMInterfaceBase>("DMInterfaceBase"),
     Type<DotmatrixMessageClip>("DotmatrixMessageClip"),
     Pool("VXDotMatrixTextPool", &VXDotMatrixTextPool::CleanupGlobalMemory),
@@ -50,6 +50,15 @@ const DotMatrixRegistration kRegistrations[] = {
     Pool("ScrolledMsg", &ScrolledMsg::CleanupGlobalMemory),
     Type<ScrolledMsg>("ScrolledMsg"),
     Type<DMInterface>("DMInterface"),
+    Type<ReplicatorDMI_AND_Data_Ref>("ReplicatorDMI_AND_Data_Ref"),
+    Type<CaseDMI_AND_Data_Ref>("CaseDMI_AND_Data_Ref"),
+    Type<StateDiverterDMI_AND_Data_Ref>("StateDiverterDMI_AND_Data_Ref"),
+    Type<GameModeSwitchDMI_AND_Data_Ref>("GameModeSwitchDMI_AND_Data_Ref"),
+    Type<CircularRandomSwitchDMI_AND_DataRef>("CircularRandomSwitchDMI_AND_DataRef"),
+    Type<ReportBoxDMI_AND_Data_Ref>("ReportBoxDMI_AND_Data_Ref"),
+    Type<ReporterDMI_AND_Data_Ref>("ReporterDMI_AND_Data_Ref"),
+    Type<StateSwitchDMI_AND_Data_Ref>("StateSwitchDMI_AND_Data_Ref"),
+    Type<StateCaseDMI_AND_Data_Ref>("StateCaseDMI_AND_Data_Ref"),
     Type<DotMatrixClearer>("DotMatrixClearer"),
     Type<DotMatrix>("DotMatrix"),
     Type<ScoreingForwarder>("ScoreingForwarder"),

@@ -32,7 +32,9 @@ struct DMI_AND_Data_Ref {
   VXUcs2 data;
 
   DMI_AND_Data_Ref() = default;
-  DMI_AND_Data_Ref(DMInterface* dmi, const VXUcs2& text) : interface(dmi) { data.Set(text.data, static_cast<std::uint32_t>(text.length)); }
+  DMI_AND_Data_Ref(DMInterface* dmi, const VXUcs2& text) : interface(dmi) {
+    data.Set(text.data, static_cast<std::uint32_t>(text.length));
+  }
 };
 
 template <>
@@ -47,8 +49,12 @@ struct DMIEventEntry {
   VXUcs2 data;
 
   DMIEventEntry() = default;
-  DMIEventEntry(Event* e, const VXUcs2& text) : event(e) { data.Set(text.data, static_cast<std::uint32_t>(text.length)); }
-  DMIEventEntry(const DMIEventEntry& other) : event(other.event) { data.Set(other.data.data, static_cast<std::uint32_t>(other.data.length)); }
+  DMIEventEntry(Event* e, const VXUcs2& text) : event(e) {
+    data.Set(text.data, static_cast<std::uint32_t>(text.length));
+  }
+  DMIEventEntry(const DMIEventEntry& other) : event(other.event) {
+    data.Set(other.data.data, static_cast<std::uint32_t>(other.data.length));
+  }
   DMIEventEntry& operator=(const DMIEventEntry& other) {
     event = other.event;
     data.Set(other.data.data, static_cast<std::uint32_t>(other.data.length));

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "rvn/dotmatrix/DMIRouting.h"
 #include "rvn/dotmatrix/DotMatrixClearer.h"
 #include "rvn/dotmatrix/EventEmitters.h"
 #include "rvn/scoreboard/ScoreBoard.h"
@@ -34,7 +35,9 @@ class ReportProbe : public VXTargetClass<ReportProbe, VXTarget> {
     sLog.push_back(DotMatrixTest::ShortName(this) + " " + data);
   }
   void OnVoid() { sLog.push_back(DotMatrixTest::ShortName(this)); }
-  void OnInt(const std::int64_t& n) { sLog.push_back(DotMatrixTest::ShortName(this) + " " + std::to_string(n)); }
+  void OnInt(const std::int64_t& n) {
+    sLog.push_back(DotMatrixTest::ShortName(this) + " " + std::to_string(n));
+  }
 };
 
 std::string Joined(const std::vector<std::string>& lines) {
@@ -59,15 +62,16 @@ std::vector<std::uint8_t> MovieBytes(std::int32_t frames) {
 // The probes of an event's reports, each named after its signal.
 std::vector<std::string> Reports(const std::string& event, const std::string& prefix) {
   std::vector<std::string> lines;
-  for (const char* signal : {"emitted", "anim_end", "msg_end", "anim_cleared", "msg_cleared", "last_message_end"})
+  for (const char* signal :
+       {"emitted", "anim_end", "msg_end", "anim_cleared", "msg_cleared", "last_message_end"})
     lines.push_back(event + ".connect(\"" + signal + "\", " + prefix + signal + ", \"ref\")");
   lines.push_back(event + ".connect(\"eventSkipped\", " + prefix + "eventSkipped, \"void\")");
   return lines;
 }
 std::vector<std::pair<std::string, std::string>> ReportProbes(const std::string& prefix) {
   std::vector<std::pair<std::string, std::string>> objects;
-  for (const char* signal : {"emitted", "anim_end", "msg_end", "anim_cleared", "msg_cleared", "last_message_end",
-                             "eventSkipped"})
+  for (const char* signal :
+       {"emitted", "anim_end", "msg_end", "anim_cleared", "msg_cleared", "last_message_end", "eventSkipped"})
     objects.emplace_back(prefix + signal, "ReportProbe");
   return objects;
 }
@@ -88,13 +92,16 @@ class QueuedInterface : public DotMatrixTest::MessageTest {
   // showing both, its reports probed.
   std::unique_ptr<Table> StartEvents(std::vector<std::pair<std::string, std::string>> objects,
                                      std::vector<std::string> lines) {
-    std::vector<std::pair<std::string, std::string>> all = {{"dmi", "DMInterface"}, {"sb", "ScoreBoard"},
-                                                            {"a", "DotmatrixAnimation"}, {"m", "Message"},
+    std::vector<std::pair<std::string, std::string>> all = {{"dmi", "DMInterface"},
+                                                            {"sb", "ScoreBoard"},
+                                                            {"a", "DotmatrixAnimation"},
+                                                            {"m", "Message"},
                                                             {"e", "Event"}};
     for (const auto& probe : ReportProbes("")) all.push_back(probe);
     all.insert(all.end(), objects.begin(), objects.end());
-    std::vector<std::string> setup = {"a.filename = \"a3.dmv\"", "m.font = f", "m.msg = \"A$\"", "m.time = 1.0",
-                                      "e.animation = a",          "e.msg = m"};
+    std::vector<std::string> setup = {"a.filename = \"a3.dmv\"", "m.font = f",
+                                      "m.msg = \"A$\"",          "m.time = 1.0",
+                                      "e.animation = a",         "e.msg = m"};
     for (const std::string& line : Reports("e", "")) setup.push_back(line);
     setup.insert(setup.end(), lines.begin(), lines.end());
     return Start(all, setup);
@@ -172,10 +179,11 @@ TEST_F(QueuedInterface, ABusyInterfaceAboveForwardsTheEventWithItsEndsAtOnce) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    auto t = StartEvents({{"other", "DMInterface"}, {"b", "DotmatrixAnimation"}},
-                         {"e.score = 250", "other.priorityDelta = " + std::to_string(c.otherPriority),
-                          "b.filename = \"a3.dmv\"", "b.loop_count = 0",
-                          std::string("e.OnlyShowIfAvailable = ") + (c.onlyShowIfAvailable ? "True" : "False")});
+    auto t =
+        StartEvents({{"other", "DMInterface"}, {"b", "DotmatrixAnimation"}},
+                    {"e.score = 250", "other.priorityDelta = " + std::to_string(c.otherPriority),
+                     "b.filename = \"a3.dmv\"", "b.loop_count = 0",
+                     std::string("e.OnlyShowIfAvailable = ") + (c.onlyShowIfAvailable ? "True" : "False")});
     auto* other = t->Find<DMInterface>("other");
     other->On();
     if (c.otherHasContent) other->Play(t->Find<DotmatrixAnimation>("b"));
@@ -200,7 +208,8 @@ TEST_F(QueuedInterface, AClearReportsEveryPendingEndAsNotNatural) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.naturalOnly);
-    auto t = StartEvents({}, {std::string("e.endReport_Only_NaturalDeath = ") + (c.naturalOnly ? "True" : "False")});
+    auto t = StartEvents(
+        {}, {std::string("e.endReport_Only_NaturalDeath = ") + (c.naturalOnly ? "True" : "False")});
     Call(t->Find<Event>("e"), "emit_on_this", Ref(*t, "dmi", "x"));
     Log();
     Call(t->Find<DMInterface>("dmi"), "clear");
@@ -213,11 +222,16 @@ TEST_F(QueuedInterface, AClearReportsEveryPendingEndAsNotNatural) {
 TEST_F(QueuedInterface, AnEventOnlyRecordsTheEndsItsConnectionsAskFor) {
   // Only msg_cleared and anim_cleared connected: nothing is recorded, so a
   // clear reports nothing.
-  auto t = Start({{"dmi", "DMInterface"}, {"a", "DotmatrixAnimation"}, {"m", "Message"}, {"e", "Event"},
-                  {"anim_cleared", "ReportProbe"}, {"msg_cleared", "ReportProbe"}},
-                 {"a.filename = \"a3.dmv\"", "m.font = f", "m.msg = \"A\"", "e.animation = a", "e.msg = m",
-                  "e.endReport_Only_NaturalDeath = True", "e.connect(\"anim_cleared\", anim_cleared, \"ref\")",
-                  "e.connect(\"msg_cleared\", msg_cleared, \"ref\")"});
+  auto t =
+      Start({{"dmi", "DMInterface"},
+             {"a", "DotmatrixAnimation"},
+             {"m", "Message"},
+             {"e", "Event"},
+             {"anim_cleared", "ReportProbe"},
+             {"msg_cleared", "ReportProbe"}},
+            {"a.filename = \"a3.dmv\"", "m.font = f", "m.msg = \"A\"", "e.animation = a", "e.msg = m",
+             "e.endReport_Only_NaturalDeath = True", "e.connect(\"anim_cleared\", anim_cleared, \"ref\")",
+             "e.connect(\"msg_cleared\", msg_cleared, \"ref\")"});
   auto* dmi = t->Find<DMInterface>("dmi");
   Call(t->Find<Event>("e"), "emit_on_this", Ref(*t, "dmi"));
   EXPECT_EQ(dmi->AnimEnd.Count(), 0);
@@ -291,8 +305,9 @@ TEST_F(QueuedInterface, TheAnimationPaintsUnderTheMessageUnlessItIsTop) {
 }
 
 TEST_F(QueuedInterface, ThePriorityComesFromTheOwnerOrTheDelta) {
-  auto t = StartEvents({{"plain", "DMInterface"}, {"owned", "DMInterface"}, {"own", "ResourceOwner"}},
-                       {"own.priority = 100", "owned.Owner = own", "owned.priorityDelta = 5", "plain.Priority = 70"});
+  auto t = StartEvents(
+      {{"plain", "DMInterface"}, {"owned", "DMInterface"}, {"own", "ResourceOwner"}},
+      {"own.priority = 100", "owned.Owner = own", "owned.priorityDelta = 5", "plain.Priority = 70"});
   EXPECT_EQ(t->Find<DMInterface>("plain")->Priority, 25);
   EXPECT_EQ(t->Find<DMInterface>("plain")->priorityDelta, 25);
   EXPECT_EQ(t->Find<DMInterface>("owned")->Priority, 105);
@@ -413,18 +428,22 @@ TEST_F(QueuedInterface, TheClearerClearsFromTheTopWhileBothFlippersAreHeld) {
     Call(clearer, "arm_2_up");
     std::string cleared;
     for (const char* name : {"hi", "mid", "lo"}) {
-      if (t->Find<DMInterface>(name)->Messages.count == 0) cleared += (cleared.empty() ? "" : ",") + std::string(name);
+      if (t->Find<DMInterface>(name)->Messages.count == 0)
+        cleared += (cleared.empty() ? "" : ",") + std::string(name);
     }
     EXPECT_EQ(cleared, c.cleared);
   }
 }
 
 TEST_F(QueuedInterface, AnEmitterOfThreeKeysClearsOnceThenRaisesInOrder) {
-  auto t = StartEvents({{"g", "Event"}, {"h", "Event"}, {"g_emitted", "ReportProbe"}, {"h_emitted", "ReportProbe"},
+  auto t = StartEvents({{"g", "Event"},
+                        {"h", "Event"},
+                        {"g_emitted", "ReportProbe"},
+                        {"h_emitted", "ReportProbe"},
                         {"ng", "EventEmiterNGX3"}},
-                       {"g.connect(\"emitted\", g_emitted, \"ref\")", "h.connect(\"emitted\", h_emitted, \"ref\")",
-                        "ng.topEvent = True", "ng.DMI = dmi", "ng.data = \"d\"", "ng.key_00 = e", "ng.key_01 = g",
-                        "ng.key_02 = h"});
+                       {"g.connect(\"emitted\", g_emitted, \"ref\")",
+                        "h.connect(\"emitted\", h_emitted, \"ref\")", "ng.topEvent = True", "ng.DMI = dmi",
+                        "ng.data = \"d\"", "ng.key_00 = e", "ng.key_01 = g", "ng.key_02 = h"});
   Call(t->Find<Event>("e"), "emit_on_this", Ref(*t, "dmi", "x"));
   Log();
   auto* ng = t->Find<EventEmiterNG>("ng");
@@ -449,6 +468,37 @@ TEST_F(QueuedInterface, TheForwarderShowsOnAnIdleInterfaceAndForwardsOnABusyOne)
     EXPECT_EQ(t->Find<ScoreBoard>("sb")->Score, 100);
     EXPECT_EQ(Log(), busy ? "emitted 100,anim_end 100,msg_end 100,last_message_end 100" : "emitted 100");
   }
+}
+
+TEST_F(QueuedInterface, ReferencesTravelUnchangedThroughTheRoutingObjects) {
+  auto t = StartEvents(
+      {{"r", "ReplicatorDMI_AND_Data_Ref"},
+       {"sc", "StateCaseDMI_AND_Data_Ref"},
+       {"cast", "Cast_DMI_AND_Data_Ref_VOID"},
+       {"r1", "ReportProbe"},
+       {"r2", "ReportProbe"},
+       {"r3", "ReportProbe"},
+       {"s0", "ReportProbe"},
+       {"trigger", "ReportProbe"},
+       {"out", "ReportProbe"}},
+      {"r.connect(\"Signal3\", r3, \"ref\")", "r.connect(\"Signal1\", r1, \"ref\")",
+       "r.connect(\"Signal2\", r2, \"ref\")", "sc.StateHolder = dmi", "sc.connect(\"Signal0\", s0, \"ref\")",
+       "cast.connect(\"signal\", trigger, \"void\")", "sc.connect(\"outOfRange\", out, \"void\")"});
+  Call(t->Find<VXTarget>("r"), "input", Ref(*t, "dmi", "d"));
+  EXPECT_EQ(Log(), "r1 d,r2 d,r3 d") << "in increasing number";
+  // The interface's state picks the output: 0 idle, 3 with an animation
+  // and a message, limited to the last output of the default size (one);
+  // with RangeCheck a state the limit changed only reports outOfRange.
+  Call(t->Find<VXTarget>("sc"), "input", Ref(*t, "dmi", "idle"));
+  EXPECT_EQ(Log(), "s0 idle");
+  Call(t->Find<Event>("e"), "emit_on_this", Ref(*t, "dmi", "x"));
+  Log();
+  Call(t->Find<VXTarget>("sc"), "input", Ref(*t, "dmi", "busy"));
+  Call(t->Find<VXTarget>("cast"), "cast", Ref(*t, "dmi", "busy"));
+  EXPECT_EQ(Log(), "s0 busy,trigger");
+  t->Find<StateCaseDMI_AND_Data_Ref>("sc")->rangeCheck = true;
+  Call(t->Find<VXTarget>("sc"), "input", Ref(*t, "dmi", "busy"));
+  EXPECT_EQ(Log(), "out");
 }
 
 }  // namespace

@@ -26,7 +26,9 @@ class ScoreProbe : public VXTargetClass<ScoreProbe, VXTarget> {
     type.Slot<&ScoreProbe::OnText>("text");
     type.Slot<&ScoreProbe::OnVoid>("void");
   }
-  void OnInt(const std::int64_t& n) { sLog.push_back(DotMatrixTest::ShortName(this) + " " + std::to_string(n)); }
+  void OnInt(const std::int64_t& n) {
+    sLog.push_back(DotMatrixTest::ShortName(this) + " " + std::to_string(n));
+  }
   void OnText(const VXUcs2& text) {
     std::string s;
     for (std::int32_t i = 0; i < text.length; ++i) s += static_cast<char>(text.data[i]);
@@ -56,8 +58,12 @@ class Scoring : public DotMatrixTest::MessageTest {
     std::vector<std::string> all = {"sb.connect(\"score\", score, \"int\")",
                                     "sb.connect(\"scoreAdded\", scoreAdded, \"int\")"};
     all.insert(all.end(), lines.begin(), lines.end());
-    return Start({{"sb", "ScoreBoard"}, {"score", "ScoreProbe"}, {"scoreAdded", "ScoreProbe"},
-                  {"s", "Score"}, {"added", "ScoreProbe"}, {"none", "ScoreProbe"}},
+    return Start({{"sb", "ScoreBoard"},
+                  {"score", "ScoreProbe"},
+                  {"scoreAdded", "ScoreProbe"},
+                  {"s", "Score"},
+                  {"added", "ScoreProbe"},
+                  {"none", "ScoreProbe"}},
                  all);
   }
 };
@@ -164,9 +170,15 @@ TEST_F(Scoring, ScoreLogEntriesReadTheirTextAndRefuseMalformedOnes) {
     float time;
   };
   const Case cases[] = {
-      {"{1500:12.250}", true, 1500, 12.25f}, {"{-3:0.5}", true, -3, 0.5f}, {"{1500}", false, 0, 0},
-      {"{1500:}", false, 0, 0},              {"{:1.0}", false, 0, 0},     {"1500:12.25", false, 0, 0},
-      {"{12x:1.0}", false, 0, 0},            {"{", false, 0, 0},          {"", false, 0, 0},
+      {"{1500:12.250}", true, 1500, 12.25f},
+      {"{-3:0.5}", true, -3, 0.5f},
+      {"{1500}", false, 0, 0},
+      {"{1500:}", false, 0, 0},
+      {"{:1.0}", false, 0, 0},
+      {"1500:12.25", false, 0, 0},
+      {"{12x:1.0}", false, 0, 0},
+      {"{", false, 0, 0},
+      {"", false, 0, 0},
       {"{99999999999999999999:1}", false, 0, 0},
   };
   for (const Case& c : cases) {
