@@ -188,7 +188,9 @@ TEST_F(QueuedInterface, ABusyInterfaceAboveForwardsTheEventWithItsEndsAtOnce) {
     other->On();
     if (c.otherHasContent) other->Play(t->Find<DotmatrixAnimation>("b"));
     Step(*t, 0.01f);
-    if (c.otherHasContent) ASSERT_EQ(t->Layer().GetVisible(), other);
+    if (c.otherHasContent) {
+      ASSERT_EQ(t->Layer().GetVisible(), other);
+    }
     Log();
     Call(t->Find<Event>("e"), "emit_on_this", Ref(*t, "dmi"));
     EXPECT_EQ(Log(), c.log);
@@ -374,11 +376,11 @@ TEST_F(QueuedInterface, ABusyInterfaceSurvivesSaveAndLoadAndHotSeatLoadsClearIt)
     auto* dmi = t->Find<DMInterface>("dmi");
     Call(t->Find<Event>("e"), "emit_on_this", Ref(*t, "dmi", "x"));
     Step(*t, 0.01f);
-    const std::vector<std::uint8_t> saved = t->Save();
+    const std::vector<std::uint8_t> state = t->Save();
     dmi->Clear();
     Log();
     t->table->SetHotseatSaveMode(hotseat);
-    ASSERT_TRUE(t->Load(saved));
+    ASSERT_TRUE(t->Load(state));
     if (hotseat) {
       EXPECT_EQ(Log(), "anim_end x,msg_end x,last_message_end x");
       EXPECT_TRUE(dmi->IsEmpty());
