@@ -336,11 +336,6 @@ class VXTarget {
   void Raise(std::int32_t i, const T& value) {
     RaiseSignal(i, &value);
   }
-  // Whether signal i has a connection: a raise of it reaches a slot.
-  bool IsSignalConnected(std::int32_t i) const {
-    return static_cast<std::uint32_t>(i) < static_cast<std::uint32_t>(mSignalCount) &&
-           mConnections[i] != kNotConnected;
-  }
   // What a port without a value passes: a slot of any value type reads
   // zeros (a 0 number, false, an empty text) within bounds.
   static const void* ZeroValue() {

@@ -318,7 +318,7 @@ void DMInterface::ShowEvent(Event* event, const VXUcs2& raised) {
   if (event->lamp != nullptr) event->lamp->Onactivate();
   if (event->sound != nullptr) event->sound->Play();
   if (event->animation != nullptr) {
-    if (event->IsSignalConnected(Event::sAnimEnd)) {
+    if (event->IsConnected(Event::sAnimEnd)) {
       Take(AnimEnd, event->animation);
       AnimEnd.Add(event->animation, DMIEventEntry(event, data));
     }
@@ -333,7 +333,7 @@ void DMInterface::ShowEvent(Event* event, const VXUcs2& raised) {
         mLoggedNoMessage = true;
       }
     } else {
-      if (event->IsSignalConnected(Event::sMsgEnd) || event->IsSignalConnected(Event::sLastMessageEnd)) {
+      if (event->IsConnected(Event::sMsgEnd) || event->IsConnected(Event::sLastMessageEnd)) {
         const DMIEventEntry old = Take(MsgEnd, message);
         if (old.event != nullptr) ProcessMsgEnd(old, false, false);
         MsgEnd.Add(message, DMIEventEntry(event, data));

@@ -135,6 +135,9 @@ class Event : public VXTargetClass<Event, VXTarget> {
   // (a negative score as "-" and its magnitude).
   VXUcs2 ScoreData(const VXUcs2& data);
 
+  // Whether the signal has a connection: a raise of it reaches a slot.
+  bool IsConnected(std::int32_t signal) const { return &GetConnection(signal) != &VXConnector::Null(); }
+
   void Report(std::int32_t signal, DMInterface* dmi, const VXUcs2& data) {
     Raise(signal, DMI_AND_Data_Ref(dmi, data));
   }
