@@ -1,5 +1,6 @@
-// Outside saved states loaded into a running table with display interfaces,
-// fonts, a message clip and a holder of runtime messages and timers: any
+// Outside saved states loaded into a running table with display interfaces
+// (queued ones with their events' pending ends among them), fonts, a
+// message clip and a holder of runtime messages and timers: any
 // bytes load without undefined behaviour (an outline or position index past
 // its list reads as no value; a damaged runtime-object record fails the
 // load), the display list then matches the loaded run flags, a frame steps
@@ -11,11 +12,12 @@
 
 #include "dmd/DotMatrixDevice.h"
 #include "jy/io/InputStream.h"
-#include "rvn/runtime/VXTable.h"
+#include "rvn/dotmatrix/DMInterface.h"
 #include "rvn/dotmatrix/DotMatrix.h"
 #include "rvn/dotmatrix/RuntimeMessages.h"
 #include "rvn/dotmatrix/ScriptMessages.h"
 #include "rvn/dotmatrix/VXFont.h"
+#include "rvn/runtime/VXTable.h"
 #include "tests/support/SkeletonTypes.h"
 #include "vornix/stock/StockObjects.h"
 
@@ -65,6 +67,8 @@ const char kFixture[] =
     "    \"DotmatrixMessageClip\",\n"
     "    \"FuzzMessages\",\n"
     "    \"IntNumber\",\n"
+    "    \"DMInterface\",\n"
+    "    \"Event\",\n"
     "])\n"
     "a = obj(0, \"a\")\n"
     "b = obj(0, \"b\")\n"
@@ -74,6 +78,12 @@ const char kFixture[] =
     "m = obj(2, \"m\")\n"
     "q = obj(3, \"q\")\n"
     "n = obj(4, \"n\")\n"
+    "d = obj(5, \"d\")\n"
+    "h = obj(5, \"h\")\n"
+    "e = obj(6, \"e\")\n"
+    "x = obj(6, \"x\")\n"
+    "h.priorityDelta = 40\n"
+    "x.endReport_Only_NaturalDeath = True\n"
     "a.Priority = 5\n"
     "b.Priority = 5\n"
     "b.delayedPaint = True\n"
@@ -118,6 +128,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (layer.GetInterface(i - 1)->Priority < layer.GetInterface(i)->Priority) std::abort();
   }
   table.ProcessCoreVX(1.0f / 60);
+  // A loaded queued interface clears soundly, reporting whatever it held.
+  auto* queued = static_cast<DMInterface*>(table.FindObjectByShortID(VXStr::Ref("h")));
+  if (size > 0 && (data[0] & 1) != 0) queued->Clear();
   for (std::int32_t i = 0; i < table.GetObjectCount(); ++i)
     table.GetObject(static_cast<std::uint32_t>(i))->ToString();
   FuzzSkeleton::CheckStateRoundTrip(table);

@@ -115,3 +115,14 @@ VXUcs2 Point2Str(VXEngine* engine, std::uint64_t score, bool millions) {
   }
   return result;
 }
+
+VXUcs2 SignedPoint2Str(VXEngine* engine, std::int64_t score, bool millions) {
+  if (score >= 0) return Point2Str(engine, static_cast<std::uint64_t>(score), millions);
+  // The magnitude of the most negative score still fits the unsigned form.
+  const VXUcs2 magnitude = Point2Str(engine, 0 - static_cast<std::uint64_t>(score), millions);
+  VXUcs2 text;
+  std::uint16_t* out = text.GetBuffer(static_cast<std::uint32_t>(magnitude.length) + 1);
+  out[0] = '-';
+  for (std::int32_t i = 0; i < magnitude.length; ++i) out[i + 1] = magnitude.data[i];
+  return text;
+}

@@ -116,3 +116,5 @@ class VXEngine;
 // separator. A null engine counts as one with the flag set. Needs the host
 // instance; without one this is the fatal stop.
 VXUcs2 Point2Str(VXEngine* engine, std::uint64_t score, bool millions);
+// A signed score: a negative one as "-" and the text of its magnitude.
+VXUcs2 SignedPoint2Str(VXEngine* engine, std::int64_t score, bool millions);

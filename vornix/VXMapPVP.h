@@ -25,11 +25,11 @@ inline bool VXValueEquals(const VXMap<K, V, C>& a, const VXMap<K, V, C>& b) {
 // handled by KPVP and VPVP. Text: "{key:value, key:value}"; saved: a signed
 // count of type Count (32-bit unless the property's format says otherwise),
 // then each key and value. Loading empties the map first; two maps compare
-// by count, then by their keys in order.
-template <class K, class V, class KPVP, class VPVP, class Count = std::int32_t>
-class VXMapPVP : public VXPropertyValueProvider<VXMap<K, V>> {
+// by count, then by their keys in order (the order C keeps).
+template <class K, class V, class KPVP, class VPVP, class C = VXDefaultCompare<K>, class Count = std::int32_t>
+class VXMapPVP : public VXPropertyValueProvider<VXMap<K, V, C>> {
  public:
-  using Map = VXMap<K, V>;
+  using Map = VXMap<K, V, C>;
 
   static KPVP& Keys() {
     static KPVP provider;

@@ -2,6 +2,7 @@
 
 #include "dmd/DotMatrixDevice.h"
 #include "dmd/DotMatrixPalette.h"
+#include "rvn/dotmatrix/Event.h"
 #include "rvn/dotmatrix/VXFont.h"
 #include "vornix/VXEngine.h"
 #include "vornix/VXResource.h"
@@ -40,6 +41,15 @@ void DotMatrix::SetPriority(DMInterfaceBase* interface, std::int32_t priority) {
 
 std::int32_t DMInterfacePriorityOrder::compare(const DMInterfaceBase* a, const DMInterfaceBase* b) {
   return a->Priority > b->Priority ? -1 : (a->Priority < b->Priority ? 1 : 0);
+}
+
+void DotMatrix::RegisterEvent(Event* event) {
+  if (event != nullptr) mEvents.Replace(event->GetName(), event);
+}
+
+Event* DotMatrix::GetEvent(const VXStr& name) {
+  const std::int32_t at = mEvents.Find(name);
+  return at >= 0 ? mEvents.At(at).value : nullptr;
 }
 
 void DotMatrix::Insert(DMInterfaceBase* interface) { mInterfaces.Add(interface); }

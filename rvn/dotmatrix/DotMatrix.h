@@ -8,9 +8,14 @@
 #include "rvn/dotmatrix/VXDotMatrixText.h"
 #include "vornix/VXEngine.h"
 #include "vornix/VXGlobalMemoryHolderManager.h"
+#include "vornix/VXMap.h"
 #include "vornix/VXObjectPVP.h"
 #include "vornix/VXTargetClass.h"
 #include "vornix/stock/StateHolder.h"
+
+namespace Jy::Fp {
+class Space;
+}
 
 class DotMatrixDevice;
 class DotMatrixPalette;
@@ -33,6 +38,12 @@ class DotMatrixTable {
   virtual std::int32_t GetPlatform() const = 0;
   // The host table's operator-menu mode: 0 off, 2 initials entry.
   virtual void SetOperatorMenuMode(std::int32_t mode) = 0;
+  // Points through the table's score board: the added points as display
+  // text, empty when nothing was added (or the table has no score board).
+  virtual VXUcs2 AddScore(std::int64_t points, Jy::Fp::Space* node, bool convertMillion) = 0;
+  // The table model's node of that name: null when there is none, or the
+  // fatal stop when it is required; null without a table model.
+  virtual Jy::Fp::Space* FindScoreNode(const Jy::PureString& name, bool required) = 0;
 
  protected:
   ~DotMatrixTable() = default;
@@ -86,6 +97,10 @@ class DotMatrix : public VXTargetClass<DotMatrix, VXTarget> {
   // Prepares the text with the font; the one way texts are prepared.
   static VXDotMatrixTextRef Text(VXFont* font, const VXUcs2& units);
 
+  // The events by name; a later event of the same name replaces the entry.
+  void RegisterEvent(Event* event);
+  Event* GetEvent(const VXStr& name);
+
   // The display list: equal priorities keep the order in which they came.
   void Insert(DMInterfaceBase* interface);
   void Remove(DMInterfaceBase* interface);
@@ -109,6 +124,7 @@ class DotMatrix : public VXTargetClass<DotMatrix, VXTarget> {
   std::int32_t mWidth = 0;
   std::int32_t mHeight = 0;
   DotMatrixTable* mTable = nullptr;
+  VXMap<VXStr, Event*> mEvents;
 };
 
 // The base of every display interface ("DMInterfaceBase"): its priority in

@@ -1,7 +1,12 @@
 #include "rvn/dotmatrix/DMING.h"
+#include "rvn/dotmatrix/DMIRouting.h"
+#include "rvn/dotmatrix/DMInterface.h"
 #include "rvn/dotmatrix/DotMatrix.h"
 #include "rvn/dotmatrix/DotMatrixButtons.h"
+#include "rvn/dotmatrix/DotMatrixClearer.h"
 #include "rvn/dotmatrix/DotmatrixAnimation.h"
+#include "rvn/dotmatrix/Event.h"
+#include "rvn/dotmatrix/EventEmitters.h"
 #include "rvn/dotmatrix/InitialsConsole.h"
 #include "rvn/dotmatrix/RuntimeMessages.h"
 #include "rvn/dotmatrix/ScriptMessages.h"
@@ -20,10 +25,9 @@ constexpr DotMatrixRegistration Pool(const char* name, VXGlobalMemoryHolderManag
   return {name, nullptr, cleanup};
 }
 
-// The display layer's classes and its pools' cleanups in one order; the
-// queued interface, its routing objects, the clearer, the events and the
-// emitters take their places in it as they come.
+// The display layer's classes and its pools' cleanups in one order.
 const DotMatrixRegistration kRegistrations[] = {
+    Type<Cast_DMI_AND_Data_Ref_VOID>("Cast_DMI_AND_Data_Ref_VOID"),
     Type<DMInterfaceBase>("DMInterfaceBase"),
     Type<DotmatrixMessageClip>("DotmatrixMessageClip"),
     Pool("VXDotMatrixTextPool", &VXDotMatrixTextPool::CleanupGlobalMemory),
@@ -32,6 +36,7 @@ const DotMatrixRegistration kRegistrations[] = {
     Type<DotmatrixAnimation>("DotmatrixAnimation"),
     Type<ScrolledMessage>("ScrolledMessage"),
     Type<Message>("Message"),
+    Type<Event>("Event"),
     Type<TimerBase>("TimerBase"),
     Pool("VideoTimer", &VideoTimer::CleanupGlobalMemory),
     Type<VideoTimer>("VideoTimer"),
@@ -44,7 +49,22 @@ const DotMatrixRegistration kRegistrations[] = {
     Type<Msg>("Msg"),
     Pool("ScrolledMsg", &ScrolledMsg::CleanupGlobalMemory),
     Type<ScrolledMsg>("ScrolledMsg"),
+    Type<DMInterface>("DMInterface"),
+    Type<ReplicatorDMI_AND_Data_Ref>("ReplicatorDMI_AND_Data_Ref"),
+    Type<CaseDMI_AND_Data_Ref>("CaseDMI_AND_Data_Ref"),
+    Type<StateDiverterDMI_AND_Data_Ref>("StateDiverterDMI_AND_Data_Ref"),
+    Type<GameModeSwitchDMI_AND_Data_Ref>("GameModeSwitchDMI_AND_Data_Ref"),
+    Type<CircularRandomSwitchDMI_AND_DataRef>("CircularRandomSwitchDMI_AND_DataRef"),
+    Type<ReportBoxDMI_AND_Data_Ref>("ReportBoxDMI_AND_Data_Ref"),
+    Type<ReporterDMI_AND_Data_Ref>("ReporterDMI_AND_Data_Ref"),
+    Type<StateSwitchDMI_AND_Data_Ref>("StateSwitchDMI_AND_Data_Ref"),
+    Type<StateCaseDMI_AND_Data_Ref>("StateCaseDMI_AND_Data_Ref"),
+    Type<DotMatrixClearer>("DotMatrixClearer"),
     Type<DotMatrix>("DotMatrix"),
+    Type<ScoreingForwarder>("ScoreingForwarder"),
+    Type<EventEmiter>("EventEmiter"),
+    Type<EventEmiterInterface>("EventEmiterInterface"),
+    Type<EventEmiterNG>("EventEmiterNG"),
     Type<DMING_Interface>("DMING_Interface"),
     Type<DMING>("DMING"),
     Type<ReplicatorDMING_Interface>("ReplicatorDMING_Interface"),

@@ -150,4 +150,5 @@ class VXArrayPVPDotmatrixAnimation : public VXArrayPVP<DotmatrixAnimation*, VXOb
 // interface keeps them: saved as a 16-bit count, then each animation's
 // object index and its flag.
 class VXMapPVPDotmatrixAnimationBool
-    : public VXMapPVP<DotmatrixAnimation*, bool, VXObjectPVPDotmatrixAnimation, VXBoolPVP, std::int16_t> {};
+    : public VXMapPVP<DotmatrixAnimation*, bool, VXObjectPVPDotmatrixAnimation, VXBoolPVP,
+                      VXDefaultCompare<DotmatrixAnimation*>, std::int16_t> {};

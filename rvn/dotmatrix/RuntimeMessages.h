@@ -110,6 +110,9 @@ class MsgBase : public VXTargetClass<MsgBase, VXTarget> {
   float Height = 0.0f;
   bool First = false;
   bool ReplaceOnly = false;
+  // Creation order: what keys the interfaces' maps of messages stably, run
+  // after run (addresses would not).
+  const std::uint64_t Serial = ++sSerials;
 
   static void DescribeType(VXTypeBuilder<MsgBase>& type);
 
@@ -147,6 +150,9 @@ class MsgBase : public VXTargetClass<MsgBase, VXTarget> {
 
   VXDotMatrixTextRef LaidOutText;
   float TextWidth = 0.0f;
+
+ private:
+  static inline std::uint64_t sSerials = 0;
 };
 
 // The pooled plain message ("Msg").

@@ -328,6 +328,15 @@ bool VXTable::InitializeTable(Jy::UploadRepository* uploads) {
   return true;
 }
 
+VXUcs2 VXTable::AddScore(std::int64_t points, Jy::Fp::Space* node, bool convertMillion) {
+  return mScoreBoard != nullptr ? mScoreBoard->AddScore(points, node, convertMillion) : VXUcs2();
+}
+
+Jy::Fp::Space* VXTable::FindScoreNode(const Jy::PureString& name, bool required) {
+  if (host == nullptr) return nullptr;
+  return required ? &host->tableModel.getSpaceByName(name) : host->tableModel.findSpaceByName(name);
+}
+
 void VXTable::SetOperatorMenuMode(std::int32_t mode) {
   mOperatorMenuMode = mode;
   if (host != nullptr) host->setOperatorMenuMode(static_cast<OperatorMenuMode>(mode), false);
@@ -433,6 +442,7 @@ void VXTable::ProcessCoreVX(float dt) {
   GrouppedSampleInterface::HandleGroups(this);
   DirectPositionedSoundBase::CheckStack(this);
   if (mGame != nullptr) mGame->Process(dt);
+  if (mScoreBoard != nullptr) mScoreBoard->LaunchScore();
   ++mFrameCounter;
 }
 

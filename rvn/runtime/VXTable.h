@@ -17,6 +17,7 @@
 #include "rvn/runtime/TableCameras.h"
 #include "rvn/runtime/StickCheck.h"
 #include "rvn/runtime/TableGame.h"
+#include "rvn/runtime/TableScore.h"
 #include "rvn/runtime/TableNudge.h"
 #include "rvn/sound/PositionedSound.h"
 #include "table/PlayTableOwner.h"
@@ -244,6 +245,17 @@ class VXTable : public VXEngine,
   DotMatrix* GetDotMatrix() const { return mDotMatrix; }
   // Passes the mode (0 off, 2 initials entry) to the host table.
   void SetOperatorMenuMode(std::int32_t mode) override;
+  VXUcs2 AddScore(std::int64_t points, Jy::Fp::Space* node, bool convertMillion) override;
+  Jy::Fp::Space* FindScoreNode(const Jy::PureString& name, bool required) override;
+  // The first score board to initialise; the frame ends with its popup.
+  void SetScoreBoard(TableScore* board) {
+    if (mScoreBoard == nullptr) mScoreBoard = board;
+  }
+  TableScore* GetScoreBoard() const { return mScoreBoard; }
+  // The frame's biggest score and where it was made: score boards raise it,
+  // the popup at the frame's end shows and clears it.
+  std::int64_t frameTopScore = 0;
+  Jy::Fp::Space* frameTopNode = nullptr;
   // The mode last set (a reset sets 0).
   std::int32_t GetOperatorMenuMode() const { return mOperatorMenuMode; }
   DotMatrixDevice* GetDevice() const { return mDevice; }
@@ -407,6 +419,7 @@ class VXTable : public VXEngine,
   float mLastNudge[2] = {};
   RVNTweaks mTweaks;
   TableGame* mGame = nullptr;
+  TableScore* mScoreBoard = nullptr;
   bool mFirstProcessDone = false;
   bool mGameOver = false;
   TableGameResult mGameResult;
