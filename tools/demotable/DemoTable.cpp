@@ -88,7 +88,7 @@ Node& add(Node& parent, Node child, const char* name) {
 JyTool::TypedRecord material(const std::string& name, std::vector<JyTool::EffectParameter> parameters) {
   JyTool::EffectMaterialRecord record;
   record.name = name;
-  record.techniques.emplace_back().name = "T";
+  record.techniques.emplace_back().name = "Unlit";
   record.techniques[0].passes.push_back({"P0", 0, 0, 0});
   record.parameters = {JyTool::EffectParameter::floats("diffuseColor", {1.0f, 1.0f, 1.0f, 1.0f})};
   for (JyTool::EffectParameter& p : parameters) record.parameters.push_back(std::move(p));
@@ -128,10 +128,12 @@ void addBallPlaces(Node& root) {
 JyTool::ModelFile tableModel(const TableOptions& options) {
   using JyTool::EffectParameter;
   JyTool::ModelFile m;
-  // Materials: 0 the playfield (it takes the playfield corners), 1 and 2 the
+  // Materials: 0 the playfield (it takes the playfield corners and has a
+  // texture slot, empty: drawn black until one is bound), 1 and 2 the
   // lamp inserts, 3 the cabinet, 4 the display, 5 the gadget windows.
   m.materials.push_back(material("playfield", {EffectParameter::floats("topLeft", {0, 0, 0}),
-                                               EffectParameter::floats("bottomRight", {0, 0, 0})}));
+                                               EffectParameter::floats("bottomRight", {0, 0, 0}),
+                                               EffectParameter::bare("diffuseTexture", 8, false)}));
   m.materials.push_back(material("lamp_insert", {EffectParameter::floats("amount", {0})}));
   m.materials.push_back(material("lamp_glow", {EffectParameter::floats("additiveAmount", {0})}));
   m.materials.push_back(material("cabinet", {}));
