@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <set>
@@ -252,7 +253,9 @@ TEST_F(TableHostTest, InitializeFindsDigitsTrophiesCameraAndDetailNodes) {
   ASSERT_TRUE(table.initialize(uploads));
   for (std::int32_t n = 0; n < Table::digitCount; ++n) {
     EXPECT_NE(table.digitMeshes[n], nullptr) << n;
-    EXPECT_FLOAT_EQ(table.digitWidths[n], DemoTable::digitWidth(n)) << n;
+    // A static glyph is as wide as its bounding sphere.
+    EXPECT_NEAR(table.digitWidths[n], std::hypot(DemoTable::digitWidth(n), DemoTable::digitDepth), 1e-6f)
+        << n;
   }
   ASSERT_EQ(table.trophyNodes.count, 3);
   EXPECT_FALSE(table.trophyNodes[2]->visible);

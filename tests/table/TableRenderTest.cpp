@@ -1,13 +1,13 @@
 // Drawing the demo table headless on GL ES 2.0: the main view and the
-// picture-in-picture buffer (the demo's geometry is general meshes, which
-// this back end does not draw, so the pixels show the buffers' clears), the
-// camera, the detail switch and the stretch node; the floating scores'
-// layout and size; the dot-matrix placement answers.
+// picture-in-picture buffer with the scene culled, the camera, the detail
+// switch and the stretch node; the floating scores' layout and size; the
+// dot-matrix placement answers.
 
 #include <gtest/gtest.h>
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
@@ -21,6 +21,7 @@
 #include "jy/render/FrameBuffer.h"
 #include "jy/render/GraphicsContext.h"
 #include "jy/render/MaterialRepository.h"
+#include "jy/render/Texture.h"
 #include "jy/scene/Camera.h"
 #include "jy/scene/EffectMaterial.h"
 #include "jy/scene/Renderable.h"
@@ -64,9 +65,6 @@ class TableRenderTest : public ::testing::Test {
     Jy::bitmapRepository.updateBitmapManagers();
     rig.uploads.addContext(context);
     ASSERT_TRUE(rig.uploads.upload(Jy::SmallTime(-1), false));
-    // The demo's general meshes cannot be culled (nor are they drawn).
-    table().mainScene.frustumCulling = false;
-    table().trophyScene.frustumCulling = false;
   }
   void TearDown() override {
     userProfile.setTableHudLayout(0);
@@ -136,6 +134,80 @@ TEST_F(TableRenderTest, ThePictureInPictureBufferIsDrawnOnlyWhenItIsWanted) {
   frame();
   EXPECT_EQ(pipPixel(), green);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(TableRenderTest, TheDemoTableIsDrawnCulledInTheMainViewAndThePictureInPicture) {
+  // Both cameras look straight down on the playfield (0.52 x 1.04 m), the
+  // main one from 1.2 m above its middle, the other from 0.9 m above its
+  // top half.
+  const auto lookDown = [&](const char* name, float height, float z) {
+    Jy::Fp::Space& camera = rig.node(name);
+    const float frame[16] = {1, 0, 0, 0, 0, 0, -1, 0, 0, 1, 0, 0, 0.26f, height, z, 1};
+    std::copy(frame, frame + 16, camera.localMatrixPointer->m);
+    camera.setDirty(Jy::Fp::Space::dirtyTransform);
+  };
+  lookDown("camera", 1.2f, 0.52f);
+  lookDown("camera_su", 0.9f, 0.3f);
+  // A white texture on the playfield, so that it stands out from the
+  // picture-in-picture buffer's black.
+  Jy::SharedPointer<Jy::PlaneTexture> white(new Jy::PlaneTexture());
+  std::uint8_t* texels = white->createPixels(1, 1, Jy::PixelFormat::R8G8B8A8, 1);
+  ASSERT_NE(texels, nullptr);
+  std::fill(texels, texels + 4, std::uint8_t{255});
+  Jy::bitmapRepository.add(*white, true);
+  white->upload(*displayManager.mGraphicsContext, false);
+  auto& playfield =
+      static_cast<Jy::EffectMaterial&>(*rig.node("playfield").renderable->surface(0).material());
+  playfield.setParameterValue(playfield.getParameterIndexByName(Jy::PureString("diffuseTexture")),
+                              white.get());
+
+  ASSERT_TRUE(table().setFixedCameraMode(Jy::PureString("camera"), true));
+  ASSERT_TRUE(table().setPipCamera(Jy::PureString("camera_su")));
+  userProfile.setTableHudLayout(1 << 12);
+  ASSERT_TRUE(table().wouldRenderPip());
+  ASSERT_TRUE(table().mainScene.frustumCulling);
+  frame();
+
+  const Rgba white8{255, 255, 255, 255};
+  const Rgba black{0, 0, 0, 255};
+  struct Sample {
+    bool pip;
+    int x;
+    int y;
+    bool onTable;
+  };
+  const int pipW = Table::pipBufferWidth;
+  const int pipH = Table::pipBufferHeight;
+  // Main view: the playfield fills the middle, top to bottom; beside it is
+  // the clear. The picture-in-picture sees its top half, closer, on black.
+  const Sample samples[] = {
+      {false, screenSize / 2, screenSize / 2, true},
+      {false, screenSize / 2, 2, true},
+      {false, screenSize / 2, screenSize - 3, true},
+      {false, 1, screenSize / 2, false},
+      {false, screenSize - 2, screenSize / 2, false},
+      {true, pipW / 2, pipH / 2, true},
+      {true, pipW / 2, 2, true},
+      {true, 1, pipH / 2, false},
+      {true, pipW - 2, pipH / 2, false},
+  };
+  for (const Sample& s : samples) {
+    glBindFramebuffer(GL_FRAMEBUFFER,
+                      s.pip ? table().pipFrameBuffer->frameBuffer() : surface_->framebuffer());
+    const Rgba pixel = pixelAt(s.x, s.y);
+    const char* where = s.pip ? "pip " : "main ";
+    if (s.onTable) {
+      EXPECT_EQ(pixel, white8) << where << s.x << "," << s.y;
+    } else if (s.pip) {
+      EXPECT_EQ(pixel, black) << where << s.x << "," << s.y;
+    } else {
+      EXPECT_NE(pixel, white8) << where << s.x << "," << s.y;
+    }
+  }
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  playfield.setParameterValue(playfield.getParameterIndexByName(Jy::PureString("diffuseTexture")), nullptr);
+  white->removeFrom(*displayManager.mGraphicsContext);
+  Jy::bitmapRepository.remove(*white);
 }
 
 TEST_F(TableRenderTest, TheCameraTakesTheSmoothedPlacementAndTheViewportsAspect) {

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "tools/jym/EffectMaterialWriter.h"
+#include "tools/jym/MeshBuilders.h"
 #include "tools/jyp/JypWriter.h"
 #include "tools/jyt/JytWriter.h"
 #include "tools/physblock/Playfield.h"
@@ -15,9 +16,8 @@ namespace DemoTable {
 
 namespace {
 
-using JyTool::GeneralMesh;
-using JyTool::MeshSurface;
 using JyTool::Node;
+using JyTool::StaticMesh;
 using PhysTool::Triangle;
 using PhysTool::Vec3;
 
@@ -34,18 +34,39 @@ std::vector<std::uint8_t> boxBlock(const Vec3& lo, const Vec3& hi, std::uint8_t 
   return meshBlock(triangles);
 }
 
-// A flat quad in the x–z plane, width along x, depth along z.
-MeshSurface quad(std::uint32_t material, float width, float depth) {
-  MeshSurface s;
-  s.material = material;
-  s.positions = {{0, 0, 0}, {width, 0, 0}, {width, 0, depth}, {0, 0, depth}};
-  s.triangles = {{0, 1, 2}, {0, 2, 3}};
-  return s;
+// A flat quad in the x–z plane facing up, width along x, depth along z, the
+// texture spanning it once. The visible geometry is static meshes, which the
+// back end culls and draws.
+struct Quad {
+  std::uint32_t material;
+  float width;
+  float depth;
+};
+
+JyTool::MeshGeometry geometryOf(const Quad& q) {
+  JyTool::MeshGeometry g;
+  g.vertices = {{{0, 0, 0}, {0, 1, 0}, {0, 0}},
+                {{q.width, 0, 0}, {0, 1, 0}, {1, 0}},
+                {{q.width, 0, q.depth}, {0, 1, 0}, {1, 1}},
+                {{0, 0, q.depth}, {0, 1, 0}, {0, 1}}};
+  g.indices = {0, 1, 2, 0, 2, 3};
+  return g;
 }
 
-GeneralMesh meshOf(std::vector<MeshSurface> surfaces) {
-  GeneralMesh mesh;
-  mesh.surfaces = std::move(surfaces);
+Quad quad(std::uint32_t material, float width, float depth) { return {material, width, depth}; }
+
+// A mesh of one surface a quad; its sphere holds them all.
+StaticMesh meshOf(const std::vector<Quad>& quads) {
+  StaticMesh mesh;
+  JyTool::MeshGeometry all;
+  for (const Quad& q : quads) {
+    const JyTool::MeshGeometry g = geometryOf(q);
+    mesh.surfaces.push_back(JyTool::staticSurface(g, q.material));
+    for (const std::uint16_t i : g.indices)
+      all.indices.push_back(static_cast<std::uint16_t>(all.vertices.size() + i));
+    all.vertices.insert(all.vertices.end(), g.vertices.begin(), g.vertices.end());
+  }
+  mesh.sphere = JyTool::boundingSphereOf(all);
   return mesh;
 }
 
@@ -67,7 +88,7 @@ Node& add(Node& parent, Node child, const char* name) {
 JyTool::TypedRecord material(const std::string& name, std::vector<JyTool::EffectParameter> parameters) {
   JyTool::EffectMaterialRecord record;
   record.name = name;
-  record.techniques.emplace_back().name = "T";
+  record.techniques.emplace_back().name = "Unlit";
   record.techniques[0].passes.push_back({"P0", 0, 0, 0});
   record.parameters = {JyTool::EffectParameter::floats("diffuseColor", {1.0f, 1.0f, 1.0f, 1.0f})};
   for (JyTool::EffectParameter& p : parameters) record.parameters.push_back(std::move(p));
@@ -152,10 +173,12 @@ void addMechanisms(Node& root) {
 JyTool::ModelFile tableModel(const TableOptions& options) {
   using JyTool::EffectParameter;
   JyTool::ModelFile m;
-  // Materials: 0 the playfield (it takes the playfield corners), 1 and 2 the
+  // Materials: 0 the playfield (it takes the playfield corners and has a
+  // texture slot, empty: drawn black until one is bound), 1 and 2 the
   // lamp inserts, 3 the cabinet, 4 the display, 5 the gadget windows.
   m.materials.push_back(material("playfield", {EffectParameter::floats("topLeft", {0, 0, 0}),
-                                               EffectParameter::floats("bottomRight", {0, 0, 0})}));
+                                               EffectParameter::floats("bottomRight", {0, 0, 0}),
+                                               EffectParameter::bare("diffuseTexture", 8, false)}));
   m.materials.push_back(material("lamp_insert", {EffectParameter::floats("amount", {0})}));
   m.materials.push_back(material("lamp_glow", {EffectParameter::floats("additiveAmount", {0})}));
   m.materials.push_back(material("cabinet", {}));
@@ -163,13 +186,13 @@ JyTool::ModelFile tableModel(const TableOptions& options) {
   m.materials.push_back(material("window", {EffectParameter::bare("textureSampler", 8, false),
                                             EffectParameter::bare("texture2Sampler", 8, false)}));
 
-  std::vector<MeshSurface> lampSurfaces;
+  std::vector<Quad> lampSurfaces;
   for (std::int32_t i = 0; i < options.lampSurfaces; ++i)
     lampSurfaces.push_back(quad(i == 1 ? 2 : 1, 0.02f, 0.02f));
   // Meshes: 0 the playfield floor, 1 the lamps, 2 the cabinet parts, 3 the
   // display, 4 to 7 the gadget windows.
   addEffectTables(m);
-  m.components.push_back(JyTool::Component::meshCollection({
+  m.components.push_back(JyTool::Component::staticMeshCollection({
       meshOf({quad(0, 0.52f, 1.04f)}),
       meshOf(lampSurfaces),
       meshOf({quad(3, 0.05f, 0.05f)}),
@@ -297,9 +320,9 @@ JyTool::ModelFile scoreModel() {
   JyTool::ModelFile m;
   m.materials.push_back(material("digits", {}));
   addEffectTables(m);
-  std::vector<GeneralMesh> meshes;
-  for (std::int32_t n = 0; n < 13; ++n) meshes.push_back(meshOf({quad(0, digitWidth(n), 0.02f)}));
-  m.components.push_back(JyTool::Component::meshCollection(meshes));
+  std::vector<StaticMesh> meshes;
+  for (std::int32_t n = 0; n < 13; ++n) meshes.push_back(meshOf({quad(0, digitWidth(n), digitDepth)}));
+  m.components.push_back(JyTool::Component::staticMeshCollection(meshes));
   m.root.name = "score";
   for (std::int32_t n = 0; n < 13; ++n) {
     char name[16];
@@ -314,7 +337,7 @@ JyTool::ModelFile trophyModel(std::int32_t trophies, std::int32_t icons) {
   m.root.name = "trophy";
   // Each icon is a plane of its own material, on which the table's icon
   // texture is put.
-  std::vector<GeneralMesh> meshes;
+  std::vector<StaticMesh> meshes;
   for (std::int32_t n = 1; n <= icons; ++n) {
     m.materials.push_back(material("trophy_icon" + std::to_string(n),
                                    {JyTool::EffectParameter::bare("textureSampler", 8, false)}));
@@ -322,7 +345,7 @@ JyTool::ModelFile trophyModel(std::int32_t trophies, std::int32_t icons) {
   }
   if (icons > 0) {
     addEffectTables(m);
-    m.components.push_back(JyTool::Component::meshCollection(meshes));
+    m.components.push_back(JyTool::Component::staticMeshCollection(meshes));
   }
   for (std::int32_t n = 1; n <= trophies; ++n) {
     char name[24];
@@ -373,7 +396,7 @@ JyTool::ModelFile challengeArrowModel() {
   JyTool::ModelFile m;
   m.materials.push_back(material("challenge_arrow", {}));
   addEffectTables(m);
-  m.components.push_back(JyTool::Component::meshCollection({meshOf({quad(0, 0.03f, 0.05f)})}));
+  m.components.push_back(JyTool::Component::staticMeshCollection({meshOf({quad(0, 0.03f, 0.05f)})}));
   m.root.name = "challenge_arrow";
   add(m.root, Node::mesh(0), "arrow");
   return m;

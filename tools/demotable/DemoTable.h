@@ -58,10 +58,12 @@ JyTool::ModelFile tableModel(const TableOptions& options = {});
 // ball.jym: "ball", "shadow", "center" and `emitters` particle emitters.
 JyTool::ModelFile ballModel(std::int32_t emitters = 1);
 
-// score.jym: the digit nodes Text00 to Text12, digit n a flat quad
-// (n + 1) cm wide.
+// score.jym: the digit nodes Text00 to Text12, digit n a flat static quad
+// (n + 1) cm wide and digitDepth deep. The host takes a static glyph's width
+// as its bounding sphere's diameter, the quad's diagonal.
 JyTool::ModelFile scoreModel();
 float digitWidth(std::int32_t digit);
+inline constexpr float digitDepth = 0.02f;
 
 // trophy.jym: trophy_01 ... trophy_NN and the icon planes trophy_icon01 ...
 // trophy_iconMM, each with its own material with a "textureSampler".
