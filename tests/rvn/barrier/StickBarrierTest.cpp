@@ -182,6 +182,7 @@ TEST_F(StickBarrierTest, ANewTimeOutRestartsRunningTimersOnly) {
   auto* stick = t.Get<StickBarrier>("stick");
   stick->OnsetStickTimeout(2.0f);
   Timer* idle = stick->GetStickTimer(1);
+  ASSERT_NE(idle, nullptr);
   EXPECT_EQ(StockTest::Text(idle->GetName()), "Table.stick_BallStickTimer1");
   EXPECT_FALSE(idle->processEnabled);
   const int frames = FramesUntilLog(t, 400);
