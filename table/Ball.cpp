@@ -2,16 +2,8 @@
 
 #include "jy/base/Fatal.h"
 #include "table/ModelRepository.h"
+#include "table/NodeCasts.h"
 #include "table/physics/PhysicsLog.h"
-
-namespace {
-
-Jy::Fp::Transformable* asTransformable(Jy::Fp::Space* node) {
-  if (node == nullptr || !node->isInstanceOf(Jy::Fp::Transformable::staticTypeInfo())) return nullptr;
-  return static_cast<Jy::Fp::Transformable*>(node);
-}
-
-}  // namespace
 
 bool Ball::setModel(RModel& ballModel, bool required) {
   Jy::Fp::Transformable* ball = asTransformable(ballModel.findSpaceByName(Jy::PureString("ball")));

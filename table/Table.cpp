@@ -1,6 +1,7 @@
 #include "table/Table.h"
 
 #include <cstdio>
+#include "table/NodeCasts.h"
 
 #include "content/TableInfo.h"
 #include "dmd/DotMatrixDisplay.h"
@@ -42,11 +43,6 @@ using Jy::Fp::Space;
 using Jy::Fp::Transformable;
 
 namespace {
-
-Jy::Fp::Transformable* asTransformable(Space* node) {
-  if (node == nullptr || !node->isInstanceOf(Transformable::staticTypeInfo())) return nullptr;
-  return static_cast<Transformable*>(node);
-}
 
 Jy::EffectMaterial* asEffectMaterial(Jy::Material* material) {
   if (material == nullptr || !material->isInstanceOf(Jy::EffectMaterial::staticTypeInfo())) return nullptr;

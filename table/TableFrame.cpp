@@ -4,6 +4,7 @@
 // calls.
 
 #include <cmath>
+#include "table/NodeCasts.h"
 
 #include "jy/base/Fatal.h"
 #include "jy/scene/Processable.h"
@@ -21,11 +22,6 @@ namespace {
 constexpr float twoPi = 6.2831855f;
 // Radians per second of the playfield shake.
 constexpr float shakeRate = 50.0f;
-
-Jy::Fp::Transformable* asTransformable(Jy::Fp::Space* node) {
-  if (node == nullptr || !node->isInstanceOf(Jy::Fp::Transformable::staticTypeInfo())) return nullptr;
-  return static_cast<Jy::Fp::Transformable*>(node);
-}
 
 }  // namespace
 

@@ -15,10 +15,6 @@
 
 extern Jy::Log vornixLog;
 
-namespace {
-Jy::PureString Pure(const VXStr& text) { return Jy::PureString(text.data, text.length); }
-}  // namespace
-
 void CameraManager::DescribeType(VXTypeBuilder<CameraManager>& type) {
   using M = CameraManager;
   type.Name("CameraManager");
@@ -86,14 +82,14 @@ void CameraManager::FireOrientation() {
 }
 
 void CameraManager::ShowFixed(const VXStr& node, bool immediately) {
-  if (TableCameraHost* host = HostOf(*this)) host->SetFixedCameraMode(Pure(node), immediately);
+  if (TableCameraHost* host = HostOf(*this)) host->SetFixedCameraMode(node.view(), immediately);
 }
 
 void CameraManager::ShowSingleBall(const VXCamera& camera, bool immediately) {
   if (TableCameraHost* host = HostOf(*this)) {
-    host->SetSingleBallCameraMode(mTrackedBall, Pure(camera.centerDummy), Pure(camera.bottomLimitDummy),
-                                  Pure(camera.topLimitDummy), Pure(camera.bottomCamera),
-                                  Pure(camera.topCamera), immediately);
+    host->SetSingleBallCameraMode(mTrackedBall, camera.centerDummy.view(), camera.bottomLimitDummy.view(),
+                                  camera.topLimitDummy.view(), camera.bottomCamera.view(),
+                                  camera.topCamera.view(), immediately);
   }
 }
 
@@ -101,7 +97,7 @@ void CameraManager::FireSelected(const VXCamera& camera) {
   VXUcs2 name;
   if (VXInterface* framework = VXInterface::m_Instance) {
     const bool english = !(GetEngine()->GetLocalizationFlag() && framework->IsLocalizationEnabled());
-    name = framework->GetString(Pure(GetName()), Pure(camera.cameraName), english);
+    name = framework->GetString(GetName().view(), camera.cameraName.view(), english);
   } else {
     name.Set(camera.cameraName.data, static_cast<std::uint32_t>(camera.cameraName.length));
   }
@@ -115,7 +111,7 @@ void CameraManager::Initialize() {
   if (table != nullptr) table->SetCameraHandler(this);
   Actual = GetDefaultCamera();
   Jy::String name;
-  name.format("CameraManager(%n).changeTimer", Pure(GetName()));
+  name.format("CameraManager(%n).changeTimer", GetName().view());
   mChangeTimer = static_cast<Timer*>(GetEngine()->AddObject(
       Jy::PureString("Timer"), VXStr(),
       GetEngine()->Allocate(name.data, static_cast<std::uint32_t>(name.length)), true));
@@ -171,7 +167,7 @@ void CameraManager::InitializeCameras(bool all) {
     if (!all && !camera->IsMultiBallAsked()) continue;
     if (camera->index < 0 || camera->index > kMaxCameraIndex) {
       JY_LOG(vornixLog, Jy::logWarning, "%n: camera %n has index %n, outside 0..255; not listed",
-             Pure(GetName()), Pure(camera->GetName()), camera->index);
+             GetName().view(), camera->GetName().view(), camera->index);
       continue;
     }
     camera->manager = this;

@@ -235,14 +235,10 @@ void SixaxisCamera::DescribeType(VXTypeBuilder<SixaxisCamera>& type) {
   type.Slot<&C::Onactivate>("activate");
 }
 
-namespace {
-Jy::PureString Pure(const VXStr& text) { return Jy::PureString(text.data, text.length); }
-}  // namespace
-
 void SixaxisCamera::Onactivate() {
   if (TableCameraHost* host = HostOf(*this)) {
-    host->SetSixaxisCameraMode(Pure(centerDummy), Pure(bottomLimitDummy), Pure(topLimitDummy),
-                               Pure(bottomCamera), Pure(topCamera));
+    host->SetSixaxisCameraMode(centerDummy.view(), bottomLimitDummy.view(), topLimitDummy.view(),
+                               bottomCamera.view(), topCamera.view());
   }
 }
 
@@ -259,7 +255,7 @@ void PIP_Camera::OnPIPOff() {
 }
 
 void PIP_Camera::OnActivate() {
-  if (TableCameraHost* host = HostOf(*this)) host->SetPipCamera(Pure(Camera));
+  if (TableCameraHost* host = HostOf(*this)) host->SetPipCamera(Camera.view());
 }
 
 void PIPConfig::DescribeType(VXTypeBuilder<PIPConfig>& type) {
