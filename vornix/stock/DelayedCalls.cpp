@@ -80,8 +80,8 @@ void DelayedCallBase::ResetDelayedCalls(VXEngine* engine) {
   RemoveIf(m_DelayedCalls, [engine](const DelayedCallBase* call) { return call->GetEngine() == engine; });
 }
 
-void DelayedCallBase::UnregisterDelayedCall(DelayedCallBase* call) {
-  RemoveIf(m_DelayedCalls, [call](const DelayedCallBase* queued) { return queued == call; });
+void DelayedCallBase::UnregisterDelayedCall(DelayedCallBase* leaving) {
+  RemoveIf(m_DelayedCalls, [leaving](const DelayedCallBase* entry) { return entry == leaving; });
 }
 
 void DelayedCallBase::CleanupGlobalMemory() { m_DelayedCalls.destroy(); }

@@ -48,7 +48,7 @@ class DelayedCallBase : public VXTargetClass<DelayedCallBase, VXTarget> {
   // Forgets what is pending for one engine, emitting nothing (table reset,
   // state load, shutdown).
   static void ResetDelayedCalls(VXEngine* engine);
-  static void UnregisterDelayedCall(DelayedCallBase* call);
+  static void UnregisterDelayedCall(DelayedCallBase* leaving);
   static void CleanupGlobalMemory();
   // Empties the queue and enrols its clean-up with the global memory holders
   // (once per process; the stock registration calls it).
