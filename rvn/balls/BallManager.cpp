@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
+#include <cstdio>
 
 #include "rvn/balls/BallManagerInterface.h"
 #include "rvn/balls/DrainHandlers.h"
 #include "rvn/balls/LauncherBase.h"
 #include "rvn/balls/VXBall.h"
+#include "rvn/dotmatrix/DMInterface.h"
 #include "rvn/runtime/VXTable.h"
 #include "rvn/scoreboard/ScoreBoard.h"
 #include "rvn/sensor/VXSensor.h"
@@ -17,26 +20,43 @@
 #include "vornix/DataBufferIOHandler.h"
 #include "vornix/Tiltable.h"
 #include "vornix/VXEnumPVP.h"
+#include "vornix/VXInterface.h"
 #include "vornix/VXResource.h"
 #include "vornix/stock/Replicators.h"
+#include "vornix/stock/StockText.h"
 
 namespace {
 
-// References to the score-text objects and the display interface: their
-// types come with the display's score texts.
-class VXObjectPVPScoreDisplaySetup : public VXObjectPVP<VXTarget> {
- public:
-  VXStr GetSignature() override { return VXStr::Ref("ScoreDisplaySetup"); }
-  VXStr GetDefinition(std::int32_t) override { return VXStr::Ref("ObjectSelector(ScoreDisplaySetup,True)"); }
-};
-
-class VXObjectPVPDMInterface : public VXObjectPVP<VXTarget> {
- public:
-  VXStr GetSignature() override { return VXStr::Ref("DMInterface"); }
-  VXStr GetDefinition(std::int32_t) override { return VXStr::Ref("ObjectSelector(DMInterface,True)"); }
-};
-
 using DotmatrixPositionPVP = VXEnumPVP<DotmatrixPositionList, std::int32_t>;
+
+// "<text><separator><number>", as the display's lines read.
+VXUcs2 NumberedText(const VXUcs2& text, const char* separator, std::int64_t number) {
+  char digits[32];
+  const int n = std::snprintf(digits, sizeof digits, "%s%lld", separator, static_cast<long long>(number));
+  const auto tail = static_cast<std::uint32_t>(n > 0 ? n : 0);
+  VXUcs2 joined;
+  std::uint16_t* out = joined.GetBuffer(static_cast<std::uint32_t>(text.length) + tail);
+  for (std::int32_t i = 0; i < text.length; ++i) out[i] = text.data[i];
+  for (std::uint32_t i = 0; i < tail; ++i)
+    out[text.length + static_cast<std::int32_t>(i)] = static_cast<std::uint8_t>(digits[i]);
+  return joined;
+}
+
+// A running copy of a line's template that stays until it is removed.
+VXPtr<MsgBase> LineOf(Message* message) {
+  if (message == nullptr) return VXPtr<MsgBase>();
+  VXPtr<MsgBase> line = message->GetMsg(nullptr, nullptr, VXUcs2());
+  if (line) line->Timer = VXPtr<TimerBase>();
+  return line;
+}
+
+// A float to 32 bits toward zero, saturated; NaN gives 0.
+std::int32_t Truncated32(float value) {
+  if (!(value == value)) return 0;
+  if (value >= 2147483647.0f) return INT32_MAX;
+  if (value <= -2147483648.0f) return INT32_MIN;
+  return static_cast<std::int32_t>(value);
+}
 
 }  // namespace
 
@@ -61,14 +81,14 @@ void BallManager::DescribeType(VXTypeBuilder<BallManager>& type) {
   type.Property<&M::ActualyCalculatedBallsLeftOnThePlayfiled>("ActualyCalculatedBallsLeftOnThePlayfiled",
                                                               VX_PROVIDER(VXIntPVP, kNotCalculated));
   type.Property<&M::BalloutAt>("BalloutAt", VX_PROVIDER(VXIntPVP, 0));
-  type.Property<&M::ScoreDisplaySetup>("ScoreDisplaySetup",
-                                       VX_PROVIDER(VXObjectPVPScoreDisplaySetup, nullptr));
+  type.Property<&M::ScoreDisplaySetup, &M::SetScoreDisplaySetupProperty>(
+      "ScoreDisplaySetup", VX_PROVIDER(VXObjectPVPScoreDisplaySetup, nullptr));
   type.Property<&M::ballsContactCalculation>("ballsContactCalculation", VX_PROVIDER(VXBoolPVP, false),
                                              VXPropertyDesc::kSaved, 14);
   type.Property<&M::dotmatrixDefaultPosition>("dotmatrixDefaultPosition",
                                               VX_PROVIDER(DotmatrixPositionPVP, 0));
   type.Property<&M::noBalls>("noBalls", VX_PROVIDER(VXInt64PVP, 3));
-  type.Property<&M::DMI>("DMI", VX_PROVIDER(VXObjectPVPDMInterface, nullptr));
+  type.Property<&M::DMI, &M::SetDMIProperty>("DMI", VX_PROVIDER(VXObjectPVPDMInterface, nullptr));
   type.Property<&M::replayValue>("replayValue", VX_PROVIDER(VXInt64PVP, 0));
   type.Property<&M::DefaultScoreDisplaySetup>("DefaultScoreDisplaySetup",
                                               VX_PROVIDER(VXObjectPVPScoreDisplaySetup, nullptr));
@@ -125,6 +145,11 @@ void BallManager::PreInitialize() {
   mTable->SetNudgeGame(this);
 }
 
+void BallManager::PostInitialize() {
+  mInitialized = true;
+  SetScoreDisplaySetup(DefaultScoreDisplaySetup);
+}
+
 void BallManager::CollectDrainHandlers() {
   mDrainHandlers.removeAll();
   VXTypeManager::VXMultiMapIterator handlers =
@@ -162,11 +187,12 @@ void BallManager::Load(DataBufferIOHandler& handler, std::uint32_t saveVersion) 
 
 void BallManager::InitialReset() {
   if (mTable != nullptr && mTable->GetHost() != nullptr) mTable->GetHost()->dotMatrixVisible = true;
+  if (DMI != nullptr) DMI->Clear();
   HideEveryBall();
   PlayerChange = -1;
   Limit = static_cast<std::int32_t>(ExtraPerBall);
   Reached = 0;
-  ScoreDisplaySetup = DefaultScoreDisplaySetup;
+  SetScoreDisplaySetup(DefaultScoreDisplaySetup);
   if (mLauncher != nullptr) mLauncher->Initialize();
   if (mTable != nullptr && mTable->GetMultiplayerKind() != 0) Raise(sNetworkWaitingMessage);
 }
@@ -203,6 +229,7 @@ void BallManager::OnstartGame(const std::int64_t& players) {
       hotseat > 0 ? hotseat : static_cast<std::int32_t>(std::clamp<std::int64_t>(players, 1, kMaxPlayers));
   BallsLeft = static_cast<std::int32_t>(noBalls);
   mStates.Clear();
+  SetupTXT();
   StartSignal::StartAll(*GetEngine());
   if (mTable != nullptr && mTable->GetDotMatrix() != nullptr) mTable->GetDotMatrix()->EnablePriorityCheck();
   // Every hot-seat player begins from the same table.
@@ -220,7 +247,14 @@ void BallManager::OnstartGame(const std::int64_t& players) {
 
 void BallManager::SelectPlayer(std::int32_t player) {
   Player = player;
+  if (mPlayersText) mPlayersText->SetText(PlayersText());
   Raise(sPlayerSelected, static_cast<std::int64_t>(player));
+  if (mBallsText) {
+    // Unlike a rebuild, a selection always names a ball.
+    const auto ball = static_cast<std::int32_t>(static_cast<std::uint32_t>(noBalls) -
+                                                static_cast<std::uint32_t>(BallsLeft) + 1u);
+    mBallsText->SetText(NumberedText(KeyText("BALL"), " ", ball < 0 ? 0 : ball));
+  }
   ShowPlayerColour();
 }
 
@@ -235,6 +269,7 @@ void BallManager::Process(float dt) {
   } else {
     if (ballsContactCalculation || GetEngine()->GetEngineVersion() < 4) RaiseBallContacts();
     if (mLauncher != nullptr) mLauncher->Process(dt);
+    UpdateScoreTexts();
     if (mTable != nullptr) {
       mTable->SetScorePS3(Player < Players ? GetScore() : 0);
       mTable->SetNBalls(BallsLeft);
@@ -259,6 +294,7 @@ void BallManager::Process(float dt) {
         GetEngine()->GetTypeManager().GetIterator(VXStr::Ref("HotSeatHandler"));
     VXTarget* handler = nullptr;
     while (handlers.GetNext(handler)) static_cast<HotSeatHandler*>(handler)->RaiseLoaded();
+    SetupTXT();
   }
   SelectPlayer(Player);
 }
@@ -522,6 +558,7 @@ bool BallManager::RestoreState(std::int32_t player, bool hotseat) {
   const bool loaded = mStates.Restore(*GetEngine(), player);
   if (mTable != nullptr && mTable->GetController() != nullptr) mTable->GetController()->StopVibration();
   ShowPlayerColour();
+  SetupTXT();
   return loaded;
 }
 
@@ -533,4 +570,84 @@ void BallManager::GetStoredState(DataBufferIOHandler& out) {
 bool BallManager::SetStoredState(DataBufferIOHandler& in, std::uint32_t version) {
   if (!mStates.Read(in, version, Players, Player)) return false;
   return RestoreState(Player, false);
+}
+
+// ---------------------------------------------------------------- score texts
+
+void BallManager::SetDMIProperty(DMInterface* const& dmi) {
+  DMI = dmi;
+  if (mInitialized && dmi != nullptr) SetupTXT();
+}
+
+void BallManager::SetScoreDisplaySetupProperty(::ScoreDisplaySetup* const& setup) {
+  ScoreDisplaySetup = setup;
+  if (mInitialized && setup != nullptr) SetupTXT();
+}
+
+void BallManager::SetScoreDisplaySetup(::ScoreDisplaySetup* setup) {
+  ScoreDisplaySetup = setup;
+  SetupTXT();
+}
+
+VXUcs2 BallManager::KeyText(const char* key) const {
+  VXUcs2 units;
+  units.Set(key);
+  return VXLocalisedText(*this, units);
+}
+
+VXUcs2 BallManager::PlayersText() const {
+  return Players < 2 ? VXUcs2() : NumberedText(KeyText("pLayer"), " ", static_cast<std::int64_t>(Player) + 1);
+}
+
+void BallManager::SetupTXT() {
+  if (!CanShowTexts()) return;
+  ::ScoreDisplaySetup* setup = ScoreDisplaySetup;
+  mPointsText = LineOf(setup->pointsMsg);
+  mPlayersText = LineOf(setup->playersMsg);
+  mBallsText = LineOf(setup->ballsLeftMsg);
+  DMI->Clear();
+  setup->Raise(::ScoreDisplaySetup::sSetupActivating);
+  if (LocalGame() && Players == 1 && Spec) {
+    mBestOneMinuteText = LineOf(setup->BestOneMinute);
+    if (mBestOneMinuteText) DMI->AddMsg(mBestOneMinuteText);
+    mScoreSpeedText = LineOf(setup->ScoreSpeedMessage);
+    if (mScoreSpeedText) DMI->AddMsg(mScoreSpeedText);
+  } else {
+    mBestOneMinuteText = VXPtr<MsgBase>();
+    mScoreSpeedText = VXPtr<MsgBase>();
+  }
+  for (const VXPtr<MsgBase>* line : {&mPointsText, &mBallsText, &mPlayersText}) {
+    if (*line) DMI->AddMsg(*line);
+  }
+  DMI->On();
+  if (mPlayersText) mPlayersText->SetText(PlayersText());
+  if (mBallsText) {
+    mBallsText->SetText(BallsLeft == 0 ? VXUcs2()
+                                       : NumberedText(KeyText("BALL"), " ", noBalls + 1 - BallsLeft));
+  }
+  if (mPointsText) {
+    const std::uint64_t score = GetScore();
+    mPointsText->SetText(score == 0 ? VXUcs2() : Point2Str(GetEngine(), score, false));
+  }
+  SetDetailedScoreFeedback(Spec);
+  setup->Raise(::ScoreDisplaySetup::sSetupActivated);
+}
+
+void BallManager::SetDetailedScoreFeedback(bool on) {
+  Spec = on;
+  if (on) return;
+  if (mScoreSpeedText) mScoreSpeedText->SetText(VXUcs2());
+  if (mBestOneMinuteText) mBestOneMinuteText->SetText(VXUcs2());
+}
+
+void BallManager::UpdateScoreTexts() {
+  if (mPointsText) mPointsText->SetText(Point2Str(GetEngine(), GetScore(), false));
+  if (mScoreSpeedText) {
+    const float speed = mScoreBoard != nullptr ? mScoreBoard->GetScoreSpeed() : 0.0f;
+    mScoreSpeedText->SetText(NumberedText(KeyText("ScoreSpd"), ": ", Truncated32(speed)));
+  }
+  if (mBestOneMinuteText) {
+    const std::int64_t best = mScoreBoard != nullptr ? mScoreBoard->BestOneMinute : 0;
+    mBestOneMinuteText->SetText(NumberedText(KeyText("Best1Min"), ": ", best));
+  }
 }

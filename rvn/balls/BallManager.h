@@ -5,11 +5,14 @@
 #include "jy/containers/DynamicArray.h"
 #include "rvn/balls/BallSavers.h"
 #include "rvn/balls/PlayerStates.h"
+#include "rvn/balls/ScoreDisplaySetup.h"
+#include "rvn/dotmatrix/RuntimeMessages.h"
 #include "rvn/runtime/TableGame.h"
 #include "rvn/runtime/TableNudge.h"
 #include "vornix/VXEnumPVP.h"
 
 class BalloutBase;
+class DMInterface;
 class LauncherBase;
 class NudgeManager;
 class ScoreBoard;
@@ -50,13 +53,13 @@ class BallManager : public VXTargetClass<BallManager, ExtraBallHandler>, public 
   std::int32_t PlayerChange = 0;
   std::int32_t ActualyCalculatedBallsLeftOnThePlayfiled = kNotCalculated;
   std::int32_t BalloutAt = 0;
-  VXTarget* ScoreDisplaySetup = nullptr;
+  ::ScoreDisplaySetup* ScoreDisplaySetup = nullptr;
   bool ballsContactCalculation = false;
   std::int32_t dotmatrixDefaultPosition = 0;
   std::int64_t noBalls = 3;
-  VXTarget* DMI = nullptr;
+  DMInterface* DMI = nullptr;
   std::int64_t replayValue = 0;
-  VXTarget* DefaultScoreDisplaySetup = nullptr;
+  ::ScoreDisplaySetup* DefaultScoreDisplaySetup = nullptr;
 
   static inline std::int32_t sPenalty = -1;
   static inline std::int32_t sStartBallOutGame = -1;
@@ -79,6 +82,8 @@ class BallManager : public VXTargetClass<BallManager, ExtraBallHandler>, public 
   // without one of them is refused), sorts the drain handlers and hands
   // itself to every facade.
   void PreInitialize() override;
+  // The default score texts go up.
+  void PostInitialize() override;
   void Reset() override;
   // A state with more than four players, or a player outside them, is
   // refused: the load fails and the game stops.
@@ -125,7 +130,26 @@ class BallManager : public VXTargetClass<BallManager, ExtraBallHandler>, public 
   void OnsetBallsContactCalculation(const bool& on) { ballsContactCalculation = on; }
 
   void PrepareGameOver();
+  // The player plays from now on; the player and ball lines follow.
   void SelectPlayer(std::int32_t player);
+
+  // ---- score texts
+  // Builds the active setup's lines on the display interface afresh: the
+  // score, ball and player lines, and in a local one-player game with
+  // detailed feedback the best-minute and score-speed lines. Needs both
+  // the setup and the interface; a line without its template is left out.
+  void SetupTXT();
+  // The setup becomes the active one; its lines go up when the display
+  // interface is set.
+  void SetScoreDisplaySetup(::ScoreDisplaySetup* setup);
+  // Detailed score feedback on or off; off blanks the two detailed lines
+  // until the next frame of play writes them.
+  void SetDetailedScoreFeedback(bool on);
+  const VXPtr<MsgBase>& GetPointsText() const { return mPointsText; }
+  const VXPtr<MsgBase>& GetPlayersText() const { return mPlayersText; }
+  const VXPtr<MsgBase>& GetBallsText() const { return mBallsText; }
+  const VXPtr<MsgBase>& GetScoreSpeedText() const { return mScoreSpeedText; }
+  const VXPtr<MsgBase>& GetBestOneMinuteText() const { return mBestOneMinuteText; }
 
   // ---- queries
   std::int32_t GetBallsLeftOnThePlayfield() override;
@@ -158,6 +182,14 @@ class BallManager : public VXTargetClass<BallManager, ExtraBallHandler>, public 
   void CollectDrainHandlers();
   // The display's palette follows the current hot-seat player.
   void ShowPlayerColour();
+  // The property setters: the lines follow a change once both are set.
+  void SetDMIProperty(DMInterface* const& dmi);
+  void SetScoreDisplaySetupProperty(::ScoreDisplaySetup* const& setup);
+  bool CanShowTexts() const { return ScoreDisplaySetup != nullptr && DMI != nullptr; }
+  // The text of a key of the ball manager's section.
+  VXUcs2 KeyText(const char* key) const;
+  VXUcs2 PlayersText() const;
+  void UpdateScoreTexts();
 
   VXTable* mTable = nullptr;
   LauncherBase* mLauncher = nullptr;
@@ -167,4 +199,12 @@ class BallManager : public VXTargetClass<BallManager, ExtraBallHandler>, public 
   // Highest priority first.
   Jy::DynamicArray<BalloutBase*> mDrainHandlers;
   PlayerStates mStates;
+  // The script's property lines run before the display objects are ready:
+  // the lines are built from the table's initialisation on.
+  bool mInitialized = false;
+  VXPtr<MsgBase> mPointsText;
+  VXPtr<MsgBase> mPlayersText;
+  VXPtr<MsgBase> mBallsText;
+  VXPtr<MsgBase> mScoreSpeedText;
+  VXPtr<MsgBase> mBestOneMinuteText;
 };

@@ -6,12 +6,14 @@
 #include "rvn/balls/BallSavers.h"
 #include "rvn/balls/DrainHandlers.h"
 #include "rvn/balls/LauncherBase.h"
+#include "rvn/balls/ScoreDisplaySetup.h"
 #include "rvn/balls/VXBall.h"
 
 void RegisterBallsTypes() {
   RegisterBallTypes();
   VXRegisterTypes<BallSaverBase, BallSaver, BallSaverNG, ExtraBallHandler, LauncherBase, PlungerLauncher,
                   PlungerLauncer_preNG, Launcher, DebugLastLaunched, BallManager>();
-  VXRegisterTypes<BalloutBase, Ballout, OwnedBallout, HotSeatHandler, BallManagerInterface, Ranking>();
+  VXRegisterTypes<BalloutBase, Ballout, OwnedBallout, HotSeatHandler, BallManagerInterface, Ranking,
+                  ScoreDisplaySetup>();
   RegisterBallMoverTypes();
 }
