@@ -52,6 +52,23 @@ void UserProfileSection::Save(ProfileWriter& writer) {
   MarkSaved();
 }
 
+bool UserProfileArcadeFXSection::LoadData(std::int16_t version, DataBufferIOHandler& data) {
+  if (version != 1 || data.GetRemaining() != 10) return false;
+  values.ballTrail = data.ReadByte() != 0;
+  values.competitionNotify = data.ReadByte() != 0;
+  values.popupScore = data.se_read<std::int32_t>();
+  const std::int32_t major = data.se_read<std::int32_t>();
+  values.majorPopupScore = major == 0 ? kNoMajorPopups : major;
+  return true;
+}
+
+void UserProfileArcadeFXSection::SaveData(ProfileWriter& writer) const {
+  writer.WriteU8(values.ballTrail ? 1 : 0);
+  writer.WriteU8(values.competitionNotify ? 1 : 0);
+  writer.WriteS32(values.popupScore);
+  writer.WriteS32(values.majorPopupScore);
+}
+
 bool UserProfileSFXSection::LoadData(std::int16_t version, DataBufferIOHandler& data) {
   if (version != 1 || data.GetRemaining() != 12) return false;
   values.sfxVolume = storedVolume(data.ReadFloat());

@@ -82,6 +82,34 @@ class UserProfileValuesSection : public UserProfileSection {
   Values mSaved;
 };
 
+struct UserProfileArcadeFXValues {
+  static constexpr std::int32_t kDefaultPopupScore = 1;
+  static constexpr std::int32_t kDefaultMajorPopupScore = 1000000;
+
+  bool ballTrail = true;
+  bool competitionNotify = true;
+  std::int32_t popupScore = kDefaultPopupScore;
+  std::int32_t majorPopupScore = kDefaultMajorPopupScore;
+  bool operator==(const UserProfileArcadeFXValues&) const = default;
+};
+
+// The table's arcade effects: ball trails, competition notices and the
+// score popups' two thresholds (the smallest score that floats up, and the
+// smallest that floats up as a major one). A popup threshold of 0 or below
+// turns the popups off; a stored major threshold of 0 reads as no major
+// popups (the largest threshold).
+class UserProfileArcadeFXSection final : public UserProfileValuesSection<UserProfileArcadeFXValues> {
+ public:
+  static constexpr std::int32_t kNoMajorPopups = 0x7FFFFFFF;
+
+  UserProfileArcadeFXSection() : UserProfileValuesSection(3, 1) {}
+  std::int32_t GetDataSize() const override { return 12; }
+
+ protected:
+  bool LoadData(std::int16_t version, DataBufferIOHandler& data) override;
+  void SaveData(ProfileWriter& writer) const override;
+};
+
 struct UserProfileSFXValues {
   static constexpr float kDefaultVolume = 0.5f;
 

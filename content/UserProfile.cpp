@@ -48,6 +48,7 @@ Jy::String defaultProfilePath() {
 
 UserProfileData::UserProfileData() {
   // The order in which they are written.
+  mSections[mSectionCount++] = &arcadeFx;
   mSections[mSectionCount++] = &sfx;
   mSections[mSectionCount++] = &tableHud;
   mSections[mSectionCount++] = &control;

@@ -18,6 +18,7 @@ class UserProfileData {
  public:
   static constexpr std::int32_t kMaxSections = 20;
 
+  UserProfileArcadeFXSection arcadeFx;
   UserProfileSFXSection sfx;
   UserProfileTableHUDSection tableHud;
   UserProfileControlSection control;
@@ -94,6 +95,16 @@ class UserProfile : public UserProfileData {
   void setPhysicalSfxVolume(float volume);
   void setMusicVolume(float volume);
   void setDefaultVolumes() { sfx.ResetToDefault(); }
+
+  // The score popups' thresholds: the smallest score that floats up (0 or
+  // below: none does), and the smallest that floats up as a major one.
+  std::int32_t popupScore() const { return arcadeFx.values.popupScore; }
+  void setPopupScore(std::int32_t score) { arcadeFx.values.popupScore = score; }
+  std::int32_t majorPopupScore() const {
+    const std::int32_t major = arcadeFx.values.majorPopupScore;
+    return major == 0 ? UserProfileArcadeFXSection::kNoMajorPopups : major;
+  }
+  void setMajorPopupScore(std::int32_t score) { arcadeFx.values.majorPopupScore = score; }
 
   // The control settings (the input controller's codes). A setter refuses
   // (false, nothing changes) a code its setting does not take.

@@ -47,6 +47,18 @@ Bytes sfxSection(float sfx, float physical, float music, std::int16_t version = 
   return bytes;
 }
 
+Bytes arcadeFxSection(std::uint8_t trail, std::uint8_t notices, std::int32_t popup, std::int32_t major) {
+  Bytes bytes;
+  putLE(bytes, 3, 2);
+  putLE(bytes, 12, 4);
+  putLE(bytes, 1, 2);
+  bytes.push_back(trail);
+  bytes.push_back(notices);
+  putLE(bytes, static_cast<std::uint32_t>(popup), 4);
+  putLE(bytes, static_cast<std::uint32_t>(major), 4);
+  return bytes;
+}
+
 Bytes aaSectionV10(std::int64_t userId, std::uint8_t orientation) {
   Bytes bytes;
   putLE(bytes, 16, 2);
@@ -79,15 +91,19 @@ TEST(ProfileImage, ARoundTripKeepsTheValuesAndTheLayout) {
   written.SetControl_nudgeSensitivity(0.25f);
   written.setUseVibration(false);
   written.setTableHudLayout(0x1C0B);
+  written.setPopupScore(5000);
+  written.setMajorPopupScore(250000);
   ProfileWriter writer;
   written.buildFileImage(writer);
   EXPECT_FALSE(written.isChanged());
-  // Header, marker, SFX (6 + 14), TableHUD (6 + 6), Control (6 + 26) and AA
-  // (6 + 50).
-  ASSERT_EQ(writer.bytes.count, 12 + 20 + 12 + 32 + 56);
+  // Header, marker, ArcadeFX (6 + 12), SFX (6 + 14), TableHUD (6 + 6),
+  // Control (6 + 26) and AA (6 + 50).
+  ASSERT_EQ(writer.bytes.count, 12 + 18 + 20 + 12 + 32 + 56);
   const Bytes written_bytes(writer.bytes.items, writer.bytes.items + writer.bytes.count);
   EXPECT_EQ(Bytes(written_bytes.begin() + 8, written_bytes.begin() + 12), Bytes(4, 0xFF));
-  EXPECT_EQ(Bytes(written_bytes.begin() + 12, written_bytes.begin() + 32), sfxSection(0.25f, 1.0f, 0.75f));
+  EXPECT_EQ(Bytes(written_bytes.begin() + 12, written_bytes.begin() + 30),
+            arcadeFxSection(1, 1, 5000, 250000));
+  EXPECT_EQ(Bytes(written_bytes.begin() + 30, written_bytes.begin() + 50), sfxSection(0.25f, 1.0f, 0.75f));
   // The length and checksum cover everything after them.
   EXPECT_EQ(image(Bytes(written_bytes.begin() + 12, written_bytes.end())), written_bytes);
 
@@ -103,6 +119,8 @@ TEST(ProfileImage, ARoundTripKeepsTheValuesAndTheLayout) {
   EXPECT_FLOAT_EQ(read.control_nudgeSensitivity(), 0.25f);
   EXPECT_FALSE(read.useVibration());
   EXPECT_EQ(read.tableHudLayout(), 0x1C0B);
+  EXPECT_EQ(read.popupScore(), 5000);
+  EXPECT_EQ(read.majorPopupScore(), 250000);
   EXPECT_FALSE(read.isChanged());
 }
 
@@ -350,6 +368,32 @@ TEST(ProfileImage, StoredControlCodesOutsideTheirSetsAreTheDefaults) {
     EXPECT_FALSE(profile.useVibration());
     EXPECT_FALSE(profile.isChanged());
   }
+}
+
+TEST(ProfileImage, TheArcadeSectionKeepsThePopupThresholdsAndAStoredZeroMeansNoMajorPopups) {
+  UserProfile profile;
+  EXPECT_EQ(profile.popupScore(), 1);
+  EXPECT_EQ(profile.majorPopupScore(), 1000000);
+  struct Case {
+    std::int32_t popup, major;
+    std::int32_t readPopup, readMajor;
+  } cases[] = {{0, 0, 0, 0x7FFFFFFF}, {5000, 0, 5000, 0x7FFFFFFF}, {20, 300, 20, 300}, {-1, 7, -1, 7}};
+  for (const Case& c : cases) {
+    const Bytes file = image(arcadeFxSection(0, 1, c.popup, c.major));
+    ASSERT_TRUE(profile.setValuesFrom(file.data(), static_cast<std::int32_t>(file.size())));
+    EXPECT_EQ(profile.popupScore(), c.readPopup);
+    EXPECT_EQ(profile.majorPopupScore(), c.readMajor) << c.major;
+    EXPECT_FALSE(profile.arcadeFx.values.ballTrail);
+  }
+  // Another size falls back to the defaults.
+  Bytes wrong = arcadeFxSection(0, 0, 9, 9);
+  wrong[2] = 11;
+  wrong.pop_back();
+  const Bytes file = image(wrong);
+  profile.setValuesFrom(file.data(), static_cast<std::int32_t>(file.size()));
+  EXPECT_EQ(profile.popupScore(), 1);
+  EXPECT_EQ(profile.majorPopupScore(), 1000000);
+  EXPECT_TRUE(profile.arcadeFx.values.ballTrail);
 }
 
 TEST(ProfileImage, TheHudSectionKeepsTheLayoutWordAndSafeFrame) {
