@@ -154,7 +154,7 @@ class BallManager : public VXTargetClass<BallManager, ExtraBallHandler>, public 
   // ---- queries
   std::int32_t GetBallsLeftOnThePlayfield() override;
   std::int32_t BallsInGame();
-  std::uint32_t BallsInTable();
+  std::uint32_t BallsInTable() override;
   std::uint64_t GetMaxScore();
   // The current player's live score, another's stored one, 0 past Players.
   std::uint64_t GetPlayerScore(std::int32_t player);

@@ -19,6 +19,9 @@ class TableGame {
   virtual void Process(float dt) = 0;
   // The current player's score.
   virtual std::uint64_t GetScore() = 0;
+  // Bit i set for ball i while it is on the table: not captured, not in
+  // the ball house.
+  virtual std::uint32_t BallsInTable() = 0;
   // The game's block of the table's stored state, and its reading at the
   // state's version (false: the block is refused).
   virtual void GetStoredState(DataBufferIOHandler& out) = 0;

@@ -1,5 +1,6 @@
 #include "rvn/scoreboard/ScoreBoard.h"
 
+#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -7,9 +8,14 @@
 #include <cstring>
 #include <limits>
 
+#include "content/UserProfile.h"
 #include "jy/core/String.h"
+#include "jy/core/Utf8Util.h"
 #include "rvn/lights/LampProviders.h"
+#include "rvn/runtime/TableGame.h"
 #include "rvn/runtime/VXTable.h"
+#include "table/PlayTable.h"
+#include "table/physics/Ball.h"
 #include "vornix/VXEngine.h"
 #include "vornix/VXInterface.h"
 
@@ -188,8 +194,45 @@ std::int64_t ScoreBoard::LaunchScore() {
   if (mTable == nullptr) return 0;
   const std::int64_t top = mTable->frameTopScore;
   if (top < 1) return 0;
+  PlayTable* host = mTable->GetHost();
+  if (mPopups && host != nullptr) {
+    const std::int64_t popup = userProfile.popupScore();
+    const std::int64_t major = userProfile.majorPopupScore();
+    if (Jy::Fp::Space* node = mTable->frameTopNode; node != nullptr) {
+      if (top >= popup) {
+        const Jy::String text = PopupText(top);
+        host->addScore3d(text, top >= major, node->worldMatrix());
+      }
+    } else {
+      // Scored nowhere in particular: every ball on the table shows its
+      // share.
+      TableGame* game = mTable->GetGame();
+      const std::uint32_t balls = game != nullptr ? game->BallsInTable() : 0u;
+      const std::int64_t n = std::popcount(balls);
+      if (n >= 1 && top > n) {
+        const std::int64_t share = top / n;
+        const Jy::String text = PopupText(share);
+        for (std::int32_t i = 0; i < 32; ++i) {
+          if ((balls >> i & 1u) == 0 || share < popup) continue;
+          const Physics::Ball* ball = host->scriptBall(i, "a score popup");
+          if (ball != nullptr && ball->ballNode != nullptr)
+            host->addScore3d(text, share >= major, ball->ballNode->worldMatrix());
+        }
+      }
+    }
+  }
   mTable->frameTopScore = 0;
   return top;
+}
+
+Jy::String ScoreBoard::PopupText(std::int64_t points) const {
+  const VXUcs2 units = Point2Str(GetEngine(), static_cast<std::uint64_t>(points), false);
+  // At most 20 digits and their separators.
+  const std::int32_t bytes = Jy::Utf8Util::encodedSize(units.data, units.length);
+  Jy::String text;
+  text.allocate(bytes);
+  Jy::Utf8Util::encode(units.data, units.length, reinterpret_cast<std::uint8_t*>(text.writableData()), bytes);
+  return text;
 }
 
 void ScoreBoard::StartScoreLog() {

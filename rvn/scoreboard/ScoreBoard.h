@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "jy/containers/DynamicArray.h"
+#include "jy/core/String.h"
 #include "rvn/runtime/ArcadeFX.h"
 #include "rvn/runtime/TableScore.h"
 #include "vornix/VXArrayPVP.h"
@@ -82,6 +83,10 @@ class ScoreBoard : public VXTargetClass<ScoreBoard, ArcadeFX>, public TableScore
   // nothing), into the statistics, the score and the log; answers them as
   // display text, empty when nothing was added.
   VXUcs2 AddScore(std::int64_t points, Jy::Fp::Space* node, bool convertMillion) override;
+  // The frame's biggest score floats up above its node, or shared out
+  // above every ball on the table when it has none, as far as the
+  // profile's popup threshold lets it (major at the major threshold);
+  // cleared and answered.
   std::int64_t LaunchScore() override;
 
   // The log starts now: emptied, its best minute 0.
@@ -95,6 +100,8 @@ class ScoreBoard : public VXTargetClass<ScoreBoard, ArcadeFX>, public TableScore
 
  private:
   void UpdateScoreList(std::int64_t points);
+  // The points with digit grouping, as UTF-8.
+  Jy::String PopupText(std::int64_t points) const;
   float GameTime() const;
 
   VXTable* mTable = nullptr;
