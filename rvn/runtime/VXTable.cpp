@@ -4,11 +4,12 @@
 #include <cmath>
 
 #include "content/TableInfo.h"
+#include "content/UserProfile.h"
 #include "jy/core/Utf8Util.h"
 #include "jy/io/FileSystem.h"
 #include "jy/io/FileSystem_General.h"
-#include "rvn/lights/LampHost.h"
 #include "rvn/controller/ControllerInterfaces.h"
+#include "rvn/lights/LampHost.h"
 #include "rvn/runtime/PhysicsDescriptors.h"
 #include "rvn/sound/SampleInterface.h"
 #include "shell/PlatformHelpers.h"
@@ -618,6 +619,13 @@ void VXTable::SetBallInGame(std::int64_t index, bool inGame) {
   if (index < 0) return;
   const std::uint32_t bit = 1u << (static_cast<std::uint64_t>(index) % 32u);
   mInGameMask = inGame ? (mInGameMask | bit) : (mInGameMask & ~bit);
+}
+
+std::uint32_t VXTable::ProfileArcadeFXs() {
+  std::uint32_t flags = 0;
+  if (userProfile.arcadeFx.values.ballTrail) flags |= ArcadeFX::kBallTrails;
+  if (userProfile.popupScore() > 0) flags |= ArcadeFX::kScorePopups;
+  return flags;
 }
 
 void VXTable::SetArcadeFXs(std::uint32_t flags) {

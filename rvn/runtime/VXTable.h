@@ -14,11 +14,11 @@
 #include "rvn/runtime/GameStatistics.h"
 #include "rvn/runtime/MechaList.h"
 #include "rvn/runtime/RVNTweaks.h"
-#include "rvn/runtime/TableCameras.h"
 #include "rvn/runtime/StickCheck.h"
+#include "rvn/runtime/TableCameras.h"
 #include "rvn/runtime/TableGame.h"
-#include "rvn/runtime/TableScore.h"
 #include "rvn/runtime/TableNudge.h"
+#include "rvn/runtime/TableScore.h"
 #include "rvn/sound/PositionedSound.h"
 #include "table/PlayTableOwner.h"
 #include "table/TableFactoryInterface.h"
@@ -355,6 +355,9 @@ class VXTable : public VXEngine,
   std::uint32_t GetArcadeFXs() const { return mArcadeFxFlags; }
   // What the player's profile asks for; the frame passes a change on.
   void SetArcadeFxRequest(std::uint32_t flags) { mArcadeFxRequest = flags; }
+  // The flags the player's profile asks for: ball trails while it shows
+  // them, score popups while its popup threshold is above 0.
+  static std::uint32_t ProfileArcadeFXs();
   void HandleArcadeFXsChanges() {
     if (mArcadeFxRequest != mArcadeFxFlags) SetArcadeFXs(mArcadeFxRequest);
   }
@@ -432,7 +435,7 @@ class VXTable : public VXEngine,
   // No flags were handed out yet: the first frame hands out the request.
   static constexpr std::uint32_t kArcadeFxUnset = 0xFFFFFFFFu;
   std::uint32_t mArcadeFxFlags = kArcadeFxUnset;
-  std::uint32_t mArcadeFxRequest = ArcadeFX::kBallTrails;
+  std::uint32_t mArcadeFxRequest = ProfileArcadeFXs();
   std::int32_t mNudgeCount = 0;
   TableCameraHandler* mCameraHandler = nullptr;
   TableCameraHost* mCameraHost = nullptr;

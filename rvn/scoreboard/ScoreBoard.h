@@ -51,8 +51,6 @@ class ScoreBoard : public VXTargetClass<ScoreBoard, ArcadeFX>, public TableScore
   static constexpr float kMinimumLogTime = 0.000001f;
   // The score log's window, in seconds of game time.
   static constexpr float kLogWindow = 60.0f;
-  // The arcade-effect flag of score popups.
-  static constexpr std::uint32_t kScorePopups = 4;
 
   // While false, nothing is added.
   bool Enabled = true;

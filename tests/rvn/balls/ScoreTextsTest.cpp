@@ -2,7 +2,6 @@
 // display setup into running messages on its display interface and keeps
 // their texts current.
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -10,38 +9,13 @@
 #include "rvn/balls/ScoreDisplaySetup.h"
 #include "rvn/dotmatrix/DMInterface.h"
 #include "tests/rvn/balls/BallsTestTable.h"
-#include "vornix/VXInterface.h"
+#include "tests/rvn/balls/TextHost.h"
 
 namespace {
 
 using BallsTest::Table;
 using BallsTest::TakeLog;
 using Log = std::vector<std::string>;
-
-// A string table of the keys it is given; others show as written.
-class TextHost : public VXInterface {
- public:
-  std::map<std::string, std::string> texts;
-
-  VXUcs2 GetString(const Jy::PureString&, const Jy::PureString& key, bool) override {
-    const std::string k(key.data, static_cast<std::size_t>(key.length));
-    const auto it = texts.find(k);
-    VXUcs2 text;
-    text.Set(it != texts.end() ? it->second.c_str() : k.c_str());
-    return text;
-  }
-  VXUcs2 GetStringU16(const Jy::PureString& section, const Jy::PureUcs2& key, bool english) override {
-    std::string k;
-    for (std::int32_t i = 0; i < key.length; ++i) k += static_cast<char>(key.data[i]);
-    return GetString(section, Jy::PureString(k.data(), static_cast<std::int32_t>(k.size())), english);
-  }
-  VXUcs2 GetEngString(const Jy::PureString& section, const Jy::PureString& key) override {
-    return GetString(section, key, true);
-  }
-  VXUcs2 GetEngStringU16(const Jy::PureString& section, const Jy::PureUcs2& key) override {
-    return GetStringU16(section, key, true);
-  }
-};
 
 std::string Text(const VXPtr<MsgBase>& message) {
   if (!message) return "<none>";
@@ -114,7 +88,7 @@ class ScoreTexts : public ::testing::Test {
   }
   void Frame() { game_->Frame(); }
 
-  TextHost host_;
+  BallsTest::TextHost host_;
   VXInterface* saved_ = nullptr;
   std::unique_ptr<Table> game_;
   BallManager* bm = nullptr;
