@@ -3,7 +3,8 @@
 // manager with its score board and nudge manager, drain handlers (one owned
 // by a table mode), a hot-seat handler, a facade, a ranking, a moving surface,
 // an explosion, a flipper, the test ball shooter, a slingshot and a bumper
-// with their interfaces, and a ball mover. Any bytes load without
+// with their interfaces, a ball mover, and the score texts (a display
+// interface, two score display setups and their message templates). Any bytes load without
 // undefined behaviour (a state the game cannot hold is refused), the game
 // runs frames and drains on what was loaded, and the result saves a state
 // that loads back complete and saves the same bytes again.
@@ -30,7 +31,8 @@ const char kTable[] =
     "    \"BallSaver\",\n    \"ResourceOwner\",\n    \"Ballout\",\n    \"OwnedBallout\",\n"
     "    \"HotSeatHandler\",\n    \"BallManagerInterface\",\n    \"Ranking\",\n"
     "    \"RawVelocityController\",\n    \"Explosion\",\n    \"Arm\",\n    \"TestBallShooter\",\n"
-    "    \"SlingShot\",\n    \"Bumper\",\n    \"SlingShotInterface\",\n    \"BumperInterface\",\n    \"BallMoverNG\",\n])\n"
+    "    \"SlingShot\",\n    \"Bumper\",\n    \"SlingShotInterface\",\n    \"BumperInterface\",\n    \"BallMoverNG\",\n"
+    "    \"DMInterface\",\n    \"ScoreDisplaySetup\",\n    \"Message\",\n])\n"
     "bd = \"RvnFuzz\"\ndef build():\n"
     "physics = obj(0, \"Table.physics\")\nnudge = obj(1, \"Table.nudge\")\nscore = obj(2, \"Table.score\")\n"
     "bm = obj(3, \"Table.bm\")\nhouse = obj(4, \"Table.house\")\nlane = obj(4, \"Table.lane\")\n"
@@ -45,6 +47,12 @@ const char kTable[] =
     "arm = obj(21, \"Table.arm\")\nshooter = obj(22, \"Table.shooter\")\nsling = obj(23, \"Table.sling\")\n"
     "bumper = obj(24, \"Table.bumper\")\nsi = obj(25, \"Table.si\")\nbi = obj(26, \"Table.bi\")\n"
     "mover = obj(27, \"Table.mover\")\n"
+    "dmi = obj(28, \"Table.dmi\")\nsetup = obj(29, \"Table.setup\")\nspare = obj(29, \"Table.spare\")\n"
+    "mPoints = obj(30, \"Table.mPoints\")\nmPlayers = obj(30, \"Table.mPlayers\")\n"
+    "mBalls = obj(30, \"Table.mBalls\")\nmSpeed = obj(30, \"Table.mSpeed\")\nmBest = obj(30, \"Table.mBest\")\n"
+    "setup.pointsMsg = mPoints\nsetup.playersMsg = mPlayers\nsetup.ballsLeftMsg = mBalls\n"
+    "setup.ScoreSpeedMessage = mSpeed\nsetup.BestOneMinute = mBest\nspare.pointsMsg = mPoints\n"
+    "bm.DMI = dmi\nbm.DefaultScoreDisplaySetup = setup\nbm.Spec = True\n"
     "shooter.arm = arm\nsi.Owner = mode\nsi.Resource = sling\nbi.Owner = mode\nbi.Resource = bumper\n"
     "owned.owner = mode\ndrain.Priority = 3\n"
     "b0.defaultSlow = slow\nbm.connect(\"autoLaunchNeed\", launcher, \"launchAuto\")\n";
@@ -62,6 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const bool mechanisms = [] {
     RegisterArmTypes();
     RegisterBumperTypes();
+    static FuzzGame::KeyHost host;
+    VXInterface::m_Instance = &host;
     return true;
   }();
   (void)mechanisms;
@@ -83,6 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzGame::Call(rank, frame == 3 ? "reset" : "getNext", 0);
     CallFloat(belt, "setVelocity", 0.5f * static_cast<float>(frame - 2));
     FuzzGame::Call(blast, "explode", 0);
+    if (frame == 2) FuzzGame::Call(table->FindObjectByShortID(VXStr::Ref("spare")), "setActive", 0);
   }
   FuzzGame::Call(table->FindObjectByShortID(VXStr::Ref("mode")), "activate", 0);
   FuzzGame::Call(table->FindObjectByShortID(VXStr::Ref("si")), "setOn", 0);

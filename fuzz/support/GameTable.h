@@ -15,6 +15,7 @@
 #include "rvn/scoreboard/ScoreBoard.h"
 #include "rvn/sensor/VXSensor.h"
 #include "rvn/tilt/NudgeManager.h"
+#include "vornix/VXInterface.h"
 #include "vornix/VXResource.h"
 #include "vornix/stock/StockObjects.h"
 
@@ -43,5 +44,25 @@ inline void Call(VXTarget* object, const char* slot, std::int64_t value) {
   if (i < 0) std::abort();
   object->GetSlot(static_cast<std::uint32_t>(i)).setter.Call(object, &value);
 }
+
+// A host whose string table is empty: every key shows as written (the
+// game's score texts ask it).
+class KeyHost : public VXInterface {
+ public:
+  VXUcs2 GetString(const Jy::PureString&, const Jy::PureString& key, bool) override {
+    VXUcs2 text;
+    text.Set(key.data, static_cast<std::uint32_t>(key.length));
+    return text;
+  }
+  VXUcs2 GetStringU16(const Jy::PureString&, const Jy::PureUcs2& key, bool) override {
+    return VXUcs2(key.data, key.length);
+  }
+  VXUcs2 GetEngString(const Jy::PureString& section, const Jy::PureString& key) override {
+    return GetString(section, key, true);
+  }
+  VXUcs2 GetEngStringU16(const Jy::PureString& section, const Jy::PureUcs2& key) override {
+    return GetStringU16(section, key, true);
+  }
+};
 
 }  // namespace FuzzGame
