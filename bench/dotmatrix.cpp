@@ -3,9 +3,13 @@
 // clipped lines of text) and drawing the present buffer into a display's
 // texels for each size class (what refresh uploads); and preparing a text
 // through the display layer's pool beside laying it out into a freshly
-// allocated buffer.
+// allocated buffer; and the display layer's whole frame (a looping movie
+// under a score line that changes every frame, two messages and a ticker,
+// through a queued display interface) beside composing the same dots on
+// the device directly, with the heap allocations of each frame counted.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -24,10 +28,14 @@
 #include "dmd/GameServices.h"
 #include "jy/io/InputStream.h"
 #include "jy/load/LoadRepository.h"
-#include "rvn/runtime/VXTable.h"
+#include "rvn/dotmatrix/DMInterface.h"
 #include "rvn/dotmatrix/DotMatrix.h"
+#include "rvn/dotmatrix/DotmatrixAnimation.h"
+#include "rvn/dotmatrix/ScriptMessages.h"
 #include "rvn/dotmatrix/VXFont.h"
+#include "rvn/runtime/VXTable.h"
 #include "tests/jy/load/FakeFileSystem.h"
+#include "tests/support/AllocationCounter.h"
 #include "tools/dmd/DotMatrixArt.h"
 #include "tools/dmd/DotMatrixFileWriter.h"
 
@@ -255,11 +263,136 @@ void BM_PrepareText_FreshBuffer(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
 }
 
+// A whole frame of a running table's display: a looping full-screen movie
+// of 8 frames, the score line (a new score every frame), two messages and
+// a ticker (started again when it has run through) on one queued display
+// interface.
+struct FrameScene {
+  static constexpr float kFrame = 1.0f / 60.0f;
+
+  FrameScene() {
+    RegisterDotMatrixTypes();
+    JyTest::FakeFileSystem files;
+    files.put("bench/frame/font5x7.dmf", projectFontFile());
+    JyTool::DotMatrixMovieArt movie;
+    std::mt19937 random(15);
+    for (std::int32_t f = 0; f < 8; ++f) {
+      JyTool::DotMatrixPicture picture{kW, kH, {}};
+      for (std::int32_t i = 0; i < kW * kH; ++i)
+        picture.dots.push_back(static_cast<std::uint8_t>((i / 12 + f + random() % 2) % 4));
+      movie.frames.push_back(picture);
+    }
+    files.put("bench/frame/loop.dmv", JyTool::encodeMovie(movie));
+    device.setFolder("bench/frame/");
+    table = std::make_unique<VXTable>(64, 10, 0, &device);
+    const std::string skeleton =
+        "setupTypeTable([\n    \"Font\",\n    \"DMInterface\",\n    \"DotmatrixAnimation\",\n"
+        "    \"Message\",\n    \"ScrolledMessage\",\n])\nbd = \"Bench\"\ndef build():\n"
+        "f = obj(0, \"f\")\ndmi = obj(1, \"dmi\")\nloop = obj(2, \"loop\")\nscore = obj(3, \"score\")\n"
+        "jackpot = obj(3, \"jackpot\")\ncredits = obj(3, \"credits\")\nticker = obj(4, \"ticker\")\n"
+        "f.font_file = \"font5x7.dmf\"\nf.space1 = 1\nf.space2 = 3\n"
+        "loop.filename = \"loop.dmv\"\nloop.loop_start = 0\nloop.loop_stop = 7\nloop.loop_count = -1\n"
+        "score.font = f\nscore.msg = \"$\"\nscore.time = 0.0\nscore.vertical = \"Up\"\n"
+        "jackpot.font = f\njackpot.msg = \"SUPER JACKPOT\"\njackpot.time = 0.0\n"
+        "jackpot.vertical = \"Center\"\ncredits.font = f\ncredits.msg = \"BALL 2  CREDITS 9\"\n"
+        "credits.time = 0.0\ncredits.vertical = \"Down\"\n"
+        "ticker.font = f\nticker.msg = \"WELCOME TO THE DEMO TABLE\"\n";
+    Jy::MemoryInputStream stream(skeleton.data(), static_cast<std::int32_t>(skeleton.size()));
+    if (!table->LoadScriptText(stream)) std::abort();
+    table->AddToLoadRepository(Jy::PureString(""), Jy::PureString(""));
+    if (!dotMatrixLoadRepository().load_(nullptr, true)) std::abort();
+    table->PreInitialize();
+    table->InitializeGeometry();
+    table->Initialize();
+    table->PostInitialize();
+    table->Reset();
+    dmi = Find<DMInterface>("dmi");
+    dmi->Play(Find<DotmatrixAnimation>("loop"));
+    score = Find<Message>("score")->GetMsg(nullptr, nullptr, VXUcs2());
+    jackpot = Find<Message>("jackpot")->GetMsg(nullptr, nullptr, VXUcs2());
+    credits = Find<Message>("credits")->GetMsg(nullptr, nullptr, VXUcs2());
+    Ticker();
+    dmi->On();
+  }
+  template <class T>
+  T* Find(const char* name) {
+    return static_cast<T*>(table->FindObjectByShortID(VXStr::Ref(name)));
+  }
+  // A new ticker once the last has run through, with the other lines again
+  // in the same step (a message added later displaces the earlier ones).
+  void Ticker() {
+    if (ticker && dmi->Messages.count == 4) return;
+    ticker = Find<ScrolledMessage>("ticker")->GetMsg(nullptr, nullptr, VXUcs2());
+    for (const VXPtr<MsgBase>* line : {&score, &jackpot, &credits, &ticker}) dmi->AddMsg(*line);
+  }
+  void Frame() {
+    points += 1250;
+    char digits[24];
+    const int n = std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(points));
+    scoreText.Set(digits, static_cast<std::uint32_t>(n));
+    score->SetText(scoreText);
+    device.process(kFrame);
+    table->AdvanceGameClock(kFrame);
+    table->GetDotMatrix()->Process();
+    Ticker();
+  }
+
+  DotMatrixDevice device;
+  std::unique_ptr<VXTable> table;
+  DMInterface* dmi = nullptr;
+  VXPtr<MsgBase> score;
+  VXPtr<MsgBase> jackpot;
+  VXPtr<MsgBase> credits;
+  VXPtr<MsgBase> ticker;
+  VXUcs2 scoreText;
+  std::int64_t points = 0;
+};
+
+// The display layer's frame: the interface's step (movie, message and
+// ticker ends), the score's new text laid out, every part painted.
+void BM_ProcessFrame_DotMatrix(benchmark::State& state) {
+  static FrameScene s;
+  for (std::int32_t i = 0; i < 300; ++i) s.Frame();  // every pool warm, the ticker started again
+  const std::uint64_t before = JyTest::allocationCount();
+  for (auto _ : state) s.Frame();
+  state.counters["allocs/frame"] =
+      static_cast<double>(JyTest::allocationCount() - before) / static_cast<double>(state.iterations());
+  countFrames(state);
+}
+
+// The same dots composed on the device by hand: the movie frame, the score
+// laid out anew, the three other texts.
+void BM_ProcessFrame_Device(benchmark::State& state) {
+  Scene& s = scene();
+  DotMatrixDevice device;
+  DotMatrixText score;
+  std::uint16_t units[24];
+  char digits[24];
+  std::int64_t points = 0;
+  const std::uint64_t before = JyTest::allocationCount();
+  for (auto _ : state) {
+    points += 1250;
+    const int n = std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(points));
+    for (int i = 0; i < n; ++i) units[i] = static_cast<std::uint8_t>(digits[i]);
+    s.font.getText(score, Jy::PureUcs2(units, n));
+    device.clearPresentBuffer(0);
+    device.drawImage(s.frame, 0, 0, 0, 0, kW, kH);
+    device.drawText(score, 50, 1, 0, 0, kW, kH);
+    for (std::int32_t i = 0; i < 3; ++i) device.drawText(s.lines[i], 3 - i, 2 + 10 * i, 0, 0, kW, kH);
+    benchmark::DoNotOptimize(device.presentBuffer());
+  }
+  state.counters["allocs/frame"] =
+      static_cast<double>(JyTest::allocationCount() - before) / static_cast<double>(state.iterations());
+  countFrames(state);
+}
+
 BENCHMARK(BM_ComposeFrame_Device);
 BENCHMARK(BM_ComposeFrame_DotByDot);
 BENCHMARK(BM_DrawTexels_Display)->Arg(1)->Arg(2)->Arg(3);
 BENCHMARK(BM_DrawTexels_TexelByTexel)->Arg(1)->Arg(2)->Arg(3);
 BENCHMARK(BM_PrepareText_WarmPool);
 BENCHMARK(BM_PrepareText_FreshBuffer);
+BENCHMARK(BM_ProcessFrame_DotMatrix);
+BENCHMARK(BM_ProcessFrame_Device);
 
 }  // namespace

@@ -9,7 +9,11 @@
 #include "rvn/dotmatrix/DMIRouting.h"
 #include "rvn/dotmatrix/DotMatrixClearer.h"
 #include "rvn/dotmatrix/EventEmitters.h"
+#include "rvn/lights/LampTypes.h"
+#include "rvn/lights/LightControllers.h"
 #include "rvn/scoreboard/ScoreBoard.h"
+#include "rvn/sound/SampleBase.h"
+#include "rvn/sound/SoundTypes.h"
 #include "tests/rvn/dotmatrix/MessageTestSupport.h"
 #include "tools/dmd/DotMatrixFileWriter.h"
 #include "vornix/VXResource.h"
@@ -38,6 +42,23 @@ class ReportProbe : public VXTargetClass<ReportProbe, VXTarget> {
   void OnInt(const std::int64_t& n) {
     sLog.push_back(DotMatrixTest::ShortName(this) + " " + std::to_string(n));
   }
+};
+
+// A sample and a lamp controller that note when the display asks them to
+// play and to light, in the report probes' log.
+class ProbeSample : public VXTargetClass<ProbeSample, SampleBase> {
+ public:
+  static void DescribeType(VXTypeBuilder<ProbeSample>& type) { type.Name("ProbeSample"); }
+  SfxInstance Play() override {
+    ReportProbe::sLog.push_back("sound " + DotMatrixTest::ShortName(this));
+    return SfxInstance();
+  }
+};
+
+class ProbeLamp : public VXTargetClass<ProbeLamp, VXLightControllerBase> {
+ public:
+  static void DescribeType(VXTypeBuilder<ProbeLamp>& type) { type.Name("ProbeLamp"); }
+  void Onactivate() override { ReportProbe::sLog.push_back("lamp " + DotMatrixTest::ShortName(this)); }
 };
 
 std::string Joined(const std::vector<std::string>& lines) {
@@ -147,6 +168,42 @@ TEST_F(QueuedInterface, AShownEventPlaysItsContentScoresAndReportsItsNaturalEnds
   EXPECT_FALSE(dmi->Run);
   EXPECT_TRUE(dmi->IsEmpty());
   EXPECT_EQ(t->List(), "");
+}
+
+TEST_F(QueuedInterface, OneEventShowsItsMessageAnimationSoundLampAndScoreTogether) {
+  RegisterSoundTypes();
+  RegisterLampTypes();
+  VXRegisterTypes<ProbeSample, ProbeLamp>();
+  auto t = StartEvents({{"bell", "ProbeSample"}, {"flash", "ProbeLamp"}},
+                       {"e.score = 1500", "e.sound = bell", "e.lamp = flash"});
+  auto* dmi = t->Find<DMInterface>("dmi");
+  auto* board = t->Find<ScoreBoard>("sb");
+  board->Score = 100;
+  Call(t->Find<Event>("e"), "emit_on_this", Ref(*t, "dmi"));
+  // The lamp lights and the sound plays as the event is shown; the score's
+  // text is the data its reports carry.
+  EXPECT_EQ(Log(), "lamp flash,sound bell,emitted 1,500");
+  EXPECT_EQ(board->Score, 1600);
+  ASSERT_EQ(dmi->Anims.count, 1);
+  EXPECT_EQ(dmi->Anims[0], t->Find<DotmatrixAnimation>("a"));
+  ASSERT_EQ(dmi->Messages.count, 1);
+  EXPECT_EQ(::DotMatrixTest::Text(dmi->Messages[0]->Txt), u"A1,500");
+  Step(*t, 0.01f);
+  EXPECT_EQ(t->List(), "dmi") << "on the display";
+  for (std::int32_t frame = 0; frame < 12; ++frame) Step(*t, 0.1f);
+  EXPECT_EQ(Log(), "anim_end 1,500,msg_end 1,500,last_message_end 1,500");
+  // Passed over, its score still counts and its ends report at once; its
+  // lamp stays dark and its sound plays only when it always should.
+  auto* e = t->Find<Event>("e");
+  for (const bool always : {false, true}) {
+    e->alwaysPlaySound = always;
+    board->Score = 0;
+    EXPECT_TRUE(dmi->ForwardEvent(e, VXUcs2()));
+    EXPECT_EQ(board->Score, 1500);
+    EXPECT_EQ(Log(), std::string("emitted ,") + (always ? "sound bell," : "") +
+                         "anim_end 1,500,msg_end 1,500,last_message_end ")
+        << "the chain's last report carries the data as raised";
+  }
 }
 
 TEST_F(QueuedInterface, FinishedFiresOnceInTheStepThatFindsTheInterfaceEmpty) {
