@@ -98,12 +98,17 @@ std::string tableScript();
 // The script of the demo table's game (text form): physics descriptor and
 // materials, nudge manager, score board, ball manager, the sensors "house"
 // (ball house) and "lane", a plunger launcher, a ball saver (10 s after a
-// launch by the player), the slow box
-// "slow", `balls` balls "ball0"... on ball.jym, the moving surface "belt"
-// (2 m/s at 1.0), the explosion "blast" about the bumper (radius 0.2 m,
-// power 10) and the pendulum "pendulum" (5 to 8 cm from its centre). The
-// running table reads it with framework version 43, debug version 2.
-std::string gameScript(std::int32_t balls = 3);
+// launch by the player), the slow box "slow", `balls` balls "ball0"... on
+// ball.jym, the moving surface "belt" (2 m/s at 1.0), the explosion "blast"
+// about the bumper (radius 0.2 m, power 10) and the pendulum "pendulum" (5
+// to 8 cm from its centre). With `playfield` also what a player meets: the
+// flippers "left" and "right" on the controller interface "input" (whose
+// launch asks the launcher), the slingshots "sling_l" and "sling_r" and the
+// bumpers "bumper1" and "bumper2" with their interfaces in the table mode
+// "play", the stuck-ball barrier "stick", the camera manager "cm" and its
+// camera "cam". The running table reads it with framework version 43, debug
+// version 2; the demo table's folder carries the script with the playfield.
+std::string gameScript(std::int32_t balls = 3, bool playfield = false);
 
 // The common trophy pair of the program's data: the archive gui.jyp with
 // gui_achievement/trophy.jym and gui_achievement/trophy.jya.
