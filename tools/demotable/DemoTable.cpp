@@ -513,7 +513,9 @@ std::string gameScript(std::int32_t balls, bool playfield) {
                                  {"bumper2i", "BumperInterface"},
                                  {"stick", "StickBarrier"},
                                  {"cm", "CameraManager"},
-                                 {"cam", "Camera"}});
+                                 {"cam", "Camera"},
+                                 {"players", "ConstINT"},
+                                 {"drain", "PolySensor"}});
   lines.insert(lines.end(), {"left.geometry = \"flipper_left\"",
                              "right.geometry = \"flipper_right\"",
                              "input.connect(\"leftJustPressed\", left, \"PowerOn\")",
@@ -545,7 +547,19 @@ std::string gameScript(std::int32_t balls, bool playfield) {
                              "bumper2i.Resource = bumper2",
                              "cam.index = 0",
                              "cam.cameraName = \"camera\"",
-                             "cm.FixedCamera = \"camera\""});
+                             "cm.FixedCamera = \"camera\"",
+                             // The table starts a one-player game at once (a
+                             // hot-seat table counts its own players); the
+                             // script's ball, end-of-ball and game-over
+                             // sequences end as soon as they begin.
+                             "players.Const = 1",
+                             "bm.connect(\"StartStartGameGame\", players, \"get\")",
+                             "players.connect(\"number\", bm, \"startGame\")",
+                             "launcher.connect(\"prepareBall\", launcher, \"ballPrepared\")",
+                             "drain.Geometry = \"drain\"",
+                             "drain.connect(\"enteredList\", bm, \"ballout\")",
+                             "bm.connect(\"startBallOutGame\", bm, \"balloutFinished\")",
+                             "bm.connect(\"prepareGameOver\", bm, \"gameOverPrepared\")"});
   return skeleton(objects, lines);
 }
 
