@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/flow/HotSeatMetaGame.h"
 #include "content/UserProfile.h"
 #include "jy/base/Fatal.h"
 #include "jy/core/Log.h"
@@ -93,20 +94,27 @@ void GameFlowObject_Table::Restart() {
 
 Jy::String GameFlowObject_Table::soundDirectory() const { return mInfo.sfxPath; }
 
-GameFlowObject_Table* GameFlowObject_Table::CreateForFolder(const std::string& folder) {
+GameFlowObject_Table* GameFlowObject_Table::Create(const TableInfo& info, std::int32_t type) {
+  auto* state = new GameFlowObject_Table();
+  state->setMetaInfo(info, type, Jy::PureString("table.jym"), Jy::PureString("score.jym"));
+  if (type >= kMultiplayerHotseat2) state->setMetaGame(new cHotSeatMetaGame(&state->mTable1));
+  return state;
+}
+
+GameFlowObject_Table* GameFlowObject_Table::CreateForFolder(const std::string& folder, std::int32_t type) {
   std::error_code code;
   // The engine's file system reads whole paths.
   std::string root = folder.empty() ? folder : std::filesystem::absolute(folder, code).string();
   if (root.empty() || root.back() != '/') root += '/';
   TableInfo info;
-  auto* state = new GameFlowObject_Table();
-  if (!readTableInfo(Jy::PureString(root.c_str()), info)) {
+  const bool read = readTableInfo(Jy::PureString(root.c_str()), info);
+  if (!read) info.dataPath = root.c_str();
+  GameFlowObject_Table* state = Create(info, type);
+  if (!read) {
     Jy::String reason;
     reason.format("%n has no readable meta/table.cfg", Jy::PureString(folder.c_str()));
     state->failTable(reason);
-    info.dataPath = root.c_str();
   }
-  state->setMetaInfo(info, kSinglePlay, Jy::PureString("table.jym"), Jy::PureString("score.jym"));
   return state;
 }
 
@@ -127,7 +135,6 @@ VXTable* GameFlowObject_Table::createTable(std::int32_t mode) {
   // A table is outside data: a node or file it lacks fails its load.
   table->GetHost()->recoverable = true;
   table->GetHost()->screen = &mPauseMenu;
-  if (mMetaGame != nullptr) table->GetHost()->metaInterface.reset(mMetaGame->CreateInterface());
   return table;
 }
 
@@ -149,7 +156,11 @@ std::int32_t GameFlowObject_Table::addTo(Jy::LoadRepository&) {
 
   mTable1 = createTable(mGameType);
   if (mLoadError.length > 0) return 1;
-  if (mMetaGame != nullptr) mMetaGame->OnInitGameMode();
+  // The meta game's interface reads the table it is made for.
+  if (mMetaGame != nullptr) {
+    mTable1->GetHost()->metaInterface.reset(mMetaGame->CreateInterface());
+    mMetaGame->OnInitGameMode();
+  }
   mTable1->AddToLoadRepository(mTableModel, mScoreModel);
   if (mGameType == kSplitScreen) {
     mTable2 = createTable(kSplitScreen);

@@ -79,10 +79,12 @@ class GameFlowObject_Table : public GameFlowObject {
   // host's --table); empty for the game.
   static void SetRequestedTable(std::string folder) { sRequested = std::move(folder); }
   static const std::string& RequestedTable() { return sRequested; }
-  // A single-play state of the table in the folder (the one holding
-  // meta/table.cfg), with "table.jym" and "score.jym"; when the folder holds
-  // no table its change fails with that reason.
-  static GameFlowObject_Table* CreateForFolder(const std::string& folder);
+  // The state of a table the player starts: "table.jym" and "score.jym",
+  // and for hot-seat game types the hot-seat meta game.
+  static GameFlowObject_Table* Create(const TableInfo& info, std::int32_t type);
+  // The same for the table in the folder (the one holding meta/table.cfg);
+  // when the folder holds no table its change fails with that reason.
+  static GameFlowObject_Table* CreateForFolder(const std::string& folder, std::int32_t type = kSinglePlay);
   // Why the last table that could not be played failed, for the program's
   // closing lines; empty when none failed.
   static const std::string& LastLoadError() { return sLastLoadError; }
