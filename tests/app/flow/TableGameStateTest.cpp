@@ -15,6 +15,7 @@
 #include "app/flow/HotSeatMetaGame.h"
 #include "jy/core/EngineClock.h"
 #include "jy/core/TypeInfo.h"
+#include "jy/io/FileSystem_General.h"
 #include "jy/load/LoadRepository.h"
 #include "jy/load/UploadRepository.h"
 #include "menu/GUIMsgBox.h"
@@ -25,9 +26,13 @@
 #include "rvn/scoreboard/ScoreBoard.h"
 #include "shell/Applet.h"
 #include "shell/GameFlow.h"
+#include "sound/SfxManager.h"
 #include "table/Controller.h"
 #include "table/PlayTable.h"
 #include "table/physics/Ball.h"
+#include "telemetry/GameServerTelemetry.h"
+#include "tests/sound/support/TestWaves.h"
+#include "tests/support/MemoryFileSystem.h"
 #include "tests/vornix/stock/StockTestSupport.h"
 #include "tools/demotable/DemoTable.h"
 
@@ -293,6 +298,63 @@ TEST_F(TableGameState, TwoTablesStepTogetherTheSecondOnItsOwnThread) {
   EXPECT_EQ(g.state->GetTable(1), nullptr);
 }
 
+// The script's music requests: the table music's voice gives way to the
+// requested one, a request repeated starts nothing, and of quick requests
+// the oldest voice stops at once while the others fade out.
+TEST_F(TableGameState, RequestedMusicFadesInOverTheTableMusicAndOldVoicesGiveWay) {
+  if (!sfxManager.isInitialized()) sfxManager.initialize(44, 6, 4);
+  AppTest::MemoryFileSystem files;
+  Sfx music[4];
+  // The sound manager looks names up on the engine's file system.
+  Jy::FileSystem* const disk = Jy::fileSystem;
+  Jy::fileSystem = &files;
+  for (int i = 0; i < 4; ++i) {
+    const std::string path = "music_" + std::to_string(i) + ".wav";
+    files.files[path] = SoundTest::wavBytes(44100);
+    music[i] = sfxManager.loadWave(Jy::PureString(path.c_str()), files, 1);
+  }
+  Jy::fileSystem = disk;
+  for (const Sfx sfx : music) ASSERT_GE(sfx, 0);
+  GameState g(GameFlowObject_Table::kSinglePlay);
+  ASSERT_TRUE(g.Ok()) << g.error;
+  const auto fadingIn = [](const SfxInstance& voice) {
+    return !voice.isEmpty() && voice->voice.isPlaying() && voice->targetVolume == 1.0f &&
+           voice->fadeSpeed == GameFlowObject_Table::kMusicFadeSpeed && !voice->stopAtTarget;
+  };
+  const auto fadingOut = [](const SfxInstance& voice) {
+    return !voice.isEmpty() && voice->voice.isPlaying() && voice->targetVolume == 0.0f && voice->stopAtTarget;
+  };
+
+  g.Host().changeMusic(music[0]);
+  g.Frame();
+  const SfxInstance first = g.state->GetOverrideVoice(0);
+  ASSERT_TRUE(fadingIn(first));
+  EXPECT_EQ(first->sfx, music[0]);
+  g.Frame();
+  EXPECT_EQ(g.state->GetOverrideVoice(0).get(), first.get()) << "the same request starts no second voice";
+  EXPECT_TRUE(g.state->GetOverrideVoice(1).isEmpty());
+
+  for (int i = 1; i < 4; ++i) {
+    g.Host().changeMusic(music[i]);
+    g.Frame();
+  }
+  EXPECT_FALSE(first->voice.isPlaying()) << "the oldest voice stops at once";
+  EXPECT_TRUE(fadingOut(g.state->GetOverrideVoice(2)));
+  EXPECT_EQ(g.state->GetOverrideVoice(2)->sfx, music[1]);
+  EXPECT_TRUE(fadingOut(g.state->GetOverrideVoice(1)));
+  EXPECT_EQ(g.state->GetOverrideVoice(1)->sfx, music[2]);
+  ASSERT_TRUE(fadingIn(g.state->GetOverrideVoice(0)));
+  EXPECT_EQ(g.state->GetOverrideVoice(0)->sfx, music[3]);
+
+  // Back to the table music: the override fades out.
+  g.Host().musicRequest = -1;
+  g.Frame();
+  EXPECT_TRUE(fadingOut(g.state->GetOverrideVoice(0)));
+  for (int i = 0; i < 3; ++i) {
+    if (!g.state->GetOverrideVoice(i).isEmpty()) g.state->GetOverrideVoice(i)->stop();
+  }
+}
+
 // A change abandoned after initialize: the object was never shown, yet its
 // thread stops and its tables go, by destroy or by the destructor alone.
 TEST_F(TableGameState, AStateNeverShownStillStopsItsThreadAndReleasesItsTables) {
@@ -311,6 +373,41 @@ TEST_F(TableGameState, AStateNeverShownStillStopsItsThreadAndReleasesItsTables) 
   delete g.state;  // the switch deletes a stopped change's state
   g.state = nullptr;
   EXPECT_EQ(GameFlowObject_Table::m_Instance, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BallTracker, IsOnForTheTablesTheServerParameterLists) {
+  struct Case {
+    const char* list;
+    std::int32_t table;
+    bool on;
+  };
+  const Case cases[] = {
+      {"", 5, false},
+      {"5", 5, true},
+      {"3,5,7", 5, true},
+      {"3,5,7", 4, false},
+      {"\"5,6\",7", 5, false},
+      {"\"5,6\",7", 7, true},
+      {"-2,9", -2, true},
+      {"4294967301", 5, false},
+      {" 5", 5, false},
+      {"5x,6", 5, false},
+      {"2147483647", 2147483647, true},
+  };
+  EXPECT_FALSE(IsBallTrackerEnabled(5)) << "no parameter: off";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.list) + " / " + std::to_string(c.table));
+    PlatformLib::GameServerStrParameter parameter(Jy::PureString("BT_BallTrackinEnabled2"), 9001,
+                                                  PlatformLib::GameServerParameterBase::kNoIndex,
+                                                  Jy::String(c.list));
+    PlatformLib::GameServerTelemetry::RegisterParameter(&parameter);
+    EXPECT_EQ(IsBallTrackerEnabled(c.table), c.on);
+    PlatformLib::GameServerTelemetry::UnregisterParameter(&parameter);
+  }
 }
 
 }  // namespace
