@@ -222,6 +222,7 @@ void GameFlowObject_Table::upload() {
 
 void GameFlowObject_Table::postInitialize() {
   mPauseMenu.postInitialize();
+  mPostInitialized = true;
   if (mLoadError.length > 0) return;
   sfxManager.pauseAllByType(SfxManager::typeEffects);
   sfxManager.pauseAllByType(SfxManager::typePhysicalEffects);
@@ -243,7 +244,6 @@ void GameFlowObject_Table::postInitialize() {
     mSoundPathAdded = false;
   }
   if (mMetaGame != nullptr) mMetaGame->OnTableVisible();
-  mPostInitialized = true;
   for (VXTable* table : {mTable1, mTable2}) {
     if (table != nullptr) table->SetArmSensitivity(userProfile.control_armSensitivity());
   }
@@ -265,8 +265,18 @@ void GameFlowObject_Table::physicsThread() {
 }
 
 void GameFlowObject_Table::process(float dt) {
+  if (displayManager.mGlowEnabled) {
+    if (Jy::Config* effect = mTableConfig.subConfig(Jy::PureString("pe")))
+      displayManager.mGlow.setConfig(*effect);
+  }
   if (mPauseMenu.IsActive()) mPauseMenu.process(dt);
   if (mPauseMenu.TakeRestartRequest()) Restart();
+  // A table refused while it initialised cannot be played: back to the
+  // menus.
+  if (mLoadError.length > 0 && mPostInitialized && !mLeaving && !gameFlow.isChanging()) {
+    mLeaving = true;
+    mPauseMenu.ChangeToMainMenu();
+  }
   if (mLoadError.length == 0 && mPostInitialized && !gameFlow.isChanging()) {
     PlayTable& host1 = *mTable1->GetHost();
     mTable1->PreProcess(dt);
@@ -419,6 +429,9 @@ void GameFlowObject_Table::destroy() {
   if (mPostInitialized) {
     for (SfxInstance* voice : {&mOverrideVoices[0], &mOverrideVoices[1], &mOverrideVoices[2], &mMainVoice})
       fade(*voice, 0.0f, true);
+    // The HUD's buttons go with the table.
+    controller.viewButtonArea.x0 = -1.0f;
+    controller.pauseButtonArea.x0 = -1.0f;
     controller.zeroVibration();
   }
   tableStringTable.initialize();

@@ -146,6 +146,7 @@ class GameFlowObject_Table : public GameFlowObject {
   float mSecondTimeScale = 1.0f;
   bool mSecondStepped = false;
   bool mPostInitialized = false;
+  bool mLeaving = false;
   bool mSoundPathAdded = false;
   std::uint32_t mSeed = 0;
   Jy::String mLoadError;

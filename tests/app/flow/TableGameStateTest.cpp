@@ -25,6 +25,7 @@
 #include "rvn/runtime/VXTable.h"
 #include "rvn/scoreboard/ScoreBoard.h"
 #include "shell/Applet.h"
+#include "shell/DisplayManager.h"
 #include "shell/GameFlow.h"
 #include "sound/SfxManager.h"
 #include "table/Controller.h"
@@ -296,6 +297,31 @@ TEST_F(TableGameState, TwoTablesStepTogetherTheSecondOnItsOwnThread) {
   EXPECT_FALSE(g.state->IsPhysicsThreadRunning());
   EXPECT_EQ(g.state->GetTable(0), nullptr);
   EXPECT_EQ(g.state->GetTable(1), nullptr);
+}
+
+TEST_F(TableGameState, AResolutionChangeFitsTheTableToTheDisplayUnlessItsViewportIsCustom) {
+  GameState g(GameFlowObject_Table::kSinglePlay);
+  ASSERT_TRUE(g.Ok()) << g.error;
+  const std::int32_t width = displayManager.mWidth;
+  const std::int32_t height = displayManager.mHeight;
+  displayManager.mWidth = 600;
+  displayManager.mHeight = 400;
+  controller.nodes[0].orientation = 3;
+  g.state->onResolutionChanged();
+  const sViewportDefinition& viewport = g.Host().viewport;
+  EXPECT_EQ(viewport.x, 0);
+  EXPECT_EQ(viewport.y, 0);
+  EXPECT_EQ(viewport.width, 600);
+  EXPECT_EQ(viewport.height, 400);
+  EXPECT_FLOAT_EQ(viewport.aspect, 1.5f);
+  EXPECT_EQ(viewport.orientation, 3);
+  EXPECT_EQ(g.Menu().GetResolutionChanges(), 1);
+  g.Host().viewport.custom = true;
+  displayManager.mWidth = 300;
+  g.state->onResolutionChanged();
+  EXPECT_EQ(g.Host().viewport.width, 600) << "a custom viewport stays the menus'";
+  displayManager.mWidth = width;
+  displayManager.mHeight = height;
 }
 
 // The script's music requests: the table music's voice gives way to the
