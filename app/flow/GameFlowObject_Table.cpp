@@ -92,8 +92,6 @@ void GameFlowObject_Table::Restart() {
 
 // ---------------------------------------------------------------- loading
 
-Jy::String GameFlowObject_Table::soundDirectory() const { return mInfo.sfxPath; }
-
 GameFlowObject_Table* GameFlowObject_Table::Create(const TableInfo& info, std::int32_t type) {
   auto* state = new GameFlowObject_Table();
   state->setMetaInfo(info, type, Jy::PureString("table.jym"), Jy::PureString("score.jym"));

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "content/TableInfo.h"
@@ -26,8 +25,8 @@ class VXTable;
 //     gameFlow.changeTo(state);
 //
 // A table whose script or models do not hold together fails recoverably:
-// addTo fails the change, a table refused while it initialises reports why
-// through GetLoadError and does not run.
+// addTo fails the change; a table refused while it initialises reports why
+// through GetLoadError, does not run, and sends the player back to the menus.
 //
 // Per frame with two tables: both tables pre-process on the main thread,
 // the start event hands the second table's step to the physics thread, the
@@ -42,8 +41,6 @@ class GameFlowObject_Table : public GameFlowObject {
   static constexpr std::int32_t kMaxHotseat = 4;
   // Music fades: volume units per second.
   static constexpr float kMusicFadeSpeed = 2.0f;
-  // The second leaderboard whose friends' scores the table reads.
-  static constexpr std::int32_t kSharedLeaderboard = 978836;
 
   GameFlowObject_Table();
   // Stops a physics thread that still runs and releases the tables, however
@@ -121,8 +118,9 @@ class GameFlowObject_Table : public GameFlowObject {
   // the destructor's for an object that never got that far.
   void releaseTables();
   void failTable(const Jy::String& reason);
-  // The text tables and the sound search path of the table's files.
-  Jy::String soundDirectory() const;
+  // The table's sound folder: a search path of the sound manager while the
+  // table loads.
+  const Jy::String& soundDirectory() const { return mInfo.sfxPath; }
 
   TableInfo mInfo;
   Jy::String mTableModel;

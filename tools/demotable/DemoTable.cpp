@@ -415,6 +415,29 @@ std::string tableCfg(std::int32_t appVersion) {
          "\nvornixVersion=43\ndebugVersion=2\n";
 }
 
+std::string tableScript() {
+  return "setupTypeTable([\n"
+         "    \"TablePyhicsDescriptor\",\n"
+         "    \"MaterialPhysicsDescriptor\",\n"
+         "    \"NudgeManager\",\n"
+         "    \"TiltBox\",\n"
+         "])\n"
+         "bd = \"DemoTable\"\n"
+         "def build():\n"
+         "physics = obj(0, \"Table.physics\")\n"
+         "floor = obj(1, \"Table.floor\")\n"
+         "walls = obj(1, \"Table.walls\")\n"
+         "bumper = obj(1, \"Table.bumper\")\n"
+         "nudge = obj(2, \"Table.nudge\")\n"
+         "tilt = obj(3, \"Table.tilt\")\n"
+         "floor.RestitutionCoefficient = 0.2\n"
+         "walls.RestitutionCoefficient = 0.5\n"
+         "bumper.RestitutionCoefficient = 0.9\n"
+         "physics.Plastic = floor\n"
+         "physics.Rubber = walls\n"
+         "physics.Arms = bumper\n";
+}
+
 namespace {
 
 // A script in text form: the objects (name, script type) in order, each type

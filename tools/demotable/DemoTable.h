@@ -91,6 +91,10 @@ JyaWriter::Animation challengeArrowProgress();
 
 // table.cfg of the demo table.
 std::string tableCfg(std::int32_t appVersion);
+// A script of the demo table's physics alone (text form): its physics
+// descriptor with the floor, wall and bumper materials 2, 3 and 4, a nudge
+// manager and a tilt box.
+std::string tableScript();
 
 // The script of the demo table's game (text form): physics descriptor and
 // materials, nudge manager, score board, ball manager, the sensors "house"

@@ -5,6 +5,7 @@
 // of three players, and two tables on screen with the second one's thread.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -41,16 +42,27 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-// The demo table's folder, written once for the suite.
-const std::string& DemoFolder() {
-  static const std::string folder = [] {
-    const std::filesystem::path root = std::filesystem::path(::testing::TempDir()) / "table_game_state";
-    std::filesystem::remove_all(root);
+// The demo table's folder, written once for the process (tests run in
+// processes of their own side by side) and removed at its end.
+class DemoFolderHolder {
+ public:
+  DemoFolderHolder()
+      : root_(std::filesystem::path(::testing::TempDir()) /
+              ("table_game_state_" + std::to_string(getpid()))) {
+    std::filesystem::remove_all(root_);
     std::string error;
-    EXPECT_TRUE(DemoTable::writeDemoTable(root.string(), error)) << error;
-    return (root / "table").string();
-  }();
-  return folder;
+    EXPECT_TRUE(DemoTable::writeDemoTable(root_.string(), error)) << error;
+  }
+  ~DemoFolderHolder() { std::filesystem::remove_all(root_); }
+  std::string Table() const { return (root_ / "table").string(); }
+
+ private:
+  std::filesystem::path root_;
+};
+
+std::string DemoFolder() {
+  static const DemoFolderHolder holder;
+  return holder.Table();
 }
 
 // One game state from its creation to its end, driven as the switch does:
