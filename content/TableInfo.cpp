@@ -121,21 +121,28 @@ void initializeTableInfo() {
   tableInfo.destroy();
 }
 
-std::int32_t addTable(const Jy::PureString& root, Jy::FileSystem* fileSystem) {
-  Jy::FileSystem& files = filesOr(fileSystem);
+bool readTableInfo(const Jy::PureString& root, TableInfo& record, Jy::FileSystem* fileSystem) {
   Jy::String name;
   name.format("%nmeta/table.cfg", root);
   Jy::String text;
-  if (!readWholeSmallFile(name, TableInfo::kMaxFileBytes, text, &files)) return -1;
-  TableInfo record;
+  if (!readWholeSmallFile(name, TableInfo::kMaxFileBytes, text, &filesOr(fileSystem))) return false;
   record.parseTableCfg(text);
-  for (std::int32_t i = 0; i < fsTableInfo.count; ++i) {
-    if (fsTableInfo.items[i].contextId == record.contextId) return i;
-  }
   record.dataPath = root;
   record.metaPath.format("%nmeta/", root);
   record.gfxPath.format("%ngfx/", root);
   record.sfxPath.format("%nsfx/", root);
+  return true;
+}
+
+std::int32_t addTable(const Jy::PureString& root, Jy::FileSystem* fileSystem) {
+  Jy::FileSystem& files = filesOr(fileSystem);
+  Jy::String name;
+  Jy::String text;
+  TableInfo record;
+  if (!readTableInfo(root, record, &files)) return -1;
+  for (std::int32_t i = 0; i < fsTableInfo.count; ++i) {
+    if (fsTableInfo.items[i].contextId == record.contextId) return i;
+  }
   fsTableInfo.add(record);
   const std::int32_t index = fsTableInfo.count - 1;
 

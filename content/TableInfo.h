@@ -81,6 +81,9 @@ void refreshFsTableInfo();
 // package "*.jyp" and each sub-folder that holds a meta/table.cfg. A folder
 // that cannot be listed holds none.
 void processDir(const Jy::PureString& folder, Jy::FileSystem* fileSystem = nullptr);
+// The record of the table below its root ("folder/" or "package.jyp|"),
+// with its folders; false when its meta/table.cfg cannot be read.
+bool readTableInfo(const Jy::PureString& root, TableInfo& record, Jy::FileSystem* fileSystem = nullptr);
 // Reads one table below its root ("folder/" or "package.jyp|"); the index of
 // its record in fsTableInfo, or -1 when its table.cfg cannot be read.
 std::int32_t addTable(const Jy::PureString& root, Jy::FileSystem* fileSystem = nullptr);

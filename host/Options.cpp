@@ -68,7 +68,7 @@ OptionsResult parseOptions(int argc, const char* const* argv, bool displayAvaila
   OptionsResult result;
   Options& options = result.options;
   bool seenHeadless = false, seenFrames = false, seenScreenshot = false, seenSize = false,
-       seenFrameTime = false, seenViewModel = false;
+       seenFrameTime = false, seenViewModel = false, seenTable = false;
 
   const int count = argv ? argc : 0;
   for (int i = 1; i < count; ++i) {
@@ -128,6 +128,10 @@ OptionsResult parseOptions(int argc, const char* const* argv, bool displayAvaila
       if (!takeValue(seenViewModel)) return failure(result.error);
       if (value.empty()) return failure("--view-model needs a model file");
       options.viewModelPath = std::string(value);
+    } else if (name == "--table") {
+      if (!takeValue(seenTable)) return failure(result.error);
+      if (value.empty()) return failure("--table needs a table folder");
+      options.tablePath = std::string(value);
     } else if (name == "--size") {
       if (!takeValue(seenSize)) return failure(result.error);
       auto x = value.find_first_of("xX");
@@ -160,6 +164,9 @@ OptionsResult parseOptions(int argc, const char* const* argv, bool displayAvaila
     }
   }
 
+  if (!options.viewModelPath.empty() && !options.tablePath.empty()) {
+    return failure("--view-model and --table cannot be given together");
+  }
   if (!displayAvailable) options.headless = true;
   if (!options.headless && !options.frameTimesMicroseconds.empty()) {
     return failure("--frame-time needs a headless run (a window follows the real clock)");
@@ -179,14 +186,16 @@ bool displayAvailable() {
 
 const char* usageText() {
   return "usage: pinball [--headless] [--frames N] [--screenshot FILE.png] [--size WxH] [--frame-time "
-         "MS[,MS...]] [--view-model FILE.jym]\n"
+         "MS[,MS...]] [--view-model FILE.jym] [--table DIR]\n"
          "  --headless            draw off-screen, no window (chosen anyway without a display)\n"
          "  --frames N            stop after N frames (headless default 60; window: until closed)\n"
          "  --screenshot FILE.png write the last frame as a PNG when the run ends\n"
          "  --size WxH            window or off-screen size (default 540x960)\n"
          "  --frame-time MS[,MS]  headless: virtual time per frame in milliseconds, a list\n"
          "                        repeats in turn (default 16.667)\n"
-         "  --view-model FILE.jym show the model through its first camera instead of the menus\n";
+         "  --view-model FILE.jym show the model through its first camera instead of the menus\n"
+         "  --table DIR           play the table in DIR (the folder of meta/table.cfg) instead of\n"
+         "                        the menus: P or Escape pauses, Space resumes, N restarts\n";
 }
 
 }  // namespace Host

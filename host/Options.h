@@ -44,6 +44,9 @@ struct Options {
   // --view-model: a model file the program shows instead of the menus;
   // empty for the game.
   std::string viewModelPath;
+  // --table: the folder of a table (the one holding meta/table.cfg) the
+  // program plays instead of showing the menus; empty for the game.
+  std::string tablePath;
 };
 
 struct OptionsResult {
@@ -54,11 +57,11 @@ struct OptionsResult {
 
 // Parses the host options (argv[0] is the program and skipped). Accepted:
 //   --headless   --frames N   --screenshot FILE.png   --size WxH
-//   --frame-time MS[,MS...]   --view-model FILE.jym   --help
+//   --frame-time MS[,MS...]   --view-model FILE.jym   --table DIR   --help
 // and the "--option=value" spelling of those that take a value. Each may
-// appear once. Without a display (see displayAvailable) the run is headless
-// whatever the command line says; a headless run without --frames draws
-// kDefaultHeadlessFrames frames.
+// appear once; --view-model and --table exclude each other. Without a display (see displayAvailable) the run
+// is headless whatever the command line says; a headless run without --frames draws kDefaultHeadlessFrames
+// frames.
 OptionsResult parseOptions(int argc, const char* const* argv, bool displayAvailable);
 
 // True when the environment names a display to open a window on: DISPLAY or

@@ -1,7 +1,9 @@
 #include "rvn/TableScriptTypes.h"
 
+#include "rvn/arm/TestBallShooter.h"
 #include "rvn/balls/BallTypes.h"
 #include "rvn/barrier/StickBarrier.h"
+#include "rvn/bumper/SlingShot.h"
 #include "rvn/cameras/Cameras.h"
 #include "rvn/controller/ControllerInterfaces.h"
 #include "rvn/dotmatrix/DotMatrix.h"
@@ -30,4 +32,6 @@ void RegisterTableScriptTypes() {
   RegisterCameraTypes();
   RegisterControllerTypes();
   RegisterBarrierTypes();
+  RegisterArmTypes();
+  RegisterBumperTypes();
 }

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <optional>
 
+#include "app/flow/GameFlowObject_Table.h"
+#include "app/flow/HotSeatMetaGame.h"
 #include "app/flow/ModelViewer.h"
 #include "app/startup/InitAppObject.h"
 #include "host/GlSurface.h"
@@ -17,8 +19,11 @@
 #include "jy/render/GlView.h"
 #include "menu/GUIStarterObject.h"
 #include "platformlib/process/Online.h"
+#include "rvn/balls/BallManager.h"
+#include "rvn/runtime/VXTable.h"
 #include "shell/DisplayManager.h"
 #include "shell/GameFlow.h"
+#include "table/PlayTable.h"
 
 void HostAppPlatform::GetDrawableSize(std::int32_t& width, std::int32_t& height) {
   width = mSession.surface ? mSession.surface->drawableWidth() : 0;
@@ -84,6 +89,7 @@ const char* currentGameStateName() {
   if (dynamic_cast<InitAppObject*>(object) != nullptr) return "start-up";
   if (dynamic_cast<cGUIStarterObject*>(object) != nullptr) return "menu starter";
   if (dynamic_cast<ModelViewerObject*>(object) != nullptr) return "model viewer";
+  if (dynamic_cast<GameFlowObject_Table*>(object) != nullptr) return "table";
   return "other";
 }
 
@@ -98,6 +104,27 @@ bool changeFailed = false;
 void endRunOnFailedChange() {
   changeFailed = true;
   if (runningDisplayLink != nullptr) runningDisplayLink->stop();
+}
+
+// A table refused while it initialises does not run: the run ends.
+bool tableRefused() {
+  const GameFlowObject_Table* table = GameFlowObject_Table::m_Instance;
+  return table != nullptr && table == gameFlow.current() && table->GetLoadError().length > 0;
+}
+
+// The game of the played table, for the closing lines.
+void summariseTable(sRunSummary& summary) {
+  const GameFlowObject_Table* state = GameFlowObject_Table::m_Instance;
+  const VXTable* table = state != nullptr && state == gameFlow.current() ? state->GetTable(0) : nullptr;
+  if (table == nullptr || table->GetHost() == nullptr) return;
+  summary.table = true;
+  summary.tableScore = table->GetScore();
+  summary.tableGameOver = table->IsGameOver();
+  summary.tablePaused = table->GetHost()->screen != nullptr && table->GetHost()->screen->tablePaused();
+  if (const BallManager* manager = BallManagerOf(table)) {
+    summary.tableBallsLeft = manager->BallsLeft;
+    summary.tablePlayers = manager->Players;
+  }
 }
 
 }  // namespace
@@ -117,6 +144,7 @@ bool runApplication(const Host::Options& options, sRunSummary& summary, std::str
   if (!Host::openSession(options, session, error)) return false;
   summary.headless = options.headless;
   ModelViewerObject::SetRequestedModel(options.viewModelPath);
+  GameFlowObject_Table::SetRequestedTable(options.tablePath);
 
   // A headless run keeps its own time: the clock moves by the frame time
   // just before each frame, and the process is taken to have run for a
@@ -168,6 +196,7 @@ bool runApplication(const Host::Options& options, sRunSummary& summary, std::str
       clock->advanceMicroseconds(us);
     }
     delegate.tick();
+    if (tableRefused()) endRunOnFailedChange();
   };
   changeFailed = false;
   runningDisplayLink = session.displayLink.get();
@@ -192,6 +221,7 @@ bool runApplication(const Host::Options& options, sRunSummary& summary, std::str
   }
   if (cGUIStarterObject* starter = cGUIStarterObject::Current())
     summary.starterFrames = starter->GetFrameCount();
+  summariseTable(summary);
 
   const bool written = Host::finishSession(session, error);
   // The graphics objects go while their GL context is still current.
@@ -202,8 +232,14 @@ bool runApplication(const Host::Options& options, sRunSummary& summary, std::str
   Jy::Xbox360_::XAudio::shutdown();
   Jy::Xbox360_::XAudio::setOutputFactory(previousOutputs);
   if (changeFailed) {
-    error = options.viewModelPath.empty() ? std::string("a game-state change failed to load")
-                                          : "cannot load the model " + options.viewModelPath;
+    if (!options.tablePath.empty()) {
+      error = "cannot play the table " + options.tablePath + ": " +
+              (GameFlowObject_Table::LastLoadError().empty() ? std::string("its files do not load")
+                                                             : GameFlowObject_Table::LastLoadError());
+    } else {
+      error = options.viewModelPath.empty() ? std::string("a game-state change failed to load")
+                                            : "cannot load the model " + options.viewModelPath;
+    }
     return false;
   }
   if (!written) return false;
@@ -224,6 +260,13 @@ std::string describeRun(const sRunSummary& summary) {
   std::snprintf(line, sizeof line, "pinball: game state: %s (menu starter frames: %llu)\n", summary.gameState,
                 static_cast<unsigned long long>(summary.starterFrames));
   text += line;
+  if (summary.table) {
+    std::snprintf(line, sizeof line, "pinball: table: score %llu, balls left %d, players %d%s%s\n",
+                  static_cast<unsigned long long>(summary.tableScore), summary.tableBallsLeft,
+                  summary.tablePlayers, summary.tableGameOver ? ", game over" : "",
+                  summary.tablePaused ? ", paused" : "");
+    text += line;
+  }
   if (!summary.screenshotPath.empty()) text += "pinball: screenshot: " + summary.screenshotPath + "\n";
   return text;
 }

@@ -47,12 +47,19 @@ struct sRunSummary {
   // Start-up steps run, and the name of the last one reached.
   std::int32_t startupSteps = 0;
   const char* lastStartupStep = "none";
-  // "none", "start-up", "menu starter", "model viewer" or "other".
+  // "none", "start-up", "menu starter", "model viewer", "table" or "other".
   const char* gameState = "none";
   std::uint64_t starterFrames = 0;
   float lastFrameTime = 0.0f;
   bool headless = false;
   std::string screenshotPath;  // empty when none was written
+  // The table played (--table): its game at the end of the run.
+  bool table = false;
+  std::uint64_t tableScore = 0;
+  std::int32_t tableBallsLeft = 0;
+  std::int32_t tablePlayers = 0;
+  bool tableGameOver = false;
+  bool tablePaused = false;
   Host::DisplayLink::EndReason endReason = Host::DisplayLink::EndReason::frameLimit;
 };
 

@@ -1,5 +1,6 @@
 #include "app/startup/InitAppObject.h"
 
+#include "app/flow/GameFlowObject_Table.h"
 #include "app/flow/GuiSkin.h"
 #include "app/flow/ModelViewer.h"
 #include "app/online/AppleRankingSystemHandler.h"
@@ -164,6 +165,10 @@ void InitAppObject::ChangeGameFlow() {
   // Retried every frame until the switch is idle; the switch destroys this
   // object once the starter is current.
   if (gameFlow.isChanging()) return;
+  if (!GameFlowObject_Table::RequestedTable().empty()) {
+    gameFlow.changeTo(GameFlowObject_Table::CreateForFolder(GameFlowObject_Table::RequestedTable()));
+    return;
+  }
   if (!ModelViewerObject::RequestedModel().empty()) {
     gameFlow.changeTo(new ModelViewerObject(ModelViewerObject::RequestedModel()));
     return;

@@ -131,6 +131,14 @@ TEST(Options, AModelToViewIsTakenAsGiven) {
   EXPECT_EQ(parse({"--headless"}).options.viewModelPath, "");
 }
 
+TEST(Options, ATableFolderToPlayIsTakenAsGiven) {
+  auto result = parse({"--headless", "--table", "content/demotable/table"});
+  ASSERT_TRUE(result.ok) << result.error;
+  EXPECT_EQ(result.options.tablePath, "content/demotable/table");
+  EXPECT_EQ(parse({"--table=t"}).options.tablePath, "t");
+  EXPECT_EQ(parse({"--headless"}).options.tablePath, "");
+}
+
 TEST(Options, HelpIsReported) {
   auto result = parse({"--help"});
   ASSERT_TRUE(result.ok);
@@ -174,6 +182,10 @@ TEST(Options, InvalidInputGivesAClearError) {
       {{"--view-model"}, "--view-model needs a value"},
       {{"--view-model="}, "--view-model needs a model file"},
       {{"--view-model", "a.jym", "--view-model=b.jym"}, "--view-model is given more than once"},
+      {{"--table"}, "--table needs a value"},
+      {{"--table="}, "--table needs a table folder"},
+      {{"--table", "a", "--table=b"}, "--table is given more than once"},
+      {{"--table", "a", "--view-model", "m.jym"}, "--view-model and --table cannot be given together"},
       {{"--headless=yes"}, "--headless takes no value"},
       {{"--fullscreen"}, "unknown argument '--fullscreen'"},
       {{"frames"}, "unknown argument 'frames'"},

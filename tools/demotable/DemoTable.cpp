@@ -461,7 +461,7 @@ std::string skeleton(const std::vector<std::pair<std::string, std::string>>& obj
 
 }  // namespace
 
-std::string gameScript(std::int32_t balls) {
+std::string gameScript(std::int32_t balls, bool playfield) {
   std::vector<std::pair<std::string, std::string>> objects = {{"physics", "TablePyhicsDescriptor"},
                                                               {"floor", "MaterialPhysicsDescriptor"},
                                                               {"walls", "MaterialPhysicsDescriptor"},
@@ -495,6 +495,56 @@ std::string gameScript(std::int32_t balls) {
                {"belt.geometry = \"belt\"", "belt.maxVelocity = 2.0", "blast.Geometry = \"bumper\"",
                 "blast.Radius = 0.2", "blast.Power = 10.0", "pendulum.geometry = \"pendulum_centre\"",
                 "pendulum.minLength = 0.05", "pendulum.maxLength = 0.08"});
+  if (!playfield) return skeleton(objects, lines);
+
+  // The playfield the player meets: flippers on the controller, the
+  // kickers of one table mode, the stuck-ball barrier and the camera.
+  objects.insert(objects.end(), {{"rubber", "MaterialPhysicsDescriptor"},
+                                 {"left", "Arm"},
+                                 {"right", "Arm"},
+                                 {"input", "VXControllerInterface"},
+                                 {"play", "ResourceOwner"},
+                                 {"sling_l", "SlingShot"},
+                                 {"sling_r", "SlingShot"},
+                                 {"bumper1", "Bumper"},
+                                 {"bumper2", "Bumper"},
+                                 {"sling_li", "SlingShotInterface"},
+                                 {"sling_ri", "SlingShotInterface"},
+                                 {"bumper1i", "BumperInterface"},
+                                 {"bumper2i", "BumperInterface"},
+                                 {"stick", "StickBarrier"},
+                                 {"cm", "CameraManager"},
+                                 {"cam", "Camera"},
+                                 {"players", "ConstINT"},
+                                 {"drain", "PolySensor"}});
+  lines.insert(
+      lines.end(),
+      {"rubber.RestitutionCoefficient = 0.9", "physics.Arms = rubber", "left.geometry = \"flipper_left\"",
+       "right.geometry = \"flipper_right\"", "input.connect(\"leftJustPressed\", left, \"PowerOn\")",
+       "input.connect(\"leftJustReleased\", left, \"PowerOff\")",
+       "input.connect(\"rightJustPressed\", right, \"PowerOn\")",
+       "input.connect(\"rightJustReleased\", right, \"PowerOff\")",
+       "input.connect(\"launchJustPressed\", launcher, \"launchManual\")",
+       "sling_l.geometry1 = \"sling_left_1\"", "sling_l.geometry2 = \"sling_left_2\"",
+       "sling_l.Animation = \"sling_left\"", "sling_l.Clipname = \"kick\"",
+       "sling_r.geometry1 = \"sling_right_1\"", "sling_r.geometry2 = \"sling_right_2\"",
+       "sling_r.Animation = \"sling_right\"", "sling_r.Clipname = \"kick\"", "bumper1.geometry = \"bumper\"",
+       "bumper1.Animation = \"bumper\"", "bumper1.Clipname = \"kick\"", "bumper2.geometry = \"bumper_2\"",
+       "bumper2.Animation = \"bumper_2\"", "bumper2.Clipname = \"kick\"", "sling_li.Owner = play",
+       "sling_li.Resource = sling_l", "sling_ri.Owner = play", "sling_ri.Resource = sling_r",
+       "bumper1i.Owner = play", "bumper1i.Resource = bumper1", "bumper2i.Owner = play",
+       "bumper2i.Resource = bumper2", "cam.index = 0", "cam.cameraName = \"camera\"",
+       "cm.FixedCamera = \"camera\"",
+       // The table starts a one-player game at once (a
+       // hot-seat table counts its own players); the
+       // script's ball, end-of-ball and game-over
+       // sequences end as soon as they begin.
+       "players.Const = 1", "bm.connect(\"StartStartGameGame\", players, \"get\")",
+       "players.connect(\"number\", bm, \"startGame\")",
+       "launcher.connect(\"prepareBall\", launcher, \"ballPrepared\")", "drain.Geometry = \"drain\"",
+       "drain.connect(\"enteredList\", bm, \"ballout\")",
+       "bm.connect(\"startBallOutGame\", bm, \"balloutFinished\")",
+       "bm.connect(\"prepareGameOver\", bm, \"gameOverPrepared\")"});
   return skeleton(objects, lines);
 }
 
@@ -530,7 +580,7 @@ bool writeDemoTable(const std::string& folder, std::string& error) {
   std::vector<std::uint8_t> archive;
   if (!writeCommonTrophyArchive(archive, error)) return false;
   const std::string cfg = tableCfg(63);
-  const std::string script = tableScript();
+  const std::string script = gameScript(1, true);
   return writeFile(gfx / "table.jym", JyTool::writeModel(tableModel()), error) &&
          writeFile(gfx / "ball.jym", JyTool::writeModel(ballModel()), error) &&
          writeFile(gfx / "score.jym", JyTool::writeModel(scoreModel()), error) &&

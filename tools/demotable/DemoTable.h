@@ -91,19 +91,28 @@ JyaWriter::Animation challengeArrowProgress();
 
 // table.cfg of the demo table.
 std::string tableCfg(std::int32_t appVersion);
-// The demo table's script (text form): its physics descriptor with the
-// floor, wall and bumper materials 2, 3 and 4, a nudge manager and a tilt box.
+// A script of the demo table's physics alone (text form): its physics
+// descriptor with the floor, wall and bumper materials 2, 3 and 4, a nudge
+// manager and a tilt box.
 std::string tableScript();
 
 // The script of the demo table's game (text form): physics descriptor and
 // materials, nudge manager, score board, ball manager, the sensors "house"
 // (ball house) and "lane", a plunger launcher, a ball saver (10 s after a
-// launch by the player), the slow box
-// "slow", `balls` balls "ball0"... on ball.jym, the moving surface "belt"
-// (2 m/s at 1.0), the explosion "blast" about the bumper (radius 0.2 m,
-// power 10) and the pendulum "pendulum" (5 to 8 cm from its centre). The
-// running table reads it with framework version 43, debug version 2.
-std::string gameScript(std::int32_t balls = 3);
+// launch by the player), the slow box "slow", `balls` balls "ball0"... on
+// ball.jym, the moving surface "belt" (2 m/s at 1.0), the explosion "blast"
+// about the bumper (radius 0.2 m, power 10) and the pendulum "pendulum" (5
+// to 8 cm from its centre). With `playfield` also what a player meets: the
+// flippers' rubber material, the flippers "left" and "right" on the
+// controller interface "input" (whose launch asks the launcher), the
+// slingshots "sling_l" and "sling_r" and the bumpers "bumper1" and
+// "bumper2" with their interfaces in the table mode "play", the stuck-ball
+// barrier "stick", the camera manager "cm" and its camera "cam", the drain
+// "drain", and the wiring that starts a one-player game at once and ends
+// the script's sequences as they begin. The running table reads it with
+// framework version 43, debug version 2; the demo table's folder carries
+// the script with the playfield and one ball.
+std::string gameScript(std::int32_t balls = 3, bool playfield = false);
 
 // The common trophy pair of the program's data: the archive gui.jyp with
 // gui_achievement/trophy.jym and gui_achievement/trophy.jya.
@@ -112,7 +121,8 @@ bool writeCommonTrophyArchive(std::vector<std::uint8_t>& out, std::string& error
 // Writes the demo table below `folder`: table/gfx/ (table.jym, ball.jym,
 // score.jym, its own trophy.jym of two trophies and one icon, trophy.jya,
 // toy.jya, t0.jyt, the challenge marker and its two clips),
-// table/meta/table.cfg, table/game/VX/skeleton_00.py and data/gui.jyp (three
+// table/meta/table.cfg, table/game/VX/skeleton_00.py (the game with one ball
+// and the playfield) and data/gui.jyp (three
 // trophies, two icons). The folders must exist or be creatable. False with the
 // reason when a file cannot be written.
 bool writeDemoTable(const std::string& folder, std::string& error);

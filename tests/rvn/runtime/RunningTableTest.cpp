@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "content/TableInfo.h"
 #include "jy/io/FileSystem_General.h"
@@ -16,6 +17,7 @@
 #include "table/Controller.h"
 #include "table/PlayTable.h"
 #include "tests/vornix/stock/StockTestSupport.h"
+#include "tools/demotable/DemoTable.h"
 #include "vornix/stock/StockObjects.h"
 
 namespace {
@@ -356,7 +358,14 @@ TEST_F(RunningTableTest, TheDemoTableLoadsRunsWithItsMaterialsAndShutsDown) {
   demo.parseTableCfg(Jy::PureString(text.data(), static_cast<std::int32_t>(text.size())));
   EXPECT_EQ(demo.vornixVersion, 43u);
   EXPECT_EQ(demo.debugVersion, 2u);
-  demo.dataPath = DEMO_TABLE_DIR "/table/";
+  // The script of the table's physics alone: the game's script names the
+  // classes of the whole table.
+  const std::filesystem::path root =
+      std::filesystem::path(::testing::TempDir()) / ("running_table_demo_" + std::to_string(getpid()));
+  std::filesystem::create_directories(root / "game" / "VX");
+  std::ofstream(root / "game" / "VX" / "skeleton_00.py", std::ios::binary) << DemoTable::tableScript();
+  const std::string dataPath = root.string() + "/";
+  demo.dataPath = dataPath.c_str();
   VXTable table(&demo, kMultiplayerSingle, static_cast<std::int32_t>(demo.vornixVersion),
                 static_cast<std::int32_t>(demo.debugVersion), -1, &disk_);
   ASSERT_TRUE(table.IsLoaded()) << ErrorText(table.GetLoadError());
@@ -371,6 +380,7 @@ TEST_F(RunningTableTest, TheDemoTableLoadsRunsWithItsMaterialsAndShutsDown) {
   EXPECT_NEAR(table.GetGameClock(), 2.0f, 1e-4f);
   table.ShutdownTable();
   EXPECT_EQ(table.GetHost(), nullptr);
+  std::filesystem::remove_all(root);
 }
 
 }  // namespace

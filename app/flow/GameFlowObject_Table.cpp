@@ -1,0 +1,474 @@
+#include "app/flow/GameFlowObject_Table.h"
+
+#include <filesystem>
+#include <string>
+
+#include "app/flow/HotSeatMetaGame.h"
+#include "content/UserProfile.h"
+#include "jy/base/Fatal.h"
+#include "jy/core/Log.h"
+#include "jy/core/Random.h"
+#include "jy/core/Time.h"
+#include "jy/render/EffectRecords.h"
+#include "jy/render/Graphics.h"
+#include "rvn/runtime/VXTable.h"
+#include "shell/Applet.h"
+#include "shell/DisplayManager.h"
+#include "shell/GameFlow.h"
+#include "shell/StringTable.h"
+#include "table/Controller.h"
+#include "table/MetaGame.h"
+#include "table/PlayTable.h"
+#include "telemetry/GameServerTelemetry.h"
+#include "telemetry/MetricSystem.h"
+
+GameFlowObject_Table* GameFlowObject_Table::m_Instance = nullptr;
+
+namespace {
+
+// The menu the pause screens are read from, and the table's own files.
+constexpr const char* kPauseMenuConfig = "pause_menu.cfg";
+constexpr const char* kCommonTexts = "txt.jyp|Common/common_txt";
+constexpr const char* kTableConfig = "table.cfg";
+constexpr const char* kTableMusic = "music.xma";
+// The music's sound style (music.xma is registered as a table sound and
+// played as music).
+constexpr SfxStyle kMusicStyle = 1;
+
+}  // namespace
+
+GameFlowObject_Table::GameFlowObject_Table() {
+  m_Instance = this;
+  Jy::EffectRecords::siOS8HackEnabled = true;
+}
+
+GameFlowObject_Table::~GameFlowObject_Table() {
+  releaseTables();
+  Jy::EffectRecords::siOS8HackEnabled = false;
+  if (m_Instance == this) m_Instance = nullptr;
+}
+
+void GameFlowObject_Table::setMetaInfo(const TableInfo& info, std::int32_t type,
+                                       const Jy::PureString& tableModel, const Jy::PureString& scoreModel) {
+  if (type < kSplitScreen || type > kMaxHotseat) JY_FATAL("a table's game type is outside -1 to 4");
+  mInfo = info;
+  mTableModel = tableModel;
+  mScoreModel = scoreModel;
+  setGameType(type);
+  const char* presence = "RP_LOCALMULTI";
+  if (type == kSplitScreen) {
+    presence = "RP_LOCAL_SPLIT";
+  } else if (type == kSinglePlay) {
+    gMetricSystem.AddMetricEvent(Jy::PureString("Single Play"), "Table", mInfo.name);
+    presence = "RP_TABLE";
+  } else if (type == kOnlineMultiplay) {
+    presence = "RP_ONLINEMULTI";
+  } else {
+    Jy::String players;
+    players.format("%n", type);
+    gMetricSystem.AddMetricEvent(Jy::PureString("Local Hotseat"), "Table", mInfo.name, "PlayerNum", players);
+  }
+  gApplet.SetPresence(Jy::PureString(presence));
+  mPauseMenu.gameType = type;
+}
+
+void GameFlowObject_Table::setGameType(std::int32_t type) {
+  mGameType = type;
+  gameType = type;
+}
+
+void GameFlowObject_Table::setMetaGame(cZaruvidMetaGame* metaGame) {
+  delete mMetaGame;
+  mMetaGame = metaGame;
+}
+
+void GameFlowObject_Table::Restart() {
+  if (mMetaGame != nullptr) mMetaGame->OnInitGameMode();
+  if (mTable1 != nullptr) mTable1->Restart();
+  if (mTable2 != nullptr) mTable2->Restart();
+  if (mMetaGame != nullptr) mMetaGame->Restart();
+  mPauseMenu.OnResetTable();
+}
+
+// ---------------------------------------------------------------- loading
+
+GameFlowObject_Table* GameFlowObject_Table::Create(const TableInfo& info, std::int32_t type) {
+  auto* state = new GameFlowObject_Table();
+  state->setMetaInfo(info, type, Jy::PureString("table.jym"), Jy::PureString("score.jym"));
+  if (type >= kMultiplayerHotseat2) state->setMetaGame(new cHotSeatMetaGame(&state->mTable1));
+  return state;
+}
+
+GameFlowObject_Table* GameFlowObject_Table::CreateForFolder(const std::string& folder, std::int32_t type) {
+  std::error_code code;
+  // The engine's file system reads whole paths.
+  std::string root = folder.empty() ? folder : std::filesystem::absolute(folder, code).string();
+  if (root.empty() || root.back() != '/') root += '/';
+  TableInfo info;
+  const bool read = readTableInfo(Jy::PureString(root.c_str()), info);
+  if (!read) info.dataPath = root.c_str();
+  GameFlowObject_Table* state = Create(info, type);
+  if (!read) {
+    Jy::String reason;
+    reason.format("%n has no readable meta/table.cfg", Jy::PureString(folder.c_str()));
+    state->failTable(reason);
+  }
+  return state;
+}
+
+void GameFlowObject_Table::failTable(const Jy::String& reason) {
+  if (mLoadError.length == 0) mLoadError = reason;
+  sLastLoadError.assign(mLoadError.data, static_cast<std::size_t>(mLoadError.length));
+  JY_LOG(Jy::log, Jy::logError, "the table \"%n\" cannot be played: %n", mInfo.name, reason);
+}
+
+VXTable* GameFlowObject_Table::createTable(std::int32_t mode) {
+  auto* table = new VXTable(&mInfo, static_cast<RVNMultiplayerMode>(mode),
+                            static_cast<std::int32_t>(mInfo.vornixVersion),
+                            static_cast<std::int32_t>(mInfo.debugVersion), mInfo.version);
+  if (!table->IsLoaded()) {
+    failTable(table->GetLoadError());
+    return table;
+  }
+  // A table is outside data: a node or file it lacks fails its load.
+  table->GetHost()->recoverable = true;
+  table->GetHost()->screen = &mPauseMenu;
+  return table;
+}
+
+std::int32_t GameFlowObject_Table::addTo(Jy::LoadRepository&) {
+  if (mLoadError.length > 0) return 1;
+  mPauseMenu.CreateFrom(Jy::PureString(kPauseMenuConfig));
+  tableStringTable.initialize();
+  tableStringTable_eng.initialize();
+  Jy::String tableTexts;
+  tableTexts.format("%ntable_txt", mInfo.dataPath);
+  tableStringTable.addFile(Jy::PureString(kCommonTexts), false);
+  tableStringTable.addFile(tableTexts, true);
+  tableStringTable_eng.addFile_enghack(Jy::PureString(kCommonTexts), false);
+  tableStringTable_eng.addFile_enghack(tableTexts, true);
+  if (soundDirectory().length > 0) {
+    sfxManager.addSearchPath(soundDirectory());
+    mSoundPathAdded = true;
+  }
+
+  mTable1 = createTable(mGameType);
+  if (mLoadError.length > 0) return 1;
+  // The meta game's interface reads the table it is made for.
+  if (mMetaGame != nullptr) {
+    mTable1->GetHost()->metaInterface.reset(mMetaGame->CreateInterface());
+    mMetaGame->OnInitGameMode();
+  }
+  mTable1->AddToLoadRepository(mTableModel, mScoreModel);
+  if (mGameType == kSplitScreen) {
+    mTable2 = createTable(kSplitScreen);
+    if (mLoadError.length > 0) return 1;
+    mTable2->GetHost()->master = mTable1->GetHost();
+    mTable2->AddToLoadRepository(mTableModel, mScoreModel);
+  }
+
+  Jy::TextFileMessages messages;
+  Jy::String config;
+  config.format("%n%n", mInfo.metaPath.length > 0 ? mInfo.metaPath : mInfo.dataPath,
+                Jy::PureString(kTableConfig));
+  if (!mTableConfig.eloadFromFile(config, messages)) mTableConfig.destroy();
+  mTableMusic = sfxManager.addWave(Jy::PureString(kTableMusic), kMusicStyle, -1);
+  return 0;
+}
+
+bool GameFlowObject_Table::initializeTable(VXTable& table, Jy::UploadRepository& repository, bool primary) {
+  table.SetRandomSeed(static_cast<std::int32_t>(mSeed));
+  PlayTable& host = *table.GetHost();
+  host.primary = primary;
+  if (!table.InitializeTable(&repository)) {
+    failTable(table.GetLoadError());
+    return false;
+  }
+  host.physicsScene.random.state = mSeed;
+  return true;
+}
+
+void GameFlowObject_Table::initialize(Jy::UploadRepository& repository) {
+  mPauseMenu.initialize(repository);
+  if (mTable2 != nullptr) mTable2->GetHost()->cloneFromMasterTable();
+  // Headless runs read the virtual clock: the same seed every run.
+  mSeed = static_cast<std::uint32_t>(Jy::BigTime::uptime().value);
+  Jy::fastRandom.state = mSeed;
+  if (!initializeTable(*mTable1, repository, true)) return;
+  if (mTable2 != nullptr) {
+    if (!initializeTable(*mTable2, repository, false)) return;
+    mQuit = false;
+    if (mPhysicsThread.create(&GameFlowObject_Table::physicsThreadWrapper, this) == 0) {
+      mThreadStarted = true;
+    } else {
+      failTable(Jy::String("the second table's thread cannot start"));
+      return;
+    }
+  }
+  if (mMetaGame != nullptr) mMetaGame->OnLoadingFinished();
+}
+
+void GameFlowObject_Table::upload() {
+  if (mLoadError.length > 0) return;
+  if (Jy::GraphicsContext* context = displayManager.mGraphicsContext.get()) {
+    for (VXTable* table : {mTable1, mTable2}) {
+      if (table != nullptr) table->GetHost()->upload(*context);
+    }
+  }
+  mPauseMenu.upload();
+}
+
+void GameFlowObject_Table::postInitialize() {
+  mPauseMenu.postInitialize();
+  mPostInitialized = true;
+  if (mLoadError.length > 0) return;
+  sfxManager.pauseAllByType(SfxManager::typeEffects);
+  sfxManager.pauseAllByType(SfxManager::typePhysicalEffects);
+  sfxManager.killAllByType(SfxManager::typeEffects);
+  sfxManager.killAllByType(SfxManager::typePhysicalEffects);
+  mMainVoice = sfxManager.playMusic(mTableMusic);
+
+  for (VXTable* table : {mTable1, mTable2}) {
+    if (table == nullptr) continue;
+    PlayTable& host = *table->GetHost();
+    if (!host.postInitialize(false)) {
+      failTable(Jy::String(host.loadError() != nullptr ? host.loadError() : "the table cannot be shown"));
+      return;
+    }
+    host.soundsPaused = false;
+  }
+  if (mSoundPathAdded) {
+    sfxManager.removeSearchPath(soundDirectory());
+    mSoundPathAdded = false;
+  }
+  if (mMetaGame != nullptr) mMetaGame->OnTableVisible();
+  for (VXTable* table : {mTable1, mTable2}) {
+    if (table != nullptr) table->SetArmSensitivity(userProfile.control_armSensitivity());
+  }
+}
+
+// ---------------------------------------------------------------- the frame
+
+void GameFlowObject_Table::physicsThreadWrapper(void* object) {
+  static_cast<GameFlowObject_Table*>(object)->physicsThread();
+}
+
+void GameFlowObject_Table::physicsThread() {
+  for (;;) {
+    mStartEvent.wait();
+    if (mQuit) return;
+    mSecondStepped = mTable2->GetHost()->process(mSecondDt, mSecondTimeScale);
+    mDoneEvent.signal();
+  }
+}
+
+void GameFlowObject_Table::process(float dt) {
+  if (displayManager.mGlowEnabled) {
+    if (Jy::Config* effect = mTableConfig.subConfig(Jy::PureString("pe")))
+      displayManager.mGlow.setConfig(*effect);
+  }
+  if (mPauseMenu.IsActive()) mPauseMenu.process(dt);
+  if (mPauseMenu.TakeRestartRequest()) Restart();
+  // A table refused while it initialised cannot be played: back to the
+  // menus.
+  if (mLoadError.length > 0 && mPostInitialized && !mLeaving && !gameFlow.isChanging()) {
+    mLeaving = true;
+    mPauseMenu.ChangeToMainMenu();
+  }
+  if (mLoadError.length == 0 && mPostInitialized && !gameFlow.isChanging()) {
+    PlayTable& host1 = *mTable1->GetHost();
+    mTable1->PreProcess(dt);
+    host1.preProcess(dt);
+    const float ts1 = mTable1->GetTimeScale();
+    if (mTable2 != nullptr) {
+      controller.activeNode = &controller.nodes[1];
+      mTable2->PreProcess(dt);
+      mTable2->GetHost()->preProcess(dt);
+      mSecondDt = dt;
+      mSecondTimeScale = mTable2->GetTimeScale();
+      controller.activeNode = &controller.nodes[0];
+      mStartEvent.signal();
+    } else {
+      sfxManager.setZaruvidPitch(ts1);
+    }
+    const bool stepped1 = host1.process(dt, ts1);
+    if (mTable2 != nullptr) mDoneEvent.wait();
+    host1.postProcess(stepped1, ts1 * dt);
+    mTable1->PostProcess(dt, stepped1);
+    if (mTable2 != nullptr) {
+      controller.activeNode = &controller.nodes[1];
+      mTable2->GetHost()->postProcess(mSecondStepped, dt * mSecondTimeScale);
+      mTable2->PostProcess(dt, mSecondStepped);
+      controller.activeNode = &controller.nodes[0];
+    }
+    if (mMetaGame != nullptr) {
+      if (mMetaGame->IsValid()) {
+        mMetaGame->PostProcess(dt, host1.resumeCountdown >= 0);
+      } else {
+        mPauseMenu.ChangeToMainMenu();
+      }
+    }
+  }
+  if (mTable1 != nullptr && mTable1->GetHost() != nullptr) stepMusic();
+}
+
+bool GameFlowObject_Table::playing(const SfxInstance& voice) {
+  return !voice.isEmpty() && voice->voice.isPlaying();
+}
+
+void GameFlowObject_Table::fade(const SfxInstance& voice, float target, bool stop) {
+  if (voice.isEmpty()) return;
+  voice->targetVolume = target;
+  voice->fadeSpeed = kMusicFadeSpeed;
+  voice->stopAtTarget = stop;
+}
+
+void GameFlowObject_Table::stepMusic() {
+  if (!sfxManager.isInitialized()) return;
+  const std::int32_t request = mTable1->GetHost()->musicRequest;
+  const Sfx wanted = request == -1 ? mTableMusic : request;
+  SfxInstance& current = mOverrideVoices[0];
+  if (wanted == mTableMusic) {
+    fade(mMainVoice, 1.0f, false);
+    fade(current, 0.0f, true);
+    return;
+  }
+  fade(mMainVoice, 0.0f, false);
+  if (playing(current)) {
+    if (current->sfx == wanted) return;
+    fade(current, 0.0f, true);
+    if (!mOverrideVoices[2].isEmpty()) mOverrideVoices[2]->stop();
+    mOverrideVoices[2] = std::move(mOverrideVoices[1]);
+    mOverrideVoices[1] = std::move(current);
+  }
+  current = sfxManager.playMusic(wanted);
+  if (!current.isEmpty()) {
+    current->volume = 0.0f;
+    fade(current, 1.0f, false);
+  }
+}
+
+void GameFlowObject_Table::prerender() {
+  if (mLoadError.length == 0 && mPostInitialized && mPauseMenu.RenderTable()) {
+    for (VXTable* table : {mTable1, mTable2}) {
+      if (table != nullptr) table->GetHost()->prerender();
+    }
+  }
+  if (mPauseMenu.IsActive()) mPauseMenu.prerender();
+}
+
+void GameFlowObject_Table::render() {
+  static constexpr std::uint32_t kFullViewport = 0x200;
+  const std::uint32_t flags = mPauseMenu.GetRenderTargetFlags();
+  if (mLoadError.length > 0 || !mPostInitialized || !mPauseMenu.RenderTable()) {
+    clearMainFrameBuffer(Jy::ColorRgba4u8{0, 0, 0, 255});
+    mPauseMenu.RenderGUIToPrimary(flags);
+    return;
+  }
+  PlayTable& host = *mTable1->GetHost();
+  host.render(TableRenderTarget::screen);
+  if (Jy::Graphics* graphics = displayManager.mGraphics.get())
+    graphics->setViewport(0, 0, displayManager.mWidth, displayManager.mHeight);
+  mPauseMenu.RenderGUIToPrimary(flags | (host.viewport.custom ? 0u : kFullViewport));
+  displayManager.calculatePostEffect();
+}
+
+void GameFlowObject_Table::onPauseRequest() {
+  if (mTable1 != nullptr && mTable1->GetHost() != nullptr) mTable1->GetHost()->pauseRequest = true;
+}
+
+void GameFlowObject_Table::onResolutionChanged() {
+  mPauseMenu.OnResolutionChanged();
+  if (mTable1 == nullptr || mTable1->GetHost() == nullptr || !mPauseMenu.RenderTable()) return;
+  sViewportDefinition& viewport = mTable1->GetHost()->viewport;
+  if (viewport.custom || displayManager.mHeight <= 0) return;
+  viewport.x = 0;
+  viewport.y = 0;
+  viewport.width = displayManager.mWidth;
+  viewport.height = displayManager.mHeight;
+  viewport.aspect = static_cast<float>(displayManager.mWidth) / static_cast<float>(displayManager.mHeight);
+  viewport.orientation = controller.activeNode->orientation;
+}
+
+// ---------------------------------------------------------------- leaving
+
+void GameFlowObject_Table::removeFrom() {
+  for (VXTable* table : {mTable1, mTable2}) {
+    if (table != nullptr && table->GetHost() != nullptr) table->GetHost()->removeFrom();
+  }
+  mPauseMenu.removeFrom();
+}
+
+void GameFlowObject_Table::releaseTables() {
+  if (mThreadStarted) {
+    mQuit = true;
+    mStartEvent.signal();
+    mPhysicsThread.join();
+    mThreadStarted = false;
+  }
+  for (VXTable* table : {mTable2, mTable1}) {
+    if (table != nullptr && table->GetHost() != nullptr) table->ShutdownTable();
+  }
+  delete mMetaGame;
+  mMetaGame = nullptr;
+  delete mTable1;
+  mTable1 = nullptr;
+  delete mTable2;
+  mTable2 = nullptr;
+}
+
+void GameFlowObject_Table::destroy() {
+  gMetricSystem.AddMetricEvent(Jy::PureString("Exit Table"));
+  mPauseMenu.destroy();
+  if (mSoundPathAdded) {
+    sfxManager.removeSearchPath(soundDirectory());
+    mSoundPathAdded = false;
+  }
+  if (mPostInitialized) {
+    for (SfxInstance* voice : {&mOverrideVoices[0], &mOverrideVoices[1], &mOverrideVoices[2], &mMainVoice})
+      fade(*voice, 0.0f, true);
+    // The HUD's buttons go with the table.
+    controller.viewButtonArea.x0 = -1.0f;
+    controller.pauseButtonArea.x0 = -1.0f;
+    controller.zeroVibration();
+  }
+  tableStringTable.initialize();
+  tableStringTable_eng.initialize();
+  // Also for an object that never showed: its thread and tables go too.
+  releaseTables();
+}
+
+bool IsBallTrackerEnabled(std::int32_t tableId) {
+  const PlatformLib::GameServerParameterBase* parameter =
+      PlatformLib::GameServerTelemetry::GetParameter(Jy::PureString("BT_BallTrackinEnabled2"));
+  if (parameter == nullptr || (parameter->GetType() != PlatformLib::GameServerParameterBase::kTypeText &&
+                               parameter->GetType() != PlatformLib::GameServerParameterBase::kTypeTextAlt))
+    return false;
+  const Jy::String& text = static_cast<const PlatformLib::GameServerStrParameter*>(parameter)->Get();
+  // A piece counts when it is wholly a 32-bit whole number.
+  const auto matches = [tableId](const std::string& piece) {
+    const std::size_t first = !piece.empty() && piece[0] == '-' ? 1 : 0;
+    if (piece.size() == first || piece.size() - first > 10) return false;
+    std::int64_t value = 0;
+    for (std::size_t i = first; i < piece.size(); ++i) {
+      if (piece[i] < '0' || piece[i] > '9') return false;
+      value = value * 10 + (piece[i] - '0');
+    }
+    if (first == 1) value = -value;
+    return value >= INT32_MIN && value <= INT32_MAX && value == tableId;
+  };
+  std::string piece;
+  bool quoted = false;
+  for (std::int32_t i = 0; i < text.length; ++i) {
+    const char c = text.data[i];
+    if (c == '"') {
+      quoted = !quoted;
+    } else if (c == ',' && !quoted) {
+      if (matches(piece)) return true;
+      piece.clear();
+    } else {
+      piece += c;
+    }
+  }
+  return matches(piece);
+}

@@ -1,0 +1,85 @@
+// The pause menu host of a table: its buttons while the pause screens are
+// open, the restart request, the message-box question and the hot-seat
+// result list.
+
+#include <gtest/gtest.h>
+
+#include "menu/GUIMsgBox.h"
+#include "menu/GUIPauseMenuObject.h"
+#include "table/Controller.h"
+
+namespace {
+
+void Press(cGUIPauseMenuObject& menu, std::uint32_t buttons) {
+  controller.activeNode = &controller.nodes[0];
+  controller.nodes[0].buttonsPressed = buttons;
+  menu.process(1.0f / 60.0f);
+  controller.nodes[0].buttonsPressed = 0;
+}
+
+TEST(GUIPauseMenuObject, ConfirmResumesAndTheFourthButtonAsksForOneRestart) {
+  struct Case {
+    const char* name;
+    std::uint32_t buttons;
+    bool paused;
+    bool restart;
+  };
+  const Case cases[] = {
+      {"nothing", 0, true, false},
+      {"pause again", PlayTable::kPauseButton, true, false},
+      {"confirm", cGUIPauseMenuObject::kConfirmButton, false, false},
+      {"restart", cGUIPauseMenuObject::kRestartButton, false, true},
+      {"restart and confirm", cGUIPauseMenuObject::kRestartButton | cGUIPauseMenuObject::kConfirmButton,
+       false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cGUIPauseMenuObject menu;
+    EXPECT_FALSE(menu.tablePaused());
+    menu.openPauseMenu();
+    ASSERT_TRUE(menu.tablePaused());
+    EXPECT_TRUE(menu.pauseMenuActive());
+    Press(menu, c.buttons);
+    EXPECT_EQ(menu.tablePaused(), c.paused);
+    EXPECT_EQ(menu.TakeRestartRequest(), c.restart);
+    EXPECT_FALSE(menu.TakeRestartRequest()) << "a request is taken once";
+  }
+}
+
+TEST(GUIPauseMenuObject, ButtonsDoNothingWhileThePauseScreensAreClosed) {
+  cGUIPauseMenuObject menu;
+  Press(menu, cGUIPauseMenuObject::kRestartButton);
+  EXPECT_FALSE(menu.TakeRestartRequest());
+  EXPECT_FALSE(menu.tablePaused());
+}
+
+TEST(GUIPauseMenuObject, AMessageBoxIsShownWhileOneIsOpen) {
+  cGUIPauseMenuObject menu;
+  EXPECT_FALSE(menu.messageBoxShown());
+  PlatformLib::PPtr<cGUIDefaultMsgBoxInstance> box(new cGUIDefaultMsgBoxInstance());
+  ASSERT_TRUE(gGUIMsgBoxHandler.OpenMsgBox(box.Get(), 1));
+  EXPECT_TRUE(menu.messageBoxShown());
+  gGUIMsgBoxHandler.CloseMsgBox(box.Get());
+  EXPECT_FALSE(menu.messageBoxShown());
+}
+
+TEST(GUIPauseMenuObject, TheHotseatListKeepsAtMostFourRowsAndDestroyForgetsIt) {
+  cGUIPauseMenuObject menu;
+  const PlayTableScreen::HotseatResult rows[5] = {{5, 50}, {4, 40}, {3, 30}, {2, 20}, {1, 10}};
+  menu.showHotseatResults(rows, 5);
+  ASSERT_EQ(menu.GetHotseatResultCount(), 4);
+  EXPECT_EQ(menu.GetHotseatResult(3).player, 2);
+  menu.showHotseatResults(rows, -1);
+  EXPECT_EQ(menu.GetHotseatResultCount(), 0);
+  menu.showHotseatResults(rows + 2, 3);
+  const std::uint16_t tilt[] = {'T', 'I', 'L', 'T'};
+  menu.SetNotify(Jy::PureUcs2(tilt, 4));
+  EXPECT_EQ(menu.GetNotify().length, 4);
+  menu.openPauseMenu();
+  menu.destroy();
+  EXPECT_EQ(menu.GetHotseatResultCount(), 0);
+  EXPECT_EQ(menu.GetNotify().length, 0);
+  EXPECT_FALSE(menu.tablePaused());
+}
+
+}  // namespace
