@@ -86,8 +86,10 @@ void Table::saveState(Jy::OutputStream& out) {
     float values[12];
     std::int32_t count = 0;
     for (std::int32_t j = 0; j < 12; ++j) {
+      // A value that is not finite is written as none, as the reader
+      // refuses it.
       const float value = m.m[m3x4Indices[j]];
-      if (std::fabs(value) > stateValueEpsilon) {
+      if (std::isfinite(value) && std::fabs(value) > stateValueEpsilon) {
         mask |= static_cast<std::uint16_t>(1u << j);
         values[count++] = value;
       }

@@ -91,6 +91,19 @@ TEST(TableStateRecord, NodeMasksCarryOnlyValuesAboveTheThresholdAndTheVisibleBit
   EXPECT_FALSE(hidden.visible);
 }
 
+TEST(TableStateRecord, AValueThatIsNotFiniteIsWrittenAsNoneSoTheRecordLoadsAgain) {
+  TableTest::TestTable table;
+  Jy::Fp::Transformable& node = addNode(table, "broken");
+  node.localMatrix.m[12] = std::numeric_limits<float>::infinity();
+  node.localMatrix.m[13] = std::numeric_limits<float>::quiet_NaN();
+  const Bytes bytes = record(table);
+  EXPECT_EQ(bytes[0], 0x11);
+  EXPECT_EQ(bytes[1], 0x11);
+  ASSERT_TRUE(load(table, bytes));
+  EXPECT_EQ(node.localMatrix.m[12], 0.0f);
+  EXPECT_EQ(node.localMatrix.m[13], 0.0f);
+}
+
 TEST(TableStateRecord, ACompetitionIsWrittenBigEndianAndReadOnlyFromVersionFive) {
   TableTest::TestTable table;
   addNode(table, "only");
