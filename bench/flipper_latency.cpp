@@ -109,8 +109,11 @@ class VirtualPad {
   VirtualPad(const VirtualPad&) = delete;
   VirtualPad& operator=(const VirtualPad&) = delete;
   bool ok() const { return joystick_ != nullptr; }
+  // A joystick axis spans the trigger's travel: the lowest value is
+  // released.
   void trigger(bool down) {
-    SDL_JoystickSetVirtualAxis(joystick_, SDL_CONTROLLER_AXIS_TRIGGERLEFT, down ? 32767 : 0);
+    SDL_JoystickSetVirtualAxis(joystick_, SDL_CONTROLLER_AXIS_TRIGGERLEFT,
+                               down ? SDL_JOYSTICK_AXIS_MAX : SDL_JOYSTICK_AXIS_MIN);
   }
 
  private:
@@ -184,6 +187,8 @@ class LatencyRig {
     if (!feed.openDevices()) return fail(std::string("no game controllers: ") + SDL_GetError());
     pad = std::make_unique<VirtualPad>();
     if (!pad->ok()) return fail(std::string("no virtual controller: ") + SDL_GetError());
+    pump();
+    pad->trigger(false);
     pump();
     if (feed.controllerCount() != 1) return fail("the feed did not open the controller");
     return true;
@@ -320,6 +325,11 @@ void BM_FlipperLatency(benchmark::State& state) {
           sample.poll = micros(Clock::now() - pressAt);
         }
         lab.frame(dt);
+        if (lab.probe->moved && !pushed.load(std::memory_order_acquire)) {
+          injector.join();
+          state.SkipWithError("the flipper moved before the press");
+          return;
+        }
         if (lab.probe->moved) {
           sample.moved = micros(lab.probe->at - pressAt);
           sample.render = micros(Clock::now() - pressAt);
