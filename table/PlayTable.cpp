@@ -74,7 +74,23 @@ void PlayTable::SendMetricEvent(VXTarget* target) {
 
 // ---------------------------------------------------------------- the game
 
+void PlayTable::ActivateFactorySettingsWarningWindow() {
+  if (!factoryWarningArmed) return;
+  if (gameFlow.isChanging()) {
+    factoryWarningDeferred = true;
+    return;
+  }
+  // A box that cannot open yet is tried again next frame.
+  if (screen == nullptr || !screen->openFactorySettingsWarning()) {
+    factoryWarningDeferred = true;
+    return;
+  }
+  factoryWarningArmed = false;
+  factoryWarningDeferred = false;
+}
+
 void PlayTable::restart() {
+  factoryWarningDeferred = false;
   physicsScene.reset(true);
   resetCompetition();
   gameEnded = false;
@@ -289,6 +305,7 @@ void PlayTable::stepHudLayout() {
 }
 
 bool PlayTable::process(float dt, float timeScale) {
+  if (factoryWarningDeferred) ActivateFactorySettingsWarningWindow();
   if (gameRunning && owner != nullptr) score = static_cast<std::int64_t>(owner->ownerScore());
   if (gameType == 0 && !gameEnded && (frameCounter & 63) == 0 && competitionNotifyEnabled()) {
     competitionHandler.Update(score);

@@ -39,6 +39,11 @@ class PlayTableScreen {
   virtual void showHotseatResults(const HotseatResult* results, std::int32_t count) = 0;
   // The HUD's notify window can take a competition notice.
   virtual bool notifyWindowReady() { return true; }
+  // Opens the "NOT_FACTORY_SETTINGS_POPUP" box (flags 4, priority 1) with
+  // "MBOK" (nothing) and "OPERATOR_MENU" (the running table's operator
+  // menu); false when no box could be opened: the table asks again next
+  // frame.
+  virtual bool openFactorySettingsWarning() { return false; }
 };
 
 // The host table as the player meets it: the table host plus the state of
@@ -126,6 +131,11 @@ class PlayTable : public Table {
   // Parameter4 up to the first one never set. Nothing for another object.
   void SendMetricEvent(VXTarget* target);
 
+  // The operator settings differ from the factory's: the warning box, once
+  // per playable table; asked for during a game-state change (or while no
+  // box can open), it is tried again each frame until it opens.
+  void ActivateFactorySettingsWarningWindow();
+
   // ---- friends' competition
   // Once a second in single play: the competition's progress, the invalid
   // game's notice, or the next competition beaten or to beat on the HUD.
@@ -161,6 +171,8 @@ class PlayTable : public Table {
   bool messageBoxSeen = false;
   // Trophy slots earned at this table.
   std::uint32_t achievementsEarned = 0;
+  bool factoryWarningArmed = true;
+  bool factoryWarningDeferred = false;
 
  private:
   bool tablePaused() const { return screen != nullptr && screen->tablePaused(); }

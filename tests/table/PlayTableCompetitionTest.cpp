@@ -212,6 +212,37 @@ TEST_F(PlayTableCompetition, TheGameRaisesItsEvents) {
   EXPECT_EQ(hotseat.count, 1);
 }
 
+class WarningScreen : public PlayTableScreen {
+ public:
+  bool canOpen = false;
+  int opened = 0;
+  bool messageBoxShown() override { return false; }
+  bool tablePaused() override { return false; }
+  bool pauseMenuActive() override { return false; }
+  void openPauseMenu() override {}
+  void resetNotices() override {}
+  void showHotseatResults(const HotseatResult*, std::int32_t) override {}
+  bool openFactorySettingsWarning() override {
+    if (canOpen) ++opened;
+    return canOpen;
+  }
+};
+
+TEST_F(PlayTableCompetition, TheFactorySettingsWarningWaitsForItsBoxAndIsShownOnce) {
+  WarningScreen warnings;
+  table().screen = &warnings;
+  table().ActivateFactorySettingsWarningWindow();
+  table().process(1.0f / 60.0f, 1.0f);
+  EXPECT_EQ(warnings.opened, 0);
+  warnings.canOpen = true;
+  table().process(1.0f / 60.0f, 1.0f);
+  EXPECT_EQ(warnings.opened, 1) << "tried again in the next frame";
+  table().process(1.0f / 60.0f, 1.0f);
+  table().ActivateFactorySettingsWarningWindow();
+  EXPECT_EQ(warnings.opened, 1) << "once per playable table";
+  table().screen = nullptr;
+}
+
 // A parameter of a kind the table does not know.
 class OddParameter : public PlatformLib::GameServerParameterBase {
  public:
