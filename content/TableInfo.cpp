@@ -69,6 +69,14 @@ void parseLine(TableInfo& record, Jy::PureString line) {
     if (rest.isU32()) record.baseTable = rest.asU32() != 0;
   } else if (startsWith(line, "skinOfTable=", rest)) {
     if (rest.isS32()) record.skinOfTable = static_cast<std::int8_t>(rest.asS32() & 0xFF);
+  } else if (startsWith(line, "systemachievement", rest)) {
+    // Two decimal digits of the slot straight after the key, then "=".
+    if (rest.length < 3 || rest.data[0] < '0' || rest.data[0] > '9' || rest.data[1] < '0' ||
+        rest.data[1] > '9' || rest.data[2] != '=')
+      return;
+    const std::int32_t slot = (rest.data[0] - '0') * 10 + (rest.data[1] - '0');
+    if (slot < TableInfo::kAchievementSlots)
+      setS32(Jy::PureString(rest.data + 3, rest.length - 3), record.systemAchievements[slot]);
   }
 }
 
@@ -98,6 +106,7 @@ void TableInfo::setFileDefaults() {
   gfxVersion = 0;
   baseTable = false;
   skinOfTable = -1;
+  for (std::int32_t& id : systemAchievements) id = -1;
 }
 
 void TableInfo::parseTableCfg(const Jy::PureString& text) {

@@ -46,6 +46,10 @@ class TableInfo {
   bool baseTable = false;
   // Context id of the base table of which this table is a skin; -1 none.
   std::int8_t skinOfTable = -1;
+  // The game's achievement ids of the table's trophy slots; -1 none.
+  static constexpr std::int32_t kAchievementSlots = 15;
+  std::int32_t systemAchievements[kAchievementSlots] = {-1, -1, -1, -1, -1, -1, -1, -1,
+                                                        -1, -1, -1, -1, -1, -1, -1};
 
   // The file defaults, then every line of a table.cfg text: a line is cut at
   // its line feed, carriage returns are dropped, only its first

@@ -5,12 +5,16 @@
 #include "content/TableInfo.h"
 #include "content/UserProfile.h"
 #include "jy/core/Format.h"
+#include "online/AchievementHandler.h"
+#include "shell/GameFlow.h"
+#include "shell/StringTable.h"
 #include "sound/SfxManager.h"
 #include "table/Controller.h"
 #include "table/physics/Ball.h"
 #include "telemetry/GameServerTelemetry.h"
 #include "telemetry/GameplayEvents.h"
 #include "telemetry/MetricSystem.h"
+#include "telemetry/TableGameEvents.h"
 #include "vornix/VXTarget.h"
 
 const OnlineConfigValue OnlineConfigValue::Unknown;
@@ -70,16 +74,32 @@ void PlayTable::SendMetricEvent(VXTarget* target) {
 
 // ---------------------------------------------------------------- the game
 
+void PlayTable::ActivateFactorySettingsWarningWindow() {
+  if (!factoryWarningArmed) return;
+  if (gameFlow.isChanging()) {
+    factoryWarningDeferred = true;
+    return;
+  }
+  // A box that cannot open yet is tried again next frame.
+  if (screen == nullptr || !screen->openFactorySettingsWarning()) {
+    factoryWarningDeferred = true;
+    return;
+  }
+  factoryWarningArmed = false;
+  factoryWarningDeferred = false;
+}
+
 void PlayTable::restart() {
+  factoryWarningDeferred = false;
   physicsScene.reset(true);
-  resetNotices();
+  resetCompetition();
   gameEnded = false;
   playTime = 0.0f;
   controller.zeroVibration();
 }
 
 void PlayTable::reset(bool full) {
-  resetNotices();
+  resetCompetition();
   gameRunning = false;
   playTime = 0.0f;
   controller.zeroVibration();
@@ -94,11 +114,12 @@ void PlayTable::gameBegin_(bool newGame) {
       invalidReason = -1;
       invalidNoticePending = false;
     }
-    resetNotices();
+    resetCompetition();
   }
   gameRunning = true;
   playTime = 0.0f;
   if (metaInterface != nullptr) metaInterface->OnGameStarted();
+  cZaruvidGameStartedEvent().Trigger();
 }
 
 std::int32_t PlayTable::playSeconds() const {
@@ -141,10 +162,12 @@ void PlayTable::gameEnd(std::int64_t finalScore, std::int64_t bestOneMinute, std
   gMetricSystem.AddMetricEvent(event, "Score", calculateMetricValue(finalScore, 100000), "Time",
                                calculateMetricValue(seconds, 10), "ScoreSpeed",
                                calculateMetricValue(scoreSpeed, 10));
+  cZaruvidSingleGameEndEvent(finalScore, seconds, scoreSpeed, bestOneMinute, legalState).Trigger();
   if (metaInterface != nullptr)
     metaInterface->OnSingleGameEnd(legalState <= 0, finalScore, bestOneMinute, scoreSpeed);
   gameEnded = true;
-  resetNotices();
+  resetCompetition();
+  cZaruvidContentProgressEvent().Trigger();
   playTime = 0.0f;
 }
 
@@ -163,11 +186,15 @@ void PlayTable::endHotseatGame(std::int32_t players, std::uint64_t s1, std::uint
   if (screen != nullptr) screen->showHotseatResults(results, players);
   gameEnded = true;
   gMetricSystem.AddMetricEvent(Jy::PureString("Local Hotseat GameEnd"));
+  cZaruvidLocalHSGameEndEvent().Trigger();
 }
 
 void PlayTable::invalidateGame(std::int32_t reason) {
   if (invalidReason < 0) invalidNoticePending = true;
   invalidReason = reason;
+  competitionHandler.ForgetCurrent();
+  competitionHandler.invalidReason = reason;
+  competitionCounter.Reset();
 }
 
 bool PlayTable::isCameraViewChangeOk() {
@@ -184,6 +211,86 @@ bool PlayTable::isActive() const {
   return false;
 }
 
+// ---------------------------------------------------------------- competition
+
+namespace {
+
+// The notice keys of an invalid game, by reason; reason 2 has keys but the
+// factory-settings warning speaks for it.
+constexpr const char* invalidNoticeKeys[4][2] = {
+    {nullptr, nullptr},
+    {"CH_INVALIDATED_CAUSE_1_0", "CH_INVALIDATED_CAUSE_1_1"},
+    {"CH_INVALIDATED_CAUSE_2_0", "CH_INVALIDATED_CAUSE_2_1"},
+    {"CH_INVALIDATED_CAUSE_3_0", "CH_INVALIDATED_CAUSE_3_1"},
+};
+
+bool competitionNotifyEnabled() {
+  TableHudLayout layout;
+  layout.set(static_cast<unsigned short>(userProfile.tableHudLayout()));
+  return layout.notifyWindow != 0;
+}
+
+}  // namespace
+
+void PlayTable::SetCompetitionInfo() {
+  if (competitionHandler.HasCompetition() && gameRunning) {
+    if (competitionHandler.Current().target - score <= 0) {
+      competitionHandler.ForgetCurrent();
+      competitionCounter.Reset();
+    } else if (operatorMenuMode != operatorMenuInitials) {
+      competitionCounter.Update(competitionHandler.Current(), score);
+    } else {
+      competitionCounter.Reset();
+    }
+  } else {
+    competitionCounter.Reset();
+  }
+
+  const bool ready = screen == nullptr || screen->notifyWindowReady();
+  if (ready && invalidNoticePending && invalidReason >= 1 && invalidReason != 2) {
+    // Reasons past the last with texts show nothing but are still spent.
+    if (invalidReason <= 3) {
+      const char* const* keys = invalidNoticeKeys[invalidReason];
+      setCompetitionNotify(tableStringTable.getData(Jy::PureString(keys[0])),
+                           tableStringTable.getData(Jy::PureString(keys[1])));
+    }
+    invalidNoticePending = false;
+    return;
+  }
+  if (!ready || !gameRunning || operatorMenuMode == operatorMenuInitials ||
+      competitionHandler.HasCompetition())
+    return;
+  competitionHandler.FindBeatenCompetition(score);
+  if (competitionHandler.HasCompetition()) {
+    const CompetitionHandler::Competition& beaten = competitionHandler.Current();
+    setCompetitionNotify(beaten.GetDescTop(true, score), beaten.GetDescBottom(true, score));
+    if (beaten.kind == CompetitionHandler::kOwnAllTime) cBeatOwnHighscoreEvent().Trigger();
+    competitionHandler.ForgetCurrent();
+    return;
+  }
+  competitionHandler.FindCompetition(score);
+  if (competitionHandler.HasCompetition()) {
+    const CompetitionHandler::Competition& ahead = competitionHandler.Current();
+    setCompetitionNotify(ahead.GetDescTop(false, score), ahead.GetDescBottom(false, score));
+  }
+}
+
+void PlayTable::achievementEarned(std::int32_t index) {
+  if (index < 0 || index >= trophyNodes.count || index >= TableInfo::kAchievementSlots || gameType != 0 ||
+      info == nullptr)
+    return;
+  const std::int32_t id = info->systemAchievements[index];
+  cZaruvidAchievementHandler& achievements = *cZaruvidAchievementHandler::Get();
+  if (id == -1 || invalidReason >= 0 || !achievements.IsEnabled()) return;
+  const std::uint32_t bit = 1u << index;
+  if ((achievementsEarned & bit) != 0) return;
+  achievementsEarned |= bit;
+  if (achievements.IsAchivementUnlocked(id)) return;
+  achievements.SetUnlocked(id);
+  controller.zeroVibration();
+  playAchievementAnimation(index);
+}
+
 // ---------------------------------------------------------------- the frame
 
 void PlayTable::stepHudLayout() {
@@ -198,7 +305,12 @@ void PlayTable::stepHudLayout() {
 }
 
 bool PlayTable::process(float dt, float timeScale) {
+  if (factoryWarningDeferred) ActivateFactorySettingsWarningWindow();
   if (gameRunning && owner != nullptr) score = static_cast<std::int64_t>(owner->ownerScore());
+  if (gameType == 0 && !gameEnded && (frameCounter & 63) == 0 && competitionNotifyEnabled()) {
+    competitionHandler.Update(score);
+    SetCompetitionInfo();
+  }
   // Two tables step at once: the profile's layout is the first one's.
   if (primary) stepHudLayout();
 
@@ -273,6 +385,18 @@ bool PlayTable::process(float dt, float timeScale) {
 }
 
 // ---------------------------------------------------------------- state
+
+void PlayTable::saveState(Jy::OutputStream& out) {
+  Table::saveState(out);
+  savePlayState(out);
+}
+
+bool PlayTable::loadState(Jy::InputStream& in, std::int32_t version) {
+  if (!Table::loadState(in, version)) return false;
+  if (loadPlayState(in)) return true;
+  reset(true);
+  return false;
+}
 
 void PlayTable::savePlayState(Jy::OutputStream& out) const {
   std::uint8_t record[kPlayStateSize];

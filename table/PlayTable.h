@@ -37,6 +37,13 @@ class PlayTableScreen {
   virtual void resetNotices() = 0;
   // Fills and shows the hot-seat result screen, highest player first.
   virtual void showHotseatResults(const HotseatResult* results, std::int32_t count) = 0;
+  // The HUD's notify window can take a competition notice.
+  virtual bool notifyWindowReady() { return true; }
+  // Opens the "NOT_FACTORY_SETTINGS_POPUP" box (flags 4, priority 1) with
+  // "MBOK" (nothing) and "OPERATOR_MENU" (the running table's operator
+  // menu); false when no box could be opened: the table asks again next
+  // frame.
+  virtual bool openFactorySettingsWarning() { return false; }
 };
 
 // The host table as the player meets it: the table host plus the state of
@@ -56,7 +63,9 @@ class PlayTable : public Table {
   // Bit of the pause button in a node's pressed buttons.
   static constexpr std::uint32_t kPauseButton = 0x400;
 
-  explicit PlayTable(TableInfo* record, Jy::LoadRepository* loads = nullptr) : Table(record, loads) {}
+  explicit PlayTable(TableInfo* record, Jy::LoadRepository* loads = nullptr) : Table(record, loads) {
+    competitionHandler.table = record;
+  }
 
   // ---- the game, as the running table reports it
   // The host's share of a restart: the physics world back to its start,
@@ -101,6 +110,11 @@ class PlayTable : public Table {
   static Jy::String calculateMetricValue(std::int64_t value, std::int64_t step);
 
   // ---- state
+  // The host's record, then the playable fields.
+  void saveState(Jy::OutputStream& out) override;
+  // A playable part that does not load fails the resume as the host's does:
+  // the table is reset.
+  bool loadState(Jy::InputStream& in, std::int32_t version) override;
   // The playable fields (18 bytes, little-endian) after the host's record.
   void savePlayState(Jy::OutputStream& out) const;
   // False on a short record, which changes nothing. A restored table always
@@ -116,6 +130,19 @@ class PlayTable : public Table {
   // A "MetricEventNG" object's event: its EventName with Parameter1 to
   // Parameter4 up to the first one never set. Nothing for another object.
   void SendMetricEvent(VXTarget* target);
+
+  // The operator settings differ from the factory's: the warning box, once
+  // per playable table; asked for during a game-state change (or while no
+  // box can open), it is tried again each frame until it opens.
+  void ActivateFactorySettingsWarningWindow();
+
+  // ---- friends' competition
+  // Once a second in single play: the competition's progress, the invalid
+  // game's notice, or the next competition beaten or to beat on the HUD.
+  void SetCompetitionInfo();
+  // The table's achievement of that trophy slot, once per table, in a
+  // single-play game that still counts.
+  void achievementEarned(std::int32_t index);
 
   // ---- challenge
   // The challenge the table was started for; the application sets it
@@ -142,10 +169,18 @@ class PlayTable : public Table {
   float playTime = 0.0f;
   bool pauseRequest = false;
   bool messageBoxSeen = false;
+  // Trophy slots earned at this table.
+  std::uint32_t achievementsEarned = 0;
+  bool factoryWarningArmed = true;
+  bool factoryWarningDeferred = false;
 
  private:
   bool tablePaused() const { return screen != nullptr && screen->tablePaused(); }
-  void resetNotices() {
+  // The game's competition, its progress counter and the HUD's notices
+  // start over.
+  void resetCompetition() {
+    competitionHandler.Reset(true);
+    competitionCounter.Reset();
     if (screen != nullptr) screen->resetNotices();
   }
   // The HUD layout keys of the active input node.

@@ -25,6 +25,7 @@
 
 #include <cstdint>
 
+#include "content/CompetitionHandler.h"
 #include "dmd/DotMatrixDevice.h"
 #include "gui/GUIJYTexture.h"
 #include "jy/containers/Array.h"
@@ -57,6 +58,7 @@ class FrameBuffer;
 class GraphicsContext;
 class InputStream;
 class LoadRepository;
+class OutputStream;
 class UploadRepository;
 namespace Fp {
 class Mesh;
@@ -329,6 +331,9 @@ class Table : public Jy::Fp::ModelAppLoader, public TableCore {
   // the one pressed this frame (-1 none); nothing here presses one.
   Jy::DynamicArray<Jy::String> debugKeys;
   std::int32_t pressedDebugKey = -1;
+  // The friends' competitions of the game and the HUD's progress counter.
+  CompetitionHandler competitionHandler;
+  CompetitionScoreCounter competitionCounter;
 
   // The table's files are queued with `loads`; null takes the game flow's
   // load repository.
@@ -368,6 +373,27 @@ class Table : public Jy::Fp::ModelAppLoader, public TableCore {
   // The camera placed at once, the shake stopped, preReset, and every
   // effect voice silenced; the music plays on.
   virtual void reset(bool full);
+
+  // ---- the state record (TableStateRecord.cpp), for suspend and resume
+  // Version of the record that first holds the picture-in-picture fields,
+  // and the one that adds the friends' competition.
+  static constexpr std::int32_t stateVersionPip = 3;
+  static constexpr std::int32_t stateVersionCompetition = 5;
+  // A node's mask: bits 0-11 the matrix values that follow, bit 12 visible.
+  static constexpr std::uint16_t nodeVisibleBit = 0x1000;
+  // Values of this magnitude or less are not written and read back as 0.
+  static constexpr float stateValueEpsilon = 1e-8f;
+  // The record, written by the virtual saveState.
+  void getState(Jy::OutputStream& out) { saveState(out); }
+  // The nodes' poses and visibility, the physics world, the animation
+  // players, the lamps, gadgets and dot-matrix device, the music, the
+  // picture-in-picture view and the competition, in that order.
+  virtual void saveState(Jy::OutputStream& out);
+  // Reads a record of that version back. The record comes from storage: a
+  // count or index that the bytes or lists cannot hold, or a section that
+  // does not load, abandons the resume and resets the table (false); a
+  // picture-in-picture camera that names no camera node turns the view off.
+  virtual bool loadState(Jy::InputStream& in, std::int32_t version);
 
   // ---- registration (before initialize), by node name of the table model
   bool add(const Jy::PureString& name, Physics::RigidBody& body);
@@ -448,7 +474,11 @@ class Table : public Jy::Fp::ModelAppLoader, public TableCore {
   std::int32_t GetDMPos() const;
   void playAchievementAnimation(std::int32_t trophy);
   void setCompetitionNotify(const Jy::ConstUcs2& top, const Jy::ConstUcs2& bottom,
-                            const PlatformLib::OnlineID&);
+                            const PlatformLib::OnlineID&) {
+    setCompetitionNotify(top, bottom);
+  }
+  // The notice's two lines on the HUD.
+  void setCompetitionNotify(const Jy::ConstUcs2& top, const Jy::ConstUcs2& bottom);
   // A big score's size at age a.
   static float bigScoreScale(float age);
   // The glyph of a score character, -1 for none.

@@ -280,8 +280,7 @@ void Table::playAchievementAnimation(std::int32_t trophy) {
   if (screenHooks != nullptr) screenHooks->playTrophySound();
 }
 
-void Table::setCompetitionNotify(const Jy::ConstUcs2& top, const Jy::ConstUcs2& bottom,
-                                 const PlatformLib::OnlineID&) {
+void Table::setCompetitionNotify(const Jy::ConstUcs2& top, const Jy::ConstUcs2& bottom) {
   if (screenHooks == nullptr) return;
   Jy::Ucs2 text;
   text.format(Jy::PureString("%n\n%n"), top, bottom);

@@ -189,3 +189,18 @@ TEST_F(TableScan, RefreshPublishesAndARequestedEnumerationRescansOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TableCfg, SystemAchievementsTakeTheirTwoDigitSlot) {
+  const TableInfo record = parse(
+      "systemachievement00=501\nsystemachievement14=515\nsystemachievement15=999\n"
+      "systemachievement5=777\nsystemachievement03=x\n");
+  EXPECT_EQ(record.systemAchievements[0], 501);
+  EXPECT_EQ(record.systemAchievements[14], 515);
+  EXPECT_EQ(record.systemAchievements[3], -1) << "not a number";
+  EXPECT_EQ(record.systemAchievements[5], -1) << "one digit is no slot";
+  for (int slot = 1; slot < 14; ++slot) EXPECT_EQ(record.systemAchievements[slot], -1) << slot;
+}
+
+}  // namespace
