@@ -36,8 +36,8 @@ void Button::DescribeType(VXTypeBuilder<Button>& type) {
 
 void Button::PreInitialize() {
   mToy = dynamic_cast<MechanicsBase*>(Mechanics);
-  const char* missing = Owner == nullptr      ? "Owner"
-                        : Collider == nullptr ? "Collider"
+  const char* missing = Owner == nullptr       ? "Owner"
+                        : Collider == nullptr  ? "Collider"
                         : Mechanics == nullptr ? "Mechanics"
                                                : nullptr;
   if (missing != nullptr) {
@@ -46,7 +46,8 @@ void Button::PreInitialize() {
   }
   if (mToy == nullptr) {
     // An inert state holder cannot move the target.
-    RefuseObject(this, "the button \"%n\" names \"%n\", which is not a moving mechanics", Mechanics->GetName());
+    RefuseObject(this, "the button \"%n\" names \"%n\", which is not a moving mechanics",
+                 Mechanics->GetName());
     return;
   }
   InitializeResources();
@@ -173,6 +174,7 @@ void Button::AnimFinished(bool) {
 }
 
 void RegisterButtonTypes() {
-  VXRegisterTypes<Cast_Contact_VOID, Cast_Contact_INT, Cast_Contact_FLOAT, Cast_Contact_STRING, Contact2BallIdx,
-                  Contact2Velocity, Contact2Depth, ReplicatorContact, VXCollider, ColliderInterface, Button>();
+  VXRegisterTypes<Cast_Contact_VOID, Cast_Contact_INT, Cast_Contact_FLOAT, Cast_Contact_STRING,
+                  Contact2BallIdx, Contact2Velocity, Contact2Depth, ReplicatorContact, VXCollider,
+                  ColliderInterface, Button>();
 }

@@ -16,8 +16,10 @@ void RefuseObject(VXTarget* object, const char* pattern, const VXStr& what) {
 
 void VXCollider::DescribeType(VXTypeBuilder<VXCollider>& type) {
   type.Name("Collider");
-  type.Property<&VXCollider::include_StickChecking>("include_StickChecking", VX_PROVIDER(VXBoolPVP, false), 0);
-  type.Property<&VXCollider::debugColor>("debugColor", VX_PROVIDER(VXDebugColorPVP, DebugColorList::GetValue(0)));
+  type.Property<&VXCollider::include_StickChecking>("include_StickChecking", VX_PROVIDER(VXBoolPVP, false),
+                                                    0);
+  type.Property<&VXCollider::debugColor>("debugColor",
+                                         VX_PROVIDER(VXDebugColorPVP, DebugColorList::GetValue(0)));
   type.Property<&VXCollider::geometry>("geometry", VX_PROVIDER(VXGeometryPVPTable, ""), 0);
   type.Property<&VXCollider::ContactRegistrationVelocity, &VXCollider::SetContactRegistrationVelocity>(
       "ContactRegistrationVelocity", VX_PROVIDER(VXFloatPVP, 0.0f), 0);
@@ -62,7 +64,8 @@ void VXCollider::OnsetDebugRenderColor(const VXUcs2& label) {
 
 void ColliderInterface::DescribeType(VXTypeBuilder<ColliderInterface>& type) {
   type.Name("ColliderInterface");
-  type.Property<&ColliderInterface::originalProcessEnabled>("originalProcessEnabled", VX_PROVIDER(VXBoolPVP, false));
+  type.Property<&ColliderInterface::originalProcessEnabled>("originalProcessEnabled",
+                                                            VX_PROVIDER(VXBoolPVP, false));
   type.Property<&ColliderInterface::processEnabled>("processEnabled", VX_PROVIDER(VXBoolPVP, false));
   type.Property<&ColliderInterface::LastProcessEnabled>("LastProcessEnabled", VX_PROVIDER(VXBoolPVP, false));
   type.Property<&ColliderInterface::Owner>("Owner", VX_PROVIDER(VXObjectPVPResourceOwnerBase, nullptr), 0);
@@ -81,7 +84,8 @@ void ColliderInterface::DescribeType(VXTypeBuilder<ColliderInterface>& type) {
 void ColliderInterface::PreInitialize() {
   // Without them the interface would report nothing or never be switched.
   if (Owner == nullptr || Resource == nullptr) {
-    RefuseObject(this, "the collider interface \"%n\" has no %n", VXStr::Ref(Owner == nullptr ? "Owner" : "Resource"));
+    RefuseObject(this, "the collider interface \"%n\" has no %n",
+                 VXStr::Ref(Owner == nullptr ? "Owner" : "Resource"));
     return;
   }
   InitializeResources();

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "rvn/DebugColorList.h"
+#include "rvn/button/DebugColorList.h"
 #include "rvn/balls/VXBall.h"  // the contact port type
 #include "rvn/button/ContactReduction.h"
 #include "table/physics/Collider.h"
@@ -55,7 +55,8 @@ class VXObjectPVPCollider : public VXObjectPVP<VXCollider> {
 };
 
 // "ColliderInterface".
-class ColliderInterface : public VXTargetClass<ColliderInterface, StateHolder>, public VXResourceInterfaceBase {
+class ColliderInterface : public VXTargetClass<ColliderInterface, StateHolder>,
+                          public VXResourceInterfaceBase {
  public:
   bool originalProcessEnabled = false;
   bool processEnabled = false;

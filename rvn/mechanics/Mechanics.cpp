@@ -17,8 +17,8 @@ Jy::PureString View(const VXStr& text) { return Jy::PureString(text.data, text.l
 void MechanicsBase::DescribeType(VXTypeBuilder<MechanicsBase>& type) {
   type.Name("MechanicsBaseX").Sizes(2, 4, 8, 16, 32, 64, 128, 150);
   type.InterfaceName("VXResource").Implements<VXResource>();
-  type.Property<&MechanicsBase::originalProcessEnabled>("originalProcessEnabled", VX_PROVIDER(VXBoolPVP, false),
-                                                        3);
+  type.Property<&MechanicsBase::originalProcessEnabled>("originalProcessEnabled",
+                                                        VX_PROVIDER(VXBoolPVP, false), 3);
   type.Property<&MechanicsBase::processEnabled>("processEnabled", VX_PROVIDER(VXBoolPVP, false));
   type.Property<&MechanicsBase::OrigSpeed>("OrigSpeed", VX_PROVIDER(VXFloatPVP, 1.0f), 3);
   type.Property<&MechanicsBase::Speed, &MechanicsBase::SetSpeed>("Speed", VX_PROVIDER(VXFloatPVP, 1.0f), 3);
@@ -31,8 +31,8 @@ void MechanicsBase::DescribeType(VXTypeBuilder<MechanicsBase>& type) {
   type.Property<&MechanicsBase::blendTime>("blendTime", VX_PROVIDER(VXFloatPVP, 0.0f), 0);
   type.Property<&MechanicsBase::totalManual>("totalManual", VX_PROVIDER(VXBoolPVP, false), 0);
   type.Property<&MechanicsBase::skipHotseat>("skipHotseat", VX_PROVIDER(VXBoolPVP, false), 0);
-  type.Property<&MechanicsBase::hotseatRestoreWithAnim>("hotseatRestoreWithAnim", VX_PROVIDER(VXBoolPVP, false),
-                                                        0);
+  type.Property<&MechanicsBase::hotseatRestoreWithAnim>("hotseatRestoreWithAnim",
+                                                        VX_PROVIDER(VXBoolPVP, false), 0);
   type.Property<&MechanicsBase::hotseatRestoreWithBlend>("hotseatRestoreWithBlend",
                                                          VX_PROVIDER(VXBoolPVP, false), 0);
   type.PropertyFamily<&MechanicsBase::clip>("clip", 0, VX_PROVIDER(VXClipSelectorPVPAnimation, ""), 0);
@@ -47,7 +47,9 @@ void MechanicsBase::DescribeType(VXTypeBuilder<MechanicsBase>& type) {
 void MechanicsX::DescribeType(VXTypeBuilder<MechanicsX>& type) {
   type.Name("MechanicsX").Sizes(2, 4, 8, 16, 32, 64, 128, 150);
 }
-void MechanicsBase8::DescribeType(VXTypeBuilder<MechanicsBase8>& type) { type.Name("MechanicsBase").Sizes(8); }
+void MechanicsBase8::DescribeType(VXTypeBuilder<MechanicsBase8>& type) {
+  type.Name("MechanicsBase").Sizes(8);
+}
 void Mechanics::DescribeType(VXTypeBuilder<Mechanics>& type) { type.Name("Mechanics").Sizes(8); }
 
 VXTable* MechanicsBase::Table() { return dynamic_cast<VXTable*>(GetEngine()); }
@@ -92,7 +94,8 @@ void MechanicsBase::AnimFinished(bool signal) {
   const std::int32_t finished = mPlayer != nullptr ? mPlayer->finishedClip : -1;
   const std::int32_t finishedState =
       finished >= 0 && finished < mClipToState.count ? mClipToState[finished] : -1;
-  if (finished >= 0 && finishedState >= 0 && signal) Raise(sAnimFinished, static_cast<std::int64_t>(finishedState));
+  if (finished >= 0 && finishedState >= 0 && signal)
+    Raise(sAnimFinished, static_cast<std::int64_t>(finishedState));
   if (totalManual) return;
   const std::int32_t wanted = ClipOf(state);
   if (GetEngine()->GetEngineVersion() < 2 || finished >= 0) {
@@ -182,8 +185,9 @@ void MechanicsBase::AddToLoadRepository() {
     table->RefuseTable(reason);
     return;
   }
-  mPlayer = ball_idx < 0 ? table->AddAnimationPlayer(this, View(Animation))
-                         : table->AddAnimationBallPlayer(this, View(Animation), static_cast<std::int32_t>(ball_idx));
+  mPlayer = ball_idx < 0
+                ? table->AddAnimationPlayer(this, View(Animation))
+                : table->AddAnimationBallPlayer(this, View(Animation), static_cast<std::int32_t>(ball_idx));
 }
 
 void MechanicsBase::Initialize() {
@@ -244,4 +248,6 @@ void MechanicsBase::PostPostLoad() {
   PlayClip(Clamp(state), hotseatRestoreWithBlend ? kDefaultBlend : 0.0f);
 }
 
-void RegisterMechanicsTypes() { VXRegisterTypes<MechanicsBaseBase, MechanicsBase, MechanicsBase8, MechanicsX, Mechanics>(); }
+void RegisterMechanicsTypes() {
+  VXRegisterTypes<MechanicsBaseBase, MechanicsBase, MechanicsBase8, MechanicsX, Mechanics>();
+}
