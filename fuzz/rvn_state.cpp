@@ -3,7 +3,8 @@
 // manager with its score board and nudge manager, drain handlers (one owned
 // by a table mode), a hot-seat handler, a facade, a ranking, a moving surface,
 // an explosion, a flipper, the test ball shooter, a slingshot and a bumper
-// with their interfaces, and a ball mover. Any bytes load without
+// with their interfaces, a ball mover, a collider with its interface, a toy
+// and the button over them, and a contact replicator. Any bytes load without
 // undefined behaviour (a state the game cannot hold is refused), the game
 // runs frames and drains on what was loaded, and the result saves a state
 // that loads back complete and saves the same bytes again.
@@ -16,6 +17,8 @@
 #include "fuzz/support/GameTable.h"
 #include "rvn/arm/TestBallShooter.h"
 #include "rvn/bumper/SlingShot.h"
+#include "rvn/button/Button.h"
+#include "rvn/mechanics/Mechanics.h"
 #include "rvn/runtime/VXTable.h"
 #include "tests/support/SkeletonTypes.h"
 #include "vornix/DataBufferIOHandler.h"
@@ -30,7 +33,10 @@ const char kTable[] =
     "    \"BallSaver\",\n    \"ResourceOwner\",\n    \"Ballout\",\n    \"OwnedBallout\",\n"
     "    \"HotSeatHandler\",\n    \"BallManagerInterface\",\n    \"Ranking\",\n"
     "    \"RawVelocityController\",\n    \"Explosion\",\n    \"Arm\",\n    \"TestBallShooter\",\n"
-    "    \"SlingShot\",\n    \"Bumper\",\n    \"SlingShotInterface\",\n    \"BumperInterface\",\n    \"BallMoverNG\",\n])\n"
+    "    \"SlingShot\",\n    \"Bumper\",\n    \"SlingShotInterface\",\n    \"BumperInterface\",\n    "
+    "\"BallMoverNG\",\n"
+    "    \"Collider\",\n    \"ColliderInterface\",\n    \"Mechanics\",\n    \"Button\",\n    "
+    "\"ReplicatorContact\",\n])\n"
     "bd = \"RvnFuzz\"\ndef build():\n"
     "physics = obj(0, \"Table.physics\")\nnudge = obj(1, \"Table.nudge\")\nscore = obj(2, \"Table.score\")\n"
     "bm = obj(3, \"Table.bm\")\nhouse = obj(4, \"Table.house\")\nlane = obj(4, \"Table.lane\")\n"
@@ -47,6 +53,11 @@ const char kTable[] =
     "mover = obj(27, \"Table.mover\")\n"
     "shooter.arm = arm\nsi.Owner = mode\nsi.Resource = sling\nbi.Owner = mode\nbi.Resource = bumper\n"
     "owned.owner = mode\ndrain.Priority = 3\n"
+    "col = obj(28, \"Table.col\")\nci = obj(29, \"Table.ci\")\ntoy = obj(30, \"Table.toy\")\n"
+    "target = obj(31, \"Table.target\")\nrep = obj(32, \"Table.rep\")\n"
+    "ci.Owner = mode\nci.Resource = col\ntoy.Animation = \"toy\"\ntoy.clip1 = \"open\"\n"
+    "target.Owner = mode\ntarget.Collider = col\ntarget.Mechanics = toy\n"
+    "target.connect(\"contact\", rep, \"input\")\n"
     "b0.defaultSlow = slow\nbm.connect(\"autoLaunchNeed\", launcher, \"launchAuto\")\n";
 
 void CallFloat(VXTarget* object, const char* slot, float value) {
@@ -62,6 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const bool mechanisms = [] {
     RegisterArmTypes();
     RegisterBumperTypes();
+    RegisterMechanicsTypes();
+    RegisterButtonTypes();
     return true;
   }();
   (void)mechanisms;
@@ -74,6 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   VXTarget* rank = table->FindObjectByShortID(VXStr::Ref("rank"));
   VXTarget* belt = table->FindObjectByShortID(VXStr::Ref("belt"));
   VXTarget* blast = table->FindObjectByShortID(VXStr::Ref("blast"));
+  auto* toy = static_cast<MechanicsBase*>(table->FindObjectByShortID(VXStr::Ref("toy")));
   for (int frame = 0; frame < 6; ++frame) {
     table->Process(0.25f);
     FuzzGame::Call(bm, "ballout", frame % 3 - 1);
@@ -83,10 +97,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzGame::Call(rank, frame == 3 ? "reset" : "getNext", 0);
     CallFloat(belt, "setVelocity", 0.5f * static_cast<float>(frame - 2));
     FuzzGame::Call(blast, "explode", 0);
+    toy->EnterState(frame % 3);
   }
   FuzzGame::Call(table->FindObjectByShortID(VXStr::Ref("mode")), "activate", 0);
   FuzzGame::Call(table->FindObjectByShortID(VXStr::Ref("si")), "setOn", 0);
   FuzzGame::Call(table->FindObjectByShortID(VXStr::Ref("bi")), "setOn", 0);
+  FuzzGame::Call(table->FindObjectByShortID(VXStr::Ref("ci")), "setOn", 0);
+  FuzzGame::Call(table->FindObjectByShortID(VXStr::Ref("target")), "setOn", 0);
+  toy->GotoBegin(static_cast<std::int32_t>(toy->state));
+  toy->SeekPercent(0.5f);
   FuzzGame::Call(bm, "gameOverPrepared", 0);
   FuzzSkeleton::CheckStateRoundTrip(*table);
   return 0;

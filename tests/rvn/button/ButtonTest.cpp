@@ -99,6 +99,7 @@ TEST(ButtonTest, ABallKnocksTheTargetDownAndThePressComesInTheNextStep) {
   ASSERT_TRUE(g.FramesUntilContact());
   EXPECT_EQ(TakeLog(), (Strings{"button_contact 0", "toy_enteringState 1", "button_stateChangeStart 1"}));
   EXPECT_EQ(g.toy->state, 1);
+  EXPECT_EQ(g.toy->GetPlayer()->currentClip, kDown);
   g.t->Frame();
   EXPECT_EQ(TakeLog(), (Strings{"button_mechanicsSate 1", "button_pressed"}));
   EXPECT_FALSE(g.button->On);
