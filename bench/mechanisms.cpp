@@ -20,7 +20,7 @@ namespace {
 
 using MechanismsBench::kBalls;
 using MechanismsBench::kR;
-using MechanismsBench::Table;
+using MechanismsTest::Table;
 
 // ---- the reduction ------------------------------------------------------------
 
@@ -182,11 +182,13 @@ const std::vector<Kind>& Kinds() {
 void BM_Frame(benchmark::State& state) {
   const Kind& kind = Kinds()[static_cast<std::size_t>(state.range(0))];
   state.SetLabel(kind.name);
-  Table t(kind.objects, kind.lines, kind.name);
-  if (!t.Ok()) {
-    state.SkipWithError(t.error.c_str());
+  std::string error;
+  const std::unique_ptr<Table> table = MechanismsBench::MakeTable(kind.objects, kind.lines, kind.name, error);
+  if (table == nullptr) {
+    state.SkipWithError(error.c_str());
     return;
   }
+  Table& t = *table;
   for (const char* call : kind.calls) {
     const std::string text(call);
     const std::size_t dot = text.find('.');

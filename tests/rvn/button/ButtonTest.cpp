@@ -112,6 +112,13 @@ TEST(ButtonTest, ABallKnocksTheTargetDownAndThePressComesInTheNextStep) {
   g.t->Frames(5);
   EXPECT_EQ(TakeLog(), Strings{});
   EXPECT_EQ(g.button->GetState(), 1);
+  // The table's reset stands the target up again, disarmed.
+  g.t->table->Reset();
+  EXPECT_EQ(g.button->GetState(), 0);
+  EXPECT_EQ(g.toy->GetPlayer()->finishedClip, kUp);
+  EXPECT_FALSE(g.toy->Changeing());
+  EXPECT_FALSE(g.button->On);
+  EXPECT_EQ(g.button->LampState, 0);
 }
 
 TEST(ButtonTest, WithAutoOutTheTargetRisesAgainAndIsArmedForTheNextHit) {
