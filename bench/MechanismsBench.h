@@ -26,6 +26,9 @@ inline std::unique_ptr<MechanismsTest::Table> MakeTable(
     const std::vector<std::pair<std::string, std::string>>& objects, const std::vector<std::string>& lines,
     const std::string& name, std::string& error) {
   static const bool registered = [] {
+    // What the tests' environment does: the type registry linked.
+    Jy::TypeInfo::update();
+    Jy::Log::update();
     RegisterLampTypes();
     RegisterMechanicsTypes();
     RegisterButtonTypes();
