@@ -3,8 +3,10 @@
 // manager with its score board and nudge manager, drain handlers (one owned
 // by a table mode), a hot-seat handler, a facade, a ranking, a moving surface,
 // an explosion, a flipper, the test ball shooter, a slingshot and a bumper
-// with their interfaces, a ball mover, and the score texts (a display
-// interface, two score display setups and their message templates). Any bytes load without
+// with their interfaces, a ball mover, the score texts (a display
+// interface, two score display setups and their message templates), a
+// collider with its interface, a toy and the button over them, and a contact
+// replicator. Any bytes load without
 // undefined behaviour (a state the game cannot hold is refused), the game
 // runs frames and drains on what was loaded, and the result saves a state
 // that loads back complete and saves the same bytes again.
@@ -17,6 +19,8 @@
 #include "fuzz/support/GameTable.h"
 #include "rvn/arm/TestBallShooter.h"
 #include "rvn/bumper/SlingShot.h"
+#include "rvn/button/Button.h"
+#include "rvn/mechanics/Mechanics.h"
 #include "rvn/runtime/VXTable.h"
 #include "tests/support/SkeletonTypes.h"
 #include "vornix/DataBufferIOHandler.h"
@@ -32,7 +36,9 @@ const char kTable[] =
     "    \"HotSeatHandler\",\n    \"BallManagerInterface\",\n    \"Ranking\",\n"
     "    \"RawVelocityController\",\n    \"Explosion\",\n    \"Arm\",\n    \"TestBallShooter\",\n"
     "    \"SlingShot\",\n    \"Bumper\",\n    \"SlingShotInterface\",\n    \"BumperInterface\",\n    \"BallMoverNG\",\n"
-    "    \"DMInterface\",\n    \"ScoreDisplaySetup\",\n    \"Message\",\n])\n"
+    "    \"DMInterface\",\n    \"ScoreDisplaySetup\",\n    \"Message\",\n"
+    "    \"Collider\",\n    \"ColliderInterface\",\n    \"Mechanics\",\n    \"Button\",\n    "
+    "\"ReplicatorContact\",\n])\n"
     "bd = \"RvnFuzz\"\ndef build():\n"
     "physics = obj(0, \"Table.physics\")\nnudge = obj(1, \"Table.nudge\")\nscore = obj(2, \"Table.score\")\n"
     "bm = obj(3, \"Table.bm\")\nhouse = obj(4, \"Table.house\")\nlane = obj(4, \"Table.lane\")\n"
@@ -55,6 +61,11 @@ const char kTable[] =
     "bm.DMI = dmi\nbm.DefaultScoreDisplaySetup = setup\nbm.Spec = True\n"
     "shooter.arm = arm\nsi.Owner = mode\nsi.Resource = sling\nbi.Owner = mode\nbi.Resource = bumper\n"
     "owned.owner = mode\ndrain.Priority = 3\n"
+    "col = obj(31, \"Table.col\")\nci = obj(32, \"Table.ci\")\ntoy = obj(33, \"Table.toy\")\n"
+    "target = obj(34, \"Table.target\")\nrep = obj(35, \"Table.rep\")\n"
+    "ci.Owner = mode\nci.Resource = col\ntoy.Animation = \"toy\"\ntoy.clip1 = \"open\"\n"
+    "target.Owner = mode\ntarget.Collider = col\ntarget.Mechanics = toy\n"
+    "target.connect(\"contact\", rep, \"input\")\n"
     "b0.defaultSlow = slow\nbm.connect(\"autoLaunchNeed\", launcher, \"launchAuto\")\n";
 
 void CallFloat(VXTarget* object, const char* slot, float value) {
@@ -72,6 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RegisterBumperTypes();
     static FuzzGame::KeyHost host;
     VXInterface::m_Instance = &host;
+    RegisterMechanicsTypes();
+    RegisterButtonTypes();
     return true;
   }();
   (void)mechanisms;
@@ -84,6 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   VXTarget* rank = table->FindObjectByShortID(VXStr::Ref("rank"));
   VXTarget* belt = table->FindObjectByShortID(VXStr::Ref("belt"));
   VXTarget* blast = table->FindObjectByShortID(VXStr::Ref("blast"));
+  auto* toy = static_cast<MechanicsBase*>(table->FindObjectByShortID(VXStr::Ref("toy")));
   for (int frame = 0; frame < 6; ++frame) {
     table->Process(0.25f);
     FuzzGame::Call(bm, "ballout", frame % 3 - 1);
@@ -94,10 +108,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CallFloat(belt, "setVelocity", 0.5f * static_cast<float>(frame - 2));
     FuzzGame::Call(blast, "explode", 0);
     if (frame == 2) FuzzGame::Call(table->FindObjectByShortID(VXStr::Ref("spare")), "setActive", 0);
+    toy->EnterState(frame % 3);
   }
   FuzzGame::Call(table->FindObjectByShortID(VXStr::Ref("mode")), "activate", 0);
   FuzzGame::Call(table->FindObjectByShortID(VXStr::Ref("si")), "setOn", 0);
   FuzzGame::Call(table->FindObjectByShortID(VXStr::Ref("bi")), "setOn", 0);
+  FuzzGame::Call(table->FindObjectByShortID(VXStr::Ref("ci")), "setOn", 0);
+  FuzzGame::Call(table->FindObjectByShortID(VXStr::Ref("target")), "setOn", 0);
+  toy->GotoBegin(static_cast<std::int32_t>(toy->state));
+  toy->SeekPercent(0.5f);
   FuzzGame::Call(bm, "gameOverPrepared", 0);
   FuzzSkeleton::CheckStateRoundTrip(*table);
   return 0;

@@ -4,10 +4,12 @@
 #include "rvn/balls/BallTypes.h"
 #include "rvn/barrier/StickBarrier.h"
 #include "rvn/bumper/SlingShot.h"
+#include "rvn/button/Button.h"
 #include "rvn/cameras/Cameras.h"
 #include "rvn/controller/ControllerInterfaces.h"
 #include "rvn/dotmatrix/DotMatrix.h"
 #include "rvn/lights/LampTypes.h"
+#include "rvn/mechanics/Mechanics.h"
 #include "rvn/runtime/PhysicsDescriptors.h"
 #include "rvn/scoreboard/ScoreBoard.h"
 #include "rvn/sensor/VXSensor.h"
@@ -34,4 +36,7 @@ void RegisterTableScriptTypes() {
   RegisterBarrierTypes();
   RegisterArmTypes();
   RegisterBumperTypes();
+  // The playfield mechanisms' sources, each registering its own types.
+  RegisterMechanicsTypes();
+  RegisterButtonTypes();
 }

@@ -12,6 +12,7 @@
 
 #include "jy/containers/DynamicArray.h"
 #include "rvn/balls/VXBall.h"
+#include "rvn/runtime/AnimationProviders.h"
 #include "table/physics/Kickers.h"
 #include "vornix/Tiltable.h"
 #include "vornix/VXArrayPVP.h"
@@ -59,15 +60,6 @@ class VXObjectPVPSBInterfaceBase : public VXObjectPVP<SBInterfaceBase> {
   VXStr GetDefinition(std::int32_t) override { return VXStr::Ref("ObjectSelector(SBInterfaceBase,True)"); }
 };
 using VXArrayPVPSBInterfaceBase = VXArrayPVP<SBInterfaceBase*, VXObjectPVPSBInterfaceBase>;
-
-class VXAnimationPVP : public VXStringPVP {
- public:
-  VXStr GetDefinition(std::int32_t) override { return VXStr::Ref("AnimationSelector()"); }
-};
-class VXClipSelectorPVPAnimation : public VXStringPVP {
- public:
-  VXStr GetDefinition(std::int32_t) override { return VXStr::Ref("ClipSelector(\"Animation\")"); }
-};
 
 // What a slingshot and a bumper share: the registered interfaces, the
 // animation player with its clip, and the calls into the interfaces.

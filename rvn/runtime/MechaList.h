@@ -17,8 +17,8 @@ class AnimFinishedNotificationTarget {
   virtual void AnimFinished(bool finished) = 0;
 };
 
-// The player and the order among its targets (mechanics 10, their
-// controllers 50).
+// The player and the order among its targets (mechanics 10, buttons 20,
+// mechanics controllers 50).
 struct MechaListKey {
   AnimationPlayer* player = nullptr;
   std::int32_t order = 0;

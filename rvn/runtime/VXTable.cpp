@@ -266,6 +266,11 @@ AnimationPlayer* VXTable::AddAnimationPlayer(VXTarget*, const Jy::PureString& na
   return host->addAnimationPlayer(name);
 }
 
+AnimationPlayer* VXTable::AddAnimationBallPlayer(VXTarget*, const Jy::PureString& name, std::int32_t ball) {
+  if (host == nullptr) return nullptr;
+  return host->addBallAnimationPlayer(name, ball);
+}
+
 void VXTable::Initialize() {
   VXEngine::Initialize();
   mLights.InitAllCtrl1();

@@ -348,6 +348,9 @@ class VXTable : public VXEngine,
   // ".jya"), queued for loading; null without a host. Called while the
   // objects add their files.
   AnimationPlayer* AddAnimationPlayer(VXTarget* target, const Jy::PureString& name);
+  // The same, bound to the ball of that index; null without a host or when
+  // no ball of that index is registered.
+  AnimationPlayer* AddAnimationBallPlayer(VXTarget* target, const Jy::PureString& name, std::int32_t ball);
 
   // ---- arcade effects
   // Stores the flags and hands them to every "ArcadeFX" object.

@@ -3,15 +3,10 @@
 #include <cstdint>
 
 #include "vornix/VXEnumPVP.h"
+#include "vornix/VXStrPort.h"
 #include "vornix/VXTargetClass.h"
 
 class PlayTable;
-
-// Text ports ("StringValue").
-template <>
-struct VXPortType<VXStr> {
-  static constexpr const char* kName = "VXStr";
-};
 
 // A table's link to the online side: server-tunable values read by name and
 // gameplay moments reported to telemetry. The objects reach the server and

@@ -141,11 +141,14 @@ inline void Watch(const std::string& object, const std::vector<std::pair<std::st
 class Table {
  public:
   Table(const std::vector<std::pair<std::string, std::string>>& objects,
-        const std::vector<std::string>& lines, int balls = 1) {
+        const std::vector<std::string>& lines, int balls = 1)
+      : Table(objects, lines, balls, ::testing::UnitTest::GetInstance()->current_test_info()->name()) {}
+  // Outside a test (benchmarks): the files go to a folder of that name.
+  Table(const std::vector<std::pair<std::string, std::string>>& objects,
+        const std::vector<std::string>& lines, int balls, const std::string& folder) {
     RegisterAll();
     Log().clear();
-    root_ = std::filesystem::path(::testing::TempDir()) /
-            ("mechanisms_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    root_ = std::filesystem::path(::testing::TempDir()) / ("mechanisms_" + folder);
     std::filesystem::remove_all(root_);
     if (!DemoTable::writeDemoTable(root_.string(), error)) return;
     std::ofstream(root_ / "table/game/VX/skeleton_00.py", std::ios::binary) << Script(objects, lines, balls);

@@ -168,6 +168,16 @@ void addMechanisms(Node& root) {
   add(root, Node{}, "mover_scaled").local = frame({2, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0.26f, 0.0135f, 0.62f});
 }
 
+// The drop target (a visible node the target's clips move, and the
+// collider node whose box the balls hit) and an animated toy.
+void addTargetsAndToys(Node& root) {
+  add(root, Node::mesh(2), "droptarget").local =
+      at((dropTargetLeft + dropTargetRight) / 2.0f, 0.0f, dropTargetFace);
+  add(root, Node::mesh(2), "droptarget_collider").appBlock = boxBlock(
+      {dropTargetLeft, 0, dropTargetFace - 0.005f}, {dropTargetRight, 0.03f, dropTargetFace}, wallMaterial);
+  add(root, Node{}, "toy").local = at(0.4f, 0.05f, 0.15f);
+}
+
 }  // namespace
 
 JyTool::ModelFile tableModel(const TableOptions& options) {
@@ -294,6 +304,7 @@ JyTool::ModelFile tableModel(const TableOptions& options) {
     add(root, Node::mesh(4 + i), name.c_str()).local = at(0.05f + 0.04f * static_cast<float>(i), 0.05f, 0.1f);
   }
   addBallPlaces(root);
+  addTargetsAndToys(root);
   return m;
 }
 
@@ -390,6 +401,29 @@ JyaWriter::Animation toyAnimation(const std::string& node) {
 
 JyaWriter::Animation kickerAnimation(const std::string& node) {
   return singleClip("kick", 6, node.c_str(), JyaWriter::linearFloat({{0, 0}, {3, 1}, {6, 0}}));
+}
+
+JyaWriter::Animation dropTargetAnimation() {
+  JyaWriter::Animation a;
+  a.length = 12;
+  a.rate = 30;
+  a.clips.push_back({"down", 0, 6});
+  a.clips.push_back({"up", 6, 12});
+  a.nodes.push_back(JyaWriter::Node::byName(JyaWriter::categorySpace, "droptarget", 16,
+                                            JyaWriter::linearFloat({{0, 1}, {6, 0}, {12, 1}})));
+  return a;
+}
+
+JyaWriter::Animation toyPositionsAnimation() {
+  JyaWriter::Animation a;
+  a.length = 30;
+  a.rate = 30;
+  a.clips.push_back({"pos0", 0, 10});
+  a.clips.push_back({"pos1", 10, 20});
+  a.clips.push_back({"pos2", 20, 30});
+  a.nodes.push_back(JyaWriter::Node::byName(JyaWriter::categorySpace, "toy", 16,
+                                            JyaWriter::linearFloat({{0, 0}, {30, 1}})));
+  return a;
 }
 
 JyTool::ModelFile challengeArrowModel() {
@@ -591,6 +625,8 @@ bool writeDemoTable(const std::string& folder, std::string& error) {
          writeFile(gfx / "sling_right.jya", JyaWriter::write(kickerAnimation("sling_right_1")), error) &&
          writeFile(gfx / "bumper.jya", JyaWriter::write(kickerAnimation("bumper")), error) &&
          writeFile(gfx / "bumper_2.jya", JyaWriter::write(kickerAnimation("bumper_2")), error) &&
+         writeFile(gfx / "droptarget.jya", JyaWriter::write(dropTargetAnimation()), error) &&
+         writeFile(gfx / "toy_positions.jya", JyaWriter::write(toyPositionsAnimation()), error) &&
          writeFile(gfx / "challenge_arrow.jym", JyTool::writeModel(challengeArrowModel()), error) &&
          writeFile(gfx / "challenge_arrow_loop.jya", JyaWriter::write(challengeArrowLoop()), error) &&
          writeFile(gfx / "challenge_arrow_progress.jya", JyaWriter::write(challengeArrowProgress()), error) &&

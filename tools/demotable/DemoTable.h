@@ -29,6 +29,11 @@ inline constexpr float bumperHalfWidth = 0.025f;
 inline constexpr float flipperLength = 0.07f;
 // Length of one slingshot half along its band.
 inline constexpr float slingHalfLength = 0.05f;
+// The drop target's collider: a box across x from dropTargetLeft to
+// dropTargetRight whose face towards the player (+z) is at dropTargetFace.
+inline constexpr float dropTargetLeft = 0.06f;
+inline constexpr float dropTargetRight = 0.10f;
+inline constexpr float dropTargetFace = 0.555f;
 
 struct TableOptions {
   // Surfaces of the lamps' shared mesh on the playfield (1 or 2; any other
@@ -82,6 +87,15 @@ JyaWriter::Animation toyAnimation(const std::string& node);
 // The clip "kick" (frames 0-6 at 30 frames per second) of a kicker's node:
 // sling_left.jya, sling_right.jya, bumper.jya and bumper_2.jya.
 JyaWriter::Animation kickerAnimation(const std::string& node);
+
+// droptarget.jya: the drop target's node "droptarget" going in (the clip
+// "down", frames 0-6) and coming out again ("up", 6-12), at 30 frames per
+// second.
+JyaWriter::Animation dropTargetAnimation();
+// toy_positions.jya: the node "toy" moving through three positions, one
+// clip each: "pos0" (0-10), "pos1" (10-20), "pos2" (20-30), at 30 frames
+// per second.
+JyaWriter::Animation toyPositionsAnimation();
 
 JyTool::ModelFile challengeArrowModel();
 // challenge_arrow_loop.jya: the clip "loop" (0-30) fading "arrow" in and out;

@@ -1,4 +1,4 @@
-#include "rvn/DebugColorList.h"
+#include "rvn/button/DebugColorList.h"
 
 VXStr DebugColorList::GetLabel(std::uint32_t index) {
   static const char* const kLabels[kCount] = {"NONE",   "RED",  "GREEN", "BLUE", "YELLOW",

@@ -1,4 +1,4 @@
-#include "rvn/DebugColorList.h"
+#include "rvn/button/DebugColorList.h"
 
 #include <cstdint>
 #include <string>

@@ -1,0 +1,213 @@
+// The playfield mechanisms' share of a running table's frame, eight balls
+// striking them every frame (several contacts each), beside the same frame
+// on the bare table; and the per-ball contact reduction of colliders and
+// buttons (a fixed list with a linear search) beside a std::unordered_map
+// with an order vector.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <unordered_map>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "bench/MechanismsBench.h"
+#include "rvn/button/Collider.h"
+#include "rvn/button/ContactReduction.h"
+#include "table/physics/Ball.h"
+
+namespace {
+
+using MechanismsBench::kBalls;
+using MechanismsBench::kR;
+using MechanismsTest::Table;
+
+// ---- the reduction ------------------------------------------------------------
+
+// Each ball's contacts recorded in turn over the substeps, speeds varying.
+Jy::DynamicArray<Physics::Contact> Contacts(std::vector<Physics::Ball>& balls, int perBall) {
+  Jy::DynamicArray<Physics::Contact> contacts;
+  for (int step = 0; step < perBall; ++step) {
+    for (std::size_t b = 0; b < balls.size(); ++b) {
+      Physics::Contact c;
+      c.ball = &balls[b];
+      c.normalSpeed = static_cast<float>((step * 7 + static_cast<int>(b) * 3) % 11);
+      contacts.add(c);
+    }
+  }
+  return contacts;
+}
+
+void BM_ContactReduction_Ours(benchmark::State& state) {
+  std::vector<Physics::Ball> balls(kBalls);
+  const Jy::DynamicArray<Physics::Contact> contacts = Contacts(balls, static_cast<int>(state.range(0)));
+  ContactReduction reduction;
+  for (auto _ : state) {
+    reduction.Reduce(contacts);
+    float sum = 0.0f;
+    for (std::int32_t i = 0; i < reduction.Count(); ++i) sum += reduction.Get(contacts, i).normalSpeed;
+    benchmark::DoNotOptimize(sum);
+  }
+}
+
+void BM_ContactReduction_Std(benchmark::State& state) {
+  std::vector<Physics::Ball> balls(kBalls);
+  const Jy::DynamicArray<Physics::Contact> contacts = Contacts(balls, static_cast<int>(state.range(0)));
+  std::unordered_map<const Physics::Ball*, std::size_t> held;
+  std::vector<const Physics::Contact*> order;
+  for (auto _ : state) {
+    held.clear();
+    order.clear();
+    for (const Physics::Contact& c : contacts) {
+      const auto [it, added] = held.try_emplace(c.ball, order.size());
+      if (added) {
+        order.push_back(&c);
+      } else if (c.normalSpeed > order[it->second]->normalSpeed) {
+        order[it->second] = &c;
+      }
+    }
+    float sum = 0.0f;
+    for (const Physics::Contact* c : order) sum += c->normalSpeed;
+    benchmark::DoNotOptimize(sum);
+  }
+}
+
+BENCHMARK(BM_ContactReduction_Ours)->Arg(2)->Arg(4)->Arg(16);
+BENCHMARK(BM_ContactReduction_Std)->Arg(2)->Arg(4)->Arg(16);
+
+// ---- frames -------------------------------------------------------------------
+
+struct Ring {
+  float x, z, radius;
+};
+
+// The balls on a ring about a post, each moving at 1 m/s towards its centre.
+void ThrowAtRing(Table& t, const Ring& r) {
+  for (int i = 0; i < kBalls; ++i) {
+    const float a = 6.2831853f * static_cast<float>(i) / kBalls;
+    const float dx = std::cos(a);
+    const float dz = std::sin(a);
+    t.Put(i, {r.x + r.radius * dx, kR, r.z + r.radius * dz}, {-dx, 0, -dz});
+  }
+}
+
+// Distance from a square post's centre (half width h) at which a ball on a
+// diagonal stands 3 mm off the corner.
+constexpr float RingRadius(float h) { return h * 1.4142136f + kR + 0.003f; }
+
+constexpr Ring kBumper{0.26f, 0.3f, RingRadius(DemoTable::bumperHalfWidth)};
+constexpr Ring kBumper2{0.34f, 0.45f, RingRadius(DemoTable::bumperHalfWidth)};
+
+struct Kind {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> objects;
+  std::vector<std::string> lines;
+  std::vector<const char*> calls;  // "object.slot" after the game starts
+  void (*throwBalls)(Table&, int frame);
+};
+
+void ThrowAtFlippers(Table& t, int frame) {
+  // Four balls over each bat, falling onto it; the flippers stroke every
+  // eighth frame.
+  for (int i = 0; i < kBalls; ++i) {
+    const float along = 0.005f + 0.0275f * static_cast<float>(i % 4);
+    const float x = i < 4 ? 0.17f + along : 0.35f - along;
+    t.Put(i, {x, kR, 0.89f - kR - 0.004f}, {0, 0, 1.0f});
+  }
+  if (frame % 8 == 0) {
+    const char* slot = frame % 16 == 0 ? "PowerOn" : "PowerOff";
+    t.Call("left", slot);
+    t.Call("right", slot);
+  }
+}
+
+void ThrowAtSlingshots(Table& t, int) {
+  // Four balls at each band's face, moving into it.
+  for (int i = 0; i < kBalls; ++i) {
+    const float z = 0.708f + 0.028f * static_cast<float>(i % 4);
+    if (i < 4) {
+      t.Put(i, {0.125f + kR + 0.004f, kR, z}, {-1.0f, 0, 0});
+    } else {
+      t.Put(i, {0.395f - kR - 0.004f, kR, z}, {1.0f, 0, 0});
+    }
+  }
+}
+
+const std::vector<Kind>& Kinds() {
+  static const std::vector<Kind> kinds = {
+      {"bare", {}, {}, {}, [](Table& t, int) { ThrowAtRing(t, kBumper); }},
+      {"flippers",
+       {{"left", "Arm"}, {"right", "Arm"}},
+       {"left.geometry = \"flipper_left\"", "right.geometry = \"flipper_right\""},
+       {},
+       ThrowAtFlippers},
+      {"slingshots",
+       {{"sl", "SlingShot"}, {"sr", "SlingShot"}},
+       {"sl.geometry1 = \"sling_left_1\"", "sl.geometry2 = \"sling_left_2\"", "sl.Animation = \"sling_left\"",
+        "sl.Clipname = \"kick\"", "sl.processEnabled = True", "sr.geometry1 = \"sling_right_1\"",
+        "sr.geometry2 = \"sling_right_2\"", "sr.Animation = \"sling_right\"", "sr.Clipname = \"kick\"",
+        "sr.processEnabled = True"},
+       {},
+       ThrowAtSlingshots},
+      {"bumpers",
+       {{"bumper", "Bumper"}},
+       {"bumper.geometry = \"bumper\"", "bumper.Animation = \"bumper\"", "bumper.Clipname = \"kick\"",
+        "bumper.processEnabled = True"},
+       {},
+       [](Table& t, int) { ThrowAtRing(t, kBumper); }},
+      {"colliders",
+       {{"col", "Collider"},
+        {"mode", "ResourceOwner"},
+        {"ci", "ColliderInterface"},
+        {"sink", "Contact2Velocity"}},
+       {"col.geometry = \"bumper_2\"", "ci.Owner = mode", "ci.Resource = col",
+        "ci.connect(\"contact\", sink, \"contact\")"},
+       {"mode.activate", "ci.setOn"},
+       [](Table& t, int) { ThrowAtRing(t, kBumper2); }},
+      {"buttons",
+       {{"col", "Collider"},
+        {"toy", "Mechanics"},
+        {"mode", "ResourceOwner"},
+        {"button", "Button"},
+        {"sink", "Contact2Velocity"}},
+       {"col.geometry = \"bumper_2\"", "toy.Animation = \"droptarget\"", "toy.clip0 = \"up\"",
+        "toy.clip1 = \"down\"", "button.Owner = mode", "button.Collider = col", "button.Mechanics = toy",
+        "button.AutoOut = True", "button.connect(\"contact\", sink, \"contact\")"},
+       {"mode.activate", "button.setOn"},
+       [](Table& t, int) { ThrowAtRing(t, kBumper2); }},
+  };
+  return kinds;
+}
+
+void BM_Frame(benchmark::State& state) {
+  const Kind& kind = Kinds()[static_cast<std::size_t>(state.range(0))];
+  state.SetLabel(kind.name);
+  std::string error;
+  const std::unique_ptr<Table> table = MechanismsBench::MakeTable(kind.objects, kind.lines, kind.name, error);
+  if (table == nullptr) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  Table& t = *table;
+  for (const char* call : kind.calls) {
+    const std::string text(call);
+    const std::size_t dot = text.find('.');
+    t.Call(text.substr(0, dot).c_str(), text.substr(dot + 1).c_str());
+  }
+  // The collider's recorded contacts per frame, where there is one.
+  auto* col = t.Get<VXCollider>("col");
+  std::int64_t contacts = 0;
+  int frame = 0;
+  for (auto _ : state) {
+    kind.throwBalls(t, frame++);
+    t.Frame();
+    if (col != nullptr) contacts += col->GetBody()->contacts.count;
+  }
+  if (col != nullptr) state.counters["contacts"] = static_cast<double>(contacts) / frame;
+}
+
+BENCHMARK(BM_Frame)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
