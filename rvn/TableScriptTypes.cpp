@@ -3,12 +3,14 @@
 #include "rvn/balls/BallTypes.h"
 #include "rvn/barrier/StickBarrier.h"
 #include "rvn/cameras/Cameras.h"
+#include "rvn/chain/VXChain.h"
 #include "rvn/controller/ControllerInterfaces.h"
 #include "rvn/dotmatrix/DotMatrix.h"
 #include "rvn/lights/LampTypes.h"
 #include "rvn/runtime/PhysicsDescriptors.h"
 #include "rvn/scoreboard/ScoreBoard.h"
 #include "rvn/sensor/VXSensor.h"
+#include "rvn/spinner/VXSpinner.h"
 #include "rvn/system/SystemTypes.h"
 #include "rvn/tilt/NudgeManager.h"
 #include "vornix/VXFunctionCall.h"
@@ -30,4 +32,6 @@ void RegisterTableScriptTypes() {
   RegisterCameraTypes();
   RegisterControllerTypes();
   RegisterBarrierTypes();
+  RegisterSpinnerTypes();
+  RegisterChainTypes();
 }
