@@ -168,6 +168,16 @@ void addMechanisms(Node& root) {
   add(root, Node{}, "mover_scaled").local = frame({2, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0.26f, 0.0135f, 0.62f});
 }
 
+// A chain's links hanging from the top wall: G_00 to G_05 one link length
+// (1.5 cm) apart, then a gap where G_06 would be and G_07 beyond it, so a
+// chain that scans for its links stops at G_05.
+void addChainLinks(Node& root) {
+  for (std::int32_t i : {0, 1, 2, 3, 4, 5, 7}) {
+    const std::string name = "G_0" + std::to_string(i);
+    add(root, Node{}, name.c_str()).local = at(0.1f, 0.0135f, 0.1f + 0.015f * static_cast<float>(i));
+  }
+}
+
 }  // namespace
 
 JyTool::ModelFile tableModel(const TableOptions& options) {
@@ -294,6 +304,7 @@ JyTool::ModelFile tableModel(const TableOptions& options) {
     add(root, Node::mesh(4 + i), name.c_str()).local = at(0.05f + 0.04f * static_cast<float>(i), 0.05f, 0.1f);
   }
   addBallPlaces(root);
+  addChainLinks(root);
   return m;
 }
 

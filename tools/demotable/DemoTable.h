@@ -52,7 +52,8 @@ struct TableOptions {
 // "textureSampler" and "texture2Sampler", a mesh each); for the balls the
 // sensors "ball_house" (foot of the plunger lane) and "lane" (in it),
 // "default_shadow", "pendulum_centre" and the moving surface "belt" (a
-// 10 cm square, 4 mm high, its X axis along +Z).
+// 10 cm square, 4 mm high, its X axis along +Z); the chain links "G_00" to
+// "G_05" and "G_07" (no "G_06"), 1.5 cm apart.
 JyTool::ModelFile tableModel(const TableOptions& options = {});
 
 // ball.jym: "ball", "shadow", "center" and `emitters` particle emitters.
