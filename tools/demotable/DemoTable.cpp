@@ -178,6 +178,15 @@ void addChainLinks(Node& root) {
   }
 }
 
+// A ramp's sensors (material 1) across a lane up the table's right half: a
+// ball rolling up passes the head, then the tail 10 cm further; the off
+// sensor lies below the head, where a ball falling back goes.
+void addRampSensors(Node& root) {
+  add(root, Node::mesh(2), "ramp_head").appBlock = boxBlock({0.3f, 0, 0.62f}, {0.36f, 0.03f, 0.64f}, 1);
+  add(root, Node::mesh(2), "ramp_tail").appBlock = boxBlock({0.3f, 0, 0.52f}, {0.36f, 0.03f, 0.54f}, 1);
+  add(root, Node::mesh(2), "ramp_off").appBlock = boxBlock({0.3f, 0, 0.7f}, {0.36f, 0.03f, 0.72f}, 1);
+}
+
 }  // namespace
 
 JyTool::ModelFile tableModel(const TableOptions& options) {
@@ -305,6 +314,7 @@ JyTool::ModelFile tableModel(const TableOptions& options) {
   }
   addBallPlaces(root);
   addChainLinks(root);
+  addRampSensors(root);
   return m;
 }
 
