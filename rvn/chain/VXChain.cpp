@@ -29,20 +29,18 @@ Jy::Point3_float WorldPosition(const Jy::Fp::Space& node) {
 }  // namespace
 
 template <class C>
-void VXChainBase::DescribeChain(VXTypeBuilder<C>& type, bool links) {
+void VXChainBase::DescribeChain(VXTypeBuilder<C>& type) {
   type.InterfaceName("VXResource").template Implements<VXResource>();
   type.InterfaceName("Tiltable").template Implements<Tiltable>();
   type.template Property<&C::Moving>("Moving", VX_PROVIDER(VXBoolPVP, false), 3);
   type.template Property<&C::Attached>("Attached", VX_PROVIDER(VXIntPVP, 0), 3);
   type.template Property<&C::ActiveLink>("ActiveLink", VX_PROVIDER(VXIntPVP, 0), 3);
   type.template Property<&C::Geometry>("Geometry", VX_PROVIDER(VXGeometryPVPTable, ""), 2);
-  if constexpr (requires { &C::Links; }) {
-    if (links) type.template Property<&C::Links>("Links", VX_PROVIDER(VXInt64PVP, 10), 2);
-  }
+  if constexpr (requires { &C::Links; })
+    type.template Property<&C::Links>("Links", VX_PROVIDER(VXInt64PVP, 10), 2);
   type.template Property<&C::LinkMass>("LinkMass", VX_PROVIDER(VXFloatPVP, 10.0f), 2);
-  if constexpr (requires { &C::LinkLength; }) {
-    if (links) type.template Property<&C::LinkLength>("LinkLength", VX_PROVIDER(VXFloatPVP, 0.015f), 2);
-  }
+  if constexpr (requires { &C::LinkLength; })
+    type.template Property<&C::LinkLength>("LinkLength", VX_PROVIDER(VXFloatPVP, 0.015f), 2);
   type.template Property<&C::ActivationLimit>("ActivationLimit", VX_PROVIDER(VXFloatPVP, 0.001f), 2);
   type.template Property<&C::MotionLimit>("MotionLimit", VX_PROVIDER(VXFloatPVP, 0.001f), 2);
   type.template Slot<&C::OnSelectLink>("SelectLink");
@@ -148,7 +146,7 @@ void VXChainBase::OnAttachLink(const VXUcs2& node) {
 
 void VXChain::DescribeType(VXTypeBuilder<VXChain>& type) {
   type.Name("Chain");
-  DescribeChain(type, true);
+  DescribeChain(type);
 }
 
 void VXChain::InitializeGeometry() {
@@ -181,7 +179,7 @@ void VXChain::InitializeGeometry() {
 
 void VXChainNG::DescribeType(VXTypeBuilder<VXChainNG>& type) {
   type.Name("ChainNG");
-  DescribeChain(type, false);
+  DescribeChain(type);
 }
 
 void VXChainNG::InitializeGeometry() {

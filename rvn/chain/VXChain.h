@@ -37,9 +37,10 @@ class VXChainBase : public VXTargetClass<VXChainBase, VXProcessableTarget<kProce
   static inline std::int32_t sHit = -1;
 
   static void DescribeType(VXTypeBuilder<VXChainBase>&) {}
-  // Registers the shared ports; `links` adds those of "Chain" at their place.
+  // Registers the ports of both types; "Links" and "LinkLength" where the
+  // class has them.
   template <class C>
-  static void DescribeChain(VXTypeBuilder<C>& type, bool links);
+  static void DescribeChain(VXTypeBuilder<C>& type);
 
   VXChainBase();
   ~VXChainBase() override;

@@ -288,10 +288,7 @@ void SpinnerInterfaceNG::OnisLocked() {
 
 void SpinnerInterfaceNG::PostPostLoad() {
   if (!OwnerRuns()) return;
-  for (std::int32_t i = 0; i < kCount; ++i) {
-    SpringEnable[i] = SpringEnable[i] ? true : false;
-    WriteBit(Physics::Spinner::springBit(i), SpringEnable[i]);
-  }
+  for (std::int32_t i = 0; i < kCount; ++i) WriteBit(Physics::Spinner::springBit(i), SpringEnable[i]);
   for (std::int32_t i = 0; i < kCount; ++i) {
     if (LimitEnable0[i]) {
       OnenableLimit0(i);

@@ -64,8 +64,8 @@ TEST_F(ChainTest, LinksComeFromTheNumberedNodes) {
   ASSERT_TRUE(six->Ok()) << six->error;
   ASSERT_EQ(Body(*six).nodes.count, 6);
   EXPECT_EQ(Body(*six).nodes[5].linkLength, 0.02f);
-  EXPECT_EQ(Body(*six).nodes[5].node, asTransformable(&six->Host().tableModel.getSpaceByName(
-                                          Jy::PureString("G_05"))));
+  EXPECT_EQ(Body(*six).nodes[5].node,
+            asTransformable(&six->Host().tableModel.getSpaceByName(Jy::PureString("G_05"))));
 }
 
 TEST_F(ChainTest, AMissingLinkNodeOrABadCountRefusesTheTable) {

@@ -21,10 +21,14 @@ Strings Shot(const std::string& threshold, float speed) {
                                                               {"tail", "PolySensor"},
                                                               {"off", "PolySensor"},
                                                               {"ramp", "Ramp"}};
-  std::vector<std::string> lines = {"head.Geometry = \"ramp_head\"", "tail.Geometry = \"ramp_tail\"",
-                                    "off.Geometry = \"ramp_off\"",   "ramp.head = head",
-                                    "ramp.tail = tail",              "ramp.off = off",
-                                    "ramp.Owner = mode",             "ramp.AutoOn = True",
+  std::vector<std::string> lines = {"head.Geometry = \"ramp_head\"",
+                                    "tail.Geometry = \"ramp_tail\"",
+                                    "off.Geometry = \"ramp_off\"",
+                                    "ramp.head = head",
+                                    "ramp.tail = tail",
+                                    "ramp.off = off",
+                                    "ramp.Owner = mode",
+                                    "ramp.AutoOn = True",
                                     "ramp.threshold = " + threshold};
   MechanismsTest::Watch("ramp", {{"hit", "v"}}, objects, lines);
   Table t(objects, lines);

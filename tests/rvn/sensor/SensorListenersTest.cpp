@@ -50,10 +50,9 @@ class Rig : public VXEngine {
   explicit Rig(std::int32_t version = 20) : VXEngine(256, version, 1) {}
   void Build(std::vector<std::pair<std::string, std::string>> objects, std::vector<std::string> lines,
              const std::vector<std::vector<std::string>>& watch) {
-    objects.insert(objects.begin(), {{"mode", "ResourceOwner"},
-                                     {"h", "LMaskSensor"},
-                                     {"t", "LMaskSensor"},
-                                     {"o", "LMaskSensor"}});
+    objects.insert(
+        objects.begin(),
+        {{"mode", "ResourceOwner"}, {"h", "LMaskSensor"}, {"t", "LMaskSensor"}, {"o", "LMaskSensor"}});
     for (const auto& w : watch) {
       objects.emplace_back(w[1], "LNote");
       lines.push_back(w[0] + ".connect(\"" + w[1] + "\", " + w[1] + ", \"" + w[2] + "\")");
@@ -75,7 +74,8 @@ class Rig : public VXEngine {
   VXResourceOwner* Mode() { return Get<VXResourceOwner>("mode"); }
   template <class T = std::int64_t>
   void Call(const char* object, const char* slot, const T& value = T{}) {
-    ASSERT_TRUE(StockTest::Call(FindObjectByShortID(VXStr::Ref(object)), slot, value)) << object << "." << slot;
+    ASSERT_TRUE(StockTest::Call(FindObjectByShortID(VXStr::Ref(object)), slot, value))
+        << object << "." << slot;
   }
   // One frame: the clock moves on, then the sensors report.
   void Frame(float dt, std::uint32_t head, std::uint32_t tail = 0, std::uint32_t off = 0) {
@@ -102,9 +102,9 @@ class SensorListenersTest : public ::testing::Test {
 };
 
 const std::vector<std::vector<std::string>> kListenerSignals = {
-    {"l", "entered", "v"}, {"l", "enteredList", "i"}, {"l", "leaved", "v"},
-    {"l", "leavedList", "i"}, {"l", "empty", "v"},    {"l", "insideFirst", "i"},
-    {"l", "nothingInside", "v"}, {"l", "ballInside", "b"}, {"l", "bagBits", "i"}};
+    {"l", "entered", "v"},       {"l", "enteredList", "i"}, {"l", "leaved", "v"},
+    {"l", "leavedList", "i"},    {"l", "empty", "v"},       {"l", "insideFirst", "i"},
+    {"l", "nothingInside", "v"}, {"l", "ballInside", "b"},  {"l", "bagBits", "i"}};
 
 TEST_F(SensorListenersTest, SwitchingReportsTheBallsInsideAndFollowsTheOwner) {
   Rig rig;
@@ -164,15 +164,19 @@ TEST_F(SensorListenersTest, QueriesAnswerOnlyWhileOnButTheBagAlways) {
   rig.Call("l", "getSafeInsideFirst");
   rig.Call("l", "getSafeInsideFirst");
   rig.Call("l", "getSafeInsideFirst");
-  EXPECT_EQ(rig.Take(), (Log{"ballInside true", "ballInside false", "insideFirst 1", "nothingInside",
-                             "nothingInside"}));
+  EXPECT_EQ(rig.Take(),
+            (Log{"ballInside true", "ballInside false", "insideFirst 1", "nothingInside", "nothingInside"}));
 }
 
 TEST_F(SensorListenersTest, Bits2BallsAndBallSelectorWithoutATable) {
   Rig rig;
   rig.Build({{"b", "Bits2Balls"}, {"s", "BallSelector"}}, {},
-            {{"b", "balls", "i"}, {"b", "first", "i"}, {"b", "count", "i"}, {"b", "empty", "v"},
-             {"s", "topBall", "i"}, {"s", "noBall", "v"}});
+            {{"b", "balls", "i"},
+             {"b", "first", "i"},
+             {"b", "count", "i"},
+             {"b", "empty", "v"},
+             {"s", "topBall", "i"},
+             {"s", "noBall", "v"}});
   const std::vector<std::pair<std::int64_t, Log>> cases = {
       {0b1010, {"balls 1", "first 1", "balls 3", "count 2"}},
       {0, {"count 0", "empty"}},
@@ -266,8 +270,8 @@ TEST_F(SensorListenersTest, OldRampsRecordASwitchWhileTheOwnerIsIdle) {
 TEST_F(SensorListenersTest, SavedListenerListsKeepRamps) {
   Rig rig;
   rig.Build({{"r", "Ramp"}, {"l", "SensorInterface"}},
-            {"r.head = h", "r.tail = t", "r.Owner = mode", "r.AutoOn = True", "l.sensor = h", "l.Owner = mode",
-             "l.AutoOn = True"},
+            {"r.head = h", "r.tail = t", "r.Owner = mode", "r.AutoOn = True", "l.sensor = h",
+             "l.Owner = mode", "l.AutoOn = True"},
             kRampSignals);
   rig.Call("mode", "activate");
   LMaskSensor* head = rig.Get<LMaskSensor>("h");

@@ -62,16 +62,20 @@ class SpinnerTest : public ::testing::Test {
                                                                 {"sp", "Spinner"},
                                                                 {"si", "SpinnerInterface"},
                                                                 {"ng", "SpinnerInterfaceNG"}};
-    std::vector<std::string> lines = {"sp.geometry = \"spinner\"", "sp.SpringAngle_0 = 0.5",
-                                      "sp.SpringStrength_0 = 3.0", "sp.SpringAngle_1 = 0.3",
-                                      "sp.LimitAngle_2 = 1.0", "sp.LimitBounce_2 = 0.5",
-                                      "si.Resource = sp", "si.Owner = mode", "ng.Resource = sp",
-                                      "ng.Owner = mode", "ng.SpringEnable_0 = True"};
+    std::vector<std::string> lines = {
+        "sp.geometry = \"spinner\"", "sp.SpringAngle_0 = 0.5",  "sp.SpringStrength_0 = 3.0",
+        "sp.SpringAngle_1 = 0.3",    "sp.LimitAngle_2 = 1.0",   "sp.LimitBounce_2 = 0.5",
+        "si.Resource = sp",          "si.Owner = mode",         "ng.Resource = sp",
+        "ng.Owner = mode",           "ng.SpringEnable_0 = True"};
     lines.insert(lines.end(), extra.begin(), extra.end());
     Watch("si", {{"rotate", "i"}, {"RotationPosition", "f"}}, objects, lines);
     Watch("ng",
-          {{"RotationStartForward", "v"}, {"RotationStartBackward", "v"}, {"TurnAround", "v"},
-           {"RotationStopped", "v"}, {"RotationStoppedWithSpeed", "f"}, {"Locked", "b"}},
+          {{"RotationStartForward", "v"},
+           {"RotationStartBackward", "v"},
+           {"TurnAround", "v"},
+           {"RotationStopped", "v"},
+           {"RotationStoppedWithSpeed", "f"},
+           {"Locked", "b"}},
           objects, lines);
     auto table = std::make_unique<Table>(objects, lines);
     EXPECT_TRUE(table->Ok()) << table->error;
