@@ -52,3 +52,26 @@ TEST(RampTableTest, ABallUpTheLaneScoresWithinTheThreshold) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RampTableTest, AListenerWithoutItsSensorsOrOwnerRefusesTheTable) {
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"l.Owner = mode"}, "\"sensor\""},
+      {{"l.sensor = head"}, "\"Owner\""},
+      {{"l.sensor = head", "l.Owner = mode", "r.Owner = mode", "r.head = head"}, "\"tail\""},
+  };
+  for (const auto& [lines, named] : cases) {
+    std::vector<std::string> all = {"head.Geometry = \"ramp_head\"", "r.head = head", "r.tail = head",
+                                    "r.Owner = mode"};
+    all.insert(all.end(), lines.begin(), lines.end());
+    // The last assignment wins: the third case takes the ramp's tail away.
+    if (named == "\"tail\"") all.push_back("r.tail = None");
+    Table t({{"mode", "ResourceOwner"}, {"head", "PolySensor"}, {"l", "SensorInterface"}, {"r", "Ramp"}},
+            all);
+    EXPECT_FALSE(t.Ok()) << named;
+    EXPECT_NE(t.error.find(named), std::string::npos) << t.error;
+  }
+}
+
+}  // namespace

@@ -57,7 +57,7 @@ class SpinnerTest : public ::testing::Test {
     RegisterSpinnerTypes();
     VXRegisterTypes<SpinRec>();
   }
-  std::unique_ptr<Table> Make(std::vector<std::string> extra = {}) {
+  std::unique_ptr<Table> Make(std::vector<std::string> extra = {}, bool loads = true) {
     std::vector<std::pair<std::string, std::string>> objects = {{"mode", "ResourceOwner"},
                                                                 {"sp", "Spinner"},
                                                                 {"si", "SpinnerInterface"},
@@ -78,7 +78,7 @@ class SpinnerTest : public ::testing::Test {
            {"Locked", "b"}},
           objects, lines);
     auto table = std::make_unique<Table>(objects, lines);
-    EXPECT_TRUE(table->Ok()) << table->error;
+    EXPECT_EQ(table->Ok(), loads) << table->error;
     return table;
   }
   static Physics::Spinner& Body(Table& t) { return *t.Get<VXSpinner>("sp")->GetBody(); }
@@ -103,6 +103,11 @@ TEST_F(SpinnerTest, PropertiesAreGroupedByIndex) {
   const std::int32_t first = ng->properties.count - 24;
   EXPECT_EQ(StockTest::Text(ng->properties[first - 1].name), "stopDeltaLimit");
   EXPECT_EQ(StockTest::Text(ng->properties[first + 4].name), "LimitEnable0_1");
+}
+
+TEST_F(SpinnerTest, AListenerWithoutItsSpinnerRefusesTheTable) {
+  auto t = Make({"si.Resource = None"}, false);
+  EXPECT_NE(t->error.find("si\" has no \"Resource\""), std::string::npos) << t->error;
 }
 
 TEST_F(SpinnerTest, TurnsAreReportedOnceAPassAndNotThoseMadeWhilePaused) {
