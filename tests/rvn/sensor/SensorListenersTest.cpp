@@ -8,6 +8,7 @@
 
 #include "jy/io/InputStream.h"
 #include "rvn/sensor/Ramp.h"
+#include "tests/rvn/sensor/MaskSensor.h"
 #include "tests/vornix/stock/StockTestSupport.h"
 #include "vornix/stock/StockObjects.h"
 
@@ -31,17 +32,7 @@ class LNote : public VXTargetClass<LNote, VXTarget> {
   std::string Name() { return StockTest::Text(GetName()).substr(6); }
 };
 
-// A sensor whose physics masks the test sets frame by frame.
-class LMaskSensor : public VXTargetClass<LMaskSensor, VXSensor> {
- public:
-  Physics::Sensor physics;
-  static void DescribeType(VXTypeBuilder<LMaskSensor>& type) { type.Name("LMaskSensor"); }
-  void InitializeGeometry() override { SetPhysicsSensor(&physics); }
-  void Frame(std::uint32_t mask) {
-    physics.previousMask = physics.currentMask;
-    physics.currentMask = mask;
-  }
-};
+using SensorTest::MaskSensor;
 
 // An engine with sensors, an owner "mode" and the test's objects; each
 // (object, signal, slot) watched by a note named after the signal.
@@ -52,7 +43,7 @@ class Rig : public VXEngine {
              const std::vector<std::vector<std::string>>& watch) {
     objects.insert(
         objects.begin(),
-        {{"mode", "ResourceOwner"}, {"h", "LMaskSensor"}, {"t", "LMaskSensor"}, {"o", "LMaskSensor"}});
+        {{"mode", "ResourceOwner"}, {"h", "MaskSensor"}, {"t", "MaskSensor"}, {"o", "MaskSensor"}});
     for (const auto& w : watch) {
       objects.emplace_back(w[1], "LNote");
       lines.push_back(w[0] + ".connect(\"" + w[1] + "\", " + w[1] + ", \"" + w[2] + "\")");
@@ -80,9 +71,9 @@ class Rig : public VXEngine {
   // One frame: the clock moves on, then the sensors report.
   void Frame(float dt, std::uint32_t head, std::uint32_t tail = 0, std::uint32_t off = 0) {
     AdvanceGameClock(dt);
-    Get<LMaskSensor>("h")->Frame(head);
-    Get<LMaskSensor>("t")->Frame(tail);
-    Get<LMaskSensor>("o")->Frame(off);
+    Get<MaskSensor>("h")->Frame(head);
+    Get<MaskSensor>("t")->Frame(tail);
+    Get<MaskSensor>("o")->Frame(off);
     ProcessQueue(kProcessSensors, dt);
   }
   std::vector<std::string> Take() { return std::exchange(gLog, {}); }
@@ -96,7 +87,7 @@ class SensorListenersTest : public ::testing::Test {
     RegisterStockTypes();
     VXRegisterResourceTypes();
     RegisterSensorTypes();
-    VXRegisterTypes<LNote, LMaskSensor>();
+    VXRegisterTypes<LNote, MaskSensor>();
     gLog.clear();
   }
 };
@@ -125,14 +116,14 @@ TEST_F(SensorListenersTest, SwitchingReportsTheBallsInsideAndFollowsTheOwner) {
   // Off with one ball inside: it is reported as left, no "empty".
   rig.Call("l", "setOff");
   EXPECT_EQ(rig.Take(), (Log{"leaved", "leavedList 3"}));
-  EXPECT_EQ(rig.Get<LMaskSensor>("h")->Listeners.count, 0);
+  EXPECT_EQ(rig.Get<MaskSensor>("h")->Listeners.count, 0);
 
   // On, then the owner pauses: detached; on Continue it attaches again and
   // reports the balls inside.
   rig.Call("l", "setOn");
   rig.Take();
   rig.Mode()->Pause(false);
-  EXPECT_EQ(rig.Get<LMaskSensor>("h")->Listeners.count, 0);
+  EXPECT_EQ(rig.Get<MaskSensor>("h")->Listeners.count, 0);
   rig.Frame(0.02f, 0b1001);
   EXPECT_EQ(rig.Take(), Log{});
   rig.Mode()->Continue();
@@ -145,12 +136,12 @@ TEST_F(SensorListenersTest, QueriesAnswerOnlyWhileOnButTheBagAlways) {
   rig.Call("mode", "activate");
   rig.Frame(0.02f, 0b10);
   rig.Take();
-  rig.Get<LMaskSensor>("h")->Bag = 0b1010;
+  rig.Get<MaskSensor>("h")->Bag = 0b1010;
   // Off: "getSafeInsideFirst" takes ball 1 from the bag and says nothing.
   rig.Call("l", "getSafeInsideFirst");
   rig.Call("l", "isBallInside", std::int64_t{33});
   EXPECT_EQ(rig.Take(), Log{});
-  EXPECT_EQ(rig.Get<LMaskSensor>("h")->Bag, 0b1000);
+  EXPECT_EQ(rig.Get<MaskSensor>("h")->Bag, 0b1000);
   rig.Call("l", "insertToBag", std::int64_t{32 + 5});
   rig.Call("l", "getBagBits");
   EXPECT_EQ(rig.Take(), Log{"bagBits 40"});
@@ -263,7 +254,7 @@ TEST_F(SensorListenersTest, OldRampsRecordASwitchWhileTheOwnerIsIdle) {
     rig.Build({{"r", "Ramp"}}, {"r.head = h", "r.tail = t", "r.Owner = mode"}, kRampSignals);
     rig.Call("r", "setOn");
     EXPECT_EQ(rig.Get<Ramp>("r")->State, state) << version;
-    EXPECT_EQ(rig.Get<LMaskSensor>("h")->Listeners.count, 0) << version;
+    EXPECT_EQ(rig.Get<MaskSensor>("h")->Listeners.count, 0) << version;
   }
 }
 
@@ -274,7 +265,7 @@ TEST_F(SensorListenersTest, SavedListenerListsKeepRamps) {
              "l.Owner = mode", "l.AutoOn = True"},
             kRampSignals);
   rig.Call("mode", "activate");
-  LMaskSensor* head = rig.Get<LMaskSensor>("h");
+  MaskSensor* head = rig.Get<MaskSensor>("h");
   ASSERT_EQ(head->Listeners.count, 2);
   PlatformLib::PPtr<PlatformLib::DataBuffer> buffer(new PlatformLib::DataBuffer(4096));
   DataBufferIOHandler out(buffer);
