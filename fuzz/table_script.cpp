@@ -11,12 +11,14 @@
 #include "jy/io/FileSystem.h"
 #include "jy/io/InputStream.h"
 #include "rvn/cameras/Cameras.h"
+#include "rvn/chain/VXChain.h"
 #include "rvn/barrier/StickBarrier.h"
 #include "rvn/controller/ControllerInterfaces.h"
 #include "rvn/dotmatrix/DotMatrix.h"
 #include "rvn/runtime/PhysicsDescriptors.h"
 #include "rvn/runtime/VXTable.h"
 #include "rvn/sensor/VXSensor.h"
+#include "rvn/spinner/VXSpinner.h"
 #include "rvn/system/SystemTypes.h"
 #include "rvn/tilt/NudgeManager.h"
 #include "table/Controller.h"
@@ -68,6 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RegisterControllerTypes();
     RegisterSensorTypes();
     RegisterBarrierTypes();
+    RegisterSpinnerTypes();
+    RegisterChainTypes();
     return true;
   }();
   (void)registered;

@@ -6,6 +6,7 @@
 #include "rvn/bumper/SlingShot.h"
 #include "rvn/button/Button.h"
 #include "rvn/cameras/Cameras.h"
+#include "rvn/chain/VXChain.h"
 #include "rvn/controller/ControllerInterfaces.h"
 #include "rvn/dotmatrix/DotMatrix.h"
 #include "rvn/lights/LampTypes.h"
@@ -13,6 +14,7 @@
 #include "rvn/runtime/PhysicsDescriptors.h"
 #include "rvn/scoreboard/ScoreBoard.h"
 #include "rvn/sensor/VXSensor.h"
+#include "rvn/spinner/VXSpinner.h"
 #include "rvn/system/SystemTypes.h"
 #include "rvn/tilt/NudgeManager.h"
 #include "vornix/VXFunctionCall.h"
@@ -39,4 +41,6 @@ void RegisterTableScriptTypes() {
   // The playfield mechanisms' sources, each registering its own types.
   RegisterMechanicsTypes();
   RegisterButtonTypes();
+  RegisterSpinnerTypes();
+  RegisterChainTypes();
 }

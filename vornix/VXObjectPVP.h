@@ -58,11 +58,15 @@ class VXObjectPVP : public VXPropertyValueProvider<T*> {
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
   }
 
+  // The script type a referenced object must be an instance of: the
+  // signature, unless a provider takes a wider base.
+  virtual VXStr GetCheckedType() { return this->GetSignature(); }
+
   // The object when it is a T (or null), else null with the error record set.
   T* Check(VXEngine* engine, VXTarget* object) {
     if (object == nullptr) return nullptr;
     if constexpr (std::is_same_v<T, VXTarget>) return object;  // the unregistered root
-    const VXStr expected = this->GetSignature();
+    const VXStr expected = GetCheckedType();
     if (VXTarget::IsInstanceOf(object->GetDesc(), expected)) return static_cast<T*>(object);
     Jy::String message;
     message.format("Type mismatch !\nExpected type : %n\nActual type : %n", expected,

@@ -4,6 +4,8 @@
 
 #include "rvn/lights/LampProviders.h"
 #include "rvn/runtime/VXTable.h"
+#include "rvn/sensor/Ramp.h"
+#include "rvn/sensor/SensorListeners.h"
 #include "table/PlayTable.h"
 
 namespace {
@@ -25,6 +27,17 @@ void RefuseMissingNode(VXTarget& sensor, const VXStr& node) {
 }
 
 }  // namespace
+
+bool VXSensorInterfaceBase::CheckWiring(const VXSensor* sensor, const char* role) {
+  const char* missing = GetCachedOwner() == nullptr ? "Owner" : (sensor == nullptr ? role : nullptr);
+  if (missing == nullptr) return true;
+  if (auto* table = dynamic_cast<VXTable*>(GetEngine())) {
+    Jy::String reason;
+    reason.format("the sensor listener \"%n\" has no \"%n\"", GetName(), missing);
+    table->RefuseTable(reason);
+  }
+  return false;
+}
 
 void VXSensor::DescribeType(VXTypeBuilder<VXSensor>& type) {
   type.Name("Sensor").InterfaceName("VXResource").Implements<VXResource>();
@@ -62,8 +75,7 @@ void VXSensor::HandleEntered(std::int32_t mask) {
   Bag |= mask;
   Raise(sEntered);
   RaiseEach(sEnteredList, static_cast<std::uint32_t>(mask));
-  mSnapshot.removeAll();
-  for (VXSensorInterfaceBase* listener : Listeners) mSnapshot.add(listener);
+  TakeSnapshot();
   for (VXSensorInterfaceBase* listener : mSnapshot) listener->EnteredCB(this, mask);
 }
 
@@ -72,9 +84,16 @@ void VXSensor::HandleLeft(std::int32_t mask) {
   Raise(sLeaved);
   if (Inside() == 0) Raise(sEmpty);
   RaiseEach(sLeavedList, static_cast<std::uint32_t>(mask));
-  mSnapshot.removeAll();
-  for (VXSensorInterfaceBase* listener : Listeners) mSnapshot.add(listener);
+  TakeSnapshot();
   for (VXSensorInterfaceBase* listener : mSnapshot) listener->LeftCB(this, mask);
+}
+
+void VXSensor::TakeSnapshot() {
+  mSnapshot.removeAll();
+  // A stored state may name an object that is no listener: it loads as null.
+  for (VXSensorInterfaceBase* listener : Listeners) {
+    if (listener != nullptr) mSnapshot.add(listener);
+  }
 }
 
 void VXSensor::EnableProcess() {
@@ -220,4 +239,7 @@ void VXWireSensor::DestroyGeometry() {
   mWire.reset();
 }
 
-void RegisterSensorTypes() { VXRegisterTypes<VXSensor, PolySensor, VXWireSensor>(); }
+void RegisterSensorTypes() {
+  VXRegisterTypes<VXSensor, Bits2Balls, VXSensorInterfaceBase, VXSensorInterface, BallSelector, PolySensor,
+                  VXWireSensor, Ramp>();
+}

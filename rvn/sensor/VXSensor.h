@@ -13,19 +13,35 @@
 
 class VXSensor;
 
-// What a sensor calls with the balls of each report: sensor listeners and
-// ramps derive from it.
-class VXSensorInterfaceBase : public VXTargetClass<VXSensorInterfaceBase, VXTarget> {
+// The base of the objects that hear a sensor on behalf of a table mode:
+// a resource interface whose sensor calls it with the balls of each report.
+// It is never processed per frame.
+class VXSensorInterfaceBase : public VXTargetClass<VXSensorInterfaceBase, VXResourceInterfaceRo> {
  public:
-  static void DescribeType(VXTypeBuilder<VXSensorInterfaceBase>&) {}
-  virtual void EnteredCB(VXSensor* sensor, std::int32_t mask) = 0;
-  virtual void LeftCB(VXSensor* sensor, std::int32_t mask) = 0;
+  static void DescribeType(VXTypeBuilder<VXSensorInterfaceBase>& type) {
+    type.Name("VXSensorInterfaceBase").BaseType(true);
+  }
+  virtual void EnteredCB(VXSensor*, std::int32_t) {}
+  virtual void LeftCB(VXSensor*, std::int32_t) {}
+
+ protected:
+  // Whether the owner runs; false without one.
+  bool OwnerRuns() {
+    VXResourceOwnerBase* cached = GetCachedOwner();
+    return cached != nullptr && cached->IsRunning();
+  }
+  // Refuses the table unless the owner and the sensor (named `role`) are
+  // set: a listener without them could never switch on.
+  bool CheckWiring(const VXSensor* sensor, const char* role);
 };
 
+// References to any listener; the type check takes every kind of listener
+// (a ramp too), so a saved listener list loads whole.
 class VXObjectPVPVXSensorInterface : public VXObjectPVP<VXSensorInterfaceBase> {
  public:
   VXStr GetSignature() override { return VXStr::Ref("SensorInterface"); }
   VXStr GetDefinition(std::int32_t) override { return VXStr::Ref("ObjectSelector(SensorInterface,True)"); }
+  VXStr GetCheckedType() override { return VXStr::Ref("VXSensorInterfaceBase"); }
 };
 class VXSensorInterfaceArrayPVP : public VXArrayPVP<VXSensorInterfaceBase*, VXObjectPVPVXSensorInterface> {};
 
@@ -101,6 +117,7 @@ class VXSensor : public VXTargetClass<VXSensor, VXProcessableTarget<kProcessSens
 
  private:
   void RaiseEach(std::int32_t signal, std::uint32_t mask);
+  void TakeSnapshot();
 
   Physics::SensorBase* mPhysics = nullptr;
   // The listeners of the report under way: a listener may attach or detach
@@ -163,6 +180,6 @@ class VXObjectPVPVXSensor : public VXObjectPVP<VXSensor> {
   VXStr GetDefinition(std::int32_t) override { return VXStr::Ref("ObjectSelector(Sensor,True)"); }
 };
 
-// "Sensor", then "PolySensor" and "WireSensor"; the listener types take
-// their places between them as they come.
+// "Sensor", "Bits2Balls", "VXSensorInterfaceBase", "SensorInterface",
+// "BallSelector", "PolySensor", "WireSensor", then "Ramp".
 void RegisterSensorTypes();

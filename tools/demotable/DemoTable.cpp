@@ -178,6 +178,25 @@ void addTargetsAndToys(Node& root) {
   add(root, Node{}, "toy").local = at(0.4f, 0.05f, 0.15f);
 }
 
+// A chain's links hanging from the top wall: G_00 to G_05 one link length
+// (1.5 cm) apart, then a gap where G_06 would be and G_07 beyond it, so a
+// chain that scans for its links stops at G_05.
+void addChainLinks(Node& root) {
+  for (std::int32_t i : {0, 1, 2, 3, 4, 5, 7}) {
+    const std::string name = "G_0" + std::to_string(i);
+    add(root, Node{}, name.c_str()).local = at(0.1f, 0.0135f, 0.1f + 0.015f * static_cast<float>(i));
+  }
+}
+
+// A ramp's sensors (material 1) across a lane up the table's right half: a
+// ball rolling up passes the head, then the tail 10 cm further; the off
+// sensor lies below the head, where a ball falling back goes.
+void addRampSensors(Node& root) {
+  add(root, Node::mesh(2), "ramp_head").appBlock = boxBlock({0.3f, 0, 0.62f}, {0.36f, 0.03f, 0.64f}, 1);
+  add(root, Node::mesh(2), "ramp_tail").appBlock = boxBlock({0.3f, 0, 0.52f}, {0.36f, 0.03f, 0.54f}, 1);
+  add(root, Node::mesh(2), "ramp_off").appBlock = boxBlock({0.3f, 0, 0.7f}, {0.36f, 0.03f, 0.72f}, 1);
+}
+
 }  // namespace
 
 JyTool::ModelFile tableModel(const TableOptions& options) {
@@ -305,6 +324,8 @@ JyTool::ModelFile tableModel(const TableOptions& options) {
   }
   addBallPlaces(root);
   addTargetsAndToys(root);
+  addChainLinks(root);
+  addRampSensors(root);
   return m;
 }
 

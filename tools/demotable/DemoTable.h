@@ -57,7 +57,9 @@ struct TableOptions {
 // "textureSampler" and "texture2Sampler", a mesh each); for the balls the
 // sensors "ball_house" (foot of the plunger lane) and "lane" (in it),
 // "default_shadow", "pendulum_centre" and the moving surface "belt" (a
-// 10 cm square, 4 mm high, its X axis along +Z).
+// 10 cm square, 4 mm high, its X axis along +Z); the chain links "G_00" to
+// "G_05" and "G_07" (no "G_06"), 1.5 cm apart; the ramp's sensors
+// "ramp_head", "ramp_tail" (10 cm further up) and "ramp_off" (below the head).
 JyTool::ModelFile tableModel(const TableOptions& options = {});
 
 // ball.jym: "ball", "shadow", "center" and `emitters` particle emitters.

@@ -9,6 +9,7 @@
 
 #include "jy/io/InputStream.h"
 #include "table/physics/Ball.h"
+#include "tests/rvn/sensor/MaskSensor.h"
 #include "tests/vornix/stock/StockTestSupport.h"
 #include "vornix/stock/StockObjects.h"
 
@@ -30,18 +31,7 @@ class Note : public VXTargetClass<Note, VXTarget> {
   std::string Name() { return StockTest::Text(GetName()).substr(6); }
 };
 
-// A sensor whose physics masks the test sets, one frame at a time.
-class MaskSensor : public VXTargetClass<MaskSensor, VXSensor> {
- public:
-  Physics::Sensor physics;
-  static void DescribeType(VXTypeBuilder<MaskSensor>& type) { type.Name("MaskSensor"); }
-  void InitializeGeometry() override { SetPhysicsSensor(&physics); }
-  // The balls found inside during the next frame's physics.
-  void Frame(std::uint32_t mask) {
-    physics.previousMask = physics.currentMask;
-    physics.currentMask = mask;
-  }
-};
+using SensorTest::MaskSensor;
 
 // Notes its callbacks; may detach itself from the sensor on entry.
 class Listener : public VXTargetClass<Listener, VXSensorInterfaceBase> {

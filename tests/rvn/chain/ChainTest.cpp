@@ -1,0 +1,130 @@
+#include "rvn/chain/VXChain.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "table/NodeCasts.h"
+#include "tests/rvn/MechanismsTable.h"
+
+namespace {
+
+using MechanismsTest::Table;
+using Log = std::vector<std::string>;
+
+class ChainRec : public VXTargetClass<ChainRec, VXTarget> {
+ public:
+  static void DescribeType(VXTypeBuilder<ChainRec>& type) {
+    type.Name("ChainRec");
+    type.Slot<&ChainRec::OnVoid>("v");
+    type.Slot<&ChainRec::OnInt>("i");
+  }
+  void OnVoid() { MechanismsTest::Log().push_back(Name()); }
+  void OnInt(const std::int64_t& v) { MechanismsTest::Log().push_back(Name() + " " + std::to_string(v)); }
+
+ private:
+  std::string Name() {
+    const std::string name = StockTest::Text(GetName()).substr(6);
+    return name.substr(name.find('_') + 1);
+  }
+};
+
+class ChainTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    MechanismsTest::RegisterAll();
+    RegisterChainTypes();
+    VXRegisterTypes<ChainRec>();
+  }
+  std::unique_ptr<Table> Make(const std::string& type, std::vector<std::string> lines, int balls = 1) {
+    std::vector<std::pair<std::string, std::string>> objects = {{"c", type}};
+    lines.insert(lines.begin(), "c.Geometry = \"G\"");
+    for (const char* signal : {"StartedMoving", "StoppedMoving", "Hit"}) {
+      const std::string rec = std::string("c_") + signal;
+      objects.emplace_back(rec, "ChainRec");
+      lines.push_back(std::string("c.connect(\"") + signal + "\", " + rec + ", \"" +
+                      (signal[0] == 'H' ? "i" : "v") + "\")");
+    }
+    return std::make_unique<Table>(objects, lines, balls);
+  }
+  static Physics::Chain& Body(Table& t) { return *t.Get<VXChainBase>("c")->GetBody(); }
+  static void Mechanisms(Table& t) { t.table->ProcessQueue(kProcessMechanisms, 1.0f / 60.0f); }
+};
+
+TEST_F(ChainTest, LinksComeFromTheNumberedNodes) {
+  // "ChainNG" stops at the first missing node: G_00 to G_05, not G_07.
+  auto ng = Make("ChainNG", {});
+  ASSERT_TRUE(ng->Ok()) << ng->error;
+  ASSERT_EQ(Body(*ng).nodes.count, 6);
+  EXPECT_NEAR(Body(*ng).nodes[0].linkLength, 0.015f, 1e-5f);
+  EXPECT_NEAR(Body(*ng).nodes[0].inverseMass, 0.1f, 1e-6f);
+  // "Chain" with six links finds them by name.
+  auto six = Make("Chain", {"c.Links = 6", "c.LinkLength = 0.02"});
+  ASSERT_TRUE(six->Ok()) << six->error;
+  ASSERT_EQ(Body(*six).nodes.count, 6);
+  EXPECT_EQ(Body(*six).nodes[5].linkLength, 0.02f);
+  EXPECT_EQ(Body(*six).nodes[5].node,
+            asTransformable(&six->Host().tableModel.getSpaceByName(Jy::PureString("G_05"))));
+}
+
+TEST_F(ChainTest, AMissingLinkNodeOrABadCountRefusesTheTable) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"c.Links = 10", "G_06"}, {"c.Links = -1", "links"}, {"c.Links = 100000", "links"}};
+  for (const auto& [line, named] : cases) {
+    auto t = Make("Chain", {line});
+    EXPECT_FALSE(t->Ok()) << line;
+    EXPECT_NE(t->error.find(named), std::string::npos) << t->error;
+  }
+}
+
+TEST_F(ChainTest, ReportsMotionAndHitsWhileProcessing) {
+  auto t = Make("ChainNG", {}, 2);
+  ASSERT_TRUE(t->Ok()) << t->error;
+  Physics::Chain& body = Body(*t);
+  body.motion = 0.5f;
+  body.ballContacts[0] = {&t->Ball(0), 1.0f};
+  body.ballContacts[1] = {&t->Ball(1), 1.0f};
+  // Off until a game starts (or the script enables it).
+  Mechanisms(*t);
+  EXPECT_EQ(MechanismsTest::TakeLog(), Log{});
+  t->Call("c", "Enable");
+  Mechanisms(*t);
+  EXPECT_EQ(MechanismsTest::TakeLog(), (Log{"Hit 0", "Hit 1", "StartedMoving"}));
+  body.reset();
+  body.motion = 0.0005f;
+  Mechanisms(*t);
+  EXPECT_EQ(MechanismsTest::TakeLog(), Log{"StoppedMoving"});
+  // A reset of a moving chain says it stopped.
+  body.motion = 0.01f;
+  Mechanisms(*t);
+  t->Call("c", "Reset");
+  EXPECT_EQ(MechanismsTest::TakeLog(), (Log{"StartedMoving", "StoppedMoving"}));
+  EXPECT_FALSE(t->Get<VXChainBase>("c")->Moving);
+  // Tilted: nothing is processed.
+  t->Call("c", "Enable");
+  t->Get<VXChainBase>("c")->TiltDisable();
+  body.motion = 0.01f;
+  Mechanisms(*t);
+  EXPECT_EQ(MechanismsTest::TakeLog(), Log{});
+}
+
+TEST_F(ChainTest, AttachBallTiesTheBallToTheSelectedLinkOnly) {
+  auto t = Make("ChainNG", {}, 2);
+  ASSERT_TRUE(t->Ok()) << t->error;
+  t->Call("c", "SelectLink", std::int64_t{3});
+  t->Call("c", "AttachBall", std::int64_t{1});
+  // No such ball; a link outside the chain.
+  t->Call("c", "AttachBall", std::int64_t{7});
+  t->Call("c", "SelectLink", std::int64_t{40});
+  t->Call("c", "AttachBall", std::int64_t{0});
+  static const std::uint16_t kMissing[] = {'n', 'o', 'n', 'e'};
+  t->Call<VXUcs2>("c", "AttachLink", VXUcs2::Ref(Jy::PureUcs2(kMissing, 4)));
+  const Physics::Chain& body = Body(*t);
+  ASSERT_EQ(body.ballLinks.count, 1);
+  EXPECT_EQ(body.ballLinks[0].node, 3);
+  EXPECT_EQ(body.ballLinks[0].ball, &t->Ball(1));
+  EXPECT_EQ(body.anchors.count, 0);
+}
+
+}  // namespace
