@@ -100,6 +100,22 @@ class PlayTable : public Table {
   static void metricRange(std::int64_t value, std::int64_t step, std::int64_t& low, std::int64_t& high);
   static Jy::String calculateMetricValue(std::int64_t value, std::int64_t step);
 
+  // ---- records the table script reaches
+  // Reports achievement position n of the table: taken once while the
+  // table is loaded, only for a position with a trophy node and a catalogue
+  // id (the record has 15, the taken mask 32 bits), in single play, in a
+  // game not invalidated since it began and while achievements are enabled.
+  // A position the handler does not know as unlocked is unlocked, stops the
+  // vibration and plays its trophy.
+  void achievementEarned(std::int32_t n);
+  // The table's local high scores in the profile back to its defaults.
+  void ResetLocalHighScore();
+  // The player's hot-seat colour (the current player's for a negative
+  // number); -1 when no hot-seat game runs.
+  std::int32_t multiPlayerIndex(std::int32_t player) const;
+  // Nothing changes here when the player changes.
+  void onPlayerChange(std::int32_t) {}
+
   // ---- state
   // The playable fields (18 bytes, little-endian) after the host's record.
   void savePlayState(Jy::OutputStream& out) const;

@@ -133,7 +133,9 @@ class BallManager : public VXTargetClass<BallManager, ExtraBallHandler>, public 
   std::uint32_t BallsInTable();
   std::uint64_t GetMaxScore();
   // The current player's live score, another's stored one, 0 past Players.
-  std::uint64_t GetPlayerScore(std::int32_t player);
+  std::uint64_t GetPlayerScore(std::int32_t player) override;
+  void SetDetailedScoreFeedback(bool on) override { DetailedScoreFeedback = on; }
+  bool DetailedScoreFeedback = false;
   bool IsActive();
   bool IsTilted() const;
 

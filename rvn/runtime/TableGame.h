@@ -19,6 +19,11 @@ class TableGame {
   virtual void Process(float dt) = 0;
   // The current player's score.
   virtual std::uint64_t GetScore() = 0;
+  // Player p's score: the live one for the current player, the stored one
+  // for another, 0 for a number without a player.
+  virtual std::uint64_t GetPlayerScore(std::int32_t player) = 0;
+  // The display's detailed score texts on or off (off empties them).
+  virtual void SetDetailedScoreFeedback(bool on) = 0;
   // The game's block of the table's stored state, and its reading at the
   // state's version (false: the block is refused).
   virtual void GetStoredState(DataBufferIOHandler& out) = 0;
