@@ -195,7 +195,8 @@ void UserProfile::ChangeUserID(std::int64_t id) {
 
 void UserProfile::clearSensitiveData() { aa.ClearSensitiveData(); }
 
-void UserProfile::AddLocalHighScore(std::int32_t contextId, const Jy::PureUcs2& initials, std::int64_t score) {
+void UserProfile::AddLocalHighScore(std::int32_t contextId, const Jy::PureUcs2& initials,
+                                    std::int64_t score) {
   if (initials.length <= 0) return;
   if (sTableNodeBase* node = tableNode(contextId)) node->AddLocalHighScore(initials, score);
 }

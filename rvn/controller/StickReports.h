@@ -18,7 +18,8 @@ class ControlMethod : public VXTargetClass<ControlMethod, VXTarget> {
 
 // A debugging aid: reports the active player's raw thumbsticks whenever an
 // axis changes, right stick before left, x before y (mechanisms queue).
-class DEBUG_Stick_Interface : public VXTargetClass<DEBUG_Stick_Interface, VXProcessableTarget<kProcessMechanisms>> {
+class DEBUG_Stick_Interface
+    : public VXTargetClass<DEBUG_Stick_Interface, VXProcessableTarget<kProcessMechanisms>> {
  public:
   static void DescribeType(VXTypeBuilder<DEBUG_Stick_Interface>& type);
 

@@ -61,7 +61,8 @@ struct HighScoreEntry {
   bool flag = false;
 
   HighScoreEntry() = default;
-  HighScoreEntry(const Jy::PureUcs2& initials, std::int64_t points, bool flagged) : score(points), flag(flagged) {
+  HighScoreEntry(const Jy::PureUcs2& initials, std::int64_t points, bool flagged)
+      : score(points), flag(flagged) {
     name.Set(initials.data, static_cast<std::uint32_t>(initials.length));
   }
 };

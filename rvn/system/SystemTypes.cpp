@@ -17,6 +17,6 @@ void RegisterSystemTypes() {
                   ExternalSignal, UserPropertyInt>();
   VXRegisterTypes<DotMatrixHandler, TableSettingsInterface, DefaultHighScoreTable, HighScoreInterface,
                   LegalStateChecker, AchievementAndTrophyBox, VersionCheckerBase, VersionCheckerNG,
-                  VersionCheckerNG_BOOL, VersionCheckerNG_INT, VersionCheckerNG_FLOAT, VersionCheckerNG_STRING,
-                  VersionChceker_OnlyForVudEvivova>();
+                  VersionCheckerNG_BOOL, VersionCheckerNG_INT, VersionCheckerNG_FLOAT,
+                  VersionCheckerNG_STRING, VersionChceker_OnlyForVudEvivova>();
 }

@@ -47,7 +47,9 @@ void TableSettingsInterface::OnsetDotmatrixSubtitles(const bool& on) {
   if (mTable != nullptr && mTable->GetDotMatrix() != nullptr) mTable->GetDotMatrix()->SetSubtitles(on);
 }
 
-void TableSettingsInterface::OnsetDotmatrixLocalisation(const bool& on) { GetEngine()->SetLocalizationFlag(on); }
+void TableSettingsInterface::OnsetDotmatrixLocalisation(const bool& on) {
+  GetEngine()->SetLocalizationFlag(on);
+}
 
 void TableSettingsInterface::OnAddLocalHighScore() {
   if (Initial.length > 0 && mTable != nullptr) {

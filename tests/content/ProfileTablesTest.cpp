@@ -27,7 +27,8 @@ std::vector<std::string> Entries(const sTableNodeBase& node) {
   std::vector<std::string> list;
   for (std::int32_t i = 0; i < node.entryCount; ++i) {
     std::string name;
-    for (std::int32_t c = 0; c < node.entries[i].length; ++c) name += static_cast<char>(node.entries[i].name[c]);
+    for (std::int32_t c = 0; c < node.entries[i].length; ++c)
+      name += static_cast<char>(node.entries[i].name[c]);
     list.push_back(name + ":" + std::to_string(node.entries[i].score));
   }
   return list;
@@ -79,7 +80,9 @@ TEST_F(ProfileTablesTest, TheProfileAddsOnlyNamedEntriesOfKnownTables) {
 
 TEST_F(ProfileTablesTest, DefaultsComeFromTheCatalogueRecordOfAnEmptyList) {
   TableInfo record;
-  record.parseTableCfg(Jy::PureString("contextId=4\nhighScore=JX:200000\nhighScore=\xC3\x9C" "BER:100\n"));
+  record.parseTableCfg(
+      Jy::PureString("contextId=4\nhighScore=JX:200000\nhighScore=\xC3\x9C"
+                     "BER:100\n"));
   tableInfo.add(record);
   UserProfile profile;
   profile.SetDefaultLocalHighscores();
@@ -123,7 +126,7 @@ TEST_F(ProfileTablesTest, AnOldOrDamagedSectionReadsWhatItHolds) {
   put(0, 2);  // section id
   const std::size_t sizeAt = data.size();
   put(0, 4);
-  put(1, 2);  // version 1
+  put(1, 2);   // version 1
   put(77, 8);  // node 0: best score
   put(2, 2);   // flags
   put(0, 4);   // no blob
@@ -134,13 +137,15 @@ TEST_F(ProfileTablesTest, AnOldOrDamagedSectionReadsWhatItHolds) {
     put(0, 2);
     put(0, 2);
   }
-  put(5, 8);               // node 1
+  put(5, 8);  // node 1
   put(0, 2);
-  put(0xFFFFFFF0u, 4);     // a blob far past the end
+  put(0xFFFFFFF0u, 4);  // a blob far past the end
   const std::uint32_t size = static_cast<std::uint32_t>(data.size() - sizeAt - 4);
-  for (int i = 0; i < 4; ++i) data[sizeAt + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(size >> (8 * i));
+  for (int i = 0; i < 4; ++i)
+    data[sizeAt + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(size >> (8 * i));
   UserProfileTablesSection section;
-  DataBufferIOHandler cursor = DataBufferIOHandler::ForReading(data.data() + 2, static_cast<std::uint32_t>(data.size() - 2));
+  DataBufferIOHandler cursor =
+      DataBufferIOHandler::ForReading(data.data() + 2, static_cast<std::uint32_t>(data.size() - 2));
   EXPECT_TRUE(section.Load(cursor));
   EXPECT_EQ(section.NodeAt(0).bestScore, 77);
   EXPECT_EQ(section.NodeAt(0).flags, 2u);

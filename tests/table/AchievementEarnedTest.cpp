@@ -18,7 +18,8 @@ class AchievementEarnedTest : public ::testing::Test {
   static void SetUpTestSuite() { Jy::TypeInfo::update(); }
   void SetUp() override {
     // More trophy nodes than the record has positions.
-    rig.files.put("data/gui.jyp|gui_achievement/trophy.jym", JyTool::writeModel(DemoTable::trophyModel(20, 0)));
+    rig.files.put("data/gui.jyp|gui_achievement/trophy.jym",
+                  JyTool::writeModel(DemoTable::trophyModel(20, 0)));
     for (std::int32_t n = 0; n < TableInfo::kAchievementSlots; ++n) rig.info.systemAchievements[n] = 100 + n;
     rig.info.systemAchievements[1] = -1;
     ASSERT_TRUE(rig.load());

@@ -59,7 +59,8 @@ class StickReportsTest : public ::testing::Test {
     loaded_ = bench->LoadText(StockTest::Skeleton(
         {{"sticks", "DEBUG_Stick_Interface"}, {"method", "ControlMethod"}, {"probe", "StickProbe"}},
         {"sticks.processEnabled = True", "sticks.connect(\"leftThumbStickX\", probe, \"lx\")",
-         "sticks.connect(\"leftThumbStickY\", probe, \"ly\")", "sticks.connect(\"rightThumbStickX\", probe, \"rx\")",
+         "sticks.connect(\"leftThumbStickY\", probe, \"ly\")",
+         "sticks.connect(\"rightThumbStickX\", probe, \"rx\")",
          "sticks.connect(\"rightThumbStickY\", probe, \"ry\")",
          "method.connect(\"Thumbstic_FreeViewControlMethod\", probe, \"thumb\")",
          "method.connect(\"Gyro_FreeViewControlMethod\", probe, \"gyro\")",

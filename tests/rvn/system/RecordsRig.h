@@ -92,7 +92,8 @@ class RecordsTest : public SystemTableTest {
   std::int32_t Palette() {
     const DotMatrixPalette* palette = table().GetDotMatrix()->GetPalette();
     for (std::int32_t n = 0; n < kDotMatrixStandardPalettes; ++n) {
-      if (std::memcmp(&palette->colours, &DotMatrixColors[static_cast<std::size_t>(n)], sizeof palette->colours) == 0)
+      if (std::memcmp(&palette->colours, &DotMatrixColors[static_cast<std::size_t>(n)],
+                      sizeof palette->colours) == 0)
         return n;
     }
     return -1;

@@ -33,7 +33,8 @@ class Recorder : public VXTargetClass<Recorder, VXTarget> {
   static std::string Connect(const std::string& source, char kind, const std::vector<std::string>& signals) {
     std::string lines;
     for (const std::string& signal : signals) {
-      lines += source + ".connect(\"" + signal + "\", rec, \"" + kind + std::to_string(names.size()) + "\")\n";
+      lines +=
+          source + ".connect(\"" + signal + "\", rec, \"" + kind + std::to_string(names.size()) + "\")\n";
       names.push_back(signal);
     }
     return lines;
