@@ -18,8 +18,8 @@ bool SinglePlay(const VXTable& table) { return !MatchGame(table) && table.GetNum
 // of the checker's kind and the table is not tilted. The settings come
 // first, so changed ones fail before the legal state rises.
 bool Passes(const VXTable& table, bool kindFits) {
-  if (table.GetOperatorMenu() != nullptr && !table.IsSpecialGame() && !table.IsFactorySettings())
-    return false;
+  // A table without an operator menu keeps the factory settings.
+  if (!table.IsSpecialGame() && !table.IsFactorySettings()) return false;
   if (table.GetLegalState() != kLegalValid) return false;
   if (!kindFits) return false;
   return !table.IsTilted();
