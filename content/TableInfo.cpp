@@ -30,6 +30,38 @@ void setU32(const Jy::PureString& value, std::uint32_t& out) {
   if (value.isU32()) out = value.asU32();
 }
 
+// "NN=value": a slot 00 to 14 and its id; other slots are not the table's.
+void parseAchievement(TableInfo& record, const Jy::PureString& rest) {
+  if (rest.length < 3 || rest.data[2] != '=') return;
+  const char tens = rest.data[0];
+  const char ones = rest.data[1];
+  if (tens < '0' || tens > '9' || ones < '0' || ones > '9') return;
+  const std::int32_t slot = (tens - '0') * 10 + (ones - '0');
+  if (slot >= TableInfo::kAchievementSlots) return;
+  setS32(Jy::PureString(rest.data + 3, rest.length - 3), record.systemAchievements[slot]);
+}
+
+// "initials:score"; an eleventh entry, or one without a score, is dropped,
+// and initials keep their first four bytes, ending on a whole UTF-8
+// character.
+void parseDefaultHighScore(TableInfo& record, const Jy::PureString& rest) {
+  if (record.defaultHighScoreCount >= TableInfo::kMaxDefaultHighScores) return;
+  std::int32_t colon = 0;
+  while (colon < rest.length && rest.data[colon] != ':') ++colon;
+  if (colon >= rest.length) return;
+  const Jy::PureString score(rest.data + colon + 1, rest.length - colon - 1);
+  if (!score.isS64()) return;
+  TableInfo::DefaultHighScore& entry = record.defaultHighScores[record.defaultHighScoreCount++];
+  std::int32_t kept = colon < TableInfo::kMaxInitialsBytes ? colon : TableInfo::kMaxInitialsBytes;
+  // Back off continuation bytes the cut would split from their lead byte.
+  if (kept < colon) {
+    while (kept > 0 && (static_cast<std::uint8_t>(rest.data[kept]) & 0xC0) == 0x80) --kept;
+  }
+  std::memcpy(entry.initials, rest.data, static_cast<std::size_t>(kept));
+  entry.length = kept;
+  entry.score = score.asS64();
+}
+
 void parseLine(TableInfo& record, Jy::PureString line) {
   static const char kBom[] = "\xEF\xBB\xBF";
   Jy::PureString rest;
@@ -70,13 +102,9 @@ void parseLine(TableInfo& record, Jy::PureString line) {
   } else if (startsWith(line, "skinOfTable=", rest)) {
     if (rest.isS32()) record.skinOfTable = static_cast<std::int8_t>(rest.asS32() & 0xFF);
   } else if (startsWith(line, "systemachievement", rest)) {
-    // Two decimal digits of the slot straight after the key, then "=".
-    if (rest.length < 3 || rest.data[0] < '0' || rest.data[0] > '9' || rest.data[1] < '0' ||
-        rest.data[1] > '9' || rest.data[2] != '=')
-      return;
-    const std::int32_t slot = (rest.data[0] - '0') * 10 + (rest.data[1] - '0');
-    if (slot < TableInfo::kAchievementSlots)
-      setS32(Jy::PureString(rest.data + 3, rest.length - 3), record.systemAchievements[slot]);
+    parseAchievement(record, rest);
+  } else if (startsWith(line, "highScore=", rest)) {
+    parseDefaultHighScore(record, rest);
   }
 }
 
@@ -107,6 +135,7 @@ void TableInfo::setFileDefaults() {
   baseTable = false;
   skinOfTable = -1;
   for (std::int32_t& id : systemAchievements) id = -1;
+  defaultHighScoreCount = 0;
 }
 
 void TableInfo::parseTableCfg(const Jy::PureString& text) {
@@ -145,8 +174,6 @@ bool readTableInfo(const Jy::PureString& root, TableInfo& record, Jy::FileSystem
 
 std::int32_t addTable(const Jy::PureString& root, Jy::FileSystem* fileSystem) {
   Jy::FileSystem& files = filesOr(fileSystem);
-  Jy::String name;
-  Jy::String text;
   TableInfo record;
   if (!readTableInfo(root, record, &files)) return -1;
   for (std::int32_t i = 0; i < fsTableInfo.count; ++i) {
@@ -160,6 +187,8 @@ std::int32_t addTable(const Jy::PureString& root, Jy::FileSystem* fileSystem) {
     for (std::int32_t i = 0; i < fsTableInfo.count; ++i) {
       if (fsTableInfo.items[i].contextId == record.skinOfTable) return index;
     }
+    Jy::String name;
+    Jy::String text;
     name.format("%nmeta/base/table.cfg", root);
     if (readWholeSmallFile(name, TableInfo::kMaxFileBytes, text, &files)) {
       TableInfo base;

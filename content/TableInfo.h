@@ -46,10 +46,22 @@ class TableInfo {
   bool baseTable = false;
   // Context id of the base table of which this table is a skin; -1 none.
   std::int8_t skinOfTable = -1;
-  // The game's achievement ids of the table's trophy slots; -1 none.
+  // The table's achievement ids by position ("systemachievementNN="); -1
+  // where a position has none.
   static constexpr std::int32_t kAchievementSlots = 15;
   std::int32_t systemAchievements[kAchievementSlots] = {-1, -1, -1, -1, -1, -1, -1, -1,
                                                         -1, -1, -1, -1, -1, -1, -1};
+  // The local high scores a new profile starts with ("highScore=ABC:1000"):
+  // at most ten, initials of at most four bytes, in their stored order.
+  static constexpr std::int32_t kMaxDefaultHighScores = 10;
+  static constexpr std::int32_t kMaxInitialsBytes = 4;
+  struct DefaultHighScore {
+    char initials[kMaxInitialsBytes] = {};
+    std::int32_t length = 0;
+    std::int64_t score = 0;
+  };
+  DefaultHighScore defaultHighScores[kMaxDefaultHighScores];
+  std::int32_t defaultHighScoreCount = 0;
 
   // The file defaults, then every line of a table.cfg text: a line is cut at
   // its line feed, carriage returns are dropped, only its first

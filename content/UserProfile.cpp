@@ -48,6 +48,7 @@ Jy::String defaultProfilePath() {
 
 UserProfileData::UserProfileData() {
   // The order in which they are written.
+  mSections[mSectionCount++] = &tables;
   mSections[mSectionCount++] = &arcadeFx;
   mSections[mSectionCount++] = &sfx;
   mSections[mSectionCount++] = &tableHud;
@@ -194,6 +195,12 @@ void UserProfile::ChangeUserID(std::int64_t id) {
 }
 
 void UserProfile::clearSensitiveData() { aa.ClearSensitiveData(); }
+
+void UserProfile::AddLocalHighScore(std::int32_t contextId, const Jy::PureUcs2& initials,
+                                    std::int64_t score) {
+  if (initials.length <= 0) return;
+  if (sTableNodeBase* node = tableNode(contextId)) node->AddLocalHighScore(initials, score);
+}
 
 void UserProfile::setSfxVolume(float volume) { sfx.values.sfxVolume = clampUnit(volume); }
 void UserProfile::setPhysicalSfxVolume(float volume) { sfx.values.physicalSfxVolume = clampUnit(volume); }

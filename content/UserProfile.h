@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "content/ProfileSections.h"
+#include "content/ProfileTables.h"
 #include "jy/core/String.h"
 
 // The profile's sections and their file image:
@@ -18,6 +19,7 @@ class UserProfileData {
  public:
   static constexpr std::int32_t kMaxSections = 20;
 
+  UserProfileTablesSection tables;
   UserProfileArcadeFXSection arcadeFx;
   UserProfileSFXSection sfx;
   UserProfileTableHUDSection tableHud;
@@ -136,6 +138,17 @@ class UserProfile : public UserProfileData {
   void resetTableHudLayoutToDefault() { tableHud.ResetToDefault(); }
   std::int32_t safeframeX() const { return tableHud.values.safeFrameX; }
   std::int32_t safeframeY() const { return tableHud.values.safeFrameY; }
+
+  // The node holding a table's scores (a skin's gives its base table's),
+  // and the table's own node; both mark the node changed. Null for a
+  // context id outside 0 to 127.
+  sTableNodeBase* tableNode(std::int32_t contextId) { return tables.GetNode(contextId); }
+  sTableNodeBase* tableNodeAlt(std::int32_t contextId) { return tables.GetNodeAlt(contextId); }
+  // Adds the entry to the table's local high scores; empty initials, or a
+  // table without a node, add nothing.
+  void AddLocalHighScore(std::int32_t contextId, const Jy::PureUcs2& initials, std::int64_t score);
+  // Every table without local high scores takes its defaults.
+  void SetDefaultLocalHighscores() { tables.SetDefaultLocalHighscores(); }
 
   std::uint8_t screenOrientation() const { return aa.values.screenOrientation; }
   void setScreenOrientation(std::uint8_t orientation) { aa.values.screenOrientation = orientation; }

@@ -10,9 +10,9 @@
 #include "content/TableInfo.h"
 #include "jy/io/FileSystem.h"
 #include "jy/io/InputStream.h"
+#include "rvn/barrier/StickBarrier.h"
 #include "rvn/cameras/Cameras.h"
 #include "rvn/chain/VXChain.h"
-#include "rvn/barrier/StickBarrier.h"
 #include "rvn/controller/ControllerInterfaces.h"
 #include "rvn/dotmatrix/DotMatrix.h"
 #include "rvn/runtime/PhysicsDescriptors.h"
@@ -95,6 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     controller.activeNode->launch = frame < 4 ? 1 : 0;
     controller.activeNode->launchSource = 1;
     controller.activeNode->launchStrength = frame < 4 ? 1.0f : 0.0f;
+    // Sticks for the stick reports.
+    controller.activeNode->axes[frame % 4] = 0.25f * static_cast<float>(frame);
     table.Process(1.0f / 60);
   }
   *controller.activeNode = Controller::Node();

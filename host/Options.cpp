@@ -103,6 +103,9 @@ OptionsResult parseOptions(int argc, const char* const* argv, bool displayAvaila
     if (name == "--help" || name == "-h") {
       if (inlineValue) return failure(std::string(name) + " takes no value");
       options.helpRequested = true;
+    } else if (name == "--tablet") {
+      if (inlineValue) return failure("--tablet takes no value");
+      options.tablet = true;
     } else if (name == "--headless") {
       if (inlineValue) return failure("--headless takes no value");
       if (seenHeadless) return failure("--headless is given more than once");
@@ -195,7 +198,8 @@ const char* usageText() {
          "                        repeats in turn (default 16.667)\n"
          "  --view-model FILE.jym show the model through its first camera instead of the menus\n"
          "  --table DIR           play the table in DIR (the folder of meta/table.cfg) instead of\n"
-         "                        the menus: P or Escape pauses, Space resumes, N restarts\n";
+         "                        the menus: P or Escape pauses, Space resumes, N restarts\n"
+         "  --tablet              run as a tablet (default: as a phone)\n";
 }
 
 }  // namespace Host

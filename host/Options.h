@@ -38,6 +38,9 @@ struct Options {
   int width = kDefaultWidth;
   int height = kDefaultHeight;
   bool helpRequested = false;  // --help / -h
+  // --tablet: the device reports the pad idiom (tables run as on a tablet);
+  // without it the program runs as a phone.
+  bool tablet = false;
   // --frame-time: virtual time each headless frame takes, in microseconds,
   // used in turn and repeated; empty for kDefaultFrameTimeMicroseconds.
   std::vector<std::uint32_t> frameTimesMicroseconds;

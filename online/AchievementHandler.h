@@ -23,6 +23,11 @@ class cZaruvidAchievementHandler : public PlatformLib::Singleton<cZaruvidAchieve
 
   void Enable(bool enabled) { mEnabled = enabled; }
   bool IsEnabled() const { return mEnabled; }
+  // Whether the platform's player is signed in to its achievement service;
+  // the platform layer tells it with every authentication result.
+  void SetPlayerOnline(bool online) { mPlayerOnline = online; }
+  // Achievements may be reported: enabled, and the player is online.
+  bool AchievementsEnabled() const { return mEnabled && mPlayerOnline; }
 
   // False while disabled; otherwise the flag of the id. An id not yet known
   // is added as locked (so it will be checked) and answers false.
@@ -50,4 +55,5 @@ class cZaruvidAchievementHandler : public PlatformLib::Singleton<cZaruvidAchieve
   std::int32_t mCheckIndex = 0;
   std::int32_t mVersion = 0;
   bool mEnabled = false;
+  bool mPlayerOnline = false;
 };

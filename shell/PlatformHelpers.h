@@ -15,7 +15,8 @@
 // constants, fallbacks and text forms are decided here.
 
 // Non-zero on a phone, 0 on a tablet. The application delegate sets it once
-// at launch from the platform; the Linux host counts as a tablet.
+// at launch from the platform (the Linux host is a phone unless run with
+// --tablet).
 extern std::int32_t applePlatform;
 // The main screen's scale from points to pixels; 1.0 on the Linux host.
 extern float mainScreenScale;

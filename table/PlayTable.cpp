@@ -275,22 +275,6 @@ void PlayTable::SetCompetitionInfo() {
   }
 }
 
-void PlayTable::achievementEarned(std::int32_t index) {
-  if (index < 0 || index >= trophyNodes.count || index >= TableInfo::kAchievementSlots || gameType != 0 ||
-      info == nullptr)
-    return;
-  const std::int32_t id = info->systemAchievements[index];
-  cZaruvidAchievementHandler& achievements = *cZaruvidAchievementHandler::Get();
-  if (id == -1 || invalidReason >= 0 || !achievements.IsEnabled()) return;
-  const std::uint32_t bit = 1u << index;
-  if ((achievementsEarned & bit) != 0) return;
-  achievementsEarned |= bit;
-  if (achievements.IsAchivementUnlocked(id)) return;
-  achievements.SetUnlocked(id);
-  controller.zeroVibration();
-  playAchievementAnimation(index);
-}
-
 // ---------------------------------------------------------------- the frame
 
 void PlayTable::stepHudLayout() {
@@ -428,4 +412,37 @@ bool PlayTable::loadPlayState(Jy::InputStream& in) {
   invalidNoticePending = get(1) != 0;
   resumeCountdown = kResumeCountdown;
   return true;
+}
+
+// ---------------------------------------------------------------- records
+
+void PlayTable::achievementEarned(std::int32_t n) {
+  // The catalogue record names 15 positions and the mask holds 32: a trophy
+  // model with more nodes gives no more achievements.
+  if (n < 0 || n >= trophyNodes.count || n >= TableInfo::kAchievementSlots || info == nullptr) return;
+  if (gameType != 0 || invalidReason >= 0) return;
+  const std::int32_t id = info->systemAchievements[n];
+  if (id == -1) return;
+  cZaruvidAchievementHandler& handler = *cZaruvidAchievementHandler::Get();
+  if (!handler.AchievementsEnabled()) return;
+  const std::uint32_t bit = 1u << n;
+  if ((reportedAchievements & bit) != 0) return;
+  reportedAchievements |= bit;
+  if (handler.IsAchivementUnlocked(id)) return;
+  handler.SetUnlocked(id);
+  controller.zeroVibration();
+  playAchievementAnimation(n);
+}
+
+void PlayTable::ResetLocalHighScore() {
+  if (info == nullptr) return;
+  sTableNodeBase* node = userProfile.tableNode(info->contextId);
+  if (node == nullptr) return;
+  node->entryCount = 0;
+  node->SetDefaultLocalHighscores(info->contextId);
+}
+
+std::int32_t PlayTable::multiPlayerIndex(std::int32_t player) const {
+  if (gameType < 2 || gameType > 4 || metaInterface == nullptr) return -1;
+  return player < 0 ? metaInterface->GetMyColor() : metaInterface->GetPlayerColor(player);
 }

@@ -109,6 +109,22 @@ class PlayTable : public Table {
   static void metricRange(std::int64_t value, std::int64_t step, std::int64_t& low, std::int64_t& high);
   static Jy::String calculateMetricValue(std::int64_t value, std::int64_t step);
 
+  // ---- records the table script reaches
+  // Reports achievement position n of the table: taken once while the
+  // table is loaded, only for a position with a trophy node and a catalogue
+  // id (the record has 15, the taken mask 32 bits), in single play, in a
+  // game not invalidated since it began and while achievements are enabled.
+  // A position the handler does not know as unlocked is unlocked, stops the
+  // vibration and plays its trophy.
+  void achievementEarned(std::int32_t n);
+  // The table's local high scores in the profile back to its defaults.
+  void ResetLocalHighScore();
+  // The player's hot-seat colour (the current player's for a negative
+  // number); -1 when no hot-seat game runs.
+  std::int32_t multiPlayerIndex(std::int32_t player) const;
+  // Nothing changes here when the player changes.
+  void onPlayerChange(std::int32_t) {}
+
   // ---- state
   // The host's record, then the playable fields.
   void saveState(Jy::OutputStream& out) override;
@@ -140,9 +156,6 @@ class PlayTable : public Table {
   // Once a second in single play: the competition's progress, the invalid
   // game's notice, or the next competition beaten or to beat on the HUD.
   void SetCompetitionInfo();
-  // The table's achievement of that trophy slot, once per table, in a
-  // single-play game that still counts.
-  void achievementEarned(std::int32_t index);
 
   // ---- challenge
   // The challenge the table was started for; the application sets it
@@ -169,8 +182,6 @@ class PlayTable : public Table {
   float playTime = 0.0f;
   bool pauseRequest = false;
   bool messageBoxSeen = false;
-  // Trophy slots earned at this table.
-  std::uint32_t achievementsEarned = 0;
   bool factoryWarningArmed = true;
   bool factoryWarningDeferred = false;
 

@@ -199,6 +199,7 @@ Jy::DynamicArray<Jy::String> Table::iconTexturePaths() const {
 }
 
 bool Table::initialize(Jy::UploadRepository& uploads) {
+  reportedAchievements = 0;
   musicRequest = -1;
   musicRequestFrame = 0;
   dotMatrixVisible = true;

@@ -250,6 +250,9 @@ class Table : public Jy::Fp::ModelAppLoader, public TableCore {
   Jy::DynamicArray<Jy::Fp::Space*> trophyNodes;
   Jy::DynamicArray<Jy::Fp::Space*> trophyIconNodes;
   std::int32_t activeTrophy = -1;
+  // Bit n: achievement position n was taken while the table is loaded;
+  // cleared by initialize only.
+  std::uint32_t reportedAchievements = 0;
   // The table's achievement icons, and the references that keep what the
   // trophy icon nodes showed before them.
   cGUIJYTexture iconTextures[maxIconTextures];

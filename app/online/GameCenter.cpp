@@ -190,6 +190,7 @@ Jy::String GameCenter::GetUserName() {
 void GameCenter::onLoggedIn() {
   Host::PlayerAccountService& account = Host::playerAccount();
   GameCenterState& s = state();
+  cZaruvidAchievementHandler::Get()->SetPlayerOnline(account.isAuthenticated());
   if (!account.isAuthenticated()) {
     s.authenticated = false;
     return;

@@ -179,7 +179,7 @@ bool runApplication(const Host::Options& options, sRunSummary& summary, std::str
   Jy::Xbox360_::XAudio::OutputFactory* previousOutputs =
       Jy::Xbox360_::XAudio::setOutputFactory(&audioOutputs);
 
-  HostAppPlatform platform(session);
+  HostAppPlatform platform(session, options.tablet);
   AppDelegate delegate(platform);
   platform.SetDelegate(&delegate);
   delegate.didFinishLaunching();

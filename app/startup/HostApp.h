@@ -14,7 +14,8 @@
 // an off-screen run alike.
 class HostAppPlatform final : public cAppPlatform, public Host::LifecycleListener {
  public:
-  explicit HostAppPlatform(Host::Session& session) : mSession(session) {}
+  explicit HostAppPlatform(Host::Session& session, bool tablet = false)
+      : mSession(session), mTablet(tablet) {}
 
   void SetDelegate(AppDelegate* delegate) { mDelegate = delegate; }
 
@@ -25,8 +26,9 @@ class HostAppPlatform final : public cAppPlatform, public Host::LifecycleListene
   void InvalidateDisplayLink() override;
   void Present() override;
   void DisableIdleTimer() override;
-  // A desktop window plays the table as a tablet does.
-  bool IsTablet() override { return true; }
+  // No desktop reports the pad idiom: a phone, unless the options ask for
+  // the tablet.
+  bool IsTablet() override { return mTablet; }
 
   // Host::LifecycleListener
   void willResignActive() override;
@@ -39,6 +41,7 @@ class HostAppPlatform final : public cAppPlatform, public Host::LifecycleListene
  private:
   Host::Session& mSession;
   AppDelegate* mDelegate = nullptr;
+  bool mTablet = false;
 };
 
 // What one run did, for the program's closing lines.

@@ -144,7 +144,7 @@ class BallManager : public VXTargetClass<BallManager, ExtraBallHandler>, public 
   void SetScoreDisplaySetup(::ScoreDisplaySetup* setup);
   // Detailed score feedback on or off; off blanks the two detailed lines
   // until the next frame of play writes them.
-  void SetDetailedScoreFeedback(bool on);
+  void SetDetailedScoreFeedback(bool on) override;
   const VXPtr<MsgBase>& GetPointsText() const { return mPointsText; }
   const VXPtr<MsgBase>& GetPlayersText() const { return mPlayersText; }
   const VXPtr<MsgBase>& GetBallsText() const { return mBallsText; }
@@ -157,7 +157,8 @@ class BallManager : public VXTargetClass<BallManager, ExtraBallHandler>, public 
   std::uint32_t BallsInTable() override;
   std::uint64_t GetMaxScore();
   // The current player's live score, another's stored one, 0 past Players.
-  std::uint64_t GetPlayerScore(std::int32_t player);
+  std::uint64_t GetPlayerScore(std::int32_t player) override;
+  bool DetailedScoreFeedback = false;
   bool IsActive();
   bool IsTilted() const;
 

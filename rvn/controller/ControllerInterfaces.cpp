@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "jy/base/Fatal.h"
+#include "rvn/controller/StickReports.h"
 #include "rvn/controller/VXController.h"
 #include "vornix/stock/Numbers.h"
 
@@ -348,5 +349,6 @@ void OwnedControllerInterface::Pause(bool) {
 }
 
 void RegisterControllerTypes() {
-  VXRegisterTypes<VXControllerInterfaceBase, VXControllerInterface, OwnedControllerInterface>();
+  VXRegisterTypes<VXControllerInterfaceBase, VXControllerInterface, OwnedControllerInterface, ControlMethod,
+                  DEBUG_Stick_Interface>();
 }

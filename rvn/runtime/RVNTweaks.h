@@ -51,4 +51,10 @@ struct RVNTweaks {
   RVNBallSaveOverride ballSave;
   RVNBallNumberOverride ballNumber;
   RVNSpecialGameEnd specialGameEnd;
+  // Not a normal game: the achievement and legal-state checks skip their
+  // factory-settings requirement.
+  bool specialGame = false;
+  // The script's high-score interface evaluates and counts local high
+  // scores only while set.
+  bool highScoresAllowed = true;
 };

@@ -22,6 +22,11 @@ class TableGame {
   // Bit i set for ball i while it is on the table: not captured, not in
   // the ball house.
   virtual std::uint32_t BallsInTable() = 0;
+  // Player p's score: the live one for the current player, the stored one
+  // for another, 0 for a number without a player.
+  virtual std::uint64_t GetPlayerScore(std::int32_t player) = 0;
+  // The display's detailed score texts on or off (off empties them).
+  virtual void SetDetailedScoreFeedback(bool on) = 0;
   // The game's block of the table's stored state, and its reading at the
   // state's version (false: the block is refused).
   virtual void GetStoredState(DataBufferIOHandler& out) = 0;

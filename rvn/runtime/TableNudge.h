@@ -28,4 +28,6 @@ class TableNudgeHandler {
   virtual ~TableNudgeHandler() = default;
   virtual void Nudge() = 0;
   virtual void Process() = 0;
+  // The tilt warnings reached a limit above 0.
+  virtual bool IsTilted() const = 0;
 };

@@ -330,6 +330,7 @@ bool VXTable::InitializeTable(Jy::UploadRepository* uploads) {
     }
     mBallCollisionNudgeLimit = physicsDescriptor->BallCollisionNudgeLimit;
   }
+  GetHighScores();
   Reset();
   return true;
 }
@@ -350,6 +351,7 @@ void VXTable::SetOperatorMenuMode(std::int32_t mode) {
 
 void VXTable::Reset() {
   mGameStartTime = kNoGameStart;
+  mTableChoosesPalette = true;
   mGodMode = false;
   if (VXInterface* framework = VXInterface::m_Instance) framework->ResetTime();
   mCommitPending = true;
@@ -587,7 +589,24 @@ void VXTable::HotseatGameEnd(std::int32_t players, const std::uint64_t (&scores)
 void VXTable::SetMultiDotmatrixColor(std::int32_t color) {
   static constexpr std::int32_t kPalettes[] = {7, 6, 2, 0};
   if (color < 0 || color > 3 || mDotMatrix == nullptr) return;
+  mTableChoosesPalette = false;
   mDotMatrix->SetDMDPalette(kPalettes[color]);
+}
+
+// ---------------------------------------------------------------- high scores
+
+std::int32_t VXTable::GetContextId() const { return mInfo != nullptr ? mInfo->contextId : -1; }
+
+void VXTable::GetHighScores() {
+  mHighScores.removeAll();
+  const std::int32_t table = GetContextId();
+  sTableNodeBase* node = userProfile.tableNode(table);
+  if (node == nullptr) return;
+  node->SetDefaultLocalHighscores(table);
+  for (std::int32_t i = 0; i < node->entryCount; ++i) {
+    const sTableNodeBase::LocalHighScore& entry = node->entries[i];
+    AddLocalHighScore(Jy::PureUcs2(entry.name, entry.length), entry.score, false);
+  }
 }
 
 // ---------------------------------------------------------------- balls
@@ -662,10 +681,17 @@ DebugKeysBase* VXTable::GetDebugKey(std::int32_t number) const {
 // ---------------------------------------------------------------- display layer
 
 Jy::String VXTable::GetDMLanguage() {
+  VXInterface* framework = VXInterface::m_Instance;
+  if (framework == nullptr) return Jy::String();
+  return LanguageCode(!(GetLocalizationFlag() && framework->IsLocalizationEnabled()));
+}
+
+Jy::String VXTable::GetLanguage() { return LanguageCode(false); }
+
+Jy::String VXTable::LanguageCode(bool english) {
   Jy::String code;
   VXInterface* framework = VXInterface::m_Instance;
   if (framework == nullptr) return code;
-  const bool english = !(GetLocalizationFlag() && framework->IsLocalizationEnabled());
   const VXUcs2 text = framework->GetString(Jy::PureString(""), Jy::PureString(kLanguageKey), english);
   const std::int32_t bytes = Jy::Utf8Util::encodedSize(text.data, text.length);
   code.allocate(bytes);

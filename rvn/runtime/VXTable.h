@@ -19,6 +19,7 @@
 #include "rvn/runtime/TableGame.h"
 #include "rvn/runtime/TableNudge.h"
 #include "rvn/runtime/TableScore.h"
+#include "rvn/runtime/TableOperatorMenu.h"
 #include "rvn/sound/PositionedSound.h"
 #include "table/PlayTableOwner.h"
 #include "table/TableFactoryInterface.h"
@@ -52,6 +53,19 @@ enum RVNMultiplayerMode : std::int32_t {
 
 // Legal state of a game for the records: only rises during a game.
 enum RVNLegalState : std::int32_t { kLegalValid = 0, kLegalSlowMotion = 1, kLegalSettings = 2 };
+
+// One entry of the running table's high-score list, as the script reads it.
+struct HighScoreEntry {
+  VXUcs2 name;
+  std::int64_t score = 0;
+  bool flag = false;
+
+  HighScoreEntry() = default;
+  HighScoreEntry(const Jy::PureUcs2& initials, std::int64_t points, bool flagged)
+      : score(points), flag(flagged) {
+    name.Set(initials.data, static_cast<std::uint32_t>(initials.length));
+  }
+};
 
 // A script object bound to a debug key of the host.
 class DebugKeysBase {
@@ -242,6 +256,9 @@ class VXTable : public VXEngine,
   // The English entry unless the table's display localisation is on and
   // the host has localised texts; the 8-bit form.
   Jy::String GetDMLanguage() override;
+  // The current language's code ("LANG_LANG" of its string table, the
+  // English one where it has none); the 8-bit form.
+  Jy::String GetLanguage();
   DotMatrix* GetDotMatrix() const { return mDotMatrix; }
   // Passes the mode (0 off, 2 initials entry) to the host table.
   void SetOperatorMenuMode(std::int32_t mode) override;
@@ -295,16 +312,42 @@ class VXTable : public VXEngine,
     mPenaltyPercentage = percent < 0 ? 0 : (percent > 100 ? 100 : percent);
   }
   std::int32_t GetPenaltyPercentage() const { return mPenaltyPercentage; }
-  // The operator-menu settings are the factory ones: no table changes them
-  // before the operator menu comes.
-  bool IsFactorySettings() const { return true; }
-  // Hot-seat colours 0 to 3 select the palettes 7, 6, 2 and 0.
+  // The operator-menu settings are the factory ones (a table without an
+  // operator menu keeps them).
+  bool IsFactorySettings() const { return mOperatorMenu == nullptr || mOperatorMenu->IsFactorySettings(); }
+  // The first operator menu to initialise.
+  void SetOperatorMenu(TableOperatorMenu* menu) {
+    if (mOperatorMenu == nullptr) mOperatorMenu = menu;
+  }
+  TableOperatorMenu* GetOperatorMenu() const { return mOperatorMenu; }
+  // Hot-seat colours 0 to 3 select the palettes 7, 6, 2 and 0; a colour
+  // applied takes the palette out of the table's hands until its reset.
   void SetMultiDotmatrixColor(std::int32_t color);
+  // The table script may choose the display's palette: from every reset
+  // until a hot-seat player's colour is applied.
+  bool CanTableChoosePalette() const { return mTableChoosesPalette; }
   // The kind and player count of the mode; false for a mode outside -1..4.
   bool SetMultiplayerMode(RVNMultiplayerMode mode);
 
   // The rule tweaks of this table's game.
   RVNTweaks& GetTweaks() { return mTweaks; }
+  // What the records ask of the tweaks.
+  bool AreHighScoresAllowed() const { return mTweaks.highScoresAllowed; }
+  bool IsSpecialGame() const { return mTweaks.specialGame; }
+  // The nudge manager's tilt; false without one.
+  bool IsTilted() const { return mNudgeHandler != nullptr && mNudgeHandler->IsTilted(); }
+
+  // ---- local high scores
+  // Empties the list and appends the profile's local high scores of this
+  // table, highest first (each with flag false); the defaults fill a table
+  // that has none. Empty without a catalogued table.
+  void GetHighScores();
+  void AddLocalHighScore(const Jy::PureUcs2& name, std::int64_t score, bool flag) {
+    mHighScores.add(HighScoreEntry(name, score, flag));
+  }
+  const Jy::DynamicArray<HighScoreEntry>& GetHighScoreList() const { return mHighScores; }
+  // The table's context id in the catalogue; -1 without one.
+  std::int32_t GetContextId() const;
 
   // ---- balls
   // A ball's index is its slot here and its bit in every 32-bit ball mask.
@@ -367,6 +410,8 @@ class VXTable : public VXEngine,
 
  private:
   bool AddDotMatrix(bool parsed);
+  // The code of "LANG_LANG", in English or in the current language.
+  static Jy::String LanguageCode(bool english);
   bool Refuse(const Jy::PureString& reason);
   // The first object of the type (or one derived from it), or null.
   VXTarget* Singleton(const char* typeName);
@@ -424,6 +469,9 @@ class VXTable : public VXEngine,
   NudgeGame* mNudgeGame = nullptr;
   float mLastNudge[2] = {};
   RVNTweaks mTweaks;
+  TableOperatorMenu* mOperatorMenu = nullptr;
+  bool mTableChoosesPalette = true;
+  Jy::DynamicArray<HighScoreEntry> mHighScores;
   TableGame* mGame = nullptr;
   TableScore* mScoreBoard = nullptr;
   bool mFirstProcessDone = false;

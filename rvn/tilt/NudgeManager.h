@@ -63,7 +63,7 @@ class NudgeManager : public VXTargetClass<NudgeManager, VXTarget>, public TableN
   void OnenableNudge() { EnableNudge = true; }
   void OndisableNudge() { EnableNudge = false; }
 
-  bool IsTilted() const { return tiltLimit >= 1 && Tilt >= tiltLimit; }
+  bool IsTilted() const override { return tiltLimit >= 1 && Tilt >= tiltLimit; }
   const Jy::DynamicArray<Tiltable*>& GetTiltables() const { return mTiltables; }
   Timer* GetTiltTimer() const { return mTiltTimer; }
   Timer* GetTemporaryDisableTimer() const { return mDisableTimer; }

@@ -96,14 +96,16 @@ TEST(ProfileImage, ARoundTripKeepsTheValuesAndTheLayout) {
   ProfileWriter writer;
   written.buildFileImage(writer);
   EXPECT_FALSE(written.isChanged());
-  // Header, marker, ArcadeFX (6 + 12), SFX (6 + 14), TableHUD (6 + 6),
-  // Control (6 + 26) and AA (6 + 50).
-  ASSERT_EQ(writer.bytes.count, 12 + 18 + 20 + 12 + 32 + 56);
+  // Header, marker, Tables (6 + 2 + 128 empty nodes of 16), ArcadeFX (6 + 12),
+  // SFX (6 + 14), TableHUD (6 + 6), Control (6 + 26) and AA (6 + 50).
+  constexpr std::int32_t kTables = 6 + 2 + 128 * 16;
+  ASSERT_EQ(writer.bytes.count, 12 + kTables + 18 + 20 + 12 + 32 + 56);
   const Bytes written_bytes(writer.bytes.items, writer.bytes.items + writer.bytes.count);
   EXPECT_EQ(Bytes(written_bytes.begin() + 8, written_bytes.begin() + 12), Bytes(4, 0xFF));
-  EXPECT_EQ(Bytes(written_bytes.begin() + 12, written_bytes.begin() + 30),
+  EXPECT_EQ(Bytes(written_bytes.begin() + 12 + kTables, written_bytes.begin() + 30 + kTables),
             arcadeFxSection(1, 1, 5000, 250000));
-  EXPECT_EQ(Bytes(written_bytes.begin() + 30, written_bytes.begin() + 50), sfxSection(0.25f, 1.0f, 0.75f));
+  EXPECT_EQ(Bytes(written_bytes.begin() + 30 + kTables, written_bytes.begin() + 50 + kTables),
+            sfxSection(0.25f, 1.0f, 0.75f));
   // The length and checksum cover everything after them.
   EXPECT_EQ(image(Bytes(written_bytes.begin() + 12, written_bytes.end())), written_bytes);
 

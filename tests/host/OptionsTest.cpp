@@ -25,6 +25,16 @@ TEST(Options, DefaultsWithADisplayOpenAWindowWithoutAFrameLimit) {
   EXPECT_TRUE(result.options.screenshotPath.empty());
 }
 
+TEST(Options, TheDeviceIsAPhoneUnlessTheTabletIsAskedFor) {
+  auto phone = parse({});
+  ASSERT_TRUE(phone.ok) << phone.error;
+  EXPECT_FALSE(phone.options.tablet);
+  auto tablet = parse({"--tablet"});
+  ASSERT_TRUE(tablet.ok) << tablet.error;
+  EXPECT_TRUE(tablet.options.tablet);
+  EXPECT_FALSE(parse({"--tablet=1"}).ok);
+}
+
 TEST(Options, WithoutADisplayTheRunIsHeadlessWithTheDefaultFrameCount) {
   auto result = parse({}, false);
   ASSERT_TRUE(result.ok) << result.error;

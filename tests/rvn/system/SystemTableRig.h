@@ -112,6 +112,8 @@ class SystemTableTest : public ::testing::Test {
     return static_cast<T*>(table_->FindObjectByShortID(VXStr::Ref(name)));
   }
   VXTable& table() { return *table_; }
+  // The catalogue record the next Build reads.
+  TableInfo& info() { return info_; }
   // Where the host queues its files.
   static Jy::LoadRepository& Loads() { return gameFlow.flowManager().loadRepository(); }
   void Frame(float dt = 0.1f) { table_->Process(dt); }
