@@ -30,4 +30,5 @@ void RegisterTableScriptTypes() {
   RegisterCameraTypes();
   RegisterControllerTypes();
   RegisterBarrierTypes();
+  RegisterBallHelperTypes();
 }

@@ -18,6 +18,7 @@
 #include "rvn/runtime/StickCheck.h"
 #include "rvn/runtime/TableGame.h"
 #include "rvn/runtime/TableScore.h"
+#include "rvn/runtime/TableVacuum.h"
 #include "rvn/runtime/TableNudge.h"
 #include "rvn/sound/PositionedSound.h"
 #include "table/PlayTableOwner.h"
@@ -225,7 +226,19 @@ class VXTable : public VXEngine,
   float GetLastNudgeX() const { return mLastNudge[0]; }
   float GetLastNudgeY() const { return mLastNudge[1]; }
   std::int32_t GetNudgeCount() const { return mNudgeCount; }
+  // Replaces the recorder and initialises the new one at once.
   void SetBallTracker(std::unique_ptr<BallTrackerInterface> tracker);
+  // The table's catalogue record; null in the script-only form.
+  TableInfo* GetTableInfo() const { return mInfo; }
+
+  // ---- ball vacuums
+  // Collects every "Porszivo" object, sorts them by priority and
+  // initialises each in that order; once, after the objects' Initialize.
+  void InitPorszivo();
+  // The running frame's vacuum pass: each enabled vacuum in list order until
+  // one handles the frame.
+  void ProcessPorszivo();
+  const Jy::DynamicArray<TableVacuum*>& GetPorszivoList() const { return mPorszivoList; }
   PermanentStorage& GetPermanentStorage() { return mPermanentStorage; }
   // The player's stored blob for this table: read by InitializeTable,
   // replaced by every commit.
@@ -355,6 +368,7 @@ class VXTable : public VXEngine,
   std::uint32_t GetArcadeFXs() const { return mArcadeFxFlags; }
   // What the player's profile asks for; the frame passes a change on.
   void SetArcadeFxRequest(std::uint32_t flags) { mArcadeFxRequest = flags; }
+  std::uint32_t GetArcadeFxRequest() const { return mArcadeFxRequest; }
   void HandleArcadeFXsChanges() {
     if (mArcadeFxRequest != mArcadeFxFlags) SetArcadeFXs(mArcadeFxRequest);
   }
@@ -392,6 +406,7 @@ class VXTable : public VXEngine,
   float mGameStartTime = kNoGameStart;
   bool mStarted = false;
   std::unique_ptr<BallTrackerInterface> mBallTracker;
+  Jy::DynamicArray<TableVacuum*> mPorszivoList;
   MechaList mMechaList;
   Jy::DynamicArray<DebugKeysBase*> mDebugKeys;
   bool mNudgeRequested = false;
