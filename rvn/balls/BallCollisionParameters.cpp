@@ -43,13 +43,15 @@ void BallCollisionParameters::Apply() {
     pair.SfxMaxVelocity = SfxMaxVelocity;
     pair.SfxMinVolume = SfxMinVolume;
   }
-  // A full pair takes no further sound.
-  if (collisionSfx != nullptr) scene->addBallSfx(a, b, collisionSfx->GetSfx());
+  // A full pair takes no further sound; a sample whose file was not found
+  // has no sound to add.
+  if (collisionSfx != nullptr && collisionSfx->GetSfx() != Physics::noSfx)
+    scene->addBallSfx(a, b, collisionSfx->GetSfx());
 }
 
 void BallCollisionParameters::RemoveSound() {
   Physics::Scene* scene = PairScene();
-  if (scene == nullptr || collisionSfx == nullptr) return;
+  if (scene == nullptr || collisionSfx == nullptr || collisionSfx->GetSfx() == Physics::noSfx) return;
   scene->removeBallSfx(static_cast<std::int32_t>(material_0), static_cast<std::int32_t>(material_1),
                        collisionSfx->GetSfx());
 }

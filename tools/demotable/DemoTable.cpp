@@ -168,6 +168,19 @@ void addMechanisms(Node& root) {
   add(root, Node{}, "mover_scaled").local = frame({2, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0.26f, 0.0135f, 0.62f});
 }
 
+// The ball helpers' places: a vacuum's tail and head on a line up the
+// middle of the playfield, a wire ramp (a ball spline) from the left of the
+// playfield up the table, and the height of the ramp's shadow.
+void addBallHelperPlaces(Node& root) {
+  add(root, Node{}, "vacuum_tail").local = at(0.26f, 0.0135f, 0.8f);
+  add(root, Node{}, "vacuum_head").local = at(0.26f, 0.0135f, 0.2f);
+  Node ramp = Node::of(JyTool::typeLineStrips);
+  ramp.strips = {{{{0.05f, 0.0135f, 0.7f}, {0.05f, 0.05f, 0.5f}, {0.1f, 0.05f, 0.3f}}, 0}};
+  ramp.appBlock = PhysTool::writeMaterialBlock(floorMaterial);
+  add(root, ramp, "wire_ramp");
+  add(root, Node{}, "ramp_shadow").local = at(0.0f, 0.05f, 0.0f);
+}
+
 }  // namespace
 
 JyTool::ModelFile tableModel(const TableOptions& options) {
@@ -294,6 +307,7 @@ JyTool::ModelFile tableModel(const TableOptions& options) {
     add(root, Node::mesh(4 + i), name.c_str()).local = at(0.05f + 0.04f * static_cast<float>(i), 0.05f, 0.1f);
   }
   addBallPlaces(root);
+  addBallHelperPlaces(root);
   return m;
 }
 
