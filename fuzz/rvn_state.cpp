@@ -3,7 +3,9 @@
 // manager with its score board and nudge manager, drain handlers (one owned
 // by a table mode), a hot-seat handler, a facade, a ranking, a moving surface,
 // an explosion, a flipper, the test ball shooter, a slingshot and a bumper
-// with their interfaces, and a ball mover. Any bytes load without
+// with their interfaces, a ball mover, and the ball helpers (a speed keeper,
+// a vacuum, a vapour trail, ball-pair parameters, a spline attacher, a
+// distance meter and a shadow box). Any bytes load without
 // undefined behaviour (a state the game cannot hold is refused), the game
 // runs frames and drains on what was loaded, and the result saves a state
 // that loads back complete and saves the same bytes again.
@@ -30,7 +32,9 @@ const char kTable[] =
     "    \"BallSaver\",\n    \"ResourceOwner\",\n    \"Ballout\",\n    \"OwnedBallout\",\n"
     "    \"HotSeatHandler\",\n    \"BallManagerInterface\",\n    \"Ranking\",\n"
     "    \"RawVelocityController\",\n    \"Explosion\",\n    \"Arm\",\n    \"TestBallShooter\",\n"
-    "    \"SlingShot\",\n    \"Bumper\",\n    \"SlingShotInterface\",\n    \"BumperInterface\",\n    \"BallMoverNG\",\n])\n"
+    "    \"SlingShot\",\n    \"Bumper\",\n    \"SlingShotInterface\",\n    \"BumperInterface\",\n    \"BallMoverNG\",\n"
+    "    \"WackySpeedKeeper\",\n    \"Porszivo\",\n    \"VapourTail\",\n    \"BallCollisionParameters\",\n"
+    "    \"AttachBallToSpline\",\n    \"DistanceMeter\",\n    \"ShadowBox\",\n])\n"
     "bd = \"RvnFuzz\"\ndef build():\n"
     "physics = obj(0, \"Table.physics\")\nnudge = obj(1, \"Table.nudge\")\nscore = obj(2, \"Table.score\")\n"
     "bm = obj(3, \"Table.bm\")\nhouse = obj(4, \"Table.house\")\nlane = obj(4, \"Table.lane\")\n"
@@ -45,6 +49,9 @@ const char kTable[] =
     "arm = obj(21, \"Table.arm\")\nshooter = obj(22, \"Table.shooter\")\nsling = obj(23, \"Table.sling\")\n"
     "bumper = obj(24, \"Table.bumper\")\nsi = obj(25, \"Table.si\")\nbi = obj(26, \"Table.bi\")\n"
     "mover = obj(27, \"Table.mover\")\n"
+    "keeper = obj(28, \"Table.keeper\")\nvac = obj(29, \"Table.vac\")\ntrail = obj(30, \"Table.trail\")\n"
+    "pair = obj(31, \"Table.pair\")\nride = obj(32, \"Table.ride\")\nmeter = obj(33, \"Table.meter\")\n"
+    "shade = obj(34, \"Table.shade\")\n"
     "shooter.arm = arm\nsi.Owner = mode\nsi.Resource = sling\nbi.Owner = mode\nbi.Resource = bumper\n"
     "owned.owner = mode\ndrain.Priority = 3\n"
     "b0.defaultSlow = slow\nbm.connect(\"autoLaunchNeed\", launcher, \"launchAuto\")\n";
@@ -62,6 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const bool mechanisms = [] {
     RegisterArmTypes();
     RegisterBumperTypes();
+    RegisterBallHelperTypes();
     return true;
   }();
   (void)mechanisms;
@@ -74,6 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   VXTarget* rank = table->FindObjectByShortID(VXStr::Ref("rank"));
   VXTarget* belt = table->FindObjectByShortID(VXStr::Ref("belt"));
   VXTarget* blast = table->FindObjectByShortID(VXStr::Ref("blast"));
+  VXTarget* keeper = table->FindObjectByShortID(VXStr::Ref("keeper"));
+  VXTarget* trail = table->FindObjectByShortID(VXStr::Ref("trail"));
   for (int frame = 0; frame < 6; ++frame) {
     table->Process(0.25f);
     FuzzGame::Call(bm, "ballout", frame % 3 - 1);
@@ -83,6 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzGame::Call(rank, frame == 3 ? "reset" : "getNext", 0);
     CallFloat(belt, "setVelocity", 0.5f * static_cast<float>(frame - 2));
     FuzzGame::Call(blast, "explode", 0);
+    FuzzGame::Call(keeper, frame % 2 == 0 ? "attach" : "detach", frame - 1);
+    FuzzGame::Call(trail, frame % 2 == 0 ? "applyToBall" : "removeFromBall", frame * 7);
   }
   FuzzGame::Call(table->FindObjectByShortID(VXStr::Ref("mode")), "activate", 0);
   FuzzGame::Call(table->FindObjectByShortID(VXStr::Ref("si")), "setOn", 0);

@@ -63,8 +63,11 @@ void WackySpeedKeeper::Ondetach(const std::int64_t& ball) {
 }
 
 void WackySpeedKeeper::Process(float) {
+  auto* table = dynamic_cast<VXTable*>(GetEngine());
+  if (table == nullptr) return;
   for (const std::int64_t index : Balls) {
-    Physics::Ball* ball = TablePhysicsBall(GetEngine(), index);
+    VXBall* script = table->GetBall(index);
+    Physics::Ball* ball = script != nullptr ? script->GetPhysicsBall() : nullptr;
     if (ball == nullptr) continue;
     const Jy::Vector3_float v = ball->velocity;
     const float s = v.length();
