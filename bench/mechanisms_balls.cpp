@@ -61,8 +61,10 @@ class HelperWorld {
     std::string script = DemoTable::gameScript();
     const std::size_t types = script.find("])\n");
     script.insert(types, "    \"Porszivo\",\n    \"WackySpeedKeeper\",\n");
-    const std::size_t count = static_cast<std::size_t>(std::count(script.begin(), script.begin() + types, ','));
-    script += "vac = obj(" + std::to_string(count) + ", \"Table.vac\")\nkeeper = obj(" + std::to_string(count + 1) +
+    const std::size_t count =
+        static_cast<std::size_t>(std::count(script.begin(), script.begin() + types, ','));
+    script += "vac = obj(" + std::to_string(count) + ", \"Table.vac\")\nkeeper = obj(" +
+              std::to_string(count + 1) +
               ", \"Table.keeper\")\nvac.Head = \"vacuum_head\"\nvac.Tail = \"vacuum_tail\"\n"
               "vac.processEnabled = True\n";
     std::ofstream(root_ / "game" / "VX" / "skeleton_00.py", std::ios::binary) << script;
@@ -143,17 +145,21 @@ void BM_Vacuum_AnglesInDouble(benchmark::State& state) {
       const double vx = ball.velocity.x, vy = ball.velocity.y, vz = ball.velocity.z;
       const double s = std::sqrt(vx * vx + vy * vy + vz * vz);
       if (s <= 1.5) continue;
-      const double dx = ball.position.x - tail.x, dy = ball.position.y - tail.y, dz = ball.position.z - tail.z;
+      const double dx = ball.position.x - tail.x, dy = ball.position.y - tail.y,
+                   dz = ball.position.z - tail.z;
       const double d = std::sqrt(dx * dx + dy * dy + dz * dz);
       if (d <= 0.1 || d >= 2.0) continue;
-      const double hx = head.x - ball.position.x, hy = head.y - ball.position.y, hz = head.z - ball.position.z;
+      const double hx = head.x - ball.position.x, hy = head.y - ball.position.y,
+                   hz = head.z - ball.position.z;
       const double h = std::sqrt(hx * hx + hy * hy + hz * hz);
-      const double toHead = std::acos(std::clamp((vx * hx + vy * hy + vz * hz) / (s * h), -1.0, 1.0)) * 180.0 / pi;
+      const double toHead =
+          std::acos(std::clamp((vx * hx + vy * hy + vz * hz) / (s * h), -1.0, 1.0)) * 180.0 / pi;
       if (toHead <= 1.75) break;
       if (toHead >= 2.5) continue;
       const double ax = head.x - tail.x, ay = head.y - tail.y, az = head.z - tail.z;
       const double a = std::sqrt(ax * ax + ay * ay + az * az);
-      const double toLine = std::acos(std::clamp((vx * ax + vy * ay + vz * az) / (s * a), -1.0, 1.0)) * 180.0 / pi;
+      const double toLine =
+          std::acos(std::clamp((vx * ax + vy * ay + vz * az) / (s * a), -1.0, 1.0)) * 180.0 / pi;
       turned = toLine < 5.0;
     }
     benchmark::DoNotOptimize(turned);
@@ -169,7 +175,8 @@ void BM_SpeedKeeper_Pass(benchmark::State& state) {
   for (auto _ : state) {
     // Alternately above the band and inside it.
     fast = !fast;
-    for (std::int64_t i = 0; i < 3; ++i) world.Ball(i).velocity = Jy::Vector3_float(fast ? 6.0f : 1.0f, 0.0f, 0.5f);
+    for (std::int64_t i = 0; i < 3; ++i)
+      world.Ball(i).velocity = Jy::Vector3_float(fast ? 6.0f : 1.0f, 0.0f, 0.5f);
     keeper->Process(0.0f);
     benchmark::DoNotOptimize(world.Ball(2).velocity);
   }

@@ -50,7 +50,9 @@ void CheckFrames(const std::vector<BallTrackingFrame>& frames) {
       } else {
         const std::int32_t e = q - r;
         const std::int32_t m = e < 0 ? -e : e;
-        r = m <= BallTrackingStream::kShortDelta ? q : r + (e < 0 ? -1 : 1) * ((m / 256 < 7 ? m / 256 : 7) * 256 + m % 256);
+        r = m <= BallTrackingStream::kShortDelta
+                ? q
+                : r + (e < 0 ? -1 : 1) * ((m / 256 < 7 ? m / 256 : 7) * 256 + m % 256);
       }
       const float got = axis == 0 ? read[i].x : (axis == 1 ? read[i].y : read[i].z);
       if (std::lround(got * 10000.0f) != r) std::abort();

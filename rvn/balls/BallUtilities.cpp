@@ -112,7 +112,8 @@ void ShadowBox::OnsetShadowLevel(const std::int64_t& ball) {
 void ShadowBox::OnresetShadowLevel(const std::int64_t& ball) {
   VXBall* script = TableBall(GetEngine(), ball);
   Physics::Ball* physics = script != nullptr ? script->GetPhysicsBall() : nullptr;
-  if (physics != nullptr && script->defaultShadowLevel.length > 0) physics->shadowHeight = script->GetShadowHeight();
+  if (physics != nullptr && script->defaultShadowLevel.length > 0)
+    physics->shadowHeight = script->GetShadowHeight();
 }
 
 // ---------------------------------------------------------------- VapourTrail
@@ -135,7 +136,8 @@ void VapourTrail::Update(std::int64_t ball, std::uint32_t flags) {
   Physics::Ball* physics = TablePhysicsBall(GetEngine(), ball);
   if (physics == nullptr) return;
   const bool on = (flags & kBallTrails) != 0 && (static_cast<std::uint32_t>(States) & BallBit(ball)) != 0;
-  physics->particleSlots[physics->particleIndex(fxname.view())].threshold = on ? thresholdVelocity : kOffThreshold;
+  physics->particleSlots[physics->particleIndex(fxname.view())].threshold =
+      on ? thresholdVelocity : kOffThreshold;
 }
 
 void VapourTrail::OnapplyToBall(const std::int64_t& ball) {

@@ -7,8 +7,8 @@
 #include "jy/scene/Space.h"
 #include "rvn/balls/VXBall.h"
 #include "rvn/runtime/VXTable.h"
+#include "table/PlayTable.h"
 #include "table/physics/Ball.h"
-#include "telemetry/BallTrackingTelemetry.h"
 
 namespace {
 
@@ -17,9 +17,7 @@ std::int32_t gNextVacuumIndex = 0;
 
 float Limited(float factor) { return std::clamp(factor, 0.0f, 1.0f); }
 
-float Cosine(float degrees, float factor) {
-  return std::cos(degrees * factor * Porszivo::kPi / 180.0f);
-}
+float Cosine(float degrees, float factor) { return std::cos(degrees * factor * Porszivo::kPi / 180.0f); }
 
 }  // namespace
 
@@ -45,12 +43,11 @@ void Porszivo::DescribeType(VXTypeBuilder<Porszivo>& type) {
   sCorrected = type.Signal<std::int64_t>("corrected");
 }
 
-float Porszivo::ServerFactor() {
-  const PlatformLib::GameServerParameterBase* parameter =
-      PlatformLib::GameServerTelemetry::GetParameter("PorszivoFactor");
-  if (parameter == nullptr || parameter->GetType() != PlatformLib::GameServerParameterBase::kTypeFloat)
-    return 1.0f;
-  return Limited(static_cast<const PlatformLib::GameServerFloatParameter*>(parameter)->Get());
+float Porszivo::ServerFactor() const {
+  PlayTable* host = mTable != nullptr ? mTable->GetHost() : nullptr;
+  if (host == nullptr) return 1.0f;
+  const OnlineConfigValue value = host->GetOnlineConfigValue("PorszivoFactor");
+  return value.type == OnlineConfigValue::kFloat ? Limited(value.number) : 1.0f;
 }
 
 void Porszivo::Initialize() {
@@ -69,8 +66,10 @@ void Porszivo::OnsetFactor(const float& factor) { mFactor = Limited(factor); }
 
 void Porszivo::InitPorszivo() {
   const char* what = "ball vacuum";
-  if (Jy::Fp::Transformable* head = RequireTableNode(this, Head, what)) mHead = head->worldMatrix().translation();
-  if (Jy::Fp::Transformable* tail = RequireTableNode(this, Tail, what)) mTail = tail->worldMatrix().translation();
+  if (Jy::Fp::Transformable* head = RequireTableNode(this, Head, what))
+    mHead = head->worldMatrix().translation();
+  if (Jy::Fp::Transformable* tail = RequireTableNode(this, Tail, what))
+    mTail = tail->worldMatrix().translation();
   Convert();
   mVacuumIndex = gNextVacuumIndex++;
 }

@@ -57,7 +57,7 @@ class Porszivo : public VXTargetClass<Porszivo, VXTarget>, public TableVacuum {
   std::int32_t GetVacuumIndex() const { return mVacuumIndex; }
   float GetFactor() const { return mFactor; }
   // The server's factor limited to [0, 1]; 1 without a float parameter.
-  static float ServerFactor();
+  float ServerFactor() const;
 
  private:
   // Converts the properties that changed since the last conversion.

@@ -53,8 +53,8 @@ BallManager* Manager(VXTable* table) {
 }  // namespace
 
 BallTracker::BallTracker(std::int64_t frameLimit)
-    : mFrameLimit(static_cast<std::int32_t>(frameLimit < 1 ? 1 : (frameLimit > kMaxFrameLimit ? kMaxFrameLimit
-                                                                                              : frameLimit))) {
+    : mFrameLimit(static_cast<std::int32_t>(
+          frameLimit < 1 ? 1 : (frameLimit > kMaxFrameLimit ? kMaxFrameLimit : frameLimit))) {
   for (BallTrackingBuffer& buffer : mBuffers) buffer.frames.reserve(mFrameLimit);
   mFront = 0;
   for (std::int32_t i = 1; i < kBufferCount; ++i) mFree[mFreeCount++] = i;
@@ -184,6 +184,7 @@ void BallTracker::Swap(eBallTrackingEndReason reason) {
   front.duration = Seconds(front.startTime, Now());
   front.endReason = reason;
   const BallManager* manager = Manager(mTable);
+  front.pitId = mPitId;
   front.noBalls = manager != nullptr ? manager->noBalls : 0;
   front.gameTimeStamp = gTimeStampForStartOrRestartGame;
 
@@ -263,7 +264,8 @@ void BallTracker::ThreadWork() {
 }
 
 std::unique_ptr<PlatformLib::GameServerEvent> BallTracker::CompressBackBuffer(BallTrackingBuffer& buffer) {
-  if (mRaw.Get() == nullptr) mRaw = PlatformLib::PPtr<PlatformLib::WriteBuffer>(new PlatformLib::WriteBuffer(kRawCapacity));
+  if (mRaw.Get() == nullptr)
+    mRaw = PlatformLib::PPtr<PlatformLib::WriteBuffer>(new PlatformLib::WriteBuffer(kRawCapacity));
   PlatformLib::WriteBuffer& raw = *mRaw;
   raw.SetWritePosition(0);
   raw.SetLength(0);
@@ -274,7 +276,8 @@ std::unique_ptr<PlatformLib::GameServerEvent> BallTracker::CompressBackBuffer(Ba
 
   PlatformLib::PPtr<PlatformLib::WriteBuffer> compressed =
       PlatformLib::WriteBuffer::Attach(mOutput[0], kOutputCapacity);
-  PlatformLib::PPtr<PlatformLib::WriteBuffer> empty = PlatformLib::WriteBuffer::Attach(mOutput[1], kOutputCapacity);
+  PlatformLib::PPtr<PlatformLib::WriteBuffer> empty =
+      PlatformLib::WriteBuffer::Attach(mOutput[1], kOutputCapacity);
   PlatformLib::ZLibCompressStream zlib(9);
   zlib.AddInputBuffer(PlatformLib::RCOReference<PlatformLib::DataBuffer>(mRaw.Get()));
   zlib.mFinish = true;
@@ -287,8 +290,9 @@ std::unique_ptr<PlatformLib::GameServerEvent> BallTracker::CompressBackBuffer(Ba
     return nullptr;
   }
 
-  auto event = std::make_unique<PlatformLib::GameServerEvent>(PlatformLib::GameServerBT_BallTrackingEvent::GetType());
-  event->AddInt(mPitId)
+  auto event =
+      std::make_unique<PlatformLib::GameServerEvent>(PlatformLib::GameServerBT_BallTrackingEvent::GetType());
+  event->AddInt(buffer.pitId)
       .AddInt(buffer.gameTimeStamp)
       .AddInt(buffer.noBalls - buffer.ballsLeftAtStart)
       .AddInt(gained)

@@ -47,6 +47,7 @@ struct BallTrackingBuffer {
   double duration = 0.0;
   eBallTrackingEndReason endReason = kBallTrackingExit;
   // What the worker reports, taken on the main thread at the hand-over.
+  std::int32_t pitId = -1;
   std::int64_t noBalls = 0;
   std::int64_t gameTimeStamp = 0;
   // The game ended with this segment: the next one counts its score from 0.

@@ -546,9 +546,11 @@ void VXTable::InitPorszivo() {
     if (auto* vacuum = dynamic_cast<TableVacuum*>(object)) mPorszivoList.add(vacuum);
   }
   // Stable, so equal priorities keep the script's order on every run.
-  std::stable_sort(mPorszivoList.items, mPorszivoList.items + mPorszivoList.count, [](TableVacuum* a, TableVacuum* b) {
-    return static_cast<std::int32_t>(a->GetVacuumPriority()) < static_cast<std::int32_t>(b->GetVacuumPriority());
-  });
+  std::stable_sort(mPorszivoList.items, mPorszivoList.items + mPorszivoList.count,
+                   [](TableVacuum* a, TableVacuum* b) {
+                     return static_cast<std::int32_t>(a->GetVacuumPriority()) <
+                            static_cast<std::int32_t>(b->GetVacuumPriority());
+                   });
   for (TableVacuum* vacuum : mPorszivoList) vacuum->InitPorszivo();
 }
 

@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "rvn/balls/BallCollisionParameters.h"
+#include "rvn/balls/BallManager.h"
 #include "rvn/balls/BallUtilities.h"
 #include "rvn/balls/SpeedKeepers.h"
-#include "rvn/balls/BallManager.h"
 #include "table/physics/Scene.h"
 #include "tests/rvn/balls/BallHelpersTestTable.h"
 
@@ -29,7 +29,8 @@ std::vector<Physics::Sfx> Sounds(const Physics::BallPairProperties& pair) {
 
 // Parks every ball far apart on the playfield, at rest.
 void Park(DemoGame& g) {
-  for (std::int64_t i = 0; i < 3; ++i) g.Place(i, Jy::Point3_float(0.1f + 0.15f * static_cast<float>(i), kRadius, 0.15f));
+  for (std::int64_t i = 0; i < 3; ++i)
+    g.Place(i, Jy::Point3_float(0.1f + 0.15f * static_cast<float>(i), kRadius, 0.15f));
 }
 
 // ---------------------------------------------------------------- pairs
@@ -163,7 +164,8 @@ TEST(WackySpeedKeeper, BallsOutsideTheBandGetTheSpeedAlongTheirOwnWay) {
   struct Case {
     float speed, kept;
   };
-  for (const Case c : {Case{6.0f, 0.3f}, Case{3.0f, 3.0f}, Case{0.1f, 0.3f}, Case{5.0f, 5.0f}, Case{0.2f, 0.2f}}) {
+  for (const Case c :
+       {Case{6.0f, 0.3f}, Case{3.0f, 3.0f}, Case{0.1f, 0.3f}, Case{5.0f, 5.0f}, Case{0.2f, 0.2f}}) {
     EXPECT_NEAR(KeptSpeed(*g, *keeper, c.speed), c.kept, 1e-5f) << c.speed;
     const Jy::Vector3_float v = g->Ball(0).velocity;
     EXPECT_NEAR(v.x / v.length(), 0.6f, 1e-5f) << "the direction stays";

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <tuple>
 
-#include "tests/rvn/balls/BallHelpersTestTable.h"
 #include "telemetry/BallTrackingTelemetry.h"
+#include "tests/rvn/balls/BallHelpersTestTable.h"
 
 namespace {
 
@@ -137,7 +137,7 @@ TEST(Porszivo, APropertySetLaterIsConvertedToo) {
   auto* vac = g->Get<Porszivo>("vac");
   vac->HeadAngleThreshold = 0.5f;  // degrees, as the script writes it
   BallsTest::TakeLog();
-  Aim(*g, 3.0f, -1.0f);            // 1° off the head: no longer counts as aimed
+  Aim(*g, 3.0f, -1.0f);  // 1° off the head: no longer counts as aimed
   EXPECT_TRUE(vac->Process());
   EXPECT_EQ(BallsTest::TakeLog(), Strings{"corrected 1"});
 }
@@ -153,12 +153,14 @@ TEST(Porszivo, ABallExactlyAtTheHeadEndsThePass) {
 }
 
 TEST(Porszivo, TheTableAsksItsVacuumsInPriorityOrderUntilOneHandlesTheFrame) {
-  std::vector<std::pair<std::string, std::string>> objects = {{"late", "Porszivo"},  {"early", "Porszivo"},
-                                                              {"off", "Porszivo"},   {"late_hit", "Rec"},
+  std::vector<std::pair<std::string, std::string>> objects = {{"late", "Porszivo"},
+                                                              {"early", "Porszivo"},
+                                                              {"off", "Porszivo"},
+                                                              {"late_hit", "Rec"},
                                                               {"early_hit", "Rec"}};
   std::vector<std::string> lines;
-  for (const auto& [name, priority, on] :
-       {std::tuple{"late", "5", "True"}, std::tuple{"early", "-3", "True"}, std::tuple{"off", "-9", "False"}}) {
+  for (const auto& [name, priority, on] : {std::tuple{"late", "5", "True"}, std::tuple{"early", "-3", "True"},
+                                           std::tuple{"off", "-9", "False"}}) {
     const std::string n = name;
     lines.insert(lines.end(), {n + ".Head = \"vacuum_head\"", n + ".Tail = \"vacuum_tail\"",
                                n + ".priority = " + priority, n + ".processEnabled = " + on});

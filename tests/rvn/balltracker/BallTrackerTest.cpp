@@ -98,9 +98,9 @@ TEST(BallTracker, TheServerListsTheTablesThatRecord) {
     std::int32_t id;
     bool enabled;
   };
-  const Case cases[] = {{"", 7, false},       {"7", 7, true},          {"3,7,9", 7, true},
-                        {"3,,9", 7, false},   {"\"7\",8", 7, true},    {"70", 7, false},
-                        {"x7,7x", 7, false},  {"-1", -1, true},        {"99999999999", -1, false}};
+  const Case cases[] = {{"", 7, false},      {"7", 7, true},       {"3,7,9", 7, true},
+                        {"3,,9", 7, false},  {"\"7\",8", 7, true}, {"70", 7, false},
+                        {"x7,7x", 7, false}, {"-1", -1, true},     {"99999999999", -1, false}};
   const Jy::String saved = PlatformLib::ParameterBallTrackingEnabled().Get();
   for (const Case& c : cases) {
     PlatformLib::ParameterBallTrackingEnabled().Set(c.list);
@@ -115,7 +115,8 @@ TEST(BallTracker, InstallsOnAListedTableWithTheServersLimitKeptWithinRange) {
     std::int64_t length;
     std::int32_t limit;  // -1: not installed
   };
-  const Case cases[] = {{"5", 1000, -1}, {"42", 1000, 1000}, {"1,42", 5000, 1600}, {"42", 0, 1}, {"42", -3, 1}};
+  const Case cases[] = {
+      {"5", 1000, -1}, {"42", 1000, 1000}, {"1,42", 5000, 1600}, {"42", 0, 1}, {"42", -3, 1}};
   for (const Case& c : cases) {
     PlatformLib::ParameterBallTrackingEnabled().Set(c.list);
     PlatformLib::ParameterBallTrackingLength().Set(c.length);

@@ -40,10 +40,16 @@ TEST(BallTrackingStream, QuantisesToTenthsOfAMillimetreWithinTheTable) {
     float coordinate;
     std::int32_t q;
   };
-  const Case cases[] = {{0.00025f, 3},  {-0.00025f, -3},  {0.7f, 6400},
-                        {-0.7f, -6400}, {0.64f, 6400},    {0.12345f, 1235},
-                        {0.0f, 0},      {std::numeric_limits<float>::quiet_NaN(), 0},
-                        {std::numeric_limits<float>::infinity(), 6400}, {-1e30f, -6400}};
+  const Case cases[] = {{0.00025f, 3},
+                        {-0.00025f, -3},
+                        {0.7f, 6400},
+                        {-0.7f, -6400},
+                        {0.64f, 6400},
+                        {0.12345f, 1235},
+                        {0.0f, 0},
+                        {std::numeric_limits<float>::quiet_NaN(), 0},
+                        {std::numeric_limits<float>::infinity(), 6400},
+                        {-1e30f, -6400}};
   for (const Case& c : cases) EXPECT_EQ(BallTrackingStream::Quantize(c.coordinate), c.q) << c.coordinate;
 }
 
@@ -83,16 +89,23 @@ TEST(BallTrackingStream, TheReaderRebuildsAPathToTheStep) {
   std::vector<BallTrackingFrame> frames(500);
   float at[3] = {0.1f, 0.02f, 0.9f};
   for (std::size_t i = 0; i < frames.size(); ++i) {
-    for (float& c : at) c += (static_cast<float>(random.getU16(2000)) - 1000.0f) / 10000.0f * (i % 7 == 0 ? 3 : 0.1f);
-    frames[i] = {at[0], at[1], at[2], static_cast<std::uint8_t>(i % 4), static_cast<std::uint8_t>(i % 101),
-                 static_cast<std::uint8_t>(100 - i % 101), static_cast<std::int8_t>(i % 3 == 0 ? -1 : i % 5)};
+    for (float& c : at)
+      c += (static_cast<float>(random.getU16(2000)) - 1000.0f) / 10000.0f * (i % 7 == 0 ? 3 : 0.1f);
+    frames[i] = {at[0],
+                 at[1],
+                 at[2],
+                 static_cast<std::uint8_t>(i % 4),
+                 static_cast<std::uint8_t>(i % 101),
+                 static_cast<std::uint8_t>(100 - i % 101),
+                 static_cast<std::int8_t>(i % 3 == 0 ? -1 : i % 5)};
   }
   PlatformLib::WriteBuffer out(64);
   BallTrackingStream::WritePayload(frames.data(), 500, out);
   const Bytes bytes = Written(out);
   EXPECT_LE(bytes.size(), 500u * BallTrackingStream::kMaxFrameBytes);
   Jy::DynamicArray<BallTrackingFrame> read;
-  ASSERT_TRUE(BallTrackingStream::ReadPayload(bytes.data(), static_cast<std::int32_t>(bytes.size()), 500, read));
+  ASSERT_TRUE(
+      BallTrackingStream::ReadPayload(bytes.data(), static_cast<std::int32_t>(bytes.size()), 500, read));
   ASSERT_EQ(read.count, 500);
   // Jumps beyond 2047 steps lag and catch up; every other sample is exact.
   std::int32_t exact = 0;
@@ -125,12 +138,17 @@ TEST(BallTrackingStream, TheReaderRefusesWhatNoWriterMakes) {
   Bytes badDelta = good;
   badDelta[2] = 0x80;
   const Case cases[] = {
-      {Bytes(good.begin(), good.end() - 1), 2}, {trailing, 2}, {badDelta, 2}, {good, 3},
-      {good, -1},                               {{}, 1},       {{0x7F}, 0},
+      {Bytes(good.begin(), good.end() - 1), 2},
+      {trailing, 2},
+      {badDelta, 2},
+      {good, 3},
+      {good, -1},
+      {{}, 1},
+      {{0x7F}, 0},
   };
   for (const Case& c : cases) {
-    EXPECT_FALSE(
-        BallTrackingStream::ReadPayload(c.bytes.data(), static_cast<std::int32_t>(c.bytes.size()), c.count, read))
+    EXPECT_FALSE(BallTrackingStream::ReadPayload(c.bytes.data(), static_cast<std::int32_t>(c.bytes.size()),
+                                                 c.count, read))
         << c.bytes.size() << " " << c.count;
   }
 }
