@@ -73,8 +73,8 @@ Jy::DynamicArray<BallTrackingFrame> Decode(const Sent& event) {
   return frames;
 }
 
-// The demo game with two flippers and a recorder of that frame limit for
-// table 42.
+// The demo game with two flippers, table id 42, which the server lists,
+// and the recorder the server's switch installs with that frame limit.
 struct Recording {
   std::unique_ptr<DemoGame> game;
   BallTracker* tracker = nullptr;
@@ -85,10 +85,17 @@ struct Recording {
                                  {"left.geometry = \"flipper_left\"", "right.geometry = \"flipper_right\""});
     if (!game->Ok()) return;
     game->table->GetTableInfo()->pltId = 42;
-    auto made = std::make_unique<BallTracker>(limit);
-    tracker = made.get();
-    game->table->SetBallTracker(std::move(made));
+    PlatformLib::ParameterBallTrackingEnabled().Set("41,42");
+    PlatformLib::ParameterBallTrackingLength().Set(limit);
+    if (InstallBallTracker(*game->table)) tracker = dynamic_cast<BallTracker*>(&game->table->GetBallTracker());
+    if (tracker == nullptr) game->error = "no recorder was installed";
   }
+  ~Recording() {
+    PlatformLib::ParameterBallTrackingEnabled().Set("");
+    PlatformLib::ParameterBallTrackingLength().Set(1000);
+  }
+  Recording(const Recording&) = delete;
+  Recording& operator=(const Recording&) = delete;
   VXBall* Ball(std::int64_t i) const { return game->table->GetBall(i); }
 };
 
