@@ -169,15 +169,11 @@ void addMechanisms(Node& root) {
 }
 
 // The ball helpers' places: a vacuum's tail and head on a line up the
-// middle of the playfield, a wire ramp (a ball spline) from the left of the
-// playfield up the table, and the height of the ramp's shadow.
+// middle of the playfield, and the height of a ramp's shadow (the ball
+// guide "guide" is their ball spline).
 void addBallHelperPlaces(Node& root) {
   add(root, Node{}, "vacuum_tail").local = at(0.26f, 0.0135f, 0.8f);
   add(root, Node{}, "vacuum_head").local = at(0.26f, 0.0135f, 0.2f);
-  Node ramp = Node::of(JyTool::typeLineStrips);
-  ramp.strips = {{{{0.05f, 0.0135f, 0.7f}, {0.05f, 0.05f, 0.5f}, {0.1f, 0.05f, 0.3f}}, 0}};
-  ramp.appBlock = PhysTool::writeMaterialBlock(floorMaterial);
-  add(root, ramp, "wire_ramp");
   add(root, Node{}, "ramp_shadow").local = at(0.0f, 0.05f, 0.0f);
 }
 

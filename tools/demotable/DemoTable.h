@@ -54,8 +54,7 @@ struct TableOptions {
 // "default_shadow", "pendulum_centre" and the moving surface "belt" (a
 // 10 cm square, 4 mm high, its X axis along +Z).
 // The ball helpers' nodes: "vacuum_tail" and "vacuum_head" (a vacuum up
-// the middle of the playfield), "wire_ramp" (a ball spline) and
-// "ramp_shadow" (its shadow's height, 5 cm).
+// the middle of the playfield) and "ramp_shadow" (a shadow height, 5 cm).
 JyTool::ModelFile tableModel(const TableOptions& options = {});
 
 // ball.jym: "ball", "shadow", "center" and `emitters` particle emitters.

@@ -268,7 +268,7 @@ std::unique_ptr<DemoGame> UtilityGame() {
                                                               {"ride", "AttachBallToSpline"},
                                                               {"shade", "ShadowBox"},
                                                               {"trail", "VapourTail"}};
-  std::vector<std::string> lines = {"meter.geometry = \"pendulum_centre\"", "ride.spline = \"wire_ramp\"",
+  std::vector<std::string> lines = {"meter.geometry = \"pendulum_centre\"", "ride.spline = \"guide\"",
                                     "shade.geometry = \"ramp_shadow\"", "trail.fxname = \"spark0\"",
                                     "trail.thresholdVelocity = 2.5"};
   BallsTest::Watch("meter", {{"distance", "f"}, {"distanceSquared", "f"}}, objects, lines);
