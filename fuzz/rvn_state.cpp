@@ -5,8 +5,10 @@
 // an explosion, a flipper, the test ball shooter, a slingshot and a bumper
 // with their interfaces, a ball mover, the score texts (a display
 // interface, two score display setups and their message templates), a
-// collider with its interface, a toy and the button over them, and a contact
-// replicator. Any bytes load without
+// collider with its interface, a toy and the button over them, a contact
+// replicator, and the ball helpers (a speed keeper, a vacuum, a vapour trail,
+// ball-pair parameters, a spline attacher, a distance meter and a shadow
+// box). Any bytes load without
 // undefined behaviour (a state the game cannot hold is refused), the game
 // runs frames and drains on what was loaded, and the result saves a state
 // that loads back complete and saves the same bytes again.
@@ -38,7 +40,9 @@ const char kTable[] =
     "    \"SlingShot\",\n    \"Bumper\",\n    \"SlingShotInterface\",\n    \"BumperInterface\",\n    \"BallMoverNG\",\n"
     "    \"DMInterface\",\n    \"ScoreDisplaySetup\",\n    \"Message\",\n"
     "    \"Collider\",\n    \"ColliderInterface\",\n    \"Mechanics\",\n    \"Button\",\n    "
-    "\"ReplicatorContact\",\n])\n"
+    "\"ReplicatorContact\",\n"
+    "    \"WackySpeedKeeper\",\n    \"Porszivo\",\n    \"VapourTail\",\n    \"BallCollisionParameters\",\n"
+    "    \"AttachBallToSpline\",\n    \"DistanceMeter\",\n    \"ShadowBox\",\n])\n"
     "bd = \"RvnFuzz\"\ndef build():\n"
     "physics = obj(0, \"Table.physics\")\nnudge = obj(1, \"Table.nudge\")\nscore = obj(2, \"Table.score\")\n"
     "bm = obj(3, \"Table.bm\")\nhouse = obj(4, \"Table.house\")\nlane = obj(4, \"Table.lane\")\n"
@@ -59,6 +63,9 @@ const char kTable[] =
     "setup.pointsMsg = mPoints\nsetup.playersMsg = mPlayers\nsetup.ballsLeftMsg = mBalls\n"
     "setup.ScoreSpeedMessage = mSpeed\nsetup.BestOneMinute = mBest\nspare.pointsMsg = mPoints\n"
     "bm.DMI = dmi\nbm.DefaultScoreDisplaySetup = setup\nbm.Spec = True\n"
+    "keeper = obj(36, \"Table.keeper\")\nvac = obj(37, \"Table.vac\")\ntrail = obj(38, \"Table.trail\")\n"
+    "pair = obj(39, \"Table.pair\")\nride = obj(40, \"Table.ride\")\nmeter = obj(41, \"Table.meter\")\n"
+    "shade = obj(42, \"Table.shade\")\n"
     "shooter.arm = arm\nsi.Owner = mode\nsi.Resource = sling\nbi.Owner = mode\nbi.Resource = bumper\n"
     "owned.owner = mode\ndrain.Priority = 3\n"
     "col = obj(31, \"Table.col\")\nci = obj(32, \"Table.ci\")\ntoy = obj(33, \"Table.toy\")\n"
@@ -85,6 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     VXInterface::m_Instance = &host;
     RegisterMechanicsTypes();
     RegisterButtonTypes();
+    RegisterBallHelperTypes();
     return true;
   }();
   (void)mechanisms;
@@ -98,6 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   VXTarget* belt = table->FindObjectByShortID(VXStr::Ref("belt"));
   VXTarget* blast = table->FindObjectByShortID(VXStr::Ref("blast"));
   auto* toy = static_cast<MechanicsBase*>(table->FindObjectByShortID(VXStr::Ref("toy")));
+  VXTarget* keeper = table->FindObjectByShortID(VXStr::Ref("keeper"));
+  VXTarget* trail = table->FindObjectByShortID(VXStr::Ref("trail"));
   for (int frame = 0; frame < 6; ++frame) {
     table->Process(0.25f);
     FuzzGame::Call(bm, "ballout", frame % 3 - 1);
@@ -109,6 +119,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzGame::Call(blast, "explode", 0);
     if (frame == 2) FuzzGame::Call(table->FindObjectByShortID(VXStr::Ref("spare")), "setActive", 0);
     toy->EnterState(frame % 3);
+    FuzzGame::Call(keeper, frame % 2 == 0 ? "attach" : "detach", frame - 1);
+    FuzzGame::Call(trail, frame % 2 == 0 ? "applyToBall" : "removeFromBall", frame * 7);
   }
   FuzzGame::Call(table->FindObjectByShortID(VXStr::Ref("mode")), "activate", 0);
   FuzzGame::Call(table->FindObjectByShortID(VXStr::Ref("si")), "setOn", 0);

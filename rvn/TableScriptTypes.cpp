@@ -43,4 +43,5 @@ void RegisterTableScriptTypes() {
   RegisterButtonTypes();
   RegisterSpinnerTypes();
   RegisterChainTypes();
+  RegisterBallHelperTypes();
 }

@@ -61,6 +61,13 @@ GameServerEvent& GameServerEvent::AddInt(std::int64_t value) {
   return *this;
 }
 
+GameServerEvent& GameServerEvent::AddFloat(float value) {
+  GameServerEventParam& param = mParams.add();
+  param.kind = GameServerEventParam::kFloat;
+  param.number = value;
+  return *this;
+}
+
 GameServerEvent& GameServerEvent::AddText(const Jy::PureString& value) {
   GameServerEventParam& param = mParams.add();
   param.kind = GameServerEventParam::kText;

@@ -106,9 +106,10 @@ class GameServerEventType {
 
 // One value of a telemetry event.
 struct GameServerEventParam {
-  enum Kind : std::int32_t { kInt = 0, kText = 2 };
+  enum Kind : std::int32_t { kInt = 0, kFloat = 1, kText = 2 };
   Kind kind = kInt;
   std::int64_t integer = 0;
+  float number = 0.0f;
   Jy::String text;
 };
 
@@ -119,6 +120,8 @@ class GameServerEvent {
   explicit GameServerEvent(const GameServerEventType& type) : mType(&type) {}
 
   GameServerEvent& AddInt(std::int64_t value);
+  GameServerEvent& AddFloat(float value);
+  // Any bytes: the text carries its length.
   GameServerEvent& AddText(const Jy::PureString& value);
   void Send() const;
 

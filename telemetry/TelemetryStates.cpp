@@ -2,6 +2,7 @@
 
 #include "jy/base/Fatal.h"
 #include "platformlib/core/PLock.h"
+#include "telemetry/BallTrackingTelemetry.h"
 #include "telemetry/GameServerTelemetry.h"
 
 namespace PlatformLib {
@@ -127,6 +128,7 @@ void InitTelemetry() {
   GameServerTelemetryStates::StateLanguage();
   GameServerTelemetryStates::StatePlayMark();
   RegisterGameplayEventTypes();
+  RegisterBallTrackingTelemetry();
 }
 
 }  // namespace PlatformLib

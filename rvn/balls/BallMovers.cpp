@@ -28,17 +28,7 @@ void BallMoverCommon::Vibrate(VXEngine* engine) {
 }
 
 void BallMoverCommon::FindNode(VXTarget* owner, const VXStr& name) {
-  auto* table = dynamic_cast<VXTable*>(owner->GetEngine());
-  PlayTable* host = table != nullptr ? table->GetHost() : nullptr;
-  if (host == nullptr) return;
-  Jy::Fp::Space* node = host->tableModel.findSpaceByName(Jy::PureString(name.data, name.length));
-  if (node != nullptr && node->isInstanceOf(Jy::Fp::Transformable::staticTypeInfo())) {
-    mNode = static_cast<Jy::Fp::Transformable*>(node);
-    return;
-  }
-  Jy::String reason;
-  reason.format("the ball mover \"%n\" has no node \"%n\" in the table model", owner->GetName(), name);
-  table->RefuseTable(reason);
+  if (Jy::Fp::Transformable* node = RequireTableNode(owner, name, "ball mover")) mNode = node;
 }
 
 void BallMoverCommon::PlaceAtNode(VXBall& ball) const {

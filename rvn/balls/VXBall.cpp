@@ -28,6 +28,24 @@ VXBall* TableBall(VXEngine* engine, std::int64_t index) {
   return table != nullptr ? table->GetBall(index) : nullptr;
 }
 
+Physics::Ball* TablePhysicsBall(VXEngine* engine, std::int64_t index) {
+  VXBall* ball = TableBall(engine, index);
+  return ball != nullptr ? ball->GetPhysicsBall() : nullptr;
+}
+
+Jy::Fp::Transformable* RequireTableNode(VXTarget* owner, const VXStr& name, const char* what) {
+  auto* table = dynamic_cast<VXTable*>(owner->GetEngine());
+  PlayTable* host = table != nullptr ? table->GetHost() : nullptr;
+  if (host == nullptr) return nullptr;
+  Jy::Fp::Space* node = host->tableModel.findSpaceByName(Jy::PureString(name.data, name.length));
+  if (node != nullptr && node->isInstanceOf(Jy::Fp::Transformable::staticTypeInfo()))
+    return static_cast<Jy::Fp::Transformable*>(node);
+  Jy::String reason;
+  reason.format("the %n \"%n\" has no node \"%n\" in the table model", what, owner->GetName(), name);
+  table->RefuseTable(reason);
+  return nullptr;
+}
+
 // ---------------------------------------------------------------- VXBall
 
 void VXBall::DescribeType(VXTypeBuilder<VXBall>& type) {

@@ -106,6 +106,12 @@ class VXBall : public VXTargetClass<VXBall, ArcadeFX> {
 
 // The script ball of that index on the engine's running table, or null.
 VXBall* TableBall(VXEngine* engine, std::int64_t index);
+// Its physics ball, or null (no such ball, or none made yet).
+Physics::Ball* TablePhysicsBall(VXEngine* engine, std::int64_t index);
+// The owner's node `name` of the running table's model. A node the model
+// lacks refuses the table ("the <what> "<owner>" has no node "<name>" in the
+// table model") and gives null; so does a table without a host.
+Jy::Fp::Transformable* RequireTableNode(VXTarget* owner, const VXStr& name, const char* what);
 // The first node of that name in the host's table model that can be placed,
 // or null (a host that may not fail stops the program instead).
 Jy::Fp::Transformable* TableNode(Table& host, const VXStr& name);

@@ -12,7 +12,7 @@ class BallTrackerInterface {
   virtual ~BallTrackerInterface() = default;
   virtual void Initialize(VXTable* table) = 0;
   virtual void Process() = 0;
-  virtual void OnPorszivoActivated(std::int32_t a, std::int32_t b) = 0;
+  virtual void OnPorszivoActivated(std::int32_t vacuum, std::int32_t ball) = 0;
   virtual void OnActiveBallChanged(VXBall* ball) = 0;
   virtual void OnBallTeleported(VXBall* ball) = 0;
   virtual void OnMultiballStarted() = 0;

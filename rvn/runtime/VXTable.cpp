@@ -314,6 +314,7 @@ bool VXTable::InitializeTable(Jy::UploadRepository* uploads) {
   if (host != nullptr && host->loadError() != nullptr) return Refuse(host->loadError());
   Initialize();
   if (!mLoaded) return false;
+  InitPorszivo();
   mBallTracker->Initialize(this);
   if (host != nullptr && uploads != nullptr && !host->initialize(*uploads)) {
     return Refuse(host->loadError() != nullptr ? host->loadError() : "the table model cannot be prepared");
@@ -398,6 +399,7 @@ void VXTable::PostProcess(float dt, bool running) {
   }
   if (running) {
     mCommitPending = true;
+    ProcessPorszivo();
     ProcessCoreVX(mTimeScale * dt);
     const bool displayFree = host == nullptr || host->operatorMenuMode == operatorMenuNone ||
                              host->operatorMenuMode == operatorMenuScriptDisplay;
@@ -539,7 +541,31 @@ bool VXTable::LoadState(DataBufferIOHandler& handler, bool restoreClock) {
 }
 
 void VXTable::SetBallTracker(std::unique_ptr<BallTrackerInterface> tracker) {
-  if (tracker != nullptr) mBallTracker = std::move(tracker);
+  if (tracker == nullptr) return;
+  mBallTracker = std::move(tracker);
+  mBallTracker->Initialize(this);
+}
+
+void VXTable::InitPorszivo() {
+  mPorszivoList.removeAll();
+  VXTypeManager::VXMultiMapIterator objects = GetTypeManager().GetIterator(VXStr::Ref("Porszivo"));
+  VXTarget* object = nullptr;
+  while (objects.GetNext(object)) {
+    if (auto* vacuum = dynamic_cast<TableVacuum*>(object)) mPorszivoList.add(vacuum);
+  }
+  // Stable, so equal priorities keep the script's order on every run.
+  std::stable_sort(mPorszivoList.items, mPorszivoList.items + mPorszivoList.count,
+                   [](TableVacuum* a, TableVacuum* b) {
+                     return static_cast<std::int32_t>(a->GetVacuumPriority()) <
+                            static_cast<std::int32_t>(b->GetVacuumPriority());
+                   });
+  for (TableVacuum* vacuum : mPorszivoList) vacuum->InitPorszivo();
+}
+
+void VXTable::ProcessPorszivo() {
+  for (TableVacuum* vacuum : mPorszivoList) {
+    if (vacuum->IsVacuumEnabled() && vacuum->Process()) return;
+  }
 }
 
 // ---------------------------------------------------------------- the game

@@ -17,6 +17,7 @@
 #include "rvn/runtime/StickCheck.h"
 #include "rvn/runtime/TableCameras.h"
 #include "rvn/runtime/TableGame.h"
+#include "rvn/runtime/TableVacuum.h"
 #include "rvn/runtime/TableNudge.h"
 #include "rvn/runtime/TableScore.h"
 #include "rvn/runtime/TableOperatorMenu.h"
@@ -239,7 +240,19 @@ class VXTable : public VXEngine,
   float GetLastNudgeX() const { return mLastNudge[0]; }
   float GetLastNudgeY() const { return mLastNudge[1]; }
   std::int32_t GetNudgeCount() const { return mNudgeCount; }
+  // Replaces the recorder and initialises the new one at once.
   void SetBallTracker(std::unique_ptr<BallTrackerInterface> tracker);
+  // The table's catalogue record; null in the script-only form.
+  TableInfo* GetTableInfo() const { return mInfo; }
+
+  // ---- ball vacuums
+  // Collects every "Porszivo" object, sorts them by priority and
+  // initialises each in that order; once, after the objects' Initialize.
+  void InitPorszivo();
+  // The running frame's vacuum pass: each enabled vacuum in list order until
+  // one handles the frame.
+  void ProcessPorszivo();
+  const Jy::DynamicArray<TableVacuum*>& GetPorszivoList() const { return mPorszivoList; }
   PermanentStorage& GetPermanentStorage() { return mPermanentStorage; }
   // The player's stored blob for this table: read by InitializeTable,
   // replaced by every commit.
@@ -404,6 +417,7 @@ class VXTable : public VXEngine,
   // The flags the player's profile asks for: ball trails while it shows
   // them, score popups while its popup threshold is above 0.
   static std::uint32_t ProfileArcadeFXs();
+  std::uint32_t GetArcadeFxRequest() const { return mArcadeFxRequest; }
   void HandleArcadeFXsChanges() {
     if (mArcadeFxRequest != mArcadeFxFlags) SetArcadeFXs(mArcadeFxRequest);
   }
@@ -443,6 +457,7 @@ class VXTable : public VXEngine,
   float mGameStartTime = kNoGameStart;
   bool mStarted = false;
   std::unique_ptr<BallTrackerInterface> mBallTracker;
+  Jy::DynamicArray<TableVacuum*> mPorszivoList;
   MechaList mMechaList;
   Jy::DynamicArray<DebugKeysBase*> mDebugKeys;
   bool mNudgeRequested = false;

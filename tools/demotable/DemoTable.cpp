@@ -197,6 +197,15 @@ void addRampSensors(Node& root) {
   add(root, Node::mesh(2), "ramp_off").appBlock = boxBlock({0.3f, 0, 0.7f}, {0.36f, 0.03f, 0.72f}, 1);
 }
 
+// The ball helpers' places: a vacuum's tail and head on a line up the
+// middle of the playfield, and the height of a ramp's shadow (the ball
+// guide "guide" is their ball spline).
+void addBallHelperPlaces(Node& root) {
+  add(root, Node{}, "vacuum_tail").local = at(0.26f, 0.0135f, 0.8f);
+  add(root, Node{}, "vacuum_head").local = at(0.26f, 0.0135f, 0.2f);
+  add(root, Node{}, "ramp_shadow").local = at(0.0f, 0.05f, 0.0f);
+}
+
 }  // namespace
 
 JyTool::ModelFile tableModel(const TableOptions& options) {
@@ -326,6 +335,7 @@ JyTool::ModelFile tableModel(const TableOptions& options) {
   addTargetsAndToys(root);
   addChainLinks(root);
   addRampSensors(root);
+  addBallHelperPlaces(root);
   return m;
 }
 

@@ -60,6 +60,8 @@ struct TableOptions {
 // 10 cm square, 4 mm high, its X axis along +Z); the chain links "G_00" to
 // "G_05" and "G_07" (no "G_06"), 1.5 cm apart; the ramp's sensors
 // "ramp_head", "ramp_tail" (10 cm further up) and "ramp_off" (below the head).
+// The ball helpers' nodes: "vacuum_tail" and "vacuum_head" (a vacuum up
+// the middle of the playfield) and "ramp_shadow" (a shadow height, 5 cm).
 JyTool::ModelFile tableModel(const TableOptions& options = {});
 
 // ball.jym: "ball", "shadow", "center" and `emitters` particle emitters.

@@ -28,8 +28,10 @@ namespace BallsTest {
 
 class DemoGame {
  public:
-  // The script is the demo game's, or what `edit` makes of it.
-  explicit DemoGame(std::string (*edit)(std::string) = nullptr) {
+  // The script is the demo game's, or what `edit` makes of it; `files`
+  // may add files (sounds) before the table loads.
+  explicit DemoGame(std::string (*edit)(std::string) = nullptr,
+                    void (*files)(JyTest::FakeFileSystem&) = nullptr) {
     RegisterAll();
     Jy::TypeInfo::update();  // the model and animation kinds, as start-up links them
     root_ = std::filesystem::path(::testing::TempDir()) /
@@ -49,6 +51,7 @@ class DemoGame {
     models_.put(gfx + "ball.jym", JyTool::writeModel(DemoTable::ballModel(1)));
     models_.put("data/gui.jyp|gui_achievement/trophy.jym", JyTool::writeModel(DemoTable::trophyModel(3, 2)));
     models_.put("data/gui.jyp|gui_achievement/trophy.jya", JyaWriter::write(DemoTable::trophyAnimation()));
+    if (files != nullptr) files(models_);
     table = std::make_unique<VXTable>(&info_, kMultiplayerSingle, 43, 2, -1, &disk_);
     if (!table->IsLoaded()) {
       error = Text(table->GetLoadError());
