@@ -7,6 +7,7 @@
 #include "rvn/dotmatrix/DotMatrix.h"
 #include "rvn/lights/LampTypes.h"
 #include "rvn/runtime/PhysicsDescriptors.h"
+#include "rvn/runtime/TableSystemTypes.h"
 #include "rvn/scoreboard/ScoreBoard.h"
 #include "rvn/sensor/VXSensor.h"
 #include "rvn/system/SystemTypes.h"
@@ -30,4 +31,5 @@ void RegisterTableScriptTypes() {
   RegisterCameraTypes();
   RegisterControllerTypes();
   RegisterBarrierTypes();
+  RegisterTableSystemTypes();
 }

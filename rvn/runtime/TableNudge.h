@@ -28,4 +28,9 @@ class TableNudgeHandler {
   virtual ~TableNudgeHandler() = default;
   virtual void Nudge() = 0;
   virtual void Process() = 0;
+  // The special game end's tilt: the warnings to the limit and a silent
+  // tilt. True when the player had not tilted the table already.
+  virtual bool TiltForSpecialEnd() { return false; }
+  // Every tiltable mechanism on again, in the handler's order.
+  virtual void EnableTiltables() {}
 };

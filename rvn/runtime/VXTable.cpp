@@ -124,6 +124,7 @@ VXTable::VXTable(std::int32_t capacity, std::int32_t frameworkVersion, std::int3
       mHostViews(new HostCameraViews(*this)) {
   SetSaveVersion(kDataVersion);
   mTableId = sTableCounter++;
+  mTweaks.owner = this;
   mLoaded = true;
 }
 
@@ -136,6 +137,7 @@ VXTable::VXTable(TableInfo* info, RVNMultiplayerMode mode, std::int32_t framewor
       mBallTracker(new DummyBallTracker),
       mHostViews(new HostCameraViews(*this)) {
   SetSaveVersion(kDataVersion);
+  mTweaks.owner = this;
   mScriptDirectoryVersion =
       scriptDirectoryVersion >= 0 ? scriptDirectoryVersion : (info != nullptr ? info->version : 0);
   mTableId = sTableCounter++;
@@ -363,6 +365,7 @@ void VXTable::Reset() {
   if (mController != nullptr) mController->Reset();
   CommitPermanent();
   mGameStatistics.Clear();
+  mTweaks.Reset();
 }
 
 void VXTable::PreProcess(float dt) {
@@ -391,6 +394,7 @@ void VXTable::PostProcess(float dt, bool running) {
   if (running) {
     mCommitPending = true;
     ProcessCoreVX(mTimeScale * dt);
+    mTweaks.Process();
     const bool displayFree = host == nullptr || host->operatorMenuMode == operatorMenuNone ||
                              host->operatorMenuMode == operatorMenuScriptDisplay;
     if (controller.activeNode->slowMotion != 0 && mMultiplayerKind == 0 && mNumberOfPlayers == 1 &&
@@ -628,6 +632,11 @@ void VXTable::SetArcadeFXs(std::uint32_t flags) {
 }
 
 // ---------------------------------------------------------------- debug keys
+
+void VXTable::StartOpMenu() {
+  if (Singleton("OperatorMenu") == nullptr) return;
+  SetOperatorMenuMode(operatorMenuOpen);
+}
 
 void VXTable::CreateDebugKey(DebugKeysBase* object, const Jy::PureString& name) {
   if (name.length == 0 || host == nullptr) return;

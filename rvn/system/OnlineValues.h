@@ -7,12 +7,6 @@
 
 class PlayTable;
 
-// Text ports ("StringValue").
-template <>
-struct VXPortType<VXStr> {
-  static constexpr const char* kName = "VXStr";
-};
-
 // A table's link to the online side: server-tunable values read by name and
 // gameplay moments reported to telemetry. The objects reach the server and
 // the telemetry through the running table's host; without a host (a script
