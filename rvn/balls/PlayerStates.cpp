@@ -67,7 +67,8 @@ void PlayerStates::Write(DataBufferIOHandler& out, std::int32_t players, std::in
   }
 }
 
-bool PlayerStates::Parse(DataBufferIOHandler& in, std::uint32_t version, Block& block) {
+bool PlayerStates::Parse(DataBufferIOHandler& in, std::uint32_t version, std::uint32_t maxLength,
+                         Block& block) {
   if (version >= 2) block.players = in.ReadByte();
   block.player = static_cast<std::int8_t>(in.ReadByte());
   if (version <= 14) in.ReadByte();
@@ -77,15 +78,15 @@ bool PlayerStates::Parse(DataBufferIOHandler& in, std::uint32_t version, Block& 
   for (std::int32_t i = 0; i < kPlayers; ++i) {
     if (version >= 2) block.scores[i] = in.se_read<std::uint64_t>();
     const std::uint32_t length = in.se_read<std::uint32_t>();
-    if (in.WasShort() || length > kMaxStoredLength || !in.Fits(length)) return false;
+    if (in.WasShort() || length > maxLength || !in.Fits(length)) return false;
     block.states[i] = in.Sub(length);
   }
   return true;
 }
 
-bool PlayerStates::Skip(DataBufferIOHandler& in, std::uint32_t version) {
+bool PlayerStates::Skip(DataBufferIOHandler& in, std::uint32_t version, std::uint32_t maxLength) {
   Block block;
-  return Parse(in, version, block);
+  return Parse(in, version, maxLength, block);
 }
 
 bool PlayerStates::Read(DataBufferIOHandler& in, std::uint32_t version, std::int32_t& players,
@@ -94,7 +95,7 @@ bool PlayerStates::Read(DataBufferIOHandler& in, std::uint32_t version, std::int
   Block block;
   block.players = players;
   for (std::int32_t i = 0; i < kPlayers; ++i) block.scores[i] = mScores[i];
-  if (!Parse(in, version, block)) return false;
+  if (!Parse(in, version, UINT32_MAX, block)) return false;
   for (std::int32_t i = 0; i < kPlayers; ++i) {
     block.states[i].ReadRaw(Room(i, block.states[i].GetSize()), block.states[i].GetSize());
     mScores[i] = block.scores[i];

@@ -50,10 +50,9 @@ class PlayerStates {
   // A block with more than four players, a current player outside them or
   // a length past its bytes changes nothing and answers false.
   bool Read(DataBufferIOHandler& in, std::uint32_t version, std::int32_t& players, std::int32_t& player);
-  // Moves past a block Read would take; false for one it refuses.
-  static bool Skip(DataBufferIOHandler& in, std::uint32_t version);
-  // The longest player state a block may carry.
-  static constexpr std::uint32_t kMaxStoredLength = kBufferSize;
+  // Moves past a block Read would take whose states are at most maxLength
+  // bytes each; false for any other.
+  static bool Skip(DataBufferIOHandler& in, std::uint32_t version, std::uint32_t maxLength);
 
  private:
   // A block's fields, its states still in the input.
@@ -63,7 +62,7 @@ class PlayerStates {
     std::uint64_t scores[kPlayers] = {};
     DataBufferIOHandler states[kPlayers];
   };
-  static bool Parse(DataBufferIOHandler& in, std::uint32_t version, Block& block);
+  static bool Parse(DataBufferIOHandler& in, std::uint32_t version, std::uint32_t maxLength, Block& block);
   // Player p's buffer, grown to hold n bytes, whose used length is now n.
   std::uint8_t* Room(std::int32_t p, std::uint32_t n);
 

@@ -11,7 +11,8 @@
 // its controller sequence and, when its Key begins with a space or a digit,
 // under its Key (upper-cased). A press fires "pressed", then "released"
 // when that is connected, while the key's processing is enabled.
-class DebugKeys : public VXTargetClass<DebugKeys, VXProcessableTarget<kProcessDebugKeys>>, public DebugKeysBase {
+class DebugKeys : public VXTargetClass<DebugKeys, VXProcessableTarget<kProcessDebugKeys>>,
+                  public DebugKeysBase {
  public:
   VXStr Key;
   VXStr xbox36_key_sequence_ABXYUDLR;

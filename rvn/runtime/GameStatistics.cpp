@@ -77,8 +77,8 @@ bool GameStatistics::Load(DataBufferIOHandler& in, std::uint32_t version) {
   read.lastTime = in.ReadFloat();
   const std::uint32_t width = in.se_read<std::uint32_t>();
   read.count = in.ReadByte();
-  if (in.WasShort() || width < 1 || width > static_cast<std::uint32_t>(kMaxBucketWidth) || read.count > kMaxBuckets ||
-      !in.Fits(std::int64_t{read.count} * 8))
+  if (in.WasShort() || width < 1 || width > static_cast<std::uint32_t>(kMaxBucketWidth) ||
+      read.count > kMaxBuckets || !in.Fits(std::int64_t{read.count} * 8))
     return false;
   read.bucketWidth = static_cast<std::int32_t>(width);
   for (std::int32_t i = 0; i < read.count; ++i) read.buckets[i] = in.se_read<std::uint64_t>();

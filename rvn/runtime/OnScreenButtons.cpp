@@ -3,8 +3,8 @@
 #include "rvn/runtime/VXTable.h"
 
 VXStr VXOSBList::GetLabel(std::uint32_t index) {
-  static const char* const kLabels[kCount] = {"Left",           "Right",          "Launch",          "Back",
-                                              "Fullscreen Launch", "Wok PlotFill", "Wok HordeSwarm", "Special1"};
+  static const char* const kLabels[kCount] = {
+      "Left", "Right", "Launch", "Back", "Fullscreen Launch", "Wok PlotFill", "Wok HordeSwarm", "Special1"};
   return VXStr::Ref(index < kCount ? kLabels[index] : "");
 }
 
@@ -37,9 +37,11 @@ void VXTable::SetOSBState(std::int32_t component, bool visible, bool enabled, st
 void OnScreenButtons::DescribeType(VXTypeBuilder<OnScreenButtons>& type) {
   using O = OnScreenButtons;
   type.Name("OnScreenButtons");
-  type.Property<&O::State, &O::OnSetState>("State", VX_PROVIDER(VXBoolPVP, false), VXPropertyDesc::kSaved, 0, 5);
+  type.Property<&O::State, &O::OnSetState>("State", VX_PROVIDER(VXBoolPVP, false), VXPropertyDesc::kSaved, 0,
+                                           5);
   type.Property<&O::Enabled, &O::OnSetEnabled>("Enabled", VX_PROVIDER(VXBoolPVP, true), 0);
-  type.Property<&O::Type, &O::OnSetType>("Type", VX_PROVIDER(VXOSBPVP, kOSBLaunch), VXPropertyDesc::kSaved, 0, 5);
+  type.Property<&O::Type, &O::OnSetType>("Type", VX_PROVIDER(VXOSBPVP, kOSBLaunch), VXPropertyDesc::kSaved, 0,
+                                         5);
   type.Property<&O::Position, &O::OnSetPosition>("Position", VX_PROVIDER(VXOSBPosPVP, 0), 0);
   type.Property<&O::Texture, &O::OnSetTexture>("Texture", VX_PROVIDER(VXStringPVP, nullptr), 0);
   type.Property<&O::DisabledTexture, &O::OnSetDisabledTexture>("DisabledTexture",

@@ -6,6 +6,6 @@
 #include "rvn/runtime/OnScreenButtons.h"
 
 void RegisterTableSystemTypes() {
-  VXRegisterTypes<GameType, SpecialGameEndTimer, TableModeChecker, OnScreenButtons, SysEvent, HowToPlayInterface,
-                  DebugKeys, TableDebugInterface>();
+  VXRegisterTypes<GameType, SpecialGameEndTimer, TableModeChecker, OnScreenButtons, SysEvent,
+                  HowToPlayInterface, DebugKeys, TableDebugInterface>();
 }

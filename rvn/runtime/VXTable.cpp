@@ -7,8 +7,8 @@
 #include "jy/core/Utf8Util.h"
 #include "jy/io/FileSystem.h"
 #include "jy/io/FileSystem_General.h"
-#include "rvn/lights/LampHost.h"
 #include "rvn/controller/ControllerInterfaces.h"
+#include "rvn/lights/LampHost.h"
 #include "rvn/runtime/PhysicsDescriptors.h"
 #include "rvn/sound/SampleInterface.h"
 #include "shell/PlatformHelpers.h"
@@ -639,8 +639,9 @@ void VXTable::StartOpMenu() {
 }
 
 void VXTable::CreateDebugKey(DebugKeysBase* object, const Jy::PureString& name) {
-  if (name.length == 0 || host == nullptr) return;
-  const std::int32_t number = host->addDebugKey(name);
+  if (name.length == 0) return;
+  // Without a host the registry numbers the keys itself.
+  const std::int32_t number = host != nullptr ? host->addDebugKey(name) : mDebugKeys.count;
   while (mDebugKeys.count <= number) mDebugKeys.add(nullptr);
   mDebugKeys[number] = object;
 }

@@ -15,11 +15,11 @@
 #include "rvn/runtime/MechaList.h"
 #include "rvn/runtime/OnScreenButtons.h"
 #include "rvn/runtime/RVNTweaks.h"
-#include "rvn/runtime/TableCameras.h"
 #include "rvn/runtime/StickCheck.h"
+#include "rvn/runtime/TableCameras.h"
 #include "rvn/runtime/TableGame.h"
-#include "rvn/runtime/TableScore.h"
 #include "rvn/runtime/TableNudge.h"
+#include "rvn/runtime/TableScore.h"
 #include "rvn/sound/PositionedSound.h"
 #include "table/PlayTableOwner.h"
 #include "table/TableFactoryInterface.h"
@@ -475,9 +475,9 @@ class VXTable : public VXEngine,
   std::uint32_t mStoredVersion = kDataVersion;
   Jy::String mStoredStateError;
   // Walks the whole record against the data model and this table (its
-  // version, script hash, graphics, the host's acceptance of its physics);
-  // changes nothing of the play.
-  bool CheckStoredState(DataBufferIOHandler& in, bool withHash);
+  // version, script hash, graphics, the host's acceptance of its physics
+  // unless it is the table's own); changes nothing of the play.
+  bool CheckStoredState(DataBufferIOHandler& in, bool withHash, bool ownRecord);
   // The record's three steps, for a record that passed the check.
   bool LoadHeader(DataBufferIOHandler& in, bool withHash);
   bool LoadPhysicsState(DataBufferIOHandler& in);

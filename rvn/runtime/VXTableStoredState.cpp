@@ -53,11 +53,24 @@ void WriteHostState(PlayTable& host, Jy::OutputStream& out) {
   host.savePlayState(out);
 }
 
-// All or nothing: false leaves the world as it was.
-bool ReadHostState(PlayTable& host, const std::vector<std::uint8_t>& bytes) {
+// A restored host counts down before play resumes.
+void ReadHostState(PlayTable& host, const std::vector<std::uint8_t>& bytes) {
+  Jy::MemoryInputStream in(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+  if (host.physicsScene.loadState(in)) host.loadPlayState(in);
+}
+
+// Whether the host would take the state: its physics world is tried and
+// put back (a world's load is all or nothing), the playable fields must
+// fill the rest exactly.
+bool HostAccepts(PlayTable& host, const std::vector<std::uint8_t>& bytes) {
+  BoundedBytes now(VXTable::kMaxPhysicsState);
+  host.physicsScene.saveState(now);
   Jy::MemoryInputStream in(bytes.data(), static_cast<std::int32_t>(bytes.size()));
   if (!host.physicsScene.loadState(in)) return false;
-  return host.loadPlayState(in);
+  const std::int64_t rest = static_cast<std::int64_t>(bytes.size()) - in.getPosition();
+  Jy::MemoryInputStream back(now.bytes.data(), static_cast<std::int32_t>(now.bytes.size()));
+  host.physicsScene.loadState(back);
+  return rest == PlayTable::kPlayStateSize;
 }
 
 // One on-screen button's record.
@@ -101,7 +114,8 @@ bool VXTable::GetStoredState(DataBufferIOHandler& out, bool withHash) {
   for (std::uint32_t i = 0; i < kReservedBytes; ++i) out.WriteByte(0);
   out.WriteByte(kStoredButtons);
   for (const OSBState& button : mOSBStates) {
-    out.WriteByte(static_cast<std::uint8_t>((button.visible ? kVisibleBit : 0) | (button.enabled ? kEnabledBit : 0) |
+    out.WriteByte(static_cast<std::uint8_t>((button.visible ? kVisibleBit : 0) |
+                                            (button.enabled ? kEnabledBit : 0) |
                                             (button.position & kPositionBits)));
     out.Write_str(button.texture);
     out.Write_str(button.disabledTexture);
@@ -118,12 +132,12 @@ bool VXTable::GetStoredState(DataBufferIOHandler& out, bool withHash) {
   DataBufferIOHandler written = out;
   written.SetPosition(start);
   DataBufferIOHandler record = written.Sub(out.GetPosition() - start);
-  return CheckStoredState(record, withHash);
+  return CheckStoredState(record, withHash, true);
 }
 
 // ---------------------------------------------------------------- checking
 
-bool VXTable::CheckStoredState(DataBufferIOHandler& in, bool withHash) {
+bool VXTable::CheckStoredState(DataBufferIOHandler& in, bool withHash, bool ownRecord) {
   const auto refuse = [this](const char* why) {
     mStoredStateError = why;
     return false;
@@ -137,7 +151,8 @@ bool VXTable::CheckStoredState(DataBufferIOHandler& in, bool withHash) {
   }
   if (!in.Fits(4)) return cut();
   const auto version = in.se_read<std::uint32_t>();
-  if (version > static_cast<std::uint32_t>(kDataVersion)) return refuse("the stored state is of a newer version");
+  if (version > static_cast<std::uint32_t>(kDataVersion))
+    return refuse("the stored state is of a newer version");
   if (withHash && version >= 36 && VXHash::Compare(GetSaveGameHash(version), stored) != 0)
     return refuse("the stored state was made by another script");
   if (!in.Fits(1)) return cut();
@@ -151,19 +166,19 @@ bool VXTable::CheckStoredState(DataBufferIOHandler& in, bool withHash) {
   if (host == nullptr) {
     if (physicsLength != 0) return refuse("the stored state has physics this table lacks");
   } else {
-    // The host's state is tried on the host and taken back: only a state
-    // the host accepts passes.
-    std::vector<std::uint8_t> physics(physicsLength);
-    in.ReadRaw(physics.data(), physicsLength);
-    BoundedBytes now(kMaxPhysicsState);
-    WriteHostState(*host, now);
-    const bool fits = ReadHostState(*host, physics);
-    if (fits) ReadHostState(*host, now.bytes);
-    if (!fits) return refuse("the stored physics state does not fit this table");
+    // Only a state the host accepts passes (the table's own record needs
+    // no trial).
+    if (ownRecord) {
+      in.Skip(physicsLength);
+    } else {
+      std::vector<std::uint8_t> physics(physicsLength);
+      in.ReadRaw(physics.data(), physicsLength);
+      if (!HostAccepts(*host, physics)) return refuse("the stored physics state does not fit this table");
+    }
   }
   if (!in.Fits(4)) return cut();
   in.Skip(4);  // the game clock
-  if (!mGame->SkipStoredState(in, version)) return refuse("the stored players are damaged");
+  if (!mGame->SkipStoredState(in, version, kMaxPlayerState)) return refuse("the stored players are damaged");
 
   if (!in.Fits(2 + kReservedBytes)) return cut();
   const auto kind = static_cast<std::int8_t>(in.ReadByte());
@@ -179,7 +194,8 @@ bool VXTable::CheckStoredState(DataBufferIOHandler& in, bool withHash) {
   if (buttons > kStoredButtons) return refuse("the stored state has too many buttons");
   for (std::uint32_t i = 0; i < buttons; ++i) {
     if (!in.Fits(1)) return cut();
-    if ((in.ReadByte() & kPositionBits) >= VXOSBPosList::kCount) return refuse("a stored button has no position");
+    if ((in.ReadByte() & kPositionBits) >= VXOSBPosList::kCount)
+      return refuse("a stored button has no position");
     if (!SkipText(in) || !SkipText(in)) return cut();
   }
   const std::uint32_t tweaks = RVNTweaks::StoredSize(version);
@@ -199,7 +215,7 @@ bool VXTable::CheckStoredState(DataBufferIOHandler& in, bool withHash) {
 
 bool VXTable::SetStoredState(DataBufferIOHandler& in, bool withHash) {
   DataBufferIOHandler probe = in;
-  if (!CheckStoredState(probe, withHash)) return false;
+  if (!CheckStoredState(probe, withHash, false)) return false;
   LoadHeader(in, withHash);
   LoadPhysicsState(in);
   LoadTableLogicState(in);
