@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "rvn/runtime/OnScreenButtons.h"
-#include "tests/rvn/runtime/TableStateRig.h"
+#include "tests/rvn/runtime/game/TableStateRig.h"
 #include "vornix/VXInterface.h"
 
 namespace {

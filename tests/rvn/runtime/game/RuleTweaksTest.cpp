@@ -8,7 +8,7 @@
 #include "rvn/balls/LauncherBase.h"
 #include "rvn/runtime/GameTypes.h"
 #include "table/Controller.h"
-#include "tests/rvn/runtime/TableStateRig.h"
+#include "tests/rvn/runtime/game/TableStateRig.h"
 
 namespace {
 

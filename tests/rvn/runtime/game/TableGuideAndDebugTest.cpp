@@ -11,7 +11,7 @@
 #include "rvn/scoreboard/ScoreBoard.h"
 #include "table/PlayTable.h"
 #include "tests/rvn/balls/DemoGameTable.h"
-#include "tests/rvn/runtime/TableStateRig.h"
+#include "tests/rvn/runtime/game/TableStateRig.h"
 #include "vornix/Tiltable.h"
 
 namespace {
