@@ -58,11 +58,6 @@ template <>
 struct VXPortType<VXUcs2> {
   static constexpr const char* kName = "VXUcs2";
 };
-// Text ports of 8-bit texts.
-template <>
-struct VXPortType<VXStr> {
-  static constexpr const char* kName = "VXStr";
-};
 
 // A provider object that lives for the process, one per use in a type's
 // description, with the property's default stored into it.

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "jy/core/String.h"
+#include "rvn/runtime/TextPorts.h"
 #include "vornix/VXEnumPVP.h"
 #include "vornix/VXInterface.h"
 #include "vornix/VXTargetClass.h"

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "rvn/runtime/TextPorts.h"
 #include "vornix/VXEnumPVP.h"
 #include "vornix/VXTargetClass.h"
 

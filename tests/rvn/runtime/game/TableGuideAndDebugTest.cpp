@@ -72,16 +72,8 @@ class BlankProbe : public VXTargetClass<BlankProbe, VXTarget> {
 };
 
 std::string WithGuide(std::string script) {
-  const std::size_t list = script.find("setupTypeTable([\n") + 17;
-  const std::size_t listEnd = script.find("])\n", list);
-  std::int32_t types = 0;
-  for (std::size_t at = script.find("    \"", list); at < listEnd; at = script.find("    \"", at + 1))
-    ++types;
-  script.insert(listEnd, "    \"HowToPlayInterface\",\n    \"BlankProbe\",\n");
-  script += "guide = obj(" + std::to_string(types) + ", \"Table.guide\")\n";
-  script += "probe = obj(" + std::to_string(types + 1) + ", \"Table.probe\")\n";
-  script += "guide.connect(\"finish\", probe, \"v\")\n";
-  return script;
+  return TableStateTest::WithObjects(script, {{"guide", "HowToPlayInterface"}, {"probe", "BlankProbe"}},
+                                     {"guide.connect(\"finish\", probe, \"v\")"});
 }
 
 TEST(HowToPlay, TheDisplayIsBlankBeforeTheScriptHearsTheGuideClose) {
@@ -164,13 +156,7 @@ TEST(TableDebugInterface, TheSpeedReturnsToOneAndThePauseDumpsOnce) {
 TEST(TableDebugInterface, SaveThenLoadTwiceReturnsToTheSavedMoment) {
   RegisterTableSystemTypes();
   auto withDebug = [](std::string script) {
-    const std::size_t list = script.find("setupTypeTable([\n") + 17;
-    const std::size_t listEnd = script.find("])\n", list);
-    std::int32_t types = 0;
-    for (std::size_t at = script.find("    \"", list); at < listEnd; at = script.find("    \"", at + 1))
-      ++types;
-    script.insert(listEnd, "    \"TableDebugInterface\",\n");
-    return script + "debug = obj(" + std::to_string(types) + ", \"Table.debug\")\n";
+    return TableStateTest::WithObjects(script, {{"debug", "TableDebugInterface"}});
   };
   BallsTest::DemoGame g(+withDebug);
   ASSERT_TRUE(g.Ok()) << g.error;

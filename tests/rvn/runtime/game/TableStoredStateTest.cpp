@@ -10,6 +10,7 @@
 #include "rvn/runtime/TableSystemTypes.h"
 #include "rvn/scoreboard/ScoreBoard.h"
 #include "tests/rvn/balls/DemoGameTable.h"
+#include "tests/rvn/runtime/game/TableStateRig.h"
 #include "vornix/DataBufferIOHandler.h"
 #include "vornix/VXSavedState.h"
 
@@ -294,17 +295,9 @@ TEST(TableStoredState, AVersion16RecordHasFiveButtonsAndHidesTheRest) {
   }
 }
 
+// One more saving object: the script's saved layout changes.
 std::string WithExtraObject(std::string script) {
-  // One more saving object: the script's saved layout changes.
-  const std::size_t list = script.find("setupTypeTable([\n") + 17;
-  const std::size_t listEnd = script.find("])\n", list);
-  std::int32_t types = 0;
-  for (std::size_t at = script.find("    \"", list); at < listEnd; at = script.find("    \"", at + 1))
-    ++types;
-  script.insert(listEnd, "    \"Timer\",\n");
-  const std::size_t build = script.find("def build():\n") + 13;
-  script.insert(build, "extra = obj(" + std::to_string(types) + ", \"Table.extra\")\n");
-  return script;
+  return TableStateTest::WithObjects(script, {{"extra", "Timer"}});
 }
 
 TEST(TableStoredState, WithTheHashARecordOfAnotherScriptIsRefused) {
@@ -346,6 +339,11 @@ TEST(TableStoredState, RefusedRecordsLeaveTheGameUntouched) {
   const std::uint32_t huge = (1u << 20) + 1;
   std::memcpy(physics.data() + 5, &huge, 4);
   cases.push_back({"physics past 1 MiB", physics});
+  Bytes shorter = record;
+  const std::uint32_t less = static_cast<std::uint32_t>(r.physics.size()) - 1;
+  std::memcpy(shorter.data() + 5, &less, 4);
+  shorter.erase(shorter.begin() + 9 + less);
+  cases.push_back({"physics one byte short of the host's", shorter});
   Bytes players = record;
   players[playersAt] = 5;
   cases.push_back({"five players", players});
