@@ -20,16 +20,17 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// Destroyed at exit, before the globals the host uses.
 BallsTest::DemoGameRig& Game() {
-  static BallsTest::DemoGameRig* game = [] {
-    RegisterTableSystemTypes();
-    auto* rig =
-        new BallsTest::DemoGameRig(std::filesystem::temp_directory_path() / "fuzz_table_stored_state");
-    if (!rig->Ok()) std::abort();
-    rig->Frame();
-    return rig;
+  static BallsTest::DemoGameRig rig(
+      (RegisterTableSystemTypes(), std::filesystem::temp_directory_path() / "fuzz_table_stored_state"));
+  static const bool started = [] {
+    if (!rig.Ok()) std::abort();
+    rig.Frame();
+    return true;
   }();
-  return *game;
+  (void)started;
+  return rig;
 }
 
 Bytes Store(VXTable& table, bool withHash) {
@@ -40,6 +41,13 @@ Bytes Store(VXTable& table, bool withHash) {
 }
 
 }  // namespace
+
+// The game is built once, before the inputs, so its lasting allocations are
+// not taken for an input's leaks.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  Game();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1 || size > 65536) return 0;
