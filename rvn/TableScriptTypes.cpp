@@ -12,6 +12,7 @@
 #include "rvn/lights/LampTypes.h"
 #include "rvn/mechanics/Mechanics.h"
 #include "rvn/runtime/PhysicsDescriptors.h"
+#include "rvn/runtime/TableSystemTypes.h"
 #include "rvn/scoreboard/ScoreBoard.h"
 #include "rvn/sensor/VXSensor.h"
 #include "rvn/spinner/VXSpinner.h"
@@ -44,4 +45,5 @@ void RegisterTableScriptTypes() {
   RegisterSpinnerTypes();
   RegisterChainTypes();
   RegisterBallHelperTypes();
+  RegisterTableSystemTypes();
 }

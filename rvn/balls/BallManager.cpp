@@ -344,7 +344,8 @@ void BallManager::Onballout(const std::int64_t& ball) {
     Raise(sPenalty, static_cast<std::int64_t>(penalty));
     return;
   }
-  const RVNTweaks* tweaks = mTable != nullptr ? &mTable->GetTweaks() : nullptr;
+  RVNTweaks* tweaks = mTable != nullptr ? &mTable->GetTweaks() : nullptr;
+  if (tweaks != nullptr) tweaks->OnBalloutStarted();
   if (IsTilted() && (tweaks == nullptr || !tweaks->specialEndTilted || tweaks->specialGameEnd.type == 1)) {
     mNudge->FullReset();
     EndOfBall();
@@ -365,6 +366,8 @@ void BallManager::OnpenaltyFinished() {
 }
 
 void BallManager::EndOfBall() {
+  // A special game end reached during the ball ends the game now.
+  if (mTable != nullptr) mTable->GetTweaks().OnBalloutFinished();
   if (Run) {
     // The same player shoots again; nothing else hears of it.
     if (Reached > 0) {

@@ -118,6 +118,9 @@ class BallManager : public VXTargetClass<BallManager, ExtraBallHandler>, public 
   // player; a block that names players it cannot hold or lengths past its
   // bytes is refused (false) and changes nothing.
   bool SetStoredState(DataBufferIOHandler& in, std::uint32_t version) override;
+  bool SkipStoredState(DataBufferIOHandler& in, std::uint32_t version, std::uint32_t maxState) override {
+    return PlayerStates::Skip(in, version, maxState);
+  }
 
   // ---- slots
   void Onballout(const std::int64_t& ball);

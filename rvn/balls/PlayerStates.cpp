@@ -67,28 +67,40 @@ void PlayerStates::Write(DataBufferIOHandler& out, std::int32_t players, std::in
   }
 }
 
+bool PlayerStates::Parse(DataBufferIOHandler& in, std::uint32_t version, std::uint32_t maxLength,
+                         Block& block) {
+  if (version >= 2) block.players = in.ReadByte();
+  block.player = static_cast<std::int8_t>(in.ReadByte());
+  if (version <= 14) in.ReadByte();
+  if (in.WasShort() || block.players < 0 || block.players > kPlayers || block.player < 0 ||
+      block.player >= kPlayers || (block.players != 0 && block.player >= block.players))
+    return false;
+  for (std::int32_t i = 0; i < kPlayers; ++i) {
+    if (version >= 2) block.scores[i] = in.se_read<std::uint64_t>();
+    const std::uint32_t length = in.se_read<std::uint32_t>();
+    if (in.WasShort() || length > maxLength || !in.Fits(length)) return false;
+    block.states[i] = in.Sub(length);
+  }
+  return true;
+}
+
+bool PlayerStates::Skip(DataBufferIOHandler& in, std::uint32_t version, std::uint32_t maxLength) {
+  Block block;
+  return Parse(in, version, maxLength, block);
+}
+
 bool PlayerStates::Read(DataBufferIOHandler& in, std::uint32_t version, std::int32_t& players,
                         std::int32_t& player) {
-  const std::int32_t readPlayers = version >= 2 ? in.ReadByte() : players;
-  const std::int32_t readPlayer = static_cast<std::int8_t>(in.ReadByte());
-  if (version <= 14) in.ReadByte();
-  if (readPlayers > kPlayers || readPlayer < 0 || readPlayer >= kPlayers ||
-      (readPlayers != 0 && readPlayer >= readPlayers))
-    return false;
   // Everything is checked before anything is taken.
-  std::uint64_t scores[kPlayers];
-  DataBufferIOHandler states[kPlayers];
+  Block block;
+  block.players = players;
+  for (std::int32_t i = 0; i < kPlayers; ++i) block.scores[i] = mScores[i];
+  if (!Parse(in, version, UINT32_MAX, block)) return false;
   for (std::int32_t i = 0; i < kPlayers; ++i) {
-    scores[i] = version >= 2 ? in.se_read<std::uint64_t>() : mScores[i];
-    const std::uint32_t length = in.se_read<std::uint32_t>();
-    if (!in.Fits(length)) return false;
-    states[i] = in.Sub(length);
+    block.states[i].ReadRaw(Room(i, block.states[i].GetSize()), block.states[i].GetSize());
+    mScores[i] = block.scores[i];
   }
-  for (std::int32_t i = 0; i < kPlayers; ++i) {
-    states[i].ReadRaw(Room(i, states[i].GetSize()), states[i].GetSize());
-    mScores[i] = scores[i];
-  }
-  players = readPlayers;
-  player = readPlayer;
+  players = block.players;
+  player = block.player;
   return true;
 }

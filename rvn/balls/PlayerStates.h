@@ -4,8 +4,8 @@
 
 #include "platformlib/core/PPtr.h"
 #include "platformlib/io/DataBuffer.h"
+#include "vornix/DataBufferIOHandler.h"
 
-class DataBufferIOHandler;
 class VXEngine;
 
 // The hot-seat players' tables: for each of four players the whole script
@@ -50,8 +50,19 @@ class PlayerStates {
   // A block with more than four players, a current player outside them or
   // a length past its bytes changes nothing and answers false.
   bool Read(DataBufferIOHandler& in, std::uint32_t version, std::int32_t& players, std::int32_t& player);
+  // Moves past a block Read would take whose states are at most maxLength
+  // bytes each; false for any other.
+  static bool Skip(DataBufferIOHandler& in, std::uint32_t version, std::uint32_t maxLength);
 
  private:
+  // A block's fields, its states still in the input.
+  struct Block {
+    std::int32_t players = 0;
+    std::int32_t player = 0;
+    std::uint64_t scores[kPlayers] = {};
+    DataBufferIOHandler states[kPlayers];
+  };
+  static bool Parse(DataBufferIOHandler& in, std::uint32_t version, std::uint32_t maxLength, Block& block);
   // Player p's buffer, grown to hold n bytes, whose used length is now n.
   std::uint8_t* Room(std::int32_t p, std::uint32_t n);
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "jy/core/Crc32.h"
+#include "vornix/DataBufferIOHandler.h"
 
 void GameStatistics::Merge() {
   const std::int32_t c = count;
@@ -59,4 +60,33 @@ PlatformLib::PPtr<PlatformLib::DataBuffer> GameStatistics::Serialize() const {
   std::int32_t crcPos = 1;
   out.WriteUInt32(crcPos, Jy::crc32(out.GetData() + 5, size - 5));
   return record;
+}
+
+void GameStatistics::Save(DataBufferIOHandler& out) const {
+  out.se_write<std::uint64_t>(total);
+  out.WriteFloat(static_cast<float>(lastTime));
+  out.se_write<std::uint32_t>(static_cast<std::uint32_t>(bucketWidth));
+  out.WriteByte(static_cast<std::uint8_t>(count));
+  for (std::int32_t i = 0; i < count; ++i) out.se_write<std::uint64_t>(buckets[i]);
+}
+
+bool GameStatistics::Load(DataBufferIOHandler& in, std::uint32_t version) {
+  if (version < 23) return true;
+  GameStatistics read;
+  read.total = in.se_read<std::uint64_t>();
+  read.lastTime = in.ReadFloat();
+  const std::uint32_t width = in.se_read<std::uint32_t>();
+  read.count = in.ReadByte();
+  if (in.WasShort() || width < 1 || width > static_cast<std::uint32_t>(kMaxBucketWidth) ||
+      read.count > kMaxBuckets || !in.Fits(std::int64_t{read.count} * 8))
+    return false;
+  read.bucketWidth = static_cast<std::int32_t>(width);
+  for (std::int32_t i = 0; i < read.count; ++i) read.buckets[i] = in.se_read<std::uint64_t>();
+  *this = read;
+  return true;
+}
+
+bool GameStatistics::Skip(DataBufferIOHandler& in, std::uint32_t version) {
+  GameStatistics scratch;
+  return scratch.Load(in, version);
 }

@@ -4,6 +4,8 @@
 
 #include "platformlib/io/DataBuffer.h"
 
+class DataBufferIOHandler;
+
 // The score curve of one game for the game-end report: the running total at
 // the end of each time bucket. Buckets start a second wide and double (the
 // curve merging pairwise) when a score lands past the last one.
@@ -33,6 +35,14 @@ class GameStatistics {
   // f32 last time, u8 flag, u8 count, then each bucket scaled to a byte;
   // network byte order, exactly kHeaderBytes + count bytes.
   PlatformLib::PPtr<PlatformLib::DataBuffer> Serialize() const;
+  // The stored-state block: u64 total, f32 last time, u32 bucket width, u8
+  // count, the buckets as u64 (integers in the cursor's order).
+  void Save(DataBufferIOHandler& out) const;
+  // The block of that data version (none before 23: left as it is). False,
+  // nothing taken, for a count above kMaxBuckets, a width outside 1 to
+  // kMaxBucketWidth or a cut block.
+  bool Load(DataBufferIOHandler& in, std::uint32_t version);
+  static bool Skip(DataBufferIOHandler& in, std::uint32_t version);
 
  private:
   void Merge();

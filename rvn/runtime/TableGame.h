@@ -31,6 +31,9 @@ class TableGame {
   // state's version (false: the block is refused).
   virtual void GetStoredState(DataBufferIOHandler& out) = 0;
   virtual bool SetStoredState(DataBufferIOHandler& in, std::uint32_t version) = 0;
+  // Moves past a block SetStoredState would take whose player states are
+  // at most maxState bytes, changing nothing; false for any other.
+  virtual bool SkipStoredState(DataBufferIOHandler& in, std::uint32_t version, std::uint32_t maxState) = 0;
 };
 
 // How a game ended, as the table reported it to its host.

@@ -30,4 +30,9 @@ class TableNudgeHandler {
   virtual void Process() = 0;
   // The tilt warnings reached a limit above 0.
   virtual bool IsTilted() const = 0;
+  // The special game end's tilt: the warnings to the limit and a silent
+  // tilt. True when the player had not tilted the table already.
+  virtual bool TiltForSpecialEnd() { return false; }
+  // Every tiltable mechanism on again, in the handler's order.
+  virtual void EnableTiltables() {}
 };

@@ -125,6 +125,7 @@ VXTable::VXTable(std::int32_t capacity, std::int32_t frameworkVersion, std::int3
       mHostViews(new HostCameraViews(*this)) {
   SetSaveVersion(kDataVersion);
   mTableId = sTableCounter++;
+  mTweaks.owner = this;
   mLoaded = true;
 }
 
@@ -137,6 +138,7 @@ VXTable::VXTable(TableInfo* info, RVNMultiplayerMode mode, std::int32_t framewor
       mBallTracker(new DummyBallTracker),
       mHostViews(new HostCameraViews(*this)) {
   SetSaveVersion(kDataVersion);
+  mTweaks.owner = this;
   mScriptDirectoryVersion =
       scriptDirectoryVersion >= 0 ? scriptDirectoryVersion : (info != nullptr ? info->version : 0);
   mTableId = sTableCounter++;
@@ -372,6 +374,7 @@ void VXTable::Reset() {
   if (mController != nullptr) mController->Reset();
   CommitPermanent();
   mGameStatistics.Clear();
+  mTweaks.Reset();
 }
 
 void VXTable::PreProcess(float dt) {
@@ -401,6 +404,7 @@ void VXTable::PostProcess(float dt, bool running) {
     mCommitPending = true;
     ProcessPorszivo();
     ProcessCoreVX(mTimeScale * dt);
+    mTweaks.Process();
     const bool displayFree = host == nullptr || host->operatorMenuMode == operatorMenuNone ||
                              host->operatorMenuMode == operatorMenuScriptDisplay;
     if (controller.activeNode->slowMotion != 0 && mMultiplayerKind == 0 && mNumberOfPlayers == 1 &&
@@ -687,9 +691,15 @@ void VXTable::SetArcadeFXs(std::uint32_t flags) {
 
 // ---------------------------------------------------------------- debug keys
 
+void VXTable::StartOpMenu() {
+  if (Singleton("OperatorMenu") == nullptr) return;
+  SetOperatorMenuMode(operatorMenuOpen);
+}
+
 void VXTable::CreateDebugKey(DebugKeysBase* object, const Jy::PureString& name) {
-  if (name.length == 0 || host == nullptr) return;
-  const std::int32_t number = host->addDebugKey(name);
+  if (name.length == 0) return;
+  // Without a host the registry numbers the keys itself.
+  const std::int32_t number = host != nullptr ? host->addDebugKey(name) : mDebugKeys.count;
   while (mDebugKeys.count <= number) mDebugKeys.add(nullptr);
   mDebugKeys[number] = object;
 }

@@ -13,6 +13,7 @@
 #include "rvn/runtime/BallTrackerInterface.h"
 #include "rvn/runtime/GameStatistics.h"
 #include "rvn/runtime/MechaList.h"
+#include "rvn/runtime/OnScreenButtons.h"
 #include "rvn/runtime/RVNTweaks.h"
 #include "rvn/runtime/StickCheck.h"
 #include "rvn/runtime/TableCameras.h"
@@ -32,6 +33,7 @@ class DotMatrixDevice;
 class TableLampHost;
 class VXBall;
 class DataBufferIOHandler;
+class HowToPlayInterface;
 class PlayTable;
 class TableInfo;
 class TablePyhicsDescriptor;
@@ -361,6 +363,51 @@ class VXTable : public VXEngine,
   const Jy::DynamicArray<HighScoreEntry>& GetHighScoreList() const { return mHighScores; }
   // The table's context id in the catalogue; -1 without one.
   std::int32_t GetContextId() const;
+  TableNudgeHandler* GetNudgeHandler() const { return mNudgeHandler; }
+  // The kind of game (RVNGameType) and the table's mode (0 invalid, 1
+  // normal, 2 autoplay): the host sets them before play.
+  std::int32_t GetGameType() const { return mGameType; }
+  void SetGameType(std::int32_t type) { mGameType = type; }
+  std::int32_t GetTableMode() const { return mTableMode; }
+  void SetTableMode(std::int32_t mode) { mTableMode = mode; }
+  bool GetGodMode() const { return mGodMode; }
+  // The debug speed: the frame brings it back towards 1.
+  void SetTimeScale(float scale) { mTimeScale = scale; }
+  // The operator menu opened by the script, without the table's reset;
+  // nothing for a script without one.
+  void StartOpMenu();
+
+  // ---- on-screen buttons
+  // Stores the button's record, then hands it to the HUD when one is
+  // registered; a component outside the eight is ignored.
+  void SetOSBState(std::int32_t component, bool visible, bool enabled, std::int32_t position,
+                   const Jy::PureString& texture, const Jy::PureString& disabledTexture);
+  const OSBState& GetOSBState(std::int32_t component) const {
+    return mOSBStates[component >= 0 && component < kOSBCount ? component : kOSBLaunch];
+  }
+
+  // ---- the table guide
+  // Opens: the table reset, every tiltable on, the game running, "start".
+  void HowToPlayStart();
+  // "page" with n, unless that page is shown already.
+  void HowToPlayPage(std::int64_t page);
+  // The display blanked, then "finish".
+  void HowToPlayFinish();
+
+  // ---- stored state (suspend and resume, the debug slot); main thread only
+  // Limits of a stored state a table accepts.
+  static constexpr std::uint32_t kMaxPhysicsState = 1u << 20;
+  static constexpr std::uint32_t kMaxPlayerState = 262144;
+  static constexpr std::uint32_t kStoredButtons = 8;
+  // Appends the table's stored state at the cursor's position (with the
+  // script's hash first when asked). False when anything did not fit: the
+  // record is incomplete and must not be kept.
+  bool GetStoredState(DataBufferIOHandler& out, bool withHash);
+  // Checks the whole record first; only a record that passes resets the
+  // table and is applied. False, the table untouched, for a refused one.
+  bool SetStoredState(DataBufferIOHandler& in, bool withHash);
+  // Why the last record was refused, or empty.
+  const Jy::String& GetStoredStateError() const { return mStoredStateError; }
 
   // ---- balls
   // A ball's index is its slot here and its bit in every 32-bit ball mask.
@@ -487,6 +534,23 @@ class VXTable : public VXEngine,
   TableOperatorMenu* mOperatorMenu = nullptr;
   bool mTableChoosesPalette = true;
   Jy::DynamicArray<HighScoreEntry> mHighScores;
+  std::int32_t mGameType = 0;
+  std::int32_t mTableMode = 0;
+  OSBState mOSBStates[kOSBCount];
+  HowToPlayInterface* GetHowToPlay();
+  static constexpr std::int64_t kNoHowToPlayPage = INT64_MIN;
+  std::int64_t mHowToPlayPage = kNoHowToPlayPage;
+  // The stored state's version while it is read.
+  std::uint32_t mStoredVersion = kDataVersion;
+  Jy::String mStoredStateError;
+  // Walks the whole record against the data model and this table (its
+  // version, script hash, graphics, the host's acceptance of its physics
+  // unless it is the table's own); changes nothing of the play.
+  bool CheckStoredState(DataBufferIOHandler& in, bool withHash, bool ownRecord);
+  // The record's three steps, for a record that passed the check.
+  bool LoadHeader(DataBufferIOHandler& in, bool withHash);
+  bool LoadPhysicsState(DataBufferIOHandler& in);
+  bool LoadTableLogicState(DataBufferIOHandler& in);
   TableGame* mGame = nullptr;
   TableScore* mScoreBoard = nullptr;
   bool mFirstProcessDone = false;

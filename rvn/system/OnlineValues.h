@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "vornix/VXEnumPVP.h"
 #include "vornix/VXStrPort.h"
+#include "vornix/VXEnumPVP.h"
 #include "vornix/VXTargetClass.h"
 
 class PlayTable;

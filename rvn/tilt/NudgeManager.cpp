@@ -127,6 +127,17 @@ void NudgeManager::TiltActivated(bool silent) {
   for (TiltBox* box : mTiltBoxes) box->Raise(TiltBox::sTiltActivated);
 }
 
+bool NudgeManager::TiltForSpecialEnd() {
+  const bool byTheEnd = tiltLimit < 1 || Tilt < tiltLimit;
+  Tilt = tiltLimit;
+  TiltActivated(true);
+  return byTheEnd;
+}
+
+void NudgeManager::EnableTiltables() {
+  for (Tiltable* tiltable : mTiltables) tiltable->TiltEnable();
+}
+
 void NudgeManager::FullReset() {
   const VXController* adapter = mTable != nullptr ? mTable->GetController() : nullptr;
   if (adapter != nullptr && adapter->IsTilted()) {

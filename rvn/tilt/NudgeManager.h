@@ -54,6 +54,8 @@ class NudgeManager : public VXTargetClass<NudgeManager, VXTarget>, public TableN
   void Process() override;
   void TiltActivated(bool silent);
   void FullReset();
+  bool TiltForSpecialEnd() override;
+  void EnableTiltables() override;
 
   void OnTemporaryDisable();
   void OnsetTiltLimit(const std::int64_t& limit) { tiltLimit = limit; }

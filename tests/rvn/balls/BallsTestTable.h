@@ -76,7 +76,8 @@ struct Game {
   bool house = true;
 };
 
-inline void RegisterAll() {
+// The game's own script classes.
+inline void RegisterGameTypes() {
   RegisterStockTypes();
   RegisterDotMatrixTypes();
   RegisterRuntimeTypes();
@@ -84,6 +85,11 @@ inline void RegisterAll() {
   RegisterScoreBoardTypes();
   RegisterSensorTypes();
   RegisterBallsTypes();
+}
+
+// And the tests' own.
+inline void RegisterAll() {
+  RegisterGameTypes();
   VXRegisterTypes<Rec, FakeSensor>();
 }
 

@@ -2,7 +2,9 @@
 
 // The demo table's game running on its real host: the demo models in a fake
 // file system, the game's script in a folder of its own, loaded, prepared
-// and initialised as the table's game flow does, headless.
+// and initialised as the table's game flow does, headless. DemoGameRig takes
+// the folder (benchmarks and fuzz targets); DemoGame names it after the
+// running test.
 
 #include <filesystem>
 #include <fstream>
@@ -26,16 +28,16 @@
 
 namespace BallsTest {
 
-class DemoGame {
+class DemoGameRig {
  public:
   // The script is the demo game's, or what `edit` makes of it; `files`
-  // may add files (sounds) before the table loads.
-  explicit DemoGame(std::string (*edit)(std::string) = nullptr,
-                    void (*files)(JyTest::FakeFileSystem&) = nullptr) {
-    RegisterAll();
+  // may add files (sounds) before the table loads. Its folder is made
+  // afresh at root and removed with the rig.
+  explicit DemoGameRig(const std::filesystem::path& root, std::string (*edit)(std::string) = nullptr,
+                       void (*files)(JyTest::FakeFileSystem&) = nullptr)
+      : root_(root) {
+    RegisterGameTypes();
     Jy::TypeInfo::update();  // the model and animation kinds, as start-up links them
-    root_ = std::filesystem::path(::testing::TempDir()) /
-            ("demo_game_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(root_);
     std::filesystem::create_directories(root_ / "game" / "VX");
     std::ofstream(root_ / "game" / "VX" / "skeleton_00.py", std::ios::binary)
@@ -66,13 +68,13 @@ class DemoGame {
     }
     if (!table->InitializeTable(&uploads_)) error = Text(table->GetLoadError());
   }
-  ~DemoGame() {
+  ~DemoGameRig() {
     if (table != nullptr) table->ShutdownTable();
     table.reset();
     std::filesystem::remove_all(root_);
   }
-  DemoGame(const DemoGame&) = delete;
-  DemoGame& operator=(const DemoGame&) = delete;
+  DemoGameRig(const DemoGameRig&) = delete;
+  DemoGameRig& operator=(const DemoGameRig&) = delete;
 
   bool Ok() const { return error.empty(); }
   template <class T>
@@ -106,6 +108,19 @@ class DemoGame {
   Jy::FileSystem_General disk_;
   TableInfo info_;
   Jy::UploadRepository uploads_;
+};
+
+class DemoGame : public DemoGameRig {
+ public:
+  explicit DemoGame(std::string (*edit)(std::string) = nullptr,
+                    void (*files)(JyTest::FakeFileSystem&) = nullptr)
+      : DemoGameRig(TestFolder(), edit, files) {}
+
+ private:
+  static std::filesystem::path TestFolder() {
+    return std::filesystem::path(::testing::TempDir()) /
+           ("demo_game_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+  }
 };
 
 }  // namespace BallsTest

@@ -36,6 +36,7 @@ struct FakeGame final : TableGame {
   void SetDetailedScoreFeedback(bool on) override { detailed = on; }
   void GetStoredState(DataBufferIOHandler&) override {}
   bool SetStoredState(DataBufferIOHandler&, std::uint32_t) override { return true; }
+  bool SkipStoredState(DataBufferIOHandler&, std::uint32_t, std::uint32_t) override { return true; }
 };
 
 struct FakeNudge final : TableNudgeHandler {
