@@ -160,6 +160,7 @@ TEST_F(PlayTableCompetition, AnAchievementUnlocksOncePerTableInASinglePlayGameTh
   cZaruvidAchievementHandler& achievements = *cZaruvidAchievementHandler::Get();
   achievements.Reset();
   achievements.Enable(true);
+  achievements.SetPlayerOnline(true);
   rig.info.systemAchievements[1] = 42;
   rig.info.systemAchievements[2] = 43;
 

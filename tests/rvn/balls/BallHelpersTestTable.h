@@ -62,6 +62,7 @@ inline void AddSounds(JyTest::FakeFileSystem& files) {
 
 inline std::unique_ptr<DemoGame> HelperGame(const std::vector<std::pair<std::string, std::string>>& objects,
                                             const std::vector<std::string>& lines) {
+  RegisterAll();  // the demo game's classes and the tests' own ("Rec")
   RegisterBallHelperTypes();
   PendingExtras() = {objects, lines};
   return std::make_unique<DemoGame>(&AppendExtras, &AddSounds);
