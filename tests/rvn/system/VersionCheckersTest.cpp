@@ -18,6 +18,7 @@ class VersionCheckersTest : public RecordsTest {
  protected:
   void SetUp() override {
     RecordsTest::SetUp();
+    VXTypeInitializer::Get().InitializeTypes();  // types are set up with the first table
     saved_ = applePlatform;
   }
   void TearDown() override {
@@ -31,7 +32,6 @@ class VersionCheckersTest : public RecordsTest {
     const VXTargetDesc* desc = nullptr;
     std::int32_t size = 0;
     VXTargetDesc* found = nullptr;
-    VXTypeInitializer::Get().InitializeTypes();  // types are set up with the first table
     if (!VXTarget::FindType(Jy::PureString(type), found, size)) return nullptr;
     desc = found;
     std::vector<std::string> signals;
