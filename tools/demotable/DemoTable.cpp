@@ -581,7 +581,11 @@ std::string gameScript(std::int32_t balls, bool playfield) {
                                  {"cm", "CameraManager"},
                                  {"cam", "Camera"},
                                  {"players", "ConstINT"},
-                                 {"drain", "PolySensor"}});
+                                 {"drain", "PolySensor"},
+                                 {"plunger", "BallMoverNG"},
+                                 {"toHouse", "ConstINT"},
+                                 {"toSave", "ConstINT"},
+                                 {"toShoot", "ConstINT"}});
   lines.insert(
       lines.end(),
       {"rubber.RestitutionCoefficient = 0.9", "physics.Arms = rubber", "left.geometry = \"flipper_left\"",
@@ -609,7 +613,18 @@ std::string gameScript(std::int32_t balls, bool playfield) {
        "launcher.connect(\"prepareBall\", launcher, \"ballPrepared\")", "drain.Geometry = \"drain\"",
        "drain.connect(\"enteredList\", bm, \"ballout\")",
        "bm.connect(\"startBallOutGame\", bm, \"balloutFinished\")",
-       "bm.connect(\"prepareGameOver\", bm, \"gameOverPrepared\")"});
+       "bm.connect(\"prepareGameOver\", bm, \"gameOverPrepared\")",
+       // The plunger: each player's ball waits in the ball house; a launch
+       // shoots it up the lane, and a saved ball comes back and goes at
+       // once.
+       "plunger.Geometry = \"mover_lane\"", "plunger.launchPower = 3.0", "toHouse.Const = 0",
+       "toSave.Const = 0", "toShoot.Const = 0", "bm.connect(\"playerSelected\", toHouse, \"get\")",
+       "toHouse.connect(\"number\", plunger, \"move\")",
+       "launcher.connect(\"prepareBall\", toShoot, \"get\")",
+       "toShoot.connect(\"number\", plunger, \"launch\")",
+       "launcher.connect(\"prepareBall\", launcher, \"ballLaunched\")",
+       "bm.connect(\"autoLaunchNeed\", toSave, \"get\")", "toSave.connect(\"number\", plunger, \"move\")",
+       "bm.connect(\"autoLaunchNeed\", launcher, \"launchAuto\")"});
   return skeleton(objects, lines);
 }
 

@@ -126,8 +126,11 @@ std::string tableScript();
 // slingshots "sling_l" and "sling_r" and the bumpers "bumper1" and
 // "bumper2" with their interfaces in the table mode "play", the stuck-ball
 // barrier "stick", the camera manager "cm" and its camera "cam", the drain
-// "drain", and the wiring that starts a one-player game at once and ends
-// the script's sequences as they begin. The running table reads it with
+// "drain", the plunger "plunger" (a ball mover on "mover_lane": each
+// selected player's ball 0 waits in the ball house, a launch shoots it up
+// the lane at 3 m/s, a ball the saver saves comes back and goes at once),
+// and the wiring that starts a one-player game at once and ends the
+// script's sequences as they begin. The running table reads it with
 // framework version 43, debug version 2; the demo table's folder carries
 // the script with the playfield and one ball.
 std::string gameScript(std::int32_t balls = 3, bool playfield = false);
