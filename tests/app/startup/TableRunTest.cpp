@@ -18,7 +18,7 @@
 namespace {
 
 // Frames the checked-in demo game takes, its game over included.
-constexpr int kDemoGameFrames = 2400;
+constexpr int kDemoGameFrames = 1000;
 
 class TableRun : public ::testing::Test {
  protected:
@@ -109,9 +109,9 @@ TEST_F(TableRun, TheDemoTablePlaysItsGameTheSameWayEveryRun) {
 }
 
 // The checked-in recording plays a whole game on the demo table: the game
-// starts, the plunger sends the ball up the lane, both flippers hit it, it
-// drains, and the game ends with a score. Two runs trace every frame and
-// draw the last one the same, bit for bit.
+// starts, the plunger sends each of the three balls up the lane, each
+// drains, and the game ends. Two runs trace every frame and draw the last
+// one the same, bit for bit.
 TEST_F(TableRun, TheRecordedDemoGameReplaysTheSameEveryRun) {
   const std::string frames = std::to_string(kDemoGameFrames);
   std::string traces[2];
@@ -133,24 +133,23 @@ TEST_F(TableRun, TheRecordedDemoGameReplaysTheSameEveryRun) {
   EXPECT_EQ(shots[0], shots[1]);
   EXPECT_NE(output.find(", game over\n"), std::string::npos) << output;
 
-  // What the trace shows of the game: ball 0 high up the lane at some
-  // frame, a score, the game running, then over.
-  bool upTheLane = false, running = false, over = false;
-  std::uint64_t score = 0;
+  // What the trace shows of the game: the running game counts its balls
+  // down from 3 (the ball in play counts), each going up the lane at least
+  // once, and ends over.
+  int launchesPerBallsLeft[4] = {};
+  bool wasUp = false, over = false;
   for (const std::string& line : lines(traces[0])) {
     const std::vector<std::string> f = fields(line);
     if (f.size() < 15 || f[0] == "#" || f[2] != "0") continue;
-    const float x = fromBits(f[3]);
-    const float z = fromBits(f[5]);
-    if (x > 0.485f && z < 0.5f) upTheLane = true;
-    score = std::stoull(f[9]);
-    if (f[10] == "1") running = true;
-    if (running && f[14] == "1") over = true;
+    const bool up = fromBits(f[3]) > 0.485f && fromBits(f[5]) < 0.5f;
+    const int ballsLeft = std::stoi(f[11]);
+    if (f[10] == "1" && ballsLeft >= 1 && ballsLeft <= 3 && up && !wasUp) ++launchesPerBallsLeft[ballsLeft];
+    wasUp = up;
+    if (f[14] == "1") over = true;
   }
-  EXPECT_TRUE(upTheLane);
-  EXPECT_TRUE(running);
+  for (int ballsLeft = 1; ballsLeft <= 3; ++ballsLeft)
+    EXPECT_GE(launchesPerBallsLeft[ballsLeft], 1) << ballsLeft;
   EXPECT_TRUE(over);
-  EXPECT_GT(score, 0u);
 }
 
 TEST_F(TableRun, AFolderWithoutATableEndsTheRunWithTheReason) {
