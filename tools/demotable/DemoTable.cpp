@@ -606,9 +606,9 @@ std::string gameScript(std::int32_t balls, bool playfield) {
       lines.end(),
       {"rubber.RestitutionCoefficient = 0.9", "physics.Arms = rubber", "left.geometry = \"flipper_left\"",
        "right.geometry = \"flipper_right\"",
-       // A flipper rises at a pressure above a tenth (as a pad's trigger).
-       "flipLimit.Number = 0.1", "left.Enabled = True", "right.Enabled = True",
-       "input.pressureLimit = flipLimit", "input.originalProcessEnabled = True",
+       // A flipper rises at a pressure above its limit (the player's arm
+       // sensitivity replaces it once the table shows).
+       "flipLimit.Number = 0.1", "input.pressureLimit = flipLimit", "input.originalProcessEnabled = True",
        "input.processEnabled = True", "input.connect(\"leftJustPressed\", left, \"PowerOn\")",
        "input.connect(\"leftJustReleased\", left, \"PowerOff\")",
        "input.connect(\"rightJustPressed\", right, \"PowerOn\")",
