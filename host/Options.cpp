@@ -68,7 +68,8 @@ OptionsResult parseOptions(int argc, const char* const* argv, bool displayAvaila
   OptionsResult result;
   Options& options = result.options;
   bool seenHeadless = false, seenFrames = false, seenScreenshot = false, seenSize = false,
-       seenFrameTime = false, seenViewModel = false, seenTable = false;
+       seenFrameTime = false, seenViewModel = false, seenTable = false, seenInput = false, seenRecord = false,
+       seenTrace = false;
 
   const int count = argv ? argc : 0;
   for (int i = 1; i < count; ++i) {
@@ -135,6 +136,13 @@ OptionsResult parseOptions(int argc, const char* const* argv, bool displayAvaila
       if (!takeValue(seenTable)) return failure(result.error);
       if (value.empty()) return failure("--table needs a table folder");
       options.tablePath = std::string(value);
+    } else if (name == "--input" || name == "--record" || name == "--trace") {
+      bool& seen = name == "--input" ? seenInput : (name == "--record" ? seenRecord : seenTrace);
+      if (!takeValue(seen)) return failure(result.error);
+      if (value.empty()) return failure(std::string(name) + " needs a file");
+      std::string& path = name == "--input" ? options.inputPath
+                                            : (name == "--record" ? options.recordPath : options.tracePath);
+      path = std::string(value);
     } else if (name == "--size") {
       if (!takeValue(seenSize)) return failure(result.error);
       auto x = value.find_first_of("xX");
@@ -170,7 +178,12 @@ OptionsResult parseOptions(int argc, const char* const* argv, bool displayAvaila
   if (!options.viewModelPath.empty() && !options.tablePath.empty()) {
     return failure("--view-model and --table cannot be given together");
   }
+  if (!options.inputPath.empty() && !options.recordPath.empty()) {
+    return failure("--input and --record cannot be given together");
+  }
   if (!displayAvailable) options.headless = true;
+  // A headless run has no player to record.
+  if (options.headless && !options.recordPath.empty()) return failure("--record needs a window");
   if (!options.headless && !options.frameTimesMicroseconds.empty()) {
     return failure("--frame-time needs a headless run (a window follows the real clock)");
   }
@@ -190,6 +203,7 @@ bool displayAvailable() {
 const char* usageText() {
   return "usage: pinball [--headless] [--frames N] [--screenshot FILE.png] [--size WxH] [--frame-time "
          "MS[,MS...]] [--view-model FILE.jym] [--table DIR]\n"
+         "               [--input FILE] [--record FILE] [--trace FILE]\n"
          "  --headless            draw off-screen, no window (chosen anyway without a display)\n"
          "  --frames N            stop after N frames (headless default 60; window: until closed)\n"
          "  --screenshot FILE.png write the last frame as a PNG when the run ends\n"
@@ -199,6 +213,9 @@ const char* usageText() {
          "  --view-model FILE.jym show the model through its first camera instead of the menus\n"
          "  --table DIR           play the table in DIR (the folder of meta/table.cfg) instead of\n"
          "                        the menus: P or Escape pauses, Space resumes, N restarts\n"
+         "  --input FILE          play the recorded input in FILE instead of the keys and pads\n"
+         "  --record FILE         window: write the player's input to FILE when the run ends\n"
+         "  --trace FILE          write each frame's clock, balls, score and picture hash to FILE\n"
          "  --tablet              run as a tablet (default: as a phone)\n";
 }
 

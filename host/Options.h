@@ -50,6 +50,14 @@ struct Options {
   // --table: the folder of a table (the one holding meta/table.cfg) the
   // program plays instead of showing the menus; empty for the game.
   std::string tablePath;
+  // --input: a recording (see InputRecording) that plays the active
+  // player's input instead of the devices; empty for none.
+  std::string inputPath;
+  // --record: where a windowed run writes the player's input as a
+  // recording when it ends; empty for none.
+  std::string recordPath;
+  // --trace: where each frame's line of game state goes; empty for none.
+  std::string tracePath;
 };
 
 struct OptionsResult {
@@ -61,8 +69,10 @@ struct OptionsResult {
 // Parses the host options (argv[0] is the program and skipped). Accepted:
 //   --headless   --frames N   --screenshot FILE.png   --size WxH
 //   --frame-time MS[,MS...]   --view-model FILE.jym   --table DIR   --help
+//   --input FILE   --record FILE   --trace FILE
 // and the "--option=value" spelling of those that take a value. Each may
-// appear once; --view-model and --table exclude each other. Without a display (see displayAvailable) the run
+// appear once; --view-model and --table exclude each other, --input and
+// --record too, and --record needs a window. Without a display (see displayAvailable) the run
 // is headless whatever the command line says; a headless run without --frames draws kDefaultHeadlessFrames
 // frames.
 OptionsResult parseOptions(int argc, const char* const* argv, bool displayAvailable);

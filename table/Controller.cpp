@@ -79,6 +79,7 @@ void Controller::process(float dt) {
   node.orientation = pad.orientation;
   FinalizeNodeInput(node);
   SetNodeOutput(node);
+  if (nodeSource != nullptr) nodeSource(node, nodeSourceContext);
 }
 
 void Controller::ResetNodeInput(Node& node, const Jy::Gamepad& pad) {

@@ -132,6 +132,12 @@ class Controller {
   Jy::DynamicArray<sTouchBlankArea> blankAreas;
   Jy::DynamicArray<std::int32_t> lockedTouches;
   LaunchPendingQuery launchPending = nullptr;
+  // Stands in for the devices (the host's recorded input): called with node
+  // 0 at the end of each pass that maps input, after the devices' mapping,
+  // whose outputs it may replace.
+  using NodeSource = void (*)(Node& node, void* context);
+  NodeSource nodeSource = nullptr;
+  void* nodeSourceContext = nullptr;
 
   Controller();
   Controller(const Controller&) = delete;

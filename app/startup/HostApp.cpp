@@ -9,6 +9,7 @@
 #include "app/flow/HotSeatMetaGame.h"
 #include "app/flow/ModelViewer.h"
 #include "app/startup/InitAppObject.h"
+#include "app/startup/InputReplay.h"
 #include "host/GlSurface.h"
 #include "host/NetworkType.h"
 #include "host/WindowSurface.h"
@@ -140,8 +141,13 @@ bool runApplication(const Host::Options& options, sRunSummary& summary, std::str
     }
     std::fclose(model);
   }
+  // Recorded play: read (or made ready to write) before anything runs.
+  InputReplay replay;
+  if (!replay.open(options.inputPath, options.recordPath, options.tracePath, error)) return false;
   Host::Session session;
   if (!Host::openSession(options, session, error)) return false;
+  // The trace hashes every presented picture.
+  if (replay.tracing()) session.surface->setCapture(Host::GlSurface::Capture::everyPresent);
   summary.headless = options.headless;
   ModelViewerObject::SetRequestedModel(options.viewModelPath);
   GameFlowObject_Table::SetRequestedTable(options.tablePath);
@@ -186,7 +192,7 @@ bool runApplication(const Host::Options& options, sRunSummary& summary, std::str
 
   const std::vector<std::uint32_t>& frameTimes = options.frameTimesMicroseconds;
   std::size_t nextFrameTime = 0;
-  auto tick = [&](std::uint64_t) {
+  auto tick = [&](std::uint64_t frame) {
     if (clock) {
       std::uint32_t us = Host::kDefaultFrameTimeMicroseconds;
       if (!frameTimes.empty()) {
@@ -195,7 +201,9 @@ bool runApplication(const Host::Options& options, sRunSummary& summary, std::str
       }
       clock->advanceMicroseconds(us);
     }
+    replay.beginFrame(frame);
     delegate.tick();
+    replay.endFrame(frame, replay.tracing() ? &session.surface->lastFrame() : nullptr);
     if (tableRefused()) endRunOnFailedChange();
   };
   changeFailed = false;
@@ -223,7 +231,12 @@ bool runApplication(const Host::Options& options, sRunSummary& summary, std::str
     summary.starterFrames = starter->GetFrameCount();
   summariseTable(summary);
 
-  const bool written = Host::finishSession(session, error);
+  bool written = Host::finishSession(session, error);
+  std::string replayError;
+  if (!replay.finish(replayError)) {
+    if (written) error = replayError;
+    written = false;
+  }
   // The graphics objects go while their GL context is still current.
   session.surface->makeCurrent();
   gameFlow.release();

@@ -149,6 +149,21 @@ TEST(Options, ATableFolderToPlayIsTakenAsGiven) {
   EXPECT_EQ(parse({"--headless"}).options.tablePath, "");
 }
 
+TEST(Options, RecordedInputTraceAndRecordingFilesAreTakenAsGiven) {
+  auto replay = parse({"--headless", "--input", "game.txt", "--trace=trace.txt"});
+  ASSERT_TRUE(replay.ok) << replay.error;
+  EXPECT_EQ(replay.options.inputPath, "game.txt");
+  EXPECT_EQ(replay.options.tracePath, "trace.txt");
+  EXPECT_EQ(replay.options.recordPath, "");
+  auto windowed = parse({"--record", "mine.txt"});
+  ASSERT_TRUE(windowed.ok) << windowed.error;
+  EXPECT_EQ(windowed.options.recordPath, "mine.txt");
+  // Without a display the run is headless: nobody plays to be recorded.
+  auto noDisplay = parse({"--record", "mine.txt"}, false);
+  EXPECT_FALSE(noDisplay.ok);
+  EXPECT_EQ(noDisplay.error, "--record needs a window");
+}
+
 TEST(Options, HelpIsReported) {
   auto result = parse({"--help"});
   ASSERT_TRUE(result.ok);
@@ -196,6 +211,14 @@ TEST(Options, InvalidInputGivesAClearError) {
       {{"--table="}, "--table needs a table folder"},
       {{"--table", "a", "--table=b"}, "--table is given more than once"},
       {{"--table", "a", "--view-model", "m.jym"}, "--view-model and --table cannot be given together"},
+      {{"--input"}, "--input needs a value"},
+      {{"--input="}, "--input needs a file"},
+      {{"--trace="}, "--trace needs a file"},
+      {{"--record="}, "--record needs a file"},
+      {{"--trace", "a", "--trace", "b"}, "--trace is given more than once"},
+      {{"--input", "a", "--input=b"}, "--input is given more than once"},
+      {{"--input", "a", "--record", "b"}, "--input and --record cannot be given together"},
+      {{"--headless", "--record", "b"}, "--record needs a window"},
       {{"--headless=yes"}, "--headless takes no value"},
       {{"--fullscreen"}, "unknown argument '--fullscreen'"},
       {{"frames"}, "unknown argument 'frames'"},

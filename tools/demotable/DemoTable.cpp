@@ -108,9 +108,11 @@ void addEffectTables(JyTool::ModelFile& m) {
 // The balls' places: the ball house at the foot of the plunger lane and the
 // lane sensor a launched ball passes (sensors, material 1), the shadow level,
 // the centre a pendulum hangs balls from, and a moving surface on the
-// playfield whose X axis runs down the table (+Z).
+// playfield whose X axis runs down the table (+Z). A mesh sensor feels a
+// ball that touches its faces: the ball house is a slab lower than a
+// resting ball's centre, so that the ball waiting in it is felt.
 void addBallPlaces(Node& root) {
-  add(root, Node::mesh(2), "ball_house").appBlock = boxBlock({0.485f, 0, 0.9f}, {0.52f, 0.03f, 0.95f}, 1);
+  add(root, Node::mesh(2), "ball_house").appBlock = boxBlock({0.485f, 0, 0.9f}, {0.52f, 0.01f, 0.95f}, 1);
   add(root, Node::mesh(2), "lane").appBlock = boxBlock({0.485f, 0, 0.6f}, {0.52f, 0.03f, 0.62f}, 1);
   add(root, Node{}, "default_shadow").local = at(0.0f, 0.001f, 0.0f);
   add(root, Node{}, "pendulum_centre").local = at(0.3f, 0.0135f, 0.5f);
@@ -294,6 +296,19 @@ JyTool::ModelFile tableModel(const TableOptions& options) {
   add(root, Node::mesh(2), "plunger_lane").appBlock =
       boxBlock({0.48f, 0, 0.2f}, {0.485f, 0.03f, 1.0f}, wallMaterial);
   add(root, Node::mesh(2), "drain").appBlock = boxBlock({0.15f, 0, 1.0f}, {0.37f, 0.03f, 1.04f}, 1);
+  // Guide walls: one across the top right corner turns a ball shot up
+  // the plunger lane onto the playfield, and the inlanes lead a ball
+  // rolling down either side onto its flipper.
+  add(root, Node::mesh(2), "guides").appBlock = [] {
+    std::vector<Triangle> triangles;
+    const auto wall = [&triangles](Vec3 a, Vec3 b) {
+      PhysTool::appendQuad(triangles, a, b, {b.x, 0.03f, b.z}, {a.x, 0.03f, a.z}, 4, 1, wallMaterial);
+    };
+    wall({0.52f, 0, 0.12f}, {0.40f, 0, 0.0f});
+    wall({0.48f, 0, 0.78f}, {0.36f, 0, 0.895f});
+    wall({0.0f, 0, 0.78f}, {0.16f, 0, 0.895f});
+    return meshBlock(triangles);
+  }();
   Node guide = Node::of(JyTool::typeLineStrips);
   // From the top of the plunger lane over to the left and down between the
   // slingshot and the spinner towards the left flipper, at a resting ball's
@@ -568,6 +583,7 @@ std::string gameScript(std::int32_t balls, bool playfield) {
                                  {"left", "Arm"},
                                  {"right", "Arm"},
                                  {"input", "VXControllerInterface"},
+                                 {"flipLimit", "FloatNumber"},
                                  {"play", "ResourceOwner"},
                                  {"sling_l", "SlingShot"},
                                  {"sling_r", "SlingShot"},
@@ -581,11 +597,19 @@ std::string gameScript(std::int32_t balls, bool playfield) {
                                  {"cm", "CameraManager"},
                                  {"cam", "Camera"},
                                  {"players", "ConstINT"},
-                                 {"drain", "PolySensor"}});
+                                 {"drain", "PolySensor"},
+                                 {"plunger", "BallMoverNG"},
+                                 {"toHouse", "ConstINT"},
+                                 {"toSave", "ConstINT"},
+                                 {"toShoot", "ConstINT"}});
   lines.insert(
       lines.end(),
       {"rubber.RestitutionCoefficient = 0.9", "physics.Arms = rubber", "left.geometry = \"flipper_left\"",
-       "right.geometry = \"flipper_right\"", "input.connect(\"leftJustPressed\", left, \"PowerOn\")",
+       "right.geometry = \"flipper_right\"",
+       // A flipper rises at a pressure above its limit (the player's arm
+       // sensitivity replaces it once the table shows).
+       "flipLimit.Number = 0.1", "input.pressureLimit = flipLimit", "input.originalProcessEnabled = True",
+       "input.processEnabled = True", "input.connect(\"leftJustPressed\", left, \"PowerOn\")",
        "input.connect(\"leftJustReleased\", left, \"PowerOff\")",
        "input.connect(\"rightJustPressed\", right, \"PowerOn\")",
        "input.connect(\"rightJustReleased\", right, \"PowerOff\")",
@@ -605,11 +629,24 @@ std::string gameScript(std::int32_t balls, bool playfield) {
        // script's ball, end-of-ball and game-over
        // sequences end as soon as they begin.
        "players.Const = 1", "bm.connect(\"StartStartGameGame\", players, \"get\")",
-       "players.connect(\"number\", bm, \"startGame\")",
-       "launcher.connect(\"prepareBall\", launcher, \"ballPrepared\")", "drain.Geometry = \"drain\"",
+       "players.connect(\"number\", bm, \"startGame\")", "drain.Geometry = \"drain\"",
        "drain.connect(\"enteredList\", bm, \"ballout\")",
        "bm.connect(\"startBallOutGame\", bm, \"balloutFinished\")",
-       "bm.connect(\"prepareGameOver\", bm, \"gameOverPrepared\")"});
+       "bm.connect(\"prepareGameOver\", bm, \"gameOverPrepared\")",
+       // The plunger: each player's ball waits in the ball house, a launch
+       // shoots it up the lane, and the ball passing the lane sensor ends
+       // the launch; a ball the saver saves is shot again at once. (A
+       // signal has one connection: each goes through its own constant.)
+       // The saver gives a ball back only when it drains within 2 s of its
+       // launch, so a saved ball shot again cannot keep it armed for ever.
+       "saver.defaultTime = 2.0", "house.processEnabled = True", "lane.processEnabled = True",
+       "drain.processEnabled = True", "plunger.Geometry = \"mover_lane\"", "plunger.launchPower = 3.0",
+       "toHouse.Const = 0", "toSave.Const = 0", "toShoot.Const = 0",
+       "bm.connect(\"playerSelected\", toHouse, \"get\")", "toHouse.connect(\"number\", plunger, \"move\")",
+       "launcher.connect(\"prepareBall\", toShoot, \"get\")",
+       "toShoot.connect(\"number\", plunger, \"launch\")",
+       "lane.connect(\"entered\", launcher, \"ballLaunched\")",
+       "bm.connect(\"autoLaunchNeed\", toSave, \"get\")", "toSave.connect(\"number\", plunger, \"launch\")"});
   return skeleton(objects, lines);
 }
 

@@ -47,7 +47,9 @@ struct TableOptions {
 // table.jym. Nodes (below the root "table"): "playfield" with the lamps
 // "lamp_a" and "lamp_b" (one shared mesh), "walls", "apron",
 // "flipper_left" and "flipper_right", "bumper" (a square post), "slingshot",
-// "spinner", "plunger_lane", "drain" (a sensor), "guide" (a ball guide),
+// "spinner", "plunger_lane", "drain" (a sensor), "guides" (the walls
+// turning a launched ball onto the playfield and the two inlanes), "guide"
+// (a ball guide),
 // "nonnudge_rail", "nonnudge", the slingshot halves "sling_left_1",
 // "sling_left_2", "sling_right_1", "sling_right_2", "bumper_2", the movers'
 // nodes "mover_lane", "mover_playfield", "mover_scaled", "camera" and "camera_su", "playfieldTopLeft",
@@ -126,8 +128,13 @@ std::string tableScript();
 // slingshots "sling_l" and "sling_r" and the bumpers "bumper1" and
 // "bumper2" with their interfaces in the table mode "play", the stuck-ball
 // barrier "stick", the camera manager "cm" and its camera "cam", the drain
-// "drain", and the wiring that starts a one-player game at once and ends
-// the script's sequences as they begin. The running table reads it with
+// "drain", the plunger "plunger" (a ball mover on "mover_lane": each
+// selected player's ball 0 waits in the ball house, a launch shoots it up
+// the lane at 3 m/s, the lane sensor ends the launch, a ball the saver
+// saves (within 2 s of its launch) is shot again at once), the flippers'
+// pressure limit "flipLimit" (0.1 until the player's arm sensitivity replaces it),
+// and the wiring that starts a one-player game at once and ends the
+// script's sequences as they begin. The running table reads it with
 // framework version 43, debug version 2; the demo table's folder carries
 // the script with the playfield and one ball.
 std::string gameScript(std::int32_t balls = 3, bool playfield = false);

@@ -159,6 +159,13 @@ TEST_F(TableGameState, APauseRequestFreezesPlayUntilResumedAndARestartBeginsANew
   GameState g(GameFlowObject_Table::kSinglePlay);
   ASSERT_TRUE(g.Ok()) << g.error;
   g.Frames(2);
+  // The plunger sends the waiting ball up the lane: it moves on.
+  controller.nodes[0].launch = 1;
+  controller.nodes[0].launchStrength = 1.0f;
+  g.Frame();
+  controller.nodes[0].launch = 0;
+  controller.nodes[0].launchStrength = 0.0f;
+  g.Frames(2);
   g.state->onPauseRequest();
   g.Frame();
   ASSERT_TRUE(g.Menu().IsTablePaused()) << "the table's next frame opens the pause screens";

@@ -5,15 +5,20 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "tools/demotable/DemoTable.h"
 
 namespace {
+
+// Frames the checked-in demo game takes, its game over included.
+constexpr int kDemoGameFrames = 1000;
 
 class TableRun : public ::testing::Test {
  protected:
@@ -26,11 +31,12 @@ class TableRun : public ::testing::Test {
 
   // Runs the program headless on the table folder; its output lands in
   // `output`.
-  int run(const std::string& table, const std::string& frames, std::string& output) {
+  int run(const std::string& table, const std::string& frames, std::string& output,
+          const std::string& extra = "") {
     const std::string outFile = dir_ + "/out.txt";
     const std::string command = "ASAN_OPTIONS=detect_leaks=0 DISPLAY= WAYLAND_DISPLAY= HOME='" + dir_ +
                                 "' '" + PINBALL_PROGRAM + "' --headless --frames " + frames + " --table '" +
-                                table + "' > '" + outFile + "' 2>&1";
+                                table + "' " + extra + " > '" + outFile + "' 2>&1";
     const int status = std::system(command.c_str());
     output.clear();
     if (FILE* f = std::fopen(outFile.c_str(), "rb")) {
@@ -45,6 +51,52 @@ class TableRun : public ::testing::Test {
   std::string dir_;
 };
 
+std::string readFile(const std::string& path) {
+  std::string text;
+  if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    char buffer[65536];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+    std::fclose(f);
+  }
+  return text;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find('\n', start);
+    out.push_back(text.substr(start, end - start));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return out;
+}
+
+// One trace line's fields.
+std::vector<std::string> fields(const std::string& line) {
+  std::vector<std::string> out;
+  std::string field;
+  for (char c : line) {
+    if (c == ' ' || c == '[' || c == ']') {
+      if (!field.empty()) out.push_back(field);
+      field.clear();
+    } else {
+      field += c;
+    }
+  }
+  if (!field.empty()) out.push_back(field);
+  return out;
+}
+
+float fromBits(const std::string& hex) {
+  const auto value = static_cast<std::uint32_t>(std::stoul(hex, nullptr, 16));
+  float out;
+  std::memcpy(&out, &value, sizeof out);
+  return out;
+}
+
 TEST_F(TableRun, TheDemoTablePlaysItsGameTheSameWayEveryRun) {
   std::string first;
   ASSERT_EQ(run(PINBALL_DEMO_TABLE, "240", first), 0) << first;
@@ -54,6 +106,50 @@ TEST_F(TableRun, TheDemoTablePlaysItsGameTheSameWayEveryRun) {
   std::string second;
   ASSERT_EQ(run(PINBALL_DEMO_TABLE, "240", second), 0) << second;
   EXPECT_EQ(first, second);
+}
+
+// The checked-in recording plays a whole game on the demo table: the game
+// starts, the plunger sends each of the three balls up the lane, each
+// drains, and the game ends. Two runs trace every frame and draw the last
+// one the same, bit for bit.
+TEST_F(TableRun, TheRecordedDemoGameReplaysTheSameEveryRun) {
+  const std::string frames = std::to_string(kDemoGameFrames);
+  std::string traces[2];
+  std::string shots[2];
+  std::string output;
+  for (int i = 0; i < 2; ++i) {
+    const std::string trace = dir_ + "/trace" + std::to_string(i) + ".txt";
+    const std::string shot = dir_ + "/shot" + std::to_string(i) + ".png";
+    ASSERT_EQ(run(PINBALL_DEMO_TABLE, frames, output,
+                  "--size 180x320 --input '" PINBALL_DEMO_RECORDING "' --trace '" + trace +
+                      "' --screenshot '" + shot + "'"),
+              0)
+        << output;
+    traces[i] = readFile(trace);
+    shots[i] = readFile(shot);
+  }
+  EXPECT_EQ(traces[0], traces[1]);
+  EXPECT_FALSE(shots[0].empty());
+  EXPECT_EQ(shots[0], shots[1]);
+  EXPECT_NE(output.find(", game over\n"), std::string::npos) << output;
+
+  // What the trace shows of the game: the running game counts its balls
+  // down from 3 (the ball in play counts), each going up the lane at least
+  // once, and ends over.
+  int launchesPerBallsLeft[4] = {};
+  bool wasUp = false, over = false;
+  for (const std::string& line : lines(traces[0])) {
+    const std::vector<std::string> f = fields(line);
+    if (f.size() < 15 || f[0] == "#" || f[2] != "0") continue;
+    const bool up = fromBits(f[3]) > 0.485f && fromBits(f[5]) < 0.5f;
+    const int ballsLeft = std::stoi(f[11]);
+    if (f[10] == "1" && ballsLeft >= 1 && ballsLeft <= 3 && up && !wasUp) ++launchesPerBallsLeft[ballsLeft];
+    wasUp = up;
+    if (f[14] == "1") over = true;
+  }
+  for (int ballsLeft = 1; ballsLeft <= 3; ++ballsLeft)
+    EXPECT_GE(launchesPerBallsLeft[ballsLeft], 1) << ballsLeft;
+  EXPECT_TRUE(over);
 }
 
 TEST_F(TableRun, AFolderWithoutATableEndsTheRunWithTheReason) {

@@ -1,0 +1,208 @@
+#include "app/startup/InputReplay.h"
+
+#include <bit>
+#include <cstring>
+#include <fstream>
+
+#include "app/flow/GameFlowObject_Table.h"
+#include "app/flow/HotSeatMetaGame.h"
+#include "host/FrameImage.h"
+#include "menu/GUIPauseMenuObject.h"
+#include "rvn/balls/BallManager.h"
+#include "rvn/balls/VXBall.h"
+#include "rvn/runtime/VXTable.h"
+#include "shell/GameFlow.h"
+#include "table/physics/Ball.h"
+
+namespace {
+
+// A recording is read whole; larger files are not recordings.
+constexpr std::size_t kMaxRecordingBytes = 64u << 20;
+
+// A launch pressed all the way counts as a button's, anything less as an
+// analog control's (the launcher shapes the two differently).
+constexpr std::uint8_t kLaunchButton = 1;
+constexpr std::uint8_t kLaunchAnalog = 2;
+
+// The key that restarts a paused game also starts a new one after game over.
+constexpr std::uint32_t kStartButton = cGUIPauseMenuObject::kRestartButton;
+
+std::uint32_t bits(float value) { return std::bit_cast<std::uint32_t>(value); }
+
+// FNV-1a over the picture's bytes.
+std::uint64_t pictureHash(const Host::FrameImage& picture) {
+  std::uint64_t hash = 0xcbf29ce484222325ull;
+  for (std::uint8_t byte : picture.rgba) hash = (hash ^ byte) * 0x100000001b3ull;
+  return hash;
+}
+
+VXTable* playedTable() {
+  GameFlowObject_Table* state = GameFlowObject_Table::m_Instance;
+  if (state == nullptr || state != gameFlow.current() || !state->IsPostInitialized()) return nullptr;
+  VXTable* table = state->GetTable(0);
+  return table != nullptr && table->GetHost() != nullptr ? table : nullptr;
+}
+
+}  // namespace
+
+InputReplay::~InputReplay() { close(); }
+
+void InputReplay::close() {
+  if (controller.nodeSource == &InputReplay::applyToNode && controller.nodeSourceContext == this) {
+    controller.nodeSource = nullptr;
+    controller.nodeSourceContext = nullptr;
+  }
+  if (mTrace != nullptr) std::fclose(mTrace);
+  mTrace = nullptr;
+}
+
+bool InputReplay::open(const std::string& inputPath, const std::string& recordPath,
+                       const std::string& tracePath, std::string& error) {
+  if (!inputPath.empty()) {
+    std::ifstream file(inputPath, std::ios::binary | std::ios::ate);
+    if (!file) {
+      error = "cannot read the recording " + inputPath;
+      return false;
+    }
+    const std::streamoff size = file.tellg();
+    if (size < 0 || static_cast<std::uint64_t>(size) > kMaxRecordingBytes) {
+      error = "the recording " + inputPath + " is larger than a recording can be";
+      return false;
+    }
+    std::string text(static_cast<std::size_t>(size), '\0');
+    file.seekg(0);
+    if (!file.read(text.data(), size)) {
+      error = "cannot read the recording " + inputPath;
+      return false;
+    }
+    std::string why;
+    if (!mRecording.parse(text.data(), text.size(), why)) {
+      error = "the recording " + inputPath + " is not a recording: " + why;
+      return false;
+    }
+    mReplaying = true;
+    controller.nodeSource = &InputReplay::applyToNode;
+    controller.nodeSourceContext = this;
+  }
+  mRecordPath = recordPath;
+  if (!tracePath.empty()) {
+    mTrace = std::fopen(tracePath.c_str(), "wb");
+    if (mTrace == nullptr) {
+      error = "cannot write the trace " + tracePath;
+      close();
+      return false;
+    }
+    mTracePath = tracePath;
+    std::fputs(
+        "# frame game-clock balls(index x y z vx vy vz) score run balls-left player players game-over "
+        "picture\n",
+        mTrace);
+  }
+  return true;
+}
+
+void InputReplay::beginFrame(std::uint64_t frame) {
+  mPrevious = mSample;
+  if (mReplaying) mSample = mRecording.at(frame);
+}
+
+void InputReplay::applyToNode(Controller::Node& node, void* context) {
+  auto* self = static_cast<InputReplay*>(context);
+  applySample(self->mSample, self->mPrevious.view, node);
+}
+
+void InputReplay::applySample(const Host::InputSample& sample, bool viewBefore, Controller::Node& node) {
+  node.leftFlipperStrength = sample.leftFlipper;
+  node.leftFlipper = sample.leftFlipper > 0.0f ? 1 : 0;
+  node.rightFlipperStrength = sample.rightFlipper;
+  node.rightFlipper = sample.rightFlipper > 0.0f ? 1 : 0;
+  node.launchStrength = sample.launch;
+  node.launch = sample.launch > 0.0f ? 1 : 0;
+  node.launchSource = sample.launch <= 0.0f ? 0 : (sample.launch >= 1.0f ? kLaunchButton : kLaunchAnalog);
+  node.nudge[0] = sample.nudgeX;
+  node.nudge[1] = sample.nudgeY;
+  node.viewHeld = sample.view ? 1 : 0;
+  node.viewPressed = sample.view && !viewBefore ? 1 : 0;
+  node.buttons = sample.start ? (node.buttons | kStartButton) : (node.buttons & ~kStartButton);
+}
+
+Host::InputSample InputReplay::sampleOf(const Controller::Node& node) {
+  Host::InputSample sample;
+  sample.leftFlipper = node.leftFlipper != 0 ? node.leftFlipperStrength : 0.0f;
+  sample.rightFlipper = node.rightFlipper != 0 ? node.rightFlipperStrength : 0.0f;
+  sample.launch = node.launchStrength > 0.0f ? node.launchStrength : 0.0f;
+  sample.nudgeX = node.nudge[0];
+  sample.nudgeY = node.nudge[1];
+  sample.start = (node.buttons & kStartButton) != 0;
+  sample.view = node.viewHeld != 0;
+  return sample;
+}
+
+void InputReplay::endFrame(std::uint64_t frame, const Host::FrameImage* picture) {
+  const Host::InputSample played = mReplaying ? mSample : sampleOf(controller.nodes[0]);
+  if (!mReplaying && !mRecordPath.empty() && !mRecordFailed)
+    mRecordFailed = !mRecording.record(frame, played);
+  if (!mReplaying) mSample = played;
+  // Start begins a new game once the last one is over.
+  if (played.start && !mPrevious.start) {
+    VXTable* table = playedTable();
+    if (table != nullptr && table->IsGameOver()) GameFlowObject_Table::m_Instance->Restart();
+  }
+  if (mTrace != nullptr) std::fputs(traceLine(frame, picture).c_str(), mTrace);
+}
+
+std::string InputReplay::traceLine(std::uint64_t frame, const Host::FrameImage* picture) {
+  char part[160];
+  std::snprintf(part, sizeof part, "%llu", static_cast<unsigned long long>(frame));
+  std::string line = part;
+  if (const VXTable* table = playedTable()) {
+    std::snprintf(part, sizeof part, " %08x", bits(table->GetGameClock()));
+    line += part;
+    for (std::int32_t i = 0; i < table->GetBallCount(); ++i) {
+      const VXBall* ball = table->GetBall(i);
+      const Physics::Ball* physics = ball != nullptr ? ball->GetPhysicsBall() : nullptr;
+      if (physics == nullptr) continue;
+      std::snprintf(part, sizeof part, " [%d %08x %08x %08x %08x %08x %08x]", i, bits(physics->position.x),
+                    bits(physics->position.y), bits(physics->position.z), bits(physics->velocity.x),
+                    bits(physics->velocity.y), bits(physics->velocity.z));
+      line += part;
+    }
+    std::snprintf(part, sizeof part, " %llu", static_cast<unsigned long long>(table->GetScore()));
+    line += part;
+    if (const BallManager* manager = BallManagerOf(table)) {
+      std::snprintf(part, sizeof part, " %d %d %d %d", manager->Run ? 1 : 0, manager->BallsLeft,
+                    manager->Player, manager->Players);
+      line += part;
+    }
+    line += table->IsGameOver() ? " 1" : " 0";
+  } else {
+    line += " -";
+  }
+  if (picture != nullptr && !picture->empty()) {
+    std::snprintf(part, sizeof part, " %016llx", static_cast<unsigned long long>(pictureHash(*picture)));
+    line += part;
+  }
+  return line + "\n";
+}
+
+bool InputReplay::finish(std::string& error) {
+  bool ok = true;
+  if (mTrace != nullptr && std::fclose(mTrace) != 0) {
+    error = "cannot write the trace " + mTracePath;
+    ok = false;
+  }
+  mTrace = nullptr;
+  close();
+  if (!mRecordPath.empty() && !mReplaying) {
+    const std::string text = mRecording.text();
+    std::ofstream file(mRecordPath, std::ios::binary);
+    file.write(text.data(), static_cast<std::streamsize>(text.size()));
+    if (!file.flush() || mRecordFailed) {
+      if (ok)
+        error = mRecordFailed ? "the recording outgrew what a recording may hold"
+                              : "cannot write the recording " + mRecordPath;
+      ok = false;
+    }
+  }
+  return ok;
+}
