@@ -167,13 +167,9 @@ bool Table::tryState(Jy::InputStream& in, std::int32_t version) {
   const bool pip = pictureInPicture;
   Jy::Fp::PerspectiveCamera* const pipCamera = pictureInPictureCamera;
   const bool ok = readState(in, version);
-  // The own record is read back twice: one read after a tried record can
-  // leave a node posed by what that record held (the fuzz target finds
-  // such records); a second read from the own state puts every node back.
-  for (int pass = 0; pass < 2; ++pass) {
-    Jy::MemoryInputStream back(now.bytes.data(), static_cast<std::int32_t>(now.bytes.size()));
-    if (!readState(back, stateVersion)) JY_FATAL("the table does not read its own state back");
-  }
+  Jy::MemoryInputStream back(now.bytes.data(), static_cast<std::int32_t>(now.bytes.size()));
+  // The table's own record always reads back.
+  if (!readState(back, stateVersion)) JY_FATAL("the table does not read its own state back");
   musicRequest = music;
   pictureInPicture = pip;
   pictureInPictureCamera = pipCamera;
