@@ -238,11 +238,13 @@ TEST_F(DemoTableState, SaveThenLoadRestoresTheSamePhysicsAndPoses) {
 }
 
 TEST_F(DemoTableState, ATriedRecordLeavesTheTableAsItWas) {
-  // A later moment: the ball elsewhere, a player posing its node.
+  // A later moment: the ball elsewhere, a player posing its node, the
+  // table shaken.
   frames(10);
   const Bytes now = record(table());
   ASSERT_TRUE(players[1]->playClip(1));
   frames(25);
+  table().physicsScene.setAdditionalPosition({0.0f, 0.003f, 0.0f});
   const Bytes later = record(table());
   ASSERT_TRUE(load(table(), now));
   table().resumeCountdown = PlayTable::kCountdownIdle;
