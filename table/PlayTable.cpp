@@ -375,11 +375,15 @@ void PlayTable::saveState(Jy::OutputStream& out) {
   savePlayState(out);
 }
 
-bool PlayTable::loadState(Jy::InputStream& in, std::int32_t version) {
-  if (!Table::loadState(in, version)) return false;
-  if (loadPlayState(in)) return true;
-  reset(true);
-  return false;
+bool PlayTable::readState(Jy::InputStream& in, std::int32_t version) {
+  return Table::readState(in, version) && loadPlayState(in);
+}
+
+bool PlayTable::tryState(Jy::InputStream& in, std::int32_t version) {
+  const std::int32_t countdown = resumeCountdown;
+  const bool ok = Table::tryState(in, version);
+  resumeCountdown = countdown;
+  return ok;
 }
 
 void PlayTable::savePlayState(Jy::OutputStream& out) const {

@@ -128,9 +128,8 @@ class PlayTable : public Table {
   // ---- state
   // The host's record, then the playable fields.
   void saveState(Jy::OutputStream& out) override;
-  // A playable part that does not load fails the resume as the host's does:
-  // the table is reset.
-  bool loadState(Jy::InputStream& in, std::int32_t version) override;
+  // A trial leaves the resume countdown as it was.
+  bool tryState(Jy::InputStream& in, std::int32_t version) override;
   // The playable fields (18 bytes, little-endian) after the host's record.
   void savePlayState(Jy::OutputStream& out) const;
   // False on a short record, which changes nothing. A restored table always
@@ -184,6 +183,10 @@ class PlayTable : public Table {
   bool messageBoxSeen = false;
   bool factoryWarningArmed = true;
   bool factoryWarningDeferred = false;
+
+ protected:
+  // A playable part that does not load fails the resume as the host's does.
+  bool readState(Jy::InputStream& in, std::int32_t version) override;
 
  private:
   bool tablePaused() const { return screen != nullptr && screen->tablePaused(); }

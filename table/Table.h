@@ -382,6 +382,8 @@ class Table : public Jy::Fp::ModelAppLoader, public TableCore {
   // and the one that adds the friends' competition.
   static constexpr std::int32_t stateVersionPip = 3;
   static constexpr std::int32_t stateVersionCompetition = 5;
+  // The version saveState writes.
+  static constexpr std::int32_t stateVersion = stateVersionCompetition;
   // A node's mask: bits 0-11 the matrix values that follow, bit 12 visible.
   static constexpr std::uint16_t nodeVisibleBit = 0x1000;
   // Values of this magnitude or less are not written and read back as 0.
@@ -397,6 +399,11 @@ class Table : public Jy::Fp::ModelAppLoader, public TableCore {
   // does not load, abandons the resume and resets the table (false); a
   // picture-in-picture camera that names no camera node turns the view off.
   virtual bool loadState(Jy::InputStream& in, std::int32_t version);
+  // Whether a record of that version would load, read as loadState reads
+  // it; the table is then put back as it was (its own record read back and
+  // the fields that record does not hold restored), so a refused record
+  // leaves nothing behind and plays no reset.
+  virtual bool tryState(Jy::InputStream& in, std::int32_t version);
 
   // ---- registration (before initialize), by node name of the table model
   bool add(const Jy::PureString& name, Physics::RigidBody& body);
@@ -531,6 +538,9 @@ class Table : public Jy::Fp::ModelAppLoader, public TableCore {
   // table null with the reason noted.
   Jy::Fp::Space* requireNode(Jy::Fp::Model& model, const Jy::PureString& name);
   bool refuse(const char* reason);
+  // The record read as loadState reads it, without the reset a failure
+  // takes: false where it does not load, leaving a part of it applied.
+  virtual bool readState(Jy::InputStream& in, std::int32_t version);
 
  private:
   // The named camera node and its landscape ("_su") variant, or the node

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
+#include "jy/base/Fatal.h"
 #include "jy/core/OutputStream.h"
 #include "jy/io/InputStream.h"
 #include "jy/scene/Model.h"
@@ -71,6 +73,23 @@ bool getName(Jy::InputStream& in, Jy::String& name) {
   return true;
 }
 
+// The table's own record in memory, for a trial load.
+class ByteStream : public Jy::OutputStream {
+ public:
+  void writeSafe(const void* data, std::int32_t count) override {
+    if (count <= 0) return;
+    const auto* p = static_cast<const std::uint8_t*>(data);
+    bytes.insert(bytes.end(), p, p + count);
+  }
+  std::int32_t writeRaw(const void* data, std::int32_t count) override {
+    writeSafe(data, count);
+    return count;
+  }
+  std::int32_t position() override { return static_cast<std::int32_t>(bytes.size()); }
+  void close() override {}
+  std::vector<std::uint8_t> bytes;
+};
+
 void resetProcessables(Jy::Fp::Model& model) {
   for (Jy::Fp::Processable* processable : model.processables) processable->reset();
 }
@@ -135,6 +154,29 @@ void Table::saveState(Jy::OutputStream& out) {
 }
 
 bool Table::loadState(Jy::InputStream& in, std::int32_t version) {
+  const bool ok = readState(in, version);
+  if (!ok) reset(true);
+  return ok;
+}
+
+bool Table::tryState(Jy::InputStream& in, std::int32_t version) {
+  ByteStream now;
+  saveState(now);
+  // What the record does not hold of these its load still sets.
+  const std::int32_t music = musicRequest;
+  const bool pip = pictureInPicture;
+  Jy::Fp::PerspectiveCamera* const pipCamera = pictureInPictureCamera;
+  const bool ok = readState(in, version);
+  Jy::MemoryInputStream back(now.bytes.data(), static_cast<std::int32_t>(now.bytes.size()));
+  // The table's own record always reads back.
+  if (!readState(back, stateVersion)) JY_FATAL("the table does not read its own state back");
+  musicRequest = music;
+  pictureInPicture = pip;
+  pictureInPictureCamera = pipCamera;
+  return ok;
+}
+
+bool Table::readState(Jy::InputStream& in, std::int32_t version) {
   resetProcessables(tableModel);
   for (Jy::Fp::Model* model : ballModels) resetProcessables(*model);
 
@@ -208,7 +250,5 @@ bool Table::loadState(Jy::InputStream& in, std::int32_t version) {
   }
 
   if (ok && version >= stateVersionCompetition) ok = competitionHandler.Load(in);
-
-  if (!ok) reset(true);
   return ok;
 }

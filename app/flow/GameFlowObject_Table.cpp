@@ -11,6 +11,7 @@
 #include "jy/core/Time.h"
 #include "jy/render/EffectRecords.h"
 #include "jy/render/Graphics.h"
+#include "rvn/balltracker/BallTracker.h"
 #include "rvn/runtime/VXTable.h"
 #include "shell/Applet.h"
 #include "shell/DisplayManager.h"
@@ -133,6 +134,8 @@ VXTable* GameFlowObject_Table::createTable(std::int32_t mode) {
   // A table is outside data: a node or file it lacks fails its load.
   table->GetHost()->recoverable = true;
   table->GetHost()->screen = &mPauseMenu;
+  // The ball's path is recorded for the tables the server lists.
+  InstallBallTracker(*table);
   return table;
 }
 
@@ -436,39 +439,4 @@ void GameFlowObject_Table::destroy() {
   tableStringTable_eng.initialize();
   // Also for an object that never showed: its thread and tables go too.
   releaseTables();
-}
-
-bool IsBallTrackerEnabled(std::int32_t tableId) {
-  const PlatformLib::GameServerParameterBase* parameter =
-      PlatformLib::GameServerTelemetry::GetParameter(Jy::PureString("BT_BallTrackinEnabled2"));
-  if (parameter == nullptr || (parameter->GetType() != PlatformLib::GameServerParameterBase::kTypeText &&
-                               parameter->GetType() != PlatformLib::GameServerParameterBase::kTypeTextAlt))
-    return false;
-  const Jy::String& text = static_cast<const PlatformLib::GameServerStrParameter*>(parameter)->Get();
-  // A piece counts when it is wholly a 32-bit whole number.
-  const auto matches = [tableId](const std::string& piece) {
-    const std::size_t first = !piece.empty() && piece[0] == '-' ? 1 : 0;
-    if (piece.size() == first || piece.size() - first > 10) return false;
-    std::int64_t value = 0;
-    for (std::size_t i = first; i < piece.size(); ++i) {
-      if (piece[i] < '0' || piece[i] > '9') return false;
-      value = value * 10 + (piece[i] - '0');
-    }
-    if (first == 1) value = -value;
-    return value >= INT32_MIN && value <= INT32_MAX && value == tableId;
-  };
-  std::string piece;
-  bool quoted = false;
-  for (std::int32_t i = 0; i < text.length; ++i) {
-    const char c = text.data[i];
-    if (c == '"') {
-      quoted = !quoted;
-    } else if (c == ',' && !quoted) {
-      if (matches(piece)) return true;
-      piece.clear();
-    } else {
-      piece += c;
-    }
-  }
-  return matches(piece);
 }

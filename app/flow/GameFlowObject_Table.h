@@ -151,8 +151,3 @@ class GameFlowObject_Table : public GameFlowObject {
   static inline std::string sRequested;
   static inline std::string sLastLoadError;
 };
-
-// Whether ball tracking is on for the table: the server-tunable parameter
-// "BT_BallTrackinEnabled2" lists the table ids it is on for, separated by
-// "," (double quotes group text).
-bool IsBallTrackerEnabled(std::int32_t tableId);

@@ -307,12 +307,29 @@ std::unique_ptr<PlatformLib::GameServerEvent> BallTracker::CompressBackBuffer(Ba
 
 // ---------------------------------------------------------------- switch
 
+namespace {
+
+// A piece names the table when it is wholly its id: an optional minus and
+// digits, within 32 bits (a longer number is no id, not one wrapped).
+bool IsTableId(const Jy::PureString& piece, std::int32_t pitId) {
+  const std::int32_t first = piece.length > 0 && piece.data[0] == '-' ? 1 : 0;
+  if (piece.length == first || piece.length - first > 10) return false;
+  std::int64_t value = 0;
+  for (std::int32_t i = first; i < piece.length; ++i) {
+    if (piece.data[i] < '0' || piece.data[i] > '9') return false;
+    value = value * 10 + (piece.data[i] - '0');
+  }
+  return (first == 1 ? -value : value) == pitId;
+}
+
+}  // namespace
+
 bool IsBallTrackerEnabled(std::int32_t pitId) {
   const Jy::String list = PlatformLib::ParameterBallTrackingEnabled().Get();
   Jy::DynamicArray<Jy::PureString> ids;
   PlatformLib::Tokenize(list, ",", '"', ids);
   for (const Jy::PureString& id : ids) {
-    if (id.isS32() && id.asS32() == pitId) return true;
+    if (IsTableId(id, pitId)) return true;
   }
   return false;
 }

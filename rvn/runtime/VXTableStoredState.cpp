@@ -1,5 +1,5 @@
 // The running table's stored state: one record of the whole table (the
-// host's physics, the game clock, the players' script states, the on-screen
+// host's state record, the game clock, the players' script states, the on-screen
 // buttons, the rule tweaks and the game's statistics) that suspends a table
 // and later brings it back to the same moment, and the debug interface's
 // save slot. A record is checked whole before anything of it is applied.
@@ -46,31 +46,12 @@ class BoundedBytes : public Jy::OutputStream {
   std::size_t mCapacity;
 };
 
-// The host's part of the record: its physics world, then the playable
-// table's fields.
-void WriteHostState(PlayTable& host, Jy::OutputStream& out) {
-  host.physicsScene.saveState(out);
-  host.savePlayState(out);
-}
-
-// A restored host counts down before play resumes.
-void ReadHostState(PlayTable& host, const std::vector<std::uint8_t>& bytes) {
+// Whether the host takes its state record of that version, reading it
+// whole.
+bool HostAccepts(PlayTable& host, const std::vector<std::uint8_t>& bytes, std::uint32_t version) {
   Jy::MemoryInputStream in(bytes.data(), static_cast<std::int32_t>(bytes.size()));
-  if (host.physicsScene.loadState(in)) host.loadPlayState(in);
-}
-
-// Whether the host would take the state: its physics world is tried and
-// put back (a world's load is all or nothing), the playable fields must
-// fill the rest exactly.
-bool HostAccepts(PlayTable& host, const std::vector<std::uint8_t>& bytes) {
-  BoundedBytes now(VXTable::kMaxPhysicsState);
-  host.physicsScene.saveState(now);
-  Jy::MemoryInputStream in(bytes.data(), static_cast<std::int32_t>(bytes.size()));
-  if (!host.physicsScene.loadState(in)) return false;
-  const std::int64_t rest = static_cast<std::int64_t>(bytes.size()) - in.getPosition();
-  Jy::MemoryInputStream back(now.bytes.data(), static_cast<std::int32_t>(now.bytes.size()));
-  host.physicsScene.loadState(back);
-  return rest == PlayTable::kPlayStateSize;
+  return host.tryState(in, static_cast<std::int32_t>(version)) &&
+         in.getPosition() == static_cast<std::int64_t>(bytes.size());
 }
 
 // One on-screen button's record.
@@ -104,7 +85,7 @@ bool VXTable::GetStoredState(DataBufferIOHandler& out, bool withHash) {
   if (withHash) GetSaveGameHash(kDataVersion).Write(out);
   out.se_write<std::uint32_t>(kDataVersion);
   out.WriteByte(static_cast<std::uint8_t>(mInfo != nullptr ? mInfo->gfxVersion : 0));
-  if (host != nullptr) WriteHostState(*host, hostState);
+  if (host != nullptr) host->getState(hostState);
   out.se_write<std::uint32_t>(static_cast<std::uint32_t>(hostState.bytes.size()));
   out.WriteRaw(hostState.bytes.data(), static_cast<std::uint32_t>(hostState.bytes.size()));
   out.WriteFloat(GetGameClock());
@@ -173,7 +154,8 @@ bool VXTable::CheckStoredState(DataBufferIOHandler& in, bool withHash, bool ownR
     } else {
       std::vector<std::uint8_t> physics(physicsLength);
       in.ReadRaw(physics.data(), physicsLength);
-      if (!HostAccepts(*host, physics)) return refuse("the stored physics state does not fit this table");
+      if (!HostAccepts(*host, physics, version))
+        return refuse("the stored physics state does not fit this table");
     }
   }
   if (!in.Fits(4)) return cut();
@@ -237,7 +219,10 @@ bool VXTable::LoadPhysicsState(DataBufferIOHandler& in) {
   if (host != nullptr && in.Fits(length)) {
     std::vector<std::uint8_t> physics(length);
     in.ReadRaw(physics.data(), length);
-    ReadHostState(*host, physics);
+    // The record was tried whole: the load takes it, and a restored host
+    // counts down before play resumes.
+    Jy::MemoryInputStream state(physics.data(), static_cast<std::int32_t>(physics.size()));
+    host->loadState(state, static_cast<std::int32_t>(mStoredVersion));
   } else {
     in.Skip(length);
   }

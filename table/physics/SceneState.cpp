@@ -53,6 +53,12 @@ bool Scene::loadStateRecords(Jy::InputStream& stream) {
   setGravity(newGravity);
   setAdditionalPosition(newPosition);
   setAdditionalVelocity(newVelocity);
+  // The bodies put their poses on their nodes as they were read, with the
+  // shake offset the world had before: again with the record's.
+  for (std::int32_t k = 0; k < allBodies.count; ++k) {
+    allBodies[k]->motionFlags |= RigidBodyBase::writePoseToNode;
+    allBodies[k]->actualize();
+  }
   return true;
 }
 

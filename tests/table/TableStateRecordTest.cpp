@@ -237,6 +237,41 @@ TEST_F(DemoTableState, SaveThenLoadRestoresTheSamePhysicsAndPoses) {
   EXPECT_EQ(record(table()), after);
 }
 
+TEST_F(DemoTableState, ATriedRecordLeavesTheTableAsItWas) {
+  // A later moment: the ball elsewhere, a player posing its node, the
+  // table shaken.
+  frames(10);
+  const Bytes now = record(table());
+  ASSERT_TRUE(players[1]->playClip(1));
+  frames(25);
+  table().physicsScene.setAdditionalPosition({0.0f, 0.003f, 0.0f});
+  const Bytes later = record(table());
+  ASSERT_TRUE(load(table(), now));
+  table().resumeCountdown = PlayTable::kCountdownIdle;
+  Bytes outside = later;
+  const Bytes section = {0, 0, 0, 1, 0, 0, 0, 1};
+  const auto at = std::search(outside.begin(), outside.end(), section.begin(), section.end());
+  ASSERT_NE(at, outside.end());
+  at[7] = 9;  // the player index past the list
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"a later moment", later, true},
+      {"a player index past the list", outside, false},
+      {"cut in the playable fields", Bytes(later.begin(), later.end() - 1), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Jy::MemoryInputStream in(c.bytes.data(), static_cast<std::int32_t>(c.bytes.size()));
+    EXPECT_EQ(table().tryState(in, Table::stateVersion), c.accepted);
+    EXPECT_EQ(record(table()), now) << "the table's own record reads as before";
+    EXPECT_EQ(table().resumeCountdown, PlayTable::kCountdownIdle);
+  }
+}
+
 TEST_F(DemoTableState, APictureInPictureCameraTheTableLacksTurnsTheViewOff) {
   ASSERT_TRUE(table().setPipCamera(Jy::PureString("camera")));
   const Bytes bytes = record(table());

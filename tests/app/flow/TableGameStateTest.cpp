@@ -23,6 +23,7 @@
 #include "rvn/TableScriptTypes.h"
 #include "rvn/balls/BallManager.h"
 #include "rvn/balls/VXBall.h"
+#include "rvn/balltracker/BallTracker.h"
 #include "rvn/runtime/VXTable.h"
 #include "rvn/scoreboard/ScoreBoard.h"
 #include "shell/Applet.h"
@@ -32,6 +33,7 @@
 #include "table/Controller.h"
 #include "table/PlayTable.h"
 #include "table/physics/Ball.h"
+#include "telemetry/BallTrackingTelemetry.h"
 #include "telemetry/GameServerTelemetry.h"
 #include "tests/sound/support/TestWaves.h"
 #include "tests/support/MemoryFileSystem.h"
@@ -443,16 +445,29 @@ TEST(BallTracker, IsOnForTheTablesTheServerParameterLists) {
       {"5x,6", 5, false},
       {"2147483647", 2147483647, true},
   };
-  EXPECT_FALSE(IsBallTrackerEnabled(5)) << "no parameter: off";
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.list) + " / " + std::to_string(c.table));
-    PlatformLib::GameServerStrParameter parameter(Jy::PureString("BT_BallTrackinEnabled2"), 9001,
-                                                  PlatformLib::GameServerParameterBase::kNoIndex,
-                                                  Jy::String(c.list));
-    PlatformLib::GameServerTelemetry::RegisterParameter(&parameter);
+    PlatformLib::ParameterBallTrackingEnabled().Set(c.list);
     EXPECT_EQ(IsBallTrackerEnabled(c.table), c.on);
-    PlatformLib::GameServerTelemetry::UnregisterParameter(&parameter);
   }
+  PlatformLib::ParameterBallTrackingEnabled().Set("");
+}
+
+// The demo table has no catalogue id (-1): the game-flow object gives its
+// running table a recorder only when the server lists that id.
+TEST_F(TableGameState, AListedTableRecordsTheBallsPath) {
+  struct Case {
+    const char* list;
+    bool recorded;
+  };
+  for (const Case c : {Case{"-1", true}, Case{"3,-1", true}, Case{"3,4", false}, Case{"", false}}) {
+    SCOPED_TRACE(c.list);
+    PlatformLib::ParameterBallTrackingEnabled().Set(c.list);
+    GameState g(GameFlowObject_Table::kSinglePlay, false);
+    ASSERT_TRUE(g.Ok()) << g.error;
+    EXPECT_EQ(dynamic_cast<BallTracker*>(&g.Table().GetBallTracker()) != nullptr, c.recorded);
+  }
+  PlatformLib::ParameterBallTrackingEnabled().Set("");
 }
 
 }  // namespace

@@ -102,6 +102,20 @@ TEST(WorldState, SaveLoadSaveIsByteIdenticalAndRestoresTheFuture) {
   EXPECT_EQ(b.world.save(), later);
 }
 
+TEST(WorldState, BodiesTakeTheRecordsShakeOffsetWhateverTheWorldHadBefore) {
+  FullWorld a;
+  a.world.scene.setAdditionalPosition({0.0f, 0.002f, 0.0f});
+  const std::vector<std::uint8_t> saved = a.world.save();
+  // The world shaken far away, then the record loaded: the body's node is
+  // where the body and the record's offset put it.
+  a.world.scene.setAdditionalPosition({0.0f, 5.0f, 0.0f});
+  ASSERT_TRUE(a.world.load(saved));
+  const Physics::RigidBody& body = *a.world.bodies[0];
+  EXPECT_EQ(body.additionalPosition.y, 0.002f);
+  EXPECT_EQ(a.world.nodes[0]->localMatrix.m[13], body.translation().y + 0.002f);
+  EXPECT_EQ(a.world.save(), saved);
+}
+
 TEST(WorldState, DamagedStateFailsAndLeavesTheWorldAsItWas) {
   FullWorld source;
   source.runToBallHit();
