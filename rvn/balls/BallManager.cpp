@@ -490,6 +490,12 @@ bool BallManager::IsActive() {
   return false;
 }
 
+void BallManager::SoftReset() {
+  if (mLauncher == nullptr || GetBallsLeftOnThePlayfield() > 0) return;
+  mLauncher->IncLaunchReq();
+  mLauncher->AutoLaunch = false;
+}
+
 // ---------------------------------------------------------------- the nudge manager's game
 
 bool BallManager::IsLaunching() {

@@ -162,7 +162,8 @@ class BallManager : public VXTargetClass<BallManager, ExtraBallHandler>, public 
   // The current player's live score, another's stored one, 0 past Players.
   std::uint64_t GetPlayerScore(std::int32_t player) override;
   bool DetailedScoreFeedback = false;
-  bool IsActive();
+  bool IsActive() override;
+  void SoftReset() override;
   bool IsTilted() const;
 
   // ---- what the nudge manager asks of the game

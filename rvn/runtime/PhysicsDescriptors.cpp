@@ -14,9 +14,13 @@ void MaterialPhysicsDescriptor::DescribeType(VXTypeBuilder<MaterialPhysicsDescri
   type.Property<&M::RestitutionCoefficient>("RestitutionCoefficient", VX_PROVIDER(VXFloatPVP, 0.15f), 0);
   type.Property<&M::StaticFriction>("StaticFriction", VX_PROVIDER(VXFloatPVP, 0.12f), 0);
   type.Property<&M::KineticFriction>("KineticFriction", VX_PROVIDER(VXFloatPVP, 0.1f), 0);
+  type.Property<&M::ContactSound_A>("ContactSound_A", VX_PROVIDER(VXObjectPVPSampleBase, nullptr), 0);
+  type.Property<&M::ContactSound_B>("ContactSound_B", VX_PROVIDER(VXObjectPVPSampleBase, nullptr), 0);
+  type.Property<&M::ContactSound_C>("ContactSound_C", VX_PROVIDER(VXObjectPVPSampleBase, nullptr), 0);
   type.Property<&M::SfxMinVelocity>("SfxMinVelocity", VX_PROVIDER(VXFloatPVP, 0.05f), 0);
   type.Property<&M::SfxMaxVelocity>("SfxMaxVelocity", VX_PROVIDER(VXFloatPVP, 2.0f), 0);
   type.Property<&M::SfxMinVolume>("SfxMinVolume", VX_PROVIDER(VXFloatPVP, 0.05f), 0);
+  type.Property<&M::RollingSfx>("RollingSfx", VX_PROVIDER(VXObjectPVPSampleBase, nullptr), 0);
   type.Property<&M::RollingSfxVelocityDotNormalMax>("RollingSfxVelocityDotNormalMax",
                                                     VX_PROVIDER(VXFloatPVP, 0.05f), 0);
   type.Property<&M::RollingSfxMinVelocity>("RollingSfxMinVelocity", VX_PROVIDER(VXFloatPVP, 0.2f), 0);
@@ -27,6 +31,19 @@ void MaterialPhysicsDescriptor::DescribeType(VXTypeBuilder<MaterialPhysicsDescri
   type.Property<&M::RollingSfxContactNormalYMax>("RollingSfxContactNormalYMax",
                                                  VX_PROVIDER(VXFloatPVP, -0.5f), 0);
   type.Property<&M::RollingSfxDecayCounter>("RollingSfxDecayCounter", VX_PROVIDER(VXFloatPVP, 100.0f), 0);
+}
+
+namespace {
+
+Physics::Sfx WaveOf(const SampleBase* sample) {
+  return sample != nullptr ? sample->GetSfx() : Physics::noSfx;
+}
+
+}  // namespace
+
+MaterialSounds SoundsOf(const MaterialPhysicsDescriptor& d) {
+  return {{WaveOf(d.ContactSound_A), WaveOf(d.ContactSound_B), WaveOf(d.ContactSound_C)},
+          WaveOf(d.RollingSfx)};
 }
 
 void FillMaterialRecord(const MaterialPhysicsDescriptor& d, const MaterialSounds& sounds,
@@ -122,7 +139,7 @@ void TablePyhicsDescriptor::SetPhysicsParameters(Physics::Scene& scene) {
         *static_cast<MaterialPhysicsDescriptor* const*>(GetPropertyPointer(static_cast<std::uint32_t>(i)));
     if (material == nullptr) continue;
     material->materialIndex = slot;
-    FillMaterialRecord(*material, MaterialSounds(), scene.materials[slot]);
+    FillMaterialRecord(*material, SoundsOf(*material), scene.materials[slot]);
   }
 }
 

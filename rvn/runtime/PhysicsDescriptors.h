@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "rvn/sound/SampleBase.h"
 #include "table/physics/Material.h"
 #include "table/physics/Scene.h"
 #include "vornix/VXObjectPVP.h"
@@ -22,6 +23,11 @@ class MaterialPhysicsDescriptor : public VXTargetClass<MaterialPhysicsDescriptor
   float RestitutionCoefficient = 0.15f;
   float StaticFriction = 0.12f;
   float KineticFriction = 0.1f;
+  // The hit sounds (each may be none) and the rolling sound.
+  SampleBase* ContactSound_A = nullptr;
+  SampleBase* ContactSound_B = nullptr;
+  SampleBase* ContactSound_C = nullptr;
+  SampleBase* RollingSfx = nullptr;
   float SfxMinVelocity = 0.05f;
   float SfxMaxVelocity = 2.0f;
   float SfxMinVolume = 0.05f;
@@ -45,6 +51,10 @@ struct MaterialSounds {
   Physics::Sfx contact[3] = {Physics::noSfx, Physics::noSfx, Physics::noSfx};
   Physics::Sfx rolling = Physics::noSfx;
 };
+
+// The waves of the descriptor's samples (given when the samples' files
+// were queued).
+MaterialSounds SoundsOf(const MaterialPhysicsDescriptor& descriptor);
 
 // Fills one physics material record from a descriptor and its sounds: the
 // response always; the hit-sound speeds and volume only when a contact sound

@@ -19,6 +19,11 @@ class TableGame {
   virtual void Process(float dt) = 0;
   // The current player's score.
   virtual std::uint64_t GetScore() = 0;
+  // A game runs and a ball moves on the table.
+  virtual bool IsActive() = 0;
+  // A new ball when none is on the playfield: one more launch request of
+  // the current launcher, its automatic launch off. Nothing otherwise.
+  virtual void SoftReset() = 0;
   // Bit i set for ball i while it is on the table: not captured, not in
   // the ball house.
   virtual std::uint32_t BallsInTable() = 0;

@@ -11,6 +11,7 @@
 #include "rvn/controller/ControllerInterfaces.h"
 #include "rvn/lights/LampHost.h"
 #include "rvn/runtime/PhysicsDescriptors.h"
+#include "rvn/runtime/ScriptAccess.h"
 #include "rvn/sound/SampleInterface.h"
 #include "shell/PlatformHelpers.h"
 #include "table/Controller.h"
@@ -160,6 +161,7 @@ VXTable::VXTable(TableInfo* info, RVNMultiplayerMode mode, std::int32_t framewor
   mDevice = &host->dotMatrixDevice;
   mController = std::make_unique<VXController>(this);
   mLoaded = LoadVornix();
+  if (mLoaded) CreateDebugKey(&mSoftResetKey, Jy::PureString("XXXXXX"));
 }
 
 VXTable::~VXTable() = default;
@@ -349,7 +351,25 @@ Jy::Fp::Space* VXTable::FindScoreNode(const Jy::PureString& name, bool required)
 
 void VXTable::SetOperatorMenuMode(std::int32_t mode) {
   mOperatorMenuMode = mode;
-  if (host != nullptr) host->setOperatorMenuMode(static_cast<OperatorMenuMode>(mode), false);
+  if (host == nullptr) return;
+  host->setOperatorMenuMode(static_cast<OperatorMenuMode>(mode), false);
+  if (mode != operatorMenuNone) {
+    host->operatorMenuDisplayPosition = -1;
+    host->operatorMenuDisplaySize = 3;
+  }
+}
+
+void VXTable::SetOperatorMenuSize(std::int32_t size) {
+  if (host != nullptr) host->operatorMenuDisplaySize = size;
+}
+
+void VXTable::SetOperatorMenuPosition(std::int32_t position) {
+  if (host != nullptr) host->operatorMenuDisplayPosition = position;
+}
+
+bool VXTable::IsOperatorMenuMode() const {
+  if (GetEngineVersion() < kPlacementIsMenuBefore) return mOperatorMenuMode != operatorMenuNone;
+  return mOperatorMenuMode == operatorMenuOpen || mOperatorMenuMode == operatorMenuInitials;
 }
 
 void VXTable::Reset() {
@@ -533,6 +553,14 @@ void VXTable::ModifyLegalState(RVNLegalState state) {
   if (host != nullptr) host->invalidateGame(state);
 }
 
+void VXTable::SetLegalState(std::int32_t state) {
+  const RVNLegalState previous = mLegalState;
+  mLegalState =
+      state >= kLegalValid && state <= kLegalSettings ? static_cast<RVNLegalState>(state) : kLegalSettings;
+  if (mLegalState != kLegalValid && mLegalState != previous && host != nullptr)
+    host->invalidateGame(mLegalState);
+}
+
 void VXTable::Dump() {
   if (mDotMatrix != nullptr) mDotMatrix->Dump();
 }
@@ -581,13 +609,50 @@ void VXTable::FirstProcess() {
 void VXTable::Start() {
   Reset();
   if (mGame != nullptr) mGame->Start();
+  OperatorMenuFactorySettingsWarning();
 }
 
 void VXTable::Restart() {
   Reset();
   mGameOver = false;
   if (mGame != nullptr) mGame->Start();
+  OperatorMenuFactorySettingsWarning();
+  // A stored state of an older version may have left its own.
+  SetSaveVersion(kDataVersion);
+  if (mOperatorMenu != nullptr && mOperatorMenu->IsOpen()) mOperatorMenu->End();
+  if (host != nullptr) {
+    host->restart();
+    host->onPyTableRestart();
+  }
+  if (mSettingsHandler != nullptr) mSettingsHandler->OnRestart();
   mBallTracker->OnGameEnd();
+}
+
+void VXTable::OpenOperatorMenu() {
+  // The reset is the menu's way in, not a game's: the objects must not
+  // find the menu while they reset.
+  TableOperatorMenu* const menu = mOperatorMenu;
+  mOperatorMenu = nullptr;
+  Reset();
+  mOperatorMenu = menu;
+  RvnScript::SetProperty(Singleton("BallManager"), "Run", true);
+  CommitPermanent();
+  StartOpMenu();
+}
+
+void VXTable::OperatorMenuFactorySettingsWarning() {
+  if (mMultiplayerKind != 0 || mNumberOfPlayers != 1 || mOperatorMenu == nullptr || IsSpecialGame()) return;
+  if (mOperatorMenu->IsFactorySettings()) return;
+  if (host != nullptr) host->ActivateFactorySettingsWarningWindow();
+  ModifyLegalState(kLegalSettings);
+}
+
+Jy::String VXTable::GetStatName(std::int32_t i) const {
+  return mSettingsHandler != nullptr ? mSettingsHandler->GetStatName(i) : Jy::String();
+}
+
+std::int64_t VXTable::GetStatValue(std::int32_t i, bool allTime) const {
+  return mSettingsHandler != nullptr ? mSettingsHandler->GetStatValue(i, allTime) : 0;
 }
 
 void VXTable::GameBegin() {
@@ -598,6 +663,11 @@ void VXTable::GameBegin() {
 }
 
 void VXTable::GameEnd(std::uint64_t score, std::int64_t bestOneMinute, std::int32_t scoreSpeed) {
+  if (mOperatorMenu != nullptr && !IsSpecialGame() && !mOperatorMenu->IsFactorySettings() &&
+      !mOperatorMenu->IsForcingFactorySettings())
+    ModifyLegalState(kLegalSettings);
+  mGameStatistics.lastTime =
+      mGameStartTime < 0.0f ? 0.0 : static_cast<double>(GetGameClock()) - static_cast<double>(mGameStartTime);
   mGameResult = TableGameResult();
   mGameResult.players = 1;
   mGameResult.scores[0] = score;
@@ -692,8 +762,9 @@ void VXTable::SetArcadeFXs(std::uint32_t flags) {
 // ---------------------------------------------------------------- debug keys
 
 void VXTable::StartOpMenu() {
-  if (Singleton("OperatorMenu") == nullptr) return;
+  if (mOperatorMenu == nullptr) return;
   SetOperatorMenuMode(operatorMenuOpen);
+  mOperatorMenu->Activate();
 }
 
 void VXTable::CreateDebugKey(DebugKeysBase* object, const Jy::PureString& name) {

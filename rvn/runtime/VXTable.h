@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "jy/containers/DynamicArray.h"
+#include "jy/core/Delegate.h"
 #include "jy/core/String.h"
 #include "platformlib/io/DataBuffer.h"
 #include "rvn/controller/VXController.h"
@@ -18,10 +19,10 @@
 #include "rvn/runtime/StickCheck.h"
 #include "rvn/runtime/TableCameras.h"
 #include "rvn/runtime/TableGame.h"
-#include "rvn/runtime/TableVacuum.h"
 #include "rvn/runtime/TableNudge.h"
-#include "rvn/runtime/TableScore.h"
 #include "rvn/runtime/TableOperatorMenu.h"
+#include "rvn/runtime/TableScore.h"
+#include "rvn/runtime/TableVacuum.h"
 #include "rvn/sound/PositionedSound.h"
 #include "table/PlayTableOwner.h"
 #include "table/TableFactoryInterface.h"
@@ -30,6 +31,7 @@
 
 class AnimationPlayer;
 class DotMatrixDevice;
+class Event;
 class TableLampHost;
 class VXBall;
 class DataBufferIOHandler;
@@ -75,6 +77,17 @@ class DebugKeysBase {
  public:
   virtual ~DebugKeysBase() = default;
   virtual void Press() = 0;
+};
+
+// A debug key bound to a member function of the running table.
+class DebugKeyCallFunction : public DebugKeysBase {
+ public:
+  explicit DebugKeyCallFunction(Jy::Delegate<void()> function) : mFunction(function) {}
+  // Nothing while the delegate has no object.
+  void Press() override { mFunction(); }
+
+ private:
+  Jy::Delegate<void()> mFunction;
 };
 
 // The running table: the script engine of one table's objects fused with its
@@ -194,11 +207,9 @@ class VXTable : public VXEngine,
   void ModifyLegalState(RVNLegalState state);
   RVNLegalState GetLegalState() const { return mLegalState; }
   // Sets the state as it is (a restored state brings its own); a value
-  // that is no state counts as changed settings, never as valid.
-  void SetLegalState(std::int32_t state) {
-    mLegalState =
-        state >= kLegalValid && state <= kLegalSettings ? static_cast<RVNLegalState>(state) : kLegalSettings;
-  }
+  // that is no state counts as changed settings, never as valid. The host
+  // hears of a change to a state that does not count.
+  void SetLegalState(std::int32_t state);
   float GetTimeScale() const { return mTimeScale; }
   std::int32_t GetTableId() const { return mTableId; }
   std::int32_t GetMultiplayerKind() const { return mMultiplayerKind; }
@@ -275,8 +286,55 @@ class VXTable : public VXEngine,
   // English one where it has none); the 8-bit form.
   Jy::String GetLanguage();
   DotMatrix* GetDotMatrix() const { return mDotMatrix; }
-  // Passes the mode (0 off, 2 initials entry) to the host table.
+  // Passes the mode (0 off, 1 and 2 the menu's displays, 3 the display's
+  // placement) to the host table; any mode but 0 puts the display large at
+  // the layout's place until the menu moves it.
   void SetOperatorMenuMode(std::int32_t mode) override;
+  // Where and how large the menu shows the display (sizes 0 off to 3
+  // large; position -1 the layout's, 0 to 4 the corners and top centre).
+  void SetOperatorMenuSize(std::int32_t size);
+  void SetOperatorMenuPosition(std::int32_t position);
+  // The menu holds the display: scripts before framework version 16 count
+  // the display's placement mode too.
+  static constexpr std::int32_t kPlacementIsMenuBefore = 16;
+  bool IsOperatorMenuMode() const;
+  // The table reset without the menu seeing it, the game running, the
+  // storage committed, then the menu opened.
+  void OpenOperatorMenu();
+  // In a one-player game of a menu whose settings are not the factory's
+  // (and no special game): the host's warning and the game no longer
+  // counts for records.
+  void OperatorMenuFactorySettingsWarning();
+  // The first settings handler to initialise.
+  void SetSettingsHandler(TableSettingsHandler* handler) {
+    if (mSettingsHandler == nullptr) mSettingsHandler = handler;
+  }
+  TableSettingsHandler* GetSettingsHandler() const { return mSettingsHandler; }
+  // The settings handler's bookkeeping statistics; none without one.
+  std::int32_t GetStatsNum() const {
+    return mSettingsHandler != nullptr ? mSettingsHandler->GetStatsNum() : 0;
+  }
+  Jy::String GetStatName(std::int32_t i) const;
+  std::int64_t GetStatValue(std::int32_t i, bool allTime) const;
+  // The display "Event" object registered under the name, or null.
+  Event* GetEvent(const VXStr& name) const {
+    return mDotMatrix != nullptr ? mDotMatrix->GetEvent(name) : nullptr;
+  }
+  // The host's camera modes (the HUD and menus set them directly).
+  bool SetFixedCameraMode(const Jy::PureString& node, bool immediately) {
+    return GetCameraHost().SetFixedCameraMode(node, immediately);
+  }
+  bool SetSixaxisCameraMode(const Jy::PureString& centre, const Jy::PureString& low,
+                            const Jy::PureString& high, const Jy::PureString& lowCamera,
+                            const Jy::PureString& highCamera) {
+    return GetCameraHost().SetSixaxisCameraMode(centre, low, high, lowCamera, highCamera);
+  }
+  bool SetSingleBallCameraMode(std::int32_t ball, const Jy::PureString& centre, const Jy::PureString& low,
+                               const Jy::PureString& high, const Jy::PureString& lowCamera,
+                               const Jy::PureString& highCamera, bool immediately) {
+    return GetCameraHost().SetSingleBallCameraMode(ball, centre, low, high, lowCamera, highCamera,
+                                                   immediately);
+  }
   VXUcs2 AddScore(std::int64_t points, Jy::Fp::Space* node, bool convertMillion) override;
   Jy::Fp::Space* FindScoreNode(const Jy::PureString& name, bool required) override;
   // The first score board to initialise; the frame ends with its popup.
@@ -299,14 +357,28 @@ class VXTable : public VXEngine,
     if (mGame == nullptr) mGame = game;
   }
   TableGame* GetGame() const { return mGame; }
-  // The table's reset, then the game's start.
+  // The table's reset, the game's start and the factory-settings warning.
   void Start();
-  // The same after a game over; the ball tracker hears of the game's end.
+  // The same after a game over, at the table's own data version: an open
+  // operator menu ends, the host and the settings handler restart and the
+  // ball tracker hears of the game's end.
   void Restart();
+  // A new ball from the launcher when none is on the playfield (the debug
+  // key "XXXXXX").
+  void SoftReset() {
+    if (mGame != nullptr) mGame->SoftReset();
+  }
+  // False while the operator menu is open; otherwise a game runs with a
+  // ball moving.
+  bool IsActive() const {
+    return !(mOperatorMenu != nullptr && mOperatorMenu->IsOpen()) && mGame != nullptr && mGame->IsActive();
+  }
   // A game begins: its legal state is valid again and its clock starts.
   void GameBegin();
   // The game's end, single player and hot seat: the host marks the game
-  // over and keeps the result.
+  // over and keeps the result. A one-player game under operator settings
+  // other than the factory's no longer counts; the score curve ends at the
+  // game's duration (0 when no game began).
   void GameEnd(std::uint64_t score, std::int64_t bestOneMinute, std::int32_t scoreSpeed);
   void HotseatGameEnd(std::int32_t players, const std::uint64_t (&scores)[4]);
   bool IsGameOver() const { return mGameOver; }
@@ -328,8 +400,10 @@ class VXTable : public VXEngine,
   }
   std::int32_t GetPenaltyPercentage() const { return mPenaltyPercentage; }
   // The operator-menu settings are the factory ones (a table without an
-  // operator menu keeps them).
-  bool IsFactorySettings() const { return mOperatorMenu == nullptr || mOperatorMenu->IsFactorySettings(); }
+  // operator menu keeps them, and a special game plays as it is set up).
+  bool IsFactorySettings() const {
+    return mOperatorMenu == nullptr || IsSpecialGame() || mOperatorMenu->IsFactorySettings();
+  }
   // The first operator menu to initialise.
   void SetOperatorMenu(TableOperatorMenu* menu) {
     if (mOperatorMenu == nullptr) mOperatorMenu = menu;
@@ -373,7 +447,8 @@ class VXTable : public VXEngine,
   bool GetGodMode() const { return mGodMode; }
   // The debug speed: the frame brings it back towards 1.
   void SetTimeScale(float scale) { mTimeScale = scale; }
-  // The operator menu opened by the script, without the table's reset;
+  // The operator menu opened by the script, without the table's reset:
+  // the display large at the layout's place, the menu on its first page;
   // nothing for a script without one.
   void StartOpMenu();
 
@@ -532,6 +607,9 @@ class VXTable : public VXEngine,
   float mLastNudge[2] = {};
   RVNTweaks mTweaks;
   TableOperatorMenu* mOperatorMenu = nullptr;
+  TableSettingsHandler* mSettingsHandler = nullptr;
+  // The debug key "XXXXXX": SoftReset.
+  DebugKeyCallFunction mSoftResetKey{Jy::Delegate<void()>::create<VXTable, &VXTable::SoftReset>(*this)};
   bool mTableChoosesPalette = true;
   Jy::DynamicArray<HighScoreEntry> mHighScores;
   std::int32_t mGameType = 0;

@@ -293,6 +293,24 @@ TEST(BallManager, QueriesOfTheBallsInPlay) {
   EXPECT_EQ(g.bm->GetBallsLeftOnThePlayfield(), 3);
 }
 
+TEST(BallManager, TheSoftResetAsksTheLauncherForABallOnlyWhenNoneIsInPlay) {
+  struct Case {
+    std::int32_t inPlay;
+    std::int32_t requests;
+    bool autoLaunch;
+  };
+  for (const Case c : {Case{0, 1, false}, Case{1, 0, true}, Case{2, 0, true}}) {
+    GameTable g(2);
+    g.Start();
+    g.launcher->launchReq = 0;
+    g.launcher->AutoLaunch = true;
+    g.bm->ActualyCalculatedBallsLeftOnThePlayfiled = c.inPlay;
+    g.t.table->SoftReset();
+    EXPECT_EQ(g.launcher->launchReq, c.requests) << c.inPlay;
+    EXPECT_EQ(g.launcher->AutoLaunch, c.autoLaunch) << c.inPlay;
+  }
+}
+
 TEST(BallManager, AGameIsActiveOnlyAfterItsFirstSecondWithAMovingBall) {
   GameTable g(1);
   Physics::Ball& ball = *g.t.Get<VXBall>("b0")->GetPhysicsBall();

@@ -323,11 +323,13 @@ TEST_F(RunningTableTest, APressedDebugKeyCallsTheObjectBoundToItsNumber) {
   table->CreateDebugKey(&a, Jy::PureString("A"));
   table->CreateDebugKey(&b, Jy::PureString(""));              // binds nothing
   table->RegisterDebugKey(nullptr, &b, Jy::PureString("A"));  // a second number for the same name
-  ASSERT_EQ(table->GetHost()->debugKeys.count, 2);
-  EXPECT_EQ(table->GetDebugKey(0), &a);
-  EXPECT_EQ(table->GetDebugKey(1), &b);
-  EXPECT_EQ(table->GetDebugKey(2), nullptr);
-  table->GetHost()->pressedDebugKey = 1;
+  // The table's own soft reset holds the first number.
+  ASSERT_EQ(table->GetHost()->debugKeys.count, 3);
+  EXPECT_EQ(Jy::PureString(table->GetHost()->debugKeys[0]), Jy::PureString("XXXXXX"));
+  EXPECT_EQ(table->GetDebugKey(1), &a);
+  EXPECT_EQ(table->GetDebugKey(2), &b);
+  EXPECT_EQ(table->GetDebugKey(3), nullptr);
+  table->GetHost()->pressedDebugKey = 2;
   table->PostProcess(1.0f / 60, true);
   table->GetHost()->pressedDebugKey = 7;  // bound to nothing
   table->PostProcess(1.0f / 60, true);

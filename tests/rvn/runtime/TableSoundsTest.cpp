@@ -84,3 +84,25 @@ TEST_F(TableSounds, ADownloadedTableWhosePositionedPlayNamesNoNodeIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TableSounds, AMaterialsSamplesBecomeItsPhysicsRecordsHitAndRollingSounds) {
+  ASSERT_TRUE(Build({{"hit", "Sample"}, {"music", "Sample"}, {"mat", "MaterialPhysicsDescriptor"}},
+                    {"hit.sample = \"hit\"", "music.sample = \"music\"", "mat.ContactSound_B = hit",
+                     "mat.RollingSfx = music", "theTablePyhicsDescriptor.Rubber = mat"}))
+      << LoadError();
+  const Sfx hit = Find<Sample>("hit")->GetSfx();
+  const Sfx music = Find<Sample>("music")->GetSfx();
+  ASSERT_GE(hit, 0);
+  ASSERT_GE(music, 0);
+  ASSERT_NE(hit, music);
+  const Physics::MaterialProperties& rubber = table_->GetHost()->physicsScene.materials[3];
+  // The second hit sound alone is the record's only one.
+  ASSERT_EQ(rubber.contactSoundCount, 1);
+  EXPECT_EQ(rubber.contactSounds[0], hit);
+  EXPECT_EQ(rubber.RollingSfx, music);
+  EXPECT_EQ(rubber.SfxMinVolume, 0.05f);
+}
+
+}  // namespace

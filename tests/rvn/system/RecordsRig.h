@@ -25,12 +25,16 @@ struct FakeGame final : TableGame {
   std::uint64_t scores[4] = {};
   std::int32_t players = 1;
   bool detailed = false;
+  bool active = false;
+  std::int32_t softResets = 0;
   void Start() override {}
   void InitialReset() override {}
   void RaiseReset() override {}
   void RaiseShutdown() override {}
   void Process(float) override {}
   std::uint64_t GetScore() override { return scores[0]; }
+  bool IsActive() override { return active; }
+  void SoftReset() override { ++softResets; }
   std::uint32_t BallsInTable() override { return 0; }
   std::uint64_t GetPlayerScore(std::int32_t p) override { return p >= 0 && p < players ? scores[p] : 0; }
   void SetDetailedScoreFeedback(bool on) override { detailed = on; }
@@ -49,7 +53,21 @@ struct FakeNudge final : TableNudgeHandler {
 
 struct FakeMenu final : TableOperatorMenu {
   bool factory = true;
+  bool forcing = false;
+  bool open = false;
+  std::int32_t activations = 0;
+  std::int32_t ends = 0;
   bool IsFactorySettings() const override { return factory; }
+  bool IsOpen() const override { return open; }
+  bool IsForcingFactorySettings() const override { return forcing; }
+  void Activate() override {
+    ++activations;
+    open = true;
+  }
+  void End() override {
+    ++ends;
+    open = false;
+  }
 };
 
 // Hot seat: every player's colour is the player's number.
