@@ -60,6 +60,10 @@ struct TableOptions {
 // 10 cm square, 4 mm high, its X axis along +Z); the chain links "G_00" to
 // "G_05" and "G_07" (no "G_06"), 1.5 cm apart; the ramp's sensors
 // "ramp_head", "ramp_tail" (10 cm further up) and "ramp_off" (below the head).
+// With the camera also the game's views: the single-ball reference nodes
+// "cam_centre", "cam_bottom" and "cam_top", the camera pairs "camera_low" /
+// "camera_high" and "camera_close_low" / "camera_close_high", the multiball
+// overview "camera_multi" and the plunger lane's "camera_lane".
 // The ball helpers' nodes: "vacuum_tail" and "vacuum_head" (a vacuum up
 // the middle of the playfield) and "ramp_shadow" (a shadow height, 5 cm).
 JyTool::ModelFile tableModel(const TableOptions& options = {});
@@ -125,7 +129,8 @@ std::string tableScript();
 // controller interface "input" (whose launch asks the launcher), the
 // slingshots "sling_l" and "sling_r" and the bumpers "bumper1" and
 // "bumper2" with their interfaces in the table mode "play", the stuck-ball
-// barrier "stick", the camera manager "cm" and its camera "cam", the drain
+// barrier "stick", the camera manager "cm" with the single-ball cameras "cam" and
+// "cam_close", the multiball overview and the plunger lane's view "laneView", the drain
 // "drain", and the wiring that starts a one-player game at once and ends
 // the script's sequences as they begin. The running table reads it with
 // framework version 43, debug version 2; the demo table's folder carries

@@ -449,3 +449,42 @@ TEST(BallTracker, IsOnForTheTablesTheServerParameterLists) {
 }
 
 }  // namespace
+
+// The demo table's views: the plunger lane's fixed camera while the ball
+// waits in the ball house, then, once the launched ball passes the lane
+// sensor, the far single-ball camera, whose view goes up the table with it.
+TEST_F(TableGameState, TheViewShowsThePlungerLaneThenFollowsTheLaunchedBallUpTheTable) {
+  GameState g(GameFlowObject_Table::kSinglePlay);
+  ASSERT_TRUE(g.Ok()) << g.error;
+  PlayTable& host = g.Host();
+  const auto node = [&host](const char* name) {
+    return &static_cast<Jy::Fp::PerspectiveCamera&>(host.tableModel.getSpaceByName(Jy::PureString(name)));
+  };
+  g.Frames(30);
+  ASSERT_EQ(host.cameraMode, Table::cameraFixed);
+  EXPECT_EQ(host.fixedCamera[0], node("camera_lane"));
+  const Physics::Ball& ball = *g.Table().GetBall(0)->GetPhysicsBall();
+
+  controller.nodes[0].launch = 1;
+  g.Frame();
+  controller.nodes[0].launch = 0;
+  int frames = 0;
+  while (host.cameraMode != Table::cameraSingleBall && frames < 120) {
+    g.Frame();
+    ++frames;
+  }
+  ASSERT_EQ(host.cameraMode, Table::cameraSingleBall) << "ball at z " << ball.position.z;
+  EXPECT_EQ(host.lowCamera[0], node("camera_low"));
+  EXPECT_EQ(host.highCamera[0], node("camera_high"));
+  // The lane sensor lies low on the table: the view starts near the bottom
+  // camera and moves up with the ball.
+  const float lowZ = node("camera_low")->worldMatrix().translation().z;
+  const float highZ = node("camera_high")->worldMatrix().translation().z;
+  const float startBall = ball.position.z;
+  const float startView = host.cameraMatrix.m[14];
+  for (int i = 0; i < 20 && ball.position.z > 0.4f; ++i) g.Frame();
+  ASSERT_LT(ball.position.z, startBall - 0.2f) << "the ball goes up the lane";
+  EXPECT_LT(host.cameraMatrix.m[14], startView - 0.05f) << "the view goes up with it";
+  EXPECT_LE(host.cameraMatrix.m[14], lowZ);
+  EXPECT_GE(host.cameraMatrix.m[14], highZ);
+}
