@@ -559,8 +559,8 @@ namespace {
 // The views of the camera manager "cm": the single-ball cameras "cam" (far,
 // index 0) and "cam_close" (index 1), which follow the tracked ball between
 // the bottom and the top of the playfield, the multiball overview, and the
-// fixed interface "laneView" that shows the plunger lane from when a ball
-// comes into the ball house until it passes the lane sensor on its way out.
+// fixed interface "laneView" that shows the plunger lane while a ball lies
+// in the ball house (its sensor watches for that on its own).
 void addCameraScript(std::vector<std::pair<std::string, std::string>>& objects,
                      std::vector<std::string>& lines) {
   objects.insert(objects.end(),
@@ -575,9 +575,10 @@ void addCameraScript(std::vector<std::pair<std::string, std::string>>& objects,
   };
   singleBall("cam", 0, "camera_low", "camera_high");
   singleBall("cam_close", 1, "camera_close_low", "camera_close_high");
-  lines.insert(lines.end(), {"cm.FixedCamera = \"camera_multi\"", "laneView.Camera = \"camera_lane\"",
-                             "house.connect(\"enteredList\", laneView, \"activate\")",
-                             "lane.connect(\"enteredList\", laneView, \"restore\")"});
+  lines.insert(lines.end(),
+               {"cm.FixedCamera = \"camera_multi\"", "laneView.Camera = \"camera_lane\"",
+                "house.processEnabled = True", "house.connect(\"entered\", laneView, \"activate\")",
+                "house.connect(\"leaved\", laneView, \"restore\")"});
 }
 
 }  // namespace
