@@ -344,8 +344,8 @@ JyTool::ModelFile tableModel(const TableOptions& options) {
         at(0.26f, 0.8f, 1.4f);
     add(root, Node::of(JyTool::typePerspectiveCamera, {1.2f, 0.75f, 0.1f, 20.0f}), "camera_su").local =
         at(0.26f, 1.0f, 1.2f);
+    addGameCameras(root);
   }
-  if (options.withCamera) addGameCameras(root);
   add(root, Node{}, "playfieldTopLeft").local = at(0.0f, 0.0f, 0.0f);
   add(root, Node{}, "playfieldBottomRight").local = at(0.52f, 0.0f, 1.04f);
   add(root, Node{}, "toHide");
@@ -551,10 +551,6 @@ std::string skeleton(const std::vector<std::pair<std::string, std::string>>& obj
   for (const std::string& line : lines) text += line + "\n";
   return text;
 }
-
-}  // namespace
-
-namespace {
 
 // The views of the camera manager "cm": the single-ball cameras "cam" (far,
 // index 0) and "cam_close" (index 1), which follow the tracked ball between

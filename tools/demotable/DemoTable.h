@@ -129,9 +129,10 @@ std::string tableScript();
 // controller interface "input" (whose launch asks the launcher), the
 // slingshots "sling_l" and "sling_r" and the bumpers "bumper1" and
 // "bumper2" with their interfaces in the table mode "play", the stuck-ball
-// barrier "stick", the camera manager "cm" with the single-ball cameras "cam" and
-// "cam_close", the multiball overview and the plunger lane's view "laneView", the drain
-// "drain", and the wiring that starts a one-player game at once and ends
+// barrier "stick", the camera manager "cm" with the single-ball cameras
+// "cam" and "cam_close", its multiball overview and the plunger lane's view
+// "laneView" (while a ball lies in the ball house), the drain "drain", and
+// the wiring that starts a one-player game at once and ends
 // the script's sequences as they begin. The running table reads it with
 // framework version 43, debug version 2; the demo table's folder carries
 // the script with the playfield and one ball.
