@@ -1,5 +1,6 @@
 #include "tools/demotable/DemoTable.h"
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -208,6 +209,32 @@ void addBallHelperPlaces(Node& root) {
   add(root, Node{}, "ramp_shadow").local = at(0.0f, 0.05f, 0.0f);
 }
 
+// A perspective camera at `origin` looking up the table (-z) and down onto
+// it by `pitch` radians.
+void addViewCamera(Node& root, const char* name, float fov, const Vec3& origin, float pitch) {
+  Node& node = add(root, Node::of(JyTool::typePerspectiveCamera, {fov, 0.75f, 0.05f, 20.0f}), name);
+  const float s = std::sin(pitch);
+  const float c = std::cos(pitch);
+  node.local = frame({1, 0, 0}, {0, c, -s}, {0, s, c}, origin);
+}
+
+// The game's views: the single-ball cameras' reference nodes (the centre
+// line, and the bottom and top of the playfield between whose depths the
+// followed ball's is measured), a far and a close pair of cameras the view
+// blends between as the ball goes up the table, the multiball overview and
+// the plunger lane's fixed camera. Cameras and dummies make no bodies.
+void addGameCameras(Node& root) {
+  add(root, Node{}, "cam_centre").local = at(0.26f, 0.0f, 0.5f);
+  add(root, Node{}, "cam_bottom").local = at(0.1f, 0.0f, 0.95f);
+  add(root, Node{}, "cam_top").local = at(0.1f, 0.0f, 0.15f);
+  addViewCamera(root, "camera_low", 1.0f, {0.26f, 0.55f, 1.45f}, 0.6f);
+  addViewCamera(root, "camera_high", 1.0f, {0.26f, 0.6f, 0.85f}, 0.8f);
+  addViewCamera(root, "camera_close_low", 0.9f, {0.26f, 0.3f, 1.25f}, 0.5f);
+  addViewCamera(root, "camera_close_high", 0.9f, {0.26f, 0.35f, 0.65f}, 0.7f);
+  addViewCamera(root, "camera_multi", 1.1f, {0.26f, 1.2f, 1.35f}, 0.85f);
+  addViewCamera(root, "camera_lane", 0.8f, {0.5f, 0.3f, 1.2f}, 0.45f);
+}
+
 }  // namespace
 
 JyTool::ModelFile tableModel(const TableOptions& options) {
@@ -332,6 +359,7 @@ JyTool::ModelFile tableModel(const TableOptions& options) {
         at(0.26f, 0.8f, 1.4f);
     add(root, Node::of(JyTool::typePerspectiveCamera, {1.2f, 0.75f, 0.1f, 20.0f}), "camera_su").local =
         at(0.26f, 1.0f, 1.2f);
+    addGameCameras(root);
   }
   add(root, Node{}, "playfieldTopLeft").local = at(0.0f, 0.0f, 0.0f);
   add(root, Node{}, "playfieldBottomRight").local = at(0.52f, 0.0f, 1.04f);
@@ -539,6 +567,31 @@ std::string skeleton(const std::vector<std::pair<std::string, std::string>>& obj
   return text;
 }
 
+// The views of the camera manager "cm": the single-ball cameras "cam" (far,
+// index 0) and "cam_close" (index 1), which follow the tracked ball between
+// the bottom and the top of the playfield, the multiball overview, and the
+// fixed interface "laneView" that shows the plunger lane while a ball lies
+// in the ball house (its sensor watches for that on its own).
+void addCameraScript(std::vector<std::pair<std::string, std::string>>& objects,
+                     std::vector<std::string>& lines) {
+  objects.insert(objects.end(),
+                 {{"cam", "Camera"}, {"cam_close", "Camera"}, {"laneView", "SimpleFixedCameraInterface"}});
+  const auto singleBall = [&lines](const std::string& name, int index, const std::string& low,
+                                   const std::string& high) {
+    lines.insert(lines.end(),
+                 {name + ".index = " + std::to_string(index), name + ".cameraName = \"" + name + "\"",
+                  name + ".centerDummy = \"cam_centre\"", name + ".bottomLimitDummy = \"cam_bottom\"",
+                  name + ".topLimitDummy = \"cam_top\"", name + ".bottomCamera = \"" + low + "\"",
+                  name + ".topCamera = \"" + high + "\""});
+  };
+  singleBall("cam", 0, "camera_low", "camera_high");
+  singleBall("cam_close", 1, "camera_close_low", "camera_close_high");
+  lines.insert(lines.end(),
+               {"cm.FixedCamera = \"camera_multi\"", "laneView.Camera = \"camera_lane\"",
+                "house.processEnabled = True", "house.connect(\"entered\", laneView, \"activate\")",
+                "house.connect(\"leaved\", laneView, \"restore\")"});
+}
+
 }  // namespace
 
 std::string gameScript(std::int32_t balls, bool playfield) {
@@ -595,7 +648,6 @@ std::string gameScript(std::int32_t balls, bool playfield) {
                                  {"bumper2i", "BumperInterface"},
                                  {"stick", "StickBarrier"},
                                  {"cm", "CameraManager"},
-                                 {"cam", "Camera"},
                                  {"players", "ConstINT"},
                                  {"drain", "PolySensor"},
                                  {"plunger", "BallMoverNG"},
@@ -622,8 +674,7 @@ std::string gameScript(std::int32_t balls, bool playfield) {
        "bumper2.Animation = \"bumper_2\"", "bumper2.Clipname = \"kick\"", "sling_li.Owner = play",
        "sling_li.Resource = sling_l", "sling_ri.Owner = play", "sling_ri.Resource = sling_r",
        "bumper1i.Owner = play", "bumper1i.Resource = bumper1", "bumper2i.Owner = play",
-       "bumper2i.Resource = bumper2", "cam.index = 0", "cam.cameraName = \"camera\"",
-       "cm.FixedCamera = \"camera\"",
+       "bumper2i.Resource = bumper2",
        // The table starts a one-player game at once (a
        // hot-seat table counts its own players); the
        // script's ball, end-of-ball and game-over
@@ -647,6 +698,7 @@ std::string gameScript(std::int32_t balls, bool playfield) {
        "toShoot.connect(\"number\", plunger, \"launch\")",
        "lane.connect(\"entered\", launcher, \"ballLaunched\")",
        "bm.connect(\"autoLaunchNeed\", toSave, \"get\")", "toSave.connect(\"number\", plunger, \"launch\")"});
+  addCameraScript(objects, lines);
   return skeleton(objects, lines);
 }
 

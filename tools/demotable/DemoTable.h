@@ -62,6 +62,10 @@ struct TableOptions {
 // 10 cm square, 4 mm high, its X axis along +Z); the chain links "G_00" to
 // "G_05" and "G_07" (no "G_06"), 1.5 cm apart; the ramp's sensors
 // "ramp_head", "ramp_tail" (10 cm further up) and "ramp_off" (below the head).
+// With the camera also the game's views: the single-ball reference nodes
+// "cam_centre", "cam_bottom" and "cam_top", the camera pairs "camera_low" /
+// "camera_high" and "camera_close_low" / "camera_close_high", the multiball
+// overview "camera_multi" and the plunger lane's "camera_lane".
 // The ball helpers' nodes: "vacuum_tail" and "vacuum_head" (a vacuum up
 // the middle of the playfield) and "ramp_shadow" (a shadow height, 5 cm).
 JyTool::ModelFile tableModel(const TableOptions& options = {});
@@ -127,8 +131,10 @@ std::string tableScript();
 // controller interface "input" (whose launch asks the launcher), the
 // slingshots "sling_l" and "sling_r" and the bumpers "bumper1" and
 // "bumper2" with their interfaces in the table mode "play", the stuck-ball
-// barrier "stick", the camera manager "cm" and its camera "cam", the drain
-// "drain", the plunger "plunger" (a ball mover on "mover_lane": each
+// barrier "stick", the camera manager "cm" with the single-ball cameras
+// "cam" and "cam_close", its multiball overview and the plunger lane's view
+// "laneView" (while a ball lies in the ball house), the drain "drain", the
+// plunger "plunger" (a ball mover on "mover_lane": each
 // selected player's ball 0 waits in the ball house, a launch shoots it up
 // the lane at 3 m/s, the lane sensor ends the launch, a ball the saver
 // saves (within 2 s of its launch) is shot again at once), the flippers'

@@ -471,3 +471,47 @@ TEST_F(TableGameState, AListedTableRecordsTheBallsPath) {
 }
 
 }  // namespace
+
+// The demo table's views: the plunger lane's fixed camera while a ball lies
+// in the ball house, then, once the ball shot up the lane passes the lane
+// sensor, the far single-ball camera, whose view goes up the table with it.
+TEST_F(TableGameState, TheViewShowsThePlungerLaneThenFollowsTheBallUpTheTable) {
+  GameState g(GameFlowObject_Table::kSinglePlay);
+  ASSERT_TRUE(g.Ok()) << g.error;
+  PlayTable& host = g.Host();
+  const auto node = [&host](const char* name) {
+    return &static_cast<Jy::Fp::PerspectiveCamera&>(host.tableModel.getSpaceByName(Jy::PureString(name)));
+  };
+  g.Frames(2);
+  EXPECT_EQ(host.cameraMode, Table::cameraSingleBall) << "no ball in the house yet";
+  Physics::Ball& ball = *g.Table().GetBall(0)->GetPhysicsBall();
+  ball.physicsOn = true;
+  ball.captured = false;
+  ball.position = Jy::Point3_float(0.5025f, 0.0135f, 0.925f);
+  ball.velocity = Jy::Vector3_float(0.0f, 0.0f, 0.0f);
+  g.Frames(10);
+  ASSERT_EQ(host.cameraMode, Table::cameraFixed);
+  EXPECT_EQ(host.fixedCamera[0], node("camera_lane"));
+
+  // Shot up the lane as the plunger does.
+  ball.velocity = Jy::Vector3_float(0.0f, 0.0f, -2.5f);
+  int frames = 0;
+  while (host.cameraMode != Table::cameraSingleBall && frames < 60) {
+    g.Frame();
+    ++frames;
+  }
+  ASSERT_EQ(host.cameraMode, Table::cameraSingleBall) << "ball at z " << ball.position.z;
+  EXPECT_EQ(host.lowCamera[0], node("camera_low"));
+  EXPECT_EQ(host.highCamera[0], node("camera_high"));
+  // The lane sensor lies low on the table: the view starts near the bottom
+  // camera and moves up with the ball.
+  const float lowZ = node("camera_low")->worldMatrix().translation().z;
+  const float highZ = node("camera_high")->worldMatrix().translation().z;
+  const float startBall = ball.position.z;
+  const float startView = host.cameraMatrix.m[14];
+  for (int i = 0; i < 30 && ball.position.z > 0.35f; ++i) g.Frame();
+  ASSERT_LT(ball.position.z, startBall - 0.2f) << "the ball goes up the lane";
+  EXPECT_LT(host.cameraMatrix.m[14], startView - 0.05f) << "the view goes up with it";
+  EXPECT_LE(host.cameraMatrix.m[14], lowZ);
+  EXPECT_GE(host.cameraMatrix.m[14], highZ);
+}
