@@ -206,6 +206,14 @@ void addBallHelperPlaces(Node& root) {
   add(root, Node{}, "ramp_shadow").local = at(0.0f, 0.05f, 0.0f);
 }
 
+// A variable target on the right, its X axis (the push) towards the right
+// wall: a ball rolling right along z = 0.3 pushes its face at local x = 0.
+void addVariTarget(Node& root) {
+  add(root, Node::mesh(2), "varitarget").appBlock =
+      boxBlock({0, 0, -0.01f}, {0.01f, 0.03f, 0.01f}, wallMaterial);
+  root.children.back().local = at(0.44f, 0.0f, 0.3f);
+}
+
 }  // namespace
 
 JyTool::ModelFile tableModel(const TableOptions& options) {
@@ -336,6 +344,7 @@ JyTool::ModelFile tableModel(const TableOptions& options) {
   addChainLinks(root);
   addRampSensors(root);
   addBallHelperPlaces(root);
+  addVariTarget(root);
   return m;
 }
 
