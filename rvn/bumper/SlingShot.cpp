@@ -1,6 +1,7 @@
 #include "rvn/bumper/SlingShot.h"
 
 #include "rvn/bumper/Bumper.h"
+#include "rvn/bumper/PointMagnet.h"
 #include "rvn/bumper/VariTarget.h"
 #include "rvn/lights/LampProviders.h"
 #include "rvn/runtime/VXTable.h"
@@ -252,5 +253,5 @@ void SlingShot::Process(float) {
 
 void RegisterBumperTypes() {
   VXRegisterTypes<SBInterfaceBase, SlingShot, VXBumper, BumperInterface, SlingShotInterface>();
-  VXRegisterTypes<VXVariTarget, VariTargetInterface>();
+  VXRegisterTypes<VXVariTarget, VariTargetInterface, VXPointMagnet, PointMagnetInterface>();
 }

@@ -179,5 +179,6 @@ void RefuseNaming(VXTable* table, const char* pattern, VXTarget* object, const V
 bool AddKickerBody(VXTable* table, VXTarget* owner, const VXStr& node, Physics::Kicker& body);
 
 // "SBInterfaceBase", "SlingShot", "Bumper", "BumperInterface",
-// "SlingShotInterface", "VariTarget", "VariTargetInterface".
+// "SlingShotInterface", "VariTarget", "VariTargetInterface", "PointMagnet",
+// "PointMagnetInterface".
 void RegisterBumperTypes();

@@ -81,17 +81,12 @@ void VariTargetInterface::PreInitialize() {
   }
 }
 
-bool VariTargetInterface::OwnerRuns() {
-  VXResourceOwnerBase* owner = GetCachedOwner();
-  return owner != nullptr && owner->IsRunning();
-}
-
 Physics::VariTarget* VariTargetInterface::Controlled() {
-  return OwnerRuns() && Resource != nullptr ? Resource->GetBody() : nullptr;
+  return CachedOwnerRuns() && Resource != nullptr ? Resource->GetBody() : nullptr;
 }
 
 void VariTargetInterface::Onset(const bool& on) {
-  if (!OwnerRuns()) {
+  if (!CachedOwnerRuns()) {
     LastProcessEnabled = on;
   } else if (on) {
     EnableProcess();

@@ -84,7 +84,6 @@ class VariTargetInterface : public VXTargetClass<VariTargetInterface, VXResource
   void OnsetLockTime(const float& value);
 
  private:
-  bool OwnerRuns();
   // The body while the owner runs, else null.
   Physics::VariTarget* Controlled();
 };
