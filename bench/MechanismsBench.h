@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "rvn/button/Button.h"
+#include "rvn/diverter/VXDiverter.h"
 #include "rvn/lights/LampTypes.h"
 #include "rvn/mechanics/Mechanics.h"
 #include "tests/rvn/MechanismsTable.h"
@@ -32,6 +33,7 @@ inline std::unique_ptr<MechanismsTest::Table> MakeTable(
     RegisterLampTypes();
     RegisterMechanicsTypes();
     RegisterButtonTypes();
+    RegisterDiverterTypes();
     return true;
   }();
   (void)registered;

@@ -133,6 +133,26 @@ void ThrowAtSlingshots(Table& t, int) {
   }
 }
 
+void ThrowAtVariTarget(Table& t, int) {
+  // Eight balls in a column rolling into the target's face (x = 0.44, z 0.29
+  // to 0.31), a few touching each frame.
+  for (int i = 0; i < kBalls; ++i) {
+    const float z = 0.27f + 0.006f * static_cast<float>(i);
+    t.Put(i, {0.44f - kR - 0.002f - 0.03f * static_cast<float>(i % 2), kR, z}, {1.0f, 0, 0});
+  }
+}
+
+void ThrowAtDiverter(Table& t, int frame) {
+  // Balls along the flap (x 0.04 to 0.1, z = 0.35), from above on even
+  // frames and from below on odd ones.
+  const bool down = frame % 2 == 0;
+  for (int i = 0; i < kBalls; ++i) {
+    const float x = 0.045f + 0.0075f * static_cast<float>(i);
+    const float z = down ? 0.35f - kR - 0.004f : 0.35f + kR + 0.004f;
+    t.Put(i, {x, kR, z}, {0, 0, down ? 1.0f : -1.0f});
+  }
+}
+
 const std::vector<Kind>& Kinds() {
   static const std::vector<Kind> kinds = {
       {"bare", {}, {}, {}, [](Table& t, int) { ThrowAtRing(t, kBumper); }},
@@ -175,6 +195,27 @@ const std::vector<Kind>& Kinds() {
         "button.AutoOut = True", "button.connect(\"contact\", sink, \"contact\")"},
        {"mode.activate", "button.setOn"},
        [](Table& t, int) { ThrowAtRing(t, kBumper2); }},
+      {"variable target",
+       {{"vt", "VariTarget"}, {"mode", "ResourceOwner"}, {"vi", "VariTargetInterface"}},
+       {"vt.geometry = \"varitarget\"", "vt.maxDistance = 0.02", "vi.Owner = mode", "vi.Resource = vt"},
+       {"mode.activate", "vi.setOn"},
+       ThrowAtVariTarget},
+      {"diverter",
+       {{"dv", "Diverter"},
+        {"mode", "ResourceOwner"},
+        {"di", "DiverterInterface"},
+        {"sink", "Contact2Velocity"}},
+       {"dv.geometry = \"diverter\"", "di.Owner = mode", "di.Resource = dv",
+        "di.connect(\"contact\", sink, \"contact\")"},
+       {"mode.activate", "di.setOn", "di.side0_Block"},
+       ThrowAtDiverter},
+      {"point magnet",
+       {{"mg", "PointMagnet"}, {"mode", "ResourceOwner"}, {"mi", "PointMagnetInterface"}},
+       {"mg.geometry = \"magnet\"", "mi.Owner = mode", "mi.Resource = mg", "mi.strength = 0.01"},
+       {"mode.activate", "mi.on"},
+       [](Table& t, int) {
+         ThrowAtRing(t, {0.15f, 0.2f, 0.06f});
+       }},
   };
   return kinds;
 }
@@ -206,7 +247,7 @@ void BM_Frame(benchmark::State& state) {
   if (col != nullptr) state.counters["contacts"] = static_cast<double>(contacts) / frame;
 }
 
-BENCHMARK(BM_Frame)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Frame)->DenseRange(0, 8)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

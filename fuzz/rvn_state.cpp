@@ -22,6 +22,7 @@
 #include "rvn/arm/TestBallShooter.h"
 #include "rvn/bumper/SlingShot.h"
 #include "rvn/button/Button.h"
+#include "rvn/diverter/VXDiverter.h"
 #include "rvn/mechanics/Mechanics.h"
 #include "rvn/runtime/VXTable.h"
 #include "tests/support/SkeletonTypes.h"
@@ -37,12 +38,15 @@ const char kTable[] =
     "    \"BallSaver\",\n    \"ResourceOwner\",\n    \"Ballout\",\n    \"OwnedBallout\",\n"
     "    \"HotSeatHandler\",\n    \"BallManagerInterface\",\n    \"Ranking\",\n"
     "    \"RawVelocityController\",\n    \"Explosion\",\n    \"Arm\",\n    \"TestBallShooter\",\n"
-    "    \"SlingShot\",\n    \"Bumper\",\n    \"SlingShotInterface\",\n    \"BumperInterface\",\n    \"BallMoverNG\",\n"
+    "    \"SlingShot\",\n    \"Bumper\",\n    \"SlingShotInterface\",\n    \"BumperInterface\",\n    "
+    "\"BallMoverNG\",\n"
     "    \"DMInterface\",\n    \"ScoreDisplaySetup\",\n    \"Message\",\n"
     "    \"Collider\",\n    \"ColliderInterface\",\n    \"Mechanics\",\n    \"Button\",\n    "
     "\"ReplicatorContact\",\n"
     "    \"WackySpeedKeeper\",\n    \"Porszivo\",\n    \"VapourTail\",\n    \"BallCollisionParameters\",\n"
-    "    \"AttachBallToSpline\",\n    \"DistanceMeter\",\n    \"ShadowBox\",\n])\n"
+    "    \"AttachBallToSpline\",\n    \"DistanceMeter\",\n    \"ShadowBox\",\n"
+    "    \"VariTarget\",\n    \"VariTargetInterface\",\n    \"PointMagnet\",\n    \"PointMagnetInterface\",\n"
+    "    \"Diverter\",\n    \"DiverterInterface\",\n])\n"
     "bd = \"RvnFuzz\"\ndef build():\n"
     "physics = obj(0, \"Table.physics\")\nnudge = obj(1, \"Table.nudge\")\nscore = obj(2, \"Table.score\")\n"
     "bm = obj(3, \"Table.bm\")\nhouse = obj(4, \"Table.house\")\nlane = obj(4, \"Table.lane\")\n"
@@ -59,7 +63,8 @@ const char kTable[] =
     "mover = obj(27, \"Table.mover\")\n"
     "dmi = obj(28, \"Table.dmi\")\nsetup = obj(29, \"Table.setup\")\nspare = obj(29, \"Table.spare\")\n"
     "mPoints = obj(30, \"Table.mPoints\")\nmPlayers = obj(30, \"Table.mPlayers\")\n"
-    "mBalls = obj(30, \"Table.mBalls\")\nmSpeed = obj(30, \"Table.mSpeed\")\nmBest = obj(30, \"Table.mBest\")\n"
+    "mBalls = obj(30, \"Table.mBalls\")\nmSpeed = obj(30, \"Table.mSpeed\")\nmBest = obj(30, "
+    "\"Table.mBest\")\n"
     "setup.pointsMsg = mPoints\nsetup.playersMsg = mPlayers\nsetup.ballsLeftMsg = mBalls\n"
     "setup.ScoreSpeedMessage = mSpeed\nsetup.BestOneMinute = mBest\nspare.pointsMsg = mPoints\n"
     "bm.DMI = dmi\nbm.DefaultScoreDisplaySetup = setup\nbm.Spec = True\n"
@@ -73,7 +78,11 @@ const char kTable[] =
     "ci.Owner = mode\nci.Resource = col\ntoy.Animation = \"toy\"\ntoy.clip1 = \"open\"\n"
     "target.Owner = mode\ntarget.Collider = col\ntarget.Mechanics = toy\n"
     "target.connect(\"contact\", rep, \"input\")\n"
-    "b0.defaultSlow = slow\nbm.connect(\"autoLaunchNeed\", launcher, \"launchAuto\")\n";
+    "b0.defaultSlow = slow\nbm.connect(\"autoLaunchNeed\", launcher, \"launchAuto\")\n"
+    "vt = obj(43, \"Table.vt\")\nvi = obj(44, \"Table.vi\")\nmg = obj(45, \"Table.mg\")\n"
+    "mi = obj(46, \"Table.mi\")\ndv = obj(47, \"Table.dv\")\ndi = obj(48, \"Table.di\")\n"
+    "vt.geometry = \"varitarget\"\nvi.Owner = mode\nvi.Resource = vt\nmg.geometry = \"magnet\"\n"
+    "mi.Owner = mode\nmi.Resource = mg\ndv.geometry = \"diverter\"\ndi.Owner = mode\ndi.Resource = dv\n";
 
 void CallFloat(VXTarget* object, const char* slot, float value) {
   const std::int32_t i = object->FindSlot(VXStr::Ref(slot));
@@ -93,6 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RegisterMechanicsTypes();
     RegisterButtonTypes();
     RegisterBallHelperTypes();
+    RegisterDiverterTypes();
     return true;
   }();
   (void)mechanisms;
@@ -127,6 +137,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzGame::Call(table->FindObjectByShortID(VXStr::Ref("bi")), "setOn", 0);
   FuzzGame::Call(table->FindObjectByShortID(VXStr::Ref("ci")), "setOn", 0);
   FuzzGame::Call(table->FindObjectByShortID(VXStr::Ref("target")), "setOn", 0);
+  for (const char* object : {"vi", "mi", "di"})
+    FuzzGame::Call(table->FindObjectByShortID(VXStr::Ref(object)), "setOn", 0);
+  FuzzGame::Call(table->FindObjectByShortID(VXStr::Ref("di")), "side0_Block", 0);
   toy->GotoBegin(static_cast<std::int32_t>(toy->state));
   toy->SeekPercent(0.5f);
   FuzzGame::Call(bm, "gameOverPrepared", 0);

@@ -8,6 +8,7 @@
 #include "rvn/cameras/Cameras.h"
 #include "rvn/chain/VXChain.h"
 #include "rvn/controller/ControllerInterfaces.h"
+#include "rvn/diverter/VXDiverter.h"
 #include "rvn/dotmatrix/DotMatrix.h"
 #include "rvn/lights/LampTypes.h"
 #include "rvn/mechanics/Mechanics.h"
@@ -46,4 +47,5 @@ void RegisterTableScriptTypes() {
   RegisterChainTypes();
   RegisterBallHelperTypes();
   RegisterTableSystemTypes();
+  RegisterDiverterTypes();
 }

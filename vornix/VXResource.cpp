@@ -67,6 +67,11 @@ VXResourceOwnerBase* VXResourceInterfaceBase::GetCachedOwner() {
   return mCachedOwner;
 }
 
+bool VXResourceInterfaceBase::CachedOwnerRuns() {
+  VXResourceOwnerBase* mode = GetCachedOwner();
+  return mode != nullptr && mode->IsRunning();
+}
+
 void VXResourceInterfaceBase::InitializeResources() {
   RegisterProcessable();
   DisableProcess();

@@ -76,6 +76,8 @@ class VXResourceInterfaceBase : public VXProcessable<kProcessResourceInterfaces>
 
   // The last owner-typed property set, found once.
   VXResourceOwnerBase* GetCachedOwner();
+  // Whether that owner runs (false without one).
+  bool CachedOwnerRuns();
 
  private:
   VXResourceOwnerBase* mCachedOwner = nullptr;

@@ -1,11 +1,11 @@
 #include "rvn/bumper/SlingShot.h"
 
 #include "rvn/bumper/Bumper.h"
+#include "rvn/bumper/PointMagnet.h"
+#include "rvn/bumper/VariTarget.h"
 #include "rvn/lights/LampProviders.h"
 #include "rvn/runtime/VXTable.h"
 #include "table/PlayTable.h"
-
-namespace {
 
 void RefuseNaming(VXTable* table, const char* pattern, VXTarget* object, const VXStr& what) {
   if (table == nullptr) return;
@@ -13,8 +13,6 @@ void RefuseNaming(VXTable* table, const char* pattern, VXTarget* object, const V
   reason.format(pattern, object->GetName(), what);
   table->RefuseTable(reason);
 }
-
-}  // namespace
 
 // ---- interfaces -------------------------------------------------------------
 
@@ -255,4 +253,5 @@ void SlingShot::Process(float) {
 
 void RegisterBumperTypes() {
   VXRegisterTypes<SBInterfaceBase, SlingShot, VXBumper, BumperInterface, SlingShotInterface>();
+  VXRegisterTypes<VXVariTarget, VariTargetInterface, VXPointMagnet, PointMagnetInterface>();
 }

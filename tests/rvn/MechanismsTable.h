@@ -8,6 +8,7 @@
 // another "Rec").
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -59,15 +60,23 @@ inline std::vector<std::string>& Log() {
   return log;
 }
 
-// Notes "<name>" for a void call and "<name> <ball index>" for a contact.
+// Notes "<name>" for a void call, "<name> <ball index>" for a contact and
+// "<name> <value>" for a float.
 class Rec : public VXTargetClass<Rec, VXTarget> {
  public:
   static void DescribeType(VXTypeBuilder<Rec>& type) {
     type.Name("MechanismsRec");
     type.Slot<&Rec::OnVoid>("v");
     type.Slot<&Rec::OnContact>("c");
+    type.Slot<&Rec::OnFloat>("f");
   }
   void OnVoid() { Log().push_back(StockTest::Text(GetName()).substr(6)); }
+  // "<name> <value>", to three places.
+  void OnFloat(const float& value) {
+    char text[32];
+    std::snprintf(text, sizeof(text), " %.3f", static_cast<double>(value));
+    Log().push_back(StockTest::Text(GetName()).substr(6) + text);
+  }
   // The contact's ball by its mask bit.
   void OnContact(const Physics::Contact& contact) {
     std::string ball = " none";

@@ -235,6 +235,26 @@ void addGameCameras(Node& root) {
   addViewCamera(root, "camera_lane", 0.8f, {0.5f, 0.3f, 1.2f}, 0.45f);
 }
 
+// A variable target on the right, its X axis (the push) towards the right
+// wall: a ball rolling right along z = 0.3 pushes its face at local x = 0.
+void addVariTarget(Node& root) {
+  add(root, Node::mesh(2), "varitarget").appBlock =
+      boxBlock({0, 0, -0.01f}, {0.01f, 0.03f, 0.01f}, wallMaterial);
+  root.children.back().local = at(0.44f, 0.0f, 0.3f);
+}
+
+// A diverter flap hanging from its hinge (the node's X axis, across the
+// table 3.5 cm up) at z = 0.35 between x 0.04 and 0.1: a ball rolling down
+// the table turns it negatively (side 0), one rolling up positively (side 1).
+void addDiverter(Node& root) {
+  add(root, Node::mesh(2), "diverter").appBlock =
+      boxBlock({0, -0.033f, -0.002f}, {0.06f, 0, 0.002f}, wallMaterial);
+  root.children.back().local = at(0.04f, 0.035f, 0.35f);
+}
+
+// A point magnet's centre, at ball height left of the bumper.
+void addMagnet(Node& root) { add(root, Node{}, "magnet").local = at(0.15f, 0.0135f, 0.2f); }
+
 }  // namespace
 
 JyTool::ModelFile tableModel(const TableOptions& options) {
@@ -379,6 +399,9 @@ JyTool::ModelFile tableModel(const TableOptions& options) {
   addChainLinks(root);
   addRampSensors(root);
   addBallHelperPlaces(root);
+  addVariTarget(root);
+  addDiverter(root);
+  addMagnet(root);
   return m;
 }
 
