@@ -1,6 +1,8 @@
 #include "rvn/mechanics/Mechanics.h"
 
 #include "rvn/lights/LampProviders.h"
+#include "rvn/mechanics/ManualAnimationController.h"
+#include "rvn/mechanics/MechanicsController.h"
 #include "rvn/runtime/AnimationProviders.h"
 #include "rvn/runtime/VXTable.h"
 #include "table/AnimationPlayer.h"
@@ -249,5 +251,7 @@ void MechanicsBase::PostPostLoad() {
 }
 
 void RegisterMechanicsTypes() {
-  VXRegisterTypes<MechanicsBaseBase, MechanicsBase, MechanicsBase8, MechanicsX, Mechanics>();
+  VXRegisterTypes<VXAnimation, MechanicsBaseBase, MechanicsBase, MechanicsBase8, MechanicsX, Mechanics,
+                  MechanicsControllerBase, MechanicsController, MechanicsController8,
+                  MechanicsControllerInterface, ManualAnimationController>();
 }

@@ -149,6 +149,8 @@ class Mechanics : public VXTargetClass<Mechanics, MechanicsBase> {
   static void DescribeType(VXTypeBuilder<Mechanics>& type);
 };
 
-// "MechanicsBaseBase", "MechanicsBaseX", "MechanicsBase", "MechanicsX",
-// "Mechanics", in that order.
+// "Animation", "MechanicsBaseBase", "MechanicsBaseX", "MechanicsBase",
+// "MechanicsX", "Mechanics", "MechanicsControllerBase",
+// "MechanicsControllerX", "MechanicsController",
+// "MechanicsControllerInterface", "ManualAnimationController", in that order.
 void RegisterMechanicsTypes();
