@@ -58,7 +58,9 @@ bool MechanicsController::OwnerRuns() { return owner != nullptr && owner->IsRunn
 
 // ---- requests -------------------------------------------------------------------
 
-void MechanicsController::OnenterState(const std::int64_t& s) {
+void MechanicsController::OnenterState(const std::int64_t& requested) {
+  // A copy: the request may be `Next` itself, which is cleared below.
+  const std::int64_t s = requested;
   if (mToy == nullptr || !OwnerRuns()) return;
   if (mToy->Changeing()) {
     if (mToy->state == s) {
