@@ -8,7 +8,8 @@
 // collider with its interface, a toy and the button over them, a contact
 // replicator, and the ball helpers (a speed keeper, a vacuum, a vapour trail,
 // ball-pair parameters, a spline attacher, a distance meter and a shadow
-// box). Any bytes load without
+// box), a controller with its interface, a manual animation controller and
+// an animation object. Any bytes load without
 // undefined behaviour (a state the game cannot hold is refused), the game
 // runs frames and drains on what was loaded, and the result saves a state
 // that loads back complete and saves the same bytes again.
@@ -37,12 +38,16 @@ const char kTable[] =
     "    \"BallSaver\",\n    \"ResourceOwner\",\n    \"Ballout\",\n    \"OwnedBallout\",\n"
     "    \"HotSeatHandler\",\n    \"BallManagerInterface\",\n    \"Ranking\",\n"
     "    \"RawVelocityController\",\n    \"Explosion\",\n    \"Arm\",\n    \"TestBallShooter\",\n"
-    "    \"SlingShot\",\n    \"Bumper\",\n    \"SlingShotInterface\",\n    \"BumperInterface\",\n    \"BallMoverNG\",\n"
+    "    \"SlingShot\",\n    \"Bumper\",\n    \"SlingShotInterface\",\n    \"BumperInterface\",\n    "
+    "\"BallMoverNG\",\n"
     "    \"DMInterface\",\n    \"ScoreDisplaySetup\",\n    \"Message\",\n"
     "    \"Collider\",\n    \"ColliderInterface\",\n    \"Mechanics\",\n    \"Button\",\n    "
     "\"ReplicatorContact\",\n"
     "    \"WackySpeedKeeper\",\n    \"Porszivo\",\n    \"VapourTail\",\n    \"BallCollisionParameters\",\n"
-    "    \"AttachBallToSpline\",\n    \"DistanceMeter\",\n    \"ShadowBox\",\n])\n"
+    "    \"AttachBallToSpline\",\n    \"DistanceMeter\",\n    \"ShadowBox\",\n"
+    "    \"MechanicsController\",\n    \"ManualAnimationController\",\n    "
+    "\"MechanicsControllerInterface\",\n"
+    "    \"Animation\",\n])\n"
     "bd = \"RvnFuzz\"\ndef build():\n"
     "physics = obj(0, \"Table.physics\")\nnudge = obj(1, \"Table.nudge\")\nscore = obj(2, \"Table.score\")\n"
     "bm = obj(3, \"Table.bm\")\nhouse = obj(4, \"Table.house\")\nlane = obj(4, \"Table.lane\")\n"
@@ -59,7 +64,8 @@ const char kTable[] =
     "mover = obj(27, \"Table.mover\")\n"
     "dmi = obj(28, \"Table.dmi\")\nsetup = obj(29, \"Table.setup\")\nspare = obj(29, \"Table.spare\")\n"
     "mPoints = obj(30, \"Table.mPoints\")\nmPlayers = obj(30, \"Table.mPlayers\")\n"
-    "mBalls = obj(30, \"Table.mBalls\")\nmSpeed = obj(30, \"Table.mSpeed\")\nmBest = obj(30, \"Table.mBest\")\n"
+    "mBalls = obj(30, \"Table.mBalls\")\nmSpeed = obj(30, \"Table.mSpeed\")\nmBest = obj(30, "
+    "\"Table.mBest\")\n"
     "setup.pointsMsg = mPoints\nsetup.playersMsg = mPlayers\nsetup.ballsLeftMsg = mBalls\n"
     "setup.ScoreSpeedMessage = mSpeed\nsetup.BestOneMinute = mBest\nspare.pointsMsg = mPoints\n"
     "bm.DMI = dmi\nbm.DefaultScoreDisplaySetup = setup\nbm.Spec = True\n"
@@ -73,6 +79,9 @@ const char kTable[] =
     "ci.Owner = mode\nci.Resource = col\ntoy.Animation = \"toy\"\ntoy.clip1 = \"open\"\n"
     "target.Owner = mode\ntarget.Collider = col\ntarget.Mechanics = toy\n"
     "target.connect(\"contact\", rep, \"input\")\n"
+    "ctl = obj(43, \"Table.ctl\")\nman = obj(44, \"Table.man\")\nhandle = obj(45, \"Table.handle\")\n"
+    "anim = obj(46, \"Table.anim\")\nctl.Owner = mode\nctl.Resource = toy\n"
+    "man.Owner = mode\nman.Resource = toy\nhandle.controller = ctl\nanim.Animation = \"toy\"\n"
     "b0.defaultSlow = slow\nbm.connect(\"autoLaunchNeed\", launcher, \"launchAuto\")\n";
 
 void CallFloat(VXTarget* object, const char* slot, float value) {
@@ -127,6 +136,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzGame::Call(table->FindObjectByShortID(VXStr::Ref("bi")), "setOn", 0);
   FuzzGame::Call(table->FindObjectByShortID(VXStr::Ref("ci")), "setOn", 0);
   FuzzGame::Call(table->FindObjectByShortID(VXStr::Ref("target")), "setOn", 0);
+  VXTarget* ctl = table->FindObjectByShortID(VXStr::Ref("ctl"));
+  VXTarget* man = table->FindObjectByShortID(VXStr::Ref("man"));
+  VXTarget* handle = table->FindObjectByShortID(VXStr::Ref("handle"));
+  for (int step = 0; step < 4; ++step) {
+    FuzzGame::Call(ctl, step % 2 == 0 ? "pushState" : "popState", 0);
+    FuzzGame::Call(ctl, "enterState", step);
+    FuzzGame::Call(ctl, "rewind_withBlend", step - 1);
+    FuzzGame::Call(handle, "getAnimationStatus", 0);
+    CallFloat(man, "seek", 0.5f * static_cast<float>(step - 1));
+    table->Process(0.25f);
+  }
   toy->GotoBegin(static_cast<std::int32_t>(toy->state));
   toy->SeekPercent(0.5f);
   FuzzGame::Call(bm, "gameOverPrepared", 0);

@@ -3,6 +3,7 @@
 #include "rvn/lights/LampProviders.h"
 #include "rvn/mechanics/ManualAnimationController.h"
 #include "rvn/mechanics/MechanicsController.h"
+#include "rvn/mechanics/Resolver.h"
 #include "rvn/runtime/AnimationProviders.h"
 #include "rvn/runtime/VXTable.h"
 #include "table/AnimationPlayer.h"
@@ -251,7 +252,8 @@ void MechanicsBase::PostPostLoad() {
 }
 
 void RegisterMechanicsTypes() {
-  VXRegisterTypes<VXAnimation, MechanicsBaseBase, MechanicsBase, MechanicsBase8, MechanicsX, Mechanics,
-                  MechanicsControllerBase, MechanicsController, MechanicsController8,
-                  MechanicsControllerInterface, ManualAnimationController>();
+  VXRegisterTypes<Solution, SpecialSolution, VXAnimation, MechanicsBaseBase, MechanicsBase, MechanicsBase8,
+                  MechanicsX, Mechanics, SemiAbstractResolver_, AbstractResolver_, MechanicsControllerBase,
+                  MechanicsController, MechanicsController8, MechanicsControllerInterface,
+                  ManualAnimationController>();
 }

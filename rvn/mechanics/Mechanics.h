@@ -149,8 +149,9 @@ class Mechanics : public VXTargetClass<Mechanics, MechanicsBase> {
   static void DescribeType(VXTypeBuilder<Mechanics>& type);
 };
 
-// "Animation", "MechanicsBaseBase", "MechanicsBaseX", "MechanicsBase",
-// "MechanicsX", "Mechanics", "MechanicsControllerBase",
+// "Solution", "SpecialSolution", "Animation", "MechanicsBaseBase",
+// "MechanicsBaseX", "MechanicsBase", "MechanicsX", "Mechanics",
+// "SemiAbstractResolver_", "AbstractResolver_", "MechanicsControllerBase",
 // "MechanicsControllerX", "MechanicsController",
 // "MechanicsControllerInterface", "ManualAnimationController", in that order.
 void RegisterMechanicsTypes();
