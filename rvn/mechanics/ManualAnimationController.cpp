@@ -14,11 +14,6 @@ std::int32_t Narrow(std::int64_t s) {
   return static_cast<std::int32_t>(s);
 }
 
-bool HotseatSaveMode(VXEngine* engine) {
-  VXTable* table = dynamic_cast<VXTable*>(engine);
-  return table != nullptr && table->IsHotseatSaveMode();
-}
-
 }  // namespace
 
 void ManualAnimationController::DescribeType(VXTypeBuilder<ManualAnimationController>& type) {
@@ -70,7 +65,7 @@ void ManualAnimationController::OnplayClip(const std::int64_t& k) {
   if (!OwnerRuns()) return;
   Pos = kNoPos;
   mToy->SetSpeed(speed);
-  mToy->PlayClip(Narrow(k), 0.0f);
+  mToy->PlayClip(mToy->Clamp(k), 0.0f);
 }
 
 void ManualAnimationController::Onseek(const float& x) {
@@ -88,7 +83,7 @@ void ManualAnimationController::OnsetSpeed(const float& value) {
 void ManualAnimationController::OngotoState(const std::int64_t& k) {
   if (!OwnerRuns()) return;
   Pos = kNoPos;
-  mToy->GotoState(Narrow(k));
+  mToy->GotoState(mToy->Clamp(k));
 }
 
 void ManualAnimationController::OngotoBegin(const std::int64_t& k) {
@@ -103,8 +98,7 @@ void ManualAnimationController::Rewind(std::int64_t k, float blend) {
   mToy->SetSpeed(speed);
   // Clamped before it is written, so that the toy's state always names one
   // of its states.
-  const std::int32_t last = mToy->GetStateNum() - 1;
-  const std::int32_t s = k < 0 || last < 0 ? 0 : (k > last ? last : static_cast<std::int32_t>(k));
+  const std::int32_t s = mToy->Clamp(k);
   mToy->state = s;
   mToy->PlayClip(s, blend);
 }
@@ -118,26 +112,14 @@ void ManualAnimationController::Continue() {
   if (Pos >= 0.0f) {
     mToy->SeekPercent(Pos);
   } else {
-    mToy->GotoState(Narrow(SavedState));
+    mToy->GotoState(mToy->Clamp(SavedState));
   }
   mToy->SetSpeed(speed);
 }
 
 void ManualAnimationController::PreInitialize() {
-  mToy = dynamic_cast<MechanicsBase*>(Resource);
-  if (mToy == nullptr) {
-    VXTable* table = dynamic_cast<VXTable*>(GetEngine());
-    Jy::String reason;
-    if (Resource == nullptr) {
-      reason.format("the controller \"%n\" has no Resource", GetName());
-    } else {
-      reason.format("the controller \"%n\" names \"%n\", which is not a moving mechanics", GetName(),
-                    Resource->GetName());
-    }
-    if (table != nullptr) table->RefuseTable(reason);
-    return;
-  }
-  InitializeResources();
+  mToy = MechanicsBase::RequireMoving(this, Resource, "Resource");
+  if (mToy != nullptr) InitializeResources();
 }
 
 void ManualAnimationController::Initialize() {
@@ -154,7 +136,7 @@ void ManualAnimationController::Reset() {
 
 bool ManualAnimationController::IsPropertySerializable(const VXPropertyDesc& property) {
   if ((property.flags & VXPropertyDesc::kSaved) == 0) return false;
-  return !(mToy != nullptr && mToy->skipHotseat && HotseatSaveMode(GetEngine()));
+  return !(mToy != nullptr && mToy->skipHotseat && mToy->HotseatSaveMode());
 }
 
 // ---- "Animation" --------------------------------------------------------------

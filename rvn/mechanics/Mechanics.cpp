@@ -62,6 +62,21 @@ bool MechanicsBase::HotseatSaveMode() {
   return table != nullptr && table->IsHotseatSaveMode();
 }
 
+MechanicsBase* MechanicsBase::RequireMoving(VXTarget* user, MechanicsBaseBase* named, const char* property) {
+  auto* toy = dynamic_cast<MechanicsBase*>(named);
+  if (toy != nullptr) return toy;
+  Jy::String reason;
+  if (named == nullptr) {
+    reason.format("\"%n\" has no %n", user->GetName(), VXStr::Ref(property));
+  } else {
+    // An inert state holder has nothing to move.
+    reason.format("\"%n\" names \"%n\", which is not a moving mechanics", user->GetName(), named->GetName());
+  }
+  VXTable* table = dynamic_cast<VXTable*>(user->GetEngine());
+  if (table != nullptr) table->RefuseTable(reason);
+  return nullptr;
+}
+
 std::int32_t MechanicsBase::GetStateNum() { return GetSize() < kMaxStates ? GetSize() : kMaxStates; }
 
 std::int32_t MechanicsBase::Clamp(std::int64_t s) {

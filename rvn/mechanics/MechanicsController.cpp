@@ -6,17 +6,6 @@
 #include "vornix/stock/Arrays.h"
 #include "vornix/stock/WeightedChoice.h"
 
-namespace {
-
-// A state number as the toy takes it; the toy clamps it into its states.
-std::int32_t Narrow(std::int64_t s) {
-  if (s < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
-  if (s > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
-  return static_cast<std::int32_t>(s);
-}
-
-}  // namespace
-
 void MechanicsController::DescribeType(VXTypeBuilder<MechanicsController>& type) {
   type.Name("MechanicsControllerX").Sizes(2, 4, 8, 16, 32, 64, 128, 150);
   type.Property<&MechanicsController::Stack>(
@@ -73,7 +62,7 @@ void MechanicsController::OnenterState(const std::int64_t& requested) {
   }
   Next = kNone;
   mToy->SetSpeed(speed);
-  if (mToy->EnterState(Narrow(s))) {
+  if (mToy->EnterState(mToy->Clamp(s))) {
     EnableProcess();
   } else {
     DisableProcess();
@@ -87,8 +76,7 @@ void MechanicsController::Rewind(std::int64_t k, bool withBlend) {
   mToy->SetSpeed(speed);
   // Clamped before it is written, so that the toy's state always names one
   // of its states.
-  const std::int32_t last = mToy->GetStateNum() - 1;
-  const std::int32_t s = k < 0 || last < 0 ? 0 : (k > last ? last : static_cast<std::int32_t>(k));
+  const std::int32_t s = mToy->Clamp(k);
   mToy->state = s;
   float blend = 0.0f;
   if (withBlend) {
@@ -103,7 +91,7 @@ void MechanicsController::Rewind(std::int64_t k, bool withBlend) {
 
 void MechanicsController::OngotoState(const std::int64_t& s) {
   if (mToy == nullptr || !OwnerRuns()) return;
-  mToy->GotoState(Narrow(s));
+  mToy->GotoState(mToy->Clamp(s));
   Next = kNone;
   DisableProcess();
 }
@@ -172,7 +160,7 @@ void MechanicsController::Pause(bool) {
   if (mToy == nullptr) return;
   Paused_State = Next != kNone ? Next : mToy->state;
   Next = kNone;
-  if (pausedState >= 0) mToy->EnterState(Narrow(pausedState));
+  if (pausedState >= 0) mToy->EnterState(mToy->Clamp(pausedState));
 }
 
 void MechanicsController::Continue() {
@@ -186,21 +174,8 @@ void MechanicsController::Continue() {
 // ---- life cycle -------------------------------------------------------------------
 
 void MechanicsController::PreInitialize() {
-  mToy = dynamic_cast<MechanicsBase*>(Resource);
-  if (mToy == nullptr) {
-    VXTable* table = dynamic_cast<VXTable*>(GetEngine());
-    Jy::String reason;
-    if (Resource == nullptr) {
-      reason.format("the controller \"%n\" has no Resource", GetName());
-    } else {
-      // An inert state holder has nothing to move.
-      reason.format("the controller \"%n\" names \"%n\", which is not a moving mechanics", GetName(),
-                    Resource->GetName());
-    }
-    if (table != nullptr) table->RefuseTable(reason);
-    return;
-  }
-  InitializeResources();
+  mToy = MechanicsBase::RequireMoving(this, Resource, "Resource");
+  if (mToy != nullptr) InitializeResources();
 }
 
 void MechanicsController::Initialize() {
@@ -223,9 +198,7 @@ void MechanicsController::Reset() {
 
 bool MechanicsController::IsPropertySerializable(const VXPropertyDesc& property) {
   if ((property.flags & VXPropertyDesc::kSaved) == 0) return false;
-  VXTable* table = dynamic_cast<VXTable*>(GetEngine());
-  const bool hotseat = table != nullptr && table->IsHotseatSaveMode();
-  return !(hotseat && mToy != nullptr && mToy->skipHotseat);
+  return !(mToy != nullptr && mToy->skipHotseat && mToy->HotseatSaveMode());
 }
 
 bool MechanicsController::PostLoad() {
@@ -236,8 +209,7 @@ bool MechanicsController::PostLoad() {
     for (std::int32_t i = 0; i < kStackDepth; ++i) Stack[i] = Stack[i + drop];
     Stack.resize(kStackDepth);
   }
-  VXTable* table = dynamic_cast<VXTable*>(GetEngine());
-  return table != nullptr && table->IsHotseatSaveMode() && mToy != nullptr && !mToy->skipHotseat;
+  return mToy != nullptr && mToy->HotseatSaveMode() && !mToy->skipHotseat;
 }
 
 void MechanicsController::PostPostLoad() {

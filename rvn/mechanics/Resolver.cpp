@@ -202,24 +202,17 @@ void SemiAbstractResolver_::Check() {
 // ---- life cycle -------------------------------------------------------------------
 
 void SemiAbstractResolver_::PreInitialize() {
-  mToy = dynamic_cast<MechanicsBase*>(mechanics);
-  VXTable* table = dynamic_cast<VXTable*>(GetEngine());
-  Jy::String reason;
-  if (mechanics == nullptr) {
-    reason.format("the resolver \"%n\" has no mechanics", GetName());
-  } else if (mToy == nullptr) {
-    reason.format("the resolver \"%n\" names \"%n\", which is not a moving mechanics", GetName(),
-                  mechanics->GetName());
-  } else {
-    for (std::int32_t j = 0; j < Possibilities() && reason.length == 0; ++j) {
-      if (possibility_START_state[j] > kMaxPosition || possibility_END_state[j] > kMaxPosition)
-        reason.format("the resolver \"%n\" has a position of possibility %n past %n", GetName(), j,
-                      kMaxPosition);
-    }
+  mToy = MechanicsBase::RequireMoving(this, mechanics, "mechanics");
+  if (mToy == nullptr) return;
+  for (std::int32_t j = 0; j < Possibilities(); ++j) {
+    if (possibility_START_state[j] <= kMaxPosition && possibility_END_state[j] <= kMaxPosition) continue;
+    Jy::String reason;
+    reason.format("the resolver \"%n\" has a position of possibility %n past %n", GetName(), j, kMaxPosition);
+    mToy = nullptr;
+    VXTable* table = dynamic_cast<VXTable*>(GetEngine());
+    if (table != nullptr) table->RefuseTable(reason);
+    return;
   }
-  if (reason.length == 0) return;
-  mToy = nullptr;
-  if (table != nullptr) table->RefuseTable(reason);
 }
 
 void SemiAbstractResolver_::Initialize() {
@@ -257,7 +250,5 @@ void SemiAbstractResolver_::Reset() {
 
 bool SemiAbstractResolver_::IsPropertySerializable(const VXPropertyDesc& property) {
   if ((property.flags & VXPropertyDesc::kSaved) == 0) return false;
-  VXTable* table = dynamic_cast<VXTable*>(GetEngine());
-  const bool hotseat = table != nullptr && table->IsHotseatSaveMode();
-  return !(hotseat && mToy != nullptr && mToy->skipHotseat);
+  return !(mToy != nullptr && mToy->skipHotseat && mToy->HotseatSaveMode());
 }
