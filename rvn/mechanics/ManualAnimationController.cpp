@@ -1,7 +1,5 @@
 #include "rvn/mechanics/ManualAnimationController.h"
 
-#include <cmath>
-
 #include "rvn/runtime/AnimationProviders.h"
 #include "rvn/runtime/VXTable.h"
 #include "table/AnimationPlayer.h"

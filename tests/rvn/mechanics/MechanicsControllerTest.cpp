@@ -318,3 +318,27 @@ TEST(MechanicsControllerTest, ControllersWithoutAMovingToyAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MechanicsControllerTest, TheControllerTypesSizesAndTheReferenceToThem) {
+  Controlled g({"ix.controller = ctlx", "i8.controller = ctl", "iman.controller = man", "ctlx.Owner = mode",
+                "ctlx.Resource = toy", "man.Owner = mode", "man.Resource = toy"},
+               "Mechanics",
+               {{"ctlx", "MechanicsControllerX"},
+                {"man", "ManualAnimationController"},
+                {"ix", "MechanicsControllerInterface"},
+                {"i8", "MechanicsControllerInterface"},
+                {"iman", "MechanicsControllerInterface"}});
+  ASSERT_TRUE(g.t->Ok()) << g.t->error;
+  auto* ctlx = g.t->Get<MechanicsController>("ctlx");
+  EXPECT_EQ(dynamic_cast<MechanicsController8*>(g.ctl)->GetSize(), 8);
+  EXPECT_EQ(ctlx->GetSize(), 2);
+  EXPECT_GE(g.ctl->FindSlot(VXStr::Ref("enterState_7")), 0);
+  EXPECT_EQ(g.t->Get<MechanicsControllerInterface>("ix")->controller, ctlx);
+  EXPECT_EQ(g.t->Get<MechanicsControllerInterface>("i8")->controller, g.ctl);
+  // A manual controller is no mechanics controller.
+  EXPECT_EQ(g.t->Get<MechanicsControllerInterface>("iman")->controller, nullptr);
+}
+
+}  // namespace
