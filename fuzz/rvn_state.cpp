@@ -8,7 +8,8 @@
 // collider with its interface, a toy and the button over them, a contact
 // replicator, and the ball helpers (a speed keeper, a vacuum, a vapour trail,
 // ball-pair parameters, a spline attacher, a distance meter and a shadow
-// box). Any bytes load without
+// box), a controller with its interface, a manual animation controller and
+// an animation object. Any bytes load without
 // undefined behaviour (a state the game cannot hold is refused), the game
 // runs frames and drains on what was loaded, and the result saves a state
 // that loads back complete and saves the same bytes again.
@@ -46,7 +47,10 @@ const char kTable[] =
     "    \"WackySpeedKeeper\",\n    \"Porszivo\",\n    \"VapourTail\",\n    \"BallCollisionParameters\",\n"
     "    \"AttachBallToSpline\",\n    \"DistanceMeter\",\n    \"ShadowBox\",\n"
     "    \"VariTarget\",\n    \"VariTargetInterface\",\n    \"PointMagnet\",\n    \"PointMagnetInterface\",\n"
-    "    \"Diverter\",\n    \"DiverterInterface\",\n])\n"
+    "    \"Diverter\",\n    \"DiverterInterface\",\n"
+    "    \"MechanicsController\",\n    \"ManualAnimationController\",\n    "
+    "\"MechanicsControllerInterface\",\n"
+    "    \"Animation\",\n])\n"
     "bd = \"RvnFuzz\"\ndef build():\n"
     "physics = obj(0, \"Table.physics\")\nnudge = obj(1, \"Table.nudge\")\nscore = obj(2, \"Table.score\")\n"
     "bm = obj(3, \"Table.bm\")\nhouse = obj(4, \"Table.house\")\nlane = obj(4, \"Table.lane\")\n"
@@ -82,7 +86,10 @@ const char kTable[] =
     "vt = obj(43, \"Table.vt\")\nvi = obj(44, \"Table.vi\")\nmg = obj(45, \"Table.mg\")\n"
     "mi = obj(46, \"Table.mi\")\ndv = obj(47, \"Table.dv\")\ndi = obj(48, \"Table.di\")\n"
     "vt.geometry = \"varitarget\"\nvi.Owner = mode\nvi.Resource = vt\nmg.geometry = \"magnet\"\n"
-    "mi.Owner = mode\nmi.Resource = mg\ndv.geometry = \"diverter\"\ndi.Owner = mode\ndi.Resource = dv\n";
+    "mi.Owner = mode\nmi.Resource = mg\ndv.geometry = \"diverter\"\ndi.Owner = mode\ndi.Resource = dv\n"
+    "ctl = obj(49, \"Table.ctl\")\nman = obj(50, \"Table.man\")\nhandle = obj(51, \"Table.handle\")\n"
+    "anim = obj(52, \"Table.anim\")\nctl.Owner = mode\nctl.Resource = toy\n"
+    "man.Owner = mode\nman.Resource = toy\nhandle.controller = ctl\nanim.Animation = \"toy\"\n";
 
 void CallFloat(VXTarget* object, const char* slot, float value) {
   const std::int32_t i = object->FindSlot(VXStr::Ref(slot));
@@ -140,6 +147,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const char* object : {"vi", "mi", "di"})
     FuzzGame::Call(table->FindObjectByShortID(VXStr::Ref(object)), "setOn", 0);
   FuzzGame::Call(table->FindObjectByShortID(VXStr::Ref("di")), "side0_Block", 0);
+  VXTarget* ctl = table->FindObjectByShortID(VXStr::Ref("ctl"));
+  VXTarget* man = table->FindObjectByShortID(VXStr::Ref("man"));
+  VXTarget* handle = table->FindObjectByShortID(VXStr::Ref("handle"));
+  for (int step = 0; step < 4; ++step) {
+    FuzzGame::Call(ctl, step % 2 == 0 ? "pushState" : "popState", 0);
+    FuzzGame::Call(ctl, "enterState", step);
+    FuzzGame::Call(ctl, "rewind_withBlend", step - 1);
+    FuzzGame::Call(handle, "getAnimationStatus", 0);
+    CallFloat(man, "seek", 0.5f * static_cast<float>(step - 1));
+    table->Process(0.25f);
+  }
   toy->GotoBegin(static_cast<std::int32_t>(toy->state));
   toy->SeekPercent(0.5f);
   FuzzGame::Call(bm, "gameOverPrepared", 0);

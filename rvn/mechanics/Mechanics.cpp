@@ -1,6 +1,9 @@
 #include "rvn/mechanics/Mechanics.h"
 
 #include "rvn/lights/LampProviders.h"
+#include "rvn/mechanics/ManualAnimationController.h"
+#include "rvn/mechanics/MechanicsController.h"
+#include "rvn/mechanics/Resolver.h"
 #include "rvn/runtime/AnimationProviders.h"
 #include "rvn/runtime/VXTable.h"
 #include "table/AnimationPlayer.h"
@@ -57,6 +60,21 @@ VXTable* MechanicsBase::Table() { return dynamic_cast<VXTable*>(GetEngine()); }
 bool MechanicsBase::HotseatSaveMode() {
   VXTable* table = Table();
   return table != nullptr && table->IsHotseatSaveMode();
+}
+
+MechanicsBase* MechanicsBase::RequireMoving(VXTarget* user, MechanicsBaseBase* named, const char* property) {
+  auto* toy = dynamic_cast<MechanicsBase*>(named);
+  if (toy != nullptr) return toy;
+  Jy::String reason;
+  if (named == nullptr) {
+    reason.format("\"%n\" has no %n", user->GetName(), VXStr::Ref(property));
+  } else {
+    // An inert state holder has nothing to move.
+    reason.format("\"%n\" names \"%n\", which is not a moving mechanics", user->GetName(), named->GetName());
+  }
+  VXTable* table = dynamic_cast<VXTable*>(user->GetEngine());
+  if (table != nullptr) table->RefuseTable(reason);
+  return nullptr;
 }
 
 std::int32_t MechanicsBase::GetStateNum() { return GetSize() < kMaxStates ? GetSize() : kMaxStates; }
@@ -249,5 +267,8 @@ void MechanicsBase::PostPostLoad() {
 }
 
 void RegisterMechanicsTypes() {
-  VXRegisterTypes<MechanicsBaseBase, MechanicsBase, MechanicsBase8, MechanicsX, Mechanics>();
+  VXRegisterTypes<Solution, SpecialSolution, VXAnimation, MechanicsBaseBase, MechanicsBase, MechanicsBase8,
+                  MechanicsX, Mechanics, SemiAbstractResolver_, AbstractResolver_, MechanicsControllerBase,
+                  MechanicsController, MechanicsController8, MechanicsControllerInterface,
+                  ManualAnimationController>();
 }

@@ -103,6 +103,13 @@ class MechanicsBase : public VXTargetClass<MechanicsBase, MechanicsBaseBase>,
   AnimationPlayer* GetPlayer() const { return mPlayer; }
   // The state's clip in the animation, -1 for none or a state out of range.
   std::int32_t ClipOf(std::int64_t s) const;
+  // A state number taken into the toy's states.
+  std::int32_t Clamp(std::int64_t s);
+  // The running table exchanges hot-seat states now.
+  bool HotseatSaveMode();
+  // What names a toy (a controller, a resolver) refuses the table when the
+  // toy is unset or does not move; answers the moving toy.
+  static MechanicsBase* RequireMoving(VXTarget* user, MechanicsBaseBase* named, const char* property);
 
   // ---- life cycle
   void AddToLoadRepository() override;
@@ -121,9 +128,7 @@ class MechanicsBase : public VXTargetClass<MechanicsBase, MechanicsBaseBase>,
   VXTarget* GetVXTarget() override { return this; }
 
  private:
-  std::int32_t Clamp(std::int64_t s);
   VXTable* Table();
-  bool HotseatSaveMode();
   void OnEnableProcess() { EnableProcess(); }
   void OnDisableProcess() { DisableProcess(); }
 
@@ -149,6 +154,9 @@ class Mechanics : public VXTargetClass<Mechanics, MechanicsBase> {
   static void DescribeType(VXTypeBuilder<Mechanics>& type);
 };
 
-// "MechanicsBaseBase", "MechanicsBaseX", "MechanicsBase", "MechanicsX",
-// "Mechanics", in that order.
+// "Solution", "SpecialSolution", "Animation", "MechanicsBaseBase",
+// "MechanicsBaseX", "MechanicsBase", "MechanicsX", "Mechanics",
+// "SemiAbstractResolver_", "AbstractResolver_", "MechanicsControllerBase",
+// "MechanicsControllerX", "MechanicsController",
+// "MechanicsControllerInterface", "ManualAnimationController", in that order.
 void RegisterMechanicsTypes();
