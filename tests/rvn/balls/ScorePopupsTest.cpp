@@ -40,7 +40,11 @@ class ScorePopups : public ::testing::Test {
 
   // Balls 0 .. n-1 on the table, the others captured.
   static void OnTable(DemoGame& g, std::int32_t n) {
-    for (std::int64_t i = 0; i < g.table->GetBallCount(); ++i) g.table->GetBall(i)->Captured = i >= n;
+    for (std::int64_t i = 0; i < g.table->GetBallCount(); ++i) {
+      VXBall* ball = g.table->GetBall(i);
+      ASSERT_NE(ball, nullptr);
+      ball->Captured = i >= n;
+    }
   }
   static std::vector<Popup> Popups(DemoGame& g) {
     std::vector<Popup> popups;
