@@ -482,15 +482,10 @@ TEST_F(TableGameState, TheViewShowsThePlungerLaneThenFollowsTheBallUpTheTable) {
   const auto node = [&host](const char* name) {
     return &static_cast<Jy::Fp::PerspectiveCamera&>(host.tableModel.getSpaceByName(Jy::PureString(name)));
   };
-  g.Frames(2);
-  EXPECT_EQ(host.cameraMode, Table::cameraSingleBall) << "no ball in the house yet";
+  // The game's first ball waits in the ball house for the plunger.
+  g.Frames(12);
   Physics::Ball& ball = *g.Table().GetBall(0)->GetPhysicsBall();
-  ball.physicsOn = true;
-  ball.captured = false;
-  ball.position = Jy::Point3_float(0.5025f, 0.0135f, 0.925f);
-  ball.velocity = Jy::Vector3_float(0.0f, 0.0f, 0.0f);
-  g.Frames(10);
-  ASSERT_EQ(host.cameraMode, Table::cameraFixed);
+  ASSERT_EQ(host.cameraMode, Table::cameraFixed) << "ball at z " << ball.position.z;
   EXPECT_EQ(host.fixedCamera[0], node("camera_lane"));
 
   // Shot up the lane as the plunger does.
