@@ -34,7 +34,7 @@ void VXPointMagnet::InitializeGeometry() {
   body->positionFactor = 0.5f;
   body->ballMask = 0xFFFFFFFFu;
   if (!host->add(Jy::PureString(geometry.data, geometry.length), *body)) {
-    RefuseNaming(table, "the magnet \"%n\" has no node \"%n\" in the table model", this, geometry);
+    RefuseObject(table, "the magnet \"%n\" has no node \"%n\" in the table model", this, geometry);
     return;
   }
   body->strength = 0.0f;
@@ -98,7 +98,7 @@ void PointMagnetInterface::PreInitialize() {
   InitializeResources();
   const char* missing = GetCachedOwner() == nullptr ? "Owner" : (Resource == nullptr ? "Resource" : nullptr);
   if (missing != nullptr) {
-    RefuseNaming(dynamic_cast<VXTable*>(GetEngine()), "the magnet interface \"%n\" has no \"%n\"", this,
+    RefuseObject(dynamic_cast<VXTable*>(GetEngine()), "the magnet interface \"%n\" has no \"%n\"", this,
                  VXStr::Ref(missing));
   }
 }

@@ -7,13 +7,6 @@
 #include "rvn/runtime/VXTable.h"
 #include "table/PlayTable.h"
 
-void RefuseNaming(VXTable* table, const char* pattern, VXTarget* object, const VXStr& what) {
-  if (table == nullptr) return;
-  Jy::String reason;
-  reason.format(pattern, object->GetName(), what);
-  table->RefuseTable(reason);
-}
-
 // ---- interfaces -------------------------------------------------------------
 
 void SBInterfaceBase::DescribeType(VXTypeBuilder<SBInterfaceBase>& type) {
@@ -49,7 +42,7 @@ void SBInterfaceBase::PreInitialize() {
   const char* missing =
       GetResourceObject() == nullptr ? "Resource" : (GetCachedOwner() == nullptr ? "Owner" : nullptr);
   if (missing != nullptr) {
-    RefuseNaming(KickerCallbacks::TableOf(this), "the interface \"%n\" has no %n", this, VXStr::Ref(missing));
+    RefuseObject(KickerCallbacks::TableOf(this), "the interface \"%n\" has no %n", this, VXStr::Ref(missing));
     return;
   }
   VXResourceInterfaceRo::PreInitialize();
@@ -133,12 +126,12 @@ void KickerCallbacks::AddPlayer(VXTable* table, VXTarget* owner, const VXStr& an
 
 bool KickerCallbacks::FindClip(VXTable* table, VXTarget* owner, const VXStr& animation, const VXStr& clip) {
   if (mPlayer == nullptr || mPlayer->animation == nullptr) {
-    RefuseNaming(table, "the kicker \"%n\" has no animation \"%n\"", owner, animation);
+    RefuseObject(table, "the kicker \"%n\" has no animation \"%n\"", owner, animation);
     return false;
   }
   mClip = mPlayer->animation->findClipIndexByName(Jy::PureString(clip.data, clip.length));
   if (mClip < 0) {
-    RefuseNaming(table, "the kicker \"%n\" has no clip \"%n\" in its animation", owner, clip);
+    RefuseObject(table, "the kicker \"%n\" has no clip \"%n\" in its animation", owner, clip);
     return false;
   }
   return true;
@@ -149,7 +142,7 @@ bool AddKickerBody(VXTable* table, VXTarget* owner, const VXStr& node, Physics::
   if (host == nullptr || !table->IsLoaded()) return false;
   owner->DuplicateCheck(node);
   if (host->add(Jy::PureString(node.data, node.length), body)) return true;
-  RefuseNaming(table, "the kicker \"%n\" has no node \"%n\" in the table model", owner, node);
+  RefuseObject(table, "the kicker \"%n\" has no node \"%n\" in the table model", owner, node);
   return false;
 }
 

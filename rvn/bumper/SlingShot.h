@@ -169,10 +169,6 @@ class SlingShotInterface : public VXTargetClass<SlingShotInterface, SBInterfaceB
   VXTarget* GetResourceObject() const override { return Resource; }
 };
 
-// Refuses the running table (null: none) with the pattern's reason: the
-// object's name, then what it lacks.
-void RefuseNaming(VXTable* table, const char* pattern, VXTarget* object, const VXStr& what);
-
 // The host table's physics body factory for the kickers: registers the body
 // under the node name, refusing the table (naming the object) for a node
 // the model lacks. False without a host or after a refusal.

@@ -28,7 +28,7 @@ void VXVariTarget::InitializeGeometry() {
   if (host == nullptr) return;
   auto body = std::make_unique<Physics::VariTarget>();
   if (!host->add(Jy::PureString(geometry.data, geometry.length), *body)) {
-    RefuseNaming(table, "the variable target \"%n\" has no node \"%n\" in the table model", this, geometry);
+    RefuseObject(table, "the variable target \"%n\" has no node \"%n\" in the table model", this, geometry);
     return;
   }
   body->strength = strength;
@@ -76,7 +76,7 @@ void VariTargetInterface::PreInitialize() {
   InitializeResources();
   const char* missing = GetCachedOwner() == nullptr ? "Owner" : (Resource == nullptr ? "Resource" : nullptr);
   if (missing != nullptr) {
-    RefuseNaming(dynamic_cast<VXTable*>(GetEngine()), "the variable target interface \"%n\" has no \"%n\"",
+    RefuseObject(dynamic_cast<VXTable*>(GetEngine()), "the variable target interface \"%n\" has no \"%n\"",
                  this, VXStr::Ref(missing));
   }
 }

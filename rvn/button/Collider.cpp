@@ -4,14 +4,6 @@
 #include "rvn/runtime/VXTable.h"
 #include "table/PlayTable.h"
 
-void RefuseObject(VXTarget* object, const char* pattern, const VXStr& what) {
-  VXTable* table = dynamic_cast<VXTable*>(object->GetEngine());
-  if (table == nullptr) return;
-  Jy::String reason;
-  reason.format(pattern, object->GetName(), what);
-  table->RefuseTable(reason);
-}
-
 // ---- the collider -------------------------------------------------------------
 
 void VXCollider::DescribeType(VXTypeBuilder<VXCollider>& type) {

@@ -99,7 +99,3 @@ class ColliderInterface : public VXTargetClass<ColliderInterface, StateHolder>,
 
   ContactReduction mReduction;
 };
-
-// Refuses the object's table with the pattern's two %n: the object's name
-// and `what`. Nothing without a running table.
-void RefuseObject(VXTarget* object, const char* pattern, const VXStr& what);

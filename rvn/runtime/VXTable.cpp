@@ -805,3 +805,14 @@ Jy::String VXTable::LanguageCode(bool english) {
   Jy::Utf8Util::encode(text.data, text.length, reinterpret_cast<std::uint8_t*>(code.writableData()), bytes);
   return code;
 }
+
+void RefuseObject(VXTable* table, const char* pattern, VXTarget* object, const VXStr& what) {
+  if (table == nullptr) return;
+  Jy::String reason;
+  reason.format(pattern, object->GetName(), what);
+  table->RefuseTable(reason);
+}
+
+void RefuseObject(VXTarget* object, const char* pattern, const VXStr& what) {
+  RefuseObject(dynamic_cast<VXTable*>(object->GetEngine()), pattern, object, what);
+}

@@ -649,3 +649,9 @@ class VXTable : public VXEngine,
   TableCameraHost* mCameraHost = nullptr;
   std::unique_ptr<TableCameraHost> mHostViews;
 };
+
+// Refuses the running table with `pattern` formatted with the object's name
+// and `what` ("the kicker \"%n\" has no node \"%n\""); nothing without a
+// table. The second form finds the table through the object's engine.
+void RefuseObject(VXTable* table, const char* pattern, VXTarget* object, const VXStr& what);
+void RefuseObject(VXTarget* object, const char* pattern, const VXStr& what);

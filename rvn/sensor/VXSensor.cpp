@@ -20,10 +20,7 @@ PlayTable* Host(VXTarget& sensor) {
 }
 
 void RefuseMissingNode(VXTarget& sensor, const VXStr& node) {
-  auto* table = dynamic_cast<VXTable*>(sensor.GetEngine());
-  Jy::String reason;
-  reason.format("the sensor \"%n\" has no node \"%n\" in the table model", sensor.GetName(), node);
-  if (table != nullptr) table->RefuseTable(reason);
+  RefuseObject(&sensor, "the sensor \"%n\" has no node \"%n\" in the table model", node);
 }
 
 }  // namespace

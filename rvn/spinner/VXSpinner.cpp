@@ -9,14 +9,7 @@
 
 namespace {
 
-// Refuses the table (when it is a running table) with the reason.
-void Refuse(VXTarget& object, const char* what, const VXStr& detail) {
-  auto* table = dynamic_cast<VXTable*>(object.GetEngine());
-  if (table == nullptr) return;
-  Jy::String reason;
-  reason.format(what, object.GetName(), detail);
-  table->RefuseTable(reason);
-}
+void Refuse(VXTarget& object, const char* what, const VXStr& detail) { RefuseObject(&object, what, detail); }
 
 }  // namespace
 
