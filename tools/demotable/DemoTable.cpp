@@ -611,7 +611,7 @@ void addCameraScript(std::vector<std::pair<std::string, std::string>>& objects,
   singleBall("cam_close", 1, "camera_close_low", "camera_close_high");
   lines.insert(lines.end(),
                {"cm.FixedCamera = \"camera_multi\"", "laneView.Camera = \"camera_lane\"",
-                "house.processEnabled = True", "house.connect(\"entered\", laneView, \"activate\")",
+                "house.connect(\"entered\", laneView, \"activate\")",
                 "house.connect(\"leaved\", laneView, \"restore\")"});
 }
 
