@@ -112,5 +112,8 @@ bool AnimatedSpring::loadState(Physics::Scene&, Physics::StateReader& in) {
   springSpeed = values[4];
   fallSpeed = values[5];
   actualize();
+  // The world puts every body's pose back on its node after a load: the
+  // pose must be the loaded position's, not the one before.
+  if (node != nullptr) setMatrixAccordingToTransformable_();
   return true;
 }

@@ -329,6 +329,8 @@ bool VXTable::InitializeTable(Jy::UploadRepository* uploads) {
     GetCameraHost().SetFixedCameraMode(Jy::PureString("camera"), true);
   if (mPermanentBuffer.Get() != nullptr) mPermanentStorage.Load(mPermanentBuffer);
   PostInitialize();
+  // An object found its model's bindings wanting.
+  if (!mLoaded) return false;
   if (physicsDescriptor != nullptr) {
     if (host != nullptr && !physicsDescriptor->InitPhysics(*host)) {
       return Refuse(host->loadError() != nullptr ? host->loadError() : "the gravity node is missing");

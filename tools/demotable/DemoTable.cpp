@@ -255,6 +255,19 @@ void addDiverter(Node& root) {
 // A point magnet's centre, at ball height left of the bumper.
 void addMagnet(Node& root) { add(root, Node{}, "magnet").local = at(0.15f, 0.0135f, 0.2f); }
 
+// An animated spring in the top left corner, out of the ball's way: the
+// block "spring" (its face at its local x = 0) stands in the frame
+// "spring_base", whose X axis points up the table, so the animation that
+// moves the spring's local x pulls it back towards the player, and its fall
+// throws a ball resting on its face ("spring_rest") up the table.
+void addSpring(Node& root) {
+  Node& base = add(root, Node{}, "spring_base");
+  base.local = frame({0, 0, -1}, {0, 1, 0}, {1, 0, 0}, {springX, 0.0f, springFace});
+  add(base, Node::mesh(2), "spring").appBlock =
+      boxBlock({-0.01f, 0, -0.012f}, {0, 0.03f, 0.012f}, wallMaterial);
+  add(root, Node{}, "spring_rest").local = at(springX, 0.0135f, springFace - 0.0135f);
+}
+
 }  // namespace
 
 JyTool::ModelFile tableModel(const TableOptions& options) {
@@ -402,6 +415,7 @@ JyTool::ModelFile tableModel(const TableOptions& options) {
   addVariTarget(root);
   addDiverter(root);
   addMagnet(root);
+  addSpring(root);
   return m;
 }
 
@@ -520,6 +534,16 @@ JyaWriter::Animation toyPositionsAnimation() {
   a.clips.push_back({"pos2", 20, 30});
   a.nodes.push_back(JyaWriter::Node::byName(JyaWriter::categorySpace, "toy", 16,
                                             JyaWriter::linearFloat({{0, 0}, {30, 1}})));
+  return a;
+}
+
+JyaWriter::Animation springAnimation() {
+  JyaWriter::Animation a;
+  a.length = 30;
+  a.rate = 30;
+  a.clips.push_back({"pull", 0, 30});
+  a.nodes.push_back(JyaWriter::Node::byName(JyaWriter::categorySpace, "spring", 0,
+                                            JyaWriter::linearFloat({{0, 0}, {30, -springPullBack}})));
   return a;
 }
 
@@ -770,6 +794,7 @@ bool writeDemoTable(const std::string& folder, std::string& error) {
          writeFile(gfx / "bumper_2.jya", JyaWriter::write(kickerAnimation("bumper_2")), error) &&
          writeFile(gfx / "droptarget.jya", JyaWriter::write(dropTargetAnimation()), error) &&
          writeFile(gfx / "toy_positions.jya", JyaWriter::write(toyPositionsAnimation()), error) &&
+         writeFile(gfx / "spring.jya", JyaWriter::write(springAnimation()), error) &&
          writeFile(gfx / "challenge_arrow.jym", JyTool::writeModel(challengeArrowModel()), error) &&
          writeFile(gfx / "challenge_arrow_loop.jya", JyaWriter::write(challengeArrowLoop()), error) &&
          writeFile(gfx / "challenge_arrow_progress.jya", JyaWriter::write(challengeArrowProgress()), error) &&

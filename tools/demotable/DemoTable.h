@@ -34,6 +34,12 @@ inline constexpr float slingHalfLength = 0.05f;
 inline constexpr float dropTargetLeft = 0.06f;
 inline constexpr float dropTargetRight = 0.10f;
 inline constexpr float dropTargetFace = 0.555f;
+// The animated spring: its face across the table at z = springFace about
+// x = springX, facing up the table; its animation pulls it back (towards
+// the player) by springPullBack at the animation's end.
+inline constexpr float springX = 0.03f;
+inline constexpr float springFace = 0.12f;
+inline constexpr float springPullBack = 0.03f;
 
 struct TableOptions {
   // Surfaces of the lamps' shared mesh on the playfield (1 or 2; any other
@@ -68,6 +74,8 @@ struct TableOptions {
 // overview "camera_multi" and the plunger lane's "camera_lane".
 // The ball helpers' nodes: "vacuum_tail" and "vacuum_head" (a vacuum up
 // the middle of the playfield) and "ramp_shadow" (a shadow height, 5 cm).
+// The animated spring "spring" in its frame "spring_base" and the place of
+// a ball resting on it, "spring_rest".
 JyTool::ModelFile tableModel(const TableOptions& options = {});
 
 // ball.jym: "ball", "shadow", "center" and `emitters` particle emitters.
@@ -106,6 +114,10 @@ JyaWriter::Animation dropTargetAnimation();
 // clip each: "pos0" (0-10), "pos1" (10-20), "pos2" (20-30), at 30 frames
 // per second.
 JyaWriter::Animation toyPositionsAnimation();
+// spring.jya: the node "spring" pulled back from its rest (frame 0) by
+// springPullBack (frame 30) along its local X, one clip "pull" over it all,
+// at 30 frames per second.
+JyaWriter::Animation springAnimation();
 
 JyTool::ModelFile challengeArrowModel();
 // challenge_arrow_loop.jya: the clip "loop" (0-30) fading "arrow" in and out;
@@ -151,7 +163,7 @@ bool writeCommonTrophyArchive(std::vector<std::uint8_t>& out, std::string& error
 
 // Writes the demo table below `folder`: table/gfx/ (table.jym, ball.jym,
 // score.jym, its own trophy.jym of two trophies and one icon, trophy.jya,
-// toy.jya, t0.jyt, the challenge marker and its two clips),
+// toy.jya, spring.jya, t0.jyt, the challenge marker and its two clips),
 // table/meta/table.cfg, table/game/VX/skeleton_00.py (the game with one ball
 // and the playfield) and data/gui.jyp (three
 // trophies, two icons). The folders must exist or be creatable. False with the

@@ -15,6 +15,7 @@
 #include "rvn/lights/LampTypes.h"
 #include "rvn/lights/Lamps.h"
 #include "rvn/mechanics/Mechanics.h"
+#include "rvn/mechanics/VXAnimatedSpring.h"
 #include "tests/rvn/MechanismsTable.h"
 #include "vornix/VXStrPort.h"
 
@@ -53,6 +54,7 @@ inline void RegisterToyTypes() {
   MechanismsTest::RegisterAll();
   RegisterLampTypes();
   RegisterMechanicsTypes();
+  RegisterAnimatedSpringTypes();
   RegisterButtonTypes();
   VXRegisterTypes<ToyRec>();
 }
