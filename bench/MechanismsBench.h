@@ -15,6 +15,7 @@
 #include "rvn/diverter/VXDiverter.h"
 #include "rvn/lights/LampTypes.h"
 #include "rvn/mechanics/Mechanics.h"
+#include "rvn/mechanics/VXAnimatedSpring.h"
 #include "tests/rvn/MechanismsTable.h"
 
 namespace MechanismsBench {
@@ -32,6 +33,7 @@ inline std::unique_ptr<MechanismsTest::Table> MakeTable(
     Jy::Log::update();
     RegisterLampTypes();
     RegisterMechanicsTypes();
+    RegisterAnimatedSpringTypes();
     RegisterButtonTypes();
     RegisterDiverterTypes();
     return true;

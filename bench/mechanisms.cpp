@@ -153,6 +153,17 @@ void ThrowAtDiverter(Table& t, int frame) {
   }
 }
 
+void ThrowAtSpring(Table& t, int frame) {
+  // The spring is pulled back every 30 frames and let go in the next; the
+  // first ball rolls onto its face, the others in a column behind it.
+  if (frame % 30 == 0) t.Call<float>("spring", "setTargetPosition", 1.0f);
+  if (frame % 30 == 1) t.Call<float>("spring", "setTargetPosition", 0.0f);
+  for (int i = 0; i < kBalls; ++i) {
+    const float z = DemoTable::springFace - kR - 0.002f - 0.03f * static_cast<float>(i);
+    t.Put(i, {DemoTable::springX, kR, z}, {0, 0, 1.0f});
+  }
+}
+
 const std::vector<Kind>& Kinds() {
   static const std::vector<Kind> kinds = {
       {"bare", {}, {}, {}, [](Table& t, int) { ThrowAtRing(t, kBumper); }},
@@ -216,6 +227,11 @@ const std::vector<Kind>& Kinds() {
        [](Table& t, int) {
          ThrowAtRing(t, {0.15f, 0.2f, 0.06f});
        }},
+      {"animated spring",
+       {{"anim", "Animation"}, {"spring", "AnimatedSpring"}},
+       {"anim.Animation = \"spring\"", "spring.geometry = \"spring\"", "spring.mecha = anim"},
+       {},
+       ThrowAtSpring},
   };
   return kinds;
 }
@@ -247,7 +263,7 @@ void BM_Frame(benchmark::State& state) {
   if (col != nullptr) state.counters["contacts"] = static_cast<double>(contacts) / frame;
 }
 
-BENCHMARK(BM_Frame)->DenseRange(0, 8)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Frame)->DenseRange(0, 9)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

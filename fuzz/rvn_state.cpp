@@ -8,8 +8,9 @@
 // collider with its interface, a toy and the button over them, a contact
 // replicator, and the ball helpers (a speed keeper, a vacuum, a vapour trail,
 // ball-pair parameters, a spline attacher, a distance meter and a shadow
-// box), a controller with its interface, a manual animation controller and
-// an animation object. Any bytes load without
+// box), a controller with its interface, a manual animation controller,
+// an animation object, a resolver with a special solution and an animated
+// spring. Any bytes load without
 // undefined behaviour (a state the game cannot hold is refused), the game
 // runs frames and drains on what was loaded, and the result saves a state
 // that loads back complete and saves the same bytes again.
@@ -25,6 +26,7 @@
 #include "rvn/button/Button.h"
 #include "rvn/diverter/VXDiverter.h"
 #include "rvn/mechanics/Mechanics.h"
+#include "rvn/mechanics/VXAnimatedSpring.h"
 #include "rvn/runtime/VXTable.h"
 #include "tests/support/SkeletonTypes.h"
 #include "vornix/DataBufferIOHandler.h"
@@ -50,7 +52,7 @@ const char kTable[] =
     "    \"Diverter\",\n    \"DiverterInterface\",\n"
     "    \"MechanicsController\",\n    \"ManualAnimationController\",\n    "
     "\"MechanicsControllerInterface\",\n"
-    "    \"Animation\",\n])\n"
+    "    \"Animation\",\n    \"AbstractResolver_\",\n    \"SpecialSolution\",\n    \"AnimatedSpring\",\n])\n"
     "bd = \"RvnFuzz\"\ndef build():\n"
     "physics = obj(0, \"Table.physics\")\nnudge = obj(1, \"Table.nudge\")\nscore = obj(2, \"Table.score\")\n"
     "bm = obj(3, \"Table.bm\")\nhouse = obj(4, \"Table.house\")\nlane = obj(4, \"Table.lane\")\n"
@@ -89,7 +91,12 @@ const char kTable[] =
     "mi.Owner = mode\nmi.Resource = mg\ndv.geometry = \"diverter\"\ndi.Owner = mode\ndi.Resource = dv\n"
     "ctl = obj(49, \"Table.ctl\")\nman = obj(50, \"Table.man\")\nhandle = obj(51, \"Table.handle\")\n"
     "anim = obj(52, \"Table.anim\")\nctl.Owner = mode\nctl.Resource = toy\n"
-    "man.Owner = mode\nman.Resource = toy\nhandle.controller = ctl\nanim.Animation = \"toy\"\n";
+    "man.Owner = mode\nman.Resource = toy\nhandle.controller = ctl\nanim.Animation = \"toy\"\n"
+    "res = obj(53, \"Table.res\")\nsol = obj(54, \"Table.sol\")\nspring = obj(55, \"Table.spring\")\n"
+    "res.mechanics = toy\nres.specialSolution = sol\nsol.solutionSelector = toy\n"
+    "res.possibility_START_state0 = 0\nres.possibility_END_state0 = 1\n"
+    "res.possibility_START_state1 = 1\nres.possibility_END_state1 = 0\n"
+    "spring.geometry = \"spring\"\nspring.mecha = anim\n";
 
 void CallFloat(VXTarget* object, const char* slot, float value) {
   const std::int32_t i = object->FindSlot(VXStr::Ref(slot));
@@ -107,6 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static FuzzGame::KeyHost host;
     VXInterface::m_Instance = &host;
     RegisterMechanicsTypes();
+    RegisterAnimatedSpringTypes();
     RegisterButtonTypes();
     RegisterBallHelperTypes();
     RegisterDiverterTypes();
@@ -150,12 +158,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   VXTarget* ctl = table->FindObjectByShortID(VXStr::Ref("ctl"));
   VXTarget* man = table->FindObjectByShortID(VXStr::Ref("man"));
   VXTarget* handle = table->FindObjectByShortID(VXStr::Ref("handle"));
+  VXTarget* res = table->FindObjectByShortID(VXStr::Ref("res"));
+  VXTarget* spring = table->FindObjectByShortID(VXStr::Ref("spring"));
   for (int step = 0; step < 4; ++step) {
     FuzzGame::Call(ctl, step % 2 == 0 ? "pushState" : "popState", 0);
     FuzzGame::Call(ctl, "enterState", step);
     FuzzGame::Call(ctl, "rewind_withBlend", step - 1);
     FuzzGame::Call(handle, "getAnimationStatus", 0);
     CallFloat(man, "seek", 0.5f * static_cast<float>(step - 1));
+    FuzzGame::Call(res, step % 2 == 0 ? "enterState" : "playClip", step - 1);
+    CallFloat(spring, "setTargetPosition", 0.5f * static_cast<float>(step % 3));
     table->Process(0.25f);
   }
   toy->GotoBegin(static_cast<std::int32_t>(toy->state));
