@@ -141,6 +141,8 @@ TEST_F(AnimatedSpringTest, TheStateIsSixBigEndianNumbersAndShowsTheLoadedPositio
   EXPECT_EQ(restored.fallSpeed, spring.fallSpeed);
   EXPECT_EQ(restored.targetPosition, 0.25f);
   EXPECT_NEAR(plunger->localMatrix.m[12], spring.position, 1e-5f);
+  // The body's own pose too: the world writes it back onto the node.
+  EXPECT_NEAR(restored.translation().x, spring.position, 1e-5f);
   EXPECT_FLOAT_EQ(player.time(), spring.position * 3.0f);
   EXPECT_EQ(player.currentClip, -1);
 
