@@ -55,7 +55,8 @@ struct Sprung {
   // The spring node's offset along its own X axis (0 at rest, -3 cm fully
   // back).
   float Shown() {
-    return static_cast<Jy::Fp::Transformable&>(t->Host().tableModel.getSpaceByName(Jy::PureString("spring"))).localMatrix.m[12];
+    return static_cast<Jy::Fp::Transformable&>(t->Host().tableModel.getSpaceByName(Jy::PureString("spring")))
+        .localMatrix.m[12];
   }
 };
 

@@ -49,7 +49,9 @@ std::vector<Row> Family() {
       {MechanicsController::GetDescStatic(), "MechanicsControllerX", "MechanicsControllerBase", full},
       {MechanicsController8::GetDescStatic(), "MechanicsController", "MechanicsControllerX", {8}},
       {MechanicsControllerInterface::GetDescStatic(), "MechanicsControllerInterface", "", {}},
-      {ManualAnimationController::GetDescStatic(), "ManualAnimationController", "ResourceInterface",
+      {ManualAnimationController::GetDescStatic(),
+       "ManualAnimationController",
+       "ResourceInterface",
        {2, 4, 8, 16, 32, 64}},
   };
 }

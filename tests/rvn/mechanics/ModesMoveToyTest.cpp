@@ -29,8 +29,8 @@ TEST(ModesMoveToyTest, TheHigherModeTakesTheToyAndTheLowerOneFinishesItsRouteWhi
   // Positions 0 - 1 - 2 in a row; the toy's states are the moves between
   // them (0: 0 -> 1, 1: 1 -> 2, 2: 2 -> 1, 3: 1 -> 0) and it starts at 0.
   std::vector<std::pair<std::string, std::string>> objects = {
-      {"toy", "Mechanics"},          {"low", "ResourceOwner"},   {"ctl", "MechanicsController"},
-      {"res", "AbstractResolver_8"}, {"high", "ResourceOwner"},  {"ctl_high", "MechanicsController"},
+      {"toy", "Mechanics"},          {"low", "ResourceOwner"},    {"ctl", "MechanicsController"},
+      {"res", "AbstractResolver_8"}, {"high", "ResourceOwner"},   {"ctl_high", "MechanicsController"},
       {"anim", "Animation"},         {"spring", "AnimatedSpring"}};
   std::vector<std::string> lines = {"toy.Animation = \"toy_positions\"",
                                     "toy.clip0 = \"pos1\"",
@@ -105,8 +105,8 @@ TEST(ModesMoveToyTest, TheHigherModeTakesTheToyAndTheLowerOneFinishesItsRouteWhi
   // finishes the route to position 2.
   t.Call("high", "deactivate");
   run(3 * kClipFrames);
-  EXPECT_EQ(TakeLog(),
-            (Strings{"toy_enteringState 0", "toy_enteringState 1", "res_stateReached 2", "res_stateReady 2"}));
+  EXPECT_EQ(TakeLog(), (Strings{"toy_enteringState 0", "toy_enteringState 1", "res_stateReached 2",
+                                "res_stateReady 2"}));
   EXPECT_EQ(res->State(), 2);
   EXPECT_EQ(toy->state, 1);
 }
