@@ -47,8 +47,10 @@ std::string PlayfieldGame(std::string) { return DemoTable::gameScript(1, true); 
 // are: its dotmatrix/ folder, and sfx/, which the sound manager searches
 // while the table runs.
 void PlayfieldFiles(JyTest::FakeFileSystem& files) {
-  for (const auto& [file, node] : {std::pair{"sling_left", "sling_left_1"}, {"sling_right", "sling_right_1"},
-                                   {"bumper", "bumper"}, {"bumper_2", "bumper_2"}}) {
+  for (const auto& [file, node] : {std::pair{"sling_left", "sling_left_1"},
+                                   {"sling_right", "sling_right_1"},
+                                   {"bumper", "bumper"},
+                                   {"bumper_2", "bumper_2"}}) {
     files.put((Root() / "gfx" / (std::string(file) + ".jya")).string(),
               JyaWriter::write(DemoTable::kickerAnimation(node)));
   }
