@@ -153,7 +153,7 @@ std::string gameScript(std::int32_t balls = 3, bool playfield = false);
 // subtitleFont at its foot, and the voice-over "voice_go" starts on the
 // animation's frame launchSoundFrame (it repeats at most every 120 s); the
 // "LOOP" ambience plays while a ball is out of the ball house and stops when
-// one drains; the slingshots and bumpers knock with "hit".
+// one drains; the slingshots and bumpers knock with "hit" when they fire.
 inline constexpr float launchRate = 15.0f;
 inline constexpr std::int32_t launchFrames = 16;
 inline constexpr std::int32_t launchSoundFrame = 5;
