@@ -7,11 +7,14 @@
 #include <stdexcept>
 #include <utility>
 
+#include "tools/dmd/DotMatrixFileWriter.h"
 #include "tools/jym/EffectMaterialWriter.h"
 #include "tools/jym/MeshBuilders.h"
 #include "tools/jyp/JypWriter.h"
 #include "tools/jyt/JytWriter.h"
 #include "tools/physblock/Playfield.h"
+#include "tools/sfx/Signals.h"
+#include "tools/sfx/WavWriter.h"
 
 namespace DemoTable {
 
@@ -639,6 +642,49 @@ void addCameraScript(std::vector<std::pair<std::string, std::string>>& objects,
                 "house.connect(\"leaved\", laneView, \"restore\")"});
 }
 
+// The launch show (see launchMovie): its sounds, the animation with its
+// voice-over and subtitle, the display interface that plays it, and the
+// wiring from the lane, ball-house and drain sensors and the kickers.
+void addLaunchShowScript(std::vector<std::pair<std::string, std::string>>& objects,
+                         std::vector<std::string>& lines) {
+  objects.insert(objects.end(), {{"sndAmbience", "Sample"},
+                                 {"ambience", "SampleInterface"},
+                                 {"sndHit", "Sample"},
+                                 {"voiceGo", "VoiceOver"},
+                                 {"subFont", "Font"},
+                                 {"subGo", "Message"},
+                                 {"launchAnim", "DotmatrixAnimation"},
+                                 {"launchEvent", "Event"},
+                                 {"display", "DMInterface"},
+                                 {"launchShow", "EventEmiter"}});
+  lines.insert(lines.end(), {"sndAmbience.sample = \"amb_LOOP\"",
+                             "ambience.sample = sndAmbience",
+                             "sndHit.sample = \"hit\"",
+                             "sndHit.maxRepeat = 0.05",
+                             "sndHit.efx = False",
+                             "voiceGo.sample = \"voice_go\"",
+                             "subFont.font_file = \"subtitle.dmf\"",
+                             "subGo.font = subFont",
+                             std::string("subGo.msg = \"") + launchSubtitle + "\"",
+                             "subGo.horizontal = \"Center\"",
+                             "subGo.vertical = \"Down\"",
+                             "launchAnim.filename = \"launch.dmm\"",
+                             "launchAnim.fps = " + std::to_string(launchRate),
+                             "launchAnim.sound = voiceGo",
+                             "launchAnim.sound_delay_idx = " + std::to_string(launchSoundFrame),
+                             "launchAnim.subtitle = subGo",
+                             "launchEvent.animation = launchAnim",
+                             "launchShow.key = launchEvent",
+                             "launchShow.DMI = display",
+                             "lane.connect(\"leaved\", launchShow, \"emit\")",
+                             "house.connect(\"empty\", ambience, \"playLooped\")",
+                             "drain.connect(\"entered\", ambience, \"stop\")",
+                             "sling_l.connect(\"hit\", sndHit, \"play\")",
+                             "sling_r.connect(\"hit\", sndHit, \"play\")",
+                             "bumper1.connect(\"hit\", sndHit, \"play\")",
+                             "bumper2.connect(\"hit\", sndHit, \"play\")"});
+}
+
 }  // namespace
 
 std::string gameScript(std::int32_t balls, bool playfield) {
@@ -746,6 +792,7 @@ std::string gameScript(std::int32_t balls, bool playfield) {
        "lane.connect(\"entered\", launcher, \"ballLaunched\")",
        "bm.connect(\"autoLaunchNeed\", toSave, \"get\")", "toSave.connect(\"number\", plunger, \"launch\")"});
   addCameraScript(objects, lines);
+  addLaunchShowScript(objects, lines);
   return skeleton(objects, lines);
 }
 
@@ -766,6 +813,57 @@ bool writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t
 
 }  // namespace
 
+JyTool::DotMatrixMovieArt launchMovie() {
+  JyTool::DotMatrixMovieArt movie;
+  for (std::int32_t n = 0; n < launchFrames; ++n) {
+    JyTool::DotMatrixPicture& frame = movie.frames.emplace_back();
+    frame.width = 128;
+    frame.height = 32;
+    frame.dots.assign(128 * 32, 0);
+    for (std::int32_t y = 4; y < 16; ++y) {
+      for (std::int32_t x = 0; x < 8 * (n + 1); ++x) frame.dots[static_cast<std::size_t>(y * 128 + x)] = 2;
+    }
+  }
+  return movie;
+}
+
+JyTool::DotMatrixFontArt subtitleFont() {
+  static const char* const art =
+      "glyph 33 6\n"
+      "|  #  |\n|  #  |\n|  #  |\n|  #  |\n|  #  |\n|     |\n|  #  |\n"
+      "glyph 'G' 6\n"
+      "| ### |\n|#   #|\n|#    |\n|# ###|\n|#   #|\n|#   #|\n| ### |\n"
+      "glyph 'O' 6\n"
+      "| ### |\n|#   #|\n|#   #|\n|#   #|\n|#   #|\n|#   #|\n| ### |\n";
+  JyTool::DotMatrixFontArt font;
+  std::string error;
+  if (!JyTool::parseFontArt(art, font, error)) throw std::runtime_error(error);
+  return font;
+}
+
+std::vector<ContentFile> launchShowFiles() {
+  JyTool::SignalSpec ambience;
+  ambience.waveform = JyTool::Waveform::noise;
+  ambience.amplitude = 1500.0;
+  ambience.seed = 7;
+  JyTool::SignalSpec hit;
+  hit.waveform = JyTool::Waveform::square;
+  hit.frequency = 180.0;
+  hit.frames = 3528;  // 80 ms
+  hit.amplitude = 8000.0;
+  JyTool::SignalSpec voice;
+  voice.waveform = JyTool::Waveform::sweep;
+  voice.frequency = 300.0;
+  voice.endFrequency = 900.0;
+  voice.frames = 22050;
+  voice.amplitude = 12000.0;
+  return {{"sfx/amb_LOOP.wav", JyTool::encodeWav(JyTool::makeSignal(ambience))},
+          {"sfx/hit.wav", JyTool::encodeWav(JyTool::makeSignal(hit))},
+          {"sfx/voice_go.wav", JyTool::encodeWav(JyTool::makeSignal(voice))},
+          {"dotmatrix/launch.dmm", JyTool::encodeMovie(launchMovie())},
+          {"dotmatrix/subtitle.dmf", JyTool::encodeFont(subtitleFont())}};
+}
+
 bool writeCommonTrophyArchive(std::vector<std::uint8_t>& out, std::string& error) {
   std::vector<JypTool::Entry> entries(2);
   entries[0].name = "gui_achievement/trophy.jym";
@@ -782,6 +880,9 @@ bool writeDemoTable(const std::string& folder, std::string& error) {
   if (!writeCommonTrophyArchive(archive, error)) return false;
   const std::string cfg = tableCfg(63);
   const std::string script = gameScript(1, true);
+  for (const ContentFile& file : launchShowFiles()) {
+    if (!writeFile(root / "table" / file.path, file.bytes, error)) return false;
+  }
   return writeFile(gfx / "table.jym", JyTool::writeModel(tableModel()), error) &&
          writeFile(gfx / "ball.jym", JyTool::writeModel(ballModel()), error) &&
          writeFile(gfx / "score.jym", JyTool::writeModel(scoreModel()), error) &&

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/dmd/DotMatrixArt.h"
 #include "tools/jya/JyaWriter.h"
 #include "tools/jym/JymWriter.h"
 
@@ -151,11 +152,39 @@ std::string tableScript();
 // the lane at 3 m/s, the lane sensor ends the launch, a ball the saver
 // saves (within 2 s of its launch) is shot again at once), the flippers'
 // pressure limit "flipLimit" (0.1 until the player's arm sensitivity replaces it),
+// the launch show (see launchMovie) on the display interface "display",
 // and the wiring that starts a one-player game at once and ends the
 // script's sequences as they begin. The running table reads it with
 // framework version 43, debug version 2; the demo table's folder carries
 // the script with the playfield and one ball.
 std::string gameScript(std::int32_t balls = 3, bool playfield = false);
+
+// The launch show of the demo game: each time a launched ball leaves the
+// plunger lane sensor the display plays the launch animation (launchMovie,
+// launchRate frames per second) with the subtitle launchSubtitle in
+// subtitleFont at its foot, and the voice-over "voice_go" starts on the
+// animation's frame launchSoundFrame (it repeats at most every 120 s); the
+// "LOOP" ambience plays while a ball is out of the ball house and stops when
+// one drains; the slingshots and bumpers knock with "hit" when they fire.
+inline constexpr float launchRate = 15.0f;
+inline constexpr std::int32_t launchFrames = 16;
+inline constexpr std::int32_t launchSoundFrame = 5;
+inline constexpr const char* launchSubtitle = "GO!";
+// Frame n: unlit, with a lit bar 8 (n + 1) dots long across rows 4 to 15;
+// the rows below the bar stay unlit for the subtitle.
+JyTool::DotMatrixMovieArt launchMovie();
+// A 5 x 7 font of the subtitle's glyphs.
+JyTool::DotMatrixFontArt subtitleFont();
+
+// A file of the demo table's content, its path below the table's folder.
+struct ContentFile {
+  std::string path;
+  std::vector<std::uint8_t> bytes;
+};
+// The launch show's files: sfx/amb_LOOP.wav (quiet noise, looping by its
+// name), sfx/hit.wav, sfx/voice_go.wav (a loud rising tone, 0.5 s),
+// dotmatrix/launch.dmm and dotmatrix/subtitle.dmf.
+std::vector<ContentFile> launchShowFiles();
 
 // The common trophy pair of the program's data: the archive gui.jyp with
 // gui_achievement/trophy.jym and gui_achievement/trophy.jya.
@@ -163,7 +192,8 @@ bool writeCommonTrophyArchive(std::vector<std::uint8_t>& out, std::string& error
 
 // Writes the demo table below `folder`: table/gfx/ (table.jym, ball.jym,
 // score.jym, its own trophy.jym of two trophies and one icon, trophy.jya,
-// toy.jya, spring.jya, t0.jyt, the challenge marker and its two clips),
+// toy.jya, spring.jya, t0.jyt, the challenge marker and its two clips), the
+// launch show's table/sfx/ and table/dotmatrix/ files,
 // table/meta/table.cfg, table/game/VX/skeleton_00.py (the game with one ball
 // and the playfield) and data/gui.jyp (three
 // trophies, two icons). The folders must exist or be creatable. False with the
