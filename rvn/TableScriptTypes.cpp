@@ -10,6 +10,7 @@
 #include "rvn/controller/ControllerInterfaces.h"
 #include "rvn/diverter/VXDiverter.h"
 #include "rvn/dotmatrix/DotMatrix.h"
+#include "rvn/gadgets/Gadgets.h"
 #include "rvn/lights/LampTypes.h"
 #include "rvn/mechanics/Mechanics.h"
 #include "rvn/runtime/PhysicsDescriptors.h"
@@ -48,4 +49,5 @@ void RegisterTableScriptTypes() {
   RegisterBallHelperTypes();
   RegisterTableSystemTypes();
   RegisterDiverterTypes();
+  RegisterGadgetTypes();
 }

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/jya/JyaWriter.h"
@@ -143,7 +144,20 @@ std::string tableScript();
 // script's sequences as they begin. The running table reads it with
 // framework version 43, debug version 2; the demo table's folder carries
 // the script with the playfield and one ball.
+// With the playfield also two table modes sharing parts by priority:
+// "modeLow" (priority 1) and "modeHigh" (priority 2) each hold the
+// diverter "gate" ("diverter") through "gateLow" / "gateHigh" and the
+// magnet "pull" ("magnet") through "pullLow" / "pullHigh" (strengths 0.05
+// and 0.2), while the gadget manager "panel" (parts "base") runs the entry
+// "panelShow": the pictures of gadgetFrames, a looped part of four
+// foreground pictures at 10 per second over two background pictures at 2.
 std::string gameScript(std::int32_t balls = 3, bool playfield = false);
+
+// The gadget's pictures, 2 x 2 solid RGBA, by file name: the foreground
+// "gadget_fg_0000.jyt" to "gadget_fg_0003.jyt" (red 60, 120, 180, 240) and
+// the background "gadget_bg_0000.jyt" and "gadget_bg_0001.jyt" (blue 100,
+// 200).
+std::vector<std::pair<std::string, std::vector<std::uint8_t>>> gadgetFrames();
 
 // The common trophy pair of the program's data: the archive gui.jyp with
 // gui_achievement/trophy.jym and gui_achievement/trophy.jya.
@@ -151,7 +165,8 @@ bool writeCommonTrophyArchive(std::vector<std::uint8_t>& out, std::string& error
 
 // Writes the demo table below `folder`: table/gfx/ (table.jym, ball.jym,
 // score.jym, its own trophy.jym of two trophies and one icon, trophy.jya,
-// toy.jya, t0.jyt, the challenge marker and its two clips),
+// toy.jya, t0.jyt, the gadget's pictures, the challenge marker and its two
+// clips),
 // table/meta/table.cfg, table/game/VX/skeleton_00.py (the game with one ball
 // and the playfield) and data/gui.jyp (three
 // trophies, two icons). The folders must exist or be creatable. False with the

@@ -16,6 +16,7 @@
 #include "content/TableInfo.h"
 #include "jy/io/FileSystem_General.h"
 #include "jy/load/UploadRepository.h"
+#include "jy/render/BitmapRepository.h"
 #include "rvn/balls/VXBall.h"
 #include "rvn/runtime/VXTable.h"
 #include "shell/Applet.h"
@@ -53,6 +54,7 @@ class DemoGameRig {
     models_.put(gfx + "ball.jym", JyTool::writeModel(DemoTable::ballModel(1)));
     models_.put("data/gui.jyp|gui_achievement/trophy.jym", JyTool::writeModel(DemoTable::trophyModel(3, 2)));
     models_.put("data/gui.jyp|gui_achievement/trophy.jya", JyaWriter::write(DemoTable::trophyAnimation()));
+    for (auto& [name, bytes] : DemoTable::gadgetFrames()) models_.put(gfx + name, std::move(bytes));
     if (files != nullptr) files(models_);
     table = std::make_unique<VXTable>(&info_, kMultiplayerSingle, 43, 2, -1, &disk_);
     if (!table->IsLoaded()) {
@@ -62,7 +64,9 @@ class DemoGameRig {
     // A downloaded table: a missing node refuses it.
     table->GetHost()->recoverable = true;
     table->AddToLoadRepository(Jy::PureString("table.jym"), Jy::PureString("score.jym"));
-    if (!gameFlow.flowManager().loadRepository().load_(nullptr, false)) {
+    // The textures after the files, as the game flow's change loads them.
+    if (!gameFlow.flowManager().loadRepository().load_(nullptr, false) ||
+        !Jy::bitmapRepository.loadTextures_(nullptr, true)) {
       error = "the demo table's files do not load";
       return;
     }
