@@ -145,10 +145,10 @@ void VXBigyo::AddToLoadRepository() {
 std::int32_t VXBigyo::Create(Bigyo& gadget) { return CreateEntry(gadget, bigyoManager->geometry_base); }
 
 std::int32_t VXBigyo::CreateEntry(Bigyo& gadget, const VXStr& base) {
-  // A rate of 0 or below gives no picture time: those pictures stand still.
-  const auto rate = [](float fps) { return fps > 0.0f ? fps : 0.0f; };
-  const std::int32_t index = gadget.addGeometry(base.view(), PartCount(), rate(Background_FPS),
-                                                rate(Foreground_FPS), Foreground_looped);
+  // The gadget leaves the pictures of a rate of 0 or below (or none)
+  // standing.
+  const std::int32_t index =
+      gadget.addGeometry(base.view(), PartCount(), Background_FPS, Foreground_FPS, Foreground_looped);
   const auto addFrames = [&gadget](const VXStr& name, std::int64_t count, bool background) {
     if (count == kUnset) return;
     for (std::int64_t i = 0; i < count; ++i) {

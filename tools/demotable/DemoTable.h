@@ -69,6 +69,10 @@ struct TableOptions {
 // overview "camera_multi" and the plunger lane's "camera_lane".
 // The ball helpers' nodes: "vacuum_tail" and "vacuum_head" (a vacuum up
 // the middle of the playfield) and "ramp_shadow" (a shadow height, 5 cm).
+// Above the playfield: the object mover's toy "mover_toy" with its markers
+// "toy_spot_0" and "toy_spot_1" (under the root) and "toy_spot_2" (under
+// the turned, raised "toy_shelf"), the shower's "shower_lamp" and the
+// gadget parts "base_00" to "base_03" (material "window", a mesh each).
 JyTool::ModelFile tableModel(const TableOptions& options = {});
 
 // ball.jym: "ball", "shadow", "center" and `emitters` particle emitters.
