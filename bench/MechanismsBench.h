@@ -13,6 +13,7 @@
 
 #include "rvn/button/Button.h"
 #include "rvn/diverter/VXDiverter.h"
+#include "rvn/gadgets/Gadgets.h"
 #include "rvn/lights/LampTypes.h"
 #include "rvn/mechanics/Mechanics.h"
 #include "rvn/mechanics/VXAnimatedSpring.h"
@@ -36,6 +37,7 @@ inline std::unique_ptr<MechanismsTest::Table> MakeTable(
     RegisterAnimatedSpringTypes();
     RegisterButtonTypes();
     RegisterDiverterTypes();
+    RegisterGadgetTypes();
     return true;
   }();
   (void)registered;

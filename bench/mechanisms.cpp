@@ -164,6 +164,22 @@ void ThrowAtSpring(Table& t, int frame) {
   }
 }
 
+void MoveAndShow(Table& t, int frame) {
+  // The balls at the bumper as on the bare table; the mover goes round its
+  // three markers and the shower blinks, one call each a frame.
+  ThrowAtRing(t, kBumper);
+  t.Call<std::int64_t>("omi", "move", frame % 3);
+  t.Call<bool>("osi", "visible", frame % 2 == 0);
+}
+
+void PlayGadget(Table& t, int frame) {
+  // The balls at the bumper; the gadget steps after each frame, as the game
+  // flow runs it, and a part starts every eighth frame.
+  ThrowAtRing(t, kBumper);
+  t.Host().postProcess(true, 1.0f / 60.0f);
+  if (frame % 8 == 0) t.Call<std::int64_t>("show", "play", (frame / 8) % 4);
+}
+
 const std::vector<Kind>& Kinds() {
   static const std::vector<Kind> kinds = {
       {"bare", {}, {}, {}, [](Table& t, int) { ThrowAtRing(t, kBumper); }},
@@ -232,6 +248,24 @@ const std::vector<Kind>& Kinds() {
        {"anim.Animation = \"spring\"", "spring.geometry = \"spring\"", "spring.mecha = anim"},
        {},
        ThrowAtSpring},
+      {"object mover and shower",
+       {{"om", "ObjectMoverX4"},
+        {"os", "ObjectShower"},
+        {"mode", "ResourceOwner"},
+        {"omi", "ObjectMoverInterface"},
+        {"osi", "ObjectShowerInterdace"}},
+       {"om.geometry = \"mover_toy\"", "om.position_0 = \"toy_spot_0\"", "om.position_1 = \"toy_spot_1\"",
+        "om.position_2 = \"toy_spot_2\"", "om.moveLocaly = False", "os.geometry = \"shower_lamp\"",
+        "omi.Owner = mode", "omi.Resource = om", "osi.Owner = mode", "osi.Resource = os"},
+       {"mode.activate"},
+       MoveAndShow},
+      {"gadget",
+       {{"gm", "BigyoManager"}, {"show", "Bigyo"}},
+       {"gm.geometry_base = \"base\"", "show.bigyoManager = gm", "show.Foreground_base = \"gadget_fg_\"",
+        "show.Foreground_frames = 4", "show.Foreground_FPS = 30.0", "show.Foreground_NumOfParts = 4",
+        "show.Background_base = \"gadget_bg_\"", "show.Background_frames = 2", "show.Background_FPS = 10.0"},
+       {},
+       PlayGadget},
   };
   return kinds;
 }
@@ -263,7 +297,7 @@ void BM_Frame(benchmark::State& state) {
   if (col != nullptr) state.counters["contacts"] = static_cast<double>(contacts) / frame;
 }
 
-BENCHMARK(BM_Frame)->DenseRange(0, 9)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Frame)->DenseRange(0, 11)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

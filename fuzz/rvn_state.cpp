@@ -9,8 +9,9 @@
 // replicator, and the ball helpers (a speed keeper, a vacuum, a vapour trail,
 // ball-pair parameters, a spline attacher, a distance meter and a shadow
 // box), a controller with its interface, a manual animation controller,
-// an animation object, a resolver with a special solution and an animated
-// spring. Any bytes load without
+// an animation object, a resolver with a special solution, an animated
+// spring, object movers and showers with their interfaces, and a gadget
+// manager with its two kinds of entries. Any bytes load without
 // undefined behaviour (a state the game cannot hold is refused), the game
 // runs frames and drains on what was loaded, and the result saves a state
 // that loads back complete and saves the same bytes again.
@@ -25,6 +26,7 @@
 #include "rvn/bumper/SlingShot.h"
 #include "rvn/button/Button.h"
 #include "rvn/diverter/VXDiverter.h"
+#include "rvn/gadgets/Gadgets.h"
 #include "rvn/mechanics/Mechanics.h"
 #include "rvn/mechanics/VXAnimatedSpring.h"
 #include "rvn/runtime/VXTable.h"
@@ -52,7 +54,10 @@ const char kTable[] =
     "    \"Diverter\",\n    \"DiverterInterface\",\n"
     "    \"MechanicsController\",\n    \"ManualAnimationController\",\n    "
     "\"MechanicsControllerInterface\",\n"
-    "    \"Animation\",\n    \"AbstractResolver_\",\n    \"SpecialSolution\",\n    \"AnimatedSpring\",\n])\n"
+    "    \"Animation\",\n    \"AbstractResolver_\",\n    \"SpecialSolution\",\n    \"AnimatedSpring\",\n"
+    "    \"ObjectMoverBase\",\n    \"ObjectMover\",\n    \"ObjectMoverInterface\",\n"
+    "    \"ObjectShower\",\n    \"ObjectShowerInterdace\",\n    \"BigyoManager\",\n    \"Bigyo\",\n"
+    "    \"Bigyo_Classic\",\n])\n"
     "bd = \"RvnFuzz\"\ndef build():\n"
     "physics = obj(0, \"Table.physics\")\nnudge = obj(1, \"Table.nudge\")\nscore = obj(2, \"Table.score\")\n"
     "bm = obj(3, \"Table.bm\")\nhouse = obj(4, \"Table.house\")\nlane = obj(4, \"Table.lane\")\n"
@@ -96,7 +101,14 @@ const char kTable[] =
     "res.mechanics = toy\nres.specialSolution = sol\nsol.solutionSelector = toy\n"
     "res.possibility_START_state0 = 0\nres.possibility_END_state0 = 1\n"
     "res.possibility_START_state1 = 1\nres.possibility_END_state1 = 0\n"
-    "spring.geometry = \"spring\"\nspring.mecha = anim\n";
+    "spring.geometry = \"spring\"\nspring.mecha = anim\n"
+    "plainMover = obj(56, \"Table.plainMover\")\nom = obj(57, \"Table.om\")\nomi = obj(58, \"Table.omi\")\n"
+    "os = obj(59, \"Table.os\")\nosi = obj(60, \"Table.osi\")\ngm = obj(61, \"Table.gm\")\n"
+    "bg = obj(62, \"Table.bg\")\nbc = obj(63, \"Table.bc\")\n"
+    "om.default = 1\nomi.Owner = mode\nomi.Resource = om\nosi.Owner = mode\nosi.Resource = os\n"
+    "gm.geometry_base = \"base\"\nbg.bigyoManager = gm\nbg.Foreground_NumOfParts = 4\n"
+    "bg.Foreground_frames = 4\nbg.Foreground_FPS = 10.0\nbc.bigyoManager = gm\n"
+    "bc.Foreground_NumOfParts = 2\nbc.geometry_base = \"base\"\n";
 
 void CallFloat(VXTarget* object, const char* slot, float value) {
   const std::int32_t i = object->FindSlot(VXStr::Ref(slot));
@@ -118,6 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RegisterButtonTypes();
     RegisterBallHelperTypes();
     RegisterDiverterTypes();
+    RegisterGadgetTypes();
     return true;
   }();
   (void)mechanisms;
@@ -155,6 +168,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const char* object : {"vi", "mi", "di"})
     FuzzGame::Call(table->FindObjectByShortID(VXStr::Ref(object)), "setOn", 0);
   FuzzGame::Call(table->FindObjectByShortID(VXStr::Ref("di")), "side0_Block", 0);
+  for (int step = 0; step < 4; ++step) {
+    FuzzGame::Call(table->FindObjectByShortID(VXStr::Ref("omi")), "move", step * 11 - 1);
+    FuzzGame::Call(table->FindObjectByShortID(VXStr::Ref("osi")), step % 2 == 0 ? "hide" : "show", 0);
+    FuzzGame::Call(table->FindObjectByShortID(VXStr::Ref(step % 2 == 0 ? "bg" : "bc")), "play", step * 3 - 2);
+    if (step == 2) FuzzGame::Call(table->FindObjectByShortID(VXStr::Ref("bg")), "ReSet", 0);
+  }
   VXTarget* ctl = table->FindObjectByShortID(VXStr::Ref("ctl"));
   VXTarget* man = table->FindObjectByShortID(VXStr::Ref("man"));
   VXTarget* handle = table->FindObjectByShortID(VXStr::Ref("handle"));

@@ -10,6 +10,7 @@
 #include "rvn/controller/ControllerInterfaces.h"
 #include "rvn/diverter/VXDiverter.h"
 #include "rvn/dotmatrix/DotMatrix.h"
+#include "rvn/gadgets/Gadgets.h"
 #include "rvn/lights/LampTypes.h"
 #include "rvn/mechanics/Mechanics.h"
 #include "rvn/mechanics/VXAnimatedSpring.h"
@@ -50,4 +51,5 @@ void RegisterTableScriptTypes() {
   RegisterTableSystemTypes();
   RegisterDiverterTypes();
   RegisterAnimatedSpringTypes();
+  RegisterGadgetTypes();
 }

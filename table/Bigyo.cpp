@@ -73,8 +73,13 @@ std::int32_t Bigyo::addGeometry(const Jy::PureString& name, std::int32_t planeCo
     planeCount = maxPlanes;
   }
   for (std::int32_t i = 0; i < planeCount; ++i) group.planes.add();
-  group.backgroundPeriod = backgroundRate == 0.0f ? 0.0f : 1.0f / backgroundRate;
-  group.foregroundPeriod = 1.0f / foregroundRate;
+  // A rate of 0 or below (or none) gives period 0: those pictures stand
+  // still, and the saved record keeps finite periods.
+  const auto period = [](float rate) {
+    return rate > 0.0f && std::isfinite(1.0f / rate) ? 1.0f / rate : 0.0f;
+  };
+  group.backgroundPeriod = period(backgroundRate);
+  group.foregroundPeriod = period(foregroundRate);
   group.loop = loop;
   return groups.count - 1;
 }

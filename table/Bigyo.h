@@ -78,8 +78,8 @@ class Bigyo {
   Bigyo& operator=(const Bigyo&) = delete;
   ~Bigyo();
 
-  // Rates in pictures per second; at most maxPlanes planes. The group's
-  // index.
+  // Rates in pictures per second (0 or below: the pictures stand still); at
+  // most maxPlanes planes. The group's index.
   std::int32_t addGeometry(const Jy::PureString& name, std::int32_t planeCount, float backgroundRate,
                            float foregroundRate, bool loop);
   // A picture below the owner's graphics folder, appended to the last group.

@@ -1,6 +1,7 @@
 #include "rvn/bumper/SlingShot.h"
 
 #include "rvn/bumper/Bumper.h"
+#include "rvn/bumper/ObjectMover.h"
 #include "rvn/bumper/PointMagnet.h"
 #include "rvn/bumper/VariTarget.h"
 #include "rvn/lights/LampProviders.h"
@@ -247,4 +248,5 @@ void SlingShot::Process(float) {
 void RegisterBumperTypes() {
   VXRegisterTypes<SBInterfaceBase, SlingShot, VXBumper, BumperInterface, SlingShotInterface>();
   VXRegisterTypes<VXVariTarget, VariTargetInterface, VXPointMagnet, PointMagnetInterface>();
+  VXRegisterTypes<ObjectMoverBase, ObjectMover, ObjectMoverInterface, ObjectShower, ObjectShowerInterface>();
 }

@@ -176,5 +176,6 @@ bool AddKickerBody(VXTable* table, VXTarget* owner, const VXStr& node, Physics::
 
 // "SBInterfaceBase", "SlingShot", "Bumper", "BumperInterface",
 // "SlingShotInterface", "VariTarget", "VariTargetInterface", "PointMagnet",
-// "PointMagnetInterface".
+// "PointMagnetInterface", "ObjectMoverBase", "ObjectMover",
+// "ObjectMoverInterface", "ObjectShower", "ObjectShowerInterdace".
 void RegisterBumperTypes();

@@ -23,6 +23,7 @@
 #include "jy/core/TypeInfo.h"
 #include "jy/io/FileSystem_General.h"
 #include "jy/load/UploadRepository.h"
+#include "jy/render/BitmapRepository.h"
 #include "rvn/arm/TestBallShooter.h"
 #include "rvn/balls/BallTypes.h"
 #include "rvn/balls/VXBall.h"
@@ -174,7 +175,9 @@ class Table {
     // A node or file the table lacks refuses it instead of stopping.
     table->GetHost()->recoverable = true;
     table->AddToLoadRepository(Jy::PureString("table.jym"), Jy::PureString("score.jym"));
-    if (!gameFlow.flowManager().loadRepository().load_(nullptr, false)) {
+    // The textures after the files, as the game flow's change loads them.
+    if (!gameFlow.flowManager().loadRepository().load_(nullptr, false) ||
+        !Jy::bitmapRepository.loadTextures_(nullptr, true)) {
       error = "the table's files do not load";
       return;
     }

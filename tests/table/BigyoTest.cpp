@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -238,6 +239,25 @@ TEST_F(BigyoTest, SavingAndLoadingRestoresTheGroupAndItsPictures) {
   }
   Jy::MemoryInputStream shortIn(bytes, 10);
   EXPECT_FALSE(gadget.loadState(shortIn));
+}
+
+TEST_F(BigyoTest, RatesOfZeroOrBelowLeaveThePicturesStandingAndTheStateLoads) {
+  for (const float rate : {0.0f, -5.0f, std::numeric_limits<float>::lowest(), 1e-40f}) {
+    const std::int32_t group = addGroup(1, rate, true, 0, 3, rate, 2);
+    EXPECT_EQ(gadget.groups[group].foregroundPeriod, 0.0f) << rate;
+    EXPECT_EQ(gadget.groups[group].backgroundPeriod, 0.0f) << rate;
+  }
+  ASSERT_TRUE(start());
+  gadget.setVisibleGeometry(2);
+  gadget.play(0);
+  gadget.process(1.0f);
+  EXPECT_EQ(gadget.groups[2].planes[0].picture, 0);
+  EXPECT_EQ(gadget.groups[2].backgroundPicture, 0);
+  JyTest::RecordingOutputStream sink;
+  gadget.saveState(sink);
+  Jy::MemoryInputStream in(reinterpret_cast<const std::uint8_t*>(sink.bytes.data()),
+                           static_cast<std::int32_t>(sink.bytes.size()));
+  EXPECT_TRUE(gadget.loadState(in));
 }
 
 TEST_F(BigyoTest, AMissingPlaneStopsABuiltInTableAndFailsADownloadedOne) {

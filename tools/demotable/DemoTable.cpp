@@ -271,6 +271,26 @@ void addSpring(Node& root) {
   add(root, Node{}, "spring_rest").local = at(springX, 0.0135f, springFace - 0.0135f);
 }
 
+// Above the playfield, out of the balls' way: the moved toy "mover_toy",
+// its markers "toy_spot_0" and "toy_spot_1" beside it under the root and
+// "toy_spot_2" under the turned, raised "toy_shelf"; the shown and hidden
+// "shower_lamp"; the gadget parts "base_00" to "base_03" (meshes 8 to 11,
+// material "window").
+void addMoversAndGadget(Node& root) {
+  add(root, Node{}, "mover_toy").local = at(0.3f, 0.1f, 0.05f);
+  add(root, Node{}, "toy_spot_0").local = at(0.3f, 0.1f, 0.05f);
+  add(root, Node{}, "toy_spot_1").local = at(0.36f, 0.12f, 0.05f);
+  Node& shelf = add(root, Node{}, "toy_shelf");
+  shelf.local = frame({0, 0, 1}, {0, 1, 0}, {-1, 0, 0}, {0.2f, 0.15f, 0.02f});
+  add(shelf, Node{}, "toy_spot_2").local = at(0.04f, 0.01f, 0.0f);
+  add(root, Node{}, "shower_lamp").local = at(0.1f, 0.1f, 0.05f);
+  for (std::uint32_t i = 0; i < 4; ++i) {
+    const std::string name = "base_0" + std::to_string(i);
+    add(root, Node::mesh(8 + i), name.c_str()).local =
+        at(0.3f + 0.025f * static_cast<float>(i), 0.06f, 0.02f);
+  }
+}
+
 }  // namespace
 
 JyTool::ModelFile tableModel(const TableOptions& options) {
@@ -293,7 +313,7 @@ JyTool::ModelFile tableModel(const TableOptions& options) {
   for (std::int32_t i = 0; i < options.lampSurfaces; ++i)
     lampSurfaces.push_back(quad(i == 1 ? 2 : 1, 0.02f, 0.02f));
   // Meshes: 0 the playfield floor, 1 the lamps, 2 the cabinet parts, 3 the
-  // display, 4 to 7 the gadget windows.
+  // display, 4 to 7 the gadget windows, 8 to 11 the gadget parts.
   addEffectTables(m);
   m.components.push_back(JyTool::Component::staticMeshCollection({
       meshOf({quad(0, 0.52f, 1.04f)}),
@@ -304,6 +324,10 @@ JyTool::ModelFile tableModel(const TableOptions& options) {
       meshOf({quad(5, 0.03f, 0.03f)}),
       meshOf({quad(5, 0.03f, 0.03f)}),
       meshOf({quad(5, 0.03f, 0.03f)}),
+      meshOf({quad(5, 0.02f, 0.02f)}),
+      meshOf({quad(5, 0.02f, 0.02f)}),
+      meshOf({quad(5, 0.02f, 0.02f)}),
+      meshOf({quad(5, 0.02f, 0.02f)}),
   }));
 
   Node& root = m.root;
@@ -419,6 +443,7 @@ JyTool::ModelFile tableModel(const TableOptions& options) {
   addDiverter(root);
   addMagnet(root);
   addSpring(root);
+  addMoversAndGadget(root);
   return m;
 }
 
@@ -636,10 +661,48 @@ void addCameraScript(std::vector<std::pair<std::string, std::string>>& objects,
   };
   singleBall("cam", 0, "camera_low", "camera_high");
   singleBall("cam_close", 1, "camera_close_low", "camera_close_high");
-  lines.insert(lines.end(),
-               {"cm.FixedCamera = \"camera_multi\"", "laneView.Camera = \"camera_lane\"",
-                "house.connect(\"entered\", laneView, \"activate\")",
-                "house.connect(\"leaved\", laneView, \"restore\")"});
+  lines.insert(lines.end(), {"cm.FixedCamera = \"camera_multi\"", "laneView.Camera = \"camera_lane\"",
+                             "house.connect(\"entered\", laneView, \"activate\")",
+                             "house.connect(\"leaved\", laneView, \"restore\")"});
+}
+
+// Two table modes sharing the diverter and the magnet by priority, and the
+// gadget whose entry they may show and play.
+void addModesAndGadgetScript(std::vector<std::pair<std::string, std::string>>& objects,
+                             std::vector<std::string>& lines) {
+  objects.insert(objects.end(), {{"gate", "Diverter"},
+                                 {"pull", "PointMagnet"},
+                                 {"modeLow", "ResourceOwner"},
+                                 {"modeHigh", "ResourceOwner"},
+                                 {"gateLow", "DiverterInterface"},
+                                 {"gateHigh", "DiverterInterface"},
+                                 {"pullLow", "PointMagnetInterface"},
+                                 {"pullHigh", "PointMagnetInterface"},
+                                 {"panel", "BigyoManager"},
+                                 {"panelShow", "Bigyo"}});
+  lines.insert(lines.end(), {"gate.geometry = \"diverter\"",
+                             "pull.geometry = \"magnet\"",
+                             "modeLow.priority = 1",
+                             "modeHigh.priority = 2",
+                             "gateLow.Owner = modeLow",
+                             "gateLow.Resource = gate",
+                             "gateHigh.Owner = modeHigh",
+                             "gateHigh.Resource = gate",
+                             "pullLow.Owner = modeLow",
+                             "pullLow.Resource = pull",
+                             "pullLow.strength = 0.05",
+                             "pullHigh.Owner = modeHigh",
+                             "pullHigh.Resource = pull",
+                             "pullHigh.strength = 0.2",
+                             "panel.geometry_base = \"base\"",
+                             "panelShow.bigyoManager = panel",
+                             "panelShow.Foreground_base = \"gadget_fg_\"",
+                             "panelShow.Foreground_frames = 4",
+                             "panelShow.Foreground_FPS = 10.0",
+                             "panelShow.Foreground_NumOfParts = 4",
+                             "panelShow.Background_base = \"gadget_bg_\"",
+                             "panelShow.Background_frames = 2",
+                             "panelShow.Background_FPS = 2.0"});
 }
 
 // The launch show (see launchMovie): its sounds, the animation with its
@@ -686,6 +749,21 @@ void addLaunchShowScript(std::vector<std::pair<std::string, std::string>>& objec
 }
 
 }  // namespace
+
+std::vector<std::pair<std::string, std::vector<std::uint8_t>>> gadgetFrames() {
+  std::vector<std::pair<std::string, std::vector<std::uint8_t>>> frames;
+  for (int i = 0; i < 4; ++i) {
+    frames.emplace_back("gadget_fg_000" + std::to_string(i) + ".jyt",
+                        JyTool::solidPlaneJyt(2, 2, Jy::PixelFormat::R8G8B8A8,
+                                              {static_cast<std::uint8_t>(60 * (i + 1)), 0, 0, 255}));
+  }
+  for (int i = 0; i < 2; ++i) {
+    frames.emplace_back("gadget_bg_000" + std::to_string(i) + ".jyt",
+                        JyTool::solidPlaneJyt(2, 2, Jy::PixelFormat::R8G8B8A8,
+                                              {0, 0, static_cast<std::uint8_t>(100 * (i + 1)), 255}));
+  }
+  return frames;
+}
 
 std::string gameScript(std::int32_t balls, bool playfield) {
   std::vector<std::pair<std::string, std::string>> objects = {{"physics", "TablePyhicsDescriptor"},
@@ -793,6 +871,7 @@ std::string gameScript(std::int32_t balls, bool playfield) {
        "bm.connect(\"autoLaunchNeed\", toSave, \"get\")", "toSave.connect(\"number\", plunger, \"launch\")"});
   addCameraScript(objects, lines);
   addLaunchShowScript(objects, lines);
+  addModesAndGadgetScript(objects, lines);
   return skeleton(objects, lines);
 }
 
@@ -882,6 +961,9 @@ bool writeDemoTable(const std::string& folder, std::string& error) {
   const std::string script = gameScript(1, true);
   for (const ContentFile& file : launchShowFiles()) {
     if (!writeFile(root / "table" / file.path, file.bytes, error)) return false;
+  }
+  for (const auto& [name, bytes] : gadgetFrames()) {
+    if (!writeFile(gfx / name, bytes, error)) return false;
   }
   return writeFile(gfx / "table.jym", JyTool::writeModel(tableModel()), error) &&
          writeFile(gfx / "ball.jym", JyTool::writeModel(ballModel()), error) &&

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/dmd/DotMatrixArt.h"
@@ -77,6 +78,10 @@ struct TableOptions {
 // the middle of the playfield) and "ramp_shadow" (a shadow height, 5 cm).
 // The animated spring "spring" in its frame "spring_base" and the place of
 // a ball resting on it, "spring_rest".
+// Above the playfield: the object mover's toy "mover_toy" with its markers
+// "toy_spot_0" and "toy_spot_1" (under the root) and "toy_spot_2" (under
+// the turned, raised "toy_shelf"), the shower's "shower_lamp" and the
+// gadget parts "base_00" to "base_03" (material "window", a mesh each).
 JyTool::ModelFile tableModel(const TableOptions& options = {});
 
 // ball.jym: "ball", "shadow", "center" and `emitters` particle emitters.
@@ -157,6 +162,13 @@ std::string tableScript();
 // script's sequences as they begin. The running table reads it with
 // framework version 43, debug version 2; the demo table's folder carries
 // the script with the playfield and one ball.
+// With the playfield also two table modes sharing parts by priority:
+// "modeLow" (priority 1) and "modeHigh" (priority 2) each hold the
+// diverter "gate" ("diverter") through "gateLow" / "gateHigh" and the
+// magnet "pull" ("magnet") through "pullLow" / "pullHigh" (strengths 0.05
+// and 0.2), while the gadget manager "panel" (parts "base") runs the entry
+// "panelShow": the pictures of gadgetFrames, a looped part of four
+// foreground pictures at 10 per second over two background pictures at 2.
 std::string gameScript(std::int32_t balls = 3, bool playfield = false);
 
 // The launch show of the demo game: each time a launched ball leaves the
@@ -185,6 +197,11 @@ struct ContentFile {
 // name), sfx/hit.wav, sfx/voice_go.wav (a loud rising tone, 0.5 s),
 // dotmatrix/launch.dmm and dotmatrix/subtitle.dmf.
 std::vector<ContentFile> launchShowFiles();
+// The gadget's pictures, 2 x 2 solid RGBA, by file name: the foreground
+// "gadget_fg_0000.jyt" to "gadget_fg_0003.jyt" (red 60, 120, 180, 240) and
+// the background "gadget_bg_0000.jyt" and "gadget_bg_0001.jyt" (blue 100,
+// 200).
+std::vector<std::pair<std::string, std::vector<std::uint8_t>>> gadgetFrames();
 
 // The common trophy pair of the program's data: the archive gui.jyp with
 // gui_achievement/trophy.jym and gui_achievement/trophy.jya.
@@ -192,8 +209,8 @@ bool writeCommonTrophyArchive(std::vector<std::uint8_t>& out, std::string& error
 
 // Writes the demo table below `folder`: table/gfx/ (table.jym, ball.jym,
 // score.jym, its own trophy.jym of two trophies and one icon, trophy.jya,
-// toy.jya, spring.jya, t0.jyt, the challenge marker and its two clips), the
-// launch show's table/sfx/ and table/dotmatrix/ files,
+// toy.jya, spring.jya, t0.jyt, the gadget's pictures, the challenge marker
+// and its two clips), the launch show's table/sfx/ and table/dotmatrix/ files,
 // table/meta/table.cfg, table/game/VX/skeleton_00.py (the game with one ball
 // and the playfield) and data/gui.jyp (three
 // trophies, two icons). The folders must exist or be creatable. False with the

@@ -10,12 +10,14 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
 #include "content/TableInfo.h"
 #include "jy/io/FileSystem_General.h"
 #include "jy/load/UploadRepository.h"
+#include "jy/render/BitmapRepository.h"
 #include "rvn/balls/VXBall.h"
 #include "rvn/runtime/VXTable.h"
 #include "shell/Applet.h"
@@ -53,6 +55,17 @@ class DemoGameRig {
     models_.put(gfx + "ball.jym", JyTool::writeModel(DemoTable::ballModel(1)));
     models_.put("data/gui.jyp|gui_achievement/trophy.jym", JyTool::writeModel(DemoTable::trophyModel(3, 2)));
     models_.put("data/gui.jyp|gui_achievement/trophy.jya", JyaWriter::write(DemoTable::trophyAnimation()));
+    for (auto& [name, bytes] : DemoTable::gadgetFrames()) models_.put(gfx + name, std::move(bytes));
+    // What the playfield's script reads besides: the kickers' clips and the
+    // launch show's files (dotmatrix/ and sfx/, which the sound manager
+    // searches while the table runs).
+    for (const auto& [file, node] : {std::pair{"sling_left", "sling_left_1"},
+                                     {"sling_right", "sling_right_1"},
+                                     {"bumper", "bumper"},
+                                     {"bumper_2", "bumper_2"}})
+      models_.put(gfx + file + ".jya", JyaWriter::write(DemoTable::kickerAnimation(node)));
+    for (const DemoTable::ContentFile& file : DemoTable::launchShowFiles())
+      models_.put((root_ / file.path).string(), file.bytes);
     if (files != nullptr) files(models_);
     table = std::make_unique<VXTable>(&info_, kMultiplayerSingle, 43, 2, -1, &disk_);
     if (!table->IsLoaded()) {
@@ -62,7 +75,9 @@ class DemoGameRig {
     // A downloaded table: a missing node refuses it.
     table->GetHost()->recoverable = true;
     table->AddToLoadRepository(Jy::PureString("table.jym"), Jy::PureString("score.jym"));
-    if (!gameFlow.flowManager().loadRepository().load_(nullptr, false)) {
+    // The textures after the files, as the game flow's change loads them.
+    if (!gameFlow.flowManager().loadRepository().load_(nullptr, false) ||
+        !Jy::bitmapRepository.loadTextures_(nullptr, true)) {
       error = "the demo table's files do not load";
       return;
     }

@@ -42,22 +42,6 @@ std::filesystem::path Root() {
 
 std::string PlayfieldGame(std::string) { return DemoTable::gameScript(1, true); }
 
-// The files the playfield's script reads beyond the rig's models: the
-// kickers' animations, and the launch show's files where the table's folders
-// are: its dotmatrix/ folder, and sfx/, which the sound manager searches
-// while the table runs.
-void PlayfieldFiles(JyTest::FakeFileSystem& files) {
-  for (const auto& [file, node] : {std::pair{"sling_left", "sling_left_1"},
-                                   {"sling_right", "sling_right_1"},
-                                   {"bumper", "bumper"},
-                                   {"bumper_2", "bumper_2"}}) {
-    files.put((Root() / "gfx" / (std::string(file) + ".jya")).string(),
-              JyaWriter::write(DemoTable::kickerAnimation(node)));
-  }
-  for (const DemoTable::ContentFile& file : DemoTable::launchShowFiles())
-    files.put((Root() / file.path).string(), file.bytes);
-}
-
 // What one present buffer shows: the movie frame by the length of the lit
 // bar across rows 4 to 15 (-1 for none, -2 for a picture that is no movie
 // frame), and the lit dots below the bar (the subtitle's).
@@ -150,7 +134,7 @@ class LaunchShow : public ::testing::TestWithParam<bool> {
 
 TEST_P(LaunchShow, TheAnimationItsSubtitleAndItsVoiceOverPlayInStep) {
   const bool subtitles = GetParam();
-  game = std::make_unique<BallsTest::DemoGameRig>(Root(), &PlayfieldGame, &PlayfieldFiles);
+  game = std::make_unique<BallsTest::DemoGameRig>(Root(), &PlayfieldGame);
   ASSERT_TRUE(game->Ok()) << game->error;
   game->table->SetSubtitles(subtitles);
   PlayTable& host = *game->table->GetHost();
