@@ -48,6 +48,7 @@ class FakeOwner : public PlayTableOwner {
   std::uint64_t ownerScore() const override { return scoreNow; }
   float ownerGameClock() const override { return clock; }
   float ownerGameStartTime() const override { return start; }
+  bool ownerOperatorMenuOpen() const override { return false; }
 };
 
 class PlayTableTest : public ::testing::Test {
