@@ -203,7 +203,9 @@ bool PlayTable::isCameraViewChangeOk() {
 }
 
 bool PlayTable::isActive() const {
-  if (operatorMenuMode != operatorMenuNone) return false;
+  const bool menuOpen =
+      owner != nullptr ? owner->ownerOperatorMenuOpen() : operatorMenuMode != operatorMenuNone;
+  if (menuOpen) return false;
   for (const Physics::Ball* ball : physicsScene.balls) {
     if (ball->physicsOn && !ball->captured && ball->velocity.lengthSquared() > ball->restLinearSpeedSq)
       return true;

@@ -12,4 +12,7 @@ class PlayTableOwner {
   // The game clock and the clock when the game began (negative: none).
   virtual float ownerGameClock() const = 0;
   virtual float ownerGameStartTime() const = 0;
+  // Whether an operator menu or the initials entry holds the table; a
+  // script's own display placement does not.
+  virtual bool ownerOperatorMenuOpen() const = 0;
 };

@@ -386,6 +386,7 @@ class VXTable : public VXEngine,
   std::uint64_t GetScore() const { return mGame != nullptr ? mGame->GetScore() : 0; }
   // What the playable table reads of its running table.
   std::uint64_t ownerScore() const override { return GetScore(); }
+  bool ownerOperatorMenuOpen() const override { return IsOperatorMenuMode(); }
   float ownerGameClock() const override { return GetGameClock(); }
   float ownerGameStartTime() const override { return mGameStartTime; }
   // What the host's screen shows of the game.

@@ -48,6 +48,8 @@ class FakeOwner : public PlayTableOwner {
   std::uint64_t ownerScore() const override { return scoreNow; }
   float ownerGameClock() const override { return clock; }
   float ownerGameStartTime() const override { return start; }
+  bool menuOpen = false;
+  bool ownerOperatorMenuOpen() const override { return menuOpen; }
 };
 
 class PlayTableTest : public ::testing::Test {
@@ -134,6 +136,31 @@ TEST_F(PlayTableTest, ACountdownEndsAtOnceOnAnActionPressOrWhenNoBallMoves) {
   ball().velocity = Jy::Vector3_float(0.0f, 0.0f, 0.5f);
   EXPECT_FALSE(step());
   EXPECT_EQ(table().resumeCountdown, 99);
+}
+
+// A script that places the display itself (mode 3) leaves the table in
+// play: the countdown runs on over a moving ball. An open operator menu or
+// initials entry, as the running table reports it, makes the table idle
+// and ends the countdown.
+TEST_F(PlayTableTest, ACountdownEndsForAnOpenMenuButNotForAScriptsDisplayPlacement) {
+  struct Case {
+    OperatorMenuMode mode;
+    bool menuOpen;
+    int after;
+  };
+  for (const Case c :
+       {Case{operatorMenuScriptDisplay, false, 99}, Case{operatorMenuOpen, true, PlayTable::kCountdownIdle},
+        Case{operatorMenuInitials, true, PlayTable::kCountdownIdle}}) {
+    SCOPED_TRACE(c.mode);
+    table().setOperatorMenuMode(c.mode, false);
+    owner.menuOpen = c.menuOpen;
+    table().resumeCountdown = 100;
+    ball().velocity = Jy::Vector3_float(0.0f, 0.0f, 0.5f);
+    step();
+    EXPECT_EQ(table().resumeCountdown, c.after);
+  }
+  table().setOperatorMenuMode(operatorMenuNone, false);
+  owner.menuOpen = false;
 }
 
 TEST_F(PlayTableTest, ThePauseMenuHoldsTheCountdownAndAPauseRequestOpensItOnTheFirstTableOnly) {

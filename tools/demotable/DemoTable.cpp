@@ -594,7 +594,7 @@ JyaWriter::Animation challengeArrowProgress() {
 }
 
 std::string tableCfg(std::int32_t appVersion) {
-  return "name=Demo Table\ncontextId=900\nappVersion=" + std::to_string(appVersion) +
+  return "name=Demo Table\ncontextId=90\nsystemachievement00=9001\nappVersion=" + std::to_string(appVersion) +
          "\nvornixVersion=43\ndebugVersion=2\n";
 }
 
@@ -748,6 +748,97 @@ void addLaunchShowScript(std::vector<std::pair<std::string, std::string>>& objec
                              "bumper2.connect(\"hit\", sndHit, \"play\")"});
 }
 
+// The table's own system: where the display sits (by device class: large
+// at the top centre on the phone, medium at the top right on the tablet,
+// taken at every game start and again after an initials entry, which hands
+// the display back to the HUD's layout), the local high scores kept in the
+// profile, and the achievement and legal queries. At game over a match
+// game that the legal checker passes, or a one-player game that may still
+// earn achievements, asks the high-score list; a score that enters it
+// earns the first trophy and opens the initials entry, whose initials go
+// with the game's score into the profile. The list "hsList" holds every
+// entry as "initials score;", highest first, refreshed at each game start
+// and after each entry.
+void addSystemScript(std::vector<std::pair<std::string, std::string>>& objects,
+                     std::vector<std::string>& lines) {
+  objects.insert(objects.end(), {{"sysStart", "StartSignal"},
+                                 {"sysBegin", "ReplicatorVOID"},
+                                 {"platform", "VersionCheckerNG"},
+                                 {"phoneView", "ReplicatorVOID"},
+                                 {"tabletView", "ReplicatorVOID"},
+                                 {"dmdPlace", "DotMatrixHandler"},
+                                 {"settings", "TableSettingsInterface"},
+                                 {"hs", "HighScoreInterface"},
+                                 {"legal", "LegalStateChecker"},
+                                 {"trophy", "AchievementAndTrophyBox"},
+                                 {"matchGate", "BOOL2VOID"},
+                                 {"soloGate", "BOOL2VOID"},
+                                 {"hsAsk", "ConstINT"},
+                                 {"hsReached", "ReplicatorINT"},
+                                 {"hsChars", "StringBase"},
+                                 {"initials", "InitialsConsole"},
+                                 {"hsDone", "ReplicatorVOID"},
+                                 {"hsClear", "ConstINT"},
+                                 {"hsShow", "ReplicatorVOID"},
+                                 {"hsFirst", "ConstINT"},
+                                 {"hsAt", "IntNumber"},
+                                 {"hsWalk", "ReplicatorINT"},
+                                 {"hsName", "ReplicatorSTRING"},
+                                 {"hsGap", "ConstSTRING"},
+                                 {"hsScoreText", "Cast_INT_STRING"},
+                                 {"hsLine", "ReplicatorSTRING"},
+                                 {"hsEnd", "ConstSTRING"},
+                                 {"hsList", "String"}});
+  lines.insert(
+      lines.end(),
+      {// Each game start: the display's place by device class, the list
+       // shown, no pending score from the game before.
+       "sysStart.connect(\"Start\", sysBegin, \"input\")",
+       "sysBegin.connect(\"Signal1\", platform, \"getPlatform\")",
+       "sysBegin.connect(\"Signal2\", dmdPlace, \"On\")", "sysBegin.connect(\"Signal3\", hsShow, \"input\")",
+       "sysBegin.connect(\"Signal4\", hsClear, \"get\")", "hsClear.Const = 0",
+       "hsClear.connect(\"number\", settings, \"registerHighscore\")",
+       "platform.connect(\"iphone_jx\", phoneView, \"input\")",
+       "platform.connect(\"ipad_jx\", tabletView, \"input\")",
+       "phoneView.connect(\"Signal1\", dmdPlace, \"DMD_size_Large\")",
+       "phoneView.connect(\"Signal2\", dmdPlace, \"DMD_Position_topCenter\")",
+       "tabletView.connect(\"Signal1\", dmdPlace, \"DMD_size_Medium\")",
+       "tabletView.connect(\"Signal2\", dmdPlace, \"DMD_Position_topRight\")",
+       // The game's score is the pending high score.
+       "score.connect(\"score\", settings, \"registerHighscore\")",
+       // Game over: does the game count for the list?
+       "bm.connect(\"gameOver\", legal, \"getAvailabilityStatus\")",
+       "legal.connect(\"availailityStatus\", matchGate, \"boolean\")",
+       "matchGate.connect(\"true\", hsAsk, \"get\")",
+       "matchGate.connect(\"false\", trophy, \"getAvailabilityStatus\")",
+       "trophy.connect(\"availailityStatus\", soloGate, \"boolean\")",
+       "soloGate.connect(\"true\", hsAsk, \"get\")", "hsAsk.Const = 0",
+       "hsAsk.connect(\"number\", hs, \"evaluateHighScore\")",
+       "hs.connect(\"inputInitial\", hsReached, \"input\")", "trophy.index = 0",
+       "hsReached.connect(\"Signal1\", trophy, \"earned\")",
+       "hsReached.connect(\"Signal2\", initials, \"getInitial\")",
+       // The initials entry: the operator menu's enter takes the selected
+       // character (the last place, "#", deletes), left and right turn the
+       // wheel; back with nothing entered gives up.
+       "hsChars.Value = \"ABCDEFGHIJKLMNOPQRSTUVWXYZ#\"", "initials.Chars = hsChars",
+       "initials.connect(\"initial\", settings, \"registerInitial\")",
+       "initials.connect(\"deactivated\", hsDone, \"input\")",
+       "hsDone.connect(\"Signal1\", settings, \"AddLocalHighScore\")",
+       "hsDone.connect(\"Signal2\", dmdPlace, \"On\")", "hsDone.connect(\"Signal3\", hsShow, \"input\")",
+       // The list, walked from its first entry until the interface falls
+       // silent past its last.
+       "hsShow.connect(\"Signal1\", hsList, \"set\")", "hsShow.connect(\"Signal2\", hsFirst, \"get\")",
+       "hsFirst.Const = 0", "hsAt.Number = 0", "hsFirst.connect(\"number\", hsAt, \"set\")",
+       "hsAt.connect(\"setted\", hsWalk, \"input\")", "hsWalk.connect(\"Signal1\", hs, \"getInitial\")",
+       "hsWalk.connect(\"Signal2\", hs, \"getScore\")", "hs.connect(\"initial\", hsName, \"input\")",
+       "hsName.connect(\"Signal1\", hsList, \"add\")", "hsName.connect(\"Signal2\", hsGap, \"get\")",
+       "hsGap.Const = \" \"", "hsGap.connect(\"number\", hsList, \"add\")",
+       "hs.connect(\"score\", hsScoreText, \"cast\")", "hsScoreText.connect(\"signal\", hsLine, \"input\")",
+       "hsLine.connect(\"Signal1\", hsList, \"add\")", "hsLine.connect(\"Signal2\", hsEnd, \"get\")",
+       "hsLine.connect(\"Signal3\", hsAt, \"inc1\")", "hsEnd.Const = \";\"",
+       "hsEnd.connect(\"number\", hsList, \"add\")"});
+}
+
 }  // namespace
 
 std::vector<std::pair<std::string, std::vector<std::uint8_t>>> gadgetFrames() {
@@ -872,6 +963,7 @@ std::string gameScript(std::int32_t balls, bool playfield) {
   addCameraScript(objects, lines);
   addLaunchShowScript(objects, lines);
   addModesAndGadgetScript(objects, lines);
+  addSystemScript(objects, lines);
   return skeleton(objects, lines);
 }
 

@@ -131,7 +131,8 @@ JyTool::ModelFile challengeArrowModel();
 JyaWriter::Animation challengeArrowLoop();
 JyaWriter::Animation challengeArrowProgress();
 
-// table.cfg of the demo table.
+// table.cfg of the demo table: context id 90 (its record in the profile,
+// where its local high scores live), the achievement id 9001 at position 0.
 std::string tableCfg(std::int32_t appVersion);
 // A script of the demo table's physics alone (text form): its physics
 // descriptor with the floor, wall and bumper materials 2, 3 and 4, a nudge
@@ -159,7 +160,14 @@ std::string tableScript();
 // pressure limit "flipLimit" (0.1 until the player's arm sensitivity replaces it),
 // the launch show (see launchMovie) on the display interface "display",
 // and the wiring that starts a one-player game at once and ends the
-// script's sequences as they begin. The running table reads it with
+// script's sequences as they begin; and the table's system: the display
+// handler "dmdPlace" placing the display by device class (the checker
+// "platform": large at the top centre on the phone, medium at the top right
+// on the tablet), the high-score interface "hs" asked at game over when the
+// legal checker "legal" or the trophy box "trophy" (the first trophy) lets
+// the game count, the initials entry "initials" handing its initials and
+// the game's score to the settings interface "settings", which adds them to
+// the profile, and the list "hsList" ("initials score;" per entry). The running table reads it with
 // framework version 43, debug version 2; the demo table's folder carries
 // the script with the playfield and one ball.
 // With the playfield also two table modes sharing parts by priority:

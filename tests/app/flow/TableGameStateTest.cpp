@@ -8,27 +8,37 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/flow/GameFlowObject_Table.h"
 #include "app/flow/HotSeatMetaGame.h"
+#include "content/UserProfile.h"
 #include "jy/core/EngineClock.h"
 #include "jy/core/TypeInfo.h"
 #include "jy/io/FileSystem_General.h"
 #include "jy/load/LoadRepository.h"
 #include "jy/load/UploadRepository.h"
 #include "menu/GUIMsgBox.h"
+#include "online/AchievementHandler.h"
+#include "rvn/RVNInterface.h"
 #include "rvn/TableScriptTypes.h"
 #include "rvn/balls/BallManager.h"
 #include "rvn/balls/VXBall.h"
 #include "rvn/balltracker/BallTracker.h"
+#include "rvn/dotmatrix/InitialsConsole.h"
+#include "rvn/operatormenu/OperatorMenuButtons.h"
 #include "rvn/runtime/VXTable.h"
 #include "rvn/scoreboard/ScoreBoard.h"
+#include "rvn/system/DotMatrixHandler.h"
+#include "rvn/system/VersionCheckers.h"
 #include "shell/Applet.h"
 #include "shell/DisplayManager.h"
 #include "shell/GameFlow.h"
+#include "shell/PlatformHelpers.h"
 #include "sound/SfxManager.h"
 #include "table/Controller.h"
 #include "table/PlayTable.h"
@@ -39,6 +49,7 @@
 #include "tests/support/MemoryFileSystem.h"
 #include "tests/vornix/stock/StockTestSupport.h"
 #include "tools/demotable/DemoTable.h"
+#include "vornix/stock/StringObject.h"
 
 namespace {
 
@@ -509,4 +520,217 @@ TEST_F(TableGameState, TheViewShowsThePlungerLaneThenFollowsTheBallUpTheTable) {
   EXPECT_LT(host.cameraMatrix.m[14], startView - 0.05f) << "the view goes up with it";
   EXPECT_LE(host.cameraMatrix.m[14], lowZ);
   EXPECT_GE(host.cameraMatrix.m[14], highZ);
+}
+
+// ---------------------------------------------------------------- the table's system
+
+namespace {
+
+constexpr std::int32_t kDemoContext = 90;
+constexpr std::int32_t kDemoTrophy = 9001;
+
+// The device class the program was started as (the tablet unless the
+// delegate says the phone), for one test.
+class DeviceClass {
+ public:
+  explicit DeviceClass(bool tablet) : saved_(applePlatform) { applePlatform = tablet ? 0 : 1; }
+  ~DeviceClass() { applePlatform = saved_; }
+  DeviceClass(const DeviceClass&) = delete;
+  DeviceClass& operator=(const DeviceClass&) = delete;
+
+ private:
+  std::int32_t saved_;
+};
+
+template <class T>
+T* ObjectOf(VXTable& table, const char* name) {
+  return static_cast<T*>(table.FindObjectByShortID(VXStr::Ref(name)));
+}
+
+std::string Utf8(const Jy::PureUcs2& text) {
+  std::string out;
+  for (std::int32_t i = 0; i < text.length; ++i) out += static_cast<char>(text.data[i]);
+  return out;
+}
+
+// The demo table's local high scores as its script lists them.
+std::string ShownList(VXTable& table) { return Utf8(ObjectOf<VXString>(table, "hsList")->value.view()); }
+
+std::vector<std::string> ProfileList() {
+  std::vector<std::string> list;
+  const sTableNodeBase& node = userProfile.tables.NodeAt(kDemoContext);
+  for (std::int32_t i = 0; i < node.entryCount; ++i) {
+    list.push_back(Utf8(Jy::PureUcs2(node.entries[i].name, node.entries[i].length)) + " " +
+                   std::to_string(node.entries[i].score));
+  }
+  return list;
+}
+
+// A clean profile and achievement service around a test, the profile
+// written to a file of the test's own.
+class DemoSystem : public TableGameState {
+ protected:
+  void SetUp() override {
+    profilePath_ =
+        (std::filesystem::path(::testing::TempDir()) / ("demo_profile_" + std::to_string(getpid()) + ".dat"))
+            .string();
+    std::filesystem::remove(profilePath_);
+    userProfile.tables.ResetToDefault();
+    userProfile.SetFilePath(Jy::PureString(profilePath_.c_str()));
+    Handler().Reset();
+    Handler().Enable(true);
+    Handler().SetPlayerOnline(true);
+    // The list's scores are written as the program's host interface writes them.
+    VXInterface::CreateInterface<RVNInterface>();
+  }
+  void TearDown() override {
+    VXInterface::DestroyInterface();
+    Handler().Enable(false);
+    Handler().SetPlayerOnline(false);
+    Handler().Reset();
+    userProfile.tables.ResetToDefault();
+    std::filesystem::remove(profilePath_);
+  }
+  static cZaruvidAchievementHandler& Handler() { return *cZaruvidAchievementHandler::Get(); }
+
+  // The game's three balls drain with `points` scored; the game ends.
+  static void PlayGame(GameState& g, std::int64_t points) {
+    g.Frames(2);
+    ASSERT_TRUE(g.Bm().Run);
+    if (points > 0) ObjectOf<ScoreBoard>(g.Table(), "score")->AddScore(points, nullptr, false);
+    for (int drains = 0; g.Bm().Run && drains < 10; ++drains) {
+      StockTest::Call(&g.Bm(), "ballout", std::int64_t{0});
+      g.Frames(2);
+    }
+    ASSERT_FALSE(g.Bm().Run) << "the game ends";
+  }
+  // Initials entered with the operator menu's buttons, the wheel turned
+  // right from A to each letter in turn (so letters in alphabetical
+  // order), then enter once more confirms; back with nothing entered gives
+  // up.
+  // The table stands still while an earned trophy shows.
+  static void EnterInitials(GameState& g, const char* letters) {
+    for (int frames = 0; g.Host().activeTrophy >= 0 && frames < 600; ++frames) g.Frame();
+    char at = 'A';
+    for (const char* c = letters; *c != '\0'; ++c) {
+      for (; at < *c; ++at) g.Frame(InitialsConsole::kNextButtons);
+      g.Frame(OperatorMenuButtons::kEnterMask);
+    }
+    g.Frame(*letters != '\0' ? OperatorMenuButtons::kEnterMask : OperatorMenuButtons::kBackMask);
+  }
+
+  std::string profilePath_;
+};
+
+}  // namespace
+
+// The display's place follows the device class the program runs as: the
+// script's platform checker answers "iphone_jx" on the phone and "ipad_jx"
+// on the tablet, and the display handler takes its size and position from
+// that branch at the game's start.
+TEST_F(TableGameState, TheDemoTablePlacesItsDisplayByDeviceClass) {
+  struct Case {
+    bool tablet;
+    const char* signal;
+    std::int32_t size;
+    std::int32_t position;
+  };
+  for (const Case c : {Case{false, "iphone_jx", 3, 1}, Case{true, "ipad_jx", 2, 2}}) {
+    SCOPED_TRACE(c.signal);
+    DeviceClass device(c.tablet);
+    GameState g(GameFlowObject_Table::kSinglePlay);
+    ASSERT_TRUE(g.Ok()) << g.error;
+    const auto* platform = ObjectOf<VersionCheckerNG>(g.Table(), "platform");
+    EXPECT_EQ(platform->GetPlatformSignal(), platform->FindSignal(VXStr::Ref(c.signal)));
+    g.Frames(2);
+    ASSERT_TRUE(g.Bm().Run);
+    EXPECT_TRUE(ObjectOf<DotMatrixHandler>(g.Table(), "dmdPlace")->On);
+    EXPECT_EQ(g.Host().operatorMenuMode, operatorMenuScriptDisplay);
+    EXPECT_EQ(g.Host().GetDMSize(), c.size);
+    EXPECT_EQ(g.Host().GetDMPos(), c.position);
+  }
+}
+
+// A clean one-player game's score enters the empty list: the player earns
+// the table's first trophy, types the initials on the display's wheel, and
+// the entry goes into the profile and the script's list. The written
+// profile, read back as a new run reads it, brings the entry to the next
+// table's list; the entry is the same on either device class.
+TEST_F(DemoSystem, AHighScoreTakesInitialsIntoTheProfileAndTheListAlsoInTheNextRun) {
+  for (const bool tablet : {false, true}) {
+    SCOPED_TRACE(tablet ? "tablet" : "phone");
+    DeviceClass device(tablet);
+    userProfile.tables.ResetToDefault();
+    Handler().Reset();
+    std::vector<std::uint8_t> written;
+    {
+      GameState g(GameFlowObject_Table::kSinglePlay);
+      ASSERT_TRUE(g.Ok()) << g.error;
+      auto* initials = ObjectOf<InitialsConsole>(g.Table(), "initials");
+      g.Frames(2);
+      EXPECT_EQ(ShownList(g.Table()), "");
+      PlayGame(g, 1500000);
+      EXPECT_TRUE(Handler().IsAchivementUnlocked(kDemoTrophy)) << "the first trophy";
+      EXPECT_EQ(g.Host().activeTrophy, 0);
+      ASSERT_TRUE(initials->processEnabled) << "the initials entry opens";
+      EXPECT_TRUE(ProfileList().empty());
+
+      EnterInitials(g, "ABC");
+      EXPECT_FALSE(initials->processEnabled);
+      EXPECT_EQ(ProfileList(), (std::vector<std::string>{"ABC 1500000"}));
+      EXPECT_EQ(ShownList(g.Table()), "ABC 1500000;");
+      EXPECT_EQ(g.Host().operatorMenuMode, operatorMenuScriptDisplay) << "the display is placed again";
+
+      // A second game with a lower score goes below the first.
+      StockTest::Call(&g.Bm(), "startGame", std::int64_t{1});
+      PlayGame(g, 20000);
+      ASSERT_TRUE(initials->processEnabled);
+      EnterInitials(g, "BDF");
+      EXPECT_EQ(ShownList(g.Table()), "ABC 1500000;BDF 20000;");
+      EXPECT_TRUE(userProfile.IsSavePending());
+      ASSERT_TRUE(userProfile.write_());
+    }
+    std::ifstream file(profilePath_, std::ios::binary);
+    written.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(written.empty());
+
+    // The next run: nothing in memory but what the file holds.
+    userProfile.tables.ResetToDefault();
+    ASSERT_TRUE(userProfile.setValuesFrom(written.data(), static_cast<std::int32_t>(written.size())));
+    GameState next(GameFlowObject_Table::kSinglePlay);
+    ASSERT_TRUE(next.Ok()) << next.error;
+    next.Frames(2);
+    EXPECT_EQ(ShownList(next.Table()), "ABC 1500000;BDF 20000;");
+  }
+}
+
+// A game that no longer counts (slow motion was used) asks for no
+// initials and earns no trophy: in one-player play the legal checker
+// answers no (it passes match games), the trophy box too; a game given up
+// at the wheel (back before any letter) adds nothing.
+TEST_F(DemoSystem, OnlyAGameThatCountsAsksForInitialsAndNoInitialsAddNothing) {
+  struct Case {
+    const char* name;
+    bool slowMotion;
+    bool asks;
+  };
+  for (const Case c : {Case{"clean, given up", false, true}, Case{"slow motion", true, false}}) {
+    SCOPED_TRACE(c.name);
+    Handler().Reset();
+    GameState g(GameFlowObject_Table::kSinglePlay);
+    ASSERT_TRUE(g.Ok()) << g.error;
+    g.Frames(2);
+    if (c.slowMotion) {
+      controller.nodes[0].slowMotion = 1;
+      g.Frame();
+      controller.nodes[0].slowMotion = 0;
+    }
+    PlayGame(g, 50000);
+    EXPECT_EQ(ObjectOf<InitialsConsole>(g.Table(), "initials")->processEnabled, c.asks);
+    EXPECT_EQ(Handler().IsAchivementUnlocked(kDemoTrophy), c.asks);
+    EnterInitials(g, "");
+    EXPECT_FALSE(ObjectOf<InitialsConsole>(g.Table(), "initials")->processEnabled);
+    EXPECT_TRUE(ProfileList().empty());
+    EXPECT_EQ(ShownList(g.Table()), "");
+  }
 }
