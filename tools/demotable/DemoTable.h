@@ -113,7 +113,9 @@ JyTool::ModelFile challengeArrowModel();
 JyaWriter::Animation challengeArrowLoop();
 JyaWriter::Animation challengeArrowProgress();
 
-// table.cfg of the demo table.
+// table.cfg of the demo table. Its context id, 127, is the profile's last
+// table record, where the table's settings (the player's camera among them)
+// are kept between runs.
 std::string tableCfg(std::int32_t appVersion);
 // A script of the demo table's physics alone (text form): its physics
 // descriptor with the floor, wall and bumper materials 2, 3 and 4, a nudge
@@ -131,9 +133,12 @@ std::string tableScript();
 // controller interface "input" (whose launch asks the launcher), the
 // slingshots "sling_l" and "sling_r" and the bumpers "bumper1" and
 // "bumper2" with their interfaces in the table mode "play", the stuck-ball
-// barrier "stick", the camera manager "cm" with the single-ball cameras
-// "cam" and "cam_close", its multiball overview and the plunger lane's view
-// "laneView" (while a ball lies in the ball house), the drain "drain", the
+// barrier "stick", the camera manager "cm" (keeping the player's choices)
+// with the single-ball cameras "cam" and "cam_close", the multiball
+// overview "cam_multi", the view button stepping through them and the
+// plunger lane's view "laneView" (while a ball lies in the ball house), the
+// drain "drain" (with more than one ball, a ball other than ball 0 that
+// drains is locked away there, out of the game), the
 // plunger "plunger" (a ball mover on "mover_lane": each
 // selected player's ball 0 waits in the ball house, a launch shoots it up
 // the lane at 3 m/s, the lane sensor ends the launch, a ball the saver
