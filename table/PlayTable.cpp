@@ -1,5 +1,6 @@
 #include "table/PlayTable.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "content/TableInfo.h"
@@ -451,4 +452,21 @@ void PlayTable::ResetLocalHighScore() {
 std::int32_t PlayTable::multiPlayerIndex(std::int32_t player) const {
   if (gameType < 2 || gameType > 4 || metaInterface == nullptr) return -1;
   return player < 0 ? metaInterface->GetMyColor() : metaInterface->GetPlayerColor(player);
+}
+
+PlatformLib::PPtr<PlatformLib::DataBuffer> PlayTable::permanentStorage() const {
+  sTableNodeBase* node = info != nullptr ? userProfile.tableNodeAlt(info->contextId) : nullptr;
+  if (node == nullptr || node->blob.count == 0) return {};
+  return PlatformLib::DataBuffer::Copy(node->blob.items, node->blob.count);
+}
+
+void PlayTable::storePermanentStorage(const PlatformLib::DataBuffer& blob) {
+  sTableNodeBase* node = info != nullptr ? userProfile.tableNodeAlt(info->contextId) : nullptr;
+  if (node == nullptr) return;
+  const std::uint8_t* bytes = blob.GetData();
+  const std::int32_t length = blob.GetLength();
+  if (node->blob.count == length && std::equal(bytes, bytes + length, node->blob.items)) return;
+  node->blob.resize_tight(length);
+  std::copy(bytes, bytes + length, node->blob.items);
+  userProfile.write();
 }

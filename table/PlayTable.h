@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "jy/core/String.h"
+#include "platformlib/core/PPtr.h"
+#include "platformlib/io/DataBuffer.h"
 #include "table/MetaGame.h"
 #include "table/OnlineConfigValue.h"
 #include "table/PlayTableOwner.h"
@@ -119,6 +121,15 @@ class PlayTable : public Table {
   void achievementEarned(std::int32_t n);
   // The table's local high scores in the profile back to its defaults.
   void ResetLocalHighScore();
+  // The running table's permanent-storage blob as the player's profile
+  // keeps it for this table; empty when the profile has no record of the
+  // table (its context id is outside the profile's nodes) or nothing was
+  // stored yet.
+  PlatformLib::PPtr<PlatformLib::DataBuffer> permanentStorage() const;
+  // Keeps the blob in the profile's record of this table and asks the
+  // profile to save itself; a table the profile has no record of keeps
+  // nothing.
+  void storePermanentStorage(const PlatformLib::DataBuffer& blob);
   // The player's hot-seat colour (the current player's for a negative
   // number); -1 when no hot-seat game runs.
   std::int32_t multiPlayerIndex(std::int32_t player) const;

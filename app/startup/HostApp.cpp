@@ -10,6 +10,7 @@
 #include "app/flow/ModelViewer.h"
 #include "app/startup/InitAppObject.h"
 #include "app/startup/InputReplay.h"
+#include "content/UserProfile.h"
 #include "host/GlSurface.h"
 #include "host/NetworkType.h"
 #include "host/WindowSurface.h"
@@ -240,6 +241,9 @@ bool runApplication(const Host::Options& options, sRunSummary& summary, std::str
   // The graphics objects go while their GL context is still current.
   session.surface->makeCurrent();
   gameFlow.release();
+  // What the table wrote into the profile at its shutdown is saved now: the
+  // save countdown no longer runs. A profile never read is left alone.
+  if (userProfile.IsLoaded() && userProfile.IsSavePending()) userProfile.write_();
   releaseDisplayGraphics();
   Jy::gWindow = nullptr;
   Jy::Xbox360_::XAudio::shutdown();

@@ -64,7 +64,10 @@ class BallTrackingCamera : public VXTargetClass<BallTrackingCamera, VXCamera> {
   static inline std::int32_t sSingleBallCamera = -1;
 
   static void DescribeType(VXTypeBuilder<BallTrackingCamera>& type);
-  void Initialize() override { mMultiballAsked = false; }
+  void Initialize() override {
+    VXCamera::Initialize();
+    mMultiballAsked = false;
+  }
   void Onactivate() override;
   bool IsMultiBallAsked() override { return mMultiballAsked; }
   void OngetMultiballCamera();

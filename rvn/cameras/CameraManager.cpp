@@ -199,7 +199,8 @@ bool CameraManager::Process() {
       StopFreeCamera();
     } else {
       const VXTable* table = TableOf(*this);
-      if (table == nullptr || table->GetOperatorMenuMode() == 0) {
+      // A display placed by the script (mode 3) is no open menu.
+      if (table == nullptr || !table->IsOperatorMenuMode()) {
         if (ActiveCamera_ == nullptr || ActiveCamera_->disableChange == VXCameraDisableModeList::kFalse) {
           HandleViewButtonJustPressed();
         } else {

@@ -327,6 +327,8 @@ bool VXTable::InitializeTable(Jy::UploadRepository* uploads) {
   // The first view, at once: the camera manager's first reset blends from it.
   if (host != nullptr && uploads != nullptr)
     GetCameraHost().SetFixedCameraMode(Jy::PureString("camera"), true);
+  // The profile's blob, unless one was given.
+  if (mPermanentBuffer.Get() == nullptr && host != nullptr) mPermanentBuffer = host->permanentStorage();
   if (mPermanentBuffer.Get() != nullptr) mPermanentStorage.Load(mPermanentBuffer);
   PostInitialize();
   // An object found its model's bindings wanting.
@@ -494,6 +496,7 @@ bool VXTable::CommitPermanent() {
         PlatformLib::PPtr<PlatformLib::DataBuffer>(new PlatformLib::DataBuffer(buffer->GetMaxLength() * 2));
   }
   mPermanentBuffer = buffer;
+  if (host != nullptr) host->storePermanentStorage(*buffer);
   ++mCommitCount;
   return true;
 }

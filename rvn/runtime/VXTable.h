@@ -267,8 +267,9 @@ class VXTable : public VXEngine,
   void ProcessPorszivo();
   const Jy::DynamicArray<TableVacuum*>& GetPorszivoList() const { return mPorszivoList; }
   PermanentStorage& GetPermanentStorage() { return mPermanentStorage; }
-  // The player's stored blob for this table: read by InitializeTable,
-  // replaced by every commit.
+  // The player's stored blob for this table: read by InitializeTable (the
+  // profile's when none was given), replaced by every commit, which also
+  // hands it to the profile.
   void SetPermanentBuffer(const PlatformLib::PPtr<PlatformLib::DataBuffer>& buffer) {
     mPermanentBuffer = buffer;
   }

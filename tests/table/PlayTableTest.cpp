@@ -385,3 +385,27 @@ TEST_F(PlayTableTest, AResetPutsTheTableBackAndKeepsTheMusicRequest) {
 }
 
 }  // namespace
+
+// The running table's permanent storage is kept in the profile's record of
+// the table; a table whose context id has no record keeps nothing there.
+TEST_F(PlayTableTest, ThePermanentStorageBlobLivesInTheProfilesRecordOfTheTable) {
+  const std::uint8_t bytes[] = {7, 0, 255, 3};
+  struct Case {
+    std::int32_t contextId;
+    bool kept;
+  };
+  for (const Case c : {Case{5, true}, Case{127, true}, Case{-1, false}, Case{128, false}, Case{900, false}}) {
+    SCOPED_TRACE(c.contextId);
+    userProfile.tables.ResetToDefault();
+    rig.info.contextId = c.contextId;
+    EXPECT_EQ(table().permanentStorage().Get(), nullptr) << "nothing stored yet";
+    table().storePermanentStorage(*PlatformLib::DataBuffer::Copy(bytes, sizeof bytes));
+    const PlatformLib::PPtr<PlatformLib::DataBuffer> read = table().permanentStorage();
+    ASSERT_EQ(read.Get() != nullptr, c.kept);
+    if (!c.kept) continue;
+    ASSERT_EQ(read->GetLength(), static_cast<std::int32_t>(sizeof bytes));
+    EXPECT_EQ(std::memcmp(read->GetData(), bytes, sizeof bytes), 0);
+    EXPECT_EQ(userProfile.tables.NodeAt(c.contextId).blob.count, static_cast<std::int32_t>(sizeof bytes));
+  }
+  userProfile.tables.ResetToDefault();
+}

@@ -644,13 +644,23 @@ std::string skeleton(const std::vector<std::pair<std::string, std::string>>& obj
 
 // The views of the camera manager "cm": the single-ball cameras "cam" (far,
 // index 0) and "cam_close" (index 1), which follow the tracked ball between
-// the bottom and the top of the playfield, the multiball overview, and the
-// fixed interface "laneView" that shows the plunger lane while a ball lies
-// in the ball house (its sensor watches for that on its own).
+// the bottom and the top of the playfield, the multiball overview
+// "cam_multi" (index 2, the default multiball choice), and the fixed
+// interface "laneView" that shows the plunger lane while a ball lies in the
+// ball house (its sensor watches for that on its own). A short press of the
+// view button activates the camera after the one shown: every view update
+// tells "nextSingle" (single-ball play: far, close) or "nextMulti"
+// (multiball: overview, far) which camera it showed, and the press leaves
+// on that case's output. The manager keeps the player's choices in the
+// table's "camera" settings.
 void addCameraScript(std::vector<std::pair<std::string, std::string>>& objects,
                      std::vector<std::string>& lines) {
-  objects.insert(objects.end(),
-                 {{"cam", "Camera"}, {"cam_close", "Camera"}, {"laneView", "SimpleFixedCameraInterface"}});
+  objects.insert(objects.end(), {{"cam", "BallTrackingCamera"},
+                                 {"cam_close", "BallTrackingCamera"},
+                                 {"cam_multi", "BallTrackingCamera"},
+                                 {"laneView", "SimpleFixedCameraInterface"},
+                                 {"nextSingle", "CaseVOID4"},
+                                 {"nextMulti", "CaseVOID4"}});
   const auto singleBall = [&lines](const std::string& name, int index, const std::string& low,
                                    const std::string& high) {
     lines.insert(lines.end(),
@@ -661,9 +671,51 @@ void addCameraScript(std::vector<std::pair<std::string, std::string>>& objects,
   };
   singleBall("cam", 0, "camera_low", "camera_high");
   singleBall("cam_close", 1, "camera_close_low", "camera_close_high");
-  lines.insert(lines.end(), {"cm.FixedCamera = \"camera_multi\"", "laneView.Camera = \"camera_lane\"",
-                             "house.connect(\"entered\", laneView, \"activate\")",
-                             "house.connect(\"leaved\", laneView, \"restore\")"});
+  singleBall("cam_multi", 2, "camera_multi", "camera_multi");
+  lines.insert(lines.end(),
+               {"cam_multi.MultiballCamera = True", "cm.ActualMulti = 2", "laneView.Camera = \"camera_lane\"",
+                "house.connect(\"entered\", laneView, \"activate\")",
+                "house.connect(\"leaved\", laneView, \"restore\")",
+                "cm.connect(\"singleCameraSelected\", nextSingle, \"case\")",
+                "cm.connect(\"cameraJustPressed\", nextSingle, \"input\")",
+                "nextSingle.connect(\"Signal1\", cam_close, \"activate\")",
+                "nextSingle.connect(\"Signal2\", cam, \"activate\")",
+                "cm.connect(\"multiCameraSelected\", nextMulti, \"case\")",
+                "cm.connect(\"cameraJustPressedMultiball\", nextMulti, \"input\")",
+                "nextMulti.connect(\"Signal1\", cam_multi, \"activate\")",
+                "nextMulti.connect(\"Signal2\", cam_multi, \"activate\")",
+                "nextMulti.connect(\"Signal3\", cam, \"activate\")"});
+}
+
+// A game of several balls: ball 0 is the player's ball, which the ball-out
+// sequence returns to the ball house; every other ball is locked away in
+// the drain ("trough"), out of the game and still, at the game's start and
+// whenever it drains, in the frame after (the ball manager counts the balls
+// left on the playfield with it first).
+void addMultiballDrainScript(std::vector<std::pair<std::string, std::string>>& objects,
+                             std::vector<std::string>& lines, std::int32_t balls) {
+  if (balls < 2) return;
+  std::int32_t outputs = 2;
+  while (outputs < balls) outputs *= 2;
+  objects.insert(objects.end(), {{"toTrough", "DelayerINT"},
+                                 {"trough", "BallCaptureInterface"},
+                                 {"drained", "DiverterX" + std::to_string(outputs)}});
+  lines.insert(lines.end(), {"toTrough.timeout = 0.0", "toTrough.processEnabled = True",
+                             "toTrough.send_out_if_a_new_input_comming = True",
+                             "bm.connect(\"hideBall\", toTrough, \"input\")",
+                             "toTrough.connect(\"output\", drained, \"select\")"});
+  for (std::int32_t i = 1; i < balls; ++i) {
+    const std::string n = std::to_string(i);
+    objects.insert(
+        objects.end(),
+        {{"lock" + n, "ReplicatorVOID"}, {"lockIndex" + n, "ConstINT"}, {"lockStill" + n, "VOID2BOOL"}});
+    lines.insert(lines.end(), {"drained.connect(\"Value_" + n + "\", lock" + n + ", \"input\")",
+                               "lock" + n + ".connect(\"Signal1\", lockIndex" + n + ", \"get\")",
+                               "lock" + n + ".connect(\"Signal2\", lockStill" + n + ", \"false\")",
+                               "lockIndex" + n + ".Const = " + n,
+                               "lockIndex" + n + ".connect(\"number\", trough, \"setCaptured\")",
+                               "lockStill" + n + ".connect(\"out\", ball" + n + ", \"physics\")"});
+  }
 }
 
 // Two table modes sharing the diverter and the magnet by priority, and the
@@ -909,7 +961,7 @@ std::string gameScript(std::int32_t balls, bool playfield) {
                                  {"bumper1i", "BumperInterface"},
                                  {"bumper2i", "BumperInterface"},
                                  {"stick", "StickBarrier"},
-                                 {"cm", "CameraManager"},
+                                 {"cm", "CameraManagerNG"},
                                  {"players", "ConstINT"},
                                  {"drain", "PolySensor"},
                                  {"plunger", "BallMoverNG"},
@@ -964,6 +1016,7 @@ std::string gameScript(std::int32_t balls, bool playfield) {
   addLaunchShowScript(objects, lines);
   addModesAndGadgetScript(objects, lines);
   addSystemScript(objects, lines);
+  addMultiballDrainScript(objects, lines, balls);
   return skeleton(objects, lines);
 }
 

@@ -132,7 +132,8 @@ JyaWriter::Animation challengeArrowLoop();
 JyaWriter::Animation challengeArrowProgress();
 
 // table.cfg of the demo table: context id 90 (its record in the profile,
-// where its local high scores live), the achievement id 9001 at position 0.
+// where its local high scores and its settings, the player's camera among
+// them, are kept between runs), the achievement id 9001 at position 0.
 std::string tableCfg(std::int32_t appVersion);
 // A script of the demo table's physics alone (text form): its physics
 // descriptor with the floor, wall and bumper materials 2, 3 and 4, a nudge
@@ -150,9 +151,12 @@ std::string tableScript();
 // controller interface "input" (whose launch asks the launcher), the
 // slingshots "sling_l" and "sling_r" and the bumpers "bumper1" and
 // "bumper2" with their interfaces in the table mode "play", the stuck-ball
-// barrier "stick", the camera manager "cm" with the single-ball cameras
-// "cam" and "cam_close", its multiball overview and the plunger lane's view
-// "laneView" (while a ball lies in the ball house), the drain "drain", the
+// barrier "stick", the camera manager "cm" (keeping the player's choices)
+// with the single-ball cameras "cam" and "cam_close", the multiball
+// overview "cam_multi", the view button stepping through them and the
+// plunger lane's view "laneView" (while a ball lies in the ball house), the
+// drain "drain" (with more than one ball, a ball other than ball 0 that
+// drains is locked away there, out of the game), the
 // plunger "plunger" (a ball mover on "mover_lane": each
 // selected player's ball 0 waits in the ball house, a launch shoots it up
 // the lane at 3 m/s, the lane sensor ends the launch, a ball the saver

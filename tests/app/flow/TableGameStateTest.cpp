@@ -19,6 +19,7 @@
 #include "content/UserProfile.h"
 #include "jy/core/EngineClock.h"
 #include "jy/core/TypeInfo.h"
+#include "jy/input/Gamepad.h"
 #include "jy/io/FileSystem_General.h"
 #include "jy/load/LoadRepository.h"
 #include "jy/load/UploadRepository.h"
@@ -49,6 +50,7 @@
 #include "tests/support/MemoryFileSystem.h"
 #include "tests/vornix/stock/StockTestSupport.h"
 #include "tools/demotable/DemoTable.h"
+#include "vornix/PermanentStorage.h"
 #include "vornix/stock/StringObject.h"
 
 namespace {
@@ -59,12 +61,14 @@ constexpr float kFrame = 1.0f / 60.0f;
 // processes of their own side by side) and removed at its end.
 class DemoFolderHolder {
  public:
-  DemoFolderHolder()
-      : root_(std::filesystem::path(::testing::TempDir()) /
-              ("table_game_state_" + std::to_string(getpid()))) {
+  // With a script other than the demo table's own when given.
+  explicit DemoFolderHolder(const std::string& name = "table_game_state_", const std::string& script = "")
+      : root_(std::filesystem::path(::testing::TempDir()) / (name + std::to_string(getpid()))) {
     std::filesystem::remove_all(root_);
     std::string error;
     EXPECT_TRUE(DemoTable::writeDemoTable(root_.string(), error)) << error;
+    if (!script.empty())
+      std::ofstream(root_ / "table" / "game" / "VX" / "skeleton_00.py", std::ios::binary) << script;
   }
   ~DemoFolderHolder() { std::filesystem::remove_all(root_); }
   std::string Table() const { return (root_ / "table").string(); }
@@ -82,13 +86,13 @@ std::string DemoFolder() {
 // addTo and initialize, upload and postInitialize, then frames.
 class GameState {
  public:
-  explicit GameState(std::int32_t type, bool show = true) {
+  explicit GameState(std::int32_t type, bool show = true, const std::string& folder = DemoFolder()) {
     Jy::TypeInfo::update();
     RegisterTableScriptTypes();
     gApplet.mGameDataPath = "";
     for (Controller::Node& node : controller.nodes) node = Controller::Node();
     controller.activeNode = &controller.nodes[0];
-    state = GameFlowObject_Table::CreateForFolder(DemoFolder(), type);
+    state = GameFlowObject_Table::CreateForFolder(folder, type);
     if (state->addTo(gameFlow.flowManager().loadRepository()) != 0 ||
         !gameFlow.flowManager().loadRepository().load_(nullptr, true)) {
       error = "the table does not load: " + Text(state->GetLoadError());
@@ -624,6 +628,84 @@ class DemoSystem : public TableGameState {
 
 }  // namespace
 
+namespace {
+
+// The demo game with a second ball, for multiball play.
+std::string MultiballFolder() {
+  static const DemoFolderHolder holder("table_game_state_multiball_", DemoTable::gameScript(2, true));
+  return holder.Table();
+}
+
+Jy::Fp::PerspectiveCamera* ViewNode(PlayTable& host, const char* name) {
+  return &static_cast<Jy::Fp::PerspectiveCamera&>(host.tableModel.getSpaceByName(Jy::PureString(name)));
+}
+
+// The player's choices as the camera manager keeps them in the table's
+// "camera" settings: entry 0 single-ball, entry 1 multiball.
+std::int64_t StoredCamera(GameState& g, std::int32_t entry) {
+  const PermanentStorageGroup& group = g.Table().GetPermanentStorage().GetSettings(VXStr::Ref("camera"));
+  return entry < group.values.count ? group.values[entry].AsInt() : -1;
+}
+
+// The view button as the player presses it: the V key is the gamepad's
+// button 2, which the profile's default view control reads, through the
+// controller into the table's input node.
+class ViewButton {
+ public:
+  ViewButton() : previous_(Jy::gamepadFeed) {
+    Jy::gamepadFeed = &feed_;
+    controller.gamepadIndex = 0;
+  }
+  ~ViewButton() {
+    Jy::gamepadFeed = previous_;
+    controller.nodes[0].viewHeld = 0;
+  }
+  ViewButton(const ViewButton&) = delete;
+  ViewButton& operator=(const ViewButton&) = delete;
+
+  // Held for that many frames, then let go for one.
+  void Press(GameState& g, int frames) {
+    feed_.setButtons(Jy::GamepadButton::bit(2));
+    for (int i = 0; i < frames; ++i) Step(g);
+    feed_.setButtons(0);
+    Step(g);
+  }
+
+ private:
+  static void Step(GameState& g) {
+    controller.process(kFrame);
+    g.state->process(kFrame);
+  }
+  Jy::GamepadFeed feed_;
+  Jy::GamepadFeed* previous_;
+};
+
+// The game's first ball shot up the lane as the plunger does, until the
+// single-ball camera follows it.
+bool LaunchIntoPlay(GameState& g) {
+  g.Frames(12);
+  g.Table().GetBall(0)->GetPhysicsBall()->velocity = Jy::Vector3_float(0.0f, 0.0f, -2.5f);
+  for (int frames = 0; frames < 60 && g.Host().cameraMode != Table::cameraSingleBall; ++frames) g.Frame();
+  return g.Host().cameraMode == Table::cameraSingleBall;
+}
+
+// The player keeps the ball up: one about to drain goes back up the table.
+void KeepUp(Physics::Ball& ball) {
+  if (ball.position.z < 0.8f) return;
+  ball.position = Jy::Point3_float(ball.position.x < 0.25f ? 0.2f : 0.3f, 0.0135f, 0.3f);
+  ball.velocity = Jy::Vector3_float(0.0f, 0.0f, 0.3f);
+}
+
+// Each test starts with no stored settings of the demo table in the
+// profile and leaves none behind.
+class TableCameraChoice : public TableGameState {
+ protected:
+  void SetUp() override { userProfile.tables.ResetToDefault(); }
+  void TearDown() override { userProfile.tables.ResetToDefault(); }
+};
+
+}  // namespace
+
 // The display's place follows the device class the program runs as: the
 // script's platform checker answers "iphone_jx" on the phone and "ipad_jx"
 // on the tablet, and the display handler takes its size and position from
@@ -733,4 +815,142 @@ TEST_F(DemoSystem, OnlyAGameThatCountsAsksForInitialsAndNoInitialsAddNothing) {
     EXPECT_TRUE(ProfileList().empty());
     EXPECT_EQ(ShownList(g.Table()), "");
   }
+}
+
+// A short press of the view button shows the next single-ball camera and
+// keeps the choice; a long one is the free camera and changes nothing.
+TEST_F(TableCameraChoice, TheViewButtonStepsThroughTheSingleBallCameras) {
+  ASSERT_EQ(userProfile.control_viewMode(), 2) << "the view control is the V key's button";
+  GameState g(GameFlowObject_Table::kSinglePlay);
+  ASSERT_TRUE(g.Ok()) << g.error;
+  PlayTable& host = g.Host();
+  ASSERT_TRUE(LaunchIntoPlay(g));
+  ASSERT_EQ(host.lowCamera[0], ViewNode(host, "camera_low"));
+  ViewButton button;
+
+  struct Step {
+    int frames;  // held
+    const char* low;
+    const char* high;
+    std::int64_t stored;
+  };
+  const Step steps[] = {
+      {6, "camera_close_low", "camera_close_high", 1},
+      {6, "camera_low", "camera_high", 0},
+      {6, "camera_close_low", "camera_close_high", 1},
+      // Held past the free camera's threshold: released, the view is the
+      // chosen camera again.
+      {30, "camera_close_low", "camera_close_high", 1},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(std::to_string(step.frames) + " frames to " + step.low);
+    KeepUp(*g.Table().GetBall(0)->GetPhysicsBall());
+    button.Press(g, step.frames);
+    EXPECT_EQ(host.cameraMode, Table::cameraSingleBall);
+    EXPECT_EQ(host.lowCamera[0], ViewNode(host, step.low));
+    EXPECT_EQ(host.highCamera[0], ViewNode(host, step.high));
+    EXPECT_EQ(StoredCamera(g, 0), step.stored);
+  }
+}
+
+// Two balls in play: after the manager's settling second the overview
+// shows the table, the view button chooses between the overview and the
+// far camera following a ball, and once the second ball drains (it is
+// locked away and the game goes on) the single-ball camera comes back.
+TEST_F(TableCameraChoice, MultiballShowsTheMultiballCameraUntilASecondBallDrains) {
+  GameState g(GameFlowObject_Table::kSinglePlay, true, MultiballFolder());
+  ASSERT_TRUE(g.Ok()) << g.error;
+  PlayTable& host = g.Host();
+  ASSERT_EQ(g.Table().GetBallCount(), 2);
+  VXBall& second = *g.Table().GetBall(1);
+  Physics::Ball& first = *g.Table().GetBall(0)->GetPhysicsBall();
+  Physics::Ball& other = *second.GetPhysicsBall();
+  ASSERT_TRUE(LaunchIntoPlay(g));
+  const std::int32_t ballsLeft = g.Bm().BallsLeft;
+  bool draining = false;
+  const auto playUntil = [&](const auto& done, int limit) {
+    int frames = 0;
+    for (; frames < limit && !done(); ++frames) {
+      KeepUp(first);
+      if (!draining) KeepUp(other);
+      g.Frame();
+    }
+    return frames;
+  };
+  const auto overview = [&] {
+    return host.cameraMode == Table::cameraFixed && host.fixedCamera[0] == ViewNode(host, "camera_multi");
+  };
+
+  // The game begins with the second ball locked away in the trough, still;
+  // the lock lets it go.
+  playUntil([&] { return second.Captured; }, 30);
+  ASSERT_TRUE(second.Captured);
+  EXPECT_FALSE(other.physicsOn);
+  EXPECT_EQ(host.cameraMode, Table::cameraSingleBall);
+  second.BallCaptured(false);
+  other.physicsOn = true;
+  other.position = Jy::Point3_float(0.1f, 0.0135f, 0.3f);
+  other.velocity = Jy::Vector3_float(0.3f, 0.0f, 0.0f);
+  const int toOverview = playUntil(overview, 150);
+  ASSERT_TRUE(overview()) << "camera mode " << host.cameraMode;
+  EXPECT_GE(toOverview, 59) << "the mode follows only after a second of two balls";
+  EXPECT_EQ(StoredCamera(g, 1), 2);
+
+  // The view button in multiball: the far camera follows a ball, then the
+  // overview again.
+  ViewButton button;
+  button.Press(g, 6);
+  EXPECT_EQ(host.cameraMode, Table::cameraSingleBall);
+  EXPECT_EQ(host.lowCamera[0], ViewNode(host, "camera_low"));
+  EXPECT_EQ(StoredCamera(g, 1), 0);
+  KeepUp(first);
+  KeepUp(other);
+  button.Press(g, 6);
+  EXPECT_TRUE(overview()) << "camera mode " << host.cameraMode;
+  EXPECT_EQ(StoredCamera(g, 1), 2);
+
+  // A second of play later (past the ball saver's time, which would shoot
+  // the player's ball again) the overview still holds, and the second ball
+  // drains.
+  playUntil([] { return false; }, 60);
+  EXPECT_TRUE(overview()) << "camera mode " << host.cameraMode;
+  draining = true;
+  other.position = Jy::Point3_float(0.26f, 0.0135f, 0.99f);
+  other.velocity = Jy::Vector3_float(0.0f, 0.0f, 0.5f);
+  playUntil([&] { return second.Captured; }, 30);
+  ASSERT_TRUE(second.Captured) << "ball at z " << other.position.z;
+  EXPECT_FALSE(other.physicsOn);
+  EXPECT_TRUE(overview()) << "a drain changes nothing at once";
+  const int toSingle = playUntil([&] { return host.cameraMode == Table::cameraSingleBall; }, 150);
+  ASSERT_EQ(host.cameraMode, Table::cameraSingleBall);
+  EXPECT_GE(toSingle, 59);
+  EXPECT_EQ(host.lowCamera[0], ViewNode(host, "camera_low"));
+  EXPECT_EQ(g.Bm().BallsLeft, ballsLeft) << "the first ball plays on";
+}
+
+// The player's choice outlives the table: shut down, it is in the profile's
+// record of the table, which the profile file keeps; the table opened again
+// shows the chosen camera from its first view on.
+TEST_F(TableCameraChoice, TheNextRunShowsThePlayersCamera) {
+  {
+    GameState g(GameFlowObject_Table::kSinglePlay);
+    ASSERT_TRUE(g.Ok()) << g.error;
+    ASSERT_TRUE(LaunchIntoPlay(g));
+    ViewButton button;
+    button.Press(g, 6);
+    ASSERT_EQ(g.Host().lowCamera[0], ViewNode(g.Host(), "camera_close_low"));
+  }
+  // The profile as the next start reads it from its file.
+  ProfileWriter file;
+  userProfile.buildFileImage(file);
+  userProfile.setDefaultValues();
+  ASSERT_TRUE(userProfile.setValuesFrom(file.bytes.items, file.bytes.count));
+
+  GameState g(GameFlowObject_Table::kSinglePlay);
+  ASSERT_TRUE(g.Ok()) << g.error;
+  EXPECT_EQ(StoredCamera(g, 0), 1);
+  EXPECT_EQ(StoredCamera(g, 1), 2);
+  ASSERT_TRUE(LaunchIntoPlay(g));
+  EXPECT_EQ(g.Host().lowCamera[0], ViewNode(g.Host(), "camera_close_low"));
+  EXPECT_EQ(g.Host().highCamera[0], ViewNode(g.Host(), "camera_close_high"));
 }

@@ -152,6 +152,35 @@ TEST_F(TableRun, TheRecordedDemoGameReplaysTheSameEveryRun) {
   EXPECT_TRUE(over);
 }
 
+// The camera the player chooses with the view button is the next run's:
+// the same recorded launch, played before and after a run whose player
+// pressed the view button once the ball was in play, ends on another
+// picture. Each run keeps the profile in the test's home folder.
+TEST_F(TableRun, TheViewButtonsChoiceIsTheNextRunsCamera) {
+  const std::string launch = dir_ + "/launch.txt";
+  const std::string press = dir_ + "/press.txt";
+  const std::string header = "pinball-input 1\n# frame left right launch nudge-x nudge-y start view\n";
+  std::ofstream(launch, std::ios::binary) << header << "30 0 0 1 0 0 0 0\n40 0 0 0 0 0 0 0\n";
+  std::ofstream(press, std::ios::binary) << header
+                                         << "30 0 0 1 0 0 0 0\n40 0 0 0 0 0 0 0\n100 0 0 0 0 0 0 1\n"
+                                            "106 0 0 0 0 0 0 0\n";
+  std::string output;
+  const auto launchRun = [&](const std::string& shot) {
+    const int status = run(PINBALL_DEMO_TABLE, "150", output,
+                           "--size 180x320 --input '" + launch + "' --screenshot '" + shot + "'");
+    EXPECT_EQ(status, 0) << output;
+    return readFile(shot);
+  };
+  // What a run keeps for the next one without a choice changes no picture.
+  const std::string first = launchRun(dir_ + "/first.png");
+  const std::string before = launchRun(dir_ + "/before.png");
+  ASSERT_FALSE(first.empty());
+  EXPECT_EQ(first, before);
+  ASSERT_EQ(run(PINBALL_DEMO_TABLE, "150", output, "--size 180x320 --input '" + press + "'"), 0) << output;
+  const std::string after = launchRun(dir_ + "/after.png");
+  EXPECT_NE(before, after);
+}
+
 TEST_F(TableRun, AFolderWithoutATableEndsTheRunWithTheReason) {
   std::string output;
   EXPECT_EQ(run(dir_ + "/none", "30", output), 1) << output;
