@@ -35,6 +35,28 @@ inline constexpr float dropTargetLeft = 0.06f;
 inline constexpr float dropTargetRight = 0.10f;
 inline constexpr float dropTargetFace = 0.555f;
 
+// The game's lamps (nodes of table.jym, none below the playfield), each a
+// square insert demoLampSize wide centred at (x, z) 1 cm above the floor,
+// of a "lamp_" material of its own: the lamp effect draws its colour times
+// the material's "amount", which the lamp drives. "lamp_run_0" to
+// "lamp_run_4" run up the middle of the table, "lamp_sling_left" and
+// "lamp_sling_right" lie above the slingshots, "lamp_bumper_1" and
+// "lamp_bumper_2" below the bumpers. They make no bodies.
+struct DemoLamp {
+  const char* node;
+  float x;
+  float z;
+  std::uint8_t colour[3];
+};
+inline constexpr float demoLampSize = 0.03f;
+inline constexpr DemoLamp demoLamps[] = {
+    {"lamp_run_0", 0.26f, 0.84f, {255, 40, 40}},        {"lamp_run_1", 0.26f, 0.78f, {255, 140, 40}},
+    {"lamp_run_2", 0.26f, 0.72f, {255, 230, 40}},       {"lamp_run_3", 0.26f, 0.66f, {120, 255, 40}},
+    {"lamp_run_4", 0.26f, 0.60f, {40, 255, 160}},       {"lamp_sling_left", 0.15f, 0.64f, {40, 160, 255}},
+    {"lamp_sling_right", 0.37f, 0.64f, {120, 40, 255}}, {"lamp_bumper_1", 0.26f, 0.36f, {255, 40, 200}},
+    {"lamp_bumper_2", 0.34f, 0.51f, {200, 200, 255}},
+};
+
 struct TableOptions {
   // Surfaces of the lamps' shared mesh on the playfield (1 or 2; any other
   // count makes a table the host refuses).
@@ -68,6 +90,7 @@ struct TableOptions {
 // overview "camera_multi" and the plunger lane's "camera_lane".
 // The ball helpers' nodes: "vacuum_tail" and "vacuum_head" (a vacuum up
 // the middle of the playfield) and "ramp_shadow" (a shadow height, 5 cm).
+// Last, the game's lamps (demoLamps).
 JyTool::ModelFile tableModel(const TableOptions& options = {});
 
 // ball.jym: "ball", "shadow", "center" and `emitters` particle emitters.
@@ -139,8 +162,14 @@ std::string tableScript();
 // the lane at 3 m/s, the lane sensor ends the launch, a ball the saver
 // saves (within 2 s of its launch) is shot again at once), the flippers'
 // pressure limit "flipLimit" (0.1 until the player's arm sensitivity replaces it),
-// and the wiring that starts a one-player game at once and ends the
-// script's sequences as they begin. The running table reads it with
+// the wiring that starts a one-player game at once and ends the script's
+// sequences as they begin, and the lamps of demoLamps: "run0" to "run4"
+// (the list "runList") run once each time a ball comes to the ball house
+// ("runCtrl", 0.2 s a lamp) and flash together three times as a launched
+// ball passes the lane sensor ("launchCtrl"); "slingLampL" and
+// "slingLampR" blink three times on their slingshot's kick; "bumperLamp1"
+// and "bumperLamp2" (the lamp handler "bumperLamps") light on their
+// bumper's hit and stay lit. The running table reads it with
 // framework version 43, debug version 2; the demo table's folder carries
 // the script with the playfield and one ball.
 std::string gameScript(std::int32_t balls = 3, bool playfield = false);
