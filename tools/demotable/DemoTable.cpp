@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <utility>
 
@@ -101,12 +102,82 @@ JyTool::TypedRecord material(const std::string& name, std::vector<JyTool::Effect
 }
 
 // What the effect materials of a model need: the shader-program table and
-// the effect source (entry 1 of a raw collection).
-void addEffectTables(JyTool::ModelFile& m) {
+// the effect source (entry 1 of a raw collection), then any further sources
+// (entries 2...).
+void addEffectTables(JyTool::ModelFile& m, const std::vector<std::string>& moreSources = {}) {
   m.components.push_back(JyTool::shaderProgramCollection({JyTool::ShaderProgramEntry{}}));
   const std::string& source = JyTool::sampleEffectSource();
-  m.components.push_back(
-      JyTool::Component::rawCollection({JyTool::Bytes{}, JyTool::Bytes(source.begin(), source.end())}));
+  std::vector<JyTool::Bytes> raw = {JyTool::Bytes{}, JyTool::Bytes(source.begin(), source.end())};
+  for (const std::string& more : moreSources) raw.emplace_back(more.begin(), more.end());
+  m.components.push_back(JyTool::Component::rawCollection(raw));
+}
+
+// The lamps' effect: the material's colour scaled by its "amount", the
+// level the lamp writes, so that a lamp shows as bright as it is lit.
+const std::string& lampEffectSource() {
+  static const std::string source = R"(precision mediump float;
+uniform mat4 worldViewProjection;
+uniform vec4 diffuseColor;
+uniform float amount;
+
+// JYBEGIN vsLamp
+attribute vec4 pos;
+void main() {
+  gl_Position = pos * worldViewProjection;
+}
+// JYEND
+
+// JYBEGIN psLamp
+void main() {
+  gl_FragColor = vec4(diffuseColor.rgb * amount, 1.0);
+}
+// JYEND
+
+technique Lamp { pass P0 { VertexShader = compile glsl vsLamp(); PixelShader = compile glsl psLamp(); JyCullFace = none; } }
+)";
+  return source;
+}
+
+// Raw entry of the lamp effect in the table model.
+constexpr std::int32_t lampEffectSourceIndex = 2;
+
+// The game's lamps' materials, one a lamp in its colour, dark until lit;
+// the index of the first.
+std::uint32_t addLampMaterials(JyTool::ModelFile& m) {
+  const auto first = static_cast<std::uint32_t>(m.materials.size());
+  for (const DemoLamp& lamp : demoLamps) {
+    JyTool::EffectMaterialRecord record;
+    record.name = lamp.node;  // the host binds materials named "lamp..."
+    record.techniques.emplace_back().name = "Lamp";
+    record.techniques[0].passes.push_back({"P0", 0, 0, 0});
+    record.parameters = {
+        JyTool::EffectParameter::floats("diffuseColor", {lamp.colour[0] / 255.0f, lamp.colour[1] / 255.0f,
+                                                         lamp.colour[2] / 255.0f, 1.0f}),
+        JyTool::EffectParameter::floats("amount", {0})};
+    record.effectSourceIndex = lampEffectSourceIndex;
+    m.materials.push_back(JyTool::writeEffectMaterial(record));
+  }
+  return first;
+}
+
+// The lamps' inserts, a mesh each on its own material, centred on the
+// node; the index of the first.
+std::uint32_t addLampMeshes(std::vector<StaticMesh>& meshes, std::uint32_t firstMaterial) {
+  const auto first = static_cast<std::uint32_t>(meshes.size());
+  for (std::uint32_t i = 0; i < std::size(demoLamps); ++i)
+    meshes.push_back(meshOf({quad(firstMaterial + i, demoLampSize, demoLampSize)}));
+  return first;
+}
+
+// The lamps' nodes: a quad's corner is its origin, so each node sits half a
+// lamp up and left of its centre; 1 cm above the floor, so that a 16-bit
+// depth buffer still tells them from it seen from across the table.
+void addLamps(Node& root, std::uint32_t firstMesh) {
+  for (std::uint32_t i = 0; i < std::size(demoLamps); ++i) {
+    const DemoLamp& lamp = demoLamps[i];
+    add(root, Node::mesh(firstMesh + i), lamp.node).local =
+        at(lamp.x - demoLampSize / 2.0f, 0.01f, lamp.z - demoLampSize / 2.0f);
+  }
 }
 
 // The balls' places: the ball house at the foot of the plunger lane and the
@@ -298,7 +369,8 @@ JyTool::ModelFile tableModel(const TableOptions& options) {
   JyTool::ModelFile m;
   // Materials: 0 the playfield (it takes the playfield corners and has a
   // texture slot, empty: drawn black until one is bound), 1 and 2 the
-  // lamp inserts, 3 the cabinet, 4 the display, 5 the gadget windows.
+  // lamp inserts, 3 the cabinet, 4 the display, 5 the gadget windows, then
+  // the game's lamps.
   m.materials.push_back(material("playfield", {EffectParameter::floats("topLeft", {0, 0, 0}),
                                                EffectParameter::floats("bottomRight", {0, 0, 0}),
                                                EffectParameter::bare("diffuseTexture", 8, false)}));
@@ -309,26 +381,25 @@ JyTool::ModelFile tableModel(const TableOptions& options) {
   m.materials.push_back(material("window", {EffectParameter::bare("textureSampler", 8, false),
                                             EffectParameter::bare("texture2Sampler", 8, false)}));
 
+  const std::uint32_t firstLampMaterial = addLampMaterials(m);
+
   std::vector<Quad> lampSurfaces;
   for (std::int32_t i = 0; i < options.lampSurfaces; ++i)
     lampSurfaces.push_back(quad(i == 1 ? 2 : 1, 0.02f, 0.02f));
   // Meshes: 0 the playfield floor, 1 the lamps, 2 the cabinet parts, 3 the
-  // display, 4 to 7 the gadget windows, 8 to 11 the gadget parts.
-  addEffectTables(m);
-  m.components.push_back(JyTool::Component::staticMeshCollection({
-      meshOf({quad(0, 0.52f, 1.04f)}),
-      meshOf(lampSurfaces),
-      meshOf({quad(3, 0.05f, 0.05f)}),
-      meshOf({quad(4, 0.128f, 0.032f)}),
-      meshOf({quad(5, 0.03f, 0.03f)}),
-      meshOf({quad(5, 0.03f, 0.03f)}),
-      meshOf({quad(5, 0.03f, 0.03f)}),
-      meshOf({quad(5, 0.03f, 0.03f)}),
-      meshOf({quad(5, 0.02f, 0.02f)}),
-      meshOf({quad(5, 0.02f, 0.02f)}),
-      meshOf({quad(5, 0.02f, 0.02f)}),
-      meshOf({quad(5, 0.02f, 0.02f)}),
-  }));
+  // display, 4 to 7 the gadget windows, 8 to 11 the gadget parts, then the
+  // game's lamps.
+  addEffectTables(m, {lampEffectSource()});
+  std::vector<StaticMesh> meshes = {
+      meshOf({quad(0, 0.52f, 1.04f)}), meshOf(lampSurfaces),
+      meshOf({quad(3, 0.05f, 0.05f)}), meshOf({quad(4, 0.128f, 0.032f)}),
+      meshOf({quad(5, 0.03f, 0.03f)}), meshOf({quad(5, 0.03f, 0.03f)}),
+      meshOf({quad(5, 0.03f, 0.03f)}), meshOf({quad(5, 0.03f, 0.03f)}),
+      meshOf({quad(5, 0.02f, 0.02f)}), meshOf({quad(5, 0.02f, 0.02f)}),
+      meshOf({quad(5, 0.02f, 0.02f)}), meshOf({quad(5, 0.02f, 0.02f)}),
+  };
+  const std::uint32_t firstLampMesh = addLampMeshes(meshes, firstLampMaterial);
+  m.components.push_back(JyTool::Component::staticMeshCollection(meshes));
 
   Node& root = m.root;
   root.name = "table";
@@ -444,6 +515,7 @@ JyTool::ModelFile tableModel(const TableOptions& options) {
   addMagnet(root);
   addSpring(root);
   addMoversAndGadget(root);
+  addLamps(root, firstLampMesh);
   return m;
 }
 
@@ -794,10 +866,10 @@ void addLaunchShowScript(std::vector<std::pair<std::string, std::string>>& objec
                              "lane.connect(\"leaved\", launchShow, \"emit\")",
                              "house.connect(\"empty\", ambience, \"playLooped\")",
                              "drain.connect(\"entered\", ambience, \"stop\")",
-                             "sling_l.connect(\"hit\", sndHit, \"play\")",
-                             "sling_r.connect(\"hit\", sndHit, \"play\")",
-                             "bumper1.connect(\"hit\", sndHit, \"play\")",
-                             "bumper2.connect(\"hit\", sndHit, \"play\")"});
+                             "slingHitL.connect(\"Signal1\", sndHit, \"play\")",
+                             "slingHitR.connect(\"Signal1\", sndHit, \"play\")",
+                             "bumperHit1.connect(\"Signal1\", sndHit, \"play\")",
+                             "bumperHit2.connect(\"Signal1\", sndHit, \"play\")"});
 }
 
 // The table's own system: where the display sits (by device class: large
@@ -891,6 +963,59 @@ void addSystemScript(std::vector<std::pair<std::string, std::string>>& objects,
        "hsEnd.connect(\"number\", hsList, \"add\")"});
 }
 
+// The game's lamps (bright at 1.0) and what lights them: each ball that
+// comes to the ball house (the game's first included) sends a running light
+// up the middle of the table, lamp after lamp, and the same lamps flash
+// together three times as a launched ball passes the lane sensor; a
+// slingshot's kick blinks the lamp above it three times; a bumper's hit
+// lights the lamp below it until the game is reset. The bumpers' lamps are
+// a lamp handler's, the second bumper naming its lamp through a constant.
+void addLampScript(std::vector<std::pair<std::string, std::string>>& objects,
+                   std::vector<std::string>& lines) {
+  const char* lamps[] = {"run0",       "run1",       "run2",        "run3",       "run4",
+                         "slingLampL", "slingLampR", "bumperLamp1", "bumperLamp2"};
+  static_assert(std::size(lamps) == std::size(demoLamps));
+  for (std::size_t i = 0; i < std::size(lamps); ++i) {
+    objects.emplace_back(lamps[i], "Light");
+    lines.insert(lines.end(), {std::string(lamps[i]) + ".geometry = \"" + demoLamps[i].node + "\"",
+                               std::string(lamps[i]) + ".intensity = 1.0"});
+  }
+  objects.insert(objects.end(), {{"runList", "LampListX8"},
+                                 {"runFx", "RunningLight_idx"},
+                                 {"runCtrl", "LightController"},
+                                 {"launchFx", "RunningLight_idx"},
+                                 {"launchCtrl", "LightController"},
+                                 {"blinkFx", "Flash"},
+                                 {"slingCtrlL", "SingleLightController"},
+                                 {"slingCtrlR", "SingleLightController"},
+                                 {"bumperList", "LampList"},
+                                 {"steadyFx", "Flash"},
+                                 {"bumperLamps", "LampHandlerX2"},
+                                 {"bumper2Lamp", "ConstINT"}});
+  for (int i = 0; i < 5; ++i)
+    lines.push_back("runList.Lamp_" + std::to_string(i) + " = run" + std::to_string(i));
+  lines.insert(lines.end(),
+               {// Each lamp of the run lit for 0.2 s, the next 0.2 s later.
+                "runFx.onTime = 0.2", "runFx.offTime = 0.2", "runFx.count = 1", "runFx.delta = 0.2",
+                "runCtrl.lamplist = runList", "runCtrl.prg = runFx",
+                "house.connect(\"enteredList\", runCtrl, \"activate\")",
+                // The same lamps all at once: on, off, on, off, on, off.
+                "launchFx.onTime = 0.15", "launchFx.offTime = 0.15", "launchFx.count = 5",
+                "launchFx.delta = 0.0", "launchCtrl.lamplist = runList", "launchCtrl.prg = launchFx",
+                "lane.connect(\"enteredList\", launchCtrl, \"activate\")",
+                // On, off, on, off, on, off: three flashes of 0.15 s.
+                "blinkFx.onTime = 0.15", "blinkFx.offTime = 0.15", "blinkFx.count = 5",
+                "slingCtrlL.lamp = slingLampL", "slingCtrlL.prg = blinkFx", "slingCtrlR.lamp = slingLampR",
+                "slingCtrlR.prg = blinkFx", "slingHitL.connect(\"Signal2\", slingCtrlL, \"activate\")",
+                "slingHitR.connect(\"Signal2\", slingCtrlR, \"activate\")", "bumperList.Lamp_0 = bumperLamp1",
+                "bumperList.Lamp_1 = bumperLamp2", "steadyFx.count = 0", "bumperLamps.lamps = bumperList",
+                "bumperLamps.OnFx = steadyFx", "bumper2Lamp.Const = 1",
+                // A void signal gives the handler's slot lamp 0.
+                "bumperHit1.connect(\"Signal2\", bumperLamps, \"on\")",
+                "bumperHit2.connect(\"Signal2\", bumper2Lamp, \"get\")",
+                "bumper2Lamp.connect(\"number\", bumperLamps, \"on\")"});
+}
+
 }  // namespace
 
 std::vector<std::pair<std::string, std::vector<std::uint8_t>>> gadgetFrames() {
@@ -967,7 +1092,11 @@ std::string gameScript(std::int32_t balls, bool playfield) {
                                  {"plunger", "BallMoverNG"},
                                  {"toHouse", "ConstINT"},
                                  {"toSave", "ConstINT"},
-                                 {"toShoot", "ConstINT"}});
+                                 {"toShoot", "ConstINT"},
+                                 {"slingHitL", "ReplicatorVOID"},
+                                 {"slingHitR", "ReplicatorVOID"},
+                                 {"bumperHit1", "ReplicatorVOID"},
+                                 {"bumperHit2", "ReplicatorVOID"}});
   lines.insert(
       lines.end(),
       {"rubber.RestitutionCoefficient = 0.9", "physics.Arms = rubber", "left.geometry = \"flipper_left\"",
@@ -989,6 +1118,10 @@ std::string gameScript(std::int32_t balls, bool playfield) {
        "sling_li.Resource = sling_l", "sling_ri.Owner = play", "sling_ri.Resource = sling_r",
        "bumper1i.Owner = play", "bumper1i.Resource = bumper1", "bumper2i.Owner = play",
        "bumper2i.Resource = bumper2",
+       // A kicker's hit reaches its knock, its lamp and the score, in that
+       // order, through its replicator's outputs 1, 2 and 3.
+       "sling_l.connect(\"hit\", slingHitL, \"input\")", "sling_r.connect(\"hit\", slingHitR, \"input\")",
+       "bumper1.connect(\"hit\", bumperHit1, \"input\")", "bumper2.connect(\"hit\", bumperHit2, \"input\")",
        // The table starts a one-player game at once (a
        // hot-seat table counts its own players); the
        // script's ball, end-of-ball and game-over
@@ -1017,6 +1150,7 @@ std::string gameScript(std::int32_t balls, bool playfield) {
   addModesAndGadgetScript(objects, lines);
   addSystemScript(objects, lines);
   addMultiballDrainScript(objects, lines, balls);
+  addLampScript(objects, lines);
   return skeleton(objects, lines);
 }
 

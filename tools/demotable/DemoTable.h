@@ -43,6 +43,28 @@ inline constexpr float springX = 0.03f;
 inline constexpr float springFace = 0.12f;
 inline constexpr float springPullBack = 0.03f;
 
+// The game's lamps (nodes of table.jym, none below the playfield), each a
+// square insert demoLampSize wide centred at (x, z) 1 cm above the floor,
+// of a "lamp_" material of its own: the lamp effect draws its colour times
+// the material's "amount", which the lamp drives. "lamp_run_0" to
+// "lamp_run_4" run up the middle of the table, "lamp_sling_left" and
+// "lamp_sling_right" lie above the slingshots, "lamp_bumper_1" and
+// "lamp_bumper_2" below the bumpers. They make no bodies.
+struct DemoLamp {
+  const char* node;
+  float x;
+  float z;
+  std::uint8_t colour[3];
+};
+inline constexpr float demoLampSize = 0.03f;
+inline constexpr DemoLamp demoLamps[] = {
+    {"lamp_run_0", 0.26f, 0.84f, {255, 40, 40}},        {"lamp_run_1", 0.26f, 0.78f, {255, 140, 40}},
+    {"lamp_run_2", 0.26f, 0.72f, {255, 230, 40}},       {"lamp_run_3", 0.26f, 0.66f, {120, 255, 40}},
+    {"lamp_run_4", 0.26f, 0.60f, {40, 255, 160}},       {"lamp_sling_left", 0.15f, 0.64f, {40, 160, 255}},
+    {"lamp_sling_right", 0.37f, 0.64f, {120, 40, 255}}, {"lamp_bumper_1", 0.26f, 0.36f, {255, 40, 200}},
+    {"lamp_bumper_2", 0.34f, 0.51f, {200, 200, 255}},
+};
+
 struct TableOptions {
   // Surfaces of the lamps' shared mesh on the playfield (1 or 2; any other
   // count makes a table the host refuses).
@@ -82,6 +104,7 @@ struct TableOptions {
 // "toy_spot_0" and "toy_spot_1" (under the root) and "toy_spot_2" (under
 // the turned, raised "toy_shelf"), the shower's "shower_lamp" and the
 // gadget parts "base_00" to "base_03" (material "window", a mesh each).
+// Last, the game's lamps (demoLamps).
 JyTool::ModelFile tableModel(const TableOptions& options = {});
 
 // ball.jym: "ball", "shadow", "center" and `emitters` particle emitters.
@@ -171,7 +194,14 @@ std::string tableScript();
 // legal checker "legal" or the trophy box "trophy" (the first trophy) lets
 // the game count, the initials entry "initials" handing its initials and
 // the game's score to the settings interface "settings", which adds them to
-// the profile, and the list "hsList" ("initials score;" per entry). The running table reads it with
+// the profile, and the list "hsList" ("initials score;" per entry); and
+// the lamps of demoLamps: "run0" to "run4" (the list "runList") run once
+// each time a ball comes to the ball house ("runCtrl", 0.2 s a lamp) and
+// flash together three times as a launched ball passes the lane sensor
+// ("launchCtrl"); "slingLampL" and "slingLampR" blink three times on their
+// slingshot's kick; "bumperLamp1" and "bumperLamp2" (the lamp handler
+// "bumperLamps") light on their bumper's hit and stay lit. The running
+// table reads it with
 // framework version 43, debug version 2; the demo table's folder carries
 // the script with the playfield and one ball.
 // With the playfield also two table modes sharing parts by priority:

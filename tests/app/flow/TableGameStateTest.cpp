@@ -7,6 +7,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <GLES2/gl2.h>
+
+#include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,12 +21,15 @@
 #include "app/flow/GameFlowObject_Table.h"
 #include "app/flow/HotSeatMetaGame.h"
 #include "content/UserProfile.h"
+#include "host/HeadlessSurface.h"
 #include "jy/core/EngineClock.h"
 #include "jy/core/TypeInfo.h"
 #include "jy/input/Gamepad.h"
 #include "jy/io/FileSystem_General.h"
 #include "jy/load/LoadRepository.h"
 #include "jy/load/UploadRepository.h"
+#include "jy/render/BitmapRepository.h"
+#include "jy/render/MaterialRepository.h"
 #include "menu/GUIMsgBox.h"
 #include "online/AchievementHandler.h"
 #include "rvn/RVNInterface.h"
@@ -47,10 +54,12 @@
 #include "telemetry/BallTrackingTelemetry.h"
 #include "telemetry/GameServerTelemetry.h"
 #include "tests/sound/support/TestWaves.h"
+#include "tests/support/GlTestSupport.h"
 #include "tests/support/MemoryFileSystem.h"
 #include "tests/vornix/stock/StockTestSupport.h"
 #include "tools/demotable/DemoTable.h"
 #include "vornix/PermanentStorage.h"
+#include "vornix/Tiltable.h"
 #include "vornix/stock/StringObject.h"
 
 namespace {
@@ -100,12 +109,22 @@ class GameState {
     }
     state->initialize(uploads_);
     if (!show) return;
+    // On screen, the repositories' managers are brought up to date around
+    // the upload as the flow manager does.
+    Jy::GraphicsContext* context = displayManager.mGraphicsContext.get();
+    if (context != nullptr) UpdateManagers();
     state->upload();
     state->postInitialize();
     if (state->GetLoadError().length > 0) error = Text(state->GetLoadError());
+    if (context != nullptr) {
+      UpdateManagers();
+      uploads_.addContext(*context);
+      uploads_.upload(Jy::SmallTime(-1), false);
+    }
   }
   ~GameState() {
     if (state == nullptr) return;
+    if (displayManager.mGraphicsContext != nullptr) uploads_.removeFrom(Jy::SmallTime(-1));
     state->removeFrom();
     state->destroy();
     delete state;
@@ -143,6 +162,10 @@ class GameState {
  private:
   static std::string Text(const Jy::String& s) {
     return std::string(s.data, static_cast<std::size_t>(s.length));
+  }
+  static void UpdateManagers() {
+    Jy::bitmapRepository.updateBitmapManagers();
+    Jy::materialRepository.updateMaterialManagers();
   }
   Jy::UploadRepository uploads_;
 };
@@ -953,4 +976,182 @@ TEST_F(TableCameraChoice, TheNextRunShowsThePlayersCamera) {
   ASSERT_TRUE(LaunchIntoPlay(g));
   EXPECT_EQ(g.Host().lowCamera[0], ViewNode(g.Host(), "camera_close_low"));
   EXPECT_EQ(g.Host().highCamera[0], ViewNode(g.Host(), "camera_close_high"));
+}
+
+namespace {
+
+using DemoTable::demoLamps;
+constexpr std::size_t kLamps = std::size(demoLamps);
+constexpr std::size_t kRun = 0, kSlingLeft = 5, kSlingRight = 6, kBumper1 = 7, kBumper2 = 8;
+
+// The demo game drawn by its game-flow object on a headless surface of its
+// own, each frame seen from the table's overview camera, which shows every
+// lamp.
+class LampScreen {
+ public:
+  static constexpr int kWidth = 270;
+  static constexpr int kHeight = 480;
+  // Pixels a lamp at full brightness shows at least.
+  static constexpr int kLitPixels = 12;
+
+  LampScreen() {
+    std::string error;
+    surface_ = Host::HeadlessSurface::create({kWidth, kHeight, false}, error);
+    EXPECT_TRUE(surface_) << error;
+    if (!surface_ || !surface_->makeCurrent()) return;
+    window_ = std::make_unique<HostTest::InstalledWindow>(surface_.get());
+    displayManager.initialize(kWidth, kHeight);
+  }
+  ~LampScreen() {
+    displayManager.removeFrom();
+    displayManager.mGraphics.reset();
+    displayManager.mGraphicsContext.reset();
+  }
+  LampScreen(const LampScreen&) = delete;
+  LampScreen& operator=(const LampScreen&) = delete;
+
+  bool Ok() const { return displayManager.mGraphicsContext != nullptr; }
+
+  // One frame played and drawn; which lamps show their full colour.
+  std::array<bool, kLamps> Frame(GameState& g) {
+    g.Frame();
+    g.Host().setFixedCameraMode(Jy::PureString("camera_multi"), true);
+    g.state->prerender();
+    g.state->render();
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(kWidth) * kHeight * 4);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    std::array<int, kLamps> pixels{};
+    for (std::size_t p = 0; p < rgba.size(); p += 4) {
+      for (std::size_t i = 0; i < kLamps; ++i) {
+        const std::uint8_t* c = demoLamps[i].colour;
+        if (std::abs(rgba[p] - c[0]) <= 3 && std::abs(rgba[p + 1] - c[1]) <= 3 &&
+            std::abs(rgba[p + 2] - c[2]) <= 3)
+          ++pixels[i];
+      }
+    }
+    std::array<bool, kLamps> lit{};
+    for (std::size_t i = 0; i < kLamps; ++i) lit[i] = pixels[i] >= kLitPixels;
+    return lit;
+  }
+  // The frames over which each lamp was lit.
+  std::array<std::vector<int>, kLamps> Run(GameState& g, int frames) {
+    std::array<std::vector<int>, kLamps> litFrames;
+    for (int f = 0; f < frames; ++f) {
+      const std::array<bool, kLamps> lit = Frame(g);
+      for (std::size_t i = 0; i < kLamps; ++i) {
+        if (lit[i]) litFrames[i].push_back(f);
+      }
+    }
+    return litFrames;
+  }
+
+ private:
+  std::unique_ptr<Host::HeadlessSurface> surface_;
+  std::unique_ptr<HostTest::InstalledWindow> window_;
+};
+
+// Runs of consecutive frames: (first, length).
+std::vector<std::pair<int, int>> Runs(const std::vector<int>& frames) {
+  std::vector<std::pair<int, int>> runs;
+  for (const int f : frames) {
+    if (!runs.empty() && runs.back().first + runs.back().second == f) {
+      ++runs.back().second;
+    } else {
+      runs.emplace_back(f, 1);
+    }
+  }
+  return runs;
+}
+
+// The ball thrown along the playfield from `at` at `velocity`.
+void Throw(GameState& g, const Jy::Point3_float& at, const Jy::Vector3_float& velocity) {
+  Physics::Ball& ball = *g.Table().GetBall(0)->GetPhysicsBall();
+  ball.physicsOn = true;
+  ball.captured = false;
+  ball.position = at;
+  ball.velocity = velocity;
+  ball.angularVelocity = Jy::Vector3_float(0.0f, 0.0f, 0.0f);
+}
+
+}  // namespace
+
+// The demo game's lamps as the player sees them: as the game's first ball
+// comes to the ball house a light runs up the table, one lamp after the
+// other; the ball shot up the lane flashes the same lamps together three
+// times; a slingshot's kick blinks the lamp above it three times; a
+// bumper's hit lights the lamp below it for good.
+TEST_F(TableGameState, TheDemoTablesLampsRunBlinkAndLightOnScreen) {
+  LampScreen screen;
+  ASSERT_TRUE(screen.Ok());
+  GameState g(GameFlowObject_Table::kSinglePlay);
+  ASSERT_TRUE(g.Ok()) << g.error;
+  const auto nothingElse = [](const std::array<std::vector<int>, kLamps>& lit,
+                              std::initializer_list<std::size_t> lamps) {
+    for (const std::size_t i : lamps) EXPECT_TRUE(lit[i].empty()) << demoLamps[i].node;
+  };
+
+  // The running light: each of the five lamps lit once for its 0.2 s (12
+  // frames, less the fade-in), in order up the table, never two at once.
+  std::array<std::vector<int>, kLamps> lit = screen.Run(g, 90);
+  for (std::size_t i = kRun; i < kRun + 5; ++i) {
+    const std::vector<std::pair<int, int>> runs = Runs(lit[i]);
+    ASSERT_EQ(runs.size(), 1u) << demoLamps[i].node;
+    EXPECT_GE(runs[0].second, 8) << demoLamps[i].node;
+    EXPECT_LE(runs[0].second, 12) << demoLamps[i].node;
+    if (i == kRun) continue;
+    const std::pair<int, int> before = Runs(lit[i - 1])[0];
+    EXPECT_GE(runs[0].first, before.first + before.second) << demoLamps[i].node;
+    EXPECT_LE(runs[0].first, before.first + 12 + 3) << demoLamps[i].node;
+  }
+  EXPECT_LT(lit[kRun + 4].back(), 89) << "the run ends dark";
+  nothingElse(lit, {kSlingLeft, kSlingRight, kBumper1, kBumper2});
+
+  // Shot up the lane as the plunger does: the lane sensor flashes the five
+  // together, 0.15 s on and off.
+  Throw(g, g.Table().GetBall(0)->GetPhysicsBall()->position, Jy::Vector3_float(0.0f, 0.0f, -2.5f));
+  lit = screen.Run(g, 75);
+  const std::vector<std::pair<int, int>> flashes = Runs(lit[kRun]);
+  ASSERT_EQ(flashes.size(), 3u);
+  for (const auto& [first, length] : flashes) {
+    EXPECT_GE(length, 5);
+    EXPECT_LE(length, 9);
+  }
+  EXPECT_LT(lit[kRun].back(), 74) << "dark at the end";
+  for (std::size_t i = kRun + 1; i < kRun + 5; ++i) EXPECT_EQ(lit[i], lit[kRun]) << demoLamps[i].node;
+  nothingElse(lit, {kSlingLeft, kSlingRight, kBumper1, kBumper2});
+
+  // The demo game leaves its kickers idle and tilted off: here they are
+  // switched on as a table mode and the tilt's end would. The left
+  // slingshot kicks the ball: its lamp blinks three times and ends dark
+  // (the ball it kicks goes on to the right one).
+  for (const char* kicker : {"sling_l", "sling_r", "bumper1", "bumper2"}) {
+    VXTarget* object = g.Table().FindObjectByShortID(VXStr::Ref(kicker));
+    ASSERT_TRUE(StockTest::Call(object, "enableProcess")) << kicker;
+    dynamic_cast<Tiltable&>(*object).TiltEnable();
+  }
+  Throw(g, Jy::Point3_float(0.2f, 0.0135f, 0.775f), Jy::Vector3_float(-1.0f, 0.0f, 0.0f));
+  lit = screen.Run(g, 75);
+  const std::vector<std::pair<int, int>> blinks = Runs(lit[kSlingLeft]);
+  ASSERT_EQ(blinks.size(), 3u);
+  for (const auto& [first, length] : blinks) {
+    EXPECT_GE(length, 5);
+    EXPECT_LE(length, 9);
+  }
+  EXPECT_LT(lit[kSlingLeft].back(), 74) << "dark at the end";
+  nothingElse(lit, {kRun, kRun + 1, kRun + 2, kRun + 3, kRun + 4, kBumper1, kBumper2});
+
+  // The first bumper's hit lights its lamp, which stays lit; the second's
+  // then lights the other.
+  Throw(g, Jy::Point3_float(0.26f, 0.0135f, 0.4f), Jy::Vector3_float(0.0f, 0.0f, -1.0f));
+  lit = screen.Run(g, 40);
+  ASSERT_EQ(Runs(lit[kBumper1]).size(), 1u);
+  EXPECT_LE(lit[kBumper1].front(), 15);
+  EXPECT_EQ(lit[kBumper1].back(), 39) << "still lit";
+  nothingElse(lit, {kBumper2});
+  Throw(g, Jy::Point3_float(0.34f, 0.0135f, 0.56f), Jy::Vector3_float(0.0f, 0.0f, -1.0f));
+  lit = screen.Run(g, 40);
+  EXPECT_EQ(lit[kBumper1].size(), 40u);
+  ASSERT_EQ(Runs(lit[kBumper2]).size(), 1u);
+  EXPECT_LE(lit[kBumper2].front(), 15);
+  EXPECT_EQ(lit[kBumper2].back(), 39);
 }
