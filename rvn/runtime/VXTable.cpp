@@ -675,7 +675,8 @@ void VXTable::GameEnd(std::uint64_t score, std::int64_t bestOneMinute, std::int3
   mGameResult.scoreSpeed = scoreSpeed;
   mGameOver = true;
   if (host != nullptr)
-    host->gameEnd(static_cast<std::int64_t>(score), bestOneMinute, scoreSpeed, mLegalState);
+    host->gameEnd(static_cast<std::int64_t>(score), bestOneMinute, scoreSpeed, mLegalState, false,
+                  mGameStatistics.Serialize());
 }
 
 void VXTable::HotseatGameEnd(std::int32_t players, const std::uint64_t (&scores)[4]) {
