@@ -460,6 +460,14 @@ void VXTable::ProcessCoreVX(float dt) {
   ProcessQueue(kProcessSensors, dt);
   if (mNudgeHandler != nullptr) mNudgeHandler->Process();
   if (mStickBarrier != nullptr) mStickBarrier->Process();
+  // A ball striking the table hard gives the pad a short buzz for the step
+  // (the input controller drives no motor unless the player wants it).
+  if (host != nullptr && mController != nullptr) {
+    for (const Physics::Ball* ball : host->physicsScene.balls) {
+      if (ball->maxContactSpeed > mBallCollisionNudgeLimit)
+        mController->SetRightVibration(dt, kImpactVibration);
+    }
+  }
   if (host != nullptr) {
     for (AnimationPlayer* player : host->finishedPlayers) {
       MechaList::Walk walk = mMechaList.Find(player);

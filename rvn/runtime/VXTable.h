@@ -119,6 +119,8 @@ class VXTable : public VXEngine,
   static constexpr float kSlowMotionScale = 0.1f;
   static constexpr float kMinNudge = 0.000001f;
   static constexpr float kSlowMotionRecovery = 0.02f;
+  // The right motor's strength for a ball's hard impact.
+  static constexpr float kImpactVibration = 0.05f;
   // The lowest float: no game has begun.
   static constexpr float kNoGameStart = -3.4028235e38f;
   // Permanent storage grows past this only for a table that needs more.
