@@ -12,6 +12,7 @@
 #include "rvn/dotmatrix/DotMatrix.h"
 #include "rvn/lights/LampTypes.h"
 #include "rvn/mechanics/Mechanics.h"
+#include "rvn/operatormenu/OperatorMenu.h"
 #include "rvn/runtime/PhysicsDescriptors.h"
 #include "rvn/runtime/TableSystemTypes.h"
 #include "rvn/scoreboard/ScoreBoard.h"
@@ -48,4 +49,5 @@ void RegisterTableScriptTypes() {
   RegisterBallHelperTypes();
   RegisterTableSystemTypes();
   RegisterDiverterTypes();
+  RegisterOperatorMenuTypes();
 }

@@ -392,6 +392,7 @@ void VXTable::Reset() {
     mGame->RaiseReset();
   }
   if (mController != nullptr) mController->Reset();
+  if (mSettingsHandler != nullptr) mSettingsHandler->ApplyAllSettings();
   CommitPermanent();
   mGameStatistics.Clear();
   mTweaks.Reset();
@@ -401,8 +402,8 @@ void VXTable::PreProcess(float dt) {
   VXEngine::PreProcess(mTimeScale * dt);
   mStarted = true;
   mNudgeRequested = false;
-  // No operator menu can be open yet: its object comes with the menu.
-  if (mController != nullptr && mController->Process()) mNudgeRequested = true;
+  // The open operator menu holds the table still.
+  if (mController != nullptr && mController->Process() && !IsOperatorMenuOpen()) mNudgeRequested = true;
   bool freeCamera = false;
   if (mCameraHandler != nullptr && !IsSplitScreen() && !mCameraHandler->Process()) {
     freeCamera = true;
@@ -455,7 +456,13 @@ void VXTable::ProcessCoreVX(float dt) {
     mLights.InitAllCtrl2();
   }
   if (mNudgeRequested && mNudgeHandler != nullptr) mNudgeHandler->Nudge();
-  ProcessQueue(kProcessController, dt);
+  // The open operator menu takes the controls from the plain controller
+  // interfaces.
+  if (IsOperatorMenuOpen()) {
+    mOperatorMenu->Process(dt);
+  } else {
+    ProcessQueue(kProcessController, dt);
+  }
   ProcessQueue(kProcessTimers, dt);
   ProcessQueue(kProcessSensors, dt);
   if (mNudgeHandler != nullptr) mNudgeHandler->Process();
@@ -479,7 +486,8 @@ void VXTable::ProcessCoreVX(float dt) {
   static constexpr VXProcessableType kLateQueues[] = {kProcessMechanisms, kProcessLightEffects,
                                                       kProcessResourceInterfaces, kProcessSound};
   for (const VXProcessableType queue : kLateQueues) ProcessQueue(queue, dt);
-  if (mDotMatrix != nullptr) mDotMatrix->Process();
+  // The open menu draws the display itself.
+  if (mDotMatrix != nullptr && !IsOperatorMenuOpen()) mDotMatrix->Process();
   DelayedCallBase::ProcessDelayedCalls(this);
   GrouppedSampleInterface::HandleGroups(this);
   DirectPositionedSoundBase::CheckStack(this);
@@ -627,7 +635,7 @@ void VXTable::Restart() {
   OperatorMenuFactorySettingsWarning();
   // A stored state of an older version may have left its own.
   SetSaveVersion(kDataVersion);
-  if (mOperatorMenu != nullptr && mOperatorMenu->IsOpen()) mOperatorMenu->End();
+  if (IsOperatorMenuOpen()) mOperatorMenu->End();
   if (host != nullptr) {
     host->restart();
     host->onPyTableRestart();

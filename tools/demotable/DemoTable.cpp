@@ -609,10 +609,9 @@ void addCameraScript(std::vector<std::pair<std::string, std::string>>& objects,
   };
   singleBall("cam", 0, "camera_low", "camera_high");
   singleBall("cam_close", 1, "camera_close_low", "camera_close_high");
-  lines.insert(lines.end(),
-               {"cm.FixedCamera = \"camera_multi\"", "laneView.Camera = \"camera_lane\"",
-                "house.connect(\"entered\", laneView, \"activate\")",
-                "house.connect(\"leaved\", laneView, \"restore\")"});
+  lines.insert(lines.end(), {"cm.FixedCamera = \"camera_multi\"", "laneView.Camera = \"camera_lane\"",
+                             "house.connect(\"entered\", laneView, \"activate\")",
+                             "house.connect(\"leaved\", laneView, \"restore\")"});
 }
 
 }  // namespace
@@ -628,7 +627,9 @@ std::string gameScript(std::int32_t balls, bool playfield) {
                                                               {"lane", "PolySensor"},
                                                               {"launcher", "PlungerLauncher"},
                                                               {"saver", "BallSaver"},
-                                                              {"slow", "SlowBox"}};
+                                                              {"slow", "SlowBox"},
+                                                              {"opmenu", "OperatorMenu"},
+                                                              {"settings", "SettingsHandler"}};
   std::vector<std::string> lines = {"floor.RestitutionCoefficient = 0.2",
                                     "walls.RestitutionCoefficient = 0.5",
                                     "physics.Plastic = floor",

@@ -34,6 +34,7 @@ struct CountingTracker final : BallTrackerInterface {
 struct FakeSettings final : TableSettingsHandler {
   std::int32_t restarts = 0;
   void OnRestart() override { ++restarts; }
+  void ApplyAllSettings() override {}
   std::int32_t GetStatsNum() const override { return 2; }
   Jy::String GetStatName(std::int32_t i) const override { return Jy::String(i == 0 ? "GAMES" : "BALLS"); }
   std::int64_t GetStatValue(std::int32_t i, bool allTime) const override {
