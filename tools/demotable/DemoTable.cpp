@@ -609,9 +609,10 @@ void addCameraScript(std::vector<std::pair<std::string, std::string>>& objects,
   };
   singleBall("cam", 0, "camera_low", "camera_high");
   singleBall("cam_close", 1, "camera_close_low", "camera_close_high");
-  lines.insert(lines.end(), {"cm.FixedCamera = \"camera_multi\"", "laneView.Camera = \"camera_lane\"",
-                             "house.connect(\"entered\", laneView, \"activate\")",
-                             "house.connect(\"leaved\", laneView, \"restore\")"});
+  lines.insert(lines.end(),
+               {"cm.FixedCamera = \"camera_multi\"", "laneView.Camera = \"camera_lane\"",
+                "house.connect(\"entered\", laneView, \"activate\")",
+                "house.connect(\"leaved\", laneView, \"restore\")"});
 }
 
 }  // namespace
