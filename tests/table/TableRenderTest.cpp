@@ -11,12 +11,14 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "app/online/OnlineID.h"
 #include "content/UserProfile.h"
 #include "dmd/DotMatrixDisplay.h"
 #include "host/HeadlessSurface.h"
 #include "jy/core/Time.h"
+#include "jy/io/InputStream.h"
 #include "jy/render/BitmapRepository.h"
 #include "jy/render/FrameBuffer.h"
 #include "jy/render/GraphicsContext.h"
@@ -27,7 +29,9 @@
 #include "jy/scene/Renderable.h"
 #include "jy/scene/Space.h"
 #include "shell/DisplayManager.h"
+#include "table/Ball.h"
 #include "table/Controller.h"
+#include "tests/jy/core/RecordingOutputStream.h"
 #include "tests/support/GlTestSupport.h"
 #include "tests/table/DemoTableRig.h"
 
@@ -208,6 +212,53 @@ TEST_F(TableRenderTest, TheDemoTableIsDrawnCulledInTheMainViewAndThePictureInPic
   playfield.setParameterValue(playfield.getParameterIndexByName(Jy::PureString("diffuseTexture")), nullptr);
   white->removeFrom(*displayManager.mGraphicsContext);
   Jy::bitmapRepository.remove(*white);
+}
+
+// A resumed table shows what play from the saved moment showed: the state
+// record brings back every pixel, now and after the same steps.
+TEST_F(TableRenderTest, ALoadedStateDrawsThePixelsOfPlayFromTheSavedMoment) {
+  // The main camera 0.35 m above the middle of the playfield, looking down,
+  // so that the ball covers a few pixels.
+  Jy::Fp::Space& camera = rig.node("camera");
+  const float look[16] = {1, 0, 0, 0, 0, 0, -1, 0, 0, 1, 0, 0, 0.26f, 0.35f, 0.55f, 1};
+  std::copy(look, look + 16, camera.localMatrixPointer->m);
+  camera.setDirty(Jy::Fp::Space::dirtyTransform);
+  ASSERT_TRUE(table().setFixedCameraMode(Jy::PureString("camera"), true));
+  Ball& ball = *rig.balls[0];
+  ball.position = Jy::Point3_float(0.25f, 0.0135f, 0.5f);
+  ball.velocity = Jy::Vector3_float(0.05f, 0.0f, 0.3f);
+  const auto steps = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      bool stepped = false;
+      bool frozen = false;
+      table().preProcess(1.0f / 60.0f);
+      table().process(1.0f / 60.0f, false, stepped, frozen);
+      table().postProcess(stepped, 1.0f / 60.0f);
+    }
+  };
+  const auto pixels = [&] {
+    frame();
+    glBindFramebuffer(GL_FRAMEBUFFER, surface_->framebuffer());
+    std::vector<std::uint8_t> rgba(screenSize * screenSize * 4);
+    glReadPixels(0, 0, screenSize, screenSize, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return rgba;
+  };
+  steps(10);
+  JyTest::RecordingOutputStream out;
+  table().getState(out);
+  const std::vector<std::uint8_t> saved(out.bytes.begin(), out.bytes.end());
+  const std::vector<std::uint8_t> atSave = pixels();
+  steps(20);
+  const std::vector<std::uint8_t> later = pixels();
+  ASSERT_NE(later, atSave) << "the rolling ball changes the picture";
+  steps(20);
+
+  Jy::MemoryInputStream in(saved.data(), static_cast<std::int32_t>(saved.size()));
+  ASSERT_TRUE(table().loadState(in, 5));
+  EXPECT_TRUE(pixels() == atSave);
+  steps(20);
+  EXPECT_TRUE(pixels() == later);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(TableRenderTest, TheCameraTakesTheSmoothedPlacementAndTheViewportsAspect) {
