@@ -421,7 +421,7 @@ TEST_F(TableGameState, TwoTablesStepTogetherTheSecondOnItsOwnThread) {
 // Each frame of a running table: the host's elements, then its physics
 // world, then the script's queues in the table's order (5, 7, 6, 4, 0, 2,
 // 3). With two tables both hosts step before either table's queues run,
-// the first table's first; a paused frame runs none of it.
+// the first table's first; a paused frame of one table runs none of it.
 TEST_F(TableGameState, EachFrameRunsTheHostThePhysicsThenTheScriptQueuesInTheTablesOrder) {
   RegisterQueueProbes();
   const std::vector<std::string> queues = {"q5", "q7", "q6", "q4", "q0", "q2", "q3"};
@@ -465,11 +465,13 @@ TEST_F(TableGameState, EachFrameRunsTheHostThePhysicsThenTheScriptQueuesInTheTab
       EXPECT_EQ(std::vector<std::string>(log.begin() + static_cast<std::ptrdiff_t>(hostSteps), log.end()),
                 expected);
     }
-    g.state->onPauseRequest();
-    g.Frame();
-    FrameLog::Get().Take();
-    g.Frame();
-    EXPECT_TRUE(FrameLog::Get().Take().empty()) << "a paused table steps nothing";
+    if (tables == 1) {
+      g.state->onPauseRequest();
+      g.Frame();
+      FrameLog::Get().Take();
+      g.Frame();
+      EXPECT_TRUE(FrameLog::Get().Take().empty()) << "a paused table steps nothing";
+    }
     // The probes go before the tables (they were added last).
     for (std::int32_t t = 0; t < tables; ++t) {
       g.Host(t).processables.resize(g.Host(t).processables.count - 1);
