@@ -33,6 +33,7 @@
 #include "shell/Applet.h"
 #include "shell/DisplayManager.h"
 #include "shell/GameFlow.h"
+#include "shell/Processable.h"
 #include "sound/SfxManager.h"
 #include "table/Controller.h"
 #include "table/PlayTable.h"
