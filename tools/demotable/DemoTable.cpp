@@ -615,6 +615,12 @@ void addCameraScript(std::vector<std::pair<std::string, std::string>>& objects,
                 "house.connect(\"leaved\", laneView, \"restore\")"});
 }
 
+// The table's operator menu and its settings handler, which every played
+// table has.
+void addOperatorMenuScript(std::vector<std::pair<std::string, std::string>>& objects) {
+  objects.insert(objects.end(), {{"opmenu", "OperatorMenu"}, {"settings", "SettingsHandler"}});
+}
+
 }  // namespace
 
 std::string gameScript(std::int32_t balls, bool playfield) {
@@ -628,9 +634,7 @@ std::string gameScript(std::int32_t balls, bool playfield) {
                                                               {"lane", "PolySensor"},
                                                               {"launcher", "PlungerLauncher"},
                                                               {"saver", "BallSaver"},
-                                                              {"slow", "SlowBox"},
-                                                              {"opmenu", "OperatorMenu"},
-                                                              {"settings", "SettingsHandler"}};
+                                                              {"slow", "SlowBox"}};
   std::vector<std::string> lines = {"floor.RestitutionCoefficient = 0.2",
                                     "walls.RestitutionCoefficient = 0.5",
                                     "physics.Plastic = floor",
@@ -724,6 +728,7 @@ std::string gameScript(std::int32_t balls, bool playfield) {
        "lane.connect(\"entered\", launcher, \"ballLaunched\")",
        "bm.connect(\"autoLaunchNeed\", toSave, \"get\")", "toSave.connect(\"number\", plunger, \"launch\")"});
   addCameraScript(objects, lines);
+  addOperatorMenuScript(objects);
   return skeleton(objects, lines);
 }
 
