@@ -71,6 +71,12 @@ class TableRenderTest : public ::testing::Test {
     ASSERT_TRUE(rig.uploads.upload(Jy::SmallTime(-1), false));
   }
   void TearDown() override {
+    if (white_.get() != nullptr) {
+      playfieldTexture(nullptr);
+      white_->removeFrom(*displayManager.mGraphicsContext);
+      Jy::bitmapRepository.remove(*white_);
+      white_ = {};
+    }
     userProfile.setTableHudLayout(0);
     table().removeFrom();
     rig.uploads.removeFrom(Jy::SmallTime(-1));
@@ -82,6 +88,22 @@ class TableRenderTest : public ::testing::Test {
 
   Table& table() { return *rig.table; }
 
+  // A white texture on the playfield's material until the test ends.
+  void paintPlayfieldWhite() {
+    white_ = Jy::SharedPointer<Jy::PlaneTexture>(new Jy::PlaneTexture());
+    std::uint8_t* texels = white_->createPixels(1, 1, Jy::PixelFormat::R8G8B8A8, 1);
+    ASSERT_NE(texels, nullptr);
+    std::fill(texels, texels + 4, std::uint8_t{255});
+    Jy::bitmapRepository.add(*white_, true);
+    white_->upload(*displayManager.mGraphicsContext, false);
+    playfieldTexture(white_.get());
+  }
+  void playfieldTexture(Jy::PlaneTexture* texture) {
+    auto& playfield =
+        static_cast<Jy::EffectMaterial&>(*rig.node("playfield").renderable->surface(0).material());
+    playfield.setParameterValue(playfield.getParameterIndexByName(Jy::PureString("diffuseTexture")), texture);
+  }
+
   void frame() {
     table().preProcess(1.0f / 60.0f);
     table().prerender();
@@ -92,6 +114,7 @@ class TableRenderTest : public ::testing::Test {
   std::unique_ptr<Host::HeadlessSurface> surface_;
   std::unique_ptr<HostTest::InstalledWindow> window_;
   DemoTableRig rig;
+  Jy::SharedPointer<Jy::PlaneTexture> white_;
 };
 
 TEST_F(TableRenderTest, ThePictureInPictureBufferIsDrawnOnlyWhenItIsWanted) {
@@ -152,18 +175,9 @@ TEST_F(TableRenderTest, TheDemoTableIsDrawnCulledInTheMainViewAndThePictureInPic
   };
   lookDown("camera", 1.2f, 0.52f);
   lookDown("camera_su", 0.9f, 0.3f);
-  // A white texture on the playfield, so that it stands out from the
-  // picture-in-picture buffer's black.
-  Jy::SharedPointer<Jy::PlaneTexture> white(new Jy::PlaneTexture());
-  std::uint8_t* texels = white->createPixels(1, 1, Jy::PixelFormat::R8G8B8A8, 1);
-  ASSERT_NE(texels, nullptr);
-  std::fill(texels, texels + 4, std::uint8_t{255});
-  Jy::bitmapRepository.add(*white, true);
-  white->upload(*displayManager.mGraphicsContext, false);
-  auto& playfield =
-      static_cast<Jy::EffectMaterial&>(*rig.node("playfield").renderable->surface(0).material());
-  playfield.setParameterValue(playfield.getParameterIndexByName(Jy::PureString("diffuseTexture")),
-                              white.get());
+  // A white playfield, so that it stands out from the picture-in-picture
+  // buffer's black.
+  paintPlayfieldWhite();
 
   ASSERT_TRUE(table().setFixedCameraMode(Jy::PureString("camera"), true));
   ASSERT_TRUE(table().setPipCamera(Jy::PureString("camera_su")));
@@ -209,9 +223,6 @@ TEST_F(TableRenderTest, TheDemoTableIsDrawnCulledInTheMainViewAndThePictureInPic
     }
   }
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-  playfield.setParameterValue(playfield.getParameterIndexByName(Jy::PureString("diffuseTexture")), nullptr);
-  white->removeFrom(*displayManager.mGraphicsContext);
-  Jy::bitmapRepository.remove(*white);
 }
 
 // A resumed table shows what play from the saved moment showed: the state
@@ -224,6 +235,8 @@ TEST_F(TableRenderTest, ALoadedStateDrawsThePixelsOfPlayFromTheSavedMoment) {
   std::copy(look, look + 16, camera.localMatrixPointer->m);
   camera.setDirty(Jy::Fp::Space::dirtyTransform);
   ASSERT_TRUE(table().setFixedCameraMode(Jy::PureString("camera"), true));
+  // The ball, untextured, shows dark on a white playfield.
+  paintPlayfieldWhite();
   Ball& ball = *rig.balls[0];
   ball.position = Jy::Point3_float(0.25f, 0.0135f, 0.5f);
   ball.velocity = Jy::Vector3_float(0.05f, 0.0f, 0.3f);
