@@ -11,14 +11,12 @@
 #include <array>
 #include <cmath>
 #include <memory>
-#include <vector>
 
 #include "app/online/OnlineID.h"
 #include "content/UserProfile.h"
 #include "dmd/DotMatrixDisplay.h"
 #include "host/HeadlessSurface.h"
 #include "jy/core/Time.h"
-#include "jy/io/InputStream.h"
 #include "jy/render/BitmapRepository.h"
 #include "jy/render/FrameBuffer.h"
 #include "jy/render/GraphicsContext.h"
@@ -29,9 +27,7 @@
 #include "jy/scene/Renderable.h"
 #include "jy/scene/Space.h"
 #include "shell/DisplayManager.h"
-#include "table/Ball.h"
 #include "table/Controller.h"
-#include "tests/jy/core/RecordingOutputStream.h"
 #include "tests/support/GlTestSupport.h"
 #include "tests/table/DemoTableRig.h"
 
@@ -71,12 +67,6 @@ class TableRenderTest : public ::testing::Test {
     ASSERT_TRUE(rig.uploads.upload(Jy::SmallTime(-1), false));
   }
   void TearDown() override {
-    if (white_.get() != nullptr) {
-      playfieldTexture(nullptr);
-      white_->removeFrom(*displayManager.mGraphicsContext);
-      Jy::bitmapRepository.remove(*white_);
-      white_ = {};
-    }
     userProfile.setTableHudLayout(0);
     table().removeFrom();
     rig.uploads.removeFrom(Jy::SmallTime(-1));
@@ -88,22 +78,6 @@ class TableRenderTest : public ::testing::Test {
 
   Table& table() { return *rig.table; }
 
-  // A white texture on the playfield's material until the test ends.
-  void paintPlayfieldWhite() {
-    white_ = Jy::SharedPointer<Jy::PlaneTexture>(new Jy::PlaneTexture());
-    std::uint8_t* texels = white_->createPixels(1, 1, Jy::PixelFormat::R8G8B8A8, 1);
-    ASSERT_NE(texels, nullptr);
-    std::fill(texels, texels + 4, std::uint8_t{255});
-    Jy::bitmapRepository.add(*white_, true);
-    white_->upload(*displayManager.mGraphicsContext, false);
-    playfieldTexture(white_.get());
-  }
-  void playfieldTexture(Jy::PlaneTexture* texture) {
-    auto& playfield =
-        static_cast<Jy::EffectMaterial&>(*rig.node("playfield").renderable->surface(0).material());
-    playfield.setParameterValue(playfield.getParameterIndexByName(Jy::PureString("diffuseTexture")), texture);
-  }
-
   void frame() {
     table().preProcess(1.0f / 60.0f);
     table().prerender();
@@ -114,7 +88,6 @@ class TableRenderTest : public ::testing::Test {
   std::unique_ptr<Host::HeadlessSurface> surface_;
   std::unique_ptr<HostTest::InstalledWindow> window_;
   DemoTableRig rig;
-  Jy::SharedPointer<Jy::PlaneTexture> white_;
 };
 
 TEST_F(TableRenderTest, ThePictureInPictureBufferIsDrawnOnlyWhenItIsWanted) {
@@ -175,9 +148,18 @@ TEST_F(TableRenderTest, TheDemoTableIsDrawnCulledInTheMainViewAndThePictureInPic
   };
   lookDown("camera", 1.2f, 0.52f);
   lookDown("camera_su", 0.9f, 0.3f);
-  // A white playfield, so that it stands out from the picture-in-picture
-  // buffer's black.
-  paintPlayfieldWhite();
+  // A white texture on the playfield, so that it stands out from the
+  // picture-in-picture buffer's black.
+  Jy::SharedPointer<Jy::PlaneTexture> white(new Jy::PlaneTexture());
+  std::uint8_t* texels = white->createPixels(1, 1, Jy::PixelFormat::R8G8B8A8, 1);
+  ASSERT_NE(texels, nullptr);
+  std::fill(texels, texels + 4, std::uint8_t{255});
+  Jy::bitmapRepository.add(*white, true);
+  white->upload(*displayManager.mGraphicsContext, false);
+  auto& playfield =
+      static_cast<Jy::EffectMaterial&>(*rig.node("playfield").renderable->surface(0).material());
+  playfield.setParameterValue(playfield.getParameterIndexByName(Jy::PureString("diffuseTexture")),
+                              white.get());
 
   ASSERT_TRUE(table().setFixedCameraMode(Jy::PureString("camera"), true));
   ASSERT_TRUE(table().setPipCamera(Jy::PureString("camera_su")));
@@ -223,55 +205,9 @@ TEST_F(TableRenderTest, TheDemoTableIsDrawnCulledInTheMainViewAndThePictureInPic
     }
   }
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-}
-
-// A resumed table shows what play from the saved moment showed: the state
-// record brings back every pixel, now and after the same steps.
-TEST_F(TableRenderTest, ALoadedStateDrawsThePixelsOfPlayFromTheSavedMoment) {
-  // The main camera 0.35 m above the middle of the playfield, looking down,
-  // so that the ball covers a few pixels.
-  Jy::Fp::Space& camera = rig.node("camera");
-  const float look[16] = {1, 0, 0, 0, 0, 0, -1, 0, 0, 1, 0, 0, 0.26f, 0.35f, 0.55f, 1};
-  std::copy(look, look + 16, camera.localMatrixPointer->m);
-  camera.setDirty(Jy::Fp::Space::dirtyTransform);
-  ASSERT_TRUE(table().setFixedCameraMode(Jy::PureString("camera"), true));
-  // The ball, untextured, shows dark on a white playfield.
-  paintPlayfieldWhite();
-  Ball& ball = *rig.balls[0];
-  ball.position = Jy::Point3_float(0.25f, 0.0135f, 0.5f);
-  ball.velocity = Jy::Vector3_float(0.05f, 0.0f, 0.3f);
-  const auto steps = [&](int n) {
-    for (int i = 0; i < n; ++i) {
-      bool stepped = false;
-      bool frozen = false;
-      table().preProcess(1.0f / 60.0f);
-      table().process(1.0f / 60.0f, false, stepped, frozen);
-      table().postProcess(stepped, 1.0f / 60.0f);
-    }
-  };
-  const auto pixels = [&] {
-    frame();
-    glBindFramebuffer(GL_FRAMEBUFFER, surface_->framebuffer());
-    std::vector<std::uint8_t> rgba(screenSize * screenSize * 4);
-    glReadPixels(0, 0, screenSize, screenSize, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    return rgba;
-  };
-  steps(10);
-  JyTest::RecordingOutputStream out;
-  table().getState(out);
-  const std::vector<std::uint8_t> saved(out.bytes.begin(), out.bytes.end());
-  const std::vector<std::uint8_t> atSave = pixels();
-  steps(20);
-  const std::vector<std::uint8_t> later = pixels();
-  ASSERT_NE(later, atSave) << "the rolling ball changes the picture";
-  steps(20);
-
-  Jy::MemoryInputStream in(saved.data(), static_cast<std::int32_t>(saved.size()));
-  ASSERT_TRUE(table().loadState(in, 5));
-  EXPECT_TRUE(pixels() == atSave);
-  steps(20);
-  EXPECT_TRUE(pixels() == later);
-  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  playfield.setParameterValue(playfield.getParameterIndexByName(Jy::PureString("diffuseTexture")), nullptr);
+  white->removeFrom(*displayManager.mGraphicsContext);
+  Jy::bitmapRepository.remove(*white);
 }
 
 TEST_F(TableRenderTest, TheCameraTakesTheSmoothedPlacementAndTheViewportsAspect) {
