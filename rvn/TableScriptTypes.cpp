@@ -14,6 +14,7 @@
 #include "rvn/lights/LampTypes.h"
 #include "rvn/mechanics/Mechanics.h"
 #include "rvn/mechanics/VXAnimatedSpring.h"
+#include "rvn/operatormenu/OperatorMenu.h"
 #include "rvn/runtime/PhysicsDescriptors.h"
 #include "rvn/runtime/TableSystemTypes.h"
 #include "rvn/scoreboard/ScoreBoard.h"
@@ -52,4 +53,5 @@ void RegisterTableScriptTypes() {
   RegisterDiverterTypes();
   RegisterAnimatedSpringTypes();
   RegisterGadgetTypes();
+  RegisterOperatorMenuTypes();
 }

@@ -154,8 +154,11 @@ Jy::String PlayTable::calculateMetricValue(std::int64_t value, std::int64_t step
 }
 
 void PlayTable::gameEnd(std::int64_t finalScore, std::int64_t bestOneMinute, std::int64_t scoreSpeed,
-                        std::int32_t legalState) {
+                        std::int32_t legalState, bool statisticsFlag,
+                        PlatformLib::PPtr<PlatformLib::DataBuffer> statistics) {
   gameRunning = false;
+  gameStatistics = statistics;
+  gameStatisticsFlag = statisticsFlag;
   const std::int32_t seconds = playSeconds();
   Jy::String event;
   const Jy::String none;

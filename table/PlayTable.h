@@ -78,9 +78,12 @@ class PlayTable : public Table {
   void reset(bool full) override;
   void gameBegin_(bool newGame);
   // A one-player game's end: the metric ranges, the game-end event, the
-  // meta game and the result.
+  // meta game and the result. The score curve (the running table's game
+  // statistics record) and its flag are kept as the game's, for whoever
+  // shows or sends the game later; nothing here reads them.
   void gameEnd(std::int64_t score, std::int64_t bestOneMinute, std::int64_t scoreSpeed,
-               std::int32_t legalState);
+               std::int32_t legalState, bool statisticsFlag = false,
+               PlatformLib::PPtr<PlatformLib::DataBuffer> statistics = {});
   // Two to four players (other counts are kept within that); the result
   // list goes to the screen highest player first.
   void endHotseatGame(std::int32_t players, std::uint64_t s1, std::uint64_t s2, std::uint64_t s3,
@@ -183,6 +186,9 @@ class PlayTable : public Table {
   bool primary = false;
   std::int32_t ballNumber = 0;
   bool gameEnded = false;
+  // The last one-player game's statistics record and flag, as reported.
+  PlatformLib::PPtr<PlatformLib::DataBuffer> gameStatistics;
+  bool gameStatisticsFlag = false;
   PlayTableOwner* owner = nullptr;
   PlayTableScreen* screen = nullptr;
   std::int32_t resumeCountdown = kCountdownIdle;

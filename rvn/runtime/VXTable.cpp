@@ -396,6 +396,7 @@ void VXTable::Reset() {
     mGame->RaiseReset();
   }
   if (mController != nullptr) mController->Reset();
+  if (mSettingsHandler != nullptr) mSettingsHandler->ApplyAllSettings();
   CommitPermanent();
   mGameStatistics.Clear();
   mTweaks.Reset();
@@ -405,8 +406,8 @@ void VXTable::PreProcess(float dt) {
   VXEngine::PreProcess(mTimeScale * dt);
   mStarted = true;
   mNudgeRequested = false;
-  // No operator menu can be open yet: its object comes with the menu.
-  if (mController != nullptr && mController->Process()) mNudgeRequested = true;
+  // The open operator menu holds the table still.
+  if (mController != nullptr && mController->Process() && !IsOperatorMenuOpen()) mNudgeRequested = true;
   bool freeCamera = false;
   if (mCameraHandler != nullptr && !IsSplitScreen() && !mCameraHandler->Process()) {
     freeCamera = true;
@@ -459,11 +460,25 @@ void VXTable::ProcessCoreVX(float dt) {
     mLights.InitAllCtrl2();
   }
   if (mNudgeRequested && mNudgeHandler != nullptr) mNudgeHandler->Nudge();
-  ProcessQueue(kProcessController, dt);
+  // The open operator menu takes the controls from the plain controller
+  // interfaces.
+  if (IsOperatorMenuOpen()) {
+    mOperatorMenu->Process(dt);
+  } else {
+    ProcessQueue(kProcessController, dt);
+  }
   ProcessQueue(kProcessTimers, dt);
   ProcessQueue(kProcessSensors, dt);
   if (mNudgeHandler != nullptr) mNudgeHandler->Process();
   if (mStickBarrier != nullptr) mStickBarrier->Process();
+  // A ball striking the table hard gives the pad a short buzz for the step
+  // (the input controller drives no motor unless the player wants it).
+  if (host != nullptr && mController != nullptr) {
+    for (const Physics::Ball* ball : host->physicsScene.balls) {
+      if (ball->maxContactSpeed > mBallCollisionNudgeLimit)
+        mController->SetRightVibration(dt, kImpactVibration);
+    }
+  }
   if (host != nullptr) {
     for (AnimationPlayer* player : host->finishedPlayers) {
       MechaList::Walk walk = mMechaList.Find(player);
@@ -475,7 +490,8 @@ void VXTable::ProcessCoreVX(float dt) {
   static constexpr VXProcessableType kLateQueues[] = {kProcessMechanisms, kProcessLightEffects,
                                                       kProcessResourceInterfaces, kProcessSound};
   for (const VXProcessableType queue : kLateQueues) ProcessQueue(queue, dt);
-  if (mDotMatrix != nullptr) mDotMatrix->Process();
+  // The open menu draws the display itself.
+  if (mDotMatrix != nullptr && !IsOperatorMenuOpen()) mDotMatrix->Process();
   DelayedCallBase::ProcessDelayedCalls(this);
   GrouppedSampleInterface::HandleGroups(this);
   DirectPositionedSoundBase::CheckStack(this);
@@ -624,7 +640,7 @@ void VXTable::Restart() {
   OperatorMenuFactorySettingsWarning();
   // A stored state of an older version may have left its own.
   SetSaveVersion(kDataVersion);
-  if (mOperatorMenu != nullptr && mOperatorMenu->IsOpen()) mOperatorMenu->End();
+  if (IsOperatorMenuOpen()) mOperatorMenu->End();
   if (host != nullptr) {
     host->restart();
     host->onPyTableRestart();
@@ -680,7 +696,8 @@ void VXTable::GameEnd(std::uint64_t score, std::int64_t bestOneMinute, std::int3
   mGameResult.scoreSpeed = scoreSpeed;
   mGameOver = true;
   if (host != nullptr)
-    host->gameEnd(static_cast<std::int64_t>(score), bestOneMinute, scoreSpeed, mLegalState);
+    host->gameEnd(static_cast<std::int64_t>(score), bestOneMinute, scoreSpeed, mLegalState, false,
+                  mGameStatistics.Serialize());
 }
 
 void VXTable::HotseatGameEnd(std::int32_t players, const std::uint64_t (&scores)[4]) {

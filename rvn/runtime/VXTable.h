@@ -10,6 +10,8 @@
 #include "rvn/controller/VXController.h"
 #include "rvn/dotmatrix/DotMatrix.h"
 #include "rvn/lights/AllLightController.h"
+#include "rvn/operatormenu/OperatorMenuTable.h"
+#include "rvn/operatormenu/TableOperatorMenu.h"
 #include "rvn/runtime/ArcadeFX.h"
 #include "rvn/runtime/BallTrackerInterface.h"
 #include "rvn/runtime/GameStatistics.h"
@@ -20,7 +22,6 @@
 #include "rvn/runtime/TableCameras.h"
 #include "rvn/runtime/TableGame.h"
 #include "rvn/runtime/TableNudge.h"
-#include "rvn/runtime/TableOperatorMenu.h"
 #include "rvn/runtime/TableScore.h"
 #include "rvn/runtime/TableVacuum.h"
 #include "rvn/sound/PositionedSound.h"
@@ -109,7 +110,8 @@ class VXTable : public VXEngine,
                 public TableFactoryInterface,
                 public DotMatrixTable,
                 public PositionedSoundTable,
-                public PlayTableOwner {
+                public PlayTableOwner,
+                public OperatorMenuTable {
  public:
   // The key of the display's language code in the string tables.
   static constexpr const char* kLanguageKey = "LANG_LANG";
@@ -119,6 +121,8 @@ class VXTable : public VXEngine,
   static constexpr float kSlowMotionScale = 0.1f;
   static constexpr float kMinNudge = 0.000001f;
   static constexpr float kSlowMotionRecovery = 0.02f;
+  // The right motor's strength for a ball's hard impact.
+  static constexpr float kImpactVibration = 0.05f;
   // The lowest float: no game has begun.
   static constexpr float kNoGameStart = -3.4028235e38f;
   // Permanent storage grows past this only for a table that needs more.
@@ -293,8 +297,8 @@ class VXTable : public VXEngine,
   void SetOperatorMenuMode(std::int32_t mode) override;
   // Where and how large the menu shows the display (sizes 0 off to 3
   // large; position -1 the layout's, 0 to 4 the corners and top centre).
-  void SetOperatorMenuSize(std::int32_t size);
-  void SetOperatorMenuPosition(std::int32_t position);
+  void SetOperatorMenuSize(std::int32_t size) override;
+  void SetOperatorMenuPosition(std::int32_t position) override;
   // The menu holds the display: scripts before framework version 16 count
   // the display's placement mode too.
   static constexpr std::int32_t kPlacementIsMenuBefore = 16;
@@ -307,7 +311,7 @@ class VXTable : public VXEngine,
   // counts for records.
   void OperatorMenuFactorySettingsWarning();
   // The first settings handler to initialise.
-  void SetSettingsHandler(TableSettingsHandler* handler) {
+  void SetSettingsHandler(TableSettingsHandler* handler) override {
     if (mSettingsHandler == nullptr) mSettingsHandler = handler;
   }
   TableSettingsHandler* GetSettingsHandler() const { return mSettingsHandler; }
@@ -371,9 +375,7 @@ class VXTable : public VXEngine,
   }
   // False while the operator menu is open; otherwise a game runs with a
   // ball moving.
-  bool IsActive() const {
-    return !(mOperatorMenu != nullptr && mOperatorMenu->IsOpen()) && mGame != nullptr && mGame->IsActive();
-  }
+  bool IsActive() const { return !IsOperatorMenuOpen() && mGame != nullptr && mGame->IsActive(); }
   // A game begins: its legal state is valid again and its clock starts.
   void GameBegin();
   // The game's end, single player and hot seat: the host marks the game
@@ -407,10 +409,11 @@ class VXTable : public VXEngine,
     return mOperatorMenu == nullptr || IsSpecialGame() || mOperatorMenu->IsFactorySettings();
   }
   // The first operator menu to initialise.
-  void SetOperatorMenu(TableOperatorMenu* menu) {
+  void SetOperatorMenu(TableOperatorMenu* menu) override {
     if (mOperatorMenu == nullptr) mOperatorMenu = menu;
   }
   TableOperatorMenu* GetOperatorMenu() const { return mOperatorMenu; }
+  bool IsOperatorMenuOpen() const { return mOperatorMenu != nullptr && mOperatorMenu->IsOpen(); }
   // Hot-seat colours 0 to 3 select the palettes 7, 6, 2 and 0; a colour
   // applied takes the palette out of the table's hands until its reset.
   void SetMultiDotmatrixColor(std::int32_t color);

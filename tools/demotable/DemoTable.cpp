@@ -1016,6 +1016,12 @@ void addLampScript(std::vector<std::pair<std::string, std::string>>& objects,
                 "bumper2Lamp.connect(\"number\", bumperLamps, \"on\")"});
 }
 
+// The table's operator menu and its settings handler, which every played
+// table has.
+void addOperatorMenuScript(std::vector<std::pair<std::string, std::string>>& objects) {
+  objects.insert(objects.end(), {{"opmenu", "OperatorMenu"}, {"settingsHandler", "SettingsHandler"}});
+}
+
 }  // namespace
 
 std::vector<std::pair<std::string, std::vector<std::uint8_t>>> gadgetFrames() {
@@ -1151,6 +1157,7 @@ std::string gameScript(std::int32_t balls, bool playfield) {
   addSystemScript(objects, lines);
   addMultiballDrainScript(objects, lines, balls);
   addLampScript(objects, lines);
+  addOperatorMenuScript(objects);
   return skeleton(objects, lines);
 }
 

@@ -9,13 +9,16 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/flow/GameFlowObject_Table.h"
@@ -47,12 +50,15 @@
 #include "shell/DisplayManager.h"
 #include "shell/GameFlow.h"
 #include "shell/PlatformHelpers.h"
+#include "shell/Processable.h"
 #include "sound/SfxManager.h"
 #include "table/Controller.h"
 #include "table/PlayTable.h"
 #include "table/physics/Ball.h"
+#include "table/physics/RigidBody.h"
 #include "telemetry/BallTrackingTelemetry.h"
 #include "telemetry/GameServerTelemetry.h"
+#include "tests/rvn/runtime/game/TableStateRig.h"
 #include "tests/sound/support/TestWaves.h"
 #include "tests/support/GlTestSupport.h"
 #include "tests/support/MemoryFileSystem.h"
@@ -89,6 +95,91 @@ class DemoFolderHolder {
 std::string DemoFolder() {
   static const DemoFolderHolder holder;
   return holder.Table();
+}
+
+// The steps of a frame as they happen, from both tables' threads: "1:" or
+// "2:" for the table, then "host" (the host's own per-frame elements, before
+// its physics), "physics" (the physics world's substeps, once) or "qN" (the
+// running table's processing queue N).
+class FrameLog {
+ public:
+  static FrameLog& Get() {
+    static FrameLog log;
+    return log;
+  }
+  void Note(const VXEngine* table, const char* step) {
+    const std::lock_guard<std::mutex> lock(mMutex);
+    const std::string entry = std::string(table == mSecond ? "2:" : "1:") + step;
+    // The physics world's substeps count as one step.
+    if (!mEntries.empty() && mEntries.back() == entry && entry.ends_with("physics")) return;
+    mEntries.push_back(entry);
+  }
+  std::vector<std::string> Take() {
+    const std::lock_guard<std::mutex> lock(mMutex);
+    return std::exchange(mEntries, {});
+  }
+  void SetSecond(const VXEngine* second) { mSecond = second; }
+
+ private:
+  std::mutex mMutex;
+  std::vector<std::string> mEntries;
+  const VXEngine* mSecond = nullptr;
+};
+
+// A script object in processing queue N that notes each pass.
+template <VXProcessableType N>
+class QueueProbe : public VXTargetClass<QueueProbe<N>, VXProcessableTarget<N>> {
+ public:
+  static void DescribeType(VXTypeBuilder<QueueProbe>& type) {
+    static const std::string name = "QueueProbe" + std::to_string(static_cast<int>(N));
+    type.Name(name.c_str());
+    type.OverrideProvider("processEnabled", VX_PROVIDER(VXBoolPVP, true));
+  }
+  void Initialize() override {
+    this->RegisterProcessable();
+    if (this->processEnabled) this->EnableProcess();
+  }
+  void Process(float) override {
+    static const std::string step = "q" + std::to_string(static_cast<int>(N));
+    FrameLog::Get().Note(this->GetEngine(), step.c_str());
+  }
+};
+
+// Notes the host's per-frame step and the physics world's substeps of one
+// table.
+struct HostProbe final : Processable {
+  const VXEngine* table = nullptr;
+  void process(float) override { FrameLog::Get().Note(table, "host"); }
+};
+struct PhysicsProbe final : Physics::Processable {
+  const VXEngine* table = nullptr;
+  void reset() override {}
+  void process(float, const Jy::Vector3_float&) override { FrameLog::Get().Note(table, "physics"); }
+  void processCollision(float, std::int32_t, Physics::Ball&, float) override {}
+  void actualize() override {}
+  bool loadState(Physics::StateReader&) override { return true; }
+  void saveState(Physics::StateWriter&) const override {}
+};
+
+// The demo table with a probe in each queue the frame runs, the queues
+// listed in an order the frame does not use.
+std::string ProbedFolder() {
+  static const DemoFolderHolder holder(
+      "table_game_state_probed_",
+      TableStateTest::WithObjects(DemoTable::gameScript(1, true), {{"probe3", "QueueProbe3"},
+                                                                   {"probe2", "QueueProbe2"},
+                                                                   {"probe0", "QueueProbe0"},
+                                                                   {"probe4", "QueueProbe4"},
+                                                                   {"probe6", "QueueProbe6"},
+                                                                   {"probe7", "QueueProbe7"},
+                                                                   {"probe5", "QueueProbe5"}}));
+  return holder.Table();
+}
+
+void RegisterQueueProbes() {
+  VXRegisterTypes<QueueProbe<kProcessLightEffects>, QueueProbe<kProcessResourceInterfaces>,
+                  QueueProbe<kProcessSound>, QueueProbe<kProcessMechanisms>, QueueProbe<kProcessController>,
+                  QueueProbe<kProcessSensors>, QueueProbe<kProcessTimers>>();
 }
 
 // One game state from its creation to its end, driven as the switch does:
@@ -356,6 +447,78 @@ TEST_F(TableGameState, TwoTablesStepTogetherTheSecondOnItsOwnThread) {
   EXPECT_FALSE(g.state->IsPhysicsThreadRunning());
   EXPECT_EQ(g.state->GetTable(0), nullptr);
   EXPECT_EQ(g.state->GetTable(1), nullptr);
+}
+
+// Each frame of a running table: the host's elements, then its physics
+// world, then the script's queues in the table's order (5, 7, 6, 4, 0, 2,
+// 3). With two tables both hosts step before either table's queues run,
+// the first table's first; a paused frame of one table runs none of it.
+TEST_F(TableGameState, EachFrameRunsTheHostThePhysicsThenTheScriptQueuesInTheTablesOrder) {
+  RegisterQueueProbes();
+  const std::vector<std::string> queues = {"q5", "q7", "q6", "q4", "q0", "q2", "q3"};
+  for (const std::int32_t type : {GameFlowObject_Table::kSinglePlay, GameFlowObject_Table::kSplitScreen}) {
+    SCOPED_TRACE(type);
+    GameState g(type, true, ProbedFolder());
+    ASSERT_TRUE(g.Ok()) << g.error;
+    const std::int32_t tables = g.state->GetTable(1) != nullptr ? 2 : 1;
+    ASSERT_EQ(tables, type == GameFlowObject_Table::kSplitScreen ? 2 : 1);
+    FrameLog::Get().SetSecond(tables == 2 ? &g.Table(1) : nullptr);
+    HostProbe hosts[2];
+    PhysicsProbe worlds[2];
+    for (std::int32_t t = 0; t < tables; ++t) {
+      hosts[t].table = worlds[t].table = &g.Table(t);
+      g.Host(t).processables.add(&hosts[t]);
+      g.Host(t).physicsScene.processables.add(&worlds[t]);
+    }
+    g.Frames(3);
+    FrameLog::Get().Take();
+    for (int frame = 0; frame < 3; ++frame) {
+      SCOPED_TRACE(frame);
+      g.Frame();
+      std::vector<std::string> log = FrameLog::Get().Take();
+      // The hosts' steps come first; with two tables the second one's run on
+      // its own thread beside the first's, so only each table's own order
+      // is fixed among them.
+      const std::size_t hostSteps = static_cast<std::size_t>(2 * tables);
+      // A world may take several substeps in a frame (a late frame catches
+      // up); each counts once here, its order against the rest is the same.
+      std::vector<std::string> seen;
+      std::erase_if(log, [&seen](const std::string& entry) {
+        if (!entry.ends_with(":physics")) return false;
+        if (std::find(seen.begin(), seen.end(), entry) != seen.end()) return true;
+        seen.push_back(entry);
+        return false;
+      });
+      ASSERT_EQ(log.size(), hostSteps + queues.size() * static_cast<std::size_t>(tables));
+      for (std::int32_t t = 1; t <= tables; ++t) {
+        const std::string id = std::to_string(t) + ":";
+        std::vector<std::string> own;
+        for (std::size_t i = 0; i < hostSteps; ++i) {
+          if (log[i].starts_with(id)) own.push_back(log[i]);
+        }
+        EXPECT_EQ(own, (std::vector<std::string>{id + "host", id + "physics"}));
+      }
+      std::vector<std::string> expected;
+      for (std::int32_t t = 1; t <= tables; ++t) {
+        for (const std::string& q : queues) expected.push_back(std::to_string(t) + ":" + q);
+      }
+      EXPECT_EQ(std::vector<std::string>(log.begin() + static_cast<std::ptrdiff_t>(hostSteps), log.end()),
+                expected);
+    }
+    if (tables == 1) {
+      g.state->onPauseRequest();
+      g.Frame();
+      FrameLog::Get().Take();
+      g.Frame();
+      EXPECT_TRUE(FrameLog::Get().Take().empty()) << "a paused table steps nothing";
+    }
+    // The probes go before the tables (they were added last).
+    for (std::int32_t t = 0; t < tables; ++t) {
+      g.Host(t).processables.resize(g.Host(t).processables.count - 1);
+      g.Host(t).physicsScene.processables.resize(g.Host(t).physicsScene.processables.count - 1);
+    }
+    FrameLog::Get().SetSecond(nullptr);
+  }
 }
 
 TEST_F(TableGameState, AResolutionChangeFitsTheTableToTheDisplayUnlessItsViewportIsCustom) {

@@ -63,9 +63,9 @@ TEST(HeadlessRun, ReachesTheMenuStarterThroughEveryStartUpStep) {
   EXPECT_FALSE(gameFlow.isChanging());
   // The start-up registered the classes table scripts name.
   VXTypeInitializer::Get().InitializeTypes();
-  for (const char* type :
-       {"Light", "LampHandlerX4", "GlobalLampOnOffHandler", "Sample", "JukeBox", "PositionedPlay",
-        "DotMatrix", "TablePyhicsDescriptor", "NudgeManager", "ScoreBoard"}) {
+  for (const char* type : {"Light", "LampHandlerX4", "GlobalLampOnOffHandler", "Sample", "JukeBox",
+                           "PositionedPlay", "DotMatrix", "TablePyhicsDescriptor", "NudgeManager",
+                           "ScoreBoard", "OperatorMenu", "SettingsHandler"}) {
     VXTargetDesc* desc = nullptr;
     std::int32_t size = 0;
     EXPECT_TRUE(VXTarget::FindType(Jy::PureString(type), desc, size)) << type;

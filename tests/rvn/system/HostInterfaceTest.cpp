@@ -9,6 +9,7 @@
 
 #include "RecordsRig.h"
 #include "rvn/dotmatrix/Event.h"
+#include "rvn/runtime/GameStatistics.h"
 #include "table/Controller.h"
 #include "table/PlayTable.h"
 
@@ -33,6 +34,7 @@ struct CountingTracker final : BallTrackerInterface {
 struct FakeSettings final : TableSettingsHandler {
   std::int32_t restarts = 0;
   void OnRestart() override { ++restarts; }
+  void ApplyAllSettings() override {}
   std::int32_t GetStatsNum() const override { return 2; }
   Jy::String GetStatName(std::int32_t i) const override { return Jy::String(i == 0 ? "GAMES" : "BALLS"); }
   std::int64_t GetStatValue(std::int32_t i, bool allTime) const override {
@@ -128,6 +130,28 @@ TEST_F(HostInterfaceTest, TheScoreCurveEndsAtTheGamesDurationOrAtZeroWithoutABeg
   EXPECT_GT(table().GetGameClock(), start);
   EXPECT_DOUBLE_EQ(table().GetGameStatistics().lastTime,
                    static_cast<double>(table().GetGameClock()) - static_cast<double>(start));
+}
+
+TEST_F(HostInterfaceTest, TheGameEndHandsTheHostTheScoreCurveAsItsRecord) {
+  table().GameBegin();
+  const float start = table().GetGameClock();
+  table().GetGameStatistics().AddScore(0.5, 300);
+  table().GetGameStatistics().AddScore(2.5, 900);
+  Frame(0.5f);
+  Frame(0.5f);
+  table().GameEnd(1200, 1200, 20);
+  const PlatformLib::PPtr<PlatformLib::DataBuffer> expected = table().GetGameStatistics().Serialize();
+  const PlatformLib::DataBuffer* record = Host().gameStatistics.Get();
+  ASSERT_NE(record, nullptr);
+  ASSERT_EQ(record->GetLength(), GameStatistics::kHeaderBytes + 3);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(record->GetData()), record->GetLength()),
+            std::string(reinterpret_cast<const char*>(expected->GetData()), expected->GetLength()));
+  // The record ends the curve at the game's duration (the f32 at offset 13),
+  // and the flag beside it is not set by the running table.
+  std::int32_t at = 13;
+  EXPECT_GT(table().GetGameClock(), start);
+  EXPECT_FLOAT_EQ(record->ReadFloat32(at), table().GetGameClock() - start);
+  EXPECT_FALSE(Host().gameStatisticsFlag);
 }
 
 TEST_F(HostInterfaceTest, StartWarnsOfChangedSettingsOnlyInAOnePlayerGame) {

@@ -12,9 +12,9 @@
 #include "SignalRecorder.h"
 #include "SystemTableRig.h"
 #include "dmd/DotMatrixPalette.h"
+#include "rvn/operatormenu/TableOperatorMenu.h"
 #include "rvn/runtime/TableGame.h"
 #include "rvn/runtime/TableNudge.h"
-#include "rvn/runtime/TableOperatorMenu.h"
 #include "table/MetaGame.h"
 #include "table/Table.h"
 #include "tests/vornix/stock/StockTestSupport.h"
@@ -68,6 +68,7 @@ struct FakeMenu final : TableOperatorMenu {
     ++ends;
     open = false;
   }
+  bool Process(float) override { return open; }
 };
 
 // Hot seat: every player's colour is the player's number.

@@ -21,6 +21,9 @@ class TableOperatorMenu {
   // What the menu's "end" slot does: drops the pending element, resets the
   // table and marks the menu closed.
   virtual void End() = 0;
+  // One frame while open, in place of the plain controller interfaces;
+  // answers whether the menu is still open.
+  virtual bool Process(float dt) = 0;
 
  protected:
   ~TableOperatorMenu() = default;
@@ -33,6 +36,8 @@ class TableSettingsHandler {
  public:
   // A new game on the same table.
   virtual void OnRestart() = 0;
+  // Every setting hands its value to the script (each table reset).
+  virtual void ApplyAllSettings() = 0;
   virtual std::int32_t GetStatsNum() const = 0;
   // Empty for a number outside 0 to GetStatsNum() - 1.
   virtual Jy::String GetStatName(std::int32_t i) const = 0;
