@@ -27,6 +27,9 @@ inline constexpr std::int32_t bumperMaterial = 4;
 inline constexpr float bumperHalfWidth = 0.025f;
 // Length of a flipper's bat from its hinge.
 inline constexpr float flipperLength = 0.07f;
+// The angle (radians) a resting flipper's bat slopes down from its hinge
+// towards the drain; its stroke is measured from there.
+inline constexpr float flipperRestTilt = 0.4f;
 // Length of one slingshot half along its band.
 inline constexpr float slingHalfLength = 0.05f;
 // The drop target's collider: a box across x from dropTargetLeft to
