@@ -162,8 +162,10 @@ void addMechanisms(Node& root) {
     node.appBlock = boxBlock({0, 0, -0.005f}, {half, 0.03f, 0}, wallMaterial);
     node.local = frame({0, 0, 1}, {0, 1, 0}, {-1, 0, 0}, {0.395f, 0, 0.7f + half * static_cast<float>(i)});
   }
+  // The second bumper stands in the right lane a ball comes down after
+  // crossing the table from the top left.
   add(root, Node::mesh(2), "bumper_2").appBlock = bumperPost();
-  root.children.back().local = at(0.34f, 0.0f, 0.45f);
+  root.children.back().local = at(0.43f, 0.0f, 0.42f);
   // The plunger lane's mover shoots up the lane; the playfield's shoots
   // towards +x; the scaled one has its X axis twice as long.
   add(root, Node{}, "mover_lane").local = frame({0, 0, -1}, {0, 1, 0}, {1, 0, 0}, {0.5f, 0.0135f, 0.9f});
@@ -618,15 +620,16 @@ void addCameraScript(std::vector<std::pair<std::string, std::string>>& objects,
   };
   singleBall("cam", 0, "camera_low", "camera_high");
   singleBall("cam_close", 1, "camera_close_low", "camera_close_high");
-  lines.insert(lines.end(), {"cm.FixedCamera = \"camera_multi\"", "laneView.Camera = \"camera_lane\"",
-                             "house.connect(\"entered\", laneView, \"activate\")",
-                             "house.connect(\"leaved\", laneView, \"restore\")"});
+  lines.insert(lines.end(),
+               {"cm.FixedCamera = \"camera_multi\"", "laneView.Camera = \"camera_lane\"",
+                "house.connect(\"entered\", laneView, \"activate\")",
+                "house.connect(\"leaved\", laneView, \"restore\")"});
 }
 
 // The points of the playfield: 100 for each kick of a slingshot or a
-// bumper, and the spinner "spin" in the middle of the playfield, whose
+// bumper (their kicks made lively, their hits followed from the start), and the spinner "spin" in the middle of the playfield, whose
 // listeners run in the table mode "spinMode" from the first launch on: each
-// of its turns scores a point, and its coming to rest 100. The flap is light
+// of its turns scores a point, and its coming to rest 50. The flap is light
 // and damped, and only a fast turn (as a ball gives, not its swinging back
 // and forth as it hangs) starts its motion again.
 void addScoringScript(std::vector<std::pair<std::string, std::string>>& objects,
@@ -639,7 +642,7 @@ void addScoringScript(std::vector<std::pair<std::string, std::string>>& objects,
                                  {"spinTurnPoints", "Score"},
                                  {"spinStopPoints", "Score"}});
   lines.insert(lines.end(),
-               {"kickerPoints.Score = 100", "sling_l.connect(\"hit\", kickerPoints, \"point\")",
+               {"bumper1.strength = 1.5", "bumper2.strength = 1.5", "kickerPoints.Score = 100", "sling_l.originalProcessEnabled = True", "sling_l.processEnabled = True", "sling_r.originalProcessEnabled = True", "sling_r.processEnabled = True", "bumper1.originalProcessEnabled = True", "bumper1.processEnabled = True", "bumper2.originalProcessEnabled = True", "bumper2.processEnabled = True", "sling_l.connect(\"hit\", kickerPoints, \"point\")",
                 "sling_r.connect(\"hit\", kickerPoints, \"point\")",
                 "bumper1.connect(\"hit\", kickerPoints, \"point\")",
                 "bumper2.connect(\"hit\", kickerPoints, \"point\")", "spin.geometry = \"spinner\"",
@@ -647,7 +650,7 @@ void addScoringScript(std::vector<std::pair<std::string, std::string>>& objects,
                 "spinMotion.deltaLimit = 0.04", "spinTurns.Resource = spin", "spinTurns.Owner = spinMode",
                 "spinTurns.AutoOn = True", "spinMotion.Resource = spin", "spinMotion.Owner = spinMode",
                 "spinMotion.AutoOn = True", "lane.connect(\"leaved\", spinMode, \"activate\")",
-                "spinTurns.connect(\"rotate\", spinTurnPoints, \"addScore\")", "spinStopPoints.Score = 100",
+                "spinTurns.connect(\"rotate\", spinTurnPoints, \"addScore\")", "spinStopPoints.Score = 50",
                 "spinMotion.connect(\"RotationStopped\", spinStopPoints, \"point\")"});
 }
 
