@@ -26,7 +26,7 @@ BALL_PLAY = 480
 # How long a press is held, and the moments tried after the ball arrives.
 HOLD = 10
 DELAYS = (0, 3, 6, 9, 12, 15)
-LIMIT = 3000
+LIMIT = 2400
 
 
 def floats(hex_words):

@@ -642,7 +642,7 @@ void addScoringScript(std::vector<std::pair<std::string, std::string>>& objects,
                                  {"spinTurnPoints", "Score"},
                                  {"spinStopPoints", "Score"}});
   lines.insert(lines.end(),
-               {"bumper1.strength = 1.5", "bumper2.strength = 1.5", "kickerPoints.Score = 100", "sling_l.originalProcessEnabled = True", "sling_l.processEnabled = True", "sling_r.originalProcessEnabled = True", "sling_r.processEnabled = True", "bumper1.originalProcessEnabled = True", "bumper1.processEnabled = True", "bumper2.originalProcessEnabled = True", "bumper2.processEnabled = True", "sling_l.connect(\"hit\", kickerPoints, \"point\")",
+               {"bumper1.strength = 0.8", "bumper2.strength = 0.8", "kickerPoints.Score = 100", "sling_l.originalProcessEnabled = True", "sling_l.processEnabled = True", "sling_r.originalProcessEnabled = True", "sling_r.processEnabled = True", "bumper1.originalProcessEnabled = True", "bumper1.processEnabled = True", "bumper2.originalProcessEnabled = True", "bumper2.processEnabled = True", "sling_l.connect(\"hit\", kickerPoints, \"point\")",
                 "sling_r.connect(\"hit\", kickerPoints, \"point\")",
                 "bumper1.connect(\"hit\", kickerPoints, \"point\")",
                 "bumper2.connect(\"hit\", kickerPoints, \"point\")", "spin.geometry = \"spinner\"",
