@@ -142,6 +142,7 @@ std::string tableScript();
 // the lane at 3 m/s, the lane sensor ends the launch, a ball the saver
 // saves (within 2 s of its launch) is shot again at once), the flippers'
 // pressure limit "flipLimit" (0.1 until the player's arm sensitivity replaces it),
+// the points of the kickers and of the spinner "spin" with its listeners,
 // and the wiring that starts a one-player game at once and ends the
 // script's sequences as they begin. The running table reads it with
 // framework version 43, debug version 2; the demo table's folder carries
