@@ -316,12 +316,11 @@ void Transformable::setWorldMatrix(const Matrix_float& world) {
   if (parent == nullptr) {
     localMatrix = world;
   } else {
-    // local' = world x (current world)^-1 x local, which is world x (parent world)^-1.
+    // local' = world x (parent world)^-1: under a parent that has not
+    // moved, a turned node's matrix comes back exactly.
     Matrix_float inverse;
-    worldMatrix().getInverse(inverse);
-    Matrix_float step;
-    multiply(&step, &inverse, &world);
-    multiply(&localMatrix, &localMatrix, &step);
+    parent->worldMatrix().getInverse(inverse);
+    multiply(&localMatrix, &inverse, &world);
   }
   setDirty(dirtyTransform);
 }

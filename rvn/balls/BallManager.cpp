@@ -199,11 +199,14 @@ void BallManager::InitialReset() {
 
 void BallManager::Start() {
   Run = true;
-  Raise(sStartStartGameGame);
-  if (mTable != nullptr && mTable->GetCameraHandler() != nullptr) mTable->GetCameraHandler()->Start();
+  // The flippers and kickers wait for a game: switched off before the
+  // table hears it has started, so that a script starting its game at once
+  // from that signal gets them switched on again.
   if (mNudge != nullptr) {
     for (Tiltable* tiltable : mNudge->GetTiltables()) tiltable->TiltDisable();
   }
+  Raise(sStartStartGameGame);
+  if (mTable != nullptr && mTable->GetCameraHandler() != nullptr) mTable->GetCameraHandler()->Start();
 }
 
 // ---------------------------------------------------------------- the game

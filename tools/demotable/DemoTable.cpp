@@ -236,8 +236,10 @@ void addMechanisms(Node& root) {
     node.appBlock = boxBlock({0, 0, -0.005f}, {half, 0.03f, 0}, wallMaterial);
     node.local = frame({0, 0, 1}, {0, 1, 0}, {-1, 0, 0}, {0.395f, 0, 0.7f + half * static_cast<float>(i)});
   }
+  // The second bumper stands in the right lane a ball comes down after
+  // crossing the table from the top left.
   add(root, Node::mesh(2), "bumper_2").appBlock = bumperPost();
-  root.children.back().local = at(0.34f, 0.0f, 0.45f);
+  root.children.back().local = at(0.43f, 0.0f, 0.42f);
   // The plunger lane's mover shoots up the lane; the playfield's shoots
   // towards +x; the scaled one has its X axis twice as long.
   add(root, Node{}, "mover_lane").local = frame({0, 0, -1}, {0, 1, 0}, {1, 0, 0}, {0.5f, 0.0135f, 0.9f});
@@ -436,35 +438,44 @@ JyTool::ModelFile tableModel(const TableOptions& options) {
   // Flippers turn about their local Z axis (their hinge), which stands up
   // from the playfield for the left one and down for the right one, so that
   // a positive turn swings either bat up the table; X runs along the bat.
+  // At rest each bat slopes down towards the drain, so that a ball lying
+  // on it rolls off its tip instead of resting there.
+  const float c = std::cos(flipperRestTilt);
+  const float s = std::sin(flipperRestTilt);
   add(root, Node::mesh(2), "flipper_left").appBlock =
       boxBlock({0, -0.01f, 0}, {flipperLength, 0.01f, 0.03f}, wallMaterial);
-  root.children.back().local = frame({1, 0, 0}, {0, 0, -1}, {0, 1, 0}, {0.17f, 0.0f, 0.9f});
+  root.children.back().local = frame({c, 0, s}, {s, 0, -c}, {0, 1, 0}, {0.17f, 0.0f, 0.9f});
   add(root, Node::mesh(2), "flipper_right").appBlock =
       boxBlock({0, -0.01f, -0.03f}, {flipperLength, 0.01f, 0}, wallMaterial);
-  root.children.back().local = frame({-1, 0, 0}, {0, 0, -1}, {0, -1, 0}, {0.35f, 0.0f, 0.9f});
+  root.children.back().local = frame({-c, 0, s}, {-s, 0, -c}, {0, -1, 0}, {0.35f, 0.0f, 0.9f});
   // Bumpers are square posts (the contact search finds meshes only).
   add(root, Node::mesh(2), "bumper").appBlock = bumperPost();
   root.children.back().local = at(0.26f, 0.0f, 0.3f);
   add(root, Node::mesh(2), "slingshot").appBlock =
       boxBlock({0.1f, 0, 0.7f}, {0.12f, 0.03f, 0.8f}, wallMaterial);
   addMechanisms(root);
+  // The spinner's flap hangs 3 cm from its hinge (the node's X axis, across
+  // the table 4 cm up): a ball rolling under the hinge swings it round.
   add(root, Node::mesh(2), "spinner").appBlock =
-      boxBlock({0.2f, 0.01f, 0.4f}, {0.25f, 0.04f, 0.402f}, wallMaterial);
+      boxBlock({-0.025f, -0.03f, -0.001f}, {0.025f, 0.0f, 0.001f}, wallMaterial);
+  root.children.back().local = at(0.225f, 0.04f, 0.401f);
   // The lane between it and the right wall holds a ball.
   add(root, Node::mesh(2), "plunger_lane").appBlock =
       boxBlock({0.48f, 0, 0.2f}, {0.485f, 0.03f, 1.0f}, wallMaterial);
   add(root, Node::mesh(2), "drain").appBlock = boxBlock({0.15f, 0, 1.0f}, {0.37f, 0.03f, 1.04f}, 1);
   // Guide walls: one across the top right corner turns a ball shot up
   // the plunger lane onto the playfield, and the inlanes lead a ball
-  // rolling down either side onto its flipper.
+  // rolling down either side onto its flipper. Each inlane ends just over
+  // its bat's face past the hinge, so that the ball rolls onto the bat
+  // instead of wedging between the wall's end and the bat's corner.
   add(root, Node::mesh(2), "guides").appBlock = [] {
     std::vector<Triangle> triangles;
     const auto wall = [&triangles](Vec3 a, Vec3 b) {
       PhysTool::appendQuad(triangles, a, b, {b.x, 0.03f, b.z}, {a.x, 0.03f, a.z}, 4, 1, wallMaterial);
     };
     wall({0.52f, 0, 0.12f}, {0.40f, 0, 0.0f});
-    wall({0.48f, 0, 0.78f}, {0.36f, 0, 0.895f});
-    wall({0.0f, 0, 0.78f}, {0.16f, 0, 0.895f});
+    wall({0.48f, 0, 0.78f}, {0.345f, 0, 0.889f});
+    wall({0.0f, 0, 0.78f}, {0.175f, 0, 0.889f});
     return meshBlock(triangles);
   }();
   Node guide = Node::of(JyTool::typeLineStrips);
@@ -863,7 +874,7 @@ void addLaunchShowScript(std::vector<std::pair<std::string, std::string>>& objec
                              "launchEvent.animation = launchAnim",
                              "launchShow.key = launchEvent",
                              "launchShow.DMI = display",
-                             "lane.connect(\"leaved\", launchShow, \"emit\")",
+                             "laneLeft.connect(\"Signal1\", launchShow, \"emit\")",
                              "house.connect(\"empty\", ambience, \"playLooped\")",
                              "drain.connect(\"entered\", ambience, \"stop\")",
                              "slingHitL.connect(\"Signal1\", sndHit, \"play\")",
@@ -1022,6 +1033,51 @@ void addOperatorMenuScript(std::vector<std::pair<std::string, std::string>>& obj
   objects.insert(objects.end(), {{"opmenu", "OperatorMenu"}, {"settingsHandler", "SettingsHandler"}});
 }
 
+// The points of the playfield: 100 for each kick of a slingshot or a
+// bumper (their kicks made lively, their hits followed from the start), and the spinner "spin" in the middle
+// of the playfield, whose listeners run in the table mode "spinMode" from the first launch on: each of its
+// turns scores a point, and its coming to rest 50. The flap is light and damped, and only a fast turn (as a
+// ball gives, not its swinging back and forth as it hangs) starts its motion again.
+void addScoringScript(std::vector<std::pair<std::string, std::string>>& objects,
+                      std::vector<std::string>& lines) {
+  objects.insert(objects.end(), {{"kickerPoints", "Score"},
+                                 {"spin", "Spinner"},
+                                 {"spinTurns", "SpinnerInterface"},
+                                 {"spinMotion", "SpinnerInterfaceNG"},
+                                 {"spinMode", "ResourceOwner"},
+                                 {"spinTurnPoints", "Score"},
+                                 {"spinStopPoints", "Score"}});
+  lines.insert(lines.end(), {"bumper1.strength = 0.8",
+                             "bumper2.strength = 0.8",
+                             "kickerPoints.Score = 100",
+                             "sling_l.originalProcessEnabled = True",
+                             "sling_l.processEnabled = True",
+                             "sling_r.originalProcessEnabled = True",
+                             "sling_r.processEnabled = True",
+                             "bumper1.originalProcessEnabled = True",
+                             "bumper1.processEnabled = True",
+                             "bumper2.originalProcessEnabled = True",
+                             "bumper2.processEnabled = True",
+                             "slingHitL.connect(\"Signal3\", kickerPoints, \"point\")",
+                             "slingHitR.connect(\"Signal3\", kickerPoints, \"point\")",
+                             "bumperHit1.connect(\"Signal3\", kickerPoints, \"point\")",
+                             "bumperHit2.connect(\"Signal3\", kickerPoints, \"point\")",
+                             "spin.geometry = \"spinner\"",
+                             "spin.MomentOfInertiaInverse = 100000.0",
+                             "spin.friction1 = 2.0",
+                             "spinMotion.deltaLimit = 0.04",
+                             "spinTurns.Resource = spin",
+                             "spinTurns.Owner = spinMode",
+                             "spinTurns.AutoOn = True",
+                             "spinMotion.Resource = spin",
+                             "spinMotion.Owner = spinMode",
+                             "spinMotion.AutoOn = True",
+                             "laneLeft.connect(\"Signal2\", spinMode, \"activate\")",
+                             "spinTurns.connect(\"rotate\", spinTurnPoints, \"addScore\")",
+                             "spinStopPoints.Score = 50",
+                             "spinMotion.connect(\"RotationStopped\", spinStopPoints, \"point\")"});
+}
+
 }  // namespace
 
 std::vector<std::pair<std::string, std::vector<std::uint8_t>>> gadgetFrames() {
@@ -1102,7 +1158,8 @@ std::string gameScript(std::int32_t balls, bool playfield) {
                                  {"slingHitL", "ReplicatorVOID"},
                                  {"slingHitR", "ReplicatorVOID"},
                                  {"bumperHit1", "ReplicatorVOID"},
-                                 {"bumperHit2", "ReplicatorVOID"}});
+                                 {"bumperHit2", "ReplicatorVOID"},
+                                 {"laneLeft", "ReplicatorVOID"}});
   lines.insert(
       lines.end(),
       {"rubber.RestitutionCoefficient = 0.9", "physics.Arms = rubber", "left.geometry = \"flipper_left\"",
@@ -1128,6 +1185,9 @@ std::string gameScript(std::int32_t balls, bool playfield) {
        // order, through its replicator's outputs 1, 2 and 3.
        "sling_l.connect(\"hit\", slingHitL, \"input\")", "sling_r.connect(\"hit\", slingHitR, \"input\")",
        "bumper1.connect(\"hit\", bumperHit1, \"input\")", "bumper2.connect(\"hit\", bumperHit2, \"input\")",
+       // A ball leaving the lane starts the launch show, then the spinner's
+       // mode.
+       "lane.connect(\"leaved\", laneLeft, \"input\")",
        // The table starts a one-player game at once (a
        // hot-seat table counts its own players); the
        // script's ball, end-of-ball and game-over
@@ -1157,6 +1217,7 @@ std::string gameScript(std::int32_t balls, bool playfield) {
   addSystemScript(objects, lines);
   addMultiballDrainScript(objects, lines, balls);
   addLampScript(objects, lines);
+  addScoringScript(objects, lines);
   addOperatorMenuScript(objects);
   return skeleton(objects, lines);
 }

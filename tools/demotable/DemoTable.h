@@ -29,6 +29,9 @@ inline constexpr std::int32_t bumperMaterial = 4;
 inline constexpr float bumperHalfWidth = 0.025f;
 // Length of a flipper's bat from its hinge.
 inline constexpr float flipperLength = 0.07f;
+// The angle (radians) a resting flipper's bat slopes down from its hinge
+// towards the drain; its stroke is measured from there.
+inline constexpr float flipperRestTilt = 0.4f;
 // Length of one slingshot half along its band.
 inline constexpr float slingHalfLength = 0.05f;
 // The drop target's collider: a box across x from dropTargetLeft to
@@ -186,6 +189,7 @@ std::string tableScript();
 // saves (within 2 s of its launch) is shot again at once), the flippers'
 // pressure limit "flipLimit" (0.1 until the player's arm sensitivity replaces it),
 // the launch show (see launchMovie) on the display interface "display",
+// the points of the kickers and of the spinner "spin" with its listeners,
 // and the wiring that starts a one-player game at once and ends the
 // script's sequences as they begin; and the table's system: the display
 // handler "dmdPlace" placing the display by device class (the checker

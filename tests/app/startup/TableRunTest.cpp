@@ -18,7 +18,7 @@
 namespace {
 
 // Frames the checked-in demo game takes, its game over included.
-constexpr int kDemoGameFrames = 1000;
+constexpr int kDemoGameFrames = 2760;
 
 class TableRun : public ::testing::Test {
  protected:
@@ -108,10 +108,34 @@ TEST_F(TableRun, TheDemoTablePlaysItsGameTheSameWayEveryRun) {
   EXPECT_EQ(first, second);
 }
 
+// The flippers' pressures the recording holds from each frame on.
+struct Presses {
+  std::vector<std::pair<int, std::pair<bool, bool>>> from;
+  std::pair<bool, bool> at(int frame) const {
+    std::pair<bool, bool> held{false, false};
+    for (const auto& [start, state] : from) {
+      if (start > frame) break;
+      held = state;
+    }
+    return held;
+  }
+};
+
+Presses pressesOf(const std::string& recording) {
+  Presses out;
+  for (const std::string& line : lines(recording)) {
+    const std::vector<std::string> f = fields(line);
+    if (f.size() != 8 || f[0] == "#") continue;
+    out.from.push_back({std::stoi(f[0]), {std::stof(f[1]) > 0.5f, std::stof(f[2]) > 0.5f}});
+  }
+  return out;
+}
+
 // The checked-in recording plays a whole game on the demo table: the game
-// starts, the plunger sends each of the three balls up the lane, each
-// drains, and the game ends. Two runs trace every frame and draw the last
-// one the same, bit for bit.
+// starts, the plunger sends each of the three balls up the lane, the
+// slingshots and bumpers kick it, both flippers throw it back up the table,
+// each ball drains, and the game ends with points. Two runs trace every
+// frame and draw the last one the same, bit for bit.
 TEST_F(TableRun, TheRecordedDemoGameReplaysTheSameEveryRun) {
   const std::string frames = std::to_string(kDemoGameFrames);
   std::string traces[2];
@@ -135,20 +159,48 @@ TEST_F(TableRun, TheRecordedDemoGameReplaysTheSameEveryRun) {
 
   // What the trace shows of the game: the running game counts its balls
   // down from 3 (the ball in play counts), each going up the lane at least
-  // once, and ends over.
+  // once; a flipper pressed while the ball lies on its bat throws the ball
+  // up the table; the kickers score; the game ends over with points.
+  const Presses presses = pressesOf(readFile(PINBALL_DEMO_RECORDING));
+  // The demo table's flipper hinges, left and right, and their bats' reach.
+  const float hingeX[2] = {0.17f, 0.35f};
+  const float hingeZ = 0.9f;
+  const float reach = 0.09f;
   int launchesPerBallsLeft[4] = {};
+  int flips[2] = {};
+  int kicks = 0;
   bool wasUp = false, over = false;
+  float lastVz = 0.0f;
+  long long lastScore = 0, finalScore = 0;
   for (const std::string& line : lines(traces[0])) {
     const std::vector<std::string> f = fields(line);
     if (f.size() < 15 || f[0] == "#" || f[2] != "0") continue;
-    const bool up = fromBits(f[3]) > 0.485f && fromBits(f[5]) < 0.5f;
+    const float x = fromBits(f[3]), z = fromBits(f[5]), vz = fromBits(f[8]);
+    const bool up = x > 0.485f && z < 0.5f;
     const int ballsLeft = std::stoi(f[11]);
     if (f[10] == "1" && ballsLeft >= 1 && ballsLeft <= 3 && up && !wasUp) ++launchesPerBallsLeft[ballsLeft];
     wasUp = up;
+    const std::pair<bool, bool> held = presses.at(std::stoi(f[0]));
+    for (int side = 0; side < 2; ++side) {
+      const bool pressed = side == 0 ? held.first : held.second;
+      const float along = side == 0 ? x - hingeX[0] : hingeX[1] - x;
+      const bool onBat = along > -0.01f && along < reach && z > hingeZ - 0.1f && z < hingeZ + 0.05f;
+      if (pressed && onBat && lastVz > -0.5f && vz < -1.0f) ++flips[side];
+    }
+    lastVz = vz;
+    const long long score = std::stoll(f[9]);
+    // A kick scores 100; the spinner's turns and stop score less.
+    if (score - lastScore >= 100) ++kicks;
+    lastScore = score;
+    finalScore = score;
     if (f[14] == "1") over = true;
   }
   for (int ballsLeft = 1; ballsLeft <= 3; ++ballsLeft)
     EXPECT_GE(launchesPerBallsLeft[ballsLeft], 1) << ballsLeft;
+  EXPECT_GE(flips[0], 1) << "the left flipper never threw the ball";
+  EXPECT_GE(flips[1], 1) << "the right flipper never threw the ball";
+  EXPECT_GE(kicks, 2);
+  EXPECT_GT(finalScore, 0);
   EXPECT_TRUE(over);
 }
 

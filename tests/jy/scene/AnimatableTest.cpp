@@ -226,6 +226,24 @@ TEST(Animatable, SetWorldMatrixUnderAParent) {
   EXPECT_NEAR(child.localMatrix.m[12], -2.5f, 1e-6f);
 }
 
+// A body putting a turned node somewhere and back, under a root that has
+// not moved (a table's), leaves the node's matrix as it was, bit for bit.
+TEST(Animatable, SetWorldMatrixAndBackRestoresATurnedNodeExactly) {
+  Transformable parent;
+  Transformable child;
+  parent.appendChild(child);
+  const float c = std::cos(0.4f), s = std::sin(0.4f);
+  child.localMatrix = Matrix_float{{c, 0, s, 0, 0, 1, 0, 0, -s, 0, c, 0, 0.17f, 0.0f, 0.9f, 1}};
+  const Matrix_float local = child.localMatrix;
+  const Matrix_float world = child.worldMatrix();
+  Matrix_float shaken = world;
+  shaken.m[13] += 0.003f;
+  child.setWorldMatrix(shaken);
+  EXPECT_NE(child.worldMatrix().m[13], world.m[13]);
+  child.setWorldMatrix(world);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(child.localMatrix.m[i], local.m[i]) << i;
+}
+
 TEST(Animatable, RemoveAndDestroyKeepTheLinksWhole) {
   Transformable parent;
   auto* a = new Transformable;

@@ -117,14 +117,16 @@ TEST(VXArmTest, AHeldFlipperMeetsABallAsAFixedBody) {
   g.t.Frames(10);
   const Physics::Arm& body = *g.left->GetBody();
   ASSERT_FLOAT_EQ(body.angle, VXArm::kDefaultAngle);
-  // The raised bat points up the table at 55°: throw the ball at its middle.
-  const float a = VXArm::kDefaultAngle;
+  // The raised bat points up the table at 55° above its resting slope:
+  // throw the ball square at its middle from the side facing the drain.
+  const float a = VXArm::kDefaultAngle - DemoTable::flipperRestTilt;
   const Jy::Point3_float middle(0.17f + 0.035f * std::cos(a), kR, 0.9f - 0.035f * std::sin(a));
-  g.t.Put(0, {middle.x + 0.05f, kR, middle.z}, {-2.0f, 0, 0});
+  const Jy::Vector3_float out(std::sin(a), 0.0f, std::cos(a));
+  g.t.Put(0, {middle.x + 0.05f * out.x, kR, middle.z + 0.05f * out.z}, out * -2.0f);
   bool bounced = false;
   for (int i = 0; i < 10 && !bounced; ++i) {
     g.t.Frame();
-    bounced = g.t.Ball().velocity.x > 0.0f;
+    bounced = Jy::dot(g.t.Ball().velocity, out) > 0.0f;
     EXPECT_FLOAT_EQ(body.angle, VXArm::kDefaultAngle);
     EXPECT_EQ(body.angularSpeed, 0.0f);
   }

@@ -1,5 +1,7 @@
 #include "rvn/balls/BallManager.h"
 
+#include "rvn/arm/TestBallShooter.h"
+#include "rvn/arm/VXArm.h"
 #include "rvn/balls/LauncherBase.h"
 #include "rvn/balls/VXBall.h"
 #include "table/physics/Ball.h"
@@ -81,6 +83,30 @@ TEST(BallManager, TheTableStartsResetsAndShutsDownItsGame) {
   EXPECT_TRUE(g.bm->Run);
   g.Call("debugBallReset");
   EXPECT_EQ(TakeLog(), (Log{"hideBall 0", "hideBall 1"}));
+}
+
+// The table waits for a game with its flippers off; a game started, even at
+// once from the table's own start signal, switches them on.
+TEST(BallManager, TheStartedTableWaitsWithItsFlippersOffUntilAGameStarts) {
+  RegisterArmTypes();
+  for (const bool atOnce : {false, true}) {
+    Lines lines;
+    if (atOnce) {
+      lines = {"players.Const = 1", "bm.connect(\"StartStartGameGame\", players, \"get\")",
+               "players.connect(\"number\", bm, \"startGame\")"};
+    }
+    Table t({{"flipper", "Arm"}, {"players", "ConstINT"}}, lines);
+    ASSERT_TRUE(t.Ok()) << t.error;
+    VXArm* flipper = t.Get<VXArm>("flipper");
+    t.Frame();
+    EXPECT_TRUE(t.Get<BallManager>("bm")->Run) << atOnce;
+    EXPECT_EQ(flipper->Enabled, atOnce);
+    if (!atOnce) {
+      StockTest::Call(t.Get<BallManager>("bm"), "startGame", std::int64_t{1});
+      EXPECT_TRUE(flipper->Enabled);
+    }
+    TakeLog();
+  }
 }
 
 TEST(BallManager, WhatADrainMeans) {

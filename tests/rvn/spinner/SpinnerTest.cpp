@@ -193,4 +193,52 @@ TEST_F(SpinnerTest, MotionIsFollowedPassByPass) {
   EXPECT_EQ(MechanismsTest::TakeLog(), (Log{"RotationStopped", "RotationStoppedWithSpeed 0.40"}));
 }
 
+// A ball rolling up the table under the spinner's hinge swings the flap
+// round: the script hears its turns as they come and, once the flap has run
+// down, one stop; a start threshold above the swing of the hanging flap
+// keeps it from starting again.
+TEST_F(SpinnerTest, ABallRollingThroughTurnsTheFlapUntilItStops) {
+  std::vector<std::pair<std::string, std::string>> objects = {
+      {"mode", "ResourceOwner"}, {"sp", "Spinner"}, {"si", "SpinnerInterface"}, {"ng", "SpinnerInterfaceNG"}};
+  std::vector<std::string> lines = {"sp.geometry = \"spinner\"", "sp.MomentOfInertiaInverse = 100000.0",
+                                    "sp.friction1 = 2.0",        "si.Resource = sp",
+                                    "si.Owner = mode",           "si.AutoOn = True",
+                                    "ng.Resource = sp",          "ng.Owner = mode",
+                                    "ng.AutoOn = True",          "ng.deltaLimit = 0.04"};
+  Watch("si", {{"rotate", "i"}}, objects, lines);
+  Watch("ng", {{"RotationStartForward", "v"}, {"RotationStartBackward", "v"}, {"RotationStopped", "v"}},
+        objects, lines);
+  Table t(objects, lines);
+  ASSERT_TRUE(t.Ok()) << t.error;
+  t.Frame();
+  t.Call("mode", "activate");
+  const Jy::Point3_float hinge = t.NodeAt("spinner");
+  t.Put(0, {hinge.x, 0.0135f, hinge.z + 0.05f}, {0.0f, 0.0f, -2.5f});
+  MechanismsTest::TakeLog();
+  std::int64_t turns = 0;
+  int starts = 0, stops = 0;
+  bool passed = false;
+  for (int frame = 0; frame < 600; ++frame) {
+    t.Frame();
+    passed = passed || t.Ball().position.z < hinge.z - 0.03f;
+    for (const std::string& entry : MechanismsTest::TakeLog()) {
+      if (entry.rfind("rotate ", 0) == 0) {
+        EXPECT_EQ(stops, 0) << "a turn after the stop";
+        turns += std::stoll(entry.substr(7));
+      } else if (entry == "RotationStopped") {
+        ++stops;
+      } else {
+        EXPECT_EQ(entry, "RotationStartForward");
+        ++starts;
+      }
+    }
+  }
+  // The ball passed under the hinge, the flap went round several times.
+  EXPECT_TRUE(passed);
+  EXPECT_GE(turns, 3);
+  EXPECT_EQ(Body(t).turnCount, turns);
+  EXPECT_EQ(starts, 1);
+  EXPECT_EQ(stops, 1);
+}
+
 }  // namespace

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "host/audio/CaptureAudioDevice.h"
+#include "rvn/RVNInterface.h"
 #include "rvn/TableScriptTypes.h"
 #include "rvn/balls/LauncherBase.h"
 #include "rvn/sensor/VXSensor.h"
@@ -28,6 +29,7 @@
 #include "tests/vornix/stock/StockTestSupport.h"
 #include "tools/demotable/DemoTable.h"
 #include "tools/dmd/DotMatrixDump.h"
+#include "vornix/VXInterface.h"
 
 namespace {
 
@@ -112,11 +114,14 @@ class LaunchShow : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
     RegisterTableScriptTypes();
+    // The kickers' points are written as the program's host interface writes them.
+    VXInterface::CreateInterface<RVNInterface>();
     if (!sfxManager.isInitialized()) sfxManager.initialize(44, 6, 4);
     sfxManager.addSearchPath(Jy::PureString(sounds.c_str()));
   }
   void TearDown() override {
     game.reset();
+    VXInterface::DestroyInterface();
     for (std::int32_t i = 0; i < sfxManager.voiceCount(); ++i) {
       if (sfxManager.node(i).type != SfxManager::typeFree) sfxManager.node(i).stop();
     }
