@@ -257,13 +257,24 @@ void addTargetsAndToys(Node& root) {
   add(root, Node{}, "toy").local = at(0.4f, 0.05f, 0.15f);
 }
 
-// A chain's links hanging from the top wall: G_00 to G_05 one link length
-// (1.5 cm) apart, then a gap where G_06 would be and G_07 beyond it, so a
-// chain that scans for its links stops at G_05.
+// A chain hanging near the top wall from its hinge "chain_hinge": G_00 on
+// the hinge, then one link length (1.5 cm) apart down the table's gravity
+// (the table's default, leaning 6.5 degrees down the slope), so that G_05
+// hangs still at a ball's centre height where a ball rolling by strikes it.
+// A gap where G_06 would be and G_07 beyond it: a chain that scans for its
+// links stops at G_05.
 void addChainLinks(Node& root) {
+  const float link = 0.015f;
+  const float down = 0.99357f;   // -y share of the gravity's direction
+  const float slope = 0.11320f;  // +z share
+  const float x = 0.1f;
+  const float y = 0.0135f + 5.0f * link * down;
+  const float z = 0.1f;
+  add(root, Node{}, "chain_hinge").local = at(x, y, z);
   for (std::int32_t i : {0, 1, 2, 3, 4, 5, 7}) {
     const std::string name = "G_0" + std::to_string(i);
-    add(root, Node{}, name.c_str()).local = at(0.1f, 0.0135f, 0.1f + 0.015f * static_cast<float>(i));
+    const float along = link * static_cast<float>(i);
+    add(root, Node{}, name.c_str()).local = at(x, y - along * down, z + along * slope);
   }
 }
 

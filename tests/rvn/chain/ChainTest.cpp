@@ -1,5 +1,6 @@
 #include "rvn/chain/VXChain.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,56 @@ TEST_F(ChainTest, AttachBallTiesTheBallToTheSelectedLinkOnly) {
   EXPECT_EQ(body.ballLinks[0].node, 3);
   EXPECT_EQ(body.ballLinks[0].ball, &t->Ball(1));
   EXPECT_EQ(body.anchors.count, 0);
+}
+
+TEST_F(ChainTest, AChainStruckByARollingBallSwingsAndSettles) {
+  // The demo table's chain, light as a real one, its first link pinned to
+  // the hinge it hangs from.
+  auto t = Make("ChainNG", {"c.LinkMass = 0.01"});
+  ASSERT_TRUE(t->Ok()) << t->error;
+  t->Call("c", "SelectLink", std::int64_t{0});
+  static const std::uint16_t kHinge[] = {'c', 'h', 'a', 'i', 'n', '_', 'h', 'i', 'n', 'g', 'e'};
+  t->Call<VXUcs2>("c", "AttachLink", VXUcs2::Ref(Jy::PureUcs2(kHinge, 11)));
+  const char* const links[] = {"G_00", "G_01", "G_02", "G_03", "G_04"};
+  std::vector<Jy::Point3_float> rest;
+  for (const char* link : links) rest.push_back(t->NodeAt(link));
+  const Jy::Point3_float hinge = t->NodeAt("chain_hinge");
+  const Jy::Point3_float bottom = t->NodeAt("G_05");
+  const auto farthest = [&] {
+    float most = 0.0f;
+    for (std::size_t i = 0; i < rest.size(); ++i)
+      most = std::max(most, (t->NodeAt(links[i]) - rest[i]).length());
+    return most;
+  };
+  // The ball parked far away: a second of play leaves the chain as modelled.
+  t->StartGame();
+  t->Put(0, {0.4f, 0.0135f, 0.6f}, {0.0f, 0.0f, 0.0f});
+  t->Frames(60);
+  EXPECT_LT(farthest(), 1e-4f);
+  EXPECT_FALSE(t->Get<VXChainBase>("c")->Moving);
+  EXPECT_EQ(MechanismsTest::TakeLog(), Log{});
+  // Rolled across the table into the chain's lowest link: the hit is
+  // heard, the links swing by millimetres about the hinge, which holds.
+  t->Put(0, {bottom.x + 0.1f, bottom.y, bottom.z}, {-1.0f, 0.0f, 0.0f});
+  float swing = 0.0f;
+  Log heard;
+  for (int i = 0; i < 30; ++i) {
+    t->Frame();
+    swing = std::max(swing, farthest());
+    EXPECT_LT((t->NodeAt("G_00") - hinge).length(), 1e-4f);
+    for (std::string& line : MechanismsTest::TakeLog()) heard.push_back(line);
+  }
+  EXPECT_GT(swing, 0.003f);
+  ASSERT_GE(heard.size(), 2u);
+  EXPECT_EQ(heard[0], "Hit 0");
+  EXPECT_EQ(heard[1], "StartedMoving");
+  // Left alone it comes back to hang as before and says it stopped.
+  t->Frames(600);
+  EXPECT_LT(farthest(), 1e-4f);
+  EXPECT_FALSE(t->Get<VXChainBase>("c")->Moving);
+  heard = MechanismsTest::TakeLog();
+  ASSERT_FALSE(heard.empty());
+  EXPECT_EQ(heard.back(), "StoppedMoving");
 }
 
 }  // namespace
