@@ -1243,6 +1243,23 @@ void Throw(GameState& g, const Jy::Point3_float& at, const Jy::Vector3_float& ve
   ball.angularVelocity = Jy::Vector3_float(0.0f, 0.0f, 0.0f);
 }
 
+// The demo game on a screen of its own, its kickers' points written as the
+// program's host interface writes them.
+class DemoGameOnScreen : public TableGameState {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(screen.Ok());
+    ASSERT_TRUE(g.Ok()) << g.error;
+  }
+
+  struct Interface {
+    Interface() { VXInterface::CreateInterface<RVNInterface>(); }
+    ~Interface() { VXInterface::DestroyInterface(); }
+  } interface;
+  LampScreen screen;
+  GameState g{GameFlowObject_Table::kSinglePlay};
+};
+
 }  // namespace
 
 // The demo game's lamps as the player sees them: as the game's first ball
@@ -1250,16 +1267,7 @@ void Throw(GameState& g, const Jy::Point3_float& at, const Jy::Vector3_float& ve
 // other; the ball shot up the lane flashes the same lamps together three
 // times; a slingshot's kick blinks the lamp above it three times; a
 // bumper's hit lights the lamp below it for good.
-TEST_F(TableGameState, TheDemoTablesLampsRunBlinkAndLightOnScreen) {
-  // The kickers' points are written as the program's host interface writes them.
-  VXInterface::CreateInterface<RVNInterface>();
-  struct Release {
-    ~Release() { VXInterface::DestroyInterface(); }
-  } release;
-  LampScreen screen;
-  ASSERT_TRUE(screen.Ok());
-  GameState g(GameFlowObject_Table::kSinglePlay);
-  ASSERT_TRUE(g.Ok()) << g.error;
+TEST_F(DemoGameOnScreen, TheDemoTablesLampsRunBlinkAndLightOnScreen) {
   const auto nothingElse = [](const std::array<std::vector<int>, kLamps>& lit,
                               std::initializer_list<std::size_t> lamps) {
     for (const std::size_t i : lamps) EXPECT_TRUE(lit[i].empty()) << demoLamps[i].node;
@@ -1331,15 +1339,7 @@ TEST_F(TableGameState, TheDemoTablesLampsRunBlinkAndLightOnScreen) {
 // the ball has moved on screen; the record loaded draws the saved frame
 // again, holds it through the resume countdown, and then plays on to what
 // the first run drew.
-TEST_F(TableGameState, ALoadedStateDrawsTheSavedFrameAgain) {
-  VXInterface::CreateInterface<RVNInterface>();
-  struct Release {
-    ~Release() { VXInterface::DestroyInterface(); }
-  } release;
-  LampScreen screen;
-  ASSERT_TRUE(screen.Ok());
-  GameState g(GameFlowObject_Table::kSinglePlay);
-  ASSERT_TRUE(g.Ok()) << g.error;
+TEST_F(DemoGameOnScreen, ALoadedStateDrawsTheSavedFrameAgain) {
   // Past the running light, the ball rolls down the open playfield between
   // the bumpers and the slingshots, clear of every kicker for the frames
   // below.
