@@ -29,6 +29,7 @@
 #include "jy/core/TypeInfo.h"
 #include "jy/input/Gamepad.h"
 #include "jy/io/FileSystem_General.h"
+#include "jy/io/InputStream.h"
 #include "jy/load/LoadRepository.h"
 #include "jy/load/UploadRepository.h"
 #include "jy/render/BitmapRepository.h"
@@ -58,6 +59,7 @@
 #include "table/physics/RigidBody.h"
 #include "telemetry/BallTrackingTelemetry.h"
 #include "telemetry/GameServerTelemetry.h"
+#include "tests/jy/core/RecordingOutputStream.h"
 #include "tests/rvn/runtime/game/TableStateRig.h"
 #include "tests/sound/support/TestWaves.h"
 #include "tests/support/GlTestSupport.h"
@@ -1175,14 +1177,19 @@ class LampScreen {
 
   bool Ok() const { return displayManager.mGraphicsContext != nullptr; }
 
-  // One frame played and drawn; which lamps show their full colour.
-  std::array<bool, kLamps> Frame(GameState& g) {
-    g.Frame();
+  // The game drawn as it stands, without playing a frame: its RGBA pixels.
+  std::vector<std::uint8_t> Draw(GameState& g) {
     g.Host().setFixedCameraMode(Jy::PureString("camera_multi"), true);
     g.state->prerender();
     g.state->render();
     std::vector<std::uint8_t> rgba(static_cast<std::size_t>(kWidth) * kHeight * 4);
     glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return rgba;
+  }
+  // One frame played and drawn; which lamps show their full colour.
+  std::array<bool, kLamps> Frame(GameState& g) {
+    g.Frame();
+    const std::vector<std::uint8_t> rgba = Draw(g);
     std::array<int, kLamps> pixels{};
     for (std::size_t p = 0; p < rgba.size(); p += 4) {
       for (std::size_t i = 0; i < kLamps; ++i) {
@@ -1236,6 +1243,23 @@ void Throw(GameState& g, const Jy::Point3_float& at, const Jy::Vector3_float& ve
   ball.angularVelocity = Jy::Vector3_float(0.0f, 0.0f, 0.0f);
 }
 
+// The demo game on a screen of its own, its kickers' points written as the
+// program's host interface writes them.
+class DemoGameOnScreen : public TableGameState {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(screen.Ok());
+    ASSERT_TRUE(g.Ok()) << g.error;
+  }
+
+  struct Interface {
+    Interface() { VXInterface::CreateInterface<RVNInterface>(); }
+    ~Interface() { VXInterface::DestroyInterface(); }
+  } interface;
+  LampScreen screen;
+  GameState g{GameFlowObject_Table::kSinglePlay};
+};
+
 }  // namespace
 
 // The demo game's lamps as the player sees them: as the game's first ball
@@ -1243,16 +1267,7 @@ void Throw(GameState& g, const Jy::Point3_float& at, const Jy::Vector3_float& ve
 // other; the ball shot up the lane flashes the same lamps together three
 // times; a slingshot's kick blinks the lamp above it three times; a
 // bumper's hit lights the lamp below it for good.
-TEST_F(TableGameState, TheDemoTablesLampsRunBlinkAndLightOnScreen) {
-  // The kickers' points are written as the program's host interface writes them.
-  VXInterface::CreateInterface<RVNInterface>();
-  struct Release {
-    ~Release() { VXInterface::DestroyInterface(); }
-  } release;
-  LampScreen screen;
-  ASSERT_TRUE(screen.Ok());
-  GameState g(GameFlowObject_Table::kSinglePlay);
-  ASSERT_TRUE(g.Ok()) << g.error;
+TEST_F(DemoGameOnScreen, TheDemoTablesLampsRunBlinkAndLightOnScreen) {
   const auto nothingElse = [](const std::array<std::vector<int>, kLamps>& lit,
                               std::initializer_list<std::size_t> lamps) {
     for (const std::size_t i : lamps) EXPECT_TRUE(lit[i].empty()) << demoLamps[i].node;
@@ -1317,4 +1332,42 @@ TEST_F(TableGameState, TheDemoTablesLampsRunBlinkAndLightOnScreen) {
   lit = screen.Run(g, 40);
   staysLit(lit[kBumper1], 0);
   staysLit(lit[kBumper2], 15);
+}
+
+// A saved game comes back as the player left it, to the pixel: the demo
+// game is saved with its ball rolling down the playfield and plays on until
+// the ball has moved on screen; the record loaded draws the saved frame
+// again, holds it through the resume countdown, and then plays on to what
+// the first run drew.
+TEST_F(DemoGameOnScreen, ALoadedStateDrawsTheSavedFrameAgain) {
+  // Past the running light, the ball rolls down the open playfield between
+  // the bumpers and the slingshots, clear of every kicker for the frames
+  // below.
+  screen.Run(g, 90);
+  Throw(g, Jy::Point3_float(0.3f, 0.0135f, 0.3f), Jy::Vector3_float(0.0f, 0.0f, 0.6f));
+  screen.Run(g, 5);
+  const auto differing = [](const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+    std::size_t n = 0;
+    for (std::size_t p = 0; p < a.size(); p += 4) n += std::equal(&a[p], &a[p] + 4, &b[p]) ? 0 : 1;
+    return n;
+  };
+
+  JyTest::RecordingOutputStream saved;
+  g.Host().getState(saved);
+  const std::vector<std::uint8_t> before = screen.Draw(g);
+  constexpr int kOn = 20;
+  screen.Run(g, kOn);
+  const std::vector<std::uint8_t> moved = screen.Draw(g);
+  ASSERT_GT(differing(before, moved), 0u) << "the rolling ball shows on screen";
+
+  Jy::MemoryInputStream in(saved.bytes.data(), static_cast<std::int32_t>(saved.bytes.size()));
+  ASSERT_TRUE(g.Host().loadState(in, Table::stateVersion));
+  EXPECT_EQ(differing(screen.Draw(g), before), 0u) << "the loaded state draws the saved frame";
+  // The resumed game holds the ball until its countdown has run out.
+  int held = 0;
+  for (; g.Host().resumeCountdown >= 0 && held <= PlayTable::kResumeCountdown; ++held) g.Frame();
+  EXPECT_EQ(held, PlayTable::kResumeCountdown + 1);
+  EXPECT_EQ(differing(screen.Draw(g), before), 0u) << "nothing moved through the countdown";
+  screen.Run(g, kOn);
+  EXPECT_EQ(differing(screen.Draw(g), moved), 0u) << "played on, it draws what the first run drew";
 }
