@@ -123,6 +123,8 @@ void summariseTable(sRunSummary& summary) {
   summary.tableScore = table->GetScore();
   summary.tableGameOver = table->IsGameOver();
   summary.tablePaused = table->GetHost()->screen != nullptr && table->GetHost()->screen->tablePaused();
+  summary.tableNudges = table->GetNudgeCount();
+  summary.tableTilted = table->IsTilted();
   if (const BallManager* manager = BallManagerOf(table)) {
     summary.tableBallsLeft = manager->BallsLeft;
     summary.tablePlayers = manager->Players;
@@ -282,6 +284,9 @@ std::string describeRun(const sRunSummary& summary) {
                   static_cast<unsigned long long>(summary.tableScore), summary.tableBallsLeft,
                   summary.tablePlayers, summary.tableGameOver ? ", game over" : "",
                   summary.tablePaused ? ", paused" : "");
+    text += line;
+    std::snprintf(line, sizeof line, "pinball: table: nudges %d%s\n", summary.tableNudges,
+                  summary.tableTilted ? ", tilted" : "");
     text += line;
   }
   if (!summary.screenshotPath.empty()) text += "pinball: screenshot: " + summary.screenshotPath + "\n";

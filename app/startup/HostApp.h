@@ -63,6 +63,9 @@ struct sRunSummary {
   std::int32_t tablePlayers = 0;
   bool tableGameOver = false;
   bool tablePaused = false;
+  // Nudges the table counted, and whether they tilted it.
+  std::int32_t tableNudges = 0;
+  bool tableTilted = false;
   Host::DisplayLink::EndReason endReason = Host::DisplayLink::EndReason::frameLimit;
 };
 

@@ -233,6 +233,33 @@ TEST_F(TableRun, TheViewButtonsChoiceIsTheNextRunsCamera) {
   EXPECT_NE(before, after);
 }
 
+// Pushes from the player's input reach the table's nudge manager: each
+// counts, and past its limit of three the table tilts; the run still ends
+// cleanly.
+TEST_F(TableRun, NudgesFromTheInputCountAndTiltTheTablePastItsLimit) {
+  struct Case {
+    int nudges;
+    const char* line;
+  };
+  for (const Case c : {Case{0, "pinball: table: nudges 0\n"}, Case{2, "pinball: table: nudges 2\n"},
+                       Case{6, "pinball: table: nudges 6, tilted\n"}}) {
+    SCOPED_TRACE(c.nudges);
+    // The ball is launched, then pushed every 30 frames, sideways and up
+    // the table in turn, each push held for three frames.
+    std::string recording = "pinball-input 1\n0 0 0 0 0 0 0 0\n30 0 0 1 0 0 0 0\n31 0 0 0 0 0 0 0\n";
+    for (int i = 0; i < c.nudges; ++i) {
+      const int frame = 60 + 30 * i;
+      recording += std::to_string(frame) + (i % 2 == 0 ? " 0 0 0 1 0 0 0\n" : " 0 0 0 0 1 0 0\n");
+      recording += std::to_string(frame + 3) + " 0 0 0 0 0 0 0\n";
+    }
+    const std::string input = dir_ + "/nudges.txt";
+    std::ofstream(input, std::ios::binary) << recording;
+    std::string output;
+    ASSERT_EQ(run(PINBALL_DEMO_TABLE, "300", output, "--input '" + input + "'"), 0) << output;
+    EXPECT_NE(output.find(c.line), std::string::npos) << output;
+  }
+}
+
 TEST_F(TableRun, AFolderWithoutATableEndsTheRunWithTheReason) {
   std::string output;
   EXPECT_EQ(run(dir_ + "/none", "30", output), 1) << output;
