@@ -7,12 +7,6 @@
 #include "rvn/runtime/VXTable.h"
 #include "table/PlayTable.h"
 
-namespace {
-
-void Refuse(VXTarget& object, const char* what, const VXStr& detail) { RefuseObject(&object, what, detail); }
-
-}  // namespace
-
 // ---------------------------------------------------------------- Spinner
 
 void VXSpinner::DescribeType(VXTypeBuilder<VXSpinner>& type) {
@@ -48,7 +42,7 @@ void VXSpinner::InitializeGeometry() {
   if (host == nullptr) return;
   auto body = std::make_unique<Physics::Spinner>();
   if (!host->add(Jy::PureString(geometry.data, geometry.length), *body)) {
-    Refuse(*this, "the spinner \"%n\" has no node \"%n\" in the table model", geometry);
+    RefuseObject(this, "the spinner \"%n\" has no node \"%n\" in the table model", geometry);
     return;
   }
   body->mass = mass / 1000.0f;
@@ -112,7 +106,8 @@ void SpinnerListenerBase::DescribeType(VXTypeBuilder<SpinnerListenerBase>& type)
 void SpinnerListenerBase::PreInitialize() {
   InitializeResources();
   const char* missing = GetCachedOwner() == nullptr ? "Owner" : (Resource == nullptr ? "Resource" : nullptr);
-  if (missing != nullptr) Refuse(*this, "the spinner listener \"%n\" has no \"%n\"", VXStr::Ref(missing));
+  if (missing != nullptr)
+    RefuseObject(this, "the spinner listener \"%n\" has no \"%n\"", VXStr::Ref(missing));
 }
 
 bool SpinnerListenerBase::OwnerRuns() {

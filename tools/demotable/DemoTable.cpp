@@ -1278,6 +1278,16 @@ JyTool::DotMatrixFontArt subtitleFont() {
   return font;
 }
 
+std::vector<ContentFile> kickerClipFiles() {
+  std::vector<ContentFile> files;
+  for (const auto& [file, node] : {std::pair{"sling_left", "sling_left_1"},
+                                   {"sling_right", "sling_right_1"},
+                                   {"bumper", "bumper"},
+                                   {"bumper_2", "bumper_2"}})
+    files.push_back({std::string("gfx/") + file + ".jya", JyaWriter::write(kickerAnimation(node))});
+  return files;
+}
+
 std::vector<ContentFile> launchShowFiles() {
   JyTool::SignalSpec ambience;
   ambience.waveform = JyTool::Waveform::noise;
@@ -1317,6 +1327,9 @@ bool writeDemoTable(const std::string& folder, std::string& error) {
   if (!writeCommonTrophyArchive(archive, error)) return false;
   const std::string cfg = tableCfg(63);
   const std::string script = gameScript(1, true);
+  for (const ContentFile& file : kickerClipFiles()) {
+    if (!writeFile(root / "table" / file.path, file.bytes, error)) return false;
+  }
   for (const ContentFile& file : launchShowFiles()) {
     if (!writeFile(root / "table" / file.path, file.bytes, error)) return false;
   }
@@ -1329,10 +1342,6 @@ bool writeDemoTable(const std::string& folder, std::string& error) {
          writeFile(gfx / "trophy.jym", JyTool::writeModel(trophyModel(2, 1)), error) &&
          writeFile(gfx / "trophy.jya", JyaWriter::write(trophyAnimation()), error) &&
          writeFile(gfx / "toy.jya", JyaWriter::write(toyAnimation("flipper_left")), error) &&
-         writeFile(gfx / "sling_left.jya", JyaWriter::write(kickerAnimation("sling_left_1")), error) &&
-         writeFile(gfx / "sling_right.jya", JyaWriter::write(kickerAnimation("sling_right_1")), error) &&
-         writeFile(gfx / "bumper.jya", JyaWriter::write(kickerAnimation("bumper")), error) &&
-         writeFile(gfx / "bumper_2.jya", JyaWriter::write(kickerAnimation("bumper_2")), error) &&
          writeFile(gfx / "droptarget.jya", JyaWriter::write(dropTargetAnimation()), error) &&
          writeFile(gfx / "toy_positions.jya", JyaWriter::write(toyPositionsAnimation()), error) &&
          writeFile(gfx / "spring.jya", JyaWriter::write(springAnimation()), error) &&

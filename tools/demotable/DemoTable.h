@@ -243,6 +243,9 @@ struct ContentFile {
 // name), sfx/hit.wav, sfx/voice_go.wav (a loud rising tone, 0.5 s),
 // dotmatrix/launch.dmm and dotmatrix/subtitle.dmf.
 std::vector<ContentFile> launchShowFiles();
+// The kickers' clips the playfield's script names: gfx/sling_left.jya,
+// gfx/sling_right.jya, gfx/bumper.jya and gfx/bumper_2.jya.
+std::vector<ContentFile> kickerClipFiles();
 // The gadget's pictures, 2 x 2 solid RGBA, by file name: the foreground
 // "gadget_fg_0000.jyt" to "gadget_fg_0003.jyt" (red 60, 120, 180, 240) and
 // the background "gadget_bg_0000.jyt" and "gadget_bg_0001.jyt" (blue 100,

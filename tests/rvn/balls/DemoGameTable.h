@@ -10,7 +10,6 @@
 #include <fstream>
 #include <memory>
 #include <string>
-#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -59,11 +58,8 @@ class DemoGameRig {
     // What the playfield's script reads besides: the kickers' clips and the
     // launch show's files (dotmatrix/ and sfx/, which the sound manager
     // searches while the table runs).
-    for (const auto& [file, node] : {std::pair{"sling_left", "sling_left_1"},
-                                     {"sling_right", "sling_right_1"},
-                                     {"bumper", "bumper"},
-                                     {"bumper_2", "bumper_2"}})
-      models_.put(gfx + file + ".jya", JyaWriter::write(DemoTable::kickerAnimation(node)));
+    for (const DemoTable::ContentFile& file : DemoTable::kickerClipFiles())
+      models_.put((root_ / file.path).string(), file.bytes);
     for (const DemoTable::ContentFile& file : DemoTable::launchShowFiles())
       models_.put((root_ / file.path).string(), file.bytes);
     if (files != nullptr) files(models_);

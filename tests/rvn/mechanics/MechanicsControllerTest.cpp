@@ -14,8 +14,7 @@ using MechanismsTest::Table;
 using MechanismsTest::TakeLog;
 using Strings = std::vector<std::string>;
 
-// A clip of toy_positions.jya lasts 20 table frames.
-constexpr int kClipFrames = 20;
+using ToyTest::kClipFrames;
 
 // The three-position toy, moved by "ctl" of table mode "mode" (priority 1)
 // and by "ctl2" of "mode2" (priority 2).

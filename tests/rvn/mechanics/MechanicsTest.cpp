@@ -20,7 +20,7 @@ constexpr std::int32_t kPos0 = 0;
 constexpr std::int32_t kPos1 = 1;
 constexpr std::int32_t kPos2 = 2;
 // A clip lasts 10 frames at 30 per second: 20 table frames.
-constexpr int kClipFrames = 20;
+using ToyTest::kClipFrames;
 
 // A toy of eight states: 0, 1 and 2 the three positions, 3 without a clip.
 struct Toy {

@@ -21,8 +21,7 @@ using MechanismsTest::Table;
 using MechanismsTest::TakeLog;
 using Strings = std::vector<std::string>;
 
-// A clip of toy_positions.jya lasts 20 table frames.
-constexpr int kClipFrames = 20;
+using ToyTest::kClipFrames;
 
 TEST(ModesMoveToyTest, TheHigherModeTakesTheToyAndTheLowerOneFinishesItsRouteWhileASpringThrowsABall) {
   ToyTest::RegisterToyTypes();

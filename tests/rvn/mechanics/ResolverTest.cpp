@@ -15,8 +15,7 @@ using MechanismsTest::Table;
 using MechanismsTest::TakeLog;
 using Strings = std::vector<std::string>;
 
-// A clip of toy_positions.jya lasts 20 table frames.
-constexpr int kClipFrames = 20;
+using ToyTest::kClipFrames;
 
 // Three positions in a row, 0 - 1 - 2, the toy's states the moves between
 // them: 0: 0 -> 1, 1: 1 -> 2, 2: 2 -> 1, 3: 1 -> 0. The toy starts in state

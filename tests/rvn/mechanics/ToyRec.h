@@ -21,6 +21,9 @@
 
 namespace ToyTest {
 
+// A clip of toy_positions.jya lasts 20 table frames.
+inline constexpr int kClipFrames = 20;
+
 class ToyRec : public VXTargetClass<ToyRec, VXTarget> {
  public:
   static void DescribeType(VXTypeBuilder<ToyRec>& type) {
