@@ -1,5 +1,8 @@
 #include "tools/demotable/DemoTable.h"
 
+#include "tools/demotable/PlayfieldArt.h"
+#include "tools/demotable/TableLook.h"
+
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -112,71 +115,115 @@ void addEffectTables(JyTool::ModelFile& m, const std::vector<std::string>& moreS
   m.components.push_back(JyTool::Component::rawCollection(raw));
 }
 
-// The lamps' effect: the material's colour scaled by its "amount", the
-// level the lamp writes, so that a lamp shows as bright as it is lit.
-const std::string& lampEffectSource() {
-  static const std::string source = R"(precision mediump float;
-uniform mat4 worldViewProjection;
-uniform vec4 diffuseColor;
-uniform float amount;
+// The table model's materials, by position. The first six and the game's
+// lamps keep their places; the look's own follow.
+enum TableMaterial : std::uint32_t {
+  matPlayfield = 0,
+  matLampInsert,
+  matLampGlow,
+  matCabinet,
+  matDisplay,
+  matWindow,
+  matFirstLamp,
+  matRail = matFirstLamp + std::size(demoLamps),
+  matApron,
+  matFlipperTop,
+  matFlipperRubber,
+  matBumperBody,
+  matBumperCapBlue,
+  matBumperCapPink,
+  matSlingBody,
+  matRubber,
+  matGuide,
+  matSpinner,
+  matTarget,
+  matVariTarget,
+  matDiverter,
+  matSteel,
+  matBelt,
+  matToy,
+  matBezel,
+  matRoom,
+  tableMaterialCount,
+};
 
-// JYBEGIN vsLamp
-attribute vec4 pos;
-void main() {
-  gl_Position = pos * worldViewProjection;
-}
-// JYEND
-
-// JYBEGIN psLamp
-void main() {
-  gl_FragColor = vec4(diffuseColor.rgb * amount, 1.0);
-}
-// JYEND
-
-technique Lamp { pass P0 { VertexShader = compile glsl vsLamp(); PixelShader = compile glsl psLamp(); JyCullFace = none; } }
-)";
-  return source;
-}
-
-// Raw entry of the lamp effect in the table model.
-constexpr std::int32_t lampEffectSourceIndex = 2;
-
-// The game's lamps' materials, one a lamp in its colour, dark until lit;
-// the index of the first.
-std::uint32_t addLampMaterials(JyTool::ModelFile& m) {
-  const auto first = static_cast<std::uint32_t>(m.materials.size());
-  for (const DemoLamp& lamp : demoLamps) {
-    JyTool::EffectMaterialRecord record;
-    record.name = lamp.node;  // the host binds materials named "lamp..."
-    record.techniques.emplace_back().name = "Lamp";
-    record.techniques[0].passes.push_back({"P0", 0, 0, 0});
-    record.parameters = {
-        JyTool::EffectParameter::floats("diffuseColor", {lamp.colour[0] / 255.0f, lamp.colour[1] / 255.0f,
-                                                         lamp.colour[2] / 255.0f, 1.0f}),
-        JyTool::EffectParameter::floats("amount", {0})};
-    record.effectSourceIndex = lampEffectSourceIndex;
-    m.materials.push_back(JyTool::writeEffectMaterial(record));
+// The visible meshes of a model, each drawn with its materials.
+class Meshes {
+ public:
+  std::uint32_t add(const std::vector<std::pair<JyTool::MeshGeometry, std::uint32_t>>& surfaces) {
+    StaticMesh mesh;
+    JyTool::MeshGeometry all;
+    for (const auto& [geometry, material] : surfaces) {
+      mesh.surfaces.push_back(JyTool::staticSurface(geometry, material));
+      append(all, geometry);
+    }
+    mesh.sphere = JyTool::boundingSphereOf(all);
+    meshes_.push_back(std::move(mesh));
+    return static_cast<std::uint32_t>(meshes_.size() - 1);
   }
-  return first;
+  std::uint32_t add(const JyTool::MeshGeometry& geometry, std::uint32_t material) {
+    return add({{geometry, material}});
+  }
+  std::uint32_t add(const std::vector<Quad>& quads) {
+    meshes_.push_back(meshOf(quads));
+    return static_cast<std::uint32_t>(meshes_.size() - 1);
+  }
+  // A mesh of no surfaces, for the nodes that carry a physics block (a
+  // collision mesh belongs to a mesh node) but show nothing.
+  std::uint32_t none() {
+    if (none_ < 0) {
+      meshes_.push_back(StaticMesh{});
+      none_ = static_cast<std::int32_t>(meshes_.size() - 1);
+    }
+    return static_cast<std::uint32_t>(none_);
+  }
+  std::vector<StaticMesh> take() { return std::move(meshes_); }
+
+ private:
+  std::vector<StaticMesh> meshes_;
+  std::int32_t none_ = -1;
+};
+
+// A node with a physics block and a visible mesh: the block's own
+// triangles drawn with the material.
+Node& addSolid(Node& parent, Meshes& meshes, const std::vector<Triangle>& triangles, std::uint32_t material,
+               const char* name) {
+  Node& node = add(parent, Node::mesh(meshes.add(geometryOfTriangles(triangles), material)), name);
+  node.appBlock = meshBlock(triangles);
+  return node;
 }
 
-// The lamps' inserts, a mesh each on its own material, centred on the
-// node; the index of the first.
-std::uint32_t addLampMeshes(std::vector<StaticMesh>& meshes, std::uint32_t firstMaterial) {
-  const auto first = static_cast<std::uint32_t>(meshes.size());
-  for (std::uint32_t i = 0; i < std::size(demoLamps); ++i)
-    meshes.push_back(meshOf({quad(firstMaterial + i, demoLampSize, demoLampSize)}));
-  return first;
+// A node whose physics block is a box, drawn as that box.
+Node& addBox(Node& parent, Meshes& meshes, const Vec3& lo, const Vec3& hi, std::uint8_t physicsMaterial,
+             std::uint32_t material, const char* name) {
+  Node& node = add(parent, Node::mesh(meshes.add(boxBetween(lo, hi), material)), name);
+  node.appBlock = boxBlock(lo, hi, physicsMaterial);
+  return node;
 }
 
-// The lamps' nodes: a quad's corner is its origin, so each node sits half a
-// lamp up and left of its centre; 1 cm above the floor, so that a 16-bit
-// depth buffer still tells them from it seen from across the table.
-void addLamps(Node& root, std::uint32_t firstMesh) {
+// A node whose physics block is a box, unseen.
+Node& addUnseen(Node& parent, Meshes& meshes, const Vec3& lo, const Vec3& hi, std::uint8_t physicsMaterial,
+                const char* name) {
+  Node& node = add(parent, Node::mesh(meshes.none()), name);
+  node.appBlock = boxBlock(lo, hi, physicsMaterial);
+  return node;
+}
+
+// A sensor (material 1): nothing to see.
+Node& addSensor(Node& parent, Meshes& meshes, const Vec3& lo, const Vec3& hi, const char* name) {
+  return addUnseen(parent, meshes, lo, hi, 1, name);
+}
+
+// The game's lamps: each a glow a little wider than its insert on the
+// playfield art, centred on the node, 1 cm above the floor so that a 16-bit
+// depth buffer still tells them from it seen from across the table; each
+// of its own "lamp_" material, which the lamp drives.
+void addLamps(Node& root, Meshes& meshes) {
   for (std::uint32_t i = 0; i < std::size(demoLamps); ++i) {
     const DemoLamp& lamp = demoLamps[i];
-    add(root, Node::mesh(firstMesh + i), lamp.node).local =
-        at(lamp.x - demoLampSize / 2.0f, 0.01f, lamp.z - demoLampSize / 2.0f);
+    const std::uint32_t mesh = meshes.add({quad(matFirstLamp + i, lampGlowSize, lampGlowSize)});
+    add(root, Node::mesh(mesh), lamp.node).local =
+        at(lamp.x - lampGlowSize / 2.0f, 0.01f, lamp.z - lampGlowSize / 2.0f);
   }
 }
 
@@ -186,13 +233,12 @@ void addLamps(Node& root, std::uint32_t firstMesh) {
 // playfield whose X axis runs down the table (+Z). A mesh sensor feels a
 // ball that touches its faces: the ball house is a slab lower than a
 // resting ball's centre, so that the ball waiting in it is felt.
-void addBallPlaces(Node& root) {
-  add(root, Node::mesh(2), "ball_house").appBlock = boxBlock({0.485f, 0, 0.9f}, {0.52f, 0.01f, 0.95f}, 1);
-  add(root, Node::mesh(2), "lane").appBlock = boxBlock({0.485f, 0, 0.6f}, {0.52f, 0.03f, 0.62f}, 1);
+void addBallPlaces(Node& root, Meshes& meshes) {
+  addSensor(root, meshes, {0.485f, 0, 0.9f}, {0.52f, 0.01f, 0.95f}, "ball_house");
+  addSensor(root, meshes, {0.485f, 0, 0.6f}, {0.52f, 0.03f, 0.62f}, "lane");
   add(root, Node{}, "default_shadow").local = at(0.0f, 0.001f, 0.0f);
   add(root, Node{}, "pendulum_centre").local = at(0.3f, 0.0135f, 0.5f);
-  Node& belt = add(root, Node::mesh(2), "belt");
-  belt.appBlock = boxBlock({-0.05f, 0, -0.05f}, {0.05f, 0.004f, 0.05f}, floorMaterial);
+  Node& belt = addBox(root, meshes, {-0.05f, 0, -0.05f}, {0.05f, 0.004f, 0.05f}, floorMaterial, matBelt, "belt");
   belt.local = at(0.07f, 0.0f, 0.6f);
   belt.local[0] = 0.0f;  // X = (0, 0, 1), Z = (-1, 0, 0)
   belt.local[2] = 1.0f;
@@ -204,6 +250,23 @@ void addBallPlaces(Node& root) {
 std::vector<std::uint8_t> bumperPost() {
   const float r = bumperHalfWidth;
   return boxBlock({-r, 0, -r}, {r, 0.03f, r}, bumperMaterial);
+}
+
+// A bumper as a player knows it: a dark base, its post (the body the ball
+// strikes) and a cap, the child node `cap`, which the kick clip presses
+// down.
+Node& addBumper(Node& root, Meshes& meshes, const char* name, const char* cap, std::uint32_t capMaterial) {
+  const float r = bumperHalfWidth;
+  JyTool::MeshGeometry base = uprightCylinder(0.0f, 0.0f, r * 1.5f, 0.0f, 0.003f, 24);
+  Node& bumper = add(root,
+                     Node::mesh(meshes.add({{base, matSteel},
+                                            {boxBetween({-r, 0.003f, -r}, {r, bumperCapBottom, r}), matBumperBody}})),
+                     name);
+  bumper.appBlock = bumperPost();
+  JyTool::MeshGeometry top = uprightCylinder(0.0f, 0.0f, r * 1.3f, bumperCapBottom, bumperCapBottom + 0.008f, 24);
+  append(top, uprightCylinder(0.0f, 0.0f, r * 0.7f, bumperCapBottom + 0.008f, bumperCapBottom + 0.011f, 24));
+  add(bumper, Node::mesh(meshes.add(top, capMaterial)), cap);
+  return bumper;
 }
 
 // A node placed at `origin` whose local X, Y and Z axes are the given world
@@ -221,25 +284,35 @@ JyTool::Matrix frame(const Vec3& x, const Vec3& y, const Vec3& z, const Vec3& or
 
 // The kickers and the ball movers' places: two slingshots of two halves
 // each (X along the band from its origin, Z the kick, the face at local
-// z = 0), a second bumper, and the movers' nodes (X the launch direction).
-void addMechanisms(Node& root) {
+// z = 0) with the rubber bands their clips push out, a second bumper, and
+// the movers' nodes (X the launch direction).
+void addMechanisms(Node& root, Meshes& meshes) {
   const float half = slingHalfLength;
   // Left: the band runs up the table from z 0.8 and kicks towards +x.
   for (int i = 0; i < 2; ++i) {
-    Node& node = add(root, Node::mesh(2), i == 0 ? "sling_left_1" : "sling_left_2");
-    node.appBlock = boxBlock({0, 0, -0.005f}, {half, 0.03f, 0}, wallMaterial);
+    Node& node = addUnseen(root, meshes, {0, 0, -0.005f}, {half, 0.03f, 0}, wallMaterial,
+                           i == 0 ? "sling_left_1" : "sling_left_2");
     node.local = frame({0, 0, -1}, {0, 1, 0}, {1, 0, 0}, {0.125f, 0, 0.8f - half * static_cast<float>(i)});
   }
   // Right: the band runs down the table from z 0.7 and kicks towards −x.
   for (int i = 0; i < 2; ++i) {
-    Node& node = add(root, Node::mesh(2), i == 0 ? "sling_right_1" : "sling_right_2");
-    node.appBlock = boxBlock({0, 0, -0.005f}, {half, 0.03f, 0}, wallMaterial);
+    Node& node = addUnseen(root, meshes, {0, 0, -0.005f}, {half, 0.03f, 0}, wallMaterial,
+                           i == 0 ? "sling_right_1" : "sling_right_2");
     node.local = frame({0, 0, 1}, {0, 1, 0}, {-1, 0, 0}, {0.395f, 0, 0.7f + half * static_cast<float>(i)});
   }
+  add(root, Node::mesh(meshes.add(boxBetween({0.119f, 0.003f, 0.70f}, {0.1265f, 0.026f, 0.80f}), matRubber)),
+      "sling_left_band");
+  // The slingshots' plastics over the bands and the inlanes behind them.
+  {
+    JyTool::MeshGeometry plastics = plasticPlate({{0.128f, 0.695f}, {0.128f, 0.805f}, {0.045f, 0.79f}}, 0.03f, 0.034f);
+    append(plastics, plasticPlate({{0.392f, 0.695f}, {0.475f, 0.79f}, {0.392f, 0.805f}}, 0.03f, 0.034f));
+    add(root, Node::mesh(meshes.add(plastics, matSlingBody)), "sling_plastics");
+  }
+  add(root, Node::mesh(meshes.add(boxBetween({0.3935f, 0.003f, 0.70f}, {0.401f, 0.026f, 0.80f}), matRubber)),
+      "sling_right_band");
   // The second bumper stands in the right lane a ball comes down after
   // crossing the table from the top left.
-  add(root, Node::mesh(2), "bumper_2").appBlock = bumperPost();
-  root.children.back().local = at(0.43f, 0.0f, 0.42f);
+  addBumper(root, meshes, "bumper_2", "bumper_2_cap", matBumperCapPink).local = at(0.43f, 0.0f, 0.42f);
   // The plunger lane's mover shoots up the lane; the playfield's shoots
   // towards +x; the scaled one has its X axis twice as long.
   add(root, Node{}, "mover_lane").local = frame({0, 0, -1}, {0, 1, 0}, {1, 0, 0}, {0.5f, 0.0135f, 0.9f});
@@ -249,11 +322,12 @@ void addMechanisms(Node& root) {
 
 // The drop target (a visible node the target's clips move, and the
 // collider node whose box the balls hit) and an animated toy.
-void addTargetsAndToys(Node& root) {
-  add(root, Node::mesh(2), "droptarget").local =
+void addTargetsAndToys(Node& root, Meshes& meshes) {
+  const float w = (dropTargetRight - dropTargetLeft) / 2.0f;
+  add(root, Node::mesh(meshes.add(boxBetween({-w, 0, -0.005f}, {w, 0.028f, 0}), matTarget)), "droptarget").local =
       at((dropTargetLeft + dropTargetRight) / 2.0f, 0.0f, dropTargetFace);
-  add(root, Node::mesh(2), "droptarget_collider").appBlock = boxBlock(
-      {dropTargetLeft, 0, dropTargetFace - 0.005f}, {dropTargetRight, 0.03f, dropTargetFace}, wallMaterial);
+  addUnseen(root, meshes, {dropTargetLeft, 0, dropTargetFace - 0.005f}, {dropTargetRight, 0.03f, dropTargetFace},
+            wallMaterial, "droptarget_collider");
   add(root, Node{}, "toy").local = at(0.4f, 0.05f, 0.15f);
 }
 
@@ -262,29 +336,33 @@ void addTargetsAndToys(Node& root) {
 // (the table's default, leaning 6.5 degrees down the slope), so that G_05
 // hangs still at a ball's centre height where a ball rolling by strikes it.
 // A gap where G_06 would be and G_07 beyond it: a chain that scans for its
-// links stops at G_05.
-void addChainLinks(Node& root) {
+// links stops at G_05. The hinge hangs on an arm from the left wall; each
+// link is a steel bead.
+void addChainLinks(Node& root, Meshes& meshes) {
   const float link = 0.015f;
   const float down = 0.99357f;   // -y share of the gravity's direction
   const float slope = 0.11320f;  // +z share
   const float x = 0.1f;
   const float y = 0.0135f + 5.0f * link * down;
   const float z = 0.1f;
-  add(root, Node{}, "chain_hinge").local = at(x, y, z);
+  JyTool::MeshGeometry arm = boxBetween({-x, -0.002f, -0.002f}, {0.0f, 0.002f, 0.002f});
+  append(arm, JyTool::uvSphereGeometry(0.005f, 12, 6));
+  add(root, Node::mesh(meshes.add(arm, matSteel)), "chain_hinge").local = at(x, y, z);
+  const std::uint32_t bead = meshes.add(JyTool::uvSphereGeometry(0.0045f, 12, 6), matSteel);
   for (std::int32_t i : {0, 1, 2, 3, 4, 5, 7}) {
     const std::string name = "G_0" + std::to_string(i);
     const float along = link * static_cast<float>(i);
-    add(root, Node{}, name.c_str()).local = at(x, y - along * down, z + along * slope);
+    add(root, Node::mesh(bead), name.c_str()).local = at(x, y - along * down, z + along * slope);
   }
 }
 
 // A ramp's sensors (material 1) across a lane up the table's right half: a
 // ball rolling up passes the head, then the tail 10 cm further; the off
 // sensor lies below the head, where a ball falling back goes.
-void addRampSensors(Node& root) {
-  add(root, Node::mesh(2), "ramp_head").appBlock = boxBlock({0.3f, 0, 0.62f}, {0.36f, 0.03f, 0.64f}, 1);
-  add(root, Node::mesh(2), "ramp_tail").appBlock = boxBlock({0.3f, 0, 0.52f}, {0.36f, 0.03f, 0.54f}, 1);
-  add(root, Node::mesh(2), "ramp_off").appBlock = boxBlock({0.3f, 0, 0.7f}, {0.36f, 0.03f, 0.72f}, 1);
+void addRampSensors(Node& root, Meshes& meshes) {
+  addSensor(root, meshes, {0.3f, 0, 0.62f}, {0.36f, 0.03f, 0.64f}, "ramp_head");
+  addSensor(root, meshes, {0.3f, 0, 0.52f}, {0.36f, 0.03f, 0.54f}, "ramp_tail");
+  addSensor(root, meshes, {0.3f, 0, 0.7f}, {0.36f, 0.03f, 0.72f}, "ramp_off");
 }
 
 // The ball helpers' places: a vacuum's tail and head on a line up the
@@ -298,45 +376,38 @@ void addBallHelperPlaces(Node& root) {
 
 // A perspective camera at `origin` looking up the table (-z) and down onto
 // it by `pitch` radians.
-void addViewCamera(Node& root, const char* name, float fov, const Vec3& origin, float pitch) {
-  Node& node = add(root, Node::of(JyTool::typePerspectiveCamera, {fov, 0.75f, 0.05f, 20.0f}), name);
-  const float s = std::sin(pitch);
-  const float c = std::cos(pitch);
-  node.local = frame({1, 0, 0}, {0, c, -s}, {0, s, c}, origin);
+void addViewCamera(Node& root, const DemoCamera& camera) {
+  Node& node = add(root, Node::of(JyTool::typePerspectiveCamera, {camera.fov, 0.75f, 0.05f, 20.0f}), camera.node);
+  const float s = std::sin(camera.pitch);
+  const float c = std::cos(camera.pitch);
+  node.local = frame({1, 0, 0}, {0, c, -s}, {0, s, c}, {camera.x, camera.y, camera.z});
 }
 
 // The game's views: the single-ball cameras' reference nodes (the centre
 // line, and the bottom and top of the playfield between whose depths the
-// followed ball's is measured), a far and a close pair of cameras the view
-// blends between as the ball goes up the table, the multiball overview and
-// the plunger lane's fixed camera. Cameras and dummies make no bodies.
+// followed ball's is measured; placed at the left wall, so that the view
+// never pans sideways off the playfield), the cameras of demoCameras.
+// Cameras and dummies make no bodies.
 void addGameCameras(Node& root) {
   add(root, Node{}, "cam_centre").local = at(0.26f, 0.0f, 0.5f);
-  add(root, Node{}, "cam_bottom").local = at(0.1f, 0.0f, 0.95f);
-  add(root, Node{}, "cam_top").local = at(0.1f, 0.0f, 0.15f);
-  addViewCamera(root, "camera_low", 1.0f, {0.26f, 0.55f, 1.45f}, 0.6f);
-  addViewCamera(root, "camera_high", 1.0f, {0.26f, 0.6f, 0.85f}, 0.8f);
-  addViewCamera(root, "camera_close_low", 0.9f, {0.26f, 0.3f, 1.25f}, 0.5f);
-  addViewCamera(root, "camera_close_high", 0.9f, {0.26f, 0.35f, 0.65f}, 0.7f);
-  addViewCamera(root, "camera_multi", 1.1f, {0.26f, 1.2f, 1.35f}, 0.85f);
-  addViewCamera(root, "camera_lane", 0.8f, {0.5f, 0.3f, 1.2f}, 0.45f);
+  add(root, Node{}, "cam_bottom").local = at(0.0f, 0.0f, 0.95f);
+  add(root, Node{}, "cam_top").local = at(0.0f, 0.0f, 0.15f);
+  for (const DemoCamera& camera : demoCameras) addViewCamera(root, camera);
 }
 
 // A variable target on the right, its X axis (the push) towards the right
 // wall: a ball rolling right along z = 0.3 pushes its face at local x = 0.
-void addVariTarget(Node& root) {
-  add(root, Node::mesh(2), "varitarget").appBlock =
-      boxBlock({0, 0, -0.01f}, {0.01f, 0.03f, 0.01f}, wallMaterial);
-  root.children.back().local = at(0.44f, 0.0f, 0.3f);
+void addVariTarget(Node& root, Meshes& meshes) {
+  addBox(root, meshes, {0, 0, -0.01f}, {0.01f, 0.03f, 0.01f}, wallMaterial, matVariTarget, "varitarget").local =
+      at(0.44f, 0.0f, 0.3f);
 }
 
 // A diverter flap hanging from its hinge (the node's X axis, across the
 // table 3.5 cm up) at z = 0.35 between x 0.04 and 0.1: a ball rolling down
 // the table turns it negatively (side 0), one rolling up positively (side 1).
-void addDiverter(Node& root) {
-  add(root, Node::mesh(2), "diverter").appBlock =
-      boxBlock({0, -0.033f, -0.002f}, {0.06f, 0, 0.002f}, wallMaterial);
-  root.children.back().local = at(0.04f, 0.035f, 0.35f);
+void addDiverter(Node& root, Meshes& meshes) {
+  addBox(root, meshes, {0, -0.033f, -0.002f}, {0.06f, 0, 0.002f}, wallMaterial, matDiverter, "diverter").local =
+      at(0.04f, 0.035f, 0.35f);
 }
 
 // A point magnet's centre, at ball height left of the bumper.
@@ -347,105 +418,128 @@ void addMagnet(Node& root) { add(root, Node{}, "magnet").local = at(0.15f, 0.013
 // "spring_base", whose X axis points up the table, so the animation that
 // moves the spring's local x pulls it back towards the player, and its fall
 // throws a ball resting on its face ("spring_rest") up the table.
-void addSpring(Node& root) {
+void addSpring(Node& root, Meshes& meshes) {
   Node& base = add(root, Node{}, "spring_base");
   base.local = frame({0, 0, -1}, {0, 1, 0}, {1, 0, 0}, {springX, 0.0f, springFace});
-  add(base, Node::mesh(2), "spring").appBlock =
-      boxBlock({-0.01f, 0, -0.012f}, {0, 0.03f, 0.012f}, wallMaterial);
+  addBox(base, meshes, {-0.01f, 0, -0.012f}, {0, 0.03f, 0.012f}, wallMaterial, matSteel, "spring");
   add(root, Node{}, "spring_rest").local = at(springX, 0.0135f, springFace - 0.0135f);
 }
 
 // Above the playfield, out of the balls' way: the moved toy "mover_toy",
 // its markers "toy_spot_0" and "toy_spot_1" beside it under the root and
 // "toy_spot_2" under the turned, raised "toy_shelf"; the shown and hidden
-// "shower_lamp"; the gadget parts "base_00" to "base_03" (meshes 8 to 11,
-// material "window").
-void addMoversAndGadget(Node& root) {
-  add(root, Node{}, "mover_toy").local = at(0.3f, 0.1f, 0.05f);
+// "shower_lamp"; the gadget parts "base_00" to "base_03" (material
+// "window", a picture each), standing up in a frame at the far end of the
+// table, facing the player.
+void addMoversAndGadget(Node& root, Meshes& meshes) {
+  add(root, Node::mesh(meshes.add(boxBetween({-0.008f, -0.008f, -0.008f}, {0.008f, 0.008f, 0.008f}), matToy)),
+      "mover_toy")
+      .local = at(0.3f, 0.1f, 0.05f);
   add(root, Node{}, "toy_spot_0").local = at(0.3f, 0.1f, 0.05f);
   add(root, Node{}, "toy_spot_1").local = at(0.36f, 0.12f, 0.05f);
   Node& shelf = add(root, Node{}, "toy_shelf");
   shelf.local = frame({0, 0, 1}, {0, 1, 0}, {-1, 0, 0}, {0.2f, 0.15f, 0.02f});
   add(shelf, Node{}, "toy_spot_2").local = at(0.04f, 0.01f, 0.0f);
-  add(root, Node{}, "shower_lamp").local = at(0.1f, 0.1f, 0.05f);
+  add(root, Node::mesh(meshes.add(boxBetween({-0.006f, -0.006f, -0.006f}, {0.006f, 0.006f, 0.006f}), matToy)),
+      "shower_lamp")
+      .local = at(0.1f, 0.1f, 0.05f);
+  const std::uint32_t picture = meshes.add({quad(matWindow, 0.02f, 0.02f)});
   for (std::uint32_t i = 0; i < 4; ++i) {
     const std::string name = "base_0" + std::to_string(i);
-    add(root, Node::mesh(8 + i), name.c_str()).local =
-        at(0.3f + 0.025f * static_cast<float>(i), 0.06f, 0.02f);
+    // The picture's depth hangs down from its top edge; it faces +z.
+    add(root, Node::mesh(picture), name.c_str()).local =
+        frame({1, 0, 0}, {0, 0, 1}, {0, -1, 0}, {0.3f + 0.025f * static_cast<float>(i), 0.085f, 0.021f});
   }
+  add(root, Node::mesh(meshes.add(boxBetween({0.292f, 0.058f, 0.008f}, {0.403f, 0.092f, 0.019f}), matBezel)),
+      "gadget_frame");
+}
+
+// The cabinet round the playfield: its side walls (the walls' own faces
+// inside), the far end, and beyond the near end the apron's plate and the
+// lockdown bar; rails along the top of the sides.
+JyTool::MeshGeometry cabinetWood() {
+  JyTool::MeshGeometry g = boxBetween({-0.035f, -0.09f, -0.035f}, {0.0f, 0.07f, 1.19f});
+  append(g, boxBetween({0.52f, -0.09f, -0.035f}, {0.555f, 0.07f, 1.19f}));
+  append(g, boxBetween({0.0f, -0.09f, -0.035f}, {0.52f, 0.07f, 0.0f}));
+  append(g, boxBetween({0.0f, -0.09f, 1.15f}, {0.52f, 0.05f, 1.19f}));
+  append(g, boxBetween({-0.035f, -0.1f, -0.035f}, {0.555f, -0.09f, 1.19f}));
+  return g;
+}
+
+JyTool::MeshGeometry cabinetRails() {
+  JyTool::MeshGeometry g = boxBetween({-0.025f, 0.07f, -0.04f}, {0.004f, 0.076f, 1.2f});
+  append(g, boxBetween({0.516f, 0.07f, -0.04f}, {0.545f, 0.076f, 1.2f}));
+  append(g, boxBetween({-0.04f, 0.05f, 1.15f}, {0.56f, 0.066f, 1.2f}));
+  return g;
+}
+
+// The apron's plate below the drain, as high as the apron, holding the
+// table's dot-matrix display.
+JyTool::MeshGeometry apronPlate() { return boxBetween({0.0f, 0.0f, 1.04f}, {0.52f, 0.03f, 1.15f}); }
+
+// The display's panel: the 390 x 102 texels of the size-3 display's frame
+// and dots, 4.5 mm a dot.
+constexpr float kDisplayWidth = 0.26f;
+constexpr float kDisplayHeight = kDisplayWidth * 102.0f / 390.0f;
+
+// The dark room the table stands in.
+JyTool::MeshGeometry room() { return boxBetween({-3.5f, -1.2f, -3.5f}, {4.0f, 3.0f, 4.5f}); }
+
+std::uint32_t countNodes(const Node& node) {
+  std::uint32_t n = 1;
+  for (const Node& child : node.children) n += countNodes(child);
+  return n;
 }
 
 }  // namespace
 
 JyTool::ModelFile tableModel(const TableOptions& options) {
-  using JyTool::EffectParameter;
   JyTool::ModelFile m;
-  // Materials: 0 the playfield (it takes the playfield corners and has a
-  // texture slot, empty: drawn black until one is bound), 1 and 2 the
-  // lamp inserts, 3 the cabinet, 4 the display, 5 the gadget windows, then
-  // the game's lamps.
-  m.materials.push_back(material("playfield", {EffectParameter::floats("topLeft", {0, 0, 0}),
-                                               EffectParameter::floats("bottomRight", {0, 0, 0}),
-                                               EffectParameter::bare("diffuseTexture", 8, false)}));
-  m.materials.push_back(material("lamp_insert", {EffectParameter::floats("amount", {0})}));
-  m.materials.push_back(material("lamp_glow", {EffectParameter::floats("additiveAmount", {0})}));
-  m.materials.push_back(material("cabinet", {}));
-  m.materials.push_back(material("pf_dotmatrix_01", {EffectParameter::floats("amount", {1})}));
-  m.materials.push_back(material("window", {EffectParameter::bare("textureSampler", 8, false),
-                                            EffectParameter::bare("texture2Sampler", 8, false)}));
-
-  const std::uint32_t firstLampMaterial = addLampMaterials(m);
-
-  std::vector<Quad> lampSurfaces;
-  for (std::int32_t i = 0; i < options.lampSurfaces; ++i)
-    lampSurfaces.push_back(quad(i == 1 ? 2 : 1, 0.02f, 0.02f));
-  // Meshes: 0 the playfield floor, 1 the lamps, 2 the cabinet parts, 3 the
-  // display, 4 to 7 the gadget windows, 8 to 11 the gadget parts, then the
-  // game's lamps.
-  addEffectTables(m, {lampEffectSource()});
-  std::vector<StaticMesh> meshes = {
-      meshOf({quad(0, 0.52f, 1.04f)}), meshOf(lampSurfaces),
-      meshOf({quad(3, 0.05f, 0.05f)}), meshOf({quad(4, 0.128f, 0.032f)}),
-      meshOf({quad(5, 0.03f, 0.03f)}), meshOf({quad(5, 0.03f, 0.03f)}),
-      meshOf({quad(5, 0.03f, 0.03f)}), meshOf({quad(5, 0.03f, 0.03f)}),
-      meshOf({quad(5, 0.02f, 0.02f)}), meshOf({quad(5, 0.02f, 0.02f)}),
-      meshOf({quad(5, 0.02f, 0.02f)}), meshOf({quad(5, 0.02f, 0.02f)}),
-  };
-  const std::uint32_t firstLampMesh = addLampMeshes(meshes, firstLampMaterial);
-  m.components.push_back(JyTool::Component::staticMeshCollection(meshes));
-
+  Meshes meshes;
   Node& root = m.root;
   root.name = "table";
-  Node& playfield = add(root, Node::mesh(0), "playfield");
+
+  // The playfield, its art lit by the table's light.
+  Node& playfield = add(root, Node::mesh(meshes.add({quad(matPlayfield, 0.52f, 1.04f)})), "playfield");
   {
     std::vector<Triangle> floor;
     PhysTool::appendQuad(floor, {0, 0, 0}, {0.52f, 0, 0}, {0.52f, 0, 1.04f}, {0, 0, 1.04f}, 4, 8,
                          floorMaterial);
     playfield.appBlock = meshBlock(floor);
   }
-  add(playfield, Node::mesh(1), "lamp_a").local = at(0.2f, 0.001f, 0.5f);
-  add(playfield, Node::mesh(1), "lamp_b").local = at(0.3f, 0.001f, 0.5f);
+  // Two lamps of one shared mesh of lampSurfaces surfaces (1 or 2; any
+  // other count makes a table the host refuses); dark until lit.
+  std::vector<Quad> lampSurfaces;
+  for (std::int32_t i = 0; i < options.lampSurfaces; ++i)
+    lampSurfaces.push_back(quad(i == 1 ? matLampGlow : matLampInsert, 0.02f, 0.02f));
+  const std::uint32_t sharedLamp = meshes.add(lampSurfaces);
+  add(playfield, Node::mesh(sharedLamp), "lamp_a").local = at(0.2f, 0.001f, 0.5f);
+  add(playfield, Node::mesh(sharedLamp), "lamp_b").local = at(0.3f, 0.001f, 0.5f);
 
-  add(root, Node::mesh(2), "walls").appBlock = [] {
+  // The walls: the generated playfield's four, standing about x = 0 there
+  // and moved onto the floor, which runs from 0 to its width. The
+  // cabinet's inner faces are where they stand.
+  {
     PhysTool::PlayfieldOptions o;
     o.triangles = 300;
     std::vector<Triangle> walls;
-    // The generated walls stand about x = 0; the floor runs from 0 to its
-    // width.
     for (Triangle t : PhysTool::makePlayfield(o)) {
       if (t.material != o.wallMaterial) continue;
       for (Vec3* corner : {&t.p0, &t.p1, &t.p2}) corner->x += o.width / 2.0f;
       walls.push_back(t);
     }
-    return meshBlock(walls);
-  }();
+    Node& node = add(root, Node::mesh(meshes.add({{cabinetWood(), matCabinet}, {cabinetRails(), matRail}})), "walls");
+    node.appBlock = meshBlock(walls);
+  }
   // The apron leaves the drain open between the flippers.
-  add(root, Node::mesh(2), "apron").appBlock = [] {
+  {
     std::vector<Triangle> triangles;
     PhysTool::appendBox(triangles, {0, 0, 0.95f}, {0.15f, 0.03f, 1.04f}, wallMaterial);
     PhysTool::appendBox(triangles, {0.37f, 0, 0.95f}, {0.52f, 0.03f, 1.04f}, wallMaterial);
-    return meshBlock(triangles);
-  }();
+    JyTool::MeshGeometry apron = geometryOfTriangles(triangles);
+    append(apron, apronPlate());
+    add(root, Node::mesh(meshes.add(apron, matApron)), "apron").appBlock = meshBlock(triangles);
+  }
   // Flippers turn about their local Z axis (their hinge), which stands up
   // from the playfield for the left one and down for the right one, so that
   // a positive turn swings either bat up the table; X runs along the bat.
@@ -453,33 +547,42 @@ JyTool::ModelFile tableModel(const TableOptions& options) {
   // on it rolls off its tip instead of resting there.
   const float c = std::cos(flipperRestTilt);
   const float s = std::sin(flipperRestTilt);
-  add(root, Node::mesh(2), "flipper_left").appBlock =
-      boxBlock({0, -0.01f, 0}, {flipperLength, 0.01f, 0.03f}, wallMaterial);
-  root.children.back().local = frame({c, 0, s}, {s, 0, -c}, {0, 1, 0}, {0.17f, 0.0f, 0.9f});
-  add(root, Node::mesh(2), "flipper_right").appBlock =
-      boxBlock({0, -0.01f, -0.03f}, {flipperLength, 0.01f, 0}, wallMaterial);
-  root.children.back().local = frame({-c, 0, s}, {-s, 0, -c}, {0, -1, 0}, {0.35f, 0.0f, 0.9f});
+  for (const bool right : {false, true}) {
+    const FlipperShape bat = flipperShape(0.0105f, 0.0055f, flipperLength, 0.022f, right);
+    Node& node = add(root, Node::mesh(meshes.add({{bat.caps, matFlipperTop}, {bat.rubber, matFlipperRubber}})),
+                     right ? "flipper_right" : "flipper_left");
+    if (right) {
+      node.appBlock = boxBlock({0, -0.01f, -0.03f}, {flipperLength, 0.01f, 0}, wallMaterial);
+      node.local = frame({-c, 0, s}, {-s, 0, -c}, {0, -1, 0}, {0.35f, 0.0f, 0.9f});
+    } else {
+      node.appBlock = boxBlock({0, -0.01f, 0}, {flipperLength, 0.01f, 0.03f}, wallMaterial);
+      node.local = frame({c, 0, s}, {s, 0, -c}, {0, 1, 0}, {0.17f, 0.0f, 0.9f});
+    }
+  }
   // Bumpers are square posts (the contact search finds meshes only).
-  add(root, Node::mesh(2), "bumper").appBlock = bumperPost();
-  root.children.back().local = at(0.26f, 0.0f, 0.3f);
-  add(root, Node::mesh(2), "slingshot").appBlock =
-      boxBlock({0.1f, 0, 0.7f}, {0.12f, 0.03f, 0.8f}, wallMaterial);
-  addMechanisms(root);
+  addBumper(root, meshes, "bumper", "bumper_cap", matBumperCapBlue).local = at(0.26f, 0.0f, 0.3f);
+  addBox(root, meshes, {0.1f, 0, 0.7f}, {0.12f, 0.03f, 0.8f}, wallMaterial, matSlingBody, "slingshot");
+  addMechanisms(root, meshes);
   // The spinner's flap hangs 3 cm from its hinge (the node's X axis, across
-  // the table 4 cm up): a ball rolling under the hinge swings it round.
-  add(root, Node::mesh(2), "spinner").appBlock =
-      boxBlock({-0.025f, -0.03f, -0.001f}, {0.025f, 0.0f, 0.001f}, wallMaterial);
-  root.children.back().local = at(0.225f, 0.04f, 0.401f);
+  // the table 4 cm up): a ball rolling under the hinge swings it round. Its
+  // wire frame stands beside it.
+  addBox(root, meshes, {-0.025f, -0.03f, -0.001f}, {0.025f, 0.0f, 0.001f}, wallMaterial, matSpinner, "spinner")
+      .local = at(0.225f, 0.04f, 0.401f);
+  {
+    JyTool::MeshGeometry wire = uprightCylinder(0.193f, 0.401f, 0.0025f, 0.0f, 0.043f, 8);
+    append(wire, uprightCylinder(0.257f, 0.401f, 0.0025f, 0.0f, 0.043f, 8));
+    append(wire, boxBetween({0.193f, 0.04f, 0.3995f}, {0.257f, 0.044f, 0.4025f}));
+    add(root, Node::mesh(meshes.add(wire, matSteel)), "spinner_frame");
+  }
   // The lane between it and the right wall holds a ball.
-  add(root, Node::mesh(2), "plunger_lane").appBlock =
-      boxBlock({0.48f, 0, 0.2f}, {0.485f, 0.03f, 1.0f}, wallMaterial);
-  add(root, Node::mesh(2), "drain").appBlock = boxBlock({0.15f, 0, 1.0f}, {0.37f, 0.03f, 1.04f}, 1);
+  addBox(root, meshes, {0.48f, 0, 0.2f}, {0.485f, 0.03f, 1.0f}, wallMaterial, matGuide, "plunger_lane");
+  addSensor(root, meshes, {0.15f, 0, 1.0f}, {0.37f, 0.03f, 1.04f}, "drain");
   // Guide walls: one across the top right corner turns a ball shot up
   // the plunger lane onto the playfield, and the inlanes lead a ball
   // rolling down either side onto its flipper. Each inlane ends just over
   // its bat's face past the hinge, so that the ball rolls onto the bat
   // instead of wedging between the wall's end and the bat's corner.
-  add(root, Node::mesh(2), "guides").appBlock = [] {
+  {
     std::vector<Triangle> triangles;
     const auto wall = [&triangles](Vec3 a, Vec3 b) {
       PhysTool::appendQuad(triangles, a, b, {b.x, 0.03f, b.z}, {a.x, 0.03f, a.z}, 4, 1, wallMaterial);
@@ -487,8 +590,8 @@ JyTool::ModelFile tableModel(const TableOptions& options) {
     wall({0.52f, 0, 0.12f}, {0.40f, 0, 0.0f});
     wall({0.48f, 0, 0.78f}, {0.345f, 0, 0.889f});
     wall({0.0f, 0, 0.78f}, {0.175f, 0, 0.889f});
-    return meshBlock(triangles);
-  }();
+    addSolid(root, meshes, triangles, matGuide, "guides");
+  }
   Node guide = Node::of(JyTool::typeLineStrips);
   // From the top of the plunger lane over to the left and down between the
   // slingshot and the spinner towards the left flipper, at a resting ball's
@@ -501,11 +604,9 @@ JyTool::ModelFile tableModel(const TableOptions& options) {
                    0}};
   guide.appBlock = PhysTool::writeMaterialBlock(floorMaterial);
   add(root, guide, "guide");
-  add(root, Node::mesh(2), "nonnudge_rail").appBlock =
-      boxBlock({0.0f, 0.05f, 0.5f}, {0.02f, 0.07f, 0.6f}, wallMaterial);
-  add(root, Node::mesh(2), "nonnudge").appBlock =
-      boxBlock({0.5f, 0.05f, 0.5f}, {0.52f, 0.07f, 0.6f}, wallMaterial);
-  if (options.brokenBlock) add(root, Node::mesh(2), "cracked").appBlock = {0, 0, 0, 2, 7};
+  addBox(root, meshes, {0.0f, 0.05f, 0.5f}, {0.02f, 0.07f, 0.6f}, wallMaterial, matRail, "nonnudge_rail");
+  addBox(root, meshes, {0.5f, 0.05f, 0.5f}, {0.52f, 0.07f, 0.6f}, wallMaterial, matRail, "nonnudge");
+  if (options.brokenBlock) add(root, Node::mesh(meshes.none()), "cracked").appBlock = {0, 0, 0, 2, 7};
 
   if (options.withCamera) {
     add(root, Node::of(JyTool::typePerspectiveCamera, {1.0f, 0.75f, 0.1f, 20.0f}), "camera").local =
@@ -520,41 +621,139 @@ JyTool::ModelFile tableModel(const TableOptions& options) {
   add(root, Node{}, "detail_LOW");
   add(root, Node{}, "detail_HIGH");
   add(root, Node{}, "dummy_cameraStrech");
-  add(root, Node::mesh(3), "dotmatrix").local = at(0.2f, 0.3f, -0.05f);
+  // The table's dot-matrix display on the apron's plate, turned up towards
+  // the player, in a dark bezel.
+  {
+    const float tilt = 0.95f;
+    const Vec3 z = {0.0f, std::sin(tilt), std::cos(tilt)};
+    const Vec3 y = {0.0f, z.z, -z.y};
+    Node& display = add(root, Node::mesh(meshes.add(panel(kDisplayWidth, kDisplayHeight, 390.0f / 512.0f, 102.0f / 128.0f), matDisplay)),
+                        "dotmatrix");
+    display.local = frame({1, 0, 0}, y, z, {0.26f, 0.03f + 0.5f * kDisplayHeight * y.y + 0.004f, displayDepth});
+    add(display, Node::mesh(meshes.add(boxBetween({-kDisplayWidth / 2 - 0.008f, -kDisplayHeight / 2 - 0.008f, -0.012f},
+                                                  {kDisplayWidth / 2 + 0.008f, kDisplayHeight / 2 + 0.008f, -0.001f}),
+                                       matBezel)),
+        "dotmatrix_bezel");
+  }
   add(root, Node{}, "tilt");
-  // A gadget's planes, each with its own mesh.
+  // A gadget's planes, each with its own mesh; hidden until a gadget shows
+  // them.
   for (std::uint32_t i = 0; i < 4; ++i) {
     const std::string name = "window_0" + std::to_string(i);
-    add(root, Node::mesh(4 + i), name.c_str()).local = at(0.05f + 0.04f * static_cast<float>(i), 0.05f, 0.1f);
+    Node& window = add(root, Node::mesh(meshes.add({quad(matWindow, 0.03f, 0.03f)})), name.c_str());
+    window.local = at(0.05f + 0.04f * static_cast<float>(i), 0.05f, 0.1f);
+    window.flags |= 1u;
   }
-  addBallPlaces(root);
-  addTargetsAndToys(root);
-  addChainLinks(root);
-  addRampSensors(root);
+  addBallPlaces(root, meshes);
+  addTargetsAndToys(root, meshes);
+  addChainLinks(root, meshes);
+  addRampSensors(root, meshes);
   addBallHelperPlaces(root);
-  addVariTarget(root);
-  addDiverter(root);
+  addVariTarget(root, meshes);
+  addDiverter(root, meshes);
   addMagnet(root);
-  addSpring(root);
-  addMoversAndGadget(root);
-  addLamps(root, firstLampMesh);
+  addSpring(root, meshes);
+  addMoversAndGadget(root, meshes);
+  addLamps(root, meshes);
+  // The plunger's rod at the foot of its lane, and the room.
+  {
+    JyTool::MeshGeometry rod = JyTool::cylinderGeometry(0.006f, 0.09f, 12);
+    for (JyTool::MeshVertex& v : rod.vertices) {
+      v.position = {v.position[0] + 0.5025f, v.position[1] + 0.0135f, v.position[2] + 0.958f};
+    }
+    add(root, Node::mesh(meshes.add(rod, matSteel)), "plunger_rod");
+  }
+  add(root, Node::mesh(meshes.add(room(), matRoom)), "room");
+  // The light last, so that every other node keeps its place; the
+  // materials name it by its place.
+  Node& light = add(root, Node::of(JyTool::typeDirectionalLight, lightValues()), lightNodeName);
+  light.local = lightFrame();
+  const std::uint32_t lightAt = countNodes(root) - 1;
+
+  const auto lit = [lightAt](const char* name, std::array<float, 4> colour, std::array<float, 3> specular = {},
+                             float shininess = 16.0f) {
+    return litMaterial(name, {colour, specular, shininess}, lightAt);
+  };
+  m.materials.resize(tableMaterialCount);
+  m.materials[matPlayfield] = litMaterial("playfield", {{1, 1, 1, 1}, {0.18f, 0.18f, 0.2f}, 30.0f}, lightAt,
+                                          playfieldTextureFile,
+                                          {JyTool::EffectParameter::floats("topLeft", {0, 0, 0}),
+                                           JyTool::EffectParameter::floats("bottomRight", {0, 0, 0})});
+  m.materials[matLampInsert] = lampMaterial("lamp_insert", {1.0f, 0.9f, 0.6f});
+  m.materials[matLampGlow] = lampMaterial("lamp_glow", {1.0f, 0.9f, 0.6f}, "additiveAmount");
+  m.materials[matCabinet] = lit("cabinet", {0.42f, 0.16f, 0.08f, 1}, {0.1f, 0.08f, 0.06f}, 12.0f);
+  m.materials[matDisplay] = displayMaterial("pf_dotmatrix_03");
+  m.materials[matWindow] = gadgetMaterial("window");
+  for (std::uint32_t i = 0; i < std::size(demoLamps); ++i) {
+    const DemoLamp& lamp = demoLamps[i];
+    // The host binds materials named "lamp..." to the lamps.
+    m.materials[matFirstLamp + i] =
+        lampMaterial(lamp.node, {lamp.colour[0] / 255.0f, lamp.colour[1] / 255.0f, lamp.colour[2] / 255.0f});
+  }
+  m.materials[matRail] = lit("rail", {0.2f, 0.21f, 0.27f, 1}, {0.35f, 0.35f, 0.4f}, 40.0f);
+  m.materials[matApron] = lit("apron", {0.2f, 0.05f, 0.1f, 1}, {0.2f, 0.16f, 0.18f}, 24.0f);
+  m.materials[matFlipperTop] = lit("flipper", {1.0f, 0.82f, 0.3f, 1}, {0.3f, 0.28f, 0.2f}, 24.0f);
+  m.materials[matFlipperRubber] = lit("flipper_rubber", {0.75f, 0.06f, 0.06f, 1});
+  m.materials[matBumperBody] = lit("bumper_body", {0.85f, 0.7f, 0.25f, 1}, {0.2f, 0.2f, 0.15f}, 20.0f);
+  m.materials[matBumperCapBlue] = lit("bumper_cap_blue", {0.1f, 0.7f, 1.0f, 1}, {0.35f, 0.35f, 0.4f}, 30.0f);
+  m.materials[matBumperCapPink] = lit("bumper_cap_pink", {1.0f, 0.25f, 0.75f, 1}, {0.35f, 0.3f, 0.35f}, 30.0f);
+  m.materials[matSlingBody] = lit("sling", {0.85f, 0.18f, 0.12f, 1}, {0.25f, 0.2f, 0.2f}, 24.0f);
+  m.materials[matRubber] = lit("rubber", {0.1f, 0.09f, 0.1f, 1}, {0.1f, 0.1f, 0.1f}, 10.0f);
+  m.materials[matGuide] = lit("guide", {0.78f, 0.58f, 0.18f, 1}, {0.3f, 0.25f, 0.15f}, 30.0f);
+  m.materials[matSpinner] = lit("spinner", {0.2f, 0.85f, 0.45f, 1}, {0.2f, 0.2f, 0.2f}, 20.0f);
+  m.materials[matTarget] = lit("droptarget", {1.0f, 0.45f, 0.05f, 1}, {0.2f, 0.15f, 0.1f}, 20.0f);
+  m.materials[matVariTarget] = lit("varitarget", {0.25f, 0.35f, 0.95f, 1});
+  m.materials[matDiverter] = lit("diverter", {0.35f, 0.9f, 0.3f, 1});
+  m.materials[matSteel] = lit("steel", {0.35f, 0.36f, 0.42f, 1}, {0.3f, 0.3f, 0.35f}, 30.0f);
+  m.materials[matBelt] = lit("belt", {0.12f, 0.12f, 0.15f, 1});
+  m.materials[matToy] = lit("toy", {0.95f, 0.35f, 0.9f, 1});
+  m.materials[matBezel] = lit("bezel", {0.05f, 0.05f, 0.06f, 1}, {0.15f, 0.15f, 0.15f}, 20.0f);
+  m.materials[matRoom] = lit("room", {0.06f, 0.06f, 0.1f, 1});
+
+  addEffectTables(m, [] {
+    std::vector<std::string> sources = {lampEffectSource()};
+    for (const std::string& look : lookEffectSources()) sources.push_back(look);
+    return sources;
+  }());
+  m.components.push_back(JyTool::Component::staticMeshCollection(meshes.take()));
   return m;
 }
 
 JyTool::ModelFile ballModel(std::int32_t emitters) {
   JyTool::ModelFile m;
-  m.materials.push_back(material("ball", {JyTool::EffectParameter::floats("topLeft", {0, 0, 0}),
-                                          JyTool::EffectParameter::floats("bottomRight", {0, 0, 0})}));
-  addEffectTables(m);
   m.root.name = "ball_root";
-  add(m.root, Node::sphere(0.0135f), "ball");
-  add(m.root, Node{}, "shadow");
+  Node& ball = add(m.root, Node::sphere(ballRadius), "ball");
+  add(ball, Node::mesh(0), "ball_mesh");
+  Node& shadow = add(m.root, Node{}, "shadow");
+  add(shadow, Node::mesh(1), "shadow_disc");
   add(m.root, Node{}, "center");
   for (std::int32_t i = 0; i < emitters; ++i) {
     JyTool::Emitter emitter;
     emitter.name = "spark" + std::to_string(i);
     add(m.root, Node::particleEmitter(emitter), "trail");
   }
+  // The ball takes the table's light by this node's name.
+  add(m.root, Node::of(JyTool::typeDirectionalLight, lightValues()), lightNodeName).local = lightFrame();
+  const std::uint32_t lightAt = countNodes(m.root) - 1;
+
+  m.materials.push_back(chromeMaterial("ball", lightAt,
+                                       {JyTool::EffectParameter::floats("topLeft", {0, 0, 0}),
+                                        JyTool::EffectParameter::floats("bottomRight", {0, 0, 0})}));
+  m.materials.push_back(shadowMaterial("ball_shadow", 0.55f));
+  addEffectTables(m, [] {
+    std::vector<std::string> sources = {lampEffectSource()};
+    for (const std::string& look : lookEffectSources()) sources.push_back(look);
+    return sources;
+  }());
+  // The shadow falls a little away from the light, on a disc 4 mm above
+  // the shadow's height so that the depth buffer keeps it over the floor.
+  JyTool::MeshGeometry disc = discFacingUp(ballRadius * 1.15f, 0.004f, 20);
+  for (JyTool::MeshVertex& v : disc.vertices) {
+    v.position[0] -= 0.004f;
+    v.position[2] -= 0.005f;
+  }
+  m.components.push_back(JyTool::Component::staticMeshCollection(
+      {JyTool::staticMesh(JyTool::uvSphereGeometry(ballRadius, 24, 12), 0), JyTool::staticMesh(disc, 1)}));
   return m;
 }
 
@@ -632,8 +831,14 @@ JyaWriter::Animation toyAnimation(const std::string& node) {
   return a;
 }
 
-JyaWriter::Animation kickerAnimation(const std::string& node) {
-  return singleClip("kick", 6, node.c_str(), JyaWriter::linearFloat({{0, 0}, {3, 1}, {6, 0}}));
+JyaWriter::Animation kickerAnimation(const std::string& node, int axis, float push) {
+  JyaWriter::Animation a;
+  a.length = 6;
+  a.rate = 30;
+  a.clips.push_back({"kick", 0, 6});
+  a.nodes.push_back(JyaWriter::Node::byName(JyaWriter::categorySpace, node, axis,
+                                            JyaWriter::linearFloat({{0, 0}, {2, push}, {6, 0}})));
+  return a;
 }
 
 JyaWriter::Animation dropTargetAnimation() {
@@ -1280,12 +1485,23 @@ JyTool::DotMatrixFontArt subtitleFont() {
 
 std::vector<ContentFile> kickerClipFiles() {
   std::vector<ContentFile> files;
-  for (const auto& [file, node] : {std::pair{"sling_left", "sling_left_1"},
-                                   {"sling_right", "sling_right_1"},
-                                   {"bumper", "bumper"},
-                                   {"bumper_2", "bumper_2"}})
-    files.push_back({std::string("gfx/") + file + ".jya", JyaWriter::write(kickerAnimation(node))});
+  struct Kick {
+    const char* file;
+    const char* node;
+    int axis;
+    float push;
+  };
+  for (const Kick& k : {Kick{"sling_left", "sling_left_band", 0, 0.004f}, Kick{"sling_right", "sling_right_band", 0, -0.004f},
+                        Kick{"bumper", "bumper_cap", 1, -0.007f}, Kick{"bumper_2", "bumper_2_cap", 1, -0.007f}})
+    files.push_back({std::string("gfx/") + k.file + ".jya", JyaWriter::write(kickerAnimation(k.node, k.axis, k.push))});
   return files;
+}
+
+std::vector<ContentFile> lookFiles() {
+  // Painted and compressed once: every test table carries it.
+  static const std::vector<std::uint8_t> art =
+      JyTool::netpbmToJyt(playfieldArt(), {true, JyTool::JytOptions::dxt1});
+  return {{std::string("gfx/") + playfieldTextureFile, art}};
 }
 
 std::vector<ContentFile> launchShowFiles() {
@@ -1335,6 +1551,9 @@ bool writeDemoTable(const std::string& folder, std::string& error) {
   }
   for (const auto& [name, bytes] : gadgetFrames()) {
     if (!writeFile(gfx / name, bytes, error)) return false;
+  }
+  for (const ContentFile& file : lookFiles()) {
+    if (!writeFile(root / "table" / file.path, file.bytes, error)) return false;
   }
   return writeFile(gfx / "table.jym", JyTool::writeModel(tableModel()), error) &&
          writeFile(gfx / "ball.jym", JyTool::writeModel(ballModel()), error) &&

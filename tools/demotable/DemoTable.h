@@ -7,8 +7,10 @@
 // score digits and the achievement trophy with its animation. Tests load
 // them headless; the demo table's files are written from them.
 //
-// Every piece of geometry is a general mesh; the physics blocks come from
-// the physics-block writer.
+// What is seen is static meshes lit by the table's light (TableLook.h) over
+// the playfield's painted art (PlayfieldArt.h); the physics blocks come
+// from the physics-block writer, and every solid part is drawn from its
+// block's own triangles or in its body's own frame.
 
 #include <cstdint>
 #include <string>
@@ -32,6 +34,13 @@ inline constexpr float flipperLength = 0.07f;
 // The angle (radians) a resting flipper's bat slopes down from its hinge
 // towards the drain; its stroke is measured from there.
 inline constexpr float flipperRestTilt = 0.4f;
+// Where a bumper's cap sits on its post, and the ball's radius.
+inline constexpr float bumperCapBottom = 0.026f;
+inline constexpr float ballRadius = 0.0135f;
+// The depth (z) of the table's dot-matrix display on the apron's plate.
+inline constexpr float displayDepth = 1.095f;
+// The playfield's art beside the table model (gfx/).
+inline constexpr const char* playfieldTextureFile = "playfield.jyt";
 // Length of one slingshot half along its band.
 inline constexpr float slingHalfLength = 0.05f;
 // The drop target's collider: a box across x from dropTargetLeft to
@@ -60,12 +69,34 @@ struct DemoLamp {
   std::uint8_t colour[3];
 };
 inline constexpr float demoLampSize = 0.03f;
+// The square each lamp's glow is drawn on, centred on its insert.
+inline constexpr float lampGlowSize = 0.05f;
 inline constexpr DemoLamp demoLamps[] = {
     {"lamp_run_0", 0.26f, 0.84f, {255, 40, 40}},        {"lamp_run_1", 0.26f, 0.78f, {255, 140, 40}},
     {"lamp_run_2", 0.26f, 0.72f, {255, 230, 40}},       {"lamp_run_3", 0.26f, 0.66f, {120, 255, 40}},
     {"lamp_run_4", 0.26f, 0.60f, {40, 255, 160}},       {"lamp_sling_left", 0.15f, 0.64f, {40, 160, 255}},
     {"lamp_sling_right", 0.37f, 0.64f, {120, 40, 255}}, {"lamp_bumper_1", 0.26f, 0.36f, {255, 40, 200}},
-    {"lamp_bumper_2", 0.34f, 0.51f, {200, 200, 255}},
+    {"lamp_bumper_2", 0.34f, 0.51f, {255, 150, 30}},
+};
+
+// The game's cameras: each at (x, y, z) looking up the table (-z) and
+// down onto it by `pitch` radians, with the camera node's field of view.
+// "camera_low" and "camera_high" are the single-ball view's far pair
+// (blended as the ball goes up the table), "camera_close_low" and
+// "camera_close_high" its close pair, "camera_multi" the multiball
+// overview and "camera_lane" the plunger lane's view.
+struct DemoCamera {
+  const char* node;
+  float fov;
+  float x;
+  float y;
+  float z;
+  float pitch;
+};
+inline constexpr DemoCamera demoCameras[] = {
+    {"camera_low", 0.85f, 0.26f, 0.77f, 1.291f, 0.95f},        {"camera_high", 0.85f, 0.26f, 0.842f, 1.162f, 1.05f},
+    {"camera_close_low", 0.8f, 0.26f, 0.849f, 1.157f, 1.05f},  {"camera_close_high", 0.8f, 0.26f, 0.892f, 1.007f, 1.15f},
+    {"camera_multi", 0.85f, 0.26f, 1.006f, 0.914f, 1.2f},      {"camera_lane", 0.85f, 0.3f, 0.867f, 1.301f, 1.0f},
 };
 
 struct TableOptions {
@@ -132,11 +163,15 @@ JyaWriter::Animation trophyAnimation();
 // second.
 JyaWriter::Animation toyAnimation(const std::string& node);
 
+// The clip "kick" (frames 0-6 at 30 frames per second) of a kicker: the
+// node pushed `push` metres along its local axis `axis` (0 x, 1 y, 2 z)
+// and back. sling_left.jya and sling_right.jya push their rubber bands
+// ("sling_left_band", "sling_right_band") out along the kick, bumper.jya
+// and bumper_2.jya press their caps ("bumper_cap", "bumper_2_cap") down.
+JyaWriter::Animation kickerAnimation(const std::string& node, int axis, float push);
+
 // challenge_arrow.jym: the marker of a challenge task, the root
 // "challenge_arrow" holding the quad "arrow".
-// The clip "kick" (frames 0-6 at 30 frames per second) of a kicker's node:
-// sling_left.jya, sling_right.jya, bumper.jya and bumper_2.jya.
-JyaWriter::Animation kickerAnimation(const std::string& node);
 
 // droptarget.jya: the drop target's node "droptarget" going in (the clip
 // "down", frames 0-6) and coming out again ("up", 6-12), at 30 frames per
@@ -246,6 +281,8 @@ std::vector<ContentFile> launchShowFiles();
 // The kickers' clips the playfield's script names: gfx/sling_left.jya,
 // gfx/sling_right.jya, gfx/bumper.jya and gfx/bumper_2.jya.
 std::vector<ContentFile> kickerClipFiles();
+// The look's textures beside the table model (gfx/): the playfield's art.
+std::vector<ContentFile> lookFiles();
 // The gadget's pictures, 2 x 2 solid RGBA, by file name: the foreground
 // "gadget_fg_0000.jyt" to "gadget_fg_0003.jyt" (red 60, 120, 180, 240) and
 // the background "gadget_bg_0000.jyt" and "gadget_bg_0001.jyt" (blue 100,

@@ -1,13 +1,26 @@
 // demotable <folder>: writes the demo table (table/gfx, table/meta) and the
 // common trophy archive (data/gui.jyp) below the folder.
+// demotable --playfield-art FILE.ppm: writes the playfield's art as an
+// image, for a look at it.
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "tools/demotable/DemoTable.h"
+#include "tools/demotable/PlayfieldArt.h"
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "--playfield-art") == 0) {
+    const JyTool::NetpbmImage art = DemoTable::playfieldArt();
+    std::FILE* f = std::fopen(argv[2], "wb");
+    bool ok = f != nullptr && std::fprintf(f, "P6\n%d %d\n255\n", art.width, art.height) > 0 &&
+              std::fwrite(art.pixels.data(), 1, art.pixels.size(), f) == art.pixels.size();
+    if (f != nullptr && std::fclose(f) != 0) ok = false;
+    if (!ok) std::fprintf(stderr, "demotable: cannot write %s\n", argv[2]);
+    return ok ? 0 : 1;
+  }
   if (argc != 2) {
-    std::fprintf(stderr, "usage: demotable <folder>\n");
+    std::fprintf(stderr, "usage: demotable <folder> | demotable --playfield-art FILE.ppm\n");
     return 2;
   }
   std::string error;
