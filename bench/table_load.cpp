@@ -48,6 +48,10 @@ class DemoFiles {
     info.appVersion = 63;
     gApplet.mGameDataPath = "data/";
     files.put(kGfx + "table.jym", JyTool::writeModel(DemoTable::tableModel()));
+    for (const DemoTable::ContentFile& file : DemoTable::lookFiles()) {
+      files.put("tables/demo/" + file.path, file.bytes);
+      files.put("plain/" + file.path.substr(file.path.find('/') + 1), file.bytes);
+    }
     files.put(kGfx + "score.jym", JyTool::writeModel(DemoTable::scoreModel()));
     files.put(kGfx + "ball.jym", JyTool::writeModel(DemoTable::ballModel(1)));
     files.put(kGfx + "toy.jya", JyaWriter::write(DemoTable::toyAnimation("flipper_left")));

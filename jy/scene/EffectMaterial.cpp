@@ -441,7 +441,10 @@ void EffectMaterial::resolveBitmapReferences() {
 void EffectMaterial::changeReferences(const ModelMeta& from, const ModelMeta& to) {
   for (Parameter& parameter : parameters) {
     if (!isNodeType(parameter.type) || parameter.node == nullptr) continue;
-    const std::int32_t at = from.indexOfSpace(*parameter.node);
+    // A light taken from another model (a ball's from its table) is that
+    // model's, and the copy keeps it.
+    const std::int32_t at = from.findIndexOfSpace(*parameter.node);
+    if (at < 0) continue;
     if (at >= to.spaces.count) JY_FATAL("a copied model lacks a node its material names");
     parameter.node = to.spaces.items[at];
   }

@@ -64,6 +64,8 @@ class tModelMeta {
 
   // The position; an absent object stops the program.
   std::int32_t indexOfSpace(const Fp::Space& space) const;
+  // The position, or -1 for a node outside the model.
+  std::int32_t findIndexOfSpace(const Fp::Space& space) const { return find(spaces, spacesIndex_, &space); }
   std::int32_t indexOfTransformable(const Fp::Transformable& transformable) const;
 
   // The component whose class has exactly this type id, made (empty) and

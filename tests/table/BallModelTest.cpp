@@ -31,8 +31,8 @@ TEST(BallModel, TheFirst32EmittersInWalkOrderAreTakenAndHeldQuiet) {
   EXPECT_EQ(ball.ballNode, model.findSpaceByName(Jy::PureString("ball")));
   EXPECT_EQ(ball.shadowNode, model.findSpaceByName(Jy::PureString("shadow")));
   EXPECT_EQ(ball.centerNode, model.findSpaceByName(Jy::PureString("center")));
-  // The emitters are the root's children after the three named nodes.
-  const Jy::Fp::Space* child = model.root->firstChild->nextSibling->nextSibling->nextSibling;
+  // The emitters are the root's children after the named nodes.
+  const Jy::Fp::Space* child = model.findSpaceByName(Jy::PureString("center"))->nextSibling;
   for (std::int32_t i = 0; i < Physics::Ball::particleSlotCount; ++i, child = child->nextSibling) {
     auto* emitter = static_cast<NodeEmitter*>(ball.particleSlots[i].emitter);
     ASSERT_NE(emitter, nullptr) << i;
@@ -50,8 +50,9 @@ TEST(BallModel, TheFirst32EmittersInWalkOrderAreTakenAndHeldQuiet) {
 }
 
 TEST(BallModel, ShadowAndCentreAreOptionalTheBallNodeIsNot) {
+  // Only the light its material names and the ball.
   JyTool::ModelFile bare = DemoTable::ballModel(0);
-  bare.root.children.erase(bare.root.children.begin() + 1, bare.root.children.end());
+  bare.root.children.erase(bare.root.children.begin() + 2, bare.root.children.end());
   RModel model;
   ASSERT_TRUE(loadInto(model, bare));
   Ball ball;
@@ -60,7 +61,7 @@ TEST(BallModel, ShadowAndCentreAreOptionalTheBallNodeIsNot) {
   EXPECT_EQ(ball.centerNode, nullptr);
   EXPECT_EQ(ball.particleSlots[0].emitter, nullptr);
 
-  bare.root.children.front().name = "marble";
+  bare.root.children[1].name = "marble";
   RModel nameless;
   ASSERT_TRUE(loadInto(nameless, bare));
   Ball other;

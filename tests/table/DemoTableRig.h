@@ -11,6 +11,7 @@
 #include "dmd/DotMatrixImageRepository.h"
 #include "jy/load/LoadRepository.h"
 #include "jy/load/UploadRepository.h"
+#include "jy/render/BitmapRepository.h"
 #include "shell/Applet.h"
 #include "shell/BlockObstackAllocator.h"
 #include "table/Ball.h"
@@ -34,6 +35,8 @@ class DemoTableRigOf {
     gApplet.mGameDataPath = "data/";
     const std::string folder = gfx;
     files.put(folder + "table.jym", JyTool::writeModel(DemoTable::tableModel()));
+    for (const DemoTable::ContentFile& file : DemoTable::lookFiles())
+      files.put(std::string("tables/demo/") + file.path, file.bytes);
     files.put(folder + "score.jym", JyTool::writeModel(DemoTable::scoreModel()));
     files.put(folder + "ball.jym", JyTool::writeModel(DemoTable::ballModel(1)));
     files.put("data/gui.jyp|gui_achievement/trophy.jym", JyTool::writeModel(DemoTable::trophyModel(3, 2)));
@@ -55,6 +58,8 @@ class DemoTableRigOf {
     table->addToLoadRepository(Jy::PureString("table.jym"), Jy::PureString("score.jym"));
     table->addModelRepository(Jy::PureString("ball.jym"));
     if (!loads.load_(nullptr, false)) return false;
+    // The textures after the files, as the game flow's change loads them.
+    if (!Jy::bitmapRepository.loadTextures_(nullptr, true)) return false;
     for (int i = 0; i < ballCount; ++i) {
       balls[i] = std::make_unique<Ball>();
       if (!table->add(Jy::PureString("ball.jym"), *balls[i])) return false;

@@ -82,6 +82,8 @@ class TableHostTest : public ::testing::Test {
 
   void putTable(const DemoTable::TableOptions& options) {
     files.put(gfx + "table.jym", JyTool::writeModel(DemoTable::tableModel(options)));
+    for (const DemoTable::ContentFile& file : DemoTable::lookFiles())
+      files.put("tables/demo/" + file.path, file.bytes);
   }
 
   TestTable& newTable() {
@@ -229,11 +231,11 @@ TEST_F(TableHostTest, StaticBodiesAreMadeExactlyForUnclaimedSolidNodes) {
     const Jy::PureString name = body->node->name.view();
     bodies.emplace(name.data, static_cast<std::size_t>(name.length));
   }
-  EXPECT_EQ(bodies, (std::set<std::string>{"playfield", "walls", "apron", "flipper_right", "bumper",
-                                           "slingshot", "spinner", "plunger_lane", "nonnudge", "belt",
-                                           "sling_left_1", "sling_left_2", "sling_right_1", "sling_right_2",
-                                           "bumper_2", "droptarget_collider", "guides", "varitarget",
-                                           "diverter", "spring"}));
+  EXPECT_EQ(bodies, (std::set<std::string>{
+                        "playfield",           "walls",        "apron",         "flipper_right", "bumper",
+                        "slingshot",           "spinner",      "plunger_lane",  "nonnudge",      "belt",
+                        "sling_left_1",        "sling_left_2", "sling_right_1", "sling_right_2", "bumper_2",
+                        "droptarget_collider", "guides",       "varitarget",    "diverter",      "spring"}));
   // The claimed node is the element's body only; the sensor took the drain.
   EXPECT_EQ(flipper.node, &table.tableModel.getSpaceByName(Jy::PureString("flipper_left")));
   EXPECT_NE(flipper.shape, nullptr);
@@ -274,9 +276,11 @@ TEST_F(TableHostTest, InitializeFindsDigitsTrophiesCameraAndDetailNodes) {
   Jy::EffectMaterial& playfield = surfaceMaterial(*meshOf(table, "playfield"), 0);
   EXPECT_FLOAT_EQ(floatParameter(playfield, "bottomRight", 0), 0.52f);
   EXPECT_FLOAT_EQ(floatParameter(playfield, "bottomRight", 2), 1.04f);
-  ASSERT_NE(table.displayMaterials[0], nullptr);
-  EXPECT_TRUE(table.displayMaterials[0]->name == Jy::PureString("pf_dotmatrix_01"));
+  // The demo table's display is the large one (three texels a dot).
+  EXPECT_EQ(table.displayMaterials[0], nullptr);
   EXPECT_EQ(table.displayMaterials[1], nullptr);
+  ASSERT_NE(table.displayMaterials[2], nullptr);
+  EXPECT_TRUE(table.displayMaterials[2]->name == Jy::PureString("pf_dotmatrix_03"));
 }
 
 TEST_F(TableHostTest, BallsBorrowModelCopiesAndBindTheirNodes) {

@@ -78,6 +78,15 @@ class TableRenderTest : public ::testing::Test {
 
   Table& table() { return *rig.table; }
 
+  // A camera node placed at (0.26, height, z) looking straight down (or up).
+  void lookDown(const char* name, float height, float z, bool up = false) {
+    Jy::Fp::Space& camera = rig.node(name);
+    const float s = up ? -1.0f : 1.0f;
+    const float frame[16] = {1, 0, 0, 0, 0, 0, -s, 0, 0, s, 0, 0, 0.26f, height, z, 1};
+    std::copy(frame, frame + 16, camera.localMatrixPointer->m);
+    camera.setDirty(Jy::Fp::Space::dirtyTransform);
+  }
+
   void frame() {
     table().preProcess(1.0f / 60.0f);
     table().prerender();
@@ -91,6 +100,10 @@ class TableRenderTest : public ::testing::Test {
 };
 
 TEST_F(TableRenderTest, ThePictureInPictureBufferIsDrawnOnlyWhenItIsWanted) {
+  // Both cameras look straight up, where the table's room has no ceiling:
+  // the main view shows its clear, the picture-in-picture its black.
+  lookDown("camera", 1.0f, 0.5f, true);
+  lookDown("camera_su", 1.0f, 0.5f, true);
   ASSERT_TRUE(table().setFixedCameraMode(Jy::PureString("camera"), true));
   ASSERT_NE(table().pipFrameBuffer, nullptr);
   const auto fillPip = [&] {
@@ -140,74 +153,47 @@ TEST_F(TableRenderTest, TheDemoTableIsDrawnCulledInTheMainViewAndThePictureInPic
   // Both cameras look straight down on the playfield (0.52 x 1.04 m), the
   // main one from 1.2 m above its middle, the other from 0.9 m above its
   // top half.
-  const auto lookDown = [&](const char* name, float height, float z) {
-    Jy::Fp::Space& camera = rig.node(name);
-    const float frame[16] = {1, 0, 0, 0, 0, 0, -1, 0, 0, 1, 0, 0, 0.26f, height, z, 1};
-    std::copy(frame, frame + 16, camera.localMatrixPointer->m);
-    camera.setDirty(Jy::Fp::Space::dirtyTransform);
-  };
   lookDown("camera", 1.2f, 0.52f);
   lookDown("camera_su", 0.9f, 0.3f);
-  // A white texture on the playfield, so that it stands out from the
-  // picture-in-picture buffer's black.
-  Jy::SharedPointer<Jy::PlaneTexture> white(new Jy::PlaneTexture());
-  std::uint8_t* texels = white->createPixels(1, 1, Jy::PixelFormat::R8G8B8A8, 1);
-  ASSERT_NE(texels, nullptr);
-  std::fill(texels, texels + 4, std::uint8_t{255});
-  Jy::bitmapRepository.add(*white, true);
-  white->upload(*displayManager.mGraphicsContext, false);
-  auto& playfield =
-      static_cast<Jy::EffectMaterial&>(*rig.node("playfield").renderable->surface(0).material());
-  playfield.setParameterValue(playfield.getParameterIndexByName(Jy::PureString("diffuseTexture")),
-                              white.get());
-
   ASSERT_TRUE(table().setFixedCameraMode(Jy::PureString("camera"), true));
   ASSERT_TRUE(table().setPipCamera(Jy::PureString("camera_su")));
   userProfile.setTableHudLayout(1 << 12);
   ASSERT_TRUE(table().wouldRenderPip());
   ASSERT_TRUE(table().mainScene.frustumCulling);
-  frame();
 
-  const Rgba white8{255, 255, 255, 255};
-  const Rgba black{0, 0, 0, 255};
-  struct Sample {
-    bool pip;
-    int x;
-    int y;
-    bool onTable;
+  const auto pictures = [&] {
+    frame();
+    std::vector<std::uint8_t> main(static_cast<std::size_t>(screenSize) * screenSize * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, surface_->framebuffer());
+    glReadPixels(0, 0, screenSize, screenSize, GL_RGBA, GL_UNSIGNED_BYTE, main.data());
+    std::vector<std::uint8_t> pip(static_cast<std::size_t>(Table::pipBufferWidth) * Table::pipBufferHeight *
+                                  4);
+    glBindFramebuffer(GL_FRAMEBUFFER, table().pipFrameBuffer->frameBuffer());
+    glReadPixels(0, 0, Table::pipBufferWidth, Table::pipBufferHeight, GL_RGBA, GL_UNSIGNED_BYTE, pip.data());
+    return std::pair{main, pip};
   };
-  const int pipW = Table::pipBufferWidth;
-  const int pipH = Table::pipBufferHeight;
-  // Main view: the playfield fills the middle, top to bottom; beside it is
-  // the clear. The picture-in-picture sees its top half, closer, on black.
-  const Sample samples[] = {
-      {false, screenSize / 2, screenSize / 2, true},
-      {false, screenSize / 2, 2, true},
-      {false, screenSize / 2, screenSize - 3, true},
-      {false, 1, screenSize / 2, false},
-      {false, screenSize - 2, screenSize / 2, false},
-      {true, pipW / 2, pipH / 2, true},
-      {true, pipW / 2, 2, true},
-      {true, 1, pipH / 2, false},
-      {true, pipW - 2, pipH / 2, false},
+  const auto culled = pictures();
+  const std::int32_t culledSurfaces = table().mainScene.renderNodes.count;
+  table().mainScene.frustumCulling = false;
+  const auto all = pictures();
+  const std::int32_t allSurfaces = table().mainScene.renderNodes.count;
+  table().mainScene.frustumCulling = true;
+
+  // Culling leaves out what the view cannot see, and nothing it can.
+  EXPECT_LT(culledSurfaces, allSurfaces);
+  EXPECT_TRUE(culled.first == all.first);
+  EXPECT_TRUE(culled.second == all.second);
+  // Each view is drawn whole (no pixel keeps the clear's red), and the
+  // picture-in-picture through its own camera.
+  for (std::size_t p = 0; p < culled.first.size(); p += 4)
+    ASSERT_FALSE(culled.first[p] == 255 && culled.first[p + 1] == 0 && culled.first[p + 2] == 0) << p / 4;
+  const auto centre = [](const std::vector<std::uint8_t>& rgba, int width, int height) {
+    const std::size_t at = (static_cast<std::size_t>(height / 2) * width + width / 2) * 4;
+    return Rgba{rgba[at], rgba[at + 1], rgba[at + 2], rgba[at + 3]};
   };
-  for (const Sample& s : samples) {
-    glBindFramebuffer(GL_FRAMEBUFFER,
-                      s.pip ? table().pipFrameBuffer->frameBuffer() : surface_->framebuffer());
-    const Rgba pixel = pixelAt(s.x, s.y);
-    const char* where = s.pip ? "pip " : "main ";
-    if (s.onTable) {
-      EXPECT_EQ(pixel, white8) << where << s.x << "," << s.y;
-    } else if (s.pip) {
-      EXPECT_EQ(pixel, black) << where << s.x << "," << s.y;
-    } else {
-      EXPECT_NE(pixel, white8) << where << s.x << "," << s.y;
-    }
-  }
+  EXPECT_NE(centre(culled.first, screenSize, screenSize),
+            centre(culled.second, Table::pipBufferWidth, Table::pipBufferHeight));
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-  playfield.setParameterValue(playfield.getParameterIndexByName(Jy::PureString("diffuseTexture")), nullptr);
-  white->removeFrom(*displayManager.mGraphicsContext);
-  Jy::bitmapRepository.remove(*white);
 }
 
 TEST_F(TableRenderTest, TheCameraTakesTheSmoothedPlacementAndTheViewportsAspect) {
@@ -324,9 +310,12 @@ TEST_F(TableRenderTest, ADisplayMaterialShowsItsDisplayUnlessItIsNoneOrLacksTheS
   auto& window = static_cast<Jy::EffectMaterial&>(*rig.node("window_00").renderable->surface(0).material());
   for (const signed char number : {0, 4, -1}) table().setDotMatrixMaterial(number, &window);
   table().setDotMatrixMaterial(2, nullptr);
-  // The table's own display material has no sampler.
-  table().setDotMatrixMaterial(2, table().displayMaterials[0]);
-  for (int i = 1; i < Table::displayCount; ++i) EXPECT_EQ(table().displayMaterials[i], nullptr) << i;
+  // The playfield's material has no sampler.
+  auto& playfield =
+      static_cast<Jy::EffectMaterial&>(*rig.node("playfield").renderable->surface(0).material());
+  table().setDotMatrixMaterial(2, &playfield);
+  EXPECT_EQ(table().displayMaterials[0], nullptr);
+  EXPECT_EQ(table().displayMaterials[1], nullptr);
   table().setDotMatrixMaterial(2, &window);
   EXPECT_EQ(table().displayMaterials[1], &window);
   const std::int32_t sampler = window.getParameterIndexByName(Jy::PureString("textureSampler"));

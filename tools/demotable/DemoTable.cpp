@@ -238,7 +238,8 @@ void addBallPlaces(Node& root, Meshes& meshes) {
   addSensor(root, meshes, {0.485f, 0, 0.6f}, {0.52f, 0.03f, 0.62f}, "lane");
   add(root, Node{}, "default_shadow").local = at(0.0f, 0.001f, 0.0f);
   add(root, Node{}, "pendulum_centre").local = at(0.3f, 0.0135f, 0.5f);
-  Node& belt = addBox(root, meshes, {-0.05f, 0, -0.05f}, {0.05f, 0.004f, 0.05f}, floorMaterial, matBelt, "belt");
+  Node& belt =
+      addBox(root, meshes, {-0.05f, 0, -0.05f}, {0.05f, 0.004f, 0.05f}, floorMaterial, matBelt, "belt");
   belt.local = at(0.07f, 0.0f, 0.6f);
   belt.local[0] = 0.0f;  // X = (0, 0, 1), Z = (-1, 0, 0)
   belt.local[2] = 1.0f;
@@ -258,12 +259,14 @@ std::vector<std::uint8_t> bumperPost() {
 Node& addBumper(Node& root, Meshes& meshes, const char* name, const char* cap, std::uint32_t capMaterial) {
   const float r = bumperHalfWidth;
   JyTool::MeshGeometry base = uprightCylinder(0.0f, 0.0f, r * 1.5f, 0.0f, 0.003f, 24);
-  Node& bumper = add(root,
-                     Node::mesh(meshes.add({{base, matSteel},
-                                            {boxBetween({-r, 0.003f, -r}, {r, bumperCapBottom, r}), matBumperBody}})),
-                     name);
+  Node& bumper =
+      add(root,
+          Node::mesh(meshes.add(
+              {{base, matSteel}, {boxBetween({-r, 0.003f, -r}, {r, bumperCapBottom, r}), matBumperBody}})),
+          name);
   bumper.appBlock = bumperPost();
-  JyTool::MeshGeometry top = uprightCylinder(0.0f, 0.0f, r * 1.3f, bumperCapBottom, bumperCapBottom + 0.008f, 24);
+  JyTool::MeshGeometry top =
+      uprightCylinder(0.0f, 0.0f, r * 1.3f, bumperCapBottom, bumperCapBottom + 0.008f, 24);
   append(top, uprightCylinder(0.0f, 0.0f, r * 0.7f, bumperCapBottom + 0.008f, bumperCapBottom + 0.011f, 24));
   add(bumper, Node::mesh(meshes.add(top, capMaterial)), cap);
   return bumper;
@@ -304,7 +307,8 @@ void addMechanisms(Node& root, Meshes& meshes) {
       "sling_left_band");
   // The slingshots' plastics over the bands and the inlanes behind them.
   {
-    JyTool::MeshGeometry plastics = plasticPlate({{0.128f, 0.695f}, {0.128f, 0.805f}, {0.045f, 0.79f}}, 0.03f, 0.034f);
+    JyTool::MeshGeometry plastics =
+        plasticPlate({{0.128f, 0.695f}, {0.128f, 0.805f}, {0.045f, 0.79f}}, 0.03f, 0.034f);
     append(plastics, plasticPlate({{0.392f, 0.695f}, {0.475f, 0.79f}, {0.392f, 0.805f}}, 0.03f, 0.034f));
     add(root, Node::mesh(meshes.add(plastics, matSlingBody)), "sling_plastics");
   }
@@ -324,10 +328,10 @@ void addMechanisms(Node& root, Meshes& meshes) {
 // collider node whose box the balls hit) and an animated toy.
 void addTargetsAndToys(Node& root, Meshes& meshes) {
   const float w = (dropTargetRight - dropTargetLeft) / 2.0f;
-  add(root, Node::mesh(meshes.add(boxBetween({-w, 0, -0.005f}, {w, 0.028f, 0}), matTarget)), "droptarget").local =
-      at((dropTargetLeft + dropTargetRight) / 2.0f, 0.0f, dropTargetFace);
-  addUnseen(root, meshes, {dropTargetLeft, 0, dropTargetFace - 0.005f}, {dropTargetRight, 0.03f, dropTargetFace},
-            wallMaterial, "droptarget_collider");
+  add(root, Node::mesh(meshes.add(boxBetween({-w, 0, -0.005f}, {w, 0.028f, 0}), matTarget)), "droptarget")
+      .local = at((dropTargetLeft + dropTargetRight) / 2.0f, 0.0f, dropTargetFace);
+  addUnseen(root, meshes, {dropTargetLeft, 0, dropTargetFace - 0.005f},
+            {dropTargetRight, 0.03f, dropTargetFace}, wallMaterial, "droptarget_collider");
   add(root, Node{}, "toy").local = at(0.4f, 0.05f, 0.15f);
 }
 
@@ -377,7 +381,8 @@ void addBallHelperPlaces(Node& root) {
 // A perspective camera at `origin` looking up the table (-z) and down onto
 // it by `pitch` radians.
 void addViewCamera(Node& root, const DemoCamera& camera) {
-  Node& node = add(root, Node::of(JyTool::typePerspectiveCamera, {camera.fov, 0.75f, 0.05f, 20.0f}), camera.node);
+  Node& node =
+      add(root, Node::of(JyTool::typePerspectiveCamera, {camera.fov, 0.75f, 0.05f, 20.0f}), camera.node);
   const float s = std::sin(camera.pitch);
   const float c = std::cos(camera.pitch);
   node.local = frame({1, 0, 0}, {0, c, -s}, {0, s, c}, {camera.x, camera.y, camera.z});
@@ -398,16 +403,16 @@ void addGameCameras(Node& root) {
 // A variable target on the right, its X axis (the push) towards the right
 // wall: a ball rolling right along z = 0.3 pushes its face at local x = 0.
 void addVariTarget(Node& root, Meshes& meshes) {
-  addBox(root, meshes, {0, 0, -0.01f}, {0.01f, 0.03f, 0.01f}, wallMaterial, matVariTarget, "varitarget").local =
-      at(0.44f, 0.0f, 0.3f);
+  addBox(root, meshes, {0, 0, -0.01f}, {0.01f, 0.03f, 0.01f}, wallMaterial, matVariTarget, "varitarget")
+      .local = at(0.44f, 0.0f, 0.3f);
 }
 
 // A diverter flap hanging from its hinge (the node's X axis, across the
 // table 3.5 cm up) at z = 0.35 between x 0.04 and 0.1: a ball rolling down
 // the table turns it negatively (side 0), one rolling up positively (side 1).
 void addDiverter(Node& root, Meshes& meshes) {
-  addBox(root, meshes, {0, -0.033f, -0.002f}, {0.06f, 0, 0.002f}, wallMaterial, matDiverter, "diverter").local =
-      at(0.04f, 0.035f, 0.35f);
+  addBox(root, meshes, {0, -0.033f, -0.002f}, {0.06f, 0, 0.002f}, wallMaterial, matDiverter, "diverter")
+      .local = at(0.04f, 0.035f, 0.35f);
 }
 
 // A point magnet's centre, at ball height left of the bumper.
@@ -482,8 +487,22 @@ JyTool::MeshGeometry apronPlate() { return boxBetween({0.0f, 0.0f, 1.04f}, {0.52
 constexpr float kDisplayWidth = 0.26f;
 constexpr float kDisplayHeight = kDisplayWidth * 102.0f / 390.0f;
 
-// The dark room the table stands in.
-JyTool::MeshGeometry room() { return boxBetween({-3.5f, -1.2f, -3.5f}, {4.0f, 3.0f, 4.5f}); }
+// The dark room the table stands in: a floor and four walls. It has no
+// ceiling: the table's cameras look down, and straight up is the clear.
+JyTool::MeshGeometry room() {
+  const JyTool::MeshGeometry box = boxBetween({-3.5f, -1.2f, -3.5f}, {4.0f, 3.0f, 4.5f});
+  constexpr std::size_t kCeiling = 2;  // the box's faces: +x, -x, +y, -y, +z, -z
+  JyTool::MeshGeometry walls;
+  for (std::size_t face = 0; face < 6; ++face) {
+    if (face == kCeiling) continue;
+    JyTool::MeshGeometry one;
+    one.vertices.assign(box.vertices.begin() + 4 * face, box.vertices.begin() + 4 * face + 4);
+    for (std::size_t i = 6 * face; i < 6 * face + 6; ++i)
+      one.indices.push_back(static_cast<std::uint16_t>(box.indices[i] - 4 * face));
+    append(walls, one);
+  }
+  return walls;
+}
 
 std::uint32_t countNodes(const Node& node) {
   std::uint32_t n = 1;
@@ -528,7 +547,8 @@ JyTool::ModelFile tableModel(const TableOptions& options) {
       for (Vec3* corner : {&t.p0, &t.p1, &t.p2}) corner->x += o.width / 2.0f;
       walls.push_back(t);
     }
-    Node& node = add(root, Node::mesh(meshes.add({{cabinetWood(), matCabinet}, {cabinetRails(), matRail}})), "walls");
+    Node& node =
+        add(root, Node::mesh(meshes.add({{cabinetWood(), matCabinet}, {cabinetRails(), matRail}})), "walls");
     node.appBlock = meshBlock(walls);
   }
   // The apron leaves the drain open between the flippers.
@@ -549,8 +569,9 @@ JyTool::ModelFile tableModel(const TableOptions& options) {
   const float s = std::sin(flipperRestTilt);
   for (const bool right : {false, true}) {
     const FlipperShape bat = flipperShape(0.0105f, 0.0055f, flipperLength, 0.022f, right);
-    Node& node = add(root, Node::mesh(meshes.add({{bat.caps, matFlipperTop}, {bat.rubber, matFlipperRubber}})),
-                     right ? "flipper_right" : "flipper_left");
+    Node& node =
+        add(root, Node::mesh(meshes.add({{bat.caps, matFlipperTop}, {bat.rubber, matFlipperRubber}})),
+            right ? "flipper_right" : "flipper_left");
     if (right) {
       node.appBlock = boxBlock({0, -0.01f, -0.03f}, {flipperLength, 0.01f, 0}, wallMaterial);
       node.local = frame({-c, 0, s}, {-s, 0, -c}, {0, -1, 0}, {0.35f, 0.0f, 0.9f});
@@ -566,7 +587,8 @@ JyTool::ModelFile tableModel(const TableOptions& options) {
   // The spinner's flap hangs 3 cm from its hinge (the node's X axis, across
   // the table 4 cm up): a ball rolling under the hinge swings it round. Its
   // wire frame stands beside it.
-  addBox(root, meshes, {-0.025f, -0.03f, -0.001f}, {0.025f, 0.0f, 0.001f}, wallMaterial, matSpinner, "spinner")
+  addBox(root, meshes, {-0.025f, -0.03f, -0.001f}, {0.025f, 0.0f, 0.001f}, wallMaterial, matSpinner,
+         "spinner")
       .local = at(0.225f, 0.04f, 0.401f);
   {
     JyTool::MeshGeometry wire = uprightCylinder(0.193f, 0.401f, 0.0025f, 0.0f, 0.043f, 8);
@@ -627,12 +649,17 @@ JyTool::ModelFile tableModel(const TableOptions& options) {
     const float tilt = 0.95f;
     const Vec3 z = {0.0f, std::sin(tilt), std::cos(tilt)};
     const Vec3 y = {0.0f, z.z, -z.y};
-    Node& display = add(root, Node::mesh(meshes.add(panel(kDisplayWidth, kDisplayHeight, 390.0f / 512.0f, 102.0f / 128.0f), matDisplay)),
-                        "dotmatrix");
-    display.local = frame({1, 0, 0}, y, z, {0.26f, 0.03f + 0.5f * kDisplayHeight * y.y + 0.004f, displayDepth});
-    add(display, Node::mesh(meshes.add(boxBetween({-kDisplayWidth / 2 - 0.008f, -kDisplayHeight / 2 - 0.008f, -0.012f},
-                                                  {kDisplayWidth / 2 + 0.008f, kDisplayHeight / 2 + 0.008f, -0.001f}),
-                                       matBezel)),
+    Node& display =
+        add(root,
+            Node::mesh(meshes.add(panel(kDisplayWidth, kDisplayHeight, 390.0f / 512.0f, 102.0f / 128.0f),
+                                  matDisplay)),
+            "dotmatrix");
+    display.local =
+        frame({1, 0, 0}, y, z, {0.26f, 0.03f + 0.5f * kDisplayHeight * y.y + 0.004f, displayDepth});
+    add(display,
+        Node::mesh(meshes.add(boxBetween({-kDisplayWidth / 2 - 0.008f, -kDisplayHeight / 2 - 0.008f, -0.012f},
+                                         {kDisplayWidth / 2 + 0.008f, kDisplayHeight / 2 + 0.008f, -0.001f}),
+                              matBezel)),
         "dotmatrix_bezel");
   }
   add(root, Node{}, "tilt");
@@ -670,15 +697,15 @@ JyTool::ModelFile tableModel(const TableOptions& options) {
   light.local = lightFrame();
   const std::uint32_t lightAt = countNodes(root) - 1;
 
-  const auto lit = [lightAt](const char* name, std::array<float, 4> colour, std::array<float, 3> specular = {},
-                             float shininess = 16.0f) {
+  const auto lit = [lightAt](const char* name, std::array<float, 4> colour,
+                             std::array<float, 3> specular = {}, float shininess = 16.0f) {
     return litMaterial(name, {colour, specular, shininess}, lightAt);
   };
   m.materials.resize(tableMaterialCount);
-  m.materials[matPlayfield] = litMaterial("playfield", {{1, 1, 1, 1}, {0.18f, 0.18f, 0.2f}, 30.0f}, lightAt,
-                                          playfieldTextureFile,
-                                          {JyTool::EffectParameter::floats("topLeft", {0, 0, 0}),
-                                           JyTool::EffectParameter::floats("bottomRight", {0, 0, 0})});
+  m.materials[matPlayfield] =
+      litMaterial("playfield", {{1, 1, 1, 1}, {0.18f, 0.18f, 0.2f}, 30.0f}, lightAt, playfieldTextureFile,
+                  {JyTool::EffectParameter::floats("topLeft", {0, 0, 0}),
+                   JyTool::EffectParameter::floats("bottomRight", {0, 0, 0})});
   m.materials[matLampInsert] = lampMaterial("lamp_insert", {1.0f, 0.9f, 0.6f});
   m.materials[matLampGlow] = lampMaterial("lamp_glow", {1.0f, 0.9f, 0.6f}, "additiveAmount");
   m.materials[matCabinet] = lit("cabinet", {0.42f, 0.16f, 0.08f, 1}, {0.1f, 0.08f, 0.06f}, 12.0f);
@@ -696,7 +723,8 @@ JyTool::ModelFile tableModel(const TableOptions& options) {
   m.materials[matFlipperRubber] = lit("flipper_rubber", {0.75f, 0.06f, 0.06f, 1});
   m.materials[matBumperBody] = lit("bumper_body", {0.85f, 0.7f, 0.25f, 1}, {0.2f, 0.2f, 0.15f}, 20.0f);
   m.materials[matBumperCapBlue] = lit("bumper_cap_blue", {0.1f, 0.7f, 1.0f, 1}, {0.35f, 0.35f, 0.4f}, 30.0f);
-  m.materials[matBumperCapPink] = lit("bumper_cap_pink", {1.0f, 0.25f, 0.75f, 1}, {0.35f, 0.3f, 0.35f}, 30.0f);
+  m.materials[matBumperCapPink] =
+      lit("bumper_cap_pink", {1.0f, 0.25f, 0.75f, 1}, {0.35f, 0.3f, 0.35f}, 30.0f);
   m.materials[matSlingBody] = lit("sling", {0.85f, 0.18f, 0.12f, 1}, {0.25f, 0.2f, 0.2f}, 24.0f);
   m.materials[matRubber] = lit("rubber", {0.1f, 0.09f, 0.1f, 1}, {0.1f, 0.1f, 0.1f}, 10.0f);
   m.materials[matGuide] = lit("guide", {0.78f, 0.58f, 0.18f, 1}, {0.3f, 0.25f, 0.15f}, 30.0f);
@@ -722,6 +750,10 @@ JyTool::ModelFile tableModel(const TableOptions& options) {
 JyTool::ModelFile ballModel(std::int32_t emitters) {
   JyTool::ModelFile m;
   m.root.name = "ball_root";
+  // The ball takes the table's light by this node's name; its own stands
+  // in until the table's is bound.
+  add(m.root, Node::of(JyTool::typeDirectionalLight, lightValues()), lightNodeName).local = lightFrame();
+  const std::uint32_t lightAt = 1;
   Node& ball = add(m.root, Node::sphere(ballRadius), "ball");
   add(ball, Node::mesh(0), "ball_mesh");
   Node& shadow = add(m.root, Node{}, "shadow");
@@ -732,9 +764,6 @@ JyTool::ModelFile ballModel(std::int32_t emitters) {
     emitter.name = "spark" + std::to_string(i);
     add(m.root, Node::particleEmitter(emitter), "trail");
   }
-  // The ball takes the table's light by this node's name.
-  add(m.root, Node::of(JyTool::typeDirectionalLight, lightValues()), lightNodeName).local = lightFrame();
-  const std::uint32_t lightAt = countNodes(m.root) - 1;
 
   m.materials.push_back(chromeMaterial("ball", lightAt,
                                        {JyTool::EffectParameter::floats("topLeft", {0, 0, 0}),
@@ -1491,9 +1520,11 @@ std::vector<ContentFile> kickerClipFiles() {
     int axis;
     float push;
   };
-  for (const Kick& k : {Kick{"sling_left", "sling_left_band", 0, 0.004f}, Kick{"sling_right", "sling_right_band", 0, -0.004f},
-                        Kick{"bumper", "bumper_cap", 1, -0.007f}, Kick{"bumper_2", "bumper_2_cap", 1, -0.007f}})
-    files.push_back({std::string("gfx/") + k.file + ".jya", JyaWriter::write(kickerAnimation(k.node, k.axis, k.push))});
+  for (const Kick& k :
+       {Kick{"sling_left", "sling_left_band", 0, 0.004f}, Kick{"sling_right", "sling_right_band", 0, -0.004f},
+        Kick{"bumper", "bumper_cap", 1, -0.007f}, Kick{"bumper_2", "bumper_2_cap", 1, -0.007f}})
+    files.push_back(
+        {std::string("gfx/") + k.file + ".jya", JyaWriter::write(kickerAnimation(k.node, k.axis, k.push))});
   return files;
 }
 

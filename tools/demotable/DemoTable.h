@@ -94,9 +94,12 @@ struct DemoCamera {
   float pitch;
 };
 inline constexpr DemoCamera demoCameras[] = {
-    {"camera_low", 0.85f, 0.26f, 0.77f, 1.291f, 0.95f},        {"camera_high", 0.85f, 0.26f, 0.842f, 1.162f, 1.05f},
-    {"camera_close_low", 0.8f, 0.26f, 0.849f, 1.157f, 1.05f},  {"camera_close_high", 0.8f, 0.26f, 0.892f, 1.007f, 1.15f},
-    {"camera_multi", 0.85f, 0.26f, 1.006f, 0.914f, 1.2f},      {"camera_lane", 0.85f, 0.3f, 0.867f, 1.301f, 1.0f},
+    {"camera_low", 0.85f, 0.26f, 0.77f, 1.291f, 0.95f},
+    {"camera_high", 0.85f, 0.26f, 0.842f, 1.162f, 1.05f},
+    {"camera_close_low", 0.8f, 0.26f, 0.849f, 1.157f, 1.05f},
+    {"camera_close_high", 0.8f, 0.26f, 0.892f, 1.007f, 1.15f},
+    {"camera_multi", 0.85f, 0.26f, 1.006f, 0.914f, 1.2f},
+    {"camera_lane", 0.85f, 0.3f, 0.867f, 1.301f, 1.0f},
 };
 
 struct TableOptions {
@@ -141,7 +144,10 @@ struct TableOptions {
 // Last, the game's lamps (demoLamps).
 JyTool::ModelFile tableModel(const TableOptions& options = {});
 
-// ball.jym: "ball", "shadow", "center" and `emitters` particle emitters.
+// ball.jym: the light "table_light" (its materials take the table's light
+// of that name), "ball" (a sphere node holding the chrome "ball_mesh"),
+// "shadow" (holding "shadow_disc"), "center" and `emitters` particle
+// emitters, in that order below the root.
 JyTool::ModelFile ballModel(std::int32_t emitters = 1);
 
 // score.jym: the digit nodes Text00 to Text12, digit n a flat static quad

@@ -14,7 +14,8 @@ constexpr float kLength = 1.04f;
 
 // A lamp's colour dimmed to its unlit insert.
 Colour insertColour(const DemoLamp& lamp, float share) {
-  return {lamp.colour[0] / 255.0f * share, lamp.colour[1] / 255.0f * share, lamp.colour[2] / 255.0f * share, 1.0f};
+  return {lamp.colour[0] / 255.0f * share, lamp.colour[1] / 255.0f * share, lamp.colour[2] / 255.0f * share,
+          1.0f};
 }
 
 // The shape under each lamp: discs up the middle, triangles pointing at the
@@ -34,7 +35,8 @@ void paintInserts(Canvas& c) {
       const float side = lamp.x < kWidth / 2.0f ? -1.0f : 1.0f;
       const float w = r + 0.004f;
       c.polygon({{at.x + side * w, at.y}, {at.x - side * w, at.y - w}, {at.x - side * w, at.y + w}}, rim);
-      c.polygon({{at.x + side * r, at.y}, {at.x - side * r * 0.8f, at.y - r * 0.8f},
+      c.polygon({{at.x + side * r, at.y},
+                 {at.x - side * r * 0.8f, at.y - r * 0.8f},
                  {at.x - side * r * 0.8f, at.y + r * 0.8f}},
                 insertColour(lamp, 0.35f));
     } else {
@@ -67,8 +69,10 @@ JyTool::NetpbmImage playfieldArt() {
   c.verticalGradient(rgb(16, 24, 78), rgb(58, 16, 72));
   c.glow({0.26f, 0.42f}, 0.34f, rgb(40, 70, 170, 0.6f));
   // A faint grid, so the eye reads the slope.
-  for (float x = 0.04f; x < kWidth; x += 0.04f) c.line({x, 0.0f}, {x, kLength}, 0.0012f, rgb(120, 150, 255, 0.12f));
-  for (float z = 0.04f; z < kLength; z += 0.04f) c.line({0.0f, z}, {kWidth, z}, 0.0012f, rgb(120, 150, 255, 0.12f));
+  for (float x = 0.04f; x < kWidth; x += 0.04f)
+    c.line({x, 0.0f}, {x, kLength}, 0.0012f, rgb(120, 150, 255, 0.12f));
+  for (float z = 0.04f; z < kLength; z += 0.04f)
+    c.line({0.0f, z}, {kWidth, z}, 0.0012f, rgb(120, 150, 255, 0.12f));
 
   // The name across the top.
   c.text({0.1455f, 0.155f}, 0.01f, "DEMO", rgb(255, 210, 60));
@@ -81,11 +85,13 @@ JyTool::NetpbmImage playfieldArt() {
   // Arrows up the middle towards the bumper, and up through the spinner.
   for (int i = 0; i < 3; ++i) {
     const float z = 0.50f + 0.028f * static_cast<float>(i);
-    c.chevron({0.26f, z}, {0.0f, -1.0f}, 0.05f, 0.007f, rgb(255, 230, 80, 0.85f - 0.2f * static_cast<float>(i)));
+    c.chevron({0.26f, z}, {0.0f, -1.0f}, 0.05f, 0.007f,
+              rgb(255, 230, 80, 0.85f - 0.2f * static_cast<float>(i)));
   }
   for (int i = 0; i < 2; ++i) {
     const float z = 0.435f + 0.025f * static_cast<float>(i);
-    c.chevron({0.225f, z}, {0.0f, -1.0f}, 0.03f, 0.005f, rgb(120, 255, 180, 0.9f - 0.3f * static_cast<float>(i)));
+    c.chevron({0.225f, z}, {0.0f, -1.0f}, 0.03f, 0.005f,
+              rgb(120, 255, 180, 0.9f - 0.3f * static_cast<float>(i)));
   }
 
   // The inlanes: a lane stripe above each guide wall down to its flipper.

@@ -244,15 +244,14 @@ technique Lamp { pass P0 { VertexShader = compile glsl vsLamp(); PixelShader = c
     std::string s = text;
     char core[16];
     std::snprintf(core, sizeof core, "%.3f", static_cast<double>(demoLampSize / lampGlowSize));
-    for (std::size_t at = s.find("CORE"); at != std::string::npos; at = s.find("CORE")) s.replace(at, 4, core);
+    for (std::size_t at = s.find("CORE"); at != std::string::npos; at = s.find("CORE"))
+      s.replace(at, 4, core);
     return s;
   }();
   return source;
 }
 
-std::vector<float> lightValues() {
-  return {0, 0, 0, 0, 1.0f, 0.96f, 0.88f, 1, 1.0f, 0.96f, 0.88f, 1, 0.95f};
-}
+std::vector<float> lightValues() { return {0, 0, 0, 0, 1.0f, 0.96f, 0.88f, 1, 1.0f, 0.96f, 0.88f, 1, 0.95f}; }
 
 JyTool::Matrix lightFrame() {
   // From above, behind the player's right shoulder, down the table's slope.
@@ -269,10 +268,11 @@ JyTool::TypedRecord litMaterial(const std::string& name, const Surface& surface,
       recordOf(name, "Lit", lookFirstSource + (textured ? effectLitTextured : effectLit));
   const auto& c = surface.colour;
   const auto& s = surface.specular;
-  record.parameters = {JyTool::EffectParameter::floats("diffuseColor", {c[0], c[1], c[2], c[3]}),
-                       JyTool::EffectParameter::floats("specularColor", {s[0], s[1], s[2], surface.shininess}),
-                       JyTool::EffectParameter::node("lightColor", 10, lightPosition),
-                       JyTool::EffectParameter::node("lightDir", 9, lightPosition)};
+  record.parameters = {
+      JyTool::EffectParameter::floats("diffuseColor", {c[0], c[1], c[2], c[3]}),
+      JyTool::EffectParameter::floats("specularColor", {s[0], s[1], s[2], surface.shininess}),
+      JyTool::EffectParameter::node("lightColor", 10, lightPosition),
+      JyTool::EffectParameter::node("lightDir", 9, lightPosition)};
   if (textured) record.parameters.push_back(JyTool::EffectParameter::textureFile("diffuseTexture", texture));
   for (JyTool::EffectParameter& p : extra) record.parameters.push_back(std::move(p));
   return JyTool::writeEffectMaterial(record);
@@ -308,11 +308,13 @@ JyTool::TypedRecord gadgetMaterial(const std::string& name) {
   return JyTool::writeEffectMaterial(record);
 }
 
-JyTool::TypedRecord lampMaterial(const std::string& name, const std::array<float, 3>& colour, const char* amount) {
+JyTool::TypedRecord lampMaterial(const std::string& name, const std::array<float, 3>& colour,
+                                 const char* amount) {
   JyTool::EffectMaterialRecord record = recordOf(name, "Lamp", 2);
   record.renderPriority = 1;
-  record.parameters = {JyTool::EffectParameter::floats("diffuseColor", {colour[0], colour[1], colour[2], 1.0f}),
-                       JyTool::EffectParameter::floats(amount, {0})};
+  record.parameters = {
+      JyTool::EffectParameter::floats("diffuseColor", {colour[0], colour[1], colour[2], 1.0f}),
+      JyTool::EffectParameter::floats(amount, {0})};
   return JyTool::writeEffectMaterial(record);
 }
 
@@ -323,7 +325,8 @@ JyTool::MeshGeometry geometryOfTriangles(const std::vector<PhysTool::Triangle>& 
   for (const PhysTool::Triangle& t : triangles) {
     const PhysTool::Vec3 a = {t.p1.x - t.p0.x, t.p1.y - t.p0.y, t.p1.z - t.p0.z};
     const PhysTool::Vec3 b = {t.p2.x - t.p0.x, t.p2.y - t.p0.y, t.p2.z - t.p0.z};
-    const PhysTool::Vec3 n = normalised({a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x});
+    const PhysTool::Vec3 n =
+        normalised({a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x});
     const auto first = static_cast<std::uint16_t>(g.vertices.size());
     for (const PhysTool::Vec3* p : {&t.p0, &t.p1, &t.p2})
       g.vertices.push_back(vertex(*p, n, (p->x + p->y) / uvSpan, (p->z + p->y) / uvSpan));
@@ -333,7 +336,8 @@ JyTool::MeshGeometry geometryOfTriangles(const std::vector<PhysTool::Triangle>& 
 }
 
 JyTool::MeshGeometry boxBetween(const PhysTool::Vec3& lo, const PhysTool::Vec3& hi) {
-  JyTool::MeshGeometry g = JyTool::boxGeometry((hi.x - lo.x) / 2.0f, (hi.y - lo.y) / 2.0f, (hi.z - lo.z) / 2.0f);
+  JyTool::MeshGeometry g =
+      JyTool::boxGeometry((hi.x - lo.x) / 2.0f, (hi.y - lo.y) / 2.0f, (hi.z - lo.z) / 2.0f);
   for (JyTool::MeshVertex& v : g.vertices) {
     v.position[0] += (hi.x + lo.x) / 2.0f;
     v.position[1] += (hi.y + lo.y) / 2.0f;
@@ -378,8 +382,8 @@ JyTool::MeshGeometry discFacingUp(float radius, float y, int segments) {
   g.vertices.push_back(vertex({0.0f, y, 0.0f}, up, 0.5f, 0.5f));
   for (int i = 0; i < segments; ++i) {
     const float a = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(segments);
-    g.vertices.push_back(
-        vertex({radius * std::cos(a), y, radius * std::sin(a)}, up, 0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)));
+    g.vertices.push_back(vertex({radius * std::cos(a), y, radius * std::sin(a)}, up,
+                                0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)));
   }
   for (int i = 0; i < segments; ++i) {
     g.indices.push_back(0);
@@ -393,7 +397,8 @@ JyTool::MeshGeometry panel(float width, float height, float uvRight, float uvBot
   JyTool::MeshGeometry g;
   const PhysTool::Vec3 n = {0.0f, 0.0f, 1.0f};
   addQuad(g, vertex({-width / 2, -height / 2, 0.0f}, n, 0.0f, uvBottom),
-          vertex({width / 2, -height / 2, 0.0f}, n, uvRight, uvBottom), vertex({width / 2, height / 2, 0.0f}, n, uvRight, 0.0f),
+          vertex({width / 2, -height / 2, 0.0f}, n, uvRight, uvBottom),
+          vertex({width / 2, height / 2, 0.0f}, n, uvRight, 0.0f),
           vertex({-width / 2, height / 2, 0.0f}, n, 0.0f, 0.0f));
   return g;
 }
@@ -462,9 +467,11 @@ FlipperShape flipperShape(float hingeRadius, float tipRadius, float length, floa
       float to;
       JyTool::MeshGeometry* target;
     };
-    for (const Band& band : {Band{z0, r0, &shape.caps}, Band{r0, r1, &shape.rubber}, Band{r1, z1, &shape.caps}}) {
-      addQuad(*band.target, vertex(at(p, band.from), normal, 0, 0), vertex(at(q, band.from), nextNormal, 1, 0),
-              vertex(at(q, band.to), nextNormal, 1, 1), vertex(at(p, band.to), normal, 0, 1));
+    for (const Band& band :
+         {Band{z0, r0, &shape.caps}, Band{r0, r1, &shape.rubber}, Band{r1, z1, &shape.caps}}) {
+      addQuad(*band.target, vertex(at(p, band.from), normal, 0, 0),
+              vertex(at(q, band.from), nextNormal, 1, 0), vertex(at(q, band.to), nextNormal, 1, 1),
+              vertex(at(p, band.to), normal, 0, 1));
     }
   }
   // The caps: fans from a point inside the outline, which is convex.

@@ -24,12 +24,12 @@ namespace DemoTable {
 // sample effect, 2 the lamps' effect).
 inline constexpr std::int32_t lookFirstSource = 3;
 enum LookEffect : std::int32_t {
-  effectLit = 0,       // lit by the table's light, a plain colour
-  effectLitTextured,   // the same over "diffuseTexture"
-  effectChrome,        // a polished metal ball mirroring a dark room
-  effectDisplay,       // the dot-matrix texture, unlit
-  effectShadow,        // a soft dark disc, blended
-  effectGadget,        // the gadget's picture over its background
+  effectLit = 0,      // lit by the table's light, a plain colour
+  effectLitTextured,  // the same over "diffuseTexture"
+  effectChrome,       // a polished metal ball mirroring a dark room
+  effectDisplay,      // the dot-matrix texture, unlit
+  effectShadow,       // a soft dark disc, blended
+  effectGadget,       // the gadget's picture over its background
   lookEffectCount,
 };
 const std::vector<std::string>& lookEffectSources();
@@ -74,7 +74,8 @@ JyTool::TypedRecord lampMaterial(const std::string& name, const std::array<float
 
 // ---- geometry
 // Flat-shaded triangles, textured by their x and z over `uvSpan` metres.
-JyTool::MeshGeometry geometryOfTriangles(const std::vector<PhysTool::Triangle>& triangles, float uvSpan = 0.5f);
+JyTool::MeshGeometry geometryOfTriangles(const std::vector<PhysTool::Triangle>& triangles,
+                                         float uvSpan = 0.5f);
 // An axis-aligned box from lo to hi.
 JyTool::MeshGeometry boxBetween(const PhysTool::Vec3& lo, const PhysTool::Vec3& hi);
 // A closed cylinder standing on y = `bottom` up to `top` about (x, z).

@@ -1177,8 +1177,10 @@ class LampScreen {
 
   bool Ok() const { return displayManager.mGraphicsContext != nullptr; }
 
-  // The game drawn as it stands, without playing a frame: its RGBA pixels.
+  // The game drawn as it stands, without playing a frame: its RGBA pixels,
+  // on the portrait screen (orientation code 1) the program reports.
   std::vector<std::uint8_t> Draw(GameState& g) {
+    controller.activeNode->orientation = 1;
     g.Host().setFixedCameraMode(Jy::PureString("camera_multi"), true);
     g.state->prerender();
     g.state->render();

@@ -381,6 +381,27 @@ TEST(EffectMaterialModel, LightParametersMoveToTheNodesOfTheSameNameElsewhere) {
   Jy::materialRepository.cleanup();
 }
 
+// A ball model lit by its table's light is copied for the next ball: the
+// copy's materials keep the table's light, and its own nodes move to the
+// copy.
+TEST(EffectMaterialModel, ACopyKeepsALightTakenFromAnotherModel) {
+  Jy::Fp::Model shown;
+  Jy::Fp::Model table;
+  ASSERT_TRUE(SceneTest::loadModel(shown, JyTool::sampleEffectModel()));
+  ASSERT_TRUE(SceneTest::loadModel(table, JyTool::sampleEffectModel()));
+  auto* lit = static_cast<EffectMaterial*>(shown.findMaterialByName("lit"));
+  ASSERT_NE(lit, nullptr);
+  lit->parameters[3].node = table.findSpaceByName("sun");
+  Jy::Fp::Model copy;
+  shown.copyTo(copy, 7, true);
+  auto* copied = static_cast<EffectMaterial*>(copy.findMaterialByName("lit"));
+  ASSERT_NE(copied, nullptr);
+  ASSERT_NE(copied, lit);
+  EXPECT_EQ(copied->parameters[3].node, table.findSpaceByName("sun"));
+  EXPECT_EQ(copied->parameters[4].node, copy.findSpaceByName("sunDir"));
+  Jy::materialRepository.cleanup();
+}
+
 }  // namespace
 
 namespace {

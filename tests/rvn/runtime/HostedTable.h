@@ -64,6 +64,8 @@ class HostedTable : public ::testing::Test {
     info_.appVersion = 63;
     gApplet.mGameDataPath = "data/";
     files_.put(kGfx + "table.jym", JyTool::writeModel(DemoTable::tableModel({})));
+    for (const DemoTable::ContentFile& file : DemoTable::lookFiles())
+      files_.put(kGfx + file.path.substr(file.path.find('/') + 1), file.bytes);
     files_.put(kGfx + "score.jym", JyTool::writeModel(DemoTable::scoreModel()));
     files_.put("data/gui.jyp|gui_achievement/trophy.jym", JyTool::writeModel(DemoTable::trophyModel(3, 2)));
     files_.put("data/gui.jyp|gui_achievement/trophy.jya", JyaWriter::write(DemoTable::trophyAnimation()));
