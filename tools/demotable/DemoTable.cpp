@@ -736,7 +736,7 @@ JyTool::ModelFile tableModel(const TableOptions& options) {
   m.materials[matBelt] = lit("belt", {0.12f, 0.12f, 0.15f, 1});
   m.materials[matToy] = lit("toy", {0.95f, 0.35f, 0.9f, 1});
   m.materials[matBezel] = lit("bezel", {0.05f, 0.05f, 0.06f, 1}, {0.15f, 0.15f, 0.15f}, 20.0f);
-  m.materials[matRoom] = lit("room", {0.06f, 0.06f, 0.1f, 1});
+  m.materials[matRoom] = flatMaterial("room", {0.05f, 0.05f, 0.08f, 1});
 
   addEffectTables(m, [] {
     std::vector<std::string> sources = {lampEffectSource()};
@@ -1529,9 +1529,11 @@ std::vector<ContentFile> kickerClipFiles() {
 }
 
 std::vector<ContentFile> lookFiles() {
-  // Painted and compressed once: every test table carries it.
+  // Painted once: every test table carries it. Mip-mapped, uncompressed:
+  // a software rasteriser decodes compressed blocks at every sample, which
+  // costs more frame time than the smaller file saves.
   static const std::vector<std::uint8_t> art =
-      JyTool::netpbmToJyt(playfieldArt(), {true, JyTool::JytOptions::dxt1});
+      JyTool::netpbmToJyt(playfieldArt(), {true, JyTool::JytOptions::none});
   return {{std::string("gfx/") + playfieldTextureFile, art}};
 }
 

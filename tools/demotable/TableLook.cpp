@@ -12,9 +12,10 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
-// The parts every lit effect shares: the transform, the normal and the way
-// to the eye in world space, a sky above and a dark room below as ambient
-// light, and the table's light with a highlight.
+// The lit effect: the table's light with a highlight over a sky above and a
+// dark room below, worked out at the vertices (software rasterisers shade
+// every pixel of the screen, and the table's surfaces are flat enough for
+// it), the texture, when there is one, at each pixel.
 std::string litSource(bool textured) {
   std::string s = R"(precision mediump float;
 uniform mat4 worldViewProjection;
@@ -25,37 +26,37 @@ uniform vec4 specularColor;
 uniform vec3 lightColor;
 uniform vec3 lightDir;
 )";
-  if (textured) s += "uniform sampler2D diffuseTexture;\n";
-  s += R"(varying vec2 o_tex;
-varying vec3 o_normal;
-varying vec3 o_toEye;
+  if (textured) s += "uniform sampler2D diffuseTexture;\nvarying vec2 o_tex;\n";
+  s += R"(varying vec3 o_lit;
+varying vec3 o_highlight;
 
 // JYBEGIN vsLit
 attribute vec4 pos;
 attribute vec3 normal;
 attribute vec2 tex0;
 void main() {
-  o_tex = tex0;
-  o_normal = (vec4(normal, 0.0) * world).xyz;
-  o_toEye = worldCameraPosition - (pos * world).xyz;
-  gl_Position = pos * worldViewProjection;
-}
-// JYEND
-
-// JYBEGIN psLit
-void main() {
-  vec3 n = normalize(o_normal);
-  vec3 e = normalize(o_toEye);
+  vec3 n = normalize((vec4(normal, 0.0) * world).xyz);
+  vec3 e = normalize(worldCameraPosition - (pos * world).xyz);
   // Both sides of a face are lit as the side the eye sees.
   if (dot(n, e) < 0.0) n = -n;
   vec3 l = -normalize(lightDir);
   float lambert = max(dot(n, l), 0.0);
   vec3 ambient = mix(vec3(0.10, 0.09, 0.15), vec3(0.36, 0.36, 0.44), n.y * 0.5 + 0.5);
+  o_lit = ambient + lightColor * lambert;
+  float highlight = pow(max(dot(n, normalize(l + e)), 0.0), specularColor.w) * step(0.0001, lambert);
+  o_highlight = specularColor.rgb * lightColor * highlight;
+)";
+  if (textured) s += "  o_tex = tex0;\n";
+  s += R"(  gl_Position = pos * worldViewProjection;
+}
+// JYEND
+
+// JYBEGIN psLit
+void main() {
 )";
   s += textured ? "  vec4 base = texture2D(diffuseTexture, o_tex) * diffuseColor;\n"
                 : "  vec4 base = diffuseColor;\n";
-  s += R"(  float highlight = pow(max(dot(n, normalize(l + e)), 0.0), specularColor.w) * step(0.0, lambert);
-  gl_FragColor = vec4(base.rgb * (ambient + lightColor * lambert) + specularColor.rgb * lightColor * highlight, 1.0);
+  s += R"(  gl_FragColor = vec4(base.rgb * o_lit + o_highlight, 1.0);
 }
 // JYEND
 
@@ -63,6 +64,27 @@ technique Lit { pass P0 { VertexShader = compile glsl vsLit(); PixelShader = com
 )";
   return s;
 }
+
+// A plain colour, unlit: the room the table stands in.
+const char* const kFlatSource = R"(precision mediump float;
+uniform mat4 worldViewProjection;
+uniform vec4 diffuseColor;
+
+// JYBEGIN vsFlat
+attribute vec4 pos;
+void main() {
+  gl_Position = pos * worldViewProjection;
+}
+// JYEND
+
+// JYBEGIN psFlat
+void main() {
+  gl_FragColor = diffuseColor;
+}
+// JYEND
+
+technique Flat { pass P0 { VertexShader = compile glsl vsFlat(); PixelShader = compile glsl psFlat(); JyCullFace = none; } }
+)";
 
 const char* const kChromeSource = R"(precision mediump float;
 uniform mat4 worldViewProjection;
@@ -205,7 +227,8 @@ void addQuad(JyTool::MeshGeometry& g, const JyTool::MeshVertex& a, const JyTool:
 
 const std::vector<std::string>& lookEffectSources() {
   static const std::vector<std::string> sources = {litSource(false), litSource(true), kChromeSource,
-                                                   kDisplaySource,   kShadowSource,   kGadgetSource};
+                                                   kDisplaySource,   kShadowSource,   kGadgetSource,
+                                                   kFlatSource};
   return sources;
 }
 
@@ -298,6 +321,15 @@ JyTool::TypedRecord shadowMaterial(const std::string& name, float darkness) {
   // Blended surfaces draw after the opaque ones.
   record.renderPriority = 1;
   record.parameters = {JyTool::EffectParameter::floats("diffuseColor", {0.02f, 0.0f, 0.05f, darkness})};
+  return JyTool::writeEffectMaterial(record);
+}
+
+JyTool::TypedRecord flatMaterial(const std::string& name, const std::array<float, 4>& colour) {
+  JyTool::EffectMaterialRecord record = recordOf(name, "Flat", lookFirstSource + effectFlat);
+  // After the table: what the table hides fails the depth test unshaded.
+  record.renderPriority = 1;
+  record.parameters = {
+      JyTool::EffectParameter::floats("diffuseColor", {colour[0], colour[1], colour[2], colour[3]})};
   return JyTool::writeEffectMaterial(record);
 }
 

@@ -30,6 +30,7 @@ enum LookEffect : std::int32_t {
   effectDisplay,      // the dot-matrix texture, unlit
   effectShadow,       // a soft dark disc, blended
   effectGadget,       // the gadget's picture over its background
+  effectFlat,         // a plain colour, unlit
   lookEffectCount,
 };
 const std::vector<std::string>& lookEffectSources();
@@ -66,6 +67,7 @@ JyTool::TypedRecord chromeMaterial(const std::string& name, std::uint32_t lightP
 JyTool::TypedRecord displayMaterial(const std::string& name);
 JyTool::TypedRecord shadowMaterial(const std::string& name, float darkness);
 JyTool::TypedRecord gadgetMaterial(const std::string& name);
+JyTool::TypedRecord flatMaterial(const std::string& name, const std::array<float, 4>& colour);
 // A lamp's material: its colour, dark until the lamp writes its level into
 // `amount` (the effect shows "amount"; a level of another name leaves the
 // lamp dark).

@@ -31,8 +31,12 @@ class TableRun : public ::testing::Test {
 
   // Runs the program headless on the table folder; its output lands in
   // `output`.
+  // The picture is small unless the run asks for its own size: these runs
+  // look at play, and a software rasteriser's time grows with the pixels.
   int run(const std::string& table, const std::string& frames, std::string& output,
-          const std::string& extra = "") {
+          const std::string& options = "") {
+    const std::string extra =
+        options.find("--size") == std::string::npos ? "--size 270x480 " + options : options;
     const std::string outFile = dir_ + "/out.txt";
     const std::string command = "ASAN_OPTIONS=detect_leaks=0 DISPLAY= WAYLAND_DISPLAY= HOME='" + dir_ +
                                 "' '" + PINBALL_PROGRAM + "' --headless --frames " + frames + " --table '" +
