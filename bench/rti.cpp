@@ -33,7 +33,7 @@ RTI_DEFINE_CLASS(cBenchWidget)
 void cBenchWidget::InitClass(cClassRTIBase* rti, cBenchWidget*) {
   for (int i = 0; i < 32; ++i) {
     // Only the names matter here; every property reads the same member.
-    rti->AddProperty(MakeRTIProperty(kNames[i], &cBenchWidget::mValue), false);
+    rti->AddProperty(MakeRTIProperty<cBenchWidget, &cBenchWidget::mValue>(kNames[i]), false);
   }
 }
 
