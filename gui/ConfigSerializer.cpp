@@ -68,18 +68,25 @@ bool cConfigSerializer::Create(const Jy::PureString& path) {
   const bool ownDirectory = mDefaultDirectory.length == 0 && !mDefaultDirectoryTooLong;
   if (ownDirectory) SetupDefaultPath(path);
   mRootFile = path;
-  Jy::Config* config = mLoader->LoadConfig(path, mFileSystem);
-  if (config == nullptr) {
+  // Handed back however the build ends (a fatal-stop handler may unwind).
+  struct Finish {
+    cConfigSerializer& serializer;
+    Jy::Config* config;
+    bool ownDirectory;
+    ~Finish() {
+      if (ownDirectory) serializer.ClearDefaultPath();
+      serializer.ReleaseFiles();
+      if (config != nullptr) serializer.mLoader->ReleaseConfig(*config);
+      serializer.mRootFile = Jy::PureString();
+    }
+  } finish{*this, mLoader->LoadConfig(path, mFileSystem), ownDirectory};
+  if (finish.config == nullptr) {
     DataError(Jy::PureString(), "the file cannot be loaded");
-  } else {
-    CreateFrom(*config);
-    ResolveReferences();
+    return false;
   }
-  if (ownDirectory) ClearDefaultPath();
-  ReleaseFiles();
-  if (config != nullptr) mLoader->ReleaseConfig(*config);
-  mRootFile = Jy::PureString();
-  return config != nullptr;
+  CreateFrom(*finish.config);
+  ResolveReferences();
+  return true;
 }
 
 void cConfigSerializer::Create(Jy::Config& config) {

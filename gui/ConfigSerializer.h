@@ -105,6 +105,11 @@ class cConfigSerializer {
   // The first object registered under exactly that path; empty when none.
   cObjectPtr GetObject(const Jy::PureString& path) const;
   std::int32_t GetObjectCount() const { return mObjects.count; }
+  // The registered objects in creation order (an object filled or created
+  // twice under two paths appears twice).
+  cObjectPtr GetObjectAt(std::int32_t index) const {
+    return index >= 0 && index < mObjects.count ? mObjects[index].object : cObjectPtr();
+  }
 
   // The value to use for a scalar: a number stays itself; text that names a
   // constant defined so far gives the constant's value; anything else stays
@@ -199,7 +204,6 @@ class cConfigSerializer {
   cObjectPtr Build(const Jy::PureString& name, const Jy::ConfigNode* node, const Jy::ConfigValue& value,
                    cObjectPtr existing, const cClassRTIBase* required);
   void ResolveReferences();
-  void FinishBuild();
 
   Jy::DynamicArray<sObjectStackInfo> mObjectStack;
   Jy::DynamicArray<sObjectEntry> mObjects;

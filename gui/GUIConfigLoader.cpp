@@ -23,7 +23,9 @@ std::int32_t cGUIDefaultConfigLoader::TryLoadConfig(const Jy::PureString& path, 
   JY_LOG(log_gui_config, Jy::logError, "%n not loaded: %n", path, messages.messages);
   delete out;
   out = nullptr;
-  return read ? kReportedProblems : kMissing;
+  // Parse problems carry the line they were found on; a file that could not
+  // be read has none.
+  return messages.line > 0 ? kReportedProblems : kMissing;
 }
 
 void cGUIDefaultConfigLoader::ReleaseConfig(Jy::Config& config) { delete &config; }
