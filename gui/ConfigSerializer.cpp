@@ -112,8 +112,10 @@ void cConfigSerializer::Reset() {
   mReferences.removeAll();
   mRootObjects.removeAll();
   mIncludeChain.removeAll();
+  mActiveTemplates.removeAll();
   mCurrentPath.length = 0;
   mDataErrors = 0;
+  mCreated = 0;
 }
 
 void cConfigSerializer::ReleaseFiles() {
@@ -274,7 +276,11 @@ cObjectPtr cConfigSerializer::Build(const Jy::PureString& name, const Jy::Config
   }
   // The template's keys first; the object's own then also reach the children
   // the template made ("Child:Key").
-  if (templateValue != nullptr) object.SerializeFrom(*templateValue, false, this);
+  if (templateValue != nullptr) {
+    mActiveTemplates.add(templateValue);
+    object.SerializeFrom(*templateValue, false, this);
+    mActiveTemplates.removeAt(mActiveTemplates.count - 1);
+  }
   const bool subPaths = templateValue != nullptr;
   if (node != nullptr) {
     object.SerializeFrom(*node, subPaths, this);
@@ -298,11 +304,15 @@ const Jy::ConfigValue* cConfigSerializer::TemplateOf(const Jy::PureString& name,
   const Jy::ConfigValue* named = findValue(value, "Template");
   if (named == nullptr || !named->isText()) return nullptr;
   const Jy::ConfigValue* found = FindTemplate(named->text());
-  if (found == nullptr) {
+  bool nested = false;
+  for (const Jy::ConfigValue* active : mActiveTemplates) nested = nested || active == found;
+  if (found == nullptr || nested) {
     Jy::EmbeddedString<kPathCapacity> message;
-    message.format("no template \"%n\"", Jy::fstring(named->text(), -1));
+    message.format(found == nullptr ? "no template \"%n\"" : "template \"%n\" is used inside itself",
+                   Jy::fstring(named->text(), -1));
     DataError(name, Jy::StringZeroTerminator<kPathCapacity + 1>(message.view()).result);
     missing = true;
+    return nullptr;
   }
   return found;
 }
@@ -339,12 +349,15 @@ cObjectPtr cConfigSerializer::PushCreateObject(const Jy::PureString& name, const
   } else if (name.length > kNameCapacity ||
              mCurrentPath.length + (mCurrentPath.length > 0 ? 1 : 0) + name.length > kPathCapacity) {
     message.set("the object's name or path does not fit");
+  } else if (mCreated >= (mOutsideData ? kMaxOutsideObjects : kMaxObjects)) {
+    message.format("more than %n objects in one file", mOutsideData ? kMaxOutsideObjects : kMaxObjects);
   }
   if (message.length > 0) {
     DataError(name, Jy::StringZeroTerminator<kPathCapacity + 1>(message.view()).result);
     return cObjectPtr();
   }
   const cObjectPtr created = cls->CreateObject();
+  ++mCreated;
   if (created.mObject == nullptr) {
     DataError(name, "the class made no object");
     return cObjectPtr();

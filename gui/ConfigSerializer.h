@@ -54,6 +54,10 @@ class cConfigSerializer {
   static constexpr std::int32_t kIncludePathCapacity = 128;
   // Files included inside files included inside ...: at most this many deep.
   static constexpr std::int32_t kMaxIncludeDepth = 16;
+  // Objects one build may create: templates that nest templates multiply
+  // what a small file makes, and outside data must not make that unbounded.
+  static constexpr std::int32_t kMaxObjects = 65536;
+  static constexpr std::int32_t kMaxOutsideObjects = 4096;
 
   struct sObjectStackInfo {
     cObjectPtr object;
@@ -225,6 +229,9 @@ class cConfigSerializer {
   Jy::DynamicArray<Jy::EmbeddedString<kIncludePathCapacity>> mIncludeChain;
   bool mOutsideData = false;
   std::int32_t mDataErrors = 0;
+  std::int32_t mCreated = 0;
+  // The templates being applied, innermost last: one may not nest itself.
+  Jy::DynamicArray<const Jy::ConfigValue*> mActiveTemplates;
 };
 
 // The fatal stop of a data error met without a serializer ("<key>: <message>").

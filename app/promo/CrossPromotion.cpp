@@ -206,7 +206,8 @@ void cCrossPromotionManager::LoadFrom(const Jy::PureString& path, Jy::FileSystem
     if (root.mObject != this) root.Delete();
   }
   loader.ReleaseConfig(*config);
-  mPromotions.swap(mLoading);
+  // The old list goes now, not at the next load.
+  mPromotions = std::move(mLoading);
   mLoading.clear();
   for (const Jy::SharedPointer<cCrossPromotionBase>& promotion : mPromotions)
     promotion->PostSerialize(fileSystem);

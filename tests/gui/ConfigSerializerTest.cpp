@@ -378,6 +378,8 @@ TEST_F(ConfigSerializerBuildTest, DataErrorsStopNamingFileObjectPathAndKey) {
        "menu.cfg: A:Link: \"B\" is a cSerialLeaf, not a cSerialPanel"},
       {"A = { Class = cSerialPanel  Owned = B }\nB = { Class = cSerialPanel }", "A:Owned: the object is owned here"},
       {"A = { Class = cSerialPanel  Bump = 1 }", "A:Bump: a script method cannot be set from configuration"},
+      {"Templates = { T = { Class = cSerialPanel  Link = { Template = T } } }\nA = { Template = T }",
+       "menu.cfg: A:Link: template \"T\" is used inside itself"},
   };
   for (const Case& c : cases) {
     EXPECT_NE(StopOf(c.text).find(c.message), std::string::npos) << c.text << " -> " << StopOf(c.text);
@@ -394,9 +396,28 @@ TEST_F(ConfigSerializerBuildTest, DataErrorsStopNamingFileObjectPathAndKey) {
   EXPECT_TRUE(Build("A = { Class = cSerialPanel  Link = { Class = cSerialLeaf  Value = 1 } }\n"));
   EXPECT_EQ(serializer.GetObject("A:Link").mObject, nullptr);
   EXPECT_EQ(Panel("A")->mLink, nullptr);
+  DeleteBuilt();
   JyTest::LogCapture log(log_gui_config);
   EXPECT_FALSE(serializer.Create("missing.cfg"));
   EXPECT_TRUE(log.Saw("missing.cfg: the file cannot be loaded"));
+}
+
+// Templates that hold templates multiply what a small file makes: a
+// downloaded file makes at most so many objects.
+TEST_F(ConfigSerializerBuildTest, OutsideDataMakesABoundedNumberOfObjects) {
+  std::string text = "Templates = {\n  T0 = { Class = cSerialPanel }\n";
+  for (int i = 1; i <= 14; ++i) {
+    text += "  T" + std::to_string(i) + " = { Class = cSerialPanel  Link = { Template = T" + std::to_string(i - 1) +
+            " }  Owned = { Template = T" + std::to_string(i - 1) + " } }\n";
+  }
+  text += "}\nA = { Template = T14 }\n";
+  serializer.SetOutsideData(true);
+  JyTest::LogCapture log(log_gui_config);
+  EXPECT_TRUE(Build(text));
+  EXPECT_TRUE(log.Saw("more than 4096 objects in one file"));
+  std::set<void*> made;
+  for (std::int32_t i = 0; i < serializer.GetObjectCount(); ++i) made.insert(serializer.GetObjectAt(i).mObject);
+  EXPECT_EQ(made.size(), static_cast<std::size_t>(cConfigSerializer::kMaxOutsideObjects));
 }
 
 TEST_F(ConfigSerializerBuildTest, ObjectArraysKeepFileOrderAndAppendToTemplates) {
