@@ -367,7 +367,8 @@ void AddParentTo(cClassRTIBase* rti) {
 #define RTI_ADD_PARENT(rti, B) ::RTIDetail::AddParentTo<B>(rti)
 // A member of T (texts, numbers, flags, arrays of numbers or texts, pointers to
 // run-time objects and arrays of them; the kind follows the member's type).
-#define RTI_ADD_PROPERTY(rti, T, name, member) (rti)->AddProperty(::MakeRTIProperty<T, &T::member>(name), false)
+#define RTI_ADD_PROPERTY(rti, T, name, member) \
+  (rti)->AddProperty(::MakeRTIProperty<T, &T::member>(name), false)
 // An array member of pointers to an interface of the objects it names.
 #define RTI_ADD_INTERFACE_ARRAY_PROPERTY(rti, T, name, member) \
   (rti)->AddProperty(::MakeRTIInterfaceArrayProperty<T, &T::member>(name), false)

@@ -22,7 +22,8 @@ namespace {
 
 bool startsWith(const Jy::PureString& text, const Jy::PureString& prefix) {
   return text.length >= prefix.length &&
-         (prefix.length == 0 || std::memcmp(text.data, prefix.data, static_cast<std::size_t>(prefix.length)) == 0);
+         (prefix.length == 0 ||
+          std::memcmp(text.data, prefix.data, static_cast<std::size_t>(prefix.length)) == 0);
 }
 
 const Jy::ConfigValue* findValue(const Jy::ConfigValue& value, const char* key) {
@@ -125,7 +126,8 @@ void cConfigSerializer::ReleaseFiles() {
 
 void cConfigSerializer::SetupDefaultPath(const Jy::PureString& path) {
   std::int32_t end = path.length;
-  while (end > 0 && path.data[end - 1] != '|' && path.data[end - 1] != '/' && path.data[end - 1] != '\\') --end;
+  while (end > 0 && path.data[end - 1] != '|' && path.data[end - 1] != '/' && path.data[end - 1] != '\\')
+    --end;
   mDefaultDirectoryTooLong = end > kIncludePathCapacity;
   mDefaultDirectory.set(mDefaultDirectoryTooLong ? Jy::PureString() : Jy::PureString(path.data, end));
 }
@@ -219,7 +221,8 @@ void cConfigSerializer::IncludeFile(const Jy::PureString& text) {
     if (onChain) {
       message.format("include \"%n\" refused: the file includes itself", path.view());
     } else {
-      message.format("include \"%n\" refused: includes nest deeper than %n files", path.view(), kMaxIncludeDepth);
+      message.format("include \"%n\" refused: includes nest deeper than %n files", path.view(),
+                     kMaxIncludeDepth);
     }
     DataError("Includes", Jy::StringZeroTerminator<kPathCapacity + 1>(message.view()).result);
     return;
@@ -495,7 +498,8 @@ void cConfigSerializer::ResolveReferences() {
       message.format("\"%n\" is a %n, not a %n", entry.path.view(),
                      target.mClass != nullptr ? target.mClass->GetName() : Jy::PureString("?"),
                      required != nullptr ? required->GetName() : Jy::PureString("?"));
-      DataError(entry.property->GetName(), Jy::StringZeroTerminator<kPathCapacity * 2 + 1>(message.view()).result);
+      DataError(entry.property->GetName(),
+                Jy::StringZeroTerminator<kPathCapacity * 2 + 1>(message.view()).result);
       mCurrentPath.length = 0;
       target = cObjectPtr();
     }
@@ -511,7 +515,8 @@ void cConfigSerializer::DataError(const Jy::PureString& key, const char* message
   const Jy::PureString file = GetCurrentFile();
   const Jy::PureString path = mCurrentPath.view();
   const Jy::PureString shownFile = file.length > 0 ? file : Jy::PureString("(configuration)");
-  const Jy::PureString separator = path.length > 0 && key.length > 0 ? Jy::PureString(":") : Jy::PureString("");
+  const Jy::PureString separator =
+      path.length > 0 && key.length > 0 ? Jy::PureString(":") : Jy::PureString("");
   if (path.length == 0 && key.length == 0) {
     text.format("%n: %n", shownFile, Jy::PureString(message));
   } else {

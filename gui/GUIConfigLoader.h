@@ -43,7 +43,8 @@ class cGUIConfigLoader {
 class cGUIDefaultConfigLoader : public cGUIConfigLoader {
  public:
   Jy::Config* LoadConfig(const Jy::PureString& path, Jy::FileSystem* fileSystem) override;
-  std::int32_t TryLoadConfig(const Jy::PureString& path, Jy::Config*& out, Jy::FileSystem* fileSystem) override;
+  std::int32_t TryLoadConfig(const Jy::PureString& path, Jy::Config*& out,
+                             Jy::FileSystem* fileSystem) override;
   void ReleaseConfig(Jy::Config& config) override;
 };
 

@@ -65,7 +65,8 @@ bool cObjPtrBaseRTIProperty::SerializeFrom(cObjectPtr object, const Jy::ConfigNo
   const Jy::PureString path = RTIConfigText(node, serializer, isText);
   if (!isText) return false;
   if ((mFlags & kFlagOwned) != 0) {
-    RTIDataError(serializer, node.name, "the object is owned here: it must be given inline, not by reference");
+    RTIDataError(serializer, node.name,
+                 "the object is owned here: it must be given inline, not by reference");
     return false;
   }
   serializer->AddReference(object, this, path);
@@ -74,7 +75,8 @@ bool cObjPtrBaseRTIProperty::SerializeFrom(cObjectPtr object, const Jy::ConfigNo
 
 void cObjPtrBaseRTIProperty::ResolveReference(cObjectPtr owner, cObjectPtr target) {
   if (owner.mObject == nullptr) return;
-  if (target.mObject != nullptr && (target.mClass == nullptr || !target.mClass->IsUsableAs(GetReferenceClass()))) {
+  if (target.mObject != nullptr &&
+      (target.mClass == nullptr || !target.mClass->IsUsableAs(GetReferenceClass()))) {
     target = cObjectPtr();
   }
   SetObjPtrProperty(owner, target);
@@ -119,7 +121,8 @@ void cObjectArrayRTIPropertyBase::ResolveReference(cObjectPtr owner, cObjectPtr 
 
 // ---------------------------------------------------------------- methods
 
-bool cRTIFunctionProperty::SerializeFrom(cObjectPtr, const Jy::ConfigNode& node, cConfigSerializer* serializer) {
+bool cRTIFunctionProperty::SerializeFrom(cObjectPtr, const Jy::ConfigNode& node,
+                                         cConfigSerializer* serializer) {
   RTIDataError(serializer, node.name, "a script method cannot be set from configuration");
   return false;
 }

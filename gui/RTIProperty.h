@@ -99,24 +99,24 @@ struct Uses {
 };
 }  // namespace RTIDetail
 
-#define RTI_INTEGER_TRAITS_(V, test, fromText, pop, writable)                                 \
-  template <>                                                                                 \
-  struct tRTIValueTraits<V> : RTIDetail::Uses<true, true, writable> {                         \
-    static constexpr const char* kWhat = "an integer";                                        \
-    static bool Convertible(const Jy::PureString& text) { return text.test(); }               \
-    static V FromText(const Jy::PureString& text) { return static_cast<V>(text.fromText()); } \
-    static SQInteger Push(HSQUIRRELVM vm, V value) { return ::PushToSQStack(vm, value); }     \
-    static V Pop([[maybe_unused]] HSQUIRRELVM vm, [[maybe_unused]] SQInteger position) {      \
-      return pop;                                                                             \
-    }                                                                                         \
+#define RTI_INTEGER_TRAITS_(V, test, fromText, pop, writable)                                          \
+  template <>                                                                                          \
+  struct tRTIValueTraits<V> : RTIDetail::Uses<true, true, writable> {                                  \
+    static constexpr const char* kWhat = "an integer";                                                 \
+    static bool Convertible(const Jy::PureString& text) { return text.test(); }                        \
+    static V FromText(const Jy::PureString& text) { return static_cast<V>(text.fromText()); }          \
+    static SQInteger Push(HSQUIRRELVM vm, V value) { return ::PushToSQStack(vm, value); }              \
+    static V Pop([[maybe_unused]] HSQUIRRELVM vm, [[maybe_unused]] SQInteger position) { return pop; } \
   };
 
-RTI_INTEGER_TRAITS_(signed char, isS32, asS32, static_cast<signed char>(PopIntFromSQStack(vm, position)), true)
+RTI_INTEGER_TRAITS_(signed char, isS32, asS32, static_cast<signed char>(PopIntFromSQStack(vm, position)),
+                    true)
 RTI_INTEGER_TRAITS_(unsigned char, isS32, asS32, static_cast<unsigned char>(PopIntFromSQStack(vm, position)),
                     true)
 RTI_INTEGER_TRAITS_(short, isS32, asS32, static_cast<short>(PopIntFromSQStack(vm, position)), true)
 RTI_INTEGER_TRAITS_(int, isS32, asS32, PopIntFromSQStack(vm, position), true)
-RTI_INTEGER_TRAITS_(unsigned int, isU32, asU32, static_cast<unsigned int>(PopIntFromSQStack(vm, position)), true)
+RTI_INTEGER_TRAITS_(unsigned int, isU32, asU32, static_cast<unsigned int>(PopIntFromSQStack(vm, position)),
+                    true)
 // A script integer is 64-bit, but the stack readers keep 32 bits: scripts
 // read these and never write them.
 RTI_INTEGER_TRAITS_(long long, isS64, asS64, 0, false)
@@ -508,7 +508,8 @@ class tObjectArrayRTIProperty : public cObjectArrayRTIPropertyBase {
     array.reserve(array.count + more);
   }
   void Append(cObjectPtr owner, cObjectPtr target) const override {
-    (static_cast<Host*>(owner.mObject)->*mMember).add(target.mObject != nullptr ? ElementOf(target) : nullptr);
+    (static_cast<Host*>(owner.mObject)->*mMember)
+        .add(target.mObject != nullptr ? ElementOf(target) : nullptr);
   }
   bool FillFirstNull(cObjectPtr owner, cObjectPtr target) const override {
     Jy::DynamicArray<E*>& array = static_cast<Host*>(owner.mObject)->*mMember;
@@ -603,7 +604,9 @@ class tRTIFunctionProperty final : public cRTIFunctionProperty {
 // property objects through these.
 namespace RTIDetail {
 template <class T>
-concept RTIClass = requires { T::s_ClassRTI; };
+concept RTIClass = requires {
+  T::s_ClassRTI;
+};
 
 template <class M>
 struct MemberOf;
@@ -655,7 +658,8 @@ cRTIProperty* MakeRTIInterfaceArrayProperty(const Jy::PureString& name) {
 // a base). A setter that takes a pointer to a run-time class makes an object
 // pointer property.
 template <class Host, class Setter, class Getter>
-cRTIProperty* MakeRTIProperty(const Jy::PureString& name, Setter setter, Getter getter, std::uint8_t flags = 0) {
+cRTIProperty* MakeRTIProperty(const Jy::PureString& name, Setter setter, Getter getter,
+                              std::uint8_t flags = 0) {
   using SetArg = typename SQMemberFunction<Setter>::template Argument<0>;
   using GetResult = typename SQMemberFunction<Getter>::Result;
   using V = std::remove_cvref_t<SetArg>;

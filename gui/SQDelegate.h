@@ -39,8 +39,8 @@ struct SQMemberFunction<R (C::*)(A...) const> : SQMemberFunction<R (C::*)(A...)>
 namespace SQDetail {
 
 template <class T>
-inline constexpr bool kPushable =
-    !std::is_same_v<std::remove_cvref_t<T>, Jy::Ucs2> && !std::is_same_v<std::remove_cvref_t<T>, Jy::PureUcs2>;
+inline constexpr bool kPushable = !std::is_same_v<std::remove_cvref_t<T>, Jy::Ucs2> &&
+                                  !std::is_same_v<std::remove_cvref_t<T>, Jy::PureUcs2>;
 
 template <class R, class... A, class D, std::size_t... I>
 SQInteger CallFromSQStack(HSQUIRRELVM vm, const D& delegate, std::index_sequence<I...>) {
@@ -56,7 +56,8 @@ SQInteger CallFromSQStack(HSQUIRRELVM vm, const D& delegate, std::index_sequence
       delegate(std::get<I>(helpers).PopFromSQStack(vm, static_cast<SQInteger>(I) + 2)...);
       return 0;
     } else {
-      return ::PushToSQStack(vm, delegate(std::get<I>(helpers).PopFromSQStack(vm, static_cast<SQInteger>(I) + 2)...));
+      return ::PushToSQStack(
+          vm, delegate(std::get<I>(helpers).PopFromSQStack(vm, static_cast<SQInteger>(I) + 2)...));
     }
   }
 }

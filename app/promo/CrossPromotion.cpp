@@ -177,7 +177,8 @@ void cCrossPromotionManager::SerializeCustom(const Jy::ConfigNode& node, cConfig
       banner = serializer->CreateObject(name.view(), element, &cCrossPromotionBase::s_ClassRTI);
     } else {
       auto* game = new cGameCrossPromotion;
-      banner = serializer->CreateObject(name.view(), element, cObjectPtr(game, &cGameCrossPromotion::s_ClassRTI));
+      banner =
+          serializer->CreateObject(name.view(), element, cObjectPtr(game, &cGameCrossPromotion::s_ClassRTI));
       if (banner.mObject == nullptr) delete game;
     }
     if (banner.mObject != nullptr) mLoading.emplace_back(static_cast<cCrossPromotionBase*>(banner.mObject));

@@ -88,12 +88,15 @@ bool cGUILayoutLinear::Refuse(const char* why) const {
   return false;
 }
 
-std::int32_t cGUILayoutLinear::Gaps() const { return mObjects.count > 1 ? mPadding * (mObjects.count - 1) : 0; }
+std::int32_t cGUILayoutLinear::Gaps() const {
+  return mObjects.count > 1 ? mPadding * (mObjects.count - 1) : 0;
+}
 
 bool cGUILayoutLinear::OnMeasure(const sGUILayoutMeasureParam& spec) {
   if (const char* why = Refusal()) return Refuse(why);
   for (std::int32_t axis = 0; axis < 2; ++axis) {
-    if (spec[axis].mode < sGUILayoutMeasureParam::kUnspecified || spec[axis].mode > sGUILayoutMeasureParam::kAtMost) {
+    if (spec[axis].mode < sGUILayoutMeasureParam::kUnspecified ||
+        spec[axis].mode > sGUILayoutMeasureParam::kAtMost) {
       return Refuse("a measure mode outside 0 to 2");
     }
   }

@@ -70,7 +70,9 @@ class cSerialFinished {
 };
 
 RTI_DEFINE_CLASS(cSerialLeaf)
-void cSerialLeaf::InitClass(cClassRTIBase* rti, cSerialLeaf*) { RTI_ADD_PROPERTY(rti, cSerialLeaf, "Value", mValue); }
+void cSerialLeaf::InitClass(cClassRTIBase* rti, cSerialLeaf*) {
+  RTI_ADD_PROPERTY(rti, cSerialLeaf, "Value", mValue);
+}
 
 RTI_DEFINE_ABSTRACT_CLASS(cSerialAbstract)
 void cSerialAbstract::InitClass(cClassRTIBase*, cSerialAbstract*) {}
@@ -147,22 +149,22 @@ class ConfigSerializerBuildTest : public ::testing::Test {
 
 TEST_F(ConfigSerializerBuildTest, ReferencesResolveAbsoluteRelativeAndForward) {
   JyTest::LogCapture log(log_gui_config);
-  ASSERT_TRUE(Build(
-      "Root = {\n"
-      "  Class = cSerialPanel\n"
-      "  Items = [ { Class = cSerialPanel  Count = 10 } ]\n"
-      "  Link = {\n"
-      "    Class = cSerialPanel\n"
-      "    Items = [ { Class = cSerialPanel  Count = 20 } ]\n"
-      "    Link = {\n"
-      "      Class = cSerialPanel\n"
-      "      Items = [ \":Items:0\" \"::Items:0\" \":::Items:0\" \"Root:Items:0\" \"Later\" ]\n"
-      "      Link = \"::Link\"\n"
-      "    }\n"
-      "  }\n"
-      "  Owned = { Class = cSerialPanel  Link = \"Nowhere\" }\n"
-      "}\n"
-      "Later = { Class = cSerialPanel  Count = 40  Link = \"Root\" }\n"));
+  ASSERT_TRUE(
+      Build("Root = {\n"
+            "  Class = cSerialPanel\n"
+            "  Items = [ { Class = cSerialPanel  Count = 10 } ]\n"
+            "  Link = {\n"
+            "    Class = cSerialPanel\n"
+            "    Items = [ { Class = cSerialPanel  Count = 20 } ]\n"
+            "    Link = {\n"
+            "      Class = cSerialPanel\n"
+            "      Items = [ \":Items:0\" \"::Items:0\" \":::Items:0\" \"Root:Items:0\" \"Later\" ]\n"
+            "      Link = \"::Link\"\n"
+            "    }\n"
+            "  }\n"
+            "  Owned = { Class = cSerialPanel  Link = \"Nowhere\" }\n"
+            "}\n"
+            "Later = { Class = cSerialPanel  Count = 40  Link = \"Root\" }\n"));
   cSerialPanel* root = Panel("Root");
   cSerialPanel* inner = Panel("Root:Link:Link");
   ASSERT_TRUE(root != nullptr && inner != nullptr);
@@ -197,8 +199,8 @@ TEST_F(ConfigSerializerBuildTest, ParseReferenceClimbsOneObjectPerColon) {
     const char* path;
   };
   const Case cases[] = {
-      {":X", true, "A:B:X"}, {"::X", true, "A:X"},         {":::X", false, ""},
-      {"X:Y", true, "X:Y"},  {":X:Y", true, "A:B:X:Y"},     {"::::X", false, ""},
+      {":X", true, "A:B:X"}, {"::X", true, "A:X"},      {":::X", false, ""},
+      {"X:Y", true, "X:Y"},  {":X:Y", true, "A:B:X:Y"}, {"::::X", false, ""},
   };
   for (const Case& each : cases) {
     Jy::EmbeddedString<cConfigSerializer::kPathCapacity> out;
@@ -209,21 +211,23 @@ TEST_F(ConfigSerializerBuildTest, ParseReferenceClimbsOneObjectPerColon) {
   }
   // A result longer than a path may be is refused, never cut.
   Jy::EmbeddedString<cConfigSerializer::kPathCapacity> out;
-  EXPECT_FALSE(serializer.ParseReference(Jy::PureString(std::string(":" + std::string(253, 'x')).c_str()), out));
-  EXPECT_TRUE(serializer.ParseReference(Jy::PureString(std::string(":" + std::string(252, 'x')).c_str()), out));
+  EXPECT_FALSE(
+      serializer.ParseReference(Jy::PureString(std::string(":" + std::string(253, 'x')).c_str()), out));
+  EXPECT_TRUE(
+      serializer.ParseReference(Jy::PureString(std::string(":" + std::string(252, 'x')).c_str()), out));
 }
 
 TEST_F(ConfigSerializerBuildTest, ConstantsStandInOnlyAfterTheirDefinition) {
   files.files["eight.cfg"] = "Seven = 8\n";
-  ASSERT_TRUE(Build(
-      "Seven = 7\n"
-      "Kind = cSerialLeaf\n"
-      "A = { Class = cSerialPanel  Count = Seven  Text = Late  Short = 70000  Words = [Seven b] }\n"
-      "Late = \"late text\"\n"
-      "B = { Class = cSerialPanel  Text = Late }\n"
-      "C = { Type = Kind  Value = Seven }\n"
-      "Includes = { eight = \"eight.cfg\" }\n"
-      "D = { Class = cSerialPanel  Count = Seven }\n"));
+  ASSERT_TRUE(
+      Build("Seven = 7\n"
+            "Kind = cSerialLeaf\n"
+            "A = { Class = cSerialPanel  Count = Seven  Text = Late  Short = 70000  Words = [Seven b] }\n"
+            "Late = \"late text\"\n"
+            "B = { Class = cSerialPanel  Text = Late }\n"
+            "C = { Type = Kind  Value = Seven }\n"
+            "Includes = { eight = \"eight.cfg\" }\n"
+            "D = { Class = cSerialPanel  Count = Seven }\n"));
   cSerialPanel* a = Panel("A");
   ASSERT_NE(a, nullptr);
   EXPECT_EQ(a->mCount, 7);
@@ -246,18 +250,19 @@ TEST_F(ConfigSerializerBuildTest, ConstantsStandInOnlyAfterTheirDefinition) {
 }
 
 TEST_F(ConfigSerializerBuildTest, TemplatesGiveClassKeysAndChildrenThatKeysReachByPath) {
-  ASSERT_TRUE(Build(
-      "Templates = {\n"
-      "  Panel = { Class = cSerialPanel  Count = 3  Numbers = [1 2]  Link = { Class = cSerialPanel  Text = inner } "
-      "}\n"
-      "  Leafy = { Class = cSerialLeaf  Value = 5 }\n"
-      "  Bare = { Count = 9 }\n"
-      "  Ignored = text\n"
-      "}\n"
-      "A = { Template = Panel  Numbers = [3 4 5]  Link:Text = changed  Text = own }\n"
-      "B = { Class = cSerialPanel  Link:Text = custom }\n"
-      "C = { Template = Leafy  Class = cSerialPanel }\n"
-      "D = { Template = Bare  Class = cSerialPanel }\n"));
+  ASSERT_TRUE(
+      Build("Templates = {\n"
+            "  Panel = { Class = cSerialPanel  Count = 3  Numbers = [1 2]  Link = { Class = cSerialPanel  "
+            "Text = inner } "
+            "}\n"
+            "  Leafy = { Class = cSerialLeaf  Value = 5 }\n"
+            "  Bare = { Count = 9 }\n"
+            "  Ignored = text\n"
+            "}\n"
+            "A = { Template = Panel  Numbers = [3 4 5]  Link:Text = changed  Text = own }\n"
+            "B = { Class = cSerialPanel  Link:Text = custom }\n"
+            "C = { Template = Leafy  Class = cSerialPanel }\n"
+            "D = { Template = Bare  Class = cSerialPanel }\n"));
   cSerialPanel* a = Panel("A");
   ASSERT_NE(a, nullptr);
   EXPECT_EQ(a->mCount, 3);
@@ -282,10 +287,10 @@ TEST_F(ConfigSerializerBuildTest, TemplatesGiveClassKeysAndChildrenThatKeysReach
 TEST_F(ConfigSerializerBuildTest, BareIncludesAreLookedUpBesideTheFile) {
   files.files["pkg.jyp|dir/b.cfg"] = "Gap = 12\nB = { Class = cSerialPanel  Count = 2 }\n";
   files.files["pkg.jyp|dir/c.cfg"] = "C = { Class = cSerialPanel  Count = 3  Link = \"A\" }\n";
-  ASSERT_TRUE(Build(
-      "Includes = { first = \"b.cfg\"  second = \"pkg.jyp|dir/c.cfg\"  skipped = { x = 1 } }\n"
-      "A = { Class = cSerialPanel  Count = Gap }\n",
-      "pkg.jyp|dir/a.cfg"));
+  ASSERT_TRUE(
+      Build("Includes = { first = \"b.cfg\"  second = \"pkg.jyp|dir/c.cfg\"  skipped = { x = 1 } }\n"
+            "A = { Class = cSerialPanel  Count = Gap }\n",
+            "pkg.jyp|dir/a.cfg"));
   EXPECT_EQ(Panel("B")->mCount, 2);
   EXPECT_EQ(Panel("C")->mCount, 3);
   EXPECT_EQ(Panel("A")->mCount, 12);  // a constant of an included file
@@ -323,9 +328,12 @@ TEST_F(ConfigSerializerBuildTest, IncludesThatCannotBeFollowedAreRefusedByName) 
     std::string message;
   };
   const std::vector<Case> cases = {
-      {"Includes = { a = \"menu.cfg\" }\n", "menu.cfg: Includes: include \"menu.cfg\" refused: the file includes itself"},
-      {"Includes = { a = \"loop.cfg\" }\n", "loop.cfg: Includes: include \"menu.cfg\" refused: the file includes itself"},
-      {"Includes = { a = \"f1.cfg\" }\n", "f16.cfg: Includes: include \"f17.cfg\" refused: includes nest deeper than 16"},
+      {"Includes = { a = \"menu.cfg\" }\n",
+       "menu.cfg: Includes: include \"menu.cfg\" refused: the file includes itself"},
+      {"Includes = { a = \"loop.cfg\" }\n",
+       "loop.cfg: Includes: include \"menu.cfg\" refused: the file includes itself"},
+      {"Includes = { a = \"f1.cfg\" }\n",
+       "f16.cfg: Includes: include \"f17.cfg\" refused: includes nest deeper than 16"},
       {"Includes = { a = \"" + tooLong + "\" }\n", "refused: its path is longer than 128 characters"},
       {"Includes = { a = \"gone.cfg\" }\n", "menu.cfg: Includes: include \"gone.cfg\" cannot be loaded"},
       {"Includes = { a = \"broken.cfg\" }\n", "include \"broken.cfg\" cannot be loaded"},
@@ -371,12 +379,14 @@ TEST_F(ConfigSerializerBuildTest, DataErrorsStopNamingFileObjectPathAndKey) {
       {"A = { Template = Missing }", "menu.cfg: A: no template \"Missing\""},
       {"A = { Class = cSerialPanel  Count = abc }", "menu.cfg: A:Count: \"abc\" is not an integer"},
       {"A = { Class = cSerialPanel  Flag = \"\" }", "menu.cfg: A:Flag: \"\" is not a number"},
-      {"A = { Class = cSerialPanel  Numbers = [1 x] }", "A:Numbers: an element of the array is not an integer"},
+      {"A = { Class = cSerialPanel  Numbers = [1 x] }",
+       "A:Numbers: an element of the array is not an integer"},
       {"A = { Class = cSerialPanel  Link = { Class = cSerialLeaf } }",
        "menu.cfg: A:Link: class \"cSerialLeaf\" is no cSerialPanel"},
       {"A = { Class = cSerialPanel  Link = B }\nB = { Class = cSerialLeaf }",
        "menu.cfg: A:Link: \"B\" is a cSerialLeaf, not a cSerialPanel"},
-      {"A = { Class = cSerialPanel  Owned = B }\nB = { Class = cSerialPanel }", "A:Owned: the object is owned here"},
+      {"A = { Class = cSerialPanel  Owned = B }\nB = { Class = cSerialPanel }",
+       "A:Owned: the object is owned here"},
       {"A = { Class = cSerialPanel  Bump = 1 }", "A:Bump: a script method cannot be set from configuration"},
       {"Templates = { T = { Class = cSerialPanel  Link = { Template = T } } }\nA = { Template = T }",
        "menu.cfg: A:Link: template \"T\" is used inside itself"},
@@ -407,8 +417,8 @@ TEST_F(ConfigSerializerBuildTest, DataErrorsStopNamingFileObjectPathAndKey) {
 TEST_F(ConfigSerializerBuildTest, OutsideDataMakesABoundedNumberOfObjects) {
   std::string text = "Templates = {\n  T0 = { Class = cSerialPanel }\n";
   for (int i = 1; i <= 14; ++i) {
-    text += "  T" + std::to_string(i) + " = { Class = cSerialPanel  Link = { Template = T" + std::to_string(i - 1) +
-            " }  Owned = { Template = T" + std::to_string(i - 1) + " } }\n";
+    text += "  T" + std::to_string(i) + " = { Class = cSerialPanel  Link = { Template = T" +
+            std::to_string(i - 1) + " }  Owned = { Template = T" + std::to_string(i - 1) + " } }\n";
   }
   text += "}\nA = { Template = T14 }\n";
   serializer.SetOutsideData(true);
@@ -416,7 +426,8 @@ TEST_F(ConfigSerializerBuildTest, OutsideDataMakesABoundedNumberOfObjects) {
   EXPECT_TRUE(Build(text));
   EXPECT_TRUE(log.Saw("more than 4096 objects in one file"));
   std::set<void*> made;
-  for (std::int32_t i = 0; i < serializer.GetObjectCount(); ++i) made.insert(serializer.GetObjectAt(i).mObject);
+  for (std::int32_t i = 0; i < serializer.GetObjectCount(); ++i)
+    made.insert(serializer.GetObjectAt(i).mObject);
   EXPECT_EQ(made.size(), static_cast<std::size_t>(cConfigSerializer::kMaxOutsideObjects));
 }
 
@@ -424,7 +435,8 @@ TEST_F(ConfigSerializerBuildTest, ObjectArraysKeepFileOrderAndAppendToTemplates)
   ASSERT_TRUE(Build(
       "Templates = { T = { Class = cSerialPanel  Items = [ { Class = cSerialPanel  Count = 1 } \"Two\" ]  "
       "Numbers = [1 2] } }\n"
-      "A = { Template = T  Items = [ \"Nowhere\" \"Three\" { Class = cSerialPanel  Count = 4 } ]  Numbers = 3 }\n"
+      "A = { Template = T  Items = [ \"Nowhere\" \"Three\" { Class = cSerialPanel  Count = 4 } ]  Numbers = "
+      "3 }\n"
       "Two = { Class = cSerialPanel  Count = 2 }\n"
       "Three = { Class = cSerialPanel  Count = 3 }\n"));
   cSerialPanel* a = Panel("A");

@@ -137,7 +137,7 @@ TEST_F(SQScriptTest, RunBoolTakesOnlyAScriptBool) {
       {"return false;", true, true, false},
       {"return 1;", true, true, false},
       {"return \"yes\";", true, true, false},
-      {"local x = 1;", true, true, false},      // no result: null
+      {"local x = 1;", true, true, false},                  // no result: null
       {"this.Nope = 1; return false;", true, false, true},  // failed: keeps its value
   };
   for (const Case& c : cases) {

@@ -114,7 +114,7 @@ TEST_F(GUILayoutTest, AColumnMeasuresItsChildrenAndPadding) {
     std::int32_t height;
   };
   const Case cases[] = {
-      {0, 0, true, 70},   {0, 100, true, 100}, {0, 100, false, 70}, {0, 50, true, 70},
+      {0, 0, true, 70},    {0, 100, true, 100}, {0, 100, false, 70},  {0, 50, true, 70},
       {2, 100, true, 100}, {2, 100, false, 70}, {1, 100, false, 100},
   };
   for (const Case& c : cases) {
@@ -174,8 +174,7 @@ TEST_F(GUILayoutTest, PlacingFollowsTheAlignments) {
       {"spread two", 2, 0, 5, {10, 10}, {1000, 1090}, {2000, 2000}},
       {"spread three", 2, 0, 0, {10, 10, 10}, {1000, 1045, 1090}, {2000, 2000, 2000}},
       // 59 free: 19, then 20 and 20 (what the divisions leave goes to the later gaps).
-      {"spread four", 2, 0, 0, {10, 10, 10, 11}, {1000, 1029, 1059, 1089},
-       {2000, 2000, 2000, 2000}},
+      {"spread four", 2, 0, 0, {10, 10, 10, 11}, {1000, 1029, 1059, 1089}, {2000, 2000, 2000, 2000}},
       {"one spread child sits at the end", 2, 0, 0, {10}, {1090}, {2000}},
   };
   for (const Case& c : cases) {
@@ -213,12 +212,9 @@ TEST_F(GUILayoutTest, LayoutsItCannotDoAreRefusedAndLeftAlone) {
     std::int32_t measureMode;
   };
   const Case cases[] = {
-      {"orientation 2", 2, 1, 1, 0},
-      {"orientation -1", -1, 1, 1, 0},
-      {"row alignment 4", 0, 4, 1, 0},
-      {"spread across a row", 0, 1, 2, 0},
-      {"spread across a column", 1, 2, 1, 0},
-      {"cross alignment -1", 1, 1, -1, 0},
+      {"orientation 2", 2, 1, 1, 0},          {"orientation -1", -1, 1, 1, 0},
+      {"row alignment 4", 0, 4, 1, 0},        {"spread across a row", 0, 1, 2, 0},
+      {"spread across a column", 1, 2, 1, 0}, {"cross alignment -1", 1, 1, -1, 0},
       {"measure mode 3", 1, 1, 1, 3},
   };
   for (const Case& c : cases) {

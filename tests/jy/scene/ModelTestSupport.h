@@ -15,8 +15,8 @@
 #include "jy/scene/Model.h"
 #include "jy/scene/ModelComponent.h"
 #include "tests/jy/scene/SceneTestSupport.h"
-#include "tests/support/PlainMaterial.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/PlainMaterial.h"
 #include "tools/jym/JymWriter.h"
 
 namespace SceneTest {
