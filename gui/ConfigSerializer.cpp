@@ -137,7 +137,11 @@ void cConfigSerializer::ClearDefaultPath() {
   mDefaultDirectoryTooLong = false;
 }
 
-void cConfigSerializer::CreateFrom(const Jy::Config& config) {
+void cConfigSerializer::CreateFrom(const Jy::Config& config) { Walk(config, cObjectPtr()); }
+
+void cConfigSerializer::SerializeFrom(const Jy::Config& config, cObjectPtr object) { Walk(config, object); }
+
+void cConfigSerializer::Walk(const Jy::Config& config, cObjectPtr fill) {
   for (const Jy::ConfigNode& node : config.nodes) {
     const Jy::ConfigValue& value = node.value;
     if (value.isText()) {
@@ -147,26 +151,12 @@ void cConfigSerializer::CreateFrom(const Jy::Config& config) {
         CreateTemplatesFrom(*value.structure);
       } else if (node.name == "Includes") {
         IncludeFilesFrom(*value.structure);
-      } else {
+      } else if (fill.mObject == nullptr) {
         const cObjectPtr object = CreateObject(node);
         if (object.mObject != nullptr) mRootObjects.add(object);
-      }
-    }
-  }
-}
-
-void cConfigSerializer::SerializeFrom(const Jy::Config& config, cObjectPtr object) {
-  for (const Jy::ConfigNode& node : config.nodes) {
-    const Jy::ConfigValue& value = node.value;
-    if (value.isText()) {
-      CreateConstant(node);
-    } else if (value.isStruct() && value.structure != nullptr) {
-      if (node.name == "Templates") {
-        CreateTemplatesFrom(*value.structure);
-      } else if (node.name == "Includes") {
-        IncludeFilesFrom(*value.structure);
       } else {
-        if (CreateObject(node, object).mObject != nullptr) mRootObjects.add(object);
+        // Only the first object entry fills the given object.
+        if (CreateObject(node, fill).mObject != nullptr) mRootObjects.add(fill);
         return;
       }
     }

@@ -191,6 +191,9 @@ class cConfigSerializer {
  private:
   void CreateFrom(const Jy::Config& config);
   void SerializeFrom(const Jy::Config& config, cObjectPtr object);
+  // The walk over a file's top-level entries: constants, templates and
+  // includes, then objects: created, or with `fill` the first one fills it.
+  void Walk(const Jy::Config& config, cObjectPtr fill);
   void CreateTemplatesFrom(const Jy::Config& templates);
   void IncludeFilesFrom(const Jy::Config& includes);
   void IncludeFile(const Jy::PureString& text);

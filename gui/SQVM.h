@@ -252,15 +252,11 @@ class PopFromSQStackHelper<Jy::String> {
 };
 
 template <>
-class PopFromSQStackHelper<Jy::PureString> {
+class PopFromSQStackHelper<Jy::PureString> : private PopFromSQStackHelper<Jy::String> {
  public:
   Jy::PureString PopFromSQStack(HSQUIRRELVM vm, SQInteger position) {
-    mHeld = PopStringFromSQStack(vm, position);
-    return mHeld;
+    return PopFromSQStackHelper<Jy::String>::PopFromSQStack(vm, position);
   }
-
- private:
-  Jy::String mHeld;
 };
 
 template <>
