@@ -52,6 +52,10 @@ void readPropertyByName(benchmark::State& state) {
   const cObjectPtr handle(const_cast<cBannerShowedUpEvent*>(&event), event.GetClass());
   for (auto _ : state) {
     auto* typed = AsRTIValueProperty<Jy::String>(property);
+    if (typed == nullptr) {
+      state.SkipWithError("BannerID is no text property");
+      break;
+    }
     const Jy::String value = typed->GetProperty(handle);
     benchmark::DoNotOptimize(value.length);
   }

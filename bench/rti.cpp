@@ -2,6 +2,11 @@
 // the descriptor's linear search over its table beside a std::unordered_map
 // from the same names to the same property objects, measured in one run.
 // Each operation looks up every property name of the class once.
+//
+// A menu snippet reading a member of its native "this": "this.Q" through the
+// script class's "_get" (property lookup, native call, push) beside the same
+// read of a slot of a plain script table. Each operation runs a compiled
+// loop of 1,000 reads.
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -10,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include "gui/ClassRTI.h"
+#include "gui/SQVM.h"
 
 namespace {
 
@@ -33,7 +39,7 @@ RTI_DEFINE_CLASS(cBenchWidget)
 void cBenchWidget::InitClass(cClassRTIBase* rti, cBenchWidget*) {
   for (int i = 0; i < 32; ++i) {
     // Only the names matter here; every property reads the same member.
-    rti->AddProperty(MakeRTIProperty(kNames[i], &cBenchWidget::mValue), false);
+    rti->AddProperty(MakeRTIProperty<cBenchWidget, &cBenchWidget::mValue>(kNames[i]), false);
   }
 }
 
@@ -70,7 +76,72 @@ void unorderedMapLookup(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * n);
 }
 
+// The native object a script reads: 31 other properties before "Q", as a
+// widget of the GUI has.
+class cBenchScripted {
+  RTI_DECLARE_ROOT_CLASS(cBenchScripted)
+
+ public:
+  virtual ~cBenchScripted() = default;
+  int mValue = 0;
+  int mQ = 1;
+};
+
+RTI_DEFINE_CLASS(cBenchScripted)
+void cBenchScripted::InitClass(cClassRTIBase* rti, cBenchScripted*) {
+  for (int i = 0; i < 31; ++i)
+    rti->AddProperty(MakeRTIProperty<cBenchScripted, &cBenchScripted::mValue>(kNames[i]), false);
+  RTI_ADD_PROPERTY(rti, cBenchScripted, "Q", mQ);
+}
+
+constexpr int kReads = 1000;
+const char* const kReadLoop = "local s = 0; for (local i = 0; i < 1000; i++) s += this.Q; return s == 1000";
+
+void runReads(benchmark::State& state, const cSQRef& self) {
+  cSQScript script;
+  if (!script.Create(kReadLoop)) {
+    state.SkipWithError("the read loop does not compile");
+    return;
+  }
+  for (auto _ : state) {
+    bool all = false;
+    script.Run(self, all);
+    if (!all) {
+      state.SkipWithError("a read went wrong");
+      break;
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kReads);
+}
+
+void scriptReadThroughGet(benchmark::State& state) {
+  filled();
+  gSQVM.Init();
+  cClassRTIRegistry::GetInstance()->Initialize();
+  cBenchScripted object;
+  const cSQRef self = gSQVM.CreateObjectRef(cObjectPtr(&object, &cBenchScripted::s_ClassRTI));
+  runReads(state, self);
+}
+
+void scriptReadTableSlot(benchmark::State& state) {
+  gSQVM.Init();
+  cSQRef table;
+  {
+    const cSQVMLock lock;
+    HSQUIRRELVM vm = gSQVM.GetVM();
+    const cSQRef make = gSQVM.CompileBuffer("return { Q = 1 }", "bench");
+    const SQInteger top = sq_gettop(vm);
+    make.Push();
+    sq_pushroottable(vm);
+    if (SQ_SUCCEEDED(sq_call(vm, 1, SQTrue, SQFalse))) table.Set(vm, -1);
+    sq_settop(vm, top);
+  }
+  runReads(state, table);
+}
+
 BENCHMARK(rtiGetProperty)->Arg(8)->Arg(32);
 BENCHMARK(unorderedMapLookup)->Arg(8)->Arg(32);
+BENCHMARK(scriptReadThroughGet);
+BENCHMARK(scriptReadTableSlot);
 
 }  // namespace

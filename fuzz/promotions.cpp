@@ -1,5 +1,6 @@
 // The promotion list of the server catalogue package: the configuration text
-// and a banner image, both from a download. A 0xFF byte splits the input into
+// (read by the config serializer as outside data: templates, includes and
+// references included) and a banner image, both from a download. A 0xFF byte splits the input into
 // the configuration and the image that every banner image name finds. Loading
 // either keeps the old list or builds a bounded one; choosing and captions
 // stay inside it.
@@ -11,6 +12,7 @@
 
 #include "app/promo/CrossPromotion.h"
 #include "fuzz/support/FuzzGuard.h"
+#include "gui/ClassRTI.h"
 #include "jy/io/FileSystem.h"
 #include "jy/io/FileSystem_General.h"
 #include "jy/io/InputStream.h"
@@ -47,6 +49,9 @@ class AnyImageFileSystem final : public Jy::FileSystem {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // The banners' run-time classes, as engine start-up fills them.
+  static const bool initialized = (cClassRTIRegistry::GetInstance()->Initialize(), true);
+  (void)initialized;
   JyFuzz::guard([&] {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     const std::size_t split = input.find('\xFF');

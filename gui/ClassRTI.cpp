@@ -50,6 +50,7 @@ cClassRTIBase::~cClassRTIBase() {
   cClassRTIRegistry::GetInstance()->Unregister(this);
   Destroy();
   // Instances still in the VM must not lead back to this descriptor.
+  const cSQVMLock lock;
   if (!mScriptClass.IsNull() && mScriptClass.Push()) {
     sq_settypetag(mScriptClass.GetVM(), -1, nullptr);
     sq_pop(mScriptClass.GetVM(), 1);
@@ -122,6 +123,17 @@ cObjectPtr cClassRTIBase::GetInterface(cObjectPtr object, cClassRTIBase* interfa
     if (definition->GetInterfaceClass()->IsInstanceOf(interfaceClass)) return definition->Get(object);
   }
   return cObjectPtr();
+}
+
+bool cClassRTIBase::HasInterface(const cClassRTIBase* interfaceClass) const {
+  for (const cInterfaceDefinitionBase* definition : mInterfaces) {
+    if (definition->GetInterfaceClass()->IsInstanceOf(interfaceClass)) return true;
+  }
+  return false;
+}
+
+bool cClassRTIBase::IsUsableAs(const cClassRTIBase* required) const {
+  return required == nullptr || IsInstanceOf(required) || HasInterface(required);
 }
 
 void cClassRTIBase::Destroy() {

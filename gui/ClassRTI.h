@@ -70,6 +70,8 @@ class cClassRTIBase {
   virtual void InitSquirrelClass();
   // The descriptor as one that keeps ancestors; null for other kinds.
   virtual tChildRTIClass* AsChildClass() { return nullptr; }
+  // Abstract classes and interfaces are never created.
+  virtual bool IsAbstract() const { return false; }
 
   const Jy::PureString& GetName() const { return mName; }
   std::int16_t GetClassIndex() const { return mClassIndex; }
@@ -91,6 +93,12 @@ class cClassRTIBase {
   cInterfaceDefinitionBase* FindInterfaceDefinition(cClassRTIBase* interfaceClass) const;
   std::int32_t GetInterfaceCount() const { return mInterfaces.count; }
   cObjectPtr GetInterface(cObjectPtr object, cClassRTIBase* interfaceClass) const;
+  // Whether an entry of the interface table gives `interfaceClass`.
+  bool HasInterface(const cClassRTIBase* interfaceClass) const;
+  // Whether an object of this class may stand where `required` is wanted: it
+  // is an instance of it, or offers it as an interface. Anything may stand for
+  // a null requirement.
+  bool IsUsableAs(const cClassRTIBase* required) const;
 
   // Frees the property and interface tables.
   void Destroy();
@@ -182,6 +190,22 @@ class tForwardingClassRTI : public tClassRTI {
   }
 };
 
+// The descriptor of records that finish themselves once read (the
+// catalogue's entries): after the standard value serialisation the object's
+// own PostSerialize() runs.
+template <class T>
+class tPostSerializeClassRTI : public tClassRTI {
+ public:
+  using tClassRTI::SerializeFrom;
+  using tClassRTI::tClassRTI;
+  bool SerializeFrom(cObjectPtr object, const Jy::ConfigValue& value, bool subPaths,
+                     cConfigSerializer* serializer) override {
+    if (!tClassRTI::SerializeFrom(object, value, subPaths, serializer)) return false;
+    static_cast<T*>(object.mObject)->PostSerialize();
+    return true;
+  }
+};
+
 // The descriptor of abstract classes and interfaces: nothing of it is ever
 // created or serialised, and it keeps no ancestors of its own (so an
 // interface class is an instance only of itself).
@@ -199,6 +223,7 @@ class tAbstractClassRTI : public tChildRTIClass {
   void SerializeCustom(cObjectPtr object, const Jy::ConfigNode& node, cConfigSerializer* serializer) override;
   void PostSerialize(cObjectPtr object, cConfigSerializer* serializer) override;
   void InitSquirrelClass() override {}
+  bool IsAbstract() const override { return true; }
 };
 
 // The process-wide table of descriptors, in registration order.
@@ -340,15 +365,24 @@ void AddParentTo(cClassRTIBase* rti) {
 // Statements of an InitClass body, in this order: the base, the class's own
 // properties in declaration order, then its interfaces.
 #define RTI_ADD_PARENT(rti, B) ::RTIDetail::AddParentTo<B>(rti)
-#define RTI_ADD_PROPERTY(rti, T, name, member) (rti)->AddProperty(::MakeRTIProperty(name, &T::member), false)
+// A member of T (texts, numbers, flags, arrays of numbers or texts, pointers to
+// run-time objects and arrays of them; the kind follows the member's type).
+#define RTI_ADD_PROPERTY(rti, T, name, member) \
+  (rti)->AddProperty(::MakeRTIProperty<T, &T::member>(name), false)
+// An array member of pointers to an interface of the objects it names.
+#define RTI_ADD_INTERFACE_ARRAY_PROPERTY(rti, T, name, member) \
+  (rti)->AddProperty(::MakeRTIInterfaceArrayProperty<T, &T::member>(name), false)
 // A property reached through a setter and a getter of the class.
 #define RTI_ADD_ACCESSOR_PROPERTY(rti, T, name, setter, getter) \
-  (rti)->AddProperty(::MakeRTIProperty(name, &T::setter, &T::getter), false)
+  (rti)->AddProperty(::MakeRTIProperty<T>(name, &T::setter, &T::getter), false)
+// An object the class owns (its setter takes it over): given inline only.
+#define RTI_ADD_OWNED_OBJECT_PROPERTY(rti, T, name, setter, getter) \
+  (rti)->AddProperty(::MakeRTIProperty<T>(name, &T::setter, &T::getter, cRTIProperty::kFlagOwned), false)
 // A property only read through a getter.
 #define RTI_ADD_GETTER_PROPERTY(rti, T, name, getter) \
-  (rti)->AddProperty(::MakeRTIGetterProperty(name, &T::getter), false)
+  (rti)->AddProperty(::MakeRTIGetterProperty<T>(name, &T::getter), false)
 // A method that scripts call on instances of the class.
 #define RTI_ADD_FUNCTION(rti, T, name, function) \
-  (rti)->AddProperty(::MakeRTIFunctionProperty(name, &T::function), false)
+  (rti)->AddProperty(::MakeRTIFunctionProperty<T, &T::function>(name), false)
 #define RTI_ADD_INTERFACE(rti, T, I) \
   (rti)->AddInterface(new cInterfaceDefinitionBase(&I::s_ClassRTI, &::GetInterfaceStaticImpl<T, I>), false)

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "gui/ClassRTI.h"
+#include "gui/GUILog.h"
 #include "gui/RTIProperty.h"
 
 cSQVM gSQVM;
@@ -32,7 +33,18 @@ struct ThreadStorageWatch {
 };
 thread_local ThreadStorageWatch tThreadStorageWatch;
 
+// Never destroyed: references held by static objects are released at exit,
+// after every destructor of this file has run.
+Jy::Mutex& vmMutex() {
+  static Jy::Mutex* const mutex = new Jy::Mutex;
+  return *mutex;
+}
+
 }  // namespace
+
+cSQVMLock::cSQVMLock() { vmMutex().lock(); }
+
+cSQVMLock::~cSQVMLock() { vmMutex().unlock(); }
 
 cSQVM::~cSQVM() {
   if (gThreadStorageGone) {
@@ -45,6 +57,7 @@ cSQVM::~cSQVM() {
 }
 
 void cSQVM::Init() {
+  const cSQVMLock lock;
   if (mVM != nullptr) return;
   static_cast<void>(&tThreadStorageWatch);
   mVM = sq_open(initialStackSize);
@@ -57,6 +70,7 @@ void cSQVM::Init() {
 }
 
 void cSQVM::Shutdown() {
+  const cSQVMLock lock;
   if (mVM == nullptr) return;
   sq_release(mVM, &mRootTable);
   sq_resetobject(&mRootTable);
@@ -65,7 +79,15 @@ void cSQVM::Shutdown() {
   gCurrentOpening = 0;
 }
 
-std::uint64_t cSQVM::CurrentOpening() { return gCurrentOpening; }
+bool cSQVM::IsOpen() const {
+  const cSQVMLock lock;
+  return mVM != nullptr;
+}
+
+std::uint64_t cSQVM::CurrentOpening() {
+  const cSQVMLock lock;
+  return gCurrentOpening;
+}
 
 const char* cSQVM::GetLastPrint() { return gPrintBuffer; }
 
@@ -77,6 +99,7 @@ void cSQVM::PrintFunc(HSQUIRRELVM vm, const SQChar* format, ...) {
   va_start(arguments, format);
   std::vsnprintf(gPrintBuffer, sizeof gPrintBuffer, format, arguments);
   va_end(arguments);
+  JY_LOG(log_gui_script, Jy::logInfo, "%n", Jy::PureString(gPrintBuffer));
 }
 
 void cSQVM::ErrorFunc(HSQUIRRELVM vm, const SQChar* format, ...) {
@@ -85,12 +108,14 @@ void cSQVM::ErrorFunc(HSQUIRRELVM vm, const SQChar* format, ...) {
   va_start(arguments, format);
   std::vsnprintf(gErrorBuffer, sizeof gErrorBuffer, format, arguments);
   va_end(arguments);
+  JY_LOG(log_gui_script, Jy::logError, "%n", Jy::PureString(gErrorBuffer));
 }
 
 // ---------------------------------------------------------------- cSQRef
 
 cSQRef::cSQRef(const cSQRef& other) {
   sq_resetobject(&mObject);
+  const cSQVMLock lock;
   if (other.VMAlive()) {
     mOpening = other.mOpening;
     Take(other.mVM, other.mObject);
@@ -99,6 +124,7 @@ cSQRef::cSQRef(const cSQRef& other) {
 
 cSQRef& cSQRef::operator=(const cSQRef& other) {
   if (this == &other) return *this;
+  const cSQVMLock lock;
   // Take the new reference before dropping the old one: both may be the
   // same VM object.
   cSQRef copy(other);
@@ -122,6 +148,7 @@ bool cSQRef::VMAlive() const {
 }
 
 void cSQRef::Set(HSQUIRRELVM vm, SQInteger index) {
+  const cSQVMLock lock;
   HSQOBJECT object;
   sq_resetobject(&object);
   if (vm == nullptr || SQ_FAILED(sq_getstackobj(vm, index, &object))) {
@@ -138,15 +165,20 @@ void cSQRef::Set(HSQUIRRELVM vm, SQInteger index) {
 }
 
 void cSQRef::Release() {
+  const cSQVMLock lock;
   if (VMAlive()) sq_release(mVM, &mObject);
   mVM = nullptr;
   mOpening = 0;
   sq_resetobject(&mObject);
 }
 
-bool cSQRef::IsNull() const { return !VMAlive() || sq_isnull(mObject); }
+bool cSQRef::IsNull() const {
+  const cSQVMLock lock;
+  return !VMAlive() || sq_isnull(mObject);
+}
 
 bool cSQRef::Push() const {
+  const cSQVMLock lock;
   if (IsNull()) return false;
   sq_pushobject(mVM, mObject);
   return true;
@@ -155,11 +187,13 @@ bool cSQRef::Push() const {
 // ---------------------------------------------------------------- binding
 
 cSQRef cSQVM::CompileBuffer(const Jy::PureString& text, const Jy::PureString& name) {
+  const cSQVMLock lock;
   cSQRef result;
   if (mVM == nullptr) return result;
   const Jy::StringZeroTerminator<64> sourceName(name);
   if (SQ_FAILED(sq_compilebuffer(mVM, text.data, text.length, sourceName.result, SQTrue))) {
     PrintLastError();
+    JY_LOG(log_gui_script, Jy::logError, "%n does not compile: %n", name, Jy::PureString(gErrorBuffer));
     return result;
   }
   result.Set(mVM, -1);
@@ -168,6 +202,7 @@ cSQRef cSQVM::CompileBuffer(const Jy::PureString& text, const Jy::PureString& na
 }
 
 void cSQVM::PrintLastError() {
+  const cSQVMLock lock;
   if (mVM == nullptr) return;
   sq_getlasterror(mVM);
   const SQChar* text = nullptr;
@@ -179,6 +214,7 @@ void cSQVM::PrintLastError() {
 
 cSQRef cSQVM::CreateFunction(SQFUNCTION function, const char* name, const char* mask, const void* data,
                              std::int32_t length) {
+  const cSQVMLock lock;
   cSQRef closure;
   sq_pushstring(mVM, name, -1);
   SQUnsignedInteger freeVariables = 0;
@@ -201,6 +237,7 @@ cSQRef cSQVM::CreateFunction(SQFUNCTION function, const char* name, const char* 
 }
 
 cSQRef cSQVM::CreateClass(cClassRTIBase* cls, SQFUNCTION get, SQFUNCTION set, SQFUNCTION call) {
+  const cSQVMLock lock;
   cSQRef result;
   if (mVM == nullptr || cls == nullptr) return result;
   const SQInteger top = sq_gettop(mVM);
@@ -238,6 +275,7 @@ cSQRef cSQVM::CreateClass(cClassRTIBase* cls, SQFUNCTION get, SQFUNCTION set, SQ
 }
 
 bool cSQVM::PushObject(cObjectPtr object) {
+  const cSQVMLock lock;
   if (mVM == nullptr || object.mObject == nullptr || object.mClass == nullptr) return false;
   const cSQRef& scriptClass = object.mClass->GetScriptClass();
   if (scriptClass.IsNull() || scriptClass.GetVM() != mVM) return false;
@@ -252,11 +290,59 @@ bool cSQVM::PushObject(cObjectPtr object) {
 }
 
 cSQRef cSQVM::CreateObjectRef(cObjectPtr object) {
+  const cSQVMLock lock;
   cSQRef result;
   if (!PushObject(object)) return result;
   result.Set(mVM, -1);
   sq_pop(mVM, 1);
   return result;
+}
+
+// ---------------------------------------------------------------- scripts
+
+bool cSQScript::Create(const Jy::PureString& text) {
+  mClosure = gSQVM.CompileBuffer(text, "cSQScript::Create");
+  return !mClosure.IsNull();
+}
+
+bool cSQScript::RunInternal(const cSQRef& self, bool wantResult) const {
+  const cSQVMLock lock;
+  HSQUIRRELVM vm = mClosure.GetVM();
+  if (!mClosure.Push()) return false;
+  if (!self.Push()) sq_pushroottable(vm);
+  if (SQ_FAILED(sq_call(vm, 1, wantResult ? SQTrue : SQFalse, SQTrue))) {
+    gSQVM.PrintLastError();
+    JY_LOG(log_gui_script, Jy::logError, "script failed: %n", Jy::PureString(gErrorBuffer));
+    return false;
+  }
+  return true;
+}
+
+bool cSQScript::Run(const cSQRef& self) const {
+  const cSQVMLock lock;
+  if (mClosure.IsNull()) return false;
+  HSQUIRRELVM vm = mClosure.GetVM();
+  const SQInteger top = sq_gettop(vm);
+  const bool ran = RunInternal(self, false);
+  sq_settop(vm, top);
+  return ran;
+}
+
+template <>
+bool cSQScript::Run<bool>(const cSQRef& self, bool& result) const {
+  const cSQVMLock lock;
+  if (mClosure.IsNull()) return false;
+  HSQUIRRELVM vm = mClosure.GetVM();
+  const SQInteger top = sq_gettop(vm);
+  const bool ran = RunInternal(self, true);
+  if (ran) result = PopBoolFromSQStack(vm, sq_gettop(vm));
+  sq_settop(vm, top);
+  return ran;
+}
+
+SQInteger SQScriptError(HSQUIRRELVM vm, const char* message) {
+  JY_LOG(log_gui_script, Jy::logError, "%n", Jy::PureString(message));
+  return sq_throwerror(vm, message);
 }
 
 // ---------------------------------------------------------------- stack values
@@ -302,6 +388,10 @@ SQInteger PushToSQStack(HSQUIRRELVM vm, const Jy::PureString& value) {
   sq_pushstring(vm, value.data != nullptr ? value.data : "", value.length);
   return 1;
 }
+SQInteger PushToSQStack(HSQUIRRELVM vm, const Jy::PureUcs2&) {
+  return SQScriptError(vm, "scripts cannot read UTF-16 texts");
+}
+
 SQInteger PushToSQStack(HSQUIRRELVM vm, cObjectPtr value) {
   if (vm != gSQVM.GetVM() || !gSQVM.PushObject(value)) sq_pushnull(vm);
   return 1;

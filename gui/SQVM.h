@@ -1,12 +1,30 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "gui/ClassRTIObjectPtr.h"
+#include "jy/core/Mutex.h"
 #include "jy/core/String.h"
+#include "jy/core/Ucs2.h"
 #include "sq/squirrel.h"
 
 class cClassRTIBase;
+
+// The lock of the global VM. Objects are built and their scripts compiled on
+// the loader thread while the main thread runs the current menu's scripts, so
+// every cSQVM entry point, every cSQScript run and cSQRef's set, copy and
+// release hold it. It is recursive: natives that a script calls re-enter the
+// binding freely. Code that works on gSQVM's stack directly holds a
+// cSQVMLock for as long. A native called from a script must never wait for
+// the loader thread: that thread may be waiting for this lock.
+class cSQVMLock {
+ public:
+  cSQVMLock();
+  ~cSQVMLock();
+  cSQVMLock(const cSQVMLock&) = delete;
+  cSQVMLock& operator=(const cSQVMLock&) = delete;
+};
 
 // A counted reference to one object of a script VM. Copying adds a VM
 // reference; assignment and destruction release the old one. A reference into
@@ -47,9 +65,9 @@ class cSQRef {
 // binding that shows run-time classes to it.
 //
 //     gSQVM.Init();                 // engine start-up
-//     HSQUIRRELVM vm = gSQVM.GetVM();
-//
-// Main thread only.
+//     cSQScript action;
+//     action.Create("this.Count += 1");
+//     action.Run(gSQVM.CreateObjectRef(cObjectPtr(&button, button.GetClass())));
 class cSQVM {
  public:
   static constexpr SQInteger initialStackSize = 1024;
@@ -66,12 +84,13 @@ class cSQVM {
   // Releases the root table and closes the VM.
   void Shutdown();
 
-  bool IsOpen() const { return mVM != nullptr; }
+  bool IsOpen() const;
   HSQUIRRELVM GetVM() const { return mVM; }
   const HSQOBJECT& GetRootTable() const { return mRootTable; }
 
   // Compiles script text under a source name; the compiled function, or a
-  // null reference when the VM is closed or the text does not compile.
+  // null reference when the VM is closed or the text does not compile (the
+  // compiler's message is logged to "gui.script").
   cSQRef CompileBuffer(const Jy::PureString& text, const Jy::PureString& name);
   // Fetches the VM's last error as text (kept in the error buffer).
   void PrintLastError();
@@ -98,6 +117,8 @@ class cSQVM {
   static const char* GetLastPrint();
   static const char* GetLastError();
 
+  // Both also log the text to "gui.script" (print as information, error as
+  // an error).
   static void PrintFunc(HSQUIRRELVM vm, const SQChar* format, ...) __attribute__((format(printf, 2, 3)));
   static void ErrorFunc(HSQUIRRELVM vm, const SQChar* format, ...) __attribute__((format(printf, 2, 3)));
 
@@ -111,6 +132,45 @@ class cSQVM {
 
 extern cSQVM gSQVM;
 
+// A compiled script snippet of a configuration (a button's action, a test
+// whether an option is active), run with a chosen native object as "this".
+class cSQScript {
+ public:
+  cSQScript() = default;
+  virtual ~cSQScript() = default;
+
+  // Compiles the text (source name "cSQScript::Create"); text that does not
+  // compile leaves no function, and running it then does nothing. False then.
+  bool Create(const Jy::PureString& text);
+  bool IsCompiled() const { return !mClosure.IsNull(); }
+
+  // Runs the script with `self` as "this" (the root table when `self` is
+  // null). A script that fails at run time ends there; its error is logged.
+  // False when nothing ran to the end.
+  bool Run(const cSQRef& self) const;
+  // The same, taking the script's result as a bool: a result that is no
+  // script bool reads false; with no function or a failed run the result
+  // keeps its value.
+  template <class T>
+  bool Run(const cSQRef& self, T& result) const;
+
+  // The shared call: pushes the function and "this" and calls, keeping the
+  // result on the stack when asked (the function stays below it). False, with
+  // the error logged, when the call failed.
+  bool RunInternal(const cSQRef& self, bool wantResult) const;
+
+ private:
+  cSQRef mClosure;
+};
+
+template <>
+bool cSQScript::Run<bool>(const cSQRef& self, bool& result) const;
+
+// Raises a script error from a native: the message goes to "gui.script" and
+// becomes the error the script sees. Returns the failure result to return
+// from the native.
+SQInteger SQScriptError(HSQUIRRELVM vm, const char* message);
+
 // Moving native values to and from the script stack. Every push returns 1.
 SQInteger PushToSQStack(HSQUIRRELVM vm, bool value);
 SQInteger PushToSQStack(HSQUIRRELVM vm, signed char value);
@@ -122,8 +182,19 @@ SQInteger PushToSQStack(HSQUIRRELVM vm, long long value);
 SQInteger PushToSQStack(HSQUIRRELVM vm, unsigned long long value);
 SQInteger PushToSQStack(HSQUIRRELVM vm, float value);
 SQInteger PushToSQStack(HSQUIRRELVM vm, const Jy::PureString& value);
+// Scripts have no UTF-16 text: nothing is pushed and the script gets an
+// error instead.
+SQInteger PushToSQStack(HSQUIRRELVM vm, const Jy::PureUcs2& value);
 // An empty handle, or one whose class has no script class, pushes null.
 SQInteger PushToSQStack(HSQUIRRELVM vm, cObjectPtr value);
+
+// Pushes a native object with its dynamic class (its GetClass()); null for a
+// null pointer.
+template <class T>
+SQInteger PushObjectToSQStack(HSQUIRRELVM vm, T* object) {
+  if (object == nullptr) return PushToSQStack(vm, cObjectPtr());
+  return PushToSQStack(vm, cObjectPtr(object, object->GetClass()));
+}
 
 // Readers of the value at a stack position; they leave it in place. A
 // position past the top or a value of another type reads as false, 0, 0.0,
@@ -137,3 +208,71 @@ float PopFloatFromSQStack(HSQUIRRELVM vm, SQInteger position);
 Jy::PureString PopStringFromSQStack(HSQUIRRELVM vm, SQInteger position);
 // An instance with a native object and a tagged class gives (object, class).
 cObjectPtr PopObjectFromSQStack(HSQUIRRELVM vm, SQInteger position);
+
+// One argument of a native call read from the stack as type T. The string
+// types are held as an owned copy while the helper lives, so a function may
+// keep a view of its argument for the whole call.
+template <class T>
+class PopFromSQStackHelper;
+
+template <>
+class PopFromSQStackHelper<bool> {
+ public:
+  bool PopFromSQStack(HSQUIRRELVM vm, SQInteger position) { return PopBoolFromSQStack(vm, position); }
+};
+
+template <>
+class PopFromSQStackHelper<int> {
+ public:
+  int PopFromSQStack(HSQUIRRELVM vm, SQInteger position) { return PopIntFromSQStack(vm, position); }
+};
+
+template <>
+class PopFromSQStackHelper<float> {
+ public:
+  float PopFromSQStack(HSQUIRRELVM vm, SQInteger position) { return PopFloatFromSQStack(vm, position); }
+};
+
+template <>
+class PopFromSQStackHelper<cObjectPtr> {
+ public:
+  cObjectPtr PopFromSQStack(HSQUIRRELVM vm, SQInteger position) { return PopObjectFromSQStack(vm, position); }
+};
+
+template <>
+class PopFromSQStackHelper<Jy::String> {
+ public:
+  const Jy::String& PopFromSQStack(HSQUIRRELVM vm, SQInteger position) {
+    mHeld = PopStringFromSQStack(vm, position);
+    return mHeld;
+  }
+
+ private:
+  Jy::String mHeld;
+};
+
+template <>
+class PopFromSQStackHelper<Jy::PureString> : private PopFromSQStackHelper<Jy::String> {
+ public:
+  Jy::PureString PopFromSQStack(HSQUIRRELVM vm, SQInteger position) {
+    return PopFromSQStackHelper<Jy::String>::PopFromSQStack(vm, position);
+  }
+};
+
+template <>
+class PopFromSQStackHelper<const Jy::String&> : public PopFromSQStackHelper<Jy::String> {};
+template <>
+class PopFromSQStackHelper<const Jy::PureString&> : public PopFromSQStackHelper<Jy::PureString> {};
+
+// A native object of run-time class T (or a class derived from it): its
+// address when the instance's class is one, null otherwise, so a script can
+// never hand a function an object of another class.
+template <class T>
+class PopFromSQStackHelper<T*> {
+ public:
+  T* PopFromSQStack(HSQUIRRELVM vm, SQInteger position) {
+    const cObjectPtr object = PopObjectFromSQStack(vm, position);
+    if (object.mObject == nullptr || !object.IsInstanceOf(&T::s_ClassRTI)) return nullptr;
+    return static_cast<T*>(object.mObject);
+  }
+};

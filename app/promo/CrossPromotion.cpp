@@ -2,6 +2,7 @@
 
 #include "app/online/AccountLog.h"
 #include "app/online/Net.h"
+#include "gui/ConfigSerializer.h"
 #include "jy/base/Fatal.h"
 #include "jy/io/FileSystem.h"
 #include "jy/io/FileSystem_General.h"
@@ -39,40 +40,6 @@ void raiseBannerClicked(const Jy::PureString& id, const Jy::PureString& storeUrl
   cBannerClickedEvent(id, storeUrl).Trigger();
 }
 
-// An image name from the catalogue must stay inside the package or the game
-// data: no absolute path, no package separator, no parent folder.
-bool isSafeImageName(const Jy::PureString& name) {
-  if (name.length <= 0 || name.data[0] == '/' || name.data[0] == '\\') return false;
-  for (std::int32_t i = 0; i < name.length; ++i) {
-    const char c = name.data[i];
-    if (c == '|' || c == '\\' || c == 0) return false;
-    if (c == '.' && i + 1 < name.length && name.data[i + 1] == '.') return false;
-  }
-  return true;
-}
-
-struct sPromotionClass {
-  Jy::String name;
-  cCrossPromotionManager::Factory factory;
-};
-
-std::vector<sPromotionClass>& promotionClasses() {
-  static std::vector<sPromotionClass> classes{
-      {cGameCrossPromotion::kClassName, []() -> cCrossPromotionBase* { return new cGameCrossPromotion; }}};
-  return classes;
-}
-
-// Fills the banner's properties from the text values of a structure; the
-// class keys and keys that name no property are left alone.
-void fillProperties(cCrossPromotionBase& promotion, const Jy::Config& structure) {
-  for (std::int32_t i = 0; i < structure.nodes.count; ++i) {
-    const Jy::ConfigNode& node = structure.nodes.items[i];
-    if (!node.value.isText()) continue;
-    if (node.name == "Class" || node.name == "Type" || node.name == "Template") continue;
-    promotion.SetProperty(node.name, node.value.text());
-  }
-}
-
 const Jy::Ucs2& noText() {
   static const Jy::Ucs2 empty = [] {
     Jy::Ucs2 text;
@@ -87,17 +54,18 @@ const Jy::Ucs2& noText() {
 
 // Banners -----------------------------------------------------------------------
 
-bool cCrossPromotionBase::SetProperty(const Jy::PureString& name, const Jy::PureString& value) {
-  if (name == "Texture") {
-    mTexture = value;
-  } else if (name == "TextKey") {
-    mTextKey = value;
-  } else if (name == "ID") {
-    mID = value;
-  } else {
-    return false;
-  }
-  return true;
+RTI_DEFINE_ABSTRACT_CLASS(cCrossPromotionBase)
+void cCrossPromotionBase::InitClass(cClassRTIBase* rti, cCrossPromotionBase*) {
+  RTI_ADD_PROPERTY(rti, cCrossPromotionBase, "Texture", mTexture);
+  RTI_ADD_PROPERTY(rti, cCrossPromotionBase, "TextKey", mTextKey);
+  RTI_ADD_PROPERTY(rti, cCrossPromotionBase, "ID", mID);
+}
+
+RTI_DEFINE_CLASS(cGameCrossPromotion)
+void cGameCrossPromotion::InitClass(cClassRTIBase* rti, cGameCrossPromotion*) {
+  RTI_ADD_PARENT(rti, cCrossPromotionBase);
+  RTI_ADD_PROPERTY(rti, cGameCrossPromotion, "StoreURL", mStoreURL);
+  RTI_ADD_PROPERTY(rti, cGameCrossPromotion, "PingURL", mPingURL);
 }
 
 void cCrossPromotionBase::PostSerialize(Jy::FileSystem* fileSystem) {
@@ -111,7 +79,9 @@ void cCrossPromotionBase::PostSerialize(Jy::FileSystem* fileSystem) {
       return;
     }
   }
-  if (!isSafeImageName(mTexture)) {
+  // An image name from the catalogue must stay inside the package or the
+  // game data.
+  if (!cConfigSerializer::IsPlainName(mTexture)) {
     JY_LOG(log_account, Jy::logWarning, "Promotion %n: image name %n refused", mID, mTexture);
     return;
   }
@@ -155,18 +125,6 @@ const Jy::Ucs2& cCrossPromotionBase::GetText() const {
   return table->getData(mTextKey);
 }
 
-bool cGameCrossPromotion::SetProperty(const Jy::PureString& name, const Jy::PureString& value) {
-  if (name == "StoreURL") {
-    mStoreURL = value;
-    return true;
-  }
-  if (name == "PingURL") {
-    mPingURL = value;
-    return true;
-  }
-  return cCrossPromotionBase::SetProperty(name, value);
-}
-
 bool cGameCrossPromotion::IsAvailable() { return HasTexture() && serverBannersEnabled(); }
 
 void cGameCrossPromotion::OnActivated() { raiseBannerShowedUp(mID); }
@@ -193,81 +151,65 @@ void cGameCrossPromotion::OnClick() {
 
 // The manager ---------------------------------------------------------------------
 
+RTI_DEFINE_CLASS_KIND(cCrossPromotionManager, tForwardingClassRTI<cCrossPromotionManager>)
+void cCrossPromotionManager::InitClass(cClassRTIBase*, cCrossPromotionManager*) {}
+
 cCrossPromotionManager::cCrossPromotionManager() { mRandom.randomize(); }
 
 cCrossPromotionManager::~cCrossPromotionManager() = default;
 
-void cCrossPromotionManager::RegisterClass(const char* name, Factory factory) {
-  for (sPromotionClass& known : promotionClasses()) {
-    if (known.name == Jy::PureString(name)) {
-      known.factory = factory;
-      return;
-    }
-  }
-  promotionClasses().push_back(sPromotionClass{name, factory});
-}
-
-cCrossPromotionBase* cCrossPromotionManager::CreatePromotion(const Jy::ConfigValue& value) const {
-  const Jy::Config& structure = *value.structure;
-  Jy::PureString className;
-  if (const Jy::ConfigValue* named = structure.findConfigValue("Class");
-      named != nullptr && named->isText()) {
-    className = named->text();
-  } else if (const Jy::ConfigValue* typed = structure.findConfigValue("Type");
-             typed != nullptr && typed->isText()) {
-    className = typed->text();
-  }
-  for (const sPromotionClass& known : promotionClasses()) {
-    if (known.name == className) {
-      cCrossPromotionBase* promotion = known.factory();
-      if (promotion != nullptr) fillProperties(*promotion, structure);
-      return promotion;
-    }
-  }
-  JY_LOG(log_account, Jy::logWarning, "Promotion class %n is unknown; the banner is dropped", className);
-  return nullptr;
-}
-
-void cCrossPromotionManager::SerializeCustom(const Jy::ConfigNode& node) {
-  if (!node.value.isArray()) return;
+void cCrossPromotionManager::SerializeCustom(const Jy::ConfigNode& node, cConfigSerializer* serializer) {
+  if (serializer == nullptr || !node.value.isArray()) return;
   const bool named = node.name == "CrossPromotions";
   if (!named && node.name != "Promotions") return;
   for (std::int32_t i = 0; i < node.value.elementCount; ++i) {
     const Jy::ConfigValue& element = node.value.elements[i];
     if (!element.isStruct() || element.structure == nullptr) continue;
-    if (static_cast<std::int32_t>(mPromotions.size()) >= kMaxPromotions) {
+    if (static_cast<std::int32_t>(mLoading.size()) >= kMaxPromotions) {
       JY_LOG(log_account, Jy::logWarning, "More than %n promotions; the rest are dropped", kMaxPromotions);
       return;
     }
-    cCrossPromotionBase* promotion = nullptr;
+    Jy::EmbeddedString<cConfigSerializer::kNameCapacity> name;
+    name.format("%n:%n", node.name, i);
+    cObjectPtr banner;
     if (named) {
-      promotion = CreatePromotion(element);
+      // Any class that is a banner; another one is refused and dropped.
+      banner = serializer->CreateObject(name.view(), element, &cCrossPromotionBase::s_ClassRTI);
     } else {
-      promotion = new cGameCrossPromotion;
-      fillProperties(*promotion, *element.structure);
+      auto* game = new cGameCrossPromotion;
+      banner =
+          serializer->CreateObject(name.view(), element, cObjectPtr(game, &cGameCrossPromotion::s_ClassRTI));
+      if (banner.mObject == nullptr) delete game;
     }
-    if (promotion != nullptr) mPromotions.emplace_back(promotion);
+    if (banner.mObject != nullptr) mLoading.emplace_back(static_cast<cCrossPromotionBase*>(banner.mObject));
   }
 }
 
 void cCrossPromotionManager::LoadFrom(const Jy::PureString& path, Jy::FileSystem* fileSystem) {
   if (gApplet.IsLimitedDevice()) return;
-  Jy::Config config;
-  Jy::TextFileMessages messages;
-  if (!config.eloadFromFile(path, messages, fileSystem) || messages.messages.length > 0) {
+  // A downloaded file changes on disk: it is read anew, never from a cache.
+  cGUIDefaultConfigLoader loader;
+  Jy::Config* config = nullptr;
+  if (loader.TryLoadConfig(path, config, fileSystem) != cGUIConfigLoader::kLoaded || config == nullptr) {
     JY_LOG(log_account, Jy::logWarning, "Promotions of %n not loaded; the old ones stay", path);
     return;
   }
-  mPromotions.clear();
+  cConfigSerializer serializer;
+  serializer.SetLoader(&loader);
+  serializer.SetOutsideData(true);
+  if (fileSystem != nullptr) serializer.SetFileSystem(fileSystem);
+  serializer.SetupDefaultPath(path);
+  mLoading.clear();
   // The manager is the file's first object: its keys build the banners.
-  for (std::int32_t i = 0; i < config.nodes.count; ++i) {
-    const Jy::ConfigNode& root = config.nodes.items[i];
-    if (!root.value.isStruct() || root.value.structure == nullptr) continue;
-    if (root.name == "Templates" || root.name == "Includes") continue;
-    const Jy::Config& structure = *root.value.structure;
-    for (std::int32_t k = 0; k < structure.nodes.count; ++k) SerializeCustom(structure.nodes.items[k]);
-    break;
+  serializer.SerializeRoot(*config, cObjectPtr(this, &s_ClassRTI));
+  // Objects of included files are no banners of this list.
+  for (cObjectPtr root : serializer.GetRootObjects()) {
+    if (root.mObject != this) root.Delete();
   }
+  loader.ReleaseConfig(*config);
+  // The old list goes now, not at the next load.
+  mPromotions = std::move(mLoading);
+  mLoading.clear();
   for (const Jy::SharedPointer<cCrossPromotionBase>& promotion : mPromotions)
     promotion->PostSerialize(fileSystem);
 }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "gui/ClassRTI.h"
 #include "jy/core/Config.h"
 #include "jy/core/Random.h"
 #include "jy/core/SharedPointer.h"
@@ -27,11 +28,16 @@ class FileSystem;
 //                           "https://...?u=%n&k=%n" } ]
 //   }
 //
-// "Promotions" holds elements of the game banner without naming a class.
+// "Promotions" holds elements of the game banner without naming a class. The
+// file is read by the config serializer as outside data (it arrives with a
+// download): an element whose class is unknown or no banner is dropped and
+// logged; a file that cannot be read or reports problems leaves the old list.
 // Main thread only.
 
 // One banner: its image, its caption's string-table key and its identifier.
 class cCrossPromotionBase : public Jy::VSharedObject {
+  RTI_DECLARE_ABSTRACT_ROOT_CLASS(cCrossPromotionBase)
+
  public:
   Jy::String mTexture{""};
   Jy::String mTextKey{""};
@@ -42,10 +48,6 @@ class cCrossPromotionBase : public Jy::VSharedObject {
   cCrossPromotionBase(const cCrossPromotionBase&) = delete;
   cCrossPromotionBase& operator=(const cCrossPromotionBase&) = delete;
 
-  virtual const char* GetClass() const = 0;
-  // Sets the property of that name from a text value; false when the class
-  // has no such property.
-  virtual bool SetProperty(const Jy::PureString& name, const Jy::PureString& value);
   // Takes the banner image: the registered texture of that name, else the
   // texture file "VODData.pxp|<Texture>" in the file system (the engine's
   // when null), else the game-data path followed by the name in the
@@ -74,17 +76,15 @@ class cCrossPromotionBase : public Jy::VSharedObject {
 // A banner of another game: a click pings the tracking address and opens the
 // store page.
 class cGameCrossPromotion : public cCrossPromotionBase {
+  RTI_DECLARE_CLASS(cGameCrossPromotion)
+
  public:
-  static constexpr const char* kClassName = "cGameCrossPromotion";
   static constexpr std::int32_t kMaxPingAddressLength = 512;
 
   Jy::String mStoreURL{""};
   // A "%n" format text: the player's number, then "qrt" for a game-server
   // player or "device" for the device's own number.
   Jy::String mPingURL{""};
-
-  const char* GetClass() const override { return kClassName; }
-  bool SetProperty(const Jy::PureString& name, const Jy::PureString& value) override;
 
   // The image is there and the server lets banners show.
   bool IsAvailable() override;
@@ -95,26 +95,26 @@ class cGameCrossPromotion : public cCrossPromotionBase {
   Jy::String BuildPingAddress() const;
 };
 
-// The list of banners and the choice of the one to show.
+// The list of banners and the choice of the one to show. Its configuration's
+// keys "CrossPromotions" and "Promotions" build the banners.
 class cCrossPromotionManager : public PlatformLib::Singleton<cCrossPromotionManager> {
+  RTI_DECLARE_ROOT_CLASS_KIND(cCrossPromotionManager, tForwardingClassRTI<cCrossPromotionManager>)
+
  public:
-  static constexpr const char* kClassName = "cCrossPromotionManager";
   // The file comes from a downloaded package: a list longer than this is cut.
   static constexpr std::int32_t kMaxPromotions = 64;
 
-  using Factory = cCrossPromotionBase* (*)();
   using RandomBit = std::function<bool()>;
 
   cCrossPromotionManager();
-  ~cCrossPromotionManager();
-
-  const char* GetClass() const { return kClassName; }
+  virtual ~cCrossPromotionManager();
 
   // Replaces the list from the configuration file; keeps the old one when the
   // file cannot be read or reports problems. Nothing on a limited device.
   void LoadFrom(const Jy::PureString& path, Jy::FileSystem* fileSystem);
-  // Builds banners from one node of the manager's structure.
-  void SerializeCustom(const Jy::ConfigNode& node);
+  // Builds banners from one node of the manager's structure (the serializer
+  // hands over every key that names no property).
+  void SerializeCustom(const Jy::ConfigNode& node, cConfigSerializer* serializer);
 
   // The banner the server names, if available; otherwise one of the
   // available banners at random; null when none is.
@@ -125,18 +125,15 @@ class cCrossPromotionManager : public PlatformLib::Singleton<cCrossPromotionMana
   const Jy::SharedPointer<cCrossPromotionBase>& GetPromotion(std::int32_t index) const;
   void Clear() { mPromotions.clear(); }
 
-  // Banner classes that "CrossPromotions" may name; cGameCrossPromotion is
-  // known from the start. A name registered again gets the new factory.
-  static void RegisterClass(const char* name, Factory factory);
-
   // The random bit of the choice; the engine's fast generator when unset.
   void SetRandomBit(RandomBit bit) { mRandomBit = std::move(bit); }
 
  private:
-  cCrossPromotionBase* CreatePromotion(const Jy::ConfigValue& value) const;
   bool NextRandomBit();
 
   std::vector<Jy::SharedPointer<cCrossPromotionBase>> mPromotions;
+  // The banners of the file being read; they replace the list once it is read.
+  std::vector<Jy::SharedPointer<cCrossPromotionBase>> mLoading;
   Jy::FastRandom mRandom;
   RandomBit mRandomBit;
 };

@@ -4,9 +4,11 @@
 #include <string>
 
 #include "gui/ClassRTI.h"
+#include "gui/GUILog.h"
 #include "gui/RTIProperty.h"
 #include "gui/SQVM.h"
 #include "tests/gui/ClassRTITestClasses.h"
+#include "tests/support/LogCapture.h"
 
 using namespace RTITest;
 
@@ -212,18 +214,20 @@ TEST_F(ClassRTIScriptTest, MembersThatNameNoPropertyAreScriptErrors) {
   EXPECT_FALSE(Run("this.Bump = 1", Handle(widget)).ok);
 }
 
-TEST(ClassRTIScriptDeathTest, ScriptsCannotWrite64BitProperties) {
-  gSQVM.Init();
-  cClassRTIRegistry::GetInstance()->Initialize();
-  EXPECT_DEATH(
-      {
-        cTestWidget widget;
-        cSQRef closure = gSQVM.CompileBuffer("this.Big = 1", "test");
-        closure.Push();
-        gSQVM.PushObject(cObjectPtr(&widget, &cTestWidget::s_ClassRTI));
-        sq_call(gSQVM.GetVM(), 1, SQFalse, SQFalse);
-      },
-      "scripts cannot write 64-bit properties");
+// Uses that scripts must not make are script errors: the snippet stops, the
+// game goes on, the member keeps its value.
+TEST_F(ClassRTIScriptTest, ScriptsCannotWrite64BitProperties) {
+  JyTest::LogCapture log(log_gui_script);
+  cTestWidget widget;
+  widget.mBig = 5;
+  widget.mHuge = 6;
+  EXPECT_FALSE(Run("this.Big = 1", Handle(widget)).ok);
+  EXPECT_FALSE(Run("this.Huge = 1", Handle(widget)).ok);
+  EXPECT_EQ(widget.mBig, 5);
+  EXPECT_EQ(widget.mHuge, 6u);
+  EXPECT_TRUE(log.Saw("Big: scripts cannot write"));
+  // Reading them stays possible.
+  EXPECT_EQ(Run("return this.Big", Handle(widget)).integer, 5);
 }
 
 // The program ends with the VM open and every class's script class in it; the
@@ -260,10 +264,10 @@ TEST_F(ClassRTIScriptTest, MethodsReachTheirOwnNativeObject) {
   EXPECT_TRUE(Run("this.Bumps = 7", Handle(second)).ok);
   EXPECT_EQ(second.bumps, 2);
 
-  ScriptResult sum = Run("return this.Add(2, 3)", Handle(first));
+  ScriptResult sum = Run("return this.Step(2, 3, null)", Handle(first));
   ASSERT_TRUE(sum.ok) << cSQVM::GetLastError();
   EXPECT_EQ(sum.integer, 15);
-  EXPECT_EQ(Run("return this.Add(2, 3)", Handle(second)).integer, 25);
+  EXPECT_EQ(Run("return this.Step(2, 3, null)", Handle(second)).integer, 25);
 
   EXPECT_TRUE(Run("this.Rename(\"bob\")", Handle(first)).ok);
   EXPECT_EQ(first.mName, "bob");
@@ -276,9 +280,11 @@ TEST_F(ClassRTIScriptTest, MethodsReachTheirOwnNativeObject) {
 TEST_F(ClassRTIScriptTest, AWrongArgumentCountNeverReachesTheFunction) {
   cTestWidget widget;
   EXPECT_FALSE(Run("this.Bump(1)", Handle(widget)).ok);
-  EXPECT_FALSE(Run("return this.Add(1)", Handle(widget)).ok);
-  EXPECT_FALSE(Run("return this.Add(1, 2, 3)", Handle(widget)).ok);
+  EXPECT_FALSE(Run("return this.Step(1, 2)", Handle(widget)).ok);
+  EXPECT_FALSE(Run("return this.Step(1, 2, null, 4)", Handle(widget)).ok);
+  EXPECT_FALSE(Run("this.Poke(1, 2)", Handle(widget)).ok);
   EXPECT_EQ(widget.bumps, 0);
+  EXPECT_EQ(widget.mLastCall, Jy::PureString());
 }
 
 TEST_F(ClassRTIScriptTest, InstancesWithoutANativeObjectAreRefused) {

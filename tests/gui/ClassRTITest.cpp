@@ -144,17 +144,17 @@ TEST_F(ClassRTITest, BasePropertiesComeFirstAndShadowDerivedOnes) {
 
 TEST_F(ClassRTITest, AddPropertyWithReplacementTakesTheOldSlot) {
   tAbstractClassRTI rti("cTestReplacing");
-  rti.AddProperty(MakeRTIProperty("A", &cTestWidget::mCount), false);
-  rti.AddProperty(MakeRTIProperty("B", &cTestWidget::mCount), false);
-  cRTIProperty* replacement = MakeRTIProperty("A", &cTestWidget::mShort);
+  rti.AddProperty(MakeRTIProperty<cTestWidget, &cTestWidget::mCount>("A"), false);
+  rti.AddProperty(MakeRTIProperty<cTestWidget, &cTestWidget::mCount>("B"), false);
+  cRTIProperty* replacement = MakeRTIProperty<cTestWidget, &cTestWidget::mShort>("A");
   rti.AddProperty(replacement, true);
   ASSERT_EQ(rti.GetPropertyCount(), 2);
   EXPECT_EQ(rti.GetPropertyAt(0), replacement);
-  cRTIProperty* appended = MakeRTIProperty("C", &cTestWidget::mCount);
+  cRTIProperty* appended = MakeRTIProperty<cTestWidget, &cTestWidget::mCount>("C");
   rti.AddProperty(appended, true);
   EXPECT_EQ(rti.GetPropertyAt(2), appended);
   // Without replacement a duplicate is appended and the first keeps winning.
-  rti.AddProperty(MakeRTIProperty("A", &cTestWidget::mMask), false);
+  rti.AddProperty(MakeRTIProperty<cTestWidget, &cTestWidget::mMask>("A"), false);
   EXPECT_EQ(rti.GetProperty("A"), replacement);
 }
 

@@ -30,9 +30,17 @@ void cTestWidget::InitClass(cClassRTIBase* rti, cTestWidget*) {
   RTI_ADD_ACCESSOR_PROPERTY(rti, cTestWidget, "Label", SetLabel, GetLabel);
   RTI_ADD_GETTER_PROPERTY(rti, cTestWidget, "Bumps", GetBumps);
   RTI_ADD_FUNCTION(rti, cTestWidget, "Bump", Bump);
-  RTI_ADD_FUNCTION(rti, cTestWidget, "Add", Add);
+  RTI_ADD_FUNCTION(rti, cTestWidget, "Toggle", Toggle);
+  RTI_ADD_FUNCTION(rti, cTestWidget, "Poke", Poke);
+  RTI_ADD_FUNCTION(rti, cTestWidget, "Zoom", Zoom);
   RTI_ADD_FUNCTION(rti, cTestWidget, "Rename", Rename);
+  RTI_ADD_FUNCTION(rti, cTestWidget, "Take", Take);
+  RTI_ADD_FUNCTION(rti, cTestWidget, "Pair", Pair);
+  RTI_ADD_FUNCTION(rti, cTestWidget, "IsShown", IsShown);
+  RTI_ADD_FUNCTION(rti, cTestWidget, "Named", Named);
   RTI_ADD_FUNCTION(rti, cTestWidget, "IsNamed", IsNamed);
+  RTI_ADD_FUNCTION(rti, cTestWidget, "Wide", Wide);
+  RTI_ADD_FUNCTION(rti, cTestWidget, "Step", Step);
   RTI_ADD_INTERFACE(rti, cTestWidget, cTestLayout);
 }
 

@@ -52,10 +52,35 @@ class cTestWidget : public cTestNode, public cTestLayout {
   const Jy::String& GetTitle() const { return mTitle; }
   void SetLabel(Jy::PureString label) { mTitle = Jy::String(label); }
   Jy::PureString GetLabel() const { return mTitle; }
+  // One method of every signature scripts can call; each notes its call.
   void Bump() { ++bumps; }
-  int Add(int a, int b) { return a + b + mCount; }
+  void Toggle(bool on) { Note("Toggle", on ? 1 : 0); }
+  void Poke(int value) { Note("Poke", value); }
+  void Zoom(float scale) { Note("Zoom", static_cast<int>(scale * 10.0f)); }
   void Rename(const Jy::PureString& name) { mName = Jy::String(name); }
+  void Take(cObjectPtr object) { Note("Take", object.mObject == this ? 1 : object.IsNull() ? 0 : 2); }
+  void Pair(Jy::PureString name, int value) {
+    mName = Jy::String(name);
+    Note("Pair", value);
+  }
+  bool IsShown() { return mVisible; }
+  Jy::PureString Named() { return mName; }
   bool IsNamed(const Jy::PureString& name) { return mName == name; }
+  Jy::Ucs2 Wide(const Jy::PureString&) {
+    Note("Wide", 0);
+    return Jy::Ucs2();
+  }
+  // The chooser step's form: the other widget's count joins the sum when
+  // the third argument is a widget.
+  int Step(int index, int step, cTestWidget* other) {
+    return index + step + mCount + (other != nullptr ? 1000 * other->mCount : 0);
+  }
+  void Note(const char* what, int value) {
+    mLastCall = what;
+    mLastValue = value;
+  }
+  Jy::String mLastCall;
+  int mLastValue = 0;
 
   int GetBumps() const { return bumps; }
   int bumps = 0;

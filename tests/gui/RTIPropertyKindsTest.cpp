@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "gui/ClassRTI.h"
+
+#include <string>
 #include "jy/core/Config.h"
 #include "tests/support/FatalCatcher.h"
 
@@ -61,16 +63,22 @@ TEST_F(RTIPropertyKindsTest, AUcs2GetterReadsTheWholeText) {
   EXPECT_EQ(holder.mWide.length, 9);
 }
 
-TEST_F(RTIPropertyKindsTest, Ucs2PropertiesStopWhenConfigurationOrScriptsUseThem) {
+// Configuration is the program's own data: setting a UTF-16 text from it
+// stops, naming the key. (Scripts get an error instead, SQScriptTest.)
+TEST_F(RTIPropertyKindsTest, Ucs2PropertiesStopWhenConfigurationSetsThem) {
   Jy::Config config;
   Jy::TextFileMessages messages;
   ASSERT_TRUE(config.load(Jy::ConstString("Wide = text"), messages));
   cRTIProperty* wide = Property("Wide");
   ASSERT_NE(wide, nullptr);
-  EXPECT_FATAL(wide->SerializeFrom(Handle(), config.nodes[0], nullptr));
-  // The stack is never touched before the stop.
-  EXPECT_FATAL(wide->PushToSQStack(nullptr, Handle()));
-  EXPECT_FATAL(wide->PopFromSQStack(nullptr, Handle()));
+  std::string reason;
+  try {
+    JyTest::ScopedFatalThrow guard;
+    wide->SerializeFrom(Handle(), config.nodes[0], nullptr);
+  } catch (const JyTest::FatalStopped& stop) {
+    reason = stop.reason;
+  }
+  EXPECT_EQ(reason, "Wide: this property cannot be set from configuration");
 }
 
 TEST_F(RTIPropertyKindsTest, ATypedViewMatchesOnlyThePropertysOwnValueType) {

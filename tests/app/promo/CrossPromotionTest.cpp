@@ -30,16 +30,22 @@ std::string str(const Jy::PureString& text) {
 }
 
 // A banner whose availability the test sets; it counts its activations.
-class ScriptedPromotion final : public cCrossPromotionBase {
+class cScriptedPromotion final : public cCrossPromotionBase {
+  RTI_DECLARE_CLASS(cScriptedPromotion)
+
  public:
   bool available = true;
   int activations = 0;
   int clicks = 0;
-  const char* GetClass() const override { return "cScriptedPromotion"; }
   bool IsAvailable() override { return available; }
   void OnActivated() override { ++activations; }
   void OnClick() override { ++clicks; }
 };
+
+RTI_DEFINE_CLASS(cScriptedPromotion)
+void cScriptedPromotion::InitClass(cClassRTIBase* rti, cScriptedPromotion*) {
+  RTI_ADD_PARENT(rti, cCrossPromotionBase);
+}
 
 class CrossPromotionTest : public ::testing::Test {
  protected:
@@ -61,8 +67,7 @@ class CrossPromotionTest : public ::testing::Test {
       ++bitsDrawn;
       return bit;
     });
-    cCrossPromotionManager::RegisterClass("cScriptedPromotion",
-                                          []() -> cCrossPromotionBase* { return new ScriptedPromotion; });
+    cClassRTIRegistry::GetInstance()->Initialize();
   }
   void TearDown() override {
     manager.Clear();
@@ -73,8 +78,8 @@ class CrossPromotionTest : public ::testing::Test {
     gApplet.mGameDataPath = "";
   }
 
-  ScriptedPromotion& scripted(std::int32_t index) {
-    return static_cast<ScriptedPromotion&>(*manager.GetPromotion(index).get());
+  cScriptedPromotion& scripted(std::int32_t index) {
+    return static_cast<cScriptedPromotion&>(*manager.GetPromotion(index).get());
   }
 
   void loadScripted(int count) {
@@ -108,7 +113,7 @@ TEST_F(CrossPromotionTest, LoadsBannersOfBothListsWithTheirProperties) {
   manager.LoadFrom("promo.cfg", &files);
   ASSERT_EQ(manager.GetCount(), 3);
   auto* space = static_cast<cGameCrossPromotion*>(manager.GetPromotion(0).get());
-  EXPECT_EQ(std::string(space->GetClass()), "cGameCrossPromotion");
+  EXPECT_EQ(space->GetClass(), &cGameCrossPromotion::s_ClassRTI);
   EXPECT_EQ(str(space->mID), "space");
   EXPECT_EQ(str(space->mTextKey), "PROMO_SPACE");
   EXPECT_EQ(str(space->mStoreURL), "https://store.example/space");

@@ -1,0 +1,1 @@
+local t = { a = 1 }; t.self <- t; ::g <- t; while (true) { this.Bump(); }

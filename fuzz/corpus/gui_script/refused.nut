@@ -1,0 +1,1 @@
+this.Big = 1; return this.Wide;
