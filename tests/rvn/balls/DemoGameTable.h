@@ -21,6 +21,7 @@
 #include "rvn/runtime/VXTable.h"
 #include "shell/Applet.h"
 #include "shell/GameFlow.h"
+#include "shell/StringTable.h"
 #include "table/PlayTable.h"
 #include "table/physics/Ball.h"
 #include "tests/jy/load/FakeFileSystem.h"
@@ -55,14 +56,17 @@ class DemoGameRig {
     models_.put("data/gui.jyp|gui_achievement/trophy.jym", JyTool::writeModel(DemoTable::trophyModel(3, 2)));
     models_.put("data/gui.jyp|gui_achievement/trophy.jya", JyaWriter::write(DemoTable::trophyAnimation()));
     for (auto& [name, bytes] : DemoTable::gadgetFrames()) models_.put(gfx + name, std::move(bytes));
-    // What the playfield's script reads besides: the kickers' clips and the
+    // What the playfield's script reads besides: the kickers' clips, the
     // launch show's files (dotmatrix/ and sfx/, which the sound manager
-    // searches while the table runs).
-    for (const DemoTable::ContentFile& file : DemoTable::kickerClipFiles())
-      models_.put((root_ / file.path).string(), file.bytes);
-    for (const DemoTable::ContentFile& file : DemoTable::launchShowFiles())
-      models_.put((root_ / file.path).string(), file.bytes);
+    // searches while the table runs) and the score display's fonts and
+    // texts.
+    for (const auto& list :
+         {DemoTable::kickerClipFiles(), DemoTable::launchShowFiles(), DemoTable::scoreDisplayFiles()}) {
+      for (const DemoTable::ContentFile& file : list) models_.put((root_ / file.path).string(), file.bytes);
+    }
     if (files != nullptr) files(models_);
+    // The table's texts, as the game flow reads them before the table.
+    loadTableStringTables(Jy::PureString((root_.string() + "/").c_str()));
     table = std::make_unique<VXTable>(&info_, kMultiplayerSingle, 43, 2, -1, &disk_);
     if (!table->IsLoaded()) {
       error = Text(table->GetLoadError());
@@ -82,6 +86,7 @@ class DemoGameRig {
   ~DemoGameRig() {
     if (table != nullptr) table->ShutdownTable();
     table.reset();
+    clearTableStringTables();
     std::filesystem::remove_all(root_);
   }
   DemoGameRig(const DemoGameRig&) = delete;
