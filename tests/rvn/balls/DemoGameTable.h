@@ -51,6 +51,7 @@ class DemoGameRig {
     gApplet.mGameDataPath = "data/";
     const std::string gfx = root_.string() + "/gfx/";
     models_.put(gfx + "table.jym", JyTool::writeModel(DemoTable::tableModel()));
+    for (const DemoTable::ContentFile& file : DemoTable::lookFiles()) models_.put((root_ / file.path).string(), file.bytes);
     models_.put(gfx + "score.jym", JyTool::writeModel(DemoTable::scoreModel()));
     models_.put(gfx + "ball.jym", JyTool::writeModel(DemoTable::ballModel(1)));
     models_.put("data/gui.jyp|gui_achievement/trophy.jym", JyTool::writeModel(DemoTable::trophyModel(3, 2)));
