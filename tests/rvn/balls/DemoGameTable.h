@@ -33,10 +33,12 @@ namespace BallsTest {
 class DemoGameRig {
  public:
   // The script is the demo game's, or what `edit` makes of it; `files`
-  // may add files (sounds) before the table loads. Its folder is made
-  // afresh at root and removed with the rig.
+  // may add files (sounds) before the table loads; `mode` is the table's
+  // game (a hot-seat mode counts its players). Its folder is made afresh at
+  // root and removed with the rig.
   explicit DemoGameRig(const std::filesystem::path& root, std::string (*edit)(std::string) = nullptr,
-                       void (*files)(JyTest::FakeFileSystem&) = nullptr)
+                       void (*files)(JyTest::FakeFileSystem&) = nullptr,
+                       RVNMultiplayerMode mode = kMultiplayerSingle)
       : root_(root) {
     RegisterGameTypes();
     Jy::TypeInfo::update();  // the model and animation kinds, as start-up links them
@@ -68,7 +70,7 @@ class DemoGameRig {
     if (files != nullptr) files(models_);
     // The table's texts, as the game flow reads them before the table.
     loadTableStringTables(Jy::PureString((root_.string() + "/").c_str()));
-    table = std::make_unique<VXTable>(&info_, kMultiplayerSingle, 43, 2, -1, &disk_);
+    table = std::make_unique<VXTable>(&info_, mode, 43, 2, -1, &disk_);
     if (!table->IsLoaded()) {
       error = Text(table->GetLoadError());
       return;
