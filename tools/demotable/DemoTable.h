@@ -224,6 +224,8 @@ std::string tableScript();
 // saves (within 2 s of its launch) is shot again at once), the flippers'
 // pressure limit "flipLimit" (0.1 until the player's arm sensitivity replaces it),
 // the launch show (see launchMovie) on the display interface "display",
+// the score display and "GAME OVER" (see scoreDisplayPriority; the game's end reaches
+// them through the replicator "gameEnds", then the high-score question),
 // the points of the kickers and of the spinner "spin" with its listeners,
 // and the wiring that starts a one-player game at once and ends the
 // script's sequences as they begin; and the table's system: the display
