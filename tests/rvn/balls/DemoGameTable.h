@@ -17,6 +17,7 @@
 #include "jy/io/FileSystem_General.h"
 #include "jy/load/UploadRepository.h"
 #include "jy/render/BitmapRepository.h"
+#include "rvn/RVNInterface.h"
 #include "rvn/balls/VXBall.h"
 #include "rvn/runtime/VXTable.h"
 #include "shell/Applet.h"
@@ -27,6 +28,7 @@
 #include "tests/jy/load/FakeFileSystem.h"
 #include "tests/rvn/balls/BallsTestTable.h"
 #include "tools/demotable/DemoTable.h"
+#include "vornix/VXInterface.h"
 
 namespace BallsTest {
 
@@ -40,6 +42,12 @@ class DemoGameRig {
                        void (*files)(JyTest::FakeFileSystem&) = nullptr,
                        RVNMultiplayerMode mode = kMultiplayerSingle)
       : root_(root) {
+    // The program's host interface, as its start-up makes it, unless the
+    // test has its own: the ball manager writes the score with it.
+    if (VXInterface::m_Instance == nullptr) {
+      VXInterface::CreateInterface<RVNInterface>();
+      ownsInterface_ = true;
+    }
     RegisterGameTypes();
     Jy::TypeInfo::update();  // the model and animation kinds, as start-up links them
     std::filesystem::remove_all(root_);
@@ -90,6 +98,7 @@ class DemoGameRig {
     if (table != nullptr) table->ShutdownTable();
     table.reset();
     clearTableStringTables();
+    if (ownsInterface_) VXInterface::DestroyInterface();
     std::filesystem::remove_all(root_);
   }
   DemoGameRig(const DemoGameRig&) = delete;
@@ -123,6 +132,7 @@ class DemoGameRig {
   }
 
   std::filesystem::path root_;
+  bool ownsInterface_ = false;
   JyTest::FakeFileSystem models_;
   Jy::FileSystem_General disk_;
   TableInfo info_;
