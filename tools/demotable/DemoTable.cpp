@@ -1100,13 +1100,14 @@ void addLaunchShowScript(std::vector<std::pair<std::string, std::string>>& objec
                              "bumperHit2.connect(\"Signal1\", sndHit, \"play\")"});
 }
 
-// The score display (see scoreFont): the ball manager's score texts on a
-// display interface below the launch show's, which keeps its lines when the
-// show takes the display (the ball manager writes them only at a reset, a
-// game start and a change of player or ball), and "GAME OVER" raised by the
-// game's end on an interface above every other, endless. The game's end
-// goes through "gameEnds": first the display, then the high-score question
-// of the table's system.
+// The score display (see scoreDisplayPriority): the ball manager's score
+// texts on a display interface below the launch show's that keeps its lines
+// when the show takes the display (the ball manager puts them on it only at
+// a reset, a game start and a change of player: cleared, they would stay
+// away until then), and "GAME OVER" raised by the game's end on an
+// interface above every other, endless. The game's end goes through
+// "gameEnds": first the display, then the high-score question of the
+// table's system.
 void addScoreDisplayScript(std::vector<std::pair<std::string, std::string>>& objects,
                            std::vector<std::string>& lines) {
   objects.insert(objects.end(), {{"lineFont", "Font"},
@@ -1574,7 +1575,7 @@ JyTool::DotMatrixFontArt scoreFont() {
     JyTool::DotMatrixPicture& big = glyph.picture;
     big.width = 2 * (last - first + 1);
     big.height = 2 * small.height;
-    big.dots.assign(static_cast<std::size_t>(big.width * big.height), 3);
+    big.dots.resize(static_cast<std::size_t>(big.width * big.height));
     for (std::int32_t y = 0; y < big.height; ++y) {
       for (std::int32_t x = 0; x < big.width; ++x)
         big.dots[static_cast<std::size_t>(y * big.width + x)] = small.at(first + x / 2, y / 2);
