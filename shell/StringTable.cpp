@@ -221,3 +221,19 @@ Jy::String localisedUtf8(const Jy::PureString& key) {
   Jy::Utf8Util::encode(units.data, units.length, reinterpret_cast<std::uint8_t*>(text.writableData()), size);
   return text;
 }
+
+void loadTableStringTables(const Jy::PureString& tableFolder) {
+  static constexpr const char* kCommonTexts = "txt.jyp|Common/common_txt";
+  clearTableStringTables();
+  Jy::String tableTexts;
+  tableTexts.format("%ntable_txt", tableFolder);
+  tableStringTable.addFile(Jy::PureString(kCommonTexts), false);
+  tableStringTable.addFile(tableTexts, true);
+  tableStringTable_eng.addFile_enghack(Jy::PureString(kCommonTexts), false);
+  tableStringTable_eng.addFile_enghack(tableTexts, true);
+}
+
+void clearTableStringTables() {
+  tableStringTable.initialize();
+  tableStringTable_eng.initialize();
+}

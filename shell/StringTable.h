@@ -112,6 +112,14 @@ class StringTable {
 extern StringTable tableStringTable;
 extern StringTable tableStringTable_eng;
 
+// Fills both afresh from the program's common table texts
+// ("txt.jyp|Common/common_txt") and then the table's own ("table_txt" in
+// the table's folder, which ends in '/'), a key of the table's replacing a
+// common one; through the engine's file system.
+void loadTableStringTables(const Jy::PureString& tableFolder);
+// Empties both.
+void clearTableStringTables();
+
 // The GUI table's text of a key as UTF-8; empty when there is no table or
 // the key has no entry there.
 Jy::String localisedUtf8(const Jy::PureString& key);

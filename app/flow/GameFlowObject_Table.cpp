@@ -29,7 +29,6 @@ namespace {
 
 // The menu the pause screens are read from, and the table's own files.
 constexpr const char* kPauseMenuConfig = "pause_menu.cfg";
-constexpr const char* kCommonTexts = "txt.jyp|Common/common_txt";
 constexpr const char* kTableConfig = "table.cfg";
 constexpr const char* kTableMusic = "music.xma";
 // The music's sound style (music.xma is registered as a table sound and
@@ -142,14 +141,7 @@ VXTable* GameFlowObject_Table::createTable(std::int32_t mode) {
 std::int32_t GameFlowObject_Table::addTo(Jy::LoadRepository&) {
   if (mLoadError.length > 0) return 1;
   mPauseMenu.CreateFrom(Jy::PureString(kPauseMenuConfig));
-  tableStringTable.initialize();
-  tableStringTable_eng.initialize();
-  Jy::String tableTexts;
-  tableTexts.format("%ntable_txt", mInfo.dataPath);
-  tableStringTable.addFile(Jy::PureString(kCommonTexts), false);
-  tableStringTable.addFile(tableTexts, true);
-  tableStringTable_eng.addFile_enghack(Jy::PureString(kCommonTexts), false);
-  tableStringTable_eng.addFile_enghack(tableTexts, true);
+  loadTableStringTables(mInfo.dataPath);
   if (soundDirectory().length > 0) {
     sfxManager.addSearchPath(soundDirectory());
     mSoundPathAdded = true;
@@ -435,8 +427,7 @@ void GameFlowObject_Table::destroy() {
     controller.pauseButtonArea.x0 = -1.0f;
     controller.zeroVibration();
   }
-  tableStringTable.initialize();
-  tableStringTable_eng.initialize();
+  clearTableStringTables();
   // Also for an object that never showed: its thread and tables go too.
   releaseTables();
 }

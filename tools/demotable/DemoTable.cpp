@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "tools/dmd/DotMatrixFileWriter.h"
+#include "tools/dmd/Font5x7.h"
 #include "tools/jym/EffectMaterialWriter.h"
 #include "tools/jym/MeshBuilders.h"
 #include "tools/jyp/JypWriter.h"
@@ -1128,6 +1129,70 @@ void addLaunchShowScript(std::vector<std::pair<std::string, std::string>>& objec
                              "bumperHit2.connect(\"Signal1\", sndHit, \"play\")"});
 }
 
+// The score display (see scoreDisplayPriority): the ball manager's score
+// texts on a display interface below the launch show's that keeps its lines
+// when the show takes the display (the ball manager puts them on it only at
+// a reset, a game start and a change of player: cleared, they would stay
+// away until then), and "GAME OVER" raised by the game's end on an
+// interface above every other, endless. The game's end goes through
+// "gameEnds": first the display, then the high-score question of the
+// table's system.
+void addScoreDisplayScript(std::vector<std::pair<std::string, std::string>>& objects,
+                           std::vector<std::string>& lines) {
+  objects.insert(objects.end(), {{"lineFont", "Font"},
+                                 {"scoreFont", "Font"},
+                                 {"pointsLine", "Message"},
+                                 {"ballLine", "Message"},
+                                 {"playerLine", "Message"},
+                                 {"scoreSetup", "ScoreDisplaySetup"},
+                                 {"scoreDisplay", "DMInterface"},
+                                 {"gameOverLine", "Message"},
+                                 {"gameOverEvent", "Event"},
+                                 {"gameOverDisplay", "DMInterface"},
+                                 {"gameOverShow", "EventEmiter"},
+                                 {"gameEnds", "ReplicatorVOID"}});
+  // The vertical places are labelled "P00" to "P31".
+  char top[8];
+  std::snprintf(top, sizeof top, "P%02d", static_cast<int>(scoreRow));
+  lines.insert(lines.end(), {"lineFont.font_file = \"line.dmf\"",
+                             "lineFont.space1 = " + std::to_string(lineSpacing),
+                             "lineFont.space2 = " + std::to_string(lineSpaceAdvance),
+                             "scoreFont.font_file = \"score.dmf\"",
+                             "scoreFont.space1 = " + std::to_string(scoreSpacing),
+                             "scoreFont.space2 = " + std::to_string(scoreSpaceAdvance),
+                             "pointsLine.font = scoreFont",
+                             "pointsLine.horizontal = \"Center\"",
+                             "pointsLine.vertical = \"" + std::string(top) + "\"",
+                             "pointsLine.time = 0.0",
+                             "ballLine.font = lineFont",
+                             "ballLine.horizontal = \"Right\"",
+                             "ballLine.vertical = \"Down\"",
+                             "ballLine.time = 0.0",
+                             "playerLine.font = lineFont",
+                             "playerLine.horizontal = \"Left\"",
+                             "playerLine.vertical = \"Down\"",
+                             "playerLine.time = 0.0",
+                             "scoreSetup.pointsMsg = pointsLine",
+                             "scoreSetup.ballsLeftMsg = ballLine",
+                             "scoreSetup.playersMsg = playerLine",
+                             "scoreDisplay.priorityDelta = " + std::to_string(scoreDisplayPriority),
+                             "scoreDisplay.ClearIfNotVisible = False",
+                             "bm.DMI = scoreDisplay",
+                             "bm.DefaultScoreDisplaySetup = scoreSetup",
+                             "gameOverLine.font = scoreFont",
+                             std::string("gameOverLine.msg = \"") + gameOverText + "\"",
+                             "gameOverLine.horizontal = \"Center\"",
+                             "gameOverLine.vertical = \"Center\"",
+                             "gameOverLine.time = 0.0",
+                             "gameOverEvent.msg = gameOverLine",
+                             "gameOverDisplay.priorityDelta = " + std::to_string(gameOverPriority),
+                             "gameOverDisplay.ClearIfNotVisible = False",
+                             "gameOverShow.key = gameOverEvent",
+                             "gameOverShow.DMI = gameOverDisplay",
+                             "bm.connect(\"gameOver\", gameEnds, \"input\")",
+                             "gameEnds.connect(\"Signal1\", gameOverShow, \"emit\")"});
+}
+
 // The table's own system: where the display sits (by device class: large
 // at the top centre on the phone, medium at the top right on the tablet,
 // taken at every game start and again after an initials entry, which hands
@@ -1186,8 +1251,9 @@ void addSystemScript(std::vector<std::pair<std::string, std::string>>& objects,
        "tabletView.connect(\"Signal2\", dmdPlace, \"DMD_Position_topRight\")",
        // The game's score is the pending high score.
        "score.connect(\"score\", settings, \"registerHighscore\")",
-       // Game over: does the game count for the list?
-       "bm.connect(\"gameOver\", legal, \"getAvailabilityStatus\")",
+       // Game over (after "GAME OVER" is up on the display): does the game
+       // count for the list?
+       "gameEnds.connect(\"Signal2\", legal, \"getAvailabilityStatus\")",
        "legal.connect(\"availailityStatus\", matchGate, \"boolean\")",
        "matchGate.connect(\"true\", hsAsk, \"get\")",
        "matchGate.connect(\"false\", trophy, \"getAvailabilityStatus\")",
@@ -1458,6 +1524,7 @@ std::string gameScript(std::int32_t balls, bool playfield) {
        "bm.connect(\"autoLaunchNeed\", toSave, \"get\")", "toSave.connect(\"number\", plunger, \"launch\")"});
   addCameraScript(objects, lines);
   addLaunchShowScript(objects, lines);
+  addScoreDisplayScript(objects, lines);
   addModesAndGadgetScript(objects, lines);
   addSystemScript(objects, lines);
   addMultiballDrainScript(objects, lines, balls);
@@ -1510,6 +1577,50 @@ JyTool::DotMatrixFontArt subtitleFont() {
   std::string error;
   if (!JyTool::parseFontArt(art, font, error)) throw std::runtime_error(error);
   return font;
+}
+
+JyTool::DotMatrixFontArt lineFont() { return JyTool::font5x7(); }
+
+JyTool::DotMatrixFontArt scoreFont() {
+  JyTool::DotMatrixFontArt font = JyTool::font5x7();
+  for (JyTool::DotMatrixGlyphArt& glyph : font.glyphs) {
+    const JyTool::DotMatrixPicture small = glyph.picture;
+    // The marks between digits take no more room than their dots.
+    std::int32_t first = 0;
+    std::int32_t last = small.width - 1;
+    if (glyph.code == ',' || glyph.code == '.') {
+      const auto lit = [&small](std::int32_t x) {
+        for (std::int32_t y = 0; y < small.height; ++y) {
+          if (small.at(x, y) != 3) return true;
+        }
+        return false;
+      };
+      while (first < last && !lit(first)) ++first;
+      while (last > first && !lit(last)) --last;
+      glyph.advance = static_cast<std::uint16_t>(2 * (last - first + 1));
+    } else {
+      glyph.advance = static_cast<std::uint16_t>(2 * glyph.advance);
+    }
+    JyTool::DotMatrixPicture& big = glyph.picture;
+    big.width = 2 * (last - first + 1);
+    big.height = 2 * small.height;
+    big.dots.resize(static_cast<std::size_t>(big.width * big.height));
+    for (std::int32_t y = 0; y < big.height; ++y) {
+      for (std::int32_t x = 0; x < big.width; ++x)
+        big.dots[static_cast<std::size_t>(y * big.width + x)] = small.at(first + x / 2, y / 2);
+    }
+  }
+  return font;
+}
+
+std::vector<ContentFile> scoreDisplayFiles() {
+  static const std::string texts =
+      "<UTF-8> The demo table's texts\n"
+      "[BALL]{BALL}\n"
+      "[pLayer]{PLAYER}\n";
+  return {{"dotmatrix/line.dmf", JyTool::encodeFont(lineFont())},
+          {"dotmatrix/score.dmf", JyTool::encodeFont(scoreFont())},
+          {"table_txt_eng.lst", std::vector<std::uint8_t>(texts.begin(), texts.end())}};
 }
 
 std::vector<ContentFile> kickerClipFiles() {
@@ -1580,6 +1691,9 @@ bool writeDemoTable(const std::string& folder, std::string& error) {
     if (!writeFile(root / "table" / file.path, file.bytes, error)) return false;
   }
   for (const ContentFile& file : launchShowFiles()) {
+    if (!writeFile(root / "table" / file.path, file.bytes, error)) return false;
+  }
+  for (const ContentFile& file : scoreDisplayFiles()) {
     if (!writeFile(root / "table" / file.path, file.bytes, error)) return false;
   }
   for (const auto& [name, bytes] : gadgetFrames()) {

@@ -230,6 +230,8 @@ std::string tableScript();
 // saves (within 2 s of its launch) is shot again at once), the flippers'
 // pressure limit "flipLimit" (0.1 until the player's arm sensitivity replaces it),
 // the launch show (see launchMovie) on the display interface "display",
+// the score display and "GAME OVER" (see scoreDisplayPriority; the game's end reaches
+// them through the replicator "gameEnds", then the high-score question),
 // the points of the kickers and of the spinner "spin" with its listeners,
 // and the wiring that starts a one-player game at once and ends the
 // script's sequences as they begin; and the table's system: the display
@@ -275,11 +277,40 @@ JyTool::DotMatrixMovieArt launchMovie();
 // A 5 x 7 font of the subtitle's glyphs.
 JyTool::DotMatrixFontArt subtitleFont();
 
+// The score display of the demo game: while a game runs the ball manager
+// shows the live score in scoreFont, centred, its glyphs' top row at
+// scoreRow, and the ball line ("BALL n") in lineFont at the display's foot,
+// one dot in from the right (in a game of several players the player line,
+// "PLAYER n", at the foot's left), on the display interface "scoreDisplay"
+// of priority scoreDisplayPriority, below the launch show's (25), which
+// plays over it and hands the display back. When the game is over,
+// gameOverText in scoreFont, centred, shows on "gameOverDisplay" (priority
+// gameOverPriority) until the table is reset.
+inline constexpr std::int32_t scoreDisplayPriority = 10;
+inline constexpr std::int32_t gameOverPriority = 50;
+inline constexpr std::int32_t scoreRow = 3;
+inline constexpr const char* gameOverText = "GAME OVER";
+// The gap after every glyph and the advance of a space, of each font.
+inline constexpr std::int32_t lineSpacing = 1;
+inline constexpr std::int32_t lineSpaceAdvance = 4;
+inline constexpr std::int32_t scoreSpacing = 2;
+inline constexpr std::int32_t scoreSpaceAdvance = 8;
+// The project's 5 × 7 font (capitals, digits, marks).
+JyTool::DotMatrixFontArt lineFont();
+// The same glyphs doubled, 10 × 14; the score's separator and the full stop
+// keep only their lit columns, as narrow as their dots.
+JyTool::DotMatrixFontArt scoreFont();
+
 // A file of the demo table's content, its path below the table's folder.
 struct ContentFile {
   std::string path;
   std::vector<std::uint8_t> bytes;
 };
+// The score display's files: dotmatrix/line.dmf (lineFont),
+// dotmatrix/score.dmf (scoreFont) and the table's English texts,
+// table_txt_eng.lst, with the keys the ball manager looks up: "BALL" and
+// "pLayer" read "BALL" and "PLAYER".
+std::vector<ContentFile> scoreDisplayFiles();
 // The launch show's files: sfx/amb_LOOP.wav (quiet noise, looping by its
 // name), sfx/hit.wav, sfx/voice_go.wav (a loud rising tone, 0.5 s),
 // dotmatrix/launch.dmm and dotmatrix/subtitle.dmf.
@@ -303,6 +334,7 @@ bool writeCommonTrophyArchive(std::vector<std::uint8_t>& out, std::string& error
 // score.jym, its own trophy.jym of two trophies and one icon, trophy.jya,
 // toy.jya, spring.jya, t0.jyt, the gadget's pictures, the challenge marker
 // and its two clips), the launch show's table/sfx/ and table/dotmatrix/ files,
+// the score display's fonts and the table's texts (table/table_txt_eng.lst),
 // table/meta/table.cfg, table/game/VX/skeleton_00.py (the game with one ball
 // and the playfield) and data/gui.jyp (three
 // trophies, two icons). The folders must exist or be creatable. False with the

@@ -266,6 +266,12 @@ class GameState {
 class TableGameState : public ::testing::Test {
  protected:
   Jy::ScopedVirtualClock clock{Jy::BigTime::fromSeconds(5)};
+  // The program's host interface, as its start-up makes it: the ball
+  // manager writes the game's score on the display through it.
+  struct HostInterface {
+    HostInterface() { VXInterface::CreateInterface<RVNInterface>(); }
+    ~HostInterface() { VXInterface::DestroyInterface(); }
+  } hostInterface;
 };
 
 TEST_F(TableGameState, TheTableStartsItsGameAndPlaysFrameByFrame) {

@@ -17,26 +17,37 @@
 #include "jy/io/FileSystem_General.h"
 #include "jy/load/UploadRepository.h"
 #include "jy/render/BitmapRepository.h"
+#include "rvn/RVNInterface.h"
 #include "rvn/balls/VXBall.h"
 #include "rvn/runtime/VXTable.h"
 #include "shell/Applet.h"
 #include "shell/GameFlow.h"
+#include "shell/StringTable.h"
 #include "table/PlayTable.h"
 #include "table/physics/Ball.h"
 #include "tests/jy/load/FakeFileSystem.h"
 #include "tests/rvn/balls/BallsTestTable.h"
 #include "tools/demotable/DemoTable.h"
+#include "vornix/VXInterface.h"
 
 namespace BallsTest {
 
 class DemoGameRig {
  public:
   // The script is the demo game's, or what `edit` makes of it; `files`
-  // may add files (sounds) before the table loads. Its folder is made
-  // afresh at root and removed with the rig.
+  // may add files (sounds) before the table loads; `mode` is the table's
+  // game (a hot-seat mode counts its players). Its folder is made afresh at
+  // root and removed with the rig.
   explicit DemoGameRig(const std::filesystem::path& root, std::string (*edit)(std::string) = nullptr,
-                       void (*files)(JyTest::FakeFileSystem&) = nullptr)
+                       void (*files)(JyTest::FakeFileSystem&) = nullptr,
+                       RVNMultiplayerMode mode = kMultiplayerSingle)
       : root_(root) {
+    // The program's host interface, as its start-up makes it, unless the
+    // test has its own: the ball manager writes the score with it.
+    if (VXInterface::m_Instance == nullptr) {
+      VXInterface::CreateInterface<RVNInterface>();
+      ownsInterface_ = true;
+    }
     RegisterGameTypes();
     Jy::TypeInfo::update();  // the model and animation kinds, as start-up links them
     std::filesystem::remove_all(root_);
@@ -57,15 +68,18 @@ class DemoGameRig {
     models_.put("data/gui.jyp|gui_achievement/trophy.jym", JyTool::writeModel(DemoTable::trophyModel(3, 2)));
     models_.put("data/gui.jyp|gui_achievement/trophy.jya", JyaWriter::write(DemoTable::trophyAnimation()));
     for (auto& [name, bytes] : DemoTable::gadgetFrames()) models_.put(gfx + name, std::move(bytes));
-    // What the playfield's script reads besides: the kickers' clips and the
+    // What the playfield's script reads besides: the kickers' clips, the
     // launch show's files (dotmatrix/ and sfx/, which the sound manager
-    // searches while the table runs).
-    for (const DemoTable::ContentFile& file : DemoTable::kickerClipFiles())
-      models_.put((root_ / file.path).string(), file.bytes);
-    for (const DemoTable::ContentFile& file : DemoTable::launchShowFiles())
-      models_.put((root_ / file.path).string(), file.bytes);
+    // searches while the table runs) and the score display's fonts and
+    // texts.
+    for (const auto& list :
+         {DemoTable::kickerClipFiles(), DemoTable::launchShowFiles(), DemoTable::scoreDisplayFiles()}) {
+      for (const DemoTable::ContentFile& file : list) models_.put((root_ / file.path).string(), file.bytes);
+    }
     if (files != nullptr) files(models_);
-    table = std::make_unique<VXTable>(&info_, kMultiplayerSingle, 43, 2, -1, &disk_);
+    // The table's texts, as the game flow reads them before the table.
+    loadTableStringTables(Jy::PureString((root_.string() + "/").c_str()));
+    table = std::make_unique<VXTable>(&info_, mode, 43, 2, -1, &disk_);
     if (!table->IsLoaded()) {
       error = Text(table->GetLoadError());
       return;
@@ -84,6 +98,8 @@ class DemoGameRig {
   ~DemoGameRig() {
     if (table != nullptr) table->ShutdownTable();
     table.reset();
+    clearTableStringTables();
+    if (ownsInterface_) VXInterface::DestroyInterface();
     std::filesystem::remove_all(root_);
   }
   DemoGameRig(const DemoGameRig&) = delete;
@@ -117,6 +133,7 @@ class DemoGameRig {
   }
 
   std::filesystem::path root_;
+  bool ownsInterface_ = false;
   JyTest::FakeFileSystem models_;
   Jy::FileSystem_General disk_;
   TableInfo info_;

@@ -25,6 +25,7 @@
 #include "rvn/sensor/VXSensor.h"
 #include "sound/SfxManager.h"
 #include "tests/rvn/balls/DemoGameTable.h"
+#include "tests/rvn/dotmatrix/demo/DemoDisplayPictures.h"
 #include "tests/sound/support/TestWaves.h"
 #include "tests/vornix/stock/StockTestSupport.h"
 #include "tools/demotable/DemoTable.h"
@@ -45,8 +46,9 @@ std::filesystem::path Root() {
 std::string PlayfieldGame(std::string) { return DemoTable::gameScript(1, true); }
 
 // What one present buffer shows: the movie frame by the length of the lit
-// bar across rows 4 to 15 (-1 for none, -2 for a picture that is no movie
-// frame), and the lit dots below the bar (the subtitle's).
+// bar across rows 4 to 15 (-1 for none: the score display shows, which the
+// score display's test reads), and with a movie frame the lit dots below
+// the bar (the subtitle's).
 struct Shown {
   std::int32_t frame = -1;
   std::int32_t subtitleDots = 0;
@@ -54,21 +56,9 @@ struct Shown {
 };
 
 Shown Read(const JyTool::DotMatrixPicture& picture) {
-  static const JyTool::DotMatrixMovieArt movie = DemoTable::launchMovie();
   Shown shown;
-  for (std::int32_t n = 0; n < DemoTable::launchFrames; ++n) {
-    bool match = true;
-    const JyTool::DotMatrixPicture& frame = movie.frames[static_cast<std::size_t>(n)];
-    for (std::int32_t y = 0; y < 16 && match; ++y) {
-      for (std::int32_t x = 0; x < 128 && match; ++x) match = picture.at(x, y) == frame.at(x, y);
-    }
-    if (match) shown.frame = n;
-  }
-  if (shown.frame < 0) {
-    for (std::int32_t i = 0; i < 128 * 16; ++i) {
-      if (picture.dots[static_cast<std::size_t>(i)] != 0) shown.frame = -2;
-    }
-  }
+  shown.frame = DemoDisplay::MovieFrameOn(picture);
+  if (shown.frame < 0) return shown;
   for (std::int32_t y = 16; y < 32; ++y) {
     for (std::int32_t x = 0; x < 128; ++x) shown.subtitleDots += picture.at(x, y) == 2 ? 1 : 0;
   }
@@ -169,9 +159,10 @@ TEST_P(LaunchShow, TheAnimationItsSubtitleAndItsVoiceOverPlayInStep) {
   const std::int32_t pictures = DemoTable::launchFrames * kFramesPerPicture;
   ASSERT_LT(start + pictures + 30, static_cast<std::int32_t>(shown.size()));
   for (std::int32_t i = 0; i < start; ++i) EXPECT_EQ(shown[static_cast<std::size_t>(i)], Shown{}) << i;
-  // Every movie frame for its time, the subtitle under it while subtitles
-  // are on, then nothing. The step that reaches the movie's end still
-  // shows its last frame; the next finds it ended.
+  // Every movie frame for its time over the score display, the subtitle
+  // under it while subtitles are on, then the score display again. The
+  // step that reaches the movie's end still shows its last frame; the next
+  // finds it ended.
   const std::int32_t subtitle = subtitles ? SubtitleDots() : 0;
   for (std::int32_t k = 0; k < pictures + 30; ++k) {
     const std::int32_t picture = std::min(k / kFramesPerPicture, DemoTable::launchFrames - 1);
