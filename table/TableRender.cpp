@@ -161,6 +161,13 @@ void Table::render(TableRenderTarget) {
   graphics.clear(clearColour | clearDepth);
   graphics.setViewport(viewport.x, viewport.y, viewport.width, viewport.height);
   graphics.setCamera(camera);
+  Jy::multiply(&drawnView.viewProjection, &graphics.projectionMatrix(), &graphics.viewMatrix());
+  const Jy::Graphics::Viewport window = graphics.windowViewport();
+  drawnView.x = window.x;
+  drawnView.y = window.y;
+  drawnView.width = window.width;
+  drawnView.height = window.height;
+  ++drawnView.renders;
   mainScene.explicitCamera = &camera;
   mainScene.render(graphics, sceneFlags);
   renderScores();

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/startup/AppDelegate.h"
 #include "host/Lifecycle.h"
@@ -56,6 +57,10 @@ struct sRunSummary {
   float lastFrameTime = 0.0f;
   bool headless = false;
   std::string screenshotPath;  // empty when none was written
+  // The pictures --screenshot-at wrote, in frame order, and the frames it
+  // asked for that the run ended before.
+  std::vector<std::string> frameScreenshots;
+  std::vector<std::uint64_t> screenshotFramesMissed;
   // The table played (--table): its game at the end of the run.
   bool table = false;
   std::uint64_t tableScore = 0;
