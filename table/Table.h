@@ -486,6 +486,9 @@ class Table : public Jy::Fp::ModelAppLoader, public TableCore {
   static bool usesOwnClipPlanes(const Jy::Fp::Space& node);
 
   // ---- rendering (TableRender.cpp)
+  // After the display changed size: the viewport becomes the whole display
+  // seen in that orientation, unless the menus gave the table a custom one.
+  void fitViewportToDisplay(std::int32_t orientation);
   void prerender();
   void render(TableRenderTarget target);
   void renderScores();

@@ -84,6 +84,12 @@ Jy::Fp::PerspectiveCamera* firstCamera(Jy::Fp::Model& model) {
 
 }  // namespace
 
+void Table::fitViewportToDisplay(std::int32_t orientation) {
+  if (viewport.custom || displayManager.mHeight <= 0) return;
+  viewport = sViewportDefinition();
+  viewport.orientation = orientation;
+}
+
 void Table::prerender() {
   if (displayManager.mGraphicsContext == nullptr) return;
   mainScene.updateOn(*displayManager.mGraphicsContext);

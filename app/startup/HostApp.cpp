@@ -133,7 +133,8 @@ void summariseTable(sRunSummary& summary) {
 
 }  // namespace
 
-bool runApplication(const Host::Options& options, sRunSummary& summary, std::string& error) {
+bool runApplication(const Host::Options& options, sRunSummary& summary, std::string& error,
+                    const FrameObserver& afterFrame) {
   summary = sRunSummary{};
   // A model to show that cannot even be opened ends the run before it starts.
   if (!options.viewModelPath.empty()) {
@@ -223,6 +224,7 @@ bool runApplication(const Host::Options& options, sRunSummary& summary, std::str
     } else if (!shot.empty()) {
       summary.frameScreenshots.push_back(shot);
     }
+    if (afterFrame) afterFrame(frame);
     if (tableRefused()) endRunOnFailedChange();
   };
   changeFailed = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -74,12 +75,17 @@ struct sRunSummary {
   Host::DisplayLink::EndReason endReason = Host::DisplayLink::EndReason::frameLimit;
 };
 
+// Seen after each frame's tick, with the frame's index as the trace counts
+// it: what a test watches the running game through.
+using FrameObserver = std::function<void(std::uint64_t frame)>;
+
 // Opens the session the options ask for, launches the delegate and runs
 // frames until the run ends. A headless run follows a virtual clock that
 // moves by the options' frame times, one per frame. False with the reason in
 // `error` when the surface cannot be made or the screenshot not written.
 // Runs the engine once per process.
-bool runApplication(const Host::Options& options, sRunSummary& summary, std::string& error);
+bool runApplication(const Host::Options& options, sRunSummary& summary, std::string& error,
+                    const FrameObserver& afterFrame = {});
 
 // Lets go of the display manager's graphics context and interface (and the
 // game flow's hold on them); call with their GL context current, before the
