@@ -49,10 +49,9 @@ void cTableGUILayoutComponent::UpdateLayout() {
   layout.get(mData, TableRenderTarget::screen, host.dotMatrixVisible, false, false, multiPlayer, gameType,
              presence, kInset, 0, false);
 
-  // The display: a size class of 3 shows as 2 while the script hides the
-  // large display, as the layout measures it.
-  std::int32_t sizeClass = layout.dmSize;
-  if (!host.dotMatrixVisible && sizeClass > 2) sizeClass = 2;
+  // The layout shows the display only while the script has it visible, at
+  // the size class asked for.
+  const std::int32_t sizeClass = layout.dmSize;
   mDotMatrix = DotMatrixPlane{};
   if (sizeClass < 1 || sizeClass > 3 || !mData.isShown(TableHudLayoutData::dmX)) return;
   const std::int32_t scale = displayManager.guiScale();
