@@ -3,10 +3,10 @@
 #include <cstdint>
 
 #include "jy/core/Tuple.h"
+#include "jy/render/Graphics.h"
 #include "jy/render/RenderTargetFilters.h"
 
 namespace Jy {
-class Graphics;
 class GraphicsContext;
 class Texture;
 }  // namespace Jy
@@ -23,12 +23,8 @@ class Texture;
 //     planes.fill(graphics, {0, 0, 540, 960}, {0.0f, 0.0f, 0.0f, 0.5f}, 540, 960);
 class cHudPlanes {
  public:
-  struct Rect {
-    std::int32_t x = 0;
-    std::int32_t y = 0;
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-  };
+  // Pixels from the top left, as the graphics' viewport counts them.
+  using Rect = Jy::Graphics::Viewport;
 
   cHudPlanes() = default;
   cHudPlanes(const cHudPlanes&) = delete;
