@@ -40,6 +40,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!display && !o.headless) __builtin_trap();
     if (o.headless && o.frames == 0) __builtin_trap();
     if (!o.screenshotPath.empty() && o.screenshotPath.size() <= 4) __builtin_trap();
+    if (!o.screenshotFrames.empty() && o.screenshotPath.empty()) __builtin_trap();
+    if (o.screenshotFrames.size() > Host::kMaxScreenshotFrames) __builtin_trap();
+    for (std::size_t i = 1; i < o.screenshotFrames.size(); ++i) {
+      if (o.screenshotFrames[i - 1] >= o.screenshotFrames[i]) __builtin_trap();
+    }
+    if (o.headless && !o.screenshotFrames.empty() && o.screenshotFrames.back() >= o.frames) __builtin_trap();
     if (o.frameTimesMicroseconds.size() > Host::kMaxFrameTimes) __builtin_trap();
     if (!o.frameTimesMicroseconds.empty() && !o.headless) __builtin_trap();
     for (std::uint32_t us : o.frameTimesMicroseconds) {

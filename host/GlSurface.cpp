@@ -91,8 +91,8 @@ bool GlSurface::createSurface(std::string& error) {
   surfaceHeight_ = surfaceHeight;
   const int pixelWidth = drawableWidth();
   const int pixelHeight = drawableHeight();
-  std::printf("%fx%f %dx%d\n", static_cast<double>(surfaceWidth), static_cast<double>(surfaceHeight), pixelWidth,
-              pixelHeight);
+  std::printf("%fx%f %dx%d\n", static_cast<double>(surfaceWidth), static_cast<double>(surfaceHeight),
+              pixelWidth, pixelHeight);
   std::fflush(stdout);
   discardDepth_ = Jy::glApi.DiscardFramebufferEXT != nullptr &&
                   hasExtension(reinterpret_cast<const char*>(Jy::glGetString(GL_EXTENSIONS)),
@@ -172,6 +172,7 @@ bool GlSurface::readPixels(FrameImage& out) {
     setError(std::string("reading the frame failed: ") + glErrorName(error));
     return false;
   }
+  for (std::size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
   out = std::move(image);
   return true;
 }

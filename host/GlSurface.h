@@ -68,9 +68,12 @@ class GlSurface : public Jy::GlView {
   // first when capture asks for one.
   void present();
 
-  // Reads what framebuffer() holds now, as RGBA. Restores the frame-buffer
-  // binding and pack alignment it changes. False when the context cannot be
-  // made current, the size is out of range or GL reports an error.
+  // Reads what framebuffer() holds now, as RGBA, opaque as a screen shows it
+  // (the window has no alpha channel; what drawing left in an off-screen
+  // surface's alpha is not seen, so it reads as 255). Restores the
+  // frame-buffer binding and pack alignment it changes. False when the
+  // context cannot be made current, the size is out of range or GL reports
+  // an error.
   bool readPixels(FrameImage& out);
 
   void setCapture(Capture capture) { capture_ = capture; }

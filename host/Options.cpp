@@ -1,5 +1,6 @@
 #include "host/Options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <string_view>
@@ -69,7 +70,7 @@ OptionsResult parseOptions(int argc, const char* const* argv, bool displayAvaila
   Options& options = result.options;
   bool seenHeadless = false, seenFrames = false, seenScreenshot = false, seenSize = false,
        seenFrameTime = false, seenViewModel = false, seenTable = false, seenInput = false, seenRecord = false,
-       seenTrace = false;
+       seenTrace = false, seenScreenshotAt = false;
 
   const int count = argv ? argc : 0;
   for (int i = 1; i < count; ++i) {
@@ -128,6 +129,26 @@ OptionsResult parseOptions(int argc, const char* const* argv, bool displayAvaila
         return failure("--screenshot: " + quoted(value) + " is not a file name ending in .png");
       }
       options.screenshotPath = std::string(value);
+    } else if (name == "--screenshot-at") {
+      if (!takeValue(seenScreenshotAt)) return failure(result.error);
+      std::string_view rest = value;
+      for (;;) {
+        const auto comma = rest.find(',');
+        std::uint64_t frame = 0;
+        if (options.screenshotFrames.size() >= kMaxScreenshotFrames ||
+            !parseUnsigned(rest.substr(0, comma), kMaxFrames, frame)) {
+          return failure("--screenshot-at: " + quoted(value) + " is not up to " +
+                         std::to_string(kMaxScreenshotFrames) + " comma-separated frames from 0 to " +
+                         std::to_string(kMaxFrames));
+        }
+        options.screenshotFrames.push_back(frame);
+        if (comma == std::string_view::npos) break;
+        rest = rest.substr(comma + 1);
+      }
+      std::sort(options.screenshotFrames.begin(), options.screenshotFrames.end());
+      options.screenshotFrames.erase(
+          std::unique(options.screenshotFrames.begin(), options.screenshotFrames.end()),
+          options.screenshotFrames.end());
     } else if (name == "--view-model") {
       if (!takeValue(seenViewModel)) return failure(result.error);
       if (value.empty()) return failure("--view-model needs a model file");
@@ -188,8 +209,27 @@ OptionsResult parseOptions(int argc, const char* const* argv, bool displayAvaila
     return failure("--frame-time needs a headless run (a window follows the real clock)");
   }
   if (options.headless && !options.frameLimitGiven) options.frames = kDefaultHeadlessFrames;
+  if (!options.screenshotFrames.empty()) {
+    if (options.screenshotPath.empty()) return failure("--screenshot-at needs --screenshot FILE.png");
+    // A run of known length never reaches a later frame.
+    const std::uint64_t last = options.screenshotFrames.back();
+    if ((options.headless || options.frameLimitGiven) && last >= options.frames) {
+      return failure("--screenshot-at: frame " + std::to_string(last) + " is past the run's " +
+                     std::to_string(options.frames) + " frames (the first is 0)");
+    }
+  }
   result.ok = true;
   return result;
+}
+
+std::string screenshotPathAt(const std::string& screenshotPath, std::uint64_t frame) {
+  // The screenshot's name ends in ".png" in some case; the frame goes before it.
+  const std::size_t stem = screenshotPath.size() >= 4 ? screenshotPath.size() - 4 : screenshotPath.size();
+  return screenshotPath.substr(0, stem) + "-" + std::to_string(frame) + screenshotPath.substr(stem);
+}
+
+bool screenshotAskedAt(const Options& options, std::uint64_t frame) {
+  return std::binary_search(options.screenshotFrames.begin(), options.screenshotFrames.end(), frame);
 }
 
 bool displayAvailable() {
@@ -201,12 +241,14 @@ bool displayAvailable() {
 }
 
 const char* usageText() {
-  return "usage: pinball [--headless] [--frames N] [--screenshot FILE.png] [--size WxH] [--frame-time "
-         "MS[,MS...]] [--view-model FILE.jym] [--table DIR]\n"
+  return "usage: pinball [--headless] [--frames N] [--screenshot FILE.png] [--screenshot-at N[,N...]]\n"
+         "               [--size WxH] [--frame-time MS[,MS...]] [--view-model FILE.jym] [--table DIR]\n"
          "               [--input FILE] [--record FILE] [--trace FILE]\n"
          "  --headless            draw off-screen, no window (chosen anyway without a display)\n"
          "  --frames N            stop after N frames (headless default 60; window: until closed)\n"
          "  --screenshot FILE.png write the last frame as a PNG when the run ends\n"
+         "  --screenshot-at N[,N] with --screenshot FILE.png: also write the picture of each frame N\n"
+         "                        (the first is 0, as --trace counts) as FILE-N.png\n"
          "  --size WxH            window or off-screen size (default 540x960)\n"
          "  --frame-time MS[,MS]  headless: virtual time per frame in milliseconds, a list\n"
          "                        repeats in turn (default 16.667)\n"
@@ -215,7 +257,8 @@ const char* usageText() {
          "                        the menus: P or Escape pauses, Space resumes, N restarts\n"
          "  --input FILE          play the recorded input in FILE instead of the keys and pads\n"
          "  --record FILE         window: write the player's input to FILE when the run ends\n"
-         "  --trace FILE          write each frame's clock, balls, score and picture hash to FILE\n"
+         "  --trace FILE          write each frame's clock, balls, score, table view and picture\n"
+         "                        hash to FILE\n"
          "  --tablet              run as a tablet (default: as a phone)\n";
 }
 

@@ -19,6 +19,9 @@ inline constexpr std::uint64_t kDefaultHeadlessFrames = 60;
 inline constexpr int kDefaultWidth = 540;
 inline constexpr int kDefaultHeight = 960;
 
+// Most frames one --screenshot-at may name.
+inline constexpr std::size_t kMaxScreenshotFrames = 256;
+
 // A headless run's virtual frame time when no --frame-time is given: one
 // refresh of a 60 Hz display, in microseconds.
 inline constexpr std::uint32_t kDefaultFrameTimeMicroseconds = 16667;
@@ -33,6 +36,10 @@ struct Options {
   bool frameLimitGiven = false;   // --frames was given
   std::uint64_t frames = 0;       // frames to run; 0 with a window: until quit
   std::string screenshotPath;     // --screenshot: PNG of the last frame, empty for none
+  // --screenshot-at: frames (counted from 0, as the trace counts them) whose
+  // pictures are also written, each beside screenshotPath as
+  // screenshotPathAt(screenshotPath, frame); ascending, each once.
+  std::vector<std::uint64_t> screenshotFrames;
   // --size: pixels for an off-screen surface, screen units for a window
   // (whose drawable a high-density display makes larger).
   int width = kDefaultWidth;
@@ -67,15 +74,24 @@ struct OptionsResult {
 };
 
 // Parses the host options (argv[0] is the program and skipped). Accepted:
-//   --headless   --frames N   --screenshot FILE.png   --size WxH
-//   --frame-time MS[,MS...]   --view-model FILE.jym   --table DIR   --help
-//   --input FILE   --record FILE   --trace FILE
+//   --headless   --frames N   --screenshot FILE.png   --screenshot-at N[,N...]
+//   --size WxH   --frame-time MS[,MS...]   --view-model FILE.jym   --table DIR
+//   --help   --input FILE   --record FILE   --trace FILE
 // and the "--option=value" spelling of those that take a value. Each may
 // appear once; --view-model and --table exclude each other, --input and
-// --record too, and --record needs a window. Without a display (see displayAvailable) the run
+// --record too, and --record needs a window; --screenshot-at needs
+// --screenshot, and where the run's length is known its frames must lie
+// within it. Without a display (see displayAvailable) the run
 // is headless whatever the command line says; a headless run without --frames draws kDefaultHeadlessFrames
 // frames.
 OptionsResult parseOptions(int argc, const char* const* argv, bool displayAvailable);
+
+// Where --screenshot-at writes the picture of a frame: the screenshot's
+// path with "-<frame>" before its extension ("out/shot.png", 120 gives
+// "out/shot-120.png").
+std::string screenshotPathAt(const std::string& screenshotPath, std::uint64_t frame);
+// Whether --screenshot-at names the frame.
+bool screenshotAskedAt(const Options& options, std::uint64_t frame);
 
 // True when the environment names a display to open a window on: DISPLAY or
 // WAYLAND_DISPLAY set and not empty.

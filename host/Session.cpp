@@ -44,4 +44,25 @@ bool finishSession(const Session& session, std::string& error) {
   return writePng(session.surface->lastFrame(), session.options.screenshotPath, error);
 }
 
+void keepFrameIfAsked(Session& session, std::uint64_t frame) {
+  // A surface that keeps every frame already keeps this one.
+  if (session.surface && screenshotAskedAt(session.options, frame) &&
+      session.surface->capture() == GlSurface::Capture::off)
+    session.surface->setCapture(GlSurface::Capture::nextPresent);
+}
+
+bool writeFrameIfAsked(const Session& session, std::uint64_t frame, std::string& written,
+                       std::string& error) {
+  written.clear();
+  if (!screenshotAskedAt(session.options, frame)) return true;
+  const std::string path = screenshotPathAt(session.options.screenshotPath, frame);
+  if (!session.surface || session.surface->lastFrame().empty()) {
+    error = "no frame was kept for the screenshot " + path;
+    return false;
+  }
+  if (!writePng(session.surface->lastFrame(), path, error)) return false;
+  written = path;
+  return true;
+}
+
 }  // namespace Host

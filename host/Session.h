@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -31,5 +32,14 @@ bool openSession(const Options& options, Session& session, std::string& error);
 // Writes the screenshot the options ask for; true at once without one.
 // False when no frame was kept or the file cannot be written.
 bool finishSession(const Session& session, std::string& error);
+
+// The pictures of the frames --screenshot-at names: before such a frame's
+// tick, keepFrameIfAsked makes the surface keep the frame it presents;
+// after the tick, writeFrameIfAsked writes it to screenshotPathAt (its path
+// in `written`). Nothing happens for other frames (true, `written` empty);
+// false with the reason when no picture was kept or the file cannot be
+// written.
+void keepFrameIfAsked(Session& session, std::uint64_t frame);
+bool writeFrameIfAsked(const Session& session, std::uint64_t frame, std::string& written, std::string& error);
 
 }  // namespace Host

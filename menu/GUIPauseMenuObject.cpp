@@ -3,6 +3,7 @@
 #include "jy/core/Log.h"
 #include "menu/GUIMsgBox.h"
 #include "menu/GUIStarterObject.h"
+#include "shell/DisplayManager.h"
 #include "shell/GameFlow.h"
 #include "table/Controller.h"
 
@@ -13,7 +14,20 @@ bool cGUIPauseMenuObject::CreateFrom(const Jy::PureString& cfg) {
   return false;
 }
 
+void cGUIPauseMenuObject::upload() {
+  if (Jy::GraphicsContext* context = displayManager.mGraphicsContext.get()) mPlanes.initialize(*context);
+}
+
+void cGUIPauseMenuObject::postInitialize() {
+  mPostInitialized = true;
+  mInGameGUI.Activate(0);
+}
+
+void cGUIPauseMenuObject::removeFrom() { mPlanes.destroy(); }
+
 void cGUIPauseMenuObject::destroy() {
+  mInGameGUI.Deactivate(0);
+  mInGameGUI.SetTable(nullptr, nullptr);
   mPaused = false;
   mRestartRequested = false;
   mPostInitialized = false;
@@ -22,6 +36,9 @@ void cGUIPauseMenuObject::destroy() {
 }
 
 void cGUIPauseMenuObject::process(float) {
+  // The HUD follows the pause screens a frame step behind.
+  if (mPostInitialized && !mPaused && !mInGameGUI.IsActive()) mInGameGUI.Activate(0);
+  if (mPaused && mInGameGUI.IsActive()) mInGameGUI.Deactivate(0);
   if (!mPaused) return;
   const std::uint32_t pressed = controller.activeNode->buttonsPressed;
   if ((pressed & kRestartButton) != 0) {
@@ -41,6 +58,35 @@ bool cGUIPauseMenuObject::TakeRestartRequest() {
   const bool requested = mRestartRequested;
   mRestartRequested = false;
   return requested;
+}
+
+void cGUIPauseMenuObject::prerender() {
+  if (mInGameGUI.IsActive()) mInGameGUI.PreRender();
+}
+
+std::uint32_t cGUIPauseMenuObject::GetRenderTargetFlags() const {
+  const std::uint32_t flags = mPaused ? kCoveringMenus : kPrimaryTarget;
+  return gGUIMsgBoxHandler.GetOpenCount() > 0 ? flags | kMessageBoxOpen : flags;
+}
+
+void cGUIPauseMenuObject::RenderGUIToPrimary(std::uint32_t flags) {
+  mRenderTargetFlags = flags;
+  if ((flags & kPrimaryTarget) == 0) return;
+  Jy::Graphics* graphics = displayManager.mGraphics.get();
+  if (mPaused) {
+    // In place of the pause screens, which cover the display: the table as
+    // it stands, shaded.
+    if (Table* table = mInGameGUI.GetTable(); table != nullptr && graphics != nullptr) {
+      table->render(TableRenderTarget::screen);
+      graphics->setViewport(0, 0, displayManager.mWidth, displayManager.mHeight);
+      mPlanes.fill(*graphics, {0, 0, displayManager.mWidth, displayManager.mHeight},
+                   Jy::ColorRgba4f{0.0f, 0.0f, 0.0f, 1.0f - kPauseShade}, displayManager.mWidth,
+                   displayManager.mHeight);
+    }
+  } else if (mInGameGUI.IsActive()) {
+    mInGameGUI.Render(mPlanes);
+  }
+  displayManager.calculatePostEffect();
 }
 
 bool cGUIPauseMenuObject::messageBoxShown() { return gGUIMsgBoxHandler.GetOpenCount() > 0; }

@@ -5,28 +5,48 @@
 #include "jy/core/Config.h"
 #include "jy/core/String.h"
 #include "jy/core/Ucs2.h"
+#include "menu/HudPlanes.h"
+#include "menu/InGameGUILayer.h"
 #include "table/PlayTable.h"
+
+class cZaruvidMetaGame;
 
 namespace Jy {
 class LoadRepository;
 class UploadRepository;
 }  // namespace Jy
 
-// The in-game menu host of a table: the pause screens over the running
-// table, the notice the HUD shows, the hot-seat result list, and the way
-// back to the main menu. The table's game-flow object embeds it and hands it
-// to its playable tables as their screens.
+// The in-game menu host of a table: the in-game HUD over the running table
+// while it plays, the pause screens while it is paused, the notice the HUD
+// shows, the hot-seat result list, and the way back to the main menu. The
+// table's game-flow object embeds it, hands it to its playable tables as
+// their screens and tells it the table the HUD draws (SetTable).
 //
 // While the pause screens are open the confirm button of the active input
 // node resumes play (the pause button would open them again in the same
 // pass) and the fourth face button asks for a restart, which the game-flow
-// object takes with TakeRestartRequest.
+// object takes with TakeRestartRequest. The HUD is active exactly while
+// they are closed: each process() switches it. The pause screens are not
+// built yet; in their place the table shows held, shaded to kPauseShade of
+// its brightness.
+//
+// Drawing: while the HUD draws the table (RenderTable() false) the
+// game-flow object leaves the frame to RenderGUIToPrimary, which draws the
+// HUD's table and pieces, or the paused table, then applies the post
+// effect.
 class cGUIPauseMenuObject : public PlayTableScreen {
  public:
   // Buttons of the input node the pause screens answer (gamepad bits).
   static constexpr std::uint32_t kConfirmButton = 1u << 0;
   static constexpr std::uint32_t kRestartButton = 1u << 3;
   static constexpr std::int32_t kMaxHotseatResults = 4;
+  // Render-target flags: the primary target, menus covering the display,
+  // the depth cleared before the primary pass, a message box open.
+  static constexpr std::uint32_t kPrimaryTarget = 0x1;
+  static constexpr std::uint32_t kCoveringMenus = 0x1005;
+  static constexpr std::uint32_t kMessageBoxOpen = 0x2000;
+  // The share of its brightness the table keeps behind the pause screens.
+  static constexpr float kPauseShade = 0.5f;
 
   // Reads the menu's configuration (its screens' descriptions); a file that
   // is missing or damaged leaves the menu with none (false).
@@ -36,26 +56,46 @@ class cGUIPauseMenuObject : public PlayTableScreen {
   // ---- menu-host life cycle
   void addTo(Jy::LoadRepository&) {}
   void initialize(Jy::UploadRepository&) {}
-  void upload() {}
-  void postInitialize() { mPostInitialized = true; }
-  void removeFrom() {}
-  // Closes the pause screens and forgets the notices and results.
+  // The drawing programs on the display's graphics context.
+  void upload();
+  // The HUD comes on.
+  void postInitialize();
+  void removeFrom();
+  // Closes the pause screens, takes the HUD down and forgets the notices,
+  // results and table.
   void destroy();
-  // While the pause screens are open: their buttons.
+  // The HUD on while the pause screens are closed, off while they are open;
+  // then their buttons.
   void process(float dt);
-  void prerender() {}
-  void render() {}
-  void OnResolutionChanged() { ++mResolutionChanges; }
+  // The HUD's table and layout, while the HUD is active.
+  void prerender();
+  // Draws with the stored render-target flags.
+  void render() { RenderGUIToPrimary(mRenderTargetFlags); }
+  // Relays a display size change to the HUD.
+  void OnResolutionChanged() {
+    ++mResolutionChanges;
+    if (mInGameGUI.IsActive()) mInGameGUI.OnResolutionChanged();
+  }
+
+  // The table the HUD and the paused screen draw, with the hot-seat meta
+  // game (null for none); null before the table shows and after it goes.
+  void SetTable(Table* host, const cZaruvidMetaGame* metaGame) { mInGameGUI.SetTable(host, metaGame); }
 
   // ---- what the table's game-flow object asks
   bool IsActive() const { return true; }
   bool IsPauseMenuActive() const { return mPaused; }
   // The pause screens are open and the table does not run behind them.
   bool IsTablePaused() const { return mPaused; }
-  // The screens draw over the table.
-  bool RenderTable() const { return true; }
-  std::uint32_t GetRenderTargetFlags() const { return mRenderTargetFlags; }
-  void RenderGUIToPrimary(std::uint32_t flags) { mRenderTargetFlags = flags; }
+  // Whether the game-flow object draws the table itself: never, the HUD
+  // (or, while paused, the pause screens) does.
+  bool RenderTable() const { return mPaused ? false : mInGameGUI.UseDefaultTableRender(); }
+  // kCoveringMenus while the pause screens are open, else kPrimaryTarget;
+  // with kMessageBoxOpen while a message box is.
+  std::uint32_t GetRenderTargetFlags() const;
+  // Nothing without kPrimaryTarget: the HUD's table and pieces, or the
+  // paused table under the pause screens; then the post effect. The flags
+  // are kept for render().
+  void RenderGUIToPrimary(std::uint32_t flags);
   // Opens the pause screens.
   void OnPause() { mPaused = true; }
   // Closes them: play counts down and resumes.
@@ -84,6 +124,8 @@ class cGUIPauseMenuObject : public PlayTableScreen {
   std::int32_t GetHotseatResultCount() const { return mHotseatResultCount; }
   const HotseatResult& GetHotseatResult(std::int32_t index) const { return mHotseatResults[index]; }
   std::int32_t GetResolutionChanges() const { return mResolutionChanges; }
+  // The in-game HUD (the layer "InGameGUI").
+  cInGameGUILayer2& GetInGameGUI() { return mInGameGUI; }
 
   std::int32_t gameType = 0;
 
@@ -97,4 +139,6 @@ class cGUIPauseMenuObject : public PlayTableScreen {
   std::int32_t mHotseatResultCount = 0;
   Jy::Config mConfig;
   std::int32_t mResolutionChanges = 0;
+  cInGameGUILayer2 mInGameGUI;
+  cHudPlanes mPlanes;
 };

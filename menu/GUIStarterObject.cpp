@@ -21,8 +21,7 @@ void cGUIStarterObject::process(float dt) {
 }
 
 void cGUIStarterObject::render() {
-  clearMainFrameBuffer(Jy::ColorRgba4u8{static_cast<std::uint8_t>(kClearColour >> 16),
-                                        static_cast<std::uint8_t>(kClearColour >> 8),
-                                        static_cast<std::uint8_t>(kClearColour),
-                                        static_cast<std::uint8_t>(kClearColour >> 24)});
+  clearMainFrameBuffer(Jy::ColorRgba4u8{
+      static_cast<std::uint8_t>(kClearColour >> 16), static_cast<std::uint8_t>(kClearColour >> 8),
+      static_cast<std::uint8_t>(kClearColour), static_cast<std::uint8_t>(kClearColour >> 24)});
 }

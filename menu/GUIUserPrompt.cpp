@@ -30,7 +30,7 @@ class cGUIUserPrompt final : public cUserPrompt {
 cGUIUserPromptPresenter gGUIUserPromptPresenter;
 
 PlatformLib::PPtr<cUserPrompt> cGUIUserPromptPresenter::Show(const Jy::PureString& textKey,
-                                                            const Jy::PureString& buttonKey) {
+                                                             const Jy::PureString& buttonKey) {
   auto* process = new cGUIMsgBoxProcess(textKey, 2, 1, 0, nullptr);
   process->AddFunction(buttonKey, 0, cGUIMsgBoxProcess::Callback(), 0);
   return PlatformLib::PPtr<cUserPrompt>(new cGUIUserPrompt(process));

@@ -7,7 +7,8 @@
 // whose box the player ends.
 class cGUIUserPromptPresenter final : public cUserPromptPresenter {
  public:
-  PlatformLib::PPtr<cUserPrompt> Show(const Jy::PureString& textKey, const Jy::PureString& buttonKey) override;
+  PlatformLib::PPtr<cUserPrompt> Show(const Jy::PureString& textKey,
+                                      const Jy::PureString& buttonKey) override;
 };
 
 // The game's presenter, installed at start-up.

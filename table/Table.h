@@ -317,6 +317,19 @@ class Table : public Jy::Fp::ModelAppLoader, public TableCore {
   Jy::Point3_float highPosition{0.0f, 0.0f, 0.0f};
   Jy::Vector3_float referenceTilt{0.0f, 0.0f, 0.0f};
   TableScreenHooks* screenHooks = nullptr;
+  // What the last render drew the main view with: the table camera's
+  // projection applied after its view, and the viewport as GL holds it (y up
+  // from the bottom of the target). `renders` counts the renders that drew
+  // it, so a reader can tell a fresh view from one drawn frames ago.
+  struct DrawnView {
+    Jy::Matrix_float viewProjection = Jy::Matrix_float::identity;
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::uint64_t renders = 0;
+  };
+  DrawnView drawnView;
 
   // ---- game
   std::int32_t musicRequest = -1;
@@ -473,6 +486,9 @@ class Table : public Jy::Fp::ModelAppLoader, public TableCore {
   static bool usesOwnClipPlanes(const Jy::Fp::Space& node);
 
   // ---- rendering (TableRender.cpp)
+  // After the display changed size: the viewport becomes the whole display
+  // seen in that orientation, unless the menus gave the table a custom one.
+  void fitViewportToDisplay(std::int32_t orientation);
   void prerender();
   void render(TableRenderTarget target);
   void renderScores();

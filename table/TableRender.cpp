@@ -84,6 +84,12 @@ Jy::Fp::PerspectiveCamera* firstCamera(Jy::Fp::Model& model) {
 
 }  // namespace
 
+void Table::fitViewportToDisplay(std::int32_t orientation) {
+  if (viewport.custom || displayManager.mHeight <= 0) return;
+  viewport = sViewportDefinition();
+  viewport.orientation = orientation;
+}
+
 void Table::prerender() {
   if (displayManager.mGraphicsContext == nullptr) return;
   mainScene.updateOn(*displayManager.mGraphicsContext);
@@ -161,6 +167,13 @@ void Table::render(TableRenderTarget) {
   graphics.clear(clearColour | clearDepth);
   graphics.setViewport(viewport.x, viewport.y, viewport.width, viewport.height);
   graphics.setCamera(camera);
+  Jy::multiply(&drawnView.viewProjection, &graphics.projectionMatrix(), &graphics.viewMatrix());
+  const Jy::Graphics::Viewport window = graphics.windowViewport();
+  drawnView.x = window.x;
+  drawnView.y = window.y;
+  drawnView.width = window.width;
+  drawnView.height = window.height;
+  ++drawnView.renders;
   mainScene.explicitCamera = &camera;
   mainScene.render(graphics, sceneFlags);
   renderScores();

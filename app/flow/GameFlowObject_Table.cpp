@@ -236,6 +236,8 @@ void GameFlowObject_Table::postInitialize() {
     sfxManager.removeSearchPath(soundDirectory());
     mSoundPathAdded = false;
   }
+  // The HUD draws the first table.
+  mPauseMenu.SetTable(mTable1->GetHost(), mMetaGame);
   if (mMetaGame != nullptr) mMetaGame->OnTableVisible();
   for (VXTable* table : {mTable1, mTable2}) {
     if (table != nullptr) table->SetArmSensitivity(userProfile.control_armSensitivity());
@@ -354,18 +356,20 @@ void GameFlowObject_Table::prerender() {
 
 void GameFlowObject_Table::render() {
   static constexpr std::uint32_t kFullViewport = 0x200;
+  static constexpr Jy::ColorRgba4u8 kClearColour{0, 0, 0, 255};
   const std::uint32_t flags = mPauseMenu.GetRenderTargetFlags();
   if (mLoadError.length > 0 || !mPostInitialized || !mPauseMenu.RenderTable()) {
-    clearMainFrameBuffer(Jy::ColorRgba4u8{0, 0, 0, 255});
+    // The menus draw alone: the HUD draws the table itself.
+    clearMainFrameBuffer(kClearColour);
     mPauseMenu.RenderGUIToPrimary(flags);
     return;
   }
   PlayTable& host = *mTable1->GetHost();
+  if (Jy::Graphics* graphics = displayManager.mGraphics.get()) graphics->setClearColor(kClearColour);
   host.render(TableRenderTarget::screen);
   if (Jy::Graphics* graphics = displayManager.mGraphics.get())
     graphics->setViewport(0, 0, displayManager.mWidth, displayManager.mHeight);
   mPauseMenu.RenderGUIToPrimary(flags | (host.viewport.custom ? 0u : kFullViewport));
-  displayManager.calculatePostEffect();
 }
 
 void GameFlowObject_Table::onPauseRequest() {
@@ -373,16 +377,10 @@ void GameFlowObject_Table::onPauseRequest() {
 }
 
 void GameFlowObject_Table::onResolutionChanged() {
+  // The HUD fits the table it draws; a table drawn here is fitted here.
   mPauseMenu.OnResolutionChanged();
   if (mTable1 == nullptr || mTable1->GetHost() == nullptr || !mPauseMenu.RenderTable()) return;
-  sViewportDefinition& viewport = mTable1->GetHost()->viewport;
-  if (viewport.custom || displayManager.mHeight <= 0) return;
-  viewport.x = 0;
-  viewport.y = 0;
-  viewport.width = displayManager.mWidth;
-  viewport.height = displayManager.mHeight;
-  viewport.aspect = static_cast<float>(displayManager.mWidth) / static_cast<float>(displayManager.mHeight);
-  viewport.orientation = controller.activeNode->orientation;
+  mTable1->GetHost()->fitViewportToDisplay(controller.activeNode->orientation);
 }
 
 // ---------------------------------------------------------------- leaving

@@ -133,7 +133,8 @@ void summariseTable(sRunSummary& summary) {
 
 }  // namespace
 
-bool runApplication(const Host::Options& options, sRunSummary& summary, std::string& error) {
+bool runApplication(const Host::Options& options, sRunSummary& summary, std::string& error,
+                    const FrameObserver& afterFrame) {
   summary = sRunSummary{};
   // A model to show that cannot even be opened ends the run before it starts.
   if (!options.viewModelPath.empty()) {
@@ -193,6 +194,9 @@ bool runApplication(const Host::Options& options, sRunSummary& summary, std::str
   platform.SetDelegate(&delegate);
   delegate.didFinishLaunching();
 
+  // The first picture --screenshot-at could not write; the run goes on and
+  // fails at its end.
+  std::string frameShotError;
   const std::vector<std::uint32_t>& frameTimes = options.frameTimesMicroseconds;
   std::size_t nextFrameTime = 0;
   auto tick = [&](std::uint64_t frame) {
@@ -205,8 +209,22 @@ bool runApplication(const Host::Options& options, sRunSummary& summary, std::str
       clock->advanceMicroseconds(us);
     }
     replay.beginFrame(frame);
+    Host::keepFrameIfAsked(session, frame);
+    const std::uint64_t presents = session.surface->presentCount();
     delegate.tick();
     replay.endFrame(frame, replay.tracing() ? &session.surface->lastFrame() : nullptr);
+    std::string shot, shotError;
+    if (session.surface->presentCount() == presents) {
+      // The frame showed nothing of its own: a picture kept now would be an
+      // earlier frame's.
+      if (frameShotError.empty() && Host::screenshotAskedAt(options, frame))
+        frameShotError = "frame " + std::to_string(frame) + " presented no picture for --screenshot-at";
+    } else if (!Host::writeFrameIfAsked(session, frame, shot, shotError)) {
+      if (frameShotError.empty()) frameShotError = shotError;
+    } else if (!shot.empty()) {
+      summary.frameScreenshots.push_back(shot);
+    }
+    if (afterFrame) afterFrame(frame);
     if (tableRefused()) endRunOnFailedChange();
   };
   changeFailed = false;
@@ -235,6 +253,10 @@ bool runApplication(const Host::Options& options, sRunSummary& summary, std::str
   summariseTable(summary);
 
   bool written = Host::finishSession(session, error);
+  if (!frameShotError.empty()) {
+    if (written) error = frameShotError;
+    written = false;
+  }
   std::string replayError;
   if (!replay.finish(replayError)) {
     if (written) error = replayError;
@@ -263,6 +285,10 @@ bool runApplication(const Host::Options& options, sRunSummary& summary, std::str
   }
   if (!written) return false;
   summary.screenshotPath = options.screenshotPath;
+  // A window closed early never reaches some of the frames asked for.
+  for (std::uint64_t frame : options.screenshotFrames) {
+    if (frame >= summary.frames) summary.screenshotFramesMissed.push_back(frame);
+  }
   return true;
 }
 
@@ -289,6 +315,12 @@ std::string describeRun(const sRunSummary& summary) {
                   summary.tableTilted ? ", tilted" : "");
     text += line;
   }
+  for (const std::string& path : summary.frameScreenshots) text += "pinball: screenshot: " + path + "\n";
   if (!summary.screenshotPath.empty()) text += "pinball: screenshot: " + summary.screenshotPath + "\n";
+  for (std::uint64_t frame : summary.screenshotFramesMissed) {
+    std::snprintf(line, sizeof line, "pinball: no screenshot of frame %llu: the run ended before it\n",
+                  static_cast<unsigned long long>(frame));
+    text += line;
+  }
   return text;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "app/startup/AppDelegate.h"
 #include "host/Lifecycle.h"
@@ -56,6 +58,10 @@ struct sRunSummary {
   float lastFrameTime = 0.0f;
   bool headless = false;
   std::string screenshotPath;  // empty when none was written
+  // The pictures --screenshot-at wrote, in frame order, and the frames it
+  // asked for that the run ended before.
+  std::vector<std::string> frameScreenshots;
+  std::vector<std::uint64_t> screenshotFramesMissed;
   // The table played (--table): its game at the end of the run.
   bool table = false;
   std::uint64_t tableScore = 0;
@@ -69,12 +75,17 @@ struct sRunSummary {
   Host::DisplayLink::EndReason endReason = Host::DisplayLink::EndReason::frameLimit;
 };
 
+// Seen after each frame's tick, with the frame's index as the trace counts
+// it: what a test watches the running game through.
+using FrameObserver = std::function<void(std::uint64_t frame)>;
+
 // Opens the session the options ask for, launches the delegate and runs
 // frames until the run ends. A headless run follows a virtual clock that
 // moves by the options' frame times, one per frame. False with the reason in
 // `error` when the surface cannot be made or the screenshot not written.
 // Runs the engine once per process.
-bool runApplication(const Host::Options& options, sRunSummary& summary, std::string& error);
+bool runApplication(const Host::Options& options, sRunSummary& summary, std::string& error,
+                    const FrameObserver& afterFrame = {});
 
 // Lets go of the display manager's graphics context and interface (and the
 // game flow's hold on them); call with their GL context current, before the

@@ -12,6 +12,7 @@
 #include "rvn/balls/VXBall.h"
 #include "rvn/runtime/VXTable.h"
 #include "shell/GameFlow.h"
+#include "table/PlayTable.h"
 #include "table/physics/Ball.h"
 
 namespace {
@@ -93,10 +94,7 @@ bool InputReplay::open(const std::string& inputPath, const std::string& recordPa
       return false;
     }
     mTracePath = tracePath;
-    std::fputs(
-        "# frame game-clock balls(index x y z vx vy vz) score run balls-left player players game-over "
-        "picture\n",
-        mTrace);
+    std::fputs(kTraceHeader, mTrace);
   }
   return true;
 }
@@ -148,10 +146,11 @@ void InputReplay::endFrame(std::uint64_t frame, const Host::FrameImage* picture)
     VXTable* table = playedTable();
     if (table != nullptr && table->IsGameOver()) GameFlowObject_Table::m_Instance->Restart();
   }
-  if (mTrace != nullptr) std::fputs(traceLine(frame, picture).c_str(), mTrace);
+  if (mTrace != nullptr) std::fputs(traceLine(frame, picture, mViewRenders).c_str(), mTrace);
 }
 
-std::string InputReplay::traceLine(std::uint64_t frame, const Host::FrameImage* picture) {
+std::string InputReplay::traceLine(std::uint64_t frame, const Host::FrameImage* picture,
+                                   std::uint64_t& viewRenders) {
   char part[160];
   std::snprintf(part, sizeof part, "%llu", static_cast<unsigned long long>(frame));
   std::string line = part;
@@ -175,6 +174,18 @@ std::string InputReplay::traceLine(std::uint64_t frame, const Host::FrameImage* 
       line += part;
     }
     line += table->IsGameOver() ? " 1" : " 0";
+    // The main view, when the host drew one since the last line.
+    const Table::DrawnView& view = table->GetHost()->drawnView;
+    if (view.renders != viewRenders) {
+      viewRenders = view.renders;
+      line += " {";
+      for (int i = 0; i < 16; ++i) {
+        std::snprintf(part, sizeof part, i == 0 ? "%08x" : " %08x", bits(view.viewProjection.m[i]));
+        line += part;
+      }
+      std::snprintf(part, sizeof part, " %d %d %d %d}", view.x, view.y, view.width, view.height);
+      line += part;
+    }
   } else {
     line += " -";
   }

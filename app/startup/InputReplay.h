@@ -53,8 +53,24 @@ class InputReplay {
   static void applySample(const Host::InputSample& sample, bool viewBefore, Controller::Node& node);
   // What the node's outputs say the player did.
   static Host::InputSample sampleOf(const Controller::Node& node);
-  // The trace line of the played table's state at the frame.
-  static std::string traceLine(std::uint64_t frame, const Host::FrameImage* picture);
+  // The trace's first line: its fields, in the order traceLine writes them.
+  static constexpr const char* kTraceHeader =
+      "# frame game-clock balls(index x y z vx vy vz) score run balls-left player players game-over "
+      "{view: m0..m15 x y width height} picture\n";
+  // The trace line of the played table's state at the frame. Numbers of the
+  // game are float bits in hex; the picture is a hash of the presented
+  // frame's bytes. The view, in braces, is written when the table drew its
+  // main view since the line that last wrote one (`viewRenders` counts
+  // them): m0..m15 (float bits) are the camera's projection applied after its
+  // view in GL's column-major order, so a world point p lands at clip
+  // coordinate j = p.x*m[j] + p.y*m[4+j] + p.z*m[8+j] + m[12+j]; x y width
+  // height are the viewport in the picture's pixels as GL holds it, y up
+  // from the bottom. A point of normalised device coordinates (nx, ny)
+  // falls in pixel column x + (nx + 1) / 2 * width and, counted up from the
+  // bottom, y + (ny + 1) / 2 * height: the PNG's row is the picture's
+  // height - 1 - that (its rows run from the top).
+  static std::string traceLine(std::uint64_t frame, const Host::FrameImage* picture,
+                               std::uint64_t& viewRenders);
 
  private:
   static void applyToNode(Controller::Node& node, void* context);
@@ -68,4 +84,5 @@ class InputReplay {
   Host::InputSample mSample;
   Host::InputSample mPrevious;
   bool mRecordFailed = false;
+  std::uint64_t mViewRenders = 0;
 };

@@ -135,9 +135,15 @@ void Graphics::clear(std::uint32_t mask) {
 
 void Graphics::setViewport(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
   viewport_ = Viewport{x, y, width, height};
+  const Viewport window = windowViewport();
+  glViewport(window.x, window.y, window.width, window.height);
+}
+
+Graphics::Viewport Graphics::windowViewport() const {
   const FrameBuffer* target = context_.currentFrameBuffer();
   const std::int32_t targetHeight = target != nullptr ? target->height() : context_.display().height();
-  glViewport(x, targetHeight - y - height, width, height);
+  return Viewport{viewport_.x, targetHeight - viewport_.y - viewport_.height, viewport_.width,
+                  viewport_.height};
 }
 
 void Graphics::applyFaceCulling() {

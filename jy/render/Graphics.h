@@ -79,6 +79,9 @@ class Graphics {
   // In pixels from the top left of the current render target.
   void setViewport(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
   const Viewport& viewport() const { return viewport_; }
+  // The viewport as GL holds it: y counts up from the bottom of the current
+  // render target.
+  Viewport windowViewport() const;
 
   // Culls the faces asked for as they appear on screen: under a mirroring
   // model-view matrix, back and front swap in GL terms.

@@ -18,17 +18,22 @@ constexpr std::uint32_t kFilterArrays = 1u << kPositionAttribute | 1u << kTexCoo
 
 }  // namespace
 
-void RenderTargetFilter::filter(Graphics&, float x, float y, float width, float height) {
+void RenderTargetFilter::filter(Graphics& graphics, float x, float y, float width, float height) {
+  draw(graphics, x, y, width, height, x, y, x + width, y + height, false);
+}
+
+void RenderTargetFilter::draw(Graphics&, float x, float y, float width, float height, float u0, float v0,
+                              float u1, float v1, bool blend) {
   if (empty()) return;
   program.begin();
   const float x1 = x + width;
   const float y1 = y + height;
-  // Triangle-strip order; position (2 t - 1) then texture coordinate t.
-  const float quad[16] = {2 * x - 1, 2 * y - 1,  x, y,  2 * x1 - 1, 2 * y - 1,  x1, y,
-                          2 * x - 1, 2 * y1 - 1, x, y1, 2 * x1 - 1, 2 * y1 - 1, x1, y1};
+  // Triangle-strip order; position (2 t - 1) then the texture coordinate.
+  const float quad[16] = {2 * x - 1, 2 * y - 1,  u0, v0, 2 * x1 - 1, 2 * y - 1,  u1, v0,
+                          2 * x - 1, 2 * y1 - 1, u0, v1, 2 * x1 - 1, 2 * y1 - 1, u1, v1};
   GraphicsContext& c = *context;
   c.setDepthTest(false);
-  c.setBlending(false);
+  c.setBlending(blend);
   c.setFaceCulling_(FaceCulling::none);
   // The vertices live in client memory.
   glBindBuffer(GL_ARRAY_BUFFER, 0);

@@ -24,6 +24,12 @@ class RenderTargetFilter {
   // coordinates. Depth test, blending and culling are off afterwards and no
   // vertex attribute array is enabled, GL and the context's cache alike.
   void filter(Graphics& graphics, float x, float y, float width, float height);
+  // The same rectangle showing the texture coordinates (u0, v0) at its
+  // bottom left to (u1, v1) at its top right. With `blend` the context's
+  // blending is left on with the function the caller set; otherwise it is
+  // off, as after filter().
+  void draw(Graphics& graphics, float x, float y, float width, float height, float u0, float v0, float u1,
+            float v1, bool blend);
 
   bool empty() const { return program.program() == 0; }
 

@@ -77,6 +77,21 @@ TEST(HeadlessSurface, ClearedColourReadsBackEverywhere) {
   }
 }
 
+// The off-screen surface stands for an opaque screen: colour left with any
+// alpha reads back as it would show, alpha 255.
+TEST(HeadlessSurface, PixelsReadBackOpaqueWhateverAlphaTheyHold) {
+  auto surface = HostTest::makeHeadless(8, 4);
+  ASSERT_TRUE(surface);
+  ASSERT_TRUE(surface->makeCurrent());
+  for (float alpha : {0.0f, 0.5f, 1.0f}) {
+    HostTest::clearTo(0.0f, 1.0f, 0.0f, alpha);
+    Host::FrameImage image;
+    ASSERT_TRUE(surface->readPixels(image)) << surface->lastError();
+    EXPECT_EQ(image.pixel(0, 0), (Rgba{0, 255, 0, 255})) << alpha;
+    EXPECT_EQ(image.pixel(7, 3), (Rgba{0, 255, 0, 255})) << alpha;
+  }
+}
+
 TEST(HeadlessSurface, ShaderTriangleLandsOnTheExpectedPixels) {
   auto surface = HostTest::makeHeadless(64, 64);
   ASSERT_TRUE(surface);

@@ -60,6 +60,40 @@ TEST(Options, AllOptionsInBothSpellings) {
   }
 }
 
+// The frames whose pictures are also written: listed in any order, kept
+// ascending and once each, each file beside the screenshot with the frame
+// before its extension.
+TEST(Options, ScreenshotFramesAreKeptInOrderAndNamedBesideTheScreenshot) {
+  for (bool inlineForm : {false, true}) {
+    auto result = inlineForm ? parse({"--headless", "--frames=400", "--screenshot=out/shot.PNG",
+                                      "--screenshot-at=305,0,305,399"})
+                             : parse({"--headless", "--frames", "400", "--screenshot", "out/shot.PNG",
+                                      "--screenshot-at", "305,0,305,399"});
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(result.options.screenshotFrames, (std::vector<std::uint64_t>{0, 305, 399}));
+    EXPECT_TRUE(Host::screenshotAskedAt(result.options, 305));
+    EXPECT_FALSE(Host::screenshotAskedAt(result.options, 304));
+  }
+  EXPECT_EQ(Host::screenshotPathAt("out/shot.PNG", 120), "out/shot-120.PNG");
+  EXPECT_EQ(Host::screenshotPathAt("a.b/c.png", 0), "a.b/c-0.png");
+  // A window without a frame limit may run to any frame.
+  auto window = parse({"--screenshot", "s.png", "--screenshot-at", "1000000000"});
+  ASSERT_TRUE(window.ok) << window.error;
+  EXPECT_EQ(window.options.screenshotFrames, (std::vector<std::uint64_t>{1000000000}));
+  auto none = parse({"--headless", "--screenshot", "s.png"});
+  ASSERT_TRUE(none.ok);
+  EXPECT_TRUE(none.options.screenshotFrames.empty());
+  EXPECT_FALSE(Host::screenshotAskedAt(none.options, 0));
+  std::string most, tooMany;
+  for (std::size_t i = 0; i < Host::kMaxScreenshotFrames; ++i) most += (i ? "," : "") + std::to_string(i);
+  tooMany = most + ",999";
+  EXPECT_TRUE(parse({"--frames", "1000", "--screenshot", "s.png", "--screenshot-at", most.c_str()}).ok);
+  auto refused = parse({"--frames", "1000", "--screenshot", "s.png", "--screenshot-at", tooMany.c_str()});
+  EXPECT_FALSE(refused.ok);
+  EXPECT_NE(refused.error.find("is not up to 256 comma-separated frames"), std::string::npos)
+      << refused.error;
+}
+
 TEST(Options, FramesWithAWindowLimitTheRun) {
   auto result = parse({"--frames", "3"});
   ASSERT_TRUE(result.ok) << result.error;
@@ -204,6 +238,20 @@ TEST(Options, InvalidInputGivesAClearError) {
       {{"--screenshot", ".png"}, "--screenshot: '.png'"},
       {{"--screenshot", "a.png", "--screenshot", "b.png"}, "--screenshot is given more than once"},
       {{"--headless", "--headless"}, "--headless is given more than once"},
+      {{"--headless", "--screenshot-at", "5"}, "--screenshot-at needs --screenshot FILE.png"},
+      {{"--screenshot", "a.png", "--screenshot-at"}, "--screenshot-at needs a value"},
+      {{"--screenshot", "a.png", "--screenshot-at="}, "--screenshot-at: ''"},
+      {{"--screenshot", "a.png", "--screenshot-at", "1,,2"}, "--screenshot-at: '1,,2'"},
+      {{"--screenshot", "a.png", "--screenshot-at", "1,"}, "--screenshot-at: '1,'"},
+      {{"--screenshot", "a.png", "--screenshot-at", "-1"}, "--screenshot-at: '-1'"},
+      {{"--screenshot", "a.png", "--screenshot-at", "1000000001"}, "frames from 0 to 1000000000"},
+      {{"--screenshot", "a.png", "--screenshot-at", "1", "--screenshot-at", "2"},
+       "--screenshot-at is given more than once"},
+      // A run of known length never shows a later frame.
+      {{"--headless", "--screenshot", "a.png", "--screenshot-at", "3,60"},
+       "--screenshot-at: frame 60 is past the run's 60 frames"},
+      {{"--frames", "10", "--screenshot", "a.png", "--screenshot-at", "10"},
+       "--screenshot-at: frame 10 is past the run's 10 frames"},
       {{"--view-model"}, "--view-model needs a value"},
       {{"--view-model="}, "--view-model needs a model file"},
       {{"--view-model", "a.jym", "--view-model=b.jym"}, "--view-model is given more than once"},

@@ -3,6 +3,8 @@
 // lacks an object every table needs.
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/PictureFile.h"
 #include "tools/demotable/DemoTable.h"
 
 namespace {
@@ -78,12 +81,12 @@ std::vector<std::string> lines(const std::string& text) {
   return out;
 }
 
-// One trace line's fields.
+// One trace line's fields (a ball's in brackets, the view's in braces).
 std::vector<std::string> fields(const std::string& line) {
   std::vector<std::string> out;
   std::string field;
   for (char c : line) {
-    if (c == ' ' || c == '[' || c == ']') {
+    if (c == ' ' || c == '[' || c == ']' || c == '{' || c == '}') {
       if (!field.empty()) out.push_back(field);
       field.clear();
     } else {
@@ -99,6 +102,68 @@ float fromBits(const std::string& hex) {
   float out;
   std::memcpy(&out, &value, sizeof out);
   return out;
+}
+
+// What a trace line says of its frame's picture: ball 0, the table's view
+// and the picture's hash.
+struct TraceFrame {
+  bool table = false;
+  bool ball = false;
+  float ballX = 0.0f, ballZ = 0.0f;
+  bool view = false;
+  float m[16] = {};
+  int viewport[4] = {};
+  std::string picture;
+
+  // Where the view puts a world point: x from the left and y from the top
+  // of the picture (`height` rows); false behind the camera.
+  bool project(float x, float y, float z, int height, float& px, float& py) const {
+    float clip[4];
+    for (int j = 0; j < 4; ++j) clip[j] = x * m[j] + y * m[4 + j] + z * m[8 + j] + m[12 + j];
+    if (clip[3] <= 0.0f) return false;
+    px =
+        static_cast<float>(viewport[0]) + (clip[0] / clip[3] + 1.0f) / 2.0f * static_cast<float>(viewport[2]);
+    const float up =
+        static_cast<float>(viewport[1]) + (clip[1] / clip[3] + 1.0f) / 2.0f * static_cast<float>(viewport[3]);
+    py = static_cast<float>(height) - up;
+    return true;
+  }
+};
+
+std::vector<TraceFrame> traceFrames(const std::string& trace) {
+  std::vector<TraceFrame> out;
+  for (const std::string& line : lines(trace)) {
+    if (line.empty() || line[0] == '#') continue;
+    TraceFrame frame;
+    const std::size_t open = line.find('{'), close = line.find('}');
+    const std::vector<std::string> head = fields(line.substr(0, open));
+    frame.table = head.size() > 1 && head[1] != "-";
+    const std::size_t ball = line.find("[0 ");
+    if (ball != std::string::npos && ball < open) {
+      const std::vector<std::string> b = fields(line.substr(ball, line.find(']', ball) - ball));
+      frame.ball = b.size() == 7;
+      if (frame.ball) {
+        frame.ballX = fromBits(b[1]);
+        frame.ballZ = fromBits(b[3]);
+      }
+    }
+    if (open != std::string::npos && close != std::string::npos) {
+      const std::vector<std::string> v = fields(line.substr(open + 1, close - open - 1));
+      frame.view = v.size() == 20;
+      for (int i = 0; frame.view && i < 16; ++i) frame.m[i] = fromBits(v[i]);
+      for (int i = 0; frame.view && i < 4; ++i) frame.viewport[i] = std::stoi(v[16 + i]);
+    }
+    const std::vector<std::string> all = fields(line);
+    frame.picture = all.empty() ? std::string() : all.back();
+    out.push_back(frame);
+  }
+  return out;
+}
+
+std::string hex(std::uint64_t value) {
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
+  return text;
 }
 
 TEST_F(TableRun, TheDemoTablePlaysItsGameTheSameWayEveryRun) {
@@ -262,6 +327,120 @@ TEST_F(TableRun, NudgesFromTheInputCountAndTiltTheTablePastItsLimit) {
     ASSERT_EQ(run(PINBALL_DEMO_TABLE, "300", output, "--input '" + input + "'"), 0) << output;
     EXPECT_NE(output.find(c.line), std::string::npos) << output;
   }
+}
+
+// The trace's view projects the world onto each frame's picture: the
+// pictures --screenshot-at writes are the traced frames'; the view fills
+// the picture and the default camera has the playfield's middle on screen
+// and its corners in front of it; and holding the left flipper changes the
+// picture only where the trace projects the left flipper's sweep, nowhere
+// near the right one's.
+TEST_F(TableRun, TheTracedViewProjectsTheTableOntoTheFramesPicture) {
+  constexpr int kWidth = 270, kHeight = 480;
+  const std::string size = "--size " + std::to_string(kWidth) + "x" + std::to_string(kHeight);
+  const std::string launch = "pinball-input 1\n19 0 0 1 0 0 0 0\n29 0 0 0 0 0 0 0\n";
+  std::ofstream(dir_ + "/launch.txt", std::ios::binary) << launch;
+  std::string output;
+  ASSERT_EQ(run(PINBALL_DEMO_TABLE, "320", output,
+                size + " --input '" + dir_ + "/launch.txt' --trace '" + dir_ + "/look.txt'"),
+            0)
+      << output;
+  const std::vector<TraceFrame> look = traceFrames(readFile(dir_ + "/look.txt"));
+  ASSERT_EQ(look.size(), 320u);
+
+  // The flippers' hinges, and a box about each hinge that holds its bat's
+  // sweep (a bat reaches DemoTable::flipperLength from its hinge).
+  const float hingeX[2] = {0.17f, 0.35f};
+  const float hingeZ = 0.9f;
+  const float sweep = DemoTable::flipperLength + 0.015f;
+  struct Box {
+    float x0, y0, x1, y1;
+    bool contains(float x, float y, float margin) const {
+      return x >= x0 - margin && x <= x1 + margin && y >= y0 - margin && y <= y1 + margin;
+    }
+  };
+  const auto sweepBox = [&](const TraceFrame& frame, int side, Box& box) {
+    box = {1e9f, 1e9f, -1e9f, -1e9f};
+    for (float dx : {-sweep, sweep})
+      for (float dz : {-sweep, sweep})
+        for (float y : {0.0f, 0.06f}) {
+          float px = 0.0f, py = 0.0f;
+          if (!frame.project(hingeX[side] + dx, y, hingeZ + dz, kHeight, px, py)) return false;
+          box = {std::min(box.x0, px), std::min(box.y0, py), std::max(box.x1, px), std::max(box.y1, py)};
+        }
+    return box.x0 >= 0.0f && box.y0 >= 0.0f && box.x1 < kWidth && box.y1 < kHeight;
+  };
+  // A frame where both sweeps are on screen and the ball, up the table, has
+  // been far from the flippers for the frames the held one takes to rise.
+  constexpr int kRise = 6;
+  int chosen = -1;
+  for (int f = 60 + kRise; f < static_cast<int>(look.size()) && chosen < 0; ++f) {
+    bool fits = true;
+    for (int g = f - kRise; g <= f && fits; ++g) {
+      Box box;
+      fits = look[g].ball && look[g].view && sweepBox(look[g], 0, box) && sweepBox(look[g], 1, box);
+      for (int side = 0; side < 2 && fits; ++side)
+        fits = std::hypot(look[g].ballX - hingeX[side], look[g].ballZ - hingeZ) > 0.2f;
+    }
+    if (fits) chosen = f;
+  }
+  ASSERT_GE(chosen, 0) << "no frame shows both flippers with the ball away from them";
+  const TraceFrame& at = look[chosen];
+  for (const TraceFrame& frame : look) {
+    if (!frame.view) continue;
+    EXPECT_EQ(frame.viewport[0], 0);
+    EXPECT_EQ(frame.viewport[1], 0);
+    EXPECT_EQ(frame.viewport[2], kWidth);
+    EXPECT_EQ(frame.viewport[3], kHeight);
+  }
+  float px = 0.0f, py = 0.0f;
+  ASSERT_TRUE(at.project(0.26f, 0.0f, 0.52f, kHeight, px, py));
+  EXPECT_TRUE(px >= 0.0f && px < kWidth && py >= 0.0f && py < kHeight) << px << ", " << py;
+  for (float x : {0.0f, 0.52f})
+    for (float z : {0.0f, 1.04f}) EXPECT_TRUE(at.project(x, 0.0f, z, kHeight, px, py)) << x << ", " << z;
+
+  // The same launch, with and without the left flipper held from a few
+  // frames before the chosen one, each writing the chosen frame's picture.
+  PictureFile pictures[2];
+  for (int held = 0; held < 2; ++held) {
+    const std::string name = held ? "held" : "idle";
+    std::string recording = launch;
+    if (held) recording += std::to_string(chosen - kRise) + " 1 0 0 0 0 0 0\n";
+    std::ofstream(dir_ + "/" + name + ".txt", std::ios::binary) << recording;
+    const std::string shot = dir_ + "/" + name + ".png";
+    ASSERT_EQ(run(PINBALL_DEMO_TABLE, std::to_string(chosen + 1), output,
+                  size + " --input '" + dir_ + "/" + name + ".txt' --trace '" + dir_ + "/" + name +
+                      ".trace' --screenshot '" + shot + "' --screenshot-at " + std::to_string(chosen)),
+              0)
+        << output;
+    const std::string frameShot = dir_ + "/" + name + "-" + std::to_string(chosen) + ".png";
+    EXPECT_NE(output.find("pinball: screenshot: " + frameShot + "\n"), std::string::npos) << output;
+    std::string error;
+    ASSERT_TRUE(pictures[held].load(frameShot, error)) << error;
+    ASSERT_EQ(pictures[held].width, kWidth);
+    ASSERT_EQ(pictures[held].height, kHeight);
+    const std::vector<TraceFrame> trace = traceFrames(readFile(dir_ + "/" + name + ".trace"));
+    ASSERT_EQ(trace.size(), static_cast<std::size_t>(chosen + 1));
+    EXPECT_EQ(trace[chosen].picture, hex(pictures[held].traceHash()));
+    // Until the flipper moves, the runs are the first one.
+    for (int f = 0; f < chosen - kRise; ++f) EXPECT_EQ(trace[f].picture, look[f].picture) << f;
+  }
+  Box left, right;
+  ASSERT_TRUE(sweepBox(at, 0, left));
+  ASSERT_TRUE(sweepBox(at, 1, right));
+  int changed = 0, stray = 0, nearRight = 0;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      if (pictures[0].at(x, y) == pictures[1].at(x, y)) continue;
+      ++changed;
+      const float cx = static_cast<float>(x) + 0.5f, cy = static_cast<float>(y) + 0.5f;
+      if (!left.contains(cx, cy, 2.0f)) ++stray;
+      if (right.contains(cx, cy, 0.0f) && !left.contains(cx, cy, 2.0f)) ++nearRight;
+    }
+  }
+  EXPECT_GT(changed, 0) << "holding the left flipper changed nothing at frame " << chosen;
+  EXPECT_EQ(stray, 0) << changed << " pixels changed at frame " << chosen;
+  EXPECT_EQ(nearRight, 0);
 }
 
 TEST_F(TableRun, AFolderWithoutATableEndsTheRunWithTheReason) {

@@ -1,0 +1,411 @@
+// What the player sees of the demo table beside the table itself, in the
+// pictures of the real program: the in-game HUD's dot-matrix display shows
+// the device's dots where the HUD layout puts it and nothing at size class
+// 0, and a paused table is shaded and comes back as it was. The program
+// runs in a child process, this test program started afresh for one
+// scenario (the engine starts once per process, and a fork of a process
+// whose other threads hold locks may hang), watched after each frame; the
+// pictures are its --screenshot-at files.
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/flow/GameFlowObject_Table.h"
+#include "app/startup/HostApp.h"
+#include "dmd/DotMatrixDevice.h"
+#include "dmd/DotMatrixDisplay.h"
+#include "dmd/DotMatrixPalette.h"
+#include "host/Options.h"
+#include "jy/core/System.h"
+#include "menu/GUIPauseMenuObject.h"
+#include "rvn/runtime/VXTable.h"
+#include "rvn/system/DotMatrixHandler.h"
+#include "shell/GameFlow.h"
+#include "table/PlayTable.h"
+#include "tests/support/PictureFile.h"
+
+namespace {
+
+using Rgb = std::array<int, 3>;
+
+// What the child runs: the program's options and what it does after each
+// frame.
+struct Scenario {
+  Host::Options options;
+  FrameObserver afterFrame;
+};
+using ScenarioMaker = std::function<Scenario(const std::string& dir)>;
+std::map<std::string, ScenarioMaker>& scenarios() {
+  static std::map<std::string, ScenarioMaker> all;
+  return all;
+}
+constexpr const char* kScenarioVariable = "PINBALL_SCREEN_SCENARIO";
+constexpr const char* kFolderVariable = "PINBALL_SCREEN_FOLDER";
+
+// Headless options on the demo table with the input, writing the pictures
+// of the frames beside dir/shot.png.
+Host::Options options(const std::string& dir, int width, int height, const std::string& input,
+                      std::uint64_t frames, std::vector<std::uint64_t> shots) {
+  Host::Options o;
+  o.headless = o.headlessByChoice = o.frameLimitGiven = true;
+  o.frames = frames;
+  o.width = width;
+  o.height = height;
+  o.tablePath = PINBALL_DEMO_TABLE;
+  o.inputPath = input;
+  o.screenshotPath = dir + "/shot.png";
+  o.screenshotFrames = std::move(shots);
+  return o;
+}
+
+class TableScreenRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = ::testing::TempDir() + "pinball_screen_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  // Runs the scenario in a child: this program again, running only the
+  // child's test, with the scenario's name and the test's folder (its home
+  // too, so the player's files stay there). True when the run succeeded.
+  bool runInChild(const std::string& scenario) const {
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::vector<std::string> arguments = {self, "--gtest_filter=TableScreenRunChild.*",
+                                          "--gtest_also_run_disabled_tests"};
+    std::vector<std::string> environment = {
+        std::string(kScenarioVariable) + "=" + scenario, std::string(kFolderVariable) + "=" + dir_,
+        "HOME=" + dir_, "XDG_DATA_HOME=" + dir_ + "/data", "XDG_CACHE_HOME=" + dir_ + "/cache"};
+    for (const char* name :
+         {"MESA_GLES_VERSION_OVERRIDE", "PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+      if (const char* value = std::getenv(name)) environment.push_back(std::string(name) + "=" + value);
+    }
+    std::vector<char*> argv, envp;
+    for (std::string& a : arguments) argv.push_back(a.data());
+    for (std::string& e : environment) envp.push_back(e.data());
+    argv.push_back(nullptr);
+    envp.push_back(nullptr);
+    std::fflush(nullptr);
+    pid_t child = 0;
+    if (posix_spawn(&child, self.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return false;
+    int status = 0;
+    if (waitpid(child, &status, 0) != child) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+
+  PictureFile shot(std::uint64_t frame) const {
+    PictureFile picture;
+    std::string error;
+    EXPECT_TRUE(picture.load(Host::screenshotPathAt(dir_ + "/shot.png", frame), error)) << error;
+    return picture;
+  }
+
+  std::string dir_;
+};
+
+// The child: runs the scenario its environment names, as the program's
+// entry runs the program, and fails when the run does. Never runs on its
+// own.
+TEST(TableScreenRunChild, DISABLED_RunsTheScenarioItIsGiven) {
+  const char* name = std::getenv(kScenarioVariable);
+  const char* dir = std::getenv(kFolderVariable);
+  ASSERT_NE(name, nullptr);
+  ASSERT_NE(dir, nullptr);
+  ASSERT_EQ(scenarios().count(name), 1u) << name;
+  const Scenario scenario = scenarios().at(name)(dir);
+  char program[] = "pinball";
+  char* argv[] = {program, nullptr};
+  Jy::initializeSystem(1, argv);
+  sRunSummary summary;
+  std::string error;
+  EXPECT_TRUE(runApplication(scenario.options, summary, error, scenario.afterFrame)) << error;
+  Jy::shutdownSystem();
+}
+
+// The running table's host and pause menu in the child.
+PlayTable* host() {
+  GameFlowObject_Table* state = GameFlowObject_Table::m_Instance;
+  if (state == nullptr || state != gameFlow.current() || !state->IsPostInitialized()) return nullptr;
+  VXTable* table = state->GetTable(0);
+  return table != nullptr ? table->GetHost() : nullptr;
+}
+
+// What the child saw of the display at a frame: the game's score, the
+// HUD's placement of the display and the device's dots and palette.
+struct DisplaySeen {
+  std::int64_t score = 0;
+  cTableGUILayoutComponent::DotMatrixPlane plane;
+  std::array<std::uint8_t, DotMatrixDevice::kBufferSize> dots{};
+  DotMatrixColourSet palette{};
+
+  std::int32_t lit() const {
+    std::int32_t n = 0;
+    for (std::uint8_t v : dots) n += v != 0;
+    return n;
+  }
+};
+
+void keep(const std::string& path, const DisplaySeen& seen) {
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(&seen), sizeof seen);
+}
+
+bool load(const std::string& path, DisplaySeen& seen) {
+  std::ifstream file(path, std::ios::binary);
+  return static_cast<bool>(file.read(reinterpret_cast<char*>(&seen), sizeof seen));
+}
+
+DisplaySeen look() {
+  DisplaySeen seen;
+  PlayTable* table = host();
+  if (table == nullptr) return seen;
+  seen.score = static_cast<std::int64_t>(GameFlowObject_Table::m_Instance->GetTable(0)->GetScore());
+  seen.plane = GameFlowObject_Table::m_Instance->GetPauseMenu().GetInGameGUI().GetLayout().GetDotMatrix();
+  const std::uint8_t* buffer = table->dotMatrixDevice.presentBuffer();
+  std::copy(buffer, buffer + DotMatrixDevice::kBufferSize, seen.dots.begin());
+  if (const DotMatrixPalette* palette = table->dotMatrixDevice.palette()) seen.palette = palette->colours;
+  return seen;
+}
+
+// A palette colour as the display's 16-bit texels keep it.
+Rgb texelColour(const DotMatrixColour& c) { return {(c.r >> 4) * 17, (c.g >> 4) * 17, (c.b >> 4) * 17}; }
+
+Rgb rgb(const PictureFile& picture, int x, int y) {
+  const auto p = picture.at(x, y);
+  return {p[0], p[1], p[2]};
+}
+
+bool near(const Rgb& a, const Rgb& b, int tolerance) {
+  for (int i = 0; i < 3; ++i) {
+    if (std::abs(a[i] - b[i]) > tolerance) return false;
+  }
+  return true;
+}
+
+std::string text(const Rgb& c) {
+  return "(" + std::to_string(c[0]) + ", " + std::to_string(c[1]) + ", " + std::to_string(c[2]) + ")";
+}
+
+// The recorded demo game's launches, in order.
+std::vector<std::uint64_t> launches() {
+  std::vector<std::uint64_t> out;
+  std::ifstream file(PINBALL_DEMO_RECORDING);
+  std::string line;
+  while (std::getline(file, line)) {
+    unsigned long long frame = 0;
+    float left = 0, right = 0, launch = 0;
+    if (line.empty() || line[0] == '#') continue;
+    if (std::sscanf(line.c_str(), "%llu %f %f %f", &frame, &left, &right, &launch) == 4 && launch > 0.0f)
+      out.push_back(frame);
+  }
+  return out;
+}
+
+// After the demo game's first score the second ball's launch plays the
+// display's launch movie; the child keeps what the device and the HUD held
+// at a few of its frames.
+std::vector<std::uint64_t> hudFrames() {
+  const std::vector<std::uint64_t> launch = launches();
+  if (launch.size() < 2) return {};
+  return {launch[1] + 16, launch[1] + 32, launch[1] + 48};
+}
+
+Scenario hudScenario(const std::string& dir) {
+  const std::vector<std::uint64_t> frames = hudFrames();
+  Scenario s;
+  s.options = options(dir, 540, 960, PINBALL_DEMO_RECORDING, frames.empty() ? 1 : frames.back() + 1, frames);
+  s.afterFrame = [dir, frames](std::uint64_t frame) {
+    if (std::find(frames.begin(), frames.end(), frame) != frames.end())
+      keep(dir + "/seen" + std::to_string(frame), look());
+  };
+  return s;
+}
+
+// At each of those frames the HUD's display, where the HUD layout puts it,
+// shows the device's present buffer dot by dot through the device's
+// palette: each dot's own texel (its block's centre at size class 3, its
+// corner at size class 2) carries the colour of the dot's level, lit and
+// unlit alike.
+TEST_F(TableScreenRun, TheHudShowsTheDevicesDotsWhereTheLayoutPutsTheDisplay) {
+  const std::vector<std::uint64_t> frames = hudFrames();
+  ASSERT_FALSE(frames.empty()) << "the recording launches fewer than two balls";
+  ASSERT_TRUE(runInChild("hud"));
+  int checked = 0, litShown = 0;
+  for (std::uint64_t frame : frames) {
+    SCOPED_TRACE(frame);
+    DisplaySeen seen;
+    ASSERT_TRUE(load(dir_ + "/seen" + std::to_string(frame), seen));
+    EXPECT_GT(seen.score, 0) << "the first score comes before the second ball";
+    if (seen.lit() == 0) continue;
+    const PictureFile picture = shot(frame);
+    ASSERT_TRUE(seen.plane.shown);
+    const int k = seen.plane.sizeClass;
+    ASSERT_GE(k, 2) << "the demo table asks for a display whose dots are blocks";
+    // One texel a pixel at GUI scale 1 (displays up to 1600 pixels).
+    EXPECT_EQ(seen.plane.width, k * DotMatrixDevice::kWidth + 2 * DotMatrixDisplay::kFrame);
+    EXPECT_EQ(seen.plane.height, k * DotMatrixDevice::kHeight + 2 * DotMatrixDisplay::kFrame);
+    const int own = k == 3 ? 1 : 0;
+    int wrong = 0;
+    for (int row = 0; row < DotMatrixDevice::kHeight; ++row) {
+      for (int column = 0; column < DotMatrixDevice::kWidth; ++column) {
+        const int x = seen.plane.x + DotMatrixDisplay::kFrame + k * column + own;
+        const int y = seen.plane.y + DotMatrixDisplay::kFrame + k * row + own;
+        if (!picture.contains(x, y)) continue;
+        const std::uint8_t level =
+            seen.dots[static_cast<std::size_t>(row * DotMatrixDevice::kWidth + column)];
+        const Rgb expected = texelColour(seen.palette[static_cast<std::size_t>(4 * level)]);
+        const Rgb got = rgb(picture, x, y);
+        if (!near(got, expected, 1) && ++wrong <= 5)
+          ADD_FAILURE() << "dot (" << column << ", " << row << ") level " << int(level) << " at (" << x
+                        << ", " << y << "): " << text(got) << ", not " << text(expected);
+        if (level != 0) ++litShown;
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+    ++checked;
+  }
+  EXPECT_GT(checked, 0) << "the device had no lit dot at any of the frames";
+  EXPECT_GT(litShown, 0) << "no lit dot lay on the pictures";
+}
+
+// With the ball at rest in the plunger lane and the picture settled: the
+// display at the script's size, then the script's size class 0, then the
+// HUD's pieces hidden.
+constexpr std::uint64_t kShown = 240, kOff = 244, kHidden = 248;
+
+Scenario sizeZeroScenario(const std::string& dir) {
+  const std::string still = dir + "/still.txt";
+  std::ofstream(still, std::ios::binary) << "pinball-input 1\n0 0 0 0 0 0 0 0\n";
+  Scenario s;
+  s.options = options(dir, 540, 960, still, kHidden + 1, {kShown, kOff, kHidden});
+  s.afterFrame = [dir](std::uint64_t frame) {
+    if (frame == kShown) {
+      keep(dir + "/seen", look());
+      auto* handler = static_cast<DotMatrixHandler*>(
+          GameFlowObject_Table::m_Instance->GetTable(0)->FindObjectByShortID(VXStr::Ref("dmdPlace")));
+      if (handler != nullptr) handler->OnSize<0>();
+    } else if (frame == kOff) {
+      keep(dir + "/seenoff", look());
+      GameFlowObject_Table::m_Instance->GetPauseMenu().GetInGameGUI().Hide();
+    }
+  };
+  return s;
+}
+
+// The display changes the picture only inside its rectangle; size class 0
+// draws nothing at all: the picture is the one the HUD draws without its
+// pieces.
+TEST_F(TableScreenRun, SizeClassZeroDrawsNoDisplay) {
+  ASSERT_TRUE(runInChild("size zero"));
+  DisplaySeen shown, off;
+  ASSERT_TRUE(load(dir_ + "/seen", shown));
+  ASSERT_TRUE(load(dir_ + "/seenoff", off));
+  ASSERT_TRUE(shown.plane.shown);
+  EXPECT_FALSE(off.plane.shown);
+  const PictureFile withDisplay = shot(kShown), sizeZero = shot(kOff), hidden = shot(kHidden);
+  ASSERT_EQ(sizeZero.rgba, hidden.rgba) << "size class 0 drew something";
+  int inside = 0, outside = 0;
+  for (int y = 0; y < hidden.height; ++y) {
+    for (int x = 0; x < hidden.width; ++x) {
+      if (withDisplay.at(x, y) == hidden.at(x, y)) continue;
+      const bool in = x >= shown.plane.x && x < shown.plane.x + shown.plane.width && y >= shown.plane.y &&
+                      y < shown.plane.y + shown.plane.height;
+      ++(in ? inside : outside);
+    }
+  }
+  EXPECT_GT(inside, 0);
+  EXPECT_EQ(outside, 0);
+}
+
+// Paused from frame 151 until frame 450, in the middle of play (the camera
+// settles while paused); resumed as the pause screens' resume does.
+constexpr int kPauseWidth = 270, kPauseHeight = 480;
+constexpr std::uint64_t kPause = 150, kResume = 450;
+constexpr std::uint64_t kPaused1 = 430, kPaused2 = 440, kCounting1 = 455, kCounting2 = 600, kPlaying = 700;
+
+Scenario pauseScenario(const std::string& dir) {
+  const std::string launch = dir + "/launch.txt";
+  std::ofstream(launch, std::ios::binary) << "pinball-input 1\n19 0 0 1 0 0 0 0\n29 0 0 0 0 0 0 0\n";
+  Scenario s;
+  s.options = options(dir, kPauseWidth, kPauseHeight, launch, kPlaying + 1,
+                      {kPaused1, kPaused2, kCounting1, kCounting2, kPlaying});
+  s.afterFrame = [dir](std::uint64_t frame) {
+    GameFlowObject_Table* state = GameFlowObject_Table::m_Instance;
+    if (state == nullptr) return;
+    // As the window losing the focus asks.
+    if (frame == kPause) gameFlow.onPauseRequest(false);
+    if (frame == kResume) state->GetPauseMenu().Resume();
+    if (frame == kPaused1 || frame == kCounting1) {
+      PlayTable* table = host();
+      std::ofstream(dir + "/seen" + std::to_string(frame))
+          << (state->GetPauseMenu().IsTablePaused() ? 1 : 0) << ' ' << (table ? table->resumeCountdown : -2);
+    }
+    if (frame == kCounting1) keep(dir + "/seen", look());
+  };
+  return s;
+}
+
+// The paused table stands shaded to the pause shade of its brightness (the
+// HUD's pieces are off while the pause screens are open); on resume the
+// countdown holds it as it stood, now unshaded, and then play goes on.
+TEST_F(TableScreenRun, APausedTableIsShadedAndPlayResumesToThePictureItLeft) {
+  ASSERT_TRUE(runInChild("pause"));
+  int paused = 0, countdown = 0;
+  std::ifstream(dir_ + "/seen" + std::to_string(kPaused1)) >> paused >> countdown;
+  EXPECT_EQ(paused, 1);
+  std::ifstream(dir_ + "/seen" + std::to_string(kCounting1)) >> paused >> countdown;
+  EXPECT_EQ(paused, 0);
+  EXPECT_GT(countdown, 0) << "the ball moves: the countdown runs";
+  DisplaySeen hud;
+  ASSERT_TRUE(load(dir_ + "/seen", hud));
+
+  const PictureFile paused1 = shot(kPaused1), paused2 = shot(kPaused2), counting1 = shot(kCounting1),
+                    counting2 = shot(kCounting2), playing = shot(kPlaying);
+  EXPECT_EQ(paused1.rgba, paused2.rgba) << "the paused picture stands still";
+  EXPECT_EQ(counting1.rgba, counting2.rgba) << "the countdown holds the picture";
+  EXPECT_NE(counting2.rgba, playing.rgba) << "play goes on after the countdown";
+  // Outside the HUD's display the paused picture is the held one, shaded.
+  int bright = 0, wrong = 0;
+  for (int y = 0; y < kPauseHeight; ++y) {
+    for (int x = 0; x < kPauseWidth; ++x) {
+      if (hud.plane.shown && x >= hud.plane.x && x < hud.plane.x + hud.plane.width && y >= hud.plane.y &&
+          y < hud.plane.y + hud.plane.height)
+        continue;
+      const Rgb held = rgb(counting1, x, y);
+      const Rgb shaded = rgb(paused1, x, y);
+      Rgb expected;
+      for (int i = 0; i < 3; ++i)
+        expected[i] = static_cast<int>(static_cast<float>(held[i]) * cGUIPauseMenuObject::kPauseShade + 0.5f);
+      if (held[0] + held[1] + held[2] > 150) ++bright;
+      if (!near(shaded, expected, 1) && ++wrong <= 5)
+        ADD_FAILURE() << "(" << x << ", " << y << "): " << text(shaded) << " paused, " << text(held)
+                      << " held";
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_GE(bright, 100) << "the held picture is too dark to show the shade";
+}
+
+const bool kScenariosRegistered = [] {
+  scenarios()["hud"] = hudScenario;
+  scenarios()["size zero"] = sizeZeroScenario;
+  scenarios()["pause"] = pauseScenario;
+  return true;
+}();
+
+}  // namespace

@@ -1,0 +1,46 @@
+#include "tests/support/PictureFile.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#define STBI_ONLY_PNG
+#include <stb/stb_image.h>
+
+bool PictureFile::load(const std::string& path, std::string& error) {
+  width = height = 0;
+  rgba.clear();
+  int channels = 0;
+  stbi_uc* pixels = stbi_load(path.c_str(), &width, &height, &channels, 4);
+  if (pixels == nullptr) {
+    error = path + ": " + stbi_failure_reason();
+    width = height = 0;
+    return false;
+  }
+  rgba.assign(pixels, pixels + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+  stbi_image_free(pixels);
+  return true;
+}
+
+std::array<std::uint8_t, 4> PictureFile::at(int x, int y) const {
+  if (!contains(x, y)) {
+    ADD_FAILURE() << "pixel (" << x << ", " << y << ") outside a " << width << " x " << height << " picture";
+    return {};
+  }
+  const std::uint8_t* p =
+      rgba.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + x) * 4;
+  return {p[0], p[1], p[2], p[3]};
+}
+
+std::uint64_t PictureFile::traceHash() const {
+  std::uint64_t hash = 0xcbf29ce484222325ull;
+  const std::size_t row = static_cast<std::size_t>(width) * 4;
+  for (int y = height - 1; y >= 0; --y) {
+    const std::uint8_t* p = rgba.data() + static_cast<std::size_t>(y) * row;
+    for (std::size_t i = 0; i < row; ++i) hash = (hash ^ p[i]) * 0x100000001b3ull;
+  }
+  return hash;
+}
