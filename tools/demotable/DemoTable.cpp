@@ -1245,7 +1245,10 @@ void addSystemScript(std::vector<std::pair<std::string, std::string>>& objects,
        "hsClear.connect(\"number\", settings, \"registerHighscore\")",
        "platform.connect(\"iphone_jx\", phoneView, \"input\")",
        "platform.connect(\"ipad_jx\", tabletView, \"input\")",
-       "phoneView.connect(\"Signal1\", dmdPlace, \"DMD_size_Large\")",
+       // A phone's 9:16 screen holds the medium display between the top
+       // corners the HUD keeps for its icons; the large one would overhang
+       // the left edge.
+       "phoneView.connect(\"Signal1\", dmdPlace, \"DMD_size_Medium\")",
        "phoneView.connect(\"Signal2\", dmdPlace, \"DMD_Position_topCenter\")",
        "tabletView.connect(\"Signal1\", dmdPlace, \"DMD_size_Medium\")",
        "tabletView.connect(\"Signal2\", dmdPlace, \"DMD_Position_topRight\")",
