@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "app/online/OnlineID.h"
 #include "content/UserProfile.h"
@@ -209,6 +210,32 @@ TEST_F(TableRenderTest, TheCameraTakesTheSmoothedPlacementAndTheViewportsAspect)
   EXPECT_EQ(table().camera.worldMatrix().translation(), table().cameraMatrix.translation());
 }
 
+// Every camera of the demo table, on the phone's portrait screen (9:16,
+// orientation code 1), shows the whole playfield: its four corners lie in
+// front of the camera and inside the view.
+TEST_F(TableRenderTest, EveryCameraOfTheDemoTableFramesTheWholePlayfield) {
+  controller.activeNode->orientation = 1;
+  table().viewport.aspect = 540.0f / 960.0f;
+  std::vector<const char*> cameras = {"camera"};
+  for (const DemoTable::DemoCamera& c : DemoTable::demoCameras) cameras.push_back(c.node);
+  for (const char* name : cameras) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(table().setFixedCameraMode(Jy::PureString(name), true));
+    frame();
+    const float* m = table().drawnView.viewProjection.m;
+    for (float x : {0.0f, 0.52f}) {
+      for (float z : {0.0f, 1.04f}) {
+        float clip[4];
+        for (int j = 0; j < 4; ++j) clip[j] = x * m[j] + z * m[8 + j] + m[12 + j];
+        ASSERT_GT(clip[3], 0.0f) << x << ", " << z;
+        EXPECT_LE(std::abs(clip[0] / clip[3]), 1.0f) << x << ", " << z;
+        EXPECT_LE(std::abs(clip[1] / clip[3]), 1.0f) << x << ", " << z;
+      }
+    }
+  }
+  controller.activeNode->orientation = 0;
+}
+
 TEST_F(TableRenderTest, TheStretchNodeSitsJustBeyondTheNearPlaneScaledToTheView) {
   ASSERT_TRUE(table().setFixedCameraMode(Jy::PureString("camera"), true));
   frame();
@@ -216,10 +243,13 @@ TEST_F(TableRenderTest, TheStretchNodeSitsJustBeyondTheNearPlaneScaledToTheView)
   const Jy::Matrix_float& eye = table().camera.worldMatrix();
   const float nearZ = table().camera.perspectiveFrustum.nearZ();
   // In front of the camera (which looks along its -z) by 1.0001 near.
-  EXPECT_NEAR(stretch.m[14], eye.m[14] - 1.0001f * nearZ, 1e-5f);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_NEAR(stretch.m[12 + i], eye.m[12 + i] - 1.0001f * nearZ * eye.m[8 + i], 1e-5f) << i;
+  // Its x axis is the camera's, scaled to the view's width there.
   Jy::Matrix_float projection;
   table().camera.perspectiveFrustum.load_openGl(projection);
-  EXPECT_NEAR(stretch.m[0], 20.0f * -1.0001f * nearZ / projection.m[0], 1e-5f);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_NEAR(stretch.m[i], eye.m[i] * 20.0f * -1.0001f * nearZ / projection.m[0], 1e-5f) << i;
 }
 
 TEST_F(TableRenderTest, ScoresAreCentredAndTheCommaTakesTheSeparatorWhenThereIsOne) {

@@ -632,10 +632,22 @@ JyTool::ModelFile tableModel(const TableOptions& options) {
   if (options.brokenBlock) add(root, Node::mesh(meshes.none()), "cracked").appBlock = {0, 0, 0, 2, 7};
 
   if (options.withCamera) {
-    add(root, Node::of(JyTool::typePerspectiveCamera, {1.0f, 0.75f, 0.1f, 20.0f}), "camera").local =
-        at(0.26f, 0.8f, 1.4f);
-    add(root, Node::of(JyTool::typePerspectiveCamera, {1.2f, 0.75f, 0.1f, 20.0f}), "camera_su").local =
-        at(0.26f, 1.0f, 1.2f);
+    // The table's first view, which the game's camera blends from: an
+    // overview from high above the player (the "_su" variant, wider, is the
+    // one a portrait screen takes).
+    struct Overview {
+      const char* name;
+      float fov;
+      Vec3 at;
+      float pitch;
+    };
+    for (const Overview& o : {Overview{"camera", 1.0f, {0.26f, 0.834f, 0.884f}, 1.2f},
+                              Overview{"camera_su", 1.2f, {0.26f, 0.688f, 0.801f}, 1.25f}}) {
+      const float c = std::cos(o.pitch);
+      const float s = std::sin(o.pitch);
+      add(root, Node::of(JyTool::typePerspectiveCamera, {o.fov, 0.75f, 0.1f, 20.0f}), o.name).local =
+          frame({1, 0, 0}, {0, c, -s}, {0, s, c}, o.at);
+    }
     addGameCameras(root);
   }
   add(root, Node{}, "playfieldTopLeft").local = at(0.0f, 0.0f, 0.0f);

@@ -94,8 +94,8 @@ struct DemoCamera {
   float pitch;
 };
 inline constexpr DemoCamera demoCameras[] = {
-    {"camera_low", 0.85f, 0.26f, 0.77f, 1.291f, 0.95f},
-    {"camera_high", 0.85f, 0.26f, 0.842f, 1.162f, 1.05f},
+    {"camera_low", 0.85f, 0.26f, 0.734f, 1.348f, 0.9f},
+    {"camera_high", 0.85f, 0.26f, 0.897f, 0.933f, 1.2f},
     {"camera_close_low", 0.8f, 0.26f, 0.849f, 1.157f, 1.05f},
     {"camera_close_high", 0.8f, 0.26f, 0.892f, 1.007f, 1.15f},
     {"camera_multi", 0.85f, 0.26f, 1.006f, 0.914f, 1.2f},

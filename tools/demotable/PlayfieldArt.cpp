@@ -21,7 +21,7 @@ Colour insertColour(const DemoLamp& lamp, float share) {
 // The shape under each lamp: discs up the middle, triangles pointing at the
 // slingshots, diamonds under the bumpers.
 void paintInserts(Canvas& c) {
-  const Colour rim = rgb(235, 235, 250, 0.9f);
+  const Colour rim = rgb(250, 200, 80, 0.9f);
   const float r = demoLampSize * 0.5f;
   for (const DemoLamp& lamp : demoLamps) {
     const Point at = {lamp.x, lamp.z};
@@ -108,7 +108,7 @@ JyTool::NetpbmImage playfieldArt() {
   c.rectangle({0.485f, 0.0f}, {kWidth, kLength}, rgb(10, 10, 30, 0.55f));
   for (int i = 0; i < 4; ++i)
     c.chevron({0.5025f, 0.62f + 0.07f * static_cast<float>(i)}, {0.0f, -1.0f}, 0.022f, 0.004f,
-              rgb(255, 255, 255, 0.6f));
+              rgb(120, 220, 255, 0.7f));
 
   // The outhole between the flippers.
   c.rectangle({0.15f, 0.955f}, {0.37f, kLength}, rgb(0, 0, 0, 0.85f));

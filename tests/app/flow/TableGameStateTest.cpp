@@ -691,8 +691,9 @@ TEST_F(TableGameState, TheViewShowsThePlungerLaneThenFollowsTheBallUpTheTable) {
   const auto node = [&host](const char* name) {
     return &static_cast<Jy::Fp::PerspectiveCamera&>(host.tableModel.getSpaceByName(Jy::PureString(name)));
   };
-  // The game's first ball waits in the ball house for the plunger.
-  g.Frames(12);
+  // The game's first ball waits in the ball house for the plunger, and the
+  // view settles on the lane from the table's first view.
+  g.Frames(120);
   Physics::Ball& ball = *g.Table().GetBall(0)->GetPhysicsBall();
   ASSERT_EQ(host.cameraMode, Table::cameraFixed) << "ball at z " << ball.position.z;
   EXPECT_EQ(host.fixedCamera[0], node("camera_lane"));

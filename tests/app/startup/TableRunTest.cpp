@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/app/startup/ProgramRun.h"
 #include "tests/support/PictureFile.h"
 #include "tools/demotable/DemoTable.h"
 
@@ -23,148 +24,14 @@ namespace {
 // Frames the checked-in demo game takes, its game over included.
 constexpr int kDemoGameFrames = 2760;
 
-class TableRun : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string pattern = ::testing::TempDir() + "pinball_table_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
-  // Runs the program headless on the table folder; its output lands in
-  // `output`.
-  // The picture is small unless the run asks for its own size: these runs
-  // look at play, and a software rasteriser's time grows with the pixels.
-  int run(const std::string& table, const std::string& frames, std::string& output,
-          const std::string& options = "") {
-    const std::string extra =
-        options.find("--size") == std::string::npos ? "--size 270x480 " + options : options;
-    const std::string outFile = dir_ + "/out.txt";
-    const std::string command = "ASAN_OPTIONS=detect_leaks=0 DISPLAY= WAYLAND_DISPLAY= HOME='" + dir_ +
-                                "' '" + PINBALL_PROGRAM + "' --headless --frames " + frames + " --table '" +
-                                table + "' " + extra + " > '" + outFile + "' 2>&1";
-    const int status = std::system(command.c_str());
-    output.clear();
-    if (FILE* f = std::fopen(outFile.c_str(), "rb")) {
-      char buffer[4096];
-      std::size_t n;
-      while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) output.append(buffer, n);
-      std::fclose(f);
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
-  std::string dir_;
-};
-
-std::string readFile(const std::string& path) {
-  std::string text;
-  if (FILE* f = std::fopen(path.c_str(), "rb")) {
-    char buffer[65536];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-    std::fclose(f);
-  }
-  return text;
-}
-
-std::vector<std::string> lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t end = text.find('\n', start);
-    out.push_back(text.substr(start, end - start));
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return out;
-}
-
-// One trace line's fields (a ball's in brackets, the view's in braces).
-std::vector<std::string> fields(const std::string& line) {
-  std::vector<std::string> out;
-  std::string field;
-  for (char c : line) {
-    if (c == ' ' || c == '[' || c == ']' || c == '{' || c == '}') {
-      if (!field.empty()) out.push_back(field);
-      field.clear();
-    } else {
-      field += c;
-    }
-  }
-  if (!field.empty()) out.push_back(field);
-  return out;
-}
-
-float fromBits(const std::string& hex) {
-  const auto value = static_cast<std::uint32_t>(std::stoul(hex, nullptr, 16));
-  float out;
-  std::memcpy(&out, &value, sizeof out);
-  return out;
-}
-
-// What a trace line says of its frame's picture: ball 0, the table's view
-// and the picture's hash.
-struct TraceFrame {
-  bool table = false;
-  bool ball = false;
-  float ballX = 0.0f, ballZ = 0.0f;
-  bool view = false;
-  float m[16] = {};
-  int viewport[4] = {};
-  std::string picture;
-
-  // Where the view puts a world point: x from the left and y from the top
-  // of the picture (`height` rows); false behind the camera.
-  bool project(float x, float y, float z, int height, float& px, float& py) const {
-    float clip[4];
-    for (int j = 0; j < 4; ++j) clip[j] = x * m[j] + y * m[4 + j] + z * m[8 + j] + m[12 + j];
-    if (clip[3] <= 0.0f) return false;
-    px =
-        static_cast<float>(viewport[0]) + (clip[0] / clip[3] + 1.0f) / 2.0f * static_cast<float>(viewport[2]);
-    const float up =
-        static_cast<float>(viewport[1]) + (clip[1] / clip[3] + 1.0f) / 2.0f * static_cast<float>(viewport[3]);
-    py = static_cast<float>(height) - up;
-    return true;
-  }
-};
-
-std::vector<TraceFrame> traceFrames(const std::string& trace) {
-  std::vector<TraceFrame> out;
-  for (const std::string& line : lines(trace)) {
-    if (line.empty() || line[0] == '#') continue;
-    TraceFrame frame;
-    const std::size_t open = line.find('{'), close = line.find('}');
-    const std::vector<std::string> head = fields(line.substr(0, open));
-    frame.table = head.size() > 1 && head[1] != "-";
-    const std::size_t ball = line.find("[0 ");
-    if (ball != std::string::npos && ball < open) {
-      const std::vector<std::string> b = fields(line.substr(ball, line.find(']', ball) - ball));
-      frame.ball = b.size() == 7;
-      if (frame.ball) {
-        frame.ballX = fromBits(b[1]);
-        frame.ballZ = fromBits(b[3]);
-      }
-    }
-    if (open != std::string::npos && close != std::string::npos) {
-      const std::vector<std::string> v = fields(line.substr(open + 1, close - open - 1));
-      frame.view = v.size() == 20;
-      for (int i = 0; frame.view && i < 16; ++i) frame.m[i] = fromBits(v[i]);
-      for (int i = 0; frame.view && i < 4; ++i) frame.viewport[i] = std::stoi(v[16 + i]);
-    }
-    const std::vector<std::string> all = fields(line);
-    frame.picture = all.empty() ? std::string() : all.back();
-    out.push_back(frame);
-  }
-  return out;
-}
-
-std::string hex(std::uint64_t value) {
-  char text[17];
-  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
-  return text;
-}
+using ProgramRun::fields;
+using ProgramRun::fromBits;
+using ProgramRun::hex;
+using ProgramRun::lines;
+using ProgramRun::readFile;
+using ProgramRun::TraceFrame;
+using ProgramRun::traceFrames;
+using TableRun = ProgramRun::Fixture;
 
 TEST_F(TableRun, TheDemoTablePlaysItsGameTheSameWayEveryRun) {
   std::string first;

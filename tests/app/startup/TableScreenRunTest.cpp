@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -37,7 +38,9 @@
 #include "rvn/system/DotMatrixHandler.h"
 #include "shell/GameFlow.h"
 #include "table/PlayTable.h"
+#include "tests/rvn/dotmatrix/demo/DemoDisplayPictures.h"
 #include "tests/support/PictureFile.h"
+#include "tools/demotable/DemoTable.h"
 
 namespace {
 
@@ -236,6 +239,38 @@ Scenario hudScenario(const std::string& dir) {
   return s;
 }
 
+// The dots of the device that the HUD's display shows wrongly in the
+// picture (the first few reported), with `litShown` counting the lit dots
+// that lay on the picture: each dot's own texel (its block's centre at size
+// class 3, its corner at size class 2) carries the colour of the dot's
+// level through the device's palette, lit and unlit alike.
+int wrongDots(const DisplaySeen& seen, const PictureFile& picture, int& litShown) {
+  EXPECT_TRUE(seen.plane.shown);
+  const int k = seen.plane.sizeClass;
+  EXPECT_GE(k, 2) << "the demo table asks for a display whose dots are blocks";
+  // One texel a pixel at GUI scale 1 (displays up to 1600 pixels).
+  EXPECT_EQ(seen.plane.width, k * DotMatrixDevice::kWidth + 2 * DotMatrixDisplay::kFrame);
+  EXPECT_EQ(seen.plane.height, k * DotMatrixDevice::kHeight + 2 * DotMatrixDisplay::kFrame);
+  if (!seen.plane.shown || k < 2) return -1;
+  const int own = k == 3 ? 1 : 0;
+  int wrong = 0;
+  for (int row = 0; row < DotMatrixDevice::kHeight; ++row) {
+    for (int column = 0; column < DotMatrixDevice::kWidth; ++column) {
+      const int x = seen.plane.x + DotMatrixDisplay::kFrame + k * column + own;
+      const int y = seen.plane.y + DotMatrixDisplay::kFrame + k * row + own;
+      if (!picture.contains(x, y)) continue;
+      const std::uint8_t level = seen.dots[static_cast<std::size_t>(row * DotMatrixDevice::kWidth + column)];
+      const Rgb expected = texelColour(seen.palette[static_cast<std::size_t>(4 * level)]);
+      const Rgb got = rgb(picture, x, y);
+      if (!near(got, expected, 1) && ++wrong <= 5)
+        ADD_FAILURE() << "dot (" << column << ", " << row << ") level " << int(level) << " at (" << x << ", "
+                      << y << "): " << text(got) << ", not " << text(expected);
+      if (level != 0) ++litShown;
+    }
+  }
+  return wrong;
+}
+
 // At each of those frames the HUD's display, where the HUD layout puts it,
 // shows the device's present buffer dot by dot through the device's
 // palette: each dot's own texel (its block's centre at size class 3, its
@@ -253,34 +288,44 @@ TEST_F(TableScreenRun, TheHudShowsTheDevicesDotsWhereTheLayoutPutsTheDisplay) {
     EXPECT_GT(seen.score, 0) << "the first score comes before the second ball";
     if (seen.lit() == 0) continue;
     const PictureFile picture = shot(frame);
-    ASSERT_TRUE(seen.plane.shown);
-    const int k = seen.plane.sizeClass;
-    ASSERT_GE(k, 2) << "the demo table asks for a display whose dots are blocks";
-    // One texel a pixel at GUI scale 1 (displays up to 1600 pixels).
-    EXPECT_EQ(seen.plane.width, k * DotMatrixDevice::kWidth + 2 * DotMatrixDisplay::kFrame);
-    EXPECT_EQ(seen.plane.height, k * DotMatrixDevice::kHeight + 2 * DotMatrixDisplay::kFrame);
-    const int own = k == 3 ? 1 : 0;
-    int wrong = 0;
-    for (int row = 0; row < DotMatrixDevice::kHeight; ++row) {
-      for (int column = 0; column < DotMatrixDevice::kWidth; ++column) {
-        const int x = seen.plane.x + DotMatrixDisplay::kFrame + k * column + own;
-        const int y = seen.plane.y + DotMatrixDisplay::kFrame + k * row + own;
-        if (!picture.contains(x, y)) continue;
-        const std::uint8_t level =
-            seen.dots[static_cast<std::size_t>(row * DotMatrixDevice::kWidth + column)];
-        const Rgb expected = texelColour(seen.palette[static_cast<std::size_t>(4 * level)]);
-        const Rgb got = rgb(picture, x, y);
-        if (!near(got, expected, 1) && ++wrong <= 5)
-          ADD_FAILURE() << "dot (" << column << ", " << row << ") level " << int(level) << " at (" << x
-                        << ", " << y << "): " << text(got) << ", not " << text(expected);
-        if (level != 0) ++litShown;
-      }
-    }
-    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(wrongDots(seen, picture, litShown), 0);
     ++checked;
   }
   EXPECT_GT(checked, 0) << "the device had no lit dot at any of the frames";
   EXPECT_GT(litShown, 0) << "no lit dot lay on the pictures";
+}
+
+// The recorded demo game to its end: the child keeps what the device and
+// the HUD held at its last frame.
+constexpr std::uint64_t kDemoGameFrames = 2760;
+
+Scenario gameOverScenario(const std::string& dir) {
+  Scenario s;
+  s.options = options(dir, 360, 640, PINBALL_DEMO_RECORDING, kDemoGameFrames, {kDemoGameFrames - 1});
+  s.afterFrame = [dir](std::uint64_t frame) {
+    if (frame == kDemoGameFrames - 1) keep(dir + "/seen", look());
+  };
+  return s;
+}
+
+// At the end of the recorded game the device shows "GAME OVER", and the
+// HUD's display shows the device's dots.
+TEST_F(TableScreenRun, TheRecordedGameEndsWithGameOverOnTheDisplay) {
+  ASSERT_TRUE(runInChild("game over"));
+  DisplaySeen seen;
+  ASSERT_TRUE(load(dir_ + "/seen", seen));
+  const JyTool::DotMatrixPicture gameOver = DemoDisplay::GameOver();
+  int different = 0;
+  for (int row = 0; row < DotMatrixDevice::kHeight; ++row) {
+    for (int column = 0; column < DotMatrixDevice::kWidth; ++column) {
+      const bool lit = seen.dots[static_cast<std::size_t>(row * DotMatrixDevice::kWidth + column)] != 0;
+      different += lit != (gameOver.at(column, row) != 0);
+    }
+  }
+  EXPECT_EQ(different, 0) << "the device does not show \"GAME OVER\"";
+  int litShown = 0;
+  EXPECT_EQ(wrongDots(seen, shot(kDemoGameFrames - 1), litShown), 0);
+  EXPECT_GT(litShown, 0) << "no lit dot lay on the picture";
 }
 
 // With the ball at rest in the plunger lane and the picture settled: the
@@ -401,10 +446,102 @@ TEST_F(TableScreenRun, APausedTableIsShadedAndPlayResumesToThePictureItLeft) {
   EXPECT_GE(bright, 100) << "the held picture is too dark to show the shade";
 }
 
+// With the ball at rest in the plunger lane and the picture settled, the
+// second bumper's hit at kLampHit lights its lamp, which stays lit;
+// the child keeps where the table's view puts the lamp's insert. (The
+// second bumper's lamp: nothing tall stands before it in the view.)
+constexpr std::uint64_t kLampHit = 240, kLampLit = 250;
+constexpr std::size_t kBumperLamp = 8;  // lamp_bumper_2 among DemoTable::demoLamps
+
+struct LampSeen {
+  float x = -1.0f;
+  float y = -1.0f;
+  float radius = 0.0f;
+};
+
+Scenario lampScenario(const std::string& dir) {
+  const std::string still = dir + "/still.txt";
+  std::ofstream(still, std::ios::binary) << "pinball-input 1\n0 0 0 0 0 0 0 0\n";
+  Scenario s;
+  s.options = options(dir, 360, 640, still, kLampLit + 1, {kLampHit, kLampLit});
+  s.afterFrame = [dir](std::uint64_t frame) {
+    PlayTable* table = host();
+    if (table == nullptr || (frame != kLampHit && frame != kLampLit)) return;
+    // Where the view puts the lamp's centre and a point on its insert's rim.
+    const DemoTable::DemoLamp& lamp = DemoTable::demoLamps[kBumperLamp];
+    const float* m = table->drawnView.viewProjection.m;
+    const auto project = [&](float x, float z, float& px, float& py) {
+      float clip[4];
+      for (int j = 0; j < 4; ++j) clip[j] = x * m[j] + 0.01f * m[4 + j] + z * m[8 + j] + m[12 + j];
+      px = static_cast<float>(table->drawnView.x) +
+           (clip[0] / clip[3] + 1.0f) / 2.0f * static_cast<float>(table->drawnView.width);
+      py = 640.0f - (static_cast<float>(table->drawnView.y) +
+                     (clip[1] / clip[3] + 1.0f) / 2.0f * static_cast<float>(table->drawnView.height));
+    };
+    LampSeen seen;
+    float rx = 0.0f, ry = 0.0f;
+    project(lamp.x, lamp.z, seen.x, seen.y);
+    project(lamp.x + DemoTable::demoLampSize / 2.0f, lamp.z, rx, ry);
+    seen.radius = std::hypot(rx - seen.x, ry - seen.y);
+    std::ofstream(dir + "/lamp" + std::to_string(frame), std::ios::binary)
+        .write(reinterpret_cast<const char*>(&seen), sizeof seen);
+    if (frame != kLampHit) return;
+    // The bumper's hit, as its replicator hands it on: the knock, the lamp
+    // and the points.
+    VXTarget* hit =
+        GameFlowObject_Table::m_Instance->GetTable(0)->FindObjectByShortID(VXStr::Ref("bumperHit2"));
+    const std::int32_t slot = hit != nullptr ? hit->FindSlot(VXStr::Ref("input")) : -1;
+    if (slot < 0) return;
+    const VXVoid none{};
+    hit->GetSlot(static_cast<std::uint32_t>(slot)).setter.Call(hit, &none);
+  };
+  return s;
+}
+
+// The lamp's insert, at the same pixels of the same view: unlit it shows
+// the playfield's dim insert; lit, its core shows the lamp's own colour and
+// is brighter than before.
+TEST_F(TableScreenRun, ALitLampLightsItsInsertOnThePlayfield) {
+  ASSERT_TRUE(runInChild("lamp"));
+  LampSeen before, after;
+  ASSERT_TRUE(std::ifstream(dir_ + "/lamp" + std::to_string(kLampHit), std::ios::binary)
+                  .read(reinterpret_cast<char*>(&before), sizeof before));
+  ASSERT_TRUE(std::ifstream(dir_ + "/lamp" + std::to_string(kLampLit), std::ios::binary)
+                  .read(reinterpret_cast<char*>(&after), sizeof after));
+  ASSERT_EQ(before.x, after.x) << "the view moved";
+  ASSERT_EQ(before.y, after.y) << "the view moved";
+  ASSERT_GT(before.radius, 3.0f);
+  const PictureFile unlit = shot(kLampHit), lit = shot(kLampLit);
+  const std::uint8_t* c = DemoTable::demoLamps[kBumperLamp].colour;
+  const Rgb colour = {c[0], c[1], c[2]};
+  int core = 0, exact = 0, exactBefore = 0;
+  long brightnessOn = 0, brightnessOff = 0;
+  for (int y = 0; y < lit.height; ++y) {
+    for (int x = 0; x < lit.width; ++x) {
+      const float d =
+          std::hypot(static_cast<float>(x) + 0.5f - before.x, static_cast<float>(y) + 0.5f - before.y);
+      if (d > before.radius * 0.7f) continue;
+      ++core;
+      const Rgb on = rgb(lit, x, y), off = rgb(unlit, x, y);
+      exact += near(on, colour, 3);
+      exactBefore += near(off, colour, 3);
+      brightnessOn += on[0] + on[1] + on[2];
+      brightnessOff += off[0] + off[1] + off[2];
+    }
+  }
+  ASSERT_GT(core, 10);
+  EXPECT_GE(exact * 10, core * 9) << exact << " of " << core;
+  EXPECT_EQ(exactBefore, 0);
+  EXPECT_GT(brightnessOn, brightnessOff + 100L * core)
+      << brightnessOn / core << " against " << brightnessOff / core;
+}
+
 const bool kScenariosRegistered = [] {
   scenarios()["hud"] = hudScenario;
   scenarios()["size zero"] = sizeZeroScenario;
   scenarios()["pause"] = pauseScenario;
+  scenarios()["lamp"] = lampScenario;
+  scenarios()["game over"] = gameOverScenario;
   return true;
 }();
 
