@@ -284,7 +284,8 @@ bool VXEngine::ParseTxt(Jy::InputStream& stream, bool) {
         }
         const std::int32_t signal = source->FindSignal(VXStr::Ref(t[4].view()));
         const std::int32_t slot = target->FindSlot(VXStr::Ref(t[8].view()));
-        if (signal >= 0 && slot >= 0) VXTarget::Connect(source, signal, target, slot, connections++);
+        if (signal >= 0 && slot >= 0 && VXTarget::Connect(source, signal, target, slot, connections))
+          ++connections;
         break;
       }
       case VXLineKind::kProperty: {
@@ -374,7 +375,7 @@ bool VXEngine::ParseBin(Jy::InputStream& stream, bool) {
     if (slotName == nullptr) return refuse("bad slot name", Jy::PureString());
     const std::int32_t slot = target->FindSlot(*slotName);
     if (signal < 0 || slot < 0) continue;
-    VXTarget::Connect(source, signal, target, slot, connections++);
+    if (VXTarget::Connect(source, signal, target, slot, connections)) ++connections;
   }
   return true;
 }
