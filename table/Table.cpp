@@ -247,12 +247,9 @@ bool Table::initialize(Jy::UploadRepository& uploads) {
 
   for (std::int32_t i = 0; i < animationPlayers.count; ++i) {
     AnimationPlayerNode& entry = animationPlayers[i];
-    if (entry.ball < 0) {
-      entry.player.initialize(tableModel);
-      continue;
-    }
-    Jy::Fp::Model& model = *ballModels[entry.ball];
-    entry.player.initialize(model);
+    Jy::Fp::Model& model = entry.ball < 0 ? static_cast<Jy::Fp::Model&>(tableModel) : *ballModels[entry.ball];
+    if (!entry.player.initialize(model)) return refuse("an animation drives nodes its model does not have");
+    if (entry.ball < 0) continue;
     for (const char* name : {"ball", "shadow"}) {
       if (Space* node = model.findSpaceByName(Jy::PureString(name)))
         entry.player.removeAnimatableIfPossible(*node);
@@ -261,8 +258,9 @@ bool Table::initialize(Jy::UploadRepository& uploads) {
   physicsScene.postInitialize();
 
   // A second table shows the trophy animation its master loaded.
-  trophyModel.createAnimationInstance(
-      master != nullptr ? master->trophyAnimation.animation : trophyAnimation.animation, trophyInstance);
+  if (!trophyModel.createAnimationInstance(
+          master != nullptr ? master->trophyAnimation.animation : trophyAnimation.animation, trophyInstance))
+    return refuse("the trophy animation drives nodes the trophy model does not have");
   trophyIterator.initialize(trophyInstance);
   trophyIterator.setToAndApply(0.0f);
   activeTrophy = -1;

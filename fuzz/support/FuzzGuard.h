@@ -21,4 +21,17 @@ void guard(F&& body) {
   }
 }
 
+// Runs a body that must never reach the fatal stop (a loader of outside
+// data, which fails instead): a stop is a finding.
+template <class F>
+void mustNotStop(F&& body) {
+  static const bool installed = (Jy::setFatalHandler(&throwingFatalHandler), true);
+  (void)installed;
+  try {
+    body();
+  } catch (const FatalStopped&) {
+    __builtin_trap();
+  }
+}
+
 }  // namespace JyFuzz

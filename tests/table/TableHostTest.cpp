@@ -229,11 +229,11 @@ TEST_F(TableHostTest, StaticBodiesAreMadeExactlyForUnclaimedSolidNodes) {
     const Jy::PureString name = body->node->name.view();
     bodies.emplace(name.data, static_cast<std::size_t>(name.length));
   }
-  EXPECT_EQ(bodies, (std::set<std::string>{"playfield", "walls", "apron", "flipper_right", "bumper",
-                                           "slingshot", "spinner", "plunger_lane", "nonnudge", "belt",
-                                           "sling_left_1", "sling_left_2", "sling_right_1", "sling_right_2",
-                                           "bumper_2", "droptarget_collider", "guides", "varitarget",
-                                           "diverter", "spring"}));
+  EXPECT_EQ(bodies, (std::set<std::string>{
+                        "playfield",           "walls",        "apron",         "flipper_right", "bumper",
+                        "slingshot",           "spinner",      "plunger_lane",  "nonnudge",      "belt",
+                        "sling_left_1",        "sling_left_2", "sling_right_1", "sling_right_2", "bumper_2",
+                        "droptarget_collider", "guides",       "varitarget",    "diverter",      "spring"}));
   // The claimed node is the element's body only; the sensor took the drain.
   EXPECT_EQ(flipper.node, &table.tableModel.getSpaceByName(Jy::PureString("flipper_left")));
   EXPECT_NE(flipper.shape, nullptr);
@@ -394,6 +394,42 @@ TEST_F(TableHostTest, AnimationPlayersBindToTheTableOrToTheirBall) {
   EXPECT_FALSE(table.tableModel.getSpaceByName(Jy::PureString("flipper_left")).visible);
   EXPECT_EQ(toy->timeStamp, 0);
   EXPECT_EQ(table.animationTimeStamps, 1);
+}
+
+// A downloaded table's animation may be damaged: a cut file fails the
+// load, one that drives a node the model does not have fails the table's
+// start, each with its reason; the program's own tables stop.
+TEST_F(TableHostTest, ADamagedAnimationFailsADownloadedTablesLoad) {
+  const std::vector<std::uint8_t> whole = JyaWriter::write(DemoTable::toyAnimation("flipper_left"));
+  JyaWriter::Animation forged = DemoTable::toyAnimation("flipper_left");
+  forged.nodes.push_back(JyaWriter::Node::byIndex(9999, 0, JyaWriter::constantFloat(1)));
+  for (const bool recoverable : {true, false}) {
+    SCOPED_TRACE(recoverable ? "downloaded" : "built in");
+    files.put(gfx + "toy.jya", std::vector<std::uint8_t>(whole.begin(), whole.end() - 3));
+    TestTable& cut = newTable();
+    cut.recoverable = recoverable;
+    ASSERT_NE(cut.addAnimationPlayer(Jy::PureString("toy")), nullptr);
+    if (recoverable) {
+      EXPECT_FALSE(load(cut));
+    } else {
+      EXPECT_FATAL(load(cut));
+    }
+    loads.removeAll();
+
+    files.put(gfx + "toy.jya", JyaWriter::write(forged));
+    TestTable& stray = newTable();
+    stray.recoverable = recoverable;
+    AnimationPlayer* toy = stray.addAnimationPlayer(Jy::PureString("toy"));
+    ASSERT_TRUE(load(stray));
+    if (recoverable) {
+      EXPECT_FALSE(stray.initialize(uploads));
+      EXPECT_STREQ(stray.loadError(), "an animation drives nodes its model does not have");
+      EXPECT_EQ(toy->instance.nodes.count, 0);
+    } else {
+      EXPECT_FATAL(stray.initialize(uploads));
+    }
+    tables.clear();
+  }
 }
 
 TEST_F(TableHostTest, GravityNodeIsSetAndCleared) {
