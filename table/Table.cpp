@@ -678,7 +678,6 @@ bool Table::fail(const Jy::Fp::Space& node, const char* reason) {
 
 bool Table::loadBlock(Jy::Fp::Space& node, const PhysicsNode& description, int size, Jy::InputStream& in) {
   node.appSlots[0] = nullptr;
-  loadError_ = nullptr;
   if (size == 0) return true;
   if (size < 0) return fail(node, "the block length is negative");
   if (!in.mayHold_(size)) return fail(node, "the block runs past the model");
@@ -716,6 +715,9 @@ bool Table::loadBlock(Jy::Fp::Space& node, const PhysicsNode& description, int s
 
   // A curve with the "no physics" or "sensor" material guides nothing.
   if (material < Physics::firstSolidMaterial) return true;
+  // A saved ball could not name the guide it rides.
+  if (ballSplines.count >= Physics::Ball::maxSplines)
+    return fail(node, "the table has more ball guides than a saved ball can name (255)");
   if (!description.hasGeometry) return fail(node, "the node has no curve points");
   for (std::int32_t i = 0; i < description.curvePointCount; ++i) {
     if (!Physics::withinBlockReach(description.curvePoints[i]))
