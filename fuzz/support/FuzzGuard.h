@@ -11,10 +11,14 @@ struct FatalStopped {};
 
 [[noreturn]] inline void throwingFatalHandler(const char*, const char*, int) { throw FatalStopped{}; }
 
-template <class F>
-void guard(F&& body) {
+inline void installThrowingHandler() {
   static const bool installed = (Jy::setFatalHandler(&throwingFatalHandler), true);
   (void)installed;
+}
+
+template <class F>
+void guard(F&& body) {
+  installThrowingHandler();
   try {
     body();
   } catch (const FatalStopped&) {
@@ -25,8 +29,7 @@ void guard(F&& body) {
 // data, which fails instead): a stop is a finding.
 template <class F>
 void mustNotStop(F&& body) {
-  static const bool installed = (Jy::setFatalHandler(&throwingFatalHandler), true);
-  (void)installed;
+  installThrowingHandler();
   try {
     body();
   } catch (const FatalStopped&) {
