@@ -41,7 +41,9 @@ TEST(ProjectSkeletons, TheDemoTablesScriptsConnectEverySignalTheyName) {
       SCOPED_TRACE(std::to_string(balls) + (playfield ? " balls, playfield" : " balls"));
       const std::string script = DemoTable::gameScript(balls, playfield);
       const std::int32_t lines = ConnectLines(script);
-      if (playfield) EXPECT_GT(lines, 50);
+      if (playfield) {
+        EXPECT_GT(lines, 50);
+      }
       EXPECT_EQ(Connections(script), lines);
     }
   }
