@@ -543,7 +543,7 @@ std::vector<std::uint8_t> oneSegmentOneByteShort() {
   return body;
 }
 
-TEST(ScalarChannels, KeyCountsBeyondTheDataTakeTheErrorPath) {
+TEST(ScalarChannels, KeyCountsBeyondTheDataAreRefused) {
   // Counts that promise more keys than the stream holds, down to one byte
   // short, fail before anything is allocated for them.
   struct Case {
