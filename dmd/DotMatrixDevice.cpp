@@ -63,6 +63,8 @@ DotMatrixDevice::~DotMatrixDevice() {
   stopped_.liquidateNodes();
   playing_.liquidateNodes();
   owned_.liquidateNodes();
+  // No image of this device is left to point into it.
+  images_.destroy();
 }
 
 DotMatrixDisplay* DotMatrixDevice::createDisplay() {
@@ -78,7 +80,7 @@ DotMatrixPalette* DotMatrixDevice::createPalette() {
 }
 
 DotMatrixMovie* DotMatrixDevice::createMovie(const Jy::PureString& name, float framesPerSecond) {
-  auto* movie = dotMatrixNew<DotMatrixMovie>(playing_, stopped_, framesPerSecond);
+  auto* movie = dotMatrixNew<DotMatrixMovie>(playing_, stopped_, framesPerSecond, images_);
   Jy::String path = folder_;
   path += name;
   dotMatrixLoadRepository().add(path, *movie);
@@ -88,7 +90,7 @@ DotMatrixMovie* DotMatrixDevice::createMovie(const Jy::PureString& name, float f
 
 DotMatrixFont* DotMatrixDevice::createFont(const Jy::PureString& name, std::int32_t spacing,
                                            std::int32_t spaceWidth, std::uint8_t borderColour) {
-  auto* font = dotMatrixNew<DotMatrixFont>(owned_, spacing, spaceWidth, borderColour);
+  auto* font = dotMatrixNew<DotMatrixFont>(owned_, spacing, spaceWidth, borderColour, images_);
   Jy::String path = folder_;
   path += name;
   dotMatrixLoadRepository().add(path, *font);

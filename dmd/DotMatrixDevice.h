@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "dmd/DmxDump.h"
+#include "dmd/DotMatrixImageRepository.h"
 #include "jy/containers/DynamicArray.h"
 #include "jy/core/String.h"
 
@@ -34,7 +35,8 @@ class DotMatrixDevice {
   DotMatrixDevice();
   DotMatrixDevice(const DotMatrixDevice&) = delete;
   DotMatrixDevice& operator=(const DotMatrixDevice&) = delete;
-  // Destroys the stopped movies, the playing ones, then everything owned.
+  // Destroys the stopped movies, the playing ones, everything owned, then
+  // the store of their pixel blocks.
   ~DotMatrixDevice();
 
   // What every font and movie file name is put behind: the table's directory
@@ -77,6 +79,8 @@ class DotMatrixDevice {
   DotMatrixPalette* palette() const { return palette_; }
   void setPalette(DotMatrixPalette* palette) { palette_ = palette; }
   std::int32_t movieCount() const { return movies_.count; }
+  // The pixel blocks of this device's fonts and movies.
+  const DotMatrixImageRepository& imageStore() const { return images_; }
   DotMatrixMovie& movie(std::int32_t index) const { return *movies_[index]; }
 
  private:
@@ -90,4 +94,5 @@ class DotMatrixDevice {
   DmxProcessDump stopped_;
   DotMatrixPalette* palette_ = nullptr;
   Jy::DynamicArray<DotMatrixMovie*> movies_;
+  DotMatrixImageRepository images_;
 };

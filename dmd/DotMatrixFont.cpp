@@ -33,8 +33,9 @@ std::int32_t saturated(std::int64_t value) {
 }  // namespace
 
 DotMatrixFont::DotMatrixFont(DmxSafeDump& owned, std::int32_t spacing, std::int32_t spaceAdvance,
-                             std::uint8_t borderColour)
+                             std::uint8_t borderColour, DotMatrixImageRepository& store)
     : owned_(owned),
+      store_(store),
       spacing_(spacing),
       borderColour_(std::min(borderColour, DotMatrixImage::kTransparent)),
       spaceAdvance_(spaceAdvance) {}
@@ -74,7 +75,7 @@ bool DotMatrixFont::read(Jy::InputStream& stream, const char*& why) {
       why = "a glyph entry is cut short";
       return false;
     }
-    auto* image = dotMatrixNew<DotMatrixImage>(static_cast<std::int32_t>(borderColour_));
+    auto* image = dotMatrixNew<DotMatrixImage>(static_cast<std::int32_t>(borderColour_), store_);
     owned_.addNode(image);
     if (!image->readRecord(stream, scratch, why)) return false;
     new (glyphs + i) Glyph{code, image, advance};

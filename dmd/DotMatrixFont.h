@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "dmd/DmxDump.h"
+#include "dmd/DotMatrixImageRepository.h"
 #include "jy/containers/StaticArray.h"
 #include "jy/core/Ucs2.h"
 #include "jy/load/Loadable.h"
@@ -23,11 +24,12 @@ class DotMatrixFont : public DmxSafeDump::Node, public Jy::Loadable {
     std::int32_t advance;
   };
 
-  // Glyph images go to the owner's list; `spacing` follows every glyph's
-  // advance, `spaceAdvance` is the advance of a space and `borderColour` the
-  // dot value of the glyphs' frames (above 3: transparent).
+  // Glyph images go to the owner's list, their pixel blocks to the store;
+  // `spacing` follows every glyph's advance, `spaceAdvance` is the advance
+  // of a space and `borderColour` the dot value of the glyphs' frames (above
+  // 3: transparent).
   DotMatrixFont(DmxSafeDump& owned, std::int32_t spacing, std::int32_t spaceAdvance,
-                std::uint8_t borderColour);
+                std::uint8_t borderColour, DotMatrixImageRepository& store = dotMatrixImageRepository);
 
   bool loadableLoad(const Jy::PureString& path, Jy::InputStream& stream, Jy::LoadEvents* events) override;
   // Back to a font without glyphs (its images stay in the owner's list).
@@ -59,6 +61,7 @@ class DotMatrixFont : public DmxSafeDump::Node, public Jy::Loadable {
   void clearGlyphs();
 
   DmxSafeDump& owned_;
+  DotMatrixImageRepository& store_;
   Jy::StaticArrayBase<Glyph> glyphs_;
   std::int32_t height_ = 0;
   std::int32_t spacing_;

@@ -86,7 +86,7 @@ bool DotMatrixImage::readRecord(Jy::InputStream& stream, std::vector<std::uint8_
     frameGlyph(storedBytes, w, h, border, framed);
     block = framed;
   }
-  pixels_ = dotMatrixImageRepository.add(block, static_cast<std::int32_t>(length));
+  pixels_ = store_->add(block, static_cast<std::int32_t>(length));
   width_ = plain ? w : w + 2;
   height_ = plain ? h : h + 2;
   return true;

@@ -4,12 +4,13 @@
 #include <vector>
 
 #include "dmd/DmxDump.h"
+#include "dmd/DotMatrixImageRepository.h"
 #include "jy/load/Loadable.h"
 
 // A dot-matrix picture: dot values 0 to 2 and 3 for transparent, packed four
 // to a byte (the first dot of a byte in its lowest two bits), row after row
-// with no gap at row ends. The pixel block belongs to the shared store
-// (dotMatrixImageRepository).
+// with no gap at row ends. The pixel block belongs to the store the image
+// was made with: the device's of the table that shows it.
 //
 // On file an image is a record of width and height (u16 each) and its packed
 // dots. A plain image (a movie frame) stores the whole bytes of w × h dots;
@@ -22,8 +23,11 @@ class DotMatrixImage : public DmxSafeDump::Node, public Jy::Loadable {
   static constexpr std::uint8_t kTransparent = 3;
 
   DotMatrixImage() = default;
-  // kPlain, or a glyph's border colour (a dot value 0 to 3).
-  explicit DotMatrixImage(std::int32_t borderColour) : borderColour_(borderColour) {}
+  // kPlain, or a glyph's border colour (a dot value 0 to 3); the store that
+  // keeps the pixel blocks it reads.
+  explicit DotMatrixImage(std::int32_t borderColour,
+                          DotMatrixImageRepository& store = dotMatrixImageRepository)
+      : borderColour_(borderColour), store_(&store) {}
 
   // Reads one image record, in the form the border colour says.
   bool loadableLoad(const Jy::PureString& path, Jy::InputStream& stream, Jy::LoadEvents* events) override;
@@ -56,4 +60,5 @@ class DotMatrixImage : public DmxSafeDump::Node, public Jy::Loadable {
   std::int32_t width_ = 0;
   std::int32_t height_ = 0;
   std::int32_t borderColour_ = kPlain;
+  DotMatrixImageRepository* store_ = &dotMatrixImageRepository;
 };

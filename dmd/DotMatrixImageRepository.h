@@ -4,10 +4,13 @@
 
 #include "jy/containers/DynamicArray.h"
 
-// The store that keeps every distinct pixel block of the dot-matrix images
-// once, shared by all tables: repeated movie frames and identical glyphs
-// point at one block. Filled while tables load (one thread at a time) and
-// emptied after a table is gone, when no image points into it any more.
+// A store that keeps every distinct pixel block of the dot-matrix images
+// once: repeated movie frames and identical glyphs point at one block. Each
+// table's device keeps a store of its own, filled while that table loads
+// and torn down with the device: at a change of tables that is after the
+// next table has loaded into its own store, so no image of either table is
+// left pointing into freed blocks. Fonts and movies made without a device
+// (tools, tests) keep their blocks in the process-wide store.
 class DotMatrixImageRepository {
  public:
   static constexpr std::int32_t kBuckets = 256;
@@ -25,6 +28,8 @@ class DotMatrixImageRepository {
   void destroy();
 
   std::int32_t blockCount() const { return nodes_.count; }
+  // Blocks held by every store of the process together.
+  static std::int32_t blocksInAllStores();
 
  private:
   struct Node {
@@ -38,4 +43,5 @@ class DotMatrixImageRepository {
   Jy::DynamicArray<Node> nodes_;
 };
 
+// The process-wide store of fonts and movies made without a device.
 extern DotMatrixImageRepository dotMatrixImageRepository;

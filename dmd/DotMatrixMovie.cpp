@@ -61,8 +61,9 @@ bool readS32(Jy::InputStream& stream, std::int32_t& value) {
 
 }  // namespace
 
-DotMatrixMovie::DotMatrixMovie(DmxProcessDump& playing, DmxProcessDump& stopped, float framesPerSecond)
-    : DmxProcessable(playing, stopped), speed_(framesPerSecond) {}
+DotMatrixMovie::DotMatrixMovie(DmxProcessDump& playing, DmxProcessDump& stopped, float framesPerSecond,
+                               DotMatrixImageRepository& store)
+    : DmxProcessable(playing, stopped), store_(store), speed_(framesPerSecond) {}
 
 DotMatrixMovie::~DotMatrixMovie() { destroyFrames(); }
 
@@ -97,7 +98,7 @@ bool DotMatrixMovie::read(Jy::InputStream& stream, const char*& why) {
   if (count == 0) return true;
   frames_ = static_cast<DotMatrixImage*>(
       dotMatrixAllocate(std::int64_t{count} * static_cast<std::int64_t>(sizeof(DotMatrixImage))));
-  for (std::int32_t i = 0; i < count; ++i) new (frames_ + i) DotMatrixImage(DotMatrixImage::kPlain);
+  for (std::int32_t i = 0; i < count; ++i) new (frames_ + i) DotMatrixImage(DotMatrixImage::kPlain, store_);
   frameCount_ = count;
   std::vector<std::uint8_t> scratch;
   for (std::int32_t i = 0; i < count; ++i) {

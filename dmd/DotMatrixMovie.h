@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "dmd/DmxProcessable.h"
+#include "dmd/DotMatrixImageRepository.h"
 #include "jy/load/Loadable.h"
 
 class DotMatrixImage;
@@ -37,7 +38,9 @@ class DotMatrixMovie : public DmxProcessable, public Jy::Loadable {
   };
 
   // A stopped movie without frames at position 0, in the stopped list.
-  DotMatrixMovie(DmxProcessDump& playing, DmxProcessDump& stopped, float framesPerSecond);
+  // Its frames' pixel blocks go to the store.
+  DotMatrixMovie(DmxProcessDump& playing, DmxProcessDump& stopped, float framesPerSecond,
+                 DotMatrixImageRepository& store = dotMatrixImageRepository);
   ~DotMatrixMovie() override;
 
   bool loadableLoad(const Jy::PureString& path, Jy::InputStream& stream, Jy::LoadEvents* events) override;
@@ -90,6 +93,7 @@ class DotMatrixMovie : public DmxProcessable, public Jy::Loadable {
   void destroyFrames();
   void wrap();
 
+  DotMatrixImageRepository& store_;
   DotMatrixImage* frames_ = nullptr;
   std::int32_t frameCount_ = 0;
   float position_ = 0.0f;

@@ -2,11 +2,12 @@
 // can be asked: binding to a small model, playing forward and afresh
 // (looping included), snapshot states, blending, copies and cuts of every
 // channel body (scalar, point, three-channel, Euler, rotation, transform,
-// quantised, TCB and noise). A fatal stop is a designed answer (foreign
-// header, unknown kind, short read, a target outside the model, an operation
-// a kind does not provide); memory errors, hangs and leaks are not. Each
-// phase has its own guard so that a kind without states or blending still
-// lets the others run.
+// quantised, TCB and noise). Loading and binding never stop the program (a
+// damaged file fails its load, a target outside the model its binding); a
+// fatal stop while playing is a designed answer (an operation a kind does
+// not provide). Memory errors, hangs and leaks are findings. Each phase has
+// its own guard so that a kind without states or blending still lets the
+// others run.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -43,7 +44,7 @@ void play(Jy::Fp::Animation& animation) {
   }
 
   Jy::Fp::AnimationInstance instance;
-  model.createAnimationInstance(animation, instance);
+  if (!model.createAnimationInstance(animation, instance)) return;
 
   JyFuzz::guard([&] {
     Jy::Fp::AnimationIterator iterator;
@@ -98,13 +99,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = setUp();
   (void)ready;
   if (size > (1u << 24)) return 0;
-  JyFuzz::guard([&] {
+  Jy::Fp::Animation animation;
+  bool loaded = false;
+  JyFuzz::mustNotStop([&] {
     Jy::MemoryInputStream stream(data, static_cast<std::int32_t>(size));
-    Jy::Fp::Animation animation;
-    animation.loadableLoad(Jy::PureString("fuzz.jya"), stream, nullptr);
+    loaded = animation.loadableLoad(Jy::PureString("fuzz.jya"), stream, nullptr);
     if (stream.getPosition() > static_cast<std::int64_t>(size)) __builtin_trap();
-    play(animation);
-    // Cuts change the channels in place: last.
+  });
+  if (!loaded) return 0;
+  JyFuzz::mustNotStop([&] { play(animation); });
+  // Cuts change the channels in place: last.
+  JyFuzz::guard([&] {
     for (std::int32_t i = 0; i < animation.nodes.count; ++i)
       if (animation.nodes.items[i].channel) animation.nodes.items[i].channel->cut(0.5f, 2.0f);
   });

@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   AnimationPlayer player;
   player.animation = &fixture.animation;
   player.timeStamps = &fixture.stamps;
-  player.initialize(fixture.model);
+  if (!player.initialize(fixture.model)) __builtin_trap();
   Jy::MemoryInputStream in(data, static_cast<std::int32_t>(size > 4096 ? 4096 : size));
   if (player.loadState(in)) {
     if (!std::isfinite(player.time())) __builtin_trap();

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "shell/GameFlow.h"
 #include "jy/base/Fatal.h"
 #include "jy/io/FileSystem_General.h"
 #include "jy/io/SearchPaths.h"
+#include "shell/GameFlow.h"
 
 SfxManager sfxManager;
 
@@ -148,15 +148,16 @@ Sfx SfxManager::takeSlot() {
   for (std::int32_t i = 0; i < mWaves.count; ++i) {
     WaveNode& wave = mWaves[i];
     if (wave.fullPath.length != 0) continue;
-    // A load still queued for the slot's last wave may have finished since
-    // it was freed.
-    wave.wav.loadableDestroy();
-    wave.ogg.loadableDestroy();
+    wave.wav.clear();
+    wave.ogg.clear();
     return i;
   }
   WaveNode* wave = mWaves.add();
-  wave->wav.guard = &mRegistryLock;
-  wave->ogg.guard = &mRegistryLock;
+  Jy::LoadableWave* const loadables[] = {&wave->wav, &wave->ogg};
+  for (Jy::LoadableWave* loadable : loadables) {
+    loadable->guard = &mRegistryLock;
+    loadable->slotGeneration = &wave->generation;
+  }
   return mWaves.count - 1;
 }
 
@@ -171,12 +172,11 @@ Sfx SfxManager::addWave(const Jy::PureString& name, SfxStyle style, Sfx fallback
   WaveNode& wave = mWaves[slot];
   wave.fullPath = fullPath;
   wave.style = style;
-  Jy::LoadRepository& repository = gameFlow.flowManager().loadRepository();
-  if (ogg) {
-    repository.add(fullPath, wave.ogg);
-  } else {
-    repository.add(fullPath, wave.wav);
-  }
+  // Only the loadable queued now carries this generation: a load of the
+  // other kind queued before the slot was freed stays stale.
+  Jy::LoadableWave& loadable = ogg ? static_cast<Jy::LoadableWave&>(wave.ogg) : wave.wav;
+  loadable.queuedGeneration = wave.generation;
+  gameFlow.flowManager().loadRepository().add(fullPath, loadable);
   return slot;
 }
 
@@ -194,7 +194,8 @@ Sfx SfxManager::loadWave(const Jy::PureString& name, Jy::FileSystem& files, SfxS
   WaveNode& wave = mWaves[slot];
   wave.fullPath = fullPath;
   wave.style = style;
-  Jy::Loadable& loadable = ogg ? static_cast<Jy::Loadable&>(wave.ogg) : wave.wav;
+  Jy::LoadableWave& loadable = ogg ? static_cast<Jy::LoadableWave&>(wave.ogg) : wave.wav;
+  loadable.queuedGeneration = wave.generation;
   loadable.setName(fullPath);
   const bool loaded = loadable.loadableLoad(fullPath, *stream, nullptr);
   files.close(*stream);
@@ -235,8 +236,10 @@ std::int32_t SfxManager::waveSlotCount() const {
 void SfxManager::freeWave(WaveNode& wave) {
   wave.fullPath = Jy::String();
   wave.style = 0;
-  wave.wav.loadableDestroy();
-  wave.ogg.loadableDestroy();
+  // Loads still queued for the wave are stale from now on.
+  ++wave.generation;
+  wave.wav.clear();
+  wave.ogg.clear();
 }
 
 void SfxManager::destroyWave(Sfx sfx) {

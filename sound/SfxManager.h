@@ -82,6 +82,10 @@ class SfxManager {
     Jy::LoadableSimpleWav wav;
     Jy::LoadableOggVorbis ogg;
     SfxStyle style = 0;
+    // Moves on each time the slot is freed: a load queued before carries the
+    // generation it was queued for, and one of an earlier generation is
+    // dropped instead of landing in the slot's next wave.
+    std::uint32_t generation = 0;
   };
 
   // The profile's volume of each voice type.

@@ -21,11 +21,12 @@ void AnimationPlayer::initializeStates() {
   blendStart.initialize(instance);
 }
 
-void AnimationPlayer::initialize(Jy::Fp::Model& model) {
+bool AnimationPlayer::initialize(Jy::Fp::Model& model) {
   if (animation == nullptr) JY_FATAL("animation player without an animation");
-  model.createAnimationInstance(*animation, instance);
+  const bool bound = model.createAnimationInstance(*animation, instance);
   initializeStates();
   reset();
+  return bound;
 }
 
 void AnimationPlayer::reset() {

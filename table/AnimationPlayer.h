@@ -58,8 +58,10 @@ class AnimationPlayer {
   AnimationPlayer& operator=(const AnimationPlayer&) = delete;
 
   // Binds the animation's channels to the model's nodes of the same names
-  // and resets the player; the time stays where the iterator is.
-  void initialize(Jy::Fp::Model& model);
+  // and resets the player; the time stays where the iterator is. False, with
+  // nothing bound, for an animation that drives nodes the model does not
+  // have.
+  [[nodiscard]] bool initialize(Jy::Fp::Model& model);
   void reset();
   // Stops animating that node (a ball's own node and shadow).
   void removeAnimatableIfPossible(Jy::Animatable& animatable);

@@ -1,7 +1,6 @@
 #include "table/ModelRepository.h"
 
 #include "jy/base/Fatal.h"
-#include "jy/io/EngineFileHeader.h"
 #include "jy/io/InputStream.h"
 #include "jy/load/LoadRepository.h"
 
@@ -33,15 +32,9 @@ RModel* ModelRepository::getAnUnused() {
   return copy;
 }
 
-bool LoadableAnimation::loadableLoad(const Jy::PureString&, Jy::InputStream& stream, Jy::LoadEvents* events) {
-  std::uint32_t header[2] = {0, 0};
-  if (stream.read_(header, 8) != 8) return false;
-  Jy::EngineFileHeader parsed;
-  parsed.magic = header[0];
-  parsed.kind = header[1];
-  if (!parsed.isValid(Jy::EngineFileHeader::kindAnimation)) return false;
-  animation.load(stream, events);
-  return true;
+bool LoadableAnimation::loadableLoad(const Jy::PureString& path, Jy::InputStream& stream,
+                                     Jy::LoadEvents* events) {
+  return animation.loadableLoad(path, stream, events);
 }
 
 ModelRepository* DataRepository::findModelRepository(const Jy::PureString& file) {

@@ -44,9 +44,8 @@ class ModelRepository {
   Jy::DynamicArray<RModel*> models;
 };
 
-// An animation file as a loadable of the load repository. The header is
-// checked without stopping the program, so a file of another kind fails its
-// load.
+// An animation file as a loadable of the load repository: a file of another
+// kind, or a short or damaged one, fails its load.
 class LoadableAnimation : public Jy::Loadable {
  public:
   bool loadableLoad(const Jy::PureString& path, Jy::InputStream& stream, Jy::LoadEvents* events) override;

@@ -247,12 +247,9 @@ bool Table::initialize(Jy::UploadRepository& uploads) {
 
   for (std::int32_t i = 0; i < animationPlayers.count; ++i) {
     AnimationPlayerNode& entry = animationPlayers[i];
-    if (entry.ball < 0) {
-      entry.player.initialize(tableModel);
-      continue;
-    }
-    Jy::Fp::Model& model = *ballModels[entry.ball];
-    entry.player.initialize(model);
+    Jy::Fp::Model& model = entry.ball < 0 ? static_cast<Jy::Fp::Model&>(tableModel) : *ballModels[entry.ball];
+    if (!entry.player.initialize(model)) return refuse("an animation drives nodes its model does not have");
+    if (entry.ball < 0) continue;
     for (const char* name : {"ball", "shadow"}) {
       if (Space* node = model.findSpaceByName(Jy::PureString(name)))
         entry.player.removeAnimatableIfPossible(*node);
@@ -261,8 +258,9 @@ bool Table::initialize(Jy::UploadRepository& uploads) {
   physicsScene.postInitialize();
 
   // A second table shows the trophy animation its master loaded.
-  trophyModel.createAnimationInstance(
-      master != nullptr ? master->trophyAnimation.animation : trophyAnimation.animation, trophyInstance);
+  if (!trophyModel.createAnimationInstance(
+          master != nullptr ? master->trophyAnimation.animation : trophyAnimation.animation, trophyInstance))
+    return refuse("the trophy animation drives nodes the trophy model does not have");
   trophyIterator.initialize(trophyInstance);
   trophyIterator.setToAndApply(0.0f);
   activeTrophy = -1;
@@ -680,7 +678,6 @@ bool Table::fail(const Jy::Fp::Space& node, const char* reason) {
 
 bool Table::loadBlock(Jy::Fp::Space& node, const PhysicsNode& description, int size, Jy::InputStream& in) {
   node.appSlots[0] = nullptr;
-  loadError_ = nullptr;
   if (size == 0) return true;
   if (size < 0) return fail(node, "the block length is negative");
   if (!in.mayHold_(size)) return fail(node, "the block runs past the model");
@@ -718,6 +715,9 @@ bool Table::loadBlock(Jy::Fp::Space& node, const PhysicsNode& description, int s
 
   // A curve with the "no physics" or "sensor" material guides nothing.
   if (material < Physics::firstSolidMaterial) return true;
+  // A saved ball could not name the guide it rides.
+  if (ballSplines.count >= Physics::Ball::maxSplines)
+    return fail(node, "the table has more ball guides than a saved ball can name (255)");
   if (!description.hasGeometry) return fail(node, "the node has no curve points");
   for (std::int32_t i = 0; i < description.curvePointCount; ++i) {
     if (!Physics::withinBlockReach(description.curvePoints[i]))

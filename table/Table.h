@@ -540,9 +540,14 @@ class Table : public Jy::Fp::ModelAppLoader, public TableCore {
   static PhysicsNode describe(const Jy::Fp::Space& node);
   // Whether a block of the table model failed since its load began.
   bool blockFailed() const { return blockFailed_; }
-  void beginModelLoad() { blockFailed_ = false; }
+  void beginModelLoad() {
+    blockFailed_ = false;
+    loadError_ = nullptr;
+  }
 
-  // Why the last block or the last required lookup failed, or null.
+  // Why a block of the model being loaded, or the last required lookup,
+  // failed (the first block that failed, so later ones cannot hide it), or
+  // null.
   const char* loadError() const { return loadError_; }
   // A node of the table model that the table's script names: the fatal
   // lookup, or for a downloaded table null with the reason noted.

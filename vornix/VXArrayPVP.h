@@ -11,7 +11,8 @@
 
 // The provider of a property holding a growable array of E, each element
 // handled by one element provider EPVP shared by every property of the
-// instance. Text: "{a, b, c}"; saved: a signed 16-bit count, then the
+// instance. Text: "{a, b, c}" (read also without braces or with braces and
+// commas standing apart); saved: a signed 16-bit count, then the
 // elements. The binary skeleton carries no array values: the generic form
 // leaves the value invalid (empty).
 template <class E, class EPVP>
@@ -20,6 +21,16 @@ class VXArrayPVP : public VXPropertyValueProvider<Jy::DynamicArray<E>> {
   using Array = Jy::DynamicArray<E>;
   // A saved count is a signed 16-bit value: longer arrays save their head.
   static constexpr std::int32_t kMaxSaved = 32767;
+
+  // An element provider whose text is a braced record says so with
+  // `static constexpr bool kBracedText = true`.
+  static constexpr bool kBracedElements = [] {
+    if constexpr (requires { EPVP::kBracedText; }) {
+      return EPVP::kBracedText;
+    } else {
+      return false;
+    }
+  }();
 
   static EPVP& ElementProvider() {
     static EPVP provider;
@@ -46,17 +57,17 @@ class VXArrayPVP : public VXPropertyValueProvider<Jy::DynamicArray<E>> {
     return VXStorageOf(engine).Allocate(text.data, static_cast<std::uint32_t>(text.length));
   }
 
-  // Words "{", "," and "}" are skipped; every other token is an element (the
-  // unquoted word None its invalid value). An element that does not parse
+  // Braces and commas delimit the elements (VXArrayElements); the unquoted
+  // word None is an element's invalid value. An element that does not parse
   // leaves its provider's error in this record.
   Array ParseValue(VXEngine* engine, const Jy::PureString& text) override {
     Array out;
     if (text.data == nullptr) return out;
     out.reserve(16);
-    VXTokenizer tokens(text);
+    Jy::DynamicArray<VXToken> elements;
+    VXArrayElements(text, kBracedElements, elements);
     EPVP& element = ElementProvider();
-    for (const VXToken& token : tokens.tokens) {
-      if (!token.quoted && (token.Is("{") || token.Is(",") || token.Is("}"))) continue;
+    for (const VXToken& token : elements) {
       const Jy::PureString word = !token.quoted && token.Is("None") ? Jy::PureString() : token.view();
       out.add(element.ParseValue(engine, word));
       if (element.HasError()) {

@@ -40,6 +40,7 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsQuote(char c) { return c == '"' || c == '\''; }
+bool IsBrace(char c) { return c == '{' || c == '}'; }
 bool IsDelimiter(char c) {
   switch (c) {
     case ',':
@@ -86,8 +87,9 @@ bool IsFractionLike(const VXToken& token) {
 
 }  // namespace
 
-void VXTokenizer::Parse(const Jy::PureString& line) {
+void VXTokenizer::Parse(const Jy::PureString& line, bool bracesDelimit) {
   tokens.removeAll();
+  const auto delimits = [bracesDelimit](char c) { return IsDelimiter(c) || (bracesDelimit && IsBrace(c)); };
   const char* p = line.data;
   const char* const end = line.data + line.length;
   while (p < end) {
@@ -103,12 +105,12 @@ void VXTokenizer::Parse(const Jy::PureString& line) {
       while (p < end && *p != quote) ++p;
       tokens.add(VXToken{start, static_cast<std::int32_t>(p - start), true});
       if (p < end) ++p;
-    } else if (IsDelimiter(*p)) {
+    } else if (delimits(*p)) {
       tokens.add(VXToken{p, 1, false});
       ++p;
     } else {
       const char* const start = p;
-      while (p < end && !IsBlank(*p) && !IsDelimiter(*p)) ++p;
+      while (p < end && !IsBlank(*p) && !delimits(*p)) ++p;
       tokens.add(VXToken{start, static_cast<std::int32_t>(p - start), false});
     }
   }
@@ -128,6 +130,60 @@ void VXTokenizer::Parse(const Jy::PureString& line) {
       tokens.removeAt(merged + 1);
     }
     i = merged;
+  }
+}
+
+// --- array values ----------------------------------------------------------
+
+namespace {
+
+bool IsWord(const VXToken& token, char c) { return !token.quoted && token.length == 1 && token.text[0] == c; }
+
+// The token after the brace group that opens at `open`: past its matching
+// close, or the end when the group is not closed.
+std::int32_t GroupEnd(const Jy::DynamicArray<VXToken>& tokens, std::int32_t open) {
+  std::int32_t depth = 0;
+  for (std::int32_t i = open; i < tokens.count; ++i) {
+    if (IsWord(tokens[i], '{')) ++depth;
+    if (IsWord(tokens[i], '}') && --depth == 0) return i + 1;
+  }
+  return tokens.count;
+}
+
+}  // namespace
+
+void VXArrayElements(const Jy::PureString& text, bool bracedElements, Jy::DynamicArray<VXToken>& elements) {
+  elements.removeAll();
+  if (text.data == nullptr) return;
+  VXTokenizer tokenizer;
+  tokenizer.Parse(text, true);
+  Jy::DynamicArray<VXToken>& tokens = tokenizer.tokens;
+  // Blanks at the end make an empty token: no element.
+  if (tokens.count > 0 && !tokens[tokens.count - 1].quoted && tokens[tokens.count - 1].length == 0)
+    tokens.removeAt(tokens.count - 1);
+  std::int32_t first = 0;
+  std::int32_t end = tokens.count;
+  if (bracedElements && end > 0 && IsWord(tokens[0], '{') && GroupEnd(tokens, 0) == end) {
+    bool holdsGroup = end == 2;
+    for (std::int32_t i = 1; i + 1 < end && !holdsGroup; ++i) holdsGroup = IsWord(tokens[i], '{');
+    if (holdsGroup) {
+      first = 1;
+      end -= 1;
+    }
+  }
+  for (std::int32_t i = first; i < end;) {
+    const VXToken& token = tokens[i];
+    if (bracedElements && IsWord(token, '{')) {
+      // The group's own text, from its brace to the matching one.
+      const std::int32_t after = GroupEnd(tokens, i) < end ? GroupEnd(tokens, i) : end;
+      const VXToken& last = tokens[after - 1];
+      elements.add(
+          VXToken{token.text, static_cast<std::int32_t>(last.text + last.length - token.text), false});
+      i = after;
+      continue;
+    }
+    if (!IsWord(token, '{') && !IsWord(token, '}') && !IsWord(token, ',')) elements.add(token);
+    ++i;
   }
 }
 
@@ -284,7 +340,8 @@ bool VXEngine::ParseTxt(Jy::InputStream& stream, bool) {
         }
         const std::int32_t signal = source->FindSignal(VXStr::Ref(t[4].view()));
         const std::int32_t slot = target->FindSlot(VXStr::Ref(t[8].view()));
-        if (signal >= 0 && slot >= 0) VXTarget::Connect(source, signal, target, slot, connections++);
+        if (signal >= 0 && slot >= 0 && VXTarget::Connect(source, signal, target, slot, connections))
+          ++connections;
         break;
       }
       case VXLineKind::kProperty: {
@@ -374,7 +431,7 @@ bool VXEngine::ParseBin(Jy::InputStream& stream, bool) {
     if (slotName == nullptr) return refuse("bad slot name", Jy::PureString());
     const std::int32_t slot = target->FindSlot(*slotName);
     if (signal < 0 || slot < 0) continue;
-    VXTarget::Connect(source, signal, target, slot, connections++);
+    if (VXTarget::Connect(source, signal, target, slot, connections)) ++connections;
   }
   return true;
 }

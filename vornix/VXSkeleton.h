@@ -56,7 +56,8 @@ class VXTokenizer {
   VXTokenizer() { tokens.reserve(16); }
   explicit VXTokenizer(const Jy::PureString& line) : VXTokenizer() { Parse(line); }
 
-  void Parse(const Jy::PureString& line);
+  // With bracesDelimit, { and } are delimiters too (inside an array value).
+  void Parse(const Jy::PureString& line, bool bracesDelimit = false);
   std::int32_t Count() const { return tokens.count; }
   const VXToken& operator[](std::int32_t i) const { return tokens[i]; }
 };
@@ -73,6 +74,14 @@ VXLineKind VXClassifyLine(const VXTokenizer& tokens);
 // The value text of a property line's token: the unquoted word None is the
 // null text.
 Jy::PureString VXValueText(const VXToken& token);
+
+// The element texts of an array value ("{1, 2}", "{ 1 , 2 }", "1, 2" or
+// "1 2"): the skeleton's tokens with braces and commas as delimiters, blanks
+// at the end adding nothing. An element whose own text is a braced record
+// ("{3:1.500}", `bracedElements`) is the whole brace group; then a pair of
+// braces around the whole text is the array's own when it holds a group or
+// nothing ("{{3:1.500}}", "{}"), an element otherwise ("{3:1.500}").
+void VXArrayElements(const Jy::PureString& text, bool bracedElements, Jy::DynamicArray<VXToken>& elements);
 
 // A decimal number below count (no sign): a type number of the type table.
 bool VXTypeNumber(const VXToken& token, std::int32_t count, std::int32_t& number);

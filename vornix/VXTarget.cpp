@@ -55,17 +55,23 @@ VXPropertyDesc::VXPropertyDesc(std::int32_t i, const VXStr& base, std::int32_t p
       lastSaveVersion(lastVersion) {}
 
 VXSlotDesc::VXSlotDesc(std::int32_t i, const VXStr& base, std::int32_t port, const VXStr& fullName,
-                       const VXSetter& handler, const VXStr& type)
+                       const VXSetter& handler, const VXStr& type, std::int32_t size)
     : index(i),
       baseName(base),
       portNumber(port),
       name(fullName),
       setter(handler),
-      valueType(VoidAsVoid(type)) {}
+      valueType(VoidAsVoid(type)),
+      valueSize(size) {}
 
 VXSignalDesc::VXSignalDesc(std::int32_t i, const VXStr& base, std::int32_t port, const VXStr& fullName,
-                           const VXStr& type)
-    : index(i), baseName(base), portNumber(port), name(fullName), valueType(VoidAsVoid(type)) {}
+                           const VXStr& type, std::int32_t size)
+    : index(i),
+      baseName(base),
+      portNumber(port),
+      name(fullName),
+      valueType(VoidAsVoid(type)),
+      valueSize(size) {}
 
 VXStr VXNumberedName(const char* baseName, std::int32_t number) {
   char digits[16];
@@ -474,29 +480,56 @@ const VXConnector& VXTarget::GetConnection(std::uint32_t i) const {
   return index < connectors.count ? connectors[index] : VXConnector::Null();
 }
 
-void VXTarget::Connect(VXTarget* source, const VXSignalDesc& signal, VXTarget* target, const VXSlotDesc& slot,
+namespace {
+
+bool IsPlainValue(const VXStr& type) {
+  for (const char* plain : {"bool", "Jy::s64", "float", "VXUcs2"}) {
+    if (VXCompareStr(type, VXStr::Ref(plain)) == 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool VXTarget::PortsAgree(const VXSignalDesc& signal, const VXSlotDesc& slot) {
+  const VXStr kVoid = VXStr::Ref("void");
+  if (VXCompareStr(slot.valueType, kVoid) == 0 && slot.valueSize == 0) return true;
+  if (VXCompareStr(signal.valueType, slot.valueType) == 0) return signal.valueSize == slot.valueSize;
+  return VXCompareStr(signal.valueType, kVoid) == 0 && signal.valueSize == 0 &&
+         IsPlainValue(slot.valueType) && slot.valueSize <= kZeroValueSize;
+}
+
+bool VXTarget::Connect(VXTarget* source, const VXSignalDesc& signal, VXTarget* target, const VXSlotDesc& slot,
                        std::uint32_t connectorIndex) {
-  if (signal.index < 0 || slot.index < 0 || source == nullptr || target == nullptr) return;
-  if (signal.index >= source->mSignalCount || connectorIndex >= kNotConnected) return;
+  if (signal.index < 0 || slot.index < 0 || source == nullptr || target == nullptr) return false;
+  if (signal.index >= source->mSignalCount || connectorIndex >= kNotConnected) return false;
+  // The slot's handler reads its own type at the signal's pointer: a value
+  // of another type or size would be read as garbage or past its end.
+  if (!PortsAgree(signal, slot)) {
+    JY_LOG(vornixLog, Jy::logWarning, "not connected: signal %n.%n (%n) cannot drive slot %n.%n (%n)",
+           source->GetName(), signal.name, signal.valueType, target->GetName(), slot.name, slot.valueType);
+    return false;
+  }
   source->mEngine->GetConnectors().add(
       VXConnector(target, static_cast<std::uint16_t>(signal.index), static_cast<std::uint16_t>(slot.index)));
   source->mConnections[signal.index] = static_cast<std::uint16_t>(connectorIndex);
+  return true;
 }
 
-void VXTarget::Connect(VXTarget* source, const VXStr& signal, VXTarget* target, const VXStr& slot,
+bool VXTarget::Connect(VXTarget* source, const VXStr& signal, VXTarget* target, const VXStr& slot,
                        std::uint32_t connectorIndex) {
-  if (source == nullptr || target == nullptr) return;
+  if (source == nullptr || target == nullptr) return false;
   const std::int32_t signalIndex = source->FindSignal(signal);
   const std::int32_t slotIndex = target->FindSlot(slot);
-  Connect(source, source->GetSignal(static_cast<std::uint32_t>(signalIndex)), target,
-          target->GetSlot(static_cast<std::uint32_t>(slotIndex)), connectorIndex);
+  return Connect(source, source->GetSignal(static_cast<std::uint32_t>(signalIndex)), target,
+                 target->GetSlot(static_cast<std::uint32_t>(slotIndex)), connectorIndex);
 }
 
-void VXTarget::Connect(VXTarget* source, std::int32_t signal, VXTarget* target, std::int32_t slot,
+bool VXTarget::Connect(VXTarget* source, std::int32_t signal, VXTarget* target, std::int32_t slot,
                        std::uint32_t connectorIndex) {
-  if (source == nullptr || target == nullptr) return;
-  Connect(source, source->GetSignal(static_cast<std::uint32_t>(signal)), target,
-          target->GetSlot(static_cast<std::uint32_t>(slot)), connectorIndex);
+  if (source == nullptr || target == nullptr) return false;
+  return Connect(source, source->GetSignal(static_cast<std::uint32_t>(signal)), target,
+                 target->GetSlot(static_cast<std::uint32_t>(slot)), connectorIndex);
 }
 
 void VXTarget::Deliver(std::uint16_t connector, const void* value) {

@@ -64,6 +64,9 @@ struct VXPropertyDesc {
                  std::int32_t propertyFlags, std::uint32_t firstVersion, std::uint32_t lastVersion);
 };
 
+// A port's value: its declared type text and the bytes of the C++ value
+// behind it (0 for a port without a value). A slot's handler reads exactly
+// that many bytes at the pointer a signal passes.
 struct VXSlotDesc {
   std::int32_t index = -1;
   VXStr baseName;
@@ -71,11 +74,12 @@ struct VXSlotDesc {
   VXStr name;
   VXSetter setter;  // the handler, called with a pointer to the signal's value
   VXStr valueType;
+  std::int32_t valueSize = 0;
 
   VXSlotDesc() = default;
   // A value type of "VXVoid" is stored as "void".
   VXSlotDesc(std::int32_t i, const VXStr& base, std::int32_t port, const VXStr& fullName,
-             const VXSetter& handler, const VXStr& type);
+             const VXSetter& handler, const VXStr& type, std::int32_t size);
 };
 
 struct VXSignalDesc {
@@ -84,10 +88,11 @@ struct VXSignalDesc {
   std::int32_t portNumber = -1;
   VXStr name;
   VXStr valueType;
+  std::int32_t valueSize = 0;
 
   VXSignalDesc() = default;
-  VXSignalDesc(std::int32_t i, const VXStr& base, std::int32_t port, const VXStr& fullName,
-               const VXStr& type);
+  VXSignalDesc(std::int32_t i, const VXStr& base, std::int32_t port, const VXStr& fullName, const VXStr& type,
+               std::int32_t size);
 };
 
 // Two base names whose property families are interleaved (A0, B0, A1, B1...).
@@ -318,11 +323,19 @@ class VXTarget {
   VXSignalDesc GetSignal(std::uint32_t i) const;
   VXSlotDesc GetSlot(std::uint32_t i);
   const VXConnector& GetConnection(std::uint32_t i) const;
-  static void Connect(VXTarget* source, const VXSignalDesc& signal, VXTarget* target, const VXSlotDesc& slot,
+  // True when the slot can take what the signal passes: a slot without a
+  // value takes any signal; otherwise both declare the same value type of
+  // the same size, or the signal has no value (it passes ZeroValue) and the
+  // slot reads a plain value (bool, integer, float or text).
+  static bool PortsAgree(const VXSignalDesc& signal, const VXSlotDesc& slot);
+  // True when the connection was made. None is made, and nothing counts,
+  // for a port the objects lack, a connector index out of range or ports
+  // that do not agree (logged with both ports' names and types).
+  static bool Connect(VXTarget* source, const VXSignalDesc& signal, VXTarget* target, const VXSlotDesc& slot,
                       std::uint32_t connectorIndex);
-  static void Connect(VXTarget* source, const VXStr& signal, VXTarget* target, const VXStr& slot,
+  static bool Connect(VXTarget* source, const VXStr& signal, VXTarget* target, const VXStr& slot,
                       std::uint32_t connectorIndex);
-  static void Connect(VXTarget* source, std::int32_t signal, VXTarget* target, std::int32_t slot,
+  static bool Connect(VXTarget* source, std::int32_t signal, VXTarget* target, std::int32_t slot,
                       std::uint32_t connectorIndex);
   // Delivers the value to the slot connected to signal i (nothing when none;
   // that case is decided here, without a call).
@@ -338,12 +351,13 @@ class VXTarget {
   }
   // What a port without a value passes: a slot of any value type reads
   // zeros (a 0 number, false, an empty text) within bounds.
+  static constexpr std::int32_t kZeroValueSize = 32;
   static const void* ZeroValue() {
-    alignas(16) static constexpr unsigned char kZeros[32] = {};
+    alignas(16) static constexpr unsigned char kZeros[kZeroValueSize] = {};
     static_assert(sizeof kZeros >= sizeof(VXUcs2) && sizeof kZeros >= sizeof(std::int64_t));
     return kZeros;
   }
-  // A signal without a value may be connected to a slot of any value type.
+  // A signal without a value may drive a slot of a plain value type.
   void Raise(std::int32_t i) { RaiseSignal(i, ZeroValue()); }
 
   // Raises the signal of that name with the value; nothing for an unknown

@@ -283,8 +283,8 @@ class VXTypeBuilder {
     static_assert(!vxdetail::Handler<decltype(H)>::kNumbered, "numbered handlers go to SlotFamily");
     const std::int32_t index = mDesc.slots.count;
     mDesc.slots.add(VXSlotDesc(index, VXStr::Ref(name), -1, VXStr::Ref(name),
-                               Setter(&vxdetail::CallHandler<C, H>, VXSetter::kPlain),
-                               TypeText<H>(valueType)));
+                               Setter(&vxdetail::CallHandler<C, H>, VXSetter::kPlain), TypeText<H>(valueType),
+                               SizeOf<HandlerValue<H>>()));
     return index;
   }
   template <auto H>
@@ -293,9 +293,10 @@ class VXTypeBuilder {
     static_assert(vxdetail::Handler<decltype(H)>::kNumbered, "family handlers take the port number first");
     const std::int32_t firstIndex = mDesc.slots.count;
     for (std::int32_t port = 0; port < count; ++port) {
-      mDesc.slots.add(VXSlotDesc(
-          mDesc.slots.count, VXStr::Ref(baseName), port, VXNumberedName(baseName, port + firstNumber),
-          Setter(&vxdetail::CallHandler<C, H>, static_cast<std::uint16_t>(port)), TypeText<H>(valueType)));
+      mDesc.slots.add(VXSlotDesc(mDesc.slots.count, VXStr::Ref(baseName), port,
+                                 VXNumberedName(baseName, port + firstNumber),
+                                 Setter(&vxdetail::CallHandler<C, H>, static_cast<std::uint16_t>(port)),
+                                 TypeText<H>(valueType), SizeOf<HandlerValue<H>>()));
     }
     return firstIndex;
   }
@@ -303,8 +304,8 @@ class VXTypeBuilder {
   template <class T>
   std::int32_t Signal(const char* name, const char* valueType = nullptr) {
     const std::int32_t index = mDesc.signals.count;
-    mDesc.signals.add(
-        VXSignalDesc(index, VXStr::Ref(name), -1, VXStr::Ref(name), ValueTypeText<T>(valueType)));
+    mDesc.signals.add(VXSignalDesc(index, VXStr::Ref(name), -1, VXStr::Ref(name), ValueTypeText<T>(valueType),
+                                   SizeOf<T>()));
     return index;
   }
   // Answers the first signal's index; port p is that plus p.
@@ -315,7 +316,7 @@ class VXTypeBuilder {
     for (std::int32_t port = 0; port < count; ++port) {
       mDesc.signals.add(VXSignalDesc(mDesc.signals.count, VXStr::Ref(baseName), port,
                                      VXNumberedName(baseName, port + firstNumber),
-                                     ValueTypeText<T>(valueType)));
+                                     ValueTypeText<T>(valueType), SizeOf<T>()));
     }
     return firstIndex;
   }
@@ -339,8 +340,19 @@ class VXTypeBuilder {
     return VXStr::Ref(VXPortType<T>::kName);
   }
   template <auto H>
+  using HandlerValue = typename vxdetail::Handler<decltype(H)>::Value;
+  template <auto H>
   static VXStr TypeText(const char* given) {
-    return ValueTypeText<typename vxdetail::Handler<decltype(H)>::Value>(given);
+    return ValueTypeText<HandlerValue<H>>(given);
+  }
+  // Bytes of a port value; a port without a value has none.
+  template <class T>
+  static constexpr std::int32_t SizeOf() {
+    if constexpr (std::is_same_v<T, VXVoid>) {
+      return 0;
+    } else {
+      return static_cast<std::int32_t>(sizeof(T));
+    }
   }
   std::int32_t AddProperty(const char* baseName, std::int32_t port, const VXStr& name, const VXSetter& setter,
                            const VXGetter& getter, VXPropertyValueProviderBase* provider, std::int32_t flags,

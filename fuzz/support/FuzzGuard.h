@@ -11,13 +11,29 @@ struct FatalStopped {};
 
 [[noreturn]] inline void throwingFatalHandler(const char*, const char*, int) { throw FatalStopped{}; }
 
-template <class F>
-void guard(F&& body) {
+inline void installThrowingHandler() {
   static const bool installed = (Jy::setFatalHandler(&throwingFatalHandler), true);
   (void)installed;
+}
+
+template <class F>
+void guard(F&& body) {
+  installThrowingHandler();
   try {
     body();
   } catch (const FatalStopped&) {
+  }
+}
+
+// Runs a body that must never reach the fatal stop (a loader of outside
+// data, which fails instead): a stop is a finding.
+template <class F>
+void mustNotStop(F&& body) {
+  installThrowingHandler();
+  try {
+    body();
+  } catch (const FatalStopped&) {
+    __builtin_trap();
   }
 }
 

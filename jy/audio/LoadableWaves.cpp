@@ -18,10 +18,11 @@ void underGuard(Mutex* guard, F put) {
   put();
 }
 
-// Reads into a wave of its own and puts it in place under the guard; the
-// wave it replaces, if any, is freed after the lock is let go.
+// Reads into a wave of its own and, unless its slot has moved on to another
+// generation meanwhile, puts it in place under the guard; the wave it
+// replaces (or the stale one) is freed after the lock is let go.
 template <class Wave, class Read>
-bool loadAndPut(const PureString& path, Mutex* guard, Wave& target, Read read) {
+bool loadAndPut(const PureString& path, LoadableWave& loadable, Wave& target, Read read) {
   Wave loaded;
   const char* reason = nullptr;
   if (!read(loaded, reason)) {
@@ -29,7 +30,12 @@ bool loadAndPut(const PureString& path, Mutex* guard, Wave& target, Read read) {
            reason != nullptr ? reason : "unreadable");
     return false;
   }
-  underGuard(guard, [&] { target.swap(loaded); });
+  bool stale = false;
+  underGuard(loadable.guard, [&] {
+    stale = !loadable.isCurrent();
+    if (!stale) target.swap(loaded);
+  });
+  if (stale) JY_LOG(log_jy, logNotice, "Sound %n was freed while it loaded; the load is dropped", path);
   return true;
 }
 
@@ -41,19 +47,25 @@ void empty(Mutex* guard, Wave& target) {
 
 }  // namespace
 
+void LoadableWave::loadableDestroy() {
+  bool present = false;
+  underGuard(guard, [&] { present = isCurrent(); });
+  if (present) clear();
+}
+
 bool LoadableSimpleWav::loadableLoad(const PureString& path, InputStream& stream, LoadEvents*) {
-  return loadAndPut(path, guard, wav, [&](SimpleWav& into, const char*& reason) {
+  return loadAndPut(path, *this, wav, [&](SimpleWav& into, const char*& reason) {
     return into.load(stream, nullptr, 0, &reason);
   });
 }
 
-void LoadableSimpleWav::loadableDestroy() { empty(guard, wav); }
+void LoadableSimpleWav::clear() { empty(guard, wav); }
 
 bool LoadableOggVorbis::loadableLoad(const PureString& path, InputStream& stream, LoadEvents*) {
-  return loadAndPut(path, guard, ogg,
+  return loadAndPut(path, *this, ogg,
                     [&](OggVorbis& into, const char*& reason) { return into.load(stream, &reason); });
 }
 
-void LoadableOggVorbis::loadableDestroy() { empty(guard, ogg); }
+void LoadableOggVorbis::clear() { empty(guard, ogg); }
 
 }  // namespace Jy

@@ -5,40 +5,59 @@
 #include <limits>
 
 #include "jy/base/Fatal.h"
+#include "jy/core/Log.h"
 #include "jy/io/EngineFileHeader.h"
 #include "jy/io/InputStream.h"
 #include "jy/scene/Animatable.h"
+#include "jy/scene/ChannelSupport.h"
+#include "jy/scene/Scene.h"
 
 namespace Jy::Fp {
 
 namespace {
+
+using ChannelSupport::readStored;
 
 // The fewest bytes a clip and a node take in the file: a count promising
 // more than the data left cannot be right.
 constexpr std::int64_t minClipBytes = 1 + 4 + 4;
 constexpr std::int64_t minNodeBytes = 4 + 4 + 4;
 
-// A u32 count of records of at least minBytes each, checked against the data
-// left; a count the stream cannot hold takes the stream's error path.
-std::int32_t freadCount(InputStream& stream, std::int64_t minBytes) {
-  const std::uint32_t n = stream.fread_u32();
-  if (n > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max()) ||
-      !stream.mayHold_(std::int64_t{n} * minBytes)) {
-    stream.failRead_();
-  }
-  return static_cast<std::int32_t>(n);
+// A u32 count of records of at least minBytes each that the data left can hold.
+bool readCount(InputStream& stream, std::int64_t minBytes, std::int32_t& count) {
+  std::uint32_t n = 0;
+  if (!readStored(stream, n) || n > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max()) ||
+      !stream.mayHold_(std::int64_t{n} * minBytes))
+    return false;
+  count = static_cast<std::int32_t>(n);
+  return true;
 }
 
 // Skips a u32-prefixed run of bytes that the engine does not use.
-void skipPrefixedBytes(InputStream& stream) {
-  const std::uint32_t n = stream.fread_u32();
-  if (!stream.mayHold_(n)) stream.failRead_();
+bool skipPrefixedBytes(InputStream& stream) {
+  std::uint32_t n = 0;
+  if (!readStored(stream, n) || !stream.mayHold_(n)) return false;
   unsigned char scratch[256];
   for (std::uint32_t left = n; left > 0;) {
     const std::int32_t part = static_cast<std::int32_t>(left < sizeof(scratch) ? left : sizeof(scratch));
-    stream.fread_(scratch, part);
+    if (stream.read_(scratch, part) != part) return false;
     left -= static_cast<std::uint32_t>(part);
   }
+  return true;
+}
+
+// A u8 length (255: no name) and the bytes.
+bool readNullableName(InputStream& stream, IString& name) {
+  std::uint8_t length = 0;
+  if (!readStored(stream, length)) return false;
+  if (length == 255) {
+    name.set(nullptr, 0);
+    return true;
+  }
+  char bytes[255];
+  if (stream.read_(bytes, length) != length) return false;
+  name.set(bytes, length);
+  return true;
 }
 
 // Fields read without reporting a short read keep 0.
@@ -54,56 +73,86 @@ float readFloatQuietly(InputStream& stream) {
 
 Animation::~Animation() { destroy(); }
 
-bool Animation::loadableLoad(const PureString&, InputStream& stream, LoadEvents* events) {
-  EngineFileHeader::freadExpecting(stream, EngineFileHeader::kindAnimation);
-  load(stream, events);
+bool Animation::loadableLoad(const PureString& path, InputStream& stream, LoadEvents* events) {
+  std::uint32_t header[2] = {0, 0};
+  EngineFileHeader parsed;
+  if (readStored(stream, header)) {
+    parsed.magic = header[0];
+    parsed.kind = header[1];
+  }
+  if (!parsed.isValid(EngineFileHeader::kindAnimation)) {
+    destroy();
+    JY_LOG(log_scene, logError, "animation %n cannot be used: not an animation file", path);
+    return false;
+  }
+  if (!load(stream, events)) {
+    JY_LOG(log_scene, logError, "animation %n cannot be used: %n", path, PureString(loadError));
+    return false;
+  }
   return true;
 }
 
-void Animation::load(InputStream& stream, LoadEvents*) {
-  const std::uint32_t version = stream.fread_u32();
-  (void)stream.fread_u32();  // reserved
+bool Animation::load(InputStream& stream, LoadEvents*) {
+  loadError = nullptr;
+  // Whatever went wrong, nothing half read stays.
+  const auto fail = [&](const char* why) {
+    destroy();
+    loadError = why;
+    return false;
+  };
+  std::uint32_t version = 0;
+  std::uint32_t reserved = 0;
+  if (!readStored(stream, version) || !readStored(stream, reserved))
+    return fail("the file ends in its header");
   length = readFloatQuietly(stream);
-  rate = version >= 7 ? stream.fread_float() : 1.0f;
-  const std::uint32_t flags = stream.fread_u32();
+  rate = 1.0f;
+  if (version >= 7 && !readStored(stream, rate)) return fail("the file ends in its header");
+  std::uint32_t flags = 0;
+  if (!readStored(stream, flags)) return fail("the file ends in its header");
   loop = (flags & 1u) != 0 ? 1 : 0;
   if ((flags & 2u) != 0) {
     // The exporter's block: nothing in it is used.
-    for (int i = 0; i < 4; ++i) (void)stream.fread_u32();
-    skipPrefixedBytes(stream);
-    skipPrefixedBytes(stream);
-    for (int i = 0; i < 3; ++i) (void)stream.fread_u32();
+    std::uint32_t words[4];
+    std::uint32_t tail[3];
+    if (!readStored(stream, words) || !skipPrefixedBytes(stream) || !skipPrefixedBytes(stream) ||
+        !readStored(stream, tail))
+      return fail("the exporter block is cut short");
   }
 
-  const std::int32_t clipCount = freadCount(stream, minClipBytes);
+  std::int32_t clipCount = 0;
+  if (!readCount(stream, minClipBytes, clipCount)) return fail("the clip count is more than the file holds");
   clips.resize(clipCount);
   // Nothing half-read may look like a clip.
   for (std::int32_t i = 0; i < clipCount; ++i) clips.items[i] = Clip{};
   for (std::int32_t i = 0; i < clipCount; ++i) {
     Clip& clip = clips.items[i];
-    const std::uint8_t nameLength = stream.fread_u8();
+    std::uint8_t nameLength = 0;
+    if (!readStored(stream, nameLength)) return fail("a clip is cut short");
     // The name field holds maxClipName bytes; a longer name is a broken file.
-    if (nameLength > maxClipName) stream.failRead_();
+    if (nameLength > maxClipName) return fail("a clip name is longer than a clip holds");
     clip.nameLength = nameLength;
-    stream.fread_(clip.name, nameLength);
+    if (stream.read_(clip.name, nameLength) != nameLength) return fail("a clip is cut short");
     clip.start = readFloatQuietly(stream);
     clip.end = readFloatQuietly(stream);
   }
 
-  const std::int32_t nodeCount = freadCount(stream, minNodeBytes);
+  std::int32_t nodeCount = 0;
+  if (!readCount(stream, minNodeBytes, nodeCount)) return fail("the node count is more than the file holds");
   nodes.resize(nodeCount);
   for (std::int32_t i = 0; i < nodeCount; ++i) {
     Node& node = nodes.items[i];
-    node.target = static_cast<std::int32_t>(stream.fread_u32());
-    if (node.target >= Animatable::maxIndexTarget) {
-      stream.fread_1ln(node.name);
-    } else {
-      node.name.set(nullptr, 0);
-    }
-    node.slot = stream.fread_s32();
+    node.name.set(nullptr, 0);
     node.channel = nullptr;
-    node.channel = AnimationChannel_float::createStored(stream);
+    if (!readStored(stream, node.target)) return fail("a node is cut short");
+    if (node.target >= Animatable::maxIndexTarget && !readNullableName(stream, node.name))
+      return fail("a node name is cut short");
+    if (!readStored(stream, node.slot)) return fail("a node is cut short");
+    AnimationChannel_float* channel = nullptr;
+    if (!AnimationChannel_float::ecreateStored(stream, channel))
+      return fail("a channel record is cut short, of an unknown kind or damaged");
+    node.channel = channel;
   }
+  return true;
 }
 
 void Animation::loadableDestroy() {

@@ -64,6 +64,8 @@ class Animation {
   std::int32_t loop = 0;
   DynamicArray<Clip> clips;
   DynamicArray<Node> nodes;
+  // Why the last load failed; null after a good one.
+  const char* loadError = nullptr;
 
   Animation() = default;
   explicit Animation(const PureString& name) : loadableName(name) {}
@@ -71,14 +73,15 @@ class Animation {
   Animation(const Animation&) = delete;
   Animation& operator=(const Animation&) = delete;
 
-  // The resource loader's entry: checks the engine file header (a foreign
-  // magic or kind stops the program) and reads the rest. Always true.
+  // The resource loader's entry: checks the engine file header and reads
+  // the rest. False, with the animation empty and the reason logged, for a
+  // file of another kind or one that is short or damaged anywhere.
   bool loadableLoad(const PureString& path, InputStream& stream, LoadEvents* events);
   // Reads everything after the header, reusing the clip and node arrays.
   // Counts and lengths are checked against the data left and the clip name
-  // field before anything is stored; a violation takes the stream's error
-  // path like any short read.
-  void load(InputStream& stream, LoadEvents* events = nullptr);
+  // field before anything is stored. False, with the animation empty and
+  // the reason in loadError, when the data is short or damaged.
+  bool load(InputStream& stream, LoadEvents* events = nullptr);
   // Releases the name, clips, nodes and channel references.
   void loadableDestroy();
   void destroy();

@@ -6,9 +6,8 @@
 
 namespace Jy {
 
-AnimationChannel* AnimationChannel_creator::create(InputStream&) const {
-  JY_FATAL("animation channel record of an abstract kind");
-}
+// The abstract kinds have no record of their own.
+AnimationChannel* AnimationChannel_creator::create(InputStream&) const { return nullptr; }
 
 AnimationChannel::~AnimationChannel() = default;
 

@@ -33,7 +33,8 @@ class AnimationChannel_creator {
  public:
   AnimationChannel_creator() = default;
   virtual ~AnimationChannel_creator() = default;
-  // A new channel (count 0) with its record read from the stream.
+  // A new channel (count 0) with its record read from the stream; null for
+  // a record that is short or damaged, and for the abstract kinds.
   virtual AnimationChannel* create(InputStream& stream) const;
 
  protected:
@@ -60,9 +61,10 @@ class AnimationChannel_float : public TypeInfoableDerived<0x3001, AnimationChann
   static constexpr const char* typeInfoName = "AnimationChannel_float";
 
   // Reads a channel record: the u32 type id, then (unless it is 0) the body
-  // by the kind's creator. Null for id 0; an id outside this family or of an
-  // abstract kind stops the program.
-  static AnimationChannel_float* createStored(InputStream& stream);
+  // by the kind's creator. True with the new channel, or with null for id 0;
+  // false, with null, for a short or damaged record, an id outside this
+  // family and an abstract kind.
+  static bool ecreateStored(InputStream& stream, AnimationChannel_float*& channel);
   // The creator of a stored id, following aliases; null for an id that no
   // kind of this family has (0 included).
   static const AnimationChannel_creator* findCreator(unsigned int id);

@@ -60,13 +60,16 @@ const AnimationChannel_creator* AnimationChannel_float::findCreator(unsigned int
   return entry->creator<AnimationChannel_creator>();
 }
 
-AnimationChannel_float* AnimationChannel_float::createStored(InputStream& stream) {
-  const unsigned int id = TypeInfo::fread_storedId(stream);
-  if (id == 0) return nullptr;
+bool AnimationChannel_float::ecreateStored(InputStream& stream, AnimationChannel_float*& channel) {
+  channel = nullptr;
+  std::uint32_t id = 0;
+  if (stream.read_(&id, 4) != 4) return false;
+  if (id == 0) return true;
   const AnimationChannel_creator* creator = findCreator(id);
-  if (creator == nullptr) JY_FATAL("animation channel of an unknown kind");
+  if (creator == nullptr) return false;
   // Every entry under this family's node makes a channel of this family.
-  return static_cast<AnimationChannel_float*>(creator->create(stream));
+  channel = static_cast<AnimationChannel_float*>(creator->create(stream));
+  return channel != nullptr;
 }
 
 }  // namespace Jy

@@ -34,14 +34,16 @@ class KeyArray {
   // Reads the s32 count and makes room for that many keys: the array is
   // reused when the count is unchanged, a count below 1 leaves none. The
   // count is bounded by the data left (each key takes storedBytesPerKey bytes
-  // in the file) before anything is allocated; a count the stream cannot
-  // hold takes the stream's error path.
-  void freadCount(InputStream& stream, std::int32_t storedBytesPerKey) {
-    std::int32_t n = stream.fread_s32();
+  // in the file) before anything is allocated. False, with no keys, when the
+  // count is missing or more than the stream holds.
+  bool readCount(InputStream& stream, std::int32_t storedBytesPerKey) {
+    std::int32_t n = 0;
+    if (stream.read_(&n, 4) != 4) return refuse();
     if (n < 1) n = 0;
     const std::int64_t bytes = std::int64_t{n} * storedBytesPerKey;
-    if (bytes > std::numeric_limits<std::int32_t>::max() || !stream.mayHold_(bytes)) stream.failRead_();
+    if (bytes > std::numeric_limits<std::int32_t>::max() || !stream.mayHold_(bytes)) return refuse();
     resizeTo(n);
+    return true;
   }
 
   // Replaces the keys by n fresh ones (unset when n differs from the count).
@@ -52,13 +54,24 @@ class KeyArray {
     count = n;
   }
 
-  // Reads count keys stored exactly as they lie in memory (records of floats).
-  void freadPacked(InputStream& stream) {
+  // Reads count keys stored exactly as they lie in memory (records of
+  // floats); false, with no keys, when the stream holds fewer.
+  bool readPacked(InputStream& stream) {
     static_assert(std::is_trivially_copyable_v<Key>);
-    if (count > 0) stream.fread_(keys, static_cast<std::int32_t>(sizeof(Key)) * count);
+    const std::int32_t bytes = static_cast<std::int32_t>(sizeof(Key)) * count;
+    if (count > 0 && stream.read_(keys, bytes) != bytes) return refuse();
+    return true;
+  }
+  // Both: the count, then the keys.
+  bool read(InputStream& stream, std::int32_t storedBytesPerKey) {
+    return readCount(stream, storedBytesPerKey) && readPacked(stream);
   }
 
  private:
+  bool refuse() {
+    release();
+    return false;
+  }
   void release() {
     delete[] keys;
     keys = nullptr;

@@ -3,11 +3,14 @@
 // Small pieces the point, rotation and transform channel kinds share.
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
+#include <type_traits>
 
 #include "jy/core/Matrix.h"
 #include "jy/core/Pointer.h"
 #include "jy/core/Tuple.h"
+#include "jy/io/InputStream.h"
 
 namespace Jy {
 
@@ -16,13 +19,21 @@ class AnimationChannel;
 
 namespace ChannelSupport {
 
-// The channel is owned until its body is read, so a read that ends in the
-// error path leaves nothing behind.
+// A channel of the kind with its body read from the stream; null, with
+// nothing left behind, when the body is short or damaged.
 template <class Kind>
 AnimationChannel* createLoaded(InputStream& stream) {
   std::unique_ptr<Kind> channel(new Kind);
-  channel->load(stream);
-  return channel.release();
+  return channel->load(stream) ? channel.release() : nullptr;
+}
+
+// One stored value exactly as it lies in memory (floats, words, records of
+// floats); false when the stream holds less.
+template <class T>
+bool readStored(InputStream& stream, T& value) {
+  static_assert(std::is_trivially_copyable_v<T>);
+  return stream.read_(&value, static_cast<std::int32_t>(sizeof value)) ==
+         static_cast<std::int32_t>(sizeof value);
 }
 
 inline constexpr Quaternion_float identityQuaternion{0.0f, 0.0f, 0.0f, 1.0f};

@@ -359,13 +359,13 @@ void tModel<C, Kind>::copyTo(tModel& target, std::uint32_t flags, bool cloneMate
 }
 
 template <class C, unsigned int Kind>
-void tModel<C, Kind>::createAnimationInstance(const Fp::Animation& animation,
+bool tModel<C, Kind>::createAnimationInstance(const Fp::Animation& animation,
                                               Fp::AnimationInstance& instance) {
   instance.releaseBindings();
   instance.length = animation.length;
   instance.rate = animation.rate;
   instance.loop = animation.loop;
-  addToAnimationInstance(animation, instance);
+  return addToAnimationInstance(animation, instance);
 }
 
 namespace {
@@ -391,7 +391,7 @@ void bindForwarded(Fp::AnimationInstance& instance, Animatable& match, int slot,
 }  // namespace
 
 template <class C, unsigned int Kind>
-void tModel<C, Kind>::addToAnimationInstance(const Fp::Animation& animation,
+bool tModel<C, Kind>::addToAnimationInstance(const Fp::Animation& animation,
                                              Fp::AnimationInstance& instance) {
   instance.reserveFor(animation.nodes.count);
   for (std::int32_t i = 0; i < animation.nodes.count; ++i) {
@@ -400,7 +400,12 @@ void tModel<C, Kind>::addToAnimationInstance(const Fp::Animation& animation,
     if (!node.channel) continue;
     if (node.target < Animatable::maxIndexTarget) {
       // The index comes from the file: one outside the table is not ours to follow.
-      if (node.target < 0 || node.target >= animatables.count) JY_FATAL("animation target outside the model");
+      if (node.target < 0 || node.target >= animatables.count) {
+        JY_LOG(log_scene, logError, "model %n: animation %n drives animatable %n of %n", this->name(),
+               animation.loadableName, node.target, animatables.count);
+        instance.releaseBindings();
+        return false;
+      }
       bindChecked(instance, *animatables.items[node.target], node.slot, node.channel.get());
       continue;
     }
@@ -419,6 +424,7 @@ void tModel<C, Kind>::addToAnimationInstance(const Fp::Animation& animation,
       }
     }
   }
+  return true;
 }
 
 template class tModel<Fp::Tc, 32u>;

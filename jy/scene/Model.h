@@ -160,15 +160,18 @@ class tModel : public Loadable {
   void copyTo(tModel& target, std::uint32_t flags, bool cloneMaterials) const;
 
   // Releases the instance's bindings, copies the animation's length, rate
-  // and loop flag and binds the animation to this model.
-  void createAnimationInstance(const Fp::Animation& animation, Fp::AnimationInstance& instance);
+  // and loop flag and binds the animation to this model. False as
+  // addToAnimationInstance.
+  [[nodiscard]] bool createAnimationInstance(const Fp::Animation& animation, Fp::AnimationInstance& instance);
   // Binds without clearing. For each node of the animation, in order: a
-  // target below 0x100000 is a position in the animatable table (one outside
-  // the table stops the program); otherwise every animatable of the table,
-  // then every joint node, whose category is the target and whose name is the
-  // node's name handle is asked to forward the slot, and what it answers is
-  // bound. Nodes without a channel bind nothing.
-  void addToAnimationInstance(const Fp::Animation& animation, Fp::AnimationInstance& instance);
+  // target below 0x100000 is a position in the animatable table; otherwise
+  // every animatable of the table, then every joint node, whose category is
+  // the target and whose name is the node's name handle is asked to forward
+  // the slot, and what it answers is bound. Nodes without a channel bind
+  // nothing. False, with the instance's bindings all released, when a
+  // position lies outside the table: the animation was made for another
+  // model (or its file is damaged), and nothing of it is played.
+  [[nodiscard]] bool addToAnimationInstance(const Fp::Animation& animation, Fp::AnimationInstance& instance);
 
  protected:
   // destroy, keeping the registered name.

@@ -39,10 +39,7 @@ void AnimationChannel_float_Point3_float::applyState(ConstPointer&, Animatable&,
 
 // ---------------------------------------------------------------- linear point
 
-void AnimationChannel_float_Linear_Point3_float::load(InputStream& stream) {
-  keys.freadCount(stream, 16);
-  keys.freadPacked(stream);
-}
+bool AnimationChannel_float_Linear_Point3_float::load(InputStream& stream) { return keys.read(stream, 16); }
 
 Point3_float AnimationChannel_float_Linear_Point3_float::value(float t) const {
   const std::int32_t n = keys.count;
@@ -58,10 +55,9 @@ Point3_float AnimationChannel_float_Linear_Point3_float::value(float t) const {
 
 // ---------------------------------------------------------------- Bezier point
 
-void AnimationChannel_float_Bezier_Point3_float::load(InputStream& stream) {
+bool AnimationChannel_float_Bezier_Point3_float::load(InputStream& stream) {
   static_assert(sizeof(Key) == 96);
-  keys.freadCount(stream, 96);
-  keys.freadPacked(stream);
+  return keys.read(stream, 96);
 }
 
 Point3_float AnimationChannel_float_Bezier_Point3_float::value(float t) const {
@@ -114,8 +110,11 @@ void AnimationChannel_float_Bezier_Point3_float::forwardToAndBlend(float t, Fp::
 
 AnimationChannel_float_Channel3::~AnimationChannel_float_Channel3() = default;
 
-void AnimationChannel_float_Channel3::load(InputStream& stream) {
-  for (auto& part : parts) freadSubChannel(stream, AnimationChannel_float::staticTypeInfo(), part);
+bool AnimationChannel_float_Channel3::load(InputStream& stream) {
+  for (auto& part : parts) {
+    if (!readSubChannel(stream, AnimationChannel_float::staticTypeInfo(), part)) return false;
+  }
+  return true;
 }
 
 int AnimationChannel_float_Channel3::stateSize() const {
@@ -171,13 +170,15 @@ void AnimationChannel_float_Channel3::forwardToAndApply(float t, Animatable& ani
 AnimationChannel_float_IndependentEulerAngles3_float::
     ~AnimationChannel_float_IndependentEulerAngles3_float() = default;
 
-void AnimationChannel_float_IndependentEulerAngles3_float::load(InputStream& stream) {
-  for (auto& part : parts) freadSubChannel(stream, AnimationChannel_float_float::staticTypeInfo(), part);
-  order = stream.fread_u32();
+bool AnimationChannel_float_IndependentEulerAngles3_float::load(InputStream& stream) {
+  for (auto& part : parts) {
+    if (!readSubChannel(stream, AnimationChannel_float_float::staticTypeInfo(), part)) return false;
+  }
+  // All three angles, in an order the channel knows.
+  if (!ChannelSupport::readStored(stream, order)) return false;
   for (const auto& part : parts)
-    if (!part) JY_FATAL("Euler angle channel without all three angles");
-  if (order >= static_cast<std::uint32_t>(kLoadRotateCount))
-    JY_FATAL("Euler angle channel of an unknown order");
+    if (!part) return false;
+  return order < static_cast<std::uint32_t>(kLoadRotateCount);
 }
 
 const AnimationChannel_float_float& AnimationChannel_float_IndependentEulerAngles3_float::angle(int k) const {

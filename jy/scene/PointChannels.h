@@ -72,7 +72,7 @@ class AnimationChannel_float_Linear_Point3_float final
 
   KeyArray<TimePointKey_float> keys;
 
-  void load(InputStream& stream);
+  bool load(InputStream& stream);
   Point3_float value(float t) const override;
 };
 
@@ -91,7 +91,7 @@ class AnimationChannel_float_Bezier_Point3_float final
 
   KeyArray<Key> keys;
 
-  void load(InputStream& stream);
+  bool load(InputStream& stream);
   Point3_float value(float t) const override;
 
   int stateSize() const override { return 12; }
@@ -121,7 +121,7 @@ class AnimationChannel_float_Channel3 final
   AnimationChannel_float_Channel3(const AnimationChannel_float_Channel3&) = delete;
   AnimationChannel_float_Channel3& operator=(const AnimationChannel_float_Channel3&) = delete;
 
-  void load(InputStream& stream);
+  bool load(InputStream& stream);
 
   int stateSize() const override;
   int cacheSize() const override;
@@ -155,7 +155,7 @@ class AnimationChannel_float_IndependentEulerAngles3_float final
   AnimationChannel_float_IndependentEulerAngles3_float& operator=(
       const AnimationChannel_float_IndependentEulerAngles3_float&) = delete;
 
-  void load(InputStream& stream);
+  bool load(InputStream& stream);
 
   // The rotation of the three angles in the channel's order.
   Matrix_float rotation(float a, float b, float c) const;

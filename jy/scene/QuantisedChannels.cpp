@@ -50,114 +50,122 @@ std::int32_t quantisedCalcOther(std::int32_t a, std::int32_t b, std::int32_t c) 
 
 namespace {
 
+using ChannelSupport::readStored;
+
 // Three 16-bit grid values coded by c = code AND 31: per value (c mod 3,
 // (c / 3) mod 3, (c / 9) mod 3) 0 keeps the previous value, 1 adds an s8,
-// 2 reads a u16.
-void decodeGrid(InputStream& stream, unsigned code, std::uint16_t (&values)[3]) {
+// 2 reads a u16. False when the stream holds less.
+bool decodeGrid(InputStream& stream, unsigned code, std::uint16_t (&values)[3]) {
   unsigned c = code & 31u;
   for (std::uint16_t& v : values) {
     switch (c % 3) {
-      case 1:
-        v = static_cast<std::uint16_t>(v + static_cast<std::int8_t>(stream.fread_u8()));
+      case 1: {
+        std::int8_t step = 0;
+        if (!readStored(stream, step)) return false;
+        v = static_cast<std::uint16_t>(v + step);
         break;
+      }
       case 2:
-        v = stream.fread_u16();
+        if (!readStored(stream, v)) return false;
         break;
       default:
         break;
     }
     c /= 3;
   }
+  return true;
 }
 
 // The quaternion of code g: bits 0-1 the rebuilt component, bit 2 its sign,
 // bits 3-5 whether each stored component is a step from the previous key
-// (s8) or a new value (s16).
-void decodeQuaternion(InputStream& stream, unsigned g, std::int16_t (&q)[4]) {
+// (s8) or a new value (s16). False when the stream holds less.
+bool decodeQuaternion(InputStream& stream, unsigned g, std::int16_t (&q)[4]) {
   const unsigned rebuilt = g & 3u;
   std::int32_t stored[3];
   for (unsigned j = 0; j < 3; ++j) {
     std::int16_t& component = q[(rebuilt + 1 + j) & 3u];
     if ((g & (8u << j)) != 0) {
-      component = static_cast<std::int16_t>(component + static_cast<std::int8_t>(stream.fread_u8()));
-    } else {
-      component = stream.fread_s16();
+      std::int8_t step = 0;
+      if (!readStored(stream, step)) return false;
+      component = static_cast<std::int16_t>(component + step);
+    } else if (!readStored(stream, component)) {
+      return false;
     }
     stored[j] = component;
   }
   std::int32_t other = quantisedCalcOther(stored[0], stored[1], stored[2]);
   if ((g & 4u) != 0) other = -other;
   q[rebuilt] = static_cast<std::int16_t>(other);
-}
-
-Tuple3_float readTupleLe(InputStream& stream) {
-  Tuple3_float v;
-  v.read_le(stream);
-  return v;
+  return true;
 }
 
 }  // namespace
 
-void QuantisedTrack::load(InputStream& stream, Kind kind) {
-  rate = stream.fread_float();
-  inverseRate = 1.0f / rate;
-  if (kind != Kind::rotation) {
-    translationOffset = readTupleLe(stream);
-    translationStep = readTupleLe(stream);
-  }
-  if (kind == Kind::tqs) {
-    scaleOffset = readTupleLe(stream);
-    scaleStep = readTupleLe(stream);
-  }
-  std::int32_t count = stream.fread_s32();
+bool QuantisedTrack::load(InputStream& stream, Kind kind) {
+  keys.resizeTo(0);
   flags = 0;
   constantTranslation = {0.0f, 0.0f, 0.0f};
   constantScale = {1.0f, 1.0f, 1.0f};
+  if (!readStored(stream, rate)) return false;
+  inverseRate = 1.0f / rate;
+  if (kind != Kind::rotation &&
+      !(readStored(stream, translationOffset) && readStored(stream, translationStep)))
+    return false;
+  if (kind == Kind::tqs && !(readStored(stream, scaleOffset) && readStored(stream, scaleStep))) return false;
+  std::int32_t count = 0;
+  if (!readStored(stream, count)) return false;
   if (kind != Kind::tqs && count < 0) {
     count &= 0x7FFFFFFF;
-    flags = stream.fread_u32();
+    if (!readStored(stream, flags)) return false;
     if (kind == Kind::rotation) {
-      if ((flags & 1u) != 0) constantTranslation = readTupleLe(stream);
-      if ((flags & 2u) != 0) constantScale = readTupleLe(stream);
-    } else if ((flags & 1u) != 0) {
-      constantScale = readTupleLe(stream);
+      if ((flags & 1u) != 0 && !readStored(stream, constantTranslation)) return false;
+      if ((flags & 2u) != 0 && !readStored(stream, constantScale)) return false;
+    } else if ((flags & 1u) != 0 && !readStored(stream, constantScale)) {
+      return false;
     }
   }
-  e0 = stream.fread_u16();
-  e1 = stream.fread_u16();
-  decodeKeys(stream, kind, count < 0 ? 0 : count);
+  if (!readStored(stream, e0) || !readStored(stream, e1)) return false;
+  return decodeKeys(stream, kind, count < 0 ? 0 : count);
 }
 
-void QuantisedTrack::decodeKeys(InputStream& stream, Kind kind, std::int32_t count) {
+bool QuantisedTrack::decodeKeys(InputStream& stream, Kind kind, std::int32_t count) {
   // Every key takes at least its key byte; the keys grow with what is really
   // read, so a count the data cannot back allocates nothing up front.
-  if (!stream.mayHold_(count)) stream.failRead_();
+  if (!stream.mayHold_(count)) return false;
   std::vector<QuantisedKey> decoded;
   decoded.reserve(static_cast<std::size_t>(std::min<std::int32_t>(count, 4096)));
   QuantisedKey previous{};
   previous.tick = static_cast<std::uint16_t>(~e0);
   for (std::int32_t n = 0; n < count; ++n) {
     QuantisedKey key = previous;
-    const unsigned f = stream.fread_u8();
+    std::uint8_t f = 0;
+    if (!readStored(stream, f)) return false;
     std::uint16_t step;
     if ((f & 0x40u) == 0) {
       step = static_cast<std::uint16_t>((f & 0x80u) == 0 ? e0 + 1 : e1 + 1);
-    } else {
-      step = (f & 0x80u) == 0 ? stream.fread_u8() : stream.fread_u16();
+    } else if ((f & 0x80u) == 0) {
+      std::uint8_t shortStep = 0;
+      if (!readStored(stream, shortStep)) return false;
+      step = shortStep;
+    } else if (!readStored(stream, step)) {
+      return false;
     }
     key.tick = static_cast<std::uint16_t>(previous.tick + step);
     if (kind == Kind::rotation) {
-      decodeQuaternion(stream, f, key.q);
+      if (!decodeQuaternion(stream, f, key.q)) return false;
     } else {
-      decodeGrid(stream, f, key.t);
-      if ((f & 0x20u) == 0) decodeQuaternion(stream, stream.fread_u8(), key.q);
-      if (kind == Kind::tqs) decodeGrid(stream, stream.fread_u8(), key.s);
+      if (!decodeGrid(stream, f, key.t)) return false;
+      std::uint8_t code = 0;
+      if ((f & 0x20u) == 0 && !(readStored(stream, code) && decodeQuaternion(stream, code, key.q)))
+        return false;
+      if (kind == Kind::tqs && !(readStored(stream, code) && decodeGrid(stream, code, key.s))) return false;
     }
     decoded.push_back(key);
     previous = key;
   }
   keys.resizeTo(count);
   std::copy(decoded.begin(), decoded.end(), keys.keys);
+  return true;
 }
 
 // ---------------------------------------------------------------- evaluation

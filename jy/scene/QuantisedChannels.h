@@ -67,9 +67,9 @@ class QuantisedTrack {
   std::uint16_t e1 = 0;
   KeyArray<QuantisedKey> keys;
 
-  void load(InputStream& stream, Kind kind);
+  bool load(InputStream& stream, Kind kind);
   // Decodes count keys of the stream (the header already read).
-  void decodeKeys(InputStream& stream, Kind kind, std::int32_t count);
+  bool decodeKeys(InputStream& stream, Kind kind, std::int32_t count);
 
   // Positions as in the other keyed kinds, in ticks: x = rate * t.
   std::int32_t search(float t) const;
@@ -150,7 +150,7 @@ class AnimationChannel_float_Lerp_Quaternion_float_A final
  public:
   static constexpr const char* typeInfoName = "AnimationChannel_float_Lerp_Quaternion_float_A";
 
-  void load(InputStream& stream) { track.load(stream, QuantisedTrack::Kind::rotation); }
+  bool load(InputStream& stream) { return track.load(stream, QuantisedTrack::Kind::rotation); }
   void put(const QuantisedTrack::Sample& sample, Animatable& animatable, int slot) const;
   void blend(const QuantisedTrack::Sample& sample, Fp::AnimationBlender& blender, int entry,
              float weight) const;
@@ -172,7 +172,7 @@ class AnimationChannel_float_Lerp_Translation_float_Lerp_Quaternion_float_A fina
   static constexpr const char* typeInfoName =
       "AnimationChannel_float_Lerp_Translation_float_Lerp_Quaternion_float_A";
 
-  void load(InputStream& stream) { track.load(stream, QuantisedTrack::Kind::translationRotation); }
+  bool load(InputStream& stream) { return track.load(stream, QuantisedTrack::Kind::translationRotation); }
   void put(const QuantisedTrack::Sample& sample, Animatable& animatable, int slot) const;
   void blend(const QuantisedTrack::Sample& sample, Fp::AnimationBlender& blender, int entry,
              float weight) const;
@@ -195,7 +195,7 @@ class AnimationChannel_float_Lerp_Translation_float_Lerp_Quaternion_float_Lerp_S
   static constexpr const char* typeInfoName =
       "AnimationChannel_float_Lerp_Translation_float_Lerp_Quaternion_float_Lerp_Scale3_float_A";
 
-  void load(InputStream& stream) { track.load(stream, QuantisedTrack::Kind::tqs); }
+  bool load(InputStream& stream) { return track.load(stream, QuantisedTrack::Kind::tqs); }
   void put(const QuantisedTrack::Sample& sample, Animatable& animatable, int slot) const;
   void blend(const QuantisedTrack::Sample& sample, Fp::AnimationBlender& blender, int entry,
              float weight) const;

@@ -104,10 +104,9 @@ void interpolateTupleState(Pointer& out, float weight, ConstPointer& a, ConstPoi
 
 // ---------------------------------------------------------------- slerp quaternion
 
-void AnimationChannel_float_Slerp_Quaternion_float::load(InputStream& stream) {
+bool AnimationChannel_float_Slerp_Quaternion_float::load(InputStream& stream) {
   static_assert(sizeof(TimeQuaternionKey_float) == 20);
-  keys.freadCount(stream, 20);
-  keys.freadPacked(stream);
+  return keys.read(stream, 20);
 }
 
 Quaternion_float AnimationChannel_float_Slerp_Quaternion_float::value(float t) const {
@@ -141,10 +140,7 @@ void AnimationChannel_float_Slerp_Quaternion_float::apply(float t, Animatable& a
 
 // ---------------------------------------------------------------- lerp quaternion
 
-void AnimationChannel_float_Lerp_Quaternion_float::load(InputStream& stream) {
-  keys.freadCount(stream, 20);
-  keys.freadPacked(stream);
-}
+bool AnimationChannel_float_Lerp_Quaternion_float::load(InputStream& stream) { return keys.read(stream, 20); }
 
 Quaternion_float AnimationChannel_float_Lerp_Quaternion_float::valueAt(std::int32_t position, float t) const {
   if (keys.count < 1) return identityQuaternion;
@@ -192,10 +188,9 @@ void AnimationChannel_float_Lerp_Quaternion_float::forwardToAndApply(float t, An
 
 using TranslationRotation = AnimationChannel_float_Lerp_Translation_float_Lerp_Quaternion_float;
 
-void TranslationRotation::load(InputStream& stream) {
+bool TranslationRotation::load(InputStream& stream) {
   static_assert(sizeof(TimeTranslationQuaternionKey_float) == 32);
-  keys.freadCount(stream, 32);
-  keys.freadPacked(stream);
+  return keys.read(stream, 32);
 }
 
 void TranslationRotation::valueAt(std::int32_t position, float t, Tuple3_float& translation,
@@ -282,10 +277,9 @@ void TranslationRotation::forwardToAndBlend(float t, Fp::AnimationBlender& blend
 
 using Tqs = AnimationChannel_float_Lerp_Translation_float_Lerp_Quaternion_float_Lerp_Scale3_float;
 
-void Tqs::load(InputStream& stream) {
+bool Tqs::load(InputStream& stream) {
   static_assert(sizeof(TimeTqsKey_float) == 44);
-  keys.freadCount(stream, 44);
-  keys.freadPacked(stream);
+  return keys.read(stream, 44);
 }
 
 void Tqs::valueAt(std::int32_t position, float t, Tuple3_float& translation, Quaternion_float& q,
@@ -357,18 +351,18 @@ void Tqs::forwardToAndApply(float t, Animatable& animatable, int slot, Pointer& 
 
 using ConstTqs = AnimationChannel_float_Const_Translation_float_Quaternion_float_Scale3_float;
 
-void ConstTqs::load(InputStream& stream) {
-  flags = stream.fread_u32();
+bool ConstTqs::load(InputStream& stream) {
   translation = zeroTranslation;
   rotation = identityQuaternion;
   scale = unitScale;
-  if ((flags & hasTranslation) != 0) translation.read_le(stream);
+  if (!readStored(stream, flags)) return false;
+  if ((flags & hasTranslation) != 0 && !readStored(stream, translation)) return false;
   if ((flags & hasRotation) != 0) {
-    Tuple4_float q;
-    q.read_le(stream);
-    rotation = {q.x, q.y, q.z, q.w};
+    float q[4];
+    if (!readStored(stream, q)) return false;
+    rotation = {q[0], q[1], q[2], q[3]};
   }
-  if ((flags & hasScale) != 0) scale.read_le(stream);
+  return (flags & hasScale) == 0 || readStored(stream, scale);
 }
 
 void ConstTqs::getState(float, Pointer& state) const {
@@ -424,8 +418,11 @@ void ConstTqs::forwardToAndBlend(float t, Fp::AnimationBlender& blender, int ent
 
 AnimationChannel_float_Transform::~AnimationChannel_float_Transform() = default;
 
-void AnimationChannel_float_Transform::load(InputStream& stream) {
-  for (auto& part : parts) freadSubChannel(stream, AnimationChannel_float::staticTypeInfo(), part);
+bool AnimationChannel_float_Transform::load(InputStream& stream) {
+  for (auto& part : parts) {
+    if (!readSubChannel(stream, AnimationChannel_float::staticTypeInfo(), part)) return false;
+  }
+  return true;
 }
 
 int AnimationChannel_float_Transform::stateSize() const {
@@ -498,10 +495,9 @@ Matrix_float extend3x4(const float* v) {
 
 }  // namespace
 
-void AnimationChannel_float_Matrix3x4::load(InputStream& stream) {
+bool AnimationChannel_float_Matrix3x4::load(InputStream& stream) {
   static_assert(sizeof(TimeMatrix3x4Key_float) == 52);
-  keys.freadCount(stream, 52);
-  keys.freadPacked(stream);
+  return keys.read(stream, 52);
 }
 
 const float* AnimationChannel_float_Matrix3x4::valuesAt(std::int32_t position) const {

@@ -84,7 +84,7 @@ class AnimationChannel_float_Slerp_Quaternion_float final
 
   KeyArray<TimeQuaternionKey_float> keys;
 
-  void load(InputStream& stream);
+  bool load(InputStream& stream);
   Quaternion_float value(float t) const;
 
   int stateSize() const override { return 16; }
@@ -107,7 +107,7 @@ class AnimationChannel_float_Lerp_Quaternion_float final
 
   KeyArray<TimeQuaternionKey_float> keys;
 
-  void load(InputStream& stream);
+  bool load(InputStream& stream);
   Quaternion_float value(float t) const;
   Quaternion_float valueAt(std::int32_t position, float t) const;
 
@@ -139,7 +139,7 @@ class AnimationChannel_float_Lerp_Translation_float_Lerp_Quaternion_float final
 
   KeyArray<TimeTranslationQuaternionKey_float> keys;
 
-  void load(InputStream& stream);
+  bool load(InputStream& stream);
   // T and Q at a position found by either search; Q normalised unless
   // `normalise` is false (the blend form).
   void valueAt(std::int32_t position, float t, Tuple3_float& translation, Quaternion_float& q,
@@ -182,7 +182,7 @@ class AnimationChannel_float_Lerp_Translation_float_Lerp_Quaternion_float_Lerp_S
 
   KeyArray<TimeTqsKey_float> keys;
 
-  void load(InputStream& stream);
+  bool load(InputStream& stream);
   Matrix_float matrixAt(std::int32_t position, float t) const;
   void valueAt(std::int32_t position, float t, Tuple3_float& translation, Quaternion_float& q,
                Tuple3_float& scale) const;
@@ -218,7 +218,7 @@ class AnimationChannel_float_Const_Translation_float_Quaternion_float_Scale3_flo
   Quaternion_float rotation{0.0f, 0.0f, 0.0f, 1.0f};
   Tuple3_float scale{1.0f, 1.0f, 1.0f};
 
-  void load(InputStream& stream);
+  bool load(InputStream& stream);
 
   int stateSize() const override { return 40; }
   int cacheSize() const override { return 0; }
@@ -249,7 +249,7 @@ class AnimationChannel_float_Transform final
   AnimationChannel_float_Transform(const AnimationChannel_float_Transform&) = delete;
   AnimationChannel_float_Transform& operator=(const AnimationChannel_float_Transform&) = delete;
 
-  void load(InputStream& stream);
+  bool load(InputStream& stream);
 
   int stateSize() const override;
   int cacheSize() const override;
@@ -276,7 +276,7 @@ class AnimationChannel_float_Matrix3x4 final
 
   KeyArray<TimeMatrix3x4Key_float> keys;
 
-  void load(InputStream& stream);
+  bool load(InputStream& stream);
   // The twelve values in force at a position found by either search.
   const float* valuesAt(std::int32_t position) const;
 

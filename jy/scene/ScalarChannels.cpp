@@ -4,19 +4,13 @@
 
 #include "jy/base/Fatal.h"
 #include "jy/io/InputStream.h"
+#include "jy/scene/ChannelSupport.h"
 
 namespace Jy {
 
-namespace {
+using ChannelSupport::createLoaded;
 
-// The channel is owned until its body is read, so a read that ends in the
-// error path leaves nothing behind.
-template <class Kind>
-AnimationChannel* createLoaded(InputStream& stream) {
-  std::unique_ptr<Kind> channel(new Kind);
-  channel->load(stream);
-  return channel.release();
-}
+namespace {
 
 template <class Kind>
 AnimationChannel_float* cloneOf(const Kind& source) {
@@ -56,7 +50,9 @@ AnimationChannel* AnimationChannel_float_List_bool_creator::create(InputStream& 
 
 // ---------------------------------------------------------------- constant
 
-void AnimationChannel_float_Constant_float::load(InputStream& stream) { constant = stream.fread_float(); }
+bool AnimationChannel_float_Constant_float::load(InputStream& stream) {
+  return ChannelSupport::readStored(stream, constant);
+}
 
 AnimationChannel_float* AnimationChannel_float_Constant_float::clone() const {
   return new AnimationChannel_float_Constant_float(constant);
@@ -64,10 +60,7 @@ AnimationChannel_float* AnimationChannel_float_Constant_float::clone() const {
 
 // ---------------------------------------------------------------- linear
 
-void AnimationChannel_float_Linear_float::load(InputStream& stream) {
-  keys.freadCount(stream, 8);
-  keys.freadPacked(stream);
-}
+bool AnimationChannel_float_Linear_float::load(InputStream& stream) { return keys.read(stream, 8); }
 
 AnimationChannel_float* AnimationChannel_float_Linear_float::clone() const { return cloneOf(*this); }
 
@@ -92,10 +85,7 @@ void AnimationChannel_float_Linear_float::multiplyValues(float f) {
 
 // ---------------------------------------------------------------- list
 
-void AnimationChannel_float_List_float::load(InputStream& stream) {
-  keys.freadCount(stream, 8);
-  keys.freadPacked(stream);
-}
+bool AnimationChannel_float_List_float::load(InputStream& stream) { return keys.read(stream, 8); }
 
 AnimationChannel_float* AnimationChannel_float_List_float::clone() const { return cloneOf(*this); }
 
@@ -118,10 +108,7 @@ void AnimationChannel_float_List_float::multiplyValues(float f) {
 
 // ---------------------------------------------------------------- Bezier
 
-void AnimationChannel_float_Bezier_float::load(InputStream& stream) {
-  segments.freadCount(stream, 32);
-  segments.freadPacked(stream);
-}
+bool AnimationChannel_float_Bezier_float::load(InputStream& stream) { return segments.read(stream, 32); }
 
 AnimationChannel_float* AnimationChannel_float_Bezier_float::clone() const {
   auto* copy = new AnimationChannel_float_Bezier_float;
@@ -194,12 +181,19 @@ void AnimationChannel_float_Bezier_float::multiplyValues(float f) {
 
 // ---------------------------------------------------------------- flag list
 
-void AnimationChannel_float_List_bool::load(InputStream& stream) {
-  keys.freadCount(stream, 5);
+bool AnimationChannel_float_List_bool::load(InputStream& stream) {
+  if (!keys.readCount(stream, 5)) return false;
   for (std::int32_t i = 0; i < keys.count; ++i) {
-    keys.keys[i].time = stream.fread_float();
-    keys.keys[i].value = stream.fread_u8() != 0;
+    float time = 0.0f;
+    std::uint8_t value = 0;
+    if (!ChannelSupport::readStored(stream, time) || !ChannelSupport::readStored(stream, value)) {
+      keys.resizeTo(0);
+      return false;
+    }
+    keys.keys[i].time = time;
+    keys.keys[i].value = value != 0;
   }
+  return true;
 }
 
 bool AnimationChannel_float_List_bool::value(float t) const {

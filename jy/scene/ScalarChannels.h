@@ -50,7 +50,7 @@ class AnimationChannel_float_Constant_float final
 
   AnimationChannel_float_Constant_float() = default;
   explicit AnimationChannel_float_Constant_float(float v) { constant = v; }
-  void load(InputStream& stream);
+  bool load(InputStream& stream);
 
   int cacheSize() const override { return 0; }
   AnimationChannel_float* clone() const override;
@@ -76,7 +76,7 @@ class AnimationChannel_float_Linear_float final
 
   KeyArray<TimeValueKey_float> keys;
 
-  void load(InputStream& stream);
+  bool load(InputStream& stream);
 
   int cacheSize() const override { return 0; }
   AnimationChannel_float* clone() const override;
@@ -97,7 +97,7 @@ class AnimationChannel_float_List_float final
 
   KeyArray<TimeValueKey_float> keys;
 
-  void load(InputStream& stream);
+  bool load(InputStream& stream);
 
   int cacheSize() const override { return 0; }
   AnimationChannel_float* clone() const override;
@@ -121,7 +121,7 @@ class AnimationChannel_float_Bezier_float final
 
   KeyArray<SegmentChannel> segments;
 
-  void load(InputStream& stream);
+  bool load(InputStream& stream);
 
   int cacheSize() const override { return 4; }
   AnimationChannel_float* clone() const override;
@@ -155,7 +155,7 @@ class AnimationChannel_float_List_bool final
 
   KeyArray<TimeFlagKey> keys;
 
-  void load(InputStream& stream);
+  bool load(InputStream& stream);
 
   bool value(float t) const override;
   // Keeps the keys inside [from, to] and makes the flag in force at from

@@ -16,9 +16,8 @@ inline constexpr int kMaxSubChannelDepth = 8;
 
 // Reads one part record whose id must lie under `family` (aliases followed)
 // and stores the new channel in `into`, releasing what it held; id 0 leaves
-// it null. An unknown id, an abstract kind or nesting deeper than
-// kMaxSubChannelDepth stops the program.
-void freadSubChannel(InputStream& stream, const TypeInfo& family,
-                     SharedPointer<AnimationChannel_float>& into);
+// it null. False, with `into` null, for a short record, an unknown id, an
+// abstract kind or nesting deeper than kMaxSubChannelDepth.
+bool readSubChannel(InputStream& stream, const TypeInfo& family, SharedPointer<AnimationChannel_float>& into);
 
 }  // namespace Jy

@@ -146,10 +146,9 @@ float tcbEase(float u, float easeOut, float easeIn) {
 
 // ---------------------------------------------------------------- TCB float
 
-void AnimationChannel_float_MaxTcb_float::load(InputStream& stream) {
+bool AnimationChannel_float_MaxTcb_float::load(InputStream& stream) {
   static_assert(sizeof(Key) == 28);
-  keys.freadCount(stream, 28);
-  keys.freadPacked(stream);
+  return keys.read(stream, 28);
 }
 
 AnimationChannel_float* AnimationChannel_float_MaxTcb_float::clone() const {
@@ -204,10 +203,9 @@ void AnimationChannel_float_MaxTcb_float::forwardToAndBlend(float, Fp::Animation
 
 // ---------------------------------------------------------------- TCB point
 
-void AnimationChannel_float_MaxTcb_Point3_float::load(InputStream& stream) {
+bool AnimationChannel_float_MaxTcb_Point3_float::load(InputStream& stream) {
   static_assert(sizeof(Key) == 36);
-  keys.freadCount(stream, 36);
-  keys.freadPacked(stream);
+  return keys.read(stream, 36);
 }
 
 Point3_float AnimationChannel_float_MaxTcb_Point3_float::value(float t) const {
@@ -228,7 +226,7 @@ Point3_float AnimationChannel_float_MaxTcb_Point3_float::value(float t) const {
 
 // ---------------------------------------------------------------- noise
 
-void AnimationChannel_float_MaxNoise_float::load(InputStream& stream) {
+bool AnimationChannel_float_MaxNoise_float::load(InputStream& stream) {
   // The nine parameter words report no short read; what is missing reads 0.
   unsigned char words[36] = {};
   (void)stream.read_(words, 36);
@@ -238,8 +236,11 @@ void AnimationChannel_float_MaxNoise_float::load(InputStream& stream) {
   std::memcpy(&offset, words + 12, 4);
   std::memcpy(&roughness, words + 16, 4);
   std::memcpy(unused, words + 20, 16);
-  fractal = stream.fread_u8() != 0;
+  std::uint8_t fractalByte = 0;
+  if (!ChannelSupport::readStored(stream, fractalByte)) return false;
+  fractal = fractalByte != 0;
   computeWeights();
+  return true;
 }
 
 void AnimationChannel_float_MaxNoise_float::computeWeights() {

@@ -50,7 +50,7 @@ class AnimationChannel_float_MaxTcb_float final
 
   KeyArray<Key> keys;
 
-  void load(InputStream& stream);
+  bool load(InputStream& stream);
 
   int stateSize() const override { return 0; }
   int cacheSize() const override { return 0; }
@@ -84,7 +84,7 @@ class AnimationChannel_float_MaxTcb_Point3_float final
 
   KeyArray<Key> keys;
 
-  void load(InputStream& stream);
+  bool load(InputStream& stream);
   Point3_float value(float t) const override;
 };
 
@@ -108,7 +108,7 @@ class AnimationChannel_float_MaxNoise_float final
   // Octave k weighs (2^k)^(roughness - 1); derived at load.
   float weights[6] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
 
-  void load(InputStream& stream);
+  bool load(InputStream& stream);
   void computeWeights();
 
   int cacheSize() const override { return 0; }

@@ -4,7 +4,6 @@
 
 #include "vornix/VXEngine.h"
 #include "vornix/VXEnumPVP.h"
-#include "vornix/VXObjectPVP.h"
 #include "vornix/VXResource.h"
 #include "vornix/VXTargetClass.h"
 
@@ -25,12 +24,6 @@ class VXControllerSimulator {
 struct LauncherModeList : VXIndexList {
   static constexpr std::uint32_t kCount = 3;
   static VXStr GetLabel(std::uint32_t index);
-};
-
-class VXObjectPVPFloatNumber : public VXObjectPVP<FloatNumber> {
- public:
-  VXStr GetSignature() override { return VXStr::Ref("FloatNumber"); }
-  VXStr GetDefinition(std::int32_t) override { return VXStr::Ref("ObjectSelector(FloatNumber,True)"); }
 };
 
 // The table script's view of the controller adapter's step state: flipper,

@@ -25,6 +25,8 @@ struct ScoreboardEntry {
 // the time's 4 bytes when the buffer has room (0 when it has not).
 class VXSEPVP : public VXPropertyValueProvider<ScoreboardEntry> {
  public:
+  // Its text is the record "{points:time}": an array of entries groups by braces.
+  static constexpr bool kBracedText = true;
   VXStr GetSignature() override { return VXStr::Ref("{int,float}"); }
   VXStr GetDefinition(std::int32_t) override { return VXStr::Ref("{int,float}"); }
   VXStr ToStringValue(VXEngine* engine, const ScoreboardEntry& value) override;

@@ -19,7 +19,7 @@ void setFlatMatrix(Jy::Matrix_float& m, const Jy::Point3_float& at) {
       {1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, -1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, at.x, at.y, at.z, 1.0f}};
 }
 
-constexpr std::uint8_t noSplineIndex = 255;
+constexpr std::uint8_t noSplineIndex = Ball::maxSplines;
 // Bytes of one saved ball contact: index, normal, squared distance, speed.
 constexpr std::int32_t savedBallContactSize = 4 + 12 + 4 + 4;
 
@@ -228,10 +228,10 @@ void Ball::saveState(const Scene& world, StateWriter& out) const {
   out.f32(gravityMultiplier);
   out.u8(physicsOn ? 1 : 0);
   const std::int32_t splineIndex = world.splineIndex(spline);
-  // The record keeps a byte: a spline beyond the 255th cannot be named and
-  // is saved as none.
-  out.u8(splineIndex >= 0 && splineIndex < noSplineIndex ? static_cast<std::uint8_t>(splineIndex)
-                                                         : noSplineIndex);
+  // The record keeps a byte; a table's world holds no more splines than it
+  // can name (a spline outside the world is saved as none).
+  out.u8(splineIndex >= 0 && splineIndex < Ball::maxSplines ? static_cast<std::uint8_t>(splineIndex)
+                                                            : noSplineIndex);
   out.f32(radius);
   out.f32(inverseMass);
   out.f32(shadowHeight);

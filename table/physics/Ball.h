@@ -64,6 +64,10 @@ Jy::Quaternion_float rotate(const Jy::Quaternion_float& q, const Jy::Vector3_flo
 
 class Ball {
  public:
+  // A saved ball names its spline by its index in the world's list in one
+  // byte, 255 meaning none: a world whose splines a saved ball could not all
+  // name is refused when its table loads.
+  static constexpr std::int32_t maxSplines = 255;
   static constexpr std::int32_t maxConstraints = 4;
   static constexpr std::int32_t particleSlotCount = 32;
   // The integration slows a faster ball to this speed (m/s).

@@ -1,4 +1,5 @@
 #include "host/NetworkType.h"
+#include "tests/support/TempRoot.h"
 
 #include <net/if.h>
 #include <sys/socket.h>
@@ -52,9 +53,8 @@ TEST(NetworkTypeTest, ClassifiesTheInterfaceList) {
 class FakeSysfs : public testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/netsysfsXXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    root = pattern;
+    root = TestSupport::makeTempFolder("netsysfs");
+    ASSERT_FALSE(root.empty());
   }
   void TearDown() override {
     // Deepest first.

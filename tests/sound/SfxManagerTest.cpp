@@ -289,6 +289,33 @@ TEST_F(SfxManagerTest, RegistrationIsOnceAndSlotsAreReused) {
   EXPECT_EQ(third, first) << "the freed slot is taken first";
 }
 
+// A wave freed while its load is still queued: the load, when it runs, is
+// dropped, whether the slot stays free or is taken at once by a wave of
+// another kind.
+TEST_F(SfxManagerTest, AQueuedLoadOfAFreedWaveNeverLandsInItsSlot) {
+  files.files["old.wav"] = SoundTest::wavBytes(4410);
+  files.files["new.ogg"] = SoundTest::oggBytes(2000);
+  files.files["gone.wav"] = SoundTest::wavBytes(4410);
+  const Sfx old = manager.addWave("old", 1, -1);
+  manager.destroyWave(old);
+  const Sfx reused = manager.addWave("new", 1, -1);
+  ASSERT_EQ(reused, old) << "the freed slot is taken at once";
+  const Sfx gone = manager.addWave("gone", 1, -1);
+  manager.destroyWave(gone);
+  SoundTest::loadQueuedWaves();
+
+  const SfxManager::WaveNode* wave = manager.wave(reused);
+  ASSERT_NE(wave, nullptr);
+  EXPECT_EQ(std::string(wave->fullPath.data, static_cast<std::size_t>(wave->fullPath.length)), "new.ogg");
+  EXPECT_EQ(wave->wav.wav.data, nullptr) << "the old wave's load landed in the new one's slot";
+  EXPECT_NE(wave->ogg.ogg.data, nullptr);
+  SfxInstance voice = manager.play(reused, 1.0f, SfxManager::typeEffects, false);
+  ASSERT_FALSE(voice.isEmpty());
+  EXPECT_TRUE(voice->voice.isPlaying());
+  // The slot left free stays free.
+  EXPECT_EQ(manager.wave(gone), nullptr);
+}
+
 TEST_F(SfxManagerTest, PlayRejectsWavesAndTypesThatDoNotExist) {
   const Sfx effect = load("fx.wav");
   const Sfx bad[] = {-1, 1, 99, -5};

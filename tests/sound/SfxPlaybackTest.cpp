@@ -14,25 +14,17 @@
 #include "host/audio/CaptureAudioDevice.h"
 #include "jy/io/FileSystem_General.h"
 #include "sound/SfxManager.h"
-#include "tests/support/MemoryFileSystem.h"
 #include "tests/jy/io/TempFolder.h"
 #include "tests/sound/support/ManagerFixture.h"
 #include "tests/sound/support/TestWaves.h"
+#include "tests/support/MemoryFileSystem.h"
 #include "tools/sfx/OggWriter.h"
 
 namespace {
 
 namespace XAudio = Jy::Xbox360_::XAudio;
+using SoundTest::oggBytes;
 using Pace = Host::CaptureAudioDevice::Pace;
-
-std::string oggBytes(std::int32_t frames) {
-  JyTool::SignalSpec spec;
-  spec.frames = frames;
-  std::vector<std::uint8_t> file;
-  std::string error;
-  EXPECT_TRUE(JyTool::encodeOgg(JyTool::makeSignal(spec), {}, file, error)) << error;
-  return std::string(file.begin(), file.end());
-}
 
 class SfxPlaybackTest : public SoundTest::ManagerFixture {
  protected:

@@ -43,7 +43,7 @@ class AnimatedSpringTest : public ::testing::Test {
     ASSERT_TRUE(file.loadableLoad(Jy::PureString("plunger.jya"), in, nullptr));
     player.animation = &file.animation;
     player.timeStamps = &stamps;
-    player.initialize(model);
+    EXPECT_TRUE(player.initialize(model));
 
     spring.setTransformable(*plunger);
     spring.springNode = axis;

@@ -57,7 +57,7 @@ class AnimationPlayerTest : public ::testing::Test {
     ASSERT_TRUE(file.loadableLoad(Jy::PureString("toy.jya"), in, nullptr));
     player.animation = &file.animation;
     player.timeStamps = &stamps;
-    player.initialize(model);
+    EXPECT_TRUE(player.initialize(model));
   }
 
   Probe probe;
@@ -148,7 +148,7 @@ TEST_F(AnimationPlayerTest, EveryChangeTakesTheNextStampOfTheHost) {
   AnimationPlayer other;
   other.animation = &file.animation;
   other.timeStamps = &stamps;
-  other.initialize(model);
+  EXPECT_TRUE(other.initialize(model));
   player.playClip(0);
   other.seek(Jy::PureString("swing"));
   player.process(0.1f);
@@ -175,7 +175,7 @@ TEST_F(AnimationPlayerTest, SavedRecordRestoresPlayingClipAndTimeButNoBlend) {
   AnimationPlayer restored;
   restored.animation = &file.animation;
   restored.timeStamps = &stamps;
-  restored.initialize(model);
+  EXPECT_TRUE(restored.initialize(model));
   Jy::MemoryInputStream in(reinterpret_cast<const std::uint8_t*>(sink.bytes.data()), 33);
   ASSERT_TRUE(restored.loadState(in));
   EXPECT_TRUE(restored.playing);

@@ -400,6 +400,42 @@ TEST_F(TableHostTest, AnimationPlayersBindToTheTableOrToTheirBall) {
   EXPECT_EQ(table.animationTimeStamps, 1);
 }
 
+// A downloaded table's animation may be damaged: a cut file fails the
+// load, one that drives a node the model does not have fails the table's
+// start, each with its reason; the program's own tables stop.
+TEST_F(TableHostTest, ADamagedAnimationFailsADownloadedTablesLoad) {
+  const std::vector<std::uint8_t> whole = JyaWriter::write(DemoTable::toyAnimation("flipper_left"));
+  JyaWriter::Animation forged = DemoTable::toyAnimation("flipper_left");
+  forged.nodes.push_back(JyaWriter::Node::byIndex(9999, 0, JyaWriter::constantFloat(1)));
+  for (const bool recoverable : {true, false}) {
+    SCOPED_TRACE(recoverable ? "downloaded" : "built in");
+    files.put(gfx + "toy.jya", std::vector<std::uint8_t>(whole.begin(), whole.end() - 3));
+    TestTable& cut = newTable();
+    cut.recoverable = recoverable;
+    ASSERT_NE(cut.addAnimationPlayer(Jy::PureString("toy")), nullptr);
+    if (recoverable) {
+      EXPECT_FALSE(load(cut));
+    } else {
+      EXPECT_FATAL(load(cut));
+    }
+    loads.removeAll();
+
+    files.put(gfx + "toy.jya", JyaWriter::write(forged));
+    TestTable& stray = newTable();
+    stray.recoverable = recoverable;
+    AnimationPlayer* toy = stray.addAnimationPlayer(Jy::PureString("toy"));
+    ASSERT_TRUE(load(stray));
+    if (recoverable) {
+      EXPECT_FALSE(stray.initialize(uploads));
+      EXPECT_STREQ(stray.loadError(), "an animation drives nodes its model does not have");
+      EXPECT_EQ(toy->instance.nodes.count, 0);
+    } else {
+      EXPECT_FATAL(stray.initialize(uploads));
+    }
+    tables.clear();
+  }
+}
+
 TEST_F(TableHostTest, GravityNodeIsSetAndCleared) {
   TestTable& table = newTable();
   ASSERT_TRUE(load(table));

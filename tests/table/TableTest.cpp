@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "jy/scene/GuideShapes.h"
 #include "jy/scene/Space.h"
 #include "jy/scene/TransformableMesh.h"
+#include "table/physics/Ball.h"
 #include "table/physics/BallSpline.h"
 #include "table/physics/Collidable.h"
 #include "table/physics/Mesh.h"
@@ -253,6 +255,40 @@ TEST(TableLoad, BadBlocksFail) {
     EXPECT_EQ(o.consumed, framed.size) << c.what;
     EXPECT_EQ(table.collidables.count + table.ballSplines.count, 0) << c.what;
   }
+}
+
+// A saved ball names its guide in a byte (255 for none): a table with more
+// guides than that is refused when its model loads, with the reason, which
+// the blocks after it do not hide.
+TEST(TableLoad, GuidesBeyondWhatASavedBallCanNameFailTheLoad) {
+  TableTest::TestTable table;
+  table.beginModelLoad();
+  std::vector<std::unique_ptr<Jy::Fp::Transformable>> nodes;
+  const auto loadCurve = [&](std::int32_t i) {
+    const std::vector<Jy::Point3_float> path = {{0.001f * static_cast<float>(i), 0, 0},
+                                                {0.001f * static_cast<float>(i), 0, 0.1f}};
+    nodes.push_back(std::make_unique<Jy::Fp::Transformable>());
+    const Framed framed(PhysTool::writeMaterialBlock(2));
+    return run(table, *nodes.back(), curveNode(path), framed, framed.size);
+  };
+  for (std::int32_t i = 0; i < Physics::Ball::maxSplines; ++i) ASSERT_TRUE(loadCurve(i).ok) << i;
+  EXPECT_EQ(table.ballSplines.count, 255);
+  EXPECT_EQ(table.loadError(), nullptr);
+  const Outcome beyond = loadCurve(255);
+  EXPECT_FALSE(beyond.ok);
+  EXPECT_EQ(beyond.slot, nullptr);
+  EXPECT_EQ(table.ballSplines.count, 255);
+  EXPECT_STREQ(table.loadError(), "the table has more ball guides than a saved ball can name (255)");
+  // A good block after it keeps the reason.
+  Jy::Fp::Transformable_Mesh meshNode;
+  const Framed mesh(meshBlock());
+  Table::PhysicsNode meshDescription;
+  meshDescription.recordType = Table::recordCollisionMesh;
+  EXPECT_TRUE(run(table, meshNode, meshDescription, mesh, mesh.size).ok);
+  EXPECT_STREQ(table.loadError(), "the table has more ball guides than a saved ball can name (255)");
+  // The next model load starts afresh.
+  table.beginModelLoad();
+  EXPECT_EQ(table.loadError(), nullptr);
 }
 
 TEST(TableLoad, BlockLongerThanTheModelFails) {

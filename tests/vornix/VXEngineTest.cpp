@@ -6,8 +6,28 @@
 
 #include <gtest/gtest.h>
 
+#include "jy/io/InputStream.h"
 #include "tests/support/FatalCatcher.h"
+#include "tests/support/LogCapture.h"
 #include "tests/vornix/ScriptTestClasses.h"
+
+extern Jy::Log vornixLog;
+
+namespace {
+// A value of another subsystem, larger than the zero value a void signal passes.
+struct WideValue {
+  std::int64_t words[6] = {};
+};
+}  // namespace
+template <>
+struct VXPortType<WideValue> {
+  static constexpr const char* kName = "WideValue";
+};
+// Only for a slot that declares a 32-bit handler as a 64-bit integer.
+template <>
+struct VXPortType<std::int32_t> {
+  static constexpr const char* kName = "int32";
+};
 
 namespace {
 
@@ -102,6 +122,129 @@ TEST_F(Engine, LoopingConnectionsStopAtTheDepthCap) {
   Relay::sPings = 0;
   a->Raise(Relay::sLoop);
   EXPECT_EQ(Relay::sPings, VXConnector::kMaxDeliveryDepth);
+}
+
+// --- connections check their value types ----------------------------------------
+
+// One signal and one slot of each kind of value; each slot notes what it read.
+class Ports : public VXTargetClass<Ports, VXTarget> {
+ public:
+  static inline std::vector<std::string> received;
+  static void DescribeType(VXTypeBuilder<Ports>& type) {
+    type.Name("Ports");
+    type.Slot<&Ports::TakeNothing>("nothing");
+    type.Slot<&Ports::TakeBool>("bool");
+    type.Slot<&Ports::TakeInt>("int");
+    type.Slot<&Ports::TakeFloat>("float");
+    type.Slot<&Ports::TakeText>("text");
+    type.Slot<&Ports::TakeWide>("wide", "WideValue");
+    // Declared as an integer, but reads a 32-bit value: a declaration fault.
+    type.Slot<&Ports::TakeNarrow>("narrow", "Jy::s64");
+    type.Signal<VXVoid>("void");
+    type.Signal<bool>("bool");
+    type.Signal<std::int64_t>("int");
+    type.Signal<float>("float");
+    type.Signal<VXUcs2>("text");
+    type.Signal<WideValue>("wide", "WideValue");
+  }
+  void TakeNothing() { received.push_back("nothing"); }
+  void TakeBool(const bool& v) { received.push_back("bool " + std::to_string(v)); }
+  void TakeInt(const std::int64_t& v) { received.push_back("int " + std::to_string(v)); }
+  void TakeFloat(const float& v) { received.push_back("float " + std::to_string(v)); }
+  void TakeText(const VXUcs2& v) { received.push_back("text " + std::to_string(v.length)); }
+  void TakeWide(const WideValue& v) { received.push_back("wide " + std::to_string(v.words[5])); }
+  void TakeNarrow(const std::int32_t& v) { received.push_back("narrow " + std::to_string(v)); }
+};
+VX_REGISTER_TARGET(Ports);
+
+TEST_F(Engine, ASlotIsConnectedOnlyToASignalWhoseValueItReads) {
+  struct Case {
+    const char* signal;
+    const char* slot;
+    bool connects;
+  };
+  const Case cases[] = {
+      // A slot without a value takes every signal.
+      {"void", "nothing", true},
+      {"int", "nothing", true},
+      {"text", "nothing", true},
+      {"wide", "nothing", true},
+      // The same value type.
+      {"bool", "bool", true},
+      {"int", "int", true},
+      {"float", "float", true},
+      {"text", "text", true},
+      {"wide", "wide", true},
+      // A void signal passes zeros: enough for a plain value, not for a wide one.
+      {"void", "int", true},
+      {"void", "text", true},
+      {"void", "wide", false},
+      // Another type or size: the slot would read garbage or past the value.
+      {"float", "int", false},
+      {"int", "float", false},
+      {"bool", "int", false},
+      {"int", "text", false},
+      {"text", "int", false},
+      {"int", "wide", false},
+      {"wide", "int", false},
+      {"int", "narrow", false},
+  };
+  Jy::Log::update();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.signal) + " -> " + c.slot);
+    VXEngine fresh{100, 10, 1};
+    VXTarget* a = fresh.AddObject("Ports", VXStr::Ref("a"), VXStr::Ref("Table.a"), false);
+    VXTarget* b = fresh.AddObject("Ports", VXStr::Ref("b"), VXStr::Ref("Table.b"), false);
+    ASSERT_NE(a, nullptr);
+    JyTest::LogCapture log(vornixLog);
+    EXPECT_EQ(VXTarget::Connect(a, VXStr::Ref(c.signal), b, VXStr::Ref(c.slot), 0), c.connects);
+    EXPECT_EQ(fresh.GetConnectors().count, c.connects ? 1 : 0);
+    if (c.connects) {
+      EXPECT_TRUE(log.messages.empty());
+      continue;
+    }
+    // Said once, with both ports and their types.
+    ASSERT_EQ(log.messages.size(), 1u);
+    const std::string& message = log.messages[0];
+    for (const std::string& part : {std::string("Table.a.") + c.signal, std::string("Table.b.") + c.slot})
+      EXPECT_NE(message.find(part), std::string::npos) << message;
+    Ports::received.clear();
+    a->TriggerSignal(VXStr::Ref(c.signal), WideValue{});
+    EXPECT_TRUE(Ports::received.empty());
+  }
+}
+
+TEST_F(Engine, AVoidSignalGivesATypedSlotItsZeroValue) {
+  auto* a = Add("Ports", "a");
+  auto* b = Add("Ports", "b");
+  ASSERT_TRUE(VXTarget::Connect(a, VXStr::Ref("void"), b, VXStr::Ref("text"), 0));
+  Ports::received.clear();
+  a->Raise(a->FindSignal(VXStr::Ref("void")));
+  EXPECT_EQ(Ports::received, (Strings{"text 0"}));
+}
+
+// A refused line of a text skeleton takes no connector number: the next
+// connection is still the skeleton's first.
+TEST_F(Engine, ARefusedSkeletonConnectionTakesNoNumber) {
+  const std::string skeleton =
+      "setupTypeTable([\n    \"Ports\",\n])\nbd = \"t\"\n"
+      "a = obj(0, \"Table.a\")\nb = obj(0, \"Table.b\")\n"
+      "a.connect(\"float\", b, \"int\")\n"
+      "a.connect(\"int\", b, \"int\")\n";
+  Jy::Log::update();
+  JyTest::LogCapture log(vornixLog);
+  Jy::MemoryInputStream stream(skeleton.data(), static_cast<std::int32_t>(skeleton.size()));
+  ASSERT_TRUE(engine.ParseTxt(stream, true));
+  EXPECT_EQ(log.messages.size(), 1u);
+  ASSERT_EQ(engine.GetConnectors().count, 1);
+  VXTarget* a = engine.FindObjectByShortID(VXStr::Ref("a"));
+  VXTarget* b = engine.FindObjectByShortID(VXStr::Ref("b"));
+  EXPECT_EQ(a->GetConnection(static_cast<std::uint32_t>(a->FindSignal(VXStr::Ref("int")))).target, b);
+  EXPECT_EQ(a->GetConnection(static_cast<std::uint32_t>(a->FindSignal(VXStr::Ref("float")))).target, nullptr);
+  Ports::received.clear();
+  a->Raise<std::int64_t>(a->FindSignal(VXStr::Ref("int")), 7);
+  a->Raise<float>(a->FindSignal(VXStr::Ref("float")), 2.5f);
+  EXPECT_EQ(Ports::received, (Strings{"int 7"}));
 }
 
 // --- objects and lookups ---------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "tools/bvx/SkeletonGenerator.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "vornix/VXEngine.h"
 #include "vornix/VXTarget.h"
@@ -132,8 +133,14 @@ bool GenerateSkeleton(const GeneratorOptions& options, std::string& text, std::s
     if (source.desc->signals.count == 0 || target.desc->slots.count == 0) continue;
     const VXSignalDesc& signal = source.desc->signals[static_cast<std::int32_t>(
         random.Next(static_cast<std::uint32_t>(source.desc->signals.count)))];
-    const VXSlotDesc& slot = target.desc->slots[static_cast<std::int32_t>(
-        random.Next(static_cast<std::uint32_t>(target.desc->slots.count)))];
+    // Only a slot that takes what the signal passes: the engine refuses the rest.
+    std::vector<std::int32_t> agreeing;
+    for (std::int32_t k = 0; k < target.desc->slots.count; ++k) {
+      if (VXTarget::PortsAgree(signal, target.desc->slots[k])) agreeing.push_back(k);
+    }
+    if (agreeing.empty()) continue;
+    const VXSlotDesc& slot =
+        target.desc->slots[agreeing[random.Next(static_cast<std::uint32_t>(agreeing.size()))]];
     text += source.shortID + ".connect(\"" + Str(signal.name) + "\", " + target.shortID + ", \"" +
             Str(slot.name) + "\")\n";
   }

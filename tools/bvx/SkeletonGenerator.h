@@ -10,8 +10,8 @@ namespace BvxTool {
 // fuzz corpora: a type table of the given types, objects of them in turn,
 // property lines with values of each property's kind (numbers, words,
 // texts, enumeration labels, number arrays, references to earlier objects of
-// the referenced type or None) and connections between random signals and
-// slots. Properties whose kind it cannot write are left at their defaults.
+// the referenced type or None) and connections of random signals to random
+// slots that take their values. Properties whose kind it cannot write are left at their defaults.
 // The same options give the same text.
 struct GeneratorOptions {
   std::vector<std::string> types;

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "vornix/VXHotseat.h"
+#include "vornix/VXObjectPVP.h"
 #include "vornix/VXTargetClass.h"
 #include "vornix/VXUtil.h"
 #include "vornix/stock/NumberMath.h"
@@ -148,6 +149,18 @@ class FloatNumber : public VXNumber<FloatNumber, NumberBaseFLOAT, float> {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(Round(number))));
   }
   float GetStateF() override { return number; }
+};
+
+// The providers of properties that refer to a number object.
+class VXObjectPVPIntNumber : public VXObjectPVP<IntNumber> {
+ public:
+  VXStr GetSignature() override { return VXStr::Ref("IntNumber"); }
+  VXStr GetDefinition(std::int32_t) override { return VXStr::Ref("ObjectSelector(IntNumber,True)"); }
+};
+class VXObjectPVPFloatNumber : public VXObjectPVP<FloatNumber> {
+ public:
+  VXStr GetSignature() override { return VXStr::Ref("FloatNumber"); }
+  VXStr GetDefinition(std::int32_t) override { return VXStr::Ref("ObjectSelector(FloatNumber,True)"); }
 };
 
 // A number kept inside Min ... Max: a set beyond a bound stores the bound

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "vornix/VXObjectPVP.h"
 #include "vornix/VXTargetClass.h"
 #include "vornix/stock/Numbers.h"
 
@@ -80,17 +79,6 @@ class VXVariableInterface : public VXTargetClass<C, VXTarget> {
   void Forward(T (*operation)(T, T), const T& n) {
     if (number != nullptr) Onset(operation(number->number, n));
   }
-};
-
-class VXObjectPVPIntNumber : public VXObjectPVP<IntNumber> {
- public:
-  VXStr GetSignature() override { return VXStr::Ref("IntNumber"); }
-  VXStr GetDefinition(std::int32_t) override { return VXStr::Ref("ObjectSelector(IntNumber,True)"); }
-};
-class VXObjectPVPFloatNumber : public VXObjectPVP<FloatNumber> {
- public:
-  VXStr GetSignature() override { return VXStr::Ref("FloatNumber"); }
-  VXStr GetDefinition(std::int32_t) override { return VXStr::Ref("ObjectSelector(FloatNumber,True)"); }
 };
 
 class VariableInterfaceInt : public VXVariableInterface<VariableInterfaceInt, IntNumber, std::int64_t> {

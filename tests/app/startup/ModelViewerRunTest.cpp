@@ -27,6 +27,7 @@
 #include "app/startup/HostApp.h"
 #include "jy/core/Log.h"
 #include "jy/core/TypeInfo.h"
+#include "tests/support/TempRoot.h"
 #include "tools/jym/DemoScene.h"
 
 namespace Demo = JyTool::Demo;
@@ -109,9 +110,8 @@ Rgb checkerColour(int column, int row) {
 class ModelViewerRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/pinball_viewer_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    dir_ = TestSupport::makeTempFolder("pinball_viewer_");
+    ASSERT_FALSE(dir_.empty());
     // What the program's start does before anything is read.
     Jy::Log::update();
     Jy::TypeInfo::update();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/support/FakePlatformServices.h"
+#include "tests/support/TempRoot.h"
 
 namespace {
 
@@ -22,9 +23,8 @@ using Host::LocalPlayerAccount;
 class LocalPlayerAccountTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/account_test_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    root = pattern;
+    root = TestSupport::makeTempFolder("account_test_");
+    ASSERT_FALSE(root.empty());
     services.library = root + "/Library";
   }
   void TearDown() override { std::filesystem::remove_all(root); }

@@ -16,15 +16,13 @@
 #include "jy/core/System.h"
 #include "tests/support/CapturedStandardOutput.h"
 #include "tests/support/FatalCatcher.h"
+#include "tests/support/TempRoot.h"
 
 namespace {
 
 class TempDir {
  public:
-  TempDir() {
-    std::string pattern = "/tmp/jyout.XXXXXX";
-    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
+  TempDir() { path_ = TestSupport::makeTempFolder("jyout."); }
   ~TempDir() {
     if (DIR* d = ::opendir(path_.c_str())) {
       while (dirent* e = ::readdir(d)) {

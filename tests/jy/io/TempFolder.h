@@ -12,8 +12,8 @@
 
 namespace JyTest {
 
-// A fresh folder under the system's temporary directory, removed with its
-// contents afterwards.
+// A fresh folder under TMPDIR (in a test program its own temporary root),
+// removed with its contents afterwards.
 class TempFolder {
  public:
   TempFolder() {

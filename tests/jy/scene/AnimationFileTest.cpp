@@ -1,7 +1,8 @@
 // Reading animation files: header, version differences, the exporter block,
 // clips, node targets and channel records; broken files (foreign headers,
 // counts and lengths beyond the data or the clip name field, unknown kinds,
-// truncation anywhere) end in the error path and never read past the data.
+// truncation anywhere) fail the load, leave the animation empty and never
+// stop the program: a downloaded table's animation may be damaged.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -121,47 +122,44 @@ TEST(AnimationFile, TheExporterBlockIsSkippedByteForByte) {
   EXPECT_EQ(again.nodes.items[1].name, "flap");
 }
 
-TEST(AnimationFile, AForeignHeaderStops) {
-  for (auto [magic, kind] : {std::pair{0xCD1A594Bu, 64u}, std::pair{0xCD1A594Au, 32u}, std::pair{0u, 0u}}) {
-    JyaWriter::Animation a = sample();
-    a.magic = magic;
-    a.kind = kind;
-    const std::vector<std::uint8_t> bytes = JyaWriter::write(a);
-    Jy::MemoryInputStream stream(bytes.data(), static_cast<std::int32_t>(bytes.size()));
-    Animation animation;
-    EXPECT_FATAL(animation.loadableLoad(Jy::PureString("x.jya"), stream, nullptr));
-  }
-}
-
-TEST(AnimationFile, UnknownAndAbstractChannelKindsStop) {
-  for (std::uint32_t id : {0x3000u, 0x3001u, 0x3002u, 0x3060u, 0x3222u, 0x1001u}) {
-    SCOPED_TRACE(id);
-    JyaWriter::Animation a = sample();
-    a.nodes.push_back(Node::byIndex(0, 0, JyaWriter::raw(id, {0, 0, 0, 0})));
-    const std::vector<std::uint8_t> bytes = JyaWriter::write(a);
-    Jy::MemoryInputStream stream(bytes.data(), static_cast<std::int32_t>(bytes.size()));
-    Animation animation;
-    EXPECT_FATAL(animation.loadableLoad(Jy::PureString("x.jya"), stream, nullptr));
-  }
-}
-
-// Loads the bytes with a counting error handler; true when the load ended in
-// the error path (handler called once, then the fatal stop).
-bool failsThroughTheErrorPath(const std::vector<std::uint8_t>& bytes) {
+// True when the bytes fail their load without a stop and leave the
+// animation empty; the reason is logged.
+bool failsTheLoad(const std::vector<std::uint8_t>& bytes) {
   Jy::MemoryInputStream stream(bytes.data(), static_cast<std::int32_t>(bytes.size()));
   JyTest::CountingErrorHandler handler;
   stream.errorHandler = &handler;
   Animation animation;
+  SceneTest::loadAnimation(animation, sample());
+  bool loaded = true;
   bool stopped = false;
   {
     JyTest::ScopedFatalThrow guard;
     try {
-      animation.loadableLoad(Jy::PureString("x.jya"), stream, nullptr);
+      loaded = animation.loadableLoad(Jy::PureString("x.jya"), stream, nullptr);
     } catch (const JyTest::FatalStopped&) {
       stopped = true;
     }
   }
-  return stopped && handler.calls == 1;
+  return !stopped && !loaded && handler.calls == 0 && animation.clips.count == 0 &&
+         animation.nodes.count == 0;
+}
+
+TEST(AnimationFile, AForeignHeaderFailsTheLoad) {
+  for (auto [magic, kind] : {std::pair{0xCD1A594Bu, 64u}, std::pair{0xCD1A594Au, 32u}, std::pair{0u, 0u}}) {
+    JyaWriter::Animation a = sample();
+    a.magic = magic;
+    a.kind = kind;
+    EXPECT_TRUE(failsTheLoad(JyaWriter::write(a)));
+  }
+}
+
+TEST(AnimationFile, UnknownAndAbstractChannelKindsFailTheLoad) {
+  for (std::uint32_t id : {0x3000u, 0x3001u, 0x3002u, 0x3060u, 0x3222u, 0x1001u}) {
+    SCOPED_TRACE(id);
+    JyaWriter::Animation a = sample();
+    a.nodes.push_back(Node::byIndex(0, 0, JyaWriter::raw(id, {0, 0, 0, 0})));
+    EXPECT_TRUE(failsTheLoad(JyaWriter::write(a)));
+  }
 }
 
 TEST(AnimationFile, CountsAndLengthsBeyondTheDataFailTheLoad) {
@@ -204,7 +202,7 @@ TEST(AnimationFile, CountsAndLengthsBeyondTheDataFailTheLoad) {
       const std::size_t lengthAt = 8 + 4 + 4 + 4 + 4 + 4 + 16;
       bytes[lengthAt + 2] = 0x01;
     }
-    EXPECT_TRUE(failsThroughTheErrorPath(bytes));
+    EXPECT_TRUE(failsTheLoad(bytes));
   }
 }
 
@@ -217,7 +215,7 @@ TEST(AnimationFile, EveryTruncationFailsTheLoad) {
   for (std::size_t n = 0; n < whole.size(); ++n) {
     SCOPED_TRACE(n);
     const std::vector<std::uint8_t> part(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(n));
-    EXPECT_TRUE(failsThroughTheErrorPath(part));
+    EXPECT_TRUE(failsTheLoad(part));
   }
 }
 

@@ -87,7 +87,7 @@ TEST_F(BindingTest, NodesBindByIndexOrByCategoryAndName) {
   Animation animation;
   SceneTest::loadAnimation(animation, a);
   AnimationInstance instance;
-  model.createAnimationInstance(animation, instance);
+  EXPECT_TRUE(model.createAnimationInstance(animation, instance));
   EXPECT_EQ(instance.length, 10.0f);
   EXPECT_EQ(instance.rate, 2.0f);
   EXPECT_EQ(instance.loop, 1);
@@ -115,16 +115,16 @@ TEST_F(BindingTest, NodesBindByIndexOrByCategoryAndName) {
   EXPECT_EQ(animation.nodes.items[1].channel->referenceCount, 3);
 
   // Binding again releases the previous bindings first.
-  model.createAnimationInstance(animation, instance);
+  EXPECT_TRUE(model.createAnimationInstance(animation, instance));
   EXPECT_EQ(instance.nodes.count, static_cast<std::int32_t>(std::size(expected)));
   EXPECT_EQ(animation.nodes.items[1].channel->referenceCount, 3);
   // Adding binds on top.
-  model.addToAnimationInstance(animation, instance);
+  EXPECT_TRUE(model.addToAnimationInstance(animation, instance));
   EXPECT_EQ(instance.nodes.count, 2 * static_cast<std::int32_t>(std::size(expected)));
   EXPECT_EQ(animation.nodes.items[1].channel->referenceCount, 5);
 }
 
-TEST_F(BindingTest, AnIndexOutsideTheModelStops) {
+TEST_F(BindingTest, AnIndexOutsideTheModelBindsNothing) {
   for (std::uint32_t index : {4u, 0xFFFFFu, 0xFFFFFFFFu, 0x80000000u}) {
     SCOPED_TRACE(index);
     JyaWriter::Animation a;
@@ -132,7 +132,17 @@ TEST_F(BindingTest, AnIndexOutsideTheModelStops) {
     Animation animation;
     SceneTest::loadAnimation(animation, a);
     AnimationInstance instance;
-    EXPECT_FATAL(model.createAnimationInstance(animation, instance));
+    EXPECT_FALSE(model.createAnimationInstance(animation, instance));
+    EXPECT_EQ(instance.nodes.count, 0);
+    // Nor does it add to bindings made before.
+    JyaWriter::Animation good;
+    good.nodes = {Node::byIndex(0, 0, JyaWriter::constantFloat(1))};
+    Animation first;
+    SceneTest::loadAnimation(first, good);
+    ASSERT_TRUE(model.createAnimationInstance(first, instance));
+    ASSERT_EQ(instance.nodes.count, 1);
+    EXPECT_FALSE(model.addToAnimationInstance(animation, instance));
+    EXPECT_EQ(instance.nodes.count, 0);
   }
 }
 
@@ -147,7 +157,7 @@ TEST_F(BindingTest, APlayedAnimationMovesTheModel) {
   Animation animation;
   SceneTest::loadAnimation(animation, a);
   AnimationInstance instance;
-  model.createAnimationInstance(animation, instance);
+  EXPECT_TRUE(model.createAnimationInstance(animation, instance));
   AnimationIterator iterator;
   iterator.initialize(instance);
   flapA->localMatrix.m[13] = 1.0f;
@@ -320,7 +330,7 @@ TEST(AnimationIterator, LoopingBezierPlaybackMatchesFreshEvaluation) {
   RecordingAnimatable target;
   model.animatables.add(&target);
   AnimationInstance instance;
-  model.createAnimationInstance(animation, instance);
+  EXPECT_TRUE(model.createAnimationInstance(animation, instance));
   AnimationIterator iterator;
   iterator.initialize(instance);
   const auto& curve = static_cast<const Jy::AnimationChannel_float_float&>(*animation.nodes.items[0].channel);

@@ -50,11 +50,24 @@ inline Bytes record(std::uint32_t id, const Bytes& body) {
   return b.append(body);
 }
 
+// True when the stream's channel record is refused, with no channel made.
+inline bool refused(Jy::InputStream& stream) {
+  Jy::AnimationChannel_float* channel = nullptr;
+  const bool read = Jy::AnimationChannel_float::ecreateStored(stream, channel);
+  delete channel;
+  return !read && channel == nullptr;
+}
+inline bool refused(const Bytes& bytes) {
+  Jy::MemoryInputStream stream(bytes.data.data(), static_cast<std::int32_t>(bytes.data.size()));
+  return refused(stream);
+}
+
 // The channel a record makes; the record must be read exactly.
 template <class Kind>
 std::unique_ptr<Kind> readChannel(const Bytes& bytes) {
   Jy::MemoryInputStream stream(bytes.data.data(), static_cast<std::int32_t>(bytes.data.size()));
-  Jy::AnimationChannel_float* channel = Jy::AnimationChannel_float::createStored(stream);
+  Jy::AnimationChannel_float* channel = nullptr;
+  EXPECT_TRUE(Jy::AnimationChannel_float::ecreateStored(stream, channel));
   EXPECT_EQ(stream.getPosition(), static_cast<std::int64_t>(bytes.data.size()));
   auto* kind = dynamic_cast<Kind*>(channel);
   EXPECT_NE(kind, nullptr);

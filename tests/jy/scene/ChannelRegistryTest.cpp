@@ -13,6 +13,7 @@
 #include "jy/io/InputStream.h"
 #include "jy/scene/Animation.h"
 #include "jy/scene/ScalarChannels.h"
+#include "tests/jy/scene/ChannelBytes.h"
 #include "tests/jy/scene/SceneTestSupport.h"
 #include "tests/support/FatalCatcher.h"
 
@@ -104,7 +105,12 @@ TEST(ChannelRegistry, AbstractKindsAreFoundButCannotBeRead) {
     const Jy::AnimationChannel_creator* creator = AnimationChannel_float::findCreator(row.id);
     ASSERT_NE(creator, nullptr);
     Jy::MemoryInputStream stream(body, sizeof(body));
-    EXPECT_FATAL(creator->create(stream));
+    EXPECT_EQ(creator->create(stream), nullptr);
+    // As a stored record too.
+    std::uint8_t record[68] = {};
+    std::memcpy(record, &row.id, 4);
+    Jy::MemoryInputStream stored(record, sizeof(record));
+    EXPECT_TRUE(SceneTest::refused(stored));
   }
 }
 
@@ -120,24 +126,28 @@ TEST(ChannelRegistry, StoredRecordsMakeChannelsOfTheirKind) {
     // The composite kinds read part ids there: all absent.
     if (row.id != 0x3200 && row.id != 0x3220) record[4] = 1;
     Jy::MemoryInputStream stream(record.data(), static_cast<std::int32_t>(record.size()));
-    std::unique_ptr<AnimationChannel_float> channel(AnimationChannel_float::createStored(stream));
+    AnimationChannel_float* made = nullptr;
+    EXPECT_TRUE(AnimationChannel_float::ecreateStored(stream, made));
+    std::unique_ptr<AnimationChannel_float> channel(made);
     ASSERT_NE(channel, nullptr);
     EXPECT_EQ(channel->typeInfo().id(), row.id);
     EXPECT_EQ(channel->referenceCount, 0);
   }
 }
 
-TEST(ChannelRegistry, StoredIdZeroIsNoChannelAndUnknownIdsStop) {
+TEST(ChannelRegistry, StoredIdZeroIsNoChannelAndUnknownIdsAreRefused) {
   const std::uint8_t zero[] = {0, 0, 0, 0, 0xEE};
   Jy::MemoryInputStream stream(zero, sizeof(zero));
-  EXPECT_EQ(AnimationChannel_float::createStored(stream), nullptr);
+  AnimationChannel_float* none = nullptr;
+  EXPECT_TRUE(AnimationChannel_float::ecreateStored(stream, none));
+  EXPECT_EQ(none, nullptr);
   EXPECT_EQ(stream.getPosition(), 4);
   for (unsigned int id : {0x3000u, 0x3009u, 0x3222u, 0x1001u, 0xFFFFFFFFu}) {
     SCOPED_TRACE(id);
     std::uint8_t record[40] = {};
     std::memcpy(record, &id, 4);
     Jy::MemoryInputStream s(record, sizeof(record));
-    EXPECT_FATAL(AnimationChannel_float::createStored(s));
+    EXPECT_TRUE(SceneTest::refused(s));
   }
 }
 

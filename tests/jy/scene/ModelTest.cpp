@@ -91,7 +91,7 @@ TEST_F(ModelTest, ABindingToTargetFiveBindsTheSixthAnimatable) {
   Animation animation;
   SceneTest::loadAnimation(animation, description);
   AnimationInstance instance;
-  model.createAnimationInstance(animation, instance);
+  EXPECT_TRUE(model.createAnimationInstance(animation, instance));
   ASSERT_EQ(instance.nodes.count, 2);
   // Position 5 is node "c", whatever the names say.
   EXPECT_EQ(instance.nodes.items[0].animatable, model.animatables.items[5]);

@@ -163,17 +163,17 @@ TEST(ThreeChannels, AnAbsentPartTakesNoSpaceAndLeavesItsSlot) {
   expectCalls(target.calls, {{SetCall::scalar, 3, {0.5f}}, {SetCall::scalar, 5, {6.0f}}});
 }
 
-TEST(ThreeChannels, PartsNestedTooDeeplyStop) {
+TEST(ThreeChannels, PartsNestedTooDeeplyAreRefused) {
   // Each three-channel record opens with another one.
   Bytes nested;
   for (int i = 0; i < Jy::kMaxSubChannelDepth + 2; ++i) nested.u32(0x3200);
   Jy::MemoryInputStream stream(nested.data.data(), static_cast<std::int32_t>(nested.data.size()));
-  EXPECT_FATAL(Jy::AnimationChannel_float::createStored(stream));
+  EXPECT_TRUE(SceneTest::refused(stream));
   // An unknown part kind stops too.
   Bytes unknown;
   unknown.u32(0x3200).u32(0x3222);
   Jy::MemoryInputStream s2(unknown.data.data(), static_cast<std::int32_t>(unknown.data.size()));
-  EXPECT_FATAL(Jy::AnimationChannel_float::createStored(s2));
+  EXPECT_TRUE(SceneTest::refused(s2));
 }
 
 Bytes constant(float v) {
@@ -262,7 +262,7 @@ TEST(EulerChannel, RecordsThatCannotBeEvaluatedAreRejected) {
   for (const Bytes* body : {&missing, &badOrder, &point}) {
     const Bytes bytes = record(0x3201, *body);
     Jy::MemoryInputStream stream(bytes.data.data(), static_cast<std::int32_t>(bytes.data.size()));
-    EXPECT_FATAL(Jy::AnimationChannel_float::createStored(stream));
+    EXPECT_TRUE(SceneTest::refused(stream));
   }
 }
 

@@ -233,18 +233,18 @@ TEST(QuantisedTqsChannel, TheStateAfterTheLastKeyHoldsThatKeyDequantised) {
   EXPECT_FLOAT_EQ(target.calls.back().values[10], 2.0f * 32767 * k * 32767 * k - 1.0f + 1.0f);
 }
 
-TEST(QuantisedChannels, CountsTheDataCannotHoldStopBeforeAllocating) {
+TEST(QuantisedChannels, CountsTheDataCannotHoldAreRefusedBeforeAllocating) {
   Bytes b;
   b.f32(1.0f).s32(0x7FFFFFF0).u16(0).u16(0).u8(0x03);
   const Bytes bytes = record(0x3083, b);
   Jy::MemoryInputStream stream(bytes.data.data(), static_cast<std::int32_t>(bytes.data.size()));
-  EXPECT_FATAL(Jy::AnimationChannel_float::createStored(stream));
+  EXPECT_TRUE(SceneTest::refused(stream));
   // A stream that ends inside a key stops as a short read.
   Bytes cut = rotationStream();
   cut.data.pop_back();
   const Bytes cutRecord = record(0x3083, cut);
   Jy::MemoryInputStream s2(cutRecord.data.data(), static_cast<std::int32_t>(cutRecord.data.size()));
-  EXPECT_FATAL(Jy::AnimationChannel_float::createStored(s2));
+  EXPECT_TRUE(SceneTest::refused(s2));
 }
 
 }  // namespace

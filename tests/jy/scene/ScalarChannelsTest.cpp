@@ -14,6 +14,7 @@
 #include "jy/scene/AnimationBlender.h"
 #include "jy/scene/ScalarChannels.h"
 #include "tests/jy/io/ScriptedSource.h"
+#include "tests/jy/scene/ChannelBytes.h"
 #include "tests/jy/scene/SceneTestSupport.h"
 #include "tests/support/FatalCatcher.h"
 #include "tools/jya/JyaWriter.h"
@@ -39,7 +40,8 @@ template <class Kind>
 std::unique_ptr<Kind> make(const JyaWriter::ChannelRecord& record) {
   const std::vector<std::uint8_t> bytes = recordBytes(record);
   Jy::MemoryInputStream stream(bytes.data(), static_cast<std::int32_t>(bytes.size()));
-  AnimationChannel_float* channel = AnimationChannel_float::createStored(stream);
+  AnimationChannel_float* channel = nullptr;
+  EXPECT_TRUE(AnimationChannel_float::ecreateStored(stream, channel));
   EXPECT_EQ(stream.getPosition(), static_cast<std::int64_t>(bytes.size()));
   auto* kind = dynamic_cast<Kind*>(channel);
   EXPECT_NE(kind, nullptr);
@@ -541,7 +543,7 @@ std::vector<std::uint8_t> oneSegmentOneByteShort() {
   return body;
 }
 
-TEST(ScalarChannels, KeyCountsBeyondTheDataTakeTheErrorPath) {
+TEST(ScalarChannels, KeyCountsBeyondTheDataAreRefused) {
   // Counts that promise more keys than the stream holds, down to one byte
   // short, fail before anything is allocated for them.
   struct Case {
@@ -559,10 +561,7 @@ TEST(ScalarChannels, KeyCountsBeyondTheDataTakeTheErrorPath) {
     SCOPED_TRACE(c.name);
     const std::vector<std::uint8_t> bytes = recordBytes(c.record);
     Jy::MemoryInputStream stream(bytes.data(), static_cast<std::int32_t>(bytes.size()));
-    JyTest::CountingErrorHandler handler;
-    stream.errorHandler = &handler;
-    EXPECT_FATAL(AnimationChannel_float::createStored(stream));
-    EXPECT_EQ(handler.calls, 1);
+    EXPECT_TRUE(SceneTest::refused(stream));
   }
 }
 

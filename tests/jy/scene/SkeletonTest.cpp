@@ -223,7 +223,7 @@ TEST_F(SkeletonTest, JointSlotZeroForwardsToTheSkeletonAndOutsideSlotsAreDropped
   SceneTest::loadAnimation(animation, description);
   Jy::Fp::AnimationInstance instance;
   SceneTest::LogCapture log(Jy::log_jy);
-  model.createAnimationInstance(animation, instance);
+  EXPECT_TRUE(model.createAnimationInstance(animation, instance));
   ASSERT_EQ(instance.nodes.count, 2);
   EXPECT_EQ(instance.nodes.items[0].animatable, j2.skeleton().get());
   EXPECT_EQ(instance.nodes.items[0].slot, 8);

@@ -279,7 +279,7 @@ TEST(NoiseChannel, AShortParameterBlockReadsZerosButTheFlagMustBeThere) {
   shortBody.u32(0).f32(1.0f);
   Bytes bytes = record(0x3008, shortBody);
   Jy::MemoryInputStream stream(bytes.data.data(), static_cast<std::int32_t>(bytes.data.size()));
-  EXPECT_FATAL(Jy::AnimationChannel_float::createStored(stream));
+  EXPECT_TRUE(SceneTest::refused(stream));
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ TEST(TransformPlayback, TranslationRotationAndQuantisedTqsDriveTheirNodes) {
   Jy::Fp::Animation animation;
   SceneTest::loadAnimation(animation, a);
   Jy::Fp::AnimationInstance instance;
-  model.createAnimationInstance(animation, instance);
+  EXPECT_TRUE(model.createAnimationInstance(animation, instance));
   ASSERT_EQ(instance.nodes.count, 2);
 
   Jy::Fp::AnimationIterator iterator;

@@ -10,6 +10,7 @@
 #include "jy/io/FileSystem.h"
 #include "platformlib/io/ConfigFile.h"
 #include "platformlib/io/DataBuffer.h"
+#include "tests/support/TempRoot.h"
 
 using PlatformLib::ConfigFile;
 using PlatformLib::ConfigNode;
@@ -270,9 +271,8 @@ TEST(ConfigFile, KeepsItsText) {
 class ConfigFileOnDisk : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/configfile_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    dir_ = TestSupport::makeTempFolder("configfile_");
+    ASSERT_FALSE(dir_.empty());
   }
   void TearDown() override {
     for (const auto& path : written_) std::remove(path.c_str());

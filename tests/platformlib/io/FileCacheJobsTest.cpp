@@ -9,6 +9,7 @@
 #include "host/services/LinuxPlatformServices.h"
 #include "platformlib/io/FileJobs.h"
 #include "platformlib/system/System.h"
+#include "tests/support/TempRoot.h"
 
 namespace {
 
@@ -33,8 +34,7 @@ class CacheFolder {
 
  private:
   CacheFolder() {
-    char pattern[] = "/tmp/filecachejobs_XXXXXX";
-    if (mkdtemp(pattern) != nullptr) root_ = pattern;
+    root_ = TestSupport::makeTempFolder("filecachejobs_");
     Host::LinuxPlatformSettings settings;
     settings.dataRoot = root_ + "/data";
     settings.cacheRoot = root_ + "/cache";

@@ -17,6 +17,7 @@
 #include "platformlib/io/DataBuffer.h"
 #include "platformlib/io/FileData.h"
 #include "tests/support/FatalCatcher.h"
+#include "tests/support/TempRoot.h"
 
 using PlatformLib::DataBuffer;
 using PlatformLib::eFileErrorCodes;
@@ -96,9 +97,8 @@ const Bytes kDefaultKeyBytes = {0x0f, 0x4c, 0x8e, 0x1b, 0x6d, 0x2a, 0x93, 0x57,
 class FileDataTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/filedata_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    dir_ = TestSupport::makeTempFolder("filedata_");
+    ASSERT_FALSE(dir_.empty());
   }
   void TearDown() override {
     PlatformLib::SetFileKey(PlatformLib::Key128Bit(PlatformLib::kDefaultFileKeyHex));

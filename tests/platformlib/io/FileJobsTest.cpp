@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platformlib/io/FileJobs.h"
+#include "tests/support/TempRoot.h"
 
 namespace {
 
@@ -21,9 +22,8 @@ using PlatformLib::SaveFileJob;
 class FileJobsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/filejobs_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    dir_ = TestSupport::makeTempFolder("filejobs_");
+    ASSERT_FALSE(dir_.empty());
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
   std::string path(const char* name) const { return dir_ + "/" + name; }

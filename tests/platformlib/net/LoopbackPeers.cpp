@@ -13,8 +13,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -66,8 +66,10 @@ TestPki& TestPki::Get() {
 
 TestPki::TestPki() {
   MakeCA(mCAKey, mCACert, "Pinball Test CA", 1);
-  char folder[] = "/tmp/pinball-net-XXXXXX";
-  if (mkdtemp(folder) == nullptr) std::abort();
+  // Under TMPDIR: a test program's own temporary root.
+  const char* base = std::getenv("TMPDIR");
+  std::string folder = std::string(base != nullptr && base[0] == '/' ? base : "/tmp") + "/pinball-net-XXXXXX";
+  if (mkdtemp(folder.data()) == nullptr) std::abort();
   mCAFile = std::string(folder) + "/ca.pem";
   FILE* file = std::fopen(mCAFile.c_str(), "w");
   if (file == nullptr) std::abort();

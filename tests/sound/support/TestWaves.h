@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "shell/GameFlow.h"
+#include "tools/sfx/OggWriter.h"
 #include "tools/sfx/WavWriter.h"
 
 namespace SoundTest {
@@ -21,6 +24,16 @@ inline std::string wavBytes(std::int32_t frames = 4410, std::int32_t channels = 
   spec.sampleRate = sampleRate;
   const std::vector<std::uint8_t> bytes = JyTool::encodeWav(JyTool::makeSignal(spec));
   return std::string(bytes.begin(), bytes.end());
+}
+
+// An Ogg Vorbis file of a sine of `frames` frames.
+inline std::string oggBytes(std::int32_t frames) {
+  JyTool::SignalSpec spec;
+  spec.frames = frames;
+  std::vector<std::uint8_t> file;
+  std::string error;
+  EXPECT_TRUE(JyTool::encodeOgg(JyTool::makeSignal(spec), {}, file, error)) << error;
+  return std::string(file.begin(), file.end());
 }
 
 // Reads every wave queued with the game flow's repository (the fixtures'

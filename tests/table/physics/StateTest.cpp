@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "tests/support/AllocationCounter.h"
@@ -100,6 +101,37 @@ TEST(WorldState, SaveLoadSaveIsByteIdenticalAndRestoresTheFuture) {
   b.world.run(20);
   EXPECT_EQ(a.world.save(), b.world.save());
   EXPECT_EQ(b.world.save(), later);
+}
+
+// A saved ball names its spline in a byte: a world of as many splines as a
+// table may hold restores a ball on the last of them.
+TEST(WorldState, ABallOnTheLastSplineATableMayHoldKeepsItsGuide) {
+  struct Guides {
+    World world;
+    std::vector<std::unique_ptr<Physics::BallSpline>> splines;
+    Guides() {
+      for (std::int32_t i = 0; i < Physics::Ball::maxSplines; ++i) {
+        auto spline = std::make_unique<Physics::BallSpline>();
+        const Jy::Point3_float path[] = {{0.01f * static_cast<float>(i), 0.05f, 0.0f},
+                                         {0.01f * static_cast<float>(i), 0.05f, 1.0f}};
+        spline->setPoints(path, 2);
+        spline->node = &world.node();
+        spline->material = 2;
+        world.scene.add(*spline);
+        splines.push_back(std::move(spline));
+      }
+      world.ball({0.0f, 0.05f, 0.1f}, {0, 0, 0.2f});
+    }
+  };
+  Guides a;
+  ASSERT_EQ(a.world.scene.ballSplines.count, 255);
+  a.world.balls[0]->setSpline(a.splines.back().get());
+  const std::vector<std::uint8_t> saved = a.world.save();
+  EXPECT_EQ(saved[splineByte], 254);
+  Guides b;
+  ASSERT_TRUE(b.world.load(saved));
+  EXPECT_EQ(b.world.balls[0]->spline, b.splines.back().get());
+  EXPECT_EQ(b.world.save(), saved);
 }
 
 TEST(WorldState, BodiesTakeTheRecordsShakeOffsetWhateverTheWorldHadBefore) {

@@ -224,14 +224,14 @@ TEST(Casts, ShownTextsAreStringTableKeysLookedUpOnEveryCast) {
 
 TEST(Casts, FloatFormatsComeFromTheirListOnly) {
   ScriptBench bench{ScriptBench::Options{}};
-  ASSERT_TRUE(bench.LoadText(
-      Skeleton({{"p", "Poke"}, {"k", "Cast_FLOAT_STRING"}, {"d", "Cast_FLOAT_STRING"}, {"pr", "Probe"}},
-               {"p.connect(\"float\", k, \"cast\")", "k.connect(\"signal\", pr, \"string\")",
-                "p.connect(\"int\", d, \"cast\")", "d.connect(\"signal\", pr, \"string\")",
-                "k.formating = \"%0.3f\""})));
+  ASSERT_TRUE(bench.LoadText(Skeleton(
+      {{"p", "Poke"}, {"q", "Poke"}, {"k", "Cast_FLOAT_STRING"}, {"d", "Cast_FLOAT_STRING"}, {"pr", "Probe"}},
+      {"p.connect(\"float\", k, \"cast\")", "k.connect(\"signal\", pr, \"string\")",
+       "q.connect(\"float\", d, \"cast\")", "d.connect(\"signal\", pr, \"string\")",
+       "k.formating = \"%0.3f\""})));
   EXPECT_EQ(bench.Engine().GetSkeletonIssueCount(), 1);
   ASSERT_TRUE(bench.Poke("p", "float", "1.5"));
-  ASSERT_TRUE(bench.Poke("p", "int", "0"));  // the default "%0.2f"
+  ASSERT_TRUE(bench.Poke("q", "float", "0"));  // the default "%0.2f"
   EXPECT_EQ(bench.Log(),
             (std::vector<std::string>{"0.0000 Table.pr string \"\"", "0.0000 Table.pr string \"0.00\""}));
   VXFloatFormatPVP provider;

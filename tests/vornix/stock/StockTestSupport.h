@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "tools/vxrun/ScriptBench.h"
 #include "vornix/VXEngine.h"
 
