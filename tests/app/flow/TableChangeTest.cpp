@@ -18,6 +18,7 @@
 #include "dmd/DotMatrixMovie.h"
 #include "jy/core/EngineClock.h"
 #include "jy/core/TypeInfo.h"
+#include "rvn/RVNInterface.h"
 #include "rvn/TableScriptTypes.h"
 #include "rvn/runtime/VXTable.h"
 #include "shell/Applet.h"
@@ -97,6 +98,12 @@ class TableChange : public ::testing::Test {
   }
 
   Jy::ScopedVirtualClock clock{Jy::BigTime::fromSeconds(5)};
+  // The program's host interface, as its start-up makes it: the ball
+  // manager writes the game's score on the display through it.
+  struct HostInterface {
+    HostInterface() { VXInterface::CreateInterface<RVNInterface>(); }
+    ~HostInterface() { VXInterface::DestroyInterface(); }
+  } hostInterface;
 };
 
 TEST_F(TableChange, EachTablesPicturesStayWholeAndTheOldTablesStoreGoesWithIt) {
