@@ -1257,11 +1257,11 @@ void addSystemScript(std::vector<std::pair<std::string, std::string>>& objects,
        "hsClear.connect(\"number\", settings, \"registerHighscore\")",
        "platform.connect(\"iphone_jx\", phoneView, \"input\")",
        "platform.connect(\"ipad_jx\", tabletView, \"input\")",
-       // A phone's 9:16 screen holds the medium display between the top
-       // corners the HUD keeps for its icons; the large one would overhang
-       // the left edge.
+       // A phone's narrow screen: the medium display in the top left
+       // corner, where it fits down to 300 pixels across (at the top centre
+       // the HUD pushes it left of its icons and off a narrow screen).
        "phoneView.connect(\"Signal1\", dmdPlace, \"DMD_size_Medium\")",
-       "phoneView.connect(\"Signal2\", dmdPlace, \"DMD_Position_topCenter\")",
+       "phoneView.connect(\"Signal2\", dmdPlace, \"DMD_Position_topLeft\")",
        "tabletView.connect(\"Signal1\", dmdPlace, \"DMD_size_Medium\")",
        "tabletView.connect(\"Signal2\", dmdPlace, \"DMD_Position_topRight\")",
        // The game's score is the pending high score.

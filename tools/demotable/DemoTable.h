@@ -236,7 +236,7 @@ std::string tableScript();
 // and the wiring that starts a one-player game at once and ends the
 // script's sequences as they begin; and the table's system: the display
 // handler "dmdPlace" placing the display by device class (the checker
-// "platform": medium at the top centre on the phone, medium at the top right
+// "platform": medium at the top left on the phone, medium at the top right
 // on the tablet), the high-score interface "hs" asked at game over when the
 // legal checker "legal" or the trophy box "trophy" (the first trophy) lets
 // the game count, the initials entry "initials" handing its initials and

@@ -912,7 +912,7 @@ TEST_F(TableGameState, TheDemoTablePlacesItsDisplayByDeviceClass) {
     std::int32_t size;
     std::int32_t position;
   };
-  for (const Case c : {Case{false, "iphone_jx", 2, 1}, Case{true, "ipad_jx", 2, 2}}) {
+  for (const Case c : {Case{false, "iphone_jx", 2, 0}, Case{true, "ipad_jx", 2, 2}}) {
     SCOPED_TRACE(c.signal);
     DeviceClass device(c.tablet);
     GameState g(GameFlowObject_Table::kSinglePlay);

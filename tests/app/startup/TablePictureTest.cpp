@@ -41,12 +41,14 @@ bool chrome(const std::array<std::uint8_t, 4>& p) {
   return lo >= 150 && hi - lo <= 45;
 }
 
-// The recorded demo game played once for every test here, its trace and
-// its pictures at the kept frames and the ball's candidates written where
-// PINBALL_PICTURES names.
-class TablePictures : public ProgramRun::Fixture {
- protected:
-  static void SetUpTestSuite() {
+// The recorded demo game's run: its trace, and its pictures at the kept
+// frames and the ball's candidates, written where PINBALL_PICTURES names.
+struct DemoGameRun {
+  int status = -1;
+  std::string output;
+  std::vector<TraceFrame> trace;
+
+  void play() {
     std::filesystem::create_directories(PINBALL_PICTURES);
     std::vector<int> frames(std::begin(kKeptFrames), std::end(kKeptFrames));
     for (int f = kBallFrom; f < kDemoGameFrames; f += kBallStep) frames.push_back(f);
@@ -55,20 +57,13 @@ class TablePictures : public ProgramRun::Fixture {
     std::string at;
     for (int f : frames) at += (at.empty() ? "" : ",") + std::to_string(f);
     const std::string home = ProgramRun::makeFolder();
-    std::string output;
-    status_ = ProgramRun::runProgram(home, PINBALL_DEMO_TABLE, std::to_string(kDemoGameFrames), output,
-                                     "--size " + std::to_string(kWidth) + "x" + std::to_string(kHeight) +
-                                         " --input '" + PINBALL_DEMO_RECORDING + "' --trace '" +
-                                         std::string(PINBALL_PICTURES) + "/demo_game.trace' --screenshot '" +
-                                         PINBALL_PICTURES + "/demo_game.png' --screenshot-at " + at);
-    output_ = output;
+    status = ProgramRun::runProgram(home, PINBALL_DEMO_TABLE, std::to_string(kDemoGameFrames), output,
+                                    "--size " + std::to_string(kWidth) + "x" + std::to_string(kHeight) +
+                                        " --input '" + PINBALL_DEMO_RECORDING + "' --trace '" +
+                                        std::string(PINBALL_PICTURES) + "/demo_game.trace' --screenshot '" +
+                                        PINBALL_PICTURES + "/demo_game.png' --screenshot-at " + at);
     std::filesystem::remove_all(home);
-    trace_ = traceFrames(readFile(std::string(PINBALL_PICTURES) + "/demo_game.trace"));
-  }
-  void SetUp() override {
-    ProgramRun::Fixture::SetUp();
-    ASSERT_EQ(status_, 0) << output_;
-    ASSERT_EQ(trace_.size(), static_cast<std::size_t>(kDemoGameFrames));
+    trace = traceFrames(readFile(std::string(PINBALL_PICTURES) + "/demo_game.trace"));
   }
 
   static PictureFile picture(int frame) {
@@ -78,19 +73,16 @@ class TablePictures : public ProgramRun::Fixture {
         << error;
     return p;
   }
-
-  static inline int status_ = -1;
-  static inline std::string output_;
-  static inline std::vector<TraceFrame> trace_;
 };
 
 // At three frames where the ball rolls on the playfield in full view, the
 // chrome is where the trace projects the ball's centre (its disc mostly
 // chrome) and nowhere else in the picture.
-TEST_F(TablePictures, TheBallIsDrawnWhereItsBodyIsAndNowhereElse) {
+void TheBallIsDrawnWhereItsBodyIsAndNowhereElse(const DemoGameRun& run) {
+  const std::vector<TraceFrame>& trace = run.trace;
   int checked = 0;
   for (int f = kBallFrom; f < kDemoGameFrames && checked < 3; f += kBallStep) {
-    const TraceFrame& frame = trace_[static_cast<std::size_t>(f)];
+    const TraceFrame& frame = trace[static_cast<std::size_t>(f)];
     if (!frame.ball || !frame.view) continue;
     // On the playfield, away from the plunger lane and the drain, and clear
     // of the tall parts that may hide it: the bumpers' caps, the
@@ -111,7 +103,7 @@ TEST_F(TablePictures, TheBallIsDrawnWhereItsBodyIsAndNowhereElse) {
     if (cx < radius || cy < radius || cx > kWidth - radius || cy > kHeight - radius) continue;
     SCOPED_TRACE("frame " + std::to_string(f));
     ASSERT_GT(radius, 2.0f);
-    const PictureFile shot = picture(f);
+    const PictureFile shot = DemoGameRun::picture(f);
     ASSERT_EQ(shot.width, kWidth);
     int inside = 0, disc = 0, elsewhere = 0;
     float sumX = 0, sumY = 0;
@@ -144,10 +136,11 @@ TEST_F(TablePictures, TheBallIsDrawnWhereItsBodyIsAndNowhereElse) {
 
 // Every view the game draws, from its first frame to its game over, shows
 // the playfield whole: its four corners project inside the picture.
-TEST_F(TablePictures, EveryViewOfTheGameFramesTheWholePlayfield) {
+void EveryViewOfTheGameFramesTheWholePlayfield(const DemoGameRun& run) {
+  const std::vector<TraceFrame>& trace = run.trace;
   int views = 0;
-  for (std::size_t f = 0; f < trace_.size(); ++f) {
-    const TraceFrame& frame = trace_[f];
+  for (std::size_t f = 0; f < trace.size(); ++f) {
+    const TraceFrame& frame = trace[f];
     if (!frame.view) continue;
     ++views;
     for (float x : {0.0f, 0.52f}) {
@@ -164,10 +157,10 @@ TEST_F(TablePictures, EveryViewOfTheGameFramesTheWholePlayfield) {
 
 // The pictures are scenes: hundreds of colours, none of them over half the
 // picture, and the clear (black) nowhere near the majority.
-TEST_F(TablePictures, ThePicturesAreScenesNotTheClear) {
+void ThePicturesAreScenesNotTheClear() {
   for (int f : kKeptFrames) {
     SCOPED_TRACE("frame " + std::to_string(f));
-    const PictureFile shot = picture(f);
+    const PictureFile shot = DemoGameRun::picture(f);
     std::map<std::uint32_t, int> colours;
     for (int y = 0; y < shot.height; ++y) {
       for (int x = 0; x < shot.width; ++x) {
@@ -181,6 +174,27 @@ TEST_F(TablePictures, ThePicturesAreScenesNotTheClear) {
     EXPECT_GE(colours.size(), 500u);
     EXPECT_LT(most * 2, pixels);
     EXPECT_LT(colours[0] * 20, pixels) << "the clear shows";
+  }
+}
+
+// The whole game is played once (it takes many seconds) for the three
+// looks at it.
+TEST(TablePictures, TheRecordedGameShowsTheBallTheWholePlayfieldAndAScene) {
+  DemoGameRun run;
+  run.play();
+  ASSERT_EQ(run.status, 0) << run.output;
+  ASSERT_EQ(run.trace.size(), static_cast<std::size_t>(kDemoGameFrames));
+  {
+    SCOPED_TRACE("the ball");
+    TheBallIsDrawnWhereItsBodyIsAndNowhereElse(run);
+  }
+  {
+    SCOPED_TRACE("the framing");
+    EveryViewOfTheGameFramesTheWholePlayfield(run);
+  }
+  {
+    SCOPED_TRACE("the scenes");
+    ThePicturesAreScenesNotTheClear();
   }
 }
 
