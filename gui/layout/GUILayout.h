@@ -73,7 +73,7 @@ class cGUILayoutObjectInterface {
   cGUILayoutObjectInterface(const cGUILayoutObjectInterface&) = delete;
   cGUILayoutObjectInterface& operator=(const cGUILayoutObjectInterface&) = delete;
 
-  // Sets the measured size from the specification; false when refused.
+  // Sets the measured size from what the parent allows; false when refused.
   virtual bool OnMeasure(const sGUILayoutMeasureParam& spec) = 0;
   // Takes the position and the size granted; false when refused.
   virtual bool OnLayout(const sGUILayoutRefPosition& position, const sGUILayoutSize& size) = 0;
