@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "app/online/OnlineID.h"
 #include "content/UserProfile.h"
@@ -44,6 +45,33 @@ Rgba pixelAt(int x, int y) {
   glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
   return rgba;
 }
+
+// A white texture on the playfield while it lives, so that the table stands
+// out from the picture-in-picture buffer's black.
+class WhitePlayfield {
+ public:
+  explicit WhitePlayfield(DemoTableRig& rig)
+      : playfield_(
+            static_cast<Jy::EffectMaterial&>(*rig.node("playfield").renderable->surface(0).material())) {
+    std::uint8_t* texels = white_->createPixels(1, 1, Jy::PixelFormat::R8G8B8A8, 1);
+    std::fill(texels, texels + 4, std::uint8_t{255});
+    Jy::bitmapRepository.add(*white_, true);
+    white_->upload(*displayManager.mGraphicsContext, false);
+    playfield_.setParameterValue(slot(), white_.get());
+  }
+  ~WhitePlayfield() {
+    playfield_.setParameterValue(slot(), nullptr);
+    white_->removeFrom(*displayManager.mGraphicsContext);
+    Jy::bitmapRepository.remove(*white_);
+  }
+  WhitePlayfield(const WhitePlayfield&) = delete;
+  WhitePlayfield& operator=(const WhitePlayfield&) = delete;
+
+ private:
+  std::int32_t slot() const { return playfield_.getParameterIndexByName(Jy::PureString("diffuseTexture")); }
+  Jy::EffectMaterial& playfield_;
+  Jy::SharedPointer<Jy::PlaneTexture> white_{new Jy::PlaneTexture()};
+};
 
 class TableRenderTest : public ::testing::Test {
  protected:
@@ -148,18 +176,7 @@ TEST_F(TableRenderTest, TheDemoTableIsDrawnCulledInTheMainViewAndThePictureInPic
   };
   lookDown("camera", 1.2f, 0.52f);
   lookDown("camera_su", 0.9f, 0.3f);
-  // A white texture on the playfield, so that it stands out from the
-  // picture-in-picture buffer's black.
-  Jy::SharedPointer<Jy::PlaneTexture> white(new Jy::PlaneTexture());
-  std::uint8_t* texels = white->createPixels(1, 1, Jy::PixelFormat::R8G8B8A8, 1);
-  ASSERT_NE(texels, nullptr);
-  std::fill(texels, texels + 4, std::uint8_t{255});
-  Jy::bitmapRepository.add(*white, true);
-  white->upload(*displayManager.mGraphicsContext, false);
-  auto& playfield =
-      static_cast<Jy::EffectMaterial&>(*rig.node("playfield").renderable->surface(0).material());
-  playfield.setParameterValue(playfield.getParameterIndexByName(Jy::PureString("diffuseTexture")),
-                              white.get());
+  const WhitePlayfield white(rig);
 
   ASSERT_TRUE(table().setFixedCameraMode(Jy::PureString("camera"), true));
   ASSERT_TRUE(table().setPipCamera(Jy::PureString("camera_su")));
@@ -205,9 +222,37 @@ TEST_F(TableRenderTest, TheDemoTableIsDrawnCulledInTheMainViewAndThePictureInPic
     }
   }
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-  playfield.setParameterValue(playfield.getParameterIndexByName(Jy::PureString("diffuseTexture")), nullptr);
-  white->removeFrom(*displayManager.mGraphicsContext);
-  Jy::bitmapRepository.remove(*white);
+}
+
+// The layout's fixed picture-in-picture view is drawn whole into the
+// buffer: read back, the buffer holds the same picture as without it.
+TEST_F(TableRenderTest, TheFixedPictureInPictureViewFillsItsBufferUncut) {
+  Jy::Fp::Space& camera = rig.node("camera_su");
+  const float down[16] = {1, 0, 0, 0, 0, 0, -1, 0, 0, 1, 0, 0, 0.26f, 0.9f, 0.3f, 1};
+  std::copy(down, down + 16, camera.localMatrixPointer->m);
+  camera.setDirty(Jy::Fp::Space::dirtyTransform);
+  const WhitePlayfield white(rig);
+  ASSERT_TRUE(table().setFixedCameraMode(Jy::PureString("camera"), true));
+  ASSERT_TRUE(table().setPipCamera(Jy::PureString("camera_su")));
+  const auto picture = [&](std::int32_t layout) {
+    userProfile.setTableHudLayout(layout);
+    EXPECT_TRUE(table().wouldRenderPip());
+    frame();
+    std::vector<std::uint8_t> pixels(
+        static_cast<std::size_t>(Table::pipBufferWidth * Table::pipBufferHeight * 4));
+    glBindFramebuffer(GL_FRAMEBUFFER, table().pipFrameBuffer->frameBuffer());
+    glReadPixels(0, 0, Table::pipBufferWidth, Table::pipBufferHeight, GL_RGBA, GL_UNSIGNED_BYTE,
+                 pixels.data());
+    return pixels;
+  };
+  const std::vector<std::uint8_t> free = picture(1 << 12);
+  const std::vector<std::uint8_t> fixed = picture(1 << 12 | 1 << 9);
+  // The white table fills the middle of the picture.
+  const std::size_t middle =
+      ((Table::pipBufferHeight / 2) * Table::pipBufferWidth + Table::pipBufferWidth / 2) * 4;
+  EXPECT_EQ(free[middle], 255);
+  EXPECT_TRUE(free == fixed) << "the fixed view's picture is cut";
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(TableRenderTest, TheCameraTakesTheSmoothedPlacementAndTheViewportsAspect) {
