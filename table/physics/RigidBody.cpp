@@ -150,7 +150,27 @@ void RigidBodyBase::setNodeLocalTranslation(const Jy::Vector3_float& t) {
   node->localMatrix.m[14] = t.z;
 }
 
-void RigidBodyBase::getContact(Contact& c, const Jy::Point3_float& P, const std::uint16_t* list) {
+namespace {
+
+// Where the centre's path from S to P went through the triangle's face, or
+// nothing: both ends strictly on opposite sides of its plane, the crossing
+// within the triangle.
+bool crossesFace(const Triangle& t, const Jy::Point3_float& S, const Jy::Point3_float& P, float& sideS,
+                 Jy::Point3_float& at) {
+  sideS = Jy::dot(t.n, S) - t.d;
+  const float sideP = Jy::dot(t.n, P) - t.d;
+  if (!((sideS > 0.0f && sideP < 0.0f) || (sideS < 0.0f && sideP > 0.0f))) return false;
+  at = S + (P - S) * (sideS / (sideS - sideP));
+  const Jy::Vector3_float q = at - t.p0;
+  const float u = Jy::dot(q, t.U);
+  const float v = Jy::dot(q, t.V);
+  return u >= 0.0f && v >= 0.0f && u + v <= 1.0f;
+}
+
+}  // namespace
+
+void RigidBodyBase::getContact(Contact& c, const Jy::Point3_float& P, const Jy::Point3_float& S,
+                               const std::uint16_t* list) {
   const Ball& ball = *c.ball;
   const float r = ball.radius;
   const Jy::Vector3_float X = axisX(), Y = axisY(), Z = axisZ();
@@ -159,15 +179,20 @@ void RigidBodyBase::getContact(Contact& c, const Jy::Point3_float& P, const std:
     const Triangle& t = mesh.triangles[list[j]];
     if (std::fabs(t.d - Jy::dot(t.n, P)) > r) continue;
     if ((P - t.centre).lengthSquared() > t.reachSq) continue;
-    const Jy::Point3_float Q = t.nearestPoint(P);
-    const float distanceSq = (Q - P).lengthSquared();
+    float sideS = 0.0f;
+    Jy::Point3_float Q;
+    const bool crossed = crossesFace(t, S, P, sideS, Q);
+    if (!crossed) Q = t.nearestPoint(P);
+    const float distanceSq = crossed ? 0.0f : (Q - P).lengthSquared();
     if (!(distanceSq < c.distanceSq)) continue;
     const Jy::Vector3_float lever = X * Q.x + Y * Q.y + Z * Q.z;
     const Jy::Point3_float W = lever + translation() + additionalPosition;
     const Jy::Vector3_float ballSurface = ball.velocity + Jy::cross(ball.angularVelocity, W - ball.position);
     const Jy::Vector3_float bodySurface = velocity + additionalVelocity + Jy::cross(angularVelocity, lever);
     const Jy::Vector3_float u = ballSurface - bodySurface;
-    const Jy::Vector3_float d = Q - P;
+    // Through the face: into it from the side the ball came from.
+    Jy::Vector3_float d = Q - P;
+    if (crossed) d = sideS > 0.0f ? Jy::Vector3_float(-t.n) : t.n;
     Jy::Vector3_float m = X * d.x + Y * d.y + Z * d.z;
     if (m.lengthSquared() == 0.0f) {
       // The centre lies on the triangle: the normal side the ball comes from.
