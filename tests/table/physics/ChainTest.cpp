@@ -95,6 +95,28 @@ TEST(Chain, HangsFromItsAnchorUnderGravity) {
   EXPECT_TRUE(PhysicsTest::finite(chain.nodes[3].velocity));
 }
 
+// A chain of ten links (the script's default) hung still from its anchor
+// counts as still: its motion stays below the script's default limit of
+// 0.001, however long it hangs.
+TEST(Chain, AChainHangingStillHasNoMotionLeft) {
+  World w;
+  Jy::Fp::Transformable& anchor = w.node({0, 0.2f, 0});
+  Physics::Chain chain;
+  chain.initialize(10, 0.1f, 0.015f);
+  for (int i = 0; i < 10; ++i) {
+    ASSERT_TRUE(chain.initializeNode(i, w.node({0, 0.2f - 0.015f * static_cast<float>(i), 0})));
+  }
+  ASSERT_TRUE(chain.addAnchor(0, anchor));
+  float most = 0.0f;
+  for (int frame = 0; frame < 120; ++frame) {
+    for (int i = 0; i < 14; ++i) chain.process(h, {0, -9.81f, 0});
+    chain.actualize();
+    if (frame >= 60) most = std::fmax(most, chain.motion);
+  }
+  EXPECT_LT(most, 0.001f);
+  EXPECT_NEAR(chain.nodes[9].position.y, 0.2f - 9 * 0.015f, 1e-3f) << "it hangs as it was hung";
+}
+
 TEST(Chain, BallPushReportsItsSpeedUpToTheCapacity) {
   World w;
   Physics::Ball& a = w.ball({0, 0, 0});
