@@ -25,8 +25,11 @@ TEST(ServedBalls, TheSaverServesTheDrainedBallAgainInAMultiball) {
   auto g = DemoPlay::Make<2>();
   ASSERT_TRUE(g->Ok()) << g->error;
   for (int i = 0; i < 10; ++i) g->Frame();
-  VXBall& second = *g->table->GetBall(1);
-  ASSERT_TRUE(second.Captured) << "the game begins with the second ball in the trough";
+  // The game begins with the second ball in the trough.
+  VXBall* const locked = g->table->GetBall(1);
+  ASSERT_NE(locked, nullptr);
+  VXBall& second = *locked;
+  ASSERT_TRUE(second.Captured);
   // Multiball: the trough lets the second ball go; both roll in the
   // middle of the playfield.
   second.BallCaptured(false);
