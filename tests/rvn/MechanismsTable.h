@@ -7,6 +7,8 @@
 // script's. "MechanismsRec" objects note what reaches them (a name of its own: a test binary may register
 // another "Rec").
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -161,7 +163,10 @@ class Table {
         const DemoTable::TableOptions& model = {}) {
     RegisterAll();
     Log().clear();
-    root_ = std::filesystem::path(::testing::TempDir()) / ("mechanisms_" + folder);
+    // The process in the name: runs of the suite side by side share the
+    // temporary folder.
+    root_ = std::filesystem::path(::testing::TempDir()) /
+            ("mechanisms_" + folder + "_" + std::to_string(getpid()));
     std::filesystem::remove_all(root_);
     if (!DemoTable::writeDemoTable(root_.string(), error)) return;
     const std::vector<std::uint8_t> tableModel = JyTool::writeModel(DemoTable::tableModel(model));

@@ -1146,7 +1146,8 @@ std::string gameScript(std::int32_t balls, bool playfield) {
                                     "lane.Geometry = \"lane\"",
                                     "launcher.ballHouse = house",
                                     "saver.defaultTime = 10.0",
-                                    "slow.angular_v2 = 0.05"};
+                                    "slow.angular_v2 = 0.05",
+                                    "slow.angular_v0 = 0.5"};
   for (std::int32_t i = 0; i < balls; ++i) {
     const std::string name = "ball" + std::to_string(i);
     objects.emplace_back(name, "Ball");
@@ -1245,7 +1246,11 @@ std::string gameScript(std::int32_t balls, bool playfield) {
        "launcher.connect(\"prepareBall\", toShoot, \"get\")",
        "toShoot.connect(\"number\", plunger, \"launch\")",
        "lane.connect(\"entered\", launcher, \"ballLaunched\")", "bm.connect(\"hideBall\", hidden, \"input\")",
-       "hidden.connect(\"Signal1\", served, \"set\")", "bm.connect(\"autoLaunchNeed\", relaunch, \"input\")",
+       "hidden.connect(\"Signal1\", served, \"set\")",
+       // Every ball the ball manager hides (all of them at each reset) takes
+       // the slow box, spin damping included: a ball rolling slowly along
+       // a wall's foot comes to rest.
+       "hidden.connect(\"Signal3\", slow, \"setup\")", "bm.connect(\"autoLaunchNeed\", relaunch, \"input\")",
        "launcher.connect(\"autoLaunchNeed\", relaunch, \"input\")",
        "relaunch.connect(\"Signal2\", served, \"get\")", "served.connect(\"number\", plunger, \"launch\")"});
   addCameraScript(objects, lines);
