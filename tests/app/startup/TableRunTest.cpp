@@ -204,6 +204,29 @@ TEST_F(TableRun, TheRecordedDemoGameReplaysTheSameEveryRun) {
   EXPECT_TRUE(over);
 }
 
+// The same run with the game-state switch's loader slowed, as on a loaded
+// machine: every frame's trace and picture are the same, for the frame
+// clock and the input alone decide them.
+TEST_F(TableRun, TheRecordedDemoGameReplaysTheSameWithASlowLoader) {
+  std::string traces[2];
+  std::string shots[2];
+  std::string output;
+  for (int i = 0; i < 2; ++i) {
+    const std::string trace = dir_ + "/trace" + std::to_string(i) + ".txt";
+    const std::string shot = dir_ + "/shot" + std::to_string(i) + ".png";
+    ASSERT_EQ(run(PINBALL_DEMO_TABLE, "400", output,
+                  "--size 180x320 --input '" PINBALL_DEMO_RECORDING "' --trace '" + trace +
+                      "' --screenshot '" + shot + "'" + (i == 1 ? " --slow-loader 150" : "")),
+              0)
+        << output;
+    traces[i] = readFile(trace);
+    shots[i] = readFile(shot);
+  }
+  ASSERT_FALSE(traces[0].empty());
+  EXPECT_EQ(traces[0], traces[1]);
+  EXPECT_EQ(shots[0], shots[1]);
+}
+
 // The camera the player chooses with the view button is the next run's:
 // the same recorded launch, played before and after a run whose player
 // pressed the view button once the ball was in play, ends on another
