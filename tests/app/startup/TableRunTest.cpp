@@ -18,7 +18,7 @@
 namespace {
 
 // Frames the checked-in demo game takes, its game over included.
-constexpr int kDemoGameFrames = 2760;
+constexpr int kDemoGameFrames = 2800;
 
 class TableRun : public ::testing::Test {
  protected:
