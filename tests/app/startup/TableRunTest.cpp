@@ -20,6 +20,17 @@ namespace {
 // Frames the checked-in demo game takes, its game over included.
 constexpr int kDemoGameFrames = 2800;
 
+std::string readFile(const std::string& path) {
+  std::string text;
+  if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    char buffer[65536];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+    std::fclose(f);
+  }
+  return text;
+}
+
 class TableRun : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -48,19 +59,25 @@ class TableRun : public ::testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
+  // The demo game's recording replayed for `frames` frames with the trace
+  // and the last picture written; false when the run failed.
+  struct Replay {
+    std::string trace;
+    std::string shot;
+  };
+  bool replay(int index, const std::string& frames, Replay& out, std::string& output,
+              const std::string& extra = "") {
+    const std::string trace = dir_ + "/trace" + std::to_string(index) + ".txt";
+    const std::string shot = dir_ + "/shot" + std::to_string(index) + ".png";
+    const int status = run(PINBALL_DEMO_TABLE, frames, output,
+                           "--size 180x320 --input '" PINBALL_DEMO_RECORDING "' --trace '" + trace +
+                               "' --screenshot '" + shot + "'" + extra);
+    out = {readFile(trace), readFile(shot)};
+    return status == 0;
+  }
+
   std::string dir_;
 };
-
-std::string readFile(const std::string& path) {
-  std::string text;
-  if (FILE* f = std::fopen(path.c_str(), "rb")) {
-    char buffer[65536];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-    std::fclose(f);
-  }
-  return text;
-}
 
 std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> out;
@@ -138,23 +155,12 @@ Presses pressesOf(const std::string& recording) {
 // frame and draw the last one the same, bit for bit.
 TEST_F(TableRun, TheRecordedDemoGameReplaysTheSameEveryRun) {
   const std::string frames = std::to_string(kDemoGameFrames);
-  std::string traces[2];
-  std::string shots[2];
+  Replay runs[2];
   std::string output;
-  for (int i = 0; i < 2; ++i) {
-    const std::string trace = dir_ + "/trace" + std::to_string(i) + ".txt";
-    const std::string shot = dir_ + "/shot" + std::to_string(i) + ".png";
-    ASSERT_EQ(run(PINBALL_DEMO_TABLE, frames, output,
-                  "--size 180x320 --input '" PINBALL_DEMO_RECORDING "' --trace '" + trace +
-                      "' --screenshot '" + shot + "'"),
-              0)
-        << output;
-    traces[i] = readFile(trace);
-    shots[i] = readFile(shot);
-  }
-  EXPECT_EQ(traces[0], traces[1]);
-  EXPECT_FALSE(shots[0].empty());
-  EXPECT_EQ(shots[0], shots[1]);
+  for (int i = 0; i < 2; ++i) ASSERT_TRUE(replay(i, frames, runs[i], output)) << output;
+  EXPECT_EQ(runs[0].trace, runs[1].trace);
+  EXPECT_FALSE(runs[0].shot.empty());
+  EXPECT_EQ(runs[0].shot, runs[1].shot);
   EXPECT_NE(output.find(", game over\n"), std::string::npos) << output;
 
   // What the trace shows of the game: the running game counts its balls
@@ -172,7 +178,7 @@ TEST_F(TableRun, TheRecordedDemoGameReplaysTheSameEveryRun) {
   bool wasUp = false, over = false;
   float lastVz = 0.0f;
   long long lastScore = 0, finalScore = 0;
-  for (const std::string& line : lines(traces[0])) {
+  for (const std::string& line : lines(runs[0].trace)) {
     const std::vector<std::string> f = fields(line);
     if (f.size() < 15 || f[0] == "#" || f[2] != "0") continue;
     const float x = fromBits(f[3]), z = fromBits(f[5]), vz = fromBits(f[8]);
@@ -208,23 +214,13 @@ TEST_F(TableRun, TheRecordedDemoGameReplaysTheSameEveryRun) {
 // machine: every frame's trace and picture are the same, for the frame
 // clock and the input alone decide them.
 TEST_F(TableRun, TheRecordedDemoGameReplaysTheSameWithASlowLoader) {
-  std::string traces[2];
-  std::string shots[2];
+  Replay runs[2];
   std::string output;
-  for (int i = 0; i < 2; ++i) {
-    const std::string trace = dir_ + "/trace" + std::to_string(i) + ".txt";
-    const std::string shot = dir_ + "/shot" + std::to_string(i) + ".png";
-    ASSERT_EQ(run(PINBALL_DEMO_TABLE, "400", output,
-                  "--size 180x320 --input '" PINBALL_DEMO_RECORDING "' --trace '" + trace +
-                      "' --screenshot '" + shot + "'" + (i == 1 ? " --slow-loader 150" : "")),
-              0)
-        << output;
-    traces[i] = readFile(trace);
-    shots[i] = readFile(shot);
-  }
-  ASSERT_FALSE(traces[0].empty());
-  EXPECT_EQ(traces[0], traces[1]);
-  EXPECT_EQ(shots[0], shots[1]);
+  ASSERT_TRUE(replay(0, "400", runs[0], output)) << output;
+  ASSERT_TRUE(replay(1, "400", runs[1], output, " --slow-loader 150")) << output;
+  ASSERT_FALSE(runs[0].trace.empty());
+  EXPECT_EQ(runs[0].trace, runs[1].trace);
+  EXPECT_EQ(runs[0].shot, runs[1].shot);
 }
 
 // The camera the player chooses with the view button is the next run's:
