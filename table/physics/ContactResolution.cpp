@@ -225,17 +225,15 @@ void Scene::getDeepestContact(std::int32_t i, BallContact& bc, Contact& c) {
   c.body = nullptr;
   c.distanceSq = best;
   const Jy::Point3_float centre = A.position - additionalPosition;
-  const Jy::Point3_float start = A.previousPosition - additionalPosition;
+  const Jy::Vector3_float moved = A.position - A.previousPosition;
   for (std::int32_t k = 0; k < A.nearBodies.count; ++k) {
     RigidBodyBase& body = *A.nearBodies[k];
     const Jy::Vector3_float p = centre - body.translation();
     if (!(p.lengthSquared() < body.contactRadiusSq)) continue;
-    const Jy::Vector3_float X = body.axisX(), Y = body.axisY(), Z = body.axisZ();
-    const Jy::Point3_float local(Jy::dot(p, X), Jy::dot(p, Y), Jy::dot(p, Z));
+    const Jy::Point3_float local(Jy::dot(p, body.axisX()), Jy::dot(p, body.axisY()),
+                                 Jy::dot(p, body.axisZ()));
     const std::uint16_t* list = body.mesh.lookup(local);
-    if (list == nullptr) continue;
-    const Jy::Vector3_float s = start - body.translation();
-    body.getContact(c, local, Jy::Point3_float(Jy::dot(s, X), Jy::dot(s, Y), Jy::dot(s, Z)), list);
+    if (list != nullptr) body.getContact(c, local, moved, list);
   }
   if (c.body != nullptr) {
     c.normal = c.normal / c.normal.length();

@@ -152,13 +152,11 @@ void RigidBodyBase::setNodeLocalTranslation(const Jy::Vector3_float& t) {
 
 namespace {
 
-// Where the centre's path from S to P went through the triangle's face, or
-// nothing: both ends strictly on opposite sides of its plane, the crossing
-// within the triangle.
-bool crossesFace(const Triangle& t, const Jy::Point3_float& S, const Jy::Point3_float& P, float& sideS,
-                 Jy::Point3_float& at) {
-  sideS = Jy::dot(t.n, S) - t.d;
-  const float sideP = Jy::dot(t.n, P) - t.d;
+// Where the centre's path from S to P went through the triangle's face, P
+// and S lying sideP and sideS off its plane: both strictly on opposite
+// sides, the crossing within the triangle.
+bool crossesFace(const Triangle& t, const Jy::Point3_float& S, const Jy::Point3_float& P, float sideS,
+                 float sideP, Jy::Point3_float& at) {
   if (!((sideS > 0.0f && sideP < 0.0f) || (sideS < 0.0f && sideP > 0.0f))) return false;
   at = S + (P - S) * (sideS / (sideS - sideP));
   const Jy::Vector3_float q = at - t.p0;
@@ -169,19 +167,29 @@ bool crossesFace(const Triangle& t, const Jy::Point3_float& S, const Jy::Point3_
 
 }  // namespace
 
-void RigidBodyBase::getContact(Contact& c, const Jy::Point3_float& P, const Jy::Point3_float& S,
+void RigidBodyBase::getContact(Contact& c, const Jy::Point3_float& P, const Jy::Vector3_float& moved,
                                const std::uint16_t* list) {
   const Ball& ball = *c.ball;
   const float r = ball.radius;
   const Jy::Vector3_float X = axisX(), Y = axisY(), Z = axisZ();
+  // Only a plane the centre lies nearer to than it moved can have been
+  // crossed (in the body's axes, which its node may scale).
+  const Jy::Vector3_float step(Jy::dot(moved, X), Jy::dot(moved, Y), Jy::dot(moved, Z));
+  const float movedSq = step.lengthSquared();
+  const Jy::Point3_float S = P - step;
   const std::uint16_t k = list[0];
   for (std::uint16_t j = 1; j <= k; ++j) {
     const Triangle& t = mesh.triangles[list[j]];
-    if (std::fabs(t.d - Jy::dot(t.n, P)) > r) continue;
+    const float sideP = Jy::dot(t.n, P) - t.d;
+    if (std::fabs(sideP) > r) continue;
     if ((P - t.centre).lengthSquared() > t.reachSq) continue;
     float sideS = 0.0f;
     Jy::Point3_float Q;
-    const bool crossed = crossesFace(t, S, P, sideS, Q);
+    bool crossed = false;
+    if (sideP * sideP < movedSq) {
+      sideS = Jy::dot(t.n, S) - t.d;
+      crossed = crossesFace(t, S, P, sideS, sideP, Q);
+    }
     if (!crossed) Q = t.nearestPoint(P);
     const float distanceSq = crossed ? 0.0f : (Q - P).lengthSquared();
     if (!(distanceSq < c.distanceSq)) continue;
