@@ -588,7 +588,7 @@ void BM_Kernel_Search(benchmark::State& state) {
     c.distanceSq = kBallRadius * kBallRadius;
     const std::uint16_t* list = grid ? body.mesh.lookup(k.point) : k.all.data();
     if (list == nullptr) continue;
-    body.getContact(c, k.point, list);
+    body.getContact(c, k.point, Jy::Vector3_float(0.0f, 0.0f, 0.0f), list);
     benchmark::DoNotOptimize(c);
   }
   state.counters["list"] = grid ? k.cellList[0] : static_cast<double>(k.all[0]);

@@ -70,7 +70,7 @@ OptionsResult parseOptions(int argc, const char* const* argv, bool displayAvaila
   Options& options = result.options;
   bool seenHeadless = false, seenFrames = false, seenScreenshot = false, seenSize = false,
        seenFrameTime = false, seenViewModel = false, seenTable = false, seenInput = false, seenRecord = false,
-       seenTrace = false, seenScreenshotAt = false;
+       seenTrace = false, seenScreenshotAt = false, seenSlowLoader = false;
 
   const int count = argv ? argc : 0;
   for (int i = 1; i < count; ++i) {
@@ -164,6 +164,15 @@ OptionsResult parseOptions(int argc, const char* const* argv, bool displayAvaila
       std::string& path = name == "--input" ? options.inputPath
                                             : (name == "--record" ? options.recordPath : options.tracePath);
       path = std::string(value);
+    } else if (name == "--slow-loader") {
+      if (!takeValue(seenSlowLoader)) return failure(result.error);
+      std::uint64_t ms = 0;
+      if (!parseUnsigned(value, kMaxLoaderDelayMilliseconds, ms)) {
+        return failure("--slow-loader: " + quoted(value) +
+                       " is not a whole number of milliseconds from 0 to " +
+                       std::to_string(kMaxLoaderDelayMilliseconds));
+      }
+      options.loaderDelayMilliseconds = static_cast<std::uint32_t>(ms);
     } else if (name == "--size") {
       if (!takeValue(seenSize)) return failure(result.error);
       auto x = value.find_first_of("xX");
@@ -243,7 +252,7 @@ bool displayAvailable() {
 const char* usageText() {
   return "usage: pinball [--headless] [--frames N] [--screenshot FILE.png] [--screenshot-at N[,N...]]\n"
          "               [--size WxH] [--frame-time MS[,MS...]] [--view-model FILE.jym] [--table DIR]\n"
-         "               [--input FILE] [--record FILE] [--trace FILE]\n"
+         "               [--input FILE] [--record FILE] [--trace FILE] [--slow-loader MS]\n"
          "  --headless            draw off-screen, no window (chosen anyway without a display)\n"
          "  --frames N            stop after N frames (headless default 60; window: until closed)\n"
          "  --screenshot FILE.png write the last frame as a PNG when the run ends\n"
@@ -259,6 +268,8 @@ const char* usageText() {
          "  --record FILE         window: write the player's input to FILE when the run ends\n"
          "  --trace FILE          write each frame's clock, balls, score, table view and picture\n"
          "                        hash to FILE\n"
+         "  --slow-loader MS      the loader of each game state waits MS real milliseconds before\n"
+         "                        each of its steps, as on a loaded machine (tests)\n"
          "  --tablet              run as a tablet (default: as a phone)\n";
 }
 

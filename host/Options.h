@@ -28,6 +28,8 @@ inline constexpr std::uint32_t kDefaultFrameTimeMicroseconds = 16667;
 // Bounds of --frame-time: each value in milliseconds, and the list length.
 inline constexpr std::uint64_t kMaxFrameTimeMilliseconds = 10000;
 inline constexpr std::size_t kMaxFrameTimes = 64;
+// --slow-loader's largest wait, in milliseconds.
+inline constexpr std::uint64_t kMaxLoaderDelayMilliseconds = 10000;
 
 // What the program's command line asks of the host.
 struct Options {
@@ -65,6 +67,9 @@ struct Options {
   std::string recordPath;
   // --trace: where each frame's line of game state goes; empty for none.
   std::string tracePath;
+  // --slow-loader: real milliseconds the game-state switch's loader waits
+  // before each of its steps, as on a loaded machine; 0 for none.
+  std::uint32_t loaderDelayMilliseconds = 0;
 };
 
 struct OptionsResult {
@@ -76,7 +81,7 @@ struct OptionsResult {
 // Parses the host options (argv[0] is the program and skipped). Accepted:
 //   --headless   --frames N   --screenshot FILE.png   --screenshot-at N[,N...]
 //   --size WxH   --frame-time MS[,MS...]   --view-model FILE.jym   --table DIR
-//   --help   --input FILE   --record FILE   --trace FILE
+//   --help   --input FILE   --record FILE   --trace FILE   --slow-loader MS
 // and the "--option=value" spelling of those that take a value. Each may
 // appear once; --view-model and --table exclude each other, --input and
 // --record too, and --record needs a window; --screenshot-at needs

@@ -27,6 +27,9 @@ BALL_PLAY = 480
 HOLD = 10
 DELAYS = (0, 3, 6, 9, 12, 15)
 LIMIT = 2400
+# Frames the whole recorded game may take, its end sequence after the last
+# decision included (the replay test runs this many).
+GAME_FRAMES = 2800
 
 
 def floats(hex_words):
@@ -184,7 +187,7 @@ def main():
                 print(f"{kind}: press at {f + delay}", flush=True)
         with open(out, "w") as f:
             f.write(recording(events))
-        final = player.run(events, LIMIT)
+        final = player.run(events, GAME_FRAMES)
         ends = next((i for i, r in enumerate(final) if r[3]), None)
         print(f"score {final[-1][1]}, game over at frame {ends}, flippers used: {sorted(used)}")
 

@@ -46,6 +46,10 @@ void GameFlow::reinitialize() {
 void GameFlow::changeTo(GameFlowObject* object) {
   if (object == nullptr) return;
   mFlowManager.change(*object);
+  // The loader's work is done before the frame goes on, so none of it meets
+  // the rest of this frame or the next one's input at a moment that
+  // depends on the machine.
+  if (mCompleteChangesAtOnce) mFlowManager.waitForLoad();
 }
 
 void GameFlow::quit() {

@@ -60,9 +60,10 @@ class GameFlow final : public DisplayManager::ResolutionListener {
   // change; the hook decides what the player sees next.
   using ChangeFailedHook = void (*)();
   ChangeFailedHook setChangeFailedHook(ChangeFailedHook hook);
-  // With true, a change under way completes within the next process() (the
-  // main thread waits for the loader): headless runs then reach each state
-  // at the same frame whatever the machine's speed.
+  // With true, a change loads before the call that begins it returns and
+  // completes within the next process() (the main thread waits for the
+  // loader each time): headless runs then reach each state at the same
+  // frame whatever the machine's speed, and no loading runs beside a frame.
   void setCompleteChangesAtOnce(bool atOnce) { mCompleteChangesAtOnce = atOnce; }
   void onResolutionChanged() override;
 

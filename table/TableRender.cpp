@@ -29,9 +29,6 @@ namespace {
 constexpr std::uint32_t sceneDrawCode = 0x10;
 constexpr std::uint32_t clearColour = 1u;
 constexpr std::uint32_t clearDepth = 2u;
-// The picture-in-picture viewport while the HUD layout fixes it.
-constexpr std::int32_t fixedPipWidth = 854;
-constexpr std::int32_t fixedPipHeight = 480;
 
 // Every surface of the renderable at the world matrix, with the graphics'
 // camera, outside any scene. Glyphs are too small to be worth culling.
@@ -100,7 +97,6 @@ void Table::render(TableRenderTarget) {
   if (displayManager.mGraphics == nullptr || displayManager.mGraphicsContext == nullptr) return;
   Jy::Graphics& graphics = *displayManager.mGraphics;
   Jy::GraphicsContext& context = *displayManager.mGraphicsContext;
-  const TableHudLayout layout = profileLayout();
 
   if (detailLevel != 2) {
     for (Jy::Fp::Space* node : lowDetailNodes) node->renderEnabled = false;
@@ -153,11 +149,9 @@ void Table::render(TableRenderTarget) {
     context.setFrameBuffer(*pipFrameBuffer);
     graphics.setClearColor(Jy::ColorRgba4u8{0, 0, 0, 255});
     graphics.clear(clearColour | clearDepth);
-    if (layout.pipFixedViewport == 1) {
-      graphics.setViewport(0, 0, fixedPipWidth, fixedPipHeight);
-    } else {
-      graphics.setViewport(0, 0, pipBufferWidth, pipBufferHeight);
-    }
+    // The layout's fixed 854 x 480 view is the same 16:9 picture: drawn at
+    // the buffer's size, so that the buffer holds all of it.
+    graphics.setViewport(0, 0, pipBufferWidth, pipBufferHeight);
     graphics.setCamera(*pictureInPictureCamera);
     mainScene.explicitCamera = pictureInPictureCamera;
     mainScene.render(graphics, sceneFlags);

@@ -233,9 +233,11 @@ bool runApplication(const Host::Options& options, sRunSummary& summary, std::str
   // Headless runs reach each game state at a fixed frame, however long the
   // loads take on the machine.
   gameFlow.setCompleteChangesAtOnce(options.headless);
+  gameFlow.flowManager().loaderDelayMilliseconds = options.loaderDelayMilliseconds;
   summary.endReason = session.displayLink->run(tick, platform);
   gameFlow.setChangeFailedHook(previousFailedHook);
   gameFlow.setCompleteChangesAtOnce(false);
+  gameFlow.flowManager().loaderDelayMilliseconds = 0;
   runningDisplayLink = nullptr;
   if (windowLink != nullptr) windowLink->setEventObserver(nullptr);
 

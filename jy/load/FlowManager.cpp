@@ -1,6 +1,9 @@
 #include "jy/load/FlowManager.h"
 
+#include <thread>
+
 #include "jy/base/Fatal.h"
+#include "jy/core/EngineClock.h"
 #include "jy/render/BitmapRepository.h"
 #include "jy/render/GraphicsContext.h"
 #include "jy/render/MaterialRepository.h"
@@ -80,13 +83,32 @@ void FlowManager::change(FlowObject& next) {
   }
 }
 
+void FlowManager::waitForLoad() {
+  while (next_ != nullptr) {
+    const State now = state();
+    if (now != idle && now != loading) return;
+    listener_.uploadTextures(StaticArray<GraphicsContext*>(contexts_, contextCount_));
+    std::this_thread::yield();
+  }
+}
+
+void FlowManager::loaderPause() const {
+  // Real time on purpose: the engine clock's sleep would move a virtual
+  // clock, and a slow machine moves none.
+  if (loaderDelayMilliseconds > 0)
+    EngineClock::realClock().sleep(
+        BigTime(static_cast<std::int64_t>(loaderDelayMilliseconds) * BigTime::kUnitsPerSecond / 1000));
+}
+
 void FlowManager::flowChangeThreadWrapper(void* manager) {
   static_cast<FlowManager*>(manager)->flowChangeThread();
 }
 
 void FlowManager::flowChangeThread() {
+  loaderPause();
   setState(loading);
   const bool recoverable = next_->loadsRecoverably();
+  loaderPause();
   if (next_->addTo(loadRepository_) != 0) {
     loadRepository_.removeAll();
     abandonPendingTextures();
@@ -99,6 +121,7 @@ void FlowManager::flowChangeThread() {
     setState(cancelled);
     return;
   }
+  loaderPause();
   const bool loadedAll = loadRepository_.load_(&listener_, recoverable);
   // Runs after a stop too: with the request set it loads no more textures.
   const bool texturesLoaded =
@@ -117,6 +140,7 @@ void FlowManager::flowChangeThread() {
     state_ = loaded;
   }
   handshake_.wait();
+  loaderPause();
   next_->initialize(nextUpload_);
   setState(initialized);
 }

@@ -64,6 +64,11 @@ class FlowManager {
   bool isChanging();
   // Asks a change to stop; honoured until the new state has been loaded.
   void stopChange();
+  // Main thread: waits until the change's loading is over (loaded, failed or
+  // cancelled), uploading finished textures meanwhile. The loader then
+  // waits for process() to go on: nothing of the change runs beside the
+  // caller until then.
+  void waitForLoad();
   // The main thread's step: a Status.
   std::int32_t process();
 
@@ -81,11 +86,16 @@ class FlowManager {
 
   SmallTime uploadBudget{0x1000000};
   bool uploadFlag = true;
+  // Real milliseconds the loader thread waits before each of its steps, as
+  // on a loaded machine: what tests slow it with. 0 in play.
+  std::uint32_t loaderDelayMilliseconds = 0;
 
  private:
   void setState(State state);
   // Join the loader, destroy and delete the next state, back to idle.
   void dropNext();
+  // The loader's artificial slowness before a step.
+  void loaderPause() const;
   std::int32_t uploadStep();
 
   GraphicsContext* contexts_[kMaxContexts] = {};

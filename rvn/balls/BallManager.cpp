@@ -190,6 +190,7 @@ void BallManager::InitialReset() {
   if (DMI != nullptr) DMI->Clear();
   HideEveryBall();
   PlayerChange = -1;
+  mSeenPipMode = HostPipMode();
   Limit = static_cast<std::int32_t>(ExtraPerBall);
   Reached = 0;
   SetScoreDisplaySetup(DefaultScoreDisplaySetup);
@@ -227,9 +228,9 @@ void BallManager::OnstartGame(const std::int64_t& players) {
     for (Tiltable* tiltable : mNudge->GetTiltables()) tiltable->TiltEnable();
   }
   const std::int32_t hotseat = mTable != nullptr ? mTable->GetNumberOfPlayers() : 0;
-  // Four players at most have a place for their state.
-  Players =
-      hotseat > 0 ? hotseat : static_cast<std::int32_t>(std::clamp<std::int64_t>(players, 1, kMaxPlayers));
+  // The script's count is a 32-bit one, cut before it is bounded; four
+  // players at most have a place for their state.
+  Players = hotseat > 0 ? hotseat : std::clamp(static_cast<std::int32_t>(players), 1, kMaxPlayers);
   BallsLeft = static_cast<std::int32_t>(noBalls);
   mStates.Clear();
   SetupTXT();
@@ -265,7 +266,19 @@ void BallManager::ShowPlayerColour() {
   if (mTable != nullptr && mTable->GetNumberOfPlayers() > 1) mTable->SetMultiDotmatrixColor(Player);
 }
 
+std::int32_t BallManager::HostPipMode() const {
+  return mTable != nullptr ? mTable->GetCameraHost().PipMode() : -1;
+}
+
 void BallManager::Process(float dt) {
+  // The player changed the picture-in-picture setting (the HUD layout).
+  if (mSeenPipMode != -1) {
+    const std::int32_t mode = HostPipMode();
+    if (mode != mSeenPipMode) {
+      mSeenPipMode = mode;
+      Raise(sPIPConfigChanged, static_cast<std::int64_t>(mode));
+    }
+  }
   ActualyCalculatedBallsLeftOnThePlayfiled = kNotCalculated;
   if (!Run) {
     if (mTable != nullptr && (mTable->GetMultiplayerKind() == 1 || !mTable->IsGameOver())) mTable->Start();

@@ -195,12 +195,16 @@ class BallManager : public VXTargetClass<BallManager, ExtraBallHandler>, public 
   VXUcs2 KeyText(const char* key) const;
   VXUcs2 PlayersText() const;
   void UpdateScoreTexts();
+  std::int32_t HostPipMode() const;
 
   VXTable* mTable = nullptr;
   LauncherBase* mLauncher = nullptr;
   ScoreBoard* mScoreBoard = nullptr;
   NudgeManager* mNudge = nullptr;
   bool mInitialContactCalculation = false;
+  // The host's picture-in-picture mode as the last reset or frame saw it;
+  // -1 before the first reset.
+  std::int32_t mSeenPipMode = -1;
   // Highest priority first.
   Jy::DynamicArray<BalloutBase*> mDrainHandlers;
   PlayerStates mStates;

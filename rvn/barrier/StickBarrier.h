@@ -52,8 +52,7 @@ class StickBarrier : public VXTargetClass<StickBarrier, VXTarget>, public TableS
   Timer* GetStickTimer(std::int64_t index) const {
     return index >= 0 && index < mTimers.count ? mTimers[static_cast<std::int32_t>(index)] : nullptr;
   }
-  // Balls inside a legal sensor this frame.
-  std::uint32_t GetLegalMask() const { return mLegalMask; }
+  std::uint32_t GetLegalMask() const override { return mLegalMask; }
 
  private:
   void Escape(VXBall& ball, std::int64_t index);

@@ -249,10 +249,15 @@ void CameraManager::ProcessBallMoving() {
     return;
   }
   RequestMode(0);
+  // A ball the stuck-ball barrier holds in a legal resting place is not
+  // followed.
+  const TableStickBarrier* barrier = table->GetStickBarrier();
+  const std::uint32_t held = barrier != nullptr ? barrier->GetLegalMask() : 0u;
   std::int32_t candidate = mTrackedBall;
   for (std::int32_t i = 0; i < table->GetBallCount(); ++i) {
     const VXBall* ball = table->GetBall(i);
     if (ball == nullptr || ball->Captured) continue;
+    if (((held >> (i & 31)) & 1u) != 0) continue;
     const Physics::Ball* physics = ball->GetPhysicsBall();
     if (physics == nullptr || !physics->physicsOn) continue;
     const Jy::Vector3_float& v = physics->velocity;

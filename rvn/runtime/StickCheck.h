@@ -17,6 +17,9 @@ class TableStickBarrier {
   virtual void ResetBallStickTimer(std::int64_t index) = 0;
   // The table's reset: the time-out the barrier started with.
   virtual void RestoreStickTimeOut() = 0;
+  // The balls inside a legal sensor this frame: the barrier holds them
+  // where they may rest, and the camera does not follow them.
+  virtual std::uint32_t GetLegalMask() const = 0;
 };
 
 // A script object whose body's ball contacts keep those balls from being

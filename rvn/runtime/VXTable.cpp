@@ -403,15 +403,29 @@ void VXTable::Reset() {
 }
 
 void VXTable::PreProcess(float dt) {
+  Note("engine pre-process");
   VXEngine::PreProcess(mTimeScale * dt);
+  if (!mStarted) FirstProcess();
   mStarted = true;
   mNudgeRequested = false;
+  // The pause menu and the resume countdown hold the player's controls: no
+  // view button, no free camera, no nudge, and no motor left running.
+  if (host != nullptr && !host->isCameraViewChangeOk()) {
+    Note("controls held");
+    if (mController != nullptr) mController->StopVibration();
+    host->physicsHold = true;
+    return;
+  }
+  Note("controller");
   // The open operator menu holds the table still.
   if (mController != nullptr && mController->Process() && !IsOperatorMenuOpen()) mNudgeRequested = true;
   bool freeCamera = false;
-  if (mCameraHandler != nullptr && !IsSplitScreen() && !mCameraHandler->Process()) {
-    freeCamera = true;
-    if (mController != nullptr) mController->StopVibration();
+  if (mCameraHandler != nullptr && !IsSplitScreen()) {
+    Note("camera manager");
+    if (!mCameraHandler->Process()) {
+      freeCamera = true;
+      if (mController != nullptr) mController->StopVibration();
+    }
   }
   if (host != nullptr) host->physicsHold = mDebugPause || freeCamera;
 }
@@ -422,14 +436,16 @@ void VXTable::Process(float dt) {
 }
 
 void VXTable::PostProcess(float dt, bool running) {
+  Note("debug keys");
   if (host != nullptr && host->pressedDebugKey >= 0) {
     if (DebugKeysBase* key = GetDebugKey(host->pressedDebugKey)) key->Press();
   }
   if (running) {
-    mCommitPending = true;
+    Note("vacuums");
     ProcessPorszivo();
+    mCommitPending = true;
     ProcessCoreVX(mTimeScale * dt);
-    mTweaks.Process();
+    Note("slow motion");
     const bool displayFree = host == nullptr || host->operatorMenuMode == operatorMenuNone ||
                              host->operatorMenuMode == operatorMenuScriptDisplay;
     if (controller.activeNode->slowMotion != 0 && mMultiplayerKind == 0 && mNumberOfPlayers == 1 &&
@@ -440,45 +456,61 @@ void VXTable::PostProcess(float dt, bool running) {
       mTimeScale = std::min(mTimeScale + kSlowMotionRecovery, 1.0f);
     }
   } else if (mCommitPending) {
+    Note("commit");
     CommitPermanent();
     mCommitPending = false;
   }
+  // The rule tweaks count paused frames too (a game-time end, for one).
+  Note("rule tweaks");
+  mTweaks.Process();
+  Note("ball tracker");
   mBallTracker->Process();
 }
 
 void VXTable::ProcessCoreVX(float dt) {
+  Note("game clock");
   AdvanceGameClock(dt);
-  if (!mFirstProcessDone) {
-    mFirstProcessDone = true;
-    FirstProcess();
-  }
-  if (mCameraHandler != nullptr) mCameraHandler->ProcessBallMoving();
+  Note("arcade effects");
   HandleArcadeFXsChanges();
-  // The lamps' controllers take their lamps once every object is set up.
-  if (!mLightsStarted) {
-    mLightsStarted = true;
-    mLights.InitAllCtrl2();
+  if (mCameraHandler != nullptr) {
+    Note("camera ball moving");
+    mCameraHandler->ProcessBallMoving();
   }
-  if (mNudgeRequested && mNudgeHandler != nullptr) mNudgeHandler->Nudge();
+  if (mNudgeRequested && mNudgeHandler != nullptr) {
+    Note("nudge");
+    mNudgeHandler->Nudge();
+  }
   // The open operator menu takes the controls from the plain controller
   // interfaces.
   if (IsOperatorMenuOpen()) {
+    Note("operator menu");
     mOperatorMenu->Process(dt);
   } else {
+    Note("queue 5");
     ProcessQueue(kProcessController, dt);
   }
+  Note("queue 7");
   ProcessQueue(kProcessTimers, dt);
+  Note("queue 6");
   ProcessQueue(kProcessSensors, dt);
-  if (mNudgeHandler != nullptr) mNudgeHandler->Process();
-  if (mStickBarrier != nullptr) mStickBarrier->Process();
+  if (mNudgeHandler != nullptr) {
+    Note("nudge manager");
+    mNudgeHandler->Process();
+  }
+  if (mStickBarrier != nullptr) {
+    Note("stick barrier");
+    mStickBarrier->Process();
+  }
   // A ball striking the table hard gives the pad a short buzz for the step
   // (the input controller drives no motor unless the player wants it).
+  Note("impact vibration");
   if (host != nullptr && mController != nullptr) {
     for (const Physics::Ball* ball : host->physicsScene.balls) {
       if (ball->maxContactSpeed > mBallCollisionNudgeLimit)
         mController->SetRightVibration(dt, kImpactVibration);
     }
   }
+  Note("animation notifications");
   if (host != nullptr) {
     for (AnimationPlayer* player : host->finishedPlayers) {
       MechaList::Walk walk = mMechaList.Find(player);
@@ -487,16 +519,36 @@ void VXTable::ProcessCoreVX(float dt) {
       }
     }
   }
-  static constexpr VXProcessableType kLateQueues[] = {kProcessMechanisms, kProcessLightEffects,
-                                                      kProcessResourceInterfaces, kProcessSound};
-  for (const VXProcessableType queue : kLateQueues) ProcessQueue(queue, dt);
+  static constexpr struct {
+    VXProcessableType queue;
+    const char* step;
+  } kLateQueues[] = {{kProcessMechanisms, "queue 4"},
+                     {kProcessLightEffects, "queue 0"},
+                     {kProcessResourceInterfaces, "queue 2"},
+                     {kProcessSound, "queue 3"}};
+  for (const auto& late : kLateQueues) {
+    Note(late.step);
+    ProcessQueue(late.queue, dt);
+  }
   // The open menu draws the display itself.
-  if (mDotMatrix != nullptr && !IsOperatorMenuOpen()) mDotMatrix->Process();
+  if (mDotMatrix != nullptr && !IsOperatorMenuOpen()) {
+    Note("display");
+    mDotMatrix->Process();
+  }
+  Note("delayed calls");
   DelayedCallBase::ProcessDelayedCalls(this);
+  Note("sound groups");
   GrouppedSampleInterface::HandleGroups(this);
+  Note("positioned sounds");
   DirectPositionedSoundBase::CheckStack(this);
-  if (mGame != nullptr) mGame->Process(dt);
-  if (mScoreBoard != nullptr) mScoreBoard->LaunchScore();
+  if (mGame != nullptr) {
+    Note("ball manager");
+    mGame->Process(dt);
+  }
+  if (mScoreBoard != nullptr) {
+    Note("score popups");
+    mScoreBoard->LaunchScore();
+  }
   ++mFrameCounter;
 }
 
@@ -624,7 +676,12 @@ void VXTable::ProcessPorszivo() {
 // ---------------------------------------------------------------- the game
 
 void VXTable::FirstProcess() {
+  Note("first: ball manager start");
   if (mGame != nullptr) mGame->Start();
+  Note("first: light controllers");
+  mLights.InitAllCtrl2();
+  Note("first: factory-settings warning");
+  OperatorMenuFactorySettingsWarning();
 }
 
 void VXTable::Start() {

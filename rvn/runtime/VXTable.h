@@ -73,6 +73,14 @@ struct HighScoreEntry {
   }
 };
 
+// Hears each step of the running table's frame named as it begins, in the
+// frame's order: a debugging aid, and how the frame's order is seen.
+class TableFrameObserver {
+ public:
+  virtual ~TableFrameObserver() = default;
+  virtual void OnFrameStep(const char* step) = 0;
+};
+
 // A script object bound to a debug key of the host.
 class DebugKeysBase {
  public:
@@ -229,6 +237,8 @@ class VXTable : public VXEngine,
   void SetHotseatSaveMode(bool on) { mHotseatSaveMode = on; }
   bool IsHotseatSaveMode() const { return mHotseatSaveMode; }
   void SetDebugPause(bool on) { mDebugPause = on; }
+  // Null for none.
+  void SetFrameObserver(TableFrameObserver* observer) { mFrameObserver = observer; }
   bool GetDebugPause() const { return mDebugPause; }
   PlayTable* GetHost() const { return host; }
   MechaList& GetMechaList() { return mMechaList; }
@@ -559,7 +569,11 @@ class VXTable : public VXEngine,
   // Refuses a script without one of the required per-table objects whose
   // type this build registers.
   bool CheckRequiredObjects();
+  // Once, from the first PreProcess of a table that was not restored.
   void FirstProcess();
+  void Note(const char* step) const {
+    if (mFrameObserver != nullptr) mFrameObserver->OnFrameStep(step);
+  }
   Jy::FileSystem& Files() const;
   // Refuses a table whose balls wait for a missing lower index.
   bool CheckBallIndices();
@@ -572,7 +586,6 @@ class VXTable : public VXEngine,
   // 0: the device's own class.
   std::int32_t mPlatform = 0;
   AllLightController mLights{*this, nullptr};
-  bool mLightsStarted = false;
 
   std::int32_t mScriptDirectoryVersion = 0;
   std::int32_t mTableId = 0;
@@ -583,6 +596,7 @@ class VXTable : public VXEngine,
   float mTimeScale = 1.0f;
   float mGameStartTime = kNoGameStart;
   bool mStarted = false;
+  TableFrameObserver* mFrameObserver = nullptr;
   std::unique_ptr<BallTrackerInterface> mBallTracker;
   Jy::DynamicArray<TableVacuum*> mPorszivoList;
   MechaList mMechaList;
@@ -636,7 +650,6 @@ class VXTable : public VXEngine,
   bool LoadTableLogicState(DataBufferIOHandler& in);
   TableGame* mGame = nullptr;
   TableScore* mScoreBoard = nullptr;
-  bool mFirstProcessDone = false;
   bool mGameOver = false;
   TableGameResult mGameResult;
   std::uint64_t mShownScore = 0;

@@ -252,9 +252,10 @@ bool VXTable::LoadTableLogicState(DataBufferIOHandler& in) {
   mTweaks.Load(in, version);
   mGameStatistics.Load(in, version);
   if (version >= 18) mGameStartTime = in.ReadFloat();
-  // The restored game goes on: it is not started again.
+  // The restored game goes on: it is not started again, but its settings
+  // are judged as a first frame would.
   mStarted = true;
-  mFirstProcessDone = true;
+  OperatorMenuFactorySettingsWarning();
   if (mDotMatrix != nullptr) mDotMatrix->DisplayInterfaces();
   SetArcadeFXs(mArcadeFxFlags != kArcadeFxUnset ? mArcadeFxFlags : mArcadeFxRequest);
   gameType = mNumberOfPlayers > 1 ? mNumberOfPlayers : mMultiplayerKind;

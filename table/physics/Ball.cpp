@@ -64,8 +64,14 @@ std::int32_t Ball::particleIndex(const Jy::PureString& name) const {
   return 0;
 }
 
+Jy::Vector3_float Ball::stepVelocity() const {
+  const float speedSq = velocity.lengthSquared();
+  if (!(speedSq > maxSpeed * maxSpeed)) return velocity;
+  return velocity * (maxSpeed / std::sqrt(speedSq));
+}
+
 void Ball::integrate_(float h, const Jy::Vector3_float& gravity) {
-  position = previousPosition + (velocity + gravity * (h * gravityMultiplier)) * h;
+  position = previousPosition + (stepVelocity() + gravity * (h * gravityMultiplier)) * h;
   orientation = rotate(previousOrientation, angularVelocity, h);
 }
 

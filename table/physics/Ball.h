@@ -192,8 +192,12 @@ class Ball {
   // then integrate_.
   void update(float h, const Jy::Vector3_float& gravity);
   // Position and orientation over h from the substep start, gravity applied
-  // to the position only; the velocity is left as it is.
+  // to the position only; the velocity is left as it is. A velocity above
+  // the cap (a contact or a kick within the substep set it) moves the ball
+  // only as far as the cap allows: no substep carries a ball farther.
   void integrate_(float h, const Jy::Vector3_float& gravity);
+  // The velocity the position moves with: the velocity, slowed to the cap.
+  Jy::Vector3_float stepVelocity() const;
   // The ball's whole substep (the world's fourth pass): integration,
   // damping, speed-driven emitters, spline guidance, constraints; then it is
   // marked for contact checking with its near-body list emptied.

@@ -77,9 +77,13 @@ void Chain::reset() {
 }
 
 void Chain::process(float h, const Jy::Vector3_float& gravity) {
+  // Gravity enters the velocity before the move, so that the constraints
+  // take back in the same substep all it added: a chain hanging still has
+  // no speed left (moved first, each node of a resting chain would keep
+  // gravity's g·h and a long chain would never count as still).
   for (Node& n : nodes) {
-    n.position += n.velocity * h;
     n.velocity += gravity * h;
+    n.position += n.velocity * h;
   }
   apply(h, 1.0f / h, 1.0f / h);
 }

@@ -162,8 +162,8 @@ void resolveBallContact(Scene& world, Ball& a, const BallContact& bc, float h, f
     a.velocity -= bc.normal * (J * a.inverseMass);
     b.velocity += bc.normal * (J * b.inverseMass);
   }
-  a.position = a.previousPosition + a.velocity * h;
-  b.position = b.previousPosition + b.velocity * h;
+  a.position = a.previousPosition + a.stepVelocity() * h;
+  b.position = b.previousPosition + b.stepVelocity() * h;
   a.needsCheck = true;
   b.needsCheck = true;
   recordHit(a, bc);
@@ -225,6 +225,7 @@ void Scene::getDeepestContact(std::int32_t i, BallContact& bc, Contact& c) {
   c.body = nullptr;
   c.distanceSq = best;
   const Jy::Point3_float centre = A.position - additionalPosition;
+  const Jy::Vector3_float moved = A.position - A.previousPosition;
   for (std::int32_t k = 0; k < A.nearBodies.count; ++k) {
     RigidBodyBase& body = *A.nearBodies[k];
     const Jy::Vector3_float p = centre - body.translation();
@@ -232,7 +233,7 @@ void Scene::getDeepestContact(std::int32_t i, BallContact& bc, Contact& c) {
     const Jy::Point3_float local(Jy::dot(p, body.axisX()), Jy::dot(p, body.axisY()),
                                  Jy::dot(p, body.axisZ()));
     const std::uint16_t* list = body.mesh.lookup(local);
-    if (list != nullptr) body.getContact(c, local, list);
+    if (list != nullptr) body.getContact(c, local, moved, list);
   }
   if (c.body != nullptr) {
     c.normal = c.normal / c.normal.length();

@@ -150,24 +150,57 @@ void RigidBodyBase::setNodeLocalTranslation(const Jy::Vector3_float& t) {
   node->localMatrix.m[14] = t.z;
 }
 
-void RigidBodyBase::getContact(Contact& c, const Jy::Point3_float& P, const std::uint16_t* list) {
+namespace {
+
+// Where the centre's path from S to P went through the triangle's face, P
+// and S lying sideP and sideS off its plane: both strictly on opposite
+// sides, the crossing within the triangle.
+bool crossesFace(const Triangle& t, const Jy::Point3_float& S, const Jy::Point3_float& P, float sideS,
+                 float sideP, Jy::Point3_float& at) {
+  if (!((sideS > 0.0f && sideP < 0.0f) || (sideS < 0.0f && sideP > 0.0f))) return false;
+  at = S + (P - S) * (sideS / (sideS - sideP));
+  const Jy::Vector3_float q = at - t.p0;
+  const float u = Jy::dot(q, t.U);
+  const float v = Jy::dot(q, t.V);
+  return u >= 0.0f && v >= 0.0f && u + v <= 1.0f;
+}
+
+}  // namespace
+
+void RigidBodyBase::getContact(Contact& c, const Jy::Point3_float& P, const Jy::Vector3_float& moved,
+                               const std::uint16_t* list) {
   const Ball& ball = *c.ball;
   const float r = ball.radius;
   const Jy::Vector3_float X = axisX(), Y = axisY(), Z = axisZ();
+  // Only a plane the centre lies nearer to than it moved can have been
+  // crossed (in the body's axes, which its node may scale).
+  const Jy::Vector3_float step(Jy::dot(moved, X), Jy::dot(moved, Y), Jy::dot(moved, Z));
+  const float movedSq = step.lengthSquared();
+  const Jy::Point3_float S = P - step;
   const std::uint16_t k = list[0];
   for (std::uint16_t j = 1; j <= k; ++j) {
     const Triangle& t = mesh.triangles[list[j]];
-    if (std::fabs(t.d - Jy::dot(t.n, P)) > r) continue;
+    const float sideP = Jy::dot(t.n, P) - t.d;
+    if (std::fabs(sideP) > r) continue;
     if ((P - t.centre).lengthSquared() > t.reachSq) continue;
-    const Jy::Point3_float Q = t.nearestPoint(P);
-    const float distanceSq = (Q - P).lengthSquared();
+    float sideS = 0.0f;
+    Jy::Point3_float Q;
+    bool crossed = false;
+    if (sideP * sideP < movedSq) {
+      sideS = Jy::dot(t.n, S) - t.d;
+      crossed = crossesFace(t, S, P, sideS, sideP, Q);
+    }
+    if (!crossed) Q = t.nearestPoint(P);
+    const float distanceSq = crossed ? 0.0f : (Q - P).lengthSquared();
     if (!(distanceSq < c.distanceSq)) continue;
     const Jy::Vector3_float lever = X * Q.x + Y * Q.y + Z * Q.z;
     const Jy::Point3_float W = lever + translation() + additionalPosition;
     const Jy::Vector3_float ballSurface = ball.velocity + Jy::cross(ball.angularVelocity, W - ball.position);
     const Jy::Vector3_float bodySurface = velocity + additionalVelocity + Jy::cross(angularVelocity, lever);
     const Jy::Vector3_float u = ballSurface - bodySurface;
-    const Jy::Vector3_float d = Q - P;
+    // Through the face: into it from the side the ball came from.
+    Jy::Vector3_float d = Q - P;
+    if (crossed) d = sideS > 0.0f ? Jy::Vector3_float(-t.n) : t.n;
     Jy::Vector3_float m = X * d.x + Y * d.y + Z * d.z;
     if (m.lengthSquared() == 0.0f) {
       // The centre lies on the triangle: the normal side the ball comes from.

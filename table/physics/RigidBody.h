@@ -94,8 +94,12 @@ class RigidBodyBase {
   void setNodeLocalTranslation(const Jy::Vector3_float& t);
 
   // Improves c with the triangles of one grid cell's list, for the ball
-  // centre P in the body's axes.
-  void getContact(Contact& c, const Jy::Point3_float& P, const std::uint16_t* list);
+  // centre P in the body's axes, which moved by `moved` (world axes) since
+  // the substep's start. A centre that went through a triangle's face
+  // meanwhile meets the face from the side it came from, deepest of all, so
+  // that no substep carries a ball through a wall however thin.
+  void getContact(Contact& c, const Jy::Point3_float& P, const Jy::Vector3_float& moved,
+                  const std::uint16_t* list);
 
   Jy::Vector3_float axisX() const { return {pose.c[0], pose.c[1], pose.c[2]}; }
   Jy::Vector3_float axisY() const { return {pose.c[3], pose.c[4], pose.c[5]}; }

@@ -167,6 +167,20 @@ TEST(Options, BadFrameTimesAreRefused) {
   EXPECT_FALSE(parse({"--headless", "--frame-time", "5", "--frame-time=6"}).ok);
 }
 
+TEST(Options, TheLoadersSlownessIsWholeMilliseconds) {
+  EXPECT_EQ(parse({"--headless"}).options.loaderDelayMilliseconds, 0u);
+  const auto slow = parse({"--headless", "--slow-loader", "250"});
+  ASSERT_TRUE(slow.ok) << slow.error;
+  EXPECT_EQ(slow.options.loaderDelayMilliseconds, 250u);
+  EXPECT_EQ(parse({"--slow-loader=10000"}).options.loaderDelayMilliseconds, 10000u);
+  for (const char* bad : {"", "-1", "1.5", "10001", "abc", "99999999999999999999"}) {
+    const auto result = parse({"--headless", "--slow-loader", bad});
+    EXPECT_FALSE(result.ok) << "'" << bad << "'";
+    EXPECT_NE(result.error.find("--slow-loader"), std::string::npos) << result.error;
+  }
+  EXPECT_FALSE(parse({"--slow-loader", "1", "--slow-loader", "2"}).ok);
+}
+
 TEST(Options, AModelToViewIsTakenAsGiven) {
   auto result = parse({"--headless", "--view-model", "build/demo/demo.jym"});
   ASSERT_TRUE(result.ok) << result.error;

@@ -7,6 +7,8 @@
 // script's. "MechanismsRec" objects note what reaches them (a name of its own: a test binary may register
 // another "Rec").
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -150,17 +152,27 @@ inline void Watch(const std::string& object, const std::vector<std::pair<std::st
 
 class Table {
  public:
+  // `model`: the demo table's model written with these options.
   Table(const std::vector<std::pair<std::string, std::string>>& objects,
-        const std::vector<std::string>& lines, int balls = 1)
-      : Table(objects, lines, balls, ::testing::UnitTest::GetInstance()->current_test_info()->name()) {}
+        const std::vector<std::string>& lines, int balls = 1, const DemoTable::TableOptions& model = {})
+      : Table(objects, lines, balls, ::testing::UnitTest::GetInstance()->current_test_info()->name(), model) {
+  }
   // Outside a test (benchmarks): the files go to a folder of that name.
   Table(const std::vector<std::pair<std::string, std::string>>& objects,
-        const std::vector<std::string>& lines, int balls, const std::string& folder) {
+        const std::vector<std::string>& lines, int balls, const std::string& folder,
+        const DemoTable::TableOptions& model = {}) {
     RegisterAll();
     Log().clear();
-    root_ = std::filesystem::path(::testing::TempDir()) / ("mechanisms_" + folder);
+    // The process in the name: runs of the suite side by side share the
+    // temporary folder.
+    root_ = std::filesystem::path(::testing::TempDir()) /
+            ("mechanisms_" + folder + "_" + std::to_string(getpid()));
     std::filesystem::remove_all(root_);
     if (!DemoTable::writeDemoTable(root_.string(), error)) return;
+    const std::vector<std::uint8_t> tableModel = JyTool::writeModel(DemoTable::tableModel(model));
+    std::ofstream(root_ / "table/gfx/table.jym", std::ios::binary)
+        .write(reinterpret_cast<const char*>(tableModel.data()),
+               static_cast<std::streamsize>(tableModel.size()));
     std::ofstream(root_ / "table/game/VX/skeleton_00.py", std::ios::binary) << Script(objects, lines, balls);
     info_.dataPath = (root_.string() + "/table/").c_str();
     info_.gfxPath = (root_.string() + "/table/gfx/").c_str();
@@ -202,6 +214,10 @@ class Table {
   Jy::Point3_float NodeAt(const char* name) {
     const Jy::Matrix_float& m = Host().tableModel.getSpaceByName(Jy::PureString(name)).worldMatrix();
     return {m.m[12], m.m[13], m.m[14]};
+  }
+  // The node's world matrix.
+  Jy::Matrix_float NodeMatrix(const char* name) {
+    return Host().tableModel.getSpaceByName(Jy::PureString(name)).worldMatrix();
   }
   // Puts the ball at rest at p, moving at v.
   void Put(int index, const Jy::Point3_float& p, const Jy::Vector3_float& v) {

@@ -369,6 +369,20 @@ TEST_F(GameFlowTest, ChangesCompletedAtOnceEndWithinTheNextStep) {
   EXPECT_EQ(log.back(), "B process");
 }
 
+// A change begun inside a frame loads before the frame goes on, however
+// slow the loader: none of its loading runs beside the rest of the frame.
+TEST_F(GameFlowTest, ChangesCompletedAtOnceLoadBeforeTheFrameGoesOn) {
+  flow_->setCompleteChangesAtOnce(true);
+  flow_->flowManager().loaderDelayMilliseconds = 20;
+  auto* first = new Probe("A", log);
+  flow_->changeTo(first);
+  EXPECT_EQ(flow_->flowManager().state(), Jy::FlowManager::loaded);
+  EXPECT_EQ(log, Strings{"A addTo"}) << "initialised only when the switch goes on";
+  flow_->process(0.016f);
+  EXPECT_EQ(flow_->current(), first);
+  flow_->flowManager().loaderDelayMilliseconds = 0;
+}
+
 TEST_F(GameFlowTest, TheGlobalFlowUsesASmallUploadBudget) {
   EXPECT_EQ(gameFlow.flowManager().uploadBudget, GameFlow::kUploadBudget);
   EXPECT_EQ(GameFlow::kUploadBudget.value, 0x20000);

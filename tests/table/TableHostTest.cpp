@@ -231,18 +231,20 @@ TEST_F(TableHostTest, StaticBodiesAreMadeExactlyForUnclaimedSolidNodes) {
     const Jy::PureString name = body->node->name.view();
     bodies.emplace(name.data, static_cast<std::size_t>(name.length));
   }
-  EXPECT_EQ(bodies, (std::set<std::string>{
-                        "playfield",           "walls",        "apron",         "flipper_right", "bumper",
-                        "slingshot",           "spinner",      "plunger_lane",  "nonnudge",      "belt",
-                        "sling_left_1",        "sling_left_2", "sling_right_1", "sling_right_2", "bumper_2",
-                        "droptarget_collider", "guides",       "varitarget",    "diverter",      "spring"}));
+  EXPECT_EQ(bodies,
+            (std::set<std::string>{"playfield",     "walls",         "apron",        "flipper_right",
+                                   "bumper",        "slingshot",     "spinner",      "plunger_lane",
+                                   "nonnudge",      "belt",          "sling_left_1", "sling_left_2",
+                                   "sling_right_1", "sling_right_2", "bumper_2",     "droptarget_collider",
+                                   "guides",        "varitarget",    "diverter",     "spring",
+                                   "glass"}));
   // The claimed node is the element's body only; the sensor took the drain.
   EXPECT_EQ(flipper.node, &table.tableModel.getSpaceByName(Jy::PureString("flipper_left")));
   EXPECT_NE(flipper.shape, nullptr);
   ASSERT_EQ(table.elementBodies.count, 1);
   EXPECT_NE(drain.shape, nullptr);
   EXPECT_EQ(table.sensors.count, 1);
-  EXPECT_EQ(table.physicsScene.rigidBodies.count, 21);
+  EXPECT_EQ(table.physicsScene.rigidBodies.count, 22);
   // nonnudge_ parts leave the tree; a node named exactly "nonnudge" stays.
   EXPECT_EQ(table.tableModel.getSpaceByName(Jy::PureString("nonnudge_rail")).parent, nullptr);
   EXPECT_EQ(table.tableModel.getSpaceByName(Jy::PureString("nonnudge")).parent, table.tableModel.root);
@@ -370,7 +372,7 @@ TEST_F(TableHostTest, ASecondTableSharesShapesAndGuidesAndBorrowsOtherBalls) {
   EXPECT_NE(secondBall.model, firstBall.model);
   ASSERT_TRUE(second.initialize(uploads));
   // Nothing was claimed on the second table: both flippers are scenery.
-  EXPECT_EQ(second.staticBodies.count, 21);
+  EXPECT_EQ(second.staticBodies.count, 22);
 
   // A host hands its borrowed models back when it goes.
   RModel* borrowed = secondBall.model;
@@ -528,7 +530,7 @@ TEST(DemoTableFiles, TheWrittenDemoTableLoadsThroughTheFileSystem) {
     ASSERT_TRUE(table.postInitialize());
     EXPECT_EQ(table.trophyNodes.count, trophies) << version;
     EXPECT_EQ(table.iconReferenceCount, 1);
-    EXPECT_EQ(table.staticBodies.count, 21);
+    EXPECT_EQ(table.staticBodies.count, 22);
     table.shutdown();
   }
   dotMatrixImageRepository.destroy();

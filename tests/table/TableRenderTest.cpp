@@ -46,6 +46,10 @@ Rgba pixelAt(int x, int y) {
   return rgba;
 }
 
+// A white texture on the playfield while it lives, so that the table stands
+// out from the picture-in-picture buffer's black.
+};
+
 class TableRenderTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -194,6 +198,36 @@ TEST_F(TableRenderTest, TheDemoTableIsDrawnCulledInTheMainViewAndThePictureInPic
   };
   EXPECT_NE(centre(culled.first, screenSize, screenSize),
             centre(culled.second, Table::pipBufferWidth, Table::pipBufferHeight));
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// The layout's fixed picture-in-picture view is drawn whole into the
+// buffer: read back, the buffer holds the same picture as without it.
+TEST_F(TableRenderTest, TheFixedPictureInPictureViewFillsItsBufferUncut) {
+  Jy::Fp::Space& camera = rig.node("camera_su");
+  const float down[16] = {1, 0, 0, 0, 0, 0, -1, 0, 0, 1, 0, 0, 0.26f, 0.9f, 0.3f, 1};
+  std::copy(down, down + 16, camera.localMatrixPointer->m);
+  camera.setDirty(Jy::Fp::Space::dirtyTransform);
+  ASSERT_TRUE(table().setFixedCameraMode(Jy::PureString("camera"), true));
+  ASSERT_TRUE(table().setPipCamera(Jy::PureString("camera_su")));
+  const auto picture = [&](std::int32_t layout) {
+    userProfile.setTableHudLayout(layout);
+    EXPECT_TRUE(table().wouldRenderPip());
+    frame();
+    std::vector<std::uint8_t> pixels(
+        static_cast<std::size_t>(Table::pipBufferWidth * Table::pipBufferHeight * 4));
+    glBindFramebuffer(GL_FRAMEBUFFER, table().pipFrameBuffer->frameBuffer());
+    glReadPixels(0, 0, Table::pipBufferWidth, Table::pipBufferHeight, GL_RGBA, GL_UNSIGNED_BYTE,
+                 pixels.data());
+    return pixels;
+  };
+  const std::vector<std::uint8_t> free = picture(1 << 12);
+  const std::vector<std::uint8_t> fixed = picture(1 << 12 | 1 << 9);
+  // The table fills the middle of the picture (the buffer clears black).
+  const std::size_t middle =
+      ((Table::pipBufferHeight / 2) * Table::pipBufferWidth + Table::pipBufferWidth / 2) * 4;
+  EXPECT_GT(free[middle] + free[middle + 1] + free[middle + 2], 30);
+  EXPECT_TRUE(free == fixed) << "the fixed view's picture is cut";
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

@@ -239,8 +239,20 @@ void addBallPlaces(Node& root, Meshes& meshes) {
   addSensor(root, meshes, {0.485f, 0, 0.6f}, {0.52f, 0.03f, 0.62f}, "lane");
   add(root, Node{}, "default_shadow").local = at(0.0f, 0.001f, 0.0f);
   add(root, Node{}, "pendulum_centre").local = at(0.3f, 0.0135f, 0.5f);
-  Node& belt =
-      addBox(root, meshes, {-0.05f, 0, -0.05f}, {0.05f, 0.004f, 0.05f}, floorMaterial, matBelt, "belt");
+  // The belt's block in its own axes: X down the table, Y up; the ramp at
+  // its upper end. It is drawn as it stands.
+  std::vector<Triangle> beltBlock;
+  {
+    const float h = beltHeight, x0 = -0.05f, x1 = -0.05f + beltRampLength, x2 = 0.05f, z = 0.05f;
+    std::vector<Triangle>& t = beltBlock;
+    PhysTool::appendQuad(t, {x0, 0, -z}, {x1, h, -z}, {x1, h, z}, {x0, 0, z}, 1, 1, floorMaterial);
+    PhysTool::appendQuad(t, {x1, h, -z}, {x2, h, -z}, {x2, h, z}, {x1, h, z}, 1, 1, floorMaterial);
+    PhysTool::appendQuad(t, {x2, 0, -z}, {x2, 0, z}, {x2, h, z}, {x2, h, -z}, 1, 1, floorMaterial);
+    for (const float side : {-z, z})
+      PhysTool::appendQuad(t, {x0, 0, side}, {x2, 0, side}, {x2, h, side}, {x1, h, side}, 1, 1,
+                           floorMaterial);
+  }
+  Node& belt = addSolid(root, meshes, beltBlock, matBelt, "belt");
   belt.local = at(0.07f, 0.0f, 0.6f);
   belt.local[0] = 0.0f;  // X = (0, 0, 1), Z = (-1, 0, 0)
   belt.local[2] = 1.0f;
@@ -337,27 +349,27 @@ void addTargetsAndToys(Node& root, Meshes& meshes) {
 }
 
 // A chain hanging near the top wall from its hinge "chain_hinge": G_00 on
-// the hinge, then one link length (1.5 cm) apart down the table's gravity
-// (the table's default, leaning 6.5 degrees down the slope), so that G_05
-// hangs still at a ball's centre height where a ball rolling by strikes it.
-// A gap where G_06 would be and G_07 beyond it: a chain that scans for its
-// links stops at G_05. The hinge hangs on an arm from the left wall; each
-// link is a steel bead.
-void addChainLinks(Node& root, Meshes& meshes) {
-  const float link = 0.015f;
+// the hinge, then one link length apart down the table's gravity (the
+// table's default, leaning 6.5 degrees down the slope), so that its last
+// link hangs still at a ball's centre height where a ball rolling by
+// strikes it. Each link is a node, as many as a chain takes by default,
+// and a steel bead; the hinge hangs on an arm from the left wall.
+void addChainLinks(Node& root, Meshes& meshes, bool gap) {
   const float down = 0.99357f;   // -y share of the gravity's direction
   const float slope = 0.11320f;  // +z share
   const float x = 0.1f;
-  const float y = 0.0135f + 5.0f * link * down;
+  const float y = 0.0135f + static_cast<float>(chainLinks - 1) * chainLinkLength * down;
   const float z = 0.1f;
   JyTool::MeshGeometry arm = boxBetween({-x, -0.002f, -0.002f}, {0.0f, 0.002f, 0.002f});
   append(arm, JyTool::uvSphereGeometry(0.005f, 12, 6));
   add(root, Node::mesh(meshes.add(arm, matSteel)), "chain_hinge").local = at(x, y, z);
   const std::uint32_t bead = meshes.add(JyTool::uvSphereGeometry(0.0045f, 12, 6), matSteel);
-  for (std::int32_t i : {0, 1, 2, 3, 4, 5, 7}) {
-    const std::string name = "G_0" + std::to_string(i);
-    const float along = link * static_cast<float>(i);
-    add(root, Node::mesh(bead), name.c_str()).local = at(x, y - along * down, z + along * slope);
+  for (std::int32_t i = 0; i < chainLinks; ++i) {
+    if (gap && i == 6) continue;
+    char name[8];
+    std::snprintf(name, sizeof(name), "G_%02d", i);
+    const float along = chainLinkLength * static_cast<float>(i);
+    add(root, Node::mesh(bead), name).local = at(x, y - along * down, z + along * slope);
   }
 }
 
@@ -630,6 +642,14 @@ JyTool::ModelFile tableModel(const TableOptions& options) {
   addBox(root, meshes, {0.0f, 0.05f, 0.5f}, {0.02f, 0.07f, 0.6f}, wallMaterial, matRail, "nonnudge_rail");
   addBox(root, meshes, {0.5f, 0.05f, 0.5f}, {0.52f, 0.07f, 0.6f}, wallMaterial, matRail, "nonnudge");
   if (options.brokenBlock) add(root, Node::mesh(meshes.none()), "cracked").appBlock = {0, 0, 0, 2, 7};
+  // The glass over the playfield keeps a ball thrown up inside the walls;
+  // it is clear.
+  {
+    std::vector<Triangle> glass;
+    PhysTool::appendQuad(glass, {0, glassHeight, 0}, {0, glassHeight, 1.04f}, {0.52f, glassHeight, 1.04f},
+                         {0.52f, glassHeight, 0}, 4, 8, wallMaterial);
+    add(root, Node::mesh(meshes.none()), "glass").appBlock = meshBlock(glass);
+  }
 
   if (options.withCamera) {
     // The table's first view, which the game's camera blends from: an
@@ -686,7 +706,7 @@ JyTool::ModelFile tableModel(const TableOptions& options) {
   }
   addBallPlaces(root, meshes);
   addTargetsAndToys(root, meshes);
-  addChainLinks(root, meshes);
+  addChainLinks(root, meshes, options.chainGap);
   addRampSensors(root, meshes);
   addBallHelperPlaces(root);
   addVariTarget(root, meshes);
@@ -1032,7 +1052,8 @@ void addCameraScript(std::vector<std::pair<std::string, std::string>>& objects,
 // sequence returns to the ball house; every other ball is locked away in
 // the drain ("trough"), out of the game and still, at the game's start and
 // whenever it drains, in the frame after (the ball manager counts the balls
-// left on the playfield with it first).
+// left on the playfield with it first), unless it is served again at once
+// (a saved or freed ball: the lock waiting for it is cancelled).
 void addMultiballDrainScript(std::vector<std::pair<std::string, std::string>>& objects,
                              std::vector<std::string>& lines, std::int32_t balls) {
   if (balls < 2) return;
@@ -1043,7 +1064,8 @@ void addMultiballDrainScript(std::vector<std::pair<std::string, std::string>>& o
                                  {"drained", "DiverterX" + std::to_string(outputs)}});
   lines.insert(lines.end(), {"toTrough.timeout = 0.0", "toTrough.processEnabled = True",
                              "toTrough.send_out_if_a_new_input_comming = True",
-                             "bm.connect(\"hideBall\", toTrough, \"input\")",
+                             "hidden.connect(\"Signal2\", toTrough, \"input\")",
+                             "relaunch.connect(\"Signal1\", toTrough, \"cancel\")",
                              "toTrough.connect(\"output\", drained, \"select\")"});
   for (std::int32_t i = 1; i < balls; ++i) {
     const std::string n = std::to_string(i);
@@ -1441,7 +1463,8 @@ std::string gameScript(std::int32_t balls, bool playfield) {
                                     "lane.Geometry = \"lane\"",
                                     "launcher.ballHouse = house",
                                     "saver.defaultTime = 10.0",
-                                    "slow.angular_v2 = 0.05"};
+                                    "slow.angular_v2 = 0.05",
+                                    "slow.angular_v0 = 0.5"};
   for (std::int32_t i = 0; i < balls; ++i) {
     const std::string name = "ball" + std::to_string(i);
     objects.emplace_back(name, "Ball");
@@ -1479,7 +1502,9 @@ std::string gameScript(std::int32_t balls, bool playfield) {
                                  {"drain", "PolySensor"},
                                  {"plunger", "BallMoverNG"},
                                  {"toHouse", "ConstINT"},
-                                 {"toSave", "ConstINT"},
+                                 {"hidden", "ReplicatorINT"},
+                                 {"served", "IntNumber"},
+                                 {"relaunch", "ReplicatorVOID"},
                                  {"toShoot", "ConstINT"},
                                  {"slingHitL", "ReplicatorVOID"},
                                  {"slingHitR", "ReplicatorVOID"},
@@ -1525,18 +1550,26 @@ std::string gameScript(std::int32_t balls, bool playfield) {
        "bm.connect(\"prepareGameOver\", bm, \"gameOverPrepared\")",
        // The plunger: each player's ball waits in the ball house, a launch
        // shoots it up the lane, and the ball passing the lane sensor ends
-       // the launch; a ball the saver saves is shot again at once. (A
-       // signal has one connection: each goes through its own constant.)
+       // the launch. A ball the saver saves, or the stuck-ball barrier
+       // frees, is shot again at once: the ball the ball manager hid last,
+       // which it hides just before it asks. (A signal has one
+       // connection: each goes through its own constant or replicator.)
        // The saver gives a ball back only when it drains within 2 s of its
        // launch, so a saved ball shot again cannot keep it armed for ever.
        "saver.defaultTime = 2.0", "house.processEnabled = True", "lane.processEnabled = True",
        "drain.processEnabled = True", "plunger.Geometry = \"mover_lane\"", "plunger.launchPower = 3.0",
-       "toHouse.Const = 0", "toSave.Const = 0", "toShoot.Const = 0",
+       "toHouse.Const = 0", "served.Number = 0", "toShoot.Const = 0",
        "bm.connect(\"playerSelected\", toHouse, \"get\")", "toHouse.connect(\"number\", plunger, \"move\")",
        "launcher.connect(\"prepareBall\", toShoot, \"get\")",
        "toShoot.connect(\"number\", plunger, \"launch\")",
-       "lane.connect(\"entered\", launcher, \"ballLaunched\")",
-       "bm.connect(\"autoLaunchNeed\", toSave, \"get\")", "toSave.connect(\"number\", plunger, \"launch\")"});
+       "lane.connect(\"entered\", launcher, \"ballLaunched\")", "bm.connect(\"hideBall\", hidden, \"input\")",
+       "hidden.connect(\"Signal1\", served, \"set\")",
+       // Every ball the ball manager hides (all of them at each reset) takes
+       // the slow box, spin damping included: a ball rolling slowly along
+       // a wall's foot comes to rest.
+       "hidden.connect(\"Signal3\", slow, \"setup\")", "bm.connect(\"autoLaunchNeed\", relaunch, \"input\")",
+       "launcher.connect(\"autoLaunchNeed\", relaunch, \"input\")",
+       "relaunch.connect(\"Signal2\", served, \"get\")", "served.connect(\"number\", plunger, \"launch\")"});
   addCameraScript(objects, lines);
   addLaunchShowScript(objects, lines);
   addScoreDisplayScript(objects, lines);

@@ -48,6 +48,18 @@ inline constexpr float slingHalfLength = 0.05f;
 inline constexpr float dropTargetLeft = 0.06f;
 inline constexpr float dropTargetRight = 0.10f;
 inline constexpr float dropTargetFace = 0.555f;
+// The moving surface "belt": its top beltHeight above the playfield, and
+// the edge a ball rolling down the table meets a ramp beltRampLength long,
+// gentler than the table's slope, so that even a ball starting at rest
+// rolls up onto it instead of resting against a step.
+inline constexpr float beltHeight = 0.002f;
+inline constexpr float beltRampLength = 0.03f;
+// The glass: a ceiling over the whole playfield at the walls' top.
+inline constexpr float glassHeight = 0.05f;
+// The chain's links: G_00 on its hinge, then one link length apart down
+// the table's gravity, the last at a ball's centre height.
+inline constexpr std::int32_t chainLinks = 10;
+inline constexpr float chainLinkLength = 0.015f;
 // The animated spring: its face across the table at z = springFace about
 // x = springX, facing up the table; its animation pulls it back (towards
 // the player) by springPullBack at the animation's end.
@@ -109,6 +121,8 @@ struct TableOptions {
   // A node whose physics block does not hold together.
   bool brokenBlock = false;
   bool withCamera = true;
+  // The chain without its link G_06 (the links past it stay).
+  bool chainGap = false;
 };
 
 // table.jym. Nodes (below the root "table"): "playfield" with the lamps
@@ -126,8 +140,9 @@ struct TableOptions {
 // "textureSampler" and "texture2Sampler", a mesh each); for the balls the
 // sensors "ball_house" (foot of the plunger lane) and "lane" (in it),
 // "default_shadow", "pendulum_centre" and the moving surface "belt" (a
-// 10 cm square, 4 mm high, its X axis along +Z); the chain links "G_00" to
-// "G_05" and "G_07" (no "G_06"), 1.5 cm apart; the ramp's sensors
+// 10 cm square, beltHeight high with its ramp, its X axis along +Z); the
+// chain's hinge "chain_hinge" and links "G_00" to "G_09"; the glass
+// "glass"; the ramp's sensors
 // "ramp_head", "ramp_tail" (10 cm further up) and "ramp_off" (below the head).
 // With the camera also the game's views: the single-ball reference nodes
 // "cam_centre", "cam_bottom" and "cam_top", the camera pairs "camera_low" /

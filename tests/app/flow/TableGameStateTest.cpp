@@ -399,8 +399,12 @@ TEST_F(TableGameState, TheCountdownEndsOnAnActionPressWithoutALaunchOrWhenNoBall
     c.end(g);
     g.Frame();
     EXPECT_EQ(g.Host().resumeCountdown, PlayTable::kCountdownIdle);
-    EXPECT_GT(g.Clock(), frozen) << "the frame that ends the countdown is played";
     EXPECT_EQ(controller.nodes[0].launch, 0) << "the press does not launch";
+    // The running table held its controls and the physics for the frame
+    // that began inside the countdown; the next one plays.
+    EXPECT_EQ(g.Clock(), frozen);
+    g.Frame();
+    EXPECT_GT(g.Clock(), frozen) << "the frame after the countdown is played";
     controller.nodes[0].leftFlipper = 0;
   }
 }

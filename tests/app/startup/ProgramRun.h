@@ -19,6 +19,10 @@
 
 namespace ProgramRun {
 
+// Frames the checked-in demo game (data/recordings/demo_game.txt) takes,
+// its game over included.
+constexpr int kDemoGameFrames = 2800;
+
 // A fresh temporary folder.
 inline std::string makeFolder() {
   std::string pattern = ::testing::TempDir() + "pinball_table_XXXXXX";

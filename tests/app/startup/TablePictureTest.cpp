@@ -27,8 +27,7 @@ using ProgramRun::TraceFrame;
 using ProgramRun::traceFrames;
 
 constexpr int kWidth = 360, kHeight = 640;
-// Frames the checked-in demo game takes, its game over included.
-constexpr int kDemoGameFrames = 2760;
+using ProgramRun::kDemoGameFrames;
 // Pictures of the game a person may look at.
 constexpr int kKeptFrames[] = {60, 300, 600, 1200, kDemoGameFrames - 1};
 // Candidate frames for the ball's pictures: every 40th from the first

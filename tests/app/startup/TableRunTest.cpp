@@ -21,8 +21,7 @@
 
 namespace {
 
-// Frames the checked-in demo game takes, its game over included.
-constexpr int kDemoGameFrames = 2760;
+using ProgramRun::kDemoGameFrames;
 
 using ProgramRun::fields;
 using ProgramRun::fromBits;
@@ -31,7 +30,26 @@ using ProgramRun::lines;
 using ProgramRun::readFile;
 using ProgramRun::TraceFrame;
 using ProgramRun::traceFrames;
-using TableRun = ProgramRun::Fixture;
+
+class TableRun : public ProgramRun::Fixture {
+ protected:
+  // The demo game's recording replayed for `frames` frames with the trace
+  // and the last picture written; false when the run failed.
+  struct Replay {
+    std::string trace;
+    std::string shot;
+  };
+  bool replay(int index, const std::string& frames, Replay& out, std::string& output,
+              const std::string& extra = "") {
+    const std::string trace = dir_ + "/trace" + std::to_string(index) + ".txt";
+    const std::string shot = dir_ + "/shot" + std::to_string(index) + ".png";
+    const int status = run(PINBALL_DEMO_TABLE, frames, output,
+                           "--size 180x320 --input '" PINBALL_DEMO_RECORDING "' --trace '" + trace +
+                               "' --screenshot '" + shot + "'" + extra);
+    out = {readFile(trace), readFile(shot)};
+    return status == 0;
+  }
+};
 
 TEST_F(TableRun, TheDemoTablePlaysItsGameTheSameWayEveryRun) {
   std::string first;
@@ -74,23 +92,12 @@ Presses pressesOf(const std::string& recording) {
 // frame and draw the last one the same, bit for bit.
 TEST_F(TableRun, TheRecordedDemoGameReplaysTheSameEveryRun) {
   const std::string frames = std::to_string(kDemoGameFrames);
-  std::string traces[2];
-  std::string shots[2];
+  Replay runs[2];
   std::string output;
-  for (int i = 0; i < 2; ++i) {
-    const std::string trace = dir_ + "/trace" + std::to_string(i) + ".txt";
-    const std::string shot = dir_ + "/shot" + std::to_string(i) + ".png";
-    ASSERT_EQ(run(PINBALL_DEMO_TABLE, frames, output,
-                  "--size 180x320 --input '" PINBALL_DEMO_RECORDING "' --trace '" + trace +
-                      "' --screenshot '" + shot + "'"),
-              0)
-        << output;
-    traces[i] = readFile(trace);
-    shots[i] = readFile(shot);
-  }
-  EXPECT_EQ(traces[0], traces[1]);
-  EXPECT_FALSE(shots[0].empty());
-  EXPECT_EQ(shots[0], shots[1]);
+  for (int i = 0; i < 2; ++i) ASSERT_TRUE(replay(i, frames, runs[i], output)) << output;
+  EXPECT_EQ(runs[0].trace, runs[1].trace);
+  EXPECT_FALSE(runs[0].shot.empty());
+  EXPECT_EQ(runs[0].shot, runs[1].shot);
   EXPECT_NE(output.find(", game over\n"), std::string::npos) << output;
 
   // What the trace shows of the game: the running game counts its balls
@@ -108,7 +115,7 @@ TEST_F(TableRun, TheRecordedDemoGameReplaysTheSameEveryRun) {
   bool wasUp = false, over = false;
   float lastVz = 0.0f;
   long long lastScore = 0, finalScore = 0;
-  for (const std::string& line : lines(traces[0])) {
+  for (const std::string& line : lines(runs[0].trace)) {
     const std::vector<std::string> f = fields(line);
     if (f.size() < 15 || f[0] == "#" || f[2] != "0") continue;
     const float x = fromBits(f[3]), z = fromBits(f[5]), vz = fromBits(f[8]);
@@ -138,6 +145,19 @@ TEST_F(TableRun, TheRecordedDemoGameReplaysTheSameEveryRun) {
   EXPECT_GE(kicks, 2);
   EXPECT_GT(finalScore, 0);
   EXPECT_TRUE(over);
+}
+
+// The same run with the game-state switch's loader slowed, as on a loaded
+// machine: every frame's trace and picture are the same, for the frame
+// clock and the input alone decide them.
+TEST_F(TableRun, TheRecordedDemoGameReplaysTheSameWithASlowLoader) {
+  Replay runs[2];
+  std::string output;
+  ASSERT_TRUE(replay(0, "400", runs[0], output)) << output;
+  ASSERT_TRUE(replay(1, "400", runs[1], output, " --slow-loader 150")) << output;
+  ASSERT_FALSE(runs[0].trace.empty());
+  EXPECT_EQ(runs[0].trace, runs[1].trace);
+  EXPECT_EQ(runs[0].shot, runs[1].shot);
 }
 
 // The camera the player chooses with the view button is the next run's:

@@ -38,6 +38,7 @@
 #include "rvn/system/DotMatrixHandler.h"
 #include "shell/GameFlow.h"
 #include "table/PlayTable.h"
+#include "tests/app/startup/ProgramRun.h"
 #include "tests/rvn/dotmatrix/demo/DemoDisplayPictures.h"
 #include "tests/support/PictureFile.h"
 #include "tools/demotable/DemoTable.h"
@@ -297,7 +298,7 @@ TEST_F(TableScreenRun, TheHudShowsTheDevicesDotsWhereTheLayoutPutsTheDisplay) {
 
 // The recorded demo game to its end: the child keeps what the device and
 // the HUD held at its last frame.
-constexpr std::uint64_t kDemoGameFrames = 2760;
+constexpr std::uint64_t kDemoGameFrames = ProgramRun::kDemoGameFrames;
 
 Scenario gameOverScenario(const std::string& dir) {
   Scenario s;

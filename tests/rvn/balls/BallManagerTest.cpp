@@ -4,6 +4,7 @@
 #include "rvn/arm/VXArm.h"
 #include "rvn/balls/LauncherBase.h"
 #include "rvn/balls/VXBall.h"
+#include "rvn/runtime/TableCameras.h"
 #include "table/physics/Ball.h"
 #include "telemetry/TelemetryHandler.h"
 #include "tests/rvn/balls/BallsTestTable.h"
@@ -291,8 +292,12 @@ TEST(BallManager, PlayersAndBallsPerGameAreKeptWithinBounds) {
     std::int64_t asked;
     std::int32_t players;
   };
+  // The count is cut to 32 bits before it is bounded.
   for (const Case c : {Case{kMultiplayerSplitScreen, 9, 4}, Case{kMultiplayerSplitScreen, 0, 1},
-                       Case{kMultiplayerSplitScreen, 2, 2}, Case{kMultiplayerSingle, 3, 1}}) {
+                       Case{kMultiplayerSplitScreen, 2, 2}, Case{kMultiplayerSingle, 3, 1},
+                       Case{kMultiplayerSplitScreen, (std::int64_t{1} << 32) + 2, 2},
+                       Case{kMultiplayerSplitScreen, (std::int64_t{1} << 32) - 1, 1},
+                       Case{kMultiplayerSplitScreen, -(std::int64_t{1} << 32) + 3, 3}}) {
     GameTable g(1, c.mode);
     StockTest::Call(g.bm, "startGame", c.asked);
     EXPECT_EQ(g.bm->Players, c.players) << c.asked;
@@ -301,6 +306,63 @@ TEST(BallManager, PlayersAndBallsPerGameAreKeptWithinBounds) {
   g.t.table->GetTweaks().ballNumber = {1, 2};
   StockTest::Call(g.bm, "setBallPerGame", std::int64_t{3});
   EXPECT_EQ(g.bm->noBalls, 5);
+}
+
+// The host's views as the ball manager asks them: only the player's
+// picture-in-picture setting.
+struct PipSetting final : TableCameraHost {
+  static std::int32_t& Mode() {
+    static std::int32_t mode = 0;
+    return mode;
+  }
+  static PipSetting& Get() {
+    static PipSetting views;
+    return views;
+  }
+  static void Install(VXTable& table) { table.SetCameraHost(&Get()); }
+  bool SetFixedCameraMode(const Jy::PureString&, bool) override { return false; }
+  bool SetSingleBallCameraMode(std::int32_t, const Jy::PureString&, const Jy::PureString&,
+                               const Jy::PureString&, const Jy::PureString&, const Jy::PureString&,
+                               bool) override {
+    return false;
+  }
+  bool SetSixaxisCameraMode(const Jy::PureString&, const Jy::PureString&, const Jy::PureString&,
+                            const Jy::PureString&, const Jy::PureString&) override {
+    return false;
+  }
+  bool SetPipCamera(const Jy::PureString&) override { return false; }
+  void SetPipOff() override {}
+  std::int32_t PipMode() override { return Mode(); }
+  bool AttachToBall(std::int32_t, const Jy::PureString&, std::int32_t, float) override { return false; }
+  bool DetachFromBall(std::int32_t, const Jy::PureString&) override { return false; }
+  bool DetachFromAllBall(const Jy::PureString&) override { return false; }
+  bool GetNodeMatrix(const Jy::PureString&, Jy::Matrix_float&) override { return false; }
+  bool SetNodeMatrix(const Jy::PureString&, const Jy::Matrix_float&) override { return false; }
+};
+
+// A change of the player's picture-in-picture setting reaches the script in
+// the next frame, once per change; the reset takes the setting as it is.
+TEST(BallManager, AChangedPictureInPictureSettingIsRaisedOnce) {
+  PipSetting::Mode() = 1;
+  Objects objects;
+  Lines lines;
+  BallsTest::Watch("bm", {{"PIP_Config_Changed", "i"}}, objects, lines);
+  Table t(objects, lines, &PipSetting::Install);
+  ASSERT_TRUE(t.Ok()) << t.error;
+  t.Frame();
+  t.Frame();
+  EXPECT_EQ(TakeLog(), Log{});
+  PipSetting::Mode() = 2;
+  t.Frame();
+  t.Frame();
+  PipSetting::Mode() = 0;
+  t.Frame();
+  EXPECT_EQ(TakeLog(), (Log{"PIP_Config_Changed 2", "PIP_Config_Changed 0"}));
+  PipSetting::Mode() = 3;
+  t.table->Reset();
+  t.Frame();
+  EXPECT_EQ(TakeLog(), Log{}) << "the reset saw it";
+  PipSetting::Mode() = 0;
 }
 
 TEST(BallManager, QueriesOfTheBallsInPlay) {

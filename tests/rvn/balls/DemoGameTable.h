@@ -6,6 +6,8 @@
 // the folder (benchmarks and fuzz targets); DemoGame names it after the
 // running test.
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -148,8 +150,11 @@ class DemoGame : public DemoGameRig {
 
  private:
   static std::filesystem::path TestFolder() {
+    // The process in the name: runs of the suite side by side share the
+    // temporary folder.
     return std::filesystem::path(::testing::TempDir()) /
-           ("demo_game_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("demo_game_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+            "_" + std::to_string(getpid()));
   }
 };
 

@@ -85,10 +85,10 @@ float SpeedOnTheBelt(float value) {
   if (!g.Ok()) return 0.0f;
   auto* belt = g.Get<RawVelocityController>("belt");
   const Jy::Point3_float centre = g.NodePosition("belt");
-  g.Place(0, Jy::Point3_float(centre.x, 0.004f + 0.0135f, centre.z));
+  g.Place(0, Jy::Point3_float(centre.x, DemoTable::beltHeight + 0.0135f, centre.z));
   StockTest::Call(belt, "setVelocity", value);
   for (int frame = 0; frame < 10; ++frame) g.Frame();
-  EXPECT_NEAR(g.Ball(0).position.y, 0.004f + 0.0135f, 0.002f) << "the ball stays on the belt";
+  EXPECT_NEAR(g.Ball(0).position.y, DemoTable::beltHeight + 0.0135f, 0.001f) << "the ball stays on the belt";
   // The node never moved: the surface kept its own speed.
   EXPECT_FLOAT_EQ(belt->GetBody()->velocity.z, value * 2.0f);
   EXPECT_EQ(belt->GetBody()->followsNode, false);

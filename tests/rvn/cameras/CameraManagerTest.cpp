@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "rvn/runtime/StickCheck.h"
 #include "tests/rvn/cameras/CameraTestTable.h"
 #include "vornix/stock/Timer.h"
 
@@ -235,6 +236,32 @@ TEST(CameraManager, TheLastMovingFreeBallIsTracked) {
                                   ? Strings{}
                                   : Strings{"single " + std::to_string(c.tracked) + " " + kLow + " blend"});
   }
+}
+
+// The stuck-ball barrier's answer: the balls it holds in a legal place.
+struct HoldingBarrier final : TableStickBarrier {
+  std::uint32_t held = 0;
+  void Process() override {}
+  void ResetBallStickTimer(std::int64_t) override {}
+  void RestoreStickTimeOut() override {}
+  std::uint32_t GetLegalMask() const override { return held; }
+};
+
+TEST(CameraManager, ABallTheStickBarrierHoldsIsNotTracked) {
+  Bench b({}, {}, CameraTest::Options().Balls(3));
+  HoldingBarrier barrier;
+  b.t.table->SetStickBarrier(&barrier);
+  ASSERT_EQ(b.t.table->GetStickBarrier(), &barrier);
+  b.bm->BalloutAt = 1;
+  b.InGame(0b011);
+  b.Move(0, 1.0f);
+  b.Move(1, 1.0f);
+  barrier.held = 0b010;
+  b.t.Frame(0.1f);
+  EXPECT_EQ(b.cm->GetTrackedBall(), 0) << "the later moving ball is held";
+  barrier.held = 0;
+  b.t.Frame(0.1f);
+  EXPECT_EQ(b.cm->GetTrackedBall(), 1);
 }
 
 TEST(CameraManager, ABallWithoutPhysicsIsNeverTracked) {

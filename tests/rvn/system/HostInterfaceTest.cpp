@@ -168,6 +168,41 @@ TEST_F(HostInterfaceTest, StartWarnsOfChangedSettingsOnlyInAOnePlayerGame) {
   EXPECT_EQ(table().GetLegalState(), kLegalValid);
 }
 
+// A table loaded with changed operator settings warns on its very first
+// frame, even one the pause menu holds, and its game no longer counts.
+TEST_F(HostInterfaceTest, TheFirstFrameWarnsOfChangedSettingsEvenWhenItIsHeld) {
+  menu_.factory = false;
+  table().SetDebugPause(true);
+  Frame();
+  EXPECT_EQ(game_.starts, 1);
+  EXPECT_EQ(screen_.warnings, 1);
+  EXPECT_EQ(table().GetLegalState(), kLegalSettings);
+  // Once only.
+  table().SetDebugPause(false);
+  Frame();
+  Frame();
+  EXPECT_EQ(game_.starts, 1);
+  EXPECT_EQ(screen_.warnings, 1);
+}
+
+// A restored table does not start again, but its settings are judged at
+// once as its first frame would.
+TEST_F(HostInterfaceTest, ARestoredTableWarnsOfChangedSettingsWithoutStartingAgain) {
+  Frame();
+  PlatformLib::PPtr<PlatformLib::DataBuffer> buffer(new PlatformLib::DataBuffer(512 * 1024));
+  DataBufferIOHandler out(buffer);
+  ASSERT_TRUE(table().GetStoredState(out, false)) << Text(table().GetStoredStateError());
+  menu_.factory = false;
+  Host().factoryWarningArmed = true;
+  const std::int32_t warned = screen_.warnings;
+  DataBufferIOHandler in = DataBufferIOHandler::ForReading(buffer->GetData(), out.GetPosition());
+  ASSERT_TRUE(table().SetStoredState(in, false)) << Text(table().GetStoredStateError());
+  EXPECT_EQ(screen_.warnings, warned + 1);
+  EXPECT_EQ(table().GetLegalState(), kLegalSettings);
+  Frame();
+  EXPECT_EQ(game_.starts, 1) << "started by its first frame only";
+}
+
 TEST_F(HostInterfaceTest, RestartEndsAnOpenMenuRestartsTheHostAndTheSettingsAndTellsTheTracker) {
   std::int32_t gameEnds = 0;
   table().SetBallTracker(std::make_unique<CountingTracker>(&gameEnds));

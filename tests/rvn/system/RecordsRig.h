@@ -27,7 +27,8 @@ struct FakeGame final : TableGame {
   bool detailed = false;
   bool active = false;
   std::int32_t softResets = 0;
-  void Start() override {}
+  std::int32_t starts = 0;
+  void Start() override { ++starts; }
   void InitialReset() override {}
   void RaiseReset() override {}
   void RaiseShutdown() override {}

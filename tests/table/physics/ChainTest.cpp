@@ -77,15 +77,22 @@ TEST(Chain, GluedBallAndNodeMeetAtTheirMassCentre) {
   }
 }
 
+// A chain of `count` nodes `link` apart from `top` along `step` (a unit
+// direction), its first node pinned to an anchor at `top`.
+void Hang(World& w, Physics::Chain& chain, std::int32_t count, float inverseMass, float link,
+          const Jy::Point3_float& top, const Jy::Vector3_float& step) {
+  chain.initialize(count, inverseMass, link);
+  for (std::int32_t i = 0; i < count; ++i) {
+    ASSERT_TRUE(
+        chain.initializeNode(i, w.node(Jy::Vector3_float(top + step * (link * static_cast<float>(i))))));
+  }
+  ASSERT_TRUE(chain.addAnchor(0, w.node(Jy::Vector3_float(top))));
+}
+
 TEST(Chain, HangsFromItsAnchorUnderGravity) {
   World w;
-  Jy::Fp::Transformable& anchor = w.node({0, 0.1f, 0});
   Physics::Chain chain;
-  chain.initialize(4, 1.0f, 0.01f);
-  for (int i = 0; i < 4; ++i) {
-    ASSERT_TRUE(chain.initializeNode(i, w.node({0.01f * static_cast<float>(i), 0.1f, 0})));
-  }
-  ASSERT_TRUE(chain.addAnchor(0, anchor));
+  Hang(w, chain, 4, 1.0f, 0.01f, {0, 0.1f, 0}, {1, 0, 0});
   for (int i = 0; i < 3000; ++i) chain.process(h, {0, -9.81f, 0});
   EXPECT_EQ(chain.nodes[0].position, Jy::Point3_float(0, 0.1f, 0)) << "pinned";
   for (int k = 0; k < 3; ++k) {
@@ -93,6 +100,23 @@ TEST(Chain, HangsFromItsAnchorUnderGravity) {
   }
   EXPECT_LT(chain.nodes[3].position.y, 0.1f - 0.025f) << "it hangs down";
   EXPECT_TRUE(PhysicsTest::finite(chain.nodes[3].velocity));
+}
+
+// A chain of ten links (the script's default) hung still from its anchor
+// counts as still: its motion stays below the script's default limit of
+// 0.001, however long it hangs.
+TEST(Chain, AChainHangingStillHasNoMotionLeft) {
+  World w;
+  Physics::Chain chain;
+  Hang(w, chain, 10, 0.1f, 0.015f, {0, 0.2f, 0}, {0, -1, 0});
+  float most = 0.0f;
+  for (int frame = 0; frame < 120; ++frame) {
+    for (int i = 0; i < 14; ++i) chain.process(h, {0, -9.81f, 0});
+    chain.actualize();
+    if (frame >= 60) most = std::fmax(most, chain.motion);
+  }
+  EXPECT_LT(most, 0.001f);
+  EXPECT_NEAR(chain.nodes[9].position.y, 0.2f - 9 * 0.015f, 1e-3f) << "it hangs as it was hung";
 }
 
 TEST(Chain, BallPushReportsItsSpeedUpToTheCapacity) {

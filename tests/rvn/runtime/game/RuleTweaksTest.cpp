@@ -86,6 +86,18 @@ TEST(RuleTweaks, AScoreEndWithTheBallInTheLauncherEndsAtOnce) {
   EXPECT_TRUE(a.nudge->IsTilted());
 }
 
+TEST(RuleTweaks, AScoreEndIsSeenOnAFrameTheTableHolds) {
+  SpecialEnd s;
+  ASSERT_TRUE(s.t.Ok()) << s.t.error;
+  EndCounter end(s.t.table->GetTweaks());
+  s.launcher->LaunchSequenceInitiated = LauncherBase::kReady;
+  s.t.Get<ScoreBoard>("score")->Score += 1;
+  // A frame whose play does not run, as the host reports a paused table.
+  s.t.table->PreProcess(0.02f);
+  s.t.table->PostProcess(0.02f, false);
+  EXPECT_EQ(end.count, 1);
+}
+
 TEST(RuleTweaks, ATimeEndCountsGameSecondsSoSlowMotionStretchesIt) {
   BallsTest::Table t = MakeTable({}, {});
   ASSERT_TRUE(t.Ok()) << t.error;
