@@ -524,6 +524,8 @@ TEST(DemoTableFiles, TheWrittenDemoTableLoadsThroughTheFileSystem) {
     table.addModelRepository(Jy::PureString("ball.jym"));
     EXPECT_EQ(table.iconTextureCount, 1);
     ASSERT_TRUE(loads.load_(nullptr, true));
+    // The textures after the files, as the game flow's change loads them.
+    ASSERT_TRUE(Jy::bitmapRepository.loadTextures_(nullptr, true));
     Ball ball;
     ASSERT_TRUE(table.add(Jy::PureString("ball.jym"), ball));
     ASSERT_TRUE(table.initialize(uploads));

@@ -46,10 +46,6 @@ Rgba pixelAt(int x, int y) {
   return rgba;
 }
 
-// A white texture on the playfield while it lives, so that the table stands
-// out from the picture-in-picture buffer's black.
-};
-
 class TableRenderTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -663,10 +663,10 @@ JyTool::ModelFile tableModel(const TableOptions& options) {
     };
     for (const Overview& o : {Overview{"camera", 1.0f, {0.26f, 0.834f, 0.884f}, 1.2f},
                               Overview{"camera_su", 1.2f, {0.26f, 0.688f, 0.801f}, 1.25f}}) {
-      const float c = std::cos(o.pitch);
-      const float s = std::sin(o.pitch);
+      const float up = std::cos(o.pitch);
+      const float down = std::sin(o.pitch);
       add(root, Node::of(JyTool::typePerspectiveCamera, {o.fov, 0.75f, 0.1f, 20.0f}), o.name).local =
-          frame({1, 0, 0}, {0, c, -s}, {0, s, c}, o.at);
+          frame({1, 0, 0}, {0, up, -down}, {0, down, up}, o.at);
     }
     addGameCameras(root);
   }
