@@ -689,11 +689,14 @@ JyTool::ModelFile tableModel(const TableOptions& options) {
             "dotmatrix");
     display.local =
         frame({1, 0, 0}, y, z, {0.26f, 0.03f + 0.5f * kDisplayHeight * y.y + 0.004f, displayDepth});
-    add(display,
-        Node::mesh(meshes.add(boxBetween({-kDisplayWidth / 2 - 0.008f, -kDisplayHeight / 2 - 0.008f, -0.012f},
-                                         {kDisplayWidth / 2 + 0.008f, kDisplayHeight / 2 + 0.008f, -0.001f}),
-                              matBezel)),
-        "dotmatrix_bezel");
+    // The bezel frames the panel and stands a little proud of it; nothing
+    // lies behind the panel to fight it for the depth buffer.
+    const float w = kDisplayWidth / 2, h = kDisplayHeight / 2, rim = 0.008f;
+    JyTool::MeshGeometry bezel = boxBetween({-w - rim, h, -0.006f}, {w + rim, h + rim, 0.002f});
+    append(bezel, boxBetween({-w - rim, -h - rim, -0.006f}, {w + rim, -h, 0.002f}));
+    append(bezel, boxBetween({-w - rim, -h, -0.006f}, {-w, h, 0.002f}));
+    append(bezel, boxBetween({w, -h, -0.006f}, {w + rim, h, 0.002f}));
+    add(display, Node::mesh(meshes.add(bezel, matBezel)), "dotmatrix_bezel");
   }
   add(root, Node{}, "tilt");
   // A gadget's planes, each with its own mesh; hidden until a gadget shows
