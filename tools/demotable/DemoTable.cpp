@@ -1010,19 +1010,25 @@ std::string skeleton(const std::vector<std::pair<std::string, std::string>>& obj
 // index 0) and "cam_close" (index 1), which follow the tracked ball between
 // the bottom and the top of the playfield, the multiball overview
 // "cam_multi" (index 2, the default multiball choice), and the fixed
-// interface "laneView" that shows the plunger lane while a ball lies in the
-// ball house (its sensor watches for that on its own). A short press of the
-// view button activates the camera after the one shown: every view update
-// tells "nextSingle" (single-ball play: far, close) or "nextMulti"
-// (multiball: overview, far) which camera it showed, and the press leaves
-// on that case's output. The manager keeps the player's choices in the
-// table's "camera" settings.
+// interfaces "laneView" and "laneClose" that show the plunger lane while a
+// ball lies in the ball house (its sensor watches for that on its own),
+// far or close as the player chose: "laneCase" picks the one of the
+// single-ball view shown last. A short press of the view button activates
+// the camera after the one shown: every view update tells "nextSingle"
+// (single-ball play: far, close; through "viewShown", which tells
+// "laneCase" too) or "nextMulti" (multiball: overview, far) which camera it
+// showed, and the press leaves on that case's output. The manager keeps the
+// player's choices in the table's "camera" settings.
 void addCameraScript(std::vector<std::pair<std::string, std::string>>& objects,
                      std::vector<std::string>& lines) {
   objects.insert(objects.end(), {{"cam", "BallTrackingCamera"},
                                  {"cam_close", "BallTrackingCamera"},
                                  {"cam_multi", "BallTrackingCamera"},
                                  {"laneView", "SimpleFixedCameraInterface"},
+                                 {"laneClose", "SimpleFixedCameraInterface"},
+                                 {"laneCase", "CaseVOID4"},
+                                 {"laneEntered", "ReplicatorVOID"},
+                                 {"viewShown", "ReplicatorINT"},
                                  {"nextSingle", "CaseVOID4"},
                                  {"nextMulti", "CaseVOID4"}});
   const auto singleBall = [&lines](const std::string& name, int index, const std::string& low,
@@ -1036,19 +1042,32 @@ void addCameraScript(std::vector<std::pair<std::string, std::string>>& objects,
   singleBall("cam", 0, "camera_low", "camera_high");
   singleBall("cam_close", 1, "camera_close_low", "camera_close_high");
   singleBall("cam_multi", 2, "camera_multi", "camera_multi");
-  lines.insert(lines.end(),
-               {"cam_multi.MultiballCamera = True", "cm.ActualMulti = 2", "laneView.Camera = \"camera_lane\"",
-                "house.connect(\"entered\", laneView, \"activate\")",
-                "house.connect(\"leaved\", laneView, \"restore\")",
-                "cm.connect(\"singleCameraSelected\", nextSingle, \"case\")",
-                "cm.connect(\"cameraJustPressed\", nextSingle, \"input\")",
-                "nextSingle.connect(\"Signal1\", cam_close, \"activate\")",
-                "nextSingle.connect(\"Signal2\", cam, \"activate\")",
-                "cm.connect(\"multiCameraSelected\", nextMulti, \"case\")",
-                "cm.connect(\"cameraJustPressedMultiball\", nextMulti, \"input\")",
-                "nextMulti.connect(\"Signal1\", cam_multi, \"activate\")",
-                "nextMulti.connect(\"Signal2\", cam_multi, \"activate\")",
-                "nextMulti.connect(\"Signal3\", cam, \"activate\")"});
+  lines.insert(lines.end(), {"cam_multi.MultiballCamera = True", "cm.ActualMulti = 2",
+                             "laneView.Camera = \"camera_lane\"", "laneClose.Camera = \"camera_lane_close\"",
+                             // On a phone or a tablet the player may change the view while
+                             // the ball waits in the lane.
+                             "laneView.disableChange = \"halcyonZaruvid_platformDefault\"",
+                             "laneClose.disableChange = \"halcyonZaruvid_platformDefault\"",
+                             // A ball in the house: the manager tells which single-ball view
+                             // it shows (the case a reset cleared), then the lane's view of
+                             // that choice takes over.
+                             "house.connect(\"entered\", laneEntered, \"input\")",
+                             "laneEntered.connect(\"Signal1\", cm, \"updateCamera\")",
+                             "laneEntered.connect(\"Signal2\", laneCase, \"input\")",
+                             "laneCase.connect(\"Signal1\", laneView, \"activate\")",
+                             "laneCase.connect(\"Signal2\", laneClose, \"activate\")",
+                             "house.connect(\"leaved\", laneView, \"restore\")",
+                             "cm.connect(\"singleCameraSelected\", viewShown, \"input\")",
+                             "viewShown.connect(\"Signal1\", nextSingle, \"case\")",
+                             "viewShown.connect(\"Signal2\", laneCase, \"case\")",
+                             "cm.connect(\"cameraJustPressed\", nextSingle, \"input\")",
+                             "nextSingle.connect(\"Signal1\", cam_close, \"activate\")",
+                             "nextSingle.connect(\"Signal2\", cam, \"activate\")",
+                             "cm.connect(\"multiCameraSelected\", nextMulti, \"case\")",
+                             "cm.connect(\"cameraJustPressedMultiball\", nextMulti, \"input\")",
+                             "nextMulti.connect(\"Signal1\", cam_multi, \"activate\")",
+                             "nextMulti.connect(\"Signal2\", cam_multi, \"activate\")",
+                             "nextMulti.connect(\"Signal3\", cam, \"activate\")"});
 }
 
 // A game of several balls: ball 0 is the player's ball, which the ball-out

@@ -96,7 +96,8 @@ inline constexpr DemoLamp demoLamps[] = {
 // "camera_low" and "camera_high" are the single-ball view's far pair
 // (blended as the ball goes up the table), "camera_close_low" and
 // "camera_close_high" its close pair, "camera_multi" the multiball
-// overview and "camera_lane" the plunger lane's view.
+// overview, and "camera_lane" and "camera_lane_close" the plunger lane's
+// view as the player's far or close choice shows it.
 struct DemoCamera {
   const char* node;
   float fov;
@@ -112,6 +113,7 @@ inline constexpr DemoCamera demoCameras[] = {
     {"camera_close_high", 0.8f, 0.26f, 0.892f, 1.007f, 1.15f},
     {"camera_multi", 0.85f, 0.26f, 1.006f, 0.914f, 1.2f},
     {"camera_lane", 0.85f, 0.3f, 0.867f, 1.301f, 1.0f},
+    {"camera_lane_close", 0.8f, 0.34f, 1.002f, 1.366f, 1.05f},
 };
 
 struct TableOptions {
@@ -147,7 +149,8 @@ struct TableOptions {
 // With the camera also the game's views: the single-ball reference nodes
 // "cam_centre", "cam_bottom" and "cam_top", the camera pairs "camera_low" /
 // "camera_high" and "camera_close_low" / "camera_close_high", the multiball
-// overview "camera_multi" and the plunger lane's "camera_lane".
+// overview "camera_multi" and the plunger lane's "camera_lane" and
+// "camera_lane_close".
 // The ball helpers' nodes: "vacuum_tail" and "vacuum_head" (a vacuum up
 // the middle of the playfield) and "ramp_shadow" (a shadow height, 5 cm).
 // The animated spring "spring" in its frame "spring_base" and the place of

@@ -1052,6 +1052,29 @@ TEST_F(TableCameraChoice, TheViewButtonStepsThroughTheSingleBallCameras) {
   }
 }
 
+// While the ball waits in the plunger lane the view button still changes
+// the view on a phone: the close camera follows the ball at once, and the
+// lane's view of the next ball is the close one the player chose.
+TEST_F(TableCameraChoice, TheViewButtonWorksWhileTheBallWaitsInTheLane) {
+  GameState g(GameFlowObject_Table::kSinglePlay);
+  ASSERT_TRUE(g.Ok()) << g.error;
+  PlayTable& host = g.Host();
+  g.Frames(120);
+  ASSERT_EQ(host.cameraMode, Table::cameraFixed);
+  ASSERT_EQ(host.fixedCamera[0], ViewNode(host, "camera_lane"));
+  ViewButton button;
+  button.Press(g, 6);
+  EXPECT_EQ(host.cameraMode, Table::cameraSingleBall);
+  EXPECT_EQ(host.lowCamera[0], ViewNode(host, "camera_close_low"));
+  EXPECT_EQ(StoredCamera(g, 0), 1);
+
+  // The next ball: the game begins again with the ball back in the house.
+  g.state->Restart();
+  g.Frames(120);
+  EXPECT_EQ(host.cameraMode, Table::cameraFixed);
+  EXPECT_EQ(host.fixedCamera[0], ViewNode(host, "camera_lane_close"));
+}
+
 // Two balls in play: after the manager's settling second the overview
 // shows the table, the view button chooses between the overview and the
 // far camera following a ball, and once the second ball drains (it is
