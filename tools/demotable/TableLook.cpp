@@ -122,79 +122,41 @@ void main() {
 technique Chrome { pass P0 { VertexShader = compile glsl vsChrome(); PixelShader = compile glsl psChrome(); JyCullFace = none; } }
 )";
 
-const char* const kDisplaySource = R"(precision mediump float;
-uniform mat4 worldViewProjection;
-uniform sampler2D textureSampler;
-varying vec2 o_tex;
-
-// JYBEGIN vsDisplay
-attribute vec4 pos;
-attribute vec2 tex0;
-void main() {
-  o_tex = tex0;
-  gl_Position = pos * worldViewProjection;
+// An unlit effect of one technique over the surface's texture
+// coordinates: the uniforms, the pixel section's body and the pass's states.
+std::string unlitSource(const std::string& name, const std::string& uniforms, const std::string& pixel,
+                        const std::string& states) {
+  return "precision mediump float;\nuniform mat4 worldViewProjection;\n" + uniforms +
+         "varying vec2 o_tex;\n\n// JYBEGIN vs" + name +
+         "\nattribute vec4 pos;\nattribute vec2 tex0;\nvoid main() {\n  o_tex = tex0;\n"
+         "  gl_Position = pos * worldViewProjection;\n}\n// JYEND\n\n// JYBEGIN ps" +
+         name + "\nvoid main() {\n" + pixel + "}\n// JYEND\n\ntechnique " + name +
+         " { pass P0 { VertexShader = compile glsl vs" + name + "(); PixelShader = compile glsl ps" + name +
+         "(); JyCullFace = none;" + states + " } }\n";
 }
-// JYEND
 
-// JYBEGIN psDisplay
-void main() {
-  // The dots glow a little brighter than the palette's colours.
-  gl_FragColor = vec4(min(texture2D(textureSampler, o_tex).rgb * 1.25, vec3(1.0)), 1.0);
-}
-// JYEND
+// Blended and leaving the depth buffer alone: glows and shadows.
+const char* const kBlendedStates = " JyBlend = blend; JyDepthWriteEnable = false;";
 
-technique Display { pass P0 { VertexShader = compile glsl vsDisplay(); PixelShader = compile glsl psDisplay(); JyCullFace = none; } }
-)";
+const std::string kDisplaySource =
+    unlitSource("Display", "uniform sampler2D textureSampler;\n",
+                "  // The dots glow a little brighter than the palette's colours.\n"
+                "  gl_FragColor = vec4(min(texture2D(textureSampler, o_tex).rgb * "
+                "1.25, vec3(1.0)), 1.0);\n",
+                "");
 
-const char* const kShadowSource = R"(precision mediump float;
-uniform mat4 worldViewProjection;
-uniform vec4 diffuseColor;
-varying vec2 o_tex;
+const std::string kShadowSource = unlitSource(
+    "Shadow", "uniform vec4 diffuseColor;\n",
+    "  float r = length(o_tex * 2.0 - 1.0);\n"
+    "  gl_FragColor = vec4(diffuseColor.rgb, diffuseColor.a * (1.0 - smoothstep(0.35, 1.0, r)));\n",
+    kBlendedStates);
 
-// JYBEGIN vsShadow
-attribute vec4 pos;
-attribute vec2 tex0;
-void main() {
-  o_tex = tex0;
-  gl_Position = pos * worldViewProjection;
-}
-// JYEND
-
-// JYBEGIN psShadow
-void main() {
-  float r = length(o_tex * 2.0 - 1.0);
-  gl_FragColor = vec4(diffuseColor.rgb, diffuseColor.a * (1.0 - smoothstep(0.35, 1.0, r)));
-}
-// JYEND
-
-technique Shadow { pass P0 { VertexShader = compile glsl vsShadow(); PixelShader = compile glsl psShadow(); JyCullFace = none; JyBlend = blend; JyDepthWriteEnable = false; } }
-)";
-
-const char* const kGadgetSource = R"(precision mediump float;
-uniform mat4 worldViewProjection;
-uniform sampler2D textureSampler;
-uniform sampler2D texture2Sampler;
-varying vec2 o_tex;
-
-// JYBEGIN vsGadget
-attribute vec4 pos;
-attribute vec2 tex0;
-void main() {
-  o_tex = tex0;
-  gl_Position = pos * worldViewProjection;
-}
-// JYEND
-
-// JYBEGIN psGadget
-void main() {
-  vec4 back = texture2D(textureSampler, o_tex);
-  vec4 front = texture2D(texture2Sampler, o_tex);
-  gl_FragColor = vec4(mix(back.rgb, front.rgb, 0.6), 1.0);
-}
-// JYEND
-
-technique Gadget { pass P0 { VertexShader = compile glsl vsGadget(); PixelShader = compile glsl psGadget(); JyCullFace = none; } }
-)";
+const std::string kGadgetSource =
+    unlitSource("Gadget", "uniform sampler2D textureSampler;\nuniform sampler2D texture2Sampler;\n",
+                "  vec4 back = texture2D(textureSampler, o_tex);\n"
+                "  vec4 front = texture2D(texture2Sampler, o_tex);\n"
+                "  gl_FragColor = vec4(mix(back.rgb, front.rgb, 0.6), 1.0);\n",
+                "");
 
 // A material of one technique of the look's effect at `effect`.
 JyTool::EffectMaterialRecord recordOf(const std::string& name, const char* technique, std::int32_t source) {
@@ -233,43 +195,23 @@ const std::vector<std::string>& lookEffectSources() {
 }
 
 const std::string& lampEffectSource() {
-  static const std::string text = R"(precision mediump float;
-uniform mat4 worldViewProjection;
-uniform vec4 diffuseColor;
-uniform float amount;
-varying vec2 o_tex;
-
-// JYBEGIN vsLamp
-attribute vec4 pos;
-attribute vec2 tex0;
-void main() {
-  o_tex = tex0;
-  gl_Position = pos * worldViewProjection;
-}
-// JYEND
-
-// JYBEGIN psLamp
-void main() {
-  // The core shows the lamp's colour times its level exactly; the halo
-  // fades with the distance and with the level.
-  float r = length(o_tex * 2.0 - 1.0);
-  float lit = step(0.001, amount);
-  float core = 1.0 - step(CORE, r);
-  float halo = (1.0 - smoothstep(CORE, 1.0, r)) * 0.55 * amount;
-  gl_FragColor = vec4(diffuseColor.rgb * amount, lit * max(core, halo));
-}
-// JYEND
-
-technique Lamp { pass P0 { VertexShader = compile glsl vsLamp(); PixelShader = compile glsl psLamp(); JyCullFace = none; JyBlend = blend; JyDepthWriteEnable = false; } }
-)";
-  // The core is as wide as the insert painted under the lamp.
+  // The core shows the lamp's colour times its level exactly, as wide as
+  // the insert painted under the lamp; the halo fades with the distance and
+  // with the level.
   static const std::string source = [] {
-    std::string s = text;
     char core[16];
     std::snprintf(core, sizeof core, "%.3f", static_cast<double>(demoLampSize / lampGlowSize));
-    for (std::size_t at = s.find("CORE"); at != std::string::npos; at = s.find("CORE"))
-      s.replace(at, 4, core);
-    return s;
+    return unlitSource("Lamp", "uniform vec4 diffuseColor;\nuniform float amount;\n",
+                       std::string("  float r = length(o_tex * 2.0 - 1.0);\n"
+                                   "  float lit = step(0.001, amount);\n"
+                                   "  float core = 1.0 - step(") +
+                           core +
+                           ", r);\n"
+                           "  float halo = (1.0 - smoothstep(" +
+                           core +
+                           ", 1.0, r)) * 0.55 * amount;\n"
+                           "  gl_FragColor = vec4(diffuseColor.rgb * amount, lit * max(core, halo));\n",
+                       kBlendedStates);
   }();
   return source;
 }

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/app/startup/ProgramRun.h"
+
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
 #define STBI_ONLY_PNG
@@ -150,21 +152,7 @@ class ProgramRun : public ::testing::Test {
 
   // Runs the program with the arguments; its output lands in `output`.
   int run(const std::string& arguments, std::string& output) {
-    const std::string outFile = dir_ + "/out.txt";
-    // Leak checks of the GL driver's own allocations are not ours to make
-    // in a child program.
-    const std::string command = "ASAN_OPTIONS=detect_leaks=0 DISPLAY= WAYLAND_DISPLAY= '" PINBALL_PROGRAM
-                                "' " +
-                                arguments + " > '" + outFile + "' 2>&1";
-    const int status = std::system(command.c_str());
-    output.clear();
-    if (FILE* f = std::fopen(outFile.c_str(), "rb")) {
-      char buffer[4096];
-      std::size_t n;
-      while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) output.append(buffer, n);
-      std::fclose(f);
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return ::ProgramRun::runPinball(arguments, dir_ + "/out.txt", output);
   }
 
   std::string dir_;

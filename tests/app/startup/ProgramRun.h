@@ -29,19 +29,16 @@ inline std::string makeFolder() {
   return mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
 }
 
-// Runs the program headless on the table folder with `dir` as its home
-// (the player's files stay there); its output lands in `output`, the exit
-// status is answered. The picture is small unless the options give a
-// size: these runs look at play, and a software rasteriser's time grows
-// with the pixels.
-inline int runProgram(const std::string& dir, const std::string& table, const std::string& frames,
-                      std::string& output, const std::string& options = "") {
-  const std::string extra =
-      options.find("--size") == std::string::npos ? "--size 270x480 " + options : options;
-  const std::string outFile = dir + "/out.txt";
-  const std::string command = "ASAN_OPTIONS=detect_leaks=0 DISPLAY= WAYLAND_DISPLAY= HOME='" + dir + "' '" +
-                              PINBALL_PROGRAM + "' --headless --frames " + frames + " --table '" + table +
-                              "' " + extra + " > '" + outFile + "' 2>&1";
+// Runs the program with the arguments, its output to `outFile` and back in
+// `output`, with `home` as its home when one is given; the exit status. No
+// display: the program runs headless.
+inline int runPinball(const std::string& arguments, const std::string& outFile, std::string& output,
+                      const std::string& home = "") {
+  // Leak checks of the GL driver's own allocations are not ours to make in
+  // a child program.
+  const std::string command = "ASAN_OPTIONS=detect_leaks=0 DISPLAY= WAYLAND_DISPLAY= " +
+                              (home.empty() ? std::string() : "HOME='" + home + "' ") + "'" +
+                              PINBALL_PROGRAM + "' " + arguments + " > '" + outFile + "' 2>&1";
   const int status = std::system(command.c_str());
   output.clear();
   if (FILE* f = std::fopen(outFile.c_str(), "rb")) {
@@ -51,6 +48,19 @@ inline int runProgram(const std::string& dir, const std::string& table, const st
     std::fclose(f);
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs the program headless on the table folder with `dir` as its home
+// (the player's files stay there); its output lands in `output`, the exit
+// status is answered. The picture is small unless the options give a
+// size: these runs look at play, and a software rasteriser's time grows
+// with the pixels.
+inline int runProgram(const std::string& dir, const std::string& table, const std::string& frames,
+                      std::string& output, const std::string& options = "") {
+  const std::string extra =
+      options.find("--size") == std::string::npos ? "--size 270x480 " + options : options;
+  return runPinball("--headless --frames " + frames + " --table '" + table + "' " + extra, dir + "/out.txt",
+                    output, dir);
 }
 
 // A temporary folder (the program's home too) for each test, and the
