@@ -137,9 +137,11 @@ struct TableOptions {
 // "sling_left_2", "sling_right_1", "sling_right_2", "bumper_2", the movers'
 // nodes "mover_lane", "mover_playfield", "mover_scaled", "camera" and "camera_su", "playfieldTopLeft",
 // "playfieldBottomRight", "toHide", "detail_LOW", "detail_HIGH",
-// "dummy_cameraStrech", "dotmatrix" (material "pf_dotmatrix_01"), "tilt"
+// "dummy_cameraStrech", "dotmatrix" (material "pf_dotmatrix_03", the
+// display's panel on the apron, with its "dotmatrix_bezel"), "tilt"
 // and the gadget planes "window_00" to "window_03" (material "window" with
-// "textureSampler" and "texture2Sampler", a mesh each); for the balls the
+// "textureSampler" and "texture2Sampler", a mesh each, hidden until a gadget
+// shows them); for the balls the
 // sensors "ball_house" (foot of the plunger lane) and "lane" (in it),
 // "default_shadow", "pendulum_centre" and the moving surface "belt" (a
 // 10 cm square, beltHeight high with its ramp, its X axis along +Z); the
@@ -159,7 +161,11 @@ struct TableOptions {
 // "toy_spot_0" and "toy_spot_1" (under the root) and "toy_spot_2" (under
 // the turned, raised "toy_shelf"), the shower's "shower_lamp" and the
 // gadget parts "base_00" to "base_03" (material "window", a mesh each).
-// Last, the game's lamps (demoLamps).
+// Then the game's lamps (demoLamps), and what is only seen: the slingshots'
+// bands "sling_left_band" and "sling_right_band" and "sling_plastics", the
+// bumpers' caps "bumper_cap" and "bumper_2_cap" (below their bumpers), the
+// "spinner_frame", the "gadget_frame", the "plunger_rod", the "room" and,
+// last, the light "table_light" that the materials name.
 JyTool::ModelFile tableModel(const TableOptions& options = {});
 
 // ball.jym: the light "table_light" (its materials take the table's light
