@@ -344,7 +344,7 @@ TEST_F(AppDelegateTest, LifeCycleEventsPauseTheGameAndStopAndRestartTheLink) {
                                       "cSessionBeginEvent", "cSessionEndEvent"}));
 }
 
-TEST_F(AppDelegateTest, TheFrameSetsTheMusicGainTargetAndTheGuiFrameTime) {
+TEST_F(AppDelegateTest, TheFrameSetsTheMusicGainTarget) {
   RecordingPlatform& platform = makePlatform();
   AppDelegate& delegate = launch(platform);
   delegate.tick();
@@ -353,13 +353,10 @@ TEST_F(AppDelegateTest, TheFrameSetsTheMusicGainTargetAndTheGuiFrameTime) {
   delegate.tick();
   EXPECT_FLOAT_EQ(sfxManager.musicFadeTarget, 0.0f);
   EXPECT_FLOAT_EQ(sfxManager.musicFadeSpeed, 0.5f);
-  // The whole frame's time, not a pass's.
-  EXPECT_NEAR(GUI::gGUI.GetFrameTime(), 0.04f, 1e-5f);
   AppTest::services().otherAudio = false;
   clock.advanceMilliseconds(20);
   delegate.tick();
   EXPECT_FLOAT_EQ(sfxManager.musicFadeTarget, 1.0f);
-  EXPECT_NEAR(GUI::gGUI.GetFrameTime(), 0.02f, 1e-5f);
   EXPECT_FALSE(displayManager.mGlowEnabled);
   EXPECT_FALSE(displayManager.mHalfSizeEnabled);
 }

@@ -1,0 +1,3 @@
+#include "gui/graphics/GraphicsLib.h"
+
+#include <gtest/gtest.h>
