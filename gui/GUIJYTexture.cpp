@@ -13,13 +13,6 @@
 
 namespace {
 
-bool isPath(const Jy::PureString& name) {
-  for (std::int32_t i = 0; i < name.length; ++i) {
-    if (name[i] == '/' || name[i] == '\\' || name[i] == '|') return true;
-  }
-  return false;
-}
-
 // The surface's effect material and the index of its texture sampler, or
 // null.
 Jy::EffectMaterial* findSamplerMaterial(Jy::Fp::Space* node, std::int32_t surface, std::int32_t& index) {
@@ -52,6 +45,13 @@ void cGUIJYTexture::cResourceInterface::OnRemoveFrom(Jy::GraphicsContext&) { mHa
 
 // ---------------------------------------------------------------- the handle
 
+bool cGUIJYTexture::IsPath(const Jy::PureString& name) {
+  for (std::int32_t i = 0; i < name.length; ++i) {
+    if (name[i] == '/' || name[i] == '\\' || name[i] == '|') return true;
+  }
+  return false;
+}
+
 cGUIJYTexture::cGUIJYTexture(const cGUIJYTexture& other)
     : mTexture(other.mTexture), mIndex(other.mIndex), mTextureObject(other.mTextureObject), mResource(*this) {
   if (other.mUploaded) Upload();
@@ -62,9 +62,8 @@ cGUIJYTexture::~cGUIJYTexture() { Destroy(); }
 bool cGUIJYTexture::Create(const Jy::PureString& name, bool loadNow) {
   Jy::EmbeddedString<kPathCapacity> path;
   const GUI::cGUIParamHolder* holder = GUI::gGUI.GetParamHolder();
-  const Jy::String folder = name.length > 0 && isPath(name)
-                                ? Jy::String()
-                                : (holder != nullptr ? holder->GetGFxPath() : Jy::String());
+  const Jy::String folder =
+      IsPath(name) ? Jy::String() : (holder != nullptr ? holder->GetGFxPath() : Jy::String());
   if (static_cast<std::int64_t>(folder.length) + name.length > kPathCapacity) {
     JY_LOG(log_gui, Jy::logError, "GUI texture \"%n%n\" refused: its path is longer than %n characters",
            folder, name, kPathCapacity);
@@ -140,16 +139,17 @@ void cGUIJYTexture::Upload() {
   }
   if (GUI::gGUI.IsInitialized()) {
     if (Jy::GraphicsContext* context = GUI::gGUI.GetParamHolder()->GetGraphicsContext()) {
+      // A texture registered since the managers last grew needs its slot.
+      Jy::bitmapRepository.updateBitmapManagers();
       mTexture->upload(*context, GUI::gGUI.FreesTexturesFromMainMemory());
       mContext = context;
       mUploaded = true;
     }
   }
-  if (!mRegistered) {
+  if (!mResource.isLinked()) {
     // The list would upload it again at once otherwise.
     mResource.SetUploaded(true);
     GUI::gGUI.GetGraphicsLib().AddManagedResource(mResource);
-    mRegistered = true;
   }
 }
 
@@ -180,11 +180,8 @@ void cGUIJYTexture::Destroy() {
     mUploaded = false;
   }
   mContext = nullptr;
-  if (mRegistered) {
-    GUI::gGUI.GetGraphicsLib().RemoveManagedResource(mResource);
-    mResource.SetUploaded(false);
-    mRegistered = false;
-  }
+  if (mResource.isLinked()) GUI::gGUI.GetGraphicsLib().RemoveManagedResource(mResource);
+  mResource.SetUploaded(false);
   mTextureObject = nullptr;
   mIndex = -1;
 }

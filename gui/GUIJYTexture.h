@@ -79,6 +79,8 @@ class cGUIJYTexture {
   void CreateRef(Jy::Fp::Space* node, std::int32_t surface);
   // Puts this handle's texture on the surface's material.
   void SetPlane(Jy::Fp::Space* node, std::int32_t surface) const;
+  // Whether the name holds a '/', '\\' or '|': a path, used as it is.
+  static bool IsPath(const Jy::PureString& name);
   // Whether the node is a plane the two above can use: a mesh node whose
   // surface has an effect material with a texture parameter named
   // samplerName (downloaded data is checked with it first).
@@ -107,7 +109,8 @@ class cGUIJYTexture {
   Jy::Texture* texture() const { return mTexture.get(); }
   std::int32_t repositoryIndex() const { return mIndex; }
   bool isUploaded() const { return mUploaded; }
-  bool isRegistered() const { return mRegistered; }
+  // In the GUI graphics library's managed-resource list.
+  bool isRegistered() const { return mResource.isLinked(); }
   const Jy::SharedPointer<TextureObject>& textureObject() const { return mTextureObject; }
   const cResourceInterface& resource() const { return mResource; }
 
@@ -115,7 +118,6 @@ class cGUIJYTexture {
   Jy::SharedPointer<Jy::Texture> mTexture;
   std::int32_t mIndex = -1;
   bool mUploaded = false;
-  bool mRegistered = false;
   Jy::SharedPointer<TextureObject> mTextureObject;
   cResourceInterface mResource;
   // The context the texture went to, which it leaves again.

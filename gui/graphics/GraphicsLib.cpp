@@ -203,7 +203,14 @@ void cGraphicsLib::PreInit(const Jy::PureString& path, const Jy::Config& config,
       sPreloadedTexture& entry = mPreloaded.add();
       entry.name = element.text();
       entry.texture = texture;
-      if (!texture->Create(element.text(), true)) r.fail("", "the texture cannot be loaded");
+      // A bare name lies in the library's graphics folder.
+      Jy::String file;
+      if (cGUIJYTexture::IsPath(element.text())) {
+        file = element.text();
+      } else {
+        file.format("%n%n", mPath, element.text());
+      }
+      if (!texture->Create(file, true)) r.fail("", "the texture cannot be loaded");
     }
   }
   mTexturesUploaded = false;
