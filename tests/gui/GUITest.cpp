@@ -303,6 +303,23 @@ TEST_F(GUIInitConfigTest, InitLayersAreInitialisedAndUploadedThenPostInitialised
                               "B:PostInitialize"}));
 }
 
+TEST_F(GUIInitConfigTest, CreateLayersFromAppendsAFilesLayersInCreationOrder) {
+  files.files["cfg/layers.cfg"] =
+      "Templates = { Top = { Class = JournalLayer  Priority = 30 } }\n"
+      "Popups = { Template = Top }\n"
+      "Base = { Class = JournalLayer  Priority = -1 }\n";
+  GUI::tGUILayerList layers;
+  layers.add(Jy::SharedPointer<GUI::cGUILayer>(new JournalLayer("kept", 0, nullptr)));
+  GUI::cGUILayer::CreateLayersFrom("cfg/layers.cfg", layers);
+  EXPECT_EQ(namesOf(layers), (std::vector<std::string>{"kept", "Popups", "Base"}));
+  EXPECT_EQ(layers[1]->GetPriority(), 30);
+  // The program's own file: one that cannot be read stops.
+  EXPECT_FATAL(GUI::cGUILayer::CreateLayersFrom("cfg/none.cfg", layers));
+  files.files["cfg/other.cfg"] = "A = { Class = cGUIOrientedLayer }\n";
+  EXPECT_FATAL(GUI::cGUILayer::CreateLayersFrom("cfg/other.cfg", layers));
+  EXPECT_EQ(layers.count, 3);
+}
+
 TEST_F(GUIInitConfigTest, AMissingInitConfigIsReportedAndTheGUIStartsEmpty) {
   JyTest::LogCapture log(log_gui);
   params = new TestParams;

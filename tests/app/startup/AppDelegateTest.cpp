@@ -465,6 +465,9 @@ TEST_F(AppDelegateTest, StartUpRunsOneStepPerFrameThenChangesToTheStarter) {
   clock.advanceMilliseconds(50);
   delegate.tick();
   EXPECT_EQ(starter->GetFrameCount(), frames + 2);
+  // The starter runs the GUI root in both passes: movies advance by the
+  // whole frame's time.
+  EXPECT_NEAR(GUI::gGUI.GetFrameTime(), 0.05f, 1e-5f);
 }
 
 }  // namespace

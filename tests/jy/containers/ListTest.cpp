@@ -67,6 +67,15 @@ TEST(ListTest, ClearingOrDestroyingTheListFreesItsNodes) {
   Item copy = a;
   EXPECT_FALSE(copy.isLinked());
   again.clear();
+  // A node destroyed while in a list leaves it.
+  {
+    Item gone(9);
+    again.append(a);
+    again.append(gone);
+    again.append(b);
+  }
+  EXPECT_EQ(walk(again), (std::vector<int>{1, 2}));
+  again.clear();
 }
 
 }  // namespace
