@@ -20,35 +20,13 @@
 #include "jy/load/UploadRepository.h"
 #include "jy/render/BitmapRepository.h"
 #include "jy/render/MaterialRepository.h"
+#include "tests/gui/GUITestParams.h"
 #include "tests/support/MemoryFileSystem.h"
 #include "tools/jya/JyaWriter.h"
 #include "tools/jym/GuiEffect.h"
 #include "tools/jyt/JytWriter.h"
 
 namespace {
-
-class Params final : public GUI::cGUIParamHolder {
- public:
-  std::int32_t GetDisplayWidth() const override { return 540; }
-  std::int32_t GetDisplayHeight() const override { return 960; }
-  std::int32_t GetOrientation() const override { return 0; }
-  Jy::GraphicsContext* GetGraphicsContext() const override { return nullptr; }
-  Jy::Graphics* GetGraphics() const override { return nullptr; }
-  const Jy::Ucs2& GetText(const Jy::PureString&) const override { return text_; }
-  const Jy::Ucs2& GetEmptyText() const override { return text_; }
-  Jy::String GetConfigPath() const override { return Jy::String("cfg/"); }
-  Jy::String GetFontPath() const override { return Jy::String("fonts/"); }
-  Jy::String GetGFxPath() const override { return Jy::String("gfx/"); }
-  Jy::String GetInitCfgName() const override { return Jy::String(); }
-  Jy::String GetLanguage() const override { return Jy::String("eng"); }
-  Jy::LoadRepository& GetLoadRepository() const override { return loads_; }
-  Jy::UploadRepository& GetUploadRepository() const override { return uploads_; }
-
- private:
-  Jy::Ucs2 text_;
-  mutable Jy::LoadRepository loads_;
-  mutable Jy::UploadRepository uploads_;
-};
 
 template <class T>
 std::string bytes(const T& data) {
@@ -84,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Jy::FileSystem* previous = Jy::fileSystem;
   Jy::fileSystem = files;
   GUI::cGUI root;
-  root.Initialize(new Params);
+  root.Initialize(new GUITest::TestParams);
   cGraphicsLib& library = root.GetGraphicsLib();
   JyFuzz::guard([&] {
     library.PreInit("gfx/", config, "fuzz.cfg");

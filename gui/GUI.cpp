@@ -137,10 +137,19 @@ void cGUI::Process(float dt) {
 }
 
 void cGUI::RebuildActiveList() {
-  mActive.removeAll();
+  // Built over the old list: a frame that changes nothing changes no
+  // reference count.
+  std::int32_t active = 0;
   for (std::int32_t i = 0; i < mLayers.count; ++i) {
-    if (mLayers[i]->IsActive()) mActive.add(mLayers[i]);
+    if (!mLayers[i]->IsActive()) continue;
+    if (active == mActive.count) {
+      mActive.add(mLayers[i]);
+    } else if (mActive[active].get() != mLayers[i].get()) {
+      mActive[active] = mLayers[i];
+    }
+    ++active;
   }
+  if (active < mActive.count) mActive.removeArray(mActive.count - active);
 }
 
 void cGUI::CompleteOrientationChange(float dt) {

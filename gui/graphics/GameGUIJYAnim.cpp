@@ -36,22 +36,12 @@ float cGameGUIJYAnim::ClipEnd(std::int32_t clip) const {
   return mAnimation->clips[clip].end / mAnimation->rate;
 }
 
-void cGameGUIJYAnim::ActivateClip(std::int32_t clip) {
+void cGameGUIJYAnim::Activate(std::int32_t clip, bool reverse) {
   if (!HasClip(clip)) return;
-  mFrom = ClipStart(clip);
-  mTo = ClipEnd(clip);
+  mFrom = reverse ? ClipEnd(clip) : ClipStart(clip);
+  mTo = reverse ? ClipStart(clip) : ClipEnd(clip);
   JumpTo(mFrom);
-  mReverse = false;
-  mFinished = false;
-  mCurrentClip = static_cast<std::int8_t>(clip);
-}
-
-void cGameGUIJYAnim::ActivateClipReverted(std::int32_t clip) {
-  if (!HasClip(clip)) return;
-  mFrom = ClipEnd(clip);
-  mTo = ClipStart(clip);
-  JumpTo(mFrom);
-  mReverse = true;
+  mReverse = reverse;
   mFinished = false;
   mCurrentClip = static_cast<std::int8_t>(clip);
 }

@@ -30,9 +30,9 @@ class cGameGUIJYAnim {
   void Init(Jy::Fp::Model& model, Jy::Fp::Animation* animation);
   // From the clip's start towards its end; the playing flag is the caller's.
   // A clip the animation lacks changes nothing.
-  void ActivateClip(std::int32_t clip);
+  void ActivateClip(std::int32_t clip) { Activate(clip, false); }
   // From the clip's end back to its start.
-  void ActivateClipReverted(std::int32_t clip);
+  void ActivateClipReverted(std::int32_t clip) { Activate(clip, true); }
   // Back from where the clip is when it plays now, else from its end; plays.
   void InvertClip(std::int32_t clip);
   // The other clip from the mirrored point of this one when it plays now
@@ -54,6 +54,7 @@ class cGameGUIJYAnim {
   Jy::Fp::Animation* GetAnimation() const { return mAnimation; }
 
  private:
+  void Activate(std::int32_t clip, bool reverse);
   bool HasClip(std::int32_t clip);
   float ClipStart(std::int32_t clip) const;
   float ClipEnd(std::int32_t clip) const;

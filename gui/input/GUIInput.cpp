@@ -1,5 +1,7 @@
 #include "gui/input/GUIInput.h"
 
+#include <bit>
+
 #include "gui/GUIParamHolder.h"
 #include "jy/input/Gamepad.h"
 
@@ -97,7 +99,8 @@ void cGUIInput::ProcessGamepad(std::int32_t index, const tGUILayerList& layers) 
   mHeldBits = now;
   mPreviousBits = now;
   const auto device = static_cast<std::int16_t>(index);
-  for (std::int32_t row = 0; row < mButtonCount; ++row) {
+  // An idle gamepad sends nothing: no row can be pressed or held.
+  for (std::int32_t row = 0; now != 0 && row < mButtonCount; ++row) {
     const sButtonMapping& mapping = mButtons[row];
     const std::int32_t id = mapping.id;
     if ((pressed & mapping.mask) != 0) {
@@ -115,8 +118,8 @@ void cGUIInput::ProcessGamepad(std::int32_t index, const tGUILayerList& layers) 
     }
   }
   // Keys act once per press: no repeat, no held events.
-  for (std::int32_t id = 0; id < eButton::count; ++id) {
-    if ((pad.keys >> id & 1u) != 0) Send(sButtonEventData::kPressed, device, id, layers);
+  for (std::uint32_t keys = pad.keys; keys != 0; keys &= keys - 1) {
+    Send(sButtonEventData::kPressed, device, std::countr_zero(keys), layers);
   }
 }
 

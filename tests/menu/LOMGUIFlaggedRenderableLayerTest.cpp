@@ -12,36 +12,14 @@
 #include "gui/GUILayer.h"
 #include "jy/load/LoadRepository.h"
 #include "jy/load/UploadRepository.h"
+#include "tests/gui/GUITestParams.h"
 
 namespace {
 
 std::vector<std::string> drawn;
 
-class Params final : public GUI::cGUIParamHolder {
- public:
-  std::int32_t GetDisplayWidth() const override { return 540; }
-  std::int32_t GetDisplayHeight() const override { return 960; }
-  std::int32_t GetOrientation() const override { return 0; }
-  Jy::GraphicsContext* GetGraphicsContext() const override { return nullptr; }
-  Jy::Graphics* GetGraphics() const override { return nullptr; }
-  const Jy::Ucs2& GetText(const Jy::PureString&) const override { return text_; }
-  const Jy::Ucs2& GetEmptyText() const override { return text_; }
-  Jy::String GetConfigPath() const override { return Jy::String(); }
-  Jy::String GetFontPath() const override { return Jy::String(); }
-  Jy::String GetGFxPath() const override { return Jy::String(); }
-  Jy::String GetInitCfgName() const override { return Jy::String(); }
-  Jy::String GetLanguage() const override { return Jy::String("eng"); }
-  Jy::LoadRepository& GetLoadRepository() const override { return loads_; }
-  Jy::UploadRepository& GetUploadRepository() const override { return uploads_; }
-
- private:
-  Jy::Ucs2 text_;
-  mutable Jy::LoadRepository loads_;
-  mutable Jy::UploadRepository uploads_;
-};
-
 // A layer that draws in flagged passes only when it offers the interface.
-class FlaggedLayer : public GUI::cGUILayer, public cLOMGUIFlaggedRenderableLayerInterface {
+class FlaggedLayer : public GUITest::PlainLayer, public cLOMGUIFlaggedRenderableLayerInterface {
   RTI_DECLARE_LAYER_CLASS(FlaggedLayer)
 
  public:
@@ -54,18 +32,7 @@ class FlaggedLayer : public GUI::cGUILayer, public cLOMGUIFlaggedRenderableLayer
   void Render(std::int32_t flags) override {
     drawn.push_back(std::string(GetLayerName().data, GetLayerName().length) + ":" + std::to_string(flags));
   }
-  void Destroy() override {}
-  void Initialize(Jy::LoadRepository&, cGraphicsLib*) override {}
-  void Upload(Jy::UploadRepository&) override {}
-  void PostInitialize() override {}
-  void Process(float) override {}
   bool IsActive() const override { return mActive; }
-  bool HandleInput() const override { return false; }
-  void PrepareForOrientationChange() override {}
-  bool IsReadyForOrientationChange() const override { return true; }
-  void BeReadyForOrientationChangeNow() override {}
-  void ChangeOrientation(std::int32_t) override {}
-  void OnResolutionChanged() override {}
 
   bool mActive = true;
 };
@@ -92,7 +59,7 @@ TEST(LOMGUIFlaggedRenderableLayer, RenderSpecificDrawsActiveOfferingLayersInOrde
   cClassRTIRegistry::GetInstance()->Initialize();
   drawn.clear();
   GUI::cGUI root;
-  root.Initialize(new Params);
+  root.Initialize(new GUITest::TestParams);
   root.AddGUILayer(new FlaggedLayer("top", 9, true));
   root.AddGUILayer(new FlaggedLayer("off", 5, false));
   root.AddGUILayer(new PlainLayer("plain", 3));

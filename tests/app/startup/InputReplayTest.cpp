@@ -13,53 +13,19 @@
 #include "jy/input/Gamepad.h"
 #include "jy/load/LoadRepository.h"
 #include "jy/load/UploadRepository.h"
+#include "tests/gui/GUITestParams.h"
 
 namespace {
 
-// The menus as far as input goes: a GUI root with one layer that notes the
-// button events it is offered.
-class Params final : public GUI::cGUIParamHolder {
+// The menus as far as input goes: a layer that notes the pressed buttons
+// it is offered, and takes every event.
+class ListeningLayer final : public GUITest::PlainLayer {
  public:
-  std::int32_t GetDisplayWidth() const override { return 540; }
-  std::int32_t GetDisplayHeight() const override { return 960; }
-  std::int32_t GetOrientation() const override { return 1; }
-  Jy::GraphicsContext* GetGraphicsContext() const override { return nullptr; }
-  Jy::Graphics* GetGraphics() const override { return nullptr; }
-  const Jy::Ucs2& GetText(const Jy::PureString&) const override { return text_; }
-  const Jy::Ucs2& GetEmptyText() const override { return text_; }
-  Jy::String GetConfigPath() const override { return Jy::String(); }
-  Jy::String GetFontPath() const override { return Jy::String(); }
-  Jy::String GetGFxPath() const override { return Jy::String(); }
-  Jy::String GetInitCfgName() const override { return Jy::String(); }
-  Jy::String GetLanguage() const override { return Jy::String("eng"); }
-  Jy::LoadRepository& GetLoadRepository() const override { return loads_; }
-  Jy::UploadRepository& GetUploadRepository() const override { return uploads_; }
-
- private:
-  Jy::Ucs2 text_;
-  mutable Jy::LoadRepository loads_;
-  mutable Jy::UploadRepository uploads_;
-};
-
-class ListeningLayer final : public GUI::cGUILayer {
- public:
-  void Destroy() override {}
-  void Initialize(Jy::LoadRepository&, cGraphicsLib*) override {}
-  void Upload(Jy::UploadRepository&) override {}
-  void PostInitialize() override {}
-  void Process(float) override {}
-  bool IsActive() const override { return true; }
-  bool HandleInput() const override { return true; }
   bool OnButtonEvent(GUI::sButtonEventData& event) override {
     if (event.kind == GUI::sButtonEventData::kPressed)
       pressed.push_back(std::to_string(frame) + ":" + std::to_string(event.button));
     return true;
   }
-  void PrepareForOrientationChange() override {}
-  bool IsReadyForOrientationChange() const override { return true; }
-  void BeReadyForOrientationChangeNow() override {}
-  void ChangeOrientation(std::int32_t) override {}
-  void OnResolutionChanged() override {}
 
   std::uint64_t frame = 0;
   std::vector<std::string> pressed;
@@ -148,7 +114,7 @@ class MenuInput : public ::testing::Test {
  protected:
   void SetUp() override {
     Jy::gamepads[0] = Jy::Gamepad();
-    root.Initialize(new Params);
+    root.Initialize(new GUITest::TestParams);
     root.AddGUILayer(layer);
     root.Process(kFrame);
   }
