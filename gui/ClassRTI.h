@@ -378,6 +378,9 @@ void AddParentTo(cClassRTIBase* rti) {
 // An object the class owns (its setter takes it over): given inline only.
 #define RTI_ADD_OWNED_OBJECT_PROPERTY(rti, T, name, setter, getter) \
   (rti)->AddProperty(::MakeRTIProperty<T>(name, &T::setter, &T::getter, cRTIProperty::kFlagOwned), false)
+// A property only written through a setter.
+#define RTI_ADD_SETTER_PROPERTY(rti, T, name, setter) \
+  (rti)->AddProperty(::MakeRTISetterProperty<T>(name, &T::setter), false)
 // A property only read through a getter.
 #define RTI_ADD_GETTER_PROPERTY(rti, T, name, getter) \
   (rti)->AddProperty(::MakeRTIGetterProperty<T>(name, &T::getter), false)

@@ -90,11 +90,15 @@ bool cConfigSerializer::Create(const Jy::PureString& path) {
   return true;
 }
 
-void cConfigSerializer::Create(Jy::Config& config) {
+void cConfigSerializer::Create(Jy::Config& config) { Create(config, Jy::PureString()); }
+
+void cConfigSerializer::Create(Jy::Config& config, const Jy::PureString& file) {
   Reset();
+  mRootFile = file;
   CreateFrom(config);
   ResolveReferences();
   ReleaseFiles();
+  mRootFile = Jy::PureString();
 }
 
 void cConfigSerializer::SerializeRoot(Jy::Config& config, cObjectPtr object) {

@@ -96,8 +96,9 @@ class cConfigSerializer {
   // (outside data only: for the program's own files it is a data error).
   bool Create(const Jy::PureString& path);
   // The same for a configuration the caller loaded; includes are taken as
-  // written unless a directory was set.
+  // written unless a directory was set. `file` names it in messages.
   void Create(Jy::Config& config);
+  void Create(Jy::Config& config, const Jy::PureString& file);
   // Fills an existing object from the first object entry of the
   // configuration (its class is never read from the entry); the objects of
   // any includes before it are created. Later entries are not read.

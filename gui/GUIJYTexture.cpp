@@ -1,7 +1,9 @@
 #include "gui/GUIJYTexture.h"
 
 #include "gui/GUI.h"
+#include "gui/GUILog.h"
 #include "jy/base/Fatal.h"
+#include "jy/load/UploadRepository.h"
 #include "jy/render/BitmapLoader.h"
 #include "jy/render/BitmapRepository.h"
 #include "jy/render/Texture.h"
@@ -10,13 +12,6 @@
 #include "jy/scene/TransformableMesh.h"
 
 namespace {
-
-bool isPath(const Jy::PureString& name) {
-  for (std::int32_t i = 0; i < name.length; ++i) {
-    if (name[i] == '/' || name[i] == '\\' || name[i] == '|') return true;
-  }
-  return false;
-}
 
 // The surface's effect material and the index of its texture sampler, or
 // null.
@@ -42,29 +37,66 @@ Jy::EffectMaterial& samplerMaterial(Jy::Fp::Space* node, std::int32_t surface, s
 
 }  // namespace
 
-bool cGUIJYTexture::Create(const Jy::PureString& name, bool loadNow) {
-  Jy::String path;
-  if (name.length > 0 && isPath(name)) {
-    path = name;
-  } else {
-    const GUI::cGUIParamHolder* holder = GUI::gGUI.GetParamHolder();
-    path.format("%n%n", holder != nullptr ? holder->GetGFxPath() : Jy::String(""), name);
+// ---------------------------------------------------------------- the resource
+
+void cGUIJYTexture::cResourceInterface::OnUpload(Jy::GraphicsContext&) { mHandle.Upload(); }
+
+void cGUIJYTexture::cResourceInterface::OnRemoveFrom(Jy::GraphicsContext&) { mHandle.RemoveFrom(); }
+
+// ---------------------------------------------------------------- the handle
+
+bool cGUIJYTexture::IsPath(const Jy::PureString& name) {
+  for (std::int32_t i = 0; i < name.length; ++i) {
+    if (name[i] == '/' || name[i] == '\\' || name[i] == '|') return true;
   }
+  return false;
+}
+
+cGUIJYTexture::cGUIJYTexture(const cGUIJYTexture& other)
+    : mTexture(other.mTexture), mIndex(other.mIndex), mTextureObject(other.mTextureObject), mResource(*this) {
+  if (other.mUploaded) Upload();
+}
+
+cGUIJYTexture::~cGUIJYTexture() { Destroy(); }
+
+bool cGUIJYTexture::Create(const Jy::PureString& name, bool loadNow) {
+  Jy::EmbeddedString<kPathCapacity> path;
+  const GUI::cGUIParamHolder* holder = GUI::gGUI.GetParamHolder();
+  const Jy::String folder =
+      IsPath(name) ? Jy::String() : (holder != nullptr ? holder->GetGFxPath() : Jy::String());
+  if (static_cast<std::int64_t>(folder.length) + name.length > kPathCapacity) {
+    JY_LOG(log_gui, Jy::logError, "GUI texture \"%n%n\" refused: its path is longer than %n characters",
+           folder, name, kPathCapacity);
+    return false;
+  }
+  path.format("%n%n", folder, name);
   if (!loadNow) {
-    mIndex = Jy::bitmapRepository.addTexture(path, false);
+    mIndex = Jy::bitmapRepository.addTexture(path.view(), false);
     return true;
   }
-  mIndex = Jy::bitmapRepository.findTexture(path);
+  mIndex = Jy::bitmapRepository.findTexture(path.view());
   if (mIndex >= 0) {
     if (Jy::bitmapRepository.hasTexture(mIndex)) mTexture = Jy::bitmapRepository.texture(mIndex);
     return true;
   }
-  Jy::Texture* loaded = Jy::BitmapLoader::sloadTexture(path, Jy::bitmapRepository.objectAllocator,
+  Jy::Texture* loaded = Jy::BitmapLoader::sloadTexture(path.view(), Jy::bitmapRepository.objectAllocator,
                                                        Jy::bitmapRepository.pixelAllocator);
   if (loaded == nullptr) return false;
   mIndex = Jy::bitmapRepository.add(*loaded, false);
   mTexture = loaded;
   return true;
+}
+
+void cGUIJYTexture::Create(const cGUIJYTexture& other) {
+  if (&other == this) return;
+  Destroy();
+  mIndex = other.mIndex;
+  mTexture = other.mTexture;
+}
+
+void cGUIJYTexture::CreateRef(Jy::Texture* texture) {
+  mTexture = texture;
+  if (texture != nullptr) Upload();
 }
 
 void cGUIJYTexture::CreateRef(Jy::Fp::Space* node, std::int32_t surface) {
@@ -84,14 +116,56 @@ void cGUIJYTexture::SetPlane(Jy::Fp::Space* node, std::int32_t surface) const {
   material.setParameterValue(index, mTexture.get());
 }
 
-void cGUIJYTexture::Upload(Jy::GraphicsContext* context) {
+void cGUIJYTexture::Set(const Jy::SharedPointer<TextureObject>& object) {
+  // Held first: the object may be only this handle's.
+  const Jy::SharedPointer<TextureObject> followed = object;
+  Destroy();
+  mTextureObject = followed;
+  if (followed.get() != nullptr && followed->GetTexture() != nullptr) {
+    mTexture = followed->GetTexture();
+    Upload();
+  }
+}
+
+void cGUIJYTexture::Upload() {
   if (mUploaded) return;
+  if (mTexture.get() == nullptr) {
+    if (mTextureObject.get() != nullptr) {
+      mTexture = mTextureObject->GetTexture();
+    } else if (mIndex >= 0 && Jy::bitmapRepository.hasTexture(mIndex)) {
+      mTexture = Jy::bitmapRepository.texture(mIndex);
+    }
+    if (mTexture.get() == nullptr) return;
+  }
+  if (GUI::gGUI.IsInitialized()) {
+    if (Jy::GraphicsContext* context = GUI::gGUI.GetParamHolder()->GetGraphicsContext()) {
+      // A texture registered since the managers last grew needs its slot.
+      Jy::bitmapRepository.updateBitmapManagers();
+      mTexture->upload(*context, GUI::gGUI.FreesTexturesFromMainMemory());
+      mContext = context;
+      mUploaded = true;
+    }
+  }
+  if (!mResource.isLinked()) {
+    // The list would upload it again at once otherwise.
+    mResource.SetUploaded(true);
+    GUI::gGUI.GetGraphicsLib().AddManagedResource(mResource);
+  }
+}
+
+void cGUIJYTexture::Upload(Jy::UploadRepository& repository) {
   if (mTexture.get() == nullptr && mIndex >= 0 && Jy::bitmapRepository.hasTexture(mIndex))
     mTexture = Jy::bitmapRepository.texture(mIndex);
-  if (mTexture.get() == nullptr || context == nullptr) return;
-  mTexture->upload(*context, false);
-  mContext = context;
-  mUploaded = true;
+  if (mTexture.get() != nullptr) repository.add(*mTexture);
+}
+
+void cGUIJYTexture::RemoveFrom() {
+  if (mTexture.get() == nullptr || !mUploaded) return;
+  if (mContext != nullptr) mTexture->removeFrom(*mContext);
+  mContext = nullptr;
+  mUploaded = false;
+  // Taken from the object again at the next upload.
+  if (mTextureObject.get() != nullptr) mTexture = nullptr;
 }
 
 void cGUIJYTexture::Destroy() {
@@ -99,12 +173,47 @@ void cGUIJYTexture::Destroy() {
     if (mUploaded && mContext != nullptr) held->removeFrom(*mContext);
     // This handle and the registry are the last holders: the file texture
     // leaves the registry with its last handle.
-    if (held->referenceCount == 2 && mIndex >= 0 && Jy::bitmapRepository.hasTexture(mIndex) &&
-        Jy::bitmapRepository.texture(mIndex) == held)
+    if (held->referenceCount == 2 && held->index >= 0 && Jy::bitmapRepository.hasTexture(held->index) &&
+        Jy::bitmapRepository.texture(held->index) == held)
       Jy::bitmapRepository.remove(*held);
     mTexture = nullptr;
+    mUploaded = false;
   }
-  mUploaded = false;
   mContext = nullptr;
+  if (mResource.isLinked()) GUI::gGUI.GetGraphicsLib().RemoveManagedResource(mResource);
+  mResource.SetUploaded(false);
+  mTextureObject = nullptr;
   mIndex = -1;
+}
+
+bool cGUIJYTexture::IsLoaded() {
+  if (mTexture.get() != nullptr) return true;
+  if (mTextureObject.get() == nullptr) return false;
+  mTexture = mTextureObject->GetTexture();
+  if (mTexture.get() == nullptr) return false;
+  if (mTextureObject->IsUploaded() && GUI::gGUI.IsInitialized()) Upload();
+  return true;
+}
+
+// ---------------------------------------------------------------- texture objects
+
+void TextureObject::SetTexture(Jy::PlaneTexture* texture) {
+  if (texture == mTexture.get()) return;
+  DestroyTexture();
+  mTexture = texture;
+}
+
+void TextureObject::SetUploaded(Jy::GraphicsContext& context) {
+  if (mTexture.get() != nullptr) mUploadedTo = &context;
+}
+
+void TextureObject::DestroyTexture() {
+  Jy::PlaneTexture* texture = mTexture.get();
+  if (texture == nullptr) return;
+  if (mUploadedTo != nullptr) texture->removeFrom(*mUploadedTo);
+  if (texture->index >= 0 && Jy::bitmapRepository.hasTexture(texture->index) &&
+      Jy::bitmapRepository.texture(texture->index) == texture)
+    Jy::bitmapRepository.remove(*texture);
+  mTexture = nullptr;
+  mUploadedTo = nullptr;
 }

@@ -3,15 +3,26 @@
 #include "jy/input/Gamepad.h"
 #include "shell/Applet.h"
 #include "shell/DisplayManager.h"
+#include "shell/GameFlow.h"
 #include "shell/StringTable.h"
 
-cLOMGUIParamHolder::cLOMGUIParamHolder() : mMirrored(!gApplet.IsTextFromLeftToRight()) {}
+cLOMGUIParamHolder::cLOMGUIParamHolder() : mMirrored(!gApplet.IsTextFromLeftToRight()) {
+  mFocusChain.mPriority = kFocusChainPriority;
+  mFocusChain.mId = kFocusChainId;
+  mKeyboardRoot.AddHandler(&mFocusChain, true);
+}
 
 std::int32_t cLOMGUIParamHolder::GetDisplayWidth() const { return displayManager.mWidth; }
 
 std::int32_t cLOMGUIParamHolder::GetDisplayHeight() const { return displayManager.mHeight; }
 
 std::int32_t cLOMGUIParamHolder::GetOrientation() const { return Jy::gamepads[0].orientation; }
+
+Jy::GraphicsContext* cLOMGUIParamHolder::GetGraphicsContext() const {
+  return displayManager.mGraphicsContext.get();
+}
+
+Jy::Graphics* cLOMGUIParamHolder::GetGraphics() const { return displayManager.mGraphics.get(); }
 
 const Jy::Ucs2& cLOMGUIParamHolder::GetText(const Jy::PureString& key) const {
   if (StringTable::sInstance == nullptr) return mNoText;
@@ -21,6 +32,12 @@ const Jy::Ucs2& cLOMGUIParamHolder::GetText(const Jy::PureString& key) const {
 const Jy::Ucs2& cLOMGUIParamHolder::GetEmptyText() const {
   if (StringTable::sInstance == nullptr) return mNoText;
   return StringTable::sInstance->getEmptyText();
+}
+
+float cLOMGUIParamHolder::GetFontScale() const {
+  const float scale = displayManager.mScale;
+  if (!(scale >= kMinFontScale)) return kMinFontScale;
+  return scale > kMaxFontScale ? kMaxFontScale : scale;
 }
 
 Jy::String cLOMGUIParamHolder::GetConfigPath() const {
@@ -38,3 +55,21 @@ Jy::String cLOMGUIParamHolder::GetInitCfgName() const {
 }
 
 Jy::String cLOMGUIParamHolder::GetLanguage() const { return Jy::String(gApplet.GetLanguage()); }
+
+Jy::LoadRepository& cLOMGUIParamHolder::GetLoadRepository() const {
+  return gameFlow.flowManager().loadRepository();
+}
+
+Jy::UploadRepository& cLOMGUIParamHolder::GetUploadRepository() const {
+  return gameFlow.flowManager().nextUploadRepository();
+}
+
+bool cLOMGUIParamHolder::IsRunningOnTVDevice() const { return gApplet.IsTVDevice(); }
+
+void cLOMGUIParamHolder::PlaySFX(std::int32_t id) const {
+  if (id != -1 && sSoundHooks.play != nullptr) sSoundHooks.play(id);
+}
+
+void cLOMGUIParamHolder::PlayDefaultStepSFX() const {
+  if (sSoundHooks.playStep != nullptr) sSoundHooks.playStep();
+}

@@ -1,21 +1,52 @@
 #pragma once
 
-#include "gui/GUIParamHolder.h"
+#include <cstdint>
 
-// The game's GUI parameters: the display manager's size, the settled
-// orientation of the input record, the GUI string table's texts and the
-// paths of the GUI packages.
+#include "gui/GUIParamHolder.h"
+#include "gui/input/GUIKeyboardEventHandler.h"
+
+// The game's GUI parameters: the display manager's size, graphics and scale,
+// the settled orientation of the input record, the string table's texts,
+// the paths of the GUI packages, the game-state switch's repositories, the
+// menu sounds and the root of the key handlers, into which the holder's own
+// focus chain (priority 10, id 1) is added at construction.
 class cLOMGUIParamHolder : public GUI::cGUIParamHolder {
  public:
+  static constexpr std::int8_t kFocusChainPriority = 10;
+  static constexpr std::int8_t kFocusChainId = 1;
+  static constexpr float kMinFontScale = 0.6f;
+  static constexpr float kMaxFontScale = 2.0f;
+
+  // How the holder plays menu sounds: installed by the game, which owns the
+  // sound table (nothing plays without them).
+  struct SoundHooks {
+    void (*play)(std::int32_t id);
+    void (*playStep)();
+  };
+  static void SetSoundHooks(const SoundHooks& hooks) { sSoundHooks = hooks; }
+
   cLOMGUIParamHolder();
+  cLOMGUIParamHolder(const cLOMGUIParamHolder&) = delete;
+  cLOMGUIParamHolder& operator=(const cLOMGUIParamHolder&) = delete;
 
   std::int32_t GetDisplayWidth() const override;
   std::int32_t GetDisplayHeight() const override;
   std::int32_t GetOrientation() const override;
+  // The system rotates the display: the GUI changes orientation at once.
+  bool OSRotateDisplay() const override { return true; }
+  Jy::GraphicsContext* GetGraphicsContext() const override;
+  Jy::Graphics* GetGraphics() const override;
+  bool FreeTexturesFromMainMemory() const override { return true; }
+  GUI::cGUIKeyboardEventDispatcher* GetKeyEventHandlersRoot() const override { return &mKeyboardRoot; }
   // The current string table's text of the key (its missing-key text when
   // the key is not there); the empty text while no table exists.
   const Jy::Ucs2& GetText(const Jy::PureString& key) const override;
   const Jy::Ucs2& GetEmptyText() const override;
+  // The display's scale factor, from 0.6 to 2.0.
+  float GetFontScale() const override;
+  float GetVertexToPixelScale() const override { return mVertexToPixelScale * 100.0f; }
+  bool IsVertextToPixelScaleValid() const override { return mVertexToPixelScaleValid; }
+  void UpdateVertexToPixelScale() override {}
   // "gui_cfg.jyp|", or "gui_cfg.jyp|mirrored/" for right-to-left text.
   Jy::String GetConfigPath() const override;
   Jy::String GetFontPath() const override;
@@ -23,9 +54,26 @@ class cLOMGUIParamHolder : public GUI::cGUIParamHolder {
   // The configuration path followed by "preinit.cfg".
   Jy::String GetInitCfgName() const override;
   Jy::String GetLanguage() const override;
+  Jy::LoadRepository& GetLoadRepository() const override;
+  Jy::UploadRepository& GetUploadRepository() const override;
+  // Confirm and back are never swapped in this game.
+  bool IsXOSwitch() const override { return false; }
   bool IsMirrored() const override { return mMirrored; }
+  bool IsRunningOnTVDevice() const override;
+  // Id -1 plays nothing.
+  void PlaySFX(std::int32_t id) const override;
+  void PlayDefaultStepSFX() const override;
+
+  // The chain the menu chrome adds its own focus chains to.
+  GUI::cGUIFocusableKeyboardEventDispatcher& GetFocusChain() { return mFocusChain; }
 
  private:
+  static inline SoundHooks sSoundHooks{nullptr, nullptr};
+
   bool mMirrored = false;
   Jy::Ucs2 mNoText;
+  mutable GUI::cGUIKeyboardEventDispatcher mKeyboardRoot;
+  GUI::cGUIFocusableKeyboardEventDispatcher mFocusChain;
+  float mVertexToPixelScale = 1.0f;
+  bool mVertexToPixelScaleValid = false;
 };

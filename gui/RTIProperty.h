@@ -684,6 +684,16 @@ cRTIProperty* MakeRTIGetterProperty(const Jy::PureString& name, Getter getter) {
                                                        static_cast<GetResult (Host::*)() const>(getter));
 }
 
+// A property that is only written (a name a class copies): reads give the
+// empty value.
+template <class Host, class Setter>
+cRTIProperty* MakeRTISetterProperty(const Jy::PureString& name, Setter setter) {
+  using SetArg = typename SQMemberFunction<Setter>::template Argument<0>;
+  using V = std::remove_cvref_t<SetArg>;
+  return new tManualRTIProperty<Host, V, SetArg, V>(name, static_cast<void (Host::*)(SetArg)>(setter),
+                                                    nullptr);
+}
+
 template <class Host, auto Function>
 cRTIProperty* MakeRTIFunctionProperty(const Jy::PureString& name) {
   return new tRTIFunctionProperty<Host, Function>(name);

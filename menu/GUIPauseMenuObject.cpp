@@ -1,5 +1,6 @@
 #include "menu/GUIPauseMenuObject.h"
 
+#include "gui/GUI.h"
 #include "jy/core/Log.h"
 #include "menu/GUIMsgBox.h"
 #include "menu/GUIStarterObject.h"
@@ -23,6 +24,12 @@ void cGUIPauseMenuObject::postInitialize() {
   mInGameGUI.Activate(0);
 }
 
+void cGUIPauseMenuObject::OnResolutionChanged() {
+  ++mResolutionChanges;
+  if (mInGameGUI.IsActive()) mInGameGUI.OnResolutionChanged();
+  GUI::gGUI.OnResolutionChanged();
+}
+
 void cGUIPauseMenuObject::removeFrom() { mPlanes.destroy(); }
 
 void cGUIPauseMenuObject::destroy() {
@@ -35,10 +42,11 @@ void cGUIPauseMenuObject::destroy() {
   ResetNotify();
 }
 
-void cGUIPauseMenuObject::process(float) {
+void cGUIPauseMenuObject::process(float dt) {
   // The HUD follows the pause screens a frame step behind.
   if (mPostInitialized && !mPaused && !mInGameGUI.IsActive()) mInGameGUI.Activate(0);
   if (mPaused && mInGameGUI.IsActive()) mInGameGUI.Deactivate(0);
+  GUI::gGUI.Process(dt);
   if (!mPaused) return;
   const std::uint32_t pressed = controller.activeNode->buttonsPressed;
   if ((pressed & kRestartButton) != 0) {
@@ -62,6 +70,7 @@ bool cGUIPauseMenuObject::TakeRestartRequest() {
 
 void cGUIPauseMenuObject::prerender() {
   if (mInGameGUI.IsActive()) mInGameGUI.PreRender();
+  GUI::gGUI.PreRender();
 }
 
 std::uint32_t cGUIPauseMenuObject::GetRenderTargetFlags() const {

@@ -65,17 +65,15 @@ class cGUIPauseMenuObject : public PlayTableScreen {
   // results and table.
   void destroy();
   // The HUD on while the pause screens are closed, off while they are open;
-  // then their buttons.
+  // then the GUI root's pass and the pause screens' buttons.
   void process(float dt);
-  // The HUD's table and layout, while the HUD is active.
+  // The HUD's table and layout, while the HUD is active; the GUI root's
+  // layers.
   void prerender();
   // Draws with the stored render-target flags.
   void render() { RenderGUIToPrimary(mRenderTargetFlags); }
-  // Relays a display size change to the HUD.
-  void OnResolutionChanged() {
-    ++mResolutionChanges;
-    if (mInGameGUI.IsActive()) mInGameGUI.OnResolutionChanged();
-  }
+  // Relays a display size change to the HUD and the GUI root.
+  void OnResolutionChanged();
 
   // The table the HUD and the paused screen draw, with the hot-seat meta
   // game (null for none); null before the table shows and after it goes.

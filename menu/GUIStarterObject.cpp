@@ -1,5 +1,6 @@
 #include "menu/GUIStarterObject.h"
 
+#include "gui/GUI.h"
 #include "shell/DisplayManager.h"
 #include "shell/GameFlow.h"
 
@@ -18,7 +19,12 @@ void cGUIStarterObject::destroy() {
 void cGUIStarterObject::process(float dt) {
   ++mFrames;
   mRunTime += dt;
+  GUI::gGUI.Process(dt);
 }
+
+void cGUIStarterObject::prerender() { GUI::gGUI.PreRender(); }
+
+void cGUIStarterObject::onResolutionChanged() { GUI::gGUI.OnResolutionChanged(); }
 
 void cGUIStarterObject::render() {
   clearMainFrameBuffer(Jy::ColorRgba4u8{

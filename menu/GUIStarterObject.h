@@ -6,7 +6,8 @@
 
 // The menu system's first game-flow object: the splash and then the main
 // menu. Until the menus exist it keeps the screen alive with a steady
-// colour and counts the frames it has run.
+// colour and counts the frames it has run; as the menus' host it runs the
+// GUI root every pass of the frame.
 class cGUIStarterObject : public GameFlowObject {
  public:
   // The colour it clears to, 0xAARRGGBB: the menus' dark blue.
@@ -19,7 +20,9 @@ class cGUIStarterObject : public GameFlowObject {
   void postInitialize() override;
   void destroy() override;
   void process(float dt) override;
+  void prerender() override;
   void render() override;
+  void onResolutionChanged() override;
 
   std::uint64_t GetFrameCount() const { return mFrames; }
   float GetRunTime() const { return mRunTime; }

@@ -256,7 +256,7 @@ void Controller::SetNudge(Node& node, std::int32_t code) {
     case ControlCode::directions:
       if (bitOf(node.buttons, left) != 0) x = -1.0f;
       if (bitOf(node.buttons, right) != 0) x = 1.0f;
-      if (bitOf(node.buttons, down) != 0) y = -1.0f;
+      if (bitOf(node.buttons, up) != 0) y = -1.0f;
       break;
     case ControlCode::tilt:
     case ControlCode::tiltAndTouchZones:
@@ -361,8 +361,8 @@ void Controller::SetScreenLayout(Node& node, std::int32_t code) {
     case ControlCode::directions:
       if (bitOf(node.buttonsPressed, left) != 0) node.layoutStep[0] = -1;
       if (bitOf(node.buttonsPressed, right) != 0) node.layoutStep[0] = 1;
-      if (bitOf(node.buttonsPressed, down) != 0) node.layoutStep[1] = -1;
-      if (bitOf(node.buttonsPressed, up) != 0) node.layoutStep[1] = 1;
+      if (bitOf(node.buttonsPressed, up) != 0) node.layoutStep[1] = -1;
+      if (bitOf(node.buttonsPressed, down) != 0) node.layoutStep[1] = 1;
       break;
     default:
       break;

@@ -32,11 +32,6 @@ RModel* ModelRepository::getAnUnused() {
   return copy;
 }
 
-bool LoadableAnimation::loadableLoad(const Jy::PureString& path, Jy::InputStream& stream,
-                                     Jy::LoadEvents* events) {
-  return animation.loadableLoad(path, stream, events);
-}
-
 ModelRepository* DataRepository::findModelRepository(const Jy::PureString& file) {
   for (std::int32_t i = 0; i < modelRepositories_.count; ++i) {
     if (sameName(modelRepositories_[i].name(), file)) return &modelRepositories_[i];
@@ -62,7 +57,7 @@ Jy::Fp::Animation* DataRepository::addAnimation(Jy::LoadRepository& repository, 
   for (std::int32_t i = 0; i < animations_.count; ++i) {
     if (sameName(animations_[i].name(), file)) return &animations_[i].animation;
   }
-  LoadableAnimation* added = animations_.add();
+  Jy::Fp::LoadableAnimation* added = animations_.add();
   added->animation.loadableName = file;
   repository.add(file, *added);
   return &added->animation;

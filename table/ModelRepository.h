@@ -12,6 +12,7 @@
 #include "jy/core/String.h"
 #include "jy/load/Loadable.h"
 #include "jy/scene/Animation.h"
+#include "jy/scene/LoadableAnimation.h"
 #include "jy/scene/Model.h"
 
 namespace Jy {
@@ -44,18 +45,6 @@ class ModelRepository {
   Jy::DynamicArray<RModel*> models;
 };
 
-// An animation file as a loadable of the load repository: a file of another
-// kind, or a short or damaged one, fails its load.
-class LoadableAnimation : public Jy::Loadable {
- public:
-  bool loadableLoad(const Jy::PureString& path, Jy::InputStream& stream, Jy::LoadEvents* events) override;
-  using Jy::Loadable::loadableLoad;
-  // Empties the clips and channels; the name stays for a later load.
-  void loadableDestroy() override { animation.destroy(); }
-
-  Jy::Fp::Animation animation;
-};
-
 class DataRepository {
  public:
   DataRepository() = default;
@@ -76,6 +65,6 @@ class DataRepository {
 
  private:
   // Pages never move, so handed-out pointers stay valid.
-  Jy::PageArray<LoadableAnimation, 6> animations_;
+  Jy::PageArray<Jy::Fp::LoadableAnimation, 6> animations_;
   Jy::PageArray<ModelRepository, 6> modelRepositories_;
 };

@@ -243,7 +243,7 @@ class Table : public Jy::Fp::ModelAppLoader, public TableCore {
   Jy::DynamicArray<Jy::Fp::Model*> ballModels;
   Jy::DynamicArray<RModel*> borrowedBallModels;
   Jy::Fp::Model trophyModel;
-  LoadableAnimation trophyAnimation;
+  Jy::Fp::LoadableAnimation trophyAnimation;
   Jy::Fp::AnimationInstance trophyInstance;
   Jy::Fp::AnimationIterator trophyIterator;
   Jy::Matrix_float trophyBaseMatrix = Jy::Matrix_float::identity;

@@ -34,6 +34,11 @@ void cSessionEndEvent::InitClass(cClassRTIBase* rti, cSessionEndEvent*) {
 RTI_DEFINE_EVENT_CLASS(cGameCenterPopUpEvent)
 void cGameCenterPopUpEvent::InitClass(cClassRTIBase*, cGameCenterPopUpEvent*) {}
 
+RTI_DEFINE_EVENT_CLASS(cScreenOrientationChangedEvent)
+void cScreenOrientationChangedEvent::InitClass(cClassRTIBase* rti, cScreenOrientationChangedEvent*) {
+  RTI_ADD_GETTER_PROPERTY(rti, cScreenOrientationChangedEvent, "Orientation", GetOrientation);
+}
+
 RTI_DEFINE_EVENT_CLASS(cPushNotificationTokenReceiveFailedEvent)
 void cPushNotificationTokenReceiveFailedEvent::InitClass(cClassRTIBase* rti,
                                                          cPushNotificationTokenReceiveFailedEvent*) {

@@ -140,6 +140,19 @@ class cBannerShowedUpEvent {
   Jy::String mBannerID;
 };
 
+// The GUI finished turning to another interface orientation (0 to 3; 0 and
+// 2 share one layout, 1 and 3 the other). Property "Orientation".
+class cScreenOrientationChangedEvent {
+  RTI_DECLARE_EVENT_ROOT_CLASS(cScreenOrientationChangedEvent)
+
+ public:
+  explicit cScreenOrientationChangedEvent(std::int32_t orientation = 0) : mOrientation(orientation) {}
+  std::int32_t GetOrientation() const { return mOrientation; }
+
+ private:
+  std::int32_t mOrientation;
+};
+
 // The frame-rate statistics of one report window: its length in seconds,
 // the mean of the frames' rates (1/dt) and the frames per rate band (0-9,
 // 10-19, ..., 60 and more frames per second).

@@ -10,7 +10,6 @@
 #include "content/UserProfile.h"
 #include "content/VODHandler.h"
 #include "gui/ClassRTI.h"
-#include "gui/GUI.h"
 #include "gui/SQVM.h"
 #include "jy/core/Log.h"
 #include "jy/core/Random.h"
@@ -67,8 +66,8 @@ int initialize(int width, int height) {
   // Once per process, even when the engine is started again (tests do). The
   // start-up hands the profile's volumes over: the profile sits above sound.
   if (!sfxManager.isInitialized()) {
-    sfxManager.initialize(44, 6, 4,
-                          {userProfile.sfxVolume(), userProfile.physicalSfxVolume(), userProfile.musicVolume()});
+    sfxManager.initialize(
+        44, 6, 4, {userProfile.sfxVolume(), userProfile.physicalSfxVolume(), userProfile.musicVolume()});
   }
   fastRandom.randomize();
   random.randomize();
@@ -102,7 +101,6 @@ void step(float frameTime) {
   Graphics* graphics = displayManager.mGraphics.get();
   if (graphics != nullptr) graphics->lock();
   displayManager.release();
-  GUI::gGUI.SetFrameTime(frameTime);
   gameFlow.prerender();
   gameFlow.render();
   if (graphics != nullptr) graphics->unlock();

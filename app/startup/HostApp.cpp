@@ -11,6 +11,7 @@
 #include "app/startup/InitAppObject.h"
 #include "app/startup/InputReplay.h"
 #include "content/UserProfile.h"
+#include "gui/GUI.h"
 #include "host/GlSurface.h"
 #include "host/NetworkType.h"
 #include "host/WindowSurface.h"
@@ -79,6 +80,8 @@ void HostAppPlatform::displayResized(int, int, int) {
 }
 
 void releaseDisplayGraphics() {
+  // The GUI's graphics leave the context before it goes.
+  GUI::gGUI.Destroy();
   gameFlow.flowManager().removeAllGraphicsContexts();
   displayManager.removeFrom();
   displayManager.mGraphics.reset();

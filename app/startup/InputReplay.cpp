@@ -53,6 +53,7 @@ void InputReplay::close() {
     controller.nodeSource = nullptr;
     controller.nodeSourceContext = nullptr;
   }
+  if (Jy::gamepadFeed == &mFeed) Jy::gamepadFeed = nullptr;
   if (mTrace != nullptr) std::fclose(mTrace);
   mTrace = nullptr;
 }
@@ -101,7 +102,24 @@ bool InputReplay::open(const std::string& inputPath, const std::string& recordPa
 
 void InputReplay::beginFrame(std::uint64_t frame) {
   mPrevious = mSample;
-  if (mReplaying) mSample = mRecording.at(frame);
+  if (mReplaying) {
+    mSample = mRecording.at(frame);
+    // The recording stands in for the devices: installed every frame, since
+    // a window's feed may attach after the replay opened.
+    Jy::gamepadFeed = &mFeed;
+    mFeed.setButtons(mSample.buttons);
+    for (std::int32_t axis = 0; axis < Jy::GamepadAxis::count; ++axis)
+      mFeed.setAnalog(axis, mSample.axes[axis]);
+    for (std::int32_t key = 0; key < 32; ++key) {
+      if ((mSample.keys >> key & 1u) != 0) mFeed.pressKey(key);
+    }
+  } else if (Jy::gamepadFeed != nullptr) {
+    Jy::gamepadFeed->peek(mButtons, mKeys, mAxes);
+  } else {
+    mButtons = 0;
+    mKeys = 0;
+    for (float& axis : mAxes) axis = 0.0f;
+  }
 }
 
 void InputReplay::applyToNode(Controller::Node& node, void* context) {
@@ -137,7 +155,12 @@ Host::InputSample InputReplay::sampleOf(const Controller::Node& node) {
 }
 
 void InputReplay::endFrame(std::uint64_t frame, const Host::FrameImage* picture) {
-  const Host::InputSample played = mReplaying ? mSample : sampleOf(controller.nodes[0]);
+  Host::InputSample played = mReplaying ? mSample : sampleOf(controller.nodes[0]);
+  if (!mReplaying) {
+    played.buttons = mButtons;
+    played.keys = mKeys;
+    for (std::int32_t axis = 0; axis < Jy::GamepadAxis::count; ++axis) played.axes[axis] = mAxes[axis];
+  }
   if (!mReplaying && !mRecordPath.empty() && !mRecordFailed)
     mRecordFailed = !mRecording.record(frame, played);
   if (!mReplaying) mSample = played;

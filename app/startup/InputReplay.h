@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host/input/InputRecording.h"
+#include "jy/input/Gamepad.h"
 #include "table/Controller.h"
 
 namespace Host {
@@ -12,8 +13,10 @@ struct FrameImage;
 }
 
 // The host's recorded play: with --input a recording stands in for the
-// devices as the active player's input, with --record the player's input is
-// kept as one, and with --trace each frame leaves a line of game state.
+// devices as the active player's input and as gamepad 0 (whose buttons,
+// sticks and key presses the menus read), with --record the player's input
+// and what gamepad 0 gave each frame are kept as one, and with --trace each
+// frame leaves a line of game state.
 //
 //     InputReplay replay;
 //     if (!replay.open(options, error)) fail(error);
@@ -23,7 +26,8 @@ struct FrameImage;
 //     replay.finish(error);            // writes the recording
 //
 // While open with a recording it is installed as the controller's node
-// source; close (or destruction) takes it out.
+// source, and from each beginFrame on as gamepad 0's feed; close (or
+// destruction) takes both out.
 class InputReplay {
  public:
   InputReplay() = default;
@@ -77,6 +81,12 @@ class InputReplay {
   void close();
 
   Host::InputRecording mRecording;
+  // Gamepad 0 while a recording plays.
+  Jy::GamepadFeed mFeed;
+  // What the devices give this frame's first update (for --record).
+  std::uint32_t mButtons = 0;
+  std::uint32_t mKeys = 0;
+  float mAxes[Jy::GamepadAxis::count] = {};
   bool mReplaying = false;
   std::string mRecordPath;
   std::FILE* mTrace = nullptr;

@@ -2,7 +2,11 @@
 
 #include <memory>
 
+#include "app/flow/GuiSkin.h"
 #include "content/LOMGame.h"
+#include "gui/GUI.h"
+#include "gui/LOMGUIParamHolder.h"
+#include "menu/GUISFX.h"
 #include "online/ZaruvidPresenceHandler.h"
 #include "shell/Applet.h"
 #include "shell/GameFlow.h"
@@ -16,6 +20,14 @@ PlatformLib::PPtr<cPresenceHandler> makePresenceHandler() { return cZaruvidPrese
 
 void raiseSessionEnd() { cSessionEndEvent().Trigger(); }
 
+void raiseOrientationChanged(std::int32_t orientation) {
+  cScreenOrientationChangedEvent(orientation).Trigger();
+}
+
+void playMenuSound(std::int32_t id) { gGUISFX.PlaySFX(id); }
+
+void playMenuStep() { gGUISFX.PlaySFX(gGUISFX.GetSlot(cGUISFX::SlotStep)); }
+
 }  // namespace
 
 void installLayerHooks() {
@@ -24,4 +36,7 @@ void installLayerHooks() {
   makers.presenceHandler = &makePresenceHandler;
   gApplet.SetMakers(makers);
   gameFlow.setPlayPeriodEndHook(&raiseSessionEnd);
+  GUI::gGUI.SetOrientationChangedHook(&raiseOrientationChanged);
+  GUI::gGUI.GetGraphicsLib().SetSkinMaterialsHook(&guiSkinUpdateMaterials);
+  cLOMGUIParamHolder::SetSoundHooks({&playMenuSound, &playMenuStep});
 }

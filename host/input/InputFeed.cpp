@@ -39,8 +39,16 @@ const InputFeed::KeyBinding InputFeed::defaultKeys[] = {
     {SDL_SCANCODE_LCTRL, Jy::GamepadButton::leftTrigger},
     {SDL_SCANCODE_RSHIFT, Jy::GamepadButton::rightTrigger},
     {SDL_SCANCODE_RCTRL, Jy::GamepadButton::rightTrigger},
+    {SDL_SCANCODE_RETURN, 0},
+    {SDL_SCANCODE_ESCAPE, 1},
+    {SDL_SCANCODE_BACKSPACE, 1},
 };
 const std::int32_t InputFeed::defaultKeyCount = sizeof defaultKeys / sizeof defaultKeys[0];
+
+const InputFeed::KeyBinding InputFeed::guiKeys[] = {
+    {SDL_SCANCODE_TAB, 8},
+};
+const std::int32_t InputFeed::guiKeyCount = sizeof guiKeys / sizeof guiKeys[0];
 
 InputFeed::InputFeed() { setKeyBindings(defaultKeys, defaultKeyCount); }
 
@@ -193,6 +201,11 @@ bool InputFeed::key(const SDL_KeyboardEvent& event) {
   static_assert(sizeof event.keysym.scancode == sizeof code);
   std::memcpy(&code, &event.keysym.scancode, sizeof code);
   if (event.repeat != 0 || code < 0 || code >= SDL_NUM_SCANCODES) return false;
+  for (std::int32_t i = 0; i < guiKeyCount; ++i) {
+    if (guiKeys[i].key != code) continue;
+    if (event.type == SDL_KEYDOWN) pressKey(guiKeys[i].button);
+    return event.type == SDL_KEYDOWN;
+  }
   keysDown_.set(static_cast<std::size_t>(code), event.type == SDL_KEYDOWN);
   // Two keys on one button: it stays held while either is down.
   std::uint32_t held = 0;

@@ -51,9 +51,14 @@ class InputFeed : public Jy::GamepadFeed {
   // Space launches (button 0), B, V and N are buttons 1 to 3 (V changes the
   // view), the arrows are the directions, Escape and P pause, the left Shift
   // and Ctrl keys are the left analog button 15 and the right ones 16,
-  // Z and / are 13 and 14.
+  // Z and / are 13 and 14. For the menus Return confirms (button 0) and
+  // Escape and Backspace go back (button 1).
   static const KeyBinding defaultKeys[];
   static const std::int32_t defaultKeyCount;
+  // Keys that act once per press as key codes of the gamepad record: Tab is
+  // the menus' "next" (8).
+  static const KeyBinding guiKeys[];
+  static const std::int32_t guiKeyCount;
 
   InputFeed();
   ~InputFeed() override;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -9,7 +10,9 @@ namespace Host {
 
 // What a player does in one frame, as a recording keeps it: the flipper
 // and launch pressures (0 to 1), the nudge stick (-1 to 1 each way) and the
-// start and view buttons.
+// start and view buttons; then what gamepad 0 gave the frame's first
+// update, which the menus read: its button word, its four stick axes
+// (-1 to 1) and its key presses (a word of key codes 0 to 31).
 struct InputSample {
   float leftFlipper = 0.0f;
   float rightFlipper = 0.0f;
@@ -18,15 +21,20 @@ struct InputSample {
   float nudgeY = 0.0f;
   bool start = false;
   bool view = false;
+  std::uint32_t buttons = 0;
+  std::array<float, 4> axes = {};
+  std::uint32_t keys = 0;
 
   bool operator==(const InputSample&) const = default;
 };
 
 // Per-frame input in a small text format. The first line is
-// "pinball-input 1"; every other line is blank, a "#" comment or
-//   FRAME LEFT RIGHT LAUNCH NUDGE_X NUDGE_Y START VIEW
-// separated by spaces or tabs: the input from that frame on, until the next
-// line. Frames rise strictly; a run starts at rest until the first line.
+// "pinball-input 2"; every other line is blank, a "#" comment or
+//   FRAME LEFT RIGHT LAUNCH NUDGE_X NUDGE_Y START VIEW BUTTONS AXIS0 AXIS1 AXIS2 AXIS3 KEYS
+// separated by spaces or tabs (BUTTONS and KEYS in hexadecimal, up to 8
+// digits): the input from that frame on, until the next line. Frames rise
+// strictly; a run starts at rest until the first line. Recordings of format
+// 1 ("pinball-input 1", the first 8 fields) still read, with no gamepad.
 //
 //     Host::InputRecording recording;
 //     if (!recording.parse(text.data(), text.size(), error)) report(error);
@@ -36,7 +44,8 @@ struct InputSample {
 // a bad one fails the whole parse with its line number.
 class InputRecording {
  public:
-  static constexpr const char* kHeader = "pinball-input 1";
+  static constexpr const char* kHeader = "pinball-input 2";
+  static constexpr const char* kHeaderFormat1 = "pinball-input 1";
   // Larger recordings are refused before they take memory.
   static constexpr std::size_t kMaxEntries = 1u << 20;
   static constexpr std::size_t kMaxLineLength = 256;

@@ -161,6 +161,18 @@ class StaticArrayBase {
     }
   }
 
+  // Sorts [first, last] ascending under functor.compare, keeping equal
+  // elements in the order they had: each element moves down past the ones
+  // it orders before. Linear on an already sorted range, so it suits lists
+  // kept sorted that take one element at a time.
+  template <class F>
+  void insertionSort(std::int32_t first, std::int32_t last, F&& functor) {
+    for (std::int32_t k = first + 1; k <= last; ++k) {
+      for (std::int32_t j = k; j > first && less(items[j], items[j - 1], functor); --j)
+        Jy::swap(items[j], items[j - 1]);
+    }
+  }
+
   // Searching ------------------------------------------------------------------
   // The range must be sorted under the same functor. The key is passed first,
   // the element second, so a key of another type than the element works.

@@ -31,6 +31,22 @@ void GamepadFeed::setAnalog(std::int32_t slot, float value) {
   if (value > peak_[slot]) peak_[slot] = value;
 }
 
+void GamepadFeed::pressKey(std::int32_t code) {
+  if (code >= 0 && code < 32) keys_ |= std::uint32_t{1} << code;
+}
+
+std::uint32_t GamepadFeed::takeKeys() {
+  const std::uint32_t taken = keys_;
+  keys_ = 0;
+  return taken;
+}
+
+void GamepadFeed::peek(std::uint32_t& buttons, std::uint32_t& keys, float (&axes)[GamepadAxis::count]) const {
+  buttons = held_ | latched_;
+  keys = keys_;
+  for (std::int32_t axis = 0; axis < GamepadAxis::count; ++axis) axes[axis] = analog_[axis];
+}
+
 void GamepadFeed::takeInto(std::uint32_t& buttons, float (&analog)[analogCount]) {
   buttons = held_ | latched_;
   latched_ = 0;
@@ -70,11 +86,15 @@ void Gamepad::process(float dt, bool flag) {
   for (std::int32_t i = 0; i < previousTouchCount; ++i) previousTouches[i] = touches[i];
 
   buttons = 0;
+  keys = 0;
   for (float& value : analog) value = 0.0f;
   for (float& value : acceleration) value = 0.0f;
   touchCount = 0;
   // The host's devices feed the first record.
-  if (gamepadFeed != nullptr && this == &gamepads[0]) gamepadFeed->takeInto(buttons, analog);
+  if (gamepadFeed != nullptr && this == &gamepads[0]) {
+    gamepadFeed->takeInto(buttons, analog);
+    keys = gamepadFeed->takeKeys();
+  }
 
   if (eaglTouches != nullptr) {
     const EAGLTouchList& list = *eaglTouches;

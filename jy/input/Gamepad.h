@@ -10,11 +10,13 @@
 // no feed they read zero. Every field has its value of the previous update
 // beside it so readers can see changes.
 //
-// Button bits: 0 to 3 four plain buttons; 4 to 7 the directions (4 +y, i.e.
-// up, 5 +x, 6 -x, 7 -y); 10 pause; 13 to 16 four analog buttons (13 and 15
-// left-hand, 14 and 16 right-hand). Analog slots: 0 to 3 the stick axes
-// (left x, left y, right x, right y; -1 to 1, y up), 13 to 16 the values of
-// the analog buttons of the same numbers (0 to 1).
+// Button bits: 0 to 3 four plain buttons; 4 to 7 the directions in screen
+// terms (4 +y, i.e. down, 5 +x right, 6 -x left, 7 -y up); 10 pause; 13 to 16
+// four analog buttons (13 and 15 left-hand, 14 and 16 right-hand). Analog
+// slots: 0 to 3 the stick axes (left x, left y, right x, right y; -1 to 1,
+// y up), 13 to 16 the values of the analog buttons of the same numbers (0 to
+// 1). Key presses: codes 0 to 31 of keys that act once per press, without a
+// button bit (the GUI's "next"), as bits of a word.
 //
 //     Jy::Gamepad::processAll(dt);            // once per controller pass
 //     const Jy::Gamepad& pad = Jy::gamepads[0];
@@ -26,10 +28,10 @@ namespace Jy {
 
 // Names of the button bits and analog slots above.
 namespace GamepadButton {
-constexpr std::int32_t up = 4;
+constexpr std::int32_t down = 4;
 constexpr std::int32_t right = 5;
 constexpr std::int32_t left = 6;
-constexpr std::int32_t down = 7;
+constexpr std::int32_t up = 7;
 constexpr std::int32_t pause = 10;
 constexpr std::int32_t leftShoulder = 13;
 constexpr std::int32_t rightShoulder = 14;
@@ -62,9 +64,18 @@ class GamepadFeed {
   // An axis or analog button value; anything not finite counts as 0.
   void setAnalog(std::int32_t slot, float value);
 
+  // A key press (code 0 to 31; others are ignored), taken by the next
+  // update only.
+  void pressKey(std::int32_t code);
+
   // One update's view: held and latched buttons, and the values with the
   // analog buttons' peaks; latches and peaks then start again.
   void takeInto(std::uint32_t& buttons, float (&analog)[analogCount]);
+  // The key presses since the last take; they start again.
+  std::uint32_t takeKeys();
+  // What the next update would take, without taking it: the held and
+  // latched buttons, the key presses and the stick axes.
+  void peek(std::uint32_t& buttons, std::uint32_t& keys, float (&axes)[GamepadAxis::count]) const;
 
   // Drives the motors (0 to 65535 each); nothing without any.
   virtual void setVibration(std::uint16_t left, std::uint16_t right);
@@ -72,6 +83,7 @@ class GamepadFeed {
  private:
   std::uint32_t held_ = 0;
   std::uint32_t latched_ = 0;
+  std::uint32_t keys_ = 0;
   float analog_[analogCount] = {};
   float peak_[analogCount] = {};
 };
@@ -111,6 +123,8 @@ class Gamepad {
   std::uint8_t initialized = 0;
   std::uint32_t buttons = 0;
   std::uint32_t previousButtons = 0;
+  // The key presses of this update.
+  std::uint32_t keys = 0;
   float analog[analogCount] = {};
   float previousAnalog[analogCount] = {};
   // Seconds a new orientation code must persist before it settles.

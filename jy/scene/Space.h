@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "jy/containers/DynamicArray.h"
+#include "jy/containers/IntrusiveList.h"
 #include "jy/containers/Tree.h"
 #include "jy/core/IString.h"
 #include "jy/core/Matrix.h"
@@ -21,7 +22,6 @@
 #include "jy/core/String.h"
 #include "jy/core/TypeInfo.h"
 #include "jy/scene/Animatable.h"
-#include "jy/scene/IntrusiveList.h"
 #include "jy/scene/Renderable.h"
 #include "jy/scene/TransformableConstraint.h"
 

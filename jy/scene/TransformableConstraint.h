@@ -8,9 +8,9 @@
 
 #include <cstdint>
 
+#include "jy/containers/IntrusiveList.h"
 #include "jy/core/Matrix.h"
 #include "jy/core/TypeInfo.h"
-#include "jy/scene/IntrusiveList.h"
 
 namespace Jy {
 

@@ -2,106 +2,376 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "gui/GUILog.h"
 #include "gui/LOMGUIParamHolder.h"
 #include "gui/SQVM.h"
 #include "jy/input/Gamepad.h"
+#include "jy/io/FileSystem_General.h"
 #include "shell/DisplayManager.h"
+#include "shell/GameFlow.h"
 #include "shell/StringTable.h"
+#include "tests/gui/GUITestSupport.h"
 #include "tests/support/FatalCatcher.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/MemoryFileSystem.h"
 
 namespace {
 
-// Parameters a test can steer; tells when it is destroyed.
-class TestParams : public GUI::cGUIParamHolder {
- public:
-  explicit TestParams(int* destroyed = nullptr) : destroyed_(destroyed) {}
-  ~TestParams() override {
-    if (destroyed_ != nullptr) ++*destroyed_;
+using GUITest::JournalLayer;
+using GUITest::TestParams;
+using Journal = std::vector<std::string>;
+
+template <class F>
+std::string fatalReason(F&& f) {
+  try {
+    JyTest::ScopedFatalThrow guard;
+    f();
+  } catch (const JyTest::FatalStopped& stop) {
+    return stop.reason;
   }
-  void PreDestroy() override { ++preDestroyed; }
-  std::int32_t GetDisplayWidth() const override { return 640; }
-  std::int32_t GetDisplayHeight() const override { return 960; }
-  std::int32_t GetOrientation() const override { return orientation; }
-  const Jy::Ucs2& GetText(const Jy::PureString&) const override { return text; }
-  const Jy::Ucs2& GetEmptyText() const override { return text; }
-  Jy::String GetConfigPath() const override { return Jy::String("cfg/"); }
-  Jy::String GetFontPath() const override { return Jy::String(); }
-  Jy::String GetGFxPath() const override { return Jy::String(); }
-  Jy::String GetInitCfgName() const override { return Jy::String(); }
-  Jy::String GetLanguage() const override { return Jy::String("eng"); }
+  return "";
+}
 
-  std::int32_t orientation = 2;
-  int preDestroyed = 0;
-  Jy::Ucs2 text;
+std::vector<std::string> namesOf(const GUI::tGUILayerList& layers) {
+  std::vector<std::string> names;
+  for (const auto& layer : layers)
+    names.emplace_back(layer->GetLayerName().data, layer->GetLayerName().length);
+  return names;
+}
 
- private:
-  int* destroyed_;
+// A root with a steerable holder and layers that write into one journal.
+class GUIRootTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    cClassRTIRegistry::GetInstance()->Initialize();
+    Jy::gamepads[0] = Jy::Gamepad();
+    params = new TestParams;
+    root.Initialize(params);
+  }
+  void TearDown() override { Jy::gamepads[0] = Jy::Gamepad(); }
+
+  JournalLayer* add(const char* name, std::int16_t priority) {
+    auto* layer = new JournalLayer(name, priority, &journal);
+    root.AddGUILayer(layer);
+    return layer;
+  }
+
+  GUI::cGUI root;
+  TestParams* params = nullptr;
+  Journal journal;
 };
 
-TEST(GUIRootTest, InitializeTakesTheHolderAndItsOrientation) {
-  GUI::cGUI root;
-  EXPECT_FALSE(root.IsInitialized());
-  int destroyed = 0;
-  auto* params = new TestParams(&destroyed);
-  params->orientation = 2;
-  root.Initialize(params);
+TEST_F(GUIRootTest, InitializeTakesTheHolderAndDestroyGivesItBack) {
   EXPECT_TRUE(root.IsInitialized());
   EXPECT_EQ(root.GetParamHolder(), params);
-  EXPECT_EQ(root.GetOrientation(), 2);
-  EXPECT_TRUE(root.IsLandscape());
-
-  root.SetFrameTime(0.0125f);
-  EXPECT_FLOAT_EQ(root.GetFrameTime(), 0.0125f);
-
-  // Initialising with the same holder again keeps it.
-  root.Initialize(params);
-  EXPECT_EQ(destroyed, 0);
-
-  // A new holder replaces (and destroys) the old one.
-  int destroyedSecond = 0;
-  auto* second = new TestParams(&destroyedSecond);
+  int destroyed = 0;
+  auto* second = new TestParams(&destroyed);
   second->orientation = 1;
+  second->freesTextures = true;
   root.Initialize(second);
-  EXPECT_EQ(destroyed, 1);
   EXPECT_EQ(root.GetOrientation(), 1);
   EXPECT_FALSE(root.IsLandscape());
-
+  EXPECT_TRUE(root.FreesTexturesFromMainMemory());
   root.Destroy();
-  EXPECT_EQ(destroyedSecond, 1);
+  EXPECT_EQ(destroyed, 1);
   EXPECT_FALSE(root.IsInitialized());
-  EXPECT_FALSE(root.UpdateOrientation());
-}
-
-TEST(GUIRootTest, OrientationFollowsTheHolder) {
-  struct Case {
-    std::int32_t reported;
-    bool changed;
-    bool landscape;
-  };
-  const Case steps[] = {
-      {0, true, true}, {0, false, true}, {1, true, false}, {3, true, false}, {2, true, true}};
-  GUI::cGUI root;
-  auto* params = new TestParams;
-  params->orientation = 1;
-  root.Initialize(params);
-  for (const Case& step : steps) {
-    params->orientation = step.reported;
-    EXPECT_EQ(root.UpdateOrientation(), step.changed) << step.reported;
-    EXPECT_EQ(root.GetOrientation(), step.reported);
-    EXPECT_EQ(root.IsLandscape(), step.landscape);
-  }
-}
-
-TEST(GUIRootTest, NoHolderIsFatal) {
-  GUI::cGUI root;
+  EXPECT_EQ(root.GetParamHolder(), nullptr);
+  // Nothing runs on an uninitialised root.
+  root.Process(0.1f);
+  EXPECT_FLOAT_EQ(root.GetFrameTime(), 0.0f);
   EXPECT_FATAL(root.Initialize(nullptr));
 }
 
-TEST(LOMGUIParamHolderTest, AnswersFromTheDisplayInputAndStringTable) {
+TEST_F(GUIRootTest, LayersAreSortedByPriorityEqualOnesInTheOrderAdded) {
+  add("b", 5);
+  add("a", 1);
+  add("c", 5);
+  add("d", -3);
+  add("e", 1);
+  EXPECT_EQ(namesOf(root.GetLayers()), (std::vector<std::string>{"d", "a", "e", "b", "c"}));
+  root.AddGUILayer(nullptr);
+  EXPECT_EQ(root.GetLayers().count, 5);
+  EXPECT_EQ(root.FindGUILayer("e"), 2);
+  EXPECT_EQ(root.FindGUILayer("E"), -1);
+  EXPECT_EQ(root.FindGUILayer("ee"), -1);
+  EXPECT_EQ(root.GetGUILayerByName("c")->GetPriority(), 5);
+  EXPECT_EQ(root.GetGUILayerByName("x").get(), nullptr);
+  root.RemoveGUILayer("x");
+  EXPECT_EQ(root.GetLayers().count, 5);
+}
+
+TEST_F(GUIRootTest, ALayerAddedDuringAFrameRunsFromTheNextRebuild) {
+  static GUI::cGUI* current = nullptr;
+  static Journal* log = nullptr;
+  current = &root;
+  log = &journal;
+  JournalLayer* host = add("host", 0);
+  host->onProcess = [](JournalLayer& self) {
+    self.onProcess = nullptr;
+    current->AddGUILayer(new JournalLayer("late", 9, log));
+  };
+  root.Process(0.01f);  // the first rebuild: host
+  journal.clear();
+  Jy::gamepads[0].buttons = 0x1;
+  root.Process(0.01f);
+  EXPECT_EQ(journal, (Journal{"host:Process", "host:Button"}))
+      << "not processed, no input before the rebuild";
+  journal.clear();
+  Jy::gamepads[0].buttons = 0x3;
+  root.Process(0.01f);
+  // The higher Priority is offered each event first.
+  EXPECT_EQ(journal, (Journal{"host:Process", "late:Process", "late:Button", "host:Button", "late:Button",
+                              "host:Button"}));
+  EXPECT_EQ(namesOf(root.GetActiveLayers()), (std::vector<std::string>{"host", "late"}));
+}
+
+TEST_F(GUIRootTest, ALayerRemovedInsideProcessStillTakesThatFramesInput) {
+  static GUI::cGUI* current = nullptr;
+  current = &root;
+  JournalLayer* doomed = add("doomed", 5);
+  JournalLayer* other = add("doomed", 1);  // the same name, another layer
+  root.Process(0.01f);
+  ASSERT_EQ(root.GetActiveLayers().count, 2);
+  journal.clear();
+  Jy::Gamepad& pad = Jy::gamepads[0];
+  pad.buttons = 0x1;
+  doomed->onProcess = [](JournalLayer& self) { current->RemoveGUILayer(&self); };
+  root.Process(0.01f);
+  // The removed layer was still active for this frame's input (highest
+  // Priority first) and leaves with the rebuild; the other of its name stays.
+  EXPECT_EQ(journal, (Journal{"doomed:Process", "doomed:Process", "doomed:Button", "doomed:Button"}));
+  ASSERT_EQ(root.GetActiveLayers().count, 1);
+  EXPECT_EQ(root.GetActiveLayers()[0].get(), other);
+  EXPECT_EQ(root.GetLayers()[0].get(), other);
+  // Outside Process both lists lose it at once.
+  root.RemoveGUILayer("doomed");
+  EXPECT_EQ(root.GetLayers().count, 0);
+  EXPECT_EQ(root.GetActiveLayers().count, 0);
+}
+
+TEST_F(GUIRootTest, ResolutionReachesEveryLayerPreRenderOnlyActiveOnes) {
+  add("on", 0);
+  add("off", 1)->active = false;
+  root.Process(0.01f);
+  journal.clear();
+  root.PreRender();
+  root.OnResolutionChanged();
+  EXPECT_EQ(journal, (Journal{"on:PreRender", "on:Resolution", "off:Resolution"}));
+  EXPECT_EQ(params->scaleUpdates, 1);
+}
+
+TEST_F(GUIRootTest, TheFrameTimeIsWhatTheFramesPassesProcessed) {
+  root.Process(0.02f);
+  root.Process(0.015f);
+  EXPECT_FLOAT_EQ(root.GetFrameTime(), 0.035f);
+  root.PreRender();
+  root.Process(0.01f);
+  EXPECT_FLOAT_EQ(root.GetFrameTime(), 0.01f);
+}
+
+TEST_F(GUIRootTest, TheControllerIsATouchDeviceAndOnlyIndexZeroIsChosen) {
+  EXPECT_EQ(root.GetControllerDeviceTypeName(), Jy::PureString("Touch"));
+  EXPECT_EQ(root.GetInput().GetControllerDeviceIndex(), -1);
+  root.SetControllerDeviceIndex(0);
+  EXPECT_EQ(root.GetInput().GetControllerDeviceIndex(), 0);
+  root.SetControllerDeviceIndex(3);
+  EXPECT_EQ(root.GetInput().GetControllerDeviceIndex(), -1);
+  // Gamepad 0 is read all the same.
+  JournalLayer* layer = add("l", 0);
+  root.Process(0.01f);
+  Jy::gamepads[0].buttons = 0x2;
+  root.Process(0.01f);
+  ASSERT_EQ(layer->events.size(), 1u);
+  EXPECT_EQ(layer->events[0].button, 1);
+  EXPECT_EQ(layer->events[0].device, 0);
+}
+
+// ---------------------------------------------------------------- orientation
+
+void recordOrientation(std::int32_t orientation);
+Journal* orientationJournal = nullptr;
+void recordOrientation(std::int32_t orientation) {
+  orientationJournal->push_back("event" + std::to_string(orientation));
+}
+
+TEST_F(GUIRootTest, ASystemRotationCompletesInTheFrameItIsSeen) {
+  orientationJournal = &journal;
+  root.SetOrientationChangedHook(&recordOrientation);
+  JournalLayer* slow = add("slow", 0);
+  add("quick", 1);
+  root.Process(0.01f);
+  journal.clear();
+  slow->ready = false;
+  params->orientation = 1;
+  root.Process(0.01f);
+  EXPECT_EQ(journal, (Journal{"slow:Prepare", "quick:Prepare", "slow:Process", "quick:Process",
+                              "slow:BeReadyNow", "event1", "slow:Change1", "quick:Change1"}));
+  EXPECT_EQ(root.GetOrientation(), 1);
+  EXPECT_FALSE(root.IsChangingOrientation());
+  EXPECT_EQ(params->scaleUpdates, 1);
+}
+
+TEST_F(GUIRootTest, WithoutSystemRotationAChangeWaitsForItsLayersAtMostASecond) {
+  struct Case {
+    bool everReady;
+    std::int32_t completesIn;
+  };
+  for (const Case c : {Case{false, 4}, Case{true, 1}}) {
+    root.Initialize(params = new TestParams);
+    params->osRotates = false;
+    journal.clear();
+    JournalLayer* layer = add("l", 0);
+    root.Process(0.25f);
+    layer->ready = c.everReady;
+    params->orientation = 2;
+    std::int32_t frame = 0;
+    while (root.GetOrientation() != 2 && frame < 10) {
+      root.Process(0.25f);
+      ++frame;
+      if (root.GetOrientation() != 2) {
+        EXPECT_TRUE(root.IsChangingOrientation());
+      }
+    }
+    EXPECT_EQ(frame, c.completesIn) << c.everReady;
+    EXPECT_FALSE(root.IsChangingOrientation());
+    EXPECT_EQ(layer->ready, true);
+  }
+}
+
+TEST_F(GUIRootTest, WithNoActiveLayersAPendingChangeCompletesAtTheNextProcess) {
+  params->osRotates = false;
+  params->orientation = 3;
+  root.Process(0.01f);
+  EXPECT_EQ(root.GetOrientation(), 3);
+}
+
+// ---------------------------------------------------------------- init config
+
+class GUIInitConfigTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    cClassRTIRegistry::GetInstance()->Initialize();
+    previous = Jy::fileSystem;
+    Jy::fileSystem = &files;
+  }
+  void TearDown() override {
+    root.Destroy();
+    Jy::fileSystem = previous;
+  }
+  void initialize(const char* text) {
+    files.files["cfg/preinit.cfg"] = text;
+    params = new TestParams;
+    params->initConfig = "cfg/preinit.cfg";
+    root.Initialize(params);
+  }
+
+  AppTest::MemoryFileSystem files;
+  Jy::FileSystem* previous = nullptr;
+  GUI::cGUI root;
+  TestParams* params = nullptr;
+};
+
+TEST_F(GUIInitConfigTest, LayersAreNamedByTheirGroupUnlessTheySetLayerName) {
+  initialize(
+      "Layers = {\n"
+      "  Menu = { Class = JournalLayer  Priority = 4 }\n"
+      "  Hud = { Class = JournalLayer  LayerName = \"InGameGUI\"  Extra = 1 }\n"
+      "  Back = { Class = JournalLayer  Priority = -2 }\n"
+      "}\n");
+  // In creation order, not sorted; active from the first Process on.
+  EXPECT_EQ(namesOf(root.GetLayers()), (std::vector<std::string>{"Menu", "InGameGUI", "Back"}));
+  EXPECT_EQ(root.GetLayers()[0]->GetPriority(), 4);
+  EXPECT_EQ(root.GetLayers()[2]->GetPriority(), -2);
+  auto* hud = static_cast<JournalLayer*>(root.GetLayers()[1].get());
+  EXPECT_NE(std::find(hud->customKeys.begin(), hud->customKeys.end(), "Extra"), hud->customKeys.end());
+  EXPECT_EQ(root.GetActiveLayers().count, 0);
+  root.Process(0.01f);
+  EXPECT_EQ(root.GetActiveLayers().count, 3);
+}
+
+TEST_F(GUIInitConfigTest, InitLayersAreInitialisedAndUploadedThenPostInitialised) {
+  Journal journal;
+  JournalLayer::sDefaultJournal = &journal;
+  initialize("Layers = { A = { Class = JournalLayer }  B = { Class = JournalLayer } }\n");
+  JournalLayer::sDefaultJournal = nullptr;
+  EXPECT_EQ(journal, (Journal{"A:Initialize", "A:Upload", "B:Initialize", "B:Upload", "A:PostInitialize",
+                              "B:PostInitialize"}));
+}
+
+TEST_F(GUIInitConfigTest, CreateLayersFromAppendsAFilesLayersInCreationOrder) {
+  files.files["cfg/layers.cfg"] =
+      "Templates = { Top = { Class = JournalLayer  Priority = 30 } }\n"
+      "Popups = { Template = Top }\n"
+      "Base = { Class = JournalLayer  Priority = -1 }\n";
+  GUI::tGUILayerList layers;
+  layers.add(Jy::SharedPointer<GUI::cGUILayer>(new JournalLayer("kept", 0, nullptr)));
+  GUI::cGUILayer::CreateLayersFrom("cfg/layers.cfg", layers);
+  EXPECT_EQ(namesOf(layers), (std::vector<std::string>{"kept", "Popups", "Base"}));
+  EXPECT_EQ(layers[1]->GetPriority(), 30);
+  // The program's own file: one that cannot be read stops.
+  EXPECT_FATAL(GUI::cGUILayer::CreateLayersFrom("cfg/none.cfg", layers));
+  files.files["cfg/other.cfg"] = "A = { Class = cGUIOrientedLayer }\n";
+  EXPECT_FATAL(GUI::cGUILayer::CreateLayersFrom("cfg/other.cfg", layers));
+  EXPECT_EQ(layers.count, 3);
+}
+
+TEST_F(GUIInitConfigTest, AMissingInitConfigIsReportedAndTheGUIStartsEmpty) {
+  JyTest::LogCapture log(log_gui);
+  params = new TestParams;
+  params->initConfig = "cfg/none.cfg";
+  root.Initialize(params);
+  EXPECT_TRUE(root.IsInitialized());
+  EXPECT_EQ(root.GetLayers().count, 0);
+  EXPECT_TRUE(log.Saw("cfg/none.cfg")) << (log.messages.empty() ? "" : log.messages[0]);
+}
+
+TEST_F(GUIInitConfigTest, BrokenInitConfigsStopNamingFileAndKey) {
+  struct Case {
+    const char* text;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"Layers = { A = { Class = JournalLayer }\n", "cfg/preinit.cfg"},
+      {"Layers = { A = { Class = NoSuchLayer } }\n", "NoSuchLayer"},
+      {"Layers = { A = { Class = cGUILayer } }\n", "cannot be created"},
+      {"Layers = { "
+       "AVeryLongLayerNameThatGoesOnAndOnPastTheSixtyFourCharactersALayerKeeps = { Class = JournalLayer } "
+       "}\n",
+       "does not fit"},
+      {"Models = [ { File = a.jym  CopyFlags = 1  CopyMaterial = 0 } ]\n", "Models[0]:NoReload: missing"},
+      {"Models = [ { File = a.jym  CopyFlags = x  CopyMaterial = 0  NoReload = 0 } ]\n", "CopyFlags"},
+      {"MaterialLib = [ { File = a.jym } ]\n", "MaterialLib[0]:TextMaterial: missing"},
+      {"MaterialLib = [ x ]\n", "MaterialLib[0]"},
+      {"Animations = [ { Name = a.jya } ]\n", "Animations[0]:File: missing"},
+      {"Fonts = [ { Type = TTF  File = a.fnt } ]\n", "Fonts[0]:Type"},
+      {"Fonts = [ { Type = Embedded  Name = e } ]\n", "Fonts[0]:Default: missing"},
+      {"Textures = [ missing.jyt ]\n", "Textures[0]"},
+  };
+  for (const Case& c : cases) {
+    root.Destroy();
+    const std::string reason = fatalReason([&] { initialize(c.text); });
+    EXPECT_NE(reason.find(c.expected), std::string::npos) << c.text << " -> " << reason;
+    EXPECT_NE(reason.find("preinit.cfg"), std::string::npos) << c.text << " -> " << reason;
+  }
+}
+
+TEST_F(GUIInitConfigTest, AnObjectThatIsNoLayerStops) {
+  const std::string reason =
+      fatalReason([&] { initialize("Layers = { A = { Class = cGUIOrientedLayer } }\n"); });
+  EXPECT_NE(reason.find("cannot be created"), std::string::npos) << reason;
+}
+
+// ---------------------------------------------------------------- the game's holder
+
+TEST(LOMGUIParamHolderTest, AnswersFromTheDisplayInputStringTableAndGameFlow) {
   const std::int32_t savedWidth = displayManager.mWidth;
   const std::int32_t savedHeight = displayManager.mHeight;
+  const float savedScale = displayManager.mScale;
   displayManager.mWidth = 1136;
   displayManager.mHeight = 640;
   Jy::gamepads[0].orientation = 3;
@@ -110,17 +380,41 @@ TEST(LOMGUIParamHolderTest, AnswersFromTheDisplayInputAndStringTable) {
   EXPECT_EQ(params.GetDisplayWidth(), 1136);
   EXPECT_EQ(params.GetDisplayHeight(), 640);
   EXPECT_EQ(params.GetOrientation(), 3);
+  EXPECT_TRUE(params.OSRotateDisplay());
+  EXPECT_TRUE(params.FreeTexturesFromMainMemory());
   EXPECT_FALSE(params.IsMirrored());
+  EXPECT_FALSE(params.IsXOSwitch());
+  EXPECT_FALSE(params.IsVertextToPixelScaleValid());
+  EXPECT_FLOAT_EQ(params.GetVertexToPixelScale(), 100.0f);
   EXPECT_EQ(params.GetConfigPath(), Jy::PureString("gui_cfg.jyp|"));
   EXPECT_EQ(params.GetInitCfgName(), Jy::PureString("gui_cfg.jyp|preinit.cfg"));
   EXPECT_EQ(params.GetFontPath(), Jy::PureString("gui.jyp|"));
   EXPECT_EQ(params.GetGFxPath(), Jy::PureString("gui.jyp|"));
+  EXPECT_EQ(params.GetGraphicsContext(), displayManager.mGraphicsContext.get());
+  EXPECT_EQ(&params.GetLoadRepository(), &gameFlow.flowManager().loadRepository());
+  EXPECT_EQ(&params.GetUploadRepository(), &gameFlow.flowManager().nextUploadRepository());
+
+  struct Scale {
+    float display;
+    float font;
+  };
+  for (const Scale s : {Scale{1.0f, 1.0f}, Scale{3.0f, 2.0f}, Scale{0.2f, 0.6f}, Scale{1.5f, 1.5f}}) {
+    displayManager.mScale = s.display;
+    EXPECT_FLOAT_EQ(params.GetFontScale(), s.font) << s.display;
+  }
+
+  // The key handler root holds the holder's focus chain.
+  GUI::cGUIKeyboardEventDispatcher* keys = params.GetKeyEventHandlersRoot();
+  ASSERT_NE(keys, nullptr);
+  ASSERT_EQ(keys->GetHandlerCount(), 1);
+  EXPECT_EQ(keys->GetHandler(0), &params.GetFocusChain());
+  EXPECT_EQ(params.GetFocusChain().mPriority, 10);
+  EXPECT_EQ(params.GetFocusChain().mId, 1);
 
   // Without a string table every text is empty.
   StringTable* savedTable = StringTable::sInstance;
   StringTable::sInstance = nullptr;
   EXPECT_EQ(params.GetText("MBOK").length, 0);
-
   StringTable table;
   Jy::Ucs2 ok;
   ok.set("OK", 2);
@@ -134,7 +428,24 @@ TEST(LOMGUIParamHolderTest, AnswersFromTheDisplayInputAndStringTable) {
 
   displayManager.mWidth = savedWidth;
   displayManager.mHeight = savedHeight;
+  displayManager.mScale = savedScale;
   Jy::gamepads[0] = Jy::Gamepad();
+}
+
+std::vector<std::int32_t> played;
+void playSound(std::int32_t id) { played.push_back(id); }
+void playStep() { played.push_back(1000); }
+
+TEST(LOMGUIParamHolderTest, SoundsGoThroughTheGamesHooksAndMinusOnePlaysNothing) {
+  cLOMGUIParamHolder params;
+  played.clear();
+  params.PlaySFX(3);  // no hooks: nothing
+  cLOMGUIParamHolder::SetSoundHooks({&playSound, &playStep});
+  params.PlaySFX(-1);
+  params.PlaySFX(7);
+  params.PlayDefaultStepSFX();
+  cLOMGUIParamHolder::SetSoundHooks({nullptr, nullptr});
+  EXPECT_EQ(played, (std::vector<std::int32_t>{7, 1000}));
 }
 
 TEST(SQVMTest, InitOpensTheVMWithRootTableAndHandlers) {

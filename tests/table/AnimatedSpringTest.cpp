@@ -58,7 +58,7 @@ class AnimatedSpringTest : public ::testing::Test {
   Jy::Fp::Transformable* root = nullptr;
   Jy::Fp::Transformable* plunger = nullptr;
   Jy::Fp::Transformable* axis = nullptr;
-  LoadableAnimation file;
+  Jy::Fp::LoadableAnimation file;
   std::int32_t stamps = 0;
   AnimationPlayer player;
   AnimatedSpring spring;

@@ -62,7 +62,7 @@ class AnimationPlayerTest : public ::testing::Test {
 
   Probe probe;
   Jy::Fp::Model model;
-  LoadableAnimation file;
+  Jy::Fp::LoadableAnimation file;
   std::int32_t stamps = 0;
   AnimationPlayer player;
 };

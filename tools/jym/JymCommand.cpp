@@ -6,6 +6,8 @@
 //   jym shaders <model.jym>  writes quads drawn with shader materials and an
 //                            exported effect material (texture "checker.jyt")
 //   jym skinned <model.jym>  writes the two-joint skinned cylinder
+//   jym gui <model.jym>      writes a 2 x 2 GUI panel drawn with the GUI
+//                            effect (texture "white.jyt")
 //
 // Reading goes through the engine's own model loader, so a file this tool
 // dumps is one the game can load, and a file it refuses is one the game
@@ -21,6 +23,7 @@
 #include "jy/core/TypeInfo.h"
 #include "tools/FileBytes.h"
 #include "tools/jym/DemoScene.h"
+#include "tools/jym/GuiEffect.h"
 #include "tools/jym/JymDump.h"
 #include "tools/jym/JymWriter.h"
 #include "tools/jym/ShaderMaterialWriter.h"
@@ -34,7 +37,8 @@ int usage() {
                "       jym sample <model.jym>\n"
                "       jym demo <folder>\n"
                "       jym shaders <model.jym>\n"
-               "       jym skinned <model.jym>\n");
+               "       jym skinned <model.jym>\n"
+               "       jym gui <model.jym>\n");
   return 2;
 }
 
@@ -67,8 +71,10 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
-  if (std::strcmp(argv[1], "shaders") == 0) {
-    if (!JyTool::writeModelFile(path, JyTool::sampleShaderMaterialModel("checker.jyt"))) {
+  if (std::strcmp(argv[1], "shaders") == 0 || std::strcmp(argv[1], "gui") == 0) {
+    const bool shaders = std::strcmp(argv[1], "shaders") == 0;
+    if (!JyTool::writeModelFile(path, shaders ? JyTool::sampleShaderMaterialModel("checker.jyt")
+                                              : JyTool::guiPanelModel(2.0f, 2.0f, "white.jyt"))) {
       std::fprintf(stderr, "jym: cannot write %s\n", path);
       return 1;
     }

@@ -344,7 +344,7 @@ TEST_F(AppDelegateTest, LifeCycleEventsPauseTheGameAndStopAndRestartTheLink) {
                                       "cSessionBeginEvent", "cSessionEndEvent"}));
 }
 
-TEST_F(AppDelegateTest, TheFrameSetsTheMusicGainTargetAndTheGuiFrameTime) {
+TEST_F(AppDelegateTest, TheFrameSetsTheMusicGainTarget) {
   RecordingPlatform& platform = makePlatform();
   AppDelegate& delegate = launch(platform);
   delegate.tick();
@@ -353,13 +353,10 @@ TEST_F(AppDelegateTest, TheFrameSetsTheMusicGainTargetAndTheGuiFrameTime) {
   delegate.tick();
   EXPECT_FLOAT_EQ(sfxManager.musicFadeTarget, 0.0f);
   EXPECT_FLOAT_EQ(sfxManager.musicFadeSpeed, 0.5f);
-  // The whole frame's time, not a pass's.
-  EXPECT_NEAR(GUI::gGUI.GetFrameTime(), 0.04f, 1e-5f);
   AppTest::services().otherAudio = false;
   clock.advanceMilliseconds(20);
   delegate.tick();
   EXPECT_FLOAT_EQ(sfxManager.musicFadeTarget, 1.0f);
-  EXPECT_NEAR(GUI::gGUI.GetFrameTime(), 0.02f, 1e-5f);
   EXPECT_FALSE(displayManager.mGlowEnabled);
   EXPECT_FALSE(displayManager.mHalfSizeEnabled);
 }
@@ -468,6 +465,9 @@ TEST_F(AppDelegateTest, StartUpRunsOneStepPerFrameThenChangesToTheStarter) {
   clock.advanceMilliseconds(50);
   delegate.tick();
   EXPECT_EQ(starter->GetFrameCount(), frames + 2);
+  // The starter runs the GUI root in both passes: movies advance by the
+  // whole frame's time.
+  EXPECT_NEAR(GUI::gGUI.GetFrameTime(), 0.05f, 1e-5f);
 }
 
 }  // namespace

@@ -4,9 +4,51 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
 #include <vector>
 
+#include "gui/GUI.h"
+#include "host/input/InputFeed.h"
+#include "jy/input/Gamepad.h"
+#include "jy/load/LoadRepository.h"
+#include "jy/load/UploadRepository.h"
+#include "tests/gui/GUITestParams.h"
+
 namespace {
+
+// The menus as far as input goes: a layer that notes the pressed buttons
+// it is offered, and takes every event.
+class ListeningLayer final : public GUITest::PlainLayer {
+ public:
+  bool OnButtonEvent(GUI::sButtonEventData& event) override {
+    if (event.kind == GUI::sButtonEventData::kPressed)
+      pressed.push_back(std::to_string(frame) + ":" + std::to_string(event.button));
+    return true;
+  }
+
+  std::uint64_t frame = 0;
+  std::vector<std::string> pressed;
+};
+
+std::string writeFile(const std::string& name, const char* text) {
+  const std::string path = ::testing::TempDir() + "/" + name;
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) return "";
+  std::fputs(text, f);
+  std::fclose(f);
+  return path;
+}
+
+std::string readFile(const std::string& path) {
+  std::string text;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return text;
+  char buffer[512];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
+  std::fclose(f);
+  return text;
+}
 
 TEST(InputReplay, ASampleReachesTheNodeAndReadsBackTheSame) {
   struct Case {
@@ -66,6 +108,107 @@ TEST(InputReplay, ABadRecordingFailsTheRunBeforeItStarts) {
     EXPECT_NE(error.find(c.errorPart), std::string::npos) << error;
     EXPECT_EQ(controller.nodeSource, nullptr);
   }
+}
+
+class MenuInput : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Jy::gamepads[0] = Jy::Gamepad();
+    root.Initialize(new GUITest::TestParams);
+    root.AddGUILayer(layer);
+    root.Process(kFrame);
+  }
+  void TearDown() override {
+    Jy::gamepadFeed = nullptr;
+    Jy::gamepads[0] = Jy::Gamepad();
+  }
+  // The engine's order within a frame: the gamepad update, then the menus.
+  void frame(std::uint64_t number) {
+    layer->frame = number;
+    Jy::Gamepad::processAll(kFrame);
+    root.Process(kFrame);
+  }
+
+  static constexpr float kFrame = 1.0f / 60.0f;
+  GUI::cGUI root;
+  ListeningLayer* layer = new ListeningLayer;
+};
+
+TEST_F(MenuInput, ARecordedReturnReachesTheMenusLikeAPressedOne) {
+  Host::InputFeed feed;
+  feed.attach();
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.keysym.scancode = SDL_SCANCODE_RETURN;
+  for (std::uint64_t f = 0; f < 6; ++f) {
+    if (f == 3) feed.handle(key);
+    if (f == 4) {
+      key.type = SDL_KEYUP;
+      feed.handle(key);
+    }
+    frame(f);
+  }
+  feed.detach();
+  const std::vector<std::string> pressed = layer->pressed;
+  ASSERT_EQ(pressed, (std::vector<std::string>{"3:0"}));
+
+  layer->pressed.clear();
+  const std::string path = writeFile(
+      "replay_return.txt", "pinball-input 2\n3 0 0 0 0 0 0 0 1 0 0 0 0 0\n4 0 0 0 0 0 0 0 0 0 0 0 0 0\n");
+  InputReplay replay;
+  std::string error;
+  ASSERT_TRUE(replay.open(path, "", "", error)) << error;
+  for (std::uint64_t f = 0; f < 6; ++f) {
+    replay.beginFrame(f);
+    frame(f);
+    replay.endFrame(f, nullptr);
+  }
+  EXPECT_EQ(layer->pressed, pressed);
+}
+
+TEST_F(MenuInput, ARecordingKeepsTheGamepadAndTheKeyPressesOfEachFrame) {
+  Jy::GamepadFeed devices;
+  Jy::gamepadFeed = &devices;
+  const std::string path = ::testing::TempDir() + "/replay_recorded.txt";
+  std::string error;
+  {
+    InputReplay replay;
+    ASSERT_TRUE(replay.open("", path, "", error)) << error;
+    for (std::uint64_t f = 0; f < 4; ++f) {
+      if (f == 1) {
+        devices.setButtons(0x80);
+        devices.setAnalog(Jy::GamepadAxis::leftX, -0.5f);
+        devices.pressKey(GUI::eButton::next);
+      }
+      if (f == 2) devices.setButtons(0);
+      replay.beginFrame(f);
+      frame(f);
+      replay.endFrame(f, nullptr);
+    }
+    ASSERT_TRUE(replay.finish(error)) << error;
+  }
+  EXPECT_EQ(layer->pressed, (std::vector<std::string>{"1:7", "1:8"}));
+  Host::InputRecording recording;
+  const std::string text = readFile(path);
+  ASSERT_TRUE(recording.parse(text.data(), text.size(), error)) << error;
+  const Host::InputSample one = recording.at(1);
+  EXPECT_EQ(one.buttons, 0x80u);
+  EXPECT_EQ(one.keys, 1u << GUI::eButton::next);
+  EXPECT_FLOAT_EQ(one.axes[Jy::GamepadAxis::leftX], -0.5f);
+  EXPECT_EQ(recording.at(2).keys, 0u) << "a key press is one frame's";
+  EXPECT_EQ(recording.at(2).buttons, 0u);
+
+  // Played back, the menus see the same.
+  layer->pressed.clear();
+  Jy::gamepadFeed = nullptr;
+  InputReplay replay;
+  ASSERT_TRUE(replay.open(path, "", "", error)) << error;
+  for (std::uint64_t f = 0; f < 4; ++f) {
+    replay.beginFrame(f);
+    frame(f);
+    replay.endFrame(f, nullptr);
+  }
+  EXPECT_EQ(layer->pressed, (std::vector<std::string>{"1:7", "1:8"}));
 }
 
 }  // namespace

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "content/GameConfig.h"
 #include "content/LOMGame.h"
 #include "gui/ClassRTI.h"
+#include "gui/GUI.h"
+#include "gui/LOMGUIParamHolder.h"
 #include "jy/core/EngineClock.h"
+#include "jy/input/Gamepad.h"
 #include "online/ZaruvidPresenceHandler.h"
 #include "platformlib/process/ProcessManager.h"
 #include "shell/Applet.h"
@@ -76,6 +81,27 @@ TEST(LayerHooks, TheGameFlowsEndOfAPlayPeriodRaisesTheSessionEndEvent) {
   hook();
   gameFlow.setPlayPeriodEndHook(hook);
   EXPECT_EQ(count.ends, 1);
+}
+
+TEST(LayerHooks, AGUIOrientationChangeRaisesTheOrientationEvent) {
+  cClassRTIRegistry::GetInstance()->Initialize();
+  installLayerHooks();
+  struct Seen {
+    std::vector<std::int32_t> orientations;
+    void onEvent(cObjectPtr event) {
+      orientations.push_back(static_cast<cScreenOrientationChangedEvent*>(event.mObject)->GetOrientation());
+    }
+  } seen;
+  tEventEmitterRTIClass::HandlerType handler(
+      cScreenOrientationChangedEvent::s_ClassRTI.mEvent,
+      Jy::Delegate<void(cObjectPtr)>::create<Seen, &Seen::onEvent>(seen));
+  const std::int32_t saved = Jy::gamepads[0].orientation;
+  GUI::gGUI.Initialize(new cLOMGUIParamHolder);
+  Jy::gamepads[0].orientation = GUI::gGUI.GetOrientation() == 1 ? 2 : 1;
+  GUI::gGUI.Process(0.01f);
+  EXPECT_EQ(seen.orientations, (std::vector<std::int32_t>{Jy::gamepads[0].orientation}));
+  GUI::gGUI.Destroy();
+  Jy::gamepads[0].orientation = saved;
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "gui/GUI.h"
+#include "jy/load/LoadRepository.h"
+#include "jy/load/UploadRepository.h"
 #include "shell/StringTable.h"
 #include "tests/support/FakePlatformServices.h"
 
@@ -29,10 +31,16 @@ class OrientationHolder final : public GUI::cGUIParamHolder {
   Jy::String GetGFxPath() const override { return ""; }
   Jy::String GetInitCfgName() const override { return ""; }
   Jy::String GetLanguage() const override { return "eng"; }
+  Jy::GraphicsContext* GetGraphicsContext() const override { return nullptr; }
+  Jy::Graphics* GetGraphics() const override { return nullptr; }
+  Jy::LoadRepository& GetLoadRepository() const override { return loads_; }
+  Jy::UploadRepository& GetUploadRepository() const override { return uploads_; }
 
  private:
   std::int32_t orientation_;
   Jy::Ucs2 empty_;
+  mutable Jy::LoadRepository loads_;
+  mutable Jy::UploadRepository uploads_;
 };
 
 // A fresh default host with a screen the test chooses; the GUI in portrait.
@@ -55,7 +63,6 @@ class ViewsTest : public ::testing::Test {
   }
   static void setGuiOrientation(std::int32_t orientation) {
     GUI::gGUI.Initialize(new OrientationHolder(orientation));
-    GUI::gGUI.UpdateOrientation();
     ASSERT_EQ(GUI::gGUI.GetOrientation(), orientation);
   }
 };

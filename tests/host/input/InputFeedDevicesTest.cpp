@@ -57,29 +57,41 @@ class InputFeedDevices : public ::testing::Test {
 TEST_F(InputFeedDevices, DefaultKeysHoldTheirButtons) {
   struct Case {
     SDL_Scancode key;
-    std::int32_t button;
+    std::uint32_t buttons;
   };
   const Case cases[] = {
-      {SDL_SCANCODE_SPACE, 0},   {SDL_SCANCODE_B, 1},      {SDL_SCANCODE_V, 2},
-      {SDL_SCANCODE_N, 3},       {SDL_SCANCODE_UP, 4},     {SDL_SCANCODE_RIGHT, 5},
-      {SDL_SCANCODE_LEFT, 6},    {SDL_SCANCODE_DOWN, 7},   {SDL_SCANCODE_ESCAPE, 10},
-      {SDL_SCANCODE_P, 10},      {SDL_SCANCODE_Z, 13},     {SDL_SCANCODE_SLASH, 14},
-      {SDL_SCANCODE_LSHIFT, 15}, {SDL_SCANCODE_LCTRL, 15}, {SDL_SCANCODE_RSHIFT, 16},
-      {SDL_SCANCODE_RCTRL, 16},
+      {SDL_SCANCODE_SPACE, bit(0)},   {SDL_SCANCODE_B, bit(1)},      {SDL_SCANCODE_V, bit(2)},
+      {SDL_SCANCODE_N, bit(3)},       {SDL_SCANCODE_UP, bit(7)},     {SDL_SCANCODE_RIGHT, bit(5)},
+      {SDL_SCANCODE_LEFT, bit(6)},    {SDL_SCANCODE_DOWN, bit(4)},   {SDL_SCANCODE_ESCAPE, bit(10) | bit(1)},
+      {SDL_SCANCODE_P, bit(10)},      {SDL_SCANCODE_Z, bit(13)},     {SDL_SCANCODE_SLASH, bit(14)},
+      {SDL_SCANCODE_LSHIFT, bit(15)}, {SDL_SCANCODE_LCTRL, bit(15)}, {SDL_SCANCODE_RSHIFT, bit(16)},
+      {SDL_SCANCODE_RCTRL, bit(16)},  {SDL_SCANCODE_RETURN, bit(0)}, {SDL_SCANCODE_BACKSPACE, bit(1)},
   };
   for (const Case& c : cases) {
     pushKey(SDL_KEYDOWN, c.key);
     const Jy::Gamepad& held = update();
-    EXPECT_EQ(held.buttons, bit(c.button)) << SDL_GetScancodeName(c.key);
-    const bool analog = c.button >= 13 && c.button <= 16;
-    EXPECT_EQ(held.analog[c.button], analog ? 1.0f : 0.0f) << SDL_GetScancodeName(c.key);
+    EXPECT_EQ(held.buttons, c.buttons) << SDL_GetScancodeName(c.key);
+    for (std::int32_t analog = 13; analog <= 16; ++analog)
+      EXPECT_EQ(held.analog[analog], (c.buttons & bit(analog)) != 0 ? 1.0f : 0.0f)
+          << SDL_GetScancodeName(c.key);
     pushKey(SDL_KEYUP, c.key);
     const Jy::Gamepad& released = update();
     EXPECT_EQ(released.buttons, 0u) << SDL_GetScancodeName(c.key);
-    EXPECT_EQ(released.analog[c.button], 0.0f) << SDL_GetScancodeName(c.key);
+    for (std::int32_t analog = 13; analog <= 16; ++analog)
+      EXPECT_EQ(released.analog[analog], 0.0f) << SDL_GetScancodeName(c.key);
   }
   pushKey(SDL_KEYDOWN, SDL_SCANCODE_Q);
   EXPECT_EQ(update().buttons, 0u) << "an unbound key";
+}
+
+TEST_F(InputFeedDevices, TabIsAKeyPressForOneUpdate) {
+  pushKey(SDL_KEYDOWN, SDL_SCANCODE_TAB);
+  pushKey(SDL_KEYDOWN, SDL_SCANCODE_TAB, 1);  // a repeat is no press
+  const Jy::Gamepad& pressed = update();
+  EXPECT_EQ(pressed.keys, bit(8));
+  EXPECT_EQ(pressed.buttons, 0u);
+  pushKey(SDL_KEYUP, SDL_SCANCODE_TAB);
+  EXPECT_EQ(update().keys, 0u);
 }
 
 TEST_F(InputFeedDevices, AQuickTapBetweenTwoUpdatesIsHeldForOne) {
@@ -175,10 +187,10 @@ TEST_F(InputFeedDevices, AGameControllerFillsButtonsSticksAndTriggers) {
         {SDL_CONTROLLER_BUTTON_B, 1, 0.0f},
         {SDL_CONTROLLER_BUTTON_X, 2, 0.0f},
         {SDL_CONTROLLER_BUTTON_Y, 3, 0.0f},
-        {SDL_CONTROLLER_BUTTON_DPAD_UP, 4, 0.0f},
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, 7, 0.0f},
         {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 5, 0.0f},
         {SDL_CONTROLLER_BUTTON_DPAD_LEFT, 6, 0.0f},
-        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, 7, 0.0f},
+        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, 4, 0.0f},
         {SDL_CONTROLLER_BUTTON_START, 10, 0.0f},
         {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, 13, 1.0f},
         {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, 14, 1.0f},

@@ -41,6 +41,9 @@ TEST(InputRecordingTest, WhatIsRecordedReadsBackBitForBit) {
   EXPECT_TRUE(recording.record(3, s));
   EXPECT_TRUE(recording.record(4, s));  // unchanged
   s.start = true;
+  s.buttons = 0x80000011u;
+  s.axes = {-1.0f, 0.5f, 1.17549435e-38f, -0.0f};
+  s.keys = 0x100;
   EXPECT_TRUE(recording.record(7, s));
   EXPECT_FALSE(recording.record(7, s));
   EXPECT_FALSE(recording.record(InputRecording::kMaxFrame + 1, s));
@@ -58,9 +61,11 @@ TEST(InputRecordingTest, BadRecordingsAreRefusedWithTheirLine) {
     const char* error;
   };
   const std::string h = "pinball-input 1\n";
+  const std::string h2 = "pinball-input 2\n";
   const Case cases[] = {
       {"", "line 0: not a recording (the file is empty)"},
-      {"pinball-input 2\n", "line 1: not a recording (the first line is not \"pinball-input 1\")"},
+      {"pinball-input 3\n",
+       "line 1: not a recording (the first line is not \"pinball-input 2\" or \"pinball-input 1\")"},
       {h + "1 0 0 0 0 0 0\n", "line 2: a frame line has 8 fields"},
       {h + "1 0 0 0 0 0 0 0 0\n", "line 2: more than 8 fields"},
       {h + "-1 0 0 0 0 0 0 0\n", "line 2: the frame number is not a whole number from 0 to 4294967295"},
@@ -74,6 +79,14 @@ TEST(InputRecordingTest, BadRecordingsAreRefusedWithTheirLine) {
       {h + "1 0 0 0 0 inf 0 0\n", "line 2: a nudge is not a number from -1 to 1"},
       {h + "1 0 0 0 0 0 2 0\n", "line 2: a button is not 0 or 1"},
       {h + "# " + std::string(300, 'x') + "\n", "line 2: the line is too long"},
+      {h2 + "1 0 0 0 0 0 0 0\n", "line 2: a frame line has 14 fields"},
+      {h2 + "1 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n", "line 2: more than 14 fields"},
+      {h2 + "1 0 0 0 0 0 0 0 123456789 0 0 0 0 0\n",
+       "line 2: a gamepad word is not hexadecimal of up to 8 digits"},
+      {h2 + "1 0 0 0 0 0 0 0 -1 0 0 0 0 0\n", "line 2: a gamepad word is not hexadecimal of up to 8 digits"},
+      {h2 + "1 0 0 0 0 0 0 0 0 0 0 0 0 g\n", "line 2: a gamepad word is not hexadecimal of up to 8 digits"},
+      {h2 + "1 0 0 0 0 0 0 0 0 0 1.5 0 0 0\n", "line 2: an axis is not a number from -1 to 1"},
+      {h2 + "1 0 0 0 0 0 0 0 0 0 0 0 nan 0\n", "line 2: an axis is not a number from -1 to 1"},
   };
   for (const Case& c : cases) {
     InputRecording recording;
@@ -82,6 +95,20 @@ TEST(InputRecordingTest, BadRecordingsAreRefusedWithTheirLine) {
     EXPECT_EQ(error, c.error) << c.text;
     EXPECT_TRUE(recording.entries().empty());
   }
+}
+
+TEST(InputRecordingTest, FormatTwoCarriesTheGamepadAndFormatOneReadsWithout) {
+  InputRecording recording;
+  std::string error;
+  ASSERT_TRUE(Parse(recording, "pinball-input 2\n4 0 0 0 0 0 0 0 1 0.5 -0.9 0 1 100\n", error)) << error;
+  const InputSample four = recording.at(4);
+  EXPECT_EQ(four.buttons, 1u);
+  EXPECT_EQ(four.axes, (std::array<float, 4>{0.5f, -0.9f, 0.0f, 1.0f}));
+  EXPECT_EQ(four.keys, 0x100u);
+  ASSERT_TRUE(Parse(recording, "pinball-input 1\n4 0 1 0 0 0 0 0\n", error)) << error;
+  EXPECT_EQ(recording.at(4).rightFlipper, 1.0f);
+  EXPECT_EQ(recording.at(4).buttons, 0u);
+  EXPECT_EQ(recording.text().rfind("pinball-input 2\n", 0), 0u) << "written in the newer format";
 }
 
 }  // namespace

@@ -510,6 +510,28 @@ TEST_F(StaticArrayTest, SortOfASubrangeTouchesNothingOutsideIt) {
   EXPECT_TRUE(std::equal(actual.begin() + 251, actual.end(), input.begin() + 251));
 }
 
+TEST_F(StaticArrayTest, InsertionSortKeepsEqualElementsInTheirOrder) {
+  for (Pattern p : {Pattern::randomFew, Pattern::allEqual, Pattern::descending, Pattern::sawtooth}) {
+    for (int n : {0, 1, 2, 7, 64, 301}) {
+      const std::vector<Keyed> input = makeInput(p, n, static_cast<unsigned>(n) + 7u);
+      std::vector<Keyed> expected = input;
+      std::stable_sort(expected.begin(), expected.end(),
+                       [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+      std::vector<Keyed> actual = input;
+      viewOf(actual).insertionSort(0, n - 1, ByKey());
+      ASSERT_EQ(actual, expected) << "pattern " << static_cast<int>(p) << " n " << n;
+    }
+  }
+  // A subrange leaves the rest alone.
+  const std::vector<Keyed> input = makeInput(Pattern::randomFew, 50, 3);
+  std::vector<Keyed> actual = input;
+  viewOf(actual).insertionSort(10, 39, ByKey());
+  EXPECT_TRUE(std::equal(actual.begin(), actual.begin() + 10, input.begin()));
+  EXPECT_TRUE(std::equal(actual.begin() + 40, actual.end(), input.begin() + 40));
+  EXPECT_TRUE(std::is_sorted(actual.begin() + 10, actual.begin() + 40,
+                             [](const Keyed& a, const Keyed& b) { return a.key < b.key; }));
+}
+
 // Fails the test when the sort compares an element outside [first, last].
 struct RangeWatcher {
   const int* base;

@@ -231,6 +231,30 @@ TEST_F(GamepadTest, AFeedsTapsAreHeldForOneUpdateAndAnalogButtonsKeepTheirPeak) 
   EXPECT_EQ(pad().buttons, 0u) << "no feed, nothing held";
 }
 
+TEST_F(GamepadTest, KeyPressesLastOneUpdateAndPeekTakesNothing) {
+  Jy::GamepadFeed feed;
+  Jy::gamepadFeed = &feed;
+  feed.pressKey(8);
+  feed.pressKey(0);
+  feed.pressKey(32);  // outside the word: ignored
+  feed.pressKey(-1);
+  feed.setButtons(0x2);
+  feed.setButtons(0x0);
+  feed.setAnalog(Jy::GamepadAxis::leftX, -0.5f);
+  std::uint32_t buttons = 0;
+  std::uint32_t keys = 0;
+  float axes[Jy::GamepadAxis::count] = {};
+  feed.peek(buttons, keys, axes);
+  EXPECT_EQ(buttons, 0x2u) << "a tap since the last update counts";
+  EXPECT_EQ(keys, 0x101u);
+  EXPECT_FLOAT_EQ(axes[Jy::GamepadAxis::leftX], -0.5f);
+  Jy::Gamepad::processAll(0.01f);
+  EXPECT_EQ(pad().keys, 0x101u);
+  EXPECT_EQ(pad().buttons, 0x2u);
+  Jy::Gamepad::processAll(0.01f);
+  EXPECT_EQ(pad().keys, 0u);
+  Jy::gamepadFeed = nullptr;
+}
 TEST(ViewInputTest, TouchesBeginMoveAndEnd) {
   Jy::EAGLTouchList touches;
   globalTouchId = 7;

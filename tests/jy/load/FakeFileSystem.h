@@ -49,6 +49,7 @@ class FakeFileSystem : public Jy::FileSystem {
   void getInformation(Jy::PureString name, Jy::FileSystemEntryInformation& information) override {
     information.kind =
         has(name) ? Jy::FileSystemEntryInformation::file : Jy::FileSystemEntryInformation::nothing;
+    information.size = has(name) ? static_cast<std::int64_t>(files.at(text(name)).bytes.size()) : 0;
   }
   bool exists(Jy::PureString name) override {
     calls.push_back("exists " + text(name));

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+
+#include "gui/GUILayer.h"
+#include "gui/input/GUIButtonEvent.h"
+
+namespace GUI {
+
+class cGUIParamHolder;
+
+// The GUI's input pump, a member of the GUI root, which runs it once per
+// frame with the active layers. It turns one gamepad's buttons and sticks
+// into button events with key repeat, and the gamepad's key presses into
+// pressed events, and hands each to the layers from the top (the highest
+// Priority) down until one takes it. Main thread only.
+//
+// A held button sends a pressed event in its first frame, a held event in
+// every later one, and repeated events 0.5 s after the press, then 0.3,
+// 0.18, 0.108 s later and every 0.08 s from then on.
+class cGUIInput {
+ public:
+  static constexpr float kStickThreshold = 0.8f;
+  static constexpr float kFirstRepeat = 0.5f;
+  static constexpr float kRepeatFactor = 0.6f;
+  static constexpr float kShortestRepeat = 0.08f;
+  // The gamepad bits the pump reads; the stick bits come above them.
+  static constexpr std::uint32_t kButtonBits = 0x0FFFFFFFu;
+
+  struct sButtonMapping {
+    std::uint32_t mask = 0;
+    std::int32_t id = 0;
+  };
+
+  cGUIInput() = default;
+  cGUIInput(const cGUIInput&) = delete;
+  cGUIInput& operator=(const cGUIInput&) = delete;
+
+  // Notes whether the holder swaps confirm and back, clears every button
+  // state and fills the button table; no controller chosen.
+  void Initialize(const cGUIParamHolder& holder);
+  // One frame: the clock advances, then the chosen gamepad (gamepad 0 while
+  // none is chosen) is read and its events dispatched.
+  void Update(float dt, std::int32_t orientation, const tGUILayerList& layers);
+  // Offers the event to the layers that handle input, from the last down to
+  // the first, until one takes it; whether one did.
+  bool HandleEvent(sButtonEventData& event, const tGUILayerList& layers) const;
+
+  // Index 0 chooses gamepad 0; any other index chooses none (-1).
+  void SetControllerDeviceIndex(std::int32_t index) { mControllerDeviceIndex = index == 0 ? 0 : -1; }
+  std::int32_t GetControllerDeviceIndex() const { return mControllerDeviceIndex; }
+  // No controller counts as connected on this platform: the GUI is a touch
+  // interface.
+  bool IsControllerDeviceConnected() const { return false; }
+
+  float GetClock() const { return mClock; }
+  std::int32_t GetButtonCount() const { return mButtonCount; }
+  const sButtonMapping& GetButton(std::int32_t row) const { return mButtons[row]; }
+
+ private:
+  void ProcessGamepad(std::int32_t index, const tGUILayerList& layers);
+  void Send(std::int16_t kind, std::int16_t device, std::int32_t id, const tGUILayerList& layers) const;
+
+  float mClock = 0.0f;
+  std::uint32_t mPreviousBits = 0;
+  std::uint32_t mHeldBits = 0;
+  float mNextRepeat[eButton::count] = {};
+  float mRepeatInterval[eButton::count] = {};
+  sButtonMapping mButtons[eButton::count];
+  std::int32_t mButtonCount = 0;
+  std::int32_t mControllerDeviceIndex = -1;
+  bool mSwapped = false;
+};
+
+}  // namespace GUI

@@ -1,0 +1,92 @@
+#include "tools/jym/GuiEffect.h"
+
+#include "tools/jym/MeshBuilders.h"
+
+namespace JyTool {
+
+const std::string& guiEffectSource() {
+  static const std::string source = R"(precision mediump float;
+uniform mat4 worldViewProjection;
+uniform sampler2D textureSampler;
+uniform vec3 color;
+uniform float alpha;
+uniform float saturation;
+uniform float textureSaturation;
+uniform vec4 outlineColor;
+uniform vec4 fadeHorizontal;
+uniform vec4 fadeVertical;
+varying vec2 o_tex;
+varying vec2 o_pos;
+
+// JYBEGIN vsGui
+attribute vec4 pos;
+attribute vec2 tex0;
+void main() {
+  o_tex = tex0;
+  o_pos = pos.xy;
+  gl_Position = pos * worldViewProjection;
+}
+// JYEND
+
+// JYBEGIN psGui
+const vec3 luminance = vec3(0.299, 0.587, 0.114);
+float ramps(vec4 p, float c) {
+  return clamp(1.0 - p.x + p.y * c, 0.0, 1.0) * clamp(1.0 - p.w + p.z * c, 0.0, 1.0);
+}
+void main() {
+  vec4 texel = texture2D(textureSampler, o_tex);
+  float grey = dot(texel.rgb, luminance);
+  vec3 rgb = mix(vec3(grey), texel.rgb, textureSaturation) * color;
+  rgb = mix(vec3(dot(rgb, luminance)), rgb, saturation);
+  rgb = mix(rgb, outlineColor.rgb, outlineColor.a * (1.0 - grey));
+  gl_FragColor = vec4(rgb, texel.a * alpha * ramps(fadeHorizontal, o_pos.x) * ramps(fadeVertical, o_pos.y));
+}
+// JYEND
+
+technique Gui { pass P0 { VertexShader = compile glsl vsGui(); PixelShader = compile glsl psGui(); JyCullFace = none; JyBlend = blend; } }
+)";
+  return source;
+}
+
+EffectMaterialRecord guiEffectMaterial(const std::string& name, const std::string& texture,
+                                       std::int32_t sourceIndex) {
+  EffectMaterialRecord r;
+  r.name = name;
+  EffectTechnique& technique = r.techniques.emplace_back();
+  technique.name = "Gui";
+  // Blended.
+  technique.flags = 2;
+  technique.passes.push_back({"P0", 0, 0, 0});
+  r.techniqueIndex = 0;
+  r.renderPriority = 1;
+  r.parameters = {
+      texture.empty() ? EffectParameter::bare("textureSampler", 8, false)
+                      : EffectParameter::textureFile("textureSampler", texture),
+      EffectParameter::floats("color", {1.0f, 1.0f, 1.0f}),
+      EffectParameter::floats("alpha", {1.0f}),
+      EffectParameter::floats("saturation", {1.0f}),
+      EffectParameter::floats("textureSaturation", {1.0f}),
+      EffectParameter::floats("outlineColor", {0.0f, 0.0f, 0.0f, 0.0f}),
+      EffectParameter::floats("fadeHorizontal", {0.0f, 0.0f, 0.0f, 0.0f}),
+      EffectParameter::floats("fadeVertical", {0.0f, 0.0f, 0.0f, 0.0f}),
+  };
+  r.effectSourceIndex = sourceIndex;
+  return r;
+}
+
+ModelFile guiPanelModel(float width, float height, const std::string& texture, const std::string& material) {
+  ModelFile m;
+  m.root.name = "panel";
+  Node quad = Node::mesh(0);
+  quad.name = "quad";
+  m.root.children.push_back(quad);
+  m.materials = {writeEffectMaterial(guiEffectMaterial(material, texture))};
+  m.components.push_back(
+      Component::staticMeshCollection({staticMesh(planeGeometry(width, height, 1, 1), 0)}));
+  m.components.push_back(shaderProgramCollection({ShaderProgramEntry{}}));
+  const std::string& source = guiEffectSource();
+  m.components.push_back(Component::rawCollection({Bytes{}, Bytes(source.begin(), source.end())}));
+  return m;
+}
+
+}  // namespace JyTool

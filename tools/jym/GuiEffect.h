@@ -1,0 +1,38 @@
+#pragma once
+
+// The GUI's effect: one GLSL ES 1.00 effect that every GUI surface draws
+// with, textured, tinted and faded, blended over what lies beneath. Its
+// parameters, which the GUI writes:
+//   "textureSampler"     the surface's texture
+//   "color"              tint (red, green, blue), white by default
+//   "alpha"              opacity; near 0 the surface is not drawn at all
+//   "textureSaturation"  the texture's saturation before the tint (1 full)
+//   "saturation"         the saturation of the tinted colour (1 full)
+//   "outlineColor"       laid over the texture's dark texels by its alpha
+//                        (a glyph's baked outline takes the colour); none
+//                        by default
+//   "fadeHorizontal", "fadeVertical"  (p.x, p.y, p.z, p.w): the alpha is
+//                        multiplied by the ramps clamp(1 - p.x + p.y * c)
+//                        and clamp(1 - p.w + p.z * c), c the model-space x
+//                        (or y) of the fragment; zeros fade nothing.
+
+#include <string>
+
+#include "tools/jym/EffectMaterialWriter.h"
+
+namespace JyTool {
+
+const std::string& guiEffectSource();
+// A material of the GUI effect showing the texture file (none when empty),
+// drawn after the opaque surfaces; the effect source is the raw-data
+// entry at `sourceIndex`.
+EffectMaterialRecord guiEffectMaterial(const std::string& name, const std::string& texture,
+                                       std::int32_t sourceIndex = 1);
+// A GUI panel: a root "panel" with a mesh node "quad", a width x height
+// rectangle in the plane z = 0 centred on the origin and facing +z, drawn
+// with one GUI material named `material` on the texture file, and the
+// effect's source.
+ModelFile guiPanelModel(float width, float height, const std::string& texture,
+                        const std::string& material = "panel");
+
+}  // namespace JyTool
