@@ -67,8 +67,8 @@ int initialize(int width, int height) {
   // Once per process, even when the engine is started again (tests do). The
   // start-up hands the profile's volumes over: the profile sits above sound.
   if (!sfxManager.isInitialized()) {
-    sfxManager.initialize(44, 6, 4,
-                          {userProfile.sfxVolume(), userProfile.physicalSfxVolume(), userProfile.musicVolume()});
+    sfxManager.initialize(
+        44, 6, 4, {userProfile.sfxVolume(), userProfile.physicalSfxVolume(), userProfile.musicVolume()});
   }
   fastRandom.randomize();
   random.randomize();
@@ -107,7 +107,7 @@ void step(float frameTime) {
   gameFlow.render();
   if (graphics != nullptr) graphics->unlock();
 
-  for (UserProfileReader& reader : userProfileReaders) reader.process();
+  userProfileReaders.process();
   userProfile.process(frameTime);
   enumerateTables_process();
   sfxManager.process(frameTime);

@@ -166,6 +166,9 @@ void InitAppObject::ChangeGameFlow() {
   // object once the starter is current.
   if (gameFlow.isChanging()) return;
   if (!GameFlowObject_Table::RequestedTable().empty()) {
+    // The table reads its scores, storage and settings from the profile as
+    // it loads: it waits until the profile's load has been applied.
+    if (!userProfile.IsLoaded()) return;
     gameFlow.changeTo(GameFlowObject_Table::CreateForFolder(GameFlowObject_Table::RequestedTable()));
     return;
   }
