@@ -67,8 +67,8 @@ int initialize(int width, int height) {
   // Once per process, even when the engine is started again (tests do). The
   // start-up hands the profile's volumes over: the profile sits above sound.
   if (!sfxManager.isInitialized()) {
-    sfxManager.initialize(
-        44, 6, 4, {userProfile.sfxVolume(), userProfile.physicalSfxVolume(), userProfile.musicVolume()});
+    sfxManager.initialize(44, 6, 4,
+                          {userProfile.sfxVolume(), userProfile.physicalSfxVolume(), userProfile.musicVolume()});
   }
   fastRandom.randomize();
   random.randomize();
