@@ -106,28 +106,37 @@ PlatformLib::PPtr<cZaruvidLoadProfileProcess> cZaruvidLoadProfileProcess::Create
 
 bool cDefaultLoadProfileProcess::OnWork(double) {
   // Four frames pass first: the start-up shows its splash meanwhile.
-  if (mStep < 4) {
+  if (mStep < kReadStep) {
     ++mStep;
     return false;
   }
+  if (mStep == kReadStep) Read();
+  return true;
+}
+
+void cDefaultLoadProfileProcess::FinishNow() {
+  if (mStep != kDoneStep) Read();
+}
+
+void cDefaultLoadProfileProcess::Read() {
+  mStep = kDoneStep;
   const PlatformLib::FileInfo info(mPath);
   if (!info.Exists() || info.size < 1) {
     JY_LOG(log_app, Jy::logNotice, "No profile at %n yet: the defaults stand", mPath);
     SetError(kProfileLoadNoFile);
-    return true;
+    return;
   }
   if (info.size > kMaxProfileFileBytes) {
     JY_LOG(log_app, Jy::logWarning, "Profile %n is damaged: %n bytes, more than a profile can be", mPath,
            info.size);
     SetError(kProfileLoadCorrupt);
-    return true;
+    return;
   }
   mData = PlatformLib::ReadWholeFile(mPath);
   if (mData.IsNull()) {
     JY_LOG(log_app, Jy::logWarning, "Profile %n cannot be read: the defaults stand", mPath);
     SetError(kProfileLoadNoFile);
   }
-  return true;
 }
 
 // ---------------------------------------------------------------- saving

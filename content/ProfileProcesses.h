@@ -37,6 +37,9 @@ class cZaruvidLoadProfileProcess : public PlatformLib::Process {
 
   // The file's bytes; null when there were none to read.
   const PlatformLib::PPtr<PlatformLib::DataBuffer>& GetData() const { return mData; }
+  // Reads the file now on the calling thread, unless that was done: for a
+  // start that has no splash to show while the load waits its frames.
+  virtual void FinishNow() = 0;
   const Jy::String& GetPath() const { return mPath; }
 
  protected:
@@ -55,10 +58,16 @@ class cDefaultLoadProfileProcess final : public cZaruvidLoadProfileProcess {
  public:
   explicit cDefaultLoadProfileProcess(const Jy::PureString& path) : cZaruvidLoadProfileProcess(path) {}
 
+  void FinishNow() override;
+
  protected:
   bool OnWork(double dt) override;
 
  private:
+  static constexpr std::int32_t kReadStep = 4;
+  static constexpr std::int32_t kDoneStep = 5;
+  void Read();
+
   std::int32_t mStep = 0;
 };
 

@@ -6,7 +6,22 @@
 #include "sound/SfxManager.h"
 #include "telemetry/AppEvents.h"
 
-UserProfile userProfile;
+namespace {
+
+// The profile lives for the whole program and is never destroyed: at exit it
+// still holds buffers (a save's image, queued scores' data) whose pools may
+// already be gone. The reference is bound at compile time, so statics made
+// before this one may take its address.
+union ProfileStorage {
+  UserProfile profile;
+  ProfileStorage() : profile() {}
+  ~ProfileStorage() {}
+};
+ProfileStorage gProfileStorage;
+
+}  // namespace
+
+constinit UserProfile& userProfile = gProfileStorage.profile;
 
 PlatformLib::PPtr<cZaruvidLoadProfileProcess>& profileLoadProcess() { return userProfile.mLoadProcess; }
 PlatformLib::PPtr<cZaruvidSaveProfileProcess>& profileSaveProcess() { return userProfile.mSaveProcess; }
@@ -105,6 +120,14 @@ void UserProfile::init() {
   mCorrupt = false;
   mCopy = false;
   mForceSave = false;
+}
+
+bool UserProfile::FinishLoad() {
+  if (!mLoadProcess.IsNull()) {
+    mLoadProcess->FinishNow();
+    applyLoad();
+  }
+  return mLoaded;
 }
 
 void UserProfile::applyLoad() {

@@ -62,6 +62,10 @@ class UserProfile : public ScoreListHandler {
   bool IsInitialised() const { return mInitStarted; }
   // A finished load has been applied (also when there was no file).
   bool IsLoaded() const { return mLoaded; }
+  // Reads and applies a started load at once, without its waiting frames:
+  // for a start that goes straight to a table, which reads the profile as it
+  // loads. True when the profile is loaded afterwards.
+  bool FinishLoad();
   // One frame of dt seconds: applies a finished load, ends a finished save,
   // hands the volumes to the sound manager, and saves a requested change
   // once its countdown ran out.
@@ -249,7 +253,7 @@ class UserProfile : public ScoreListHandler {
   PlatformLib::PPtr<cZaruvidSaveProfileProcess> mSaveProcess;
 };
 
-extern UserProfile userProfile;
+extern UserProfile& userProfile;
 // The running load and save processes of userProfile; null when none runs.
 extern PlatformLib::PPtr<cZaruvidLoadProfileProcess>& gLoadProcess;
 extern PlatformLib::PPtr<cZaruvidSaveProfileProcess>& gSaveProcess;

@@ -167,8 +167,9 @@ void InitAppObject::ChangeGameFlow() {
   if (gameFlow.isChanging()) return;
   if (!GameFlowObject_Table::RequestedTable().empty()) {
     // The table reads its scores, storage and settings from the profile as
-    // it loads: it waits until the profile's load has been applied.
-    if (!userProfile.IsLoaded()) return;
+    // it loads; without a splash to show, the profile's load does not wait
+    // its frames.
+    if (!userProfile.IsLoaded() && !userProfile.FinishLoad()) return;
     gameFlow.changeTo(GameFlowObject_Table::CreateForFolder(GameFlowObject_Table::RequestedTable()));
     return;
   }

@@ -105,6 +105,21 @@ TEST_F(ProfileFiles, TheLoadReadsTheFileOnTheFifthFrameAndThenTellsTheGame) {
   EXPECT_TRUE(profile.LoadProcess().IsNull());
 }
 
+TEST_F(ProfileFiles, AStartStraightToATableReadsTheProfileAtOnce) {
+  WriteFile(PT::image(PT::sampleSections()));
+  UserProfile profile;
+  EXPECT_FALSE(profile.FinishLoad()) << "no load started";
+  profile.init();
+  Frame(profile);
+  ASSERT_TRUE(profile.FinishLoad());
+  EXPECT_FLOAT_EQ(profile.sfxVolume(), 0.25f);
+  EXPECT_TRUE(profile.LoadProcess().IsNull());
+  // The process, read already, ends at its next step without reading again.
+  WriteFile(Bytes());
+  for (int frame = 0; frame < 5; ++frame) Frame(profile);
+  EXPECT_FLOAT_EQ(profile.sfxVolume(), 0.25f);
+}
+
 TEST_F(ProfileFiles, NoFileAnEmptyOneOrAFolderIsNoProfileYetNotADamagedOne) {
   struct Case {
     const char* what;
