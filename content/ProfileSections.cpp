@@ -15,6 +15,9 @@ bool sameText(const Jy::PureString& a, const Jy::PureString& b) {
   return a.length <= 0 || std::memcmp(a.data, b.data, static_cast<std::size_t>(a.length)) == 0;
 }
 
+// A text as the profile holds it: an empty one as the null text.
+Jy::String heldText(const Jy::PureString& text) { return text.length > 0 ? Jy::String(text) : Jy::String(); }
+
 }  // namespace
 
 float storedUnitValue(float value, float fallback) {
@@ -294,8 +297,8 @@ bool UserProfileGameServerSection::IsChanged() const {
 }
 
 void UserProfileGameServerSection::SetUserKey(const Jy::PureString& key) {
-  values.userKey = Jy::PureString(key.data != nullptr ? key.data : "",
-                                  static_cast<std::int32_t>(DataBufferIOHandler::StoredTextBytes(key)));
+  values.userKey = heldText(
+      Jy::PureString(key.data, static_cast<std::int32_t>(DataBufferIOHandler::StoredTextBytes(key))));
 }
 
 void UserProfileGameServerSection::SetPPAccepted(bool accepted) {
@@ -305,9 +308,9 @@ void UserProfileGameServerSection::SetPPAccepted(bool accepted) {
 
 void UserProfileGameServerSection::ClearSensitiveData() {
   values.userId = 0;
-  values.userKey = "";
-  values.text2 = "";
-  values.text3 = "";
+  values.userKey = Jy::String();
+  values.text2 = Jy::String();
+  values.text3 = Jy::String();
   values.reserved = 0;
   values.reserved2 = 0;
   values.reserved3 = 0;
@@ -319,9 +322,9 @@ bool UserProfileGameServerSection::LoadData(std::int16_t version, DataBufferIOHa
   if (static_cast<std::int64_t>(data.GetRemaining()) + 2 < kGameServerMinimumSize[version]) return false;
   Values loaded;
   loaded.userId = data.se_read<std::uint64_t>();
-  loaded.userKey = data.Read_str();
-  loaded.text2 = data.Read_str();
-  if (version >= 2) loaded.text3 = data.Read_str();
+  loaded.userKey = heldText(data.Read_str());
+  loaded.text2 = heldText(data.Read_str());
+  if (version >= 2) loaded.text3 = heldText(data.Read_str());
   if (version >= 3) loaded.reserved = data.ReadByte();
   if (version >= 4) loaded.reserved2 = data.se_read<std::int32_t>();
   if (version >= 5) loaded.reserved3 = data.se_read<std::uint64_t>();

@@ -353,11 +353,13 @@ class UserProfileControlSection final : public UserProfileValuesSection<UserProf
   void SaveData(DataBufferIOHandler& cursor) const override;
 };
 
+// Empty texts are held as null texts (no allocation): the profile lives
+// until the program's very end.
 struct UserProfileGameServerValues {
   std::uint64_t userId = 0;
-  Jy::String userKey{""};
-  Jy::String text2{""};
-  Jy::String text3{""};
+  Jy::String userKey;
+  Jy::String text2;
+  Jy::String text3;
   std::uint8_t reserved = 0;
   std::int32_t reserved2 = 0;
   std::uint64_t reserved3 = 0;

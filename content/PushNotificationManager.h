@@ -59,7 +59,9 @@ class cJXPushNotificationManager : public PlatformLib::Singleton<cJXPushNotifica
   bool ArePopupsEnabled() const { return mPopupsEnabled; }
 
   // The text key of the last notification box shown (empty before any).
-  void SetLastShownKey(const Jy::PureString& key) { mLastShownKey = key; }
+  void SetLastShownKey(const Jy::PureString& key) {
+    mLastShownKey = key.length > 0 ? Jy::String(key) : Jy::String();
+  }
   const Jy::String& GetLastShownKey() const { return mLastShownKey; }
   // Whether that box showed the catalogue's start-up tip: the profile then
   // does not count the tip again.

@@ -1,6 +1,6 @@
 // Profile files come back from the disk and may be anything: parsing stays
 // inside the bytes, and whatever was taken writes out an image that parses
-// back to the same image. The first byte chooses the form: bit 0 makes the
+// whole and, written again, stays the same. The first byte chooses the form: bit 0 makes the
 // length and checksum right first, so the sections behind them are reached;
 // bit 1 reads the bytes as a per-user file instead of "profile.dat". The
 // seeds are written by `profile corpus fuzz/corpus/profile`.
@@ -19,16 +19,25 @@ std::vector<std::uint8_t> bytesOf(const PlatformLib::PPtr<PlatformLib::DataBuffe
   return std::vector<std::uint8_t>(image->GetData(), image->GetData() + image->GetLength());
 }
 
+// Parses an image into a new profile and writes it out again; aborts when
+// the image is not taken whole.
+std::vector<std::uint8_t> rewritten(const std::vector<std::uint8_t>& image) {
+  UserProfile profile;
+  if (!profile.setValuesFrom(image.data(), static_cast<std::int32_t>(image.size()))) std::abort();
+  if (profile.isCorrupt()) std::abort();
+  return bytesOf(profile.BuildImage());
+}
+
 void deviceWide(const std::vector<std::uint8_t>& bytes) {
   UserProfile first;
   const bool taken = first.setValuesFrom(bytes.data(), static_cast<std::int32_t>(bytes.size()));
   if (!taken && !first.isCorrupt() && !bytes.empty()) std::abort();  // refused only as damaged
   const std::vector<std::uint8_t> written = bytesOf(first.BuildImage());
   if (first.isChanged()) std::abort();  // what was written counts as saved
-  UserProfile second;
-  if (!second.setValuesFrom(written.data(), static_cast<std::int32_t>(written.size()))) std::abort();
-  if (second.isCorrupt()) std::abort();
-  if (bytesOf(second.BuildImage()) != written) std::abort();
+  // Reading normalises a few stored forms (a major popup threshold of 0
+  // reads as none); from the second image on, images are a fixed point.
+  const std::vector<std::uint8_t> second = rewritten(written);
+  if (rewritten(second) != second) std::abort();
 }
 
 void perUser(const std::vector<std::uint8_t>& bytes) {
