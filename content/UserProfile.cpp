@@ -148,6 +148,10 @@ void UserProfile::applyLoad() {
   }
   mLoadProcess.Set(nullptr);
   mLoaded = true;
+  if (mUserIdPending) {
+    mUserIdPending = false;
+    ChangeUserID(mPendingUserId);
+  }
   cProfileChangedLiteEvent().Trigger();
 }
 
@@ -250,6 +254,13 @@ void UserProfile::clearSensitiveData() {
 }
 
 void UserProfile::ChangeUserID(std::int64_t id) {
+  // A load still to be applied would put its own id over this one unseen:
+  // the comparison waits for it.
+  if (!mLoadProcess.IsNull()) {
+    mPendingUserId = id;
+    mUserIdPending = true;
+    return;
+  }
   if (id == aa.values.userId) return;
   clearSensitiveData();
   aa.values.userId = id;

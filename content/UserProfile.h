@@ -109,6 +109,7 @@ class UserProfile : public ScoreListHandler {
   // the best scores.
   void clearSensitiveData();
   // Another game-server user: the sensitive data of the previous one goes.
+  // While a load is under way the comparison waits for the loaded id.
   void ChangeUserID(std::int64_t id);
   std::int64_t GetUserID() const { return aa.values.userId; }
   // Returns the corrupt flag and clears it.
@@ -248,6 +249,8 @@ class UserProfile : public ScoreListHandler {
   bool mSavePending = false;
   float mCountdown = kStartCountdown;
   std::int32_t mSaveCount = 0;
+  bool mUserIdPending = false;
+  std::int64_t mPendingUserId = -1;
   Jy::String mFilePath;
   PlatformLib::PPtr<cZaruvidLoadProfileProcess> mLoadProcess;
   PlatformLib::PPtr<cZaruvidSaveProfileProcess> mSaveProcess;

@@ -56,6 +56,11 @@ class ProfileFiles : public ::testing::Test {
     const std::string content = folder_.read("profile.dat");
     return Bytes(content.begin(), content.end());
   }
+  // The file as the next start reads it.
+  void Reread(UserProfile& into) const {
+    ASSERT_TRUE(ProfileTest::Load(into, ReadFile()));
+    EXPECT_FALSE(into.isCorrupt());
+  }
   // One frame: the processes, then the profile's own step.
   static void Frame(UserProfile& profile, float dt = kFrame) {
     PlatformLib::gProcessManager.Update();
@@ -120,6 +125,24 @@ TEST_F(ProfileFiles, AStartStraightToATableReadsTheProfileAtOnce) {
   EXPECT_FLOAT_EQ(profile.sfxVolume(), 0.25f);
 }
 
+TEST_F(ProfileFiles, APlayerSignedInWhileTheProfileLoadsIsComparedWithTheLoadedOne) {
+  WriteFile(PT::image(PT::sampleSections()));  // user 123456789, a best score on table 3
+  struct Case {
+    std::int64_t user;
+    std::int64_t best3;
+  };
+  for (const Case c : {Case{123456789, 4200000}, Case{5, 0}}) {
+    UserProfile profile;
+    profile.init();
+    Frame(profile);
+    profile.ChangeUserID(c.user);
+    for (int frame = 0; frame < 4; ++frame) Frame(profile);
+    ASSERT_TRUE(profile.IsLoaded());
+    EXPECT_EQ(profile.GetUserID(), c.user);
+    EXPECT_EQ(profile.tables.NodeAt(3).bestScore, c.best3) << "another player's scores go";
+  }
+}
+
 TEST_F(ProfileFiles, NoFileAnEmptyOneOrAFolderIsNoProfileYetNotADamagedOne) {
   struct Case {
     const char* what;
@@ -168,8 +191,7 @@ TEST_F(ProfileFiles, AFileLargerThanAProfileCanBeIsDamagedAndNotRead) {
   profile.write_(false);
   FinishSave(profile);
   UserProfile reread;
-  ASSERT_TRUE(ProfileTest::Load(reread, ReadFile()));
-  EXPECT_FALSE(reread.isCorrupt());
+  Reread(reread);
 }
 
 TEST_F(ProfileFiles, ADamagedFileGivesTheDefaultsIsKeptAsideAndIsReplacedAtTheNextSave) {
@@ -186,8 +208,7 @@ TEST_F(ProfileFiles, ADamagedFileGivesTheDefaultsIsKeptAsideAndIsReplacedAtTheNe
   ASSERT_TRUE(profile.write_());
   EXPECT_FALSE(profile.IsSaveForced());
   UserProfile reread;
-  ASSERT_TRUE(ProfileTest::Load(reread, ReadFile()));
-  EXPECT_FALSE(reread.isCorrupt());
+  Reread(reread);
   FinishSave(profile);
 }
 
@@ -208,7 +229,7 @@ TEST_F(ProfileFiles, NoSaveInTheFirstFiveSecondsThenOneAtTheFirstFrameASecondAft
   FinishSave(profile);
   EXPECT_EQ(profile.GetSaveCount(), 1);
   UserProfile reread;
-  ASSERT_TRUE(ProfileTest::Load(reread, ReadFile()));
+  Reread(reread);
   EXPECT_FLOAT_EQ(reread.musicVolume(), 0.2f);
 }
 
@@ -268,7 +289,7 @@ TEST_F(ProfileFiles, ASaveWritesOnItsSecondFrameAndOneCancelledBeforeWritesNothi
   EXPECT_TRUE(ReadFile().empty()) << "the first frame only moves on";
   FinishSave(profile);
   UserProfile reread;
-  ASSERT_TRUE(ProfileTest::Load(reread, ReadFile()));
+  Reread(reread);
   EXPECT_FLOAT_EQ(reread.musicVolume(), 0.3f);
   EXPECT_EQ(profile.GetSaveCount(), 1);
 }
@@ -329,7 +350,7 @@ TEST_F(ProfileFiles, ANewSaveCancelsARunningOneAndWritesEverything) {
   EXPECT_FALSE(profile.SaveProcess().IsNull()) << "forced: the first may not have written";
   FinishSave(profile);
   UserProfile reread;
-  ASSERT_TRUE(ProfileTest::Load(reread, ReadFile()));
+  Reread(reread);
   EXPECT_FLOAT_EQ(reread.musicVolume(), 0.3f);
 }
 
@@ -345,7 +366,7 @@ TEST_F(ProfileFiles, AForcedWriteSavesAtOnceAndStillWaits) {
             cUserProfileHandler::RequestSave);
   FinishSave(profile);
   UserProfile reread;
-  ASSERT_TRUE(ProfileTest::Load(reread, ReadFile()));
+  Reread(reread);
   EXPECT_EQ(reread.aa.values.flags[UserProfileAASection::kTutorialSeenFlag], 1);
 }
 
@@ -363,7 +384,7 @@ TEST_F(ProfileFiles, TheExitSaveWritesWhatIsLeftAndLeavesAnUnreadProfileAlone) {
   profile.write();
   EXPECT_TRUE(profile.FinishSaves());
   UserProfile reread;
-  ASSERT_TRUE(ProfileTest::Load(reread, ReadFile()));
+  Reread(reread);
   EXPECT_FLOAT_EQ(reread.musicVolume(), 0.7f);
   // A save on its way (its job queued or running) is finished at once.
   profile.setMusicVolume(0.8f);
@@ -372,7 +393,7 @@ TEST_F(ProfileFiles, TheExitSaveWritesWhatIsLeftAndLeavesAnUnreadProfileAlone) {
   Frame(profile);
   EXPECT_TRUE(profile.FinishSaves());
   UserProfile again;
-  ASSERT_TRUE(ProfileTest::Load(again, ReadFile()));
+  Reread(again);
   EXPECT_FLOAT_EQ(again.musicVolume(), 0.8f);
   FinishSave(profile);
 }
