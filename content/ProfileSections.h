@@ -2,61 +2,56 @@
 
 #include <cstdint>
 
-#include "jy/containers/DynamicArray.h"
+#include "jy/core/String.h"
 #include "vornix/DataBufferIOHandler.h"
 
-// The byte forms of the profile file: little-endian integers, IEEE floats.
-// The file is read with a data-buffer cursor over its bytes (a read that does
-// not fit yields 0 and leaves the cursor where it was) and written with
-// ProfileWriter.
+// The groups of the profile file. A section in the file is its id (s16), its
+// size (s32: the bytes after the size field), its version (s16, absent in a
+// section without one) and its data; little-endian integers, IEEE floats,
+// booleans of one byte. Sections are read and written through a data-buffer
+// cursor: a read that does not fit yields 0 and leaves the cursor where it
+// was, so a damaged section never reads outside its bytes.
 
-class ProfileWriter {
- public:
-  Jy::DynamicArray<std::uint8_t> bytes;
-
-  void WriteU8(std::uint8_t value) { put(value, 1); }
-  void WriteS16(std::int16_t value) { put(static_cast<std::uint16_t>(value), 2); }
-  void WriteS32(std::int32_t value) { put(static_cast<std::uint32_t>(value), 4); }
-  void WriteU32(std::uint32_t value) { put(value, 4); }
-  void WriteS64(std::int64_t value) { put(static_cast<std::uint64_t>(value), 8); }
-  void WriteU64(std::uint64_t value) { put(value, 8); }
-  void WriteF32(float value);
-  // Overwrites 4 bytes already written.
-  void PatchU32(std::int32_t position, std::uint32_t value);
-
- private:
-  void put(std::uint64_t value, std::int32_t width);
-};
-
-// One group of the profile with its own 16-bit id and version. In the file a
-// section is its id (s16), its size (s32: the bytes after the size field),
-// its version (s16) and its data. Each keeps a copy of the values last loaded
-// or saved to tell whether anything changed.
+// One group of the profile with its own 16-bit id and version. Each keeps a
+// copy of the values last loaded or saved to tell whether anything changed.
 class UserProfileSection {
  public:
+  // The version of a section stored without one.
+  static constexpr std::int16_t kNoVersion = -1;
+  // Id, size and version.
+  static constexpr std::int32_t kHeaderBytes = 6;
+
   UserProfileSection(std::int16_t id, std::int16_t version) : mId(id), mVersion(version) {}
   virtual ~UserProfileSection() = default;
+  UserProfileSection(const UserProfileSection&) = delete;
+  UserProfileSection& operator=(const UserProfileSection&) = delete;
 
   std::int16_t GetId() const { return mId; }
   std::int16_t GetVersion() const { return mVersion; }
 
-  // The size written into the header: version and data.
+  // The size written into the header: the version and the data, exactly the
+  // bytes Save writes after the size field.
   virtual std::int32_t GetDataSize() const = 0;
   virtual bool IsChanged() const = 0;
-  // Reads size, version and data after the id; the cursor ends past the
-  // section's stated size whatever was read. False when the section fell back
-  // to its defaults (an unknown version, a wrong size).
+  // Reads the size, version and data after the id. The cursor ends past the
+  // section's stated size whatever was read; a section cut short by the end
+  // of the bytes is not read. False when the section did not take the
+  // stored data (an unknown version, a wrong size); it then holds its
+  // defaults, unless it keeps its values on a refusal.
   bool Load(DataBufferIOHandler& cursor);
   // Writes id, size, version and data, and takes the values as saved.
-  void Save(ProfileWriter& writer);
+  void Save(DataBufferIOHandler& cursor);
   virtual void ResetToDefault() = 0;
 
  protected:
   // Reads the data of a stored version from a cursor over exactly the
-  // section's data; false for a version or size the section does not take.
+  // section's data (after the version); false for a version or size the
+  // section does not take.
   virtual bool LoadData(std::int16_t version, DataBufferIOHandler& data) = 0;
-  virtual void SaveData(ProfileWriter& writer) const = 0;
+  virtual void SaveData(DataBufferIOHandler& cursor) const = 0;
   virtual void MarkSaved() = 0;
+  // What a refused section becomes: its defaults.
+  virtual void OnRefused() { ResetToDefault(); }
 
  private:
   std::int16_t mId;
@@ -77,9 +72,51 @@ class UserProfileValuesSection : public UserProfileSection {
 
  protected:
   void MarkSaved() override { mSaved = values; }
+  const Values& Saved() const { return mSaved; }
 
  private:
   Values mSaved;
+};
+
+// Stored strengths and volumes are taken only as numbers from 0 to 1: a value
+// outside would reach the sound or the controls as it stands, and a NaN would
+// never equal its saved copy, so the profile would count as changed forever.
+// A value that is no number at all is the fallback.
+float storedUnitValue(float value, float fallback);
+
+template <std::int32_t N>
+struct UserProfileFlagsValues {
+  std::uint32_t words[N] = {};
+  bool operator==(const UserProfileFlagsValues&) const = default;
+};
+
+// N 32-bit flag words, 0 by default, stored without a version. Bit 0 of the
+// first word is read by the account's consent handling.
+template <std::int32_t N>
+class UserProfileFlagsSection final : public UserProfileValuesSection<UserProfileFlagsValues<N>> {
+ public:
+  using Base = UserProfileValuesSection<UserProfileFlagsValues<N>>;
+  static constexpr std::int16_t kId = 2;
+
+  UserProfileFlagsSection() : Base(kId, UserProfileSection::kNoVersion) {}
+  std::int32_t GetDataSize() const override { return 4 * N; }
+  std::uint32_t GetWord(std::int32_t i = 0) const { return this->values.words[i]; }
+  void SetWord(std::uint32_t word, std::int32_t i = 0) { this->values.words[i] = word; }
+
+ protected:
+  // The words the stored size holds; the others are 0.
+  bool LoadData(std::int16_t, DataBufferIOHandler& data) override {
+    typename Base::Values loaded;
+    for (std::uint32_t& word : loaded.words) {
+      if (!data.Fits(4)) break;
+      word = data.se_read<std::uint32_t>();
+    }
+    this->values = loaded;
+    return true;
+  }
+  void SaveData(DataBufferIOHandler& cursor) const override {
+    for (std::uint32_t word : this->values.words) cursor.se_write<std::uint32_t>(word);
+  }
 };
 
 struct UserProfileArcadeFXValues {
@@ -100,14 +137,20 @@ struct UserProfileArcadeFXValues {
 // popups (the largest threshold).
 class UserProfileArcadeFXSection final : public UserProfileValuesSection<UserProfileArcadeFXValues> {
  public:
+  static constexpr std::int16_t kId = 3;
   static constexpr std::int32_t kNoMajorPopups = 0x7FFFFFFF;
 
-  UserProfileArcadeFXSection() : UserProfileValuesSection(3, 1) {}
+  UserProfileArcadeFXSection() : UserProfileValuesSection(kId, 1) {}
   std::int32_t GetDataSize() const override { return 12; }
+  using UserProfileValuesSection::ResetToDefault;
+  // The defaults; the competition notices are switched on only when asked.
+  void ResetToDefault(bool competitionNotify);
+  // Every effect off, the popups too.
+  void DisableArcadeFX();
 
  protected:
   bool LoadData(std::int16_t version, DataBufferIOHandler& data) override;
-  void SaveData(ProfileWriter& writer) const override;
+  void SaveData(DataBufferIOHandler& cursor) const override;
 };
 
 struct UserProfileSFXValues {
@@ -122,14 +165,37 @@ struct UserProfileSFXValues {
 // Effects, physical effects and music volumes, 0 to 1.
 class UserProfileSFXSection final : public UserProfileValuesSection<UserProfileSFXValues> {
  public:
+  static constexpr std::int16_t kId = 4;
   static constexpr auto kDefaultVolume = Values::kDefaultVolume;
 
-  UserProfileSFXSection() : UserProfileValuesSection(4, 1) {}
+  UserProfileSFXSection() : UserProfileValuesSection(kId, 1) {}
   std::int32_t GetDataSize() const override { return 14; }
 
  protected:
   bool LoadData(std::int16_t version, DataBufferIOHandler& data) override;
-  void SaveData(ProfileWriter& writer) const override;
+  void SaveData(DataBufferIOHandler& cursor) const override;
+};
+
+struct UserProfile3DSettingsValues {
+  static constexpr float kDefaultStrength = 1.0f;
+
+  bool stereo = true;
+  float strength = kDefaultStrength;
+  bool operator==(const UserProfile3DSettingsValues&) const = default;
+};
+
+// Stereo drawing: whether it is on and the factor of its parallax.
+class UserProfile3DSettingsSection final : public UserProfileValuesSection<UserProfile3DSettingsValues> {
+ public:
+  static constexpr std::int16_t kId = 5;
+  static constexpr auto kDefaultStrength = Values::kDefaultStrength;
+
+  UserProfile3DSettingsSection() : UserProfileValuesSection(kId, 1) {}
+  std::int32_t GetDataSize() const override { return 7; }
+
+ protected:
+  bool LoadData(std::int16_t version, DataBufferIOHandler& data) override;
+  void SaveData(DataBufferIOHandler& cursor) const override;
 };
 
 struct UserProfileAAValues {
@@ -146,19 +212,28 @@ struct UserProfileAAValues {
 };
 
 // The account's group: the game-server user id the stored data belongs to,
-// the start-tip word, the screen orientation, the rating prompt counter and
-// seven one-byte flags (1: tutorial seen, 2: first start).
+// the start-tip word (low half the id of the last start tip shown, high half
+// how often it was shown), the screen orientation, the rating prompt counter
+// and seven one-byte flags (1: tutorial seen, 2: first start).
 class UserProfileAASection final : public UserProfileValuesSection<UserProfileAAValues> {
  public:
+  static constexpr std::int16_t kId = 16;
   static constexpr auto kFlagCount = Values::kFlagCount;
+  static constexpr std::int32_t kTutorialSeenFlag = 1;
+  static constexpr std::int32_t kFirstStartFlag = 2;
 
-  UserProfileAASection() : UserProfileValuesSection(16, 10) {}
+  UserProfileAASection() : UserProfileValuesSection(kId, 10) {}
   std::int32_t GetDataSize() const override { return 50; }
   void ClearSensitiveData() { values.reserved = 0; }
+  // Whether the start tip with this id may show now; a showing is counted.
+  // A newer tip starts its count at 1, an older one never shows; the same
+  // tip shows while its count is below maxCount (-1: always, uncounted).
+  // Never while the notification last shown is the start tip itself.
+  bool CheckStartTip(std::int32_t tipId, std::int32_t maxCount);
 
  protected:
   bool LoadData(std::int16_t version, DataBufferIOHandler& data) override;
-  void SaveData(ProfileWriter& writer) const override;
+  void SaveData(DataBufferIOHandler& cursor) const override;
 };
 
 struct UserProfileTableHUDValues {
@@ -177,15 +252,16 @@ struct UserProfileTableHUDValues {
 // the table's HUD layout).
 class UserProfileTableHUDSection final : public UserProfileValuesSection<UserProfileTableHUDValues> {
  public:
+  static constexpr std::int16_t kId = 7;
   static constexpr auto kDefaultSafeFrame = Values::kDefaultSafeFrame;
   static constexpr auto kDefaultLayout = Values::kDefaultLayout;
 
-  UserProfileTableHUDSection() : UserProfileValuesSection(7, 1) {}
+  UserProfileTableHUDSection() : UserProfileValuesSection(kId, 1) {}
   std::int32_t GetDataSize() const override { return 6; }
 
  protected:
   bool LoadData(std::int16_t version, DataBufferIOHandler& data) override;
-  void SaveData(ProfileWriter& writer) const override;
+  void SaveData(DataBufferIOHandler& cursor) const override;
 };
 
 // The input controller's control codes: which device control drives a game
@@ -256,19 +332,78 @@ struct UserProfileControlValues {
 // vibration and rumble switches and their strengths.
 class UserProfileControlSection final : public UserProfileValuesSection<UserProfileControlValues> {
  public:
+  static constexpr std::int16_t kId = 8;
   static constexpr auto kDefaultNudgeSensitivity = Values::kDefaultNudgeSensitivity;
   static constexpr auto kDefaultRumbleSensitivity = Values::kDefaultRumbleSensitivity;
   static constexpr auto kDefaultArmSensitivity = Values::kDefaultArmSensitivity;
   static constexpr const auto& kDefaultCodes = Values::kDefaultCodes;
 
-  UserProfileControlSection() : UserProfileValuesSection(8, 5) {}
+  UserProfileControlSection() : UserProfileValuesSection(kId, 5) {}
   std::int32_t GetDataSize() const override { return 26; }
 
   std::uint8_t code(ControlSetting setting) const { return values.codes[static_cast<std::int32_t>(setting)]; }
   // False (and nothing changes) for a code the setting does not take.
   bool setCode(ControlSetting setting, std::int32_t code);
+  // A code read from a file: one its setting does not take is the setting's
+  // default, never a code the controller cannot map.
+  void takeStoredCode(ControlSetting setting, std::uint8_t code);
 
  protected:
   bool LoadData(std::int16_t version, DataBufferIOHandler& data) override;
-  void SaveData(ProfileWriter& writer) const override;
+  void SaveData(DataBufferIOHandler& cursor) const override;
+};
+
+// Empty texts are held as null texts (no allocation): the profile lives
+// until the program's very end.
+struct UserProfileGameServerValues {
+  std::uint64_t userId = 0;
+  Jy::String userKey;
+  Jy::String text2;
+  Jy::String text3;
+  std::uint8_t reserved = 0;
+  std::int32_t reserved2 = 0;
+  std::uint64_t reserved3 = 0;
+  std::uint64_t reserved4 = 0;
+  // Consent is assumed until a legal-terms step asks: the game server's
+  // peers read these two as they are.
+  bool ppAccepted = true;
+  std::int32_t ppVersion = 1;
+};
+
+// The game-server login: the user id and key the client signs in with, two
+// further texts, and whether (and which version of) the privacy policy was
+// accepted. Texts are stored behind one length byte: at most 255 bytes, cut
+// at the end of a UTF-8 character.
+class UserProfileGameServerSection final : public UserProfileSection {
+ public:
+  static constexpr std::int16_t kId = 17;
+  using Values = UserProfileGameServerValues;
+
+  Values values;
+
+  UserProfileGameServerSection() : UserProfileSection(kId, 7) {}
+  std::int32_t GetDataSize() const override;
+  // The login and the consent; the reserved values do not count.
+  bool IsChanged() const override;
+  void ResetToDefault() override { values = Values(); }
+
+  std::uint64_t GetUserID() const { return values.userId; }
+  const Jy::String& GetUserKey() const { return values.userKey; }
+  void SetUserID(std::uint64_t id) { values.userId = id; }
+  // Kept as it is stored: cut to 255 bytes at a character's end.
+  void SetUserKey(const Jy::PureString& key);
+  bool IsPPAccepted() const { return values.ppAccepted; }
+  std::int32_t GetAcceptedPPVersion() const { return values.ppVersion; }
+  // Accepting records the catalogue's current policy version; declining -1.
+  void SetPPAccepted(bool accepted);
+  // The login goes; the consent and the last reserved value stay.
+  void ClearSensitiveData();
+
+ protected:
+  bool LoadData(std::int16_t version, DataBufferIOHandler& data) override;
+  void SaveData(DataBufferIOHandler& cursor) const override;
+  void MarkSaved() override;
+
+ private:
+  Values mSaved;
 };

@@ -1,6 +1,9 @@
 #include "content/ProfileTables.h"
 
+#include <cstdint>
+
 #include "content/TableInfo.h"
+#include "jy/base/Fatal.h"
 #include "jy/core/Utf8Util.h"
 
 namespace {
@@ -71,14 +74,65 @@ void sTableNodeBase::ResetToDefault() {
   flags = 0;
   baseIndex = -1;
   weight = 1;
-  blob.removeAll();
+  blob.destroy();
+  blobFlag = 0;
   entryCount = 0;
 }
 
+void sTableNodeBase::TakeEntries(LocalHighScore* given, std::int32_t count) {
+  // More than a node holds (the file's count goes to 255): the highest stay.
+  sortEntries(given, count);
+  entryCount = count < kMaxLocalHighScores ? count : kMaxLocalHighScores;
+  for (std::int32_t i = 0; i < entryCount; ++i) entries[i] = given[i];
+}
+
+void sTableNodeBase::LoadDefault(DataBufferIOHandler& cursor, std::int32_t version) {
+  bestScore = cursor.se_read<std::int64_t>();
+  flags = cursor.se_read<std::uint16_t>();
+  if (version >= 2) weight = cursor.ReadByte();
+  const auto length = cursor.se_read<std::uint32_t>();
+  // The blob is what the section still holds of it, never more.
+  const std::uint32_t kept = length < cursor.GetRemaining() ? length : cursor.GetRemaining();
+  if (kept > 0) {
+    blob.resize_tight(static_cast<std::int32_t>(kept));
+    cursor.ReadRaw(blob.items, kept);
+    blobFlag = 1;
+  } else {
+    blobFlag = 0;
+  }
+  const std::int32_t count = cursor.ReadByte();
+  LocalHighScore stored[255];
+  std::int32_t read = 0;
+  for (; read < count && cursor.Fits(kEntryBytes); ++read) {
+    LocalHighScore& entry = stored[read];
+    entry = LocalHighScore();
+    entry.score = cursor.se_read<std::int64_t>();
+    for (std::uint16_t& unit : entry.name) unit = cursor.se_read<std::uint16_t>();
+    while (entry.length < kNameLength && entry.name[entry.length] != 0) ++entry.length;
+  }
+  TakeEntries(stored, read);
+}
+
+void sTableNodeBase::SaveDefault(DataBufferIOHandler& cursor) const {
+  cursor.se_write<std::int64_t>(bestScore);
+  cursor.se_write<std::uint16_t>(static_cast<std::uint16_t>(flags & 0xFFFF));
+  cursor.WriteByte(weight);
+  cursor.se_write<std::uint32_t>(static_cast<std::uint32_t>(blob.count));
+  cursor.WriteRaw(blob.items, static_cast<std::uint32_t>(blob.count));
+  cursor.WriteByte(static_cast<std::uint8_t>(entryCount));
+  for (std::int32_t e = 0; e < entryCount; ++e) {
+    cursor.se_write<std::int64_t>(entries[e].score);
+    for (std::uint16_t unit : entries[e].name) cursor.se_write<std::uint16_t>(unit);
+  }
+}
+
 std::int32_t UserProfileTablesSection::GetDataSize() const {
-  std::int32_t size = 2;
-  for (const sTableNodeBase& node : mNodes) size += 16 + node.blob.count + 14 * node.entryCount;
-  return size;
+  std::int64_t size = 2;
+  for (const sTableNodeBase& node : mNodes) size += node.GetRecordSize();
+  // The table runtime's blobs are 64 KiB and a loaded file at most 64 MiB:
+  // only a broken caller gets near the limit of a section's size field.
+  if (size > INT32_MAX) JY_FATAL("UserProfileTablesSection: the nodes exceed a section's size");
+  return static_cast<std::int32_t>(size);
 }
 
 bool UserProfileTablesSection::IsChanged() const {
@@ -109,50 +163,31 @@ void UserProfileTablesSection::SetDefaultLocalHighscores() {
   for (std::int32_t i = 0; i < kNodeCount; ++i) mNodes[i].SetDefaultLocalHighscores(i);
 }
 
+void UserProfileTablesSection::ClearSensitiveData() {
+  for (sTableNodeBase& node : mNodes) {
+    node.bestScore = 0;
+    node.weight = 1;
+    node.flags |= sTableNodeBase::kChangedMark;
+  }
+}
+
+void UserProfileTablesSection::DestroyNodes() {
+  for (sTableNodeBase& node : mNodes) {
+    node.blob.destroy();
+    node.blobFlag = 0;
+  }
+}
+
 bool UserProfileTablesSection::LoadData(std::int16_t version, DataBufferIOHandler& data) {
   if (version < 1 || version > 3) return false;
   const std::int32_t nodes = storedNodes(version);
-  for (std::int32_t i = 0; i < nodes; ++i) {
-    sTableNodeBase& node = mNodes[i];
-    node.bestScore = data.se_read<std::int64_t>();
-    node.flags = data.se_read<std::uint16_t>();
-    if (version >= 2) node.weight = data.ReadByte();
-    const auto length = data.se_read<std::uint32_t>();
-    // The blob is what the section still holds of it, never more.
-    const std::uint32_t kept = length < data.GetRemaining() ? length : data.GetRemaining();
-    if (kept > 0) {
-      node.blob.removeAll();
-      node.blob.resize(static_cast<std::int32_t>(kept));
-      data.ReadRaw(node.blob.items, kept);
-    }
-    const std::int32_t count = data.ReadByte();
-    node.entryCount = 0;
-    for (std::int32_t e = 0; e < count; ++e) {
-      sTableNodeBase::LocalHighScore entry;
-      entry.score = data.se_read<std::int64_t>();
-      for (std::uint16_t& unit : entry.name) unit = data.se_read<std::uint16_t>();
-      while (entry.length < sTableNodeBase::kNameLength && entry.name[entry.length] != 0) ++entry.length;
-      // A list longer than ten keeps its first ten.
-      if (node.entryCount < sTableNodeBase::kMaxLocalHighScores) node.entries[node.entryCount++] = entry;
-    }
-  }
+  for (std::int32_t i = 0; i < nodes; ++i) mNodes[i].LoadDefault(data, version);
   SetDefaultLocalHighscores();
   return true;
 }
 
-void UserProfileTablesSection::SaveData(ProfileWriter& writer) const {
-  for (const sTableNodeBase& node : mNodes) {
-    writer.WriteS64(node.bestScore);
-    writer.WriteS16(static_cast<std::int16_t>(node.flags & 0xFFFF));
-    writer.WriteU8(node.weight);
-    writer.WriteU32(static_cast<std::uint32_t>(node.blob.count));
-    for (std::uint8_t byte : node.blob) writer.WriteU8(byte);
-    writer.WriteU8(static_cast<std::uint8_t>(node.entryCount));
-    for (std::int32_t e = 0; e < node.entryCount; ++e) {
-      writer.WriteS64(node.entries[e].score);
-      for (std::uint16_t unit : node.entries[e].name) writer.WriteS16(static_cast<std::int16_t>(unit));
-    }
-  }
+void UserProfileTablesSection::SaveData(DataBufferIOHandler& cursor) const {
+  for (const sTableNodeBase& node : mNodes) node.SaveDefault(cursor);
 }
 
 void UserProfileTablesSection::MarkSaved() {

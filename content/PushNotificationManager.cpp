@@ -1,5 +1,6 @@
 #include "content/PushNotificationManager.h"
 
+#include "content/VODHandler.h"
 #include "jy/base/Fatal.h"
 
 cJXPushNotificationManager::sNotification& cJXPushNotificationManager::add(eCommand command,
@@ -77,4 +78,9 @@ bool cJXPushNotificationManager::PopPending(sNotification& out) {
   out = mPending.items[0];
   mPending.removeAt(0);
   return true;
+}
+
+bool cJXPushNotificationManager::LastMessageKeyIsStartTipKey() const {
+  // Before any box there is no last key to match.
+  return mLastShownKey.length > 0 && mLastShownKey == gVODHandler.GetStartTip().key;
 }

@@ -58,6 +58,15 @@ class cJXPushNotificationManager : public PlatformLib::Singleton<cJXPushNotifica
   void SetPopupsEnabled(bool value) { mPopupsEnabled = value; }
   bool ArePopupsEnabled() const { return mPopupsEnabled; }
 
+  // The text key of the last notification box shown (empty before any).
+  void SetLastShownKey(const Jy::PureString& key) {
+    mLastShownKey = key.length > 0 ? Jy::String(key) : Jy::String();
+  }
+  const Jy::String& GetLastShownKey() const { return mLastShownKey; }
+  // Whether that box showed the catalogue's start-up tip: the profile then
+  // does not count the tip again.
+  bool LastMessageKeyIsStartTipKey() const;
+
   std::int32_t GetPendingCount() const { return mPending.count; }
   // A pending notification, oldest first; an index outside the count is a
   // fatal stop.
@@ -72,4 +81,5 @@ class cJXPushNotificationManager : public PlatformLib::Singleton<cJXPushNotifica
   Jy::DynamicArray<sNotification> mPending;
   bool mStartWithNotification = false;
   bool mPopupsEnabled = false;
+  Jy::String mLastShownKey;
 };

@@ -88,6 +88,22 @@ void cTableInfoHolder::OnVODStampEvent() {
   OnTablesChanged();
 }
 
+void cTableInfoBase::CheckDefaulSelectedSkin(const UserProfileTablesSection& nodes) {
+  if (!IsBaseTable() || skinChosen) return;
+  for (std::int32_t i = 0; i < skins.count; ++i) {
+    const std::int32_t id = skins.items[i]->contextId;
+    if (id < 0 || id >= UserProfileTablesSection::kNodeCount) continue;
+    if ((nodes.NodeAt(id).flags & sTableNodeBase::kSelectedSkinFlag) == 0) continue;
+    activeSkin = static_cast<std::int8_t>(id);
+    skinChosen = true;
+    return;
+  }
+}
+
+void cTableInfoHolder::OnProfileLoaded(const UserProfileTablesSection& nodes) {
+  for (std::int32_t i = 0; i < tables.count; ++i) tables.items[i]->CheckDefaulSelectedSkin(nodes);
+}
+
 void cTableInfoHolder::OnTablesChanged() {
   std::stable_sort(
       tables.items, tables.items + tables.count,

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "content/ProfileTables.h"
 #include "content/TableInfo.h"
 #include "jy/containers/DynamicArray.h"
 #include "jy/core/SharedPointer.h"
@@ -39,6 +40,8 @@ class cTableInfoBase : public Jy::VSharedObject {
   std::int32_t guiSkin = -1;
   Jy::String trailer;
   Jy::String comingSoonMessageKey;
+  // The catalogue entry is a group's ("IsGroup").
+  bool groupEntry = false;
 
   explicit cTableInfoBase(std::int32_t id) : contextId(id) {}
 
@@ -68,6 +71,11 @@ class cTableInfoBase : public Jy::VSharedObject {
   // A base table takes the highest state of its skins and selects its first
   // skin when none is selected; the skins are kept in menu order.
   void CheckSkins();
+  // A base table whose skin was not chosen in this run takes the first skin
+  // the profile's nodes mark as selected.
+  void CheckDefaulSelectedSkin(const UserProfileTablesSection& nodes);
+  // A catalogue entry that stands for a group of tables rather than one.
+  bool IsGroup() const { return groupEntry; }
 };
 
 // The table list: every table the program knows of, installed or not, in
@@ -91,6 +99,9 @@ class cTableInfoHolder {
   void OnVODStampEvent();
   // Sorts into menu order and tells the listeners.
   void OnTablesChanged();
+  // The profile was loaded: every base table takes its selected skin from
+  // the profile's nodes.
+  void OnProfileLoaded(const UserProfileTablesSection& nodes);
 
   std::int32_t GetTableCount() const { return tables.count; }
   // The record at a list index; an index outside the list is a fatal stop.

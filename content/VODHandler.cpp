@@ -81,8 +81,34 @@ void VODHandler::applySettings(const Jy::PureString& root, Jy::FileSystem* fileS
     text("GameServerIP", mGameServerIP);
     text("StrServerIP", mStrServerIP);
     config.egetl("ServerPort", mServerPort);
+    config.egetl("PPVersion", mPPVersion);
+    applyStartTip(config);
     return;
   }
+}
+
+void VODHandler::applyStartTip(const Jy::Config& config) {
+  const Jy::ConfigValue* value = config.findConfigValue("StartTip");
+  if (value == nullptr || !value->isStruct()) return;
+  const Jy::Config& block = *value->structure;
+  // "Stamp", "Quanty" and "Key" make a tip; the rest have defaults.
+  sStartTip tip;
+  const Jy::ConfigValue* key = block.findConfigValue("Key");
+  if (!block.egetl("Stamp", tip.stamp) || !block.egetl("Quanty", tip.quanty) || key == nullptr ||
+      !key->isText())
+    return;
+  tip.key = key->text();
+  const auto text = [&block](const char* name, Jy::String& out) {
+    const Jy::ConfigValue* found = block.findConfigValue(name);
+    if (found != nullptr && found->isText()) out = found->text();
+  };
+  tip.id = "NONE";
+  text("TipType", tip.tipType);
+  text("ID", tip.id);
+  tip.showToNewUsers = 1;
+  block.egetl("TableID", tip.tableId);
+  block.egetl("ShowToNewUsers", tip.showToNewUsers);
+  mStartTip = tip;
 }
 
 void VODHandler::Update(float) {

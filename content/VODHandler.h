@@ -6,6 +6,7 @@
 #include "platformlib/core/Event.h"
 
 namespace Jy {
+class Config;
 class FileSystem;
 }  // namespace Jy
 
@@ -78,11 +79,26 @@ class VODHandler {
   const Jy::String& GetGameServerIP() const { return mGameServerIP; }
   const Jy::String& GetStrServerIP() const { return mStrServerIP; }
   std::int32_t GetServerPort() const { return mServerPort; }
+  // The current privacy-policy version ("PPVersion", 1 until a package says
+  // otherwise): what accepting the policy records in the profile.
+  std::int32_t GetPPVersion() const { return mPPVersion; }
+  // The start-up tip ("StartTip"); its key is empty while no package has one.
+  struct sStartTip {
+    std::int32_t stamp = 0;
+    std::int32_t quanty = 0;
+    Jy::String key;
+    Jy::String tipType;
+    std::int32_t tableId = -1;
+    Jy::String id;
+    std::int32_t showToNewUsers = 0;
+  };
+  const sStartTip& GetStartTip() const { return mStartTip; }
 
   PlatformLib::Event<void()> changed;
 
  private:
   void applySettings(const Jy::PureString& root, Jy::FileSystem* fileSystem);
+  void applyStartTip(const Jy::Config& config);
   void finishUpdate();
 
   eState mState = eState::Uninitialised;
@@ -94,6 +110,8 @@ class VODHandler {
   Jy::String mGameServerIP;
   Jy::String mStrServerIP;
   std::int32_t mServerPort = 0;
+  std::int32_t mPPVersion = 1;
+  sStartTip mStartTip;
   UpdateFactory mUpdateFactory = nullptr;
   cVODUpdate* mUpdate = nullptr;
 };

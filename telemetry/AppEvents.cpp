@@ -66,6 +66,9 @@ void cBannerShowedUpEvent::InitClass(cClassRTIBase* rti, cBannerShowedUpEvent*) 
   RTI_ADD_GETTER_PROPERTY(rti, cBannerShowedUpEvent, "BannerID", GetBannerID);
 }
 
+RTI_DEFINE_EVENT_CLASS(cProfileChangedLiteEvent)
+void cProfileChangedLiteEvent::InitClass(cClassRTIBase*, cProfileChangedLiteEvent*) {}
+
 RTI_DEFINE_EVENT_CLASS(cFPSStatEvent)
 void cFPSStatEvent::InitClass(cClassRTIBase*, cFPSStatEvent*) {}
 

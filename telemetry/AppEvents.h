@@ -7,8 +7,8 @@
 #include "telemetry/EventEmitterRTIClass.h"
 
 // The application events the shell raises: session begin and end, the
-// leaderboard pop-up, a failed push registration, a trailer request and the
-// promotion banner. Each is raised by building it and calling Trigger().
+// leaderboard pop-up, a failed push registration, a trailer request, the
+// promotion banner and a change of the profile. Each is raised by building it and calling Trigger().
 
 // Descriptors of a static library are linked only when something refers to
 // their object file: the lookups by name call this so that the application's
@@ -151,6 +151,14 @@ class cScreenOrientationChangedEvent {
 
  private:
   std::int32_t mOrientation;
+};
+
+// The profile was loaded or saved: whoever shows what it holds refreshes.
+class cProfileChangedLiteEvent {
+  RTI_DECLARE_EVENT_ROOT_CLASS(cProfileChangedLiteEvent)
+
+ public:
+  cProfileChangedLiteEvent() = default;
 };
 
 // The frame-rate statistics of one report window: its length in seconds,

@@ -87,6 +87,8 @@ void DataBufferIOHandler::Write_str(const Jy::PureString& text) {
   PutCounted(text.data, storableBytes(text), 1);
 }
 
+std::uint32_t DataBufferIOHandler::StoredTextBytes(const Jy::PureString& text) { return storableBytes(text); }
+
 Jy::String DataBufferIOHandler::Read_str() {
   const std::uint32_t n = TakeCountedUnits(1);
   Jy::String text("");

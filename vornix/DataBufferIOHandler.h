@@ -92,6 +92,8 @@ class DataBufferIOHandler {
   // tells the bytes that follow. When only the length byte fits, only it is
   // written.
   void Write_str(const Jy::PureString& text);
+  // The bytes of a text Write_str stores after its length byte.
+  static std::uint32_t StoredTextBytes(const Jy::PureString& text);
   // The length byte n (0 at the end), then at most n of the bytes that
   // remain; never the null text.
   Jy::String Read_str();

@@ -105,7 +105,7 @@ void step(float frameTime) {
   gameFlow.render();
   if (graphics != nullptr) graphics->unlock();
 
-  for (UserProfileReader& reader : userProfileReaders) reader.process();
+  userProfileReaders.process();
   userProfile.process(frameTime);
   enumerateTables_process();
   sfxManager.process(frameTime);

@@ -270,9 +270,10 @@ bool runApplication(const Host::Options& options, sRunSummary& summary, std::str
   // The graphics objects go while their GL context is still current.
   session.surface->makeCurrent();
   gameFlow.release();
-  // What the table wrote into the profile at its shutdown is saved now: the
-  // save countdown no longer runs. A profile never read is left alone.
-  if (userProfile.IsLoaded() && userProfile.IsSavePending()) userProfile.write_();
+  // What the table wrote into the profile at its shutdown is saved now, and
+  // a save still running is finished: the save countdown no longer runs. A
+  // profile never read is left alone.
+  userProfile.FinishSaves();
   releaseDisplayGraphics();
   Jy::gWindow = nullptr;
   Jy::Xbox360_::XAudio::shutdown();

@@ -166,6 +166,10 @@ void InitAppObject::ChangeGameFlow() {
   // object once the starter is current.
   if (gameFlow.isChanging()) return;
   if (!GameFlowObject_Table::RequestedTable().empty()) {
+    // The table reads its scores, storage and settings from the profile as
+    // it loads; without a splash to show, the profile's load does not wait
+    // its frames.
+    if (!userProfile.IsLoaded() && !userProfile.FinishLoad()) return;
     gameFlow.changeTo(GameFlowObject_Table::CreateForFolder(GameFlowObject_Table::RequestedTable()));
     return;
   }

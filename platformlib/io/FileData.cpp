@@ -1,9 +1,12 @@
 #include "platformlib/io/FileData.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "jy/base/Fatal.h"
 #include "jy/core/FileOutputStream.h"
@@ -59,6 +62,22 @@ Jy::String versionMismatch(std::int32_t version) {
   message += Jy::PureString("   Actual : ");
   appendNumber(message, version);
   return message;
+}
+
+// Flushes the folder holding a file, so that a rename into it is on the
+// disk. The file itself already is: a folder that cannot be flushed (some
+// file systems refuse) costs only the rename's durability, never data.
+void syncFolderOf(const char* file) {
+  const char* slash = std::strrchr(file, '/');
+  std::string folder =
+      slash == nullptr ? std::string(".") : std::string(file, slash == file ? 1 : slash - file);
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  int result;
+  do {
+    result = ::fsync(fd);
+  } while (result != 0 && errno == EINTR);
+  ::close(fd);
 }
 
 // The header length a version byte announces.
@@ -217,7 +236,7 @@ PPtr<DataBuffer> DecodeFileData(const PPtr<DataBuffer>& content, eFileSecurityLe
 }
 
 bool SaveFileData(const Jy::PureString& path, const DataBuffer* data, eFileSecurityLevel level,
-                  eFileErrorCodes* code, Jy::String* text) {
+                  eFileErrorCodes* code, Jy::String* text, std::uint32_t options) {
   if (code != nullptr) *code = eFileErrorNone;
   const Jy::String realName = MapFileName(path);
   PPtr<WriteBuffer> content = EncodeFileData(data, level);
@@ -234,6 +253,14 @@ bool SaveFileData(const Jy::PureString& path, const DataBuffer* data, eFileSecur
   terminated.setTerminated(temporaryName);
   Jy::FileOutputStream out;
   if (!out.create(temporaryName)) {
+    report(code, text, eFileErrorOpen, withName("Failed to create file : ", realName));
+    return false;
+  }
+  // Before any byte is in it: the file is never readable by others with
+  // content.
+  if ((options & eFileSaveOwnerOnly) != 0 && ::fchmod(out.descriptor, S_IRUSR | S_IWUSR) != 0) {
+    out.close();
+    ::unlink(terminated.data);
     report(code, text, eFileErrorOpen, withName("Failed to create file : ", realName));
     return false;
   }
@@ -259,6 +286,7 @@ bool SaveFileData(const Jy::PureString& path, const DataBuffer* data, eFileSecur
     report(code, text, eFileErrorOpen, withName("Failed to rename file : ", realName));
     return false;
   }
+  syncFolderOf(target.data);
   return true;
 }
 

@@ -85,12 +85,21 @@ PPtr<WriteBuffer> EncodeFileData(const DataBuffer* data, eFileSecurityLevel leve
 PPtr<DataBuffer> DecodeFileData(const PPtr<DataBuffer>& content, eFileSecurityLevel level,
                                 eFileErrorCodes* code, Jy::String* text);
 
+// How a file is saved.
+enum eFileSaveOptions : std::uint32_t {
+  eFileSaveDefault = 0,
+  // Readable and writable by the owner only (mode 0600): for files that hold
+  // a login or a key.
+  eFileSaveOwnerOnly = 1,
+};
+
 // Writes the file; true with code 0 on success (the text is then left as it
 // is). Failures: code 1 with "Failed to create file : %n", "Failed to write
 // file : %n" or "Failed to rename file : %n" (the real file name); the target
-// file is then as it was before.
+// file is then as it was before. After the rename the folder is flushed too,
+// so the new name survives a crash of the machine.
 bool SaveFileData(const Jy::PureString& path, const DataBuffer* data, eFileSecurityLevel level,
-                  eFileErrorCodes* code, Jy::String* text);
+                  eFileErrorCodes* code, Jy::String* text, std::uint32_t options = eFileSaveDefault);
 
 // Reads the file and answers its payload, with code 0 and the text "OK"; or
 // null with code 1 ("Failed to open file : %n", "Failed to read file : %n")

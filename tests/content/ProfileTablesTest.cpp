@@ -8,6 +8,7 @@
 
 #include "content/TableInfo.h"
 #include "content/UserProfile.h"
+#include "tools/profile/ProfileImageWriter.h"
 
 namespace {
 
@@ -153,6 +154,95 @@ TEST_F(ProfileTablesTest, AnOldOrDamagedSectionReadsWhatItHolds) {
   EXPECT_EQ(section.NodeAt(0).entries[0].length, 1);
   EXPECT_EQ(section.NodeAt(1).bestScore, 5);
   EXPECT_EQ(section.NodeAt(1).blob.count, 0);
+}
+
+TEST_F(ProfileTablesTest, EveryStoredVersionLoadsItsNodesAndTheOthersKeepTheirValues) {
+  std::vector<ProfileTool::TableNode> nodes(128);
+  nodes[2].bestScore = 20;
+  nodes[2].weight = 5;
+  nodes[2].blob = {1, 2, 3};
+  nodes[63].bestScore = 63;
+  nodes[100].bestScore = 100;
+  struct Case {
+    std::int32_t version;
+    std::uint8_t weight;   // of node 2
+    std::int64_t best100;  // node 100 after the load
+  };
+  const Case cases[] = {{1, 9, 555}, {2, 5, 555}, {3, 5, 100}};
+  for (const Case& c : cases) {
+    UserProfile profile;
+    profile.tableNodeAlt(2)->weight = 9;
+    profile.tableNodeAlt(100)->bestScore = 555;
+    const ProfileTool::Bytes image = ProfileTool::image(ProfileTool::tablesSection(c.version, nodes));
+    ASSERT_TRUE(profile.setValuesFrom(image.data(), static_cast<std::int32_t>(image.size())));
+    EXPECT_EQ(profile.tables.NodeAt(2).bestScore, 20) << c.version;
+    EXPECT_EQ(profile.tables.NodeAt(2).weight, c.weight) << c.version << ": no weight before version 2";
+    EXPECT_EQ(profile.tables.NodeAt(2).blob.count, 3) << c.version;
+    EXPECT_EQ(profile.tables.NodeAt(63).bestScore, 63) << c.version;
+    EXPECT_EQ(profile.tables.NodeAt(100).bestScore, c.best100) << c.version;
+    EXPECT_FALSE(profile.tables.IsChanged()) << c.version;
+  }
+  // Another version: the defaults.
+  UserProfile profile;
+  profile.tableNodeAlt(2)->bestScore = 7;
+  const ProfileTool::Bytes image = ProfileTool::image(ProfileTool::section(0, 4, Bytes(16, 0)));
+  ASSERT_TRUE(profile.setValuesFrom(image.data(), static_cast<std::int32_t>(image.size())));
+  EXPECT_EQ(profile.tables.NodeAt(2).bestScore, 0);
+}
+
+TEST_F(ProfileTablesTest, AStoredListLongerThanTenKeepsTheTenHighest) {
+  std::vector<ProfileTool::TableNode> nodes(128);
+  for (int i = 0; i < 14; ++i) nodes[1].entries.push_back({u"E", (i * 5) % 14});
+  const ProfileTool::Bytes image = ProfileTool::image(ProfileTool::tablesSection(3, nodes));
+  UserProfile profile;
+  ASSERT_TRUE(profile.setValuesFrom(image.data(), static_cast<std::int32_t>(image.size())));
+  const sTableNodeBase& node = profile.tables.NodeAt(1);
+  ASSERT_EQ(node.entryCount, 10);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(node.entries[i].score, 13 - i);
+}
+
+TEST_F(ProfileTablesTest, AStoredBlobIsMarkedAndNoneKeepsTheBytesUnmarked) {
+  sTableNodeBase node;
+  for (std::uint8_t b : {7, 8}) node.blob.add(b);
+  ProfileTool::Fields record;
+  record.s64(5).u16(0).u8(1).u32(0).u8(0);
+  DataBufferIOHandler none =
+      DataBufferIOHandler::ForReading(record.bytes.data(), static_cast<std::uint32_t>(record.bytes.size()));
+  node.LoadDefault(none, 3);
+  EXPECT_EQ(node.blob.count, 2) << "kept";
+  EXPECT_EQ(node.blobFlag, 0);
+  ProfileTool::Fields stored;
+  stored.s64(5).u16(0).u8(1).u32(3).raw({1, 2, 3}).u8(0);
+  DataBufferIOHandler some =
+      DataBufferIOHandler::ForReading(stored.bytes.data(), static_cast<std::uint32_t>(stored.bytes.size()));
+  node.LoadDefault(some, 3);
+  EXPECT_EQ(node.blob.count, 3);
+  EXPECT_EQ(node.blobFlag, 1);
+  EXPECT_EQ(node.GetRecordSize(), 16 + 3);
+}
+
+TEST_F(ProfileTablesTest, SensitiveDataAndStorageGoOnRequest) {
+  UserProfileTablesSection section;
+  sTableNodeBase* node = section.GetNodeAlt(8);
+  node->bestScore = 99;
+  node->weight = 4;
+  node->blob.add(1);
+  section.GetNodeAlt(9)->baseIndex = 8;
+  EXPECT_EQ(section.GetNode(9), node) << "a skin's scores are its base table's";
+  ProfileTool::Bytes image(static_cast<std::size_t>(section.GetDataSize() + 6));
+  PlatformLib::PPtr<PlatformLib::DataBuffer> buffer =
+      PlatformLib::DataBuffer::Attach(image.data(), static_cast<std::int32_t>(image.size()));
+  DataBufferIOHandler cursor(buffer);
+  section.Save(cursor);
+  EXPECT_EQ(cursor.GetPosition(), image.size()) << "the size counts what is written";
+  EXPECT_FALSE(section.IsChanged());
+  section.ClearSensitiveData();
+  EXPECT_TRUE(section.IsChanged());
+  EXPECT_EQ(section.NodeAt(8).bestScore, 0);
+  EXPECT_EQ(section.NodeAt(8).weight, 1);
+  EXPECT_EQ(section.NodeAt(8).blob.count, 1) << "the table's storage stays";
+  section.DestroyNodes();
+  EXPECT_EQ(section.NodeAt(8).blob.count, 0);
 }
 
 TEST(TableInfoRecords, AchievementIdsAndDefaultHighScoresAreRead) {

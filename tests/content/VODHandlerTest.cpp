@@ -201,4 +201,36 @@ TEST_F(VODHandlerTest, AHugeVersionFileIsNotRead) {
   EXPECT_EQ(files_.opened, 0);
 }
 
+TEST_F(VODHandlerTest, ThePolicyVersionAndTheStartTipAreTakenWhenWhole) {
+  EXPECT_EQ(handler_.GetPPVersion(), 1) << "before any package";
+  EXPECT_EQ(handler_.GetStartTip().key.length, 0);
+  struct Case {
+    const char* config;
+    std::int32_t ppVersion;
+    const char* key;
+    std::int32_t tableId;
+    std::int32_t showToNewUsers;
+    const char* id;
+  };
+  const Case cases[] = {
+      {"PPVersion = 3\nStartTip = { Stamp = 5 Quanty = 2 Key = \"TIP\" }\n", 3, "TIP", -1, 1, "NONE"},
+      {"StartTip = { Stamp = 6 Quanty = 1 Key = \"T2\" TableID = 12 ShowToNewUsers = 0 ID = \"X\" }\n", 1,
+       "T2", 12, 0, "X"},
+      // Without one of the three a tip is no tip; a policy version that is no
+      // number is not taken.
+      {"PPVersion = \"new\"\nStartTip = { Stamp = 6 Key = \"T3\" }\n", 1, "", -1, 0, ""},
+  };
+  for (const Case& c : cases) {
+    VODHandler handler;
+    put("p.jyp|version.txt", "1");
+    put("p.jyp|Config.cfg", c.config);
+    ASSERT_TRUE(handler.LoadPackage("p.jyp|", false)) << c.config;
+    EXPECT_EQ(handler.GetPPVersion(), c.ppVersion) << c.config;
+    EXPECT_EQ(str(handler.GetStartTip().key), c.key) << c.config;
+    EXPECT_EQ(handler.GetStartTip().tableId, c.tableId) << c.config;
+    EXPECT_EQ(handler.GetStartTip().showToNewUsers, c.showToNewUsers) << c.config;
+    EXPECT_EQ(str(handler.GetStartTip().id), c.id) << c.config;
+  }
+}
+
 }  // namespace

@@ -358,6 +358,27 @@ TEST_F(FileDataTest, SaveReplacesAndSuccessLeavesTheText) {
   EXPECT_EQ(readFile(target).size(), 36u);
 }
 
+TEST_F(FileDataTest, AnOwnerOnlySaveIsReadableByTheOwnerAloneAndAPlainOneByTheUmask) {
+  const mode_t previous = ::umask(022);
+  const std::string secret = path("secret");
+  const std::string plain = path("plain");
+  // An earlier file readable by all is replaced by one that is not.
+  writeFile(secret, payloadOf(5));
+  ASSERT_EQ(::chmod(secret.c_str(), 0644), 0);
+  PPtr<DataBuffer> data = bufferOf(payloadOf(20));
+  ASSERT_TRUE(PlatformLib::SaveFileData(Jy::PureString(secret.c_str()), data.Get(), kPlain, nullptr, nullptr,
+                                        PlatformLib::eFileSaveOwnerOnly));
+  ASSERT_TRUE(save(plain, payloadOf(20), kPlain));
+  ::umask(previous);
+  struct stat info {};
+  ASSERT_EQ(::stat(secret.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  ASSERT_EQ(::stat(plain.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0644u);
+  EXPECT_EQ(readFile(secret), payloadOf(20));
+  EXPECT_FALSE(exists(secret + ".tmp"));
+}
+
 TEST_F(FileDataTest, TheFileKeyIsASetting) {
   EXPECT_TRUE(PlatformLib::GetFileKey() == PlatformLib::Key128Bit("0f4c8e1b6d2a9357c0e4b8f16a2d5973"));
   const Bytes payload = payloadOf(30);
