@@ -82,14 +82,6 @@ void RecordingAppLoader::load(Jy::Fp::Space& node, int length, Jy::InputStream& 
   if (n > 0) stream.fread_(block.bytes.data(), n);
 }
 
-LogCapture::LogCapture(Jy::Log& log) : LogOutput(Jy::logDebug), log_(log) { log_.addOutput(*this); }
-
-LogCapture::~LogCapture() { log_.removeOutput(*this); }
-
-void LogCapture::write(const Jy::LogMessage& message) {
-  messages.emplace_back(message.text, static_cast<std::size_t>(message.length));
-}
-
 bool loadModelBytes(Jy::Fp::Model& model, const std::vector<std::uint8_t>& bytes,
                     Jy::Fp::ModelAppLoader* loader, const char* name) {
   Jy::MemoryInputStream stream(bytes.data(), static_cast<std::int32_t>(bytes.size()));

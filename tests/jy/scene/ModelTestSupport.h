@@ -15,6 +15,7 @@
 #include "jy/scene/Model.h"
 #include "jy/scene/ModelComponent.h"
 #include "tests/jy/scene/SceneTestSupport.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/PlainMaterial.h"
 #include "tools/jym/JymWriter.h"
 
@@ -89,20 +90,7 @@ class RecordingAppLoader : public Jy::Fp::ModelAppLoader {
   void load(Jy::Fp::Space& node, int length, Jy::InputStream& stream) override;
 };
 
-// Keeps the messages of a log while it lives.
-class LogCapture : public Jy::LogOutput {
- public:
-  explicit LogCapture(Jy::Log& log);
-  ~LogCapture() override;
-  LogCapture(const LogCapture&) = delete;
-  LogCapture& operator=(const LogCapture&) = delete;
-  void write(const Jy::LogMessage& message) override;
-
-  std::vector<std::string> messages;
-
- private:
-  Jy::Log& log_;
-};
+using LogCapture = JyTest::LogCapture;
 
 // Loads the written model (header included) into model.
 bool loadModel(Jy::Fp::Model& model, const JyTool::ModelFile& file, Jy::Fp::ModelAppLoader* loader = nullptr,
