@@ -9,6 +9,9 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # The containers construct into raw storage on purpose; gcc cannot see that.
   target_compile_options(pinball_options INTERFACE -Wno-class-memaccess)
 endif()
+if(PINBALL_WERROR)
+  target_compile_options(pinball_options INTERFACE -Werror)
+endif()
 
 if(PINBALL_FUZZ)
   # Coverage and sanitizers for every library, so the fuzzer sees into them.
