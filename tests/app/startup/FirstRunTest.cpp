@@ -41,6 +41,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The build's paths are relative to the build tree, where the test program
+// starts; the program under test runs elsewhere.
+std::string absolute(const char* path) { return fs::absolute(path).string(); }
+
 std::string readFile(const fs::path& path) {
   std::ifstream file(path, std::ios::binary);
   std::stringstream text;
@@ -67,7 +71,7 @@ class Program {
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
-    std::vector<std::string> args = {PINBALL_PROGRAM};
+    std::vector<std::string> args = {absolute(PINBALL_PROGRAM)};
     args.insert(args.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
@@ -192,8 +196,10 @@ std::size_t coloursIn(const fs::path& png, int& width, int& height) {
 TEST_F(FirstRun, PathsAreTakenFromWhereTheUserStands) {
   const fs::path here = dir_ / "here";
   fs::create_directories(here / "shots");
-  ASSERT_EQ(std::system(("'" PINBALL_JYM "' demo '" + (here / "models").string() + "' > /dev/null").c_str()),
-            0);
+  ASSERT_EQ(
+      std::system(
+          ("'" + absolute(PINBALL_JYM) + "' demo '" + (here / "models").string() + "' > /dev/null").c_str()),
+      0);
 
   // The README's own example, from another folder.
   std::vector<std::string> arguments = {"--headless",
@@ -216,7 +222,7 @@ TEST_F(FirstRun, PathsAreTakenFromWhereTheUserStands) {
   // A table and a recording, each named from here.
   std::ofstream(here / "launch.txt", std::ios::binary)
       << "pinball-input 1\n30 0 0 1 0 0 0 0\n40 0 0 0 0 0 0 0\n";
-  const std::string table = fs::relative(PINBALL_DEMO_TABLE, here).string();
+  const std::string table = fs::relative(absolute(PINBALL_DEMO_TABLE), here).string();
   ASSERT_EQ(table.rfind("..", 0), 0u) << table;
   Program player(here,
                  {"--headless", "--frames", "120", "--size", "180x320", "--table", table, "--input",
@@ -261,7 +267,7 @@ TEST_F(FirstRun, CtrlCEndsARunWithoutAFrameLimitAsANormalEndDoes) {
     fs::remove_all(home_);
     fs::create_directories(home_);
     const std::vector<std::string> environment = mode.window ? windowed() : headless();
-    std::vector<std::string> common = {"--size", "90x160", "--table", PINBALL_DEMO_TABLE};
+    std::vector<std::string> common = {"--size", "90x160", "--table", absolute(PINBALL_DEMO_TABLE)};
     if (!mode.window) common.insert(common.begin(), "--headless");
 
     // A run to its frame limit, for what a normal end leaves. A window
@@ -356,9 +362,10 @@ TEST_F(FirstRun, TheNudgeKeysReachTheTablesNudgeInARecordedReplay) {
 
   const fs::path input = dir_ / "keys.txt";
   std::ofstream(input, std::ios::binary) << recording.text();
-  Program replay(dir_,
-                 {"--headless", "--frames", "300", "--table", PINBALL_DEMO_TABLE, "--input", input.string()},
-                 headless());
+  Program replay(
+      dir_,
+      {"--headless", "--frames", "300", "--table", absolute(PINBALL_DEMO_TABLE), "--input", input.string()},
+      headless());
   ASSERT_EQ(replay.wait(), 0) << replay.out() << replay.err();
   EXPECT_NE(replay.out().find("pinball: table: nudges 3"), std::string::npos) << replay.out();
 }
