@@ -254,10 +254,29 @@ std::vector<std::string> closingLines(const std::string& out) {
   return lines;
 }
 
+// What a closing line says, without its numbers: "pinball: table: score".
+std::string closingLineKind(const std::string& line) {
+  const std::size_t first = line.find(':');
+  const std::size_t second = first == std::string::npos ? first : line.find_first_of(":,(", first + 1);
+  return line.substr(0, second);
+}
+
 // Ctrl+C in a run without a frame limit ends it as its last frame would
 // have: exit status 0, the same closing lines and nothing else on standard
-// output, and the same files saved as a run that reached its limit.
+// output, and the same files saved as a run that reached its limit. A
+// window loads the table in real time, so the run that reaches its limit
+// is a headless one, whose loads complete at a fixed frame.
 TEST_F(FirstRun, CtrlCEndsARunWithoutAFrameLimitAsANormalEndDoes) {
+  const std::vector<std::string> table = {"--size", "90x160", "--table", absolute(PINBALL_DEMO_TABLE)};
+  std::vector<std::string> limited = table;
+  limited.insert(limited.end(), {"--headless", "--frames", "30"});
+  Program normal(dir_, limited, headless());
+  ASSERT_EQ(normal.wait(), 0) << normal.out() << normal.err();
+  const std::set<std::string> normalFiles = savedFiles();
+  const std::vector<std::string> normalLines = closingLines(normal.out());
+  ASSERT_NE(normal.out().find("pinball: game state: table"), std::string::npos) << normal.out();
+  ASSERT_FALSE(normalFiles.empty());
+
   struct Mode {
     const char* name;
     bool window;
@@ -266,27 +285,12 @@ TEST_F(FirstRun, CtrlCEndsARunWithoutAFrameLimitAsANormalEndDoes) {
     SCOPED_TRACE(mode.name);
     fs::remove_all(home_);
     fs::create_directories(home_);
-    const std::vector<std::string> environment = mode.window ? windowed() : headless();
-    std::vector<std::string> common = {"--size", "90x160", "--table", absolute(PINBALL_DEMO_TABLE)};
-    if (!mode.window) common.insert(common.begin(), "--headless");
-
-    // A run to its frame limit, for what a normal end leaves. A window
-    // loads the table in real time, at the display's pace.
-    std::vector<std::string> limited = common;
-    limited.insert(limited.end(), {"--frames", mode.window ? "240" : "30"});
-    Program normal(dir_, limited, environment);
-    ASSERT_EQ(normal.wait(), 0) << normal.out() << normal.err();
-    const std::set<std::string> normalFiles = savedFiles();
-    const std::vector<std::string> normalLines = closingLines(normal.out());
-    ASSERT_NE(normal.out().find("pinball: game state: table"), std::string::npos) << normal.out();
-    fs::remove_all(home_);
-    fs::create_directories(home_);
-
     // A new file: each write to it is a full buffer of lines.
     const fs::path trace = dir_ / (std::string(mode.name) + "_trace.txt");
-    std::vector<std::string> unlimited = common;
+    std::vector<std::string> unlimited = table;
     unlimited.insert(unlimited.end(), {"--frames", "0", "--trace", trace.string()});
-    Program run(dir_, unlimited, environment);
+    if (!mode.window) unlimited.push_back("--headless");
+    Program run(dir_, unlimited, mode.window ? windowed() : headless());
     ASSERT_TRUE(run.started());
     // Frames are running, the table's among them, once the trace shows a
     // ball count.
@@ -298,12 +302,13 @@ TEST_F(FirstRun, CtrlCEndsARunWithoutAFrameLimitAsANormalEndDoes) {
 
     const std::vector<std::string> lines = closingLines(run.out());
     ASSERT_EQ(lines.size(), normalLines.size()) << run.out();
-    for (const std::string& line : lines) EXPECT_EQ(line.rfind("pinball: ", 0), 0u) << line;
+    // The first line says what ran; the others say the same things.
+    for (std::size_t i = 1; i < lines.size(); ++i)
+      EXPECT_EQ(closingLineKind(lines[i]), closingLineKind(normalLines[i])) << lines[i];
     EXPECT_EQ(lines[0].rfind(std::string("pinball: ") + mode.name + " run of ", 0), 0u) << lines[0];
     EXPECT_EQ(lines[0].find(" run of 0 frames"), std::string::npos) << lines[0];
     EXPECT_NE(run.out().find("pinball: game state: table"), std::string::npos) << run.out();
     EXPECT_EQ(savedFiles(), normalFiles);
-    EXPECT_FALSE(normalFiles.empty());
   }
 }
 
