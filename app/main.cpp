@@ -3,6 +3,7 @@
 
 #include "app/startup/HostApp.h"
 #include "host/Options.h"
+#include "host/QuitSignal.h"
 #include "host/services/LinuxPlatformServices.h"
 #include "jy/core/System.h"
 #include "platformlib/system/PlatformServices.h"
@@ -18,6 +19,8 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  // Ctrl+C and SIGTERM end the run as closing the window does.
+  Host::QuitSignalHandlers quitSignals;
   Host::LinuxPlatformServices platformServices;
   PlatformLib::installPlatformServices(&platformServices);
   Jy::initializeSystem(argc, argv);

@@ -9,6 +9,9 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # The containers construct into raw storage on purpose; gcc cannot see that.
   target_compile_options(pinball_options INTERFACE -Wno-class-memaccess)
 endif()
+if(PINBALL_WERROR)
+  target_compile_options(pinball_options INTERFACE -Werror)
+endif()
 
 if(PINBALL_FUZZ)
   # Coverage and sanitizers for every library, so the fuzzer sees into them.
@@ -54,8 +57,18 @@ function(pinball_test_suite name)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} pinball_test_support pinball_test_platform GTest::gtest_main GTest::gmock Threads::Threads)
   # The code under test is optimised in its libraries; the test bodies need
-  # no -O3 and compile in about two thirds of the time at -O1.
+  # no -O3 and compile in about two thirds of the time at -O1 (gcc's flow
+  # warnings want some optimisation).
   target_compile_options(${name} PRIVATE $<$<CONFIG:Release>:-O1>)
+  if(PINBALL_SANITIZE OR PINBALL_FUZZ)
+    # Under the sanitizers the libraries are what is watched: the test bodies
+    # compile in a third of the time unoptimised and without the fuzzers'
+    # coverage, and run about as fast.
+    target_compile_options(${name} PRIVATE -O0)
+    if(PINBALL_FUZZ)
+      target_compile_options(${name} PRIVATE -fno-sanitize=fuzzer-no-link)
+    endif()
+  endif()
   if(PINBALL_SANITIZE OR PINBALL_FUZZ)
     # A sanitizer process is slow to start: one run of the whole suite.
     add_test(NAME ${name} COMMAND ${name})
@@ -64,6 +77,22 @@ function(pinball_test_suite name)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
       PROPERTIES ENVIRONMENT "MESA_GLES_VERSION_OVERRIDE=2.0")
   endif()
+endfunction()
+
+# pinball_test_paths(<test> NAME PATH [NAME PATH]...): defines each NAME as
+# the text of PATH (absolute, generator expressions allowed) relative to the
+# build tree's root, where the test program starts. The definitions are the
+# same in every clone, so the test's files compile the same and a compiler
+# cache shared between clones finds them.
+function(pinball_test_paths target)
+  set(definitions)
+  set(rest ${ARGN})
+  while(rest)
+    list(POP_FRONT rest name path)
+    list(APPEND definitions "${name}=\"$<PATH:RELATIVE_PATH,${path},${PROJECT_BINARY_DIR}>\"")
+  endwhile()
+  target_compile_definitions(${target} PRIVATE ${definitions})
+  target_link_libraries(${target} PRIVATE pinball_build_root)
 endfunction()
 
 # pinball_fuzz(<name> SOURCES ... LIBS ...): a libFuzzer target fuzz_<name>.

@@ -38,7 +38,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       __builtin_trap();
     }
     if (!display && !o.headless) __builtin_trap();
-    if (o.headless && o.frames == 0) __builtin_trap();
+    // A headless run without a limit is only ever asked for (--frames 0).
+    if (o.headless && o.frames == 0 && !o.frameLimitGiven) __builtin_trap();
+    // Every path is taken from the working directory: absolute.
+    for (const std::string* path :
+         {&o.screenshotPath, &o.viewModelPath, &o.tablePath, &o.inputPath, &o.recordPath, &o.tracePath}) {
+      if (!path->empty() && path->front() != '/') __builtin_trap();
+    }
     if (!o.screenshotPath.empty() && o.screenshotPath.size() <= 4) __builtin_trap();
     if (!o.screenshotFrames.empty() && o.screenshotPath.empty()) __builtin_trap();
     if (o.screenshotFrames.size() > Host::kMaxScreenshotFrames) __builtin_trap();

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "host/GlSurface.h"
+#include "host/QuitSignal.h"
 #include "host/SdlEvents.h"
 #include "host/WindowSurface.h"
 
@@ -23,9 +24,15 @@ DisplayLink::EndReason HeadlessDisplayLink::run(const Tick& tick, LifecycleListe
     return EndReason::noContext;
   }
   mapper.apply({HostEvent::Kind::focusGained});
+  // Without a limit any frame may be the last.
+  if (keepLastFrame_ && frames_ == 0) surface_.setCapture(GlSurface::Capture::everyPresent);
 
   EndReason reason = EndReason::frameLimit;
-  for (std::uint64_t refresh = 0; refresh < frames_; ++refresh) {
+  for (std::uint64_t refresh = 0; frames_ == 0 || refresh < frames_; ++refresh) {
+    if (quitRequested()) {
+      reason = EndReason::quit;
+      break;
+    }
     if (stopRequested_) {
       reason = EndReason::stopped;
       break;
@@ -74,6 +81,7 @@ DisplayLink::EndReason WindowDisplayLink::run(const Tick& tick, LifecycleListene
   for (;;) {
     SDL_Event event;
     while (!mapper.terminated() && !stopRequested_ && SDL_PollEvent(&event)) handle(event);
+    if (quitRequested()) mapper.apply({HostEvent::Kind::quit});
     if (mapper.terminated()) {
       reason = EndReason::quit;
       break;

@@ -65,9 +65,10 @@ class DisplayLink {
   std::uint64_t frameIndex_ = 0;
 };
 
-// Runs a fixed number of display refreshes back to back, without waiting.
-// The app is active from the start; a paused link lets refreshes pass
-// untouched, so the run still ends.
+// Runs a fixed number of display refreshes (0: no limit) back to back,
+// without waiting, or until a quit is requested (QuitSignal.h). The app is
+// active from the start; a paused link lets refreshes pass untouched, so the
+// run still ends.
 class HeadlessDisplayLink final : public DisplayLink {
  public:
   HeadlessDisplayLink(GlSurface& surface, std::uint64_t frames) : surface_(surface), frames_(frames) {}
@@ -80,10 +81,10 @@ class HeadlessDisplayLink final : public DisplayLink {
 };
 
 // Pumps the window's SDL events and ticks once per vsync'd present until
-// the window is closed, the frame limit (0: none) is reached or stop() is
-// called. While minimised (background) or paused it waits for events. The
-// app becomes active at the start only if the window has the input focus,
-// otherwise with the first focus the window system gives it.
+// the window is closed, a quit is requested (Q, or a signal: QuitSignal.h),
+// the frame limit (0: none) is reached or stop() is called. While minimised (background) or paused it waits
+// for events. The app becomes active at the start only if the window has the input focus, otherwise with the
+// first focus the window system gives it.
 class WindowDisplayLink final : public DisplayLink {
  public:
   struct Settings {

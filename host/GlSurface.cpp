@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "host/HostLog.h"
 #include "host/Options.h"
 #include "jy/render/Display.h"
 #include "jy/render/GlApi.h"
@@ -54,9 +55,8 @@ int roundSurfaceEdge(double edge) {
 
 bool GlSurface::makeCurrent() {
   if (makeContextCurrent()) return true;
-  std::printf("Failed to set current context %p in %s\n", static_cast<const void*>(this),
-              "Host::GlSurface::makeCurrent");
-  std::fflush(stdout);
+  JY_LOG(log_host, Jy::logError, "Failed to set current context %n in %n", static_cast<const void*>(this),
+         "Host::GlSurface::makeCurrent");
   return false;
 }
 
@@ -91,9 +91,12 @@ bool GlSurface::createSurface(std::string& error) {
   surfaceHeight_ = surfaceHeight;
   const int pixelWidth = drawableWidth();
   const int pixelHeight = drawableHeight();
-  std::printf("%fx%f %dx%d\n", static_cast<double>(surfaceWidth), static_cast<double>(surfaceHeight),
-              pixelWidth, pixelHeight);
-  std::fflush(stdout);
+  if (log_host.isEnabled(Jy::logNotice)) {
+    char line[96];
+    std::snprintf(line, sizeof line, "%fx%f %dx%d", static_cast<double>(surfaceWidth),
+                  static_cast<double>(surfaceHeight), pixelWidth, pixelHeight);
+    log_host.log_(Jy::logNotice, Jy::PureString("%n"), static_cast<const char*>(line));
+  }
   discardDepth_ = Jy::glApi.DiscardFramebufferEXT != nullptr &&
                   hasExtension(reinterpret_cast<const char*>(Jy::glGetString(GL_EXTENSIONS)),
                                "GL_EXT_discard_framebuffer");
@@ -115,8 +118,7 @@ bool GlSurface::swap() {
   const SavedContext saved = saveCurrentContext();
   const bool wasOther = !contextIsCurrent();
   if (!makeContextCurrent()) {
-    std::printf("Failed to swap renderbuffer in %s\n", "Host::GlSurface::swap");
-    std::fflush(stdout);
+    JY_LOG(log_host, Jy::logError, "Failed to swap renderbuffer in %n", "Host::GlSurface::swap");
     return false;
   }
   if (discardDepth_) {

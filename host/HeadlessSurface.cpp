@@ -7,6 +7,7 @@
 
 #include "jy/render/GlApi.h"
 
+#include "host/OffscreenTarget.h"
 #include "host/Options.h"
 
 namespace Host {
@@ -92,9 +93,7 @@ struct HeadlessSurface::Egl {
   EGLDisplay display = EGL_NO_DISPLAY;
   EGLContext context = EGL_NO_CONTEXT;
   EGLSurface pbuffer = EGL_NO_SURFACE;
-  GLuint framebuffer = 0;
-  GLuint color = 0;         // texture
-  GLuint depth = 0;         // renderbuffer
+  OffscreenTarget target;
 };
 
 HeadlessSurface::HeadlessSurface() : egl_(std::make_unique<Egl>()) {}
@@ -204,7 +203,7 @@ bool HeadlessSurface::makeContextCurrent() {
   return true;
 }
 
-unsigned HeadlessSurface::framebuffer() const { return egl_->framebuffer; }
+unsigned HeadlessSurface::framebuffer() const { return egl_->target.framebuffer(); }
 
 bool HeadlessSurface::usesPbuffer() const { return egl_->pbuffer != EGL_NO_SURFACE; }
 
@@ -230,63 +229,12 @@ bool HeadlessSurface::resize(int width, int height) {
 }
 
 bool HeadlessSurface::createTargets(int width, int height, std::string& error) {
-  Egl& egl = *egl_;
-  GLint maxTexture = 0, maxRenderbuffer = 0;
-  GLint maxViewport[2] = {0, 0};
-  Jy::glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
-  Jy::glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxRenderbuffer);
-  Jy::glGetIntegerv(GL_MAX_VIEWPORT_DIMS, maxViewport);
-  if (width <= 0 || height <= 0 || width > kMaxSurfaceEdge || height > kMaxSurfaceEdge ||
-      width > maxTexture || height > maxTexture || width > maxRenderbuffer || height > maxRenderbuffer ||
-      width > maxViewport[0] || height > maxViewport[1]) {
-    error = "surface size " + std::to_string(width) + "x" + std::to_string(height) +
-            " is beyond what the driver renders (" + std::to_string(maxRenderbuffer) + ")";
-    return false;
-  }
-  drainGlErrors();
-  // Only the frame buffer binding is meant to change (it is the screen now).
-  GLint previousTexture = 0, previousRenderbuffer = 0;
-  Jy::glGetIntegerv(GL_TEXTURE_BINDING_2D, &previousTexture);
-  Jy::glGetIntegerv(GL_RENDERBUFFER_BINDING, &previousRenderbuffer);
-
-  Jy::glGenTextures(1, &egl.color);
-  Jy::glBindTexture(GL_TEXTURE_2D, egl.color);
-  Jy::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  Jy::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  Jy::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  Jy::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  Jy::glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  Jy::glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previousTexture));
-
-  Jy::glGenRenderbuffers(1, &egl.depth);
-  Jy::glBindRenderbuffer(GL_RENDERBUFFER, egl.depth);
-  Jy::glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, width, height);
-  Jy::glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(previousRenderbuffer));
-
-  Jy::glGenFramebuffers(1, &egl.framebuffer);
-  Jy::glBindFramebuffer(GL_FRAMEBUFFER, egl.framebuffer);
-  Jy::glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, egl.color, 0);
-  Jy::glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, egl.depth);
-  const GLenum status = Jy::glCheckFramebufferStatus(GL_FRAMEBUFFER);
-  const GLenum glError = Jy::glGetError();
-  if (status != GL_FRAMEBUFFER_COMPLETE || glError != GL_NO_ERROR) {
-    error = "off-screen frame buffer " + std::to_string(width) + "x" + std::to_string(height) +
-            " is not usable (status " + std::to_string(status) + ", " + glErrorName(glError) + ")";
-    destroyTargets();
-    return false;
-  }
+  if (!egl_->target.create(width, height, error)) return false;
   width_ = width;
   height_ = height;
   return true;
 }
 
-void HeadlessSurface::destroyTargets() {
-  Egl& egl = *egl_;
-  Jy::glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  if (egl.framebuffer) Jy::glDeleteFramebuffers(1, &egl.framebuffer);
-  if (egl.depth) Jy::glDeleteRenderbuffers(1, &egl.depth);
-  if (egl.color) Jy::glDeleteTextures(1, &egl.color);
-  egl.framebuffer = egl.depth = egl.color = 0;
-}
+void HeadlessSurface::destroyTargets() { egl_->target.destroy(); }
 
 }  // namespace Host

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <filesystem>
 #include <string_view>
+#include <system_error>
 
 namespace Host {
 
@@ -65,6 +67,15 @@ std::string quoted(std::string_view text) {
 
 }  // namespace
 
+std::string commandLinePath(std::string_view path) {
+  const std::filesystem::path given(path);
+  if (path.empty() || given.is_absolute()) return std::string(path);
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(given, error);
+  // Without a working directory to read, the path stays as typed.
+  return error ? std::string(path) : absolute.string();
+}
+
 OptionsResult parseOptions(int argc, const char* const* argv, bool displayAvailable) {
   OptionsResult result;
   Options& options = result.options;
@@ -117,8 +128,8 @@ OptionsResult parseOptions(int argc, const char* const* argv, bool displayAvaila
     } else if (name == "--frames") {
       if (!takeValue(seenFrames)) return failure(result.error);
       std::uint64_t frames = 0;
-      if (!parseUnsigned(value, kMaxFrames, frames) || frames == 0) {
-        return failure("--frames: " + quoted(value) + " is not a whole number from 1 to " +
+      if (!parseUnsigned(value, kMaxFrames, frames)) {
+        return failure("--frames: " + quoted(value) + " is not a whole number from 0 (no limit) to " +
                        std::to_string(kMaxFrames));
       }
       options.frames = frames;
@@ -128,7 +139,7 @@ OptionsResult parseOptions(int argc, const char* const* argv, bool displayAvaila
       if (!endsWithPng(value)) {
         return failure("--screenshot: " + quoted(value) + " is not a file name ending in .png");
       }
-      options.screenshotPath = std::string(value);
+      options.screenshotPath = commandLinePath(value);
     } else if (name == "--screenshot-at") {
       if (!takeValue(seenScreenshotAt)) return failure(result.error);
       std::string_view rest = value;
@@ -152,18 +163,18 @@ OptionsResult parseOptions(int argc, const char* const* argv, bool displayAvaila
     } else if (name == "--view-model") {
       if (!takeValue(seenViewModel)) return failure(result.error);
       if (value.empty()) return failure("--view-model needs a model file");
-      options.viewModelPath = std::string(value);
+      options.viewModelPath = commandLinePath(value);
     } else if (name == "--table") {
       if (!takeValue(seenTable)) return failure(result.error);
       if (value.empty()) return failure("--table needs a table folder");
-      options.tablePath = std::string(value);
+      options.tablePath = commandLinePath(value);
     } else if (name == "--input" || name == "--record" || name == "--trace") {
       bool& seen = name == "--input" ? seenInput : (name == "--record" ? seenRecord : seenTrace);
       if (!takeValue(seen)) return failure(result.error);
       if (value.empty()) return failure(std::string(name) + " needs a file");
       std::string& path = name == "--input" ? options.inputPath
                                             : (name == "--record" ? options.recordPath : options.tracePath);
-      path = std::string(value);
+      path = commandLinePath(value);
     } else if (name == "--slow-loader") {
       if (!takeValue(seenSlowLoader)) return failure(result.error);
       std::uint64_t ms = 0;
@@ -184,6 +195,7 @@ OptionsResult parseOptions(int argc, const char* const* argv, bool displayAvaila
       }
       options.width = static_cast<int>(w);
       options.height = static_cast<int>(h);
+      options.sizeGiven = true;
     } else if (name == "--frame-time") {
       if (!takeValue(seenFrameTime)) return failure(result.error);
       std::string_view rest = value;
@@ -252,25 +264,42 @@ bool displayAvailable() {
 const char* usageText() {
   return "usage: pinball [--headless] [--frames N] [--screenshot FILE.png] [--screenshot-at N[,N...]]\n"
          "               [--size WxH] [--frame-time MS[,MS...]] [--view-model FILE.jym] [--table DIR]\n"
-         "               [--input FILE] [--record FILE] [--trace FILE] [--slow-loader MS]\n"
+         "               [--input FILE] [--record FILE] [--trace FILE] [--slow-loader MS] [--tablet]\n"
          "  --headless            draw off-screen, no window (chosen anyway without a display)\n"
-         "  --frames N            stop after N frames (headless default 60; window: until closed)\n"
+         "  --frames N            stop after N frames (headless default 60; 0 and a window: until quit)\n"
          "  --screenshot FILE.png write the last frame as a PNG when the run ends\n"
          "  --screenshot-at N[,N] with --screenshot FILE.png: also write the picture of each frame N\n"
          "                        (the first is 0, as --trace counts) as FILE-N.png\n"
-         "  --size WxH            window or off-screen size (default 540x960)\n"
+         "  --size WxH            window or off-screen size (default: a window fitted to the screen,\n"
+         "                        off-screen 540x960)\n"
          "  --frame-time MS[,MS]  headless: virtual time per frame in milliseconds, a list\n"
          "                        repeats in turn (default 16.667)\n"
          "  --view-model FILE.jym show the model through its first camera instead of the menus\n"
          "  --table DIR           play the table in DIR (the folder of meta/table.cfg) instead of\n"
-         "                        the menus: P or Escape pauses, Space resumes, N restarts\n"
+         "                        the menus\n"
          "  --input FILE          play the recorded input in FILE instead of the keys and pads\n"
          "  --record FILE         window: write the player's input to FILE when the run ends\n"
          "  --trace FILE          write each frame's clock, balls, score, table view and picture\n"
          "                        hash to FILE\n"
          "  --slow-loader MS      the loader of each game state waits MS real milliseconds before\n"
          "                        each of its steps, as on a loaded machine (tests)\n"
-         "  --tablet              run as a tablet (default: as a phone)\n";
+         "  --tablet              run as a tablet, in a 3:4 window (default: as a phone, 9:16)\n"
+         "Paths are taken from the directory pinball is started in.\n"
+         "Keys in a window:\n"
+         "  Left Shift, Left Ctrl, Z     left flipper\n"
+         "  Right Shift, Right Ctrl, /   right flipper\n"
+         "  Space                        launch the ball; resume a paused game\n"
+         "  Left, Right, Up (arrows)     nudge the table left, right, forward\n"
+         "  V                            change the view\n"
+         "  Escape, P                    pause\n"
+         "  N                            restart a paused game; a new game after game over\n"
+         "  B                            back in the service menu and the initials entry\n"
+         "  Up, Down, Left, Right        step through the letters of the initials entry\n"
+         "  Q                            quit (as do closing the window and Ctrl+C)\n"
+         "  Return, Escape/Backspace, Tab   the menus: confirm, back, next\n"
+         "  mouse, touch screen          touches, as on the phone's screen\n"
+         "Game controllers: A launch, X view, Y restart, Start pause, shoulders and triggers\n"
+         "flippers, left stick nudges, right stick pulled down launches.\n";
 }
 
 }  // namespace Host

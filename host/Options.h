@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Host {
@@ -14,10 +15,16 @@ inline constexpr int kMaxSurfaceEdge = 16384;
 // Frames a headless run draws when no --frames is given.
 inline constexpr std::uint64_t kDefaultHeadlessFrames = 60;
 
-// Size of the drawing surface when no --size is given: a portrait 9:16
-// screen, as the game is laid out for phones held upright.
+// Size of the off-screen surface when no --size is given: a portrait 9:16
+// screen, as the game is laid out for phones held upright. A window without
+// --size is fitted to the screen instead (see WindowPlacement.h).
 inline constexpr int kDefaultWidth = 540;
 inline constexpr int kDefaultHeight = 960;
+// The screen shapes (width : height) of the devices, held upright.
+inline constexpr int kPhoneShapeWidth = 9;
+inline constexpr int kPhoneShapeHeight = 16;
+inline constexpr int kTabletShapeWidth = 3;
+inline constexpr int kTabletShapeHeight = 4;
 
 // Most frames one --screenshot-at may name.
 inline constexpr std::size_t kMaxScreenshotFrames = 256;
@@ -36,7 +43,7 @@ struct Options {
   bool headless = false;          // no window: an off-screen surface
   bool headlessByChoice = false;  // --headless was given (not chosen for lack of a display)
   bool frameLimitGiven = false;   // --frames was given
-  std::uint64_t frames = 0;       // frames to run; 0 with a window: until quit
+  std::uint64_t frames = 0;       // frames to run; 0: until quit (Ctrl+C, closing the window)
   std::string screenshotPath;     // --screenshot: PNG of the last frame, empty for none
   // --screenshot-at: frames (counted from 0, as the trace counts them) whose
   // pictures are also written, each beside screenshotPath as
@@ -46,6 +53,7 @@ struct Options {
   // (whose drawable a high-density display makes larger).
   int width = kDefaultWidth;
   int height = kDefaultHeight;
+  bool sizeGiven = false;      // --size was given: a window takes it as it is
   bool helpRequested = false;  // --help / -h
   // --tablet: the device reports the pad idiom (tables run as on a tablet);
   // without it the program runs as a phone.
@@ -78,6 +86,13 @@ struct OptionsResult {
   std::string error;  // set when !ok: one line naming the option and what is wrong
 };
 
+// The file or folder a path given on the command line names: a relative
+// path is taken from the working directory the program was started in, so
+// it names the same file however the program later opens it (the engine's
+// own file names are relative to the program's folder). Every option that
+// takes a path goes through here.
+std::string commandLinePath(std::string_view path);
+
 // Parses the host options (argv[0] is the program and skipped). Accepted:
 //   --headless   --frames N   --screenshot FILE.png   --screenshot-at N[,N...]
 //   --size WxH   --frame-time MS[,MS...]   --view-model FILE.jym   --table DIR
@@ -86,9 +101,10 @@ struct OptionsResult {
 // appear once; --view-model and --table exclude each other, --input and
 // --record too, and --record needs a window; --screenshot-at needs
 // --screenshot, and where the run's length is known its frames must lie
-// within it. Without a display (see displayAvailable) the run
-// is headless whatever the command line says; a headless run without --frames draws kDefaultHeadlessFrames
-// frames.
+// within it. Paths come back through commandLinePath. Without a display
+// (see displayAvailable) the run is headless whatever the command line
+// says; a headless run without --frames draws kDefaultHeadlessFrames
+// frames, and --frames 0 runs until quit.
 OptionsResult parseOptions(int argc, const char* const* argv, bool displayAvailable);
 
 // Where --screenshot-at writes the picture of a frame: the screenshot's

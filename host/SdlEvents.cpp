@@ -5,6 +5,11 @@ namespace Host {
 std::optional<HostEvent> translateSdlEvent(const SDL_Event& event, std::uint32_t windowId) {
   using Kind = HostEvent::Kind;
   if (event.type == SDL_QUIT) return HostEvent{Kind::quit};
+  // The quit key ends the run as closing the window does.
+  if (event.type == SDL_KEYDOWN && event.key.keysym.scancode == kQuitKey && event.key.repeat == 0 &&
+      (windowId == 0 || event.key.windowID == windowId)) {
+    return HostEvent{Kind::quit};
+  }
   if (event.type != SDL_WINDOWEVENT) return std::nullopt;
   if (windowId != 0 && event.window.windowID != windowId) return std::nullopt;
   switch (event.window.event) {

@@ -9,6 +9,9 @@
 
 namespace Host {
 
+// The key that quits, as closing the window does.
+inline constexpr SDL_Scancode kQuitKey = SDL_SCANCODE_Q;
+
 // The host event an SDL event stands for, if any. Window events of other
 // windows than `windowId` are ignored (0 takes any window). A resize carries
 // the window's new size in screen units; the frame driver swaps in the

@@ -19,8 +19,17 @@ bool openSession(const Options& options, Session& session, std::string& error) {
     session.surface = std::move(surface);
   } else {
     WindowSurface::Settings settings;
-    settings.width = options.width;
-    settings.height = options.height;
+    // Without --size the window is fitted to the screen, in the device's
+    // shape: a phone held upright, or a tablet. With it, its size is the
+    // picture's shape.
+    settings.width = options.sizeGiven ? options.width : 0;
+    settings.height = options.sizeGiven ? options.height : 0;
+    settings.shapeWidth = options.sizeGiven ? options.width
+                          : options.tablet  ? kTabletShapeWidth
+                                            : kPhoneShapeWidth;
+    settings.shapeHeight = options.sizeGiven ? options.height
+                           : options.tablet  ? kTabletShapeHeight
+                                             : kPhoneShapeHeight;
     auto surface = WindowSurface::create(settings, error);
     if (!surface) {
       error += " (--headless runs without a window)";

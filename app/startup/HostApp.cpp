@@ -178,6 +178,8 @@ bool runApplication(const Host::Options& options, sRunSummary& summary, std::str
     int width = 0, height = 0;
     SDL_GetWindowSize(window->window(), &width, &height);
     inputFeed.setWindowSize(width, height);
+    // Touches land on the letterboxed picture as the window shows it.
+    inputFeed.setPictureShape(window->shapeWidth(), window->shapeHeight());
     inputFeed.attach();
     // Without controllers the keyboard and mouse still play.
     if (!inputFeed.openDevices())

@@ -1,5 +1,6 @@
 #include "host/input/InputFeed.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -49,6 +50,13 @@ const InputFeed::KeyBinding InputFeed::guiKeys[] = {
     {SDL_SCANCODE_TAB, 8},
 };
 const std::int32_t InputFeed::guiKeyCount = sizeof guiKeys / sizeof guiKeys[0];
+const InputFeed::StickKey InputFeed::defaultStickKeys[] = {
+    {SDL_SCANCODE_LEFT, Jy::GamepadAxis::leftX, -1.0f},
+    {SDL_SCANCODE_RIGHT, Jy::GamepadAxis::leftX, 1.0f},
+    {SDL_SCANCODE_UP, Jy::GamepadAxis::leftY, 1.0f},
+    {SDL_SCANCODE_DOWN, Jy::GamepadAxis::leftY, -1.0f},
+};
+const std::int32_t InputFeed::defaultStickKeyCount = sizeof defaultStickKeys / sizeof defaultStickKeys[0];
 
 InputFeed::InputFeed() { setKeyBindings(defaultKeys, defaultKeyCount); }
 
@@ -101,12 +109,32 @@ void InputFeed::setKeyBindings(const KeyBinding* bindings, std::int32_t count) {
   }
   keysDown_.reset();
   keyboardHeld_ = 0;
+  std::fill(std::begin(keyboardStick_), std::end(keyboardStick_), 0.0f);
   publish();
 }
 
 void InputFeed::setWindowSize(int width, int height) {
   width_ = width;
   height_ = height;
+}
+
+void InputFeed::setPictureShape(int width, int height) {
+  shapeWidth_ = width;
+  shapeHeight_ = height;
+}
+
+Rect InputFeed::picturePlace() const {
+  return fitPicture(Rect{0, 0, width_, height_}, shapeWidth_, shapeHeight_);
+}
+
+bool InputFeed::pictureFraction(float x, float y, float& fx, float& fy) const {
+  const Rect place = picturePlace();
+  if (place.width <= 0 || place.height <= 0) return false;
+  const float px = (x - static_cast<float>(place.x)) / static_cast<float>(place.width);
+  const float py = (y - static_cast<float>(place.y)) / static_cast<float>(place.height);
+  fx = viewFraction(px);
+  fy = viewFraction(py);
+  return std::isfinite(px) && std::isfinite(py) && px >= 0.0f && px <= 1.0f && py >= 0.0f && py <= 1.0f;
 }
 
 void InputFeed::setAcceleration(float x, float y, float z) {
@@ -122,10 +150,11 @@ void InputFeed::clear() {
 
 bool InputFeed::mouseTouch(std::uint32_t type, std::int32_t x, std::int32_t y) {
   if (width_ <= 0 || height_ <= 0) return false;
-  const float fx = viewFraction(static_cast<float>(x) / static_cast<float>(width_));
-  const float fy = viewFraction(static_cast<float>(y) / static_cast<float>(height_));
+  float fx = 0.0f, fy = 0.0f;
+  const bool onPicture = pictureFraction(static_cast<float>(x), static_cast<float>(y), fx, fy);
   switch (type) {
     case SDL_MOUSEBUTTONDOWN:
+      if (!onPicture) return false;
       mouseDown_ = true;
       return Jy::viewTouchBegan(touches_, mouseHandle, fx, fy) >= 0;
     case SDL_MOUSEMOTION:
@@ -177,6 +206,7 @@ bool InputFeed::removeController(SDL_JoystickID id) {
 void InputFeed::publish() {
   std::uint32_t held = keyboardHeld_;
   float analog[analogCount] = {};
+  for (std::int32_t axis = 0; axis < Jy::GamepadAxis::count; ++axis) analog[axis] = keyboardStick_[axis];
   // A key on an analog button presses it all the way.
   for (std::int32_t slot = Jy::GamepadButton::leftShoulder; slot <= Jy::GamepadButton::rightTrigger; ++slot) {
     if ((keyboardHeld_ & Jy::GamepadButton::bit(slot)) != 0) analog[slot] = 1.0f;
@@ -215,8 +245,14 @@ bool InputFeed::key(const SDL_KeyboardEvent& event) {
     if (keysDown_.test(static_cast<std::size_t>(keys_[i].key)))
       held |= Jy::GamepadButton::bit(keys_[i].button);
   }
+  float stick[Jy::GamepadAxis::count] = {};
+  for (const StickKey& stickKey : defaultStickKeys) {
+    bound = bound || stickKey.key == code;
+    if (keysDown_.test(static_cast<std::size_t>(stickKey.key))) stick[stickKey.axis] += stickKey.value;
+  }
   if (!bound) return false;
   keyboardHeld_ = held;
+  std::copy(std::begin(stick), std::end(stick), std::begin(keyboardStick_));
   publish();
   return true;
 }
@@ -343,8 +379,14 @@ bool InputFeed::handle(const SDL_Event& event) {
       if (event.tfinger.touchId == SDL_MOUSE_TOUCHID) return false;
 #endif
       const std::uint64_t handle = fingerHandle(event.tfinger.touchId, event.tfinger.fingerId);
-      const float x = viewFraction(event.tfinger.x);
-      const float y = viewFraction(event.tfinger.y);
+      // SDL gives fractions of the window.
+      float x = viewFraction(event.tfinger.x);
+      float y = viewFraction(event.tfinger.y);
+      if (width_ > 0 && height_ > 0) {
+        const bool onPicture =
+            pictureFraction(x * static_cast<float>(width_), y * static_cast<float>(height_), x, y);
+        if (event.type == SDL_FINGERDOWN && !onPicture) return false;
+      }
       if (event.type == SDL_FINGERDOWN) return Jy::viewTouchBegan(touches_, handle, x, y) >= 0;
       if (event.type == SDL_FINGERMOTION) return Jy::viewTouchMoved(touches_, handle, x, y);
       return Jy::viewTouchEnded(touches_, handle);
@@ -364,10 +406,12 @@ bool InputFeed::handle(const SDL_Event& event) {
       }
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
         // No key-up events come to a window without the focus.
-        const bool changed = touches_.count > 0 || keyboardHeld_ != 0;
+        bool changed = touches_.count > 0 || keyboardHeld_ != 0;
+        for (float value : keyboardStick_) changed = changed || value != 0.0f;
         clear();
         keysDown_.reset();
         keyboardHeld_ = 0;
+        std::fill(std::begin(keyboardStick_), std::end(keyboardStick_), 0.0f);
         if (changed) publish();
         return changed;
       }

@@ -5,6 +5,7 @@
 #include <bitset>
 #include <cstdint>
 
+#include "host/input/PictureArea.h"
 #include "jy/containers/DynamicArray.h"
 #include "jy/input/Gamepad.h"
 #include "jy/input/ViewInput.h"
@@ -14,10 +15,12 @@ namespace Host {
 // Stands in for the phone's drawing view and its game controllers as a
 // source of input:
 // - SDL finger events, and the left mouse button as one more finger, become
-//   the view's touch list (positions as fractions of the window, 0 at the
-//   left and top);
+//   the view's touch list (positions as fractions of the picture, 0 at its
+//   left and top; the picture sits letterboxed in the window, fitPicture);
 // - the keyboard, through a table of key bindings, and SDL game controllers
-//   become the buttons, sticks and analog buttons of gamepad record 0;
+//   become the buttons, sticks and analog buttons of gamepad record 0; the
+//   arrow keys also push the left stick all the way, as a pad's stick does
+//   (the stick nudges the table under the default control settings);
 // - a controller's or the device's accelerometer becomes the acceleration;
 //   without one the sample is set by hand (setAcceleration);
 // - vibration drives the controllers' rumble.
@@ -27,6 +30,7 @@ namespace Host {
 //     feed.attach();
 //     feed.openDevices();           // game controllers and sensors
 //     feed.setWindowSize(w, h);
+//     feed.setPictureShape(9, 16);
 //     while (SDL_PollEvent(&e)) feed.handle(e);
 //
 // Main thread only.
@@ -59,6 +63,16 @@ class InputFeed : public Jy::GamepadFeed {
   // the menus' "next" (8).
   static const KeyBinding guiKeys[];
   static const std::int32_t guiKeyCount;
+  // A key and the stick axis it pushes, all the way one way; two keys on one
+  // axis cancel out.
+  struct StickKey {
+    SDL_Scancode key;
+    std::int32_t axis;  // Jy::GamepadAxis
+    float value;        // -1 or 1
+  };
+  // The arrows push the left stick.
+  static const StickKey defaultStickKeys[];
+  static const std::int32_t defaultStickKeyCount;
 
   InputFeed();
   ~InputFeed() override;
@@ -85,6 +99,12 @@ class InputFeed : public Jy::GamepadFeed {
   // The window's size in the units of mouse positions; a size that is not
   // positive leaves mouse touches out.
   void setWindowSize(int width, int height);
+  // The picture's shape (width : height), shown letterboxed in the window;
+  // 0 by 0 (the default): the picture fills the window. A touch that begins
+  // on a bar is left out; one that moves onto a bar stays at the edge.
+  void setPictureShape(int width, int height);
+  // Where the picture is in the window now.
+  Rect picturePlace() const;
   // The accelerometer sample the gamepad reads next, in g.
   static void setAcceleration(float x, float y, float z);
 
@@ -110,6 +130,9 @@ class InputFeed : public Jy::GamepadFeed {
   };
 
   bool mouseTouch(std::uint32_t type, std::int32_t x, std::int32_t y);
+  // A position in window units as a fraction of the picture; false when
+  // it is off the picture.
+  bool pictureFraction(float x, float y, float& fx, float& fy) const;
   bool key(const SDL_KeyboardEvent& event);
   bool addController(std::int32_t deviceIndex);
   bool removeController(SDL_JoystickID id);
@@ -120,11 +143,14 @@ class InputFeed : public Jy::GamepadFeed {
   Jy::EAGLTouchList touches_;
   int width_ = 0;
   int height_ = 0;
+  int shapeWidth_ = 0;
+  int shapeHeight_ = 0;
   bool mouseDown_ = false;
 
   Jy::DynamicArray<KeyBinding> keys_;
   std::bitset<SDL_NUM_SCANCODES> keysDown_;
   std::uint32_t keyboardHeld_ = 0;
+  float keyboardStick_[Jy::GamepadAxis::count] = {};
   Jy::DynamicArray<Pad> controllers_;
   SDL_Sensor* sensor_ = nullptr;
   std::uint32_t subsystems_ = 0;

@@ -5,8 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/GlTestSupport.h"
 #include "LifecycleRecorder.h"
+#include "host/QuitSignal.h"
+#include "tests/support/GlTestSupport.h"
 
 namespace {
 
@@ -63,6 +64,31 @@ TEST(HeadlessDisplayLink, StopEndsTheRunAfterTheCurrentTickWithTermination) {
   EXPECT_EQ(reason, Host::DisplayLink::EndReason::stopped);
   EXPECT_EQ(ticks, 3);
   EXPECT_EQ(recorder.calls, (Strings{"active", "terminate"}));
+}
+
+// A signal's request (Ctrl+C) ends a run without a frame limit as a quit:
+// after the current tick, with one termination.
+TEST(HeadlessDisplayLink, WithoutALimitARequestedQuitEndsTheRun) {
+  auto surface = HostTest::makeHeadless(8, 8);
+  ASSERT_TRUE(surface);
+  Host::HeadlessDisplayLink link(*surface, 0);
+  link.setKeepLastFrame(true);
+  HostTest::LifecycleRecorder recorder;
+  Host::clearQuitRequest();
+  const auto reason = link.run(
+      [&](std::uint64_t frame) {
+        HostTest::clearTo(frame == 40 ? 1.0f : 0.0f, 0.0f, 0.0f, 1.0f);
+        if (frame == 40) Host::requestQuit();
+      },
+      recorder);
+  EXPECT_TRUE(Host::quitRequested());
+  Host::clearQuitRequest();
+  EXPECT_EQ(reason, Host::DisplayLink::EndReason::quit);
+  EXPECT_EQ(link.frameIndex(), 41u);
+  EXPECT_EQ(recorder.calls, (Strings{"active", "terminate"}));
+  // The frame it ended on is the one kept.
+  ASSERT_FALSE(surface->lastFrame().empty());
+  EXPECT_EQ(surface->lastFrame().pixel(4, 4), (Rgba{255, 0, 0, 255}));
 }
 
 TEST(HeadlessDisplayLink, PausedRefreshesPassWithoutTicksAndTheRunStillEnds) {

@@ -1,29 +1,57 @@
-// The host surfaces as the engine's view: the line at each creation, the
-// display they tell, the rounding of their size, and presenting.
+// The host surfaces as the engine's view: the log line at each creation,
+// the display they tell, the rounding of their size, and presenting.
+// Standard output is the program's closing lines: the view writes nothing
+// there.
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
 
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "host/HeadlessSurface.h"
+#include "host/HostLog.h"
 #include "jy/render/Display.h"
 #include "tests/support/CapturedStandardOutput.h"
 #include "tests/support/GlRecorder.h"
 #include "tests/support/GlTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
 using JyTest::GlRecorder;
+using Strings = std::vector<std::string>;
 
-TEST(GlView, EachCreationPrintsItsSizeAndTellsTheAttachedDisplay) {
+// The host's log as the program links it, every level let through (a test
+// before may have quietened the root), with its lines kept.
+struct HostLogLines {
+  // Linked first: linking gives a log its parent's outputs in place of its own.
+  static Jy::Log& linkedHostLog() {
+    Jy::Log::update();
+    return log_host;
+  }
+  HostLogLines() : rootLevel(Jy::log.level), hostLevel(log_host.level), capture(linkedHostLog()) {
+    Jy::log.setLevel(Jy::logDebug);
+    log_host.setLevel(Jy::logDebug);
+  }
+  ~HostLogLines() {
+    log_host.setLevel(hostLevel);
+    Jy::log.setLevel(rootLevel);
+  }
+  Jy::LogLevel rootLevel;
+  Jy::LogLevel hostLevel;
+  JyTest::LogCapture capture;
+};
+
+TEST(GlView, EachCreationLogsItsSizeAndTellsTheAttachedDisplay) {
   CapturedStandardOutput output;
+  HostLogLines log;
   auto surface = HostTest::makeCurrentHeadless(320, 200);
   ASSERT_TRUE(surface);
-  EXPECT_EQ(output.take(), "320.000000x200.000000 320x200\n");
+  EXPECT_EQ(log.capture.take(), Strings{"320.000000x200.000000 320x200"});
 
   // The display keeps its own size until the surface is made anew.
   Jy::Display display(Jy::DisplayConfig{100, 50});
@@ -31,7 +59,7 @@ TEST(GlView, EachCreationPrintsItsSizeAndTellsTheAttachedDisplay) {
   surface->setAutoresizesSurface(true);
   EXPECT_EQ(display.width(), 100);
   EXPECT_FALSE(display.resized);
-  EXPECT_EQ(output.take(), "");
+  EXPECT_TRUE(log.capture.take().empty());
 
   struct Step {
     double width, height;
@@ -41,9 +69,9 @@ TEST(GlView, EachCreationPrintsItsSizeAndTellsTheAttachedDisplay) {
   const Step steps[] = {
       {320.4, 200.0, "", 320, 200},
       {319.5, 200.49, "", 320, 200},
-      {320.6, 200.0, "321.000000x200.000000 321x200\n", 321, 200},
-      {321.0, 200.5, "321.000000x201.000000 321x201\n", 321, 201},
-      {64.0, 80.0, "64.000000x80.000000 64x80\n", 64, 80},
+      {320.6, 200.0, "321.000000x200.000000 321x200", 321, 200},
+      {321.0, 200.5, "321.000000x201.000000 321x201", 321, 201},
+      {64.0, 80.0, "64.000000x80.000000 64x80", 64, 80},
   };
   int recreations = 0;
   for (const Step& step : steps) {
@@ -51,7 +79,9 @@ TEST(GlView, EachCreationPrintsItsSizeAndTellsTheAttachedDisplay) {
     display.resized = false;
     surface->setViewSize(step.width, step.height);
     surface->layoutSubviews();
-    const std::string printed = output.take();
+    const Strings lines = log.capture.take();
+    const std::string printed = lines.empty() ? "" : lines.front();
+    EXPECT_LE(lines.size(), 1u);
     EXPECT_EQ(printed, step.printed);
     EXPECT_EQ(surface->surfaceWidth(), step.surfaceWidth);
     EXPECT_EQ(surface->surfaceHeight(), step.surfaceHeight);
@@ -80,6 +110,7 @@ TEST(GlView, EachCreationPrintsItsSizeAndTellsTheAttachedDisplay) {
   surface->setViewSize(10.0, 10.0);
   surface->layoutSubviews();
   EXPECT_EQ(surface->surfaceWidth(), 64);
+  EXPECT_TRUE(log.capture.take().empty());
   EXPECT_EQ(output.take(), "");
   surface->setDisplay(nullptr);
 }
@@ -155,22 +186,24 @@ class LostSurface final : public Host::GlSurface {
   int swaps = 0;
 };
 
-TEST(GlView, FailuresToMakeCurrentOrSwapAreSaidAndNothingIsPresented) {
+TEST(GlView, FailuresToMakeCurrentOrSwapAreLoggedAndNothingIsPresented) {
   LostSurface surface;
   CapturedStandardOutput output;
+  HostLogLines log;
   EXPECT_FALSE(surface.makeCurrent());
-  char expected[128];
-  std::snprintf(expected, sizeof expected, "Failed to set current context %p in Host::GlSurface::makeCurrent\n",
-                static_cast<const void*>(&surface));
-  EXPECT_EQ(output.take(), expected);
+  Strings lines = log.capture.take();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].rfind("Failed to set current context ", 0), 0u) << lines[0];
+  EXPECT_NE(lines[0].find(" in Host::GlSurface::makeCurrent"), std::string::npos) << lines[0];
   EXPECT_FALSE(surface.swap());
-  EXPECT_EQ(output.take(), "Failed to swap renderbuffer in Host::GlSurface::swap\n");
+  EXPECT_EQ(log.capture.take(), Strings{"Failed to swap renderbuffer in Host::GlSurface::swap"});
   EXPECT_EQ(surface.swaps, 0);
   EXPECT_EQ(surface.presentCount(), 0u);
+  EXPECT_EQ(output.take(), "");
 }
 
 TEST(GlView, SurfaceEdgesRoundHalvesAwayFromZero) {
-  const std::pair<double, int> cases[] = {{320.4, 320}, {320.5, 321}, {320.6, 321}, {0.49, 0},
+  const std::pair<double, int> cases[] = {{320.4, 320}, {320.5, 321},  {320.6, 321}, {0.49, 0},
                                           {-0.5, 0},    {1e12, 16385}, {-7.0, 0}};
   for (const auto& [edge, rounded] : cases) EXPECT_EQ(Host::roundSurfaceEdge(edge), rounded) << edge;
 }

@@ -145,6 +145,24 @@ TEST(SdlEvents, OtherWindowsAndOtherEventsAreIgnored) {
   EXPECT_EQ(event->kind, Kind::quit);
 }
 
+TEST(SdlEvents, TheQuitKeyQuitsAsClosingTheWindowDoes) {
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.windowID = 7;
+  key.key.keysym.scancode = Host::kQuitKey;
+  auto event = Host::translateSdlEvent(key, 7);
+  ASSERT_TRUE(event);
+  EXPECT_EQ(event->kind, Kind::quit);
+  key.key.repeat = 1;
+  EXPECT_FALSE(Host::translateSdlEvent(key, 7)) << "a held key's repeats";
+  key.key.repeat = 0;
+  key.key.windowID = 8;
+  EXPECT_FALSE(Host::translateSdlEvent(key, 7)) << "another window's key";
+  key.key.windowID = 7;
+  key.type = SDL_KEYUP;
+  EXPECT_FALSE(Host::translateSdlEvent(key, 7));
+}
+
 // The SDL events a desktop sends for minimise and restore, through the
 // translation and the mapper together.
 TEST(SdlEvents, DesktopMinimiseSequenceReachesTheListenerInOrder) {

@@ -1,10 +1,18 @@
 #include "host/Options.h"
 
+#include <SDL.h>
+
+#include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "host/SdlEvents.h"
+#include "host/input/InputFeed.h"
 
 namespace {
 
@@ -12,6 +20,36 @@ Host::OptionsResult parse(const std::vector<const char*>& args, bool display = t
   std::vector<const char*> argv(args.size() + 1, "pinball");
   for (std::size_t i = 0; i < args.size(); ++i) argv[i + 1] = args[i];
   return Host::parseOptions(static_cast<int>(argv.size()), argv.data(), display);
+}
+
+// A path as typed in the working directory, the way the options give it back.
+std::string fromHere(const std::string& path) {
+  return std::filesystem::current_path().string() + "/" + path;
+}
+
+TEST(Options, EveryPathIsTakenFromTheWorkingDirectoryTheSameWay) {
+  struct Case {
+    std::string_view typed;
+    std::string resolved;
+  };
+  const Case cases[] = {
+      {"shot.png", fromHere("shot.png")},
+      {"out/../shot.png", fromHere("out/../shot.png")},
+      {"./shot.png", fromHere("./shot.png")},
+      {"/tmp/shot.png", "/tmp/shot.png"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Host::commandLinePath(c.typed), c.resolved) << c.typed;
+  // Each path option gives back what commandLinePath makes of its value.
+  auto result = parse({"--headless", "--view-model", "a/m.jym", "--screenshot", "s.png", "--input", "i.txt",
+                       "--trace", "t.txt"});
+  ASSERT_TRUE(result.ok) << result.error;
+  EXPECT_EQ(result.options.viewModelPath, Host::commandLinePath("a/m.jym"));
+  EXPECT_EQ(result.options.screenshotPath, Host::commandLinePath("s.png"));
+  EXPECT_EQ(result.options.inputPath, Host::commandLinePath("i.txt"));
+  EXPECT_EQ(result.options.tracePath, Host::commandLinePath("t.txt"));
+  EXPECT_EQ(parse({"--table", "d"}).options.tablePath, Host::commandLinePath("d"));
+  EXPECT_EQ(parse({"--record", "r.txt"}).options.recordPath, Host::commandLinePath("r.txt"));
 }
 
 TEST(Options, DefaultsWithADisplayOpenAWindowWithoutAFrameLimit) {
@@ -54,7 +92,7 @@ TEST(Options, AllOptionsInBothSpellings) {
     EXPECT_TRUE(result.options.headlessByChoice);
     EXPECT_TRUE(result.options.frameLimitGiven);
     EXPECT_EQ(result.options.frames, 12u);
-    EXPECT_EQ(result.options.screenshotPath, "out/shot.PNG");
+    EXPECT_EQ(result.options.screenshotPath, fromHere("out/shot.PNG"));
     EXPECT_EQ(result.options.width, 320);
     EXPECT_EQ(result.options.height, 200);
   }
@@ -99,6 +137,24 @@ TEST(Options, FramesWithAWindowLimitTheRun) {
   ASSERT_TRUE(result.ok) << result.error;
   EXPECT_FALSE(result.options.headless);
   EXPECT_EQ(result.options.frames, 3u);
+}
+
+TEST(Options, NoFramesLimitRunsUntilQuitInBothModes) {
+  for (bool display : {false, true}) {
+    auto result = parse({"--frames", "0"}, display);
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(result.options.headless, !display);
+    EXPECT_TRUE(result.options.frameLimitGiven);
+    EXPECT_EQ(result.options.frames, 0u);
+  }
+}
+
+TEST(Options, AGivenSizeIsMarkedSoAWindowTakesItAsItIs) {
+  EXPECT_FALSE(parse({}).options.sizeGiven);
+  auto result = parse({"--size", "300x200"});
+  ASSERT_TRUE(result.ok) << result.error;
+  EXPECT_TRUE(result.options.sizeGiven);
+  EXPECT_EQ(result.options.width, 300);
 }
 
 TEST(Options, EdgeValuesAreAccepted) {
@@ -181,31 +237,32 @@ TEST(Options, TheLoadersSlownessIsWholeMilliseconds) {
   EXPECT_FALSE(parse({"--slow-loader", "1", "--slow-loader", "2"}).ok);
 }
 
-TEST(Options, AModelToViewIsTakenAsGiven) {
+TEST(Options, AModelToViewIsTakenFromTheWorkingDirectory) {
   auto result = parse({"--headless", "--view-model", "build/demo/demo.jym"});
   ASSERT_TRUE(result.ok) << result.error;
-  EXPECT_EQ(result.options.viewModelPath, "build/demo/demo.jym");
-  EXPECT_EQ(parse({"--view-model=m.jym"}).options.viewModelPath, "m.jym");
+  EXPECT_EQ(result.options.viewModelPath, fromHere("build/demo/demo.jym"));
+  EXPECT_EQ(parse({"--view-model=m.jym"}).options.viewModelPath, fromHere("m.jym"));
+  EXPECT_EQ(parse({"--view-model=/abs/m.jym"}).options.viewModelPath, "/abs/m.jym");
   EXPECT_EQ(parse({"--headless"}).options.viewModelPath, "");
 }
 
-TEST(Options, ATableFolderToPlayIsTakenAsGiven) {
+TEST(Options, ATableFolderToPlayIsTakenFromTheWorkingDirectory) {
   auto result = parse({"--headless", "--table", "content/demotable/table"});
   ASSERT_TRUE(result.ok) << result.error;
-  EXPECT_EQ(result.options.tablePath, "content/demotable/table");
-  EXPECT_EQ(parse({"--table=t"}).options.tablePath, "t");
+  EXPECT_EQ(result.options.tablePath, fromHere("content/demotable/table"));
+  EXPECT_EQ(parse({"--table=t"}).options.tablePath, fromHere("t"));
   EXPECT_EQ(parse({"--headless"}).options.tablePath, "");
 }
 
-TEST(Options, RecordedInputTraceAndRecordingFilesAreTakenAsGiven) {
+TEST(Options, RecordedInputTraceAndRecordingFilesAreTakenFromTheWorkingDirectory) {
   auto replay = parse({"--headless", "--input", "game.txt", "--trace=trace.txt"});
   ASSERT_TRUE(replay.ok) << replay.error;
-  EXPECT_EQ(replay.options.inputPath, "game.txt");
-  EXPECT_EQ(replay.options.tracePath, "trace.txt");
+  EXPECT_EQ(replay.options.inputPath, fromHere("game.txt"));
+  EXPECT_EQ(replay.options.tracePath, fromHere("trace.txt"));
   EXPECT_EQ(replay.options.recordPath, "");
   auto windowed = parse({"--record", "mine.txt"});
   ASSERT_TRUE(windowed.ok) << windowed.error;
-  EXPECT_EQ(windowed.options.recordPath, "mine.txt");
+  EXPECT_EQ(windowed.options.recordPath, fromHere("mine.txt"));
   // Without a display the run is headless: nobody plays to be recorded.
   auto noDisplay = parse({"--record", "mine.txt"}, false);
   EXPECT_FALSE(noDisplay.ok);
@@ -219,6 +276,35 @@ TEST(Options, HelpIsReported) {
   EXPECT_NE(std::string(Host::usageText()).find("--screenshot"), std::string::npos);
 }
 
+// Whether the text names the key as a word of its own ("B" in "B  back", not
+// in "Back").
+bool namesKey(const std::string& text, const std::string& name) {
+  auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+  for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
+    const bool startsWord = at == 0 || !word(text[at - 1]);
+    const bool endsWord = at + name.size() >= text.size() || !word(text[at + name.size()]);
+    if (startsWord && endsWord) return true;
+  }
+  return false;
+}
+
+TEST(Options, HelpListsEveryKeyAndWhatItDoes) {
+  const std::string help = Host::usageText();
+  for (std::int32_t i = 0; i < Host::InputFeed::defaultKeyCount; ++i) {
+    const std::string name = SDL_GetScancodeName(Host::InputFeed::defaultKeys[i].key);
+    EXPECT_TRUE(namesKey(help, name)) << name;
+  }
+  for (std::int32_t i = 0; i < Host::InputFeed::defaultStickKeyCount; ++i) {
+    const std::string name = SDL_GetScancodeName(Host::InputFeed::defaultStickKeys[i].key);
+    EXPECT_TRUE(namesKey(help, name)) << name;
+  }
+  EXPECT_TRUE(namesKey(help, SDL_GetScancodeName(Host::kQuitKey)));
+  for (const char* action : {"left flipper", "right flipper", "launch", "nudge", "view", "pause", "resume",
+                             "restart", "quit", "Ctrl+C"}) {
+    EXPECT_NE(help.find(action), std::string::npos) << action;
+  }
+}
+
 struct BadCase {
   std::vector<const char*> args;
   const char* errorPart;  // the error must name what is wrong
@@ -228,13 +314,12 @@ TEST(Options, InvalidInputGivesAClearError) {
   const std::vector<BadCase> cases = {
       {{"--frames"}, "--frames needs a value"},
       {{"--frames="}, "--frames: ''"},
-      {{"--frames", "0"}, "--frames: '0'"},
       {{"--frames", "-3"}, "--frames: '-3'"},
       {{"--frames", "+3"}, "--frames: '+3'"},
       {{"--frames", " 3"}, "--frames: ' 3'"},
       {{"--frames", "3x"}, "--frames: '3x'"},
       {{"--frames", "0x10"}, "--frames: '0x10'"},
-      {{"--frames", "1000000001"}, "from 1 to 1000000000"},
+      {{"--frames", "1000000001"}, "from 0 (no limit) to 1000000000"},
       {{"--frames", "99999999999999999999999"}, "--frames: '99999999999999999999999'"},
       {{"--frames", "--headless"}, "--frames: '--headless'"},
       {{"--frames", "2", "--frames", "3"}, "--frames is given more than once"},

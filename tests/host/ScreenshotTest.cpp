@@ -14,8 +14,8 @@
 #define STBI_ONLY_PNG
 #include <stb/stb_image.h>
 
-#include "tests/support/GlTestSupport.h"
 #include "host/Session.h"
+#include "tests/support/GlTestSupport.h"
 
 namespace {
 

@@ -7,16 +7,17 @@
 
 namespace JyTest {
 
-// Collects the texts of every message one log delivers while it lives.
+// Keeps the messages (text only) of a log, every level, while it lives.
 class LogCapture : public Jy::LogOutput {
  public:
-  explicit LogCapture(Jy::Log& log) : LogOutput(Jy::logDebug), log_(log) { log_.addOutput(*this); }
-  ~LogCapture() override { log_.removeOutput(*this); }
+  explicit LogCapture(Jy::Log& log);
+  ~LogCapture() override;
   LogCapture(const LogCapture&) = delete;
   LogCapture& operator=(const LogCapture&) = delete;
-  void write(const Jy::LogMessage& message) override {
-    messages.emplace_back(message.text, static_cast<std::size_t>(message.length));
-  }
+  void write(const Jy::LogMessage& message) override;
+
+  // The messages so far, and no more after.
+  std::vector<std::string> take();
 
   // Whether some message holds the text.
   bool Saw(const std::string& text) const {

@@ -226,8 +226,17 @@ class GameState {
   GameState& operator=(const GameState&) = delete;
 
   bool Ok() const { return error.empty(); }
-  VXTable& Table(std::int32_t index = 0) const { return *state->GetTable(index); }
-  PlayTable& Host(std::int32_t index = 0) const { return *Table(index).GetHost(); }
+  // What the game state must have by now; the test program stops without it.
+  template <class T>
+  static T* Present(T* object, const char* what) {
+    if (object == nullptr) {
+      ADD_FAILURE() << "the game state has no " << what;
+      std::abort();
+    }
+    return object;
+  }
+  VXTable& Table(std::int32_t index = 0) const { return *Present(state->GetTable(index), "table"); }
+  PlayTable& Host(std::int32_t index = 0) const { return *Present(Table(index).GetHost(), "host"); }
   BallManager& Bm(std::int32_t index = 0) const { return *BallManagerOf(&Table(index)); }
   cGUIPauseMenuObject& Menu() const { return state->GetPauseMenu(); }
   float Clock(std::int32_t index = 0) const { return Table(index).GetGameClock(); }

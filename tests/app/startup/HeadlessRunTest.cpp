@@ -202,7 +202,7 @@ TEST_F(ProgramRun, TheFirstFramesOfTheStartUpAreWhite) {
 
 TEST_F(ProgramRun, BadArgumentsAreRefusedWithTheUsage) {
   std::string output;
-  EXPECT_EQ(run("--frames 0", output), 2);
+  EXPECT_EQ(run("--frames -1", output), 2);
   EXPECT_NE(output.find("--frames"), std::string::npos) << output;
   EXPECT_NE(output.find("usage: pinball"), std::string::npos) << output;
   EXPECT_EQ(run("--help", output), 0);

@@ -94,6 +94,42 @@ TEST_F(InputFeedDevices, TabIsAKeyPressForOneUpdate) {
   EXPECT_EQ(update().keys, 0u);
 }
 
+TEST_F(InputFeedDevices, TheArrowsAlsoPushTheLeftStickAllTheWay) {
+  using Jy::GamepadAxis::leftX;
+  using Jy::GamepadAxis::leftY;
+  struct Case {
+    std::vector<SDL_Scancode> keys;
+    float x, y;
+  };
+  const Case cases[] = {
+      {{SDL_SCANCODE_LEFT}, -1.0f, 0.0f},
+      {{SDL_SCANCODE_RIGHT}, 1.0f, 0.0f},
+      {{SDL_SCANCODE_UP}, 0.0f, 1.0f},
+      {{SDL_SCANCODE_DOWN}, 0.0f, -1.0f},
+      {{SDL_SCANCODE_LEFT, SDL_SCANCODE_UP}, -1.0f, 1.0f},
+      {{SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT}, 0.0f, 0.0f},
+  };
+  for (const Case& c : cases) {
+    for (SDL_Scancode key : c.keys) pushKey(SDL_KEYDOWN, key);
+    const Jy::Gamepad& held = update();
+    EXPECT_EQ(held.analog[leftX], c.x) << SDL_GetScancodeName(c.keys[0]);
+    EXPECT_EQ(held.analog[leftY], c.y) << SDL_GetScancodeName(c.keys[0]);
+    for (SDL_Scancode key : c.keys) pushKey(SDL_KEYUP, key);
+    const Jy::Gamepad& released = update();
+    EXPECT_EQ(released.analog[leftX], 0.0f);
+    EXPECT_EQ(released.analog[leftY], 0.0f);
+  }
+  // Losing the focus lets go of the stick as of the buttons.
+  pushKey(SDL_KEYDOWN, SDL_SCANCODE_RIGHT);
+  EXPECT_EQ(update().analog[leftX], 1.0f);
+  SDL_Event focus{};
+  focus.type = SDL_WINDOWEVENT;
+  focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  ASSERT_EQ(SDL_PushEvent(&focus), 1);
+  EXPECT_EQ(update().analog[leftX], 0.0f);
+  pushKey(SDL_KEYUP, SDL_SCANCODE_RIGHT);
+}
+
 TEST_F(InputFeedDevices, AQuickTapBetweenTwoUpdatesIsHeldForOne) {
   pushKey(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
   pushKey(SDL_KEYUP, SDL_SCANCODE_SPACE);

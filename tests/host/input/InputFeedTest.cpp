@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 
 #include "jy/input/Gamepad.h"
 
@@ -175,6 +176,58 @@ TEST(InputFeedWindow, FollowsTheWindowSizeAndEndsTouchesWhenTheFocusGoes) {
   EXPECT_FALSE(feed.handle(mouseMotion(10, 10)));
   EXPECT_FALSE(feed.handle(windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 0, 0)));
   EXPECT_FALSE(feed.handle(mouseButton(SDL_MOUSEBUTTONDOWN, 10, 10)));
+}
+
+TEST(InputFeedWindow, TouchesAreFractionsOfTheLetterboxedPicture) {
+  Host::InputFeed feed;
+  feed.setWindowSize(200, 100);
+  feed.setPictureShape(4, 3);
+  // The same place the window draws the picture at.
+  EXPECT_EQ(feed.picturePlace(), Host::fitPicture({0, 0, 200, 100}, 4, 3));
+  EXPECT_EQ(feed.picturePlace(), (Host::Rect{33, 0, 133, 100}));
+  EXPECT_FALSE(feed.handle(mouseButton(SDL_MOUSEBUTTONDOWN, 10, 50))) << "a press on the left bar";
+  EXPECT_FALSE(feed.handle(mouseButton(SDL_MOUSEBUTTONDOWN, 190, 50))) << "a press on the right bar";
+  ASSERT_TRUE(feed.handle(mouseButton(SDL_MOUSEBUTTONDOWN, 33 + 133 / 4, 25)));
+  EXPECT_NEAR(feed.touches()[0].x, 0.25f, 0.01f);
+  EXPECT_FLOAT_EQ(feed.touches()[0].y, 0.25f);
+  EXPECT_TRUE(feed.handle(mouseMotion(195, 50))) << "dragged onto a bar: held at the edge";
+  EXPECT_EQ(feed.touches()[0].x, 1.0f);
+  EXPECT_TRUE(feed.handle(mouseButton(SDL_MOUSEBUTTONUP, 195, 50)));
+  // Fingers come as fractions of the window.
+  EXPECT_FALSE(feed.handle(finger(SDL_FINGERDOWN, 1, 1, 0.05f, 0.5f)));
+  ASSERT_TRUE(feed.handle(finger(SDL_FINGERDOWN, 1, 2, 0.5f, 0.5f)));
+  EXPECT_NEAR(feed.touches()[0].x, 0.5f, 0.01f);
+  EXPECT_FLOAT_EQ(feed.touches()[0].y, 0.5f);
+  EXPECT_TRUE(feed.handle(finger(SDL_FINGERUP, 1, 2, 0.5f, 0.5f)));
+  // A window turned tall puts the bars above and below.
+  feed.handle(windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 100, 200));
+  EXPECT_EQ(feed.picturePlace(), (Host::Rect{0, 62, 100, 75}));
+  EXPECT_FALSE(feed.handle(mouseButton(SDL_MOUSEBUTTONDOWN, 50, 20)));
+  ASSERT_TRUE(feed.handle(mouseButton(SDL_MOUSEBUTTONDOWN, 50, 62 + 75 / 2)));
+  EXPECT_NEAR(feed.touches()[0].y, 0.5f, 0.01f);
+}
+
+TEST(PictureArea, ThePictureKeepsItsShapeCentredWithEdgesRoundedDown) {
+  struct Case {
+    Host::Rect area;
+    int shapeWidth, shapeHeight;
+    Host::Rect fitted;
+  };
+  const Case cases[] = {
+      {{0, 0, 200, 100}, 4, 3, {33, 0, 133, 100}},
+      {{0, 0, 1080, 1920}, 9, 16, {0, 0, 1080, 1920}},
+      {{0, 0, 1920, 1080}, 9, 16, {656, 0, 607, 1080}},
+      {{0, 0, 540, 1200}, 9, 16, {0, 120, 540, 960}},
+      {{10, 20, 90, 160}, 9, 16, {10, 20, 90, 160}},
+      // Nothing to fit, or no shape: the area as it is.
+      {{0, 0, 0, 100}, 9, 16, {0, 0, 0, 100}},
+      {{0, 0, 200, 100}, 0, 16, {0, 0, 200, 100}},
+      {{0, 0, 16384, 16384}, 16384, 1, {0, 8191, 16384, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.area.width) + "x" + std::to_string(c.area.height));
+    EXPECT_EQ(Host::fitPicture(c.area, c.shapeWidth, c.shapeHeight), c.fitted);
+  }
 }
 
 }  // namespace

@@ -135,8 +135,8 @@ TEST(BallTrackingStream, TheReaderRefusesWhatNoWriterMakes) {
   };
   Bytes trailing = good;
   trailing.push_back(0);
-  Bytes badDelta = good;
-  badDelta[2] = 0x80;
+  // The good payload with its third byte 0x80.
+  const Bytes badDelta = {0x00, 0x00, 0x80, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 1, 1, 2, 2, 3, 3, 0xFF, 0xFF};
   const Case cases[] = {
       {Bytes(good.begin(), good.end() - 1), 2},
       {trailing, 2},

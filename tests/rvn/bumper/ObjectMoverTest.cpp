@@ -128,7 +128,9 @@ TEST(ObjectMoverTest, ResetGoesToTheDefaultPositionAfterTheDefaultOrder) {
   for (const std::uint16_t index : order) {
     VXTarget* object = g.t->table->GetObject(index);
     if (object == g.mover) moverSeen = true;
-    if (moverSeen && object != g.mover) EXPECT_GT(object->GetResetOrder(), VXTarget::kDefaultResetOrder);
+    if (moverSeen && object != g.mover) {
+      EXPECT_GT(object->GetResetOrder(), VXTarget::kDefaultResetOrder);
+    }
   }
   EXPECT_TRUE(moverSeen);
 }
