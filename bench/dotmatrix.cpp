@@ -48,7 +48,7 @@ constexpr std::int32_t kLineClip = 100;
 // What a frame is composed of: the project font, a full-screen frame of
 // unlit, half and fully lit dots with transparent patches, three texts.
 std::vector<std::uint8_t> projectFontFile() {
-  std::ifstream in(DMD_ART_DIR "/font5x7.txt");
+  std::ifstream in(BENCH_DMD_ART_DIR "/font5x7.txt");
   std::stringstream art;
   art << in.rdbuf();
   JyTool::DotMatrixFontArt fontArt;
