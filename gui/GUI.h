@@ -5,6 +5,7 @@
 #include "gui/ClassRTI.h"
 #include "gui/GUILayer.h"
 #include "gui/GUIParamHolder.h"
+#include "gui/font/GUITextCreator.h"
 #include "gui/graphics/GraphicsLib.h"
 #include "gui/input/GUIInput.h"
 #include "jy/core/SharedPointer.h"
@@ -95,6 +96,9 @@ class cGUI {
   cGUIParamHolder* GetParamHolder() const { return mParamHolder; }
   cGraphicsLib& GetGraphicsLib() { return mGraphicsLib; }
   cGUIInput& GetInput() { return mInput; }
+  // The one text creator of the GUI; its Japanese line-breaking flag is set
+  // at start-up and survives Destroy.
+  cGUITextCreator& GetTextCreator() { return mTextCreator; }
   // Changes only when a change completes. 0 and 2 are landscape.
   std::int32_t GetOrientation() const { return mOrientation; }
   bool IsLandscape() const { return mOrientation == 0 || mOrientation == 2; }
@@ -127,6 +131,7 @@ class cGUI {
   bool mFrameDrawn = true;
   std::int32_t mOrientation = 0;
   OrientationChangedHook mOrientationChangedHook = nullptr;
+  cGUITextCreator mTextCreator;
   cGraphicsLib mGraphicsLib;
 };
 

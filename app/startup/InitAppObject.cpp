@@ -181,7 +181,10 @@ void InitAppObject::ChangeGameFlow() {
 }
 
 void IphoneInitAppObject::ApplyLanguageSettings() {
-  ApplyLanguage(appleLanguage());
+  const char* language = appleLanguage();
+  // Japanese texts break lines by their own rules; the flag stays set.
+  if (Jy::PureString(language) == "jap") GUI::gGUI.GetTextCreator().SetJapanese(true);
+  ApplyLanguage(language);
   SetStep(StepInitPlatform);
   PlatformLib::GameServerTelemetryStates::StateLanguage()->Set(Jy::String(gApplet.GetLanguage()));
 }

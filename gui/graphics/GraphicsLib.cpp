@@ -4,6 +4,7 @@
 #include "gui/GUIJYTexture.h"
 #include "gui/GUILog.h"
 #include "gui/GUIParamHolder.h"
+#include "gui/font/RenderableTextObject.h"
 #include "jy/base/Fatal.h"
 #include "jy/core/Config.h"
 #include "jy/load/UploadRepository.h"
@@ -110,7 +111,9 @@ void cGraphicsLib::Destroy() {
   mAnimNodes.deleteAll();
   mAnimNodes.destroy();
   mTextMaterials.destroy();
-  mFonts.Destroy();
+  for (cRenderableTextObject* text : mTextObjects) delete text;
+  mTextObjects.destroy();
+  mFonts.Destroy(GetGraphicsContext());
   mLoadRepository.removeAll();
   // Textures of others that are still registered leave the list.
   mResources.Clear();
@@ -184,10 +187,10 @@ void cGraphicsLib::PreInit(const Jy::PureString& path, const Jy::Config& config,
       const Reader r{configName, "Fonts", i};
       const Jy::PureString type = r.text(element, "Type");
       if (type == "JY") {
-        mFonts.CreateJYFont(fontPath, r.text(element, "File"));
+        mFonts.CreateJYFont(fontPath, r.text(element, "File"), GetGraphicsContext());
       } else if (type == "Embedded") {
         const Jy::PureString name = r.text(element, "Name");
-        mFonts.CreateEmbeddedFont(fontPath, name, r.text(element, "Default"));
+        mFonts.CreateEmbeddedFont(fontPath, name, r.text(element, "Default"), GetGraphicsContext());
       } else {
         r.fail("Type", "neither \"JY\" nor \"Embedded\"");
       }
@@ -339,6 +342,22 @@ cGUIJYTexture* cGraphicsLib::GetPreloadedTextureByName(const Jy::PureString& nam
   return nullptr;
 }
 
+cRenderableTextObject* cGraphicsLib::GetTextObject(std::int32_t materialIndex, bool large) {
+  AssertMainThread("a GUI text was taken off the main thread");
+  Jy::MutexLock lock(mLock);
+  for (cRenderableTextObject* text : mTextObjects) {
+    if (!text->IsInUse() && text->IsInstanceOf(materialIndex, large)) {
+      text->SetInUse(true);
+      return text;
+    }
+  }
+  auto* text = new cRenderableTextObject(materialIndex, large);
+  mResources.Add(*text);
+  mTextObjects.add(text);
+  text->SetInUse(true);
+  return text;
+}
+
 // ---------------------------------------------------------------- uploads
 
 void cGraphicsLib::Upload() {
@@ -346,7 +365,10 @@ void cGraphicsLib::Upload() {
   Jy::MutexLock lock(mLock);
   Jy::bitmapRepository.updateBitmapManagers();
   Jy::materialRepository.updateMaterialManagers();
-  if (Jy::GraphicsContext* context = GetGraphicsContext()) mResources.Upload(*context);
+  if (Jy::GraphicsContext* context = GetGraphicsContext()) {
+    mResources.Upload(*context);
+    mFonts.Upload(*context, FreesTexturesFromMainMemory());
+  }
   for (sTextMaterial& text : mTextMaterials) {
     if (text.material != nullptr) continue;
     sModelNode& node = *mModelNodes[text.modelIndex];

@@ -25,6 +25,7 @@ class cGUI;
 }
 
 class cGUIJYTexture;
+class cRenderableTextObject;
 
 // The GUI's store of shared graphic assets, described by the GUI init
 // configuration and owned by the GUI root: models that movies show (each
@@ -131,6 +132,11 @@ class cGraphicsLib {
   // node without a file): the node shows nothing.
   Jy::Fp::Animation* GetAnimation(std::int32_t index);
   cGUIJYTexture* GetPreloadedTextureByName(const Jy::PureString& name) const;
+  // The first text of the pool that is free and made for that text
+  // material and size class, else a new one (registered with the handler
+  // and kept in the pool); it is then in use until its Release.
+  cRenderableTextObject* GetTextObject(std::int32_t materialIndex, bool large);
+  std::int32_t GetTextObjectCount() const { return mTextObjects.count; }
   // A copy of the node's template as a new resource of the node, uploaded
   // when asked (main thread).
   sModelRef CloneModel(sModelNode& node, bool upload);
@@ -178,6 +184,8 @@ class cGraphicsLib {
   Jy::DynamicArray<sPreloadedTexture> mPreloaded;
   bool mTexturesUploaded = false;
   Jy::DynamicArray<cGUIJYTexture*> mWaitingTextures;
+  // Owned.
+  Jy::DynamicArray<cRenderableTextObject*> mTextObjects;
   GUI::cGUIFontStorage mFonts;
   Jy::LoadRepository mLoadRepository;
   cGUIManagedGraphicsResourceHandler mResources;

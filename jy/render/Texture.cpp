@@ -21,11 +21,11 @@ namespace {
 
 bool isPowerOfTwo(std::int32_t v) { return v > 0 && (v & (v - 1)) == 0; }
 
-// Formats a texture file can carry but GL ES cannot take as they stand:
-// they are drawn as the missing texture.
+// Formats a file can carry (a texture file, or a GUI font file for 88) but
+// GL ES cannot take as they stand: they are drawn as the missing texture.
 bool fileOnlyFormat(PixelFormat format) {
   const auto v = static_cast<std::int32_t>(format);
-  return v == 30 || v == 48 || (v >= 55 && v <= 59) || (v >= 68 && v <= 81);
+  return v == 30 || v == 48 || (v >= 55 && v <= 59) || (v >= 68 && v <= 81) || v == 88;
 }
 
 // Told once per format, so a table full of such textures does not flood the log.
