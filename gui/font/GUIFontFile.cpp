@@ -54,12 +54,14 @@ bool ParseFontFile(const std::uint8_t* data, std::size_t size, sFontFile& font, 
   if (format == Jy::PixelFormat::None)
     return fail(error, "texture format code " + std::to_string(font.formatCode) + " is not 0, 1, 2, 3 or 5");
   if (font.width == 0 || font.height == 0) return fail(error, "the texture has no texels");
-  auto texture = std::make_unique<Jy::PlaneTexture>();
-  std::uint8_t* pixels = texture->createPixels(font.width, font.height, format, 1);
-  if (pixels == nullptr) return fail(error, "the texture size is not one the engine takes");
-  const std::int64_t bytes = texture->pixelsSizeInBytes();
+  // Measured before anything is allocated: the file must hold the bytes.
+  const std::int64_t bytes = Jy::pixelLevelSizeInBytes(format, font.width, font.height);
   if (bytes <= 0 || static_cast<std::uint64_t>(bytes) > in.size - in.at)
     return fail(error, "the file holds fewer pixel bytes than its texture needs");
+  auto texture = std::make_unique<Jy::PlaneTexture>();
+  std::uint8_t* pixels = texture->createPixels(font.width, font.height, format, 1);
+  if (pixels == nullptr || texture->pixelsSizeInBytes() != bytes)
+    return fail(error, "the texture size is not one the engine takes");
   std::memcpy(pixels, in.data + in.at, static_cast<std::size_t>(bytes));
   in.at += static_cast<std::size_t>(bytes);
   std::uint16_t count = 0;
