@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "gui/GUI.h"
+#include "gui/GUILog.h"
 #include "gui/font/GUITextCreator.h"
 #include "gui/font/RenderableTextObject.h"
 #include "jy/scene/GuideShapes.h"
 #include "tests/gui/font/FontTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -310,6 +312,20 @@ TEST_F(TextLayoutTest, QuadsStartOnThePixelGridAndSpacesDrawNothing) {
   EXPECT_EQ(v[6].v, m->v1);
   const std::uint16_t* index = creator.GetBuiltIndices();
   EXPECT_EQ(std::vector<int>(index + 6, index + 12), (std::vector<int>{5, 6, 4, 6, 7, 4}));
+}
+
+TEST_F(TextLayoutTest, ATextOfMoreThan1600GlyphsIsCutThereAndSaidOnce) {
+  JyTest::LogCapture log(log_gui);
+  current = std::u16string(1700, u'a');
+  for (int pass = 0; pass < 2; ++pass) {
+    creator.WrapText(ucs2(current), *font, 10, 100.0f, 1.0f, 1.0f, true, 0.0f, true);
+    creator.SetAlign(Creator::vTop, Creator::hLeft, 100.0f, 1.0f, Jy::PureUcs2(), 0.0f);
+    Creator::cRenderable target;
+    creator.CreateRenderable(target, *font);
+    EXPECT_EQ(creator.GetBuiltVertexCount(), Creator::kMaxVertices);
+    EXPECT_EQ(creator.GetBuiltIndexCount(), Creator::kMaxIndices);
+  }
+  EXPECT_EQ(log.take().size(), 1u);
 }
 
 TEST_F(TextLayoutTest, AFontWithoutGlyphsLaysEverythingOutEmpty) {

@@ -125,6 +125,12 @@ TEST_F(TextObjectGlTest, MenuTextLightsTheColumnsItsLayoutPredictsInItsColourAnd
   ASSERT_NE(font(), nullptr);
   ASSERT_TRUE(font()->HasGlyphs());
   ASSERT_TRUE(font()->IsUploaded());
+  // Latin-1 and Latin Extended-A are there; DejaVu Sans has no kana, which
+  // fall to the replacement glyph.
+  EXPECT_TRUE(font()->HasGlyph(0x00E9));
+  EXPECT_TRUE(font()->HasGlyph(0x0152));
+  EXPECT_FALSE(font()->HasGlyph(0x3042));
+  EXPECT_EQ(font()->GetFontSize(), 24.0f);
   ASSERT_NE(textMaterial(), nullptr);
   cRenderableTextObject* text = lib().GetTextObject(0, false);
   text->Init(font(), &rectangle, 24.0f, textMaterial(), true);
