@@ -17,16 +17,14 @@
 #include <utility>
 #include <vector>
 
+#include "gui/font/GUIFontFile.h"
+
 namespace GuiFont {
 
 using Bytes = std::vector<std::uint8_t>;
 
-struct Glyph {
-  std::uint16_t code = 0;
-  std::uint16_t x = 0;
-  std::uint16_t y = 0;
-  std::uint16_t advance = 0;
-};
+// A glyph entry of the file: code, cell x and y, advance.
+using Glyph = GUI::sFontFileGlyph;
 
 // A font before encoding: the coverage of every texel (row by row, top
 // first), the cell height and the glyphs, the replacement glyph first.

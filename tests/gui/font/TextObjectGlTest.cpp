@@ -17,18 +17,10 @@
 #include "gui/font/GUIFontStorage.h"
 #include "gui/font/RenderableTextObject.h"
 #include "gui/graphics/GraphicsLib.h"
-#include "jy/core/TypeInfo.h"
-#include "jy/render/Graphics.h"
-#include "jy/scene/Camera.h"
 #include "jy/scene/EffectMaterial.h"
 #include "jy/scene/GuideShapes.h"
-#include "jy/scene/Scene.h"
-#include "tests/gui/GUITestSupport.h"
+#include "tests/gui/GuiGlFixture.h"
 #include "tests/gui/font/FontTestSupport.h"
-#include "tests/jy/load/FakeFileSystem.h"
-#include "tests/jy/render/GlFixture.h"
-#include "tools/jym/GuiEffect.h"
-#include "tools/jyt/JytWriter.h"
 
 namespace {
 
@@ -40,39 +32,21 @@ struct Rgb {
 constexpr int kWidth = 160;
 constexpr int kHeight = 40;
 
-class TextObjectGlTest : public JyTest::GlFixture {
+class TextObjectGlTest : public GUITest::GuiGlFixture {
  protected:
   void SetUp() override {
-    JyTest::GlFixture::SetUp();
+    GUITest::GuiGlFixture::SetUp();
     if (HasFatalFailure()) return;
-    Jy::TypeInfo::update();
-    cClassRTIRegistry::GetInstance()->Initialize();
-    files.put("gfx/panel.jym", JyTool::writeModel(JyTool::guiPanelModel(2.0f, 2.0f, "white.jyt")));
-    files.put("gfx/white.jyt", JyTool::solidPlaneJyt(2, 2, Jy::PixelFormat::R8G8B8A8, {255, 255, 255, 255}));
     std::ifstream font(GUI_FONT_DIR "/dejavu_sans.fnt", std::ios::binary);
     ASSERT_TRUE(font) << "the build makes " GUI_FONT_DIR "/dejavu_sans.fnt";
     files.put("fonts/dejavu_sans.fnt", std::vector<std::uint8_t>((std::istreambuf_iterator<char>(font)),
                                                                  std::istreambuf_iterator<char>()));
-    files.put("cfg/preinit.cfg",
-              std::string("Models = [ { File = panel.jym  CopyFlags = 3  CopyMaterial = 1  NoReload = 0 } ]\n"
-                          "MaterialLib = [ { File = panel.jym  TextMaterial = panel  RenderP = 7 } ]\n"
-                          "Fonts = [ { Type = JY  File = dejavu_sans.fnt } ]\n"));
-    auto* params = new GUITest::TestParams;
-    params->context = context.get();
-    params->initConfig = "cfg/preinit.cfg";
-    GUI::gGUI.Initialize(params);
-    graphics = std::make_unique<Jy::Graphics>(*context);
-    Jy::Matrix_float at = Jy::Matrix_float::identity;
-    at.m[14] = 10.0f;
-    camera.setWorldMatrix(at);
-    scene.explicitCamera = &camera;
+    startGui(
+        "Models = [ { File = panel.jym  CopyFlags = 3  CopyMaterial = 1  NoReload = 0 } ]\n"
+        "MaterialLib = [ { File = panel.jym  TextMaterial = panel  RenderP = 7 } ]\n"
+        "Fonts = [ { Type = JY  File = dejavu_sans.fnt } ]\n");
     rectangle.width = 1.6f;
     rectangle.length = 0.4f;
-  }
-  void TearDown() override {
-    graphics.reset();
-    GUI::gGUI.Destroy();
-    JyTest::GlFixture::TearDown();
   }
 
   cGraphicsLib& lib() { return GUI::gGUI.GetGraphicsLib(); }
@@ -91,15 +65,8 @@ class TextObjectGlTest : public JyTest::GlFixture {
       for (int tx = 0; tx < kWidth / 8; ++tx) {
         const float left = -0.8f + 0.08f * static_cast<float>(tx);
         const float top = 0.2f - 0.08f * static_cast<float>(ty);
-        Jy::Fp::OrthoFrustum frustum;
-        frustum.set(left, left + 0.08f, top - 0.08f, top, 1.0f, 100.0f);
-        camera.set(frustum);
-        glDepthMask(GL_TRUE);
-        context->depthWritesEnabled = true;
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        scene.updateOn(*context);
-        scene.render(*graphics, Jy::RenderFlags{});
+        look(left, left + 0.08f, top - 0.08f, top);
+        drawScene();
         unsigned char rgba[8 * 8 * 4] = {};
         glReadPixels(0, 0, 8, 8, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
         for (int py = 0; py < 8; ++py) {
@@ -114,10 +81,6 @@ class TextObjectGlTest : public JyTest::GlFixture {
     return out;
   }
 
-  JyTest::FakeFileSystem files;
-  std::unique_ptr<Jy::Graphics> graphics;
-  Jy::Fp::OrthoCamera camera;
-  Jy::Fp::Scene scene;
   Jy::Fp::Transformable_MaxRectangle rectangle;
 };
 

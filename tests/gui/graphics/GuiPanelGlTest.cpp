@@ -10,17 +10,10 @@
 
 #include "gui/GUI.h"
 #include "gui/graphics/GraphicsLib.h"
-#include "jy/core/TypeInfo.h"
-#include "jy/render/Graphics.h"
 #include "jy/render/RenderableRegister.h"
-#include "jy/scene/Camera.h"
 #include "jy/scene/EffectMaterial.h"
-#include "jy/scene/Scene.h"
 #include "tests/gui/GUITestSupport.h"
-#include "tests/jy/load/FakeFileSystem.h"
-#include "tests/jy/render/GlFixture.h"
-#include "tools/jym/GuiEffect.h"
-#include "tools/jyt/JytWriter.h"
+#include "tests/gui/GuiGlFixture.h"
 
 namespace {
 
@@ -28,36 +21,12 @@ struct Rgb {
   int r, g, b;
 };
 
-class GuiPanelGlTest : public JyTest::GlFixture {
+class GuiPanelGlTest : public GUITest::GuiGlFixture {
  protected:
   void SetUp() override {
-    JyTest::GlFixture::SetUp();
+    GUITest::GuiGlFixture::SetUp();
     if (HasFatalFailure()) return;
-    Jy::TypeInfo::update();
-    cClassRTIRegistry::GetInstance()->Initialize();
-    files.put("gfx/panel.jym", JyTool::writeModel(JyTool::guiPanelModel(2.0f, 2.0f, "white.jyt")));
-    files.put("gfx/white.jyt", JyTool::solidPlaneJyt(2, 2, Jy::PixelFormat::R8G8B8A8, {255, 255, 255, 255}));
-    files.put(
-        "cfg/preinit.cfg",
-        std::string(
-            "Models = [ { File = panel.jym  CopyFlags = 3  CopyMaterial = 1  NoReload = 0  Num = 3 } ]\n"));
-    auto* params = new GUITest::TestParams;
-    params->context = context.get();
-    params->initConfig = "cfg/preinit.cfg";
-    GUI::gGUI.Initialize(params);
-    graphics = std::make_unique<Jy::Graphics>(*context);
-    Jy::Fp::OrthoFrustum frustum;
-    frustum.set(-1.0f, 1.0f, -1.0f, 1.0f, 1.0f, 100.0f);
-    camera.set(frustum);
-    Jy::Matrix_float at = Jy::Matrix_float::identity;
-    at.m[14] = 10.0f;
-    camera.setWorldMatrix(at);
-    scene.explicitCamera = &camera;
-  }
-  void TearDown() override {
-    graphics.reset();
-    GUI::gGUI.Destroy();
-    JyTest::GlFixture::TearDown();
+    startGui("Models = [ { File = panel.jym  CopyFlags = 3  CopyMaterial = 1  NoReload = 0  Num = 3 } ]\n");
   }
 
   cGraphicsLib& lib() { return GUI::gGUI.GetGraphicsLib(); }
@@ -65,13 +34,7 @@ class GuiPanelGlTest : public JyTest::GlFixture {
   // The model alone in the scene, drawn over black.
   void draw(Jy::Fp::Model& model) {
     scene.add(model);
-    // Depth writes on, or the clear leaves the depth buffer as it was.
-    glDepthMask(GL_TRUE);
-    context->depthWritesEnabled = true;
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    scene.updateOn(*context);
-    scene.render(*graphics, Jy::RenderFlags{});
+    drawScene();
     scene.remove(model);
   }
   static Rgb pixel(int x, int y) {
@@ -87,11 +50,6 @@ class GuiPanelGlTest : public JyTest::GlFixture {
     std::memcpy(parameter.value, value, sizeof value);
     m.instanceHashDirty = true;
   }
-
-  JyTest::FakeFileSystem files;
-  std::unique_ptr<Jy::Graphics> graphics;
-  Jy::Fp::OrthoCamera camera;
-  Jy::Fp::Scene scene;
 };
 
 void expectNear(const Rgb& got, const Rgb& want, const char* where) {
