@@ -221,17 +221,10 @@ void cRenderableTextObject::SetScaleText(const Jy::PureUcs2& text, std::int32_t 
   mLast = sLastText{eKind::scaled, text,          {},          vertical, horizontal, fontSize,
                     minimumSize,   letterSpacing, lineSpacing, trim};
   if (mFont == nullptr) return;
-  GUI::cGUITextCreator& creator = GUI::gGUI.GetTextCreator();
-  // Sizes stay positive; a start below the minimum is laid out at the minimum.
-  const std::int32_t minimum = std::max(1, static_cast<std::int32_t>(minimumSize));
-  std::int32_t size = static_cast<std::int32_t>(GUI::FontScale() * StartSize(fontSize));
-  if (size < minimum) size = minimum;
-  while (size >= minimum) {
-    mTextInfo = creator.GetTextInfo(text, *mFont, size, mBoxWidth, mBoxHeight, vertical, horizontal,
-                                    letterSpacing, trim, lineSpacing, true);
-    if (!mTextInfo.forced && fits(mTextInfo, mBoxWidth, mBoxHeight)) break;
-    size -= 2;
-  }
+  // Whole sizes from the scaled start.
+  const auto start = static_cast<float>(static_cast<std::int32_t>(GUI::FontScale() * StartSize(fontSize)));
+  ShrinkToFit(text, vertical, horizontal, start, static_cast<float>(static_cast<std::int32_t>(minimumSize)),
+              false, letterSpacing, trim, lineSpacing);
   Build();
   Show();
 }
@@ -275,24 +268,34 @@ void cRenderableTextObject::SetPlayerName(const Jy::PureUcs2& text, std::int32_t
   }
   if (length > 0) std::memcpy(mName, text.data, sizeof(std::uint16_t) * static_cast<std::size_t>(length));
   const Jy::PureUcs2 name(mName, length);
-  GUI::cGUITextCreator& creator = GUI::gGUI.GetTextCreator();
-  const float minimum = std::max(1.0f, minimumSize);
-  float size = GUI::FontScale() * StartSize(fontSize);
-  if (length == 0 || size <= minimum) {
-    // An empty name is laid out empty; a start at or below the minimum at
-    // the minimum.
-    mTextInfo =
-        creator.GetTextInfo(name, *mFont, static_cast<std::int32_t>(std::max(size, minimum)), mBoxWidth,
-                            mBoxHeight, vertical, horizontal, letterSpacing, trim, lineSpacing, true);
-  }
-  while (length > 0 && size > minimum) {
-    mTextInfo = creator.GetTextInfo(name, *mFont, static_cast<std::int32_t>(size), mBoxWidth, mBoxHeight,
-                                    vertical, horizontal, letterSpacing, trim, lineSpacing, true);
-    if (!mTextInfo.forced && fits(mTextInfo, mBoxWidth, mBoxHeight) && mTextInfo.lineCount == 1) break;
-    size -= 2.0f;
-  }
+  ShrinkToFit(name, vertical, horizontal, GUI::FontScale() * StartSize(fontSize), minimumSize, true,
+              letterSpacing, trim, lineSpacing);
   Build();
   Show();
+}
+
+void cRenderableTextObject::ShrinkToFit(const Jy::PureUcs2& text, std::int32_t vertical,
+                                        std::int32_t horizontal, float start, float minimum, bool oneLine,
+                                        float letterSpacing, bool trim, float lineSpacing) {
+  GUI::cGUITextCreator& creator = GUI::gGUI.GetTextCreator();
+  // Sizes stay positive. A caption tries the minimum itself, a name stops
+  // above it; either starting below it (or a name that is empty) is laid
+  // out once at the minimum.
+  minimum = std::max(1.0f, minimum);
+  float size = start;
+  if (size < minimum || (oneLine && (size <= minimum || text.length == 0))) {
+    size = minimum;
+    oneLine = false;
+  }
+  bool first = true;
+  while (first || (oneLine ? size > minimum : size >= minimum)) {
+    first = false;
+    mTextInfo = creator.GetTextInfo(text, *mFont, static_cast<std::int32_t>(size), mBoxWidth, mBoxHeight,
+                                    vertical, horizontal, letterSpacing, trim, lineSpacing, true);
+    if (!mTextInfo.forced && fits(mTextInfo, mBoxWidth, mBoxHeight) && (!oneLine || mTextInfo.lineCount == 1))
+      break;
+    size -= 2.0f;
+  }
 }
 
 void cRenderableTextObject::Replay() {

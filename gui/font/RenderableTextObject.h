@@ -109,6 +109,11 @@ class cRenderableTextObject : public cGUIManagedGraphicsResource {
   // The size texts start from: the given one, else the object's, else the
   // font's own.
   float StartSize(float requested) const;
+  // Shrink to fit: from the start size down by 2, while not below the
+  // minimum (names: while above it, and on one line only), the layout and
+  // info of the last size tried staying.
+  void ShrinkToFit(const Jy::PureUcs2& text, std::int32_t vertical, std::int32_t horizontal, float start,
+                   float minimum, bool oneLine, float letterSpacing, bool trim, float lineSpacing);
   bool CanBuild() const;
   void Build();
   void Show();
