@@ -386,8 +386,9 @@ void cGUITextCreator::LayoutListText(const Jy::PureUcs2& text, const Jy::PureUcs
   }
   if (cut && !mLoggedListBound) {
     JY_LOG(log_gui, Jy::logWarning,
-           "a GUI list text is longer than %n characters or %n items: the rest is cut", kMaxListCharacters,
-           kMaxListItems);
+           "a GUI list text is longer than %n characters (the rest is cut) or has more than %n items (the "
+           "others are plain lines)",
+           kMaxListCharacters, kMaxListItems);
     mLoggedListBound = true;
   }
   const Jy::PureUcs2 copy(mListCopy.get(), copied);

@@ -194,6 +194,18 @@ TEST_F(TextLayoutTest, AlignmentTable) {
   }
 }
 
+TEST_F(TextLayoutTest, AnInvalidAlignmentCodeLeavesItsAxisAloneAndIsSaidOnce) {
+  JyTest::LogCapture log(log_gui);
+  wrap(u"aaaa\naa", 1.0f);
+  creator.SetAlign(Creator::vBottom, 3, 1.0f, 0.5f, Jy::PureUcs2(), 0.0f);
+  creator.SetAlign(8, Creator::hRight, 1.0f, 0.5f, Jy::PureUcs2(), 0.0f);
+  const std::vector<Line> got = lines();
+  // x from the right alignment, y from the bottom one before.
+  EXPECT_NEAR(got[1].x, 0.88f, 1e-5f);
+  EXPECT_NEAR(got[1].y, 0.4f, 1e-5f);
+  EXPECT_EQ(log.take().size(), 1u);
+}
+
 TEST_F(TextLayoutTest, AListTextStartsItemsAtZeroAndIndentsContinuations) {
   // "- " is 4 + 3 texels, and one glyph scale more per character: 0.09.
   const std::u16string text = u"- aaaa aaaa aaaa\n- bb";

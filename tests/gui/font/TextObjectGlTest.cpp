@@ -209,6 +209,30 @@ TEST_F(TextObjectGlTest, TheDefaultBorderFadesFivePercentBeyondEachEdge) {
   EXPECT_FLOAT_EQ(text->GetBoxOffsetY(), 0.0f);
 }
 
+TEST_F(TextObjectGlTest, ATextSetWhileOffTheContextIsBuiltAtTheUpload) {
+  cRenderableTextObject* text = lib().GetTextObject(0, false);
+  text->Init(font(), &rectangle, 24.0f, textMaterial(), true);
+  text->SetAlpha(1.0f);
+  text->RemoveFrom(*context);
+  ASSERT_FALSE(text->IsUploaded());
+  const std::u16string list = u"- Play\n- Options";
+  text->SetListText(FontTest::ucs2(list), FontTest::ucs2(u"- "), 1, 7, 12.0f, true, 0.0f);
+  EXPECT_EQ(text->GetTextInfo().lineCount, 2);
+  EXPECT_EQ(text->GetVertexCount(), 0);
+  // "- Play" and "- Options": 13 glyphs once uploaded.
+  text->Upload(*context);
+  EXPECT_EQ(text->GetVertexCount(), 13 * 4);
+  EXPECT_EQ(text->GetTextInfo().lineCount, 2);
+  int lit = 0;
+  for (const std::vector<Rgb>& row : picture(*text))
+    for (const Rgb& p : row) lit += p.r > 8 ? 1 : 0;
+  EXPECT_GT(lit, 100);
+  // Off and on again: the buffers went with the context and come back.
+  text->RemoveFrom(*context);
+  text->Upload(*context);
+  EXPECT_EQ(text->GetVertexCount(), 13 * 4);
+}
+
 TEST_F(TextObjectGlTest, ThePoolHandsOutFreeObjectsOfTheSameKind) {
   cRenderableTextObject* a = lib().GetTextObject(0, false);
   cRenderableTextObject* b = lib().GetTextObject(0, false);
