@@ -236,6 +236,30 @@ TEST_F(TextLayoutTest, AListTextShrinksByTwoUntilItFits) {
   EXPECT_LT(info.height, 0.45f);
 }
 
+TEST_F(TextLayoutTest, AListTextIsCutAt2048CharactersAndItemsPast100ArePlainLines) {
+  JyTest::LogCapture log(log_gui);
+  current.clear();
+  for (int i = 0; i < 120; ++i) current += u"- ab\n";
+  creator.LayoutListText(ucs2(current), ucs2(u"- "), *font, 10, 1, 0.5f, 100.0f, Creator::vTop,
+                         Creator::hList, true, 0.0f);
+  ASSERT_EQ(creator.GetLines().count, 120);
+  // The first 100 show their prefix from the given text, the others from
+  // the copy, where it is whole: each line reads "- ab" either way.
+  for (const Line& line : lines()) ASSERT_EQ(line.text, u"- ab");
+  EXPECT_EQ(reinterpret_cast<const char16_t*>(creator.GetLines()[99].start), current.data() + 99 * 5);
+  EXPECT_NE(reinterpret_cast<const char16_t*>(creator.GetLines()[100].start), current.data() + 100 * 5);
+  EXPECT_EQ(log.take().size(), 1u);
+
+  current = u"- " + std::u16string(3000, u'a');
+  creator.LayoutListText(ucs2(current), ucs2(u"- "), *font, 10, 1, 200.0f, 100.0f, Creator::vTop,
+                         Creator::hList, true, 0.0f);
+  ASSERT_EQ(creator.GetLines().count, 1);
+  int characters = 0;
+  for (const Line& line : lines()) characters += static_cast<int>(line.text.size());
+  // 2048 in the copy, the prefix's first character given back to its line.
+  EXPECT_EQ(characters, 2049);
+}
+
 TEST_F(TextLayoutTest, KinsokuPairs) {
   struct Case {
     char16_t e, n;
