@@ -206,4 +206,14 @@ TEST_F(FontStorageTest, TheInitConfigurationLoadsBitmapAndEmbeddedFonts) {
   EXPECT_EQ(fonts.ClaimFont(-1), nullptr);
 }
 
+TEST_F(FontStorageTest, TheJapaneseFlagOutlivesTheGuiRoot) {
+  GUI::cGUITextCreator& creator = GUI::gGUI.GetTextCreator();
+  creator.SetJapanese(true);
+  GUI::gGUI.Initialize(new GUITest::TestParams);
+  GUI::gGUI.Destroy();
+  GUI::gGUI.Initialize(new GUITest::TestParams);
+  EXPECT_TRUE(creator.IsJapanese());
+  creator.SetJapanese(false);
+}
+
 }  // namespace
