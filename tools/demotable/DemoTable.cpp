@@ -15,7 +15,6 @@
 #include "tools/dmd/Font5x7.h"
 #include "tools/jym/EffectMaterialWriter.h"
 #include "tools/jym/MeshBuilders.h"
-#include "tools/jyp/JypWriter.h"
 #include "tools/jyt/JytWriter.h"
 #include "tools/physblock/Playfield.h"
 #include "tools/sfx/Signals.h"
@@ -1741,20 +1740,9 @@ std::vector<ContentFile> launchShowFiles() {
           {"dotmatrix/subtitle.dmf", JyTool::encodeFont(subtitleFont())}};
 }
 
-bool writeCommonTrophyArchive(std::vector<std::uint8_t>& out, std::string& error) {
-  std::vector<JypTool::Entry> entries(2);
-  entries[0].name = "gui_achievement/trophy.jym";
-  entries[0].data = JyTool::writeModel(trophyModel());
-  entries[1].name = "gui_achievement/trophy.jya";
-  entries[1].data = JyaWriter::write(trophyAnimation());
-  return JypTool::writeJyp(entries, {}, out, error);
-}
-
 bool writeDemoTable(const std::string& folder, std::string& error) {
   const std::filesystem::path root(folder);
   const std::filesystem::path gfx = root / "table" / "gfx";
-  std::vector<std::uint8_t> archive;
-  if (!writeCommonTrophyArchive(archive, error)) return false;
   const std::string cfg = tableCfg(63);
   const std::string script = gameScript(1, true);
   for (const ContentFile& file : kickerClipFiles()) {
@@ -1789,8 +1777,7 @@ bool writeDemoTable(const std::string& folder, std::string& error) {
          writeFile(root / "table" / "meta" / "table.cfg", std::vector<std::uint8_t>(cfg.begin(), cfg.end()),
                    error) &&
          writeFile(root / "table" / "game" / "VX" / "skeleton_00.py",
-                   std::vector<std::uint8_t>(script.begin(), script.end()), error) &&
-         writeFile(root / "data" / "gui.jyp", archive, error);
+                   std::vector<std::uint8_t>(script.begin(), script.end()), error);
 }
 
 }  // namespace DemoTable
