@@ -63,6 +63,8 @@ class MovieFixture : public ::testing::Test {
         movies.emplace_back(new cGUIJYMovie(Jy::PureString(name.c_str())));
     movie->Initialize(params->loads, &lib(), &scene);
     lib().Initialize(false);
+    // The models' textures, as the game-state switch loads them.
+    Jy::bitmapRepository.loadTextures_(nullptr, false);
     lib().Upload(params->uploads);
     lib().Upload();
     lib().PostInitialize();
