@@ -179,11 +179,14 @@ void cGUIJYPlaneNode::InitClass(cClassRTIBase* rti, cGUIJYPlaneNode*) {
 }
 
 cGUIJYPlaneNode::~cGUIJYPlaneNode() {
+  // Gone before the library's upload: the library must not keep it.
+  if (mLib != nullptr && mDefault != nullptr) mLib->RemoveWaitingTexture(*mDefault);
   delete mDefault;
   mModelTexture.Destroy();
 }
 
 void cGUIJYPlaneNode::SetDefaultTextureName(const Jy::PureString& name) {
+  if (mLib != nullptr && mDefault != nullptr) mLib->RemoveWaitingTexture(*mDefault);
   delete mDefault;
   mDefault = nullptr;
   Jy::EmbeddedString<cGUIJYTexture::kPathCapacity> path;
@@ -201,7 +204,10 @@ void cGUIJYPlaneNode::SetDefaultTextureName(const Jy::PureString& name) {
 
 void cGUIJYPlaneNode::Initialize(cGUIJYMovieNode* parent, cGraphicsLib* lib) {
   mParent = parent;
-  if (mDefault != nullptr && lib != nullptr) lib->AddWaitingTexture(*mDefault);
+  if (mDefault != nullptr && lib != nullptr) {
+    lib->AddWaitingTexture(*mDefault);
+    mLib = lib;
+  }
 }
 
 cGUIJYMovieNode* cGUIJYPlaneNode::Clone(cGUIJYMovieNode* parent) const {

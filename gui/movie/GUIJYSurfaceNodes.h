@@ -145,6 +145,8 @@ class cGUIJYPlaneNode : public cGUIJYMovieNode {
   cGUIJYMovieNode* mParent = nullptr;
   cGUIJYTexture mModelTexture;
   cGUIJYTexture* mDefault = nullptr;
+  // The library the default waits in for its upload.
+  cGraphicsLib* mLib = nullptr;
   cGUIJYTexture* mCurrent = nullptr;
   std::int32_t mState = kStateModel;
   bool mLoggedMissing = false;

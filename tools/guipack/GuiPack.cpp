@@ -17,27 +17,13 @@ namespace GuiPack {
 
 namespace {
 
-JyTool::Matrix at(float x, float y, float z) {
-  JyTool::Matrix m = JyTool::identityMatrix;
-  m[12] = x;
-  m[13] = y;
-  m[14] = z;
-  return m;
-}
-
-JyTool::Node& add(JyTool::Node& parent, JyTool::Node node, const std::string& name) {
-  node.name = name;
-  parent.children.push_back(std::move(node));
-  return parent.children.back();
-}
-
 // A model of one GUI-effect material on one texture: the root and a mesh
 // node `quad` of a size x size quad facing the viewer.
 JyTool::ModelFile quadModel(const std::string& root, const std::string& quad, float size,
                             const std::string& material, const std::string& texture) {
   JyTool::ModelFile m;
   m.root.name = root;
-  add(m.root, JyTool::Node::mesh(0), quad);
+  JyTool::addChild(m.root, JyTool::Node::mesh(0), quad);
   m.materials = {JyTool::writeEffectMaterial(JyTool::guiEffectMaterial(material, texture))};
   m.components.push_back(JyTool::Component::staticMeshCollection(
       {JyTool::staticMesh(JyTool::planeGeometry(size, size, 1, 1), 0)}));
@@ -79,25 +65,26 @@ std::vector<PackageFile> graphicsEntries(const std::vector<PackageFile>& extra) 
 
 JyTool::ModelFile panelModel() {
   JyTool::ModelFile m = quadModel("panel", "quad", kPanelSize, "panel", "gui_panel.jyt");
-  add(m.root, JyTool::Node::rectangle(kPanelSize, kPanelSize), "Area");
+  JyTool::addChild(m.root, JyTool::Node::rectangle(kPanelSize, kPanelSize), "Area");
   for (std::size_t i = 0; i < kPanelDummies.size(); ++i) {
     const std::array<float, 3>& p = kPanelDummies[i];
-    add(m.root, JyTool::Node{}, "Dummy0" + std::to_string(i + 1)).local = at(p[0], p[1], p[2]);
+    JyTool::addChild(m.root, JyTool::Node{}, "Dummy0" + std::to_string(i + 1)).local =
+        JyTool::translation(p[0], p[1], p[2]);
   }
   const float e = kCameraExtent;
-  add(m.root, JyTool::Node::of(JyTool::typeOrthoCamera, {-e, e, -e, e, 1.0f, 100.0f}), "Cam_GUI").local =
-      at(0.0f, 0.0f, kCameraDistance);
+  JyTool::addChild(m.root, JyTool::Node::of(JyTool::typeOrthoCamera, {-e, e, -e, e, 1.0f, 100.0f}), "Cam_GUI")
+      .local = JyTool::translation(0.0f, 0.0f, kCameraDistance);
   // The menu's selection sparkle: emits nothing until the menu drives it.
   JyTool::Emitter sparkle;
   sparkle.name = "menu_select";
-  add(m.root, JyTool::Node::particleEmitter(sparkle), "gui_particle_menu_select");
+  JyTool::addChild(m.root, JyTool::Node::particleEmitter(sparkle), "gui_particle_menu_select");
   return m;
 }
 
 JyTool::ModelFile buttonModel() {
   JyTool::ModelFile m = quadModel("button", "quad", kWidgetSize, "button", "gui_button.jyt");
-  add(m.root, JyTool::Node::rectangle(kWidgetSize, kWidgetSize), "Area");
-  add(m.root, JyTool::Node{}, "Dummy01").local = at(0.0f, 0.0f, 0.1f);
+  JyTool::addChild(m.root, JyTool::Node::rectangle(kWidgetSize, kWidgetSize), "Area");
+  JyTool::addChild(m.root, JyTool::Node{}, "Dummy01").local = JyTool::translation(0.0f, 0.0f, 0.1f);
   return m;
 }
 

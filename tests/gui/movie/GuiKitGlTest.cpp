@@ -63,11 +63,7 @@ class GuiKitGlTest : public JyTest::GlFixture {
     graphics = std::make_unique<Jy::Graphics>(*context);
     movie = new cGUIJYMovie(Jy::PureString("gui_kit.cfg"));
     movie->Initialize(*loads, &lib(), &scene);
-    lib().Initialize(false);
-    Jy::bitmapRepository.loadTextures_(nullptr, false);
-    lib().Upload(params->uploads);
-    lib().Upload();
-    lib().PostInitialize();
+    MovieTest::finishLoading(lib(), *params);
     movie->PostInitialize();
     movie->Show();
     Jy::Fp::Transformable& eye = must(static_cast<cGUIDummyLinkNode&>(node("Root.Camera")).GetDummy());

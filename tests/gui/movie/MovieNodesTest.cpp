@@ -270,6 +270,21 @@ TEST_F(MovieNodesTest, APlaneShowsItsDefaultThenTheCurrentTextureOnceLoadedAndHi
   movie.Hide();
 }
 
+TEST_F(MovieNodesTest, APlaneGoneBeforeTheUploadLeavesNoDefaultWaitingInTheLibrary) {
+  files.put("cfg/early.cfg", std::string(kKit));
+  {
+    Jy::SharedPointer<cGUIJYMovie> early(new cGUIJYMovie(Jy::PureString("early.cfg")));
+    early->Initialize(params->loads, &lib(), &scene);
+  }
+  const std::int32_t before = params->uploads.resourceCount();
+  lib().Upload(params->uploads);
+  EXPECT_EQ(params->uploads.resourceCount(), before);
+  // One that stays is handed over.
+  cGUIJYMovie& kept = load(kKit);
+  (void)kept;
+  EXPECT_EQ(params->uploads.resourceCount(), before + 1);
+}
+
 TEST_F(MovieNodesTest, APlaneWithoutADefaultFallsBackToTheModelsTexture) {
   cGUIJYMovie& movie = load(
       "Root = { Class = cGUIJYModelNode  File = gui_icon.jym  Plane = { Class = cGUIJYPlaneNode  Plane = "

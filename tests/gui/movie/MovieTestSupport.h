@@ -35,6 +35,17 @@ T& must(T* pointer) {
   return *pointer;
 }
 
+// What a menu host does once its movies are initialised: the library loads
+// what they declared, the models' textures load as the game-state switch
+// loads them, and everything is uploaded and post-initialised.
+inline void finishLoading(cGraphicsLib& library, GUITest::TestParams& params) {
+  library.Initialize(false);
+  Jy::bitmapRepository.loadTextures_(nullptr, false);
+  library.Upload(params.uploads);
+  library.Upload();
+  library.PostInitialize();
+}
+
 class MovieFixture : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -62,12 +73,7 @@ class MovieFixture : public ::testing::Test {
     Jy::SharedPointer<cGUIJYMovie>& movie =
         movies.emplace_back(new cGUIJYMovie(Jy::PureString(name.c_str())));
     movie->Initialize(params->loads, &lib(), &scene);
-    lib().Initialize(false);
-    // The models' textures, as the game-state switch loads them.
-    Jy::bitmapRepository.loadTextures_(nullptr, false);
-    lib().Upload(params->uploads);
-    lib().Upload();
-    lib().PostInitialize();
+    finishLoading(lib(), *params);
     movie->PostInitialize();
     return *movie;
   }
