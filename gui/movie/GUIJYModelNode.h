@@ -95,8 +95,9 @@ class cGUIJYModelNode : public cGUIJYMovieNode {
 
 // A model node whose model belongs to the code that owns it
 // (SetExternalModel): nothing of it enters the scene, and its children find
-// their spaces in that model; without one they show nothing. Its children
-// re-place themselves every frame.
+// their spaces in that model first, then in the enclosing model's; without
+// one they find only the enclosing model's. Its children re-place
+// themselves every frame.
 class cGUIModelInterfaceNode : public cGUIJYModelNode {
   RTI_DECLARE_CLASS_KIND(cGUIModelInterfaceNode, tGUIMovieNodeClassRTI)
 

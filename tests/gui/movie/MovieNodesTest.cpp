@@ -155,6 +155,43 @@ TEST_F(MovieNodesTest, AnAbstractModelShowsItsChildrenOnlyAndGroupsAreTransparen
   for (Jy::Fp::Space* drawn : scene.renderables) EXPECT_NE(drawn, &panel);
 }
 
+TEST_F(MovieNodesTest, AnInterfaceNodesChildrenUseTheModelItsOwnerGivesIt) {
+  cGUIJYMovie& movie = load(R"(
+Root = {
+  Class = cGUIJYModelNode
+  File = gui_panel.jym
+  Spare = { Class = cGUIJYModelNode  File = gui_button.jym }
+  Outside = {
+    Class = cGUIModelInterfaceNode
+    Area = { Class = cGUIJYRectangleAreaNode  Rectangle = Area }
+    Face = { Class = cGUIJYSpaceOwnerNode  SpaceName = quad }
+  }
+}
+)");
+  auto& outside = node<cGUIModelInterfaceNode>(movie, "Root.Outside");
+  auto& area = node<cGUIJYRectangleAreaNode>(movie, "Root.Outside.Area");
+  // Without a model of its owner its children find only the enclosing
+  // model's spaces.
+  movie.Show();
+  Jy::Fp::Model& panel = must(node<cGUIJYModelNode>(movie, "Root").GetModel());
+  EXPECT_EQ(area.GetRectangle(), panel.findSpaceByName("Area"));
+  EXPECT_EQ(node<cGUIJYSpaceOwnerNode>(movie, "Root.Outside.Face").GetSpace(), panel.findSpaceByName("quad"));
+  movie.Hide();
+  // The owner's model (a button here): found there, not in the panel.
+  const cGraphicsLib::sModelRef button = lib().GetModel(lib().FindModelNode("gui_button.jym"));
+  Jy::Fp::Model& model = must(must(button.resource).GetModel());
+  outside.SetExternalModel(&model);
+  movie.Show();
+  EXPECT_EQ(area.GetRectangle(), model.findSpaceByName("Area"));
+  EXPECT_FLOAT_EQ(area.GetWidth(), GuiPack::kWidgetSize);
+  EXPECT_EQ(node<cGUIJYSpaceOwnerNode>(movie, "Root.Outside.Face").GetSpace(), model.findSpaceByName("quad"));
+  // Nothing of it enters the scene; it cannot be cloned.
+  for (Jy::Fp::Space* drawn : scene.renderables) EXPECT_NE(drawn, model.findSpaceByName("quad"));
+  EXPECT_EQ(outside.Clone(nullptr), nullptr);
+  movie.Hide();
+  lib().ReleaseModel(button);
+}
+
 TEST_F(MovieNodesTest, HidingAndShowingAgainTakesPooledModelsAndLoadsNothing) {
   cGUIJYMovie& movie = load(kKit);
   movie.Show();
