@@ -98,7 +98,7 @@ class cGUIJYAnimNode : public cGUIJYMovieNode {
   cGUIJYMovieNode* mParent = nullptr;
 };
 
-// Carries a piece of the description for the code that reads it: a deep
+// Carries configuration for the code that reads it: a deep
 // copy of its whole group.
 class cGUIJYDataNode : public cGUIJYMovieNode {
   RTI_DECLARE_CLASS_KIND(cGUIJYDataNode, tGUIMovieDataNodeClassRTI)
