@@ -46,6 +46,15 @@ void cGameGUIJYAnim::Activate(std::int32_t clip, bool reverse) {
   mCurrentClip = static_cast<std::int8_t>(clip);
 }
 
+void cGameGUIJYAnim::ActivateWhole() {
+  mFrom = 0.0f;
+  mTo = mAnimation != nullptr && mAnimation->rate > 0.0f ? mAnimation->length / mAnimation->rate : 0.0f;
+  JumpTo(0.0f);
+  mReverse = false;
+  mFinished = false;
+  mCurrentClip = -1;
+}
+
 void cGameGUIJYAnim::InvertClip(std::int32_t clip) {
   if (!HasClip(clip)) return;
   mFrom = ClipEnd(clip);

@@ -33,6 +33,9 @@ class cGameGUIJYAnim {
   void ActivateClip(std::int32_t clip) { Activate(clip, false); }
   // From the clip's end back to its start.
   void ActivateClipReverted(std::int32_t clip) { Activate(clip, true); }
+  // The whole animation as one clip (time 0 to its length), no clip
+  // current; the playing flag is the caller's.
+  void ActivateWhole();
   // Back from where the clip is when it plays now, else from its end; plays.
   void InvertClip(std::int32_t clip);
   // The other clip from the mirrored point of this one when it plays now

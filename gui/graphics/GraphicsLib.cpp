@@ -404,6 +404,13 @@ void cGraphicsLib::AddWaitingTexture(cGUIJYTexture& texture) {
   mWaitingTextures.add(&texture);
 }
 
+void cGraphicsLib::RemoveWaitingTexture(const cGUIJYTexture& texture) {
+  Jy::MutexLock lock(mLock);
+  for (std::int32_t i = mWaitingTextures.count - 1; i >= 0; --i) {
+    if (mWaitingTextures[i] == &texture) mWaitingTextures.removeAt(i);
+  }
+}
+
 void cGraphicsLib::AddManagedResource(cGUIManagedGraphicsResource& resource) {
   Jy::MutexLock lock(mLock);
   mResources.Add(resource);

@@ -141,8 +141,10 @@ class cGraphicsLib {
   // when asked (main thread).
   sModelRef CloneModel(sModelNode& node, bool upload);
 
-  // A texture to hand to the next Upload(repository).
+  // A texture to hand to the next Upload(repository); one that goes before
+  // then leaves the list.
   void AddWaitingTexture(cGUIJYTexture& texture);
+  void RemoveWaitingTexture(const cGUIJYTexture& texture);
   // Managed resources of others (textures) join and leave the handler here,
   // under the library's lock.
   void AddManagedResource(cGUIManagedGraphicsResource& resource);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
@@ -501,8 +502,9 @@ namespace {
 using TableTest::TestTable;
 
 // The demo table as the generator writes it, read from real files: the
-// table's own files, and the common trophy from the program's archive for a
-// table older than version 63.
+// table's own files, and the common trophy from the program's GUI package
+// (the one the build writes beside the program) for a table older than
+// version 63.
 TEST(DemoTableFiles, TheWrittenDemoTableLoadsThroughTheFileSystem) {
   JyTest::TempFolder folder;
   std::string error;
@@ -512,7 +514,7 @@ TEST(DemoTableFiles, TheWrittenDemoTableLoadsThroughTheFileSystem) {
   ASSERT_EQ(info.appVersion, 63);
   info.dataPath = (folder.path() + "/table/").c_str();
   info.gfxPath = (folder.path() + "/table/gfx/").c_str();
-  gApplet.mGameDataPath = (folder.path() + "/data/").c_str();
+  gApplet.mGameDataPath = (std::filesystem::absolute(GUI_PACKAGE_DIR).string() + "/").c_str();
   // Version 62 takes the program's three trophies, 63 the table's two.
   for (const auto& [version, trophies] : {std::pair{62, 3}, std::pair{63, 2}}) {
     info.appVersion = version;

@@ -15,7 +15,6 @@
 #include "tools/dmd/Font5x7.h"
 #include "tools/jym/EffectMaterialWriter.h"
 #include "tools/jym/MeshBuilders.h"
-#include "tools/jyp/JypWriter.h"
 #include "tools/jyt/JytWriter.h"
 #include "tools/physblock/Playfield.h"
 #include "tools/sfx/Signals.h"
@@ -77,19 +76,6 @@ StaticMesh meshOf(const std::vector<Quad>& quads) {
   }
   mesh.sphere = JyTool::boundingSphereOf(all);
   return mesh;
-}
-
-JyTool::Matrix at(float x, float y, float z) {
-  JyTool::Matrix m = JyTool::identityMatrix;
-  m[12] = x;
-  m[13] = y;
-  m[14] = z;
-  return m;
-}
-
-Node& add(Node& parent, Node child, const char* name) {
-  child.name = name;
-  return parent.children.emplace_back(std::move(child));
 }
 
 // A material of one technique with one pass of the model's one shader
@@ -189,7 +175,8 @@ class Meshes {
 // triangles drawn with the material.
 Node& addSolid(Node& parent, Meshes& meshes, const std::vector<Triangle>& triangles, std::uint32_t material,
                const char* name) {
-  Node& node = add(parent, Node::mesh(meshes.add(geometryOfTriangles(triangles), material)), name);
+  Node& node =
+      JyTool::addChild(parent, Node::mesh(meshes.add(geometryOfTriangles(triangles), material)), name);
   node.appBlock = meshBlock(triangles);
   return node;
 }
@@ -197,7 +184,7 @@ Node& addSolid(Node& parent, Meshes& meshes, const std::vector<Triangle>& triang
 // A node whose physics block is a box, drawn as that box.
 Node& addBox(Node& parent, Meshes& meshes, const Vec3& lo, const Vec3& hi, std::uint8_t physicsMaterial,
              std::uint32_t material, const char* name) {
-  Node& node = add(parent, Node::mesh(meshes.add(boxBetween(lo, hi), material)), name);
+  Node& node = JyTool::addChild(parent, Node::mesh(meshes.add(boxBetween(lo, hi), material)), name);
   node.appBlock = boxBlock(lo, hi, physicsMaterial);
   return node;
 }
@@ -205,7 +192,7 @@ Node& addBox(Node& parent, Meshes& meshes, const Vec3& lo, const Vec3& hi, std::
 // A node whose physics block is a box, unseen.
 Node& addUnseen(Node& parent, Meshes& meshes, const Vec3& lo, const Vec3& hi, std::uint8_t physicsMaterial,
                 const char* name) {
-  Node& node = add(parent, Node::mesh(meshes.none()), name);
+  Node& node = JyTool::addChild(parent, Node::mesh(meshes.none()), name);
   node.appBlock = boxBlock(lo, hi, physicsMaterial);
   return node;
 }
@@ -223,8 +210,8 @@ void addLamps(Node& root, Meshes& meshes) {
   for (std::uint32_t i = 0; i < std::size(demoLamps); ++i) {
     const DemoLamp& lamp = demoLamps[i];
     const std::uint32_t mesh = meshes.add({quad(matFirstLamp + i, lampGlowSize, lampGlowSize)});
-    add(root, Node::mesh(mesh), lamp.node).local =
-        at(lamp.x - lampGlowSize / 2.0f, 0.01f, lamp.z - lampGlowSize / 2.0f);
+    JyTool::addChild(root, Node::mesh(mesh), lamp.node).local =
+        JyTool::translation(lamp.x - lampGlowSize / 2.0f, 0.01f, lamp.z - lampGlowSize / 2.0f);
   }
 }
 
@@ -237,8 +224,8 @@ void addLamps(Node& root, Meshes& meshes) {
 void addBallPlaces(Node& root, Meshes& meshes) {
   addSensor(root, meshes, {0.485f, 0, 0.9f}, {0.52f, 0.01f, 0.95f}, "ball_house");
   addSensor(root, meshes, {0.485f, 0, 0.6f}, {0.52f, 0.03f, 0.62f}, "lane");
-  add(root, Node{}, "default_shadow").local = at(0.0f, 0.001f, 0.0f);
-  add(root, Node{}, "pendulum_centre").local = at(0.3f, 0.0135f, 0.5f);
+  JyTool::addChild(root, Node{}, "default_shadow").local = JyTool::translation(0.0f, 0.001f, 0.0f);
+  JyTool::addChild(root, Node{}, "pendulum_centre").local = JyTool::translation(0.3f, 0.0135f, 0.5f);
   // The belt's block in its own axes: X down the table, Y up; the ramp at
   // its upper end. It is drawn as it stands.
   std::vector<Triangle> beltBlock;
@@ -253,7 +240,7 @@ void addBallPlaces(Node& root, Meshes& meshes) {
                            floorMaterial);
   }
   Node& belt = addSolid(root, meshes, beltBlock, matBelt, "belt");
-  belt.local = at(0.07f, 0.0f, 0.6f);
+  belt.local = JyTool::translation(0.07f, 0.0f, 0.6f);
   belt.local[0] = 0.0f;  // X = (0, 0, 1), Z = (-1, 0, 0)
   belt.local[2] = 1.0f;
   belt.local[8] = -1.0f;
@@ -272,16 +259,16 @@ std::vector<std::uint8_t> bumperPost() {
 Node& addBumper(Node& root, Meshes& meshes, const char* name, const char* cap, std::uint32_t capMaterial) {
   const float r = bumperHalfWidth;
   JyTool::MeshGeometry base = uprightCylinder(0.0f, 0.0f, r * 1.5f, 0.0f, 0.003f, 24);
-  Node& bumper =
-      add(root,
-          Node::mesh(meshes.add(
-              {{base, matSteel}, {boxBetween({-r, 0.003f, -r}, {r, bumperCapBottom, r}), matBumperBody}})),
-          name);
+  Node& bumper = JyTool::addChild(
+      root,
+      Node::mesh(meshes.add(
+          {{base, matSteel}, {boxBetween({-r, 0.003f, -r}, {r, bumperCapBottom, r}), matBumperBody}})),
+      name);
   bumper.appBlock = bumperPost();
   JyTool::MeshGeometry top =
       uprightCylinder(0.0f, 0.0f, r * 1.3f, bumperCapBottom, bumperCapBottom + 0.008f, 24);
   append(top, uprightCylinder(0.0f, 0.0f, r * 0.7f, bumperCapBottom + 0.008f, bumperCapBottom + 0.011f, 24));
-  add(bumper, Node::mesh(meshes.add(top, capMaterial)), cap);
+  JyTool::addChild(bumper, Node::mesh(meshes.add(top, capMaterial)), cap);
   return bumper;
 }
 
@@ -316,36 +303,42 @@ void addMechanisms(Node& root, Meshes& meshes) {
                            i == 0 ? "sling_right_1" : "sling_right_2");
     node.local = frame({0, 0, 1}, {0, 1, 0}, {-1, 0, 0}, {0.395f, 0, 0.7f + half * static_cast<float>(i)});
   }
-  add(root, Node::mesh(meshes.add(boxBetween({0.119f, 0.003f, 0.70f}, {0.1265f, 0.026f, 0.80f}), matRubber)),
+  JyTool::addChild(
+      root, Node::mesh(meshes.add(boxBetween({0.119f, 0.003f, 0.70f}, {0.1265f, 0.026f, 0.80f}), matRubber)),
       "sling_left_band");
   // The slingshots' plastics over the bands and the inlanes behind them.
   {
     JyTool::MeshGeometry plastics =
         plasticPlate({{0.128f, 0.695f}, {0.128f, 0.805f}, {0.045f, 0.79f}}, 0.03f, 0.034f);
     append(plastics, plasticPlate({{0.392f, 0.695f}, {0.475f, 0.79f}, {0.392f, 0.805f}}, 0.03f, 0.034f));
-    add(root, Node::mesh(meshes.add(plastics, matSlingBody)), "sling_plastics");
+    JyTool::addChild(root, Node::mesh(meshes.add(plastics, matSlingBody)), "sling_plastics");
   }
-  add(root, Node::mesh(meshes.add(boxBetween({0.3935f, 0.003f, 0.70f}, {0.401f, 0.026f, 0.80f}), matRubber)),
+  JyTool::addChild(
+      root, Node::mesh(meshes.add(boxBetween({0.3935f, 0.003f, 0.70f}, {0.401f, 0.026f, 0.80f}), matRubber)),
       "sling_right_band");
   // The second bumper stands in the right lane a ball comes down after
   // crossing the table from the top left.
-  addBumper(root, meshes, "bumper_2", "bumper_2_cap", matBumperCapPink).local = at(0.43f, 0.0f, 0.42f);
+  addBumper(root, meshes, "bumper_2", "bumper_2_cap", matBumperCapPink).local =
+      JyTool::translation(0.43f, 0.0f, 0.42f);
   // The plunger lane's mover shoots up the lane; the playfield's shoots
   // towards +x; the scaled one has its X axis twice as long.
-  add(root, Node{}, "mover_lane").local = frame({0, 0, -1}, {0, 1, 0}, {1, 0, 0}, {0.5f, 0.0135f, 0.9f});
-  add(root, Node{}, "mover_playfield").local = at(0.26f, 0.0135f, 0.6f);
-  add(root, Node{}, "mover_scaled").local = frame({2, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0.26f, 0.0135f, 0.62f});
+  JyTool::addChild(root, Node{}, "mover_lane").local =
+      frame({0, 0, -1}, {0, 1, 0}, {1, 0, 0}, {0.5f, 0.0135f, 0.9f});
+  JyTool::addChild(root, Node{}, "mover_playfield").local = JyTool::translation(0.26f, 0.0135f, 0.6f);
+  JyTool::addChild(root, Node{}, "mover_scaled").local =
+      frame({2, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0.26f, 0.0135f, 0.62f});
 }
 
 // The drop target (a visible node the target's clips move, and the
 // collider node whose box the balls hit) and an animated toy.
 void addTargetsAndToys(Node& root, Meshes& meshes) {
   const float w = (dropTargetRight - dropTargetLeft) / 2.0f;
-  add(root, Node::mesh(meshes.add(boxBetween({-w, 0, -0.005f}, {w, 0.028f, 0}), matTarget)), "droptarget")
-      .local = at((dropTargetLeft + dropTargetRight) / 2.0f, 0.0f, dropTargetFace);
+  JyTool::addChild(root, Node::mesh(meshes.add(boxBetween({-w, 0, -0.005f}, {w, 0.028f, 0}), matTarget)),
+                   "droptarget")
+      .local = JyTool::translation((dropTargetLeft + dropTargetRight) / 2.0f, 0.0f, dropTargetFace);
   addUnseen(root, meshes, {dropTargetLeft, 0, dropTargetFace - 0.005f},
             {dropTargetRight, 0.03f, dropTargetFace}, wallMaterial, "droptarget_collider");
-  add(root, Node{}, "toy").local = at(0.4f, 0.05f, 0.15f);
+  JyTool::addChild(root, Node{}, "toy").local = JyTool::translation(0.4f, 0.05f, 0.15f);
 }
 
 // A chain hanging near the top wall from its hinge "chain_hinge": G_00 on
@@ -362,14 +355,16 @@ void addChainLinks(Node& root, Meshes& meshes, bool gap) {
   const float z = 0.1f;
   JyTool::MeshGeometry arm = boxBetween({-x, -0.002f, -0.002f}, {0.0f, 0.002f, 0.002f});
   append(arm, JyTool::uvSphereGeometry(0.005f, 12, 6));
-  add(root, Node::mesh(meshes.add(arm, matSteel)), "chain_hinge").local = at(x, y, z);
+  JyTool::addChild(root, Node::mesh(meshes.add(arm, matSteel)), "chain_hinge").local =
+      JyTool::translation(x, y, z);
   const std::uint32_t bead = meshes.add(JyTool::uvSphereGeometry(0.0045f, 12, 6), matSteel);
   for (std::int32_t i = 0; i < chainLinks; ++i) {
     if (gap && i == 6) continue;
     char name[8];
     std::snprintf(name, sizeof(name), "G_%02d", i);
     const float along = chainLinkLength * static_cast<float>(i);
-    add(root, Node::mesh(bead), name).local = at(x, y - along * down, z + along * slope);
+    JyTool::addChild(root, Node::mesh(bead), name).local =
+        JyTool::translation(x, y - along * down, z + along * slope);
   }
 }
 
@@ -386,16 +381,16 @@ void addRampSensors(Node& root, Meshes& meshes) {
 // middle of the playfield, and the height of a ramp's shadow (the ball
 // guide "guide" is their ball spline).
 void addBallHelperPlaces(Node& root) {
-  add(root, Node{}, "vacuum_tail").local = at(0.26f, 0.0135f, 0.8f);
-  add(root, Node{}, "vacuum_head").local = at(0.26f, 0.0135f, 0.2f);
-  add(root, Node{}, "ramp_shadow").local = at(0.0f, 0.05f, 0.0f);
+  JyTool::addChild(root, Node{}, "vacuum_tail").local = JyTool::translation(0.26f, 0.0135f, 0.8f);
+  JyTool::addChild(root, Node{}, "vacuum_head").local = JyTool::translation(0.26f, 0.0135f, 0.2f);
+  JyTool::addChild(root, Node{}, "ramp_shadow").local = JyTool::translation(0.0f, 0.05f, 0.0f);
 }
 
 // A perspective camera at `origin` looking up the table (-z) and down onto
 // it by `pitch` radians.
 void addViewCamera(Node& root, const DemoCamera& camera) {
-  Node& node =
-      add(root, Node::of(JyTool::typePerspectiveCamera, {camera.fov, 0.75f, 0.05f, 20.0f}), camera.node);
+  Node& node = JyTool::addChild(
+      root, Node::of(JyTool::typePerspectiveCamera, {camera.fov, 0.75f, 0.05f, 20.0f}), camera.node);
   const float s = std::sin(camera.pitch);
   const float c = std::cos(camera.pitch);
   node.local = frame({1, 0, 0}, {0, c, -s}, {0, s, c}, {camera.x, camera.y, camera.z});
@@ -407,9 +402,9 @@ void addViewCamera(Node& root, const DemoCamera& camera) {
 // never pans sideways off the playfield), the cameras of demoCameras.
 // Cameras and dummies make no bodies.
 void addGameCameras(Node& root) {
-  add(root, Node{}, "cam_centre").local = at(0.26f, 0.0f, 0.5f);
-  add(root, Node{}, "cam_bottom").local = at(0.0f, 0.0f, 0.95f);
-  add(root, Node{}, "cam_top").local = at(0.0f, 0.0f, 0.15f);
+  JyTool::addChild(root, Node{}, "cam_centre").local = JyTool::translation(0.26f, 0.0f, 0.5f);
+  JyTool::addChild(root, Node{}, "cam_bottom").local = JyTool::translation(0.0f, 0.0f, 0.95f);
+  JyTool::addChild(root, Node{}, "cam_top").local = JyTool::translation(0.0f, 0.0f, 0.15f);
   for (const DemoCamera& camera : demoCameras) addViewCamera(root, camera);
 }
 
@@ -417,7 +412,7 @@ void addGameCameras(Node& root) {
 // wall: a ball rolling right along z = 0.3 pushes its face at local x = 0.
 void addVariTarget(Node& root, Meshes& meshes) {
   addBox(root, meshes, {0, 0, -0.01f}, {0.01f, 0.03f, 0.01f}, wallMaterial, matVariTarget, "varitarget")
-      .local = at(0.44f, 0.0f, 0.3f);
+      .local = JyTool::translation(0.44f, 0.0f, 0.3f);
 }
 
 // A diverter flap hanging from its hinge (the node's X axis, across the
@@ -425,11 +420,13 @@ void addVariTarget(Node& root, Meshes& meshes) {
 // the table turns it negatively (side 0), one rolling up positively (side 1).
 void addDiverter(Node& root, Meshes& meshes) {
   addBox(root, meshes, {0, -0.033f, -0.002f}, {0.06f, 0, 0.002f}, wallMaterial, matDiverter, "diverter")
-      .local = at(0.04f, 0.035f, 0.35f);
+      .local = JyTool::translation(0.04f, 0.035f, 0.35f);
 }
 
 // A point magnet's centre, at ball height left of the bumper.
-void addMagnet(Node& root) { add(root, Node{}, "magnet").local = at(0.15f, 0.0135f, 0.2f); }
+void addMagnet(Node& root) {
+  JyTool::addChild(root, Node{}, "magnet").local = JyTool::translation(0.15f, 0.0135f, 0.2f);
+}
 
 // An animated spring in the top left corner, out of the ball's way: the
 // block "spring" (its face at its local x = 0) stands in the frame
@@ -437,10 +434,11 @@ void addMagnet(Node& root) { add(root, Node{}, "magnet").local = at(0.15f, 0.013
 // moves the spring's local x pulls it back towards the player, and its fall
 // throws a ball resting on its face ("spring_rest") up the table.
 void addSpring(Node& root, Meshes& meshes) {
-  Node& base = add(root, Node{}, "spring_base");
+  Node& base = JyTool::addChild(root, Node{}, "spring_base");
   base.local = frame({0, 0, -1}, {0, 1, 0}, {1, 0, 0}, {springX, 0.0f, springFace});
   addBox(base, meshes, {-0.01f, 0, -0.012f}, {0, 0.03f, 0.012f}, wallMaterial, matSteel, "spring");
-  add(root, Node{}, "spring_rest").local = at(springX, 0.0135f, springFace - 0.0135f);
+  JyTool::addChild(root, Node{}, "spring_rest").local =
+      JyTool::translation(springX, 0.0135f, springFace - 0.0135f);
 }
 
 // Above the playfield, out of the balls' way: the moved toy "mover_toy",
@@ -450,25 +448,28 @@ void addSpring(Node& root, Meshes& meshes) {
 // "window", a picture each), standing up in a frame at the far end of the
 // table, facing the player.
 void addMoversAndGadget(Node& root, Meshes& meshes) {
-  add(root, Node::mesh(meshes.add(boxBetween({-0.008f, -0.008f, -0.008f}, {0.008f, 0.008f, 0.008f}), matToy)),
+  JyTool::addChild(
+      root, Node::mesh(meshes.add(boxBetween({-0.008f, -0.008f, -0.008f}, {0.008f, 0.008f, 0.008f}), matToy)),
       "mover_toy")
-      .local = at(0.3f, 0.1f, 0.05f);
-  add(root, Node{}, "toy_spot_0").local = at(0.3f, 0.1f, 0.05f);
-  add(root, Node{}, "toy_spot_1").local = at(0.36f, 0.12f, 0.05f);
-  Node& shelf = add(root, Node{}, "toy_shelf");
+      .local = JyTool::translation(0.3f, 0.1f, 0.05f);
+  JyTool::addChild(root, Node{}, "toy_spot_0").local = JyTool::translation(0.3f, 0.1f, 0.05f);
+  JyTool::addChild(root, Node{}, "toy_spot_1").local = JyTool::translation(0.36f, 0.12f, 0.05f);
+  Node& shelf = JyTool::addChild(root, Node{}, "toy_shelf");
   shelf.local = frame({0, 0, 1}, {0, 1, 0}, {-1, 0, 0}, {0.2f, 0.15f, 0.02f});
-  add(shelf, Node{}, "toy_spot_2").local = at(0.04f, 0.01f, 0.0f);
-  add(root, Node::mesh(meshes.add(boxBetween({-0.006f, -0.006f, -0.006f}, {0.006f, 0.006f, 0.006f}), matToy)),
+  JyTool::addChild(shelf, Node{}, "toy_spot_2").local = JyTool::translation(0.04f, 0.01f, 0.0f);
+  JyTool::addChild(
+      root, Node::mesh(meshes.add(boxBetween({-0.006f, -0.006f, -0.006f}, {0.006f, 0.006f, 0.006f}), matToy)),
       "shower_lamp")
-      .local = at(0.1f, 0.1f, 0.05f);
+      .local = JyTool::translation(0.1f, 0.1f, 0.05f);
   const std::uint32_t picture = meshes.add({quad(matWindow, 0.02f, 0.02f)});
   for (std::uint32_t i = 0; i < 4; ++i) {
     const std::string name = "base_0" + std::to_string(i);
     // The picture's depth hangs down from its top edge; it faces +z.
-    add(root, Node::mesh(picture), name.c_str()).local =
+    JyTool::addChild(root, Node::mesh(picture), name.c_str()).local =
         frame({1, 0, 0}, {0, 0, 1}, {0, -1, 0}, {0.3f + 0.025f * static_cast<float>(i), 0.085f, 0.021f});
   }
-  add(root, Node::mesh(meshes.add(boxBetween({0.292f, 0.058f, 0.008f}, {0.403f, 0.092f, 0.019f}), matBezel)),
+  JyTool::addChild(
+      root, Node::mesh(meshes.add(boxBetween({0.292f, 0.058f, 0.008f}, {0.403f, 0.092f, 0.019f}), matBezel)),
       "gadget_frame");
 }
 
@@ -532,7 +533,8 @@ JyTool::ModelFile tableModel(const TableOptions& options) {
   root.name = "table";
 
   // The playfield, its art lit by the table's light.
-  Node& playfield = add(root, Node::mesh(meshes.add({quad(matPlayfield, 0.52f, 1.04f)})), "playfield");
+  Node& playfield =
+      JyTool::addChild(root, Node::mesh(meshes.add({quad(matPlayfield, 0.52f, 1.04f)})), "playfield");
   {
     std::vector<Triangle> floor;
     PhysTool::appendQuad(floor, {0, 0, 0}, {0.52f, 0, 0}, {0.52f, 0, 1.04f}, {0, 0, 1.04f}, 4, 8,
@@ -545,8 +547,10 @@ JyTool::ModelFile tableModel(const TableOptions& options) {
   for (std::int32_t i = 0; i < options.lampSurfaces; ++i)
     lampSurfaces.push_back(quad(i == 1 ? matLampGlow : matLampInsert, 0.02f, 0.02f));
   const std::uint32_t sharedLamp = meshes.add(lampSurfaces);
-  add(playfield, Node::mesh(sharedLamp), "lamp_a").local = at(0.2f, 0.001f, 0.5f);
-  add(playfield, Node::mesh(sharedLamp), "lamp_b").local = at(0.3f, 0.001f, 0.5f);
+  JyTool::addChild(playfield, Node::mesh(sharedLamp), "lamp_a").local =
+      JyTool::translation(0.2f, 0.001f, 0.5f);
+  JyTool::addChild(playfield, Node::mesh(sharedLamp), "lamp_b").local =
+      JyTool::translation(0.3f, 0.001f, 0.5f);
 
   // The walls: the generated playfield's four, standing about x = 0 there
   // and moved onto the floor, which runs from 0 to its width. The
@@ -560,8 +564,8 @@ JyTool::ModelFile tableModel(const TableOptions& options) {
       for (Vec3* corner : {&t.p0, &t.p1, &t.p2}) corner->x += o.width / 2.0f;
       walls.push_back(t);
     }
-    Node& node =
-        add(root, Node::mesh(meshes.add({{cabinetWood(), matCabinet}, {cabinetRails(), matRail}})), "walls");
+    Node& node = JyTool::addChild(
+        root, Node::mesh(meshes.add({{cabinetWood(), matCabinet}, {cabinetRails(), matRail}})), "walls");
     node.appBlock = meshBlock(walls);
   }
   // The apron leaves the drain open between the flippers.
@@ -571,7 +575,7 @@ JyTool::ModelFile tableModel(const TableOptions& options) {
     PhysTool::appendBox(triangles, {0.37f, 0, 0.95f}, {0.52f, 0.03f, 1.04f}, wallMaterial);
     JyTool::MeshGeometry apron = geometryOfTriangles(triangles);
     append(apron, apronPlate());
-    add(root, Node::mesh(meshes.add(apron, matApron)), "apron").appBlock = meshBlock(triangles);
+    JyTool::addChild(root, Node::mesh(meshes.add(apron, matApron)), "apron").appBlock = meshBlock(triangles);
   }
   // Flippers turn about their local Z axis (their hinge), which stands up
   // from the playfield for the left one and down for the right one, so that
@@ -582,9 +586,9 @@ JyTool::ModelFile tableModel(const TableOptions& options) {
   const float s = std::sin(flipperRestTilt);
   for (const bool right : {false, true}) {
     const FlipperShape bat = flipperShape(0.0105f, 0.0055f, flipperLength, 0.022f, right);
-    Node& node =
-        add(root, Node::mesh(meshes.add({{bat.caps, matFlipperTop}, {bat.rubber, matFlipperRubber}})),
-            right ? "flipper_right" : "flipper_left");
+    Node& node = JyTool::addChild(
+        root, Node::mesh(meshes.add({{bat.caps, matFlipperTop}, {bat.rubber, matFlipperRubber}})),
+        right ? "flipper_right" : "flipper_left");
     if (right) {
       node.appBlock = boxBlock({0, -0.01f, -0.03f}, {flipperLength, 0.01f, 0}, wallMaterial);
       node.local = frame({-c, 0, s}, {-s, 0, -c}, {0, -1, 0}, {0.35f, 0.0f, 0.9f});
@@ -594,7 +598,8 @@ JyTool::ModelFile tableModel(const TableOptions& options) {
     }
   }
   // Bumpers are square posts (the contact search finds meshes only).
-  addBumper(root, meshes, "bumper", "bumper_cap", matBumperCapBlue).local = at(0.26f, 0.0f, 0.3f);
+  addBumper(root, meshes, "bumper", "bumper_cap", matBumperCapBlue).local =
+      JyTool::translation(0.26f, 0.0f, 0.3f);
   addBox(root, meshes, {0.1f, 0, 0.7f}, {0.12f, 0.03f, 0.8f}, wallMaterial, matSlingBody, "slingshot");
   addMechanisms(root, meshes);
   // The spinner's flap hangs 3 cm from its hinge (the node's X axis, across
@@ -602,12 +607,12 @@ JyTool::ModelFile tableModel(const TableOptions& options) {
   // wire frame stands beside it.
   addBox(root, meshes, {-0.025f, -0.03f, -0.001f}, {0.025f, 0.0f, 0.001f}, wallMaterial, matSpinner,
          "spinner")
-      .local = at(0.225f, 0.04f, 0.401f);
+      .local = JyTool::translation(0.225f, 0.04f, 0.401f);
   {
     JyTool::MeshGeometry wire = uprightCylinder(0.193f, 0.401f, 0.0025f, 0.0f, 0.043f, 8);
     append(wire, uprightCylinder(0.257f, 0.401f, 0.0025f, 0.0f, 0.043f, 8));
     append(wire, boxBetween({0.193f, 0.04f, 0.3995f}, {0.257f, 0.044f, 0.4025f}));
-    add(root, Node::mesh(meshes.add(wire, matSteel)), "spinner_frame");
+    JyTool::addChild(root, Node::mesh(meshes.add(wire, matSteel)), "spinner_frame");
   }
   // The lane between it and the right wall holds a ball.
   addBox(root, meshes, {0.48f, 0, 0.2f}, {0.485f, 0.03f, 1.0f}, wallMaterial, matGuide, "plunger_lane");
@@ -638,17 +643,18 @@ JyTool::ModelFile tableModel(const TableOptions& options) {
                     {0.175f, 0.0135f, 0.2f}},
                    0}};
   guide.appBlock = PhysTool::writeMaterialBlock(floorMaterial);
-  add(root, guide, "guide");
+  JyTool::addChild(root, guide, "guide");
   addBox(root, meshes, {0.0f, 0.05f, 0.5f}, {0.02f, 0.07f, 0.6f}, wallMaterial, matRail, "nonnudge_rail");
   addBox(root, meshes, {0.5f, 0.05f, 0.5f}, {0.52f, 0.07f, 0.6f}, wallMaterial, matRail, "nonnudge");
-  if (options.brokenBlock) add(root, Node::mesh(meshes.none()), "cracked").appBlock = {0, 0, 0, 2, 7};
+  if (options.brokenBlock)
+    JyTool::addChild(root, Node::mesh(meshes.none()), "cracked").appBlock = {0, 0, 0, 2, 7};
   // The glass over the playfield keeps a ball thrown up inside the walls;
   // it is clear.
   {
     std::vector<Triangle> glass;
     PhysTool::appendQuad(glass, {0, glassHeight, 0}, {0, glassHeight, 1.04f}, {0.52f, glassHeight, 1.04f},
                          {0.52f, glassHeight, 0}, 4, 8, wallMaterial);
-    add(root, Node::mesh(meshes.none()), "glass").appBlock = meshBlock(glass);
+    JyTool::addChild(root, Node::mesh(meshes.none()), "glass").appBlock = meshBlock(glass);
   }
 
   if (options.withCamera) {
@@ -665,28 +671,28 @@ JyTool::ModelFile tableModel(const TableOptions& options) {
                               Overview{"camera_su", 1.2f, {0.26f, 0.688f, 0.801f}, 1.25f}}) {
       const float up = std::cos(o.pitch);
       const float down = std::sin(o.pitch);
-      add(root, Node::of(JyTool::typePerspectiveCamera, {o.fov, 0.75f, 0.1f, 20.0f}), o.name).local =
-          frame({1, 0, 0}, {0, up, -down}, {0, down, up}, o.at);
+      JyTool::addChild(root, Node::of(JyTool::typePerspectiveCamera, {o.fov, 0.75f, 0.1f, 20.0f}), o.name)
+          .local = frame({1, 0, 0}, {0, up, -down}, {0, down, up}, o.at);
     }
     addGameCameras(root);
   }
-  add(root, Node{}, "playfieldTopLeft").local = at(0.0f, 0.0f, 0.0f);
-  add(root, Node{}, "playfieldBottomRight").local = at(0.52f, 0.0f, 1.04f);
-  add(root, Node{}, "toHide");
-  add(root, Node{}, "detail_LOW");
-  add(root, Node{}, "detail_HIGH");
-  add(root, Node{}, "dummy_cameraStrech");
+  JyTool::addChild(root, Node{}, "playfieldTopLeft").local = JyTool::translation(0.0f, 0.0f, 0.0f);
+  JyTool::addChild(root, Node{}, "playfieldBottomRight").local = JyTool::translation(0.52f, 0.0f, 1.04f);
+  JyTool::addChild(root, Node{}, "toHide");
+  JyTool::addChild(root, Node{}, "detail_LOW");
+  JyTool::addChild(root, Node{}, "detail_HIGH");
+  JyTool::addChild(root, Node{}, "dummy_cameraStrech");
   // The table's dot-matrix display on the apron's plate, turned up towards
   // the player, in a dark bezel.
   {
     const float tilt = 0.95f;
     const Vec3 z = {0.0f, std::sin(tilt), std::cos(tilt)};
     const Vec3 y = {0.0f, z.z, -z.y};
-    Node& display =
-        add(root,
-            Node::mesh(meshes.add(panel(kDisplayWidth, kDisplayHeight, 390.0f / 512.0f, 102.0f / 128.0f),
-                                  matDisplay)),
-            "dotmatrix");
+    Node& display = JyTool::addChild(
+        root,
+        Node::mesh(
+            meshes.add(panel(kDisplayWidth, kDisplayHeight, 390.0f / 512.0f, 102.0f / 128.0f), matDisplay)),
+        "dotmatrix");
     display.local =
         frame({1, 0, 0}, y, z, {0.26f, 0.03f + 0.5f * kDisplayHeight * y.y + 0.004f, displayDepth});
     // The bezel frames the panel and stands a little proud of it; nothing
@@ -696,15 +702,16 @@ JyTool::ModelFile tableModel(const TableOptions& options) {
     append(bezel, boxBetween({-w - rim, -h - rim, -0.006f}, {w + rim, -h, 0.002f}));
     append(bezel, boxBetween({-w - rim, -h, -0.006f}, {-w, h, 0.002f}));
     append(bezel, boxBetween({w, -h, -0.006f}, {w + rim, h, 0.002f}));
-    add(display, Node::mesh(meshes.add(bezel, matBezel)), "dotmatrix_bezel");
+    JyTool::addChild(display, Node::mesh(meshes.add(bezel, matBezel)), "dotmatrix_bezel");
   }
-  add(root, Node{}, "tilt");
+  JyTool::addChild(root, Node{}, "tilt");
   // A gadget's planes, each with its own mesh; hidden until a gadget shows
   // them.
   for (std::uint32_t i = 0; i < 4; ++i) {
     const std::string name = "window_0" + std::to_string(i);
-    Node& window = add(root, Node::mesh(meshes.add({quad(matWindow, 0.03f, 0.03f)})), name.c_str());
-    window.local = at(0.05f + 0.04f * static_cast<float>(i), 0.05f, 0.1f);
+    Node& window =
+        JyTool::addChild(root, Node::mesh(meshes.add({quad(matWindow, 0.03f, 0.03f)})), name.c_str());
+    window.local = JyTool::translation(0.05f + 0.04f * static_cast<float>(i), 0.05f, 0.1f);
     window.flags |= 1u;
   }
   addBallPlaces(root, meshes);
@@ -724,12 +731,12 @@ JyTool::ModelFile tableModel(const TableOptions& options) {
     for (JyTool::MeshVertex& v : rod.vertices) {
       v.position = {v.position[0] + 0.5025f, v.position[1] + 0.0135f, v.position[2] + 0.958f};
     }
-    add(root, Node::mesh(meshes.add(rod, matSteel)), "plunger_rod");
+    JyTool::addChild(root, Node::mesh(meshes.add(rod, matSteel)), "plunger_rod");
   }
-  add(root, Node::mesh(meshes.add(room(), matRoom)), "room");
+  JyTool::addChild(root, Node::mesh(meshes.add(room(), matRoom)), "room");
   // The light last, so that every other node keeps its place; the
   // materials name it by its place.
-  Node& light = add(root, Node::of(JyTool::typeDirectionalLight, lightValues()), lightNodeName);
+  Node& light = JyTool::addChild(root, Node::of(JyTool::typeDirectionalLight, lightValues()), lightNodeName);
   light.local = lightFrame();
   const std::uint32_t lightAt = countNodes(root) - 1;
 
@@ -788,17 +795,18 @@ JyTool::ModelFile ballModel(std::int32_t emitters) {
   m.root.name = "ball_root";
   // The ball takes the table's light by this node's name; its own stands
   // in until the table's is bound.
-  add(m.root, Node::of(JyTool::typeDirectionalLight, lightValues()), lightNodeName).local = lightFrame();
+  JyTool::addChild(m.root, Node::of(JyTool::typeDirectionalLight, lightValues()), lightNodeName).local =
+      lightFrame();
   const std::uint32_t lightAt = 1;
-  Node& ball = add(m.root, Node::sphere(ballRadius), "ball");
-  add(ball, Node::mesh(0), "ball_mesh");
-  Node& shadow = add(m.root, Node{}, "shadow");
-  add(shadow, Node::mesh(1), "shadow_disc");
-  add(m.root, Node{}, "center");
+  Node& ball = JyTool::addChild(m.root, Node::sphere(ballRadius), "ball");
+  JyTool::addChild(ball, Node::mesh(0), "ball_mesh");
+  Node& shadow = JyTool::addChild(m.root, Node{}, "shadow");
+  JyTool::addChild(shadow, Node::mesh(1), "shadow_disc");
+  JyTool::addChild(m.root, Node{}, "center");
   for (std::int32_t i = 0; i < emitters; ++i) {
     JyTool::Emitter emitter;
     emitter.name = "spark" + std::to_string(i);
-    add(m.root, Node::particleEmitter(emitter), "trail");
+    JyTool::addChild(m.root, Node::particleEmitter(emitter), "trail");
   }
 
   m.materials.push_back(chromeMaterial("ball", lightAt,
@@ -835,7 +843,7 @@ JyTool::ModelFile scoreModel() {
   for (std::int32_t n = 0; n < 13; ++n) {
     char name[16];
     std::snprintf(name, sizeof(name), "Text%02d", n);
-    add(m.root, Node::mesh(static_cast<std::uint32_t>(n)), name);
+    JyTool::addChild(m.root, Node::mesh(static_cast<std::uint32_t>(n)), name);
   }
   return m;
 }
@@ -858,12 +866,12 @@ JyTool::ModelFile trophyModel(std::int32_t trophies, std::int32_t icons) {
   for (std::int32_t n = 1; n <= trophies; ++n) {
     char name[24];
     std::snprintf(name, sizeof(name), "trophy_%02d", n);
-    add(m.root, Node{}, name);
+    JyTool::addChild(m.root, Node{}, name);
   }
   for (std::int32_t n = 1; n <= icons; ++n) {
     char name[24];
     std::snprintf(name, sizeof(name), "trophy_icon%02d", n);
-    add(m.root, Node::mesh(static_cast<std::uint32_t>(n - 1)), name);
+    JyTool::addChild(m.root, Node::mesh(static_cast<std::uint32_t>(n - 1)), name);
   }
   return m;
 }
@@ -945,7 +953,7 @@ JyTool::ModelFile challengeArrowModel() {
   addEffectTables(m);
   m.components.push_back(JyTool::Component::staticMeshCollection({meshOf({quad(0, 0.03f, 0.05f)})}));
   m.root.name = "challenge_arrow";
-  add(m.root, Node::mesh(0), "arrow");
+  JyTool::addChild(m.root, Node::mesh(0), "arrow");
   return m;
 }
 
@@ -1741,20 +1749,9 @@ std::vector<ContentFile> launchShowFiles() {
           {"dotmatrix/subtitle.dmf", JyTool::encodeFont(subtitleFont())}};
 }
 
-bool writeCommonTrophyArchive(std::vector<std::uint8_t>& out, std::string& error) {
-  std::vector<JypTool::Entry> entries(2);
-  entries[0].name = "gui_achievement/trophy.jym";
-  entries[0].data = JyTool::writeModel(trophyModel());
-  entries[1].name = "gui_achievement/trophy.jya";
-  entries[1].data = JyaWriter::write(trophyAnimation());
-  return JypTool::writeJyp(entries, {}, out, error);
-}
-
 bool writeDemoTable(const std::string& folder, std::string& error) {
   const std::filesystem::path root(folder);
   const std::filesystem::path gfx = root / "table" / "gfx";
-  std::vector<std::uint8_t> archive;
-  if (!writeCommonTrophyArchive(archive, error)) return false;
   const std::string cfg = tableCfg(63);
   const std::string script = gameScript(1, true);
   for (const ContentFile& file : kickerClipFiles()) {
@@ -1789,8 +1786,7 @@ bool writeDemoTable(const std::string& folder, std::string& error) {
          writeFile(root / "table" / "meta" / "table.cfg", std::vector<std::uint8_t>(cfg.begin(), cfg.end()),
                    error) &&
          writeFile(root / "table" / "game" / "VX" / "skeleton_00.py",
-                   std::vector<std::uint8_t>(script.begin(), script.end()), error) &&
-         writeFile(root / "data" / "gui.jyp", archive, error);
+                   std::vector<std::uint8_t>(script.begin(), script.end()), error);
 }
 
 }  // namespace DemoTable

@@ -350,19 +350,15 @@ std::vector<ContentFile> lookFiles();
 // 200).
 std::vector<std::pair<std::string, std::vector<std::uint8_t>>> gadgetFrames();
 
-// The common trophy pair of the program's data: the archive gui.jyp with
-// gui_achievement/trophy.jym and gui_achievement/trophy.jya.
-bool writeCommonTrophyArchive(std::vector<std::uint8_t>& out, std::string& error);
-
 // Writes the demo table below `folder`: table/gfx/ (table.jym, ball.jym,
 // score.jym, its own trophy.jym of two trophies and one icon, trophy.jya,
 // toy.jya, spring.jya, t0.jyt, the gadget's pictures, the challenge marker
 // and its two clips), the launch show's table/sfx/ and table/dotmatrix/ files,
 // the score display's fonts and the table's texts (table/table_txt_eng.lst),
-// table/meta/table.cfg, table/game/VX/skeleton_00.py (the game with one ball
-// and the playfield) and data/gui.jyp (three
-// trophies, two icons). The folders must exist or be creatable. False with the
-// reason when a file cannot be written.
+// table/meta/table.cfg and table/game/VX/skeleton_00.py (the game with one
+// ball and the playfield). The common trophy (three trophies, two icons) is
+// the GUI package's (tools/guipack). The folders must exist or be creatable.
+// False with the reason when a file cannot be written.
 bool writeDemoTable(const std::string& folder, std::string& error);
 
 }  // namespace DemoTable

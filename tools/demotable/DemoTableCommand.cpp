@@ -1,5 +1,5 @@
-// demotable <folder>: writes the demo table (table/gfx, table/meta) and the
-// common trophy archive (data/gui.jyp) below the folder.
+// demotable <folder>: writes the demo table (table/gfx, table/meta) below
+// the folder.
 // demotable --playfield-art FILE.ppm: writes the playfield's art as an
 // image, for a look at it.
 #include <cstdio>

@@ -181,6 +181,19 @@ Node Node::joint(std::uint32_t skeleton, std::uint32_t joint) {
   return n;
 }
 
+Matrix translation(float x, float y, float z) {
+  Matrix m = identityMatrix;
+  m[12] = x;
+  m[13] = y;
+  m[14] = z;
+  return m;
+}
+
+Node& addChild(Node& parent, Node child, const std::string& name) {
+  child.name = name;
+  return parent.children.emplace_back(std::move(child));
+}
+
 Node Node::particleEmitter(Emitter emitter) {
   Node n = of(typeParticleEmitter);
   n.emitter = std::move(emitter);

@@ -249,6 +249,12 @@ struct ModelFile {
   Node root;
 };
 
+// A transform that only moves by (x, y, z).
+Matrix translation(float x, float y, float z);
+// The node, named, appended to the parent's children; answers the appended
+// node.
+Node& addChild(Node& parent, Node child, const std::string& name);
+
 // One node record (type id first) without its children.
 RecordBytes writeNodeRecord(const Node& node);
 // Its first part, which every node kind stores: the type id, the node part,

@@ -1,0 +1,181 @@
+#include "tools/guipack/GuiPack.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <system_error>
+
+#include "tools/FileBytes.h"
+#include "tools/demotable/DemoTable.h"
+#include "tools/jym/EffectMaterialWriter.h"
+#include "tools/jym/GuiEffect.h"
+#include "tools/jym/MeshBuilders.h"
+#include "tools/jyp/JypWriter.h"
+#include "tools/jyt/JytWriter.h"
+
+namespace GuiPack {
+
+namespace {
+
+// A model of one GUI-effect material on one texture: the root and a mesh
+// node `quad` of a size x size quad facing the viewer.
+JyTool::ModelFile quadModel(const std::string& root, const std::string& quad, float size,
+                            const std::string& material, const std::string& texture) {
+  JyTool::ModelFile m;
+  m.root.name = root;
+  JyTool::addChild(m.root, JyTool::Node::mesh(0), quad);
+  m.materials = {JyTool::writeEffectMaterial(JyTool::guiEffectMaterial(material, texture))};
+  m.components.push_back(JyTool::Component::staticMeshCollection(
+      {JyTool::staticMesh(JyTool::planeGeometry(size, size, 1, 1), 0)}));
+  m.components.push_back(JyTool::shaderProgramCollection({JyTool::ShaderProgramEntry{}}));
+  const std::string& source = JyTool::guiEffectSource();
+  m.components.push_back(
+      JyTool::Component::rawCollection({JyTool::Bytes{}, JyTool::Bytes(source.begin(), source.end())}));
+  return m;
+}
+
+bool uniqueNames(const std::vector<JypTool::Entry>& entries, std::string& error) {
+  std::set<std::string> seen;
+  for (const JypTool::Entry& entry : entries) {
+    if (!seen.insert(entry.name).second) {
+      error = "the entry \"" + entry.name + "\" is given twice";
+      return false;
+    }
+  }
+  return true;
+}
+
+std::vector<JypTool::Entry> toEntries(const std::vector<PackageFile>& files) {
+  std::vector<JypTool::Entry> entries;
+  for (const PackageFile& file : files) {
+    JypTool::Entry& entry = entries.emplace_back();
+    entry.name = file.name;
+    entry.data = file.bytes;
+  }
+  return entries;
+}
+
+std::vector<PackageFile> graphicsEntries(const std::vector<PackageFile>& extra) {
+  std::vector<PackageFile> files = graphicsFiles();
+  files.insert(files.end(), extra.begin(), extra.end());
+  return files;
+}
+
+}  // namespace
+
+JyTool::ModelFile panelModel() {
+  JyTool::ModelFile m = quadModel("panel", "quad", kPanelSize, "panel", "gui_panel.jyt");
+  JyTool::addChild(m.root, JyTool::Node::rectangle(kPanelSize, kPanelSize), "Area");
+  for (std::size_t i = 0; i < kPanelDummies.size(); ++i) {
+    const std::array<float, 3>& p = kPanelDummies[i];
+    JyTool::addChild(m.root, JyTool::Node{}, "Dummy0" + std::to_string(i + 1)).local =
+        JyTool::translation(p[0], p[1], p[2]);
+  }
+  const float e = kCameraExtent;
+  JyTool::addChild(m.root, JyTool::Node::of(JyTool::typeOrthoCamera, {-e, e, -e, e, 1.0f, 100.0f}), "Cam_GUI")
+      .local = JyTool::translation(0.0f, 0.0f, kCameraDistance);
+  // The menu's selection sparkle: emits nothing until the menu drives it.
+  JyTool::Emitter sparkle;
+  sparkle.name = "menu_select";
+  JyTool::addChild(m.root, JyTool::Node::particleEmitter(sparkle), "gui_particle_menu_select");
+  return m;
+}
+
+JyTool::ModelFile buttonModel() {
+  JyTool::ModelFile m = quadModel("button", "quad", kWidgetSize, "button", "gui_button.jyt");
+  JyTool::addChild(m.root, JyTool::Node::rectangle(kWidgetSize, kWidgetSize), "Area");
+  JyTool::addChild(m.root, JyTool::Node{}, "Dummy01").local = JyTool::translation(0.0f, 0.0f, 0.1f);
+  return m;
+}
+
+JyTool::ModelFile iconModel() { return quadModel("icon_root", "icon", kWidgetSize, "icon", "gui_white.jyt"); }
+
+JyaWriter::Animation buttonAnimation() {
+  JyaWriter::Animation a;
+  a.length = 50;
+  a.rate = 30;
+  const float bounds[5][2] = {{0, 10}, {10, 20}, {20, 30}, {30, 40}, {40, 50}};
+  for (std::size_t i = 0; i < kButtonClips.size(); ++i)
+    a.clips.push_back({kButtonClips[i], bounds[i][0], bounds[i][1]});
+  using JyaWriter::Node;
+  // x: in from the left, out to the right, at rest otherwise.
+  a.nodes.push_back(Node::byName(JyaWriter::categorySpace, "quad", 0,
+                                 JyaWriter::linearFloat({{0, -3}, {10, 0}, {19.9f, 3}, {20, 0}, {50, 0}})));
+  // y: the hit's jump.
+  a.nodes.push_back(Node::byName(JyaWriter::categorySpace, "quad", 1,
+                                 JyaWriter::linearFloat({{40, 0}, {45, 0.5f}, {50, 0}})));
+  // z: the selection's lift.
+  a.nodes.push_back(Node::byName(JyaWriter::categorySpace, "quad", 2,
+                                 JyaWriter::linearFloat({{20, 0}, {25, 0.3f}, {30, 0}})));
+  return a;
+}
+
+std::vector<PackageFile> graphicsFiles() {
+  std::vector<PackageFile> files;
+  files.push_back({"gui_panel.jym", JyTool::writeModel(panelModel())});
+  files.push_back({"gui_button.jym", JyTool::writeModel(buttonModel())});
+  files.push_back({"gui_icon.jym", JyTool::writeModel(iconModel())});
+  files.push_back({"gui_button.jya", JyaWriter::write(buttonAnimation())});
+  for (const KitTexture& texture : kKitTextures) {
+    files.push_back({texture.file, JyTool::solidPlaneJyt(4, 4, Jy::PixelFormat::R8G8B8A8,
+                                                         {texture.rgba.begin(), texture.rgba.end()})});
+  }
+  files.push_back({"gui_achievement/trophy.jym", JyTool::writeModel(DemoTable::trophyModel())});
+  files.push_back({"gui_achievement/trophy.jya", JyaWriter::write(DemoTable::trophyAnimation())});
+  return files;
+}
+
+bool readSources(const std::string& folder, std::vector<PackageFile>& out, std::string& error) {
+  namespace fs = std::filesystem;
+  std::error_code code;
+  const fs::path root(folder);
+  if (!fs::is_directory(root, code)) {
+    error = "the source folder " + folder + " cannot be read";
+    return false;
+  }
+  std::vector<std::string> names;
+  for (fs::recursive_directory_iterator it(root, code), end; !code && it != end; it.increment(code)) {
+    if (it->is_regular_file(code)) names.push_back(it->path().lexically_relative(root).generic_string());
+  }
+  if (code) {
+    error = "the source folder " + folder + " cannot be read: " + code.message();
+    return false;
+  }
+  std::sort(names.begin(), names.end());
+  out.clear();
+  for (const std::string& name : names) {
+    PackageFile& file = out.emplace_back();
+    file.name = name;
+    if (!ToolFiles::readFile((root / name).string(), file.bytes)) {
+      error = "the source " + (root / name).string() + " cannot be read";
+      return false;
+    }
+  }
+  return true;
+}
+
+bool writeGraphicsPackage(const std::string& path, const std::vector<PackageFile>& extra,
+                          std::string& error) {
+  const std::vector<JypTool::Entry> entries = toEntries(graphicsEntries(extra));
+  return uniqueNames(entries, error) && JypTool::writeJypFile(path, entries, {}, error);
+}
+
+bool writeConfigPackage(const std::string& path, const std::string& folder, std::string& error) {
+  std::vector<PackageFile> sources;
+  if (!readSources(folder, sources, error)) return false;
+  return JypTool::writeJypFile(path, toEntries(sources), {}, error);
+}
+
+bool listPackages(const std::string& folder, const std::vector<PackageFile>& extra, std::string& out,
+                  std::string& error) {
+  std::vector<PackageFile> sources;
+  if (!readSources(folder, sources, error)) return false;
+  out.clear();
+  for (const PackageFile& file : graphicsEntries(extra))
+    out += "gui.jyp " + file.name + " " + std::to_string(file.bytes.size()) + "\n";
+  for (const PackageFile& file : sources)
+    out += "gui_cfg.jyp " + file.name + " " + std::to_string(file.bytes.size()) + "\n";
+  return true;
+}
+
+}  // namespace GuiPack

@@ -1,0 +1,90 @@
+#pragma once
+
+// The program's GUI packages, generated at build time from the project's own
+// writers and text sources (never checked in as binaries):
+//
+//   gui.jyp      the widget kit: models of textured quads in named spaces
+//                with GUI-effect materials, "Area" rectangles, numbered
+//                dummies, the orthographic camera "Cam_GUI" and the particle
+//                space "gui_particle_menu_select"; the widgets' animation
+//                with the clips "in", "out", "select", "default" and "hit";
+//                the kit's textures (".jyt"); the common trophy
+//                ("gui_achievement/trophy.jym", ".jya"); and the generated
+//                fonts, handed in as files;
+//   gui_cfg.jyp  the text sources of a folder (data/gui) as written: the
+//                init configuration "preinit.cfg", movie descriptions,
+//                layers, menus, skins and script snippets.
+//
+// The program finds both beside itself: "gui.jyp|" and "gui_cfg.jyp|".
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/jya/JyaWriter.h"
+#include "tools/jym/JymWriter.h"
+
+namespace GuiPack {
+
+// One entry of a package: its path inside it and its bytes.
+struct PackageFile {
+  std::string name;
+  std::vector<std::uint8_t> bytes;
+};
+
+// The kit's layout, in GUI units (the camera spans -4..4 across and up).
+inline constexpr float kPanelSize = 6.0f;
+inline constexpr float kWidgetSize = 2.0f;
+// Where the panel's dummies lie ("Dummy01", "Dummy02"), in front of it.
+inline constexpr std::array<std::array<float, 3>, 2> kPanelDummies = {
+    {{-1.5f, 1.5f, 0.5f}, {1.5f, -1.5f, 0.5f}}};
+inline constexpr float kCameraExtent = 4.0f;
+inline constexpr float kCameraDistance = 10.0f;
+
+// The kit's textures, 4 x 4 solid RGBA, by file name.
+struct KitTexture {
+  const char* file;
+  std::array<std::uint8_t, 4> rgba;
+};
+inline constexpr std::array<KitTexture, 5> kKitTextures = {{
+    {"gui_panel.jyt", {30, 40, 140, 255}},
+    {"gui_button.jyt", {200, 40, 40, 255}},
+    {"gui_white.jyt", {255, 255, 255, 255}},
+    {"gui_highlight.jyt", {240, 220, 40, 255}},
+    {"gui_table_icon.jyt", {40, 180, 70, 255}},
+}};
+
+// "gui_panel.jym": root "panel" with the mesh "quad" (material "panel" on
+// gui_panel.jyt), the rectangle "Area", the dummies, "Cam_GUI" and the
+// particle space.
+JyTool::ModelFile panelModel();
+// "gui_button.jym": root "button" with the mesh "quad" (material "button" on
+// gui_button.jyt), the rectangle "Area" and the dummy "Dummy01" at its
+// centre.
+JyTool::ModelFile buttonModel();
+// "gui_icon.jym": root "icon_root" with the mesh "icon" (material "icon" on
+// gui_white.jyt), a plane for swapped textures.
+JyTool::ModelFile iconModel();
+// "gui_button.jya": the button's "quad" slides in from the left ("in"), out
+// to the right ("out"), lifts towards the viewer ("select"), rests
+// ("default") and jumps ("hit"); 30 frames a second.
+JyaWriter::Animation buttonAnimation();
+inline constexpr std::array<const char*, 5> kButtonClips = {"in", "out", "select", "default", "hit"};
+
+// Every generated entry of gui.jyp: the kit and the trophy.
+std::vector<PackageFile> graphicsFiles();
+// The text sources below `folder`, names relative to it with '/', sorted.
+// False with the reason when the folder cannot be read.
+bool readSources(const std::string& folder, std::vector<PackageFile>& out, std::string& error);
+
+// gui.jyp: the generated entries, then `extra` (the fonts). A name given
+// twice is refused.
+bool writeGraphicsPackage(const std::string& path, const std::vector<PackageFile>& extra, std::string& error);
+// gui_cfg.jyp from the sources below `folder`.
+bool writeConfigPackage(const std::string& path, const std::string& folder, std::string& error);
+// The entries of both packages as "<package> <entry> <bytes>" lines.
+bool listPackages(const std::string& folder, const std::vector<PackageFile>& extra, std::string& out,
+                  std::string& error);
+
+}  // namespace GuiPack
