@@ -1,5 +1,6 @@
 #include "jy/load/FlowManager.h"
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -229,11 +230,19 @@ class FlowManagerTest : public JyTest::GlFixture {
 
   // Steps the switch once a frame until a change ends; the statuses seen.
   std::vector<std::int32_t> runChange() {
+    // Bounded by real time, not by steps: a loaded machine may need many
+    // steps before the loader thread runs at all.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     std::vector<std::int32_t> statuses;
     while (flow->isChanging()) {
       const std::int32_t status = flow->process();
-      statuses.push_back(status);
-      if (statuses.size() > 100000) break;
+      // A run of "still changing" is kept as one entry: waits may be long.
+      if (statuses.empty() || statuses.back() != status || status != Jy::FlowManager::statusChanging)
+        statuses.push_back(status);
+      if (std::chrono::steady_clock::now() > giveUp) {
+        ADD_FAILURE() << "the change did not end within a minute";
+        break;
+      }
       std::this_thread::yield();
     }
     return statuses;
