@@ -64,6 +64,23 @@ TEST(GuiPack, TheBuiltPackagesHoldWhatTheWriterListsAndTheSourcesAsWritten) {
   EXPECT_TRUE(names.count("gui_kit.cfg"));
 }
 
+// Every font the init configuration declares is in gui.jyp, as the font
+// generator wrote it.
+TEST(GuiPack, TheDeclaredFontsAreTheGeneratedOnes) {
+  std::vector<std::uint8_t> config;
+  ASSERT_TRUE(readEntry(packageFolder() + "gui_cfg.jyp|preinit.cfg", config));
+  const std::string text(config.begin(), config.end());
+  for (const char* name : {"dejavu_sans.fnt", "dejavu_sans_bold.fnt"}) {
+    EXPECT_NE(text.find(std::string("File = ") + name), std::string::npos) << name;
+    std::vector<std::uint8_t> packed;
+    std::vector<std::uint8_t> generated;
+    ASSERT_TRUE(readEntry(packageFolder() + "gui.jyp|" + name, packed)) << name;
+    ASSERT_TRUE(readEntry(std::filesystem::absolute(GUI_FONT_DIR).string() + "/" + name, generated)) << name;
+    EXPECT_FALSE(packed.empty()) << name;
+    EXPECT_EQ(packed, generated) << name;
+  }
+}
+
 TEST(GuiPack, TheKitsModelsHaveTheirNamedSpacesAndTheAnimationItsClips) {
   Jy::TypeInfo::update();
   const std::string gui = packageFolder() + "gui.jyp|";
