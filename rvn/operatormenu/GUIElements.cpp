@@ -20,12 +20,14 @@ namespace {
 bool EnglishOnly(VXTarget& element) {
   VXEngine* engine = element.GetEngine();
   VXInterface* host = VXInterface::m_Instance;
-  return engine == nullptr || !engine->GetLocalizationFlag() || host == nullptr || !host->IsLocalizationEnabled();
+  return engine == nullptr || !engine->GetLocalizationFlag() || host == nullptr ||
+         !host->IsLocalizationEnabled();
 }
 
 std::u16string Units(const VXUcs2& text) {
   std::u16string out;
-  for (std::int32_t i = 0; i < text.length && text.data[i] != 0; ++i) out += static_cast<char16_t>(text.data[i]);
+  for (std::int32_t i = 0; i < text.length && text.data[i] != 0; ++i)
+    out += static_cast<char16_t>(text.data[i]);
   return out;
 }
 
@@ -71,7 +73,8 @@ std::u16string OperatorMenuTextU16(VXTarget& element, const Jy::PureUcs2& key) {
 }
 
 void RegisterOperatorMenuText(VXTarget& element, const Jy::PureString& key) {
-  if (VXInterface::m_Instance != nullptr) VXInterface::m_Instance->RegisterString(element.GetName().view(), key);
+  if (VXInterface::m_Instance != nullptr)
+    VXInterface::m_Instance->RegisterString(element.GetName().view(), key);
 }
 
 void RegisterOperatorMenuTextU16(VXTarget& element, const Jy::PureUcs2& key) {
@@ -81,7 +84,8 @@ void RegisterOperatorMenuTextU16(VXTarget& element, const Jy::PureUcs2& key) {
 
 std::u16string OperatorMenuNumber(std::int64_t value, std::int32_t width) {
   const bool negative = value < 0;
-  std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  std::uint64_t magnitude =
+      negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
   std::u16string digits;
   do {
     digits.insert(digits.begin(), static_cast<char16_t>(u'0' + magnitude % 10));
@@ -151,7 +155,8 @@ std::int32_t GUIDisplay::TextAt(std::string_view xCode, std::string_view yCode, 
   if (device != nullptr && laid) {
     if (x + w + 2.0f > static_cast<float>(kWidth)) {
       const double phase = static_cast<double>(mMenu.GetTicks()) / kScrollPeriod + 0.25;
-      const float f = std::clamp(static_cast<float>(1.2 * std::sin(2.0 * 3.14159265358979323846 * phase)), -1.0f, 1.0f);
+      const float f =
+          std::clamp(static_cast<float>(1.2 * std::sin(2.0 * 3.14159265358979323846 * phase)), -1.0f, 1.0f);
       const std::int32_t shift =
           Trunc((static_cast<float>(kWidth) - x - (w + 2.0f)) * (f - 1.0f) / 2.0f + 0.5f);
       device->drawText(*laid, Trunc(x - static_cast<float>(shift) + 0.5f), clipY, clipX, clipY, clipWidth,

@@ -89,7 +89,8 @@ void GUIQuestion::DescribeType(VXTypeBuilder<GUIQuestion>& type) {
 
 void GUIQuestion::Initialize() {
   GUIElement::Initialize();
-  for (const VXUcs2* text : {&Line1, &Line2, &TrueTxt, &FalseTxt}) RegisterOperatorMenuTextU16(*this, text->view());
+  for (const VXUcs2* text : {&Line1, &Line2, &TrueTxt, &FalseTxt})
+    RegisterOperatorMenuTextU16(*this, text->view());
 }
 
 void GUIQuestion::TakeFocus() {

@@ -35,7 +35,9 @@ void ResetLights(VXEngine* engine) {
   if (AllLightController* lights = AllLightController::Of(engine)) lights->ResetAll();
 }
 
-std::u16string Widen(const Jy::PureString& text) { return std::u16string(text.data, text.data + text.length); }
+std::u16string Widen(const Jy::PureString& text) {
+  return std::u16string(text.data, text.data + text.length);
+}
 
 // The title centred on row 0.
 void Title(GUIElement& element, GUIDisplay& display) { display.TextAt("C", "0", element.Name(), false); }
@@ -60,7 +62,8 @@ void LightPage(GUIElement& element, GUIDisplay& display, std::int32_t selected, 
                  u"  " + OperatorMenuNumber(selected, 3) + u" " +
                      OperatorMenuTextU16(element, light->nameForTheOpMenu.view()),
                  true);
-  display.TextAt("R", "24", OperatorMenuText(element, Jy::PureString("wire")) + u": " + Widen(light->geometry.view()),
+  display.TextAt("R", "24",
+                 OperatorMenuText(element, Jy::PureString("wire")) + u": " + Widen(light->geometry.view()),
                  false);
 }
 
@@ -114,9 +117,11 @@ void GUISoundTester::Render(GUIDisplay& display) {
   std::int32_t dot = 0;
   while (dot < name.length && name.data[dot] != '.') ++dot;
   const bool hasDot = dot < name.length;
-  display.TextAt(std::to_string(x), "12", hasDot ? Widen(Jy::PureString(name.data, dot)) : std::u16string(), true);
+  display.TextAt(std::to_string(x), "12", hasDot ? Widen(Jy::PureString(name.data, dot)) : std::u16string(),
+                 true);
   display.TextAt("R", "20",
-                 hasDot ? Widen(Jy::PureString(name.data + dot + 1, name.length - dot - 1)) : Widen(name), true);
+                 hasDot ? Widen(Jy::PureString(name.data + dot + 1, name.length - dot - 1)) : Widen(name),
+                 true);
 }
 
 // ---------------------------------------------------------------- GUIDotmatrixAnimTester
@@ -147,7 +152,8 @@ void GUIDotmatrixAnimTester::Initialize() {
     std::int32_t at = 0;
     while (at < mAnimations.count) {
       const std::string other = GetAnimName(mAnimations[at]->GetName().view());
-      if (CompareNames(Jy::PureString(other.data(), static_cast<std::int32_t>(other.size())), key) >= 0) break;
+      if (CompareNames(Jy::PureString(other.data(), static_cast<std::int32_t>(other.size())), key) >= 0)
+        break;
       ++at;
     }
     mAnimations.addAt(at, animation);
@@ -206,7 +212,8 @@ void GUIDotmatrixAnimTester::TextPage(GUIDisplay& display) {
   DotmatrixAnimation* animation = mAnimations[mSelected];
   const std::string name = GetAnimName(animation->GetName().view());
   display.TextAt(std::to_string(x), "12",
-                 u"  " + OperatorMenuNumber(mSelected, 3) + u" " + std::u16string(name.begin(), name.end()), true);
+                 u"  " + OperatorMenuNumber(mSelected, 3) + u" " + std::u16string(name.begin(), name.end()),
+                 true);
   // Right-aligned in three places with blanks.
   const auto places = [](std::int64_t value) {
     std::u16string digits = OperatorMenuNumber(value);
@@ -218,7 +225,8 @@ void GUIDotmatrixAnimTester::TextPage(GUIDisplay& display) {
                           places(static_cast<std::int64_t>(fps)) + u"/" + places(animation->GetFrameCount()) +
                           u" " + OperatorMenuText(*this, Jy::PureString("snd")) + u":";
   if (animation->sound != nullptr) {
-    detail += Widen(animation->sound->GetName().view()) + u" d:" + OperatorMenuNumber(animation->sound_delay_idx);
+    detail +=
+        Widen(animation->sound->GetName().view()) + u" d:" + OperatorMenuNumber(animation->sound_delay_idx);
   } else {
     detail += u"-";
   }

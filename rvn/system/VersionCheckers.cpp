@@ -6,13 +6,15 @@ namespace {
 
 // The order of the value checkers' signals.
 constexpr const char* kPlatformNames[kVersionCheckerSignals] = {
-    "osx_jx2",   "x360_rvn2",  "win8_rvn2",  "gwfl_rvn2",  "ps3_jx",     "ps3_hc",          "ctr_jx",
-    "ctr_hc",    "iphone_jx",  "iphone_hc",  "ipad_jx",    "ipad_hc",    "tegra_jx",        "tegra_hc",
-    "tegra3_jx", "amazon_jx",  "vita_jx2",   "ps3_jx2",    "wiiu_jx2",   "ctr_kz",          "vita_kz",
-    "ps3_kz",    "tegra_kz",   "osx_kz",     "wiiu_kz",    "iphone_kz",  "ipad_kz",         "ctr_qto",
-    "vita_qto",  "ps3_qto",    "tegra_qto",  "osx_qto",    "wiiu_qto",   "iphone_qto",      "ipad_qto",
-    "steam_rvn2", "wp7_rvn2",  "wp8_rvn2",   "one_rvn2",   "one_rvn3",   "ps4_jx3",         "iphone_standalone",
-    "ipad_standalone", "tegra_standalone", "win10_rvn2", "rvn3_prem", "ps4_hc_disc", "one_hc_disc", "apple_tv",
+    "osx_jx2",         "x360_rvn2",        "win8_rvn2",  "gwfl_rvn2",  "ps3_jx",      "ps3_hc",
+    "ctr_jx",          "ctr_hc",           "iphone_jx",  "iphone_hc",  "ipad_jx",     "ipad_hc",
+    "tegra_jx",        "tegra_hc",         "tegra3_jx",  "amazon_jx",  "vita_jx2",    "ps3_jx2",
+    "wiiu_jx2",        "ctr_kz",           "vita_kz",    "ps3_kz",     "tegra_kz",    "osx_kz",
+    "wiiu_kz",         "iphone_kz",        "ipad_kz",    "ctr_qto",    "vita_qto",    "ps3_qto",
+    "tegra_qto",       "osx_qto",          "wiiu_qto",   "iphone_qto", "ipad_qto",    "steam_rvn2",
+    "wp7_rvn2",        "wp8_rvn2",         "one_rvn2",   "one_rvn3",   "ps4_jx3",     "iphone_standalone",
+    "ipad_standalone", "tegra_standalone", "win10_rvn2", "rvn3_prem",  "ps4_hc_disc", "one_hc_disc",
+    "apple_tv",
 };
 
 }  // namespace
@@ -33,7 +35,6 @@ void VersionCheckerBase::Initialize() {
 }
 
 void VersionCheckerBase::TriggerSignal(std::int32_t, void*) {}
-
 
 void VersionChceker_OnlyForVudEvivova::DescribeType(VXTypeBuilder<VersionChceker_OnlyForVudEvivova>& type) {
   using C = VersionChceker_OnlyForVudEvivova;
