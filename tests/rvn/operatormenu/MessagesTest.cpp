@@ -150,10 +150,10 @@ TEST_F(Messages, AQuestionAnswersWithEnterOrTheOppositeOfItsDefaultWithBack) {
     auto* question = Get<GUIQuestion>("q");
     for (std::size_t i = 0; i < c.keys.size(); ++i) {
       const std::uint32_t key = c.keys[i];
-      const bool handled = key == kEnter   ? question->Enter()
-                           : key == kBack  ? question->Back()
-                           : key == kLeft  ? question->Left()
-                                           : question->Right();
+      const bool handled = key == kEnter  ? question->Enter()
+                           : key == kBack ? question->Back()
+                           : key == kLeft ? question->Left()
+                                          : question->Right();
       EXPECT_EQ(handled, c.handled[i]) << i;
     }
     EXPECT_EQ(Joined(Probe::sLog), c.log);
@@ -211,14 +211,13 @@ TEST_F(Routing, ThePlatformCheckerPassesTheFocusOnlyOnTheDevicesSignal) {
   for (const std::int32_t platform : {VXTable::kTablet, VXTable::kPhone}) {
     SCOPED_TRACE(platform);
     Probe::sLog.clear();
-    std::vector<Object> objects{{"check", "VersionCheckerNG_Focus", ""},
-                                {"phone", "MenuProbe", ""},
-                                {"tablet", "MenuProbe", ""}};
+    std::vector<Object> objects{
+        {"check", "VersionCheckerNG_Focus", ""}, {"phone", "MenuProbe", ""}, {"tablet", "MenuProbe", ""}};
     objects.insert(objects.begin(), Object{"f", "Font", ""});
     objects.emplace_back("om", "OperatorMenu", "");
-    t_ = std::make_unique<::DotMatrixTest::Table>(
-        Script(objects, {"check.connect(\"iphone_jx\", phone, \"focus\")",
-                         "check.connect(\"ipad_jx\", tablet, \"focus\")"}));
+    t_ = std::make_unique<::DotMatrixTest::Table>(Script(
+        objects,
+        {"check.connect(\"iphone_jx\", phone, \"focus\")", "check.connect(\"ipad_jx\", tablet, \"focus\")"}));
     t_->table->SetPlatform(platform);
     t_->Start();
     menu_ = Get<OperatorMenu>("om");
