@@ -195,7 +195,7 @@ TEST_F(Testers, TheAnimationTesterPlaysOverItsPageAndStartsTheSoundOnItsFrameOnc
   EXPECT_EQ(sound->plays, 1);
   // The page is back by itself once the movie ended.
   EXPECT_FALSE(tester->IsPlaying());
-  Frame();
+  Frame(kLeft);  // the only animation again, in the blink's visible half
   ExpectGolden("anim_tester.txt");
   // A second Enter during a play returns to the page; a new play sounds
   // again.
