@@ -247,11 +247,13 @@ TEST_F(Testers, TheLightTesterStepsLampsAndAlternatesItsPrograms) {
                {"prg", "MenuProbe", ""},
                {"light", "MenuProbe", ""},
                {"leave", "MenuProbe", ""}},
-              {"fl.isFlasher = True", "t.prg0 = p0", "t.prg2 = p2", "t.connect(\"apply_prg\", prg, \"int\")",
+              {"fl.isFlasher = True", "l1.geometry = \"INSERT_1\"", "l1.nameForTheOpMenu = \"Left lane\"",
+               "t.prg0 = p0", "t.prg2 = p2", "t.connect(\"apply_prg\", prg, \"int\")",
                "t.connect(\"selected_light\", light, \"int\")", "t.connect(\"leave\", leave, \"void\")"});
   auto* tester = Get<GUILightTester>("t");
   ASSERT_EQ(tester->Len(), 2);  // the lamps, not the flasher
   EXPECT_EQ(Joined(Probe::sLog), "light 0, prg 0");
+  ExpectGolden("light_tester.txt");
   Probe::sLog.clear();
   Frame(kEnter);
   Frame(kEnter);
