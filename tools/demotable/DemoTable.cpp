@@ -1447,10 +1447,10 @@ void addOperatorMenuScript(std::vector<std::pair<std::string, std::string>>& obj
        "omHello.EntryName = \"Message\"", "omHello.connect(\"activated\", omHelloMsg, \"setFocus\")",
        "omHelloMsg.Line1 = \"Demo table\"", "omHelloMsg.Line2 = \"service menu\"",
        "omHelloMsg.blink_line_2 = True", "omHelloMsg.MaxTime = 3.0",
-       // Leaving: yes ends the menu, no (the default) goes back.
+       // Leaving: yes (chosen first) ends the menu; no, or backing out, goes back.
        "omLeave.EntryName = \"Leave\"", "omLeave.connect(\"activated\", omLeaveAsk, \"setFocus\")",
        "omLeaveAsk.Line1 = \"Leave the\"", "omLeaveAsk.Line2 = \"service menu?\"",
-       "omLeaveAsk.TrueTxt = \"Yes\"", "omLeaveAsk.FalseTxt = \"No\"", "omLeaveAsk.Default = False",
+       "omLeaveAsk.TrueTxt = \"Yes\"", "omLeaveAsk.FalseTxt = \"No\"",
        "omLeaveAsk.connect(\"True\", opmenu, \"end\")",
        // The testers.
        "omTests.EntryName = \"Tests\"", "omTests.tag = \"3\"",
