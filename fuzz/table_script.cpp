@@ -15,6 +15,8 @@
 #include "rvn/chain/VXChain.h"
 #include "rvn/controller/ControllerInterfaces.h"
 #include "rvn/dotmatrix/DotMatrix.h"
+#include "rvn/lights/LampTypes.h"
+#include "rvn/operatormenu/OperatorMenu.h"
 #include "rvn/runtime/PhysicsDescriptors.h"
 #include "rvn/runtime/VXTable.h"
 #include "rvn/sensor/VXSensor.h"
@@ -72,6 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RegisterBarrierTypes();
     RegisterSpinnerTypes();
     RegisterChainTypes();
+    RegisterLampTypes();
+    RegisterOperatorMenuTypes();
     return true;
   }();
   (void)registered;
@@ -86,7 +90,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   if (!table.InitializeTable()) return 0;
+  // The operator menu (when the script has one) open from the third frame,
+  // with a key of its own in each frame from then on.
+  constexpr std::uint32_t kMenuKeys[] = {0x1, 0x20, 0x40, 0x10, 0x80, 0x2, 0x1};
   for (int frame = 0; frame < 8; ++frame) {
+    if (frame == 2) table.StartOpMenu();
+    controller.activeNode->buttonsPressed = frame >= 2 ? kMenuKeys[frame - 2] : 0u;
     controller.activeNode->nudge[0] = (frame % 4 == 1) ? 1.0f : 0.0f;
     // The view button held through the middle frames: a change or the free camera.
     controller.activeNode->viewHeld = (frame >= 2 && frame < 6) ? 1 : 0;

@@ -22,6 +22,7 @@
 #include "jy/render/GlView.h"
 #include "menu/GUIStarterObject.h"
 #include "platformlib/process/Online.h"
+#include "platformlib/system/PlatformServices.h"
 #include "rvn/balls/BallManager.h"
 #include "rvn/runtime/VXTable.h"
 #include "shell/DisplayManager.h"
@@ -184,6 +185,12 @@ bool runApplication(const Host::Options& options, sRunSummary& summary, std::str
     // Without controllers the keyboard and mouse still play.
     if (!inputFeed.openDevices())
       std::fprintf(stderr, "pinball: game controllers unavailable: %s\n", SDL_GetError());
+    // The debug key as the settings name it; an unknown name keeps F2.
+    std::string debugKey;
+    if (PlatformLib::platformServices().readSetting(Host::InputFeed::kDebugKeySetting, debugKey) ==
+            PlatformLib::StoredText::found &&
+        !inputFeed.setDebugKey(debugKey.c_str()))
+      std::fprintf(stderr, "pinball: the debug key \"%s\" is no key; F2 stays\n", debugKey.c_str());
     windowLink->setEventObserver([&inputFeed](const SDL_Event& event) { inputFeed.handle(event); });
   }
 

@@ -47,7 +47,7 @@ const InputFeed::KeyBinding InputFeed::defaultKeys[] = {
 const std::int32_t InputFeed::defaultKeyCount = sizeof defaultKeys / sizeof defaultKeys[0];
 
 const InputFeed::KeyBinding InputFeed::guiKeys[] = {
-    {SDL_SCANCODE_TAB, 8},
+    {SDL_SCANCODE_TAB, Jy::GamepadKey::next},
 };
 const std::int32_t InputFeed::guiKeyCount = sizeof guiKeys / sizeof guiKeys[0];
 const InputFeed::StickKey InputFeed::defaultStickKeys[] = {
@@ -111,6 +111,13 @@ void InputFeed::setKeyBindings(const KeyBinding* bindings, std::int32_t count) {
   keyboardHeld_ = 0;
   std::fill(std::begin(keyboardStick_), std::end(keyboardStick_), 0.0f);
   publish();
+}
+
+bool InputFeed::setDebugKey(const char* name) {
+  const SDL_Scancode code = name != nullptr ? SDL_GetScancodeFromName(name) : SDL_SCANCODE_UNKNOWN;
+  if (code == SDL_SCANCODE_UNKNOWN) return false;
+  debugKey_ = code;
+  return true;
 }
 
 void InputFeed::setWindowSize(int width, int height) {
@@ -231,6 +238,10 @@ bool InputFeed::key(const SDL_KeyboardEvent& event) {
   static_assert(sizeof event.keysym.scancode == sizeof code);
   std::memcpy(&code, &event.keysym.scancode, sizeof code);
   if (event.repeat != 0 || code < 0 || code >= SDL_NUM_SCANCODES) return false;
+  if (code == debugKey_) {
+    if (event.type == SDL_KEYDOWN) pressKey(Jy::GamepadKey::debug);
+    return event.type == SDL_KEYDOWN;
+  }
   for (std::int32_t i = 0; i < guiKeyCount; ++i) {
     if (guiKeys[i].key != code) continue;
     if (event.type == SDL_KEYDOWN) pressKey(guiKeys[i].button);

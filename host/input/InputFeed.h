@@ -63,6 +63,12 @@ class InputFeed : public Jy::GamepadFeed {
   // the menus' "next" (8).
   static const KeyBinding guiKeys[];
   static const std::int32_t guiKeyCount;
+  // The settings-store item naming the debug key (an SDL key name, such as
+  // "F2" or "F12"), and the key without one. The debug key presses the
+  // running table's first script debug key (which opens the operator menu
+  // on the demo table): key code 9 of the gamepad record.
+  static constexpr const char* kDebugKeySetting = "input.debug_key";
+  static constexpr const char* kDefaultDebugKey = "F2";
   // A key and the stick axis it pushes, all the way one way; two keys on one
   // axis cancel out.
   struct StickKey {
@@ -95,6 +101,11 @@ class InputFeed : public Jy::GamepadFeed {
   // The key table; bindings to buttons outside 0 to 31, or of keys SDL does
   // not number, are left out.
   void setKeyBindings(const KeyBinding* bindings, std::int32_t count);
+
+  // The debug key by its SDL name; false, keeping the key it had, for a name
+  // SDL does not know.
+  bool setDebugKey(const char* name);
+  SDL_Scancode debugKey() const { return debugKey_; }
 
   // The window's size in the units of mouse positions; a size that is not
   // positive leaves mouse touches out.
@@ -148,6 +159,7 @@ class InputFeed : public Jy::GamepadFeed {
   bool mouseDown_ = false;
 
   Jy::DynamicArray<KeyBinding> keys_;
+  SDL_Scancode debugKey_ = SDL_SCANCODE_F2;
   std::bitset<SDL_NUM_SCANCODES> keysDown_;
   std::uint32_t keyboardHeld_ = 0;
   float keyboardStick_[Jy::GamepadAxis::count] = {};

@@ -40,6 +40,14 @@ constexpr std::int32_t rightTrigger = 16;
 constexpr std::uint32_t bit(std::int32_t button) { return std::uint32_t{1} << button; }
 }  // namespace GamepadButton
 
+// Codes of the keys that act once per press: the menus' "next" in focus
+// chains, and the host's debug key (it presses the table script's first
+// debug key).
+namespace GamepadKey {
+constexpr std::int32_t next = 8;
+constexpr std::int32_t debug = 9;
+}  // namespace GamepadKey
+
 namespace GamepadAxis {
 constexpr std::int32_t leftX = 0;
 constexpr std::int32_t leftY = 1;

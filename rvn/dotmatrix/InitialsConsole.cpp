@@ -8,7 +8,7 @@
 #include "jy/input/Gamepad.h"
 #include "rvn/dotmatrix/DotmatrixAnimation.h"
 #include "rvn/dotmatrix/VXFont.h"
-#include "rvn/operatormenu/OperatorMenuButtons.h"
+#include "rvn/operatormenu/hooks/OperatorMenuButtons.h"
 #include "table/Controller.h"
 #include "vornix/stock/StringObject.h"
 

@@ -51,6 +51,12 @@ class Flash : public VXTargetClass<Flash, LampFx> {
   void TurnOn(SimpleLightController* controller) override;
 };
 
+class VXObjectPVPFlash : public VXObjectPVP<Flash> {
+ public:
+  VXStr GetSignature() override { return VXStr::Ref("Flash"); }
+  VXStr GetDefinition(std::int32_t) override { return VXStr::Ref("ObjectSelector(Flash,True)"); }
+};
+
 // The running lights answer for the whole controller.
 template <class C>
 class RunningLight : public VXTargetClass<C, LampFx> {

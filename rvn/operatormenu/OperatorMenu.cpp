@@ -1,13 +1,29 @@
 #include "rvn/operatormenu/OperatorMenu.h"
 
-#include "rvn/operatormenu/OperatorMenuTable.h"
+#include "jy/core/Log.h"
+#include "rvn/dotmatrix/VXFont.h"
+#include "rvn/operatormenu/FocusRouting.h"
+#include "rvn/operatormenu/GUIMessages.h"
+#include "rvn/operatormenu/GUITesters.h"
 #include "rvn/operatormenu/SettingsHandler.h"
+#include "rvn/operatormenu/hooks/OperatorMenuTable.h"
+#include "rvn/sound/SampleBase.h"
+#include "table/Controller.h"
 #include "vornix/VXEngine.h"
+
+extern Jy::Log vornixLog;
 
 void OperatorMenu::DescribeType(VXTypeBuilder<OperatorMenu>& type) {
   using M = OperatorMenu;
   type.Name("OperatorMenu");
   type.Property<&M::IdleCount>("IdleCount", VX_PROVIDER(VXInt64PVP, kIdleCount), 2);
+  type.Property<&M::font>("font", VX_PROVIDER(VXObjectPVPFont, nullptr));
+  type.Property<&M::snd_enter>("snd_enter", VX_PROVIDER(VXObjectPVPSampleBase, nullptr));
+  type.Property<&M::snd_back>("snd_back", VX_PROVIDER(VXObjectPVPSampleBase, nullptr));
+  type.Property<&M::snd_nav_left>("snd_nav_left", VX_PROVIDER(VXObjectPVPSampleBase, nullptr));
+  type.Property<&M::snd_nav_right>("snd_nav_right", VX_PROVIDER(VXObjectPVPSampleBase, nullptr));
+  type.Property<&M::snd_failed>("snd_failed", VX_PROVIDER(VXObjectPVPSampleBase, nullptr));
+  type.Property<&M::snd_save>("snd_save", VX_PROVIDER(VXObjectPVPSampleBase, nullptr));
   type.Slot<&M::Onend>("end");
   type.Slot<&M::OnDMD_OperatorMenuMode>("DMD_OperatorMenuMode");
   type.Slot<&M::OnDMD_size_OFF>("DMD_size_OFF");
@@ -23,15 +39,31 @@ void OperatorMenu::DescribeType(VXTypeBuilder<OperatorMenu>& type) {
   sNeedAnExit = type.Signal<VXVoid>("needAnExit");
 }
 
-void RegisterOperatorMenuTypes() { VXRegisterTypes<OperatorMenu, SettingsHandler>(); }
+void RegisterOperatorMenuTypes() {
+  VXRegisterTypes<OperatorMenu, SettingsHandler, GUIParent, GUIElement, GUIEntry, GUIMenu, GUIItemFolder,
+                  GUIFolderElement>();
+  RegisterGUIMessageTypes();
+  RegisterFocusRoutingTypes();
+  RegisterGUITesterTypes();
+}
+
+OperatorMenu* OperatorMenu::Of(VXEngine* engine) {
+  if (engine == nullptr) return nullptr;
+  return dynamic_cast<OperatorMenu*>(engine->GetTypeManager().GetSingleton(VXStr::Ref("OperatorMenu")));
+}
 
 void OperatorMenu::Initialize() {
   if (auto* table = dynamic_cast<OperatorMenuTable*>(GetEngine())) table->SetOperatorMenu(this);
   mSettingsHandler = static_cast<SettingsHandler*>(
       GetEngine()->GetTypeManager().GetSingleton(VXStr::Ref("SettingsHandler")));
   mOpenTable = nullptr;
+  RaiseChilds();
   mForceFactory = false;
+  mTicks = 0;
+  mTickRemainder = 0.0f;
 }
+
+void OperatorMenu::FocusBack(GUIParent*) { Raise(sNeedAnExit); }
 
 bool OperatorMenu::IsFactorySettings() const {
   // Only settings can differ from the factory's, and this table has none
@@ -42,17 +74,64 @@ bool OperatorMenu::IsFactorySettings() const {
 void OperatorMenu::Activate() {
   mOpenTable = GetEngine();
   mForceFactory = false;
-  // The first element of the menu's tree would take the focus here.
+  if (ChildCount() > 0) Child(0)->TakeFocus();
 }
 
-bool OperatorMenu::Process(float) {
-  // A menu stays open only while an element of its tree has the focus; no
-  // element class exists yet, so the frame after opening closes it.
-  mOpenTable = nullptr;
-  return false;
+VXFont* OperatorMenu::Font() {
+  if (font == nullptr && !mNoFontNoted) {
+    mNoFontNoted = true;
+    JY_LOG(vornixLog, Jy::logWarning, "%n: no font; the operator menu draws no text", GetName());
+  }
+  return font;
+}
+
+void OperatorMenu::Play(SampleBase* sound) {
+  if (sound != nullptr) sound->Play();
+}
+
+void OperatorMenu::HandleInput() {
+  const Controller::Node& node = *controller.activeNode;
+  const std::uint32_t pressed = node.buttonsPressed;
+  const float now = node.axes[Jy::GamepadAxis::leftX];
+  const float before = node.previousAxes[Jy::GamepadAxis::leftX];
+  const bool stickLeft = before >= -kStickThreshold && now < -kStickThreshold;
+  const bool stickRight = before <= kStickThreshold && now > kStickThreshold;
+  if ((pressed & enterMask) != 0) {
+    mTicks = 0;
+    Play(mCurrent->Enter() ? snd_enter : snd_failed);
+  } else if ((pressed & kLeftMask) != 0 || stickLeft) {
+    mTicks = 0;
+    Play(mCurrent->Left() ? snd_nav_left : snd_failed);
+  } else if ((pressed & kRightMask) != 0 || stickRight) {
+    mTicks = 0;
+    Play(mCurrent->Right() ? snd_nav_right : snd_failed);
+  } else if ((pressed & backMask) != 0) {
+    mTicks = 0;
+    Play(mCurrent->Back() ? snd_back : snd_failed);
+  }
+}
+
+bool OperatorMenu::Process(float dt) {
+  if (mCurrent == nullptr) {
+    mOpenTable = nullptr;
+    return false;
+  }
+  if (mOpenTable != nullptr) HandleInput();
+  if (mCurrent != nullptr) {
+    mTickRemainder += dt;
+    while (mTickRemainder > kTick) {
+      mTickRemainder -= kTick;
+      ++mTicks;
+    }
+    GUIDisplay display(*this, (mTicks / kBlinkTicks) % 2 == 0);
+    mCurrent->Render(display);
+  }
+  if (IdleCount < mTicks && mCurrent != nullptr) mCurrent->Idle();
+  return mOpenTable != nullptr;
 }
 
 void OperatorMenu::Onend() {
+  mCurrent = nullptr;
   if (mOpenTable != nullptr) mOpenTable->Reset();
   mOpenTable = nullptr;
 }

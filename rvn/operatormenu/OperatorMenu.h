@@ -2,25 +2,28 @@
 
 #include <cstdint>
 
-#include "rvn/operatormenu/OperatorMenuButtons.h"
-#include "rvn/operatormenu/TableOperatorMenu.h"
+#include "rvn/operatormenu/GUIElements.h"
+#include "rvn/operatormenu/hooks/OperatorMenuButtons.h"
+#include "rvn/operatormenu/hooks/TableOperatorMenu.h"
 #include "vornix/VXTargetClass.h"
 
 class OperatorMenuTable;
+class SampleBase;
 class SettingsHandler;
+class VXFont;
 
 // The table's operator menu ("OperatorMenu", one per table): the service
-// menu of a real machine on the table's dot-matrix display. It opens when
-// the running table activates it and stays open while an element of its
-// tree has the focus; the "end" slot closes it and resets the table (the
-// script connects "needAnExit" to it). The element tree, drawing and sounds
-// come with the menu's element classes: until then nothing takes the focus,
-// so an opened menu closes again in its next frame, and with no setting on
-// the table it counts as set up at the factory.
+// menu of a real machine on the table's dot-matrix display, the root of a
+// tree of elements the script wires with "Childs" and "parent". It opens
+// when the running table activates it (its first child takes the focus) and
+// stays open while an element has the focus; each frame the focused element
+// takes the frame's key and draws itself, and the menu plays its sounds. The
+// "end" slot closes it and resets the table (the script connects
+// "needAnExit", raised when the top level is left, to it).
 //
-//     table script:  menu = obj(n, "OperatorMenu")
+//     table script:  menu = obj(n, "OperatorMenu"); menu.connect("Childs", top, "parent")
 //     running table: menu->Activate(); ... while (menu->Process(dt)) ...
-class OperatorMenu : public VXTargetClass<OperatorMenu, VXTarget>,
+class OperatorMenu : public VXTargetClass<OperatorMenu, GUIParent>,
                      public OperatorMenuButtons,
                      public TableOperatorMenu {
  public:
@@ -33,15 +36,31 @@ class OperatorMenu : public VXTargetClass<OperatorMenu, VXTarget>,
 
   static inline std::int32_t sNeedAnExit = -1;
 
-  // Ticks (60 Hz) without a key after which the focused element idles
-  // (kept for the menu's elements).
+  // The 60 Hz tick and the blink half-cycle, in ticks.
+  static constexpr float kTick = 1.0f / 60.0f;
+  static constexpr std::int32_t kBlinkTicks = 22;
+
+  // Ticks (60 Hz) without a key after which the focused element idles.
   std::int64_t IdleCount = kIdleCount;
+  VXFont* font = nullptr;
+  SampleBase* snd_enter = nullptr;
+  SampleBase* snd_back = nullptr;
+  SampleBase* snd_nav_left = nullptr;
+  SampleBase* snd_nav_right = nullptr;
+  SampleBase* snd_failed = nullptr;
+  // Kept for the settings; the menu never plays it.
+  SampleBase* snd_save = nullptr;
 
   static void DescribeType(VXTypeBuilder<OperatorMenu>& type);
+  // The engine's menu, or null.
+  static OperatorMenu* Of(VXEngine* engine);
 
-  // Installs itself with the running table, finds the settings handler;
-  // the menu starts closed, not forcing the factory settings.
+  // Installs itself with the running table, finds the settings handler,
+  // wires its tree ("Childs" with itself); the menu starts closed, not
+  // forcing the factory settings.
   void Initialize() override;
+  // Leaving the top level asks the script for the exit ("needAnExit").
+  void FocusBack(GUIParent* leaving) override;
 
   bool IsFactorySettings() const override;
   bool IsOpen() const override { return mOpenTable != nullptr; }
@@ -54,6 +73,14 @@ class OperatorMenu : public VXTargetClass<OperatorMenu, VXTarget>,
   // competition game) until the menu opens.
   void SetForceFactory() { mForceFactory = true; }
   SettingsHandler* GetSettingsHandler() const { return mSettingsHandler; }
+  // The element with the focus (null: none; the menu closes at its next
+  // frame).
+  GUIParent* GetCurrent() const { return mCurrent; }
+  void SetCurrent(GUIParent* element) { mCurrent = element; }
+  std::int32_t GetTicks() const { return mTicks; }
+  // The font texts are laid out with; without one nothing is drawn (noted
+  // in the log once).
+  VXFont* Font();
 
   // Slots.
   void Onend();
@@ -73,12 +100,20 @@ class OperatorMenu : public VXTargetClass<OperatorMenu, VXTarget>,
   OperatorMenuTable* OpenTable() const;
   void Size(std::int32_t size);
   void Position(std::int32_t position);
+  // The frame's key for the focused element, with its sound.
+  void HandleInput();
+  static void Play(SampleBase* sound);
 
   // The engine while the menu is open.
   VXEngine* mOpenTable = nullptr;
   bool mForceFactory = false;
   SettingsHandler* mSettingsHandler = nullptr;
+  GUIParent* mCurrent = nullptr;
+  std::int32_t mTicks = 0;
+  float mTickRemainder = 0.0f;
+  bool mNoFontNoted = false;
 };
 
-// "OperatorMenu", then "SettingsHandler".
+// "OperatorMenu", "SettingsHandler", the element, message, routing and
+// tester classes.
 void RegisterOperatorMenuTypes();

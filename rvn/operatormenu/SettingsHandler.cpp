@@ -1,6 +1,6 @@
 #include "rvn/operatormenu/SettingsHandler.h"
 
-#include "rvn/operatormenu/OperatorMenuTable.h"
+#include "rvn/operatormenu/hooks/OperatorMenuTable.h"
 #include "vornix/VXEngine.h"
 
 void SettingsHandler::DescribeType(VXTypeBuilder<SettingsHandler>& type) { type.Name("SettingsHandler"); }

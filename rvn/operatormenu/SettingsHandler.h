@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "jy/core/String.h"
-#include "rvn/operatormenu/TableOperatorMenu.h"
+#include "rvn/operatormenu/hooks/TableOperatorMenu.h"
 #include "vornix/VXTargetClass.h"
 
 // The table's settings handler ("SettingsHandler", one per table): binds

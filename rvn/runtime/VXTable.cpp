@@ -437,8 +437,12 @@ void VXTable::Process(float dt) {
 
 void VXTable::PostProcess(float dt, bool running) {
   Note("debug keys");
-  if (host != nullptr && host->pressedDebugKey >= 0) {
-    if (DebugKeysBase* key = GetDebugKey(host->pressedDebugKey)) key->Press();
+  if (host != nullptr) {
+    // The host's debug key (a key press of the gamepad record) stands for
+    // the script's first debug key.
+    std::int32_t pressed = host->pressedDebugKey;
+    if (pressed < 0 && DebugKeyInput()) pressed = mScriptDebugKey;
+    if (DebugKeysBase* key = GetDebugKey(pressed)) key->Press();
   }
   if (running) {
     Note("vacuums");
@@ -858,6 +862,12 @@ void VXTable::RegisterDebugKey(VXTarget* owner, DebugKeysBase* object, const Jy:
   if (name.length == 0) return;
   SetItemOwner(owner, VXStr::Ref(name), true);
   CreateDebugKey(object, name);
+  if (mScriptDebugKey < 0) mScriptDebugKey = static_cast<std::int32_t>(mDebugKeys.count) - 1;
+}
+
+bool VXTable::DebugKeyInput() const {
+  if (controller.gamepadIndex < 0 || controller.gamepadIndex >= Jy::gamepads.capacity) return false;
+  return (Jy::gamepads[controller.gamepadIndex].keys & (1u << Jy::GamepadKey::debug)) != 0;
 }
 
 DebugKeysBase* VXTable::GetDebugKey(std::int32_t number) const {

@@ -10,8 +10,8 @@
 #include "rvn/controller/VXController.h"
 #include "rvn/dotmatrix/DotMatrix.h"
 #include "rvn/lights/AllLightController.h"
-#include "rvn/operatormenu/OperatorMenuTable.h"
-#include "rvn/operatormenu/TableOperatorMenu.h"
+#include "rvn/operatormenu/hooks/OperatorMenuTable.h"
+#include "rvn/operatormenu/hooks/TableOperatorMenu.h"
 #include "rvn/runtime/ArcadeFX.h"
 #include "rvn/runtime/BallTrackerInterface.h"
 #include "rvn/runtime/GameStatistics.h"
@@ -206,6 +206,11 @@ class VXTable : public VXEngine,
   void CreateDebugKey(DebugKeysBase* object, const Jy::PureString& name);
   void RegisterDebugKey(VXTarget* owner, DebugKeysBase* object, const Jy::PureString& name);
   DebugKeysBase* GetDebugKey(std::int32_t number) const;
+  // The number of the first key the script registered (-1 none): what the
+  // host's debug key presses.
+  std::int32_t GetScriptDebugKey() const { return mScriptDebugKey; }
+  // The host's debug key went down in this pass (gamepad record's key 9).
+  bool DebugKeyInput() const;
 
   // ---- state for the host and the script objects
   // The device class's name, from GetPlatform.
@@ -601,6 +606,7 @@ class VXTable : public VXEngine,
   Jy::DynamicArray<TableVacuum*> mPorszivoList;
   MechaList mMechaList;
   Jy::DynamicArray<DebugKeysBase*> mDebugKeys;
+  std::int32_t mScriptDebugKey = -1;
   bool mNudgeRequested = false;
   bool mDebugPause = false;
   bool mCommitPending = false;

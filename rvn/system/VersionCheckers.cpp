@@ -4,35 +4,26 @@
 
 namespace {
 
-// The platforms and editions the checkers name, in the order of the
-// no-value checker's signals: the phone's at 7, the tablet's at 9. The value
-// checkers take the last name first, moving both up by one.
-constexpr const char* kPlatformNames[] = {
-    "android_jx", "android_rvn", "kindle_jx",  "kindle_rvn",  "osx_jx",      "osx_rvn",     "ios_rvn",
-    "iphone_jx",  "iphone_rvn",  "ipad_jx",    "ipad_rvn",    "appletv_jx",  "appletv_rvn", "win_jx",
-    "win_rvn",    "win8_jx",     "win8_rvn",   "win10_jx",    "win10_rvn",   "wp8_jx",      "wp8_rvn",
-    "steam_jx",   "steam_rvn",   "xbox360_jx", "xbox360_rvn", "xone_jx",     "xone_rvn",    "ps3_jx",
-    "ps3_rvn",    "ps4_jx",      "ps4_rvn",    "psvita_jx",   "psvita_rvn",  "3ds_jx",      "3ds_rvn",
-    "wiiu_jx",    "wiiu_rvn",    "switch_jx",  "switch_rvn",  "tegra_jx",    "tegra_rvn",   "linux_jx",
-    "linux_rvn",  "web_jx",      "web_rvn",    "ios_halcyon", "osx_halcyon", "win_halcyon", "android_halcyon",
+// The order of the value checkers' signals.
+constexpr const char* kPlatformNames[kVersionCheckerSignals] = {
+    "osx_jx2",         "x360_rvn2",        "win8_rvn2",  "gwfl_rvn2",  "ps3_jx",      "ps3_hc",
+    "ctr_jx",          "ctr_hc",           "iphone_jx",  "iphone_hc",  "ipad_jx",     "ipad_hc",
+    "tegra_jx",        "tegra_hc",         "tegra3_jx",  "amazon_jx",  "vita_jx2",    "ps3_jx2",
+    "wiiu_jx2",        "ctr_kz",           "vita_kz",    "ps3_kz",     "tegra_kz",    "osx_kz",
+    "wiiu_kz",         "iphone_kz",        "ipad_kz",    "ctr_qto",    "vita_qto",    "ps3_qto",
+    "tegra_qto",       "osx_qto",          "wiiu_qto",   "iphone_qto", "ipad_qto",    "steam_rvn2",
+    "wp7_rvn2",        "wp8_rvn2",         "one_rvn2",   "one_rvn3",   "ps4_jx3",     "iphone_standalone",
+    "ipad_standalone", "tegra_standalone", "win10_rvn2", "rvn3_prem",  "ps4_hc_disc", "one_hc_disc",
+    "apple_tv",
 };
-constexpr std::int32_t kPlatformCount = sizeof(kPlatformNames) / sizeof(kPlatformNames[0]);
-static_assert(kPlatformCount == 49);
-
-template <class V>
-constexpr const char* kCheckerName = nullptr;
-template <>
-constexpr const char* kCheckerName<VXVoid> = "VersionCheckerNG";
-template <>
-constexpr const char* kCheckerName<bool> = "VersionCheckerNG_BOOL";
-template <>
-constexpr const char* kCheckerName<std::int64_t> = "VersionCheckerNG_INT";
-template <>
-constexpr const char* kCheckerName<float> = "VersionCheckerNG_FLOAT";
-template <>
-constexpr const char* kCheckerName<VXUcs2> = "VersionCheckerNG_STRING";
 
 }  // namespace
+
+const char* VersionCheckerSignalName(std::int32_t index, bool valued) {
+  if (index < 0 || index >= kVersionCheckerSignals) return "";
+  if (valued) return kPlatformNames[index];
+  return kPlatformNames[(index + 1) % kVersionCheckerSignals];
+}
 
 void VersionCheckerBase::DescribeType(VXTypeBuilder<VersionCheckerBase>& type) {
   type.Name("VersionCheckerBase").BaseType(true);
@@ -44,22 +35,6 @@ void VersionCheckerBase::Initialize() {
 }
 
 void VersionCheckerBase::TriggerSignal(std::int32_t, void*) {}
-
-template <class V>
-void VersionCheckerNGOf<V>::DescribeType(VXTypeBuilder<VersionCheckerNGOf>& type) {
-  type.Name(kCheckerName<V>);
-  type.template Slot<&VersionCheckerNGOf::OngetPlatform>("getPlatform");
-  constexpr bool kValued = !std::is_same_v<V, VXVoid>;
-  if (kValued) type.template Signal<V>(kPlatformNames[kPlatformCount - 1]);
-  for (std::int32_t i = 0; i < kPlatformCount - (kValued ? 1 : 0); ++i)
-    type.template Signal<V>(kPlatformNames[i]);
-}
-
-template class VersionCheckerNGOf<VXVoid>;
-template class VersionCheckerNGOf<bool>;
-template class VersionCheckerNGOf<std::int64_t>;
-template class VersionCheckerNGOf<float>;
-template class VersionCheckerNGOf<VXUcs2>;
 
 void VersionChceker_OnlyForVudEvivova::DescribeType(VXTypeBuilder<VersionChceker_OnlyForVudEvivova>& type) {
   using C = VersionChceker_OnlyForVudEvivova;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "vornix/VXTargetClass.h"
 #include "vornix/VXUcs2.h"
@@ -25,16 +26,53 @@ class VersionCheckerBase : public VXTargetClass<VersionCheckerBase, VXTarget> {
   std::int32_t mPlatformSignal = -1;
 };
 
+// The platforms and editions the checkers name, 49 of them. A checker with
+// a value lists them in this order ("iphone_jx" at 8, "ipad_jx" at 10); the
+// one without a value takes the first name last, moving both down by one.
+constexpr std::int32_t kVersionCheckerSignals = 49;
+const char* VersionCheckerSignalName(std::int32_t index, bool valued);
+
+// The script type of a value checker.
+template <class V>
+struct VersionCheckerNGName;
+
 // "VersionCheckerNG" and its value variants: "getPlatform" with a value
 // (none for VXVoid) fires the running platform's signal with it unchanged.
 template <class V>
 class VersionCheckerNGOf : public VXTargetClass<VersionCheckerNGOf<V>, VersionCheckerBase> {
  public:
-  static void DescribeType(VXTypeBuilder<VersionCheckerNGOf>& type);
+  static void DescribeType(VXTypeBuilder<VersionCheckerNGOf>& type) {
+    type.Name(VersionCheckerNGName<V>::kName);
+    type.template Slot<&VersionCheckerNGOf::OngetPlatform>("getPlatform");
+    constexpr bool kValued = !std::is_same_v<V, VXVoid>;
+    for (std::int32_t i = 0; i < kVersionCheckerSignals; ++i)
+      type.template Signal<V>(VersionCheckerSignalName(i, kValued));
+  }
   void TriggerSignal(std::int32_t signal, void* value) override {
     if (signal >= 0) this->RaiseSignal(signal, value);
   }
   void OngetPlatform(const V& value) { this->HandleInput(const_cast<V*>(&value)); }
+};
+
+template <>
+struct VersionCheckerNGName<VXVoid> {
+  static constexpr const char* kName = "VersionCheckerNG";
+};
+template <>
+struct VersionCheckerNGName<bool> {
+  static constexpr const char* kName = "VersionCheckerNG_BOOL";
+};
+template <>
+struct VersionCheckerNGName<std::int64_t> {
+  static constexpr const char* kName = "VersionCheckerNG_INT";
+};
+template <>
+struct VersionCheckerNGName<float> {
+  static constexpr const char* kName = "VersionCheckerNG_FLOAT";
+};
+template <>
+struct VersionCheckerNGName<VXUcs2> {
+  static constexpr const char* kName = "VersionCheckerNG_STRING";
 };
 
 using VersionCheckerNG = VersionCheckerNGOf<VXVoid>;

@@ -1406,9 +1406,74 @@ void addLampScript(std::vector<std::pair<std::string, std::string>>& objects,
 }
 
 // The table's operator menu and its settings handler, which every played
-// table has.
-void addOperatorMenuScript(std::vector<std::pair<std::string, std::string>>& objects) {
-  objects.insert(objects.end(), {{"opmenu", "OperatorMenu"}, {"settingsHandler", "SettingsHandler"}});
+// table has. The menu ("SERVICE MENU", in the display's line font) holds an
+// information folder of two items, an entry that shows a message, an entry
+// that asks whether to leave the menu (yes ends it), and a page of the four
+// testers; every level is wired through a focus replicator. Backing out of
+// the top level ends the menu, which resets the table for play. The script's
+// debug key (the host's F2) opens the menu through the debug interface.
+void addOperatorMenuScript(std::vector<std::pair<std::string, std::string>>& objects,
+                           std::vector<std::string>& lines) {
+  objects.insert(objects.end(), {{"opmenu", "OperatorMenu"},
+                                 {"settingsHandler", "SettingsHandler"},
+                                 {"omTop", "GUIMenu"},
+                                 {"omTopItems", "ReplicatorFocus"},
+                                 {"omInfo", "GUIItemFolder"},
+                                 {"omInfoItems", "ReplicatorFocus"},
+                                 {"omInfoTable", "GUIFolderElement"},
+                                 {"omInfoVersion", "GUIFolderElement"},
+                                 {"omHello", "GUIEntry"},
+                                 {"omHelloMsg", "GUIMessage"},
+                                 {"omLeave", "GUIEntry"},
+                                 {"omLeaveAsk", "GUIQuestion"},
+                                 {"omTests", "GUIMenu"},
+                                 {"omTestItems", "ReplicatorFocus"},
+                                 {"omSoundTest", "GUISoundTester"},
+                                 {"omDisplayTest", "GUIDotmatrixAnimTester"},
+                                 {"omFlasherTest", "GUIFlasherTester"},
+                                 {"omLampTest", "GUILightTester"},
+                                 {"omLampFlash", "Flash"},
+                                 {"omLampBlink", "Flash"},
+                                 {"debugApi", "TableDebugInterface"},
+                                 {"menuKey", "DebugKeys"}});
+  lines.insert(
+      lines.end(),
+      {"opmenu.font = lineFont", "opmenu.connect(\"Childs\", omTop, \"parent\")",
+       "opmenu.connect(\"needAnExit\", opmenu, \"end\")", "omTop.EntryName = \"Service menu\"",
+       "omTop.tag = \"1\"", "omTop.connect(\"Childs\", omTopItems, \"input\")",
+       "omTopItems.connect(\"Signal1\", omInfo, \"parent\")",
+       "omTopItems.connect(\"Signal2\", omHello, \"parent\")",
+       "omTopItems.connect(\"Signal3\", omTests, \"parent\")",
+       "omTopItems.connect(\"Signal4\", omLeave, \"parent\")",
+       // The information folder: its items one at a time.
+       "omInfo.EntryName = \"Information\"", "omInfo.tag = \"2\"",
+       "omInfo.connect(\"Childs\", omInfoItems, \"input\")",
+       "omInfoItems.connect(\"Signal1\", omInfoTable, \"parent\")",
+       "omInfoItems.connect(\"Signal2\", omInfoVersion, \"parent\")",
+       "omInfoTable.EntryName = \"Demo table\"", "omInfoVersion.EntryName = \"Version 1\"",
+       // A message the entry raises; it goes by itself after 3 s.
+       "omHello.EntryName = \"Message\"", "omHello.connect(\"activated\", omHelloMsg, \"setFocus\")",
+       "omHelloMsg.Line1 = \"Demo table\"", "omHelloMsg.Line2 = \"service menu\"",
+       "omHelloMsg.blink_line_2 = True", "omHelloMsg.MaxTime = 3.0",
+       // Leaving: yes (chosen first) ends the menu; no, or backing out, goes back.
+       "omLeave.EntryName = \"Leave\"", "omLeave.connect(\"activated\", omLeaveAsk, \"setFocus\")",
+       "omLeaveAsk.Line1 = \"Leave the\"", "omLeaveAsk.Line2 = \"service menu?\"",
+       "omLeaveAsk.TrueTxt = \"Yes\"", "omLeaveAsk.FalseTxt = \"No\"",
+       "omLeaveAsk.connect(\"True\", opmenu, \"end\")",
+       // The testers.
+       "omTests.EntryName = \"Tests\"", "omTests.tag = \"3\"",
+       "omTests.connect(\"Childs\", omTestItems, \"input\")",
+       "omTestItems.connect(\"Signal1\", omSoundTest, \"parent\")",
+       "omTestItems.connect(\"Signal2\", omDisplayTest, \"parent\")",
+       "omTestItems.connect(\"Signal3\", omFlasherTest, \"parent\")",
+       "omTestItems.connect(\"Signal4\", omLampTest, \"parent\")", "omSoundTest.EntryName = \"Sound test\"",
+       "omDisplayTest.EntryName = \"Display test\"", "omFlasherTest.EntryName = \"Flasher test\"",
+       "omLampTest.EntryName = \"Lamp test\"", "omLampFlash.onTime = 0.3", "omLampFlash.offTime = 0.3",
+       "omLampFlash.count = 1000", "omLampBlink.onTime = 0.08", "omLampBlink.offTime = 0.08",
+       "omLampBlink.count = 1000", "omLampTest.prg0 = omLampFlash", "omLampTest.prg1 = omLampBlink",
+       // The debug key.
+       "menuKey.Key = \"1\"", "menuKey.processEnabled = True",
+       "menuKey.connect(\"pressed\", debugApi, \"om\")"});
 }
 
 // The points of the playfield: 100 for each kick of a slingshot or a
@@ -1608,7 +1673,7 @@ std::string gameScript(std::int32_t balls, bool playfield) {
   addMultiballDrainScript(objects, lines, balls);
   addLampScript(objects, lines);
   addScoringScript(objects, lines);
-  addOperatorMenuScript(objects);
+  addOperatorMenuScript(objects, lines);
   return skeleton(objects, lines);
 }
 

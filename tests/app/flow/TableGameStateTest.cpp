@@ -42,7 +42,7 @@
 #include "rvn/balls/VXBall.h"
 #include "rvn/balltracker/BallTracker.h"
 #include "rvn/dotmatrix/InitialsConsole.h"
-#include "rvn/operatormenu/OperatorMenuButtons.h"
+#include "rvn/operatormenu/hooks/OperatorMenuButtons.h"
 #include "rvn/runtime/VXTable.h"
 #include "rvn/scoreboard/ScoreBoard.h"
 #include "rvn/system/DotMatrixHandler.h"

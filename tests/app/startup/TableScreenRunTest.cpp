@@ -34,10 +34,13 @@
 #include "host/Options.h"
 #include "jy/core/System.h"
 #include "menu/GUIPauseMenuObject.h"
+#include "rvn/balls/VXBall.h"
+#include "rvn/operatormenu/OperatorMenu.h"
 #include "rvn/runtime/VXTable.h"
 #include "rvn/system/DotMatrixHandler.h"
 #include "shell/GameFlow.h"
 #include "table/PlayTable.h"
+#include "table/physics/Ball.h"
 #include "tests/app/startup/ProgramRun.h"
 #include "tests/rvn/dotmatrix/demo/DemoDisplayPictures.h"
 #include "tests/support/PictureFile.h"
@@ -537,12 +540,131 @@ TEST_F(TableScreenRun, ALitLampLightsItsInsertOnThePlayfield) {
       << brightnessOn / core << " against " << brightnessOff / core;
 }
 
+// The operator menu from the keys of a recording (format 2): the debug key
+// opens it over play, pad down chooses the message entry, confirm shows the
+// message, back goes back to the top and back again ends the menu; then a
+// launch shows play going on.
+constexpr int kMenuWidth = 540, kMenuHeight = 960;
+constexpr std::uint64_t kMenuKey = 100, kMenuFirst = 104, kMenuDown = 130, kMenuConfirm = 160,
+                        kMenuBack = 200, kMenuEnd = 240, kMenuLaunch = 300, kMenuAfter = 420;
+
+Scenario menuScenario(const std::string& dir) {
+  const std::string keys = dir + "/menu.txt";
+  const auto line = [](std::uint64_t frame, float launch, const char* buttons, const char* pressed) {
+    return std::to_string(frame) + " 0 0 " + std::to_string(launch) + " 0 0 0 0 " + buttons + " 0 0 0 0 " +
+           pressed + "\n";
+  };
+  std::ofstream(keys, std::ios::binary)
+      << "pinball-input 2\n"
+      << line(0, 0, "0", "0") << line(kMenuKey, 0, "0", "200") << line(kMenuKey + 1, 0, "0", "0")
+      << line(kMenuDown, 0, "10", "0") << line(kMenuDown + 1, 0, "0", "0") << line(kMenuConfirm, 0, "1", "0")
+      << line(kMenuConfirm + 1, 0, "0", "0") << line(kMenuBack, 0, "2", "0")
+      << line(kMenuBack + 1, 0, "0", "0") << line(kMenuEnd, 0, "2", "0") << line(kMenuEnd + 1, 0, "0", "0")
+      << line(kMenuLaunch, 1, "0", "0") << line(kMenuLaunch + 10, 0, "0", "0");
+  Scenario s;
+  s.options = options(dir, kMenuWidth, kMenuHeight, keys, kMenuAfter + 1, {kMenuFirst});
+  s.afterFrame = [dir](std::uint64_t frame) {
+    GameFlowObject_Table* state = GameFlowObject_Table::m_Instance;
+    VXTable* table = state != nullptr ? state->GetTable(0) : nullptr;
+    if (table == nullptr) return;
+    // Each frame: the focused element and the host's menu mode.
+    const OperatorMenu* menu = OperatorMenu::Of(table);
+    const GUIParent* current = menu != nullptr ? menu->GetCurrent() : nullptr;
+    std::string name =
+        current != nullptr ? std::string(current->GetName().data, current->GetName().length) : "-";
+    name = name.substr(name.rfind('.') + 1);
+    const PlayTable* play = table->GetHost();
+    std::ofstream(dir + "/focus", std::ios::app)
+        << frame << ' ' << name << ' ' << (play != nullptr ? play->operatorMenuMode : -1) << '\n';
+    if (frame == kMenuFirst) keep(dir + "/seen", look());
+    if (frame == kMenuLaunch - 1 || frame == kMenuAfter) {
+      const VXBall* ball = table->GetBallCount() > 0 ? table->GetBall(0) : nullptr;
+      const Physics::Ball* physics = ball != nullptr ? ball->GetPhysicsBall() : nullptr;
+      std::ofstream(dir + "/ball" + std::to_string(frame))
+          << (physics != nullptr ? physics->position.y : 0.0f) << ' '
+          << (physics != nullptr ? physics->position.z : 0.0f) << ' ' << (table->IsGameOver() ? 1 : 0);
+    }
+  };
+  return s;
+}
+
+// The first page of the menu, and what each key did: the device holds the
+// page as the menu's dump has it, the HUD shows it large in the middle of
+// the screen dot by dot, and after "end" the table plays again.
+TEST_F(TableScreenRun, TheDebugKeyOpensTheOperatorMenuAndItsKeysWalkIt) {
+  ASSERT_TRUE(runInChild("operator menu"));
+  std::map<std::uint64_t, std::pair<std::string, int>> focus;
+  {
+    std::ifstream file(dir_ + "/focus");
+    std::uint64_t frame = 0;
+    std::string name;
+    int mode = 0;
+    // Whether the host shows the menu's display (the table's own display
+    // has its placement mode).
+    while (file >> frame >> name >> mode) focus[frame] = {name, mode == operatorMenuOpen ? 1 : 0};
+  }
+  const std::pair<std::string, int> closed{"-", 0};
+  const std::pair<std::string, int> top{"omTop", 1};
+  EXPECT_EQ(focus[kMenuKey - 1], closed);
+  EXPECT_EQ(focus[kMenuKey], top);
+  EXPECT_EQ(focus[kMenuDown], top);
+  EXPECT_EQ(focus[kMenuConfirm], (std::pair<std::string, int>{"omHelloMsg", 1}));
+  EXPECT_EQ(focus[kMenuBack], top);
+  EXPECT_EQ(focus[kMenuEnd], closed);
+  EXPECT_EQ(focus[kMenuAfter], closed);
+
+  DisplaySeen seen;
+  ASSERT_TRUE(load(dir_ + "/seen", seen));
+  std::vector<std::string> rows;
+  {
+    std::ifstream golden(std::string(PINBALL_STARTUP_TEST_SOURCE_DIR) +
+                         "/golden/operator_menu_first_page.txt");
+    std::string row;
+    while (std::getline(golden, row)) {
+      if (row.size() >= 2 && row.front() == '|') rows.push_back(row.substr(1, row.size() - 2));
+    }
+  }
+  rows.resize(DotMatrixDevice::kHeight, std::string(DotMatrixDevice::kWidth, '.'));
+  int different = 0;
+  for (int row = 0; row < DotMatrixDevice::kHeight; ++row) {
+    for (int column = 0; column < DotMatrixDevice::kWidth; ++column) {
+      const bool lit = seen.dots[static_cast<std::size_t>(row * DotMatrixDevice::kWidth + column)] != 0;
+      different += lit != (rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] != '.');
+    }
+  }
+  EXPECT_EQ(different, 0) << "the device does not hold the menu's first page";
+  if (different != 0) {
+    for (int row = 0; row < DotMatrixDevice::kHeight; ++row) {
+      std::string line = "|";
+      for (int column = 0; column < DotMatrixDevice::kWidth; ++column)
+        line += seen.dots[static_cast<std::size_t>(row * DotMatrixDevice::kWidth + column)] != 0 ? '#' : '.';
+      std::printf("%s|\n", line.c_str());
+    }
+  }
+  // Large, centred across the screen.
+  EXPECT_EQ(seen.plane.sizeClass, 3);
+  EXPECT_NEAR(seen.plane.x + seen.plane.width / 2, kMenuWidth / 2, 1);
+  int litShown = 0;
+  EXPECT_EQ(wrongDots(seen, shot(kMenuFirst), litShown), 0);
+  EXPECT_GT(litShown, 100);
+
+  // The launch after the menu sends the ball up the lane.
+  float y0 = 0, z0 = 0, y1 = 0, z1 = 0;
+  int over0 = 1, over1 = 1;
+  std::ifstream(dir_ + "/ball" + std::to_string(kMenuLaunch - 1)) >> y0 >> z0 >> over0;
+  std::ifstream(dir_ + "/ball" + std::to_string(kMenuAfter)) >> y1 >> z1 >> over1;
+  EXPECT_EQ(over0, 0);
+  EXPECT_EQ(over1, 0);
+  EXPECT_GT(std::hypot(y1 - y0, z1 - z0), 0.1f) << "the ball did not move after the launch";
+}
+
 const bool kScenariosRegistered = [] {
   scenarios()["hud"] = hudScenario;
   scenarios()["size zero"] = sizeZeroScenario;
   scenarios()["pause"] = pauseScenario;
   scenarios()["lamp"] = lampScenario;
   scenarios()["game over"] = gameOverScenario;
+  scenarios()["operator menu"] = menuScenario;
   return true;
 }();
 

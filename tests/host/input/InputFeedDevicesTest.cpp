@@ -94,6 +94,30 @@ TEST_F(InputFeedDevices, TabIsAKeyPressForOneUpdate) {
   EXPECT_EQ(update().keys, 0u);
 }
 
+TEST_F(InputFeedDevices, TheDebugKeyIsAKeyPressAndItsNameChoosesIt) {
+  // F2 unless named otherwise; it holds no button.
+  EXPECT_EQ(feed.debugKey(), SDL_SCANCODE_F2);
+  pushKey(SDL_KEYDOWN, SDL_SCANCODE_F2);
+  pushKey(SDL_KEYDOWN, SDL_SCANCODE_F2, 1);
+  const Jy::Gamepad& pressed = update();
+  EXPECT_EQ(pressed.keys, bit(Jy::GamepadKey::debug));
+  EXPECT_EQ(pressed.buttons, 0u);
+  pushKey(SDL_KEYUP, SDL_SCANCODE_F2);
+  EXPECT_EQ(update().keys, 0u);
+  // Another name moves it; an unknown one keeps it.
+  EXPECT_TRUE(feed.setDebugKey("F12"));
+  EXPECT_FALSE(feed.setDebugKey("no such key"));
+  EXPECT_FALSE(feed.setDebugKey(nullptr));
+  EXPECT_EQ(feed.debugKey(), SDL_SCANCODE_F12);
+  pushKey(SDL_KEYDOWN, SDL_SCANCODE_F2);
+  EXPECT_EQ(update().keys, 0u);
+  pushKey(SDL_KEYUP, SDL_SCANCODE_F2);
+  pushKey(SDL_KEYDOWN, SDL_SCANCODE_F12);
+  EXPECT_EQ(update().keys, bit(Jy::GamepadKey::debug));
+  pushKey(SDL_KEYUP, SDL_SCANCODE_F12);
+  update();
+}
+
 TEST_F(InputFeedDevices, TheArrowsAlsoPushTheLeftStickAllTheWay) {
   using Jy::GamepadAxis::leftX;
   using Jy::GamepadAxis::leftY;

@@ -12,7 +12,7 @@
 #include "dmd/DotMatrixMovie.h"
 #include "jy/input/Gamepad.h"
 #include "rvn/dotmatrix/DotmatrixAnimation.h"
-#include "rvn/operatormenu/OperatorMenuButtons.h"
+#include "rvn/operatormenu/hooks/OperatorMenuButtons.h"
 #include "rvn/tilt/NudgeManager.h"
 #include "table/Controller.h"
 #include "tests/rvn/dotmatrix/MessageTestSupport.h"

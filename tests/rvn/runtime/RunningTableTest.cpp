@@ -6,7 +6,9 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
 #include <unistd.h>
+#include "jy/input/Gamepad.h"
 
 #include "content/TableInfo.h"
 #include "jy/io/FileSystem_General.h"
@@ -335,6 +337,35 @@ TEST_F(RunningTableTest, APressedDebugKeyCallsTheObjectBoundToItsNumber) {
   table->PostProcess(1.0f / 60, true);
   EXPECT_EQ(a.presses, 0);
   EXPECT_EQ(b.presses, 1);
+}
+
+TEST_F(RunningTableTest, TheHostsDebugKeyPressesTheScriptsFirstKey) {
+  Write("game/VX/skeleton_00.py", Script());
+  std::unique_ptr<VXTable> table = Make();
+  ASSERT_TRUE(table->InitializeTable());
+  CountingKey own;
+  CountingKey first;
+  CountingKey second;
+  table->CreateDebugKey(&own, Jy::PureString("T"));  // the table's own: not the script's
+  EXPECT_EQ(table->GetScriptDebugKey(), -1);
+  table->RegisterDebugKey(nullptr, &first, Jy::PureString("1"));
+  table->RegisterDebugKey(nullptr, &second, Jy::PureString("2"));
+  EXPECT_EQ(table->GetScriptDebugKey(), 2);
+  const auto frame = [&](bool key) {
+    Jy::gamepads[0].keys = key ? 1u << Jy::GamepadKey::debug : 0u;
+    table->PostProcess(1.0f / 60, true);
+  };
+  frame(false);
+  frame(true);
+  frame(false);
+  // A number the host reports goes first.
+  table->GetHost()->pressedDebugKey = 3;
+  frame(true);
+  table->GetHost()->pressedDebugKey = -1;
+  Jy::gamepads[0].keys = 0;
+  EXPECT_EQ(own.presses, 0);
+  EXPECT_EQ(first.presses, 1);
+  EXPECT_EQ(second.presses, 1);
 }
 
 TEST_F(RunningTableTest, ShutdownDeletesTheHostAndCommits) {

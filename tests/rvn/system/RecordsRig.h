@@ -12,7 +12,7 @@
 #include "SignalRecorder.h"
 #include "SystemTableRig.h"
 #include "dmd/DotMatrixPalette.h"
-#include "rvn/operatormenu/TableOperatorMenu.h"
+#include "rvn/operatormenu/hooks/TableOperatorMenu.h"
 #include "rvn/runtime/TableGame.h"
 #include "rvn/runtime/TableNudge.h"
 #include "table/MetaGame.h"

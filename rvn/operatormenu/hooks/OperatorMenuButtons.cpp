@@ -1,4 +1,4 @@
-#include "rvn/operatormenu/OperatorMenuButtons.h"
+#include "rvn/operatormenu/hooks/OperatorMenuButtons.h"
 
 #include "vornix/VXEngine.h"
 

@@ -1,0 +1,5 @@
+#include "rvn/operatormenu/FocusRouting.h"
+
+void RegisterFocusRoutingTypes() {
+  VXRegisterTypes<ReplicatorFocus, CaseFOCUS, VersionCheckerNG_Focus, Cast_Focus_VOID, GUIDebugGate>();
+}
