@@ -7,6 +7,12 @@
 bool readWholeSmallFile(const Jy::PureString& name, std::int32_t maxBytes, Jy::String& out,
                         Jy::FileSystem* fileSystem) {
   Jy::FileSystem& files = fileSystem != nullptr ? *fileSystem : *Jy::fileSystem;
+  // A plain package entry is read from the archive's own stream, which does
+  // not end where the entry ends: the entry's size bounds the read.
+  Jy::FileSystemEntryInformation information;
+  files.getInformation(name, information);
+  const bool sized = information.kind == Jy::FileSystemEntryInformation::file;
+  if (sized && information.size > maxBytes) return false;
   Jy::InputStream* stream = files.eopen(name);
   if (stream == nullptr) return false;
   Jy::String content;
@@ -14,7 +20,11 @@ bool readWholeSmallFile(const Jy::PureString& name, std::int32_t maxBytes, Jy::S
   char chunk[4096];
   bool good = true;
   for (;;) {
-    const std::int32_t n = stream->read_(chunk, static_cast<std::int32_t>(sizeof chunk));
+    std::int32_t want = static_cast<std::int32_t>(sizeof chunk);
+    if (sized && information.size - content.length < want)
+      want = static_cast<std::int32_t>(information.size - content.length);
+    if (want <= 0) break;
+    const std::int32_t n = stream->read_(chunk, want);
     if (n <= 0) break;
     if (n > maxBytes - content.length) {
       good = false;
@@ -22,6 +32,8 @@ bool readWholeSmallFile(const Jy::PureString& name, std::int32_t maxBytes, Jy::S
     }
     content += Jy::PureString(chunk, n);
   }
+  // A file shorter than its stated size was cut: not read.
+  if (sized && content.length != information.size) good = false;
   files.close(*stream);
   if (good) out = static_cast<Jy::String&&>(content);
   return good;

@@ -82,6 +82,12 @@ bool cGameConfig::Apply(const Jy::Config& config) {
   good &= readNumber(config, "ServerPort", serverPort);
   good &= readText(config, "GameServerIP", gameServerIP);
   good &= readText(config, "RegServerIP", regServerIP);
+  std::int32_t number = static_cast<std::int32_t>(oldGameServerIP);
+  good &= readNumber(config, "OldGameServerIP", number);
+  oldGameServerIP = static_cast<std::uint32_t>(number);
+  number = static_cast<std::int32_t>(oldGameServerPort);
+  good &= readNumber(config, "OldGameServerPort", number);
+  oldGameServerPort = static_cast<std::uint32_t>(number);
   good &= readNumber(config, "MinDisplayWidth", minDisplayWidth);
   good &= readNumber(config, "MinDisplayHeight", minDisplayHeight);
   return good;

@@ -34,6 +34,8 @@ class cGameConfig {
   Jy::String gameServerIP;
   // The game server's address.
   Jy::String regServerIP;
+  std::uint32_t oldGameServerIP = 0;
+  std::uint32_t oldGameServerPort = 0;
   std::int32_t minDisplayWidth = 1024;
   std::int32_t minDisplayHeight = 768;
   // Init has run.

@@ -296,24 +296,31 @@ void eraseTableInfo(Jy::DynamicArray<TableInfo>& records) {
 }
 
 Jy::SharedPointer<Jy::Texture> loadTexture(const Jy::PureString& name, Jy::FileSystem& fileSystem) {
+  return loadNamedTexture(name, name, fileSystem, true);
+}
+
+Jy::SharedPointer<Jy::Texture> loadNamedTexture(const Jy::PureString& registryName,
+                                                const Jy::PureString& path, Jy::FileSystem& fileSystem,
+                                                bool upload) {
   Jy::SharedPointer<Jy::Texture> texture;
-  const std::int32_t index = Jy::bitmapRepository.findTexture(name);
+  const std::int32_t index = Jy::bitmapRepository.findTexture(registryName);
   if (index >= 0 && Jy::bitmapRepository.hasTexture(index)) {
     texture = Jy::bitmapRepository.texture(index);
   } else {
-    Jy::InputStream* stream = fileSystem.eopen(name);
+    Jy::InputStream* stream = fileSystem.eopen(path);
     if (stream == nullptr) return texture;
     Jy::Texture* loaded = Jy::BitmapLoader::sloadTexture(*stream, Jy::bitmapRepository.objectAllocator,
                                                          Jy::bitmapRepository.pixelAllocator);
     fileSystem.close(*stream);
     if (loaded == nullptr) {
-      JY_LOG(log_app, Jy::logWarning, "Table icon %n is not a texture", name);
+      JY_LOG(log_app, Jy::logWarning, "Icon %n is not a texture", path);
       return texture;
     }
-    loaded->name = name;
+    loaded->name = registryName;
     texture = loaded;
     Jy::bitmapRepository.add(*loaded, false);
   }
+  if (!upload) return texture;
   if (Jy::GraphicsContext* context = guiGraphicsContext()) {
     Jy::bitmapRepository.updateBitmapManagers();
     texture->upload(*context, false);

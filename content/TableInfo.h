@@ -142,6 +142,11 @@ void fill(TableInfo& record, Jy::FileSystem& fileSystem, const Jy::PureString& r
 // through the file system and registered under the name; uploaded to the
 // GUI's graphics context when there is one. Null when it cannot be read.
 Jy::SharedPointer<Jy::Texture> loadTexture(const Jy::PureString& name, Jy::FileSystem& fileSystem);
+// The same for a texture registered under `registryName` and read from
+// `path`; uploaded only when asked (a GUI texture holder uploads its own).
+Jy::SharedPointer<Jy::Texture> loadNamedTexture(const Jy::PureString& registryName,
+                                                const Jy::PureString& path, Jy::FileSystem& fileSystem,
+                                                bool upload);
 // The text before the first separator; the cursor moves behind it. Without a
 // separator the whole rest, and the cursor is left empty.
 Jy::PureString NextToken(Jy::PureString& cursor, char separator);

@@ -213,11 +213,15 @@ namespace {
 // A table package whose meta folder holds a table.cfg and a small icon.
 bool writeIconPackage(const std::string& path, std::int32_t contextId) {
   const std::string cfg = "name=Packed\ncontextId=" + std::to_string(contextId) + "\n";
-  std::vector<JypTool::Entry> entries(2);
+  // The entry stored after table.cfg must not be read as part of it.
+  const std::string after = "\nname=Wrong\ncontextId=99\n";
+  std::vector<JypTool::Entry> entries(3);
   entries[0].name = "meta/table.cfg";
   entries[0].data.assign(cfg.begin(), cfg.end());
-  entries[1].name = "meta/icon.jyt";
-  entries[1].data = JyTool::solidPlaneJyt(2, 2, Jy::PixelFormat::R8G8B8A8, {10, 20, 30, 255});
+  entries[1].name = "meta/notes.txt";
+  entries[1].data.assign(after.begin(), after.end());
+  entries[2].name = "meta/icon.jyt";
+  entries[2].data = JyTool::solidPlaneJyt(2, 2, Jy::PixelFormat::R8G8B8A8, {10, 20, 30, 255});
   std::string error;
   return JypTool::writeJypFile(path, entries, JypTool::Options(), error);
 }
@@ -388,6 +392,8 @@ TEST_F(TableScan, PackagesAndTheirIconsAreShared) {
   ASSERT_EQ(fsTableInfo.count, 1);
   const TableInfo& record = fsTableInfo.items[0];
   EXPECT_EQ(str(record.dataPath), package + "|");
+  EXPECT_EQ(str(record.name), "Packed");
+  EXPECT_EQ(record.contextId, 15);
   ASSERT_NE(record.icon.get(), nullptr);
   EXPECT_NE(record.icon.get(), static_cast<Jy::Texture*>(Jy::bitmapRepository.missingTexture));
   EXPECT_EQ(str(record.icon->name), package + "|meta/icon.jyt");

@@ -59,8 +59,13 @@ class VODHandlerTest : public ::testing::Test {
     gGameConfig.ResetToDefault();
   }
 
-  // Moved in whole: gcc 12 warns wrongly about assigning short literals.
-  void put(const std::string& name, std::string content) { files_.files[name] = std::move(content); }
+  // Moved in whole: gcc 12 warns wrongly about assigning short literals. An
+  // entry "x.jyp|name" makes the package "x.jyp" a file as well.
+  void put(const std::string& name, std::string content) {
+    files_.files[name] = std::move(content);
+    const std::size_t bar = name.find('|');
+    if (bar != std::string::npos) files_.files.emplace(name.substr(0, bar), "package");
+  }
 
   Jy::ScopedVirtualClock clock_;
   AppTest::MemoryFileSystem files_;
@@ -224,7 +229,7 @@ TEST_F(VODHandlerTest, ThePolicyVersionAndTheStartTipAreTakenWhenWhole) {
     VODHandler handler;
     put("p.jyp|version.txt", "1");
     put("p.jyp|Config.cfg", c.config);
-    ASSERT_TRUE(handler.LoadPackage("p.jyp|", false)) << c.config;
+    ASSERT_TRUE(handler.CreateFromFS("p.jyp|", false)) << c.config;
     EXPECT_EQ(handler.GetPPVersion(), c.ppVersion) << c.config;
     EXPECT_EQ(str(handler.GetStartTip().key), c.key) << c.config;
     EXPECT_EQ(handler.GetStartTip().tableId, c.tableId) << c.config;
