@@ -281,17 +281,19 @@ void initializeTableInfo() {
   eraseTableInfo(tableInfo);
 }
 
-void eraseTableInfo(Jy::DynamicArray<TableInfo>& records) {
+void releaseIcons(TableInfo& record) {
   Jy::GraphicsContext* context = guiGraphicsContext();
-  for (TableInfo& record : records) {
-    if (record.iconsLoaded && context != nullptr) {
-      if (record.icon.get() != nullptr) record.icon->removeFrom(*context);
-      if (record.iconUnlocked.get() != nullptr) record.iconUnlocked->removeFrom(*context);
-    }
-    record.icon = nullptr;
-    record.iconUnlocked = nullptr;
-    record.iconsLoaded = false;
+  if (record.iconsLoaded && context != nullptr) {
+    if (record.icon.get() != nullptr) record.icon->removeFrom(*context);
+    if (record.iconUnlocked.get() != nullptr) record.iconUnlocked->removeFrom(*context);
   }
+  record.icon = nullptr;
+  record.iconUnlocked = nullptr;
+  record.iconsLoaded = false;
+}
+
+void eraseTableInfo(Jy::DynamicArray<TableInfo>& records) {
+  for (TableInfo& record : records) releaseIcons(record);
   records.destroy();
 }
 

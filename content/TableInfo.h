@@ -131,6 +131,8 @@ extern std::int32_t tableInfoStamp;
 
 // Empties both lists (start-up, before the first scan).
 void initializeTableInfo();
+// Takes the record's icons off the GUI's graphics context and drops them.
+void releaseIcons(TableInfo& record);
 // Releases the icons of every record and empties the list.
 void eraseTableInfo(Jy::DynamicArray<TableInfo>& records);
 // Loads the record's icons (meta path and "icon.jyt"), sets its paths and
