@@ -372,6 +372,40 @@ void cTableInfoBase::LoadTableIcons() {
   }
 }
 
+Jy::String cTableInfoBase::Describe() const {
+  Jy::String line;
+  line.format("%n \"%n\" state %n index %n", contextId, GetName(), static_cast<std::int32_t>(state),
+              GetGUIIndex());
+  const auto add = [&line](const Jy::PureString& part) {
+    Jy::String longer;
+    longer.format("%n, %n", line, part);
+    line = longer;
+  };
+  if (hasTableInfo) add("installed");
+  if (preview != nullptr) add("in the catalogue");
+  if (IsGroup()) add("group");
+  if (IsBaseTable()) {
+    Jy::String text("skins");
+    for (const cTableInfoBase* skin : skins) {
+      Jy::String longer;
+      longer.format("%n %n", text, skin->contextId);
+      text = longer;
+    }
+    Jy::String active;
+    active.format("%n (active %n)", text, static_cast<std::int32_t>(activeSkin));
+    add(active);
+  }
+  if (parent != nullptr) {
+    Jy::String text;
+    text.format("skin of %n", parent->contextId);
+    add(text);
+  }
+  if (IsUpdateAvailable()) add("update available");
+  if (IsNewTable()) add("new");
+  if (IsHidden()) add("hidden");
+  return line;
+}
+
 // ---------------------------------------------------------------- the holder
 
 void cTableInfoHolder::Init() {

@@ -122,6 +122,9 @@ class cTableInfoBase : public Jy::VSharedObject {
   void CheckDefaulSelectedSkin(const UserProfileTablesSection& nodes);
   // Points the icons at the installed record's (else the catalogue's) again.
   void LoadTableIcons();
+  // One line for people: context id, name, state, menu index, skins and
+  // what the catalogue says of it.
+  Jy::String Describe() const;
 
   // The menu order: smaller GUI index first.
   struct GUIFunctor {

@@ -128,6 +128,8 @@ void VODHandler::CreateData(const Jy::PureString& root, Jy::FileSystem* fileSyst
     }
   }
   readCatalogue(root, fileSystem);
+  name.format("%nFootball.cfg", root);
+  gGameConfig.footballMetaGame.LoadFrom(name, fileSystem);
   name.format("%nGDPR.cfg", root);
   cZiDezozudGDPRHandler::Get()->LoadFrom(name, fileSystem);
   applySettings(root, fileSystem);

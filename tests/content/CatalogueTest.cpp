@@ -267,12 +267,15 @@ TEST_F(CatalogueTest, ConsentHandlersAreBuiltOnlyFromTheirOwnClasses) {
   consent.LoadFrom("missing.cfg", nullptr);
   EXPECT_EQ(consent.GetHandlerCount(), 3);
 
-  // A catalogue package hands its file over.
+  // A catalogue package hands its files over: consent and football.
   package("1");
   put("p.jyp|GDPR.cfg", "Only = { Class = cGDPRHandlerBase }\n");
+  put("p.jyp|Football.cfg", "Teams = [ { ContextID = 4 TeamID = 2 CountryID = 1 Name = \"T\" } ]\n");
   VODHandler handler;
   ASSERT_TRUE(handler.CreateFromFS("p.jyp|", false));
   EXPECT_EQ(consent.GetHandlerCount(), 1);
+  ASSERT_EQ(gGameConfig.footballMetaGame.teams.count, 1);
+  EXPECT_EQ(gGameConfig.footballMetaGame.teams[0].teamId, 2);
 }
 
 }  // namespace
