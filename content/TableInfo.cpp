@@ -467,6 +467,12 @@ void processDir(const Jy::PureString& folder, Jy::FileSystem* fileSystem) {
 void refreshFsTableInfo() {
   Jy::fileSystem->closeCached();
   eraseTableInfo(fsTableInfo);
+  readFsTableInfo();
+  tableInfo = fsTableInfo;
+  ++tableInfoStamp;
+}
+
+void readFsTableInfo() {
   processDir(".");
   // A folder the platform does not have is not scanned (an empty path would
   // name the game data folder a second time).
@@ -476,8 +482,6 @@ void refreshFsTableInfo() {
   if (caches.length > 0) processDir(caches);
   Jy::bitmapRepository.cleanup();
   Jy::fileSystem->closeCached();
-  tableInfo = fsTableInfo;
-  ++tableInfoStamp;
 }
 
 std::int32_t findTableInfoByContextId(std::int32_t contextId) {

@@ -156,6 +156,10 @@ Jy::PureString NextToken(Jy::PureString& cursor, char separator);
 // then the library folder, then the caches folder. Of two tables with the same
 // context id the first one found stays.
 void refreshFsTableInfo();
+// The scan itself into fsTableInfo (appending): the game data folder, the
+// library folder, the caches folder; then unused textures and cached
+// packages go.
+void readFsTableInfo();
 // The tables in one folder of the file system (the engine's when null): each
 // package "*.jyp" and each sub-folder that holds a meta/table.cfg. A folder
 // that cannot be listed holds none.

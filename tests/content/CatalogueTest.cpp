@@ -14,6 +14,7 @@
 #include "jy/render/PixelFormat.h"
 #include "tests/content/ContentTestSupport.h"
 #include "tests/support/MemoryFileSystem.h"
+#include "tools/catalogue/CatalogueWriter.h"
 #include "tools/jyp/JypWriter.h"
 #include "tools/jyt/JytWriter.h"
 
@@ -276,6 +277,35 @@ TEST_F(CatalogueTest, ConsentHandlersAreBuiltOnlyFromTheirOwnClasses) {
   EXPECT_EQ(consent.GetHandlerCount(), 1);
   ASSERT_EQ(gGameConfig.footballMetaGame.teams.count, 1);
   EXPECT_EQ(gGameConfig.footballMetaGame.teams[0].teamId, 2);
+}
+
+TEST_F(CatalogueTest, ThePackageTheBuildWritesLoadsWithEveryKindOfEntry) {
+  CatalogueTool::Options options;
+  options.version = 12;
+  std::vector<std::uint8_t> bytes;
+  std::string error;
+  ASSERT_TRUE(JypTool::writeJyp(CatalogueTool::catalogueEntries(options), JypTool::Options(), bytes, error))
+      << error;
+  VODHandler handler;
+  ASSERT_TRUE(handler.CreateFromBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size())));
+  EXPECT_EQ(handler.GetVersion(), 12);
+  const auto& entries = handler.GetPreviewTables();
+  ASSERT_EQ(entries.count, 5);
+  EXPECT_EQ(entries[0]->contextId, options.demoContextId);
+  EXPECT_TRUE(entries[1]->isGroup);
+  EXPECT_EQ(entries[1]->contextId, 1 << 24);
+  EXPECT_TRUE(entries[2]->comingSoon);
+  EXPECT_EQ(entries[3]->crc, 0x1234ABCDu);
+  EXPECT_FALSE(entries[4]->announced);
+  for (const cPreviewTableInfo* entry : entries)
+    EXPECT_NE(entry->icon.texture(), nullptr) << entry->contextId;
+  EXPECT_NE(entries[3]->iconUnlocked.texture(), nullptr);
+  ASSERT_EQ(handler.GetDLCServers().count, 1);
+  EXPECT_EQ(str(handler.GetEula().privacyPolicyLink), "https://localhost/privacy");
+  EXPECT_EQ(str(handler.GetRegServerIP()), "localhost:7000");
+  EXPECT_EQ(cZiDezozudGDPRHandler::Get()->GetHandlerCount(), 1);
+  EXPECT_EQ(gGameConfig.footballMetaGame.teams.count, 1);
+  EXPECT_EQ(gGameConfig.footballMetaGame.countries.count, 2);
 }
 
 }  // namespace
