@@ -45,3 +45,17 @@ Jy::PureString firstLineOf(const Jy::PureString& text) {
   while (end > 0 && text.data[end - 1] == '\r') --end;
   return Jy::PureString(text.data, end);
 }
+
+std::int32_t utf8PrefixLength(const Jy::PureString& text, std::int32_t maxBytes) {
+  if (text.length <= maxBytes) return text.length;
+  std::int32_t kept = maxBytes;
+  while (kept > 0 && (static_cast<std::uint8_t>(text.data[kept]) & 0xC0) == 0x80) --kept;
+  return kept;
+}
+
+void splitRgb(std::int32_t rgb, float (&out)[3]) {
+  const auto bits = static_cast<std::uint32_t>(rgb);
+  out[0] = static_cast<float>((bits >> 16) & 0xFF) / 255.0f;
+  out[1] = static_cast<float>((bits >> 8) & 0xFF) / 255.0f;
+  out[2] = static_cast<float>(bits & 0xFF) / 255.0f;
+}

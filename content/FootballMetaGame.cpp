@@ -1,5 +1,6 @@
 #include "content/FootballMetaGame.h"
 
+#include "content/ContentFiles.h"
 #include "gui/ConfigSerializer.h"
 #include "gui/GUI.h"
 #include "gui/GUIConfigLoader.h"
@@ -19,12 +20,7 @@ namespace {
 bool recordText(const Jy::ConfigValue* value, Jy::String& out) {
   if (value == nullptr || !value->isText()) return false;
   const Jy::PureString text = value->text();
-  std::int32_t kept = text.length;
-  if (kept > cFootballMetaGame::kMaxTextBytes) {
-    kept = cFootballMetaGame::kMaxTextBytes;
-    while (kept > 0 && (static_cast<std::uint8_t>(text.data[kept]) & 0xC0) == 0x80) --kept;
-  }
-  out = Jy::PureString(text.data, kept);
+  out = Jy::PureString(text.data, utf8PrefixLength(text, cFootballMetaGame::kMaxTextBytes));
   return true;
 }
 

@@ -1,5 +1,6 @@
 #include "content/PreviewTableInfo.h"
 
+#include "content/ContentFiles.h"
 #include "content/TableInfo.h"
 #include "gui/ConfigSerializer.h"
 #include "jy/core/EngineClock.h"
@@ -15,11 +16,13 @@ namespace {
 Jy::FileSystem* gLoadingFileSystem = nullptr;
 Jy::String gLoadingRoot;
 
-void splitColour(std::int32_t rgb, float (&out)[3]) {
-  const auto bits = static_cast<std::uint32_t>(rgb);
-  out[0] = static_cast<float>((bits >> 16) & 0xFF) / 255.0f;
-  out[1] = static_cast<float>((bits >> 8) & 0xFF) / 255.0f;
-  out[2] = static_cast<float>(bits & 0xFF) / 255.0f;
+// An icon name from the download, or none when it is not a plain name.
+void setIconName(Jy::String& field, const Jy::PureString& name) {
+  field = name;
+  if (name.length == 0 || IsSafeDataName(name, cPreviewTableInfo::kMaxIconNameBytes)) return;
+  JY_LOG(log_app, Jy::logWarning, "Catalogue icon \"%n\" refused: not a plain name of at most %n bytes", name,
+         cPreviewTableInfo::kMaxIconNameBytes);
+  field = Jy::PureString("", 0);
 }
 
 // A day replaced while a file is read stays alive until its owner goes: the
@@ -154,26 +157,14 @@ void cPreviewTableInfo::SetIsGroup(bool group) {
   if (group && guiCategory != -1) SetGuiCategory(guiCategory);
 }
 
-void cPreviewTableInfo::SetIconTexture(const Jy::PureString& name) {
-  iconTexture = name;
-  if (name.length > 0 && !IsSafeDataName(name, kMaxIconNameBytes)) {
-    JY_LOG(log_app, Jy::logWarning, "Catalogue icon \"%n\" refused: not a plain name of at most %n bytes",
-           name, kMaxIconNameBytes);
-    iconTexture = Jy::PureString("", 0);
-  }
-}
+void cPreviewTableInfo::SetIconTexture(const Jy::PureString& name) { setIconName(iconTexture, name); }
 
 void cPreviewTableInfo::SetIconTextureUnlocked(const Jy::PureString& name) {
-  iconTextureUnlocked = name;
-  if (name.length > 0 && !IsSafeDataName(name, kMaxIconNameBytes)) {
-    JY_LOG(log_app, Jy::logWarning, "Catalogue icon \"%n\" refused: not a plain name of at most %n bytes",
-           name, kMaxIconNameBytes);
-    iconTextureUnlocked = Jy::PureString("", 0);
-  }
+  setIconName(iconTextureUnlocked, name);
 }
 
-void cPreviewTableInfo::SetSkinColor1(std::int32_t rgb) { splitColour(rgb, skinColor1); }
-void cPreviewTableInfo::SetSkinColor2(std::int32_t rgb) { splitColour(rgb, skinColor2); }
+void cPreviewTableInfo::SetSkinColor1(std::int32_t rgb) { splitRgb(rgb, skinColor1); }
+void cPreviewTableInfo::SetSkinColor2(std::int32_t rgb) { splitRgb(rgb, skinColor2); }
 
 void cPreviewTableInfo::SetCRC(const Jy::PureString& text) { crc = text.isU32() ? text.asU32() : 0; }
 

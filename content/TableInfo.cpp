@@ -54,15 +54,6 @@ bool setU32(const Jy::PureString& value, std::uint32_t& out) {
   return true;
 }
 
-// How many of the first `limit` bytes of a UTF-8 text to keep so that no
-// character is cut in two.
-std::int32_t utf8Cut(const Jy::PureString& text, std::int32_t limit) {
-  if (text.length <= limit) return text.length;
-  std::int32_t kept = limit;
-  while (kept > 0 && (static_cast<std::uint8_t>(text.data[kept]) & 0xC0) == 0x80) --kept;
-  return kept;
-}
-
 // "NN=value": a slot 00 to 14 and its id; other slots are not the table's.
 bool parseAchievement(std::int32_t (&slots)[TableInfo::kAchievementSlots], const Jy::PureString& rest) {
   if (rest.length < 3 || rest.data[2] != '=') return false;
@@ -77,10 +68,7 @@ bool parseAchievement(std::int32_t (&slots)[TableInfo::kAchievementSlots], const
 // 0xRRGGBB into three channels from 0 to 1.
 bool parseColour(const Jy::PureString& value, float (&out)[3]) {
   if (!value.isS32()) return false;
-  const auto bits = static_cast<std::uint32_t>(value.asS32());
-  out[0] = static_cast<float>((bits >> 16) & 0xFF) / 255.0f;
-  out[1] = static_cast<float>((bits >> 8) & 0xFF) / 255.0f;
-  out[2] = static_cast<float>(bits & 0xFF) / 255.0f;
+  splitRgb(value.asS32(), out);
   return true;
 }
 
@@ -99,7 +87,7 @@ bool parsePlunger(TableInfo& record, const Jy::PureString& rest) {
     value = field.asFloat();
   }
   TableInfo::Plunger& entry = record.plungers[record.plungerCount++];
-  entry.length = utf8Cut(name, TableInfo::kMaxPlungerNameBytes);
+  entry.length = utf8PrefixLength(name, TableInfo::kMaxPlungerNameBytes);
   std::memcpy(entry.name, name.data, static_cast<std::size_t>(entry.length));
   for (std::int32_t i = 0; i < 4; ++i) entry.values[i] = values[i];
   return true;
@@ -131,7 +119,7 @@ bool parseDefaultHighScore(TableInfo& record, const Jy::PureString& rest) {
   const Jy::PureString initials = NextToken(cursor, ':');
   if (initials.length == rest.length || !cursor.isS64()) return false;
   TableInfo::DefaultHighScore& entry = record.defaultHighScores[record.defaultHighScoreCount++];
-  entry.length = utf8Cut(initials, TableInfo::kMaxInitialsBytes);
+  entry.length = utf8PrefixLength(initials, TableInfo::kMaxInitialsBytes);
   std::memcpy(entry.initials, initials.data, static_cast<std::size_t>(entry.length));
   entry.score = cursor.asS64();
   return true;
