@@ -286,12 +286,19 @@ void VODHandler::Update(float) {
 
 void VODHandler::finishUpdate() {
   const bool newer = !mUpdate->HasFailed() && mUpdate->GetFoundVersion() > mVersion;
+  std::int32_t length = 0;
+  const std::uint8_t* data = newer ? mUpdate->GetData(length) : nullptr;
+  bool loaded = false;
+  if (data != nullptr && length > 0) {
+    loaded = CreateFromBuffer(data, length);
+  } else if (newer && mCachedPackagePath.length > 0) {
+    loaded = LoadFromFile(mCachedPackagePath, true);
+  }
   delete mUpdate;
   mUpdate = nullptr;
   mState = eState::Idle;
-  if (!newer || mCachedPackagePath.length == 0) return;
-  if (!LoadFromFile(mCachedPackagePath, true)) {
-    JY_LOG(log_app, Jy::logWarning, "Downloaded catalogue package %n could not be loaded",
-           mCachedPackagePath);
-  }
+  if (!newer) return;
+  if (!loaded) JY_LOG(log_app, Jy::logWarning, "The downloaded catalogue package could not be loaded");
+  // Listeners hear of every newer package found, loaded or refused.
+  changed.Trigger();
 }

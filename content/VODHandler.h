@@ -15,7 +15,8 @@ class cPreviewTableInfo;
 class cTournamentInfo;
 
 // A check for a newer catalogue package, run by whoever downloads it. When it
-// reports a newer version it has stored the package as the cached copy.
+// reports a newer version it hands the package over in memory, or has stored
+// it as the cached copy.
 class cVODUpdate {
  public:
   virtual ~cVODUpdate() = default;
@@ -23,6 +24,12 @@ class cVODUpdate {
   virtual bool HasFailed() const = 0;
   // The version the server offered; meaningful once finished without failure.
   virtual std::int32_t GetFoundVersion() const = 0;
+  // The downloaded package, when the check keeps it in memory (null and 0
+  // when it stored it as the cached copy instead).
+  virtual const std::uint8_t* GetData(std::int32_t& length) const {
+    length = 0;
+    return nullptr;
+  }
 };
 
 // The holder of the server catalogue package "VODData.jyp": a copy that ships

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include "jy/io/FileSystem_General.h"
 #include "tests/content/ContentTestSupport.h"
 #include "tests/support/MemoryFileSystem.h"
+#include "tools/jyp/JypWriter.h"
 
 namespace {
 
@@ -28,6 +30,11 @@ struct FakeUpdate final : cVODUpdate {
   bool IsFinished() const override { return finished; }
   bool HasFailed() const override { return failed; }
   std::int32_t GetFoundVersion() const override { return found; }
+  const std::uint8_t* GetData(std::int32_t& length) const override {
+    length = static_cast<std::int32_t>(data.size());
+    return data.empty() ? nullptr : data.data();
+  }
+  static inline std::vector<std::uint8_t> data;
 
   static cVODUpdate* make(std::int32_t current) {
     ++made;
@@ -41,6 +48,7 @@ struct FakeUpdate final : cVODUpdate {
     found = -1;
     askedWith = -2;
     destroyed = 0;
+    data.clear();
   }
 };
 
@@ -140,14 +148,15 @@ TEST_F(VODHandlerTest, ChecksRunHourlyAndANewerPackageIsLoaded) {
   handler_.Update(0.016f);
   EXPECT_EQ(handler_.GetState(), VODHandler::eState::Updating);
 
-  // The check found version 9 and stored it as the cached copy.
+  // The check found version 9 and stored it as the cached copy: the load
+  // and the end of the check both announce it.
   put("cache/VODData.jyp|version.txt", "9");
   FakeUpdate::found = 9;
   FakeUpdate::finished = true;
   handler_.Update(0.016f);
   EXPECT_EQ(handler_.GetState(), VODHandler::eState::Idle);
   EXPECT_EQ(handler_.GetVersion(), 9);
-  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(changes, 2);
 
   // The next check waits an hour from the start of the previous one.
   clock_.advanceSeconds(VODHandler::kCheckIntervalSeconds - 1.0);
@@ -166,7 +175,7 @@ TEST_F(VODHandlerTest, ChecksRunHourlyAndANewerPackageIsLoaded) {
     handler_.Update(0.016f);
     EXPECT_EQ(handler_.GetState(), VODHandler::eState::Idle);
     EXPECT_EQ(handler_.GetVersion(), 9);
-    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(changes, 2);
     clock_.advanceSeconds(VODHandler::kCheckIntervalSeconds + 1.0);
     handler_.Update(0.016f);
   }
@@ -236,6 +245,44 @@ TEST_F(VODHandlerTest, ThePolicyVersionAndTheStartTipAreTakenWhenWhole) {
     EXPECT_EQ(handler.GetStartTip().showToNewUsers, c.showToNewUsers) << c.config;
     EXPECT_EQ(str(handler.GetStartTip().id), c.id) << c.config;
   }
+}
+
+TEST_F(VODHandlerTest, APackageTheCheckHoldsInMemoryLoadsAndAnOlderOneIsStillAnnounced) {
+  put("VODData.jyp|version.txt", "4");
+  handler_.SetUpdateFactory(&FakeUpdate::make);
+  handler_.Init();
+  int changes = 0;
+  struct Counter {
+    int* count;
+    void onChanged() { ++*count; }
+  } counter{&changes};
+  PlatformLib::EventHandler<void()> listener(
+      handler_.changed, Jy::Delegate<void()>::create<Counter, &Counter::onChanged>(counter));
+  const auto package = [](const char* version) {
+    std::vector<JypTool::Entry> entries(1);
+    entries[0].name = "version.txt";
+    entries[0].data.assign(version, version + std::char_traits<char>::length(version));
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    EXPECT_TRUE(JypTool::writeJyp(entries, JypTool::Options(), bytes, error)) << error;
+    return bytes;
+  };
+  FakeUpdate::data = package("7");
+  FakeUpdate::found = 7;
+  FakeUpdate::finished = true;
+  clock_.advanceMilliseconds(16);
+  handler_.Update(0.016f);  // starts
+  handler_.Update(0.016f);  // finishes
+  EXPECT_EQ(handler_.GetVersion(), 7);
+  EXPECT_EQ(changes, 2);
+  // The server said 9 but the package holds 5: refused, still announced once.
+  FakeUpdate::data = package("5");
+  FakeUpdate::found = 9;
+  clock_.advanceSeconds(VODHandler::kCheckIntervalSeconds + 1.0);
+  handler_.Update(0.016f);
+  handler_.Update(0.016f);
+  EXPECT_EQ(handler_.GetVersion(), 7);
+  EXPECT_EQ(changes, 3);
 }
 
 }  // namespace
