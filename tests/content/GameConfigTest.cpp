@@ -1,5 +1,6 @@
 #include "content/GameConfig.h"
 
+#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -29,6 +30,21 @@ class GameConfigTest : public ::testing::Test {
   AppTest::MemoryFileSystem files_;
   Jy::FileSystem* previous_ = nullptr;
 };
+
+TEST_F(GameConfigTest, PropertiesAreRegisteredInTheirOrder) {
+  const char* const names[] = {"TitleName",       "FacebookAppID",   "CompanyID",         "TitleID",
+                               "AgeRating",       "USVersion",       "PreviewTables",     "BOSSCode",
+                               "BOSSMaxFileSize", "GameID",          "AccessKey",         "StrServerIP",
+                               "ServerPort",      "MinDisplayWidth", "MinDisplayHeight",  "GameServerIP",
+                               "RegServerIP",     "OldGameServerIP", "OldGameServerPort", "FeedbackMail"};
+  const cClassRTIBase& rti = cGameConfig::s_ClassRTI;
+  ASSERT_EQ(rti.GetPropertyCount(), static_cast<std::int32_t>(std::size(names)));
+  for (std::int32_t i = 0; i < rti.GetPropertyCount(); ++i) {
+    EXPECT_EQ(str(rti.GetPropertyAt(i)->GetName()), names[i]) << i;
+  }
+  EXPECT_EQ(cClassRTIRegistry::GetInstance()->GetClass("cGameConfig"), &rti);
+  EXPECT_NE(cClassRTIRegistry::GetInstance()->GetClass("cFootballMetaGame"), nullptr);
+}
 
 TEST_F(GameConfigTest, TheShippedFileParsesAndNamesTheServer) {
   cGameConfig config;
