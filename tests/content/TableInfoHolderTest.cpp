@@ -356,4 +356,51 @@ TEST_F(CatalogueList, OnALimitedDeviceIconsGoWhileATableLoadsAndComeBack) {
   EXPECT_NE(gTableInfoHolder.FindTableInfoPtrByContextID(2)->GetIconTexture(), nullptr);
 }
 
+TEST_F(CatalogueList, EachQuestionTakesTheInstalledRecordThenTheCatalogueThenItsDefault) {
+  TableInfo both = installed(1, 1);
+  both.appVersion = 60;
+  both.version = 2;
+  both.pltId = -1;
+  both.skinColor1[0] = 0.5f;
+  both.systemAchievements[0] = 100;
+  both.systemAchievements[1] = 101;
+  both.shortName = "ONE";
+  publish({both});
+  cPreviewTableInfo* one = entry(1, 1);
+  one->updateToVersion = 3;
+  one->pltId = 77;
+  one->requiredAppVersion = 70;
+  cPreviewTableInfo* two = entry(2, 2);
+  two->requiredAppVersion = 70;
+  two->shortName = "TWO";
+  two->skinColor1[0] = 0.25f;
+  two->pltId = 88;
+  gTableInfoHolder.Init();
+  gTableInfoHolder.Update();
+  const Jy::SharedPointer<cTableInfoBase> a = gTableInfoHolder.FindTableInfoPtrByContextID(1);
+  const Jy::SharedPointer<cTableInfoBase> b = gTableInfoHolder.FindTableInfoPtrByContextID(2);
+  cTableInfoBase none(3);
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(a->GetRequiredAppVersion(), 60);
+  EXPECT_EQ(b->GetRequiredAppVersion(), 70);
+  EXPECT_EQ(none.GetRequiredAppVersion(), 2147483647);
+  EXPECT_TRUE(a->IsUpdateAvailable());
+  EXPECT_FALSE(b->IsUpdateAvailable());
+  EXPECT_EQ(a->GetPLTID(), 77) << "the installed id is -1: the catalogue's";
+  EXPECT_EQ(b->GetPLTID(), 88);
+  EXPECT_EQ(none.GetPLTID(), -1);
+  EXPECT_EQ(str(a->GetShortName()), "ONE");
+  EXPECT_EQ(str(b->GetShortName()), "TWO");
+  EXPECT_FLOAT_EQ(a->GetSkinColor1()[0], 0.5f);
+  EXPECT_FLOAT_EQ(b->GetSkinColor1()[0], 0.25f);
+  EXPECT_FLOAT_EQ(none.GetSkinColor1()[0], 1.0f);
+  EXPECT_EQ(a->GetAchivementNum(), 2);
+  EXPECT_EQ(a->GetAchivementId(1), 101);
+  EXPECT_EQ(b->GetAchivementNum(), 0);
+  EXPECT_EQ(b->GetAchivementId(0), -1);
+  EXPECT_EQ(a->GetNameVO(), -1);
+  EXPECT_FALSE(a->IsNewTable());
+  EXPECT_EQ(gTableInfoHolder.GetStartableTableNum(false), 1);
+}
+
 }  // namespace

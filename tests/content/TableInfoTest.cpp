@@ -7,6 +7,7 @@
 
 #include "jy/io/FileSystem_General.h"
 #include "jy/render/BitmapRepository.h"
+#include "shell/StringTable.h"
 #include "tests/content/ContentTestSupport.h"
 #include "tests/support/FakePlatformServices.h"
 #include "tools/jyp/JypWriter.h"
@@ -32,6 +33,10 @@ TEST(TableCfg, AFileWithOnlyTheContextIdHasTheFileDefaults) {
   EXPECT_EQ(record.vornixVersion, 1u);
   EXPECT_EQ(str(record.name), "");
   EXPECT_EQ(str(record.packName), "");
+  EXPECT_EQ(str(record.description), "");
+  EXPECT_FLOAT_EQ(record.skinColor2[0], 1.0f);
+  EXPECT_EQ(record.plungerCount, 0);
+  EXPECT_EQ(record.hideForMirror.count, 0);
   EXPECT_FALSE(record.baseTable);
   EXPECT_EQ(record.skinOfTable, -1);
   EXPECT_EQ(record.groupId, -1);
@@ -403,6 +408,18 @@ TEST_F(TableScan, PackagesAndTheirIconsAreShared) {
   Jy::String name;
   name.format("%n|meta/icon.jyt", Jy::PureString(package.c_str()));
   EXPECT_EQ(loadTexture(name, files).get(), record.icon.get()) << "the registry's texture is taken";
+}
+
+TEST_F(TableScan, AScannedTableAddsItsHowToPlayTexts) {
+  StringTable texts;
+  StringTable* previous = StringTable::sInstance;
+  StringTable::sInstance = &texts;
+  data_.write("Rules/meta/table.cfg", "name=Rules\ncontextId=3\n");
+  data_.write("Rules/HTP_eng.lst", "<UTF-8>\n[HTP_RULES_1]{Hit the ramps.}\n");
+  processDir(Jy::PureString(data_.path.c_str()));
+  StringTable::sInstance = previous;
+  ASSERT_EQ(fsTableInfo.count, 1);
+  EXPECT_GE(texts.getIndex("HTP_RULES_1"), 0);
 }
 
 }  // namespace
