@@ -52,6 +52,16 @@ struct FakeUpdate final : cVODUpdate {
   }
 };
 
+// Counts the announcements of a handler's `changed`.
+struct ChangeCounter {
+  explicit ChangeCounter(VODHandler& handler)
+      : listener(handler.changed,
+                 Jy::Delegate<void()>::create<ChangeCounter, &ChangeCounter::onChanged>(*this)) {}
+  void onChanged() { ++count; }
+  int count = 0;
+  PlatformLib::EventHandler<void()> listener;
+};
+
 class VODHandlerTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -132,13 +142,8 @@ TEST_F(VODHandlerTest, ChecksRunHourlyAndANewerPackageIsLoaded) {
   handler_.Update(0.016f);  // before Init nothing runs
   EXPECT_EQ(FakeUpdate::made, 0);
   handler_.Init();
-  int changes = 0;
-  struct Counter {
-    int* count;
-    void onChanged() { ++*count; }
-  } counter{&changes};
-  PlatformLib::EventHandler<void()> listener(
-      handler_.changed, Jy::Delegate<void()>::create<Counter, &Counter::onChanged>(counter));
+  ChangeCounter counter(handler_);
+  const int& changes = counter.count;
 
   clock_.advanceMilliseconds(16);
   handler_.Update(0.016f);
@@ -251,13 +256,8 @@ TEST_F(VODHandlerTest, APackageTheCheckHoldsInMemoryLoadsAndAnOlderOneIsStillAnn
   put("VODData.jyp|version.txt", "4");
   handler_.SetUpdateFactory(&FakeUpdate::make);
   handler_.Init();
-  int changes = 0;
-  struct Counter {
-    int* count;
-    void onChanged() { ++*count; }
-  } counter{&changes};
-  PlatformLib::EventHandler<void()> listener(
-      handler_.changed, Jy::Delegate<void()>::create<Counter, &Counter::onChanged>(counter));
+  ChangeCounter counter(handler_);
+  const int& changes = counter.count;
   const auto package = [](const char* version) {
     std::vector<JypTool::Entry> entries(1);
     entries[0].name = "version.txt";
