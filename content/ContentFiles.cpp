@@ -7,6 +7,12 @@
 bool readWholeSmallFile(const Jy::PureString& name, std::int32_t maxBytes, Jy::String& out,
                         Jy::FileSystem* fileSystem) {
   Jy::FileSystem& files = fileSystem != nullptr ? *fileSystem : *Jy::fileSystem;
+  // A plain package entry is read from the archive's own stream, which does
+  // not end where the entry ends: the entry's size bounds the read.
+  Jy::FileSystemEntryInformation information;
+  files.getInformation(name, information);
+  const bool sized = information.kind == Jy::FileSystemEntryInformation::file;
+  if (sized && information.size > maxBytes) return false;
   Jy::InputStream* stream = files.eopen(name);
   if (stream == nullptr) return false;
   Jy::String content;
@@ -14,7 +20,11 @@ bool readWholeSmallFile(const Jy::PureString& name, std::int32_t maxBytes, Jy::S
   char chunk[4096];
   bool good = true;
   for (;;) {
-    const std::int32_t n = stream->read_(chunk, static_cast<std::int32_t>(sizeof chunk));
+    std::int32_t want = static_cast<std::int32_t>(sizeof chunk);
+    if (sized && information.size - content.length < want)
+      want = static_cast<std::int32_t>(information.size - content.length);
+    if (want <= 0) break;
+    const std::int32_t n = stream->read_(chunk, want);
     if (n <= 0) break;
     if (n > maxBytes - content.length) {
       good = false;
@@ -22,6 +32,8 @@ bool readWholeSmallFile(const Jy::PureString& name, std::int32_t maxBytes, Jy::S
     }
     content += Jy::PureString(chunk, n);
   }
+  // A file shorter than its stated size was cut: not read.
+  if (sized && content.length != information.size) good = false;
   files.close(*stream);
   if (good) out = static_cast<Jy::String&&>(content);
   return good;
@@ -32,4 +44,18 @@ Jy::PureString firstLineOf(const Jy::PureString& text) {
   while (end < text.length && text.data[end] != '\n') ++end;
   while (end > 0 && text.data[end - 1] == '\r') --end;
   return Jy::PureString(text.data, end);
+}
+
+std::int32_t utf8PrefixLength(const Jy::PureString& text, std::int32_t maxBytes) {
+  if (text.length <= maxBytes) return text.length;
+  std::int32_t kept = maxBytes;
+  while (kept > 0 && (static_cast<std::uint8_t>(text.data[kept]) & 0xC0) == 0x80) --kept;
+  return kept;
+}
+
+void splitRgb(std::int32_t rgb, float (&out)[3]) {
+  const auto bits = static_cast<std::uint32_t>(rgb);
+  out[0] = static_cast<float>((bits >> 16) & 0xFF) / 255.0f;
+  out[1] = static_cast<float>((bits >> 8) & 0xFF) / 255.0f;
+  out[2] = static_cast<float>(bits & 0xFF) / 255.0f;
 }

@@ -20,3 +20,10 @@ bool readWholeSmallFile(const Jy::PureString& name, std::int32_t maxBytes, Jy::S
 
 // The first line of a text (up to a line feed, carriage returns dropped).
 Jy::PureString firstLineOf(const Jy::PureString& text);
+
+// How many of the first `maxBytes` bytes of a UTF-8 text to keep so that no
+// character is cut in two (the whole length when it fits).
+std::int32_t utf8PrefixLength(const Jy::PureString& text, std::int32_t maxBytes);
+
+// A colour written as 0xRRGGBB: red, green and blue from 0 to 1.
+void splitRgb(std::int32_t rgb, float (&out)[3]);

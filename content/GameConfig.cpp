@@ -2,6 +2,9 @@
 
 #include <cstdint>
 
+#include "content/PreviewTableInfo.h"
+#include "gui/ConfigSerializer.h"
+#include "gui/GUIConfigLoader.h"
 #include "jy/core/Config.h"
 #include "shell/AppLog.h"
 
@@ -9,80 +12,119 @@ cGameConfig gGameConfig;
 
 namespace {
 
-bool readText(const Jy::Config& config, const char* key, Jy::String& out) {
-  const Jy::ConfigValue* value = config.findConfigValue(key);
-  if (value == nullptr) return true;
-  if (!value->isText()) {
-    JY_LOG(log_app, Jy::logError, "Game configuration: %n is not a text", key);
-    return false;
+// The first `characters` UTF-8 characters of a text.
+Jy::PureString firstCharacters(const Jy::PureString& text, std::int32_t characters) {
+  std::int32_t at = 0;
+  std::int32_t seen = 0;
+  while (at < text.length) {
+    if ((static_cast<std::uint8_t>(text.data[at]) & 0xC0) != 0x80) {
+      if (seen == characters) break;
+      ++seen;
+    }
+    ++at;
   }
-  out = value->text();
-  return true;
-}
-
-bool readNumber(const Jy::Config& config, const char* key, std::int32_t& out) {
-  const Jy::ConfigValue* value = config.findConfigValue(key);
-  if (value == nullptr) return true;
-  // Whole 32-bit numbers only: a larger one is refused rather than cut.
-  const Jy::PureString text = value->text();
-  if (!text.isS64() || text.asS64() < INT32_MIN || text.asS64() > INT32_MAX) {
-    JY_LOG(log_app, Jy::logError, "Game configuration: %n is not a 32-bit number", key);
-    return false;
-  }
-  out = static_cast<std::int32_t>(text.asS64());
-  return true;
-}
-
-bool readBool(const Jy::Config& config, const char* key, bool& out) {
-  const Jy::ConfigValue* value = config.findConfigValue(key);
-  if (value == nullptr) return true;
-  const Jy::PureString text = value->text();
-  if (text == "true" || text == "1") {
-    out = true;
-  } else if (text == "false" || text == "0") {
-    out = false;
-  } else {
-    JY_LOG(log_app, Jy::logError, "Game configuration: %n is not true or false", key);
-    return false;
-  }
-  return true;
+  return Jy::PureString(text.data, at);
 }
 
 }  // namespace
 
-void cGameConfig::ResetToDefault() { *this = cGameConfig(); }
+RTI_DEFINE_CLASS(cGameConfig)
+
+void cGameConfig::InitClass(cClassRTIBase* rti, cGameConfig*) {
+  using T = cGameConfig;
+  RTI_ADD_SETTER_PROPERTY(rti, T, "TitleName", SetTitleName);
+  RTI_ADD_SETTER_PROPERTY(rti, T, "FacebookAppID", SetFacebookAppID);
+  RTI_ADD_PROPERTY(rti, T, "CompanyID", companyID);
+  RTI_ADD_PROPERTY(rti, T, "TitleID", titleID);
+  RTI_ADD_PROPERTY(rti, T, "AgeRating", ageRating);
+  RTI_ADD_PROPERTY(rti, T, "USVersion", usVersion);
+  RTI_ADD_PROPERTY(rti, T, "PreviewTables", previewTables);
+  RTI_ADD_SETTER_PROPERTY(rti, T, "BOSSCode", SetBOSSCode);
+  RTI_ADD_PROPERTY(rti, T, "BOSSMaxFileSize", bossMaxFileSize);
+  RTI_ADD_PROPERTY(rti, T, "GameID", gameID);
+  RTI_ADD_SETTER_PROPERTY(rti, T, "AccessKey", SetAccessKey);
+  RTI_ADD_PROPERTY(rti, T, "StrServerIP", strServerIP);
+  RTI_ADD_PROPERTY(rti, T, "ServerPort", serverPort);
+  RTI_ADD_PROPERTY(rti, T, "MinDisplayWidth", minDisplayWidth);
+  RTI_ADD_PROPERTY(rti, T, "MinDisplayHeight", minDisplayHeight);
+  RTI_ADD_PROPERTY(rti, T, "GameServerIP", gameServerIP);
+  RTI_ADD_PROPERTY(rti, T, "RegServerIP", regServerIP);
+  RTI_ADD_PROPERTY(rti, T, "OldGameServerIP", oldGameServerIP);
+  RTI_ADD_PROPERTY(rti, T, "OldGameServerPort", oldGameServerPort);
+  RTI_ADD_PROPERTY(rti, T, "FeedbackMail", feedbackMail);
+}
+
+cGameConfig::~cGameConfig() {
+  for (cPreviewTableInfo* entry : previewTables) delete entry;
+}
+
+void cGameConfig::SetTitleName(const Jy::PureString& name) {
+  titleName = firstCharacters(name, kMaxTitleNameCharacters);
+}
+
+void cGameConfig::SetFacebookAppID(const Jy::PureString& text) {
+  if (text.isU64()) facebookAppID = text.asU64();
+}
+
+void cGameConfig::SetBOSSCode(const Jy::PureString& code) { bossCode = code; }
+
+void cGameConfig::SetAccessKey(const Jy::PureString& key) {
+  accessKey = firstCharacters(key, kMaxAccessKeyCharacters);
+}
+
+void cGameConfig::ResetToDefault() {
+  for (cPreviewTableInfo* entry : previewTables) delete entry;
+  previewTables.destroy();
+  programVersion = kProgramVersion;
+  titleName = Jy::String();
+  companyID = Jy::String();
+  titleID = Jy::String();
+  ageRating = 0;
+  facebookAppID = ~std::uint64_t(0);
+  usVersion = false;
+  bossCode = Jy::String();
+  bossMaxFileSize = 0;
+  gameID = 0;
+  accessKey = Jy::String();
+  feedbackMail = Jy::String();
+  footballMetaGame.teams.destroy();
+  footballMetaGame.countries.destroy();
+  strServerIP = Jy::String();
+  serverPort = 0;
+  gameServerIP = Jy::String();
+  regServerIP = Jy::String();
+  oldGameServerIP = 0;
+  oldGameServerPort = 0;
+  minDisplayWidth = 1024;
+  minDisplayHeight = 768;
+  loaded = false;
+}
 
 void cGameConfig::Init() {
   ResetToDefault();
-  LoadFrom(kFileName);
+  LoadFrom(kConfigFile);
   loaded = true;
+  if (!appendPreviewTables(kPreviewTablesFile, nullptr, previewTables)) {
+    JY_LOG(log_app, Jy::logNotice, "No built-in catalogue entries (%n)", kPreviewTablesFile);
+  }
+  footballMetaGame.LoadFrom(kFootballFile, nullptr);
 }
 
 bool cGameConfig::LoadFrom(const Jy::PureString& path, Jy::FileSystem* fileSystem) {
-  Jy::TextFileMessages messages;
-  Jy::Config config;
-  if (!config.eloadFromFile(path, messages, fileSystem)) {
-    JY_LOG(log_app, Jy::logError, "Game configuration not read, defaults kept: %n", messages.messages);
+  cGUIDefaultConfigLoader loader;
+  Jy::Config* config = nullptr;
+  if (loader.TryLoadConfig(path, config, fileSystem) != cGUIConfigLoader::kLoaded || config == nullptr) {
+    JY_LOG(log_app, Jy::logError, "Game configuration %n not read, defaults kept", path);
     return false;
   }
-  return Apply(config);
-}
-
-bool cGameConfig::Apply(const Jy::Config& config) {
-  // Every key is read even after a bad one, so one mistake costs one value.
-  bool good = true;
-  good &= readText(config, "TitleName", titleName);
-  good &= readText(config, "CompanyID", companyID);
-  good &= readText(config, "TitleID", titleID);
-  good &= readNumber(config, "AgeRating", ageRating);
-  good &= readBool(config, "USVersion", usVersion);
-  good &= readNumber(config, "GameID", gameID);
-  good &= readText(config, "FeedbackMail", feedbackMail);
-  good &= readText(config, "StrServerIP", strServerIP);
-  good &= readNumber(config, "ServerPort", serverPort);
-  good &= readText(config, "GameServerIP", gameServerIP);
-  good &= readText(config, "RegServerIP", regServerIP);
-  good &= readNumber(config, "MinDisplayWidth", minDisplayWidth);
-  good &= readNumber(config, "MinDisplayHeight", minDisplayHeight);
-  return good;
+  cConfigSerializer serializer;
+  serializer.SetLoader(&loader);
+  // A value of the wrong kind costs that value, logged, not the run.
+  serializer.SetOutsideData(true);
+  if (fileSystem != nullptr) serializer.SetFileSystem(fileSystem);
+  serializer.SetupDefaultPath(path);
+  serializer.SerializeRoot(*config, cObjectPtr(this, &s_ClassRTI));
+  serializer.ReleaseFiles();
+  loader.ReleaseConfig(*config);
+  return true;
 }

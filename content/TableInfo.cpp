@@ -3,9 +3,17 @@
 #include <cstring>
 
 #include "content/ContentFiles.h"
+#include "gui/GUI.h"
 #include "jy/io/FileSystem.h"
 #include "jy/io/FileSystem_General.h"
+#include "jy/io/InputStream.h"
+#include "jy/render/BitmapLoader.h"
+#include "jy/render/BitmapRepository.h"
+#include "shell/AppLog.h"
+#include "shell/Applet.h"
 #include "shell/PlatformHelpers.h"
+#include "shell/StringTable.h"
+#include "sound/SfxManager.h"
 
 Jy::DynamicArray<TableInfo> fsTableInfo;
 Jy::DynamicArray<TableInfo> tableInfo;
@@ -15,6 +23,18 @@ namespace {
 
 bool enumerationRequested = false;
 
+// What one parse needs besides the record: the language rule's codes and
+// whether a description line was taken yet.
+struct ParseState {
+  Jy::PureString language;
+  Jy::PureString fallback;
+  bool descriptionTaken = false;
+};
+
+void skipped(const char* what, const Jy::PureString& line) {
+  JY_LOG(log_app, Jy::logWarning, "table.cfg: %n skipped: %n", what, line);
+}
+
 bool startsWith(const Jy::PureString& text, const char* key, Jy::PureString& rest) {
   const auto n = static_cast<std::int32_t>(std::strlen(key));
   if (text.length < n || std::memcmp(text.data, key, static_cast<std::size_t>(n)) != 0) return false;
@@ -22,90 +42,158 @@ bool startsWith(const Jy::PureString& text, const char* key, Jy::PureString& res
   return true;
 }
 
-void setS32(const Jy::PureString& value, std::int32_t& out) {
-  if (value.isS32()) out = value.asS32();
+bool setS32(const Jy::PureString& value, std::int32_t& out) {
+  if (!value.isS32()) return false;
+  out = value.asS32();
+  return true;
 }
 
-void setU32(const Jy::PureString& value, std::uint32_t& out) {
-  if (value.isU32()) out = value.asU32();
+bool setU32(const Jy::PureString& value, std::uint32_t& out) {
+  if (!value.isU32()) return false;
+  out = value.asU32();
+  return true;
 }
 
 // "NN=value": a slot 00 to 14 and its id; other slots are not the table's.
-void parseAchievement(TableInfo& record, const Jy::PureString& rest) {
-  if (rest.length < 3 || rest.data[2] != '=') return;
+bool parseAchievement(std::int32_t (&slots)[TableInfo::kAchievementSlots], const Jy::PureString& rest) {
+  if (rest.length < 3 || rest.data[2] != '=') return false;
   const char tens = rest.data[0];
   const char ones = rest.data[1];
-  if (tens < '0' || tens > '9' || ones < '0' || ones > '9') return;
+  if (tens < '0' || tens > '9' || ones < '0' || ones > '9') return false;
   const std::int32_t slot = (tens - '0') * 10 + (ones - '0');
-  if (slot >= TableInfo::kAchievementSlots) return;
-  setS32(Jy::PureString(rest.data + 3, rest.length - 3), record.systemAchievements[slot]);
+  if (slot >= TableInfo::kAchievementSlots) return false;
+  return setS32(Jy::PureString(rest.data + 3, rest.length - 3), slots[slot]);
+}
+
+// 0xRRGGBB into three channels from 0 to 1.
+bool parseColour(const Jy::PureString& value, float (&out)[3]) {
+  if (!value.isS32()) return false;
+  splitRgb(value.asS32(), out);
+  return true;
+}
+
+// "name:a:b:c:d"; an eleventh entry or one that is not a name and four
+// numbers is dropped; the name keeps its first 128 bytes on a whole
+// character.
+bool parsePlunger(TableInfo& record, const Jy::PureString& rest) {
+  if (record.plungerCount >= TableInfo::kMaxPlungers) return false;
+  Jy::PureString cursor = rest;
+  const Jy::PureString name = NextToken(cursor, ':');
+  if (cursor.length == 0) return false;
+  float values[4];
+  for (float& value : values) {
+    const Jy::PureString field = NextToken(cursor, ':');
+    if (!field.isFloat()) return false;
+    value = field.asFloat();
+  }
+  TableInfo::Plunger& entry = record.plungers[record.plungerCount++];
+  entry.length = utf8PrefixLength(name, TableInfo::kMaxPlungerNameBytes);
+  std::memcpy(entry.name, name.data, static_cast<std::size_t>(entry.length));
+  for (std::int32_t i = 0; i < 4; ++i) entry.values[i] = values[i];
+  return true;
+}
+
+// "description_<code>=text": the current language always wins; the fallback
+// only while no description was taken; other languages are ignored.
+void parseDescription(TableInfo& record, ParseState& state, const Jy::PureString& rest) {
+  std::int32_t equals = 0;
+  while (equals < rest.length && rest.data[equals] != '=') ++equals;
+  if (equals >= rest.length) return;
+  const Jy::PureString code(rest.data, equals);
+  const Jy::PureString text(rest.data + equals + 1, rest.length - equals - 1);
+  if (code.length > 0 && code == state.language) {
+    record.description = text;
+    state.descriptionTaken = true;
+  } else if (code.length > 0 && code == state.fallback && !state.descriptionTaken) {
+    record.description = text;
+    state.descriptionTaken = true;
+  }
 }
 
 // "initials:score"; an eleventh entry, or one without a score, is dropped,
 // and initials keep their first four bytes, ending on a whole UTF-8
 // character.
-void parseDefaultHighScore(TableInfo& record, const Jy::PureString& rest) {
-  if (record.defaultHighScoreCount >= TableInfo::kMaxDefaultHighScores) return;
-  std::int32_t colon = 0;
-  while (colon < rest.length && rest.data[colon] != ':') ++colon;
-  if (colon >= rest.length) return;
-  const Jy::PureString score(rest.data + colon + 1, rest.length - colon - 1);
-  if (!score.isS64()) return;
+bool parseDefaultHighScore(TableInfo& record, const Jy::PureString& rest) {
+  if (record.defaultHighScoreCount >= TableInfo::kMaxDefaultHighScores) return false;
+  Jy::PureString cursor = rest;
+  const Jy::PureString initials = NextToken(cursor, ':');
+  if (initials.length == rest.length || !cursor.isS64()) return false;
   TableInfo::DefaultHighScore& entry = record.defaultHighScores[record.defaultHighScoreCount++];
-  std::int32_t kept = colon < TableInfo::kMaxInitialsBytes ? colon : TableInfo::kMaxInitialsBytes;
-  // Back off continuation bytes the cut would split from their lead byte.
-  if (kept < colon) {
-    while (kept > 0 && (static_cast<std::uint8_t>(rest.data[kept]) & 0xC0) == 0x80) --kept;
-  }
-  std::memcpy(entry.initials, rest.data, static_cast<std::size_t>(kept));
-  entry.length = kept;
-  entry.score = score.asS64();
+  entry.length = utf8PrefixLength(initials, TableInfo::kMaxInitialsBytes);
+  std::memcpy(entry.initials, initials.data, static_cast<std::size_t>(entry.length));
+  entry.score = cursor.asS64();
+  return true;
 }
 
-void parseLine(TableInfo& record, Jy::PureString line) {
+void parseLine(TableInfo& record, ParseState& state, Jy::PureString line) {
   static const char kBom[] = "\xEF\xBB\xBF";
   Jy::PureString rest;
   if (startsWith(line, kBom, rest)) line = rest;
   if (line.length < 5) return;
+  // Keys that take a number: the field, the key and its kind.
+  struct S32Key {
+    const char* key;
+    std::int32_t TableInfo::*field;
+  };
+  static const S32Key kS32Keys[] = {
+      {"contextId=", &TableInfo::contextId},
+      {"PITid=", &TableInfo::pltId},
+      {"groupId=", &TableInfo::groupId},
+      {"guiIndex=", &TableInfo::guiIndex},
+      {"guiCategory=", &TableInfo::guiCategory},
+      {"leaderboardId_allTime=", &TableInfo::leaderboardIdAllTime},
+      {"leaderboardId_3min=", &TableInfo::leaderboardId3Min},
+      {"appVersion=", &TableInfo::appVersion},
+      {"version=", &TableInfo::version},
+  };
+  struct U32Key {
+    const char* key;
+    std::uint32_t TableInfo::*field;
+  };
+  static const U32Key kU32Keys[] = {
+      {"vornixVersion=", &TableInfo::vornixVersion},
+      {"debugVersion=", &TableInfo::debugVersion},
+      {"gfxVersion=", &TableInfo::gfxVersion},
+  };
+  for (const S32Key& key : kS32Keys) {
+    if (!startsWith(line, key.key, rest)) continue;
+    if (!setS32(rest, record.*key.field)) skipped("a value that is not a number", line);
+    return;
+  }
+  for (const U32Key& key : kU32Keys) {
+    if (!startsWith(line, key.key, rest)) continue;
+    if (!setU32(rest, record.*key.field)) skipped("a value that is not a number", line);
+    return;
+  }
+  bool good = true;
   if (startsWith(line, "name=", rest)) {
     record.name = rest;
   } else if (startsWith(line, "shortName=", rest)) {
     record.shortName = rest;
   } else if (startsWith(line, "packName=", rest)) {
     record.packName = rest;
-  } else if (startsWith(line, "contextId=", rest)) {
-    setS32(rest, record.contextId);
-  } else if (startsWith(line, "PITid=", rest)) {
-    setS32(rest, record.pltId);
-  } else if (startsWith(line, "groupId=", rest)) {
-    setS32(rest, record.groupId);
-  } else if (startsWith(line, "guiIndex=", rest)) {
-    setS32(rest, record.guiIndex);
-  } else if (startsWith(line, "guiCategory=", rest)) {
-    setS32(rest, record.guiCategory);
-  } else if (startsWith(line, "leaderboardId_allTime=", rest)) {
-    setS32(rest, record.leaderboardIdAllTime);
-  } else if (startsWith(line, "leaderboardId_3min=", rest)) {
-    setS32(rest, record.leaderboardId3Min);
-  } else if (startsWith(line, "appVersion=", rest)) {
-    setS32(rest, record.appVersion);
-  } else if (startsWith(line, "version=", rest)) {
-    setS32(rest, record.version);
-  } else if (startsWith(line, "vornixVersion=", rest)) {
-    setU32(rest, record.vornixVersion);
-  } else if (startsWith(line, "debugVersion=", rest)) {
-    setU32(rest, record.debugVersion);
-  } else if (startsWith(line, "gfxVersion=", rest)) {
-    setU32(rest, record.gfxVersion);
+  } else if (startsWith(line, "description_", rest)) {
+    parseDescription(record, state, rest);
+  } else if (startsWith(line, "hideForMirror=", rest)) {
+    record.hideForMirror.add(Jy::String(rest));
   } else if (startsWith(line, "baseTable=", rest)) {
-    if (rest.isU32()) record.baseTable = rest.asU32() != 0;
+    if ((good = rest.isU32())) record.baseTable = rest.asU32() != 0;
   } else if (startsWith(line, "skinOfTable=", rest)) {
-    if (rest.isS32()) record.skinOfTable = static_cast<std::int8_t>(rest.asS32() & 0xFF);
+    if ((good = rest.isS32())) record.skinOfTable = static_cast<std::int8_t>(rest.asS32() & 0xFF);
+  } else if (startsWith(line, "skinColor1=", rest)) {
+    good = parseColour(rest, record.skinColor1);
+  } else if (startsWith(line, "skinColor2=", rest)) {
+    good = parseColour(rest, record.skinColor2);
   } else if (startsWith(line, "systemachievement", rest)) {
-    parseAchievement(record, rest);
+    good = parseAchievement(record.systemAchievements, rest);
+  } else if (startsWith(line, "achievementNFriends", rest)) {
+    good = parseAchievement(record.friendsAchievements, rest);
   } else if (startsWith(line, "highScore=", rest)) {
-    parseDefaultHighScore(record, rest);
+    good = parseDefaultHighScore(record, rest);
+  } else if (startsWith(line, "plunger=", rest)) {
+    good = parsePlunger(record, rest);
   }
+  if (!good) skipped("a malformed or surplus value", line);
 }
 
 Jy::FileSystem& filesOr(Jy::FileSystem* fileSystem) {
@@ -114,11 +202,19 @@ Jy::FileSystem& filesOr(Jy::FileSystem* fileSystem) {
 
 bool exists(Jy::FileSystem& files, const Jy::PureString& name) { return files.eexists(name) == 0; }
 
+// The GUI's graphics context, null before the GUI root is initialised (and
+// in tests without a screen).
+Jy::GraphicsContext* guiGraphicsContext() {
+  if (!GUI::gGUI.IsInitialized() || GUI::gGUI.GetParamHolder() == nullptr) return nullptr;
+  return GUI::gGUI.GetParamHolder()->GetGraphicsContext();
+}
+
 }  // namespace
 
 void TableInfo::setFileDefaults() {
   name = Jy::PureString("", 0);
   packName = Jy::String();
+  description = Jy::String();
   shortName = "TABLE";
   contextId = -1;
   pltId = -1;
@@ -134,12 +230,25 @@ void TableInfo::setFileDefaults() {
   gfxVersion = 0;
   baseTable = false;
   skinOfTable = -1;
+  for (float& channel : skinColor1) channel = 1.0f;
+  for (float& channel : skinColor2) channel = 1.0f;
   for (std::int32_t& id : systemAchievements) id = -1;
+  for (std::int32_t& id : friendsAchievements) id = -1;
+  hideForMirror.destroy();
   defaultHighScoreCount = 0;
+  plungerCount = 0;
 }
 
 void TableInfo::parseTableCfg(const Jy::PureString& text) {
+  parseTableCfg(text, gApplet.GetLanguage(), gApplet.GetFallbackLanguage());
+}
+
+void TableInfo::parseTableCfg(const Jy::PureString& text, const Jy::PureString& language,
+                              const Jy::PureString& fallback) {
   setFileDefaults();
+  ParseState state;
+  state.language = language;
+  state.fallback = fallback;
   std::int32_t position = 0;
   char line[kMaxLineBytes];
   while (position < text.length) {
@@ -149,22 +258,124 @@ void TableInfo::parseTableCfg(const Jy::PureString& text) {
       if (c != '\r' && kept < kMaxLineBytes) line[kept++] = c;
     }
     ++position;  // the line feed
-    parseLine(*this, Jy::PureString(line, kept));
+    parseLine(*this, state, Jy::PureString(line, kept));
   }
   if (packName.isNull()) packName = name;
+  if (description.isNull()) description = name;
 }
 
 void initializeTableInfo() {
-  fsTableInfo.destroy();
-  tableInfo.destroy();
+  eraseTableInfo(fsTableInfo);
+  eraseTableInfo(tableInfo);
 }
+
+void releaseIcons(TableInfo& record) {
+  Jy::GraphicsContext* context = guiGraphicsContext();
+  if (record.iconsLoaded && context != nullptr) {
+    if (record.icon.get() != nullptr) record.icon->removeFrom(*context);
+    if (record.iconUnlocked.get() != nullptr) record.iconUnlocked->removeFrom(*context);
+  }
+  record.icon = nullptr;
+  record.iconUnlocked = nullptr;
+  record.iconsLoaded = false;
+}
+
+void eraseTableInfo(Jy::DynamicArray<TableInfo>& records) {
+  for (TableInfo& record : records) releaseIcons(record);
+  records.destroy();
+}
+
+Jy::SharedPointer<Jy::Texture> loadTexture(const Jy::PureString& name, Jy::FileSystem& fileSystem) {
+  return loadNamedTexture(name, name, fileSystem, true);
+}
+
+Jy::SharedPointer<Jy::Texture> loadNamedTexture(const Jy::PureString& registryName,
+                                                const Jy::PureString& path, Jy::FileSystem& fileSystem,
+                                                bool upload) {
+  Jy::SharedPointer<Jy::Texture> texture;
+  const std::int32_t index = Jy::bitmapRepository.findTexture(registryName);
+  if (index >= 0 && Jy::bitmapRepository.hasTexture(index)) {
+    texture = Jy::bitmapRepository.texture(index);
+  } else {
+    Jy::InputStream* stream = fileSystem.eopen(path);
+    if (stream == nullptr) return texture;
+    Jy::Texture* loaded = Jy::BitmapLoader::sloadTexture(*stream, Jy::bitmapRepository.objectAllocator,
+                                                         Jy::bitmapRepository.pixelAllocator);
+    fileSystem.close(*stream);
+    if (loaded == nullptr) {
+      JY_LOG(log_app, Jy::logWarning, "Icon %n is not a texture", path);
+      return texture;
+    }
+    loaded->name = registryName;
+    texture = loaded;
+    Jy::bitmapRepository.add(*loaded, false);
+  }
+  if (!upload) return texture;
+  if (Jy::GraphicsContext* context = guiGraphicsContext()) {
+    Jy::bitmapRepository.updateBitmapManagers();
+    texture->upload(*context, false);
+  }
+  return texture;
+}
+
+void fill(TableInfo& record, Jy::FileSystem& fileSystem, const Jy::PureString& root,
+          const Jy::PureString& metaPath, const Jy::PureString& gfxPath, const Jy::PureString& sfxPath) {
+  Jy::String name;
+  name.format("%nicon.jyt", metaPath);
+  record.icon = loadTexture(name, fileSystem);
+  // A table without its icon is listed with the missing texture's look.
+  if (record.icon.get() == nullptr) record.icon = Jy::bitmapRepository.missingTexture;
+  record.iconUnlocked = record.icon;
+  record.iconsLoaded = true;
+  record.dataPath = root;
+  record.metaPath = metaPath;
+  record.gfxPath = gfxPath;
+  record.sfxPath = sfxPath;
+  static const char kIcon[] = "\xEF\x80\x80";  // U+F000
+  record.nameWithLeadingIcon.format("%n %n", Jy::PureString(kIcon), record.name);
+  record.nameWithTrailingIcon.format("%n %n", record.name, Jy::PureString(kIcon));
+  record.nameVoiceOver = -1;
+  if (!gApplet.IsLimitedDevice()) {
+    name.format("%nvo_table_name", metaPath);
+    record.nameVoiceOver = sfxManager.addWave(name, 0, -1);
+  }
+  if (StringTable::sInstance != nullptr) {
+    name.format("%nHTP", root);
+    StringTable::sInstance->addFile(fileSystem, name, true);
+  }
+}
+
+Jy::PureString NextToken(Jy::PureString& cursor, char separator) {
+  std::int32_t at = 0;
+  while (at < cursor.length && cursor.data[at] != separator) ++at;
+  const Jy::PureString token(cursor.data, at);
+  cursor = at < cursor.length ? Jy::PureString(cursor.data + at + 1, cursor.length - at - 1)
+                              : Jy::PureString(cursor.data + at, 0);
+  return token;
+}
+
+namespace {
+
+// The file's record with its file defaults; false when it cannot be read.
+bool parseFile(const Jy::PureString& name, TableInfo& record, Jy::FileSystem& files) {
+  Jy::String text;
+  if (!readWholeSmallFile(name, TableInfo::kMaxFileBytes, text, &files)) return false;
+  record.parseTableCfg(text);
+  return true;
+}
+
+// A folder that lists at least one entry.
+bool listsEntries(Jy::FileSystem& files, const Jy::PureString& folder) {
+  Jy::DynamicArray<Jy::String> entries;
+  return files.getFileList(folder, entries, 1) == 0 && entries.count > 0;
+}
+
+}  // namespace
 
 bool readTableInfo(const Jy::PureString& root, TableInfo& record, Jy::FileSystem* fileSystem) {
   Jy::String name;
   name.format("%nmeta/table.cfg", root);
-  Jy::String text;
-  if (!readWholeSmallFile(name, TableInfo::kMaxFileBytes, text, &filesOr(fileSystem))) return false;
-  record.parseTableCfg(text);
+  if (!parseFile(name, record, filesOr(fileSystem))) return false;
   record.dataPath = root;
   record.metaPath.format("%nmeta/", root);
   record.gfxPath.format("%ngfx/", root);
@@ -175,28 +386,39 @@ bool readTableInfo(const Jy::PureString& root, TableInfo& record, Jy::FileSystem
 std::int32_t addTable(const Jy::PureString& root, Jy::FileSystem* fileSystem) {
   Jy::FileSystem& files = filesOr(fileSystem);
   TableInfo record;
-  if (!readTableInfo(root, record, &files)) return -1;
+  Jy::String name;
+  name.format("%nmeta/table.cfg", root);
+  if (!parseFile(name, record, files)) return -1;
   for (std::int32_t i = 0; i < fsTableInfo.count; ++i) {
     if (fsTableInfo.items[i].contextId == record.contextId) return i;
   }
+  Jy::String meta;
+  Jy::String gfx;
+  Jy::String sfx;
+  meta.format("%nmeta/", root);
+  gfx.format("%ngfx/", root);
+  sfx.format("%nsfx/", root);
+  name.format("%nmeta/skin2/", root);
+  if (listsEntries(files, name)) {
+    record.skinPath = name;
+  } else {
+    record.skinPath.format("%nmeta/skin/", root);
+  }
+  fill(record, files, root, meta, gfx, sfx);
   fsTableInfo.add(record);
   const std::int32_t index = fsTableInfo.count - 1;
 
   // A skin table may carry its base table when that is not installed itself.
-  if (record.skinOfTable != -1) {
+  const std::int8_t baseId = fsTableInfo.items[index].skinOfTable;
+  if (baseId != -1) {
     for (std::int32_t i = 0; i < fsTableInfo.count; ++i) {
-      if (fsTableInfo.items[i].contextId == record.skinOfTable) return index;
+      if (fsTableInfo.items[i].contextId == baseId) return index;
     }
-    Jy::String name;
-    Jy::String text;
     name.format("%nmeta/base/table.cfg", root);
-    if (readWholeSmallFile(name, TableInfo::kMaxFileBytes, text, &files)) {
-      TableInfo base;
-      base.parseTableCfg(text);
-      base.dataPath = root;
-      base.metaPath.format("%nmeta/base/", root);
-      base.gfxPath = record.gfxPath;
-      base.sfxPath = record.sfxPath;
+    TableInfo base;
+    if (files.eexists(name) == 0 && parseFile(name, base, files)) {
+      meta.format("%nmeta/base/", root);
+      fill(base, files, root, meta, gfx, sfx);
       fsTableInfo.add(base);
     }
   }
@@ -232,7 +454,13 @@ void processDir(const Jy::PureString& folder, Jy::FileSystem* fileSystem) {
 
 void refreshFsTableInfo() {
   Jy::fileSystem->closeCached();
-  fsTableInfo.destroy();
+  eraseTableInfo(fsTableInfo);
+  readFsTableInfo();
+  tableInfo = fsTableInfo;
+  ++tableInfoStamp;
+}
+
+void readFsTableInfo() {
   processDir(".");
   // A folder the platform does not have is not scanned (an empty path would
   // name the game data folder a second time).
@@ -240,9 +468,8 @@ void refreshFsTableInfo() {
   if (library.length > 0) processDir(library);
   const Jy::String caches = getLibraryCachesPath();
   if (caches.length > 0) processDir(caches);
+  Jy::bitmapRepository.cleanup();
   Jy::fileSystem->closeCached();
-  tableInfo = fsTableInfo;
-  ++tableInfoStamp;
 }
 
 std::int32_t findTableInfoByContextId(std::int32_t contextId) {

@@ -186,6 +186,8 @@ class UserProfile : public ScoreListHandler {
   sTableNodeBase* tableNode(std::int32_t contextId) { return Tables().GetNode(contextId); }
   sTableNodeBase* tableNodeAlt(std::int32_t contextId) { return Tables().GetNodeAlt(contextId); }
   static constexpr std::int32_t nTableNodes() { return UserProfileTablesSection::kNodeCount; }
+  // The tables section itself, for readers that must not mark nodes changed.
+  UserProfileTablesSection& tablesSection() { return Tables(); }
   // Adds the entry to the table's local high scores; empty initials, or a
   // table without a node, add nothing.
   void AddLocalHighScore(std::int32_t contextId, const Jy::PureUcs2& initials, std::int64_t score);

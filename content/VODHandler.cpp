@@ -1,11 +1,19 @@
 #include "content/VODHandler.h"
 
 #include "content/ContentFiles.h"
+#include "content/GDPRHandler.h"
 #include "content/GameConfig.h"
+#include "content/PreviewTableInfo.h"
+#include "content/TableInfoHolder.h"
+#include "gui/ConfigSerializer.h"
 #include "jy/core/Config.h"
 #include "jy/core/Time.h"
+#include "jy/io/FileSystem.h"
+#include "jy/io/FileSystem_General.h"
+#include "jy/io/SimpleMemoryFileSystem.h"
 #include "shell/AppLog.h"
 #include "shell/PlatformHelpers.h"
+#include "shell/StringTable.h"
 
 VODHandler gVODHandler;
 
@@ -19,25 +27,30 @@ double uptimeSeconds() {
 
 }  // namespace
 
-VODHandler::~VODHandler() { delete mUpdate; }
+VODHandler::~VODHandler() {
+  delete mUpdate;
+  destroyPreviewTables();
+  for (cTournamentInfo* tournament : mTournaments) delete tournament;
+}
+
+void VODHandler::destroyPreviewTables() {
+  for (cPreviewTableInfo* entry : mPreviewTables) delete entry;
+  mPreviewTables.destroy();
+}
 
 void VODHandler::Init() {
   mRegServerIP = gGameConfig.regServerIP;
   mGameServerIP = gGameConfig.gameServerIP;
   mStrServerIP = gGameConfig.strServerIP;
   mServerPort = gGameConfig.serverPort;
+  mOldGameServerIP = gGameConfig.oldGameServerIP;
+  mOldGameServerPort = gGameConfig.oldGameServerPort;
   if (mCachedPackagePath.isNull()) {
     const Jy::String library = getLibraryPath();
     // Without a library folder there is no cached copy (never one at the root).
     if (library.length > 0) mCachedPackagePath.format("%n/%n", library, kPackageName);
   }
-  Jy::String root;
-  root.format("%n|", kPackageName);
-  LoadPackage(root, false);
-  if (mCachedPackagePath.length > 0) {
-    root.format("%n|", mCachedPackagePath);
-    LoadPackage(root, true);
-  }
+  CreateDefault();
   mNextCheckTime = 0.0;
   // A check still running belongs to the state being left.
   delete mUpdate;
@@ -45,26 +58,117 @@ void VODHandler::Init() {
   mState = eState::Idle;
 }
 
-bool VODHandler::LoadPackage(const Jy::PureString& root, bool checkVersion, Jy::FileSystem* fileSystem) {
+void VODHandler::CreateDefault() {
+  LoadFromFile(kPackageName, false);
+  TryLoadCached();
+}
+
+bool VODHandler::TryLoadCached() {
+  if (Jy::fileSystem != nullptr) Jy::fileSystem->closeCached();
+  if (mCachedPackagePath.length == 0) return false;
+  return LoadFromFile(mCachedPackagePath, true);
+}
+
+bool VODHandler::LoadFromFile(const Jy::PureString& path, bool checkVersion) {
+  Jy::FileSystemEntryInformation information;
+  Jy::fileSystem->getInformation(path, information);
+  if (information.kind != Jy::FileSystemEntryInformation::file || information.size == 0) return false;
+  if (information.size > kMaxPackageBytes) {
+    JY_LOG(log_app, Jy::logWarning, "Catalogue package %n refused: %n bytes, more than %n", path,
+           information.size, kMaxPackageBytes);
+    return false;
+  }
+  // Read through the package layer: the archive's entries are opened where
+  // they lie instead of copying the whole file.
+  Jy::String root;
+  root.format("%n|", path);
+  return CreateFromFS(root, checkVersion);
+}
+
+bool VODHandler::CreateFromBuffer(const std::uint8_t* bytes, std::int32_t length) {
+  if (bytes == nullptr || length <= 0) return false;
+  Jy::SimpleMemoryFileSystem files;
+  files.setNMaxOpenedFiles(16);
+  files.addFile(Jy::PureString(kPackageName), bytes, length);
+  Jy::String root;
+  root.format("%n|", kPackageName);
+  const bool loaded = CreateFromFS(root, true, &files);
+  files.destroy();
+  return loaded;
+}
+
+bool VODHandler::CreateFromFS(const Jy::PureString& root, bool checkVersion, Jy::FileSystem* fileSystem) {
   Jy::String name;
   name.format("%nversion.txt", root);
   Jy::String text;
+  // A package without its version is a data error: it is refused.
   if (!readWholeSmallFile(name, kMaxTextBytes, text, fileSystem)) return false;
   const Jy::PureString line = firstLineOf(text);
-  const std::int32_t version = line.isS32() ? line.asS32() : -1;
+  const Jy::PureString firstLine(line.data, line.length < 1024 ? line.length : 1024);
+  const std::int32_t version = firstLine.isS32() ? firstLine.asS32() : -1;
   if (checkVersion && version < mVersion) {
     JY_LOG(log_app, Jy::logNotice, "Catalogue package %n (version %n) is older than the loaded one (%n)",
            root, version, mVersion);
     return false;
   }
   mVersion = version;
-  applySettings(root, fileSystem);
-  ++mLoadCount;
-  changed.Trigger();
+  CreateData(root, fileSystem);
   return true;
 }
 
+void VODHandler::CreateData(const Jy::PureString& root, Jy::FileSystem* fileSystem) {
+  destroyPreviewTables();
+  Jy::String name;
+  if (StringTable::sInstance != nullptr) {
+    name.format("%nVODText", root);
+    if (fileSystem != nullptr) {
+      StringTable::sInstance->addFile(*fileSystem, name, true);
+    } else {
+      StringTable::sInstance->addFile(name, true);
+    }
+  }
+  readCatalogue(root, fileSystem);
+  name.format("%nFootball.cfg", root);
+  gGameConfig.footballMetaGame.LoadFrom(name, fileSystem);
+  name.format("%nGDPR.cfg", root);
+  cZiDezozudGDPRHandler::Get()->LoadFrom(name, fileSystem);
+  applySettings(root, fileSystem);
+  readServers(root, fileSystem);
+  ++mLoadCount;
+  changed.Trigger();
+}
+
+void VODHandler::readCatalogue(const Jy::PureString& root, Jy::FileSystem* fileSystem) {
+  static const char* const kFiles[] = {"PreviewTables.cfg", "PreviewTables2.cfg", "ExtraTables.cfg"};
+  for (const char* fileName : kFiles) {
+    Jy::String path;
+    path.format("%n%n", root, fileName);
+    appendPreviewTables(path, fileSystem, mPreviewTables);
+  }
+}
+
+void VODHandler::readServers(const Jy::PureString& root, Jy::FileSystem* fileSystem) {
+  mDLCServers.destroy();
+  Jy::String name;
+  name.format("%ndlc_servers.txt", root);
+  Jy::String text;
+  // Without the list the package has no servers.
+  if (!readWholeSmallFile(name, kMaxTextBytes, text, fileSystem)) return;
+  std::int32_t position = 0;
+  while (position < text.length) {
+    std::int32_t end = position;
+    while (end < text.length && text.data[end] != '\n') ++end;
+    std::int32_t stop = end;
+    while (stop > position && text.data[stop - 1] == '\r') --stop;
+    const std::int32_t kept = stop - position < kMaxServerLineBytes ? stop - position : kMaxServerLineBytes;
+    mDLCServers.add(Jy::String(Jy::PureString(text.data + position, kept)));
+    position = end + 1;
+  }
+}
+
 void VODHandler::applySettings(const Jy::PureString& root, Jy::FileSystem* fileSystem) {
+  // A package that omits it offers no data page.
+  mManageDataURL = Jy::PureString("", 0);
   static const char* const kNames[] = {"Config2.cfg", "Config.cfg"};
   for (const char* fileName : kNames) {
     Jy::String name;
@@ -72,19 +176,69 @@ void VODHandler::applySettings(const Jy::PureString& root, Jy::FileSystem* fileS
     Jy::TextFileMessages messages;
     Jy::Config config;
     if (!config.eloadFromFile(name, messages, fileSystem)) continue;
+    if (messages.messages.length > 0) {
+      JY_LOG(log_app, Jy::logWarning, "Catalogue settings %n skipped: %n", name, messages.messages);
+      continue;
+    }
     // A setting is taken only with the right kind of value.
     const auto text = [&config](const char* key, Jy::String& out) {
       const Jy::ConfigValue* value = config.findConfigValue(key);
       if (value != nullptr && value->isText()) out = value->text();
     };
-    text("RegServerIP", mRegServerIP);
-    text("GameServerIP", mGameServerIP);
+    const auto unsignedNumber = [&config](const char* key, std::uint32_t& out) {
+      std::int32_t value = 0;
+      if (config.egetl(key, value)) out = static_cast<std::uint32_t>(value);
+    };
+    text("GameHTTPLink", mGameHTTPLink);
+    text("GameHTTPIcon", mGameHTTPIcon);
+    text("FacebookActor", mFacebookActor);
+    applyStartTip(config);
+    applyEula(config);
+    config.egetl("AppVersion", mAppVersion);
     text("StrServerIP", mStrServerIP);
     config.egetl("ServerPort", mServerPort);
+    text("GameServerIP", mGameServerIP);
+    text("RegServerIP", mRegServerIP);
+    unsignedNumber("OldGameServerIP", mOldGameServerIP);
+    unsignedNumber("OldGameServerPort", mOldGameServerPort);
+    config.egetl("GameVersion", mGameVersion);
+    text("ManageDataURL", mManageDataURL);
     config.egetl("PPVersion", mPPVersion);
-    applyStartTip(config);
     return;
   }
+}
+
+void VODHandler::applyEula(const Jy::Config& config) {
+  const Jy::ConfigValue* value = config.findConfigValue("EULA");
+  if (value == nullptr || !value->isStruct()) return;
+  const Jy::Config& block = *value->structure;
+  sEula eula;
+  const auto text = [&block](const char* name, Jy::String& out) {
+    const Jy::ConfigValue* found = block.findConfigValue(name);
+    if (found == nullptr || !found->isText()) return false;
+    out = found->text();
+    return true;
+  };
+  // Every part is required: a partial agreement changes nothing.
+  if (!block.egetl("Stamp", eula.stamp) || !block.egetl("Quanty", eula.quanty) ||
+      !text("EulaLink", eula.eulaLink) || !text("PrivacyPolicyLink", eula.privacyPolicyLink) ||
+      !text("CodeOfConductLink", eula.codeOfConductLink))
+    return;
+  mEula = eula;
+}
+
+cTournamentInfo* VODHandler::GetTournamentOfTable(std::int32_t contextId) const {
+  std::int32_t id = contextId;
+  const Jy::SharedPointer<cTableInfoBase> record = gTableInfoHolder.FindTableInfoPtrByContextID(contextId);
+  if (record.get() != nullptr && record->parent != nullptr) id = record->parent->contextId;
+  for (cTournamentInfo* tournament : mTournaments) {
+    if (tournament->tableContextId == id && tournament->IsOn()) return tournament;
+  }
+  return nullptr;
+}
+
+void VODHandler::AddTournament(cTournamentInfo* tournament) {
+  if (tournament != nullptr) mTournaments.add(tournament);
 }
 
 void VODHandler::applyStartTip(const Jy::Config& config) {
@@ -132,14 +286,19 @@ void VODHandler::Update(float) {
 
 void VODHandler::finishUpdate() {
   const bool newer = !mUpdate->HasFailed() && mUpdate->GetFoundVersion() > mVersion;
+  std::int32_t length = 0;
+  const std::uint8_t* data = newer ? mUpdate->GetData(length) : nullptr;
+  bool loaded = false;
+  if (data != nullptr && length > 0) {
+    loaded = CreateFromBuffer(data, length);
+  } else if (newer && mCachedPackagePath.length > 0) {
+    loaded = LoadFromFile(mCachedPackagePath, true);
+  }
   delete mUpdate;
   mUpdate = nullptr;
   mState = eState::Idle;
-  if (!newer || mCachedPackagePath.length == 0) return;
-  Jy::String root;
-  root.format("%n|", mCachedPackagePath);
-  if (!LoadPackage(root, true)) {
-    JY_LOG(log_app, Jy::logWarning, "Downloaded catalogue package %n could not be loaded",
-           mCachedPackagePath);
-  }
+  if (!newer) return;
+  if (!loaded) JY_LOG(log_app, Jy::logWarning, "The downloaded catalogue package could not be loaded");
+  // Listeners hear of every newer package found, loaded or refused.
+  changed.Trigger();
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "jy/containers/DynamicArray.h"
 #include "jy/core/String.h"
 #include "platformlib/core/Event.h"
 
@@ -10,8 +11,12 @@ class Config;
 class FileSystem;
 }  // namespace Jy
 
+class cPreviewTableInfo;
+class cTournamentInfo;
+
 // A check for a newer catalogue package, run by whoever downloads it. When it
-// reports a newer version it has stored the package as the cached copy.
+// reports a newer version it hands the package over in memory, or has stored
+// it as the cached copy.
 class cVODUpdate {
  public:
   virtual ~cVODUpdate() = default;
@@ -19,6 +24,12 @@ class cVODUpdate {
   virtual bool HasFailed() const = 0;
   // The version the server offered; meaningful once finished without failure.
   virtual std::int32_t GetFoundVersion() const = 0;
+  // The downloaded package, when the check keeps it in memory (null and 0
+  // when it stored it as the cached copy instead).
+  virtual const std::uint8_t* GetData(std::int32_t& length) const {
+    length = 0;
+    return nullptr;
+  }
 };
 
 // The holder of the server catalogue package "VODData.jyp": a copy that ships
@@ -32,6 +43,11 @@ class VODHandler {
   static constexpr double kCheckIntervalSeconds = 3600.0;
   // Bound of the package's small text files read here.
   static constexpr std::int32_t kMaxTextBytes = 65536;
+  // A package file larger than this is damage: it is refused, and what was
+  // loaded before (the shipped copy) serves.
+  static constexpr std::int64_t kMaxPackageBytes = 64ll << 20;
+  // Lines of "dlc_servers.txt" keep this many bytes.
+  static constexpr std::int32_t kMaxServerLineBytes = 1024;
 
   enum class eState : std::int32_t {
     // Before Init.
@@ -58,11 +74,35 @@ class VODHandler {
   // One frame: starts the hourly check, or finishes the running one.
   void Update(float dt);
 
+  // The shipped package without a version check, then the cached one.
+  void CreateDefault();
+  // The cached package in the library folder, with the version check.
+  bool TryLoadCached();
+  // A package file through the engine's file system; false when it is
+  // missing, empty, larger than kMaxPackageBytes or refused.
+  bool LoadFromFile(const Jy::PureString& path, bool checkVersion);
+  // A package held in memory (from the update), with the version check;
+  // nothing for null or empty data.
+  bool CreateFromBuffer(const std::uint8_t* bytes, std::int32_t length);
   // Loads the package whose root is `root` ("name.jyp|") through the file
   // system (the engine's when null). With checkVersion a package older than
-  // the loaded one is refused. False when refused or when it has no readable
-  // version; nothing changes then. A loaded package triggers `changed`.
-  bool LoadPackage(const Jy::PureString& root, bool checkVersion, Jy::FileSystem* fileSystem = nullptr);
+  // the loaded one is refused; an equal one loads again. False when refused
+  // or when it has no "version.txt"; nothing changes then. A loaded package
+  // triggers `changed`.
+  bool CreateFromFS(const Jy::PureString& root, bool checkVersion, Jy::FileSystem* fileSystem = nullptr);
+  // Reads the package's contents: its texts, catalogue entries, consent
+  // handlers, settings and servers.
+  void CreateData(const Jy::PureString& root, Jy::FileSystem* fileSystem);
+
+  // The catalogue entries of the loaded package, in file order.
+  const Jy::DynamicArray<cPreviewTableInfo*>& GetPreviewTables() const { return mPreviewTables; }
+  // The table download servers, one per line of "dlc_servers.txt".
+  const Jy::DynamicArray<Jy::String>& GetDLCServers() const { return mDLCServers; }
+  // The first tournament of the table (a skin's: its base table's) that is
+  // on today; null when none.
+  cTournamentInfo* GetTournamentOfTable(std::int32_t contextId) const;
+  // Takes over a tournament (no package fills the list).
+  void AddTournament(cTournamentInfo* tournament);
 
   void SetUpdateFactory(UpdateFactory factory) { mUpdateFactory = factory; }
   // Where the cached copy lives; Init takes the library folder.
@@ -93,12 +133,34 @@ class VODHandler {
     std::int32_t showToNewUsers = 0;
   };
   const sStartTip& GetStartTip() const { return mStartTip; }
+  // The links of the end-user agreement ("EULA").
+  struct sEula {
+    std::int32_t stamp = 0;
+    std::int32_t quanty = 0;
+    Jy::String eulaLink;
+    Jy::String privacyPolicyLink;
+    Jy::String codeOfConductLink;
+  };
+  const sEula& GetEula() const { return mEula; }
+  // Where the user manages personal data; empty when the package offers none.
+  const Jy::String& GetManageDataURL() const { return mManageDataURL; }
+  const Jy::String& GetFacebookActor() const { return mFacebookActor; }
+  const Jy::String& GetGameHTTPLink() const { return mGameHTTPLink; }
+  const Jy::String& GetGameHTTPIcon() const { return mGameHTTPIcon; }
+  std::int32_t GetAppVersion() const { return mAppVersion; }
+  std::int32_t GetGameVersion() const { return mGameVersion; }
+  std::uint32_t GetOldGameServerIP() const { return mOldGameServerIP; }
+  std::uint32_t GetOldGameServerPort() const { return mOldGameServerPort; }
 
   PlatformLib::Event<void()> changed;
 
  private:
   void applySettings(const Jy::PureString& root, Jy::FileSystem* fileSystem);
   void applyStartTip(const Jy::Config& config);
+  void applyEula(const Jy::Config& config);
+  void readCatalogue(const Jy::PureString& root, Jy::FileSystem* fileSystem);
+  void readServers(const Jy::PureString& root, Jy::FileSystem* fileSystem);
+  void destroyPreviewTables();
   void finishUpdate();
 
   eState mState = eState::Uninitialised;
@@ -112,6 +174,18 @@ class VODHandler {
   std::int32_t mServerPort = 0;
   std::int32_t mPPVersion = 1;
   sStartTip mStartTip;
+  sEula mEula;
+  Jy::String mManageDataURL;
+  Jy::String mFacebookActor;
+  Jy::String mGameHTTPLink;
+  Jy::String mGameHTTPIcon;
+  std::int32_t mAppVersion = 1;
+  std::int32_t mGameVersion = 56;
+  std::uint32_t mOldGameServerIP = 0;
+  std::uint32_t mOldGameServerPort = 0;
+  Jy::DynamicArray<cPreviewTableInfo*> mPreviewTables;
+  Jy::DynamicArray<cTournamentInfo*> mTournaments;
+  Jy::DynamicArray<Jy::String> mDLCServers;
   UpdateFactory mUpdateFactory = nullptr;
   cVODUpdate* mUpdate = nullptr;
 };

@@ -172,9 +172,10 @@ void cGUIJYTexture::Destroy() {
   if (Jy::Texture* held = mTexture.get()) {
     if (mUploaded && mContext != nullptr) held->removeFrom(*mContext);
     // This handle and the registry are the last holders: the file texture
-    // leaves the registry with its last handle.
-    if (held->referenceCount == 2 && held->index >= 0 && Jy::bitmapRepository.hasTexture(held->index) &&
-        Jy::bitmapRepository.texture(held->index) == held)
+    // leaves the registry with its last handle. The reserved entries (the
+    // missing texture) never leave.
+    if (held->referenceCount == 2 && held->index >= Jy::bitmapRepository.nReserved &&
+        Jy::bitmapRepository.hasTexture(held->index) && Jy::bitmapRepository.texture(held->index) == held)
       Jy::bitmapRepository.remove(*held);
     mTexture = nullptr;
     mUploaded = false;

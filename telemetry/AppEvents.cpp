@@ -69,6 +69,9 @@ void cBannerShowedUpEvent::InitClass(cClassRTIBase* rti, cBannerShowedUpEvent*) 
 RTI_DEFINE_EVENT_CLASS(cProfileChangedLiteEvent)
 void cProfileChangedLiteEvent::InitClass(cClassRTIBase*, cProfileChangedLiteEvent*) {}
 
+RTI_DEFINE_EVENT_CLASS(cTablesChangedEvent)
+void cTablesChangedEvent::InitClass(cClassRTIBase*, cTablesChangedEvent*) {}
+
 RTI_DEFINE_EVENT_CLASS(cFPSStatEvent)
 void cFPSStatEvent::InitClass(cClassRTIBase*, cFPSStatEvent*) {}
 

@@ -161,6 +161,15 @@ class cProfileChangedLiteEvent {
   cProfileChangedLiteEvent() = default;
 };
 
+// The table list changed (tables merged, sorted or lost): menus that list
+// tables build their lists again.
+class cTablesChangedEvent {
+  RTI_DECLARE_EVENT_ROOT_CLASS(cTablesChangedEvent)
+
+ public:
+  cTablesChangedEvent() = default;
+};
+
 // The frame-rate statistics of one report window: its length in seconds,
 // the mean of the frames' rates (1/dt) and the frames per rate band (0-9,
 // 10-19, ..., 60 and more frames per second).

@@ -10,6 +10,7 @@
 #include "app/flow/ModelViewer.h"
 #include "app/startup/InitAppObject.h"
 #include "app/startup/InputReplay.h"
+#include "content/TableInfoHolder.h"
 #include "content/UserProfile.h"
 #include "gui/GUI.h"
 #include "host/GlSurface.h"
@@ -132,6 +133,14 @@ void summariseTable(sRunSummary& summary) {
   if (const BallManager* manager = BallManagerOf(table)) {
     summary.tableBallsLeft = manager->BallsLeft;
     summary.tablePlayers = manager->Players;
+  }
+}
+
+// The tables the program knows, in menu order, for the closing lines.
+void summariseTableList(sRunSummary& summary) {
+  for (std::int32_t i = 0; i < gTableInfoHolder.GetTableCount(); ++i) {
+    const Jy::String line = gTableInfoHolder.GetTableInfo(i)->Describe();
+    summary.tableList.emplace_back(line.data, static_cast<std::size_t>(line.length));
   }
 }
 
@@ -265,6 +274,7 @@ bool runApplication(const Host::Options& options, sRunSummary& summary, std::str
   if (cGUIStarterObject* starter = cGUIStarterObject::Current())
     summary.starterFrames = starter->GetFrameCount();
   summariseTable(summary);
+  summariseTableList(summary);
 
   bool written = Host::finishSession(session, error);
   if (!frameShotError.empty()) {
@@ -329,6 +339,11 @@ std::string describeRun(const sRunSummary& summary) {
     std::snprintf(line, sizeof line, "pinball: table: nudges %d%s\n", summary.tableNudges,
                   summary.tableTilted ? ", tilted" : "");
     text += line;
+  }
+  if (!summary.tableList.empty()) {
+    std::snprintf(line, sizeof line, "pinball: table list: %zu tables\n", summary.tableList.size());
+    text += line;
+    for (const std::string& table : summary.tableList) text += "pinball: table list: " + table + "\n";
   }
   for (const std::string& path : summary.frameScreenshots) text += "pinball: screenshot: " + path + "\n";
   if (!summary.screenshotPath.empty()) text += "pinball: screenshot: " + summary.screenshotPath + "\n";

@@ -73,6 +73,9 @@ struct sRunSummary {
   std::int32_t tableNudges = 0;
   bool tableTilted = false;
   Host::DisplayLink::EndReason endReason = Host::DisplayLink::EndReason::frameLimit;
+  // The table list at the end of the run, one line a table in menu order;
+  // empty when the program knows no table.
+  std::vector<std::string> tableList;
 };
 
 // Seen after each frame's tick, with the frame's index as the trace counts

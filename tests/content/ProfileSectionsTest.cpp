@@ -311,7 +311,7 @@ class StartTips : public ::testing::Test {
   void Load(const char* config) {
     files_.files["tip.jyp|version.txt"] = "1";
     files_.files["tip.jyp|Config.cfg"] = config;
-    ASSERT_TRUE(gVODHandler.LoadPackage("tip.jyp|", false));
+    ASSERT_TRUE(gVODHandler.CreateFromFS("tip.jyp|", false));
   }
   static cJXPushNotificationManager& Notifications() {
     return *PlatformLib::Singleton<cJXPushNotificationManager>::Get();

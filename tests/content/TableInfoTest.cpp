@@ -6,8 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "jy/io/FileSystem_General.h"
+#include "jy/render/BitmapRepository.h"
+#include "shell/StringTable.h"
 #include "tests/content/ContentTestSupport.h"
 #include "tests/support/FakePlatformServices.h"
+#include "tools/jyp/JypWriter.h"
+#include "tools/jyt/JytWriter.h"
 
 namespace {
 
@@ -29,6 +33,10 @@ TEST(TableCfg, AFileWithOnlyTheContextIdHasTheFileDefaults) {
   EXPECT_EQ(record.vornixVersion, 1u);
   EXPECT_EQ(str(record.name), "");
   EXPECT_EQ(str(record.packName), "");
+  EXPECT_EQ(str(record.description), "");
+  EXPECT_FLOAT_EQ(record.skinColor2[0], 1.0f);
+  EXPECT_EQ(record.plungerCount, 0);
+  EXPECT_EQ(record.hideForMirror.count, 0);
   EXPECT_FALSE(record.baseTable);
   EXPECT_EQ(record.skinOfTable, -1);
   EXPECT_EQ(record.groupId, -1);
@@ -201,6 +209,217 @@ TEST(TableCfg, SystemAchievementsTakeTheirTwoDigitSlot) {
   EXPECT_EQ(record.systemAchievements[3], -1) << "not a number";
   EXPECT_EQ(record.systemAchievements[5], -1) << "one digit is no slot";
   for (int slot = 1; slot < 14; ++slot) EXPECT_EQ(record.systemAchievements[slot], -1) << slot;
+}
+
+}  // namespace
+
+namespace {
+
+// A table package whose meta folder holds a table.cfg and a small icon.
+bool writeIconPackage(const std::string& path, std::int32_t contextId) {
+  const std::string cfg = "name=Packed\ncontextId=" + std::to_string(contextId) + "\n";
+  // The entry stored after table.cfg must not be read as part of it.
+  const std::string after = "\nname=Wrong\ncontextId=99\n";
+  std::vector<JypTool::Entry> entries(3);
+  entries[0].name = "meta/table.cfg";
+  entries[0].data.assign(cfg.begin(), cfg.end());
+  entries[1].name = "meta/notes.txt";
+  entries[1].data.assign(after.begin(), after.end());
+  entries[2].name = "meta/icon.jyt";
+  entries[2].data = JyTool::solidPlaneJyt(2, 2, Jy::PixelFormat::R8G8B8A8, {10, 20, 30, 255});
+  std::string error;
+  return JypTool::writeJypFile(path, entries, JypTool::Options(), error);
+}
+
+TableInfo parseIn(const std::string& text, const char* language) {
+  TableInfo record;
+  record.parseTableCfg(Jy::PureString(text.data(), static_cast<std::int32_t>(text.size())),
+                       Jy::PureString(language), Jy::PureString("eng"));
+  return record;
+}
+
+TEST(TableCfg, DescriptionsFollowTheLanguageThenTheFallback) {
+  struct Case {
+    const char* text;
+    const char* language;
+    const char* description;
+  };
+  const Case cases[] = {
+      {"name=N\ndescription_eng=English\ndescription_hun=Magyar\n", "hun", "Magyar"},
+      {"name=N\ndescription_hun=Magyar\ndescription_eng=English\n", "hun", "Magyar"},
+      {"name=N\ndescription_eng=English\ndescription_hun=Magyar\n", "deu", "English"},
+      // Of two fallback lines the first wins; a later current-language line
+      // still wins over both.
+      {"name=N\ndescription_eng=First\ndescription_eng=Second\n", "deu", "First"},
+      {"name=N\ndescription_eng=First\ndescription_eng=Second\ndescription_deu=Deutsch\n", "deu", "Deutsch"},
+      // Other languages and lines without "=" are ignored; the name stands in.
+      {"name=Named\ndescription_fra=Francais\ndescription_deu\n", "deu", "Named"},
+      // The value keeps everything after the first "=".
+      {"description_deu=a=b\n", "deu", "a=b"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(str(parseIn(c.text, c.language).description), c.description) << c.text << " in " << c.language;
+  }
+}
+
+TEST(TableCfg, ColoursPlungersScoresAndRepeatedKeys) {
+  const TableInfo record = parse(
+      "skinColor1=0x80FF00\nskinColor2=255\nhideForMirror=Glass\nhideForMirror=Apron\n"
+      "achievementNFriends02=42\nachievementNFriends15=43\nhighScore=ABC:1000000\n"
+      "plunger=Main:0.8:0.25:0.5:0.75\nplunger=Short:1:2:3\nplunger=Extra:1:2:3:4:5\n"
+      "leaderboardId_multi=9\n");
+  EXPECT_FLOAT_EQ(record.skinColor1[0], 128.0f / 255.0f);
+  EXPECT_FLOAT_EQ(record.skinColor1[1], 1.0f);
+  EXPECT_FLOAT_EQ(record.skinColor1[2], 0.0f);
+  EXPECT_FLOAT_EQ(record.skinColor2[0], 0.0f);
+  EXPECT_FLOAT_EQ(record.skinColor2[2], 1.0f);
+  ASSERT_EQ(record.hideForMirror.count, 2);
+  EXPECT_EQ(str(record.hideForMirror.items[0]), "Glass");
+  EXPECT_EQ(str(record.hideForMirror.items[1]), "Apron");
+  EXPECT_EQ(record.friendsAchievements[2], 42);
+  for (int slot = 0; slot < TableInfo::kAchievementSlots; ++slot) {
+    if (slot != 2) {
+      EXPECT_EQ(record.friendsAchievements[slot], -1) << slot;
+    }
+  }
+  ASSERT_EQ(record.defaultHighScoreCount, 1);
+  EXPECT_EQ(std::string(record.defaultHighScores[0].initials, 3), "ABC");
+  EXPECT_EQ(record.defaultHighScores[0].length, 3);
+  EXPECT_EQ(record.defaultHighScores[0].score, 1000000);
+  // A name and four numbers make a plunger (fields after the fourth are not
+  // read); fewer fields are no plunger.
+  ASSERT_EQ(record.plungerCount, 2);
+  EXPECT_EQ(std::string(record.plungers[1].name, 5), "Extra");
+  EXPECT_FLOAT_EQ(record.plungers[1].values[3], 4.0f);
+  EXPECT_EQ(std::string(record.plungers[0].name, 4), "Main");
+  EXPECT_EQ(record.plungers[0].length, 4);
+  const float expected[4] = {0.8f, 0.25f, 0.5f, 0.75f};
+  for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(record.plungers[0].values[i], expected[i]);
+  // Untouched colours stay white.
+  EXPECT_FLOAT_EQ(parse("contextId=1").skinColor1[1], 1.0f);
+}
+
+TEST(TableCfg, BoundsOfScoresAndPlungersCutOnACharacterAndDropSurplus) {
+  std::string text;
+  for (int i = 0; i < 12; ++i) text += "highScore=A" + std::to_string(i) + ":" + std::to_string(i) + "\n";
+  for (int i = 0; i < 12; ++i) text += "plunger=P" + std::to_string(i) + ":1:2:3:4\n";
+  TableInfo record = parse(text);
+  EXPECT_EQ(record.defaultHighScoreCount, TableInfo::kMaxDefaultHighScores);
+  EXPECT_EQ(record.defaultHighScores[9].score, 9);
+  EXPECT_EQ(record.plungerCount, TableInfo::kMaxPlungers);
+  EXPECT_EQ(std::string(record.plungers[9].name, static_cast<std::size_t>(record.plungers[9].length)), "P9");
+
+  // "ABC" then a two-byte character across the fourth byte: the cut keeps
+  // three bytes; a long plunger name keeps 128 bytes, fewer where a
+  // character would be split.
+  const std::string longName = std::string(127, 'x') + "\xC3\xA9" + "tail";
+  record =
+      parse("highScore=ABC\xC3\xA9:5\nhighScore=:7\nhighScore=NOCOLON\nplunger=" + longName + ":1:2:3:4\n");
+  ASSERT_EQ(record.defaultHighScoreCount, 2);
+  EXPECT_EQ(record.defaultHighScores[0].length, 3);
+  EXPECT_EQ(record.defaultHighScores[1].length, 0);
+  EXPECT_EQ(record.defaultHighScores[1].score, 7);
+  ASSERT_EQ(record.plungerCount, 1);
+  EXPECT_EQ(record.plungers[0].length, 127);
+}
+
+TEST(TableCfg, NextTokenSplitsAtTheFirstSeparator) {
+  struct Case {
+    const char* text;
+    const char* token;
+    const char* rest;
+  };
+  const Case cases[] = {
+      {"a:b:c", "a", "b:c"}, {"abc", "abc", ""}, {":x", "", "x"}, {"x:", "x", ""}, {"", "", ""}};
+  for (const Case& c : cases) {
+    Jy::PureString cursor(c.text);
+    EXPECT_EQ(str(NextToken(cursor, ':')), c.token) << c.text;
+    EXPECT_EQ(str(cursor), c.rest) << c.text;
+  }
+}
+
+TEST_F(TableScan, FillSetsPathsNamesSkinFolderAndADefaultIcon) {
+  data_.write("Plain/meta/table.cfg", "name=Plain\ncontextId=1\n");
+  data_.write("Plain/meta/skin/look.cfg", "x");
+  data_.write("Skinned/meta/table.cfg", "name=Skinned\ncontextId=2\n");
+  data_.write("Skinned/meta/skin2/look.cfg", "x");
+  data_.write("Empty2/meta/table.cfg", "name=Empty2\ncontextId=3\n");
+  std::filesystem::create_directories(data_.path + "/Empty2/meta/skin2");
+  processDir(Jy::PureString(data_.path.c_str()));
+  ASSERT_EQ(fsTableInfo.count, 3);
+  std::map<std::int32_t, const TableInfo*> byId;
+  for (const TableInfo& record : fsTableInfo) byId[record.contextId] = &record;
+  EXPECT_EQ(str(byId[1]->skinPath), data_.path + "/Plain/meta/skin/");
+  EXPECT_EQ(str(byId[2]->skinPath), data_.path + "/Skinned/meta/skin2/");
+  EXPECT_EQ(str(byId[3]->skinPath), data_.path + "/Empty2/meta/skin/")
+      << "an empty skin2 folder does not count";
+  EXPECT_EQ(str(byId[1]->nameWithLeadingIcon), "\xEF\x80\x80 Plain");
+  EXPECT_EQ(str(byId[1]->nameWithTrailingIcon), "Plain \xEF\x80\x80");
+  EXPECT_EQ(str(byId[1]->sfxPath), data_.path + "/Plain/sfx/");
+  // Without icon.jyt the table is listed with the missing texture's look,
+  // and both icon references hold the same texture.
+  EXPECT_TRUE(byId[1]->iconsLoaded);
+  EXPECT_EQ(byId[1]->icon.get(), static_cast<Jy::Texture*>(Jy::bitmapRepository.missingTexture));
+  EXPECT_EQ(byId[1]->iconUnlocked.get(), byId[1]->icon.get());
+  EXPECT_EQ(byId[1]->nameVoiceOver, -1) << "no spoken name file";
+
+  // Erasing drops every icon and empties the list.
+  eraseTableInfo(fsTableInfo);
+  EXPECT_EQ(fsTableInfo.count, 0);
+}
+
+TEST_F(TableScan, ABaseRecordHasTheBaseMetaFolderAndNoSkinFolder) {
+  data_.write("Skin/meta/table.cfg", "name=Skin\ncontextId=11\nskinOfTable=10\n");
+  data_.write("Skin/meta/skin/a", "x");
+  data_.write("Skin/meta/base/table.cfg", "name=Base\ncontextId=10\nbaseTable=1\n");
+  // The base is installed already: the skin does not add a second one.
+  library_.write("Other/meta/table.cfg", "name=Other\ncontextId=12\nskinOfTable=10\n");
+  library_.write("Other/meta/base/table.cfg", "name=Second base\ncontextId=10\nbaseTable=1\n");
+  processDir(Jy::PureString(data_.path.c_str()));
+  processDir(Jy::PureString(library_.path.c_str()));
+  ASSERT_EQ(fsTableInfo.count, 3);
+  const TableInfo& base = fsTableInfo.items[1];
+  EXPECT_EQ(base.contextId, 10);
+  EXPECT_EQ(str(base.name), "Base");
+  EXPECT_EQ(str(base.dataPath), data_.path + "/Skin/");
+  EXPECT_EQ(str(base.gfxPath), data_.path + "/Skin/gfx/");
+  EXPECT_EQ(str(base.skinPath), "");
+  EXPECT_TRUE(base.iconsLoaded);
+  EXPECT_EQ(fsTableInfo.items[2].contextId, 12);
+}
+
+TEST_F(TableScan, PackagesAndTheirIconsAreShared) {
+  // A table package with a real icon: the icon is one registry texture,
+  // shared by every record that names it.
+  const std::string package = data_.file("Packed.jyp");
+  ASSERT_TRUE(writeIconPackage(package, 15));
+  processDir(Jy::PureString(data_.path.c_str()));
+  ASSERT_EQ(fsTableInfo.count, 1);
+  const TableInfo& record = fsTableInfo.items[0];
+  EXPECT_EQ(str(record.dataPath), package + "|");
+  EXPECT_EQ(str(record.name), "Packed");
+  EXPECT_EQ(record.contextId, 15);
+  ASSERT_NE(record.icon.get(), nullptr);
+  EXPECT_NE(record.icon.get(), static_cast<Jy::Texture*>(Jy::bitmapRepository.missingTexture));
+  EXPECT_EQ(str(record.icon->name), package + "|meta/icon.jyt");
+  TableInfo copy = record;
+  EXPECT_EQ(copy.icon.get(), record.icon.get());
+  Jy::FileSystem_General files;
+  Jy::String name;
+  name.format("%n|meta/icon.jyt", Jy::PureString(package.c_str()));
+  EXPECT_EQ(loadTexture(name, files).get(), record.icon.get()) << "the registry's texture is taken";
+}
+
+TEST_F(TableScan, AScannedTableAddsItsHowToPlayTexts) {
+  StringTable texts;
+  StringTable* previous = StringTable::sInstance;
+  StringTable::sInstance = &texts;
+  data_.write("Rules/meta/table.cfg", "name=Rules\ncontextId=3\n");
+  data_.write("Rules/HTP_eng.lst", "<UTF-8>\n[HTP_RULES_1]{Hit the ramps.}\n");
+  processDir(Jy::PureString(data_.path.c_str()));
+  StringTable::sInstance = previous;
+  ASSERT_EQ(fsTableInfo.count, 1);
+  EXPECT_GE(texts.getIndex("HTP_RULES_1"), 0);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "content/PreviewTableInfo.h"
 #include "content/TableInfoHolder.h"
 #include "sound/SfxManager.h"
 #include "tests/content/ProfileTestSupport.h"
@@ -301,13 +302,17 @@ class OldUsers : public ::testing::Test {
 TEST_F(OldUsers, APlayerIsOldWithABestScoreOnATableOfTheList) {
   UserProfile profile;
   gTableInfoHolder.GetCreateTableInfo(4);
-  gTableInfoHolder.GetCreateTableInfo(9).groupEntry = true;
+  cPreviewTableInfo group;
+  group.contextId = 9;
+  group.isGroup = true;
+  gTableInfoHolder.GetCreateTableInfo(9).AddDataSource(group);
   EXPECT_FALSE(profile.IsOldUser());
   profile.tableNodeAlt(9)->bestScore = 100;   // a group's record does not count
   profile.tableNodeAlt(50)->bestScore = 100;  // nor a table not in the list
   EXPECT_FALSE(profile.IsOldUser());
   profile.tableNodeAlt(4)->bestScore = -1;
   EXPECT_TRUE(profile.IsOldUser());
+  gTableInfoHolder.Destroy();
 }
 
 TEST(UserProfileDefaults, DefaultValuesEmptyTheQueueAndMarkTheProfileForItsFirstSave) {

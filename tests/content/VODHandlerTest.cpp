@@ -2,6 +2,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include "jy/io/FileSystem_General.h"
 #include "tests/content/ContentTestSupport.h"
 #include "tests/support/MemoryFileSystem.h"
+#include "tools/jyp/JypWriter.h"
 
 namespace {
 
@@ -28,6 +30,11 @@ struct FakeUpdate final : cVODUpdate {
   bool IsFinished() const override { return finished; }
   bool HasFailed() const override { return failed; }
   std::int32_t GetFoundVersion() const override { return found; }
+  const std::uint8_t* GetData(std::int32_t& length) const override {
+    length = static_cast<std::int32_t>(data.size());
+    return data.empty() ? nullptr : data.data();
+  }
+  static inline std::vector<std::uint8_t> data;
 
   static cVODUpdate* make(std::int32_t current) {
     ++made;
@@ -41,7 +48,18 @@ struct FakeUpdate final : cVODUpdate {
     found = -1;
     askedWith = -2;
     destroyed = 0;
+    data.clear();
   }
+};
+
+// Counts the announcements of a handler's `changed`.
+struct ChangeCounter {
+  explicit ChangeCounter(VODHandler& handler)
+      : listener(handler.changed,
+                 Jy::Delegate<void()>::create<ChangeCounter, &ChangeCounter::onChanged>(*this)) {}
+  void onChanged() { ++count; }
+  int count = 0;
+  PlatformLib::EventHandler<void()> listener;
 };
 
 class VODHandlerTest : public ::testing::Test {
@@ -59,8 +77,13 @@ class VODHandlerTest : public ::testing::Test {
     gGameConfig.ResetToDefault();
   }
 
-  // Moved in whole: gcc 12 warns wrongly about assigning short literals.
-  void put(const std::string& name, std::string content) { files_.files[name] = std::move(content); }
+  // Moved in whole: gcc 12 warns wrongly about assigning short literals. An
+  // entry "x.jyp|name" makes the package "x.jyp" a file as well.
+  void put(const std::string& name, std::string content) {
+    files_.files[name] = std::move(content);
+    const std::size_t bar = name.find('|');
+    if (bar != std::string::npos) files_.files.emplace(name.substr(0, bar), "package");
+  }
 
   Jy::ScopedVirtualClock clock_;
   AppTest::MemoryFileSystem files_;
@@ -119,13 +142,8 @@ TEST_F(VODHandlerTest, ChecksRunHourlyAndANewerPackageIsLoaded) {
   handler_.Update(0.016f);  // before Init nothing runs
   EXPECT_EQ(FakeUpdate::made, 0);
   handler_.Init();
-  int changes = 0;
-  struct Counter {
-    int* count;
-    void onChanged() { ++*count; }
-  } counter{&changes};
-  PlatformLib::EventHandler<void()> listener(
-      handler_.changed, Jy::Delegate<void()>::create<Counter, &Counter::onChanged>(counter));
+  ChangeCounter counter(handler_);
+  const int& changes = counter.count;
 
   clock_.advanceMilliseconds(16);
   handler_.Update(0.016f);
@@ -135,14 +153,15 @@ TEST_F(VODHandlerTest, ChecksRunHourlyAndANewerPackageIsLoaded) {
   handler_.Update(0.016f);
   EXPECT_EQ(handler_.GetState(), VODHandler::eState::Updating);
 
-  // The check found version 9 and stored it as the cached copy.
+  // The check found version 9 and stored it as the cached copy: the load
+  // and the end of the check both announce it.
   put("cache/VODData.jyp|version.txt", "9");
   FakeUpdate::found = 9;
   FakeUpdate::finished = true;
   handler_.Update(0.016f);
   EXPECT_EQ(handler_.GetState(), VODHandler::eState::Idle);
   EXPECT_EQ(handler_.GetVersion(), 9);
-  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(changes, 2);
 
   // The next check waits an hour from the start of the previous one.
   clock_.advanceSeconds(VODHandler::kCheckIntervalSeconds - 1.0);
@@ -161,7 +180,7 @@ TEST_F(VODHandlerTest, ChecksRunHourlyAndANewerPackageIsLoaded) {
     handler_.Update(0.016f);
     EXPECT_EQ(handler_.GetState(), VODHandler::eState::Idle);
     EXPECT_EQ(handler_.GetVersion(), 9);
-    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(changes, 2);
     clock_.advanceSeconds(VODHandler::kCheckIntervalSeconds + 1.0);
     handler_.Update(0.016f);
   }
@@ -224,13 +243,46 @@ TEST_F(VODHandlerTest, ThePolicyVersionAndTheStartTipAreTakenWhenWhole) {
     VODHandler handler;
     put("p.jyp|version.txt", "1");
     put("p.jyp|Config.cfg", c.config);
-    ASSERT_TRUE(handler.LoadPackage("p.jyp|", false)) << c.config;
+    ASSERT_TRUE(handler.CreateFromFS("p.jyp|", false)) << c.config;
     EXPECT_EQ(handler.GetPPVersion(), c.ppVersion) << c.config;
     EXPECT_EQ(str(handler.GetStartTip().key), c.key) << c.config;
     EXPECT_EQ(handler.GetStartTip().tableId, c.tableId) << c.config;
     EXPECT_EQ(handler.GetStartTip().showToNewUsers, c.showToNewUsers) << c.config;
     EXPECT_EQ(str(handler.GetStartTip().id), c.id) << c.config;
   }
+}
+
+TEST_F(VODHandlerTest, APackageTheCheckHoldsInMemoryLoadsAndAnOlderOneIsStillAnnounced) {
+  put("VODData.jyp|version.txt", "4");
+  handler_.SetUpdateFactory(&FakeUpdate::make);
+  handler_.Init();
+  ChangeCounter counter(handler_);
+  const int& changes = counter.count;
+  const auto package = [](const char* version) {
+    std::vector<JypTool::Entry> entries(1);
+    entries[0].name = "version.txt";
+    entries[0].data.assign(version, version + std::char_traits<char>::length(version));
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    EXPECT_TRUE(JypTool::writeJyp(entries, JypTool::Options(), bytes, error)) << error;
+    return bytes;
+  };
+  FakeUpdate::data = package("7");
+  FakeUpdate::found = 7;
+  FakeUpdate::finished = true;
+  clock_.advanceMilliseconds(16);
+  handler_.Update(0.016f);  // starts
+  handler_.Update(0.016f);  // finishes
+  EXPECT_EQ(handler_.GetVersion(), 7);
+  EXPECT_EQ(changes, 2);
+  // The server said 9 but the package holds 5: refused, still announced once.
+  FakeUpdate::data = package("5");
+  FakeUpdate::found = 9;
+  clock_.advanceSeconds(VODHandler::kCheckIntervalSeconds + 1.0);
+  handler_.Update(0.016f);
+  handler_.Update(0.016f);
+  EXPECT_EQ(handler_.GetVersion(), 7);
+  EXPECT_EQ(changes, 3);
 }
 
 }  // namespace

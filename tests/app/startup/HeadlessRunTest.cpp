@@ -184,6 +184,30 @@ TEST_F(ProgramRun, RendersWithoutADisplayAndWritesThePngOfTheLastFrame) {
   stbi_image_free(pixels);
 }
 
+TEST_F(ProgramRun, TheTableListHoldsTheInstalledDemoTableAndTheCatalogue) {
+  // The build writes the catalogue packages into the program's folder and
+  // installs the demo table there.
+  std::string output;
+  ASSERT_EQ(run("--headless --frames 20 --size 20x30", output), 0) << output;
+  const auto has = [&output](const std::string& text) { return output.find(text) != std::string::npos; };
+  EXPECT_TRUE(has("pinball: table list: 5 tables\n")) << output;
+  // In menu order: the group, the installed demo table, then the tables not
+  // installed (GUI index + 2048) with their states from the catalogue.
+  const char* const lines[] = {
+      "pinball: table list: 16777216 \"Classic tables\" state 3 index 0, in the catalogue, group\n",
+      "pinball: table list: 90 \"Demo Table\" state 6 index 1, installed, in the catalogue\n",
+      "pinball: table list: 91 \"Harbour Lights\" state 2 index 2050, in the catalogue, new\n",
+      "pinball: table list: 92 \"Night Shift\" state 3 index 2051, in the catalogue\n",
+      "pinball: table list: 93 \"Moon Base\" state 1 index 2052, in the catalogue\n",
+  };
+  std::size_t at = 0;
+  for (const char* line : lines) {
+    const std::size_t found = output.find(line, at);
+    EXPECT_NE(found, std::string::npos) << line << output;
+    if (found != std::string::npos) at = found;
+  }
+}
+
 TEST_F(ProgramRun, TheFirstFramesOfTheStartUpAreWhite) {
   const std::string shot = dir_ + "/shot.png";
   std::string output;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "content/PreviewTableInfo.h"
 #include "content/TableInfoHolder.h"
 #include "jy/core/EngineClock.h"
 #include "menu/GUIMsgBoxProcess.h"
@@ -23,9 +24,13 @@ class Trailer : public ::testing::Test {
   void SetUp() override {
     gTableInfoHolder.Destroy();
     cTableInfoBase& withTrailer = gTableInfoHolder.GetCreateTableInfo(4);
-    withTrailer.trailer = "https://video.invalid/four";
+    four_.contextId = 4;
+    four_.trailerURL = "https://video.invalid/four";
+    withTrailer.AddDataSource(four_);
     cTableInfoBase& soon = gTableInfoHolder.GetCreateTableInfo(5);
-    soon.comingSoonMessageKey = "SOON_FIVE";
+    five_.contextId = 5;
+    five_.comingSoonPopupKey = "SOON_FIVE";
+    soon.AddDataSource(five_);
     gTableInfoHolder.GetCreateTableInfo(6);
     gActiveTableID = 4;
   }
@@ -33,6 +38,10 @@ class Trailer : public ::testing::Test {
     gTableInfoHolder.Destroy();
     gActiveTableID = -1;
   }
+
+  // The catalogue entries the records take their trailer and key from.
+  cPreviewTableInfo four_;
+  cPreviewTableInfo five_;
 
   // The message boxes that watchTrailer left with the process manager, taken
   // out again.

@@ -126,6 +126,16 @@ TEST_F(GUIJYTextureTest, HandlesOfOneFileShareItAndTheLastTakesItOutOfTheRegistr
   EXPECT_TRUE(second.IsLoaded());
 }
 
+TEST_F(GUIJYTextureTest, TheLastHandleOfTheMissingTextureLeavesItInTheRegistry) {
+  // A table without its icon shows the missing texture; letting go of it
+  // must neither stop the program nor empty the reserved entry.
+  Jy::Texture* missing = Jy::bitmapRepository.missingTexture;
+  cGUIJYTexture handle;
+  handle.CreateRef(missing);
+  handle.Destroy();
+  EXPECT_EQ(Jy::bitmapRepository.texture(0), missing);
+}
+
 TEST_F(GUIJYTextureTest, ACopyOfAnUploadedHandleUploadsAndRegistersOnItsOwn) {
   cGUIJYTexture original;
   ASSERT_TRUE(original.Create("red.jyt", true));

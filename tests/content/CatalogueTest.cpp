@@ -1,0 +1,311 @@
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "content/GDPRHandler.h"
+#include "content/GameConfig.h"
+#include "content/PreviewTableInfo.h"
+#include "content/VODHandler.h"
+#include "jy/core/EngineClock.h"
+#include "jy/io/FileSystem_General.h"
+#include "jy/render/PixelFormat.h"
+#include "tests/content/ContentTestSupport.h"
+#include "tests/support/MemoryFileSystem.h"
+#include "tools/catalogue/CatalogueWriter.h"
+#include "tools/jyp/JypWriter.h"
+#include "tools/jyt/JytWriter.h"
+
+namespace {
+
+using ContentTest::str;
+
+std::string iconBytes() {
+  const std::vector<std::uint8_t> bytes =
+      JyTool::solidPlaneJyt(2, 2, Jy::PixelFormat::R8G8B8A8, {1, 2, 3, 255});
+  return std::string(bytes.begin(), bytes.end());
+}
+
+class CatalogueTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    cClassRTIRegistry::GetInstance()->Initialize();
+    previous_ = Jy::fileSystem;
+    Jy::fileSystem = &files_;
+    gGameConfig.ResetToDefault();
+    cZiDezozudGDPRHandler::Get()->Clear();
+  }
+  void TearDown() override {
+    Jy::fileSystem = previous_;
+    gGameConfig.ResetToDefault();
+    cZiDezozudGDPRHandler::Get()->Clear();
+  }
+
+  // "x.jyp|name" also makes the package "x.jyp" a file.
+  void put(const std::string& name, std::string content) {
+    files_.files[name] = std::move(content);
+    const std::size_t bar = name.find('|');
+    if (bar != std::string::npos) files_.files.emplace(name.substr(0, bar), "package");
+  }
+  // A package "p.jyp" of the version with its servers.
+  void package(const char* version) {
+    put("p.jyp|version.txt", version);
+    put("p.jyp|dlc_servers.txt", "http://one\n\nhttp://two\r\n");
+  }
+
+  Jy::ScopedVirtualClock clock_;
+  AppTest::MemoryFileSystem files_;
+  Jy::FileSystem* previous_ = nullptr;
+};
+
+TEST_F(CatalogueTest, EntriesTakeTheirPropertiesAndTheGroupAndIndexRules) {
+  package("3");
+  put("p.jyp|PreviewTables.cfg",
+      "A = { Class = cPreviewTableInfo ContextID = 7 GUIIndex = 4 NameKey = \"T7\" SkinColor1 = 0x80FF00 "
+      "CRC = \"0xDEADBEEF\" AllTimeLBID = 70 New = { Class = cDate Year = 2020 Month = 9 Day = 13 } }\n"
+      "B = { Class = cPreviewTableInfo IsGroup = 1 GuiCategory = 3 }\n"
+      "C = { Class = cPreviewTableInfo ContextID = 9 PackageID = \"pack9\" SkinPath = \"skins/nine/\" }\n");
+  put("p.jyp|PreviewTables2.cfg", "D = { Class = cPreviewTableInfo ContextID = 11 }\n");
+  // A file with errors contributes nothing; the others still load.
+  put("p.jyp|ExtraTables.cfg", "E = { Class = cPreviewTableInfo ContextID = 12 \n");
+  VODHandler handler;
+  ASSERT_TRUE(handler.CreateFromFS("p.jyp|", false));
+  const auto& entries = handler.GetPreviewTables();
+  ASSERT_EQ(entries.count, 4);
+  const cPreviewTableInfo& a = *entries[0];
+  EXPECT_EQ(a.contextId, 7);
+  EXPECT_EQ(a.guiIndex, 4);
+  EXPECT_EQ(str(a.nameKey), "T7");
+  EXPECT_FLOAT_EQ(a.skinColor1[0], 128.0f / 255.0f);
+  EXPECT_FLOAT_EQ(a.skinColor2[1], 140.0f / 255.0f) << "the default colour";
+  EXPECT_EQ(a.crc, 0xDEADBEEFu);
+  EXPECT_EQ(a.allTimeLBID, 70);
+  EXPECT_EQ(a.weeklyLBID, -1) << "leaderboard ids default to -1";
+  EXPECT_TRUE(a.announced);
+  EXPECT_EQ(a.downloadSize, 50);
+  // The virtual clock's day is 2020-09-13: the last day the table is new.
+  EXPECT_TRUE(a.IsNew());
+  clock_.advanceSeconds(86400.0);
+  EXPECT_FALSE(a.IsNew());
+  EXPECT_EQ(entries[1]->contextId, 50331648) << "a group's id is its category in the top byte";
+  EXPECT_EQ(entries[1]->guiIndex, 50331648);
+  EXPECT_EQ(entries[2]->guiIndex, 9) << "a missing GUIIndex is the context id";
+  EXPECT_EQ(str(entries[2]->packageName), "pack9");
+  EXPECT_EQ(str(entries[2]->skinPath), "skins/nine/") << "the game data path (empty here) in front";
+  EXPECT_EQ(entries[2]->crc, 0u);
+  EXPECT_EQ(entries[3]->contextId, 11);
+  // Servers keep every line, empty ones included, without line ends.
+  ASSERT_EQ(handler.GetDLCServers().count, 3);
+  EXPECT_EQ(str(handler.GetDLCServers()[0]), "http://one");
+  EXPECT_EQ(str(handler.GetDLCServers()[1]), "");
+  EXPECT_EQ(str(handler.GetDLCServers()[2]), "http://two");
+}
+
+TEST_F(CatalogueTest, IconsComeFromThePackageElseTheGameDataAndUnsafeNamesAreRefused) {
+  package("1");
+  put("p.jyp|icons/seven.jyt", iconBytes());
+  put("shared.jyt", iconBytes());
+  put("p.jyp|PreviewTables.cfg",
+      "A = { Class = cPreviewTableInfo ContextID = 7 IconTexture = \"icons/seven.jyt\" }\n"
+      "B = { Class = cPreviewTableInfo ContextID = 8 IconTexture = \"shared.jyt\" IconTextureUnlocked = "
+      "\"shared.jyt\" }\n"
+      "C = { Class = cPreviewTableInfo ContextID = 9 IconTexture = \"nowhere.jyt\" }\n"
+      "D = { Class = cPreviewTableInfo ContextID = 10 IconTexture = \"../shared.jyt\" SkinPath = \"/etc/\" "
+      "}\n"
+      "E = { Class = cPreviewTableInfo ContextID = 11 IconTexture = \"x|shared.jyt\" SkinPath = "
+      "\"a\\\\..\\\\b\" "
+      "IconTextureUnlocked = \"" +
+          std::string(65, 'n') + "\" }\n");
+  VODHandler handler;
+  ASSERT_TRUE(handler.CreateFromFS("p.jyp|", false));
+  const auto& entries = handler.GetPreviewTables();
+  ASSERT_EQ(entries.count, 5);
+  EXPECT_NE(entries[0]->icon.texture(), nullptr);
+  EXPECT_NE(entries[1]->icon.texture(), nullptr);
+  EXPECT_EQ(entries[1]->iconUnlocked.texture(), entries[1]->icon.texture()) << "one registry texture";
+  EXPECT_EQ(entries[2]->icon.texture(), nullptr) << "a missing file: no icon";
+  EXPECT_EQ(entries[3]->icon.texture(), nullptr);
+  EXPECT_EQ(str(entries[3]->iconTexture), "");
+  EXPECT_EQ(str(entries[3]->skinPath), "");
+  EXPECT_EQ(entries[4]->icon.texture(), nullptr);
+  EXPECT_EQ(str(entries[4]->skinPath), "");
+  EXPECT_EQ(entries[4]->iconUnlocked.texture(), nullptr);
+}
+
+TEST_F(CatalogueTest, SettingsComeFromConfig2ElseConfigAndKeepOrResetByKey) {
+  VODHandler handler;
+  package("1");
+  put("p.jyp|Config2.cfg", "AppVersion = 9 ManageDataURL = \"http://x\" EULA = { Stamp = 1 \n");
+  put("p.jyp|Config.cfg",
+      "AppVersion = 5\nManageDataURL = \"http://manage\"\nGameVersion = 60\nOldGameServerIP = -1\n"
+      "EULA = { Stamp = 2 Quanty = 3 EulaLink = \"e\" PrivacyPolicyLink = \"p\" CodeOfConductLink = \"c\" "
+      "}\n");
+  ASSERT_TRUE(handler.CreateFromFS("p.jyp|", false));
+  EXPECT_EQ(handler.GetAppVersion(), 5) << "Config2.cfg has errors: Config.cfg serves";
+  EXPECT_EQ(str(handler.GetManageDataURL()), "http://manage");
+  EXPECT_EQ(handler.GetGameVersion(), 60);
+  EXPECT_EQ(handler.GetOldGameServerIP(), 0xFFFFFFFFu);
+  EXPECT_EQ(str(handler.GetEula().privacyPolicyLink), "p");
+  EXPECT_EQ(handler.GetEula().quanty, 3);
+
+  // The next package omits both: the data page goes, the app version stays.
+  files_.files.clear();
+  package("2");
+  put("p.jyp|Config.cfg", "GameVersion = 61\nEULA = { Stamp = 9 }\n");
+  ASSERT_TRUE(handler.CreateFromFS("p.jyp|", true));
+  EXPECT_EQ(str(handler.GetManageDataURL()), "");
+  EXPECT_EQ(handler.GetAppVersion(), 5);
+  EXPECT_EQ(handler.GetGameVersion(), 61);
+  EXPECT_EQ(str(handler.GetEula().eulaLink), "e") << "a partial agreement changes nothing";
+  EXPECT_EQ(handler.GetDLCServers().count, 3);
+
+  // A package without its server list has none; without its version it is refused.
+  files_.files.erase("p.jyp|dlc_servers.txt");
+  ASSERT_TRUE(handler.CreateFromFS("p.jyp|", true));
+  EXPECT_EQ(handler.GetDLCServers().count, 0);
+  files_.files.erase("p.jyp|version.txt");
+  EXPECT_FALSE(handler.CreateFromFS("p.jyp|", false));
+}
+
+TEST_F(CatalogueTest, ACachedPackageOfTheSameVersionLoadsAfterTheShippedOne) {
+  put("VODData.jyp|version.txt", "4");
+  put("VODData.jyp|PreviewTables.cfg", "A = { Class = cPreviewTableInfo ContextID = 1 }\n");
+  put("cache/VODData.jyp|version.txt", "4");
+  put("cache/VODData.jyp|PreviewTables.cfg", "A = { Class = cPreviewTableInfo ContextID = 2 }\n");
+  VODHandler handler;
+  handler.SetCachedPackagePath("cache/VODData.jyp");
+  handler.Init();
+  EXPECT_EQ(handler.GetLoadCount(), 2);
+  ASSERT_EQ(handler.GetPreviewTables().count, 1);
+  EXPECT_EQ(handler.GetPreviewTables()[0]->contextId, 2);
+}
+
+TEST_F(CatalogueTest, AHugeOrEmptyCachedPackageIsRefusedAndTheShippedOneServes) {
+  ContentTest::TempFolder folder;
+  Jy::FileSystem_General disk;
+  Jy::fileSystem = &disk;
+  std::vector<JypTool::Entry> entries(2);
+  entries[0].name = "version.txt";
+  entries[0].data = {'3'};
+  entries[1].name = "PreviewTables.cfg";
+  const std::string cfg = "A = { Class = cPreviewTableInfo ContextID = 5 }\n";
+  entries[1].data.assign(cfg.begin(), cfg.end());
+  std::string error;
+  const std::string shipped = folder.file("VODData.jyp");
+  ASSERT_TRUE(JypTool::writeJypFile(shipped, entries, JypTool::Options(), error)) << error;
+  const std::string cached = folder.file("cached.jyp");
+  folder.write("cached.jyp", "");
+  std::filesystem::resize_file(cached, static_cast<std::uintmax_t>(VODHandler::kMaxPackageBytes + 1));
+
+  VODHandler handler;
+  EXPECT_TRUE(handler.LoadFromFile(Jy::PureString(shipped.c_str()), false));
+  EXPECT_FALSE(handler.LoadFromFile(Jy::PureString(cached.c_str()), true)) << "larger than the bound";
+  folder.write("cached.jyp", "");
+  EXPECT_FALSE(handler.LoadFromFile(Jy::PureString(cached.c_str()), true)) << "empty";
+  EXPECT_FALSE(handler.LoadFromFile(Jy::PureString(folder.file("missing.jyp").c_str()), true));
+  EXPECT_EQ(handler.GetVersion(), 3);
+  ASSERT_EQ(handler.GetPreviewTables().count, 1);
+  EXPECT_EQ(handler.GetPreviewTables()[0]->contextId, 5);
+
+  // The same package from memory, as the update hands it over.
+  std::vector<std::uint8_t> bytes;
+  entries[0].data = {'8'};
+  ASSERT_TRUE(JypTool::writeJyp(entries, JypTool::Options(), bytes, error)) << error;
+  EXPECT_FALSE(handler.CreateFromBuffer(nullptr, 0));
+  EXPECT_TRUE(handler.CreateFromBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size())));
+  EXPECT_EQ(handler.GetVersion(), 8);
+  ASSERT_EQ(handler.GetPreviewTables().count, 1);
+  Jy::fileSystem = &files_;
+}
+
+TEST_F(CatalogueTest, TournamentsOfATableAreOnBetweenTheirDays) {
+  VODHandler handler;
+  const auto tournament = [](std::int32_t table, std::int16_t fromDay, std::int16_t toDay) {
+    auto* t = new cTournamentInfo();
+    t->tableContextId = table;
+    t->SetFrom(new cDate());
+    t->SetTo(new cDate());
+    t->from->year = t->to->year = 2020;
+    t->from->month = t->to->month = 9;
+    t->from->day = static_cast<std::int8_t>(fromDay);
+    t->to->day = static_cast<std::int8_t>(toDay);
+    return t;
+  };
+  handler.AddTournament(tournament(4, 1, 12));
+  cTournamentInfo* on = tournament(4, 13, 13);
+  handler.AddTournament(on);
+  EXPECT_EQ(handler.GetTournamentOfTable(4), on);
+  EXPECT_EQ(handler.GetTournamentOfTable(5), nullptr);
+  clock_.advanceSeconds(86400.0);
+  EXPECT_EQ(handler.GetTournamentOfTable(4), nullptr);
+}
+
+TEST_F(CatalogueTest, ConsentHandlersAreBuiltOnlyFromTheirOwnClasses) {
+  put("GDPR.cfg",
+      "A = { Class = cGDPRAnalyticsHandler }\nB = { Class = cGDPRHandlerBase }\n"
+      "C = { Class = cPreviewTableInfo ContextID = 3 }\nD = { Class = cGDPRAnalyticsHandler }\n");
+  cZiDezozudGDPRHandler& consent = *cZiDezozudGDPRHandler::Get();
+  consent.LoadFrom("GDPR.cfg", nullptr);
+  ASSERT_EQ(consent.GetHandlerCount(), 3) << "the catalogue entry is refused";
+  const auto classOf = [&consent](std::int32_t index) -> const cClassRTIBase* {
+    const cGDPRHandlerBase* handler = consent.GetHandler(index);
+    return handler != nullptr ? handler->GetClass() : nullptr;
+  };
+  EXPECT_EQ(classOf(0), &cGDPRAnalyticsHandler::s_ClassRTI);
+  EXPECT_EQ(classOf(1), &cGDPRHandlerBase::s_ClassRTI);
+  EXPECT_EQ(classOf(2), &cGDPRAnalyticsHandler::s_ClassRTI);
+  // This platform has no advertising or vendor identifier: nothing is added.
+  Jy::String url = "https://page?x=1";
+  consent.ProvideInfoForURL(url);
+  EXPECT_EQ(str(url), "https://page?x=1");
+
+  // A file with a syntax error, or none, keeps the list.
+  put("GDPR.cfg", "A = { Class = cGDPRAnalyticsHandler \n");
+  consent.LoadFrom("GDPR.cfg", nullptr);
+  EXPECT_EQ(consent.GetHandlerCount(), 3);
+  consent.LoadFrom("missing.cfg", nullptr);
+  EXPECT_EQ(consent.GetHandlerCount(), 3);
+
+  // A catalogue package hands its files over: consent and football.
+  package("1");
+  put("p.jyp|GDPR.cfg", "Only = { Class = cGDPRHandlerBase }\n");
+  put("p.jyp|Football.cfg", "Teams = [ { ContextID = 4 TeamID = 2 CountryID = 1 Name = \"T\" } ]\n");
+  VODHandler handler;
+  ASSERT_TRUE(handler.CreateFromFS("p.jyp|", false));
+  EXPECT_EQ(consent.GetHandlerCount(), 1);
+  ASSERT_EQ(gGameConfig.footballMetaGame.teams.count, 1);
+  EXPECT_EQ(gGameConfig.footballMetaGame.teams[0].teamId, 2);
+}
+
+TEST_F(CatalogueTest, ThePackageTheBuildWritesLoadsWithEveryKindOfEntry) {
+  CatalogueTool::Options options;
+  options.version = 12;
+  std::vector<std::uint8_t> bytes;
+  std::string error;
+  ASSERT_TRUE(JypTool::writeJyp(CatalogueTool::catalogueEntries(options), JypTool::Options(), bytes, error))
+      << error;
+  VODHandler handler;
+  ASSERT_TRUE(handler.CreateFromBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size())));
+  EXPECT_EQ(handler.GetVersion(), 12);
+  const auto& entries = handler.GetPreviewTables();
+  ASSERT_EQ(entries.count, 5);
+  EXPECT_EQ(entries[0]->contextId, options.demoContextId);
+  EXPECT_TRUE(entries[1]->isGroup);
+  EXPECT_EQ(entries[1]->contextId, 1 << 24);
+  EXPECT_TRUE(entries[2]->comingSoon);
+  EXPECT_EQ(entries[3]->crc, 0x1234ABCDu);
+  EXPECT_FALSE(entries[4]->announced);
+  for (const cPreviewTableInfo* entry : entries)
+    EXPECT_NE(entry->icon.texture(), nullptr) << entry->contextId;
+  EXPECT_NE(entries[3]->iconUnlocked.texture(), nullptr);
+  ASSERT_EQ(handler.GetDLCServers().count, 1);
+  EXPECT_EQ(str(handler.GetEula().privacyPolicyLink), "https://localhost/privacy");
+  EXPECT_EQ(str(handler.GetRegServerIP()), "localhost:7000");
+  EXPECT_EQ(cZiDezozudGDPRHandler::Get()->GetHandlerCount(), 1);
+  EXPECT_EQ(gGameConfig.footballMetaGame.teams.count, 1);
+  EXPECT_EQ(gGameConfig.footballMetaGame.countries.count, 2);
+}
+
+}  // namespace

@@ -1,0 +1,140 @@
+#include "tools/catalogue/CatalogueWriter.h"
+
+#include <filesystem>
+
+#include "jy/render/PixelFormat.h"
+#include "tools/jyt/JytWriter.h"
+
+namespace CatalogueTool {
+
+namespace {
+
+JypTool::Entry textEntry(const std::string& name, const std::string& text) {
+  JypTool::Entry entry;
+  entry.name = name;
+  entry.data.assign(text.begin(), text.end());
+  return entry;
+}
+
+// A small icon of one colour.
+JypTool::Entry iconEntry(const std::string& name, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+  JypTool::Entry entry;
+  entry.name = name;
+  entry.data = JyTool::solidPlaneJyt(8, 8, Jy::PixelFormat::R8G8B8A8, {r, g, b, 255});
+  return entry;
+}
+
+std::string demoEntry(const Options& options, const char* object, std::int32_t guiIndex) {
+  return std::string(object) +
+         " = {\n  Class = cPreviewTableInfo\n  ContextID = " + std::to_string(options.demoContextId) +
+         "\n  PLTID = " + std::to_string(options.demoContextId) +
+         "\n  GUIIndex = " + std::to_string(guiIndex) +
+         "\n  GroupID = 1\n  GuiCategory = 1\n  IconTexture = \"icons/demo.jyt\"\n"
+         "  NameKey = \"CAT_DEMO_NAME\"\n  DescriptionKey = \"CAT_DEMO_DESC\"\n  PackageName = "
+         "\"DemoTable\"\n"
+         "  UpdatetoVersion = 0\n  AllTimeLBID = 9000\n  WeeklyLBID = 9001\n  MultiLBID = 9002\n"
+         "  ExtraLBID = 9003\n  SkinColor1 = 0x3060C0\n  SkinColor2 = 0xF0C020\n  RequiredAppVersion = 63\n"
+         "  CRC = \"0\"\n}\n";
+}
+
+const char kFootball[] =
+    "# The football meta-game: countries and the tables' teams.\n"
+    "Countries = [\n"
+    "  { CountryID = 1 Name = \"CAT_COUNTRY_ONE\" Icon = \"flags/one.jyt\" }\n"
+    "  { CountryID = 2 Name = \"CAT_COUNTRY_TWO\" Icon = \"flags/two.jyt\" }\n"
+    "]\n"
+    "Teams = [\n"
+    "  { ContextID = 90 TeamID = 1 CountryID = 1 Name = \"CAT_TEAM_DEMO\" Logo = \"logos/demo.jyt\" "
+    "SeasonContLBID = 9010 ContLBID = 9011 }\n"
+    "]\n";
+
+}  // namespace
+
+std::vector<JypTool::Entry> catalogueEntries(const Options& options) {
+  std::vector<JypTool::Entry> entries;
+  entries.push_back(textEntry("version.txt", std::to_string(options.version) + "\n"));
+  entries.push_back(textEntry("dlc_servers.txt", "https://localhost:7001/dlc\n"));
+  entries.push_back(textEntry("VODText_eng.lst",
+                              "<UTF-8> catalogue texts\n"
+                              "[CAT_DEMO_NAME]{Demo Table}\n"
+                              "[CAT_DEMO_DESC]{The table that comes with the game.}\n"
+                              "[CAT_GROUP_NAME]{Classic tables}\n"
+                              "[CAT_SOON_NAME]{Harbour Lights}\n"
+                              "[CAT_SOON_MESSAGE]{Harbour Lights arrives soon.}\n"
+                              "[CAT_EXTRA_NAME]{Night Shift}\n"
+                              "[CAT_LATER_NAME]{Moon Base}\n"));
+  // The installed demo table, a group, and tables of every state a catalogue
+  // gives: coming soon, downloadable, announced later.
+  entries.push_back(textEntry(
+      "PreviewTables.cfg",
+      demoEntry(options, "Demo", 1) +
+          "Group = {\n  Class = cPreviewTableInfo\n  IsGroup = 1\n  GuiCategory = 1\n  GUIIndex = 0\n"
+          "  IconTexture = \"icons/group.jyt\"\n  NameKey = \"CAT_GROUP_NAME\"\n}\n"));
+  entries.push_back(textEntry("PreviewTables2.cfg",
+                              "Soon = {\n  Class = cPreviewTableInfo\n  ContextID = 91\n  GUIIndex = 2\n"
+                              "  ComingSoon = 1\n  ComingSoonPopupKey = \"CAT_SOON_MESSAGE\"\n"
+                              "  IconTexture = \"icons/soon.jyt\"\n  NameKey = \"CAT_SOON_NAME\"\n"
+                              "  New = { Class = cDate Year = 2099 Month = 12 Day = 31 }\n}\n"));
+  entries.push_back(textEntry(
+      "ExtraTables.cfg",
+      "Extra = {\n  Class = cPreviewTableInfo\n  ContextID = 92\n  GUIIndex = 3\n  GroupID = 2\n"
+      "  IconTexture = \"icons/extra.jyt\"\n  IconTextureUnlocked = \"icons/extra_unlocked.jyt\"\n"
+      "  NameKey = \"CAT_EXTRA_NAME\"\n  PackageName = \"NightShift\"\n  FileName = \"nightshift.jyp\"\n"
+      "  DownloadSize = 42\n  CRC = \"0x1234ABCD\"\n  DLCServer = \"https://localhost:7001/dlc\"\n"
+      "  TrailerURL = \"https://localhost/trailer/92\"\n  AllTimeLBID = 9200\n  WeeklyLBID = -1\n"
+      "  MultiLBID = -1\n  ExtraLBID = -1\n}\n"
+      "Later = {\n  Class = cPreviewTableInfo\n  ContextID = 93\n  GUIIndex = 4\n  Announced = 0\n"
+      "  IconTexture = \"icons/later.jyt\"\n  NameKey = \"CAT_LATER_NAME\"\n}\n"));
+  entries.push_back(textEntry("Football.cfg", kFootball));
+  entries.push_back(textEntry("GDPR.cfg", "Analytics = { Class = cGDPRAnalyticsHandler }\n"));
+  entries.push_back(textEntry("Config.cfg",
+                              "# Server-side settings of the catalogue.\n"
+                              "RegServerIP = \"localhost:7000\"\n"
+                              "GameServerIP = \"localhost:7000\"\n"
+                              "StrServerIP = \"\"\n"
+                              "ServerPort = 0\n"
+                              "AppVersion = 75\n"
+                              "GameVersion = 56\n"
+                              "PPVersion = 1\n"
+                              "ManageDataURL = \"https://localhost/privacy/manage\"\n"
+                              "FacebookActor = \"\"\n"
+                              "EULA = { Stamp = 1 Quanty = 1 EulaLink = \"https://localhost/eula\" "
+                              "PrivacyPolicyLink = \"https://localhost/privacy\" CodeOfConductLink = "
+                              "\"https://localhost/conduct\" }\n"));
+  entries.push_back(iconEntry("icons/demo.jyt", 40, 90, 200));
+  entries.push_back(iconEntry("icons/group.jyt", 120, 120, 120));
+  entries.push_back(iconEntry("icons/soon.jyt", 200, 160, 40));
+  entries.push_back(iconEntry("icons/extra.jyt", 30, 30, 60));
+  entries.push_back(iconEntry("icons/extra_unlocked.jyt", 60, 60, 160));
+  entries.push_back(iconEntry("icons/later.jyt", 10, 10, 10));
+  return entries;
+}
+
+std::vector<JypTool::Entry> gameConfigEntries(const Options& options) {
+  std::vector<JypTool::Entry> entries;
+  entries.push_back(textEntry("Config.cfg", options.gameConfig));
+  entries.push_back(textEntry("Football.cfg", kFootball));
+  return entries;
+}
+
+std::vector<JypTool::Entry> previewEntries(const Options& options) {
+  std::vector<JypTool::Entry> entries;
+  entries.push_back(textEntry("PreviewTables.cfg", demoEntry(options, "Demo", 1)));
+  entries.push_back(iconEntry("icons/demo.jyt", 40, 90, 200));
+  return entries;
+}
+
+bool writeCatalogue(const std::string& folder, const Options& options, std::string& error) {
+  std::error_code made;
+  std::filesystem::create_directories(std::filesystem::path(folder) / "preview", made);
+  if (made) {
+    error = "cannot make " + folder + "/preview: " + made.message();
+    return false;
+  }
+  const JypTool::Options archive;
+  return JypTool::writeJypFile(folder + "/VODData.jyp", catalogueEntries(options), archive, error) &&
+         JypTool::writeJypFile(folder + "/game_cfg.jyp", gameConfigEntries(options), archive, error) &&
+         JypTool::writeJypFile(folder + "/preview/Tables.jyp", previewEntries(options), archive, error);
+}
+
+}  // namespace CatalogueTool

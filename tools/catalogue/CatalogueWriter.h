@@ -1,0 +1,36 @@
+#pragma once
+
+// Writes the program's own catalogue data: the server catalogue package
+// "VODData.jyp" (every kind of entry it may hold, with icons), the game
+// configuration package "game_cfg.jyp" and the built-in catalogue entries
+// "preview/Tables.jyp". The program only reads them; this writer is never
+// linked into the game.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/jyp/JypWriter.h"
+
+namespace CatalogueTool {
+
+// What the packages list.
+struct Options {
+  // The catalogue package's version ("version.txt").
+  std::int32_t version = 1;
+  // The installed demo table the catalogue lists (its "contextId=").
+  std::int32_t demoContextId = 90;
+  // The game configuration's text ("Config.cfg" of "game_cfg.jyp").
+  std::string gameConfig;
+};
+
+// The entries of each package.
+std::vector<JypTool::Entry> catalogueEntries(const Options& options);
+std::vector<JypTool::Entry> gameConfigEntries(const Options& options);
+std::vector<JypTool::Entry> previewEntries(const Options& options);
+
+// Writes "VODData.jyp", "game_cfg.jyp" and "preview/Tables.jyp" below the
+// folder (made when missing). False with the reason on failure.
+bool writeCatalogue(const std::string& folder, const Options& options, std::string& error);
+
+}  // namespace CatalogueTool
