@@ -198,8 +198,11 @@ void Server::Serve(int socket, int id) {
           } else {
             open = handler->second->OnMessage(session, message.substr(1), replies);
           }
+          // Stamped with the time before the write: a driven clock may move
+          // on while the bytes go out.
+          const double sentAt = Now();
           if (!SendReplies(link, replies, faults)) open = false;
-          if (!replies.empty() && !faults.silent) lastSend = Now();
+          if (!replies.empty() && !faults.silent) lastSend = sentAt;
           if (faults.dropAfter >= 0 && received >= faults.dropAfter) {
             mLog.Add(name + "dropping the link after " + std::to_string(received) + " messages");
             open = false;
@@ -210,9 +213,13 @@ void Server::Serve(int socket, int id) {
           }
           if (!open || stalled) break;
         }
-        if (open && !stalled && !faults.silent && Now() - lastSend >= GetScenario().heartbeatSeconds) {
+        // The clock first: a test that makes the server silent does so before
+        // it moves the clock, so a due heartbeat always sees the new faults.
+        const double now = Now();
+        const Scenario current = GetScenario();
+        if (open && !stalled && !current.faults.silent && now - lastSend >= current.heartbeatSeconds) {
           if (!link.WriteAll(Frame(kHeartbeat, 1), mStop)) break;
-          lastSend = Now();
+          lastSend = now;
           mLog.Add(name + "E heartbeat");
         }
       }
