@@ -354,7 +354,6 @@ void GameServerConnection::SetSysIDDigest(std::int32_t slot, const Jy::PureStrin
     mSysIDs[slot] = digest;
     ++mSysIDVersion;
   }
-  if (gTelemetryHook != nullptr) gTelemetryHook->SetSysID(slot, digest);
 }
 
 Jy::PureString GameServerConnection::GetSysID(std::int32_t index) const {

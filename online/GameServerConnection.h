@@ -94,8 +94,6 @@ class GameServerTelemetryHook {
   // The "GameServerError" event of an error report.
   virtual void OnErrorReport(const Jy::PureString& operation, const Jy::PureString& errorName,
                              const Jy::PureString& details) = 0;
-  // An element of the platform-id state "SYSID3" takes a digest.
-  virtual void SetSysID(std::int32_t slot, const Jy::PureString& digest) = 0;
 };
 void SetGameServerTelemetryHook(GameServerTelemetryHook* hook);
 GameServerTelemetryHook* GetGameServerTelemetryHook();

@@ -73,6 +73,11 @@ struct sRunSummary {
   std::int32_t tableNudges = 0;
   bool tableTilted = false;
   Host::DisplayLink::EndReason endReason = Host::DisplayLink::EndReason::frameLimit;
+  // The game-server connection at the end: its public state, and the
+  // account it signed in with ("" and 0 without one).
+  const char* gameServerState = "Disconnected";
+  std::string gameServerAccount;
+  std::uint64_t gameServerUserID = 0;
 };
 
 // Seen after each frame's tick, with the frame's index as the trace counts

@@ -49,15 +49,11 @@ class RecordingTelemetry final : public PlatformLib::GameServerTelemetryHook {
                      const Jy::PureString& details) override {
     reports.push_back({Text(operation), Text(error), Text(details)});
   }
-  void SetSysID(std::int32_t slot, const Jy::PureString& digest) override {
-    sysIDs.push_back(std::to_string(slot) + " " + Text(digest));
-  }
   static std::string Text(const Jy::PureString& text) {
     return text.length > 0 ? std::string(text.data, static_cast<std::size_t>(text.length)) : std::string();
   }
   std::vector<std::string> signins;
   std::vector<Report> reports;
-  std::vector<std::string> sysIDs;
 };
 
 class Recorder {
