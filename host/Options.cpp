@@ -7,6 +7,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "host/services/LinuxPlatformServices.h"
+
 namespace Host {
 
 namespace {
@@ -180,11 +182,8 @@ OptionsResult parseOptions(int argc, const char* const* argv, bool displayAvaila
       if (!takeValue(once)) return failure(result.error);
       const auto equals = value.find('=');
       const std::string key(value.substr(0, equals == std::string_view::npos ? 0 : equals));
-      bool goodKey = !key.empty() && key.size() <= 128 && key[0] != '.';
-      for (const char ch : key) {
-        goodKey = goodKey && ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') ||
-                              (ch >= '0' && ch <= '9') || ch == '.' || ch == '_' || ch == '-');
-      }
+      // The names the settings store takes.
+      const bool goodKey = isStoreName(key);
       if (equals == std::string_view::npos || !goodKey || value.size() - equals - 1 > kMaxSettingBytes) {
         return failure("--setting: " + quoted(value) +
                        " is not KEY=VALUE with a key of letters, digits, '.', '_'" +

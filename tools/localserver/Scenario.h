@@ -8,10 +8,10 @@
 // What the local game server is told to do, read from a text in the engine's
 // configuration language:
 //
-//   SetTitleID = { Location = ["HU", "Budapest"] Seed = 77 Text = "Hello" }
+//   SetTitleID = { Location = ["HU" "Budapest"] Seed = 77 Text = "Hello" }
 //   HeartbeatSeconds = 20
 //   # Results forced on the next requests of a type, in order.
-//   Results = { SetTitleID = [0] Register = [67] Signin = [66, 0] }
+//   Results = { SetTitleID = [0] Register = [67] Signin = [66 0] }
 //   Faults = { Split = 1 Merge = 1 BadPadding = 1 DropAfter = 3 StallAfter = 2 Silent = 1 }
 //
 // Faults: Split writes each reply byte by byte; Merge writes each reply
