@@ -18,16 +18,6 @@ namespace {
 // 255, which no client listens to; it only counts as traffic.
 const std::string kHeartbeat("E\xFF", 2);
 
-std::string Hex(const std::string& bytes) {
-  static const char kDigits[] = "0123456789abcdef";
-  std::string out;
-  for (unsigned char c : bytes) {
-    out += kDigits[c >> 4];
-    out += kDigits[c & 15];
-  }
-  return out;
-}
-
 }  // namespace
 
 Server::Server(ServerOptions options) : mOptions(std::move(options)) {
@@ -194,7 +184,7 @@ void Server::Serve(int socket, int id) {
           auto handler = mHandlers.find(message[0]);
           std::vector<std::string> replies;
           if (handler == mHandlers.end()) {
-            mLog.Add(name + message[0] + " unhandled " + Hex(message.substr(1)));
+            mLog.Add(name + message[0] + " unhandled " + HexText(message.substr(1)));
           } else {
             open = handler->second->OnMessage(session, message.substr(1), replies);
           }

@@ -2,6 +2,16 @@
 
 namespace LocalServer {
 
+std::string HexText(const std::string& bytes) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : bytes) {
+    out += kDigits[c >> 4];
+    out += kDigits[c & 15];
+  }
+  return out;
+}
+
 ServerLog::~ServerLog() {
   if (mFile != nullptr) std::fclose(mFile);
 }

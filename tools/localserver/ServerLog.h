@@ -10,6 +10,9 @@
 
 namespace LocalServer {
 
+// Bytes as lower-case hexadecimal, for log lines.
+std::string HexText(const std::string& bytes);
+
 class ServerLog {
  public:
   ~ServerLog();

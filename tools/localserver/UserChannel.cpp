@@ -62,16 +62,6 @@ class Writer {
   std::string bytes;
 };
 
-std::string HexOf(const std::string& bytes) {
-  static const char kDigits[] = "0123456789abcdef";
-  std::string out;
-  for (unsigned char c : bytes) {
-    out += kDigits[c >> 4];
-    out += kDigits[c & 15];
-  }
-  return out;
-}
-
 bool FromHex(const std::string& hex, std::string& out) {
   out.clear();
   if (hex.size() % 2 != 0) return false;
@@ -92,7 +82,7 @@ bool FromHex(const std::string& hex, std::string& out) {
 // Readable text of a client's bytes for the log.
 std::string Shown(const std::string& text) {
   for (unsigned char c : text) {
-    if (c < 0x20 || c > 0x7E || c == '"') return "0x" + HexOf(text);
+    if (c < 0x20 || c > 0x7E || c == '"') return "0x" + HexText(text);
   }
   return "\"" + text + "\"";
 }
@@ -100,7 +90,7 @@ std::string Shown(const std::string& text) {
 std::string NewPassword() {
   unsigned char bytes[16];
   if (RAND_bytes(bytes, sizeof bytes) != 1) return std::string();
-  return HexOf(std::string(reinterpret_cast<const char*>(bytes), sizeof bytes));
+  return HexText(std::string(reinterpret_cast<const char*>(bytes), sizeof bytes));
 }
 
 }  // namespace
@@ -321,8 +311,8 @@ void UserChannel::SaveAccounts() {
   {
     std::lock_guard<std::mutex> guard(mLock);
     for (const auto& [authID, account] : mAccounts) {
-      text += std::to_string(account.userID) + " " + HexOf(authID) + " " + HexOf(account.password) + " " +
-              HexOf(account.authPassword) + " " + HexOf(account.name) + "\n";
+      text += std::to_string(account.userID) + " " + HexText(authID) + " " + HexText(account.password) + " " +
+              HexText(account.authPassword) + " " + HexText(account.name) + "\n";
     }
   }
   // The passwords are secrets: owner-only, replaced whole.

@@ -91,35 +91,42 @@ std::string ClosingLine(const std::string& output) {
   return std::string();
 }
 
-class GameServerRun : public ProgramRun::Fixture {};
+class GameServerRun : public ProgramRun::Fixture {
+ protected:
+  // Starts the server with its state and log in the test's folder; the
+  // port it listens on, or "" when it did not start.
+  std::string StartServer() {
+    std::string listening;
+    if (!server.Start(state(), log(), listening)) return std::string();
+    const std::size_t at = listening.find("localhost:");
+    if (at == std::string::npos || listening.find("TLS 1.2") == std::string::npos) return std::string();
+    return listening.substr(at + 10, listening.find_first_not_of("0123456789", at + 10) - at - 10);
+  }
+
+  std::string state() const { return dir_ + "/server-state"; }
+  std::string log() const { return dir_ + "/server.log"; }
+  ServerProcess server;
+};
 
 TEST_F(GameServerRun, TheProgramSignsInAsADeviceGuestOverTLSAndAgainWithTheStoredLogin) {
-  const std::string state = dir_ + "/server-state";
-  const std::string log = dir_ + "/server.log";
-  ServerProcess server;
-  std::string listening;
-  ASSERT_TRUE(server.Start(state, log, listening)) << listening;
-  const std::size_t at = listening.find("localhost:");
-  ASSERT_NE(at, std::string::npos) << listening;
-  const std::string port =
-      listening.substr(at + 10, listening.find_first_not_of("0123456789", at + 10) - at - 10);
-  EXPECT_NE(listening.find("TLS 1.2"), std::string::npos) << listening;
+  const std::string port = StartServer();
+  ASSERT_FALSE(port.empty());
 
   // Under 31 virtual seconds of play: the run ends before any silence
   // could, however fast the frames go.
   const std::string arguments =
       "--headless --frames 1500 --size 270x480 --setting GameServerAddress=localhost:" + port +
-      " --setting 'GameServerCAFile=" + state + "/ca.pem'";
+      " --setting 'GameServerCAFile=" + state() + "/ca.pem'";
   std::string output;
   ASSERT_EQ(ProgramRun::runPinball(arguments, dir_ + "/first.txt", output, dir_), 0) << output;
   EXPECT_EQ(ClosingLine(output), "pinball: game server: SignedIn, account DeviceID 1") << output;
-  EXPECT_EQ(Requests(readFile(log)), "5 0 1") << readFile(log);
-  EXPECT_NE(readFile(log).find("connected over TLS as localhost"), std::string::npos);
+  EXPECT_EQ(Requests(readFile(log())), "5 0 1") << readFile(log());
+  EXPECT_NE(readFile(log()).find("connected over TLS as localhost"), std::string::npos);
 
   // The next start signs in with the login kept in Misc.dat.
   ASSERT_EQ(ProgramRun::runPinball(arguments, dir_ + "/second.txt", output, dir_), 0) << output;
   EXPECT_EQ(ClosingLine(output), "pinball: game server: SignedIn, account DeviceID 1") << output;
-  EXPECT_EQ(Requests(readFile(log)), "5 0 1 5 1") << readFile(log);
+  EXPECT_EQ(Requests(readFile(log())), "5 0 1 5 1") << readFile(log());
 
   EXPECT_EQ(server.Stop(), 0);
   // Without the server the run still ends as it should, not signed in.
@@ -131,15 +138,8 @@ TEST_F(GameServerRun, TheProgramSignsInAsADeviceGuestOverTLSAndAgainWithTheStore
 }
 
 TEST_F(GameServerRun, AServerWhoseCertificateTheProgramDoesNotTrustIsNotSignedInTo) {
-  const std::string state = dir_ + "/server-state";
-  const std::string log = dir_ + "/server.log";
-  ServerProcess server;
-  std::string listening;
-  ASSERT_TRUE(server.Start(state, log, listening)) << listening;
-  const std::size_t at = listening.find("localhost:");
-  ASSERT_NE(at, std::string::npos) << listening;
-  const std::string port =
-      listening.substr(at + 10, listening.find_first_not_of("0123456789", at + 10) - at - 10);
+  const std::string port = StartServer();
+  ASSERT_FALSE(port.empty());
   // The system's trust store knows nothing of the server's own CA.
   std::string output;
   ASSERT_EQ(ProgramRun::runPinball(
@@ -148,7 +148,7 @@ TEST_F(GameServerRun, AServerWhoseCertificateTheProgramDoesNotTrustIsNotSignedIn
             0)
       << output;
   EXPECT_EQ(ClosingLine(output).find("SignedIn"), std::string::npos) << output;
-  EXPECT_EQ(Requests(readFile(log)), "") << readFile(log);
+  EXPECT_EQ(Requests(readFile(log())), "") << readFile(log());
 }
 
 }  // namespace
