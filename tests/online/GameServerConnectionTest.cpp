@@ -450,3 +450,46 @@ TEST_F(Connection, TLSWithTheServersOwnCertificateAuthority) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace GameServerTest;
+
+class ConnectionAccounts : public ConnectionFixture {};
+
+TEST_F(ConnectionAccounts, ADeletedAccountIsGoneFromMiscDatAsWrittenNext) {
+  StartServer();
+  MakeConnection();
+  connection->Connect(GuestParams("device-1"));
+  ASSERT_TRUE(PumpUntil([&] { return SignedIn(); }));
+  GameServerConnection::SetUserInfo("device-2", 77, "other");
+  connection->DeleteUserInfo("device-1");
+  EXPECT_EQ(connection->GetUserID(), 0u);
+  EXPECT_EQ(connection->GetAuthID().length, 0);
+  PlatformLib::PPtr<PlatformLib::DataBuffer> content = PlatformLib::LoadFileData(
+      Jy::PureString(CachePath().c_str()), PlatformLib::eFileSecurityEncrypted, false, nullptr, nullptr);
+  ASSERT_FALSE(content.IsNull());
+  GameServerConnection::ClearUserInfoCache();
+  PlatformLib::ReadBuffer data(content.Get());
+  GameServerConnection::LoadUserInfoCache(data);
+  std::uint64_t userID = 0;
+  Jy::String password;
+  EXPECT_FALSE(GameServerConnection::GetUserInfo("device-1", userID, password));
+  EXPECT_TRUE(GameServerConnection::GetUserInfo("device-2", userID, password));
+  EXPECT_EQ(userID, 77u);
+}
+
+TEST_F(ConnectionAccounts, GoingToTheBackgroundBringsTheDelaysBackToHalfASecond) {
+  // Nobody listens: every attempt fails and the delay grows.
+  StartServer();
+  const std::string address = Address();
+  server.reset();
+  MakeConnection();
+  connection->Connect(Jy::PureString(address.c_str()), "pinball-linux", 3676, PlatformLib::ConnectionNone);
+  ASSERT_TRUE(PumpWithTime([&] { return connection->GetReconnectDelay() > 4.0; }, 50));
+  PlatformLib::Singleton<PlatformLib::System>::Get()->OnBackground.Trigger();
+  EXPECT_EQ(connection->GetReconnectDelay(), 0.5);
+  EXPECT_EQ(connection->GetSigninDelay(), 0.5);
+}
+
+}  // namespace
