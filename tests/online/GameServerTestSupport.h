@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "online/GameServerConnection.h"
 #include "platformlib/core/Time.h"
 #include "platformlib/process/Online.h"
+#include "platformlib/system/System.h"
 #include "tests/platformlib/process/ProcessTestSupport.h"
 #include "tools/localserver/Server.h"
 #include "tools/localserver/UserChannel.h"
