@@ -245,27 +245,48 @@ TEST_F(Connection, KeepAliveAfterTenQuietSecondsAndHeartbeatsKeepTheLinkUpForTen
 }
 
 TEST_F(Connection, ThirtyOneSilentSecondsGiveOneTimeoutReportAndAReconnection) {
-  StartServer();
-  MakeConnection();
-  connection->Connect(GuestParams());
-  ASSERT_TRUE(PumpUntil([&] { return SignedIn(); }));
-  LocalServer::Scenario silent;
-  silent.faults.silent = true;
-  server->SetScenario(silent);
-  for (int tenth = 1; tenth <= 300; ++tenth) Advance(100);
-  EXPECT_TRUE(telemetry.reports.empty());
-  for (int tenth = 1; tenth <= 25; ++tenth) Advance(100);
-  ASSERT_EQ(telemetry.reports.size(), 1u);
-  EXPECT_EQ(telemetry.reports[0].operation, "Connection");
-  EXPECT_EQ(telemetry.reports[0].error, "Timeout");
-  EXPECT_EQ(telemetry.reports[0].details, "Working");
-  ASSERT_TRUE(PumpWithTime([&] { return !recorder.errors.empty(); }));
-  EXPECT_EQ(recorder.errors, std::vector<int>{13});
-  EXPECT_EQ(connection->GetState(), State::Disconnected);
-  server->SetScenario(LocalServer::Scenario());
-  ASSERT_TRUE(PumpWithTime([&] { return SignedIn(); }));
-  EXPECT_EQ(server->GetAcceptedCount(), 2) << Dump();
-  EXPECT_EQ(telemetry.reports.size(), 1u);
+  LocalServer::Faults silent;
+  silent.silent = true;
+  // Stalled at the next message (the first keep-alive): it neither reads
+  // nor writes any more.
+  LocalServer::Faults stalled;
+  stalled.stallAfter = 1;
+  const struct {
+    const char* name;
+    LocalServer::Faults faults;
+  } cases[] = {{"a silent server", silent}, {"a stalled link", stalled}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameServerConnection::ClearUserInfoCache();
+    RemoveCacheFile();
+    recorder = Recorder();
+    telemetry = RecordingTelemetry();
+    StartServer();
+    LocalServer::Scenario scenario;
+    scenario.faults = c.faults;
+    MakeConnection();
+    connection->Connect(GuestParams());
+    ASSERT_TRUE(PumpUntil([&] { return SignedIn(); })) << Dump();
+    server->SetScenario(scenario);
+    for (int tenth = 1; tenth <= 300; ++tenth) Advance(100);
+    EXPECT_TRUE(telemetry.reports.empty());
+    for (int tenth = 1; tenth <= 25; ++tenth) Advance(100);
+    ASSERT_EQ(telemetry.reports.size(), 1u);
+    EXPECT_EQ(telemetry.reports[0].operation, "Connection");
+    EXPECT_EQ(telemetry.reports[0].error, "Timeout");
+    EXPECT_EQ(telemetry.reports[0].details, "Working");
+    ASSERT_TRUE(PumpWithTime([&] { return !recorder.errors.empty(); }));
+    EXPECT_EQ(recorder.errors, std::vector<int>{13});
+    EXPECT_EQ(connection->GetState(), State::Disconnected);
+    server->SetScenario(LocalServer::Scenario());
+    ASSERT_TRUE(PumpWithTime([&] { return SignedIn(); }));
+    EXPECT_EQ(server->GetAcceptedCount(), 2) << Dump();
+    EXPECT_EQ(telemetry.reports.size(), 1u);
+    connection->Cancel();
+    PumpUntil([&] { return connection->Process::GetState() == PlatformLib::eProcessState::Finished; });
+    connection.Set(nullptr);
+    server.reset();
+  }
 }
 
 TEST_F(Connection, AFailedLinkAfterALongPauseIsNotReportedAndRaisesTheLastError) {
