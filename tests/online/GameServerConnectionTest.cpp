@@ -247,8 +247,7 @@ TEST_F(Connection, KeepAliveAfterTenQuietSecondsAndHeartbeatsKeepTheLinkUpForTen
 TEST_F(Connection, ThirtyOneSilentSecondsGiveOneTimeoutReportAndAReconnection) {
   LocalServer::Faults silent;
   silent.silent = true;
-  // Stalled at the next message (the first keep-alive): it neither reads
-  // nor writes any more.
+  // Stalled: it neither reads nor writes any more.
   LocalServer::Faults stalled;
   stalled.stallAfter = 1;
   const struct {
@@ -268,6 +267,9 @@ TEST_F(Connection, ThirtyOneSilentSecondsGiveOneTimeoutReportAndAReconnection) {
     connection->Connect(GuestParams());
     ASSERT_TRUE(PumpUntil([&] { return SignedIn(); })) << Dump();
     server->SetScenario(scenario);
+    if (c.faults.stallAfter >= 0) {
+      ASSERT_TRUE(PumpUntil([&] { return server->GetLog().Count("stalling") == 1; })) << Dump();
+    }
     for (int tenth = 1; tenth <= 300; ++tenth) Advance(100);
     EXPECT_TRUE(telemetry.reports.empty());
     for (int tenth = 1; tenth <= 25; ++tenth) Advance(100);

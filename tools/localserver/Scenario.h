@@ -17,7 +17,8 @@
 // Faults: Split writes each reply byte by byte; Merge writes each reply
 // with a heartbeat in one write; BadPadding sends replies whose frame
 // header is broken; DropAfter closes a connection after that many
-// messages, StallAfter stops answering and reading after that many;
+// messages, StallAfter stops answering and reading after that many (a
+// scenario changed under a running link takes effect at once);
 // Silent never sends anything, heartbeats included.
 
 namespace LocalServer {

@@ -69,12 +69,12 @@ bool Server::Start(std::string& error) {
 void Server::Stop() {
   mStop = true;
   if (mAcceptThread.joinable()) mAcceptThread.join();
-  std::vector<std::thread> threads;
+  std::vector<Connection> threads;
   {
     std::lock_guard<std::mutex> guard(mThreadsLock);
     threads.swap(mThreads);
   }
-  for (std::thread& thread : threads) thread.join();
+  for (Connection& connection : threads) connection.thread.join();
   if (mListenerV4 != -1) ::close(mListenerV4);
   if (mListenerV6 != -1) ::close(mListenerV6);
   mListenerV4 = -1;
@@ -115,7 +115,20 @@ void Server::AcceptLoop() {
       const int id = ++next;
       mAccepted.fetch_add(1);
       std::lock_guard<std::mutex> guard(mThreadsLock);
-      mThreads.emplace_back([this, socket, id] { Serve(socket, id); });
+      for (auto it = mThreads.begin(); it != mThreads.end();) {
+        if (it->done->load()) {
+          it->thread.join();
+          it = mThreads.erase(it);
+        } else {
+          ++it;
+        }
+      }
+      auto done = std::make_shared<std::atomic<bool>>(false);
+      mThreads.push_back({std::thread([this, socket, id, done] {
+                            Serve(socket, id);
+                            done->store(true);
+                          }),
+                          done});
     }
   }
 }
@@ -161,6 +174,15 @@ void Server::Serve(int socket, int id) {
           break;
         }
         const Faults faults = GetScenario().faults;
+        // A scenario changed under a running link takes effect at once.
+        if (faults.stallAfter >= 0 && received >= faults.stallAfter && !stalled) {
+          mLog.Add(name + "stalling after " + std::to_string(received) + " messages");
+          stalled = true;
+        }
+        if (faults.dropAfter >= 0 && received >= faults.dropAfter) {
+          mLog.Add(name + "dropping the link after " + std::to_string(received) + " messages");
+          break;
+        }
         if (stalled) {
           ::poll(nullptr, 0, 2);
           continue;

@@ -113,8 +113,14 @@ class Server {
   std::atomic<int> mAccepted{0};
   std::atomic<int> mDropGeneration{0};
   std::thread mAcceptThread;
+  // One per connection, with its done flag; ended ones are joined when the
+  // next connection comes, so a long-running server keeps none of them.
+  struct Connection {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> done;
+  };
   std::mutex mThreadsLock;
-  std::vector<std::thread> mThreads;
+  std::vector<Connection> mThreads;
 };
 
 }  // namespace LocalServer
