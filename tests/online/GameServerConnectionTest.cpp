@@ -170,11 +170,7 @@ TEST_F(Connection, SigninResultsAreHandledByTheirCode) {
   };
   for (const SigninCase& c : cases) {
     SCOPED_TRACE(c.name);
-    GameServerConnection::ClearUserInfoCache();
-    RemoveCacheFile();
-    recorder = Recorder();
-    telemetry = RecordingTelemetry();
-    StartServer();
+    StartCase();
     LocalServer::Scenario scenario;
     scenario.forced[1] = std::deque<int>(c.forced.begin(), c.forced.end());
     server->SetScenario(scenario);
@@ -204,10 +200,7 @@ TEST_F(Connection, SigninResultsAreHandledByTheirCode) {
     if (c.state == State::Disconnected) {
       EXPECT_EQ(server->GetAcceptedCount(), 1);
     }
-    connection->Cancel();
-    PumpUntil([&] { return connection->Process::GetState() == PlatformLib::eProcessState::Finished; });
-    connection.Set(nullptr);
-    server.reset();
+    EndCase();
   }
 }
 
@@ -256,11 +249,7 @@ TEST_F(Connection, ThirtyOneSilentSecondsGiveOneTimeoutReportAndAReconnection) {
   } cases[] = {{"a silent server", silent}, {"a stalled link", stalled}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    GameServerConnection::ClearUserInfoCache();
-    RemoveCacheFile();
-    recorder = Recorder();
-    telemetry = RecordingTelemetry();
-    StartServer();
+    StartCase();
     LocalServer::Scenario scenario;
     scenario.faults = c.faults;
     MakeConnection();
@@ -284,10 +273,7 @@ TEST_F(Connection, ThirtyOneSilentSecondsGiveOneTimeoutReportAndAReconnection) {
     ASSERT_TRUE(PumpWithTime([&] { return SignedIn(); }));
     EXPECT_EQ(server->GetAcceptedCount(), 2) << Dump();
     EXPECT_EQ(telemetry.reports.size(), 1u);
-    connection->Cancel();
-    PumpUntil([&] { return connection->Process::GetState() == PlatformLib::eProcessState::Finished; });
-    connection.Set(nullptr);
-    server.reset();
+    EndCase();
   }
 }
 
@@ -376,10 +362,7 @@ TEST_F(Connection, TheServersFramingFaultsAreReadOrEndTheLink) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    GameServerConnection::ClearUserInfoCache();
-    RemoveCacheFile();
-    telemetry = RecordingTelemetry();
-    StartServer();
+    StartCase();
     LocalServer::Scenario scenario;
     scenario.faults = c.faults;
     server->SetScenario(scenario);
@@ -398,10 +381,7 @@ TEST_F(Connection, TheServersFramingFaultsAreReadOrEndTheLink) {
       ASSERT_TRUE(PumpWithTime([&] { return SignedIn(); }));
       EXPECT_GE(server->GetAcceptedCount(), 2);
     }
-    connection->Cancel();
-    PumpUntil([&] { return connection->Process::GetState() == PlatformLib::eProcessState::Finished; });
-    connection.Set(nullptr);
-    server.reset();
+    EndCase();
   }
 }
 

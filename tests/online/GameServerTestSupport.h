@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdio>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -111,6 +111,22 @@ class ConnectionFixture : public ProcTest::ProcessFixture {
     std::string error;
     ASSERT_TRUE(server->Start(error)) << error;
   }
+  // One case of a table: nothing kept from the last one, a fresh server.
+  void StartCase() {
+    GameServerConnection::ClearUserInfoCache();
+    RemoveCacheFile();
+    recorder = Recorder();
+    telemetry = RecordingTelemetry();
+    StartServer();
+  }
+  // The case's connection and server go.
+  void EndCase() {
+    connection->Cancel();
+    PumpUntil([&] { return connection->Process::GetState() == PlatformLib::eProcessState::Finished; });
+    connection.Set(nullptr);
+    server.reset();
+  }
+
   std::string Address() const { return "127.0.0.1:" + std::to_string(server->GetPort()); }
 
   // A new connection with its events recorded.
