@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
   // Ctrl+C and SIGTERM end the run as closing the window does.
   Host::QuitSignalHandlers quitSignals;
   Host::LinuxPlatformServices platformServices;
+  for (const auto& [key, text] : parsed.options.settings) platformServices.overrideSetting(key, text);
   PlatformLib::installPlatformServices(&platformServices);
   Jy::initializeSystem(argc, argv);
   sRunSummary summary;

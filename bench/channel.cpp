@@ -19,12 +19,12 @@
 #include "platformlib/net/SSLIO.h"
 #include "platformlib/net/TCPChannel.h"
 #include "platformlib/process/ProcessManager.h"
-#include "tests/platformlib/net/LoopbackPeers.h"
+#include "tools/localserver/LoopbackPeer.h"
 
 namespace {
 
 using namespace PlatformLib;
-using NetTest::LoopbackPeer;
+using LocalServer::LoopbackPeer;
 
 const unsigned char kBuiltIn[16] = {0x7C, 0x9E, 0x0A, 0x2B, 0x4D, 0x6F, 0x81, 0xC3,
                                     0x5E, 0x07, 0xB9, 0xA1, 0xD3, 0xF5, 0x2C, 0x64};
@@ -40,7 +40,7 @@ void Pump(const std::function<bool()>& done) {
 void BM_Channel(benchmark::State& state) {
   const auto type = static_cast<eConnectionType>(state.range(0));
   const auto size = static_cast<std::int32_t>(state.range(1));
-  SSLConf::Get()->SetCAFile(NetTest::TestPki::Get().GetCAFile().c_str());
+  SSLConf::Get()->SetCAFile(LocalServer::Pki::Temporary().GetCAFile().c_str());
   const LoopbackPeer::Mode mode = type == ConnectionAES    ? LoopbackPeer::Mode::AES
                                   : type == ConnectionNone ? LoopbackPeer::Mode::Framed
                                                            : LoopbackPeer::Mode::TLS;

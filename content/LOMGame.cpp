@@ -1,9 +1,12 @@
 #include "content/LOMGame.h"
 
+#include "content/DeviceGuestAccount.h"
 #include "content/GameConfig.h"
 #include "content/PushNotificationManager.h"
 #include "content/VODHandler.h"
 #include "online/GameServer.h"
+#include "online/GameServerSettings.h"
+#include "platformlib/net/SSLIO.h"
 #include "shell/AppLog.h"
 
 cLOMGame* cLOMGame::Create() { return new cLOMGame; }
@@ -27,14 +30,23 @@ void cLOMGame::OnGameDataLoaded() {
   mGameDataLoaded = true;
   PlatformLib::GameServerConnection& connection = PlatformLib::GameServer::Get()->GetConnection();
   if (connection.GetState() >= PlatformLib::eGameServerConnectionState::Connected) return;
-  // The catalogue's address wins over the configuration's (it starts as that).
-  mConnectRequest.address =
-      gVODHandler.GetRegServerIP().isNull() ? mServerAddress : gVODHandler.GetRegServerIP();
+  // A configured address wins; otherwise the catalogue's (which starts as
+  // the configuration's).
+  const Jy::String configured =
+      PlatformLib::ReadGameServerSetting(PlatformLib::kGameServerAddressSetting, kMaxSettingLength);
+  mConnectRequest.address = configured.length > 0                   ? configured
+                            : gVODHandler.GetRegServerIP().isNull() ? mServerAddress
+                                                                    : gVODHandler.GetRegServerIP();
   mConnectRequest.titleID = mTitleID;
   mConnectRequest.made = true;
+  const Jy::String caFile =
+      PlatformLib::ReadGameServerSetting(PlatformLib::kGameServerCAFileSetting, kMaxSettingLength);
+  if (caFile.length > 0) PlatformLib::SSLConf::Get()->SetCAFile(caFile);
   JY_LOG(log_app, Jy::logInfo, "Game data loaded; game server %n, title %n", mConnectRequest.address,
          mConnectRequest.titleID);
-  // The connection's own Connect (address, title, metric version, type)
-  // joins here once the game-server client has it; until then the request
-  // is kept for it.
+  connection.Connect(mConnectRequest.address, mConnectRequest.titleID, mConnectRequest.metricVersion,
+                     static_cast<PlatformLib::eConnectionType>(mConnectRequest.connectionType));
+  // The device signs in as its own guest once the privacy policy allows.
+  mAccountStep = new cDeviceGuestAccountProcess(mConnectRequest.address, mConnectRequest.titleID);
+  mAccountStep->Start();
 }

@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (cQRTOnlineConfigBase::IsBannerEnabled() != enabledBefore) std::abort();
       if (cQRTOnlineConfigBase::GetBannerID() != idBefore) std::abort();
     }
-    PlatformLib::GameServerConnection connection;
+    PlatformLib::PPtr<PlatformLib::GameServerConnection> owner = new PlatformLib::GameServerConnection;
+    PlatformLib::GameServerConnection& connection = *owner;
     const std::int32_t slot = size > 0 ? static_cast<std::int8_t>(data[0]) : 0;
     const bool kept = connection.SetSysID(slot, value);
     if (kept != (slot >= 0 && slot < PlatformLib::GameServerConnection::kSysIDCount)) std::abort();

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "host/services/LinuxPlatformServices.h"
+
 namespace Host {
 
 namespace {
@@ -175,6 +177,19 @@ OptionsResult parseOptions(int argc, const char* const* argv, bool displayAvaila
       std::string& path = name == "--input" ? options.inputPath
                                             : (name == "--record" ? options.recordPath : options.tracePath);
       path = commandLinePath(value);
+    } else if (name == "--setting") {
+      bool once = false;
+      if (!takeValue(once)) return failure(result.error);
+      const auto equals = value.find('=');
+      const std::string key(value.substr(0, equals == std::string_view::npos ? 0 : equals));
+      // The names the settings store takes.
+      const bool goodKey = isStoreName(key);
+      if (equals == std::string_view::npos || !goodKey || value.size() - equals - 1 > kMaxSettingBytes) {
+        return failure("--setting: " + quoted(value) +
+                       " is not KEY=VALUE with a key of letters, digits, '.', '_'" +
+                       " and '-' and a value of at most " + std::to_string(kMaxSettingBytes) + " bytes");
+      }
+      options.settings.emplace_back(key, std::string(value.substr(equals + 1)));
     } else if (name == "--slow-loader") {
       if (!takeValue(seenSlowLoader)) return failure(result.error);
       std::uint64_t ms = 0;
@@ -265,6 +280,7 @@ const char* usageText() {
   return "usage: pinball [--headless] [--frames N] [--screenshot FILE.png] [--screenshot-at N[,N...]]\n"
          "               [--size WxH] [--frame-time MS[,MS...]] [--view-model FILE.jym] [--table DIR]\n"
          "               [--input FILE] [--record FILE] [--trace FILE] [--slow-loader MS] [--tablet]\n"
+         "               [--setting KEY=VALUE...]\n"
          "  --headless            draw off-screen, no window (chosen anyway without a display)\n"
          "  --frames N            stop after N frames (headless default 60; 0 and a window: until quit)\n"
          "  --screenshot FILE.png write the last frame as a PNG when the run ends\n"
@@ -284,6 +300,8 @@ const char* usageText() {
          "  --slow-loader MS      the loader of each game state waits MS real milliseconds before\n"
          "                        each of its steps, as on a loaded machine (tests)\n"
          "  --tablet              run as a tablet, in a 3:4 window (default: as a phone, 9:16)\n"
+         "  --setting KEY=VALUE   a setting for this run only (repeatable), e.g. GameServerAddress\n"
+         "                        and GameServerCAFile (see scripts/run --local-server)\n"
          "Paths are taken from the directory pinball is started in.\n"
          "Keys in a window:\n"
          "  Left Shift, Left Ctrl, Z     left flipper\n"

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace Host {
@@ -37,6 +38,9 @@ inline constexpr std::uint64_t kMaxFrameTimeMilliseconds = 10000;
 inline constexpr std::size_t kMaxFrameTimes = 64;
 // --slow-loader's largest wait, in milliseconds.
 inline constexpr std::uint64_t kMaxLoaderDelayMilliseconds = 10000;
+
+// The longest value one --setting gives (as the settings store keeps).
+inline constexpr std::size_t kMaxSettingBytes = 65536;
 
 // What the program's command line asks of the host.
 struct Options {
@@ -78,6 +82,9 @@ struct Options {
   // --slow-loader: real milliseconds the game-state switch's loader waits
   // before each of its steps, as on a loaded machine; 0 for none.
   std::uint32_t loaderDelayMilliseconds = 0;
+  // --setting KEY=VALUE (repeatable): settings for this run only, read
+  // before the settings store and never written to it.
+  std::vector<std::pair<std::string, std::string>> settings;
 };
 
 struct OptionsResult {

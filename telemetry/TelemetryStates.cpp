@@ -3,6 +3,7 @@
 #include "jy/base/Fatal.h"
 #include "platformlib/core/PLock.h"
 #include "telemetry/BallTrackingTelemetry.h"
+#include "telemetry/GameServerSessionEvents.h"
 #include "telemetry/GameServerTelemetry.h"
 
 namespace PlatformLib {
@@ -129,6 +130,7 @@ void InitTelemetry() {
   GameServerTelemetryStates::StatePlayMark();
   RegisterGameplayEventTypes();
   RegisterBallTrackingTelemetry();
+  RegisterGameServerSessionEvents();
 }
 
 }  // namespace PlatformLib

@@ -5,6 +5,7 @@
 #include "app/online/AccountLog.h"
 #include "content/UserProfile.h"
 #include "menu/GUIMsgBoxProcess.h"
+#include "online/GameServerSettings.h"
 #include "online/InternetCheckProcess.h"
 #include "online/ThirdpartySignInProcess.h"
 #include "platformlib/system/PlatformServices.h"
@@ -30,24 +31,7 @@ void Net::Init() {
   mUserOnlineName.set(kNoUnits, 0);
   mPlatformSignedIn = 0;
 
-  mSignInCredential = kDefaultSignInCredential;
-  std::string configured;
-  switch (PlatformLib::platformServices().readSetting(kSignInCredentialSetting, configured)) {
-    case PlatformLib::StoredText::found:
-      if (!configured.empty() && configured.size() <= 256) {
-        mSignInCredential.set(configured.data(), static_cast<std::int32_t>(configured.size()));
-      } else {
-        JY_LOG(log_account, Jy::logWarning,
-               "The configured sign-in credential is unusable; the default is used");
-      }
-      break;
-    case PlatformLib::StoredText::unreadable:
-      JY_LOG(log_account, Jy::logWarning,
-             "The sign-in credential setting cannot be read; the default is used");
-      break;
-    case PlatformLib::StoredText::absent:
-      break;
-  }
+  mSignInCredential = PlatformLib::ReadSignInCredential();
 }
 
 void Net::Update() {

@@ -6,6 +6,7 @@
 #include "jy/core/Delegate.h"
 #include "jy/core/String.h"
 #include "jy/core/Ucs2.h"
+#include "online/GameServerSettings.h"
 #include "online/VELMORGameServer.h"
 #include "platformlib/core/Event.h"
 
@@ -29,9 +30,9 @@ class Net {
 
   // The credential the game server expects with a platform player's sign-in,
   // unless the settings name another.
-  static constexpr const char* kDefaultSignInCredential = "prukel";
+  static constexpr const char* kDefaultSignInCredential = PlatformLib::kDefaultSignInCredential;
   // The settings key that may name another credential.
-  static constexpr const char* kSignInCredentialSetting = "GameServerSignInCredential";
+  static constexpr const char* kSignInCredentialSetting = PlatformLib::kSignInCredentialSetting;
 
   using SignInCallback = Jy::Delegate<void(bool)>;
 

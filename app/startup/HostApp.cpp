@@ -22,6 +22,7 @@
 #include "jy/core/EngineClock.h"
 #include "jy/render/GlView.h"
 #include "menu/GUIStarterObject.h"
+#include "online/GameServer.h"
 #include "platformlib/process/Online.h"
 #include "platformlib/system/PlatformServices.h"
 #include "rvn/balls/BallManager.h"
@@ -145,6 +146,17 @@ void summariseTableList(sRunSummary& summary) {
 }
 
 }  // namespace
+
+// The game-server connection, for the closing lines.
+void summariseGameServer(sRunSummary& summary) {
+  const PlatformLib::GameServerConnection& connection = PlatformLib::GameServer::Get()->GetConnection();
+  summary.gameServerState = PlatformLib::GetConnectionStateName(connection.GetState()).data;
+  if (connection.GetState() == PlatformLib::eGameServerConnectionState::SignedIn) {
+    const Jy::PureString type = PlatformLib::GetAuthTypeName(connection.GetAuthType());
+    summary.gameServerAccount.assign(type.data, static_cast<std::size_t>(type.length));
+    summary.gameServerUserID = connection.GetUserID();
+  }
+}
 
 bool runApplication(const Host::Options& options, sRunSummary& summary, std::string& error,
                     const FrameObserver& afterFrame) {
@@ -275,6 +287,7 @@ bool runApplication(const Host::Options& options, sRunSummary& summary, std::str
     summary.starterFrames = starter->GetFrameCount();
   summariseTable(summary);
   summariseTableList(summary);
+  summariseGameServer(summary);
 
   bool written = Host::finishSession(session, error);
   if (!frameShotError.empty()) {
@@ -345,6 +358,14 @@ std::string describeRun(const sRunSummary& summary) {
     text += line;
     for (const std::string& table : summary.tableList) text += "pinball: table list: " + table + "\n";
   }
+  if (summary.gameServerAccount.empty()) {
+    std::snprintf(line, sizeof line, "pinball: game server: %s, no account\n", summary.gameServerState);
+  } else {
+    std::snprintf(line, sizeof line, "pinball: game server: %s, account %s %llu\n", summary.gameServerState,
+                  summary.gameServerAccount.c_str(),
+                  static_cast<unsigned long long>(summary.gameServerUserID));
+  }
+  text += line;
   for (const std::string& path : summary.frameScreenshots) text += "pinball: screenshot: " + path + "\n";
   if (!summary.screenshotPath.empty()) text += "pinball: screenshot: " + summary.screenshotPath + "\n";
   for (std::uint64_t frame : summary.screenshotFramesMissed) {

@@ -76,6 +76,11 @@ struct sRunSummary {
   // The table list at the end of the run, one line a table in menu order;
   // empty when the program knows no table.
   std::vector<std::string> tableList;
+  // The game-server connection at the end: its public state, and the
+  // account it signed in with ("" and 0 without one).
+  const char* gameServerState = "Disconnected";
+  std::string gameServerAccount;
+  std::uint64_t gameServerUserID = 0;
 };
 
 // Seen after each frame's tick, with the frame's index as the trace counts

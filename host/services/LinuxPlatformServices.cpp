@@ -319,6 +319,11 @@ bool LinuxPlatformServices::writeSecret(const std::string& service, const std::s
 
 StoredText LinuxPlatformServices::readSetting(const std::string& key, std::string& out) {
   out.clear();
+  const auto given = overrides_.find(key);
+  if (given != overrides_.end()) {
+    out = given->second;
+    return StoredText::found;
+  }
   const std::string root = dataRoot();
   if (root.empty() || !isStoreName(key)) return StoredText::unreadable;
   return readOwnerFile(joinPath(joinPath(root, "defaults"), key), kMaxStoredTextBytes, out);

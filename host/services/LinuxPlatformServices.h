@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 
 #include "platformlib/system/PlatformServices.h"
@@ -86,7 +87,10 @@ class LinuxPlatformServices final : public PlatformServices {
   bool otherAudioPlaying() override { return false; }
   StoredText readSecret(const std::string& service, const std::string& account, std::string& out) override;
   bool writeSecret(const std::string& service, const std::string& account, const std::string& text) override;
+  // An override of the command line comes first; otherwise the store.
   StoredText readSetting(const std::string& key, std::string& out) override;
+  // A setting for this run only: read before the store, never written.
+  void overrideSetting(const std::string& key, const std::string& text) { overrides_[key] = text; }
   bool writeSetting(const std::string& key, const std::string& text) override;
   // Made on first use and kept in the settings store; unreadable when the
   // kept one is damaged (it is never replaced behind the user's back) or a new
@@ -105,6 +109,7 @@ class LinuxPlatformServices final : public PlatformServices {
   std::string home() const;
 
   LinuxPlatformSettings settings_;
+  std::map<std::string, std::string> overrides_;
 };
 
 // Item names of the text stores: letters, digits, ".", "_" and "-", not

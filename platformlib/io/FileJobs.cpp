@@ -10,8 +10,13 @@ constexpr const char kJobName[] = "SaveFile";
 constexpr const char kQueueName[] = "File";
 }  // namespace
 
-SaveFileJob::SaveFileJob(const Jy::PureString& path, const PPtr<DataBuffer>& data, eFileSecurityLevel level)
-    : Job(kJobName, kQueueName, CompletionDelegate()), mPath(path), mData(data), mLevel(level) {}
+SaveFileJob::SaveFileJob(const Jy::PureString& path, const PPtr<DataBuffer>& data, eFileSecurityLevel level,
+                         std::uint32_t options)
+    : Job(kJobName, kQueueName, CompletionDelegate()),
+      mPath(path),
+      mData(data),
+      mLevel(level),
+      mOptions(options) {}
 
 void SaveFileJob::SaveData(const Jy::PureString& path, const DataBuffer* data, eFileSecurityLevel level,
                            eFileErrorCodes* code, Jy::String* text) {
@@ -20,7 +25,7 @@ void SaveFileJob::SaveData(const Jy::PureString& path, const DataBuffer* data, e
 
 void SaveFileJob::OnRun() {
   eFileErrorCodes code = eFileErrorNone;
-  SaveData(mPath, mData.Get(), mLevel, &code, &mErrorText);
+  SaveFileData(mPath, mData.Get(), mLevel, &code, &mErrorText, mOptions);
   if (code != eFileErrorNone) SetError(code);
 }
 
@@ -41,8 +46,8 @@ void LoadFileJob::OnRun() {
 // A name whose path does not fit comes back as the empty path, which the
 // save and the load refuse as a file that cannot be created or opened.
 SaveFileToCacheJob::SaveFileToCacheJob(const Jy::PureString& name, const PPtr<DataBuffer>& data,
-                                       eFileSecurityLevel level)
-    : SaveFileJob(Singleton<System>::Get()->GetExternalCacheFilePath(name).view(), data, level) {}
+                                       eFileSecurityLevel level, std::uint32_t options)
+    : SaveFileJob(Singleton<System>::Get()->GetExternalCacheFilePath(name).view(), data, level, options) {}
 
 LoadFileFromCacheJob::LoadFileFromCacheJob(const Jy::PureString& name, eFileSecurityLevel level, bool remove)
     : LoadFileJob(Singleton<System>::Get()->GetExternalCacheFilePath(name).view(), level, remove) {}

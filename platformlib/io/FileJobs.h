@@ -14,7 +14,9 @@ namespace PlatformLib {
 
 class SaveFileJob : public Job {
  public:
-  SaveFileJob(const Jy::PureString& path, const PPtr<DataBuffer>& data, eFileSecurityLevel level);
+  // options: eFileSaveOptions (owner-only for files that hold secrets).
+  SaveFileJob(const Jy::PureString& path, const PPtr<DataBuffer>& data, eFileSecurityLevel level,
+              std::uint32_t options = eFileSaveDefault);
 
   // Synchronous save; code and text may be null.
   static void SaveData(const Jy::PureString& path, const DataBuffer* data, eFileSecurityLevel level,
@@ -30,6 +32,7 @@ class SaveFileJob : public Job {
   Jy::String mPath;
   PPtr<DataBuffer> mData;
   eFileSecurityLevel mLevel;
+  std::uint32_t mOptions;
   Jy::String mErrorText;
 };
 
@@ -37,7 +40,8 @@ class SaveFileJob : public Job {
 // System::GetExternalCacheFilePath(name).
 class SaveFileToCacheJob : public SaveFileJob {
  public:
-  SaveFileToCacheJob(const Jy::PureString& name, const PPtr<DataBuffer>& data, eFileSecurityLevel level);
+  SaveFileToCacheJob(const Jy::PureString& name, const PPtr<DataBuffer>& data, eFileSecurityLevel level,
+                     std::uint32_t options = eFileSaveDefault);
 };
 
 class LoadFileJob : public Job {

@@ -108,6 +108,14 @@ Jy::String& System::GetOSVersion() {
   return mOSVersion;
 }
 
+Jy::String System::GetDeviceLanguage() {
+  const std::vector<std::string> languages = platformServices().preferredLanguages();
+  std::string language = languages.empty() ? std::string() : languages.front();
+  language = language.substr(0, language.find_first_of(".@"));
+  if (language.empty() || language.size() > 16) language = "en";
+  return Jy::String(Jy::PureString(language.data(), static_cast<std::int32_t>(language.size())));
+}
+
 Jy::String& System::GetDeviceName() {
   if (isEmpty(mDeviceName)) GetDeviceInfo();
   return mDeviceName;

@@ -60,6 +60,11 @@ class System : public Singleton<System> {
   Jy::String GetUserName();
   void SetLocalPlayerID(const Jy::PureString& id) { mLocalPlayerID = id; }
 
+  // The device's language as the game server is told it: the user's first
+  // preferred language without encoding or modifier ("de_DE" of
+  // "de_DE.UTF-8"), "en" when none is set.
+  Jy::String GetDeviceLanguage();
+
   // The cached device texts, filled together by GetDeviceInfo the first time
   // one of them is asked for while empty.
   Jy::String& GetOSVersion();

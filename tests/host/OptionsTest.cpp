@@ -430,3 +430,23 @@ TEST_F(DisplayEnvironment, EitherVariableNamesADisplayButNotWhenEmpty) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Options, SettingsForOneRunAreKeyValuePairsInOrder) {
+  const Host::OptionsResult result = parse(
+      {"--setting", "GameServerAddress=localhost:7000", "--setting=a.b-c_d=x=y", "--setting", "Empty="});
+  ASSERT_TRUE(result.ok) << result.error;
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"GameServerAddress", "localhost:7000"}, {"a.b-c_d", "x=y"}, {"Empty", ""}};
+  EXPECT_EQ(result.options.settings, expected);
+  for (const char* bad : {"novalue", "=value", ".hidden=1", "bad/key=1", "sp ace=1"}) {
+    const Host::OptionsResult refused = parse({"--setting", bad});
+    EXPECT_FALSE(refused.ok) << bad;
+    EXPECT_NE(refused.error.find("is not KEY=VALUE"), std::string::npos) << refused.error;
+  }
+  const std::string huge = "k=" + std::string(Host::kMaxSettingBytes + 1, 'v');
+  EXPECT_FALSE(parse({"--setting", huge.c_str()}).ok);
+}
+
+}  // namespace

@@ -23,7 +23,8 @@ Jy::String Md5Hex(const char* text) {
 }
 
 TEST(GameServerConnection, SysIDsKeepOnlyTheDigestOfTheIdentifier) {
-  GameServerConnection connection;
+  PlatformLib::PPtr<GameServerConnection> owner = new GameServerConnection;
+  GameServerConnection& connection = *owner;
   ASSERT_TRUE(
       connection.SetSysID(GameServerConnection::kSysIDAdvertising, "6D92078A-8246-4BA4-AE5B-76104861E7DC"));
   ASSERT_TRUE(connection.SetSysID(GameServerConnection::kSysIDGameCenterPlayer, "G:1234567"));
@@ -39,7 +40,8 @@ TEST(GameServerConnection, SysIDsKeepOnlyTheDigestOfTheIdentifier) {
 }
 
 TEST(GameServerConnection, SysIDSlotsOutsideTheCollectionAreRefused) {
-  GameServerConnection connection;
+  PlatformLib::PPtr<GameServerConnection> owner = new GameServerConnection;
+  GameServerConnection& connection = *owner;
   for (const std::int32_t index : {-1, GameServerConnection::kSysIDCount, 1000, INT32_MIN}) {
     SCOPED_TRACE(index);
     EXPECT_FALSE(connection.SetSysID(index, "id"));
@@ -49,7 +51,8 @@ TEST(GameServerConnection, SysIDSlotsOutsideTheCollectionAreRefused) {
 }
 
 TEST(GameServerConnection, SysIDVersionCountsRealChangesAndTheEmptyTextClears) {
-  GameServerConnection connection;
+  PlatformLib::PPtr<GameServerConnection> owner = new GameServerConnection;
+  GameServerConnection& connection = *owner;
   connection.SetSysID(2, "a");
   connection.SetSysID(2, "a");
   EXPECT_EQ(connection.GetSysIDVersion(), 1);
@@ -67,7 +70,8 @@ class StateRecorder {
 };
 
 TEST(GameServerConnection, StateEventFiresOncePerChangeAfterTheStateIsStored) {
-  GameServerConnection connection;
+  PlatformLib::PPtr<GameServerConnection> owner = new GameServerConnection;
+  GameServerConnection& connection = *owner;
   StateRecorder recorder;
   PlatformLib::EventHandler<void(eGameServerConnectionState)> handler(
       connection.StateChanged,

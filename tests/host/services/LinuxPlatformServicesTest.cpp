@@ -409,3 +409,23 @@ TEST_F(ServicesTest, InstalledServicesReplaceTheDefaultForAScope) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ServicesTest, ASettingOfTheCommandLineIsReadFirstAndNeverStored) {
+  LinuxPlatformServices services(settingsInTemp());
+  ASSERT_TRUE(services.writeSetting("GameServerAddress", "stored:1"));
+  services.overrideSetting("GameServerAddress", "given:2");
+  std::string text;
+  EXPECT_EQ(services.readSetting("GameServerAddress", text), StoredText::found);
+  EXPECT_EQ(text, "given:2");
+  services.overrideSetting("Other", "");
+  EXPECT_EQ(services.readSetting("Other", text), StoredText::found);
+  EXPECT_EQ(text, "");
+  LinuxPlatformServices fresh(settingsInTemp());
+  EXPECT_EQ(fresh.readSetting("GameServerAddress", text), StoredText::found);
+  EXPECT_EQ(text, "stored:1");
+  EXPECT_EQ(fresh.readSetting("Other", text), StoredText::absent);
+}
+
+}  // namespace

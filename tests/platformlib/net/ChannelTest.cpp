@@ -9,14 +9,14 @@
 #include "platformlib/core/Time.h"
 #include "platformlib/net/SSLIO.h"
 #include "platformlib/net/TCPChannel.h"
-#include "tests/platformlib/net/LoopbackPeers.h"
+#include "tools/localserver/LoopbackPeer.h"
 #include "tests/platformlib/process/ProcessTestSupport.h"
 
 namespace {
 
 using namespace PlatformLib;
-using NetTest::LoopbackPeer;
-using Mode = NetTest::LoopbackPeer::Mode;
+using LocalServer::LoopbackPeer;
+using Mode = LocalServer::LoopbackPeer::Mode;
 
 const unsigned char kBuiltIn[16] = {0x7C, 0x9E, 0x0A, 0x2B, 0x4D, 0x6F, 0x81, 0xC3,
                                     0x5E, 0x07, 0xB9, 0xA1, 0xD3, 0xF5, 0x2C, 0x64};
@@ -30,7 +30,7 @@ class ChannelTest : public ProcTest::ProcessFixture {
  protected:
   void SetUp() override {
     ProcessFixture::SetUp();
-    SSLConf::Get()->SetCAFile(NetTest::TestPki::Get().GetCAFile().c_str());
+    SSLConf::Get()->SetCAFile(LocalServer::Pki::Temporary().GetCAFile().c_str());
   }
 
   // Steps the process manager, moving the engine clock a little each time,
@@ -147,8 +147,8 @@ TEST_F(ChannelTest, SplitAndMergedFramesFromThePeerArriveWhole) {
     ASSERT_TRUE(Pump([&] { return Connected(channel.Get()) || Ended(channel.Get()); }));
     ASSERT_TRUE(Connected(channel.Get()));
     const int block = mode == Mode::AES ? 16 : 1;
-    const std::string first = LoopbackPeer::Frame(std::string(100, 'A'), block);
-    const std::string merged = LoopbackPeer::Frame("second", block) + LoopbackPeer::Frame("third", block);
+    const std::string first = LocalServer::Frame(std::string(100, 'A'), block);
+    const std::string merged = LocalServer::Frame("second", block) + LocalServer::Frame("third", block);
     // Half of the first frame, a pause, then its rest with two whole frames.
     peer.QueueChunks({first.substr(0, 40), first.substr(40) + merged}, true);
     ASSERT_TRUE(Pump([&] { return peer.GetChunksWritten() == 1; }));
@@ -177,7 +177,7 @@ TEST_F(ChannelTest, ABadFrameHeaderClosesTheConnectionWithAnIOError) {
   ASSERT_TRUE(peer.Start());
   PPtr<DefaultTCPChannel> channel = Open(peer.Address(), ConnectionNone, PacketFramed);
   ASSERT_TRUE(Pump([&] { return Connected(channel.Get()) || Ended(channel.Get()); }));
-  peer.QueueChunks({LoopbackPeer::Frame("fine", 1) + std::string("\x00\x14\x10", 3) + std::string(20, 'z')});
+  peer.QueueChunks({LocalServer::Frame("fine", 1) + std::string("\x00\x14\x10", 3) + std::string(20, 'z')});
   ASSERT_TRUE(Pump([&] { return Ended(channel.Get()); }));
   EXPECT_EQ(channel->GetErrorCode(), NetFailed);
   EXPECT_STREQ(GetTCPDetailedErrorName(channel->GetDetailedError()), "IOError");
@@ -270,12 +270,12 @@ TEST_F(ChannelTest, TlsSendsTheHostNameAndTrustsOnlyWhatVerifies) {
   }
   struct Case {
     const char* name;
-    NetTest::TlsOptions options;
+    LocalServer::TlsOptions options;
     const char* reason;
   };
-  NetTest::TlsOptions stranger;
+  LocalServer::TlsOptions stranger;
   stranger.foreign = true;
-  NetTest::TlsOptions otherHost;
+  LocalServer::TlsOptions otherHost;
   otherHost.dnsNames = {"other.example"};
   otherHost.ips = {};
   const Case cases[] = {

@@ -7,12 +7,12 @@
 
 #include "platformlib/net/NetworkIO.h"
 #include "platformlib/net/SSLIO.h"
-#include "tests/platformlib/net/LoopbackPeers.h"
+#include "tools/localserver/LoopbackPeer.h"
 
 namespace {
 
 using namespace PlatformLib;
-using NetTest::LoopbackPeer;
+using LocalServer::LoopbackPeer;
 
 // The socket end of a stack under test: records what goes out.
 class Bottom : public NetworkIO {
@@ -83,7 +83,7 @@ TEST(FrameTest, ATenByteMessageOverAesIsOneSixteenByteFrame) {
   Stack stack(true);
   ASSERT_EQ(stack.Send("0123456789"), NetDone);
   ASSERT_EQ(stack.bottom->sent.size(), 16u);
-  const std::string plain = LoopbackPeer::EcbDecrypt(stack.bottom->sent, kBuiltIn);
+  const std::string plain = LocalServer::EcbDecrypt(stack.bottom->sent, kBuiltIn);
   EXPECT_EQ(static_cast<unsigned char>(plain[0]), 0);
   EXPECT_EQ(static_cast<unsigned char>(plain[1]), 13);  // L
   EXPECT_EQ(static_cast<unsigned char>(plain[2]), 3);   // P
@@ -127,7 +127,7 @@ TEST(FrameTest, AnEmptyOrOversizedMessageIsRefusedAndNothingIsSent) {
 
 TEST(FrameTest, AFrameInTwoHalvesIsDeliveredOnceAfterTheSecond) {
   Stack stack(false);
-  std::string frame = LoopbackPeer::Frame("hello world", 1);
+  std::string frame = LocalServer::Frame("hello world", 1);
   std::string first = frame.substr(0, 5);
   std::string second = frame.substr(5);
   EXPECT_EQ(stack.packet->NIOReceive(Bytes(first), 5), NetDone);
@@ -142,7 +142,7 @@ TEST(FrameTest, AFrameInTwoHalvesIsDeliveredOnceAfterTheSecond) {
 TEST(FrameTest, ThreeFramesInOneReadAreDeliveredInOrder) {
   Stack stack(false);
   std::string bytes =
-      LoopbackPeer::Frame("a", 1) + LoopbackPeer::Frame("bb", 1) + LoopbackPeer::Frame("ccc", 1);
+      LocalServer::Frame("a", 1) + LocalServer::Frame("bb", 1) + LocalServer::Frame("ccc", 1);
   EXPECT_EQ(stack.packet->NIOReceive(Bytes(bytes), static_cast<std::int32_t>(bytes.size())), NetDone);
   EXPECT_EQ(stack.top->messages, (std::vector<std::string>{"a", "bb", "ccc"}));
 }
@@ -159,9 +159,9 @@ TEST(FrameTest, ABadHeaderFailsAndDropsTheHeldBytes) {
   };
   for (const Case& c : cases) {
     Stack stack(false);
-    std::string partial = LoopbackPeer::Frame("first", 1).substr(0, 4);
+    std::string partial = LocalServer::Frame("first", 1).substr(0, 4);
     EXPECT_EQ(stack.packet->NIOReceive(Bytes(partial), 4), NetDone);
-    std::string rest = LoopbackPeer::Frame("first", 1).substr(4) + c.header + std::string(20, 'z');
+    std::string rest = LocalServer::Frame("first", 1).substr(4) + c.header + std::string(20, 'z');
     EXPECT_EQ(stack.packet->NIOReceive(Bytes(rest), static_cast<std::int32_t>(rest.size())), NetFailed)
         << c.name;
     EXPECT_EQ(stack.top->messages, (std::vector<std::string>{"first"})) << c.name;
@@ -176,7 +176,7 @@ TEST(FrameTest, FailuresOfNeighbouringLayersArePassedOn) {
 
   Stack up(false);
   up.top->result = NetFailed;
-  std::string bytes = LoopbackPeer::Frame("x", 1);
+  std::string bytes = LocalServer::Frame("x", 1);
   EXPECT_EQ(up.packet->NIOReceive(Bytes(bytes), static_cast<std::int32_t>(bytes.size())), NetFailed);
 }
 
@@ -199,7 +199,7 @@ TEST(AesLayerTest, KeepsAnIncompleteBlockForTheNextCall) {
   aes->Create(AESIO::DefaultKey());
   std::string plain(32, '\0');
   for (int i = 0; i < 32; ++i) plain[static_cast<std::size_t>(i)] = static_cast<char>(i);
-  std::string cipher = LoopbackPeer::EcbEncrypt(plain, kBuiltIn);
+  std::string cipher = LocalServer::EcbEncrypt(plain, kBuiltIn);
   std::string first = cipher.substr(0, 20);
   std::string second = cipher.substr(20);
   EXPECT_EQ(aes->NIOReceive(Bytes(first), 20), NetDone);

@@ -7,35 +7,18 @@
 #include <thread>
 #include <vector>
 
+#include "tools/localserver/FrameCodec.h"
+#include "tools/localserver/Link.h"
+#include "tools/localserver/Pki.h"
+
 typedef struct ssl_ctx_st SSL_CTX;
-typedef struct evp_pkey_st EVP_PKEY;
-typedef struct x509_st X509;
 
-// Real socket servers on the loopback interface that the channel tests talk
-// to. Each serves one connection on its own thread with blocking calls and
-// its own, independent codec: frames are cut and built here, AES runs through
-// OpenSSL's ECB cipher, TLS through an OpenSSL server.
+// Echoing socket servers on the loopback interface that the channel tests
+// and benchmarks talk to. Each serves one connection on its own thread with
+// the independent codec of FrameCodec.h: AES runs through OpenSSL's ECB
+// cipher, TLS through an OpenSSL server.
 
-namespace NetTest {
-
-// A CA and the server certificates it signs, made at test start.
-class TestPki {
- public:
-  // The process-wide PKI: a CA whose PEM file lies in a temporary folder.
-  static TestPki& Get();
-
-  // A server key and certificate signed by this CA (or self-signed by a
-  // stranger when foreign) naming the given DNS names and IP addresses.
-  void MakeServerCertificate(const std::vector<std::string>& dnsNames, const std::vector<std::string>& ips,
-                             bool foreign, EVP_PKEY*& key, X509*& certificate);
-  const std::string& GetCAFile() const { return mCAFile; }
-
- private:
-  TestPki();
-  EVP_PKEY* mCAKey = nullptr;
-  X509* mCACert = nullptr;
-  std::string mCAFile;
-};
+namespace LocalServer {
 
 struct TlsOptions {
   std::vector<std::string> dnsNames{"localhost"};
@@ -89,16 +72,10 @@ class LoopbackPeer {
   // Closes the connection from this side.
   void CloseConnection() { mCloseNow = true; }
 
-  // Framing of the protocol, written independently of the code under test.
-  static std::string Frame(const std::string& message, int blockSize);
-  static std::string EcbEncrypt(const std::string& bytes, const unsigned char* key);
-  static std::string EcbDecrypt(const std::string& bytes, const unsigned char* key);
-
  private:
   void Run();
   void Serve(int connection);
-  bool WriteAll(int connection, void* ssl, const std::string& bytes);
-  void Consume(int connection, void* ssl, const std::string& plain);
+  void Consume(Link& link, const std::string& plain);
 
   Mode mMode;
   bool mIPv6;
@@ -125,10 +102,10 @@ class LoopbackPeer {
   bool mWaitBetween = false;
   std::vector<std::string> mMessages;
   std::string mRaw;
-  std::string mPendingPlain;   // bytes of an incomplete frame
+  FrameDecoder mDecoder;
   std::string mPendingCipher;  // bytes of an incomplete AES block
   std::string mServerName;
   std::string mError;
 };
 
-}  // namespace NetTest
+}  // namespace LocalServer

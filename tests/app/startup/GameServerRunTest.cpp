@@ -1,0 +1,154 @@
+// The real programs together: pinball-server over TLS with its own CA, and
+// pinball headless signing in as the device's guest, twice with one home
+// folder, then once more with the server gone.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/app/startup/ProgramRun.h"
+
+extern char** environ;
+
+namespace {
+
+using ProgramRun::lines;
+using ProgramRun::readFile;
+
+// The server as a child process; its first line tells where it listens.
+class ServerProcess {
+ public:
+  ~ServerProcess() { Stop(); }
+
+  bool Start(const std::string& state, const std::string& log, std::string& firstLine) {
+    int pipeEnds[2];
+    if (::pipe2(pipeEnds, O_CLOEXEC) != 0) return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    const std::string program = PINBALL_SERVER;
+    std::vector<std::string> arguments = {program, "--state", state, "--log", log};
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    const int spawned = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeEnds[1]);
+    if (spawned != 0) {
+      ::close(pipeEnds[0]);
+      pid_ = -1;
+      return false;
+    }
+    // Blocks until the server has listened (or ended).
+    FILE* out = ::fdopen(pipeEnds[0], "r");
+    char line[1024] = {};
+    const bool got = std::fgets(line, sizeof line, out) != nullptr;
+    std::fclose(out);
+    firstLine = line;
+    return got;
+  }
+
+  // SIGTERM, then the exit status.
+  int Stop() {
+    if (pid_ <= 0) return -1;
+    ::kill(pid_, SIGTERM);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+// The 'U' requests of the server's log, in order: "5 0 1".
+std::string Requests(const std::string& log) {
+  std::string out;
+  for (const std::string& line : lines(log)) {
+    const std::size_t at = line.find("] U ");
+    if (at == std::string::npos) continue;
+    const char type = line[at + 4];
+    if (type != '0' && type != '1' && type != '5') continue;
+    if (!out.empty()) out += ' ';
+    out += type;
+  }
+  return out;
+}
+
+std::string ClosingLine(const std::string& output) {
+  for (const std::string& line : lines(output)) {
+    if (line.rfind("pinball: game server: ", 0) == 0) return line;
+  }
+  return std::string();
+}
+
+class GameServerRun : public ProgramRun::Fixture {
+ protected:
+  // Starts the server with its state and log in the test's folder; the
+  // port it listens on, or "" when it did not start.
+  std::string StartServer() {
+    std::string listening;
+    if (!server.Start(state(), log(), listening)) return std::string();
+    const std::size_t at = listening.find("localhost:");
+    if (at == std::string::npos || listening.find("TLS 1.2") == std::string::npos) return std::string();
+    return listening.substr(at + 10, listening.find_first_not_of("0123456789", at + 10) - at - 10);
+  }
+
+  std::string state() const { return dir_ + "/server-state"; }
+  std::string log() const { return dir_ + "/server.log"; }
+  ServerProcess server;
+};
+
+TEST_F(GameServerRun, TheProgramSignsInAsADeviceGuestOverTLSAndAgainWithTheStoredLogin) {
+  const std::string port = StartServer();
+  ASSERT_FALSE(port.empty());
+
+  // Under 31 virtual seconds of play: the run ends before any silence
+  // could, however fast the frames go.
+  const std::string arguments =
+      "--headless --frames 1500 --size 270x480 --setting GameServerAddress=localhost:" + port +
+      " --setting 'GameServerCAFile=" + state() + "/ca.pem'";
+  std::string output;
+  ASSERT_EQ(ProgramRun::runPinball(arguments, dir_ + "/first.txt", output, dir_), 0) << output;
+  EXPECT_EQ(ClosingLine(output), "pinball: game server: SignedIn, account DeviceID 1") << output;
+  EXPECT_EQ(Requests(readFile(log())), "5 0 1") << readFile(log());
+  EXPECT_NE(readFile(log()).find("connected over TLS as localhost"), std::string::npos);
+
+  // The next start signs in with the login kept in Misc.dat.
+  ASSERT_EQ(ProgramRun::runPinball(arguments, dir_ + "/second.txt", output, dir_), 0) << output;
+  EXPECT_EQ(ClosingLine(output), "pinball: game server: SignedIn, account DeviceID 1") << output;
+  EXPECT_EQ(Requests(readFile(log())), "5 0 1 5 1") << readFile(log());
+
+  EXPECT_EQ(server.Stop(), 0);
+  // Without the server the run still ends as it should, not signed in.
+  ASSERT_EQ(ProgramRun::runPinball(arguments, dir_ + "/third.txt", output, dir_), 0) << output;
+  const std::string closing = ClosingLine(output);
+  EXPECT_TRUE(closing == "pinball: game server: Connecting, no account" ||
+              closing == "pinball: game server: Disconnected, no account")
+      << output;
+}
+
+TEST_F(GameServerRun, AServerWhoseCertificateTheProgramDoesNotTrustIsNotSignedInTo) {
+  const std::string port = StartServer();
+  ASSERT_FALSE(port.empty());
+  // The system's trust store knows nothing of the server's own CA.
+  std::string output;
+  ASSERT_EQ(ProgramRun::runPinball(
+                "--headless --frames 600 --size 270x480 --setting GameServerAddress=localhost:" + port,
+                dir_ + "/out.txt", output, dir_),
+            0)
+      << output;
+  EXPECT_EQ(ClosingLine(output).find("SignedIn"), std::string::npos) << output;
+  EXPECT_EQ(Requests(readFile(log())), "") << readFile(log());
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+#include "telemetry/GameServerSessionEvents.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "online/GameServerConnection.h"
+#include "online/GameServerErrorReport.h"
+#include "tests/support/FakePlatformServices.h"
+
+namespace {
+
+using namespace PlatformLib;
+
+std::string Text(const Jy::PureString& text) {
+  return text.length > 0 ? std::string(text.data, static_cast<std::size_t>(text.length)) : std::string();
+}
+
+class SentEvents {
+ public:
+  SentEvents()
+      : handler_(GameServerTelemetry::GetSentEvent(),
+                 Jy::Delegate<void(const GameServerEvent&)>::create<SentEvents, &SentEvents::OnSent>(*this)) {
+  }
+  void OnSent(const GameServerEvent& event) {
+    std::string line = Text(event.GetEventType().GetName()) + "/" +
+                       std::to_string(event.GetEventType().GetID()) + "/" +
+                       Text(event.GetEventType().GetCategory());
+    for (std::int32_t i = 0; i < event.GetParamCount(); ++i) {
+      const GameServerEventParam& param = event.GetParam(i);
+      line +=
+          " " + (param.kind == GameServerEventParam::kInt ? std::to_string(param.integer) : Text(param.text));
+    }
+    lines.push_back(line);
+  }
+  std::vector<std::string> lines;
+
+ private:
+  EventHandler<void(const GameServerEvent&)> handler_;
+};
+
+TEST(GameServerSessionEvents, SigninAttemptsAndErrorReportsBecomeSessionEvents) {
+  AppTest::FakePlatformServices services;  // no error-report address
+  RegisterGameServerSessionEvents();
+  ASSERT_NE(GetGameServerTelemetryHook(), nullptr);
+  ASSERT_NE(GameServerTelemetry::GetEventTypeByName("GameServerConnect"), nullptr);
+  SentEvents sent;
+  GetGameServerTelemetryHook()->OnSigninAttempt(9, "0123456789ABCDEF0123456789ABCDEF", "UM_NotRegistered");
+  PPtr<GameServerConnection> connection = new GameServerConnection;
+  PPtr<Process> report = ReportError("Connection", GSErrorTimeout, "Working", connection.Get());
+  const std::vector<std::string> expected = {
+      "GameServerConnect/1757/session 9 0123456789ABCDEF0123456789ABCDEF UM_NotRegistered",
+      "GameServerError/1639/session Connection Timeout Working"};
+  EXPECT_EQ(sent.lines, expected);
+  // Nowhere to post it: the report process is done at once, without error.
+  ASSERT_FALSE(report.IsNull());
+  EXPECT_FALSE(report->HasError());
+  report->Unregister();
+  SetGameServerTelemetryHook(nullptr);
+}
+
+TEST(GameServerSessionEvents, TheErrorReportDescribesTheConnectionInSeventeenMembers) {
+  AppTest::FakePlatformServices services;
+  PPtr<GameServerConnection> connection = new GameServerConnection;
+  GameServerConnectionParams params;
+  params.GameServerURL = "localhost:7000";
+  params.TitleID = "pinball";
+  params.TitleVersion = "1.0";
+  params.AuthID = "dev\"ice";
+  params.AuthType = eGameServerAuthenticationType::DeviceID;
+  params.MetricVersion = 3676;
+  connection->Connect(params);
+  const Jy::String body = BuildErrorReport("Signin", 208, "details", *connection);
+  const std::string text = Text(body);
+  EXPECT_EQ(text.rfind("{\n\t\"ReportVersion\":\"2\",\n\t\"GameServerURL\":\"localhost:7000\"", 0), 0u)
+      << text;
+  for (const char* member :
+       {"\"Platform\":\"iOS\"", "\"TitleID\":\"pinball\"", "\"TitleVersion\":\"1.0\"",
+        "\"MetricVersion\":\"3676\"", "\"AuthID\":\"dev\\\"ice\"", "\"AuthType\":\"DeviceID\"",
+        "\"ConnectionState\":\"Connecting\"", "\"Operation\":\"Signin\"", "\"ErrorMessage\":\"\"",
+        "\"Details\":\"details\"\n}"}) {
+    EXPECT_NE(text.find(member), std::string::npos) << member << "\n" << text;
+  }
+  std::size_t members = 0;
+  for (std::size_t at = text.find("\n\t"); at != std::string::npos; at = text.find("\n\t", at + 1)) ++members;
+  EXPECT_EQ(members, 17u);
+  connection->Unregister();
+}
+
+}  // namespace

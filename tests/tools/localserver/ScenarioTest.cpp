@@ -1,0 +1,79 @@
+#include "tools/localserver/Scenario.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tools/localserver/FrameCodec.h"
+
+namespace {
+
+using LocalServer::Scenario;
+
+TEST(Scenario, ATextSetsWhatItNamesOverTheDefaults) {
+  Scenario scenario;
+  std::string error;
+  ASSERT_TRUE(
+      Scenario::Parse("SetTitleID = { Location = [\"HU\" \"Budapest\"] Seed = 77 Text = \"Hello there\" }\n"
+                      "HeartbeatSeconds = 5\n"
+                      "Results = { Register = [67] Signin = [66 0] }\n"
+                      "Faults = { Split = 1 DropAfter = 3 }\n",
+                      scenario, error))
+      << error;
+  EXPECT_EQ(scenario.location1, "HU");
+  EXPECT_EQ(scenario.location2, "Budapest");
+  EXPECT_EQ(scenario.seed, 77u);
+  EXPECT_EQ(scenario.text, "Hello there");
+  EXPECT_EQ(scenario.heartbeatSeconds, 5.0);
+  EXPECT_EQ(scenario.forced[0], (std::deque<int>{67}));
+  EXPECT_EQ(scenario.forced[1], (std::deque<int>{66, 0}));
+  EXPECT_EQ(scenario.forced.count(5), 0u);
+  EXPECT_TRUE(scenario.faults.split);
+  EXPECT_FALSE(scenario.faults.merge);
+  EXPECT_EQ(scenario.faults.dropAfter, 3);
+  EXPECT_EQ(scenario.faults.stallAfter, -1);
+
+  Scenario defaults;
+  ASSERT_TRUE(Scenario::Parse("", defaults, error)) << error;
+  EXPECT_EQ(defaults.heartbeatSeconds, 20.0);
+  EXPECT_TRUE(defaults.forced.empty());
+}
+
+TEST(Scenario, BadValuesAreRefusedWithTheirName) {
+  const struct {
+    const char* text;
+    const char* named;
+  } cases[] = {
+      {"SetTitleID = { Location = [\"HU\"] }", "SetTitleID.Location"},
+      {"SetTitleID = { Seed = -1 }", "SetTitleID.Seed"},
+      {"HeartbeatSeconds = 0", "HeartbeatSeconds"},
+      {"Results = { Signin = [256] }", "Results.Signin"},
+      {"Results = { Register = [x] }", "Results.Register"},
+      {"Faults = { Silent = 2 }", "Faults.Silent"},
+      {"Faults = { StallAfter = -2 }", "Faults.StallAfter"},
+      {"Faults = {", "scenario"},
+  };
+  for (const auto& c : cases) {
+    Scenario scenario;
+    std::string error;
+    EXPECT_FALSE(Scenario::Parse(c.text, scenario, error)) << c.text;
+    EXPECT_NE(error.find(c.named), std::string::npos) << c.text << ": " << error;
+  }
+}
+
+TEST(FrameCodec, FramesAreCutFromAnyPiecesAndABadHeaderBreaksTheStream) {
+  const std::string stream =
+      LocalServer::Frame("first", 1) + LocalServer::Frame("2", 1) + LocalServer::Frame("third", 16);
+  LocalServer::FrameDecoder decoder;
+  std::vector<std::string> messages;
+  for (char byte : stream) ASSERT_TRUE(decoder.Feed(std::string(1, byte), messages));
+  EXPECT_EQ(messages, (std::vector<std::string>{"first", "2", "third"}));
+  EXPECT_EQ(decoder.GetPendingCount(), 0u);
+  EXPECT_EQ(LocalServer::Frame("third", 16).size() % 16, 0u);
+  EXPECT_FALSE(decoder.Feed(std::string("\x00\x05\x10xxxxx", 8), messages));
+  EXPECT_TRUE(decoder.IsBroken());
+  EXPECT_FALSE(decoder.Feed(LocalServer::Frame("later", 1), messages));
+  EXPECT_EQ(messages.size(), 3u);
+}
+
+}  // namespace

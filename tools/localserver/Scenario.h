@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+
+// What the local game server is told to do, read from a text in the engine's
+// configuration language:
+//
+//   SetTitleID = { Location = ["HU" "Budapest"] Seed = 77 Text = "Hello" }
+//   HeartbeatSeconds = 20
+//   # Results forced on the next requests of a type, in order.
+//   Results = { SetTitleID = [0] Register = [67] Signin = [66 0] }
+//   Faults = { Split = 1 Merge = 1 BadPadding = 1 DropAfter = 3 StallAfter = 2 Silent = 1 }
+//
+// Faults: Split writes each reply byte by byte; Merge writes each reply
+// with a heartbeat in one write; BadPadding sends replies whose frame
+// header is broken; DropAfter closes a connection after that many
+// messages, StallAfter stops answering and reading after that many (a
+// scenario changed under a running link takes effect at once);
+// Silent never sends anything, heartbeats included.
+
+namespace LocalServer {
+
+struct Faults {
+  bool split = false;
+  bool merge = false;
+  bool badPadding = false;
+  bool silent = false;
+  std::int32_t dropAfter = -1;
+  std::int32_t stallAfter = -1;
+};
+
+struct Scenario {
+  std::string location1 = "LO";
+  std::string location2 = "Loopback";
+  std::uint32_t seed = 3676;
+  std::string text = "Welcome to the local game server";
+  // Seconds without sending after which a connection gets a heartbeat.
+  double heartbeatSeconds = 20.0;
+  // By 'U' message type: result codes forced on the next requests.
+  std::map<int, std::deque<int>> forced;
+  Faults faults;
+
+  // Reads a scenario text over the defaults; false with the reason.
+  static bool Parse(const std::string& text, Scenario& out, std::string& error);
+  static bool Load(const std::string& path, Scenario& out, std::string& error);
+};
+
+}  // namespace LocalServer

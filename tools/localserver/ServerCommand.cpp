@@ -1,0 +1,122 @@
+// pinball-server: the project's own game server on the loopback interface.
+//
+//   pinball-server [--state DIR] [--port N] [--scenario FILE] [--log FILE] [--plain]
+//
+// Prints one line when it listens ("pinball-server: listening on
+// localhost:PORT ..., CA file PATH"), then serves until SIGINT or SIGTERM.
+// The state folder (default $XDG_STATE_HOME/pinball-server, or
+// ~/.local/state/pinball-server) keeps the CA, the localhost certificate
+// and the accounts.
+
+#include <pthread.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "tools/localserver/Scenario.h"
+#include "tools/localserver/Server.h"
+#include "tools/localserver/UserChannel.h"
+
+namespace {
+
+int usage(const char* problem) {
+  std::fprintf(stderr, "pinball-server: %s\n", problem);
+  std::fprintf(stderr,
+               "usage: pinball-server [--state DIR] [--port N] [--scenario FILE] [--log FILE] [--plain]\n");
+  return 2;
+}
+
+std::string defaultStateFolder() {
+  const char* state = std::getenv("XDG_STATE_HOME");
+  if (state != nullptr && state[0] == '/') return std::string(state) + "/pinball-server";
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || home[0] != '/') return std::string();
+  const std::string base = std::string(home) + "/.local/state";
+  return base + "/pinball-server";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  LocalServer::ServerOptions options;
+  std::string scenarioPath;
+  std::string logPath;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= argc) return false;
+      out = argv[++i];
+      return true;
+    };
+    std::string text;
+    if (arg == "--plain") {
+      options.tls = false;
+    } else if (arg == "--state") {
+      if (!value(options.stateFolder)) return usage("--state needs a folder");
+    } else if (arg == "--scenario") {
+      if (!value(scenarioPath)) return usage("--scenario needs a file");
+    } else if (arg == "--log") {
+      if (!value(logPath)) return usage("--log needs a file");
+    } else if (arg == "--port") {
+      char* end = nullptr;
+      if (!value(text)) return usage("--port needs a number");
+      const unsigned long port = std::strtoul(text.c_str(), &end, 10);
+      if (end == text.c_str() || *end != '\0' || port > 65535)
+        return usage("--port needs a number up to 65535");
+      options.port = static_cast<std::uint16_t>(port);
+    } else if (arg == "--help" || arg == "-h") {
+      usage("the project's own game server on 127.0.0.1 and ::1");
+      return 0;
+    } else {
+      return usage(("unknown argument " + arg).c_str());
+    }
+  }
+  if (options.stateFolder.empty()) {
+    options.stateFolder = defaultStateFolder();
+    if (options.stateFolder.empty()) return usage("no HOME: name a --state folder");
+    const std::string parent = options.stateFolder.substr(0, options.stateFolder.rfind('/'));
+    // The parents of the default folder ($HOME/.local/state) may be missing.
+    for (std::size_t at = 1; at != std::string::npos; at = parent.find('/', at + 1)) {
+      const std::string part = parent.substr(0, parent.find('/', at + 1));
+      ::mkdir(part.c_str(), 0700);
+    }
+  }
+
+  // The stop signals are taken by sigwait below, not by a handler.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+  LocalServer::Server server(options);
+  if (!logPath.empty() && !server.GetLog().WriteTo(logPath))
+    return usage(("cannot write " + logPath).c_str());
+  if (!scenarioPath.empty()) {
+    LocalServer::Scenario scenario;
+    std::string error;
+    if (!LocalServer::Scenario::Load(scenarioPath, scenario, error)) return usage(error.c_str());
+    server.SetScenario(scenario);
+  }
+  server.AddHandler(std::make_unique<LocalServer::UserChannel>(server));
+  std::string error;
+  if (!server.Start(error)) {
+    std::fprintf(stderr, "pinball-server: %s\n", error.c_str());
+    return 1;
+  }
+  std::printf("pinball-server: listening on localhost:%u (%s%s), CA file %s\n", server.GetPort(),
+              options.tls ? "TLS 1.2" : "plain",
+              server.ListensOnIPv6() ? ", 127.0.0.1 and ::1" : ", 127.0.0.1",
+              options.tls ? server.GetCAFile().c_str() : "none");
+  std::fflush(stdout);
+  int signal = 0;
+  sigwait(&stopSignals, &signal);
+  server.Stop();
+  std::printf("pinball-server: stopped (%d connections served)\n", server.GetAcceptedCount());
+  return 0;
+}

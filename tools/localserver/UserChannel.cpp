@@ -1,0 +1,328 @@
+#include "tools/localserver/UserChannel.h"
+
+#include <fcntl.h>
+#include <openssl/rand.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+namespace LocalServer {
+
+// A big-endian cursor over one message; any read past the end clears ok.
+class Reader {
+ public:
+  explicit Reader(const std::string& bytes) : mBytes(bytes) {}
+  bool ok() const { return mOk; }
+  std::size_t Remaining() const { return mBytes.size() - mAt; }
+  std::uint64_t Uint(std::size_t width) {
+    if (Remaining() < width) {
+      mOk = false;
+      mAt = mBytes.size();
+      return 0;
+    }
+    std::uint64_t value = 0;
+    for (std::size_t i = 0; i < width; ++i) value = value << 8 | static_cast<unsigned char>(mBytes[mAt++]);
+    return value;
+  }
+  std::string Text(std::size_t prefix) {
+    const std::size_t n = static_cast<std::size_t>(Uint(prefix));
+    if (!mOk || Remaining() < n) {
+      mOk = false;
+      mAt = mBytes.size();
+      return std::string();
+    }
+    std::string text = mBytes.substr(mAt, n);
+    mAt += n;
+    return text;
+  }
+
+ private:
+  const std::string& mBytes;
+  std::size_t mAt = 0;
+  bool mOk = true;
+};
+
+namespace {
+
+class Writer {
+ public:
+  explicit Writer(char letter) { bytes += letter; }
+  Writer& Uint(std::uint64_t value, int width) {
+    for (int i = width - 1; i >= 0; --i) bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+    return *this;
+  }
+  Writer& Text1L(const std::string& text) {
+    const std::string cut = text.substr(0, 255);
+    Uint(cut.size(), 1);
+    bytes += cut;
+    return *this;
+  }
+  std::string bytes;
+};
+
+bool FromHex(const std::string& hex, std::string& out) {
+  out.clear();
+  if (hex.size() % 2 != 0) return false;
+  auto digit = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+  };
+  for (std::size_t i = 0; i < hex.size(); i += 2) {
+    const int high = digit(hex[i]);
+    const int low = digit(hex[i + 1]);
+    if (high < 0 || low < 0) return false;
+    out += static_cast<char>(high << 4 | low);
+  }
+  return true;
+}
+
+// Readable text of a client's bytes for the log.
+std::string Shown(const std::string& text) {
+  for (unsigned char c : text) {
+    if (c < 0x20 || c > 0x7E || c == '"') return "0x" + HexText(text);
+  }
+  return "\"" + text + "\"";
+}
+
+std::string NewPassword() {
+  unsigned char bytes[16];
+  if (RAND_bytes(bytes, sizeof bytes) != 1) return std::string();
+  return HexText(std::string(reinterpret_cast<const char*>(bytes), sizeof bytes));
+}
+
+}  // namespace
+
+UserChannel::UserChannel(Server& server) : mServer(server) { LoadAccounts(); }
+
+bool UserChannel::FindAccount(const std::string& authID, Account& out) {
+  std::lock_guard<std::mutex> guard(mLock);
+  auto found = mAccounts.find(authID);
+  if (found == mAccounts.end()) return false;
+  out = found->second;
+  return true;
+}
+
+std::size_t UserChannel::GetAccountCount() {
+  std::lock_guard<std::mutex> guard(mLock);
+  return mAccounts.size();
+}
+
+bool UserChannel::OnMessage(Session& session, const std::string& payload, std::vector<std::string>& replies) {
+  Reader in(payload);
+  const int type = static_cast<int>(in.Uint(1));
+  if (!in.ok()) {
+    mServer.GetLog().Add(session.name + "U (no type)");
+    return true;
+  }
+  switch (type) {
+    case 0:
+      Register(session, in, replies);
+      return true;
+    case 1:
+      Signin(session, in, replies);
+      return true;
+    case 2:
+      mServer.GetLog().Add(session.name + "U 2 keep-alive");
+      return true;
+    case 3:
+      mServer.GetLog().Add(session.name + "U 3 disconnect");
+      return false;
+    case 5:
+      SetTitleID(session, in, replies);
+      return true;
+    case 6:
+      mServer.GetLog().Add(session.name + "U 6 sign-out");
+      return true;
+    default:
+      mServer.GetLog().Add(session.name + "U " + std::to_string(type) + " unknown, " +
+                           std::to_string(in.Remaining()) + " bytes");
+      return true;
+  }
+}
+
+void UserChannel::SetTitleID(Session& session, Reader& in, std::vector<std::string>& replies) {
+  const std::string title = in.Text(1);
+  const int platform = static_cast<int>(in.Uint(1));
+  const std::uint64_t device = in.Uint(8);
+  const std::string language = in.Text(1);
+  if (!in.ok() || in.Remaining() != 0) {
+    mServer.GetLog().Add(session.name + "U 5 malformed");
+    replies.push_back(Writer('U').Uint(4, 1).bytes);
+    return;
+  }
+  const int forced = mServer.TakeForcedResult(5);
+  const int result = forced >= 0 ? forced : 0;
+  mServer.GetLog().Add(session.name + "U 5 set-title-id title=" + Shown(title) +
+                       " platform=" + std::to_string(platform) + " device=" + std::to_string(device) +
+                       " language=" + Shown(language) + " -> " + std::to_string(result));
+  const Scenario scenario = mServer.GetScenario();
+  replies.push_back(Writer('U')
+                        .Uint(static_cast<std::uint64_t>(result), 1)
+                        .Text1L(scenario.location1)
+                        .Text1L(scenario.location2)
+                        .Uint(scenario.seed, 4)
+                        .Text1L(scenario.text)
+                        .bytes);
+}
+
+void UserChannel::Register(Session& session, Reader& in, std::vector<std::string>& replies) {
+  const int constant = static_cast<int>(in.Uint(1));
+  const std::string userName = in.Text(1);
+  const std::string title = in.Text(1);
+  const int authType = static_cast<int>(in.Uint(1));
+  const std::string authID = in.Text(1);
+  const std::string authPassword = in.Text(1);
+  const std::string uniqueIDs = in.Text(2);
+  const int platform = static_cast<int>(in.Uint(1));
+  const int clientFlag = static_cast<int>(in.Uint(1));
+  if (!in.ok() || in.Remaining() != 0 || constant != 16) {
+    mServer.GetLog().Add(session.name + "U 0 malformed");
+    replies.push_back(Writer('U').Uint(4, 1).bytes);
+    return;
+  }
+  const std::string request = " auth-type=" + std::to_string(authType) + " auth-id=" + Shown(authID) +
+                              " title=" + Shown(title) + " name=" + Shown(userName) +
+                              " unique-ids=" + Shown(uniqueIDs) + " platform=" + std::to_string(platform) +
+                              " client=" + std::to_string(clientFlag);
+  const int forced = mServer.TakeForcedResult(0);
+  if (forced >= 0 && forced != 0 && forced != 64) {
+    mServer.GetLog().Add(session.name + "U 0 register" + request + " -> " + std::to_string(forced) +
+                         " (forced)");
+    replies.push_back(Writer('U').Uint(static_cast<std::uint64_t>(forced), 1).bytes);
+    return;
+  }
+  int result;
+  Account account;
+  {
+    std::lock_guard<std::mutex> guard(mLock);
+    auto found = mAccounts.find(authID);
+    if (found != mAccounts.end()) {
+      // The same device asking again gets its account back; anyone else
+      // naming that auth id does not.
+      result = found->second.authPassword == authPassword ? 64 : 67;
+      account = found->second;
+    } else {
+      account.userID = mNextUserID++;
+      account.password = NewPassword();
+      account.authPassword = authPassword;
+      account.name = userName.empty() ? "Guest" + std::to_string(account.userID) : userName;
+      mAccounts[authID] = account;
+      result = 0;
+    }
+  }
+  if (result == 0) SaveAccounts();
+  if (forced >= 0 && result != 67) result = forced;
+  mServer.GetLog().Add(session.name + "U 0 register" + request + " -> " + std::to_string(result) +
+                       (result != 67 ? " user=" + std::to_string(account.userID) : std::string()));
+  Writer reply('U');
+  reply.Uint(static_cast<std::uint64_t>(result), 1);
+  if (result != 67) reply.Uint(account.userID, 8).Text1L(account.password);
+  replies.push_back(reply.bytes);
+}
+
+void UserChannel::Signin(Session& session, Reader& in, std::vector<std::string>& replies) {
+  const int constant = static_cast<int>(in.Uint(1));
+  const int metricVersion = static_cast<int>(in.Uint(2));
+  const std::string title = in.Text(1);
+  const std::string titleVersion = in.Text(1);
+  const std::uint64_t userID = in.Uint(8);
+  const std::string password = in.Text(1);
+  const std::string userName = in.Text(1);
+  const std::string authID = in.Text(1);
+  const std::uint64_t device = in.Uint(8);
+  const int platform = static_cast<int>(in.Uint(1));
+  const std::string language = in.Text(1);
+  const int signinAuthType = static_cast<int>(in.Uint(1));
+  const int clientFlag = static_cast<int>(in.Uint(1));
+  const int forceEnabled = static_cast<int>(in.Uint(1));
+  if (!in.ok() || in.Remaining() != 0 || constant != 16) {
+    mServer.GetLog().Add(session.name + "U 1 malformed");
+    replies.push_back(Writer('U').Uint(4, 1).bytes);
+    return;
+  }
+  const std::string request = " user=" + std::to_string(userID) + " auth-id=" + Shown(authID) +
+                              " auth-type=" + std::to_string(signinAuthType) + " title=" + Shown(title) +
+                              " version=" + Shown(titleVersion) + " metric=" + std::to_string(metricVersion) +
+                              " device=" + std::to_string(device) + " platform=" + std::to_string(platform) +
+                              " language=" + Shown(language) + " client=" + std::to_string(clientFlag) +
+                              " force=" + std::to_string(forceEnabled);
+  int result = 66;
+  std::string name = userName;
+  {
+    std::lock_guard<std::mutex> guard(mLock);
+    for (const auto& [id, account] : mAccounts) {
+      if (account.userID != userID) continue;
+      result = account.password == password ? 0 : 67;
+      if (result == 0) name = account.name;
+      break;
+    }
+  }
+  const int forced = mServer.TakeForcedResult(1);
+  if (forced >= 0) result = forced;
+  mServer.GetLog().Add(session.name + "U 1 sign-in" + request + " -> " + std::to_string(result) +
+                       (forced >= 0 ? " (forced)" : ""));
+  Writer reply('U');
+  reply.Uint(static_cast<std::uint64_t>(result), 1);
+  if (result == 0) reply.Text1L(name).Uint(1, 1);
+  replies.push_back(reply.bytes);
+}
+
+// The accounts file: one line per account, "user-id auth-id password
+// auth-password name", each text in hexadecimal.
+void UserChannel::LoadAccounts() {
+  const std::string& folder = mServer.GetStateFolder();
+  if (folder.empty()) return;
+  std::ifstream file(folder + "/accounts");
+  std::string line;
+  while (std::getline(file, line)) {
+    char id[32] = {};
+    std::string fields[4];
+    std::size_t at = line.find(' ');
+    if (at == std::string::npos || at >= sizeof id) continue;
+    line.copy(id, at);
+    std::size_t start = at + 1;
+    bool good = true;
+    for (int i = 0; i < 4 && good; ++i) {
+      const std::size_t end = line.find(' ', start);
+      const std::string hex = line.substr(start, end == std::string::npos ? std::string::npos : end - start);
+      good = FromHex(hex, fields[i]);
+      start = end == std::string::npos ? line.size() : end + 1;
+    }
+    char* stop = nullptr;
+    const unsigned long long userID = std::strtoull(id, &stop, 10);
+    if (!good || stop == id || *stop != '\0' || userID == 0) continue;
+    Account account;
+    account.userID = userID;
+    account.password = fields[1];
+    account.authPassword = fields[2];
+    account.name = fields[3];
+    mAccounts[fields[0]] = account;
+    if (userID >= mNextUserID) mNextUserID = userID + 1;
+  }
+}
+
+void UserChannel::SaveAccounts() {
+  const std::string& folder = mServer.GetStateFolder();
+  if (folder.empty()) return;
+  std::string text;
+  {
+    std::lock_guard<std::mutex> guard(mLock);
+    for (const auto& [authID, account] : mAccounts) {
+      text += std::to_string(account.userID) + " " + HexText(authID) + " " + HexText(account.password) + " " +
+              HexText(account.authPassword) + " " + HexText(account.name) + "\n";
+    }
+  }
+  // The passwords are secrets: owner-only, replaced whole.
+  const std::string path = folder + "/accounts";
+  const std::string temporary = path + ".tmp";
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd == -1) return;
+  const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  ::close(fd);
+  if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) ::unlink(temporary.c_str());
+}
+
+}  // namespace LocalServer
