@@ -163,9 +163,9 @@ cGUIJYRectangleAreaNode* cGUIJYMovieNodeOwner::AsArea() const {
   return ofKind<cGUIJYRectangleAreaNode>(mNode, cGUIJYMovieNode::kKindRectangleArea);
 }
 
-const Jy::ConfigValue* cGUIJYMovieNodeOwner::AsData() const {
+const Jy::Config* cGUIJYMovieNodeOwner::AsData() const {
   const auto* data = ofKind<cGUIJYDataNode>(mNode, cGUIJYMovieNode::kKindData);
-  return data != nullptr ? &data->GetData() : nullptr;
+  return data != nullptr && data->GetData().isStruct() ? data->GetData().structure : nullptr;
 }
 
 Jy::EffectMaterial* cGUIJYMovieNodeOwner::AsMaterial(std::int32_t surface) const {

@@ -10,7 +10,7 @@
 #include "jy/core/Ucs2.h"
 
 namespace Jy {
-class ConfigValue;
+class Config;
 class EffectMaterial;
 namespace Fp {
 class Model;
@@ -71,8 +71,8 @@ class cGUIJYMovieNodeOwner {
   Jy::Fp::Transformable* AsSpace() const;
   cRenderableTextObject* AsText() const;
   cGUIJYRectangleAreaNode* AsArea() const;
-  // The data node's group.
-  const Jy::ConfigValue* AsData() const;
+  // The data node's group, read by key.
+  const Jy::Config* AsData() const;
   Jy::EffectMaterial* AsMaterial(std::int32_t surface) const;
 
   // ---- the subtree
