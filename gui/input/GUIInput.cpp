@@ -126,12 +126,14 @@ void cGUIInput::ConvertTouchTo(sTouchEventData& event, const Jy::Fp::Camera& cam
                                std::int32_t height) {
   ray(event.x, event.y, camera, width, height, event.rayOrigin, event.rayDirection);
   event.flags = static_cast<std::int16_t>(event.flags | sTouchEventData::kFlagRay);
+  event.source = sRaySource{&camera, width, height};
 }
 
 void cGUIInput::ConvertTouchTo(sGestureData& event, const Jy::Fp::Camera& camera, std::int32_t width,
                                std::int32_t height) {
   ray(event.x, event.y, camera, width, height, event.rayOrigin, event.rayDirection);
   event.flags |= sGestureData::kFlagRay;
+  event.source = sRaySource{&camera, width, height};
 }
 
 void cGUIInput::ProcessGamepad(std::int32_t index, const tGUILayerList& layers) {

@@ -2,7 +2,19 @@
 
 #include <cstdint>
 
+namespace Jy::Fp {
+class Camera;
+}
+
 namespace GUI {
+
+// What converted an event's position into its ray: the camera and the
+// display size (set by cGUIInput::ConvertTouchTo).
+struct sRaySource {
+  const Jy::Fp::Camera* camera = nullptr;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+};
 
 // A raw touch event: a finger began, moved or ended, or (kind 3) a probe of
 // the desktop pointer with no button down. Positions in display pixels; the
@@ -25,6 +37,7 @@ struct sTouchEventData {
   // there to the far-plane point (not normalised).
   float rayOrigin[3] = {};
   float rayDirection[3] = {};
+  sRaySource source;
 
   bool IsPrimary() const { return (flags & kFlagNotPrimary) == 0; }
 };
@@ -63,6 +76,7 @@ struct sGestureData {
   float dy = 0.0f;
   float rayOrigin[3] = {};
   float rayDirection[3] = {};
+  sRaySource source;
 
   bool IsTaken() const { return (flags & kFlagTaken) != 0; }
   void SetTaken() { flags |= kFlagTaken; }

@@ -63,6 +63,18 @@ bool cGUITouchInputHandler::OnTouchEvent(sTouchEventData& event) {
   }
 }
 
+void cGUITouchInputHandler::ReceiveOwned(sTouchEventData& event) {
+  if ((event.flags & sTouchEventData::kFlagRay) == 0 && mRaySource.camera != nullptr)
+    cGUIInput::ConvertTouchTo(event, *mRaySource.camera, mRaySource.width, mRaySource.height);
+  OnTouchEvent(event);
+}
+
+void cGUITouchInputHandler::ReceiveOwned(sGestureData& gesture) {
+  if ((gesture.flags & sGestureData::kFlagRay) == 0 && mRaySource.camera != nullptr)
+    cGUIInput::ConvertTouchTo(gesture, *mRaySource.camera, mRaySource.width, mRaySource.height);
+  OnGesture(gesture);
+}
+
 void cGUITouchInputHandler::AddTo(cGUITouchHandler* handler) {
   if (handler != nullptr) handler->AddEventHandler(this);
 }
@@ -86,6 +98,7 @@ bool cGUITouchHandler::OnTouch(sTouchEventData& event) {
   for (cGUITouchInputHandler* handler : mHandlers) {
     if (handler == nullptr || !handler->IsActive()) continue;
     if (!handler->HandleMultiTouch() && !event.IsPrimary()) continue;
+    handler->NoteRaySource(event.source);
     if (handler->OnTouchEvent(event)) return true;
   }
   return false;
@@ -94,7 +107,9 @@ bool cGUITouchHandler::OnTouch(sTouchEventData& event) {
 void cGUITouchHandler::OnGesture(sGestureData& gesture) {
   for (cGUITouchInputHandler* handler : mHandlers) {
     if (handler == nullptr || !handler->IsActive()) continue;
-    if (handler->HandleMultiTouch() || !gesture.IsTaken()) handler->OnGesture(gesture);
+    if (!handler->HandleMultiTouch() && gesture.IsTaken()) continue;
+    handler->NoteRaySource(gesture.source);
+    handler->OnGesture(gesture);
   }
 }
 

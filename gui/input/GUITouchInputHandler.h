@@ -43,12 +43,23 @@ class cGUITouchInputHandler {
     return touchId == -1 ? mTouchId != -1 : mTouchId == touchId;
   }
   bool IsActive() const { return mActive; }
+
+  // The events of a claimed finger come straight from the recogniser, past
+  // the screen that gives events their ray: the owner gives them the ray of
+  // the camera its last converted event came through, then handles them.
+  void ReceiveOwned(sTouchEventData& event);
+  void ReceiveOwned(sGestureData& gesture);
+  // Keeps the event's ray source (the dispatcher offers each event here).
+  void NoteRaySource(const sRaySource& source) {
+    if (source.camera != nullptr) mRaySource = source;
+  }
   std::int32_t GetTouchId() const { return mTouchId; }
 
  protected:
   std::int32_t mTouchId = -1;
   bool mTouched = false;
   bool mActive = false;
+  sRaySource mRaySource;
 
  private:
   // Takes the finger of a hit when it has none; a touch of its own finger

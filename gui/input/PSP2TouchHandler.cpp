@@ -128,7 +128,7 @@ void cPSP2TouchHandler::SendTouch(const sFinger& finger, std::int32_t kind, Jy::
   event.x = pixels(at.x, frame.width);
   event.y = pixels(at.y, frame.height);
   if (finger.owner != nullptr) {
-    finger.owner->OnTouchEvent(event);
+    finger.owner->ReceiveOwned(event);
     return;
   }
   const tGUILayerList& layers = *frame.layers;
@@ -150,7 +150,7 @@ bool cPSP2TouchHandler::SendGesture(std::int32_t index, std::int32_t type, std::
   gesture.dx = record.delta.x;
   gesture.dy = record.delta.y;
   if (record.owner != nullptr) {
-    record.owner->OnGesture(gesture);
+    record.owner->ReceiveOwned(gesture);
   } else {
     const tGUILayerList& layers = *frame.layers;
     for (std::int32_t i = layers.count - 1; i >= 0; --i) {
