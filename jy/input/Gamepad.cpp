@@ -55,11 +55,15 @@ void GamepadFeed::addWheelSteps(std::int32_t steps) {
 }
 
 void GamepadFeed::takePointer(bool& present, float& x, float& y, std::int32_t& wheelSteps) {
+  peekPointer(present, x, y, wheelSteps);
+  wheel_ = 0;
+}
+
+void GamepadFeed::peekPointer(bool& present, float& x, float& y, std::int32_t& wheelSteps) const {
   present = pointerPresent_;
   x = pointerX_;
   y = pointerY_;
   wheelSteps = wheel_;
-  wheel_ = 0;
 }
 
 void GamepadFeed::peek(std::uint32_t& buttons, std::uint32_t& keys, float (&axes)[GamepadAxis::count]) const {

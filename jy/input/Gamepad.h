@@ -87,6 +87,8 @@ class GamepadFeed {
   static constexpr std::int32_t kMaxWheelSteps = 64;
   // The pointer as it is, and the notches since the last take.
   void takePointer(bool& present, float& x, float& y, std::int32_t& wheelSteps);
+  // The same without taking the notches.
+  void peekPointer(bool& present, float& x, float& y, std::int32_t& wheelSteps) const;
 
   // Drives the motors (0 to 65535 each); nothing without any.
   virtual void setVibration(std::uint16_t left, std::uint16_t right);
