@@ -1,9 +1,7 @@
 #include "gui/input/GUITouchButton.h"
 
 #include "gui/graphics/GameGUIJYAnim.h"
-#include "jy/scene/GeneralMesh.h"
-#include "jy/scene/GuideShapes.h"
-#include "jy/scene/TransformableMesh.h"
+#include "gui/movie/GUIJYSurfaceNodes.h"
 
 namespace {
 
@@ -111,13 +109,5 @@ void cGUIAnimatedTouchButton::Flash() {
 // ---------------------------------------------------------------- space button
 
 bool cGUIJYSpaceTouchButton::CheckTouch(const GUI::sTouchEventData& event) const {
-  if (mSpace == nullptr || !hasRay(event)) return false;
-  if (mSpace->isInstanceOf(Jy::Fp::Transformable_MaxRectangle::staticTypeInfo()))
-    return static_cast<const Jy::Fp::Transformable_MaxRectangle*>(mSpace)->intersectSegmentMin(
-               origin(event), direction(event)) < kHit;
-  if (!mSpace->isInstanceOf(Jy::Fp::Transformable_Mesh::staticTypeInfo())) return false;
-  const Jy::Fp::Mesh* mesh = static_cast<const Jy::Fp::Transformable_Mesh*>(mSpace)->mesh();
-  if (mesh == nullptr) return false;
-  const Jy::Fp::RenderableSurface* hit = nullptr;
-  return mesh->intersectSegmentMin(*mSpace, origin(event), direction(event), hit) < kHit;
+  return hasRay(event) && IntersectSpaceSegment(mSpace, origin(event), direction(event)) < kHit;
 }

@@ -12,10 +12,8 @@
 #include "gui/movie/GUIJYTextNodes.h"
 #include "jy/base/Fatal.h"
 #include "jy/scene/EffectMaterial.h"
-#include "jy/scene/GeneralMesh.h"
 #include "jy/scene/GuideShapes.h"
 #include "jy/scene/Model.h"
-#include "jy/scene/TransformableMesh.h"
 
 namespace {
 
@@ -378,22 +376,23 @@ float cGUIJYMovieNodeOwner::IntersectSegmentMin(const Jy::Point3_float& point,
       unsupported(kOpIntersect, mNode);
       return kMiss;
   }
-  if (space == nullptr || !space->isInstanceOf(Jy::Fp::Transformable_Mesh::staticTypeInfo())) return kMiss;
-  const Jy::Fp::Mesh* mesh = static_cast<Jy::Fp::Transformable_Mesh*>(space)->mesh();
-  if (mesh == nullptr) return kMiss;
-  const Jy::Fp::RenderableSurface* hit = nullptr;
-  return mesh->intersectSegmentMin(*space, point, vector, hit);
+  return IntersectSpaceSegment(space, point, vector);
 }
 
 // ---------------------------------------------------------------- texts
 
-void cGUIJYMovieNodeOwner::SetScaleText(const Jy::PureUcs2& text, float fontSize, float minimumSize) const {
-  cGUIJYTextNode* node = asTextNode(mNode);
+cRenderableTextObject* cGUIJYMovieNodeOwner::TextOf(cGUIJYTextNode*& node) const {
+  node = asTextNode(mNode);
   if (node == nullptr) {
     unsupported(kOpText, mNode);
-    return;
+    return nullptr;
   }
-  cRenderableTextObject* object = node->GetTextObject();
+  return node->GetTextObject();
+}
+
+void cGUIJYMovieNodeOwner::SetScaleText(const Jy::PureUcs2& text, float fontSize, float minimumSize) const {
+  cGUIJYTextNode* node = nullptr;
+  cRenderableTextObject* object = TextOf(node);
   if (object == nullptr) return;
   if (fontSize <= 0.0f) fontSize = node->mFontSize;
   Jy::PureUcs2 shown = text;
@@ -415,12 +414,8 @@ void cGUIJYMovieNodeOwner::SetSelectionTextColor(bool withAlpha) const {
 }
 
 void cGUIJYMovieNodeOwner::AnimateSelectionColor(float t, bool withAlpha) const {
-  cGUIJYTextNode* node = asTextNode(mNode);
-  if (node == nullptr) {
-    unsupported(kOpText, mNode);
-    return;
-  }
-  cRenderableTextObject* object = node->GetTextObject();
+  cGUIJYTextNode* node = nullptr;
+  cRenderableTextObject* object = TextOf(node);
   if (object == nullptr) return;
   const Jy::ColorRgb3f a = node->GetColor();
   const Jy::ColorRgb3f b = node->GetSelectionColor();

@@ -22,6 +22,7 @@ class cGameGUIJYAnim;
 class cGUIJYMovieNode;
 class cGUIJYPlaneNode;
 class cGUIJYRectangleAreaNode;
+class cGUIJYTextNode;
 class cRenderableTextObject;
 
 // The handle through which components, screens and layers work with one
@@ -113,6 +114,10 @@ class cGUIJYMovieNodeOwner {
   void AnimateSelectionColor(float t, bool withAlpha) const;
 
  private:
+  // The bound text node's text object; null (logged once for another kind)
+  // without one.
+  cRenderableTextObject* TextOf(cGUIJYTextNode*& node) const;
+
   Jy::SharedPointer<cGUIJYMovie> mMovie;
   cGUIJYMovieNode* mNode = nullptr;
 };

@@ -131,6 +131,26 @@ TEST_F(TouchMovieTest, ATapOnTheButtonClicksItThroughItsAreaAndATapBesideItDoesN
   EXPECT_EQ(target.over, 1);
 }
 
+TEST_F(TouchMovieTest, SpaceButtonsAreHitThroughARectangleOrAMesh) {
+  auto& model = node<cGUIJYModelNode>(*movie, "Root.Button");
+  for (const char* space : {"Area", "quad"}) {
+    cGUIJYSpaceTouchButton button(5, true);
+    Target target;
+    button.SetTarget(&target);
+    button.SetSpace(model.FindSpaceByName(Jy::PureString(space)));
+    ASSERT_TRUE(button.CheckTouch(GUI::sTouchEventData{}) == false) << "no ray, no hit";
+    button.AddTo(&layer->dispatcher);
+    button.Activate();
+    down(kButtonX, kButtonY);
+    up();
+    down(0.9f, 0.1f);
+    up();
+    EXPECT_EQ(target.clicks, (std::vector<std::int32_t>{5})) << space;
+    button.Deactivate();
+    layer->dispatcher.RemoveEventHandler(&button);
+  }
+}
+
 TEST_F(TouchMovieTest, AButtonNodeWithoutAnAreaStopsNamingTheMovieAndThePath) {
   try {
     JyTest::ScopedFatalThrow guard;
