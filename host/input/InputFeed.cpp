@@ -407,9 +407,12 @@ bool InputFeed::handle(const SDL_Event& event) {
       return mouseTouch(event.type, event.motion.x, event.motion.y);
     case SDL_MOUSEWHEEL: {
       if (event.wheel.which == SDL_TOUCH_MOUSEID || event.wheel.y == 0) return false;
-      // Up is positive, whichever way the system turns the wheel.
-      const std::int32_t steps =
-          event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+      // Up is positive, whichever way the system turns the wheel; a pushed
+      // event may hold any count.
+      const std::int64_t y = event.wheel.y;
+      const std::int64_t turned = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -y : y;
+      const auto steps =
+          static_cast<std::int32_t>(std::clamp<std::int64_t>(turned, -kMaxWheelSteps, kMaxWheelSteps));
       addWheelSteps(steps);
       return true;
     }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <tuple>
 
 #include "jy/input/Gamepad.h"
 
@@ -165,6 +166,15 @@ TEST(InputFeedTest, ThePointerWithoutAButtonAndTheWheelReachTheGamepadRecord) {
     EXPECT_FLOAT_EQ(pad.pointerX, step.x) << step.what;
     EXPECT_FLOAT_EQ(pad.pointerY, step.y) << step.what;
     EXPECT_EQ(pad.wheelSteps, step.wheel) << step.what;
+  }
+  // Counts past any wheel's, either way, stay bounded.
+  for (const auto& [y, direction, notches] :
+       {std::tuple{std::numeric_limits<Sint32>::min(), Uint32{SDL_MOUSEWHEEL_FLIPPED}, 64},
+        std::tuple{std::numeric_limits<Sint32>::min(), Uint32{SDL_MOUSEWHEEL_NORMAL}, -64},
+        std::tuple{std::numeric_limits<Sint32>::max(), Uint32{SDL_MOUSEWHEEL_NORMAL}, 64}}) {
+    EXPECT_TRUE(feed.handle(wheel(y, direction)));
+    Jy::Gamepad::processAll(0.01f);
+    EXPECT_EQ(Jy::gamepads[0].wheelSteps, notches) << y;
   }
   feed.detach();
   Jy::Gamepad::processAll(0.01f);
