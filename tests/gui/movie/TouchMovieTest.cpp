@@ -31,7 +31,11 @@ Root = {
     PosDummy = Dummy01
     Area = { Class = cGUIJYRectangleAreaNode  Rectangle = Area }
   }
-  Icon = { Class = cGUIJYModelNode  File = gui_icon.jym  PosDummy = Dummy02 }
+  Icon = {
+    Class = cGUIJYModelNode  File = gui_icon.jym  PosDummy = Dummy02
+    # The button's clips, moving nothing of the icon.
+    Anim = { Class = cGUIJYAnimNode  File = gui_button.jya }
+  }
 }
 )";
 
@@ -149,6 +153,27 @@ TEST_F(TouchMovieTest, SpaceButtonsAreHitThroughARectangleOrAMesh) {
     button.Deactivate();
     layer->dispatcher.RemoveEventHandler(&button);
   }
+}
+
+TEST_F(TouchMovieTest, AnAnimatedButtonStartsItsAnimationOverAndFlashesItsHitClip) {
+  cGUIAnimatedTouchButton button(movie, &node(*movie, "Root.Button"), 1, false);
+  auto& anim = node<cGUIJYAnimNode>(*movie, "Root.Icon.Anim");
+  cGameGUIJYAnim& player = anim.GetPlayer();
+  // Without an animation bound both do nothing.
+  button.Flash();
+  EXPECT_FALSE(player.IsPlaying());
+  button.SetupAnimation(movie, &anim);
+  player.ActivateClip(1);
+  player.SetPlaying(true);
+  player.Update(0.2f);
+  ASSERT_GT(player.GetTime(), 0.0f);
+  button.Activate();
+  EXPECT_EQ(player.GetTime(), 0.0f);
+  button.Flash();
+  EXPECT_TRUE(player.IsPlaying());
+  EXPECT_EQ(player.GetCurrentClip(), 4) << "the clip named \"hit\"";
+  EXPECT_EQ(player.FindClip(Jy::PureString("select")), 2);
+  EXPECT_EQ(player.FindClip(Jy::PureString("none")), -1);
 }
 
 TEST_F(TouchMovieTest, AButtonNodeWithoutAnAreaStopsNamingTheMovieAndThePath) {
