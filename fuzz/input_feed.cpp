@@ -1,7 +1,8 @@
 // Arbitrary window-system input events through the touch feed, the keyboard,
 // a game controller and the gamepad update: the touch list stays bounded,
-// every touch stays a fraction of the view, and every button and analog
-// value the gamepad reads is one the devices can give.
+// every touch and the pointer stay fractions of the view, the wheel's count
+// stays bounded, and every button and analog value the gamepad reads is one
+// the devices can give.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -86,7 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                    SDL_CONTROLLERBUTTONUP,
                                    SDL_CONTROLLERAXISMOTION,
                                    SDL_CONTROLLERSENSORUPDATE,
-                                   SDL_CONTROLLERDEVICEREMOVED};
+                                   SDL_CONTROLLERDEVICEREMOVED,
+                                   SDL_MOUSEWHEEL};
     while (!in.done()) {
       SDL_Event event{};
       const std::uint8_t kind = in.take<std::uint8_t>();
@@ -116,6 +118,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         event.window.event = in.take<std::uint8_t>();
         event.window.data1 = in.take<std::int16_t>();
         event.window.data2 = in.take<std::int16_t>();
+      } else if (event.type == SDL_MOUSEWHEEL) {
+        event.wheel.which = in.take<std::uint8_t>() == 0 ? SDL_TOUCH_MOUSEID : 0;
+        event.wheel.y = in.take<std::int32_t>();
+        event.wheel.direction = in.take<std::uint8_t>() & 1;
       } else if (event.type == SDL_MOUSEMOTION) {
         event.motion.which = in.take<std::uint8_t>() == 0 ? SDL_TOUCH_MOUSEID : 0;
         event.motion.x = in.take<std::int32_t>();
@@ -133,6 +139,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const Jy::Gamepad& pad0 = Jy::gamepads[0];
         check((pad0.buttons & ~kDeviceBits) == 0);
         for (float value : pad0.analog) check(value >= -1.0f && value <= 1.0f);
+        // The pointer is a place on the view, the wheel a bounded count.
+        check(!pad0.pointerPresent || (pad0.pointerX >= 0.0f && pad0.pointerX <= 1.0f &&
+                                       pad0.pointerY >= 0.0f && pad0.pointerY <= 1.0f));
+        check(pad0.wheelSteps >= -Jy::GamepadFeed::kMaxWheelSteps &&
+              pad0.wheelSteps <= Jy::GamepadFeed::kMaxWheelSteps);
         if ((kind & 0x40) != 0) feed.setVibration(in.take<std::uint16_t>(), in.take<std::uint16_t>());
       }
       check(feed.touches().count >= 0 && feed.touches().count <= Jy::maxViewTouches);

@@ -7,6 +7,7 @@
 #include "app/flow/GameFlowObject_Table.h"
 #include "app/flow/HotSeatMetaGame.h"
 #include "host/FrameImage.h"
+#include "host/input/InputFeed.h"
 #include "menu/GUIPauseMenuObject.h"
 #include "rvn/balls/BallManager.h"
 #include "rvn/balls/VXBall.h"
@@ -54,6 +55,7 @@ void InputReplay::close() {
     controller.nodeSourceContext = nullptr;
   }
   if (Jy::gamepadFeed == &mFeed) Jy::gamepadFeed = nullptr;
+  if (eaglTouches == &mTouches) eaglTouches = nullptr;
   if (mTrace != nullptr) std::fclose(mTrace);
   mTrace = nullptr;
 }
@@ -113,12 +115,45 @@ void InputReplay::beginFrame(std::uint64_t frame) {
     for (std::int32_t key = 0; key < 32; ++key) {
       if ((mSample.keys >> key & 1u) != 0) mFeed.pressKey(key);
     }
-  } else if (Jy::gamepadFeed != nullptr) {
+    mFeed.setPointer(mSample.pointer, mSample.pointerX, mSample.pointerY);
+    if (mSample.wheel != 0) mFeed.addWheelSteps(mSample.wheel);
+    // The recorded fingers keep their ids.
+    mTouches.resize(0);
+    for (std::int32_t k = 0; k < mSample.touchCount && k < Host::InputSample::kMaxTouches; ++k) {
+      const Host::InputSample::Touch& t = mSample.touches[static_cast<std::size_t>(k)];
+      Jy::EAGLTouch& touch = mTouches.add();
+      touch.handle = static_cast<std::uint64_t>(t.id);
+      touch.id = t.id;
+      touch.x = t.x;
+      touch.y = t.y;
+    }
+    eaglTouches = &mTouches;
+    return;
+  }
+  mDevices = Host::InputSample{};
+  if (Jy::gamepadFeed != nullptr) {
     Jy::gamepadFeed->peek(mButtons, mKeys, mAxes);
+    Jy::gamepadFeed->peekPointer(mDevices.pointer, mDevices.pointerX, mDevices.pointerY, mDevices.wheel);
+    // Past what a recording holds the count is cut, as a device gives no more.
+    if (mDevices.wheel > Host::InputSample::kMaxWheel) mDevices.wheel = Host::InputSample::kMaxWheel;
+    if (mDevices.wheel < -Host::InputSample::kMaxWheel) mDevices.wheel = -Host::InputSample::kMaxWheel;
+    mDevices.pointerX = mDevices.pointer ? Host::viewFraction(mDevices.pointerX) : 0.0f;
+    mDevices.pointerY = mDevices.pointer ? Host::viewFraction(mDevices.pointerY) : 0.0f;
   } else {
     mButtons = 0;
     mKeys = 0;
     for (float& axis : mAxes) axis = 0.0f;
+  }
+  if (eaglTouches != nullptr) {
+    const Jy::EAGLTouchList& list = *eaglTouches;
+    for (std::int32_t i = 0; i < list.count && mDevices.touchCount < Host::InputSample::kMaxTouches; ++i) {
+      // Ids a recording cannot hold are left out.
+      if (list[i].id < 0) continue;
+      Host::InputSample::Touch& t = mDevices.touches[static_cast<std::size_t>(mDevices.touchCount++)];
+      t.id = list[i].id;
+      t.x = Host::viewFraction(list[i].x);
+      t.y = Host::viewFraction(list[i].y);
+    }
   }
 }
 
@@ -159,6 +194,12 @@ void InputReplay::endFrame(std::uint64_t frame, const Host::FrameImage* picture)
   if (!mReplaying) {
     played.buttons = mButtons;
     played.keys = mKeys;
+    played.touchCount = mDevices.touchCount;
+    played.touches = mDevices.touches;
+    played.pointer = mDevices.pointer;
+    played.pointerX = mDevices.pointerX;
+    played.pointerY = mDevices.pointerY;
+    played.wheel = mDevices.wheel;
     for (std::int32_t axis = 0; axis < Jy::GamepadAxis::count; ++axis) played.axes[axis] = mAxes[axis];
   }
   if (!mReplaying && !mRecordPath.empty() && !mRecordFailed)

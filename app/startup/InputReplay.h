@@ -6,6 +6,7 @@
 
 #include "host/input/InputRecording.h"
 #include "jy/input/Gamepad.h"
+#include "jy/input/ViewInput.h"
 #include "table/Controller.h"
 
 namespace Host {
@@ -26,8 +27,8 @@ struct FrameImage;
 //     replay.finish(error);            // writes the recording
 //
 // While open with a recording it is installed as the controller's node
-// source, and from each beginFrame on as gamepad 0's feed; close (or
-// destruction) takes both out.
+// source, and from each beginFrame on as gamepad 0's feed and the view's
+// touch list; close (or destruction) takes them out.
 class InputReplay {
  public:
   InputReplay() = default;
@@ -81,12 +82,15 @@ class InputReplay {
   void close();
 
   Host::InputRecording mRecording;
-  // Gamepad 0 while a recording plays.
+  // Gamepad 0 and the view's touches while a recording plays.
   Jy::GamepadFeed mFeed;
+  Jy::EAGLTouchList mTouches;
   // What the devices give this frame's first update (for --record).
   std::uint32_t mButtons = 0;
   std::uint32_t mKeys = 0;
   float mAxes[Jy::GamepadAxis::count] = {};
+  // The fingers, the pointer and the wheel of the frame (for --record).
+  Host::InputSample mDevices;
   bool mReplaying = false;
   std::string mRecordPath;
   std::FILE* mTrace = nullptr;

@@ -21,6 +21,17 @@ void cGameGUIJYAnim::Init(Jy::Fp::Model& model, Jy::Fp::Animation* animation) {
   mLoop = false;
 }
 
+std::int32_t cGameGUIJYAnim::FindClip(const Jy::PureString& name) const {
+  if (mAnimation == nullptr) return -1;
+  for (std::int32_t i = 0; i < mAnimation->clips.count && i <= INT8_MAX; ++i) {
+    const char* clipName = mAnimation->clips[i].name;
+    std::int32_t n = 0;
+    while (n < Jy::Fp::Animation::maxClipName && clipName[n] != 0) ++n;
+    if (Jy::PureString(clipName, n) == name) return i;
+  }
+  return -1;
+}
+
 bool cGameGUIJYAnim::HasClip(std::int32_t clip) {
   if (mAnimation != nullptr && clip >= 0 && clip < mAnimation->clips.count && clip <= INT8_MAX) return true;
   if (!mLoggedBadClip) JY_LOG(log_gui, Jy::logError, "a GUI animation has no clip %n", clip);

@@ -55,6 +55,12 @@ class cGameGUIJYAnim {
   float GetFromTime() const { return mFrom; }
   float GetToTime() const { return mTo; }
   Jy::Fp::Animation* GetAnimation() const { return mAnimation; }
+  // The index of the clip of that name; -1 without one.
+  std::int32_t FindClip(const Jy::PureString& name) const;
+  // The animation applied at that time; the clip and flags stay.
+  void SetTime(float t) {
+    if (mAnimation != nullptr) JumpTo(t);
+  }
 
  private:
   void Activate(std::int32_t clip, bool reverse);

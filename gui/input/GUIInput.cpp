@@ -4,6 +4,7 @@
 
 #include "gui/GUIParamHolder.h"
 #include "jy/input/Gamepad.h"
+#include "jy/scene/Camera.h"
 
 namespace GUI {
 
@@ -65,6 +66,9 @@ std::uint32_t stickBits(const Jy::Gamepad& pad) {
 }  // namespace
 
 void cGUIInput::Initialize(const cGUIParamHolder& holder) {
+  mHolder = &holder;
+  SetGestureThresholds(holder.GetDisplayHeight());
+  mTouch.Reset();
   mControllerDeviceIndex = -1;
   mClock = 0.0f;
   mSwapped = holder.IsXOSwitch();
@@ -89,6 +93,47 @@ void cGUIInput::Update(float dt, std::int32_t orientation, const tGUILayerList& 
   (void)orientation;
   mClock += dt;
   ProcessGamepad(mControllerDeviceIndex < 0 ? 0 : mControllerDeviceIndex, layers);
+  if (mHolder == nullptr) return;
+  const std::int32_t width = mHolder->GetDisplayWidth();
+  const std::int32_t height = mHolder->GetDisplayHeight();
+  mTouch.Update(width, height, layers);
+  const Jy::Gamepad& pad = Jy::gamepads[0];
+  if (pad.pointerPresent) mTouch.Probe(pad.pointerX, pad.pointerY, pad.wheelSteps, width, height, layers);
+}
+
+namespace {
+
+// The near-plane point and the way to the far-plane point under a pixel.
+void ray(std::int32_t x, std::int32_t y, const Jy::Fp::Camera& camera, std::int32_t width,
+         std::int32_t height, float (&origin)[3], float (&direction)[3]) {
+  const float w = width > 0 ? static_cast<float>(width) : 1.0f;
+  const float h = height > 0 ? static_cast<float>(height) : 1.0f;
+  const float nx = 2.0f / w * (static_cast<float>(x) - w / 2.0f);
+  const float ny = -2.0f / h * (static_cast<float>(y) - h / 2.0f);
+  const Jy::Point3_float nearPoint = camera.unproject({nx, ny, -1.0f});
+  const Jy::Point3_float farPoint = camera.unproject({nx, ny, 1.0f});
+  origin[0] = nearPoint.x;
+  origin[1] = nearPoint.y;
+  origin[2] = nearPoint.z;
+  direction[0] = farPoint.x - nearPoint.x;
+  direction[1] = farPoint.y - nearPoint.y;
+  direction[2] = farPoint.z - nearPoint.z;
+}
+
+}  // namespace
+
+void cGUIInput::ConvertTouchTo(sTouchEventData& event, const Jy::Fp::Camera& camera, std::int32_t width,
+                               std::int32_t height) {
+  ray(event.x, event.y, camera, width, height, event.rayOrigin, event.rayDirection);
+  event.flags = static_cast<std::int16_t>(event.flags | sTouchEventData::kFlagRay);
+  event.source = sRaySource{&camera, width, height};
+}
+
+void cGUIInput::ConvertTouchTo(sGestureData& event, const Jy::Fp::Camera& camera, std::int32_t width,
+                               std::int32_t height) {
+  ray(event.x, event.y, camera, width, height, event.rayOrigin, event.rayDirection);
+  event.flags |= sGestureData::kFlagRay;
+  event.source = sRaySource{&camera, width, height};
 }
 
 void cGUIInput::ProcessGamepad(std::int32_t index, const tGUILayerList& layers) {

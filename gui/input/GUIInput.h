@@ -4,16 +4,25 @@
 
 #include "gui/GUILayer.h"
 #include "gui/input/GUIButtonEvent.h"
+#include "gui/input/PSP2TouchHandler.h"
+
+namespace Jy::Fp {
+class Camera;
+}
 
 namespace GUI {
 
 class cGUIParamHolder;
+class cGUITouchInputHandler;
 
 // The GUI's input pump, a member of the GUI root, which runs it once per
 // frame with the active layers. It turns one gamepad's buttons and sticks
 // into button events with key repeat, and the gamepad's key presses into
 // pressed events, and hands each to the layers from the top (the highest
 // Priority) down until one takes it. Main thread only.
+//
+// After the buttons the touch recogniser turns the engine's touches into
+// touch events and gestures (cPSP2TouchHandler).
 //
 // A held button sends a pressed event in its first frame, a held event in
 // every later one, and repeated events 0.5 s after the press, then 0.3,
@@ -37,14 +46,29 @@ class cGUIInput {
   cGUIInput& operator=(const cGUIInput&) = delete;
 
   // Notes whether the holder swaps confirm and back, clears every button
-  // state and fills the button table; no controller chosen.
+  // state and fills the button table; no controller chosen. The gesture
+  // thresholds follow the display height; no finger is known.
   void Initialize(const cGUIParamHolder& holder);
   // One frame: the clock advances, then the chosen gamepad (gamepad 0 while
-  // none is chosen) is read and its events dispatched.
+  // none is chosen) is read and its events dispatched, then the touches.
   void Update(float dt, std::int32_t orientation, const tGUILayerList& layers);
   // Offers the event to the layers that handle input, from the last down to
   // the first, until one takes it; whether one did.
   bool HandleEvent(sButtonEventData& event, const tGUILayerList& layers) const;
+
+  // Every further touch and gesture of the finger goes to the handler only;
+  // false when the finger is unknown or has an owner.
+  bool SetTouchInputOwner(std::int32_t touchId, cGUITouchInputHandler* handler) {
+    return mTouch.SetOwner(touchId, handler);
+  }
+  void RemoveTouchInputOwner(const cGUITouchInputHandler* handler) { mTouch.RemoveOwner(handler); }
+  // The event's world ray through the camera for a display of that size:
+  // from the near plane to the far plane under the point.
+  static void ConvertTouchTo(sTouchEventData& event, const Jy::Fp::Camera& camera, std::int32_t width,
+                             std::int32_t height);
+  static void ConvertTouchTo(sGestureData& event, const Jy::Fp::Camera& camera, std::int32_t width,
+                             std::int32_t height);
+  const cPSP2TouchHandler& GetTouchHandler() const { return mTouch; }
 
   // Index 0 chooses gamepad 0; any other index chooses none (-1).
   void SetControllerDeviceIndex(std::int32_t index) { mControllerDeviceIndex = index == 0 ? 0 : -1; }
@@ -70,6 +94,8 @@ class cGUIInput {
   std::int32_t mButtonCount = 0;
   std::int32_t mControllerDeviceIndex = -1;
   bool mSwapped = false;
+  const cGUIParamHolder* mHolder = nullptr;
+  cPSP2TouchHandler mTouch;
 };
 
 }  // namespace GUI

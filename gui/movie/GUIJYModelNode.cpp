@@ -148,6 +148,8 @@ void cGUIJYModelNode::SetVisibility(bool visible) {
   SetNodesVisibility(visible);
 }
 
+Jy::Fp::Transformable* cGUIJYModelNode::GetRootSpace() const { return rootOf(GetModel()); }
+
 Jy::Fp::Model* cGUIJYModelNode::GetModel() const {
   return mInstance.resource != nullptr ? mInstance.resource->GetModel() : nullptr;
 }

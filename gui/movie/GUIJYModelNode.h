@@ -44,6 +44,8 @@ class cGUIJYModelNode : public cGUIJYMovieNode {
 
   // The current instance's model; null while hidden.
   virtual Jy::Fp::Model* GetModel() const;
+  // The current model's root space; null while hidden.
+  Jy::Fp::Transformable* GetRootSpace() const;
   // This node's model for its own library index, else the parent's answer.
   virtual Jy::Fp::Model* GetModel(std::int32_t modelIndex) const;
 

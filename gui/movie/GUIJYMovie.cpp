@@ -6,10 +6,10 @@
 #include "gui/movie/GUIJYGroupNodes.h"
 #include "gui/movie/GUIJYModelNode.h"
 #include "gui/movie/GUIJYSurfaceNodes.h"
+#include "gui/movie/GUIJYTextNodes.h"
 #include "jy/base/Fatal.h"
 
-// The node classes, registered here in this order. The text nodes join
-// with the text layout.
+// The node classes, registered here in this order.
 RTI_DEFINE_ABSTRACT_CLASS(cGUIJYMovieNode)
 RTI_DEFINE_CLASS_KIND(cGUIJYModelNode, tGUIMovieNodeClassRTI)
 RTI_DEFINE_CLASS_KIND(cGUIModelInterfaceNode, tGUIMovieNodeClassRTI)
@@ -23,6 +23,11 @@ RTI_DEFINE_CLASS_KIND(cGUIJYLinkedGroupNode, tGUIMovieNodeClassRTI)
 RTI_DEFINE_CLASS_KIND(cGUIJYRectangleAreaNode, tGUIMovieNodeClassRTI)
 RTI_DEFINE_CLASS_KIND(cGUIJYClipAreaNode, tGUIMovieNodeClassRTI)
 RTI_DEFINE_CLASS_KIND(cGUIJYDataNode, tGUIMovieDataNodeClassRTI)
+RTI_DEFINE_ABSTRACT_CLASS(cGUIJYTextNode)
+RTI_DEFINE_CLASS_KIND(cGUIJYDynamicTextNode, tGUIMovieNodeClassRTI)
+RTI_DEFINE_CLASS_KIND(cGUIJYStaticTextNode, tGUIMovieNodeClassRTI)
+RTI_DEFINE_CLASS_KIND(cGUIJYTextGroupNode, tGUIMovieNodeClassRTI)
+RTI_DEFINE_CLASS_KIND(cGUIJYSubTextNode, tGUIMovieNodeClassRTI)
 
 void cGUIJYMovieNode::InitClass(cClassRTIBase*, cGUIJYMovieNode*) {}
 

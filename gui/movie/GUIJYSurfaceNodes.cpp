@@ -43,6 +43,19 @@ Jy::Fp::Transformable* bindSpace(cGUIJYMovieNode* parent, const Jy::IString& nam
 
 }  // namespace
 
+float IntersectSpaceSegment(const Jy::Fp::Transformable* space, const Jy::Point3_float& point,
+                            const Jy::Vector3_float& vector) {
+  constexpr float kMiss = 2.0f;
+  if (space == nullptr) return kMiss;
+  if (space->isInstanceOf(Jy::Fp::Transformable_MaxRectangle::staticTypeInfo()))
+    return static_cast<const Jy::Fp::Transformable_MaxRectangle*>(space)->intersectSegmentMin(point, vector);
+  if (!space->isInstanceOf(Jy::Fp::Transformable_Mesh::staticTypeInfo())) return kMiss;
+  const Jy::Fp::Mesh* mesh = static_cast<const Jy::Fp::Transformable_Mesh*>(space)->mesh();
+  if (mesh == nullptr) return kMiss;
+  const Jy::Fp::RenderableSurface* hit = nullptr;
+  return mesh->intersectSegmentMin(*space, point, vector, hit);
+}
+
 void ApplyRenderPriority(Jy::EffectMaterial* material, std::int32_t& property, std::int32_t threshold) {
   if (material == nullptr) return;
   if (property >= threshold) {

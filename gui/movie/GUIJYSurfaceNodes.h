@@ -20,6 +20,12 @@ class Transformable_MaxRectangle;
 // once per node), and it writes nothing then. Structure entries of their
 // groups become children that are never initialised or shown.
 
+// The segment parameter of the nearest hit of point + t x vector on a
+// space: a rectangle shape's own test, else its mesh's; 2 (no hit) for
+// anything else. Below 1.5 is a hit.
+float IntersectSpaceSegment(const Jy::Fp::Transformable* space, const Jy::Point3_float& point,
+                            const Jy::Vector3_float& vector);
+
 // The render-priority rule of nodes that bind a material: a property of at
 // least `threshold` is put on the material, otherwise the property takes the
 // material's priority.

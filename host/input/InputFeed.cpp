@@ -153,6 +153,7 @@ void InputFeed::setAcceleration(float x, float y, float z) {
 void InputFeed::clear() {
   touches_.resize(0);
   mouseDown_ = false;
+  setPointer(false, 0.0f, 0.0f);
 }
 
 bool InputFeed::mouseTouch(std::uint32_t type, std::int32_t x, std::int32_t y) {
@@ -163,11 +164,16 @@ bool InputFeed::mouseTouch(std::uint32_t type, std::int32_t x, std::int32_t y) {
     case SDL_MOUSEBUTTONDOWN:
       if (!onPicture) return false;
       mouseDown_ = true;
+      // A pressed pointer is a finger, no longer the probing pointer.
+      setPointer(false, 0.0f, 0.0f);
       return Jy::viewTouchBegan(touches_, mouseHandle, fx, fy) >= 0;
     case SDL_MOUSEMOTION:
-      return mouseDown_ && Jy::viewTouchMoved(touches_, mouseHandle, fx, fy);
+      if (mouseDown_) return Jy::viewTouchMoved(touches_, mouseHandle, fx, fy);
+      setPointer(onPicture, fx, fy);
+      return onPicture;
     case SDL_MOUSEBUTTONUP:
       mouseDown_ = false;
+      setPointer(onPicture, fx, fy);
       return Jy::viewTouchEnded(touches_, mouseHandle);
     default:
       return false;
@@ -410,7 +416,22 @@ bool InputFeed::handle(const SDL_Event& event) {
     case SDL_MOUSEMOTION:
       if (event.motion.which == SDL_TOUCH_MOUSEID) return false;
       return mouseTouch(event.type, event.motion.x, event.motion.y);
+    case SDL_MOUSEWHEEL: {
+      if (event.wheel.which == SDL_TOUCH_MOUSEID || event.wheel.y == 0) return false;
+      // Up is positive, whichever way the system turns the wheel; a pushed
+      // event may hold any count.
+      const std::int64_t y = event.wheel.y;
+      const std::int64_t turned = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -y : y;
+      const auto steps =
+          static_cast<std::int32_t>(std::clamp<std::int64_t>(turned, -kMaxWheelSteps, kMaxWheelSteps));
+      addWheelSteps(steps);
+      return true;
+    }
     case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_LEAVE) {
+        setPointer(false, 0.0f, 0.0f);
+        return false;
+      }
       if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         setWindowSize(event.window.data1, event.window.data2);
         return false;

@@ -17,6 +17,8 @@ namespace Host {
 // - SDL finger events, and the left mouse button as one more finger, become
 //   the view's touch list (positions as fractions of the picture, 0 at its
 //   left and top; the picture sits letterboxed in the window, fitPicture);
+// - the mouse pointer with no button down, while over the picture, and the
+//   wheel's notches (up positive) become the gamepad record's pointer;
 // - the keyboard, through a table of key bindings, and SDL game controllers
 //   become the buttons, sticks and analog buttons of gamepad record 0; the
 //   arrow keys also push the left stick all the way, as a pad's stick does

@@ -12,6 +12,8 @@ namespace {
 // Fields of a frame line in the two formats.
 constexpr std::size_t kFieldsFormat1 = 8;
 constexpr std::size_t kFields = 14;
+// The fields the extras may add: every touch, the pointer and the wheel.
+constexpr std::size_t kExtraFields = 4 * InputSample::kMaxTouches + 3 + 2;
 
 bool Space(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
@@ -40,6 +42,59 @@ bool Word(const std::pair<const char*, const char*>& field, std::uint32_t& out) 
   if (field.second - field.first > 8) return false;
   const auto [ptr, ec] = std::from_chars(field.first, field.second, out, 16);
   return ec == std::errc() && ptr == field.second;
+}
+
+bool Integer(const std::pair<const char*, const char*>& field, std::int64_t low, std::int64_t high,
+             std::int32_t& out) {
+  std::int64_t value = 0;
+  const auto [ptr, ec] = std::from_chars(field.first, field.second, value);
+  if (ec != std::errc() || ptr != field.second || value < low || value > high) return false;
+  out = static_cast<std::int32_t>(value);
+  return true;
+}
+
+bool Tag(const std::pair<const char*, const char*>& field, char tag) {
+  return field.second - field.first == 1 && *field.first == tag;
+}
+
+// The extras from fields[first] on; null, or what is wrong.
+const char* Extras(const std::vector<std::pair<const char*, const char*>>& fields, std::size_t first,
+                   InputSample& s) {
+  bool wheel = false;
+  for (std::size_t i = first; i < fields.size();) {
+    const std::size_t left = fields.size() - i - 1;
+    if (Tag(fields[i], 'T')) {
+      if (left < 3) return "a touch has an id and two places";
+      if (s.touchCount == InputSample::kMaxTouches) return "more than 10 touches";
+      InputSample::Touch& t = s.touches[static_cast<std::size_t>(s.touchCount)];
+      if (!Integer(fields[i + 1], 0, 2147483647, t.id))
+        return "a touch id is not a whole number from 0 to 2147483647";
+      for (std::int32_t k = 0; k < s.touchCount; ++k) {
+        if (s.touches[static_cast<std::size_t>(k)].id == t.id) return "a touch id is given twice";
+      }
+      if (!Number(fields[i + 2], 0.0f, 1.0f, t.x) || !Number(fields[i + 3], 0.0f, 1.0f, t.y))
+        return "a place is not a number from 0 to 1";
+      ++s.touchCount;
+      i += 4;
+    } else if (Tag(fields[i], 'P')) {
+      if (left < 2) return "the pointer has two places";
+      if (s.pointer) return "the pointer is given twice";
+      if (!Number(fields[i + 1], 0.0f, 1.0f, s.pointerX) || !Number(fields[i + 2], 0.0f, 1.0f, s.pointerY))
+        return "a place is not a number from 0 to 1";
+      s.pointer = true;
+      i += 3;
+    } else if (Tag(fields[i], 'W')) {
+      if (left < 1) return "the wheel has a count";
+      if (wheel) return "the wheel is given twice";
+      if (!Integer(fields[i + 1], -InputSample::kMaxWheel, InputSample::kMaxWheel, s.wheel))
+        return "the wheel's count is not a whole number from -64 to 64";
+      wheel = true;
+      i += 2;
+    } else {
+      return "an extra field is not T, P or W";
+    }
+  }
+  return nullptr;
 }
 
 bool Button(const std::pair<const char*, const char*>& field, bool& out) {
@@ -83,11 +138,12 @@ bool InputRecording::parse(const char* text, std::size_t size, std::string& erro
     const char* first = p;
     while (first < lineEnd && Space(*first)) ++first;
     const bool comment = first < lineEnd && *first == '#';
-    if (!comment && !Split(p, lineEnd, fields, fieldCount))
-      return fail(fieldCount == kFields ? "more than 14 fields" : "more than 8 fields");
+    const std::size_t most = fieldCount == kFields ? kFields + kExtraFields : kFieldsFormat1;
+    if (!comment && !Split(p, lineEnd, fields, most))
+      return fail(fieldCount == kFields ? "more fields than 14 and the extras" : "more than 8 fields");
     p = next;
     if (comment || fields.empty()) continue;
-    if (fields.size() != fieldCount)
+    if (fieldCount == kFields ? fields.size() < kFields : fields.size() != fieldCount)
       return fail(fieldCount == kFields ? "a frame line has 14 fields" : "a frame line has 8 fields");
     Entry entry;
     const auto [ptr, ec] = std::from_chars(fields[0].first, fields[0].second, entry.frame);
@@ -109,6 +165,7 @@ bool InputRecording::parse(const char* text, std::size_t size, std::string& erro
         if (!Number(fields[9 + axis], -1.0f, 1.0f, s.axes[axis]))
           return fail("an axis is not a number from -1 to 1");
       }
+      if (const char* wrong = Extras(fields, kFields, s)) return fail(wrong);
     }
     if (entries_.size() == kMaxEntries) return fail("more frame lines than a recording may hold");
     entries_.push_back(entry);
@@ -121,7 +178,12 @@ bool InputRecording::parse(const char* text, std::size_t size, std::string& erro
 InputSample InputRecording::at(std::uint64_t frame) const {
   const auto after = std::upper_bound(entries_.begin(), entries_.end(), frame,
                                       [](std::uint64_t f, const Entry& e) { return f < e.frame; });
-  return after == entries_.begin() ? InputSample() : std::prev(after)->sample;
+  if (after == entries_.begin()) return InputSample();
+  const Entry& entry = *std::prev(after);
+  InputSample sample = entry.sample;
+  // Notches are events of their frame, not a state that holds.
+  if (entry.frame != frame) sample.wheel = 0;
+  return sample;
 }
 
 bool InputRecording::record(std::uint64_t frame, const InputSample& sample) {
@@ -148,6 +210,24 @@ std::string InputRecording::text() const {
                   static_cast<double>(s.axes[1]), static_cast<double>(s.axes[2]),
                   static_cast<double>(s.axes[3]), static_cast<unsigned>(s.keys));
     out += line;
+    out.pop_back();
+    // The extras only when there are any: older recordings write back alike.
+    for (std::int32_t k = 0; k < s.touchCount && k < InputSample::kMaxTouches; ++k) {
+      const InputSample::Touch& t = s.touches[static_cast<std::size_t>(k)];
+      std::snprintf(line, sizeof line, " T %d %.9g %.9g", t.id, static_cast<double>(t.x),
+                    static_cast<double>(t.y));
+      out += line;
+    }
+    if (s.pointer) {
+      std::snprintf(line, sizeof line, " P %.9g %.9g", static_cast<double>(s.pointerX),
+                    static_cast<double>(s.pointerY));
+      out += line;
+    }
+    if (s.wheel != 0) {
+      std::snprintf(line, sizeof line, " W %d", s.wheel);
+      out += line;
+    }
+    out += '\n';
   }
   return out;
 }

@@ -12,8 +12,20 @@ namespace Host {
 // and launch pressures (0 to 1), the nudge stick (-1 to 1 each way) and the
 // start and view buttons; then what gamepad 0 gave the frame's first
 // update, which the menus read: its button word, its four stick axes
-// (-1 to 1) and its key presses (a word of key codes 0 to 31).
+// (-1 to 1) and its key presses (a word of key codes 0 to 31); then the
+// fingers down (the view's touches, at most kMaxTouches), the desktop
+// pointer without a button and the wheel's notches of the frame (up
+// positive), places as fractions of the view.
 struct InputSample {
+  static constexpr std::int32_t kMaxTouches = 10;
+  static constexpr std::int32_t kMaxWheel = 64;
+  struct Touch {
+    std::int32_t id = 0;
+    float x = 0.0f;
+    float y = 0.0f;
+    bool operator==(const Touch&) const = default;
+  };
+
   float leftFlipper = 0.0f;
   float rightFlipper = 0.0f;
   float launch = 0.0f;
@@ -24,15 +36,25 @@ struct InputSample {
   std::uint32_t buttons = 0;
   std::array<float, 4> axes = {};
   std::uint32_t keys = 0;
+  // Unused touch slots stay zero.
+  std::int32_t touchCount = 0;
+  std::array<Touch, kMaxTouches> touches = {};
+  bool pointer = false;
+  float pointerX = 0.0f;
+  float pointerY = 0.0f;
+  std::int32_t wheel = 0;
 
   bool operator==(const InputSample&) const = default;
 };
 
 // Per-frame input in a small text format. The first line is
 // "pinball-input 2"; every other line is blank, a "#" comment or
-//   FRAME LEFT RIGHT LAUNCH NUDGE_X NUDGE_Y START VIEW BUTTONS AXIS0 AXIS1 AXIS2 AXIS3 KEYS
+//   FRAME LEFT RIGHT LAUNCH NUDGE_X NUDGE_Y START VIEW BUTTONS AXIS0 AXIS1 AXIS2 AXIS3 KEYS [extra]
 // separated by spaces or tabs (BUTTONS and KEYS in hexadecimal, up to 8
-// digits): the input from that frame on, until the next line. Frames rise
+// digits): the input from that frame on, until the next line. The extras,
+// in any order: "T ID X Y" a finger down (ID 0 to 2147483647, each once, at
+// most 10), "P X Y" the pointer without a button (once), "W N" the wheel's
+// notches (-64 to 64, once), which count for that frame only. Frames rise
 // strictly; a run starts at rest until the first line. Recordings of format
 // 1 ("pinball-input 1", the first 8 fields) still read, with no gamepad.
 //
@@ -48,7 +70,7 @@ class InputRecording {
   static constexpr const char* kHeaderFormat1 = "pinball-input 1";
   // Larger recordings are refused before they take memory.
   static constexpr std::size_t kMaxEntries = 1u << 20;
-  static constexpr std::size_t kMaxLineLength = 256;
+  static constexpr std::size_t kMaxLineLength = 640;
   static constexpr std::uint64_t kMaxFrame = 0xFFFFFFFFu;
 
   struct Entry {
@@ -60,7 +82,7 @@ class InputRecording {
   // Replaces the entries; false with "line N: what" in error, and no
   // entries, for a text that is not a recording.
   bool parse(const char* text, std::size_t size, std::string& error);
-  // The sample in force at the frame.
+  // The sample in force at the frame (the wheel only on its own frame).
   InputSample at(std::uint64_t frame) const;
   // Notes the frame's sample when it differs from the one in force; false
   // for a frame not after the last noted one, past kMaxFrame, or past

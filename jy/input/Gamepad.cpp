@@ -41,6 +41,31 @@ std::uint32_t GamepadFeed::takeKeys() {
   return taken;
 }
 
+void GamepadFeed::setPointer(bool present, float x, float y) {
+  pointerPresent_ = present && std::isfinite(x) && std::isfinite(y);
+  pointerX_ = pointerPresent_ ? x : 0.0f;
+  pointerY_ = pointerPresent_ ? y : 0.0f;
+}
+
+void GamepadFeed::addWheelSteps(std::int32_t steps) {
+  const std::int64_t sum = static_cast<std::int64_t>(wheel_) + steps;
+  wheel_ = static_cast<std::int32_t>(sum > kMaxWheelSteps    ? kMaxWheelSteps
+                                     : sum < -kMaxWheelSteps ? -kMaxWheelSteps
+                                                             : sum);
+}
+
+void GamepadFeed::takePointer(bool& present, float& x, float& y, std::int32_t& wheelSteps) {
+  peekPointer(present, x, y, wheelSteps);
+  wheel_ = 0;
+}
+
+void GamepadFeed::peekPointer(bool& present, float& x, float& y, std::int32_t& wheelSteps) const {
+  present = pointerPresent_;
+  x = pointerX_;
+  y = pointerY_;
+  wheelSteps = wheel_;
+}
+
 void GamepadFeed::peek(std::uint32_t& buttons, std::uint32_t& keys, float (&axes)[GamepadAxis::count]) const {
   buttons = held_ | latched_;
   keys = keys_;
@@ -94,6 +119,10 @@ void Gamepad::process(float dt, bool flag) {
   if (gamepadFeed != nullptr && this == &gamepads[0]) {
     gamepadFeed->takeInto(buttons, analog);
     keys = gamepadFeed->takeKeys();
+    gamepadFeed->takePointer(pointerPresent, pointerX, pointerY, wheelSteps);
+  } else {
+    pointerPresent = false;
+    wheelSteps = 0;
   }
 
   if (eaglTouches != nullptr) {

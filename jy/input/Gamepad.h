@@ -85,6 +85,19 @@ class GamepadFeed {
   // latched buttons, the key presses and the stick axes.
   void peek(std::uint32_t& buttons, std::uint32_t& keys, float (&axes)[GamepadAxis::count]) const;
 
+  // The desktop pointer with no button down (absent: it left the view or a
+  // button is down); its place in fractions of the view. Values that are
+  // not finite count as absent.
+  void setPointer(bool present, float x, float y);
+  // Wheel notches (up positive), summed until the next update takes them;
+  // the sum stays within +-kMaxWheelSteps.
+  void addWheelSteps(std::int32_t steps);
+  static constexpr std::int32_t kMaxWheelSteps = 64;
+  // The pointer as it is, and the notches since the last take.
+  void takePointer(bool& present, float& x, float& y, std::int32_t& wheelSteps);
+  // The same without taking the notches.
+  void peekPointer(bool& present, float& x, float& y, std::int32_t& wheelSteps) const;
+
   // Drives the motors (0 to 65535 each); nothing without any.
   virtual void setVibration(std::uint16_t left, std::uint16_t right);
 
@@ -94,6 +107,10 @@ class GamepadFeed {
   std::uint32_t keys_ = 0;
   float analog_[analogCount] = {};
   float peak_[analogCount] = {};
+  bool pointerPresent_ = false;
+  float pointerX_ = 0.0f;
+  float pointerY_ = 0.0f;
+  std::int32_t wheel_ = 0;
 };
 
 // The installed feed of record 0; null while no host feeds it.
@@ -142,6 +159,12 @@ class Gamepad {
   std::int32_t pendingOrientation = 0;
   // (platform y, -platform x, platform z).
   float acceleration[3] = {};
+  // The desktop pointer while no button is down: its place in fractions of
+  // the view, and the wheel notches of this update (up positive).
+  bool pointerPresent = false;
+  float pointerX = 0.0f;
+  float pointerY = 0.0f;
+  std::int32_t wheelSteps = 0;
 
   // Copies the configuration into the gamepad and marks it initialised.
   static void initialize(GamepadConfig configuration);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gui/GUI.h"
+#include "gui/input/GUITouchEvent.h"
 #include "host/input/InputFeed.h"
 #include "jy/input/Gamepad.h"
 #include "jy/load/LoadRepository.h"
@@ -17,8 +18,8 @@
 
 namespace {
 
-// The menus as far as input goes: a layer that notes the pressed buttons
-// it is offered, and takes every event.
+// The menus as far as input goes: a layer that notes the pressed buttons,
+// the touch events and the gestures it is offered, and takes every event.
 class ListeningLayer final : public GUITest::PlainLayer {
  public:
   bool OnButtonEvent(GUI::sButtonEventData& event) override {
@@ -26,9 +27,20 @@ class ListeningLayer final : public GUITest::PlainLayer {
       pressed.push_back(std::to_string(frame) + ":" + std::to_string(event.button));
     return true;
   }
+  bool OnTouchEvent(GUI::sTouchEventData& event) override {
+    touches.push_back(std::to_string(frame) + ":t" + std::to_string(event.kind) + "@" +
+                      std::to_string(event.touchId) + "," + std::to_string(event.x) + "," +
+                      std::to_string(event.y));
+    return true;
+  }
+  void OnGestureEvent(GUI::sGestureData& event) override {
+    touches.push_back(std::to_string(frame) + ":g" + std::to_string(event.type) + "@" +
+                      std::to_string(event.touchId));
+  }
 
   std::uint64_t frame = 0;
   std::vector<std::string> pressed;
+  std::vector<std::string> touches;
 };
 
 std::string writeFile(const std::string& name, const char* text) {
@@ -209,6 +221,75 @@ TEST_F(MenuInput, ARecordingKeepsTheGamepadAndTheKeyPressesOfEachFrame) {
     replay.endFrame(f, nullptr);
   }
   EXPECT_EQ(layer->pressed, (std::vector<std::string>{"1:7", "1:8"}));
+}
+
+TEST_F(MenuInput, ARecordingKeepsTheFingersThePointerAndTheWheelAndPlaysThemBack) {
+  const std::string path = ::testing::TempDir() + "/replay_touches.txt";
+  std::string error;
+  std::vector<std::string> live;
+  {
+    Host::InputFeed feed;
+    feed.attach();
+    feed.setWindowSize(200, 100);
+    InputReplay replay;
+    ASSERT_TRUE(replay.open("", path, "", error)) << error;
+    for (std::uint64_t f = 0; f < 8; ++f) {
+      SDL_Event event{};
+      event.tfinger.touchId = 1;
+      event.tfinger.fingerId = 4;
+      event.tfinger.y = 0.5f;
+      if (f == 1 || f == 2 || f == 3) {
+        event.type = f == 1 ? SDL_FINGERDOWN : f == 2 ? SDL_FINGERMOTION : SDL_FINGERUP;
+        event.tfinger.x = f == 1 ? 0.5f : 0.6f;
+        feed.handle(event);
+      } else if (f == 4) {
+        event.type = SDL_MOUSEMOTION;
+        event.motion.x = 50;
+        event.motion.y = 25;
+        feed.handle(event);
+      } else if (f == 5) {
+        event.type = SDL_MOUSEWHEEL;
+        event.wheel.y = 2;
+        feed.handle(event);
+      } else if (f == 6) {
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = SDL_WINDOWEVENT_LEAVE;
+        feed.handle(event);
+      }
+      replay.beginFrame(f);
+      frame(f);
+      replay.endFrame(f, nullptr);
+    }
+    ASSERT_TRUE(replay.finish(error)) << error;
+    feed.detach();
+    live = layer->touches;
+  }
+  // A tap that moved, the pointer probing, two wheel notches.
+  const auto has = [&](const std::string& prefix) {
+    for (const std::string& line : live)
+      if (line.rfind(prefix, 0) == 0) return true;
+    return false;
+  };
+  EXPECT_TRUE(has("1:t0@"));
+  EXPECT_TRUE(has("2:t2@"));
+  EXPECT_TRUE(has("3:t1@"));
+  EXPECT_TRUE(has("4:t3@-2,160,240"));
+  EXPECT_TRUE(has("5:g8@-2"));
+  EXPECT_FALSE(has("7:"));
+  const std::string text = readFile(path);
+  EXPECT_NE(text.find(" W 2\n"), std::string::npos) << text;
+
+  layer->touches.clear();
+  InputReplay replay;
+  ASSERT_TRUE(replay.open(path, "", "", error)) << error;
+  for (std::uint64_t f = 0; f < 8; ++f) {
+    replay.beginFrame(f);
+    frame(f);
+    replay.endFrame(f, nullptr);
+  }
+  EXPECT_EQ(layer->touches, live);
+  ASSERT_TRUE(replay.finish(error)) << error;
+  EXPECT_EQ(eaglTouches, nullptr);
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // program), read as the program reads them: the init configuration loads
 // the kit, the movie "gui_kit.cfg" shows it headless through its camera
 // "Cam_GUI" (8 x 8 pixels over -4..4, one unit a pixel). Pixel centres lie
-// at -3.5, -2.5, ... 3.5.
+// at -3.5, -2.5, ... 3.5. The movie "gui_text.cfg" shows texts of the GUI
+// string table (data/txt) and of the code on the kit, looked at closely,
+// and takes a tap through the SDL feed.
 #include <GLES2/gl2.h>
 
 #include <gtest/gtest.h>
@@ -11,19 +13,33 @@
 #include <memory>
 #include <string>
 
+#include <fstream>
+#include <sstream>
+#include <vector>
 #include "gui/GUI.h"
 #include "gui/GUIJYTexture.h"
+#include "gui/font/RenderableTextObject.h"
+#include "gui/input/GUITouchButton.h"
 #include "gui/movie/GUIJYGroupNodes.h"
 #include "gui/movie/GUIJYModelNode.h"
 #include "gui/movie/GUIJYMovie.h"
+#include "gui/movie/GUIJYMovieNodeOwner.h"
 #include "gui/movie/GUIJYSurfaceNodes.h"
+#include "gui/movie/GUIJYTextNodes.h"
+#include "host/input/InputFeed.h"
+#include "jy/core/EngineClock.h"
 #include "jy/core/TypeInfo.h"
+#include "jy/io/InputStream.h"
 #include "jy/render/BitmapRepository.h"
 #include "jy/render/Graphics.h"
 #include "jy/render/RenderableRegister.h"
 #include "jy/scene/Camera.h"
+#include "jy/scene/EffectMaterial.h"
 #include "jy/scene/Scene.h"
+#include "shell/StringTable.h"
 #include "tests/gui/GUITestParams.h"
+#include "tests/gui/TouchTestSupport.h"
+#include "tests/gui/font/FontTestSupport.h"
 #include "tests/gui/movie/MovieTestSupport.h"
 #include "tests/jy/render/GlFixture.h"
 
@@ -36,17 +52,24 @@ struct Rgb {
 };
 
 // The holder of the program's paths, rooted where the build wrote the
-// packages.
+// packages, and of the GUI string table when one is given.
 class PackageParams : public GUITest::TestParams {
  public:
-  explicit PackageParams(const std::string& folder) : folder_(folder) {
+  explicit PackageParams(const std::string& folder, const StringTable* table)
+      : folder_(folder), table_(table) {
     gfxPath = Jy::String((folder + "gui.jyp|").c_str());
     initConfig = Jy::String((folder + "gui_cfg.jyp|preinit.cfg").c_str());
   }
   Jy::String GetConfigPath() const override { return Jy::String((folder_ + "gui_cfg.jyp|").c_str()); }
+  Jy::String GetFontPath() const override { return Jy::String((folder_ + "gui.jyp|").c_str()); }
+  const Jy::Ucs2& GetText(const Jy::PureString& key) const override {
+    return table_ != nullptr ? table_->getData(key) : text;
+  }
+  const Jy::Ucs2& GetEmptyText() const override { return table_ != nullptr ? table_->getEmptyText() : text; }
 
  private:
   std::string folder_;
+  const StringTable* table_;
 };
 
 class GuiKitGlTest : public JyTest::GlFixture {
@@ -56,12 +79,12 @@ class GuiKitGlTest : public JyTest::GlFixture {
     if (HasFatalFailure()) return;
     Jy::TypeInfo::update();
     cClassRTIRegistry::GetInstance()->Initialize();
-    auto* params = new PackageParams(std::filesystem::absolute(GUI_PACKAGE_DIR).string() + "/");
+    auto* params = new PackageParams(std::filesystem::absolute(GUI_PACKAGE_DIR).string() + "/", table());
     params->context = context.get();
     GUI::gGUI.Initialize(params);
     loads = &params->loads;
     graphics = std::make_unique<Jy::Graphics>(*context);
-    movie = new cGUIJYMovie(Jy::PureString("gui_kit.cfg"));
+    movie = new cGUIJYMovie(Jy::PureString(movieName()));
     movie->Initialize(*loads, &lib(), &scene);
     MovieTest::finishLoading(lib(), *params);
     movie->PostInitialize();
@@ -77,6 +100,8 @@ class GuiKitGlTest : public JyTest::GlFixture {
     JyTest::GlFixture::TearDown();
   }
 
+  virtual const char* movieName() const { return "gui_kit.cfg"; }
+  virtual const StringTable* table() { return nullptr; }
   cGraphicsLib& lib() { return GUI::gGUI.GetGraphicsLib(); }
   cGUIJYMovieNode& node(const char* path) {
     return must(must(movie->GetRoot()).GetNode(Jy::PureString(path)));
@@ -186,6 +211,131 @@ TEST_F(GuiKitGlTest, TheButtonSlidesInByItsClipAndIsHitThroughItsArea) {
   EXPECT_NEAR(area.IntersectSegmentMin({dummy[0], dummy[1], GuiPack::kCameraDistance}, {0, 0, -far}),
               (GuiPack::kCameraDistance - dummy[2]) / far, 1e-5f);
   EXPECT_GE(area.IntersectSegmentMin({-3.5f, -3.5f, GuiPack::kCameraDistance}, {0, 0, -far}), 1.5f);
+}
+
+// The text movie with the build's GUI string table.
+class GuiTextGlTest : public GuiKitGlTest {
+ protected:
+  const char* movieName() const override { return "gui_text.cfg"; }
+  const StringTable* table() override {
+    std::ifstream file(GUI_TEXT_DIR "/gui_eng.lst", std::ios::binary);
+    EXPECT_TRUE(file) << GUI_TEXT_DIR "/gui_eng.lst";
+    std::ostringstream read;
+    read << file.rdbuf();
+    bytes = read.str();
+    Jy::MemoryInputStream stream(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+    EXPECT_TRUE(strings.readFile(stream, Jy::PureString("gui_eng.lst")));
+    strings.sort();
+    return &strings;
+  }
+
+  // Pixels brighter than the kit's textures in the window x0..x1, y0..y1
+  // (multiples of 0.08 units), looked at in 8 x 8 tiles of one texel a
+  // pixel at the fonts' own size.
+  int brightPixels(float x0, float x1, float y0, float y1) {
+    Jy::Fp::Camera* kit = scene.explicitCamera;
+    Jy::Fp::OrthoCamera close;
+    Jy::Matrix_float at = Jy::Matrix_float::identity;
+    at.m[14] = GuiPack::kCameraDistance;
+    close.setWorldMatrix(at);
+    scene.explicitCamera = &close;
+    int count = 0;
+    for (float y = y0; y < y1 - 1e-4f; y += 0.08f) {
+      for (float x = x0; x < x1 - 1e-4f; x += 0.08f) {
+        Jy::Fp::OrthoFrustum frustum;
+        frustum.set(x, x + 0.08f, y, y + 0.08f, 1.0f, 100.0f);
+        close.set(frustum);
+        draw();
+        unsigned char rgba[8 * 8 * 4] = {};
+        glReadPixels(0, 0, 8, 8, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        for (int p = 0; p < 64; ++p)
+          count += rgba[4 * p] > 220 && rgba[4 * p + 1] > 220 && rgba[4 * p + 2] > 220;
+      }
+    }
+    scene.explicitCamera = kit;
+    return count;
+  }
+
+  StringTable strings;
+  std::string bytes;
+};
+
+TEST_F(GuiTextGlTest, TheStringTablesCaptionAndTheCodesLabelShowInsideTheirRectangles) {
+  auto& caption = static_cast<cGUIJYStaticTextNode&>(node("Root.Frame.Caption"));
+  cRenderableTextObject& text = must(caption.GetTextObject());
+  // "Cancel" in DejaVu Sans Bold at its own size, one line.
+  EXPECT_EQ(text.GetTextInfo().lineCount, 1);
+  EXPECT_GT(text.GetVertexCount(), 0);
+  cGUIJYMovieNodeOwner label;
+  label.Set(movie, "Root.Button.Face.Label");
+  label.SetScaleText(FontTest::ucs2(u"OK"), 0.0f, 12.0f);
+  movie->Process(0.0f);
+  // The caption's line: 0.32 units under the frame's top, from its left
+  // edge; the frame lies on the panel's second dummy.
+  const float half = GuiPack::kWidgetSize / 2.0f;
+  const auto& frame = GuiPack::kPanelDummies[1];
+  EXPECT_GT(brightPixels(frame[0] - half, frame[0] - half + 0.8f, frame[1] + half - 0.32f, frame[1] + half),
+            20);
+  // The label: vertically centred on the button, from its left edge.
+  const auto& button = GuiPack::kPanelDummies[0];
+  EXPECT_GT(brightPixels(button[0] - half, button[0] - half + 0.4f, button[1] - 0.16f, button[1] + 0.16f),
+            10);
+  // Nothing bright where no text is: the bare panel, the caption's frame
+  // under its line.
+  EXPECT_EQ(brightPixels(-3.0f, -2.6f, -3.0f, -2.6f), 0);
+  EXPECT_EQ(brightPixels(frame[0] - half, frame[0] - half + 0.8f, frame[1] - 0.4f, frame[1]), 0);
+  // Drawn again with another text: the old one is gone.
+  label.SetScaleText(FontTest::ucs2(u""), 0.0f, 12.0f);
+  EXPECT_EQ(brightPixels(button[0] - half, button[0] - half + 0.4f, button[1] - 0.16f, button[1] + 0.16f), 0);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(GuiTextGlTest, ATapThroughTheSdlFeedReachesTheButtonThroughTheCamera) {
+  struct Target : cGUIBasicTouchButton::cGUITouchButtonTarget {
+    void OnClick(std::int32_t id) override { clicks.push_back(id); }
+    bool IsEnabled() const override { return true; }
+    void OnTouchOver(std::int32_t, std::int32_t) override {}
+    void OnTouchLeave(std::int32_t, std::int32_t) override {}
+    std::vector<std::int32_t> clicks;
+  } target;
+  Jy::VirtualClock clock;
+  Jy::ScopedClockSource clockSource(clock);
+  Host::InputFeed feed;
+  feed.attach();
+  Jy::gamepads[0] = Jy::Gamepad();
+  auto* layer = new GUITest::TouchLayer;
+  layer->camera = scene.explicitCamera;
+  GUI::tGUILayerList layers;
+  layers.add(Jy::SharedPointer<GUI::cGUILayer>(layer));
+  cGUITouchButton button(movie, &node("Root.Button"), 3, true);
+  button.SetTarget(&target);
+  button.AddTo(&layer->dispatcher);
+  button.Activate();
+  auto frame = [&] {
+    clock.advanceMilliseconds(33);
+    Jy::Gamepad::processAll(0.033f);
+    GUI::gGUI.GetInput().Update(0.033f, 0, layers);
+    layer->dispatcher.Update(0.033f);
+  };
+  // SDL's fractions of the window: the button's centre, then the panel's
+  // bare middle.
+  const auto& dummy = GuiPack::kPanelDummies[0];
+  for (const auto& [x, y] : {std::pair{dummy[0], dummy[1]}, std::pair{0.5f, -0.5f}}) {
+    SDL_Event event{};
+    event.type = SDL_FINGERDOWN;
+    event.tfinger.touchId = 1;
+    event.tfinger.fingerId = 1;
+    event.tfinger.x = 0.5f + x / (2.0f * GuiPack::kCameraExtent);
+    event.tfinger.y = 0.5f - y / (2.0f * GuiPack::kCameraExtent);
+    ASSERT_TRUE(feed.handle(event));
+    frame();
+    event.type = SDL_FINGERUP;
+    feed.handle(event);
+    frame();
+  }
+  EXPECT_EQ(target.clicks, (std::vector<std::int32_t>{3}));
+  feed.detach();
+  Jy::gamepads[0] = Jy::Gamepad();
 }
 
 }  // namespace

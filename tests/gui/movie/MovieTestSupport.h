@@ -54,6 +54,11 @@ class MovieFixture : public ::testing::Test {
     for (const GuiPack::PackageFile& file : GuiPack::graphicsFiles())
       files.put("gfx/" + file.name, file.bytes);
     params = new GUITest::TestParams;
+    const std::string init = initConfig();
+    if (!init.empty()) {
+      files.put("cfg/preinit.cfg", init);
+      params->initConfig = "cfg/preinit.cfg";
+    }
     GUI::gGUI.Initialize(params);
   }
   void TearDown() override {
@@ -64,6 +69,8 @@ class MovieFixture : public ::testing::Test {
     Jy::bitmapRepository.initialize();
   }
 
+  // The GUI init configuration the root starts with (none when empty).
+  virtual std::string initConfig() const { return {}; }
   cGraphicsLib& lib() { return GUI::gGUI.GetGraphicsLib(); }
 
   // A movie of the description, initialised and post-initialised with

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <tuple>
 
 #include "jy/input/Gamepad.h"
 
@@ -28,6 +29,13 @@ SDL_Event mouseButton(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT,
   event.button.which = which;
   event.button.x = x;
   event.button.y = y;
+  return event;
+}
+
+SDL_Event windowEventLeave() {
+  SDL_Event event{};
+  event.type = SDL_WINDOWEVENT;
+  event.window.event = SDL_WINDOWEVENT_LEAVE;
   return event;
 }
 
@@ -95,7 +103,9 @@ TEST(InputFeedTest, TheLeftMouseButtonIsOneMoreFinger) {
   // Without a window size the mouse is left out.
   EXPECT_FALSE(feed.handle(mouseButton(SDL_MOUSEBUTTONDOWN, 10, 10)));
   feed.setWindowSize(200, 100);
-  EXPECT_FALSE(feed.handle(mouseMotion(50, 50))) << "moving without a button";
+  // Moving without a button moves the pointer, no finger.
+  EXPECT_TRUE(feed.handle(mouseMotion(50, 50)));
+  EXPECT_EQ(feed.touches().count, 0);
   EXPECT_TRUE(feed.handle(mouseButton(SDL_MOUSEBUTTONDOWN, 50, 25)));
   ASSERT_EQ(feed.touches().count, 1);
   EXPECT_EQ(feed.touches()[0].handle, Host::InputFeed::mouseHandle);
@@ -110,7 +120,66 @@ TEST(InputFeedTest, TheLeftMouseButtonIsOneMoreFinger) {
   EXPECT_FALSE(feed.handle(mouseMotion(1, 1, SDL_TOUCH_MOUSEID)));
   EXPECT_TRUE(feed.handle(mouseButton(SDL_MOUSEBUTTONUP, 0, 0)));
   EXPECT_EQ(feed.touches().count, 0);
-  EXPECT_FALSE(feed.handle(mouseMotion(10, 10)));
+  EXPECT_TRUE(feed.handle(mouseMotion(10, 10)));
+  EXPECT_EQ(feed.touches().count, 0);
+}
+
+SDL_Event wheel(int y, Uint32 direction = SDL_MOUSEWHEEL_NORMAL, Uint32 which = 0) {
+  SDL_Event event{};
+  event.type = SDL_MOUSEWHEEL;
+  event.wheel.which = which;
+  event.wheel.y = y;
+  event.wheel.direction = direction;
+  return event;
+}
+
+TEST(InputFeedTest, ThePointerWithoutAButtonAndTheWheelReachTheGamepadRecord) {
+  Host::InputFeed feed;
+  feed.attach();
+  Jy::gamepads[0] = Jy::Gamepad();
+  feed.setWindowSize(200, 100);
+  struct Step {
+    const char* what;
+    SDL_Event event;
+    bool changed;
+    bool present;
+    float x, y;
+    std::int32_t wheel;
+  };
+  const Step steps[] = {
+      {"pointer over the picture", mouseMotion(50, 25), true, true, 0.25f, 0.25f, 0},
+      {"two notches up", wheel(2), true, true, 0.25f, 0.25f, 2},
+      {"a flipped notch counts the other way", wheel(1, SDL_MOUSEWHEEL_FLIPPED), true, true, 0.25f, 0.25f,
+       -1},
+      {"wheels made up from touches", wheel(3, SDL_MOUSEWHEEL_NORMAL, SDL_TOUCH_MOUSEID), false, true, 0.25f,
+       0.25f, 0},
+      {"a pressed button is a finger, no pointer", mouseButton(SDL_MOUSEBUTTONDOWN, 100, 50), true, false, 0,
+       0, 0},
+      {"released: the pointer again", mouseButton(SDL_MOUSEBUTTONUP, 150, 50), true, true, 0.75f, 0.5f, 0},
+      {"leaving the window", windowEventLeave(), false, false, 0, 0, 0},
+  };
+  for (const Step& step : steps) {
+    EXPECT_EQ(feed.handle(step.event), step.changed) << step.what;
+    Jy::Gamepad::processAll(0.01f);
+    const Jy::Gamepad& pad = Jy::gamepads[0];
+    EXPECT_EQ(pad.pointerPresent, step.present) << step.what;
+    EXPECT_FLOAT_EQ(pad.pointerX, step.x) << step.what;
+    EXPECT_FLOAT_EQ(pad.pointerY, step.y) << step.what;
+    EXPECT_EQ(pad.wheelSteps, step.wheel) << step.what;
+  }
+  // Counts past any wheel's, either way, stay bounded.
+  for (const auto& [y, direction, notches] :
+       {std::tuple{std::numeric_limits<Sint32>::min(), Uint32{SDL_MOUSEWHEEL_FLIPPED}, 64},
+        std::tuple{std::numeric_limits<Sint32>::min(), Uint32{SDL_MOUSEWHEEL_NORMAL}, -64},
+        std::tuple{std::numeric_limits<Sint32>::max(), Uint32{SDL_MOUSEWHEEL_NORMAL}, 64}}) {
+    EXPECT_TRUE(feed.handle(wheel(y, direction)));
+    Jy::Gamepad::processAll(0.01f);
+    EXPECT_EQ(Jy::gamepads[0].wheelSteps, notches) << y;
+  }
+  feed.detach();
+  Jy::Gamepad::processAll(0.01f);
+  EXPECT_FALSE(Jy::gamepads[0].pointerPresent);
+  Jy::gamepads[0] = Jy::Gamepad();
 }
 
 TEST(InputFeedTest, ClearEndsEveryTouchAndTheGamepadSeesTheFeed) {
@@ -171,10 +240,14 @@ TEST(InputFeedWindow, FollowsTheWindowSizeAndEndsTouchesWhenTheFocusGoes) {
   EXPECT_FLOAT_EQ(feed.touches()[0].y, 0.5f);
   EXPECT_TRUE(feed.handle(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST)));
   EXPECT_EQ(feed.touches().count, 0);
-  // Nothing left to end; a motion without the button is no touch.
+  // Nothing left to end; a motion without the button is no touch (only the
+  // pointer).
   EXPECT_FALSE(feed.handle(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST)));
-  EXPECT_FALSE(feed.handle(mouseMotion(10, 10)));
+  EXPECT_TRUE(feed.handle(mouseMotion(10, 10)));
+  EXPECT_EQ(feed.touches().count, 0);
   EXPECT_FALSE(feed.handle(windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 0, 0)));
+  // Without a window size the pointer is left out.
+  EXPECT_FALSE(feed.handle(mouseMotion(10, 10)));
   EXPECT_FALSE(feed.handle(mouseButton(SDL_MOUSEBUTTONDOWN, 10, 10)));
 }
 

@@ -78,15 +78,32 @@ TEST(InputRecordingTest, BadRecordingsAreRefusedWithTheirLine) {
       {h + "1 0 0 0 -1.01 0 0 0\n", "line 2: a nudge is not a number from -1 to 1"},
       {h + "1 0 0 0 0 inf 0 0\n", "line 2: a nudge is not a number from -1 to 1"},
       {h + "1 0 0 0 0 0 2 0\n", "line 2: a button is not 0 or 1"},
-      {h + "# " + std::string(300, 'x') + "\n", "line 2: the line is too long"},
+      {h + "# " + std::string(700, 'x') + "\n", "line 2: the line is too long"},
       {h2 + "1 0 0 0 0 0 0 0\n", "line 2: a frame line has 14 fields"},
-      {h2 + "1 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n", "line 2: more than 14 fields"},
+      {h2 + "1 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n", "line 2: an extra field is not T, P or W"},
       {h2 + "1 0 0 0 0 0 0 0 123456789 0 0 0 0 0\n",
        "line 2: a gamepad word is not hexadecimal of up to 8 digits"},
       {h2 + "1 0 0 0 0 0 0 0 -1 0 0 0 0 0\n", "line 2: a gamepad word is not hexadecimal of up to 8 digits"},
       {h2 + "1 0 0 0 0 0 0 0 0 0 0 0 0 g\n", "line 2: a gamepad word is not hexadecimal of up to 8 digits"},
       {h2 + "1 0 0 0 0 0 0 0 0 0 1.5 0 0 0\n", "line 2: an axis is not a number from -1 to 1"},
       {h2 + "1 0 0 0 0 0 0 0 0 0 0 0 nan 0\n", "line 2: an axis is not a number from -1 to 1"},
+      {h2 + "1 0 0 0 0 0 0 0 0 0 0 0 0 0 T 1 0.5\n", "line 2: a touch has an id and two places"},
+      {h2 + "1 0 0 0 0 0 0 0 0 0 0 0 0 0 T -1 0.5 0.5\n",
+       "line 2: a touch id is not a whole number from 0 to 2147483647"},
+      {h2 + "1 0 0 0 0 0 0 0 0 0 0 0 0 0 T 2147483648 0.5 0.5\n",
+       "line 2: a touch id is not a whole number from 0 to 2147483647"},
+      {h2 + "1 0 0 0 0 0 0 0 0 0 0 0 0 0 T 3 0.5 0.5 T 3 0 0\n", "line 2: a touch id is given twice"},
+      {h2 + "1 0 0 0 0 0 0 0 0 0 0 0 0 0 T 3 1.5 0.5\n", "line 2: a place is not a number from 0 to 1"},
+      {h2 + "1 0 0 0 0 0 0 0 0 0 0 0 0 0 P 0.5 nan\n", "line 2: a place is not a number from 0 to 1"},
+      {h2 + "1 0 0 0 0 0 0 0 0 0 0 0 0 0 P 0.5 0.5 P 0 0\n", "line 2: the pointer is given twice"},
+      {h2 + "1 0 0 0 0 0 0 0 0 0 0 0 0 0 W 65\n",
+       "line 2: the wheel's count is not a whole number from -64 to 64"},
+      {h2 + "1 0 0 0 0 0 0 0 0 0 0 0 0 0 W 1 W 1\n", "line 2: the wheel is given twice"},
+      {h2 + "1 0 0 0 0 0 0 0 0 0 0 0 0 0 W\n", "line 2: the wheel has a count"},
+      {h2 + "1 0 0 0 0 0 0 0 0 0 0 0 0 0 T 0 0 0 T 1 0 0 T 2 0 0 T 3 0 0 T 4 0 0 T 5 0 0 T 6 0 0 T 7 0 0 T 8 "
+            "0 0 T 9 0 0 T 10 0 0\n",
+       "line 2: more than 10 touches"},
+      {h + "1 0 0 0 0 0 0 0 T 1 0 0\n", "line 2: more than 8 fields"},
   };
   for (const Case& c : cases) {
     InputRecording recording;
@@ -95,6 +112,48 @@ TEST(InputRecordingTest, BadRecordingsAreRefusedWithTheirLine) {
     EXPECT_EQ(error, c.error) << c.text;
     EXPECT_TRUE(recording.entries().empty());
   }
+}
+
+TEST(InputRecordingTest, TouchesAndThePointerHoldAndWheelNotchesCountForTheirFrameOnly) {
+  InputRecording recording;
+  InputSample s;
+  s.touchCount = 2;
+  s.touches[0] = {7, 0.25f, 0.75f};
+  s.touches[1] = {2147483647, 1.0f, 0.0f};
+  s.pointer = true;
+  s.pointerX = 0.1f;
+  s.pointerY = 0.9f;
+  s.wheel = -3;
+  EXPECT_TRUE(recording.record(5, s));
+  s.wheel = 0;
+  EXPECT_TRUE(recording.record(6, s));  // the same but for the notches
+  EXPECT_EQ(recording.entries().size(), 1u);
+  EXPECT_EQ(recording.at(5).wheel, -3);
+  EXPECT_EQ(recording.at(6).wheel, 0);
+  EXPECT_EQ(recording.at(6).touchCount, 2);
+  EXPECT_TRUE(recording.at(9).pointer);
+  s.wheel = -3;
+  EXPECT_TRUE(recording.record(8, s));
+  s.touchCount = 0;
+  s.touches = {};
+  s.pointer = false;
+  s.pointerX = s.pointerY = 0.0f;
+  s.wheel = 0;
+  EXPECT_TRUE(recording.record(9, s));
+  ASSERT_EQ(recording.entries().size(), 3u);
+  const std::string text = recording.text();
+  EXPECT_NE(text.find(" T 7 0.25 0.75 T 2147483647 1 0 P 0.100000001 0.899999976 W -3\n"), std::string::npos)
+      << text;
+  InputRecording back;
+  std::string error;
+  ASSERT_TRUE(Parse(back, text, error)) << error;
+  EXPECT_EQ(back.entries(), recording.entries());
+  // Extras in any order, spread over tabs.
+  ASSERT_TRUE(Parse(back, "pinball-input 2\n1 0 0 0 0 0 0 0 0 0 0 0 0 0 W 2\tP 0 1 T 4 0.5 0.5\n", error))
+      << error;
+  EXPECT_EQ(back.at(1).wheel, 2);
+  EXPECT_EQ(back.at(1).touches[0].id, 4);
+  EXPECT_TRUE(back.at(1).pointer);
 }
 
 TEST(InputRecordingTest, FormatTwoCarriesTheGamepadAndFormatOneReadsWithout) {
@@ -109,6 +168,8 @@ TEST(InputRecordingTest, FormatTwoCarriesTheGamepadAndFormatOneReadsWithout) {
   EXPECT_EQ(recording.at(4).rightFlipper, 1.0f);
   EXPECT_EQ(recording.at(4).buttons, 0u);
   EXPECT_EQ(recording.text().rfind("pinball-input 2\n", 0), 0u) << "written in the newer format";
+  // A recording without extras writes none.
+  EXPECT_NE(recording.text().find("\n4 0 1 0 0 0 0 0 0 0 0 0 0 0\n"), std::string::npos) << recording.text();
 }
 
 }  // namespace
