@@ -20,6 +20,7 @@
 #include "shell/DisplayManager.h"
 #include "tests/support/FatalCatcher.h"
 #include "tests/support/GlTestSupport.h"
+#include "tests/support/RealDeadline.h"
 
 namespace {
 
@@ -101,8 +102,8 @@ class GameFlowTest : public ::testing::Test {
   }
 
   // Frames until the object is current (the loader runs on its own thread).
-  bool runUntilCurrent(GameFlowObject* object, int maxFrames = 200000) {
-    for (int i = 0; i < maxFrames; ++i) {
+  bool runUntilCurrent(GameFlowObject* object) {
+    for (const JyTest::RealDeadline deadline; !deadline.passed();) {
       if (flow_->current() == object) return true;
       flow_->process(0.016f);
       std::this_thread::yield();
@@ -110,8 +111,8 @@ class GameFlowTest : public ::testing::Test {
     return flow_->current() == object;
   }
 
-  bool settle(int maxFrames = 200000) {
-    for (int i = 0; i < maxFrames && flow_->isChanging(); ++i) {
+  bool settle() {
+    for (const JyTest::RealDeadline deadline; !deadline.passed() && flow_->isChanging();) {
       flow_->process(0.016f);
       std::this_thread::yield();
     }
@@ -292,7 +293,7 @@ TEST_F(GameFlowTest, AChangeThatFailsToLoadIsAFatalStop) {
   ASSERT_TRUE(runUntilCurrent(first));
   flow_->changeTo(new Probe("B", log, 1));
   bool stopped = false;
-  for (int i = 0; i < 200000 && !stopped; ++i) {
+  for (const JyTest::RealDeadline deadline; !deadline.passed() && !stopped;) {
     try {
       JyTest::ScopedFatalThrow guard;
       flow_->process(0.016f);

@@ -26,6 +26,7 @@
 #include "shell/DisplayManager.h"
 #include "shell/GameFlow.h"
 #include "tests/support/GlTestSupport.h"
+#include "tests/support/RealDeadline.h"
 #include "vornix/VXTarget.h"
 
 namespace {
@@ -131,7 +132,7 @@ TEST(HeadlessRun, WindowHappeningsReachTheDelegateAsTheApplicationsLifeCycle) {
   mapper.apply({Kind::quit});
   EXPECT_TRUE(mapper.terminated());
   // Leave the game flow without a change under way for whoever runs next.
-  for (int i = 0; i < 200000 && gameFlow.isChanging(); ++i) delegate.tick();
+  for (const JyTest::RealDeadline deadline; !deadline.passed() && gameFlow.isChanging();) delegate.tick();
   EXPECT_FALSE(gameFlow.isChanging());
   gameFlow.release();
   releaseDisplayGraphics();

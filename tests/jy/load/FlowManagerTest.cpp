@@ -1,6 +1,5 @@
 #include "jy/load/FlowManager.h"
 
-#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -24,6 +23,7 @@
 #include "tests/jy/render/GlFixture.h"
 #include "tests/support/EffectMaterialFixtures.h"
 #include "tests/support/FatalCatcher.h"
+#include "tests/support/RealDeadline.h"
 #include "tools/jyt/JytWriter.h"
 
 namespace {
@@ -230,16 +230,14 @@ class FlowManagerTest : public JyTest::GlFixture {
 
   // Steps the switch once a frame until a change ends; the statuses seen.
   std::vector<std::int32_t> runChange() {
-    // Bounded by real time, not by steps: a loaded machine may need many
-    // steps before the loader thread runs at all.
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const JyTest::RealDeadline deadline;
     std::vector<std::int32_t> statuses;
     while (flow->isChanging()) {
       const std::int32_t status = flow->process();
       // A run of "still changing" is kept as one entry: waits may be long.
       if (statuses.empty() || statuses.back() != status || status != Jy::FlowManager::statusChanging)
         statuses.push_back(status);
-      if (std::chrono::steady_clock::now() > giveUp) {
+      if (deadline.passed()) {
         ADD_FAILURE() << "the change did not end within a minute";
         break;
       }
