@@ -186,6 +186,8 @@ class GameServerConnection : public Process {
   PPtr<WriteBuffer> CreateSendBuffer(char letter, std::int32_t payloadSize);
   // Stamps the send time; queues the message when a link exists.
   void Send(WriteBuffer& buffer);
+  // Whether queued bytes have not gone out yet.
+  bool IsSending() const { return !mTCPChannel.IsNull() && mTCPChannel->IsSending(); }
   void SendKeepAliveMsg();
   void SendDisconnectMsg();
   void SendSignoutMsg();

@@ -20,6 +20,7 @@
 
 #include "tools/localserver/Scenario.h"
 #include "tools/localserver/Server.h"
+#include "tools/localserver/TransactionChannel.h"
 #include "tools/localserver/UserChannel.h"
 
 namespace {
@@ -104,6 +105,7 @@ int main(int argc, char** argv) {
     server.SetScenario(scenario);
   }
   server.AddHandler(std::make_unique<LocalServer::UserChannel>(server));
+  server.AddHandler(std::make_unique<LocalServer::TransactionChannel>(server));
   std::string error;
   if (!server.Start(error)) {
     std::fprintf(stderr, "pinball-server: %s\n", error.c_str());
