@@ -96,6 +96,10 @@ class GameServerTelemetryHook {
                              const Jy::PureString& details) = 0;
 };
 void SetGameServerTelemetryHook(GameServerTelemetryHook* hook);
+
+// The MD5 digest (32 upper-case hex digits) that stands for an identifier
+// wherever it leaves the device outside the sign-in itself.
+Jy::String Md5Hex(const Jy::PureString& text);
 GameServerTelemetryHook* GetGameServerTelemetryHook();
 
 class GameServerSetTitleIDProcess;

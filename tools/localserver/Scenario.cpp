@@ -45,9 +45,9 @@ bool ReadText(const Jy::Config& config, const std::string& key, std::string& out
   return true;
 }
 
-bool ParseTransactions(const Jy::Config& config, TransactionScript& out, std::string& error) {
+bool ParseTransactionBlock(const Jy::Config& config, TransactionScript& out, std::string& error) {
   std::string start;
-  if (!ReadText(config, "Transactions.Start", start, error)) return false;
+  if (!ReadText(config, "Start", start, error)) return false;
   if (!start.empty()) {
     const struct {
       const char* name;
@@ -64,16 +64,21 @@ bool ParseTransactions(const Jy::Config& config, TransactionScript& out, std::st
       }
     }
     if (!known) {
-      error = "Transactions.Start is not Accept, NoFlag, Refuse or Short";
+      error = "Start is not Accept, NoFlag, Refuse or Short";
       return false;
     }
   }
   std::int64_t number = out.uploadResult;
-  if (!ReadInt(config, "Transactions.UploadResult", 0, 255, number, error)) return false;
+  if (!ReadInt(config, "UploadResult", 0, 255, number, error)) return false;
   out.uploadResult = static_cast<int>(number);
   for (const char letter : {'P', 'S', 'D'}) {
-    const std::string base = std::string("Transactions.") + letter;
-    if (config.findConfigValue(Jy::PureString(base.c_str())) == nullptr) continue;
+    const std::string base(1, letter);
+    const Jy::ConfigValue* service = config.findConfigValue(Jy::PureString(base.c_str()));
+    if (service == nullptr) continue;
+    if (!service->isStruct()) {
+      error = base + " is not a block";
+      return false;
+    }
     ServiceScript script;
     number = script.result;
     if (!ReadInt(config, (base + ".Result").c_str(), 0, 255, number, error)) return false;
@@ -102,6 +107,22 @@ bool ParseTransactions(const Jy::Config& config, TransactionScript& out, std::st
       return false;
     }
     out.services[letter] = script;
+  }
+  return true;
+}
+
+// The Transactions block; its keys are read one level down, the errors
+// name them in full.
+bool ParseTransactions(const Jy::Config& config, TransactionScript& out, std::string& error) {
+  const Jy::ConfigValue* block = config.findConfigValue(Jy::PureString("Transactions"));
+  if (block == nullptr) return true;
+  if (!block->isStruct()) {
+    error = "Transactions is not a block";
+    return false;
+  }
+  if (!ParseTransactionBlock(*block->structure, out, error)) {
+    error = "Transactions." + error;
+    return false;
   }
   return true;
 }
