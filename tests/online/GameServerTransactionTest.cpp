@@ -1,5 +1,7 @@
 #include "online/GameServerTransaction.h"
 
+#include "online/GameServerEventManager.h"
+
 #include <string>
 #include <vector>
 
@@ -282,6 +284,38 @@ TEST_F(Transactions, ALinkDroppedMidAnswerEndsTheTransaction) {
   EXPECT_TRUE(transaction->GetErrorCode() == 2 || transaction->GetErrorCode() == 3)
       << transaction->GetErrorCode();
   EXPECT_TRUE(transaction->results.empty());
+}
+
+// Keeps the text of every event it is handed.
+class NewsListener final : public PlatformLib::GameServerEventListener {
+ public:
+  void OnEventReceived(ReadBuffer& data) override {
+    const std::int32_t n = data.GetRemaining();
+    news.emplace_back(reinterpret_cast<const char*>(data.GetData()) + data.GetPosition(),
+                      static_cast<std::size_t>(n));
+    data.SetPosition(data.GetPosition() + n);
+  }
+  std::vector<std::string> news;
+};
+
+TEST_F(Transactions, ServerEventsPushedAmongTheRepliesReachTheirListenerOnly) {
+  LocalServer::Scenario scenario;
+  scenario.transactions.services['S'].pushListener = 7;
+  scenario.transactions.services['S'].pushBody = "news";
+  SignIn(scenario);
+  PPtr<PlatformLib::GameServerEventManager> events =
+      new PlatformLib::GameServerEventManager(connection.Get());
+  NewsListener seven, eight;
+  events->AddListener(7, &seven);
+  events->AddListener(8, &eight);
+  transaction = new EchoTransaction(manager, "ping");
+  ASSERT_TRUE(Run(*transaction)) << Dump();
+  ASSERT_TRUE(PumpUntil([&] { return !seven.news.empty(); })) << Dump();
+  EXPECT_EQ(seven.news, std::vector<std::string>{"news"});
+  EXPECT_TRUE(eight.news.empty());
+  EXPECT_EQ(transaction->results, std::vector<std::string>{"ping"});
+  events->RemoveListener(7, &seven);
+  events->RemoveListener(8, &eight);
 }
 
 // Without a server: the connection's state alone decides.

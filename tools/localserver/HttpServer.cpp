@@ -164,6 +164,7 @@ void HttpServer::Serve(int fd) {
     std::lock_guard<std::mutex> lock(mLock);
     mRequests.push_back(request);
   }
+  if (mObserver) mObserver(request);
   Reply(fd, request);
   ::shutdown(fd, SHUT_RDWR);
   ::close(fd);

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -52,6 +53,11 @@ class HttpServer {
   // Lets held replies go out.
   void Release();
   std::vector<HttpRequest> Requests();
+  // Called on the connection's thread with every request once read; set
+  // before the first request.
+  void SetRequestObserver(std::function<void(const HttpRequest&)> observer) {
+    mObserver = std::move(observer);
+  }
   int Port() const { return mPort; }
 
  private:
@@ -68,6 +74,7 @@ class HttpServer {
   bool mRelease = false;
   std::map<std::string, HttpRoute> mRoutes;
   std::vector<HttpRequest> mRequests;
+  std::function<void(const HttpRequest&)> mObserver;
   std::vector<std::thread> mConnections;
 };
 

@@ -101,6 +101,15 @@ bool ParseTransactionBlock(const Jy::Config& config, TransactionScript& out, std
         !ReadText(config, base + ".Garbage", script.garbage, error)) {
       return false;
     }
+    if (const Jy::ConfigValue* push = config.findConfigValue(Jy::PureString((base + ".Push").c_str()))) {
+      if (!push->isArray() || push->nElements() != 2 || !(*push)[0].isText() || !(*push)[0].text().isS32() ||
+          (*push)[0].text().asS32() < 0 || (*push)[0].text().asS32() > 255 || !(*push)[1].isText()) {
+        error = base + ".Push is not a listener id from 0 to 255 and a text";
+        return false;
+      }
+      script.pushListener = (*push)[0].text().asS32();
+      script.pushBody = Text((*push)[1]);
+    }
     if (!script.garbage.empty() && script.garbage != "Short" && script.garbage != "UnknownID" &&
         script.garbage != "WrongNonce") {
       error = base + ".Garbage is not Short, UnknownID or WrongNonce";

@@ -27,7 +27,7 @@
 //     Start = "Accept"     # "NoFlag" (no accepted byte), "Refuse", "Short"
 //     UploadResult = 0     # the result of every upload acknowledgement
 //     S = { Result = 0 Payload = "rows" MoreData = 2 StreamPiece = 100 DropPiece = 1
-//           Silent = 0 Reset = 0 Garbage = "UnknownID" }
+//           Silent = 0 Reset = 0 Garbage = "UnknownID" Push = [7 "news"] }
 //   }
 //
 // A request is answered with MoreData replies of 23, then the result, each
@@ -35,7 +35,8 @@
 // StreamPiece sends the payload in pieces of 26 of that size (DropPiece
 // leaves one out), then the result alone. Silent answers nothing, Reset
 // closes the link instead, Garbage sends only a broken reply: "Short",
-// "UnknownID" or "WrongNonce".
+// "UnknownID" or "WrongNonce". Push sends a server event ('E', the listener
+// id, the text) before the answer.
 
 namespace LocalServer {
 
@@ -60,6 +61,8 @@ struct ServiceScript {
   bool silent = false;
   bool reset = false;
   std::string garbage;
+  int pushListener = -1;  // none
+  std::string pushBody;
 };
 
 struct TransactionScript {

@@ -132,6 +132,11 @@ bool TransactionChannel::Request(Session& session, Reader& in, std::vector<std::
   if (found != transactions.services.end()) script = found->second;
   const std::string payload = script.echo ? body : script.payload;
 
+  if (script.pushListener >= 0) {
+    replies.push_back(
+        Writer('E').Uint(static_cast<std::uint64_t>(script.pushListener), 1).Bytes(script.pushBody).bytes);
+    mServer.GetLog().Add(session.name + "E push " + std::to_string(script.pushListener));
+  }
   if (script.silent) return true;
   if (script.reset) {
     mServer.GetLog().Add(session.name + "T reset");

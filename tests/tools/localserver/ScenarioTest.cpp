@@ -42,11 +42,11 @@ TEST(Scenario, ATextSetsWhatItNamesOverTheDefaults) {
 TEST(Scenario, TransactionScriptsAreReadPerServiceLetter) {
   Scenario scenario;
   std::string error;
-  ASSERT_TRUE(
-      Scenario::Parse("Transactions = { Start = \"NoFlag\" UploadResult = 16\n"
-                      "  S = { Result = 0 Payload = \"rows\" MoreData = 2 StreamPiece = 100 DropPiece = 1 }\n"
-                      "  P = { Result = 208 Silent = 1 Reset = 1 Garbage = \"WrongNonce\" } }\n",
-                      scenario, error))
+  ASSERT_TRUE(Scenario::Parse(
+      "Transactions = { Start = \"NoFlag\" UploadResult = 16\n"
+      "  S = { Result = 0 Payload = \"rows\" MoreData = 2 StreamPiece = 100 DropPiece = 1 }\n"
+      "  P = { Result = 208 Silent = 1 Reset = 1 Garbage = \"WrongNonce\" Push = [7 \"news\"] } }\n",
+      scenario, error))
       << error;
   const LocalServer::TransactionScript& t = scenario.transactions;
   EXPECT_EQ(t.start, LocalServer::StartReply::NoFlag);
@@ -64,6 +64,9 @@ TEST(Scenario, TransactionScriptsAreReadPerServiceLetter) {
   EXPECT_TRUE(p.silent);
   EXPECT_TRUE(p.reset);
   EXPECT_EQ(p.garbage, "WrongNonce");
+  EXPECT_EQ(p.pushListener, 7);
+  EXPECT_EQ(p.pushBody, "news");
+  EXPECT_EQ(s.pushListener, -1);
 
   Scenario defaults;
   ASSERT_TRUE(Scenario::Parse("", defaults, error)) << error;
@@ -88,6 +91,7 @@ TEST(Scenario, BadValuesAreRefusedWithTheirName) {
       {"Transactions = { S = { Result = 300 } }", "Transactions.S.Result"},
       {"Transactions = { P = { Garbage = \"Noise\" } }", "Transactions.P.Garbage"},
       {"Transactions = { S = { StreamPiece = 70000 } }", "Transactions.S.StreamPiece"},
+      {"Transactions = { S = { Push = [256 \"x\"] } }", "Transactions.S.Push"},
   };
   for (const auto& c : cases) {
     Scenario scenario;
