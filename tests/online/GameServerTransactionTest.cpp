@@ -286,6 +286,63 @@ TEST_F(Transactions, ALinkDroppedMidAnswerEndsTheTransaction) {
   EXPECT_TRUE(transaction->results.empty());
 }
 
+// A reply for the transaction as the server would send it, fed straight
+// into the channel.
+void Feed(GameServerTransactionManager& manager, const GameServerTransaction& to, std::uint8_t result,
+          const std::string& payload) {
+  PPtr<WriteBuffer> message = new WriteBuffer;
+  message->WriteUInt8(PlatformLib::GSTransactionRequest);
+  message->WriteUInt64(to.GetTransactionID());
+  message->WriteUInt64(to.GetNonce());
+  message->WriteUInt8(result);
+  message->Write(payload.data(), static_cast<std::int32_t>(payload.size()));
+  ReadBuffer in(message.Get());
+  manager.OnDataReceived(in);
+}
+
+// A stream piece: announced total, piece length, then the bytes given.
+std::string Piece(std::uint32_t total, std::uint16_t length, const std::string& bytes) {
+  std::string out;
+  for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((total >> shift) & 0xFF);
+  out += static_cast<char>(length >> 8);
+  out += static_cast<char>(length & 0xFF);
+  return out + bytes;
+}
+
+TEST_F(Transactions, BrokenStreamPiecesAreDroppedAndTheAnswerEndsAsInvalid) {
+  const struct {
+    const char* name;
+    std::vector<std::string> pieces;
+    int error;
+    std::vector<std::string> results;
+  } cases[] = {
+      {"pieces add up", {Piece(6, 3, "abc"), Piece(6, 3, "def")}, 0, {"abcdef"}},
+      // Far beyond any real answer: nothing is set aside for it.
+      {"a total over 16 MiB", {Piece(0xFFFFFFFFu, 3, "abc")}, 4, {}},
+      {"a piece longer than its message", {Piece(6, 3, "abc"), Piece(6, 9, "def")}, 4, {}},
+      {"a piece past the total", {Piece(4, 3, "abc"), Piece(4, 3, "def")}, 4, {}},
+      {"another total", {Piece(6, 3, "abc"), Piece(7, 3, "def")}, 4, {}},
+      {"too short for a piece header", {Piece(6, 3, "abc"), std::string("\0\0", 2)}, 4, {}},
+  };
+  LocalServer::Scenario scenario;
+  scenario.transactions.services['S'].silent = true;
+  SignIn(scenario);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    transaction = new EchoTransaction(manager, "ping");
+    ASSERT_TRUE(PumpUntil([&] {
+      return transaction->GetTransactionState() == eGSTransactionState::WaitForResponse;
+    })) << Dump();
+    for (const std::string& piece : c.pieces) Feed(*manager, *transaction, 26, piece);
+    EXPECT_FALSE(transaction->Finished());
+    Feed(*manager, *transaction, 0, std::string());
+    ASSERT_TRUE(Run(*transaction));
+    EXPECT_EQ(transaction->GetErrorCode(), c.error);
+    EXPECT_EQ(transaction->results, c.results);
+    transaction.Set(nullptr);
+  }
+}
+
 // Keeps the text of every event it is handed.
 class NewsListener final : public PlatformLib::GameServerEventListener {
  public:
