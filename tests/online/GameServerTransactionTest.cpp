@@ -205,25 +205,19 @@ TEST_F(Transactions, TwoMadeInOneFrameStartOneAfterTheOther) {
   SignIn();
   PPtr<EchoTransaction> first = new EchoTransaction(manager, "one");
   PPtr<EchoTransaction> second = new EchoTransaction(manager, "two");
-  for (int i = 0; i < 3; ++i) Advance(0);
-  // The first waits for its identity; the second may not ask meanwhile.
-  if (first->GetTransactionState() == eGSTransactionState::WaitForStart) {
-    EXPECT_EQ(second->GetTransactionState(), eGSTransactionState::Initialize);
-  }
-  ASSERT_TRUE(PumpUntil([&] { return first->Finished() && second->Finished(); })) << Dump();
+  // Never both between start message and start reply.
+  bool overlapped = false;
+  ASSERT_TRUE(PumpUntil([&] {
+    const auto a = first->GetTransactionState(), b = second->GetTransactionState();
+    if (a == eGSTransactionState::WaitForStart && b == eGSTransactionState::WaitForStart) overlapped = true;
+    return first->Finished() && second->Finished();
+  })) << Dump();
+  EXPECT_FALSE(overlapped);
   EXPECT_FALSE(first->HasError());
   EXPECT_FALSE(second->HasError());
   EXPECT_EQ(first->results, std::vector<std::string>{"one"});
   EXPECT_EQ(second->results, std::vector<std::string>{"two"});
   EXPECT_NE(first->GetTransactionID(), second->GetTransactionID());
-  // Each start went out only after the previous start reply.
-  std::vector<std::string> order;
-  for (const std::string& line : server->GetLog().GetLines()) {
-    if (line.find("] T start") != std::string::npos) order.push_back("start");
-    if (line.find("] T request") != std::string::npos) order.push_back("request");
-  }
-  ASSERT_GE(order.size(), 2u);
-  EXPECT_EQ(order[0], "start");
 }
 
 TEST_F(Transactions, UploadsGoInChunksOfAtMost65000BytesEachAfterItsAcknowledgement) {
