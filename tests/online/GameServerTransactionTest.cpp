@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "online/GameServerErrorReport.h"
 #include "tests/online/GameServerTestSupport.h"
+#include "tests/support/FakePlatformServices.h"
+#include "tools/localserver/HttpServer.h"
 
 namespace {
 
@@ -116,6 +119,10 @@ LocalServer::ServiceScript Answer(const std::string& payload, int moreData, int 
   script.streamPiece = piece;
   script.dropPiece = drop;
   return script;
+}
+
+std::string Text(const Jy::PureString& text) {
+  return text.length > 0 ? std::string(text.data, static_cast<std::size_t>(text.length)) : std::string();
 }
 
 std::string Pattern(std::size_t n) {
@@ -278,6 +285,34 @@ TEST_F(Transactions, ALinkDroppedMidAnswerEndsTheTransaction) {
   EXPECT_TRUE(transaction->GetErrorCode() == 2 || transaction->GetErrorCode() == 3)
       << transaction->GetErrorCode();
   EXPECT_TRUE(transaction->results.empty());
+}
+
+TEST_F(Transactions, AFailedTransactionPostsItsReportToTheServersHttpSide) {
+  LocalServer::Scenario scenario;
+  scenario.transactions.services['S'] = Result(208);
+  SignIn(scenario);
+  // Installed once the platform's system facts exist: only the settings
+  // come from it.
+  AppTest::FakePlatformServices services;
+  LocalServer::HttpServer http;
+  http.SetRoute("/error_postback/error.php", {200, "ok", LocalServer::HttpRoute::Mode::Normal, 0, {}});
+  services.settingsStore[PlatformLib::kErrorReportAddressSetting] = http.Url("/error_postback/error.php");
+  transaction = new EchoTransaction(manager, "ping");
+  ASSERT_TRUE(Run(*transaction)) << Dump();
+  EXPECT_EQ(transaction->GetErrorCode(), 208);
+  ASSERT_TRUE(PumpUntil([&] { return !http.Requests().empty(); }));
+  const LocalServer::HttpRequest report = http.Requests().at(0);
+  EXPECT_EQ(report.method, "POST");
+  for (const std::string& member : std::vector<std::string>{
+           "\"Operation\":\"EchoTransaction\"", "\"ErrorMessage\":\"\"", "\"Details\":\"WaitForResponse\"",
+           "\"ConnectionState\":\"SignedIn\"", "\"AuthType\":\"DeviceID\"",
+           "\"AuthID\":\"" + Text(PlatformLib::Md5Hex("device-1")) + "\"",
+           "\"UserID\":\"" + std::to_string(connection->GetUserID()) + "\""}) {
+    EXPECT_NE(report.body.find(member), std::string::npos) << member << "\n" << report.body;
+  }
+  // The device's id is nowhere in clear, nor the guest name built from it.
+  EXPECT_EQ(report.body.find("device-1"), std::string::npos) << report.body;
+  transaction.Set(nullptr);
 }
 
 // A reply for the transaction as the server would send it, fed straight
