@@ -1,5 +1,7 @@
 #include "content/LOMGame.h"
 
+#include "online/VELMORGameServer.h"
+
 #include "content/DeviceGuestAccount.h"
 #include "content/GameConfig.h"
 #include "content/PushNotificationManager.h"
@@ -46,6 +48,7 @@ void cLOMGame::OnGameDataLoaded() {
          mConnectRequest.titleID);
   connection.Connect(mConnectRequest.address, mConnectRequest.titleID, mConnectRequest.metricVersion,
                      static_cast<PlatformLib::eConnectionType>(mConnectRequest.connectionType));
+  gVELMORGameServer.Init();
   // The device signs in as its own guest once the privacy policy allows.
   mAccountStep = new cDeviceGuestAccountProcess(mConnectRequest.address, mConnectRequest.titleID);
   mAccountStep->Start();

@@ -2,7 +2,10 @@
 
 namespace PlatformLib {
 
-GameServer::GameServer() : mConnection(new GameServerConnection) {}
+GameServer::GameServer()
+    : mConnection(new GameServerConnection),
+      mTransactionManager(new GameServerTransactionManager(mConnection.Get())),
+      mEventManager(new GameServerEventManager(mConnection.Get())) {}
 
 void GameServer::Setup(const GameServerConnectionParams& params) {
   mParams = params;

@@ -1,12 +1,15 @@
 #pragma once
 
 #include "online/GameServerConnection.h"
+#include "online/GameServerEventManager.h"
 #include "online/GameServerNames.h"
+#include "online/GameServerTransaction.h"
 #include "platformlib/core/PPtr.h"
 #include "platformlib/core/Singleton.h"
 
-// The owner of the game-server client: the one connection, and the
-// connection settings the account step hands it.
+// The owner of the game-server client: the one connection with its
+// transaction channel 'T' and server-event channel 'E', and the connection
+// settings the account step hands it.
 
 namespace PlatformLib {
 
@@ -18,6 +21,8 @@ class GameServer : public Singleton<GameServer> {
 
   GameServerConnection& GetConnection() { return *mConnection; }
   PPtr<GameServerConnection> GetConnectionReference() { return mConnection; }
+  PPtr<GameServerTransactionManager> GetTransactionManager() { return mTransactionManager; }
+  PPtr<GameServerEventManager> GetEventManager() { return mEventManager; }
 
   // Keeps a copy of the settings (each call replaces them).
   void Setup(const GameServerConnectionParams& params);
@@ -30,6 +35,8 @@ class GameServer : public Singleton<GameServer> {
   GameServerConnectionParams mParams;
   bool mSetUp = false;
   PPtr<GameServerConnection> mConnection;
+  PPtr<GameServerTransactionManager> mTransactionManager;
+  PPtr<GameServerEventManager> mEventManager;
 };
 
 }  // namespace PlatformLib

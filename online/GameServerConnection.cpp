@@ -34,6 +34,11 @@ std::string Key(const Jy::PureString& text) {
   return text.length > 0 ? std::string(text.data, static_cast<std::size_t>(text.length)) : std::string();
 }
 
+// A text kept in at most `limit` bytes.
+Jy::String Cut(const Jy::PureString& text, std::int32_t limit) { return Jy::String(CutText(text, limit)); }
+
+}  // namespace
+
 Jy::String Md5Hex(const Jy::PureString& text) {
   MD5 md5;
   md5.CalcDigest(text.length > 0 ? text.data : "", text.length > 0 ? text.length : 0);
@@ -41,11 +46,6 @@ Jy::String Md5Hex(const Jy::PureString& text) {
   md5.GetHexText(hex);
   return Jy::String(Jy::PureString(hex, 32));
 }
-
-// A text kept in at most `limit` bytes.
-Jy::String Cut(const Jy::PureString& text, std::int32_t limit) { return Jy::String(CutText(text, limit)); }
-
-}  // namespace
 
 void SetGameServerTelemetryHook(GameServerTelemetryHook* hook) { gTelemetryHook = hook; }
 GameServerTelemetryHook* GetGameServerTelemetryHook() { return gTelemetryHook; }

@@ -96,6 +96,10 @@ class GameServerTelemetryHook {
                              const Jy::PureString& details) = 0;
 };
 void SetGameServerTelemetryHook(GameServerTelemetryHook* hook);
+
+// The MD5 digest (32 upper-case hex digits) that stands for an identifier
+// wherever it leaves the device outside the sign-in itself.
+Jy::String Md5Hex(const Jy::PureString& text);
 GameServerTelemetryHook* GetGameServerTelemetryHook();
 
 class GameServerSetTitleIDProcess;
@@ -186,6 +190,8 @@ class GameServerConnection : public Process {
   PPtr<WriteBuffer> CreateSendBuffer(char letter, std::int32_t payloadSize);
   // Stamps the send time; queues the message when a link exists.
   void Send(WriteBuffer& buffer);
+  // Whether queued bytes have not gone out yet.
+  bool IsSending() const { return !mTCPChannel.IsNull() && mTCPChannel->IsSending(); }
   void SendKeepAliveMsg();
   void SendDisconnectMsg();
   void SendSignoutMsg();

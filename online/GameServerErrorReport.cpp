@@ -21,13 +21,27 @@ class UnsentErrorReport final : public Process {
   bool OnWork(double) override { return true; }
 };
 
+// An identifier's digest; nothing stays nothing.
+Jy::String Digest(const Jy::PureString& text) { return text.length > 0 ? Md5Hex(text) : Jy::String(""); }
+
+bool IsLoopbackHost(const std::string& rest) {
+  for (const char* host : {"127.0.0.1", "localhost", "[::1]"}) {
+    const std::size_t n = std::char_traits<char>::length(host);
+    if (rest.compare(0, n, host) == 0 && (rest.size() == n || rest[n] == ':' || rest[n] == '/')) return true;
+  }
+  return false;
+}
+
 Jy::String ReportAddress() {
   std::string address;
   if (platformServices().readSetting(kErrorReportAddressSetting, address) != StoredText::found)
     return Jy::String();
-  // Only web addresses: the setting must not turn the report into a file
-  // write or any other scheme the transfer library knows.
-  if (address.rfind("https://", 0) != 0 && address.rfind("http://", 0) != 0) return Jy::String();
+  // The report describes the player's account: it goes encrypted, except to
+  // a server on this machine. No other scheme the transfer library knows
+  // (a file write among them) is taken.
+  const bool secure = address.rfind("https://", 0) == 0;
+  const bool local = address.rfind("http://", 0) == 0 && IsLoopbackHost(address.substr(7));
+  if (!secure && !local) return Jy::String();
   return Jy::String(Jy::PureString(address.data(), static_cast<std::int32_t>(address.size())));
 }
 
@@ -44,11 +58,13 @@ Jy::String BuildErrorReport(const Jy::PureString& operation, std::int32_t code, 
   json.AddValue(Jy::PureString("OSVersion"), system.GetOSVersion());
   json.AddValue(Jy::PureString("DeviceID"), system.GetDeviceID());
   json.AddValue(Jy::PureString("UserID"), connection.GetUserID());
-  json.AddValue(Jy::PureString("UserName"), connection.GetUserName());
+  // The name of a guest is "Guest" and its auth id, which with the fixed
+  // password is the whole login: both go as digests only.
+  json.AddValue(Jy::PureString("UserName"), Digest(connection.GetUserName()));
   json.AddValue(Jy::PureString("TitleID"), connection.GetTitleID());
   json.AddValue(Jy::PureString("TitleVersion"), connection.GetTitleVersion());
   json.AddValue(Jy::PureString("MetricVersion"), connection.GetMetricVersion());
-  json.AddValue(Jy::PureString("AuthID"), connection.GetAuthID());
+  json.AddValue(Jy::PureString("AuthID"), Digest(connection.GetAuthID()));
   json.AddValue(Jy::PureString("AuthType"), GetAuthTypeName(connection.GetAuthType()));
   json.AddValue(Jy::PureString("ConnectionState"), GetConnectionStateName(connection.GetState()));
   json.AddValue(Jy::PureString("Operation"), operation);

@@ -5,35 +5,35 @@
 
 namespace PlatformLib {
 
-namespace {
-
-constexpr const char* kAuthTypeNames[] = {
+const char* const AuthTypeNames[17] = {
     "Google", "GameCenter", "Facebook", "Xbox",     "Steam",           "Swarm",
     "Debug",  "Velmor",     "Amazon",   "DeviceID", "GooglePlayGames", "FacebookPerPlatf",
     "Free",   "PS4",        "Oculus",   "Arcade",   "Random",
 };
 
-constexpr std::int32_t kMetricSYSIDs[] = {0, 2, 3, 4, 5, 6, 7, 8, 9, 19, 1, 3, 19, 15, 14, 17, 18};
+const std::int32_t MetricSYSIDs[17] = {0, 2, 3, 4, 5, 6, 7, 8, 9, 19, 1, 3, 19, 15, 14, 17, 18};
 
-constexpr const char* kPlatformNames[] = {"Windows", "Xbox", "Steam",   "Linux", "Android", "iOS",
-                                          "Amazon",  "OSX",  "AppleTV", "PS4",   "Oculus",  "Switch"};
+const char* const PlatformNames[12] = {"Windows", "Xbox", "Steam",   "Linux", "Android", "iOS",
+                                       "Amazon",  "OSX",  "AppleTV", "PS4",   "Oculus",  "Switch"};
 
-constexpr const char* kConnectionStateNames[] = {"Disconnected", "Connecting", "Connected", "SigningIn",
-                                                 "SignedIn"};
+const char* const ConnectionStateNames[5] = {"Disconnected", "Connecting", "Connected", "SigningIn",
+                                             "SignedIn"};
 
-constexpr const char* kInternalConnectionStateNames[] = {"Idle",
-                                                         "Connecting",
-                                                         "SettingTitleID",
-                                                         "SettingTitleIDFinished",
-                                                         "Connected",
-                                                         "Registering",
-                                                         "Registered",
-                                                         "Signingin",
-                                                         "Signedin",
-                                                         "Working",
-                                                         "CheckingInternetConnection",
-                                                         "Disconnecting",
-                                                         "Disconnected"};
+const char* const InternalConnectionStateNames[13] = {"Idle",
+                                                      "Connecting",
+                                                      "SettingTitleID",
+                                                      "SettingTitleIDFinished",
+                                                      "Connected",
+                                                      "Registering",
+                                                      "Registered",
+                                                      "Signingin",
+                                                      "Signedin",
+                                                      "Working",
+                                                      "CheckingInternetConnection",
+                                                      "Disconnecting",
+                                                      "Disconnected"};
+
+namespace {
 
 struct ErrorName {
   std::int32_t code;
@@ -113,25 +113,34 @@ Jy::PureString GetGSErrorName(std::int32_t code) {
 eGSPlatform GetGSPlatform() { return eGSPlatform::iOS; }
 
 Jy::PureString GetPlatformName(eGSPlatform platform) {
-  return NameAt(kPlatformNames, static_cast<std::int32_t>(platform));
+  return NameAt(PlatformNames, static_cast<std::int32_t>(platform));
 }
 
 Jy::PureString GetAuthTypeName(eGameServerAuthenticationType type) {
-  return NameAt(kAuthTypeNames, static_cast<std::int32_t>(type));
+  return NameAt(AuthTypeNames, static_cast<std::int32_t>(type));
 }
 
 std::int32_t MetricSYSIDFromAuthType(eGameServerAuthenticationType type) {
   const std::int32_t index = static_cast<std::int32_t>(type);
-  if (index < 0 || index >= static_cast<std::int32_t>(std::size(kMetricSYSIDs))) return kMetricSYSIDNone;
-  return kMetricSYSIDs[index];
+  if (index < 0 || index >= static_cast<std::int32_t>(std::size(MetricSYSIDs))) return kMetricSYSIDNone;
+  return MetricSYSIDs[index];
 }
 
 Jy::PureString GetConnectionStateName(eGameServerConnectionState state) {
-  return NameAt(kConnectionStateNames, static_cast<std::int32_t>(state));
+  return NameAt(ConnectionStateNames, static_cast<std::int32_t>(state));
 }
 
 Jy::PureString GetInternalConnectionStateName(eInternalConnectionState state) {
-  return NameAt(kInternalConnectionStateNames, static_cast<std::int32_t>(state));
+  return NameAt(InternalConnectionStateNames, static_cast<std::int32_t>(state));
+}
+
+EnumErrorCode::EnumErrorCodeDescriptor::EnumErrorCodeDescriptor() {
+  for (const ErrorName& entry : kErrorNames) Add(static_cast<eGameServerErrorCode>(entry.code), entry.name);
+}
+
+EnumConnectionState::EnumConnectionStateDescriptor::EnumConnectionStateDescriptor() {
+  for (std::int32_t i = 0; i < static_cast<std::int32_t>(std::size(ConnectionStateNames)); ++i)
+    Add(static_cast<eGameServerConnectionState>(i), ConnectionStateNames[i]);
 }
 
 }  // namespace PlatformLib

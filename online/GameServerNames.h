@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "jy/core/String.h"
+#include "platformlib/records/EnumProperty.h"
 
 // The small enumerations of the game-server protocol that travel on the wire
 // or into reports, with their names.
@@ -11,22 +12,64 @@ namespace PlatformLib {
 
 // Results and errors shared by the server and the client (a byte on the
 // wire).
+// Results and errors shared by the server and the client (a byte on the
+// wire). The prefixes group the server's services: UM user management, SB
+// scoreboards, EM e-mail activation. MoreData and Stream are reply kinds of
+// the transaction channel, not errors.
 enum eGameServerErrorCode : std::int32_t {
   GSErrorOK = 0,
+  GSErrorVersionMismatch = 1,
   GSErrorNotConnected = 2,
   GSErrorNotSignedIn = 3,
   GSErrorInvalidPacket = 4,
+  GSErrorTypeMismatch = 5,
+  GSErrorSQLError = 6,
+  GSErrorUnknownOperation = 7,
+  GSErrorInvalidTransactionID = 8,
+  GSErrorInvalidTransactionNonce = 9,
+  GSErrorInvalidParameter = 10,
+  GSErrorOverflow = 11,
+  GSErrorDeprecated = 12,
   GSErrorTimeout = 13,
+  GSErrorTokenAlreadyUsed = 14,
+  GSErrorNoChange = 15,
+  GSErrorIOError = 16,
+  GSErrorInvalidUserID = 17,
+  GSErrorHashMismatch = 18,
+  GSErrorJSONSyntaxError = 19,
+  GSErrorNotFound = 20,
+  GSErrorChildRequestFailed = 21,
+  GSErrorParentRequestFailed = 22,
   GSErrorMoreData = 23,
+  GSErrorUnknownScript = 24,
+  GSErrorScriptFailed = 25,
   GSErrorStream = 26,
+  GSErrorBusy = 27,
+  GSErrorHTTPError = 28,
+  GSErrorCanceled = 29,
+  GSErrorLimitReached = 30,
   GSErrorNoInternetConnection = 31,
+  GSErrorExtendedError = 32,
+  GSErrorServerOverload = 33,
+  GSErrorEndSession = 34,
+  GSErrorExpired = 35,
+  GSErrorAlreadyExists = 36,
   GSErrorAlreadyRegistered = 64,
+  GSErrorUMNameTaken = 65,
   GSErrorNotRegistered = 66,
   GSErrorAuthenticationFailed = 67,
   GSErrorPlatformMismatch = 68,
   GSErrorTooManyConnections = 69,
   GSErrorDisabled = 70,
+  GSErrorSBInvalidID = 96,
+  GSErrorSBClosed = 97,
+  GSErrorEMEMailMismatch = 112,
+  GSErrorEMCodeMismatch = 113,
+  GSErrorEMUserMismatch = 114,
+  GSErrorEMAlreadyActivated = 115,
   GSErrorUnknown = 255,
+  // No name: the server's internal failure, treated like a time-out.
+  GSErrorInternal = 208,
 };
 
 // The code's name; empty text for a code without one.
@@ -113,5 +156,18 @@ enum class eInternalConnectionState : std::int32_t {
 
 // "Idle" ... "Disconnected"; empty text for any other value.
 Jy::PureString GetInternalConnectionStateName(eInternalConnectionState state);
+
+// The name tables, indexed by value.
+extern const char* const PlatformNames[12];
+extern const char* const AuthTypeNames[17];
+extern const std::int32_t MetricSYSIDs[17];
+extern const char* const ConnectionStateNames[5];
+extern const char* const InternalConnectionStateNames[13];
+
+// The enumeration descriptors of the error codes and the public connection
+// states, in table order; built once on first use (a function-local static,
+// safe against concurrent first calls) and kept until exit.
+PL_ENUM_WRAPPER(EnumErrorCode, eGameServerErrorCode, "GameServerErrorCode")
+PL_ENUM_WRAPPER(EnumConnectionState, eGameServerConnectionState, "GameServerConnectionState")
 
 }  // namespace PlatformLib

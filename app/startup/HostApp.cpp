@@ -156,6 +156,7 @@ void summariseGameServer(sRunSummary& summary) {
     summary.gameServerAccount.assign(type.data, static_cast<std::size_t>(type.length));
     summary.gameServerUserID = connection.GetUserID();
   }
+  summary.profileUserID = userProfile.gameServer.GetUserID();
 }
 
 bool runApplication(const Host::Options& options, sRunSummary& summary, std::string& error,
@@ -366,6 +367,11 @@ std::string describeRun(const sRunSummary& summary) {
                   static_cast<unsigned long long>(summary.gameServerUserID));
   }
   text += line;
+  if (summary.profileUserID != 0) {
+    std::snprintf(line, sizeof line, "pinball: game server: profile login %llu\n",
+                  static_cast<unsigned long long>(summary.profileUserID));
+    text += line;
+  }
   for (const std::string& path : summary.frameScreenshots) text += "pinball: screenshot: " + path + "\n";
   if (!summary.screenshotPath.empty()) text += "pinball: screenshot: " + summary.screenshotPath + "\n";
   for (std::uint64_t frame : summary.screenshotFramesMissed) {

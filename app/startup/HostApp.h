@@ -81,6 +81,8 @@ struct sRunSummary {
   const char* gameServerState = "Disconnected";
   std::string gameServerAccount;
   std::uint64_t gameServerUserID = 0;
+  // The game-server login the player's profile holds (0: none).
+  std::uint64_t profileUserID = 0;
 };
 
 // Seen after each frame's tick, with the frame's index as the trace counts

@@ -4,9 +4,11 @@
 
 #include "app/flow/GuiSkin.h"
 #include "content/LOMGame.h"
+#include "content/UserProfile.h"
 #include "gui/GUI.h"
 #include "gui/LOMGUIParamHolder.h"
 #include "menu/GUISFX.h"
+#include "online/VELMORGameServer.h"
 #include "online/ZaruvidPresenceHandler.h"
 #include "shell/Applet.h"
 #include "shell/GameFlow.h"
@@ -28,6 +30,16 @@ void playMenuSound(std::int32_t id) { gGUISFX.PlaySFX(id); }
 
 void playMenuStep() { gGUISFX.PlaySFX(gGUISFX.GetSlot(cGUISFX::SlotStep)); }
 
+// The game-server login goes into the player's profile, which is saved soon.
+class ProfileLogin final : public cGameServerProfileHook {
+ public:
+  void StoreLogin(std::uint64_t userID, const Jy::PureString& userKey) override {
+    userProfile.gameServer.SetUserID(userID);
+    userProfile.gameServer.SetUserKey(userKey);
+    userProfile.write();
+  }
+};
+
 }  // namespace
 
 void installLayerHooks() {
@@ -39,4 +51,6 @@ void installLayerHooks() {
   GUI::gGUI.SetOrientationChangedHook(&raiseOrientationChanged);
   GUI::gGUI.GetGraphicsLib().SetSkinMaterialsHook(&guiSkinUpdateMaterials);
   cLOMGUIParamHolder::SetSoundHooks({&playMenuSound, &playMenuStep});
+  static ProfileLogin profileLogin;
+  SetGameServerProfileHook(&profileLogin);
 }

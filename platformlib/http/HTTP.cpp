@@ -56,9 +56,16 @@ bool IphoneHTTP::OnWork(double dt) {
       mRunning = true;
       JY_LOG(httpLog, Jy::logInfo, "FAAA:%n", mURL);
       mStartSeconds = Time::GetSeconds();
+      // A body goes out as a JSON POST; without one the request stays a GET.
+      std::vector<std::string> headers;
+      std::vector<std::uint8_t> body;
+      if (!mBody.IsNull() && mBody->GetLength() > 0) {
+        headers.push_back("Content-Type: application/json");
+        body.assign(mBody->GetData(), mBody->GetData() + mBody->GetLength());
+      }
       mTransfer.Start(
-          std::string(mURL.data != nullptr ? mURL.data : "", static_cast<std::size_t>(mURL.length)), {}, {},
-          this);
+          std::string(mURL.data != nullptr ? mURL.data : "", static_cast<std::size_t>(mURL.length)), headers,
+          body, this);
       mRequestState = eRequestState::Waiting;
       Complete();
       return false;

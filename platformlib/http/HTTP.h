@@ -18,8 +18,8 @@
 //   ... frames later, once http->GetState() is Finished:
 //   if (http->GetResponseCode() == 200) Use(http->GetResponseBody());
 //
-// The request is a plain GET of the URL; the body given at construction
-// travels with the request object and is not sent.
+// Without a body the request is a plain GET of the URL; a body given at
+// construction is sent as a POST with "Content-Type: application/json".
 
 namespace PlatformLib {
 

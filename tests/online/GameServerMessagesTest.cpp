@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "jy/core/EngineClock.h"
@@ -405,6 +406,54 @@ TEST(GameServerNameTables, CodesPlatformsAccountTypesAndStates) {
   EXPECT_EQ(GetInternalConnectionStateName(eInternalConnectionState::CheckingInternetConnection),
             Jy::PureString("CheckingInternetConnection"));
   EXPECT_EQ(GetInternalConnectionStateName(static_cast<eInternalConnectionState>(13)).length, 0);
+}
+
+TEST(GameServerNameTables, DescriptorsAreBuiltOnceFromTheTablesEvenUnderConcurrentFirstCalls) {
+  const PlatformLib::EnumErrorCode::EnumErrorCodeDescriptor* seen[4] = {};
+  std::vector<std::thread> threads;
+  for (auto& slot : seen)
+    threads.emplace_back([&slot] { slot = &PlatformLib::EnumErrorCode::GetDescriptorStatic(); });
+  for (auto& thread : threads) thread.join();
+  for (const auto* descriptor : seen) EXPECT_EQ(descriptor, seen[0]);
+  const auto& codes = *seen[0];
+  ASSERT_EQ(codes.GetCount(), 51);
+  EXPECT_EQ(codes.GetValue(0), PlatformLib::GSErrorOK);
+  EXPECT_EQ(codes.GetValue(50), PlatformLib::GSErrorUnknown);
+  for (std::int32_t row = 0; row < codes.GetCount(); ++row)
+    EXPECT_EQ(codes.GetName(row), GetGSErrorName(codes.GetValue(row))) << row;
+  EXPECT_EQ(PlatformLib::EnumErrorCode(PlatformLib::GSErrorTokenAlreadyUsed).ToString(),
+            Jy::PureString("Token_AlreadyUsed"));
+  EXPECT_EQ(PlatformLib::EnumErrorCode(PlatformLib::GSErrorInternal).ToString().length, 0);
+
+  const auto& states = PlatformLib::EnumConnectionState::GetDescriptorStatic();
+  ASSERT_EQ(states.GetCount(), 5);
+  for (std::int32_t row = 0; row < 5; ++row)
+    EXPECT_EQ(states.GetName(row), Jy::PureString(PlatformLib::ConnectionStateNames[row])) << row;
+  EXPECT_EQ(PlatformLib::EnumConnectionState(eGameServerConnectionState::SignedIn).ToString(),
+            Jy::PureString("SignedIn"));
+}
+
+TEST(GameServerNameTables, GeoLocationReadsAsManyCodesAsArriveAndCutsLongOnes) {
+  const std::string longSecond(70, 'x');
+  const struct {
+    std::vector<std::string> codes;
+    const char* first;
+    std::string second;
+  } cases[] = {
+      {{}, "-", "-"},
+      {{"HU"}, "HU", "-"},
+      {{"HU", "Budapest"}, "HU", "Budapest"},
+      {{"ABCDEFG", longSecond}, "ABCD", std::string(64, 'x')},
+  };
+  for (const auto& c : cases) {
+    PlatformLib::PPtr<PlatformLib::WriteBuffer> bytes = new PlatformLib::WriteBuffer;
+    for (const std::string& code : c.codes)
+      bytes->WriteJyString1L(Jy::PureString(code.data(), static_cast<std::int32_t>(code.size())));
+    ReadBuffer in(bytes.Get());
+    const PlatformLib::GeoLocation location = PlatformLib::GeoLocation::Read(in);
+    EXPECT_EQ(location.GetFirst(), Jy::PureString(c.first)) << c.codes.size();
+    EXPECT_EQ(location.GetSecond(), Jy::PureString(c.second.c_str())) << c.codes.size();
+  }
 }
 
 }  // namespace

@@ -138,25 +138,78 @@ TEST(VELMORGameServer, ManagedScoreboardsAreTheIdsBelowMinusOne) {
   EXPECT_EQ(cVELMORGameServer::ConvertScoreboardID(INT32_MIN), INT32_MIN);
 }
 
-TEST(VELMORGameServer, SignedInAndUserIdFollowTheConnection) {
+// The profile as the facade reaches it.
+class RecordingProfile final : public cGameServerProfileHook {
+ public:
+  void StoreLogin(std::uint64_t userID, const Jy::PureString& userKey) override {
+    logins.push_back(std::to_string(userID) + " " + std::string(userKey.data, userKey.length));
+  }
+  std::vector<std::string> logins;
+};
+
+class FacadeRecorder {
+ public:
+  void OnState(int state) { states.push_back(state); }
+  std::vector<int> states;
+};
+
+TEST(VELMORGameServer, FollowsTheConnectionsStateEventsAndKeepsEverySignInsLogin) {
   GameServerConnection& connection = PlatformLib::GameServer::Get()->GetConnection();
   connection.SetState(eGameServerConnectionState::Disconnected);
-  connection.SetUserID(0);
-  EXPECT_FALSE(gVELMORGameServer.IsSignedIn());
-  EXPECT_FALSE(gVELMORGameServer.IsConnected());
-  EXPECT_EQ(gVELMORGameServer.GetUserID(), 0u);
+  RecordingProfile profile;
+  SetGameServerProfileHook(&profile);
+  FacadeRecorder recorder;
+  PlatformLib::EventHandler<void(int)> handler(
+      gVELMORGameServer.StateEvent,
+      Jy::Delegate<void(int)>::create<FacadeRecorder, &FacadeRecorder::OnState>(recorder));
 
-  connection.SetState(eGameServerConnectionState::SigningIn);
+  // Before Init nothing is followed.
+  connection.SetState(eGameServerConnectionState::SignedIn);
   EXPECT_FALSE(gVELMORGameServer.IsSignedIn());
+  connection.SetState(eGameServerConnectionState::Disconnected);
+  EXPECT_TRUE(recorder.states.empty());
+
+  gVELMORGameServer.Init();
+  connection.SetState(eGameServerConnectionState::Connected);
   EXPECT_TRUE(gVELMORGameServer.IsConnected());
+  EXPECT_FALSE(gVELMORGameServer.IsSignedIn());
+  // Connected touches no profile.
+  EXPECT_TRUE(profile.logins.empty());
+
   connection.SetUserID(0x123456789ABCull);
+  connection.SetState(eGameServerConnectionState::SigningIn);
+  EXPECT_TRUE(gVELMORGameServer.IsConnected());
   connection.SetState(eGameServerConnectionState::SignedIn);
   EXPECT_TRUE(gVELMORGameServer.IsSignedIn());
   EXPECT_EQ(gVELMORGameServer.GetUserID(), 0x123456789ABCull);
+  // The same login again at the next sign-in is stored again.
+  connection.SetState(eGameServerConnectionState::Connected);
+  connection.SetState(eGameServerConnectionState::SignedIn);
+  const std::string login = std::to_string(0x123456789ABCull) + " ";
+  EXPECT_EQ(profile.logins, (std::vector<std::string>{login, login}));
+  EXPECT_EQ(recorder.states, (std::vector<int>{2, 3, 4, 2, 4}));
 
+  gVELMORGameServer.Destroy();
   connection.SetState(eGameServerConnectionState::Disconnected);
+  EXPECT_TRUE(gVELMORGameServer.IsSignedIn());
+  EXPECT_EQ(recorder.states.size(), 5u);
+  gVELMORGameServer.OnConnectionStateChanged(eGameServerConnectionState::Disconnected);
+  EXPECT_FALSE(gVELMORGameServer.IsConnected());
   connection.SetUserID(0);
-  EXPECT_FALSE(gVELMORGameServer.IsSignedIn());
+  SetGameServerProfileHook(nullptr);
+}
+
+TEST(VELMORGameServer, RestrictedFlagTokensAndTheTransactionManager) {
+  EXPECT_FALSE(gVELMORGameServer.IsRestrictedUser());
+  gVELMORGameServer.SetRestrictedUser(true);
+  EXPECT_TRUE(gVELMORGameServer.IsRestrictedUser());
+  gVELMORGameServer.SetRestrictedUser(false);
+  const std::uint64_t first = gVELMORGameServer.GetNextTransactionToken();
+  EXPECT_NE(first, gVELMORGameServer.GetNextTransactionToken());
+  EXPECT_EQ(gVELMORGameServer.GetTransactionManager().Get(),
+            PlatformLib::GameServer::Get()->GetTransactionManager().Get());
+  EXPECT_EQ(gVELMORGameServer.GetTransactionManager()->GetConnection(),
+            &PlatformLib::GameServer::Get()->GetConnection());
 }
 
 TEST(AuthInfo, OnlyATypedRecordIsValid) {

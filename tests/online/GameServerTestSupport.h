@@ -22,6 +22,7 @@
 #include "platformlib/system/System.h"
 #include "tests/platformlib/process/ProcessTestSupport.h"
 #include "tools/localserver/Server.h"
+#include "tools/localserver/TransactionChannel.h"
 #include "tools/localserver/UserChannel.h"
 
 namespace GameServerTest {
@@ -108,6 +109,7 @@ class ConnectionFixture : public ProcTest::ProcessFixture {
     auto channel = std::make_unique<LocalServer::UserChannel>(*server);
     users = channel.get();
     server->AddHandler(std::move(channel));
+    server->AddHandler(std::make_unique<LocalServer::TransactionChannel>(*server));
     std::string error;
     ASSERT_TRUE(server->Start(error)) << error;
   }

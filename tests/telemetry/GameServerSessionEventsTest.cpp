@@ -77,11 +77,12 @@ TEST(GameServerSessionEvents, TheErrorReportDescribesTheConnectionInSeventeenMem
       << text;
   for (const char* member :
        {"\"Platform\":\"iOS\"", "\"TitleID\":\"pinball\"", "\"TitleVersion\":\"1.0\"",
-        "\"MetricVersion\":\"3676\"", "\"AuthID\":\"dev\\\"ice\"", "\"AuthType\":\"DeviceID\"",
-        "\"ConnectionState\":\"Connecting\"", "\"Operation\":\"Signin\"", "\"ErrorMessage\":\"\"",
-        "\"Details\":\"details\"\n}"}) {
+        "\"MetricVersion\":\"3676\"", "\"AuthType\":\"DeviceID\"", "\"ConnectionState\":\"Connecting\"",
+        "\"Operation\":\"Signin\"", "\"ErrorMessage\":\"\"", "\"Details\":\"details\"\n}"}) {
     EXPECT_NE(text.find(member), std::string::npos) << member << "\n" << text;
   }
+  EXPECT_NE(text.find("\"AuthID\":\"" + Text(Md5Hex("dev\"ice")) + "\""), std::string::npos) << text;
+  EXPECT_EQ(text.find("dev\\\"ice"), std::string::npos) << text;
   std::size_t members = 0;
   for (std::size_t at = text.find("\n\t"); at != std::string::npos; at = text.find("\n\t", at + 1)) ++members;
   EXPECT_EQ(members, 17u);

@@ -34,6 +34,108 @@ bool ReadFlag(const Jy::Config& config, const char* key, bool& out, std::string&
   return true;
 }
 
+bool ReadText(const Jy::Config& config, const std::string& key, std::string& out, std::string& error) {
+  const Jy::ConfigValue* value = config.findConfigValue(Jy::PureString(key.c_str()));
+  if (value == nullptr) return true;
+  if (!value->isText() && !value->isNone()) {
+    error = key + " is not a text";
+    return false;
+  }
+  out = Text(*value);
+  return true;
+}
+
+bool ParseTransactionBlock(const Jy::Config& config, TransactionScript& out, std::string& error) {
+  std::string start;
+  if (!ReadText(config, "Start", start, error)) return false;
+  if (!start.empty()) {
+    const struct {
+      const char* name;
+      StartReply reply;
+    } replies[] = {{"Accept", StartReply::Accept},
+                   {"NoFlag", StartReply::NoFlag},
+                   {"Refuse", StartReply::Refuse},
+                   {"Short", StartReply::Short}};
+    bool known = false;
+    for (const auto& reply : replies) {
+      if (start == reply.name) {
+        out.start = reply.reply;
+        known = true;
+      }
+    }
+    if (!known) {
+      error = "Start is not Accept, NoFlag, Refuse or Short";
+      return false;
+    }
+  }
+  std::int64_t number = out.uploadResult;
+  if (!ReadInt(config, "UploadResult", 0, 255, number, error)) return false;
+  out.uploadResult = static_cast<int>(number);
+  for (const char letter : {'P', 'S', 'D'}) {
+    const std::string base(1, letter);
+    const Jy::ConfigValue* service = config.findConfigValue(Jy::PureString(base.c_str()));
+    if (service == nullptr) continue;
+    if (!service->isStruct()) {
+      error = base + " is not a block";
+      return false;
+    }
+    ServiceScript script;
+    number = script.result;
+    if (!ReadInt(config, (base + ".Result").c_str(), 0, 255, number, error)) return false;
+    script.result = static_cast<int>(number);
+    if (config.findConfigValue(Jy::PureString((base + ".Payload").c_str())) != nullptr) {
+      script.echo = false;
+      if (!ReadText(config, base + ".Payload", script.payload, error)) return false;
+    }
+    number = script.moreData;
+    if (!ReadInt(config, (base + ".MoreData").c_str(), 0, 1000, number, error)) return false;
+    script.moreData = static_cast<std::int32_t>(number);
+    number = script.streamPiece;
+    if (!ReadInt(config, (base + ".StreamPiece").c_str(), 0, 65000, number, error)) return false;
+    script.streamPiece = static_cast<std::int32_t>(number);
+    number = script.dropPiece;
+    if (!ReadInt(config, (base + ".DropPiece").c_str(), -1, INT32_MAX, number, error)) return false;
+    script.dropPiece = static_cast<std::int32_t>(number);
+    if (!ReadFlag(config, (base + ".Silent").c_str(), script.silent, error) ||
+        !ReadFlag(config, (base + ".Reset").c_str(), script.reset, error) ||
+        !ReadText(config, base + ".Garbage", script.garbage, error)) {
+      return false;
+    }
+    if (const Jy::ConfigValue* push = config.findConfigValue(Jy::PureString((base + ".Push").c_str()))) {
+      if (!push->isArray() || push->nElements() != 2 || !(*push)[0].isText() || !(*push)[0].text().isS32() ||
+          (*push)[0].text().asS32() < 0 || (*push)[0].text().asS32() > 255 || !(*push)[1].isText()) {
+        error = base + ".Push is not a listener id from 0 to 255 and a text";
+        return false;
+      }
+      script.pushListener = (*push)[0].text().asS32();
+      script.pushBody = Text((*push)[1]);
+    }
+    if (!script.garbage.empty() && script.garbage != "Short" && script.garbage != "UnknownID" &&
+        script.garbage != "WrongNonce") {
+      error = base + ".Garbage is not Short, UnknownID or WrongNonce";
+      return false;
+    }
+    out.services[letter] = script;
+  }
+  return true;
+}
+
+// The Transactions block; its keys are read one level down, the errors
+// name them in full.
+bool ParseTransactions(const Jy::Config& config, TransactionScript& out, std::string& error) {
+  const Jy::ConfigValue* block = config.findConfigValue(Jy::PureString("Transactions"));
+  if (block == nullptr) return true;
+  if (!block->isStruct()) {
+    error = "Transactions is not a block";
+    return false;
+  }
+  if (!ParseTransactionBlock(*block->structure, out, error)) {
+    error = "Transactions." + error;
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool Scenario::Parse(const std::string& text, Scenario& out, std::string& error) {
@@ -87,6 +189,8 @@ bool Scenario::Parse(const std::string& text, Scenario& out, std::string& error)
       codes.push_back(item.text().asS32());
     }
   }
+
+  if (!ParseTransactions(config, out.transactions, error)) return false;
 
   Faults& faults = out.faults;
   if (!ReadFlag(config, "Faults.Split", faults.split, error) ||

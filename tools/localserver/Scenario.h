@@ -20,6 +20,23 @@
 // messages, StallAfter stops answering and reading after that many (a
 // scenario changed under a running link takes effect at once);
 // Silent never sends anything, heartbeats included.
+//
+// Transactions on 'T' (one block per service letter P, S or D):
+//
+//   Transactions = {
+//     Start = "Accept"     # "NoFlag" (no accepted byte), "Refuse", "Short"
+//     UploadResult = 0     # the result of every upload acknowledgement
+//     S = { Result = 0 Payload = "rows" MoreData = 2 StreamPiece = 100 DropPiece = 1
+//           Silent = 0 Reset = 0 Garbage = "UnknownID" Push = [7 "news"] }
+//   }
+//
+// A request is answered with MoreData replies of 23, then the result, each
+// with the payload (without Payload the request's own payload comes back).
+// StreamPiece sends the payload in pieces of 26 of that size (DropPiece
+// leaves one out), then the result alone. Silent answers nothing, Reset
+// closes the link instead, Garbage sends only a broken reply: "Short",
+// "UnknownID" or "WrongNonce". Push sends a server event ('E', the listener
+// id, the text) before the answer.
 
 namespace LocalServer {
 
@@ -32,6 +49,28 @@ struct Faults {
   std::int32_t stallAfter = -1;
 };
 
+enum class StartReply { Accept, NoFlag, Refuse, Short };
+
+struct ServiceScript {
+  int result = 0;
+  bool echo = true;  // no Payload given: the request's payload comes back
+  std::string payload;
+  std::int32_t moreData = 0;
+  std::int32_t streamPiece = 0;
+  std::int32_t dropPiece = -1;
+  bool silent = false;
+  bool reset = false;
+  std::string garbage;
+  int pushListener = -1;  // none
+  std::string pushBody;
+};
+
+struct TransactionScript {
+  StartReply start = StartReply::Accept;
+  int uploadResult = 0;
+  std::map<char, ServiceScript> services;  // by service letter
+};
+
 struct Scenario {
   std::string location1 = "LO";
   std::string location2 = "Loopback";
@@ -42,6 +81,7 @@ struct Scenario {
   // By 'U' message type: result codes forced on the next requests.
   std::map<int, std::deque<int>> forced;
   Faults faults;
+  TransactionScript transactions;
 
   // Reads a scenario text over the defaults; false with the reason.
   static bool Parse(const std::string& text, Scenario& out, std::string& error);

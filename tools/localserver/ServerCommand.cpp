@@ -3,7 +3,9 @@
 //   pinball-server [--state DIR] [--port N] [--scenario FILE] [--log FILE] [--plain]
 //
 // Prints one line when it listens ("pinball-server: listening on
-// localhost:PORT ..., CA file PATH"), then serves until SIGINT or SIGTERM.
+// localhost:PORT ..., CA file PATH, reports to URL"), then serves until
+// SIGINT or SIGTERM. Its HTTP side on 127.0.0.1 takes the game's error
+// reports and logs each one.
 // The state folder (default $XDG_STATE_HOME/pinball-server, or
 // ~/.local/state/pinball-server) keeps the CA, the localhost certificate
 // and the accounts.
@@ -18,8 +20,10 @@
 #include <memory>
 #include <string>
 
+#include "tools/localserver/HttpServer.h"
 #include "tools/localserver/Scenario.h"
 #include "tools/localserver/Server.h"
+#include "tools/localserver/TransactionChannel.h"
 #include "tools/localserver/UserChannel.h"
 
 namespace {
@@ -104,15 +108,23 @@ int main(int argc, char** argv) {
     server.SetScenario(scenario);
   }
   server.AddHandler(std::make_unique<LocalServer::UserChannel>(server));
+  server.AddHandler(std::make_unique<LocalServer::TransactionChannel>(server));
+  // The error reports the client posts: logged, answered "ok".
+  LocalServer::HttpServer http;
+  const std::string reportPath = "/error_postback/error.php";
+  http.SetRoute(reportPath, {200, "ok", LocalServer::HttpRoute::Mode::Normal, 0, {}});
+  http.SetRequestObserver([&server](const LocalServer::HttpRequest& request) {
+    server.GetLog().Add("HTTP " + request.method + " " + request.target + " " + request.body);
+  });
   std::string error;
   if (!server.Start(error)) {
     std::fprintf(stderr, "pinball-server: %s\n", error.c_str());
     return 1;
   }
-  std::printf("pinball-server: listening on localhost:%u (%s%s), CA file %s\n", server.GetPort(),
-              options.tls ? "TLS 1.2" : "plain",
+  std::printf("pinball-server: listening on localhost:%u (%s%s), CA file %s, reports to %s\n",
+              server.GetPort(), options.tls ? "TLS 1.2" : "plain",
               server.ListensOnIPv6() ? ", 127.0.0.1 and ::1" : ", 127.0.0.1",
-              options.tls ? server.GetCAFile().c_str() : "none");
+              options.tls ? server.GetCAFile().c_str() : "none", http.Url(reportPath).c_str());
   std::fflush(stdout);
   int signal = 0;
   sigwait(&stopSignals, &signal);

@@ -91,6 +91,15 @@ std::string ClosingLine(const std::string& output) {
   return std::string();
 }
 
+// The login the player's profile held at the end, or "".
+std::string ProfileLogin(const std::string& output) {
+  const std::string prefix = "pinball: game server: profile login ";
+  for (const std::string& line : lines(output)) {
+    if (line.rfind(prefix, 0) == 0) return line.substr(prefix.size());
+  }
+  return std::string();
+}
+
 class GameServerRun : public ProgramRun::Fixture {
  protected:
   // Starts the server with its state and log in the test's folder; the
@@ -122,6 +131,8 @@ TEST_F(GameServerRun, TheProgramSignsInAsADeviceGuestOverTLSAndAgainWithTheStore
   EXPECT_EQ(ClosingLine(output), "pinball: game server: SignedIn, account DeviceID 1") << output;
   EXPECT_EQ(Requests(readFile(log())), "5 0 1") << readFile(log());
   EXPECT_NE(readFile(log()).find("connected over TLS as localhost"), std::string::npos);
+  // Signing in put the login into the profile.
+  EXPECT_EQ(ProfileLogin(output), "1") << output;
 
   // The next start signs in with the login kept in Misc.dat.
   ASSERT_EQ(ProgramRun::runPinball(arguments, dir_ + "/second.txt", output, dir_), 0) << output;
@@ -135,6 +146,9 @@ TEST_F(GameServerRun, TheProgramSignsInAsADeviceGuestOverTLSAndAgainWithTheStore
   EXPECT_TRUE(closing == "pinball: game server: Connecting, no account" ||
               closing == "pinball: game server: Disconnected, no account")
       << output;
+  // Not signed in this time: the login comes from the profile file the
+  // earlier runs saved.
+  EXPECT_EQ(ProfileLogin(output), "1") << output;
 }
 
 TEST_F(GameServerRun, AServerWhoseCertificateTheProgramDoesNotTrustIsNotSignedInTo) {

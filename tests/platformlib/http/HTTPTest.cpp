@@ -88,6 +88,31 @@ TEST_F(HTTPRequestTest, RequestIsAPlainGetOfTheUrl) {
   EXPECT_EQ(requests[0].target, "/get?a=1&b=two");
 }
 
+TEST_F(HTTPRequestTest, ABodyGoesAsAJsonPostAndAnEmptyOneStaysAGet) {
+  server.SetRoute("/post", {200, "ok", Route::Mode::Normal, 0, {}});
+  const std::string json = "{\n\t\"a\":\"1\"\n}";
+  const struct {
+    std::string body;
+    const char* method;
+  } cases[] = {{json, "POST"}, {"", "GET"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.method);
+    PPtr<PlatformLib::DataBuffer> body =
+        PlatformLib::DataBuffer::Copy(c.body.data(), static_cast<std::int32_t>(c.body.size()));
+    PPtr<IphoneHTTP> http = new IphoneHTTP(Jy::PureString(server.Url("/post").c_str()), body.Get());
+    http->Start();
+    ASSERT_TRUE(RunUntil([&] { return http->GetState() == eProcessState::Finished; }));
+    EXPECT_EQ(http->GetResponseCode(), 200);
+  }
+  const auto requests = server.Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].method, "POST");
+  EXPECT_EQ(requests[0].body, json);
+  EXPECT_EQ(requests[0].headers.at("content-type"), "application/json");
+  EXPECT_EQ(requests[1].method, "GET");
+  EXPECT_TRUE(requests[1].body.empty());
+}
+
 TEST_F(HTTPRequestTest, MalformedUrlCountsAsCanceled) {
   for (const char* url : {"not a url at all", "ftp://127.0.0.1/x", "", "http://[::1"}) {
     SCOPED_TRACE(url);

@@ -9,9 +9,13 @@
 
 #include "jy/core/EngineClock.h"
 #include "platformlib/process/ProcessManager.h"
-#include "tests/platformlib/http/LoopbackServer.h"
+#include "tools/localserver/HttpServer.h"
 
 namespace HttpTest {
+
+using LoopbackServer = LocalServer::HttpServer;
+using Route = LocalServer::HttpRoute;
+using Request = LocalServer::HttpRequest;
 
 // Steps the process manager on a virtual engine clock. The transfers still
 // need real time for the loopback traffic, so each round also yields the

@@ -39,6 +39,41 @@ TEST(Scenario, ATextSetsWhatItNamesOverTheDefaults) {
   EXPECT_TRUE(defaults.forced.empty());
 }
 
+TEST(Scenario, TransactionScriptsAreReadPerServiceLetter) {
+  Scenario scenario;
+  std::string error;
+  ASSERT_TRUE(Scenario::Parse(
+      "Transactions = { Start = \"NoFlag\" UploadResult = 16\n"
+      "  S = { Result = 0 Payload = \"rows\" MoreData = 2 StreamPiece = 100 DropPiece = 1 }\n"
+      "  P = { Result = 208 Silent = 1 Reset = 1 Garbage = \"WrongNonce\" Push = [7 \"news\"] } }\n",
+      scenario, error))
+      << error;
+  const LocalServer::TransactionScript& t = scenario.transactions;
+  EXPECT_EQ(t.start, LocalServer::StartReply::NoFlag);
+  EXPECT_EQ(t.uploadResult, 16);
+  ASSERT_EQ(t.services.size(), 2u);
+  const LocalServer::ServiceScript& s = t.services.at('S');
+  EXPECT_FALSE(s.echo);
+  EXPECT_EQ(s.payload, "rows");
+  EXPECT_EQ(s.moreData, 2);
+  EXPECT_EQ(s.streamPiece, 100);
+  EXPECT_EQ(s.dropPiece, 1);
+  const LocalServer::ServiceScript& p = t.services.at('P');
+  EXPECT_TRUE(p.echo);
+  EXPECT_EQ(p.result, 208);
+  EXPECT_TRUE(p.silent);
+  EXPECT_TRUE(p.reset);
+  EXPECT_EQ(p.garbage, "WrongNonce");
+  EXPECT_EQ(p.pushListener, 7);
+  EXPECT_EQ(p.pushBody, "news");
+  EXPECT_EQ(s.pushListener, -1);
+
+  Scenario defaults;
+  ASSERT_TRUE(Scenario::Parse("", defaults, error)) << error;
+  EXPECT_EQ(defaults.transactions.start, LocalServer::StartReply::Accept);
+  EXPECT_TRUE(defaults.transactions.services.empty());
+}
+
 TEST(Scenario, BadValuesAreRefusedWithTheirName) {
   const struct {
     const char* text;
@@ -52,6 +87,11 @@ TEST(Scenario, BadValuesAreRefusedWithTheirName) {
       {"Faults = { Silent = 2 }", "Faults.Silent"},
       {"Faults = { StallAfter = -2 }", "Faults.StallAfter"},
       {"Faults = {", "scenario"},
+      {"Transactions = { Start = \"Maybe\" }", "Transactions.Start"},
+      {"Transactions = { S = { Result = 300 } }", "Transactions.S.Result"},
+      {"Transactions = { P = { Garbage = \"Noise\" } }", "Transactions.P.Garbage"},
+      {"Transactions = { S = { StreamPiece = 70000 } }", "Transactions.S.StreamPiece"},
+      {"Transactions = { S = { Push = [256 \"x\"] } }", "Transactions.S.Push"},
   };
   for (const auto& c : cases) {
     Scenario scenario;

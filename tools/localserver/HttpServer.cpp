@@ -1,4 +1,4 @@
-#include "tests/platformlib/http/LoopbackServer.h"
+#include "tools/localserver/HttpServer.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace HttpTest {
+namespace LocalServer {
 
 namespace {
 
@@ -47,7 +47,7 @@ const char* Reason(int status) {
 
 }  // namespace
 
-LoopbackServer::LoopbackServer() {
+HttpServer::HttpServer() {
   mListen = ::socket(AF_INET, SOCK_STREAM, 0);
   int one = 1;
   ::setsockopt(mListen, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
@@ -63,7 +63,7 @@ LoopbackServer::LoopbackServer() {
   mAcceptThread = std::thread([this] { AcceptLoop(); });
 }
 
-LoopbackServer::~LoopbackServer() {
+HttpServer::~HttpServer() {
   mStopping = true;
   Release();
   mAcceptThread.join();
@@ -76,27 +76,27 @@ LoopbackServer::~LoopbackServer() {
   ::close(mListen);
 }
 
-void LoopbackServer::SetRoute(const std::string& path, const Route& route) {
+void HttpServer::SetRoute(const std::string& path, const HttpRoute& route) {
   std::lock_guard<std::mutex> lock(mLock);
   mRoutes[path] = route;
 }
 
-std::string LoopbackServer::Url(const std::string& path) const {
+std::string HttpServer::Url(const std::string& path) const {
   return "http://127.0.0.1:" + std::to_string(mPort) + path;
 }
 
-void LoopbackServer::Release() {
+void HttpServer::Release() {
   std::lock_guard<std::mutex> lock(mLock);
   mRelease = true;
   mReleased.notify_all();
 }
 
-std::vector<Request> LoopbackServer::Requests() {
+std::vector<HttpRequest> HttpServer::Requests() {
   std::lock_guard<std::mutex> lock(mLock);
   return mRequests;
 }
 
-void LoopbackServer::AcceptLoop() {
+void HttpServer::AcceptLoop() {
   while (!mStopping) {
     pollfd p{mListen, POLLIN, 0};
     if (::poll(&p, 1, 20) <= 0) continue;
@@ -107,7 +107,7 @@ void LoopbackServer::AcceptLoop() {
   }
 }
 
-void LoopbackServer::Serve(int fd) {
+void HttpServer::Serve(int fd) {
   std::string data;
   char chunk[4096];
   std::size_t headerEnd = std::string::npos;
@@ -126,7 +126,7 @@ void LoopbackServer::Serve(int fd) {
     ::close(fd);
     return;
   }
-  Request request;
+  HttpRequest request;
   const std::string head = data.substr(0, headerEnd);
   std::size_t lineEnd = head.find("\r\n");
   const std::string first = head.substr(0, lineEnd);
@@ -164,14 +164,15 @@ void LoopbackServer::Serve(int fd) {
     std::lock_guard<std::mutex> lock(mLock);
     mRequests.push_back(request);
   }
+  if (mObserver) mObserver(request);
   Reply(fd, request);
   ::shutdown(fd, SHUT_RDWR);
   ::close(fd);
 }
 
-void LoopbackServer::Reply(int fd, const Request& request) {
+void HttpServer::Reply(int fd, const HttpRequest& request) {
   const std::string path = request.target.substr(0, request.target.find('?'));
-  Route route;
+  HttpRoute route;
   bool found = false;
   {
     std::lock_guard<std::mutex> lock(mLock);
@@ -180,8 +181,8 @@ void LoopbackServer::Reply(int fd, const Request& request) {
       found = true;
     }
   }
-  if (!found) route = Route{404, "no such path", Route::Mode::Normal, 0, {}};
-  if (route.mode == Route::Mode::Hold) {
+  if (!found) route = HttpRoute{404, "no such path", HttpRoute::Mode::Normal, 0, {}};
+  if (route.mode == HttpRoute::Mode::Hold) {
     std::unique_lock<std::mutex> lock(mLock);
     mReleased.wait(lock, [this] { return mRelease || mStopping.load(); });
     if (mStopping) return;
@@ -189,7 +190,7 @@ void LoopbackServer::Reply(int fd, const Request& request) {
   int status = route.status;
   std::string body = route.body;
   std::string extra;
-  if (route.mode == Route::Mode::Ranges) {
+  if (route.mode == HttpRoute::Mode::Ranges) {
     if (auto it = request.headers.find("range");
         it != request.headers.end() && it->second.rfind("bytes=", 0) == 0) {
       const std::size_t from = std::strtoul(it->second.c_str() + 6, nullptr, 10);
@@ -210,7 +211,7 @@ void LoopbackServer::Reply(int fd, const Request& request) {
                              "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n" + extra +
                              "Connection: close\r\n\r\n";
   if (!SendAll(fd, header.data(), header.size())) return;
-  if (route.mode == Route::Mode::Trickle) {
+  if (route.mode == HttpRoute::Mode::Trickle) {
     const std::size_t piece = std::max<std::size_t>(route.truncateAt, 1);
     for (std::size_t at = 0; at < body.size() && !mStopping; at += piece) {
       if (!SendAll(fd, body.data() + at, std::min(piece, body.size() - at))) return;
@@ -219,8 +220,8 @@ void LoopbackServer::Reply(int fd, const Request& request) {
     return;
   }
   const std::size_t n =
-      route.mode == Route::Mode::Truncate ? std::min(route.truncateAt, body.size()) : body.size();
+      route.mode == HttpRoute::Mode::Truncate ? std::min(route.truncateAt, body.size()) : body.size();
   SendAll(fd, body.data(), n);
 }
 
-}  // namespace HttpTest
+}  // namespace LocalServer

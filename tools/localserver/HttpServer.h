@@ -3,20 +3,22 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
-// A small real HTTP/1.1 server on 127.0.0.1 for the download tests. Each
+// The local server's HTTP side: a small real HTTP/1.1 server on 127.0.0.1
+// for downloads and error reports. Each
 // path has a route: status, body and how the reply goes out. Every request
 // is recorded (method, target, header fields, body). One thread accepts;
 // each connection gets its own thread, so a held reply does not block the
 // others. Replies always close the connection.
-namespace HttpTest {
+namespace LocalServer {
 
-struct Route {
+struct HttpRoute {
   enum class Mode {
     Normal,    // status and body
     Hold,      // nothing is sent until Release() (or the server stops)
@@ -31,32 +33,37 @@ struct Route {
   std::vector<std::string> extraHeaders;
 };
 
-struct Request {
+struct HttpRequest {
   std::string method;
   std::string target;
   std::map<std::string, std::string> headers;  // names in lower case
   std::string body;
 };
 
-class LoopbackServer {
+class HttpServer {
  public:
-  LoopbackServer();
-  ~LoopbackServer();
-  LoopbackServer(const LoopbackServer&) = delete;
-  LoopbackServer& operator=(const LoopbackServer&) = delete;
+  HttpServer();
+  ~HttpServer();
+  HttpServer(const HttpServer&) = delete;
+  HttpServer& operator=(const HttpServer&) = delete;
 
-  void SetRoute(const std::string& path, const Route& route);
+  void SetRoute(const std::string& path, const HttpRoute& route);
   // "http://127.0.0.1:<port>" followed by the path.
   std::string Url(const std::string& path) const;
   // Lets held replies go out.
   void Release();
-  std::vector<Request> Requests();
+  std::vector<HttpRequest> Requests();
+  // Called on the connection's thread with every request once read; set
+  // before the first request.
+  void SetRequestObserver(std::function<void(const HttpRequest&)> observer) {
+    mObserver = std::move(observer);
+  }
   int Port() const { return mPort; }
 
  private:
   void AcceptLoop();
   void Serve(int fd);
-  void Reply(int fd, const Request& request);
+  void Reply(int fd, const HttpRequest& request);
 
   int mListen = -1;
   int mPort = 0;
@@ -65,9 +72,10 @@ class LoopbackServer {
   std::mutex mLock;
   std::condition_variable mReleased;
   bool mRelease = false;
-  std::map<std::string, Route> mRoutes;
-  std::vector<Request> mRequests;
+  std::map<std::string, HttpRoute> mRoutes;
+  std::vector<HttpRequest> mRequests;
+  std::function<void(const HttpRequest&)> mObserver;
   std::vector<std::thread> mConnections;
 };
 
-}  // namespace HttpTest
+}  // namespace LocalServer

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <utility>
+
+#include "tools/localserver/Server.h"
+
+// The local game server's transaction channel 'T': grants identities (id
+// and nonce) to start messages, acknowledges upload chunks, answers requests
+// to a service as the scenario's script for that service letter says, and
+// logs every finish message. A request whose nonce does not match its id
+// gets result 9.
+
+namespace LocalServer {
+
+class TransactionChannel final : public ChannelHandler {
+ public:
+  explicit TransactionChannel(Server& server);
+
+  char GetLetter() const override { return 'T'; }
+  bool OnMessage(Session& session, const std::string& payload, std::vector<std::string>& replies) override;
+
+ private:
+  bool Request(Session& session, class Reader& in, std::vector<std::string>& replies);
+
+  Server& mServer;
+  std::mutex mLock;
+  std::uint64_t mNextID = 1;
+  std::map<std::pair<int, std::uint64_t>, std::uint64_t> mNonces;  // by session and id
+};
+
+}  // namespace LocalServer
