@@ -218,60 +218,30 @@ std::u16string SettingsHandler::GetStatValue(std::int32_t i, bool allTime) const
 
 VXStr VXPermanentStorageGroupPVP::ToStringValue(VXEngine* engine, PermanentStorageGroup* const& value) {
   if (value == nullptr) return VXStr::Ref("None");
-  VXBookingValueArrayPVP values;
-  const VXStr list = values.ToStringValue(engine, value->values);
-  Jy::String text;
-  text.format("[%n]%n", value->name, list);
+  const Jy::String text = PermanentStorageGroupForm::Text(*value, engine);
   return VXStorageOf(engine).Allocate(text.data, static_cast<std::uint32_t>(text.length));
 }
 
 PermanentStorageGroup* VXPermanentStorageGroupPVP::ParseValue(VXEngine* engine, const Jy::PureString& text) {
   auto* table = dynamic_cast<VXTable*>(engine);
-  if (text.data == nullptr || table == nullptr || text.length < 1) return nullptr;
-  std::int32_t close = 1;
-  while (close < text.length && text.data[close] != ']') ++close;
-  if (close >= text.length) return nullptr;
-  PermanentStorageGroup& group =
-      table->GetPermanentStorage().GetSettings(VXStr::Ref(Jy::PureString(text.data + 1, close - 1)));
-  VXBookingValueArrayPVP values;
-  group.values = values.ParseValue(engine, Jy::PureString(text.data + close + 1, text.length - close - 1));
-  return &group;
+  return table != nullptr ? PermanentStorageGroupForm::Parse(table->GetPermanentStorage(), text) : nullptr;
 }
 
 void VXPermanentStorageGroupPVP::SaveTyped(DataBufferIOHandler& handler, PermanentStorageGroup* const& value,
                                            std::uint32_t) {
-  if (value == nullptr) {
-    handler.WriteByte(0);
-    return;
-  }
-  handler.Write_str(value->name.view());
-  for (const BookingValue& v : value->values) v.Save(handler);
+  PermanentStorageGroupForm::Save(handler, value);
 }
 
 void VXPermanentStorageGroupPVP::LoadTyped(VXEngine* engine, DataBufferIOHandler& handler,
                                            PermanentStorageGroup*& value, std::uint32_t) {
-  value = nullptr;
-  const Jy::String name = handler.Read_str();
-  if (name.length == 0) return;
   auto* table = dynamic_cast<VXTable*>(engine);
   if (table == nullptr) {
+    value = nullptr;
     handler.MarkShort();
     return;
   }
-  PermanentStorageGroup& group =
-      table->GetPermanentStorage().GetSettings(VXStr::Ref(Jy::PureString(name.data, name.length)));
-  // All or nothing: a damaged value leaves the group as it was.
-  Jy::DynamicArray<BookingValue> values = group.values;
-  for (BookingValue& v : values) {
-    if (!v.Load(handler)) {
-      handler.MarkShort();
-      SetErrorText(engine, "booking value of unknown kind");
-      return;
-    }
-  }
-  if (handler.WasShort()) return;
-  group.values = values;
-  value = &group;
+  value = PermanentStorageGroupForm::Load(table->GetPermanentStorage(), handler);
+  if (value == nullptr && handler.WasShort()) SetErrorText(engine, "storage group cut short or damaged");
 }
 
 std::int32_t VXPermanentStorageGroupPVP::CompareValues(PermanentStorageGroup* const& a,
