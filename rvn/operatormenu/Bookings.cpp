@@ -55,6 +55,9 @@ void Booking::DescribeType(VXTypeBuilder<Booking>& type) {
 void Booking::Initialize() {
   GUIFolderElement::Initialize();
   if (measurement.length > 0) RegisterOperatorMenuTextU16(*this, measurement.view());
+  VXEngine* engine = GetEngine();
+  if (engine != nullptr && engine->GetTypeManager().GetSingleton(VXStr::Ref("SettingsHandler")) == nullptr)
+    RefuseObject(this, "the booking \"%n\" has no %n", VXStr::Ref("SettingsHandler"));
 }
 
 std::u16string Booking::GetTag() {

@@ -42,7 +42,8 @@ class Booking : public VXTargetClass<Booking, GUIFolderElement> {
 
   static void DescribeType(VXTypeBuilder<Booking>& type);
 
-  // Announces EntryName and the measurement.
+  // Announces EntryName and the measurement; refuses the table without a
+  // settings handler.
   void Initialize() override;
   // The parent's tag and its selection, two digits: "B03".
   std::u16string GetTag() override;

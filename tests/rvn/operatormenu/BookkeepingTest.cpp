@@ -380,4 +380,12 @@ TEST_F(Bookkeeping, UnsetRequiredReferencesRefuseTheTable) {
   }
 }
 
+TEST_F(Bookkeeping, ABookingWithoutASettingsHandlerRefusesTheTable) {
+  Build({{"games", "BookingINT", ""}}, {});
+  EXPECT_FALSE(t_->table->IsLoaded());
+  EXPECT_NE(Text(t_->table->GetLoadError()).find("booking \"Table.games\" has no SettingsHandler"),
+            std::string::npos)
+      << Text(t_->table->GetLoadError());
+}
+
 }  // namespace

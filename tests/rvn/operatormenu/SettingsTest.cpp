@@ -243,4 +243,16 @@ TEST_F(Adjustments, ASettingWithoutAnOperatorMenuRefusesTheTable) {
             std::string::npos);
 }
 
+TEST_F(Adjustments, ASavedTableStateBringsTheStoredIndicesBackAndAppliesThem) {
+  BuildAdjustments();
+  Get<PreSetter>("pre")->OnExtraHard();  // s at 2, fs kept at 0
+  const std::vector<std::uint8_t> state = t_->Save();
+  Get<PreSetter>("pre")->OnEasy();  // s at 0, fs at 1
+  Probe::sLog.clear();
+  ASSERT_TRUE(t_->Load(state));
+  EXPECT_EQ(Stored(s_), 2);
+  EXPECT_EQ(Stored(fs_), 0);
+  EXPECT_EQ(Joined(Probe::sLog), "set 2, fset 0");
+}
+
 }  // namespace
