@@ -2,7 +2,11 @@
 
 #include "vornix/DataBufferIOHandler.h"
 
-PermanentStorageGroup::PermanentStorageGroup(const VXStr& groupName) { name.Set(groupName); }
+// The name is copied: a group outlives the text it was asked for by (a
+// script's or a saved state's).
+PermanentStorageGroup::PermanentStorageGroup(const VXStr& groupName) {
+  name.Set(groupName.data, static_cast<std::uint32_t>(groupName.length));
+}
 
 void PermanentStorageGroup::Grow(std::int32_t n) {
   if (n > values.count) values.reserve(n);
