@@ -51,6 +51,23 @@ class TableRun : public ProgramRun::Fixture {
   }
 };
 
+// The statistics line of a run's summary that starts with the name.
+std::string statisticOf(const std::string& output, const std::string& name) {
+  for (const std::string& line : lines(output)) {
+    if (line.rfind("pinball: table: " + name + ": ", 0) == 0) return line.substr(16);
+  }
+  return "";
+}
+
+// A run's summary without its statistics lines.
+std::string withoutStatistics(const std::string& output) {
+  std::string out;
+  for (const std::string& line : lines(output)) {
+    if (line.find(" (all-time ") == std::string::npos) out += line + "\n";
+  }
+  return out;
+}
+
 TEST_F(TableRun, TheDemoTablePlaysItsGameTheSameWayEveryRun) {
   std::string first;
   ASSERT_EQ(run(PINBALL_DEMO_TABLE, "240", first), 0) << first;
@@ -59,7 +76,10 @@ TEST_F(TableRun, TheDemoTablePlaysItsGameTheSameWayEveryRun) {
   EXPECT_NE(first.find("pinball: table: score 0, balls left 3, players 1\n"), std::string::npos) << first;
   std::string second;
   ASSERT_EQ(run(PINBALL_DEMO_TABLE, "240", second), 0) << second;
-  EXPECT_EQ(first, second);
+  // The same but for the audits, which the profile keeps: one game more.
+  EXPECT_EQ(withoutStatistics(first), withoutStatistics(second));
+  EXPECT_EQ(statisticOf(first, "Games"), "Games: 1 (all-time 1)");
+  EXPECT_EQ(statisticOf(second, "Games"), "Games: 2 (all-time 2)");
 }
 
 // The flippers' pressures the recording holds from each frame on.
@@ -358,14 +378,6 @@ std::string demoGameThen(const std::string& more) {
     out += line + " 0 0 0 0 0 0\n";
   }
   return out + more;
-}
-
-// The statistics line of a run's summary that starts with the name.
-std::string statisticOf(const std::string& output, const std::string& name) {
-  for (const std::string& line : lines(output)) {
-    if (line.rfind("pinball: table: " + name + ": ", 0) == 0) return line.substr(16);
-  }
-  return "";
 }
 
 // The all-time value of a statistics line "NAME: n (all-time m)".
