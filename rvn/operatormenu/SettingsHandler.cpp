@@ -109,6 +109,8 @@ void SettingsHandler::Grow(std::int32_t index) {
 
 BookingValue& SettingsHandler::SettingValue(std::int32_t index) {
   if (Settings == nullptr) {
+    // Outside a running table there is no storage: a scratch value, reset
+    // on every request, so nothing is kept.
     static BookingValue sNone;
     sNone = BookingValue::Int(0);
     return sNone;
