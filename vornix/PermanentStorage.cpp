@@ -2,7 +2,11 @@
 
 #include "vornix/DataBufferIOHandler.h"
 
-PermanentStorageGroup::PermanentStorageGroup(const VXStr& groupName) { name.Set(groupName); }
+// The name is copied: a group outlives the text it was asked for by (a
+// script's or a saved state's).
+PermanentStorageGroup::PermanentStorageGroup(const VXStr& groupName) {
+  name.Set(groupName.data, static_cast<std::uint32_t>(groupName.length));
+}
 
 void PermanentStorageGroup::Grow(std::int32_t n) {
   if (n > values.count) values.reserve(n);
@@ -93,3 +97,52 @@ bool PermanentStorage::Load(const PlatformLib::PPtr<PlatformLib::DataBuffer>& bu
   for (std::int32_t i = 0; i < mGroups.Count(); ++i) mGroups.At(i).value->values = read[i];
   return true;
 }
+
+namespace PermanentStorageGroupForm {
+
+Jy::String Text(const PermanentStorageGroup& group, VXEngine* engine) {
+  VXBookingValueArrayPVP values;
+  const VXStr list = values.ToStringValue(engine, group.values);
+  Jy::String text;
+  text.format("[%n]%n", group.name, list);
+  return text;
+}
+
+PermanentStorageGroup* Parse(PermanentStorage& storage, const Jy::PureString& text) {
+  if (text.data == nullptr || text.length < 1) return nullptr;
+  std::int32_t close = 1;
+  while (close < text.length && text.data[close] != ']') ++close;
+  if (close >= text.length) return nullptr;
+  PermanentStorageGroup& group = storage.GetSettings(VXStr::Ref(Jy::PureString(text.data + 1, close - 1)));
+  VXBookingValueArrayPVP values;
+  group.values = values.ParseValue(nullptr, Jy::PureString(text.data + close + 1, text.length - close - 1));
+  return &group;
+}
+
+void Save(DataBufferIOHandler& handler, const PermanentStorageGroup* group) {
+  if (group == nullptr) {
+    handler.WriteByte(0);
+    return;
+  }
+  handler.Write_str(group->name.view());
+  for (const BookingValue& value : group->values) value.Save(handler);
+}
+
+PermanentStorageGroup* Load(PermanentStorage& storage, DataBufferIOHandler& handler) {
+  const Jy::String name = handler.Read_str();
+  if (name.length == 0 || handler.WasShort()) return nullptr;
+  PermanentStorageGroup& group = storage.GetSettings(VXStr::Ref(Jy::PureString(name.data, name.length)));
+  // All or nothing: a damaged value leaves the group as it was.
+  Jy::DynamicArray<BookingValue> values = group.values;
+  for (BookingValue& value : values) {
+    if (!value.Load(handler)) {
+      handler.MarkShort();
+      return nullptr;
+    }
+  }
+  if (handler.WasShort()) return nullptr;
+  group.values = values;
+  return &group;
+}
+
+}  // namespace PermanentStorageGroupForm

@@ -11,6 +11,7 @@
 #include "vornix/VXStr.h"
 
 class DataBufferIOHandler;
+class VXEngine;
 
 // One owner's entries of a table's permanent settings ("settings", "booking",
 // "perm_booking", "camera"), addressed by index. The owner sets both digests
@@ -70,3 +71,22 @@ class PermanentStorage {
 
   VXMap<VXStr, PermanentStorageGroup*> mGroups;
 };
+
+// A storage group as a property value (the settings handler's "Settings"):
+// the text "[name]{v, ...}", and in saved table state the name (a length
+// byte and its bytes, none for no group) then the group's values without a
+// count, as many as the group holds when read.
+namespace PermanentStorageGroupForm {
+
+// The values' texts live in the engine's storage (the global one without
+// an engine).
+Jy::String Text(const PermanentStorageGroup& group, VXEngine* engine);
+// The group named between the first character and the first "]", found or
+// made, with its values replaced by the rest; null without a "]".
+PermanentStorageGroup* Parse(PermanentStorage& storage, const Jy::PureString& text);
+void Save(DataBufferIOHandler& handler, const PermanentStorageGroup* group);
+// Null for no group; a short or damaged record is null too, marks the
+// handler short and leaves the group as it was.
+PermanentStorageGroup* Load(PermanentStorage& storage, DataBufferIOHandler& handler);
+
+}  // namespace PermanentStorageGroupForm

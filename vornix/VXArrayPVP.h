@@ -101,7 +101,14 @@ class VXArrayPVP : public VXPropertyValueProvider<Jy::DynamicArray<E>> {
       // An element that finds too few bytes reads nothing: the state ends.
       const std::uint32_t at = handler.GetPosition();
       E element{};
-      ElementProvider().LoadTyped(engine, handler, element, version);
+      EPVP& provider = ElementProvider();
+      provider.LoadTyped(engine, handler, element, version);
+      // The element provider is shared by every table: its error moves
+      // here, so it never holds text of a table that is gone.
+      if (provider.HasError()) {
+        this->SetErrorText(engine, provider.GetErrorText().view());
+        provider.ResetError();
+      }
       if (handler.GetPosition() == at) {
         handler.MarkShort();
         break;

@@ -20,6 +20,7 @@
 #include "host/input/InputFeed.h"
 #include "jy/audio/XAudio.h"
 #include "jy/core/EngineClock.h"
+#include "jy/core/Utf8Util.h"
 #include "jy/render/GlView.h"
 #include "menu/GUIStarterObject.h"
 #include "online/GameServer.h"
@@ -120,6 +121,15 @@ bool tableRefused() {
   return table != nullptr && table == gameFlow.current() && table->GetLoadError().length > 0;
 }
 
+std::string Utf8(const std::u16string& text) {
+  const auto* units = reinterpret_cast<const std::uint16_t*>(text.data());
+  const auto count = static_cast<std::int32_t>(text.size());
+  std::string out(static_cast<std::size_t>(Jy::Utf8Util::encodedSize(units, count)), '\0');
+  Jy::Utf8Util::encode(units, count, reinterpret_cast<std::uint8_t*>(out.data()),
+                       static_cast<std::int32_t>(out.size()));
+  return out;
+}
+
 // The game of the played table, for the closing lines.
 void summariseTable(sRunSummary& summary) {
   const GameFlowObject_Table* state = GameFlowObject_Table::m_Instance;
@@ -134,6 +144,11 @@ void summariseTable(sRunSummary& summary) {
   if (const BallManager* manager = BallManagerOf(table)) {
     summary.tableBallsLeft = manager->BallsLeft;
     summary.tablePlayers = manager->Players;
+  }
+  for (std::int32_t i = 0; i < table->GetStatsNum(); ++i) {
+    summary.tableStatistics.push_back(Utf8(table->GetStatName(i)) + ": " +
+                                      Utf8(table->GetStatValue(i, false)) + " (all-time " +
+                                      Utf8(table->GetStatValue(i, true)) + ")");
   }
 }
 
@@ -353,6 +368,8 @@ std::string describeRun(const sRunSummary& summary) {
     std::snprintf(line, sizeof line, "pinball: table: nudges %d%s\n", summary.tableNudges,
                   summary.tableTilted ? ", tilted" : "");
     text += line;
+    for (const std::string& statistic : summary.tableStatistics)
+      text += "pinball: table: " + statistic + "\n";
   }
   if (!summary.tableList.empty()) {
     std::snprintf(line, sizeof line, "pinball: table list: %zu tables\n", summary.tableList.size());

@@ -72,6 +72,9 @@ struct sRunSummary {
   // Nudges the table counted, and whether they tilted it.
   std::int32_t tableNudges = 0;
   bool tableTilted = false;
+  // The table's statistics (its ranked bookkeeping values), one line each:
+  // the name, the value since the last reset and the all-time value.
+  std::vector<std::string> tableStatistics;
   Host::DisplayLink::EndReason endReason = Host::DisplayLink::EndReason::frameLimit;
   // The table list at the end of the run, one line a table in menu order;
   // empty when the program knows no table.

@@ -24,13 +24,6 @@ bool EnglishOnly(VXTarget& element) {
          !host->IsLocalizationEnabled();
 }
 
-std::u16string Units(const VXUcs2& text) {
-  std::u16string out;
-  for (std::int32_t i = 0; i < text.length && text.data[i] != 0; ++i)
-    out += static_cast<char16_t>(text.data[i]);
-  return out;
-}
-
 // The platform-neutral upper case the menu shows: ASCII letters and the
 // Latin-1 small letters (not the division sign, not y with diaeresis, whose
 // capital lies outside Latin-1); every other unit as it is.
@@ -60,16 +53,23 @@ std::int32_t Trunc(float value) {
 
 }  // namespace
 
+std::u16string OperatorMenuUnits(const VXUcs2& text) {
+  std::u16string out;
+  for (std::int32_t i = 0; i < text.length && text.data[i] != 0; ++i)
+    out += static_cast<char16_t>(text.data[i]);
+  return out;
+}
+
 std::u16string OperatorMenuText(VXTarget& element, const Jy::PureString& key) {
   VXInterface* host = VXInterface::m_Instance;
   if (host == nullptr) return std::u16string(key.data, key.data + key.length);
-  return Units(host->GetString(element.GetName().view(), key, EnglishOnly(element)));
+  return OperatorMenuUnits(host->GetString(element.GetName().view(), key, EnglishOnly(element)));
 }
 
 std::u16string OperatorMenuTextU16(VXTarget& element, const Jy::PureUcs2& key) {
   VXInterface* host = VXInterface::m_Instance;
   if (host == nullptr) return std::u16string(key.data, key.data + key.length);
-  return Units(host->GetStringU16(element.GetName().view(), key, EnglishOnly(element)));
+  return OperatorMenuUnits(host->GetStringU16(element.GetName().view(), key, EnglishOnly(element)));
 }
 
 void RegisterOperatorMenuText(VXTarget& element, const Jy::PureString& key) {

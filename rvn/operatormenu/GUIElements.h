@@ -33,6 +33,8 @@ std::u16string OperatorMenuTextU16(VXTarget& element, const Jy::PureUcs2& key);
 // Announces a key to the host's string tables (context: the element's name).
 void RegisterOperatorMenuText(VXTarget& element, const Jy::PureString& key);
 void RegisterOperatorMenuTextU16(VXTarget& element, const Jy::PureUcs2& key);
+// The units of a text, up to a 0 unit.
+std::u16string OperatorMenuUnits(const VXUcs2& text);
 // The number as decimal digits, zero-padded to the width.
 std::u16string OperatorMenuNumber(std::int64_t value, std::int32_t width = 1);
 

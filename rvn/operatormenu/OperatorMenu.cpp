@@ -2,9 +2,12 @@
 
 #include "jy/core/Log.h"
 #include "rvn/dotmatrix/VXFont.h"
+#include "rvn/operatormenu/BookingInterfaces.h"
+#include "rvn/operatormenu/Bookings.h"
 #include "rvn/operatormenu/FocusRouting.h"
 #include "rvn/operatormenu/GUIMessages.h"
 #include "rvn/operatormenu/GUITesters.h"
+#include "rvn/operatormenu/Settings.h"
 #include "rvn/operatormenu/SettingsHandler.h"
 #include "rvn/operatormenu/hooks/OperatorMenuTable.h"
 #include "rvn/sound/SampleBase.h"
@@ -41,7 +44,9 @@ void OperatorMenu::DescribeType(VXTypeBuilder<OperatorMenu>& type) {
 
 void RegisterOperatorMenuTypes() {
   VXRegisterTypes<OperatorMenu, SettingsHandler, GUIParent, GUIElement, GUIEntry, GUIMenu, GUIItemFolder,
-                  GUIFolderElement>();
+                  GUIFolderElement, Booking, BookingINT, BookingString, BookingTIME, BookingAverage,
+                  BookingPercent, Setting, FreeSetting, PreSetter, BookingInterface_INT,
+                  BookingInterface_String, BookingInterface_Time>();
   RegisterGUIMessageTypes();
   RegisterFocusRoutingTypes();
   RegisterGUITesterTypes();
@@ -66,9 +71,20 @@ void OperatorMenu::Initialize() {
 void OperatorMenu::FocusBack(GUIParent*) { Raise(sNeedAnExit); }
 
 bool OperatorMenu::IsFactorySettings() const {
-  // Only settings can differ from the factory's, and this table has none
-  // until the menu's setting classes exist.
+  // Free settings are the operator's own: only the others count.
+  VXEngine* engine = const_cast<OperatorMenu*>(this)->GetEngine();
+  if (engine == nullptr) return true;
+  VXTypeManager::VXMultiMapIterator settings = engine->GetTypeManager().GetIterator(VXStr::Ref("Setting"));
+  VXTarget* object = nullptr;
+  while (settings.GetNext(object)) {
+    if (dynamic_cast<FreeSetting*>(object) != nullptr) continue;
+    if (!static_cast<Setting*>(object)->IsFactorySetting()) return false;
+  }
   return true;
+}
+
+void OperatorMenu::ResetBookings() {
+  if (mSettingsHandler != nullptr) mSettingsHandler->Reset(false);
 }
 
 void OperatorMenu::Activate() {

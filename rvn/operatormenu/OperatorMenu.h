@@ -48,7 +48,7 @@ class OperatorMenu : public VXTargetClass<OperatorMenu, GUIParent>,
   SampleBase* snd_nav_left = nullptr;
   SampleBase* snd_nav_right = nullptr;
   SampleBase* snd_failed = nullptr;
-  // Kept for the settings; the menu never plays it.
+  // Played by a setting when it confirms a save.
   SampleBase* snd_save = nullptr;
 
   static void DescribeType(VXTypeBuilder<OperatorMenu>& type);
@@ -73,6 +73,8 @@ class OperatorMenu : public VXTargetClass<OperatorMenu, GUIParent>,
   // competition game) until the menu opens.
   void SetForceFactory() { mForceFactory = true; }
   SettingsHandler* GetSettingsHandler() const { return mSettingsHandler; }
+  // The bookkeeping values since the last reset start again.
+  void ResetBookings();
   // The element with the focus (null: none; the menu closes at its next
   // frame).
   GUIParent* GetCurrent() const { return mCurrent; }

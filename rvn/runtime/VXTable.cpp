@@ -729,12 +729,12 @@ void VXTable::OperatorMenuFactorySettingsWarning() {
   ModifyLegalState(kLegalSettings);
 }
 
-Jy::String VXTable::GetStatName(std::int32_t i) const {
-  return mSettingsHandler != nullptr ? mSettingsHandler->GetStatName(i) : Jy::String();
+std::u16string VXTable::GetStatName(std::int32_t i) const {
+  return mSettingsHandler != nullptr ? mSettingsHandler->GetStatName(i) : std::u16string();
 }
 
-std::int64_t VXTable::GetStatValue(std::int32_t i, bool allTime) const {
-  return mSettingsHandler != nullptr ? mSettingsHandler->GetStatValue(i, allTime) : 0;
+std::u16string VXTable::GetStatValue(std::int32_t i, bool allTime) const {
+  return mSettingsHandler != nullptr ? mSettingsHandler->GetStatValue(i, allTime) : std::u16string();
 }
 
 void VXTable::GameBegin() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <memory>
 
 #include "jy/containers/DynamicArray.h"
@@ -230,6 +231,9 @@ class VXTable : public VXEngine,
   float GetTimeScale() const { return mTimeScale; }
   std::int32_t GetTableId() const { return mTableId; }
   std::int32_t GetMultiplayerKind() const { return mMultiplayerKind; }
+  // The operator menu's bookkeeping view: the all-time values when set,
+  // those since the last reset otherwise.
+  bool showAllTime = false;
   std::int32_t GetNumberOfPlayers() const { return mNumberOfPlayers; }
   std::int32_t GetScriptDirectoryVersion() const { return mScriptDirectoryVersion; }
   std::int32_t GetFrameCounter() const { return mFrameCounter; }
@@ -334,8 +338,8 @@ class VXTable : public VXEngine,
   std::int32_t GetStatsNum() const {
     return mSettingsHandler != nullptr ? mSettingsHandler->GetStatsNum() : 0;
   }
-  Jy::String GetStatName(std::int32_t i) const;
-  std::int64_t GetStatValue(std::int32_t i, bool allTime) const;
+  std::u16string GetStatName(std::int32_t i) const;
+  std::u16string GetStatValue(std::int32_t i, bool allTime) const;
   // The display "Event" object registered under the name, or null.
   Event* GetEvent(const VXStr& name) const {
     return mDotMatrix != nullptr ? mDotMatrix->GetEvent(name) : nullptr;

@@ -1317,7 +1317,8 @@ void addSystemScript(std::vector<std::pair<std::string, std::string>>& objects,
        "tabletView.connect(\"Signal1\", dmdPlace, \"DMD_size_Medium\")",
        "tabletView.connect(\"Signal2\", dmdPlace, \"DMD_Position_topRight\")",
        // The game's score is the pending high score.
-       "score.connect(\"score\", settings, \"registerHighscore\")",
+       "score.connect(\"score\", scoreTaken, \"input\")",
+       "scoreTaken.connect(\"Signal1\", settings, \"registerHighscore\")",
        // Game over (after "GAME OVER" is up on the display): does the game
        // count for the list?
        "gameEnds.connect(\"Signal2\", legal, \"getAvailabilityStatus\")",
@@ -1405,6 +1406,116 @@ void addLampScript(std::vector<std::pair<std::string, std::string>>& objects,
                 "bumper2Lamp.connect(\"number\", bumperLamps, \"on\")"});
 }
 
+// The operator menu's audits folder "omAudits" (B): the games started, the
+// balls played, the best score and the time played, fed by the game through
+// booking interfaces (each signal they hear goes through a replicator, whose
+// first output keeps the game's own wiring); the top level's entry
+// "auditClear" asks before it clears the values since the last reset. The statistics screen lists games,
+// balls and the best score.
+void addAuditsScript(std::vector<std::pair<std::string, std::string>>& objects,
+                     std::vector<std::string>& lines) {
+  objects.insert(objects.end(), {{"gameStarts", "ReplicatorVOID"},
+                                 {"ballOuts", "ReplicatorVOID"},
+                                 {"scoreTaken", "ReplicatorINT"},
+                                 {"omAudits", "GUIItemFolder"},
+                                 {"omAuditItems", "ReplicatorFocus"},
+                                 {"auditGames", "BookingINT"},
+                                 {"auditBalls", "BookingINT"},
+                                 {"auditBallsPerGame", "BookingAverage"},
+                                 {"auditTopScore", "BookingINT"},
+                                 {"auditPlayTime", "BookingTIME"},
+                                 {"auditClear", "GUIEntry"},
+                                 {"auditClearAsk", "GUIQuestion"},
+                                 {"gamesFeed", "BookingInterface_INT"},
+                                 {"ballsFeed", "BookingInterface_INT"},
+                                 {"topScoreFeed", "BookingInterface_INT"},
+                                 {"playTimeFeed", "BookingInterface_Time"}});
+  lines.insert(lines.end(), {"omAudits.EntryName = \"Audits\"",
+                             "omAudits.tag = \"B\"",
+                             "omAudits.connect(\"Childs\", omAuditItems, \"input\")",
+                             "omAuditItems.connect(\"Signal1\", auditGames, \"parent\")",
+                             "omAuditItems.connect(\"Signal2\", auditBalls, \"parent\")",
+                             "omAuditItems.connect(\"Signal3\", auditBallsPerGame, \"parent\")",
+                             "omAuditItems.connect(\"Signal4\", auditTopScore, \"parent\")",
+                             "omAuditItems.connect(\"Signal5\", auditPlayTime, \"parent\")",
+                             "auditGames.EntryName = \"Games\"",
+                             "auditGames.statRank = 1",
+                             "auditBalls.EntryName = \"Balls\"",
+                             "auditBalls.statRank = 2",
+                             "auditBallsPerGame.EntryName = \"Balls per game\"",
+                             "auditBallsPerGame.summa = auditBalls",
+                             "auditBallsPerGame.count = auditGames",
+                             "auditTopScore.EntryName = \"Top score\"",
+                             "auditTopScore.statRank = 3",
+                             "auditPlayTime.EntryName = \"Play time\"",
+                             "auditClear.EntryName = \"Clear audits\"",
+                             "auditClear.connect(\"activated\", auditClearAsk, \"setFocus\")",
+                             "auditClearAsk.Line1 = \"Clear the\"",
+                             "auditClearAsk.Line2 = \"audits?\"",
+                             "auditClearAsk.TrueTxt = \"Yes\"",
+                             "auditClearAsk.FalseTxt = \"No\"",
+                             "auditClearAsk.connect(\"True\", settingsHandler, \"resetBookings\")",
+                             "gamesFeed.Booking = auditGames",
+                             "ballsFeed.Booking = auditBalls",
+                             "topScoreFeed.Booking = auditTopScore",
+                             "playTimeFeed.Booking = auditPlayTime",
+                             "gameStarts.connect(\"Signal2\", gamesFeed, \"inc\")",
+                             "gameStarts.connect(\"Signal3\", playTimeFeed, \"startTimer\")",
+                             "ballOuts.connect(\"Signal2\", ballsFeed, \"inc\")",
+                             "scoreTaken.connect(\"Signal2\", topScoreFeed, \"setMax\")",
+                             "gameEnds.connect(\"Signal3\", playTimeFeed, \"addTimeAndRestartTimer\")"});
+}
+
+// The adjustments folder "omAdjust" (A): the balls of a game (1, 3 or 5;
+// 3 at the factory) and the ball saver's time (off, 2 or 5 s; 2 at the
+// factory), each label at the index that is its value; the top level's
+// entry "adjustFactory" asks before it puts both back to the factory's. A setting applies at every table
+// reset.
+void addAdjustmentsScript(std::vector<std::pair<std::string, std::string>>& objects,
+                          std::vector<std::string>& lines) {
+  objects.insert(objects.end(), {{"omAdjust", "GUIItemFolder"},
+                                 {"omAdjustItems", "ReplicatorFocus"},
+                                 {"adjustBalls", "Setting"},
+                                 {"adjustSaver", "Setting"},
+                                 {"adjustFactory", "GUIEntry"},
+                                 {"adjustFactoryAsk", "GUIQuestion"},
+                                 {"adjustPresets", "PreSetter"},
+                                 {"saverSeconds", "Cast_INT_FLOAT"}});
+  lines.insert(lines.end(), {"omAdjust.EntryName = \"Adjustments\"",
+                             "omAdjust.tag = \"A\"",
+                             "omAdjust.connect(\"Childs\", omAdjustItems, \"input\")",
+                             "omAdjustItems.connect(\"Signal1\", adjustBalls, \"parent\")",
+                             "omAdjustItems.connect(\"Signal2\", adjustSaver, \"parent\")",
+                             "adjustBalls.EntryName = \"Balls per game\"",
+                             "adjustBalls.value_1 = \"1\"",
+                             "adjustBalls.value_3 = \"3\"",
+                             "adjustBalls.value_5 = \"5\"",
+                             "adjustBalls.ExtraEasy = 5",
+                             "adjustBalls.Easy = 5",
+                             "adjustBalls.NormalFactory = 3",
+                             "adjustBalls.Hard = 3",
+                             "adjustBalls.ExtraHard = 1",
+                             "adjustBalls.connect(\"setted\", bm, \"setBallPerGame\")",
+                             "adjustSaver.EntryName = \"Ball saver\"",
+                             "adjustSaver.value_0 = \"Off\"",
+                             "adjustSaver.value_2 = \"2 s\"",
+                             "adjustSaver.value_5 = \"5 s\"",
+                             "adjustSaver.ExtraEasy = 5",
+                             "adjustSaver.Easy = 5",
+                             "adjustSaver.NormalFactory = 2",
+                             "adjustSaver.Hard = 2",
+                             "adjustSaver.ExtraHard = 0",
+                             "adjustSaver.connect(\"setted\", saverSeconds, \"cast\")",
+                             "saverSeconds.connect(\"signal\", saver, \"setDefaultTime\")",
+                             "adjustFactory.EntryName = \"Factory settings\"",
+                             "adjustFactory.connect(\"activated\", adjustFactoryAsk, \"setFocus\")",
+                             "adjustFactoryAsk.Line1 = \"Restore factory\"",
+                             "adjustFactoryAsk.Line2 = \"settings?\"",
+                             "adjustFactoryAsk.TrueTxt = \"Yes\"",
+                             "adjustFactoryAsk.FalseTxt = \"No\"",
+                             "adjustFactoryAsk.connect(\"True\", adjustPresets, \"resetFactorySettings\")"});
+}
+
 // The table's operator menu and its settings handler, which every played
 // table has. The menu ("SERVICE MENU", in the display's line font) holds an
 // information folder of two items, an entry that shows a message, an entry
@@ -1436,6 +1547,8 @@ void addOperatorMenuScript(std::vector<std::pair<std::string, std::string>>& obj
                                  {"omLampBlink", "Flash"},
                                  {"debugApi", "TableDebugInterface"},
                                  {"menuKey", "DebugKeys"}});
+  addAuditsScript(objects, lines);
+  addAdjustmentsScript(objects, lines);
   lines.insert(
       lines.end(),
       {"opmenu.font = lineFont", "opmenu.connect(\"Childs\", omTop, \"parent\")",
@@ -1444,7 +1557,11 @@ void addOperatorMenuScript(std::vector<std::pair<std::string, std::string>>& obj
        "omTopItems.connect(\"Signal1\", omInfo, \"parent\")",
        "omTopItems.connect(\"Signal2\", omHello, \"parent\")",
        "omTopItems.connect(\"Signal3\", omTests, \"parent\")",
-       "omTopItems.connect(\"Signal4\", omLeave, \"parent\")",
+       "omTopItems.connect(\"Signal4\", omAudits, \"parent\")",
+       "omTopItems.connect(\"Signal5\", omAdjust, \"parent\")",
+       "omTopItems.connect(\"Signal6\", auditClear, \"parent\")",
+       "omTopItems.connect(\"Signal7\", adjustFactory, \"parent\")",
+       "omTopItems.connect(\"Signal8\", omLeave, \"parent\")",
        // The information folder: its items one at a time.
        "omInfo.EntryName = \"Information\"", "omInfo.tag = \"2\"",
        "omInfo.connect(\"Childs\", omInfoItems, \"input\")",
@@ -1638,10 +1755,11 @@ std::string gameScript(std::int32_t balls, bool playfield) {
        // hot-seat table counts its own players); the
        // script's ball, end-of-ball and game-over
        // sequences end as soon as they begin.
-       "players.Const = 1", "bm.connect(\"StartStartGameGame\", players, \"get\")",
-       "players.connect(\"number\", bm, \"startGame\")", "drain.Geometry = \"drain\"",
-       "drain.connect(\"enteredList\", bm, \"ballout\")",
-       "bm.connect(\"startBallOutGame\", bm, \"balloutFinished\")",
+       "players.Const = 1", "bm.connect(\"StartStartGameGame\", gameStarts, \"input\")",
+       "gameStarts.connect(\"Signal1\", players, \"get\")", "players.connect(\"number\", bm, \"startGame\")",
+       "drain.Geometry = \"drain\"", "drain.connect(\"enteredList\", bm, \"ballout\")",
+       "bm.connect(\"startBallOutGame\", ballOuts, \"input\")",
+       "ballOuts.connect(\"Signal1\", bm, \"balloutFinished\")",
        "bm.connect(\"prepareGameOver\", bm, \"gameOverPrepared\")",
        // The plunger: each player's ball waits in the ball house, a launch
        // shoots it up the lane, and the ball passing the lane sensor ends

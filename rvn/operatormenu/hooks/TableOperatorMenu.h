@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "jy/core/String.h"
+#include <string>
 
 // The table script's operator menu as the running table reaches it: whether
 // its settings still hold their factory values, whether it is open, and how
@@ -39,10 +39,12 @@ class TableSettingsHandler {
   // Every setting hands its value to the script (each table reset).
   virtual void ApplyAllSettings() = 0;
   virtual std::int32_t GetStatsNum() const = 0;
-  // Empty for a number outside 0 to GetStatsNum() - 1.
-  virtual Jy::String GetStatName(std::int32_t i) const = 0;
-  // Since the last bookkeeping reset, or all-time; 0 outside the range.
-  virtual std::int64_t GetStatValue(std::int32_t i, bool allTime) const = 0;
+  // The ranked booking's looked-up name; empty for a number outside 0 to
+  // GetStatsNum() - 1.
+  virtual std::u16string GetStatName(std::int32_t i) const = 0;
+  // Its value text (and unit) since the last bookkeeping reset, or
+  // all-time; empty outside the range.
+  virtual std::u16string GetStatValue(std::int32_t i, bool allTime) const = 0;
 
  protected:
   ~TableSettingsHandler() = default;

@@ -51,6 +51,23 @@ class TableRun : public ProgramRun::Fixture {
   }
 };
 
+// The statistics line of a run's summary that starts with the name.
+std::string statisticOf(const std::string& output, const std::string& name) {
+  for (const std::string& line : lines(output)) {
+    if (line.rfind("pinball: table: " + name + ": ", 0) == 0) return line.substr(16);
+  }
+  return "";
+}
+
+// A run's summary without its statistics lines.
+std::string withoutStatistics(const std::string& output) {
+  std::string out;
+  for (const std::string& line : lines(output)) {
+    if (line.find(" (all-time ") == std::string::npos) out += line + "\n";
+  }
+  return out;
+}
+
 TEST_F(TableRun, TheDemoTablePlaysItsGameTheSameWayEveryRun) {
   std::string first;
   ASSERT_EQ(run(PINBALL_DEMO_TABLE, "240", first), 0) << first;
@@ -59,7 +76,10 @@ TEST_F(TableRun, TheDemoTablePlaysItsGameTheSameWayEveryRun) {
   EXPECT_NE(first.find("pinball: table: score 0, balls left 3, players 1\n"), std::string::npos) << first;
   std::string second;
   ASSERT_EQ(run(PINBALL_DEMO_TABLE, "240", second), 0) << second;
-  EXPECT_EQ(first, second);
+  // The same but for the audits, which the profile keeps: one game more.
+  EXPECT_EQ(withoutStatistics(first), withoutStatistics(second));
+  EXPECT_EQ(statisticOf(first, "Games"), "Games: 1 (all-time 1)");
+  EXPECT_EQ(statisticOf(second, "Games"), "Games: 2 (all-time 2)");
 }
 
 // The flippers' pressures the recording holds from each frame on.
@@ -346,6 +366,65 @@ TEST_F(TableRun, AScriptWithoutARequiredObjectEndsTheRunWithTheReason) {
   std::string output;
   EXPECT_EQ(run(dir_ + "/demo/table", "30", output), 1) << output;
   EXPECT_NE(output.find("the table script has no \"StickBarrier\" object"), std::string::npos) << output;
+}
+
+// The demo game's recording in the newer format (no gamepad, no keys),
+// then `more` (lines of that format).
+std::string demoGameThen(const std::string& more) {
+  std::string out = "pinball-input 2\n";
+  for (const std::string& line : lines(readFile(PINBALL_DEMO_RECORDING))) {
+    const std::vector<std::string> f = fields(line);
+    if (f.size() != 8 || f[0] == "#") continue;
+    out += line + " 0 0 0 0 0 0\n";
+  }
+  return out + more;
+}
+
+// The all-time value of a statistics line "NAME: n (all-time m)".
+long long allTimeOf(const std::string& statistic) {
+  const std::size_t at = statistic.find("(all-time ");
+  return at == std::string::npos ? -1 : std::stoll(statistic.substr(at + 10));
+}
+
+// The operator's adjustments hold in the next run: after the recorded game
+// the debug key opens the operator menu, its adjustments folder sets the
+// balls of a game from 3 to 5, the menu is left and a new game starts; that
+// game and the game of the next run (from the profile) have five balls,
+// and the audits the games fed count on from the first run's.
+TEST_F(TableRun, AnAdjustmentMadeInTheOperatorMenuHoldsInTheNextRun) {
+  const int start = kDemoGameFrames + 20;
+  const auto at = [start](int offset, const char* buttons, const char* keys) {
+    return std::to_string(start + offset) + " 0 0 0 0 0 0 0 " + buttons + " 0 0 0 0 " + keys + "\n";
+  };
+  std::string menu = at(0, "0", "200") + at(1, "0", "0");
+  // Right four times to the adjustments, enter them, edit, step to 5, save.
+  const int presses[][2] = {{30, 0x10},  {40, 0x10}, {50, 0x10}, {60, 0x10}, {80, 1}, {100, 1},
+                            {120, 0x10}, {140, 1},   {300, 2},   {320, 2},   {340, 2}};
+  for (const auto& [offset, button] : presses) {
+    char hexButtons[16];
+    std::snprintf(hexButtons, sizeof hexButtons, "%x", button);
+    menu += at(offset, hexButtons, "0") + at(offset + 1, "0", "0");
+  }
+  // Then a new game.
+  menu += std::to_string(start + 380) + " 0 0 0 0 0 1 0 0 0 0 0 0 0\n" + at(381, "0", "0");
+  const std::string input = dir_ + "/adjust.txt";
+  std::ofstream(input, std::ios::binary) << demoGameThen(menu);
+
+  std::string first;
+  ASSERT_EQ(run(PINBALL_DEMO_TABLE, std::to_string(start + 420), first, "--input '" + input + "'"), 0)
+      << first;
+  EXPECT_NE(first.find("pinball: table: score 0, balls left 5, players 1\n"), std::string::npos) << first;
+  // The recorded game and the new one; the recorded game's three balls.
+  const long long gamesBefore = allTimeOf(statisticOf(first, "Games"));
+  EXPECT_EQ(gamesBefore, 2) << first;
+  EXPECT_EQ(allTimeOf(statisticOf(first, "Balls")), 3) << first;
+  EXPECT_GT(allTimeOf(statisticOf(first, "Top score")), 0) << first;
+
+  std::string second;
+  ASSERT_EQ(run(PINBALL_DEMO_TABLE, "240", second), 0) << second;
+  EXPECT_NE(second.find("pinball: table: score 0, balls left 5, players 1\n"), std::string::npos) << second;
+  EXPECT_EQ(allTimeOf(statisticOf(second, "Games")), gamesBefore + 1) << second;
+  EXPECT_EQ(allTimeOf(statisticOf(second, "Top score")), allTimeOf(statisticOf(first, "Top score")));
 }
 
 }  // namespace

@@ -51,6 +51,11 @@ class MessageHost : public VXInterface {
     registered.push_back(std::string(section.data, static_cast<std::size_t>(section.length)) + ":" +
                          std::string(key.data, static_cast<std::size_t>(key.length)));
   }
+  void RegisterStringU16(const Jy::PureString& section, const Jy::PureUcs2& key) override {
+    std::string k;
+    for (std::int32_t i = 0; i < key.length; ++i) k += static_cast<char>(key.data[i]);
+    RegisterString(section, Jy::PureString(k.data(), static_cast<std::int32_t>(k.size())));
+  }
   VXUcs2 GetString(const Jy::PureString&, const Jy::PureString& key, bool englishOnly) override {
     const std::map<std::string, std::string>& table = englishOnly ? english : current;
     const std::string k(key.data, static_cast<std::size_t>(key.length));

@@ -15,16 +15,12 @@
 #include "rvn/lights/LampFx.h"
 #include "rvn/lights/LampTypes.h"
 #include "rvn/lights/Lamps.h"
+#include "tests/rvn/operatormenu/MenuGolden.h"
 #include "tests/rvn/operatormenu/MenuTestSupport.h"
 
 namespace {
 
 using namespace MenuTest;
-
-std::vector<std::uint8_t> FileBytes(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // A movie of n frames, frame i lighting column i of row 31.
 std::vector<std::uint8_t> CountingMovie(std::int32_t n) {
@@ -37,23 +33,12 @@ std::vector<std::uint8_t> CountingMovie(std::int32_t n) {
   return JyTool::encodeMovie(art);
 }
 
-// The golden dump's rows: the lines between bars; ";" lines are comments.
-std::vector<std::string> GoldenRows(const std::string& file) {
-  std::ifstream golden(std::string(OPERATORMENU_TEST_SOURCE_DIR "/golden/") + file);
-  std::vector<std::string> rows;
-  std::string line;
-  while (std::getline(golden, line)) {
-    if (line.size() >= 2 && line.front() == '|') rows.push_back(line.substr(1, line.size() - 2));
-  }
-  return rows;
-}
-
 class Testers : public MenuFixture {
  protected:
   void SetUp() override {
     MenuFixture::SetUp();
     RegisterLampTypes();
-    files.put("t/dotmatrix/font5x7.dmf", FileBytes(DMD_CONTENT_DIR "/font5x7.dmf"));
+    UseFont5x7(files);
     files.put("t/dotmatrix/count.dmv", CountingMovie(8));
   }
   // The tester "t" as the third child of "top", the objects and lines
@@ -75,15 +60,7 @@ class Testers : public MenuFixture {
     Frame(kEnter);
     ASSERT_EQ(Current(), "t");
   }
-  void ExpectGolden(const std::string& file) {
-    const std::vector<std::string> rows = Rows();
-    const std::vector<std::string> golden = GoldenRows(file);
-    EXPECT_EQ(rows, golden) << file;
-    if (rows != golden) {
-      std::cout << "; " << file << "\n";
-      for (const std::string& row : rows) std::cout << "|" << row << "|\n";
-    }
-  }
+  void ExpectGolden(const std::string& file) { MenuTest::ExpectGolden(Rows(), file); }
 };
 
 TEST_F(Testers, TheSoundTesterListsTheTestableSamplesAndAlwaysSoundsFailed) {

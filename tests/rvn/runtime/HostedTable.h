@@ -98,6 +98,7 @@ class HostedTable : public ::testing::Test {
     EXPECT_TRUE(table_->IsLoaded()) << Text(table_->GetLoadError());
     if (!table_->IsLoaded()) return false;
     table_->GetHost()->recoverable = downloaded;
+    if (permanentBlob_.Get() != nullptr) table_->SetPermanentBuffer(permanentBlob_);
     table_->AddToLoadRepository(Jy::PureString("table.jym"), Jy::PureString("score.jym"));
     EXPECT_TRUE(Loads().load_(nullptr, downloaded));
     return table_->InitializeTable();
@@ -118,6 +119,9 @@ class HostedTable : public ::testing::Test {
   Jy::FileSystem_General disk_;
   JyTest::FakeFileSystem files_;
   std::unique_ptr<VXTable> table_;
+  // The stored settings blob the next Build hands its table, in place of
+  // the profile's.
+  PlatformLib::PPtr<PlatformLib::DataBuffer> permanentBlob_;
 };
 
 }  // namespace HostedTableTest

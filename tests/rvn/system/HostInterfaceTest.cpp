@@ -36,9 +36,9 @@ struct FakeSettings final : TableSettingsHandler {
   void OnRestart() override { ++restarts; }
   void ApplyAllSettings() override {}
   std::int32_t GetStatsNum() const override { return 2; }
-  Jy::String GetStatName(std::int32_t i) const override { return Jy::String(i == 0 ? "GAMES" : "BALLS"); }
-  std::int64_t GetStatValue(std::int32_t i, bool allTime) const override {
-    return (i + 1) * (allTime ? 100 : 1);
+  std::u16string GetStatName(std::int32_t i) const override { return i == 0 ? u"GAMES" : u"BALLS"; }
+  std::u16string GetStatValue(std::int32_t i, bool allTime) const override {
+    return std::u16string(1, static_cast<char16_t>(u'0' + i + 1)) + (allTime ? u"00" : u"");
   }
 };
 
@@ -270,9 +270,9 @@ TEST_F(HostInterfaceTest, TheSoftResetKeyAsksTheGameForABall) {
 
 TEST_F(HostInterfaceTest, StatisticsEventsAndSettingsCountComeFromTheirObjects) {
   ASSERT_EQ(table().GetStatsNum(), 2);
-  EXPECT_EQ(Text(table().GetStatName(1)), "BALLS");
-  EXPECT_EQ(table().GetStatValue(1, false), 2);
-  EXPECT_EQ(table().GetStatValue(1, true), 200);
+  EXPECT_EQ(table().GetStatName(1), u"BALLS");
+  EXPECT_EQ(table().GetStatValue(1, false), u"2");
+  EXPECT_EQ(table().GetStatValue(1, true), u"200");
   EXPECT_EQ(table().GetEvent(VXStr::Ref("Table.ev")), Get<Event>("ev"));
   EXPECT_EQ(table().GetEvent(VXStr::Ref("Table.none")), nullptr);
   // A special game plays as it is set up.
