@@ -38,14 +38,6 @@ T* FindNewest(const Jy::DynamicArray<T*>& list, const Jy::PureString& name) {
 
 }  // namespace
 
-GameServerParameterBase::GameServerParameterBase(const Jy::PureString& name, std::int32_t id,
-                                                 std::int32_t index)
-    : mName(name), mID(id), mCollectionIndex(index) {
-  if (index == kNoIndex) GameServerTelemetry::RegisterParameter(this);
-}
-
-GameServerParameterBase::~GameServerParameterBase() { GameServerTelemetry::UnregisterParameter(this); }
-
 GameServerEventType::GameServerEventType(std::int32_t id, const Jy::PureString& name,
                                          const Jy::PureString& category)
     : mID(id), mName(name), mCategory(category) {
@@ -111,6 +103,18 @@ GameServerEventType* GameServerTelemetry::GetEventTypeByName(const Jy::PureStrin
   Registries& registry = Registry();
   ScopeLock guard(registry.lock);
   return FindNewest(registry.eventTypes, name);
+}
+
+Event<void(const Jy::PureString&, GameServerParameterBase*)>&
+GameServerTelemetry::GetParameterChangedEvent() {
+  static Event<void(const Jy::PureString&, GameServerParameterBase*)> changed;
+  return changed;
+}
+
+Event<void(const GameServerParameterBase&, const DataBuffer&)>&
+GameServerTelemetry::GetParameterRecordEvent() {
+  static Event<void(const GameServerParameterBase&, const DataBuffer&)> record;
+  return record;
 }
 
 Event<void(const GameServerEvent&)>& GameServerTelemetry::GetSentEvent() {
