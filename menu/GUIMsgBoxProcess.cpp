@@ -56,6 +56,13 @@ void cGUIMsgBoxProcess::AddFunction(const Jy::PureString& textKey, std::int32_t 
   mBox->AddButton(button);
 }
 
+void cGUIMsgBoxProcess::RemoveFunctions() {
+  for (Callback& function : mFunctions) function = Callback();
+  mFunctionCount = 0;
+  mBox->RemoveButtons();
+  ++mBox->changeCount;
+}
+
 void cGUIMsgBoxProcess::Invalidate(bool cancel) {
   for (Callback& function : mFunctions) function = Callback();
   if (cancel) Cancel();

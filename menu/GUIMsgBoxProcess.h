@@ -53,6 +53,8 @@ class cGUIMsgBoxProcess : public PlatformLib::Process {
  protected:
   ~cGUIMsgBoxProcess() override;
   bool OnWork(double dt) override;
+  // Forgets every button and its delegate; the shown box is laid out again.
+  void RemoveFunctions();
 
  private:
   void SetupBox(std::uint32_t flags, std::int8_t priority, std::uint8_t keep, cGUIDefaultMsgBoxInstance* box);
