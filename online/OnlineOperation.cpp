@@ -49,10 +49,10 @@ Jy::Ucs2 WithCode(const char* key, std::int32_t code) {
 
 }  // namespace
 
-Jy::Ucs2 MakeOperationDiagnostic(std::int16_t source, std::int32_t code, const std::source_location& where) {
+Jy::Ucs2 MakeOperationDiagnostic(std::int16_t source, std::int32_t code, const sErrorWhere& where) {
   char text[512];
   std::snprintf(text, sizeof text, "Error [%d;%d] in function %s in %s at line %u", source, code,
-                where.function_name(), where.file_name(), static_cast<unsigned>(where.line()));
+                where.function, where.file, static_cast<unsigned>(where.line));
   return TextBuilder().Add(text).Get();
 }
 
@@ -268,8 +268,9 @@ void cQRTOnlineOperationBaseProcess::AddError(std::int16_t source, std::int32_t 
 }
 
 void cQRTOnlineOperationBaseProcess::AddDiagnosticError(std::int16_t source, std::int32_t code,
-                                                        std::source_location where) {
-  mErrors.AddError(source, code, MakeOperationDiagnostic(source, code, where), false);
+                                                        const char* function, const char* file,
+                                                        std::uint32_t line) {
+  mErrors.AddError(source, code, MakeOperationDiagnostic(source, code, {function, file, line}), false);
 }
 
 void cQRTOnlineOperationBaseProcess::ClearError() {
@@ -296,15 +297,16 @@ void cQRTOnlineOperationBaseProcess::OnWaitMsgBoxCancelButtonClicked() {
   Cancel();
 }
 
-void cQRTOnlineOperationBaseProcess::MissingProcess(std::source_location where) {
+void cQRTOnlineOperationBaseProcess::MissingProcess(sErrorWhere where) {
   SetError(kOperationMissingProcess);
-  AddDiagnosticError(eLQVErrorSourceOperation, kOperationMissingProcess, where);
+  AddDiagnosticError(eLQVErrorSourceOperation, kOperationMissingProcess, where.function, where.file,
+                     where.line);
   mRetryAllowed = !mConfig.NoRetry;
 }
 
 bool cQRTOnlineOperationBaseProcess::TakeoverProcessState(cQRTOnlineOperationBaseProcess* other) {
   if (other == nullptr) {
-    MissingProcess(std::source_location::current());
+    MissingProcess({__func__, __FILE__, __LINE__});
     return !HasError();
   }
   mSilent = other->IsSilent() || !mConfig.SilentCanBeDisabled;
@@ -322,7 +324,7 @@ bool cQRTOnlineOperationBaseProcess::TakeoverProcessState(cQRTOnlineOperationBas
 
 bool cQRTOnlineOperationBaseProcess::TakeoverSubProcessState(cQRTOnlineOperationSubProcess* sub) {
   if (sub == nullptr) {
-    MissingProcess(std::source_location::current());
+    MissingProcess({__func__, __FILE__, __LINE__});
     return !HasError();
   }
   if (sub->HasError()) {
@@ -339,7 +341,7 @@ bool cQRTOnlineOperationBaseProcess::TakeoverSubProcessState(cQRTOnlineOperation
 bool cQRTOnlineOperationBaseProcess::TakeoverSimpleProcessState(PlatformLib::Process* process,
                                                                 std::int16_t source) {
   if (process == nullptr) {
-    MissingProcess(std::source_location::current());
+    MissingProcess({__func__, __FILE__, __LINE__});
   } else if (process->IsCanceled()) {
     SetError(kOperationCancelled);
     AddDiagnosticError(eLQVErrorSourceOperation, kOperationCancelled);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <source_location>
 
 #include "jy/core/String.h"
 #include "jy/core/Ucs2.h"
@@ -24,6 +23,13 @@ enum ELQVErrorSource : std::int16_t {
   eLQVErrorSourceGameServer = 2,
   // The platform account sign-in.
   eLQVErrorSourcePlatformSignIn = 7,
+};
+
+// Where an error was added, for its diagnostic text.
+struct sErrorWhere {
+  const char* function;
+  const char* file;
+  std::uint32_t line;
 };
 
 // Codes of the operation itself.
@@ -132,12 +138,13 @@ class cQRTOnlineOperationBaseProcess : public PlatformLib::Process {
   bool OnStop(double dt) override;
   bool OnCancel(double dt) override;
   // An error entry with the diagnostic text of where it was added.
-  void AddDiagnosticError(std::int16_t source, std::int32_t code,
-                          std::source_location where = std::source_location::current());
+  // The defaults name the caller.
+  void AddDiagnosticError(std::int16_t source, std::int32_t code, const char* function = __builtin_FUNCTION(),
+                          const char* file = __builtin_FILE(), std::uint32_t line = __builtin_LINE());
 
  private:
   void TakeSignedInUser();
-  void MissingProcess(std::source_location where);
+  void MissingProcess(sErrorWhere where);
 
   sConfig mConfig;
   sLQVErrorObject mErrors;
@@ -177,4 +184,4 @@ class cQRTOnlineOperationSubProcess : public PlatformLib::Process {
 
 // "Error [source;code] in function F in FILE at line N": kept in the list
 // for diagnosis, never shown.
-Jy::Ucs2 MakeOperationDiagnostic(std::int16_t source, std::int32_t code, const std::source_location& where);
+Jy::Ucs2 MakeOperationDiagnostic(std::int16_t source, std::int32_t code, const sErrorWhere& where);

@@ -30,15 +30,16 @@ std::uint64_t DrawSeed(const Jy::PureString& name, std::uint32_t seed) {
   return hash;
 }
 
-std::int32_t ClampCount(std::int32_t count) {
+// Any number the server sends, held within the draw limits.
+std::int32_t ClampCount(std::int64_t count) {
   if (count < GameServerParameterBase::kMinDrawCount) return GameServerParameterBase::kMinDrawCount;
   if (count > GameServerParameterBase::kMaxDrawCount) return GameServerParameterBase::kMaxDrawCount;
-  return count;
+  return static_cast<std::int32_t>(count);
 }
 
 // The average of count draws in [min, max).
-double Average(const Jy::PureString& name, double min, double max, std::int32_t count) {
-  count = ClampCount(count);
+double Average(const Jy::PureString& name, double min, double max, std::int64_t wanted) {
+  const std::int32_t count = ClampCount(wanted);
   Random64 random(DrawSeed(name, GameServerParameterBase::GetParameterSeed()));
   double sum = 0.0;
   for (std::int32_t i = 0; i < count; ++i) sum += random.GetFloat64(min, max);
@@ -269,11 +270,7 @@ Jy::PureString GameServerConfigText::PickWeighted(const Jy::PureString& name,
 
 std::int32_t GameServerConfigText::ParseCount(const Jy::PureString& text) {
   std::int64_t count = 0;
-  if (!ParseNumber(text, count)) return GameServerParameterBase::kMinDrawCount;
-  // Any 32-bit number the server sends: held within the draw limits.
-  if (count < GameServerParameterBase::kMinDrawCount) return GameServerParameterBase::kMinDrawCount;
-  if (count > GameServerParameterBase::kMaxDrawCount) return GameServerParameterBase::kMaxDrawCount;
-  return static_cast<std::int32_t>(count);
+  return ParseNumber(text, count) ? ClampCount(count) : GameServerParameterBase::kMinDrawCount;
 }
 
 }  // namespace PlatformLib

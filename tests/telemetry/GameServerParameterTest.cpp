@@ -54,13 +54,21 @@ std::vector<std::uint8_t> Saved(const P& parameter) {
   return Bytes(buffer);
 }
 
-// Listens to one parameter's (previous, current) event.
+// Listens to one parameter's (previous, current) event while it lives.
 template <class T>
 struct Listener {
   std::vector<std::pair<T, T>> heard;
+  PlatformLib::GameServerParameter<T>* parameter = nullptr;
+  Listener() = default;
+  Listener(const Listener&) = delete;
+  Listener& operator=(const Listener&) = delete;
+  ~Listener() {
+    if (parameter != nullptr) parameter->UnregisterAndDeleteEventHandlerByObject(this);
+  }
   void On(const T& previous, const T& current) { heard.emplace_back(previous, current); }
-  void Attach(PlatformLib::GameServerParameter<T>& parameter) {
-    parameter.RegisterEventHandler(
+  void Attach(PlatformLib::GameServerParameter<T>& target) {
+    parameter = &target;
+    target.RegisterEventHandler(
         PlatformLib::GameServerParameter<T>::ChangeEvent::DelegateType::template create<Listener,
                                                                                         &Listener::On>(
             *this));
@@ -98,9 +106,12 @@ TEST_F(GameServerParameterTest, TextAndBoolForms) {
     const char* text;
     const char* expected;
   } texts[] = {
-      {"$RandomRange(a,b,1)", "a"},         {"$RandomRange('x,y',z,1)", "def"},  // apostrophes do not protect
-                                                                                 // here: four pieces
-      {"$RandomRange(\"x,y\",z,1)", "x,y"}, {"$WeightedRandomList('a:b':1)", "'a"}, {"plain", "plain"},
+      {"$RandomRange(a,b,1)", "a"},
+      {"$RandomRange('x,y',z,1)", "def"},  // apostrophes do not protect
+                                           // here: four pieces
+      {"$RandomRange(\"x,y\",z,1)", "x,y"},
+      {"$WeightedRandomList('a:b':1)", "'a"},
+      {"plain", "plain"},
   };
   std::int32_t version = 0;
   for (const Case& c : texts) {
