@@ -8,6 +8,7 @@ namespace {
 
 struct Registries {
   PLock lock;
+  std::int32_t configurationVersion = 0;
   Jy::DynamicArray<GameServerParameterBase*> parameters;
   Jy::DynamicArray<GameServerEventType*> eventTypes;
 };
@@ -85,6 +86,39 @@ GameServerParameterBase* GameServerTelemetry::GetParameter(const Jy::PureString&
   Registries& registry = Registry();
   ScopeLock guard(registry.lock);
   return FindNewest(registry.parameters, name);
+}
+
+void GameServerTelemetry::ApplyConfiguration(const ParameterTextLookup& lookup, bool fromServer) {
+  Registries& registry = Registry();
+  // Recursive: a listener may look parameters up.
+  ScopeLock guard(registry.lock);
+  const std::int32_t version = registry.configurationVersion;
+  // A listener may make new parameters (an accessor's first use): walk a copy.
+  Jy::DynamicArray<GameServerParameterBase*> parameters;
+  for (std::int32_t i = 0; i < registry.parameters.count; ++i) parameters.add(registry.parameters.items[i]);
+  for (std::int32_t i = 0; i < parameters.count; ++i) {
+    GameServerParameterBase* parameter = parameters.items[i];
+    Jy::PureString text;
+    bool found = false;
+    if (parameter->HasDimension()) {
+      Jy::String key;
+      key.format("%n:%n", parameter->GetName(), parameter->GetCollectionIndex());
+      found = lookup(key, text);
+    }
+    if (!found && !lookup(parameter->GetName(), text)) continue;
+    if (fromServer) {
+      parameter->UpdateCache(text, version);
+    } else {
+      parameter->InitializeCache(text, version);
+    }
+  }
+  ++registry.configurationVersion;
+}
+
+std::int32_t GameServerTelemetry::GetConfigurationVersion() {
+  Registries& registry = Registry();
+  ScopeLock guard(registry.lock);
+  return registry.configurationVersion;
 }
 
 void GameServerTelemetry::RegisterEventType(GameServerEventType* type) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "jy/containers/DynamicArray.h"
+#include "jy/core/Delegate.h"
 #include "jy/core/String.h"
 #include "platformlib/core/Event.h"
 #include "telemetry/GameServerParameter.h"
@@ -72,6 +73,16 @@ class GameServerTelemetry {
   static void UnregisterParameter(GameServerParameterBase* parameter);
   // The registered parameter of that name, or null.
   static GameServerParameterBase* GetParameter(const Jy::PureString& name);
+  // Where a configuration keeps the text of a key (a parameter's name, or
+  // "name:dimension"): true with the text, false when it has none.
+  using ParameterTextLookup = Jy::Delegate<bool(const Jy::PureString& key, Jy::PureString& text)>;
+  // Hands every registered parameter its text from one configuration: one
+  // loaded at start (InitializeCache) or one the server sent (UpdateCache),
+  // with the configuration counter as its version; the counter then goes up.
+  // A parameter the configuration has no text for keeps its value.
+  static void ApplyConfiguration(const ParameterTextLookup& lookup, bool fromServer);
+  static std::int32_t GetConfigurationVersion();
+
   // Raised with the name and the parameter whenever a configuration or a
   // restored state set a parameter's value.
   static Event<void(const Jy::PureString&, GameServerParameterBase*)>& GetParameterChangedEvent();

@@ -10,6 +10,7 @@
 #include "shell/Applet.h"
 #include "telemetry/GameServerTelemetry.h"
 #include "telemetry/GameServerTelemetryParameters.h"
+#include "tests/support/ParameterConfiguration.h"
 
 namespace {
 
@@ -155,6 +156,24 @@ TEST_F(OnlineConfigTest, ServerConfigurationsChangeTheAnswersDeterministicallyPe
   }
   EXPECT_GT(seen[0], 0);
   EXPECT_GT(seen[1], 0);
+}
+
+TEST_F(OnlineConfigTest, AServerConfigurationChangesTheAnswers) {
+  cJXOnlineConfig& config = *cJXOnlineConfig::Get();
+  gSeed = 11;
+  ParameterConfiguration server{{{"TutorialEnabled", "False"},
+                                 {"DialogType", "$RandomRange(2,9,1)"},
+                                 {"WatchTrailerButtonBehaviour", "1"}}};
+  server.ApplyFromServer();
+  EXPECT_FALSE(config.IsTutorialEnabled());
+  const std::int32_t dialog = config.GetDialogType();
+  EXPECT_GE(dialog, 2);
+  EXPECT_LE(dialog, 9);
+  EXPECT_FALSE(config.IsWatchTrailerButtonVisible());
+  EXPECT_TRUE(config.IsForceTutorialPopUp()) << "a parameter without text keeps its value";
+  Configure(Parameters::ParameterDialogType(), "1");
+  server.ApplyFromServer();
+  EXPECT_EQ(config.GetDialogType(), dialog) << "the same seed, the same pick";
 }
 
 TEST_F(OnlineConfigTest, WatchTrailerButtonFollowsBehaviourThresholdAndRatingCounter) {

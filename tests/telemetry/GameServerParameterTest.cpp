@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "telemetry/GameServerTelemetry.h"
+#include "tests/support/ParameterConfiguration.h"
 
 namespace {
 
@@ -319,6 +320,31 @@ TEST_F(GameServerParameterTest, EventBodyWithAndWithoutDimension) {
   EXPECT_EQ(dimensioned.GetEventDataSize(), 26);
   EXPECT_EQ(Str(dimensioned.ToString()), "Parameter[Name='TestEventDim', Dim=3, Value=a]");
   EXPECT_EQ(Str(plain.ToString()), "Parameter[Name='TestEvent', Value=True]");
+}
+
+TEST_F(GameServerParameterTest, AConfigurationReachesEveryRegisteredParameterByName) {
+  GameServerIntParameter level("TestLevel", 9120, kNoIndex, 1);
+  GameServerStrParameter motto("TestMotto", 9121, kNoIndex, Jy::String("old"));
+  Listener<std::int64_t> heard;
+  heard.Attach(level);
+  const std::int32_t before = PlatformLib::GameServerTelemetry::GetConfigurationVersion();
+
+  ParameterConfiguration start{{{"TestLevel", "5"}, {"TestMotto", "hello"}}};
+  PlatformLib::GameServerTelemetry::ApplyConfiguration(start.Lookup(), false);
+  EXPECT_EQ(level.Get(), 5);
+  EXPECT_EQ(Str(motto.Get()), "hello");
+  EXPECT_FALSE(level.IsChanged()) << "a start configuration is no change";
+  EXPECT_EQ(PlatformLib::GameServerTelemetry::GetConfigurationVersion(), before + 1);
+  EXPECT_EQ(level.GetConfigVersion(), before);
+
+  ParameterConfiguration server{{{"TestLevel", "6"}}};  // no text for the motto: it keeps its value
+  PlatformLib::GameServerTelemetry::ApplyConfiguration(server.Lookup(), true);
+  EXPECT_EQ(level.Get(), 6);
+  EXPECT_TRUE(level.IsChanged());
+  EXPECT_EQ(Str(motto.Get()), "hello");
+  EXPECT_EQ(heard.heard, (std::vector<std::pair<std::int64_t, std::int64_t>>{{5, 5}, {5, 6}}));
+  PlatformLib::GameServerTelemetry::ApplyConfiguration(server.Lookup(), true);
+  EXPECT_EQ(heard.heard.size(), 2u) << "the same text again changes nothing";
 }
 
 }  // namespace
