@@ -38,7 +38,11 @@ std::int32_t Count(const std::string& text, const std::string& what) {
 
 class OnlineConfigTest : public testing::Test {
  protected:
-  void SetUp() override { previousSeed_ = GameServerParameterBase::SetSeedSource(&TestSeed); }
+  void SetUp() override {
+    previousSeed_ = GameServerParameterBase::SetSeedSource(&TestSeed);
+    // As at engine start: every parameter exists before a configuration.
+    PlatformLib::InitTelemetry();
+  }
   void TearDown() override {
     // Back to the defaults, through configurations as the server would.
     Configure(Parameters::ParameterTutorialEnabled(), "True");
@@ -98,7 +102,6 @@ TEST_F(OnlineConfigTest, DefaultsHoldBeforeAnyConfiguration) {
       {"WatchTrailerButtonBehaviour", 2493, 0},
       {"WatchTrailerButtonVisibilityTreshold", 2494, 0},
   };
-  PlatformLib::InitTelemetry();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const GameServerParameterBase* parameter = PlatformLib::GameServerTelemetry::GetParameter(c.name);
