@@ -154,6 +154,10 @@ TEST_F(GameServerParameterTest, RandomPicksAreStablePerSeedAndSpreadOverSeeds) {
     GameServerStrParameter text("TestList", 9104, kNoIndex, Jy::String());
     text.InitializeCache("$RandomList('x,y',z)", ++version);
     listed.insert(Str(text.Get()));
+
+    GameServerIntParameter weighted("TestWeighted", 9109, kNoIndex, 0);
+    weighted.InitializeCache("$WeightedRandomList(5:1,7:0)", ++version);
+    EXPECT_EQ(weighted.Get(), 5) << "a weight of 0 is never chosen; seed " << gSeed;
   }
   EXPECT_GE(ranged.size(), 8u) << "seeds spread the picks over the range";
   EXPECT_EQ(listed, (std::set<std::string>{"x,y", "z"}));
