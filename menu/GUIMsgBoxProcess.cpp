@@ -1,5 +1,6 @@
 #include "menu/GUIMsgBoxProcess.h"
 
+#include "online/ZaruvidAVCHandler.h"
 #include "shell/StringTable.h"
 
 cGUIMsgBoxProcess::cGUIMsgBoxProcess(const Jy::PureString& text, std::uint32_t flags, std::int8_t priority,
@@ -55,13 +56,29 @@ void cGUIMsgBoxProcess::AddFunction(const Jy::PureString& textKey, std::int32_t 
   mBox->AddButton(button);
 }
 
+void cGUIMsgBoxProcess::RemoveFunctions() {
+  for (Callback& function : mFunctions) function = Callback();
+  mFunctionCount = 0;
+  mBox->RemoveButtons();
+  ++mBox->changeCount;
+}
+
 void cGUIMsgBoxProcess::Invalidate(bool cancel) {
   for (Callback& function : mFunctions) function = Callback();
   if (cancel) Cancel();
 }
 
+cGUIMsgBoxProcess::~cGUIMsgBoxProcess() { ReleaseDisplay(); }
+
+void cGUIMsgBoxProcess::ReleaseDisplay() {
+  if (!mHoldsDisplay) return;
+  mHoldsDisplay = false;
+  gAVCHandler.EnableDisplay();
+}
+
 void cGUIMsgBoxProcess::Cancel() {
   if (!mBox.IsNull()) gGUIMsgBoxHandler.CloseMsgBox(mBox.Get());
+  ReleaseDisplay();
   Process::Cancel();
 }
 
@@ -83,9 +100,14 @@ bool cGUIMsgBoxProcess::OnWork(double dt) {
     mStep = 1;
     // A box the service refuses counts as closed without a choice: the
     // process finishes and no delegate runs.
-    return !gGUIMsgBoxHandler.OpenMsgBox(mBox.Get(), channel);
+    if (!gGUIMsgBoxHandler.OpenMsgBox(mBox.Get(), channel)) return true;
+    // Outside content stays hidden while the box shows.
+    gAVCHandler.DisableDisplay();
+    mHoldsDisplay = true;
+    return false;
   }
   if (mBox->IsOpen()) return false;
+  ReleaseDisplay();
   const std::int32_t result = mBox->GetResult();
   if (result >= 0 && result <= 5 && result < mFunctionCount) {
     mFunctions[result](this);

@@ -51,17 +51,22 @@ class cGUIMsgBoxProcess : public PlatformLib::Process {
   const Jy::Ucs2& GetLiteralText() const { return mLiteralText; }
 
  protected:
-  ~cGUIMsgBoxProcess() override = default;
+  ~cGUIMsgBoxProcess() override;
   bool OnWork(double dt) override;
+  // Forgets every button and its delegate; the shown box is laid out again.
+  void RemoveFunctions();
 
  private:
   void SetupBox(std::uint32_t flags, std::int8_t priority, std::uint8_t keep, cGUIDefaultMsgBoxInstance* box);
   void SetInstanceText();
+  // Gives back the display hold taken when the box opened.
+  void ReleaseDisplay();
 
   Callback mFunctions[maxFunctions];
   std::int32_t mFunctionCount = 0;
   PlatformLib::PPtr<cGUIDefaultMsgBoxInstance> mBox;
   std::int32_t mStep = 0;
+  bool mHoldsDisplay = false;
   Jy::String mTextKey;
   Jy::Ucs2 mLiteralText;
 };

@@ -1,12 +1,13 @@
 #include "menu/GUIUserPrompt.h"
 
 #include "menu/GUIMsgBoxProcess.h"
+#include "menu/GUIWaitMsgBoxProcess.h"
 
 namespace {
 
 // A prompt keeps its process alive, so asking after the process manager has
 // dropped it stays safe.
-class cGUIUserPrompt final : public cUserPrompt {
+class cGUIUserPrompt : public cUserPrompt {
  public:
   explicit cGUIUserPrompt(cGUIMsgBoxProcess* process) : mProcess(process) {}
 
@@ -21,8 +22,57 @@ class cGUIUserPrompt final : public cUserPrompt {
     if (!IsClosed()) mProcess->Cancel();
   }
 
- private:
+  std::int32_t GetResult() const override {
+    if (!IsClosed()) return kOpen;
+    const std::int32_t result = mProcess->GetBox()->GetResult();
+    return result >= 0 && result < cGUIDefaultMsgBoxInstance::resultClosed ? result : kNoButton;
+  }
+
+  // Only wait boxes have a cancel button of their own.
+  void SetCancelButton(const Jy::PureString&, const CancelDelegate&) override {}
+
+  void Invalidate() override { mProcess->Invalidate(false); }
+
+ protected:
   PlatformLib::PPtr<cGUIMsgBoxProcess> mProcess;
+};
+
+class cGUIUserWaitPrompt final : public cGUIUserPrompt {
+ public:
+  explicit cGUIUserWaitPrompt(cGUIWaitMsgBoxProcess* process) : cGUIUserPrompt(process), mWait(process) {}
+
+  void SetCancelButton(const Jy::PureString& key, const CancelDelegate& onCancel) override {
+    mOnCancel = onCancel;
+    if (key.length == 0) {
+      mWait->DisableCancel();
+      return;
+    }
+    mWait->SetCancelable(
+        key, cGUIMsgBoxProcess::Callback::create<cGUIUserWaitPrompt, &cGUIUserWaitPrompt::OnCancel>(*this));
+  }
+
+  void Invalidate() override {
+    mOnCancel = CancelDelegate();
+    mWait->Invalidate(false);
+  }
+
+  // A wait box goes at once: its owner has what it waited for.
+  void Close() override {
+    mOnCancel = CancelDelegate();
+    if (!IsClosed()) mWait->Invalidate(true);
+  }
+
+ private:
+  void OnCancel(cGUIMsgBoxProcess*) {
+    // The delegate may drop the last reference to this prompt.
+    PlatformLib::PPtr<cUserPrompt> keep(this);
+    const CancelDelegate onCancel = mOnCancel;
+    mOnCancel = CancelDelegate();
+    onCancel();
+  }
+
+  cGUIWaitMsgBoxProcess* mWait;
+  CancelDelegate mOnCancel;
 };
 
 }  // namespace
@@ -33,5 +83,19 @@ PlatformLib::PPtr<cUserPrompt> cGUIUserPromptPresenter::Show(const Jy::PureStrin
                                                              const Jy::PureString& buttonKey) {
   auto* process = new cGUIMsgBoxProcess(textKey, 2, 1, 0, nullptr);
   process->AddFunction(buttonKey, 0, cGUIMsgBoxProcess::Callback(), 0);
+  return PlatformLib::PPtr<cUserPrompt>(new cGUIUserPrompt(process));
+}
+
+PlatformLib::PPtr<cUserPrompt> cGUIUserPromptPresenter::ShowWait(const Jy::PureString& textKey) {
+  auto* process = new cGUIWaitMsgBoxProcess(textKey, kWaitMinimumSeconds, 0, kWaitPriority, 0);
+  return PlatformLib::PPtr<cUserPrompt>(new cGUIUserWaitPrompt(process));
+}
+
+PlatformLib::PPtr<cUserPrompt> cGUIUserPromptPresenter::ShowChoice(const Jy::PureUcs2& text,
+                                                                   const Jy::PureString& firstKey,
+                                                                   const Jy::PureString& secondKey) {
+  auto* process = new cGUIMsgBoxProcess(text, 1, 1, 0, nullptr);
+  process->AddFunction(firstKey, 0, cGUIMsgBoxProcess::Callback(), 0);
+  if (secondKey.length > 0) process->AddFunction(secondKey, 1, cGUIMsgBoxProcess::Callback(), 0);
   return PlatformLib::PPtr<cUserPrompt>(new cGUIUserPrompt(process));
 }

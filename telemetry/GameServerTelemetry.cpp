@@ -8,6 +8,7 @@ namespace {
 
 struct Registries {
   PLock lock;
+  std::int32_t configurationVersion = 0;
   Jy::DynamicArray<GameServerParameterBase*> parameters;
   Jy::DynamicArray<GameServerEventType*> eventTypes;
 };
@@ -37,14 +38,6 @@ T* FindNewest(const Jy::DynamicArray<T*>& list, const Jy::PureString& name) {
 }
 
 }  // namespace
-
-GameServerParameterBase::GameServerParameterBase(const Jy::PureString& name, std::int32_t id,
-                                                 std::int32_t index)
-    : mName(name), mID(id), mCollectionIndex(index) {
-  if (index == kNoIndex) GameServerTelemetry::RegisterParameter(this);
-}
-
-GameServerParameterBase::~GameServerParameterBase() { GameServerTelemetry::UnregisterParameter(this); }
 
 GameServerEventType::GameServerEventType(std::int32_t id, const Jy::PureString& name,
                                          const Jy::PureString& category)
@@ -95,6 +88,39 @@ GameServerParameterBase* GameServerTelemetry::GetParameter(const Jy::PureString&
   return FindNewest(registry.parameters, name);
 }
 
+void GameServerTelemetry::ApplyConfiguration(const ParameterTextLookup& lookup, bool fromServer) {
+  Registries& registry = Registry();
+  // Recursive: a listener may look parameters up.
+  ScopeLock guard(registry.lock);
+  const std::int32_t version = registry.configurationVersion;
+  // A listener may make new parameters (an accessor's first use): walk a copy.
+  Jy::DynamicArray<GameServerParameterBase*> parameters;
+  for (std::int32_t i = 0; i < registry.parameters.count; ++i) parameters.add(registry.parameters.items[i]);
+  for (std::int32_t i = 0; i < parameters.count; ++i) {
+    GameServerParameterBase* parameter = parameters.items[i];
+    Jy::PureString text;
+    bool found = false;
+    if (parameter->HasDimension()) {
+      Jy::String key;
+      key.format("%n:%n", parameter->GetName(), parameter->GetCollectionIndex());
+      found = lookup(key, text);
+    }
+    if (!found && !lookup(parameter->GetName(), text)) continue;
+    if (fromServer) {
+      parameter->UpdateCache(text, version);
+    } else {
+      parameter->InitializeCache(text, version);
+    }
+  }
+  ++registry.configurationVersion;
+}
+
+std::int32_t GameServerTelemetry::GetConfigurationVersion() {
+  Registries& registry = Registry();
+  ScopeLock guard(registry.lock);
+  return registry.configurationVersion;
+}
+
 void GameServerTelemetry::RegisterEventType(GameServerEventType* type) {
   Registries& registry = Registry();
   ScopeLock guard(registry.lock);
@@ -111,6 +137,18 @@ GameServerEventType* GameServerTelemetry::GetEventTypeByName(const Jy::PureStrin
   Registries& registry = Registry();
   ScopeLock guard(registry.lock);
   return FindNewest(registry.eventTypes, name);
+}
+
+Event<void(const Jy::PureString&, GameServerParameterBase*)>&
+GameServerTelemetry::GetParameterChangedEvent() {
+  static Event<void(const Jy::PureString&, GameServerParameterBase*)> changed;
+  return changed;
+}
+
+Event<void(const GameServerParameterBase&, const DataBuffer&)>&
+GameServerTelemetry::GetParameterRecordEvent() {
+  static Event<void(const GameServerParameterBase&, const DataBuffer&)> record;
+  return record;
 }
 
 Event<void(const GameServerEvent&)>& GameServerTelemetry::GetSentEvent() {

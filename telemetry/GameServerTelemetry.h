@@ -3,8 +3,10 @@
 #include <cstdint>
 
 #include "jy/containers/DynamicArray.h"
+#include "jy/core/Delegate.h"
 #include "jy/core/String.h"
 #include "platformlib/core/Event.h"
+#include "telemetry/GameServerParameter.h"
 #include "telemetry/TelemetryStates.h"
 
 // The telemetry service's registries: the server-tunable parameters (values
@@ -14,76 +16,6 @@
 // take the registry's lock, so any thread may ask.
 
 namespace PlatformLib {
-
-// One server-tunable parameter: a name and number shared with the server and
-// a typed current value (see GameServerParameter).
-class GameServerParameterBase {
- public:
-  // The index and the type codes are those of the states: one record form.
-  static constexpr std::int32_t kNoIndex = GameServerStateBase::kNoIndex;
-  static constexpr std::int32_t kTypeInt = GameServerStateBase::kTypeInt;
-  static constexpr std::int32_t kTypeFloat = GameServerStateBase::kTypeFloat;
-  static constexpr std::int32_t kTypeText = GameServerStateBase::kTypeText;
-  static constexpr std::int32_t kTypeBool = GameServerStateBase::kTypeBool;
-  // Older records name text parameters with this code as well.
-  static constexpr std::int32_t kTypeTextAlt = 4;
-
-  // A parameter that stands alone (index kNoIndex) registers itself.
-  GameServerParameterBase(const Jy::PureString& name, std::int32_t id, std::int32_t index);
-  virtual ~GameServerParameterBase();
-  GameServerParameterBase(const GameServerParameterBase&) = delete;
-  GameServerParameterBase& operator=(const GameServerParameterBase&) = delete;
-
-  const Jy::String& GetName() const { return mName; }
-  std::int32_t GetID() const { return mID; }
-  std::int32_t GetCollectionIndex() const { return mCollectionIndex; }
-
-  virtual std::int32_t GetType() const = 0;
-  virtual Jy::String ValueToString() const = 0;
-
- private:
-  Jy::String mName;
-  std::int32_t mID;
-  std::int32_t mCollectionIndex;
-};
-
-// A parameter of value type T: the value before the last change and the
-// current one, both the default until the server sends another.
-template <class T, std::int32_t TypeCode>
-class GameServerParameter : public GameServerParameterBase {
- public:
-  GameServerParameter(const Jy::PureString& name, std::int32_t id, std::int32_t index, const T& defaultValue)
-      : GameServerParameterBase(name, id, index), mPrevious(defaultValue), mCurrent(defaultValue) {}
-
-  const T& Get() const { return mCurrent; }
-  const T& GetPrevious() const { return mPrevious; }
-  // A new value from the server's configuration.
-  void Set(const T& value) {
-    mPrevious = mCurrent;
-    mCurrent = value;
-  }
-  std::int32_t GetType() const override { return TypeCode; }
-  Jy::String ValueToString() const override {
-    if constexpr (TypeCode == kTypeBool) {
-      return Jy::String(mCurrent ? "True" : "False");
-    } else if constexpr (TypeCode == kTypeText) {
-      return mCurrent;
-    } else {
-      Jy::String text;
-      text.format("%n", mCurrent);
-      return text;
-    }
-  }
-
- private:
-  T mPrevious;
-  T mCurrent;
-};
-
-using GameServerIntParameter = GameServerParameter<std::int64_t, GameServerParameterBase::kTypeInt>;
-using GameServerFloatParameter = GameServerParameter<float, GameServerParameterBase::kTypeFloat>;
-using GameServerStrParameter = GameServerParameter<Jy::String, GameServerParameterBase::kTypeText>;
-using GameServerBoolParameter = GameServerParameter<bool, GameServerParameterBase::kTypeBool>;
 
 // One kind of telemetry event: a number, a unique name and a grouping text
 // ("gameplay_", "session", ...). Registers itself when made.
@@ -141,6 +73,22 @@ class GameServerTelemetry {
   static void UnregisterParameter(GameServerParameterBase* parameter);
   // The registered parameter of that name, or null.
   static GameServerParameterBase* GetParameter(const Jy::PureString& name);
+  // Where a configuration keeps the text of a key (a parameter's name, or
+  // "name:dimension"): true with the text, false when it has none.
+  using ParameterTextLookup = Jy::Delegate<bool(const Jy::PureString& key, Jy::PureString& text)>;
+  // Hands every registered parameter its text from one configuration: one
+  // loaded at start (InitializeCache) or one the server sent (UpdateCache),
+  // with the configuration counter as its version; the counter then goes up.
+  // A parameter the configuration has no text for keeps its value.
+  static void ApplyConfiguration(const ParameterTextLookup& lookup, bool fromServer);
+  static std::int32_t GetConfigurationVersion();
+
+  // Raised with the name and the parameter whenever a configuration or a
+  // restored state set a parameter's value.
+  static Event<void(const Jy::PureString&, GameServerParameterBase*)>& GetParameterChangedEvent();
+  // Raised with the parameter and the record body when the server changed
+  // a value; the record queue listens here.
+  static Event<void(const GameServerParameterBase&, const DataBuffer&)>& GetParameterRecordEvent();
 
   static void RegisterEventType(GameServerEventType* type);
   static void UnregisterEventType(GameServerEventType* type);

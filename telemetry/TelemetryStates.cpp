@@ -5,6 +5,7 @@
 #include "telemetry/BallTrackingTelemetry.h"
 #include "telemetry/GameServerSessionEvents.h"
 #include "telemetry/GameServerTelemetry.h"
+#include "telemetry/GameServerTelemetryParameters.h"
 
 namespace PlatformLib {
 
@@ -130,6 +131,7 @@ void InitTelemetry() {
   GameServerTelemetryStates::StatePlayMark();
   RegisterGameplayEventTypes();
   RegisterBallTrackingTelemetry();
+  GameServerTelemetryParameters::RegisterOnlineConfigParameters();
   RegisterGameServerSessionEvents();
 }
 

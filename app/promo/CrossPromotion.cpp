@@ -2,6 +2,7 @@
 
 #include "app/online/AccountLog.h"
 #include "app/online/Net.h"
+#include "content/OnlineConfig.h"
 #include "gui/ConfigSerializer.h"
 #include "jy/base/Fatal.h"
 #include "jy/io/FileSystem.h"
@@ -9,7 +10,6 @@
 #include "jy/io/InputStream.h"
 #include "jy/render/BitmapLoader.h"
 #include "jy/render/BitmapRepository.h"
-#include "online/OnlineConfig.h"
 #include "online/VELMORGameServer.h"
 #include "platformlib/system/System.h"
 #include "shell/Applet.h"
@@ -22,7 +22,7 @@
 namespace {
 
 // The server's choice of banner ("BannerID"); empty when it names none.
-const Jy::String& serverBannerId() { return cQRTOnlineConfigBase::GetBannerID(); }
+Jy::String serverBannerId() { return cQRTOnlineConfigBase::GetBannerID(); }
 
 // Whether the server lets banners show ("BannerEnabled").
 bool serverBannersEnabled() { return cQRTOnlineConfigBase::IsBannerEnabled(); }

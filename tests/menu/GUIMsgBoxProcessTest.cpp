@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "online/ZaruvidAVCHandler.h"
 #include "platformlib/process/ProcessManager.h"
 #include "shell/StringTable.h"
 #include "tests/support/FatalCatcher.h"
@@ -227,6 +228,25 @@ TEST_F(GUIMsgBoxProcessTest, ABoxAlreadyOpenIsRefusedAndTheSecondProcessFinishes
   EXPECT_FALSE(gGUIMsgBoxHandler.EndMsgBox(nullptr, 0));
   EXPECT_EQ(gGUIMsgBoxHandler.GetOpenBox(5), nullptr);
   EXPECT_EQ(gGUIMsgBoxHandler.GetOpenChannel(-1), -1);
+}
+
+TEST_F(GUIMsgBoxProcessTest, AnOpenBoxHoldsOutsideContentBackUntilItEnds) {
+  const std::int32_t before = gAVCHandler.GetDisableCount();
+  PlatformLib::PPtr<cGUIMsgBoxProcess> ended = new cGUIMsgBoxProcess("GO_ONLINE", 2, 1, 0, nullptr);
+  ended->AddFunction("MBOK", 0, recorder.okCallback(), 0);
+  ASSERT_TRUE(openBox(ended.Get()));
+  EXPECT_EQ(gAVCHandler.GetDisableCount(), before + 1);
+  gGUIMsgBoxHandler.EndMsgBox(ended->GetBox(), 0);
+  settle();
+  EXPECT_EQ(gAVCHandler.GetDisableCount(), before);
+
+  PlatformLib::PPtr<cGUIMsgBoxProcess> cancelled = new cGUIMsgBoxProcess("GO_ONLINE", 2, 1, 0, nullptr);
+  ASSERT_TRUE(openBox(cancelled.Get()));
+  EXPECT_EQ(gAVCHandler.GetDisableCount(), before + 1);
+  cancelled->Cancel();
+  settle();
+  cancelled = nullptr;
+  EXPECT_EQ(gAVCHandler.GetDisableCount(), before);
 }
 
 }  // namespace

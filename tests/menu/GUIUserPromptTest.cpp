@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "jy/core/EngineClock.h"
 #include "menu/GUIMsgBox.h"
+#include "menu/GUIWaitMsgBoxProcess.h"
+#include "online/OnlineOperation.h"
 #include "platformlib/process/ProcessManager.h"
 
 namespace {
@@ -63,6 +66,145 @@ TEST_F(GUIUserPromptTest, TheOnlineProcessesReachThePresenterOnceInstalled) {
   runProcesses();
   EXPECT_EQ(gGUIMsgBoxHandler.GetOpenCount(), 1);
   prompt->Close();
+}
+
+struct CancelCounter {
+  int presses = 0;
+  void OnCancel() { ++presses; }
+  cUserPrompt::CancelDelegate Delegate() {
+    return cUserPrompt::CancelDelegate::create<CancelCounter, &CancelCounter::OnCancel>(*this);
+  }
+};
+
+TEST_F(GUIUserPromptTest, AWaitBoxGainsAndLosesItsCancelButton) {
+  CancelCounter counter;
+  PlatformLib::PPtr<cUserPrompt> wait = gGUIUserPromptPresenter.ShowWait("PLEASEWAIT");
+  ASSERT_FALSE(wait.IsNull());
+  runProcesses();
+  ASSERT_EQ(gGUIMsgBoxHandler.GetOpenCount(), 1);
+  cGUIDefaultMsgBoxInstance* box = gGUIMsgBoxHandler.GetOpenBox(0);
+  EXPECT_EQ(box->priority, cGUIUserPromptPresenter::kWaitPriority);
+  EXPECT_EQ(box->GetButtonCount(), 0);
+  wait->SetCancelButton("MBCANCEL", counter.Delegate());
+  wait->SetCancelButton("MBCANCEL", counter.Delegate());
+  ASSERT_EQ(box->GetButtonCount(), 1) << "set twice, one button";
+  EXPECT_EQ(box->GetButton(0).textKey, Jy::PureString("MBCANCEL"));
+  wait->SetCancelButton(Jy::PureString(), cUserPrompt::CancelDelegate());
+  EXPECT_EQ(box->GetButtonCount(), 0);
+  wait->SetCancelButton("MBCANCEL", counter.Delegate());
+  EXPECT_EQ(wait->GetResult(), cUserPrompt::kOpen);
+  ASSERT_TRUE(gGUIMsgBoxHandler.EndMsgBox(box, 0));
+  runProcesses();
+  EXPECT_EQ(counter.presses, 1);
+  EXPECT_TRUE(wait->IsClosed());
+}
+
+TEST_F(GUIUserPromptTest, AWaitBoxClosesAtOnceOrAfterItsMinimumTime) {
+  Jy::ScopedVirtualClock clock;
+  const auto step = [&clock](int frames) {
+    for (int i = 0; i < frames; ++i) {
+      clock.advanceMilliseconds(100);
+      PlatformLib::gProcessManager.Update();
+    }
+  };
+  PlatformLib::PPtr<cGUIWaitMsgBoxProcess> slow = new cGUIWaitMsgBoxProcess("PLEASEWAIT", 1.0f, 0, 10, 0);
+  step(2);
+  ASSERT_TRUE(slow->GetBox()->IsOpen());
+  slow->Invalidate(false);
+  step(3);
+  EXPECT_TRUE(slow->GetBox()->IsOpen()) << "shown for less than a second so far";
+  step(10);
+  EXPECT_FALSE(slow->GetBox()->IsOpen());
+
+  PlatformLib::PPtr<cGUIWaitMsgBoxProcess> quick = new cGUIWaitMsgBoxProcess("PLEASEWAIT", 1.0f, 0, 10, 0);
+  step(2);
+  ASSERT_TRUE(quick->GetBox()->IsOpen());
+  quick->Invalidate(true);
+  EXPECT_FALSE(quick->GetBox()->IsOpen());
+
+  CancelCounter counter;
+  PlatformLib::PPtr<cUserPrompt> wait = gGUIUserPromptPresenter.ShowWait("PLEASEWAIT");
+  wait->SetCancelButton("MBCANCEL", counter.Delegate());
+  step(2);
+  wait->Close();
+  step(2);
+  EXPECT_TRUE(wait->IsClosed());
+  EXPECT_EQ(counter.presses, 0) << "closing is no press";
+  EXPECT_EQ(gGUIMsgBoxHandler.GetOpenCount(), 0);
+}
+
+TEST_F(GUIUserPromptTest, AChoiceAnswersWithThePressedButton) {
+  struct Case {
+    const char* second;
+    std::int32_t buttons;
+    std::int32_t end;
+    std::int32_t result;
+  } cases[] = {
+      {"MBCANCEL", 2, 1, 1}, {"MBCANCEL", 2, 0, 0}, {"", 1, 0, 0}, {"", 1, 6, cUserPrompt::kNoButton}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.second << c.end);
+    Jy::Ucs2 text;
+    text.set("Failed", 6);
+    PlatformLib::PPtr<cUserPrompt> choice = gGUIUserPromptPresenter.ShowChoice(text, "MBRETRY", c.second);
+    EXPECT_EQ(choice->GetResult(), cUserPrompt::kOpen);
+    runProcesses();
+    ASSERT_EQ(gGUIMsgBoxHandler.GetOpenCount(), 1);
+    cGUIDefaultMsgBoxInstance* box = gGUIMsgBoxHandler.GetOpenBox(0);
+    EXPECT_EQ(box->text, text);
+    EXPECT_EQ(box->flags, 1u);
+    ASSERT_EQ(box->GetButtonCount(), c.buttons);
+    EXPECT_EQ(box->GetButton(0).textKey, Jy::PureString("MBRETRY"));
+    EXPECT_EQ(choice->GetResult(), cUserPrompt::kOpen);
+    gGUIMsgBoxHandler.EndMsgBox(box, c.end);
+    EXPECT_EQ(choice->GetResult(), c.result);
+    runProcesses();
+  }
+}
+
+// Fails its first attempt with a server time-out.
+class FlakyOperation : public cQRTOnlineOperationBaseProcess {
+ public:
+  FlakyOperation() : cQRTOnlineOperationBaseProcess("FlakyOperation", sConfig()) {}
+  int attempts = 0;
+
+ protected:
+  bool OnWork(double) override {
+    if (HasError()) return ProcessErrorState(0, step_);
+    if (++attempts == 1) {
+      AddError(eLQVErrorSourceGameServer, 13, true, Jy::PureUcs2(), false);
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  std::int32_t step_ = 0;
+};
+
+TEST_F(GUIUserPromptTest, AnOperationShowsItsWaitBoxThenAnErrorBoxWhoseRetryRunsItAgain) {
+  cUserPromptPresenter* previous = SetUserPromptPresenter(&gGUIUserPromptPresenter);
+  PlatformLib::PPtr<FlakyOperation> operation(new FlakyOperation);
+  operation->Start();
+  PlatformLib::gProcessManager.Update();
+  PlatformLib::gProcessManager.Update();
+  ASSERT_GE(gGUIMsgBoxHandler.GetOpenCount(), 1);
+  cGUIDefaultMsgBoxInstance* wait = gGUIMsgBoxHandler.GetOpenBox(0);
+  EXPECT_EQ(wait->priority, cGUIUserPromptPresenter::kWaitPriority);
+  ASSERT_EQ(wait->GetButtonCount(), 1);
+  EXPECT_EQ(wait->GetButton(0).textKey, Jy::PureString("MBCANCEL"));
+  for (int i = 0; i < 5 && gGUIMsgBoxHandler.GetOpenCount() < 2; ++i) PlatformLib::gProcessManager.Update();
+  ASSERT_EQ(gGUIMsgBoxHandler.GetOpenCount(), 2);
+  cGUIDefaultMsgBoxInstance* error = gGUIMsgBoxHandler.GetOpenBox(1);
+  ASSERT_EQ(error->GetButtonCount(), 2);
+  EXPECT_EQ(error->GetButton(0).textKey, Jy::PureString("MBRETRY"));
+  EXPECT_EQ(error->GetButton(1).textKey, Jy::PureString("MBCANCEL"));
+  ASSERT_TRUE(gGUIMsgBoxHandler.EndMsgBox(error, 0));
+  runProcesses();
+  EXPECT_EQ(operation->attempts, 2);
+  EXPECT_EQ(operation->GetState(), PlatformLib::eProcessState::Finished);
+  EXPECT_FALSE(operation->HasError());
+  EXPECT_EQ(gGUIMsgBoxHandler.GetOpenCount(), 0) << "the wait box went with the operation";
+  SetUserPromptPresenter(previous);
 }
 
 }  // namespace

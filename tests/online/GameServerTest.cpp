@@ -6,7 +6,6 @@
 
 #include "jy/core/EngineClock.h"
 #include "online/GameServerTime.h"
-#include "online/OnlineConfig.h"
 #include "online/VELMORGameServer.h"
 #include "platformlib/io/MD5.h"
 
@@ -220,37 +219,6 @@ TEST(AuthInfo, OnlyATypedRecordIsValid) {
   EXPECT_TRUE(info.IsValid());
   info.mAuthType = eGameServerAuthenticationType::Google;
   EXPECT_TRUE(info.IsValid());
-}
-
-TEST(OnlineConfig, BannerParametersStartAtTheirDefaultsAndTakeServerValues) {
-  cQRTOnlineConfigBase::ResetToDefaults();
-  EXPECT_FALSE(cQRTOnlineConfigBase::IsBannerEnabled());
-  EXPECT_EQ(cQRTOnlineConfigBase::GetBannerID().length, 0);
-
-  const struct {
-    const char* name;
-    const char* value;
-    bool accepted;
-    bool enabled;
-    const char* id;
-  } cases[] = {
-      {"BannerEnabled", "true", true, true, ""},
-      {"BannerEnabled", "FALSE", true, false, ""},
-      {"BannerEnabled", "1", true, true, ""},
-      {"BannerEnabled", "yes", false, true, ""},  // unreadable: value kept
-      {"BannerID", "promo_7", true, true, "promo_7"},
-      {"bannerid", "other", false, true, "promo_7"},  // names are exact
-      {"Unknown", "1", false, true, "promo_7"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.name << "=" << c.value);
-    EXPECT_EQ(cQRTOnlineConfigBase::SetParameter(c.name, c.value), c.accepted);
-    EXPECT_EQ(cQRTOnlineConfigBase::IsBannerEnabled(), c.enabled);
-    EXPECT_EQ(cQRTOnlineConfigBase::GetBannerID(), Jy::PureString(c.id));
-  }
-  cQRTOnlineConfigBase::ResetToDefaults();
-  EXPECT_FALSE(cQRTOnlineConfigBase::IsBannerEnabled());
-  EXPECT_EQ(cQRTOnlineConfigBase::GetBannerID().length, 0);
 }
 
 TEST(GameServerTime, StampIsNegatedUntilSynchronisedThenCorrectedByTheOffset) {

@@ -11,45 +11,13 @@
 #include "online/UserPrompt.h"
 #include "platformlib/process/Online.h"
 #include "platformlib/process/ProcessManager.h"
+#include "tests/online/FakeUserPrompt.h"
 
 namespace {
 
 using PlatformLib::eProcessState;
 using PlatformLib::gProcessManager;
 using PlatformLib::PPtr;
-
-// A box the test closes by hand.
-class FakePrompt : public cUserPrompt {
- public:
-  FakePrompt(const Jy::PureString& text, const Jy::PureString& button)
-      : textKey(text.data, static_cast<std::size_t>(text.length)),
-        buttonKey(button.data, static_cast<std::size_t>(button.length)) {}
-  bool IsClosed() const override { return pressed || closedByOwner; }
-  void Close() override { closedByOwner = true; }
-
-  std::string textKey;
-  std::string buttonKey;
-  bool pressed = false;
-  bool closedByOwner = false;
-};
-
-class FakePresenter : public cUserPromptPresenter {
- public:
-  FakePresenter() : previous_(SetUserPromptPresenter(this)) {}
-  ~FakePresenter() override { SetUserPromptPresenter(previous_); }
-  PPtr<cUserPrompt> Show(const Jy::PureString& textKey, const Jy::PureString& buttonKey) override {
-    PPtr<FakePrompt> prompt(new FakePrompt(textKey, buttonKey));
-    prompt->pressed = pressAtOnce;
-    shown.push_back(prompt);
-    return PPtr<cUserPrompt>(prompt.Get());
-  }
-  std::vector<PPtr<FakePrompt>> shown;
-  // The player answers every box as soon as it shows.
-  bool pressAtOnce = false;
-
- private:
-  cUserPromptPresenter* previous_;
-};
 
 // Runs the process manager for n frames of 1/60 s.
 void Frames(Jy::ScopedVirtualClock& clock, int n) {

@@ -245,11 +245,10 @@ TEST_F(PlayTableCompetition, TheFactorySettingsWarningWaitsForItsBoxAndIsShownOn
 }
 
 // A parameter of a kind the table does not know.
-class OddParameter : public PlatformLib::GameServerParameterBase {
+class OddParameter : public PlatformLib::GameServerIntParameter {
  public:
-  OddParameter() : GameServerParameterBase(Jy::PureString("TestOdd"), 9900, kNoIndex) {}
+  OddParameter() : GameServerParameter(Jy::PureString("TestOdd"), 9900, kNoIndex, 0) {}
   std::int32_t GetType() const override { return 7; }
-  Jy::String ValueToString() const override { return Jy::String(); }
 };
 
 TEST_F(PlayTableCompetition, AServerParameterOfAnUnknownKindIsUnknown) {

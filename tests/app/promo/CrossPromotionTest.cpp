@@ -7,13 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "content/OnlineConfig.h"
 #include "jy/io/FileSystem_General.h"
 #include "jy/render/BitmapRepository.h"
-#include "online/OnlineConfig.h"
 #include "platformlib/system/System.h"
 #include "shell/Applet.h"
 #include "shell/StringTable.h"
 #include "telemetry/AppEvents.h"
+#include "telemetry/GameServerTelemetryParameters.h"
 #include "tests/support/FakePlatformServices.h"
 #include "tests/support/FatalCatcher.h"
 #include "tests/support/MemoryFileSystem.h"
@@ -243,8 +244,14 @@ TEST_F(CrossPromotionTest, ChoiceAmongAvailableBannersByRandomBits) {
   }
 }
 
+// The banner parameters back at their defaults.
+void ResetBannerParameters() {
+  PlatformLib::GameServerTelemetryParameters::ParameterBannerEnabled().Set(false);
+  PlatformLib::GameServerTelemetryParameters::ParameterBannerID().Set(Jy::String());
+}
+
 TEST_F(CrossPromotionTest, AGameBannerNeedsItsImageAndTheServersConsent) {
-  cQRTOnlineConfigBase::ResetToDefaults();
+  ResetBannerParameters();
   cGameCrossPromotion banner;
   struct Case {
     bool image;
@@ -256,10 +263,10 @@ TEST_F(CrossPromotionTest, AGameBannerNeedsItsImageAndTheServersConsent) {
     banner.mTexture = c.image ? "space.png" : "missing.png";
     files.files["VODData.pxp|space.png"] = kImage;
     banner.PostSerialize(&files);
-    cQRTOnlineConfigBase::SetBannerEnabled(c.enabled);
+    PlatformLib::GameServerTelemetryParameters::ParameterBannerEnabled().Set(c.enabled);
     EXPECT_EQ(banner.IsAvailable(), c.available) << c.image << c.enabled;
   }
-  cQRTOnlineConfigBase::ResetToDefaults();
+  ResetBannerParameters();
 }
 
 TEST_F(CrossPromotionTest, TheServersBannerWinsWhenAvailable) {
@@ -278,7 +285,7 @@ TEST_F(CrossPromotionTest, TheServersBannerWinsWhenAvailable) {
       {"", {true, true, false}, 1, 1},
   };
   for (const Case& c : cases) {
-    cQRTOnlineConfigBase::SetBannerID(c.forced);
+    PlatformLib::GameServerTelemetryParameters::ParameterBannerID().Set(Jy::String(c.forced));
     for (std::size_t i = 0; i < c.available.size(); ++i)
       scripted(static_cast<std::int32_t>(i)).available = c.available[i];
     bits = {true, true};
@@ -288,7 +295,7 @@ TEST_F(CrossPromotionTest, TheServersBannerWinsWhenAvailable) {
     EXPECT_EQ(chosen.get(), manager.GetPromotion(c.expected).get()) << c.forced;
     EXPECT_EQ(bitsDrawn, c.drawn) << c.forced;
   }
-  cQRTOnlineConfigBase::ResetToDefaults();
+  ResetBannerParameters();
 }
 
 // Records the banner events raised while it lives.

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "telemetry/GameServerParameter.h"
+
+// The server-tunable parameters the online configuration reads or registers.
+// Each accessor makes its parameter once (a thread-safe first use) with its
+// name, number and default, registered by name; InitTelemetry calls every
+// accessor at start so the first configuration finds them all.
+
+namespace PlatformLib::GameServerTelemetryParameters {
+
+GameServerBoolParameter& ParameterBannerEnabled();
+GameServerStrParameter& ParameterBannerID();
+GameServerBoolParameter& ParameterInstantEnterOnTouch();
+GameServerBoolParameter& ParameterTutorialEnabled();
+GameServerIntParameter& ParameterDialogType();
+GameServerBoolParameter& ParameterEnableTutorialSkipButton();
+GameServerBoolParameter& ParameterTutorialPopUp();
+GameServerFloatParameter& ParameterPlungerHelperAppaerTimer();
+GameServerBoolParameter& ParameterEarnBoostersByAds();
+GameServerFloatParameter& ParameterHighScoreMultiplier();
+// The download servers per country group, in the engine's config text.
+GameServerStrParameter& ParameterDataDownloadConfig_IOS();
+// The advertising providers, in the engine's config text.
+GameServerStrParameter& ParameterAdSystem_IOS();
+GameServerIntParameter& ParameterWatchTrailerButtonBehaviour();
+GameServerIntParameter& ParameterWatchTrailerButtonVisibilityTreshold();
+
+// Makes every parameter above.
+void RegisterOnlineConfigParameters();
+
+}  // namespace PlatformLib::GameServerTelemetryParameters
