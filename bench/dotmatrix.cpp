@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ScriptTableBench.h"
 #include "dmd/DmxDump.h"
 #include "dmd/DotMatrixDevice.h"
 #include "dmd/DotMatrixDisplay.h"
@@ -215,10 +216,7 @@ struct ScriptScene {
     const std::string skeleton =
         "setupTypeTable([\n    \"Font\",\n])\nbd = \"Bench\"\ndef build():\nf = obj(0, \"f\")\n"
         "f.font_file = \"font5x7.dmf\"\nf.space1 = 1\nf.space2 = 3\n";
-    Jy::MemoryInputStream stream(skeleton.data(), static_cast<std::int32_t>(skeleton.size()));
-    if (!table->LoadScriptText(stream)) std::abort();
-    table->AddToLoadRepository(Jy::PureString(""), Jy::PureString(""));
-    if (!dotMatrixLoadRepository().load_(nullptr, true)) std::abort();
+    ScriptTableBench::Load(*table, skeleton);
     font = static_cast<VXFont*>(table->FindObjectByShortID(VXStr::Ref("f")));
     const char* texts[3] = {"SUPER JACKPOT", "SCORE 12,345,670", "BALL 2  CREDITS 9"};
     for (std::int32_t i = 0; i < 3; ++i) units[i].Set(texts[i]);
@@ -297,15 +295,8 @@ struct FrameScene {
         "jackpot.vertical = \"Center\"\ncredits.font = f\ncredits.msg = \"BALL 2  CREDITS 9\"\n"
         "credits.time = 0.0\ncredits.vertical = \"Down\"\n"
         "ticker.font = f\nticker.msg = \"WELCOME TO THE DEMO TABLE\"\n";
-    Jy::MemoryInputStream stream(skeleton.data(), static_cast<std::int32_t>(skeleton.size()));
-    if (!table->LoadScriptText(stream)) std::abort();
-    table->AddToLoadRepository(Jy::PureString(""), Jy::PureString(""));
-    if (!dotMatrixLoadRepository().load_(nullptr, true)) std::abort();
-    table->PreInitialize();
-    table->InitializeGeometry();
-    table->Initialize();
-    table->PostInitialize();
-    table->Reset();
+    ScriptTableBench::Load(*table, skeleton);
+    ScriptTableBench::Start(*table);
     dmi = Find<DMInterface>("dmi");
     dmi->Play(Find<DotmatrixAnimation>("loop"));
     score = Find<Message>("score")->GetMsg(nullptr, nullptr, VXUcs2());

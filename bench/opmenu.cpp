@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ScriptTableBench.h"
 #include "dmd/DmxDump.h"
 #include "dmd/DotMatrixDevice.h"
 #include "dmd/DotMatrixFont.h"
@@ -56,15 +57,8 @@ struct MenuScene {
         "top.connect(\"Childs\", rep, \"input\")\nrep.connect(\"Signal1\", a, \"parent\")\n"
         "rep.connect(\"Signal2\", b, \"parent\")\ntop.tag = \"1\"\ntop.EntryName = \"" +
         std::string(kTitle) + "\"\na.EntryName = \"CLEAR BOOKINGS\"\nb.EntryName = \"FACTORY SETTINGS\"\n";
-    Jy::MemoryInputStream stream(skeleton.data(), static_cast<std::int32_t>(skeleton.size()));
-    if (!table->LoadScriptText(stream)) std::abort();
-    table->AddToLoadRepository(Jy::PureString(""), Jy::PureString(""));
-    if (!dotMatrixLoadRepository().load_(nullptr, true)) std::abort();
-    table->PreInitialize();
-    table->InitializeGeometry();
-    table->Initialize();
-    table->PostInitialize();
-    table->Reset();
+    ScriptTableBench::Load(*table, skeleton);
+    ScriptTableBench::Start(*table);
     menu = OperatorMenu::Of(table.get());
     if (menu == nullptr) std::abort();
     menu->Activate();
