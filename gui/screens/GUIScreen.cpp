@@ -176,6 +176,18 @@ void cGUIScreen::AutoRegisterTouchableComponents(bool clear) {
   }
 }
 
+std::int32_t cGUIScreen::GetFocusedComponentId() {
+  const cGUINavigationNode* focused = mNavigation.GetFocused();
+  if (focused == nullptr) return -1;
+  for (std::int32_t i = 0; i < mComponents.GetCount(); ++i) {
+    cGUIComponent* component = mComponents.GetComponentByIndex(i);
+    const cObjectPtr node =
+        cObjectPtr(component, component->GetClass()).GetInterface(&cGUINavigationNode::s_ClassRTI);
+    if (node.mObject == focused) return component->GetId();
+  }
+  return -1;
+}
+
 // ---------------------------------------------------------------- collection
 
 RTI_DEFINE_ABSTRACT_CLASS(cGUIScreenCollection)

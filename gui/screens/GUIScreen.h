@@ -134,6 +134,8 @@ class cGUIScreen : public cGUIJYMovieNodeOwner {
   // Registers the touch member of every component that has one, in group
   // order; `clear` empties the dispatcher first.
   void AutoRegisterTouchableComponents(bool clear);
+  // The id of the component whose focus node the graph focuses, or -1.
+  std::int32_t GetFocusedComponentId();
 
   eState GetState() const { return mState; }
   Jy::PureString GetName() const { return mName.view(); }

@@ -33,7 +33,8 @@ std::int32_t cGUIScreenCollectionNavigationInterface::LowestInStack(const Jy::Pu
   return -1;
 }
 
-void cGUIScreenCollectionNavigationInterface::BackTo(const Jy::PureString& name) {
+void cGUIScreenCollectionNavigationInterface::NavBackTo(const Jy::PureString& name, std::uint32_t,
+                                                        std::uint32_t) {
   const cGUIScreen* current = mCollection->mCurrent;
   if (current != nullptr && current->GetName() == name) return;
   const std::int32_t index = LowestInStack(name);
@@ -42,7 +43,7 @@ void cGUIScreenCollectionNavigationInterface::BackTo(const Jy::PureString& name)
   NavBack(static_cast<std::uint32_t>(mCollection->mStack.count - index - 1), 0, 0);
 }
 
-void cGUIScreenCollectionNavigationInterface::BackToEntryPoint() {
+void cGUIScreenCollectionNavigationInterface::NavBackToEntryPoint(std::uint32_t, std::uint32_t) {
   if (mCollection->mStack.count >= 2)
     NavBack(static_cast<std::uint32_t>(mCollection->mStack.count - 1), 0, 0);
 }
@@ -54,9 +55,9 @@ cGUIScreen* cGUIScreenCollectionNavigationInterface::Required(const Jy::PureStri
   return screen;
 }
 
-void cGUIScreenCollectionNavigationInterface::ToEntryPoint(const Jy::PureString& name,
-                                                           std::uint32_t activation,
-                                                           std::uint32_t deactivation) {
+void cGUIScreenCollectionNavigationInterface::NavToEntryPoint(const Jy::PureString& name,
+                                                              std::uint32_t activation,
+                                                              std::uint32_t deactivation) {
   cGUIScreen* screen = Required(name, "NavToEntryPoint: the collection has no screen of that name");
   RetireCurrent(deactivation);
   mCollection->mStack.removeAll();
@@ -67,10 +68,10 @@ void cGUIScreenCollectionNavigationInterface::ToEntryPoint(const Jy::PureString&
   if (!gGUI.IsChangingOrientation()) screen->Activate(activation);
 }
 
-void cGUIScreenCollectionNavigationInterface::ForwardFromEntryPoint(const Jy::PureString& entry,
-                                                                    const Jy::PureString& name,
-                                                                    std::uint32_t activation,
-                                                                    std::uint32_t deactivation) {
+void cGUIScreenCollectionNavigationInterface::NavForwardFromEntryPoint(const Jy::PureString& entry,
+                                                                       const Jy::PureString& name,
+                                                                       std::uint32_t activation,
+                                                                       std::uint32_t deactivation) {
   cGUIScreen* entryScreen =
       Required(entry, "NavForwardFromEntryPoint: the collection has no such entry screen");
   cGUIScreen* screen = Required(name, "NavForwardFromEntryPoint: the collection has no such screen");
@@ -112,28 +113,6 @@ void cDefaultGUIScreenCollectionNavigator::NavBack(std::uint32_t count, std::uin
 
 void cDefaultGUIScreenCollectionNavigator::NavBackPrevious(std::uint32_t, std::uint32_t) {
   JY_FATAL("NavBackPrevious: the default screen navigator keeps no history");
-}
-
-void cDefaultGUIScreenCollectionNavigator::NavBackTo(const Jy::PureString& name, std::uint32_t,
-                                                     std::uint32_t) {
-  BackTo(name);
-}
-
-void cDefaultGUIScreenCollectionNavigator::NavBackToEntryPoint(std::uint32_t, std::uint32_t) {
-  BackToEntryPoint();
-}
-
-void cDefaultGUIScreenCollectionNavigator::NavToEntryPoint(const Jy::PureString& name,
-                                                           std::uint32_t activation,
-                                                           std::uint32_t deactivation) {
-  ToEntryPoint(name, activation, deactivation);
-}
-
-void cDefaultGUIScreenCollectionNavigator::NavForwardFromEntryPoint(const Jy::PureString& entry,
-                                                                    const Jy::PureString& name,
-                                                                    std::uint32_t activation,
-                                                                    std::uint32_t deactivation) {
-  ForwardFromEntryPoint(entry, name, activation, deactivation);
 }
 
 void cDefaultGUIScreenCollectionNavigator::NavBackToScreenInStack(const Jy::PureString& name,
@@ -204,26 +183,6 @@ void cJX3GUIScreenCollectionNavigator::NavBackPrevious(std::uint32_t activation,
   cGUIScreen* previous = history[history.count - 2];
   NavBack(static_cast<std::uint32_t>(mCollection->mStack.count - 1), 0, 0);
   NavForward(previous->GetName(), activation, deactivation);
-}
-
-void cJX3GUIScreenCollectionNavigator::NavBackTo(const Jy::PureString& name, std::uint32_t, std::uint32_t) {
-  BackTo(name);
-}
-
-void cJX3GUIScreenCollectionNavigator::NavBackToEntryPoint(std::uint32_t, std::uint32_t) {
-  BackToEntryPoint();
-}
-
-void cJX3GUIScreenCollectionNavigator::NavToEntryPoint(const Jy::PureString& name, std::uint32_t activation,
-                                                       std::uint32_t deactivation) {
-  ToEntryPoint(name, activation, deactivation);
-}
-
-void cJX3GUIScreenCollectionNavigator::NavForwardFromEntryPoint(const Jy::PureString& entry,
-                                                                const Jy::PureString& name,
-                                                                std::uint32_t activation,
-                                                                std::uint32_t deactivation) {
-  ForwardFromEntryPoint(entry, name, activation, deactivation);
 }
 
 void cJX3GUIScreenCollectionNavigator::NavBackToScreenInStack(const Jy::PureString&, std::uint32_t) {

@@ -24,13 +24,17 @@ class cGUIScreenCollectionNavigationInterface : public Jy::VSharedObject {
                           std::uint32_t deactivation) = 0;
   virtual void NavBack(std::uint32_t count, std::uint32_t activation, std::uint32_t deactivation) = 0;
   virtual void NavBackPrevious(std::uint32_t activation, std::uint32_t deactivation) = 0;
-  virtual void NavBackTo(const Jy::PureString& name, std::uint32_t activation,
-                         std::uint32_t deactivation) = 0;
-  virtual void NavBackToEntryPoint(std::uint32_t activation, std::uint32_t deactivation) = 0;
+  // The next four are the same for both navigators. Back to the lowest
+  // stack place of the name (nothing for the current screen's name); the
+  // parameters are not passed on.
+  virtual void NavBackTo(const Jy::PureString& name, std::uint32_t activation, std::uint32_t deactivation);
+  virtual void NavBackToEntryPoint(std::uint32_t activation, std::uint32_t deactivation);
+  // The entry screen alone on the stack; activated unless the GUI is
+  // turning, when its layer activates it later.
   virtual void NavToEntryPoint(const Jy::PureString& name, std::uint32_t activation,
-                               std::uint32_t deactivation) = 0;
+                               std::uint32_t deactivation);
   virtual void NavForwardFromEntryPoint(const Jy::PureString& entry, const Jy::PureString& name,
-                                        std::uint32_t activation, std::uint32_t deactivation) = 0;
+                                        std::uint32_t activation, std::uint32_t deactivation);
   virtual void NavBackToScreenInStack(const Jy::PureString& name, std::uint32_t activation) = 0;
 
   // Set by whoever installs the navigator.
@@ -66,12 +70,6 @@ class cDefaultGUIScreenCollectionNavigator : public cGUIScreenCollectionNavigati
   void NavBack(std::uint32_t count, std::uint32_t activation, std::uint32_t deactivation) override;
   // Not offered here: the fatal stop.
   void NavBackPrevious(std::uint32_t activation, std::uint32_t deactivation) override;
-  void NavBackTo(const Jy::PureString& name, std::uint32_t activation, std::uint32_t deactivation) override;
-  void NavBackToEntryPoint(std::uint32_t activation, std::uint32_t deactivation) override;
-  void NavToEntryPoint(const Jy::PureString& name, std::uint32_t activation,
-                       std::uint32_t deactivation) override;
-  void NavForwardFromEntryPoint(const Jy::PureString& entry, const Jy::PureString& name,
-                                std::uint32_t activation, std::uint32_t deactivation) override;
   void NavBackToScreenInStack(const Jy::PureString& name, std::uint32_t activation) override;
 };
 
@@ -85,12 +83,6 @@ class cJX3GUIScreenCollectionNavigator : public cGUIScreenCollectionNavigationIn
   void NavForward(const Jy::PureString& name, std::uint32_t activation, std::uint32_t deactivation) override;
   void NavBack(std::uint32_t count, std::uint32_t activation, std::uint32_t deactivation) override;
   void NavBackPrevious(std::uint32_t activation, std::uint32_t deactivation) override;
-  void NavBackTo(const Jy::PureString& name, std::uint32_t activation, std::uint32_t deactivation) override;
-  void NavBackToEntryPoint(std::uint32_t activation, std::uint32_t deactivation) override;
-  void NavToEntryPoint(const Jy::PureString& name, std::uint32_t activation,
-                       std::uint32_t deactivation) override;
-  void NavForwardFromEntryPoint(const Jy::PureString& entry, const Jy::PureString& name,
-                                std::uint32_t activation, std::uint32_t deactivation) override;
   // Not offered here: the fatal stop.
   void NavBackToScreenInStack(const Jy::PureString& name, std::uint32_t activation) override;
 
