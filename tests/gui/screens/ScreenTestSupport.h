@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/input/GUIButtonEvent.h"
 #include "gui/screens/GUIScreen.h"
 #include "gui/screens/GUIScreenNavigators.h"
 
