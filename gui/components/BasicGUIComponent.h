@@ -139,36 +139,38 @@ class tBasicNavComponent : public cBasicGUIComponent {
 template <class C, bool MultiTouch>
 class tBasicTouchNode : public GUI::cGUITouchInputHandler {
  public:
-  explicit tBasicTouchNode(GUI::cGUIComponent* owner) : mOwner(static_cast<C*>(owner)) {}
+  // Built while the owner is itself being built: it is seen as a C only
+  // once whole, at each call.
+  explicit tBasicTouchNode(GUI::cGUIComponent* owner) : mOwner(owner) {}
 
   bool OnTouchEvent(GUI::sTouchEventData& event) override {
     if (!Forwarding()) return false;
-    const bool owner = mOwner->OnTouchEvent(event);
+    const bool owner = GetOwner()->OnTouchEvent(event);
     const bool own = GUI::cGUITouchInputHandler::OnTouchEvent(event);
     return owner || own;
   }
   void OnTouchEnter(std::int32_t touchId) override {
-    if (Forwarding()) mOwner->OnTouchEnter(touchId);
+    if (Forwarding()) GetOwner()->OnTouchEnter(touchId);
   }
   void OnTouchLeave(std::int32_t touchId) override {
-    if (Forwarding()) mOwner->OnTouchLeave(touchId);
+    if (Forwarding()) GetOwner()->OnTouchLeave(touchId);
   }
   void OnGesture(GUI::sGestureData& gesture) override {
-    if (Forwarding()) mOwner->OnGesture(gesture);
+    if (Forwarding()) GetOwner()->OnGesture(gesture);
   }
   // Asked whatever the flags: a hit test changes nothing.
-  bool CheckTouch(const GUI::sTouchEventData& event) const override { return mOwner->CheckTouch(event); }
+  bool CheckTouch(const GUI::sTouchEventData& event) const override { return GetOwner()->CheckTouch(event); }
   bool HandleMultiTouch() const override { return MultiTouch; }
-  void AddTo(GUI::cGUITouchHandler* handler) override { mOwner->AddTo(handler); }
+  void AddTo(GUI::cGUITouchHandler* handler) override { GetOwner()->AddTo(handler); }
 
-  C* GetOwner() const { return mOwner; }
+  C* GetOwner() const { return static_cast<C*>(mOwner); }
 
  private:
   bool Forwarding() const {
     return mOwner->HasFlags(GUI::cGUIComponent::kFlagNavigable | GUI::cGUIComponent::kFlagTouchForwarding);
   }
 
-  C* mOwner;
+  GUI::cGUIComponent* mOwner;
 };
 
 // The base of navigable components whose touch node forwards to them; it
