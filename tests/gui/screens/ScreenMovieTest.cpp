@@ -13,11 +13,14 @@
 #include "gui/movie/GUIJYGroupNodes.h"
 #include "jy/scene/Camera.h"
 #include "tests/gui/movie/MovieTestSupport.h"
+#include "tests/gui/screens/KitScreen.h"
 #include "tests/gui/screens/ScreenTestSupport.h"
 
 namespace {
 
 using MovieTest::must;
+using ScreenTest::KitButton;
+using ScreenTest::KitHandler;
 
 // Both buttons carry a selection face that only the component shows.
 const char* kScreenMovie = R"(
@@ -37,85 +40,6 @@ Root = {
   }
 }
 )";
-
-// A button of the kit: clicked by a finger lifted on its area, showing its
-// selection while focused.
-class KitButton : public cBasicNavComponent {
-  RTI_DECLARE_CLASS(KitButton)
-
- public:
-  using cBasicNavComponent::cBasicNavComponent;
-  KitButton() = default;
-
-  void SetupNodes() override {
-    mArea.Set(mOwner.GetMovie(), mOwner.FindNodeByName("Area"));
-    mSelection.Set(mOwner.GetMovie(), mOwner.FindNodeByName("Selection"));
-    selectionShown = false;
-  }
-  void Activate() override {
-    SetFlags(kFlagActive);
-    mTouch.Activate();
-  }
-  void Deactivate() override {
-    ClearFlags(kFlagActive);
-    mTouch.Deactivate();
-  }
-  void Deactivated() override { ClearFlags(kFlagActive); }
-  bool OnButtonEvent(GUI::sButtonEventData& event) override {
-    if (event.button != GUI::eButton::confirm) return false;
-    GenerateEvent(GUI::kEventActivated);
-    return true;
-  }
-  void OnFocused() override {
-    cBasicNavComponent::OnFocused();
-    selectionShown = true;
-    GenerateEvent(GUI::kEventFocused);
-  }
-  void OnFocusLost() override {
-    cBasicNavComponent::OnFocusLost();
-    selectionShown = false;
-  }
-  bool OnTouchEvent(GUI::sTouchEventData& event) override {
-    // Before the touch node lets the finger go.
-    if (event.kind == GUI::sTouchEventData::kEnded && mTouch.IsTouchOver(event.touchId))
-      GenerateEvent(GUI::kEventActivated);
-    return false;
-  }
-  void OnGesture(GUI::sGestureData&) override {}
-  bool CheckTouch(const GUI::sTouchEventData& event) const override {
-    if ((event.flags & GUI::sTouchEventData::kFlagRay) == 0) return false;
-    const Jy::Point3_float origin(event.rayOrigin[0], event.rayOrigin[1], event.rayOrigin[2]);
-    const Jy::Vector3_float along(event.rayDirection[0], event.rayDirection[1], event.rayDirection[2]);
-    return mArea.IntersectSegmentMin(origin, along) < 1.5f;
-  }
-
-  bool selectionShown = false;
-
- private:
-  cGUIJYMovieNodeOwner mArea;
-  cGUIJYMovieNodeOwner mSelection;
-};
-
-RTI_DEFINE_CLASS(KitButton)
-
-void KitButton::InitClass(cClassRTIBase* rti, KitButton*) { RTI_ADD_PARENT(rti, cBasicNavComponent); }
-
-// Builds the screen's two buttons once its movie is bound, links them in a
-// column and registers their touch nodes.
-class KitHandler : public ScreenTest::JournalHandler {
- public:
-  using JournalHandler::JournalHandler;
-  void OnInitialize(Jy::LoadRepository&) override {
-    first = new KitButton(mComponents, mScreen->GetMovie(), "Root.Button1", firstId);
-    second = new KitButton(mComponents, mScreen->GetMovie(), "Root.Button2", firstId + 1);
-    mNavigation->SetVLink(&first->GetNavNode(), &second->GetNavNode());
-    mNavigation->mFirst = &first->GetNavNode();
-    mScreen->AutoRegisterTouchableComponents(true);
-  }
-  std::int32_t firstId = 0;
-  KitButton* first = nullptr;
-  KitButton* second = nullptr;
-};
 
 class ScreenMovieTest : public MovieTest::MovieFixture {
  protected:
