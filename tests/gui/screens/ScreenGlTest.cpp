@@ -15,7 +15,7 @@
 #include "jy/render/Graphics.h"
 #include "jy/scene/Camera.h"
 #include "jy/scene/Scene.h"
-#include "tests/gui/GUITestParams.h"
+#include "tests/gui/PackageParams.h"
 #include "tests/gui/movie/MovieTestSupport.h"
 #include "tests/gui/screens/KitScreen.h"
 #include "tests/jy/render/GlFixture.h"
@@ -30,24 +30,15 @@ struct Rgb {
   int r, g, b;
 };
 
-// The program's paths, rooted where the build wrote the packages.
-class PackageParams : public GUITest::TestParams {
- public:
-  explicit PackageParams(const std::string& folder) : folder_(folder) {
-    gfxPath = Jy::String((folder + "gui.jyp|").c_str());
-    initConfig = Jy::String((folder + "gui_cfg.jyp|preinit.cfg").c_str());
-  }
-  Jy::String GetConfigPath() const override { return Jy::String((folder_ + "gui_cfg.jyp|").c_str()); }
-  Jy::String GetFontPath() const override { return Jy::String((folder_ + "gui.jyp|").c_str()); }
-
- private:
-  std::string folder_;
-};
+using GUITest::PackageParams;
 
 // Pixels of the two buttons' centres: (-1.5, 1.5) and (1.5, -1.5).
 constexpr int kFirst[2] = {2, 5};
 constexpr int kSecond[2] = {5, 2};
 
+// Headless GL with the GUI root on the built packages (read from disk, so
+// not the GUI fixture's fake file system); the scene looks through the
+// current screen's kit camera.
 class ScreenGlTest : public JyTest::GlFixture {
  protected:
   void SetUp() override {
