@@ -6,6 +6,9 @@
 
 #include "app/flow/GameFlowObject_Table.h"
 #include "app/flow/HotSeatMetaGame.h"
+#include "app/startup/HostApp.h"
+#include "gui/GUI.h"
+#include "gui/screens/GUIScreen.h"
 #include "host/FrameImage.h"
 #include "host/input/InputFeed.h"
 #include "menu/GUIPauseMenuObject.h"
@@ -213,6 +216,35 @@ void InputReplay::endFrame(std::uint64_t frame, const Host::FrameImage* picture)
   if (mTrace != nullptr) std::fputs(traceLine(frame, picture, mViewRenders).c_str(), mTrace);
 }
 
+std::string InputReplay::menuTrace() {
+  std::string screens;
+  std::int32_t focus = -1;
+  for (const Jy::SharedPointer<GUI::cGUILayer>& layer : GUI::gGUI.GetActiveLayers()) {
+    if (layer.get() == nullptr || !layer->GetClass()->IsInstanceOf(&GUI::cGUIScreenCollection::s_ClassRTI))
+      continue;
+    auto* collection = static_cast<GUI::cGUIScreenCollection*>(layer.get());
+    // In drawing order: the screens beneath, then the current one.
+    auto name = [&screens](const GUI::cGUIScreen* screen) {
+      if (!screens.empty()) screens += ",";
+      screens.append(screen->GetName().data, static_cast<std::size_t>(screen->GetName().length));
+    };
+    for (const GUI::cGUIScreen* screen : collection->mActiveScreens)
+      if (screen->IsActive()) name(screen);
+    if (collection->mCurrent != nullptr && collection->mCurrent->IsActive()) {
+      name(collection->mCurrent);
+      // The topmost collection takes input first: its focus is the one shown.
+      focus = collection->mCurrent->GetFocusedComponentId();
+    }
+  }
+  std::string text = " <";
+  text += currentGameStateName();
+  text += " | ";
+  text += screens.empty() ? "-" : screens;
+  text += " | ";
+  text += focus < 0 ? "-" : std::to_string(focus);
+  return text + ">";
+}
+
 std::string InputReplay::traceLine(std::uint64_t frame, const Host::FrameImage* picture,
                                    std::uint64_t& viewRenders) {
   char part[160];
@@ -253,6 +285,7 @@ std::string InputReplay::traceLine(std::uint64_t frame, const Host::FrameImage* 
   } else {
     line += " -";
   }
+  line += menuTrace();
   if (picture != nullptr && !picture->empty()) {
     std::snprintf(part, sizeof part, " %016llx", static_cast<unsigned long long>(pictureHash(*picture)));
     line += part;

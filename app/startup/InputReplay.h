@@ -61,7 +61,7 @@ class InputReplay {
   // The trace's first line: its fields, in the order traceLine writes them.
   static constexpr const char* kTraceHeader =
       "# frame game-clock balls(index x y z vx vy vz) score run balls-left player players game-over "
-      "{view: m0..m15 x y width height} picture\n";
+      "{view: m0..m15 x y width height} <game-state | screens | focus> picture\n";
   // The trace line of the played table's state at the frame. Numbers of the
   // game are float bits in hex; the picture is a hash of the presented
   // frame's bytes. The view, in braces, is written when the table drew its
@@ -76,6 +76,11 @@ class InputReplay {
   // height - 1 - that (its rows run from the top).
   static std::string traceLine(std::uint64_t frame, const Host::FrameImage* picture,
                                std::uint64_t& viewRenders);
+  // The menus in angle brackets: the game-flow object as the run summary
+  // names it, the active screens of the active screen collections in
+  // drawing order, comma-separated ("-" for none), and the focused
+  // component of the topmost current screen ("-" for none).
+  static std::string menuTrace();
 
  private:
   static void applyToNode(Controller::Node& node, void* context);

@@ -73,6 +73,7 @@ class cGUITouchHandler {
   void AddEventHandler(cGUITouchInputHandler* handler) { mHandlers.add(handler); }
   // Takes one registration of the handler out.
   void RemoveEventHandler(const cGUITouchInputHandler* handler);
+  void RemoveAll() { mHandlers.removeAll(); }
   void Update(float dt);
   // To the active handlers in order (a finger that is not primary only to
   // those that handle multi-touch) until one takes it.

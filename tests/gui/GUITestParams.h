@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "gui/GUILayer.h"
 #include "gui/GUIParamHolder.h"
@@ -36,10 +37,16 @@ class TestParams : public GUI::cGUIParamHolder {
   Jy::LoadRepository& GetLoadRepository() const override { return loads; }
   Jy::UploadRepository& GetUploadRepository() const override { return uploads; }
   bool IsXOSwitch() const override { return swapped; }
+  bool IsRunningOnTVDevice() const override { return television; }
+  void PlaySFX(std::int32_t id) const override { sounds.push_back(id); }
+  // Recorded as -1.
+  void PlayDefaultStepSFX() const override { sounds.push_back(-1); }
 
   std::int32_t orientation = 0;
   bool osRotates = true;
   bool swapped = false;
+  bool television = false;
+  mutable std::vector<std::int32_t> sounds;
   bool freesTextures = false;
   Jy::GraphicsContext* context = nullptr;
   Jy::String gfxPath = "gfx/";

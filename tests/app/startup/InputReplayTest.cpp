@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "gui/GUI.h"
+#include "gui/components/BasicGUIComponent.h"
 #include "gui/input/GUITouchEvent.h"
 #include "host/input/InputFeed.h"
 #include "jy/input/Gamepad.h"
 #include "jy/load/LoadRepository.h"
 #include "jy/load/UploadRepository.h"
 #include "tests/gui/GUITestParams.h"
+#include "tests/gui/screens/ScreenTestSupport.h"
 
 namespace {
 
@@ -290,6 +292,65 @@ TEST_F(MenuInput, ARecordingKeepsTheFingersThePointerAndTheWheelAndPlaysThemBack
   EXPECT_EQ(layer->touches, live);
   ASSERT_TRUE(replay.finish(error)) << error;
   EXPECT_EQ(eaglTouches, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A focusable component the trace names by its id.
+class FocusButton : public cBasicNavComponent {
+  RTI_DECLARE_CLASS(FocusButton)
+
+ public:
+  using cBasicNavComponent::cBasicNavComponent;
+  FocusButton() = default;
+  void Activate() override { SetFlags(kFlagActive); }
+  void Deactivate() override { ClearFlags(kFlagActive); }
+  void Deactivated() override { ClearFlags(kFlagActive); }
+  void SetupNodes() override {}
+  bool OnButtonEvent(GUI::sButtonEventData&) override { return false; }
+  void OnGesture(GUI::sGestureData&) override {}
+  bool CheckTouch(const GUI::sTouchEventData&) const override { return false; }
+};
+
+RTI_DEFINE_CLASS(FocusButton)
+
+void FocusButton::InitClass(cClassRTIBase* rti, FocusButton*) { RTI_ADD_PARENT(rti, cBasicNavComponent); }
+
+// The trace follows the menus screen by screen: the game-flow object, the
+// screens drawn and the focused component.
+TEST(InputReplay, TheTraceNamesTheGameStateTheActiveScreensAndTheFocus) {
+  cClassRTIRegistry::GetInstance()->Initialize();
+  auto* params = new GUITest::TestParams;
+  params->television = true;  // the focus shows from the start
+  GUI::gGUI.Initialize(params);
+  EXPECT_EQ(InputReplay::menuTrace(), " <none | - | ->");
+  ScreenTest::Journal journal;
+  auto* collection = new ScreenTest::TestCollection;
+  GUI::gGUI.AddGUILayer(collection);
+  collection->SetNavigator(Jy::SharedPointer<GUI::cGUIScreenCollectionNavigationInterface>(
+      new GUI::cJX3GUIScreenCollectionNavigator));
+  GUI::cGUIScreen* main = collection->add("Main", &journal);
+  collection->add("Popup", &journal)->mIndependent = false;
+  auto* first = new FocusButton(&main->GetComponentGroup(), 3);
+  auto* second = new FocusButton(&main->GetComponentGroup(), 8);
+  main->GetNavigationLayout().SetVLink(&first->GetNavNode(), &second->GetNavNode());
+  main->GetNavigationLayout().mFirst = &first->GetNavNode();
+  collection->Activate(Jy::PureString("Main"), 0);
+  GUI::gGUI.Process(1.0f / 60.0f);
+  EXPECT_EQ(InputReplay::menuTrace(), " <none | Main | 3>");
+  GUI::sButtonEventData down;
+  down.button = GUI::eButton::down;
+  EXPECT_TRUE(collection->OnButtonEvent(down));
+  EXPECT_EQ(InputReplay::menuTrace(), " <none | Main | 8>");
+  // An overlay is drawn over the screen it leaves active: both are named,
+  // and the focus is the overlay's (it has none).
+  collection->NavForward(Jy::PureString("Popup"), 0, 0);
+  GUI::gGUI.Process(1.0f / 60.0f);
+  EXPECT_EQ(InputReplay::menuTrace(), " <none | Main,Popup | ->");
+  collection->Destroy();
+  GUI::gGUI.Destroy();
 }
 
 }  // namespace

@@ -38,6 +38,7 @@
 #include "jy/scene/Scene.h"
 #include "shell/StringTable.h"
 #include "tests/gui/GUITestParams.h"
+#include "tests/gui/PackageParams.h"
 #include "tests/gui/TouchTestSupport.h"
 #include "tests/gui/font/FontTestSupport.h"
 #include "tests/gui/movie/MovieTestSupport.h"
@@ -51,26 +52,7 @@ struct Rgb {
   int r, g, b;
 };
 
-// The holder of the program's paths, rooted where the build wrote the
-// packages, and of the GUI string table when one is given.
-class PackageParams : public GUITest::TestParams {
- public:
-  explicit PackageParams(const std::string& folder, const StringTable* table)
-      : folder_(folder), table_(table) {
-    gfxPath = Jy::String((folder + "gui.jyp|").c_str());
-    initConfig = Jy::String((folder + "gui_cfg.jyp|preinit.cfg").c_str());
-  }
-  Jy::String GetConfigPath() const override { return Jy::String((folder_ + "gui_cfg.jyp|").c_str()); }
-  Jy::String GetFontPath() const override { return Jy::String((folder_ + "gui.jyp|").c_str()); }
-  const Jy::Ucs2& GetText(const Jy::PureString& key) const override {
-    return table_ != nullptr ? table_->getData(key) : text;
-  }
-  const Jy::Ucs2& GetEmptyText() const override { return table_ != nullptr ? table_->getEmptyText() : text; }
-
- private:
-  std::string folder_;
-  const StringTable* table_;
-};
+using GUITest::PackageParams;
 
 class GuiKitGlTest : public JyTest::GlFixture {
  protected:
