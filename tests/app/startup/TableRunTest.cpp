@@ -392,8 +392,8 @@ long long allTimeOf(const std::string& statistic) {
 // game and the game of the next run (from the profile) have five balls,
 // and the audits the games fed count on from the first run's.
 TEST_F(TableRun, AnAdjustmentMadeInTheOperatorMenuHoldsInTheNextRun) {
-  const int start = kDemoGameFrames + 20;
-  const auto at = [start](int offset, const char* buttons, const char* keys) {
+  constexpr int start = kDemoGameFrames + 20;
+  const auto at = [](int offset, const char* buttons, const char* keys) {
     return std::to_string(start + offset) + " 0 0 0 0 0 0 0 " + buttons + " 0 0 0 0 " + keys + "\n";
   };
   std::string menu = at(0, "0", "200") + at(1, "0", "0");
