@@ -194,8 +194,13 @@ TEST_F(Transactions, BrokenRepliesAreDroppedAndTheTransactionTimesOut) {
     SignIn(scenario);
     transaction = new EchoTransaction(manager, "ping");
     ASSERT_TRUE(ServerLogged("T request id=")) << Dump();
-    // Let the broken reply arrive before any time passes.
-    for (int i = 0; i < 50; ++i) Advance(0);
+    // Let the broken reply arrive before any time passes: a short one is
+    // seen by the manager; the others leave no trace and may come late.
+    if (c.managerError) {
+      ASSERT_TRUE(PumpUntil([&] { return manager->GetErrorCode() != 0; })) << Dump();
+    } else {
+      for (int i = 0; i < 50; ++i) Advance(0);
+    }
     EXPECT_FALSE(transaction->Finished());
     EXPECT_EQ(manager->GetErrorCode(), c.managerError ? 4 : 0);
     PassIdleLimit();
@@ -281,6 +286,9 @@ TEST_F(Transactions, ALinkDroppedMidAnswerEndsTheTransaction) {
   scenario.transactions.services['S'].reset = true;
   SignIn(scenario);
   transaction = new EchoTransaction(manager, "ping");
+  // The clock stands until the server has closed the link, so the idle
+  // limit cannot end the transaction first on a slow machine.
+  ASSERT_TRUE(ServerLogged("] closed")) << Dump();
   ASSERT_TRUE(PumpUntil([&] { return transaction->Finished(); }, 10)) << Dump();
   EXPECT_TRUE(transaction->GetErrorCode() == 2 || transaction->GetErrorCode() == 3)
       << transaction->GetErrorCode();
