@@ -36,8 +36,14 @@ inline int runPinball(const std::string& arguments, const std::string& outFile, 
                       const std::string& home = "") {
   // Leak checks of the GL driver's own allocations are not ours to make in
   // a child program.
-  const std::string command = "ASAN_OPTIONS=detect_leaks=0 DISPLAY= WAYLAND_DISPLAY= " +
-                              (home.empty() ? std::string() : "HOME='" + home + "' ") + "'" +
+  // The test process's own XDG folders would win over the home and carry
+  // one test's player files into the next.
+  const std::string homeVariables =
+      home.empty()
+          ? std::string()
+          : "HOME='" + home + "' XDG_DATA_HOME='" + home + "/.local/share' XDG_CACHE_HOME='" + home +
+                "/.cache' XDG_CONFIG_HOME='" + home + "/.config' XDG_STATE_HOME='" + home + "/.local/state' ";
+  const std::string command = "ASAN_OPTIONS=detect_leaks=0 DISPLAY= WAYLAND_DISPLAY= " + homeVariables + "'" +
                               PINBALL_PROGRAM + "' " + arguments + " > '" + outFile + "' 2>&1";
   const int status = std::system(command.c_str());
   output.clear();
