@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "jy/core/Fnv1a.h"
 #include "online/GameServer.h"
 #include "platformlib/core/Random64.h"
 #include "platformlib/core/Utilities.h"
@@ -20,14 +21,10 @@ GameServerParameterBase::SeedSource gSeedSource = &ConnectionSeed;
 // FNV-1a over the name's bytes, then the seed's four bytes (most significant
 // first): one generator per (name, seed).
 std::uint64_t DrawSeed(const Jy::PureString& name, std::uint32_t seed) {
-  std::uint64_t hash = 0xcbf29ce484222325ull;
-  const auto mix = [&hash](std::uint8_t byte) {
-    hash ^= byte;
-    hash *= 0x100000001b3ull;
-  };
-  for (std::int32_t i = 0; i < name.length; ++i) mix(static_cast<std::uint8_t>(name.data[i]));
-  for (std::int32_t shift = 24; shift >= 0; shift -= 8) mix(static_cast<std::uint8_t>(seed >> shift));
-  return hash;
+  Jy::Fnv1a64 hash;
+  for (std::int32_t i = 0; i < name.length; ++i) hash.add(static_cast<std::uint8_t>(name.data[i]));
+  for (std::int32_t shift = 24; shift >= 0; shift -= 8) hash.add(static_cast<std::uint8_t>(seed >> shift));
+  return hash.value();
 }
 
 // Any number the server sends, held within the draw limits.

@@ -11,6 +11,7 @@
 #include "gui/screens/GUIScreen.h"
 #include "host/FrameImage.h"
 #include "host/input/InputFeed.h"
+#include "jy/core/Fnv1a.h"
 #include "menu/GUIPauseMenuObject.h"
 #include "rvn/balls/BallManager.h"
 #include "rvn/balls/VXBall.h"
@@ -36,9 +37,9 @@ std::uint32_t bits(float value) { return std::bit_cast<std::uint32_t>(value); }
 
 // FNV-1a over the picture's bytes.
 std::uint64_t pictureHash(const Host::FrameImage& picture) {
-  std::uint64_t hash = 0xcbf29ce484222325ull;
-  for (std::uint8_t byte : picture.rgba) hash = (hash ^ byte) * 0x100000001b3ull;
-  return hash;
+  Jy::Fnv1a64 hash;
+  hash.add(picture.rgba.data(), picture.rgba.size());
+  return hash.value();
 }
 
 VXTable* playedTable() {

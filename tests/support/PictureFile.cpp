@@ -10,6 +10,8 @@
 #define STBI_ONLY_PNG
 #include <stb/stb_image.h>
 
+#include "jy/core/Fnv1a.h"
+
 bool PictureFile::load(const std::string& path, std::string& error) {
   width = height = 0;
   rgba.clear();
@@ -36,11 +38,8 @@ std::array<std::uint8_t, 4> PictureFile::at(int x, int y) const {
 }
 
 std::uint64_t PictureFile::traceHash() const {
-  std::uint64_t hash = 0xcbf29ce484222325ull;
+  Jy::Fnv1a64 hash;
   const std::size_t row = static_cast<std::size_t>(width) * 4;
-  for (int y = height - 1; y >= 0; --y) {
-    const std::uint8_t* p = rgba.data() + static_cast<std::size_t>(y) * row;
-    for (std::size_t i = 0; i < row; ++i) hash = (hash ^ p[i]) * 0x100000001b3ull;
-  }
-  return hash;
+  for (int y = height - 1; y >= 0; --y) hash.add(rgba.data() + static_cast<std::size_t>(y) * row, row);
+  return hash.value();
 }
