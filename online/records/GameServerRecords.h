@@ -6,26 +6,50 @@
 #include "jy/containers/EmbeddedArray.h"
 #include "jy/core/String.h"
 #include "online/records/GameServerEnums.h"
+#include "platformlib/core/DateTime.h"
+#include "platformlib/io/DataBuffer.h"
 #include "platformlib/records/CompositeProperties.h"
 #include "platformlib/records/EnumProperty.h"
 #include "platformlib/records/ScalarProperties.h"
 #include "platformlib/records/Section.h"
 
 // The records of the game server's scoreboard, matchup, score-pool and
-// news-feed messages. Each registers at start-up under its name so that the
-// server client creates it by name and reads and writes it like any record.
-// These classes declare the fields that are lists or named values; the
-// client adds the plain fields of each message where it uses them.
+// news-feed messages. Each registers at start-up under its name so that
+// anything creating records by name (the config-text serializer among them)
+// can make and fill it; its fields, in declaration order, are its binary form
+// after the version byte and its config text.
+//
+// Texts of the 1L and 2L view kinds refer to the bytes they were read from or
+// to the caller's text they were set from, which must outlive the record;
+// the 4 texts of a create request are owned copies.
+
+// One field of a message record: the member and its Set/Get pair. The setter
+// replaces the value by a copy (an array by copies of the given elements).
+#define PL_RECORD_FIELD(Type, Name)                      \
+ public:                                                 \
+  void Set##Name(const Type& value) { m##Name = value; } \
+  const Type& Get##Name() const { return m##Name; }      \
+                                                         \
+ private:                                                \
+  Type m##Name{};
 
 namespace PlatformLib {
 
+// The fixed-capacity fields: at most 8 numbers and 4 texts.
+using IntValues8 = Jy::EmbeddedFenceArray<std::int64_t, 8>;
+using TextViews4 = Jy::EmbeddedFenceArray<Jy::ConstString, 4>;
+using OwnedTexts4 = Jy::EmbeddedFenceArray<Jy::String, 4>;
+
 class ScoreboardFilterSection : public SectionClass<ScoreboardFilterSection> {
  public:
+  // Also the default constructor the arrays use; the copy is member by member.
   explicit ScoreboardFilterSection(const Jy::PureString& name = Jy::PureString(), bool reset = true);
   static void Describe(SectionDesc& desc);
   static bool m_ScoreboardFilterSectionRegistered;
-  eScoreboardProperty mPropertyID = eScoreboardPropertyName;
-  eScoreboardFilterOperator mOperator = eScoreboardFilterOperatorEqual;
+
+  PL_RECORD_FIELD(eScoreboardProperty, PropertyID)
+  PL_RECORD_FIELD(eScoreboardFilterOperator, Operator)
+  PL_RECORD_FIELD(Jy::ConstString, Parameter)
 };
 
 class ScoreboardListRequestSection : public SectionClass<ScoreboardListRequestSection> {
@@ -33,24 +57,51 @@ class ScoreboardListRequestSection : public SectionClass<ScoreboardListRequestSe
   explicit ScoreboardListRequestSection(const Jy::PureString& name = Jy::PureString(), bool reset = true);
   static void Describe(SectionDesc& desc);
   static bool m_ScoreboardListRequestSectionRegistered;
-  Jy::DynamicArray<ScoreboardFilterSection> mPropertyFilters;
-  Jy::DynamicArray<std::int8_t> mOrder;
-  eScoreboardVisibility mVisibility = eScoreboardVisibilityPublic;
-  eScoreboardType mType = eScoreboardTypeLatest;
-  eScoreboardResetType mResetType = eScoreboardResetTypePermanent;
-  eScoreboardStatusFilter mSBStatus = eScoreboardStatusFilterAll;
+
+  PL_RECORD_FIELD(std::uint64_t, OwnerID)
+  PL_RECORD_FIELD(eScoreboardVisibility, Visibility)
+  PL_RECORD_FIELD(eScoreboardType, Type)
+  PL_RECORD_FIELD(eScoreboardResetType, ResetType)
+  PL_RECORD_FIELD(eScoreboardStatusFilter, SBStatus)
+  PL_RECORD_FIELD(DateTime, From)
+  PL_RECORD_FIELD(DateTime, To)
+  PL_RECORD_FIELD(std::uint32_t, Priority)
+  PL_RECORD_FIELD(std::uint8_t, Filter)
+  PL_RECORD_FIELD(Jy::DynamicArray<ScoreboardFilterSection>, PropertyFilters)
+  PL_RECORD_FIELD(Jy::DynamicArray<std::int8_t>, Order)
+  PL_RECORD_FIELD(std::uint16_t, Offset)
+  PL_RECORD_FIELD(std::uint16_t, Limit)
 };
 
 class ScoreboardResultSection : public SectionClass<ScoreboardResultSection> {
  public:
+  // Also the default constructor the arrays use; the copy is member by member.
   explicit ScoreboardResultSection(const Jy::PureString& name = Jy::PureString(), bool reset = true);
   static void Describe(SectionDesc& desc);
   static bool m_ScoreboardResultSectionRegistered;
-  Jy::EmbeddedFenceArray<std::int64_t, 8> mIntProperty;
-  Jy::EmbeddedFenceArray<Jy::ConstString, 4> mStrProperty;
-  eScoreboardVisibility mVisibility = eScoreboardVisibilityPublic;
-  eScoreboardType mType = eScoreboardTypeLatest;
-  eScoreboardResetType mResetType = eScoreboardResetTypePermanent;
+
+  PL_RECORD_FIELD(std::uint32_t, ScoreboardID)
+  PL_RECORD_FIELD(Jy::ConstString, ScoreboardName)
+  PL_RECORD_FIELD(std::uint64_t, OwnerID)
+  PL_RECORD_FIELD(Jy::ConstString, OwnerName)
+  PL_RECORD_FIELD(Jy::ConstString, Creator)
+  PL_RECORD_FIELD(eScoreboardVisibility, Visibility)
+  PL_RECORD_FIELD(eScoreboardType, Type)
+  PL_RECORD_FIELD(eScoreboardResetType, ResetType)
+  PL_RECORD_FIELD(Jy::ConstString, ResetInterval)
+  PL_RECORD_FIELD(DateTime, NextResetDate)
+  PL_RECORD_FIELD(DateTime, ValidFrom)
+  PL_RECORD_FIELD(DateTime, ValidTo)
+  PL_RECORD_FIELD(std::uint32_t, Priority)
+  PL_RECORD_FIELD(IntValues8, IntProperty)
+  PL_RECORD_FIELD(TextViews4, StrProperty)
+  PL_RECORD_FIELD(std::uint32_t, Size)
+  PL_RECORD_FIELD(std::uint32_t, Season)
+  PL_RECORD_FIELD(std::uint64_t, TopUserID)
+  PL_RECORD_FIELD(Jy::ConstString, TopUserName)
+  PL_RECORD_FIELD(std::int64_t, TopUserScore)
+  PL_RECORD_FIELD(std::uint32_t, UserRank)
+  PL_RECORD_FIELD(std::int64_t, UserScore)
 };
 
 class ScoreboardResultListSection : public SectionClass<ScoreboardResultListSection> {
@@ -58,7 +109,9 @@ class ScoreboardResultListSection : public SectionClass<ScoreboardResultListSect
   explicit ScoreboardResultListSection(const Jy::PureString& name = Jy::PureString(), bool reset = true);
   static void Describe(SectionDesc& desc);
   static bool m_ScoreboardResultListSectionRegistered;
-  Jy::DynamicArray<ScoreboardResultSection> mScoreboardList;
+
+  PL_RECORD_FIELD(std::uint16_t, TotalSize)
+  PL_RECORD_FIELD(Jy::DynamicArray<ScoreboardResultSection>, ScoreboardList)
 };
 
 class ScoreboardCreateRequestSection : public SectionClass<ScoreboardCreateRequestSection> {
@@ -66,11 +119,18 @@ class ScoreboardCreateRequestSection : public SectionClass<ScoreboardCreateReque
   explicit ScoreboardCreateRequestSection(const Jy::PureString& name = Jy::PureString(), bool reset = true);
   static void Describe(SectionDesc& desc);
   static bool m_ScoreboardCreateRequestSectionRegistered;
-  Jy::EmbeddedFenceArray<std::int64_t, 8> mIntProperties;
-  Jy::EmbeddedFenceArray<Jy::String, 4> mStrProperties;
-  eScoreboardVisibility mVisibility = eScoreboardVisibilityPublic;
-  eScoreboardType mType = eScoreboardTypeLatest;
-  eScoreboardResetType mResetType = eScoreboardResetTypePermanent;
+
+  PL_RECORD_FIELD(Jy::ConstString, Name)
+  PL_RECORD_FIELD(eScoreboardVisibility, Visibility)
+  PL_RECORD_FIELD(eScoreboardType, Type)
+  PL_RECORD_FIELD(eScoreboardResetType, ResetType)
+  PL_RECORD_FIELD(Jy::ConstString, ResetInterval)
+  PL_RECORD_FIELD(DateTime, NextResetDate)
+  PL_RECORD_FIELD(DateTime, ValidFrom)
+  PL_RECORD_FIELD(DateTime, ValidTo)
+  PL_RECORD_FIELD(std::uint32_t, Priority)
+  PL_RECORD_FIELD(IntValues8, IntProperties)
+  PL_RECORD_FIELD(OwnedTexts4, StrProperties)
 };
 
 class ScoreboardCreateResponseSection : public SectionClass<ScoreboardCreateResponseSection> {
@@ -78,13 +138,22 @@ class ScoreboardCreateResponseSection : public SectionClass<ScoreboardCreateResp
   explicit ScoreboardCreateResponseSection(const Jy::PureString& name = Jy::PureString(), bool reset = true);
   static void Describe(SectionDesc& desc);
   static bool m_ScoreboardCreateResponseSectionRegistered;
+
+  PL_RECORD_FIELD(std::uint32_t, ScoreboardID)
 };
 
 class ScoreEntrySection : public SectionClass<ScoreEntrySection> {
  public:
+  // Also the default constructor the arrays use; the copy is member by member.
   explicit ScoreEntrySection(const Jy::PureString& name = Jy::PureString(), bool reset = true);
   static void Describe(SectionDesc& desc);
   static bool m_ScoreEntrySectionRegistered;
+
+  PL_RECORD_FIELD(std::uint32_t, ScoreboardID)
+  PL_RECORD_FIELD(std::uint32_t, Rank)
+  PL_RECORD_FIELD(std::uint64_t, Score)
+  PL_RECORD_FIELD(std::int32_t, ScoreGroup)
+  PL_RECORD_FIELD(RCOReference<DataBuffer>, Data)
 };
 
 class ScoreboardGetAllScoreResponseSection : public SectionClass<ScoreboardGetAllScoreResponseSection> {
@@ -93,7 +162,8 @@ class ScoreboardGetAllScoreResponseSection : public SectionClass<ScoreboardGetAl
                                                 bool reset = true);
   static void Describe(SectionDesc& desc);
   static bool m_ScoreboardGetAllScoreResponseSectionRegistered;
-  Jy::DynamicArray<ScoreEntrySection> mScores;
+
+  PL_RECORD_FIELD(Jy::DynamicArray<ScoreEntrySection>, Scores)
 };
 
 class MatchupGetUserInfoRequestSection : public SectionClass<MatchupGetUserInfoRequestSection> {
@@ -101,6 +171,8 @@ class MatchupGetUserInfoRequestSection : public SectionClass<MatchupGetUserInfoR
   explicit MatchupGetUserInfoRequestSection(const Jy::PureString& name = Jy::PureString(), bool reset = true);
   static void Describe(SectionDesc& desc);
   static bool m_MatchupGetUserInfoRequestSectionRegistered;
+
+  PL_RECORD_FIELD(Jy::ConstString, MatchupID)
 };
 
 class MatchupGetUserInfoResponseSection : public SectionClass<MatchupGetUserInfoResponseSection> {
@@ -109,6 +181,18 @@ class MatchupGetUserInfoResponseSection : public SectionClass<MatchupGetUserInfo
                                              bool reset = true);
   static void Describe(SectionDesc& desc);
   static bool m_MatchupGetUserInfoResponseSectionRegistered;
+
+  PL_RECORD_FIELD(std::uint8_t, Level)
+  PL_RECORD_FIELD(std::uint8_t, MaxLevel)
+  PL_RECORD_FIELD(std::uint16_t, ScoreboardID)
+  PL_RECORD_FIELD(std::uint32_t, Points)
+  PL_RECORD_FIELD(std::uint32_t, Rank)
+  PL_RECORD_FIELD(RCOReference<DataBuffer>, Data)
+  PL_RECORD_FIELD(std::uint32_t, ScoreboardGroupSize)
+  PL_RECORD_FIELD(std::uint32_t, Season)
+  PL_RECORD_FIELD(DateTime, NextResetDate)
+  PL_RECORD_FIELD(std::uint16_t, RisePercent)
+  PL_RECORD_FIELD(std::uint16_t, FallPercent)
 };
 
 class MatchupStartRequestSection : public SectionClass<MatchupStartRequestSection> {
@@ -116,14 +200,21 @@ class MatchupStartRequestSection : public SectionClass<MatchupStartRequestSectio
   explicit MatchupStartRequestSection(const Jy::PureString& name = Jy::PureString(), bool reset = true);
   static void Describe(SectionDesc& desc);
   static bool m_MatchupStartRequestSectionRegistered;
+
+  PL_RECORD_FIELD(Jy::ConstString, PoolID)
 };
 
 class MatchupOpponentSection : public SectionClass<MatchupOpponentSection> {
  public:
+  // Also the default constructor the arrays use; the copy is member by member.
   explicit MatchupOpponentSection(const Jy::PureString& name = Jy::PureString(), bool reset = true);
   static void Describe(SectionDesc& desc);
   static bool m_MatchupOpponentSectionRegistered;
-  eMatchupDifficulty mDifficulty = eMatchupDifficultyEasy;
+
+  PL_RECORD_FIELD(eMatchupDifficulty, Difficulty)
+  PL_RECORD_FIELD(std::uint64_t, ID)
+  PL_RECORD_FIELD(Jy::ConstString, Name)
+  PL_RECORD_FIELD(std::int64_t, Score)
 };
 
 class MatchupStartResponseSection : public SectionClass<MatchupStartResponseSection> {
@@ -131,7 +222,15 @@ class MatchupStartResponseSection : public SectionClass<MatchupStartResponseSect
   explicit MatchupStartResponseSection(const Jy::PureString& name = Jy::PureString(), bool reset = true);
   static void Describe(SectionDesc& desc);
   static bool m_MatchupStartResponseSectionRegistered;
-  Jy::DynamicArray<MatchupOpponentSection> mOpponents;
+
+  PL_RECORD_FIELD(std::uint8_t, Level)
+  PL_RECORD_FIELD(std::uint8_t, MaxLevel)
+  PL_RECORD_FIELD(std::uint32_t, Points)
+  PL_RECORD_FIELD(Jy::ConstString, Data)
+  PL_RECORD_FIELD(std::uint32_t, Season)
+  PL_RECORD_FIELD(std::uint16_t, RisePercent)
+  PL_RECORD_FIELD(std::uint16_t, FallPercent)
+  PL_RECORD_FIELD(Jy::DynamicArray<MatchupOpponentSection>, Opponents)
 };
 
 class MatchupFinishRequestSection : public SectionClass<MatchupFinishRequestSection> {
@@ -139,14 +238,24 @@ class MatchupFinishRequestSection : public SectionClass<MatchupFinishRequestSect
   explicit MatchupFinishRequestSection(const Jy::PureString& name = Jy::PureString(), bool reset = true);
   static void Describe(SectionDesc& desc);
   static bool m_MatchupFinishRequestSectionRegistered;
-  eMatchupDifficulty mDifficulty = eMatchupDifficultyEasy;
+
+  PL_RECORD_FIELD(Jy::ConstString, PoolID)
+  PL_RECORD_FIELD(std::int64_t, OpponentScore)
+  PL_RECORD_FIELD(std::int64_t, UserScore)
+  PL_RECORD_FIELD(eMatchupDifficulty, Difficulty)
+  PL_RECORD_FIELD(std::uint32_t, Season)
 };
 
 class MatchupDetailsSection : public SectionClass<MatchupDetailsSection> {
  public:
+  // Also the default constructor the arrays use; the copy is member by member.
   explicit MatchupDetailsSection(const Jy::PureString& name = Jy::PureString(), bool reset = true);
   static void Describe(SectionDesc& desc);
   static bool m_MatchupDetailsSectionRegistered;
+
+  PL_RECORD_FIELD(Jy::ConstString, NameKey)
+  PL_RECORD_FIELD(Jy::ConstString, ValueKey)
+  PL_RECORD_FIELD(float, Value)
 };
 
 class MatchupFinishResponseSection : public SectionClass<MatchupFinishResponseSection> {
@@ -154,7 +263,15 @@ class MatchupFinishResponseSection : public SectionClass<MatchupFinishResponseSe
   explicit MatchupFinishResponseSection(const Jy::PureString& name = Jy::PureString(), bool reset = true);
   static void Describe(SectionDesc& desc);
   static bool m_MatchupFinishResponseSectionRegistered;
-  Jy::DynamicArray<MatchupDetailsSection> mDetails;
+
+  PL_RECORD_FIELD(std::uint8_t, Level)
+  PL_RECORD_FIELD(std::uint32_t, Points)
+  PL_RECORD_FIELD(std::uint8_t, LevelGained)
+  PL_RECORD_FIELD(std::uint32_t, PointsGained)
+  PL_RECORD_FIELD(std::uint32_t, NewRank)
+  PL_RECORD_FIELD(std::uint32_t, ScoreboardSize)
+  PL_RECORD_FIELD(Jy::ConstString, Data)
+  PL_RECORD_FIELD(Jy::DynamicArray<MatchupDetailsSection>, Details)
 };
 
 class MatchupGetActiveScorePoolListRequestSection
@@ -164,6 +281,8 @@ class MatchupGetActiveScorePoolListRequestSection
                                                        bool reset = true);
   static void Describe(SectionDesc& desc);
   static bool m_MatchupGetActiveScorePoolListRequestSectionRegistered;
+
+  PL_RECORD_FIELD(Jy::ConstString, MatchupID)
 };
 
 class MatchupGetScorePoolListRequestSection : public SectionClass<MatchupGetScorePoolListRequestSection> {
@@ -172,6 +291,8 @@ class MatchupGetScorePoolListRequestSection : public SectionClass<MatchupGetScor
                                                  bool reset = true);
   static void Describe(SectionDesc& desc);
   static bool m_MatchupGetScorePoolListRequestSectionRegistered;
+
+  PL_RECORD_FIELD(Jy::ConstString, MatchupID)
 };
 
 class MatchupSeasonInfoRequestSection : public SectionClass<MatchupSeasonInfoRequestSection> {
@@ -179,6 +300,8 @@ class MatchupSeasonInfoRequestSection : public SectionClass<MatchupSeasonInfoReq
   explicit MatchupSeasonInfoRequestSection(const Jy::PureString& name = Jy::PureString(), bool reset = true);
   static void Describe(SectionDesc& desc);
   static bool m_MatchupSeasonInfoRequestSectionRegistered;
+
+  PL_RECORD_FIELD(Jy::ConstString, MatchupID)
 };
 
 class MatchupSeasonInfoResponseSection : public SectionClass<MatchupSeasonInfoResponseSection> {
@@ -186,13 +309,21 @@ class MatchupSeasonInfoResponseSection : public SectionClass<MatchupSeasonInfoRe
   explicit MatchupSeasonInfoResponseSection(const Jy::PureString& name = Jy::PureString(), bool reset = true);
   static void Describe(SectionDesc& desc);
   static bool m_MatchupSeasonInfoResponseSectionRegistered;
+
+  PL_RECORD_FIELD(std::int32_t, Season)
+  PL_RECORD_FIELD(DateTime, NextResetDate)
 };
 
 class ScorePoolSection : public SectionClass<ScorePoolSection> {
  public:
+  // Also the default constructor the arrays use; the copy is member by member.
   explicit ScorePoolSection(const Jy::PureString& name = Jy::PureString(), bool reset = true);
   static void Describe(SectionDesc& desc);
   static bool m_ScorePoolSectionRegistered;
+
+  PL_RECORD_FIELD(Jy::ConstString, Name)
+  PL_RECORD_FIELD(Jy::ConstString, Description)
+  PL_RECORD_FIELD(bool, Active)
 };
 
 class ScorePoolListSection : public SectionClass<ScorePoolListSection> {
@@ -200,7 +331,11 @@ class ScorePoolListSection : public SectionClass<ScorePoolListSection> {
   explicit ScorePoolListSection(const Jy::PureString& name = Jy::PureString(), bool reset = true);
   static void Describe(SectionDesc& desc);
   static bool m_ScorePoolListSectionRegistered;
-  Jy::DynamicArray<ScorePoolSection> mScorePools;
+
+  PL_RECORD_FIELD(DateTime, NextResetDate)
+  PL_RECORD_FIELD(DateTime, ValidFrom)
+  PL_RECORD_FIELD(DateTime, ValidTo)
+  PL_RECORD_FIELD(Jy::DynamicArray<ScorePoolSection>, ScorePools)
 };
 
 class CreateNewsFeedEventSection : public SectionClass<CreateNewsFeedEventSection> {
@@ -208,13 +343,23 @@ class CreateNewsFeedEventSection : public SectionClass<CreateNewsFeedEventSectio
   explicit CreateNewsFeedEventSection(const Jy::PureString& name = Jy::PureString(), bool reset = true);
   static void Describe(SectionDesc& desc);
   static bool m_CreateNewsFeedEventSectionRegistered;
+
+  PL_RECORD_FIELD(Jy::ConstString, EventName)
+  PL_RECORD_FIELD(Jy::ConstString, Parameters)
 };
 
 class NewsFeedEventSection : public SectionClass<NewsFeedEventSection> {
  public:
+  // Also the default constructor the arrays use; the copy is member by member.
   explicit NewsFeedEventSection(const Jy::PureString& name = Jy::PureString(), bool reset = true);
   static void Describe(SectionDesc& desc);
   static bool m_NewsFeedEventSectionRegistered;
+
+  PL_RECORD_FIELD(std::uint64_t, SenderID)
+  PL_RECORD_FIELD(Jy::ConstString, SenderName)
+  PL_RECORD_FIELD(Jy::ConstString, EventName)
+  PL_RECORD_FIELD(Jy::ConstString, Parameters)
+  PL_RECORD_FIELD(DateTime, ExpirationDate)
 };
 
 class NewsFeedSection : public SectionClass<NewsFeedSection> {
@@ -222,7 +367,8 @@ class NewsFeedSection : public SectionClass<NewsFeedSection> {
   explicit NewsFeedSection(const Jy::PureString& name = Jy::PureString(), bool reset = true);
   static void Describe(SectionDesc& desc);
   static bool m_NewsFeedSectionRegistered;
-  Jy::DynamicArray<NewsFeedEventSection> mEvents;
+
+  PL_RECORD_FIELD(Jy::DynamicArray<NewsFeedEventSection>, Events)
 };
 
 // True when every class above is queued for the registry. Referencing it keeps

@@ -83,6 +83,12 @@ const void* BoundGetter(const Section* record) {
   return (static_cast<const C*>(record)->*F)();
 }
 
+// Binds a getter member function const T& C::f() const as a PropertyGetter.
+template <class C, class T, const T& (C::*F)() const>
+const void* BoundRefGetter(const Section* record) {
+  return &(static_cast<const C*>(record)->*F)();
+}
+
 class PropertyBase {
  public:
   // An anonymous descriptor: used inside composite kinds for counts, keys and

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 #include "jy/core/Base64.h"
@@ -36,6 +37,22 @@ PL_NUMBER_PROPERTY(UInt64LEProperty, UIntProperty, std::uint64_t, "UInt64", Writ
 PL_NUMBER_PROPERTY(Float32Property, FloatProperty, float, "Float32", WriteFloat32, ReadFloat32)
 
 #undef PL_NUMBER_PROPERTY
+
+// A float in network byte order (its bits as a big-endian u32), as the game
+// server writes its message floats; Float32Property keeps the buffers' own
+// little-endian form.
+class Float32BEProperty : public FloatProperty<float> {
+ public:
+  using FloatProperty<float>::FloatProperty;
+  Float32BEProperty() = default;
+  Jy::PureString GetSignature() const override { return "Float32"; }
+  void BasicWrite(WriteBuffer& buffer, const float& value) const override {
+    buffer.WriteUInt32(std::bit_cast<std::uint32_t>(value));
+  }
+  void BasicRead(ReadBuffer& buffer, float& value) const override {
+    value = std::bit_cast<float>(buffer.ReadUInt32());
+  }
+};
 
 class BoolProperty : public BasicProperty<bool> {
  public:
@@ -94,15 +111,17 @@ class TextPropertyBase : public BasicProperty<T> {
       buffer.WriteJyString2L(value);
     }
   }
-  // Never fails: at the end of the buffer the text is null.
+  // At the end of the buffer the text is null, with success. A counted text
+  // whose length (or announced bytes) the data does not hold fails, rather
+  // than reading as a cut text: the record is damaged.
   bool ReadValue(ReadBuffer& buffer, T& value) const override {
     Jy::PureString text;
     if constexpr (Form == 0) {
       text = buffer.ReadJyPureString();
-    } else if constexpr (Form == 1) {
-      text = buffer.ReadJyString1L();
     } else {
-      text = buffer.ReadJyString2L();
+      const bool atEnd = buffer.GetRemaining() <= 0;
+      text = Form == 1 ? buffer.ReadJyString1L() : buffer.ReadJyString2L();
+      if (!atEnd && buffer.GetPosition() > buffer.GetLength()) return false;
     }
     value = T(text);
     return true;

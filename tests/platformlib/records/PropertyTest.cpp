@@ -63,6 +63,12 @@ TEST(NumberKinds, BinaryFormsSizesAndSignatures) {
   EXPECT_EQ(WriteOne(UInt64LEProperty(), std::uint64_t{0x0102}),
             (std::vector<std::uint8_t>{2, 1, 0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(WriteOne(Float32Property(), 1.5f), (std::vector<std::uint8_t>{0, 0, 0xC0, 0x3F}));
+  EXPECT_EQ(WriteOne(Float32BEProperty(), 1.5f), (std::vector<std::uint8_t>{0x3F, 0xC0, 0, 0}));
+  EXPECT_EQ(Float32BEProperty().GetSignature(), "Float32");
+  float back = 0;
+  ReadBuffer network = ReaderOf({0xC0, 0x20, 0, 0});
+  EXPECT_TRUE(Float32BEProperty().Read(network, &back));
+  EXPECT_EQ(back, -2.5f);
   EXPECT_EQ(WriteOne(BoolProperty(), true), (std::vector<std::uint8_t>{1}));
   EXPECT_EQ(UInt32Property().GetSignature(), "UInt32");
   EXPECT_EQ(UInt32LEProperty().GetSignature(), "UInt32");
@@ -169,7 +175,7 @@ TEST(TextKinds, BinaryFormsAndSizes) {
   EXPECT_TRUE(StringProperty().IsValid(&empty));
 }
 
-TEST(TextKinds, ReadsNeverFailAndViewsPointIntoTheBuffer) {
+TEST(TextKinds, EndOfDataIsNullAndViewsPointIntoTheBuffer) {
   Jy::ConstString view("x");
   ReadBuffer end = ReaderOf({});
   EXPECT_TRUE(ConstStringProperty1L().Read(end, &view));
@@ -183,6 +189,42 @@ TEST(TextKinds, ReadsNeverFailAndViewsPointIntoTheBuffer) {
   EXPECT_TRUE(StringProperty2L().Read(again, &owned));
   EXPECT_EQ(Text(owned), "hi");
   EXPECT_NE(owned.data, reinterpret_cast<const char*>(again.GetData()) + 2);
+}
+
+// A counted text the data does not hold whole fails instead of reading cut;
+// the value is left as it was.
+TEST(TextKinds, CountedTextsRunningPastTheDataFail) {
+  struct Case {
+    int form;
+    std::vector<std::uint8_t> bytes;
+    bool reads;
+  };
+  const Case cases[] = {
+      {1, {3, 'a', 'b', 'c'}, true},
+      {1, {3, 'a', 'b'}, false},
+      {1, {255}, false},
+      {2, {0, 2, 'h', 'i'}, true},
+      {2, {0, 3, 'h', 'i'}, false},
+      {2, {0}, false},
+      {1, {0}, true},
+      {2, {0, 0}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "form " << c.form << ", " << c.bytes.size() << " bytes");
+    Jy::ConstString view("keep");
+    ReadBuffer input = ReaderOf(c.bytes);
+    const bool read =
+        c.form == 1 ? ConstStringProperty1L().Read(input, &view) : ConstStringProperty2L().Read(input, &view);
+    EXPECT_EQ(read, c.reads);
+    if (!read) {
+      EXPECT_EQ(Text(view), "keep");
+    }
+    Jy::String owned("keep");
+    ReadBuffer again = ReaderOf(c.bytes);
+    if (c.form == 2) {
+      EXPECT_EQ(StringProperty2L().Read(again, &owned), c.reads);
+    }
+  }
 }
 
 TEST(DataKinds, BinaryForms) {
