@@ -1,9 +1,10 @@
 // Binary records from outside: records with a field of every kind (numbers,
 // texts, buffers, nested records, arrays, maps, queues, named values and
-// named pairs) read from the input. A record that reads must write again to
-// exactly its data size, and that image must read back to the same size;
-// nothing may read outside the input or allocate what the input merely
-// claims. The input is also loaded as config text into the same records.
+// named pairs) and every game-server message record, read from the input. A
+// record that reads must write again to exactly its data size, and that image
+// must read back to the same size; nothing may read outside the input or
+// allocate what the input merely claims. The input is also loaded as config
+// text into the same records and, by registered name, into any of them.
 
 #include <cstddef>
 #include <cstdint>
@@ -63,18 +64,67 @@ void RoundTrip(DataBuffer* input) {
   }
 }
 
-// The input as config text, loaded into each record through the registry's
-// type names and directly.
-template <class R>
+// A record filled from text may hold a counted text longer than its form
+// (which the write cuts), so its image may be shorter than its data size.
+// After a load that succeeded, the image must read back and write again to
+// the same bytes; the serializer keeps records whose load failed half-way
+// (with a named value that has no row), which need only write.
+void WriteLoaded(const Section& record, bool loaded = true) {
+  const std::uint32_t dataSize = record.GetDataSize();
+  PPtr<WriteBuffer> out(new WriteBuffer(static_cast<std::int32_t>(dataSize)));
+  FUZZ_CHECK(record.Write(*out));
+  FUZZ_CHECK(static_cast<std::uint32_t>(out->GetLength()) <= dataSize);
+  if (!loaded) return;
+  RCOReference<Section> again = record.GetDesc()->factory(Jy::PureString(), true, nullptr);
+  ReadBuffer reader(out.Get());
+  FUZZ_CHECK(again->Read(reader));
+  PPtr<WriteBuffer> out2 = WriteWhole(*again);
+  FUZZ_CHECK(out2->GetLength() == out->GetLength());
+  FUZZ_CHECK(std::memcmp(out2->GetData(), out->GetData(), static_cast<std::size_t>(out->GetLength())) == 0);
+}
+
+// The input as config text, loaded into each record directly. Records with
+// maps may list their entries in another order after a rebuild, so only the
+// size is checked for them.
+template <class R, bool kOrdered = true>
 void LoadText(ConfigFile& file) {
   R record;
   for (ConfigPosition child = file.GetRoot().FirstChild(); child.IsValid(); child = child.NextSibling()) {
-    if (record.LoadFromConfig(child)) {
+    if (!record.LoadFromConfig(child)) continue;
+    if constexpr (kOrdered) {
+      WriteLoaded(record);
+    } else {
       PPtr<WriteBuffer> out = WriteWhole(record);
       (void)out;
     }
   }
 }
+
+template <class... R>
+void RoundTripAll(DataBuffer* input) {
+  (RoundTrip<R>(input), ...);
+}
+
+template <class... R>
+void LoadTextAll(ConfigFile& file) {
+  (LoadText<R>(file), ...);
+}
+
+template <class... R>
+bool IsOneOf(const SectionDesc* desc) {
+  return ((desc == &R::GetDescStatic()) || ...);
+}
+
+#define GAME_SERVER_RECORDS                                                                                 \
+  ScoreboardFilterSection, ScoreboardListRequestSection, ScoreboardResultSection,                           \
+      ScoreboardResultListSection, ScoreboardCreateRequestSection, ScoreboardCreateResponseSection,         \
+      ScoreEntrySection, ScoreboardGetAllScoreResponseSection, MatchupGetUserInfoRequestSection,            \
+      MatchupGetUserInfoResponseSection, MatchupStartRequestSection, MatchupOpponentSection,                \
+      MatchupStartResponseSection, MatchupFinishRequestSection, MatchupDetailsSection,                      \
+      MatchupFinishResponseSection, MatchupGetActiveScorePoolListRequestSection,                            \
+      MatchupGetScorePoolListRequestSection, MatchupSeasonInfoRequestSection,                               \
+      MatchupSeasonInfoResponseSection, ScorePoolSection, ScorePoolListSection, CreateNewsFeedEventSection, \
+      NewsFeedEventSection, NewsFeedSection
 
 }  // namespace
 
@@ -86,16 +136,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RoundTrip<RecordTest::EveryKindRecord>(input.Get());
     RoundTrip<RecordTest::CollectionRecord, false>(input.Get());
     RoundTrip<LoggerSection>(input.Get());
-    RoundTrip<ScoreboardListRequestSection>(input.Get());
-    RoundTrip<ScoreboardResultListSection>(input.Get());
+    RoundTripAll<GAME_SERVER_RECORDS>(input.Get());
 
     ConfigFile file;
     if (file.Parse(ReadBuffer(input.Get()))) {
-      LoadText<RecordTest::CollectionRecord>(file);
+      LoadText<RecordTest::CollectionRecord, false>(file);
       LoadText<LoggerSection>(file);
-      LoadText<ScoreboardListRequestSection>(file);
+      LoadTextAll<GAME_SERVER_RECORDS>(file);
+      // By registered name, as the title configuration is read.
       Serializer serializer;
       serializer.LoadFromConfig(file.GetRoot());
+      for (std::int32_t i = 0; i < serializer.GetCount(); ++i) {
+        if (IsOneOf<GAME_SERVER_RECORDS>(serializer.At(i)->GetDesc())) WriteLoaded(*serializer.At(i), false);
+      }
     }
   });
   return 0;

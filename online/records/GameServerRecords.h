@@ -371,6 +371,8 @@ class NewsFeedSection : public SectionClass<NewsFeedSection> {
   PL_RECORD_FIELD(Jy::DynamicArray<NewsFeedEventSection>, Events)
 };
 
+#undef PL_RECORD_FIELD
+
 // True when every class above is queued for the registry. Referencing it keeps
 // this registration in a program that creates the records only by name.
 bool GameServerRecordsRegistered();

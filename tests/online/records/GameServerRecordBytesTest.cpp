@@ -12,13 +12,10 @@
 using namespace PlatformLib;
 using RecordTest::Image;
 using RecordTest::ReaderOf;
+using RecordTest::View;
 using RecordTest::Written;
 
 namespace {
-
-Jy::ConstString View(const char* text) {
-  return Jy::ConstString(text, static_cast<std::int32_t>(std::char_traits<char>::length(text)));
-}
 
 // The default scoreboard description as the server writes it.
 Image DefaultResult() {
@@ -46,59 +43,33 @@ Image DefaultResult() {
       .U64(0);
 }
 
-ScoreboardResultSection SomeResult() {
-  ScoreboardResultSection r;
-  r.SetScoreboardID(7);
-  r.SetScoreboardName(View("ab"));
-  r.SetOwnerID(1);
-  r.SetCreator(View("c"));
-  r.SetVisibility(eScoreboardVisibilityFriends);
-  r.SetResetType(eScoreboardResetTypePeriodic);
-  r.SetResetInterval(View("1d"));
-  r.SetValidTo(DateTime(2021, 1, 1));
-  IntValues8 ints;
-  ints.add(std::int64_t{5});
-  ints.add(std::int64_t{-2});
-  r.SetIntProperty(ints);
-  TextViews4 texts;
-  texts.add(View("x"));
-  r.SetStrProperty(texts);
-  r.SetSize(3);
-  r.SetSeason(4);
-  r.SetTopUserID(9);
-  r.SetTopUserName(View("t"));
-  r.SetTopUserScore(-1);
-  r.SetUserRank(2);
-  r.SetUserScore(10);
-  return r;
-}
-
-Image SomeResultImage() {
-  return Image()
-      .U8(1)
-      .U32(7)
-      .Text1("ab")
-      .U64(1)
-      .Text1("")
-      .Text1("c")
-      .Raw({1, 1, 1})  // Friends, Highest, Periodic
-      .Text1("1d")
-      .Built()
-      .Built()
-      .Date(DateTime(2021, 1, 1))
-      .U32(1000000)
-      .U32(2)
-      .U64(5)
-      .U64(static_cast<std::uint64_t>(-2))
-      .U32(1)
-      .Text2("x")
+// FillResult's image: every field away from its default.
+Image FilledResultImage() {
+  Image image = Image()
+                    .U8(1)
+                    .U32(0x01020304)
+                    .Text1("Weekly")
+                    .U64(0x1122334455667788ull)
+                    .Text1("owner")
+                    .Text1("maker")
+                    .Raw({1, 2, 2})  // Friends, Cumulative, Tournament
+                    .Text1("1w")
+                    .Date(RecordTest::kDay)
+                    .Date(DateTime(2024, 1, 1))
+                    .Date(DateTime(2025, 1, 1))
+                    .U32(7)
+                    .U32(8);
+  for (std::int64_t i = 0; i < 8; ++i) image.U64(static_cast<std::uint64_t>(-i * 1000));
+  return image.U32(2)
+      .Text2("a")
+      .Text2("bc")
+      .U32(300)
+      .U32(12)
+      .U64(99)
+      .Text1("top")
+      .U64(static_cast<std::uint64_t>(-5))
       .U32(3)
-      .U32(4)
-      .U64(9)
-      .Text1("t")
-      .U64(static_cast<std::uint64_t>(-1))
-      .U32(2)
-      .U64(10);
+      .U64(1234567890123ull);
 }
 
 struct Golden {
@@ -118,12 +89,12 @@ TEST(GameServerRecordBytes, WrittenImages) {
          ScoreboardResultListSection list;
          list.SetTotalSize(0x0102);
          Jy::DynamicArray<ScoreboardResultSection> results;
-         results.add(SomeResult());
+         RecordTest::FillResult(results.add());
          results.add();
          list.SetScoreboardList(results);
          return Written(list);
        },
-       Image().U8(1).U16(0x0102).U32(2).Add(SomeResultImage()).Add(DefaultResult()).bytes},
+       Image().U8(1).U16(0x0102).U32(2).Add(FilledResultImage()).Add(DefaultResult()).bytes},
       {"opponent defaults", [] { return Written(MatchupOpponentSection()); },
        Image().Raw({0x01, 0x01}).U64(0).Raw({0x00}).U64(0).bytes},
       {"start response with one opponent",

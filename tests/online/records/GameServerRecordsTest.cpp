@@ -14,8 +14,11 @@
 
 using namespace PlatformLib;
 using RecordTest::BuildTime;
+using RecordTest::FillResult;
+using RecordTest::kDay;
 using RecordTest::ReaderOf;
 using RecordTest::Text;
+using RecordTest::View;
 using RecordTest::Written;
 
 namespace {
@@ -294,48 +297,12 @@ Fill Filler(void (*fill)(S&)) {
   return [fill](Section& section) { fill(static_cast<S&>(section)); };
 }
 
-Jy::ConstString View(const char* text) {
-  return Jy::ConstString(text, static_cast<std::int32_t>(std::strlen(text)));
-}
-
-const DateTime kDay(2024, 5, 6, 7, 8, 9);
-
 ScoreboardFilterSection Filter(eScoreboardProperty id, const char* parameter) {
   ScoreboardFilterSection filter;
   filter.SetPropertyID(id);
   filter.SetOperator(eScoreboardFilterOperatorSmallerOrEqual);
   filter.SetParameter(View(parameter));
   return filter;
-}
-
-void FillResult(ScoreboardResultSection& r) {
-  r.SetScoreboardID(0x01020304);
-  r.SetScoreboardName(View("Weekly"));
-  r.SetOwnerID(0x1122334455667788ull);
-  r.SetOwnerName(View("owner"));
-  r.SetCreator(View("maker"));
-  r.SetVisibility(eScoreboardVisibilityFriends);
-  r.SetType(eScoreboardTypeCumulative);
-  r.SetResetType(eScoreboardResetTypeTournament);
-  r.SetResetInterval(View("1w"));
-  r.SetNextResetDate(kDay);
-  r.SetValidFrom(DateTime(2024, 1, 1));
-  r.SetValidTo(DateTime(2025, 1, 1));
-  r.SetPriority(7);
-  IntValues8 ints;
-  for (std::int64_t i = 0; i < 8; ++i) ints.add(-i * 1000);
-  r.SetIntProperty(ints);
-  TextViews4 texts;
-  texts.add(View("a"));
-  texts.add(View("bc"));
-  r.SetStrProperty(texts);
-  r.SetSize(300);
-  r.SetSeason(12);
-  r.SetTopUserID(99);
-  r.SetTopUserName(View("top"));
-  r.SetTopUserScore(-5);
-  r.SetUserRank(3);
-  r.SetUserScore(1234567890123ll);
 }
 
 struct Filled {

@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "online/records/GameServerRecords.h"
 #include "platformlib/core/DateTime.h"
 
 // Expected record images spelled field by field: big-endian numbers, counted
 // texts and the date-time defaults, which hold the moment the descriptions
-// were built.
+// were built; and a scoreboard description filled away from every default.
 
 namespace RecordTest {
 
@@ -60,5 +61,43 @@ struct Image {
     return U32(bits);
   }
 };
+
+// A view of a literal (which outlives every record that refers to it).
+inline Jy::ConstString View(const char* text) {
+  return Jy::ConstString(text, static_cast<std::int32_t>(std::strlen(text)));
+}
+
+inline const PlatformLib::DateTime kDay(2024, 5, 6, 7, 8, 9);
+
+inline void FillResult(PlatformLib::ScoreboardResultSection& r) {
+  using namespace PlatformLib;
+  r.SetScoreboardID(0x01020304);
+  r.SetScoreboardName(View("Weekly"));
+  r.SetOwnerID(0x1122334455667788ull);
+  r.SetOwnerName(View("owner"));
+  r.SetCreator(View("maker"));
+  r.SetVisibility(eScoreboardVisibilityFriends);
+  r.SetType(eScoreboardTypeCumulative);
+  r.SetResetType(eScoreboardResetTypeTournament);
+  r.SetResetInterval(View("1w"));
+  r.SetNextResetDate(kDay);
+  r.SetValidFrom(DateTime(2024, 1, 1));
+  r.SetValidTo(DateTime(2025, 1, 1));
+  r.SetPriority(7);
+  IntValues8 ints;
+  for (std::int64_t i = 0; i < 8; ++i) ints.add(-i * 1000);
+  r.SetIntProperty(ints);
+  TextViews4 texts;
+  texts.add(View("a"));
+  texts.add(View("bc"));
+  r.SetStrProperty(texts);
+  r.SetSize(300);
+  r.SetSeason(12);
+  r.SetTopUserID(99);
+  r.SetTopUserName(View("top"));
+  r.SetTopUserScore(-5);
+  r.SetUserRank(3);
+  r.SetUserScore(1234567890123ll);
+}
 
 }  // namespace RecordTest
