@@ -12,7 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include "platformlib/io/DataBuffer.h"
-#include "telemetry/DynamicRingBuffer.h"
+#include "platformlib/io/DynamicRingBuffer.h"
 #include "telemetry/MetricStat.h"
 
 namespace {
