@@ -189,6 +189,8 @@ class TelemetryStateSection : public SectionClass<TelemetryStateSection> {
   void SetNextGroupID(const std::uint32_t& value) { mNextGroupID = value; }
   const EventIDMap* GetEventIDMap() const { return &mEventIDMap; }
   void SetEventIDMap(const EventIDMap& value) { mEventIDMap = value; }
+  // The counters themselves, for the service that counts every event.
+  EventIDMap& EventCounters() { return mEventIDMap; }
   const UserMap* GetUsers() const { return &mUsers; }
   void SetUsers(const UserMap& value) { mUsers = value; }
   const RCOReference<WriteBuffer>* GetEventBuffer() const { return &mEventBuffer; }
