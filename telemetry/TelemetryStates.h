@@ -259,7 +259,9 @@ class GameServerStateCollection : public E {
 
   // The element of that key, made with the zero value (and initialised at
   // once when the collection is) when there is none.
+  // kNoIndex marks a state that stands alone and is no key.
   E* GetState(std::int32_t key) {
+    if (key == GameServerStateBase::kNoIndex) JY_FATAL("GameServerStateCollection: no element has that key");
     E* element = nullptr;
     if (mElements.Find(key, element)) return element;
     element = MakeElement(key);
@@ -298,8 +300,9 @@ class GameServerStateCollection : public E {
       it.GetValue()->Write(buffer);
     }
   }
-  // Every element is dropped first. A store that ends inside an element
-  // fails, keeping the elements read before it and no half one.
+  // Every element is dropped first. A store that ends inside an element, or
+  // holds the key kNoIndex, fails, keeping the elements read before it and
+  // no half one.
   bool Read(ReadBuffer& buffer, std::int32_t version) override {
     DeleteAll();
     if (buffer.GetRemaining() < 2) return false;
@@ -307,6 +310,8 @@ class GameServerStateCollection : public E {
     for (std::int32_t i = 0; i < count; ++i) {
       if (buffer.GetRemaining() < 4) return false;
       const std::int32_t key = buffer.ReadInt32();
+      // The mark of a state that stands alone is no key: a damaged store.
+      if (key == GameServerStateBase::kNoIndex) return false;
       E* element = MakeElement(key);
       if (!element->Read(buffer, version)) {
         delete element;

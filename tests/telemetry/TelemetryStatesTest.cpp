@@ -251,6 +251,7 @@ TEST(TelemetryStates, AShortCollectionStoreKeepsNoHalfElement) {
       {"count beyond the elements", {0xFF, 0xFF}, 0},
       {"a key cut short", {0, 1, 0, 0}, 0},
       {"a value cut short", {0, 2, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 7, 0, 0, 0, 2, 0, 0}, 1},
+      {"the stand-alone mark as a key", {0, 1, 0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}, 0},
   };
   for (const Case& c : cases) {
     GameServerStateCollection<GameServerIntState> counts("TestShort", 90070, "account", kNo, 0, 999999);
@@ -266,6 +267,7 @@ TEST(TelemetryStates, ACollectionHasNoValueOfItsOwn) {
   EXPECT_FATAL(counts.Set(1));
   EXPECT_FATAL(counts.Get());
   EXPECT_FATAL(counts.EventWrite(*buffer));
+  EXPECT_FATAL(counts.GetState(GameServerStateBase::kNoIndex));
 }
 
 TEST(TelemetryStates, RegistrationByNameAndSixteenBitId) {
