@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "fuzz/support/FuzzGuard.h"
+#include "fuzz/support/RecordImage.h"
 #include "telemetry/TelemetryRecords.h"
 
 #define FUZZ_CHECK(condition) ((condition) ? void() : failCheck(__LINE__))
@@ -17,18 +18,11 @@
 namespace {
 
 using namespace PlatformLib;
+using JyFuzz::WriteWhole;
 
 void failCheck(int line) {
   std::fprintf(stderr, "telemetry records fuzz: check at line %d failed\n", line);
   std::abort();
-}
-
-PPtr<WriteBuffer> WriteWhole(const Section& record) {
-  const std::uint32_t dataSize = record.GetDataSize();
-  PPtr<WriteBuffer> out(new WriteBuffer(static_cast<std::int32_t>(dataSize)));
-  FUZZ_CHECK(record.Write(*out));
-  FUZZ_CHECK(static_cast<std::uint32_t>(out->GetLength()) == dataSize);
-  return out;
 }
 
 template <class R>

@@ -58,57 +58,33 @@ void GSEParamHandler<Jy::PureString>::ToString(GSEText& text, const void* value)
   text.set(*static_cast<const Jy::PureString*>(value));
 }
 
-namespace {
-
-const GameServerStateBase& StateOf(const void* value) {
-  return **static_cast<GameServerStateBase* const*>(value);
+template <class C>
+std::int32_t GSEObjectHandler<C>::GetEventParamNum(const void* value) {
+  return (*static_cast<C* const*>(value))->GetCollectionIndex() == C::kNoIndex ? 3 : 4;
 }
 
-const GameServerParameterBase& ParameterOf(const void* value) {
-  return **static_cast<GameServerParameterBase* const*>(value);
+template <class C>
+std::int32_t GSEObjectHandler<C>::GetType(const void* value) {
+  return (*static_cast<C* const*>(value))->GetType();
 }
 
-}  // namespace
-
-std::int32_t GSEParamHandler<GameServerStateBase*>::GetEventParamNum(const void* value) {
-  return StateOf(value).GetCollectionIndex() == GameServerStateBase::kNoIndex ? 3 : 4;
+template <class C>
+std::int32_t GSEObjectHandler<C>::GetSize(const void* value) {
+  return (*static_cast<C* const*>(value))->GetEventDataSize();
 }
 
-std::int32_t GSEParamHandler<GameServerStateBase*>::GetType(const void* value) {
-  return StateOf(value).GetType();
+template <class C>
+void GSEObjectHandler<C>::Write(WriteBuffer& buffer, const void* value) {
+  (*static_cast<C* const*>(value))->EventWrite(buffer);
 }
 
-std::int32_t GSEParamHandler<GameServerStateBase*>::GetSize(const void* value) {
-  return StateOf(value).GetEventDataSize();
+template <class C>
+void GSEObjectHandler<C>::ToString(GSEText& text, const void* value) {
+  text.set((*static_cast<C* const*>(value))->ToString());
 }
 
-void GSEParamHandler<GameServerStateBase*>::Write(WriteBuffer& buffer, const void* value) {
-  StateOf(value).EventWrite(buffer);
-}
-
-void GSEParamHandler<GameServerStateBase*>::ToString(GSEText& text, const void* value) {
-  text.set(StateOf(value).ToString());
-}
-
-std::int32_t GSEParamHandler<GameServerParameterBase*>::GetEventParamNum(const void* value) {
-  return ParameterOf(value).GetCollectionIndex() == GameServerParameterBase::kNoIndex ? 3 : 4;
-}
-
-std::int32_t GSEParamHandler<GameServerParameterBase*>::GetType(const void* value) {
-  return ParameterOf(value).GetType();
-}
-
-std::int32_t GSEParamHandler<GameServerParameterBase*>::GetSize(const void* value) {
-  return ParameterOf(value).GetEventDataSize();
-}
-
-void GSEParamHandler<GameServerParameterBase*>::Write(WriteBuffer& buffer, const void* value) {
-  ParameterOf(value).EventWrite(buffer);
-}
-
-void GSEParamHandler<GameServerParameterBase*>::ToString(GSEText& text, const void* value) {
-  text.set(ParameterOf(value).ToString());
-}
+template struct GSEObjectHandler<GameServerStateBase>;
+template struct GSEObjectHandler<GameServerParameterBase>;
 
 // Events ---------------------------------------------------------------------------------
 

@@ -145,10 +145,12 @@ struct GSEParamHandler<char[N]> {
   static void ToString(GSEText& text, const void* value) { text.set(Text(value)); }
 };
 
-// A state or parameter: its event form, three typed values (id, previous,
-// current) or four for an element of a collection (the index after the id).
-template <>
-struct GSEParamHandler<GameServerStateBase*> {
+// A state or parameter (C is GameServerStateBase or
+// GameServerParameterBase): its event form, three typed values (id,
+// previous, current) or four for an element of a collection (the index
+// after the id).
+template <class C>
+struct GSEObjectHandler {
   static std::int32_t GetEventParamNum(const void* value);
   static std::int32_t GetType(const void* value);
   static std::int32_t GetSize(const void* value);
@@ -157,13 +159,9 @@ struct GSEParamHandler<GameServerStateBase*> {
 };
 
 template <>
-struct GSEParamHandler<GameServerParameterBase*> {
-  static std::int32_t GetEventParamNum(const void* value);
-  static std::int32_t GetType(const void* value);
-  static std::int32_t GetSize(const void* value);
-  static void Write(WriteBuffer& buffer, const void* value);
-  static void ToString(GSEText& text, const void* value);
-};
+struct GSEParamHandler<GameServerStateBase*> : GSEObjectHandler<GameServerStateBase> {};
+template <>
+struct GSEParamHandler<GameServerParameterBase*> : GSEObjectHandler<GameServerParameterBase> {};
 
 // One typed value of an event: the address of the caller's value and the
 // functions of its type. A default-made one is absent. The value must live
