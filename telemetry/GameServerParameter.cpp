@@ -96,7 +96,9 @@ bool GameServerParameterBase::UpdateConfigCache(const Jy::PureString& text, std:
 }
 
 void GameServerParameterBase::TriggerChangedEvent() {
-  GameServerTelemetry::GetParameterChangedEvent().Trigger(mName, this);
+  // A copy: a handler may rename the parameter (Create) while it runs.
+  const Jy::String name(mName);
+  GameServerTelemetry::GetParameterChangedEvent().Trigger(name, this);
 }
 
 void GameServerParameterBase::CreateTelemetryEvent() { GameServerParamChangedEvent::Create(this); }

@@ -63,14 +63,12 @@ void cCommonMetricEventListener::OnRVNGamePlayEvent(cObjectPtr handle) {
   const cRVNGameplayEvent::sGameValues& values = event.GetGameValues();
   const std::int64_t playedBalls = values.ballsPlayed;
   PlatformLib::GameServerEvent::ParamArray params;
-  params.count = 0;
-  params[params.count++] = PlatformLib::GSEParam(values.tableID);
-  params[params.count++] = PlatformLib::GSEParam(gTimeStampForStartOrRestartGame);
-  params[params.count++] = PlatformLib::GSEParam(values.score);
-  params[params.count++] = PlatformLib::GSEParam(playedBalls);
-  params[params.count++] = PlatformLib::GSEParam(values.playSeconds);
-  for (std::int32_t i = 0; i < event.GetParamCount(); ++i)
-    params[params.count++] = PlatformLib::GSEParam(event.GetParam(i));
+  params.add(PlatformLib::GSEParam(values.tableID));
+  params.add(PlatformLib::GSEParam(gTimeStampForStartOrRestartGame));
+  params.add(PlatformLib::GSEParam(values.score));
+  params.add(PlatformLib::GSEParam(playedBalls));
+  params.add(PlatformLib::GSEParam(values.playSeconds));
+  for (std::int32_t i = 0; i < event.GetParamCount(); ++i) params.add(PlatformLib::GSEParam(event.GetParam(i)));
   PlatformLib::GameServerEvent(*type, params);
 }
 
