@@ -184,6 +184,10 @@ TEST(GameServerEvent, FullBuffersCloseIntoPacketsAndOversizedRecordsAreDropped) 
     ScopeLock guard(GameServerTelemetry::GetLock());
     const TelemetryStateSection& state = GameServerTelemetry::GetStateRecord();
     EXPECT_GE(state.GetSendQueue()->GetCount(), queued + 1);
+    // Every packet's buffer and the open one are blocks the ring buffer holds.
+    EXPECT_GE(
+        GameServerTelemetry::GetHeldBytes(),
+        static_cast<std::uint64_t>(state.GetSendQueue()->GetCount() + 1) * GameServerTelemetry::kPacketSize);
     const TelemetryDataSectionClient* last = nullptr;
     state.GetSendQueue()->ForEachNoLock(
         [&last](const TelemetryDataSectionClient& packet) { last = &packet; });
