@@ -68,7 +68,8 @@ void cCommonMetricEventListener::OnRVNGamePlayEvent(cObjectPtr handle) {
   params.add(PlatformLib::GSEParam(values.score));
   params.add(PlatformLib::GSEParam(playedBalls));
   params.add(PlatformLib::GSEParam(values.playSeconds));
-  for (std::int32_t i = 0; i < event.GetParamCount(); ++i) params.add(PlatformLib::GSEParam(event.GetParam(i)));
+  for (std::int32_t i = 0; i < event.GetParamCount(); ++i)
+    params.add(PlatformLib::GSEParam(event.GetParam(i)));
   PlatformLib::GameServerEvent(*type, params);
 }
 
