@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "fuzz/support/FuzzGuard.h"
+#include "fuzz/support/RecordImage.h"
 #include "online/records/GameServerRecords.h"
 #include "platformlib/records/LoggerSection.h"
 #include "tests/platformlib/records/TestRecords.h"
@@ -22,18 +23,11 @@
 namespace {
 
 using namespace PlatformLib;
+using JyFuzz::WriteWhole;
 
 void failCheck(int line) {
   std::fprintf(stderr, "section fuzz: check at line %d failed\n", line);
   std::abort();
-}
-
-PPtr<WriteBuffer> WriteWhole(const Section& record) {
-  const std::uint32_t dataSize = record.GetDataSize();
-  PPtr<WriteBuffer> out(new WriteBuffer(static_cast<std::int32_t>(dataSize)));
-  FUZZ_CHECK(record.Write(*out));
-  FUZZ_CHECK(static_cast<std::uint32_t>(out->GetLength()) == dataSize);
-  return out;
 }
 
 // Read, write, read the image again and write that: both images have the

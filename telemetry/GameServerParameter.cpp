@@ -4,10 +4,10 @@
 #include <charconv>
 #include <cmath>
 
-#include "jy/core/Fnv1a.h"
 #include "online/GameServer.h"
 #include "platformlib/core/Random64.h"
 #include "platformlib/core/Utilities.h"
+#include "platformlib/io/Hash.h"
 #include "telemetry/GameServerTelemetry.h"
 
 namespace PlatformLib {
@@ -18,13 +18,18 @@ std::uint32_t ConnectionSeed() { return GameServer::Get()->GetConnection().GetPa
 
 GameServerParameterBase::SeedSource gSeedSource = &ConnectionSeed;
 
-// FNV-1a over the name's bytes, then the seed's four bytes (most significant
-// first): one generator per (name, seed).
+// SHA-256 over the name's bytes, then the seed's four bytes (least
+// significant first); its first word is the generator's low half, the second
+// its high half: one generator per (name, seed).
 std::uint64_t DrawSeed(const Jy::PureString& name, std::uint32_t seed) {
-  Jy::Fnv1a64 hash;
-  for (std::int32_t i = 0; i < name.length; ++i) hash.add(static_cast<std::uint8_t>(name.data[i]));
-  for (std::int32_t shift = 24; shift >= 0; shift -= 8) hash.add(static_cast<std::uint8_t>(seed >> shift));
-  return hash.value();
+  Hash hash;
+  if (name.data != nullptr && name.length > 0) hash.Add(name.data, name.length);
+  const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(seed), static_cast<std::uint8_t>(seed >> 8),
+                                 static_cast<std::uint8_t>(seed >> 16),
+                                 static_cast<std::uint8_t>(seed >> 24)};
+  hash.Add(bytes, 4);
+  const std::uint32_t* words = hash.GetDigest();
+  return static_cast<std::uint64_t>(words[0]) | static_cast<std::uint64_t>(words[1]) << 32;
 }
 
 // Any number the server sends, held within the draw limits.
@@ -84,20 +89,27 @@ void GameServerParameterBase::Create(const Jy::PureString& name, std::int32_t id
 }
 
 bool GameServerParameterBase::UpdateConfigCache(const Jy::PureString& text, std::int32_t version) {
-  if (version == mConfigVersion || text.length <= 0 || text == mConfigText) return false;
+  if (version == mConfigVersion || text == mConfigText || text.data == nullptr) return false;
   mConfigVersion = version;
   mConfigText = text;
   return true;
 }
 
 void GameServerParameterBase::TriggerChangedEvent() {
-  GameServerTelemetry::GetParameterChangedEvent().Trigger(mName, this);
+  // A copy: a handler may rename the parameter (Create) while it runs.
+  const Jy::String name(mName);
+  GameServerTelemetry::GetParameterChangedEvent().Trigger(name, this);
 }
 
-void GameServerParameterBase::CreateTelemetryEvent() {
-  PPtr<WriteBuffer> body = new WriteBuffer(GetEventDataSize());
-  EventWrite(*body);
-  GameServerTelemetry::GetParameterRecordEvent().Trigger(*this, *body);
+void GameServerParameterBase::CreateTelemetryEvent() { GameServerParamChangedEvent::Create(this); }
+
+GameServerEventType& GameServerParamChangedEvent::GetType() {
+  static GameServerEventType type(2, "ParamChanged", "Parameter");
+  return type;
+}
+
+void GameServerParamChangedEvent::Create(GameServerParameterBase* parameter) {
+  GameServerEvent(GetType(), GSEParam(parameter));
 }
 
 Jy::String GameServerParameterBase::ParamToString() const {
@@ -122,9 +134,9 @@ GameServerParameterBase::SeedSource GameServerParameterBase::SetSeedSource(SeedS
 
 std::uint32_t GameServerParameterBase::GetParameterSeed() { return gSeedSource(); }
 
-float GameServerParameterBase::GetPseudoRandomF(const Jy::PureString& name, float min, float max,
-                                                std::int32_t count) {
-  return static_cast<float>(Average(name, min, max, count));
+double GameServerParameterBase::GetPseudoRandomF(const Jy::PureString& name, double min, double max,
+                                                 std::int32_t count) {
+  return Average(name, min, max, count);
 }
 
 std::int64_t GameServerParameterBase::GetPseudoRandomI(const Jy::PureString& name, std::int64_t min,
@@ -167,7 +179,7 @@ Jy::String GameServerParameterTraits<float>::ToText(float value) {
 }
 
 void GameServerParameterTraits<float>::WriteValue(WriteBuffer& buffer, float value) {
-  buffer.WriteUInt32(std::bit_cast<std::uint32_t>(std::isfinite(value) ? value : 0.0f));
+  buffer.WriteUInt32(std::bit_cast<std::uint32_t>(ValidateFloat(value)));
 }
 
 bool GameServerParameterTraits<float>::ReadValue(ReadBuffer& buffer, float& value) {

@@ -54,7 +54,7 @@ class GameServerParameterBase {
   virtual void InitializeCache(const Jy::PureString& text, std::int32_t version) = 0;
   // A configuration the game server sent.
   virtual void UpdateCache(const Jy::PureString& text, std::int32_t version) = 0;
-  // Sends the parameter-changed record with the EventWrite body.
+  // Writes the parameter-changed event.
   virtual void CreateTelemetryEvent();
   virtual std::int32_t GetType() const = 0;
   virtual std::int32_t GetEventDataSize() const = 0;
@@ -70,9 +70,10 @@ class GameServerParameterBase {
   // Renames and renumbers the parameter; it is not registered again.
   void Create(const Jy::PureString& name, std::int32_t id, std::int32_t dimension);
 
-  // Seeded from the name and the parameter seed: the average of count draws
-  // in [min, max). The count is held within kMinDrawCount..kMaxDrawCount.
-  static float GetPseudoRandomF(const Jy::PureString& name, float min, float max, std::int32_t count);
+  // Seeded from the SHA-256 of the name and the parameter seed: the average
+  // of count draws in [min, max), the same every time for one device and one
+  // name. The count is held within kMinDrawCount..kMaxDrawCount.
+  static double GetPseudoRandomF(const Jy::PureString& name, double min, double max, std::int32_t count);
   // The average of count draws in [min, max + 1), truncated and kept within
   // min..max.
   static std::int64_t GetPseudoRandomI(const Jy::PureString& name, std::int64_t min, std::int64_t max,
@@ -84,13 +85,14 @@ class GameServerParameterBase {
   static SeedSource SetSeedSource(SeedSource source);
   static std::uint32_t GetParameterSeed();
 
- protected:
-  // False (nothing stored) for no text, the version last applied or the text
-  // last applied; else stores both.
+  // False (nothing stored) for the version last applied, the text last
+  // applied or a null text; else stores both.
   bool UpdateConfigCache(const Jy::PureString& text, std::int32_t version);
-  void SetChanged() { mChanged = true; }
-  // Raises the telemetry service's parameter-changed event.
+  // Raises the telemetry service's parameter-changed notification.
   void TriggerChangedEvent();
+
+ protected:
+  void SetChanged() { mChanged = true; }
   // ", Dim=N" or nothing.
   Jy::String ParamToString() const;
   void SetConfigText(const Jy::PureString& text) { mConfigText = text; }
@@ -126,11 +128,11 @@ struct GameServerParameterTraits<std::int64_t> {
 template <>
 struct GameServerParameterTraits<float> {
   static constexpr std::int32_t kType = GameServerParameterBase::kTypeFloat;
-  static constexpr std::uint8_t kTypeByte = 1;
+  static constexpr std::uint8_t kTypeByte = kGSETagFloat;
   static void Parse(const Jy::PureString& text, float& value);
   static Jy::String ToText(float value);
   static float Pick(const Jy::PureString& name, float min, float max, std::int32_t count) {
-    return GameServerParameterBase::GetPseudoRandomF(name, min, max, count);
+    return static_cast<float>(GameServerParameterBase::GetPseudoRandomF(name, min, max, count));
   }
   static std::int32_t ValueSize(float) { return 4; }
   // Big-endian bits; whoever reads the record gets a number: what is not
@@ -322,6 +324,22 @@ class GameServerParameter : public GameServerParameterBase, public Event<void(co
 using GameServerIntParameter = GameServerParameter<std::int64_t>;
 using GameServerFloatParameter = GameServerParameter<float>;
 using GameServerStrParameter = GameServerParameter<Jy::String>;
-using GameServerBoolParameter = GameServerParameter<bool>;
+
+// A switch the server may turn: "True"/"Yes" or a non-zero number is on,
+// "False"/"No" or 0 off (any case); other text leaves the value.
+class GameServerBoolParameter : public GameServerParameter<bool> {
+ public:
+  using GameServerParameter<bool>::GameServerParameter;
+  static void Parse(const Jy::PureString& text, bool& value) { Traits::Parse(text, value); }
+};
+
+// The event written for a parameter the server changed: type 2,
+// "ParamChanged".
+class GameServerParamChangedEvent {
+ public:
+  static GameServerEventType& GetType();
+  // The parameter's event form as the one parameter.
+  static void Create(GameServerParameterBase* parameter);
+};
 
 }  // namespace PlatformLib

@@ -10,19 +10,13 @@ class SessionEventHook final : public GameServerTelemetryHook {
  public:
   void OnSigninAttempt(std::int64_t authType, const Jy::PureString& authIDDigest,
                        const Jy::PureString& resultName) override {
-    GameServerEvent(GameServerGameServerConnectEvent::GetType())
-        .AddInt(authType)
-        .AddText(authIDDigest)
-        .AddText(resultName)
-        .Send();
+    GameServerEvent(GameServerGameServerConnectEvent::GetType(), GSEParam(authType), GSEParam(authIDDigest),
+                    GSEParam(resultName));
   }
   void OnErrorReport(const Jy::PureString& operation, const Jy::PureString& errorName,
                      const Jy::PureString& details) override {
-    GameServerEvent(GameServerGameServerErrorEvent::GetType())
-        .AddText(operation)
-        .AddText(errorName)
-        .AddText(details)
-        .Send();
+    GameServerEvent(GameServerGameServerErrorEvent::GetType(), GSEParam(operation), GSEParam(errorName),
+                    GSEParam(details));
   }
 };
 

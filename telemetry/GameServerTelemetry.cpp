@@ -1,16 +1,30 @@
 #include "telemetry/GameServerTelemetry.h"
 
+#include "jy/base/Fatal.h"
 #include "platformlib/core/PLock.h"
+#include "platformlib/io/DynamicRingBuffer.h"
 
 namespace PlatformLib {
 
 namespace {
 
+struct EventTypeEntry {
+  GameServerEventType* type;
+};
+
 struct Registries {
+  Registries() {
+    // The first open event buffer; events may come before anything else.
+    state.SetEventBuffer(ring.GetBuffer(GameServerTelemetry::kPacketSize, 1));
+  }
+
   PLock lock;
   std::int32_t configurationVersion = 0;
   Jy::DynamicArray<GameServerParameterBase*> parameters;
+  Jy::DynamicArray<GameServerStateBase*> states;
   Jy::DynamicArray<GameServerEventType*> eventTypes;
+  DynamicRingBuffer<65536> ring;
+  TelemetryStateSection state;
 };
 
 // Made by the first registration, so it outlives the function-local statics
@@ -37,38 +51,31 @@ T* FindNewest(const Jy::DynamicArray<T*>& list, const Jy::PureString& name) {
   return nullptr;
 }
 
+std::uint32_t Counter(std::int32_t id) { return static_cast<std::uint32_t>(id & 0xFFFF); }
+
+// Closes the open event buffer into a packet at the end of the send queue and
+// opens a fresh one; nothing while the buffer is empty or the ring buffer
+// already holds the queue's limit. Lock held.
+void AddEventsToSendQueue(Registries& registry) {
+  TelemetryStateSection& state = registry.state;
+  if (*state.GetEventNum() == 0) return;
+  if (registry.ring.GetHeldBytes() >= GameServerTelemetry::kMaxQueueSizeKB * 1024u) return;
+  TelemetryDataSectionClient packet;
+  packet.SetGroupID(*state.GetNextGroupID());
+  packet.SetPreviousEvents(*state.GetPreviousEvents());
+  packet.SetEventNum(*state.GetEventNum());
+  packet.SetData(RCOReference<DataBuffer>(state.GetEventBuffer()->Get()));
+  packet.SetSectionHash();
+  state.SendQueue().Push(packet);
+  state.SetNextGroupID(*state.GetNextGroupID() + 1);
+  state.SetPreviousEvents(*state.GetNextEventID());
+  state.SetEventBuffer(registry.ring.GetBuffer(GameServerTelemetry::kPacketSize, 1));
+  state.SetEventNum(0);
+}
+
 }  // namespace
 
-GameServerEventType::GameServerEventType(std::int32_t id, const Jy::PureString& name,
-                                         const Jy::PureString& category)
-    : mID(id), mName(name), mCategory(category) {
-  GameServerTelemetry::RegisterEventType(this);
-}
-
-GameServerEventType::~GameServerEventType() { GameServerTelemetry::UnregisterEventType(this); }
-
-GameServerEvent& GameServerEvent::AddInt(std::int64_t value) {
-  GameServerEventParam& param = mParams.add();
-  param.kind = GameServerEventParam::kInt;
-  param.integer = value;
-  return *this;
-}
-
-GameServerEvent& GameServerEvent::AddFloat(float value) {
-  GameServerEventParam& param = mParams.add();
-  param.kind = GameServerEventParam::kFloat;
-  param.number = value;
-  return *this;
-}
-
-GameServerEvent& GameServerEvent::AddText(const Jy::PureString& value) {
-  GameServerEventParam& param = mParams.add();
-  param.kind = GameServerEventParam::kText;
-  param.text = value;
-  return *this;
-}
-
-void GameServerEvent::Send() const { GameServerTelemetry::GetSentEvent().Trigger(*this); }
+// Parameters ---------------------------------------------------------------------------
 
 void GameServerTelemetry::RegisterParameter(GameServerParameterBase* parameter) {
   Registries& registry = Registry();
@@ -121,10 +128,76 @@ std::int32_t GameServerTelemetry::GetConfigurationVersion() {
   return registry.configurationVersion;
 }
 
+Event<void(const Jy::PureString&, GameServerParameterBase*)>&
+GameServerTelemetry::GetParameterChangedEvent() {
+  static Event<void(const Jy::PureString&, GameServerParameterBase*)> changed;
+  return changed;
+}
+
+// States ---------------------------------------------------------------------------------
+
+void GameServerTelemetry::RegisterState(GameServerStateBase* state) {
+  if (state->GetName().length <= 0 || state->GetCollectionIndex() != GameServerStateBase::kNoIndex) return;
+  Registries& registry = Registry();
+  ScopeLock guard(registry.lock);
+  for (std::int32_t i = 0; i < registry.states.count; ++i) {
+    const GameServerStateBase* other = registry.states.items[i];
+    if (other->GetName() == state->GetName() || Counter(other->GetID()) == Counter(state->GetID()))
+      JY_FATAL("GameServerTelemetry: state registered twice");
+  }
+  registry.states.add(state);
+}
+
+void GameServerTelemetry::UnregisterState(GameServerStateBase* state) {
+  Registries& registry = Registry();
+  ScopeLock guard(registry.lock);
+  Remove(registry.states, state);
+}
+
+std::int32_t GameServerTelemetry::GetStateCount() {
+  Registries& registry = Registry();
+  ScopeLock guard(registry.lock);
+  return registry.states.count;
+}
+
+GameServerStateBase* GameServerTelemetry::GetState(std::int32_t index) {
+  Registries& registry = Registry();
+  ScopeLock guard(registry.lock);
+  if (index < 0 || index >= registry.states.count) return nullptr;
+  return registry.states.items[index];
+}
+
+GameServerStateBase* GameServerTelemetry::GetStateByName(const Jy::PureString& name) {
+  Registries& registry = Registry();
+  ScopeLock guard(registry.lock);
+  return FindNewest(registry.states, name);
+}
+
+GameServerStateBase* GameServerTelemetry::GetStateByID(std::int32_t id) {
+  Registries& registry = Registry();
+  ScopeLock guard(registry.lock);
+  for (std::int32_t i = 0; i < registry.states.count; ++i)
+    if (Counter(registry.states.items[i]->GetID()) == Counter(id)) return registry.states.items[i];
+  return nullptr;
+}
+
+void GameServerTelemetry::InitializeStates() {
+  Registries& registry = Registry();
+  ScopeLock guard(registry.lock);
+  // A replayed change may make a new state (an accessor's first use): walk a
+  // copy.
+  Jy::DynamicArray<GameServerStateBase*> states;
+  for (std::int32_t i = 0; i < registry.states.count; ++i) states.add(registry.states.items[i]);
+  for (std::int32_t i = 0; i < states.count; ++i) states.items[i]->OnInitialized();
+}
+
+// Event types and events ------------------------------------------------------------------
+
 void GameServerTelemetry::RegisterEventType(GameServerEventType* type) {
   Registries& registry = Registry();
   ScopeLock guard(registry.lock);
   registry.eventTypes.add(type);
+  registry.state.EventCounters()[static_cast<std::uint32_t>(type->GetID())] = 0;
 }
 
 void GameServerTelemetry::UnregisterEventType(GameServerEventType* type) {
@@ -136,24 +209,70 @@ void GameServerTelemetry::UnregisterEventType(GameServerEventType* type) {
 GameServerEventType* GameServerTelemetry::GetEventTypeByName(const Jy::PureString& name) {
   Registries& registry = Registry();
   ScopeLock guard(registry.lock);
-  return FindNewest(registry.eventTypes, name);
+  for (std::int32_t i = 0; i < registry.eventTypes.count; ++i)
+    if (registry.eventTypes.items[i]->GetName() == name) return registry.eventTypes.items[i];
+  return nullptr;
 }
 
-Event<void(const Jy::PureString&, GameServerParameterBase*)>&
-GameServerTelemetry::GetParameterChangedEvent() {
-  static Event<void(const Jy::PureString&, GameServerParameterBase*)> changed;
-  return changed;
+std::uint32_t GameServerTelemetry::GetEventCounter(std::int32_t id) {
+  Registries& registry = Registry();
+  ScopeLock guard(registry.lock);
+  std::uint32_t count = 0;
+  registry.state.GetEventIDMap()->Find(static_cast<std::uint32_t>(id), count);
+  return count;
 }
 
-Event<void(const GameServerParameterBase&, const DataBuffer&)>&
-GameServerTelemetry::GetParameterRecordEvent() {
-  static Event<void(const GameServerParameterBase&, const DataBuffer&)> record;
-  return record;
+void GameServerTelemetry::CreateEvent(const Jy::PureString& name, const GSEParam& p1, const GSEParam& p2,
+                                      const GSEParam& p3, const GSEParam& p4, const GSEParam& p5,
+                                      const GSEParam& p6, const GSEParam& p7, const GSEParam& p8,
+                                      const GSEParam& p9, const GSEParam& p10, const GSEParam& p11,
+                                      const GSEParam& p12, const GSEParam& p13, const GSEParam& p14,
+                                      const GSEParam& p15, const GSEParam& p16, const GSEParam& p17,
+                                      const GSEParam& p18, const GSEParam& p19, const GSEParam& p20) {
+  const GameServerEventType* type = GetEventTypeByName(name);
+  if (type == nullptr) return;
+  GameServerEvent(*type, p1, p2, p3, p4, p5, p6, p7, p8, p9, p10, p11, p12, p13, p14, p15, p16, p17, p18, p19,
+                  p20);
 }
 
-Event<void(const GameServerEvent&)>& GameServerTelemetry::GetSentEvent() {
-  static Event<void(const GameServerEvent&)> sent;
+void GameServerTelemetry::SendEvent(const GameServerEvent& event) {
+  Registries& registry = Registry();
+  ScopeLock guard(registry.lock);
+  TelemetryStateSection& state = registry.state;
+  const std::int32_t size = event.GetDataSize();
+  auto room = [&state] {
+    const WriteBuffer& buffer = **state.GetEventBuffer();
+    return buffer.GetMaxLength() - buffer.GetWritePosition();
+  };
+  if (room() < size) AddEventsToSendQueue(registry);
+  if (room() < size) return;
+
+  const std::uint32_t id = static_cast<std::uint32_t>(event.GetEventType().GetID());
+  std::uint32_t& counter = state.EventCounters()[id];
+  const std::uint32_t number = counter++;
+
+  WriteBuffer& buffer = **state.GetEventBuffer();
+  const std::int32_t start = buffer.GetWritePosition();
+  event.Write(number, buffer);
+  state.SetEventNum(static_cast<std::uint16_t>(*state.GetEventNum() + 1));
+  state.SetNextEventID(*state.GetNextEventID() + 1);
+  GetSentEvent().Trigger(
+      GameServerEventRecord{&event, number, buffer.GetData() + start, buffer.GetWritePosition() - start});
+}
+
+Event<void(const GameServerEventRecord&)>& GameServerTelemetry::GetSentEvent() {
+  static Event<void(const GameServerEventRecord&)> sent;
   return sent;
+}
+
+PLock& GameServerTelemetry::GetLock() { return Registry().lock; }
+
+const TelemetryStateSection& GameServerTelemetry::GetStateRecord() { return Registry().state; }
+
+std::uint64_t GameServerTelemetry::GetHeldBytes() {
+  Registries& registry = Registry();
+  ScopeLock guard(registry.lock);
+  return registry.ring.GetHeldBytes();
 }
 
 #define PINBALL_GAMEPLAY_EVENT_TYPE(Name, id)                \

@@ -6,68 +6,40 @@
 #include "jy/core/Delegate.h"
 #include "jy/core/String.h"
 #include "platformlib/core/Event.h"
+#include "platformlib/core/PLock.h"
+#include "telemetry/GameServerEvent.h"
 #include "telemetry/GameServerParameter.h"
+#include "telemetry/TelemetryRecords.h"
 #include "telemetry/TelemetryStates.h"
 
-// The telemetry service's registries: the server-tunable parameters (values
-// the game server may change without a new build, read by name) and the
-// telemetry event types (named kinds of records the game reports). Both are
-// process-wide objects made by their accessors on first use; lookups by name
-// take the registry's lock, so any thread may ask.
+// The telemetry service: the registries of the server-tunable parameters
+// (values the game server may change without a new build, read by name), the
+// telemetry states (values the game reports) and the telemetry event types,
+// and the open event buffer every event's record goes into. States,
+// parameters and event types are process-wide objects made by their
+// accessors on first use; everything here takes the service's recursive
+// lock, so any thread may raise an event or look a name up.
 
 namespace PlatformLib {
 
-// One kind of telemetry event: a number, a unique name and a grouping text
-// ("gameplay_", "session", ...). Registers itself when made.
-class GameServerEventType {
- public:
-  GameServerEventType(std::int32_t id, const Jy::PureString& name, const Jy::PureString& category);
-  ~GameServerEventType();
-  GameServerEventType(const GameServerEventType&) = delete;
-  GameServerEventType& operator=(const GameServerEventType&) = delete;
-
-  std::int32_t GetID() const { return mID; }
-  const Jy::String& GetName() const { return mName; }
-  const Jy::String& GetCategory() const { return mCategory; }
-
- private:
-  std::int32_t mID;
-  Jy::String mName;
-  Jy::String mCategory;
-};
-
-// One value of a telemetry event.
-struct GameServerEventParam {
-  enum Kind : std::int32_t { kInt = 0, kFloat = 1, kText = 2 };
-  Kind kind = kInt;
-  std::int64_t integer = 0;
-  float number = 0.0f;
-  Jy::String text;
-};
-
-// One telemetry event of a registered type with its values in order. Send
-// hands it to the service's record writers (GameServerTelemetry::GetSentEvent).
-class GameServerEvent {
- public:
-  explicit GameServerEvent(const GameServerEventType& type) : mType(&type) {}
-
-  GameServerEvent& AddInt(std::int64_t value);
-  GameServerEvent& AddFloat(float value);
-  // Any bytes: the text carries its length.
-  GameServerEvent& AddText(const Jy::PureString& value);
-  void Send() const;
-
-  const GameServerEventType& GetEventType() const { return *mType; }
-  std::int32_t GetParamCount() const { return mParams.count; }
-  const GameServerEventParam& GetParam(std::int32_t index) const { return mParams.items[index]; }
-
- private:
-  const GameServerEventType* mType;
-  Jy::DynamicArray<GameServerEventParam> mParams;
+// What the service wrote for one event.
+struct GameServerEventRecord {
+  const GameServerEvent* event;
+  // The event's number within its type.
+  std::uint32_t number;
+  // The record's bytes in the event buffer (valid during the notification).
+  const std::uint8_t* data;
+  std::int32_t size;
 };
 
 class GameServerTelemetry {
  public:
+  // The size of an event buffer, and the bytes the ring buffer may hold
+  // before no further packet is closed.
+  static constexpr std::int32_t kPacketSize = 10240;
+  static constexpr std::uint32_t kMaxQueueSizeKB = 1024;
+
+  // Parameters ---------------------------------------------------------------------
   // A later parameter of the same name hides the earlier one until it goes.
   static void RegisterParameter(GameServerParameterBase* parameter);
   static void UnregisterParameter(GameServerParameterBase* parameter);
@@ -82,22 +54,59 @@ class GameServerTelemetry {
   // A parameter the configuration has no text for keeps its value.
   static void ApplyConfiguration(const ParameterTextLookup& lookup, bool fromServer);
   static std::int32_t GetConfigurationVersion();
-
   // Raised with the name and the parameter whenever a configuration or a
   // restored state set a parameter's value.
   static Event<void(const Jy::PureString&, GameServerParameterBase*)>& GetParameterChangedEvent();
-  // Raised with the parameter and the record body when the server changed
-  // a value; the record queue listens here.
-  static Event<void(const GameServerParameterBase&, const DataBuffer&)>& GetParameterRecordEvent();
 
+  // States ----------------------------------------------------------------------------
+  // A state with an empty name, or an element of a collection, is not
+  // entered; a second state of the same name or id is a programming error.
+  static void RegisterState(GameServerStateBase* state);
+  static void UnregisterState(GameServerStateBase* state);
+  static std::int32_t GetStateCount();
+  // In registration order; null outside the count.
+  static GameServerStateBase* GetState(std::int32_t index);
+  static GameServerStateBase* GetStateByName(const Jy::PureString& name);
+  // By the low 16 bits of the id.
+  static GameServerStateBase* GetStateByID(std::int32_t id);
+  // The user's values are known: every registered state replays what was
+  // set before.
+  static void InitializeStates();
+
+  // Event types and events -------------------------------------------------------------
+  // Enters the type and starts its event counter at 0.
   static void RegisterEventType(GameServerEventType* type);
   static void UnregisterEventType(GameServerEventType* type);
-  // The registered event type of that name, or null.
+  // The first registered event type of that name, or null.
   static GameServerEventType* GetEventTypeByName(const Jy::PureString& name);
+  // Events of that type id written so far (0 for an unknown id).
+  static std::uint32_t GetEventCounter(std::int32_t id);
+  // Builds an event of the named type with the parameters; nothing for a
+  // name no type has.
+  static void CreateEvent(
+      const Jy::PureString& name, const GSEParam& p1 = GSEParam(), const GSEParam& p2 = GSEParam(),
+      const GSEParam& p3 = GSEParam(), const GSEParam& p4 = GSEParam(), const GSEParam& p5 = GSEParam(),
+      const GSEParam& p6 = GSEParam(), const GSEParam& p7 = GSEParam(), const GSEParam& p8 = GSEParam(),
+      const GSEParam& p9 = GSEParam(), const GSEParam& p10 = GSEParam(), const GSEParam& p11 = GSEParam(),
+      const GSEParam& p12 = GSEParam(), const GSEParam& p13 = GSEParam(), const GSEParam& p14 = GSEParam(),
+      const GSEParam& p15 = GSEParam(), const GSEParam& p16 = GSEParam(), const GSEParam& p17 = GSEParam(),
+      const GSEParam& p18 = GSEParam(), const GSEParam& p19 = GSEParam(), const GSEParam& p20 = GSEParam());
+  // Writes the event's record into the open event buffer, closing the buffer
+  // into a packet first when the record does not fit; a record that fits no
+  // fresh buffer either is dropped. Called by every event's constructor.
+  static void SendEvent(const GameServerEvent& event);
+  // Raised after each record was written, on the sending thread, under the
+  // service's lock.
+  static Event<void(const GameServerEventRecord&)>& GetSentEvent();
 
-  // Raised for every event sent, on the sending thread; the record queue
-  // listens here.
-  static Event<void(const GameServerEvent&)>& GetSentEvent();
+  // The service's recursive lock.
+  static PLock& GetLock();
+  // The stored form of the service's state: counters, the open event buffer
+  // (EventBuffer, EventNum) and the closed packets (SendQueue). Read it under
+  // the lock.
+  static const TelemetryStateSection& GetStateRecord();
+  // Bytes the ring buffer holds for event buffers and packets.
+  static std::uint64_t GetHeldBytes();
 };
 
 // The script gameplay event types ("gameplay_"): the fixed "VornixEvent" of

@@ -61,14 +61,16 @@ void cCommonMetricEventListener::OnRVNGamePlayEvent(cObjectPtr handle) {
       PlatformLib::GameServerTelemetry::GetEventTypeByName(event.GetEventName());
   if (type == nullptr) return;
   const cRVNGameplayEvent::sGameValues& values = event.GetGameValues();
-  PlatformLib::GameServerEvent record(*type);
-  record.AddInt(values.tableID)
-      .AddInt(gTimeStampForStartOrRestartGame)
-      .AddInt(values.score)
-      .AddInt(values.ballsPlayed)
-      .AddInt(values.playSeconds);
-  for (std::int32_t i = 0; i < event.GetParamCount(); ++i) record.AddText(event.GetParam(i));
-  record.Send();
+  const std::int64_t playedBalls = values.ballsPlayed;
+  PlatformLib::GameServerEvent::ParamArray params;
+  params.add(PlatformLib::GSEParam(values.tableID));
+  params.add(PlatformLib::GSEParam(gTimeStampForStartOrRestartGame));
+  params.add(PlatformLib::GSEParam(values.score));
+  params.add(PlatformLib::GSEParam(playedBalls));
+  params.add(PlatformLib::GSEParam(values.playSeconds));
+  for (std::int32_t i = 0; i < event.GetParamCount(); ++i)
+    params.add(PlatformLib::GSEParam(event.GetParam(i)));
+  PlatformLib::GameServerEvent(*type, params);
 }
 
 namespace {
@@ -85,13 +87,12 @@ void cCommonMetricEventListener::OnBallSearchEvent(const Jy::Vector3_float& posi
   // The game values as a gameplay event records them.
   const cRVNGameplayEvent moment;
   const cRVNGameplayEvent::sGameValues& values = moment.GetGameValues();
-  PlatformLib::GameServerEvent record(PlatformLib::GameServerBallSearchEvent::GetType());
-  record.AddInt(values.tableID)
-      .AddInt(gTimeStampForStartOrRestartGame)
-      .AddInt(values.score)
-      .AddInt(values.playSeconds)
-      .AddInt(Millimetres(position.x))
-      .AddInt(Millimetres(position.y))
-      .AddInt(Millimetres(position.z));
-  record.Send();
+  const std::int64_t x = Millimetres(position.x);
+  const std::int64_t y = Millimetres(position.y);
+  const std::int64_t z = Millimetres(position.z);
+  PlatformLib::GameServerEvent(PlatformLib::GameServerBallSearchEvent::GetType(),
+                               PlatformLib::GSEParam(values.tableID),
+                               PlatformLib::GSEParam(gTimeStampForStartOrRestartGame),
+                               PlatformLib::GSEParam(values.score), PlatformLib::GSEParam(values.playSeconds),
+                               PlatformLib::GSEParam(x), PlatformLib::GSEParam(y), PlatformLib::GSEParam(z));
 }

@@ -1,31 +1,13 @@
 #include "telemetry/TelemetryStates.h"
 
-#include "jy/base/Fatal.h"
-#include "platformlib/core/PLock.h"
+#include <bit>
+
 #include "telemetry/BallTrackingTelemetry.h"
 #include "telemetry/GameServerSessionEvents.h"
 #include "telemetry/GameServerTelemetry.h"
 #include "telemetry/GameServerTelemetryParameters.h"
 
 namespace PlatformLib {
-
-namespace {
-
-struct StateRegistry {
-  PLock lock;
-  Jy::DynamicArray<GameServerStateBase*> states;
-};
-
-// Made by the first registration, so it outlives every state (they are
-// function-local statics made later and destroyed earlier).
-StateRegistry& Registry() {
-  static StateRegistry registry;
-  return registry;
-}
-
-constexpr std::int32_t kMaxValueText = 900;
-
-}  // namespace
 
 GameServerStateBase::GameServerStateBase(const Jy::PureString& name, std::int32_t id,
                                          const Jy::PureString& scope, std::int32_t collectionIndex,
@@ -36,67 +18,55 @@ GameServerStateBase::GameServerStateBase(const Jy::PureString& name, std::int32_
       mCollectionIndex(collectionIndex),
       mExtra1(extra1),
       mExtra2(extra2) {
-  StateRegistry& registry = Registry();
-  ScopeLock guard(registry.lock);
-  for (std::int32_t i = 0; i < registry.states.count; ++i) {
-    const GameServerStateBase* other = registry.states.items[i];
-    if (other->mName == mName || other->mID == mID) JY_FATAL("GameServerStateBase: state registered twice");
-  }
-  registry.states.add(this);
+  GameServerTelemetry::RegisterState(this);
 }
 
 GameServerStateBase::~GameServerStateBase() {
-  StateRegistry& registry = Registry();
-  ScopeLock guard(registry.lock);
-  for (std::int32_t i = 0; i < registry.states.count; ++i) {
-    if (registry.states.items[i] != this) continue;
-    registry.states.removeAt(i);
-    break;
-  }
+  if (!HasIndex()) GameServerTelemetry::UnregisterState(this);
 }
+
+void GameServerStateBase::CreateTelemetryEvent() { GameServerStateChangedEvent::Create(this); }
 
 Jy::String GameServerStateBase::ToString() const {
   Jy::String value = ValueToString();
   if (value.length > kMaxValueText) value.set(value.data, kMaxValueText);
   Jy::String dimension;
-  if (mCollectionIndex != kNoIndex) dimension.format(", Dim=%n", mCollectionIndex);
+  if (HasIndex()) dimension.format(", Dim=%n", mCollectionIndex);
   Jy::String text;
   text.format("State[Name='%n'%n, Value=%n]", mName, dimension, value);
   return text;
 }
 
-std::int32_t GameServerStateBase::GetRegisteredCount() {
-  StateRegistry& registry = Registry();
-  ScopeLock guard(registry.lock);
-  return registry.states.count;
+// Value classes -----------------------------------------------------------------------------
+
+void GameServerBoolState::WriteValue(WriteBuffer& buffer, const bool& value) const {
+  buffer.WriteUInt8(kGSETagBool);
+  buffer.WriteUInt8(value ? 1 : 0);
 }
 
-GameServerStateBase* GameServerStateBase::GetRegistered(std::int32_t index) {
-  StateRegistry& registry = Registry();
-  ScopeLock guard(registry.lock);
-  if (index < 0 || index >= registry.states.count) return nullptr;
-  return registry.states.items[index];
+bool GameServerBoolState::Read(ReadBuffer& buffer, std::int32_t) {
+  if (buffer.GetRemaining() < 2) return false;
+  buffer.ReadUInt8();
+  mCurrent = buffer.ReadUInt8() != 0;
+  return true;
 }
 
-GameServerStateBase* GameServerStateBase::FindByName(const Jy::PureString& name) {
-  StateRegistry& registry = Registry();
-  ScopeLock guard(registry.lock);
-  for (std::int32_t i = 0; i < registry.states.count; ++i)
-    if (registry.states.items[i]->mName == name) return registry.states.items[i];
-  return nullptr;
+Jy::String GameServerIntState::ValueToString() const {
+  Jy::String text;
+  text.format("%n", mCurrent);
+  return text;
 }
 
-GameServerStateBase* GameServerStateBase::FindByID(std::int32_t id) {
-  StateRegistry& registry = Registry();
-  ScopeLock guard(registry.lock);
-  for (std::int32_t i = 0; i < registry.states.count; ++i)
-    if (registry.states.items[i]->mID == id) return registry.states.items[i];
-  return nullptr;
+void GameServerIntState::WriteValue(WriteBuffer& buffer, const std::int64_t& value) const {
+  buffer.WriteUInt8(kGSETagInt);
+  buffer.WriteInt64(value);
 }
 
-Event<void(GameServerStateBase*)>& GameServerStateBase::GetChangedEvent() {
-  static Event<void(GameServerStateBase*)> changed;
-  return changed;
+bool GameServerIntState::Read(ReadBuffer& buffer, std::int32_t) {
+  if (buffer.GetRemaining() < 9) return false;
+  buffer.ReadUInt8();
+  mCurrent = buffer.ReadInt64();
+  return true;
 }
 
 Jy::String GameServerFloatState::ValueToString() const {
@@ -105,10 +75,50 @@ Jy::String GameServerFloatState::ValueToString() const {
   return text;
 }
 
-Jy::String GameServerFloatState::PreviousValueToString() const {
-  Jy::String text;
-  text.format("%n", mPrevious);
-  return text;
+void GameServerFloatState::WriteValue(WriteBuffer& buffer, const float& value) const {
+  const float valid = ValidateFloat(value);
+  buffer.WriteUInt8(kGSETagFloat);
+  buffer.WriteUInt32(std::bit_cast<std::uint32_t>(valid));
+}
+
+bool GameServerFloatState::Read(ReadBuffer& buffer, std::int32_t) {
+  if (buffer.GetRemaining() < 5) return false;
+  buffer.ReadUInt8();
+  mCurrent = std::bit_cast<float>(buffer.ReadUInt32());
+  return true;
+}
+
+std::int32_t GameServerStrState::GetValueSize(const Jy::String& value) const {
+  return GSEParamHandler<Jy::PureString>::GetSize(static_cast<const Jy::PureString*>(&value));
+}
+
+void GameServerStrState::WriteValue(WriteBuffer& buffer, const Jy::String& value) const {
+  GSEParamHandler<Jy::PureString>::Write(buffer, static_cast<const Jy::PureString*>(&value));
+}
+
+bool GameServerStrState::Read(ReadBuffer& buffer, std::int32_t) {
+  if (buffer.GetRemaining() < 3) return false;
+  const std::int32_t start = buffer.GetPosition();
+  buffer.ReadUInt8();
+  const std::int32_t length = buffer.ReadUInt16();
+  if (buffer.GetRemaining() < length) {
+    buffer.SetPosition(start);
+    return false;
+  }
+  buffer.SetPosition(start + 1);
+  mCurrent = buffer.ReadJyString2L();
+  return true;
+}
+
+// Events -------------------------------------------------------------------------------------
+
+GameServerEventType& GameServerStateChangedEvent::GetType() {
+  static GameServerEventType type(1, "StateChanged", "State");
+  return type;
+}
+
+void GameServerStateChangedEvent::Create(GameServerStateBase* state) {
+  GameServerEvent(GetType(), GSEParam(state));
 }
 
 namespace GameServerTelemetryStates {
@@ -127,6 +137,8 @@ GameServerFloatState* StatePlayMark() {
 }  // namespace GameServerTelemetryStates
 
 void InitTelemetry() {
+  GameServerStateChangedEvent::GetType();
+  GameServerParamChangedEvent::GetType();
   GameServerTelemetryStates::StateLanguage();
   GameServerTelemetryStates::StatePlayMark();
   RegisterGameplayEventTypes();

@@ -2,32 +2,58 @@
 
 #include <cstdint>
 
+#include "jy/base/Fatal.h"
 #include "jy/containers/DynamicArray.h"
 #include "jy/core/String.h"
-#include "platformlib/core/Event.h"
+#include "platformlib/core/HashMap.h"
+#include "platformlib/io/DataBuffer.h"
+#include "telemetry/GameServerEvent.h"
 
 // Telemetry states: named values the game reports to the game server (the
 // language in use, the play time, ...). Each is one process-wide object made
-// by its accessor on first use, registered by name and id. Values set before
-// the telemetry knows the user are kept in order and replayed once the state
-// is initialised; from then on every real change is announced on the
-// process-wide changed event with the previous and the current value, which
-// the telemetry service turns into a state-changed record.
+// by its accessor on first use and registered with the telemetry service by
+// name and id. Values set before the service knows the user are kept in
+// order and replayed once the state is initialised; from then on every real
+// change is written at once as a state-changed event carrying the id and the
+// previous and the current value.
+//
+// Stored form: the typed current value (a wire tag and its bytes, as events
+// write them). Event form: tag 0 and the id as a 64-bit integer, (tag 0 and
+// the collection index, for an element), the typed previous and current
+// values.
 
 namespace PlatformLib {
+
+// The game's connection to its server and the state of a table, as states
+// report them (as integers).
+enum ConnectionState : std::int32_t {
+  ConnectionStateOffline = 0,
+  ConnectionStateConnecting = 1,
+  ConnectionStateConnected = 2,
+  ConnectionStateSignedIn = 3,
+};
+
+enum TableState : std::int32_t {
+  TableStateUnknown = 0,
+  TableStateLocked = 1,
+  TableStateUnlocked = 2,
+  TableStateDownloaded = 3,
+};
 
 class GameServerStateBase {
  public:
   // The collection index of a state that stands alone.
   static constexpr std::int32_t kNoIndex = INT32_MIN;
-  // Type codes shared with the telemetry records.
-  static constexpr std::int32_t kTypeInt = 0;
-  static constexpr std::int32_t kTypeFloat = 1;
-  static constexpr std::int32_t kTypeText = 2;
-  static constexpr std::int32_t kTypeBool = 3;
+  // Type codes shared with the event values.
+  static constexpr std::int32_t kTypeInt = kGSETypeInt;
+  static constexpr std::int32_t kTypeFloat = kGSETypeFloat;
+  static constexpr std::int32_t kTypeText = kGSETypeText;
+  static constexpr std::int32_t kTypeBool = kGSETypeBool;
+  // Value texts in diagnostic lines are cut to this many bytes.
+  static constexpr std::int32_t kMaxValueText = 900;
 
-  // Registers the state. A second state of the same name or id is a
-  // programming error and the fatal stop.
+  // Registers the state with the telemetry service, unless it is an element
+  // of a collection (an index other than kNoIndex) or has no name.
   GameServerStateBase(const Jy::PureString& name, std::int32_t id, const Jy::PureString& scope,
                       std::int32_t collectionIndex, std::int32_t extra1, std::int32_t extra2);
   virtual ~GameServerStateBase();
@@ -38,30 +64,29 @@ class GameServerStateBase {
   std::int32_t GetID() const { return mID; }
   const Jy::String& GetScope() const { return mScope; }
   std::int32_t GetCollectionIndex() const { return mCollectionIndex; }
+  bool HasIndex() const { return mCollectionIndex != kNoIndex; }
   // Stored and handed on to the elements a collection makes.
   std::int32_t GetExtra1() const { return mExtra1; }
   std::int32_t GetExtra2() const { return mExtra2; }
   bool IsInitialized() const { return mInitialized; }
 
   virtual Jy::String ValueToString() const = 0;
-  virtual Jy::String PreviousValueToString() const = 0;
-  virtual std::int32_t GetType() const = 0;
-  // The user's values are known: replays what was set before.
+  virtual bool IsCollection() const { return false; }
+  // Writes the state-changed event of this state.
+  virtual void CreateTelemetryEvent();
+  // The user's values are known.
   virtual void OnInitialized() { mInitialized = true; }
+  virtual std::int32_t GetType() const = 0;
+  // Bytes Write and EventWrite append.
+  virtual std::int32_t GetDataSize() const = 0;
+  virtual std::int32_t GetEventDataSize() const = 0;
+  virtual void Write(WriteBuffer& buffer) const = 0;
+  virtual void EventWrite(WriteBuffer& buffer) const = 0;
+  // The stored form; false (value kept) when the bytes run out. Sends no
+  // event and leaves the previous and pending values alone.
+  virtual bool Read(ReadBuffer& buffer, std::int32_t version) = 0;
   // "State[Name='...', Dim=..., Value=...]" with the value cut to 900 bytes.
-  Jy::String ToString() const;
-
-  // Registry ---------------------------------------------------------------------
-  static std::int32_t GetRegisteredCount();
-  static GameServerStateBase* GetRegistered(std::int32_t index);
-  static GameServerStateBase* FindByName(const Jy::PureString& name);
-  static GameServerStateBase* FindByID(std::int32_t id);
-
-  // Raised after each real change of an initialised state.
-  static Event<void(GameServerStateBase*)>& GetChangedEvent();
-
- protected:
-  void AnnounceChange() { GetChangedEvent().Trigger(this); }
+  virtual Jy::String ToString() const;
 
  private:
   Jy::String mName;
@@ -77,6 +102,8 @@ class GameServerStateBase {
 template <class T>
 class GameServerState : public GameServerStateBase {
  public:
+  using ValueType = T;
+
   GameServerState(const Jy::PureString& name, std::int32_t id, const Jy::PureString& scope,
                   std::int32_t collectionIndex, std::int32_t extra1, std::int32_t extra2,
                   const T& defaultValue)
@@ -84,14 +111,15 @@ class GameServerState : public GameServerStateBase {
         mPrevious(defaultValue),
         mCurrent(defaultValue) {}
 
-  // Initialised: a different value becomes current and is announced once.
-  // Not yet: queued, unless it equals the newest queued value.
-  void Set(const T& value) {
+  // Initialised: a different value becomes current and its change event is
+  // written at once. Not yet: queued, unless it equals the newest queued
+  // value.
+  virtual void Set(const T& value) {
     if (IsInitialized()) {
       if (Equal(value, mCurrent)) return;
       mPrevious = mCurrent;
       mCurrent = value;
-      AnnounceChange();
+      CreateTelemetryEvent();
       mPrevious = mCurrent;
       return;
     }
@@ -99,10 +127,11 @@ class GameServerState : public GameServerStateBase {
     mPending.add(value);
   }
   // The newest queued value, else the current one.
-  const T& Get() const { return mPending.count > 0 ? mPending.items[mPending.count - 1] : mCurrent; }
+  virtual const T& Get() const { return mPending.count > 0 ? mPending.items[mPending.count - 1] : mCurrent; }
   const T& GetPrevious() const { return mPrevious; }
   std::int32_t GetPendingCount() const { return mPending.count; }
 
+  // Replays the queued values, oldest first: one event per real change.
   void OnInitialized() override {
     GameServerStateBase::OnInitialized();
     Jy::DynamicArray<T> pending;
@@ -110,6 +139,26 @@ class GameServerState : public GameServerStateBase {
     mPending.removeAll();
     for (std::int32_t i = 0; i < pending.count; ++i) Set(pending.items[i]);
   }
+
+  std::int32_t GetDataSize() const override { return GetValueSize(mCurrent); }
+  void Write(WriteBuffer& buffer) const override { WriteValue(buffer, mCurrent); }
+  std::int32_t GetEventDataSize() const override {
+    return GetValueSize(mPrevious) + (HasIndex() ? 18 : 9) + GetValueSize(mCurrent);
+  }
+  void EventWrite(WriteBuffer& buffer) const override {
+    buffer.WriteUInt8(kGSETagInt);
+    buffer.WriteInt64(GetID());
+    if (HasIndex()) {
+      buffer.WriteUInt8(kGSETagInt);
+      buffer.WriteInt64(GetCollectionIndex());
+    }
+    WriteValue(buffer, mPrevious);
+    WriteValue(buffer, mCurrent);
+  }
+
+  // A typed value: the wire tag and the value's bytes, and their size.
+  virtual std::int32_t GetValueSize(const T& value) const = 0;
+  virtual void WriteValue(WriteBuffer& buffer, const T& value) const = 0;
 
  protected:
   // NaN never equals itself, so setting it always counts as a change.
@@ -122,7 +171,39 @@ class GameServerState : public GameServerStateBase {
   Jy::DynamicArray<T> mPending;
 };
 
-class GameServerStrState final : public GameServerState<Jy::String> {
+class GameServerBoolState : public GameServerState<bool> {
+ public:
+  using GameServerState<bool>::GameServerState;
+  Jy::String ValueToString() const override { return Jy::String(mCurrent ? "True" : "False"); }
+  std::int32_t GetType() const override { return kTypeBool; }
+  std::int32_t GetValueSize(const bool&) const override { return 2; }
+  void WriteValue(WriteBuffer& buffer, const bool& value) const override;
+  bool Read(ReadBuffer& buffer, std::int32_t version) override;
+};
+
+class GameServerIntState : public GameServerState<std::int64_t> {
+ public:
+  using GameServerState<std::int64_t>::GameServerState;
+  Jy::String ValueToString() const override;
+  std::int32_t GetType() const override { return kTypeInt; }
+  std::int32_t GetValueSize(const std::int64_t&) const override { return 9; }
+  void WriteValue(WriteBuffer& buffer, const std::int64_t& value) const override;
+  bool Read(ReadBuffer& buffer, std::int32_t version) override;
+};
+
+// Stores and sends what is not finite as 0.0 while keeping the value given.
+class GameServerFloatState : public GameServerState<float> {
+ public:
+  using GameServerState<float>::GameServerState;
+  Jy::String ValueToString() const override;
+  std::int32_t GetType() const override { return kTypeFloat; }
+  std::int32_t GetValueSize(const float&) const override { return 5; }
+  void WriteValue(WriteBuffer& buffer, const float& value) const override;
+  bool Read(ReadBuffer& buffer, std::int32_t version) override;
+};
+
+// Text of up to 65,535 bytes in a value (longer text is cut there).
+class GameServerStrState : public GameServerState<Jy::String> {
  public:
   GameServerStrState(const Jy::PureString& name, std::int32_t id, const Jy::PureString& scope,
                      std::int32_t collectionIndex, std::int32_t extra1, std::int32_t extra2,
@@ -130,19 +211,157 @@ class GameServerStrState final : public GameServerState<Jy::String> {
       : GameServerState<Jy::String>(name, id, scope, collectionIndex, extra1, extra2,
                                     Jy::String(defaultValue)) {}
   Jy::String ValueToString() const override { return mCurrent; }
-  Jy::String PreviousValueToString() const override { return mPrevious; }
   std::int32_t GetType() const override { return kTypeText; }
+  std::int32_t GetValueSize(const Jy::String& value) const override;
+  void WriteValue(WriteBuffer& buffer, const Jy::String& value) const override;
+  bool Read(ReadBuffer& buffer, std::int32_t version) override;
 };
 
-class GameServerFloatState final : public GameServerState<float> {
+// An enumeration, sent and stored as a 64-bit integer; a stored number keeps
+// only its low 32 bits.
+template <class E>
+class GameServerEnumState : public GameServerState<E> {
  public:
-  GameServerFloatState(const Jy::PureString& name, std::int32_t id, const Jy::PureString& scope,
-                       std::int32_t collectionIndex, std::int32_t extra1, std::int32_t extra2,
-                       float defaultValue)
-      : GameServerState<float>(name, id, scope, collectionIndex, extra1, extra2, defaultValue) {}
-  Jy::String ValueToString() const override;
-  Jy::String PreviousValueToString() const override;
-  std::int32_t GetType() const override { return kTypeFloat; }
+  using GameServerState<E>::GameServerState;
+  Jy::String ValueToString() const override {
+    Jy::String text;
+    text.format("%n", static_cast<std::int32_t>(this->mCurrent));
+    return text;
+  }
+  std::int32_t GetType() const override { return GameServerStateBase::kTypeInt; }
+  std::int32_t GetValueSize(const E&) const override { return 9; }
+  void WriteValue(WriteBuffer& buffer, const E& value) const override {
+    buffer.WriteUInt8(kGSETagInt);
+    buffer.WriteInt64(static_cast<std::int64_t>(value));
+  }
+  bool Read(ReadBuffer& buffer, std::int32_t) override {
+    if (buffer.GetRemaining() < 9) return false;
+    buffer.ReadUInt8();
+    this->mCurrent =
+        static_cast<E>(static_cast<std::int32_t>(static_cast<std::uint32_t>(buffer.ReadUInt64())));
+    return true;
+  }
+};
+
+// A state whose value is a set of element states of class E, one per 32-bit
+// key. Elements carry the collection's name, id, scope and extra numbers and
+// their key as collection index; they are not registered on their own, and
+// the collection owns them.
+template <class E>
+class GameServerStateCollection : public E {
+ public:
+  using Value = typename E::ValueType;
+
+  GameServerStateCollection(const Jy::PureString& name, std::int32_t id, const Jy::PureString& scope,
+                            std::int32_t collectionIndex, std::int32_t extra1, std::int32_t extra2)
+      : E(name, id, scope, collectionIndex, extra1, extra2, Value{}) {}
+  ~GameServerStateCollection() override { DeleteAll(); }
+
+  // The element of that key, made with the zero value (and initialised at
+  // once when the collection is) when there is none.
+  // kNoIndex marks a state that stands alone and is no key.
+  E* GetState(std::int32_t key) {
+    if (key == GameServerStateBase::kNoIndex) JY_FATAL("GameServerStateCollection: no element has that key");
+    E* element = nullptr;
+    if (mElements.Find(key, element)) return element;
+    element = MakeElement(key);
+    mElements[key] = element;
+    if (this->IsInitialized()) element->OnInitialized();
+    return element;
+  }
+  std::int32_t GetElementCount() const { return static_cast<std::int32_t>(mElements.GetSize()); }
+
+  Jy::String ValueToString() const override { return Jy::String("..."); }
+  bool IsCollection() const override { return true; }
+  // One state-changed event per element.
+  void CreateTelemetryEvent() override {
+    for (typename Map::Iterator it(mElements); it.IsValid(); it.Next()) it.GetValue()->CreateTelemetryEvent();
+  }
+  void OnInitialized() override {
+    GameServerStateBase::OnInitialized();
+    for (typename Map::Iterator it(mElements); it.IsValid(); it.Next()) it.GetValue()->OnInitialized();
+  }
+
+  // A u16 count, then each element's key (s32) and typed current value. A
+  // count beyond what 16 bits hold stores the first 65,535 elements.
+  std::int32_t GetDataSize() const override {
+    std::int32_t size = 2;
+    std::int32_t written = 0;
+    for (typename Map::Iterator it(mElements); it.IsValid() && written < 0xFFFF; it.Next(), ++written)
+      size += 4 + it.GetValue()->GetDataSize();
+    return size;
+  }
+  void Write(WriteBuffer& buffer) const override {
+    const std::uint32_t count = mElements.GetSize() > 0xFFFF ? 0xFFFF : mElements.GetSize();
+    buffer.WriteUInt16(static_cast<std::uint16_t>(count));
+    std::uint32_t written = 0;
+    for (typename Map::Iterator it(mElements); it.IsValid() && written < count; it.Next(), ++written) {
+      buffer.WriteInt32(it.GetKey());
+      it.GetValue()->Write(buffer);
+    }
+  }
+  // Every element is dropped first. A store that ends inside an element, or
+  // holds the key kNoIndex, fails, keeping the elements read before it and
+  // no half one.
+  bool Read(ReadBuffer& buffer, std::int32_t version) override {
+    DeleteAll();
+    if (buffer.GetRemaining() < 2) return false;
+    const std::int32_t count = buffer.ReadUInt16();
+    for (std::int32_t i = 0; i < count; ++i) {
+      if (buffer.GetRemaining() < 4) return false;
+      const std::int32_t key = buffer.ReadInt32();
+      // The mark of a state that stands alone is no key: a damaged store.
+      if (key == GameServerStateBase::kNoIndex) return false;
+      E* element = MakeElement(key);
+      if (!element->Read(buffer, version)) {
+        delete element;
+        return false;
+      }
+      E* previous = nullptr;
+      if (mElements.Remove(key, previous)) delete previous;
+      mElements[key] = element;
+    }
+    return true;
+  }
+
+  // A collection has no value of its own: these are programming errors.
+  std::int32_t GetEventDataSize() const override { Misuse(); }
+  void EventWrite(WriteBuffer&) const override { Misuse(); }
+  void Set(const Value&) override { Misuse(); }
+  const Value& Get() const override { Misuse(); }
+
+ private:
+  using Map = HashMap<std::int32_t, E*>;
+
+  [[noreturn]] static void Misuse() {
+    JY_FATAL("GameServerStateCollection: a collection has no value of its own");
+  }
+
+  E* MakeElement(std::int32_t key) const {
+    return new E(this->GetName(), this->GetID(), this->GetScope(), key, this->GetExtra1(), this->GetExtra2(),
+                 Value{});
+  }
+
+  void DeleteAll() {
+    for (typename Map::Iterator it(mElements); it.IsValid(); it.Next()) delete it.GetValue();
+    mElements.Init(32);
+  }
+
+  Map mElements;
+};
+
+template <class E>
+class GameServerEnumCollectionState : public GameServerStateCollection<GameServerEnumState<E>> {
+ public:
+  using GameServerStateCollection<GameServerEnumState<E>>::GameServerStateCollection;
+};
+
+// The event written for a changed state: type 1, "StateChanged".
+class GameServerStateChangedEvent {
+ public:
+  static GameServerEventType& GetType();
+  // The state's event form as the one parameter.
+  static void Create(GameServerStateBase* state);
 };
 
 namespace GameServerTelemetryStates {

@@ -13,10 +13,9 @@ namespace PlatformLib {
 
 PPtr<WriteBuffer> TCPBuffer::GetBuffer(std::int32_t n, std::int32_t alignment) {
   if (n < 0) JY_FATAL("TCPBuffer: negative buffer size");
-  // Buffer storage comes from the heap, which aligns to 16.
   if (alignment <= 0 || alignment > 16 || (alignment & (alignment - 1)) != 0)
     JY_FATAL("TCPBuffer: unsupported alignment");
-  return PPtr<WriteBuffer>(new WriteBuffer(n));
+  return mRing.GetBuffer(n, alignment);
 }
 
 // CommunicationBuffer ------------------------------------------------------------------

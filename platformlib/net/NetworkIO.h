@@ -9,6 +9,7 @@
 #include "platformlib/core/ReferenceCountedObject.h"
 #include "platformlib/core/Singleton.h"
 #include "platformlib/io/DataBuffer.h"
+#include "platformlib/io/DynamicRingBuffer.h"
 #include "platformlib/io/Key128Bit.h"
 #include "platformlib/net/NetResult.h"
 
@@ -26,12 +27,18 @@
 
 namespace PlatformLib {
 
-// Hands out the write buffers of every channel's sends and received messages.
+// Hands out the write buffers of every channel's sends, cut from the pages
+// of one shared ring buffer: a message is built, sent and let go, so blocks
+// come back in the order they were taken.
 class TCPBuffer : public Singleton<TCPBuffer> {
  public:
   // A buffer of capacity n (length 0), its storage aligned to alignment (a
   // power of two up to 16). A negative size is a broken precondition.
   PPtr<WriteBuffer> GetBuffer(std::int32_t n, std::int32_t alignment);
+  const ThreadSafeDynamicRingBuffer<65536>& GetRing() const { return mRing; }
+
+ private:
+  ThreadSafeDynamicRingBuffer<65536> mRing;
 };
 
 // A fixed staging area for bytes a layer could not pass on yet. Only exists

@@ -377,7 +377,9 @@ bool DefaultTCPChannel::PopMessage(ReadBuffer& message) { return mReceived.Pop(m
 
 std::int32_t DefaultTCPChannel::NIOReceive(std::uint8_t* data, std::int32_t n) {
   if (n < 0) return NetFailed;
-  PPtr<WriteBuffer> copy = TCPBuffer::Get()->GetBuffer(n, 4);
+  // Heap storage, not a ring block: a receiver may keep a message as long as
+  // it likes, and one held block would keep every younger page alive.
+  PPtr<WriteBuffer> copy(new WriteBuffer(n));
   copy->Write(data, n);
   ReadBuffer message(copy.Get());
   if (mReceiveHandler.object != nullptr) {

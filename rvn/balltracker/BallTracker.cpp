@@ -209,12 +209,18 @@ void BallTracker::Swap(eBallTrackingEndReason reason) {
 }
 
 void BallTracker::SendOutbox() {
-  std::vector<std::unique_ptr<PlatformLib::GameServerEvent>> events;
+  std::vector<BallTrackingRecord> records;
   {
     PlatformLib::ScopeLock guard(mLock);
-    events.swap(mOutbox);
+    records.swap(mOutbox);
   }
-  for (const auto& event : events) event->Send();
+  using PlatformLib::GSEParam;
+  for (const BallTrackingRecord& r : records) {
+    PlatformLib::GameServerEvent(PlatformLib::GameServerBT_BallTrackingEvent::GetType(), GSEParam(r.pitId),
+                                 GSEParam(r.gameTimeStamp), GSEParam(r.ballsPlayed), GSEParam(r.gained),
+                                 GSEParam(r.endReason), GSEParam(r.frameCount), GSEParam(r.startTime),
+                                 GSEParam(r.duration), GSEParam(r.empty), GSEParam(r.compressed));
+  }
   const std::int32_t unfinished = mUnfinished.load();
   if (unfinished != mUnfinishedReported) {
     mUnfinishedReported = unfinished;
@@ -249,10 +255,11 @@ void BallTracker::ThreadWork() {
         --mQueueCount;
         mWorkerBusy = true;
       }
-      std::unique_ptr<PlatformLib::GameServerEvent> event = CompressBackBuffer(mBuffers[index]);
+      BallTrackingRecord record;
+      const bool packed = CompressBackBuffer(mBuffers[index], record);
       {
         PlatformLib::ScopeLock guard(mLock);
-        if (event != nullptr) mOutbox.push_back(std::move(event));
+        if (packed) mOutbox.push_back(std::move(record));
         mFree[mFreeCount++] = index;
         mWorkerBusy = false;
       }
@@ -263,7 +270,7 @@ void BallTracker::ThreadWork() {
   }
 }
 
-std::unique_ptr<PlatformLib::GameServerEvent> BallTracker::CompressBackBuffer(BallTrackingBuffer& buffer) {
+bool BallTracker::CompressBackBuffer(BallTrackingBuffer& buffer, BallTrackingRecord& record) {
   if (mRaw.Get() == nullptr)
     mRaw = PlatformLib::PPtr<PlatformLib::WriteBuffer>(new PlatformLib::WriteBuffer(kRawCapacity));
   PlatformLib::WriteBuffer& raw = *mRaw;
@@ -287,22 +294,21 @@ std::unique_ptr<PlatformLib::GameServerEvent> BallTracker::CompressBackBuffer(Ba
   // Counted here, reported by the main thread.
   if (!finished) {
     mUnfinished.fetch_add(1);
-    return nullptr;
+    return false;
   }
 
-  auto event =
-      std::make_unique<PlatformLib::GameServerEvent>(PlatformLib::GameServerBT_BallTrackingEvent::GetType());
-  event->AddInt(buffer.pitId)
-      .AddInt(buffer.gameTimeStamp)
-      .AddInt(buffer.noBalls - buffer.ballsLeftAtStart)
-      .AddInt(gained)
-      .AddText(TrackingEndReasonName(buffer.endReason))
-      .AddInt(buffer.frames.count)
-      .AddInt(buffer.startTime)
-      .AddFloat(static_cast<float>(buffer.duration))
-      .AddText(Jy::PureString(reinterpret_cast<const char*>(empty->GetData()), empty->GetLength()))
-      .AddText(Jy::PureString(reinterpret_cast<const char*>(compressed->GetData()), compressed->GetLength()));
-  return event;
+  record.pitId = buffer.pitId;
+  record.gameTimeStamp = buffer.gameTimeStamp;
+  record.ballsPlayed = buffer.noBalls - buffer.ballsLeftAtStart;
+  record.gained = gained;
+  record.endReason = Jy::PureString(TrackingEndReasonName(buffer.endReason));
+  record.frameCount = buffer.frames.count;
+  record.startTime = buffer.startTime;
+  record.duration = static_cast<float>(buffer.duration);
+  record.empty = Jy::PureString(reinterpret_cast<const char*>(empty->GetData()), empty->GetLength());
+  record.compressed =
+      Jy::PureString(reinterpret_cast<const char*>(compressed->GetData()), compressed->GetLength());
+  return true;
 }
 
 // ---------------------------------------------------------------- switch

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "jy/containers/DynamicArray.h"
+#include "jy/core/String.h"
 #include "jy/core/Thread.h"
 #include "platformlib/core/PLock.h"
 #include "platformlib/core/PPtr.h"
@@ -31,9 +32,24 @@ class Arm;
 class Ball;
 }  // namespace Physics
 namespace PlatformLib {
-class GameServerEvent;
 class WriteBuffer;
 }  // namespace PlatformLib
+
+// The values of one "BT_BallTracking" event, packed by the worker and sent as
+// the event by the main thread.
+struct BallTrackingRecord {
+  std::int64_t pitId = -1;
+  std::int64_t gameTimeStamp = 0;
+  std::int64_t ballsPlayed = 0;
+  std::int64_t gained = 0;
+  Jy::String endReason;
+  std::int64_t frameCount = 0;
+  std::int64_t startTime = 0;
+  float duration = 0.0f;
+  // The compressed empty stream and the compressed segment.
+  Jy::String empty;
+  Jy::String compressed;
+};
 
 // One segment of the tracked ball's path.
 struct BallTrackingBuffer {
@@ -108,9 +124,9 @@ class BallTracker : public BallTrackerInterface {
   void ThreadWork();
   // Hands the front segment to the worker and starts the next one.
   void Swap(eBallTrackingEndReason reason);
-  // Packs and compresses one segment into its event; null when zlib did
-  // not finish the stream.
-  std::unique_ptr<PlatformLib::GameServerEvent> CompressBackBuffer(BallTrackingBuffer& buffer);
+  // Packs and compresses one segment into its event's values; false when
+  // zlib did not finish the stream.
+  bool CompressBackBuffer(BallTrackingBuffer& buffer, BallTrackingRecord& record);
   void SendOutbox();
   void Track(std::int32_t ball);
   // The ball of that index on the table, or -1 for none.
@@ -138,7 +154,7 @@ class BallTracker : public BallTrackerInterface {
   std::int32_t mFree[kBufferCount] = {};
   std::int32_t mFreeCount = 0;
   bool mWorkerBusy = false;
-  std::vector<std::unique_ptr<PlatformLib::GameServerEvent>> mOutbox;
+  std::vector<BallTrackingRecord> mOutbox;
   std::int32_t mRingFullCount = 0;
   // Segments zlib did not finish (none within the frame limit), and how
   // many of them the main thread has logged.

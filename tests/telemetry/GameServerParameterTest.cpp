@@ -10,6 +10,7 @@
 
 #include "telemetry/GameServerTelemetry.h"
 #include "tests/support/ParameterConfiguration.h"
+#include "tests/telemetry/SentEvents.h"
 
 namespace {
 
@@ -202,23 +203,13 @@ TEST_F(GameServerParameterTest, ConfigurationsApplyOnceAndChangesReachListeners)
       PlatformLib::GameServerTelemetry::GetParameterChangedEvent(),
       PlatformLib::EventDelegate<void(const Jy::PureString&,
                                       GameServerParameterBase*)>::create<Announce, &Announce::On>(announce));
-  std::vector<std::vector<std::uint8_t>> records;
-  struct Records {
-    std::vector<std::vector<std::uint8_t>>* bodies;
-    void On(const GameServerParameterBase&, const PlatformLib::DataBuffer& body) {
-      bodies->emplace_back(body.GetData(), body.GetData() + body.GetLength());
-    }
-  } recorder{&records};
-  PlatformLib::EventHandler<void(const GameServerParameterBase&, const PlatformLib::DataBuffer&)>
-      recordHandler(
-          PlatformLib::GameServerTelemetry::GetParameterRecordEvent(),
-          PlatformLib::EventDelegate<void(const GameServerParameterBase&, const PlatformLib::DataBuffer&)>::
-              create<Records, &Records::On>(recorder));
+  TelemetryTest::SentEvents sent;
+  const auto records = [&sent] { return sent.Named("ParamChanged"); };
 
   parameter.UpdateCache("1.0", 1);  // equal floats: nothing
   EXPECT_FALSE(parameter.IsChanged());
   EXPECT_TRUE(early.heard.empty());
-  EXPECT_TRUE(records.empty());
+  EXPECT_TRUE(records().empty());
   Listener<float> unchanged;
   unchanged.Attach(parameter);
   EXPECT_TRUE(unchanged.heard.empty()) << "no change yet: nothing to hear";
@@ -235,8 +226,16 @@ TEST_F(GameServerParameterTest, ConfigurationsApplyOnceAndChangesReachListeners)
   ASSERT_EQ(early.heard.size(), 1u);
   EXPECT_EQ(early.heard[0], std::make_pair(1.0f, 2.5f));
   EXPECT_EQ(announced, (std::vector<std::string>{"TestCache"}));
-  ASSERT_EQ(records.size(), 1u);
-  EXPECT_EQ(static_cast<std::int32_t>(records[0].size()), parameter.GetEventDataSize());
+  // The parameter-changed event (type 2): id, previous, current.
+  ASSERT_EQ(records().size(), 1u);
+  const TelemetryTest::Sent record = records()[0];
+  EXPECT_EQ(record.id, 2);
+  ASSERT_TRUE(record.decoded);
+  EXPECT_EQ(static_cast<std::int32_t>(record.bytes.size()), 15 + parameter.GetEventDataSize());
+  ASSERT_EQ(record.Count(), 3u);
+  EXPECT_EQ(record.Int(0), 9108);
+  EXPECT_EQ(record.Float(1), 1.0f);
+  EXPECT_EQ(record.Float(2), 2.5f);
 
   Listener<float> late;
   late.Attach(parameter);
@@ -246,7 +245,7 @@ TEST_F(GameServerParameterTest, ConfigurationsApplyOnceAndChangesReachListeners)
   // A start configuration fires (current, current) and no record.
   parameter.InitializeCache("3.0", 5);
   EXPECT_EQ(early.heard.back(), std::make_pair(3.0f, 3.0f));
-  EXPECT_EQ(records.size(), 1u);
+  EXPECT_EQ(records().size(), 1u);
 }
 
 TEST_F(GameServerParameterTest, SavedFormsByteForByte) {
@@ -349,6 +348,68 @@ TEST_F(GameServerParameterTest, AConfigurationReachesEveryRegisteredParameterByN
   EXPECT_EQ(heard.heard, (std::vector<std::pair<std::int64_t, std::int64_t>>{{5, 5}, {5, 6}}));
   PlatformLib::GameServerTelemetry::ApplyConfiguration(server.Lookup(), true);
   EXPECT_EQ(heard.heard.size(), 2u) << "the same text again changes nothing";
+}
+
+TEST_F(GameServerParameterTest, AConfigurationIsTakenOncePerCountAndText) {
+  GameServerIntParameter parameter("TestConfigCache", 9130, kNoIndex, 0);
+  struct Step {
+    const char* text;
+    std::int32_t count;
+    bool taken;
+  };
+  const Step steps[] = {{"x", 4, true}, {"x", 4, false}, {"y", 4, false}, {"y", 5, true}, {"y", 6, false}};
+  for (const Step& step : steps)
+    EXPECT_EQ(parameter.UpdateConfigCache(step.text, step.count), step.taken) << step.text << step.count;
+  EXPECT_FALSE(parameter.UpdateConfigCache(Jy::PureString(), 7)) << "a null text";
+  EXPECT_EQ(Str(parameter.GetConfigText()), "y");
+  EXPECT_EQ(parameter.GetConfigVersion(), 5);
+}
+
+TEST_F(GameServerParameterTest, BooleanWordsAndNumbers) {
+  struct Case {
+    const char* text;
+    bool before;
+    bool after;
+  };
+  const Case cases[] = {{"yes", false, true},      {"YES", false, true},   {"True", false, true},
+                        {"no", true, false},       {"false", true, false}, {"0", true, false},
+                        {"-3", false, true},       {"maybe", true, true},  {"maybe", false, false},
+                        {"2147483648", true, true}};
+  for (const Case& c : cases) {
+    bool value = c.before;
+    GameServerBoolParameter::Parse(c.text, value);
+    EXPECT_EQ(value, c.after) << c.text << " from " << c.before;
+  }
+  bool value = true;
+  GameServerBoolParameter::Parse(Jy::PureString(), value);
+  EXPECT_FALSE(value) << "a null text";
+}
+
+TEST_F(GameServerParameterTest, PseudoRandomWholeNumbersAreStablePerSeedAndSpread) {
+  std::set<std::int64_t> seen;
+  for (gSeed = 0; gSeed < 64; ++gSeed) {
+    const std::int64_t value = GameServerParameterBase::GetPseudoRandomI("TestDraw", 1, 10, 1);
+    EXPECT_GE(value, 1);
+    EXPECT_LE(value, 10);
+    EXPECT_EQ(GameServerParameterBase::GetPseudoRandomI("TestDraw", 1, 10, 1), value) << gSeed;
+    seen.insert(value);
+  }
+  EXPECT_GE(seen.size(), 8u);
+  // The largest bound: max + 1 is no overflow, and the draw stays below it.
+  const std::int64_t top = std::numeric_limits<std::int64_t>::max();
+  for (gSeed = 0; gSeed < 8; ++gSeed) {
+    const std::int64_t value = GameServerParameterBase::GetPseudoRandomI("TestTop", top - 10, top, 2);
+    EXPECT_GE(value, top - 10);
+    EXPECT_LE(value, top);
+  }
+  // The mean of more draws gathers around the middle.
+  double spread1 = 0.0;
+  double spread50 = 0.0;
+  for (gSeed = 0; gSeed < 64; ++gSeed) {
+    spread1 += std::fabs(GameServerParameterBase::GetPseudoRandomF("TestMean", 0.0, 1.0, 1) - 0.5);
+    spread50 += std::fabs(GameServerParameterBase::GetPseudoRandomF("TestMean", 0.0, 1.0, 50) - 0.5);
+  }
+  EXPECT_LT(spread50, spread1 / 2);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "online/GameServerConnection.h"
 #include "online/GameServerErrorReport.h"
 #include "tests/support/FakePlatformServices.h"
+#include "tests/telemetry/SentEvents.h"
 
 namespace {
 
@@ -17,42 +18,32 @@ std::string Text(const Jy::PureString& text) {
   return text.length > 0 ? std::string(text.data, static_cast<std::size_t>(text.length)) : std::string();
 }
 
-class SentEvents {
- public:
-  SentEvents()
-      : handler_(GameServerTelemetry::GetSentEvent(),
-                 Jy::Delegate<void(const GameServerEvent&)>::create<SentEvents, &SentEvents::OnSent>(*this)) {
-  }
-  void OnSent(const GameServerEvent& event) {
-    std::string line = Text(event.GetEventType().GetName()) + "/" +
-                       std::to_string(event.GetEventType().GetID()) + "/" +
-                       Text(event.GetEventType().GetCategory());
-    for (std::int32_t i = 0; i < event.GetParamCount(); ++i) {
-      const GameServerEventParam& param = event.GetParam(i);
-      line +=
-          " " + (param.kind == GameServerEventParam::kInt ? std::to_string(param.integer) : Text(param.text));
-    }
+// "Name/id/category values" of each record written, decoded from its bytes.
+std::vector<std::string> Lines(const TelemetryTest::SentEvents& events) {
+  std::vector<std::string> lines;
+  for (const TelemetryTest::Sent& s : events.sent) {
+    const GameServerEventType* type = GameServerTelemetry::GetEventTypeByName(s.name.c_str());
+    std::string line = s.name + "/" + std::to_string(s.id) + "/" + (type ? Text(type->GetCategory()) : "?");
+    for (const TelemetryTest::Value& v : s.record.values)
+      line += " " + (v.tag == kGSETagInt ? std::to_string(v.integer) : v.text);
     lines.push_back(line);
   }
-  std::vector<std::string> lines;
-
- private:
-  EventHandler<void(const GameServerEvent&)> handler_;
-};
+  return lines;
+}
 
 TEST(GameServerSessionEvents, SigninAttemptsAndErrorReportsBecomeSessionEvents) {
   AppTest::FakePlatformServices services;  // no error-report address
   RegisterGameServerSessionEvents();
   ASSERT_NE(GetGameServerTelemetryHook(), nullptr);
   ASSERT_NE(GameServerTelemetry::GetEventTypeByName("GameServerConnect"), nullptr);
-  SentEvents sent;
+  TelemetryTest::SentEvents sent;
   GetGameServerTelemetryHook()->OnSigninAttempt(9, "0123456789ABCDEF0123456789ABCDEF", "UM_NotRegistered");
   PPtr<GameServerConnection> connection = new GameServerConnection;
   PPtr<Process> report = ReportError("Connection", GSErrorTimeout, "Working", connection.Get());
   const std::vector<std::string> expected = {
       "GameServerConnect/1757/session 9 0123456789ABCDEF0123456789ABCDEF UM_NotRegistered",
       "GameServerError/1639/session Connection Timeout Working"};
-  EXPECT_EQ(sent.lines, expected);
+  EXPECT_EQ(Lines(sent), expected);
   // Nowhere to post it: the report process is done at once, without error.
   ASSERT_FALSE(report.IsNull());
   EXPECT_FALSE(report->HasError());

@@ -7,10 +7,11 @@
 #include <vector>
 
 #include "platformlib/core/Time.h"
+#include "platformlib/net/NetworkIO.h"
 #include "platformlib/net/SSLIO.h"
 #include "platformlib/net/TCPChannel.h"
-#include "tools/localserver/LoopbackPeer.h"
 #include "tests/platformlib/process/ProcessTestSupport.h"
+#include "tools/localserver/LoopbackPeer.h"
 
 namespace {
 
@@ -68,6 +69,8 @@ class ChannelTest : public ProcTest::ProcessFixture {
 
   std::int32_t SendText(DefaultTCPChannel* channel, const std::string& text) {
     PPtr<WriteBuffer> buffer = channel->CreateSendBuffer(static_cast<std::int32_t>(text.size()));
+    // A message that fits a page is written straight into the shared pages.
+    EXPECT_FALSE(buffer->OwnsStorage()) << text.size();
     buffer->Write(text.data(), static_cast<std::int32_t>(text.size()));
     return channel->Send(*buffer);
   }
@@ -132,6 +135,9 @@ TEST_F(ChannelTest, FramedMessagesGoBothWaysOverEveryConnectionType) {
     EXPECT_EQ(peer.GetMessages(), messages) << c.name;
     EXPECT_EQ(echoed, messages) << c.name;
     EXPECT_EQ(peer.GetError(), "") << c.name;
+    // Sent messages are let go: their blocks all come back.
+    PPtr<WriteBuffer> next = TCPBuffer::Get()->GetBuffer(0, 4);
+    EXPECT_EQ(TCPBuffer::Get()->GetRing().GetHeldBytes(), 0u) << c.name;
     channel->Stop();
     ASSERT_TRUE(Pump([&] { return Ended(channel.Get()); }));
   }

@@ -15,42 +15,24 @@
 #include "telemetry/BallTrackingTelemetry.h"
 #include "telemetry/GameplayEvents.h"
 #include "tests/rvn/balls/BallHelpersTestTable.h"
+#include "tests/telemetry/SentEvents.h"
 
 namespace {
 
 using BallsTest::DemoGame;
 
-std::string Text(const Jy::PureString& s) { return std::string(s.data, static_cast<std::size_t>(s.length)); }
+using Sent = TelemetryTest::Sent;
 
-// One event as it reached the telemetry service.
-struct Sent {
-  std::string name;
-  std::int32_t id = 0;
-  std::vector<PlatformLib::GameServerEventParam> params;
-  std::int64_t Int(int i) const { return params[static_cast<std::size_t>(i)].integer; }
-  std::string Str(int i) const { return Text(params[static_cast<std::size_t>(i)].text); }
-};
-
+// The recorder's events as the telemetry service wrote them.
 class Spy {
  public:
-  Spy() {
-    handler_.Register(PlatformLib::GameServerTelemetry::GetSentEvent(),
-                      Jy::Delegate<void(const PlatformLib::GameServerEvent&)>::create<Spy, &Spy::On>(*this));
-  }
-  void On(const PlatformLib::GameServerEvent& event) {
-    Sent s{Text(event.GetEventType().GetName()), event.GetEventType().GetID(), {}};
-    for (std::int32_t i = 0; i < event.GetParamCount(); ++i) s.params.push_back(event.GetParam(i));
-    sent.push_back(s);
-  }
   std::vector<std::string> Reasons() const {
     std::vector<std::string> reasons;
-    for (const Sent& s : sent) reasons.push_back(s.Str(4));
+    for (const Sent& s : events.sent) reasons.push_back(s.Str(4));
     return reasons;
   }
-  std::vector<Sent> sent;
-
- private:
-  PlatformLib::EventHandler<void(const PlatformLib::GameServerEvent&)> handler_;
+  TelemetryTest::SentEvents events;
+  const std::vector<Sent>& sent = events.sent;
 };
 
 // The payload of the event's compressed segment.
@@ -87,7 +69,8 @@ struct Recording {
     game->table->GetTableInfo()->pltId = 42;
     PlatformLib::ParameterBallTrackingEnabled().Set("41,42");
     PlatformLib::ParameterBallTrackingLength().Set(limit);
-    if (InstallBallTracker(*game->table)) tracker = dynamic_cast<BallTracker*>(&game->table->GetBallTracker());
+    if (InstallBallTracker(*game->table))
+      tracker = dynamic_cast<BallTracker*>(&game->table->GetBallTracker());
     if (tracker == nullptr) game->error = "no recorder was installed";
   }
   ~Recording() {
@@ -158,16 +141,17 @@ TEST(BallTracker, AHeadlessGameSendsItsPathAsEventsThatDecodeBack) {
   const Sent& event = spy.sent[0];
   EXPECT_EQ(event.name, "BT_BallTracking");
   EXPECT_EQ(event.id, 1759);
-  ASSERT_EQ(event.params.size(), 10u);
+  ASSERT_TRUE(event.decoded);
+  ASSERT_EQ(event.Count(), 10u);
   EXPECT_EQ(event.Int(0), 42);
   EXPECT_EQ(event.Int(1), 777);
   EXPECT_EQ(event.Int(2), g.Get<BallManager>("bm")->noBalls + 1) << "the first segment's balls left is -1";
   EXPECT_EQ(event.Int(3), 1500);
   EXPECT_EQ(event.Str(4), "Ballout");
   EXPECT_EQ(event.Int(5), 90);
-  EXPECT_EQ(event.params[7].kind, PlatformLib::GameServerEventParam::kFloat);
-  EXPECT_GE(event.params[7].number, 0.0f);
-  EXPECT_EQ(event.params[8].kind, PlatformLib::GameServerEventParam::kText);
+  EXPECT_EQ(event.Tag(7), PlatformLib::kGSETagFloat);
+  EXPECT_GE(event.Float(7), 0.0f);
+  EXPECT_EQ(event.Tag(8), PlatformLib::kGSETagText);
   EXPECT_EQ(event.Str(8), "");
   const Jy::DynamicArray<BallTrackingFrame> frames = Decode(event);
   ASSERT_EQ(frames.count, 90);

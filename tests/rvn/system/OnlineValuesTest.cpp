@@ -9,6 +9,7 @@
 #include "telemetry/GameServerTelemetry.h"
 #include "telemetry/GameplayEvents.h"
 #include "telemetry/TelemetryStates.h"
+#include "tests/telemetry/SentEvents.h"
 
 namespace {
 
@@ -209,28 +210,21 @@ TEST_F(OnlineValuesTest, TheEventRecordsTheRunningGame) {
   }
 }
 
+// Each record written, as "Name(id) values", decoded from its bytes.
 class TelemetrySpy {
  public:
-  TelemetrySpy() {
-    handler_.Register(
-        PlatformLib::GameServerTelemetry::GetSentEvent(),
-        Jy::Delegate<void(const PlatformLib::GameServerEvent&)>::create<TelemetrySpy, &TelemetrySpy::On>(
-            *this));
-  }
-  void On(const PlatformLib::GameServerEvent& event) {
-    std::string line =
-        Text(event.GetEventType().GetName()) + "(" + std::to_string(event.GetEventType().GetID()) + ")";
-    for (std::int32_t i = 0; i < event.GetParamCount(); ++i) {
-      const PlatformLib::GameServerEventParam& p = event.GetParam(i);
-      line += " " + (p.kind == PlatformLib::GameServerEventParam::kInt ? std::to_string(p.integer)
-                                                                       : "'" + Text(p.text) + "'");
+  std::vector<std::string> Lines() const {
+    std::vector<std::string> lines;
+    for (const TelemetryTest::Sent& s : events.sent) {
+      std::string line = s.name + "(" + std::to_string(s.id) + ")";
+      if (!s.decoded) line += " <undecodable>";
+      for (const TelemetryTest::Value& v : s.record.values)
+        line += " " + (v.tag == PlatformLib::kGSETagInt ? std::to_string(v.integer) : "'" + v.text + "'");
+      lines.push_back(line);
     }
-    sent.push_back(line);
+    return lines;
   }
-  std::vector<std::string> sent;
-
- private:
-  PlatformLib::EventHandler<void(const PlatformLib::GameServerEvent&)> handler_;
+  TelemetryTest::SentEvents events;
 };
 
 TEST_F(OnlineValuesTest, TheTelemetryListenerSendsRegisteredGameplayTypesOnly) {
@@ -246,8 +240,8 @@ TEST_F(OnlineValuesTest, TheTelemetryListenerSendsRegisteredGameplayTypesOnly) {
   cRVNGameplayEvent("").Trigger();
   cRVNGameplayEvent("Jackpot", &a).Trigger();
   cRVNGameplayEvent::SetGameSource(previous);
-  EXPECT_EQ(spy.sent, (std::vector<std::string>{"VornixEvent(1130) 900 0 123456789012 2 75 'a' 'b'",
-                                                "Outlane(1609) 900 0 123456789012 2 75"}));
+  EXPECT_EQ(spy.Lines(), (std::vector<std::string>{"VornixEvent(1130) 900 0 123456789012 2 75 'a' 'b'",
+                                                   "Outlane(1609) 900 0 123456789012 2 75"}));
 }
 
 }  // namespace

@@ -23,12 +23,31 @@
 
 namespace PlatformLib {
 
+// One page: PageSize bytes of storage of its own. It lives while a block's
+// entry or the ring's current-page field refers to it.
+template <std::int32_t PageSize>
+class DynamicRingBufferPage : public DataBuffer {
+ public:
+  DynamicRingBufferPage() : DataBuffer(PageSize) {}
+};
+
+// One handed-out block, the page it was cut from and the capacity it was
+// handed out with (a block written past it moves to storage of its own).
+template <std::int32_t PageSize>
+struct RBufferEntry {
+  PPtr<DynamicRingBufferPage<PageSize>> page;
+  PPtr<WriteBuffer> block;
+  std::int32_t capacity = 0;
+};
+
 template <std::int32_t PageSize>
 class DynamicRingBufferBase {
   static_assert(PageSize > 0, "a page holds at least one byte");
 
  public:
   static constexpr std::int32_t kPageSize = PageSize;
+  using Page = DynamicRingBufferPage<PageSize>;
+  using Entry = RBufferEntry<PageSize>;
 
   DynamicRingBufferBase() = default;
   DynamicRingBufferBase(const DynamicRingBufferBase&) = delete;
@@ -43,7 +62,17 @@ class DynamicRingBufferBase {
   const DataBuffer* GetCurrentPage() const { return mCurrentPage.Get(); }
   std::int32_t GetOffset() const { return mOffset; }
   // Pages alive for their blocks or as the current one.
-  std::int32_t GetPageCount() const { return static_cast<std::int32_t>(mPages.size()); }
+  std::int32_t GetPageCount() const {
+    std::int32_t pages = 0;
+    const Page* last = nullptr;
+    for (const Entry& entry : mEntries) {
+      if (entry.page.Get() == last) continue;
+      last = entry.page.Get();
+      ++pages;
+    }
+    if (mCurrentPage && mCurrentPage.Get() != last) ++pages;
+    return pages;
+  }
 
  protected:
   // An empty write buffer of capacity size whose storage starts at a
@@ -57,15 +86,15 @@ class DynamicRingBufferBase {
 
     std::int32_t offset = mCurrentPage ? AlignedOffset(*mCurrentPage, mOffset, alignment) : -1;
     if (offset < 0 || PageSize - offset < size) {
-      PPtr<DataBuffer> page(new DataBuffer(PageSize));
+      PPtr<Page> page(new Page);
       offset = AlignedOffset(*page, 0, alignment);
       // An alignment beyond the page leaves no room on any page.
       if (offset < 0 || PageSize - offset < size) return PPtr<WriteBuffer>(new WriteBuffer(size));
+      // The previous page lives on through its blocks' entries.
       mCurrentPage = page;
-      mPages.push_back(page);
     }
     PPtr<WriteBuffer> block = WriteBuffer::Attach(mCurrentPage->GetData() + offset, size);
-    mEntries.push_back(Entry{mCurrentPage.Get(), block, size});
+    mEntries.push_back(Entry{mCurrentPage, block, size});
     mOffset = offset + size;
     mHeldBytes += static_cast<std::uint64_t>(size);
     return block;
@@ -78,12 +107,6 @@ class DynamicRingBufferBase {
       if (oldest.block->GetReferenceCount() > 1) break;
       mHeldBytes -= static_cast<std::uint64_t>(oldest.capacity);
       mEntries.pop_front();
-    }
-    // Pages go in the order their blocks went: a page before the oldest
-    // entry's, and not the current one, has no block left.
-    while (!mPages.empty() && mPages.front().Get() != mCurrentPage.Get() &&
-           (mEntries.empty() || mEntries.front().page != mPages.front().Get())) {
-      mPages.pop_front();
     }
   }
 
@@ -98,21 +121,12 @@ class DynamicRingBufferBase {
       }
     }
     mEntries.clear();
-    mPages.clear();
     mCurrentPage.Set(nullptr);
     mOffset = 0;
     mHeldBytes = 0;
   }
 
  private:
-  // An entry's page stays alive through mPages, which keeps every page from
-  // the oldest entry's on: the page pointer is only compared.
-  struct Entry {
-    const DataBuffer* page = nullptr;
-    PPtr<WriteBuffer> block;
-    std::int32_t capacity = 0;
-  };
-
   // The first offset at or after `from` whose address in the page is a
   // multiple of alignment; -1 when there is none inside the page.
   static std::int32_t AlignedOffset(const DataBuffer& page, std::int32_t from, std::int32_t alignment) {
@@ -124,8 +138,7 @@ class DynamicRingBufferBase {
 
   // Oldest first.
   std::deque<Entry> mEntries;
-  std::deque<PPtr<DataBuffer>> mPages;
-  PPtr<DataBuffer> mCurrentPage;
+  PPtr<Page> mCurrentPage;
   std::int32_t mOffset = 0;
   std::uint64_t mHeldBytes = 0;
 };

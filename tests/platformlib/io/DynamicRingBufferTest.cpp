@@ -1,4 +1,4 @@
-#include "telemetry/DynamicRingBuffer.h"
+#include "platformlib/io/DynamicRingBuffer.h"
 
 #include <gtest/gtest.h>
 
