@@ -3,6 +3,7 @@
 #include "content/ContentFiles.h"
 #include "content/GDPRHandler.h"
 #include "content/GameConfig.h"
+#include "content/PackageUpdateProcess.h"
 #include "content/PreviewTableInfo.h"
 #include "content/TableInfoHolder.h"
 #include "gui/ConfigSerializer.h"
@@ -51,6 +52,8 @@ void VODHandler::Init() {
     if (library.length > 0) mCachedPackagePath.format("%n/%n", library, kPackageName);
   }
   CreateDefault();
+  // Unless one was chosen, the hourly check asks the makers' web server.
+  if (mUpdateFactory == nullptr) mUpdateFactory = &CreateVODDataUpdate;
   mNextCheckTime = 0.0;
   // A check still running belongs to the state being left.
   delete mUpdate;
