@@ -171,7 +171,7 @@ void VODHandler::readServers(const Jy::PureString& root, Jy::FileSystem* fileSys
 
 void VODHandler::applySettings(const Jy::PureString& root, Jy::FileSystem* fileSystem) {
   // A package that omits it offers no data page.
-  mManageDataURL = Jy::PureString("", 0);
+  mManageDataURL = Jy::String();
   static const char* const kNames[] = {"Config2.cfg", "Config.cfg"};
   for (const char* fileName : kNames) {
     Jy::String name;
