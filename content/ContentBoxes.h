@@ -52,6 +52,12 @@ class cContentBoxPresenter {
   // A wait box with a progress bar and a cancel button.
   virtual PlatformLib::PPtr<cContentBox> Progress(const Jy::PureUcs2& text, float minimumSeconds,
                                                   std::int8_t priority, const Jy::PureString& cancelKey) = 0;
+  // A notification's picture with its text in a popup; the picture is the
+  // notification manager's record of that id and dialog type.
+  virtual PlatformLib::PPtr<cContentBox> TexturedInform(const Jy::PureString& recordId, std::int32_t dialogType,
+                                                        const Jy::PureString& textKey) = 0;
+  // Some message box shows now.
+  virtual bool IsShowingBox() const = 0;
 };
 
 // The installed presenter (null: none); the previous one is returned.

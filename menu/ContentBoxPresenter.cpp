@@ -3,6 +3,7 @@
 #include "menu/GUIMsgBoxProcess.h"
 #include "menu/GUIProgressWaitMsgBox.h"
 #include "menu/GUIWaitMsgBoxProcess.h"
+#include "menu/TexturedInformMsgBox.h"
 
 namespace {
 
@@ -47,6 +48,24 @@ class cGUIContentBox final : public cContentBox {
   bool mCancelPressed = false;
 };
 
+// A popup opened straight with the service: closed once it is no longer open.
+class cGUIContentPopup final : public cContentBox {
+ public:
+  explicit cGUIContentPopup(cGUIDefaultMsgBoxInstance* instance) : mInstance(instance) {}
+  bool IsClosed() const override { return !mInstance->IsOpen(); }
+  std::int32_t GetResult() const override {
+    if (!IsClosed()) return kOpen;
+    const std::int32_t result = mInstance->GetResult();
+    return result >= 0 && result < cGUIDefaultMsgBoxInstance::resultClosed ? result : kNoButton;
+  }
+  void Invalidate(bool atOnce) override {
+    if (atOnce && mInstance->IsOpen()) gGUIMsgBoxHandler.CloseMsgBox(mInstance.Get());
+  }
+
+ private:
+  PlatformLib::PPtr<cGUIDefaultMsgBoxInstance> mInstance;
+};
+
 PlatformLib::PPtr<cContentBox> withCancel(cGUIWaitMsgBoxProcess* wait, cGUIProgressWaitMsgBox* progress,
                                           const Jy::PureString& cancelKey) {
   PlatformLib::PPtr<cGUIContentBox> box(new cGUIContentBox(wait, wait, progress));
@@ -84,3 +103,15 @@ PlatformLib::PPtr<cContentBox> cGUIContentBoxPresenter::Progress(const Jy::PureU
   auto* progress = new cGUIProgressWaitMsgBox(text, minimumSeconds, priority);
   return withCancel(progress, progress, cancelKey);
 }
+
+PlatformLib::PPtr<cContentBox> cGUIContentBoxPresenter::TexturedInform(const Jy::PureString& recordId,
+                                                                       std::int32_t dialogType,
+                                                                       const Jy::PureString& textKey) {
+  PlatformLib::PPtr<cGUIDefaultMsgBoxInstance> popup(
+      new cTexturedInformMsgBoxInstance(recordId, dialogType, textKey));
+  if (!gGUIMsgBoxHandler.OpenMsgBox(popup.Get(), cTexturedInformMsgBoxInstance::channel))
+    return PlatformLib::PPtr<cContentBox>();
+  return PlatformLib::PPtr<cContentBox>(new cGUIContentPopup(popup.Get()));
+}
+
+bool cGUIContentBoxPresenter::IsShowingBox() const { return gGUIMsgBoxHandler.GetOpenCount() > 0; }

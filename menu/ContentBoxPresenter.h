@@ -4,7 +4,8 @@
 
 // Shows the content processes' boxes as the menus' message boxes: questions
 // and notices as cGUIMsgBoxProcess, "please wait" as cGUIWaitMsgBoxProcess
-// and downloads as cGUIProgressWaitMsgBox.
+// downloads as cGUIProgressWaitMsgBox and notification pictures as
+// cTexturedInformMsgBoxInstance popups.
 class cGUIContentBoxPresenter final : public cContentBoxPresenter {
  public:
   PlatformLib::PPtr<cContentBox> Ask(const Jy::PureString& text, std::uint32_t flags, std::int8_t priority,
@@ -14,6 +15,9 @@ class cGUIContentBoxPresenter final : public cContentBoxPresenter {
                                       const Jy::PureString& cancelKey) override;
   PlatformLib::PPtr<cContentBox> Progress(const Jy::PureUcs2& text, float minimumSeconds,
                                           std::int8_t priority, const Jy::PureString& cancelKey) override;
+  PlatformLib::PPtr<cContentBox> TexturedInform(const Jy::PureString& recordId, std::int32_t dialogType,
+                                                const Jy::PureString& textKey) override;
+  bool IsShowingBox() const override;
 };
 
 // The game's presenter, installed at start-up.

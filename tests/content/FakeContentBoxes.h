@@ -11,7 +11,7 @@ namespace ContentTest {
 // A box the test answers by hand.
 class FakeContentBox : public cContentBox {
  public:
-  enum Kind { kAsk, kWait, kProgress };
+  enum Kind { kAsk, kWait, kProgress, kPopup };
   FakeContentBox(Kind k, std::string t) : kind(k), text(std::move(t)) {}
 
   bool IsClosed() const override { return result != kOpen || invalidated; }
@@ -33,6 +33,8 @@ class FakeContentBox : public cContentBox {
   std::uint32_t flags = 0;
   std::int32_t priority = 0;
   float minimumSeconds = 0.0f;
+  std::string recordId;
+  std::int32_t dialogType = 0;
   std::int32_t result = kOpen;
   bool invalidated = false;
   bool invalidatedAtOnce = false;
@@ -78,7 +80,24 @@ class FakeContentBoxes : public cContentBoxPresenter {
     return PlatformLib::PPtr<cContentBox>(box.Get());
   }
 
+  PlatformLib::PPtr<cContentBox> TexturedInform(const Jy::PureString& recordId, std::int32_t dialogType,
+                                                const Jy::PureString& textKey) override {
+    PlatformLib::PPtr<FakeContentBox> box(new FakeContentBox(FakeContentBox::kPopup, str(textKey)));
+    box->recordId = str(recordId);
+    box->dialogType = dialogType;
+    shown.push_back(box);
+    return PlatformLib::PPtr<cContentBox>(box.Get());
+  }
+  // A box of the test's or of the menus' own shows.
+  bool IsShowingBox() const override {
+    if (otherBoxShowing) return true;
+    for (const auto& box : shown)
+      if (!box->IsClosed()) return true;
+    return false;
+  }
+
   std::vector<PlatformLib::PPtr<FakeContentBox>> shown;
+  bool otherBoxShowing = false;
 
  private:
   cContentBoxPresenter* previous_;
