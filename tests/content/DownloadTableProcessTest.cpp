@@ -13,6 +13,7 @@
 #include "jy/render/BitmapRepository.h"
 #include "online/InternetCheckProcess.h"
 #include "shell/StringTable.h"
+#include "tests/app/online/InternetSupport.h"
 #include "tests/content/DownloadTestSupport.h"
 #include "tests/content/FakeContentBoxes.h"
 
@@ -20,27 +21,6 @@ namespace {
 
 using ContentTest::FakeContentBox;
 using Fault = LocalServer::DownloadService::Fault;
-
-// A connection check that answers at once.
-class FixedProbe final : public cInternetProbe {
- public:
-  explicit FixedProbe(bool reachable) : mReachable(reachable) {}
-  void Begin() override {}
-  bool Poll(bool& reachable) override {
-    reachable = mReachable;
-    return true;
-  }
-
- private:
-  bool mReachable;
-};
-class FixedProbes final : public cInternetProbeFactory {
- public:
-  PlatformLib::PPtr<cInternetProbe> CreateProbe() override {
-    return PlatformLib::PPtr<cInternetProbe>(new FixedProbe(reachable));
-  }
-  bool reachable = true;
-};
 
 // Every download event, in order, as text.
 class EventLog {
@@ -172,7 +152,7 @@ class DownloadTableProcessTest : public ContentTest::DownloadFixture {
   ContentTest::TempFolder caches;
   StringTable texts;
   StringTable* previousTexts = nullptr;
-  FixedProbes probes;
+  AppOnlineTest::FixedProbeFactory probes;
   ContentTest::FakeContentBoxes boxes;
   EventLog log;
   std::vector<float> progress;

@@ -40,13 +40,24 @@ DownloadService::sAsked DownloadService::Asked(const std::string& path) {
   return mAsked[path];
 }
 
-bool DownloadService::ReadJsonNumber(const std::string& body, const std::string& key, std::int64_t& out) {
+namespace {
+
+// Where the value of a member begins: just after the colon that follows the
+// quoted key; npos when there is none.
+std::size_t ValueOf(const std::string& body, const std::string& key) {
   const std::string quoted = "\"" + key + "\"";
-  std::size_t at = body.find(quoted);
+  const std::size_t at = body.find(quoted);
+  if (at == std::string::npos) return at;
+  const std::size_t colon = body.find(':', at + quoted.size());
+  return colon == std::string::npos ? colon : colon + 1;
+}
+
+}  // namespace
+
+bool DownloadService::ReadJsonNumber(const std::string& body, const std::string& key, std::int64_t& out) {
+  const std::size_t at = ValueOf(body, key);
   if (at == std::string::npos) return false;
-  at = body.find(':', at + quoted.size());
-  if (at == std::string::npos) return false;
-  const char* start = body.c_str() + at + 1;
+  const char* start = body.c_str() + at;
   char* end = nullptr;
   const long long value = std::strtoll(start, &end, 10);
   if (end == start) return false;
@@ -55,10 +66,7 @@ bool DownloadService::ReadJsonNumber(const std::string& body, const std::string&
 }
 
 bool DownloadService::ReadJsonString(const std::string& body, const std::string& key, std::string& out) {
-  const std::string quoted = "\"" + key + "\"";
-  std::size_t at = body.find(quoted);
-  if (at == std::string::npos) return false;
-  at = body.find(':', at + quoted.size());
+  const std::size_t at = ValueOf(body, key);
   if (at == std::string::npos) return false;
   const std::size_t open = body.find('"', at);
   if (open == std::string::npos) return false;
@@ -81,6 +89,21 @@ HttpRoute DownloadService::Reply(const std::string& header, const std::string& p
   return route;
 }
 
+HttpRoute DownloadService::AnswerFile(const std::string& bytes, std::int64_t offset, const char* status,
+                                      std::optional<std::int32_t> version) {
+  const std::size_t from =
+      offset > 0 ? std::min(static_cast<std::size_t>(offset), bytes.size()) : std::size_t{0};
+  std::uint32_t crc = DownloadCrc(bytes);
+  if (mFault == Fault::BadCrc) crc ^= 1u;
+  const std::uint32_t magic = mFault == Fault::BadMagic ? 0x3C68746Du : kDownloadReplyMagic;
+  std::string header;
+  if (mFault != Fault::HeaderLengthZero) {
+    header = version ? PackageReplyHeader(status, bytes.size(), crc, *version)
+                     : TableReplyHeader(status, bytes.size(), crc);
+  }
+  return Reply(header, bytes.substr(from), magic);
+}
+
 HttpRoute DownloadService::AnswerTable(const HttpRequest& request) {
   std::lock_guard<std::mutex> lock(mLock);
   sAsked& asked = mAsked[kTablePath];
@@ -90,15 +113,7 @@ HttpRoute DownloadService::AnswerTable(const HttpRequest& request) {
   const auto table = mTables.find(asked.productId);
   if (table == mTables.end() || mFault == Fault::StatusNotOk)
     return Reply(StatusOnlyHeader("error"), std::string(), kDownloadReplyMagic);
-  const std::string& bytes = table->second;
-  const std::size_t from =
-      asked.offset > 0 ? std::min(static_cast<std::size_t>(asked.offset), bytes.size()) : std::size_t{0};
-  std::uint32_t crc = DownloadCrc(bytes);
-  if (mFault == Fault::BadCrc) crc ^= 1u;
-  const std::uint32_t magic = mFault == Fault::BadMagic ? 0x3C68746Du : kDownloadReplyMagic;
-  const std::string header =
-      mFault == Fault::HeaderLengthZero ? std::string() : TableReplyHeader("ok", bytes.size(), crc);
-  return Reply(header, bytes.substr(from), magic);
+  return AnswerFile(table->second, asked.offset, "ok", std::nullopt);
 }
 
 HttpRoute DownloadService::AnswerPackage(const std::string& path, const HttpRequest& request) {
@@ -113,17 +128,7 @@ HttpRoute DownloadService::AnswerPackage(const std::string& path, const HttpRequ
   if (package == mPackages.end() || mFault == Fault::NoNewVersion ||
       (package->second.version <= asked.version && mFault != Fault::Resend))
     return Reply(StatusOnlyHeader("noNewVersion"), std::string(), kDownloadReplyMagic);
-  const std::string& bytes = package->second.bytes;
-  const std::size_t from =
-      asked.offset > 0 ? std::min(static_cast<std::size_t>(asked.offset), bytes.size()) : std::size_t{0};
-  std::uint32_t crc = DownloadCrc(bytes);
-  if (mFault == Fault::BadCrc) crc ^= 1u;
-  const std::uint32_t magic = mFault == Fault::BadMagic ? 0x3C68746Du : kDownloadReplyMagic;
-  const std::string header =
-      mFault == Fault::HeaderLengthZero
-          ? std::string()
-          : PackageReplyHeader("newVersion", bytes.size(), crc, package->second.version);
-  return Reply(header, bytes.substr(from), magic);
+  return AnswerFile(package->second.bytes, asked.offset, "newVersion", package->second.version);
 }
 
 }  // namespace LocalServer

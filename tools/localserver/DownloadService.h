@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "tools/localserver/HttpServer.h"
@@ -59,6 +60,10 @@ class DownloadService {
     std::string bytes;
     std::int32_t version = -1;
   };
+  // The reply carrying a file from the offset on; a package's header has
+  // its version, a table's none.
+  HttpRoute AnswerFile(const std::string& bytes, std::int64_t offset, const char* status,
+                       std::optional<std::int32_t> version);
   HttpRoute AnswerTable(const HttpRequest& request);
   HttpRoute AnswerPackage(const std::string& path, const HttpRequest& request);
   HttpRoute Reply(const std::string& header, const std::string& payload, std::uint32_t magic);
