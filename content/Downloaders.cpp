@@ -12,10 +12,27 @@
 #include "content/VODHandler.h"
 #include "jy/core/Crc32.h"
 #include "jy/core/Time.h"
+#include "platformlib/system/PlatformServices.h"
 #include "shell/AppLog.h"
 #include "shell/PlatformHelpers.h"
 
 sDownloadSettings gDownloadSettings;
+
+void sDownloadSettings::ReadSettings() {
+  const auto read = [](const char* key, Jy::String& out) {
+    std::string address;
+    out = Jy::String();
+    if (PlatformLib::platformServices().readSetting(key, address) != PlatformLib::StoredText::found) return;
+    if (address.rfind("http://", 0) != 0 && address.rfind("https://", 0) != 0) {
+      JY_LOG(log_app, Jy::logWarning, "Setting %n ignored: not a web address", key);
+      return;
+    }
+    out = Jy::String(Jy::PureString(address.data(), static_cast<std::int32_t>(address.size())));
+  };
+  read(kCatalogueSetting, catalogueUrl);
+  read(kNotificationSetting, notificationUrl);
+  read(kTableServerSetting, tableServerUrl);
+}
 
 namespace {
 
@@ -254,7 +271,8 @@ void JXTableDownloader::download(const Jy::PureString& packageName, std::int32_t
   }
   const Jy::DynamicArray<Jy::String>& servers = gVODHandler.GetDLCServers();
   const Jy::String library = getLibraryPath();
-  if (servers.count == 0 || library.length == 0) {
+  const bool ownServer = gDownloadSettings.tableServerUrl.length > 0;
+  if ((servers.count == 0 && !ownServer) || library.length == 0) {
     JY_LOG(log_app, Jy::logWarning, "Table download of %n: no download server or no library folder",
            packageName);
     Fail("DOWNLOAD_ERROR_GENERAL", kErrorGeneral);
@@ -269,6 +287,10 @@ void JXTableDownloader::download(const Jy::PureString& packageName, std::int32_t
     return;
   }
   m_done = offset;
+  if (ownServer) {
+    if (!Send(gDownloadSettings.tableServerUrl, body)) Fail("DOWNLOAD_ERROR_GENERAL", kErrorGeneral);
+    return;
+  }
   const std::int64_t seconds = Jy::BigTime::uptime().wholeSeconds();
   const std::int32_t index = static_cast<std::int32_t>((seconds < 0 ? 0 : seconds) % servers.count);
   if (!Send(servers.items[index], body)) Fail("DOWNLOAD_ERROR_GENERAL", kErrorGeneral);

@@ -27,10 +27,21 @@
 
 // Where the data packages are asked for: base addresses ("http://host:port"),
 // to which the fixed paths are appended. Empty: no request is made and the
-// download fails at once.
+// download fails at once. A table download server set here takes the place
+// of the catalogue's list.
 struct sDownloadSettings {
+  static constexpr const char* kCatalogueSetting = "CatalogueDownloadURL";
+  static constexpr const char* kNotificationSetting = "NotificationDownloadURL";
+  static constexpr const char* kTableServerSetting = "TableDownloadURL";
+
   Jy::String catalogueUrl;
   Jy::String notificationUrl;
+  Jy::String tableServerUrl;
+
+  // Takes the three from the settings of that name; only "http://" and
+  // "https://" addresses count (the transfer library knows schemes that
+  // write files), others leave the address empty.
+  void ReadSettings();
 };
 extern sDownloadSettings gDownloadSettings;
 

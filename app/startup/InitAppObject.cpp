@@ -7,6 +7,7 @@
 #include "app/online/Net.h"
 #include "content/GameConfig.h"
 #include "content/ContentBoxes.h"
+#include "content/Downloaders.h"
 #include "content/LOMGame.h"
 #include "content/TableInfo.h"
 #include "content/TableInfoHolder.h"
@@ -152,6 +153,9 @@ void InitAppObject::LoadGameData() {
   GUI::gGUI.Initialize(new cLOMGUIParamHolder());
   gGUISFX.Initialize();
   guiSkinInitialize();
+  // Where the packages and tables are downloaded from: settings, none by
+  // default.
+  gDownloadSettings.ReadSettings();
   gVODHandler.Init();
   initializeTableInfo();
   refreshFsTableInfo();

@@ -243,3 +243,36 @@ TEST(DownloadRequest, HeaderNumbersAreCheckedForTheirRange) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TableDownloadTest, SettingsChooseTheAddressesAndOnlyWebOnesCount) {
+  struct Case {
+    const char* value;
+    const char* kept;
+  };
+  const Case cases[] = {{"http://127.0.0.1:9/x", "http://127.0.0.1:9/x"},
+                        {"https://example.org", "https://example.org"},
+                        {"file:///etc/passwd", ""},
+                        {"ftp://host/", ""}};
+  for (const Case& c : cases) {
+    services.settingsStore[sDownloadSettings::kCatalogueSetting] = c.value;
+    services.settingsStore[sDownloadSettings::kNotificationSetting] = c.value;
+    services.settingsStore[sDownloadSettings::kTableServerSetting] = c.value;
+    sDownloadSettings settings;
+    settings.ReadSettings();
+    EXPECT_EQ(str(settings.catalogueUrl), c.kept) << c.value;
+    EXPECT_EQ(str(settings.notificationUrl), c.kept) << c.value;
+    EXPECT_EQ(str(settings.tableServerUrl), c.kept) << c.value;
+  }
+  // A table server of the settings takes the place of the catalogue's list.
+  service.SetTable("t", Bytes(10, 9));
+  SetServers({server.Url("/a/")});
+  gDownloadSettings.tableServerUrl = Jy::String(server.Url(LocalServer::DownloadService::kTablePath).c_str());
+  const auto d = Download("t");
+  EXPECT_EQ(d->m_status, 2);
+  ASSERT_EQ(server.Requests().size(), 1u);
+  EXPECT_EQ(server.Requests()[0].target, LocalServer::DownloadService::kTablePath);
+}
+
+}  // namespace
