@@ -136,3 +136,33 @@ TEST_F(PackageUpdateTest, CachedCopiesAreReadWholeOrNotAtAll) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PackageUpdateTest, TheServerServesTheDownloadsOfAFolder) {
+  ContentTest::TempFolder folder;
+  const std::string catalogue = Bytes(3000, 4);
+  const std::string table = Bytes(5000, 5);
+  folder.write("VODData.jyp", catalogue);
+  folder.write("VODData.version", "9\n");
+  folder.write("PushNotifData.jyp", Bytes(10, 6));  // no version file: 1
+  folder.write("t5.jyp", table);
+  folder.write("readme.txt", "not served");
+  std::string error;
+  ASSERT_TRUE(service.ServeFolder(folder.path, error)) << error;
+  PlatformLib::PPtr<cUpdateVODDataProcess> update = cUpdateVODDataProcess::Create(7);
+  ASSERT_TRUE(Wait(*update));
+  EXPECT_EQ(update->GetNewVersion(), 9);
+  EXPECT_EQ(library.read("VODData.jyp"), catalogue);
+  PlatformLib::PPtr<cUpdatePushNotifDataProcess> notifications = cUpdatePushNotifDataProcess::Create(1);
+  ASSERT_TRUE(Wait(*notifications));
+  EXPECT_EQ(notifications->GetNewVersion(), 1) << "nothing newer than version 1";
+  PlatformLib::PPtr<JXTableDownloader> download(new JXTableDownloader);
+  download->download(Jy::PureString("t5"), 5);
+  ASSERT_TRUE(Finish(*download));
+  EXPECT_EQ(library.read("t5.jyp"), table);
+  EXPECT_FALSE(service.ServeFolder(folder.path + "/missing", error));
+  EXPECT_NE(error.find("cannot read"), std::string::npos);
+}
+
+}  // namespace

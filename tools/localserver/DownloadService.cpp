@@ -1,6 +1,9 @@
 #include "tools/localserver/DownloadService.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "tools/localserver/DownloadReplyWriter.h"
 
@@ -33,6 +36,40 @@ void DownloadService::SetNotifications(const std::string& bytes, std::int32_t ve
 void DownloadService::SetFault(Fault fault) {
   std::lock_guard<std::mutex> lock(mLock);
   mFault = fault;
+}
+
+bool DownloadService::ServeFolder(const std::string& folder, std::string& error) {
+  std::error_code code;
+  std::filesystem::directory_iterator entries(folder, code);
+  if (code) {
+    error = "cannot read " + folder + ": " + code.message();
+    return false;
+  }
+  const auto read = [](const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+  };
+  const auto versionOf = [&read, &folder](const char* stem) {
+    const std::string text = read(std::filesystem::path(folder) / (std::string(stem) + ".version"));
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    return end != text.c_str() ? static_cast<std::int32_t>(value) : 1;
+  };
+  for (const std::filesystem::directory_entry& entry : entries) {
+    const std::filesystem::path& path = entry.path();
+    if (!entry.is_regular_file() || path.extension() != ".jyp") continue;
+    const std::string stem = path.stem().string();
+    if (stem == "VODData") {
+      SetCatalogue(read(path), versionOf("VODData"));
+    } else if (stem == "PushNotifData") {
+      SetNotifications(read(path), versionOf("PushNotifData"));
+    } else {
+      SetTable(stem, read(path));
+    }
+  }
+  return true;
 }
 
 DownloadService::sAsked DownloadService::Asked(const std::string& path) {

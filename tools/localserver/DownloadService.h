@@ -40,6 +40,12 @@ class DownloadService {
   void SetCatalogue(const std::string& bytes, std::int32_t version);
   void SetNotifications(const std::string& bytes, std::int32_t version);
   void SetFault(Fault fault);
+  // Serves the folder's packages: each "<name>.jyp" as the table package
+  // "<name>", except "VODData.jyp" and "PushNotifData.jyp", the data
+  // packages, whose versions stand in "VODData.version" and
+  // "PushNotifData.version" (1 when missing). False with the reason when the
+  // folder cannot be read.
+  bool ServeFolder(const std::string& folder, std::string& error);
 
   // What the last request of a path asked (the numbers -1 when absent).
   struct sAsked {
