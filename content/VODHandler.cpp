@@ -13,6 +13,7 @@
 #include "jy/io/FileSystem_General.h"
 #include "jy/io/SimpleMemoryFileSystem.h"
 #include "shell/AppLog.h"
+#include "shell/GameFlow.h"
 #include "shell/PlatformHelpers.h"
 #include "shell/StringTable.h"
 
@@ -282,7 +283,8 @@ void VODHandler::Update(float) {
       return;
     }
     case eState::Updating:
-      if (mUpdate->IsFinished()) finishUpdate();
+      // A new package is not loaded under a game state being loaded.
+      if (mUpdate->IsFinished() && !gameFlow.isChanging()) finishUpdate();
       return;
   }
 }
