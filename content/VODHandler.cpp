@@ -3,6 +3,7 @@
 #include "content/ContentFiles.h"
 #include "content/GDPRHandler.h"
 #include "content/GameConfig.h"
+#include "content/PackageUpdateProcess.h"
 #include "content/PreviewTableInfo.h"
 #include "content/TableInfoHolder.h"
 #include "gui/ConfigSerializer.h"
@@ -12,6 +13,7 @@
 #include "jy/io/FileSystem_General.h"
 #include "jy/io/SimpleMemoryFileSystem.h"
 #include "shell/AppLog.h"
+#include "shell/GameFlow.h"
 #include "shell/PlatformHelpers.h"
 #include "shell/StringTable.h"
 
@@ -51,6 +53,8 @@ void VODHandler::Init() {
     if (library.length > 0) mCachedPackagePath.format("%n/%n", library, kPackageName);
   }
   CreateDefault();
+  // Unless one was chosen, the hourly check asks the makers' web server.
+  if (mUpdateFactory == nullptr) mUpdateFactory = &CreateVODDataUpdate;
   mNextCheckTime = 0.0;
   // A check still running belongs to the state being left.
   delete mUpdate;
@@ -168,7 +172,7 @@ void VODHandler::readServers(const Jy::PureString& root, Jy::FileSystem* fileSys
 
 void VODHandler::applySettings(const Jy::PureString& root, Jy::FileSystem* fileSystem) {
   // A package that omits it offers no data page.
-  mManageDataURL = Jy::PureString("", 0);
+  mManageDataURL = Jy::String();
   static const char* const kNames[] = {"Config2.cfg", "Config.cfg"};
   for (const char* fileName : kNames) {
     Jy::String name;
@@ -279,7 +283,8 @@ void VODHandler::Update(float) {
       return;
     }
     case eState::Updating:
-      if (mUpdate->IsFinished()) finishUpdate();
+      // A new package is not loaded under a game state being loaded.
+      if (mUpdate->IsFinished() && !gameFlow.isChanging()) finishUpdate();
       return;
   }
 }

@@ -5,6 +5,11 @@ cGUIWaitMsgBoxProcess::cGUIWaitMsgBoxProcess(const Jy::PureString& text, float m
                                              cGUIDefaultMsgBoxInstance* box)
     : cGUIMsgBoxProcess(text, flags, priority, keep, box), mMinimumDisplaySeconds(minimumDisplaySeconds) {}
 
+cGUIWaitMsgBoxProcess::cGUIWaitMsgBoxProcess(const Jy::PureUcs2& text, float minimumDisplaySeconds,
+                                             std::uint32_t flags, std::int8_t priority, std::uint8_t keep,
+                                             cGUIDefaultMsgBoxInstance* box)
+    : cGUIMsgBoxProcess(text, flags, priority, keep, box), mMinimumDisplaySeconds(minimumDisplaySeconds) {}
+
 void cGUIWaitMsgBoxProcess::SetCancelable(const Jy::PureString& textKey, Callback action) {
   RemoveFunctions();
   AddFunction(textKey, 0, action, 0);

@@ -10,6 +10,9 @@ class cGUIWaitMsgBoxProcess : public cGUIMsgBoxProcess {
  public:
   cGUIWaitMsgBoxProcess(const Jy::PureString& text, float minimumDisplaySeconds, std::uint32_t flags,
                         std::int8_t priority, std::uint8_t keep, cGUIDefaultMsgBoxInstance* box = nullptr);
+  // A text shown as it stands.
+  cGUIWaitMsgBoxProcess(const Jy::PureUcs2& text, float minimumDisplaySeconds, std::uint32_t flags,
+                        std::int8_t priority, std::uint8_t keep, cGUIDefaultMsgBoxInstance* box = nullptr);
 
   // Adds the cancel button (replacing one there is); pressing it runs action.
   void SetCancelable(const Jy::PureString& textKey, Callback action);

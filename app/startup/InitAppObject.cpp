@@ -6,6 +6,8 @@
 #include "app/online/AppleRankingSystemHandler.h"
 #include "app/online/Net.h"
 #include "content/GameConfig.h"
+#include "content/ContentBoxes.h"
+#include "content/Downloaders.h"
 #include "content/LOMGame.h"
 #include "content/TableInfo.h"
 #include "content/TableInfoHolder.h"
@@ -14,6 +16,7 @@
 #include "gui/GUI.h"
 #include "gui/LOMGUIParamHolder.h"
 #include "jy/base/Fatal.h"
+#include "menu/ContentBoxPresenter.h"
 #include "menu/GUISFX.h"
 #include "menu/GUIStarterObject.h"
 #include "menu/GUIUserPrompt.h"
@@ -117,6 +120,8 @@ void InitAppObject::InitGame() {
   gMetricSystem.SessionStart();
   // The online processes ask the player through message boxes.
   SetUserPromptPresenter(&gGUIUserPromptPresenter);
+  // So do downloads and the deletion of tables.
+  SetContentBoxPresenter(&gGUIContentBoxPresenter);
   SetStep(StepApplyLanguageSettings);
 }
 
@@ -148,6 +153,9 @@ void InitAppObject::LoadGameData() {
   GUI::gGUI.Initialize(new cLOMGUIParamHolder());
   gGUISFX.Initialize();
   guiSkinInitialize();
+  // Where the packages and tables are downloaded from: settings, none by
+  // default.
+  gDownloadSettings.ReadSettings();
   gVODHandler.Init();
   initializeTableInfo();
   refreshFsTableInfo();

@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include "content/Downloaders.h"
 #include "content/GameConfig.h"
 #include "jy/core/EngineClock.h"
 #include "jy/io/FileSystem_General.h"
+#include "platformlib/process/ProcessManager.h"
 #include "tests/content/ContentTestSupport.h"
 #include "tests/support/MemoryFileSystem.h"
 #include "tools/jyp/JypWriter.h"
@@ -202,11 +204,21 @@ TEST_F(VODHandlerTest, ASecondInitDropsTheCheckStillRunning) {
   EXPECT_EQ(handler_.GetState(), VODHandler::eState::Updating);
 }
 
-TEST_F(VODHandlerTest, WithoutAFactoryNoCheckStartsButTheHourStillCounts) {
+TEST_F(VODHandlerTest, WithoutADownloadAddressTheCheckFailsAndTheHourStillCounts) {
+  // The default check asks the web server; with no address set it makes no
+  // request and fails, and the loaded package stays.
+  gDownloadSettings.catalogueUrl = Jy::String();
   handler_.Init();
+  const std::int32_t version = handler_.GetVersion();
   clock_.advanceMilliseconds(10);
   handler_.Update(0.01f);
+  EXPECT_EQ(handler_.GetState(), VODHandler::eState::Updating);
+  for (int i = 0; i < 8 && handler_.GetState() == VODHandler::eState::Updating; ++i) {
+    PlatformLib::gProcessManager.Update();
+    handler_.Update(0.01f);
+  }
   EXPECT_EQ(handler_.GetState(), VODHandler::eState::Idle);
+  EXPECT_EQ(handler_.GetVersion(), version);
   EXPECT_NEAR(handler_.GetNextCheckTime(), 0.01 + VODHandler::kCheckIntervalSeconds, 1e-3);
 }
 

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace LocalServer {
 
@@ -79,6 +80,11 @@ HttpServer::~HttpServer() {
 void HttpServer::SetRoute(const std::string& path, const HttpRoute& route) {
   std::lock_guard<std::mutex> lock(mLock);
   mRoutes[path] = route;
+}
+
+void HttpServer::SetHandler(const std::string& path, Handler handler) {
+  std::lock_guard<std::mutex> lock(mLock);
+  mHandlers[path] = std::move(handler);
 }
 
 std::string HttpServer::Url(const std::string& path) const {
@@ -174,12 +180,19 @@ void HttpServer::Reply(int fd, const HttpRequest& request) {
   const std::string path = request.target.substr(0, request.target.find('?'));
   HttpRoute route;
   bool found = false;
+  Handler handler;
   {
     std::lock_guard<std::mutex> lock(mLock);
-    if (auto it = mRoutes.find(path); it != mRoutes.end()) {
-      route = it->second;
+    if (auto it = mHandlers.find(path); it != mHandlers.end()) {
+      handler = it->second;
+    } else if (auto route_ = mRoutes.find(path); route_ != mRoutes.end()) {
+      route = route_->second;
       found = true;
     }
+  }
+  if (handler) {
+    route = handler(request);
+    found = true;
   }
   if (!found) route = HttpRoute{404, "no such path", HttpRoute::Mode::Normal, 0, {}};
   if (route.mode == HttpRoute::Mode::Hold) {

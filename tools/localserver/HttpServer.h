@@ -48,6 +48,10 @@ class HttpServer {
   HttpServer& operator=(const HttpServer&) = delete;
 
   void SetRoute(const std::string& path, const HttpRoute& route);
+  // A route made per request (on the connection's thread), for replies that
+  // depend on what was asked; it takes the place of a fixed route.
+  using Handler = std::function<HttpRoute(const HttpRequest&)>;
+  void SetHandler(const std::string& path, Handler handler);
   // "http://127.0.0.1:<port>" followed by the path.
   std::string Url(const std::string& path) const;
   // Lets held replies go out.
@@ -73,6 +77,7 @@ class HttpServer {
   std::condition_variable mReleased;
   bool mRelease = false;
   std::map<std::string, HttpRoute> mRoutes;
+  std::map<std::string, Handler> mHandlers;
   std::vector<HttpRequest> mRequests;
   std::function<void(const HttpRequest&)> mObserver;
   std::vector<std::thread> mConnections;

@@ -1,11 +1,13 @@
 // pinball-server: the project's own game server on the loopback interface.
 //
-//   pinball-server [--state DIR] [--port N] [--scenario FILE] [--log FILE] [--plain]
+//   pinball-server [--state DIR] [--port N] [--scenario FILE] [--log FILE] [--plain] [--downloads DIR]
 //
 // Prints one line when it listens ("pinball-server: listening on
 // localhost:PORT ..., CA file PATH, reports to URL"), then serves until
 // SIGINT or SIGTERM. Its HTTP side on 127.0.0.1 takes the game's error
-// reports and logs each one.
+// reports and logs each one, and with --downloads serves the packages of
+// that folder to the game's downloads (tables, "VODData.jyp",
+// "PushNotifData.jyp"; see DownloadService).
 // The state folder (default $XDG_STATE_HOME/pinball-server, or
 // ~/.local/state/pinball-server) keeps the CA, the localhost certificate
 // and the accounts.
@@ -20,6 +22,7 @@
 #include <memory>
 #include <string>
 
+#include "tools/localserver/DownloadService.h"
 #include "tools/localserver/HttpServer.h"
 #include "tools/localserver/Scenario.h"
 #include "tools/localserver/Server.h"
@@ -31,7 +34,8 @@ namespace {
 int usage(const char* problem) {
   std::fprintf(stderr, "pinball-server: %s\n", problem);
   std::fprintf(stderr,
-               "usage: pinball-server [--state DIR] [--port N] [--scenario FILE] [--log FILE] [--plain]\n");
+               "usage: pinball-server [--state DIR] [--port N] [--scenario FILE] [--log FILE] [--plain] "
+               "[--downloads DIR]\n");
   return 2;
 }
 
@@ -50,6 +54,7 @@ int main(int argc, char** argv) {
   LocalServer::ServerOptions options;
   std::string scenarioPath;
   std::string logPath;
+  std::string downloadsFolder;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&](std::string& out) {
@@ -64,6 +69,8 @@ int main(int argc, char** argv) {
       if (!value(options.stateFolder)) return usage("--state needs a folder");
     } else if (arg == "--scenario") {
       if (!value(scenarioPath)) return usage("--scenario needs a file");
+    } else if (arg == "--downloads") {
+      if (!value(downloadsFolder)) return usage("--downloads needs a folder");
     } else if (arg == "--log") {
       if (!value(logPath)) return usage("--log needs a file");
     } else if (arg == "--port") {
@@ -117,14 +124,20 @@ int main(int argc, char** argv) {
     server.GetLog().Add("HTTP " + request.method + " " + request.target + " " + request.body);
   });
   std::string error;
+  LocalServer::DownloadService downloads(http);
+  std::string downloadsNote;
+  if (!downloadsFolder.empty()) {
+    if (!downloads.ServeFolder(downloadsFolder, error)) return usage(error.c_str());
+    downloadsNote = "downloads at " + http.Url("") + ", ";
+  }
   if (!server.Start(error)) {
     std::fprintf(stderr, "pinball-server: %s\n", error.c_str());
     return 1;
   }
-  std::printf("pinball-server: listening on localhost:%u (%s%s), CA file %s, reports to %s\n",
-              server.GetPort(), options.tls ? "TLS 1.2" : "plain",
-              server.ListensOnIPv6() ? ", 127.0.0.1 and ::1" : ", 127.0.0.1",
-              options.tls ? server.GetCAFile().c_str() : "none", http.Url(reportPath).c_str());
+  std::printf(
+      "pinball-server: listening on localhost:%u (%s%s), CA file %s, %sreports to %s\n", server.GetPort(),
+      options.tls ? "TLS 1.2" : "plain", server.ListensOnIPv6() ? ", 127.0.0.1 and ::1" : ", 127.0.0.1",
+      options.tls ? server.GetCAFile().c_str() : "none", downloadsNote.c_str(), http.Url(reportPath).c_str());
   std::fflush(stdout);
   int signal = 0;
   sigwait(&stopSignals, &signal);

@@ -6,6 +6,7 @@
 
 #include "content/GameConfig.h"
 #include "content/LOMGame.h"
+#include "content/PushNotificationManager.h"
 #include "gui/ClassRTI.h"
 #include "gui/GUI.h"
 #include "gui/LOMGUIParamHolder.h"
@@ -48,6 +49,9 @@ TEST(LayerHooks, PresenceKeysReachThePlatformsHandlerForTheWholeRun) {
   AppTest::FakePlatformServices services;
   Jy::ScopedVirtualClock clock;
   installLayerHooks();
+  // The game object's notification manager is a process of its own; made
+  // first, only the presence handler is new below.
+  cJXPushNotificationManager::Get();
   const std::int32_t pending = PlatformLib::gProcessManager.GetPendingCount();
   gApplet.Init();
   ASSERT_TRUE(gApplet.mPresenceHandler);

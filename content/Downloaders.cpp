@@ -1,0 +1,429 @@
+#include "content/Downloaders.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <limits>
+
+#include "content/VODHandler.h"
+#include "jy/core/Crc32.h"
+#include "jy/core/Time.h"
+#include "platformlib/system/PlatformServices.h"
+#include "shell/AppLog.h"
+#include "shell/PlatformHelpers.h"
+
+sDownloadSettings gDownloadSettings;
+
+void sDownloadSettings::ReadSettings() {
+  const auto read = [](const char* key, Jy::String& out) {
+    std::string address;
+    out = Jy::String();
+    if (PlatformLib::platformServices().readSetting(key, address) != PlatformLib::StoredText::found) return;
+    if (address.rfind("http://", 0) != 0 && address.rfind("https://", 0) != 0) {
+      JY_LOG(log_app, Jy::logWarning, "Setting %n ignored: not a web address", key);
+      return;
+    }
+    out = Jy::String(Jy::PureString(address.data(), static_cast<std::int32_t>(address.size())));
+  };
+  read(kCatalogueSetting, catalogueUrl);
+  read(kNotificationSetting, notificationUrl);
+  read(kTableServerSetting, tableServerUrl);
+}
+
+namespace {
+
+std::string ToStd(const Jy::PureString& text) {
+  return text.data != nullptr ? std::string(text.data, static_cast<std::size_t>(text.length)) : std::string();
+}
+
+// The CRC-32 of a file's first `size` bytes, read in pieces of 4,096 bytes
+// on a worker thread. A file shorter than that does not match.
+class cDownloadCheckJob final : public PlatformLib::Job {
+ public:
+  cDownloadCheckJob(const Jy::PureString& path, std::int32_t size, std::uint32_t crc, bool runInline)
+      : Job("DownloadCheck", cDownloaderBase::kJobQueue, CompletionDelegate()),
+        mPath(ToStd(path)),
+        mSize(size),
+        mCrc(crc) {
+    SetRunInline(runInline);
+  }
+  bool Matched() const { return mMatched.load(std::memory_order_acquire); }
+
+ protected:
+  ~cDownloadCheckJob() override = default;
+  void OnRun() override {
+    const int fd = ::open(mPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    Jy::Crc32 crc;
+    std::int64_t left = mSize;
+    std::uint8_t piece[4096];
+    bool complete = true;
+    while (left > 0 && !IsCanceled()) {
+      const std::size_t want =
+          left < static_cast<std::int64_t>(sizeof piece) ? static_cast<std::size_t>(left) : sizeof piece;
+      const ssize_t got = ::read(fd, piece, want);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) {
+        complete = false;
+        break;
+      }
+      crc.add(piece, static_cast<int>(got));
+      left -= got;
+    }
+    ::close(fd);
+    if (complete && left == 0) mMatched.store(crc.getValue() == mCrc, std::memory_order_release);
+  }
+
+ private:
+  std::string mPath;
+  std::int32_t mSize;
+  std::uint32_t mCrc;
+  std::atomic<bool> mMatched{false};
+};
+
+}  // namespace
+
+// cDownloaderBase -------------------------------------------------------------
+
+cDownloaderBase::~cDownloaderBase() {
+  m_connection.Abort();
+  CloseFile();
+  if (!mCheck.IsNull()) mCheck->Cancel();
+}
+
+void cDownloaderBase::stopDownload() {
+  ReleaseConnection();
+  CloseFile();
+  if (!mCheck.IsNull()) {
+    mCheck->Cancel();
+    mCheck = PlatformLib::PPtr<PlatformLib::Job>();
+  }
+}
+
+bool cDownloaderBase::OpenPartial(const Jy::PureString& path, std::int32_t& offset) {
+  m_localPath = Jy::String(path);
+  const std::string name = ToStd(path);
+  struct stat info {};
+  if (::stat(name.c_str(), &info) != 0) {
+    const int created = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (created < 0) return false;
+    ::close(created);
+    setSkipBackup(path);
+  }
+  m_handle = ::open(name.c_str(), O_WRONLY | O_CLOEXEC);
+  if (m_handle < 0) return false;
+  const off_t end = ::lseek(m_handle, 0, SEEK_END);
+  // The offset travels as a signed 32-bit number.
+  if (end < 0 || end > std::numeric_limits<std::int32_t>::max()) {
+    CloseFile();
+    return false;
+  }
+  offset = static_cast<std::int32_t>(end);
+  return true;
+}
+
+bool cDownloaderBase::Send(const Jy::PureString& url, const std::vector<std::uint8_t>& body) {
+  mConnectionOpen = StartConnection(ToStd(url), {"Content-Type: application/octet-stream"}, body);
+  return mConnectionOpen;
+}
+
+bool cDownloaderBase::StartConnection(const std::string& url, const std::vector<std::string>& headers,
+                                      const std::vector<std::uint8_t>& body) {
+  return m_connection.Start(url, headers, body, this);
+}
+
+void cDownloaderBase::CancelConnection() { m_connection.Abort(); }
+
+void cDownloaderBase::PumpConnection() {
+  const PlatformLib::CurlTransfer::eState state = m_connection.Poll();
+  if (state == PlatformLib::CurlTransfer::eState::Done) {
+    connectionDidFinishLoading();
+  } else if (state == PlatformLib::CurlTransfer::eState::Failed) {
+    didFailWithError(Jy::PureString(m_connection.GetErrorText().c_str()));
+  }
+}
+
+void cDownloaderBase::ReleaseConnection() {
+  const bool wasOpen = mConnectionOpen;
+  mConnectionOpen = false;
+  if (wasOpen && !mInPump) CancelConnection();
+}
+
+void cDownloaderBase::Update() {
+  if (mConnectionOpen) {
+    mInPump = true;
+    PumpConnection();
+    mInPump = false;
+    // A release asked for from inside the transfer's callbacks.
+    if (!mConnectionOpen) CancelConnection();
+  }
+  if (!mCheck.IsNull() && mCheck->IsFinished()) FinishCheck();
+}
+
+bool cDownloaderBase::OnTransferData(const std::uint8_t* data, std::int32_t n) {
+  didReceiveData(data, n);
+  // Refusing the bytes ends a transfer whose reply has failed.
+  return m_status == StatusRunning && mConnectionOpen;
+}
+
+void cDownloaderBase::didReceiveData(const std::uint8_t* data, std::int32_t length) {
+  if (m_status != StatusRunning || !mConnectionOpen || data == nullptr || length <= 0) return;
+  while (length > 0) {
+    const bool hadHeader = mReader.IsHeaderComplete();
+    const std::uint8_t* payload = nullptr;
+    std::int32_t payloadLength = 0;
+    if (!mReader.Feed(data, length, payload, payloadLength)) {
+      ReleaseConnection();
+      CloseFile();
+      JY_LOG(log_app, Jy::logWarning, "Download of %n: the reply does not start as a download reply",
+             m_localPath);
+      OnBadPrefix();
+      return;
+    }
+    if (!hadHeader && mReader.IsHeaderComplete()) OnHeader();
+    if (payloadLength == 0) continue;
+    bool written = m_handle >= 0;
+    const std::uint8_t* at = payload;
+    std::int32_t left = payloadLength;
+    while (written && left > 0) {
+      const ssize_t n = ::write(m_handle, at, static_cast<std::size_t>(left));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        written = false;
+        break;
+      }
+      at += n;
+      left -= static_cast<std::int32_t>(n);
+    }
+    if (!written || !OnPayloadWritten(payloadLength)) {
+      ReleaseConnection();
+      CloseFile();
+      JY_LOG(log_app, Jy::logWarning, "Download of %n: the file could not take the bytes", m_localPath);
+      OnConnectionError();
+      return;
+    }
+  }
+}
+
+void cDownloaderBase::didFailWithError(const Jy::PureString& description) {
+  if (m_status != StatusRunning || !mConnectionOpen) return;
+  ReleaseConnection();
+  CloseFile();
+  JY_LOG(log_app, Jy::logWarning, "Download of %n failed: %n", m_localPath, description);
+  OnConnectionError();
+}
+
+void cDownloaderBase::connectionDidFinishLoading() {
+  if (m_status != StatusRunning || !mConnectionOpen) return;
+  ReleaseConnection();
+  CloseFile();
+  OnReplyEnd();
+}
+
+void cDownloaderBase::StartCheck(std::int32_t size, std::uint32_t crc) {
+  mCheck = PlatformLib::PPtr<PlatformLib::Job>(new cDownloadCheckJob(m_localPath, size, crc, mCheckInline));
+  mCheck->Start();
+  if (mCheck->IsFinished()) FinishCheck();
+}
+
+void cDownloaderBase::FinishCheck() {
+  const bool matched = static_cast<cDownloadCheckJob*>(mCheck.Get())->Matched();
+  mCheck = PlatformLib::PPtr<PlatformLib::Job>();
+  OnChecked(matched);
+}
+
+bool cDownloaderBase::MoveToFinal() {
+  if (m_localPath.length <= 4) return false;
+  const std::string from = ToStd(m_localPath);
+  const std::string to = from.substr(0, from.size() - 4);
+  ::unlink(to.c_str());
+  if (::rename(from.c_str(), to.c_str()) != 0) {
+    JY_LOG(log_app, Jy::logWarning, "Download of %n: the file could not be moved to its name", m_localPath);
+    return false;
+  }
+  setSkipBackup(Jy::PureString(to.c_str()));
+  return true;
+}
+
+void cDownloaderBase::DeletePartial() {
+  if (m_localPath.length > 0) ::unlink(ToStd(m_localPath).c_str());
+}
+
+void cDownloaderBase::CloseFile() {
+  if (m_handle >= 0) ::close(m_handle);
+  m_handle = -1;
+}
+
+// JXTableDownloader -----------------------------------------------------------
+
+void JXTableDownloader::download(const Jy::PureString& packageName, std::int32_t contextID) {
+  if (m_status != StatusNotStarted) return;
+  mContextID = contextID;
+  m_status = StatusRunning;
+  if (!Download::IsSafePackageName(packageName)) {
+    JY_LOG(log_app, Jy::logWarning, "Table download refused: the package name is not a plain file name");
+    Fail("DOWNLOAD_ERROR_GENERAL", kErrorGeneral);
+    return;
+  }
+  const Jy::DynamicArray<Jy::String>& servers = gVODHandler.GetDLCServers();
+  const Jy::String library = getLibraryPath();
+  const bool ownServer = gDownloadSettings.tableServerUrl.length > 0;
+  if ((servers.count == 0 && !ownServer) || library.length == 0) {
+    JY_LOG(log_app, Jy::logWarning, "Table download of %n: no download server or no library folder",
+           packageName);
+    Fail("DOWNLOAD_ERROR_GENERAL", kErrorGeneral);
+    return;
+  }
+  Jy::String path;
+  path.format("%n/%n.jyp.tmp", library, packageName);
+  std::int32_t offset = 0;
+  std::vector<std::uint8_t> body;
+  if (!OpenPartial(path, offset) || !Download::BuildTableRequest(packageName, offset, body)) {
+    Fail("DOWNLOAD_ERROR_GENERAL", kErrorGeneral);
+    return;
+  }
+  m_done = offset;
+  if (ownServer) {
+    if (!Send(gDownloadSettings.tableServerUrl, body)) Fail("DOWNLOAD_ERROR_GENERAL", kErrorGeneral);
+    return;
+  }
+  const std::int64_t seconds = Jy::BigTime::uptime().wholeSeconds();
+  const std::int32_t index = static_cast<std::int32_t>((seconds < 0 ? 0 : seconds) % servers.count);
+  if (!Send(servers.items[index], body)) Fail("DOWNLOAD_ERROR_GENERAL", kErrorGeneral);
+}
+
+void JXTableDownloader::stopDownload() {
+  cDownloaderBase::stopDownload();
+  m_ErrorCode = -1;
+}
+
+void JXTableDownloader::Fail(const char* key, std::int32_t code) {
+  ReleaseConnection();
+  CloseFile();
+  m_status = StatusFailed;
+  m_errorMessageKey = key;
+  m_ErrorCode = code;
+}
+
+void JXTableDownloader::OnBadPrefix() { Fail("DOWNLOAD_UNKNOWN_ERROR", kErrorBadReply); }
+
+void JXTableDownloader::OnConnectionError() { Fail("DOWNLOAD_ERROR_GENERAL", kErrorGeneral); }
+
+void JXTableDownloader::OnHeader() {
+  if (Download::ReadStatus(GetHeader()) == Jy::PureString("ok")) Download::ReadSize(GetHeader(), m_size);
+}
+
+bool JXTableDownloader::OnPayloadWritten(std::int32_t n) {
+  if (static_cast<std::int64_t>(m_done) + n > std::numeric_limits<std::int32_t>::max()) return false;
+  m_done += n;
+  // A size of 0 (or none read) counts as complete rather than dividing by 0.
+  const float progress = m_size > 0 ? static_cast<float>(static_cast<double>(m_done) / m_size) : 1.0f;
+  m_progress = progress > 0.99f ? 1.0f : progress;
+  return true;
+}
+
+void JXTableDownloader::OnReplyEnd() {
+  if (Download::ReadStatus(GetHeader()) != Jy::PureString("ok")) {
+    JY_LOG(log_app, Jy::logWarning, "Table download of %n: the server did not answer \"ok\"", m_localPath);
+    Fail("DOWNLOAD_UNKNOWN_ERROR", kErrorStatus);
+    return;
+  }
+  std::int32_t size = 0;
+  std::uint32_t crc = 0;
+  if (!Download::ReadSize(GetHeader(), size) || !Download::ReadCrc(GetHeader(), crc)) {
+    DeletePartial();
+    Fail("DOWNLOAD_CORRUPT", kErrorCorrupt);
+    return;
+  }
+  StartCheck(size, crc);
+}
+
+void JXTableDownloader::OnChecked(bool matched) {
+  if (!matched) {
+    DeletePartial();
+    Fail("DOWNLOAD_CORRUPT", kErrorCorrupt);
+    return;
+  }
+  if (!MoveToFinal()) {
+    Fail("DOWNLOAD_ERROR_GENERAL", kErrorGeneral);
+    return;
+  }
+  m_progress = 1.0f;
+  m_status = StatusFinished;
+}
+
+// cPackageDownloader ------------------------------------------------------------
+
+void cPackageDownloader::download(std::int32_t heldVersion) {
+  if (m_status != StatusNotStarted) return;
+  m_currentVersion = heldVersion;
+  m_status = StatusRunning;
+  const Jy::String library = getLibraryPath();
+  if (mBaseUrl.length == 0 || library.length == 0) {
+    // No address is set: nothing is asked for.
+    Fail(false);
+    return;
+  }
+  Jy::String path;
+  path.format("%n/%n.tmp", library, mFileName);
+  std::int32_t offset = 0;
+  std::vector<std::uint8_t> body;
+  if (!OpenPartial(path, offset) || !Download::BuildPackageRequest(heldVersion, offset, body)) {
+    Fail(false);
+    return;
+  }
+  Jy::String url;
+  url.format("%n%n", mBaseUrl, mPath);
+  if (!Send(url, body)) Fail(false);
+}
+
+void cPackageDownloader::Fail(bool deletePartial) {
+  ReleaseConnection();
+  CloseFile();
+  if (deletePartial) DeletePartial();
+  m_status = StatusFailed;
+}
+
+void cPackageDownloader::OnBadPrefix() { Fail(false); }
+
+void cPackageDownloader::OnConnectionError() { Fail(false); }
+
+void cPackageDownloader::OnReplyEnd() {
+  const Jy::PureString status = Download::ReadStatus(GetHeader());
+  if (status == Jy::PureString("noNewVersion")) {
+    DeletePartial();
+    m_newVersion = -1;
+    m_status = StatusFinished;
+    return;
+  }
+  std::int32_t size = 0;
+  std::uint32_t crc = 0;
+  if (status != Jy::PureString("newVersion") || !Download::ReadSize(GetHeader(), size) ||
+      !Download::ReadCrc(GetHeader(), crc) || !Download::ReadVersion(GetHeader(), mOfferedVersion)) {
+    JY_LOG(log_app, Jy::logWarning, "Package download of %n: the reply header is not usable", m_localPath);
+    Fail(true);
+    return;
+  }
+  StartCheck(size, crc);
+}
+
+void cPackageDownloader::OnChecked(bool matched) {
+  if (!matched) {
+    JY_LOG(log_app, Jy::logWarning, "Package download of %n: the CRC does not match", m_localPath);
+    Fail(true);
+    return;
+  }
+  m_newVersion = mOfferedVersion;
+  if (m_currentVersion >= m_newVersion) {
+    // Not newer than the held one: not installed.
+    DeletePartial();
+  } else if (!MoveToFinal()) {
+    Fail(true);
+    return;
+  }
+  m_status = StatusFinished;
+}

@@ -1,0 +1,278 @@
+#include "content/Downloaders.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "content/DownloadReply.h"
+#include "tests/content/DownloadTestSupport.h"
+#include "tools/localserver/DownloadReplyWriter.h"
+
+namespace {
+
+using ContentTest::str;
+using Fault = LocalServer::DownloadService::Fault;
+
+class TableDownloadTest : public ContentTest::DownloadFixture {
+ protected:
+  PlatformLib::PPtr<JXTableDownloader> Download(const char* name, std::int32_t contextId = 7) {
+    PlatformLib::PPtr<JXTableDownloader> d(new JXTableDownloader);
+    d->download(Jy::PureString(name), contextId);
+    EXPECT_TRUE(Finish(*d));
+    return d;
+  }
+};
+
+TEST_F(TableDownloadTest, TheRequestIsAPostOfTheFixedBody) {
+  service.SetTable("demo2", Bytes(100, 1));
+  const auto d = Download("demo2");
+  ASSERT_EQ(d->m_status, 2);
+  const std::vector<LocalServer::HttpRequest> requests = server.Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].method, "POST");
+  EXPECT_EQ(requests[0].headers.at("content-type"), "application/octet-stream");
+  EXPECT_EQ(requests[0].body, "{\n\"productId\": \"demo2\",\n\"offset\": 0\n,\"fileSizeOnly\": 0\n}\n");
+  EXPECT_EQ(library.read("demo2.jyp"), Bytes(100, 1));
+  EXPECT_FALSE(Exists("demo2.jyp.tmp"));
+  EXPECT_EQ(d->m_progress, 1.0f);
+  EXPECT_EQ(d->mContextID, 7);
+  // Both files the download made are kept out of backups.
+  ASSERT_EQ(services.backupExcluded.size(), 2u);
+  EXPECT_EQ(services.backupExcluded[0], library.file("demo2.jyp.tmp"));
+  EXPECT_EQ(services.backupExcluded[1], library.file("demo2.jyp"));
+}
+
+TEST_F(TableDownloadTest, RepliesEndInTheirStatusKeyCodeAndFile) {
+  struct Case {
+    Fault fault;
+    std::int32_t status;
+    const char* key;
+    std::int32_t code;
+    bool partialKept;
+    std::size_t partialBytes;
+  };
+  const std::size_t size = 3000;
+  const Case cases[] = {
+      {Fault::BadMagic, 3, "DOWNLOAD_UNKNOWN_ERROR", -3, true, 0},
+      {Fault::BadCrc, 3, "DOWNLOAD_CORRUPT", 251, false, 0},
+      {Fault::ShortPayload, 3, "DOWNLOAD_CORRUPT", 251, false, 0},
+      {Fault::DropLink, 3, "DOWNLOAD_ERROR_GENERAL", -2, true, size / 2},
+      // Nothing to parse: every byte after the prefix is payload, and the
+      // end fails for lack of a status.
+      {Fault::HeaderLengthZero, 3, "DOWNLOAD_UNKNOWN_ERROR", -4, true, size},
+      {Fault::StatusNotOk, 3, "DOWNLOAD_UNKNOWN_ERROR", -4, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.fault));
+    std::filesystem::remove(library.file("t.jyp.tmp"));
+    service.SetTable("t", Bytes(size, 2));
+    service.SetFault(c.fault);
+    const auto d = Download("t");
+    EXPECT_EQ(d->m_status, c.status);
+    EXPECT_EQ(str(d->m_errorMessageKey), c.key);
+    EXPECT_EQ(d->m_ErrorCode, c.code);
+    EXPECT_EQ(Exists("t.jyp.tmp"), c.partialKept);
+    if (c.partialKept) {
+      EXPECT_EQ(library.read("t.jyp.tmp").size(), c.partialBytes);
+    }
+    EXPECT_FALSE(Exists("t.jyp"));
+  }
+}
+
+TEST_F(TableDownloadTest, ADroppedLinkResumesFromThePartialFile) {
+  const std::string bytes = Bytes(5000, 3);
+  service.SetTable("t", bytes);
+  service.SetFault(Fault::DropLink);
+  EXPECT_EQ(Download("t")->m_status, 3);
+  service.SetFault(Fault::None);
+  const auto d = Download("t");
+  ASSERT_EQ(d->m_status, 2);
+  EXPECT_EQ(service.Asked(LocalServer::DownloadService::kTablePath).offset, 2500);
+  EXPECT_EQ(library.read("t.jyp"), bytes);
+}
+
+TEST_F(TableDownloadTest, AnEmptyFileWithCrcZeroAndALongerPartialPass) {
+  service.SetTable("empty", std::string());
+  const auto empty = Download("empty");
+  EXPECT_EQ(empty->m_status, 2);
+  EXPECT_EQ(empty->m_progress, 1.0f);
+  EXPECT_TRUE(Exists("empty.jyp"));
+  EXPECT_EQ(library.read("empty.jyp").size(), 0u);
+  // The first "size" bytes match: the file moves whole, the extra included.
+  const std::string bytes = Bytes(400, 4);
+  service.SetTable("long", bytes);
+  library.write("long.jyp.tmp", bytes + "extra");
+  const auto longer = Download("long");
+  EXPECT_EQ(longer->m_status, 2);
+  EXPECT_EQ(library.read("long.jyp"), bytes + "extra");
+}
+
+TEST_F(TableDownloadTest, RequestsThatCannotBeMadeFailAtOnce) {
+  service.SetTable("t", Bytes(10, 5));
+  const std::string tooLong(Download::kTableRequestCapacity, 'a');
+  for (const std::string& name : {std::string("../t"), std::string("a/b"), std::string("a b"),
+                                  std::string("x\"y"), std::string(), tooLong}) {
+    SCOPED_TRACE(name.substr(0, 20));
+    PlatformLib::PPtr<JXTableDownloader> d(new JXTableDownloader);
+    d->download(Jy::PureString(name.data(), static_cast<std::int32_t>(name.size())), 1);
+    EXPECT_EQ(d->m_status, 3);
+    EXPECT_EQ(str(d->m_errorMessageKey), "DOWNLOAD_ERROR_GENERAL");
+    EXPECT_EQ(d->m_ErrorCode, -2);
+  }
+  SetServers({});
+  PlatformLib::PPtr<JXTableDownloader> d(new JXTableDownloader);
+  d->download(Jy::PureString("t"), 1);
+  EXPECT_EQ(d->m_status, 3);
+  EXPECT_EQ(d->m_ErrorCode, -2);
+  EXPECT_TRUE(server.Requests().empty());
+}
+
+TEST_F(TableDownloadTest, TheServerIsChosenByWholeSecondsOfUptime) {
+  service.SetTable("t", Bytes(10, 6));
+  SetServers({server.Url("/a/"), server.Url("/b/"), server.Url(LocalServer::DownloadService::kTablePath),
+              server.Url("/d/")});
+  clock.advanceSeconds(10.5);
+  const auto d = Download("t");
+  EXPECT_EQ(d->m_status, 2);
+  ASSERT_EQ(server.Requests().size(), 1u);
+  EXPECT_EQ(server.Requests()[0].target, LocalServer::DownloadService::kTablePath);
+}
+
+// The transport replaced by the test: the reply is fed by hand.
+class FedTableDownloader final : public JXTableDownloader {
+ public:
+  FedTableDownloader() { SetCheckInline(true); }
+
+ protected:
+  ~FedTableDownloader() override = default;
+  bool StartConnection(const std::string&, const std::vector<std::string>&,
+                       const std::vector<std::uint8_t>&) override {
+    return true;
+  }
+  void CancelConnection() override {}
+  void PumpConnection() override {}
+};
+
+TEST_F(TableDownloadTest, EverySplitOfPrefixAndHeaderGivesTheSameFile) {
+  const std::string payload = Bytes(64, 7);
+  const std::string reply = LocalServer::WriteDownloadReply(
+      LocalServer::TableReplyHeader("ok", payload.size(), LocalServer::DownloadCrc(payload)), payload);
+  const std::size_t headerEnd = reply.size() - payload.size();
+  for (std::size_t split = 1; split <= headerEnd; ++split) {
+    SCOPED_TRACE(split);
+    std::filesystem::remove(library.file("s.jyp"));
+    PlatformLib::PPtr<FedTableDownloader> d(new FedTableDownloader);
+    d->download(Jy::PureString("s"), 1);
+    ASSERT_EQ(d->m_status, 1);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(reply.data());
+    d->didReceiveData(bytes, static_cast<std::int32_t>(split));
+    EXPECT_EQ(d->m_size, split >= headerEnd ? 64 : 0);
+    d->didReceiveData(bytes + split, static_cast<std::int32_t>(reply.size() - split));
+    d->connectionDidFinishLoading();
+    EXPECT_EQ(d->m_status, 2);
+    EXPECT_EQ(library.read("s.jyp"), payload);
+  }
+}
+
+TEST_F(TableDownloadTest, AHeaderLongerThanTheBoundFailsLikeAWrongMagic) {
+  std::string reply = LocalServer::WriteDownloadReply(std::string(), std::string());
+  reply[4] = 1;  // 65,537 bytes announced
+  reply[6] = 1;
+  PlatformLib::PPtr<FedTableDownloader> d(new FedTableDownloader);
+  d->download(Jy::PureString("h"), 1);
+  d->didReceiveData(reinterpret_cast<const std::uint8_t*>(reply.data()),
+                    static_cast<std::int32_t>(reply.size()));
+  EXPECT_EQ(d->m_status, 3);
+  EXPECT_EQ(d->m_ErrorCode, -3);
+}
+
+TEST_F(TableDownloadTest, ProgressFollowsThePayloadAndIsOneAbove99Percent) {
+  const std::string payload = Bytes(1000, 8);
+  const std::string reply = LocalServer::WriteDownloadReply(
+      LocalServer::TableReplyHeader("ok", payload.size(), LocalServer::DownloadCrc(payload)), payload);
+  const std::size_t headerEnd = reply.size() - payload.size();
+  PlatformLib::PPtr<FedTableDownloader> d(new FedTableDownloader);
+  d->download(Jy::PureString("p"), 1);
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(reply.data());
+  d->didReceiveData(bytes, static_cast<std::int32_t>(headerEnd + 250));
+  EXPECT_FLOAT_EQ(d->m_progress, 0.25f);
+  d->didReceiveData(bytes + headerEnd + 250, 745);
+  EXPECT_EQ(d->m_progress, 1.0f) << "995 of 1000 bytes";
+  EXPECT_EQ(d->m_done, 995);
+  // A connection error now keeps the partial file for the next request.
+  d->didFailWithError(Jy::PureString("lost"));
+  EXPECT_EQ(d->m_status, 3);
+  EXPECT_EQ(library.read("p.jyp.tmp").size(), 995u);
+}
+
+TEST(DownloadRequest, PackageBodiesHaveTheirFixedLayout) {
+  std::vector<std::uint8_t> body;
+  ASSERT_TRUE(Download::BuildPackageRequest(7, 1234, body));
+  EXPECT_EQ(std::string(body.begin(), body.end()), "{\n\"version\": 7,\n\"offset\": 1234\n}\n");
+  ASSERT_TRUE(Download::BuildPackageRequest(-1, 0, body));
+  EXPECT_EQ(std::string(body.begin(), body.end()), "{\n\"version\": -1,\n\"offset\": 0\n}\n");
+}
+
+TEST(DownloadRequest, HeaderNumbersAreCheckedForTheirRange) {
+  struct Case {
+    const char* text;
+    bool sizeOk;
+    bool crcOk;
+    bool versionOk;
+  };
+  const Case cases[] = {
+      {"12", true, true, true},       {"0x10", true, true, true},         {"010", true, true, true},
+      {"-1", false, false, true},     {"2147483648", false, true, false}, {"4294967296", false, false, false},
+      {"12abc", false, false, false}, {"", false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Jy::Config header;
+    Jy::TextFileMessages messages;
+    const std::string text =
+        std::string("size = \"") + c.text + "\"\ncrc = \"" + c.text + "\"\nversion = \"" + c.text + "\"\n";
+    ASSERT_TRUE(header.load(Jy::ConstString(text.c_str()), messages));
+    std::int32_t size = 0;
+    std::uint32_t crc = 0;
+    std::int32_t version = 0;
+    EXPECT_EQ(Download::ReadSize(header, size), c.sizeOk);
+    EXPECT_EQ(Download::ReadCrc(header, crc), c.crcOk);
+    EXPECT_EQ(Download::ReadVersion(header, version), c.versionOk);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TableDownloadTest, SettingsChooseTheAddressesAndOnlyWebOnesCount) {
+  struct Case {
+    const char* value;
+    const char* kept;
+  };
+  const Case cases[] = {{"http://127.0.0.1:9/x", "http://127.0.0.1:9/x"},
+                        {"https://example.org", "https://example.org"},
+                        {"file:///etc/passwd", ""},
+                        {"ftp://host/", ""}};
+  for (const Case& c : cases) {
+    services.settingsStore[sDownloadSettings::kCatalogueSetting] = c.value;
+    services.settingsStore[sDownloadSettings::kNotificationSetting] = c.value;
+    services.settingsStore[sDownloadSettings::kTableServerSetting] = c.value;
+    sDownloadSettings settings;
+    settings.ReadSettings();
+    EXPECT_EQ(str(settings.catalogueUrl), c.kept) << c.value;
+    EXPECT_EQ(str(settings.notificationUrl), c.kept) << c.value;
+    EXPECT_EQ(str(settings.tableServerUrl), c.kept) << c.value;
+  }
+  // A table server of the settings takes the place of the catalogue's list.
+  service.SetTable("t", Bytes(10, 9));
+  SetServers({server.Url("/a/")});
+  gDownloadSettings.tableServerUrl = Jy::String(server.Url(LocalServer::DownloadService::kTablePath).c_str());
+  const auto d = Download("t");
+  EXPECT_EQ(d->m_status, 2);
+  ASSERT_EQ(server.Requests().size(), 1u);
+  EXPECT_EQ(server.Requests()[0].target, LocalServer::DownloadService::kTablePath);
+}
+
+}  // namespace
