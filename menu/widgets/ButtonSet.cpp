@@ -19,6 +19,10 @@ namespace {
 
 const Jy::PureString kParticleSpace("gui_particle_menu_select");
 
+// A layout steers the focus only while it shows it; otherwise a touch
+// focuses the button directly.
+bool Steers(const GUI::cGUINavigationLayout* layout) { return layout != nullptr && layout->IsFocusVisible(); }
+
 Sfx SoundOf(std::int32_t slot) { return gGUISFX.GetSlot(slot); }
 
 }  // namespace
@@ -458,7 +462,7 @@ void cButtonSetButton::OnFocusLost() {
 }
 
 void cButtonSetButton::OnTouchEnter(std::int32_t) {
-  if (GUI::cGUINavigationLayout* layout = FocusLayout()) {
+  if (GUI::cGUINavigationLayout* layout = FocusLayout(); Steers(layout)) {
     layout->SetFocused(&GetNavNode());
   } else {
     OnFocused();
@@ -469,7 +473,7 @@ void cButtonSetButton::OnTouchEnter(std::int32_t) {
 void cButtonSetButton::OnTouchLeave(std::int32_t touchId) {
   if (touchId != -2) {
     if (mState <= kSelected) {
-      if (FocusLayout() == nullptr) OnFocusLost();
+      if (!Steers(FocusLayout())) OnFocusLost();
     } else {
       SetFocusState(kSelected);
     }
@@ -631,7 +635,7 @@ void cGUIMultiScreenButton::SetScreenNavNode(cScreenNavNode* node) {
 
 void cGUIMultiScreenButton::OnTouchEnter(std::int32_t) {
   GUI::cGUINavigationLayout* layout = mScreenNode != nullptr ? mScreenNode->GetLayout() : nullptr;
-  if (layout != nullptr) {
+  if (Steers(layout)) {
     layout->SetFocused(mScreenNode);
   } else {
     OnFocused();
@@ -640,7 +644,7 @@ void cGUIMultiScreenButton::OnTouchEnter(std::int32_t) {
 }
 
 void cGUIMultiScreenButton::OnTouchLeave(std::int32_t) {
-  if (mScreenNode == nullptr || mScreenNode->GetLayout() == nullptr) OnFocusLost();
+  if (mScreenNode == nullptr || !Steers(mScreenNode->GetLayout())) OnFocusLost();
   if (mTooltip.IsValid()) FinishTooltip();
 }
 
