@@ -19,17 +19,14 @@
 #include "gui/movie/GUIJYMovie.h"
 #include "gui/movie/GUIJYMovieNode.h"
 #include "jy/core/TypeInfo.h"
-#include "jy/io/FileSystem_General.h"
 #include "jy/scene/Space.h"
 #include "jy/render/BitmapRepository.h"
 #include "jy/scene/Scene.h"
 #include "menu/GUISFX.h"
-#include "sound/SfxManager.h"
 #include "tests/gui/PackageParams.h"
 #include "tests/jy/render/GlFixture.h"
-#include "tests/sound/support/TestWaves.h"
+#include "tests/menu/MenuSounds.h"
 #include "tests/support/FatalCatcher.h"
-#include "tests/support/MemoryFileSystem.h"
 
 namespace {
 
@@ -156,33 +153,13 @@ TEST_F(ButtonSetTest, StartDelaysBelowHalfASecondAnimateInTurnAndLongerOnesShowA
 // The menu sounds with a real press wave.
 class ButtonSoundTest : public ButtonSetTest {
  protected:
-  void SetUp() override {
-    ButtonSetTest::SetUp();
-    if (HasFatalFailure()) return;
-    saved = Jy::fileSystem;
-    Jy::fileSystem = &files;
-    if (!sfxManager.isInitialized()) sfxManager.initialize(44, 6, 4);
-    files.files["gui_sfx.jyp|gomb_megnyomas.wav"] = SoundTest::wavBytes();
-    gGUISFX.Initialize();
-    SoundTest::loadQueuedWaves();
-    Jy::fileSystem = saved;
-    press = gGUISFX.GetSlot(cGUISFX::SlotPress);
-  }
-  void TearDown() override {
-    gGUISFX.ReleaseVoices();
-    sfxManager.process(0.01f);
-    SoundTest::dropQueuedWaves();
-    ButtonSetTest::TearDown();
-  }
-  bool pressSounding() const { return gGUISFX.IsSFXPlaying(press); }
+  bool pressSounding() const { return MenuTest::MenuSounds::Playing(cGUISFX::SlotPress); }
 
-  AppTest::MemoryFileSystem files;
-  Jy::FileSystem* saved = nullptr;
-  Sfx press = -1;
+  MenuTest::MenuSounds sounds{"gomb_megnyomas"};
 };
 
 TEST_F(ButtonSoundTest, AConfirmPressPlaysThePressSoundAndClicksInTheSameCallOrAfterTheSound) {
-  ASSERT_GE(press, 0);
+  ASSERT_GE(gGUISFX.GetSlot(cGUISFX::SlotPress), 0);
   for (bool wait : {false, true}) {
     SCOPED_TRACE(wait);
     group.Deactivated();
