@@ -82,8 +82,9 @@ OptionsResult parseOptions(int argc, const char* const* argv, bool displayAvaila
   OptionsResult result;
   Options& options = result.options;
   bool seenHeadless = false, seenFrames = false, seenScreenshot = false, seenSize = false,
-       seenFrameTime = false, seenViewModel = false, seenViewGui = false, seenTable = false, seenInput = false, seenRecord = false,
-       seenTrace = false, seenScreenshotAt = false, seenSlowLoader = false;
+       seenFrameTime = false, seenViewModel = false, seenViewGui = false, seenTable = false,
+       seenInput = false, seenRecord = false, seenTrace = false, seenScreenshotAt = false,
+       seenSlowLoader = false;
 
   const int count = argv ? argc : 0;
   for (int i = 1; i < count; ++i) {
@@ -285,7 +286,8 @@ bool displayAvailable() {
 
 const char* usageText() {
   return "usage: pinball [--headless] [--frames N] [--screenshot FILE.png] [--screenshot-at N[,N...]]\n"
-         "               [--size WxH] [--frame-time MS[,MS...]] [--view-model FILE.jym] [--view-gui LAYERS.cfg] [--table DIR]\n"
+         "               [--size WxH] [--frame-time MS[,MS...]] [--view-model FILE.jym] [--view-gui "
+         "LAYERS.cfg] [--table DIR]\n"
          "               [--input FILE] [--record FILE] [--trace FILE] [--slow-loader MS] [--tablet]\n"
          "               [--setting KEY=VALUE...]\n"
          "  --headless            draw off-screen, no window (chosen anyway without a display)\n"

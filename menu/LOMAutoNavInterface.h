@@ -36,7 +36,8 @@ class cLOMAutoNavInterfaceBase {
   // among those whose centre lies ahead of this one's; null when none does.
   virtual GUI::cGUINavigationNode* DoNavigation(const tLOMAutoNavList& candidates,
                                                 const Jy::Point2_float& direction);
-  virtual GUI::cGUINavigationNode* DoNavigation(const tLOMAutoNavList& candidates, const Jy::Point2_float& direction,
+  virtual GUI::cGUINavigationNode* DoNavigation(const tLOMAutoNavList& candidates,
+                                                const Jy::Point2_float& direction,
                                                 const Jy::Point3_float& from);
   virtual bool IsGroup() const { return false; }
   virtual void GetSubNodes(tLOMAutoNavList& list) { (void)list; }
@@ -65,7 +66,9 @@ class tLOMAutoNavInterface : public cLOMAutoNavInterfaceBase {
   }
   void SetNavigationLayout(GUI::cGUINavigationLayout* layout) override { mLayout = layout; }
   void GetSubNodes(tLOMAutoNavList&) override { JY_FATAL("a single navigation node has no sub-nodes"); }
-  void SetFocused(GUI::cGUINavigationNode*) override { JY_FATAL("a single navigation node focuses no sub-node"); }
+  void SetFocused(GUI::cGUINavigationNode*) override {
+    JY_FATAL("a single navigation node focuses no sub-node");
+  }
   Jy::Matrix_float GetWorldMatrix() override { return mOwner->GetAreaWorldMatrix(); }
   Jy::Point2_float GetSize() override { return mOwner->GetAreaSize(); }
 

@@ -12,7 +12,8 @@ class cLOMRenderCamera {
  public:
   // How the aspect ratio is fitted.
   static constexpr std::int8_t kFitByOrientation = 0;  // horizontal extent in landscape, vertical in portrait
-  static constexpr std::int8_t kFitAcrossOrientation = 1;  // vertical extent in landscape, horizontal in portrait
+  static constexpr std::int8_t kFitAcrossOrientation =
+      1;  // vertical extent in landscape, horizontal in portrait
   static constexpr std::int8_t kFitNone = 2;
   static constexpr std::int8_t kFitHorizontal = 3;
   static constexpr std::int8_t kFitVertical = 4;

@@ -12,7 +12,8 @@ void cOrientedScreenHandler::OnOrientationChanged(std::int32_t) {
   if (mComponents == nullptr || mScreen == nullptr) return;
   for (std::int32_t i = 0; i < mComponents->GetCount(); ++i) {
     GUI::cGUIComponent* component = mComponents->GetComponentByIndex(i);
-    if (component == nullptr || !component->GetClass()->IsInstanceOf(&cBasicGUIComponent::s_ClassRTI)) continue;
+    if (component == nullptr || !component->GetClass()->IsInstanceOf(&cBasicGUIComponent::s_ClassRTI))
+      continue;
     auto* basic = static_cast<cBasicGUIComponent*>(component);
     if (basic->AutoHandleMovieChange()) basic->SetMovie(mScreen->GetMovie());
   }

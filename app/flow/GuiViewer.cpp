@@ -10,7 +10,8 @@
 
 void GuiViewerObject::postInitialize() {
   // The demo's classes are found by name only: named here, they are linked.
-  static const cClassRTIBase* volatile linked[] = {&cBasicGUILayer::s_ClassRTI, &cDemoButtonsHandler::s_ClassRTI};
+  static const cClassRTIBase* volatile linked[] = {&cBasicGUILayer::s_ClassRTI,
+                                                   &cDemoButtonsHandler::s_ClassRTI};
   (void)linked;
   GUI::cGUIParamHolder* holder = GUI::gGUI.GetParamHolder();
   if (holder == nullptr) return;

@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "app/flow/GameFlowObject_Table.h"
-#include "app/flow/HotSeatMetaGame.h"
 #include "app/flow/GuiViewer.h"
+#include "app/flow/HotSeatMetaGame.h"
 #include "app/flow/ModelViewer.h"
 #include "app/startup/InitAppObject.h"
 #include "app/startup/InputReplay.h"

@@ -12,7 +12,8 @@
 RTI_DEFINE_CLASS(cBasicGUILayerHandler)
 void cBasicGUILayerHandler::InitClass(cClassRTIBase*, cBasicGUILayerHandler*) {}
 
-void cBasicGUILayerHandler::AddTouchableComponents(GUI::cGUIComponentGroup& group, GUI::cGUITouchHandler& touch) {
+void cBasicGUILayerHandler::AddTouchableComponents(GUI::cGUIComponentGroup& group,
+                                                   GUI::cGUITouchHandler& touch) {
   for (std::int32_t i = 0; i < group.GetCount(); ++i) {
     GUI::cGUIComponent* component = group.GetComponentByIndex(i);
     const cObjectPtr handler =
@@ -31,7 +32,8 @@ void cBasicGUILayer::InitClass(cClassRTIBase* rti, cBasicGUILayer*) {
   RTI_ADD_SETTER_PROPERTY(rti, cBasicGUILayer, "PortraitMovie", SetPortraitMovie);
   RTI_ADD_SETTER_PROPERTY(rti, cBasicGUILayer, "BackgroundMovie", SetBackgroundMovie);
   rti->AddInterface(
-      new cInterfaceDefinitionBase(&cLOMGUIFlaggedRenderableLayerInterface::s_ClassRTI, &FlaggedInterfaceOf), false);
+      new cInterfaceDefinitionBase(&cLOMGUIFlaggedRenderableLayerInterface::s_ClassRTI, &FlaggedInterfaceOf),
+      false);
 }
 
 cObjectPtr cBasicGUILayer::FlaggedInterfaceOf(cObjectPtr object) {
@@ -53,7 +55,8 @@ GUI::cGUIParamHolder* Holder() { return GUI::gGUI.GetParamHolder(); }
 
 // The camera the scene's own movie brought: the one it chose, else its first.
 Jy::Fp::Camera* SceneCamera(const Jy::Fp::Scene& scene) {
-  if (scene.cameraIndex >= 0 && scene.cameraIndex < scene.cameras.count) return scene.cameras[scene.cameraIndex];
+  if (scene.cameraIndex >= 0 && scene.cameraIndex < scene.cameras.count)
+    return scene.cameras[scene.cameraIndex];
   return scene.cameras.count > 0 ? scene.cameras[0] : nullptr;
 }
 
@@ -101,7 +104,8 @@ void cBasicGUILayer::Initialize(Jy::LoadRepository& repository, cGraphicsLib* li
   mOrientation = GUI::gGUI.GetOrientation();
   SetupBackgroundMovie();
   mComponents.SetEventHandler(
-      GUI::cGUIComponentGroup::EventHandler::create<cBasicGUILayer, &cBasicGUILayer::ComponentCallback>(*this));
+      GUI::cGUIComponentGroup::EventHandler::create<cBasicGUILayer, &cBasicGUILayer::ComponentCallback>(
+          *this));
   mHandler->CreateComponents(mComponents, mMovie);
   mComponents.Initialize();
   mHandler->AddTouchableComponents(mComponents, mTouch);
@@ -123,7 +127,8 @@ void cBasicGUILayer::PostInitialize() {
 bool cBasicGUILayer::SetupBackgroundMovie() {
   if (!mSupportOrientationChange) return false;
   if (mOrientation < 0 || mOrientation > 3) JY_FATAL("a basic GUI layer's orientation is outside 0..3");
-  const Jy::SharedPointer<cGUIJYMovie>& wanted = (mOrientation == 1 || mOrientation == 3) ? mPortrait : mLandscape;
+  const Jy::SharedPointer<cGUIJYMovie>& wanted =
+      (mOrientation == 1 || mOrientation == 3) ? mPortrait : mLandscape;
   if (wanted.get() == mMovie.get()) return false;
   HideMovie();
   mMovie = wanted;
@@ -135,7 +140,8 @@ void cBasicGUILayer::ChangeBackgroundOrientation() {
     mHandler->SetupNodes(mMovie);
     for (std::int32_t i = 0; i < mComponents.GetCount(); ++i) {
       GUI::cGUIComponent* component = mComponents.GetComponentByIndex(i);
-      if (component == nullptr || !component->GetClass()->IsInstanceOf(&cBasicGUIComponent::s_ClassRTI)) continue;
+      if (component == nullptr || !component->GetClass()->IsInstanceOf(&cBasicGUIComponent::s_ClassRTI))
+        continue;
       auto* basic = static_cast<cBasicGUIComponent*>(component);
       if (basic->AutoHandleMovieChange()) basic->SetMovie(mMovie);
     }
@@ -154,7 +160,8 @@ void cBasicGUILayer::SetRenderCamera(std::int32_t orientation) {
   }
   const float width = static_cast<float>(holder->GetDisplayWidth());
   const float height = static_cast<float>(holder->GetDisplayHeight());
-  mCamera = mRenderCamera.Setup(*source, true, kCameraFit, orientation, height > 0.0f ? width / height : 1.0f);
+  mCamera =
+      mRenderCamera.Setup(*source, true, kCameraFit, orientation, height > 0.0f ? width / height : 1.0f);
   mScene.explicitCamera = mCamera;
 }
 
@@ -217,8 +224,8 @@ void cBasicGUILayer::Render() {
 }
 
 void cBasicGUILayer::Render(std::int32_t flags) {
-  constexpr std::int32_t wanted =
-      cLOMGUIFlaggedRenderableLayerInterface::kMenuOnPrimary | cLOMGUIFlaggedRenderableLayerInterface::kPrimaryPass;
+  constexpr std::int32_t wanted = cLOMGUIFlaggedRenderableLayerInterface::kMenuOnPrimary |
+                                  cLOMGUIFlaggedRenderableLayerInterface::kPrimaryPass;
   if ((flags & wanted) == wanted) Render();
 }
 
@@ -348,7 +355,8 @@ cGUIJYMovieNodeOwner cBasicGUILayer::GetMovieRoot() const {
 std::int32_t cBasicGUILayer::GetFocusedComponentId() const {
   for (std::int32_t i = 0; i < mComponents.GetCount(); ++i) {
     const GUI::cGUIComponent* component = mComponents.GetComponentByIndex(i);
-    if (component != nullptr && component->HasFlags(GUI::cGUIComponent::kFlagFocused)) return component->GetId();
+    if (component != nullptr && component->HasFlags(GUI::cGUIComponent::kFlagFocused))
+      return component->GetId();
   }
   return -1;
 }

@@ -136,7 +136,9 @@ class cBasicGUILayer : public GUI::cGUILayer {
   bool OnTouchEvent(GUI::sTouchEventData& event) override;
   void OnGestureEvent(GUI::sGestureData& gesture) override;
   void PrepareForOrientationChange() override;
-  bool IsReadyForOrientationChange() const override { return mState == kWaiting || mState == kReadyForRotation; }
+  bool IsReadyForOrientationChange() const override {
+    return mState == kWaiting || mState == kReadyForRotation;
+  }
   void BeReadyForOrientationChangeNow() override;
   void ChangeOrientation(std::int32_t orientation) override;
   void OnResolutionChanged() override;
@@ -184,7 +186,9 @@ class cBasicGUILayer : public GUI::cGUILayer {
 
  private:
   static cObjectPtr FlaggedInterfaceOf(cObjectPtr object);
-  void ComponentCallback(std::int32_t event, std::int32_t componentId) { OnComponentEvent(event, componentId); }
+  void ComponentCallback(std::int32_t event, std::int32_t componentId) {
+    OnComponentEvent(event, componentId);
+  }
   void UpdateInput(float dt);
   void HideMovie();
 

@@ -12,7 +12,8 @@ void cDemoButtonsHandler::InitClass(cClassRTIBase* rti, cDemoButtonsHandler*) {
   RTI_ADD_PARENT(rti, cBasicGUILayerHandler);
 }
 
-void cDemoButtonsHandler::CreateComponents(GUI::cGUIComponentGroup& group, Jy::SharedPointer<cGUIJYMovie> movie) {
+void cDemoButtonsHandler::CreateComponents(GUI::cGUIComponentGroup& group,
+                                           Jy::SharedPointer<cGUIJYMovie> movie) {
   mColumn.mOrientation = 1;
   mColumn.mPadding = kPadding;
   for (std::int32_t i = 0; i < kButtons; ++i) {
@@ -53,7 +54,9 @@ void cDemoButtonsHandler::StartActivation() {
   mNavigation.OnActivate();
 }
 
-bool cDemoButtonsHandler::OnButtonEvent(GUI::sButtonEventData& event) { return mNavigation.OnButtonEvent(event); }
+bool cDemoButtonsHandler::OnButtonEvent(GUI::sButtonEventData& event) {
+  return mNavigation.OnButtonEvent(event);
+}
 
 void cDemoButtonsHandler::OnComponentEvent(std::int32_t event, std::int32_t componentId) {
   std::printf("gui demo: event %d component %d\n", static_cast<int>(event), static_cast<int>(componentId));

@@ -31,13 +31,13 @@ cPopupScreenBase::cPopupScreenBase() : mKeyboard(this) {}
 void cPopupScreenBase::OnPostInitialize() {
   if (mComponents != nullptr) {
     mComponents->SetEventHandler(
-        GUI::cGUIComponentGroup::EventHandler::create<cPopupScreenBase, &cPopupScreenBase::MyComponentCallback>(
-            *this));
+        GUI::cGUIComponentGroup::EventHandler::create<cPopupScreenBase,
+                                                      &cPopupScreenBase::MyComponentCallback>(*this));
   }
   if (mUseAutoNav && mNavigation != nullptr) {
     mNavigation->SetNavigationDelegate(
-        GUI::cGUINavigationLayout::NavigationDelegate::create<cPopupScreenBase, &cPopupScreenBase::DoNavigation>(
-            *this));
+        GUI::cGUINavigationLayout::NavigationDelegate::create<cPopupScreenBase,
+                                                              &cPopupScreenBase::DoNavigation>(*this));
     for (std::int32_t i = 0; mComponents != nullptr && i < mComponents->GetCount(); ++i) {
       if (cLOMAutoNavInterfaceBase* nav = AutoNavOf(mComponents->GetComponentByIndex(i)))
         nav->SetNavigationLayout(mNavigation);
@@ -144,7 +144,8 @@ void cPopupScreenBase::TriggerActivationEvent() const {
 void cPopupScreenBase::Close(std::int32_t result) {
   if (mCollection == nullptr) return;
   const auto* host = dynamic_cast<const cPopupMsgBoxHost*>(mCollection);
-  PlatformLib::PPtr<cGUIDefaultMsgBoxInstance> box(host != nullptr ? host->GetShownMsgBoxInstance() : nullptr);
+  PlatformLib::PPtr<cGUIDefaultMsgBoxInstance> box(host != nullptr ? host->GetShownMsgBoxInstance()
+                                                                   : nullptr);
   if (box.IsNull()) {
     // Nothing to write the result into: the popup still closes.
     JY_LOG(log_gui, Jy::logWarning, "popup %n closed with %n while its layer shows no message box",
@@ -155,7 +156,8 @@ void cPopupScreenBase::Close(std::int32_t result) {
   mCollection->Deactivate(static_cast<std::uint32_t>(result));
 }
 
-GUI::cGUINavigationNode* cPopupScreenBase::DoNavigation(GUI::cGUINavigationNode* from, Jy::Point2_float direction) {
+GUI::cGUINavigationNode* cPopupScreenBase::DoNavigation(GUI::cGUINavigationNode* from,
+                                                        Jy::Point2_float direction) {
   if (mComponents == nullptr) return nullptr;
   tLOMAutoNavList entries;
   for (std::int32_t i = 0; i < mComponents->GetCount(); ++i) {

@@ -56,7 +56,9 @@ class cPopupScreenBase : public cOrientedScreenHandler {
   // The navigation layout's delegate: the candidate in the direction among
   // the active components; null (the focus stays) from a node of none.
   GUI::cGUINavigationNode* DoNavigation(GUI::cGUINavigationNode* from, Jy::Point2_float direction);
-  void MyComponentCallback(std::int32_t event, std::int32_t componentId) { OnComponentEvent(event, componentId); }
+  void MyComponentCallback(std::int32_t event, std::int32_t componentId) {
+    OnComponentEvent(event, componentId);
+  }
 
   bool IsActivationReported() const { return mActivationReported; }
   std::int32_t GetActivationParam() const { return mActivationParam; }

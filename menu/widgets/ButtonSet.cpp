@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "gui/GUI.h"
+#include "gui/graphics/GameGUIJYAnim.h"
 #include "gui/input/GUIButtonEvent.h"
 #include "gui/input/GUITouchEvent.h"
-#include "gui/graphics/GameGUIJYAnim.h"
 #include "gui/movie/GUIJYModelNode.h"
 #include "gui/movie/GUIJYSurfaceNodes.h"
 #include "jy/base/Fatal.h"
@@ -99,8 +99,8 @@ bool cLayoutButton::OnLayout(const GUI::sGUILayoutRefPosition& position, const G
 RTI_DEFINE_ABSTRACT_CLASS(cGUIButtonComponent)
 void cGUIButtonComponent::InitClass(cClassRTIBase* rti, cGUIButtonComponent*) {
   RTI_ADD_PARENT(rti, cBasicNavComponent);
-  rti->AddInterface(new cInterfaceDefinitionBase(&GUI::cGUILayoutObjectInterface::s_ClassRTI, &LayoutObjectOf),
-                    false);
+  rti->AddInterface(
+      new cInterfaceDefinitionBase(&GUI::cGUILayoutObjectInterface::s_ClassRTI, &LayoutObjectOf), false);
 }
 
 cObjectPtr cGUIButtonComponent::LayoutObjectOf(cObjectPtr object) {
@@ -109,7 +109,8 @@ cObjectPtr cGUIButtonComponent::LayoutObjectOf(cObjectPtr object) {
   return cObjectPtr(layout, &GUI::cGUILayoutObjectInterface::s_ClassRTI);
 }
 
-cGUIButtonComponent::cGUIButtonComponent(GUI::cGUIComponentGroup* group, const Jy::SharedPointer<cGUIJYMovie>& movie,
+cGUIButtonComponent::cGUIButtonComponent(GUI::cGUIComponentGroup* group,
+                                         const Jy::SharedPointer<cGUIJYMovie>& movie,
                                          const Jy::PureString& path, std::int32_t id)
     : cBasicNavComponent(group, movie, path, id), mLayout(this) {}
 
@@ -175,8 +176,9 @@ cObjectPtr cButtonSetButton::AutoNavOf(cObjectPtr object) {
   return cObjectPtr(nav, &cLOMAutoNavInterfaceBase::s_ClassRTI);
 }
 
-cButtonSetButton::cButtonSetButton(GUI::cGUIComponentGroup* group, const Jy::SharedPointer<cGUIJYMovie>& movie,
-                                   const Jy::PureString& path, std::int32_t id, float delay)
+cButtonSetButton::cButtonSetButton(GUI::cGUIComponentGroup* group,
+                                   const Jy::SharedPointer<cGUIJYMovie>& movie, const Jy::PureString& path,
+                                   std::int32_t id, float delay)
     : cGUIButtonComponent(group, movie, path, id), mStartDelay(delay), mAutoNav(this) {
   SetFlags(kFlagPressSound);
 }
@@ -220,7 +222,8 @@ void cButtonSetButton::PlayClip(std::int8_t clip, bool reverse) {
 void cButtonSetButton::ShowParticles(bool shown) {
   if (mParticles == nullptr) return;
   if (mParticles->isInstanceOf(Jy::Fp::EffectElement_ParticleEmitter::staticTypeInfo())) {
-    if (Jy::Fp::ParticleEmitter* emitter = static_cast<Jy::Fp::EffectElement_ParticleEmitter*>(mParticles)->emitter())
+    if (Jy::Fp::ParticleEmitter* emitter =
+            static_cast<Jy::Fp::EffectElement_ParticleEmitter*>(mParticles)->emitter())
       emitter->reset();
   }
   cGUIJYMovieNode::ApplyVisibility(mParticles, shown);

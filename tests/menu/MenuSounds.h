@@ -21,7 +21,8 @@ class MenuSounds {
     Jy::FileSystem* saved = Jy::fileSystem;
     Jy::fileSystem = &files_;
     if (!sfxManager.isInitialized()) sfxManager.initialize(44, 6, 4);
-    for (const char* wave : waves) files_.files[std::string("gui_sfx.jyp|") + wave + ".wav"] = SoundTest::wavBytes();
+    for (const char* wave : waves)
+      files_.files[std::string("gui_sfx.jyp|") + wave + ".wav"] = SoundTest::wavBytes();
     gGUISFX.Initialize();
     SoundTest::loadQueuedWaves();
     Jy::fileSystem = saved;

@@ -91,9 +91,9 @@ class GuiViewerRun : public ProgramRun::Fixture {
       std::fputs(text.c_str(), f);
       std::fclose(f);
     }
-    const std::string arguments = "--headless --frames 200 --view-gui gui_demo_layers.cfg --input '" + recording +
-                                  "' --trace '" + dir_ + "/" + name + ".trace' --screenshot-at 105 --screenshot '" +
-                                  dir_ + "/" + name + ".png'";
+    const std::string arguments = "--headless --frames 200 --view-gui gui_demo_layers.cfg --input '" +
+                                  recording + "' --trace '" + dir_ + "/" + name +
+                                  ".trace' --screenshot-at 105 --screenshot '" + dir_ + "/" + name + ".png'";
     return ProgramRun::runPinball(arguments, dir_ + "/" + name + ".out", output, dir_);
   }
 };
@@ -106,12 +106,12 @@ TEST_F(GuiViewerRun, KeysATapAndAHoverDriveTheDemoMenu) {
   for (const std::string& line : ProgramRun::lines(output))
     if (line.rfind("gui demo: ", 0) == 0) events.push_back(line.substr(10));
   const std::vector<std::string> expected = {
-      "event 1 component 0",  // the first Down shows the focus
-      "event 2 component 0",  "event 1 component 1",  // the second moves it
-      "event 0 component 1",                          // Return clicks
-      "event 2 component 1",  "event 1 component 4",  // the finger takes the focus
-      "event 0 component 4",                          // and taps
-      "event 2 component 4",  "event 1 component 6",  // the pointer rests on the seventh
+      "event 1 component 0",                         // the first Down shows the focus
+      "event 2 component 0", "event 1 component 1",  // the second moves it
+      "event 0 component 1",                         // Return clicks
+      "event 2 component 1", "event 1 component 4",  // the finger takes the focus
+      "event 0 component 4",                         // and taps
+      "event 2 component 4", "event 1 component 6",  // the pointer rests on the seventh
   };
   EXPECT_EQ(events, expected) << output;
 

@@ -61,7 +61,9 @@ class JournalHandler : public cBasicGUILayerHandler {
 };
 
 RTI_DEFINE_CLASS(JournalHandler)
-void JournalHandler::InitClass(cClassRTIBase* rti, JournalHandler*) { RTI_ADD_PARENT(rti, cBasicGUILayerHandler); }
+void JournalHandler::InitClass(cClassRTIBase* rti, JournalHandler*) {
+  RTI_ADD_PARENT(rti, cBasicGUILayerHandler);
+}
 
 // Not a handler: a layer naming it is refused.
 class NotAHandler {
@@ -138,8 +140,8 @@ TEST_F(BasicGUILayerTest, AHandlerThatAnswersAtOnceReachesActivatingThenActiveIn
   layer->Process(0.1f);
   EXPECT_EQ(layer->GetState(), cBasicGUILayer::kActive);
   layer->Process(0.1f);
-  EXPECT_EQ(journal, (Journal{"SetParam 7", "Activate", "OnPreActivate", "StartActivation", "OnActivate", "Activated",
-                              "Update"}));
+  EXPECT_EQ(journal, (Journal{"SetParam 7", "Activate", "OnPreActivate", "StartActivation", "OnActivate",
+                              "Activated", "Update"}));
 }
 
 TEST_F(BasicGUILayerTest, EachPhaseLastsUntilItsQuestionAnswersTrue) {
@@ -331,8 +333,8 @@ TEST_F(BasicGUILayerTest, TheFlaggedPassDrawsOnlyWithBothThePrimaryPassAndTheMen
     SCOPED_TRACE(c.flags);
     layer->draws = 0;
     // Through the RTI interface, as the GUI root's render pass reaches it.
-    const cObjectPtr found =
-        cObjectPtr(layer, layer->GetClass()).GetInterface(&cLOMGUIFlaggedRenderableLayerInterface::s_ClassRTI);
+    const cObjectPtr found = cObjectPtr(layer, layer->GetClass())
+                                 .GetInterface(&cLOMGUIFlaggedRenderableLayerInterface::s_ClassRTI);
     ASSERT_NE(found.mObject, nullptr);
     static_cast<cLOMGUIFlaggedRenderableLayerInterface*>(found.mObject)->Render(c.flags);
     EXPECT_EQ(layer->draws, c.draws);

@@ -36,10 +36,14 @@ TEST(LOMRenderCamera, TheOrthographicExtentIsKeptAlongTheAxisTheModeAndOrientati
   };
   // A 4:3 landscape display, then a 9:16 and a 1:2 portrait one.
   const Case cases[] = {
-      {0, 0, 4.0f / 3.0f, {-4, 4, -3, 3}},   {0, 2, 4.0f / 3.0f, {-4, 4, -3, 3}},
-      {0, 1, 0.5625f, {-2.25f, 2.25f, -4, 4}}, {1, 0, 4.0f / 3.0f, {-16.0f / 3, 16.0f / 3, -4, 4}},
-      {1, 3, 0.5625f, {-4, 4, -64.0f / 9, 64.0f / 9}}, {2, 0, 0.5f, {-4, 4, -4, 4}},
-      {3, 1, 2.0f, {-4, 4, -2, 2}},          {4, 0, 2.0f, {-8, 8, -4, 4}},
+      {0, 0, 4.0f / 3.0f, {-4, 4, -3, 3}},
+      {0, 2, 4.0f / 3.0f, {-4, 4, -3, 3}},
+      {0, 1, 0.5625f, {-2.25f, 2.25f, -4, 4}},
+      {1, 0, 4.0f / 3.0f, {-16.0f / 3, 16.0f / 3, -4, 4}},
+      {1, 3, 0.5625f, {-4, 4, -64.0f / 9, 64.0f / 9}},
+      {2, 0, 0.5f, {-4, 4, -4, 4}},
+      {3, 1, 2.0f, {-4, 4, -2, 2}},
+      {4, 0, 2.0f, {-8, 8, -4, 4}},
       {4, 0, 0.5625f, {-2.25f, 2.25f, -4, 4}},
       // Narrower than 9:16: the width of 9:16 is kept, the height grows.
       {4, 1, 0.5f, {-2.25f, 2.25f, -4.5f, 4.5f}},
@@ -76,8 +80,8 @@ TEST(LOMRenderCamera, APerspectiveSourceFillsThePerspectiveCamera) {
   // The vertical angle stays instead.
   chosen = render.Setup(scene, true, 4, 0, 2.0f);
   const float vertical = 2.0f * std::atan(std::tan(0.5f) / 1.0f);
-  EXPECT_NEAR(render.GetPerspective().perspective().horizontalFov(), 2.0f * std::atan(std::tan(vertical / 2) * 2.0f),
-              1e-5f);
+  EXPECT_NEAR(render.GetPerspective().perspective().horizontalFov(),
+              2.0f * std::atan(std::tan(vertical / 2) * 2.0f), 1e-5f);
 }
 
 TEST(LOMRenderCamera, AModeOutsideTheFiveStops) {

@@ -19,9 +19,9 @@
 #include "gui/movie/GUIJYMovie.h"
 #include "gui/movie/GUIJYMovieNode.h"
 #include "jy/core/TypeInfo.h"
-#include "jy/scene/Space.h"
 #include "jy/render/BitmapRepository.h"
 #include "jy/scene/Scene.h"
+#include "jy/scene/Space.h"
 #include "menu/GUISFX.h"
 #include "tests/gui/PackageParams.h"
 #include "tests/jy/render/GlFixture.h"
@@ -122,7 +122,8 @@ TEST_F(ButtonSetTest, StartDelaysBelowHalfASecondAnimateInTurnAndLongerOnesShowA
   start();
   for (std::int32_t i = 0; i < 8; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(buttons[i]->GetState(), i < 6 ? cButtonSetButton::kWaitingForDelay : cButtonSetButton::kAnimating);
+    EXPECT_EQ(buttons[i]->GetState(),
+              i < 6 ? cButtonSetButton::kWaitingForDelay : cButtonSetButton::kAnimating);
     EXPECT_TRUE(buttons[i]->GetOwner().IsVisible());
   }
   // The time each button's in animation starts.
@@ -300,8 +301,9 @@ TEST(LayoutButton, TheSmallerScaleOfTheTwoAxesWins) {
 }
 
 TEST(LayoutButton, TranslationsRoundToHundredthsAndTinyOnesVanish) {
-  const std::pair<float, float> cases[] = {{0.00005f, 0.0f}, {-0.0001f, 0.0f}, {0.123f, 0.12f}, {-0.127f, -0.13f},
-                                           {0.125f, 0.13f},  {-0.125f, -0.13f}, {2.0f, 2.0f},   {0.0002f, 0.0f}};
+  const std::pair<float, float> cases[] = {{0.00005f, 0.0f},  {-0.0001f, 0.0f}, {0.123f, 0.12f},
+                                           {-0.127f, -0.13f}, {0.125f, 0.13f},  {-0.125f, -0.13f},
+                                           {2.0f, 2.0f},      {0.0002f, 0.0f}};
   for (const auto& [in, out] : cases) EXPECT_FLOAT_EQ(cLayoutButton::RoundTranslation(in), out) << in;
 }
 
@@ -412,7 +414,8 @@ TEST_F(ButtonSetTest, TheNavigationInterfaceOffersTheAreaAndPicksTheNeighbourInT
   }
   tLOMAutoNavList list;
   for (cButtonSetButton* button : buttons) {
-    const cObjectPtr nav = cObjectPtr(button, button->GetClass()).GetInterface(&cLOMAutoNavInterfaceBase::s_ClassRTI);
+    const cObjectPtr nav =
+        cObjectPtr(button, button->GetClass()).GetInterface(&cLOMAutoNavInterfaceBase::s_ClassRTI);
     ASSERT_NE(nav.mObject, nullptr);
     static_cast<cLOMAutoNavInterfaceBase*>(nav.mObject)->AddTo(list);
   }
