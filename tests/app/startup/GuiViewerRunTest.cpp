@@ -5,18 +5,13 @@
 // the selection and the tooltip, and a second identical run are checked.
 #include <array>
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#define STBI_ONLY_PNG
-#include <stb/stb_image.h>
-
 #include "tests/app/startup/ProgramRun.h"
+#include "tests/support/PictureFile.h"
 
 namespace {
 
@@ -38,24 +33,8 @@ constexpr Rgb kButton = {200, 40, 40};
 constexpr Rgb kSelection = {240, 220, 40};
 constexpr Rgb kTooltip = {40, 180, 70};
 
-struct Picture {
-  int width = 0;
-  int height = 0;
-  std::unique_ptr<unsigned char, void (*)(void*)> pixels{nullptr, stbi_image_free};
-
-  bool load(const std::string& path) {
-    int channels = 0;
-    pixels.reset(stbi_load(path.c_str(), &width, &height, &channels, 3));
-    return pixels != nullptr;
-  }
-  Rgb at(int x, int y) const {
-    const unsigned char* c = pixels.get() + (static_cast<std::size_t>(y) * width + x) * 3;
-    return {c[0], c[1], c[2]};
-  }
-};
-
-void expectColour(const Picture& picture, int x, int y, const Rgb& expected, const char* what) {
-  const Rgb seen = picture.at(x, y);
+void expectColour(const PictureFile& picture, int x, int y, const Rgb& expected, const char* what) {
+  const std::array<std::uint8_t, 4> seen = picture.at(x, y);
   for (int k = 0; k < 3; ++k) EXPECT_NEAR(seen[k], expected[k], 8) << what << " at " << x << ", " << y;
 }
 
@@ -132,15 +111,16 @@ TEST_F(GuiViewerRun, KeysATapAndAHoverDriveTheDemoMenu) {
   EXPECT_EQ(focus[199], "6");
 
   // After Return: the second button selected, the others plain.
-  Picture selected;
-  ASSERT_TRUE(selected.load(dir_ + "/first-105.png"));
+  std::string error;
+  PictureFile selected;
+  ASSERT_TRUE(selected.load(dir_ + "/first-105.png", error)) << error;
   ASSERT_EQ(selected.width, 540);
   expectColour(selected, kCentreX, buttonY(1), kSelection, "the selection");
   expectColour(selected, kCentreX, buttonY(0), kButton, "the first button");
   expectColour(selected, kCentreX, buttonY(2), kButton, "the third button");
   // At the end: the seventh button's tooltip shows, no other.
-  Picture last;
-  ASSERT_TRUE(last.load(dir_ + "/first.png"));
+  PictureFile last;
+  ASSERT_TRUE(last.load(dir_ + "/first.png", error)) << error;
   expectColour(last, kCentreX, buttonY(6), kTooltip, "the tooltip");
   expectColour(last, kCentreX, buttonY(4), kButton, "the tapped button");
   expectColour(last, kCentreX, buttonY(7), kButton, "the last button");

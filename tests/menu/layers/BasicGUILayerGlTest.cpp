@@ -3,49 +3,21 @@
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <memory>
-
 #include "gui/GUI.h"
-#include "jy/core/TypeInfo.h"
-#include "jy/render/BitmapRepository.h"
-#include "jy/render/Graphics.h"
 #include "menu/layers/BasicGUILayer.h"
-#include "tests/gui/PackageParams.h"
-#include "tests/jy/render/GlFixture.h"
+#include "tests/menu/MenuGlFixture.h"
 
 namespace {
 
-// The program's paths with a graphics object to draw with.
-class DrawingParams : public GUITest::PackageParams {
- public:
-  using PackageParams::PackageParams;
-  Jy::Graphics* GetGraphics() const override { return graphics; }
-  Jy::Graphics* graphics = nullptr;
-};
-
-class BasicGUILayerGlTest : public JyTest::GlFixture {
+class BasicGUILayerGlTest : public MenuTest::MenuGlFixture {
  protected:
-  void SetUp() override {
-    JyTest::GlFixture::SetUp();
-    if (HasFatalFailure()) return;
-    Jy::TypeInfo::update();
-    cClassRTIRegistry::GetInstance()->Initialize();
-    graphics = std::make_unique<Jy::Graphics>(*context);
-    params = new DrawingParams(std::filesystem::absolute(GUI_PACKAGE_DIR).string() + "/");
-    params->context = context.get();
-    params->graphics = graphics.get();
-    GUI::gGUI.Initialize(params);
-  }
   void TearDown() override {
     if (layer != nullptr) {
       GUI::gGUI.RemoveGUILayer(layer);
       layer->Destroy();
     }
     reference = Jy::SharedPointer<GUI::cGUILayer>();
-    GUI::gGUI.Destroy();
-    graphics.reset();
-    JyTest::GlFixture::TearDown();
+    MenuGlFixture::TearDown();
   }
 
   // A layer of the kit's panel (landscape) and the two-button menu
@@ -59,14 +31,9 @@ class BasicGUILayerGlTest : public JyTest::GlFixture {
     layer->SetLandscapeMovie("gui_kit.cfg");
     layer->SetPortraitMovie("gui_menu.cfg");
     layer->SetBackgroundMovie("gui_text.cfg");
-    cGraphicsLib& lib = GUI::gGUI.GetGraphicsLib();
-    layer->Initialize(params->loads, &lib);
-    lib.Initialize(false);
-    Jy::bitmapRepository.loadTextures_(nullptr, false);
+    layer->Initialize(params->loads, &lib());
     layer->Upload(params->uploads);
-    lib.Upload(params->uploads);
-    lib.Upload();
-    lib.PostInitialize();
+    finishLoading();
     layer->PostInitialize();
     GUI::gGUI.AddGUILayer(layer);
   }
@@ -88,8 +55,6 @@ class BasicGUILayerGlTest : public JyTest::GlFixture {
     return std::uint32_t{rgba[0]} << 16 | std::uint32_t{rgba[1]} << 8 | rgba[2];
   }
 
-  std::unique_ptr<Jy::Graphics> graphics;
-  DrawingParams* params = nullptr;
   cBasicGUILayer* layer = nullptr;
   Jy::SharedPointer<GUI::cGUILayer> reference;
 };

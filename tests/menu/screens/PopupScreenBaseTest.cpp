@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,16 +13,13 @@
 #include "gui/GUI.h"
 #include "gui/graphics/GameGUIJYAnim.h"
 #include "gui/input/GUIButtonEvent.h"
-#include "jy/core/TypeInfo.h"
-#include "jy/render/BitmapRepository.h"
 #include "jy/scene/Scene.h"
 #include "menu/GUIMsgBox.h"
 #include "menu/widgets/ButtonSet.h"
 #include "platformlib/core/PPtr.h"
 #include "telemetry/AppEvents.h"
-#include "tests/gui/PackageParams.h"
 #include "tests/gui/screens/ScreenTestSupport.h"
-#include "tests/jy/render/GlFixture.h"
+#include "tests/menu/MenuGlFixture.h"
 #include "tests/menu/MenuSounds.h"
 
 namespace {
@@ -53,16 +49,11 @@ struct Reports {
   std::vector<std::string> names;
 };
 
-class PopupScreenBaseTest : public JyTest::GlFixture {
+class PopupScreenBaseTest : public MenuTest::MenuGlFixture {
  protected:
   void SetUp() override {
-    JyTest::GlFixture::SetUp();
+    MenuGlFixture::SetUp();
     if (HasFatalFailure()) return;
-    Jy::TypeInfo::update();
-    cClassRTIRegistry::GetInstance()->Initialize();
-    params = new GUITest::PackageParams(std::filesystem::absolute(GUI_PACKAGE_DIR).string() + "/");
-    params->context = context.get();
-    GUI::gGUI.Initialize(params);
     layerReference = Jy::SharedPointer<GUI::cGUILayer>(&layer);
     layer.mScene = &scene;
     first = layer.add("First");
@@ -73,21 +64,15 @@ class PopupScreenBaseTest : public JyTest::GlFixture {
     GUI::gGUI.RemoveGUILayer(&layer);
     layer.Destroy();
     layerReference = Jy::SharedPointer<GUI::cGUILayer>();
-    GUI::gGUI.Destroy();
-    JyTest::GlFixture::TearDown();
+    MenuGlFixture::TearDown();
   }
   // Loaded as a menu host loads its layers; `made` runs once the screens'
   // movies are built, to add components.
   void load(const std::function<void()>& made = nullptr) {
-    cGraphicsLib& lib = GUI::gGUI.GetGraphicsLib();
-    layer.Initialize(params->loads, &lib);
+    layer.Initialize(params->loads, &lib());
     if (made) made();
-    lib.Initialize(false);
-    Jy::bitmapRepository.loadTextures_(nullptr, false);
     layer.Upload(params->uploads);
-    lib.Upload(params->uploads);
-    lib.Upload();
-    lib.PostInitialize();
+    finishLoading();
     layer.PostInitialize();
     GUI::gGUI.AddGUILayer(&layer);
   }
@@ -103,7 +88,6 @@ class PopupScreenBaseTest : public JyTest::GlFixture {
   static cGameGUIJYAnim& window(cPopupScreenBase* popup) { return *popup->GetWindowAnim().AsAnim(); }
 
   Jy::Fp::Scene scene;
-  GUITest::PackageParams* params = nullptr;
   // Held by the GUI root while loaded, by the test throughout.
   PopupLayer& layer = *new PopupLayer;
   Jy::SharedPointer<GUI::cGUILayer> layerReference;

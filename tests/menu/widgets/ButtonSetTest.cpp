@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -18,13 +17,10 @@
 #include "gui/input/GUITouchEvent.h"
 #include "gui/movie/GUIJYMovie.h"
 #include "gui/movie/GUIJYMovieNode.h"
-#include "jy/core/TypeInfo.h"
-#include "jy/render/BitmapRepository.h"
 #include "jy/scene/Scene.h"
 #include "jy/scene/Space.h"
 #include "menu/GUISFX.h"
-#include "tests/gui/PackageParams.h"
-#include "tests/jy/render/GlFixture.h"
+#include "tests/menu/MenuGlFixture.h"
 #include "tests/menu/MenuSounds.h"
 #include "tests/support/FatalCatcher.h"
 
@@ -41,24 +37,14 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 // The demo menu's movie shown in a scene, with a component group whose
 // events are recorded, on the GUI packages the build wrote.
-class ButtonSetTest : public JyTest::GlFixture {
+class ButtonSetTest : public MenuTest::MenuGlFixture {
  protected:
   void SetUp() override {
-    JyTest::GlFixture::SetUp();
+    MenuGlFixture::SetUp();
     if (HasFatalFailure()) return;
-    Jy::TypeInfo::update();
-    cClassRTIRegistry::GetInstance()->Initialize();
-    auto* params = new GUITest::PackageParams(std::filesystem::absolute(GUI_PACKAGE_DIR).string() + "/");
-    params->context = context.get();
-    GUI::gGUI.Initialize(params);
-    cGraphicsLib& lib = GUI::gGUI.GetGraphicsLib();
     movie = Jy::SharedPointer<cGUIJYMovie>(new cGUIJYMovie("gui_demo_buttons.cfg"));
-    movie->Initialize(params->loads, &lib, &scene);
-    lib.Initialize(false);
-    Jy::bitmapRepository.loadTextures_(nullptr, false);
-    lib.Upload(params->uploads);
-    lib.Upload();
-    lib.PostInitialize();
+    movie->Initialize(params->loads, &lib(), &scene);
+    finishLoading();
     movie->PostInitialize();
     movie->Show();
     group.SetEventHandler(GUI::cGUIComponentGroup::EventHandler::create<Recorder, &Recorder::On>(recorder));
@@ -68,8 +54,7 @@ class ButtonSetTest : public JyTest::GlFixture {
     group.Deactivated();
     owned.reset();
     movie = Jy::SharedPointer<cGUIJYMovie>();
-    GUI::gGUI.Destroy();
-    JyTest::GlFixture::TearDown();
+    MenuGlFixture::TearDown();
   }
 
   template <class B = cButtonSetButton>
