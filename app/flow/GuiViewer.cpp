@@ -4,15 +4,12 @@
 #include "jy/render/BitmapRepository.h"
 #include "menu/LOMGUIFlaggedRenderableLayerInterface.h"
 #include "menu/layers/BasicGUILayer.h"
-#include "menu/layers/DemoButtonsHandler.h"
 #include "shell/DisplayManager.h"
 #include "shell/GameFlow.h"
 
 void GuiViewerObject::postInitialize() {
-  // The demo's classes are found by name only: named here, they are linked.
-  static const cClassRTIBase* volatile linked[] = {&cBasicGUILayer::s_ClassRTI,
-                                                   &cDemoButtonsHandler::s_ClassRTI};
-  (void)linked;
+  // The layers' classes are found by name only.
+  EnsureMenuLayerClassesLinked();
   GUI::cGUIParamHolder* holder = GUI::gGUI.GetParamHolder();
   if (holder == nullptr) return;
   Jy::String path;

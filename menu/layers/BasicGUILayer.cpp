@@ -8,6 +8,9 @@
 #include "gui/input/GUITouchEvent.h"
 #include "jy/base/Fatal.h"
 #include "jy/render/Graphics.h"
+#include "menu/layers/DemoButtonsHandler.h"
+
+void EnsureMenuLayerClassesLinked() { EnsureDemoButtonsHandlerLinked(); }
 
 RTI_DEFINE_CLASS(cBasicGUILayerHandler)
 void cBasicGUILayerHandler::InitClass(cClassRTIBase*, cBasicGUILayerHandler*) {}

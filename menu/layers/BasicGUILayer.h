@@ -22,6 +22,11 @@ struct sGestureData;
 
 class cBasicGUILayer;
 
+// Descriptors of a static library are linked only when something refers to
+// their object file: whoever builds layers by class name calls this, so that
+// the basic layer and the handlers of this folder are always registered.
+void EnsureMenuLayerClassesLinked();
+
 // The logic of a basic GUI layer, made by class name from the layer's
 // "HandlerClass". The layer asks it at every step; each phase of
 // activation and deactivation lasts until the matching question answers

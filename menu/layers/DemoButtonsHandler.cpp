@@ -7,6 +7,8 @@
 #include "gui/movie/GUIJYModelNode.h"
 #include "menu/widgets/ButtonSet.h"
 
+void EnsureDemoButtonsHandlerLinked() {}
+
 RTI_DEFINE_CLASS(cDemoButtonsHandler)
 void cDemoButtonsHandler::InitClass(cClassRTIBase* rti, cDemoButtonsHandler*) {
   RTI_ADD_PARENT(rti, cBasicGUILayerHandler);

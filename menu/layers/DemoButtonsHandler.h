@@ -8,6 +8,9 @@
 
 class cButtonSetButton;
 
+// Links the demo handler's registration (see EnsureMenuLayerClassesLinked).
+void EnsureDemoButtonsHandlerLinked();
+
 // The GUI viewer's demo: eight menu buttons ("Root.Button1" … "Root.Button8"
 // of the layer's movie, ids 0 to 7, each 0.05 s later than the last) laid
 // out in a column, captioned "Button 1" … "Button 8", linked top to bottom
