@@ -1,5 +1,7 @@
 #include "menu/layers/BasicGUILayer.h"
 
+#include <string>
+
 #include "gui/GUI.h"
 #include "gui/GUILog.h"
 #include "gui/components/BasicGUIComponent.h"
@@ -68,9 +70,13 @@ Jy::Fp::Camera* SceneCamera(const Jy::Fp::Scene& scene) {
 void cBasicGUILayer::SetHandlerClass(const Jy::PureString& name) {
   cClassRTIBase* cls = cClassRTIRegistry::GetInstance()->GetClass(name);
   if (cls == nullptr || cls->IsAbstract() || !cls->IsInstanceOf(&cBasicGUILayerHandler::s_ClassRTI)) {
-    JY_LOG(log_gui_config, Jy::logError, "layer %n: the handler class \"%n\" is no basic GUI layer handler",
-           GetLayerName(), name);
-    JY_FATAL("a basic GUI layer names no handler class derived from cBasicGUILayerHandler");
+    // Every later step calls the handler: the program's own data must name one.
+    const Jy::PureString layer = GetLayerName();
+    const std::string reason =
+        "basic GUI layer \"" + std::string(layer.data, static_cast<std::size_t>(layer.length)) +
+        "\": HandlerClass \"" + std::string(name.data, static_cast<std::size_t>(name.length)) +
+        "\" names no class derived from cBasicGUILayerHandler";
+    JY_FATAL(reason.c_str());
   }
   cObjectPtr object = cls->CreateObject();
   delete mHandler;

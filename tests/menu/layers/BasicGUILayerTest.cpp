@@ -343,7 +343,16 @@ TEST_F(BasicGUILayerTest, TheFlaggedPassDrawsOnlyWithBothThePrimaryPassAndTheMen
 
 TEST_F(BasicGUILayerTest, AHandlerClassThatNamesNoHandlerStopsTheProgram) {
   cBasicGUILayer other;
-  EXPECT_FATAL(other.SetHandlerClass("NotAHandler"));
+  other.SetLayerName("Shop");
+  try {
+    JyTest::ScopedFatalThrow guard;
+    other.SetHandlerClass("NotAHandler");
+    ADD_FAILURE() << "no stop";
+  } catch (const JyTest::FatalStopped& stop) {
+    // The message names the layer and the class.
+    EXPECT_NE(stop.reason.find("\"Shop\""), std::string::npos) << stop.reason;
+    EXPECT_NE(stop.reason.find("\"NotAHandler\""), std::string::npos) << stop.reason;
+  }
   EXPECT_FATAL(other.SetHandlerClass("NoSuchClass"));
   EXPECT_FATAL(other.SetHandlerClass("cBasicGUILayerHandler2"));
   other.SetHandlerClass("cBasicGUILayerHandler");
