@@ -82,8 +82,9 @@ OptionsResult parseOptions(int argc, const char* const* argv, bool displayAvaila
   OptionsResult result;
   Options& options = result.options;
   bool seenHeadless = false, seenFrames = false, seenScreenshot = false, seenSize = false,
-       seenFrameTime = false, seenViewModel = false, seenTable = false, seenInput = false, seenRecord = false,
-       seenTrace = false, seenScreenshotAt = false, seenSlowLoader = false;
+       seenFrameTime = false, seenViewModel = false, seenViewGui = false, seenTable = false,
+       seenInput = false, seenRecord = false, seenTrace = false, seenScreenshotAt = false,
+       seenSlowLoader = false;
 
   const int count = argv ? argc : 0;
   for (int i = 1; i < count; ++i) {
@@ -166,6 +167,10 @@ OptionsResult parseOptions(int argc, const char* const* argv, bool displayAvaila
       if (!takeValue(seenViewModel)) return failure(result.error);
       if (value.empty()) return failure("--view-model needs a model file");
       options.viewModelPath = commandLinePath(value);
+    } else if (name == "--view-gui") {
+      if (!takeValue(seenViewGui)) return failure(result.error);
+      if (value.empty()) return failure("--view-gui needs a layers file of gui_cfg.jyp");
+      options.viewGuiLayers = std::string(value);
     } else if (name == "--table") {
       if (!takeValue(seenTable)) return failure(result.error);
       if (value.empty()) return failure("--table needs a table folder");
@@ -232,6 +237,9 @@ OptionsResult parseOptions(int argc, const char* const* argv, bool displayAvaila
     }
   }
 
+  if (!options.viewGuiLayers.empty() && (!options.viewModelPath.empty() || !options.tablePath.empty())) {
+    return failure("--view-gui cannot be given with --view-model or --table");
+  }
   if (!options.viewModelPath.empty() && !options.tablePath.empty()) {
     return failure("--view-model and --table cannot be given together");
   }
@@ -278,7 +286,8 @@ bool displayAvailable() {
 
 const char* usageText() {
   return "usage: pinball [--headless] [--frames N] [--screenshot FILE.png] [--screenshot-at N[,N...]]\n"
-         "               [--size WxH] [--frame-time MS[,MS...]] [--view-model FILE.jym] [--table DIR]\n"
+         "               [--size WxH] [--frame-time MS[,MS...]] [--view-model FILE.jym] [--view-gui "
+         "LAYERS.cfg] [--table DIR]\n"
          "               [--input FILE] [--record FILE] [--trace FILE] [--slow-loader MS] [--tablet]\n"
          "               [--setting KEY=VALUE...]\n"
          "  --headless            draw off-screen, no window (chosen anyway without a display)\n"
@@ -291,6 +300,7 @@ const char* usageText() {
          "  --frame-time MS[,MS]  headless: virtual time per frame in milliseconds, a list\n"
          "                        repeats in turn (default 16.667)\n"
          "  --view-model FILE.jym show the model through its first camera instead of the menus\n"
+         "  --view-gui LAYERS.cfg show the layers of that file of gui_cfg.jyp instead of the menus\n"
          "  --table DIR           play the table in DIR (the folder of meta/table.cfg) instead of\n"
          "                        the menus\n"
          "  --input FILE          play the recorded input in FILE instead of the keys and pads\n"

@@ -68,6 +68,9 @@ struct Options {
   // --view-model: a model file the program shows instead of the menus;
   // empty for the game.
   std::string viewModelPath;
+  // --view-gui: a layers file inside the GUI configuration package whose
+  // layers the program shows instead of the menus; empty for the game.
+  std::string viewGuiLayers;
   // --table: the folder of a table (the one holding meta/table.cfg) the
   // program plays instead of showing the menus; empty for the game.
   std::string tablePath;

@@ -35,7 +35,7 @@ bool cGUIMsgBoxHandler::OpenMsgBox(cGUIDefaultMsgBoxInstance* box, std::int32_t 
   return true;
 }
 
-bool cGUIMsgBoxHandler::EndMsgBox(cGUIDefaultMsgBoxInstance* box, std::int32_t result) {
+bool cGUIMsgBoxHandler::EndMsgBox(cGUIDefaultMsgBoxInstance* box, std::uint8_t result) {
   const std::int32_t index = IndexOf(box);
   if (index < 0) return false;
   // Keep the box alive while its entry goes.

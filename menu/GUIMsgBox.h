@@ -12,16 +12,17 @@
 // Nothing is drawn yet: the service keeps a queryable list of open boxes, and
 // whoever stands for the user ends a box with a result.
 //
-// Results: 0 to 5 a button's id, 6 closed without a choice, 7 pushed aside by
-// a more urgent box, 8 failed; -1 while there is none.
+// Results are one byte: 0 to 5 a button's id, 6 closed without a choice, 7
+// pushed aside by a more urgent box, 8 failed; 0xFF while there is none
+// (the box still shows).
 
 class cGUIDefaultMsgBoxInstance : public virtual PlatformLib::ReferenceCountedObject {
  public:
   static constexpr std::int32_t maxButtons = 2;
-  static constexpr std::int32_t noResult = -1;
-  static constexpr std::int32_t resultClosed = 6;
-  static constexpr std::int32_t resultPushedAside = 7;
-  static constexpr std::int32_t resultFailed = 8;
+  static constexpr std::uint8_t noResult = 0xFF;
+  static constexpr std::uint8_t resultClosed = 6;
+  static constexpr std::uint8_t resultPushedAside = 7;
+  static constexpr std::uint8_t resultFailed = 8;
 
   struct sButton {
     Jy::String textKey;
@@ -48,7 +49,10 @@ class cGUIDefaultMsgBoxInstance : public virtual PlatformLib::ReferenceCountedOb
   const sButton& GetButton(std::int32_t index) const;
 
   bool IsOpen() const { return mOpen; }
-  std::int32_t GetResult() const { return mResult; }
+  std::uint8_t GetResult() const { return mResult; }
+  // A popup writes its result as it starts to close; the service reads it
+  // when the box ends.
+  void SetResult(std::uint8_t result) { mResult = result; }
   // The box has really ended with a result.
   bool IsCloseEventValid() const { return !mOpen && mResult != noResult; }
 
@@ -56,7 +60,7 @@ class cGUIDefaultMsgBoxInstance : public virtual PlatformLib::ReferenceCountedOb
   friend class cGUIMsgBoxHandler;
   Jy::DynamicArray<sButton> mButtons;
   bool mOpen = false;
-  std::int32_t mResult = noResult;
+  std::uint8_t mResult = noResult;
 };
 
 class cGUIMsgBoxHandler {
@@ -71,7 +75,7 @@ class cGUIMsgBoxHandler {
   bool OpenMsgBox(cGUIDefaultMsgBoxInstance* box, std::int32_t channel);
   // Ends an open box with a result (the user's choice); false when it is
   // not open.
-  bool EndMsgBox(cGUIDefaultMsgBoxInstance* box, std::int32_t result);
+  bool EndMsgBox(cGUIDefaultMsgBoxInstance* box, std::uint8_t result);
   // Closes an open box without a choice (result 6).
   bool CloseMsgBox(cGUIDefaultMsgBoxInstance* box);
 

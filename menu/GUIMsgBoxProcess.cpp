@@ -108,8 +108,8 @@ bool cGUIMsgBoxProcess::OnWork(double dt) {
   }
   if (mBox->IsOpen()) return false;
   ReleaseDisplay();
-  const std::int32_t result = mBox->GetResult();
-  if (result >= 0 && result <= 5 && result < mFunctionCount) {
+  const std::uint8_t result = mBox->GetResult();
+  if (result <= 5 && result < mFunctionCount) {
     mFunctions[result](this);
   } else if (result != cGUIDefaultMsgBoxInstance::resultClosed) {
     SetError(-1);

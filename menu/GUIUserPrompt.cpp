@@ -24,8 +24,8 @@ class cGUIUserPrompt : public cUserPrompt {
 
   std::int32_t GetResult() const override {
     if (!IsClosed()) return kOpen;
-    const std::int32_t result = mProcess->GetBox()->GetResult();
-    return result >= 0 && result < cGUIDefaultMsgBoxInstance::resultClosed ? result : kNoButton;
+    const std::uint8_t result = mProcess->GetBox()->GetResult();
+    return result < cGUIDefaultMsgBoxInstance::resultClosed ? result : kNoButton;
   }
 
   // Only wait boxes have a cancel button of their own.

@@ -25,3 +25,15 @@ class cLOMGUIFlaggedRenderableLayerInterface {
   virtual ~cLOMGUIFlaggedRenderableLayerInterface() = default;
   virtual void Render(std::int32_t flags) = 0;
 };
+
+// The interface object a layer embeds: it draws through the owner layer's
+// Render(flags). The layer's RTI interface getter hands out this member.
+template <class L>
+class tLOMGUIFlaggedRenderableLayerInterface : public cLOMGUIFlaggedRenderableLayerInterface {
+ public:
+  explicit tLOMGUIFlaggedRenderableLayerInterface(L* owner) : mOwner(owner) {}
+  void Render(std::int32_t flags) override { mOwner->Render(flags); }
+
+ private:
+  L* mOwner;
+};

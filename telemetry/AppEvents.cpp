@@ -75,6 +75,11 @@ void cTablesChangedEvent::InitClass(cClassRTIBase*, cTablesChangedEvent*) {}
 RTI_DEFINE_EVENT_CLASS(cFPSStatEvent)
 void cFPSStatEvent::InitClass(cClassRTIBase*, cFPSStatEvent*) {}
 
+RTI_DEFINE_EVENT_CLASS(cZaruvidPopupScreenActivatedEvent)
+void cZaruvidPopupScreenActivatedEvent::InitClass(cClassRTIBase* rti, cZaruvidPopupScreenActivatedEvent*) {
+  RTI_ADD_GETTER_PROPERTY(rti, cZaruvidPopupScreenActivatedEvent, "ScreenName", GetScreenName);
+}
+
 void EnsureAppEventClassesLinked() {}
 
 cSessionEventsEventBase::cSessionEventsEventBase()

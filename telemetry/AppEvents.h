@@ -191,3 +191,16 @@ class cFPSStatEvent {
   float mAverageRate;
   std::int64_t mCounts[kCategoryCount];
 };
+
+// A popup screen began to open (once per opening). Property "ScreenName".
+class cZaruvidPopupScreenActivatedEvent {
+  RTI_DECLARE_EVENT_ROOT_CLASS(cZaruvidPopupScreenActivatedEvent)
+
+ public:
+  explicit cZaruvidPopupScreenActivatedEvent(const Jy::PureString& screenName = Jy::PureString())
+      : mScreenName(screenName) {}
+  const Jy::String& GetScreenName() const { return mScreenName; }
+
+ private:
+  Jy::String mScreenName;
+};

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "app/flow/GameFlowObject_Table.h"
+#include "app/flow/GuiViewer.h"
 #include "app/flow/HotSeatMetaGame.h"
 #include "app/flow/ModelViewer.h"
 #include "app/startup/InitAppObject.h"
@@ -98,6 +99,7 @@ const char* currentGameStateName() {
   if (dynamic_cast<InitAppObject*>(object) != nullptr) return "start-up";
   if (dynamic_cast<cGUIStarterObject*>(object) != nullptr) return "menu starter";
   if (dynamic_cast<ModelViewerObject*>(object) != nullptr) return "model viewer";
+  if (dynamic_cast<GuiViewerObject*>(object) != nullptr) return "GUI viewer";
   if (dynamic_cast<GameFlowObject_Table*>(object) != nullptr) return "table";
   return "other";
 }
@@ -195,6 +197,7 @@ bool runApplication(const Host::Options& options, sRunSummary& summary, std::str
   if (replay.tracing()) session.surface->setCapture(Host::GlSurface::Capture::everyPresent);
   summary.headless = options.headless;
   ModelViewerObject::SetRequestedModel(options.viewModelPath);
+  GuiViewerObject::SetRequestedLayers(options.viewGuiLayers);
   GameFlowObject_Table::SetRequestedTable(options.tablePath);
 
   // A headless run keeps its own time: the clock moves by the frame time

@@ -2,6 +2,7 @@
 
 #include "app/flow/GameFlowObject_Table.h"
 #include "app/flow/GuiSkin.h"
+#include "app/flow/GuiViewer.h"
 #include "app/flow/ModelViewer.h"
 #include "app/online/AppleRankingSystemHandler.h"
 #include "app/online/Net.h"
@@ -183,6 +184,10 @@ void InitAppObject::ChangeGameFlow() {
   }
   if (!ModelViewerObject::RequestedModel().empty()) {
     gameFlow.changeTo(new ModelViewerObject(ModelViewerObject::RequestedModel()));
+    return;
+  }
+  if (!GuiViewerObject::RequestedLayers().empty()) {
+    gameFlow.changeTo(new GuiViewerObject(GuiViewerObject::RequestedLayers()));
     return;
   }
   gameFlow.changeTo(new cGUIStarterObject());

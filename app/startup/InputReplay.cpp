@@ -13,6 +13,7 @@
 #include "host/input/InputFeed.h"
 #include "jy/core/Fnv1a.h"
 #include "menu/GUIPauseMenuObject.h"
+#include "menu/layers/BasicGUILayer.h"
 #include "rvn/balls/BallManager.h"
 #include "rvn/balls/VXBall.h"
 #include "rvn/runtime/VXTable.h"
@@ -221,6 +222,14 @@ std::string InputReplay::menuTrace() {
   std::string screens;
   std::int32_t focus = -1;
   for (const Jy::SharedPointer<GUI::cGUILayer>& layer : GUI::gGUI.GetActiveLayers()) {
+    if (layer.get() != nullptr && layer->GetClass()->IsInstanceOf(&cBasicGUILayer::s_ClassRTI)) {
+      // A plain layer is named after itself; its focus is its components'.
+      const auto* basic = static_cast<const cBasicGUILayer*>(layer.get());
+      if (!screens.empty()) screens += ",";
+      screens.append(basic->GetLayerName().data, static_cast<std::size_t>(basic->GetLayerName().length));
+      if (basic->GetFocusedComponentId() >= 0) focus = basic->GetFocusedComponentId();
+      continue;
+    }
     if (layer.get() == nullptr || !layer->GetClass()->IsInstanceOf(&GUI::cGUIScreenCollection::s_ClassRTI))
       continue;
     auto* collection = static_cast<GUI::cGUIScreenCollection*>(layer.get());

@@ -57,6 +57,12 @@ class cGUIJYModelNode : public cGUIJYMovieNode {
   // The node as a model-family node; null for other kinds.
   static cGUIJYModelNode* AsModelNode(cGUIJYMovieNode* node);
   void SetPositionDummyName(const Jy::PureString& name);
+  // Places the node on a space of the caller's (a layout's parent) instead
+  // of its dummy, until the next Show looks the dummy up again.
+  void SetPositionSpace(Jy::Fp::Transformable* space) {
+    mPositionDummy = space;
+    mWorldMatrixValid = false;
+  }
   // Kept only once shown: Show drops an earlier offset.
   void SetOffsetMatrix(const Jy::Matrix_float& offset);
 

@@ -246,6 +246,15 @@ TEST(Options, AModelToViewIsTakenFromTheWorkingDirectory) {
   EXPECT_EQ(parse({"--headless"}).options.viewModelPath, "");
 }
 
+TEST(Options, GuiLayersToViewNameAFileOfTheGuiPackageAsGiven) {
+  auto result = parse({"--headless", "--view-gui", "gui_demo_layers.cfg"});
+  ASSERT_TRUE(result.ok) << result.error;
+  // A name inside the package, not a path of the working directory.
+  EXPECT_EQ(result.options.viewGuiLayers, "gui_demo_layers.cfg");
+  EXPECT_EQ(parse({"--view-gui=menus/a.cfg"}).options.viewGuiLayers, "menus/a.cfg");
+  EXPECT_EQ(parse({"--headless"}).options.viewGuiLayers, "");
+}
+
 TEST(Options, ATableFolderToPlayIsTakenFromTheWorkingDirectory) {
   auto result = parse({"--headless", "--table", "content/demotable/table"});
   ASSERT_TRUE(result.ok) << result.error;
@@ -354,6 +363,11 @@ TEST(Options, InvalidInputGivesAClearError) {
       {{"--view-model"}, "--view-model needs a value"},
       {{"--view-model="}, "--view-model needs a model file"},
       {{"--view-model", "a.jym", "--view-model=b.jym"}, "--view-model is given more than once"},
+      {{"--view-gui"}, "--view-gui needs a value"},
+      {{"--view-gui="}, "--view-gui needs a layers file of gui_cfg.jyp"},
+      {{"--view-gui", "a.cfg", "--view-gui=b.cfg"}, "--view-gui is given more than once"},
+      {{"--view-gui", "a.cfg", "--table", "t"}, "--view-gui cannot be given with --view-model or --table"},
+      {{"--view-model", "m.jym", "--view-gui", "a.cfg"}, "--view-gui cannot be given with --view-model or --table"},
       {{"--table"}, "--table needs a value"},
       {{"--table="}, "--table needs a table folder"},
       {{"--table", "a", "--table=b"}, "--table is given more than once"},

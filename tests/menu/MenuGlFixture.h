@@ -1,0 +1,56 @@
+#pragma once
+
+// Headless GL with the GUI root on the GUI packages the build wrote (their
+// folder is the test's GUI_PACKAGE_DIR): the menu tests' movies, layers
+// and screens load from them as the program's do.
+
+#include <filesystem>
+#include <memory>
+
+#include "gui/GUI.h"
+#include "jy/core/TypeInfo.h"
+#include "jy/render/Graphics.h"
+#include "tests/gui/PackageParams.h"
+#include "tests/gui/movie/MovieTestSupport.h"
+#include "tests/jy/render/GlFixture.h"
+
+namespace MenuTest {
+
+// The program's paths with a graphics object to draw with.
+class DrawingParams : public GUITest::PackageParams {
+ public:
+  using PackageParams::PackageParams;
+  Jy::Graphics* GetGraphics() const override { return graphics; }
+  Jy::Graphics* graphics = nullptr;
+};
+
+class MenuGlFixture : public JyTest::GlFixture {
+ protected:
+  void SetUp() override {
+    JyTest::GlFixture::SetUp();
+    if (HasFatalFailure()) return;
+    Jy::TypeInfo::update();
+    cClassRTIRegistry::GetInstance()->Initialize();
+    graphics = std::make_unique<Jy::Graphics>(*context);
+    params = new DrawingParams(std::filesystem::absolute(GUI_PACKAGE_DIR).string() + "/");
+    params->context = context.get();
+    params->graphics = graphics.get();
+    GUI::gGUI.Initialize(params);
+  }
+  void TearDown() override {
+    GUI::gGUI.Destroy();
+    graphics.reset();
+    JyTest::GlFixture::TearDown();
+  }
+
+  // What a menu host does once its layers are initialised: the graphics
+  // library loads and uploads what they declared.
+  void finishLoading() { MovieTest::finishLoading(GUI::gGUI.GetGraphicsLib(), *params); }
+  cGraphicsLib& lib() { return GUI::gGUI.GetGraphicsLib(); }
+
+  std::unique_ptr<Jy::Graphics> graphics;
+  // Owned by the GUI root.
+  DrawingParams* params = nullptr;
+};
+
+}  // namespace MenuTest

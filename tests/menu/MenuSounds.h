@@ -1,0 +1,49 @@
+#pragma once
+
+// The menu sound table (gGUISFX) loaded with real waves for the named menu
+// sounds, read from memory, for as long as the object lives.
+
+#include <initializer_list>
+#include <string>
+
+#include "jy/io/FileSystem_General.h"
+#include "menu/GUISFX.h"
+#include "sound/SfxManager.h"
+#include "tests/sound/support/TestWaves.h"
+#include "tests/support/MemoryFileSystem.h"
+
+namespace MenuTest {
+
+class MenuSounds {
+ public:
+  // Waves by name as the table registers them ("gomb_megnyomas", "failed").
+  explicit MenuSounds(std::initializer_list<const char*> waves) {
+    Jy::FileSystem* saved = Jy::fileSystem;
+    Jy::fileSystem = &files_;
+    if (!sfxManager.isInitialized()) sfxManager.initialize(44, 6, 4);
+    for (const char* wave : waves)
+      files_.files[std::string("gui_sfx.jyp|") + wave + ".wav"] = SoundTest::wavBytes();
+    gGUISFX.Initialize();
+    SoundTest::loadQueuedWaves();
+    Jy::fileSystem = saved;
+  }
+  ~MenuSounds() {
+    gGUISFX.ReleaseVoices();
+    sfxManager.process(0.01f);
+    SoundTest::dropQueuedWaves();
+  }
+  MenuSounds(const MenuSounds&) = delete;
+  MenuSounds& operator=(const MenuSounds&) = delete;
+
+  // Whether a menu voice plays the slot's sound (nothing mixes the voices
+  // here: they play until released).
+  static bool Playing(std::int32_t slot) {
+    const Sfx id = gGUISFX.GetSlot(slot);
+    return id >= 0 && gGUISFX.IsSFXPlaying(id);
+  }
+
+ private:
+  AppTest::MemoryFileSystem files_;
+};
+
+}  // namespace MenuTest
