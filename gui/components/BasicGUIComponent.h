@@ -190,6 +190,11 @@ template <class T>
 class tBasicTouchComponent : public cBasicGUIComponent {
  public:
   tBasicTouchComponent() : mTouchArea(this) { SetFlags(kFlagFocused); }
+  tBasicTouchComponent(GUI::cGUIComponentGroup* group, const Jy::SharedPointer<cGUIJYMovie>& movie,
+                       const Jy::PureString& path, std::int32_t id)
+      : cBasicGUIComponent(group, movie, path, id), mTouchArea(this) {
+    SetFlags(kFlagFocused);
+  }
 
   virtual bool OnTouchEvent(GUI::sTouchEventData& event) {
     (void)event;
