@@ -115,6 +115,11 @@ class DialSwitchTest : public MovieTest::TouchMovieFixture {
     update();
   }
 
+  // The components let go of the movie before the GUI goes.
+  void TearDown() override {
+    group.reset();
+    TouchMovieFixture::TearDown();
+  }
   // A fresh group for the next case of a table.
   void reset() {
     group->Deactivated();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -260,58 +261,63 @@ class Scrollable : public cGUIScrollBar::cScrollableInterface {
 class ScrollBarTest : public MovieTest::TouchMovieFixture {
  protected:
   std::string kit() const override { return kBar; }
+  void TearDown() override {
+    group.reset();
+    TouchMovieFixture::TearDown();
+  }
+  cGUIScrollBar* make(Scrollable& target) {
+    auto* bar = new cGUIScrollBar(group.get(), movie, Jy::PureString("Root"), 3);
+    bar->SetTarget(&target);
+    group->Initialize();
+    group->PostInitialize();
+    group->Activate();
+    return bar;
+  }
+  void update() { group->Update(0.033f); }
+
+  std::unique_ptr<GUI::cGUIComponentGroup> group = std::make_unique<GUI::cGUIComponentGroup>();
 };
 
 TEST_F(ScrollBarTest, FollowsItsTargetAndDisablesWithinOneUpdate) {
-  GUI::cGUIComponentGroup group;
-  auto* bar = new cGUIScrollBar(&group, movie, Jy::PureString("Root"), 3);
   Scrollable target;
-  bar->SetTarget(&target);
-  group.Initialize();
-  group.PostInitialize();
-  group.Activate();
+  cGUIScrollBar* bar = make(target);
   EXPECT_TRUE(bar->IsEnabled());
   EXPECT_TRUE(MovieTest::must(bar->GetThumb().GetNode()).IsVisible());
   // The thumb runs from the bar's top end (0) to its bottom end (1).
   const float half = GuiPack::kPanelSize / 2.0f;
   for (const auto& [p, y] : {std::pair{0.0f, half}, std::pair{1.0f, -half}, std::pair{0.25f, half / 2.0f}}) {
     target.position = p;
-    group.Update(0.033f);
+    update();
     const Jy::Fp::Model* model = bar->GetThumb().AsModel();
     ASSERT_NE(model, nullptr);
     EXPECT_NEAR(worldPosition(MovieTest::must(model->root)).y, y, 1e-4f) << p;
   }
   target.enabled = false;
-  group.Update(0.033f);
+  update();
   EXPECT_FALSE(bar->IsEnabled());
   EXPECT_FALSE(MovieTest::must(bar->GetThumb().GetNode()).IsVisible());
   target.enabled = true;
-  group.Update(0.033f);
+  update();
   EXPECT_TRUE(MovieTest::must(bar->GetThumb().GetNode()).IsVisible());
   bar->SetTarget(nullptr);
   EXPECT_FALSE(bar->IsEnabled());
 }
 
 TEST_F(ScrollBarTest, DraggingTheBarSetsTheTarget) {
-  GUI::cGUIComponentGroup group;
-  auto* bar = new cGUIScrollBar(&group, movie, Jy::PureString("Root"), 3);
   Scrollable target;
-  bar->SetTarget(&target);
-  group.Initialize();
-  group.PostInitialize();
-  group.Activate();
+  cGUIScrollBar* bar = make(target);
   bar->AddTo(&layer->dispatcher);
   // A finger on the bar a quarter of the way down from its top end.
   const float y = 0.5f - 1.5f / 8.0f;
   down(0.5f, y);
-  group.Update(0.033f);
+  update();
   move(0.5f, y + 0.001f);
-  group.Update(0.033f);
+  update();
   EXPECT_TRUE(bar->IsDragging());
   ASSERT_FALSE(target.set.empty());
   EXPECT_NEAR(target.set.back(), 0.25f, 0.02f);
   up();
-  group.Update(0.033f);
+  update();
   EXPECT_FALSE(bar->IsDragging());
 }
 
