@@ -50,6 +50,10 @@ class cBasicGUIComponent : public GUI::cGUIComponent {
   Jy::PureString GetNodePath() const { return mNodePath; }
 
  protected:
+  // Hides the node and marks it hidden by configuration, so that only the
+  // component decides when it is shown.
+  void HideNodeByConfig() const;
+
   cGUIJYMovieNodeOwner mOwner;
 
  private:

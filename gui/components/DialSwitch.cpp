@@ -4,7 +4,7 @@
 
 #include "gui/GUI.h"
 #include "gui/GUILog.h"
-#include "gui/components/TouchMemberInterface.h"
+#include "gui/components/ComponentTouch.h"
 #include "gui/input/GUIInput.h"
 #include "gui/movie/GUIJYGroupNodes.h"
 #include "gui/movie/GUIJYSurfaceNodes.h"
@@ -22,19 +22,6 @@ constexpr float kFarAway = 1000.0f;
 // end has options that measure nothing.
 constexpr std::int32_t kMaxCycles = 10000;
 
-// The camera of the movie the node belongs to, for touches not converted
-// by a screen yet.
-template <class E>
-void ConvertForArea(E& event, const cGUIJYMovieNodeOwner& area) {
-  if ((event.flags & E::kFlagRay) != 0) return;
-  const GUI::cGUIParamHolder* params = GUI::gGUI.GetParamHolder();
-  const cGUIJYMovie* movie = area.GetMovie().get();
-  const Jy::Fp::Scene* scene = movie != nullptr ? movie->GetScene() : nullptr;
-  const Jy::Fp::Camera* camera = scene != nullptr ? scene->currentCamera() : nullptr;
-  if (params == nullptr || camera == nullptr) return;
-  GUI::cGUIInput::ConvertTouchTo(event, *camera, params->GetDisplayWidth(), params->GetDisplayHeight());
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- touch member
@@ -44,7 +31,7 @@ cDialSwitchBaseComponent* cGUIDialSwitchTouchArea::Switch() const {
 }
 
 bool cGUIDialSwitchTouchArea::OnTouchEvent(GUI::sTouchEventData& event) {
-  ConvertForArea(event, GetArea());
+  GUI::detail::ConvertForArea(event, GetArea());
   cGUITouchArea::OnTouchEvent(event);
   return IsProcessing() && IsDragging();
 }
@@ -55,7 +42,7 @@ void cGUIDialSwitchTouchArea::OnTouchEnter(std::int32_t touchId) {
 }
 
 void cGUIDialSwitchTouchArea::OnGesture(GUI::sGestureData& gesture) {
-  ConvertForArea(gesture, GetArea());
+  GUI::detail::ConvertForArea(gesture, GetArea());
   cGUITouchArea::OnGesture(gesture);
   Switch()->OnGesture(gesture);
 }

@@ -1,6 +1,6 @@
 #include "gui/components/ScrollBar.h"
 
-#include "gui/components/TouchMemberInterface.h"
+#include "gui/components/ComponentTouch.h"
 #include "gui/graphics/GameGUIJYAnim.h"
 #include "gui/movie/GUIJYSurfaceNodes.h"
 #include "jy/scene/GuideShapes.h"

@@ -4,7 +4,7 @@
 
 #include "gui/GUI.h"
 #include "gui/GUILog.h"
-#include "gui/components/TouchMemberInterface.h"
+#include "gui/components/ComponentTouch.h"
 #include "gui/font/GUITextCreator.h"
 #include "gui/font/RenderableTextObject.h"
 #include "gui/movie/GUIJYSurfaceNodes.h"
