@@ -120,6 +120,10 @@ void cGUIListBox::SetSelection(std::int32_t index) {
   std::int32_t top = index - visible / 2;
   if (top > size - visible) top = size - visible;
   if (top < 0) top = 0;
+  ShowIndex(top, index);
+}
+
+void cGUIListBox::ShowIndex(std::int32_t top, std::int32_t index) {
   if (top == mTop) {
     MoveSelection(index - top);
     return;
@@ -136,13 +140,7 @@ void cGUIListBox::SetSelection(std::int32_t top, std::int32_t cursor) {
   if (index < 0) index = 0;
   if (index > size - 1) index = size - 1;
   if (index < top) index = top;
-  if (top == mTop) {
-    MoveSelection(index - top);
-    return;
-  }
-  mTop = top;
-  mCursor = index - top;
-  Moved();
+  ShowIndex(top, index);
 }
 
 void cGUIListBox::SetSelection_(std::int32_t index) {
@@ -326,6 +324,15 @@ void cGUIListBox::PlayStep() const {
   if (const GUI::cGUIParamHolder* params = GUI::gGUI.GetParamHolder()) params->PlayDefaultStepSFX();
 }
 
+void cGUIListBox::ScrollOnto(std::int32_t cursor, bool next) {
+  // The window scrolls the rest of the way while the cursor stays on its
+  // end row.
+  mCursor = cursor;
+  mFollow = true;
+  PlayStep();
+  next ? mSelector.ScrollToNext() : mSelector.ScrollToPrev();
+}
+
 bool cGUIListBox::OnButtonEvent(GUI::sButtonEventData& event) {
   if (!HasFlags(kFlagNavigable)) return false;
   if (mHandler && mHandler->OnButtonEvent(event)) {
@@ -361,10 +368,7 @@ void cGUIListBox::OnNext(bool repeat) {
     const std::int32_t limit = size - visible;
     if (mTop < limit) {
       if (mTop + 1 == limit && fraction) {
-        mCursor = visible - 1;
-        mFollow = true;
-        PlayStep();
-        mSelector.ScrollToNext();
+        ScrollOnto(visible - 1, true);
       } else {
         ++mTop;
         PlayStep();
@@ -382,10 +386,7 @@ void cGUIListBox::OnNext(bool repeat) {
   if (c < size - 1) {
     const std::int32_t index = c + 1;
     if (index == size - 1 && index - mTop == visible - 1 && fraction) {
-      mCursor = visible - 1;
-      mFollow = true;
-      mSelector.ScrollToNext();
-      PlayStep();
+      ScrollOnto(visible - 1, true);
     } else {
       PlayStep();
       SetSelection_(index);
@@ -403,10 +404,7 @@ void cGUIListBox::OnPrev(bool repeat) {
   if (mDescriptor.noCursor) {
     if (mTop > 0) {
       if (mTop - 1 == 0 && fraction) {
-        mCursor = 0;
-        mFollow = true;
-        mSelector.ScrollToPrev();
-        PlayStep();
+        ScrollOnto(0, false);
       } else {
         --mTop;
         PlayStep();
@@ -419,10 +417,7 @@ void cGUIListBox::OnPrev(bool repeat) {
   if (c > 0) {
     const std::int32_t index = c - 1;
     if (index == 0 && index == mTop && fraction) {
-      mCursor = 0;
-      mFollow = true;
-      mSelector.ScrollToPrev();
-      PlayStep();
+      ScrollOnto(0, false);
     } else {
       PlayStep();
       SetSelection_(index);

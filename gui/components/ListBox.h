@@ -131,7 +131,10 @@ class cGUIListBox : public cBasicNavComponent {
   void SetRowAnim(float fraction);
   std::int32_t ClampCursor(std::int32_t cursor) const;
   void Moved();
+  // The window from `top` with the cursor on the data index.
+  void ShowIndex(std::int32_t top, std::int32_t index);
   void PlayStep() const;
+  void ScrollOnto(std::int32_t cursor, bool next);
   void TrackPointer(std::int32_t touchId);
 
   Jy::SharedPointer<cHandlerInterface> mHandler;

@@ -10,18 +10,10 @@
 #include <vector>
 
 #include "gui/components/DialSwitch.h"
+#include "tests/gui/components/PanelKit.h"
 #include "tests/gui/movie/TouchMovieFixture.h"
 
 namespace {
-
-const char* kPanel = R"(
-Root = {
-  Class = cGUIJYModelNode
-  File = gui_panel.jym
-  Camera = { Class = cGUIDummyLinkNode  DummyName = Cam_GUI }
-  Area = { Class = cGUIJYRectangleAreaNode  Rectangle = Area }
-}
-)";
 
 // Options of size 1 side by side from 0: option i is centred on i + 0.5,
 // the period is their count.
@@ -90,7 +82,7 @@ using Dial = Switch<cDialSwitchComponent>;
 
 class DialSwitchTest : public MovieTest::TouchMovieFixture {
  protected:
-  std::string kit() const override { return kPanel; }
+  std::string kit() const override { return ComponentTest::kPanel; }
 
   template <class T = Dial>
   T& make(std::int32_t count, float period = -1.0f) {

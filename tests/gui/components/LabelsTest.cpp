@@ -118,6 +118,36 @@ TEST_F(LabelsTest, ATextWithNoLineHidesItsBackground) {
   EXPECT_FALSE(MovieTest::must(text->GetBackground().GetNode()).IsVisible());
 }
 
+TEST_F(LabelsTest, ABlinkingLabelPulsesBetweenItsAlphas) {
+  const cBlinkingLabelComponent::sDescriptor d{0.2f, 0.8f, 3.14159265f / 2.0f};
+  auto* label = new cBlinkingLabelComponent(group.get(), movie, Jy::PureString("Root.Caption"), d, 1);
+  start();
+  EXPECT_FLOAT_EQ(label->GetAlpha(), 0.2f);
+  EXPECT_TRUE(MovieTest::must(label->GetOwner().GetNode()).IsVisible());
+  // A quarter turn a second: the top after one, the bottom after two.
+  for (const float expected : {0.8f, 0.2f, 0.8f}) {
+    label->Update(1.0f);
+    EXPECT_NEAR(label->GetAlpha(), expected, 1e-5f);
+  }
+  label->Update(0.5f);
+  EXPECT_NEAR(label->GetAlpha(), 0.2f + 0.6f * std::sqrt(0.5f), 1e-5f);
+  label->Deactivated();
+  EXPECT_FALSE(MovieTest::must(label->GetOwner().GetNode()).IsVisible());
+}
+
+TEST_F(LabelsTest, ASimpleLabelMarksItsNodeOnlyWhenAsked) {
+  for (const bool mark : {true, false}) {
+    auto* label = new cSimpleLabelComponent(group.get(), movie, Jy::PureString("Root.Caption"), 1, mark);
+    label->SetupNodes();
+    cGUIJYMovieNode& node = MovieTest::must(label->GetOwner().GetNode());
+    EXPECT_FALSE(node.IsVisible()) << mark;
+    EXPECT_EQ(node.HasFlag(cGUIJYMovieNode::kFlagHiddenByConfig), mark);
+    // The next case starts from an unmarked node.
+    node.SetFlag(cGUIJYMovieNode::kFlagHiddenByConfig, false);
+    group = std::make_unique<GUI::cGUIComponentGroup>();
+  }
+}
+
 // ---------------------------------------------------------------- area layout
 
 class Recorder : public GUI::cGUILayoutContainer {

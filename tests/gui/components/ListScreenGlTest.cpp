@@ -35,6 +35,7 @@
 #include "jy/scene/Scene.h"
 #include "tests/gui/PackageParams.h"
 #include "tests/gui/movie/MovieTestSupport.h"
+#include "tests/gui/screens/ScreenTestSupport.h"
 #include "tests/jy/render/GlFixture.h"
 #include "tools/guipack/GuiListKit.h"
 
@@ -211,8 +212,9 @@ class ListHandler : public GUI::cGUIScreenHandler {
     cGUIJYMovieNodeOwner title;
     title.Set(movie, Jy::PureString("Root.List.Layout.Title"));
     auto* linear = new GUI::cGUILayoutLinear;
-    titleObject = new Title(title);
-    linear->AddChild(titleObject);
+    // The container holds its children without owning them.
+    titleObject = std::make_unique<Title>(title);
+    linear->AddChild(titleObject.get());
     layout =
         new cGUIAreaLayoutComponent(mComponents, movie, Jy::PureString("Root.List.Layout.Area"), 50, linear);
     label = new cSimpleLabelComponent(mComponents, movie, Jy::PureString("Root.List.Layout.Title.Label"), 60,
@@ -241,23 +243,9 @@ class ListHandler : public GUI::cGUIScreenHandler {
   cScrollableTextComponent* text = nullptr;
   Dial* dial = nullptr;
   cGUIAreaLayoutComponent* layout = nullptr;
-  Title* titleObject = nullptr;
+  std::unique_ptr<Title> titleObject;
   cSimpleLabelComponent* label = nullptr;
 };
-
-class ListCollection : public GUI::cGUIScreenCollection {
- public:
-  void PrepareForOrientationChange() override {}
-  bool IsReadyForOrientationChange() const override { return true; }
-  void BeReadyForOrientationChangeNow() override {}
-  void ChangeOrientation(std::int32_t) override {}
-  void OnResolutionChanged() override {}
-};
-
-// The list's centre and a row's height in fractions of the display.
-constexpr float kListX = (GuiPack::kListCentre[0] + GuiPack::kCameraExtent) / (2.0f * GuiPack::kCameraExtent);
-constexpr float kDialX = (GuiPack::kDialAt[0] + GuiPack::kCameraExtent) / (2.0f * GuiPack::kCameraExtent);
-constexpr float kDialY = (GuiPack::kCameraExtent - GuiPack::kDialAt[1]) / (2.0f * GuiPack::kCameraExtent);
 
 // A drag up the list by a row and a bit over 8 frames, let go, then wheel
 // notches down (toward the end) over the list: one, one, two at once and one.
@@ -298,7 +286,7 @@ class ListScreenGlTest : public JyTest::GlFixture {
     params->context = context.get();
     GUI::gGUI.Initialize(params);
     graphics = std::make_unique<Jy::Graphics>(*context);
-    collection = new ListCollection;
+    collection = new ScreenTest::TestCollection;
     layers.add(Jy::SharedPointer<GUI::cGUILayer>(collection));
     handler = new ListHandler;
     collection->mScreens.add(new GUI::cGUIScreen(handler, "List", "gui_list.cfg", collection));
@@ -385,7 +373,7 @@ class ListScreenGlTest : public JyTest::GlFixture {
   std::unique_ptr<Jy::Graphics> graphics;
   Jy::Fp::Scene scene;
   GUI::tGUILayerList layers;
-  ListCollection* collection = nullptr;
+  ScreenTest::TestCollection* collection = nullptr;
   ListHandler* handler = nullptr;
 };
 

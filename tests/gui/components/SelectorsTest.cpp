@@ -10,6 +10,7 @@
 
 #include "gui/components/Selectors.h"
 #include "gui/components/SmoothScroller.h"
+#include "tests/gui/components/PanelKit.h"
 #include "tests/gui/movie/TouchMovieFixture.h"
 
 namespace {
@@ -178,15 +179,6 @@ TEST(SmoothScroller, WithoutAMaximumSpeedItOnlyBrakes) {
 
 // ---------------------------------------------------------------- the touch-driven selector
 
-const char* kPanel = R"(
-Root = {
-  Class = cGUIJYModelNode
-  File = gui_panel.jym
-  Camera = { Class = cGUIDummyLinkNode  DummyName = Cam_GUI }
-  Area = { Class = cGUIJYRectangleAreaNode  Rectangle = Area }
-}
-)";
-
 // What a list box does for its selector: the screen's dispatcher reaches
 // the selector through the component's own touch node.
 class SelectorNode : public GUI::cGUITouchInputHandler {
@@ -206,7 +198,7 @@ class SelectorNode : public GUI::cGUITouchInputHandler {
 
 class AbstractSelectorTest : public MovieTest::TouchMovieFixture {
  protected:
-  std::string kit() const override { return kPanel; }
+  std::string kit() const override { return ComponentTest::kPanel; }
   void SetUp() override {
     TouchMovieFixture::SetUp();
     area.Set(movie, "Root.Area");
@@ -222,6 +214,14 @@ class AbstractSelectorTest : public MovieTest::TouchMovieFixture {
     selector.Unlock();
     touchNode.Activate();
     layer->dispatcher.AddEventHandler(&touchNode);
+  }
+  // Nothing holds the movie once the GUI goes.
+  void TearDown() override {
+    area.Invalidate();
+    selector.GetTouchScroller().GetTouchArea().Init(Jy::SharedPointer<cGUIJYMovie>(), nullptr,
+                                                    cGUITouchAreaBase::kFilterAny,
+                                                    cGUITouchAreaBase::kTypeRelative);
+    TouchMovieFixture::TearDown();
   }
   void step() {
     frame();
