@@ -10,6 +10,7 @@
 
 #include "gui/components/ListBox.h"
 #include "gui/components/ScrollBar.h"
+#include "gui/graphics/GameGUIJYAnim.h"
 #include "gui/movie/GUIJYSurfaceNodes.h"
 #include "tests/gui/movie/TouchMovieFixture.h"
 
@@ -245,6 +246,20 @@ Root = {
 }
 )";
 
+// The same bar with its show-and-hide clips ("in" 0, "out" 1) and the
+// thumb's position animation.
+const char* kAnimatedBar = R"(
+Root = {
+  Class = cGUIJYModelNode
+  File = gui_panel.jym
+  Camera = { Class = cGUIDummyLinkNode  DummyName = Cam_GUI }
+  Bar = { Class = cGUIJYRectangleAreaNode  Rectangle = Area }
+  Thumb = { Class = cGUIJYModelNode  File = gui_button.jym  PosDummy = Dummy01 }
+  Anim = { Class = cGUIJYAnimNode  File = gui_button.jya }
+  PosAnim = { Class = cGUIJYAnimNode  File = gui_button.jya }
+}
+)";
+
 class Scrollable : public cGUIScrollBar::cScrollableInterface {
  public:
   void SetScrollPos(float p) override { set.push_back(p); }
@@ -319,6 +334,58 @@ TEST_F(ScrollBarTest, DraggingTheBarSetsTheTarget) {
   up();
   update();
   EXPECT_FALSE(bar->IsDragging());
+}
+
+}  // namespace
+
+namespace {
+
+class AnimatedBarTest : public MovieTest::TouchMovieFixture {
+ protected:
+  std::string kit() const override { return kAnimatedBar; }
+  void TearDown() override {
+    group.reset();
+    TouchMovieFixture::TearDown();
+  }
+  std::unique_ptr<GUI::cGUIComponentGroup> group = std::make_unique<GUI::cGUIComponentGroup>();
+};
+
+TEST_F(AnimatedBarTest, MovesItsThumbThroughItsAnimationAndPlaysItsClipsOnAndOff) {
+  auto* bar = new cGUIAnimatedScrollBar(group.get(), movie, Jy::PureString("Root"), 3);
+  Scrollable target;
+  target.position = 0.5f;
+  bar->SetTarget(&target);
+  bar->SetPlayAnimOnDeactivate(true);
+  group->Initialize();
+  group->PostInitialize();
+  group->Activate();
+  cGUIJYMovieNodeOwner posAnim;
+  posAnim.Set(movie, Jy::PureString("Root.PosAnim"));
+  cGUIJYMovieNodeOwner anim;
+  anim.Set(movie, Jy::PureString("Root.Anim"));
+  group->Update(0.033f);
+  // Half way along the animation's 50 frames at 30 a second.
+  EXPECT_NEAR(MovieTest::must(posAnim.AsAnim()).GetTime(), 0.5f * 50.0f / 30.0f, 1e-3f);
+  EXPECT_EQ(MovieTest::must(anim.AsAnim()).GetCurrentClip(), 0);
+
+  // Nothing to scroll: the "out" clip plays within the update.
+  target.enabled = false;
+  group->Update(0.033f);
+  EXPECT_FALSE(bar->IsEnabled());
+  EXPECT_EQ(MovieTest::must(anim.AsAnim()).GetCurrentClip(), 1);
+  EXPECT_TRUE(MovieTest::must(anim.AsAnim()).IsPlaying());
+  // Deactivated, it keeps processing until its clip has played.
+  bar->Deactivate();
+  EXPECT_TRUE(bar->HasFlags(GUI::cGUIComponent::kFlagProcessing));
+  bar->Update(0.033f);
+  EXPECT_TRUE(bar->HasFlags(GUI::cGUIComponent::kFlagProcessing));
+  // The clip is 10 frames long.
+  for (int i = 0; i < 20; ++i) movie->Process(0.033f);
+  EXPECT_FALSE(MovieTest::must(anim.AsAnim()).IsPlaying());
+  bar->Update(0.033f);
+  EXPECT_FALSE(bar->HasFlags(GUI::cGUIComponent::kFlagProcessing));
+  posAnim.Invalidate();
+  anim.Invalidate();
 }
 
 }  // namespace
