@@ -1,6 +1,7 @@
 #include "gui/components/BasicGUIComponent.h"
 
 #include "gui/GUI.h"
+#include "gui/movie/GUIJYMovieNode.h"
 
 RTI_DEFINE_ABSTRACT_CLASS(cBasicGUIComponent)
 
@@ -27,6 +28,11 @@ cBasicGUIComponent::cBasicGUIComponent(GUI::cGUIComponentGroup* group, std::int3
     : cGUIComponent(group, id) {}
 
 cBasicGUIComponent::cBasicGUIComponent() { SetFlags(kFlagRebindByName); }
+
+void cBasicGUIComponent::HideNodeByConfig() const {
+  mOwner.Hide();
+  if (cGUIJYMovieNode* node = mOwner.GetNode()) node->SetFlag(cGUIJYMovieNode::kFlagHiddenByConfig, true);
+}
 
 void cBasicGUIComponent::SetMovie(const Jy::SharedPointer<cGUIJYMovie>& movie) {
   if (mHasPath) mOwner.Set(movie, mNodePath);

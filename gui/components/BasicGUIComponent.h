@@ -50,6 +50,10 @@ class cBasicGUIComponent : public GUI::cGUIComponent {
   Jy::PureString GetNodePath() const { return mNodePath; }
 
  protected:
+  // Hides the node and marks it hidden by configuration, so that only the
+  // component decides when it is shown.
+  void HideNodeByConfig() const;
+
   cGUIJYMovieNodeOwner mOwner;
 
  private:
@@ -190,6 +194,11 @@ template <class T>
 class tBasicTouchComponent : public cBasicGUIComponent {
  public:
   tBasicTouchComponent() : mTouchArea(this) { SetFlags(kFlagFocused); }
+  tBasicTouchComponent(GUI::cGUIComponentGroup* group, const Jy::SharedPointer<cGUIJYMovie>& movie,
+                       const Jy::PureString& path, std::int32_t id)
+      : cBasicGUIComponent(group, movie, path, id), mTouchArea(this) {
+    SetFlags(kFlagFocused);
+  }
 
   virtual bool OnTouchEvent(GUI::sTouchEventData& event) {
     (void)event;

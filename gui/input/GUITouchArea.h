@@ -44,6 +44,7 @@ class cGUITouchAreaBase : public GUI::cGUITouchInputHandler {
 
   bool IsProcessing() const { return mTrackedId != -1; }
   bool IsDragging() const { return mDragging; }
+  const Jy::Point2_float& GetStart() const { return mStart; }
   const Jy::Point2_float& GetValue() const { return mValue; }
   const Jy::Vector2_float& GetChange() const { return mChange; }
   std::int32_t GetTrackedId() const { return mTrackedId; }

@@ -1,4 +1,5 @@
 #include "tools/guipack/GuiPack.h"
+#include "tools/guipack/GuiListKit.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -16,23 +17,6 @@
 namespace GuiPack {
 
 namespace {
-
-// A model of one GUI-effect material on one texture: the root and a mesh
-// node `quad` of a size x size quad facing the viewer.
-JyTool::ModelFile quadModel(const std::string& root, const std::string& quad, float size,
-                            const std::string& material, const std::string& texture) {
-  JyTool::ModelFile m;
-  m.root.name = root;
-  JyTool::addChild(m.root, JyTool::Node::mesh(0), quad);
-  m.materials = {JyTool::writeEffectMaterial(JyTool::guiEffectMaterial(material, texture))};
-  m.components.push_back(JyTool::Component::staticMeshCollection(
-      {JyTool::staticMesh(JyTool::planeGeometry(size, size, 1, 1), 0)}));
-  m.components.push_back(JyTool::shaderProgramCollection({JyTool::ShaderProgramEntry{}}));
-  const std::string& source = JyTool::guiEffectSource();
-  m.components.push_back(
-      JyTool::Component::rawCollection({JyTool::Bytes{}, JyTool::Bytes(source.begin(), source.end())}));
-  return m;
-}
 
 bool uniqueNames(const std::vector<JypTool::Entry>& entries, std::string& error) {
   std::set<std::string> seen;
@@ -63,8 +47,23 @@ std::vector<PackageFile> graphicsEntries(const std::vector<PackageFile>& extra) 
 
 }  // namespace
 
+JyTool::ModelFile quadModel(const std::string& root, const std::string& quad, float width, float height,
+                            const std::string& material, const std::string& texture) {
+  JyTool::ModelFile m;
+  m.root.name = root;
+  JyTool::addChild(m.root, JyTool::Node::mesh(0), quad);
+  m.materials = {JyTool::writeEffectMaterial(JyTool::guiEffectMaterial(material, texture))};
+  m.components.push_back(JyTool::Component::staticMeshCollection(
+      {JyTool::staticMesh(JyTool::planeGeometry(width, height, 1, 1), 0)}));
+  m.components.push_back(JyTool::shaderProgramCollection({JyTool::ShaderProgramEntry{}}));
+  const std::string& source = JyTool::guiEffectSource();
+  m.components.push_back(
+      JyTool::Component::rawCollection({JyTool::Bytes{}, JyTool::Bytes(source.begin(), source.end())}));
+  return m;
+}
+
 JyTool::ModelFile panelModel() {
-  JyTool::ModelFile m = quadModel("panel", "quad", kPanelSize, "panel", "gui_panel.jyt");
+  JyTool::ModelFile m = quadModel("panel", "quad", kPanelSize, kPanelSize, "panel", "gui_panel.jyt");
   JyTool::addChild(m.root, JyTool::Node::rectangle(kPanelSize, kPanelSize), "Area");
   for (std::size_t i = 0; i < kPanelDummies.size(); ++i) {
     const std::array<float, 3>& p = kPanelDummies[i];
@@ -82,13 +81,15 @@ JyTool::ModelFile panelModel() {
 }
 
 JyTool::ModelFile buttonModel() {
-  JyTool::ModelFile m = quadModel("button", "quad", kWidgetSize, "button", "gui_button.jyt");
+  JyTool::ModelFile m = quadModel("button", "quad", kWidgetSize, kWidgetSize, "button", "gui_button.jyt");
   JyTool::addChild(m.root, JyTool::Node::rectangle(kWidgetSize, kWidgetSize), "Area");
   JyTool::addChild(m.root, JyTool::Node{}, "Dummy01").local = JyTool::translation(0.0f, 0.0f, 0.1f);
   return m;
 }
 
-JyTool::ModelFile iconModel() { return quadModel("icon_root", "icon", kWidgetSize, "icon", "gui_white.jyt"); }
+JyTool::ModelFile iconModel() {
+  return quadModel("icon_root", "icon", kWidgetSize, kWidgetSize, "icon", "gui_white.jyt");
+}
 
 JyaWriter::Animation buttonAnimation() {
   JyaWriter::Animation a;
@@ -122,6 +123,7 @@ std::vector<PackageFile> graphicsFiles() {
   }
   files.push_back({"gui_achievement/trophy.jym", JyTool::writeModel(DemoTable::trophyModel())});
   files.push_back({"gui_achievement/trophy.jya", JyaWriter::write(DemoTable::trophyAnimation())});
+  addListKitFiles(files);
   return files;
 }
 

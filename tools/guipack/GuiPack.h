@@ -59,6 +59,10 @@ inline constexpr std::array<KitTexture, 5> kKitTextures = {{
 // gui_panel.jyt), the rectangle "Area", the dummies, "Cam_GUI" and the
 // particle space.
 JyTool::ModelFile panelModel();
+// A model of one GUI-effect material on one texture: the root and a mesh
+// node `quad` of a width x height quad facing the viewer.
+JyTool::ModelFile quadModel(const std::string& root, const std::string& quad, float width, float height,
+                            const std::string& material, const std::string& texture);
 // "gui_button.jym": root "button" with the mesh "quad" (material "button" on
 // gui_button.jyt), the rectangle "Area" and the dummy "Dummy01" at its
 // centre.

@@ -19,44 +19,8 @@
 #include "jy/scene/GuideShapes.h"
 #include "tests/gui/font/FontTestSupport.h"
 #include "tests/gui/movie/MovieTestSupport.h"
+#include "tests/gui/movie/TextMovieFixture.h"
 #include "tests/support/LogCapture.h"
-
-namespace MovieTest {
-
-// The kit's movies with a font and a text material declared.
-class TextMovieFixture : public MovieFixture {
- protected:
-  void SetUp() override {
-    std::ifstream font(GUI_FONT_DIR "/dejavu_sans.fnt", std::ios::binary);
-    ASSERT_TRUE(font) << "the build makes " GUI_FONT_DIR "/dejavu_sans.fnt";
-    files.put("fonts/dejavu_sans.fnt", std::vector<std::uint8_t>((std::istreambuf_iterator<char>(font)),
-                                                                 std::istreambuf_iterator<char>()));
-    MovieFixture::SetUp();
-  }
-  std::string initConfig() const override {
-    return "MaterialLib = [ { File = gui_panel.jym  TextMaterial = panel } ]\n"
-           "Fonts = [ { Type = JY  File = dejavu_sans.fnt } ]\n";
-  }
-  static float parameter(const cRenderableTextObject& text, const char* name, int component) {
-    const Jy::EffectMaterial& material = must(text.GetMaterial());
-    float value = 0.0f;
-    std::memcpy(&value, &material.parameters[material.getParameterIndexByName(name)].value[component], 4);
-    return value;
-  }
-  static void expectColour(const cRenderableTextObject& text, float r, float g, float b, float alpha,
-                           const char* what) {
-    EXPECT_FLOAT_EQ(parameter(text, "color", 0), r) << what;
-    EXPECT_FLOAT_EQ(parameter(text, "color", 1), g) << what;
-    EXPECT_FLOAT_EQ(parameter(text, "color", 2), b) << what;
-    EXPECT_FLOAT_EQ(parameter(text, "alpha", 0), alpha) << what;
-  }
-  static Jy::Point3_float placed(cRenderableTextObject& text) {
-    const Jy::Matrix_float& m = text.GetRenderable().worldMatrix();
-    return {m.m[12], m.m[13], m.m[14]};
-  }
-};
-
-}  // namespace MovieTest
 
 namespace {
 

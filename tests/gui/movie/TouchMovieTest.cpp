@@ -13,6 +13,7 @@
 #include "jy/input/ViewInput.h"
 #include "tests/gui/TouchTestSupport.h"
 #include "tests/gui/movie/MovieTestSupport.h"
+#include "tests/gui/movie/TouchMovieFixture.h"
 #include "tests/support/FatalCatcher.h"
 
 namespace {
@@ -43,59 +44,9 @@ Root = {
 constexpr float kButtonX = (1.0f - 1.5f / 4.0f) / 2.0f;
 constexpr float kButtonY = (1.0f - 1.5f / 4.0f) / 2.0f;
 
-class TouchMovieTest : public MovieFixture {
+class TouchMovieTest : public MovieTest::TouchMovieFixture {
  protected:
-  void SetUp() override {
-    MovieFixture::SetUp();
-    Jy::gamepads[0] = Jy::Gamepad();
-    eaglTouches = &touchList;
-    load(kKit);
-    movie = movies.back();
-    movie->Show();
-    movie->Process(0.0f);
-    auto& eye = must(node<cGUIDummyLinkNode>(*movie, "Root.Camera").GetDummy());
-    ASSERT_TRUE(eye.isInstanceOf(Jy::Fp::Camera::staticTypeInfo()));
-    layer = new GUITest::TouchLayer;
-    layer->camera = static_cast<Jy::Fp::Camera*>(&eye);
-    layer->width = params->GetDisplayWidth();
-    layer->height = params->GetDisplayHeight();
-    layers.add(Jy::SharedPointer<GUI::cGUILayer>(layer));
-  }
-  void TearDown() override {
-    eaglTouches = nullptr;
-    Jy::gamepads[0] = Jy::Gamepad();
-    layers.destroy();
-    movie = nullptr;
-    MovieFixture::TearDown();
-  }
-
-  // One frame: the view's touches into the input record, then the pump and
-  // the screen's handlers.
-  void frame() {
-    clock.advanceMilliseconds(33);
-    Jy::Gamepad::processAll(0.033f);
-    GUI::gGUI.GetInput().Update(0.033f, 0, layers);
-    layer->dispatcher.Update(0.033f);
-  }
-  void down(float x, float y) {
-    Jy::viewTouchBegan(touchList, 1, x, y);
-    frame();
-  }
-  void move(float x, float y) {
-    Jy::viewTouchMoved(touchList, 1, x, y);
-    frame();
-  }
-  void up() {
-    Jy::viewTouchEnded(touchList, 1);
-    frame();
-  }
-
-  Jy::VirtualClock clock;
-  Jy::ScopedClockSource clockSource{clock};
-  Jy::EAGLTouchList touchList;
-  Jy::SharedPointer<cGUIJYMovie> movie;
-  GUI::tGUILayerList layers;
-  GUITest::TouchLayer* layer = nullptr;
+  std::string kit() const override { return kKit; }
 };
 
 class Target : public cGUIBasicTouchButton::cGUITouchButtonTarget {

@@ -21,8 +21,11 @@ namespace JyTest {
 // registries are emptied after each test.
 class GlFixture : public ::testing::Test {
  protected:
+  // A square surface of that many pixels a side.
+  explicit GlFixture(int pixels = 8) : size(pixels), display{Jy::DisplayConfig{pixels, pixels}} {}
+
   void SetUp() override {
-    surface = HostTest::makeCurrentHeadless(8, 8);
+    surface = HostTest::makeCurrentHeadless(size, size);
     // Nothing runs on a surface that could not be made or made current.
     ASSERT_TRUE(surface);
     ASSERT_FALSE(HasFailure());
@@ -53,8 +56,9 @@ class GlFixture : public ::testing::Test {
            rgba[2];
   }
 
+  int size;
   std::unique_ptr<Host::HeadlessSurface> surface;
-  Jy::Display display{Jy::DisplayConfig{8, 8}};
+  Jy::Display display;
   std::unique_ptr<Jy::GraphicsContext> context;
 };
 
