@@ -9,29 +9,9 @@ void cPushNotificationReceivedEvent::InitClass(cClassRTIBase* rti, cPushNotifica
 
 namespace PlatformLib::GameServerTelemetryStates {
 
-namespace {
-
-class cVersionState final : public GameServerState<long long> {
- public:
-  cVersionState()
-      : GameServerState<long long>("PushNotificationDataVersion", 282, "account",
-                                   GameServerStateBase::kNoIndex, 0, 999999, 0) {}
-  Jy::String ValueToString() const override { return Text(mCurrent); }
-  Jy::String PreviousValueToString() const override { return Text(mPrevious); }
-  std::int32_t GetType() const override { return kTypeInt; }
-
- private:
-  static Jy::String Text(long long value) {
-    Jy::String text;
-    text.format("%n", static_cast<std::int64_t>(value));
-    return text;
-  }
-};
-
-}  // namespace
-
-GameServerState<long long>* StatePushNotificationDataVersion() {
-  static cVersionState state;
+GameServerIntState* StatePushNotificationDataVersion() {
+  static GameServerIntState state("PushNotificationDataVersion", 282, "account",
+                                  GameServerStateBase::kNoIndex, 0, 999999, 0);
   return &state;
 }
 

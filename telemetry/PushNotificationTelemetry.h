@@ -29,5 +29,5 @@ class cPushNotificationReceivedEvent {
 namespace PlatformLib::GameServerTelemetryStates {
 // "PushNotificationDataVersion" (282): the notification package version
 // applied last; 0 until one is.
-GameServerState<long long>* StatePushNotificationDataVersion();
+GameServerIntState* StatePushNotificationDataVersion();
 }  // namespace PlatformLib::GameServerTelemetryStates
