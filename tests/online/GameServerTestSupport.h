@@ -21,6 +21,7 @@
 #include "platformlib/process/Online.h"
 #include "platformlib/system/System.h"
 #include "tests/platformlib/process/ProcessTestSupport.h"
+#include "tools/localserver/ProfileService.h"
 #include "tools/localserver/Server.h"
 #include "tools/localserver/TransactionChannel.h"
 #include "tools/localserver/UserChannel.h"
@@ -108,8 +109,10 @@ class ConnectionFixture : public ProcTest::ProcessFixture {
     server = std::make_unique<LocalServer::Server>(options);
     auto channel = std::make_unique<LocalServer::UserChannel>(*server);
     users = channel.get();
+    auto transactions = std::make_unique<LocalServer::TransactionChannel>(*server);
+    transactions->AddService(std::make_unique<LocalServer::ProfileService>(*server, *users));
     server->AddHandler(std::move(channel));
-    server->AddHandler(std::make_unique<LocalServer::TransactionChannel>(*server));
+    server->AddHandler(std::move(transactions));
     std::string error;
     ASSERT_TRUE(server->Start(error)) << error;
   }
