@@ -27,6 +27,7 @@ void cQRTGetWebAuthenticationTokenWrapperProcess::OnError(std::int32_t code, boo
       StringTable::sInstance != nullptr
           ? StringTable::sInstance->getData(Jy::PureString("LOC_GDPR_TOKEN_UNAVAILABLE_DESC"))
           : Jy::Ucs2();
-  AddError(eLQVErrorSourceGameServer, code, true, text, true);
+  // The developer text first: the last entry is the one whose text shows.
   AddDiagnosticError(eLQVErrorSourceGameServer, code);
+  AddError(eLQVErrorSourceGameServer, code, true, text, true);
 }

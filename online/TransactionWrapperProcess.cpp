@@ -154,9 +154,9 @@ void cQRTConnectOnlyTransactionWrapperProcess::OnConnectionError(int code) {
   } else if (code == PlatformLib::GSErrorNoInternetConnection) {
     key = "LOC_ERROR_NO_CONNECTION_MSG";
   }
-  // The text is what the player sees; the developer text follows it.
-  AddError(eLQVErrorSourceGameServer, code, true, Localised(key), true);
+  // The developer text first: the last entry is the one whose text shows.
   AddDiagnosticError(eLQVErrorSourceGameServer, code);
+  AddError(eLQVErrorSourceGameServer, code, true, Localised(key), true);
 }
 
 bool cQRTConnectOnlyTransactionWrapperProcess::OnWork(double) {
