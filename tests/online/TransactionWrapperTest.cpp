@@ -55,22 +55,37 @@ class Wrapper : public ConnectionFixture {
   void TearDown() override {
     if (!operation.IsNull() && operation->GetState() != eProcessState::Finished) operation->Cancel();
     Game().Disconnect(false);
-    PumpUntil([&] { return Game().GetInternalState() == eInternalConnectionState::Idle; }, 10);
+    PumpGame([&] { return Game().GetInternalState() == eInternalConnectionState::Idle; });
     operation.Set(nullptr);
+    EXPECT_EQ(Transactions()->GetTransactionCount(), 0) << "a transaction never ended";
+    // The game's connection outlives the test, but the process fixture takes
+    // every working process out of the manager: ended here, the next test's
+    // connect starts it afresh.
+    Game().Cancel();
+    EXPECT_TRUE(PumpUntil([&] { return Game().Process::GetState() == eProcessState::Finished; }));
     StringTable::sInstance = saved;
     ConnectionFixture::TearDown();
   }
   static PlatformLib::GameServerConnection& Game() { return PlatformLib::GameServer::Get()->GetConnection(); }
+  static PPtr<PlatformLib::GameServerTransactionManager> Transactions() {
+    return PlatformLib::GameServer::Get()->GetTransactionManager();
+  }
+  // Steps the game's connection: the clock moves `stepMs` in each update
+  // (the delays before the title and the sign-in) but stands while bytes
+  // travel to and from the server.
+  bool PumpGame(const std::function<bool()>& condition, std::int64_t stepMs = 10) {
+    return PumpWithTime(Game(), Transactions().Get(), condition, stepMs);
+  }
 
   void SignInGame() {
     Game().Connect(GuestParams());
-    ASSERT_TRUE(PumpUntil([&] { return Game().GetState() == State::SignedIn; })) << Dump();
+    ASSERT_TRUE(PumpGame([&] { return Game().GetState() == State::SignedIn; })) << Dump();
   }
   // Connected once (so it knows where), then let go of the link.
   void LeaveGameIdle() {
     SignInGame();
     Game().Disconnect(false);
-    ASSERT_TRUE(PumpUntil([&] { return Game().GetInternalState() == eInternalConnectionState::Idle; }, 10));
+    ASSERT_TRUE(PumpGame([&] { return Game().GetInternalState() == eInternalConnectionState::Idle; }));
   }
   void Start(const TokenOperation::sConfig& config) {
     operation = new TokenOperation(config);
@@ -89,7 +104,7 @@ class Wrapper : public ConnectionFixture {
   }
   // Connecting takes virtual time (the title step's delay): stepMs moves it.
   bool Finished(std::int64_t stepMs = 0) {
-    return PumpUntil([&] { return operation->GetState() == eProcessState::Finished; }, stepMs);
+    return PumpGame([&] { return operation->GetState() == eProcessState::Finished; }, stepMs);
   }
   // The error box, once it shows.
   PPtr<FakePrompt> ErrorBox() {
@@ -231,7 +246,7 @@ TEST_F(Wrapper, ALinkItOpenedStaysUpOnlyWithoutWaitBoxAndDisconnectFlag) {
     EXPECT_EQ(operation->GetToken().length, 48) << "the token needs no sign-in";
     EXPECT_EQ(Game().GetState(), c.after);
     Game().Disconnect(false);
-    ASSERT_TRUE(PumpUntil([&] { return Game().GetInternalState() == eInternalConnectionState::Idle; }, 10));
+    ASSERT_TRUE(PumpGame([&] { return Game().GetInternalState() == eInternalConnectionState::Idle; }));
   }
 }
 
