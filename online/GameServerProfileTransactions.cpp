@@ -189,22 +189,32 @@ std::int32_t ReadUniqueIDListReply(ReadBuffer& data, std::vector<UserUniqueID>& 
   return GSErrorOK;
 }
 
+// ----------------------------------------------------------------------- account operations
+
+GameServerAccountTransaction::GameServerAccountTransaction(PPtr<GameServerTransactionManager> manager,
+                                                           const char* name, eProfileOperation operation,
+                                                           eGameServerAuthenticationType type,
+                                                           const Jy::PureString& uniqueID)
+    : GameServerProfileTransaction(manager, name, 0, false),
+      mOperation(operation),
+      mType(type),
+      mUniqueID(uniqueID) {}
+
+std::int32_t GameServerAccountTransaction::GetPayloadSize() const { return 2 + 1 + Size1L(mUniqueID); }
+
+void GameServerAccountTransaction::WritePayload(WriteBuffer& buffer) const {
+  WriteHead(buffer, mOperation);
+  buffer.WriteUInt8(TypeByte(mType));
+  buffer.WriteJyString1L(mUniqueID);
+}
+
 // ----------------------------------------------------------------------- web token
 
 GameServerGetWebAuthenticationToken::GameServerGetWebAuthenticationToken(
     eGameServerAuthenticationType type, const Jy::PureString& uniqueID,
     PPtr<GameServerTransactionManager> manager)
-    : GameServerProfileTransaction(manager, "GetWebAuthenticationToken", 0, false),
-      mType(type),
-      mUniqueID(uniqueID) {}
-
-std::int32_t GameServerGetWebAuthenticationToken::GetPayloadSize() const { return 2 + 1 + Size1L(mUniqueID); }
-
-void GameServerGetWebAuthenticationToken::WritePayload(WriteBuffer& buffer) const {
-  WriteHead(buffer, ProfileOpGetWebAuthenticationToken);
-  buffer.WriteUInt8(TypeByte(mType));
-  buffer.WriteJyString1L(mUniqueID);
-}
+    : GameServerAccountTransaction(manager, "GetWebAuthenticationToken", ProfileOpGetWebAuthenticationToken,
+                                   type, uniqueID) {}
 
 void GameServerGetWebAuthenticationToken::ProcessResult(ReadBuffer& data) {
   const std::int32_t result = ReadWebTokenReply(data, mToken);
@@ -224,19 +234,8 @@ std::int32_t ReadWebTokenReply(ReadBuffer& data, Jy::String& token) {
 GameServerDeletePrivateDataTransaction::GameServerDeletePrivateDataTransaction(
     eGameServerAuthenticationType type, const Jy::PureString& uniqueID,
     PPtr<GameServerTransactionManager> manager)
-    : GameServerProfileTransaction(manager, "GameServerDeletePrivateData", 0, false),
-      mType(type),
-      mUniqueID(uniqueID) {}
-
-std::int32_t GameServerDeletePrivateDataTransaction::GetPayloadSize() const {
-  return 2 + 1 + Size1L(mUniqueID);
-}
-
-void GameServerDeletePrivateDataTransaction::WritePayload(WriteBuffer& buffer) const {
-  WriteHead(buffer, ProfileOpDeletePrivateData);
-  buffer.WriteUInt8(TypeByte(mType));
-  buffer.WriteJyString1L(mUniqueID);
-}
+    : GameServerAccountTransaction(manager, "GameServerDeletePrivateData", ProfileOpDeletePrivateData, type,
+                                   uniqueID) {}
 
 // ----------------------------------------------------------------------- profile request items
 

@@ -143,13 +143,29 @@ class GameServerGetUserUniqueIDList final : public GameServerProfileTransaction 
   std::vector<UserUniqueID> mIDs;
 };
 
-class GameServerGetWebAuthenticationToken final : public GameServerProfileTransaction {
+// An operation that names the account by its type and id alone, without a
+// sign-in: its payload is the operation, the type byte and the id.
+class GameServerAccountTransaction : public GameServerProfileTransaction {
+ public:
+  std::int32_t GetPayloadSize() const override;
+  void WritePayload(WriteBuffer& buffer) const override;
+
+ protected:
+  GameServerAccountTransaction(PPtr<GameServerTransactionManager> manager, const char* name,
+                               eProfileOperation operation, eGameServerAuthenticationType type,
+                               const Jy::PureString& uniqueID);
+
+ private:
+  eProfileOperation mOperation;
+  eGameServerAuthenticationType mType;
+  Jy::String mUniqueID;
+};
+
+class GameServerGetWebAuthenticationToken final : public GameServerAccountTransaction {
  public:
   GameServerGetWebAuthenticationToken(
       eGameServerAuthenticationType type, const Jy::PureString& uniqueID,
       PPtr<GameServerTransactionManager> manager = PPtr<GameServerTransactionManager>());
-  std::int32_t GetPayloadSize() const override;
-  void WritePayload(WriteBuffer& buffer) const override;
 
   const Jy::String& GetToken() const { return mToken; }
 
@@ -157,25 +173,17 @@ class GameServerGetWebAuthenticationToken final : public GameServerProfileTransa
   void ProcessResult(ReadBuffer& data) override;
 
  private:
-  eGameServerAuthenticationType mType;
-  Jy::String mUniqueID;
   Jy::String mToken;
 };
 
-class GameServerDeletePrivateDataTransaction final : public GameServerProfileTransaction {
+class GameServerDeletePrivateDataTransaction final : public GameServerAccountTransaction {
  public:
   GameServerDeletePrivateDataTransaction(
       eGameServerAuthenticationType type, const Jy::PureString& uniqueID,
       PPtr<GameServerTransactionManager> manager = PPtr<GameServerTransactionManager>());
-  std::int32_t GetPayloadSize() const override;
-  void WritePayload(WriteBuffer& buffer) const override;
 
  protected:
   void ProcessResult(ReadBuffer&) override {}
-
- private:
-  eGameServerAuthenticationType mType;
-  Jy::String mUniqueID;
 };
 
 // One named value of a profile request: what is sent, and what the reply
