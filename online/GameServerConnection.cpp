@@ -210,6 +210,8 @@ void GameServerConnection::Disconnect(bool reconnectAllowed) {
   mReconnectAllowed = reconnectAllowed;
 }
 
+void GameServerConnection::SetUserName(const Jy::PureString& name) { mUserName = Cut(name, 255); }
+
 void GameServerConnection::Signout() {
   if (mInternalState != eInternalConnectionState::Working) return;
   SendSignoutMsg();

@@ -215,6 +215,9 @@ class GameServerConnection : public Process {
   void SetUserID(std::uint64_t id) { mUserID = id; }
   const Jy::String& GetUserPassword() const { return mUserPassword; }
   const Jy::String& GetUserName() const { return mUserName; }
+  // The account's name after the server took a new one (at most 255 bytes).
+  void SetUserName(const Jy::PureString& name);
+  eConnectionType GetConnectionType() const { return mConnectionType; }
   const Jy::String& GetAuthID() const { return mAuthID; }
   eGameServerAuthenticationType GetAuthType() const { return mAuthType; }
   const Jy::String& GetTitleID() const { return mTitleID; }

@@ -1,5 +1,6 @@
 #include "online/InternetCheckProcess.h"
 
+#include "online/GameServerSettings.h"
 #include "platformlib/net/TCPChannel.h"
 #include "platformlib/process/Online.h"
 
@@ -34,7 +35,12 @@ NetworkTypeProbeFactory gDefaultFactory;
 
 }  // namespace
 
-cLOMInternetCheckProcess::cLOMInternetCheckProcess() : Process(kProcessName, true), mSelf(this) {}
+cLOMInternetCheckProcess::cLOMInternetCheckProcess()
+    : Process(kProcessName, true),
+      mSelf(this),
+      mAddress(PlatformLib::ReadGameServerSetting(kAddressSetting, kMaxAddressLength)) {
+  if (mAddress.length > 0) mAddressFactory = std::make_unique<cTCPInternetProbeFactory>(mAddress);
+}
 
 cLOMInternetCheckProcess::~cLOMInternetCheckProcess() {
   if (mProbe) mProbe->Abort();
@@ -59,7 +65,9 @@ void cLOMInternetCheckProcess::SetProbeFactory(cInternetProbeFactory* factory) {
 bool cLOMInternetCheckProcess::OnWork(double dt) {
   switch (mStep) {
     case 0: {
-      cInternetProbeFactory* factory = mFactory != nullptr ? mFactory : &gDefaultFactory;
+      cInternetProbeFactory* factory = mFactory != nullptr          ? mFactory
+                                       : mAddressFactory != nullptr ? mAddressFactory.get()
+                                                                    : &gDefaultFactory;
       mProbe = factory->CreateProbe();
       if (mProbe) mProbe->Begin();
       mStep = 1;
@@ -73,6 +81,7 @@ bool cLOMInternetCheckProcess::OnWork(double dt) {
       ++mProbeCount;
       mProbe.Set(nullptr);
       mStep = 2;
+      ProbeCompleted.Trigger(mInternetAvailable);
       break;
     }
     case 2:

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "jy/core/String.h"
+#include "platformlib/core/Event.h"
 #include "platformlib/core/PPtr.h"
 #include "platformlib/core/ReferenceCountedObject.h"
 #include "platformlib/core/Singleton.h"
@@ -30,13 +32,21 @@ class cInternetProbeFactory {
 // Whether the device can reach the internet, decided by a probe every few
 // seconds: step 0 starts a probe, step 1 waits for its answer and stores it,
 // step 2 pauses 5 s. The flag only changes once a probe completed, and is
-// false until the first one has. The default probe asks the platform's
-// network-type source (PlatformLib::Online): any connection counts.
+// false until the first one has. The default probe opens a plain TCP
+// connection to the "host:port" of the setting "InternetCheckAddress"; while
+// that is empty (its default) it asks the platform's network-type source
+// (PlatformLib::Online) instead: any connection counts.
 class cLOMInternetCheckProcess : public PlatformLib::Process,
                                  public PlatformLib::Singleton<cLOMInternetCheckProcess> {
  public:
   static constexpr const char* kProcessName = "cLOMInternetCheckProcess";
   static constexpr float kPauseSeconds = 5.0f;
+  // The settings key of the probed "host:port"; empty: the network type.
+  static constexpr const char* kAddressSetting = "InternetCheckAddress";
+  static constexpr std::int32_t kMaxAddressLength = 255;
+
+  // Raised with the answer of every completed probe.
+  PlatformLib::Event<void(bool)> ProbeCompleted;
 
   // Registers with the process manager and keeps itself alive until it is
   // cancelled or shut down.
@@ -46,6 +56,9 @@ class cLOMInternetCheckProcess : public PlatformLib::Process,
   std::int32_t GetStep() const { return mStep; }
   // Completed probes so far.
   std::int32_t GetProbeCount() const { return mProbeCount; }
+
+  // The probed address the settings named at construction (empty: none).
+  const Jy::String& GetAddress() const { return mAddress; }
 
   // Replaces the probe maker (null: the default one); a running probe is
   // abandoned and the next round starts at once. The factory must outlive
@@ -62,6 +75,8 @@ class cLOMInternetCheckProcess : public PlatformLib::Process,
  private:
   PlatformLib::PPtr<cLOMInternetCheckProcess> mSelf;
   cInternetProbeFactory* mFactory = nullptr;
+  Jy::String mAddress;
+  std::unique_ptr<cInternetProbeFactory> mAddressFactory;
   PlatformLib::PPtr<cInternetProbe> mProbe;
   bool mInternetAvailable = false;
   std::int32_t mStep = 0;

@@ -242,6 +242,15 @@ void cQRTOnlineOperationBaseProcess::PopErrorMsgBox(bool retry) {
   mErrorMsgBoxShown = true;
 }
 
+std::int32_t cQRTOnlineOperationBaseProcess::GetErrorMsgBoxResult() const {
+  return mErrorMsgBox.IsNull() ? cUserPrompt::kNoButton : mErrorMsgBox->GetResult();
+}
+
+void cQRTOnlineOperationBaseProcess::DropErrorMsgBox() {
+  if (!mErrorMsgBox.IsNull()) mErrorMsgBox->Invalidate();
+  mErrorMsgBox = nullptr;
+}
+
 bool cQRTOnlineOperationBaseProcess::ProcessErrorState(std::int32_t retryStep, std::int32_t& step) {
   if (mErrorMsgBox.IsNull()) {
     if (!IsErrorMsgRequired()) return true;

@@ -141,6 +141,13 @@ class cQRTOnlineOperationBaseProcess : public PlatformLib::Process {
   // The defaults name the caller.
   void AddDiagnosticError(std::int16_t source, std::int32_t code, const char* function = __builtin_FUNCTION(),
                           const char* file = __builtin_FILE(), std::uint32_t line = __builtin_LINE());
+  // The error box's answer: cUserPrompt::kOpen while it shows, the pressed
+  // button's id, or cUserPrompt::kNoButton (also without a box).
+  std::int32_t GetErrorMsgBoxResult() const;
+  // Forgets the error box (its buttons do nothing any more).
+  void DropErrorMsgBox();
+  // The player gave up: no error box follows.
+  void SetOperationCancelled() { mCancelled = true; }
 
  private:
   void TakeSignedInUser();

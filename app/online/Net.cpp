@@ -20,9 +20,15 @@ const std::uint16_t kNoUnits[1] = {0};
 
 }  // namespace
 
-Net::Net() : mSignInCredential(kDefaultSignInCredential) { mUserOnlineName.set(kNoUnits, 0); }
+// The online operations ask it for the platform player.
+Net::Net() : mSignInCredential(kDefaultSignInCredential) {
+  mUserOnlineName.set(kNoUnits, 0);
+  SetPlatformPlayerSource(this);
+}
 
-Net::~Net() = default;
+Net::~Net() {
+  if (GetPlatformPlayerSource() == this) SetPlatformPlayerSource(nullptr);
+}
 
 void Net::Init() {
   mInternet = 0;

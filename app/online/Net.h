@@ -7,6 +7,7 @@
 #include "jy/core/String.h"
 #include "jy/core/Ucs2.h"
 #include "online/GameServerSettings.h"
+#include "online/GetAuthInfoProcess.h"
 #include "online/VELMORGameServer.h"
 #include "platformlib/core/Event.h"
 
@@ -16,7 +17,7 @@
 // sign-ins and sign-outs; every change is announced through the events below,
 // raised synchronously inside the operation that made it (handlers see the
 // new state). One global, `net`, alive for the whole run. Main thread only.
-class Net {
+class Net final : public cPlatformPlayerSource {
  public:
   enum eUserEvents : std::int32_t {
     UserSignedIn = 1,
@@ -51,7 +52,7 @@ class Net {
   PlatformLib::Event<void(const Jy::PureUcs2&)> OnUserOnlineNameChanged;
 
   Net();
-  ~Net();
+  ~Net() override;
   Net(const Net&) = delete;
   Net& operator=(const Net&) = delete;
 
@@ -65,7 +66,9 @@ class Net {
   // The internet-check process's flag, read now.
   bool IsInternet() const;
   // The flag as of the last Update, and a signed-in player.
-  bool IsUserOnline() const { return mInternet != 0 && mCurrentUser.id != PlatformLib::OnlineID::kNoPlayer; }
+  bool IsUserOnline() const override {
+    return mInternet != 0 && mCurrentUser.id != PlatformLib::OnlineID::kNoPlayer;
+  }
   bool IsPlatformSignedIn() const { return mPlatformSignedIn != 0; }
   bool IsOnlineRestricted() const { return mOnlineRestricted != 0; }
 
@@ -78,7 +81,7 @@ class Net {
   void OnUserLoggedOut(const Jy::PureString& playerId);
 
   void SetUserOnlineName(const Jy::PureUcs2& name);
-  const Jy::Ucs2& GetUserOnlineName() const { return mUserOnlineName; }
+  const Jy::Ucs2& GetUserOnlineName() const override { return mUserOnlineName; }
 
   const PlatformLib::OnlineID& GetCurrentUser() const { return mCurrentUser; }
   const PlatformLib::OnlineID& GetLastUser() const { return mLastUser; }
@@ -86,7 +89,7 @@ class Net {
   // The credentials of the current player for the game server: the platform
   // player's identifier with the sign-in credential; the invalid record
   // without a player.
-  sQRTAuthInfo GetAuthInfo() const;
+  sQRTAuthInfo GetAuthInfo() const override;
   sQRTAuthInfo GetThirdpartyAuthInfo() const { return GetAuthInfo(); }
   // A board of the game server's own names the game-server user; any other
   // board the platform player.

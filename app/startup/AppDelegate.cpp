@@ -7,6 +7,7 @@
 #include "content/UserProfile.h"
 #include "jy/input/Orientation.h"
 #include "online/GameServer.h"
+#include "online/InternetCheckProcess.h"
 #include "platformlib/process/Online.h"
 #include "platformlib/system/System.h"
 #include "shell/AppLog.h"
@@ -67,6 +68,8 @@ bool AppDelegate::didFinishLaunching(const sPushPayload* launchNotification) {
   updateOrientation(width, height);
   // The host has made the window (or off-screen surface) before launching.
   Jy::initialize(width, height);
+  mProbeHandler.Register(cLOMInternetCheckProcess::Get()->ProbeCompleted,
+                         Jy::Delegate<void(bool)>::create<AppDelegate, &AppDelegate::SetNetworkType>(*this));
   mPlatform.StartAnalytics();
   mPlatform.CreateDisplayLink();
   mHasDisplayLink = true;

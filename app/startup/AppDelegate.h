@@ -6,6 +6,7 @@
 #include "app/startup/PushNotification.h"
 #include "jy/core/String.h"
 #include "jy/core/Time.h"
+#include "platformlib/core/Event.h"
 
 // What the application delegate needs of the platform it runs on: the
 // drawing surface's size and shape, the frame driver, and the few device
@@ -125,6 +126,8 @@ class AppDelegate {
   Jy::String mAdvertisingIdentifier;
   bool mHasActiveInternetConnection = false;
   std::int32_t mNetworkType = NetworkTypeNone;
+  // Every completed internet probe reports here.
+  PlatformLib::EventHandler<void(bool)> mProbeHandler;
   bool mHasDisplayLink = false;
 
   // Orientation codes (the current one is the global iOSOrientation): the

@@ -21,6 +21,7 @@
 #include "platformlib/process/Online.h"
 #include "platformlib/system/System.h"
 #include "tests/platformlib/process/ProcessTestSupport.h"
+#include "tools/localserver/ProfileService.h"
 #include "tools/localserver/Server.h"
 #include "tools/localserver/TransactionChannel.h"
 #include "tools/localserver/UserChannel.h"
@@ -108,8 +109,10 @@ class ConnectionFixture : public ProcTest::ProcessFixture {
     server = std::make_unique<LocalServer::Server>(options);
     auto channel = std::make_unique<LocalServer::UserChannel>(*server);
     users = channel.get();
+    auto transactions = std::make_unique<LocalServer::TransactionChannel>(*server);
+    transactions->AddService(std::make_unique<LocalServer::ProfileService>(*server, *users));
     server->AddHandler(std::move(channel));
-    server->AddHandler(std::make_unique<LocalServer::TransactionChannel>(*server));
+    server->AddHandler(std::move(transactions));
     std::string error;
     ASSERT_TRUE(server->Start(error)) << error;
   }
@@ -193,10 +196,19 @@ class ConnectionFixture : public ProcTest::ProcessFixture {
   // each, except while the connection waits for its link or a request, so
   // that no virtual time passes while real bytes travel.
   bool PumpWithTime(const std::function<bool()>& condition, std::int64_t stepMs = 10) {
+    return PumpWithTime(*connection, nullptr, condition, stepMs);
+  }
+  // The same for `link`, the clock standing also while a transaction of
+  // `transactions` has gone to the server and awaits its reply.
+  bool PumpWithTime(const GameServerConnection& link,
+                    const PlatformLib::GameServerTransactionManager* transactions,
+                    const std::function<bool()>& condition, std::int64_t stepMs = 10) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!condition()) {
       if (std::chrono::steady_clock::now() > deadline) return false;
-      Advance(connection->IsWaiting() ? 0 : stepMs);
+      const bool awaited =
+          link.IsWaiting() || (transactions != nullptr && transactions->GetTransactionCount() > 0);
+      Advance(awaited ? 0 : stepMs);
       std::this_thread::yield();
     }
     return true;

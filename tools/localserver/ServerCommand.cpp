@@ -24,6 +24,7 @@
 
 #include "tools/localserver/DownloadService.h"
 #include "tools/localserver/HttpServer.h"
+#include "tools/localserver/ProfileService.h"
 #include "tools/localserver/Scenario.h"
 #include "tools/localserver/Server.h"
 #include "tools/localserver/TransactionChannel.h"
@@ -114,8 +115,11 @@ int main(int argc, char** argv) {
     if (!LocalServer::Scenario::Load(scenarioPath, scenario, error)) return usage(error.c_str());
     server.SetScenario(scenario);
   }
-  server.AddHandler(std::make_unique<LocalServer::UserChannel>(server));
-  server.AddHandler(std::make_unique<LocalServer::TransactionChannel>(server));
+  auto users = std::make_unique<LocalServer::UserChannel>(server);
+  auto transactions = std::make_unique<LocalServer::TransactionChannel>(server);
+  transactions->AddService(std::make_unique<LocalServer::ProfileService>(server, *users));
+  server.AddHandler(std::move(users));
+  server.AddHandler(std::move(transactions));
   // The error reports the client posts: logged, answered "ok".
   LocalServer::HttpServer http;
   const std::string reportPath = "/error_postback/error.php";

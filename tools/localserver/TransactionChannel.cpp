@@ -33,6 +33,11 @@ std::string Reply(int command, std::uint64_t id, std::uint64_t nonce, int result
 
 TransactionChannel::TransactionChannel(Server& server) : mServer(server) {}
 
+void TransactionChannel::AddService(std::unique_ptr<TransactionService> service) {
+  const char letter = service->GetLetter();
+  mServices[letter] = std::move(service);
+}
+
 bool TransactionChannel::OnMessage(Session& session, const std::string& payload,
                                    std::vector<std::string>& replies) {
   Reader in(payload);
@@ -129,7 +134,14 @@ bool TransactionChannel::Request(Session& session, Reader& in, std::vector<std::
   const TransactionScript transactions = mServer.GetScenario().transactions;
   ServiceScript script;
   const auto found = transactions.services.find(service);
-  if (found != transactions.services.end()) script = found->second;
+  if (found != transactions.services.end()) {
+    script = found->second;
+  } else if (const auto own = mServices.find(service); own != mServices.end()) {
+    std::string answer;
+    const int result = own->second->Answer(session, body, answer);
+    replies.push_back(Reply(kRequest, id, nonce, result, answer));
+    return true;
+  }
   const std::string payload = script.echo ? body : script.payload;
 
   if (script.pushListener >= 0) {

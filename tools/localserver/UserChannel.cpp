@@ -4,6 +4,7 @@
 #include <openssl/rand.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -62,6 +63,49 @@ std::size_t UserChannel::GetAccountCount() {
   return mAccounts.size();
 }
 
+std::uint64_t UserChannel::GetSignedInUser(int session) {
+  std::lock_guard<std::mutex> guard(mLock);
+  auto found = mSessions.find(session);
+  return found == mSessions.end() ? 0 : found->second.userID;
+}
+
+void UserChannel::SetPendingName(int session, const std::string& name) {
+  std::lock_guard<std::mutex> guard(mLock);
+  mSessions[session].pendingName = name;
+}
+
+bool UserChannel::ChangeAccount(std::uint64_t userID, const std::function<bool(Account&)>& change) {
+  bool save = false;
+  {
+    std::lock_guard<std::mutex> guard(mLock);
+    auto found = std::find_if(mAccounts.begin(), mAccounts.end(),
+                              [&](const auto& entry) { return entry.second.userID == userID; });
+    if (userID == 0 || found == mAccounts.end()) return false;
+    save = change(found->second);
+  }
+  if (save) SaveAccounts();
+  return true;
+}
+
+bool UserChannel::ChangeAccount(int type, const std::string& uniqueID,
+                                const std::function<bool(Account&)>& change) {
+  bool save = false;
+  {
+    std::lock_guard<std::mutex> guard(mLock);
+    auto owns = [&](const Account& account, const std::string& authID) {
+      if (account.authType == type && authID == uniqueID) return true;
+      return std::find(account.linked.begin(), account.linked.end(), std::make_pair(type, uniqueID)) !=
+             account.linked.end();
+    };
+    auto found = std::find_if(mAccounts.begin(), mAccounts.end(),
+                              [&](const auto& entry) { return owns(entry.second, entry.first); });
+    if (found == mAccounts.end()) return false;
+    save = change(found->second);
+  }
+  if (save) SaveAccounts();
+  return true;
+}
+
 bool UserChannel::OnMessage(Session& session, const std::string& payload, std::vector<std::string>& replies) {
   Reader in(payload);
   const int type = static_cast<int>(in.Uint(1));
@@ -79,15 +123,21 @@ bool UserChannel::OnMessage(Session& session, const std::string& payload, std::v
     case 2:
       mServer.GetLog().Add(session.name + "U 2 keep-alive");
       return true;
-    case 3:
+    case 3: {
       mServer.GetLog().Add(session.name + "U 3 disconnect");
+      std::lock_guard<std::mutex> guard(mLock);
+      mSessions.erase(session.id);
       return false;
+    }
     case 5:
       SetTitleID(session, in, replies);
       return true;
-    case 6:
+    case 6: {
       mServer.GetLog().Add(session.name + "U 6 sign-out");
+      std::lock_guard<std::mutex> guard(mLock);
+      mSessions[session.id].userID = 0;
       return true;
+    }
     default:
       mServer.GetLog().Add(session.name + "U " + std::to_string(type) + " unknown, " +
                            std::to_string(in.Remaining()) + " bytes");
@@ -160,7 +210,11 @@ void UserChannel::Register(Session& session, Reader& in, std::vector<std::string
       account.userID = mNextUserID++;
       account.password = NewPassword();
       account.authPassword = authPassword;
-      account.name = userName.empty() ? "Guest" + std::to_string(account.userID) : userName;
+      account.authType = authType;
+      account.authID = authID;
+      const std::string& pending = mSessions[session.id].pendingName;
+      const std::string& chosen = pending.empty() ? userName : pending;
+      account.name = chosen.empty() ? "Guest" + std::to_string(account.userID) : chosen;
       mAccounts[authID] = account;
       result = 0;
     }
@@ -203,17 +257,37 @@ void UserChannel::Signin(Session& session, Reader& in, std::vector<std::string>&
                               " force=" + std::to_string(forceEnabled);
   int result = 66;
   std::string name = userName;
+  bool enabled = false;
   {
     std::lock_guard<std::mutex> guard(mLock);
-    for (const auto& [id, account] : mAccounts) {
+    for (auto& [id, account] : mAccounts) {
       if (account.userID != userID) continue;
       result = account.password == password ? 0 : 67;
-      if (result == 0) name = account.name;
+      if (result == 0 && account.disabled) {
+        // Deleted data: back only when the client forces it.
+        if (forceEnabled == 0) {
+          result = 70;
+        } else {
+          account.disabled = false;
+          enabled = true;
+        }
+      }
+      if (result == 0) {
+        std::string& pending = mSessions[session.id].pendingName;
+        if (!pending.empty()) account.name = pending;
+        pending.clear();
+        name = account.name;
+      }
       break;
     }
   }
+  if (enabled) SaveAccounts();
   const int forced = mServer.TakeForcedResult(1);
   if (forced >= 0) result = forced;
+  {
+    std::lock_guard<std::mutex> guard(mLock);
+    mSessions[session.id].userID = result == 0 ? userID : 0;
+  }
   mServer.GetLog().Add(session.name + "U 1 sign-in" + request + " -> " + std::to_string(result) +
                        (forced >= 0 ? " (forced)" : ""));
   Writer reply('U');
@@ -223,7 +297,8 @@ void UserChannel::Signin(Session& session, Reader& in, std::vector<std::string>&
 }
 
 // The accounts file: one line per account, "user-id auth-id password
-// auth-password name", each text in hexadecimal.
+// auth-password name auth-type disabled linked", each text in hexadecimal,
+// linked as "type:id" lines; files without the last three fields load too.
 void UserChannel::LoadAccounts() {
   const std::string& folder = mServer.GetStateFolder();
   if (folder.empty()) return;
@@ -231,18 +306,21 @@ void UserChannel::LoadAccounts() {
   std::string line;
   while (std::getline(file, line)) {
     char id[32] = {};
-    std::string fields[4];
+    std::string fields[7];
     std::size_t at = line.find(' ');
     if (at == std::string::npos || at >= sizeof id) continue;
     line.copy(id, at);
     std::size_t start = at + 1;
     bool good = true;
-    for (int i = 0; i < 4 && good; ++i) {
+    int read = 0;
+    // Every field after the id, empty ones too.
+    for (bool more = true; more && good; ++read) {
       const std::size_t end = line.find(' ', start);
-      const std::string hex = line.substr(start, end == std::string::npos ? std::string::npos : end - start);
-      good = FromHex(hex, fields[i]);
-      start = end == std::string::npos ? line.size() : end + 1;
+      more = end != std::string::npos;
+      good = read < 7 && FromHex(line.substr(start, more ? end - start : std::string::npos), fields[read]);
+      start = more ? end + 1 : line.size();
     }
+    good = good && (read == 4 || read == 7);
     char* stop = nullptr;
     const unsigned long long userID = std::strtoull(id, &stop, 10);
     if (!good || stop == id || *stop != '\0' || userID == 0) continue;
@@ -251,6 +329,21 @@ void UserChannel::LoadAccounts() {
     account.password = fields[1];
     account.authPassword = fields[2];
     account.name = fields[3];
+    account.authID = fields[0];
+    if (read == 7) {
+      account.authType = std::atoi(fields[4].c_str());
+      account.disabled = fields[5] == "1";
+      std::size_t from = 0;
+      while (from < fields[6].size()) {
+        std::size_t end = fields[6].find('\n', from);
+        if (end == std::string::npos) end = fields[6].size();
+        const std::string entry = fields[6].substr(from, end - from);
+        const std::size_t colon = entry.find(':');
+        if (colon != std::string::npos)
+          account.linked.emplace_back(std::atoi(entry.substr(0, colon).c_str()), entry.substr(colon + 1));
+        from = end + 1;
+      }
+    }
     mAccounts[fields[0]] = account;
     if (userID >= mNextUserID) mNextUserID = userID + 1;
   }
@@ -263,8 +356,13 @@ void UserChannel::SaveAccounts() {
   {
     std::lock_guard<std::mutex> guard(mLock);
     for (const auto& [authID, account] : mAccounts) {
+      std::string linked;
+      for (const auto& [type, uniqueID] : account.linked)
+        linked += std::to_string(type) + ":" + uniqueID + "\n";
       text += std::to_string(account.userID) + " " + HexText(authID) + " " + HexText(account.password) + " " +
-              HexText(account.authPassword) + " " + HexText(account.name) + "\n";
+              HexText(account.authPassword) + " " + HexText(account.name) + " " +
+              HexText(std::to_string(account.authType)) + " " + HexText(account.disabled ? "1" : "0") + " " +
+              HexText(linked) + "\n";
     }
   }
   // The passwords are secrets: owner-only, replaced whole.

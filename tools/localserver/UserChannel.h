@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tools/localserver/Server.h"
 
@@ -14,7 +17,9 @@
 // user id, 67 for a wrong password), keep-alive, disconnect (closes the
 // link) and sign-out. A scenario may force the result of each request. The
 // accounts are kept in the state folder ("accounts", owner-only) when the
-// server has one.
+// server has one. An account whose private data were deleted answers every
+// sign-in with 70 (disabled) until one asks for it with its force flag set.
+// The profile service reads and changes accounts through it.
 
 namespace LocalServer {
 
@@ -30,10 +35,30 @@ class UserChannel final : public ChannelHandler {
     std::string password;      // issued by the server
     std::string authPassword;  // the platform credential given at registration
     std::string name;
+    int authType = -1;
+    std::string authID;
+    // Deleted private data: sign-ins answer 70 until one forces it back.
+    bool disabled = false;
+    // Platform accounts linked to this one: (account type, unique id).
+    std::vector<std::pair<int, std::string>> linked;
+    std::string webToken;
+    // The server-side profile's named values.
+    std::map<std::string, std::string> values;
   };
   // A copy of the account of an auth id; false when there is none.
   bool FindAccount(const std::string& authID, Account& out);
   std::size_t GetAccountCount();
+
+  // The user id the session signed in as; 0 when it has not.
+  std::uint64_t GetSignedInUser(int session);
+  // A name the session chose before signing in; taken by its next account.
+  void SetPendingName(int session, const std::string& name);
+  // Runs change on the account of the user id, or of the account type and
+  // unique id (its own auth id, or one linked to it), under the lock, then
+  // saves the accounts when change answers true. False when no account
+  // matches.
+  bool ChangeAccount(std::uint64_t userID, const std::function<bool(Account&)>& change);
+  bool ChangeAccount(int type, const std::string& uniqueID, const std::function<bool(Account&)>& change);
 
  private:
   void SetTitleID(Session& session, class Reader& in, std::vector<std::string>& replies);
@@ -46,6 +71,11 @@ class UserChannel final : public ChannelHandler {
   std::mutex mLock;
   std::map<std::string, Account> mAccounts;  // by auth id
   std::uint64_t mNextUserID = 1;
+  struct SessionState {
+    std::uint64_t userID = 0;
+    std::string pendingName;
+  };
+  std::map<int, SessionState> mSessions;  // by session id
 };
 
 }  // namespace LocalServer

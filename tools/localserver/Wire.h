@@ -42,6 +42,18 @@ class Reader {
     mAt += n;
     return text;
   }
+  // A text up to its 0 byte, which must be there.
+  std::string Terminated() {
+    const std::size_t end = mBytes.find('\0', mAt);
+    if (end == std::string::npos) {
+      mOk = false;
+      mAt = mBytes.size();
+      return std::string();
+    }
+    std::string text = mBytes.substr(mAt, end - mAt);
+    mAt = end + 1;
+    return text;
+  }
 
  private:
   const std::string& mBytes;
@@ -61,6 +73,17 @@ class Writer {
     const std::string cut = text.substr(0, 255);
     Uint(cut.size(), 1);
     bytes += cut;
+    return *this;
+  }
+  Writer& Text2L(const std::string& text) {
+    const std::string cut = text.substr(0, 65535);
+    Uint(cut.size(), 2);
+    bytes += cut;
+    return *this;
+  }
+  Writer& Terminated(const std::string& text) {
+    bytes += text;
+    bytes += '\0';
     return *this;
   }
   Writer& Bytes(const std::string& more) {

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "online/GetAuthInfoProcess.h"
+#include "online/GetHostByNameJob.h"
+#include "platformlib/system/System.h"
+#include "tests/platformlib/process/ProcessTestSupport.h"
+
+namespace {
+
+using PlatformLib::PPtr;
+
+std::string Text(const Jy::PureString& text) {
+  return text.length > 0 ? std::string(text.data, static_cast<std::size_t>(text.length)) : std::string();
+}
+
+class HostLookup : public ProcTest::ProcessFixture {};
+
+TEST_F(HostLookup, NumbersNamesAndTextsThatOnlyLookNumeric) {
+  const struct {
+    const char* host;
+    std::uint32_t address;
+  } cases[] = {
+      {"0x7F000001", 0x7F000001u},
+      {"0XC0A80001", 0xC0A80001u},
+      {"localhost", 0x7F000001u},
+      {"no-such-host.invalid", 0},
+      // Not wholly a number: looked up as a name, not a stop.
+      {"0xZZ", 0},
+      {"", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.host);
+    PPtr<cAppleGetHostByNameJob> job(new cAppleGetHostByNameJob(c.host));
+    job->Start();
+    ASSERT_TRUE(ProcTest::PumpUntil([&] { return job->IsFinished(); }));
+    EXPECT_EQ(job->GetAddress(), c.address);
+    EXPECT_FALSE(job->HasError());
+  }
+}
+
+class Player final : public cPlatformPlayerSource {
+ public:
+  bool IsUserOnline() const override { return online; }
+  sQRTAuthInfo GetAuthInfo() const override {
+    sQRTAuthInfo info;
+    info.mAuthType = PlatformLib::eGameServerAuthenticationType::GameCenter;
+    info.mAuthID = Jy::PureString("G:42");
+    info.mPassword = Jy::PureString("credential");
+    return info;
+  }
+  const Jy::Ucs2& GetUserOnlineName() const override { return name; }
+  bool online = true;
+  Jy::Ucs2 name;
+};
+
+class AuthInfoProcess : public ProcTest::ProcessFixture {
+ protected:
+  void SetUp() override {
+    ProcessFixture::SetUp();
+    previous = GetPlatformPlayerSource();
+  }
+  void TearDown() override {
+    SetPlatformPlayerSource(previous);
+    ProcessFixture::TearDown();
+  }
+  PPtr<cQRTGetAuthInfoProcess> Made() {
+    PPtr<cQRTGetAuthInfoProcess> process = cQRTGetAuthInfoProcess::Create(false, 0);
+    Step(16);
+    Step(16);
+    EXPECT_EQ(process->GetState(), PlatformLib::eProcessState::Finished);
+    EXPECT_FALSE(process->HasError());
+    return process;
+  }
+  cPlatformPlayerSource* previous = nullptr;
+};
+
+TEST_F(AuthInfoProcess, WithoutAPlayerEachCreationIsAGuestOfTheDevice) {
+  SetPlatformPlayerSource(nullptr);
+  PPtr<cQRTGetAuthInfoProcess> first = Made();
+  PPtr<cQRTGetAuthInfoProcess> second = Made();
+  const std::string device = Text(PlatformLib::Singleton<PlatformLib::System>::Get()->GetDeviceID_str());
+  for (const auto& p : {first, second}) {
+    EXPECT_EQ(p->GetAuthInfo().mAuthType, PlatformLib::eGameServerAuthenticationType::DeviceID);
+    EXPECT_EQ(Text(p->GetAuthInfo().mAuthID), device);
+    EXPECT_EQ(p->GetAuthInfo().mConnectionType, 3);
+    EXPECT_GT(p->GetAuthInfo().mPassword.length, 0);
+    EXPECT_EQ(Text(p->GetUserName()).rfind("Guest", 0), 0u);
+    EXPECT_GT(p->GetUserName().length, 5);
+  }
+  EXPECT_NE(Text(first->GetUserName()), Text(second->GetUserName()));
+  EXPECT_EQ(first->GetName(), Jy::PureString("cQRTStaticGetAuthInfoProcess"));
+}
+
+TEST_F(AuthInfoProcess, APlayersCredentialsWithTheirNameOrTheGuestName) {
+  Player player;
+  SetPlatformPlayerSource(&player);
+  const std::uint16_t named[] = {'A', 0xE9, 'r'};
+  const struct {
+    Jy::PureUcs2 name;
+    std::string userName;  // empty: a guest name
+  } cases[] = {{Jy::PureUcs2(named, 3), "A\xC3\xA9r"}, {Jy::PureUcs2(named, 0), ""}};
+  for (const auto& c : cases) {
+    player.name = c.name;
+    PPtr<cQRTGetAuthInfoProcess> p = Made();
+    EXPECT_EQ(p->GetAuthInfo().mAuthType, PlatformLib::eGameServerAuthenticationType::GameCenter);
+    EXPECT_EQ(Text(p->GetAuthInfo().mAuthID), "G:42");
+    if (c.userName.empty()) {
+      EXPECT_EQ(Text(p->GetUserName()).rfind("Guest", 0), 0u);
+    } else {
+      EXPECT_EQ(Text(p->GetUserName()), c.userName);
+    }
+  }
+  player.online = false;
+  EXPECT_EQ(Made()->GetAuthInfo().mAuthType, PlatformLib::eGameServerAuthenticationType::DeviceID);
+}
+
+}  // namespace

@@ -1,0 +1,243 @@
+#include "tools/localserver/ProfileService.h"
+
+#include <openssl/rand.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+
+#include "tools/localserver/ServerLog.h"
+#include "tools/localserver/Wire.h"
+
+namespace LocalServer {
+
+namespace {
+
+constexpr int kOK = 0;
+constexpr int kNotSignedIn = 3;
+constexpr int kInvalidPacket = 4;
+constexpr int kUnknownOperation = 7;
+constexpr int kNotFound = 20;
+
+// A reply payload: the writer's bytes without its channel letter.
+std::string Payload(const Writer& writer) { return writer.bytes.substr(1); }
+
+// {"Common":"<id>"} gives the id; any other text is the id itself.
+std::string UniqueIDOf(const std::string& text) {
+  const std::string head = "{\"Common\":\"";
+  const std::string tail = "\"}";
+  if (text.size() >= head.size() + tail.size() && text.compare(0, head.size(), head) == 0 &&
+      text.compare(text.size() - tail.size(), tail.size(), tail) == 0)
+    return text.substr(head.size(), text.size() - head.size() - tail.size());
+  return text;
+}
+
+bool ParseInteger(const std::string& text, long long& value) {
+  if (text.empty()) {
+    value = 0;
+    return true;
+  }
+  char* end = nullptr;
+  errno = 0;
+  value = std::strtoll(text.c_str(), &end, 10);
+  return errno == 0 && end != text.c_str() && *end == '\0';
+}
+
+std::string NewToken() {
+  unsigned char bytes[24];
+  if (RAND_bytes(bytes, sizeof bytes) != 1) return std::string();
+  return HexText(std::string(reinterpret_cast<const char*>(bytes), sizeof bytes));
+}
+
+struct Item {
+  int flag = 0;
+  int operation = 0;
+  std::string name;
+  int type = 0;
+  std::string value, low, high;
+  int overflow = 0;
+};
+
+}  // namespace
+
+int ProfileService::Answer(Session& session, const std::string& request, std::string& reply) {
+  mServer.GetLog().Add(session.name + "P request " + HexText(request));
+  Reader in(request);
+  const int marker = static_cast<int>(in.Uint(1));
+  const int operation = static_cast<int>(in.Uint(1));
+  if (!in.ok() || marker != 9) {
+    mServer.GetLog().Add(session.name + "P malformed");
+    return kInvalidPacket;
+  }
+  const std::uint64_t user = mUsers.GetSignedInUser(session.id);
+  const bool needsSignin = operation == 0 || operation == 6 || operation == 9 || operation == 12;
+  if (needsSignin && user == 0) {
+    mServer.GetLog().Add(session.name + "P " + std::to_string(operation) + " not signed in -> 3");
+    return kNotSignedIn;
+  }
+  int result = kOK;
+  std::string what;
+  switch (operation) {
+    case 0:
+      result = ProfileRequest(user, in, reply);
+      what = "profile request";
+      break;
+    case 5: {
+      const std::string name = in.Text(1);
+      if (!in.ok() || in.Remaining() != 0) return kInvalidPacket;
+      what = "set user name \"" + name + "\"";
+      if (user == 0) {
+        mUsers.SetPendingName(session.id, name);
+      } else {
+        mUsers.ChangeAccount(user, [&](UserChannel::Account& account) {
+          account.name = name;
+          return true;
+        });
+      }
+      break;
+    }
+    case 6: {
+      const int type = static_cast<int>(in.Uint(1));
+      const std::string id = in.Text(2);
+      const int link = static_cast<int>(in.Uint(1));
+      if (!in.ok() || in.Remaining() != 0) return kInvalidPacket;
+      what = "set unique id type=" + std::to_string(type) + " link=" + std::to_string(link);
+      mUsers.ChangeAccount(user, [&](UserChannel::Account& account) {
+        const auto entry = std::make_pair(type, id);
+        if (std::find(account.linked.begin(), account.linked.end(), entry) != account.linked.end())
+          return false;
+        account.linked.push_back(entry);
+        return true;
+      });
+      break;
+    }
+    case 9: {
+      const int type = static_cast<int>(in.Uint(1));
+      const std::string text = in.Text(2);
+      if (!in.ok() || in.Remaining() != 0) return kInvalidPacket;
+      what = "user info type=" + std::to_string(type);
+      UserChannel::Account found;
+      const bool known = mUsers.ChangeAccount(type, UniqueIDOf(text), [&](UserChannel::Account& account) {
+        found = account;
+        return false;
+      });
+      if (!known || found.disabled) {
+        result = kNotFound;
+        break;
+      }
+      reply = Payload(Writer('P').Uint(found.userID, 8).Text1L(found.name));
+      break;
+    }
+    case 12: {
+      if (in.Remaining() != 0) return kInvalidPacket;
+      what = "unique-id list";
+      mUsers.ChangeAccount(user, [&](UserChannel::Account& account) {
+        std::vector<std::pair<int, std::string>> ids{{account.authType, account.authID}};
+        ids.insert(ids.end(), account.linked.begin(), account.linked.end());
+        Writer out('P');
+        out.Uint(std::min<std::size_t>(ids.size(), 255), 1);
+        for (std::size_t i = 0; i < ids.size() && i < 255; ++i)
+          out.Uint(static_cast<std::uint64_t>(ids[i].first), 1).Text1L(ids[i].second);
+        reply = Payload(out);
+        return false;
+      });
+      break;
+    }
+    case 21:
+    case 22: {
+      const int type = static_cast<int>(in.Uint(1));
+      const std::string id = in.Text(1);
+      if (!in.ok() || in.Remaining() != 0) return kInvalidPacket;
+      what = (operation == 21 ? "web token type=" : "delete private data type=") + std::to_string(type);
+      std::string token;
+      const bool known = mUsers.ChangeAccount(type, id, [&](UserChannel::Account& account) {
+        if (operation == 21) {
+          account.webToken = NewToken();
+          token = account.webToken;
+          return false;
+        }
+        account.disabled = true;
+        account.name = "Guest" + std::to_string(account.userID);
+        account.linked.clear();
+        account.webToken.clear();
+        account.values.clear();
+        return true;
+      });
+      if (!known) {
+        result = kNotFound;
+        break;
+      }
+      if (operation == 21) reply = Payload(Writer('P').Text2L(token));
+      break;
+    }
+    default:
+      what = "operation " + std::to_string(operation) + " unknown";
+      result = kUnknownOperation;
+      break;
+  }
+  mServer.GetLog().Add(session.name + "P " + std::to_string(operation) + " " + what + " -> " +
+                       std::to_string(result));
+  return result;
+}
+
+int ProfileService::ProfileRequest(std::uint64_t user, Reader& in, std::string& reply) {
+  const std::string target = in.Text(1);
+  const int count = static_cast<int>(in.Uint(1));
+  std::vector<Item> items;
+  for (int i = 0; i < count && in.ok(); ++i) {
+    Item item;
+    item.flag = static_cast<int>(in.Uint(1));
+    item.operation = static_cast<int>(in.Uint(1));
+    item.name = in.Terminated();
+    item.type = static_cast<int>(in.Uint(1));
+    item.value = in.Terminated();
+    item.low = in.Terminated();
+    item.high = in.Terminated();
+    item.overflow = static_cast<int>(in.Uint(1));
+    items.push_back(item);
+  }
+  if (!in.ok() || in.Remaining() != 0) return kInvalidPacket;
+  (void)target;
+  Writer out('P');
+  out.Uint(items.size(), 1);
+  mUsers.ChangeAccount(user, [&](UserChannel::Account& account) {
+    for (const Item& item : items) {
+      const bool integer = item.type == 0;
+      auto stored = account.values.find(item.name);
+      const std::string current =
+          stored != account.values.end() ? stored->second : (integer ? std::string("0") : std::string());
+      std::string next = current;
+      int result = kOK;
+      long long have = 0, value = 0, low = 0, high = 0;
+      switch (item.operation) {
+        case 0:
+          break;
+        case 1:
+          next = item.value;
+          break;
+        case 2:
+          if (!integer || !ParseInteger(current, have) || !ParseInteger(item.value, value)) {
+            result = kInvalidPacket;
+            break;
+          }
+          have += value;
+          if (item.overflow != 0 && ParseInteger(item.low, low) && ParseInteger(item.high, high))
+            have = std::clamp(have, low, std::max(low, high));
+          next = std::to_string(have);
+          break;
+        default:
+          result = kUnknownOperation;
+          break;
+      }
+      if (result == kOK && next != current) account.values[item.name] = next;
+      out.Terminated(current)
+          .Terminated(result == kOK ? next : current)
+          .Uint(static_cast<std::uint64_t>(result), 1);
+    }
+    return false;
+  });
+  reply = Payload(out);
+  return kOK;
+}
+
+}  // namespace LocalServer
