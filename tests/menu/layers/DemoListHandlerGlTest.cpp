@@ -18,6 +18,7 @@
 #include "gui/components/ScrollBar.h"
 #include "gui/components/ScrollableText.h"
 #include "host/input/InputRecording.h"
+#include "host/input/RecordedDevices.h"
 #include "jy/core/EngineClock.h"
 #include "jy/input/Gamepad.h"
 #include "jy/input/ViewInput.h"
@@ -100,20 +101,6 @@ class DemoListHandlerGlTest : public MenuTest::MenuGlFixture {
     layers.removeAll();
     MenuGlFixture::TearDown();
   }
-  // The recorded input of that frame, as the program's replay gives it.
-  void apply(const Host::InputSample& sample) {
-    feed.setPointer(sample.pointer, sample.pointerX, sample.pointerY);
-    if (sample.wheel != 0) feed.addWheelSteps(sample.wheel);
-    touches.resize(0);
-    for (std::int32_t k = 0; k < sample.touchCount; ++k) {
-      const Host::InputSample::Touch& t = sample.touches[static_cast<std::size_t>(k)];
-      Jy::EAGLTouch& touch = touches.add();
-      touch.handle = static_cast<std::uint64_t>(t.id);
-      touch.id = t.id;
-      touch.x = t.x;
-      touch.y = t.y;
-    }
-  }
   // One frame of 1/30 s as the viewer runs it: the GUI with its input,
   // the movies, and the menu's primary pass.
   void frame() {
@@ -132,7 +119,8 @@ class DemoListHandlerGlTest : public MenuTest::MenuGlFixture {
     std::string error;
     ASSERT_TRUE(input.parse(recording, std::strlen(recording), error)) << error;
     for (std::uint64_t f = 0; f < frames; ++f) {
-      apply(input.at(f));
+      // As the program's replay gives it.
+      Host::playSample(input.at(f), feed, touches);
       frame();
     }
   }
