@@ -11,6 +11,7 @@
 #include "gui/screens/GUIScreen.h"
 #include "host/FrameImage.h"
 #include "host/input/InputFeed.h"
+#include "host/input/RecordedDevices.h"
 #include "jy/core/Fnv1a.h"
 #include "menu/GUIPauseMenuObject.h"
 #include "menu/layers/BasicGUILayer.h"
@@ -114,24 +115,8 @@ void InputReplay::beginFrame(std::uint64_t frame) {
     // The recording stands in for the devices: installed every frame, since
     // a window's feed may attach after the replay opened.
     Jy::gamepadFeed = &mFeed;
-    mFeed.setButtons(mSample.buttons);
-    for (std::int32_t axis = 0; axis < Jy::GamepadAxis::count; ++axis)
-      mFeed.setAnalog(axis, mSample.axes[axis]);
-    for (std::int32_t key = 0; key < 32; ++key) {
-      if ((mSample.keys >> key & 1u) != 0) mFeed.pressKey(key);
-    }
-    mFeed.setPointer(mSample.pointer, mSample.pointerX, mSample.pointerY);
-    if (mSample.wheel != 0) mFeed.addWheelSteps(mSample.wheel);
     // The recorded fingers keep their ids.
-    mTouches.resize(0);
-    for (std::int32_t k = 0; k < mSample.touchCount && k < Host::InputSample::kMaxTouches; ++k) {
-      const Host::InputSample::Touch& t = mSample.touches[static_cast<std::size_t>(k)];
-      Jy::EAGLTouch& touch = mTouches.add();
-      touch.handle = static_cast<std::uint64_t>(t.id);
-      touch.id = t.id;
-      touch.x = t.x;
-      touch.y = t.y;
-    }
+    Host::playSample(mSample, mFeed, mTouches);
     eaglTouches = &mTouches;
     return;
   }

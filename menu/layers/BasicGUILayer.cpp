@@ -11,8 +11,12 @@
 #include "jy/base/Fatal.h"
 #include "jy/render/Graphics.h"
 #include "menu/layers/DemoButtonsHandler.h"
+#include "menu/layers/DemoListHandler.h"
 
-void EnsureMenuLayerClassesLinked() { EnsureDemoButtonsHandlerLinked(); }
+void EnsureMenuLayerClassesLinked() {
+  EnsureDemoButtonsHandlerLinked();
+  EnsureDemoListHandlerLinked();
+}
 
 RTI_DEFINE_CLASS(cBasicGUILayerHandler)
 void cBasicGUILayerHandler::InitClass(cClassRTIBase*, cBasicGUILayerHandler*) {}

@@ -4,6 +4,7 @@
 // folder is the test's GUI_PACKAGE_DIR): the menu tests' movies, layers
 // and screens load from them as the program's do.
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 
@@ -21,11 +22,25 @@ class DrawingParams : public GUITest::PackageParams {
  public:
   using PackageParams::PackageParams;
   Jy::Graphics* GetGraphics() const override { return graphics; }
+  std::int32_t GetDisplayWidth() const override {
+    return displayWidth > 0 ? displayWidth : PackageParams::GetDisplayWidth();
+  }
+  std::int32_t GetDisplayHeight() const override {
+    return displayHeight > 0 ? displayHeight : PackageParams::GetDisplayHeight();
+  }
   Jy::Graphics* graphics = nullptr;
+  // The program's display when set; the test parameters' otherwise.
+  std::int32_t displayWidth = 0;
+  std::int32_t displayHeight = 0;
 };
 
 class MenuGlFixture : public JyTest::GlFixture {
  protected:
+  // A surface of that many pixels a side and, when given, the GUI's display
+  // size: layers fit their cameras to its shape, touches come in its pixels.
+  explicit MenuGlFixture(int pixels = 8, std::int32_t displayWidth = 0, std::int32_t displayHeight = 0)
+      : GlFixture(pixels), displayWidth_(displayWidth), displayHeight_(displayHeight) {}
+
   void SetUp() override {
     JyTest::GlFixture::SetUp();
     if (HasFatalFailure()) return;
@@ -35,6 +50,8 @@ class MenuGlFixture : public JyTest::GlFixture {
     params = new DrawingParams(std::filesystem::absolute(GUI_PACKAGE_DIR).string() + "/");
     params->context = context.get();
     params->graphics = graphics.get();
+    params->displayWidth = displayWidth_;
+    params->displayHeight = displayHeight_;
     GUI::gGUI.Initialize(params);
   }
   void TearDown() override {
@@ -51,6 +68,10 @@ class MenuGlFixture : public JyTest::GlFixture {
   std::unique_ptr<Jy::Graphics> graphics;
   // Owned by the GUI root.
   DrawingParams* params = nullptr;
+
+ private:
+  std::int32_t displayWidth_;
+  std::int32_t displayHeight_;
 };
 
 }  // namespace MenuTest
