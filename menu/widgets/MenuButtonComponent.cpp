@@ -791,7 +791,8 @@ void cMenuSetChooserBaseComponent::Update(float dt) {
   switch (mFade) {
     case kFadingOut:
       mAlpha -= kFadeStep;
-      if (mAlpha <= 0.0f) {
+      // Steps of 0.2 drift in floats: what is left of a step is nothing.
+      if (mAlpha <= kFadeSlack) {
         mAlpha = 0.0f;
         mFade = kFadingIn;
         SetOption();
@@ -802,7 +803,7 @@ void cMenuSetChooserBaseComponent::Update(float dt) {
       break;
     case kFadingIn:
       mAlpha += kFadeStep;
-      if (mAlpha >= mTargetAlpha) {
+      if (mAlpha >= mTargetAlpha - kFadeSlack) {
         mAlpha = mTargetAlpha;
         mFade = kSteady;
       }

@@ -256,6 +256,8 @@ class cMenuSetChooserBaseComponent : public cMenuSetBasicComponent {
  public:
   enum eFade : std::int32_t { kSteady = 0, kFadingOut = 1, kFadingIn = 2 };
   static constexpr float kFadeStep = 0.2f;
+  // A fade of 1.0 takes five steps each way.
+  static constexpr float kFadeSlack = 1e-5f;
 
   cMenuSetChooserBaseComponent();
   ~cMenuSetChooserBaseComponent() override;

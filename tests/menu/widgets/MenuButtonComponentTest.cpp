@@ -77,7 +77,7 @@ class MenuButtonTest : public MenuTest::MenuGlFixture {
     group.SetEventHandler(GUI::cGUIComponentGroup::EventHandler::create<Recorder, &Recorder::On>(recorder));
   }
   void TearDown() override {
-    gGUISFX.ReleaseVoices();
+    MenuTest::MenuSounds::Silence();
     group.Deactivated();
     owned.reset();
     movie = Jy::SharedPointer<cGUIJYMovie>();
@@ -260,7 +260,7 @@ TEST_F(MenuButtonTest, DisablingDimsTheCaptionAndGreysTheSaturationAndEnablingRe
 
 class MenuButtonSoundTest : public MenuButtonTest {
  protected:
-  MenuTest::MenuSounds sounds{"gomb_megnyomas"};
+  MenuTest::MenuSounds sounds{"gomb_megnyomas", "gomb_navigalas", "settings_onoff", "popup"};
 };
 
 TEST_F(MenuButtonSoundTest, AConfirmPressWhileTheButtonAnimatesIsIgnored) {
@@ -426,7 +426,6 @@ class METROMenuButtonTest : public MenuButtonTest {
 };
 
 TEST_F(METROMenuButtonTest, ItsStatesRunInOutAndHideAndTheDeviceOfThePressIsKept) {
-  MenuTest::MenuSounds sounds{"gomb_megnyomas"};
   cMETROMenuButtonComponent* button = addMetro(0.05f);
   start();
   EXPECT_EQ(button->GetAnimState(), cMETROMenuButtonComponent::kWaiting);
