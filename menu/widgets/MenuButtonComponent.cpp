@@ -126,15 +126,6 @@ class cMenuKeyFunction final : public cRTIFunctionProperty {
 
 }  // namespace
 
-// ---------------------------------------------------------------- keys
-
-bool cMenuTextKey::Set(const Jy::PureString& key) {
-  if (key.length < 0 || key.length > kCapacity) return false;
-  if (key.length > 0) std::memcpy(mText, key.data, static_cast<std::size_t>(key.length));
-  mLength = key.length;
-  return true;
-}
-
 // ---------------------------------------------------------------- cMenuButtonComponent
 
 RTI_DEFINE_CLASS(cMenuButtonComponent)

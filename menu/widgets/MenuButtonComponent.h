@@ -13,22 +13,7 @@
 #include "jy/core/Ucs2.h"
 #include "menu/LOMAutoNavInterface.h"
 #include "menu/widgets/ButtonSet.h"
-
-// A string-table key held in place: at most 64 characters. A longer key is
-// refused whole, since a cut key could name another text.
-class cMenuTextKey {
- public:
-  static constexpr std::int32_t kCapacity = 64;
-
-  bool Set(const Jy::PureString& key);
-  void Clear() { mLength = 0; }
-  bool IsEmpty() const { return mLength == 0; }
-  Jy::PureString View() const { return Jy::PureString(mText, mLength); }
-
- private:
-  char mText[kCapacity] = {};
-  std::int32_t mLength = 0;
-};
+#include "menu/widgets/MenuTextKey.h"
 
 // The menu's text button whose caption, tooltip, icon, start delay and
 // enabled state scripts set ("SetCaption", "SetTooltip", "SetIcon",
