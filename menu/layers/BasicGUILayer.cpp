@@ -11,8 +11,12 @@
 #include "jy/base/Fatal.h"
 #include "jy/render/Graphics.h"
 #include "menu/layers/DemoButtonsHandler.h"
+#include "menu/layers/DemoMenuWidgetsHandler.h"
 
-void EnsureMenuLayerClassesLinked() { EnsureDemoButtonsHandlerLinked(); }
+void EnsureMenuLayerClassesLinked() {
+  EnsureDemoButtonsHandlerLinked();
+  EnsureDemoMenuWidgetsHandlerLinked();
+}
 
 RTI_DEFINE_CLASS(cBasicGUILayerHandler)
 void cBasicGUILayerHandler::InitClass(cClassRTIBase*, cBasicGUILayerHandler*) {}

@@ -174,10 +174,14 @@ void cMenuButtonComponent::SetupNodes() {
   if (mTooltip.IsValid()) {
     mTooltipAnim.Set(movie, mTooltip.GetNodeByName("Anim"));
     mTooltip.InvalidateWorldMatrix();
+    // Only the tooltip's own countdown shows it.
+    HideByConfig(mTooltip);
   } else {
     mTooltipAnim.Invalidate();
   }
   mIcon.Set(movie, mOwner.FindNodeByName("Icon"));
+  // Shown only by SetIcon, whatever shows the button.
+  if (mIcon.IsValid()) HideByConfig(mIcon);
   if (mBtn.IsValid()) HideByConfig(mBtn);
   // Shown only by a caption or icon set on it, whatever shows the button.
   if (mCaptionForIcon.IsValid()) HideByConfig(mCaptionForIcon);

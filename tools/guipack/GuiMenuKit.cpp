@@ -49,11 +49,22 @@ JyTool::ModelFile choserModel() {
                      {"gui_choser_off", "choser_off", "gui_white.jyt", kChoserSize, kChoserSize, 0.0f}});
 }
 
+JyTool::ModelFile switchModel() {
+  JyTool::ModelFile m =
+      quadsModel("switch", {{"quad", "switch", "gui_button.jyt", kSwitchWidth, kSwitchHeight, 0.0f}});
+  JyTool::addChild(m.root, JyTool::Node::rectangle(kSwitchHeight, kSwitchWidth), "Area");
+  const float end = (kSwitchWidth - kChoserSize) / 2.0f;
+  JyTool::addChild(m.root, JyTool::Node{}, "Left").local = JyTool::translation(-end, 0.0f, 0.1f);
+  JyTool::addChild(m.root, JyTool::Node{}, "Right").local = JyTool::translation(end, 0.0f, 0.1f);
+  return m;
+}
+
 JyTool::ModelFile promptModel() {
   JyTool::ModelFile m =
       quadsModel("prompt", {{"icon", "prompt_icon", "gui_white.jyt", kPromptHeight, kPromptHeight, 0.05f}});
-  m.root.children.front().local = JyTool::translation(-kPromptWidth / 2.0f, 0.0f, 0.05f);
-  JyTool::addChild(m.root, JyTool::Node::rectangle(kPromptHeight, kPromptWidth), "Area");
+  m.root.children.front().local = JyTool::translation(kPromptIconX, 0.0f, 0.05f);
+  JyTool::addChild(m.root, JyTool::Node::rectangle(kPromptHeight, kPromptWidth), "Area").local =
+      JyTool::translation(kPromptAreaX, 0.0f, 0.0f);
   JyTool::addChild(m.root, JyTool::Node{}, "Dummy01").local = JyTool::translation(0.0f, 0.0f, 0.1f);
   return m;
 }
@@ -69,6 +80,7 @@ JyTool::ModelFile planeButtonModel() {
 
 void addMenuKitFiles(std::vector<PackageFile>& files) {
   files.push_back({"gui_choser.jym", JyTool::writeModel(choserModel())});
+  files.push_back({"gui_switch.jym", JyTool::writeModel(switchModel())});
   files.push_back({"gui_prompt.jym", JyTool::writeModel(promptModel())});
   files.push_back({"gui_plane_button.jym", JyTool::writeModel(planeButtonModel())});
 }

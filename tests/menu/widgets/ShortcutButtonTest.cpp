@@ -22,6 +22,7 @@
 #include "shell/StringTable.h"
 #include "tests/menu/MenuGlFixture.h"
 #include "tests/menu/MenuSounds.h"
+#include "tools/guipack/GuiMenuKit.h"
 
 namespace {
 
@@ -139,9 +140,9 @@ TEST_F(ShortcutButtonTest, OnlyTheAreaAcrossTheCaptionTakesATouch) {
   start();
   ASSERT_TRUE(prompt->Setup(nullptr, Jy::PureString("MBOK"), 0.0f, true));
   prompt->Activate();
-  // At the origin: the area spans x from -1.2 to 1.2; the short caption
-  // covers only its left part.
-  const float left = -1.2f;
+  // Unplaced: the area spans its width around kPromptAreaX; the short
+  // caption covers only its left part.
+  const float left = GuiPack::kPromptAreaX - GuiPack::kPromptWidth / 2.0f;
   const float caption = prompt->GetCaptionWidth();
   ASSERT_GT(caption, 0.05f);
   ASSERT_LT(caption, 1.0f);
@@ -151,8 +152,11 @@ TEST_F(ShortcutButtonTest, OnlyTheAreaAcrossTheCaptionTakesATouch) {
     bool hit;
   };
   const Case cases[] = {
-      {left + 0.02f, 0.0f, true}, {left + caption * 0.5f, 0.1f, true}, {left + caption + 0.05f, 0.0f, false},
-      {1.0f, 0.0f, false},        {left + 0.02f, 0.6f, false},
+      {left + 0.02f, 0.0f, true},
+      {left + caption * 0.5f, 0.1f, true},
+      {left + caption + 0.05f, 0.0f, false},
+      {GuiPack::kPromptAreaX + 1.0f, 0.0f, false},
+      {left + 0.02f, 0.6f, false},
   };
   for (const Case& c : cases) EXPECT_EQ(prompt->CheckTouch(Finger(c.x, c.y)), c.hit) << c.x << ", " << c.y;
   // The test holder keeps textures in memory: the icon may be touchable.
