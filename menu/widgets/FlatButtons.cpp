@@ -12,6 +12,7 @@
 #include "jy/scene/EffectMaterial.h"
 #include "jy/scene/Space.h"
 #include "menu/GUISFX.h"
+#include "menu/widgets/AutoNavInterfaceOf.h"
 
 namespace {
 
@@ -29,13 +30,7 @@ bool Steers(const GUI::cGUINavigationLayout* layout) { return layout != nullptr 
 RTI_DEFINE_CLASS(cMETROButtonComponent)
 void cMETROButtonComponent::InitClass(cClassRTIBase* rti, cMETROButtonComponent*) {
   RTI_ADD_PARENT(rti, cGUIButtonComponent);
-  rti->AddInterface(new cInterfaceDefinitionBase(&cLOMAutoNavInterfaceBase::s_ClassRTI, &AutoNavOf), false);
-}
-
-cObjectPtr cMETROButtonComponent::AutoNavOf(cObjectPtr object) {
-  if (object.mObject == nullptr) return cObjectPtr();
-  cLOMAutoNavInterfaceBase* nav = &static_cast<cMETROButtonComponent*>(object.mObject)->mAutoNav;
-  return cObjectPtr(nav, &cLOMAutoNavInterfaceBase::s_ClassRTI);
+  rti->AddInterface(AutoNavInterfaceDefinition<cMETROButtonComponent>(), false);
 }
 
 cMETROButtonComponent::cMETROButtonComponent() : mAutoNav(this) {
@@ -215,13 +210,7 @@ void cMETROBackButton::OnFocusLost() {
 RTI_DEFINE_CLASS(cSimpleGUIButtonComponent)
 void cSimpleGUIButtonComponent::InitClass(cClassRTIBase* rti, cSimpleGUIButtonComponent*) {
   RTI_ADD_PARENT(rti, cGUIButtonComponent);
-  rti->AddInterface(new cInterfaceDefinitionBase(&cLOMAutoNavInterfaceBase::s_ClassRTI, &AutoNavOf), false);
-}
-
-cObjectPtr cSimpleGUIButtonComponent::AutoNavOf(cObjectPtr object) {
-  if (object.mObject == nullptr) return cObjectPtr();
-  cLOMAutoNavInterfaceBase* nav = &static_cast<cSimpleGUIButtonComponent*>(object.mObject)->mAutoNav;
-  return cObjectPtr(nav, &cLOMAutoNavInterfaceBase::s_ClassRTI);
+  rti->AddInterface(AutoNavInterfaceDefinition<cSimpleGUIButtonComponent>(), false);
 }
 
 cSimpleGUIButtonComponent::cSimpleGUIButtonComponent() : mAutoNav(this) {}

@@ -57,8 +57,6 @@ class cMETROButtonComponent : public cGUIButtonComponent {
   cGUIJYMovieNodeOwner mIcon;
 
  private:
-  static cObjectPtr AutoNavOf(cObjectPtr object);
-
   tLOMAutoNavInterface<cMETROButtonComponent> mAutoNav;
 };
 
@@ -103,7 +101,6 @@ class cSimpleGUIButtonComponent : public cGUIButtonComponent {
   const cGUIJYMovieNodeOwner& GetFocusAnim() const { return mFocusAnim; }
 
  private:
-  static cObjectPtr AutoNavOf(cObjectPtr object);
   void PlayFocusClip(const char* name) const;
 
   tLOMAutoNavInterface<cSimpleGUIButtonComponent> mAutoNav;

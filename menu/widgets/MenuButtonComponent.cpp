@@ -19,6 +19,7 @@
 #include "jy/scene/Model.h"
 #include "jy/scene/Space.h"
 #include "menu/GUISFX.h"
+#include "menu/widgets/AutoNavInterfaceOf.h"
 #include "menu/widgets/ButtonTooltip.h"
 
 namespace {
@@ -101,6 +102,67 @@ Jy::Point2_float SizeOf(const cGUIJYMovieNodeOwner& owner) {
   return Jy::Point2_float(0.0f, 0.0f);
 }
 
+// The start of the in animation: "Anim" at the start of "in"; with a
+// delay the node hides and the countdown starts (true: waiting), without
+// one it shows at once posed at the end of "in".
+bool StartIn(const cGUIJYMovieNodeOwner& node, const cGUIJYMovieNodeOwner& anim, float delay,
+             float& countdown, std::int32_t* clip) {
+  Pose(anim, "in", false, clip);
+  if (delay > cMenuButtonComponent::kNoDelay) {
+    countdown = delay;
+    node.Hide();
+    return true;
+  }
+  Pose(anim, "in", true, clip);
+  node.Show();
+  return false;
+}
+
+// One update of the start delay: true when it runs out now, the node
+// shown and "Anim" playing.
+bool DelayRunsOut(GUI::cGUIComponent& widget, const cGUIJYMovieNodeOwner& node,
+                  const cGUIJYMovieNodeOwner& anim, float& countdown, float dt) {
+  widget.SetFlags(GUI::cGUIComponent::kFlagProcessing);
+  if (dt > countdown) {
+    node.Show();
+    if (cGameGUIJYAnim* a = anim.AsAnim()) a->SetPlaying(true);
+    return true;
+  }
+  countdown -= dt;
+  return false;
+}
+
+// The menu-set widgets' focus: "Anim" plays clip 0 while focused, clip 1
+// otherwise; only an active widget animates and reports the focus.
+void PlayMenuSetClip(const cGUIJYMovieNodeOwner& owner, std::int32_t clip) {
+  if (cGameGUIJYAnim* anim = owner.AsAnim()) {
+    anim->ActivateClip(clip);
+    anim->SetPlaying(true);
+  }
+}
+
+void MenuSetFocused(GUI::cGUIComponent& widget, const cGUIJYMovieNodeOwner& anim) {
+  if (widget.HasFlags(GUI::cGUIComponent::kFlagFocused)) return;
+  widget.SetFlags(GUI::cGUIComponent::kFlagFocused);
+  if (!widget.HasFlags(GUI::cGUIComponent::kFlagActive)) return;
+  PlayMenuSetClip(anim, 0);
+  widget.GenerateEvent(GUI::kEventFocused);
+}
+
+void MenuSetFocusLost(GUI::cGUIComponent& widget, const cGUIJYMovieNodeOwner& anim) {
+  widget.ClearFlags(GUI::cGUIComponent::kFlagFocused);
+  if (widget.HasFlags(GUI::cGUIComponent::kFlagActive)) PlayMenuSetClip(anim, 1);
+}
+
+// The end of the unfocused clip, at rest.
+void PoseMenuSetUnfocused(const cGUIJYMovieNodeOwner& owner) {
+  if (cGameGUIJYAnim* anim = owner.AsAnim()) {
+    anim->ActivateClip(1);
+    anim->SetTime(anim->GetToTime());
+    anim->SetPlaying(false);
+  }
+}
+
 // A script method that takes one string-table key: a key longer than the
 // button holds is refused with a script error, since a cut key could name
 // another text.
@@ -137,13 +199,7 @@ void cMenuButtonComponent::InitClass(cClassRTIBase* rti, cMenuButtonComponent*) 
   RTI_ADD_FUNCTION(rti, cMenuButtonComponent, "SetAnimDelay", SetAnimDelay);
   RTI_ADD_FUNCTION(rti, cMenuButtonComponent, "Enable", Enable);
   RTI_ADD_FUNCTION(rti, cMenuButtonComponent, "Disable", Disable);
-  rti->AddInterface(new cInterfaceDefinitionBase(&cLOMAutoNavInterfaceBase::s_ClassRTI, &AutoNavOf), false);
-}
-
-cObjectPtr cMenuButtonComponent::AutoNavOf(cObjectPtr object) {
-  if (object.mObject == nullptr) return cObjectPtr();
-  cLOMAutoNavInterfaceBase* nav = &static_cast<cMenuButtonComponent*>(object.mObject)->mAutoNav;
-  return cObjectPtr(nav, &cLOMAutoNavInterfaceBase::s_ClassRTI);
+  rti->AddInterface(AutoNavInterfaceDefinition<cMenuButtonComponent>(), false);
 }
 
 cMenuButtonComponent::cMenuButtonComponent(GUI::cGUIComponentGroup* group,
@@ -313,30 +369,14 @@ void cMenuButtonComponent::Activate() {
   SetCaptionAlpha(enabled ? kEnabledAlpha : kDisabledAlpha);
   SetCaptionSelected(false);
   SetSaturation(enabled ? 1.0f : 0.0f);
-  PoseAt("in", false);
-  if (mAnimDelay > kNoDelay) {
-    mAnimState = kWaiting;
-    mDelayCountdown = mAnimDelay;
-    mOwner.Hide();
-  } else {
-    mAnimState = kPlaying;
-    PoseAt("in", true);
-    mOwner.Show();
-  }
+  mAnimState = StartIn(mOwner, mAnim, mAnimDelay, mDelayCountdown, &mClip) ? kWaiting : kPlaying;
   SetFlags(kFlagProcessing);
 }
 
 void cMenuButtonComponent::Update(float dt) {
   switch (mAnimState) {
     case kWaiting:
-      SetFlags(kFlagProcessing);
-      if (dt > mDelayCountdown) {
-        mOwner.Show();
-        if (cGameGUIJYAnim* anim = mAnim.AsAnim()) anim->SetPlaying(true);
-        mAnimState = kPlaying;
-      } else {
-        mDelayCountdown -= dt;
-      }
+      if (DelayRunsOut(*this, mOwner, mAnim, mDelayCountdown, dt)) mAnimState = kPlaying;
       break;
     case kPlaying:
       if (!Playing(mAnim)) {
@@ -471,13 +511,7 @@ void cMenuButtonComponent::FinishTooltip() { ButtonTooltip::Finish(mTooltipState
 RTI_DEFINE_CLASS(cMETROMenuButtonComponent)
 void cMETROMenuButtonComponent::InitClass(cClassRTIBase* rti, cMETROMenuButtonComponent*) {
   RTI_ADD_PARENT(rti, cBasicNavComponent);
-  rti->AddInterface(new cInterfaceDefinitionBase(&cLOMAutoNavInterfaceBase::s_ClassRTI, &AutoNavOf), false);
-}
-
-cObjectPtr cMETROMenuButtonComponent::AutoNavOf(cObjectPtr object) {
-  if (object.mObject == nullptr) return cObjectPtr();
-  cLOMAutoNavInterfaceBase* nav = &static_cast<cMETROMenuButtonComponent*>(object.mObject)->mAutoNav;
-  return cObjectPtr(nav, &cLOMAutoNavInterfaceBase::s_ClassRTI);
+  rti->AddInterface(AutoNavInterfaceDefinition<cMETROMenuButtonComponent>(), false);
 }
 
 cMETROMenuButtonComponent::cMETROMenuButtonComponent() : mAutoNav(this) {}
@@ -504,16 +538,7 @@ void cMETROMenuButtonComponent::Activate() {
   SetFlags(kFlagActive);
   SetTextAlpha(mCaption, HasFlags(kFlagNavigable) ? cMenuButtonComponent::kEnabledAlpha
                                                   : cMenuButtonComponent::kDisabledAlpha);
-  Pose(mAnim, "in", false, nullptr);
-  if (mAnimDelay > cMenuButtonComponent::kNoDelay) {
-    mAnimState = kWaiting;
-    mDelayCountdown = mAnimDelay;
-    mOwner.Hide();
-  } else {
-    mAnimState = kIn;
-    Pose(mAnim, "in", true, nullptr);
-    mOwner.Show();
-  }
+  mAnimState = StartIn(mOwner, mAnim, mAnimDelay, mDelayCountdown, nullptr) ? kWaiting : kIn;
   if (mIconTexture.IsLoaded()) {
     if (cGUIJYPlaneNode* icon = mIcon.AsPlane()) icon->SetTexture(&mIconTexture);
   }
@@ -522,14 +547,7 @@ void cMETROMenuButtonComponent::Activate() {
 void cMETROMenuButtonComponent::Update(float dt) {
   switch (mAnimState) {
     case kWaiting:
-      SetFlags(kFlagProcessing);
-      if (dt > mDelayCountdown) {
-        mOwner.Show();
-        if (cGameGUIJYAnim* anim = mAnim.AsAnim()) anim->SetPlaying(true);
-        mAnimState = kIn;
-      } else {
-        mDelayCountdown -= dt;
-      }
+      if (DelayRunsOut(*this, mOwner, mAnim, mDelayCountdown, dt)) mAnimState = kIn;
       break;
     case kIn:
       if (!Playing(mAnim)) {
@@ -653,13 +671,7 @@ void cMETROMenuButtonComponent::OnFocusLost() {
 RTI_DEFINE_CLASS(cMenuSetButtonComponent)
 void cMenuSetButtonComponent::InitClass(cClassRTIBase* rti, cMenuSetButtonComponent*) {
   RTI_ADD_PARENT(rti, cMenuSetBasicComponent);
-  rti->AddInterface(new cInterfaceDefinitionBase(&cLOMAutoNavInterfaceBase::s_ClassRTI, &AutoNavOf), false);
-}
-
-cObjectPtr cMenuSetButtonComponent::AutoNavOf(cObjectPtr object) {
-  if (object.mObject == nullptr) return cObjectPtr();
-  cLOMAutoNavInterfaceBase* nav = &static_cast<cMenuSetButtonComponent*>(object.mObject)->mAutoNav;
-  return cObjectPtr(nav, &cLOMAutoNavInterfaceBase::s_ClassRTI);
+  rti->AddInterface(AutoNavInterfaceDefinition<cMenuSetButtonComponent>(), false);
 }
 
 cMenuSetButtonComponent::cMenuSetButtonComponent() : mAutoNav(this) {}
@@ -671,11 +683,7 @@ void cMenuSetButtonComponent::SetupNodes() {
 
 void cMenuSetButtonComponent::Activate() {
   SetFlags(kFlagActive);
-  if (cGameGUIJYAnim* anim = mAnim.AsAnim()) {
-    anim->ActivateClip(1);
-    anim->SetTime(anim->GetToTime());
-    anim->SetPlaying(false);
-  }
+  PoseMenuSetUnfocused(mAnim);
   mTouch.Activate();
 }
 
@@ -690,25 +698,9 @@ void cMenuSetButtonComponent::Deactivated() {
   mTouch.Deactivate();
 }
 
-void cMenuSetButtonComponent::OnFocused() {
-  if (IsFocused()) return;
-  SetFlags(kFlagFocused);
-  if (!HasFlags(kFlagActive)) return;
-  if (cGameGUIJYAnim* anim = mAnim.AsAnim()) {
-    anim->ActivateClip(0);
-    anim->SetPlaying(true);
-  }
-  GenerateEvent(GUI::kEventFocused);
-}
+void cMenuSetButtonComponent::OnFocused() { MenuSetFocused(*this, mAnim); }
 
-void cMenuSetButtonComponent::OnFocusLost() {
-  ClearFlags(kFlagFocused);
-  if (!HasFlags(kFlagActive)) return;
-  if (cGameGUIJYAnim* anim = mAnim.AsAnim()) {
-    anim->ActivateClip(1);
-    anim->SetPlaying(true);
-  }
-}
+void cMenuSetButtonComponent::OnFocusLost() { MenuSetFocusLost(*this, mAnim); }
 
 void cMenuSetButtonComponent::PlayPressSound() const {
   if (mPressSound >= 0) gGUISFX.PlaySFX(mPressSound);
@@ -760,14 +752,6 @@ Jy::PureString cMenuSetChooserBaseComponent::GetSelectedOption() const {
   return Jy::PureString(mOptions[mSelected].data, mOptions[mSelected].length);
 }
 
-void cMenuSetChooserBaseComponent::PoseUnfocused() {
-  if (cGameGUIJYAnim* anim = mAnim.AsAnim()) {
-    anim->ActivateClip(1);
-    anim->SetTime(anim->GetToTime());
-    anim->SetPlaying(false);
-  }
-}
-
 void cMenuSetChooserBaseComponent::Activate() {
   SetFlags(kFlagActive);
   const auto* name = dynamic_cast<const cGUIJYTextNode*>(mName.GetNode());
@@ -776,7 +760,7 @@ void cMenuSetChooserBaseComponent::Activate() {
   SetOptionPos();
   SetOption();
   SetOptionAlpha(mAlpha);
-  PoseUnfocused();
+  PoseMenuSetUnfocused(mAnim);
   mTouch.Activate();
   if (mPrevTouch != nullptr) mPrevTouch->Activate();
   if (mNextTouch != nullptr) mNextTouch->Activate();
@@ -889,38 +873,16 @@ void cMenuSetChooserBaseComponent::OnGesture(GUI::sGestureData& gesture) {
   if (mNextTouch != nullptr) mNextTouch->OnGesture(gesture);
 }
 
-void cMenuSetChooserBaseComponent::OnFocused() {
-  if (IsFocused()) return;
-  SetFlags(kFlagFocused);
-  if (!HasFlags(kFlagActive)) return;
-  if (cGameGUIJYAnim* anim = mAnim.AsAnim()) {
-    anim->ActivateClip(0);
-    anim->SetPlaying(true);
-  }
-  GenerateEvent(GUI::kEventFocused);
-}
+void cMenuSetChooserBaseComponent::OnFocused() { MenuSetFocused(*this, mAnim); }
 
-void cMenuSetChooserBaseComponent::OnFocusLost() {
-  ClearFlags(kFlagFocused);
-  if (!HasFlags(kFlagActive)) return;
-  if (cGameGUIJYAnim* anim = mAnim.AsAnim()) {
-    anim->ActivateClip(1);
-    anim->SetPlaying(true);
-  }
-}
+void cMenuSetChooserBaseComponent::OnFocusLost() { MenuSetFocusLost(*this, mAnim); }
 
 // ---------------------------------------------------------------- cMenuSetSwitchComponent
 
 RTI_DEFINE_CLASS(cMenuSetSwitchComponent)
 void cMenuSetSwitchComponent::InitClass(cClassRTIBase* rti, cMenuSetSwitchComponent*) {
   RTI_ADD_PARENT(rti, cMenuSetChooserBaseComponent);
-  rti->AddInterface(new cInterfaceDefinitionBase(&cLOMAutoNavInterfaceBase::s_ClassRTI, &AutoNavOf), false);
-}
-
-cObjectPtr cMenuSetSwitchComponent::AutoNavOf(cObjectPtr object) {
-  if (object.mObject == nullptr) return cObjectPtr();
-  cLOMAutoNavInterfaceBase* nav = &static_cast<cMenuSetSwitchComponent*>(object.mObject)->mAutoNav;
-  return cObjectPtr(nav, &cLOMAutoNavInterfaceBase::s_ClassRTI);
+  rti->AddInterface(AutoNavInterfaceDefinition<cMenuSetSwitchComponent>(), false);
 }
 
 cMenuSetSwitchComponent::cMenuSetSwitchComponent() : mAutoNav(this) {}

@@ -88,7 +88,6 @@ class cMenuButtonComponent : public cBasicNavComponent {
   Jy::Point2_float GetAreaSize() const;
 
  private:
-  static cObjectPtr AutoNavOf(cObjectPtr object);
   // The text node that stands for the button: "CaptionForIcon" while it is
   // bound and shown, else "Caption".
   const cGUIJYMovieNodeOwner& ShownCaption() const;
@@ -170,7 +169,6 @@ class cMETROMenuButtonComponent : public cBasicNavComponent {
   Jy::Point2_float GetAreaSize() const;
 
  private:
-  static cObjectPtr AutoNavOf(cObjectPtr object);
   void PlayClip(const char* name, bool loop) const;
   bool NodeVisible() const;
 
@@ -208,7 +206,6 @@ class cMenuSetButtonComponent : public cMenuSetBasicComponent {
   cLOMAutoNavInterfaceBase& GetAutoNav() { return mAutoNav; }
 
  private:
-  static cObjectPtr AutoNavOf(cObjectPtr object);
   void PlayPressSound() const;
 
   cGUIJYMovieNodeOwner mAnim;
@@ -294,7 +291,6 @@ class cMenuSetChooserBaseComponent : public cMenuSetBasicComponent {
 
  private:
   void Step(std::int32_t delta);
-  void PoseUnfocused();
 
   std::int32_t mFade = kSteady;
   float mAlpha = 1.0f;
@@ -321,8 +317,6 @@ class cMenuSetSwitchComponent : public cMenuSetChooserBaseComponent {
   const cGUIJYMovieNodeOwner& GetNextButton() const { return mNextButtonNode; }
 
  private:
-  static cObjectPtr AutoNavOf(cObjectPtr object);
-
   cGUIJYMovieNodeOwner mPrevButtonNode;
   cGUIJYMovieNodeOwner mNextButtonNode;
   tLOMAutoNavInterface<cMenuSetSwitchComponent> mAutoNav;

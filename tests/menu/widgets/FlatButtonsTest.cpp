@@ -30,17 +30,13 @@
 #include "menu/GUISFX.h"
 #include "tests/menu/MenuGlFixture.h"
 #include "tests/menu/MenuSounds.h"
+#include "tests/menu/widgets/WidgetMovieTest.h"
 #include "tests/support/FatalCatcher.h"
 #include "tests/support/LogCapture.h"
 
 namespace {
 
-using Events = std::vector<std::pair<std::int32_t, std::int32_t>>;
-
-struct Recorder {
-  void On(std::int32_t event, std::int32_t id) { events.emplace_back(event, id); }
-  Events events;
-};
+using MenuTest::Events;
 
 struct Rgb {
   float r, g, b;
@@ -71,37 +67,11 @@ const Jy::Texture* Shown(Jy::Fp::Space* plane) {
   return index >= 0 ? effect->parameters[index].texture.get() : nullptr;
 }
 
-class FlatButtonsTest : public MenuTest::MenuGlFixture {
+class FlatButtonsTest : public MenuTest::WidgetMovieTest {
  protected:
-  void SetUp() override {
-    MenuGlFixture::SetUp();
-    if (HasFatalFailure()) return;
-    movie = Jy::SharedPointer<cGUIJYMovie>(new cGUIJYMovie("gui_menu_widgets.cfg"));
-    movie->Initialize(params->loads, &lib(), &scene);
-    finishLoading();
-    movie->PostInitialize();
-    movie->Show();
-    group.SetEventHandler(GUI::cGUIComponentGroup::EventHandler::create<Recorder, &Recorder::On>(recorder));
-  }
-  void TearDown() override {
-    MenuTest::MenuSounds::Silence();
-    group.Deactivated();
-    owned.reset();
-    movie = Jy::SharedPointer<cGUIJYMovie>();
-    MenuGlFixture::TearDown();
-  }
-
   template <class B>
   B* add(const char* path) {
-    auto* button = new B();
-    group.AddComponent(button);
-    button->SetNode(movie, Jy::PureString(path));
-    return button;
-  }
-  void start() {
-    group.Initialize();
-    group.PostInitialize();
-    group.Activate();
+    return addByClassName<B>(path);
   }
   static Rgb CaptionColour(const cMETROButtonComponent& button) {
     const cRenderableTextObject* text = button.GetCaption().AsText();
@@ -115,12 +85,6 @@ class FlatButtonsTest : public MenuTest::MenuGlFixture {
     event.button = GUI::eButton::confirm;
     return event;
   }
-
-  Jy::Fp::Scene scene;
-  Jy::SharedPointer<cGUIJYMovie> movie;
-  std::unique_ptr<GUI::cGUIComponentGroup> owned = std::make_unique<GUI::cGUIComponentGroup>();
-  GUI::cGUIComponentGroup& group = *owned;
-  Recorder recorder;
 };
 
 class FlatButtonsSoundTest : public FlatButtonsTest {

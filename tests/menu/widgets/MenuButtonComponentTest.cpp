@@ -27,15 +27,11 @@
 #include "shell/StringTable.h"
 #include "tests/menu/MenuGlFixture.h"
 #include "tests/menu/MenuSounds.h"
+#include "tests/menu/widgets/WidgetMovieTest.h"
 
 namespace {
 
-using Events = std::vector<std::pair<std::int32_t, std::int32_t>>;
-
-struct Recorder {
-  void On(std::int32_t event, std::int32_t id) { events.emplace_back(event, id); }
-  Events events;
-};
+using MenuTest::Events;
 
 constexpr float kFrame = 1.0f / 60.0f;
 
@@ -58,40 +54,22 @@ Jy::Ucs2 Wide(const char* text) {
 
 // The widgets' movie shown in a scene, a group whose events are recorded,
 // and a string table whose keys have texts of clearly different widths.
-class MenuButtonTest : public MenuTest::MenuGlFixture {
+class MenuButtonTest : public MenuTest::WidgetMovieTest {
  protected:
   void SetUp() override {
     table.addData(Jy::PureString("MBOK"), Wide("OK"));
     table.addData(Jy::PureString("MBCANCEL"), Wide("Cancel the whole thing"));
     table.sort();
     strings = &table;
-    MenuGlFixture::SetUp();
+    WidgetMovieTest::SetUp();
     if (HasFatalFailure()) return;
     gSQVM.Init();
     cClassRTIRegistry::GetInstance()->Initialize();
-    movie = Jy::SharedPointer<cGUIJYMovie>(new cGUIJYMovie("gui_menu_widgets.cfg"));
-    movie->Initialize(params->loads, &lib(), &scene);
-    finishLoading();
-    movie->PostInitialize();
-    movie->Show();
-    group.SetEventHandler(GUI::cGUIComponentGroup::EventHandler::create<Recorder, &Recorder::On>(recorder));
-  }
-  void TearDown() override {
-    MenuTest::MenuSounds::Silence();
-    group.Deactivated();
-    owned.reset();
-    movie = Jy::SharedPointer<cGUIJYMovie>();
-    MenuGlFixture::TearDown();
   }
 
   cMenuButtonComponent* add(std::int32_t index, float delay) {
     const std::string path = "Root.MenuButton" + std::to_string(index + 1);
     return new cMenuButtonComponent(&group, movie, Jy::PureString(path.c_str()), index, delay, nullptr, true);
-  }
-  void start() {
-    group.Initialize();
-    group.PostInitialize();
-    group.Activate();
   }
   void step(float dt = kFrame) {
     group.Update(dt);
@@ -121,11 +99,6 @@ class MenuButtonTest : public MenuTest::MenuGlFixture {
   }
 
   StringTable table;
-  Jy::Fp::Scene scene;
-  Jy::SharedPointer<cGUIJYMovie> movie;
-  std::unique_ptr<GUI::cGUIComponentGroup> owned = std::make_unique<GUI::cGUIComponentGroup>();
-  GUI::cGUIComponentGroup& group = *owned;
-  Recorder recorder;
 };
 
 TEST_F(MenuButtonTest, AMenuOfFiveShowsItsButtonsOneAfterTheOtherEachPlayingIn) {
@@ -413,10 +386,8 @@ TEST_F(MenuButtonTest, AButtonMadeByClassNameShowsAtOnceAndCanBeActivatedOnlyByI
 class METROMenuButtonTest : public MenuButtonTest {
  protected:
   cMETROMenuButtonComponent* addMetro(float delay) {
-    auto* button = new cMETROMenuButtonComponent();
+    auto* button = addByClassName<cMETROMenuButtonComponent>("Root.MetroMenuButton");
     button->SetAnimDelay(delay);
-    group.AddComponent(button);
-    button->SetNode(movie, Jy::PureString("Root.MetroMenuButton"));
     return button;
   }
   void stepUntil(const cMETROMenuButtonComponent& button, std::int32_t state) {

@@ -21,56 +21,27 @@
 #include "menu/widgets/MenuButtonComponent.h"
 #include "tests/menu/MenuGlFixture.h"
 #include "tests/menu/MenuSounds.h"
+#include "tests/menu/widgets/WidgetMovieTest.h"
 #include "tests/support/FatalCatcher.h"
 
 namespace {
 
-using Events = std::vector<std::pair<std::int32_t, std::int32_t>>;
-
-struct Recorder {
-  void On(std::int32_t event, std::int32_t id) { events.emplace_back(event, id); }
-  Events events;
-};
+using MenuTest::Events;
 
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr std::int32_t kNext = GUI::eButton::right;
 constexpr std::int32_t kPrev = GUI::eButton::left;
 
-class MenuSetTest : public MenuTest::MenuGlFixture {
+class MenuSetTest : public MenuTest::WidgetMovieTest {
  protected:
-  void SetUp() override {
-    MenuGlFixture::SetUp();
-    if (HasFatalFailure()) return;
-    movie = Jy::SharedPointer<cGUIJYMovie>(new cGUIJYMovie("gui_menu_widgets.cfg"));
-    movie->Initialize(params->loads, &lib(), &scene);
-    finishLoading();
-    movie->PostInitialize();
-    movie->Show();
-    group.SetEventHandler(GUI::cGUIComponentGroup::EventHandler::create<Recorder, &Recorder::On>(recorder));
-  }
-  void TearDown() override {
-    MenuTest::MenuSounds::Silence();
-    group.Deactivated();
-    owned.reset();
-    movie = Jy::SharedPointer<cGUIJYMovie>();
-    MenuGlFixture::TearDown();
-  }
-
   // A switch made by class name with `options` options, stepped by the
   // right and left buttons.
   cMenuSetSwitchComponent* addSwitch(std::int32_t options) {
-    auto* chooser = new cMenuSetSwitchComponent();
-    group.AddComponent(chooser);
-    chooser->SetNode(movie, Jy::PureString("Root.Switch"));
+    auto* chooser = addByClassName<cMenuSetSwitchComponent>("Root.Switch");
     for (std::int32_t i = 0; i < options; ++i) chooser->AddOption(Jy::PureString(i == 0 ? "OFF" : "ON"));
     chooser->mNextButton = kNext;
     chooser->mPrevButton = kPrev;
     return chooser;
-  }
-  void start() {
-    group.Initialize();
-    group.PostInitialize();
-    group.Activate();
   }
   static GUI::sButtonEventData press(std::int32_t button,
                                      std::int16_t kind = GUI::sButtonEventData::kPressed) {
@@ -96,12 +67,6 @@ class MenuSetTest : public MenuTest::MenuGlFixture {
     if (!prevOn && prevOff && !nextOff && nextOn) return 1;
     return -1;
   }
-
-  Jy::Fp::Scene scene;
-  Jy::SharedPointer<cGUIJYMovie> movie;
-  std::unique_ptr<GUI::cGUIComponentGroup> owned = std::make_unique<GUI::cGUIComponentGroup>();
-  GUI::cGUIComponentGroup& group = *owned;
-  Recorder recorder;
 };
 
 // The menu sounds with real waves, loaded before the movie.
@@ -214,9 +179,7 @@ TEST_F(MenuSetTest, AChooserWithoutOptionsShowsAnEmptyOptionAndIgnoresSteps) {
 }
 
 TEST_F(MenuSetTest, MadeByClassNameItsStepButtonsMatchNoButtonAndAStrayTouchIdStops) {
-  auto* chooser = new cMenuSetSwitchComponent();
-  group.AddComponent(chooser);
-  chooser->SetNode(movie, Jy::PureString("Root.Switch"));
+  auto* chooser = addByClassName<cMenuSetSwitchComponent>("Root.Switch");
   EXPECT_EQ(chooser->mNextButton, -1);
   EXPECT_EQ(chooser->mPrevButton, -1);
   EXPECT_EQ(chooser->GetOptionCount(), 0);
@@ -247,9 +210,7 @@ TEST_F(MenuSetTest, TheSwitchFocusClipsRaiseOneFocusEvent) {
 }
 
 TEST_F(MenuSetSoundTest, ThePlainButtonPlaysItsFocusClipsAndItsPressSound) {
-  auto* button = new cMenuSetButtonComponent();
-  group.AddComponent(button);
-  button->SetNode(movie, Jy::PureString("Root.MenuSetButton"));
+  auto* button = addByClassName<cMenuSetButtonComponent>("Root.MenuSetButton");
   start();
   cGUIJYMovieNodeOwner anim;
   anim.Set(movie, button->GetOwner().GetNodeByName("Anim"));

@@ -22,6 +22,7 @@
 #include "shell/StringTable.h"
 #include "tests/menu/MenuGlFixture.h"
 #include "tests/menu/MenuSounds.h"
+#include "tests/menu/widgets/WidgetMovieTest.h"
 #include "tools/guipack/GuiMenuKit.h"
 
 namespace {
@@ -31,40 +32,26 @@ Jy::Ucs2 Wide(const char* text) {
   return Jy::Ucs2(Jy::PureUcs2(wide.data(), static_cast<std::int32_t>(wide.size())));
 }
 
-class ShortcutButtonTest : public MenuTest::MenuGlFixture {
+class ShortcutButtonTest : public MenuTest::WidgetMovieTest {
  protected:
   void SetUp() override {
     table.addData(Jy::PureString("MBOK"), Wide("OK"));
     table.addData(Jy::PureString("MBCANCEL"), Wide("Cancel all"));
     table.sort();
     strings = &table;
-    MenuGlFixture::SetUp();
+    WidgetMovieTest::SetUp();
     if (HasFatalFailure()) return;
-    movie = Jy::SharedPointer<cGUIJYMovie>(new cGUIJYMovie("gui_menu_widgets.cfg"));
-    movie->Initialize(params->loads, &lib(), &scene);
-    finishLoading();
-    movie->PostInitialize();
-    movie->Show();
     ASSERT_TRUE(icon.Create(Jy::PureString("gui_table_icon.jyt"), true));
     root = cGUIJYModelNode::AsModelNode(movie->GetRoot())->GetRootSpace();
   }
   void TearDown() override {
-    MenuTest::MenuSounds::Silence();
-    group.Deactivated();
-    owned.reset();
     icon.Destroy();
-    movie = Jy::SharedPointer<cGUIJYMovie>();
-    MenuGlFixture::TearDown();
+    WidgetMovieTest::TearDown();
   }
 
   cGUIShortcutButton* add(std::int32_t index) {
     const std::string path = "Root.Prompt" + std::to_string(index + 1);
     return new cGUIShortcutButton(&group, movie, Jy::PureString(path.c_str()), index);
-  }
-  void start() {
-    group.Initialize();
-    group.PostInitialize();
-    group.Activate();
   }
   static Jy::Matrix_float At(float x, float y) {
     Jy::Matrix_float m = Jy::Matrix_float::identity;
@@ -90,12 +77,8 @@ class ShortcutButtonTest : public MenuTest::MenuGlFixture {
   }
 
   StringTable table;
-  Jy::Fp::Scene scene;
-  Jy::SharedPointer<cGUIJYMovie> movie;
   cGUIJYTexture icon;
   Jy::Fp::Transformable* root = nullptr;
-  std::unique_ptr<GUI::cGUIComponentGroup> owned = std::make_unique<GUI::cGUIComponentGroup>();
-  GUI::cGUIComponentGroup& group = *owned;
 };
 
 TEST_F(ShortcutButtonTest, APromptWithoutAnIconIsAsWideAsItsCaptionAndPlacedAsTheLayoutSays) {
