@@ -93,6 +93,9 @@ class cRenderableTextObject : public cGUIManagedGraphicsResource {
   float GetBoxWidth() const { return mBoxWidth; }
   float GetBoxHeight() const { return mBoxHeight; }
   float GetBoxOffsetX() const { return mBoxOffsetX; }
+  // Where the box starts across the rectangle, from its centre; the next
+  // world matrix applies it.
+  void SetBoxOffsetX(float x) { mBoxOffsetX = x; }
   float GetBoxOffsetY() const { return mBoxOffsetY; }
   Jy::EffectMaterial* GetMaterial() const { return mMaterial.get(); }
   Jy::SimpleDynamicRenderable& GetRenderable() { return mRenderable; }

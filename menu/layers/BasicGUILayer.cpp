@@ -12,10 +12,12 @@
 #include "jy/render/Graphics.h"
 #include "menu/layers/DemoButtonsHandler.h"
 #include "menu/layers/DemoListHandler.h"
+#include "menu/layers/DemoMenuWidgetsHandler.h"
 
 void EnsureMenuLayerClassesLinked() {
   EnsureDemoButtonsHandlerLinked();
   EnsureDemoListHandlerLinked();
+  EnsureDemoMenuWidgetsHandlerLinked();
 }
 
 RTI_DEFINE_CLASS(cBasicGUILayerHandler)

@@ -14,6 +14,7 @@
 #include "jy/scene/EffectElementParticleEmitter.h"
 #include "jy/scene/GuideShapes.h"
 #include "menu/GUISFX.h"
+#include "menu/widgets/ButtonTooltip.h"
 
 namespace {
 
@@ -521,80 +522,14 @@ void cButtonSetButton::OnGesture(GUI::sGestureData& gesture) {
 }
 
 void cButtonSetButton::StartTooltip() {
-  switch (mTooltipState) {
-    case 0:
-      mTooltipCountdown = kTooltipDelay;
-      mTooltipState = 1;
-      break;
-    case 4:
-      if (cGameGUIJYAnim* anim = mTooltipAnim.AsAnim()) anim->InvertClip(1);
-      mTooltipState = 1;
-      break;
-    case 1:
-    case 2:
-    case 3:
-      break;
-    default:
-      JY_FATAL("a button's tooltip state is outside 0..4");
-  }
+  ButtonTooltip::Start(mTooltipState, mTooltipCountdown, mTooltipAnim);
 }
 
 void cButtonSetButton::UpdateTooltip(float dt) {
-  cGameGUIJYAnim* anim = mTooltipAnim.AsAnim();
-  switch (mTooltipState) {
-    case 0:
-    case 3:
-      break;
-    case 1:
-      mTooltipCountdown -= dt;
-      if (mTooltipCountdown < 0.0f) {
-        mTooltipState = 2;
-        mTooltip.Show();
-        if (anim != nullptr) {
-          anim->ActivateClip(0);
-          anim->SetPlaying(true);
-        }
-        gGUISFX.PlaySFX(SoundOf(cGUISFX::SlotPopup));
-      }
-      break;
-    case 2:
-      if (anim == nullptr || !anim->IsPlaying()) mTooltipState = 3;
-      break;
-    case 4:
-      if (anim == nullptr || !anim->IsPlaying()) {
-        mTooltip.Hide();
-        mTooltipState = 0;
-      }
-      break;
-    default:
-      JY_FATAL("a button's tooltip state is outside 0..4");
-  }
+  ButtonTooltip::Update(mTooltipState, mTooltipCountdown, mTooltip, mTooltipAnim, dt);
 }
 
-void cButtonSetButton::FinishTooltip() {
-  cGameGUIJYAnim* anim = mTooltipAnim.AsAnim();
-  switch (mTooltipState) {
-    case 0:
-    case 4:
-      break;
-    case 1:
-      mTooltipState = 0;
-      break;
-    case 2:
-      if (anim != nullptr) anim->InvertClip(0);
-      mTooltipState = 4;
-      break;
-    case 3:
-      if (anim != nullptr) {
-        anim->ActivateClip(1);
-        anim->SetPlaying(true);
-      }
-      mTooltipState = 4;
-      break;
-    default:
-      JY_FATAL("a button's tooltip state is outside 0..4");
-  }
-}
+void cButtonSetButton::FinishTooltip() { ButtonTooltip::Finish(mTooltipState, mTooltipAnim); }
 
 // ---------------------------------------------------------------- variants
 

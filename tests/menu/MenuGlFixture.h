@@ -47,7 +47,7 @@ class MenuGlFixture : public JyTest::GlFixture {
     Jy::TypeInfo::update();
     cClassRTIRegistry::GetInstance()->Initialize();
     graphics = std::make_unique<Jy::Graphics>(*context);
-    params = new DrawingParams(std::filesystem::absolute(GUI_PACKAGE_DIR).string() + "/");
+    params = new DrawingParams(std::filesystem::absolute(GUI_PACKAGE_DIR).string() + "/", strings);
     params->context = context.get();
     params->graphics = graphics.get();
     params->displayWidth = displayWidth_;
@@ -66,6 +66,8 @@ class MenuGlFixture : public JyTest::GlFixture {
   cGraphicsLib& lib() { return GUI::gGUI.GetGraphicsLib(); }
 
   std::unique_ptr<Jy::Graphics> graphics;
+  // The GUI's string table when a test sets one before SetUp.
+  const StringTable* strings = nullptr;
   // Owned by the GUI root.
   DrawingParams* params = nullptr;
 

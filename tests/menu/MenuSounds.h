@@ -28,12 +28,22 @@ class MenuSounds {
     Jy::fileSystem = saved;
   }
   ~MenuSounds() {
-    gGUISFX.ReleaseVoices();
+    Silence();
     sfxManager.process(0.01f);
     SoundTest::dropQueuedWaves();
   }
   MenuSounds(const MenuSounds&) = delete;
   MenuSounds& operator=(const MenuSounds&) = delete;
+
+  // Stops and drops the menu voices: nothing mixes them here, so a voice
+  // left playing would hold its sound manager voice for good.
+  static void Silence() {
+    for (std::int32_t i = 0; i < cGUISFX::voiceCount; ++i) {
+      const SfxInstance& voice = gGUISFX.GetVoice(i);
+      if (!voice.isEmpty()) voice->stop();
+    }
+    gGUISFX.ReleaseVoices();
+  }
 
   // Whether a menu voice plays the slot's sound (nothing mixes the voices
   // here: they play until released).

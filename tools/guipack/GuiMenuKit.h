@@ -1,0 +1,46 @@
+#pragma once
+
+// The menu widgets' kit in gui.jyp, beside the widget kit (GUI units):
+//
+//   gui_choser.jym   a switch side: root "choser" with the quads
+//                    "gui_choser_on" (gui_highlight.jyt) and
+//                    "gui_choser_off" (gui_white.jyt), kChoserSize across,
+//                    one over the other;
+//   gui_switch.jym   a switch: root "switch" with the quad "quad"
+//                    (gui_button.jyt, kSwitchWidth x kSwitchHeight), the
+//                    rectangle "Area" over it and the dummies "Left" and
+//                    "Right" in front of its two ends, where the sides go;
+//   gui_prompt.jym   a shortcut prompt: root "prompt" with the plane
+//                    "icon" (kPromptHeight square) at kPromptIconX and the
+//                    rectangle "Area" (kPromptWidth x kPromptHeight) at
+//                    kPromptAreaX, so that a prompt placed with its icon
+//                    (0.16 left of its place) shows the icon from the place
+//                    on and its caption just after it;
+//   gui_plane_button.jym  a button drawn on model spaces: root
+//                    "plane_button" with the quads "plane"
+//                    (gui_button.jyt) and "highlight" (gui_highlight.jyt,
+//                    in front of it) and the rectangle "touch", all
+//                    kWidgetSize across.
+
+#include <vector>
+
+#include "tools/guipack/GuiPack.h"
+
+namespace GuiPack {
+
+inline constexpr float kChoserSize = 0.6f;
+inline constexpr float kSwitchWidth = 2.4f;
+inline constexpr float kSwitchHeight = 0.8f;
+inline constexpr float kPromptWidth = 2.4f;
+inline constexpr float kPromptHeight = 0.5f;
+inline constexpr float kPromptIconX = 0.16f + kPromptHeight / 2.0f;
+inline constexpr float kPromptAreaX = 0.16f + kPromptWidth / 2.0f + 1.5f * kPromptHeight;
+
+JyTool::ModelFile choserModel();
+JyTool::ModelFile switchModel();
+JyTool::ModelFile promptModel();
+JyTool::ModelFile planeButtonModel();
+// Appends the menu kit's entries.
+void addMenuKitFiles(std::vector<PackageFile>& files);
+
+}  // namespace GuiPack
