@@ -6,7 +6,7 @@
 #include "content/LOMGame.h"
 #include "content/UserProfile.h"
 #include "gui/GUI.h"
-#include "gui/LOMGUIParamHolder.h"
+#include "menu/LOMGUIParamHolder.h"
 #include "menu/GUISFX.h"
 #include "online/VELMORGameServer.h"
 #include "online/ZaruvidPresenceHandler.h"

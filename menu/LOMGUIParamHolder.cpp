@@ -1,4 +1,4 @@
-#include "gui/LOMGUIParamHolder.h"
+#include "menu/LOMGUIParamHolder.h"
 
 #include "jy/input/Gamepad.h"
 #include "shell/Applet.h"
