@@ -2,12 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
+#include "gui/GUI.h"
+#include "gui/GUILog.h"
 #include "jy/input/Gamepad.h"
+#include "jy/io/FileSystem_General.h"
+#include "menu/GUISFX.h"
 #include "shell/DisplayManager.h"
 #include "shell/GameFlow.h"
 #include "shell/StringTable.h"
+#include "tests/menu/MenuSounds.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/MemoryFileSystem.h"
 
 namespace {
 
@@ -75,19 +83,72 @@ TEST(LOMGUIParamHolderTest, AnswersFromTheDisplayInputStringTableAndGameFlow) {
   Jy::gamepads[0] = Jy::Gamepad();
 }
 
-std::vector<std::int32_t> played;
-void playSound(std::int32_t id) { played.push_back(id); }
-void playStep() { played.push_back(1000); }
+// Files in memory for as long as the object lives.
+class MemoryFiles {
+ public:
+  MemoryFiles() : saved_(Jy::fileSystem) { Jy::fileSystem = &files; }
+  ~MemoryFiles() { Jy::fileSystem = saved_; }
+  MemoryFiles(const MemoryFiles&) = delete;
+  MemoryFiles& operator=(const MemoryFiles&) = delete;
 
-TEST(LOMGUIParamHolderTest, SoundsGoThroughTheGamesHooksAndMinusOnePlaysNothing) {
-  cLOMGUIParamHolder params;
-  played.clear();
-  params.PlaySFX(3);  // no hooks: nothing
-  cLOMGUIParamHolder::SetSoundHooks({&playSound, &playStep});
-  params.PlaySFX(-1);
-  params.PlaySFX(7);
-  params.PlayDefaultStepSFX();
-  cLOMGUIParamHolder::SetSoundHooks({nullptr, nullptr});
-  EXPECT_EQ(played, (std::vector<std::int32_t>{7, 1000}));
+  AppTest::MemoryFileSystem files;
+
+ private:
+  Jy::FileSystem* saved_;
+};
+
+TEST(LOMGUIParamHolderTest, ReadsTheColourTableThroughItsCache) {
+  struct Case {
+    const char* file;  // null: no colors.cfg
+    std::vector<std::int32_t> colors;
+    bool logged;
+  };
+  const Case cases[] = {
+      {"Colors = [ 16711680 0x00FF00 255 ]\n", {0xFF0000, 0x00FF00, 0x0000FF}, false},
+      {"Colors = 0xABCDEF\n", {0xABCDEF}, false},
+      {nullptr, {}, false},
+      {"Other = [ 1 2 ]\n", {}, false},
+      // Bad elements leave the table empty rather than half read.
+      {"Colors = [ 1 red 3 ]\n", {}, true},
+      {"Colors = [ 1 0x1000000 ]\n", {}, true},
+      {"Colors = [ 1 -5 ]\n", {}, true},
+      {"Colors = [ 1 { A = 2 } ]\n", {}, true},
+  };
+  for (const Case& c : cases) {
+    MemoryFiles memory;
+    if (c.file != nullptr) memory.files.files["gui_cfg.jyp|colors.cfg"] = c.file;
+    JyTest::LogCapture log(log_gui_config);
+    cLOMGUIParamHolder params;
+    std::vector<std::int32_t> colors(params.GetColors().begin(), params.GetColors().end());
+    EXPECT_EQ(colors, c.colors) << (c.file ? c.file : "(none)");
+    EXPECT_EQ(log.Saw("colors.cfg"), c.logged) << (c.file ? c.file : "(none)");
+    // The holder gave its config back: nobody holds it.
+    const std::int32_t entry = params.GetConfigLoader().FindCFG("gui_cfg.jyp|colors.cfg");
+    if (entry >= 0) {
+      EXPECT_EQ(params.GetConfigLoader().GetUseCount(entry), 0);
+    }
+  }
 }
+
+TEST(LOMGUIParamHolderTest, IsTheConfigLoaderOfSerializersWhileItLives) {
+  MemoryFiles memory;
+  {
+    cLOMGUIParamHolder params;
+    EXPECT_EQ(gGUIConfigLoader, &params.GetConfigLoader());
+  }
+  EXPECT_EQ(gGUIConfigLoader, nullptr);
+}
+
+TEST(LOMGUIParamHolderTest, PlaysMenuSoundsFromTheSoundTable) {
+  MenuTest::MenuSounds sounds({"gomb_navigalas", "gomb_megnyomas"});
+  cLOMGUIParamHolder params;
+  params.PlaySFX(-1);
+  EXPECT_EQ(gGUISFX.GetCurrentVoice(), 0) << "-1 plays nothing";
+  params.PlaySFX(gGUISFX.GetSlot(cGUISFX::SlotPress));
+  EXPECT_TRUE(MenuTest::MenuSounds::Playing(cGUISFX::SlotPress));
+  EXPECT_FALSE(MenuTest::MenuSounds::Playing(cGUISFX::SlotStep));
+  params.PlayDefaultStepSFX();
+  EXPECT_TRUE(MenuTest::MenuSounds::Playing(cGUISFX::SlotStep));
+}
+
 }  // namespace
