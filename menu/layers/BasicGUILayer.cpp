@@ -10,9 +10,13 @@
 #include "gui/input/GUITouchEvent.h"
 #include "jy/base/Fatal.h"
 #include "jy/render/Graphics.h"
+#include "menu/LOMMenuObject.h"
 #include "menu/layers/DemoButtonsHandler.h"
 
-void EnsureMenuLayerClassesLinked() { EnsureDemoButtonsHandlerLinked(); }
+void EnsureMenuLayerClassesLinked() {
+  EnsureDemoButtonsHandlerLinked();
+  EnsureMenuHostClassesLinked();
+}
 
 RTI_DEFINE_CLASS(cBasicGUILayerHandler)
 void cBasicGUILayerHandler::InitClass(cClassRTIBase*, cBasicGUILayerHandler*) {}

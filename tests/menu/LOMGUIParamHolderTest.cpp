@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,15 @@ TEST(LOMGUIParamHolderTest, ReadsTheColourTableThroughItsCache) {
       EXPECT_EQ(params.GetConfigLoader().GetUseCount(entry), 0);
     }
   }
+}
+
+TEST(LOMGUIParamHolderTest, TheGeneratedColourTableReads) {
+  cLOMGUIParamHolder params;
+  const std::string path = std::filesystem::absolute(GUI_PACKAGE_DIR).string() + "/gui_cfg.jyp|colors.cfg";
+  ASSERT_TRUE(params.LoadColors(Jy::PureString(path.c_str())));
+  ASSERT_EQ(params.GetColors().count, 6);
+  EXPECT_EQ(params.GetColors()[0], 0xE8C547);
+  EXPECT_EQ(params.GetColors()[5], 0xF0F0F0);
 }
 
 TEST(LOMGUIParamHolderTest, IsTheConfigLoaderOfSerializersWhileItLives) {
