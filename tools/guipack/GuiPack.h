@@ -90,9 +90,9 @@ bool readSources(const std::string& folder, std::vector<PackageFile>& out, std::
 // (kMenuSoundBaseHz + kMenuSoundStepHz x its index), so that every sound is
 // told apart from the others.
 inline constexpr std::array<const char*, 15> kMenuSoundWaves = {
-    "failed",    "gomb_navigalas", "gomb_navigalas2", "gomb_megnyomas", "popup",
-    "home",      "lapozas02",      "lapozas02r",      "lapozas04",      "lapozas04r",
-    "trophy",    "settings_onoff", "sr_count",        "sr_csatt2",      "sr_csatt1"};
+    "failed", "gomb_navigalas", "gomb_navigalas2", "gomb_megnyomas", "popup",
+    "home",   "lapozas02",      "lapozas02r",      "lapozas04",      "lapozas04r",
+    "trophy", "settings_onoff", "sr_count",        "sr_csatt2",      "sr_csatt1"};
 inline constexpr double kMenuSoundBaseHz = 330.0;
 inline constexpr double kMenuSoundStepHz = 55.0;
 inline constexpr double kMenuSoundSeconds = 0.2;
