@@ -11,9 +11,11 @@
 #include "jy/io/FileSystem_General.h"
 #include "jy/load/LoadRepository.h"
 #include "jy/load/UploadRepository.h"
+#include "menu/LOMDefaultLayersHolder.h"
 #include "menu/LOMDisplayTargetInterfaces.h"
 #include "menu/LOMGUIFlaggedRenderableLayerInterface.h"
 #include "menu/LOMGUILayerInterface.h"
+#include "menu/LOMGUIParamHolder.h"
 #include "menu/LOMRenderFlags.h"
 #include "tests/gui/GUITestParams.h"
 #include "tests/support/FatalCatcher.h"
@@ -76,6 +78,14 @@ void HostedLayer::InitClass(cClassRTIBase* rti, HostedLayer*) {
 class BareLayer : public JournalingLayer {
   RTI_DECLARE_LAYER_CLASS(BareLayer)
 };
+
+// A kind of hosted layer, for lookups by class.
+class DerivedLayer : public HostedLayer {
+  RTI_DECLARE_LAYER_CLASS(DerivedLayer)
+};
+
+RTI_DEFINE_LAYER_CLASS(DerivedLayer)
+void DerivedLayer::InitClass(cClassRTIBase* rti, DerivedLayer*) { RTI_ADD_PARENT(rti, HostedLayer); }
 
 RTI_DEFINE_LAYER_CLASS(BareLayer)
 void BareLayer::InitClass(cClassRTIBase* rti, BareLayer*) { RTI_ADD_PARENT(rti, GUI::cGUILayer); }
@@ -254,6 +264,54 @@ TEST_F(LOMMenuObjectTest, DisplayTargetViewsDrawTheirLayerPlainly) {
     EXPECT_EQ(layer->renders, 1) << name;
     cls->DestroyObject(view);
   }
+}
+
+TEST_F(LOMMenuObjectTest, TheDefaultLayersComeFromLayersCfgAndAreFoundByClass) {
+  {
+    cLOMDefaultLayersHolder none;
+    none.addTo(params->loads);
+    EXPECT_EQ(none.GetLayers().count, 0) << "no layers.cfg: no layers, no error";
+  }
+  files.files["cfg/layers.cfg"] =
+      "Plain = { Class = BareLayer  Priority = 5 }\n"
+      "Derived = { Class = DerivedLayer  Priority = 1 }\n"
+      "Hosted = { Class = HostedLayer  Priority = 3 }\n";
+  cLOMDefaultLayersHolder holder;
+  holder.addTo(params->loads);
+  holder.initialize(params->uploads);
+  EXPECT_FALSE(holder.IsPosted());
+  holder.postInitialize();
+  EXPECT_TRUE(holder.IsPosted());
+  EXPECT_EQ(rootOrder(), (std::vector<std::string>{"Derived", "Hosted", "Plain"}));
+
+  EXPECT_EQ(nameOf(*holder.FindLayer(&HostedLayer::s_ClassRTI)), "Derived")
+      << "the first of the class or a kind of it";
+  EXPECT_EQ(nameOf(*holder.FindLayer<BareLayer>()), "Plain");
+  EXPECT_EQ(holder.FindLayer(&ConfiguredHost::s_ClassRTI).get(), nullptr);
+
+  journal.clear();
+  holder.destroy();
+  EXPECT_FALSE(holder.IsPosted());
+  EXPECT_EQ(journal, (std::vector<std::string>{"Plain:Destroy", "Derived:Destroy", "Hosted:Destroy"}));
+  EXPECT_EQ(GUI::gGUI.GetLayers().count, 0);
+}
+
+TEST_F(LOMMenuObjectTest, TheGameHoldersDefaultLayersLeaveWithTheGUI) {
+  GUI::gGUI.Destroy();
+  files.files["gui_cfg.jyp|layers.cfg"] = "Kept = { Class = BareLayer }\n";
+  auto* holder = new cLOMGUIParamHolder;
+  GUI::gGUI.Initialize(holder);
+  cLOMMenuObject host;
+  EXPECT_EQ(host.GetScene(), &holder->GetScene()) << "hosts draw the holder's GUI scene";
+  holder->GetDefaultLayers().addTo(holder->GetLoadRepository());
+  holder->GetDefaultLayers().postInitialize();
+  EXPECT_EQ(rootOrder(), (std::vector<std::string>{"Kept"}));
+  journal.clear();
+  GUI::gGUI.Destroy();
+  EXPECT_EQ(journal, (std::vector<std::string>{"Kept:Destroy"}));
+  // The fixture's tear-down destroys a root again: give it one.
+  params = new GUITest::TestParams;
+  GUI::gGUI.Initialize(params);
 }
 
 }  // namespace
