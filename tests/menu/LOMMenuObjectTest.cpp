@@ -137,27 +137,30 @@ TEST_F(LOMMenuObjectTest, LayersLoadInListOrderJoinTheRootAtOnceAndDrawByPriorit
   files.files["cfg/menu.cfg"] =
       "A = { Class = HostedLayer  Priority = 30  DrawsOn = 0x84 }\n"
       "B = { Class = BareLayer  Priority = 10 }\n"
-      "C = { Class = HostedLayer  Priority = 20  DrawsOn = 0x84 }\n";
+      "C = { Class = HostedLayer  Priority = 20  DrawsOn = 0x84 }\n"
+      "D = { Class = HostedLayer  Priority = 20  DrawsOn = 0x84 }\n";
   cLOMMenuObject host;
   host.CreateFrom("menu.cfg");
-  ASSERT_EQ(host.GetLayers().count, 3);
+  ASSERT_EQ(host.GetLayers().count, 4);
   load(host);
   EXPECT_EQ(journal, (std::vector<std::string>{
                          // every owner before the first layer loads; B has no owner interface
-                         "A:SetOwner", "C:SetOwner", "A:Initialize", "B:Initialize", "C:Initialize",
-                         "A:Upload", "B:Upload", "C:Upload", "A:Post@0", "B:Post@1", "C:Post@2"}));
+                         "A:SetOwner", "C:SetOwner", "D:SetOwner", "A:Initialize", "B:Initialize",
+                         "C:Initialize", "D:Initialize", "A:Upload", "B:Upload", "C:Upload", "D:Upload",
+                         "A:Post@0", "B:Post@1", "C:Post@2", "D:Post@3"}));
   EXPECT_EQ(static_cast<HostedLayer*>(host.GetLayers()[0].get())->mOwner, &host);
-  EXPECT_EQ(rootOrder(), (std::vector<std::string>{"B", "C", "A"}));
+  // Equal priorities keep the order they joined in.
+  EXPECT_EQ(rootOrder(), (std::vector<std::string>{"B", "C", "D", "A"}));
 
   GUI::gGUI.Process(0.01f);
   journal.clear();
   host.RenderFlaggedRenderables(0x84);
-  EXPECT_EQ(journal, (std::vector<std::string>{"C:Draw", "A:Draw"}));
+  EXPECT_EQ(journal, (std::vector<std::string>{"C:Draw", "D:Draw", "A:Draw"}));
 
   journal.clear();
   host.removeFrom();
   host.destroy();
-  EXPECT_EQ(journal, (std::vector<std::string>{"A:Destroy", "B:Destroy", "C:Destroy"}));
+  EXPECT_EQ(journal, (std::vector<std::string>{"A:Destroy", "B:Destroy", "C:Destroy", "D:Destroy"}));
   EXPECT_EQ(GUI::gGUI.GetLayers().count, 0);
   EXPECT_EQ(host.GetLayers().count, 0);
 }
