@@ -77,13 +77,16 @@ void cLOMMenuObject::process(float dt) { GUI::gGUI.Process(dt); }
 
 void cLOMMenuObject::prerender() {
   GUI::gGUI.PreRender();
-  if (mScene != nullptr && displayManager.mGraphicsContext != nullptr)
-    mScene->updateOn(*displayManager.mGraphicsContext);
+  GUI::cGUIParamHolder* holder = GUI::gGUI.GetParamHolder();
+  Jy::GraphicsContext* context = holder != nullptr ? holder->GetGraphicsContext() : nullptr;
+  if (mScene != nullptr && context != nullptr) mScene->updateOn(*context);
 }
 
 void cLOMMenuObject::OnResolutionChanged() { GUI::gGUI.OnResolutionChanged(); }
 
-Jy::Fp::Node* cLOMMenuObject::Get3DCameraSpace() const { JY_FATAL("this menu host has no 3-D camera space"); }
+Jy::Fp::Transformable* cLOMMenuObject::Get3DCameraSpace() const {
+  JY_FATAL("this menu host has no 3-D camera space");
+}
 
 void cLOMMenuObject::PreparePrimaryRender(std::int32_t flags) {
   if ((flags & LOMRenderFlags::kTargetPrepared) == 0) {
@@ -98,8 +101,10 @@ void cLOMMenuObject::PreparePrimaryRender(std::int32_t flags) {
 }
 
 void cLOMMenuObject::RenderSceneToPrimary() {
-  if (mScene == nullptr || displayManager.mGraphics == nullptr) return;
-  mScene->render(*displayManager.mGraphics, Jy::RenderFlags{});
+  GUI::cGUIParamHolder* holder = GUI::gGUI.GetParamHolder();
+  Jy::Graphics* graphics = holder != nullptr ? holder->GetGraphics() : nullptr;
+  if (mScene == nullptr || graphics == nullptr) return;
+  mScene->render(*graphics, Jy::RenderFlags{});
 }
 
 void cLOMMenuObject::FinishPrimaryRender(std::int32_t flags) {

@@ -11,7 +11,7 @@ class ConfigNode;
 class LoadRepository;
 class UploadRepository;
 namespace Fp {
-class Node;
+class Transformable;
 class Scene;
 }  // namespace Fp
 }  // namespace Jy
@@ -69,7 +69,7 @@ class cLOMMenuObject {
   virtual void OnResolutionChanged();
   // The 3-D camera node of the host's main screen layer; a host that is
   // asked must provide it (the base stops).
-  virtual Jy::Fp::Node* Get3DCameraSpace() const;
+  virtual Jy::Fp::Transformable* Get3DCameraSpace() const;
 
   // Unless kTargetPrepared: the main frame buffer, the full viewport, glow
   // amount 0. Then with kClearDepth the depth buffer is cleared.

@@ -12,10 +12,12 @@
 #include "jy/render/Graphics.h"
 #include "menu/LOMMenuObject.h"
 #include "menu/layers/DemoButtonsHandler.h"
+#include "menu/layers/LOMScreenLayer.h"
 
 void EnsureMenuLayerClassesLinked() {
   EnsureDemoButtonsHandlerLinked();
   EnsureMenuHostClassesLinked();
+  EnsureScreenLayerLinked();
 }
 
 RTI_DEFINE_CLASS(cBasicGUILayerHandler)

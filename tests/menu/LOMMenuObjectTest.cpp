@@ -14,6 +14,7 @@
 #include "menu/LOMDefaultLayersHolder.h"
 #include "menu/LOMDisplayTargetInterfaces.h"
 #include "menu/LOMGUIFlaggedRenderableLayerInterface.h"
+#include "menu/LOMGUILayer.h"
 #include "menu/LOMGUILayerInterface.h"
 #include "menu/LOMGUIParamHolder.h"
 #include "menu/LOMRenderFlags.h"
@@ -89,6 +90,34 @@ void DerivedLayer::InitClass(cClassRTIBase* rti, DerivedLayer*) { RTI_ADD_PARENT
 
 RTI_DEFINE_LAYER_CLASS(BareLayer)
 void BareLayer::InitClass(cClassRTIBase* rti, BareLayer*) { RTI_ADD_PARENT(rti, GUI::cGUILayer); }
+
+// One of the game's simple layers: the host learns nothing of it but
+// through the base's interface.
+class SimpleLayer : public cLOMGUILayer {
+  RTI_DECLARE_LAYER_CLASS(SimpleLayer)
+
+ public:
+  SimpleLayer() : cLOMGUILayer("Simple") {}
+  void SetOwner(cLOMMenuObject* owner) override { mOwner = owner; }
+  void SetResolution() override { ++resolutions; }
+  void Destroy() override {}
+  void Initialize(Jy::LoadRepository&, cGraphicsLib*) override {}
+  void Upload(Jy::UploadRepository&) override {}
+  void PostInitialize() override {}
+  void Process(float) override {}
+  bool IsActive() const override { return false; }
+  bool HandleInput() const override { return false; }
+  void PrepareForOrientationChange() override {}
+  bool IsReadyForOrientationChange() const override { return true; }
+  void BeReadyForOrientationChangeNow() override {}
+  void ChangeOrientation(std::int32_t) override {}
+
+  cLOMMenuObject* mOwner = nullptr;
+  int resolutions = 0;
+};
+
+RTI_DEFINE_LAYER_CLASS(SimpleLayer)
+void SimpleLayer::InitClass(cClassRTIBase* rti, SimpleLayer*) { RTI_ADD_PARENT(rti, cLOMGUILayer); }
 
 // A registered host that takes its layers from its own config.
 class ConfiguredHost : public cLOMMenuObject {
@@ -212,6 +241,20 @@ TEST_F(LOMMenuObjectTest, AddedLayersAndAMissingConfig) {
   EXPECT_EQ(rootOrder(), (std::vector<std::string>{"Meta"}));
   host.destroy();
   EXPECT_EQ(GUI::gGUI.GetLayers().count, 0);
+}
+
+TEST_F(LOMMenuObjectTest, TheGamesSimpleLayersLearnTheirHostAndTheResolution) {
+  files.files["cfg/menu.cfg"] = "Simple = { Class = SimpleLayer }\n";
+  cLOMMenuObject host;
+  host.CreateFrom("menu.cfg");
+  ASSERT_EQ(host.GetLayers().count, 1);
+  auto* layer = static_cast<SimpleLayer*>(host.GetLayers()[0].get());
+  EXPECT_EQ(nameOf(*layer), "Simple");
+  load(host);
+  EXPECT_EQ(layer->mOwner, &host);
+  host.OnResolutionChanged();
+  EXPECT_EQ(layer->resolutions, 1);
+  host.destroy();
 }
 
 TEST_F(LOMMenuObjectTest, AHostBuiltFromConfigTakesItsStructuresAsLayers) {
