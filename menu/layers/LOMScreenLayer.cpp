@@ -4,7 +4,6 @@
 
 #include "gui/ConfigSerializer.h"
 #include "gui/GUI.h"
-#include "gui/components/BasicGUIComponent.h"
 #include "gui/input/GUIInput.h"
 #include "gui/input/GUITouchEvent.h"
 #include "gui/movie/GUIJYModelNode.h"
@@ -15,6 +14,7 @@
 #include "menu/LOMMenuObject.h"
 #include "menu/LOMRenderFlags.h"
 #include "menu/layers/LOMScreenLayerHandler.h"
+#include "menu/layers/LayerMovies.h"
 #include "shell/Applet.h"
 
 void EnsureScreenLayerLinked() {}
@@ -167,8 +167,8 @@ void cLOMScreenLayer::Destroy() {
 
 bool cLOMScreenLayer::ChooseBackgroundMovie() {
   if (!mSupportOrientationChange) return false;
-  if (mOrientation < 0 || mOrientation > 3) LayerFatal(*this, "an orientation outside 0..3");
-  const Jy::SharedPointer<cGUIJYMovie>& wanted = (mOrientation & 1) != 0 ? mPortrait : mLandscape;
+  const Jy::SharedPointer<cGUIJYMovie>& wanted =
+      LayerMovies::ForOrientation(mOrientation, mLandscape, mPortrait);
   if (wanted.get() == mBackground.get()) return false;
   HideBackground();
   mBackground = wanted;
@@ -178,13 +178,7 @@ bool cLOMScreenLayer::ChooseBackgroundMovie() {
 void cLOMScreenLayer::ChangeBackgroundOrientation() {
   ChooseBackgroundMovie();
   if (mBackground.get() != nullptr && !mBackground->IsShown()) mBackground->Show();
-  for (std::int32_t i = 0; i < mComponents.GetCount(); ++i) {
-    GUI::cGUIComponent* component = mComponents.GetComponentByIndex(i);
-    if (component == nullptr || !component->GetClass()->IsInstanceOf(&cBasicGUIComponent::s_ClassRTI))
-      continue;
-    auto* basic = static_cast<cBasicGUIComponent*>(component);
-    if (basic->AutoHandleMovieChange()) basic->SetMovie(mBackground);
-  }
+  LayerMovies::GiveToFollowers(mComponents, mBackground);
   mHandler->SetMovie(mBackground.get());
   SetupCamera();
 }
