@@ -184,8 +184,8 @@ void cLOMScreenLayer::ChangeBackgroundOrientation() {
 }
 
 void cLOMScreenLayer::SetupCamera() {
-  cGUIJYModelNode* model =
-      mBackground.get() != nullptr ? cGUIJYModelNode::AsModelNode(mBackground->GetRoot()) : nullptr;
+  if (mBackground.get() == nullptr) return;  // nothing to look at
+  cGUIJYModelNode* model = cGUIJYModelNode::AsModelNode(mBackground->GetRoot());
   Jy::Fp::Transformable* node = model != nullptr ? model->FindSpaceByName(mCameraName) : nullptr;
   const std::uint32_t type = node != nullptr ? node->typeInfo().id() : 0;
   if (type != Jy::Fp::OrthoCamera::typeId && type != Jy::Fp::PerspectiveCamera::typeId) {
