@@ -16,7 +16,8 @@ Jy::Fp::Camera* cLOMRenderCamera::Setup(const Jy::Fp::Camera& source, bool, std:
   } else {
     JY_FATAL("a menu layer's scene camera is neither orthographic nor perspective");
   }
-  const bool landscape = orientation == 0 || orientation == 2;
+  // Orientations 1 and 3 are portrait.
+  const bool landscape = (orientation & 1) == 0;
   switch (mode) {
     case kFitByOrientation:
       if (landscape) {
@@ -33,6 +34,8 @@ Jy::Fp::Camera* cLOMRenderCamera::Setup(const Jy::Fp::Camera& source, bool, std:
       }
       break;
     case kFitNone:
+    default:
+      // Any other mode leaves the source's extent as it is.
       break;
     case kFitHorizontal:
       camera->setAspectRatio_keepHorizontal(aspect);
@@ -45,8 +48,6 @@ Jy::Fp::Camera* cLOMRenderCamera::Setup(const Jy::Fp::Camera& source, bool, std:
         camera->setAspectRatio_keepVertical(aspect);
       }
       break;
-    default:
-      JY_FATAL("a menu layer's camera fit mode is outside 0..4");
   }
   // worldMatrix() brings a stale source up to date first.
   camera->setWorldMatrix(source.worldMatrix());

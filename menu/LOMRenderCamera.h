@@ -27,8 +27,8 @@ class cLOMRenderCamera {
 
   // Copies the source's frustum into the camera of its kind, fits it by the
   // mode and gives it the source's world matrix; the camera to render with.
-  // A source of another kind, or a mode outside 0..4, is a fatal stop (the
-  // program's own data names them).
+  // A source of another kind is a fatal stop (the program's own data names
+  // it); a mode outside 0..4 fits nothing, as kFitNone.
   Jy::Fp::Camera* Setup(const Jy::Fp::Camera& source, bool unused, std::int8_t mode, std::int32_t orientation,
                         float aspect);
 

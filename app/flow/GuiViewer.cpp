@@ -2,7 +2,6 @@
 
 #include "gui/GUI.h"
 #include "jy/render/BitmapRepository.h"
-#include "menu/LOMGUIFlaggedRenderableLayerInterface.h"
 #include "menu/layers/BasicGUILayer.h"
 #include "shell/DisplayManager.h"
 #include "shell/GameFlow.h"
@@ -12,42 +11,32 @@ void GuiViewerObject::postInitialize() {
   EnsureMenuLayerClassesLinked();
   GUI::cGUIParamHolder* holder = GUI::gGUI.GetParamHolder();
   if (holder == nullptr) return;
-  Jy::String path;
-  path.format("%n%n", holder->GetConfigPath(), Jy::PureString(mName.c_str()));
-  GUI::cGUILayer::CreateLayersFrom(path, mLayers);
-  cGraphicsLib& library = GUI::gGUI.GetGraphicsLib();
-  for (const Jy::SharedPointer<GUI::cGUILayer>& layer : mLayers)
-    layer->Initialize(holder->GetLoadRepository(), &library);
-  library.Initialize(false);
+  // Everything at once on the main thread: the viewer has no loading state.
+  mHost.CreateFrom(Jy::PureString(mName.c_str()));
+  mHost.addTo(holder->GetLoadRepository());
   Jy::bitmapRepository.loadTextures_(nullptr, false);
-  for (const Jy::SharedPointer<GUI::cGUILayer>& layer : mLayers) layer->Upload(holder->GetUploadRepository());
-  library.Upload(holder->GetUploadRepository());
-  library.Upload();
-  library.PostInitialize();
-  for (const Jy::SharedPointer<GUI::cGUILayer>& layer : mLayers) {
-    layer->PostInitialize();
-    GUI::gGUI.AddGUILayer(layer.get());
+  mHost.initialize(holder->GetUploadRepository());
+  mHost.upload();
+  mHost.postInitialize();
+  for (const Jy::SharedPointer<GUI::cGUILayer>& layer : mHost.GetLayers()) {
     if (layer->GetClass()->IsInstanceOf(&cBasicGUILayer::s_ClassRTI))
       static_cast<cBasicGUILayer*>(layer.get())->Activate(0);
   }
 }
 
 void GuiViewerObject::removeFrom() {
-  for (const Jy::SharedPointer<GUI::cGUILayer>& layer : mLayers) {
-    GUI::gGUI.RemoveGUILayer(layer.get());
-    layer->Destroy();
-  }
-  mLayers.removeAll();
+  mHost.removeFrom();
+  mHost.destroy();
 }
 
-void GuiViewerObject::process(float dt) { GUI::gGUI.Process(dt); }
+void GuiViewerObject::process(float dt) { mHost.process(dt); }
 
-void GuiViewerObject::prerender() { GUI::gGUI.PreRender(); }
+void GuiViewerObject::prerender() { mHost.prerender(); }
 
-void GuiViewerObject::onResolutionChanged() { GUI::gGUI.OnResolutionChanged(); }
+void GuiViewerObject::onResolutionChanged() { mHost.OnResolutionChanged(); }
 
 void GuiViewerObject::render() {
   clearMainFrameBuffer(kClearColour);
-  GUI::gGUI.RenderSpecific<cLOMGUIFlaggedRenderableLayerInterface>(kRenderFlags);
-  displayManager.calculatePostEffect();
+  mHost.RenderFlaggedRenderables(kRenderFlags);
+  mHost.FinishPrimaryRender(kRenderFlags);
 }

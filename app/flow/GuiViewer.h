@@ -5,12 +5,13 @@
 
 #include "gui/GUILayer.h"
 #include "jy/core/Tuple.h"
+#include "menu/LOMMenuObject.h"
 #include "shell/GameFlowObject.h"
 
-// Content inspection: builds the layers of one GUI configuration file (a
-// name inside "gui_cfg.jyp|") as a menu host would, activates them and runs
-// the GUI root every frame, so a menu can be looked at and driven by keys,
-// mouse, pad or recorded input without the rest of the game.
+// Content inspection: a menu host with the layers of one GUI configuration
+// file (a name inside "gui_cfg.jyp|"), activated, run by the GUI root every
+// frame, so a menu can be looked at and driven by keys, mouse, pad or
+// recorded input without the rest of the game.
 class GuiViewerObject : public GameFlowObject {
  public:
   static constexpr Jy::ColorRgba4u8 kClearColour{24, 28, 44, 255};
@@ -35,10 +36,10 @@ class GuiViewerObject : public GameFlowObject {
   void render() override;
   void onResolutionChanged() override;
 
-  const GUI::tGUILayerList& layers() const { return mLayers; }
+  const GUI::tGUILayerList& layers() const { return mHost.GetLayers(); }
 
  private:
   static inline std::string sRequested;
   std::string mName;
-  GUI::tGUILayerList mLayers;
+  cLOMMenuObject mHost;
 };

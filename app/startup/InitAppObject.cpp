@@ -15,7 +15,7 @@
 #include "content/UserProfile.h"
 #include "content/VODHandler.h"
 #include "gui/GUI.h"
-#include "gui/LOMGUIParamHolder.h"
+#include "menu/LOMGUIParamHolder.h"
 #include "jy/base/Fatal.h"
 #include "menu/ContentBoxPresenter.h"
 #include "menu/GUISFX.h"

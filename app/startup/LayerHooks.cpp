@@ -6,8 +6,6 @@
 #include "content/LOMGame.h"
 #include "content/UserProfile.h"
 #include "gui/GUI.h"
-#include "gui/LOMGUIParamHolder.h"
-#include "menu/GUISFX.h"
 #include "online/VELMORGameServer.h"
 #include "online/ZaruvidPresenceHandler.h"
 #include "shell/Applet.h"
@@ -25,10 +23,6 @@ void raiseSessionEnd() { cSessionEndEvent().Trigger(); }
 void raiseOrientationChanged(std::int32_t orientation) {
   cScreenOrientationChangedEvent(orientation).Trigger();
 }
-
-void playMenuSound(std::int32_t id) { gGUISFX.PlaySFX(id); }
-
-void playMenuStep() { gGUISFX.PlaySFX(gGUISFX.GetSlot(cGUISFX::SlotStep)); }
 
 // The game-server login goes into the player's profile, which is saved soon.
 class ProfileLogin final : public cGameServerProfileHook {
@@ -50,7 +44,6 @@ void installLayerHooks() {
   gameFlow.setPlayPeriodEndHook(&raiseSessionEnd);
   GUI::gGUI.SetOrientationChangedHook(&raiseOrientationChanged);
   GUI::gGUI.GetGraphicsLib().SetSkinMaterialsHook(&guiSkinUpdateMaterials);
-  cLOMGUIParamHolder::SetSoundHooks({&playMenuSound, &playMenuStep});
   static ProfileLogin profileLogin;
   SetGameServerProfileHook(&profileLogin);
 }

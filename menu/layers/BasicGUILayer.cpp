@@ -4,20 +4,24 @@
 
 #include "gui/GUI.h"
 #include "gui/GUILog.h"
-#include "gui/components/BasicGUIComponent.h"
 #include "gui/input/GUIButtonEvent.h"
 #include "gui/input/GUIInput.h"
 #include "gui/input/GUITouchEvent.h"
 #include "jy/base/Fatal.h"
 #include "jy/render/Graphics.h"
+#include "menu/LOMMenuObject.h"
 #include "menu/layers/DemoButtonsHandler.h"
 #include "menu/layers/DemoListHandler.h"
 #include "menu/layers/DemoMenuWidgetsHandler.h"
+#include "menu/layers/LOMScreenLayer.h"
+#include "menu/layers/LayerMovies.h"
 
 void EnsureMenuLayerClassesLinked() {
   EnsureDemoButtonsHandlerLinked();
   EnsureDemoListHandlerLinked();
   EnsureDemoMenuWidgetsHandlerLinked();
+  EnsureMenuHostClassesLinked();
+  EnsureScreenLayerLinked();
 }
 
 RTI_DEFINE_CLASS(cBasicGUILayerHandler)
@@ -141,9 +145,8 @@ void cBasicGUILayer::PostInitialize() {
 
 bool cBasicGUILayer::SetupBackgroundMovie() {
   if (!mSupportOrientationChange) return false;
-  if (mOrientation < 0 || mOrientation > 3) JY_FATAL("a basic GUI layer's orientation is outside 0..3");
   const Jy::SharedPointer<cGUIJYMovie>& wanted =
-      (mOrientation == 1 || mOrientation == 3) ? mPortrait : mLandscape;
+      LayerMovies::ForOrientation(mOrientation, mLandscape, mPortrait);
   if (wanted.get() == mMovie.get()) return false;
   HideMovie();
   mMovie = wanted;
@@ -153,13 +156,7 @@ bool cBasicGUILayer::SetupBackgroundMovie() {
 void cBasicGUILayer::ChangeBackgroundOrientation() {
   if (SetupBackgroundMovie()) {
     mHandler->SetupNodes(mMovie);
-    for (std::int32_t i = 0; i < mComponents.GetCount(); ++i) {
-      GUI::cGUIComponent* component = mComponents.GetComponentByIndex(i);
-      if (component == nullptr || !component->GetClass()->IsInstanceOf(&cBasicGUIComponent::s_ClassRTI))
-        continue;
-      auto* basic = static_cast<cBasicGUIComponent*>(component);
-      if (basic->AutoHandleMovieChange()) basic->SetMovie(mMovie);
-    }
+    LayerMovies::GiveToFollowers(mComponents, mMovie);
   }
   if (mMovie.get() != nullptr && !mMovie->IsShown()) mMovie->Show();
   SetRenderCamera(mOrientation);

@@ -4,8 +4,8 @@
 
 #include "jy/io/FileSystem_General.h"
 #include "shell/Applet.h"
-#include "tests/support/MemoryFileSystem.h"
 #include "tests/sound/support/TestWaves.h"
+#include "tests/support/MemoryFileSystem.h"
 
 namespace {
 
@@ -15,6 +15,12 @@ class GUISFXTest : public ::testing::Test {
     saved = Jy::fileSystem;
     Jy::fileSystem = &files;
     if (!sfxManager.isInitialized()) sfxManager.initialize(44, 6, 4);
+    // The manager outlives a test: a wave another test (or an earlier
+    // repetition) registered under a name used here would be handed back
+    // in place of this test's own.
+    for (Sfx id = 0; id < sfxManager.waveSlotCount(); ++id) {
+      if (sfxManager.wave(id) != nullptr) sfxManager.destroyWave(id);
+    }
     gApplet.mLimitedDevice = false;
   }
   void TearDown() override {

@@ -21,8 +21,19 @@ class MenuSounds {
     Jy::FileSystem* saved = Jy::fileSystem;
     Jy::fileSystem = &files_;
     if (!sfxManager.isInitialized()) sfxManager.initialize(44, 6, 4);
-    for (const char* wave : waves)
-      files_.files[std::string("gui_sfx.jyp|") + wave + ".wav"] = SoundTest::wavBytes();
+    // Voices other tests left playing would take the menu voices.
+    for (std::int32_t i = 0; i < sfxManager.voiceCount(); ++i) {
+      if (sfxManager.node(i).type != SfxManager::typeFree) sfxManager.node(i).stop();
+    }
+    sfxManager.process(0.0f);
+    for (const char* wave : waves) {
+      const std::string path = std::string("gui_sfx.jyp|") + wave + ".wav";
+      files_.files[path] = SoundTest::wavBytes();
+      // The manager keeps registrations across tests: one of another test
+      // under this path would be handed back in place of this wave.
+      const Sfx old = sfxManager.findWave(Jy::PureString(path.c_str()));
+      if (old >= 0) sfxManager.destroyWave(old);
+    }
     gGUISFX.Initialize();
     SoundTest::loadQueuedWaves();
     Jy::fileSystem = saved;

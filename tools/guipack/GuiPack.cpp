@@ -14,6 +14,9 @@
 #include "tools/jym/MeshBuilders.h"
 #include "tools/jyp/JypWriter.h"
 #include "tools/jyt/JytWriter.h"
+#include "tools/sfx/OggWriter.h"
+#include "tools/sfx/Signals.h"
+#include "tools/sfx/WavWriter.h"
 
 namespace GuiPack {
 
@@ -164,6 +167,41 @@ bool writeGraphicsPackage(const std::string& path, const std::vector<PackageFile
   return uniqueNames(entries, error) && JypTool::writeJypFile(path, entries, {}, error);
 }
 
+bool soundFiles(std::vector<PackageFile>& out, std::string& error) {
+  constexpr std::int32_t kRate = 22050;
+  out.clear();
+  for (std::size_t i = 0; i < kMenuSoundWaves.size(); ++i) {
+    JyTool::SignalSpec spec;
+    spec.sampleRate = kRate;
+    spec.frames = static_cast<std::int32_t>(kRate * kMenuSoundSeconds);
+    spec.frequency = kMenuSoundBaseHz + kMenuSoundStepHz * static_cast<double>(i);
+    spec.amplitude = 9000.0;
+    PackageFile& file = out.emplace_back();
+    file.name = std::string(kMenuSoundWaves[i]) + ".wav";
+    file.bytes = JyTool::encodeWav(JyTool::makeSignal(spec));
+  }
+  JyTool::SignalSpec music;
+  music.waveform = JyTool::Waveform::sweep;
+  music.channels = 2;
+  music.sampleRate = kRate;
+  music.frames = static_cast<std::int32_t>(kRate * kMenuMusicSeconds);
+  music.frequency = 220.0;
+  music.endFrequency = 440.0;
+  music.amplitude = 6000.0;
+  PackageFile& file = out.emplace_back();
+  file.name = "music.ogg";
+  JyTool::OggOptions options;
+  options.quality = 0.0f;
+  return JyTool::encodeOgg(JyTool::makeSignal(music), options, file.bytes, error);
+}
+
+bool writeSoundPackage(const std::string& path, std::string& error) {
+  std::vector<PackageFile> sounds;
+  if (!soundFiles(sounds, error)) return false;
+  const std::vector<JypTool::Entry> entries = toEntries(sounds);
+  return uniqueNames(entries, error) && JypTool::writeJypFile(path, entries, {}, error);
+}
+
 bool writeConfigPackage(const std::string& path, const std::string& folder, std::string& error) {
   std::vector<PackageFile> sources;
   if (!readSources(folder, sources, error)) return false;
@@ -179,6 +217,10 @@ bool listPackages(const std::string& folder, const std::vector<PackageFile>& ext
     out += "gui.jyp " + file.name + " " + std::to_string(file.bytes.size()) + "\n";
   for (const PackageFile& file : sources)
     out += "gui_cfg.jyp " + file.name + " " + std::to_string(file.bytes.size()) + "\n";
+  std::vector<PackageFile> sounds;
+  if (!soundFiles(sounds, error)) return false;
+  for (const PackageFile& file : sounds)
+    out += "gui_sfx.jyp " + file.name + " " + std::to_string(file.bytes.size()) + "\n";
   return true;
 }
 

@@ -13,9 +13,13 @@
 //                fonts, handed in as files;
 //   gui_cfg.jyp  the text sources of a folder (data/gui) as written: the
 //                init configuration "preinit.cfg", movie descriptions,
-//                layers, menus, skins and script snippets.
+//                layers, menus, skins and script snippets;
+//   gui_sfx.jyp  the menu sounds: one generated tone per wave the menu
+//                sound table registers ("gomb_megnyomas.wav", ...) and the
+//                menu music ("music.ogg").
 //
-// The program finds both beside itself: "gui.jyp|" and "gui_cfg.jyp|".
+// The program finds them beside itself: "gui.jyp|", "gui_cfg.jyp|" and
+// "gui_sfx.jyp|".
 
 #include <array>
 #include <cstdint>
@@ -82,12 +86,30 @@ std::vector<PackageFile> graphicsFiles();
 // False with the reason when the folder cannot be read.
 bool readSources(const std::string& folder, std::vector<PackageFile>& out, std::string& error);
 
+// The waves of the menu sound table, each a short tone of its own pitch
+// (kMenuSoundBaseHz + kMenuSoundStepHz x its index), so that every sound is
+// told apart from the others.
+inline constexpr std::array<const char*, 15> kMenuSoundWaves = {
+    "failed", "gomb_navigalas", "gomb_navigalas2", "gomb_megnyomas", "popup",
+    "home",   "lapozas02",      "lapozas02r",      "lapozas04",      "lapozas04r",
+    "trophy", "settings_onoff", "sr_count",        "sr_csatt2",      "sr_csatt1"};
+inline constexpr double kMenuSoundBaseHz = 330.0;
+inline constexpr double kMenuSoundStepHz = 55.0;
+inline constexpr double kMenuSoundSeconds = 0.2;
+inline constexpr double kMenuMusicSeconds = 4.0;
+// Every entry of gui_sfx.jyp: "<wave>.wav" for each menu sound (16-bit PCM,
+// 22050 Hz mono), then "music.ogg" (a stereo Ogg Vorbis sweep); false with
+// the reason when the encoder refuses.
+bool soundFiles(std::vector<PackageFile>& out, std::string& error);
+
 // gui.jyp: the generated entries, then `extra` (the fonts). A name given
 // twice is refused.
 bool writeGraphicsPackage(const std::string& path, const std::vector<PackageFile>& extra, std::string& error);
 // gui_cfg.jyp from the sources below `folder`.
 bool writeConfigPackage(const std::string& path, const std::string& folder, std::string& error);
-// The entries of both packages as "<package> <entry> <bytes>" lines.
+// gui_sfx.jyp.
+bool writeSoundPackage(const std::string& path, std::string& error);
+// The entries of the three packages as "<package> <entry> <bytes>" lines.
 bool listPackages(const std::string& folder, const std::vector<PackageFile>& extra, std::string& out,
                   std::string& error);
 

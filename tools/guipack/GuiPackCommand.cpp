@@ -2,10 +2,11 @@
 //
 //   guipack write <folder> <sources> [NAME=FILE ...]
 //       writes <folder>/gui.jyp (the widget kit, the trophy and every
-//       NAME=FILE given: the generated fonts) and <folder>/gui_cfg.jyp (the
-//       text sources below <sources>)
+//       NAME=FILE given: the generated fonts), <folder>/gui_cfg.jyp (the
+//       text sources below <sources>) and <folder>/gui_sfx.jyp (the menu
+//       sounds and music)
 //   guipack list <sources> [NAME=FILE ...]
-//       prints the entries both packages would hold, one a line:
+//       prints the entries the packages would hold, one a line:
 //       "<package> <entry> <bytes>"
 #include <cstdio>
 #include <cstring>
@@ -67,7 +68,8 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(folder, code);
   if (code || !readExtra(4, argc, argv, extra, error) ||
       !GuiPack::writeGraphicsPackage((folder / "gui.jyp").string(), extra, error) ||
-      !GuiPack::writeConfigPackage((folder / "gui_cfg.jyp").string(), argv[3], error)) {
+      !GuiPack::writeConfigPackage((folder / "gui_cfg.jyp").string(), argv[3], error) ||
+      !GuiPack::writeSoundPackage((folder / "gui_sfx.jyp").string(), error)) {
     std::fprintf(stderr, "guipack: %s\n", code ? code.message().c_str() : error.c_str());
     return 1;
   }

@@ -9,7 +9,7 @@
 #include "content/PushNotificationManager.h"
 #include "gui/ClassRTI.h"
 #include "gui/GUI.h"
-#include "gui/LOMGUIParamHolder.h"
+#include "menu/LOMGUIParamHolder.h"
 #include "jy/core/EngineClock.h"
 #include "jy/input/Gamepad.h"
 #include "online/ZaruvidPresenceHandler.h"

@@ -7,7 +7,6 @@
 #include <cmath>
 
 #include "jy/core/TypeInfo.h"
-#include "tests/support/FatalCatcher.h"
 
 namespace {
 
@@ -84,13 +83,17 @@ TEST(LOMRenderCamera, APerspectiveSourceFillsThePerspectiveCamera) {
               2.0f * std::atan(std::tan(vertical / 2) * 2.0f), 1e-5f);
 }
 
-TEST(LOMRenderCamera, AModeOutsideTheFiveStops) {
+TEST(LOMRenderCamera, AModeOutsideTheFiveFitsNothing) {
   Jy::TypeInfo::update();
-  cLOMRenderCamera render;
-  Jy::Fp::OrthoCamera scene;
-  makeSource(scene);
-  EXPECT_FATAL(render.Setup(scene, true, 5, 0, 1.0f));
-  EXPECT_FATAL(render.Setup(scene, true, -1, 0, 1.0f));
+  for (const std::int8_t mode : {std::int8_t{5}, std::int8_t{-1}}) {
+    cLOMRenderCamera render;
+    Jy::Fp::OrthoCamera scene;
+    makeSource(scene);
+    render.Setup(scene, true, mode, 1, 0.5f);
+    const Jy::Fp::OrthoFrustum& f = render.GetOrtho().orthoFrustum;
+    EXPECT_FLOAT_EQ(f.right, 4.0f) << int(mode);
+    EXPECT_FLOAT_EQ(f.top, 4.0f) << int(mode);
+  }
 }
 
 }  // namespace

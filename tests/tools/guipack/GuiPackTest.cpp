@@ -44,8 +44,10 @@ TEST(GuiPack, TheBuiltPackagesHoldWhatTheWriterListsAndTheSourcesAsWritten) {
   std::vector<GuiPack::PackageFile> sources;
   ASSERT_TRUE(GuiPack::readSources(GUI_SOURCE_DIR, sources, error)) << error;
   const std::vector<GuiPack::PackageFile> graphics = GuiPack::graphicsFiles();
+  std::vector<GuiPack::PackageFile> sounds;
+  ASSERT_TRUE(GuiPack::soundFiles(sounds, error)) << error;
   EXPECT_EQ(std::count(listing.begin(), listing.end(), '\n'),
-            static_cast<std::ptrdiff_t>(graphics.size() + sources.size()));
+            static_cast<std::ptrdiff_t>(graphics.size() + sources.size() + sounds.size()));
   for (const GuiPack::PackageFile& file : graphics) {
     std::vector<std::uint8_t> bytes;
     ASSERT_TRUE(readEntry(packageFolder() + "gui.jyp|" + file.name, bytes)) << file.name;
@@ -62,6 +64,17 @@ TEST(GuiPack, TheBuiltPackagesHoldWhatTheWriterListsAndTheSourcesAsWritten) {
   }
   EXPECT_TRUE(names.count("preinit.cfg"));
   EXPECT_TRUE(names.count("gui_kit.cfg"));
+  // A wave for every menu sound and the music, each its own.
+  ASSERT_EQ(sounds.size(), GuiPack::kMenuSoundWaves.size() + 1);
+  std::set<std::vector<std::uint8_t>> distinct;
+  for (const GuiPack::PackageFile& file : sounds) {
+    std::vector<std::uint8_t> bytes;
+    ASSERT_TRUE(readEntry(packageFolder() + "gui_sfx.jyp|" + file.name, bytes)) << file.name;
+    EXPECT_EQ(bytes, file.bytes) << file.name;
+    distinct.insert(bytes);
+  }
+  EXPECT_EQ(distinct.size(), sounds.size());
+  EXPECT_EQ(sounds.back().name, "music.ogg");
 }
 
 // Every font the init configuration declares is in gui.jyp, as the font

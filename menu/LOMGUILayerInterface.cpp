@@ -1,0 +1,4 @@
+#include "menu/LOMGUILayerInterface.h"
+
+RTI_DEFINE_ABSTRACT_CLASS(cLOMGUILayerInterface)
+void cLOMGUILayerInterface::InitClass(cClassRTIBase*, cLOMGUILayerInterface*) {}
