@@ -2,11 +2,12 @@
 
 #include <cstdint>
 
-#include "app/online/OnlineID.h"
 #include "jy/core/Delegate.h"
 #include "jy/core/String.h"
 #include "jy/core/Ucs2.h"
 #include "online/GameServerSettings.h"
+#include "online/LeaderboardProcesses.h"
+#include "online/OnlineID.h"
 #include "online/VELMORGameServer.h"
 #include "platformlib/core/Event.h"
 
@@ -49,6 +50,9 @@ class Net {
   PlatformLib::Event<void(int)> OnNetEvent;
   // The new online name.
   PlatformLib::Event<void(const Jy::PureUcs2&)> OnUserOnlineNameChanged;
+  // A leaderboard a process loaded: the process, what came with it, the rows.
+  PlatformLib::Event<void(PlatformLib::Process*, const sLBDataInfo&, PlatformLib::ScoreboardCache*)>
+      OnLeaderboardData;
 
   Net();
   ~Net();

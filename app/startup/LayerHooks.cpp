@@ -3,11 +3,14 @@
 #include <memory>
 
 #include "app/flow/GuiSkin.h"
+#include "app/online/GameCenter.h"
+#include "app/online/Net.h"
 #include "content/LOMGame.h"
 #include "content/UserProfile.h"
 #include "gui/GUI.h"
 #include "gui/LOMGUIParamHolder.h"
 #include "menu/GUISFX.h"
+#include "online/LeaderboardProcesses.h"
 #include "online/VELMORGameServer.h"
 #include "online/ZaruvidPresenceHandler.h"
 #include "shell/Applet.h"
@@ -40,6 +43,11 @@ class ProfileLogin final : public cGameServerProfileHook {
   }
 };
 
+void deliverLeaderboard(PlatformLib::Process* process, const sLBDataInfo& info,
+                        PlatformLib::ScoreboardCache* cache) {
+  net.OnLeaderboardData.Trigger(process, info, cache);
+}
+
 }  // namespace
 
 void installLayerHooks() {
@@ -53,4 +61,6 @@ void installLayerHooks() {
   cLOMGUIParamHolder::SetSoundHooks({&playMenuSound, &playMenuStep});
   static ProfileLogin profileLogin;
   SetGameServerProfileHook(&profileLogin);
+  SetPlatformLeaderboardHooks({&GameCenter::convertLB, &GameCenter::unlockAchievement,
+                               &GameCenter::isAchievementUnlocked, &deliverLeaderboard});
 }
