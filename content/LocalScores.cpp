@@ -1,8 +1,15 @@
 #include "content/LocalScores.h"
 
+#include "content/FriendsLeaderboard.h"
+
 #include <cstdint>
 
 cZaruvidLocalScoreHolder gLocalScores;
+
+void cZaruvidLocalScoreHolder::SetLocalScore(std::int32_t leaderboardKey, std::int64_t score,
+                                             const PlatformLib::PPtr<PlatformLib::DataBuffer>&) {
+  FriendsLBInfoHolder::Get()->UpdateNode(leaderboardKey, score);
+}
 
 namespace {
 

@@ -16,6 +16,10 @@ class cZaruvidLocalScoreHolder {
   void Init() {}
   // The holder keeps no scores: always 0.
   std::int64_t GetLocalScore(std::int32_t) const { return 0; }
+  // A submitted score: the friends' list of the board shows it before the
+  // board does.
+  void SetLocalScore(std::int32_t leaderboardKey, std::int64_t score,
+                     const PlatformLib::PPtr<PlatformLib::DataBuffer>& data);
 };
 
 extern cZaruvidLocalScoreHolder gLocalScores;

@@ -20,9 +20,15 @@ const std::uint16_t kNoUnits[1] = {0};
 
 }  // namespace
 
-Net::Net() : mSignInCredential(kDefaultSignInCredential) { mUserOnlineName.set(kNoUnits, 0); }
+Net::Net() : mSignInCredential(kDefaultSignInCredential) {
+  mUserOnlineName.set(kNoUnits, 0);
+  // Only the program's own record speaks for the player; tests make others.
+  if (this == &net) cOnlinePlayer::Install(this);
+}
 
-Net::~Net() = default;
+Net::~Net() {
+  if (cOnlinePlayer::Get() == this) cOnlinePlayer::Install(nullptr);
+}
 
 void Net::Init() {
   mInternet = 0;

@@ -8,6 +8,7 @@
 #include "online/GameServerSettings.h"
 #include "online/LeaderboardProcesses.h"
 #include "online/OnlineID.h"
+#include "online/OnlinePlayer.h"
 #include "online/VELMORGameServer.h"
 #include "platformlib/core/Event.h"
 
@@ -16,8 +17,9 @@
 // internet-check process once per frame step; the platform bridge reports
 // sign-ins and sign-outs; every change is announced through the events below,
 // raised synchronously inside the operation that made it (handlers see the
-// new state). One global, `net`, alive for the whole run. Main thread only.
-class Net {
+// new state). One global, `net`, alive for the whole run, installed as the
+// lower layers' online player. Main thread only.
+class Net : public cOnlinePlayer {
  public:
   enum eUserEvents : std::int32_t {
     UserSignedIn = 1,
@@ -44,18 +46,14 @@ class Net {
   // Screens show "SYS_ONLINE_PARENT" while it is set; nothing sets it here.
   std::uint8_t mOnlineRestricted = 0;
 
-  // A Net::eUserEvents value.
-  PlatformLib::Event<void(int)> OnUserEvent;
-  // A Net::eNetEvent value.
-  PlatformLib::Event<void(int)> OnNetEvent;
-  // The new online name.
-  PlatformLib::Event<void(const Jy::PureUcs2&)> OnUserOnlineNameChanged;
+  // OnUserEvent carries a Net::eUserEvents value, OnNetEvent a Net::eNetEvent
+  // value, OnUserOnlineNameChanged the new online name.
   // A leaderboard a process loaded: the process, what came with it, the rows.
   PlatformLib::Event<void(PlatformLib::Process*, const sLBDataInfo&, PlatformLib::ScoreboardCache*)>
       OnLeaderboardData;
 
   Net();
-  ~Net();
+  ~Net() override;
   Net(const Net&) = delete;
   Net& operator=(const Net&) = delete;
 
@@ -69,9 +67,11 @@ class Net {
   // The internet-check process's flag, read now.
   bool IsInternet() const;
   // The flag as of the last Update, and a signed-in player.
-  bool IsUserOnline() const { return mInternet != 0 && mCurrentUser.id != PlatformLib::OnlineID::kNoPlayer; }
+  bool IsUserOnline() const override {
+    return mInternet != 0 && mCurrentUser.id != PlatformLib::OnlineID::kNoPlayer;
+  }
   bool IsPlatformSignedIn() const { return mPlatformSignedIn != 0; }
-  bool IsOnlineRestricted() const { return mOnlineRestricted != 0; }
+  bool IsOnlineRestricted() const override { return mOnlineRestricted != 0; }
 
   // Reported by the platform bridge: raises 3 (when the player differs from
   // the last one), then 1. The alias is UTF-8; one holding a character beyond
@@ -82,9 +82,9 @@ class Net {
   void OnUserLoggedOut(const Jy::PureString& playerId);
 
   void SetUserOnlineName(const Jy::PureUcs2& name);
-  const Jy::Ucs2& GetUserOnlineName() const { return mUserOnlineName; }
+  const Jy::Ucs2& GetUserOnlineName() const override { return mUserOnlineName; }
 
-  const PlatformLib::OnlineID& GetCurrentUser() const { return mCurrentUser; }
+  const PlatformLib::OnlineID& GetCurrentUser() const override { return mCurrentUser; }
   const PlatformLib::OnlineID& GetLastUser() const { return mLastUser; }
 
   // The credentials of the current player for the game server: the platform
@@ -94,7 +94,7 @@ class Net {
   sQRTAuthInfo GetThirdpartyAuthInfo() const { return GetAuthInfo(); }
   // A board of the game server's own names the game-server user; any other
   // board the platform player.
-  PlatformLib::OnlineID GetUserOnlineIDForScoreboard(std::int32_t board) const;
+  PlatformLib::OnlineID GetUserOnlineIDForScoreboard(std::int32_t board) const override;
 
   // The credential sent with the platform player's sign-in. Never logged.
   void SetSignInCredential(const Jy::PureString& credential);
