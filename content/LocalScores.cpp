@@ -1,6 +1,7 @@
 #include "content/LocalScores.h"
 
 #include "content/FriendsLeaderboard.h"
+#include "content/ScoreMath.h"
 
 #include <cstdint>
 
@@ -114,6 +115,4 @@ void ScoreListHandler::SaveData(DataBufferIOHandler& cursor) const {
   }
 }
 
-void cZaruvidSuperScore::SetPublicValue(std::int64_t value) {
-  if (__builtin_mul_overflow(value, kScale, &mNative)) mNative = value < 0 ? INT64_MIN : INT64_MAX;
-}
+void cZaruvidSuperScore::SetPublicValue(std::int64_t value) { mNative = ScoreMath::Multiply(value, kScale); }

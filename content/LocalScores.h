@@ -94,6 +94,8 @@ class ScoreListHandler : public UserProfileSection {
 class cZaruvidSuperScore {
  public:
   static constexpr std::int64_t kScale = 1000000;
+  // The leaderboard of super scores.
+  static constexpr std::int32_t kLeaderboard = 978836;
 
   cZaruvidSuperScore() = default;
   explicit cZaruvidSuperScore(std::int64_t publicValue) { SetPublicValue(publicValue); }

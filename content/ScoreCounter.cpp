@@ -1,29 +1,14 @@
 #include "content/ScoreCounter.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "content/FriendsLeaderboard.h"
 #include "content/LocalScores.h"
+#include "content/ScoreMath.h"
 #include "content/TableInfoHolder.h"
 #include "content/UserProfile.h"
 
 namespace {
-
-constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
-constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
-
-std::int64_t add(std::int64_t a, std::int64_t b) {
-  std::int64_t out = 0;
-  if (!__builtin_add_overflow(a, b, &out)) return out;
-  return b > 0 ? kMax : kMin;
-}
-
-std::int64_t multiply(std::int64_t a, std::int64_t b) {
-  std::int64_t out = 0;
-  if (!__builtin_mul_overflow(a, b, &out)) return out;
-  return (a < 0) == (b < 0) ? kMax : kMin;
-}
 
 // The super-score board's list as the friends' cache holds it, or null.
 const FriendsLBInfoHolder::FriendLBData* superScoreList() {
@@ -68,18 +53,22 @@ void cZaruvidScoreCounter::Init(std::int32_t tableContextId, std::int64_t score,
     const sTableNodeBase* other = userProfile.tableNodeAlt(i);
     if (other->baseIndex != -1 || other->bestScore == 0) continue;
     totalWeight += other->weight;
-    weightedSum = add(weightedSum, multiply(other->bestScore, other->weight));
+    weightedSum = ScoreMath::Add(weightedSum, ScoreMath::Multiply(other->bestScore, other->weight));
   }
 
   oldSuperScorePublic =
-      add(add(weightedSum, multiply(previousBest, tableWeight)), extraAddend1) / cZaruvidSuperScore::kScale;
-  newSuperScoreNative = add(add(extraAddend0, weightedSum), multiply(tableWeight, node->bestScore));
+      ScoreMath::Add(ScoreMath::Add(weightedSum, ScoreMath::Multiply(previousBest, tableWeight)),
+                     extraAddend1) /
+      cZaruvidSuperScore::kScale;
+  newSuperScoreNative = ScoreMath::Add(ScoreMath::Add(extraAddend0, weightedSum),
+                                       ScoreMath::Multiply(tableWeight, node->bestScore));
   cZaruvidSuperScore superScore;
   superScore.SetNativeValue(newSuperScoreNative);
   newSuperScorePublic = superScore.GetPublicValue();
   computed = true;
 
-  if (tableWeight > 1) weightedSum = add(weightedSum, multiply(node->bestScore, tableWeight - 1));
+  if (tableWeight > 1)
+    weightedSum = ScoreMath::Add(weightedSum, ScoreMath::Multiply(node->bestScore, tableWeight - 1));
   ValidateWizardScore();
 }
 
@@ -90,8 +79,9 @@ void cZaruvidScoreCounter::ValidateWizardScore() {
   friendsSuperScores = 0;
   for (std::int32_t i = 0; i < list->GetCount(); ++i) {
     if (i == list->GetLocalIndex()) continue;
-    friendsSuperScores = add(friendsSuperScores, list->GetEntry(i).score);
+    friendsSuperScores = ScoreMath::Add(friendsSuperScores, list->GetEntry(i).score);
   }
   combinedValid = true;
-  combinedFriendsScore = multiply(add(friendsSuperScores, newSuperScorePublic), totalWeight);
+  combinedFriendsScore =
+      ScoreMath::Multiply(ScoreMath::Add(friendsSuperScores, newSuperScorePublic), totalWeight);
 }

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "content/LocalScores.h"
+
 // The end of a single game in numbers: the table's new best score, the old
 // and the new super score (the weighted sum of every table's best) and the
 // combined score of the player with their friends. Sums and products of
@@ -9,7 +11,7 @@
 class cZaruvidScoreCounter {
  public:
   // The super-score leaderboard.
-  static constexpr std::int32_t kSuperScoreBoard = 978836;
+  static constexpr std::int32_t kSuperScoreBoard = cZaruvidSuperScore::kLeaderboard;
 
   std::int32_t contextId = -1;
   std::int64_t previousBest = 0;
