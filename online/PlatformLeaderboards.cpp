@@ -1,5 +1,6 @@
 #include "online/PlatformLeaderboards.h"
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -55,6 +56,45 @@ PlatformLib::PPtr<PlatformLib::ScoreboardCache> storeRows(const std::vector<Host
     cache->SetEntry(i, id, score.rank, pure(players[static_cast<std::size_t>(i)].alias), score.value);
   }
   return cache;
+}
+
+using BoardAnswer = std::function<void(const std::vector<Host::AccountScore>& scores,
+                                       const std::vector<Host::AccountPlayer>& players)>;
+
+// Asks the service for the board's scores and then for their players; the
+// answer gets both, with no players when either step brought nothing.
+void loadBoard(const Host::AccountLeaderboardQuery& query, BoardAnswer answer) {
+  Host::playerAccount().loadScores(query, [answer](const std::vector<Host::AccountScore>& scores,
+                                                   const Host::AccountError& error) {
+    if (error.failed) logError("Error in receiving scores: %n", error);
+    if (scores.empty()) {
+      answer(scores, {});
+      return;
+    }
+    std::vector<std::string> ids;
+    for (const Host::AccountScore& score : scores) ids.push_back(score.playerId);
+    Host::playerAccount().loadPlayers(ids, [answer, scores](const std::vector<Host::AccountPlayer>& players,
+                                                            const Host::AccountError& playersError) {
+      if (playersError.failed) logError("Error in receiving scores: %n", playersError);
+      answer(scores, players);
+    });
+  });
+}
+
+// The all-time board from the first place.
+Host::AccountLeaderboardQuery allTimeFromFirst(Host::AccountPlayerScope scope, std::int32_t board,
+                                               std::int32_t places) {
+  Host::AccountLeaderboardQuery query;
+  query.playerScope = scope;
+  query.timeScope = Host::AccountTimeScope::allTime;
+  query.category = toStd(PlatformLeaderboardIdentifier(board));
+  query.rangeStart = 1;
+  query.rangeLength = places;
+  return query;
+}
+
+PlatformLib::PPtr<PlatformLib::ScoreboardCache> emptyBoard() {
+  return new PlatformLib::ScoreboardCache(0, 0);
 }
 
 }  // namespace
@@ -114,33 +154,14 @@ bool cAppleGetHighScoresProcess::OnWork(double) {
   if (mState == kWaiting) return HasError();
   if (mState == kDone) return true;
   mState = kWaiting;
-  Host::AccountLeaderboardQuery query;
-  query.playerScope = Host::AccountPlayerScope::global;
-  query.timeScope = Host::AccountTimeScope::allTime;
-  query.category = toStd(PlatformLeaderboardIdentifier(mScoreboardId));
-  query.rangeStart = 1;
-  query.rangeLength = mRows;
+  const Host::AccountLeaderboardQuery query =
+      allTimeFromFirst(Host::AccountPlayerScope::global, mScoreboardId, mRows);
   PlatformLib::PPtr<cAppleGetHighScoresProcess> self(this);
-  Host::playerAccount().loadScores(
-      query, [self](const std::vector<Host::AccountScore>& scores, const Host::AccountError& error) {
-        if (error.failed) logError("Error in receiving scores: %n", error);
-        if (scores.empty()) {
-          self->mResult = new PlatformLib::ScoreboardCache(0, 0);
-          self->mState = kDone;
-          return;
-        }
-        std::vector<std::string> ids;
-        for (const Host::AccountScore& score : scores) ids.push_back(score.playerId);
-        Host::playerAccount().loadPlayers(ids, [self, scores](const std::vector<Host::AccountPlayer>& players,
-                                                              const Host::AccountError& playersError) {
-          if (playersError.failed) logError("Error in receiving scores: %n", playersError);
-          self->mResult =
-              players.empty()
-                  ? PlatformLib::PPtr<PlatformLib::ScoreboardCache>(new PlatformLib::ScoreboardCache(0, 0))
-                  : storeRows(scores, players, true, nullptr);
-          self->mState = kDone;
-        });
-      });
+  loadBoard(query, [self](const std::vector<Host::AccountScore>& scores,
+                          const std::vector<Host::AccountPlayer>& players) {
+    self->mResult = players.empty() ? emptyBoard() : storeRows(scores, players, true, nullptr);
+    self->mState = kDone;
+  });
   return false;
 }
 
@@ -164,36 +185,19 @@ bool cAppleGetScoreOfFriendsProcess::OnWork(double) {
   if (mState == kWaiting) return false;
   if (mState == kDone) return true;
   mState = kWaiting;
-  Host::AccountLeaderboardQuery query;
-  query.playerScope = Host::AccountPlayerScope::friendsOnly;
-  query.timeScope = Host::AccountTimeScope::allTime;
-  query.category = toStd(PlatformLeaderboardIdentifier(mScoreboardId));
-  query.rangeStart = 1;
-  query.rangeLength = kPlaces;
+  const Host::AccountLeaderboardQuery query =
+      allTimeFromFirst(Host::AccountPlayerScope::friendsOnly, mScoreboardId, kPlaces);
   PlatformLib::PPtr<cAppleGetScoreOfFriendsProcess> self(this);
-  Host::playerAccount().loadScores(
-      query, [self](const std::vector<Host::AccountScore>& scores, const Host::AccountError& error) {
-        if (error.failed) logError("Error in receiving scores: %n", error);
-        if (scores.empty()) {
-          self->mResult = new PlatformLib::ScoreboardCache(0, 0);
-          self->mFriends.resize(0);
-          self->mState = kDone;
-          return;
-        }
-        std::vector<std::string> ids;
-        for (const Host::AccountScore& score : scores) ids.push_back(score.playerId);
-        Host::playerAccount().loadPlayers(ids, [self, scores](const std::vector<Host::AccountPlayer>& players,
-                                                              const Host::AccountError& playersError) {
-          if (playersError.failed) logError("Error in receiving scores: %n", playersError);
-          if (players.empty()) {
-            self->mResult = new PlatformLib::ScoreboardCache(0, 0);
-            self->mFriends.resize(0);
-          } else {
-            self->mResult = storeRows(scores, players, false, &self->mFriends);
-          }
-          self->mState = kDone;
-        });
-      });
+  loadBoard(query, [self](const std::vector<Host::AccountScore>& scores,
+                          const std::vector<Host::AccountPlayer>& players) {
+    if (players.empty()) {
+      self->mResult = emptyBoard();
+      self->mFriends.resize(0);
+    } else {
+      self->mResult = storeRows(scores, players, false, &self->mFriends);
+    }
+    self->mState = kDone;
+  });
   return false;
 }
 

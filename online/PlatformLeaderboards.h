@@ -31,6 +31,9 @@ class cAppleSubmitScoreProcess : public PlatformLib::Process {
   std::int32_t GetScoreboardID() const { return mBoard; }
   std::int64_t GetScore() const { return mScore; }
   std::uint32_t GetPendingFlags() const { return mPendingFlags; }
+  // The queued entry's value and data, for the process that settles it.
+  std::int32_t GetValue() const { return mValue; }
+  const PlatformLib::PPtr<PlatformLib::DataBuffer>& GetData() const { return mData; }
 
  protected:
   bool OnWork(double dt) override;
