@@ -3,6 +3,9 @@
 
 #include "content/ScoreSubmission.h"
 
+#include "content/FinishSingleGame.h"
+#include "content/TableInfoHolder.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -90,6 +93,41 @@ TEST_F(ScoreSubmission, AFailedReportKeepsTheEntryQueued) {
   EXPECT_EQ(account.scoreReports.size(), 1u);
   EXPECT_EQ(submit->GetSubmitted(), 0);
   EXPECT_EQ(Flags(260), ScoreListHandler::kNewEntryFlags);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScoreSubmission, AFinishedGameQueuesItsScoresAndSendsThem) {
+  cTableInfoBase& table = gTableInfoHolder.GetCreateTableInfo(5);
+  table.leaderboardIdAllTime = 260;
+  userProfile.tablesSection().ResetToDefault();
+  userProfile.tableNodeAlt(3)->bestScore = 2000000;
+  userProfile.tableNodeAlt(3)->weight = 2;
+  struct Case {
+    bool counts;
+    std::size_t reports;
+    std::int64_t best;
+  };
+  const Case cases[] = {{false, 0, 0}, {true, 2, 1500000}};
+  for (const Case& c : cases) {
+    account.scoreReports.clear();
+    PPtr<cZaruvidFinishSingleGameProcess> finish =
+        cZaruvidFinishSingleGameProcess::Create(5, 1500000, ScoreListHandler::kNoValue, c.counts);
+    Frames(16);
+    EXPECT_EQ(finish->GetState(), PlatformLib::eProcessState::Finished) << c.counts;
+    EXPECT_EQ(userProfile.tableNodeAlt(5)->bestScore, c.best) << c.counts;
+    ASSERT_EQ(account.scoreReports.size(), c.reports) << c.counts;
+    if (c.reports == 0) continue;
+    EXPECT_EQ(account.scoreReports[0].scores[0].category, "LB_260");
+    EXPECT_EQ(account.scoreReports[1].scores[0].category, "LB_978836");
+    EXPECT_EQ(account.scoreReports[1].scores[0].value, 5) << "5,500,000 native";
+    EXPECT_EQ(finish->GetScoreCounter().newSuperScoreNative, 5500000);
+    EXPECT_EQ(Flags(260), cMobileSubmitScoreProcess::kServerBit);
+  }
+  gTableInfoHolder.Destroy();
+  userProfile.tablesSection().ResetToDefault();
 }
 
 }  // namespace
