@@ -1,5 +1,7 @@
 #include "content/LOMGame.h"
 
+#include "content/FriendsLeaderboard.h"
+
 #include "online/VELMORGameServer.h"
 
 #include "content/DeviceGuestAccount.h"
@@ -30,6 +32,8 @@ void cLOMGame::InitGameConfig() {
 void cLOMGame::OnGameDataLoaded() {
   if (mGameDataLoaded) return;
   mGameDataLoaded = true;
+  // The friends' lists follow the player from now on.
+  FriendsLBInfoHolder::Get();
   PlatformLib::GameServerConnection& connection = PlatformLib::GameServer::Get()->GetConnection();
   if (connection.GetState() >= PlatformLib::eGameServerConnectionState::Connected) return;
   // A configured address wins; otherwise the catalogue's (which starts as

@@ -1,8 +1,16 @@
 #include "content/LocalScores.h"
 
+#include "content/FriendsLeaderboard.h"
+#include "content/ScoreMath.h"
+
 #include <cstdint>
 
 cZaruvidLocalScoreHolder gLocalScores;
+
+void cZaruvidLocalScoreHolder::SetLocalScore(std::int32_t leaderboardKey, std::int64_t score,
+                                             const PlatformLib::PPtr<PlatformLib::DataBuffer>&) {
+  FriendsLBInfoHolder::Get()->UpdateNode(leaderboardKey, score);
+}
 
 namespace {
 
@@ -107,6 +115,4 @@ void ScoreListHandler::SaveData(DataBufferIOHandler& cursor) const {
   }
 }
 
-void cZaruvidSuperScore::SetPublicValue(std::int64_t value) {
-  if (__builtin_mul_overflow(value, kScale, &mNative)) mNative = value < 0 ? INT64_MIN : INT64_MAX;
-}
+void cZaruvidSuperScore::SetPublicValue(std::int64_t value) { mNative = ScoreMath::Multiply(value, kScale); }

@@ -16,6 +16,10 @@ class cZaruvidLocalScoreHolder {
   void Init() {}
   // The holder keeps no scores: always 0.
   std::int64_t GetLocalScore(std::int32_t) const { return 0; }
+  // A submitted score: the friends' list of the board shows it before the
+  // board does.
+  void SetLocalScore(std::int32_t leaderboardKey, std::int64_t score,
+                     const PlatformLib::PPtr<PlatformLib::DataBuffer>& data);
 };
 
 extern cZaruvidLocalScoreHolder gLocalScores;
@@ -90,6 +94,8 @@ class ScoreListHandler : public UserProfileSection {
 class cZaruvidSuperScore {
  public:
   static constexpr std::int64_t kScale = 1000000;
+  // The leaderboard of super scores.
+  static constexpr std::int32_t kLeaderboard = 978836;
 
   cZaruvidSuperScore() = default;
   explicit cZaruvidSuperScore(std::int64_t publicValue) { SetPublicValue(publicValue); }

@@ -5,13 +5,6 @@
 #include "online/GameServerSettings.h"
 #include "platformlib/system/System.h"
 
-namespace {
-cPlatformPlayerSource* gPlayerSource = nullptr;
-}  // namespace
-
-void SetPlatformPlayerSource(cPlatformPlayerSource* source) { gPlayerSource = source; }
-cPlatformPlayerSource* GetPlatformPlayerSource() { return gPlayerSource; }
-
 cQRTGetAuthInfoProcess::cQRTGetAuthInfoProcess(const Jy::PureString& name, bool retry)
     : cQRTOnlineOperationSubProcess(0, name), mRetry(retry) {
   mUserName.format(Jy::PureString("Guest%n"), Jy::random.getU64());
@@ -20,9 +13,10 @@ cQRTGetAuthInfoProcess::cQRTGetAuthInfoProcess(const Jy::PureString& name, bool 
 PlatformLib::PPtr<cQRTGetAuthInfoProcess> cQRTGetAuthInfoProcess::Create(bool, int) {
   sQRTAuthInfo info;
   Jy::String userName;
-  if (gPlayerSource != nullptr && gPlayerSource->IsUserOnline()) {
-    info = gPlayerSource->GetAuthInfo();
-    const Jy::Ucs2& name = gPlayerSource->GetUserOnlineName();
+  const cOnlinePlayer* player = cOnlinePlayer::Get();
+  if (player != nullptr && player->IsUserOnline()) {
+    info = player->GetAuthInfo();
+    const Jy::Ucs2& name = player->GetUserOnlineName();
     std::uint8_t utf8[kUserNameCapacity];
     // A name that does not fit leaves the guest name, as no name does.
     const std::int32_t length = Jy::Utf8Util::encode(name.data, name.length, utf8, kUserNameCapacity - 1);

@@ -5,23 +5,9 @@
 #include "jy/core/String.h"
 #include "jy/core/Ucs2.h"
 #include "online/OnlineOperation.h"
+#include "online/OnlinePlayer.h"
 #include "online/VELMORGameServer.h"
 #include "platformlib/core/PPtr.h"
-
-// The platform player as the online operations see it; the application's
-// online record installs itself here.
-class cPlatformPlayerSource {
- public:
-  virtual ~cPlatformPlayerSource() = default;
-  // A platform player is signed in and the internet is there.
-  virtual bool IsUserOnline() const = 0;
-  // The player's credentials for the game server.
-  virtual sQRTAuthInfo GetAuthInfo() const = 0;
-  virtual const Jy::Ucs2& GetUserOnlineName() const = 0;
-};
-// Null: no platform player. The source must outlive its installation.
-void SetPlatformPlayerSource(cPlatformPlayerSource* source);
-cPlatformPlayerSource* GetPlatformPlayerSource();
 
 // Delivers the credentials and the user name an online operation signs in
 // with: the platform player's when one is online, else the device's guest

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "content/FinishSingleGame.h"
 #include "content/TableInfo.h"
 #include "content/UserProfile.h"
 #include "jy/core/Format.h"
@@ -169,6 +170,11 @@ void PlayTable::gameEnd(std::int64_t finalScore, std::int64_t bestOneMinute, std
   cZaruvidSingleGameEndEvent(finalScore, seconds, scoreSpeed, bestOneMinute, legalState).Trigger();
   if (metaInterface != nullptr)
     metaInterface->OnSingleGameEnd(legalState <= 0, finalScore, bestOneMinute, scoreSpeed);
+  // A single game's score goes to the profile and the leaderboards.
+  if (gameType == 0 && info != nullptr) {
+    cZaruvidFinishSingleGameProcess::Create(info->contextId, finalScore, ScoreListHandler::kNoValue,
+                                            legalState <= 0);
+  }
   gameEnded = true;
   resetCompetition();
   cZaruvidContentProgressEvent().Trigger();

@@ -360,6 +360,7 @@ bool Table::bindPlayfieldCorners(Jy::Fp::Model& model) {
 }
 
 bool Table::postInitialize(bool) {
+  competitionHandler.PostInitialize();
   for (std::int32_t i = 0; i < iconTextureCount; ++i) iconTextures[i].Upload();
   if (resumeCountdownDigit != -1) {
     resumeCountdownDigit = -1;

@@ -20,14 +20,14 @@ const std::uint16_t kNoUnits[1] = {0};
 
 }  // namespace
 
-// The online operations ask it for the platform player.
 Net::Net() : mSignInCredential(kDefaultSignInCredential) {
   mUserOnlineName.set(kNoUnits, 0);
-  SetPlatformPlayerSource(this);
+  // Only the program's own record speaks for the player; tests make others.
+  if (this == &net) cOnlinePlayer::Install(this);
 }
 
 Net::~Net() {
-  if (GetPlatformPlayerSource() == this) SetPlatformPlayerSource(nullptr);
+  if (cOnlinePlayer::Get() == this) cOnlinePlayer::Install(nullptr);
 }
 
 void Net::Init() {

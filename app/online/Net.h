@@ -2,12 +2,14 @@
 
 #include <cstdint>
 
-#include "app/online/OnlineID.h"
 #include "jy/core/Delegate.h"
 #include "jy/core/String.h"
 #include "jy/core/Ucs2.h"
 #include "online/GameServerSettings.h"
 #include "online/GetAuthInfoProcess.h"
+#include "online/LeaderboardProcesses.h"
+#include "online/OnlineID.h"
+#include "online/OnlinePlayer.h"
 #include "online/VELMORGameServer.h"
 #include "platformlib/core/Event.h"
 
@@ -16,8 +18,9 @@
 // internet-check process once per frame step; the platform bridge reports
 // sign-ins and sign-outs; every change is announced through the events below,
 // raised synchronously inside the operation that made it (handlers see the
-// new state). One global, `net`, alive for the whole run. Main thread only.
-class Net final : public cPlatformPlayerSource {
+// new state). One global, `net`, alive for the whole run, installed as the
+// lower layers' online player. Main thread only.
+class Net : public cOnlinePlayer {
  public:
   enum eUserEvents : std::int32_t {
     UserSignedIn = 1,
@@ -44,12 +47,11 @@ class Net final : public cPlatformPlayerSource {
   // Screens show "SYS_ONLINE_PARENT" while it is set; nothing sets it here.
   std::uint8_t mOnlineRestricted = 0;
 
-  // A Net::eUserEvents value.
-  PlatformLib::Event<void(int)> OnUserEvent;
-  // A Net::eNetEvent value.
-  PlatformLib::Event<void(int)> OnNetEvent;
-  // The new online name.
-  PlatformLib::Event<void(const Jy::PureUcs2&)> OnUserOnlineNameChanged;
+  // OnUserEvent carries a Net::eUserEvents value, OnNetEvent a Net::eNetEvent
+  // value, OnUserOnlineNameChanged the new online name.
+  // A leaderboard a process loaded: the process, what came with it, the rows.
+  PlatformLib::Event<void(PlatformLib::Process*, const sLBDataInfo&, PlatformLib::ScoreboardCache*)>
+      OnLeaderboardData;
 
   Net();
   ~Net() override;
@@ -70,7 +72,7 @@ class Net final : public cPlatformPlayerSource {
     return mInternet != 0 && mCurrentUser.id != PlatformLib::OnlineID::kNoPlayer;
   }
   bool IsPlatformSignedIn() const { return mPlatformSignedIn != 0; }
-  bool IsOnlineRestricted() const { return mOnlineRestricted != 0; }
+  bool IsOnlineRestricted() const override { return mOnlineRestricted != 0; }
 
   // Reported by the platform bridge: raises 3 (when the player differs from
   // the last one), then 1. The alias is UTF-8; one holding a character beyond
@@ -83,7 +85,7 @@ class Net final : public cPlatformPlayerSource {
   void SetUserOnlineName(const Jy::PureUcs2& name);
   const Jy::Ucs2& GetUserOnlineName() const override { return mUserOnlineName; }
 
-  const PlatformLib::OnlineID& GetCurrentUser() const { return mCurrentUser; }
+  const PlatformLib::OnlineID& GetCurrentUser() const override { return mCurrentUser; }
   const PlatformLib::OnlineID& GetLastUser() const { return mLastUser; }
 
   // The credentials of the current player for the game server: the platform
@@ -93,7 +95,7 @@ class Net final : public cPlatformPlayerSource {
   sQRTAuthInfo GetThirdpartyAuthInfo() const { return GetAuthInfo(); }
   // A board of the game server's own names the game-server user; any other
   // board the platform player.
-  PlatformLib::OnlineID GetUserOnlineIDForScoreboard(std::int32_t board) const;
+  PlatformLib::OnlineID GetUserOnlineIDForScoreboard(std::int32_t board) const override;
 
   // The credential sent with the platform player's sign-in. Never logged.
   void SetSignInCredential(const Jy::PureString& credential);

@@ -3,9 +3,12 @@
 #include <memory>
 
 #include "app/flow/GuiSkin.h"
+#include "app/online/GameCenter.h"
+#include "app/online/Net.h"
 #include "content/LOMGame.h"
 #include "content/UserProfile.h"
 #include "gui/GUI.h"
+#include "online/LeaderboardProcesses.h"
 #include "online/VELMORGameServer.h"
 #include "online/ZaruvidPresenceHandler.h"
 #include "shell/Applet.h"
@@ -34,6 +37,11 @@ class ProfileLogin final : public cGameServerProfileHook {
   }
 };
 
+void deliverLeaderboard(PlatformLib::Process* process, const sLBDataInfo& info,
+                        PlatformLib::ScoreboardCache* cache) {
+  net.OnLeaderboardData.Trigger(process, info, cache);
+}
+
 }  // namespace
 
 void installLayerHooks() {
@@ -46,4 +54,6 @@ void installLayerHooks() {
   GUI::gGUI.GetGraphicsLib().SetSkinMaterialsHook(&guiSkinUpdateMaterials);
   static ProfileLogin profileLogin;
   SetGameServerProfileHook(&profileLogin);
+  SetPlatformLeaderboardHooks({&GameCenter::convertLB, &GameCenter::unlockAchievement,
+                               &GameCenter::isAchievementUnlocked, &deliverLeaderboard});
 }

@@ -1,5 +1,7 @@
 #include "host/account/AccountProfile.h"
 
+#include <limits>
+
 namespace Host {
 
 namespace {
@@ -55,6 +57,29 @@ bool isAccountAchievementId(std::string_view text) {
   return true;
 }
 
+bool parseAccountInteger(std::string_view text, std::int64_t& out) {
+  bool negative = false;
+  if (!text.empty() && text.front() == '-') {
+    negative = true;
+    text.remove_prefix(1);
+  }
+  if (text.empty() || text.size() > 19) return false;
+  // Gathered as the negative magnitude, which reaches the most negative value.
+  std::int64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    const std::int64_t digit = c - '0';
+    if (value < (std::numeric_limits<std::int64_t>::min() + digit) / 10) return false;
+    value = value * 10 - digit;
+  }
+  if (!negative) {
+    if (value == std::numeric_limits<std::int64_t>::min()) return false;
+    value = -value;
+  }
+  out = value;
+  return true;
+}
+
 bool parseAccountProfile(std::string_view text, AccountProfile& out, std::string& reason) {
   out = AccountProfile();
   reason.clear();
@@ -107,6 +132,20 @@ bool parseAccountProfile(std::string_view text, AccountProfile& out, std::string
       if (out.friends.size() >= kMaxProfileFriends)
         return fail(reason, "the profile lists too many friends", out);
       out.friends.emplace_back(rest);
+    } else if (word == "score") {
+      std::string_view category;
+      std::string_view valueText;
+      if (!splitWord(rest, category, valueText)) return fail(reason, "a score has no value", out);
+      if (!isAccountAchievementId(category)) return fail(reason, "a score's board is malformed", out);
+      AccountProfileScore score;
+      if (!parseAccountInteger(valueText, score.value)) return fail(reason, "a score is malformed", out);
+      for (const AccountProfileScore& known : out.scores) {
+        if (known.category == category) return fail(reason, "a board is scored twice", out);
+      }
+      if (out.scores.size() >= kMaxProfileScores)
+        return fail(reason, "the profile holds too many scores", out);
+      score.category.assign(category);
+      out.scores.push_back(std::move(score));
     } else {
       return fail(reason, "a line is of an unknown kind", out);
     }
@@ -132,6 +171,13 @@ std::string formatAccountProfile(const AccountProfile& profile) {
   for (const std::string& friendId : profile.friends) {
     text += "friend ";
     text += friendId;
+    text += '\n';
+  }
+  for (const AccountProfileScore& score : profile.scores) {
+    text += "score ";
+    text += score.category;
+    text += ' ';
+    text += std::to_string(score.value);
     text += '\n';
   }
   return text;

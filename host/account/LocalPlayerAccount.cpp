@@ -1,5 +1,6 @@
 #include "host/account/LocalPlayerAccount.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "host/services/LinuxPlatformServices.h"
@@ -170,6 +171,125 @@ void LocalPlayerAccount::reportAchievements(const std::vector<AccountAchievement
                                             Completion completion) {
   const AccountError error = report(achievements);
   if (completion) completion(error);
+}
+
+AccountError LocalPlayerAccount::reportBest(const std::vector<AccountScore>& scores) {
+  AccountProfile profile;
+  // A damaged profile is left for the player to look at, never overwritten.
+  const AccountError error = readProfile(profile);
+  if (error.failed) return error;
+  for (const AccountScore& score : scores) {
+    if (!isAccountAchievementId(score.category)) {
+      return AccountError::withDescription("A leaderboard identifier is malformed");
+    }
+    auto known =
+        std::find_if(profile.scores.begin(), profile.scores.end(),
+                     [&](const AccountProfileScore& entry) { return entry.category == score.category; });
+    if (known != profile.scores.end()) {
+      // The board keeps the player's best.
+      known->value = std::max(known->value, score.value);
+      continue;
+    }
+    if (profile.scores.size() >= kMaxProfileScores) {
+      return AccountError::withDescription("The player's profile holds no more scores");
+    }
+    profile.scores.push_back(AccountProfileScore{score.category, score.value});
+  }
+  if (!writeOwnerFileAtomically(profilePath(), formatAccountProfile(profile))) {
+    return AccountError::withDescription("The player's profile cannot be written");
+  }
+  return AccountError::none();
+}
+
+void LocalPlayerAccount::reportScore(const AccountScore& score, Completion completion) {
+  const AccountError error = reportBest({score});
+  if (completion) completion(error);
+}
+
+void LocalPlayerAccount::reportScores(const std::vector<AccountScore>& scores, Completion completion) {
+  const AccountError error = reportBest(scores);
+  if (completion) completion(error);
+}
+
+AccountError LocalPlayerAccount::readFriends(std::vector<AccountFriend>& out) const {
+  out.clear();
+  std::string text;
+  switch (services().readSetting(kFriendsSetting, text)) {
+    case PlatformLib::StoredText::absent:
+      return AccountError::none();
+    case PlatformLib::StoredText::unreadable:
+      return AccountError::withDescription("The friends setting cannot be read");
+    case PlatformLib::StoredText::found:
+      break;
+  }
+  std::string reason;
+  if (!parseAccountFriends(text, out, reason)) {
+    return AccountError::withDescription("The friends setting is malformed: " + reason);
+  }
+  return AccountError::none();
+}
+
+void LocalPlayerAccount::loadScores(const AccountLeaderboardQuery& query, ScoresLoaded completion) {
+  std::vector<AccountScore> scores;
+  AccountError error;
+  AccountProfile profile;
+  std::vector<AccountFriend> friends;
+  if (!isAccountAchievementId(query.category)) {
+    error = AccountError::withDescription("A leaderboard identifier is malformed");
+  } else if (query.rangeStart < 1 || query.rangeLength < 1) {
+    error = AccountError::withDescription("The range of places is empty");
+  } else if (error = readProfile(profile); !error.failed) {
+    error = readFriends(friends);
+  }
+  if (error.failed) {
+    if (completion) completion(scores, error);
+    return;
+  }
+  for (const AccountProfileScore& entry : profile.scores) {
+    if (entry.category == query.category)
+      scores.push_back(AccountScore{playerId_, entry.category, entry.value});
+  }
+  for (const AccountFriend& friendEntry : friends) {
+    if (friendEntry.playerId == playerId_) continue;
+    for (const AccountProfileScore& entry : friendEntry.scores) {
+      if (entry.category == query.category) {
+        scores.push_back(AccountScore{friendEntry.playerId, entry.category, entry.value});
+      }
+    }
+  }
+  // Best first; equal scores in a fixed order.
+  std::sort(scores.begin(), scores.end(), [](const AccountScore& a, const AccountScore& b) {
+    return a.value != b.value ? a.value > b.value : a.playerId < b.playerId;
+  });
+  for (std::size_t i = 0; i < scores.size(); ++i) scores[i].rank = static_cast<std::int32_t>(i + 1);
+  const auto first = static_cast<std::size_t>(query.rangeStart - 1);
+  std::vector<AccountScore> range;
+  for (std::size_t i = first; i < scores.size() && i - first < static_cast<std::size_t>(query.rangeLength);
+       ++i) {
+    range.push_back(scores[i]);
+  }
+  if (completion) completion(range, error);
+}
+
+void LocalPlayerAccount::loadPlayers(const std::vector<std::string>& playerIds, PlayersLoaded completion) {
+  std::vector<AccountPlayer> players;
+  std::vector<AccountFriend> friends;
+  const AccountError error = readFriends(friends);
+  if (!error.failed) {
+    for (const std::string& id : playerIds) {
+      if (authenticated_ && id == playerId_) {
+        players.push_back(AccountPlayer{id, alias_});
+        continue;
+      }
+      for (const AccountFriend& friendEntry : friends) {
+        if (friendEntry.playerId == id) {
+          players.push_back(AccountPlayer{id, friendEntry.alias});
+          break;
+        }
+      }
+    }
+  }
+  if (completion) completion(players, error);
 }
 
 bool LocalPlayerAccount::presentLeaderboardView(ViewFinished finished) {

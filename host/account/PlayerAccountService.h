@@ -30,6 +30,37 @@ struct AccountAchievement {
   double percentComplete = 0.0;
 };
 
+// One score on a leaderboard: whose, on which board (the service's
+// leaderboard identifier), the value, the place on the board (1 first) and
+// the context number the game attached.
+struct AccountScore {
+  std::string playerId;
+  std::string category;
+  std::int64_t value = 0;
+  std::int32_t rank = 0;
+  std::uint64_t context = 0;
+};
+
+// A player the service knows: identifier ("G:" and digits) and alias (UTF-8).
+struct AccountPlayer {
+  std::string playerId;
+  std::string alias;
+};
+
+// Whose scores a leaderboard query lists, and from which time.
+enum class AccountPlayerScope : std::int32_t { global = 0, friendsOnly = 1 };
+enum class AccountTimeScope : std::int32_t { today = 0, week = 1, allTime = 2 };
+
+// A leaderboard query: the board, the scopes, and the places wanted
+// (rangeStart 1-based, at most rangeLength of them).
+struct AccountLeaderboardQuery {
+  AccountPlayerScope playerScope = AccountPlayerScope::global;
+  AccountTimeScope timeScope = AccountTimeScope::allTime;
+  std::string category;
+  std::int32_t rangeStart = 1;
+  std::int32_t rangeLength = 10;
+};
+
 class PlayerAccountService {
  public:
   // Called once per authentication result with whether the service offers a
@@ -40,6 +71,12 @@ class PlayerAccountService {
       std::function<void(const std::vector<AccountAchievement>& achievements, const AccountError& error)>;
   using FriendsLoaded = std::function<void(std::int32_t friendCount, const AccountError& error)>;
   using ViewFinished = std::function<void()>;
+  // The scores of the range, best first; an empty list when the board has none.
+  using ScoresLoaded =
+      std::function<void(const std::vector<AccountScore>& scores, const AccountError& error)>;
+  // The players the service knows among those asked, in the order asked.
+  using PlayersLoaded =
+      std::function<void(const std::vector<AccountPlayer>& players, const AccountError& error)>;
 
   PlayerAccountService() = default;
   virtual ~PlayerAccountService() = default;
@@ -76,6 +113,15 @@ class PlayerAccountService {
   virtual void reportAchievement(const AccountAchievement& achievement, Completion completion) = 0;
   virtual void reportAchievements(const std::vector<AccountAchievement>& achievements,
                                   Completion completion) = 0;
+
+  // Reports the local player's score (playerId is not read), the older way
+  // and the newer way of several at once; both are served alike.
+  virtual void reportScore(const AccountScore& score, Completion completion) = 0;
+  virtual void reportScores(const std::vector<AccountScore>& scores, Completion completion) = 0;
+  // The scores of one board for the query.
+  virtual void loadScores(const AccountLeaderboardQuery& query, ScoresLoaded completion) = 0;
+  // The players of the identifiers, with their aliases.
+  virtual void loadPlayers(const std::vector<std::string>& playerIds, PlayersLoaded completion) = 0;
 
   // Shows the service's leaderboard view; `finished` is called when the player
   // is done with it. False when the service has no such view to show.

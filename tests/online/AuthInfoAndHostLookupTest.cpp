@@ -40,9 +40,12 @@ TEST_F(HostLookup, NumbersNamesAndTextsThatOnlyLookNumeric) {
   }
 }
 
-class Player final : public cPlatformPlayerSource {
+class Player final : public cOnlinePlayer {
  public:
   bool IsUserOnline() const override { return online; }
+  bool IsOnlineRestricted() const override { return false; }
+  const PlatformLib::OnlineID& GetCurrentUser() const override { return user; }
+  PlatformLib::OnlineID GetUserOnlineIDForScoreboard(std::int32_t) const override { return user; }
   sQRTAuthInfo GetAuthInfo() const override {
     sQRTAuthInfo info;
     info.mAuthType = PlatformLib::eGameServerAuthenticationType::GameCenter;
@@ -53,16 +56,17 @@ class Player final : public cPlatformPlayerSource {
   const Jy::Ucs2& GetUserOnlineName() const override { return name; }
   bool online = true;
   Jy::Ucs2 name;
+  PlatformLib::OnlineID user;
 };
 
 class AuthInfoProcess : public ProcTest::ProcessFixture {
  protected:
   void SetUp() override {
     ProcessFixture::SetUp();
-    previous = GetPlatformPlayerSource();
+    previous = cOnlinePlayer::Get();
   }
   void TearDown() override {
-    SetPlatformPlayerSource(previous);
+    cOnlinePlayer::Install(previous);
     ProcessFixture::TearDown();
   }
   PPtr<cQRTGetAuthInfoProcess> Made() {
@@ -73,11 +77,11 @@ class AuthInfoProcess : public ProcTest::ProcessFixture {
     EXPECT_FALSE(process->HasError());
     return process;
   }
-  cPlatformPlayerSource* previous = nullptr;
+  cOnlinePlayer* previous = nullptr;
 };
 
 TEST_F(AuthInfoProcess, WithoutAPlayerEachCreationIsAGuestOfTheDevice) {
-  SetPlatformPlayerSource(nullptr);
+  cOnlinePlayer::Install(nullptr);
   PPtr<cQRTGetAuthInfoProcess> first = Made();
   PPtr<cQRTGetAuthInfoProcess> second = Made();
   const std::string device = Text(PlatformLib::Singleton<PlatformLib::System>::Get()->GetDeviceID_str());
@@ -95,7 +99,7 @@ TEST_F(AuthInfoProcess, WithoutAPlayerEachCreationIsAGuestOfTheDevice) {
 
 TEST_F(AuthInfoProcess, APlayersCredentialsWithTheirNameOrTheGuestName) {
   Player player;
-  SetPlatformPlayerSource(&player);
+  cOnlinePlayer::Install(&player);
   const std::uint16_t named[] = {'A', 0xE9, 'r'};
   const struct {
     Jy::PureUcs2 name;

@@ -78,6 +78,34 @@ void ScriptedPlayerAccount::reportAchievements(const std::vector<AccountAchievem
   });
 }
 
+void ScriptedPlayerAccount::reportScore(const AccountScore& score, Completion completion) {
+  scoreReports.push_back(ScoreReport{true, {score}});
+  queue([this, completion = std::move(completion)] {
+    if (completion) completion(reportError);
+  });
+}
+
+void ScriptedPlayerAccount::reportScores(const std::vector<AccountScore>& list, Completion completion) {
+  scoreReports.push_back(ScoreReport{false, list});
+  queue([this, completion = std::move(completion)] {
+    if (completion) completion(reportError);
+  });
+}
+
+void ScriptedPlayerAccount::loadScores(const AccountLeaderboardQuery& query, ScoresLoaded completion) {
+  scoreQueries.push_back(query);
+  queue([this, completion = std::move(completion)] {
+    if (completion) completion(boardScores, scoresError);
+  });
+}
+
+void ScriptedPlayerAccount::loadPlayers(const std::vector<std::string>& playerIds, PlayersLoaded completion) {
+  playerQueries.push_back(playerIds);
+  queue([this, completion = std::move(completion)] {
+    if (completion) completion(players, playersError);
+  });
+}
+
 bool ScriptedPlayerAccount::presentLeaderboardView(ViewFinished finished) {
   if (!leaderboardViewAvailable) return false;
   ++leaderboardViewsPresented;

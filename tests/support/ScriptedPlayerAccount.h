@@ -11,6 +11,9 @@ namespace AppTest {
 
 using Host::AccountAchievement;
 using Host::AccountError;
+using Host::AccountLeaderboardQuery;
+using Host::AccountPlayer;
+using Host::AccountScore;
 using Host::PlayerAccountService;
 
 // A player account whose every answer a test sets. Requests are recorded;
@@ -35,6 +38,12 @@ class ScriptedPlayerAccount final : public PlayerAccountService {
   // Identifiers createAchievement refuses.
   std::vector<std::string> refusedIdentifiers;
   bool leaderboardViewAvailable = true;
+  // What score and player loads answer, as they are (the test plays the
+  // service: order, range and missing players are its choice).
+  std::vector<AccountScore> boardScores;
+  AccountError scoresError;
+  std::vector<AccountPlayer> players;
+  AccountError playersError;
 
   // What was asked.
   std::int32_t authenticateCalls = 0;
@@ -48,6 +57,14 @@ class ScriptedPlayerAccount final : public PlayerAccountService {
     std::vector<AccountAchievement> achievements;
   };
   std::vector<Report> reports;
+  // Each score report as sent: `single` for reportScore.
+  struct ScoreReport {
+    bool single = false;
+    std::vector<AccountScore> scores;
+  };
+  std::vector<ScoreReport> scoreReports;
+  std::vector<AccountLeaderboardQuery> scoreQueries;
+  std::vector<std::vector<std::string>> playerQueries;
   std::int32_t leaderboardViewsPresented = 0;
   std::int32_t dismissals = 0;
 
@@ -66,6 +83,10 @@ class ScriptedPlayerAccount final : public PlayerAccountService {
   bool createAchievement(const std::string& identifier, AccountAchievement& out) override;
   void reportAchievement(const AccountAchievement& achievement, Completion completion) override;
   void reportAchievements(const std::vector<AccountAchievement>& list, Completion completion) override;
+  void reportScore(const AccountScore& score, Completion completion) override;
+  void reportScores(const std::vector<AccountScore>& scores, Completion completion) override;
+  void loadScores(const AccountLeaderboardQuery& query, ScoresLoaded completion) override;
+  void loadPlayers(const std::vector<std::string>& playerIds, PlayersLoaded completion) override;
   bool presentLeaderboardView(ViewFinished finished) override;
   void dismissPresentedView() override { ++dismissals; }
 

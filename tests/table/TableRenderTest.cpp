@@ -13,7 +13,6 @@
 #include <memory>
 #include <vector>
 
-#include "app/online/OnlineID.h"
 #include "content/UserProfile.h"
 #include "dmd/DotMatrixDisplay.h"
 #include "host/HeadlessSurface.h"
@@ -27,6 +26,7 @@
 #include "jy/scene/EffectMaterial.h"
 #include "jy/scene/Renderable.h"
 #include "jy/scene/Space.h"
+#include "online/OnlineID.h"
 #include "shell/DisplayManager.h"
 #include "table/Controller.h"
 #include "tests/support/GlTestSupport.h"

@@ -60,7 +60,14 @@ TEST(AccountProfile, RefusesDamagedFilesWhole) {
       {"player too long", kHeader + "player " + std::string(101, 'p') + "\n"},
       {"empty player", kHeader + "player \n"},
       {"control character", kHeader + "player P\x01\n"},
-      {"unknown kind", kHeader + "player P\nscore 12\n"},
+      {"unknown kind", kHeader + "player P\ntrophy 12\n"},
+      {"score without value", kHeader + "player P\nscore 12\n"},
+      {"score not a number", kHeader + "player P\nscore JX_LB_1 12a\n"},
+      {"score beyond 64 bits", kHeader + "player P\nscore JX_LB_1 9223372036854775808\n"},
+      {"score with plus", kHeader + "player P\nscore JX_LB_1 +5\n"},
+      {"lone minus", kHeader + "player P\nscore JX_LB_1 -\n"},
+      {"bad board", kHeader + "player P\nscore JX/LB 5\n"},
+      {"board scored twice", kHeader + "player P\nscore B 5\nscore B 6\n"},
       {"no value", kHeader + "player P\nfriend\n"},
       {"percent missing", kHeader + "player P\nachievement A\n"},
       {"percent above 100", kHeader + "player P\nachievement A 101\n"},
@@ -87,6 +94,24 @@ TEST(AccountProfile, RefusesDamagedFilesWhole) {
     EXPECT_TRUE(profile.achievements.empty()) << c.name;
     EXPECT_TRUE(profile.friends.empty()) << c.name;
   }
+}
+
+TEST(AccountProfile, BestScoresReadBackToTheLimitsOfSixtyFourBits) {
+  const std::string text = kHeader +
+                           "player G:1\n"
+                           "score JX_LB_260 125000\n"
+                           "score JX_LB_1 9223372036854775807\n"
+                           "score JX_LB_2 -9223372036854775808\n"
+                           "score JX_LB_3 0\n";
+  AccountProfile profile;
+  std::string reason;
+  ASSERT_TRUE(Host::parseAccountProfile(text, profile, reason)) << reason;
+  ASSERT_EQ(profile.scores.size(), 4u);
+  EXPECT_EQ(profile.scores[0].category, "JX_LB_260");
+  EXPECT_EQ(profile.scores[0].value, 125000);
+  EXPECT_EQ(profile.scores[1].value, INT64_MAX);
+  EXPECT_EQ(profile.scores[2].value, INT64_MIN);
+  EXPECT_EQ(Host::formatAccountProfile(profile), text);
 }
 
 TEST(AccountProfile, LimitsAreInclusive) {

@@ -253,3 +253,120 @@ TEST_F(LocalPlayerAccountTest, IdentifiersAndViews) {
 }
 
 }  // namespace
+
+namespace {
+
+using Host::AccountLeaderboardQuery;
+using Host::AccountPlayer;
+using Host::AccountScore;
+
+class LocalPlayerScores : public LocalPlayerAccountTest {
+ protected:
+  std::vector<AccountScore> loadScores(LocalPlayerAccount& account, const AccountLeaderboardQuery& query,
+                                       AccountError& error) {
+    std::vector<AccountScore> loaded;
+    error = AccountError::withDescription("not called");
+    account.loadScores(query, [&](const std::vector<AccountScore>& scores, const AccountError& e) {
+      loaded = scores;
+      error = e;
+    });
+    return loaded;
+  }
+  AccountError reportScore(LocalPlayerAccount& account, const std::string& board, std::int64_t value,
+                           bool single) {
+    AccountError result = AccountError::withDescription("not called");
+    const AccountScore score{"", board, value};
+    if (single) {
+      account.reportScore(score, [&](const AccountError& e) { result = e; });
+    } else {
+      account.reportScores({score}, [&](const AccountError& e) { result = e; });
+    }
+    return result;
+  }
+};
+
+TEST_F(LocalPlayerScores, TheBoardKeepsThePlayersBestBesideTheFriendsOfTheSettings) {
+  signInAs("G:1", "Ann");
+  services.settingsStore[LocalPlayerAccount::kFriendsSetting] =
+      "G:2|Bob|JX_LB_260=7000|JX_LB_ProScore=3;G:3|Cy|JX_LB_260=9000;G:4|Di|JX_LB_9=1";
+  LocalPlayerAccount account;
+  ASSERT_FALSE(authenticate(account).failed);
+  EXPECT_FALSE(reportScore(account, "JX_LB_260", 8000, true).failed);
+  EXPECT_FALSE(reportScore(account, "JX_LB_260", 5000, false).failed)
+      << "a lower score is taken but not kept";
+  EXPECT_FALSE(reportScore(account, "JX_LB_ProScore", 2, false).failed);
+  EXPECT_TRUE(reportScore(account, "JX LB", 2, false).failed);
+
+  for (const auto scope : {Host::AccountPlayerScope::global, Host::AccountPlayerScope::friendsOnly}) {
+    AccountError error;
+    AccountLeaderboardQuery query;
+    query.playerScope = scope;
+    query.category = "JX_LB_260";
+    query.rangeLength = 100;
+    const std::vector<AccountScore> board = loadScores(account, query, error);
+    ASSERT_FALSE(error.failed) << error.description;
+    ASSERT_EQ(board.size(), 3u);
+    EXPECT_EQ(board[0].playerId, "G:3");
+    EXPECT_EQ(board[1].playerId, "G:1");
+    EXPECT_EQ(board[1].value, 8000);
+    EXPECT_EQ(board[1].rank, 2);
+    EXPECT_EQ(board[2].playerId, "G:2");
+    EXPECT_EQ(board[2].rank, 3);
+  }
+  // A range from the second place, one long.
+  AccountError error;
+  AccountLeaderboardQuery query;
+  query.category = "JX_LB_260";
+  query.rangeStart = 2;
+  query.rangeLength = 1;
+  const std::vector<AccountScore> page = loadScores(account, query, error);
+  ASSERT_EQ(page.size(), 1u);
+  EXPECT_EQ(page[0].playerId, "G:1");
+  EXPECT_EQ(page[0].rank, 2);
+
+  std::vector<AccountPlayer> players;
+  account.loadPlayers({"G:3", "G:99", "G:1"},
+                      [&](const std::vector<AccountPlayer>& p, const AccountError&) { players = p; });
+  ASSERT_EQ(players.size(), 2u) << "an unknown player does not come";
+  EXPECT_EQ(players[0].alias, "Cy");
+  EXPECT_EQ(players[1].alias, "Ann");
+
+  // The best stays in the profile for the next run.
+  LocalPlayerAccount next;
+  ASSERT_FALSE(authenticate(next).failed);
+  query.rangeStart = 1;
+  query.rangeLength = 10;
+  query.category = "JX_LB_ProScore";
+  const std::vector<AccountScore> super = loadScores(next, query, error);
+  ASSERT_EQ(super.size(), 2u);
+  EXPECT_EQ(super[0].value, 3);
+  EXPECT_EQ(super[1].value, 2);
+}
+
+TEST_F(LocalPlayerScores, AMalformedFriendsSettingOrQueryFailsWithAClearError) {
+  signInAs("G:1", "Ann");
+  services.settingsStore[LocalPlayerAccount::kFriendsSetting] = "G:2|Bob|JX_LB_260=lots";
+  LocalPlayerAccount account;
+  ASSERT_FALSE(authenticate(account).failed);
+  AccountError error;
+  AccountLeaderboardQuery query;
+  query.category = "JX_LB_260";
+  EXPECT_TRUE(loadScores(account, query, error).empty());
+  EXPECT_NE(error.description.find("friends setting is malformed"), std::string::npos) << error.description;
+
+  services.settingsStore.erase(LocalPlayerAccount::kFriendsSetting);
+  const struct {
+    const char* category;
+    std::int32_t start;
+    std::int32_t length;
+  } bad[] = {{"JX/LB", 1, 5}, {"JX_LB_260", 0, 5}, {"JX_LB_260", 1, 0}};
+  for (const auto& c : bad) {
+    query.category = c.category;
+    query.rangeStart = c.start;
+    query.rangeLength = c.length;
+    loadScores(account, query, error);
+    EXPECT_TRUE(error.failed) << c.category << " " << c.start << " " << c.length;
+  }
+}
+
+}  // namespace
