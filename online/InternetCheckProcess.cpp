@@ -35,11 +35,15 @@ NetworkTypeProbeFactory gDefaultFactory;
 
 }  // namespace
 
+// Reading the setting may stop; the process only holds itself and joins the
+// manager once nothing is left that can, so a stopped construction leaves
+// no registered remains behind.
 cLOMInternetCheckProcess::cLOMInternetCheckProcess()
-    : Process(kProcessName, true),
-      mSelf(this),
+    : Process(kProcessName, false),
       mAddress(PlatformLib::ReadGameServerSetting(kAddressSetting, kMaxAddressLength)) {
   if (mAddress.length > 0) mAddressFactory = std::make_unique<cTCPInternetProbeFactory>(mAddress);
+  mSelf.Set(this);
+  Register();
 }
 
 cLOMInternetCheckProcess::~cLOMInternetCheckProcess() {
