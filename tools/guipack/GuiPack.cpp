@@ -1,5 +1,6 @@
 #include "tools/guipack/GuiPack.h"
 #include "tools/guipack/GuiListKit.h"
+#include "tools/guipack/GuiWidgetKit.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -124,6 +125,7 @@ std::vector<PackageFile> graphicsFiles() {
   files.push_back({"gui_achievement/trophy.jym", JyTool::writeModel(DemoTable::trophyModel())});
   files.push_back({"gui_achievement/trophy.jya", JyaWriter::write(DemoTable::trophyAnimation())});
   addListKitFiles(files);
+  addWidgetKitFiles(files);
   return files;
 }
 
