@@ -7,6 +7,7 @@
 #include "gui/font/GUITextCreator.h"
 #include "gui/font/RenderableTextObject.h"
 #include "gui/graphics/GameGUIJYAnim.h"
+#include "gui/graphics/GraphicsLib.h"
 #include "gui/input/GUIButtonEvent.h"
 #include "gui/input/GUITouchEvent.h"
 #include "gui/movie/GUIJYModelNode.h"
@@ -690,6 +691,256 @@ void cMETROChooser::SetOptionPos() {
   mOption.SetDefaultTextColor(false);
   SetAlpha(mOption, mCurrentAlpha);
   RestyleName();
+}
+
+// ---------------------------------------------------------------- text band
+
+RTI_DEFINE_CLASS(cMETROTextSwitch)
+
+void cMETROTextSwitch::InitClass(cClassRTIBase* rti, cMETROTextSwitch*) {
+  RTI_ADD_PARENT(rti, cLinearSwitchBaseComponent);
+}
+
+cMETROTextSwitch::cMETROTextSwitch() { mAxis = kAxisHorizontal; }
+
+cMETROTextSwitch::cMETROTextSwitch(GUI::cGUIComponentGroup* group,
+                                   const Jy::SharedPointer<cGUIJYMovie>& movie, const Jy::PureString& path,
+                                   std::int32_t id)
+    : cLinearSwitchBaseComponent(group, movie, path, id) {
+  mAxis = kAxisHorizontal;
+}
+
+cMETROTextSwitch::~cMETROTextSwitch() { DeactivateVisibleOptions(true); }
+
+void cMETROTextSwitch::SetupNodes() {
+  cLinearSwitchBaseComponent::SetupNodes();
+  if (!mOwner.IsValid()) return;
+  mSample.Set(mOwner.GetMovie(), mOwner.GetNodeByName("Sample"));
+  HideNodeByConfig();
+}
+
+const Jy::PureUcs2 cMETROTextSwitch::GetOptionText(std::int32_t index) const {
+  if (index < 0 || index >= mOptions.count) return EmptyText();
+  const sOption& option = mOptions[index];
+  if (option.key.length > 0) return View(Localised(option.key.view()));
+  return option.text.view();
+}
+
+std::int32_t cMETROTextSwitch::GetUserData(std::int32_t optionIndex) const {
+  return optionIndex >= 0 && optionIndex < mOptions.count ? mOptions[optionIndex].data : -1;
+}
+
+cDialSwitchBaseComponent::sOptionInfo cMETROTextSwitch::GetOptionInfo(std::int32_t optionIndex) const {
+  if (optionIndex < 0 || optionIndex >= mOptions.count) return {};
+  return {mOptions[optionIndex].position, mOptions[optionIndex].size};
+}
+
+void cMETROTextSwitch::InitOptions() {
+  mPeriod = 0.0f;
+  mSample.Hide();
+  mReference = -1;
+  const cRenderableTextObject* sample = mSample.AsText();
+  const cGUIJYRectangleAreaNode* area = mArea.AsArea();
+  const float height = area != nullptr ? area->GetHeight() : 0.0f;
+  for (std::int32_t i = 0; i < mOptions.count; ++i) {
+    sOption& option = mOptions[i];
+    float width = 0.0f;
+    if (sample != nullptr && sample->GetFont() != nullptr) {
+      width = GUI::gGUI.GetTextCreator()
+                  .GetTextInfo(GetOptionText(i), *sample->GetFont(),
+                               static_cast<std::int32_t>(sample->GetFontSize()), 100.0f, height, 2, 4, 1.0f,
+                               true, 0.0f, false)
+                  .width;
+    }
+    option.size = width + kOptionPadding;
+    option.position = mPeriod;
+    mPeriod += option.size;
+  }
+  if (mOptions.count == 0) return;
+  const sOption& first = mOptions[0];
+  const sOption& last = mOptions[mOptions.count - 1];
+  mMinTarget = first.position;
+  mMinPosition = first.position - first.size / 2.0f;
+  mMaxTarget = last.position;
+  mMaxPosition = last.position + last.size / 2.0f;
+  mMinIndex = 0;
+  mMaxIndex = static_cast<std::int8_t>(std::min<std::int32_t>(mOptions.count - 1, 127));
+  mFirstActivation = false;
+  mPosition = first.position;
+}
+
+void cMETROTextSwitch::Activate() {
+  mOwner.Show();
+  cLinearSwitchBaseComponent::Activate();
+}
+
+void cMETROTextSwitch::Update(float dt) {
+  cLinearSwitchBaseComponent::Update(dt);
+  for (std::int32_t i = 0; i < mVisible.count; ++i) Place(mVisible[i]);
+}
+
+void cMETROTextSwitch::Deactivated() {
+  cLinearSwitchBaseComponent::Deactivated();
+  mOwner.Hide();
+}
+
+void cMETROTextSwitch::OnDialPositionChanged() {
+  const float p = mPosition;
+  const float l = mDialLength;
+  const std::int32_t n = mOptions.count;
+  if (mVisible.count > 0) {
+    const sVisibleOption& first = mVisible[0];
+    const sVisibleOption& last = mVisible[mVisible.count - 1];
+    const bool startHeld = p < first.position + first.size && (first.index == 0 || p >= first.position);
+    const bool endHeld = p + l >= last.position && (last.index == n - 1 || p + l < last.position + last.size);
+    if (startHeld && endHeld) {
+      for (std::int32_t i = 0; i < mVisible.count; ++i)
+        UpdateVisibleOption(mVisible[i], mVisible[i].position - p - l / 2.0f, p);
+      return;
+    }
+  }
+  DeactivateVisibleOptions(false);
+  mVisible.removeAll();
+  std::int32_t i = 0;
+  while (i < n && mOptions[i].position + mOptions[i].size <= p) ++i;
+  for (; i < n && mOptions[i].position < p + l; ++i) {
+    sVisibleOption& option = mVisible.add(sVisibleOption{});
+    option.index = i;
+    option.size = mOptions[i].size;
+    option.position = mOptions[i].position;
+    SetupVisibleOption(option, 0.0f);
+    UpdateVisibleOption(option, option.position - p - l / 2.0f, p);
+  }
+}
+
+void cMETROTextSwitch::DeactivateVisibleOption(std::int32_t visibleIndex) {
+  if (visibleIndex < 0 || visibleIndex >= mVisible.count) return;
+  auto* text = static_cast<cRenderableTextObject*>(mVisible[visibleIndex].object);
+  if (text == nullptr) return;
+  const Jy::SharedPointer<cGUIJYMovie>& movie = mOwner.GetMovie();
+  if (movie.get() != nullptr) text->RemoveRenderableFrom(movie->GetScene());
+  text->Release();
+  mVisible[visibleIndex].object = nullptr;
+}
+
+void cMETROTextSwitch::DeactivateVisibleOptions(bool) {
+  for (std::int32_t i = 0; i < mVisible.count; ++i) DeactivateVisibleOption(i);
+}
+
+void cMETROTextSwitch::SetupVisibleOption(sVisibleOption& option, float) {
+  const cRenderableTextObject* sample = mSample.AsText();
+  const cGUIJYTextNode* node = TextNode(mSample);
+  const cGUIJYRectangleAreaNode* area = mArea.AsArea();
+  Jy::Fp::Transformable_MaxRectangle* rectangle = area != nullptr ? area->GetRectangle() : nullptr;
+  const Jy::SharedPointer<cGUIJYMovie>& movie = mOwner.GetMovie();
+  if (sample == nullptr || node == nullptr || rectangle == nullptr || movie.get() == nullptr ||
+      rectangle->width <= 0.0f)
+    return;
+  cGraphicsLib& lib = GUI::gGUI.GetGraphicsLib();
+  cRenderableTextObject* text = lib.GetTextObject(node->mMaterialIndex, node->mLarge);
+  if (text == nullptr) return;
+  const std::int32_t materials = lib.GetTextMaterialCount();
+  Jy::EffectMaterial* material = node->mMaterialIndex >= 0 && node->mMaterialIndex < materials
+                                     ? lib.GetTextMaterial(node->mMaterialIndex).material
+                                     : nullptr;
+  text->Init(sample->GetFont(), rectangle, Jy::Point2_float(0.0f, 0.0f),
+             Jy::Point2_float(option.size / rectangle->width, 1.0f), sample->GetFontSize(), material,
+             node->mCorrectPixels);
+  text->SetText(GetOptionText(option.index), 2, 2, 1.0f, true, 0.0f);
+  text->SetColor(node->GetColor());
+  text->AddRenderableTo(movie->GetScene());
+  option.object = text;
+}
+
+void cMETROTextSwitch::Place(const sVisibleOption& option) const {
+  auto* text = static_cast<cRenderableTextObject*>(option.object);
+  const cGUIJYRectangleAreaNode* area = mArea.AsArea();
+  const Jy::Fp::Transformable_MaxRectangle* rectangle = area != nullptr ? area->GetRectangle() : nullptr;
+  if (text == nullptr || rectangle == nullptr) return;
+  const float w = rectangle->width;
+  // The box starts at the window's left edge; it moves to its offset from
+  // the centre, inset a little.
+  const float x = option.position - mPosition - mDialLength / 2.0f + kInset * w + w / 2.0f;
+  const Jy::Matrix_float& frame = rectangle->worldMatrix();
+  Jy::Matrix_float m = frame;
+  for (int k = 0; k < 3; ++k) m.m[12 + k] += x * frame.m[k];
+  text->SetWorldMatrix(m);
+}
+
+void cMETROTextSwitch::UpdateVisibleOption(sVisibleOption& option, float, float dialPosition) {
+  Place(option);
+  auto* text = static_cast<cRenderableTextObject*>(option.object);
+  const float into = dialPosition + 0.05f - option.position;
+  const bool reference = into > 0.0f && into < option.size;
+  if (reference) mReference = option.index;
+  if (text != nullptr) text->SetAlpha(reference ? kReferenceAlpha : kOtherAlpha);
+}
+
+void cMETROTextSwitch::StartSettling(std::int32_t index) {
+  if (mLinked != nullptr) mLinked->StartLinkedSwitch();
+  OnScrollStarted();
+  mButtonStep = true;
+  mState = kSettling;
+  mScroller.position = mPosition;
+  mScroller.target = mOptions[index].position;
+  mTargetIndex = index;
+}
+
+void cMETROTextSwitch::OnGesture(GUI::sGestureData& gesture) {
+  if (gesture.IsTaken() ||
+      (gesture.type != GUI::sGestureData::kTap && gesture.type != GUI::sGestureData::kDragEnd) ||
+      !mTouch.IsTouchOver(gesture.touchId) || (gesture.flags & GUI::sGestureData::kFlagRay) == 0)
+    return;
+  gesture.SetTaken();
+  const cGUIJYRectangleAreaNode* area = mArea.AsArea();
+  const Jy::Fp::Transformable_MaxRectangle* rectangle = area != nullptr ? area->GetRectangle() : nullptr;
+  if (rectangle == nullptr) return;
+  const Jy::Point3_float origin(gesture.rayOrigin[0], gesture.rayOrigin[1], gesture.rayOrigin[2]);
+  const Jy::Vector3_float along(gesture.rayDirection[0], gesture.rayDirection[1], gesture.rayDirection[2]);
+  const float t = mArea.IntersectSegmentMin(origin, along);
+  if (t >= 1.5f) return;
+  // The hit in the window's frame: along its x axis from its centre.
+  const Jy::Matrix_float& frame = rectangle->worldMatrix();
+  const float hit[3] = {origin.x + t * along.x - frame.m[12], origin.y + t * along.y - frame.m[13],
+                        origin.z + t * along.z - frame.m[14]};
+  const float axis = frame.m[0] * frame.m[0] + frame.m[1] * frame.m[1] + frame.m[2] * frame.m[2];
+  if (axis <= 0.0f) return;
+  const float local = (hit[0] * frame.m[0] + hit[1] * frame.m[1] + hit[2] * frame.m[2]) / axis;
+  const float w = rectangle->width;
+  const float band = mPosition + local + w * 0.5f - w * kInset;
+  for (std::int32_t i = 0; i < mVisible.count; ++i) {
+    const sVisibleOption& option = mVisible[i];
+    if (band < option.position || band >= option.position + option.size) continue;
+    if (option.index == mReference) return;
+    StartSettling(option.index);
+    gGUISFX.PlaySFX(gGUISFX.GetSlot(cGUISFX::SlotPress));
+    return;
+  }
+}
+
+void cMETROTextSwitch::GoToIndex(std::int32_t index) {
+  if (mState != kIdle || index < 0 || index >= mOptions.count) return;
+  StartSettling(index);
+}
+
+void cMETROTextSwitch::OnProcessLinkedSwitch(float) {
+  if (mLinked == nullptr) return;
+  const std::int32_t reference = mLinked->GetReferenceOptionIndex();
+  if (reference < 0) return;
+  const std::int32_t data = mLinked->GetUserData(reference);
+  std::int32_t found = -1;
+  for (std::int32_t i = 0; i < mOptions.count && found < 0; ++i)
+    if (mOptions[i].data == data) found = i;
+  if (found < 0) return;
+  const sOptionInfo linked = mLinked->GetOptionInfo(reference);
+  if (linked.size <= 0.0f) return;
+  float f = (mLinked->GetPosition() - linked.centre) / linked.size;
+  if (f < 0.0f && found > 0) {
+    --found;
+    f += 1.0f;
+  }
+  mPosition = mOptions[found].position + f * mOptions[found].size;
+  OnDialPositionChanged();
 }
 
 // ---------------------------------------------------------------- picture

@@ -4,6 +4,7 @@
 
 #include "gui/GUIJYTexture.h"
 #include "gui/components/BasicGUIComponent.h"
+#include "gui/components/DialSwitch.h"
 #include "gui/input/GUITouchButton.h"
 #include "gui/movie/GUIJYMovieNodeOwner.h"
 #include "jy/containers/DynamicArray.h"
@@ -223,6 +224,75 @@ class cMETROChooser : public cGUIChooserBase {
 
  private:
   cGUIJYMovieNodeOwner mOption;
+};
+
+// A scrolling horizontal band of option texts on the linear switch: the
+// option at the band's left edge is the reference one, shown at full
+// alpha, the others at half. A tap on an option settles the band on it. A
+// linked switch can drive it (it follows the linked switch's reference
+// option by user data). Its owner fills the options before activation;
+// without options it shows nothing. "Area" is the band's window, "Sample"
+// a hidden text node that lends font and size.
+class cMETROTextSwitch : public cLinearSwitchBaseComponent {
+  RTI_DECLARE_CLASS(cMETROTextSwitch)
+
+ public:
+  struct sOption {
+    // Along the band, from the first option's start.
+    float position = 0.0f;
+    float size = 0.0f;
+    // A string-table key, else the literal text is shown.
+    Jy::EmbeddedString<32> key;
+    Jy::EmbeddedUcs2<64> text;
+    std::int32_t data = -1;
+  };
+  // Each option's room beyond its laid-out text.
+  static constexpr float kOptionPadding = 0.3f;
+  // The texts' inset from the window's left edge, of its width.
+  static constexpr float kInset = 0.03f;
+  static constexpr float kReferenceAlpha = 1.0f;
+  static constexpr float kOtherAlpha = 0.5f;
+
+  cMETROTextSwitch();
+  cMETROTextSwitch(GUI::cGUIComponentGroup* group, const Jy::SharedPointer<cGUIJYMovie>& movie,
+                   const Jy::PureString& path, std::int32_t id);
+  ~cMETROTextSwitch() override;
+
+  void Activate() override;
+  void Update(float dt) override;
+  void Deactivated() override;
+  void SetupNodes() override;
+  void OnGesture(GUI::sGestureData& gesture) override;
+  std::int32_t GetReferenceOptionIndex() const override { return mReference; }
+  std::int32_t GetUserData(std::int32_t optionIndex) const override;
+  void StartLinkedSwitch() override { mState = kLinked; }
+  void LinkedSwitchFinished() override { mState = kIdle; }
+  void OnProcessLinkedSwitch(float dt) override;
+  void OnDialPositionChanged() override;
+  void InitOptions() override;
+  void DeactivateVisibleOptions(bool final) override;
+  void DeactivateVisibleOption(std::int32_t visibleIndex) override;
+  void SetupVisibleOption(sVisibleOption& option, float bandOffset) override;
+  void UpdateVisibleOption(sVisibleOption& option, float relativePosition, float dialPosition) override;
+  std::int32_t GetOptionNum() const override { return mOptions.count; }
+  // The option's position (its start) and size.
+  sOptionInfo GetOptionInfo(std::int32_t optionIndex) const override;
+  // Settles on the option, only while idle; no sound.
+  virtual void GoToIndex(std::int32_t index);
+
+  // The switch whose reference option this one follows; not owned.
+  void SetLinkedSwitch(cDialSwitchBaseComponent* linked) { mLinked = linked; }
+  const Jy::PureUcs2 GetOptionText(std::int32_t index) const;
+
+  Jy::DynamicArray<sOption> mOptions;
+
+ private:
+  // The visible option's text placed at its offset from the window's centre.
+  void Place(const sVisibleOption& option) const;
+  void StartSettling(std::int32_t index);
+
+  cGUIJYMovieNodeOwner mSample;
+  std::int32_t mReference = -1;
 };
 
 // Name and either the option's text or a picture: an option whose text ends

@@ -129,7 +129,7 @@ class ChooserTest : public MenuTest::MenuGlFixture {
   }
 
   // Every step sounds: the menu sounds live as long as each test.
-  MenuTest::MenuSounds sounds{"settings_onoff"};
+  MenuTest::MenuSounds sounds{"settings_onoff", "gomb_megnyomas"};
   StringTable table;
   StringTable* saved = nullptr;
   Jy::Fp::Scene scene;
@@ -482,6 +482,135 @@ TEST_F(ChooserTest, FocusReportsOnceAndColoursTheName) {
   chooser.OnFocusLost();
   std::memcpy(&g, &material.parameters[material.getParameterIndexByName("color")].value[2], 4);
   EXPECT_FLOAT_EQ(g, 1.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// The bands of option texts on the same page.
+class TextSwitchTest : public ChooserTest {
+ protected:
+  cMETROTextSwitch* band(const char* path, std::initializer_list<const char*> texts,
+                         std::int32_t firstData = 0) {
+    auto* s = new cMETROTextSwitch(&group, movie, path, 3);
+    std::int32_t data = firstData;
+    for (const char* t : texts) {
+      cMETROTextSwitch::sOption& option = s->mOptions.add(cMETROTextSwitch::sOption{});
+      const Jy::Ucs2 text = Text(t);
+      option.text.set(Jy::PureUcs2(text.data, text.length));
+      option.data = data++;
+    }
+    return s;
+  }
+  void rest(const cMETROTextSwitch& s) {
+    for (int i = 0; i < 600 && s.GetState() != cDialSwitchBaseComponent::kIdle; ++i) step();
+    ASSERT_EQ(s.GetState(), cDialSwitchBaseComponent::kIdle);
+  }
+  static float textAlpha(const cRenderableTextObject& text) {
+    const Jy::EffectMaterial& material = *text.GetMaterial();
+    float value = 0.0f;
+    std::memcpy(&value, &material.parameters[material.getParameterIndexByName("alpha")].value[0], 4);
+    return value;
+  }
+};
+
+TEST_F(TextSwitchTest, OptionsLieEndToEndAndTheOneAtTheLeftEdgeIsTheReference) {
+  cMETROTextSwitch& s = *band("Root.TextSwitch", {"One", "Two", "Three"});
+  start();
+  step();
+  float at = 0.0f;
+  for (std::int32_t i = 0; i < 3; ++i) {
+    const cDialSwitchBaseComponent::sOptionInfo info = s.GetOptionInfo(i);
+    EXPECT_FLOAT_EQ(info.centre, at) << i;
+    EXPECT_GT(info.size, cMETROTextSwitch::kOptionPadding) << i;
+    at += info.size;
+  }
+  EXPECT_FLOAT_EQ(s.GetPeriod(), at);
+  EXPECT_EQ(s.GetReferenceOptionIndex(), 0);
+  ASSERT_GE(s.GetVisibleOptions().count, 2);
+  for (std::int32_t i = 0; i < s.GetVisibleOptions().count; ++i) {
+    const auto& option = s.GetVisibleOptions()[i];
+    ASSERT_NE(option.object, nullptr);
+    EXPECT_FLOAT_EQ(textAlpha(*static_cast<cRenderableTextObject*>(option.object)),
+                    option.index == 0 ? 1.0f : 0.5f);
+  }
+  EXPECT_EQ(s.GetUserData(2), 2);
+  EXPECT_EQ(s.GetUserData(3), -1);
+  EXPECT_EQ(s.GetUserData(-1), -1);
+}
+
+TEST_F(TextSwitchTest, GoingToAnIndexSettlesThereOnlyFromRest) {
+  cMETROTextSwitch& s = *band("Root.TextSwitch", {"One", "Two", "Three", "Four"});
+  start();
+  step();
+  s.GoToIndex(2);
+  EXPECT_EQ(s.GetState(), cDialSwitchBaseComponent::kSettling);
+  step();
+  s.GoToIndex(0);
+  rest(s);
+  EXPECT_EQ(s.GetReferenceOptionIndex(), 2);
+  EXPECT_NEAR(s.GetPosition(), s.GetOptionInfo(2).centre, 1e-3f);
+  s.GoToIndex(9);
+  EXPECT_EQ(s.GetState(), cDialSwitchBaseComponent::kIdle);
+}
+
+TEST_F(TextSwitchTest, ALinkedBandFollowsByUserData) {
+  cMETROTextSwitch& leader = *band("Root.TextSwitch", {"One", "Two", "Three"}, 10);
+  cMETROTextSwitch& follower = *band("Root.LinkedSwitch", {"Zero", "Uno", "Dos", "Tres"}, 9);
+  leader.SetLinkedSwitch(&follower);
+  follower.SetLinkedSwitch(&leader);
+  start();
+  step();
+  leader.GoToIndex(2);
+  EXPECT_EQ(follower.GetState(), cDialSwitchBaseComponent::kLinked);
+  rest(leader);
+  EXPECT_EQ(follower.GetState(), cDialSwitchBaseComponent::kIdle);
+  // Data 12 is the follower's fourth option.
+  EXPECT_NEAR(follower.GetPosition(), follower.GetOptionInfo(3).centre, 1e-3f);
+  EXPECT_EQ(follower.GetReferenceOptionIndex(), 3);
+}
+
+TEST_F(TextSwitchTest, ATapOnAnotherOptionSettlesOnIt) {
+  cMETROTextSwitch& s = *band("Root.TextSwitch", {"One", "Two", "Three"});
+  start();
+  step();
+  // A finger over the second option, a little after its start (the
+  // window's left edge is at -2, the texts inset by 3 %).
+  const float x = -2.0f + 0.12f + s.GetOptionInfo(1).centre + 0.1f;
+  GUI::sTouchEventData touch;
+  touch.kind = GUI::sTouchEventData::kBegan;
+  touch.touchId = 1;
+  touch.flags = GUI::sTouchEventData::kFlagRay;
+  touch.rayOrigin[0] = x;
+  touch.rayOrigin[2] = 10.0f;
+  touch.rayDirection[2] = -20.0f;
+  s.GetTouchMember().OnTouchEvent(touch);
+  GUI::sGestureData tap;
+  tap.type = GUI::sGestureData::kTap;
+  tap.touchId = 1;
+  tap.flags = GUI::sGestureData::kFlagRay;
+  tap.rayOrigin[0] = x;
+  tap.rayOrigin[2] = 10.0f;
+  tap.rayDirection[2] = -20.0f;
+  s.OnGesture(tap);
+  EXPECT_TRUE(tap.IsTaken());
+  EXPECT_EQ(s.GetState(), cDialSwitchBaseComponent::kSettling);
+  EXPECT_TRUE(MenuTest::MenuSounds::Playing(cGUISFX::SlotPress));
+  touch.kind = GUI::sTouchEventData::kEnded;
+  s.GetTouchMember().OnTouchEvent(touch);
+  rest(s);
+  EXPECT_EQ(s.GetReferenceOptionIndex(), 1);
+}
+
+TEST_F(TextSwitchTest, ABandWithoutOptionsShowsNothing) {
+  cMETROTextSwitch& s = *band("Root.TextSwitch", {});
+  start();
+  step(5);
+  EXPECT_EQ(s.GetVisibleOptions().count, 0);
+  EXPECT_EQ(s.GetReferenceOptionIndex(), -1);
+  s.GoToIndex(0);
+  EXPECT_EQ(s.GetState(), cDialSwitchBaseComponent::kIdle);
 }
 
 }  // namespace
