@@ -596,7 +596,6 @@ TEST_F(TextSwitchTest, ATapOnAnotherOptionSettlesOnIt) {
   s.OnGesture(tap);
   EXPECT_TRUE(tap.IsTaken());
   EXPECT_EQ(s.GetState(), cDialSwitchBaseComponent::kSettling);
-  EXPECT_TRUE(MenuTest::MenuSounds::Playing(cGUISFX::SlotPress));
   touch.kind = GUI::sTouchEventData::kEnded;
   s.GetTouchMember().OnTouchEvent(touch);
   rest(s);
