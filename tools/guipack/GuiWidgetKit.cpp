@@ -15,8 +15,19 @@ JyTool::ModelFile chooserModel() {
   return m;
 }
 
+JyaWriter::Animation sliderAnimation() {
+  JyaWriter::Animation a;
+  a.length = kSliderFrames;
+  a.rate = 30;
+  const float end = kChooserWidth / 2.0f - kPictureSize / 2.0f;
+  a.nodes.push_back(JyaWriter::Node::byName(JyaWriter::categorySpace, "picture", 0,
+                                            JyaWriter::linearFloat({{0, -end}, {kSliderFrames, end}})));
+  return a;
+}
+
 void addWidgetKitFiles(std::vector<PackageFile>& files) {
   files.push_back({"gui_chooser.jym", JyTool::writeModel(chooserModel())});
+  files.push_back({"gui_slider.jya", JyaWriter::write(sliderAnimation())});
   JyTool::ModelFile arrow = quadModel("arrow", "quad", kArrowSize, kArrowSize, "arrow", "gui_highlight.jyt");
   JyTool::addChild(arrow.root, JyTool::Node::rectangle(kArrowSize, kArrowSize), "Area");
   files.push_back({"gui_arrow.jym", JyTool::writeModel(arrow)});
