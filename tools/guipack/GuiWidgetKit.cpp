@@ -31,6 +31,17 @@ void addWidgetKitFiles(std::vector<PackageFile>& files) {
   JyTool::ModelFile arrow = quadModel("arrow", "quad", kArrowSize, kArrowSize, "arrow", "gui_highlight.jyt");
   JyTool::addChild(arrow.root, JyTool::Node::rectangle(kArrowSize, kArrowSize), "Area");
   files.push_back({"gui_arrow.jym", JyTool::writeModel(arrow)});
+  JyTool::ModelFile cell = quadModel("cell", "icon", kCellSize, kCellSize, "cell", "gui_table_icon.jyt");
+  JyTool::addChild(cell.root, JyTool::Node::rectangle(kCellSize, kCellSize), "Area");
+  JyTool::addChild(cell.root, JyTool::Node{}, "Behind").local = JyTool::translation(0.0f, 0.0f, -0.02f);
+  files.push_back({"gui_cell.jym", JyTool::writeModel(cell)});
+  files.push_back(
+      {"gui_cell_frame.jym", JyTool::writeModel(quadModel("frame", "quad", kCellSize * 1.15f,
+                                                          kCellSize * 1.15f, "frame", "gui_highlight.jyt"))});
+  JyTool::ModelFile grid;
+  grid.root.name = "grid";
+  JyTool::addChild(grid.root, JyTool::Node::rectangle(kGridHeight, kGridWidth), "Area");
+  files.push_back({"gui_grid.jym", JyTool::writeModel(grid)});
 }
 
 }  // namespace GuiPack

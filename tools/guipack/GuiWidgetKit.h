@@ -12,7 +12,12 @@
 //   gui_slider.jya    "picture" moving across the chooser's line over
 //                     kSliderFrames frames: a slider's value;
 //   gui_arrow.jym     an arrow button: a quad kArrowSize square on
-//                     gui_highlight.jyt and its rectangle "Area".
+//                     gui_highlight.jyt and its rectangle "Area";
+//   gui_cell.jym      a table icon: the quad "icon" kCellSize square, its
+//                     rectangle "Area" and the dummy "Behind" just behind;
+//   gui_cell_frame.jym the icon's selection frame, a little larger;
+//   gui_grid.jym      the table grid's window, the rectangle "Area"
+//                     (kGridWidth x kGridHeight: four columns of 0.7).
 
 #include <vector>
 
@@ -25,6 +30,9 @@ inline constexpr float kChooserHeight = 0.8f;
 inline constexpr float kPictureSize = 0.64f;
 inline constexpr float kArrowSize = 0.5f;
 inline constexpr int kSliderFrames = 30;
+inline constexpr float kCellSize = 0.6f;
+inline constexpr float kGridWidth = 2.8f;
+inline constexpr float kGridHeight = 2.4f;
 
 JyTool::ModelFile chooserModel();
 JyaWriter::Animation sliderAnimation();
