@@ -1,5 +1,7 @@
 #include "tools/guipack/GuiWidgetKit.h"
 
+#include <string>
+
 #include "tools/jym/JymWriter.h"
 
 namespace GuiPack {
@@ -38,6 +40,17 @@ void addWidgetKitFiles(std::vector<PackageFile>& files) {
   files.push_back(
       {"gui_cell_frame.jym", JyTool::writeModel(quadModel("frame", "quad", kCellSize * 1.15f,
                                                           kCellSize * 1.15f, "frame", "gui_highlight.jyt"))});
+  JyTool::ModelFile rows;
+  rows.root.name = "rows";
+  for (int i = 0; i < kPageRows; ++i) {
+    JyTool::addChild(rows.root, JyTool::Node{}, "Row" + std::to_string(i + 1)).local =
+        JyTool::translation(0.0f, kFirstRowY - kRowStep * static_cast<float>(i), 0.3f);
+  }
+  for (int i = 0; i < 3; ++i) {
+    JyTool::addChild(rows.root, JyTool::Node{}, "Low" + std::to_string(i + 1)).local =
+        JyTool::translation(kLowStep * static_cast<float>(i - 1), kLowY, 0.3f);
+  }
+  files.push_back({"gui_rows.jym", JyTool::writeModel(rows)});
   JyTool::ModelFile grid;
   grid.root.name = "grid";
   JyTool::addChild(grid.root, JyTool::Node::rectangle(kGridHeight, kGridWidth), "Area");

@@ -16,6 +16,10 @@
 //   gui_cell.jym      a table icon: the quad "icon" kCellSize square, its
 //                     rectangle "Area" and the dummy "Behind" just behind;
 //   gui_cell_frame.jym the icon's selection frame, a little larger;
+//   gui_rows.jym      a settings page's places (draws nothing): the
+//                     dummies "Row1".."Row7" down the middle, kRowStep
+//                     apart from kFirstRowY, and "Low1".."Low3" across
+//                     the bottom at kLowY, kLowStep apart;
 //   gui_grid.jym      the table grid's window, the rectangle "Area"
 //                     (kGridWidth x kGridHeight: four columns of 0.7).
 
@@ -31,6 +35,11 @@ inline constexpr float kPictureSize = 0.64f;
 inline constexpr float kArrowSize = 0.5f;
 inline constexpr int kSliderFrames = 30;
 inline constexpr float kCellSize = 0.6f;
+inline constexpr int kPageRows = 7;
+inline constexpr float kFirstRowY = 3.6f;
+inline constexpr float kRowStep = 0.85f;
+inline constexpr float kLowY = -3.0f;
+inline constexpr float kLowStep = 2.2f;
 inline constexpr float kGridWidth = 2.8f;
 inline constexpr float kGridHeight = 2.4f;
 

@@ -140,7 +140,7 @@ class ChooserTest : public MenuTest::MenuGlFixture {
 };
 
 TEST_F(ChooserTest, AnIndexWrapsByOneStepOnly) {
-  cGUIChooser& chooser = *add("Root.Chooser");
+  cGUIChooser& chooser = *add("Root.Rows.Chooser");
   start();
   settle(chooser);
   const std::pair<std::int32_t, std::int32_t> cases[] = {{-1, 2}, {3, 0}, {7, 0}, {-5, 2}, {1, 1}};
@@ -153,7 +153,7 @@ TEST_F(ChooserTest, AnIndexWrapsByOneStepOnly) {
 }
 
 TEST_F(ChooserTest, OnlyAnotherIndexWhileShownFadesAndReportsTheChange) {
-  cGUIChooser& chooser = *add("Root.Chooser");
+  cGUIChooser& chooser = *add("Root.Rows.Chooser");
   start();
   settle(chooser);
   EXPECT_EQ(chooser.GetSelected(), 0);
@@ -177,7 +177,7 @@ TEST_F(ChooserTest, OnlyAnotherIndexWhileShownFadesAndReportsTheChange) {
 }
 
 TEST_F(ChooserTest, AHiddenChooserStepsAndSoundsWithoutAnEventAndShowsTheStepLater) {
-  cGUIChooser& chooser = *add("Root.Chooser");
+  cGUIChooser& chooser = *add("Root.Rows.Chooser");
   group.Initialize();
   group.PostInitialize();
   EXPECT_TRUE(press(chooser, 5));
@@ -209,7 +209,7 @@ TEST_F(ChooserTest, AStepFunctionsResultStillWraps) {
   StepFunction function;
   cGUIChooserBase::sDescriptor descriptor;
   descriptor.step = cGUIChooserBase::tStepFunction::create<StepFunction, &StepFunction::Call>(function);
-  cGUIChooser& chooser = *add("Root.Chooser", descriptor);
+  cGUIChooser& chooser = *add("Root.Rows.Chooser", descriptor);
   start();
   settle(chooser);
   // From 0: +2 is 2, +2 again is 4 wrapped to 0, -2 is -2 wrapped to 2.
@@ -227,8 +227,8 @@ TEST_F(ChooserTest, HeldButtonsAreTakenOnlyForwardsAndMoveNothing) {
   cGUIChooserBase::sDescriptor withConfirm;
   cGUIChooserBase::sDescriptor withoutConfirm;
   withoutConfirm.noConfirmStep = true;
-  cGUIChooser& a = *add("Root.Chooser", withConfirm);
-  cMETROChooser& b = *add<cMETROChooser>("Root.MetroChooser", withoutConfirm);
+  cGUIChooser& a = *add("Root.Rows.Chooser", withConfirm);
+  cMETROChooser& b = *add<cMETROChooser>("Root.Rows.MetroChooser", withoutConfirm);
   start();
   struct Case {
     cGUIChooserBase* chooser;
@@ -251,7 +251,7 @@ TEST_F(ChooserTest, HeldButtonsAreTakenOnlyForwardsAndMoveNothing) {
 }
 
 TEST_F(ChooserTest, AStepDuringAFadeShowsOnlyTheLastOption) {
-  cGUIChooser& chooser = *add("Root.Chooser");
+  cGUIChooser& chooser = *add("Root.Rows.Chooser");
   start();
   settle(chooser);
   press(chooser, 5);
@@ -271,7 +271,7 @@ TEST_F(ChooserTest, AStepDuringAFadeShowsOnlyTheLastOption) {
 }
 
 TEST_F(ChooserTest, DisablingMidFadeEndsTheFadeAtTheDisabledAlpha) {
-  cGUIChooser& chooser = *add("Root.Chooser");
+  cGUIChooser& chooser = *add("Root.Rows.Chooser");
   start();
   settle(chooser);
   press(chooser, 5);
@@ -293,7 +293,7 @@ TEST_F(ChooserTest, DisablingMidFadeEndsTheFadeAtTheDisabledAlpha) {
 }
 
 TEST_F(ChooserTest, TheHintPulsesBetweenHalfAndFullAlpha) {
-  cGUIChooser& chooser = *add("Root.Chooser");
+  cGUIChooser& chooser = *add("Root.Rows.Chooser");
   start();
   settle(chooser);
   const cGUIJYMovieNodeOwner& hint = chooser.GetTopText();
@@ -321,7 +321,7 @@ TEST_F(ChooserTest, TheHintPulsesBetweenHalfAndFullAlpha) {
 // The line of a left-aligned name and its option, in one text direction.
 void ChooserTest::checkLine(bool leftToRight) {
   gApplet.SetTextFromLeftToRight(leftToRight);
-  cGUIChooser& chooser = *new cGUIChooser(&group, movie, "Root.Chooser", {}, 1, -1.0f);
+  cGUIChooser& chooser = *new cGUIChooser(&group, movie, "Root.Rows.Chooser", {}, 1, -1.0f);
   chooser.AddOption("DEMO_NORMAL", 0);
   start();
   settle(chooser);
@@ -346,7 +346,7 @@ TEST_F(ChooserTest, LeftToRightTheOptionStandsRightOfTheName) { checkLine(true);
 TEST_F(ChooserTest, RightToLeftTheOptionStandsLeftOfTheName) { checkLine(false); }
 
 TEST_F(ChooserTest, TheMetroOptionShowsItsStoredTextBelowTheName) {
-  cMETROChooser& chooser = *add<cMETROChooser>("Root.MetroChooser");
+  cMETROChooser& chooser = *add<cMETROChooser>("Root.Rows.MetroChooser");
   chooser.mOptions.destroy();
   chooser.AddOption("3", 3);
   start();
@@ -355,13 +355,13 @@ TEST_F(ChooserTest, TheMetroOptionShowsItsStoredTextBelowTheName) {
   cRenderableTextObject& option = *chooser.GetOption().AsText();
   EXPECT_GT(option.GetTextInfo().width, 0.0f);
   // Under the name's laid-out height and the gap.
-  const float top = option.GetRenderable().worldMatrix().m[13];
+  const float top = option.GetRenderable().worldMatrix().m[13] - chooser.GetAreaWorldMatrix().m[13];
   EXPECT_NEAR(top, 0.4f - name.GetTextInfo().height - 0.05f, 0.02f);
   EXPECT_NEAR(option.GetBoxHeight(), 0.66f * 0.8f, 1e-4f);
 }
 
 TEST_F(ChooserTest, OnlyALowerCaseJytOptionShowsAPicture) {
-  cGUITextureChooser& chooser = *add<cGUITextureChooser>("Root.TextureChooser");
+  cGUITextureChooser& chooser = *add<cGUITextureChooser>("Root.Rows.TextureChooser");
   chooser.mOptions.destroy();
   chooser.AddOption("gui_table_icon.jyt", 0);
   chooser.AddOption("gui_table_icon.JYT", 1);
@@ -382,7 +382,7 @@ TEST_F(ChooserTest, OnlyALowerCaseJytOptionShowsAPicture) {
 }
 
 TEST_F(ChooserTest, SelectingByDataTakesTheFirstHolderAndIgnoresUnknownValues) {
-  cGUIChooser& chooser = *add("Root.Chooser");
+  cGUIChooser& chooser = *add("Root.Rows.Chooser");
   chooser.AddOption("DEMO_EASY", 10);
   start();
   settle(chooser);
@@ -396,7 +396,7 @@ TEST_F(ChooserTest, SelectingByDataTakesTheFirstHolderAndIgnoresUnknownValues) {
 }
 
 TEST_F(ChooserTest, OptionNamesAreLocalisedKeysOrLiteralTexts) {
-  cGUIChooser& chooser = *add("Root.Chooser");
+  cGUIChooser& chooser = *add("Root.Rows.Chooser");
   chooser.AddOption("no such key", 0);
   const auto same = [](Jy::PureUcs2 a, const char* b) {
     const Jy::Ucs2 t = Text(b);
@@ -416,7 +416,7 @@ TEST_F(ChooserTest, OptionNamesAreLocalisedKeysOrLiteralTexts) {
 }
 
 TEST_F(ChooserTest, AChooserWithoutOptionsShowsNothingAndIgnoresSteps) {
-  cGUIChooser& chooser = *add("Root.Chooser");
+  cGUIChooser& chooser = *add("Root.Rows.Chooser");
   chooser.mOptions.destroy();
   start();
   settle(chooser);
@@ -429,7 +429,7 @@ TEST_F(ChooserTest, AChooserWithoutOptionsShowsNothingAndIgnoresSteps) {
 }
 
 TEST_F(ChooserTest, ArrowButtonsStepAndAnyOtherIdIsAFatalStop) {
-  cGUIChooser& chooser = *add("Root.Chooser");
+  cGUIChooser& chooser = *add("Root.Rows.Chooser");
   ASSERT_NE(chooser.GetNextButton(), nullptr);
   ASSERT_NE(chooser.GetPrevButton(), nullptr);
   start();
@@ -442,7 +442,7 @@ TEST_F(ChooserTest, ArrowButtonsStepAndAnyOtherIdIsAFatalStop) {
 }
 
 TEST_F(ChooserTest, TheWheelOverTheChooserStepsByItsAmount) {
-  cGUIChooser& chooser = *add("Root.Chooser");
+  cGUIChooser& chooser = *add("Root.Rows.Chooser");
   start();
   settle(chooser);
   // The wheel's pointer (touch -2) over the name.
@@ -451,6 +451,7 @@ TEST_F(ChooserTest, TheWheelOverTheChooserStepsByItsAmount) {
   probe.touchId = -2;
   probe.flags = GUI::sTouchEventData::kFlagRay;
   probe.rayOrigin[0] = -1.0f;
+  probe.rayOrigin[1] = chooser.GetAreaWorldMatrix().m[13];
   probe.rayOrigin[2] = 10.0f;
   probe.rayDirection[2] = -20.0f;
   EXPECT_TRUE(chooser.GetTouch().OnTouchEvent(probe));
@@ -468,7 +469,7 @@ TEST_F(ChooserTest, TheWheelOverTheChooserStepsByItsAmount) {
 }
 
 TEST_F(ChooserTest, FocusReportsOnceAndColoursTheName) {
-  cGUIChooser& chooser = *add("Root.Chooser");
+  cGUIChooser& chooser = *add("Root.Rows.Chooser");
   start();
   settle(chooser);
   chooser.OnFocused();
@@ -516,7 +517,7 @@ class TextSwitchTest : public ChooserTest {
 };
 
 TEST_F(TextSwitchTest, OptionsLieEndToEndAndTheOneAtTheLeftEdgeIsTheReference) {
-  cMETROTextSwitch& s = *band("Root.TextSwitch", {"One", "Two", "Three"});
+  cMETROTextSwitch& s = *band("Root.Rows.TextSwitch", {"One", "Two", "Three"});
   start();
   step();
   float at = 0.0f;
@@ -541,7 +542,7 @@ TEST_F(TextSwitchTest, OptionsLieEndToEndAndTheOneAtTheLeftEdgeIsTheReference) {
 }
 
 TEST_F(TextSwitchTest, GoingToAnIndexSettlesThereOnlyFromRest) {
-  cMETROTextSwitch& s = *band("Root.TextSwitch", {"One", "Two", "Three", "Four"});
+  cMETROTextSwitch& s = *band("Root.Rows.TextSwitch", {"One", "Two", "Three", "Four"});
   start();
   step();
   s.GoToIndex(2);
@@ -556,8 +557,8 @@ TEST_F(TextSwitchTest, GoingToAnIndexSettlesThereOnlyFromRest) {
 }
 
 TEST_F(TextSwitchTest, ALinkedBandFollowsByUserData) {
-  cMETROTextSwitch& leader = *band("Root.TextSwitch", {"One", "Two", "Three"}, 10);
-  cMETROTextSwitch& follower = *band("Root.LinkedSwitch", {"Zero", "Uno", "Dos", "Tres"}, 9);
+  cMETROTextSwitch& leader = *band("Root.Rows.TextSwitch", {"One", "Two", "Three"}, 10);
+  cMETROTextSwitch& follower = *band("Root.Rows.LinkedSwitch", {"Zero", "Uno", "Dos", "Tres"}, 9);
   leader.SetLinkedSwitch(&follower);
   follower.SetLinkedSwitch(&leader);
   start();
@@ -572,17 +573,20 @@ TEST_F(TextSwitchTest, ALinkedBandFollowsByUserData) {
 }
 
 TEST_F(TextSwitchTest, ATapOnAnotherOptionSettlesOnIt) {
-  cMETROTextSwitch& s = *band("Root.TextSwitch", {"One", "Two", "Three"});
+  cMETROTextSwitch& s = *band("Root.Rows.TextSwitch", {"One", "Two", "Three"});
   start();
   step();
   // A finger over the second option, a little after its start (the
   // window's left edge is at -2, the texts inset by 3 %).
   const float x = -2.0f + 0.12f + s.GetOptionInfo(1).centre + 0.1f;
+  // The band's row.
+  const float rowY = 1.05f;
   GUI::sTouchEventData touch;
   touch.kind = GUI::sTouchEventData::kBegan;
   touch.touchId = 1;
   touch.flags = GUI::sTouchEventData::kFlagRay;
   touch.rayOrigin[0] = x;
+  touch.rayOrigin[1] = rowY;
   touch.rayOrigin[2] = 10.0f;
   touch.rayDirection[2] = -20.0f;
   s.GetTouchMember().OnTouchEvent(touch);
@@ -591,6 +595,7 @@ TEST_F(TextSwitchTest, ATapOnAnotherOptionSettlesOnIt) {
   tap.touchId = 1;
   tap.flags = GUI::sGestureData::kFlagRay;
   tap.rayOrigin[0] = x;
+  tap.rayOrigin[1] = rowY;
   tap.rayOrigin[2] = 10.0f;
   tap.rayDirection[2] = -20.0f;
   s.OnGesture(tap);
@@ -603,7 +608,7 @@ TEST_F(TextSwitchTest, ATapOnAnotherOptionSettlesOnIt) {
 }
 
 TEST_F(TextSwitchTest, ABandWithoutOptionsShowsNothing) {
-  cMETROTextSwitch& s = *band("Root.TextSwitch", {});
+  cMETROTextSwitch& s = *band("Root.Rows.TextSwitch", {});
   start();
   step(5);
   EXPECT_EQ(s.GetVisibleOptions().count, 0);

@@ -28,7 +28,7 @@ class IndicatorTest : public MenuTest::MenuGlFixture {
   void SetUp() override {
     MenuGlFixture::SetUp();
     if (HasFatalFailure()) return;
-    movie = Jy::SharedPointer<cGUIJYMovie>(new cGUIJYMovie("gui_demo_pages.cfg"));
+    movie = Jy::SharedPointer<cGUIJYMovie>(new cGUIJYMovie("gui_demo_settings.cfg"));
     movie->Initialize(params->loads, &lib(), &scene);
     finishLoading();
     movie->PostInitialize();
@@ -66,10 +66,18 @@ class IndicatorTest : public MenuTest::MenuGlFixture {
       movie->Process(kFrame);
     }
   }
+  // The node's model placed, its translation from the indicator's own
+  // model (the indicators stand in the page's bottom row).
   static Jy::Matrix_float placed(const cGUIJYMovieNodeOwner& owner) {
     cGUIJYModelNode* node = cGUIJYModelNode::AsModelNode(owner.GetNode());
     node->ValidateWorldMatrix();
-    return node->GetRootSpace()->worldMatrix();
+    Jy::Matrix_float m = node->GetRootSpace()->worldMatrix();
+    const cGUIJYModelNode* parent = node->GetParentModel();
+    if (parent != nullptr && parent->GetRootSpace() != nullptr) {
+      const Jy::Matrix_float& base = parent->GetRootSpace()->worldMatrix();
+      for (int k = 0; k < 3; ++k) m.m[12 + k] -= base.m[12 + k];
+    }
+    return m;
   }
   // The node's own visibility flag.
   static bool shown(const cGUIJYMovieNodeOwner& owner) { return owner.GetNode()->IsVisible(); }
@@ -106,7 +114,7 @@ TEST_F(IndicatorTest, PagesSitInTheirSlotsAndTheHighlightIsAtLeastTheSizeLimit) 
     SCOPED_TRACE(c.pages);
     owned = std::make_unique<GUI::cGUIComponentGroup>();
     cIndicatorInterface* indicator = nullptr;
-    auto* bar = make<cIndicatorHandlerComponent>("cIndicatorHandlerComponent", "Root.Pages", &indicator);
+    auto* bar = make<cIndicatorHandlerComponent>("cIndicatorHandlerComponent", "Root.Rows.Pages", &indicator);
     ASSERT_NE(indicator, nullptr);
     indicator->SetSize(c.pages);
     indicator->SetSizeLimit(c.limit);
@@ -124,7 +132,7 @@ TEST_F(IndicatorTest, PagesSitInTheirSlotsAndTheHighlightIsAtLeastTheSizeLimit) 
 
 TEST_F(IndicatorTest, OnePageHidesTheBarAndNoSelectionHidesTheHighlight) {
   cIndicatorInterface* indicator = nullptr;
-  auto* bar = make<cIndicatorHandlerComponent>("cIndicatorHandlerComponent", "Root.Pages", &indicator);
+  auto* bar = make<cIndicatorHandlerComponent>("cIndicatorHandlerComponent", "Root.Rows.Pages", &indicator);
   indicator->SetSize(1);
   indicator->SetSelected(0);
   indicator->Activate();
@@ -146,7 +154,7 @@ TEST_F(IndicatorTest, OnePageHidesTheBarAndNoSelectionHidesTheHighlight) {
 
 TEST_F(IndicatorTest, ANewPageDisappearsMovesAndAppearsAndIsIgnoredWhileFollowing) {
   cIndicatorInterface* indicator = nullptr;
-  auto* bar = make<cIndicatorHandlerComponent>("cIndicatorHandlerComponent", "Root.Pages", &indicator);
+  auto* bar = make<cIndicatorHandlerComponent>("cIndicatorHandlerComponent", "Root.Rows.Pages", &indicator);
   indicator->SetSize(4);
   indicator->SetSelected(0);
   owned->Activate();
@@ -178,7 +186,7 @@ TEST_F(IndicatorTest, ANewPageDisappearsMovesAndAppearsAndIsIgnoredWhileFollowin
 
 TEST_F(IndicatorTest, FollowingAScrollHoldsTheHighlightAtTheEndsAndFadesItWithTheOverscroll) {
   cIndicatorInterface* indicator = nullptr;
-  auto* bar = make<cIndicatorHandlerComponent>("cIndicatorHandlerComponent", "Root.Pages", &indicator);
+  auto* bar = make<cIndicatorHandlerComponent>("cIndicatorHandlerComponent", "Root.Rows.Pages", &indicator);
   indicator->SetSize(4);
   indicator->SetSelected(0);
   indicator->Activate();
@@ -216,8 +224,8 @@ TEST_F(IndicatorTest, FollowingAScrollHoldsTheHighlightAtTheEndsAndFadesItWithTh
 
 TEST_F(IndicatorTest, TheCircleTurnsItsArcToThePageAndCoversOnePagesShare) {
   cIndicatorInterface* indicator = nullptr;
-  auto* circle =
-      make<cCircleIndicatorHandlerComponent>("cCircleIndicatorHandlerComponent", "Root.Circle", &indicator);
+  auto* circle = make<cCircleIndicatorHandlerComponent>("cCircleIndicatorHandlerComponent",
+                                                        "Root.Rows.Circle", &indicator);
   ASSERT_NE(indicator, nullptr);
   indicator->SetSize(8);
   indicator->SetSelected(2);
@@ -240,8 +248,8 @@ TEST_F(IndicatorTest, TheCircleTurnsItsArcToThePageAndCoversOnePagesShare) {
 
 TEST_F(IndicatorTest, LoadingTwiceStartsOnceAndItsEndBringsTheArcBack) {
   cIndicatorInterface* indicator = nullptr;
-  auto* circle =
-      make<cCircleIndicatorHandlerComponent>("cCircleIndicatorHandlerComponent", "Root.Circle", &indicator);
+  auto* circle = make<cCircleIndicatorHandlerComponent>("cCircleIndicatorHandlerComponent",
+                                                        "Root.Rows.Circle", &indicator);
   indicator->SetSize(4);
   indicator->SetSelected(1);
   owned->Activate();
@@ -290,7 +298,7 @@ TEST_F(IndicatorTest, TheFlatScrollBarsThumbShowsTheVisibleShareWithinItsLimits)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.range);
     owned = std::make_unique<GUI::cGUIComponentGroup>();
-    auto* bar = make<cMETROScrollBarComponent>("cMETROScrollBarComponent", "Root.ScrollBar");
+    auto* bar = make<cMETROScrollBarComponent>("cMETROScrollBarComponent", "Root.Rows.ScrollBar");
     Scrollable target;
     target.range = c.range;
     bar->SetTarget(&target);
@@ -311,7 +319,7 @@ TEST_F(IndicatorTest, TheFlatScrollBarsThumbShowsTheVisibleShareWithinItsLimits)
 }
 
 TEST_F(IndicatorTest, TheFlatScrollBarDisablesWithoutATarget) {
-  auto* bar = make<cMETROScrollBarComponent>("cMETROScrollBarComponent", "Root.ScrollBar");
+  auto* bar = make<cMETROScrollBarComponent>("cMETROScrollBarComponent", "Root.Rows.ScrollBar");
   Scrollable target;
   target.range = 3.0f;
   owned->Activate();

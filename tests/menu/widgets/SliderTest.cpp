@@ -30,6 +30,9 @@ struct Recorder {
 };
 
 constexpr float kFrame = 1.0f / 60.0f;
+// The rows of the sliders on the page (their areas 4 wide, 0.8 high).
+constexpr float kSliderRow = -0.65f;
+constexpr float kMenuSetRow = -1.5f;
 
 class SliderTest : public MenuTest::MenuGlFixture {
  protected:
@@ -50,7 +53,7 @@ class SliderTest : public MenuTest::MenuGlFixture {
     MenuGlFixture::TearDown();
   }
 
-  cGUISlider* add(cGUISlider::sDescriptor descriptor = {}, const char* path = "Root.Slider") {
+  cGUISlider* add(cGUISlider::sDescriptor descriptor = {}, const char* path = "Root.Rows.Slider") {
     return new cGUISlider(&group, movie, path, descriptor, 2, -1.0f);
   }
   void start() {
@@ -188,7 +191,7 @@ TEST_F(SliderTest, ADragSetsTheValueFromTheAreaAndReverseTurnsItAround) {
     recorder.events.clear();
     cGUISlider::sDescriptor descriptor;
     descriptor.reverse = reverse ? 1 : 0;
-    auto* slider = new cGUISlider(&g, movie, "Root.Slider", descriptor, 2, -1.0f);
+    auto* slider = new cGUISlider(&g, movie, "Root.Rows.Slider", descriptor, 2, -1.0f);
     g.Initialize();
     g.PostInitialize();
     g.Activate();
@@ -196,14 +199,15 @@ TEST_F(SliderTest, ADragSetsTheValueFromTheAreaAndReverseTurnsItAround) {
       g.Update(kFrame);
       movie->Process(kFrame);
     }
-    // A quarter of the area's height (0.8) above its centre: 0.75 across.
+    // A quarter of the area's height (0.8) above its centre (its row at
+    // -0.65): 0.75 across.
     GUI::cGUITouchInputHandler& area = slider->GetTouchMember();
-    touch(area, GUI::sTouchEventData::kBegan, 0.0f, 0.2f);
-    gesture(area, GUI::sGestureData::kDown, 0.0f, 0.2f);
+    touch(area, GUI::sTouchEventData::kBegan, 0.0f, kSliderRow + 0.2f);
+    gesture(area, GUI::sGestureData::kDown, 0.0f, kSliderRow + 0.2f);
     g.Update(kFrame);
     EXPECT_EQ(slider->GetState(), cGUISlider::kDragging);
     EXPECT_NEAR(slider->GetValue(), reverse ? 0.75f : 0.25f, 1e-3f);
-    gesture(area, GUI::sGestureData::kDragEnd, 0.0f, 0.2f);
+    gesture(area, GUI::sGestureData::kDragEnd, 0.0f, kSliderRow + 0.2f);
     g.Update(kFrame);
     EXPECT_EQ(slider->GetState(), cGUISlider::kIdle);
     // The finger focused it first.
@@ -220,7 +224,7 @@ TEST_F(SliderTest, AWheelStepMovesThreeStepsAPieceAndFinishesAFractionOfASecondL
   idle(slider);
   slider.SetValue(0.5f);
   // The wheel's pointer (touch -2) over the slider.
-  touch(slider.GetTouchMember(), GUI::sTouchEventData::kProbe, 0.0f, 0.0f, -2);
+  touch(slider.GetTouchMember(), GUI::sTouchEventData::kProbe, 0.0f, kSliderRow, -2);
   EXPECT_EQ(recorder.events, (std::vector<std::int32_t>{1}));
   recorder.events.clear();
   GUI::sGestureData wheel;
@@ -241,7 +245,7 @@ TEST_F(SliderTest, AWheelStepMovesThreeStepsAPieceAndFinishesAFractionOfASecondL
 }
 
 TEST_F(SliderTest, WithoutAnOutClipAHideTakesTwoUpdates) {
-  cGUISlider& slider = *add({}, "Root.StillSlider");
+  cGUISlider& slider = *add({}, "Root.Rows.StillSlider");
   start();
   idle(slider);
   slider.Deactivate();
@@ -259,7 +263,7 @@ TEST_F(SliderTest, TheMenuSetSliderKeepsThePlainDefaultsAndMovesItsThumbAlongThe
   ASSERT_NE(cls, nullptr);
   auto* slider = static_cast<cMenuSetSliderComponent*>(cls->CreateObject().mObject);
   group.AddComponent(slider);
-  slider->SetNode(movie, "Root.MenuSetSlider");
+  slider->SetNode(movie, "Root.Rows.MenuSetSlider");
   EXPECT_EQ(slider->mDescriptor.stepUpButton, 5);
   EXPECT_EQ(slider->mDescriptor.stepDownButton, 6);
   EXPECT_FLOAT_EQ(slider->mDescriptor.step, 0.01f);
@@ -286,15 +290,15 @@ TEST_F(SliderTest, TheMenuSetSliderKeepsThePlainDefaultsAndMovesItsThumbAlongThe
   EXPECT_EQ(recorder.events.back(), 5);
   // A drag across the area: its first component.
   GUI::cGUITouchInputHandler& area = slider->GetSlideArea();
-  touch(area, GUI::sTouchEventData::kBegan, 1.0f, 0.0f);
-  gesture(area, GUI::sGestureData::kDown, 1.0f, 0.0f);
+  touch(area, GUI::sTouchEventData::kBegan, 1.0f, kMenuSetRow);
+  gesture(area, GUI::sGestureData::kDown, 1.0f, kMenuSetRow);
   // The area is updated by the slider: a finger stays while it reports.
   step();
-  touch(area, GUI::sTouchEventData::kMoved, 1.0f, 0.0f);
+  touch(area, GUI::sTouchEventData::kMoved, 1.0f, kMenuSetRow);
   step();
   EXPECT_NEAR(slider->GetValue(), 0.75f, 1e-3f);
   EXPECT_NEAR(thumbX(), 1.0f, 1e-3f);
-  gesture(area, GUI::sGestureData::kDragEnd, 1.0f, 0.0f);
+  gesture(area, GUI::sGestureData::kDragEnd, 1.0f, kMenuSetRow);
   step();
   EXPECT_EQ(slider->GetState(), 0);
   EXPECT_EQ(recorder.events.back(), 5);
