@@ -11,8 +11,12 @@
 #include "jy/base/Fatal.h"
 #include "jy/render/Graphics.h"
 #include "menu/layers/DemoButtonsHandler.h"
+#include "menu/layers/DemoSettingsHandler.h"
 
-void EnsureMenuLayerClassesLinked() { EnsureDemoButtonsHandlerLinked(); }
+void EnsureMenuLayerClassesLinked() {
+  EnsureDemoButtonsHandlerLinked();
+  EnsureDemoPageHandlersLinked();
+}
 
 RTI_DEFINE_CLASS(cBasicGUILayerHandler)
 void cBasicGUILayerHandler::InitClass(cClassRTIBase*, cBasicGUILayerHandler*) {}

@@ -41,8 +41,8 @@ void cAnimatedPlaneComponent::Play(const char* clip) const {
 
 void cAnimatedPlaneComponent::PutNext() {
   mShown.Destroy();
+  // A reference is uploaded as it is made.
   mShown.CreateRef(mNext.texture());
-  mShown.Upload();
   if (cGUIJYPlaneNode* plane = mPlane.AsPlane()) plane->SetTexture(&mShown);
 }
 

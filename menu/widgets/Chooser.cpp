@@ -701,13 +701,21 @@ void cMETROTextSwitch::InitClass(cClassRTIBase* rti, cMETROTextSwitch*) {
   RTI_ADD_PARENT(rti, cLinearSwitchBaseComponent);
 }
 
-cMETROTextSwitch::cMETROTextSwitch() { mAxis = kAxisHorizontal; }
+cMETROTextSwitch::cMETROTextSwitch() { SetupBand(); }
+
+void cMETROTextSwitch::SetupBand() {
+  mAxis = kAxisHorizontal;
+  // A tapped option comes to the left edge within a fraction of a second.
+  mScroller.maxSpeed = kSettleSpeed;
+  mScroller.acceleration = kSettleAcceleration;
+  mScroller.deceleration = kSettleAcceleration;
+}
 
 cMETROTextSwitch::cMETROTextSwitch(GUI::cGUIComponentGroup* group,
                                    const Jy::SharedPointer<cGUIJYMovie>& movie, const Jy::PureString& path,
                                    std::int32_t id)
     : cLinearSwitchBaseComponent(group, movie, path, id) {
-  mAxis = kAxisHorizontal;
+  SetupBand();
 }
 
 cMETROTextSwitch::~cMETROTextSwitch() { DeactivateVisibleOptions(true); }

@@ -252,6 +252,9 @@ class cMETROTextSwitch : public cLinearSwitchBaseComponent {
   static constexpr float kInset = 0.03f;
   static constexpr float kReferenceAlpha = 1.0f;
   static constexpr float kOtherAlpha = 0.5f;
+  // Units of the band per second, and per second squared.
+  static constexpr float kSettleSpeed = 12.0f;
+  static constexpr float kSettleAcceleration = 40.0f;
 
   cMETROTextSwitch();
   cMETROTextSwitch(GUI::cGUIComponentGroup* group, const Jy::SharedPointer<cGUIJYMovie>& movie,
@@ -266,7 +269,12 @@ class cMETROTextSwitch : public cLinearSwitchBaseComponent {
   std::int32_t GetReferenceOptionIndex() const override { return mReference; }
   std::int32_t GetUserData(std::int32_t optionIndex) const override;
   void StartLinkedSwitch() override { mState = kLinked; }
-  void LinkedSwitchFinished() override { mState = kIdle; }
+  // Follows the leader's final place once more: it has arrived since the
+  // last update.
+  void LinkedSwitchFinished() override {
+    OnProcessLinkedSwitch(0.0f);
+    mState = kIdle;
+  }
   void OnProcessLinkedSwitch(float dt) override;
   void OnDialPositionChanged() override;
   void InitOptions() override;
@@ -287,6 +295,7 @@ class cMETROTextSwitch : public cLinearSwitchBaseComponent {
   Jy::DynamicArray<sOption> mOptions;
 
  private:
+  void SetupBand();
   // The visible option's text placed at its offset from the window's centre.
   void Place(const sVisibleOption& option) const;
   void StartSettling(std::int32_t index);

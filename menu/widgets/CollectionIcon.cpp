@@ -45,6 +45,8 @@ void cCollectionIconComponent::SetupNodes() {
   mSelection.Invalidate();
   if (cGUIJYMovieNode* selection = mOwner.FindNodeByName("Selection")) mSelection.Set(movie, selection);
   mSelection.Hide();
+  // Shown by the grid, column by column.
+  HideNodeByConfig();
 }
 
 Jy::Matrix_float cCollectionIconComponent::GetAreaWorldMatrix() const {
@@ -68,6 +70,8 @@ void cCollectionIconComponent::Activate() {
   SetFlags(kFlagActive);
   mTouch.Activate();
   mOwner.Show();
+  // The frame shows only while selected.
+  if (!mSelected) mSelection.Hide();
 }
 
 void cCollectionIconComponent::Deactivate() {

@@ -296,6 +296,9 @@ void cCTRTableCollectionComponent::UpdateVisibleOption(sVisibleOption& option, f
   Jy::Fp::Transformable_MaxRectangle* rectangle = area != nullptr ? area->GetRectangle() : nullptr;
   if (rectangle == nullptr) return;
   const float x = relativePosition + option.size / 2.0f - mDialLength / 2.0f;
+  // Nothing clips the band: a column whose middle lies outside the window
+  // is not drawn.
+  const bool inside = std::fabs(x) <= mDialLength / 2.0f;
   const float h = rectangle->length;
   for (std::int32_t r = 0; r < kRows; ++r) {
     cCollectionIconComponent* icon = GetIcon(r * kColumns + band.column);
@@ -310,6 +313,12 @@ void cCTRTableCollectionComponent::UpdateVisibleOption(sVisibleOption& option, f
     node->InvalidateWorldMatrix();
     node->SetOffsetMatrix(offset);
     node->ValidateWorldMatrix();
+    if (inside != icon->GetOwner().GetNode()->IsVisible()) {
+      if (inside)
+        icon->GetOwner().Show();
+      else
+        icon->GetOwner().Hide();
+    }
   }
 }
 

@@ -27,7 +27,18 @@ JyaWriter::Animation sliderAnimation() {
   return a;
 }
 
+JyaWriter::Animation indicatorAnimation() {
+  JyaWriter::Animation a;
+  a.length = kIndicatorFrames;
+  a.rate = 30;
+  a.clips.push_back({"appear", 0, 10});
+  a.clips.push_back({"idle", 10, 40});
+  a.clips.push_back({"disappear", 40, 50});
+  return a;
+}
+
 void addWidgetKitFiles(std::vector<PackageFile>& files) {
+  files.push_back({"gui_indicator.jya", JyaWriter::write(indicatorAnimation())});
   files.push_back({"gui_chooser.jym", JyTool::writeModel(chooserModel())});
   files.push_back({"gui_slider.jya", JyaWriter::write(sliderAnimation())});
   JyTool::ModelFile arrow = quadModel("arrow", "quad", kArrowSize, kArrowSize, "arrow", "gui_highlight.jyt");

@@ -11,6 +11,9 @@
 //                     arrow buttons stand left and right of the line;
 //   gui_slider.jya    "picture" moving across the chooser's line over
 //                     kSliderFrames frames: a slider's value;
+//   gui_indicator.jya the clips of a page indicator ("appear", "idle",
+//                     "disappear" by index) over kIndicatorFrames frames,
+//                     moving nothing: its time holds the highlight's width;
 //   gui_arrow.jym     an arrow button: a quad kArrowSize square on
 //                     gui_highlight.jyt and its rectangle "Area";
 //   gui_cell.jym      a table icon: the quad "icon" kCellSize square, its
@@ -34,6 +37,7 @@ inline constexpr float kChooserHeight = 0.8f;
 inline constexpr float kPictureSize = 0.64f;
 inline constexpr float kArrowSize = 0.5f;
 inline constexpr int kSliderFrames = 30;
+inline constexpr int kIndicatorFrames = 600;
 inline constexpr float kCellSize = 0.6f;
 inline constexpr int kPageRows = 7;
 inline constexpr float kFirstRowY = 3.6f;
@@ -45,6 +49,7 @@ inline constexpr float kGridHeight = 2.4f;
 
 JyTool::ModelFile chooserModel();
 JyaWriter::Animation sliderAnimation();
+JyaWriter::Animation indicatorAnimation();
 // Appends the widget kit's entries.
 void addWidgetKitFiles(std::vector<PackageFile>& files);
 
