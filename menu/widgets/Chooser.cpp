@@ -20,8 +20,16 @@
 #include "jy/scene/GuideShapes.h"
 #include "jy/scene/Space.h"
 #include "menu/GUISFX.h"
+#include "menu/widgets/WidgetAnim.h"
+#include "menu/widgets/WidgetText.h"
 #include "shell/Applet.h"
 #include "shell/StringTable.h"
+
+using WidgetText::EmptyText;
+using WidgetText::Localised;
+using WidgetText::SetAlpha;
+using WidgetText::TextNode;
+using WidgetText::View;
 
 namespace {
 
@@ -33,38 +41,13 @@ constexpr float kMinimumSize = 12.0f;
 constexpr float kMinimumNameSize = 6.0f;
 // The METRO option's box, of the name's height.
 constexpr float kMetroOptionHeight = 0.66f;
-
-cGUIJYTextNode* TextNode(const cGUIJYMovieNodeOwner& owner) {
-  cGUIJYMovieNode* node = owner.GetNode();
-  return node != nullptr && node->GetKind() == cGUIJYMovieNode::kKindText ? static_cast<cGUIJYTextNode*>(node)
-                                                                          : nullptr;
-}
+// Names are upper-cased into this many units.
+constexpr std::int32_t kUpperCapacity = 256;
 
 Jy::Fp::Transformable_MaxRectangle* RectangleOf(const cGUIJYMovieNodeOwner& owner) {
   const cGUIJYTextNode* node = TextNode(owner);
   return node != nullptr ? node->GetRectangle() : nullptr;
 }
-
-// The menus' string table; the GUI's texts before one is made.
-const Jy::Ucs2& Localised(const Jy::PureString& key) {
-  static const Jy::Ucs2 none;
-  if (StringTable::sInstance != nullptr) return StringTable::sInstance->getData(key);
-  const GUI::cGUIParamHolder* holder = GUI::gGUI.GetParamHolder();
-  return holder != nullptr ? holder->GetText(key) : none;
-}
-
-Jy::PureUcs2 EmptyText() {
-  if (StringTable::sInstance != nullptr) {
-    const Jy::Ucs2& empty = StringTable::sInstance->getEmptyText();
-    return Jy::PureUcs2(empty.data, empty.length);
-  }
-  const GUI::cGUIParamHolder* holder = GUI::gGUI.GetParamHolder();
-  if (holder == nullptr) return Jy::PureUcs2();
-  const Jy::Ucs2& empty = holder->GetEmptyText();
-  return Jy::PureUcs2(empty.data, empty.length);
-}
-
-Jy::PureUcs2 View(const Jy::Ucs2& text) { return Jy::PureUcs2(text.data, text.length); }
 
 // The node's own text key (a static text node); empty for others.
 Jy::PureString OwnKey(const cGUIJYMovieNodeOwner& owner) {
@@ -119,10 +102,6 @@ void PlaceAt(const cGUIJYMovieNodeOwner& owner, float left, const Jy::PureUcs2& 
   if (object == nullptr || rectangle == nullptr) return;
   SetBox(owner, left, object->GetBoxOffsetY(), object->GetBoxWidth(), object->GetBoxHeight());
   SetScaleText(owner, text, vertical, horizontal, minimum);
-}
-
-void SetAlpha(const cGUIJYMovieNodeOwner& owner, float alpha) {
-  if (cRenderableTextObject* object = owner.AsText()) object->SetAlpha(alpha);
 }
 
 }  // namespace
@@ -247,31 +226,15 @@ Jy::PureUcs2 cGUIChooserBase::GetNameText() const {
   return View(Localised(OwnKey(mName)));
 }
 
-Jy::PureUcs2 cGUIChooserBase::GetTooltip() {
-  if (mTooltipKey.length > 0) return View(Localised(mTooltipKey.view()));
-  const Jy::Config* data = mData.AsData();
-  const Jy::ConfigValue* key = data != nullptr ? data->findConfigValue("Tooltip") : nullptr;
-  if (key != nullptr && key->isText())
-    return View(Localised(Jy::PureString(key->textBytes, key->textLength)));
-  return EmptyText();
-}
+Jy::PureUcs2 cGUIChooserBase::GetTooltip() { return WidgetText::Tooltip(mTooltipKey.view(), mData); }
 
-Jy::PureString cGUIChooserBase::GetDMDClip() const {
-  const Jy::Config* data = mData.AsData();
-  const Jy::ConfigValue* clip = data != nullptr ? data->findConfigValue("DMD") : nullptr;
-  if (clip == nullptr || !clip->isText()) return Jy::PureString();
-  return Jy::PureString(clip->textBytes, clip->textLength);
-}
+Jy::PureString cGUIChooserBase::GetDMDClip() const { return WidgetText::DisplayClip(mData); }
 
 void cGUIChooserBase::SetupNameText() {
   Jy::PureUcs2 text = GetNameText();
-  std::uint16_t upper[256];
+  std::uint16_t upper[kUpperCapacity];
+  text = WidgetText::UpperIfAsked(mName, text, upper, kUpperCapacity);
   const cGUIJYTextNode* node = TextNode(mName);
-  if (node != nullptr && node->mUpperCase) {
-    Jy::StaticUcs2 out(upper, 256);
-    GUI::cGUITextCreator::MakeUpper(text, out);
-    text = Jy::PureUcs2(out.data, out.length);
-  }
   cRenderableTextObject* object = mName.AsText();
   if (object == nullptr || node == nullptr) return;
   object->SetScaleText(text, node->mVAlign, node->mHAlign, node->mFontSize, kMinimumSize, 1.0f, true, 0.0f);
@@ -323,11 +286,7 @@ void cGUIChooserBase::Activate() {
   SetFlags(kFlagActive);
   mTimer = 0.0f;
   cGameGUIJYAnim* anim = mAnim.AsAnim();
-  const std::int32_t in = anim != nullptr ? anim->FindClip("in") : -1;
-  if (in >= 0) {
-    anim->ActivateClip(in);
-    anim->SetPlaying(false);
-  }
+  const std::int32_t in = WidgetAnim::Rewind(anim, "in");
   if (mDelay > kNoDelay) {
     mTimer = mDelay;
     mOwner.Hide();
@@ -415,10 +374,7 @@ void cGUIChooserBase::Deactivate() {
   if (anim != nullptr) anim->SetPlaying(false);
   mTimer = 0.0f;
   mState = kWaiting;
-  const std::int32_t out = anim != nullptr ? anim->FindClip("out") : -1;
-  if (out >= 0) {
-    anim->ActivateClip(out);
-    anim->SetPlaying(false);
+  if (WidgetAnim::Rewind(anim, "out") >= 0) {
     if (mDelay > kNoDelay) {
       mTimer = mDelay;
     } else {
@@ -599,13 +555,8 @@ void cGUIChooser::SetOptionPos() {
   const float h = RectangleHeight();
   const cGUIJYTextNode* node = TextNode(mName);
   if (node == nullptr) return;
-  Jy::PureUcs2 name = GetNameText();
-  std::uint16_t upper[256];
-  if (node->mUpperCase) {
-    Jy::StaticUcs2 out(upper, 256);
-    GUI::cGUITextCreator::MakeUpper(name, out);
-    name = Jy::PureUcs2(out.data, out.length);
-  }
+  std::uint16_t upper[kUpperCapacity];
+  const Jy::PureUcs2 name = WidgetText::UpperIfAsked(mName, GetNameText(), upper, kUpperCapacity);
   SetBox(mName, -w / 2.0f, h / 2.0f, w, h);
   SetScaleText(mName, name, 2, 4, kMinimumNameSize);
   float a = LaidOutWidth(mName);
@@ -669,13 +620,9 @@ void cMETROChooser::SetOptionPos() {
   const float h = RectangleHeight();
   const cGUIJYTextNode* node = TextNode(mName);
   if (node == nullptr) return;
-  Jy::PureUcs2 name = View(Localised(OwnKey(mName)));
-  std::uint16_t upper[256];
-  if (node->mUpperCase) {
-    Jy::StaticUcs2 out(upper, 256);
-    GUI::cGUITextCreator::MakeUpper(name, out);
-    name = Jy::PureUcs2(out.data, out.length);
-  }
+  std::uint16_t upper[kUpperCapacity];
+  const Jy::PureUcs2 name =
+      WidgetText::UpperIfAsked(mName, View(Localised(OwnKey(mName))), upper, kUpperCapacity);
   SetBox(mName, -w / 2.0f, h / 2.0f, w, h);
   SetScaleText(mName, name, 1, 4, kMinimumSize);
   float a = LaidOutHeight(mName);

@@ -10,6 +10,7 @@
 #include "jy/base/Fatal.h"
 #include "jy/core/Matrix.h"
 #include "menu/widgets/WidgetAnim.h"
+#include "menu/widgets/WidgetText.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ bool Stopped(const cGUIJYMovieNodeOwner& anim) {
 }
 
 void Bind(cGUIJYMovieNodeOwner& owner, const cGUIJYMovieNodeOwner& from, const char* path) {
-  owner.Set(from.GetMovie(), from.GetNodeByName(path));
+  WidgetText::Bind(owner, from, path, true);
 }
 
 }  // namespace

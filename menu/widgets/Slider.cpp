@@ -14,48 +14,18 @@
 #include "jy/core/Config.h"
 #include "jy/scene/GuideShapes.h"
 #include "menu/widgets/WidgetAnim.h"
+#include "menu/widgets/WidgetText.h"
 #include "shell/StringTable.h"
+
+using WidgetText::Bind;
+using WidgetText::Localised;
+using WidgetText::SetAlpha;
+using WidgetText::TextNode;
+using WidgetText::View;
 
 namespace {
 
 float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
-
-const Jy::Ucs2& Localised(const Jy::PureString& key) {
-  static const Jy::Ucs2 none;
-  if (StringTable::sInstance != nullptr) return StringTable::sInstance->getData(key);
-  const GUI::cGUIParamHolder* holder = GUI::gGUI.GetParamHolder();
-  return holder != nullptr ? holder->GetText(key) : none;
-}
-
-Jy::PureUcs2 View(const Jy::Ucs2& text) { return Jy::PureUcs2(text.data, text.length); }
-
-Jy::PureUcs2 EmptyText() {
-  if (StringTable::sInstance != nullptr) return View(StringTable::sInstance->getEmptyText());
-  const GUI::cGUIParamHolder* holder = GUI::gGUI.GetParamHolder();
-  return holder != nullptr ? View(holder->GetEmptyText()) : Jy::PureUcs2();
-}
-
-const Jy::ConfigValue* DataValue(const cGUIJYMovieNodeOwner& data, const char* key) {
-  const Jy::Config* config = data.AsData();
-  const Jy::ConfigValue* value = config != nullptr ? config->findConfigValue(key) : nullptr;
-  return value != nullptr && value->isText() ? value : nullptr;
-}
-
-cGUIJYTextNode* TextNode(const cGUIJYMovieNodeOwner& owner) {
-  cGUIJYMovieNode* node = owner.GetNode();
-  return node != nullptr && node->GetKind() == cGUIJYMovieNode::kKindText ? static_cast<cGUIJYTextNode*>(node)
-                                                                          : nullptr;
-}
-
-void SetAlpha(const cGUIJYMovieNodeOwner& owner, float alpha) {
-  if (cRenderableTextObject* text = owner.AsText()) text->SetAlpha(alpha);
-}
-
-void Bind(cGUIJYMovieNodeOwner& owner, const cGUIJYMovieNodeOwner& from, const char* path, bool required) {
-  owner.Invalidate();
-  cGUIJYMovieNode* node = required ? from.GetNodeByName(path) : from.FindNodeByName(path);
-  if (node != nullptr) owner.Set(from.GetMovie(), node);
-}
 
 }  // namespace
 
@@ -183,17 +153,9 @@ void cGUISlider::SetMovie(const Jy::SharedPointer<cGUIJYMovie>& movie) {
   BindTouchArea();
 }
 
-Jy::PureUcs2 cGUISlider::GetTooltip() {
-  if (mTooltipKey.length > 0) return View(Localised(mTooltipKey.view()));
-  if (const Jy::ConfigValue* key = DataValue(mData, "Tooltip"))
-    return View(Localised(Jy::PureString(key->textBytes, key->textLength)));
-  return EmptyText();
-}
+Jy::PureUcs2 cGUISlider::GetTooltip() { return WidgetText::Tooltip(mTooltipKey.view(), mData); }
 
-Jy::PureString cGUISlider::GetDMDClip() const {
-  const Jy::ConfigValue* clip = DataValue(mData, "DMD");
-  return clip != nullptr ? Jy::PureString(clip->textBytes, clip->textLength) : Jy::PureString();
-}
+Jy::PureString cGUISlider::GetDMDClip() const { return WidgetText::DisplayClip(mData); }
 
 Jy::Matrix_float cGUISlider::GetAreaWorldMatrix() const {
   if (cGUIJYModelNode* node = cGUIJYModelNode::AsModelNode(mOwner.GetNode())) node->ValidateWorldMatrix();
@@ -249,10 +211,7 @@ void cGUISlider::Activate() {
   }
   mTimer = 0.0f;
   cGameGUIJYAnim* anim = mAnim.AsAnim();
-  const std::int32_t in = anim != nullptr ? anim->FindClip("in") : -1;
-  if (in >= 0) {
-    anim->ActivateClip(in);
-    anim->SetPlaying(false);
+  if (WidgetAnim::Rewind(anim, "in") >= 0) {
     if (mDelay > kNoDelay) {
       mTimer = mDelay;
       mOwner.Hide();
@@ -337,11 +296,8 @@ void cGUISlider::Update(float dt) {
 void cGUISlider::Deactivate() {
   ClearFlags(kFlagActive);
   cGameGUIJYAnim* anim = mAnim.AsAnim();
-  const std::int32_t out = anim != nullptr ? anim->FindClip("out") : -1;
   if (anim != nullptr) anim->SetPlaying(false);
-  if (out >= 0) {
-    anim->ActivateClip(out);
-    anim->SetPlaying(false);
+  if (WidgetAnim::Rewind(anim, "out") >= 0) {
     mTimer = mDelay;
     mState = kWaiting;
   } else {

@@ -33,6 +33,17 @@ inline void Hold(cGameGUIJYAnim* anim, std::int32_t clip, float fraction) {
   anim->SetTime(anim->GetFromTime() + (anim->GetToTime() - anim->GetFromTime()) * fraction);
 }
 
+// The clip of that name at its start, not playing; -1 (and nothing done)
+// without it.
+inline std::int32_t Rewind(cGameGUIJYAnim* anim, const char* name) {
+  const std::int32_t clip = anim != nullptr ? anim->FindClip(name) : -1;
+  if (clip >= 0) {
+    anim->ActivateClip(clip);
+    anim->SetPlaying(false);
+  }
+  return clip;
+}
+
 // The animation held at a time of its own, outside any clip.
 inline void HoldAt(cGameGUIJYAnim* anim, float seconds) {
   if (anim == nullptr) return;

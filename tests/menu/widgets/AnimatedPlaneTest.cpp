@@ -12,22 +12,18 @@
 #include "gui/movie/GUIJYMovie.h"
 #include "gui/movie/GUIJYSurfaceNodes.h"
 #include "jy/scene/Scene.h"
-#include "tests/menu/MenuGlFixture.h"
+#include "tests/menu/widgets/WidgetPage.h"
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+using WidgetTest::kFrame;
 
-class AnimatedPlaneTest : public MenuTest::MenuGlFixture {
+class AnimatedPlaneTest : public WidgetTest::PageFixture {
  protected:
   void SetUp() override {
-    MenuGlFixture::SetUp();
+    PageFixture::SetUp();
     if (HasFatalFailure()) return;
-    movie = Jy::SharedPointer<cGUIJYMovie>(new cGUIJYMovie("gui_demo_pictures.cfg"));
-    movie->Initialize(params->loads, &lib(), &scene);
-    finishLoading();
-    movie->PostInitialize();
-    movie->Show();
+    load("gui_demo_pictures.cfg");
     ASSERT_TRUE(red.Create("gui_button.jyt", true));
     ASSERT_TRUE(yellow.Create("gui_highlight.jyt", true));
   }
@@ -35,8 +31,7 @@ class AnimatedPlaneTest : public MenuTest::MenuGlFixture {
     owned.reset();
     red.Destroy();
     yellow.Destroy();
-    movie = Jy::SharedPointer<cGUIJYMovie>();
-    MenuGlFixture::TearDown();
+    PageFixture::TearDown();
   }
 
   cAnimatedPlaneComponent* add(const char* path) {
@@ -44,10 +39,6 @@ class AnimatedPlaneTest : public MenuTest::MenuGlFixture {
     owned->Initialize();
     owned->PostInitialize();
     return plane;
-  }
-  void step() {
-    owned->Update(kFrame);
-    movie->Process(kFrame);
   }
   // Frames until the component rests again; -1 when it does not within 5 s.
   int framesToRest(cAnimatedPlaneComponent& plane) {
@@ -62,9 +53,6 @@ class AnimatedPlaneTest : public MenuTest::MenuGlFixture {
     return current != nullptr ? current->texture() : nullptr;
   }
 
-  Jy::Fp::Scene scene;
-  Jy::SharedPointer<cGUIJYMovie> movie;
-  std::unique_ptr<GUI::cGUIComponentGroup> owned = std::make_unique<GUI::cGUIComponentGroup>();
   cGUIJYTexture red;
   cGUIJYTexture yellow;
 };

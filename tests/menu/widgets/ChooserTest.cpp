@@ -24,20 +24,13 @@
 #include "menu/GUISFX.h"
 #include "shell/Applet.h"
 #include "shell/StringTable.h"
-#include "tests/menu/MenuGlFixture.h"
 #include "tests/menu/MenuSounds.h"
+#include "tests/menu/widgets/WidgetPage.h"
 #include "tests/support/FatalCatcher.h"
 
 namespace {
 
-using Events = std::vector<std::pair<std::int32_t, std::int32_t>>;
-
-struct Recorder {
-  void On(std::int32_t event, std::int32_t id) { events.emplace_back(event, id); }
-  Events events;
-};
-
-constexpr float kFrame = 1.0f / 60.0f;
+using WidgetTest::kFrame;
 
 Jy::Ucs2 Text(const char* s) {
   Jy::Ucs2 t;
@@ -45,10 +38,10 @@ Jy::Ucs2 Text(const char* s) {
   return t;
 }
 
-class ChooserTest : public MenuTest::MenuGlFixture {
+class ChooserTest : public WidgetTest::PageFixture {
  protected:
   void SetUp() override {
-    MenuGlFixture::SetUp();
+    PageFixture::SetUp();
     if (HasFatalFailure()) return;
     saved = StringTable::sInstance;
     const char* texts[][2] = {{"DEMO_DIFFICULTY", "Difficulty"},
@@ -64,21 +57,13 @@ class ChooserTest : public MenuTest::MenuGlFixture {
     }
     table.sort();
     StringTable::sInstance = &table;
-    movie = Jy::SharedPointer<cGUIJYMovie>(new cGUIJYMovie("gui_demo_settings.cfg"));
-    movie->Initialize(params->loads, &lib(), &scene);
-    finishLoading();
-    movie->PostInitialize();
-    movie->Show();
-    group.SetEventHandler(GUI::cGUIComponentGroup::EventHandler::create<Recorder, &Recorder::On>(recorder));
+    load("gui_demo_settings.cfg");
   }
   void TearDown() override {
     gApplet.SetTextFromLeftToRight(true);
     gGUISFX.ReleaseVoices();
-    group.Deactivated();
-    owned.reset();
-    movie = Jy::SharedPointer<cGUIJYMovie>();
+    PageFixture::TearDown();
     StringTable::sInstance = saved;
-    MenuGlFixture::TearDown();
   }
 
   template <class C = cGUIChooser>
@@ -87,17 +72,6 @@ class ChooserTest : public MenuTest::MenuGlFixture {
     for (const char* key : {"DEMO_EASY", "DEMO_NORMAL", "DEMO_HARD"})
       chooser->AddOption(key, static_cast<std::int32_t>(chooser->mOptions.count) * 10);
     return chooser;
-  }
-  void start() {
-    group.Initialize();
-    group.PostInitialize();
-    group.Activate();
-  }
-  void step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) {
-      group.Update(kFrame);
-      movie->Process(kFrame);
-    }
   }
   // Shown and at rest.
   void settle(const cGUIChooserBase& chooser) {
@@ -122,21 +96,11 @@ class ChooserTest : public MenuTest::MenuGlFixture {
     return text.AsText()->GetRenderable().worldMatrix().m[12];
   }
   void checkLine(bool leftToRight);
-  std::size_t count(std::int32_t code) const {
-    std::size_t n = 0;
-    for (const auto& e : recorder.events) n += e.first == code ? 1 : 0;
-    return n;
-  }
 
   // Every step sounds: the menu sounds live as long as each test.
   MenuTest::MenuSounds sounds{"settings_onoff", "gomb_megnyomas"};
   StringTable table;
   StringTable* saved = nullptr;
-  Jy::Fp::Scene scene;
-  Jy::SharedPointer<cGUIJYMovie> movie;
-  std::unique_ptr<GUI::cGUIComponentGroup> owned = std::make_unique<GUI::cGUIComponentGroup>();
-  GUI::cGUIComponentGroup& group = *owned;
-  Recorder recorder;
 };
 
 TEST_F(ChooserTest, AnIndexWrapsByOneStepOnly) {
@@ -159,7 +123,7 @@ TEST_F(ChooserTest, OnlyAnotherIndexWhileShownFadesAndReportsTheChange) {
   EXPECT_EQ(chooser.GetSelected(), 0);
   chooser.SetSelected(0);
   EXPECT_EQ(chooser.GetState(), cGUIChooserBase::kIdle);
-  EXPECT_EQ(count(GUI::kEventValueSet), 0u);
+  EXPECT_EQ(recorder.count(GUI::kEventValueSet), 0u);
   chooser.SetSelected(2);
   EXPECT_EQ(chooser.GetState(), cGUIChooserBase::kFadingOut);
   ASSERT_EQ(recorder.events.size(), 1u);
@@ -188,7 +152,7 @@ TEST_F(ChooserTest, AHiddenChooserStepsAndSoundsWithoutAnEventAndShowsTheStepLat
   group.Activate();
   settle(chooser);
   EXPECT_EQ(chooser.GetSelected(), 1);
-  EXPECT_EQ(count(GUI::kEventValueSet), 0u);
+  EXPECT_EQ(recorder.count(GUI::kEventValueSet), 0u);
 }
 
 std::int32_t StepTwice(std::int32_t selected, std::int32_t step, cGUIChooserBase*) {
@@ -266,7 +230,7 @@ TEST_F(ChooserTest, AStepDuringAFadeShowsOnlyTheLastOption) {
   step();
   EXPECT_NEAR(chooser.GetCurrentAlpha(), 0.6f, 1e-5f);
   settle(chooser);
-  EXPECT_EQ(count(GUI::kEventValueSet), 2u);
+  EXPECT_EQ(recorder.count(GUI::kEventValueSet), 2u);
   EXPECT_EQ(chooser.GetSelected(), 2);
 }
 
@@ -455,7 +419,7 @@ TEST_F(ChooserTest, TheWheelOverTheChooserStepsByItsAmount) {
   probe.rayOrigin[2] = 10.0f;
   probe.rayDirection[2] = -20.0f;
   EXPECT_TRUE(chooser.GetTouch().OnTouchEvent(probe));
-  EXPECT_EQ(count(GUI::kEventFocused), 1u);
+  EXPECT_EQ(recorder.count(GUI::kEventFocused), 1u);
   GUI::sGestureData wheel;
   wheel.type = GUI::sGestureData::kStep;
   wheel.touchId = -2;
@@ -474,7 +438,7 @@ TEST_F(ChooserTest, FocusReportsOnceAndColoursTheName) {
   settle(chooser);
   chooser.OnFocused();
   chooser.OnFocused();
-  EXPECT_EQ(count(GUI::kEventFocused), 1u);
+  EXPECT_EQ(recorder.count(GUI::kEventFocused), 1u);
   const Jy::EffectMaterial& material = *chooser.GetName().AsText()->GetMaterial();
   float g = 0.0f;
   std::memcpy(&g, &material.parameters[material.getParameterIndexByName("color")].value[2], 4);

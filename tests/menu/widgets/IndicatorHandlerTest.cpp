@@ -17,27 +17,18 @@
 #include "jy/scene/Scene.h"
 #include "jy/scene/Space.h"
 #include "menu/widgets/WidgetAnim.h"
-#include "tests/menu/MenuGlFixture.h"
+#include "tests/menu/widgets/WidgetPage.h"
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+using WidgetTest::kFrame;
 
-class IndicatorTest : public MenuTest::MenuGlFixture {
+class IndicatorTest : public WidgetTest::PageFixture {
  protected:
   void SetUp() override {
-    MenuGlFixture::SetUp();
+    PageFixture::SetUp();
     if (HasFatalFailure()) return;
-    movie = Jy::SharedPointer<cGUIJYMovie>(new cGUIJYMovie("gui_demo_settings.cfg"));
-    movie->Initialize(params->loads, &lib(), &scene);
-    finishLoading();
-    movie->PostInitialize();
-    movie->Show();
-  }
-  void TearDown() override {
-    owned.reset();
-    movie = Jy::SharedPointer<cGUIJYMovie>();
-    MenuGlFixture::TearDown();
+    load("gui_demo_settings.cfg");
   }
 
   // Made by class name as a screen does, bound to its node, and its
@@ -60,6 +51,7 @@ class IndicatorTest : public MenuTest::MenuGlFixture {
     owned->PostInitialize();
     return component;
   }
+  // The group of the case (a table of cases makes one each).
   void step(int frames = 1) {
     for (int i = 0; i < frames; ++i) {
       owned->Update(kFrame);
@@ -91,10 +83,6 @@ class IndicatorTest : public MenuTest::MenuGlFixture {
     anim.Set(indicator.GetMovie(), indicator.GetNodeByName("Anim"));
     return anim;
   }
-
-  Jy::Fp::Scene scene;
-  Jy::SharedPointer<cGUIJYMovie> movie;
-  std::unique_ptr<GUI::cGUIComponentGroup> owned = std::make_unique<GUI::cGUIComponentGroup>();
 };
 
 TEST_F(IndicatorTest, PagesSitInTheirSlotsAndTheHighlightIsAtLeastTheSizeLimit) {

@@ -20,52 +20,26 @@
 #include "jy/scene/Scene.h"
 #include "jy/scene/Space.h"
 #include "menu/widgets/WidgetAnim.h"
-#include "tests/menu/MenuGlFixture.h"
+#include "tests/menu/widgets/WidgetPage.h"
 
 namespace {
 
-struct Recorder {
-  void On(std::int32_t event, std::int32_t) { events.push_back(event); }
-  std::vector<std::int32_t> events;
-};
+using WidgetTest::kFrame;
 
-constexpr float kFrame = 1.0f / 60.0f;
 // The rows of the sliders on the page (their areas 4 wide, 0.8 high).
 constexpr float kSliderRow = -0.65f;
 constexpr float kMenuSetRow = -1.5f;
 
-class SliderTest : public MenuTest::MenuGlFixture {
+class SliderTest : public WidgetTest::PageFixture {
  protected:
   void SetUp() override {
-    MenuGlFixture::SetUp();
+    PageFixture::SetUp();
     if (HasFatalFailure()) return;
-    movie = Jy::SharedPointer<cGUIJYMovie>(new cGUIJYMovie("gui_demo_settings.cfg"));
-    movie->Initialize(params->loads, &lib(), &scene);
-    finishLoading();
-    movie->PostInitialize();
-    movie->Show();
-    group.SetEventHandler(GUI::cGUIComponentGroup::EventHandler::create<Recorder, &Recorder::On>(recorder));
-  }
-  void TearDown() override {
-    group.Deactivated();
-    owned.reset();
-    movie = Jy::SharedPointer<cGUIJYMovie>();
-    MenuGlFixture::TearDown();
+    load("gui_demo_settings.cfg");
   }
 
   cGUISlider* add(cGUISlider::sDescriptor descriptor = {}, const char* path = "Root.Rows.Slider") {
     return new cGUISlider(&group, movie, path, descriptor, 2, -1.0f);
-  }
-  void start() {
-    group.Initialize();
-    group.PostInitialize();
-    group.Activate();
-  }
-  void step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) {
-      group.Update(kFrame);
-      movie->Process(kFrame);
-    }
   }
   void idle(const cGUISlider& slider) {
     for (int i = 0; i < 200 && slider.GetState() != cGUISlider::kIdle; ++i) step();
@@ -106,12 +80,6 @@ class SliderTest : public MenuTest::MenuGlFixture {
     g.rayDirection[2] = -20.0f;
     area.OnGesture(g);
   }
-
-  Jy::Fp::Scene scene;
-  Jy::SharedPointer<cGUIJYMovie> movie;
-  std::unique_ptr<GUI::cGUIComponentGroup> owned = std::make_unique<GUI::cGUIComponentGroup>();
-  GUI::cGUIComponentGroup& group = *owned;
-  Recorder recorder;
 };
 
 TEST_F(SliderTest, SetValueClampsAndReportsNothing) {
@@ -141,9 +109,9 @@ TEST_F(SliderTest, AHeldStepButtonStepsEachUpdateAndFinishesOnRelease) {
   }
   // 0.99, 1.0, then held at 1.0: an event each frame all the same.
   EXPECT_FLOAT_EQ(slider.GetValue(), 1.0f);
-  EXPECT_EQ(recorder.events, (std::vector<std::int32_t>{4, 4, 4, 4}));
+  EXPECT_EQ(recorder.codes(), (std::vector<std::int32_t>{4, 4, 4, 4}));
   step();
-  EXPECT_EQ(recorder.events.back(), 5);
+  EXPECT_EQ(recorder.codes().back(), 5);
   step(3);
   EXPECT_EQ(recorder.events.size(), 5u);
   // Down steps back.
@@ -187,7 +155,9 @@ TEST_F(SliderTest, ADragSetsTheValueFromTheAreaAndReverseTurnsItAround) {
     owned = nullptr;
     owned = std::make_unique<GUI::cGUIComponentGroup>();
     GUI::cGUIComponentGroup& g = *owned;
-    g.SetEventHandler(GUI::cGUIComponentGroup::EventHandler::create<Recorder, &Recorder::On>(recorder));
+    g.SetEventHandler(
+        GUI::cGUIComponentGroup::EventHandler::create<WidgetTest::Recorder, &WidgetTest::Recorder::On>(
+            recorder));
     recorder.events.clear();
     cGUISlider::sDescriptor descriptor;
     descriptor.reverse = reverse ? 1 : 0;
@@ -211,7 +181,7 @@ TEST_F(SliderTest, ADragSetsTheValueFromTheAreaAndReverseTurnsItAround) {
     g.Update(kFrame);
     EXPECT_EQ(slider->GetState(), cGUISlider::kIdle);
     // The finger focused it first.
-    EXPECT_EQ(recorder.events, (std::vector<std::int32_t>{1, 4, 5}));
+    EXPECT_EQ(recorder.codes(), (std::vector<std::int32_t>{1, 4, 5}));
     g.Deactivated();
   }
   owned.reset();
@@ -225,7 +195,7 @@ TEST_F(SliderTest, AWheelStepMovesThreeStepsAPieceAndFinishesAFractionOfASecondL
   slider.SetValue(0.5f);
   // The wheel's pointer (touch -2) over the slider.
   touch(slider.GetTouchMember(), GUI::sTouchEventData::kProbe, 0.0f, kSliderRow, -2);
-  EXPECT_EQ(recorder.events, (std::vector<std::int32_t>{1}));
+  EXPECT_EQ(recorder.codes(), (std::vector<std::int32_t>{1}));
   recorder.events.clear();
   GUI::sGestureData wheel;
   wheel.type = GUI::sGestureData::kStep;
@@ -234,13 +204,13 @@ TEST_F(SliderTest, AWheelStepMovesThreeStepsAPieceAndFinishesAFractionOfASecondL
   slider.OnGesture(wheel);
   EXPECT_TRUE(wheel.IsTaken());
   EXPECT_NEAR(slider.GetValue(), 0.56f, 1e-5f);
-  ASSERT_EQ(recorder.events, (std::vector<std::int32_t>{4}));
+  ASSERT_EQ(recorder.codes(), (std::vector<std::int32_t>{4}));
   int frames = 0;
   while (recorder.events.size() == 1 && frames < 120) {
     step();
     ++frames;
   }
-  EXPECT_EQ(recorder.events.back(), 5);
+  EXPECT_EQ(recorder.codes().back(), 5);
   EXPECT_NEAR(static_cast<float>(frames) * kFrame, 0.3f, 2.5f * kFrame);
 }
 
@@ -278,7 +248,7 @@ TEST_F(SliderTest, TheMenuSetSliderKeepsThePlainDefaultsAndMovesItsThumbAlongThe
   EXPECT_NEAR(thumbX(), -2.0f, 1e-4f);
   slider->SetValue_(0.25f);
   EXPECT_NEAR(thumbX(), -1.0f, 1e-4f);
-  EXPECT_EQ(recorder.events, (std::vector<std::int32_t>{4}));
+  EXPECT_EQ(recorder.codes(), (std::vector<std::int32_t>{4}));
   // Held steps only: a press is not taken.
   GUI::sButtonEventData press = button(5, GUI::sButtonEventData::kPressed);
   EXPECT_FALSE(slider->OnButtonEvent(press));
@@ -287,7 +257,7 @@ TEST_F(SliderTest, TheMenuSetSliderKeepsThePlainDefaultsAndMovesItsThumbAlongThe
   step();
   EXPECT_NEAR(slider->GetValue(), 0.26f, 1e-5f);
   step();
-  EXPECT_EQ(recorder.events.back(), 5);
+  EXPECT_EQ(recorder.codes().back(), 5);
   // A drag across the area: its first component.
   GUI::cGUITouchInputHandler& area = slider->GetSlideArea();
   touch(area, GUI::sTouchEventData::kBegan, 1.0f, kMenuSetRow);
@@ -301,7 +271,7 @@ TEST_F(SliderTest, TheMenuSetSliderKeepsThePlainDefaultsAndMovesItsThumbAlongThe
   gesture(area, GUI::sGestureData::kDragEnd, 1.0f, kMenuSetRow);
   step();
   EXPECT_EQ(slider->GetState(), 0);
-  EXPECT_EQ(recorder.events.back(), 5);
+  EXPECT_EQ(recorder.codes().back(), 5);
 }
 
 }  // namespace

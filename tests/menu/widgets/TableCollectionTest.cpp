@@ -18,37 +18,28 @@
 #include "jy/scene/Scene.h"
 #include "jy/scene/Space.h"
 #include "menu/widgets/CollectionIcon.h"
-#include "tests/menu/MenuGlFixture.h"
+#include "tests/menu/widgets/WidgetPage.h"
 
 namespace {
 
-struct Recorder {
-  void On(std::int32_t event, std::int32_t) { events.push_back(event); }
-  std::vector<std::int32_t> events;
-};
-
-constexpr float kFrame = 1.0f / 60.0f;
+using WidgetTest::kFrame;
 using Grid = cCTRTableCollectionComponent;
 
-class TableCollectionTest : public MenuTest::MenuGlFixture {
+class TableCollectionTest : public WidgetTest::PageFixture {
  protected:
   void SetUp() override {
-    MenuGlFixture::SetUp();
+    PageFixture::SetUp();
     if (HasFatalFailure()) return;
     savedActive = gActiveTableID;
     gActiveTableID = -1;
-    movie = Jy::SharedPointer<cGUIJYMovie>(new cGUIJYMovie("gui_demo_collection.cfg"));
-    movie->Initialize(params->loads, &lib(), &scene);
-    group.SetEventHandler(GUI::cGUIComponentGroup::EventHandler::create<Recorder, &Recorder::On>(recorder));
+    // The grid loads its icons' movie first: the page shows later.
+    load("gui_demo_collection.cfg", false);
   }
   void TearDown() override {
-    group.Deactivated();
-    owned.reset();
-    movie = Jy::SharedPointer<cGUIJYMovie>();
+    PageFixture::TearDown();
     gTableInfoHolder.Destroy();
     gActiveTableID = savedActive;
     picture.Destroy();
-    MenuGlFixture::TearDown();
   }
 
   // Tables with context ids from 100, in list order, of the given groups
@@ -70,18 +61,10 @@ class TableCollectionTest : public MenuTest::MenuGlFixture {
     group.AddComponent(grid);
     grid->SetNode(movie, "Root.Grid");
     group.Initialize();
-    finishLoading();
-    movie->PostInitialize();
-    movie->Show();
+    showMovie();
     group.PostInitialize();
     group.Activate();
     return *grid;
-  }
-  void step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) {
-      group.Update(kFrame);
-      movie->Process(kFrame);
-    }
   }
   void rest(const Grid& grid) {
     for (int i = 0; i < 600 && grid.GetState() != cDialSwitchBaseComponent::kIdle; ++i) step();
@@ -100,11 +83,6 @@ class TableCollectionTest : public MenuTest::MenuGlFixture {
 
   std::int32_t savedActive = -1;
   cGUIJYTexture picture;
-  Jy::Fp::Scene scene;
-  Jy::SharedPointer<cGUIJYMovie> movie;
-  std::unique_ptr<GUI::cGUIComponentGroup> owned = std::make_unique<GUI::cGUIComponentGroup>();
-  GUI::cGUIComponentGroup& group = *owned;
-  Recorder recorder;
 };
 
 TEST_F(TableCollectionTest, TablesWithoutAGroupFillTheRowsInTurnAfterTheBlankColumn) {
@@ -180,7 +158,7 @@ TEST_F(TableCollectionTest, FocusWrapsBetweenRowsAndScrollsAtTheViewsEdges) {
     EXPECT_TRUE(press(grid, button));
     EXPECT_EQ(grid.GetFocusRow(), expected);
   }
-  EXPECT_EQ(recorder.events, (std::vector<std::int32_t>(5, GUI::kEventSelectionChanged)));
+  EXPECT_EQ(recorder.codes(), (std::vector<std::int32_t>(5, GUI::kEventSelectionChanged)));
   // Right moves the focus to the view's last column, then scrolls.
   for (int i = 0; i < 3; ++i) press(grid, 5);
   EXPECT_EQ(grid.GetFocusColumn(), 3);
@@ -212,14 +190,14 @@ TEST_F(TableCollectionTest, PressingAnIconChoosesItsTableAndAnEmptyOneOnlyTakesT
   recorder.events.clear();
   // Row 0, column 1 holds 100; row 1, column 2 is empty.
   grid.OnComponentEvent(GUI::kEventActivated, 1);
-  EXPECT_EQ(recorder.events, (std::vector<std::int32_t>{GUI::kEventRowChosen}));
+  EXPECT_EQ(recorder.codes(), (std::vector<std::int32_t>{GUI::kEventRowChosen}));
   EXPECT_EQ(grid.GetIcon(1)->GetTableID(), 100);
   recorder.events.clear();
   grid.OnComponentEvent(GUI::kEventActivated, 22);
   EXPECT_EQ(grid.GetIcon(22)->GetTableID(), -1);
   EXPECT_EQ(grid.GetFocusRow(), 1);
   EXPECT_EQ(grid.GetFocusColumn(), 1);
-  for (const std::int32_t e : recorder.events) EXPECT_NE(e, GUI::kEventRowChosen);
+  for (const std::int32_t e : recorder.codes()) EXPECT_NE(e, GUI::kEventRowChosen);
   // A confirm press on the focused icon goes the same way.
   recorder.events.clear();
   press(grid, 0);
@@ -228,7 +206,7 @@ TEST_F(TableCollectionTest, PressingAnIconChoosesItsTableAndAnEmptyOneOnlyTakesT
   press(grid, 6);
   recorder.events.clear();
   press(grid, 0);
-  EXPECT_EQ(recorder.events, (std::vector<std::int32_t>{GUI::kEventRowChosen}));
+  EXPECT_EQ(recorder.codes(), (std::vector<std::int32_t>{GUI::kEventRowChosen}));
 }
 
 TEST_F(TableCollectionTest, IconsShowTheirTablesPicturesAndTheDefaultForEmptyCells) {
