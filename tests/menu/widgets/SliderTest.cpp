@@ -151,7 +151,7 @@ TEST_F(SliderTest, TheEndMarginMapsNearEndsToTheEnds) {
 TEST_F(SliderTest, ADragSetsTheValueFromTheAreaAndReverseTurnsItAround) {
   for (const bool reverse : {false, true}) {
     SCOPED_TRACE(reverse);
-    group.Deactivated();
+    owned->Deactivated();
     owned = nullptr;
     owned = std::make_unique<GUI::cGUIComponentGroup>();
     GUI::cGUIComponentGroup& g = *owned;
