@@ -58,6 +58,7 @@ class cApplet {
   // waits for it.
   bool mMainMenuReached = false;
   bool mLimitedDevice = false;
+  bool mTextLeftToRight = true;
   bool mTVDevice = false;
   // While true no message box opens.
   bool mMessageBoxesHeld = false;
@@ -97,7 +98,9 @@ class cApplet {
   // True for the languages "eng", "us_en", "fr", "us_fr", "ita", "ger",
   // "spa" and "us_spa" (the whole code compared).
   bool IsEFIGS() const;
-  bool IsTextFromLeftToRight() const { return true; }
+  bool IsTextFromLeftToRight() const { return mTextLeftToRight; }
+  // The shipped languages all run left to right; a right-to-left one sets it.
+  void SetTextFromLeftToRight(bool leftToRight) { mTextLeftToRight = leftToRight; }
   bool IsLimitedDevice() const { return mLimitedDevice; }
   bool IsTVDevice() const { return mTVDevice; }
 

@@ -60,6 +60,8 @@ class cGUIComponent {
   void GenerateEvent(std::int32_t code) const;
 
   std::int32_t GetId() const { return mId; }
+  // For a component made by class name, before it joins its group.
+  void SetId(std::int32_t id) { mId = id; }
   std::uint32_t GetFlags() const { return mFlags; }
   bool HasFlags(std::uint32_t bits) const { return (mFlags & bits) == bits; }
   void SetFlags(std::uint32_t bits) { mFlags |= bits; }

@@ -13,6 +13,7 @@
 #include "menu/layers/DemoButtonsHandler.h"
 #include "menu/layers/DemoListHandler.h"
 #include "menu/layers/DemoMenuWidgetsHandler.h"
+#include "menu/layers/DemoSettingsHandler.h"
 #include "menu/layers/LOMScreenLayer.h"
 #include "menu/layers/LayerMovies.h"
 
@@ -20,6 +21,7 @@ void EnsureMenuLayerClassesLinked() {
   EnsureDemoButtonsHandlerLinked();
   EnsureDemoListHandlerLinked();
   EnsureDemoMenuWidgetsHandlerLinked();
+  EnsureDemoPageHandlersLinked();
   EnsureMenuHostClassesLinked();
   EnsureScreenLayerLinked();
 }

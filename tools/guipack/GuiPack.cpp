@@ -1,6 +1,7 @@
 #include "tools/guipack/GuiPack.h"
 #include "tools/guipack/GuiListKit.h"
 #include "tools/guipack/GuiMenuKit.h"
+#include "tools/guipack/GuiWidgetKit.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -129,6 +130,7 @@ std::vector<PackageFile> graphicsFiles() {
   files.push_back({"gui_achievement/trophy.jya", JyaWriter::write(DemoTable::trophyAnimation())});
   addListKitFiles(files);
   addMenuKitFiles(files);
+  addWidgetKitFiles(files);
   return files;
 }
 

@@ -1,0 +1,234 @@
+// The table grid on the demo collection page over a table list made here:
+// rows filled group by group after the blank column, the view's limits,
+// focus moves that wrap between rows and scroll at the view's edges, icons
+// chosen by a press, and the table pictures the icons show.
+#include "menu/widgets/TableCollection.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "content/TableInfoHolder.h"
+#include "gui/input/GUIButtonEvent.h"
+#include "gui/movie/GUIJYModelNode.h"
+#include "gui/movie/GUIJYMovie.h"
+#include "gui/movie/GUIJYSurfaceNodes.h"
+#include "jy/scene/Scene.h"
+#include "jy/scene/Space.h"
+#include "menu/widgets/CollectionIcon.h"
+#include "tests/menu/widgets/WidgetPage.h"
+
+namespace {
+
+using WidgetTest::kFrame;
+using Grid = cCTRTableCollectionComponent;
+
+class TableCollectionTest : public WidgetTest::PageFixture {
+ protected:
+  void SetUp() override {
+    PageFixture::SetUp();
+    if (HasFatalFailure()) return;
+    savedActive = gActiveTableID;
+    gActiveTableID = -1;
+    // The grid loads its icons' movie first: the page shows later.
+    load("gui_demo_collection.cfg", false);
+  }
+  void TearDown() override {
+    PageFixture::TearDown();
+    gTableInfoHolder.Destroy();
+    gActiveTableID = savedActive;
+    picture.Destroy();
+  }
+
+  // Tables with context ids from 100, in list order, of the given groups
+  // (-1: none); hidden ones are left out of the grid.
+  void tables(std::initializer_list<std::int8_t> groups, std::int8_t state = 6) {
+    std::int32_t id = 100 + gTableInfoHolder.GetTableCount();
+    for (const std::int8_t g : groups) {
+      Jy::SharedPointer<cTableInfoBase> table(new cTableInfoBase(id++));
+      table->groupId = g;
+      table->state = state;
+      gTableInfoHolder.tables.add(table);
+    }
+  }
+  // The grid made by class name and bound as a screen does, shown.
+  Grid& make() {
+    cClassRTIBase* cls = cClassRTIRegistry::GetInstance()->GetClass("cCTRTableCollectionComponent");
+    EXPECT_NE(cls, nullptr);
+    auto* grid = static_cast<Grid*>(cls->CreateObject().mObject);
+    group.AddComponent(grid);
+    grid->SetNode(movie, "Root.Grid");
+    group.Initialize();
+    showMovie();
+    group.PostInitialize();
+    group.Activate();
+    return *grid;
+  }
+  void rest(const Grid& grid) {
+    for (int i = 0; i < 600 && grid.GetState() != cDialSwitchBaseComponent::kIdle; ++i) step();
+    ASSERT_EQ(grid.GetState(), cDialSwitchBaseComponent::kIdle);
+  }
+  static bool press(Grid& grid, std::int32_t button) {
+    GUI::sButtonEventData event;
+    event.button = button;
+    return grid.OnButtonEvent(event);
+  }
+  static std::vector<std::int32_t> row(const Grid& grid, std::int32_t r) {
+    std::vector<std::int32_t> cells;
+    for (std::int32_t c = 0; c < grid.GetRowCount(r); ++c) cells.push_back(grid.GetCell(r, c));
+    return cells;
+  }
+
+  std::int32_t savedActive = -1;
+  cGUIJYTexture picture;
+};
+
+TEST_F(TableCollectionTest, TablesWithoutAGroupFillTheRowsInTurnAfterTheBlankColumn) {
+  tables({-1, -1, -1, -1, -1});
+  tables({-1}, 0);  // not shown
+  Grid& grid = make();
+  EXPECT_EQ(row(grid, 0), (std::vector<std::int32_t>{-1, 100, 103}));
+  EXPECT_EQ(row(grid, 1), (std::vector<std::int32_t>{-1, 101, 104}));
+  EXPECT_EQ(row(grid, 2), (std::vector<std::int32_t>{-1, 102}));
+  EXPECT_EQ(grid.GetLongestRow(), 3);
+  // A longest row of 3: the view cannot start before column 1.
+  EXPECT_EQ(grid.GetLastFirstVisibleColumn(), 1);
+  EXPECT_EQ(grid.GetCell(2, 2), -1);
+  EXPECT_EQ(grid.GetCell(0, 19), -1);
+}
+
+TEST_F(TableCollectionTest, AGroupStaysInOneRow) {
+  tables({4, 4, 4, 7, 7, -1});
+  Grid& grid = make();
+  EXPECT_EQ(row(grid, 0), (std::vector<std::int32_t>{-1, 100, 101, 102}));
+  EXPECT_EQ(row(grid, 1), (std::vector<std::int32_t>{-1, 103, 104}));
+  EXPECT_EQ(row(grid, 2), (std::vector<std::int32_t>{-1, 105}));
+}
+
+TEST_F(TableCollectionTest, TablesBeyondARowsRoomAreLeftOut) {
+  // One group of 25: a row holds 19 after its blank column.
+  std::vector<std::int8_t> groups(25, 3);
+  for (const std::int8_t g : groups) tables({g});
+  Grid& grid = make();
+  EXPECT_EQ(grid.GetRowCount(0), Grid::kColumns);
+  EXPECT_EQ(grid.GetCell(0, 19), 118);
+  EXPECT_EQ(grid.GetRowCount(1), 1);
+  EXPECT_EQ(grid.GetLastFirstVisibleColumn(), 16);
+  // Scrolled to the far end, the focus stays on icons of the grid.
+  for (int i = 0; i < 20; ++i) {
+    press(grid, 5);
+    rest(grid);
+  }
+  EXPECT_EQ(grid.GetFirstVisibleColumn(), 16);
+  EXPECT_EQ(grid.GetFocusColumn(), 3);
+}
+
+TEST_F(TableCollectionTest, TheActiveTableSetsTheViewAndTheFocus) {
+  for (int i = 0; i < 8; ++i) tables({static_cast<std::int8_t>(i < 7 ? 2 : -1)});
+  // Row 0 holds 100..106 (columns 1 to 7): last first-visible column 4.
+  struct Case {
+    std::int32_t active;
+    std::int32_t first;
+    std::int32_t column;
+    std::int32_t row;
+  } cases[] = {{102, 3, 0, 0}, {106, 4, 3, 0}, {107, 1, 0, 1}, {999, 1, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.active);
+    gActiveTableID = c.active;
+    group.Deactivated();
+    Grid* grid = group.GetCount() == 0 ? &make() : static_cast<Grid*>(group.GetComponentByIndex(0));
+    if (group.GetCount() == 1 && !grid->HasFlags(GUI::cGUIComponent::kFlagActive)) group.Activate();
+    EXPECT_EQ(grid->GetLastFirstVisibleColumn(), 4);
+    EXPECT_EQ(grid->GetFirstVisibleColumn(), c.first);
+    EXPECT_EQ(grid->GetFocusColumn(), c.column);
+    EXPECT_EQ(grid->GetFocusRow(), c.row);
+  }
+}
+
+TEST_F(TableCollectionTest, FocusWrapsBetweenRowsAndScrollsAtTheViewsEdges) {
+  for (int i = 0; i < 24; ++i) tables({-1});
+  Grid& grid = make();
+  rest(grid);
+  recorder.events.clear();
+  // Down from the bottom row wraps to the top, up from the top to the bottom.
+  const std::pair<std::int32_t, std::int32_t> rows[] = {{4, 1}, {4, 2}, {4, 0}, {7, 2}, {7, 1}};
+  for (const auto& [button, expected] : rows) {
+    EXPECT_TRUE(press(grid, button));
+    EXPECT_EQ(grid.GetFocusRow(), expected);
+  }
+  EXPECT_EQ(recorder.codes(), (std::vector<std::int32_t>(5, GUI::kEventSelectionChanged)));
+  // Right moves the focus to the view's last column, then scrolls.
+  for (int i = 0; i < 3; ++i) press(grid, 5);
+  EXPECT_EQ(grid.GetFocusColumn(), 3);
+  EXPECT_EQ(grid.GetFirstVisibleColumn(), 1);
+  EXPECT_TRUE(press(grid, 5));
+  EXPECT_NE(grid.GetState(), cDialSwitchBaseComponent::kIdle);
+  // Not idle: no input taken.
+  EXPECT_FALSE(press(grid, 4));
+  rest(grid);
+  EXPECT_EQ(grid.GetFirstVisibleColumn(), 2);
+  EXPECT_EQ(grid.GetFocusColumn(), 3);
+  // Left at the first column scrolls back.
+  for (int i = 0; i < 3; ++i) press(grid, 6);
+  EXPECT_EQ(grid.GetFocusColumn(), 0);
+  press(grid, 6);
+  rest(grid);
+  EXPECT_EQ(grid.GetFirstVisibleColumn(), 1);
+  EXPECT_EQ(grid.GetFocusColumn(), 0);
+  // The focused icon is the focus cell's and plays its selection.
+  cCollectionIconComponent* icon = grid.GetIcon(grid.GetFocusRow() * 20 + 1);
+  ASSERT_NE(icon, nullptr);
+  EXPECT_TRUE(icon->IsSelected());
+}
+
+TEST_F(TableCollectionTest, PressingAnIconChoosesItsTableAndAnEmptyOneOnlyTakesTheFocus) {
+  tables({-1, -1, -1, -1});
+  Grid& grid = make();
+  rest(grid);
+  recorder.events.clear();
+  // Row 0, column 1 holds 100; row 1, column 2 is empty.
+  grid.OnComponentEvent(GUI::kEventActivated, 1);
+  EXPECT_EQ(recorder.codes(), (std::vector<std::int32_t>{GUI::kEventRowChosen}));
+  EXPECT_EQ(grid.GetIcon(1)->GetTableID(), 100);
+  recorder.events.clear();
+  grid.OnComponentEvent(GUI::kEventActivated, 22);
+  EXPECT_EQ(grid.GetIcon(22)->GetTableID(), -1);
+  EXPECT_EQ(grid.GetFocusRow(), 1);
+  EXPECT_EQ(grid.GetFocusColumn(), 1);
+  for (const std::int32_t e : recorder.codes()) EXPECT_NE(e, GUI::kEventRowChosen);
+  // A confirm press on the focused icon goes the same way.
+  recorder.events.clear();
+  press(grid, 0);
+  EXPECT_TRUE(recorder.events.empty());
+  press(grid, 7);
+  press(grid, 6);
+  recorder.events.clear();
+  press(grid, 0);
+  EXPECT_EQ(recorder.codes(), (std::vector<std::int32_t>{GUI::kEventRowChosen}));
+}
+
+TEST_F(TableCollectionTest, IconsShowTheirTablesPicturesAndTheDefaultForEmptyCells) {
+  tables({-1, -1});
+  ASSERT_TRUE(picture.Create("gui_button.jyt", true));
+  gTableInfoHolder.GetTableInfo(0)->icon.CreateRef(picture.texture());
+  Grid& grid = make();
+  rest(grid);
+  const auto shown = [&](std::int32_t id) { return grid.GetIcon(id)->GetIconTexture().texture(); };
+  EXPECT_EQ(shown(1), picture.texture());
+  // No picture of its own, and empty cells: the grid's default.
+  EXPECT_NE(shown(21), nullptr);
+  EXPECT_NE(shown(21), picture.texture());
+  EXPECT_EQ(shown(41), shown(21));
+  EXPECT_EQ(grid.GetIcon(41)->GetTableID(), -1);
+  // Placed on the window: three rows a third of its height apart.
+  const auto y = [&](std::int32_t id) {
+    auto* node = cGUIJYModelNode::AsModelNode(grid.GetIcon(id)->GetOwner().GetNode());
+    return node->GetRootSpace()->worldMatrix().m[13];
+  };
+  EXPECT_NEAR(y(1) - y(21), 0.8f, 1e-4f);
+  EXPECT_NEAR(y(21) - y(41), 0.8f, 1e-4f);
+}
+
+}  // namespace

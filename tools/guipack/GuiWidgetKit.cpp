@@ -1,0 +1,71 @@
+#include "tools/guipack/GuiWidgetKit.h"
+
+#include <string>
+
+#include "tools/jym/JymWriter.h"
+
+namespace GuiPack {
+
+JyTool::ModelFile chooserModel() {
+  JyTool::ModelFile m =
+      quadModel("chooser", "picture", kPictureSize, kPictureSize, "picture", "gui_white.jyt");
+  JyTool::addChild(m.root, JyTool::Node::rectangle(kChooserHeight, kChooserWidth), "Area");
+  JyTool::addChild(m.root, JyTool::Node{}, "Dummy01").local = JyTool::translation(0.0f, 0.0f, 0.05f);
+  const float arrowAt = kChooserWidth / 2.0f + kArrowSize * 0.7f;
+  JyTool::addChild(m.root, JyTool::Node{}, "PrevAt").local = JyTool::translation(-arrowAt, 0.0f, 0.05f);
+  JyTool::addChild(m.root, JyTool::Node{}, "NextAt").local = JyTool::translation(arrowAt, 0.0f, 0.05f);
+  return m;
+}
+
+JyaWriter::Animation sliderAnimation() {
+  JyaWriter::Animation a;
+  a.length = kSliderFrames;
+  a.rate = 30;
+  const float end = kChooserWidth / 2.0f - kPictureSize / 2.0f;
+  a.nodes.push_back(JyaWriter::Node::byName(JyaWriter::categorySpace, "picture", 0,
+                                            JyaWriter::linearFloat({{0, -end}, {kSliderFrames, end}})));
+  return a;
+}
+
+JyaWriter::Animation indicatorAnimation() {
+  JyaWriter::Animation a;
+  a.length = kIndicatorFrames;
+  a.rate = 30;
+  a.clips.push_back({"appear", 0, 10});
+  a.clips.push_back({"idle", 10, 40});
+  a.clips.push_back({"disappear", 40, 50});
+  return a;
+}
+
+void addWidgetKitFiles(std::vector<PackageFile>& files) {
+  files.push_back({"gui_indicator.jya", JyaWriter::write(indicatorAnimation())});
+  files.push_back({"gui_chooser.jym", JyTool::writeModel(chooserModel())});
+  files.push_back({"gui_slider.jya", JyaWriter::write(sliderAnimation())});
+  JyTool::ModelFile arrow = quadModel("arrow", "quad", kArrowSize, kArrowSize, "arrow", "gui_highlight.jyt");
+  JyTool::addChild(arrow.root, JyTool::Node::rectangle(kArrowSize, kArrowSize), "Area");
+  files.push_back({"gui_arrow.jym", JyTool::writeModel(arrow)});
+  JyTool::ModelFile cell = quadModel("cell", "icon", kCellSize, kCellSize, "cell", "gui_table_icon.jyt");
+  JyTool::addChild(cell.root, JyTool::Node::rectangle(kCellSize, kCellSize), "Area");
+  JyTool::addChild(cell.root, JyTool::Node{}, "Behind").local = JyTool::translation(0.0f, 0.0f, -0.02f);
+  files.push_back({"gui_cell.jym", JyTool::writeModel(cell)});
+  files.push_back(
+      {"gui_cell_frame.jym", JyTool::writeModel(quadModel("frame", "quad", kCellSize * 1.15f,
+                                                          kCellSize * 1.15f, "frame", "gui_highlight.jyt"))});
+  JyTool::ModelFile rows;
+  rows.root.name = "rows";
+  for (int i = 0; i < kPageRows; ++i) {
+    JyTool::addChild(rows.root, JyTool::Node{}, "Row" + std::to_string(i + 1)).local =
+        JyTool::translation(0.0f, kFirstRowY - kRowStep * static_cast<float>(i), 0.3f);
+  }
+  for (int i = 0; i < 3; ++i) {
+    JyTool::addChild(rows.root, JyTool::Node{}, "Low" + std::to_string(i + 1)).local =
+        JyTool::translation(kLowStep * static_cast<float>(i - 1), kLowY, 0.3f);
+  }
+  files.push_back({"gui_rows.jym", JyTool::writeModel(rows)});
+  JyTool::ModelFile grid;
+  grid.root.name = "grid";
+  JyTool::addChild(grid.root, JyTool::Node::rectangle(kGridHeight, kGridWidth), "Area");
+  files.push_back({"gui_grid.jym", JyTool::writeModel(grid)});
+}
+
+}  // namespace GuiPack

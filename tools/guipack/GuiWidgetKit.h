@@ -1,0 +1,56 @@
+#pragma once
+
+// The menu widgets' kit in gui.jyp, beside the button and list kits (GUI
+// units; the kit's camera spans -4..4 across and up):
+//
+//   gui_chooser.jym   root "chooser": the one-line rectangle "Area"
+//                     (kChooserWidth x kChooserHeight) and, on it, the mesh
+//                     "picture" (kPictureSize square) a texture chooser
+//                     shows its pictures on, the dummy "Dummy01" a
+//                     little in front, and "PrevAt" and "NextAt" where the
+//                     arrow buttons stand left and right of the line;
+//   gui_slider.jya    "picture" moving across the chooser's line over
+//                     kSliderFrames frames: a slider's value;
+//   gui_indicator.jya the clips of a page indicator ("appear", "idle",
+//                     "disappear" by index) over kIndicatorFrames frames,
+//                     moving nothing: its time holds the highlight's width;
+//   gui_arrow.jym     an arrow button: a quad kArrowSize square on
+//                     gui_highlight.jyt and its rectangle "Area";
+//   gui_cell.jym      a table icon: the quad "icon" kCellSize square, its
+//                     rectangle "Area" and the dummy "Behind" just behind;
+//   gui_cell_frame.jym the icon's selection frame, a little larger;
+//   gui_rows.jym      a settings page's places (draws nothing): the
+//                     dummies "Row1".."Row7" down the middle, kRowStep
+//                     apart from kFirstRowY, and "Low1".."Low3" across
+//                     the bottom at kLowY, kLowStep apart;
+//   gui_grid.jym      the table grid's window, the rectangle "Area"
+//                     (kGridWidth x kGridHeight: four columns of 0.7).
+
+#include <vector>
+
+#include "tools/guipack/GuiPack.h"
+
+namespace GuiPack {
+
+inline constexpr float kChooserWidth = 4.0f;
+inline constexpr float kChooserHeight = 0.8f;
+inline constexpr float kPictureSize = 0.64f;
+inline constexpr float kArrowSize = 0.5f;
+inline constexpr int kSliderFrames = 30;
+inline constexpr int kIndicatorFrames = 600;
+inline constexpr float kCellSize = 0.6f;
+inline constexpr int kPageRows = 7;
+inline constexpr float kFirstRowY = 3.6f;
+inline constexpr float kRowStep = 0.85f;
+inline constexpr float kLowY = -3.0f;
+inline constexpr float kLowStep = 2.2f;
+inline constexpr float kGridWidth = 2.8f;
+inline constexpr float kGridHeight = 2.4f;
+
+JyTool::ModelFile chooserModel();
+JyaWriter::Animation sliderAnimation();
+JyaWriter::Animation indicatorAnimation();
+// Appends the widget kit's entries.
+void addWidgetKitFiles(std::vector<PackageFile>& files);
+
+}  // namespace GuiPack
