@@ -289,7 +289,6 @@ PINBALL_GAMEPLAY_EVENT_TYPE(MissionStart, 1607)
 PINBALL_GAMEPLAY_EVENT_TYPE(MissionEnd, 1608)
 PINBALL_GAMEPLAY_EVENT_TYPE(Outlane, 1609)
 PINBALL_GAMEPLAY_EVENT_TYPE(Kickback, 1610)
-PINBALL_GAMEPLAY_EVENT_TYPE(BallSearch, 1620)
 #undef PINBALL_GAMEPLAY_EVENT_TYPE
 
 void RegisterGameplayEventTypes() {
@@ -302,7 +301,6 @@ void RegisterGameplayEventTypes() {
   GameServerMissionEndEvent::GetType();
   GameServerOutlaneEvent::GetType();
   GameServerKickbackEvent::GetType();
-  GameServerBallSearchEvent::GetType();
 }
 
 }  // namespace PlatformLib

@@ -2,6 +2,7 @@
 
 #include <bit>
 
+#include "telemetry/AppTelemetryEventTypes.h"
 #include "telemetry/BallTrackingTelemetry.h"
 #include "telemetry/GameServerSessionEvents.h"
 #include "telemetry/GameServerTelemetry.h"
@@ -141,6 +142,7 @@ void InitTelemetry() {
   GameServerParamChangedEvent::GetType();
   GameServerTelemetryStates::StateLanguage();
   GameServerTelemetryStates::StatePlayMark();
+  RegisterAppTelemetryEventTypes();
   RegisterGameplayEventTypes();
   RegisterBallTrackingTelemetry();
   GameServerTelemetryParameters::RegisterOnlineConfigParameters();
