@@ -7,6 +7,7 @@
 #include "telemetry/GameServerSessionEvents.h"
 #include "telemetry/GameServerTelemetry.h"
 #include "telemetry/GameServerTelemetryParameters.h"
+#include "telemetry/GameServerTelemetryService.h"
 
 namespace PlatformLib {
 
@@ -142,6 +143,7 @@ void InitTelemetry() {
   GameServerParamChangedEvent::GetType();
   GameServerTelemetryStates::StateLanguage();
   GameServerTelemetryStates::StatePlayMark();
+  RegisterTelemetryServiceDefinitions();
   RegisterAppTelemetryEventTypes();
   RegisterGameplayEventTypes();
   RegisterBallTrackingTelemetry();
