@@ -507,8 +507,10 @@ void GameServerTelemetryService::LoadStoredConfig() {
   } else if (CacheFileExists(kLegacyConfigFile)) {
     mLoadedConfig = LoadCacheFile(kLegacyConfigFile, eFileSecurityPlain, true, error);
   } else {
+    // The shipped file belongs to the installation: it is read, never
+    // deleted (the cache copy written after it takes over from then on).
     const auto path = Singleton<System>::Get()->GetGameDataFilePath(Jy::PureString(kShippedConfigFile));
-    mLoadedConfig = LoadFileJob::LoadData(path, eFileSecurityEncrypted, true, nullptr, &error);
+    mLoadedConfig = LoadFileJob::LoadData(path, eFileSecurityEncrypted, false, nullptr, &error);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <openssl/evp.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "telemetry/AppTelemetryEventTypes.h"
 #include "telemetry/GameServerTelemetryParameters.h"
 #include "tests/platformlib/process/ProcessTestSupport.h"
+#include "tests/support/TempRoot.h"
 #include "tests/telemetry/SentEvents.h"
 
 namespace {
@@ -137,6 +139,12 @@ class TelemetryServiceTest : public ProcTest::ProcessFixture {
   void SetUp() override {
     ProcessFixture::SetUp();
     if (IsSkipped()) return;
+    // The game data lie in the working folder: one of this test's own, so
+    // no shipped file of the build tree is read.
+    const std::string folder = TestSupport::makeTempFolder("gamedata");
+    ASSERT_FALSE(folder.empty());
+    previousFolder = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
     InitTelemetry();
     RemoveFiles();
     ResetParameters();
@@ -147,6 +155,7 @@ class TelemetryServiceTest : public ProcTest::ProcessFixture {
     GameServerTelemetry::ClearQueue();
     ResetParameters();
     RemoveFiles();
+    if (!previousFolder.empty()) std::filesystem::current_path(previousFolder);
     ProcessFixture::TearDown();
   }
 
@@ -155,7 +164,6 @@ class TelemetryServiceTest : public ProcTest::ProcessFixture {
          {GameServerTelemetryService::kStateFile, GameServerTelemetryService::kLegacyStateFile,
           GameServerTelemetryService::kConfigCacheFile, GameServerTelemetryService::kLegacyConfigFile})
       std::remove(CachePath(name).c_str());
-    std::remove(DataPath(GameServerTelemetryService::kShippedConfigFile).c_str());
   }
   // The limits at their registered defaults, the forced report off (it
   // would add every state and parameter to the queue).
@@ -206,6 +214,7 @@ class TelemetryServiceTest : public ProcTest::ProcessFixture {
 
   TestLink link;
   PPtr<GameServerTelemetryService> service;
+  std::filesystem::path previousFolder;
 };
 
 // A partly filled buffer waits for the send timeout since the last
