@@ -612,7 +612,7 @@ bool GameServerTelemetryService::LoadFromStream(ReadBuffer& data) {
   if (data.GetRemaining() < 1) return false;
   ScopeLock guard(GameServerTelemetry::GetLock());
   mStoredFileVersion = data.ReadUInt8();
-  // Only this build's format is read; older images fail cleanly.
+  if (mStoredFileVersion < kStateFormat) return LegacyLoadFromStream(data);
   if (mStoredFileVersion != kStateFormat) return false;
   // Read apart first: a damaged file leaves no partial state behind.
   TelemetryStateSection loaded;
@@ -632,6 +632,210 @@ bool GameServerTelemetryService::LoadFromStream(ReadBuffer& data) {
   }
   state.SetSendQueue(*loaded.GetSendQueue());
   MakeCurrentUser(mLink != nullptr ? mLink->GetLinkUserID() : 0);
+  LoadParamsAndStates();
+  return true;
+}
+
+// ------------------------------------------------------------------------- older files
+
+namespace {
+
+// A big-endian cursor that fails, once and for good, on any read past the end.
+class Cursor {
+ public:
+  explicit Cursor(ReadBuffer& data) : mData(data) {}
+  bool ok() const { return mOk; }
+  std::int32_t Left() const { return mOk ? mData.GetRemaining() : 0; }
+  bool Has(std::int64_t n) {
+    if (n < 0 || Left() < n) mOk = false;
+    return mOk;
+  }
+  std::uint64_t Uint(std::int32_t width) {
+    if (!Has(width)) return 0;
+    std::uint64_t value = 0;
+    for (std::int32_t i = 0; i < width; ++i) value = value << 8 | mData.ReadUInt8();
+    return value;
+  }
+  void Skip(std::int32_t n) {
+    if (Has(n)) mData.SetPosition(mData.GetPosition() + n);
+  }
+  // n bytes as a buffer of their own.
+  PPtr<DataBuffer> Bytes(std::int64_t n) {
+    if (!Has(n)) return PPtr<DataBuffer>();
+    if (n == 0) return PPtr<DataBuffer>(new DataBuffer(0));
+    return mData.Read(static_cast<std::int32_t>(n));
+  }
+
+ private:
+  ReadBuffer& mData;
+  bool mOk = true;
+};
+
+struct LegacyUser {
+  std::uint64_t id = 0;
+  PPtr<DataBuffer> blob;
+};
+
+}  // namespace
+
+bool LoadEvent(TelemetryDataSectionClient& packet, ReadBuffer& data, std::int32_t length) {
+  const RCOReference<DataBuffer>& block = *packet.GetData();
+  WriteBuffer* target = dynamic_cast<WriteBuffer*>(block.Get());
+  if (target == nullptr || length < 0 || data.GetRemaining() < length ||
+      target->GetMaxLength() - target->GetWritePosition() < length)
+    return false;
+  PPtr<DataBuffer> bytes = data.Read(length);
+  if (length > 0) target->Write(bytes->GetData(), length);
+  packet.SetEventNum(static_cast<std::uint16_t>(*packet.GetEventNum() + 1));
+  return true;
+}
+
+bool LoadEventGroup(TelemetryDataSectionClient& packet, ReadBuffer& data, std::int32_t size) {
+  if (size < 1 || data.GetRemaining() < size) return false;
+  PPtr<DataBuffer> blob = data.Read(size);
+  ReadBuffer reader(blob.Get());
+  Cursor in(reader);
+  const std::uint64_t version = in.Uint(1);
+  if (version > 3) in.Skip(8);
+  const std::uint32_t group = version > 4 ? static_cast<std::uint32_t>(in.Uint(4)) : 0;
+  const std::uint16_t telemetryVersion = static_cast<std::uint16_t>(in.Uint(2));
+  const std::uint8_t retry = static_cast<std::uint8_t>(in.Uint(1));
+  const std::uint64_t user = in.Uint(8);
+  in.Skip(8);
+  in.Skip(1);
+  const std::uint64_t connection = in.Uint(1);
+  const std::uint32_t previous = static_cast<std::uint32_t>(in.Uint(4));
+  const std::uint16_t events = static_cast<std::uint16_t>(in.Uint(2));
+  if (!in.ok() || connection > eGSConnectionTypeMobileUnknown) return false;
+  const std::int32_t length = in.Left();
+  PPtr<WriteBuffer> block(new WriteBuffer(length));
+  if (length > 0) block->Write(blob->GetData() + (blob->GetLength() - length), length);
+  packet.SetGroupID(group);
+  packet.SetTelemetryVersion(telemetryVersion);
+  packet.SetRetryCount(retry);
+  packet.SetUserID(user);
+  packet.SetConnectionType(static_cast<eGSConnectionType>(connection));
+  packet.SetPreviousEvents(previous);
+  packet.SetEventNum(events);
+  packet.SetData(RCOReference<DataBuffer>(block.Get()));
+  packet.SetHash(0);
+  return true;
+}
+
+bool LoadUserData(TelemetryUserStateSection& user, ReadBuffer& data, std::int32_t version) {
+  std::int32_t ignored = version < 8 ? 0 : version == 8 ? 4 : 8;
+  if (data.GetRemaining() == 0) return true;
+  if (data.GetRemaining() < ignored) return false;
+  data.SetPosition(data.GetPosition() + ignored);
+  PPtr<DataBuffer> blob = data.GetRemaining() > 0 ? data.Read(data.GetRemaining()) : new DataBuffer(0);
+  user.SetParameterAndStateData(RCOReference<DataBuffer>(blob.Get()));
+  user.SetParameterAndStateDataVersion(static_cast<std::uint8_t>(version));
+  return true;
+}
+
+bool GameServerTelemetryService::LegacyLoadFromStream(ReadBuffer& data) {
+  ScopeLock guard(GameServerTelemetry::GetLock());
+  const std::int32_t v = mStoredFileVersion;
+  const std::int32_t packetSize = GameServerTelemetry::GetPacketSize();
+  const std::uint64_t linkUser = mLink != nullptr ? mLink->GetLinkUserID() : 0;
+  Cursor in(data);
+  // Everything is read apart first: a damaged file changes nothing.
+  std::uint32_t running = 0;
+  if (v < 8) {
+    in.Skip(4);
+    running = static_cast<std::uint32_t>(in.Uint(4));
+  }
+  const std::int32_t types = static_cast<std::int32_t>(in.Uint(2));
+  if (!in.Has(static_cast<std::int64_t>(types) * 6)) return false;
+  std::vector<std::uint32_t> typeIDs(static_cast<std::size_t>(types));
+  for (std::uint32_t& id : typeIDs) id = static_cast<std::uint32_t>(in.Uint(2));
+  std::vector<std::uint32_t> counts(static_cast<std::size_t>(types));
+  for (std::uint32_t& count : counts) count = static_cast<std::uint32_t>(in.Uint(4));
+
+  std::vector<TelemetryDataSectionClient> packets;
+  std::uint32_t nextGroup = *GameServerTelemetry::GetStateRecord().GetNextGroupID();
+  std::uint32_t previousEvents = *GameServerTelemetry::GetStateRecord().GetPreviousEvents();
+  if (v < 8) {
+    const std::uint64_t events = in.Uint(4);
+    for (std::uint64_t e = 0; e < events && in.ok(); ++e) {
+      if (v < 6) in.Skip(1);
+      const std::uint64_t user = v >= 4 ? in.Uint(8) : mCurrentUserID;
+      const std::int32_t length = static_cast<std::int32_t>(in.Uint(2));
+      if (!in.Has(length)) return false;
+      // An event longer than a packet fits none: it is skipped.
+      if (length > packetSize) {
+        in.Skip(length);
+        continue;
+      }
+      if (!packets.empty() && LoadEvent(packets.back(), data, length)) continue;
+      if (!packets.empty()) running += *packets.back().GetEventNum();
+      TelemetryDataSectionClient packet;
+      packet.SetGroupID(nextGroup++);
+      packet.SetUserID(user);
+      packet.SetTelemetryVersion(static_cast<std::uint16_t>(mLink != nullptr ? mLink->GetLinkVersion() : 0));
+      packet.SetConnectionType(GameServerTelemetryDefaultStates::StateConnectionType()->Get());
+      PPtr<WriteBuffer> block = GameServerTelemetry::TakeBuffer(packetSize);
+      packet.SetData(RCOReference<DataBuffer>(block.Get()));
+      if (!LoadEvent(packet, data, length)) return false;
+      packets.push_back(packet);
+      previousEvents = running;
+    }
+  } else {
+    const std::int32_t stored = static_cast<std::int32_t>(in.Uint(2));
+    for (std::int32_t k = 0; k < stored && in.ok(); ++k) {
+      const std::int32_t size = static_cast<std::int32_t>(in.Uint(2));
+      if (!in.Has(size)) return false;
+      TelemetryDataSectionClient packet;
+      if (!LoadEventGroup(packet, data, size)) return false;
+      packets.push_back(packet);
+    }
+  }
+  const std::int32_t userCount = v >= 4 ? static_cast<std::int32_t>(in.Uint(1)) : 1;
+  std::vector<LegacyUser> users;
+  for (std::int32_t u = 0; u < userCount && in.ok(); ++u) {
+    LegacyUser user;
+    user.id = v >= 4 ? in.Uint(8) : linkUser;
+    const std::int64_t length = v >= 8 ? static_cast<std::int64_t>(in.Uint(4)) : in.Left();
+    user.blob = in.Bytes(length);
+    if (!in.ok()) return false;
+    users.push_back(user);
+  }
+  if (!in.ok()) return false;
+  bool hasForcedTime = false;
+  DateTime forcedTime;
+  if (in.Left() >= 8) {
+    const std::uint64_t stamp = in.Uint(8);
+    hasForcedTime = v < 5 ? forcedTime.FromUnixTime(stamp) : true;
+    if (v >= 5) forcedTime.FromJyTime(Jy::BigTime(static_cast<std::int64_t>(stamp)));
+  }
+  if (v >= 3 && v <= 7 && in.Left() >= 4) {
+    const std::int64_t length = static_cast<std::int64_t>(in.Uint(4));
+    if (in.Left() >= length && length > 0) {
+      TelemetryDataSectionClient packet;
+      if (LoadEventGroup(packet, data, static_cast<std::int32_t>(length))) packets.push_back(packet);
+    }
+  }
+  std::uint64_t lastValidUser = *GameServerTelemetry::GetStateRecord().GetLastValidUserID();
+  if (v >= 7 && in.Left() >= 8) lastValidUser = in.Uint(8);
+  if (!in.ok()) return false;
+
+  // Whole: take it over.
+  TelemetryStateSection& state = GameServerTelemetry::GetMutableStateRecord();
+  for (std::size_t i = 0; i < typeIDs.size(); ++i) state.EventCounters()[typeIDs[i]] = counts[i];
+  state.SendQueue().Create(16);
+  for (const TelemetryDataSectionClient& packet : packets) state.SendQueue().Push(packet);
+  state.SetNextGroupID(nextGroup);
+  state.SetPreviousEvents(previousEvents);
+  state.UserEntries().Init(32);
+  for (LegacyUser& user : users) {
+    TelemetryUserStateSection& entry = UserEntry(user.id);
+    ReadBuffer blob(user.blob.Get());
+    LoadUserData(entry, blob, v);
+  }
+  MakeCurrentUser(linkUser);
+  if (hasForcedTime) UserEntry(mCurrentUserID).SetLastForcedStateTime(forcedTime);
+  state.SetLastValidUserID(lastValidUser);
+  GameServerTelemetry::CollectGarbage();
   LoadParamsAndStates();
   return true;
 }

@@ -118,6 +118,8 @@ class GameServerTelemetryService : public Service {
   // "ME_StateLoaded" or "ME_IOError".
   bool Load(const DataBuffer* bytes, const Jy::PureString& jobError);
   bool LoadFromStream(ReadBuffer& data);
+  // The state files of formats 0 to 11 (the format byte already read).
+  bool LegacyLoadFromStream(ReadBuffer& data);
   PPtr<WriteBuffer> SaveToStream();
   void SaveParamsAndStates();
   void LoadParamsAndStates();
@@ -206,6 +208,13 @@ class GameServerTelemetryChannel final : public virtual ReferenceCountedObject,
   GameServerTelemetryService* mService;
   EventHandler<void(eGameServerConnectionState)> mStateHandler;
 };
+
+// Pieces of the older state files: one stored event appended to a packet
+// when it fits the packet's room; one stored packet blob; one user's data.
+// Each reads only what it is given and fails on anything short.
+bool LoadEvent(TelemetryDataSectionClient& packet, ReadBuffer& data, std::int32_t length);
+bool LoadEventGroup(TelemetryDataSectionClient& packet, ReadBuffer& data, std::int32_t size);
+bool LoadUserData(TelemetryUserStateSection& user, ReadBuffer& data, std::int32_t version);
 
 // The service's own event types and parameters.
 class GameServerME_IOErrorEvent {

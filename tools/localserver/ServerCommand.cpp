@@ -26,6 +26,7 @@
 #include "tools/localserver/HttpServer.h"
 #include "tools/localserver/Scenario.h"
 #include "tools/localserver/Server.h"
+#include "tools/localserver/TelemetryChannel.h"
 #include "tools/localserver/TransactionChannel.h"
 #include "tools/localserver/UserChannel.h"
 
@@ -116,6 +117,7 @@ int main(int argc, char** argv) {
   }
   server.AddHandler(std::make_unique<LocalServer::UserChannel>(server));
   server.AddHandler(std::make_unique<LocalServer::TransactionChannel>(server));
+  server.AddHandler(std::make_unique<LocalServer::TelemetryChannel>(server));
   // The error reports the client posts: logged, answered "ok".
   LocalServer::HttpServer http;
   const std::string reportPath = "/error_postback/error.php";
