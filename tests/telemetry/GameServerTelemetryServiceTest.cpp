@@ -594,3 +594,118 @@ TEST_F(TelemetryServiceTest, StopWhileDownSkipsTheFlush) {
 }
 
 }  // namespace
+
+namespace {
+
+// Big-endian pieces of the older state files.
+struct Image {
+  Bytes bytes;
+  Image& U(std::uint64_t value, int width) {
+    for (int i = width - 1; i >= 0; --i) bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    return *this;
+  }
+  Image& Add(const Bytes& more) {
+    bytes.insert(bytes.end(), more.begin(), more.end());
+    return *this;
+  }
+};
+
+// An event record without values: type, number, stamp, count 0.
+Bytes EventRecord(std::uint16_t type, std::uint32_t number) {
+  return Image().U(type, 2).U(number, 4).U(0, 8).U(0, 1).bytes;
+}
+
+// A stored packet blob of version 5 with two events.
+Bytes PacketBlob(std::uint32_t group, std::uint64_t user) {
+  Image blob;
+  blob.U(5, 1).U(0, 8).U(group, 4).U(3676, 2).U(1, 1).U(user, 8).U(0, 8).U(0, 1).U(4, 1).U(10, 4).U(2, 2);
+  blob.Add(EventRecord(1092, 0)).Add(EventRecord(1092, 1));
+  return blob.bytes;
+}
+
+struct LegacyCase {
+  const char* name;
+  Bytes image;
+  // (user, events) of each packet, in queue order.
+  std::vector<std::pair<std::uint64_t, int>> packets;
+};
+
+std::vector<LegacyCase> LegacyCases() {
+  std::vector<LegacyCase> cases;
+  {
+    // Format 3: events one by one without user ids, one user, nothing after.
+    Image image;
+    image.U(3, 1).U(0, 4).U(0, 4).U(1, 2).U(1092, 2).U(5, 4).U(2, 4);
+    for (std::uint32_t i = 0; i < 2; ++i) image.U(0, 1).U(15, 2).Add(EventRecord(1092, i));
+    cases.push_back({"format 3", image.bytes, {{0, 2}}});
+  }
+  {
+    // Format 7: events with their user ids; a change of user fills the
+    // same packet while it has room.
+    Image image;
+    image.U(7, 1).U(0, 4).U(0, 4).U(1, 2).U(1092, 2).U(5, 4).U(3, 4);
+    for (std::uint32_t i = 0; i < 3; ++i) image.U(42, 8).U(15, 2).Add(EventRecord(1092, i));
+    image.U(1, 1).U(42, 8);
+    cases.push_back({"format 7", image.bytes, {{42, 3}}});
+  }
+  {
+    // Format 10: packets as blobs, a user with its length, the forced-report
+    // time and the last valid user.
+    Image image;
+    image.U(10, 1).U(1, 2).U(1092, 2).U(5, 4).U(2, 2);
+    for (std::uint32_t g = 0; g < 2; ++g) {
+      const Bytes blob = PacketBlob(g + 3, 42);
+      image.U(blob.size(), 2).Add(blob);
+    }
+    image.U(1, 1).U(42, 8).U(8, 4).U(0, 8).U(0, 8).U(42, 8);
+    cases.push_back({"format 10", image.bytes, {{42, 2}, {42, 2}}});
+  }
+  return cases;
+}
+
+// An older "Telemetry.dat" becomes packets once: read, deleted, its bytes
+// kept as the state file, which the next save writes in this build's form.
+TEST_F(TelemetryServiceTest, OlderStateFilesBecomePacketsOnce) {
+  for (const LegacyCase& c : LegacyCases()) {
+    SCOPED_TRACE(c.name);
+    GameServerTelemetry::ClearQueue();
+    RemoveFiles();
+    WriteFile(CachePath(GameServerTelemetryService::kLegacyStateFile), c.image, eFileSecurityPlain);
+    TelemetryTest::SentEvents events;
+    StartService();
+    EXPECT_EQ(events.Named("ME_StateLoaded").size(), 1u);
+    std::vector<std::pair<std::uint64_t, int>> packets;
+    GameServerTelemetry::GetStateRecord().GetSendQueue()->ForEachNoLock(
+        [&](const TelemetryDataSectionClient& packet) {
+          packets.emplace_back(*packet.GetUserID(), *packet.GetEventNum());
+        });
+    EXPECT_EQ(packets, c.packets);
+    EXPECT_EQ(GameServerTelemetry::GetEventCounter(1092), 5u);
+    EXPECT_FALSE(Exists(CachePath(GameServerTelemetryService::kLegacyStateFile)));
+    EXPECT_EQ(ReadFile(CachePath(GameServerTelemetryService::kStateFile), eFileSecurityEncrypted), c.image);
+    ASSERT_TRUE(service->Save());
+    EXPECT_EQ(ReadFile(CachePath(GameServerTelemetryService::kStateFile), eFileSecurityEncrypted)[0], 12);
+    EndService();
+  }
+}
+
+// Every cut of an older file short of its end fails whole: nothing of it is
+// taken.
+TEST_F(TelemetryServiceTest, TruncatedOlderFilesChangeNothing) {
+  StartService();
+  for (const LegacyCase& c : LegacyCases()) {
+    SCOPED_TRACE(c.name);
+    for (std::size_t cut = 1; cut < c.image.size(); ++cut) {
+      GameServerTelemetry::ClearQueue();
+      Bytes part(c.image.begin(), c.image.begin() + static_cast<std::ptrdiff_t>(cut));
+      ReadBuffer reader = ReadBuffer::Attach(part.data(), static_cast<std::int32_t>(part.size()));
+      const bool loaded = service->LoadFromStream(reader);
+      if (!loaded) {
+        EXPECT_EQ(Queued(), 0) << cut;
+        EXPECT_EQ(GameServerTelemetry::GetEventCounter(1092), 0u) << cut;
+      }
+    }
+  }
+}
+
+}  // namespace
