@@ -194,6 +194,14 @@ GameServerStateBase* GameServerTelemetry::GetStateByName(const Jy::PureString& n
   return FindNewest(registry.states, name);
 }
 
+GameServerStateCollection<GameServerStrState>* GameServerTelemetry::GetStrCollectionState(
+    const Jy::PureString& name) {
+  GameServerStateBase* state = GetStateByName(name);
+  if (state == nullptr || state->GetType() != GameServerStateBase::kTypeText || !state->IsCollection())
+    return nullptr;
+  return dynamic_cast<GameServerStateCollection<GameServerStrState>*>(state);
+}
+
 GameServerStateBase* GameServerTelemetry::GetStateByID(std::int32_t id) {
   Registries& registry = Registry();
   ScopeLock guard(registry.lock);

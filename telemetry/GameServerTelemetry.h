@@ -78,6 +78,9 @@ class GameServerTelemetry {
   // In registration order; null outside the count.
   static GameServerStateBase* GetState(std::int32_t index);
   static GameServerStateBase* GetStateByName(const Jy::PureString& name);
+  // The registered state of that name when it is a collection of texts, or
+  // null.
+  static GameServerStateCollection<GameServerStrState>* GetStrCollectionState(const Jy::PureString& name);
   // By the low 16 bits of the id.
   static GameServerStateBase* GetStateByID(std::int32_t id);
   // The user's values are known: every registered state replays what was

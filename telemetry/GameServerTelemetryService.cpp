@@ -515,6 +515,7 @@ void GameServerTelemetryService::LoadStoredConfig() {
 }
 
 bool GameServerTelemetryService::OnWork(double) {
+  if (mLink != nullptr) mLink->Poll();
   if (mLink != nullptr && mCurrentUserID != mLink->GetLinkUserID()) HandleUserChange();
   CheckSendStates();
   CheckSendData(false);
@@ -956,6 +957,19 @@ bool GameServerTelemetryChannel::SendMessage(const WriteBuffer& message) {
   return true;
 }
 
+void GameServerTelemetryChannel::Poll() {
+  GameServerConnection* connection = GetConnection();
+  if (connection == nullptr || connection->GetSysIDVersion() == mSysIDVersion) return;
+  mSysIDVersion = connection->GetSysIDVersion();
+  GameServerStateCollection<GameServerStrState>* ids =
+      GameServerTelemetry::GetStrCollectionState(Jy::PureString("SYSID3"));
+  if (ids == nullptr) return;
+  for (std::int32_t i = 0; i < GameServerConnection::kSysIDCount; ++i) {
+    const Jy::PureString digest = connection->GetSysID(i);
+    if (digest.length > 0) ids->GetState(i)->Set(Jy::String(digest));
+  }
+}
+
 // ------------------------------------------------------------------------------ definitions
 
 GameServerEventType& GameServerME_IOErrorEvent::GetType() {
@@ -975,11 +989,17 @@ GameServerEventType& GameServerME_SavingStateEvent::GetType() {
   return type;
 }
 
+GameServerEventType& GameServerTimeSyncEvent::GetType() {
+  static GameServerEventType type(1741, "TimeSync", "session");
+  return type;
+}
+
 void RegisterTelemetryServiceDefinitions() {
   GameServerME_IOErrorEvent::GetType();
   GameServerME_UserChangedEvent::GetType();
   GameServerME_StateLoadedEvent::GetType();
   GameServerME_SavingStateEvent::GetType();
+  GameServerTimeSyncEvent::GetType();
   using namespace GameServerTelemetryParameters;
   ParameterSQ_send_size_b();
   ParameterResend_delay_sec();

@@ -55,6 +55,9 @@ class TelemetryLink {
   // One message of the channel, the command byte first; false when it could
   // not be handed over (no link, too large).
   virtual bool SendMessage(const WriteBuffer& message) = 0;
+  // Once per step of the service: what the connection keeps for telemetry
+  // is brought over.
+  virtual void Poll() {}
 };
 
 class GameServerTelemetryService : public Service {
@@ -199,6 +202,8 @@ class GameServerTelemetryChannel final : public virtual ReferenceCountedObject,
   std::int32_t GetLinkVersion() const override;
   bool IsLinkSending() const override;
   bool SendMessage(const WriteBuffer& message) override;
+  // The connection's platform system ids into "SYSID3", when they changed.
+  void Poll() override;
 
  protected:
   ~GameServerTelemetryChannel() override;
@@ -207,6 +212,7 @@ class GameServerTelemetryChannel final : public virtual ReferenceCountedObject,
   void OnStateChanged(eGameServerConnectionState state);
   GameServerTelemetryService* mService;
   EventHandler<void(eGameServerConnectionState)> mStateHandler;
+  std::int32_t mSysIDVersion = -1;
 };
 
 // Pieces of the older state files: one stored event appended to a packet
@@ -230,6 +236,12 @@ class GameServerME_StateLoadedEvent {
   static GameServerEventType& GetType();
 };
 class GameServerME_SavingStateEvent {
+ public:
+  static GameServerEventType& GetType();
+};
+// "TimeSync": the clock offset and the mean round trip of a server clock
+// measurement, two floats.
+class GameServerTimeSyncEvent {
  public:
   static GameServerEventType& GetType();
 };

@@ -136,11 +136,18 @@ GameServerFloatState* StatePlayMark() {
   return &state;
 }
 
+GameServerStateCollection<GameServerStrState>* StateSYSID3() {
+  static GameServerStateCollection<GameServerStrState> state("SYSID3", 450, "account",
+                                                             GameServerStateBase::kNoIndex, 0, 999999);
+  return &state;
+}
+
 }  // namespace GameServerTelemetryStates
 
 void InitTelemetry() {
   GameServerStateChangedEvent::GetType();
   GameServerParamChangedEvent::GetType();
+  GameServerTelemetryStates::StateSYSID3();
   GameServerTelemetryStates::StateLanguage();
   GameServerTelemetryStates::StatePlayMark();
   RegisterTelemetryServiceDefinitions();

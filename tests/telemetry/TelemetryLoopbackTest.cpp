@@ -105,6 +105,7 @@ TEST_F(TelemetryLoopback, ConfigurationAndPacketRoundTrip) {
   ASSERT_TRUE(Pump([&] { return service->GetConfigSource() == TitleConfigServer; })) << Dump();
   EXPECT_EQ(service->GetResendDelay(), 7);
 
+  connection->SetSysID(GameServerConnection::kSysIDAdvertising, "advertising-id");
   const Jy::PureString screen("Main");
   GameServerScreenOpenEvent::Create(screen);
   GameServerTelemetry::AddEventsToSendQueue();
@@ -112,6 +113,17 @@ TEST_F(TelemetryLoopback, ConfigurationAndPacketRoundTrip) {
   const std::string user = std::to_string(connection->GetUserID());
   EXPECT_GE(LogCount("M packet 0 user " + user + " retry 0 version 3676"), 1u) << Dump();
   EXPECT_EQ(LogCount("M ack Refuse"), 0u);
+  // The connection's platform ids reach "SYSID3" as their digests.
+  GameServerStateCollection<GameServerStrState>* ids = GameServerTelemetry::GetStrCollectionState("SYSID3");
+  ASSERT_NE(ids, nullptr);
+  int kept = 0;
+  for (std::int32_t i = 0; i < GameServerConnection::kSysIDCount; ++i) {
+    const Jy::PureString digest = connection->GetSysID(i);
+    if (digest.length == 0) continue;
+    ++kept;
+    EXPECT_EQ(Jy::PureString(ids->GetState(i)->Get()), digest) << i;
+  }
+  EXPECT_GE(kept, 1);
   // The service's own events of the start are in the first packet.
   EXPECT_GE(LogCount("M event 1754 #0 t:0 t:" + user + " i:1"), 1u) << Dump();
 }
