@@ -7,25 +7,14 @@
 #include <cstdlib>
 
 #include "fuzz/support/FuzzGuard.h"
+#include "fuzz/support/TelemetryService.h"
 #include "telemetry/GameServerTelemetryService.h"
-#include "telemetry/TelemetryStates.h"
-#include "tests/support/FakePlatformServices.h"
 
 namespace {
 
 using namespace PlatformLib;
 
-GameServerTelemetryService* TheService() {
-  static AppTest::FakePlatformServices* services = new AppTest::FakePlatformServices;
-  (void)services;
-  static GameServerTelemetryService* service = [] {
-    InitTelemetry();
-    auto* made = new GameServerTelemetryService(nullptr);
-    made->Unregister();
-    return made;
-  }();
-  return service;
-}
+GameServerTelemetryService* TheService() { return JyFuzz::TelemetryService(nullptr); }
 
 }  // namespace
 

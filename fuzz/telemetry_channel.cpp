@@ -7,10 +7,9 @@
 #include <cstdlib>
 
 #include "fuzz/support/FuzzGuard.h"
+#include "fuzz/support/TelemetryService.h"
 #include "telemetry/AppTelemetryEventTypes.h"
 #include "telemetry/GameServerTelemetryService.h"
-#include "telemetry/TelemetryStates.h"
-#include "tests/support/FakePlatformServices.h"
 
 namespace {
 
@@ -27,18 +26,7 @@ class OnlineLink final : public TelemetryLink {
 
 OnlineLink gLink;
 
-// Saves go to a cache folder that does not exist: they fail cleanly.
-GameServerTelemetryService* TheService() {
-  static AppTest::FakePlatformServices* services = new AppTest::FakePlatformServices;
-  (void)services;
-  static GameServerTelemetryService* service = [] {
-    InitTelemetry();
-    auto* made = new GameServerTelemetryService(&gLink);
-    made->Unregister();  // driven here, never by the process manager
-    return made;
-  }();
-  return service;
-}
+GameServerTelemetryService* TheService() { return JyFuzz::TelemetryService(&gLink); }
 
 std::int32_t Queued() { return GameServerTelemetry::GetStateRecord().GetSendQueue()->GetCount(); }
 

@@ -972,27 +972,17 @@ void GameServerTelemetryChannel::Poll() {
 
 // ------------------------------------------------------------------------------ definitions
 
-GameServerEventType& GameServerME_IOErrorEvent::GetType() {
-  static GameServerEventType type(1753, "ME_IOError", "session");
-  return type;
-}
-GameServerEventType& GameServerME_UserChangedEvent::GetType() {
-  static GameServerEventType type(1754, "ME_UserChanged", "session");
-  return type;
-}
-GameServerEventType& GameServerME_StateLoadedEvent::GetType() {
-  static GameServerEventType type(1755, "ME_StateLoaded", "session");
-  return type;
-}
-GameServerEventType& GameServerME_SavingStateEvent::GetType() {
-  static GameServerEventType type(1756, "ME_SavingState", "session");
-  return type;
-}
-
-GameServerEventType& GameServerTimeSyncEvent::GetType() {
-  static GameServerEventType type(1741, "TimeSync", "session");
-  return type;
-}
+#define PINBALL_SERVICE_EVENT_TYPE(Name, id)                \
+  GameServerEventType& GameServer##Name##Event::GetType() { \
+    static GameServerEventType type(id, #Name, "session");  \
+    return type;                                            \
+  }
+PINBALL_SERVICE_EVENT_TYPE(ME_IOError, 1753)
+PINBALL_SERVICE_EVENT_TYPE(ME_UserChanged, 1754)
+PINBALL_SERVICE_EVENT_TYPE(ME_StateLoaded, 1755)
+PINBALL_SERVICE_EVENT_TYPE(ME_SavingState, 1756)
+PINBALL_SERVICE_EVENT_TYPE(TimeSync, 1741)
+#undef PINBALL_SERVICE_EVENT_TYPE
 
 void RegisterTelemetryServiceDefinitions() {
   GameServerME_IOErrorEvent::GetType();
