@@ -117,6 +117,17 @@ GameServerTelemetryService* GameServerTelemetryService::GetProgramService() {
   return program.service.Get();
 }
 
+void GameServerTelemetryService::StopAtExit() {
+  if (mStep < 2 && !mStateLoadPending) return;
+  Stop();
+  for (std::int32_t round = 0; round < 2 * kPauseFlushRounds; ++round) {
+    gProcessManager.Update();
+    const eProcessState state = GetState();
+    if (state == eProcessState::Stopped || state == eProcessState::Finished) return;
+    Jy::sleep(Jy::BigTime::fromSeconds(0.01));
+  }
+}
+
 bool GameServerTelemetryService::Online() const {
   const eGameServerConnectionState state = LinkState();
   return state == eGameServerConnectionState::Connected || state == eGameServerConnectionState::SignedIn;

@@ -89,6 +89,10 @@ class GameServerTelemetryService : public Service {
   // The program's service on the game server's connection, channel 'M':
   // made and started by the first call.
   static GameServerTelemetryService* GetProgramService();
+  // The end of the program: the stop sequence (save, a flush of at most 2 s
+  // while connected, the final save) run here to its end. Nothing while the
+  // stored state was never read, so it cannot be overwritten.
+  void StopAtExit();
 
   // Raised after a title configuration was applied.
   Event<void(Serializer&, eTitleConfigSource)> ConfigChanged;
