@@ -16,6 +16,7 @@
 #include "tests/platformlib/process/ProcessTestSupport.h"
 #include "tests/support/TempRoot.h"
 #include "tests/telemetry/SentEvents.h"
+#include "tools/telemetry/TelemetryFileWriter.h"
 
 namespace {
 
@@ -706,6 +707,97 @@ TEST_F(TelemetryServiceTest, TruncatedOlderFilesChangeNothing) {
       }
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Every older format as the writer makes it: what each holds arrives as
+// packets of the right users, with the type counts, and the file goes.
+TEST_F(TelemetryServiceTest, EveryOlderFormatLoads) {
+  using namespace TelemetryFiles;
+  for (int format = 0; format <= 11; ++format) {
+    SCOPED_TRACE("format " + std::to_string(format));
+    StoredState state;
+    state.counts = {{1092, 9}, {1093, 4}};
+    const std::uint64_t user = format >= 4 ? 42 : 0;
+    // Formats 4 to 7 hold no user here, so their trailing fields are read.
+    if (format < 4 || format >= 8) state.users.push_back({42, {0, 0, 0, 0}});
+    if (format < 8) {
+      for (std::uint32_t i = 0; i < 3; ++i) state.events.push_back({42, EventRecord(1092, i)});
+    } else {
+      for (std::uint32_t g = 0; g < 2; ++g) {
+        StoredPacket packet;
+        packet.group = 7 + g;
+        packet.user = 42;
+        packet.eventCount = 1;
+        packet.data = EventRecord(1093, g);
+        state.packets.push_back(packet);
+      }
+    }
+    state.hasForcedTime = true;
+    state.forcedTime = 1000;
+    state.hasOpenBuffer = true;
+    state.openBuffer.user = 42;
+    state.openBuffer.eventCount = 1;
+    state.openBuffer.data = EventRecord(1093, 5);
+    state.hasLastValidUser = true;
+    state.lastValidUser = 42;
+    std::string error;
+    const Bytes image = StateImage(format, state, error);
+    ASSERT_FALSE(image.empty()) << error;
+
+    std::vector<std::pair<std::uint64_t, int>> want;
+    if (format < 8) want.push_back({user, 3});
+    if (format >= 4 && format <= 7) want.push_back({42, 1});
+    if (format >= 8) want = {{42, 1}, {42, 1}};
+
+    EndService();
+    GameServerTelemetry::ClearQueue();
+    RemoveFiles();
+    WriteFile(CachePath(GameServerTelemetryService::kLegacyStateFile), image, eFileSecurityPlain);
+    StartService();
+    std::vector<std::pair<std::uint64_t, int>> packets;
+    GameServerTelemetry::GetStateRecord().GetSendQueue()->ForEachNoLock(
+        [&](const TelemetryDataSectionClient& packet) {
+          packets.emplace_back(*packet.GetUserID(), *packet.GetEventNum());
+        });
+    EXPECT_EQ(packets, want);
+    EXPECT_EQ(GameServerTelemetry::GetEventCounter(1092), 9u);
+    EXPECT_EQ(GameServerTelemetry::GetEventCounter(1093), 4u);
+    EXPECT_FALSE(Exists(CachePath(GameServerTelemetryService::kLegacyStateFile)));
+    EXPECT_EQ(*GameServerTelemetry::GetStateRecord().GetLastValidUserID(), format >= 7 ? 42u : 0u);
+  }
+}
+
+// The shipped configuration as the tool writes it is what the first run
+// applies.
+TEST_F(TelemetryServiceTest, TheWrittenSystemConfigIsApplied) {
+  const std::string config = "T:TelemetryClient = {\nSystemParameters = [\nResend_delay_sec = \"13\"\n]\n}\n";
+  std::string error;
+  ASSERT_TRUE(TelemetryFiles::WriteSystemConfig(DataPath(GameServerTelemetryService::kShippedConfigFile),
+                                                config, error))
+      << error;
+  StartService();
+  EXPECT_EQ(service->GetConfigSource(), TitleConfigStored);
+  EXPECT_EQ(service->GetResendDelay(), 13);
+}
+
+// An older configuration copy in the cache is read once and deleted; the
+// next configuration lives in the new cache file.
+TEST_F(TelemetryServiceTest, TheOlderConfigurationCopyIsReadOnce) {
+  const std::string config = "T:TelemetryClient = {\nGameParameters = [\nResend_delay_sec = \"11\"\n]\n}\n";
+  std::string error;
+  ASSERT_TRUE(TelemetryFiles::WritePlain(CachePath(GameServerTelemetryService::kLegacyConfigFile),
+                                         Bytes(config.begin(), config.end()), error))
+      << error;
+  StartService();
+  EXPECT_EQ(service->GetResendDelay(), 11);
+  EXPECT_FALSE(Exists(CachePath(GameServerTelemetryService::kLegacyConfigFile)));
+  const Bytes cached =
+      ReadFile(CachePath(GameServerTelemetryService::kConfigCacheFile), eFileSecurityEncrypted);
+  EXPECT_EQ(std::string(cached.begin(), cached.end()), config);
 }
 
 }  // namespace
