@@ -801,3 +801,32 @@ TEST_F(TelemetryServiceTest, TheOlderConfigurationCopyIsReadOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// A stop after the state file was read (and deleted) but before it was
+// applied keeps what it held: the bytes are applied, then saved.
+TEST_F(TelemetryServiceTest, AStopBetweenReadAndLoadKeepsTheStoredState) {
+  StartService();
+  ClosedPacket();
+  ClosedPacket();
+  ASSERT_TRUE(service->Save());
+  EndService();
+  GameServerTelemetry::ClearQueue();
+
+  service = new GameServerTelemetryService(&link);
+  service->Start();
+  for (int i = 0; i < 10 && service->GetStep() < 2; ++i) Step(0);
+  ASSERT_EQ(service->GetStep(), 2);
+  EXPECT_FALSE(Exists(CachePath(GameServerTelemetryService::kStateFile)));
+  service->Stop();
+  for (int i = 0; i < 10 && service->GetStep() != 0; ++i) Step(0);
+  ASSERT_EQ(service->GetStep(), 0);
+  EndService();
+
+  GameServerTelemetry::ClearQueue();
+  StartService();
+  EXPECT_EQ(Queued(), 2);
+}
+
+}  // namespace

@@ -178,13 +178,14 @@ TEST_F(GameServerRun, TelemetryRecordedWhileTheServerIsDownArrivesAtTheNextStart
   ASSERT_FALSE(port.empty());
   EXPECT_EQ(server.Stop(), 0);
   const std::string arguments =
-      "--headless --frames 600 --size 270x480 --setting GameServerAddress=localhost:" + port +
+      "--headless --frames 1500 --size 270x480 --setting GameServerAddress=localhost:" + port +
       " --setting 'GameServerCAFile=" + state() + "/ca.pem'";
   std::string output;
   ASSERT_EQ(ProgramRun::runPinball(arguments, dir_ + "/first.txt", output, dir_), 0) << output;
 
   ASSERT_EQ(StartServer(port), port);
   ASSERT_EQ(ProgramRun::runPinball(arguments, dir_ + "/second.txt", output, dir_), 0) << output;
+  EXPECT_EQ(ClosingLine(output), "pinball: game server: SignedIn, account DeviceID 1") << output;
   EXPECT_EQ(server.Stop(), 0);
   // The first run's end, saved for nobody signed in (user 0), reaches the
   // server in the second.
