@@ -36,17 +36,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (input.IsNull()) input = new DataBuffer(0);
     const std::uint32_t nextGroup = *GameServerTelemetry::GetStateRecord().GetNextGroupID();
     ReadBuffer reader(input.Get());
-    const bool first = service->LoadFromStream(reader);
-    if (!first) {
+    if (!service->LoadFromStream(reader)) {
       if (GameServerTelemetry::GetStateRecord().GetSendQueue()->GetCount() != 0) std::abort();
       if (*GameServerTelemetry::GetStateRecord().GetNextGroupID() != nextGroup) std::abort();
     }
-    // The loaded state saves, and what is saved is read again without a
-    // memory error (whether it loads is checked for this build's format).
-    const bool current = first && data[0] == GameServerTelemetryService::kStateFormat;
+    // The loaded state saves and reads back.
     PPtr<WriteBuffer> saved = service->SaveToStream();
     ReadBuffer again(saved.Get());
-    if (!service->LoadFromStream(again) && current) std::abort();
+    if (!service->LoadFromStream(again)) std::abort();
   });
   return 0;
 }

@@ -68,7 +68,7 @@ void CloseOpenBuffer(Registries& registry) {
   packet.SetGroupID(*state.GetNextGroupID());
   packet.SetUserID(registry.stampUserID);
   packet.SetTelemetryVersion(registry.stampVersion);
-  packet.SetConnectionType(GameServerTelemetryDefaultStates::StateConnectionType()->Get());
+  packet.SetConnectionType(GameServerTelemetryDefaultStates::PacketConnectionType());
   packet.SetPreviousEvents(*state.GetPreviousEvents());
   packet.SetEventNum(*state.GetEventNum());
   packet.SetData(RCOReference<DataBuffer>(state.GetEventBuffer()->Get()));
@@ -374,6 +374,12 @@ GameServerEnumState<eGSConnectionType>* StateConnectionType() {
   static GameServerEnumState<eGSConnectionType> state(
       "ConnectionType", 1, "Global", GameServerStateBase::kNoIndex, 1, 999999, eGSConnectionTypeNone);
   return &state;
+}
+
+eGSConnectionType PacketConnectionType() {
+  const eGSConnectionType type = StateConnectionType()->Get();
+  return type >= eGSConnectionTypeNone && type <= eGSConnectionTypeMobileUnknown ? type
+                                                                                 : eGSConnectionTypeNone;
 }
 
 }  // namespace GameServerTelemetryDefaultStates

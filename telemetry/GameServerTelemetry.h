@@ -148,6 +148,9 @@ class GameServerTelemetry {
 namespace GameServerTelemetryDefaultStates {
 // "ConnectionType" (1, "Global"): the network kind packets are closed on.
 GameServerEnumState<eGSConnectionType>* StateConnectionType();
+// Its value for a packet: a value no packet can carry (a damaged stored
+// state may hold any number) counts as none.
+eGSConnectionType PacketConnectionType();
 }  // namespace GameServerTelemetryDefaultStates
 
 // The script gameplay event types ("gameplay_"): the fixed "VornixEvent" of

@@ -785,7 +785,7 @@ bool GameServerTelemetryService::LegacyLoadFromStream(ReadBuffer& data) {
       packet.SetGroupID(nextGroup++);
       packet.SetUserID(user);
       packet.SetTelemetryVersion(static_cast<std::uint16_t>(mLink != nullptr ? mLink->GetLinkVersion() : 0));
-      packet.SetConnectionType(GameServerTelemetryDefaultStates::StateConnectionType()->Get());
+      packet.SetConnectionType(GameServerTelemetryDefaultStates::PacketConnectionType());
       PPtr<WriteBuffer> block = GameServerTelemetry::TakeBuffer(packetSize);
       packet.SetData(RCOReference<DataBuffer>(block.Get()));
       if (!LoadEvent(packet, data, length)) return false;

@@ -830,3 +830,27 @@ TEST_F(TelemetryServiceTest, AStopBetweenReadAndLoadKeepsTheStoredState) {
 }
 
 }  // namespace
+
+namespace {
+
+// A stored value blob may set the network kind to a number no packet can
+// carry: packets closed afterwards say none, and the state still saves and
+// reads back.
+TEST_F(TelemetryServiceTest, AStoredOutOfRangeNetworkKindClosesPacketsAsNone) {
+  StartService();
+  GameServerEnumState<eGSConnectionType>* kind = GameServerTelemetryDefaultStates::StateConnectionType();
+  const Bytes stored{kGSETagInt, 0, 0, 0, 0, 0, 0, 0, 77};
+  ReadBuffer value = ReadBuffer::Attach(const_cast<std::uint8_t*>(stored.data()), 9);
+  ASSERT_TRUE(kind->Read(value, 12));
+  ClosedPacket();
+  std::vector<int> kinds;
+  GameServerTelemetry::GetStateRecord().GetSendQueue()->ForEachNoLock(
+      [&](const TelemetryDataSectionClient& packet) { kinds.push_back(*packet.GetConnectionType()); });
+  EXPECT_EQ(kinds, std::vector<int>{0});
+  PPtr<WriteBuffer> saved = service->SaveToStream();
+  ReadBuffer again(saved.Get());
+  EXPECT_TRUE(service->LoadFromStream(again));
+  kind->Set(eGSConnectionTypeNone);
+}
+
+}  // namespace
