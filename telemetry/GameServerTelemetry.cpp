@@ -18,6 +18,11 @@ struct Registries {
     state.SetEventBuffer(ring.GetBuffer(GameServerTelemetry::kPacketSize, 1));
   }
 
+  std::int32_t packetSize = GameServerTelemetry::kPacketSize;
+  std::uint32_t maxQueueKB = GameServerTelemetry::kMaxQueueSizeKB;
+  std::uint64_t stampUserID = 0;
+  std::uint16_t stampVersion = 0;
+
   PLock lock;
   std::int32_t configurationVersion = 0;
   Jy::DynamicArray<GameServerParameterBase*> parameters;
@@ -53,15 +58,17 @@ T* FindNewest(const Jy::DynamicArray<T*>& list, const Jy::PureString& name) {
 
 std::uint32_t Counter(std::int32_t id) { return static_cast<std::uint32_t>(id & 0xFFFF); }
 
-// Closes the open event buffer into a packet at the end of the send queue and
-// opens a fresh one; nothing while the buffer is empty or the ring buffer
-// already holds the queue's limit. Lock held.
-void AddEventsToSendQueue(Registries& registry) {
+// See GameServerTelemetry::AddEventsToSendQueue. Lock held.
+void CloseOpenBuffer(Registries& registry) {
   TelemetryStateSection& state = registry.state;
   if (*state.GetEventNum() == 0) return;
-  if (registry.ring.GetHeldBytes() >= GameServerTelemetry::kMaxQueueSizeKB * 1024u) return;
+  // The product is 32-bit unsigned, as the queue limit always was.
+  if (registry.ring.GetHeldBytes() >= static_cast<std::uint32_t>(registry.maxQueueKB * 1024u)) return;
   TelemetryDataSectionClient packet;
   packet.SetGroupID(*state.GetNextGroupID());
+  packet.SetUserID(registry.stampUserID);
+  packet.SetTelemetryVersion(registry.stampVersion);
+  packet.SetConnectionType(GameServerTelemetryDefaultStates::PacketConnectionType());
   packet.SetPreviousEvents(*state.GetPreviousEvents());
   packet.SetEventNum(*state.GetEventNum());
   packet.SetData(RCOReference<DataBuffer>(state.GetEventBuffer()->Get()));
@@ -69,7 +76,7 @@ void AddEventsToSendQueue(Registries& registry) {
   state.SendQueue().Push(packet);
   state.SetNextGroupID(*state.GetNextGroupID() + 1);
   state.SetPreviousEvents(*state.GetNextEventID());
-  state.SetEventBuffer(registry.ring.GetBuffer(GameServerTelemetry::kPacketSize, 1));
+  state.SetEventBuffer(registry.ring.GetBuffer(registry.packetSize, 1));
   state.SetEventNum(0);
 }
 
@@ -93,6 +100,20 @@ GameServerParameterBase* GameServerTelemetry::GetParameter(const Jy::PureString&
   Registries& registry = Registry();
   ScopeLock guard(registry.lock);
   return FindNewest(registry.parameters, name);
+}
+
+GameServerParameterBase* GameServerTelemetry::GetParameterByID(std::int32_t id) {
+  Registries& registry = Registry();
+  ScopeLock guard(registry.lock);
+  for (std::int32_t i = registry.parameters.count - 1; i >= 0; --i)
+    if (Counter(registry.parameters.items[i]->GetID()) == Counter(id)) return registry.parameters.items[i];
+  return nullptr;
+}
+
+void GameServerTelemetry::CopyParameters(Jy::DynamicArray<GameServerParameterBase*>& out) {
+  Registries& registry = Registry();
+  ScopeLock guard(registry.lock);
+  for (std::int32_t i = 0; i < registry.parameters.count; ++i) out.add(registry.parameters.items[i]);
 }
 
 void GameServerTelemetry::ApplyConfiguration(const ParameterTextLookup& lookup, bool fromServer) {
@@ -173,6 +194,14 @@ GameServerStateBase* GameServerTelemetry::GetStateByName(const Jy::PureString& n
   return FindNewest(registry.states, name);
 }
 
+GameServerStateCollection<GameServerStrState>* GameServerTelemetry::GetStrCollectionState(
+    const Jy::PureString& name) {
+  GameServerStateBase* state = GetStateByName(name);
+  if (state == nullptr || state->GetType() != GameServerStateBase::kTypeText || !state->IsCollection())
+    return nullptr;
+  return dynamic_cast<GameServerStateCollection<GameServerStrState>*>(state);
+}
+
 GameServerStateBase* GameServerTelemetry::GetStateByID(std::int32_t id) {
   Registries& registry = Registry();
   ScopeLock guard(registry.lock);
@@ -244,7 +273,7 @@ void GameServerTelemetry::SendEvent(const GameServerEvent& event) {
     const WriteBuffer& buffer = **state.GetEventBuffer();
     return buffer.GetMaxLength() - buffer.GetWritePosition();
   };
-  if (room() < size) AddEventsToSendQueue(registry);
+  if (room() < size) CloseOpenBuffer(registry);
   if (room() < size) return;
 
   const std::uint32_t id = static_cast<std::uint32_t>(event.GetEventType().GetID());
@@ -275,6 +304,86 @@ std::uint64_t GameServerTelemetry::GetHeldBytes() {
   return registry.ring.GetHeldBytes();
 }
 
+TelemetryStateSection& GameServerTelemetry::GetMutableStateRecord() { return Registry().state; }
+
+void GameServerTelemetry::SetLimits(std::int32_t packetSize, std::uint32_t maxQueueKB) {
+  Registries& registry = Registry();
+  ScopeLock guard(registry.lock);
+  registry.packetSize = packetSize;
+  registry.maxQueueKB = maxQueueKB;
+}
+
+std::int32_t GameServerTelemetry::GetPacketSize() {
+  Registries& registry = Registry();
+  ScopeLock guard(registry.lock);
+  return registry.packetSize;
+}
+
+std::uint32_t GameServerTelemetry::GetMaxQueueKB() {
+  Registries& registry = Registry();
+  ScopeLock guard(registry.lock);
+  return registry.maxQueueKB;
+}
+
+void GameServerTelemetry::SetPacketStamp(std::uint64_t userID, std::uint16_t telemetryVersion) {
+  Registries& registry = Registry();
+  ScopeLock guard(registry.lock);
+  registry.stampUserID = userID;
+  registry.stampVersion = telemetryVersion;
+}
+
+void GameServerTelemetry::AddEventsToSendQueue() {
+  Registries& registry = Registry();
+  ScopeLock guard(registry.lock);
+  CloseOpenBuffer(registry);
+}
+
+PPtr<WriteBuffer> GameServerTelemetry::TakeBuffer(std::int32_t size) {
+  Registries& registry = Registry();
+  ScopeLock guard(registry.lock);
+  return registry.ring.GetBuffer(size, 1);
+}
+
+void GameServerTelemetry::CollectGarbage() {
+  Registries& registry = Registry();
+  ScopeLock guard(registry.lock);
+  registry.ring.CollectGarbage();
+}
+
+void GameServerTelemetry::ClearQueue() {
+  Registries& registry = Registry();
+  ScopeLock guard(registry.lock);
+  TelemetryStateSection& state = registry.state;
+  state.SendQueue().Create(16);
+  state.UserEntries().Init(32);
+  for (TelemetryStateSection::EventIDMap::Iterator it(*state.GetEventIDMap()); it.IsValid(); it.Next())
+    state.EventCounters()[it.GetKey()] = 0;
+  state.SetLastValidUserID(0);
+  state.SetPreviousEvents(0);
+  state.SetNextEventID(0);
+  state.SetNextGroupID(0);
+  state.SetEventNum(0);
+  state.SetEventBuffer(RCOReference<WriteBuffer>());
+  registry.ring.CollectGarbage();
+  state.SetEventBuffer(registry.ring.GetBuffer(registry.packetSize, 1));
+}
+
+namespace GameServerTelemetryDefaultStates {
+
+GameServerEnumState<eGSConnectionType>* StateConnectionType() {
+  static GameServerEnumState<eGSConnectionType> state(
+      "ConnectionType", 1, "Global", GameServerStateBase::kNoIndex, 1, 999999, eGSConnectionTypeNone);
+  return &state;
+}
+
+eGSConnectionType PacketConnectionType() {
+  const eGSConnectionType type = StateConnectionType()->Get();
+  return type >= eGSConnectionTypeNone && type <= eGSConnectionTypeMobileUnknown ? type
+                                                                                 : eGSConnectionTypeNone;
+}
+
+}  // namespace GameServerTelemetryDefaultStates
+
 #define PINBALL_GAMEPLAY_EVENT_TYPE(Name, id)                \
   GameServerEventType& GameServer##Name##Event::GetType() {  \
     static GameServerEventType type(id, #Name, "gameplay_"); \
@@ -289,7 +398,6 @@ PINBALL_GAMEPLAY_EVENT_TYPE(MissionStart, 1607)
 PINBALL_GAMEPLAY_EVENT_TYPE(MissionEnd, 1608)
 PINBALL_GAMEPLAY_EVENT_TYPE(Outlane, 1609)
 PINBALL_GAMEPLAY_EVENT_TYPE(Kickback, 1610)
-PINBALL_GAMEPLAY_EVENT_TYPE(BallSearch, 1620)
 #undef PINBALL_GAMEPLAY_EVENT_TYPE
 
 void RegisterGameplayEventTypes() {
@@ -302,7 +410,6 @@ void RegisterGameplayEventTypes() {
   GameServerMissionEndEvent::GetType();
   GameServerOutlaneEvent::GetType();
   GameServerKickbackEvent::GetType();
-  GameServerBallSearchEvent::GetType();
 }
 
 }  // namespace PlatformLib

@@ -45,6 +45,17 @@ class GameServerTelemetry {
   static void UnregisterParameter(GameServerParameterBase* parameter);
   // The registered parameter of that name, or null.
   static GameServerParameterBase* GetParameter(const Jy::PureString& name);
+  // The newest registered parameter with that 16-bit id, or null.
+  static GameServerParameterBase* GetParameterByID(std::int32_t id);
+  // Every registered parameter in registration order, through a copy (the
+  // visit may register more).
+  template <class F>
+  static void ForEachParameter(F&& visit) {
+    Jy::DynamicArray<GameServerParameterBase*> parameters;
+    CopyParameters(parameters);
+    for (std::int32_t i = 0; i < parameters.count; ++i) visit(parameters.items[i]);
+  }
+  static void CopyParameters(Jy::DynamicArray<GameServerParameterBase*>& out);
   // Where a configuration keeps the text of a key (a parameter's name, or
   // "name:dimension"): true with the text, false when it has none.
   using ParameterTextLookup = Jy::Delegate<bool(const Jy::PureString& key, Jy::PureString& text)>;
@@ -67,6 +78,9 @@ class GameServerTelemetry {
   // In registration order; null outside the count.
   static GameServerStateBase* GetState(std::int32_t index);
   static GameServerStateBase* GetStateByName(const Jy::PureString& name);
+  // The registered state of that name when it is a collection of texts, or
+  // null.
+  static GameServerStateCollection<GameServerStrState>* GetStrCollectionState(const Jy::PureString& name);
   // By the low 16 bits of the id.
   static GameServerStateBase* GetStateByID(std::int32_t id);
   // The user's values are known: every registered state replays what was
@@ -107,7 +121,37 @@ class GameServerTelemetry {
   static const TelemetryStateSection& GetStateRecord();
   // Bytes the ring buffer holds for event buffers and packets.
   static std::uint64_t GetHeldBytes();
+
+  // The queue, as the service drives it --------------------------------------------------
+  // The state record to change; only under the lock.
+  static TelemetryStateSection& GetMutableStateRecord();
+  // The size of each new open event buffer, and the ring buffer's bytes
+  // beyond which no further packet is closed.
+  static void SetLimits(std::int32_t packetSize, std::uint32_t maxQueueKB);
+  static std::int32_t GetPacketSize();
+  static std::uint32_t GetMaxQueueKB();
+  // What each packet is stamped with when it is closed.
+  static void SetPacketStamp(std::uint64_t userID, std::uint16_t telemetryVersion);
+  // Closes the open event buffer into a packet at the end of the send queue
+  // and opens a fresh one; nothing while the buffer is empty or the ring
+  // buffer already holds the queue's limit.
+  static void AddEventsToSendQueue();
+  // A block of the ring buffer (alignment 1).
+  static PPtr<WriteBuffer> TakeBuffer(std::int32_t size);
+  // Lets the ring buffer take back blocks nobody holds any more.
+  static void CollectGarbage();
+  // Forgets every event, packet, counter and user: a fresh open buffer of
+  // the packet size, as at the start of a run without a stored state.
+  static void ClearQueue();
 };
+
+namespace GameServerTelemetryDefaultStates {
+// "ConnectionType" (1, "Global"): the network kind packets are closed on.
+GameServerEnumState<eGSConnectionType>* StateConnectionType();
+// Its value for a packet: a value no packet can carry (a damaged stored
+// state may hold any number) counts as none.
+eGSConnectionType PacketConnectionType();
+}  // namespace GameServerTelemetryDefaultStates
 
 // The script gameplay event types ("gameplay_"): the fixed "VornixEvent" of
 // the table scripts' plain metric events and the eight named ones.
@@ -125,7 +169,6 @@ PINBALL_GAMEPLAY_EVENT_TYPE(MissionStart)
 PINBALL_GAMEPLAY_EVENT_TYPE(MissionEnd)
 PINBALL_GAMEPLAY_EVENT_TYPE(Outlane)
 PINBALL_GAMEPLAY_EVENT_TYPE(Kickback)
-PINBALL_GAMEPLAY_EVENT_TYPE(BallSearch)
 #undef PINBALL_GAMEPLAY_EVENT_TYPE
 
 // Registers the gameplay event types, "VornixEvent" first.

@@ -26,6 +26,14 @@ GameServerStrParameter& ParameterAdSystem_IOS();
 GameServerIntParameter& ParameterWatchTrailerButtonBehaviour();
 GameServerIntParameter& ParameterWatchTrailerButtonVisibilityTreshold();
 
+// The telemetry queue's own limits and intervals.
+GameServerIntParameter& ParameterSQ_send_size_b();
+GameServerFloatParameter& ParameterResend_delay_sec();
+GameServerFloatParameter& ParameterForce_state_send_freq_sec();
+GameServerIntParameter& ParameterSQ_packet_size_b();
+GameServerFloatParameter& ParameterSQ_send_timeout_sec();
+GameServerIntParameter& ParameterSQ_max_queue_size_kb();
+
 // Makes every parameter above.
 void RegisterOnlineConfigParameters();
 

@@ -1,7 +1,7 @@
 #include "telemetry/GameplayEvents.h"
 
-#include <cmath>
-
+#include "online/GameServerTime.h"
+#include "telemetry/AppTelemetryEventTypes.h"
 #include "telemetry/GameServerTelemetry.h"
 #include "telemetry/TelemetryHandler.h"
 
@@ -73,26 +73,11 @@ void cCommonMetricEventListener::OnRVNGamePlayEvent(cObjectPtr handle) {
   PlatformLib::GameServerEvent(*type, params);
 }
 
-namespace {
-
-// Whole millimetres; what no integer holds (NaN, far off the table) is 0.
-std::int64_t Millimetres(float metres) {
-  const double mm = std::round(static_cast<double>(metres) * 1000.0);
-  return std::fabs(mm) < 1e15 ? static_cast<std::int64_t>(mm) : 0;
-}
-
-}  // namespace
-
 void cCommonMetricEventListener::OnBallSearchEvent(const Jy::Vector3_float& position) {
   // The game values as a gameplay event records them.
   const cRVNGameplayEvent moment;
   const cRVNGameplayEvent::sGameValues& values = moment.GetGameValues();
-  const std::int64_t x = Millimetres(position.x);
-  const std::int64_t y = Millimetres(position.y);
-  const std::int64_t z = Millimetres(position.z);
-  PlatformLib::GameServerEvent(PlatformLib::GameServerBallSearchEvent::GetType(),
-                               PlatformLib::GSEParam(values.tableID),
-                               PlatformLib::GSEParam(gTimeStampForStartOrRestartGame),
-                               PlatformLib::GSEParam(values.score), PlatformLib::GSEParam(values.playSeconds),
-                               PlatformLib::GSEParam(x), PlatformLib::GSEParam(y), PlatformLib::GSEParam(z));
+  PlatformLib::GameServerBallSearchEvent::Create(
+      values.tableID, PlatformLib::GameServerTime::Get()->GetTimeStamp(true), values.score, position.x,
+      position.y, position.z, values.playSeconds);
 }

@@ -67,8 +67,8 @@ class cCommonMetricEventListener final : public cMetricEventListenerBase {
   // name, with the game values and the texts; nothing for a name no type
   // has.
   void OnRVNGamePlayEvent(cObjectPtr event);
-  // A stuck ball freed by its table: the "BallSearch" event with the game
-  // values and the ball's position in millimetres.
+  // A stuck ball freed by its table: the "BallSearch" event with the table,
+  // the server time, the score, the ball's position and the play time.
   void OnBallSearchEvent(const Jy::Vector3_float& position);
 
  private:

@@ -193,6 +193,8 @@ class TelemetryStateSection : public SectionClass<TelemetryStateSection> {
   EventIDMap& EventCounters() { return mEventIDMap; }
   const UserMap* GetUsers() const { return &mUsers; }
   void SetUsers(const UserMap& value) { mUsers = value; }
+  // The users themselves, for the service that switches between them.
+  UserMap& UserEntries() { return mUsers; }
   const RCOReference<WriteBuffer>* GetEventBuffer() const { return &mEventBuffer; }
   void SetEventBuffer(const RCOReference<WriteBuffer>& value) { mEventBuffer = value; }
   const std::uint16_t* GetEventNum() const { return &mEventNum; }

@@ -2,10 +2,12 @@
 
 #include <bit>
 
+#include "telemetry/AppTelemetryEventTypes.h"
 #include "telemetry/BallTrackingTelemetry.h"
 #include "telemetry/GameServerSessionEvents.h"
 #include "telemetry/GameServerTelemetry.h"
 #include "telemetry/GameServerTelemetryParameters.h"
+#include "telemetry/GameServerTelemetryService.h"
 
 namespace PlatformLib {
 
@@ -134,13 +136,22 @@ GameServerFloatState* StatePlayMark() {
   return &state;
 }
 
+GameServerStateCollection<GameServerStrState>* StateSYSID3() {
+  static GameServerStateCollection<GameServerStrState> state("SYSID3", 450, "account",
+                                                             GameServerStateBase::kNoIndex, 0, 999999);
+  return &state;
+}
+
 }  // namespace GameServerTelemetryStates
 
 void InitTelemetry() {
   GameServerStateChangedEvent::GetType();
   GameServerParamChangedEvent::GetType();
+  GameServerTelemetryStates::StateSYSID3();
   GameServerTelemetryStates::StateLanguage();
   GameServerTelemetryStates::StatePlayMark();
+  RegisterTelemetryServiceDefinitions();
+  RegisterAppTelemetryEventTypes();
   RegisterGameplayEventTypes();
   RegisterBallTrackingTelemetry();
   GameServerTelemetryParameters::RegisterOnlineConfigParameters();

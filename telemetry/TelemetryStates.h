@@ -369,6 +369,9 @@ namespace GameServerTelemetryStates {
 GameServerStrState* StateLanguage();
 // "PlayMark" (252): seconds of play, added up by the play-mark statistics.
 GameServerFloatState* StatePlayMark();
+// "SYSID3" (450): per platform system id, the MD5 digest (32 upper-case hex
+// digits) of that id, as the game-server connection keeps them.
+GameServerStateCollection<GameServerStrState>* StateSYSID3();
 }  // namespace GameServerTelemetryStates
 
 // Creates and registers every telemetry definition, in a fixed order. The

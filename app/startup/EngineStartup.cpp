@@ -24,9 +24,9 @@
 #include "shell/StringBuffer.h"
 #include "sound/SfxManager.h"
 #include "table/Controller.h"
+#include "telemetry/GameServerTelemetryService.h"
 #include "telemetry/MetricStat.h"
 #include "telemetry/TelemetryStates.h"
-#include "vornix/VXInterface.h"
 
 namespace Jy {
 
@@ -49,6 +49,8 @@ std::int32_t simulationPasses(float frameTime, float& passTime) {
 int initialize(int width, int height) {
   installLayerHooks();
   PlatformLib::InitTelemetry();
+  // The queue that sends every event starts once the job manager works.
+  PlatformLib::GameServerTelemetryService::GetProgramService();
   gStringBufferHolder.Init();
   gApplet.Init();
   log.setLevel(logSilent);

@@ -32,6 +32,7 @@
 #include "shell/DisplayManager.h"
 #include "shell/GameFlow.h"
 #include "table/PlayTable.h"
+#include "telemetry/GameServerTelemetryService.h"
 
 void HostAppPlatform::GetDrawableSize(std::int32_t& width, std::int32_t& height) {
   width = mSession.surface ? mSession.surface->drawableWidth() : 0;
@@ -307,6 +308,8 @@ bool runApplication(const Host::Options& options, sRunSummary& summary, std::str
   summariseTable(summary);
   summariseTableList(summary);
   summariseGameServer(summary);
+  // What telemetry holds is saved (and sent, while the server is there).
+  PlatformLib::GameServerTelemetryService::GetProgramService()->StopAtExit();
 
   bool written = Host::finishSession(session, error);
   if (!frameShotError.empty()) {

@@ -191,6 +191,21 @@ bool Scenario::Parse(const std::string& text, Scenario& out, std::string& error)
   }
 
   if (!ParseTransactions(config, out.transactions, error)) return false;
+  if (!ReadText(config, "Telemetry.Config", out.telemetry.config, error)) return false;
+  if (const Jy::ConfigValue* acks = config.findConfigValue(Jy::PureString("Telemetry.Acks"))) {
+    out.telemetry.acks.clear();
+    const std::int32_t n = acks->isArray() ? acks->nElements() : 1;
+    for (std::int32_t i = 0; i < n; ++i) {
+      const Jy::ConfigValue& item = acks->isArray() ? (*acks)[i] : *acks;
+      const std::string answer = item.isText() ? Text(item) : std::string();
+      if (answer != "Accept" && answer != "Refuse" && answer != "Missing" && answer != "Wrong" &&
+          answer != "Silent") {
+        error = "Telemetry.Acks holds something that is not Accept, Refuse, Missing, Wrong or Silent";
+        return false;
+      }
+      out.telemetry.acks.push_back(answer);
+    }
+  }
 
   Faults& faults = out.faults;
   if (!ReadFlag(config, "Faults.Split", faults.split, error) ||

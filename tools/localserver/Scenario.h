@@ -4,6 +4,7 @@
 #include <deque>
 #include <map>
 #include <string>
+#include <vector>
 
 // What the local game server is told to do, read from a text in the engine's
 // configuration language:
@@ -20,6 +21,10 @@
 // messages, StallAfter stops answering and reading after that many (a
 // scenario changed under a running link takes effect at once);
 // Silent never sends anything, heartbeats included.
+//
+// Telemetry on 'M':
+//
+//   Telemetry = { Config = "T:TelemetryClient = { ... }" Acks = ["Refuse" "Missing"] }
 //
 // Transactions on 'T' (one block per service letter P, S or D):
 //
@@ -71,6 +76,15 @@ struct TransactionScript {
   std::map<char, ServiceScript> services;  // by service letter
 };
 
+// The telemetry channel 'M': the configuration text sent to a request
+// (empty: the reply 15, nothing newer), and the answers to the first data
+// packets in order ("Accept", "Refuse", "Missing" without the GroupID,
+// "Wrong" with another GroupID, "Silent" none); later packets are accepted.
+struct TelemetryScript {
+  std::string config;
+  std::vector<std::string> acks;
+};
+
 struct Scenario {
   std::string location1 = "LO";
   std::string location2 = "Loopback";
@@ -82,6 +96,7 @@ struct Scenario {
   std::map<int, std::deque<int>> forced;
   Faults faults;
   TransactionScript transactions;
+  TelemetryScript telemetry;
 
   // Reads a scenario text over the defaults; false with the reason.
   static bool Parse(const std::string& text, Scenario& out, std::string& error);

@@ -27,6 +27,7 @@
 #include "tools/localserver/ProfileService.h"
 #include "tools/localserver/Scenario.h"
 #include "tools/localserver/Server.h"
+#include "tools/localserver/TelemetryChannel.h"
 #include "tools/localserver/TransactionChannel.h"
 #include "tools/localserver/UserChannel.h"
 
@@ -120,6 +121,7 @@ int main(int argc, char** argv) {
   transactions->AddService(std::make_unique<LocalServer::ProfileService>(server, *users));
   server.AddHandler(std::move(users));
   server.AddHandler(std::move(transactions));
+  server.AddHandler(std::make_unique<LocalServer::TelemetryChannel>(server));
   // The error reports the client posts: logged, answered "ok".
   LocalServer::HttpServer http;
   const std::string reportPath = "/error_postback/error.php";

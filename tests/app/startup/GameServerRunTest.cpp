@@ -28,7 +28,9 @@ class ServerProcess {
  public:
   ~ServerProcess() { Stop(); }
 
-  bool Start(const std::string& state, const std::string& log, std::string& firstLine) {
+  // port: the one to listen on ("" any free one).
+  bool Start(const std::string& state, const std::string& log, std::string& firstLine,
+             const std::string& port = std::string()) {
     int pipeEnds[2];
     if (::pipe2(pipeEnds, O_CLOEXEC) != 0) return false;
     posix_spawn_file_actions_t actions;
@@ -36,6 +38,10 @@ class ServerProcess {
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
     const std::string program = PINBALL_SERVER;
     std::vector<std::string> arguments = {program, "--state", state, "--log", log};
+    if (!port.empty()) {
+      arguments.push_back("--port");
+      arguments.push_back(port);
+    }
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
@@ -104,9 +110,9 @@ class GameServerRun : public ProgramRun::Fixture {
  protected:
   // Starts the server with its state and log in the test's folder; the
   // port it listens on, or "" when it did not start.
-  std::string StartServer() {
+  std::string StartServer(const std::string& port = std::string()) {
     std::string listening;
-    if (!server.Start(state(), log(), listening)) return std::string();
+    if (!server.Start(state(), log(), listening, port)) return std::string();
     const std::size_t at = listening.find("localhost:");
     if (at == std::string::npos || listening.find("TLS 1.2") == std::string::npos) return std::string();
     return listening.substr(at + 10, listening.find_first_not_of("0123456789", at + 10) - at - 10);
@@ -163,6 +169,33 @@ TEST_F(GameServerRun, AServerWhoseCertificateTheProgramDoesNotTrustIsNotSignedIn
       << output;
   EXPECT_EQ(ClosingLine(output).find("SignedIn"), std::string::npos) << output;
   EXPECT_EQ(Requests(readFile(log())), "") << readFile(log());
+}
+
+// What telemetry records while the server is down is kept at the end of the
+// run and arrives once the server is there at the next start.
+TEST_F(GameServerRun, TelemetryRecordedWhileTheServerIsDownArrivesAtTheNextStart) {
+  const std::string port = StartServer();
+  ASSERT_FALSE(port.empty());
+  EXPECT_EQ(server.Stop(), 0);
+  const std::string arguments =
+      "--headless --frames 1500 --size 270x480 --setting GameServerAddress=localhost:" + port +
+      " --setting 'GameServerCAFile=" + state() + "/ca.pem'";
+  std::string output;
+  ASSERT_EQ(ProgramRun::runPinball(arguments, dir_ + "/first.txt", output, dir_), 0) << output;
+
+  ASSERT_EQ(StartServer(port), port);
+  ASSERT_EQ(ProgramRun::runPinball(arguments, dir_ + "/second.txt", output, dir_), 0) << output;
+  EXPECT_EQ(ClosingLine(output), "pinball: game server: SignedIn, account DeviceID 1") << output;
+  EXPECT_EQ(server.Stop(), 0);
+  // The first run's end, saved for nobody signed in (user 0), reaches the
+  // server in the second.
+  bool first = false;
+  for (const std::string& line : lines(readFile(log())))
+    if (line.find("M event 1756 ") != std::string::npos && line.find(" t:0 ") != std::string::npos &&
+        line.find("t:EXIT") != std::string::npos)
+      first = true;
+  EXPECT_TRUE(first) << readFile(log());
+  EXPECT_NE(readFile(log()).find("M ack Accept"), std::string::npos) << readFile(log());
 }
 
 }  // namespace

@@ -1,0 +1,157 @@
+// The telemetry service over a real game-server connection to the project's
+// own server on the loopback interface, on the virtual clock.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "telemetry/AppTelemetryEventTypes.h"
+#include "telemetry/GameServerTelemetryParameters.h"
+#include "telemetry/GameServerTelemetryService.h"
+#include "telemetry/TelemetryStates.h"
+#include "tests/online/GameServerTestSupport.h"
+#include "tests/support/RealDeadline.h"
+#include "tools/localserver/TelemetryChannel.h"
+
+namespace {
+
+using namespace PlatformLib;
+
+class TelemetryLoopback : public GameServerTest::ConnectionFixture {
+ protected:
+  void SetUp() override {
+    ConnectionFixture::SetUp();
+    if (IsSkipped()) return;
+    InitTelemetry();
+    RemoveStateFiles();
+    GameServerTelemetryParameters::ParameterForce_state_send_freq_sec().Set(0.0f);
+    GameServerTelemetryParameters::ParameterResend_delay_sec().Set(5.0f);
+    GameServerTelemetry::ClearQueue();
+  }
+  void TearDown() override {
+    if (!service.IsNull()) {
+      service->Unregister();
+      service->Shutdown_AtExit();
+      service.Set(nullptr);
+    }
+    channel.Set(nullptr);
+    GameServerTelemetry::ClearQueue();
+    GameServerTelemetryParameters::ParameterResend_delay_sec().Set(5.0f);
+    RemoveStateFiles();
+    ConnectionFixture::TearDown();
+  }
+  static void RemoveStateFiles() {
+    for (const char* name :
+         {GameServerTelemetryService::kStateFile, GameServerTelemetryService::kConfigCacheFile}) {
+      const auto path = Singleton<System>::Get()->GetExternalCacheFilePath(Jy::PureString(name));
+      std::remove(std::string(path.data, static_cast<std::size_t>(path.length)).c_str());
+    }
+  }
+
+  // The server with the telemetry channel and the scenario; a signed-in
+  // connection with the service on it.
+  void StartAll(const std::string& scenarioText) {
+    LocalServer::ServerOptions options;
+    options.tls = false;
+    options.clock = [this] { return serverNow.load(); };
+    server = std::make_unique<LocalServer::Server>(options);
+    auto userChannel = std::make_unique<LocalServer::UserChannel>(*server);
+    users = userChannel.get();
+    server->AddHandler(std::move(userChannel));
+    server->AddHandler(std::make_unique<LocalServer::TelemetryChannel>(*server));
+    LocalServer::Scenario scenario;
+    std::string error;
+    ASSERT_TRUE(LocalServer::Scenario::Parse(scenarioText, scenario, error)) << error;
+    server->SetScenario(scenario);
+    ASSERT_TRUE(server->Start(error)) << error;
+
+    MakeConnection();
+    service = new GameServerTelemetryService(nullptr);
+    channel = new GameServerTelemetryChannel(connection.Get(), service.Get());
+    service->SetLink(channel.Get());
+    service->Start();
+    connection->Connect(GuestParams());
+    ASSERT_TRUE(PumpUntil([&] { return SignedIn(); })) << Dump();
+    ASSERT_TRUE(Pump([&] { return service->GetCurrentUserID() == connection->GetUserID(); })) << Dump();
+  }
+
+  // Updates until the condition holds; the clock moves 10 ms an update
+  // except while a reply is on its way (a packet awaiting its
+  // acknowledgement, a request of the connection), so no virtual time
+  // passes while real bytes travel.
+  bool Pump(const std::function<bool()>& condition) {
+    JyTest::RealDeadline deadline(std::chrono::seconds(20));
+    while (!condition()) {
+      if (deadline.passed()) return false;
+      Advance(service->IsAwaitingAck() || connection->IsWaiting() ? 0 : 10);
+      std::this_thread::yield();
+    }
+    return true;
+  }
+
+  std::size_t LogCount(const std::string& text) { return server->GetLog().Count(text); }
+  static std::int32_t Queued() { return GameServerTelemetry::GetStateRecord().GetSendQueue()->GetCount(); }
+
+  PPtr<GameServerTelemetryService> service;
+  PPtr<GameServerTelemetryChannel> channel;
+};
+
+// Signed in, the service asks for its configuration and applies it; a closed
+// packet goes out at once, the server decodes its events and acknowledges it.
+TEST_F(TelemetryLoopback, ConfigurationAndPacketRoundTrip) {
+  StartAll(
+      "Telemetry = { Config = \"T:TelemetryClient = { GameParameters = [ Resend_delay_sec = \\\"7\\\" ] }\" "
+      "}");
+  ASSERT_TRUE(Pump([&] { return service->GetConfigSource() == TitleConfigServer; })) << Dump();
+  EXPECT_EQ(service->GetResendDelay(), 7);
+
+  connection->SetSysID(GameServerConnection::kSysIDAdvertising, "advertising-id");
+  const Jy::PureString screen("Main");
+  GameServerScreenOpenEvent::Create(screen);
+  GameServerTelemetry::AddEventsToSendQueue();
+  ASSERT_TRUE(Pump([&] { return Queued() == 0 && LogCount("M event 1086 #0 t:Main") > 0; })) << Dump();
+  const std::string user = std::to_string(connection->GetUserID());
+  EXPECT_GE(LogCount("M packet 0 user " + user + " retry 0 version 3676"), 1u) << Dump();
+  EXPECT_EQ(LogCount("M ack Refuse"), 0u);
+  // The connection's platform ids reach "SYSID3" as their digests.
+  GameServerStateCollection<GameServerStrState>* ids = GameServerTelemetry::GetStrCollectionState("SYSID3");
+  ASSERT_NE(ids, nullptr);
+  int kept = 0;
+  for (std::int32_t i = 0; i < GameServerConnection::kSysIDCount; ++i) {
+    const Jy::PureString digest = connection->GetSysID(i);
+    if (digest.length == 0) continue;
+    ++kept;
+    EXPECT_EQ(Jy::PureString(ids->GetState(i)->Get()), digest) << i;
+  }
+  EXPECT_GE(kept, 1);
+  // The service's own events of the start are in the first packet.
+  EXPECT_GE(LogCount("M event 1754 #0 t:0 t:" + user + " i:1"), 1u) << Dump();
+}
+
+// Scripted answers: a refusal, an acceptance without a GroupID and one with
+// another GroupID keep the packet; it goes again until it is accepted.
+TEST_F(TelemetryLoopback, RefusedAndMisacknowledgedPacketsAreResent) {
+  StartAll("Telemetry = { Acks = [\"Refuse\" \"Missing\" \"Wrong\"] }");
+  GameServerOpenDashBoardEvent::Create();
+  GameServerTelemetry::AddEventsToSendQueue();
+  ASSERT_TRUE(Pump([&] { return Queued() == 0 && LogCount("M ack ") >= 4; })) << Dump();
+  // The first packet, in order: refused, then kept through both wrong
+  // acceptances (its retry count grows with the refusal only), then taken.
+  std::vector<std::string> packets;
+  std::vector<std::string> acks;
+  for (const std::string& line : server->GetLog().GetLines()) {
+    if (line.find("M packet ") != std::string::npos) packets.push_back(line.substr(line.find("M packet ")));
+    if (line.find("M ack ") != std::string::npos) acks.push_back(line.substr(line.find("M ack ")));
+  }
+  ASSERT_GE(packets.size(), 4u) << Dump();
+  ASSERT_GE(acks.size(), 4u) << Dump();
+  const char* wantAcks[] = {"M ack Refuse", "M ack Missing", "M ack Wrong", "M ack Accept"};
+  const char* wantRetry[] = {" retry 0 ", " retry 1 ", " retry 1 ", " retry 1 "};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(acks[static_cast<std::size_t>(i)], wantAcks[i]) << Dump();
+    EXPECT_EQ(packets[static_cast<std::size_t>(i)].rfind("M packet 0 ", 0), 0u) << Dump();
+    EXPECT_NE(packets[static_cast<std::size_t>(i)].find(wantRetry[i]), std::string::npos) << Dump();
+  }
+}
+
+}  // namespace
