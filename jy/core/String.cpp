@@ -52,7 +52,9 @@ constexpr std::size_t kTextHeader = alignof(std::max_align_t);
 
 char* allocateText(std::int32_t count) {
   const std::int32_t n = positive(count);
-  char* block = new char[kTextHeader + static_cast<std::size_t>(n)];
+  // An empty text still owns one byte past the header, so its pointer stays
+  // inside the block (leak checkers do not count a pointer one past the end).
+  char* block = new char[kTextHeader + static_cast<std::size_t>(n > 0 ? n : 1)];
   std::memcpy(block, &n, sizeof n);
   return block + kTextHeader;
 }
