@@ -78,23 +78,13 @@ class ButtonLayerTest : public JyTest::GlFixture {
     holder->graphics = graphics.get();
     holder->xoSwitch = xoSwitch;
     GUI::gGUI.Initialize(holder);
-    host = std::make_unique<cLOMMenuObject>();
-    host->CreateFrom("layers.cfg");
+    host = MenuTest::LoadHost(*holder, "layers.cfg");
     ASSERT_EQ(host->GetLayers().count, 1);
-    host->addTo(holder->loads);
-    Jy::bitmapRepository.loadTextures_(nullptr, false);
-    host->initialize(holder->uploads);
-    host->upload();
-    host->postInitialize();
     layer = static_cast<cButtonLayer*>(host->GetLayers()[0].get());
     ASSERT_EQ(layer->GetLayerName(), Jy::PureString("ButtonLayer"));
   }
   void stop() {
-    if (host) {
-      host->removeFrom();
-      host->destroy();
-      host.reset();
-    }
+    MenuTest::UnloadHost(host);
     GUI::gGUI.Destroy();
   }
 

@@ -85,24 +85,14 @@ class LOMScreenLayerTest : public JyTest::GlFixture {
     holder->context = context.get();
     holder->graphics = graphics.get();
     GUI::gGUI.Initialize(holder);
-    host = std::make_unique<cLOMMenuObject>();
-    host->CreateFrom("screen_layer_test.cfg");
+    host = MenuTest::LoadHost(*holder, "screen_layer_test.cfg");
     ASSERT_EQ(host->GetLayers().count, 2);
-    host->addTo(holder->loads);
-    Jy::bitmapRepository.loadTextures_(nullptr, false);
-    host->initialize(holder->uploads);
-    host->upload();
-    host->postInitialize();
     layer = static_cast<cLOMScreenLayer*>(host->GetLayers()[0].get());
     fixed = static_cast<cLOMScreenLayer*>(host->GetLayers()[1].get());
     HeldScreen::sHold = false;
   }
   void TearDown() override {
-    if (host) {
-      host->removeFrom();
-      host->destroy();
-      host.reset();
-    }
+    MenuTest::UnloadHost(host);
     GUI::gGUI.Destroy();
     graphics.reset();
     JyTest::GlFixture::TearDown();

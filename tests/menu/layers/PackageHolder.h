@@ -5,12 +5,15 @@
 // confirm/cancel swap and display turning the test sets, and repositories of their own.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 
 #include "jy/load/LoadRepository.h"
 #include "jy/load/UploadRepository.h"
+#include "jy/render/BitmapRepository.h"
 #include "menu/LOMGUIParamHolder.h"
+#include "menu/LOMMenuObject.h"
 
 namespace MenuTest {
 
@@ -46,5 +49,26 @@ class PackageHolder : public cLOMGUIParamHolder {
  private:
   std::string folder_;
 };
+
+// A menu host of that GUI config, taken through the program's loading
+// order (load, textures, upload, post) with the holder's repositories.
+inline std::unique_ptr<cLOMMenuObject> LoadHost(PackageHolder& holder, const char* config) {
+  auto host = std::make_unique<cLOMMenuObject>();
+  host->CreateFrom(config);
+  host->addTo(holder.loads);
+  Jy::bitmapRepository.loadTextures_(nullptr, false);
+  host->initialize(holder.uploads);
+  host->upload();
+  host->postInitialize();
+  return host;
+}
+
+// The host leaves the GUI root and is destroyed.
+inline void UnloadHost(std::unique_ptr<cLOMMenuObject>& host) {
+  if (!host) return;
+  host->removeFrom();
+  host->destroy();
+  host.reset();
+}
 
 }  // namespace MenuTest
