@@ -18,8 +18,10 @@
 #include <utility>
 #include <vector>
 
+#include "gui/ConfigSerializer.h"
 #include "gui/GUI.h"
 #include "gui/GUILayer.h"
+#include "gui/GUILog.h"
 #include "gui/movie/GUIJYModelNode.h"
 #include "jy/core/TypeInfo.h"
 #include "jy/render/BitmapRepository.h"
@@ -32,7 +34,7 @@
 #include "shell/StringTable.h"
 #include "tests/jy/render/GlFixture.h"
 #include "tests/menu/layers/PackageHolder.h"
-#include "tests/support/FatalCatcher.h"
+#include "tests/support/LogCapture.h"
 #include "tools/guipack/GuiMenuKit.h"
 
 namespace {
@@ -279,17 +281,22 @@ TEST_F(ButtonLayerTest, ASlotOutsideTheEightIsRefusedNamingTheFile) {
     const std::filesystem::path file = dir / ("buttons_" + std::to_string(n++) + ".cfg");
     std::ofstream(file) << "Row = { Class = cButtonLayer  Buttons = [ { Button = " << c.slot
                         << "  Size = 0.25 } ] }\n";
-    GUI::tGUILayerList layers;
-    try {
-      JyTest::ScopedFatalThrow guard;
-      GUI::cGUILayer::CreateLayersFrom(Jy::PureString(file.string().c_str()), layers);
-      EXPECT_FALSE(c.refused);
-      ASSERT_EQ(layers.count, 1);
-      EXPECT_FLOAT_EQ(static_cast<cButtonLayer*>(layers[0].get())->GetSlotSize(7), 0.25f);
-    } catch (const JyTest::FatalStopped& stop) {
-      EXPECT_TRUE(c.refused) << stop.reason;
-      EXPECT_NE(stop.reason.find(file.filename().string()), std::string::npos) << stop.reason;
-      EXPECT_NE(stop.reason.find("slot 0 to 7"), std::string::npos) << stop.reason;
+    // Read as outside data, the refusal is logged and the element
+    // skipped; the program's own files stop with the same message.
+    JyTest::LogCapture log(log_gui_config);
+    cConfigSerializer serializer;
+    serializer.SetOutsideData(true);
+    ASSERT_TRUE(serializer.Create(Jy::PureString(file.string().c_str())));
+    ASSERT_EQ(serializer.GetRootObjects().count, 1);
+    const Jy::SharedPointer<GUI::cGUILayer> made(
+        GUI::cGUILayer::FromObject(serializer.GetRootObjects()[0], serializer, Jy::PureString("Row")));
+    ASSERT_NE(made.get(), nullptr);
+    const auto& row = static_cast<const cButtonLayer&>(*made);
+    EXPECT_EQ(serializer.GetDataErrorCount(), c.refused ? 1 : 0);
+    EXPECT_FLOAT_EQ(row.GetSlotSize(7), c.refused ? 0.0f : 0.25f);
+    if (c.refused) {
+      EXPECT_TRUE(log.Saw(file.filename().string())) << testing::PrintToString(log.messages);
+      EXPECT_TRUE(log.Saw("slot 0 to 7")) << testing::PrintToString(log.messages);
     }
   }
   std::filesystem::remove_all(dir);
