@@ -10,6 +10,7 @@
 #include "jy/base/Fatal.h"
 #include "jy/render/Graphics.h"
 #include "menu/LOMMenuObject.h"
+#include "menu/layers/ButtonLayer.h"
 #include "menu/layers/DemoButtonsHandler.h"
 #include "menu/layers/DemoListHandler.h"
 #include "menu/layers/DemoMenuWidgetsHandler.h"
@@ -18,6 +19,7 @@
 #include "menu/layers/LayerMovies.h"
 
 void EnsureMenuLayerClassesLinked() {
+  EnsureButtonLayerLinked();
   EnsureDemoButtonsHandlerLinked();
   EnsureDemoListHandlerLinked();
   EnsureDemoMenuWidgetsHandlerLinked();

@@ -78,7 +78,19 @@ JyTool::ModelFile planeButtonModel() {
   return m;
 }
 
+JyTool::ModelFile buttonRowModel() {
+  JyTool::ModelFile m = quadsModel("button_row", {{"quad", "row_background", "gui_button.jyt",
+                                                   kRowBackgroundWidth, kRowBackgroundHeight, 0.0f}});
+  JyTool::addChild(m.root, JyTool::Node::rectangle(kRowAreaHeight, kRowAreaWidth), "Area").local =
+      JyTool::translation(0.0f, 0.0f, 0.1f);
+  const float e = kCameraExtent;
+  JyTool::addChild(m.root, JyTool::Node::of(JyTool::typeOrthoCamera, {-e, e, -e, e, 1.0f, 100.0f}), "Cam_GUI")
+      .local = JyTool::translation(0.0f, 0.0f, kCameraDistance);
+  return m;
+}
+
 void addMenuKitFiles(std::vector<PackageFile>& files) {
+  files.push_back({"gui_button_row.jym", JyTool::writeModel(buttonRowModel())});
   files.push_back({"gui_choser.jym", JyTool::writeModel(choserModel())});
   files.push_back({"gui_switch.jym", JyTool::writeModel(switchModel())});
   files.push_back({"gui_prompt.jym", JyTool::writeModel(promptModel())});

@@ -20,7 +20,13 @@
 //                    "plane_button" with the quads "plane"
 //                    (gui_button.jyt) and "highlight" (gui_highlight.jyt,
 //                    in front of it) and the rectangle "touch", all
-//                    kWidgetSize across.
+//                    kWidgetSize across;
+//   gui_button_row.jym  the button row's frame: root "button_row" with the
+//                    quad "quad" (gui_button.jyt, kRowBackgroundWidth x
+//                    kRowBackgroundHeight, which the layer borders to the
+//                    row and "gui_button.jya" slides in and out), the
+//                    rectangle "Area" (kRowAreaWidth x kRowAreaHeight) in
+//                    front of it and the camera "Cam_GUI" of the panel.
 
 #include <vector>
 
@@ -34,12 +40,17 @@ inline constexpr float kSwitchHeight = 0.8f;
 inline constexpr float kPromptWidth = 2.4f;
 inline constexpr float kPromptHeight = 0.5f;
 inline constexpr float kPromptIconX = 0.16f + kPromptHeight / 2.0f;
+inline constexpr float kRowBackgroundWidth = 7.6f;
+inline constexpr float kRowBackgroundHeight = 1.6f;
+inline constexpr float kRowAreaWidth = 7.0f;
+inline constexpr float kRowAreaHeight = 0.8f;
 inline constexpr float kPromptAreaX = 0.16f + kPromptWidth / 2.0f + 1.5f * kPromptHeight;
 
 JyTool::ModelFile choserModel();
 JyTool::ModelFile switchModel();
 JyTool::ModelFile promptModel();
 JyTool::ModelFile planeButtonModel();
+JyTool::ModelFile buttonRowModel();
 // Appends the menu kit's entries.
 void addMenuKitFiles(std::vector<PackageFile>& files);
 

@@ -27,6 +27,7 @@
 #include "menu/layers/BasicGUILayer.h"
 #include "menu/layers/LOMScreenLayerHandler.h"
 #include "tests/jy/render/GlFixture.h"
+#include "tests/menu/layers/PackageHolder.h"
 
 namespace {
 
@@ -70,34 +71,6 @@ void cTestScreenChrome::InitClass(cClassRTIBase* rti, cTestScreenChrome*) {
   RTI_ADD_PARENT(rti, cLOMScreenLayerHandler);
 }
 
-// The game's holder on the packages the build wrote, with a wide display.
-class PackageHolder : public cLOMGUIParamHolder {
- public:
-  explicit PackageHolder(std::string folder) : folder_(std::move(folder)) {}
-  std::int32_t GetDisplayWidth() const override { return 64; }
-  std::int32_t GetDisplayHeight() const override { return 32; }
-  std::int32_t GetOrientation() const override { return orientation; }
-  Jy::GraphicsContext* GetGraphicsContext() const override { return context; }
-  Jy::Graphics* GetGraphics() const override { return graphics; }
-  Jy::String GetConfigPath() const override { return Jy::String((folder_ + "gui_cfg.jyp|").c_str()); }
-  Jy::String GetFontPath() const override { return Jy::String((folder_ + "gui.jyp|").c_str()); }
-  Jy::String GetGFxPath() const override { return Jy::String((folder_ + "gui.jyp|").c_str()); }
-  Jy::String GetInitCfgName() const override {
-    return Jy::String((folder_ + "gui_cfg.jyp|preinit.cfg").c_str());
-  }
-  Jy::LoadRepository& GetLoadRepository() const override { return loads; }
-  Jy::UploadRepository& GetUploadRepository() const override { return uploads; }
-
-  std::int32_t orientation = 0;
-  Jy::GraphicsContext* context = nullptr;
-  Jy::Graphics* graphics = nullptr;
-  mutable Jy::LoadRepository loads;
-  mutable Jy::UploadRepository uploads;
-
- private:
-  std::string folder_;
-};
-
 class LOMScreenLayerTest : public JyTest::GlFixture {
  protected:
   LOMScreenLayerTest() : JyTest::GlFixture(16) {}
@@ -108,28 +81,18 @@ class LOMScreenLayerTest : public JyTest::GlFixture {
     cClassRTIRegistry::GetInstance()->Initialize();
     EnsureMenuLayerClassesLinked();
     graphics = std::make_unique<Jy::Graphics>(*context);
-    holder = new PackageHolder(std::filesystem::absolute(GUI_PACKAGE_DIR).string() + "/");
+    holder = new MenuTest::PackageHolder(std::filesystem::absolute(GUI_PACKAGE_DIR).string() + "/");
     holder->context = context.get();
     holder->graphics = graphics.get();
     GUI::gGUI.Initialize(holder);
-    host = std::make_unique<cLOMMenuObject>();
-    host->CreateFrom("screen_layer_test.cfg");
+    host = MenuTest::LoadHost(*holder, "screen_layer_test.cfg");
     ASSERT_EQ(host->GetLayers().count, 2);
-    host->addTo(holder->loads);
-    Jy::bitmapRepository.loadTextures_(nullptr, false);
-    host->initialize(holder->uploads);
-    host->upload();
-    host->postInitialize();
     layer = static_cast<cLOMScreenLayer*>(host->GetLayers()[0].get());
     fixed = static_cast<cLOMScreenLayer*>(host->GetLayers()[1].get());
     HeldScreen::sHold = false;
   }
   void TearDown() override {
-    if (host) {
-      host->removeFrom();
-      host->destroy();
-      host.reset();
-    }
+    MenuTest::UnloadHost(host);
     GUI::gGUI.Destroy();
     graphics.reset();
     JyTest::GlFixture::TearDown();
@@ -152,7 +115,7 @@ class LOMScreenLayerTest : public JyTest::GlFixture {
   }
 
   std::unique_ptr<Jy::Graphics> graphics;
-  PackageHolder* holder = nullptr;  // owned by the GUI root
+  MenuTest::PackageHolder* holder = nullptr;  // owned by the GUI root
   std::unique_ptr<cLOMMenuObject> host;
   cLOMScreenLayer* layer = nullptr;
   cLOMScreenLayer* fixed = nullptr;

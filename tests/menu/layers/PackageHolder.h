@@ -1,0 +1,74 @@
+#pragma once
+
+// The game's GUI parameters on the packages the build wrote (their folder
+// is the test's GUI_PACKAGE_DIR), with a 64 x 32 display, an orientation,
+// confirm/cancel swap and display turning the test sets, and repositories of their own.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "jy/load/LoadRepository.h"
+#include "jy/load/UploadRepository.h"
+#include "jy/render/BitmapRepository.h"
+#include "menu/LOMGUIParamHolder.h"
+#include "menu/LOMMenuObject.h"
+
+namespace MenuTest {
+
+class PackageHolder : public cLOMGUIParamHolder {
+ public:
+  explicit PackageHolder(std::string folder) : folder_(std::move(folder)) {}
+  std::int32_t GetDisplayWidth() const override { return 64; }
+  std::int32_t GetDisplayHeight() const override { return 32; }
+  std::int32_t GetOrientation() const override { return orientation; }
+  bool IsXOSwitch() const override { return xoSwitch; }
+  bool OSRotateDisplay() const override { return osRotates; }
+  Jy::GraphicsContext* GetGraphicsContext() const override { return context; }
+  Jy::Graphics* GetGraphics() const override { return graphics; }
+  Jy::String GetConfigPath() const override { return Jy::String((folder_ + "gui_cfg.jyp|").c_str()); }
+  Jy::String GetFontPath() const override { return Jy::String((folder_ + "gui.jyp|").c_str()); }
+  Jy::String GetGFxPath() const override { return Jy::String((folder_ + "gui.jyp|").c_str()); }
+  Jy::String GetInitCfgName() const override {
+    return Jy::String((folder_ + "gui_cfg.jyp|preinit.cfg").c_str());
+  }
+  Jy::LoadRepository& GetLoadRepository() const override { return loads; }
+  Jy::UploadRepository& GetUploadRepository() const override { return uploads; }
+
+  std::int32_t orientation = 0;
+  bool xoSwitch = false;
+  // Whether the platform turns the display at once (layers are then made
+  // ready without their out).
+  bool osRotates = true;
+  Jy::GraphicsContext* context = nullptr;
+  Jy::Graphics* graphics = nullptr;
+  mutable Jy::LoadRepository loads;
+  mutable Jy::UploadRepository uploads;
+
+ private:
+  std::string folder_;
+};
+
+// A menu host of that GUI config, taken through the program's loading
+// order (load, textures, upload, post) with the holder's repositories.
+inline std::unique_ptr<cLOMMenuObject> LoadHost(PackageHolder& holder, const char* config) {
+  auto host = std::make_unique<cLOMMenuObject>();
+  host->CreateFrom(config);
+  host->addTo(holder.loads);
+  Jy::bitmapRepository.loadTextures_(nullptr, false);
+  host->initialize(holder.uploads);
+  host->upload();
+  host->postInitialize();
+  return host;
+}
+
+// The host leaves the GUI root and is destroyed.
+inline void UnloadHost(std::unique_ptr<cLOMMenuObject>& host) {
+  if (!host) return;
+  host->removeFrom();
+  host->destroy();
+  host.reset();
+}
+
+}  // namespace MenuTest
