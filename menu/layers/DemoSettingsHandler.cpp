@@ -1,9 +1,11 @@
 #include "menu/layers/DemoSettingsHandler.h"
 
 #include <cstdio>
+#include <string>
 
 #include "gui/ClassRTI.h"
 #include "jy/base/Fatal.h"
+#include "jy/core/Utf8Util.h"
 #include "menu/widgets/AnimatedPlane.h"
 #include "menu/widgets/Chooser.h"
 #include "menu/widgets/CollectionIcon.h"
@@ -36,6 +38,17 @@ C* MakeByName(const char* className, GUI::cGUIComponentGroup& group,
         cls->GetInterface(object, &cIndicatorInterface::s_ClassRTI).mObject);
   }
   return component;
+}
+
+// The text a widget shows, so that a run can tell a localised caption from
+// a missing one.
+void LogText(const Jy::PureUcs2& text) {
+  const std::int32_t size = Jy::Utf8Util::encodedSize(text.data, text.length);
+  std::string utf8(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+  if (size > 0)
+    Jy::Utf8Util::encode(text.data, text.length, reinterpret_cast<std::uint8_t*>(utf8.data()), size);
+  std::printf("gui demo shows: %s\n", utf8.c_str());
+  std::fflush(stdout);
 }
 
 }  // namespace
@@ -140,8 +153,10 @@ bool cDemoSettingsHandler::OnButtonEvent(GUI::sButtonEventData& event) {
 void cDemoSettingsHandler::OnComponentEvent(std::int32_t event, std::int32_t componentId) {
   LogEvent(event, componentId);
   // The difficulty picks the band's page.
-  if (componentId == 0 && event == GUI::kEventValueSet)
+  if (componentId == 0 && event == GUI::kEventValueSet) {
     mWantedPage = mChooser->mOptions[mChooser->GetSelected()].data;
+    LogText(mChooser->GetOptionName(mChooser->GetSelected()));
+  }
 }
 
 // ---------------------------------------------------------------- collection

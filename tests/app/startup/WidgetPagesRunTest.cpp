@@ -2,7 +2,7 @@
 // headless, plays a recording on each page (the difficulty chooser stepped
 // twice past its unavailable option, the volume slider dragged to half;
 // the table grid's focus moved down and right). The handlers' logs of
-// component events, sampled pixels of the result and a second identical
+// component events and of the chooser's localised texts, sampled pixels of the result and a second identical
 // run are checked.
 #include <array>
 #include <cstdio>
@@ -88,6 +88,11 @@ TEST_F(WidgetPagesRun, TheSettingsPageStepsItsChooserAndTakesTheSliderToHalf) {
   EXPECT_EQ(events[0], "event 1 component 0");
   EXPECT_EQ(events[1], "event 4 component 0");
   EXPECT_EQ(events[2], "event 4 component 0");
+  // Each step shows its option's text from the program's string table.
+  std::vector<std::string> shown;
+  for (const std::string& line : ProgramRun::lines(output))
+    if (line.rfind("gui demo shows: ", 0) == 0) shown.push_back(line.substr(16));
+  EXPECT_EQ(shown, (std::vector<std::string>{"Normal", "Hard"})) << output;
   // The finger focuses the slider, moves it and lets go.
   EXPECT_EQ(events[3], "event 1 component 5");
   for (std::size_t i = 4; i + 1 < events.size(); ++i) EXPECT_EQ(events[i], "event 4 component 5") << i;
