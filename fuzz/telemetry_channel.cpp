@@ -32,10 +32,6 @@ std::int32_t Queued() { return GameServerTelemetry::GetStateRecord().GetSendQueu
 
 }  // namespace
 
-// The telemetry definitions and the service live for the whole run and are
-// never destroyed, so a leak check would only report them.
-extern "C" int __lsan_is_turned_off() { return 1; }
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   TheService();
   return 0;
