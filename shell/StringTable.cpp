@@ -1,7 +1,7 @@
 #include "shell/StringTable.h"
 
 #include "jy/base/Fatal.h"
-#include "jy/core/Utf8Util.h"
+#include "jy/core/Ucs2.h"
 #include "jy/io/FileSystem_General.h"
 #include "shell/AppLog.h"
 #include "shell/Applet.h"
@@ -215,11 +215,8 @@ Jy::String localisedUtf8(const Jy::PureString& key) {
   const std::int32_t index = table->getIndex(key);
   if (index < 0) return text;
   const Jy::Ucs2& units = table->getData(index);
-  const std::int32_t size = Jy::Utf8Util::encodedSize(units.data, units.length);
-  if (size <= 0) return text;
-  text.allocate(size);
-  Jy::Utf8Util::encode(units.data, units.length, reinterpret_cast<std::uint8_t*>(text.writableData()), size);
-  return text;
+  if (Jy::Utf8Util::encodedSize(units.data, units.length) <= 0) return text;
+  return Jy::toUtf8(units.data, units.length);
 }
 
 void loadTableStringTables(const Jy::PureString& tableFolder) {

@@ -249,4 +249,12 @@ void fucs2::printUcs2(BufferedOutputStream& out) const {
   }
 }
 
+String toUtf8(const std::uint16_t* units, std::int32_t count) {
+  const std::int32_t size = Utf8Util::encodedSize(units, count);
+  String text;
+  text.allocate(size);
+  Utf8Util::encode(units, count, reinterpret_cast<std::uint8_t*>(text.writableData()), size);
+  return text;
+}
+
 }  // namespace Jy

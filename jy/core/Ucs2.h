@@ -310,4 +310,7 @@ struct PrintObject<fucs2> {
 template <>
 struct IsRelocatable<Ucs2> : std::true_type {};
 
+// The UTF-8 form of the units as an owned text (empty, not null, for none).
+String toUtf8(const std::uint16_t* units, std::int32_t count);
+
 }  // namespace Jy

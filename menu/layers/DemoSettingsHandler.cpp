@@ -5,7 +5,7 @@
 
 #include "gui/ClassRTI.h"
 #include "jy/base/Fatal.h"
-#include "jy/core/Utf8Util.h"
+#include "jy/core/Ucs2.h"
 #include "menu/widgets/AnimatedPlane.h"
 #include "menu/widgets/Chooser.h"
 #include "menu/widgets/CollectionIcon.h"
@@ -43,11 +43,8 @@ C* MakeByName(const char* className, GUI::cGUIComponentGroup& group,
 // The text a widget shows, so that a run can tell a localised caption from
 // a missing one.
 void LogText(const Jy::PureUcs2& text) {
-  const std::int32_t size = Jy::Utf8Util::encodedSize(text.data, text.length);
-  std::string utf8(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
-  if (size > 0)
-    Jy::Utf8Util::encode(text.data, text.length, reinterpret_cast<std::uint8_t*>(utf8.data()), size);
-  std::printf("gui demo shows: %s\n", utf8.c_str());
+  const Jy::String utf8 = Jy::toUtf8(text.data, text.length);
+  std::printf("gui demo shows: %.*s\n", static_cast<int>(utf8.length), utf8.data);
   std::fflush(stdout);
 }
 

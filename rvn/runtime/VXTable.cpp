@@ -5,7 +5,7 @@
 
 #include "content/TableInfo.h"
 #include "content/UserProfile.h"
-#include "jy/core/Utf8Util.h"
+#include "jy/core/Ucs2.h"
 #include "jy/io/FileSystem.h"
 #include "jy/io/FileSystem_General.h"
 #include "rvn/controller/ControllerInterfaces.h"
@@ -889,10 +889,7 @@ Jy::String VXTable::LanguageCode(bool english) {
   VXInterface* framework = VXInterface::m_Instance;
   if (framework == nullptr) return code;
   const VXUcs2 text = framework->GetString(Jy::PureString(""), Jy::PureString(kLanguageKey), english);
-  const std::int32_t bytes = Jy::Utf8Util::encodedSize(text.data, text.length);
-  code.allocate(bytes);
-  Jy::Utf8Util::encode(text.data, text.length, reinterpret_cast<std::uint8_t*>(code.writableData()), bytes);
-  return code;
+  return Jy::toUtf8(text.data, text.length);
 }
 
 void RefuseObject(VXTable* table, const char* pattern, VXTarget* object, const VXStr& what) {

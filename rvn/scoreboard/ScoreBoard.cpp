@@ -10,7 +10,7 @@
 
 #include "content/UserProfile.h"
 #include "jy/core/String.h"
-#include "jy/core/Utf8Util.h"
+#include "jy/core/Ucs2.h"
 #include "rvn/lights/LampProviders.h"
 #include "rvn/runtime/TableGame.h"
 #include "rvn/runtime/VXTable.h"
@@ -227,12 +227,7 @@ std::int64_t ScoreBoard::LaunchScore() {
 
 Jy::String ScoreBoard::PopupText(std::int64_t points) const {
   const VXUcs2 units = Point2Str(GetEngine(), static_cast<std::uint64_t>(points), false);
-  // At most 20 digits and their separators.
-  const std::int32_t bytes = Jy::Utf8Util::encodedSize(units.data, units.length);
-  Jy::String text;
-  text.allocate(bytes);
-  Jy::Utf8Util::encode(units.data, units.length, reinterpret_cast<std::uint8_t*>(text.writableData()), bytes);
-  return text;
+  return Jy::toUtf8(units.data, units.length);
 }
 
 void ScoreBoard::StartScoreLog() {
