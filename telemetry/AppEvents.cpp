@@ -31,6 +31,22 @@ void cSessionEndEvent::InitClass(cClassRTIBase* rti, cSessionEndEvent*) {
   RTI_ADD_PARENT(rti, cSessionEventsEventBase);
 }
 
+RTI_DEFINE_EVENT_CLASS(cGameServerConnectEvent)
+void cGameServerConnectEvent::InitClass(cClassRTIBase* rti, cGameServerConnectEvent*) {
+  RTI_ADD_PARENT(rti, cSessionEventsEventBase);
+  RTI_ADD_GETTER_PROPERTY(rti, cGameServerConnectEvent, "DeviceType", GetDeviceType);
+  RTI_ADD_GETTER_PROPERTY(rti, cGameServerConnectEvent, "OSVersion", GetOSVersion);
+}
+
+RTI_DEFINE_EVENT_CLASS(cStartupFinishedEvent)
+void cStartupFinishedEvent::InitClass(cClassRTIBase*, cStartupFinishedEvent*) {}
+
+RTI_DEFINE_EVENT_CLASS(cLOMMainMenuRootScreenOpened)
+void cLOMMainMenuRootScreenOpened::InitClass(cClassRTIBase*, cLOMMainMenuRootScreenOpened*) {}
+
+RTI_DEFINE_EVENT_CLASS(cLOMMainMenuRootScreenClosed)
+void cLOMMainMenuRootScreenClosed::InitClass(cClassRTIBase*, cLOMMainMenuRootScreenClosed*) {}
+
 RTI_DEFINE_EVENT_CLASS(cGameCenterPopUpEvent)
 void cGameCenterPopUpEvent::InitClass(cClassRTIBase*, cGameCenterPopUpEvent*) {}
 

@@ -48,6 +48,56 @@ class cSessionEndEvent : public cSessionEventsEventBase {
   cSessionEndEvent() = default;
 };
 
+// The game server connection began signing in: the device's model name and
+// operating-system version, copied when the event is made. Properties
+// "TimeStamp", "DeviceType", "OSVersion".
+class cGameServerConnectEvent : public cSessionEventsEventBase {
+  RTI_DECLARE_EVENT_CLASS(cGameServerConnectEvent)
+
+ public:
+  cGameServerConnectEvent() = default;
+  cGameServerConnectEvent(const Jy::String& deviceType, const Jy::String& osVersion)
+      : mDeviceType(deviceType), mOSVersion(osVersion) {}
+  const Jy::String& GetDeviceType() const { return mDeviceType; }
+  const Jy::String& GetOSVersion() const { return mOSVersion; }
+
+ private:
+  Jy::String mDeviceType;
+  Jy::String mOSVersion;
+};
+
+// The first menu after start-up is on screen.
+class cStartupFinishedEvent {
+  RTI_DECLARE_EVENT_ROOT_CLASS(cStartupFinishedEvent)
+
+ public:
+  cStartupFinishedEvent() = default;
+};
+
+// The main menu's root screen opened or closed, with the root screen's
+// transition parameter.
+class cLOMMainMenuRootScreenOpened {
+  RTI_DECLARE_EVENT_ROOT_CLASS(cLOMMainMenuRootScreenOpened)
+
+ public:
+  explicit cLOMMainMenuRootScreenOpened(std::int32_t param = 0) : mParam(param) {}
+  std::int32_t GetParam() const { return mParam; }
+
+ private:
+  std::int32_t mParam;
+};
+
+class cLOMMainMenuRootScreenClosed {
+  RTI_DECLARE_EVENT_ROOT_CLASS(cLOMMainMenuRootScreenClosed)
+
+ public:
+  explicit cLOMMainMenuRootScreenClosed(std::int32_t param = 0) : mParam(param) {}
+  std::int32_t GetParam() const { return mParam; }
+
+ private:
+  std::int32_t mParam;
+};
+
 // The leaderboard screen was asked for; whether a platform player was
 // signed in.
 class cGameCenterPopUpEvent {

@@ -178,6 +178,10 @@ TEST_F(EventEmitterTest, RecordsKnowTheirParentsAndListInheritedPropertiesFirst)
       {&cBannerClickedEvent::s_ClassRTI, {"URL"}},
       {&cBannerShowedUpEvent::s_ClassRTI, {"BannerID"}},
       {&cFPSStatEvent::s_ClassRTI, {}},
+      {&cGameServerConnectEvent::s_ClassRTI, {"TimeStamp", "DeviceType", "OSVersion"}},
+      {&cStartupFinishedEvent::s_ClassRTI, {}},
+      {&cLOMMainMenuRootScreenOpened::s_ClassRTI, {}},
+      {&cLOMMainMenuRootScreenClosed::s_ClassRTI, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(NameOf(c.record));
@@ -207,7 +211,11 @@ TEST_F(EventEmitterTest, TheRegistryFindsEveryClassByItsExactName) {
                          "cZaruvidWatchTrailerEvent",
                          "cBannerClickedEvent",
                          "cBannerShowedUpEvent",
-                         "cFPSStatEvent"};
+                         "cFPSStatEvent",
+                         "cGameServerConnectEvent",
+                         "cStartupFinishedEvent",
+                         "cLOMMainMenuRootScreenOpened",
+                         "cLOMMainMenuRootScreenClosed"};
   cClassRTIRegistry* registry = cClassRTIRegistry::GetInstance();
   for (const char* name : names) {
     SCOPED_TRACE(name);
@@ -335,6 +343,13 @@ TEST_F(EventEmitterTest, TextPropertiesReadWhatTheRaiserGave) {
   EXPECT_EQ(Read<Jy::String>("URL", clicked), Jy::PureString("https://example.invalid/store"));
   EXPECT_EQ(clicked.GetBannerID(), Jy::PureString("promo_3"));
   EXPECT_EQ(Read<Jy::String>("BannerID", shown), Jy::PureString("promo_4"));
+  // The connect event keeps what it was made with, not what the system says now.
+  const cGameServerConnectEvent connect(Jy::PureString("Tablet 7"), Jy::PureString("13.1"));
+  EXPECT_EQ(Read<Jy::String>("DeviceType", connect), Jy::PureString("Tablet 7"));
+  EXPECT_EQ(Read<Jy::String>("OSVersion", connect), Jy::PureString("13.1"));
+  EXPECT_TRUE(connect.GetClass()->IsInstanceOf(&cSessionEventsEventBase::s_ClassRTI));
+  EXPECT_EQ(cLOMMainMenuRootScreenOpened(3).GetParam(), 3);
+  EXPECT_EQ(cLOMMainMenuRootScreenClosed(-1).GetParam(), -1);
   EXPECT_TRUE(cGameCenterPopUpEvent(true).IsSignedIn());
   EXPECT_FALSE(cGameCenterPopUpEvent(false).IsSignedIn());
 }
