@@ -5,10 +5,14 @@
 
 #include "online/GameServerTime.h"
 #include "platformlib/system/System.h"
+#include "telemetry/SessionEvents.h"
+#include "telemetry/TelemetryStates.h"
 
 namespace {
 
 cZaruvidPlayStoreEventsEventBase::ActiveTableNameSource gActiveTableNameSource = nullptr;
+ProfileMetricSource gProfileMetricSource = nullptr;
+cTableMetricSource* gTableMetricSource = nullptr;
 
 }  // namespace
 
@@ -88,6 +92,14 @@ void cProfileChangedLiteEvent::InitClass(cClassRTIBase*, cProfileChangedLiteEven
 RTI_DEFINE_EVENT_CLASS(cTablesChangedEvent)
 void cTablesChangedEvent::InitClass(cClassRTIBase*, cTablesChangedEvent*) {}
 
+RTI_DEFINE_EVENT_CLASS(cAvatarUnlockedEvent)
+void cAvatarUnlockedEvent::InitClass(cClassRTIBase* rti, cAvatarUnlockedEvent*) {
+  RTI_ADD_PROPERTY(rti, cAvatarUnlockedEvent, "ID", mAvatarID);
+}
+
+RTI_DEFINE_EVENT_CLASS(cGoogleAccountChooserEvent)
+void cGoogleAccountChooserEvent::InitClass(cClassRTIBase*, cGoogleAccountChooserEvent*) {}
+
 RTI_DEFINE_EVENT_CLASS(cFPSStatEvent)
 void cFPSStatEvent::InitClass(cClassRTIBase*, cFPSStatEvent*) {}
 
@@ -96,7 +108,7 @@ void cZaruvidPopupScreenActivatedEvent::InitClass(cClassRTIBase* rti, cZaruvidPo
   RTI_ADD_GETTER_PROPERTY(rti, cZaruvidPopupScreenActivatedEvent, "ScreenName", GetScreenName);
 }
 
-void EnsureAppEventClassesLinked() {}
+void EnsureAppEventClassesLinked() { EnsureSessionEventClassesLinked(); }
 
 cSessionEventsEventBase::cSessionEventsEventBase()
     : mTimeStamp(PlatformLib::GameServerTime::Get()->GetTimeStamp(true)) {}
@@ -144,4 +156,51 @@ cFPSStatEvent::cFPSStatEvent(float window, float averageRate, const std::int64_t
 
 std::int64_t cFPSStatEvent::GetCount(std::int32_t category) const {
   return category >= 0 && category < kCategoryCount ? mCounts[category] : 0;
+}
+
+// The profile and table-list copies -------------------------------------------------------
+
+ProfileMetricSource cProfileChangedLiteEvent::SetProfileSource(ProfileMetricSource source) {
+  return std::exchange(gProfileMetricSource, source);
+}
+
+void cProfileChangedLiteEvent::SyncProfile2MetricStates() {
+  using namespace PlatformLib::GameServerTelemetryStates;
+  sProfileMetricSettings settings;
+  if (gProfileMetricSource != nullptr) gProfileMetricSource(settings);
+  StatePushNotificationToken()->Set(settings.deviceToken);
+  StatePushNotificationEnabled()->Set(true);
+  if (gProfileMetricSource == nullptr) return;
+  StateDotMatrixSize()->Set(settings.hudLayout);
+  StateBallTrails()->Set(settings.ballTrails);
+  StateChallengeDisplay()->Set(settings.challengeDisplay);
+  StatePopupScore()->Set(static_cast<std::int64_t>(settings.popupScore));
+  StateMajorPopupScore()->Set(static_cast<std::int64_t>(settings.majorPopupScore));
+  StateNudgeSensitivity()->Set(settings.nudgeSensitivity);
+  StateVolume()->Set(settings.sfxVolume);
+  StateVolumePhysic()->Set(settings.physicalSfxVolume);
+  StateVolumeMusic()->Set(settings.musicVolume);
+}
+
+cTableMetricSource* cTableMetricSource::Install(cTableMetricSource* source) {
+  return std::exchange(gTableMetricSource, source);
+}
+
+cTableMetricSource* cTableMetricSource::Get() { return gTableMetricSource; }
+
+void cTablesChangedEvent::SyncTables2MetricStates() {
+  using namespace PlatformLib::GameServerTelemetryStates;
+  std::int64_t downloaded = 0;
+  if (gTableMetricSource != nullptr) {
+    const std::int32_t count = gTableMetricSource->GetTableCount();
+    for (std::int32_t i = 0; i < count; ++i) {
+      sTableMetricFacts facts;
+      if (!gTableMetricSource->GetTableFacts(i, facts) || facts.group) continue;
+      if (facts.startable && !facts.baseTable) ++downloaded;
+      // The mark of a state that stands alone is no table's key.
+      if (facts.pltid == PlatformLib::GameServerStateBase::kNoIndex) continue;
+      StateTableDownloaded()->GetState(facts.pltid)->Set(facts.startable);
+    }
+  }
+  StatenumOfDownloadedTables()->Set(downloaded);
 }

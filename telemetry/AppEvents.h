@@ -203,12 +203,60 @@ class cScreenOrientationChangedEvent {
   std::int32_t mOrientation;
 };
 
+// What the profile-changed copy reads of the user's settings. The profile
+// and the application delegate live above telemetry: the game installs the
+// source that fills this.
+struct sProfileMetricSettings {
+  // The device token the application delegate stored; empty without one.
+  Jy::String deviceToken;
+  // The HUD layout code as the layout itself packs it (only its fields).
+  std::int64_t hudLayout = 0;
+  bool ballTrails = false;
+  bool challengeDisplay = false;
+  std::int32_t popupScore = 0;
+  std::int32_t majorPopupScore = 0;
+  float nudgeSensitivity = 0.0f;
+  float sfxVolume = 0.0f;
+  float physicalSfxVolume = 0.0f;
+  float musicVolume = 0.0f;
+};
+using ProfileMetricSource = void (*)(sProfileMetricSettings& settings);
+
+// What the table-list copy and the start-up pop-up read of one record of the
+// table list, which lives above telemetry.
+struct sTableMetricFacts {
+  bool group = false;
+  bool startable = false;
+  bool baseTable = false;
+  std::int32_t pltid = -1;
+};
+class cTableMetricSource {
+ public:
+  virtual ~cTableMetricSource() = default;
+  virtual std::int32_t GetTableCount() const = 0;
+  // False when the list holds no record at that index.
+  virtual bool GetTableFacts(std::int32_t index, sTableMetricFacts& facts) const = 0;
+  // False when the list has no record of that context id.
+  virtual bool FindPLTIDByContextID(std::int32_t contextID, std::int32_t& pltid) const = 0;
+
+  // The installed list; null until the game installs one. Returns the
+  // previous source.
+  static cTableMetricSource* Install(cTableMetricSource* source);
+  static cTableMetricSource* Get();
+};
+
 // The profile was loaded or saved: whoever shows what it holds refreshes.
 class cProfileChangedLiteEvent {
   RTI_DECLARE_EVENT_ROOT_CLASS(cProfileChangedLiteEvent)
 
  public:
   cProfileChangedLiteEvent() = default;
+  // Returns the previous source.
+  static ProfileMetricSource SetProfileSource(ProfileMetricSource source);
+  // Copies the user's settings into their telemetry states; a state reports
+  // only a real change, so copying the same settings again sends nothing.
+  // Without a source only the two push states are set.
+  void SyncProfile2MetricStates();
 };
 
 // The table list changed (tables merged, sorted or lost): menus that list
@@ -218,6 +266,39 @@ class cTablesChangedEvent {
 
  public:
   cTablesChangedEvent() = default;
+  // Per table of the list (groups aside), whether it is installed, keyed by
+  // its PLTID, and the count of installed tables that are not base tables.
+  void SyncTables2MetricStates();
+};
+
+// An avatar was unlocked. Property "ID". Registered for configurations;
+// nothing raises it.
+class cAvatarUnlockedEvent {
+  RTI_DECLARE_EVENT_ROOT_CLASS(cAvatarUnlockedEvent)
+
+ public:
+  explicit cAvatarUnlockedEvent(std::int32_t avatarID = -1) : mAvatarID(avatarID) {}
+  std::int32_t GetAvatarID() const { return mAvatarID; }
+
+ private:
+  std::int32_t mAvatarID;
+};
+
+// The platform's account chooser answered. Registered for configurations;
+// nothing raises it.
+class cGoogleAccountChooserEvent {
+  RTI_DECLARE_EVENT_ROOT_CLASS(cGoogleAccountChooserEvent)
+
+ public:
+  cGoogleAccountChooserEvent() = default;
+  std::int32_t GetResult() const { return mResult; }
+  const Jy::String& GetAccount() const { return mAccount; }
+  const Jy::String& GetAccountType() const { return mAccountType; }
+
+ private:
+  std::int32_t mResult = 0;
+  Jy::String mAccount;
+  Jy::String mAccountType;
 };
 
 // The frame-rate statistics of one report window: its length in seconds,

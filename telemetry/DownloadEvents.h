@@ -62,10 +62,26 @@ class cZaruvidDownloadTableFailedEvent {
   std::int32_t mErrorCode;
 };
 
+namespace PlatformLib {
+// Where a table download was declined; the game declines only in the table
+// download process (0).
+enum DownloadSkipSource : std::int32_t {
+  DownloadSkipSourceDownloadProcess = 0,
+  DownloadSkipSourceOther1 = 1,
+  DownloadSkipSourceOther2 = 2,
+};
+}  // namespace PlatformLib
+
 // The player declined a table download.
 class cZaruvidTableDownloadSkippedEvent {
   RTI_DECLARE_EVENT_ROOT_CLASS(cZaruvidTableDownloadSkippedEvent)
 
  public:
-  cZaruvidTableDownloadSkippedEvent() = default;
+  explicit cZaruvidTableDownloadSkippedEvent(
+      PlatformLib::DownloadSkipSource source = PlatformLib::DownloadSkipSourceDownloadProcess)
+      : mSource(source) {}
+  PlatformLib::DownloadSkipSource GetSource() const { return mSource; }
+
+ private:
+  PlatformLib::DownloadSkipSource mSource;
 };

@@ -24,9 +24,28 @@
 //
 // Listeners subscribe on s_ClassRTI.mEvent in code, or find the descriptor
 // by name through cClassRTIRegistry::GetInstance()->GetClass and AsEmitter.
+//
+// Raising, subscribing and unsubscribing happen on the main thread only (the
+// handler lists carry no lock); debug builds stop on a call from another
+// thread once the engine has named its main thread.
 class tEventEmitterRTIClass : public tClassRTI {
  public:
-  using EventType = PlatformLib::Event<void(cObjectPtr)>;
+  // The event of one class: PlatformLib's event with the thread check on
+  // every way in, and unsubscribing by owner spelled as listeners use it.
+  class EventType : public PlatformLib::Event<void(cObjectPtr)> {
+    using Base = PlatformLib::Event<void(cObjectPtr)>;
+
+   public:
+    void RegisterEventHandler(Handler* handler) override;
+    void UnregisterEventHandler(Handler* handler) override;
+    // A new handler owned by the registration; one delegate registered twice
+    // is called twice per raise.
+    Handler* RegisterEventHandler(const DelegateType& delegate);
+    // Destroys every handler whose delegate object is `owner`, last first.
+    void UnregisterEventHandler(void* owner);
+    void UnregisterAndDeleteEventHandlerByObject(void* owner);
+    void Trigger(cObjectPtr handle) const;
+  };
   using HandlerType = PlatformLib::EventHandler<void(cObjectPtr)>;
   using DelegateType = EventType::DelegateType;
 
@@ -37,6 +56,8 @@ class tEventEmitterRTIClass : public tClassRTI {
   // The descriptor as an event class's, or null when `cls` is a class of
   // another kind (a name from configuration may name any run-time class).
   static tEventEmitterRTIClass* AsEmitter(cClassRTIBase* cls);
+  // The debug check: stops the program when called off the main thread.
+  static void CheckThread();
 
   // The event on which the objects of exactly this class are raised.
   EventType mEvent;

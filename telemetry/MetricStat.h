@@ -1,35 +1,117 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
+#include "jy/containers/DynamicArray.h"
 #include "platformlib/core/Singleton.h"
 #include "telemetry/AppEvents.h"
 
-// Frame statistics, fed once per frame with the whole frame time:
-// - overall figures since start (or the last ResetTotals): frames, shortest,
-//   longest and mean frame time;
-// - frame-rate windows: over each report window (3600 s unless the server
-//   sets another length) the frames per rate band and the mean rate, raised
-//   as a cFPSStatEvent when the window runs out or is flushed;
-// - play marks: the frame time added up over windows of at least 10 s
-//   (60 s by default) and added to the "PlayMark" telemetry state at the end
-//   of each.
+namespace PlatformLib {
+template <class T>
+class GameServerParameter;
+}
+
+// One measurement the frame statistics feed with every frame time.
+class cMetricStatModule {
+ public:
+  virtual ~cMetricStatModule() = default;
+  virtual void OnUpdate(float dt) = 0;
+  virtual void OnFlush() {}
+};
+
+// Frame-rate windows: over each report window (the float parameter
+// "FPS_report_window_length", 3600 s by default) the frames per rate band
+// and the mean rate, raised as a cFPSStatEvent when the window runs out or
+// at the first frame after a flush. Idle until the parameter is registered;
+// a window of 0 or less counts nothing.
+class cFPSStatModule : public cMetricStatModule {
+ public:
+  static constexpr std::int32_t kCategoryCount = cFPSStatEvent::kCategoryCount;
+  // Lower bounds of the rate bands, frames per second.
+  static constexpr float fpsTreshold[kCategoryCount] = {0, 10, 20, 30, 40, 50, 60};
+
+  struct sFPSCategory {
+    std::int32_t category;
+    std::int64_t count;
+    float threshold;
+  };
+
+  cFPSStatModule();
+  ~cFPSStatModule() override;
+
+  void OnUpdate(float dt) override;
+  // Closes the window with the next frame.
+  void OnFlush() override { mRemaining = 0.0f; }
+  // The window parameter changed: a new window starts with fresh bands; the
+  // frames and the rate sum gathered so far stay.
+  void OnFPSReportWindowChanged(const float& previous, const float& value);
+
+  bool IsInitialized() const { return mInitialized; }
+  float GetWindow() const { return mWindow; }
+  std::int32_t GetFrames() const { return mFrames; }
+  std::int64_t GetCategoryCount(std::int32_t category) const;
+
+ private:
+  void ResetFPSCategory();
+
+  bool mInitialized = false;
+  std::int32_t mFrames = 0;
+  float mRateSum = 0.0f;
+  float mRemaining = 0.0f;
+  float mWindow = 0.0f;
+  sFPSCategory mCategories[kCategoryCount];
+  PlatformLib::GameServerParameter<float>* mParameter = nullptr;
+};
+
+// Play marks: the frame time added up over windows of the float parameter
+// "PlayMark_report_window_length" (60 s by default, at least 10 s) and added
+// to the "PlayMark" telemetry state at the end of each window.
+class cPlayMarkStatModule : public cMetricStatModule {
+ public:
+  static constexpr float kMinWindow = 10.0f;
+
+  ~cPlayMarkStatModule() override;
+
+  void OnUpdate(float dt) override;
+  // A new window of the new length (at least 10 s); the seconds gathered
+  // so far stay.
+  void OnPlayMarkReportWindowChanged(const float& previous, const float& value);
+
+  bool IsInitialized() const { return mInitialized; }
+  float GetWindow() const { return mWindow; }
+  float GetAccumulated() const { return mAccumulated; }
+
+ private:
+  bool mInitialized = false;
+  float mWindow = 0.0f;
+  float mRemaining = 0.0f;
+  float mAccumulated = 0.0f;
+  PlatformLib::GameServerParameter<float>* mParameter = nullptr;
+};
+
+// Frame statistics, fed once per frame with the whole frame time: the
+// frame-rate and play-mark modules, and overall figures since start (or the
+// last ResetTotals): frames, shortest, longest and mean frame time.
 // A frame time that is not a positive finite number is not a frame: it is
 // ignored rather than turned into an infinite or negative rate.
 class cMetricStat : public PlatformLib::Singleton<cMetricStat> {
  public:
-  static constexpr float kDefaultFPSWindow = 3600.0f;
-  static constexpr float kDefaultPlayMarkWindow = 60.0f;
-  static constexpr float kMinPlayMarkWindow = 10.0f;
-  // Lower bounds of the rate bands, frames per second.
-  static constexpr float kFPSThresholds[cFPSStatEvent::kCategoryCount] = {0, 10, 20, 30, 40, 50, 60};
-
   cMetricStat();
+  ~cMetricStat();
+  cMetricStat(const cMetricStat&) = delete;
+  cMetricStat& operator=(const cMetricStat&) = delete;
+
+  // Ends the process-wide object; the next Get makes a fresh one.
+  static void Destroy();
 
   void OnUpdate(float dt);
   // Closes the frame-rate window with the next frame (pause, loading,
   // restart).
   void OnFlush();
+
+  cFPSStatModule& GetFPSModule() { return *mFPS; }
+  cPlayMarkStatModule& GetPlayMarkModule() { return *mPlayMark; }
 
   // Overall figures.
   std::int64_t GetFrameCount() const { return mFrameCount; }
@@ -38,36 +120,14 @@ class cMetricStat : public PlatformLib::Singleton<cMetricStat> {
   float GetMeanFrameTime() const;
   void ResetTotals();
 
-  // The report windows, as the server-tunable parameters set them. The
-  // frame-rate window restarts its bands; a length of 0 or less stops
-  // counting. The play-mark window is at least 10 s.
-  void SetFPSReportWindow(float seconds);
-  void SetPlayMarkReportWindow(float seconds);
-  float GetFPSReportWindow() const { return mFPSWindow; }
-  float GetPlayMarkReportWindow() const { return mPlayMarkWindow; }
-
-  // The current frame-rate window.
-  std::int32_t GetWindowFrames() const { return mWindowFrames; }
-  std::int64_t GetCategoryCount(std::int32_t category) const;
-  float GetPlayMarkAccumulated() const { return mPlayMarkAccumulated; }
-
  private:
-  void UpdateFPS(float dt);
-  void UpdatePlayMark(float dt);
-  void ResetCategories();
+  // In update order; owned.
+  Jy::DynamicArray<cMetricStatModule*> mModules;
+  cFPSStatModule* mFPS;
+  cPlayMarkStatModule* mPlayMark;
 
   std::int64_t mFrameCount = 0;
   double mTotalTime = 0.0;
   float mMinFrameTime = 0.0f;
   float mMaxFrameTime = 0.0f;
-
-  float mFPSWindow = kDefaultFPSWindow;
-  float mFPSRemaining = kDefaultFPSWindow;
-  std::int32_t mWindowFrames = 0;
-  float mRateSum = 0.0f;
-  std::int64_t mCategories[cFPSStatEvent::kCategoryCount] = {};
-
-  float mPlayMarkWindow = kDefaultPlayMarkWindow;
-  float mPlayMarkRemaining = kDefaultPlayMarkWindow;
-  float mPlayMarkAccumulated = 0.0f;
 };

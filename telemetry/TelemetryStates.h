@@ -372,10 +372,70 @@ GameServerFloatState* StatePlayMark();
 // "SYSID3" (450): per platform system id, the MD5 digest (32 upper-case hex
 // digits) of that id, as the game-server connection keeps them.
 GameServerStateCollection<GameServerStrState>* StateSYSID3();
+
+// The rest of the game's states, all of scope "account" and zero by default.
+// Several are only registered, stored and resent: nothing sets them yet.
+GameServerIntState* StateHWInfo_PhysicalMemory();
+GameServerStateCollection<GameServerIntState>* StateHWInfo_DiskSize();
+GameServerStateCollection<GameServerStrState>* StateHWInfo_DiskID();
+GameServerStateCollection<GameServerIntState>* StateHWInfo_ScreenDPI();
+GameServerStateCollection<GameServerIntState>* StateHWInfo_ScreenHeight();
+GameServerStateCollection<GameServerIntState>* StateHWInfo_ScreenWidth();
+GameServerStateCollection<GameServerStrState>* StateHWInfo_DisplayID();
+GameServerStateCollection<GameServerIntState>* StateHWInfo_GPURefreshRate();
+GameServerStateCollection<GameServerStrState>* StateHWInfo_GPUID();
+GameServerStateCollection<GameServerIntState>* StateHWInfo_CPUMaxClockSpeed();
+GameServerStateCollection<GameServerIntState>* StateHWInfo_CPULogicalCores();
+GameServerStateCollection<GameServerIntState>* StateHWInfo_CPUPhysicalCores();
+GameServerStateCollection<GameServerStrState>* StateHWInfo_CPUID();
+GameServerStrState* StateHWInfo_MotherboardUID();
+GameServerStrState* StatePushNotificationToken();
+GameServerIntState* StateSelectedCamera();
+GameServerEnumState<ConnectionState>* StateConnectionState();
+GameServerFloatState* StateVolume();
+GameServerFloatState* StateVolumeMusic();
+GameServerFloatState* StateVolumePhysic();
+GameServerEnumCollectionState<TableState>* StateTableDownloadFinishedeState();
+GameServerIntState* StateDotMatrixSize();
+GameServerIntState* StateGraphicsDetail();
+GameServerFloatState* StateNudgeSensitivity();
+GameServerIntState* StatePopupScore();
+GameServerIntState* StateMajorPopupScore();
+GameServerBoolState* StateBallTrails();
+GameServerBoolState* StateChallengeDisplay();
+GameServerStateCollection<GameServerBoolState>* StateTableDownloaded();
+GameServerIntState* StatenumOfDownloadedTables();
+GameServerIntState* StateNoFriends();
+GameServerBoolState* StatePushNotificationEnabled();
+GameServerBoolState* StatePushNotificationFirstTimeInitialized();
+GameServerStrState* StateFB_json();
+GameServerIntState* StateNudgeType();
+GameServerBoolState* StateVibration();
+GameServerFloatState* StateVibrationStrength();
+GameServerBoolState* StateNewUser();
 }  // namespace GameServerTelemetryStates
 
-// Creates and registers every telemetry definition, in a fixed order. The
-// first call of the engine start-up; calling it again changes nothing.
+// Event types that no code of the game builds directly; registered so that
+// they can be raised by name.
+#define PINBALL_NAMED_ONLY_EVENT_TYPE(Name) \
+  class GameServer##Name##Event {           \
+   public:                                  \
+    static GameServerEventType& GetType();  \
+  };
+PINBALL_NAMED_ONLY_EVENT_TYPE(LeaderboardShown)
+PINBALL_NAMED_ONLY_EVENT_TYPE(AdAvailability)
+PINBALL_NAMED_ONLY_EVENT_TYPE(AdStarted)
+PINBALL_NAMED_ONLY_EVENT_TYPE(AdFinished)
+PINBALL_NAMED_ONLY_EVENT_TYPE(CM_MetaDownloaded)
+PINBALL_NAMED_ONLY_EVENT_TYPE(CM_DownloadStart)
+PINBALL_NAMED_ONLY_EVENT_TYPE(CM_DownloadFinished)
+PINBALL_NAMED_ONLY_EVENT_TYPE(LogoEvent)
+#undef PINBALL_NAMED_ONLY_EVENT_TYPE
+
+// Creates and registers every telemetry definition, in a fixed order: the 42
+// states, the 77 parameters, the 80 event types. The state-changed and
+// parameter-changed types register with the first change. The first call of
+// the engine start-up; calling it again changes nothing.
 void InitTelemetry();
 
 }  // namespace PlatformLib

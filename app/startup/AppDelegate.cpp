@@ -18,6 +18,8 @@
 
 namespace {
 
+AppDelegate* gCurrentDelegate = nullptr;
+
 // Hands notification commands to the notification manager.
 class JXPushForwarder final : public cPushCommandReceiver {
  public:
@@ -55,7 +57,15 @@ std::int32_t AppDelegate::GetOrientation() const { return iOSOrientation; }
 
 bool AppDelegate::IsTabletDevice() const { return applePlatform == 0; }
 
-AppDelegate::AppDelegate(cAppPlatform& platform) : mPlatform(platform), mPushReceiver(&gPushForwarder) {}
+AppDelegate::AppDelegate(cAppPlatform& platform) : mPlatform(platform), mPushReceiver(&gPushForwarder) {
+  gCurrentDelegate = this;
+}
+
+AppDelegate::~AppDelegate() {
+  if (gCurrentDelegate == this) gCurrentDelegate = nullptr;
+}
+
+AppDelegate* AppDelegate::GetCurrent() { return gCurrentDelegate; }
 
 bool AppDelegate::didFinishLaunching(const sPushPayload* launchNotification) {
   mPlatform.DisableIdleTimer();

@@ -63,6 +63,7 @@ class AppDelegate {
   static constexpr float kMaxFrameTime = 0.05f;
 
   explicit AppDelegate(cAppPlatform& platform);
+  ~AppDelegate();
   AppDelegate(const AppDelegate&) = delete;
   AppDelegate& operator=(const AppDelegate&) = delete;
 
@@ -94,6 +95,8 @@ class AppDelegate {
   // receiver is set; null drops them.
   void SetPushReceiver(cPushCommandReceiver* receiver) { mPushReceiver = receiver; }
   const Jy::String& getDeviceToken() const { return mDeviceToken; }
+  // The application's delegate while one exists (the newest), else null.
+  static AppDelegate* GetCurrent();
 
   // Network state for the online layer.
   bool HasActiveInternetConnection() const { return mHasActiveInternetConnection; }

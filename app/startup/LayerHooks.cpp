@@ -5,7 +5,9 @@
 #include "app/flow/GuiSkin.h"
 #include "app/online/GameCenter.h"
 #include "app/online/Net.h"
+#include "app/startup/AppDelegate.h"
 #include "content/LOMGame.h"
+#include "content/TableInfoHolder.h"
 #include "content/UserProfile.h"
 #include "gui/GUI.h"
 #include "online/LeaderboardProcesses.h"
@@ -13,6 +15,7 @@
 #include "online/ZaruvidPresenceHandler.h"
 #include "shell/Applet.h"
 #include "shell/GameFlow.h"
+#include "table/TableHudLayout.h"
 #include "telemetry/AppEvents.h"
 
 namespace {
@@ -44,6 +47,42 @@ void deliverLeaderboard(PlatformLib::Process* process, const sLBDataInfo& info,
 
 }  // namespace
 
+void readProfileMetricSettings(sProfileMetricSettings& settings) {
+  const AppDelegate* delegate = AppDelegate::GetCurrent();
+  settings.deviceToken = delegate != nullptr ? delegate->getDeviceToken() : Jy::String();
+  // The layout keeps only the bits of its fields.
+  TableHudLayout layout;
+  layout.set(static_cast<unsigned short>(userProfile.tableHudLayout()));
+  settings.hudLayout = layout.get();
+  settings.ballTrails = userProfile.ballTrailEnabled();
+  settings.challengeDisplay = userProfile.competitionNotifyEnabled();
+  settings.popupScore = userProfile.popupScore();
+  settings.majorPopupScore = userProfile.majorPopupScore();
+  settings.nudgeSensitivity = userProfile.control_nudgeSensitivity();
+  settings.sfxVolume = userProfile.sfxVolume();
+  settings.physicalSfxVolume = userProfile.physicalSfxVolume();
+  settings.musicVolume = userProfile.musicVolume();
+}
+
+std::int32_t TableListMetricSource::GetTableCount() const { return gTableInfoHolder.GetTableCount(); }
+
+bool TableListMetricSource::GetTableFacts(std::int32_t index, sTableMetricFacts& facts) const {
+  const Jy::SharedPointer<cTableInfoBase> record = gTableInfoHolder.GetTableInfo(index);
+  if (!record) return false;
+  facts.group = record->IsGroup();
+  facts.startable = record->IsStartable();
+  facts.baseTable = record->IsBaseTable();
+  facts.pltid = record->GetPLTID();
+  return true;
+}
+
+bool TableListMetricSource::FindPLTIDByContextID(std::int32_t contextID, std::int32_t& pltid) const {
+  const Jy::SharedPointer<cTableInfoBase> record = gTableInfoHolder.FindTableInfoPtrByContextID(contextID);
+  if (!record) return false;
+  pltid = record->GetPLTID();
+  return true;
+}
+
 void installLayerHooks() {
   cAppletMakers makers;
   makers.game = &makeGame;
@@ -56,4 +95,7 @@ void installLayerHooks() {
   SetGameServerProfileHook(&profileLogin);
   SetPlatformLeaderboardHooks({&GameCenter::convertLB, &GameCenter::unlockAchievement,
                                &GameCenter::isAchievementUnlocked, &deliverLeaderboard});
+  cProfileChangedLiteEvent::SetProfileSource(&readProfileMetricSettings);
+  static TableListMetricSource tableList;
+  cTableMetricSource::Install(&tableList);
 }

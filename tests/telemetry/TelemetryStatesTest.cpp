@@ -312,8 +312,8 @@ TEST(TelemetryStates, InitialisingTheStatesReplaysEachOnesQueue) {
 }
 
 TEST(TelemetryStates, TextFormNamesTheStateItsIndexAndACutValue) {
-  GameServerIntState friends("NoFriends", 90110, "account", kNo, 0, 999999, 3);
-  EXPECT_EQ(Str(friends.ToString()), "State[Name='NoFriends', Value=3]");
+  GameServerIntState friends("TestFriends", 90110, "account", kNo, 0, 999999, 3);
+  EXPECT_EQ(Str(friends.ToString()), "State[Name='TestFriends', Value=3]");
   const std::string big(1000, 'x');
   GameServerStrState indexed("TestIndexed", 90111, "account", 2, 0, 999999, Jy::PureString(big.c_str()));
   EXPECT_EQ(Str(indexed.ToString()), "State[Name='TestIndexed', Dim=2, Value=" + std::string(900, 'x') + "]");
