@@ -9,7 +9,9 @@ namespace {
 cAnalyticsSink* gSink = nullptr;
 }
 
-cAnalyticsSink* SetAnalyticsSink(cAnalyticsSink* sink) { return std::exchange(gSink, sink); }
+cAnalyticsSink* SetAnalyticsSink(cAnalyticsSink* sink) {
+  return std::exchange(gSink, sink);
+}
 
 cAnalyticsSink* GetAnalyticsSink() { return gSink; }
 
