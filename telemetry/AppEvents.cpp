@@ -5,6 +5,8 @@
 
 #include "online/GameServerTime.h"
 #include "platformlib/system/System.h"
+#include "telemetry/DownloadEvents.h"
+#include "telemetry/PushNotificationTelemetry.h"
 #include "telemetry/SessionEvents.h"
 #include "telemetry/TelemetryStates.h"
 
@@ -107,6 +109,13 @@ RTI_DEFINE_EVENT_CLASS(cZaruvidPopupScreenActivatedEvent)
 void cZaruvidPopupScreenActivatedEvent::InitClass(cClassRTIBase* rti, cZaruvidPopupScreenActivatedEvent*) {
   RTI_ADD_GETTER_PROPERTY(rti, cZaruvidPopupScreenActivatedEvent, "ScreenName", GetScreenName);
 }
+
+// Classes of other files that configurations name as well: a table with
+// external linkage keeps their descriptors in every program that links this
+// file.
+extern const cClassRTIBase* const gLinkedEventClasses[];
+const cClassRTIBase* const gLinkedEventClasses[] = {&cZaruvidTableDownloadSkippedEvent::s_ClassRTI,
+                                                    &cPushNotificationReceivedEvent::s_ClassRTI};
 
 void EnsureAppEventClassesLinked() { EnsureSessionEventClassesLinked(); }
 

@@ -3,13 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "jy/core/EngineClock.h"
+#include "jy/core/System.h"
 #include "online/GameServerTime.h"
 #include "platformlib/system/System.h"
 #include "telemetry/AppEvents.h"
+#include "telemetry/DownloadEvents.h"
+#include "telemetry/PushNotificationTelemetry.h"
+#include "telemetry/SessionEvents.h"
+#include "tests/support/FatalCatcher.h"
 
 namespace {
 
@@ -154,6 +160,59 @@ TEST_F(EventEmitterTest, NestedRaisesRunToTheEndAndLateSubscribersWaitForTheNext
   }
 }
 
+// A listener that removes another listener's registrations when it runs.
+class Remover {
+ public:
+  Remover(std::vector<std::string>* log, void* victim) : log_(log), victim_(victim) {}
+  void OnEvent(cObjectPtr) {
+    log_->push_back("remover");
+    cTutorialSkippedEvent::s_ClassRTI.mEvent.UnregisterEventHandler(victim_);
+  }
+  tEventEmitterRTIClass::DelegateType Delegate() {
+    return Jy::Delegate<void(cObjectPtr)>::create<Remover, &Remover::OnEvent>(*this);
+  }
+
+ private:
+  std::vector<std::string>* log_;
+  void* victim_;
+};
+
+TEST_F(EventEmitterTest, AHandlerRemovedDuringARaiseAndOneWithoutAnObjectAreSkipped) {
+  std::vector<std::string> log;
+  Listener victim("victim", &log);
+  Listener last("last", &log);
+  Remover remover(&log, &victim);
+  tEventEmitterRTIClass::EventType& event = cTutorialSkippedEvent::s_ClassRTI.mEvent;
+  event.RegisterEventHandler(remover.Delegate());
+  event.RegisterEventHandler(victim.Delegate());
+  // A handler the caller owns, and one whose delegate names no object.
+  tEventEmitterRTIClass::HandlerType owned;
+  owned.Register(event, last.Delegate());
+  tEventEmitterRTIClass::HandlerType empty;
+  tEventEmitterRTIClass::DelegateType noObject = last.Delegate();
+  noObject.object = nullptr;
+  empty.Register(event, noObject);
+  EXPECT_EQ(event.GetHandlerCount(), 4);
+
+  cTutorialSkippedEvent().Trigger();
+  EXPECT_EQ(log, (std::vector<std::string>{"remover", "last:cTutorialSkippedEvent"}));
+  EXPECT_EQ(event.GetHandlerCount(), 3);
+
+  // Registering the owned handler again moves it to the end, listed once.
+  event.RegisterEventHandler(&owned);
+  event.RegisterEventHandler(&owned);
+  EXPECT_EQ(event.GetHandlerCount(), 3);
+  event.UnregisterEventHandler(&owned);
+  EXPECT_EQ(event.GetHandlerCount(), 2);
+  EXPECT_FALSE(owned.IsRegistered());
+  event.UnregisterEventHandler(&empty);
+  event.UnregisterEventHandler(&remover);
+  EXPECT_EQ(event.GetHandlerCount(), 0);
+  log.clear();
+  cTutorialSkippedEvent().Trigger();
+  EXPECT_TRUE(log.empty());
+}
+
 TEST_F(EventEmitterTest, RecordsKnowTheirParentsAndListInheritedPropertiesFirst) {
   const cClassRTIBase& begin = cSessionBeginEvent::s_ClassRTI;
   EXPECT_TRUE(begin.IsInstanceOf(&cSessionEventsEventBase::s_ClassRTI));
@@ -182,6 +241,14 @@ TEST_F(EventEmitterTest, RecordsKnowTheirParentsAndListInheritedPropertiesFirst)
       {&cStartupFinishedEvent::s_ClassRTI, {}},
       {&cLOMMainMenuRootScreenOpened::s_ClassRTI, {}},
       {&cLOMMainMenuRootScreenClosed::s_ClassRTI, {}},
+      {&cAvatarUnlockedEvent::s_ClassRTI, {"ID"}},
+      {&cGoogleAccountChooserEvent::s_ClassRTI, {}},
+      {&cSkillzBaseEvent::s_ClassRTI, {"Paid", "Bet"}},
+      {&cSkillzMatchStart::s_ClassRTI, {"Paid", "Bet"}},
+      {&cSkillzMatchFinished::s_ClassRTI, {"Paid", "Bet"}},
+      {&cSkillzMatchAborted::s_ClassRTI, {"Paid", "Bet"}},
+      {&cSkillzOpenEvent::s_ClassRTI, {}},
+      {&cStartPopUpOpened::s_ClassRTI, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(NameOf(c.record));
@@ -201,6 +268,7 @@ TEST_F(EventEmitterTest, RecordsKnowTheirParentsAndListInheritedPropertiesFirst)
 }
 
 TEST_F(EventEmitterTest, TheRegistryFindsEveryClassByItsExactName) {
+  EnsureAppEventClassesLinked();
   const char* names[] = {"cSessionEventsEventBase",
                          "cSessionBeginEvent",
                          "cSessionEndEvent",
@@ -215,7 +283,29 @@ TEST_F(EventEmitterTest, TheRegistryFindsEveryClassByItsExactName) {
                          "cGameServerConnectEvent",
                          "cStartupFinishedEvent",
                          "cLOMMainMenuRootScreenOpened",
-                         "cLOMMainMenuRootScreenClosed"};
+                         "cLOMMainMenuRootScreenClosed",
+                         "cProfileChangedLiteEvent",
+                         "cTablesChangedEvent",
+                         "cAvatarUnlockedEvent",
+                         "cGoogleAccountChooserEvent",
+                         "cPushNotificationReceivedEvent",
+                         "cStartWithPushNotificationEvent",
+                         "cPushNotificationVersionChangedEvent",
+                         "cZaruvidTableDownloadSkippedEvent",
+                         "cSkillzBaseEvent",
+                         "cSkillzOpenEvent",
+                         "cSkillzClosedEvent",
+                         "cSkillzMatchStart",
+                         "cSkillzMatchFinished",
+                         "cSkillzMatchAborted",
+                         "cEULAAcceptEvent",
+                         "cEULARefuseEvent",
+                         "cEULAReadEvent",
+                         "cPPAcceptedEvent",
+                         "cPPRefusedEvent",
+                         "cTutorialSkippedEvent",
+                         "cTutorialEndEvent",
+                         "cStartPopUpOpened"};
   cClassRTIRegistry* registry = cClassRTIRegistry::GetInstance();
   for (const char* name : names) {
     SCOPED_TRACE(name);
@@ -393,6 +483,67 @@ TEST_F(EventEmitterTest, TrailerEventKeepsTheActiveTableNameOnlyWhenItFits) {
   EXPECT_EQ(cZaruvidWatchTrailerEvent().GetTableName().length, 0);
   cZaruvidPlayStoreEventsEventBase::SetActiveTableNameSource(previous);
 }
+
+TEST_F(EventEmitterTest, ObjectsMadeByNameOfTheRegisteredOnlyClassesCarryTheirFactoryValues) {
+  cClassRTIRegistry* registry = cClassRTIRegistry::GetInstance();
+  cObjectPtr avatar = registry->GetClass("cAvatarUnlockedEvent")->CreateObject();
+  EXPECT_EQ(Read<int>("ID", *static_cast<cAvatarUnlockedEvent*>(avatar.mObject)), -1);
+  avatar.Delete();
+  for (const char* name : {"cSkillzMatchStart", "cSkillzMatchFinished", "cSkillzMatchAborted"}) {
+    SCOPED_TRACE(name);
+    cClassRTIBase* record = registry->GetClass(name);
+    cObjectPtr match = record->CreateObject();
+    ASSERT_FALSE(match.IsNull());
+    EXPECT_TRUE(record->IsInstanceOf(&cSkillzBaseEvent::s_ClassRTI));
+    auto* event = static_cast<cSkillzBaseEvent*>(match.mObject);
+    EXPECT_EQ(Read<int>("Paid", *event), -1);
+    EXPECT_EQ(Read<float>("Bet", *event), 0.0f);
+    record->DestroyObject(match);
+    EXPECT_EQ(match, cObjectPtr());
+  }
+  cObjectPtr popUp = registry->GetClass("cStartPopUpOpened")->CreateObject();
+  EXPECT_EQ(static_cast<cStartPopUpOpened*>(popUp.mObject)->GetContextID(), -1);
+  EXPECT_EQ(static_cast<cStartPopUpOpened*>(popUp.mObject)->GetForm(), -1);
+  popUp.Delete();
+  cObjectPtr tutorial = registry->GetClass("cTutorialEndEvent")->CreateObject();
+  EXPECT_EQ(static_cast<cTutorialEndEvent*>(tutorial.mObject)->GetSeconds(), 0.0f);
+  tutorial.Delete();
+  cObjectPtr chooser = registry->GetClass("cGoogleAccountChooserEvent")->CreateObject();
+  EXPECT_EQ(static_cast<cGoogleAccountChooserEvent*>(chooser.mObject)->GetResult(), 0);
+  EXPECT_EQ(static_cast<cGoogleAccountChooserEvent*>(chooser.mObject)->GetAccount().length, 0);
+  chooser.Delete();
+  cObjectPtr skipped = registry->GetClass("cZaruvidTableDownloadSkippedEvent")->CreateObject();
+  EXPECT_EQ(static_cast<cZaruvidTableDownloadSkippedEvent*>(skipped.mObject)->GetSource(),
+            PlatformLib::DownloadSkipSourceDownloadProcess);
+  skipped.Delete();
+  cObjectPtr received = registry->GetClass("cPushNotificationReceivedEvent")->CreateObject();
+  EXPECT_FALSE(static_cast<cPushNotificationReceivedEvent*>(received.mObject)->IsStartedWithNotification());
+  received.Delete();
+}
+
+#ifndef NDEBUG
+// Handler lists carry no lock: a raise from another thread is a programming
+// error that debug builds stop on.
+TEST_F(EventEmitterTest, ARaiseOffTheMainThreadTakesTheFatalStopInDebugBuilds) {
+  const pthread_t saved = Jy::mainThread;
+  Jy::mainThread = pthread_self();
+  {
+    JyTest::ScopedFatalThrow guard;
+    bool stopped = false;
+    std::thread other([&] {
+      try {
+        cTutorialSkippedEvent().Trigger();
+      } catch (const JyTest::FatalStopped&) {
+        stopped = true;
+      }
+    });
+    other.join();
+    EXPECT_TRUE(stopped);
+    EXPECT_NO_THROW(cTutorialSkippedEvent().Trigger());
+  }
+  Jy::mainThread = saved;
+}
+#endif
 
 TEST_F(EventEmitterTest, TheUtf16TableNameFollowsTheActiveTableAndRefusesBadText) {
   auto previous = cZaruvidPlayStoreEventsEventBase::SetActiveTableNameSource(&ActiveName);

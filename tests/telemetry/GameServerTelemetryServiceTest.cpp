@@ -154,7 +154,8 @@ class TelemetryServiceTest : public ProcTest::ProcessFixture {
   void TearDown() override {
     EndService();
     GameServerTelemetry::ClearQueue();
-    ResetParameters();
+    // Left at the registered default for the tests that follow.
+    ResetParameters(72000.0f);
     RemoveFiles();
     if (!previousFolder.empty()) std::filesystem::current_path(previousFolder);
     ProcessFixture::TearDown();

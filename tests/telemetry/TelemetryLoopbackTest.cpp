@@ -37,6 +37,7 @@ class TelemetryLoopback : public GameServerTest::ConnectionFixture {
     channel.Set(nullptr);
     GameServerTelemetry::ClearQueue();
     GameServerTelemetryParameters::ParameterResend_delay_sec().Set(5.0f);
+    GameServerTelemetryParameters::ParameterForce_state_send_freq_sec().Set(72000.0f);
     RemoveStateFiles();
     ConnectionFixture::TearDown();
   }
