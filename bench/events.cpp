@@ -70,8 +70,8 @@ void readGetterDirectly(benchmark::State& state) {
   }
 }
 
-BENCHMARK(raiseThroughClassEvent)->Arg(1)->Arg(8);
-BENCHMARK(raiseThroughStdFunctions)->Arg(1)->Arg(8);
+BENCHMARK(raiseThroughClassEvent)->Arg(1)->Arg(5)->Arg(8);
+BENCHMARK(raiseThroughStdFunctions)->Arg(1)->Arg(5)->Arg(8);
 BENCHMARK(readPropertyByName);
 BENCHMARK(readGetterDirectly);
 

@@ -67,6 +67,7 @@ void readProfileMetricSettings(sProfileMetricSettings& settings) {
 std::int32_t TableListMetricSource::GetTableCount() const { return gTableInfoHolder.GetTableCount(); }
 
 bool TableListMetricSource::GetTableFacts(std::int32_t index, sTableMetricFacts& facts) const {
+  if (index < 0 || index >= gTableInfoHolder.GetTableCount()) return false;
   const Jy::SharedPointer<cTableInfoBase> record = gTableInfoHolder.GetTableInfo(index);
   if (!record) return false;
   facts.group = record->IsGroup();

@@ -1,4 +1,5 @@
 #include "app/startup/AppDelegate.h"
+#include "app/startup/LayerHooks.h"
 
 #include <memory>
 #include <string>
@@ -65,6 +66,8 @@ struct Counter {
 // property a test names.
 struct EventLog {
   Strings events;
+  // Also written here when set, to order events among other calls.
+  Strings* alsoTo = nullptr;
   void onEvent(cObjectPtr handle) {
     std::string line(handle.mClass->GetName().data, handle.mClass->GetName().length);
     if (auto* property = AsRTIValueProperty<Jy::String>(handle.GetProperty("ErrorMessage"))) {
@@ -73,6 +76,7 @@ struct EventLog {
       line.append(value.data, static_cast<std::size_t>(value.length));
     }
     events.push_back(line);
+    if (alsoTo != nullptr) alsoTo->push_back(line);
   }
   void listen(tEventEmitterRTIClass& cls) {
     handlers.push_back(std::make_unique<tEventEmitterRTIClass::HandlerType>(
@@ -320,6 +324,7 @@ TEST_F(AppDelegateTest, LifeCycleEventsPauseTheGameAndStopAndRestartTheLink) {
   PlatformLib::EventHandler<void()> onForeground(
       system.OnForeground, Jy::Delegate<void()>::create<Counter, &Counter::onEvent>(foreground));
   platform.calls.clear();
+  sessions.alsoTo = &platform.calls;
 
   delegate.applicationWillResignActive();
   EXPECT_EQ(object->pauses, 1);
@@ -336,7 +341,9 @@ TEST_F(AppDelegateTest, LifeCycleEventsPauseTheGameAndStopAndRestartTheLink) {
   EXPECT_EQ(foreground.count, 2);
   delegate.applicationDidBecomeActive();
   delegate.applicationWillTerminate();
-  EXPECT_EQ(platform.calls, (Strings{"unlink", "link"}));
+  // Each session event comes before the display link is touched.
+  EXPECT_EQ(platform.calls, (Strings{"cSessionEndEvent", "unlink", "cSessionEndEvent", "cSessionBeginEvent",
+                                     "link", "cSessionBeginEvent", "cSessionEndEvent"}));
   EXPECT_EQ(object->pauses, 1);
   // Resigning active is no end of a play period; background and
   // termination are.
@@ -369,6 +376,11 @@ TEST_F(AppDelegateTest, RemoteNotificationTokensAndFailuresAreReported) {
   delegate.didRegisterForRemoteNotifications("<1a2b 3c4d 5e6f>");
   EXPECT_TRUE(delegate.getDeviceToken() == "<1a2b3c4d5e6f>");
   EXPECT_EQ(failures.events, Strings{});
+  // The profile's telemetry copy asks the current delegate for the token.
+  EXPECT_EQ(AppDelegate::GetCurrent(), &delegate);
+  sProfileMetricSettings settings;
+  readProfileMetricSettings(settings);
+  EXPECT_TRUE(settings.deviceToken == "<1a2b3c4d5e6f>");
   delegate.didRegisterForRemoteNotifications("   ");
   EXPECT_EQ(delegate.getDeviceToken().length, 0);
   delegate.didFailToRegisterForRemoteNotifications("no network");

@@ -7,11 +7,13 @@
 #include "content/GameConfig.h"
 #include "content/LOMGame.h"
 #include "content/PushNotificationManager.h"
+#include "content/TableInfoHolder.h"
+#include "content/UserProfile.h"
 #include "gui/ClassRTI.h"
 #include "gui/GUI.h"
-#include "menu/LOMGUIParamHolder.h"
 #include "jy/core/EngineClock.h"
 #include "jy/input/Gamepad.h"
+#include "menu/LOMGUIParamHolder.h"
 #include "online/ZaruvidPresenceHandler.h"
 #include "platformlib/process/ProcessManager.h"
 #include "shell/Applet.h"
@@ -85,6 +87,41 @@ TEST(LayerHooks, TheGameFlowsEndOfAPlayPeriodRaisesTheSessionEndEvent) {
   hook();
   gameFlow.setPlayPeriodEndHook(hook);
   EXPECT_EQ(count.ends, 1);
+}
+
+TEST(LayerHooks, TheProfileCopyKeepsOnlyTheHudLayoutsFieldsAndNeedsNoDelegate) {
+  installLayerHooks();
+  const std::int32_t saved = userProfile.tableHudLayout();
+  const struct {
+    std::int32_t code;
+    std::int64_t sent;
+  } cases[] = {{0xFFFF, 0x7E1F}, {0x01E0, 0}, {0x7E1F, 0x7E1F}, {0x0003, 3}};
+  for (const auto& c : cases) {
+    userProfile.setTableHudLayout(c.code);
+    sProfileMetricSettings settings;
+    readProfileMetricSettings(settings);
+    EXPECT_EQ(settings.hudLayout, c.sent) << c.code;
+  }
+  userProfile.setTableHudLayout(saved);
+  sProfileMetricSettings settings;
+  readProfileMetricSettings(settings);
+  EXPECT_EQ(settings.sfxVolume, userProfile.sfxVolume());
+  EXPECT_EQ(settings.majorPopupScore, userProfile.majorPopupScore());
+  // No application delegate in this program: no token.
+  EXPECT_EQ(settings.deviceToken.length, 0);
+}
+
+TEST(LayerHooks, TheTableListAnswersTheTelemetryCopiesThroughTheInstalledSource) {
+  installLayerHooks();
+  cTableMetricSource* tables = cTableMetricSource::Get();
+  ASSERT_NE(tables, nullptr);
+  EXPECT_EQ(tables->GetTableCount(), gTableInfoHolder.GetTableCount());
+  sTableMetricFacts facts;
+  EXPECT_FALSE(tables->GetTableFacts(-1, facts));
+  EXPECT_FALSE(tables->GetTableFacts(tables->GetTableCount(), facts));
+  std::int32_t pltid = 7;
+  EXPECT_FALSE(tables->FindPLTIDByContextID(-12345, pltid));
+  EXPECT_EQ(pltid, 7);
 }
 
 TEST(LayerHooks, AGUIOrientationChangeRaisesTheOrientationEvent) {
