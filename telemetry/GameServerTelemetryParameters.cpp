@@ -173,21 +173,4 @@ PINBALL_PARAMETER(GameServerStrParameter, AdSystem_AMAZON, 2304, Jy::String(kAdS
 PINBALL_PARAMETER(GameServerStrParameter, AdSystem_ANDROID, 2307, Jy::String(kAdSystemAndroidDefault))
 #undef PINBALL_PARAMETER
 
-void RegisterOnlineConfigParameters() {
-  ParameterBannerEnabled();
-  ParameterBannerID();
-  ParameterInstantEnterOnTouch();
-  ParameterTutorialEnabled();
-  ParameterDialogType();
-  ParameterEnableTutorialSkipButton();
-  ParameterTutorialPopUp();
-  ParameterPlungerHelperAppaerTimer();
-  ParameterEarnBoostersByAds();
-  ParameterHighScoreMultiplier();
-  ParameterDataDownloadConfig_IOS();
-  ParameterAdSystem_IOS();
-  ParameterWatchTrailerButtonBehaviour();
-  ParameterWatchTrailerButtonVisibilityTreshold();
-}
-
 }  // namespace PlatformLib::GameServerTelemetryParameters

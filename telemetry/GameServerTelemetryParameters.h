@@ -91,7 +91,4 @@ GameServerStrParameter& ParameterDataDownloadConfig_AMAZON_VIVUZAR();
 GameServerStrParameter& ParameterAdSystem_AMAZON();
 GameServerStrParameter& ParameterAdSystem_ANDROID();
 
-// Makes the online configuration's parameters (the first block above).
-void RegisterOnlineConfigParameters();
-
 }  // namespace PlatformLib::GameServerTelemetryParameters

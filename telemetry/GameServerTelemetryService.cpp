@@ -995,19 +995,4 @@ PINBALL_SERVICE_EVENT_TYPE(ME_SavingState, 1756)
 PINBALL_SERVICE_EVENT_TYPE(TimeSync, 1741)
 #undef PINBALL_SERVICE_EVENT_TYPE
 
-void RegisterTelemetryServiceDefinitions() {
-  GameServerME_IOErrorEvent::GetType();
-  GameServerME_UserChangedEvent::GetType();
-  GameServerME_StateLoadedEvent::GetType();
-  GameServerME_SavingStateEvent::GetType();
-  GameServerTimeSyncEvent::GetType();
-  using namespace GameServerTelemetryParameters;
-  ParameterSQ_send_size_b();
-  ParameterResend_delay_sec();
-  ParameterForce_state_send_freq_sec();
-  ParameterSQ_packet_size_b();
-  ParameterSQ_send_timeout_sec();
-  ParameterSQ_max_queue_size_kb();
-}
-
 }  // namespace PlatformLib

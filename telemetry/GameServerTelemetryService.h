@@ -249,6 +249,5 @@ class GameServerTimeSyncEvent {
  public:
   static GameServerEventType& GetType();
 };
-void RegisterTelemetryServiceDefinitions();
 
 }  // namespace PlatformLib

@@ -75,6 +75,8 @@ class cSkillzMatchFinished : public cSkillzBaseEvent {
 
  public:
   cSkillzMatchFinished() = default;
+  std::int64_t GetScore() const { return mScore; }
+  std::int32_t GetRank() const { return mRank; }
 
  private:
   std::int64_t mScore = 0;

@@ -392,15 +392,7 @@ void InitTelemetry() {
   GameServerAdAvailabilityEvent::GetType();
   GameServerAdStartedEvent::GetType();
   GameServerAdFinishedEvent::GetType();
-  GameServerVornixEventEvent::GetType();
-  GameServerBallLaunchEvent::GetType();
-  GameServerBallSaveEvent::GetType();
-  GameServerBallOutEvent::GetType();
-  GameServerTiltEvent::GetType();
-  GameServerMissionStartEvent::GetType();
-  GameServerMissionEndEvent::GetType();
-  GameServerOutlaneEvent::GetType();
-  GameServerKickbackEvent::GetType();
+  RegisterGameplayEventTypes();
   GameServerBallSearchEvent::GetType();
   GameServerTutorialSkippedEvent::GetType();
   GameServerTutorialEndEvent::GetType();
