@@ -365,17 +365,27 @@ TEST_F(TelemetryDefinitionsTest, EveryEventTypeIsRegisteredWithItsId) {
 }
 
 // In a fresh process the change types appear only with the first change.
-TEST_F(TelemetryDefinitionsTest, TheStateChangedTypeRegistersWithTheFirstChange) {
-  if (GameServerTelemetry::GetEventTypeByName("StateChanged") != nullptr)
-    GTEST_SKIP() << "an earlier test of this process changed a state";
+TEST_F(TelemetryDefinitionsTest, TheChangeTypesRegisterWithTheFirstChange) {
+  if (GameServerTelemetry::GetEventTypeByName("StateChanged") != nullptr ||
+      GameServerTelemetry::GetEventTypeByName("ParamChanged") != nullptr)
+    GTEST_SKIP() << "an earlier test of this process changed a state or a parameter";
   GameServerStrState* language = GameServerTelemetryStates::StateLanguage();
   language->OnInitialized();
   const Jy::String before = language->Get();
   language->Set(Jy::String("xx"));
-  const GameServerEventType* changed = GameServerTelemetry::GetEventTypeByName("StateChanged");
-  ASSERT_NE(changed, nullptr);
-  EXPECT_EQ(changed->GetID(), 1);
+  const GameServerEventType* stateChanged = GameServerTelemetry::GetEventTypeByName("StateChanged");
+  ASSERT_NE(stateChanged, nullptr);
+  EXPECT_EQ(stateChanged->GetID(), 1);
+  EXPECT_EQ(GameServerTelemetry::GetEventTypeByName("ParamChanged"), nullptr);
   language->Set(before);
+
+  GameServerIntParameter& interval = GameServerTelemetryParameters::ParameterTestInterval();
+  const std::int32_t old = interval.Get();
+  interval.UpdateCache("4", interval.GetConfigVersion() + 1);
+  const GameServerEventType* paramChanged = GameServerTelemetry::GetEventTypeByName("ParamChanged");
+  ASSERT_NE(paramChanged, nullptr);
+  EXPECT_EQ(paramChanged->GetID(), 2);
+  interval.Set(old);
 }
 
 // Without InitTelemetry first: in a fresh process the two calls are the
