@@ -126,23 +126,6 @@ void GameServerStateChangedEvent::Create(GameServerStateBase* state) {
 
 namespace GameServerTelemetryStates {
 
-GameServerStrState* StateLanguage() {
-  static GameServerStrState state("Language", 250, "account", GameServerStateBase::kNoIndex, 0, 999999, "");
-  return &state;
-}
-
-GameServerFloatState* StatePlayMark() {
-  static GameServerFloatState state("PlayMark", 252, "account", GameServerStateBase::kNoIndex, 0, 999999,
-                                    0.0f);
-  return &state;
-}
-
-GameServerStateCollection<GameServerStrState>* StateSYSID3() {
-  static GameServerStateCollection<GameServerStrState> state("SYSID3", 450, "account",
-                                                             GameServerStateBase::kNoIndex, 0, 999999);
-  return &state;
-}
-
 #define PINBALL_STATE(Type, Name, id, defaultValue)                                                  \
   Type* State##Name() {                                                                              \
     static Type state(#Name, id, "account", GameServerStateBase::kNoIndex, 0, 999999, defaultValue); \
@@ -153,6 +136,9 @@ GameServerStateCollection<GameServerStrState>* StateSYSID3() {
     static Type state(#Name, id, "account", GameServerStateBase::kNoIndex, 0, 999999); \
     return &state;                                                                     \
   }
+PINBALL_STATE(GameServerStrState, Language, 250, "")
+PINBALL_STATE(GameServerFloatState, PlayMark, 252, 0.0f)
+PINBALL_COLLECTION_STATE(GameServerStateCollection<GameServerStrState>, SYSID3, 450)
 PINBALL_STATE(GameServerIntState, HWInfo_PhysicalMemory, 433, 0)
 PINBALL_COLLECTION_STATE(GameServerStateCollection<GameServerIntState>, HWInfo_DiskSize, 432)
 PINBALL_COLLECTION_STATE(GameServerStateCollection<GameServerStrState>, HWInfo_DiskID, 438)
