@@ -39,7 +39,7 @@ class cGUIMsgBoxProcess : public PlatformLib::Process {
                    float seconds, Callback callback);
 
   // Forgets every delegate; with true also cancels.
-  void Invalidate(bool cancel);
+  virtual void Invalidate(bool cancel);
   // Forgets every delegate a caller handed in (before the caller goes).
   virtual void ForgetDelegates();
   // Closes the box when there is one, then cancels the process.

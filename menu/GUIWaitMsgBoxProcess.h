@@ -31,7 +31,7 @@ class cGUIWaitMsgBoxProcess : public cGUIMsgBoxProcess {
   void AddParam(const Jy::FormatParameter_Ucs2& parameter);
   // True, or no box: cancel now. False: the work is done, the box closes
   // once its minimum display time has run out.
-  void Invalidate(bool now);
+  void Invalidate(bool now) override;
   void ForgetDelegates() override;
   // Closes the box unless the process is cancelling already.
   void Cancel() override;

@@ -58,14 +58,7 @@ class GUIMsgBoxProcessTest : public ::testing::Test {
   }
   // The player's choice on the box shown.
   void answer(std::uint8_t result) { presenter.layer->Answer(result); }
-  static void settle() {
-    for (int i = 0;
-         i < 20 &&
-         PlatformLib::gProcessManager.GetActiveCount() + PlatformLib::gProcessManager.GetPendingCount() > 0;
-         ++i) {
-      PlatformLib::gProcessManager.Update();
-    }
-  }
+  static void settle() { MsgBoxTest::ScopedPresenter::Settle(); }
 
   StringTable table;
   StringTable* saved = nullptr;
