@@ -139,6 +139,8 @@ inline cGUIDefaultMsgBoxInstance* Held(std::int32_t index) {
 inline bool End(cGUIMsgBoxInstance* box, std::uint8_t result) {
   ScopedPresenter* presenter = ScopedPresenter::Instance();
   if (presenter == nullptr || box == nullptr || presenter->layer->current.Get() != box) return false;
+  // The box's owner may drop it in that update.
+  PlatformLib::PPtr<cGUIMsgBoxInstance> keep(box);
   presenter->layer->Answer(result);
   PlatformLib::gProcessManager.Update();
   return !box->IsOpen();
