@@ -14,7 +14,7 @@ class cGUIContentBox final : public cContentBox {
   cGUIContentBox(cGUIMsgBoxProcess* process, cGUIWaitMsgBoxProcess* wait, cGUIProgressWaitMsgBox* progress)
       : mProcess(process), mWait(wait), mProgress(progress) {}
   // The cancel delegate points here: the process forgets it (and no more).
-  ~cGUIContentBox() override { mProcess->cGUIMsgBoxProcess::Invalidate(false); }
+  ~cGUIContentBox() override { mProcess->ForgetDelegates(); }
 
   bool IsClosed() const override {
     if (mProcess->IsCanceled()) return true;
@@ -35,11 +35,11 @@ class cGUIContentBox final : public cContentBox {
     }
   }
   void SetProgress(float progress) override {
-    if (mProgress != nullptr) mProgress->SetProgress(progress);
+    if (mProgress != nullptr) mProgress->SetProgressState(progress);
   }
   bool IsCancelPressed() const override { return mCancelPressed; }
 
-  void OnCancel(cGUIMsgBoxProcess*) { mCancelPressed = true; }
+  void OnCancel(cGUIWaitMsgBoxProcess*) { mCancelPressed = true; }
 
  private:
   PlatformLib::PPtr<cGUIMsgBoxProcess> mProcess;
@@ -59,7 +59,7 @@ class cGUIContentPopup final : public cContentBox {
     return result >= 0 && result < cGUIDefaultMsgBoxInstance::resultClosed ? result : kNoButton;
   }
   void Invalidate(bool atOnce) override {
-    if (atOnce && mInstance->IsOpen()) gGUIMsgBoxHandler.CloseMsgBox(mInstance.Get());
+    if (atOnce && mInstance->IsOpen()) cGUIMsgBoxHandler::Get()->CloseMsgBox(mInstance.Get());
   }
 
  private:
@@ -72,7 +72,7 @@ PlatformLib::PPtr<cContentBox> withCancel(cGUIWaitMsgBoxProcess* wait, cGUIProgr
   if (cancelKey.length > 0)
     wait->SetCancelable(
         cancelKey,
-        cGUIMsgBoxProcess::Callback::create<cGUIContentBox, &cGUIContentBox::OnCancel>(*box.Get()));
+        cGUIWaitMsgBoxProcess::CancelCallback::create<cGUIContentBox, &cGUIContentBox::OnCancel>(*box.Get()));
   return PlatformLib::PPtr<cContentBox>(box.Get());
 }
 
@@ -100,7 +100,7 @@ PlatformLib::PPtr<cContentBox> cGUIContentBoxPresenter::Wait(const Jy::PureStrin
 PlatformLib::PPtr<cContentBox> cGUIContentBoxPresenter::Progress(const Jy::PureUcs2& text,
                                                                  float minimumSeconds, std::int8_t priority,
                                                                  const Jy::PureString& cancelKey) {
-  auto* progress = new cGUIProgressWaitMsgBox(text, minimumSeconds, priority);
+  auto* progress = new cGUIProgressWaitMsgBox(text, minimumSeconds, static_cast<std::uint8_t>(priority), 0);
   return withCancel(progress, progress, cancelKey);
 }
 
@@ -109,9 +109,10 @@ PlatformLib::PPtr<cContentBox> cGUIContentBoxPresenter::TexturedInform(const Jy:
                                                                        const Jy::PureString& textKey) {
   PlatformLib::PPtr<cGUIDefaultMsgBoxInstance> popup(
       new cTexturedInformMsgBoxInstance(recordId, dialogType, textKey));
-  if (!gGUIMsgBoxHandler.OpenMsgBox(popup.Get(), cTexturedInformMsgBoxInstance::channel))
-    return PlatformLib::PPtr<cContentBox>();
+  cGUIMsgBoxHandler::Get()->OpenMsgBox(popup.Get(), cTexturedInformMsgBoxInstance::channel);
+  // Refused: the service's channel does not work.
+  if (!popup->IsOpen()) return PlatformLib::PPtr<cContentBox>();
   return PlatformLib::PPtr<cContentBox>(new cGUIContentPopup(popup.Get()));
 }
 
-bool cGUIContentBoxPresenter::IsShowingBox() const { return gGUIMsgBoxHandler.GetOpenCount() > 0; }
+bool cGUIContentBoxPresenter::IsShowingBox() const { return cGUIMsgBoxHandler::IsAnyActive(); }

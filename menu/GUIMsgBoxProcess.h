@@ -20,10 +20,10 @@ class cGUIMsgBoxProcess : public PlatformLib::Process {
  public:
   using Callback = Jy::Delegate<void(cGUIMsgBoxProcess*)>;
   static constexpr std::int32_t maxFunctions = 4;
-  static constexpr std::int32_t maxKeyLength = 64;
+  static constexpr std::int32_t maxKeyLength = cGUIDefaultMsgBoxInstance::maxKeyLength;
   static constexpr std::int32_t channel = 1;
 
-  // A string-table key (when the current table knows it and it fits 64
+  // A string-table key (when the string table knows it and it fits 64
   // characters) looked up when the box opens; any other text is shown as it
   // stands. A null box makes a standard one.
   cGUIMsgBoxProcess(const Jy::PureString& text, std::uint32_t flags, std::int8_t priority, std::uint8_t keep,
@@ -39,7 +39,9 @@ class cGUIMsgBoxProcess : public PlatformLib::Process {
                    float seconds, Callback callback);
 
   // Forgets every delegate; with true also cancels.
-  void Invalidate(bool cancel);
+  virtual void Invalidate(bool cancel);
+  // Forgets every delegate a caller handed in (before the caller goes).
+  virtual void ForgetDelegates();
   // Closes the box when there is one, then cancels the process.
   void Cancel() override;
   bool IsCloseEventValid() const;
@@ -51,21 +53,30 @@ class cGUIMsgBoxProcess : public PlatformLib::Process {
   const Jy::Ucs2& GetLiteralText() const { return mLiteralText; }
 
  protected:
+  // For the wait boxes: their own process name, a new standard box when
+  // none is given.
+  cGUIMsgBoxProcess(const Jy::PureString& name, cGUIDefaultMsgBoxInstance* box);
   ~cGUIMsgBoxProcess() override;
   bool OnWork(double dt) override;
-  // Forgets every button and its delegate; the shown box is laid out again.
-  void RemoveFunctions();
-
- private:
-  void SetupBox(std::uint32_t flags, std::int8_t priority, std::uint8_t keep, cGUIDefaultMsgBoxInstance* box);
-  void SetInstanceText();
+  // Step 0: the text is set and the box opened on channel 1 once the
+  // service's channel works (false until then).
+  bool OpenBox();
+  void SetText(const Jy::PureString& text);
+  void SetText(const Jy::PureUcs2& text) { mLiteralText = Jy::Ucs2(text); }
+  // The literal text, else the key's text from the string table.
+  Jy::Ucs2 GetInstanceText() const;
+  virtual void SetInstanceText();
   // Gives back the display hold taken when the box opened.
   void ReleaseDisplay();
 
-  Callback mFunctions[maxFunctions];
-  std::int32_t mFunctionCount = 0;
   PlatformLib::PPtr<cGUIDefaultMsgBoxInstance> mBox;
   std::int32_t mStep = 0;
+
+ private:
+  void SetupBox(std::uint32_t flags, std::int8_t priority, std::uint8_t keep);
+
+  Callback mFunctions[maxFunctions];
+  std::int32_t mFunctionCount = 0;
   bool mHoldsDisplay = false;
   Jy::String mTextKey;
   Jy::Ucs2 mLiteralText;

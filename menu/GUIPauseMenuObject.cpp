@@ -75,7 +75,7 @@ void cGUIPauseMenuObject::prerender() {
 
 std::uint32_t cGUIPauseMenuObject::GetRenderTargetFlags() const {
   const std::uint32_t flags = mPaused ? kCoveringMenus : kPrimaryTarget;
-  return gGUIMsgBoxHandler.GetOpenCount() > 0 ? flags | kMessageBoxOpen : flags;
+  return cGUIMsgBoxHandler::IsAnyActive() ? flags | kMessageBoxOpen : flags;
 }
 
 void cGUIPauseMenuObject::RenderGUIToPrimary(std::uint32_t flags) {
@@ -98,7 +98,7 @@ void cGUIPauseMenuObject::RenderGUIToPrimary(std::uint32_t flags) {
   displayManager.calculatePostEffect();
 }
 
-bool cGUIPauseMenuObject::messageBoxShown() { return gGUIMsgBoxHandler.GetOpenCount() > 0; }
+bool cGUIPauseMenuObject::messageBoxShown() { return cGUIMsgBoxHandler::IsAnyActive(); }
 
 void cGUIPauseMenuObject::showHotseatResults(const HotseatResult* results, std::int32_t count) {
   mHotseatResultCount = count < 0 ? 0 : (count > kMaxHotseatResults ? kMaxHotseatResults : count);

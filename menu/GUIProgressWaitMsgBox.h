@@ -3,26 +3,35 @@
 #include "menu/GUIMsgBox.h"
 #include "menu/GUIWaitMsgBoxProcess.h"
 
-// The box record of a wait box with a progress bar: what the menus draw
-// under the text.
-class cGUIProgressMsgBoxInstance : public cGUIDefaultMsgBoxInstance {
- public:
-  // 0 to 1.
-  float progress = 0.0f;
-};
-
-// A "please wait" box with a progress bar, usually with a cancel button.
+// A "please wait" box whose text shows a percentage: the text, once its
+// parameters are applied, holds one "%n" for the whole percent done.
 class cGUIProgressWaitMsgBox : public cGUIWaitMsgBoxProcess {
  public:
-  cGUIProgressWaitMsgBox(const Jy::PureUcs2& text, float minimumDisplaySeconds, std::int8_t priority);
+  // Changes smaller than this are not worth a new layout.
+  static constexpr float minimumProgressStep = 0.009f;
 
-  // Clamped to 0 to 1; the box is laid out again when it changes.
-  void SetProgress(float progress);
-  float GetProgress() const { return mInstance->progress; }
+  class cProgressMsgBoxInstance : public cGUIDefaultMsgBoxInstance {
+   public:
+    float progress = 0.0f;
+    // The box's text with the whole percent done (truncated).
+    Jy::Ucs2 GetProgressText() const;
+
+   protected:
+    ~cProgressMsgBoxInstance() override = default;
+  };
+
+  // A key or a literal text.
+  cGUIProgressWaitMsgBox(const Jy::PureString& text, float minimumDisplaySeconds, std::int8_t priority,
+                         std::uint8_t keep);
+  // A literal text.
+  cGUIProgressWaitMsgBox(const Jy::PureUcs2& text, float minimumDisplaySeconds, std::uint8_t priority,
+                         std::uint8_t keep);
+
+  // 0 to 1; a change of more than 0.009 is stored and lays the box out again.
+  void SetProgressState(float progress);
+  float GetProgress() const { return GetProgressBox()->progress; }
+  cProgressMsgBoxInstance* GetProgressBox() const { return static_cast<cProgressMsgBoxInstance*>(GetBox()); }
 
  protected:
   ~cGUIProgressWaitMsgBox() override = default;
-
- private:
-  cGUIProgressMsgBoxInstance* mInstance;
 };

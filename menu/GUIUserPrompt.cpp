@@ -48,7 +48,8 @@ class cGUIUserWaitPrompt final : public cGUIUserPrompt {
       return;
     }
     mWait->SetCancelable(
-        key, cGUIMsgBoxProcess::Callback::create<cGUIUserWaitPrompt, &cGUIUserWaitPrompt::OnCancel>(*this));
+        key, cGUIWaitMsgBoxProcess::CancelCallback::create<cGUIUserWaitPrompt, &cGUIUserWaitPrompt::OnCancel>(
+                 *this));
   }
 
   void Invalidate() override {
@@ -63,7 +64,7 @@ class cGUIUserWaitPrompt final : public cGUIUserPrompt {
   }
 
  private:
-  void OnCancel(cGUIMsgBoxProcess*) {
+  void OnCancel(cGUIWaitMsgBoxProcess*) {
     // The delegate may drop the last reference to this prompt.
     PlatformLib::PPtr<cUserPrompt> keep(this);
     const CancelDelegate onCancel = mOnCancel;

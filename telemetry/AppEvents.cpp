@@ -213,3 +213,80 @@ void cTablesChangedEvent::SyncTables2MetricStates() {
   }
   StatenumOfDownloadedTables()->Set(downloaded);
 }
+
+// Menu screens and the dashboard -------------------------------------------
+
+namespace {
+
+cZaruvidOnEnterScreenWithTableNameEvent::ActiveTableSource gActiveTableSource = nullptr;
+
+}  // namespace
+
+RTI_DEFINE_EVENT_CLASS(cZaruvidOnEnterScreenEvent)
+void cZaruvidOnEnterScreenEvent::InitClass(cClassRTIBase* rti, cZaruvidOnEnterScreenEvent*) {
+  RTI_ADD_GETTER_PROPERTY(rti, cZaruvidOnEnterScreenEvent, "ScreenName", GetScreenName);
+}
+
+RTI_DEFINE_EVENT_CLASS(cZaruvidOnEnterScreenWithTableNameEvent)
+void cZaruvidOnEnterScreenWithTableNameEvent::InitClass(cClassRTIBase* rti,
+                                                        cZaruvidOnEnterScreenWithTableNameEvent*) {
+  RTI_ADD_PARENT(rti, cZaruvidOnEnterScreenEvent);
+  RTI_ADD_GETTER_PROPERTY(rti, cZaruvidOnEnterScreenWithTableNameEvent, "ActiveTableName",
+                          GetActiveTableName);
+  RTI_ADD_GETTER_PROPERTY(rti, cZaruvidOnEnterScreenWithTableNameEvent, "ActiveTableNameUTF8",
+                          GetActiveTableNameUTF8);
+}
+
+RTI_DEFINE_EVENT_CLASS(cZaruvidOnEnterScreenWithParamEvent)
+void cZaruvidOnEnterScreenWithParamEvent::InitClass(cClassRTIBase* rti,
+                                                    cZaruvidOnEnterScreenWithParamEvent*) {
+  RTI_ADD_PARENT(rti, cZaruvidOnEnterScreenEvent);
+  RTI_ADD_GETTER_PROPERTY(rti, cZaruvidOnEnterScreenWithParamEvent, "Param", GetParam);
+}
+
+RTI_DEFINE_EVENT_CLASS(cZaruvidPopupScreenActivatedWithParamsEvent)
+void cZaruvidPopupScreenActivatedWithParamsEvent::InitClass(cClassRTIBase* rti,
+                                                            cZaruvidPopupScreenActivatedWithParamsEvent*) {
+  RTI_ADD_GETTER_PROPERTY(rti, cZaruvidPopupScreenActivatedWithParamsEvent, "ScreenName", GetScreenName);
+}
+
+RTI_DEFINE_EVENT_CLASS(cOpenDashboardMenuEvent)
+void cOpenDashboardMenuEvent::InitClass(cClassRTIBase*, cOpenDashboardMenuEvent*) {}
+
+cZaruvidOnEnterScreenWithTableNameEvent::ActiveTableSource
+cZaruvidOnEnterScreenWithTableNameEvent::SetActiveTableSource(ActiveTableSource source) {
+  return std::exchange(gActiveTableSource, source);
+}
+
+cZaruvidOnEnterScreenWithTableNameEvent::cZaruvidOnEnterScreenWithTableNameEvent(
+    const Jy::PureString& screenName)
+    : cZaruvidOnEnterScreenEvent(screenName) {
+  Jy::Ucs2 name;
+  std::int32_t uid = -1;
+  if (gActiveTableSource == nullptr || !gActiveTableSource(name, uid)) return;
+  // Character by character, so a name too long is cut after the last whole
+  // character that fits and never inside one.
+  auto* out = reinterpret_cast<std::uint8_t*>(mName);
+  for (std::int32_t i = 0; i < name.length; ++i) {
+    const std::int32_t size = Jy::Utf8Util::encodedSize(name.data + i, 1);
+    if (mNameLength + size > kNameCapacity) break;
+    Jy::Utf8Util::encode(name.data + i, 1, out + mNameLength, size);
+    mNameLength += size;
+  }
+}
+
+const Jy::Ucs2& cZaruvidOnEnterScreenWithTableNameEvent::GetActiveTableName() const {
+  // Main thread only; one text serves every reader until the next call.
+  static Jy::Ucs2 name;
+  std::int32_t uid = -1;
+  name = Jy::PureUcs2();
+  if (gActiveTableSource == nullptr || !gActiveTableSource(name, uid)) name = Jy::PureUcs2();
+  return name;
+}
+
+std::int32_t cZaruvidOnEnterScreenWithTableNameEvent::GetActiveTableUID() const {
+  Jy::Ucs2 name;
+  std::int32_t uid = -1;
+  if (gActiveTableSource == nullptr || !gActiveTableSource(name, uid)) return -1;
+  return uid;
+}

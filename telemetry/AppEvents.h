@@ -335,3 +335,86 @@ class cZaruvidPopupScreenActivatedEvent {
  private:
   Jy::String mScreenName;
 };
+
+// Menu screens and the dashboard -------------------------------------------
+
+// A menu screen was entered. Property "ScreenName".
+class cZaruvidOnEnterScreenEvent {
+  RTI_DECLARE_EVENT_ROOT_CLASS(cZaruvidOnEnterScreenEvent)
+
+ public:
+  explicit cZaruvidOnEnterScreenEvent(const Jy::PureString& screenName = Jy::PureString())
+      : mScreenName(screenName) {}
+  const Jy::String& GetScreenName() const { return mScreenName; }
+
+ private:
+  Jy::String mScreenName;
+};
+
+// A screen about the active table was entered: with the table's name in
+// UTF-8 as it was when the event was made (at most 128 bytes, cut after the
+// last whole character that fits). Properties "ScreenName",
+// "ActiveTableName" (read when asked) and "ActiveTableNameUTF8".
+class cZaruvidOnEnterScreenWithTableNameEvent : public cZaruvidOnEnterScreenEvent {
+  RTI_DECLARE_EVENT_CLASS(cZaruvidOnEnterScreenWithTableNameEvent)
+
+ public:
+  static constexpr std::int32_t kNameCapacity = 128;
+  // The active table's record: its display name and UID. False when there
+  // is no active table record. Installed by the table list; without one
+  // there is never an active table.
+  using ActiveTableSource = bool (*)(Jy::Ucs2& name, std::int32_t& uid);
+  static ActiveTableSource SetActiveTableSource(ActiveTableSource source);
+
+  explicit cZaruvidOnEnterScreenWithTableNameEvent(const Jy::PureString& screenName = Jy::PureString());
+  // The active table's name now, or the empty text. Valid until the next
+  // call.
+  const Jy::Ucs2& GetActiveTableName() const;
+  Jy::PureString GetActiveTableNameUTF8() const { return Jy::PureString(mName, mNameLength); }
+  // The active table's UID now, or -1.
+  std::int32_t GetActiveTableUID() const;
+
+ private:
+  std::int32_t mNameLength = 0;
+  char mName[kNameCapacity] = {};
+};
+
+// A screen was entered with a parameter of its own. Properties
+// "ScreenName" and "Param".
+class cZaruvidOnEnterScreenWithParamEvent : public cZaruvidOnEnterScreenEvent {
+  RTI_DECLARE_EVENT_CLASS(cZaruvidOnEnterScreenWithParamEvent)
+
+ public:
+  explicit cZaruvidOnEnterScreenWithParamEvent(const Jy::PureString& screenName = Jy::PureString(),
+                                               const Jy::PureString& param = Jy::PureString())
+      : cZaruvidOnEnterScreenEvent(screenName), mParam(param) {}
+  const Jy::String& GetParam() const { return mParam; }
+
+ private:
+  Jy::String mParam;
+};
+
+// A popup screen was activated with parameters; made by class name only.
+// Property "ScreenName".
+class cZaruvidPopupScreenActivatedWithParamsEvent {
+  RTI_DECLARE_EVENT_ROOT_CLASS(cZaruvidPopupScreenActivatedWithParamsEvent)
+
+ public:
+  explicit cZaruvidPopupScreenActivatedWithParamsEvent(const Jy::PureString& screenName = Jy::PureString(),
+                                                       const Jy::PureString& params = Jy::PureString())
+      : mScreenName(screenName), mParams(params) {}
+  const Jy::String& GetScreenName() const { return mScreenName; }
+  const Jy::String& GetParams() const { return mParams; }
+
+ private:
+  Jy::String mScreenName;
+  Jy::String mParams;
+};
+
+// The player opened the platform's leaderboard dashboard.
+class cOpenDashboardMenuEvent {
+  RTI_DECLARE_EVENT_ROOT_CLASS(cOpenDashboardMenuEvent)
+
+ public:
+  cOpenDashboardMenuEvent() = default;
+};

@@ -6,21 +6,22 @@
 #include "app/flow/ModelViewer.h"
 #include "app/online/AppleRankingSystemHandler.h"
 #include "app/online/Net.h"
-#include "content/GameConfig.h"
 #include "content/ContentBoxes.h"
 #include "content/Downloaders.h"
+#include "content/GameConfig.h"
 #include "content/LOMGame.h"
 #include "content/TableInfo.h"
 #include "content/TableInfoHolder.h"
 #include "content/UserProfile.h"
 #include "content/VODHandler.h"
 #include "gui/GUI.h"
-#include "menu/LOMGUIParamHolder.h"
 #include "jy/base/Fatal.h"
+#include "menu/ActiveTableEventSource.h"
 #include "menu/ContentBoxPresenter.h"
 #include "menu/GUISFX.h"
 #include "menu/GUIStarterObject.h"
 #include "menu/GUIUserPrompt.h"
+#include "menu/LOMGUIParamHolder.h"
 #include "shell/Applet.h"
 #include "shell/CommonHelpers.h"
 #include "shell/GameFlow.h"
@@ -28,6 +29,7 @@
 #include "shell/StringTable.h"
 #include "sound/SfxManager.h"
 #include "table/Controller.h"
+#include "telemetry/AppEvents.h"
 #include "telemetry/MetricSystem.h"
 #include "telemetry/TelemetryStates.h"
 
@@ -123,6 +125,8 @@ void InitAppObject::InitGame() {
   SetUserPromptPresenter(&gGUIUserPromptPresenter);
   // So do downloads and the deletion of tables.
   SetContentBoxPresenter(&gGUIContentBoxPresenter);
+  // Screen events about the active table read its record.
+  cZaruvidOnEnterScreenWithTableNameEvent::SetActiveTableSource(&GetMenuActiveTable);
   SetStep(StepApplyLanguageSettings);
 }
 

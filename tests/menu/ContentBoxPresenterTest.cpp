@@ -6,13 +6,14 @@
 #include "menu/GUIMsgBox.h"
 #include "menu/GUIProgressWaitMsgBox.h"
 #include "platformlib/process/ProcessManager.h"
+#include "tests/menu/MsgBoxTestPresenter.h"
 
 namespace {
 
 class ContentBoxPresenterTest : public ::testing::Test {
  protected:
   void TearDown() override {
-    gGUIMsgBoxHandler.CloseAll();
+    cGUIMsgBoxHandler::Destroy();
     Frames(20);
   }
   void Frames(int n, std::int64_t milliseconds = 100) {
@@ -22,6 +23,7 @@ class ContentBoxPresenterTest : public ::testing::Test {
     }
   }
   Jy::ScopedVirtualClock clock;
+  MsgBoxTest::ScopedPresenter presenter;
 };
 
 TEST_F(ContentBoxPresenterTest, AQuestionAnswersWithTheChosenButtonsId) {
@@ -36,13 +38,13 @@ TEST_F(ContentBoxPresenterTest, AQuestionAnswersWithTheChosenButtonsId) {
         gGUIContentBoxPresenter.Ask("AYS_DELETE_TABLE", 0, 1, {{"DELETE_TABLE", 0}, {"GUI_NO", 1}});
     EXPECT_EQ(box->GetResult(), cContentBox::kOpen);
     Frames(1);
-    ASSERT_EQ(gGUIMsgBoxHandler.GetOpenCount(), 1);
-    cGUIDefaultMsgBoxInstance* shown = gGUIMsgBoxHandler.GetOpenBox(0);
+    ASSERT_EQ(MsgBoxTest::HeldCount(), 1);
+    cGUIDefaultMsgBoxInstance* shown = MsgBoxTest::Held(0);
     ASSERT_EQ(shown->GetButtonCount(), 2);
     EXPECT_EQ(shown->GetButton(1).textKey, Jy::PureString("GUI_NO"));
     EXPECT_EQ(shown->priority, 1);
     EXPECT_FALSE(box->IsClosed());
-    ASSERT_TRUE(gGUIMsgBoxHandler.EndMsgBox(shown, c.ended));
+    ASSERT_TRUE(MsgBoxTest::End(shown, c.ended));
     EXPECT_TRUE(box->IsClosed());
     EXPECT_EQ(box->GetResult(), c.result);
     Frames(2);
@@ -52,13 +54,13 @@ TEST_F(ContentBoxPresenterTest, AQuestionAnswersWithTheChosenButtonsId) {
 TEST_F(ContentBoxPresenterTest, AWaitBoxStaysItsMinimumTimeOnceInvalidated) {
   PlatformLib::PPtr<cContentBox> box = gGUIContentBoxPresenter.Wait("PLEASEWAIT", 1.0f, 0, 10, "MBCANCEL");
   Frames(1);
-  ASSERT_EQ(gGUIMsgBoxHandler.GetOpenCount(), 1);
-  EXPECT_EQ(gGUIMsgBoxHandler.GetOpenBox(0)->GetButton(0).textKey, Jy::PureString("MBCANCEL"));
+  ASSERT_EQ(MsgBoxTest::HeldCount(), 1);
+  EXPECT_EQ(MsgBoxTest::Held(0)->GetButton(0).textKey, Jy::PureString("MBCANCEL"));
   box->Invalidate(false);
   Frames(5);  // half a second
-  EXPECT_EQ(gGUIMsgBoxHandler.GetOpenCount(), 1) << "shown for less than its second";
+  EXPECT_EQ(MsgBoxTest::HeldCount(), 1) << "shown for less than its second";
   Frames(6);
-  EXPECT_EQ(gGUIMsgBoxHandler.GetOpenCount(), 0);
+  EXPECT_EQ(MsgBoxTest::HeldCount(), 0);
   EXPECT_TRUE(box->IsClosed());
 }
 
@@ -67,15 +69,15 @@ TEST_F(ContentBoxPresenterTest, AProgressBoxShowsItsBarAndReportsItsCancelButton
   PlatformLib::PPtr<cContentBox> box =
       gGUIContentBoxPresenter.Progress(Jy::PureUcs2(text, 2), 0.0f, 0, "MBCANCEL");
   Frames(1);
-  ASSERT_EQ(gGUIMsgBoxHandler.GetOpenCount(), 1);
-  auto* shown = static_cast<cGUIProgressMsgBoxInstance*>(gGUIMsgBoxHandler.GetOpenBox(0));
+  ASSERT_EQ(MsgBoxTest::HeldCount(), 1);
+  auto* shown = static_cast<cGUIProgressWaitMsgBox::cProgressMsgBoxInstance*>(MsgBoxTest::Held(0));
   EXPECT_EQ(shown->text.length, 2);
   box->SetProgress(0.25f);
   EXPECT_FLOAT_EQ(shown->progress, 0.25f);
   box->SetProgress(7.0f);
   EXPECT_FLOAT_EQ(shown->progress, 1.0f);
   EXPECT_FALSE(box->IsCancelPressed());
-  ASSERT_TRUE(gGUIMsgBoxHandler.EndMsgBox(shown, 0));
+  ASSERT_TRUE(MsgBoxTest::End(shown, 0));
   Frames(1);
   EXPECT_TRUE(box->IsCancelPressed());
   // Dropping the box after the press leaves nothing behind that points to it.

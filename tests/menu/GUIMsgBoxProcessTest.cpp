@@ -8,6 +8,7 @@
 #include "online/ZaruvidAVCHandler.h"
 #include "platformlib/process/ProcessManager.h"
 #include "shell/StringTable.h"
+#include "tests/menu/MsgBoxTestPresenter.h"
 #include "tests/support/FatalCatcher.h"
 
 namespace {
@@ -45,28 +46,24 @@ class GUIMsgBoxProcessTest : public ::testing::Test {
     StringTable::sInstance = &table;
   }
   void TearDown() override {
-    gGUIMsgBoxHandler.CloseAll();
+    cGUIMsgBoxHandler::Destroy();
     settle();
     StringTable::sInstance = saved;
   }
 
-  // Steps the processes until the box is open (or a bound is reached).
+  // Steps the processes until the box is shown (or a bound is reached).
   static bool openBox(cGUIMsgBoxProcess* process) {
-    for (int i = 0; i < 20 && !process->GetBox()->IsOpen(); ++i) PlatformLib::gProcessManager.Update();
-    return process->GetBox()->IsOpen();
+    for (int i = 0; i < 20 && !process->GetBox()->IsShown(); ++i) PlatformLib::gProcessManager.Update();
+    return process->GetBox()->IsShown();
   }
-  static void settle() {
-    for (int i = 0;
-         i < 20 &&
-         PlatformLib::gProcessManager.GetActiveCount() + PlatformLib::gProcessManager.GetPendingCount() > 0;
-         ++i) {
-      PlatformLib::gProcessManager.Update();
-    }
-  }
+  // The player's choice on the box shown.
+  void answer(std::uint8_t result) { presenter.layer->Answer(result); }
+  static void settle() { MsgBoxTest::ScopedPresenter::Settle(); }
 
   StringTable table;
   StringTable* saved = nullptr;
   Recorder recorder;
+  MsgBoxTest::ScopedPresenter presenter;
 };
 
 TEST_F(GUIMsgBoxProcessTest, ButtonsAreListedOnTheBoxAndTheChosenOneRuns) {
@@ -83,17 +80,16 @@ TEST_F(GUIMsgBoxProcessTest, ButtonsAreListedOnTheBoxAndTheChosenOneRuns) {
   EXPECT_EQ(process->GetTextKey(), Jy::PureString("GO_ONLINE"));
 
   ASSERT_TRUE(openBox(process.Get()));
-  ASSERT_EQ(gGUIMsgBoxHandler.GetOpenCount(), 1);
-  EXPECT_EQ(gGUIMsgBoxHandler.GetOpenBox(0), box);
-  EXPECT_EQ(gGUIMsgBoxHandler.GetOpenChannel(0), 1);
+  EXPECT_EQ(presenter.layer->current.Get(), box);
+  EXPECT_EQ(cGUIMsgBoxHandler::Get()->GetChannel(1)->GetCurrent(), box);
   EXPECT_EQ(box->text, table.getData("GO_ONLINE"));
 
   PlatformLib::gProcessManager.Update();
   EXPECT_TRUE(recorder.calls.empty()) << "nothing runs while the box is open";
 
-  ASSERT_TRUE(gGUIMsgBoxHandler.EndMsgBox(box, 1));
-  EXPECT_EQ(gGUIMsgBoxHandler.GetOpenCount(), 0);
+  answer(1);
   settle();
+  EXPECT_FALSE(cGUIMsgBoxHandler::IsAnyActive());
   EXPECT_EQ(recorder.calls, (std::vector<std::string>{"cancel"}));
   EXPECT_EQ(recorder.lastProcess, process.Get());
   EXPECT_FALSE(process->HasError());
@@ -103,23 +99,22 @@ TEST_F(GUIMsgBoxProcessTest, ButtonsAreListedOnTheBoxAndTheChosenOneRuns) {
 
 TEST_F(GUIMsgBoxProcessTest, ResultsWithoutADelegateFinishOrFail) {
   struct Case {
-    std::int32_t result;
+    std::uint8_t result;
     bool error;
     const char* ran;
   };
   const Case cases[] = {
       {0, false, "ok"},     // the button's delegate
       {6, false, nullptr},  // tapped beside the box
-      {8, true, nullptr},   // failed
+      {8, true, nullptr},   // Back with no button for it
       {3, true, nullptr},   // no such button
-      {-1, true, nullptr},  // ended without a result
   };
   for (const Case& c : cases) {
     Recorder local;
     PlatformLib::PPtr<cGUIMsgBoxProcess> process = new cGUIMsgBoxProcess("GO_ONLINE", 2, 1, 0, nullptr);
     process->AddFunction("MBOK", 0, local.okCallback(), 0);
     ASSERT_TRUE(openBox(process.Get()));
-    gGUIMsgBoxHandler.EndMsgBox(process->GetBox(), c.result);
+    answer(c.result);
     settle();
     EXPECT_EQ(process->GetState(), PlatformLib::eProcessState::Finished) << c.result;
     EXPECT_EQ(process->HasError(), c.error) << c.result;
@@ -136,7 +131,7 @@ TEST_F(GUIMsgBoxProcessTest, InvalidateForgetsDelegatesAndCancelCloses) {
   ASSERT_TRUE(openBox(kept.Get()));
   kept->Invalidate(false);
   EXPECT_TRUE(kept->GetBox()->IsOpen()) << "the box stays until the user chooses";
-  gGUIMsgBoxHandler.EndMsgBox(kept->GetBox(), 0);
+  answer(0);
   settle();
   EXPECT_TRUE(recorder.calls.empty());
 
@@ -146,8 +141,8 @@ TEST_F(GUIMsgBoxProcessTest, InvalidateForgetsDelegatesAndCancelCloses) {
   cancelled->Invalidate(true);
   EXPECT_FALSE(cancelled->GetBox()->IsOpen());
   EXPECT_EQ(cancelled->GetBox()->GetResult(), cGUIDefaultMsgBoxInstance::resultClosed);
-  EXPECT_EQ(gGUIMsgBoxHandler.GetOpenCount(), 0);
   settle();
+  EXPECT_FALSE(cGUIMsgBoxHandler::IsAnyActive());
   EXPECT_TRUE(recorder.calls.empty());
   EXPECT_TRUE(cancelled->IsCanceled());
 }
@@ -179,7 +174,7 @@ TEST_F(GUIMsgBoxProcessTest, TextsThatAreNotKeysAreShownAsTheyStand) {
     }
     EXPECT_EQ(process->GetBox()->text, expected) << c.text;
     EXPECT_EQ(process->GetTextKey().length > 0, c.isKey) << c.text;
-    gGUIMsgBoxHandler.CloseMsgBox(process->GetBox());
+    cGUIMsgBoxHandler::Get()->CloseMsgBox(process->GetBox());
     settle();
   }
 
@@ -214,20 +209,20 @@ TEST_F(GUIMsgBoxProcessTest, AtMostFourFunctionsAndTwoButtonsOnAStandardBox) {
   process->Cancel();
 }
 
-TEST_F(GUIMsgBoxProcessTest, ABoxAlreadyOpenIsRefusedAndTheSecondProcessFinishes) {
+TEST_F(GUIMsgBoxProcessTest, ABoxAlreadyOpenIsNotShownTwice) {
   PlatformLib::PPtr<cGUIDefaultMsgBoxInstance> box = new cGUIDefaultMsgBoxInstance;
   PlatformLib::PPtr<cGUIMsgBoxProcess> first = new cGUIMsgBoxProcess("GO_ONLINE", 2, 1, 0, box.Get());
   ASSERT_TRUE(openBox(first.Get()));
   PlatformLib::PPtr<cGUIMsgBoxProcess> second = new cGUIMsgBoxProcess("GO_ONLINE", 2, 1, 0, box.Get());
   second->AddFunction("MBOK", 0, recorder.okCallback(), 0);
   for (int i = 0; i < 10; ++i) PlatformLib::gProcessManager.Update();
+  EXPECT_EQ(cGUIMsgBoxHandler::Get()->GetChannel(1)->GetQueueCount(), 0);
+  EXPECT_EQ(presenter.layer->shownBoxes.size(), 1u);
+  answer(0);
+  settle();
+  EXPECT_EQ(presenter.layer->shownBoxes.size(), 1u);
+  EXPECT_EQ(first->GetState(), PlatformLib::eProcessState::Finished);
   EXPECT_EQ(second->GetState(), PlatformLib::eProcessState::Finished);
-  EXPECT_TRUE(recorder.calls.empty());
-  EXPECT_EQ(gGUIMsgBoxHandler.GetOpenCount(), 1);
-  EXPECT_FALSE(gGUIMsgBoxHandler.OpenMsgBox(nullptr, 1));
-  EXPECT_FALSE(gGUIMsgBoxHandler.EndMsgBox(nullptr, 0));
-  EXPECT_EQ(gGUIMsgBoxHandler.GetOpenBox(5), nullptr);
-  EXPECT_EQ(gGUIMsgBoxHandler.GetOpenChannel(-1), -1);
 }
 
 TEST_F(GUIMsgBoxProcessTest, AnOpenBoxHoldsOutsideContentBackUntilItEnds) {
@@ -236,7 +231,7 @@ TEST_F(GUIMsgBoxProcessTest, AnOpenBoxHoldsOutsideContentBackUntilItEnds) {
   ended->AddFunction("MBOK", 0, recorder.okCallback(), 0);
   ASSERT_TRUE(openBox(ended.Get()));
   EXPECT_EQ(gAVCHandler.GetDisableCount(), before + 1);
-  gGUIMsgBoxHandler.EndMsgBox(ended->GetBox(), 0);
+  answer(0);
   settle();
   EXPECT_EQ(gAVCHandler.GetDisableCount(), before);
 

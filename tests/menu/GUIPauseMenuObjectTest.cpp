@@ -7,6 +7,7 @@
 #include "menu/GUIMsgBox.h"
 #include "menu/GUIPauseMenuObject.h"
 #include "table/Controller.h"
+#include "tests/menu/MsgBoxTestPresenter.h"
 
 namespace {
 
@@ -56,10 +57,18 @@ TEST(GUIPauseMenuObject, ButtonsDoNothingWhileThePauseScreensAreClosed) {
 TEST(GUIPauseMenuObject, AMessageBoxIsShownWhileOneIsOpen) {
   cGUIPauseMenuObject menu;
   EXPECT_FALSE(menu.messageBoxShown());
+  MsgBoxTest::ScopedPresenter presenter;
+  presenter.layer->hidesAtOnce = false;
+  cGUIMsgBoxHandler::Get();
+  MsgBoxTest::ScopedPresenter::Run(1);
   PlatformLib::PPtr<cGUIDefaultMsgBoxInstance> box(new cGUIDefaultMsgBoxInstance());
-  ASSERT_TRUE(gGUIMsgBoxHandler.OpenMsgBox(box.Get(), 1));
+  cGUIMsgBoxHandler::Get()->OpenMsgBox(box.Get(), 1);
   EXPECT_TRUE(menu.messageBoxShown());
-  gGUIMsgBoxHandler.CloseMsgBox(box.Get());
+  cGUIMsgBoxHandler::Get()->CloseMsgBox(box.Get());
+  MsgBoxTest::ScopedPresenter::Run(1);
+  EXPECT_TRUE(menu.messageBoxShown()) << "until the box has gone from the screen";
+  presenter.layer->FinishHiding();
+  MsgBoxTest::ScopedPresenter::Run(1);
   EXPECT_FALSE(menu.messageBoxShown());
 }
 

@@ -7,6 +7,7 @@
 #include "menu/GUIWaitMsgBoxProcess.h"
 #include "online/OnlineOperation.h"
 #include "platformlib/process/ProcessManager.h"
+#include "tests/menu/MsgBoxTestPresenter.h"
 
 namespace {
 
@@ -17,9 +18,10 @@ void runProcesses() {
 class GUIUserPromptTest : public ::testing::Test {
  protected:
   void TearDown() override {
-    gGUIMsgBoxHandler.CloseAll();
+    cGUIMsgBoxHandler::Destroy();
     runProcesses();
   }
+  MsgBoxTest::ScopedPresenter presenter;
 };
 
 TEST_F(GUIUserPromptTest, AnsweringTheBoxClosesThePrompt) {
@@ -27,19 +29,19 @@ TEST_F(GUIUserPromptTest, AnsweringTheBoxClosesThePrompt) {
   ASSERT_FALSE(prompt.IsNull());
   EXPECT_FALSE(prompt->IsClosed());
   runProcesses();
-  ASSERT_EQ(gGUIMsgBoxHandler.GetOpenCount(), 1);
-  cGUIDefaultMsgBoxInstance* box = gGUIMsgBoxHandler.GetOpenBox(0);
+  ASSERT_EQ(MsgBoxTest::HeldCount(), 1);
+  cGUIDefaultMsgBoxInstance* box = MsgBoxTest::Held(0);
   ASSERT_EQ(box->GetButtonCount(), 1);
   EXPECT_EQ(box->GetButton(0).textKey, Jy::PureString("MBCANCEL"));
   EXPECT_FALSE(prompt->IsClosed());
-  ASSERT_TRUE(gGUIMsgBoxHandler.EndMsgBox(box, 0));
+  ASSERT_TRUE(MsgBoxTest::End(box, 0));
   EXPECT_TRUE(prompt->IsClosed());
   // The process has finished and been dropped by the manager; the prompt
   // still answers.
   runProcesses();
   EXPECT_TRUE(prompt->IsClosed());
   prompt->Close();
-  EXPECT_EQ(gGUIMsgBoxHandler.GetOpenCount(), 0);
+  EXPECT_EQ(MsgBoxTest::HeldCount(), 0);
 }
 
 TEST_F(GUIUserPromptTest, ClosingTakesTheBoxAwayBeforeOrAfterItOpened) {
@@ -48,12 +50,12 @@ TEST_F(GUIUserPromptTest, ClosingTakesTheBoxAwayBeforeOrAfterItOpened) {
     PlatformLib::PPtr<cUserPrompt> prompt = gGUIUserPromptPresenter.Show("GO_ONLINE", "MBOK");
     if (openFirst) {
       runProcesses();
-      ASSERT_EQ(gGUIMsgBoxHandler.GetOpenCount(), 1);
+      ASSERT_EQ(MsgBoxTest::HeldCount(), 1);
     }
     prompt->Close();
     EXPECT_TRUE(prompt->IsClosed());
     runProcesses();
-    EXPECT_EQ(gGUIMsgBoxHandler.GetOpenCount(), 0);
+    EXPECT_EQ(MsgBoxTest::HeldCount(), 0);
     EXPECT_TRUE(prompt->IsClosed());
   }
 }
@@ -64,7 +66,7 @@ TEST_F(GUIUserPromptTest, TheOnlineProcessesReachThePresenterOnceInstalled) {
   SetUserPromptPresenter(previous);
   ASSERT_FALSE(prompt.IsNull());
   runProcesses();
-  EXPECT_EQ(gGUIMsgBoxHandler.GetOpenCount(), 1);
+  EXPECT_EQ(MsgBoxTest::HeldCount(), 1);
   prompt->Close();
 }
 
@@ -81,8 +83,8 @@ TEST_F(GUIUserPromptTest, AWaitBoxGainsAndLosesItsCancelButton) {
   PlatformLib::PPtr<cUserPrompt> wait = gGUIUserPromptPresenter.ShowWait("PLEASEWAIT");
   ASSERT_FALSE(wait.IsNull());
   runProcesses();
-  ASSERT_EQ(gGUIMsgBoxHandler.GetOpenCount(), 1);
-  cGUIDefaultMsgBoxInstance* box = gGUIMsgBoxHandler.GetOpenBox(0);
+  ASSERT_EQ(MsgBoxTest::HeldCount(), 1);
+  cGUIDefaultMsgBoxInstance* box = MsgBoxTest::Held(0);
   EXPECT_EQ(box->priority, cGUIUserPromptPresenter::kWaitPriority);
   EXPECT_EQ(box->GetButtonCount(), 0);
   wait->SetCancelButton("MBCANCEL", counter.Delegate());
@@ -93,7 +95,7 @@ TEST_F(GUIUserPromptTest, AWaitBoxGainsAndLosesItsCancelButton) {
   EXPECT_EQ(box->GetButtonCount(), 0);
   wait->SetCancelButton("MBCANCEL", counter.Delegate());
   EXPECT_EQ(wait->GetResult(), cUserPrompt::kOpen);
-  ASSERT_TRUE(gGUIMsgBoxHandler.EndMsgBox(box, 0));
+  ASSERT_TRUE(MsgBoxTest::End(box, 0));
   runProcesses();
   EXPECT_EQ(counter.presses, 1);
   EXPECT_TRUE(wait->IsClosed());
@@ -130,7 +132,7 @@ TEST_F(GUIUserPromptTest, AWaitBoxClosesAtOnceOrAfterItsMinimumTime) {
   step(2);
   EXPECT_TRUE(wait->IsClosed());
   EXPECT_EQ(counter.presses, 0) << "closing is no press";
-  EXPECT_EQ(gGUIMsgBoxHandler.GetOpenCount(), 0);
+  EXPECT_EQ(MsgBoxTest::HeldCount(), 0);
 }
 
 TEST_F(GUIUserPromptTest, AChoiceAnswersWithThePressedButton) {
@@ -148,14 +150,14 @@ TEST_F(GUIUserPromptTest, AChoiceAnswersWithThePressedButton) {
     PlatformLib::PPtr<cUserPrompt> choice = gGUIUserPromptPresenter.ShowChoice(text, "MBRETRY", c.second);
     EXPECT_EQ(choice->GetResult(), cUserPrompt::kOpen);
     runProcesses();
-    ASSERT_EQ(gGUIMsgBoxHandler.GetOpenCount(), 1);
-    cGUIDefaultMsgBoxInstance* box = gGUIMsgBoxHandler.GetOpenBox(0);
+    ASSERT_EQ(MsgBoxTest::HeldCount(), 1);
+    cGUIDefaultMsgBoxInstance* box = MsgBoxTest::Held(0);
     EXPECT_EQ(box->text, text);
     EXPECT_EQ(box->flags, 1u);
     ASSERT_EQ(box->GetButtonCount(), c.buttons);
     EXPECT_EQ(box->GetButton(0).textKey, Jy::PureString("MBRETRY"));
     EXPECT_EQ(choice->GetResult(), cUserPrompt::kOpen);
-    gGUIMsgBoxHandler.EndMsgBox(box, c.end);
+    MsgBoxTest::End(box, c.end);
     EXPECT_EQ(choice->GetResult(), c.result);
     runProcesses();
   }
@@ -187,23 +189,28 @@ TEST_F(GUIUserPromptTest, AnOperationShowsItsWaitBoxThenAnErrorBoxWhoseRetryRuns
   operation->Start();
   PlatformLib::gProcessManager.Update();
   PlatformLib::gProcessManager.Update();
-  ASSERT_GE(gGUIMsgBoxHandler.GetOpenCount(), 1);
-  cGUIDefaultMsgBoxInstance* wait = gGUIMsgBoxHandler.GetOpenBox(0);
+  ASSERT_GE(MsgBoxTest::HeldCount(), 1);
+  cGUIDefaultMsgBoxInstance* wait = MsgBoxTest::Held(0);
   EXPECT_EQ(wait->priority, cGUIUserPromptPresenter::kWaitPriority);
   ASSERT_EQ(wait->GetButtonCount(), 1);
   EXPECT_EQ(wait->GetButton(0).textKey, Jy::PureString("MBCANCEL"));
-  for (int i = 0; i < 5 && gGUIMsgBoxHandler.GetOpenCount() < 2; ++i) PlatformLib::gProcessManager.Update();
-  ASSERT_EQ(gGUIMsgBoxHandler.GetOpenCount(), 2);
-  cGUIDefaultMsgBoxInstance* error = gGUIMsgBoxHandler.GetOpenBox(1);
+  for (int i = 0; i < 5 && MsgBoxTest::HeldCount() < 2; ++i) PlatformLib::gProcessManager.Update();
+  ASSERT_EQ(MsgBoxTest::HeldCount(), 2);
+  // The error box is more urgent: the wait box waits behind it.
+  cGUIDefaultMsgBoxInstance* error = MsgBoxTest::Held(0);
+  EXPECT_EQ(MsgBoxTest::Held(1), wait);
+  EXPECT_EQ(wait->GetResult(), cGUIMsgBoxInstance::resultPushedAside);
   ASSERT_EQ(error->GetButtonCount(), 2);
   EXPECT_EQ(error->GetButton(0).textKey, Jy::PureString("MBRETRY"));
   EXPECT_EQ(error->GetButton(1).textKey, Jy::PureString("MBCANCEL"));
-  ASSERT_TRUE(gGUIMsgBoxHandler.EndMsgBox(error, 0));
+  // Shown once the wait box has gone from the screen.
+  PlatformLib::gProcessManager.Update();
+  ASSERT_TRUE(MsgBoxTest::End(error, 0));
   runProcesses();
   EXPECT_EQ(operation->attempts, 2);
   EXPECT_EQ(operation->GetState(), PlatformLib::eProcessState::Finished);
   EXPECT_FALSE(operation->HasError());
-  EXPECT_EQ(gGUIMsgBoxHandler.GetOpenCount(), 0) << "the wait box went with the operation";
+  EXPECT_EQ(MsgBoxTest::HeldCount(), 0) << "the wait box went with the operation";
   SetUserPromptPresenter(previous);
 }
 

@@ -23,6 +23,7 @@
 #include "table/Table.h"
 #include "table/TableHudLayout.h"
 #include "tests/jy/render/GlFixture.h"
+#include "tests/menu/MsgBoxTestPresenter.h"
 
 namespace {
 
@@ -210,11 +211,16 @@ TEST(GUIPauseMenuObject, TheHudIsOnWhileThePauseScreensAreClosed) {
   menu.process(1.0f / 60.0f);
   EXPECT_FALSE(hud.IsActive());
   EXPECT_FALSE(menu.RenderTable());
+  MsgBoxTest::ScopedPresenter presenter;
+  cGUIMsgBoxHandler::Get();
+  MsgBoxTest::ScopedPresenter::Run(1);
   PlatformLib::PPtr<cGUIDefaultMsgBoxInstance> box(new cGUIDefaultMsgBoxInstance());
-  ASSERT_TRUE(gGUIMsgBoxHandler.OpenMsgBox(box.Get(), 1));
+  cGUIMsgBoxHandler::Get()->OpenMsgBox(box.Get(), 1);
+  ASSERT_TRUE(box->IsShown());
   EXPECT_EQ(menu.GetRenderTargetFlags(),
             cGUIPauseMenuObject::kCoveringMenus | cGUIPauseMenuObject::kMessageBoxOpen);
-  gGUIMsgBoxHandler.CloseMsgBox(box.Get());
+  cGUIMsgBoxHandler::Get()->CloseMsgBox(box.Get());
+  MsgBoxTest::ScopedPresenter::Run(1);
   menu.Resume();
   menu.process(1.0f / 60.0f);
   EXPECT_TRUE(hud.IsActive());

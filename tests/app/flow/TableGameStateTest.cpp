@@ -60,6 +60,7 @@
 #include "telemetry/BallTrackingTelemetry.h"
 #include "telemetry/GameServerTelemetry.h"
 #include "tests/jy/core/RecordingOutputStream.h"
+#include "tests/menu/MsgBoxTestPresenter.h"
 #include "tests/rvn/runtime/game/TableStateRig.h"
 #include "tests/sound/support/TestWaves.h"
 #include "tests/support/GlTestSupport.h"
@@ -69,6 +70,8 @@
 #include "vornix/PermanentStorage.h"
 #include "vornix/Tiltable.h"
 #include "vornix/stock/StringObject.h"
+
+DEFINE_MSGBOX_TEST_PRESENTER()
 
 namespace {
 
@@ -357,13 +360,19 @@ TEST_F(TableGameState, AMessageBoxFreezesPlayThenTheCountdownRunsItsFrames) {
   ASSERT_TRUE(g.Ok()) << g.error;
   g.Frames(2);
   g.Roll();
+  MsgBoxTest::ScopedPresenter presenter;
+  cGUIMsgBoxHandler::Get();
+  MsgBoxTest::ScopedPresenter::Run(1);
   PlatformLib::PPtr<cGUIDefaultMsgBoxInstance> box(new cGUIDefaultMsgBoxInstance());
-  ASSERT_TRUE(gGUIMsgBoxHandler.OpenMsgBox(box.Get(), 1));
+  cGUIMsgBoxHandler::Get()->OpenMsgBox(box.Get(), 1);
+  ASSERT_TRUE(box->IsShown());
   const float frozen = g.Clock();
   g.Frames(50);
   EXPECT_EQ(g.Clock(), frozen) << "no play while a box is shown";
   EXPECT_EQ(g.Host().resumeCountdownDigit, PlayTable::kResumeCountdown / 64 + 1);
-  ASSERT_TRUE(gGUIMsgBoxHandler.CloseMsgBox(box.Get()));
+  cGUIMsgBoxHandler::Get()->CloseMsgBox(box.Get());
+  MsgBoxTest::ScopedPresenter::Run(1);
+  ASSERT_FALSE(cGUIMsgBoxHandler::IsAnyActive());
 
   // 193 frozen frames: the digit is c / 64 + 1 of the frames left, the
   // last one shows none; play goes on in the next.
