@@ -1,15 +1,51 @@
 #include "telemetry/GameplayEvents.h"
 
+#include "gui/GUI.h"
+#include "jy/core/Time.h"
 #include "online/GameServerTime.h"
+#include "platformlib/system/System.h"
+#include "telemetry/AppEvents.h"
+#include "telemetry/DownloadEvents.h"
+#include "telemetry/PushNotificationTelemetry.h"
+#include "telemetry/TableGameEvents.h"
 #include "telemetry/AppTelemetryEventTypes.h"
 #include "telemetry/GameServerTelemetry.h"
 #include "telemetry/TelemetryHandler.h"
 
+std::int64_t gTimeStampForSessionBegin = 0;
+std::int64_t gTimeStampForGameSession = 0;
 std::int64_t gTimeStampForStartOrRestartGame = 0;
 
 namespace {
 
 cRVNGameplayEvent::GameSource gGameSource = nullptr;
+
+template <class T>
+const T& As(cObjectPtr handle) {
+  return *static_cast<const T*>(handle.mObject);
+}
+
+PlatformLib::TableType ActiveTableType() {
+  return cCommonMetricEventListener::ActiveTableIsVIP() ? PlatformLib::TableTypeVIP
+                                                        : PlatformLib::TableTypeRegular;
+}
+
+Jy::PureString View(const Jy::String& text) { return Jy::PureString(text.data, text.length); }
+
+// The four game events that carry the table, the stamp of the latest start
+// or restart, the players and the table type.
+template <void (*Create)(long long, long long, long long, PlatformLib::TableType)>
+void SendGameEvent(cObjectPtr handle) {
+  const auto& event = As<cZaruvidTableEventBase>(handle);
+  Create(event.GetTableUID(), gTimeStampForStartOrRestartGame, event.GetPlayerNum(), ActiveTableType());
+}
+
+template <void (*Create)(long long, long long, long long, long long, float)>
+void SendRateUs(cObjectPtr handle) {
+  const auto& event = As<cRateUsEvent>(handle);
+  Create(event.GetTableUID(), event.GetPromptCounter(), event.GetScore(), event.GetReferenceScore(),
+         event.GetScorePercentage());
+}
 
 }  // namespace
 
@@ -37,16 +73,57 @@ cRVNGameplayEvent::cRVNGameplayEvent(const Jy::PureString& eventName, const Jy::
   if (gGameSource != nullptr && gGameSource(values)) mValues = values;
 }
 
+cCommonMetricEventListener::cCommonMetricEventListener() = default;
+
 cCommonMetricEventListener::~cCommonMetricEventListener() {
-  mGameplayHandler.Unregister();
+  for (std::int32_t i = 0; i < mHandlerCount; ++i) mHandlers[i].Unregister();
   mBallSearchHandler.Unregister();
 }
 
+template <cCommonMetricEventListener::Handler H>
+void cCommonMetricEventListener::Subscribe(tEventEmitterRTIClass& cls) {
+  if (mHandlerCount >= kMaxSubscriptions) return;
+  mHandlers[mHandlerCount++].Register(
+      cls.mEvent, Jy::Delegate<void(cObjectPtr)>::create<cCommonMetricEventListener, H>(*this));
+}
+
 void cCommonMetricEventListener::PostSerialize() {
-  mGameplayHandler.Register(
-      cRVNGameplayEvent::s_ClassRTI.mEvent,
-      Jy::Delegate<void(cObjectPtr)>::create<cCommonMetricEventListener,
-                                             &cCommonMetricEventListener::OnRVNGamePlayEvent>(*this));
+  using L = cCommonMetricEventListener;
+  // A second call would only subscribe twice.
+  if (mHandlerCount > 0) return;
+  Subscribe<&L::OnBannerClicked>(cBannerClickedEvent::s_ClassRTI);
+  Subscribe<&L::OnBannerShowedUp>(cBannerShowedUpEvent::s_ClassRTI);
+  Subscribe<&L::OnPopupScreenActivated>(cZaruvidPopupScreenActivatedEvent::s_ClassRTI);
+  Subscribe<&L::OnGameSessionStartEvent>(cZaruvidSingleGameSessionStartEvent::s_ClassRTI);
+  Subscribe<&L::OnGameSessionStartEvent>(cZaruvidLocalHSGameSessionStartEvent::s_ClassRTI);
+  Subscribe<&L::OnGameStartEvent>(cZaruvidGameStartedEvent::s_ClassRTI);
+  Subscribe<&L::OnGameResumeEvent>(cZaruvidResumeSingleGameEvent::s_ClassRTI);
+  Subscribe<&L::OnGameResumeEvent>(cZaruvidResumeLocalHSGameEvent::s_ClassRTI);
+  Subscribe<&L::OnRVNGamePlayEvent>(cRVNGameplayEvent::s_ClassRTI);
+  Subscribe<&L::OnSingleGameEndEvent>(cZaruvidSingleGameEndEvent::s_ClassRTI);
+  Subscribe<&L::OnLocalHSGameEndEvent>(cZaruvidLocalHSGameEndEvent::s_ClassRTI);
+  Subscribe<&L::OnRestartTableEvent>(cZaruvidRestartTableEvent::s_ClassRTI);
+  Subscribe<&L::OnExitSessionEvent>(cZaruvidExitSessionEvent::s_ClassRTI);
+  Subscribe<&L::OnPauseGameEvent>(cZaruvidPauseGameEvent::s_ClassRTI);
+  Subscribe<&L::OnWatchTrailerEvent>(cZaruvidWatchTrailerEvent::s_ClassRTI);
+  Subscribe<&L::OnTableAchievementEvent>(cZaruvidAchievementTableEvent::s_ClassRTI);
+  Subscribe<&L::OnGameAchievementEvent>(cZaruvidAchievementGameEvent::s_ClassRTI);
+  Subscribe<&L::OnStartupFinished>(cStartupFinishedEvent::s_ClassRTI);
+  Subscribe<&L::OnRateUsPopup>(cRateUsPopupEvent::s_ClassRTI);
+  Subscribe<&L::OnRateUsCompleted>(cRateUsCompletedEvent::s_ClassRTI);
+  Subscribe<&L::OnRateUsLater>(cRateUsLaterEvent::s_ClassRTI);
+  Subscribe<&L::OnRateUsNever>(cRateUsNeverEvent::s_ClassRTI);
+  Subscribe<&L::OnScreenOrientationChangedEvent>(cScreenOrientationChangedEvent::s_ClassRTI);
+  Subscribe<&L::OnTableDownloadStartEvent>(cZaruvidDownloadTableEvent::s_ClassRTI);
+  Subscribe<&L::OnTableDownloadFinishedEvent>(cZaruvidDownloadTableFinishedEvent::s_ClassRTI);
+  Subscribe<&L::OnTableDownloadFailedEvent>(cZaruvidDownloadTableFailedEvent::s_ClassRTI);
+  Subscribe<&L::OnProgressContentEvent>(cZaruvidContentProgressEvent::s_ClassRTI);
+  Subscribe<&L::OnSessionBeginEvent>(cSessionBeginEvent::s_ClassRTI);
+  Subscribe<&L::OnSessionEndEvent>(cSessionEndEvent::s_ClassRTI);
+  Subscribe<&L::OnFPSStatEvent>(cFPSStatEvent::s_ClassRTI);
+  Subscribe<&L::OnGameCenterPopUpEvent>(cGameCenterPopUpEvent::s_ClassRTI);
+  Subscribe<&L::OnPushNotificationReceived>(cPushNotificationReceivedEvent::s_ClassRTI);
+  Subscribe<&L::OnPushNotificationTokenReceiveFailed>(cPushNotificationTokenReceiveFailedEvent::s_ClassRTI);
   mBallSearchHandler.Register(
       TelemetryHandler::Get()->ballSearch,
       Jy::Delegate<void(const Jy::Vector3_float&)>::create<cCommonMetricEventListener,
@@ -54,9 +131,186 @@ void cCommonMetricEventListener::PostSerialize() {
           *this));
 }
 
+bool cCommonMetricEventListener::ActiveTableIsVIP() {
+  return TableEventSource::Startable(TableEventSource::ActiveContextID());
+}
+
+void cCommonMetricEventListener::OnBannerClicked(cObjectPtr handle) {
+  const auto& event = As<cBannerClickedEvent>(handle);
+  // This platform has no advertising identifier and invents none.
+  PlatformLib::GameServerBannerClickEvent::Create(View(event.GetURL()), View(event.GetBannerID()),
+                                                  Jy::PureString(""), Jy::PureString("-1"));
+}
+
+void cCommonMetricEventListener::OnBannerShowedUp(cObjectPtr handle) {
+  PlatformLib::GameServerBannerShowedUpEvent::Create(View(As<cBannerShowedUpEvent>(handle).GetBannerID()),
+                                                     Jy::PureString(""));
+}
+
+void cCommonMetricEventListener::OnPopupScreenActivated(cObjectPtr handle) {
+  PlatformLib::GameServerPopupScreenActivatedEvent::Create(
+      View(As<cZaruvidPopupScreenActivatedEvent>(handle).GetScreenName()));
+}
+
+void cCommonMetricEventListener::OnGameSessionStartEvent(cObjectPtr handle) {
+  const auto& event = As<cZaruvidTableEventBase>(handle);
+  gTimeStampForGameSession = event.GetTimeStamp();
+  gTimeStampForStartOrRestartGame = event.GetTimeStamp();
+  PlatformLib::GameServerGameStartEvent::Create(event.GetTableUID(), gTimeStampForGameSession,
+                                                event.GetPlayerNum(), ActiveTableType(),
+                                                event.GetTableEncodedName());
+}
+
+void cCommonMetricEventListener::OnGameStartEvent(cObjectPtr handle) {
+  SendGameEvent<&PlatformLib::GameServerGameBeginEvent::Create>(handle);
+}
+
+void cCommonMetricEventListener::OnGameResumeEvent(cObjectPtr handle) {
+  SendGameEvent<&PlatformLib::GameServerResumeGameEvent::Create>(handle);
+}
+
+void cCommonMetricEventListener::OnPauseGameEvent(cObjectPtr handle) {
+  SendGameEvent<&PlatformLib::GameServerPauseGameEvent::Create>(handle);
+}
+
+void cCommonMetricEventListener::OnRestartTableEvent(cObjectPtr handle) {
+  gTimeStampForStartOrRestartGame = As<cZaruvidTableEventBase>(handle).GetTimeStamp();
+  SendGameEvent<&PlatformLib::GameServerRestartTableEvent::Create>(handle);
+}
+
+void cCommonMetricEventListener::OnSingleGameEndEvent(cObjectPtr handle) {
+  const auto& event = As<cZaruvidSingleGameEndEvent>(handle);
+  const Jy::String owners = event.GetUsedResourceOwners();
+  const Jy::String controller = GUI::gGUI.GetControllerDeviceTypeName();
+  PlatformLib::GameServerGameEndEvent::Create(
+      event.GetTableUID(), gTimeStampForStartOrRestartGame, event.GetPlayerNum(), ActiveTableType(),
+      event.GetScore(), event.GetTableTime(), static_cast<float>(event.GetTime()),
+      static_cast<float>(event.GetScoreSpeed()), 0, static_cast<long long>(event.GetVXCRC()), View(owners),
+      View(controller));
+}
+
+void cCommonMetricEventListener::OnLocalHSGameEndEvent(cObjectPtr handle) {
+  const auto& event = As<cZaruvidLocalHSGameEndEvent>(handle);
+  const Jy::String owners = event.GetUsedResourceOwners();
+  const Jy::String controller = GUI::gGUI.GetControllerDeviceTypeName();
+  PlatformLib::GameServerGameEndEvent::Create(event.GetTableUID(), gTimeStampForStartOrRestartGame,
+                                              event.GetPlayerNum(), ActiveTableType(), 0, 0, 0.0f, 0.0f, 0,
+                                              static_cast<long long>(event.GetVXCRC()), View(owners),
+                                              View(controller));
+}
+
+void cCommonMetricEventListener::OnExitSessionEvent(cObjectPtr handle) {
+  const auto& event = As<cZaruvidExitSessionEvent>(handle);
+  PlatformLib::GameServerExitGameSessionEvent::Create(event.GetTableUID(), gTimeStampForGameSession,
+                                                      event.GetPlayerNum(), ActiveTableType(),
+                                                      event.GetGameEnded());
+}
+
+void cCommonMetricEventListener::OnWatchTrailerEvent(cObjectPtr handle) {
+  const auto& event = As<cZaruvidWatchTrailerEvent>(handle);
+  PlatformLib::GameServerWatchTrailerEvent::Create(TableEventSource::PLTIDOf(event.GetContextID()));
+}
+
+void cCommonMetricEventListener::OnTableAchievementEvent(cObjectPtr handle) {
+  const auto& event = As<cZaruvidAchievementEventBase>(handle);
+  PlatformLib::GameServerAchievementEvent::Create(ActiveTableType(), event.GetTableUID(), event.GetValue());
+}
+
+void cCommonMetricEventListener::OnGameAchievementEvent(cObjectPtr handle) {
+  const auto& event = As<cZaruvidAchievementEventBase>(handle);
+  PlatformLib::GameServerBaseAchievementEvent::Create(ActiveTableType(), event.GetTableUID(),
+                                                      event.GetValue());
+}
+
+void cCommonMetricEventListener::OnStartupFinished(cObjectPtr) { mStartupFinished = true; }
+
+void cCommonMetricEventListener::OnRateUsPopup(cObjectPtr handle) {
+  SendRateUs<&PlatformLib::GameServerRateUsPopUpEvent::Create>(handle);
+}
+
+void cCommonMetricEventListener::OnRateUsCompleted(cObjectPtr handle) {
+  SendRateUs<&PlatformLib::GameServerRateUsCompletedEvent::Create>(handle);
+}
+
+void cCommonMetricEventListener::OnRateUsLater(cObjectPtr handle) {
+  SendRateUs<&PlatformLib::GameServerRateUsLaterEvent::Create>(handle);
+}
+
+void cCommonMetricEventListener::OnRateUsNever(cObjectPtr handle) {
+  SendRateUs<&PlatformLib::GameServerRateUsNeverEvent::Create>(handle);
+}
+
+void cCommonMetricEventListener::OnScreenOrientationChangedEvent(cObjectPtr handle) {
+  PlatformLib::GameServerScreenOrientationEvent::Create(
+      static_cast<PlatformLib::Orientation>(As<cScreenOrientationChangedEvent>(handle).GetOrientation()));
+}
+
+void cCommonMetricEventListener::OnTableDownloadStartEvent(cObjectPtr handle) {
+  PlatformLib::GameServerTableDownloadStartEvent::Create(
+      TableEventSource::PLTIDOf(As<cZaruvidDownloadTableEvent>(handle).GetContextID()));
+}
+
+void cCommonMetricEventListener::OnTableDownloadFinishedEvent(cObjectPtr handle) {
+  const auto& event = As<cZaruvidDownloadTableFinishedEvent>(handle);
+  PlatformLib::GameServerTableDownloadFinishedEvent::Create(TableEventSource::PLTIDOf(event.GetContextID()),
+                                                            event.GetElapsedTimeInSeconds());
+}
+
+void cCommonMetricEventListener::OnTableDownloadFailedEvent(cObjectPtr handle) {
+  const auto& event = As<cZaruvidDownloadTableFailedEvent>(handle);
+  PlatformLib::GameServerTableDownloadFailedEvent::Create(TableEventSource::PLTIDOf(event.GetContextID()),
+                                                          View(event.GetErrorKey()), event.GetErrorCode(),
+                                                          event.GetElapsedSeconds());
+}
+
+void cCommonMetricEventListener::OnProgressContentEvent(cObjectPtr handle) {
+  const auto& event = As<cZaruvidContentProgressEvent>(handle);
+  PlatformLib::GameServerActivatedROEvent::Create(event.GetTableUID(),
+                                                  static_cast<long long>(event.GetCheckValue()),
+                                                  View(event.GetUsageReport()));
+}
+
+void cCommonMetricEventListener::OnSessionBeginEvent(cObjectPtr handle) {
+  const auto& event = As<cSessionBeginEvent>(handle);
+  PlatformLib::System& system = *PlatformLib::System::Get();
+  PlatformLib::GameServerSessionBeginEvent::Create(
+      event.GetTimeStamp(), View(event.GetDeviceType()), View(event.GetOSVersion()),
+      View(system.GetGameVersionCode()), View(system.GetDeviceDetailedInfo()),
+      View(system.GetScreenDiagonalSizeInInches()));
+  gTimeStampForSessionBegin = event.GetTimeStamp();
+}
+
+void cCommonMetricEventListener::OnSessionEndEvent(cObjectPtr) {
+  const Jy::BigTime uptime = Jy::BigTime::uptime();
+  PlatformLib::GameServerSessionEndEvent::Create(gTimeStampForSessionBegin,
+                                                 static_cast<float>(uptime.value) * (1.0f / 16777216.0f));
+}
+
+void cCommonMetricEventListener::OnFPSStatEvent(cObjectPtr handle) {
+  const auto& event = As<cFPSStatEvent>(handle);
+  PlatformLib::GameServerFPS_reportEvent::Create(event.GetWindow(), event.GetAverageRate(), event.GetCount(0),
+                                                 event.GetCount(1), event.GetCount(2), event.GetCount(3),
+                                                 event.GetCount(4), event.GetCount(5), event.GetCount(6));
+}
+
+void cCommonMetricEventListener::OnGameCenterPopUpEvent(cObjectPtr handle) {
+  PlatformLib::GameServerGameCenterPopUpEvent::Create(As<cGameCenterPopUpEvent>(handle).IsSignedIn());
+}
+
+void cCommonMetricEventListener::OnPushNotificationReceived(cObjectPtr handle) {
+  const auto& event = As<cPushNotificationReceivedEvent>(handle);
+  PlatformLib::GameServerPushNotificationReceivedEvent::Create(View(event.GetNotificationID()),
+                                                               event.IsStartedWithNotification());
+}
+
+void cCommonMetricEventListener::OnPushNotificationTokenReceiveFailed(cObjectPtr handle) {
+  PlatformLib::GameServerPushNotificationTokenReceiveFailedEvent::Create(
+      View(As<cPushNotificationTokenReceiveFailedEvent>(handle).GetErrorMessage()));
+}
+
 void cCommonMetricEventListener::OnRVNGamePlayEvent(cObjectPtr handle) {
   if (handle.mObject == nullptr) return;
-  const auto& event = *static_cast<const cRVNGameplayEvent*>(handle.mObject);
+  const auto& event = As<cRVNGameplayEvent>(handle);
   const PlatformLib::GameServerEventType* type =
       PlatformLib::GameServerTelemetry::GetEventTypeByName(event.GetEventName());
   if (type == nullptr) return;
