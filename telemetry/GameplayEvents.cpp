@@ -5,11 +5,11 @@
 #include "online/GameServerTime.h"
 #include "platformlib/system/System.h"
 #include "telemetry/AppEvents.h"
+#include "telemetry/AppTelemetryEventTypes.h"
 #include "telemetry/DownloadEvents.h"
+#include "telemetry/GameServerTelemetry.h"
 #include "telemetry/PushNotificationTelemetry.h"
 #include "telemetry/TableGameEvents.h"
-#include "telemetry/AppTelemetryEventTypes.h"
-#include "telemetry/GameServerTelemetry.h"
 #include "telemetry/TelemetryHandler.h"
 
 std::int64_t gTimeStampForSessionBegin = 0;
@@ -193,10 +193,9 @@ void cCommonMetricEventListener::OnLocalHSGameEndEvent(cObjectPtr handle) {
   const auto& event = As<cZaruvidLocalHSGameEndEvent>(handle);
   const Jy::String owners = event.GetUsedResourceOwners();
   const Jy::String controller = GUI::gGUI.GetControllerDeviceTypeName();
-  PlatformLib::GameServerGameEndEvent::Create(event.GetTableUID(), gTimeStampForStartOrRestartGame,
-                                              event.GetPlayerNum(), ActiveTableType(), 0, 0, 0.0f, 0.0f, 0,
-                                              static_cast<long long>(event.GetVXCRC()), View(owners),
-                                              View(controller));
+  PlatformLib::GameServerGameEndEvent::Create(
+      event.GetTableUID(), gTimeStampForStartOrRestartGame, event.GetPlayerNum(), ActiveTableType(), 0, 0,
+      0.0f, 0.0f, 0, static_cast<long long>(event.GetVXCRC()), View(owners), View(controller));
 }
 
 void cCommonMetricEventListener::OnExitSessionEvent(cObjectPtr handle) {
@@ -265,9 +264,8 @@ void cCommonMetricEventListener::OnTableDownloadFailedEvent(cObjectPtr handle) {
 
 void cCommonMetricEventListener::OnProgressContentEvent(cObjectPtr handle) {
   const auto& event = As<cZaruvidContentProgressEvent>(handle);
-  PlatformLib::GameServerActivatedROEvent::Create(event.GetTableUID(),
-                                                  static_cast<long long>(event.GetCheckValue()),
-                                                  View(event.GetUsageReport()));
+  PlatformLib::GameServerActivatedROEvent::Create(
+      event.GetTableUID(), static_cast<long long>(event.GetCheckValue()), View(event.GetUsageReport()));
 }
 
 void cCommonMetricEventListener::OnSessionBeginEvent(cObjectPtr handle) {

@@ -13,7 +13,9 @@ TableEventSource gSource;
 
 // ---------------------------------------------------------------- source
 
-TableEventSource TableEventSource::Set(const TableEventSource& source) { return std::exchange(gSource, source); }
+TableEventSource TableEventSource::Set(const TableEventSource& source) {
+  return std::exchange(gSource, source);
+}
 
 const TableEventSource& TableEventSource::Get() { return gSource; }
 
@@ -62,13 +64,15 @@ void cZaruvidStartSessionEvent::InitClass(cClassRTIBase* rti, cZaruvidStartSessi
   void T::InitClass(cClassRTIBase* rti, T*) { RTI_ADD_PARENT(rti, cZaruvidTableEventBase); }
 
 RTI_DEFINE_EVENT_CLASS(cZaruvidSingleGameSessionStartEvent)
-void cZaruvidSingleGameSessionStartEvent::InitClass(cClassRTIBase* rti, cZaruvidSingleGameSessionStartEvent*) {
+void cZaruvidSingleGameSessionStartEvent::InitClass(cClassRTIBase* rti,
+                                                    cZaruvidSingleGameSessionStartEvent*) {
   RTI_ADD_PARENT(rti, cZaruvidStartSessionEvent);
   RTI_ADD_PARENT(rti, cZaruvidTableEventBase);
 }
 
 RTI_DEFINE_EVENT_CLASS(cZaruvidLocalHSGameSessionStartEvent)
-void cZaruvidLocalHSGameSessionStartEvent::InitClass(cClassRTIBase* rti, cZaruvidLocalHSGameSessionStartEvent*) {
+void cZaruvidLocalHSGameSessionStartEvent::InitClass(cClassRTIBase* rti,
+                                                     cZaruvidLocalHSGameSessionStartEvent*) {
   RTI_ADD_PARENT(rti, cZaruvidStartSessionEvent);
   RTI_ADD_PARENT(rti, cZaruvidTableEventBase);
 }
@@ -185,9 +189,11 @@ std::int32_t cZaruvidTableEventBase::GetTableUID() const {
 Jy::PureString cZaruvidTableEventBase::EncodedNameOf(const Jy::PureString& path) {
   std::int32_t end = path.length;
   // A folder path ends in its separator: the folder's own name is wanted.
-  while (end > 0 && (path.data[end - 1] == '/' || path.data[end - 1] == '|' || path.data[end - 1] == '\\')) --end;
+  while (end > 0 && (path.data[end - 1] == '/' || path.data[end - 1] == '|' || path.data[end - 1] == '\\'))
+    --end;
   std::int32_t begin = end;
-  while (begin > 0 && path.data[begin - 1] != '/' && path.data[begin - 1] != '|' && path.data[begin - 1] != '\\')
+  while (begin > 0 && path.data[begin - 1] != '/' && path.data[begin - 1] != '|' &&
+         path.data[begin - 1] != '\\')
     --begin;
   std::int32_t stop = end;
   for (std::int32_t i = end; i > begin; --i) {

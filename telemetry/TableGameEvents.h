@@ -234,13 +234,13 @@ class cRateUsEvent : public cZaruvidTableEventBase {
   std::int32_t mPromptCounter;
 };
 
-#define PINBALL_RATE_US_EVENT(T)                                                                          \
-  class T : public cRateUsEvent {                                                                        \
-    RTI_DECLARE_CLASS_KIND(T, tEventEmitterRTIClass)                                                     \
-                                                                                                         \
-   public:                                                                                               \
+#define PINBALL_RATE_US_EVENT(T)                                                                           \
+  class T : public cRateUsEvent {                                                                          \
+    RTI_DECLARE_CLASS_KIND(T, tEventEmitterRTIClass)                                                       \
+                                                                                                           \
+   public:                                                                                                 \
     explicit T(long long score = 0, long long referenceScore = 0) : cRateUsEvent(score, referenceScore) {} \
-    void Trigger() override { T::s_ClassRTI.mEvent.Trigger(cObjectPtr(this, GetClass())); }              \
+    void Trigger() override { T::s_ClassRTI.mEvent.Trigger(cObjectPtr(this, GetClass())); }                \
   };
 PINBALL_RATE_US_EVENT(cRateUsPopupEvent)
 PINBALL_RATE_US_EVENT(cRateUsCompletedEvent)

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/flow/HotSeatMetaGame.h"
+#include "content/TableInfoHolder.h"
 #include "content/UserProfile.h"
 #include "jy/base/Fatal.h"
 #include "jy/core/Log.h"
@@ -11,6 +12,7 @@
 #include "jy/core/Time.h"
 #include "jy/render/EffectRecords.h"
 #include "jy/render/Graphics.h"
+#include "rvn/balls/BallManager.h"
 #include "rvn/balltracker/BallTracker.h"
 #include "rvn/runtime/VXTable.h"
 #include "shell/Applet.h"
@@ -20,8 +22,6 @@
 #include "table/Controller.h"
 #include "table/MetaGame.h"
 #include "table/PlayTable.h"
-#include "content/TableInfoHolder.h"
-#include "rvn/balls/BallManager.h"
 #include "telemetry/GameServerTelemetry.h"
 #include "telemetry/GameplayEvents.h"
 #include "telemetry/MetricSystem.h"
@@ -66,7 +66,8 @@ bool runningGameFacts(TableEventSource::sRunning& out) {
   out.hasCompetition = host.competitionHandler.HasCompetition();
   out.resourceOwnerCRC = table->GetResourceOwnerCRC();
   const Jy::DynamicArray<std::uint8_t> report = table->GetResourceOwnerUsageReport();
-  if (report.count > 0) out.resourceOwnerReport = Jy::PureString(reinterpret_cast<const char*>(&report[0]), report.count);
+  if (report.count > 0)
+    out.resourceOwnerReport = Jy::PureString(reinterpret_cast<const char*>(&report[0]), report.count);
   return true;
 }
 

@@ -12,8 +12,11 @@
 #include "telemetry/AppTelemetryEventTypes.h"
 #include "telemetry/DownloadEvents.h"
 #include "telemetry/GameplayEvents.h"
+#include "telemetry/MetricSystem.h"
 #include "telemetry/TelemetryHandler.h"
+#include "tests/telemetry/AnalyticsRecorder.h"
 #include "tests/telemetry/SentEvents.h"
+#include "tools/catalogue/CatalogueWriter.h"
 
 namespace {
 
@@ -54,7 +57,7 @@ class Raised {
     names_.push_back(name);
     handlers_.push_back(std::make_unique<tEventEmitterRTIClass::HandlerType>());
     handlers_.back()->Register(E::s_ClassRTI.mEvent,
-                              Jy::Delegate<void(cObjectPtr)>::create<Raised, &Raised::On>(*this));
+                               Jy::Delegate<void(cObjectPtr)>::create<Raised, &Raised::On>(*this));
   }
   std::vector<std::string> seen;
 
@@ -201,9 +204,14 @@ TEST_F(TableGameEventsTest, NamesLongerThan128BytesAreNotKept) {
 }
 
 TEST_F(TableGameEventsTest, EncodedNamesAreTheLastComponentWithoutExtension) {
-  const char* cases[][2] = {{"tables/alpha/", "alpha"}, {"tables/alpha.jyp", "alpha"}, {"alpha.jyp", "alpha"},
-                            {"a|b/c.d", "c"},           {"a.b/c", "c"},                {"alpha", "alpha"},
-                            {"alpha/", "alpha"},        {"", ""}};
+  const char* cases[][2] = {{"tables/alpha/", "alpha"},
+                            {"tables/alpha.jyp", "alpha"},
+                            {"alpha.jyp", "alpha"},
+                            {"a|b/c.d", "c"},
+                            {"a.b/c", "c"},
+                            {"alpha", "alpha"},
+                            {"alpha/", "alpha"},
+                            {"", ""}};
   for (const auto& c : cases) {
     const Jy::PureString name = cZaruvidTableEventBase::EncodedNameOf(Jy::PureString(c[0]));
     EXPECT_EQ(std::string(name.data, static_cast<std::size_t>(name.length)), c[1]) << c[0];
@@ -422,6 +430,46 @@ TEST_F(CommonListenerTest, DownloadsNameTheirTableByTheList) {
   EXPECT_EQ(sent.sent[1].Int(0), -1) << "a context id without a record";
   EXPECT_EQ(sent.sent[1].Str(1), "ERR_KEY");
   EXPECT_EQ(sent.sent[1].Int(2), 404);
+}
+
+// ---------------------------------------------------------------- configuration
+
+TEST_F(TableGameEventsTest, TheGeneratedConfigurationSendsTelemetryOnceAndTheAnalyticsGroups) {
+  cClassRTIRegistry::GetInstance()->Initialize();
+  MetricSystem system;
+  ASSERT_TRUE(system.InitFromText(Jy::PureString(CatalogueTool::metricEventsConfig()), "metric_events.cfg"));
+  std::int32_t common = 0;
+  for (std::int32_t i = 0; i < system.GetListenerCount(); ++i)
+    common += dynamic_cast<cCommonMetricEventListener*>(system.GetListener(i)) != nullptr ? 1 : 0;
+  EXPECT_EQ(common, 1);
+  EXPECT_EQ(system.GetListenerCount(), 8);
+
+  Playing();
+  AnalyticsRecorder analytics;
+  SentEvents sent;
+  cZaruvidStartSessionEvent::TriggerForGame();
+  cZaruvidSingleGameEndEvent(250000, 75, 12, 0, 0).Trigger();
+  gFake.running.gameInProgress = false;
+  cZaruvidExitSessionEvent().Trigger();
+  cZaruvidDownloadTableFinishedEvent().Trigger();
+  system.Clear();
+
+  std::vector<std::string> telemetry;
+  for (const auto& s : sent.sent) telemetry.push_back(s.name);
+  EXPECT_EQ(telemetry,
+            (std::vector<std::string>{"GameStart", "GameEnd", "ExitGameSession", "TableDownloadFinished"}));
+  using Params = std::vector<std::pair<std::string, std::string>>;
+  ASSERT_EQ(analytics.events.size(), 4u);
+  EXPECT_EQ(analytics.events[0].name, "Mars Single Play");
+  EXPECT_EQ(analytics.events[0].params, (Params{{"Name", "Mars"}, {"GameType", "0"}}));
+  EXPECT_EQ(analytics.events[1].name, "SinglePlay GameEnd");
+  EXPECT_EQ(analytics.events[1].params, (Params{{"Table", "Mars"},
+                                                {"Score", "200000 - 400000"},
+                                                {"Time", "60 - 120"},
+                                                {"ScoreSpeed", "12"},
+                                                {"Competition", "FALSE"}}));
+  EXPECT_EQ(analytics.events[2].params, (Params{{"GameEnded", "TRUE"}}));
+  EXPECT_EQ(analytics.events[3].params, (Params{{"Seconds", "0.000000"}}));
 }
 
 }  // namespace
