@@ -106,6 +106,7 @@ void cCommonMetricEventListener::PostSerialize() {
   Subscribe<&L::OnExitSessionEvent>(cZaruvidExitSessionEvent::s_ClassRTI);
   Subscribe<&L::OnPauseGameEvent>(cZaruvidPauseGameEvent::s_ClassRTI);
   Subscribe<&L::OnWatchTrailerEvent>(cZaruvidWatchTrailerEvent::s_ClassRTI);
+  Subscribe<&L::OnViewTableFeaturesEvent>(cZaruvidViewTableFeaturesEvent::s_ClassRTI);
   Subscribe<&L::OnTableAchievementEvent>(cZaruvidAchievementTableEvent::s_ClassRTI);
   Subscribe<&L::OnGameAchievementEvent>(cZaruvidAchievementGameEvent::s_ClassRTI);
   Subscribe<&L::OnStartupFinished>(cStartupFinishedEvent::s_ClassRTI);
@@ -114,16 +115,25 @@ void cCommonMetricEventListener::PostSerialize() {
   Subscribe<&L::OnRateUsLater>(cRateUsLaterEvent::s_ClassRTI);
   Subscribe<&L::OnRateUsNever>(cRateUsNeverEvent::s_ClassRTI);
   Subscribe<&L::OnScreenOrientationChangedEvent>(cScreenOrientationChangedEvent::s_ClassRTI);
+  Subscribe<&L::OnLeaderboardFilterChangedEvent>(cLeaderboardFilterChangedEvent::s_ClassRTI);
   Subscribe<&L::OnTableDownloadStartEvent>(cZaruvidDownloadTableEvent::s_ClassRTI);
   Subscribe<&L::OnTableDownloadFinishedEvent>(cZaruvidDownloadTableFinishedEvent::s_ClassRTI);
   Subscribe<&L::OnTableDownloadFailedEvent>(cZaruvidDownloadTableFailedEvent::s_ClassRTI);
+  Subscribe<&L::OnSmartDownloadStarted>(cZaruvidSmartTableDownloadStartedEvent::s_ClassRTI);
+  Subscribe<&L::OnSmartDownloadFinished>(cZaruvidSmartTableDownloadFinishedEvent::s_ClassRTI);
   Subscribe<&L::OnProgressContentEvent>(cZaruvidContentProgressEvent::s_ClassRTI);
+  Subscribe<&L::OnZaruvidTableLoadedEvent>(cZaruvidTableLoadedEvent::s_ClassRTI);
   Subscribe<&L::OnSessionBeginEvent>(cSessionBeginEvent::s_ClassRTI);
   Subscribe<&L::OnSessionEndEvent>(cSessionEndEvent::s_ClassRTI);
   Subscribe<&L::OnFPSStatEvent>(cFPSStatEvent::s_ClassRTI);
+  Subscribe<&L::OnTableGuidePageChangedEvent>(cTableGuidePageChangedEvent::s_ClassRTI);
   Subscribe<&L::OnGameCenterPopUpEvent>(cGameCenterPopUpEvent::s_ClassRTI);
   Subscribe<&L::OnPushNotificationReceived>(cPushNotificationReceivedEvent::s_ClassRTI);
   Subscribe<&L::OnPushNotificationTokenReceiveFailed>(cPushNotificationTokenReceiveFailedEvent::s_ClassRTI);
+  Subscribe<&L::OnOnDemandResourceDownloadStartEvent>(cOnDemandResourceDownloadStartEvent::s_ClassRTI);
+  Subscribe<&L::OnOnDemandResourceDownloadCancelEvent>(cOnDemandResourceDownloadCancelEvent::s_ClassRTI);
+  Subscribe<&L::OnOnDemandResourceDownloadSuccessEvent>(cOnDemandResourceDownloadSuccessEvent::s_ClassRTI);
+  Subscribe<&L::OnOnDemandResourceDownloadFailedEvent>(cOnDemandResourceDownloadFailedEvent::s_ClassRTI);
   mBallSearchHandler.Register(
       TelemetryHandler::Get()->ballSearch,
       Jy::Delegate<void(const Jy::Vector3_float&)>::create<cCommonMetricEventListener,
@@ -210,6 +220,11 @@ void cCommonMetricEventListener::OnWatchTrailerEvent(cObjectPtr handle) {
   PlatformLib::GameServerWatchTrailerEvent::Create(TableEventSource::PLTIDOf(event.GetContextID()));
 }
 
+void cCommonMetricEventListener::OnViewTableFeaturesEvent(cObjectPtr handle) {
+  const auto& event = As<cZaruvidViewTableFeaturesEvent>(handle);
+  PlatformLib::GameServerViewTableFeaturesEvent::Create(TableEventSource::PLTIDOf(event.GetContextID()));
+}
+
 void cCommonMetricEventListener::OnTableAchievementEvent(cObjectPtr handle) {
   const auto& event = As<cZaruvidAchievementEventBase>(handle);
   PlatformLib::GameServerAchievementEvent::Create(ActiveTableType(), event.GetTableUID(), event.GetValue());
@@ -246,20 +261,47 @@ void cCommonMetricEventListener::OnScreenOrientationChangedEvent(cObjectPtr hand
 
 void cCommonMetricEventListener::OnTableDownloadStartEvent(cObjectPtr handle) {
   PlatformLib::GameServerTableDownloadStartEvent::Create(
-      TableEventSource::PLTIDOf(As<cZaruvidDownloadTableEvent>(handle).GetContextID()));
+      As<cZaruvidDownloadTableEvent>(handle).GetTableUID());
 }
 
 void cCommonMetricEventListener::OnTableDownloadFinishedEvent(cObjectPtr handle) {
   const auto& event = As<cZaruvidDownloadTableFinishedEvent>(handle);
-  PlatformLib::GameServerTableDownloadFinishedEvent::Create(TableEventSource::PLTIDOf(event.GetContextID()),
+  PlatformLib::GameServerTableDownloadFinishedEvent::Create(event.GetTableUID(),
                                                             event.GetElapsedTimeInSeconds());
 }
 
 void cCommonMetricEventListener::OnTableDownloadFailedEvent(cObjectPtr handle) {
   const auto& event = As<cZaruvidDownloadTableFailedEvent>(handle);
-  PlatformLib::GameServerTableDownloadFailedEvent::Create(TableEventSource::PLTIDOf(event.GetContextID()),
-                                                          View(event.GetErrorKey()), event.GetErrorCode(),
-                                                          event.GetElapsedSeconds());
+  PlatformLib::GameServerTableDownloadFailedEvent::Create(event.GetTableUID(), View(event.GetErrorKey()),
+                                                          event.GetErrorCode(), event.GetElapsedSeconds());
+}
+
+void cCommonMetricEventListener::OnLeaderboardFilterChangedEvent(cObjectPtr handle) {
+  const auto& event = As<cLeaderboardFilterChangedEvent>(handle);
+  PlatformLib::GameServerLeaderboardFilterEvent::Create(event.GetTableUID(), event.GetFilter(),
+                                                        event.GetPane());
+}
+
+void cCommonMetricEventListener::OnSmartDownloadStarted(cObjectPtr handle) {
+  PlatformLib::GameServerSmartTableDownloadStartEvent::Create(
+      As<cZaruvidSmartTableDownloadStartedEvent>(handle).GetTableUID());
+}
+
+void cCommonMetricEventListener::OnSmartDownloadFinished(cObjectPtr handle) {
+  const auto& event = As<cZaruvidSmartTableDownloadFinishedEvent>(handle);
+  PlatformLib::GameServerSmartTableDownloadFinishedEvent::Create(event.GetTableUID(), event.GetSecond(),
+                                                                 View(event.GetText()));
+}
+
+void cCommonMetricEventListener::OnZaruvidTableLoadedEvent(cObjectPtr handle) {
+  const auto& event = As<cZaruvidTableLoadedEvent>(handle);
+  PlatformLib::GameServerTableLoadedEvent::Create(event.GetTableUID(), event.IsPreloaded(),
+                                                  event.GetElapsedTimeInSeconds());
+}
+
+void cCommonMetricEventListener::OnTableGuidePageChangedEvent(cObjectPtr handle) {
+  const auto& event = As<cTableGuidePageChangedEvent>(handle);
+  PlatformLib::GameServerTableGuidePageEvent::Create(event.GetTableUID(), event.GetPage());
 }
 
 void cCommonMetricEventListener::OnProgressContentEvent(cObjectPtr handle) {
@@ -304,6 +346,27 @@ void cCommonMetricEventListener::OnPushNotificationReceived(cObjectPtr handle) {
 void cCommonMetricEventListener::OnPushNotificationTokenReceiveFailed(cObjectPtr handle) {
   PlatformLib::GameServerPushNotificationTokenReceiveFailedEvent::Create(
       View(As<cPushNotificationTokenReceiveFailedEvent>(handle).GetErrorMessage()));
+}
+
+void cCommonMetricEventListener::OnOnDemandResourceDownloadStartEvent(cObjectPtr handle) {
+  PlatformLib::GameServerOnDemandResourceDownloadStartEvent::Create(
+      View(As<cOnDemandResourceDownloadStartEvent>(handle).GetResource()));
+}
+
+void cCommonMetricEventListener::OnOnDemandResourceDownloadCancelEvent(cObjectPtr handle) {
+  PlatformLib::GameServerOnDemandResourceDownloadCancelEvent::Create(
+      View(As<cOnDemandResourceDownloadCancelEvent>(handle).GetResource()));
+}
+
+void cCommonMetricEventListener::OnOnDemandResourceDownloadSuccessEvent(cObjectPtr handle) {
+  PlatformLib::GameServerOnDemandResourceDownloadSuccessEvent::Create(
+      View(As<cOnDemandResourceDownloadSuccessEvent>(handle).GetResource()));
+}
+
+void cCommonMetricEventListener::OnOnDemandResourceDownloadFailedEvent(cObjectPtr handle) {
+  const auto& event = As<cOnDemandResourceDownloadFailedEvent>(handle);
+  PlatformLib::GameServerOnDemandResourceDownloadFailedEvent::Create(View(event.GetResource()),
+                                                                     View(event.GetError()));
 }
 
 void cCommonMetricEventListener::OnRVNGamePlayEvent(cObjectPtr handle) {

@@ -87,6 +87,7 @@ class cCommonMetricEventListener final : public cMetricEventListenerBase {
   void OnExitSessionEvent(cObjectPtr event);
   void OnPauseGameEvent(cObjectPtr event);
   void OnWatchTrailerEvent(cObjectPtr event);
+  void OnViewTableFeaturesEvent(cObjectPtr event);
   void OnTableAchievementEvent(cObjectPtr event);
   void OnGameAchievementEvent(cObjectPtr event);
   void OnStartupFinished(cObjectPtr event);
@@ -98,13 +99,22 @@ class cCommonMetricEventListener final : public cMetricEventListenerBase {
   void OnTableDownloadStartEvent(cObjectPtr event);
   void OnTableDownloadFinishedEvent(cObjectPtr event);
   void OnTableDownloadFailedEvent(cObjectPtr event);
+  void OnLeaderboardFilterChangedEvent(cObjectPtr event);
+  void OnSmartDownloadStarted(cObjectPtr event);
+  void OnSmartDownloadFinished(cObjectPtr event);
   void OnProgressContentEvent(cObjectPtr event);
+  void OnZaruvidTableLoadedEvent(cObjectPtr event);
   void OnSessionBeginEvent(cObjectPtr event);
   void OnSessionEndEvent(cObjectPtr event);
   void OnFPSStatEvent(cObjectPtr event);
+  void OnTableGuidePageChangedEvent(cObjectPtr event);
   void OnGameCenterPopUpEvent(cObjectPtr event);
   void OnPushNotificationReceived(cObjectPtr event);
   void OnPushNotificationTokenReceiveFailed(cObjectPtr event);
+  void OnOnDemandResourceDownloadStartEvent(cObjectPtr event);
+  void OnOnDemandResourceDownloadCancelEvent(cObjectPtr event);
+  void OnOnDemandResourceDownloadSuccessEvent(cObjectPtr event);
+  void OnOnDemandResourceDownloadFailedEvent(cObjectPtr event);
   // A stuck ball freed by its table: the "BallSearch" event with the table,
   // the server time, the score, the ball's position and the play time.
   void OnBallSearchEvent(const Jy::Vector3_float& position);

@@ -22,6 +22,7 @@
 #include "table/Controller.h"
 #include "table/MetaGame.h"
 #include "table/PlayTable.h"
+#include "telemetry/AppEvents.h"
 #include "telemetry/GameServerTelemetry.h"
 #include "telemetry/GameplayEvents.h"
 #include "telemetry/MetricSystem.h"
@@ -83,6 +84,13 @@ bool listedStartable(std::int32_t contextID) {
   return record.get() != nullptr && record->IsStartable();
 }
 
+// The display name of the table selected in the menus.
+Jy::String activeTableName() {
+  const Jy::SharedPointer<cTableInfoBase> record =
+      gTableInfoHolder.FindTableInfoPtrByContextID(gActiveTableID);
+  return record.get() != nullptr ? record->GetName() : Jy::String();
+}
+
 // The table's id, the score, the balls played and the whole seconds since
 // the game began; nothing while the game state changes.
 bool runningGameValues(cRVNGameplayEvent::sGameValues& values) {
@@ -108,6 +116,7 @@ void GameFlowObject_Table::InstallTelemetrySources() {
   source.startable = &listedStartable;
   TableEventSource::Set(source);
   cRVNGameplayEvent::SetGameSource(&runningGameValues);
+  cZaruvidPlayStoreEventsEventBase::SetActiveTableNameSource(&activeTableName);
 }
 
 GameFlowObject_Table::GameFlowObject_Table() {

@@ -87,7 +87,8 @@ class GameFlowObject_Table : public GameFlowObject {
   static const std::string& LastLoadError() { return sLastLoadError; }
 
   // The table events and the scripts' gameplay events read the running
-  // game and the table list through these; every table state installs them.
+  // game and the table list through these; start-up and every table state
+  // install them.
   static void InstallTelemetrySources();
   const TableInfo& GetInfo() const { return mInfo; }
 

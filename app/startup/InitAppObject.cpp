@@ -6,21 +6,21 @@
 #include "app/flow/ModelViewer.h"
 #include "app/online/AppleRankingSystemHandler.h"
 #include "app/online/Net.h"
-#include "content/GameConfig.h"
 #include "content/ContentBoxes.h"
 #include "content/Downloaders.h"
+#include "content/GameConfig.h"
 #include "content/LOMGame.h"
 #include "content/TableInfo.h"
 #include "content/TableInfoHolder.h"
 #include "content/UserProfile.h"
 #include "content/VODHandler.h"
 #include "gui/GUI.h"
-#include "menu/LOMGUIParamHolder.h"
 #include "jy/base/Fatal.h"
 #include "menu/ContentBoxPresenter.h"
 #include "menu/GUISFX.h"
 #include "menu/GUIStarterObject.h"
 #include "menu/GUIUserPrompt.h"
+#include "menu/LOMGUIParamHolder.h"
 #include "shell/Applet.h"
 #include "shell/CommonHelpers.h"
 #include "shell/GameFlow.h"
@@ -116,6 +116,8 @@ void InitAppObject::InitGame() {
   if (Jy::fileSystem != nullptr) Jy::fileSystem->errorHandler = &mErrorHandler;
   gGameConfig.Init();
   if (cAppletGame* game = gApplet.GetGame()) game->InitGameConfig();
+  // The events read the table list and the running game from here on.
+  GameFlowObject_Table::InstallTelemetrySources();
   gMetricSystem.Init();
   cMetricEventListener::SetTextLookup(&localisedUtf8);
   gMetricSystem.SessionStart();

@@ -36,7 +36,9 @@ bool FakeRunning(TableEventSource::sRunning& out) {
   out = gFake.running;
   return true;
 }
+std::int32_t gLookups = 0;
 std::int32_t FakePLTID(std::int32_t contextID) {
+  ++gLookups;
   for (const auto& [context, plt] : gFake.listed)
     if (context == contextID) return plt;
   return -1;
@@ -48,6 +50,7 @@ bool FakeStartable(std::int32_t contextID) {
   return false;
 }
 std::int32_t FakeRateUs() { return 4; }
+Jy::String FakeActiveName() { return gFake.active == 3 ? Jy::String("Venus") : Jy::String(); }
 
 // Which classes were raised, by name, in order.
 class Raised {
@@ -81,10 +84,13 @@ class TableGameEventsTest : public testing::Test {
     source.startable = &FakeStartable;
     source.rateUsCounter = &FakeRateUs;
     previous_ = TableEventSource::Set(source);
+    previousName_ = cZaruvidPlayStoreEventsEventBase::SetActiveTableNameSource(&FakeActiveName);
+    gLookups = 0;
     PlatformLib::RegisterAppTelemetryEventTypes();
   }
   void TearDown() override {
     TableEventSource::Set(previous_);
+    cZaruvidPlayStoreEventsEventBase::SetActiveTableNameSource(previousName_);
     gFake = FakeGame();
     gTimeStampForSessionBegin = 0;
     gTimeStampForGameSession = 0;
@@ -113,6 +119,7 @@ class TableGameEventsTest : public testing::Test {
   }
 
   TableEventSource previous_;
+  cZaruvidPlayStoreEventsEventBase::ActiveTableNameSource previousName_ = nullptr;
 };
 
 TEST_F(TableGameEventsTest, SessionStartAndResumeFollowTheGameType) {
@@ -430,6 +437,81 @@ TEST_F(CommonListenerTest, DownloadsNameTheirTableByTheList) {
   EXPECT_EQ(sent.sent[1].Int(0), -1) << "a context id without a record";
   EXPECT_EQ(sent.sent[1].Str(1), "ERR_KEY");
   EXPECT_EQ(sent.sent[1].Int(2), 404);
+}
+
+TEST_F(CommonListenerTest, TheTrailerAndTheDownloadsNameTheirOwnTableAndTheActiveTablesName) {
+  Playing();
+  gFake.active = 3;
+  cZaruvidWatchTrailerEvent trailer(7);
+  EXPECT_EQ(std::string(trailer.GetTableNameUTF8().data, 5), "Venus");
+  trailer.Trigger();
+  cZaruvidDownloadTableEvent download(7);
+  EXPECT_EQ(download.GetTableName().length, 5) << "the active table's name";
+  download.Trigger();
+  cZaruvidViewTableFeaturesEvent(3).Trigger();
+  ASSERT_EQ(sent.sent.size(), 3u);
+  EXPECT_EQ(sent.sent[0].name, "WatchTrailer");
+  EXPECT_EQ(sent.sent[0].Int(0), 1007);
+  EXPECT_EQ(sent.sent[1].Int(0), 1007);
+  EXPECT_EQ(sent.sent[2].name, "ViewTableFeatures");
+  EXPECT_EQ(sent.sent[2].Int(0), 1003);
+}
+
+TEST_F(CommonListenerTest, TimedEventsRaiseOncePerStart) {
+  Playing();
+  cZaruvidDownloadTableFinishedEvent download;
+  download.Start(3);
+  EXPECT_EQ(download.GetElapsedTimeInSeconds(), 0.0f) << "nothing elapsed before Finished";
+  cZaruvidTableLoadedEvent loaded;
+  loaded.Start(true);
+  EXPECT_EQ(loaded.GetElapsedTimeInSeconds(), 0.0f);
+  loaded.Finished();
+  loaded.Finished();
+  ASSERT_EQ(sent.Named("TableLoaded").size(), 1u);
+  EXPECT_EQ(sent.sent[0].Int(0), 1007) << "the active table";
+  EXPECT_TRUE(sent.sent[0].record.values[1].flag);
+  EXPECT_GE(sent.sent[0].Float(2), 0.0f);
+  loaded.Start(false);
+  loaded.Finished();
+  EXPECT_EQ(sent.Named("TableLoaded").size(), 2u);
+}
+
+TEST_F(CommonListenerTest, LeaderboardPanesAndGuidePages) {
+  Playing();
+  const struct {
+    const char* pane;
+    std::int32_t number;
+  } panes[] = {
+      {"LocalLBPane", 1}, {"LBPane", 2}, {"SuperscorePane", 3}, {"WizardscorePane", 4}, {"Other", 0}};
+  for (const auto& p : panes) {
+    const cLeaderboardFilterChangedEvent event(3, Jy::PureString(p.pane));
+    EXPECT_EQ(event.GetFilter(), 99) << p.pane;
+    EXPECT_EQ(event.GetPane(), p.number) << p.pane;
+  }
+  gLookups = 0;
+  EXPECT_EQ(cLeaderboardFilterChangedEvent(-1, 2, 1).GetTableUID(), -1);
+  EXPECT_EQ(gLookups, 0) << "context id -1 looks nothing up";
+  cLeaderboardFilterChangedEvent(3, 2, 1).Trigger();
+  cTableGuidePageChangedEvent(5).Trigger();
+  ASSERT_EQ(sent.sent.size(), 2u);
+  EXPECT_EQ(sent.sent[0].name, "LeaderboardFilter");
+  EXPECT_EQ(sent.sent[0].Int(0), 1003);
+  EXPECT_EQ(sent.sent[0].Int(1), 2);
+  EXPECT_EQ(sent.sent[0].Int(2), 1);
+  EXPECT_EQ(sent.sent[1].name, "TableGuidePage");
+  EXPECT_EQ(sent.sent[1].Int(0), 1007);
+  EXPECT_EQ(sent.sent[1].Int(1), 5);
+}
+
+TEST_F(CommonListenerTest, OnDemandResourceEventsSendTheirTexts) {
+  cOnDemandResourceDownloadStartEvent(Jy::PureString("pack")).Trigger();
+  cOnDemandResourceDownloadFailedEvent(Jy::PureString("pack"), Jy::PureString("E42")).Trigger();
+  ASSERT_EQ(sent.sent.size(), 2u);
+  EXPECT_EQ(sent.sent[0].name, "OnDemandResourceDownloadStart");
+  EXPECT_EQ(sent.sent[0].Str(0), "pack");
+  EXPECT_EQ(sent.sent[1].Str(1), "E42");
+  EXPECT_EQ(cOfferDisplayedEvent().mOffer, -1);
+  EXPECT_EQ(cAdFinishedEvent().mResult, -1);
 }
 
 // ---------------------------------------------------------------- configuration
