@@ -73,6 +73,11 @@ cRVNGameplayEvent::cRVNGameplayEvent(const Jy::PureString& eventName, const Jy::
   if (gGameSource != nullptr && gGameSource(values)) mValues = values;
 }
 
+RTI_DEFINE_CLASS(cCommonMetricEventListener)
+void cCommonMetricEventListener::InitClass(cClassRTIBase* rti, cCommonMetricEventListener*) {
+  RTI_ADD_PARENT(rti, cMetricEventListenerBase);
+}
+
 cCommonMetricEventListener::cCommonMetricEventListener() = default;
 
 cCommonMetricEventListener::~cCommonMetricEventListener() {

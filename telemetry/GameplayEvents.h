@@ -59,6 +59,8 @@ extern std::int64_t gTimeStampForStartOrRestartGame;
 // configuration; subscribes when its configuration is read, and each entry
 // subscribes again (two entries send every event twice).
 class cCommonMetricEventListener final : public cMetricEventListenerBase {
+  RTI_DECLARE_CLASS(cCommonMetricEventListener)
+
  public:
   cCommonMetricEventListener();
   ~cCommonMetricEventListener() override;

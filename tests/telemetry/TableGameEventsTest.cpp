@@ -524,7 +524,7 @@ TEST_F(TableGameEventsTest, TheGeneratedConfigurationSendsTelemetryOnceAndTheAna
   for (std::int32_t i = 0; i < system.GetListenerCount(); ++i)
     common += dynamic_cast<cCommonMetricEventListener*>(system.GetListener(i)) != nullptr ? 1 : 0;
   EXPECT_EQ(common, 1);
-  EXPECT_EQ(system.GetListenerCount(), 8);
+  EXPECT_EQ(system.GetListenerCount(), 9);
 
   Playing();
   AnalyticsRecorder analytics;

@@ -113,6 +113,7 @@ std::vector<JypTool::Entry> catalogueEntries(const Options& options) {
 const char* metricEventsConfig() {
   return "# The game's telemetry listener, once: a second entry would send every event twice.\n"
          "Telemetry = { Class = \"cCommonMetricEventListener\" }\n"
+         "Product = { Class = \"cJXMetricEventListener\" }\n"
          "TYPE_BOOL = 0\n"
          "FORMAT_TEXT = 3\n"
          "\n"
