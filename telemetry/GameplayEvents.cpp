@@ -397,7 +397,9 @@ void cCommonMetricEventListener::OnBallSearchEvent(const Jy::Vector3_float& posi
   // The game values as a gameplay event records them.
   const cRVNGameplayEvent moment;
   const cRVNGameplayEvent::sGameValues& values = moment.GetGameValues();
+  // The table is the one selected in the menus, as the table list knows it.
   PlatformLib::GameServerBallSearchEvent::Create(
-      values.tableID, PlatformLib::GameServerTime::Get()->GetTimeStamp(true), values.score, position.x,
-      position.y, position.z, values.playSeconds);
+      TableEventSource::PLTIDOf(TableEventSource::ActiveContextID()),
+      PlatformLib::GameServerTime::Get()->GetTimeStamp(true), values.score, position.x, position.y,
+      position.z, values.playSeconds);
 }

@@ -410,6 +410,7 @@ TEST_F(CommonListenerTest, SessionStampsAndADestroyedListenerHearsNothing) {
 }
 
 TEST_F(CommonListenerTest, ABallSearchBeforeTheGameSendsTheGameValues) {
+  Playing();
   const cRVNGameplayEvent::GameSource previous =
       cRVNGameplayEvent::SetGameSource([](cRVNGameplayEvent::sGameValues& v) {
         v.tableID = 5;
@@ -422,7 +423,7 @@ TEST_F(CommonListenerTest, ABallSearchBeforeTheGameSendsTheGameValues) {
   cRVNGameplayEvent::SetGameSource(previous);
   ASSERT_EQ(sent.sent.size(), 1u);
   EXPECT_EQ(sent.sent[0].name, "BallSearch");
-  EXPECT_EQ(sent.sent[0].Int(0), 5);
+  EXPECT_EQ(sent.sent[0].Int(0), 1007) << "the active table's record";
   EXPECT_EQ(sent.sent[0].Int(2), 900);
   EXPECT_FLOAT_EQ(sent.sent[0].Float(5), 3.0f);
   EXPECT_EQ(sent.sent[0].Int(6), 0);
