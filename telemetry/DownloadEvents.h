@@ -83,7 +83,13 @@ class cZaruvidTableDownloadSkippedEvent {
   RTI_DECLARE_EVENT_ROOT_CLASS(cZaruvidTableDownloadSkippedEvent)
 
  public:
-  cZaruvidTableDownloadSkippedEvent() = default;
+  // Who skipped it: 0 the player declined (the default), 1 and 2 the
+  // download's own reasons; other values are not reported.
+  explicit cZaruvidTableDownloadSkippedEvent(std::int32_t source = 0) : mSource(source) {}
+  std::int32_t GetSource() const { return mSource; }
+
+ private:
+  std::int32_t mSource;
 };
 
 // A smart download of a table started; registered for listeners, nothing in

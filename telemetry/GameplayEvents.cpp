@@ -119,6 +119,7 @@ void cCommonMetricEventListener::PostSerialize() {
   Subscribe<&L::OnRateUsCompleted>(cRateUsCompletedEvent::s_ClassRTI);
   Subscribe<&L::OnRateUsLater>(cRateUsLaterEvent::s_ClassRTI);
   Subscribe<&L::OnRateUsNever>(cRateUsNeverEvent::s_ClassRTI);
+  Subscribe<&L::OnDownloadSkipped>(cZaruvidTableDownloadSkippedEvent::s_ClassRTI);
   Subscribe<&L::OnScreenOrientationChangedEvent>(cScreenOrientationChangedEvent::s_ClassRTI);
   Subscribe<&L::OnLeaderboardFilterChangedEvent>(cLeaderboardFilterChangedEvent::s_ClassRTI);
   Subscribe<&L::OnTableDownloadStartEvent>(cZaruvidDownloadTableEvent::s_ClassRTI);
@@ -257,6 +258,13 @@ void cCommonMetricEventListener::OnRateUsLater(cObjectPtr handle) {
 
 void cCommonMetricEventListener::OnRateUsNever(cObjectPtr handle) {
   SendRateUs<&PlatformLib::GameServerRateUsNeverEvent::Create>(handle);
+}
+
+void cCommonMetricEventListener::OnDownloadSkipped(cObjectPtr handle) {
+  const std::int32_t source = As<cZaruvidTableDownloadSkippedEvent>(handle).GetSource();
+  if (source < 0 || source > 2) return;
+  PlatformLib::GameServerTableDownloadSkippedEvent::Create(
+      static_cast<PlatformLib::DownloadSkipSource>(source));
 }
 
 void cCommonMetricEventListener::OnScreenOrientationChangedEvent(cObjectPtr handle) {

@@ -97,6 +97,7 @@ class cCommonMetricEventListener final : public cMetricEventListenerBase {
   void OnRateUsCompleted(cObjectPtr event);
   void OnRateUsLater(cObjectPtr event);
   void OnRateUsNever(cObjectPtr event);
+  void OnDownloadSkipped(cObjectPtr event);
   void OnScreenOrientationChangedEvent(cObjectPtr event);
   void OnTableDownloadStartEvent(cObjectPtr event);
   void OnTableDownloadFinishedEvent(cObjectPtr event);

@@ -458,6 +458,41 @@ TEST_F(CommonListenerTest, TheTrailerAndTheDownloadsNameTheirOwnTableAndTheActiv
   EXPECT_EQ(sent.sent[2].Int(0), 1003);
 }
 
+TEST_F(CommonListenerTest, ScriptGameplayEventsSendTheGameValuesAndTheirTexts) {
+  PlatformLib::RegisterGameplayEventTypes();
+  gTimeStampForStartOrRestartGame = 4321;
+  const cRVNGameplayEvent::GameSource previous =
+      cRVNGameplayEvent::SetGameSource([](cRVNGameplayEvent::sGameValues& v) {
+        v.tableID = 5;
+        v.score = 900;
+        v.ballsPlayed = 2;
+        v.playSeconds = 12;
+        return true;
+      });
+  const Jy::PureString a("a"), b("b"), c("c"), d("d");
+  cRVNGameplayEvent("NoSuchType", &a).Trigger();
+  cRVNGameplayEvent("Tilt", &a, &b, &c, &d).Trigger();
+  cRVNGameplayEvent("Outlane").Trigger();
+  cRVNGameplayEvent("Tilt", &a, nullptr, &c).Trigger();
+  cRVNGameplayEvent::SetGameSource(previous);
+  ASSERT_EQ(sent.sent.size(), 3u) << "an unknown name sends nothing";
+  EXPECT_EQ(sent.sent[0].Count(), 9u);
+  EXPECT_EQ(sent.sent[0].Int(0), 5);
+  EXPECT_EQ(sent.sent[0].Int(1), 4321);
+  EXPECT_EQ(sent.sent[0].Int(2), 900);
+  EXPECT_EQ(sent.sent[0].Int(3), 2);
+  EXPECT_EQ(sent.sent[0].Int(4), 12);
+  EXPECT_EQ(sent.sent[0].Str(8), "d");
+  EXPECT_EQ(sent.sent[1].Count(), 5u);
+  EXPECT_EQ(sent.sent[2].Count(), 6u) << "texts stop at the first missing one";
+}
+
+TEST_F(CommonListenerTest, OnlyKnownSkipSourcesAreSent) {
+  for (std::int32_t source : {0, 1, 2, 3, -1}) cZaruvidTableDownloadSkippedEvent(source).Trigger();
+  ASSERT_EQ(sent.sent.size(), 3u);
+  for (std::int32_t i = 0; i < 3; ++i) EXPECT_EQ(sent.sent[static_cast<std::size_t>(i)].Int(0), i);
+}
+
 TEST_F(CommonListenerTest, TimedEventsRaiseOncePerStart) {
   Playing();
   cZaruvidDownloadTableFinishedEvent download;
