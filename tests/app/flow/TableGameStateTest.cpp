@@ -403,6 +403,14 @@ TEST_F(TableGameState, PauseResumeRestartAndLeavingTheTableRaiseTheirEvents) {
     const cRVNGameplayEvent moment;
     EXPECT_EQ(moment.GetGameValues().ballsPlayed, 0);
     EXPECT_EQ(moment.GetGameValues().playSeconds, 0);
+    // Whole seconds of play, cut toward zero.
+    g.Frames(100);
+    const float start = g.Table().GetGameStartTime();
+    ASSERT_GE(start, 0.0f);
+    const cRVNGameplayEvent later;
+    EXPECT_EQ(later.GetGameValues().playSeconds, static_cast<std::int32_t>(g.Clock() - start));
+    EXPECT_GT(g.Clock() - start, 1.5f);
+    EXPECT_EQ(later.GetGameValues().score, static_cast<std::int64_t>(g.Table().GetScore()));
     g.state->onPauseRequest();
     g.Frame();
     g.Frame();  // the pause is seen on the frame after it opened
