@@ -322,7 +322,7 @@ TEST_F(MetricSystemTest, MissingOrMalformedRequiredKeysAreAConfigurationError) {
   }
 }
 
-TEST_F(MetricSystemTest, TemplatesIncludesOfConstantsAndUnknownClassesFollowTheSerializer) {
+TEST_F(MetricSystemTest, TemplatesWorkAndAnUnknownClassIsAConfigurationError) {
   Load(R"(
     Templates = { Banner = { Class = "cMetricEventListener" Event = "cBannerShowedUpEvent" } }
     One = { Template = Banner EventName = "from a template"
