@@ -10,7 +10,9 @@
 #include "fuzz/support/FuzzGuard.h"
 #include "telemetry/AnalyticsEvent.h"
 #include "telemetry/AppEvents.h"
+#include "telemetry/DownloadEvents.h"
 #include "telemetry/MetricSystem.h"
+#include "telemetry/TableGameEvents.h"
 
 namespace {
 
@@ -43,6 +45,15 @@ Jy::String LookUp(const Jy::PureString& key) { return Jy::String(key); }
 Jy::String gTableName;
 Jy::String TableName() { return gTableName; }
 
+bool Running(TableEventSource::sRunning& out) {
+  out.contextID = 7;
+  out.gameType = 0;
+  out.name = gTableName;
+  out.directory = gTableName;
+  out.tableRunning = true;
+  return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -50,6 +61,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const bool installed =
       (SetAnalyticsSink(&gSink), cMetricEventListener::SetTextLookup(&LookUp),
        cZaruvidPlayStoreEventsEventBase::SetActiveTableNameSource(&TableName), true);
+  static const bool running = [] {
+    TableEventSource source;
+    source.running = &Running;
+    TableEventSource::Set(source);
+    return true;
+  }();
+  (void)running;
   (void)installed;
   const Jy::PureString text(reinterpret_cast<const char*>(data), static_cast<std::int32_t>(size));
   MetricSystem system;
@@ -65,6 +83,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     cPushNotificationTokenReceiveFailedEvent(tail).Trigger();
     cZaruvidWatchTrailerEvent(static_cast<std::int32_t>(size)).Trigger();
     cGameCenterPopUpEvent(size % 2 == 0).Trigger();
+    // The table events, with the running table named by the input.
+    cZaruvidSingleGameSessionStartEvent().Trigger();
+    cZaruvidSingleGameEndEvent(static_cast<long long>(size) * 997, static_cast<long long>(size), 3, 4, 0)
+        .Trigger();
+    cZaruvidExitSessionEvent().Trigger();
+    cZaruvidTableLoadedEvent loaded;
+    loaded.Start(size % 3 == 0);
+    loaded.Finished();
+    cLeaderboardFilterChangedEvent(static_cast<std::int32_t>(size), tail).Trigger();
   });
   // Integer ranges over values from the input.
   if (size >= 16) {

@@ -126,9 +126,8 @@ void PlayTable::gameBegin_(bool newGame) {
 
 std::int32_t PlayTable::playSeconds() const {
   if (owner == nullptr) return 0;
-  const float start = owner->ownerGameStartTime();
-  if (start < 0.0f) return 0;
-  return static_cast<std::int32_t>(owner->ownerGameClock() - start + 0.5f);
+  return static_cast<std::int32_t>(
+      cZaruvidSingleGameEndEvent::PlaySeconds(owner->ownerGameClock(), owner->ownerGameStartTime()));
 }
 
 void PlayTable::metricRange(std::int64_t value, std::int64_t step, std::int64_t& low, std::int64_t& high) {

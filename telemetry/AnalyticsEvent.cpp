@@ -9,9 +9,7 @@ namespace {
 cAnalyticsSink* gSink = nullptr;
 }
 
-cAnalyticsSink* SetAnalyticsSink(cAnalyticsSink* sink) {
-  return std::exchange(gSink, sink);
-}
+cAnalyticsSink* SetAnalyticsSink(cAnalyticsSink* sink) { return std::exchange(gSink, sink); }
 
 cAnalyticsSink* GetAnalyticsSink() { return gSink; }
 

@@ -290,3 +290,31 @@ std::int32_t cZaruvidOnEnterScreenWithTableNameEvent::GetActiveTableUID() const 
   if (gActiveTableSource == nullptr || !gActiveTableSource(name, uid)) return -1;
   return uid;
 }
+
+// ---- advertising, promotion, table-page and on-demand resource events
+
+#define PINBALL_PLAIN_EVENT_CLASS(T) \
+  RTI_DEFINE_EVENT_CLASS(T)          \
+  void T::InitClass(cClassRTIBase*, T*) {}
+PINBALL_PLAIN_EVENT_CLASS(cVideoAdFinishedEvent)
+PINBALL_PLAIN_EVENT_CLASS(cOfferDisplayedEvent)
+PINBALL_PLAIN_EVENT_CLASS(cAdSkippedEvent)
+RTI_DEFINE_EVENT_CLASS(cAdAvailabilityEvent)
+void cAdAvailabilityEvent::InitClass(cClassRTIBase* rti, cAdAvailabilityEvent*) {
+  RTI_ADD_GETTER_PROPERTY(rti, cAdAvailabilityEvent, "Providers", GetProviders);
+}
+PINBALL_PLAIN_EVENT_CLASS(cAdStartedEvent)
+PINBALL_PLAIN_EVENT_CLASS(cAdFinishedEvent)
+PINBALL_PLAIN_EVENT_CLASS(cKiipStartEvent)
+PINBALL_PLAIN_EVENT_CLASS(cKiipRewardEvent)
+PINBALL_PLAIN_EVENT_CLASS(cDeepLinkRewardEvent)
+PINBALL_PLAIN_EVENT_CLASS(cEggProgressEvent)
+RTI_DEFINE_EVENT_CLASS(cZaruvidViewTableFeaturesEvent)
+void cZaruvidViewTableFeaturesEvent::InitClass(cClassRTIBase* rti, cZaruvidViewTableFeaturesEvent*) {
+  RTI_ADD_PARENT(rti, cZaruvidPlayStoreEventsEventBase);
+}
+PINBALL_PLAIN_EVENT_CLASS(cOnDemandResourceDownloadStartEvent)
+PINBALL_PLAIN_EVENT_CLASS(cOnDemandResourceDownloadCancelEvent)
+PINBALL_PLAIN_EVENT_CLASS(cOnDemandResourceDownloadSuccessEvent)
+PINBALL_PLAIN_EVENT_CLASS(cOnDemandResourceDownloadFailedEvent)
+#undef PINBALL_PLAIN_EVENT_CLASS

@@ -418,3 +418,149 @@ class cOpenDashboardMenuEvent {
  public:
   cOpenDashboardMenuEvent() = default;
 };
+
+// ---- advertising, promotion, table-page and on-demand resource events
+// The advertising and reward events are registered for configured listeners;
+// nothing in this game raises them.
+
+class cVideoAdFinishedEvent {
+  RTI_DECLARE_EVENT_ROOT_CLASS(cVideoAdFinishedEvent)
+
+ public:
+  Jy::String mProvider;
+  std::int32_t mReward = 0;
+  std::int32_t mDuration = 0;
+};
+
+class cOfferDisplayedEvent {
+  RTI_DECLARE_EVENT_ROOT_CLASS(cOfferDisplayedEvent)
+
+ public:
+  std::int64_t mOffer = -1;
+  bool mAccepted = false;
+};
+
+class cAdSkippedEvent {
+  RTI_DECLARE_EVENT_ROOT_CLASS(cAdSkippedEvent)
+
+ public:
+  std::int32_t mPlacement = 0;
+};
+
+// Property "Providers".
+class cAdAvailabilityEvent {
+  RTI_DECLARE_EVENT_ROOT_CLASS(cAdAvailabilityEvent)
+
+ public:
+  const Jy::String& GetProviders() const { return mProviders; }
+  Jy::String mProviders;
+  Jy::String mTexts[4];
+};
+
+class cAdStartedEvent {
+  RTI_DECLARE_EVENT_ROOT_CLASS(cAdStartedEvent)
+
+ public:
+  Jy::String mProvider;
+};
+
+class cAdFinishedEvent {
+  RTI_DECLARE_EVENT_ROOT_CLASS(cAdFinishedEvent)
+
+ public:
+  std::int32_t mResult = -1;
+};
+
+class cKiipStartEvent {
+  RTI_DECLARE_EVENT_ROOT_CLASS(cKiipStartEvent)
+
+ public:
+  Jy::String mMoment;
+  std::int32_t mValue = 0;
+};
+
+class cKiipRewardEvent {
+  RTI_DECLARE_EVENT_ROOT_CLASS(cKiipRewardEvent)
+
+ public:
+  Jy::String mReward;
+  std::int32_t mQuantity = 0;
+  std::int32_t mKind = 0;
+};
+
+class cDeepLinkRewardEvent {
+  RTI_DECLARE_EVENT_ROOT_CLASS(cDeepLinkRewardEvent)
+
+ public:
+  Jy::String mLink;
+  std::int32_t mValue = 0;
+};
+
+class cEggProgressEvent {
+  RTI_DECLARE_EVENT_ROOT_CLASS(cEggProgressEvent)
+
+ public:
+  std::int32_t mProgress = 0;
+};
+
+// The active table's feature list was asked for.
+class cZaruvidViewTableFeaturesEvent : public cZaruvidPlayStoreEventsEventBase {
+  RTI_DECLARE_EVENT_CLASS(cZaruvidViewTableFeaturesEvent)
+
+ public:
+  explicit cZaruvidViewTableFeaturesEvent(std::int32_t contextID = -1)
+      : cZaruvidPlayStoreEventsEventBase(contextID) {}
+};
+
+// On-demand resource downloads (registered; nothing in this game raises
+// them): the resource's name, and for a failure the error.
+class cOnDemandResourceDownloadStartEvent {
+  RTI_DECLARE_EVENT_ROOT_CLASS(cOnDemandResourceDownloadStartEvent)
+
+ public:
+  explicit cOnDemandResourceDownloadStartEvent(const Jy::PureString& resource = Jy::PureString())
+      : mResource(resource) {}
+  const Jy::String& GetResource() const { return mResource; }
+
+ private:
+  Jy::String mResource;
+};
+
+class cOnDemandResourceDownloadCancelEvent {
+  RTI_DECLARE_EVENT_ROOT_CLASS(cOnDemandResourceDownloadCancelEvent)
+
+ public:
+  explicit cOnDemandResourceDownloadCancelEvent(const Jy::PureString& resource = Jy::PureString())
+      : mResource(resource) {}
+  const Jy::String& GetResource() const { return mResource; }
+
+ private:
+  Jy::String mResource;
+};
+
+class cOnDemandResourceDownloadSuccessEvent {
+  RTI_DECLARE_EVENT_ROOT_CLASS(cOnDemandResourceDownloadSuccessEvent)
+
+ public:
+  explicit cOnDemandResourceDownloadSuccessEvent(const Jy::PureString& resource = Jy::PureString())
+      : mResource(resource) {}
+  const Jy::String& GetResource() const { return mResource; }
+
+ private:
+  Jy::String mResource;
+};
+
+class cOnDemandResourceDownloadFailedEvent {
+  RTI_DECLARE_EVENT_ROOT_CLASS(cOnDemandResourceDownloadFailedEvent)
+
+ public:
+  explicit cOnDemandResourceDownloadFailedEvent(const Jy::PureString& resource = Jy::PureString(),
+                                                const Jy::PureString& error = Jy::PureString())
+      : mResource(resource), mError(error) {}
+  const Jy::String& GetResource() const { return mResource; }
+  const Jy::String& GetError() const { return mError; }
+
+ private:
+  Jy::String mResource;
+  Jy::String mError;
+};

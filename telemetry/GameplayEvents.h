@@ -47,31 +47,91 @@ class cRVNGameplayEvent {
   sGameValues mValues;
 };
 
-// The server time stamp of the latest game session start or table restart,
-// 0 until the first; every gameplay event reports it.
+// Server time stamps (zero until first set): of the latest session begin,
+// of the latest game session start, and of the latest game session start or
+// table restart. Game events report the last; leaving a table the second.
+extern std::int64_t gTimeStampForSessionBegin;
+extern std::int64_t gTimeStampForGameSession;
 extern std::int64_t gTimeStampForStartOrRestartGame;
 
 // Turns the application's events into game-server telemetry events. Built
 // by the metric system for a "cCommonMetricEventListener" entry of its
-// configuration; subscribes when its configuration is read.
+// configuration; subscribes when its configuration is read, and each entry
+// subscribes again (two entries send every event twice).
 class cCommonMetricEventListener final : public cMetricEventListenerBase {
+  RTI_DECLARE_CLASS(cCommonMetricEventListener)
+
  public:
-  cCommonMetricEventListener() = default;
+  cCommonMetricEventListener();
   ~cCommonMetricEventListener() override;
   cCommonMetricEventListener(const cCommonMetricEventListener&) = delete;
   cCommonMetricEventListener& operator=(const cCommonMetricEventListener&) = delete;
 
   void PostSerialize() override;
 
+  // Whether the table selected in the menus has a record that can be
+  // started: its game events carry table type 1, else 2.
+  static bool ActiveTableIsVIP();
+
+  void OnBannerClicked(cObjectPtr event);
+  void OnBannerShowedUp(cObjectPtr event);
+  void OnPopupScreenActivated(cObjectPtr event);
+  void OnGameSessionStartEvent(cObjectPtr event);
+  void OnGameStartEvent(cObjectPtr event);
+  void OnGameResumeEvent(cObjectPtr event);
   // A table script's gameplay event: the telemetry event type of the same
   // name, with the game values and the texts; nothing for a name no type
   // has.
   void OnRVNGamePlayEvent(cObjectPtr event);
+  void OnSingleGameEndEvent(cObjectPtr event);
+  void OnLocalHSGameEndEvent(cObjectPtr event);
+  void OnRestartTableEvent(cObjectPtr event);
+  void OnExitSessionEvent(cObjectPtr event);
+  void OnPauseGameEvent(cObjectPtr event);
+  void OnWatchTrailerEvent(cObjectPtr event);
+  void OnViewTableFeaturesEvent(cObjectPtr event);
+  void OnTableAchievementEvent(cObjectPtr event);
+  void OnGameAchievementEvent(cObjectPtr event);
+  void OnStartupFinished(cObjectPtr event);
+  void OnRateUsPopup(cObjectPtr event);
+  void OnRateUsCompleted(cObjectPtr event);
+  void OnRateUsLater(cObjectPtr event);
+  void OnRateUsNever(cObjectPtr event);
+  void OnDownloadSkipped(cObjectPtr event);
+  void OnScreenOrientationChangedEvent(cObjectPtr event);
+  void OnTableDownloadStartEvent(cObjectPtr event);
+  void OnTableDownloadFinishedEvent(cObjectPtr event);
+  void OnTableDownloadFailedEvent(cObjectPtr event);
+  void OnLeaderboardFilterChangedEvent(cObjectPtr event);
+  void OnSmartDownloadStarted(cObjectPtr event);
+  void OnSmartDownloadFinished(cObjectPtr event);
+  void OnProgressContentEvent(cObjectPtr event);
+  void OnZaruvidTableLoadedEvent(cObjectPtr event);
+  void OnSessionBeginEvent(cObjectPtr event);
+  void OnSessionEndEvent(cObjectPtr event);
+  void OnFPSStatEvent(cObjectPtr event);
+  void OnTableGuidePageChangedEvent(cObjectPtr event);
+  void OnGameCenterPopUpEvent(cObjectPtr event);
+  void OnPushNotificationReceived(cObjectPtr event);
+  void OnPushNotificationTokenReceiveFailed(cObjectPtr event);
+  void OnOnDemandResourceDownloadStartEvent(cObjectPtr event);
+  void OnOnDemandResourceDownloadCancelEvent(cObjectPtr event);
+  void OnOnDemandResourceDownloadSuccessEvent(cObjectPtr event);
+  void OnOnDemandResourceDownloadFailedEvent(cObjectPtr event);
   // A stuck ball freed by its table: the "BallSearch" event with the table,
   // the server time, the score, the ball's position and the play time.
   void OnBallSearchEvent(const Jy::Vector3_float& position);
 
+  bool IsStartupFinished() const { return mStartupFinished; }
+
  private:
-  tEventEmitterRTIClass::HandlerType mGameplayHandler;
+  static constexpr std::int32_t kMaxSubscriptions = 64;
+  using Handler = void (cCommonMetricEventListener::*)(cObjectPtr);
+  template <Handler H>
+  void Subscribe(tEventEmitterRTIClass& cls);
+
+  bool mStartupFinished = false;
+  tEventEmitterRTIClass::HandlerType mHandlers[kMaxSubscriptions];
+  std::int32_t mHandlerCount = 0;
   PlatformLib::EventHandler<void(const Jy::Vector3_float&)> mBallSearchHandler;
 };

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "gui/ConfigSerializer.h"
 #include "jy/base/Fatal.h"
 #include "jy/core/Log.h"
 #include "jy/core/Utf8Util.h"
@@ -44,36 +45,30 @@ bool FormatFitsType(std::int8_t type, std::int8_t format) {
   return false;
 }
 
-// A whole number, or a top-level named constant that holds one. Anything
-// else is a malformed configuration.
-std::int32_t ReadInteger(const Jy::Config& root, const Jy::ConfigValue* value, const char* what) {
-  if (value == nullptr || !value->isText())
+// A whole number, directly or through a named constant. Anything else, or a
+// missing value, is a malformed configuration.
+std::int32_t ReadInteger(cConfigSerializer& serializer, const Jy::ConfigValue* value, const char* what) {
+  if (value == nullptr) {
+    JY_LOG(metricLog, Jy::logError, "metric events: %n is missing", what);
     JY_FATAL("metric events configuration: a required number is missing");
-  Jy::PureString text = value->text();
-  if (!text.isS32()) {
-    const Jy::ConfigValue* constant = root.findConfigValue(text);
-    if (constant == nullptr || !constant->isText() || !constant->text().isS32()) {
-      JY_LOG(metricLog, Jy::logError, "metric events: %n is not a number: %n", what, text);
-      JY_FATAL("metric events configuration: malformed number");
-    }
-    text = constant->text();
   }
-  return text.asS32();
+  const Jy::ConfigValue& resolved = serializer.GetValue(*value);
+  if (!resolved.isText() || !resolved.text().isS32()) {
+    JY_LOG(metricLog, Jy::logError, "metric events: %n is not a number", what);
+    JY_FATAL("metric events configuration: malformed number");
+  }
+  return resolved.text().asS32();
 }
 
 // A type or format code; one outside a byte is no code (it must not wrap
 // onto a valid one).
-std::int8_t ReadCode(const Jy::Config& root, const Jy::ConfigValue* value, const char* what) {
-  const std::int32_t code = ReadInteger(root, value, what);
+std::int8_t ReadCode(cConfigSerializer& serializer, const Jy::ConfigValue* value, const char* what) {
+  const std::int32_t code = ReadInteger(serializer, value, what);
   return code >= INT8_MIN && code <= INT8_MAX ? static_cast<std::int8_t>(code) : std::int8_t{-1};
 }
 
 const Jy::Config* StructOf(const Jy::ConfigValue* value) {
   return value != nullptr && value->isStruct() ? value->structure : nullptr;
-}
-
-Jy::PureString TextOf(const Jy::ConfigValue* value) {
-  return value != nullptr && value->isText() ? value->text() : Jy::PureString();
 }
 
 // The event class of that exact name, ready to be read: null for an unknown
@@ -88,75 +83,56 @@ tEventEmitterRTIClass* FindEventClass(const Jy::PureString& name) {
   return record;
 }
 
-struct sParamSpec {
-  Jy::PureString name;
-  Jy::PureString property;
-  std::int8_t type = 0;
-  std::int8_t format = 0;
-  std::int32_t low = 0;
-  std::int32_t high = 0;
-};
+}  // namespace
 
-// The listener of one "cMetricEventListener" group; null when the group
-// breaks a limit (unknown event class, bad type or format, empty range).
-// Everything is read before the listener is made, so a configuration stop
-// leaves nothing half-built behind.
-cMetricEventListener* BuildListener(const Jy::Config& root, const Jy::PureString& groupName,
-                                    const Jy::Config& group) {
-  bool concat = false;
-  if (const Jy::ConfigValue* value = group.findConfigValue("ConcatFirstParam"))
-    concat = ReadInteger(root, value, "ConcatFirstParam") != 0;
+// cMetricEventListener ----------------------------------------------------------
 
-  Jy::DynamicArray<sParamSpec> specs;
-  bool usable = true;
-  const Jy::Config* params = StructOf(group.findConfigValue("ParamList"));
+RTI_DEFINE_CLASS(cMetricEventListenerBase)
+void cMetricEventListenerBase::InitClass(cClassRTIBase*, cMetricEventListenerBase*) {}
+
+RTI_DEFINE_CLASS_KIND(cMetricEventListener, tForwardingClassRTI<cMetricEventListener>)
+void cMetricEventListener::InitClass(cClassRTIBase* rti, cMetricEventListener*) {
+  RTI_ADD_PARENT(rti, cMetricEventListenerBase);
+  RTI_ADD_SETTER_PROPERTY(rti, cMetricEventListener, "Event", SetEventProperty);
+  RTI_ADD_SETTER_PROPERTY(rti, cMetricEventListener, "EventName", SetEventName);
+  RTI_ADD_PROPERTY(rti, cMetricEventListener, "ConcatFirstParam", mConcatFirstParam);
+}
+
+void cMetricEventListener::SetEventProperty(const Jy::PureString& className) {
+  if (SetEvent(className)) return;
+  JY_LOG(metricLog, Jy::logWarning, "metric events: %n is no event class", className);
+  mUsable = false;
+}
+
+void cMetricEventListener::SerializeCustom(const Jy::ConfigNode& node, cConfigSerializer* serializer) {
+  if (serializer == nullptr || node.name != "ParamList") return;
+  const Jy::Config* params = StructOf(&node.value);
   for (std::int32_t i = 0; params != nullptr && i < params->nodes.count; ++i) {
     const Jy::ConfigNode& entry = params->nodes.items[i];
     const Jy::Config* param = StructOf(&entry.value);
     if (param == nullptr) continue;
     const Jy::ConfigValue* property = param->findConfigValue("Property");
-    if (property == nullptr || !property->isText()) {
+    if (property == nullptr || !property->isText())
       JY_FATAL("metric events configuration: parameter without Property");
-    }
-    sParamSpec& spec = specs.add();
-    spec.name = entry.name;
-    spec.property = property->text();
-    spec.type = ReadCode(root, param->findConfigValue("Type"), "Type");
-    spec.format = ReadCode(root, param->findConfigValue("Format"), "Format");
-    const bool range = spec.format == kFormatDoubling || spec.format == kFormatEqual;
+    const std::int8_t type = ReadCode(*serializer, param->findConfigValue("Type"), "Type");
+    const std::int8_t format = ReadCode(*serializer, param->findConfigValue("Format"), "Format");
+    const bool range = format == kFormatDoubling || format == kFormatEqual;
+    std::int32_t low = 0;
+    std::int32_t high = 0;
     if (range) {
-      spec.low = ReadInteger(root, param->findConfigValue("Low"), "Low");
-      spec.high = ReadInteger(root, param->findConfigValue("High"), "High");
+      low = ReadInteger(*serializer, param->findConfigValue("Low"), "Low");
+      high = ReadInteger(*serializer, param->findConfigValue("High"), "High");
     }
-    // A range needs a positive width, and the value must be formatable as
-    // its type says.
-    if (!FormatFitsType(spec.type, spec.format) || (range && spec.high <= 0) || entry.name.length > 64) {
-      JY_LOG(metricLog, Jy::logWarning, "metric events: %n has an unusable parameter %n", groupName,
-             entry.name);
-      usable = false;
+    // A range needs a positive width, the value must be formatable as its
+    // type says, and a name must fit the package's keys.
+    if (!FormatFitsType(type, format) || (range && high <= 0) || entry.name.length > 64) {
+      JY_LOG(metricLog, Jy::logWarning, "metric events: unusable parameter %n", entry.name);
+      mUsable = false;
+      continue;
     }
+    AddParam(entry.name, property->text(), type, format, low, high);
   }
-  if (!usable) return nullptr;
-
-  const Jy::PureString className = TextOf(group.findConfigValue("Event"));
-  auto* listener = new cMetricEventListener;
-  if (className.length <= 0 || !listener->SetEvent(className)) {
-    JY_LOG(metricLog, Jy::logWarning, "metric events: %n listens to no known event class", groupName);
-    delete listener;
-    return nullptr;
-  }
-  listener->SetEventName(TextOf(group.findConfigValue("EventName")));
-  listener->SetConcatFirstParam(concat);
-  for (std::int32_t i = 0; i < specs.count; ++i) {
-    const sParamSpec& spec = specs.items[i];
-    listener->AddParam(spec.name, spec.property, spec.type, spec.format, spec.low, spec.high);
-  }
-  return listener;
 }
-
-}  // namespace
-
-// cMetricEventListener ----------------------------------------------------------
 
 cMetricEventListener::TextLookup cMetricEventListener::SetTextLookup(TextLookup lookup) {
   return std::exchange(gTextLookup, lookup);
@@ -323,27 +299,30 @@ bool MetricSystem::InitFromText(const Jy::PureString& text, const Jy::PureString
   return true;
 }
 
-void MetricSystem::InitFromConfig(const Jy::Config& config) {
-  for (std::int32_t i = 0; i < config.nodes.count; ++i) {
-    const Jy::ConfigNode& node = config.nodes.items[i];
-    const Jy::Config* group = StructOf(&node.value);
-    // Top-level texts are named constants.
-    if (group == nullptr) continue;
-    const Jy::PureString className = TextOf(group->findConfigValue("Class"));
-    if (className == "cMetricEventListener") {
-      cMetricEventListener* listener = BuildListener(config, node.name, *group);
-      if (listener == nullptr) continue;
-      mListeners.add(listener);
-      listener->PostSerialize();
-    } else if (className == "cCommonMetricEventListener") {
-      auto* listener = new cCommonMetricEventListener;
-      mListeners.add(listener);
-      listener->PostSerialize();
-    } else {
-      // The telemetry listener comes with the telemetry service; the others
-      // listen to events this game never raises.
-      JY_LOG(metricLog, Jy::logNotice, "metric events: %n of class %n is not built", node.name, className);
+void MetricSystem::InitFromConfig(Jy::Config& config) {
+  // The listener classes must know their keys before the first group is read.
+  for (cClassRTIBase* cls : {static_cast<cClassRTIBase*>(&cMetricEventListenerBase::s_ClassRTI),
+                             static_cast<cClassRTIBase*>(&cMetricEventListener::s_ClassRTI),
+                             static_cast<cClassRTIBase*>(&cCommonMetricEventListener::s_ClassRTI),
+                             static_cast<cClassRTIBase*>(&cJXMetricEventListener::s_ClassRTI)}) {
+    if (!cls->IsInitialized()) cls->InitClass();
+  }
+  cConfigSerializer serializer;
+  serializer.Create(config, Jy::PureString("metric_events.cfg"));
+  for (cObjectPtr root : serializer.GetRootObjects()) {
+    if (root.mObject == nullptr) continue;
+    if (!root.mClass->IsInstanceOf(&cMetricEventListenerBase::s_ClassRTI)) {
+      JY_LOG(metricLog, Jy::logWarning, "metric events: %n is no listener", root.mClass->GetName());
+      root.Delete();
+      continue;
     }
+    auto* listener = static_cast<cMetricEventListenerBase*>(root.mObject);
+    if (!listener->IsUsable()) {
+      root.Delete();
+      continue;
+    }
+    mListeners.add(listener);
+    listener->PostSerialize();
   }
 }
 
@@ -356,4 +335,25 @@ cMetricEventListenerBase* MetricSystem::GetListener(std::int32_t index) const {
 void MetricSystem::Clear() {
   for (std::int32_t i = 0; i < mListeners.count; ++i) delete mListeners.items[i];
   mListeners.removeAll();
+}
+
+// cJXMetricEventListener --------------------------------------------------------
+
+RTI_DEFINE_CLASS(cJXMetricEventListener)
+void cJXMetricEventListener::InitClass(cClassRTIBase* rti, cJXMetricEventListener*) {
+  RTI_ADD_PARENT(rti, cMetricEventListenerBase);
+}
+
+cJXMetricEventListener::~cJXMetricEventListener() {
+  for (tEventEmitterRTIClass::HandlerType& handler : mHandlers) handler.Unregister();
+}
+
+void cJXMetricEventListener::PostSerialize() {
+  using L = cJXMetricEventListener;
+  mHandlers[0].Register(cAdAvailabilityEvent::s_ClassRTI.mEvent,
+                        Jy::Delegate<void(cObjectPtr)>::create<L, &L::OnAdAvailabilityEvent>(*this));
+  mHandlers[1].Register(cAdFinishedEvent::s_ClassRTI.mEvent,
+                        Jy::Delegate<void(cObjectPtr)>::create<L, &L::OnAdFinishedEvent>(*this));
+  mHandlers[2].Register(cAdStartedEvent::s_ClassRTI.mEvent,
+                        Jy::Delegate<void(cObjectPtr)>::create<L, &L::OnAdStartedEvent>(*this));
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "gui/ClassRTI.h"
 #include "jy/containers/DynamicArray.h"
 #include "jy/core/Config.h"
 #include "jy/core/String.h"
@@ -31,15 +32,30 @@
 // string-table key replaced by its localised text. Top-level texts are named
 // constants that "Type" and "Format" may use.
 
+//
+// The file is read by the configuration serializer: templates, includes and
+// named constants work as in every object configuration, and each group's
+// keys are applied in file order ("Event" before "ParamList").
+
+class cConfigSerializer;
+
+// Every top-level object of the file is one of these.
 class cMetricEventListenerBase {
+  RTI_DECLARE_ROOT_CLASS(cMetricEventListenerBase)
+
  public:
+  cMetricEventListenerBase() = default;
   virtual ~cMetricEventListenerBase() = default;
   // Called once the listener's configuration is read (listeners subscribe
   // in SetEvent, so the base has nothing to do).
   virtual void PostSerialize() {}
+  // False when its group broke a limit: the metric system drops it.
+  virtual bool IsUsable() const { return true; }
 };
 
 class cMetricEventListener final : public cMetricEventListenerBase {
+  RTI_DECLARE_CLASS_KIND(cMetricEventListener, tForwardingClassRTI<cMetricEventListener>)
+
  public:
   struct sEventParam {
     Jy::EmbeddedString<64> name;
@@ -65,6 +81,15 @@ class cMetricEventListener final : public cMetricEventListenerBase {
   bool SetEvent(const Jy::PureString& className);
   void SetEventName(const Jy::PureString& name) { mEventName.set(name); }
   void SetConcatFirstParam(bool concat) { mConcatFirstParam = concat; }
+  // The configuration's "Event": an unknown class makes the group unusable.
+  void SetEventProperty(const Jy::PureString& className);
+  // The configuration's "ParamList" (other keys are ignored). A parameter
+  // without "Property", "Type" or "Format", or a range without "Low" and
+  // "High", is a configuration error; one whose format does not fit its type
+  // or whose range is empty makes the group unusable.
+  void SerializeCustom(const Jy::ConfigNode& node, cConfigSerializer* serializer);
+  // A group without "Event" would hear nothing: it is not kept either.
+  bool IsUsable() const override { return mUsable && mEventClass != nullptr; }
   // Looks the property up on the subscribed class (no class, or no such
   // property: it is sent empty).
   sEventParam& AddParam(const Jy::PureString& name, const Jy::PureString& property, std::int8_t type,
@@ -87,9 +112,30 @@ class cMetricEventListener final : public cMetricEventListenerBase {
  private:
   Jy::EmbeddedString<64> mEventName;
   bool mConcatFirstParam = false;
+  bool mUsable = true;
   Jy::DynamicArray<sEventParam> mParams;
   tEventEmitterRTIClass* mEventClass = nullptr;
   tEventEmitterRTIClass::HandlerType mHandler;
+};
+
+// The product's own listener: it hears the advertising events and does
+// nothing with them.
+class cJXMetricEventListener final : public cMetricEventListenerBase {
+  RTI_DECLARE_CLASS(cJXMetricEventListener)
+
+ public:
+  cJXMetricEventListener() = default;
+  ~cJXMetricEventListener() override;
+  cJXMetricEventListener(const cJXMetricEventListener&) = delete;
+  cJXMetricEventListener& operator=(const cJXMetricEventListener&) = delete;
+
+  void PostSerialize() override;
+  void OnAdAvailabilityEvent(cObjectPtr) {}
+  void OnAdFinishedEvent(cObjectPtr) {}
+  void OnAdStartedEvent(cObjectPtr) {}
+
+ private:
+  tEventEmitterRTIClass::HandlerType mHandlers[3];
 };
 
 class MetricSystem {
@@ -108,9 +154,10 @@ class MetricSystem {
   bool Init();
   // The same from a configuration text (file name for the messages).
   bool InitFromText(const Jy::PureString& text, const Jy::PureString& fileName);
-  // The same from a parsed tree. A malformed listener group is a fatal
-  // configuration error; an unknown listener class is skipped.
-  void InitFromConfig(const Jy::Config& config);
+  // The same from a parsed tree. A malformed listener group or an unknown
+  // class is a fatal configuration error; a group that breaks a limit is
+  // dropped.
+  void InitFromConfig(Jy::Config& config);
 
   // Raises the session-begin event, which the listeners just built hear.
   void SessionStart();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/flow/HotSeatMetaGame.h"
+#include "content/TableInfoHolder.h"
 #include "content/UserProfile.h"
 #include "jy/base/Fatal.h"
 #include "jy/core/Log.h"
@@ -11,6 +12,7 @@
 #include "jy/core/Time.h"
 #include "jy/render/EffectRecords.h"
 #include "jy/render/Graphics.h"
+#include "rvn/balls/BallManager.h"
 #include "rvn/balltracker/BallTracker.h"
 #include "rvn/runtime/VXTable.h"
 #include "shell/Applet.h"
@@ -20,8 +22,11 @@
 #include "table/Controller.h"
 #include "table/MetaGame.h"
 #include "table/PlayTable.h"
+#include "telemetry/AppEvents.h"
 #include "telemetry/GameServerTelemetry.h"
+#include "telemetry/GameplayEvents.h"
 #include "telemetry/MetricSystem.h"
+#include "telemetry/TableGameEvents.h"
 
 GameFlowObject_Table* GameFlowObject_Table::m_Instance = nullptr;
 
@@ -35,10 +40,88 @@ constexpr const char* kTableMusic = "music.xma";
 // played as music).
 constexpr SfxStyle kMusicStyle = 1;
 
+// ---- what the table events and gameplay events read of the running game
+
+VXTable* runningTable() {
+  GameFlowObject_Table* flow = GameFlowObject_Table::m_Instance;
+  if (flow == nullptr || !flow->IsPostInitialized() || flow->GetLoadError().length > 0) return nullptr;
+  VXTable* table = flow->GetTable(0);
+  return table != nullptr && table->GetHost() != nullptr ? table : nullptr;
+}
+
+bool runningGameFacts(TableEventSource::sRunning& out) {
+  GameFlowObject_Table* flow = GameFlowObject_Table::m_Instance;
+  if (flow == nullptr) return false;
+  const TableInfo& info = flow->GetInfo();
+  out.contextID = info.contextId;
+  out.pltID = info.pltId;
+  out.gameType = flow->GetGameType();
+  out.name = info.name;
+  out.directory = info.dataPath;
+  VXTable* table = runningTable();
+  if (table == nullptr) return true;
+  PlayTable& host = *table->GetHost();
+  out.tableRunning = true;
+  out.gameInProgress = host.gameRunning;
+  out.gameOver = host.gameEnded;
+  out.hasCompetition = host.competitionHandler.HasCompetition();
+  out.resourceOwnerCRC = table->GetResourceOwnerCRC();
+  const Jy::DynamicArray<std::uint8_t> report = table->GetResourceOwnerUsageReport();
+  if (report.count > 0)
+    out.resourceOwnerReport = Jy::PureString(reinterpret_cast<const char*>(&report[0]), report.count);
+  return true;
+}
+
+std::int32_t listedPLTID(std::int32_t contextID) {
+  const Jy::SharedPointer<cTableInfoBase> record = gTableInfoHolder.FindTableInfoPtrByContextID(contextID);
+  return record.get() != nullptr ? record->GetPLTID() : -1;
+}
+
+std::int32_t activeContextID() { return gActiveTableID; }
+
+bool listedStartable(std::int32_t contextID) {
+  const Jy::SharedPointer<cTableInfoBase> record = gTableInfoHolder.FindTableInfoPtrByContextID(contextID);
+  return record.get() != nullptr && record->IsStartable();
+}
+
+// The display name of the table selected in the menus.
+Jy::String activeTableName() {
+  const Jy::SharedPointer<cTableInfoBase> record =
+      gTableInfoHolder.FindTableInfoPtrByContextID(gActiveTableID);
+  return record.get() != nullptr ? record->GetName() : Jy::String();
+}
+
+// The table's id, the score, the balls played and the whole seconds since
+// the game began; nothing while the game state changes.
+bool runningGameValues(cRVNGameplayEvent::sGameValues& values) {
+  if (gameFlow.isChanging()) return false;
+  VXTable* table = runningTable();
+  if (table == nullptr) return false;
+  values.tableID = GameFlowObject_Table::m_Instance->GetInfo().pltId;
+  values.score = static_cast<std::int64_t>(table->GetScore());
+  if (auto* balls = dynamic_cast<BallManager*>(table->GetGame()))
+    values.ballsPlayed = static_cast<std::int32_t>(balls->noBalls - balls->BallsLeft);
+  const float start = table->GetGameStartTime();
+  values.playSeconds = start < 0.0f ? 0 : static_cast<std::int32_t>(table->GetGameClock() - start);
+  return true;
+}
+
 }  // namespace
+
+void GameFlowObject_Table::InstallTelemetrySources() {
+  TableEventSource source;
+  source.running = &runningGameFacts;
+  source.pltIDOf = &listedPLTID;
+  source.activeContextID = &activeContextID;
+  source.startable = &listedStartable;
+  TableEventSource::Set(source);
+  cRVNGameplayEvent::SetGameSource(&runningGameValues);
+  cZaruvidPlayStoreEventsEventBase::SetActiveTableNameSource(&activeTableName);
+}
 
 GameFlowObject_Table::GameFlowObject_Table() {
   m_Instance = this;
+  InstallTelemetrySources();
   Jy::EffectRecords::siOS8HackEnabled = true;
 }
 
@@ -55,6 +138,7 @@ void GameFlowObject_Table::setMetaInfo(const TableInfo& info, std::int32_t type,
   mTableModel = tableModel;
   mScoreModel = scoreModel;
   setGameType(type);
+  cZaruvidStartSessionEvent::TriggerForGame();
   const char* presence = "RP_LOCALMULTI";
   if (type == kSplitScreen) {
     presence = "RP_LOCAL_SPLIT";
@@ -83,6 +167,8 @@ void GameFlowObject_Table::setMetaGame(cZaruvidMetaGame* metaGame) {
 }
 
 void GameFlowObject_Table::Restart() {
+  // Before the tables restart, so that the new game reports the restart.
+  cZaruvidRestartTableEvent().Trigger();
   if (mMetaGame != nullptr) mMetaGame->OnInitGameMode();
   if (mTable1 != nullptr) mTable1->Restart();
   if (mTable2 != nullptr) mTable2->Restart();
@@ -265,7 +351,9 @@ void GameFlowObject_Table::process(float dt) {
       displayManager.mGlow.setConfig(*effect);
   }
   if (mPauseMenu.IsActive()) mPauseMenu.process(dt);
-  if (mPauseMenu.TakeRestartRequest()) Restart();
+  const bool restart = mPauseMenu.TakeRestartRequest();
+  raisePauseEvents(restart);
+  if (restart) Restart();
   // A table refused while it initialised cannot be played: back to the
   // menus.
   if (mLoadError.length > 0 && mPostInitialized && !mLeaving && !gameFlow.isChanging()) {
@@ -410,7 +498,19 @@ void GameFlowObject_Table::releaseTables() {
   mTable2 = nullptr;
 }
 
+void GameFlowObject_Table::raisePauseEvents(bool restarting) {
+  const bool paused = mPauseMenu.IsTablePaused();
+  if (paused && !mPauseSeen) {
+    cZaruvidPauseGameEvent().Trigger();
+  } else if (!paused && mPauseSeen && !restarting) {
+    cZaruvidResumeGameEvent::TriggerForGame();
+  }
+  mPauseSeen = paused;
+}
+
 void GameFlowObject_Table::destroy() {
+  // The player leaves the table: read while the table is still there.
+  cZaruvidExitSessionEvent().Trigger();
   gMetricSystem.AddMetricEvent(Jy::PureString("Exit Table"));
   mPauseMenu.destroy();
   if (mSoundPathAdded) {

@@ -86,6 +86,12 @@ class GameFlowObject_Table : public GameFlowObject {
   // closing lines; empty when none failed.
   static const std::string& LastLoadError() { return sLastLoadError; }
 
+  // The table events and the scripts' gameplay events read the running
+  // game and the table list through these; start-up and every table state
+  // install them.
+  static void InstallTelemetrySources();
+  const TableInfo& GetInfo() const { return mInfo; }
+
   // Why the table does not run (empty when it does).
   const Jy::String& GetLoadError() const { return mLoadError; }
   std::int32_t GetGameType() const { return mGameType; }
@@ -111,6 +117,9 @@ class GameFlowObject_Table : public GameFlowObject {
   VXTable* createTable(std::int32_t mode);
   bool initializeTable(VXTable& table, Jy::UploadRepository& repository, bool primary);
   void stepMusic();
+  // Pause and resume as the pause menu opens and closes (a restart reports
+  // itself).
+  void raisePauseEvents(bool restarting);
   // A voice fades towards the volume; with stop it ends when it gets there.
   static void fade(const SfxInstance& voice, float target, bool stop);
   static bool playing(const SfxInstance& voice);
@@ -145,6 +154,7 @@ class GameFlowObject_Table : public GameFlowObject {
   bool mSecondStepped = false;
   bool mPostInitialized = false;
   bool mLeaving = false;
+  bool mPauseSeen = false;
   bool mSoundPathAdded = false;
   std::uint32_t mSeed = 0;
   Jy::String mLoadError;

@@ -118,6 +118,8 @@ void InitAppObject::InitGame() {
   if (Jy::fileSystem != nullptr) Jy::fileSystem->errorHandler = &mErrorHandler;
   gGameConfig.Init();
   if (cAppletGame* game = gApplet.GetGame()) game->InitGameConfig();
+  // The events read the table list and the running game from here on.
+  GameFlowObject_Table::InstallTelemetrySources();
   gMetricSystem.Init();
   cMetricEventListener::SetTextLookup(&localisedUtf8);
   gMetricSystem.SessionStart();

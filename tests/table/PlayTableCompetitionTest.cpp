@@ -206,7 +206,7 @@ TEST_F(PlayTableCompetition, TheGameRaisesItsEvents) {
   EXPECT_EQ(ended.count, 1);
   EXPECT_EQ(ended.last.GetScore(), 250000);
   EXPECT_EQ(ended.last.GetScoreSpeed(), 30);
-  EXPECT_EQ(ended.last.GetBestOneMinuteScore(), 1000);
+  EXPECT_EQ(ended.last.GetTableTime(), 1000);
   EXPECT_EQ(ended.last.GetLegalState(), 0) << "a game that counts reports 0";
   EXPECT_EQ(progress.count, 1);
   table().endHotseatGame(3, 1, 2, 3, 4);

@@ -513,8 +513,7 @@ TEST_F(EventEmitterTest, ObjectsMadeByNameOfTheRegisteredOnlyClassesCarryTheirFa
   EXPECT_EQ(static_cast<cGoogleAccountChooserEvent*>(chooser.mObject)->GetAccount().length, 0);
   chooser.Delete();
   cObjectPtr skipped = registry->GetClass("cZaruvidTableDownloadSkippedEvent")->CreateObject();
-  EXPECT_EQ(static_cast<cZaruvidTableDownloadSkippedEvent*>(skipped.mObject)->GetSource(),
-            PlatformLib::DownloadSkipSourceDownloadProcess);
+  EXPECT_EQ(static_cast<cZaruvidTableDownloadSkippedEvent*>(skipped.mObject)->GetSource(), 0);
   skipped.Delete();
   cObjectPtr received = registry->GetClass("cPushNotificationReceivedEvent")->CreateObject();
   EXPECT_FALSE(static_cast<cPushNotificationReceivedEvent*>(received.mObject)->IsStartedWithNotification());

@@ -297,9 +297,10 @@ TEST_F(MetricSystemTest, GroupsThatBreakTheLimitsAreNotBuilt) {
     Good = { Class = "cMetricEventListener" Event = "cMetricTestEvent" EventName = "good" }
     constant = 3
   )");
-  // The telemetry listener and "Good".
-  ASSERT_EQ(system.GetListenerCount(), 2);
+  // The telemetry listener, the product's and "Good".
+  ASSERT_EQ(system.GetListenerCount(), 3);
   EXPECT_NE(dynamic_cast<cCommonMetricEventListener*>(system.GetListener(0)), nullptr);
+  EXPECT_NE(dynamic_cast<cJXMetricEventListener*>(system.GetListener(1)), nullptr);
   Raise(cMetricTestEvent());
   ASSERT_EQ(recorder.events.size(), 1u);
   EXPECT_EQ(recorder.events[0].name, "good");
@@ -319,6 +320,23 @@ TEST_F(MetricSystemTest, MissingOrMalformedRequiredKeysAreAConfigurationError) {
     EXPECT_FATAL(system.InitFromText(text, "metric_events.cfg"));
     system.Clear();
   }
+}
+
+TEST_F(MetricSystemTest, TemplatesWorkAndAnUnknownClassIsAConfigurationError) {
+  Load(R"(
+    Templates = { Banner = { Class = "cMetricEventListener" Event = "cBannerShowedUpEvent" } }
+    One = { Template = Banner EventName = "from a template"
+            ParamList = { ID = { Property = "BannerID" Type = 4 Format = 3 } } }
+  )");
+  ASSERT_EQ(system.GetListenerCount(), 1);
+  cBannerShowedUpEvent("promo").Trigger();
+  ASSERT_EQ(recorder.events.size(), 1u);
+  EXPECT_EQ(recorder.events[0].name, "from a template");
+  EXPECT_EQ(recorder.events[0].params, (Params{{"ID", "promo"}}));
+  system.Clear();
+  // A class no one registered is a configuration error, as in every object
+  // configuration of the game's own data.
+  EXPECT_FATAL(system.InitFromText(R"(X = { Class = "cNoSuchListener" })", "metric_events.cfg"));
 }
 
 TEST_F(MetricSystemTest, TextThatIsNotAConfigurationBuildsNothing) {

@@ -8,6 +8,8 @@
 #include "telemetry/AppTelemetryEventTypes.h"
 #include "telemetry/GameServerTelemetryParameters.h"
 #include "telemetry/GameServerTelemetryService.h"
+#include "telemetry/GameplayEvents.h"
+#include "telemetry/TableGameEvents.h"
 #include "telemetry/TelemetryStates.h"
 #include "tests/online/GameServerTestSupport.h"
 #include "tests/support/RealDeadline.h"
@@ -153,6 +155,63 @@ TEST_F(TelemetryLoopback, RefusedAndMisacknowledgedPacketsAreResent) {
     EXPECT_EQ(packets[static_cast<std::size_t>(i)].rfind("M packet 0 ", 0), 0u) << Dump();
     EXPECT_NE(packets[static_cast<std::size_t>(i)].find(wantRetry[i]), std::string::npos) << Dump();
   }
+}
+
+// A single game on a table the list knows, as the running game tells it.
+bool LoopbackRunning(TableEventSource::sRunning& out) {
+  out.contextID = 7;
+  out.pltID = 700;
+  out.gameType = 0;
+  out.name = Jy::PureString("Mars");
+  out.directory = Jy::PureString("tables/mars.jyp");
+  out.tableRunning = true;
+  out.gameInProgress = false;
+  return true;
+}
+
+// One game's telemetry reaches the server with the stamps of its session and
+// of its restart.
+TEST_F(TelemetryLoopback, OneGamesTelemetryCarriesTheSessionAndRestartStamps) {
+  StartAll("Telemetry = { }");
+  TableEventSource source;
+  source.running = &LoopbackRunning;
+  source.pltIDOf = [](std::int32_t context) { return context == 7 ? 1007 : -1; };
+  source.activeContextID = [] { return 7; };
+  source.startable = [](std::int32_t) { return true; };
+  const TableEventSource previous = TableEventSource::Set(source);
+  {
+    cCommonMetricEventListener listener;
+    listener.PostSerialize();
+    cZaruvidStartSessionEvent::TriggerForGame();
+    const std::int64_t session = gTimeStampForGameSession;
+    cZaruvidGameStartedEvent().Trigger();
+    cZaruvidPauseGameEvent().Trigger();
+    cZaruvidResumeGameEvent::TriggerForGame();
+    Advance(1500);
+    cZaruvidRestartTableEvent().Trigger();
+    const std::int64_t restart = gTimeStampForStartOrRestartGame;
+    cZaruvidGameStartedEvent().Trigger();
+    cZaruvidSingleGameEndEvent(123450, 42, 2939, 41000, 0).Trigger();
+    cZaruvidExitSessionEvent().Trigger();
+    GameServerTelemetry::AddEventsToSendQueue();
+    ASSERT_TRUE(Pump([&] { return Queued() == 0 && LogCount("M event 1105 ") > 0; })) << Dump();
+
+    const std::string table = " i:1007 ";
+    const std::string s1 = "i:" + std::to_string(session);
+    const std::string s2 = "i:" + std::to_string(restart);
+    EXPECT_NE(session, restart);
+    EXPECT_EQ(LogCount(table + s1 + " i:1 i:1 t:mars"), 1u) << Dump();  // GameStart
+    for (const char* id : {"1589", "1100", "1101"})
+      EXPECT_GE(LogCount(std::string("M event ") + id + " #"), 1u) << id;
+    EXPECT_EQ(LogCount(table + s1 + " i:1 i:1"), 5u) << "start, begin, pause, resume, exit\n" << Dump();
+    EXPECT_EQ(LogCount(table + s2 + " i:1 i:1"), 3u) << "restart, begin, end\n" << Dump();
+    EXPECT_EQ(LogCount(s2 + " i:1 i:1 i:123450 i:41000 f:42.000000 f:2939.000000 i:0 i:0 t: t:"), 1u)
+        << Dump();
+    EXPECT_EQ(LogCount(table + s1 + " i:1 i:1 b:1"), 1u) << Dump();  // ExitGameSession
+  }
+  TableEventSource::Set(previous);
+  gTimeStampForGameSession = 0;
+  gTimeStampForStartOrRestartGame = 0;
 }
 
 }  // namespace

@@ -110,10 +110,71 @@ std::vector<JypTool::Entry> catalogueEntries(const Options& options) {
   return entries;
 }
 
+const char* metricEventsConfig() {
+  return "# The game's telemetry listener, once: a second entry would send every event twice.\n"
+         "Telemetry = { Class = \"cCommonMetricEventListener\" }\n"
+         "Product = { Class = \"cJXMetricEventListener\" }\n"
+         "TYPE_BOOL = 0\n"
+         "FORMAT_TEXT = 3\n"
+         "\n"
+         "# Usage analytics: every value type (0 bool to 6 text view) and format\n"
+         "# (0 plain, 1 doubling range, 2 equal range, 3 text, 4 string-table key).\n"
+         "SessionStarted = {\n"
+         "  Class = \"cMetricEventListener\"\n"
+         "  Event = \"cZaruvidSingleGameSessionStartEvent\"\n"
+         "  EventName = \"%n Single Play\"\n"
+         "  ConcatFirstParam = 1\n"
+         "  ParamList = {\n"
+         "    Table = { Property = \"TableNameUTF8\" Type = 6 Format = FORMAT_TEXT }\n"
+         "    Name = { Property = \"TableName\" Type = 5 Format = 3 }\n"
+         "    GameType = { Property = \"GameType\" Type = 1 Format = 0 }\n"
+         "  }\n"
+         "}\n"
+         "GameEnded = {\n"
+         "  Class = \"cMetricEventListener\"\n"
+         "  Event = \"cZaruvidSingleGameEndEvent\"\n"
+         "  EventName = \"SinglePlay GameEnd\"\n"
+         "  ParamList = {\n"
+         "    Table = { Property = \"TableNameUTF8\" Type = 6 Format = 3 }\n"
+         "    Score = { Property = \"Score\" Type = 2 Format = 1 Low = 0 High = 100000 }\n"
+         "    Time = { Property = \"Time\" Type = 2 Format = 2 Low = 0 High = 60 }\n"
+         "    ScoreSpeed = { Property = \"ScoreSpeed\" Type = 2 Format = 0 }\n"
+         "    Competition = { Property = \"HasCompetition\" Type = TYPE_BOOL Format = 0 }\n"
+         "  }\n"
+         "}\n"
+         "TableLeft = {\n"
+         "  Class = \"cMetricEventListener\"\n"
+         "  Event = \"cZaruvidExitSessionEvent\"\n"
+         "  EventName = \"Exit Table\"\n"
+         "  ParamList = { GameEnded = { Property = \"GameEnded\" Type = 0 Format = 0 } }\n"
+         "}\n"
+         "TableRestarted = { Class = \"cMetricEventListener\" Event = \"cZaruvidRestartTableEvent\" "
+         "EventName = \"Restart Table\" }\n"
+         "DownloadFinished = {\n"
+         "  Class = \"cMetricEventListener\"\n"
+         "  Event = \"cZaruvidDownloadTableFinishedEvent\"\n"
+         "  EventName = \"Table Downloaded\"\n"
+         "  ParamList = { Seconds = { Property = \"ElapsedSeconds\" Type = 3 Format = 0 } }\n"
+         "}\n"
+         "DownloadFailed = {\n"
+         "  Class = \"cMetricEventListener\"\n"
+         "  Event = \"cZaruvidDownloadTableFailedEvent\"\n"
+         "  EventName = \"Table Download Failed\"\n"
+         "  ParamList = { Error = { Property = \"ErrorKey\" Type = 4 Format = 4 } }\n"
+         "}\n"
+         "BannerShown = {\n"
+         "  Class = \"cMetricEventListener\"\n"
+         "  Event = \"cBannerShowedUpEvent\"\n"
+         "  EventName = \"Banner Shown\"\n"
+         "  ParamList = { Banner = { Property = \"BannerID\" Type = 4 Format = 3 } }\n"
+         "}\n";
+}
+
 std::vector<JypTool::Entry> gameConfigEntries(const Options& options) {
   std::vector<JypTool::Entry> entries;
   entries.push_back(textEntry("Config.cfg", options.gameConfig));
   entries.push_back(textEntry("Football.cfg", kFootball));
+  entries.push_back(textEntry("metric_events.cfg", metricEventsConfig()));
   return entries;
 }
 

@@ -27,6 +27,9 @@ struct Options {
 // The entries of each package.
 std::vector<JypTool::Entry> catalogueEntries(const Options& options);
 std::vector<JypTool::Entry> gameConfigEntries(const Options& options);
+// The metric events configuration ("metric_events.cfg" of "game_cfg.jyp"):
+// the telemetry listener and the usage-analytics listeners.
+const char* metricEventsConfig();
 std::vector<JypTool::Entry> previewEntries(const Options& options);
 
 // Writes "VODData.jyp", "game_cfg.jyp" and "preview/Tables.jyp" below the

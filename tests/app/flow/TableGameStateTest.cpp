@@ -59,6 +59,8 @@
 #include "table/physics/RigidBody.h"
 #include "telemetry/BallTrackingTelemetry.h"
 #include "telemetry/GameServerTelemetry.h"
+#include "telemetry/GameplayEvents.h"
+#include "telemetry/TableGameEvents.h"
 #include "tests/jy/core/RecordingOutputStream.h"
 #include "tests/menu/MsgBoxTestPresenter.h"
 #include "tests/rvn/runtime/game/TableStateRig.h"
@@ -353,6 +355,81 @@ TEST_F(TableGameState, APauseRequestFreezesPlayUntilResumedAndARestartBeginsANew
   EXPECT_EQ(g.Table().GetScore(), 0u);
   EXPECT_EQ(g.Bm().BallsLeft, 3);
   EXPECT_TRUE(g.Bm().Run);
+}
+
+// The table events the state raises, by class name, with what a listener
+// reads of the running game at the raise.
+class TableEventLog {
+ public:
+  template <class E>
+  void Watch() {
+    handlers_.push_back(std::make_unique<tEventEmitterRTIClass::HandlerType>());
+    handlers_.back()->Register(
+        E::s_ClassRTI.mEvent,
+        Jy::Delegate<void(cObjectPtr)>::create<TableEventLog, &TableEventLog::On>(*this));
+  }
+  struct Seen {
+    std::string name;
+    std::int32_t players = 0;
+    bool ended = false;
+  };
+  std::vector<Seen> seen;
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const Seen& s : seen) names.push_back(s.name);
+    return names;
+  }
+
+ private:
+  void On(cObjectPtr handle) {
+    const auto& event = *static_cast<const cZaruvidTableEventBase*>(handle.mObject);
+    const Jy::PureString name = handle.mClass->GetName();
+    seen.push_back({std::string(name.data, static_cast<std::size_t>(name.length)), event.GetPlayerNum(),
+                    event.GetGameEnded()});
+  }
+  std::vector<std::unique_ptr<tEventEmitterRTIClass::HandlerType>> handlers_;
+};
+
+TEST_F(TableGameState, PauseResumeRestartAndLeavingTheTableRaiseTheirEvents) {
+  TableEventLog log;
+  log.Watch<cZaruvidSingleGameSessionStartEvent>();
+  log.Watch<cZaruvidGameStartedEvent>();
+  log.Watch<cZaruvidPauseGameEvent>();
+  log.Watch<cZaruvidResumeSingleGameEvent>();
+  log.Watch<cZaruvidRestartTableEvent>();
+  log.Watch<cZaruvidExitSessionEvent>();
+  {
+    GameState g(GameFlowObject_Table::kSinglePlay);
+    ASSERT_TRUE(g.Ok()) << g.error;
+    g.Frames(2);
+    // The gameplay values of the running game.
+    const cRVNGameplayEvent moment;
+    EXPECT_EQ(moment.GetGameValues().ballsPlayed, 0);
+    EXPECT_EQ(moment.GetGameValues().playSeconds, 0);
+    // Whole seconds of play, cut toward zero.
+    g.Frames(100);
+    const float start = g.Table().GetGameStartTime();
+    ASSERT_GE(start, 0.0f);
+    const cRVNGameplayEvent later;
+    EXPECT_EQ(later.GetGameValues().playSeconds, static_cast<std::int32_t>(g.Clock() - start));
+    EXPECT_GT(g.Clock() - start, 1.5f);
+    EXPECT_EQ(later.GetGameValues().score, static_cast<std::int64_t>(g.Table().GetScore()));
+    g.state->onPauseRequest();
+    g.Frame();
+    g.Frame();  // the pause is seen on the frame after it opened
+    g.Frame(cGUIPauseMenuObject::kConfirmButton);
+    g.state->onPauseRequest();
+    g.Frames(2);
+    g.Frame(cGUIPauseMenuObject::kRestartButton);
+    g.Frames(2);
+  }
+  EXPECT_EQ(log.Names(),
+            (std::vector<std::string>{"cZaruvidSingleGameSessionStartEvent", "cZaruvidGameStartedEvent",
+                                      "cZaruvidPauseGameEvent", "cZaruvidResumeSingleGameEvent",
+                                      "cZaruvidPauseGameEvent", "cZaruvidRestartTableEvent",
+                                      "cZaruvidGameStartedEvent", "cZaruvidExitSessionEvent"}));
+  for (const auto& s : log.seen) EXPECT_EQ(s.players, 1) << s.name;
+  EXPECT_FALSE(log.seen[2].ended) << "paused during a game";
 }
 
 TEST_F(TableGameState, AMessageBoxFreezesPlayThenTheCountdownRunsItsFrames) {

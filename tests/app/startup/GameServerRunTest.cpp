@@ -198,4 +198,46 @@ TEST_F(GameServerRun, TelemetryRecordedWhileTheServerIsDownArrivesAtTheNextStart
   EXPECT_NE(readFile(log()).find("M ack Accept"), std::string::npos) << readFile(log());
 }
 
+// The demo game played on the table against the server: its session begins,
+// its game session starts, the game begins and ends, all with the one stamp
+// of the game session; the generated analytics groups write their events.
+TEST_F(GameServerRun, TheDemoGamesTelemetryReachesTheServerAndTheAnalyticsLog) {
+  const std::string port = StartServer();
+  ASSERT_FALSE(port.empty());
+  const std::string arguments = "--headless --frames 6000 --size 180x320 --table '" PINBALL_DEMO_TABLE
+                                "' --input '" PINBALL_DEMO_RECORDING
+                                "' --setting GameServerAddress=localhost:" +
+                                port + " --setting 'GameServerCAFile=" + state() + "/ca.pem'";
+  std::string output;
+  ASSERT_EQ(ProgramRun::runPinball(arguments, dir_ + "/run.txt", output, dir_), 0) << output;
+  EXPECT_EQ(server.Stop(), 0);
+  // "M event <type> #<n> values": the values of each type's first event.
+  auto first = [&](const std::string& type) {
+    for (const std::string& line : lines(readFile(log()))) {
+      const std::size_t at = line.find("M event " + type + " #");
+      if (at == std::string::npos) continue;
+      const std::size_t values = line.find(' ', at + 9 + type.size());
+      return values == std::string::npos ? std::string() : line.substr(values + 1);
+    }
+    return std::string("<none>");
+  };
+  const std::string start = first("1283");
+  ASSERT_NE(start, "<none>") << readFile(log());
+  // GameStart: table, stamp, players, table type, the table's folder name.
+  const std::string table = start.substr(0, start.find(' '));
+  const std::string stamp =
+      start.substr(table.size() + 1, start.find(' ', table.size() + 1) - table.size() - 1);
+  EXPECT_EQ(start, table + " " + stamp + " i:1 i:2 t:table");
+  EXPECT_EQ(first("1589"), table + " " + stamp + " i:1 i:2") << "GameBegin";
+  const std::string end = first("1466");
+  EXPECT_EQ(end.rfind(table + " " + stamp + " i:1 i:2 i:", 0), 0u) << "GameEnd: " << end;
+  EXPECT_NE(first("1321"), "<none>") << "SessionBegin";
+
+  const std::string analytics = readFile(dir_ + "/.local/share/pinball/Documents/analytics.log");
+  EXPECT_NE(analytics.find("Demo Table Single Play\tName=Demo Table\tGameType=0"), std::string::npos)
+      << analytics;
+  EXPECT_NE(analytics.find("SinglePlay GameEnd\tTable=Demo Table\tScore="), std::string::npos) << analytics;
+  EXPECT_NE(analytics.find("Exit Table\tGameEnded=TRUE"), std::string::npos) << analytics;
+}
+
 }  // namespace
