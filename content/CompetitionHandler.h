@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "content/FriendsLeaderboard.h"
-#include "content/UserNameString.h"
+#include "online/UserNameString.h"
 #include "jy/containers/DynamicArray.h"
 #include "jy/core/Ucs2.h"
 #include "online/OnlineID.h"

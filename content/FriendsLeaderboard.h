@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "content/UserNameString.h"
+#include "online/UserNameString.h"
 #include "jy/core/Ucs2.h"
 #include "online/LeaderboardProcesses.h"
 #include "online/OnlineID.h"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "content/UserNameString.h"
+#include "online/UserNameString.h"
 #include "fuzz/support/FuzzGuard.h"
 #include "jy/core/Utf8Util.h"
 

@@ -25,6 +25,7 @@
 #include "tools/localserver/DownloadService.h"
 #include "tools/localserver/HttpServer.h"
 #include "tools/localserver/ProfileService.h"
+#include "tools/localserver/ScoreboardService.h"
 #include "tools/localserver/Scenario.h"
 #include "tools/localserver/Server.h"
 #include "tools/localserver/TelemetryChannel.h"
@@ -119,6 +120,7 @@ int main(int argc, char** argv) {
   auto users = std::make_unique<LocalServer::UserChannel>(server);
   auto transactions = std::make_unique<LocalServer::TransactionChannel>(server);
   transactions->AddService(std::make_unique<LocalServer::ProfileService>(server, *users));
+  transactions->AddService(std::make_unique<LocalServer::ScoreboardService>(server, *users));
   server.AddHandler(std::move(users));
   server.AddHandler(std::move(transactions));
   server.AddHandler(std::make_unique<LocalServer::TelemetryChannel>(server));
