@@ -34,12 +34,14 @@ void ScoreboardCache::ReAssignRanks() {
   for (std::int32_t i = 0; i < mEntries.count; ++i) mEntries[i].rank = i + 1;
 }
 
-void ScoreboardCache::Read(const GSScoreboardQueryTransaction& query) {
+void ScoreboardCache::Read(const GSScoreboardQueryTransaction& query) { Read(query.GetEntries()); }
+
+void ScoreboardCache::Read(const std::vector<std::unique_ptr<GSSBQueryEntry>>& rows) {
   mEntries.resize(0);
-  const std::int32_t count = query.GetEntryCount();
+  const auto count = static_cast<std::int32_t>(rows.size());
   mTotal = std::min(count, kMaxEntries);
   for (std::int32_t i = 0; i < mTotal; ++i) {
-    const GSSBQueryEntry& source = query.GetEntry(i);
+    const GSSBQueryEntry& source = *rows[static_cast<std::size_t>(i)];
     ScoreboardEntry row;
     row.onlineId = OnlineID(static_cast<std::int64_t>(source.userID));
     row.rank = static_cast<std::int32_t>(source.rank);

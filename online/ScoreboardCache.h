@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "jy/containers/DynamicArray.h"
 #include "jy/core/String.h"
@@ -12,6 +14,7 @@
 namespace PlatformLib {
 
 class GSScoreboardQueryTransaction;
+class GSSBQueryEntry;
 
 // One row of a loaded leaderboard.
 struct ScoreboardEntry {
@@ -53,6 +56,8 @@ class ScoreboardCache : public ReferenceCountedObject {
   // The rows of a finished query, the first kMaxEntries of them; the size is
   // the number of rows taken.
   void Read(const GSScoreboardQueryTransaction& query);
+  // The same from rows read elsewhere.
+  void Read(const std::vector<std::unique_ptr<GSSBQueryEntry>>& rows);
 
   std::int32_t GetTotal() const { return mTotal; }
   std::int32_t GetCount() const { return mEntries.count; }

@@ -83,6 +83,7 @@ class GSScoreboardQueryTransaction final : public GameServerTransaction {
   const GSSBQueryEntry& GetEntry(std::int32_t index) const {
     return *mEntries[static_cast<std::size_t>(index)];
   }
+  const std::vector<std::unique_ptr<GSSBQueryEntry>>& GetEntries() const { return mEntries; }
   // The u32 after the rows, when the reply had one.
   bool HasTrailer() const { return mHasTrailer; }
   std::uint32_t GetTrailer() const { return mTrailer; }

@@ -39,6 +39,11 @@ void ScoreboardService::SetScore(std::uint32_t board, const Score& score) {
   if (found == rows.end() || found->second.score < score.score) rows[score.user] = score;
 }
 
+void ScoreboardService::SetFriends(std::uint64_t user, const std::set<std::uint64_t>& friends) {
+  std::lock_guard<std::mutex> lock(mLock);
+  mFriends[user] = friends;
+}
+
 std::string ScoreboardService::NameOf(std::uint64_t user) {
   std::string name;
   mUsers.ChangeAccount(user, [&name](UserChannel::Account& account) {

@@ -47,6 +47,9 @@ class ScoreboardService final : public TransactionService {
   std::vector<Score> GetBoard(std::uint32_t board);
   // Puts a score as a set-score request would.
   void SetScore(std::uint32_t board, const Score& score);
+  // The friends a user's friends queries show (an update-friends request
+  // sets them too).
+  void SetFriends(std::uint64_t user, const std::set<std::uint64_t>& friends);
 
  private:
   std::string Rows(const std::vector<Score>& board, std::size_t first, std::size_t count,
