@@ -96,10 +96,17 @@ bool cZaruvidFinishSingleGameProcess::OnStart(double) {
   if (mTeam >= 0 && mExtraData.IsNull()) mExtraData = MakeFootballExtraData(mTeam);
   mCurrentState = 0;
   for (std::int32_t i = 0; i < mStateCount; ++i) mStates[i]->Init(this);
+  mStepFromNextFrame = true;
   return true;
 }
 
 bool cZaruvidFinishSingleGameProcess::OnWork(double dt) {
+  // The manager may go on to the work step in the frame that started the
+  // process; the states step from the next frame.
+  if (mStepFromNextFrame) {
+    mStepFromNextFrame = false;
+    return false;
+  }
   if (mCurrentState < mStateCount && mStates[mCurrentState]->Process(static_cast<float>(dt))) ++mCurrentState;
   return mCurrentState >= mStateCount;
 }

@@ -98,4 +98,5 @@ class cZaruvidFinishSingleGameProcess : public PlatformLib::Process {
   PlatformLib::PPtr<cSubmitScoreProcess> mSubmit;
   std::int8_t mTeam = -1;
   std::int8_t mCountry = -1;
+  bool mStepFromNextFrame = false;
 };
