@@ -133,7 +133,7 @@ bool cAppleSocketProcess::OnStart(double) {
     Stop();
     return false;
   }
-  mSocket = mJob->GetSocket();
+  mSocket = mJob->TakeSocket();
   mJob = nullptr;
   if (mSocket < 0) {
     SetError(-1);
@@ -344,13 +344,14 @@ cFootballMetaGameBaseProcess::cFootballMetaGameBaseProcess(const Jy::PureString&
 cFootballMetaGameBaseProcess::~cFootballMetaGameBaseProcess() = default;
 
 bool cFootballMetaGameBaseProcess::OnStart(double) {
-  if (mSocket.IsNull() || Ended(mSocket.Get())) {
-    SetError(kErrorNoSocket);
+  // A socket that failed passes its code on, also once it has ended.
+  if (!mSocket.IsNull() && mSocket->HasError()) {
+    SetError(mSocket->GetErrorCode());
     Stop();
     return false;
   }
-  if (mSocket->HasError()) {
-    SetError(mSocket->GetErrorCode());
+  if (mSocket.IsNull() || Ended(mSocket.Get())) {
+    SetError(kErrorNoSocket);
     Stop();
     return false;
   }

@@ -99,6 +99,12 @@ class cAppleCreateSocketJob final : public PlatformLib::Process {
   explicit cAppleCreateSocketJob(cSocketProcess* socket);
 
   std::int32_t GetSocket() const { return mSocket; }
+  // Hands the connected socket over: the job no longer closes it.
+  std::int32_t TakeSocket() {
+    const std::int32_t socket = mSocket;
+    mSocket = -1;
+    return socket;
+  }
   std::int32_t GetStep() const { return mStep; }
 
  protected:
