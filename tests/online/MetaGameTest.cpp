@@ -198,7 +198,9 @@ TEST_F(MetaGameSocket, HandshakeAndConnectFailuresEndTheRequest) {
     StartServer(c.options);
     const double started = PlatformLib::Time::GetSeconds();
     PPtr<cGetFootballTeamScoresProcess> read(new cGetFootballTeamScoresProcess);
-    ASSERT_TRUE(Frames([&] { return Done(*read); }, 100)) << c.what;
+    // Virtual time moves only where it must run out: the server's greeting
+    // travels in real time.
+    ASSERT_TRUE(Frames([&] { return Done(*read); }, c.error == ETIMEDOUT ? 100 : 0)) << c.what;
     EXPECT_EQ(read->GetErrorCode(), c.error) << c.what;
     if (c.error == ETIMEDOUT) {
       EXPECT_GT(PlatformLib::Time::GetSeconds() - started, cAppleCreateSocketJob::kConnectSeconds) << c.what;
