@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool read = cGetFootballScoresBaseProcess::ReadReply(kind, data + 1, n, rows);
     if (!read && (rows.count != 1 || rows[0].score != -7)) std::abort();
     const bool seasons = kind == MetaGame::kTeamSeasons || kind == MetaGame::kCountrySeasons;
-    if (read && rows.count > (seasons ? 65535 : 255) && !(rows.count == 1 && rows[0].score == -7)) std::abort();
+    if (read && rows.count > (seasons ? 65535 : 255) && !(rows.count == 1 && rows[0].score == -7))
+      std::abort();
     if (read && !seasons) {
       for (std::int32_t i = 1; i < rows.count; ++i) {
         if (rows[i - 1].score < rows[i].score) std::abort();

@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       PlatformLib::GSScoreboardQueryTransaction::ReadEntries(second, entries, hasTrailer, trailer);
       if (entries.size() > 255) std::abort();
       for (const auto& entry : entries) {
-        if (entry->nameLength < 0 || entry->nameLength > 64 || entry->dataLength < 0 || entry->dataLength > 64)
+        if (entry->nameLength < 0 || entry->nameLength > 64 || entry->dataLength < 0 ||
+            entry->dataLength > 64)
           std::abort();
       }
       PlatformLib::PPtr<PlatformLib::ScoreboardCache> cache(new PlatformLib::ScoreboardCache(0, 0));

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <vector>
 
-#include "online/UserNameString.h"
 #include "fuzz/support/FuzzGuard.h"
 #include "jy/core/Utf8Util.h"
+#include "online/UserNameString.h"
 
 namespace {
 
@@ -73,7 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // long one ending in the ellipsis.
     const tZaruvidUtf8UserNameString<24> utf8(bytes.data(), n);
     if (utf8.length < 0 || utf8.length > 24) std::abort();
-    if (n <= 24 && (utf8.length != n || std::memcmp(utf8.text, bytes.data(), size) != 0)) std::abort();
+    if (n <= 24 && (utf8.length != n || (n > 0 && std::memcmp(utf8.text, bytes.data(), size) != 0)))
+      std::abort();
     if (n > 24 && (utf8.length < 3 || std::memcmp(utf8.text + utf8.length - 3, "\xE2\x80\xA6", 3) != 0))
       std::abort();
   });

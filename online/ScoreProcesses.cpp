@@ -13,29 +13,34 @@ void Announce(PlatformLib::Process* process, const sLBDataInfo& info, PlatformLi
   if (hooks.leaderboardLoaded != nullptr) hooks.leaderboardLoaded(process, info, cache);
 }
 
-// Starts the query; false when there is no signed-in user. The process
-// polls it rather than waiting on it: a failed query leaves the process's
-// own error clear (the caller sees that no board came).
-bool StartQuery(PlatformLib::PPtr<PlatformLib::GSScoreboardQueryTransaction>& query,
-                PlatformLib::eScoreboardTaskType task, std::int32_t board, std::int32_t first,
-                std::int32_t count) {
-  if (!gVELMORGameServer.IsSignedIn()) return false;
-  query = new PlatformLib::GSScoreboardQueryTransaction(
-      gVELMORGameServer.GetTransactionManager(), task, board, gVELMORGameServer.GetUserID(), first, count,
-      PlatformLib::kAllScoreGroups, PlatformLib::kDefaultQueryOption);
-  return true;
-}
-
-// The rows of a finished query; none when it failed.
-PlatformLib::PPtr<PlatformLib::ScoreboardCache> ReadQuery(
-    const PlatformLib::PPtr<PlatformLib::GSScoreboardQueryTransaction>& query) {
-  if (query.IsNull() || query->HasError() || query->GetState() != eProcessState::Finished) return nullptr;
-  PlatformLib::PPtr<PlatformLib::ScoreboardCache> cache(new PlatformLib::ScoreboardCache(0, 0));
-  cache->Read(*query);
-  return cache;
-}
-
 }  // namespace
+
+// ----------------------------------------------------------------------- query
+
+cServerBoardQuery::eStep cServerBoardQuery::Step(PlatformLib::eScoreboardTaskType task,
+                                                 std::int32_t serverBoard, std::int32_t first,
+                                                 std::int32_t count,
+                                                 PlatformLib::PPtr<PlatformLib::ScoreboardCache>& result) {
+  if (!mStarted) {
+    if (!gVELMORGameServer.IsSignedIn()) return eStep::NotSignedIn;
+    mQuery = new PlatformLib::GSScoreboardQueryTransaction(
+        gVELMORGameServer.GetTransactionManager(), task, serverBoard, gVELMORGameServer.GetUserID(), first,
+        count, PlatformLib::kAllScoreGroups, PlatformLib::kDefaultQueryOption);
+    mStarted = true;
+    return eStep::Running;
+  }
+  if (mQuery->GetState() != eProcessState::Finished) return eStep::Running;
+  if (!mQuery->HasError()) {
+    result = new PlatformLib::ScoreboardCache(0, 0);
+    result->Read(*mQuery);
+  }
+  return eStep::Done;
+}
+
+void cServerBoardQuery::Cancel() {
+  if (!mQuery.IsNull() && mQuery->GetState() != eProcessState::Finished) mQuery->Cancel();
+  mQuery = nullptr;
+}
 
 // ----------------------------------------------------------------------- range
 
@@ -45,17 +50,16 @@ cQRTGetHighScoresProcess::cQRTGetHighScoresProcess(std::int32_t board, std::int3
       mServerScoreboardId(cVELMORGameServer::ConvertScoreboardID(board)) {}
 
 bool cQRTGetHighScoresProcess::OnWork(double) {
-  if (mStep == 0) {
-    if (!StartQuery(mQuery, PlatformLib::SBTaskQueryRange, mServerScoreboardId, mArgument, mRows)) {
+  switch (mQuery.Step(PlatformLib::SBTaskQueryRange, mServerScoreboardId, mArgument, mRows, mResult)) {
+    case cServerBoardQuery::eStep::Running:
+      return false;
+    case cServerBoardQuery::eStep::NotSignedIn:
       SetError(kNotSignedIn);
-      return true;
-    }
-    mStep = 1;
-    return false;
+      break;
+    case cServerBoardQuery::eStep::Done:
+      mState = kDone;
+      break;
   }
-  if (mQuery->GetState() != eProcessState::Finished) return false;
-  mResult = ReadQuery(mQuery);
-  mState = kDone;
   return true;
 }
 
@@ -68,13 +72,12 @@ bool cQRTGetHighScoresProcess::OnStop(double) {
     info.friendsTotal = mResult->GetTotal();
     Announce(this, info, mResult.Get());
   }
-  mQuery = nullptr;
+  mQuery.Drop();
   return true;
 }
 
 bool cQRTGetHighScoresProcess::OnCancel(double) {
-  if (!mQuery.IsNull()) mQuery->Cancel();
-  mQuery = nullptr;
+  mQuery.Cancel();
   return true;
 }
 
@@ -85,19 +88,18 @@ cQRTGetScoreOfFriendsProcess::cQRTGetScoreOfFriendsProcess(std::int32_t board)
       mServerScoreboardId(cVELMORGameServer::ConvertScoreboardID(board)) {}
 
 bool cQRTGetScoreOfFriendsProcess::OnWork(double) {
-  if (mStep == 0) {
-    // First rank and count go with the query but a friends request does not
-    // send them.
-    if (!StartQuery(mQuery, PlatformLib::SBTaskQueryFriends, mServerScoreboardId, 1, kMaxPlayers)) {
+  // First rank and count go with the query but a friends request does not
+  // send them.
+  switch (mQuery.Step(PlatformLib::SBTaskQueryFriends, mServerScoreboardId, 1, kMaxPlayers, mResult)) {
+    case cServerBoardQuery::eStep::Running:
+      return false;
+    case cServerBoardQuery::eStep::NotSignedIn:
       SetError(kNotSignedIn);
-      return true;
-    }
-    mStep = 1;
-    return false;
+      break;
+    case cServerBoardQuery::eStep::Done:
+      mState = kDone;
+      break;
   }
-  if (mQuery->GetState() != eProcessState::Finished) return false;
-  mResult = ReadQuery(mQuery);
-  mState = kDone;
   return true;
 }
 
@@ -114,13 +116,12 @@ bool cQRTGetScoreOfFriendsProcess::OnStop(double) {
     info.friends = &players;
     Announce(this, info, mResult.Get());
   }
-  mQuery = nullptr;
+  mQuery.Drop();
   return true;
 }
 
 bool cQRTGetScoreOfFriendsProcess::OnCancel(double) {
-  if (!mQuery.IsNull()) mQuery->Cancel();
-  mQuery = nullptr;
+  mQuery.Cancel();
   return true;
 }
 
@@ -150,7 +151,7 @@ bool cQRTSubmitScoreProcess::OnWork(double) {
 }
 
 bool cQRTSubmitScoreProcess::OnCancel(double) {
-  if (!mSetScore.IsNull()) mSetScore->Cancel();
+  if (!mSetScore.IsNull() && mSetScore->GetState() != eProcessState::Finished) mSetScore->Cancel();
   mSetScore = nullptr;
   return true;
 }

@@ -14,6 +14,24 @@
 // facade: without one they end at once with error -1, no board and no
 // event.
 
+// The query a read operation runs: started on the first step, polled on the
+// next ones, read into a board once it finished. A failed query gives no
+// board and leaves the operation's own error clear (the caller sees that no
+// board came).
+class cServerBoardQuery {
+ public:
+  enum class eStep { Running, Done, NotSignedIn };
+
+  eStep Step(PlatformLib::eScoreboardTaskType task, std::int32_t serverBoard, std::int32_t first,
+             std::int32_t count, PlatformLib::PPtr<PlatformLib::ScoreboardCache>& result);
+  void Cancel();
+  void Drop() { mQuery = nullptr; }
+
+ private:
+  bool mStarted = false;
+  PlatformLib::PPtr<PlatformLib::GSScoreboardQueryTransaction> mQuery;
+};
+
 // A range of a board by rank.
 class cQRTGetHighScoresProcess final : public cGetHighScoresProcess {
  public:
@@ -29,9 +47,8 @@ class cQRTGetHighScoresProcess final : public cGetHighScoresProcess {
   bool OnCancel(double dt) override;
 
  private:
-  std::int32_t mStep = 0;
   std::int32_t mServerScoreboardId;
-  PlatformLib::PPtr<PlatformLib::GSScoreboardQueryTransaction> mQuery;
+  cServerBoardQuery mQuery;
 };
 
 // The signed-in player and their friends on a board.
@@ -51,9 +68,8 @@ class cQRTGetScoreOfFriendsProcess final : public GetScoreOfFriendsProcess {
   bool OnCancel(double dt) override;
 
  private:
-  std::int32_t mStep = 0;
   std::int32_t mServerScoreboardId;
-  PlatformLib::PPtr<PlatformLib::GSScoreboardQueryTransaction> mQuery;
+  cServerBoardQuery mQuery;
 };
 
 // One pending score to a board of the game server. A failed transaction

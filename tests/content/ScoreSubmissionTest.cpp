@@ -19,8 +19,8 @@
 #include "online/ScoreboardTransactions.h"
 #include "online/VELMORGameServer.h"
 #include "tests/online/GameServerTestSupport.h"
+#include "tests/online/ScoreboardTestSupport.h"
 #include "tests/support/ScriptedPlayerAccount.h"
-#include "tools/localserver/ScoreboardService.h"
 
 namespace {
 
@@ -44,20 +44,13 @@ class ScoreRoad : public ConnectionFixture {
     account.deliverAtOnce = true;
     userProfile.ResetToDefault();
     userProfile.tablesSection().ResetToDefault();
-    LocalServer::ServerOptions options;
-    options.tls = false;
-    options.clock = [this] { return serverNow.load(); };
-    server = std::make_unique<LocalServer::Server>(options);
-    auto channel = std::make_unique<LocalServer::UserChannel>(*server);
-    users = channel.get();
-    auto transactions = std::make_unique<LocalServer::TransactionChannel>(*server);
-    auto service = std::make_unique<LocalServer::ScoreboardService>(*server, *users);
-    boards = service.get();
-    transactions->AddService(std::move(service));
-    server->AddHandler(std::move(channel));
-    server->AddHandler(std::move(transactions));
     std::string error;
-    ASSERT_TRUE(server->Start(error)) << error;
+    GameServerTest::ScoreboardLoopback started =
+        StartScoreboardServer([this] { return serverNow.load(); }, error);
+    ASSERT_NE(started.server, nullptr) << error;
+    server = std::move(started.server);
+    users = started.users;
+    boards = started.boards;
     gVELMORGameServer.Init();
   }
   void TearDown() override {
