@@ -116,6 +116,9 @@ cAppleSocketProcess::~cAppleSocketProcess() { Close(); }
 
 void cAppleSocketProcess::Close() {
   mStream.destroy();
+  // The key schedules go with the connection.
+  std::memset(mStream.cryptKey, 0, sizeof mStream.cryptKey);
+  std::memset(mStream.decryptKey, 0, sizeof mStream.decryptKey);
   if (mSocket >= 0) ::close(mSocket);
   mSocket = -1;
   mStream.socket = -1;

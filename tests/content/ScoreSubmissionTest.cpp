@@ -15,7 +15,9 @@
 #include "content/GameConfig.h"
 #include "content/TableInfoHolder.h"
 #include "content/UserProfile.h"
+#include "content/UserProfileHandler.h"
 #include "online/FootballMetaGameProcesses.h"
+#include "online/InternetCheckProcess.h"
 #include "online/ScoreboardTransactions.h"
 #include "online/VELMORGameServer.h"
 #include "tests/online/GameServerTestSupport.h"
@@ -70,6 +72,11 @@ class ScoreRoad : public ConnectionFixture {
     holder->Unregister();
     SetPlatformLeaderboardHooks(previousHooks);
     ConnectionFixture::TearDown();
+    // The profile's save service (the end of a game asks it to write) lives
+    // for the program: the fixture took it out of the manager, later tests
+    // find it again.
+    PlatformLib::Singleton<cUserProfileHandler>::Get()->Register();
+    if (askedInternet) cLOMInternetCheckProcess::Get()->Register();
   }
   static PlatformLib::GameServerConnection& Game() { return PlatformLib::GameServer::Get()->GetConnection(); }
   bool PumpGame(const std::function<bool()>& condition, std::int64_t stepMs = 10) {
@@ -100,6 +107,8 @@ class ScoreRoad : public ConnectionFixture {
   Host::ScopedPlayerAccount installed{account};
   PlatformLeaderboardHooks previousHooks;
   LocalServer::ScoreboardService* boards = nullptr;
+  // A football game asks the internet check, which lives for the program.
+  bool askedInternet = false;
 };
 
 TEST_F(ScoreRoad, EachEntryGoesWhereItsBitsAndBoardSay) {
@@ -260,6 +269,7 @@ TEST_F(GameEnd, AFootballSkinCarriesItsTeamInTheExtraData) {
   team.teamId = 3;
   team.countryId = 1;
   gGameConfig.footballMetaGame.teams.add(team);
+  askedInternet = true;
   PPtr<cZaruvidFinishSingleGameProcess> finish = cZaruvidFinishSingleGameProcess::Create(50, 700, 0, false);
   ASSERT_TRUE(PumpUntil([&] { return finish->GetState() == eProcessState::Finished; }));
   EXPECT_EQ(finish->GetTeam(), 3);
