@@ -11,10 +11,10 @@
 #include <memory>
 
 #include "content/FriendsLeaderboard.h"
-#include "content/UserNameString.h"
 #include "jy/containers/DynamicArray.h"
 #include "jy/core/Ucs2.h"
 #include "online/OnlineID.h"
+#include "online/UserNameString.h"
 #include "platformlib/core/Event.h"
 #include "platformlib/core/PPtr.h"
 

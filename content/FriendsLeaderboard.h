@@ -4,11 +4,11 @@
 #include <memory>
 #include <vector>
 
-#include "content/UserNameString.h"
 #include "jy/core/Ucs2.h"
 #include "online/LeaderboardProcesses.h"
 #include "online/OnlineID.h"
 #include "online/ScoreboardCache.h"
+#include "online/UserNameString.h"
 #include "platformlib/core/Event.h"
 #include "platformlib/core/PPtr.h"
 #include "platformlib/core/ReferenceCountedObject.h"

@@ -4,11 +4,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
-#include "content/UserNameString.h"
 #include "fuzz/support/FuzzGuard.h"
 #include "jy/core/Utf8Util.h"
+#include "online/UserNameString.h"
 
 namespace {
 
@@ -67,6 +68,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (name.count != (length > 31 ? 32 : length)) std::abort();
     name.SetFromUcs2(units.data(), length, &font);
     check(name);
+
+    // The byte-limited form: at most 24 bytes, a short name unchanged, a
+    // long one ending in the ellipsis.
+    const tZaruvidUtf8UserNameString<24> utf8(bytes.data(), n);
+    if (utf8.length < 0 || utf8.length > 24) std::abort();
+    if (n <= 24 && (utf8.length != n || (n > 0 && std::memcmp(utf8.text, bytes.data(), size) != 0)))
+      std::abort();
+    if (n > 24 && (utf8.length < 3 || std::memcmp(utf8.text + utf8.length - 3, "\xE2\x80\xA6", 3) != 0))
+      std::abort();
   });
   return 0;
 }

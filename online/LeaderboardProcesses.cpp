@@ -2,6 +2,7 @@
 
 #include "jy/base/Fatal.h"
 #include "online/PlatformLeaderboards.h"
+#include "online/ScoreProcesses.h"
 #include "online/VELMORGameServer.h"
 
 namespace {
@@ -25,6 +26,15 @@ cGetHighScoresProcess::cGetHighScoresProcess(const Jy::PureString& name, std::in
                                              std::int32_t argument, std::uint8_t rows)
     : Process(name, true), mScoreboardId(board), mArgument(argument), mRows(rows) {}
 
+PlatformLib::PPtr<cGetHighScoresProcess> cGetHighScoresProcess::Create(std::int32_t board,
+                                                                       std::int32_t startRank,
+                                                                       std::uint8_t rows) {
+  if (board == -1) return nullptr;
+  if (cVELMORGameServer::IsManagedScoreboard(board))
+    return new cQRTGetHighScoresProcess(board, startRank, rows);
+  return new cAppleGetHighScoresProcess(board, startRank, rows);
+}
+
 PlatformLib::PPtr<cGetHighScoresProcess> cGetHighScoresProcess::CreateMobileHighscoreProcess(
     std::int32_t board, std::int32_t argument, std::uint8_t rows) {
   if (board == -1 || cVELMORGameServer::IsManagedScoreboard(board)) return nullptr;
@@ -33,6 +43,12 @@ PlatformLib::PPtr<cGetHighScoresProcess> cGetHighScoresProcess::CreateMobileHigh
 
 GetScoreOfFriendsProcess::GetScoreOfFriendsProcess(const Jy::PureString& name, std::int32_t board)
     : Process(name, true), mScoreboardId(board) {}
+
+PlatformLib::PPtr<GetScoreOfFriendsProcess> GetScoreOfFriendsProcess::Create(std::int32_t board) {
+  if (board == -1) return nullptr;
+  if (cVELMORGameServer::IsManagedScoreboard(board)) return new cQRTGetScoreOfFriendsProcess(board);
+  return new cAppleGetScoreOfFriendsProcess(board);
+}
 
 PlatformLib::PPtr<GetScoreOfFriendsProcess> GetScoreOfFriendsProcess::CreateMobileGetScoreOfFriendsProcess(
     std::int32_t board) {

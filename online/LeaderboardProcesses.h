@@ -55,6 +55,10 @@ class cGetHighScoresProcess : public PlatformLib::Process {
   static constexpr const char* kProcessName = "cGetHighScoresProcess";
   enum : std::uint8_t { kStart = 0, kWaiting = 1, kDone = 2 };
 
+  // Rows from startRank on: none for board -1, the game server's process for
+  // its boards (below -1), else the platform's; it runs from the next frame.
+  static PlatformLib::PPtr<cGetHighScoresProcess> Create(std::int32_t board, std::int32_t startRank,
+                                                         std::uint8_t rows);
   // None for board -1 and for the game server's boards (not loaded from
   // here); else the platform's process, running.
   static PlatformLib::PPtr<cGetHighScoresProcess> CreateMobileHighscoreProcess(std::int32_t board,
@@ -83,6 +87,9 @@ class GetScoreOfFriendsProcess : public PlatformLib::Process {
   static constexpr const char* kProcessName = "GetScoreOfFriendsProcess";
   enum : std::uint8_t { kStart = 0, kWaiting = 1, kDone = 2 };
 
+  // None for board -1, the game server's process for its boards, else the
+  // platform's; it runs from the next frame.
+  static PlatformLib::PPtr<GetScoreOfFriendsProcess> Create(std::int32_t board);
   // None for board -1 and for the game server's boards; else the platform's
   // process, running.
   static PlatformLib::PPtr<GetScoreOfFriendsProcess> CreateMobileGetScoreOfFriendsProcess(std::int32_t board);

@@ -171,8 +171,8 @@ void PlayTable::gameEnd(std::int64_t finalScore, std::int64_t bestOneMinute, std
     metaInterface->OnSingleGameEnd(legalState <= 0, finalScore, bestOneMinute, scoreSpeed);
   // A single game's score goes to the profile and the leaderboards.
   if (gameType == 0 && info != nullptr) {
-    cZaruvidFinishSingleGameProcess::Create(info->contextId, finalScore, ScoreListHandler::kNoValue,
-                                            legalState <= 0);
+    // A game that broke the table's rules counts as another type: no board.
+    cZaruvidFinishSingleGameProcess::Create(info->contextId, finalScore, legalState <= 0 ? 0 : 1, false);
   }
   gameEnded = true;
   resetCompetition();

@@ -375,16 +375,17 @@ TEST(ScoreboardViewer, EntriesAreFoundOnlyWithinTheCachedRanks) {
   viewer->Cancel();
 }
 
-TEST(ScoreboardCacheRows, NamesAreCutAtACharacterAndRowsAreBounded) {
+TEST(ScoreboardCacheRows, NamesAreShortenedOnACharacterAndRowsAreBounded) {
   PPtr<PlatformLib::ScoreboardCache> cache(new PlatformLib::ScoreboardCache(1000, 500));
   EXPECT_EQ(cache->GetCount(), PlatformLib::ScoreboardCache::kMaxEntries);
   EXPECT_EQ(cache->GetTotal(), 1000);
   EXPECT_FALSE(cache->SetEntry(128, PlatformLib::OnlineID(), 1, Jy::PureString("a"), 1));
   EXPECT_FALSE(cache->SetEntry(-1, PlatformLib::OnlineID(), 1, Jy::PureString("a"), 1));
-  // 31 ASCII bytes and a two-byte character that would cross byte 32.
-  const std::string name = std::string(31, 'a') + "\xC3\xA9" + "b";
-  ASSERT_TRUE(cache->SetEntry(0, PlatformLib::OnlineID(), 1, Jy::PureString(name.data(), 34), 1));
-  EXPECT_EQ(text(cache->GetEntry(0)->name), std::string(31, 'a'));
+  // 20 ASCII bytes, then two-byte characters across byte 24: whole
+  // characters only, and the ellipsis at the end.
+  const std::string name = std::string(20, 'a') + "\xC3\xA9\xC3\xA9\xC3\xA9" + "b";
+  ASSERT_TRUE(cache->SetEntry(0, PlatformLib::OnlineID(), 1, Jy::PureString(name.data(), 27), 1));
+  EXPECT_EQ(text(cache->GetEntry(0)->name), std::string(20, 'a') + "\xE2\x80\xA6");
 }
 
 }  // namespace

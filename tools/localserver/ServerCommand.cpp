@@ -24,8 +24,10 @@
 
 #include "tools/localserver/DownloadService.h"
 #include "tools/localserver/HttpServer.h"
+#include "tools/localserver/MetaGameServer.h"
 #include "tools/localserver/ProfileService.h"
 #include "tools/localserver/Scenario.h"
+#include "tools/localserver/ScoreboardService.h"
 #include "tools/localserver/Server.h"
 #include "tools/localserver/TelemetryChannel.h"
 #include "tools/localserver/TransactionChannel.h"
@@ -119,6 +121,7 @@ int main(int argc, char** argv) {
   auto users = std::make_unique<LocalServer::UserChannel>(server);
   auto transactions = std::make_unique<LocalServer::TransactionChannel>(server);
   transactions->AddService(std::make_unique<LocalServer::ProfileService>(server, *users));
+  transactions->AddService(std::make_unique<LocalServer::ScoreboardService>(server, *users));
   server.AddHandler(std::move(users));
   server.AddHandler(std::move(transactions));
   server.AddHandler(std::make_unique<LocalServer::TelemetryChannel>(server));
@@ -140,6 +143,16 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "pinball-server: %s\n", error.c_str());
     return 1;
   }
+  // The football meta-game listener, on the next port when one was named;
+  // the first line tells where.
+  LocalServer::MetaGameServer::Options metaOptions;
+  metaOptions.port = options.port != 0 ? static_cast<std::uint16_t>(options.port + 1) : 0;
+  LocalServer::MetaGameServer metaGame(metaOptions);
+  if (!metaGame.Start(error)) {
+    std::fprintf(stderr, "pinball-server: %s\n", error.c_str());
+    return 1;
+  }
+  downloadsNote += "meta-game at 127.0.0.1:" + std::to_string(metaGame.GetPort()) + ", ";
   std::printf(
       "pinball-server: listening on localhost:%u (%s%s), CA file %s, %sreports to %s\n", server.GetPort(),
       options.tls ? "TLS 1.2" : "plain", server.ListensOnIPv6() ? ", 127.0.0.1 and ::1" : ", 127.0.0.1",
@@ -147,6 +160,7 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
   int signal = 0;
   sigwait(&stopSignals, &signal);
+  metaGame.Stop();
   server.Stop();
   std::printf("pinball-server: stopped (%d connections served)\n", server.GetAcceptedCount());
   return 0;

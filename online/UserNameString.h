@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "jy/core/String.h"
 #include "jy/core/Utf8Util.h"
 
 // A font's answer to whether it can draw a character; names shown with a
@@ -64,5 +65,59 @@ class tZaruvidUserNameString {
  private:
   void Put(std::uint16_t c, const cUserNameGlyphs* font) {
     text[count++] = font != nullptr && !font->HasGlyph(c) ? std::uint16_t{'?'} : c;
+  }
+};
+
+// A player's display name as at most N bytes of UTF-8 (the form the
+// leaderboard rows keep). A name of at most N bytes stays as it is; a longer
+// one is shortened on whole characters and always ends in an ellipsis.
+template <int N>
+class tZaruvidUtf8UserNameString {
+  static_assert(N >= 3, "room for the ellipsis");
+
+ public:
+  std::int32_t length = 0;
+  char text[N + 1] = {};
+
+  tZaruvidUtf8UserNameString() = default;
+  tZaruvidUtf8UserNameString(const char* bytes, std::int32_t size) { Set(bytes, size); }
+
+  void Set(const char* bytes, std::int32_t size) {
+    length = 0;
+    text[0] = 0;
+    if (bytes == nullptr || size <= 0) return;
+    if (size <= N) {
+      for (std::int32_t i = 0; i < size; ++i) text[i] = bytes[i];
+      length = size;
+      text[length] = 0;
+      return;
+    }
+    tZaruvidUserNameString<N> chars;
+    chars.SetFromUtf8(bytes, size);
+    std::int32_t kept = chars.count - 1;
+    // A name whose first character does not decode leaves nothing before the
+    // ellipsis: the ellipsis alone, never a write before the start.
+    if (kept < 1) {
+      Encode(&kEllipsisUnit, 1);
+      return;
+    }
+    chars.text[kept - 1] = kEllipsisUnit;
+    while (kept > 1 && Jy::Utf8Util::encodedSize(chars.text, kept) > N) {
+      chars.text[kept - 2] = kEllipsisUnit;
+      --kept;
+    }
+    Encode(chars.text, kept);
+  }
+
+  Jy::PureString Get() const { return Jy::PureString(text, length); }
+
+ private:
+  static constexpr std::uint16_t kEllipsisUnit = 0x2026;
+
+  void Encode(const std::uint16_t* units, std::int32_t count) {
+    const std::int32_t n = Jy::Utf8Util::encode(units, count, reinterpret_cast<std::uint8_t*>(text),
+                                                static_cast<std::int32_t>(N));
+    length = n < 0 ? 0 : n;
+    text[length] = 0;
   }
 };

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tools/localserver/TransactionChannel.h"
+#include "tools/localserver/UserChannel.h"
+
+// The local game server's scoreboard service 'S' on the transaction channel,
+// its boards in memory: every request is the byte 6, a task and its fields.
+//
+//   0  update friends: account type, count, the friends' platform ids; the
+//      accounts found answer as (u16 0, u64 user id) pairs
+//   1  set score: board, user, score, group, data; a board keeps each user's
+//      best score (a lower one changes nothing)
+//   2  ranked range: board, first rank, count, group, option
+//   3  one user: board, user, option
+//   4  friends: board, group, option; the signed-in user and their friends
+//   5  counted: board, count, group, option; the first count places
+//
+// Queries answer u8 n, n rows (rank u32, user u64, name 1L, score u64, group
+// s32, value f64 0, data 1L, extra data u16 0) and the board's size as u32.
+// Every task needs a sign-in (3 without); a malformed request gets 4, an
+// unknown task 7. Each request is logged ("S <task> board <id> ...").
+
+namespace LocalServer {
+
+class ScoreboardService final : public TransactionService {
+ public:
+  ScoreboardService(Server& server, UserChannel& users) : mServer(server), mUsers(users) {}
+
+  char GetLetter() const override { return 'S'; }
+  int Answer(Session& session, const std::string& request, std::string& reply) override;
+
+  struct Score {
+    std::uint64_t user = 0;
+    std::uint64_t score = 0;
+    std::int32_t group = 0;
+    std::string data;
+  };
+  // The board's rows, best first (equal scores by user id).
+  std::vector<Score> GetBoard(std::uint32_t board);
+  // Puts a score as a set-score request would.
+  void SetScore(std::uint32_t board, const Score& score);
+  // The friends a user's friends queries show (an update-friends request
+  // sets them too).
+  void SetFriends(std::uint64_t user, const std::set<std::uint64_t>& friends);
+
+ private:
+  std::string Rows(const std::vector<Score>& board, std::size_t first, std::size_t count,
+                   const std::set<std::uint64_t>* only);
+  std::string NameOf(std::uint64_t user);
+
+  Server& mServer;
+  UserChannel& mUsers;
+  std::mutex mLock;
+  std::map<std::uint32_t, std::map<std::uint64_t, Score>> mBoards;
+  std::map<std::uint64_t, std::set<std::uint64_t>> mFriends;  // by user
+};
+
+}  // namespace LocalServer
