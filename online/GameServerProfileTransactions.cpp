@@ -10,10 +10,6 @@ namespace PlatformLib {
 
 namespace {
 
-PPtr<GameServerTransactionManager> Chosen(PPtr<GameServerTransactionManager> manager) {
-  return manager.IsNull() ? GameServer::Get()->GetTransactionManager() : manager;
-}
-
 // Bytes a text takes with a one- or two-byte length in front (cut as the
 // writer cuts it).
 std::int32_t Size1L(const Jy::PureString& text) { return 1 + std::min(text.length, 255); }
@@ -75,7 +71,7 @@ Jy::String Decimal(long long value) {
 GameServerProfileTransaction::GameServerProfileTransaction(PPtr<GameServerTransactionManager> manager,
                                                            const char* name, std::uint64_t key,
                                                            bool requiresSignin)
-    : GameServerTransaction(Chosen(manager), kProfileService, Jy::PureString(name), key, requiresSignin,
+    : GameServerTransaction(TransactionManagerOr(manager), kProfileService, Jy::PureString(name), key, requiresSignin,
                             true) {}
 
 PPtr<WriteBuffer> GameServerProfileTransaction::CreateRequest() {
