@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "online/GameServer.h"
 
@@ -47,14 +50,16 @@ bool ReadTerminated(ReadBuffer& data, Jy::PureString& out) {
   return true;
 }
 
-// Decimal text of a signed 64-bit number; an empty text is 0.
+// A whole signed 64-bit number as the server writes it; checked first, since
+// the plain conversion stops the program on what the server may send.
 bool ParseInteger(const Jy::PureString& text, long long& value) {
-  if (text.length == 0) {
-    value = 0;
-    return true;
-  }
-  if (!text.isS64()) return false;
-  value = text.asS64();
+  if (text.length == 0 || !text.isS64()) return false;
+  // The whole-text check lets a number beyond 64 bits through, saturated.
+  const std::string copy(text.data, static_cast<std::size_t>(text.length));
+  errno = 0;
+  const long long parsed = std::strtoll(copy.c_str(), nullptr, 0);
+  if (errno == ERANGE) return false;
+  value = parsed;
   return true;
 }
 
@@ -71,8 +76,8 @@ Jy::String Decimal(long long value) {
 GameServerProfileTransaction::GameServerProfileTransaction(PPtr<GameServerTransactionManager> manager,
                                                            const char* name, std::uint64_t key,
                                                            bool requiresSignin)
-    : GameServerTransaction(TransactionManagerOr(manager), kProfileService, Jy::PureString(name), key, requiresSignin,
-                            true) {}
+    : GameServerTransaction(TransactionManagerOr(manager), kProfileService, Jy::PureString(name), key,
+                            requiresSignin, true) {}
 
 PPtr<WriteBuffer> GameServerProfileTransaction::CreateRequest() {
   PPtr<WriteBuffer> buffer = CreateSpecSendBuffer(GSTransactionRequest, kProfileService, GetPayloadSize());
@@ -312,7 +317,6 @@ ProfileRequestTransaction::~ProfileRequestTransaction() {
 ProfileRequestItemInt* ProfileRequestTransaction::CreateIntOperation(
     const Jy::PureString& name, eUserProfileOperation operation, long long value, long long low,
     long long high, eUserProfileOverflowHandling overflow, bool flag) {
-  if (mItems.size() >= kMaxItems) return nullptr;
   auto* item = new ProfileRequestItemInt(name, operation, value, low, high, overflow, flag);
   mItems.push_back(item);
   return item;
@@ -321,7 +325,6 @@ ProfileRequestItemInt* ProfileRequestTransaction::CreateIntOperation(
 ProfileRequestItemString* ProfileRequestTransaction::CreateStringOperation(
     const Jy::PureString& name, eUserProfileOperation operation, const Jy::PureString& value,
     const Jy::PureString& low, const Jy::PureString& high, eUserProfileOverflowHandling overflow, bool flag) {
-  if (mItems.size() >= kMaxItems) return nullptr;
   auto* item = new ProfileRequestItemString(name, operation, Jy::String(value), Jy::String(low),
                                             Jy::String(high), overflow, flag);
   mItems.push_back(item);
@@ -353,6 +356,14 @@ void ProfileRequestTransaction::WritePayload(WriteBuffer& buffer) const {
   for (const ProfileRequestItemBase* item : mItems) item->WriteInto(buffer);
 }
 
+PPtr<WriteBuffer> ProfileRequestTransaction::CreateRequest() {
+  if (mItems.size() > kMaxItems) {
+    SetError(GSErrorInvalidPacket);
+    return PPtr<WriteBuffer>();
+  }
+  return GameServerProfileTransaction::CreateRequest();
+}
+
 void ProfileRequestTransaction::ProcessResult(ReadBuffer& data) {
   const std::int32_t result = ReadProfileRequestReply(data, mItems);
   if (result != GSErrorOK) SetError(result);
@@ -360,10 +371,19 @@ void ProfileRequestTransaction::ProcessResult(ReadBuffer& data) {
 
 std::int32_t ReadProfileRequestReply(ReadBuffer& data, const std::vector<ProfileRequestItemBase*>& items) {
   if (data.GetRemaining() < 1) return GSErrorInvalidPacket;
-  const std::size_t count = std::min<std::size_t>(data.ReadUInt8(), items.size());
+  const std::size_t count = data.ReadUInt8();
+  if (count > items.size()) return GSErrorInvalidPacket;
   for (std::size_t i = 0; i < count; ++i)
     if (!items[i]->Read(data)) return GSErrorInvalidPacket;
   return GSErrorOK;
 }
+
+// ----------------------------------------------------------------------- game-server client's request
+
+GameServerProfileRequest::GameServerProfileRequest(const Jy::PureString& name)
+    : GameServerProfileRequest(0, name) {}
+
+GameServerProfileRequest::GameServerProfileRequest(std::uint64_t key, const Jy::PureString& name)
+    : ProfileRequestTransaction(GameServer::Get()->GetTransactionManager(), key, name) {}
 
 }  // namespace PlatformLib
