@@ -136,11 +136,27 @@ void cJXGame::Init() {
   }
   mVODChangedHandler.Register(gVODHandler.changed,
                               Jy::Delegate<void()>::create<cJXGame, &cJXGame::OnVODDataChangedEvent>(*this));
+  mSignInHandler.Register(gVELMORGameServer.StateEvent,
+                          Jy::Delegate<void(int)>::create<cJXGame, &cJXGame::OnSignInState>(*this));
 }
 
 void cJXGame::OnUserEvent(int event) {
   if (event != cOnlinePlayer::kUserChanged) return;
+  if (gVELMORGameServer.IsSignedIn()) {
+    StartNickName();
+  } else {
+    mNickNamePending = true;
+  }
+}
+
+void cJXGame::OnSignInState(int state) {
+  if (state != static_cast<int>(PlatformLib::eGameServerConnectionState::SignedIn) || !mNickNamePending)
+    return;
+  StartNickName();
+}
+
+void cJXGame::StartNickName() {
+  mNickNamePending = false;
   // Registers itself and runs on its own.
-  PlatformLib::PPtr<cChangeDefaultNickNameToThirdPartyUserNameProcess> process(
-      new cChangeDefaultNickNameToThirdPartyUserNameProcess());
+  mNickName = new cChangeDefaultNickNameToThirdPartyUserNameProcess();
 }

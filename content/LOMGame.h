@@ -20,6 +20,7 @@
 // platform player's nick name. The applet creates the one instance, keeps it
 // for the whole run and calls Init at once. Main thread only.
 class cDeviceGuestAccountProcess;
+class cChangeDefaultNickNameToThirdPartyUserNameProcess;
 
 class cLOMGame : public cAppletGame {
  public:
@@ -119,11 +120,22 @@ class cJXGame : public cLOMGame {
   // player's user events and the catalogue's changes.
   void Init() override;
   // A user event of the online player: a different player (3) takes the
-  // platform alias as nick name.
+  // platform alias as nick name, at once when the game server is signed in,
+  // else as soon as it signs in (the platform sign-in usually comes first).
   void OnUserEvent(int event);
+  // The game-server sign-in state: a nick name that waited for it goes now.
+  void OnSignInState(int state);
   void OnVODDataChangedEvent() { OnVODDataChanged(); }
+  bool IsNickNamePending() const { return mNickNamePending; }
+  // The last nick-name process started, or null.
+  cChangeDefaultNickNameToThirdPartyUserNameProcess* GetNickNameProcess() const { return mNickName.Get(); }
 
  private:
+  void StartNickName();
+
+  bool mNickNamePending = false;
+  PlatformLib::PPtr<cChangeDefaultNickNameToThirdPartyUserNameProcess> mNickName;
   PlatformLib::EventHandler<void(int)> mUserEventHandler;
+  PlatformLib::EventHandler<void(int)> mSignInHandler;
   PlatformLib::EventHandler<void()> mVODChangedHandler;
 };

@@ -104,8 +104,8 @@ bool GameServerTime::IsConnected() const {
   return state == eGameServerConnectionState::Connected || state == eGameServerConnectionState::SignedIn;
 }
 
-void GameServerTime::OnDataReceived(ReadBuffer& data) {
-  if (mStep != StepWaitForReply || data.GetRemaining() < kReplySize) return;
+bool GameServerTime::ReadReply(ReadBuffer& data, Jy::BigTime& serverUtc) {
+  if (data.GetRemaining() < kReplySize) return false;
   const std::uint16_t year = data.ReadUInt16();
   const std::uint8_t month = data.ReadUInt8();
   const std::uint8_t day = data.ReadUInt8();
@@ -114,11 +114,18 @@ void GameServerTime::OnDataReceived(ReadBuffer& data) {
   const std::uint8_t second = data.ReadUInt8();
   // Milliseconds: the date-time holds no finer part.
   const std::uint16_t milliseconds = data.ReadUInt16();
+  serverUtc = DateTime(year, month, day, hour, minute, second, milliseconds).ToJyTime();
+  return true;
+}
+
+void GameServerTime::OnDataReceived(ReadBuffer& data) {
+  Jy::BigTime server;
+  if (mStep != StepWaitForReply || !ReadReply(data, server)) return;
   if (mSampleCount < kSampleCount) {
     TimeSample& sample = mSamples[mSampleCount++];
     sample.sendTime = mLastRequestTime;
     sample.receiveTime = Time::GetSeconds();
-    sample.serverTime = DateTime(year, month, day, hour, minute, second, milliseconds).ToJyTime();
+    sample.serverTime = server;
   }
   mStep = StepGotReply;
 }

@@ -103,6 +103,9 @@ class GameServerTime : public Service, public GameServerChannel, public Singleto
   void OnGameResumed();
   // One 'D' reply; taken only while one is awaited and when whole.
   void OnDataReceived(ReadBuffer& data) override;
+  // The server's time a 'D' reply tells (fields beyond their range carry
+  // over as the calendar does); false, nothing read, when it is short.
+  static bool ReadReply(ReadBuffer& data, Jy::BigTime& serverUtc);
 
   // Direct settings of the clock (tools and tests): the server's UTC time at
   // this moment, or the offset from the device's clock; both synchronise.

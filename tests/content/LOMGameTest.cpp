@@ -11,8 +11,11 @@
 #include "gui/GUI.h"
 #include "online/GameServer.h"
 #include "online/GameServerSettings.h"
+#include "online/NickNameProcess.h"
+#include "online/OnlinePlayer.h"
 #include "online/VELMORGameServer.h"
 #include "platformlib/net/SSLIO.h"
+#include "platformlib/process/ProcessManager.h"
 #include "platformlib/system/System.h"
 #include "telemetry/AppEvents.h"
 #include "tests/gui/GUITestParams.h"
@@ -246,6 +249,32 @@ TEST_F(LOMGame, AFinishedGameGoesToTheResultScreenWithItsProcess) {
   handler->process->Cancel();
   handler->process.Set(nullptr);
   GUI::gGUI.Destroy();
+}
+
+TEST_F(LOMGame, ADifferentPlayerTakesTheAliasOnceTheGameServerIsSignedIn) {
+  std::unique_ptr<cLOMGame> made(cLOMGame::Create());
+  auto* game = dynamic_cast<cJXGame*>(made.get());
+  ASSERT_NE(game, nullptr);
+  game->Init();
+  game->OnUserEvent(cOnlinePlayer::kUserSignedIn);
+  EXPECT_FALSE(game->IsNickNamePending()) << "only a different player";
+  game->OnUserEvent(cOnlinePlayer::kUserChanged);
+  EXPECT_TRUE(game->IsNickNamePending()) << "the server is not signed in yet";
+  EXPECT_EQ(game->GetNickNameProcess(), nullptr);
+  gVELMORGameServer.OnConnectionStateChanged(eGameServerConnectionState::SigningIn);
+  EXPECT_TRUE(game->IsNickNamePending());
+  gVELMORGameServer.OnConnectionStateChanged(eGameServerConnectionState::SignedIn);
+  EXPECT_FALSE(game->IsNickNamePending());
+  cChangeDefaultNickNameToThirdPartyUserNameProcess* first = game->GetNickNameProcess();
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(PlatformLib::gProcessManager.IsPending(first));
+  first->Unregister();
+  // Signed in already: at once.
+  game->OnUserEvent(cOnlinePlayer::kUserChanged);
+  EXPECT_FALSE(game->IsNickNamePending());
+  ASSERT_NE(game->GetNickNameProcess(), first);
+  game->GetNickNameProcess()->Unregister();
+  gVELMORGameServer.OnConnectionStateChanged(eGameServerConnectionState::Disconnected);
 }
 
 }  // namespace

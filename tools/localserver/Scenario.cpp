@@ -141,6 +141,8 @@ bool ParseTime(const Jy::Config& config, TimeScript& out, std::string& error) {
   // Ten years either way: beyond that the server's dates would not fit.
   constexpr std::int64_t kLimit = 10ll * 366 * 86400;
   if (!ReadInt(config, "Time.Offset", -kLimit, kLimit, out.offsetSeconds, error)) return false;
+  // Up to the year 4000: the replies carry 16-bit years.
+  if (!ReadInt(config, "Time.Base", -1, 64060588800ll, out.baseSeconds, error)) return false;
   const Jy::ConfigValue* timers = config.findConfigValue(Jy::PureString("Time.Timers"));
   if (timers == nullptr) return true;
   if (!timers->isArray() || timers->nElements() % 2 != 0) {

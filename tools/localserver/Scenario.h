@@ -46,11 +46,13 @@
 //
 // The server's clock on 'D' and its timers on 'T' with the service 'D':
 //
-//   Time = { Offset = 60 Timers = ["Daily" 30 "Weekly" 0] }
+//   Time = { Offset = 60 Base = 1600000000 Timers = ["Daily" 30 "Weekly" 0] }
 //
 // Offset: whole seconds the server's UTC clock runs ahead (negative: behind)
-// of the machine's. Timers: names and the seconds each has left when the
-// server first tells of it; they run down on the server's clock.
+// of the machine's. Base: the machine's clock starts at that Unix time when
+// the server starts (for a client on a virtual clock); none: the real one.
+// Timers: names and the seconds each has left when the server first tells
+// of it; they run down on the server's clock.
 
 namespace LocalServer {
 
@@ -96,6 +98,7 @@ struct TelemetryScript {
 
 struct TimeScript {
   std::int64_t offsetSeconds = 0;
+  std::int64_t baseSeconds = -1;  // -1: the machine's real clock
   std::vector<std::pair<std::string, double>> timers;
 };
 

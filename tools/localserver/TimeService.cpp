@@ -30,7 +30,9 @@ std::string Seconds(double value) {
 }  // namespace
 
 TimeChannel::TimeChannel(Server& server, std::function<double()> utcSeconds)
-    : mServer(server), mUtcSeconds(utcSeconds ? std::move(utcSeconds) : SystemSeconds) {}
+    : mServer(server),
+      mUtcSeconds(utcSeconds ? std::move(utcSeconds) : SystemSeconds),
+      mStart(server.Now()) {}
 
 std::string TimeChannel::Reply(double unixSeconds) {
   const double whole = std::floor(unixSeconds);
@@ -58,9 +60,13 @@ bool TimeChannel::OnMessage(Session& session, const std::string& payload, std::v
     mServer.GetLog().Add(session.name + "D unknown");
     return true;
   }
-  const double offset = static_cast<double>(mServer.GetScenario().time.offsetSeconds);
+  const TimeScript time = mServer.GetScenario().time;
+  const double offset = static_cast<double>(time.offsetSeconds);
+  const double machine = time.baseSeconds >= 0
+                             ? static_cast<double>(time.baseSeconds) + (mServer.Now() - mStart)
+                             : mUtcSeconds();
   mServer.GetLog().Add(session.name + "D time offset=" + std::to_string(static_cast<long long>(offset)));
-  replies.push_back(Reply(mUtcSeconds() + offset));
+  replies.push_back(Reply(machine + offset));
   return true;
 }
 

@@ -13,7 +13,8 @@
 //
 // Channel 'D': a request (the byte 0) is answered with the server's UTC date
 // and time: year u16, month, day, hour, minute, second u8, milliseconds u16
-// (0-999) — the machine's clock moved by the scenario's Time.Offset.
+// (0-999) — the machine's clock (or the scenario's Time.Base, running on
+// from the server's start) moved by the scenario's Time.Offset.
 //
 // Service 'D' on the transaction channel: 1 1 lists every timer of the
 // scenario (a count byte, then per timer the 1L name and the remaining
@@ -39,6 +40,7 @@ class TimeChannel final : public ChannelHandler {
  private:
   Server& mServer;
   std::function<double()> mUtcSeconds;
+  double mStart;  // the server's own seconds when the channel was made
 };
 
 class TimerService final : public TransactionService {
