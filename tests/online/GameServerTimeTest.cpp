@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/online/GameServerTestSupport.h"
@@ -100,7 +101,25 @@ class ServerClock : public ProcTest::ProcessFixture {
   TimerEvents events;
 };
 
+// The telemetry's view of a measurement.
+class SyncTelemetry final : public PlatformLib::GameServerTelemetryHook {
+ public:
+  void OnSigninAttempt(std::int64_t, const Jy::PureString&, const Jy::PureString&) override {}
+  void OnErrorReport(const Jy::PureString&, const Jy::PureString&, const Jy::PureString&) override {}
+  void OnTimeSync(float offset, float roundTrip) override { syncs.emplace_back(offset, roundTrip); }
+  std::vector<std::pair<float, float>> syncs;
+};
+
 TEST_F(ServerClock, FiveRoundTripsGiveTheOffsetAndTheAverageRoundTrip) {
+  SyncTelemetry telemetry;
+  struct Installed {
+    explicit Installed(PlatformLib::GameServerTelemetryHook* hook)
+        : previous(PlatformLib::GetGameServerTelemetryHook()) {
+      PlatformLib::SetGameServerTelemetryHook(hook);
+    }
+    ~Installed() { PlatformLib::SetGameServerTelemetryHook(previous); }
+    PlatformLib::GameServerTelemetryHook* previous;
+  } installed(&telemetry);
   const std::int64_t local = GameServerTime::GetLocalUTC().value;
   EXPECT_EQ(time->GetTimeStamp(true), -local) << "negative until synchronised";
   EXPECT_EQ(time->GetTimeStamp(false), -local);
@@ -120,6 +139,10 @@ TEST_F(ServerClock, FiveRoundTripsGiveTheOffsetAndTheAverageRoundTrip) {
   ASSERT_TRUE(time->IsSynchronised());
   EXPECT_NEAR(time->GetOffset().GetSeconds(), 60.0, 0.002);
   EXPECT_NEAR(time->GetAverageRoundTrip(), 0.2, 1e-9);
+  // One "TimeSync" with the offset and the round trip.
+  ASSERT_EQ(telemetry.syncs.size(), 1u);
+  EXPECT_NEAR(telemetry.syncs[0].first, 60.0f, 0.002f);
+  EXPECT_NEAR(telemetry.syncs[0].second, 0.2f, 1e-6f);
   EXPECT_EQ(time->GetStep(), GameServerTime::StepSyncTimers) << "the timers wait for the sign-in";
   const std::int64_t ahead = time->GetTimeStamp(true) - GameServerTime::GetLocalUTC().value;
   EXPECT_GT(time->GetTimeStamp(true), 0);
