@@ -54,6 +54,15 @@ GameServerTime::~GameServerTime() {
   if (sInstance == this) sInstance = nullptr;
 }
 
+void GameServerTime::ReleaseInstance() {
+  GameServerTime* instance = sInstance;
+  if (instance == nullptr) return;
+  sInstance = nullptr;
+  const PPtr<GameServerTime> kept(instance);
+  instance->Shutdown_AtExit();
+  instance->Unregister();
+}
+
 Jy::BigTime GameServerTime::GetLocalUTC() { return Jy::BigTime().setToUtcTime(); }
 
 Jy::BigTime GameServerTime::Now() const {

@@ -82,6 +82,9 @@ class GameServerTime : public Service, public GameServerChannel, public Singleto
   explicit GameServerTime(GameServerConnection* connection = nullptr,
                           PPtr<GameServerTransactionManager> manager = PPtr<GameServerTransactionManager>());
   ~GameServerTime() override;
+  // The singleton stops and is let go (gone once nobody else holds it); the
+  // next Get makes a new one. For tests and the program's end.
+  static void ReleaseInstance();
 
   // The name of a timer the server reports as ended.
   Event<void(const Jy::PureString&)> m_TimerEvent;

@@ -228,6 +228,7 @@ TEST(AuthInfo, OnlyATypedRecordIsValid) {
 
 TEST(GameServerTime, IsOneProcessWideClock) {
   EXPECT_EQ(PlatformLib::GameServerTime::Get(), PlatformLib::GameServerTime::Get());
+  PlatformLib::GameServerTime::ReleaseInstance();
 }
 
 }  // namespace

@@ -48,17 +48,16 @@ class ServerClock : public ProcTest::ProcessFixture {
     ProcessFixture::SetUp();
     if (IsSkipped()) return;
     std::remove(CacheFile().c_str());
+    // One left by an earlier test of the program.
+    GameServerTime::ReleaseInstance();
     link = new PlatformLib::GameServerConnection;
     time = new GameServerTime(link.Get());
     ASSERT_EQ(GameServerTime::Get(), time.Get());
   }
   void TearDown() override {
     events.handler.Unregister();
-    if (!time.IsNull()) {
-      time->Shutdown_AtExit();
-      time->Unregister();
-      time.Set(nullptr);
-    }
+    GameServerTime::ReleaseInstance();
+    time.Set(nullptr);
     link.Set(nullptr);
     std::remove(CacheFile().c_str());
     ProcessFixture::TearDown();
@@ -306,11 +305,8 @@ class ServerClockOnLoopback : public ConnectionFixture {
  protected:
   void TearDown() override {
     events.handler.Unregister();
-    if (!time.IsNull()) {
-      time->Shutdown_AtExit();
-      time->Unregister();
-      time.Set(nullptr);
-    }
+    GameServerTime::ReleaseInstance();
+    time.Set(nullptr);
     if (!manager.IsNull()) manager->Cancel();
     manager.Set(nullptr);
     ConnectionFixture::TearDown();
@@ -341,7 +337,9 @@ class ServerClockOnLoopback : public ConnectionFixture {
     MakeConnection();
     connection->Connect(GuestParams());
     manager = new PlatformLib::GameServerTransactionManager(connection.Get());
+    GameServerTime::ReleaseInstance();
     time = new GameServerTime(connection.Get(), manager);
+    ASSERT_EQ(GameServerTime::Get(), time.Get());
     events.Attach(*time);
   }
 
