@@ -1,8 +1,8 @@
 #include "online/GameServerProfileTransactions.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
