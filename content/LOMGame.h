@@ -1,25 +1,42 @@
 #pragma once
 
+#include <cstdint>
+
+#include "content/FinishSingleGame.h"
+#include "content/TableInfo.h"
+#include "gui/ClassRTIObjectPtr.h"
 #include "jy/core/String.h"
+#include "online/GameServerConnection.h"
+#include "platformlib/core/Event.h"
 #include "platformlib/core/PPtr.h"
 #include "shell/Applet.h"
 
 // The game object: the product's hub that the generic start-up, menu and
-// table code call at fixed moments. The applet creates the one instance with
-// Create, keeps it for the whole run and calls Init at once. Main thread only.
+// table code call at fixed moments. It brings up the long-lived online
+// services, connects the game server once the game data is loaded, raises the
+// game-server-connect event when the sign-in begins, and hands a finished
+// game to the result screen. cLOMGame holds what the product line shares;
+// cJXGame, the class Create makes, adds this game's services and the
+// platform player's nick name. The applet creates the one instance, keeps it
+// for the whole run and calls Init at once. Main thread only.
 class cDeviceGuestAccountProcess;
+class cChangeDefaultNickNameToThirdPartyUserNameProcess;
 
 class cLOMGame : public cAppletGame {
  public:
-  // A new game object; the caller owns it.
+  // A new cJXGame; the caller owns it.
   static cLOMGame* Create();
 
   cLOMGame() = default;
   ~cLOMGame() override;
 
-  // Brings up the long-lived services the game object stands for (the
-  // notification manager). Later calls do nothing.
+  // Brings up the long-lived services once (the per-user profile handler,
+  // the notification manager, the internet check) and lets the notification
+  // manager's popups show only while the main menu's root screen is open.
+  // Later calls do nothing.
   void Init() override;
+  // Lets go of the root screen's events.
+  virtual void Destroy();
   // Takes over the game configuration (gGameConfig, read just before): the
   // title and the address the game-server connection uses.
   void InitGameConfig() override;
@@ -27,9 +44,31 @@ class cLOMGame : public cAppletGame {
   // a connection that is not yet up (disconnected or connecting) is asked to
   // start, to the address of the "GameServerAddress" setting or else the
   // catalogue's, under the configured title, trusting the authorities of
-  // the "GameServerCAFile" setting when one is named; and the device-guest
-  // account step starts. Later calls do nothing.
+  // the "GameServerCAFile" setting when one is named; the device-guest
+  // account step starts; the achievements, the game-server object (whose
+  // sign-in state the game object follows), the server clock and the
+  // friends' lists come up. Later calls do nothing.
   void OnGameDataLoaded() override;
+  // The first menu is up: raises cStartupFinishedEvent.
+  virtual void OnStartupFinished();
+  // A single game ended on `table`: the finish process starts with the
+  // table's context id, the score, the value and whether the game counts,
+  // and the "Screens" layer opens its "ResultScreen" with 0x80, handing the
+  // screen the process when its handler is a cSingleResultScreenInterface.
+  // Without that layer or screen the finish process runs on alone (logged).
+  // The best minute and the score speed are not used here.
+  virtual void OnSingleGameEnd(const TableInfo& table, std::int64_t score, std::int64_t bestOneMinute,
+                               std::int64_t scoreSpeed, std::int32_t value, bool counts = true);
+  virtual void OnGameFlowDestroyed() {}
+  // The platform layer stops: the game-server object lets go of its events.
+  virtual void OnPlatformlibStopped();
+  virtual void OnVODDataChanged() {}
+
+  // The game-server sign-in state (an eGameServerConnectionState): the
+  // connect event when the sign-in begins.
+  void OnGameServerLoginChanged(int state);
+  void OnPopupsEnabled(cObjectPtr event);
+  void OnPopupsDisabled(cObjectPtr event);
 
   bool IsInitialised() const { return mInitialised; }
   bool IsGameDataLoaded() const { return mGameDataLoaded; }
@@ -41,6 +80,10 @@ class cLOMGame : public cAppletGame {
   // metric version and the connection type.
   static constexpr std::int32_t kMetricVersion = 3676;
   static constexpr std::int32_t kConnectionType = 3;
+  // The result screen opens for a new game with this activation parameter.
+  static constexpr std::uint32_t kResultScreenActivation = 0x80;
+  static constexpr const char* kScreensLayer = "Screens";
+  static constexpr const char* kResultScreen = "ResultScreen";
   struct sConnectRequest {
     bool made = false;
     Jy::String address;
@@ -55,11 +98,44 @@ class cLOMGame : public cAppletGame {
   // The longest address or file name the settings may give.
   static constexpr std::int32_t kMaxSettingLength = 4096;
 
+ protected:
+  PlatformLib::EventHandler<void(cObjectPtr)> mPopupsEnabledHandler;
+  PlatformLib::EventHandler<void(cObjectPtr)> mPopupsDisabledHandler;
+
  private:
+  void Connect();
+
   bool mInitialised = false;
   bool mGameDataLoaded = false;
   sConnectRequest mConnectRequest;
   PlatformLib::PPtr<cDeviceGuestAccountProcess> mAccountStep;
   Jy::String mTitleID;
   Jy::String mServerAddress;
+  PlatformLib::EventHandler<void(int)> mLoginHandler;
+};
+
+class cJXGame : public cLOMGame {
+ public:
+  // The product line's services, then the online configuration; follows the
+  // player's user events and the catalogue's changes.
+  void Init() override;
+  // A user event of the online player: a different player (3) takes the
+  // platform alias as nick name, at once when the game server is signed in,
+  // else as soon as it signs in (the platform sign-in usually comes first).
+  void OnUserEvent(int event);
+  // The game-server sign-in state: a nick name that waited for it goes now.
+  void OnSignInState(int state);
+  void OnVODDataChangedEvent() { OnVODDataChanged(); }
+  bool IsNickNamePending() const { return mNickNamePending; }
+  // The last nick-name process started, or null.
+  cChangeDefaultNickNameToThirdPartyUserNameProcess* GetNickNameProcess() const { return mNickName.Get(); }
+
+ private:
+  void StartNickName();
+
+  bool mNickNamePending = false;
+  PlatformLib::PPtr<cChangeDefaultNickNameToThirdPartyUserNameProcess> mNickName;
+  PlatformLib::EventHandler<void(int)> mUserEventHandler;
+  PlatformLib::EventHandler<void(int)> mSignInHandler;
+  PlatformLib::EventHandler<void()> mVODChangedHandler;
 };

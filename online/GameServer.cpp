@@ -16,4 +16,8 @@ void GameServer::Connect() {
   if (mSetUp) mConnection->Connect(mParams);
 }
 
+PPtr<GameServerTransactionManager> TransactionManagerOr(PPtr<GameServerTransactionManager> manager) {
+  return manager.IsNull() ? GameServer::Get()->GetTransactionManager() : manager;
+}
+
 }  // namespace PlatformLib

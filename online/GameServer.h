@@ -39,4 +39,7 @@ class GameServer : public Singleton<GameServer> {
   PPtr<GameServerEventManager> mEventManager;
 };
 
+// The given manager, or the game-server client's when none is given.
+PPtr<GameServerTransactionManager> TransactionManagerOr(PPtr<GameServerTransactionManager> manager);
+
 }  // namespace PlatformLib

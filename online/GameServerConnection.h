@@ -94,6 +94,12 @@ class GameServerTelemetryHook {
   // The "GameServerError" event of an error report.
   virtual void OnErrorReport(const Jy::PureString& operation, const Jy::PureString& errorName,
                              const Jy::PureString& details) = 0;
+  // The "TimeSync" event of a clock measurement: the offset from the
+  // server's clock and the average round trip, in seconds.
+  virtual void OnTimeSync(float offsetSeconds, float roundTripSeconds) {
+    (void)offsetSeconds;
+    (void)roundTripSeconds;
+  }
 };
 void SetGameServerTelemetryHook(GameServerTelemetryHook* hook);
 

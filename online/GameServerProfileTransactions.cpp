@@ -1,18 +1,17 @@
 #include "online/GameServerProfileTransactions.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "online/GameServer.h"
 
 namespace PlatformLib {
 
 namespace {
-
-PPtr<GameServerTransactionManager> Chosen(PPtr<GameServerTransactionManager> manager) {
-  return manager.IsNull() ? GameServer::Get()->GetTransactionManager() : manager;
-}
 
 // Bytes a text takes with a one- or two-byte length in front (cut as the
 // writer cuts it).
@@ -51,14 +50,16 @@ bool ReadTerminated(ReadBuffer& data, Jy::PureString& out) {
   return true;
 }
 
-// Decimal text of a signed 64-bit number; an empty text is 0.
+// A whole signed 64-bit number as the server writes it; checked first, since
+// the plain conversion stops the program on what the server may send.
 bool ParseInteger(const Jy::PureString& text, long long& value) {
-  if (text.length == 0) {
-    value = 0;
-    return true;
-  }
-  if (!text.isS64()) return false;
-  value = text.asS64();
+  if (text.length == 0 || !text.isS64()) return false;
+  // The whole-text check lets a number beyond 64 bits through, saturated.
+  const std::string copy(text.data, static_cast<std::size_t>(text.length));
+  errno = 0;
+  const long long parsed = std::strtoll(copy.c_str(), nullptr, 0);
+  if (errno == ERANGE) return false;
+  value = parsed;
   return true;
 }
 
@@ -75,8 +76,8 @@ Jy::String Decimal(long long value) {
 GameServerProfileTransaction::GameServerProfileTransaction(PPtr<GameServerTransactionManager> manager,
                                                            const char* name, std::uint64_t key,
                                                            bool requiresSignin)
-    : GameServerTransaction(Chosen(manager), kProfileService, Jy::PureString(name), key, requiresSignin,
-                            true) {}
+    : GameServerTransaction(TransactionManagerOr(manager), kProfileService, Jy::PureString(name), key,
+                            requiresSignin, true) {}
 
 PPtr<WriteBuffer> GameServerProfileTransaction::CreateRequest() {
   PPtr<WriteBuffer> buffer = CreateSpecSendBuffer(GSTransactionRequest, kProfileService, GetPayloadSize());
@@ -316,7 +317,6 @@ ProfileRequestTransaction::~ProfileRequestTransaction() {
 ProfileRequestItemInt* ProfileRequestTransaction::CreateIntOperation(
     const Jy::PureString& name, eUserProfileOperation operation, long long value, long long low,
     long long high, eUserProfileOverflowHandling overflow, bool flag) {
-  if (mItems.size() >= kMaxItems) return nullptr;
   auto* item = new ProfileRequestItemInt(name, operation, value, low, high, overflow, flag);
   mItems.push_back(item);
   return item;
@@ -325,7 +325,6 @@ ProfileRequestItemInt* ProfileRequestTransaction::CreateIntOperation(
 ProfileRequestItemString* ProfileRequestTransaction::CreateStringOperation(
     const Jy::PureString& name, eUserProfileOperation operation, const Jy::PureString& value,
     const Jy::PureString& low, const Jy::PureString& high, eUserProfileOverflowHandling overflow, bool flag) {
-  if (mItems.size() >= kMaxItems) return nullptr;
   auto* item = new ProfileRequestItemString(name, operation, Jy::String(value), Jy::String(low),
                                             Jy::String(high), overflow, flag);
   mItems.push_back(item);
@@ -357,6 +356,14 @@ void ProfileRequestTransaction::WritePayload(WriteBuffer& buffer) const {
   for (const ProfileRequestItemBase* item : mItems) item->WriteInto(buffer);
 }
 
+PPtr<WriteBuffer> ProfileRequestTransaction::CreateRequest() {
+  if (mItems.size() > kMaxItems) {
+    SetError(GSErrorInvalidPacket);
+    return PPtr<WriteBuffer>();
+  }
+  return GameServerProfileTransaction::CreateRequest();
+}
+
 void ProfileRequestTransaction::ProcessResult(ReadBuffer& data) {
   const std::int32_t result = ReadProfileRequestReply(data, mItems);
   if (result != GSErrorOK) SetError(result);
@@ -364,10 +371,19 @@ void ProfileRequestTransaction::ProcessResult(ReadBuffer& data) {
 
 std::int32_t ReadProfileRequestReply(ReadBuffer& data, const std::vector<ProfileRequestItemBase*>& items) {
   if (data.GetRemaining() < 1) return GSErrorInvalidPacket;
-  const std::size_t count = std::min<std::size_t>(data.ReadUInt8(), items.size());
+  const std::size_t count = data.ReadUInt8();
+  if (count > items.size()) return GSErrorInvalidPacket;
   for (std::size_t i = 0; i < count; ++i)
     if (!items[i]->Read(data)) return GSErrorInvalidPacket;
   return GSErrorOK;
 }
+
+// ----------------------------------------------------------------------- game-server client's request
+
+GameServerProfileRequest::GameServerProfileRequest(const Jy::PureString& name)
+    : GameServerProfileRequest(0, name) {}
+
+GameServerProfileRequest::GameServerProfileRequest(std::uint64_t key, const Jy::PureString& name)
+    : ProfileRequestTransaction(GameServer::Get()->GetTransactionManager(), key, name) {}
 
 }  // namespace PlatformLib

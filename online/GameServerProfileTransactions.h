@@ -272,15 +272,15 @@ class ProfileRequestItemString final : public ProfileRequestItem<Jy::String> {
   bool Read(ReadBuffer& data) override;
 };
 
-class ProfileRequestTransaction final : public GameServerProfileTransaction {
+class ProfileRequestTransaction : public GameServerProfileTransaction {
  public:
   // The request names its target; items are added before it sends.
   ProfileRequestTransaction(PPtr<GameServerTransactionManager> manager, std::uint64_t key,
                             const Jy::PureString& target);
   ~ProfileRequestTransaction() override;
 
-  // The request holds at most 255 items (its count is one byte); a further
-  // item is refused (null).
+  // The request counts its items in one byte: with more than 255 it ends
+  // with GSErrorInvalidPacket before anything is sent.
   ProfileRequestItemInt* CreateIntOperation(const Jy::PureString& name, eUserProfileOperation operation,
                                             long long value, long long low, long long high,
                                             eUserProfileOverflowHandling overflow, bool flag);
@@ -304,6 +304,7 @@ class ProfileRequestTransaction final : public GameServerProfileTransaction {
   void WritePayload(WriteBuffer& buffer) const override;
 
  protected:
+  PPtr<WriteBuffer> CreateRequest() override;
   void ProcessResult(ReadBuffer& data) override;
 
  private:
@@ -312,13 +313,26 @@ class ProfileRequestTransaction final : public GameServerProfileTransaction {
   std::vector<ProfileRequestItemBase*> mItems;
 };
 
+// A profile request of the game-server client (its transaction manager).
+//
+//   PPtr<GameServerProfileRequest> request = new GameServerProfileRequest("Wallet");
+//   request->CreateIntOperation("coins", UserProfileOperationGet, 0, 0, 0, UserProfileOverflowNone, false);
+//   ... once it has finished without error: request->GetProperty("coins", false)->GetResult()
+class GameServerProfileRequest final : public ProfileRequestTransaction {
+ public:
+  explicit GameServerProfileRequest(const Jy::PureString& name);
+  GameServerProfileRequest(std::uint64_t key, const Jy::PureString& name);
+};
+
 // The reply readers the transactions use; each answers GSErrorOK or
 // GSErrorInvalidPacket and keeps what it could read.
 std::int32_t ReadUserInfoReply(ReadBuffer& data, std::uint64_t& userID, Jy::String& userName);
 std::int32_t ReadUniqueIDListReply(ReadBuffer& data, std::vector<UserUniqueID>& ids);
 std::int32_t ReadWebTokenReply(ReadBuffer& data, Jy::String& token);
-// Reads as many item results as the reply announces, but never more than
-// there are items.
+// Reads the item results the reply announces; a reply announcing more
+// results than there are items is GSErrorInvalidPacket, and so is a value
+// an integer item cannot take as a whole 64-bit number (decimal, 0x
+// hexadecimal or 0 octal).
 std::int32_t ReadProfileRequestReply(ReadBuffer& data, const std::vector<ProfileRequestItemBase*>& items);
 
 }  // namespace PlatformLib

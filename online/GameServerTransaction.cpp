@@ -108,8 +108,9 @@ bool GameServerTransaction::OnWork(double dt) {
       }
       PPtr<WriteBuffer> request = CreateRequest();
       if (request.IsNull()) {
-        // No link to send on (or a request too large for one message).
-        SetError(GSErrorNotConnected);
+        // No link to send on (or a request too large for one message),
+        // unless the request itself said why it could not be made.
+        if (!HasError()) SetError(GSErrorNotConnected);
         mState = eGSTransactionState::Finish;
         return true;
       }

@@ -34,6 +34,8 @@ class cOnlinePlayer {
   // The player's id on a board (the game server's boards know another id).
   virtual PlatformLib::OnlineID GetUserOnlineIDForScoreboard(std::int32_t board) const = 0;
   virtual const Jy::Ucs2& GetUserOnlineName() const = 0;
+  // The name the player goes by online now; the player record announces it.
+  virtual void SetUserOnlineName(const Jy::PureUcs2& name) = 0;
   // The player's credentials for the game server; none unless the player
   // record has them.
   virtual sQRTAuthInfo GetAuthInfo() const { return sQRTAuthInfo(); }

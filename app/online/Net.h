@@ -82,7 +82,8 @@ class Net : public cOnlinePlayer {
   // no player, raises 2.
   void OnUserLoggedOut(const Jy::PureString& playerId);
 
-  void SetUserOnlineName(const Jy::PureUcs2& name);
+  // Stores a copy and raises OnUserOnlineNameChanged with it.
+  void SetUserOnlineName(const Jy::PureUcs2& name) override;
   const Jy::Ucs2& GetUserOnlineName() const override { return mUserOnlineName; }
 
   const PlatformLib::OnlineID& GetCurrentUser() const override { return mCurrentUser; }

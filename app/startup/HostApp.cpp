@@ -25,6 +25,7 @@
 #include "jy/render/GlView.h"
 #include "menu/GUIStarterObject.h"
 #include "online/GameServer.h"
+#include "online/GameServerTime.h"
 #include "platformlib/process/Online.h"
 #include "platformlib/system/PlatformServices.h"
 #include "rvn/balls/BallManager.h"
@@ -175,6 +176,11 @@ void summariseGameServer(sRunSummary& summary) {
     summary.gameServerUserID = connection.GetUserID();
   }
   summary.profileUserID = userProfile.gameServer.GetUserID();
+  const Jy::String& name = connection.GetUserName();
+  if (name.length > 0) summary.gameServerUserName.assign(name.data, static_cast<std::size_t>(name.length));
+  const PlatformLib::GameServerTime* clock = PlatformLib::GameServerTime::Get();
+  summary.clockSynchronised = clock->IsSynchronised();
+  summary.clockOffsetSeconds = clock->GetOffset().GetSeconds();
 }
 
 bool runApplication(const Host::Options& options, sRunSummary& summary, std::string& error,
@@ -395,6 +401,11 @@ std::string describeRun(const sRunSummary& summary) {
                   static_cast<unsigned long long>(summary.profileUserID));
     text += line;
   }
+  if (!summary.gameServerUserName.empty())
+    text += "pinball: game server: user name " + summary.gameServerUserName + "\n";
+  std::snprintf(line, sizeof line, "pinball: server clock: %s, offset %.3f s\n",
+                summary.clockSynchronised ? "synchronised" : "not synchronised", summary.clockOffsetSeconds);
+  text += line;
   for (const std::string& path : summary.frameScreenshots) text += "pinball: screenshot: " + path + "\n";
   if (!summary.screenshotPath.empty()) text += "pinball: screenshot: " + summary.screenshotPath + "\n";
   for (std::uint64_t frame : summary.screenshotFramesMissed) {

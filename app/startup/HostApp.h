@@ -86,6 +86,11 @@ struct sRunSummary {
   std::uint64_t gameServerUserID = 0;
   // The game-server login the player's profile holds (0: none).
   std::uint64_t profileUserID = 0;
+  // The server clock: whether it was measured, and its offset in seconds.
+  bool clockSynchronised = false;
+  double clockOffsetSeconds = 0.0;
+  // The account's name on the game server ("" while none was taken).
+  std::string gameServerUserName;
 };
 
 // Seen after each frame's tick, with the frame's index as the trace counts

@@ -122,6 +122,7 @@ class FakePlayer final : public cOnlinePlayer {
   const PlatformLib::OnlineID& GetCurrentUser() const override { return user; }
   PlatformLib::OnlineID GetUserOnlineIDForScoreboard(std::int32_t) const override { return user; }
   const Jy::Ucs2& GetUserOnlineName() const override { return name; }
+  void SetUserOnlineName(const Jy::PureUcs2& newName) override { name = newName; }
 };
 
 using Holder = FriendsLBInfoHolder;

@@ -36,6 +36,7 @@ class FakeOnlinePlayer final : public cOnlinePlayer {
   const OnlineID& GetCurrentUser() const override { return user; }
   OnlineID GetUserOnlineIDForScoreboard(std::int32_t) const override { return user; }
   const Jy::Ucs2& GetUserOnlineName() const override { return name; }
+  void SetUserOnlineName(const Jy::PureUcs2& newName) override { name = newName; }
 };
 
 Jy::String identifier(std::int64_t board) {

@@ -7,10 +7,19 @@
 #include "content/DeviceGuestAccount.h"
 #include "content/GameConfig.h"
 #include "content/PushNotificationManager.h"
+#include "content/SingleResultScreen.h"
+#include "gui/GUI.h"
 #include "online/GameServer.h"
 #include "online/GameServerSettings.h"
+#include "online/NickNameProcess.h"
+#include "online/OnlinePlayer.h"
+#include "online/VELMORGameServer.h"
 #include "platformlib/net/SSLIO.h"
+#include "platformlib/process/ProcessManager.h"
 #include "platformlib/system/System.h"
+#include "telemetry/AppEvents.h"
+#include "tests/gui/GUITestParams.h"
+#include "tests/gui/screens/ScreenTestSupport.h"
 #include "tests/support/FakePlatformServices.h"
 
 namespace {
@@ -137,6 +146,135 @@ TEST_F(LOMGame, ASecondDataLoadAsksNothingMore) {
   connection().SetState(eGameServerConnectionState::Disconnected);
   game->OnGameDataLoaded();
   EXPECT_FALSE(game->GetConnectRequest().made);
+}
+
+// What the game object raised and handed on.
+class Seen {
+ public:
+  void Connect(cObjectPtr event) {
+    const auto* raised = static_cast<const cGameServerConnectEvent*>(event.mObject);
+    connects.emplace_back(raised->GetDeviceType().data,
+                          static_cast<std::size_t>(raised->GetDeviceType().length));
+  }
+  void Startup(cObjectPtr) { ++startups; }
+  std::vector<std::string> connects;
+  int startups = 0;
+};
+
+TEST_F(LOMGame, TheSignInBeginningRaisesOneConnectEventAndTheStartUpItsEvent) {
+  Seen seen;
+  tEventEmitterRTIClass::HandlerType onConnect(
+      cGameServerConnectEvent::s_ClassRTI.mEvent,
+      tEventEmitterRTIClass::DelegateType::create<Seen, &Seen::Connect>(seen));
+  tEventEmitterRTIClass::HandlerType onStartup(
+      cStartupFinishedEvent::s_ClassRTI.mEvent,
+      tEventEmitterRTIClass::DelegateType::create<Seen, &Seen::Startup>(seen));
+  std::unique_ptr<cLOMGame> game(cLOMGame::Create());
+  EXPECT_NE(dynamic_cast<cJXGame*>(game.get()), nullptr);
+  game->Init();
+  connection().SetState(eGameServerConnectionState::Connected);
+  game->OnGameDataLoaded();
+  for (eGameServerConnectionState state :
+       {eGameServerConnectionState::Connecting, eGameServerConnectionState::SigningIn,
+        eGameServerConnectionState::SignedIn}) {
+    gVELMORGameServer.OnConnectionStateChanged(state);
+  }
+  ASSERT_EQ(seen.connects.size(), 1u);
+  const Jy::String& device = PlatformLib::Singleton<PlatformLib::System>::Get()->GetDeviceName();
+  EXPECT_EQ(seen.connects[0], std::string(device.data, static_cast<std::size_t>(device.length)));
+  // Stopped, the game-server object no longer follows the connection.
+  game->OnPlatformlibStopped();
+  connection().SetState(eGameServerConnectionState::SigningIn);
+  EXPECT_EQ(seen.connects.size(), 1u);
+  EXPECT_EQ(gVELMORGameServer.GetState(), eGameServerConnectionState::SignedIn);
+  gVELMORGameServer.OnConnectionStateChanged(eGameServerConnectionState::Disconnected);
+
+  EXPECT_EQ(seen.startups, 0);
+  game->OnStartupFinished();
+  EXPECT_EQ(seen.startups, 1);
+}
+
+TEST_F(LOMGame, PopupsAreAllowedOnlyWhileTheMainMenusRootScreenIsOpen) {
+  std::unique_ptr<cLOMGame> game(cLOMGame::Create());
+  game->Init();
+  cJXPushNotificationManager* notifications = cJXPushNotificationManager::Get();
+  notifications->SetPopupsEnabled(false);
+  for (int i = 0; i < 2; ++i) {
+    cLOMMainMenuRootScreenOpened().Trigger();
+    EXPECT_TRUE(notifications->ArePopupsEnabled());
+    cLOMMainMenuRootScreenClosed().Trigger();
+    EXPECT_FALSE(notifications->ArePopupsEnabled());
+  }
+  game->Destroy();
+  cLOMMainMenuRootScreenOpened().Trigger();
+  EXPECT_FALSE(notifications->ArePopupsEnabled()) << "no longer followed after Destroy";
+}
+
+// A result screen's handler that takes the finished game.
+class ResultHandler final : public ScreenTest::JournalHandler, public cSingleResultScreenInterface {
+ public:
+  using JournalHandler::JournalHandler;
+  void OnSingleGameEnd(PlatformLib::PPtr<cZaruvidFinishSingleGameProcess> handed,
+                       const TableInfo& table) override {
+    process = handed;
+    contextId = table.contextId;
+  }
+  PlatformLib::PPtr<cZaruvidFinishSingleGameProcess> process;
+  std::int32_t contextId = -1;
+};
+
+TEST_F(LOMGame, AFinishedGameGoesToTheResultScreenWithItsProcess) {
+  auto* params = new GUITest::TestParams;
+  GUI::gGUI.Initialize(params);
+  ScreenTest::Journal journal;
+  auto* screens = new ScreenTest::TestCollection;
+  screens->SetLayerName("Screens");
+  auto* handler = new ResultHandler("Result", &journal);
+  screens->mScreens.add(new GUI::cGUIScreen(handler, "ResultScreen", "Result.cfg", screens));
+  std::unique_ptr<cLOMGame> game(cLOMGame::Create());
+  TableInfo table;
+  table.contextId = 12;
+
+  // Without the layer the finish process runs on alone.
+  game->OnSingleGameEnd(table, 5000, 0, 0, -1);
+  EXPECT_TRUE(journal.empty());
+
+  GUI::gGUI.AddGUILayer(screens);
+  game->OnSingleGameEnd(table, 5000, 0, 0, -1);
+  ASSERT_FALSE(handler->process.IsNull());
+  EXPECT_EQ(handler->contextId, 12);
+  EXPECT_EQ(screens->mCurrent, screens->screen("ResultScreen"));
+  ASSERT_FALSE(journal.empty());
+  EXPECT_EQ(journal.front(), "Result:Activate128");
+  handler->process->Cancel();
+  handler->process.Set(nullptr);
+  GUI::gGUI.Destroy();
+}
+
+TEST_F(LOMGame, ADifferentPlayerTakesTheAliasOnceTheGameServerIsSignedIn) {
+  std::unique_ptr<cLOMGame> made(cLOMGame::Create());
+  auto* game = dynamic_cast<cJXGame*>(made.get());
+  ASSERT_NE(game, nullptr);
+  game->Init();
+  game->OnUserEvent(cOnlinePlayer::kUserSignedIn);
+  EXPECT_FALSE(game->IsNickNamePending()) << "only a different player";
+  game->OnUserEvent(cOnlinePlayer::kUserChanged);
+  EXPECT_TRUE(game->IsNickNamePending()) << "the server is not signed in yet";
+  EXPECT_EQ(game->GetNickNameProcess(), nullptr);
+  gVELMORGameServer.OnConnectionStateChanged(eGameServerConnectionState::SigningIn);
+  EXPECT_TRUE(game->IsNickNamePending());
+  gVELMORGameServer.OnConnectionStateChanged(eGameServerConnectionState::SignedIn);
+  EXPECT_FALSE(game->IsNickNamePending());
+  cChangeDefaultNickNameToThirdPartyUserNameProcess* first = game->GetNickNameProcess();
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(PlatformLib::gProcessManager.IsPending(first));
+  first->Unregister();
+  // Signed in already: at once.
+  game->OnUserEvent(cOnlinePlayer::kUserChanged);
+  EXPECT_FALSE(game->IsNickNamePending());
+  ASSERT_NE(game->GetNickNameProcess(), first);
+  game->GetNickNameProcess()->Unregister();
+  gVELMORGameServer.OnConnectionStateChanged(eGameServerConnectionState::Disconnected);
 }
 
 }  // namespace

@@ -54,6 +54,7 @@ class Player final : public cOnlinePlayer {
     return info;
   }
   const Jy::Ucs2& GetUserOnlineName() const override { return name; }
+  void SetUserOnlineName(const Jy::PureUcs2& newName) override { name = newName; }
   bool online = true;
   Jy::Ucs2 name;
   PlatformLib::OnlineID user;

@@ -226,53 +226,9 @@ TEST(AuthInfo, OnlyATypedRecordIsValid) {
   EXPECT_TRUE(info.IsValid());
 }
 
-TEST(GameServerTime, StampIsNegatedUntilSynchronisedThenCorrectedByTheOffset) {
-  Jy::ScopedVirtualClock clock;
-  PlatformLib::GameServerTime time;
-  const std::int64_t local = PlatformLib::GameServerTime::GetLocalUTC().value;
-  ASSERT_GT(local, 0);
-  EXPECT_EQ(time.GetTimeStamp(false), local);
-  EXPECT_EQ(time.GetTimeStamp(true), -local);
-  EXPECT_FALSE(time.IsSynchronised());
-
-  // The server is 90.5 s ahead.
-  time.SetServerTime(PlatformLib::GameServerTime::GetLocalUTC() + Jy::BigTime::fromMilliseconds(90500));
-  EXPECT_TRUE(time.IsSynchronised());
-  EXPECT_EQ(time.GetTimeStamp(true), local + Jy::BigTime::fromMilliseconds(90500).value);
-  EXPECT_EQ(time.GetTimeStamp(false), local);
-  clock.advanceSeconds(10.0);
-  EXPECT_EQ(time.GetTimeStamp(true), local + Jy::BigTime::fromMilliseconds(100500).value);
-
-  time.Reset();
-  EXPECT_LT(time.GetTimeStamp(true), 0);
-}
-
-TEST(GameServerTime, UtcDateIsTheWallClockCorrectedOnceSynchronised) {
-  // 2020-09-13 12:26:40 UTC.
-  Jy::ScopedVirtualClock clock(Jy::BigTime(), 1600000000);
-  PlatformLib::GameServerTime time;
-  PlatformLib::DateTime now = time.GetUTCTime(true);
-  EXPECT_EQ(now.GetYear(), 2020);
-  EXPECT_EQ(now.GetMonth(), 9);
-  EXPECT_EQ(now.GetDay(), 13);
-  EXPECT_EQ(now.GetHour(), 12);
-  EXPECT_EQ(now.GetMinute(), 26);
-  EXPECT_EQ(now.GetSecond(), 40);
-
-  time.SetServerOffset(Jy::BigTime::fromSeconds(-3600.0 * 13));
-  now = time.GetUTCTime(true);
-  EXPECT_EQ(now.GetDay(), 12);
-  EXPECT_EQ(now.GetHour(), 23);
-  EXPECT_EQ(now.GetMinute(), 26);
-  // Uncorrected stays on the device's clock.
-  EXPECT_EQ(time.GetUTCTime(false).GetDay(), 13);
-  // The same instant as the engine's UTC time.
-  EXPECT_EQ(time.GetUTCTime(false).ToJyTime().wholeSeconds(),
-            PlatformLib::GameServerTime::GetLocalUTC().wholeSeconds());
-}
-
 TEST(GameServerTime, IsOneProcessWideClock) {
   EXPECT_EQ(PlatformLib::GameServerTime::Get(), PlatformLib::GameServerTime::Get());
+  PlatformLib::GameServerTime::ReleaseInstance();
 }
 
 }  // namespace

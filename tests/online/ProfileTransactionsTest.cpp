@@ -206,13 +206,18 @@ TEST_F(ProfileRequests, ItemResultsAreReadForTheItemsThereAre) {
        "\x02-4\x00"
        "12\x00\x00x\x00y\x00\x03"s,
        GSErrorOK, -4, 12, "y"},
-      // A reply announcing more results than items reads only the items.
+      // A reply announcing more results than items is broken as a whole.
       {"nine announced",
        "\x09"
        "1\x00"
        "2\x00\x00x\x00z\x00\x00"
        "junk"s,
-       GSErrorOK, 1, 2, "z"},
+       GSErrorInvalidPacket, -4, 12, "y"},
+      {"hexadecimal and octal",
+       "\x02"
+       "0x10\x00"
+       "010\x00\x00x\x00z\x00\x00"s,
+       GSErrorOK, 16, 8, "z"},
       {"a text without its end",
        "\x02"
        "1\x00"
@@ -237,9 +242,69 @@ TEST_F(ProfileRequests, ItemResultsAreReadForTheItemsThereAre) {
     EXPECT_EQ(number->GetNewValue(), c.newNumber);
     EXPECT_EQ(Text(text->GetNewValue()), c.newText);
   }
+  // What the server may send that is not a whole number ends the request.
+  for (const std::string& bad : {"\x01\x00"
+                                 "5\x00\x00"s,
+                                 "\x01"
+                                 "12abc\x00"
+                                 "5\x00\x00"s,
+                                 "\x01"
+                                 "99999999999999999999\x00"
+                                 "5\x00\x00"s,
+                                 "\x01 \x00"
+                                 "5\x00\x00"s}) {
+    std::string bytes = bad;
+    ReadBuffer data = Over(bytes);
+    EXPECT_EQ(PlatformLib::ReadProfileRequestReply(data, items), GSErrorInvalidPacket);
+    EXPECT_EQ(number->GetOldValue(), 1);
+  }
   EXPECT_EQ(request->GetProperty("b", false), request->GetItem(1));
   EXPECT_EQ(request->SafeGetProperty("b", true), nullptr);
   EXPECT_EQ(request->GetItem(1)->GetResult(), 0);
+}
+
+TEST_F(ProfileRequests, TheRequestAndItsReplyAreLaidOutByteForByte) {
+  auto* request = new PlatformLib::GameServerProfileRequest(7, "abc");
+  EXPECT_EQ(request->GetKey(), 7u);
+  EXPECT_EQ(request->GetService(), 'P');
+  request->CreateIntOperation("xp", static_cast<PlatformLib::eUserProfileOperation>(1), 42, 0, 0,
+                              PlatformLib::UserProfileOverflowNone, false);
+  EXPECT_EQ(Payload(request),
+            "\x09\x00\x03"
+            "abc\x01\x00\x01xp\x00\x00"
+            "42\x00\x00\x00\x00"s);
+  auto* limited = new PlatformLib::GameServerProfileRequest("abc");
+  EXPECT_EQ(limited->GetKey(), 0u);
+  limited->CreateIntOperation("xp", static_cast<PlatformLib::eUserProfileOperation>(1), -5, 0, 100,
+                              static_cast<PlatformLib::eUserProfileOverflowHandling>(1), false);
+  EXPECT_EQ(Payload(limited).substr(7),
+            "\x00\x01xp\x00\x00-5\x00"
+            "0\x00"
+            "100\x00\x01"s);
+  // A name beyond one length byte is sent as its first 255 bytes.
+  auto* longName = new PlatformLib::GameServerProfileRequest(std::string(300, 'n').c_str());
+  const std::string bytes = Payload(longName);
+  ASSERT_EQ(bytes.size(), 2u + 1u + 255u + 1u);
+  EXPECT_EQ(static_cast<unsigned char>(bytes[2]), 255u);
+
+  std::vector<PlatformLib::ProfileRequestItemBase*> items = {request->GetItem(0)};
+  const auto* item = static_cast<PlatformLib::ProfileRequestItemInt*>(request->GetItem(0));
+  std::string empty;
+  ReadBuffer none = Over(empty);
+  EXPECT_EQ(PlatformLib::ReadProfileRequestReply(none, items), GSErrorInvalidPacket);
+  std::string zero = "\x00"s;
+  ReadBuffer noResults = Over(zero);
+  EXPECT_EQ(PlatformLib::ReadProfileRequestReply(noResults, items), GSErrorOK);
+  EXPECT_EQ(item->GetNewValue(), 0) << "no item is filled";
+  std::string reply = "\x01\x31\x30\x00\x31\x31\x00\x00"s;
+  ReadBuffer data = Over(reply);
+  EXPECT_EQ(PlatformLib::ReadProfileRequestReply(data, items), GSErrorOK);
+  EXPECT_EQ(item->GetOldValue(), 10);
+  EXPECT_EQ(item->GetNewValue(), 11);
+  EXPECT_EQ(item->GetResult(), 0);
+  EXPECT_EQ(request->GetProperty("xp", false), item);
+  EXPECT_EQ(request->GetProperty("xp", true), nullptr) << "the other flag names another item";
+  EXPECT_EQ(request->SafeGetProperty("x", false), nullptr);
 }
 
 // The profile service of the local server, through the client's
@@ -331,6 +396,18 @@ TEST_F(ProfileService, TheAccountsNamesLinksTokensAndValuesLiveOnTheServer) {
   EXPECT_EQ(Run(read), 0);
   EXPECT_EQ(Text(static_cast<PlatformLib::ProfileRequestItemString*>(read->GetItem(0))->GetNewValue()),
             "tilt");
+
+  // More items than one count byte holds: ended before anything is sent.
+  PPtr<PlatformLib::ProfileRequestTransaction> many(
+      new PlatformLib::ProfileRequestTransaction(manager, 5, "me"));
+  for (int i = 0; i < 256; ++i) {
+    ASSERT_NE(many->CreateIntOperation("coins", PlatformLib::UserProfileOperationGet, 0, 0, 0,
+                                       PlatformLib::UserProfileOverflowNone, false),
+              nullptr);
+  }
+  const std::size_t requestsBefore = server->GetLog().Count("P 0");
+  EXPECT_EQ(Run(many), GSErrorInvalidPacket);
+  EXPECT_EQ(server->GetLog().Count("P 0"), requestsBefore);
 
   PPtr<PlatformLib::GameServerGetWebAuthenticationToken> token(
       new PlatformLib::GameServerGetWebAuthenticationToken(Type::DeviceID, "device-1", manager));

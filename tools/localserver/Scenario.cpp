@@ -136,6 +136,33 @@ bool ParseTransactions(const Jy::Config& config, TransactionScript& out, std::st
   return true;
 }
 
+// The Time block: the clock's offset and the timers.
+bool ParseTime(const Jy::Config& config, TimeScript& out, std::string& error) {
+  // Ten years either way: beyond that the server's dates would not fit.
+  constexpr std::int64_t kLimit = 10ll * 366 * 86400;
+  if (!ReadInt(config, "Time.Offset", -kLimit, kLimit, out.offsetSeconds, error)) return false;
+  // Up to the year 4000: the replies carry 16-bit years.
+  if (!ReadInt(config, "Time.Base", -1, 64060588800ll, out.baseSeconds, error)) return false;
+  const Jy::ConfigValue* timers = config.findConfigValue(Jy::PureString("Time.Timers"));
+  if (timers == nullptr) return true;
+  if (!timers->isArray() || timers->nElements() % 2 != 0) {
+    error = "Time.Timers is not a list of names and seconds";
+    return false;
+  }
+  out.timers.clear();
+  for (std::int32_t i = 0; i < timers->nElements(); i += 2) {
+    const Jy::ConfigValue& name = (*timers)[i];
+    const Jy::ConfigValue& seconds = (*timers)[i + 1];
+    if (!name.isText() || name.text().length == 0 || name.text().length > 255 || !seconds.isText() ||
+        !seconds.text().isS64() || seconds.text().asS64() < -kLimit || seconds.text().asS64() > kLimit) {
+      error = "Time.Timers holds something that is not a name of 1 to 255 bytes and whole seconds";
+      return false;
+    }
+    out.timers.emplace_back(Text(name), static_cast<double>(seconds.text().asS64()));
+  }
+  return true;
+}
+
 }  // namespace
 
 bool Scenario::Parse(const std::string& text, Scenario& out, std::string& error) {
@@ -191,6 +218,7 @@ bool Scenario::Parse(const std::string& text, Scenario& out, std::string& error)
   }
 
   if (!ParseTransactions(config, out.transactions, error)) return false;
+  if (!ParseTime(config, out.time, error)) return false;
   if (!ReadText(config, "Telemetry.Config", out.telemetry.config, error)) return false;
   if (const Jy::ConfigValue* acks = config.findConfigValue(Jy::PureString("Telemetry.Acks"))) {
     out.telemetry.acks.clear();

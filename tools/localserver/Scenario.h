@@ -4,6 +4,7 @@
 #include <deque>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 // What the local game server is told to do, read from a text in the engine's
@@ -42,6 +43,16 @@
 // closes the link instead, Garbage sends only a broken reply: "Short",
 // "UnknownID" or "WrongNonce". Push sends a server event ('E', the listener
 // id, the text) before the answer.
+//
+// The server's clock on 'D' and its timers on 'T' with the service 'D':
+//
+//   Time = { Offset = 60 Base = 1600000000 Timers = ["Daily" 30 "Weekly" 0] }
+//
+// Offset: whole seconds the server's UTC clock runs ahead (negative: behind)
+// of the machine's. Base: the machine's clock starts at that Unix time when
+// the server starts (for a client on a virtual clock); none: the real one.
+// Timers: names and the seconds each has left when the server first tells
+// of it; they run down on the server's clock.
 
 namespace LocalServer {
 
@@ -85,6 +96,12 @@ struct TelemetryScript {
   std::vector<std::string> acks;
 };
 
+struct TimeScript {
+  std::int64_t offsetSeconds = 0;
+  std::int64_t baseSeconds = -1;  // -1: the machine's real clock
+  std::vector<std::pair<std::string, double>> timers;
+};
+
 struct Scenario {
   std::string location1 = "LO";
   std::string location2 = "Loopback";
@@ -97,6 +114,7 @@ struct Scenario {
   Faults faults;
   TransactionScript transactions;
   TelemetryScript telemetry;
+  TimeScript time;
 
   // Reads a scenario text over the defaults; false with the reason.
   static bool Parse(const std::string& text, Scenario& out, std::string& error);

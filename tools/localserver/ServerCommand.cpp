@@ -30,6 +30,7 @@
 #include "tools/localserver/ScoreboardService.h"
 #include "tools/localserver/Server.h"
 #include "tools/localserver/TelemetryChannel.h"
+#include "tools/localserver/TimeService.h"
 #include "tools/localserver/TransactionChannel.h"
 #include "tools/localserver/UserChannel.h"
 
@@ -122,6 +123,9 @@ int main(int argc, char** argv) {
   auto transactions = std::make_unique<LocalServer::TransactionChannel>(server);
   transactions->AddService(std::make_unique<LocalServer::ProfileService>(server, *users));
   transactions->AddService(std::make_unique<LocalServer::ScoreboardService>(server, *users));
+  // The server's clock on 'D' and its timers (service 'D' on 'T').
+  transactions->AddService(std::make_unique<LocalServer::TimerService>(server));
+  server.AddHandler(std::make_unique<LocalServer::TimeChannel>(server));
   server.AddHandler(std::move(users));
   server.AddHandler(std::move(transactions));
   server.AddHandler(std::make_unique<LocalServer::TelemetryChannel>(server));

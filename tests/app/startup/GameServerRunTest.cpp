@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -28,9 +29,9 @@ class ServerProcess {
  public:
   ~ServerProcess() { Stop(); }
 
-  // port: the one to listen on ("" any free one).
+  // port: the one to listen on ("" any free one); scenario: its file ("" none).
   bool Start(const std::string& state, const std::string& log, std::string& firstLine,
-             const std::string& port = std::string()) {
+             const std::string& port = std::string(), const std::string& scenario = std::string()) {
     int pipeEnds[2];
     if (::pipe2(pipeEnds, O_CLOEXEC) != 0) return false;
     posix_spawn_file_actions_t actions;
@@ -41,6 +42,10 @@ class ServerProcess {
     if (!port.empty()) {
       arguments.push_back("--port");
       arguments.push_back(port);
+    }
+    if (!scenario.empty()) {
+      arguments.push_back("--scenario");
+      arguments.push_back(scenario);
     }
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(argument.data());
@@ -110,9 +115,10 @@ class GameServerRun : public ProgramRun::Fixture {
  protected:
   // Starts the server with its state and log in the test's folder; the
   // port it listens on, or "" when it did not start.
-  std::string StartServer(const std::string& port = std::string()) {
+  std::string StartServer(const std::string& port = std::string(),
+                          const std::string& scenario = std::string()) {
     std::string listening;
-    if (!server.Start(state(), log(), listening, port)) return std::string();
+    if (!server.Start(state(), log(), listening, port, scenario)) return std::string();
     const std::size_t at = listening.find("localhost:");
     if (at == std::string::npos || listening.find("TLS 1.2") == std::string::npos) return std::string();
     return listening.substr(at + 10, listening.find_first_not_of("0123456789", at + 10) - at - 10);
@@ -238,6 +244,45 @@ TEST_F(GameServerRun, TheDemoGamesTelemetryReachesTheServerAndTheAnalyticsLog) {
       << analytics;
   EXPECT_NE(analytics.find("SinglePlay GameEnd\tTable=Demo Table\tScore="), std::string::npos) << analytics;
   EXPECT_NE(analytics.find("Exit Table\tGameEnded=TRUE"), std::string::npos) << analytics;
+}
+
+// The server's clock runs 60 s ahead of the program's (whose headless clock
+// starts at 1600000000), and the platform player's alias becomes the
+// account's name once the guest signed in.
+TEST_F(GameServerRun, TheClockFollowsTheServerAndTheAliasBecomesTheAccountsName) {
+  const std::string scenario = dir_ + "/scenario.cfg";
+  {
+    FILE* file = std::fopen(scenario.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs("Time = { Offset = 60 Base = 1600000000 }\n", file);
+    std::fclose(file);
+  }
+  const std::string port = StartServer(std::string(), scenario);
+  ASSERT_FALSE(port.empty());
+  const std::string arguments =
+      "--headless --frames 1500 --size 270x480 --setting GameServerAddress=localhost:" + port +
+      " --setting 'GameServerCAFile=" + state() +
+      "/ca.pem' --setting PlayerAccountSignedIn=1 --setting PlayerAccountId=G:77"
+      " --setting 'PlayerAccountAlias=Tilt Wizard'";
+  std::string output;
+  ASSERT_EQ(ProgramRun::runPinball(arguments, dir_ + "/out.txt", output, dir_), 0) << output;
+  EXPECT_EQ(server.Stop(), 0);
+  const std::string prefix = "pinball: server clock: synchronised, offset ";
+  double offset = 0.0;
+  bool synchronised = false;
+  for (const std::string& line : lines(output)) {
+    if (line.rfind(prefix, 0) != 0) continue;
+    synchronised = true;
+    offset = std::strtod(line.c_str() + prefix.size(), nullptr);
+  }
+  ASSERT_TRUE(synchronised) << output;
+  // The server's clock ran on real time from its start, the program's on
+  // its frames: they differ by the few seconds the start-up took.
+  EXPECT_NEAR(offset, 60.0, 20.0) << output;
+  EXPECT_NE(readFile(log()).find("D time offset=60"), std::string::npos) << readFile(log());
+  EXPECT_NE(readFile(log()).find("P 5 set user name \"Tilt Wizard\" -> 0"), std::string::npos)
+      << readFile(log());
+  EXPECT_NE(output.find("pinball: game server: user name Tilt Wizard\n"), std::string::npos) << output;
 }
 
 }  // namespace

@@ -9,11 +9,13 @@
 #include "content/PushNotificationManager.h"
 #include "content/TableInfoHolder.h"
 #include "content/UserProfile.h"
+#include "content/UserProfileHandler.h"
 #include "gui/ClassRTI.h"
 #include "gui/GUI.h"
 #include "jy/core/EngineClock.h"
 #include "jy/input/Gamepad.h"
 #include "menu/LOMGUIParamHolder.h"
+#include "online/InternetCheckProcess.h"
 #include "online/ZaruvidPresenceHandler.h"
 #include "platformlib/process/ProcessManager.h"
 #include "shell/Applet.h"
@@ -51,9 +53,12 @@ TEST(LayerHooks, PresenceKeysReachThePlatformsHandlerForTheWholeRun) {
   AppTest::FakePlatformServices services;
   Jy::ScopedVirtualClock clock;
   installLayerHooks();
-  // The game object's notification manager is a process of its own; made
-  // first, only the presence handler is new below.
+  // The game object's services (the profile handler, the notification
+  // manager, the internet check) are processes of their own; made first,
+  // only the presence handler is new below.
+  cUserProfileHandler::Get();
   cJXPushNotificationManager::Get();
+  cLOMInternetCheckProcess::Get();
   const std::int32_t pending = PlatformLib::gProcessManager.GetPendingCount();
   gApplet.Init();
   ASSERT_TRUE(gApplet.mPresenceHandler);
