@@ -4,10 +4,12 @@
 #include <cstdint>
 
 #include "content/FinishSingleGame.h"
+#include "content/LOMGame.h"
 #include "content/TableInfo.h"
 #include "content/UserProfile.h"
 #include "jy/core/Format.h"
 #include "online/AchievementHandler.h"
+#include "shell/Applet.h"
 #include "shell/GameFlow.h"
 #include "shell/StringTable.h"
 #include "sound/SfxManager.h"
@@ -172,7 +174,13 @@ void PlayTable::gameEnd(std::int64_t finalScore, std::int64_t bestOneMinute, std
   // A single game's score goes to the profile and the leaderboards.
   if (gameType == 0 && info != nullptr) {
     // A game that broke the table's rules counts as another type: no board.
-    cZaruvidFinishSingleGameProcess::Create(info->contextId, finalScore, legalState <= 0 ? 0 : 1, false);
+    const std::int32_t value = legalState <= 0 ? 0 : 1;
+    // The game object opens the result screen with the finish process;
+    // without one (tools, tests) the scores are still kept and sent.
+    if (auto* game = dynamic_cast<cLOMGame*>(gApplet.GetGame()))
+      game->OnSingleGameEnd(*info, finalScore, bestOneMinute, scoreSpeed, value, false);
+    else
+      cZaruvidFinishSingleGameProcess::Create(info->contextId, finalScore, value, false);
   }
   gameEnded = true;
   resetCompetition();

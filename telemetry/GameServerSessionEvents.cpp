@@ -1,6 +1,7 @@
 #include "telemetry/GameServerSessionEvents.h"
 
 #include "online/GameServerConnection.h"
+#include "telemetry/GameServerTelemetryService.h"
 
 namespace PlatformLib {
 
@@ -17,6 +18,9 @@ class SessionEventHook final : public GameServerTelemetryHook {
                      const Jy::PureString& details) override {
     GameServerEvent(GameServerGameServerErrorEvent::GetType(), GSEParam(operation), GSEParam(errorName),
                     GSEParam(details));
+  }
+  void OnTimeSync(float offsetSeconds, float roundTripSeconds) override {
+    GameServerEvent(GameServerTimeSyncEvent::GetType(), GSEParam(offsetSeconds), GSEParam(roundTripSeconds));
   }
 };
 

@@ -7,8 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "content/DeviceGuestAccount.h"
+#include "content/LOMGame.h"
+#include "content/TableInfo.h"
 #include "jy/core/Ucs2.h"
 #include "online/AchievementHandler.h"
+#include "online/NickNameProcess.h"
+#include "shell/Applet.h"
 #include "shell/GameFlow.h"
 #include "shell/StringTable.h"
 #include "table/PlayTable.h"
@@ -211,6 +216,41 @@ TEST_F(PlayTableCompetition, TheGameRaisesItsEvents) {
   EXPECT_EQ(progress.count, 1);
   table().endHotseatGame(3, 1, 2, 3, 4);
   EXPECT_EQ(hotseat.count, 1);
+}
+
+// Stands in for the game object: keeps what a game's end hands it.
+class EndRecordingGame : public cLOMGame {
+ public:
+  static inline std::vector<std::string> ends;
+  void Init() override {}
+  void OnSingleGameEnd(const TableInfo& table, std::int64_t score, std::int64_t bestOneMinute,
+                       std::int64_t scoreSpeed, std::int32_t value, bool counts) override {
+    ends.push_back(std::to_string(table.contextId) + " " + std::to_string(score) + " " +
+                   std::to_string(bestOneMinute) + " " + std::to_string(scoreSpeed) + " " +
+                   std::to_string(value) + " " + (counts ? "counts" : "-"));
+  }
+};
+
+TEST_F(PlayTableCompetition, ASingleGamesEndGoesToTheGameObject) {
+  ASSERT_NE(table().info, nullptr);
+  cAppletMakers makers;
+  makers.game = [] { return std::unique_ptr<cAppletGame>(new EndRecordingGame); };
+  gApplet.SetMakers(makers);
+  gApplet.Init();
+  EndRecordingGame::ends.clear();
+  table().gameBegin_(true);
+  table().gameEnd(250000, 1000, 30, -1);
+  table().gameBegin_(true);
+  table().gameEnd(7000, 10, 3, 1);  // broke the table's rules
+  gameType = 1;                     // hot seat: no single game's end
+  table().gameBegin_(true);
+  table().gameEnd(9000, 10, 3, -1);
+  gameType = 0;
+  const std::string id = std::to_string(table().info->contextId);
+  const std::vector<std::string> expected = {id + " 250000 1000 30 0 -", id + " 7000 10 3 1 -"};
+  EXPECT_EQ(EndRecordingGame::ends, expected);
+  gApplet.SetMakers(cAppletMakers());
+  gApplet.Init();
 }
 
 class WarningScreen : public PlayTableScreen {

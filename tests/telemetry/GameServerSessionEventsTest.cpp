@@ -24,8 +24,14 @@ std::vector<std::string> Lines(const TelemetryTest::SentEvents& events) {
   for (const TelemetryTest::Sent& s : events.sent) {
     const GameServerEventType* type = GameServerTelemetry::GetEventTypeByName(s.name.c_str());
     std::string line = s.name + "/" + std::to_string(s.id) + "/" + (type ? Text(type->GetCategory()) : "?");
-    for (const TelemetryTest::Value& v : s.record.values)
-      line += " " + (v.tag == kGSETagInt ? std::to_string(v.integer) : v.text);
+    for (const TelemetryTest::Value& v : s.record.values) {
+      if (v.tag == kGSETagInt)
+        line += " " + std::to_string(v.integer);
+      else if (v.tag == kGSETagFloat)
+        line += " " + std::to_string(v.number);
+      else
+        line += " " + v.text;
+    }
     lines.push_back(line);
   }
   return lines;
@@ -40,9 +46,11 @@ TEST(GameServerSessionEvents, SigninAttemptsAndErrorReportsBecomeSessionEvents) 
   GetGameServerTelemetryHook()->OnSigninAttempt(9, "0123456789ABCDEF0123456789ABCDEF", "UM_NotRegistered");
   PPtr<GameServerConnection> connection = new GameServerConnection;
   PPtr<Process> report = ReportError("Connection", GSErrorTimeout, "Working", connection.Get());
+  // A clock measurement: its offset and mean round trip, as two floats.
+  GetGameServerTelemetryHook()->OnTimeSync(60.25f, 0.125f);
   const std::vector<std::string> expected = {
       "GameServerConnect/1757/session 9 0123456789ABCDEF0123456789ABCDEF UM_NotRegistered",
-      "GameServerError/1639/session Connection Timeout Working"};
+      "GameServerError/1639/session Connection Timeout Working", "TimeSync/1741/session 60.250000 0.125000"};
   EXPECT_EQ(Lines(sent), expected);
   // Nowhere to post it: the report process is done at once, without error.
   ASSERT_FALSE(report.IsNull());
