@@ -15,6 +15,7 @@
 #include "menu/layers/DemoListHandler.h"
 #include "menu/layers/DemoMenuWidgetsHandler.h"
 #include "menu/layers/DemoSettingsHandler.h"
+#include "menu/layers/GUIMsgBoxLayer.h"
 #include "menu/layers/LOMScreenLayer.h"
 #include "menu/layers/LayerMovies.h"
 
@@ -26,6 +27,7 @@ void EnsureMenuLayerClassesLinked() {
   EnsureDemoPageHandlersLinked();
   EnsureMenuHostClassesLinked();
   EnsureScreenLayerLinked();
+  EnsureMsgBoxLayerLinked();
 }
 
 RTI_DEFINE_CLASS(cBasicGUILayerHandler)
