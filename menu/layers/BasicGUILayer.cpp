@@ -14,6 +14,7 @@
 #include "menu/layers/DemoButtonsHandler.h"
 #include "menu/layers/DemoListHandler.h"
 #include "menu/layers/DemoMenuWidgetsHandler.h"
+#include "menu/layers/DemoMsgBoxHandler.h"
 #include "menu/layers/DemoSettingsHandler.h"
 #include "menu/layers/GUIMsgBoxLayer.h"
 #include "menu/layers/LOMScreenLayer.h"
@@ -28,6 +29,7 @@ void EnsureMenuLayerClassesLinked() {
   EnsureMenuHostClassesLinked();
   EnsureScreenLayerLinked();
   EnsureMsgBoxLayerLinked();
+  EnsureDemoMsgBoxHandlerLinked();
 }
 
 RTI_DEFINE_CLASS(cBasicGUILayerHandler)

@@ -140,11 +140,11 @@ class GUIMsgBoxLayerTest : public JyTest::GlFixture {
     return frames([&] { return !box->IsOpen() && layer->GetState() == 0; });
   }
 
-  // World x, y of the box's camera (landscape: -4..4 across, -2..2 up on
-  // the 64 x 32 display) as a display pixel.
+  // World x, y of the box's camera (fitted across the orientation: on the
+  // 64 x 32 landscape display -8..8 across, -4..4 up) as a display pixel.
   static void ToPixel(float x, float y, std::int32_t& px, std::int32_t& py) {
-    px = static_cast<std::int32_t>((x + 4.0f) / 8.0f * 64.0f);
-    py = static_cast<std::int32_t>((2.0f - y) / 4.0f * 32.0f);
+    px = static_cast<std::int32_t>((x + 8.0f) / 16.0f * 64.0f);
+    py = static_cast<std::int32_t>((4.0f - y) / 8.0f * 32.0f);
   }
   void touch(std::int32_t kind, float x, float y, std::int32_t id = 0) {
     GUI::sTouchEventData event;
@@ -308,7 +308,7 @@ TEST_F(GUIMsgBoxLayerTest, ATapOnAButtonChoosesItAndATapBesideTheWindowClosesThe
   frame();
   EXPECT_EQ(layer->GetState(), cGUIMsgBoxLayerBase::kShown);
   // Outside the window.
-  tap(-3.8f, 1.9f);
+  tap(-3.8f, 2.5f);
   ASSERT_TRUE(ended(beside));
   EXPECT_EQ(beside->GetResult(), cGUIMsgBoxInstance::resultClosed);
 }
@@ -420,10 +420,10 @@ TEST_F(GUIMsgBoxLayerTest, TheHostDrawsTheBoxOnlyAfterThePostEffect) {
     host->RenderFlaggedRenderables(flags);
   };
   // World x, y as a pixel of the square surface, which shows the camera's
-  // -4..4 across and -2..2 up.
+  // -8..8 across and -4..4 up.
   auto pixel = [&](float x, float y) {
     unsigned char rgba[4] = {};
-    glReadPixels(static_cast<GLint>((x + 4.0f) * 8.0f), static_cast<GLint>((y + 2.0f) * 16.0f), 1, 1, GL_RGBA,
+    glReadPixels(static_cast<GLint>((x + 8.0f) * 4.0f), static_cast<GLint>((y + 4.0f) * 8.0f), 1, 1, GL_RGBA,
                  GL_UNSIGNED_BYTE, rgba);
     return std::uint32_t{rgba[0]} << 16 | std::uint32_t{rgba[1]} << 8 | rgba[2];
   };
@@ -438,7 +438,7 @@ TEST_F(GUIMsgBoxLayerTest, TheHostDrawsTheBoxOnlyAfterThePostEffect) {
   EXPECT_GT(left >> 16, 150u) << std::hex << left;
   EXPECT_LT((left >> 8) & 0xFF, 80u) << std::hex << left;
   // The backdrop darkens what lies outside the window.
-  const std::uint32_t outside = pixel(-3.8f, 1.9f);
+  const std::uint32_t outside = pixel(-3.8f, 2.5f);
   EXPECT_LT(outside >> 16, 0xC0u) << std::hex << outside;
   EXPECT_GT(outside >> 16, 0x30u) << std::hex << outside << " half transparent";
 }
