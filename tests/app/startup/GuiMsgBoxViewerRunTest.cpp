@@ -1,8 +1,8 @@
 // A message box in the real program: the GUI viewer shows the message-box
 // demo, whose layer asks "Leave the table?" through the service as it
 // activates; the standard message-box layer draws the box over the panel
-// with the backdrop darkening the rest, a recorded confirm on the pad
-// answers "OK", and the box is gone from the last picture.
+// with the backdrop darkening the rest, recorded confirms on the pad show
+// the focus and answer "OK", and the box is gone from the last picture.
 #include <array>
 #include <cstdio>
 #include <string>
@@ -34,14 +34,17 @@ void expectColour(const PictureFile& picture, int x, int y, const Rgb& expected,
 
 class GuiMsgBoxViewerRun : public ProgramRun::Fixture {};
 
-TEST_F(GuiMsgBoxViewerRun, ARecordedConfirmAnswersTheDrawnBox) {
+TEST_F(GuiMsgBoxViewerRun, RecordedConfirmsAnswerTheDrawnBox) {
   const std::string recording = dir_ + "/confirm.txt";
   {
     // Frame, the eight play fields, the gamepad word (0x1 confirm), four
-    // axes, keys.
+    // axes, keys. The box navigates: the first confirm shows the focus on
+    // "OK", the second chooses it.
     const std::string text = std::string("pinball-input 2\n") +
                              "60 0 0 0 0 0 0 0 1 0 0 0 0 0\n"
-                             "61 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
+                             "61 0 0 0 0 0 0 0 0 0 0 0 0 0\n"
+                             "70 0 0 0 0 0 0 0 1 0 0 0 0 0\n"
+                             "71 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
     FILE* f = std::fopen(recording.c_str(), "wb");
     ASSERT_NE(f, nullptr);
     std::fputs(text.c_str(), f);

@@ -75,15 +75,14 @@ class GUIMsgBoxLayerTest : public JyTest::GlFixture {
 
   // A GUI root and a host of the generated "msgbox_layers.cfg"; the
   // service's channels work after the first update.
-  void start(bool xoSwitch = false) {
+  void start(bool xoSwitch = false, const char* config = "msgbox_layers.cfg") {
     holder = new MenuTest::PackageHolder(std::filesystem::absolute(GUI_PACKAGE_DIR).string() + "/");
     holder->context = context.get();
     holder->graphics = graphics.get();
     holder->xoSwitch = xoSwitch;
     GUI::gGUI.Initialize(holder);
-    host = MenuTest::LoadHost(*holder, "msgbox_layers.cfg");
-    ASSERT_EQ(host->GetLayers().count, 1);
-    layer = dynamic_cast<cGUIMsgBoxLayer*>(host->GetLayers()[0].get());
+    host = MenuTest::LoadHost(*holder, config);
+    layer = dynamic_cast<cGUIMsgBoxLayer*>(host->GetLayers()[host->GetLayers().count - 1].get());
     ASSERT_NE(layer, nullptr);
     ASSERT_EQ(layer->GetLayerName(), Jy::PureString("MsgBox"));
     PlatformLib::gProcessManager.Update();
@@ -392,6 +391,44 @@ TEST_F(GUIMsgBoxLayerTest, WithOneMovieATurnKeepsTheMovieAndFitsTheCamera) {
   EXPECT_TRUE(before->IsShown());
   EXPECT_EQ(layer->GetState(), cGUIMsgBoxLayerBase::kShown);
   EXPECT_TRUE(layer->IsReadyForOrientationChange());
+}
+
+// The viewer's demo turns navigation on: the directions move the focus
+// round the buttons and confirm chooses the focused one.
+TEST_F(GUIMsgBoxLayerTest, WithNavigationTheDirectionsMoveTheFocusAndConfirmChoosesIt) {
+  start(false, "gui_demo_msgbox_layers.cfg");
+  ASSERT_TRUE(layer->mAllowNavigation);
+  Box* box = open({{0, "MBOK"}, {1, "MBCANCEL"}});
+  ASSERT_TRUE(shown(box));
+  GUI::cGUINavigationLayout& navigation = layer->GetNavigationLayout();
+  EXPECT_EQ(navigation.GetFocused(), &layer->GetButton(0).GetNavNode()) << "the first button takes the focus";
+  EXPECT_FALSE(layer->GetButton(0).IsFocused()) << "shown once a button is used";
+  press(GUI::eButton::right);
+  EXPECT_TRUE(layer->GetButton(0).IsFocused());
+  press(GUI::eButton::right);
+  EXPECT_FALSE(layer->GetButton(0).IsFocused());
+  EXPECT_TRUE(layer->GetButton(1).IsFocused());
+  press(GUI::eButton::right);
+  EXPECT_TRUE(layer->GetButton(0).IsFocused()) << "the ring wraps";
+  press(GUI::eButton::left);
+  ASSERT_TRUE(layer->GetButton(1).IsFocused());
+  EXPECT_EQ(layer->GetState(), cGUIMsgBoxLayerBase::kShown);
+  press(GUI::eButton::confirm);
+  ASSERT_TRUE(ended(box));
+  EXPECT_EQ(box->GetResult(), 1);
+  EXPECT_FALSE(layer->GetButton(1).IsFocused()) << "hiding clears the focus";
+
+  // A box with one button puts the focus back on the first.
+  Box* one = open({{0, "MBOK"}});
+  ASSERT_TRUE(shown(one));
+  EXPECT_EQ(navigation.GetFocused(), &layer->GetButton(0).GetNavNode());
+  press(GUI::eButton::right);
+  press(GUI::eButton::right);
+  EXPECT_TRUE(layer->GetButton(0).IsFocused()) << "no neighbour to move to";
+  EXPECT_FALSE(layer->GetButton(1).IsFocused());
+  press(GUI::eButton::confirm);
+  ASSERT_TRUE(ended(one));
+  EXPECT_EQ(one->GetResult(), 0);
 }
 
 TEST_F(GUIMsgBoxLayerTest, TheSwappedPlatformSwapsTheButtonLooks) {
