@@ -431,6 +431,59 @@ TEST_F(GUIMsgBoxLayerTest, WithNavigationTheDirectionsMoveTheFocusAndConfirmChoo
   EXPECT_EQ(one->GetResult(), 0);
 }
 
+// A layer with a movie for each orientation changes movies on a turn while
+// a box is up: the new movie shows the box at once, laid out again, and
+// the old one is hidden; turning back brings the first movie back.
+TEST_F(GUIMsgBoxLayerTest, WithAMovieForEachOrientationATurnShowsTheBoxInTheOtherMovie) {
+  start();
+  auto* turning = new cGUIMsgBoxLayer;
+  Jy::SharedPointer<GUI::cGUILayer> held(turning);
+  turning->SetLayerName("TurningMsgBox");
+  turning->SetPriority(95);
+  turning->mFakeOrientationChange = false;
+  turning->mFovChange = 1;
+  turning->SetLandscapeMovie(Jy::PureString("msgbox_screen.cfg"));
+  turning->SetPortraitMovie(Jy::PureString("msgbox_screen.cfg"));
+  turning->Initialize(holder->loads, &GUI::gGUI.GetGraphicsLib());
+  Jy::bitmapRepository.loadTextures_(nullptr, false);
+  GUI::gGUI.GetGraphicsLib().Upload();
+  turning->PostInitialize();
+  cGUIJYMovie* landscape = turning->GetCurrentMovie().get();
+  ASSERT_NE(landscape, nullptr);
+  // The only presenter in the GUI root.
+  GUI::gGUI.RemoveGUILayer(layer);
+  GUI::gGUI.AddGUILayer(turning);
+  layer = turning;
+  Box* box = open({{0, "MBOK"}, {1, "MBCANCEL"}});
+  ASSERT_TRUE(shown(box));
+  ASSERT_TRUE(landscape->IsShown());
+
+  holder->orientation = 1;
+  turning->ChangeOrientation(1);
+  cGUIJYMovie* portrait = turning->GetCurrentMovie().get();
+  ASSERT_NE(portrait, landscape);
+  EXPECT_TRUE(portrait->IsShown());
+  EXPECT_FALSE(landscape->IsShown());
+  EXPECT_EQ(turning->GetState(), cGUIMsgBoxLayerBase::kShown);
+  EXPECT_TRUE(turning->GetButton(1).IsShown()) << "laid out again in the new movie";
+  EXPECT_EQ(turning->GetButton(1).GetRootNode().GetMovie().get(), portrait);
+  frame();
+  press(GUI::eButton::back);
+  ASSERT_TRUE(ended(box));
+  EXPECT_EQ(box->GetResult(), 1);
+
+  holder->orientation = 0;
+  Box* again = open({{0, "MBOK"}});
+  ASSERT_TRUE(shown(again));
+  EXPECT_EQ(turning->GetCurrentMovie().get(), landscape) << "the next box opens in the orientation's movie";
+  EXPECT_TRUE(landscape->IsShown());
+  EXPECT_FALSE(portrait->IsShown());
+  again->Close();
+  ASSERT_TRUE(ended(again));
+  GUI::gGUI.RemoveGUILayer(turning);
+  turning->Destroy();
+}
+
 TEST_F(GUIMsgBoxLayerTest, TheSwappedPlatformSwapsTheButtonLooks) {
   start(false);
   const cGUIJYTexture* a = layer->GetTextureA();
