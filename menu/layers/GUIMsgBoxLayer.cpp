@@ -5,6 +5,7 @@
 #include "gui/GUI.h"
 #include "gui/GUILog.h"
 #include "gui/RTIProperty.h"
+#include "gui/font/RenderableTextObject.h"
 #include "gui/graphics/GameGUIJYAnim.h"
 #include "gui/input/GUIButtonEvent.h"
 #include "gui/input/GUIInput.h"
@@ -293,6 +294,13 @@ void cGUIMsgBoxLayerBase::Process(float) {
     default:
       break;
   }
+}
+
+void cGUIMsgBoxLayerBase::ShowMessage(const Jy::PureUcs2& text) {
+  mMessageText = Jy::Ucs2(text);
+  if (!mMsg.IsValid()) return;
+  mMsg.SetScaleText(text, -1.0f, kSmallestText);
+  if (cRenderableTextObject* object = mMsg.AsText()) object->SetAlpha(1.0f);
 }
 
 void cGUIMsgBoxLayerBase::HideMsgBox() {
@@ -671,8 +679,7 @@ cGUIDefaultMsgBoxInstance* cGUIMsgBoxLayer::DefaultBox() const {
 }
 
 void cGUIMsgBoxLayer::SetupMsgBoxText(cGUIDefaultMsgBoxInstance* box) {
-  if (box == nullptr || !mMsg.IsValid()) return;
-  mMsg.SetScaleText(box->text, -1.0f, kSmallestText);
+  if (box != nullptr) ShowMessage(box->text);
 }
 
 void cGUIMsgBoxLayer::SetupMsgBoxButtons(cGUIDefaultMsgBoxInstance* box, bool) {

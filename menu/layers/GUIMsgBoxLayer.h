@@ -96,6 +96,10 @@ class cGUIMsgBoxLayerBase : public GUI::cGUILayer {
   // The presenter contract of the message-box service.
   void ActivateInstance(cGUIMsgBoxInstance* box);
   void DeactivateInstance(cGUIMsgBoxInstance* box);
+  // The message node shows the text, shrunk to fit.
+  void ShowMessage(const Jy::PureUcs2& text);
+  // The text the message node shows.
+  const Jy::Ucs2& GetMessageText() const { return mMessageText; }
   // The orientation's movie becomes current; true when it changed.
   bool SetupMovie(std::int32_t orientation);
   void SetRenderCamera(std::int32_t orientation);
@@ -155,6 +159,7 @@ class cGUIMsgBoxLayerBase : public GUI::cGUILayer {
   GUI::tGUIKeyboardEventHandler<cGUIMsgBoxLayerBase> mKeyboard;
   tLOMGUIFlaggedRenderableLayerInterface<cGUIMsgBoxLayerBase> mFlagged;
   std::int32_t mLastSound = -1;
+  Jy::Ucs2 mMessageText;
 
  private:
   static cObjectPtr FlaggedInterfaceOf(cObjectPtr object);

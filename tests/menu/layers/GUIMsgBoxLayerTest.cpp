@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "gui/GUI.h"
+#include "gui/font/RenderableTextObject.h"
 #include "gui/input/GUIButtonEvent.h"
 #include "gui/input/GUIInput.h"
 #include "gui/input/GUITouchEvent.h"
@@ -28,6 +29,7 @@
 #include "jy/scene/Camera.h"
 #include "jy/scene/Scene.h"
 #include "menu/GUIMsgBox.h"
+#include "menu/GUIProgressWaitMsgBox.h"
 #include "menu/GUISFX.h"
 #include "menu/LOMMenuObject.h"
 #include "menu/LOMRenderFlags.h"
@@ -175,12 +177,12 @@ class GUIMsgBoxLayerTest : public JyTest::GlFixture {
         cGUIJYModelNode::AsModelNode(button.GetRootNode().GetNode())->GetRootSpace()->worldMatrix();
     return {m.m[12], m.m[13]};
   }
-  static std::string Caption(const cGUIMsgBoxButton& button) {
+  static std::string Text(const Jy::PureUcs2& wide) {
     std::string text;
-    for (std::int32_t i = 0; i < button.GetCaptionText().length; ++i)
-      text += static_cast<char>(button.GetCaptionText().data[i]);
+    for (std::int32_t i = 0; i < wide.length; ++i) text += static_cast<char>(wide.data[i]);
     return text;
   }
+  static std::string Caption(const cGUIMsgBoxButton& button) { return Text(button.GetCaptionText()); }
 
   static Jy::Ucs2 Wide(const char* text) {
     std::vector<std::uint16_t> wide(text, text + std::strlen(text));
@@ -359,6 +361,34 @@ TEST_F(GUIMsgBoxLayerTest, ATextChangedWhileShownIsLaidOutInTheNextFrame) {
   frame();
   EXPECT_TRUE(layer->GetButton(1).IsShown());
   EXPECT_NEAR(PlaceOf(layer->GetButton(0)).x, GuiPack::kMsgBoxButtonX[0], 0.01f);
+}
+
+// A progress box lays its own text out: the pattern with the whole percent
+// done, again whenever the progress moves.
+TEST_F(GUIMsgBoxLayerTest, AProgressBoxShowsThePercentDoneAndFollowsIt) {
+  start();
+  PlatformLib::PPtr<cGUIProgressWaitMsgBox> progress(
+      new cGUIProgressWaitMsgBox(Wide("Loading %n"), 0.0f, std::uint8_t{1}, std::uint8_t{0}));
+  ASSERT_TRUE(frames([&] { return layer->GetState() == cGUIMsgBoxLayerBase::kShown; }));
+  EXPECT_EQ(Text(layer->GetMessageText()), "Loading 0");
+  EXPECT_FALSE(layer->GetButton(0).IsShown()) << "no cancel button";
+  progress->SetProgressState(0.5f);
+  frame();
+  EXPECT_EQ(Text(layer->GetMessageText()), "Loading 50");
+  progress->Cancel();
+  ASSERT_TRUE(frames([&] { return layer->GetState() == 0; }));
+}
+
+// The text a standard box shows is its own.
+TEST_F(GUIMsgBoxLayerTest, AStandardBoxShowsItsText) {
+  start();
+  Box* box = open({{0, "MBOK"}});
+  ASSERT_TRUE(shown(box));
+  EXPECT_EQ(Text(layer->GetMessageText()), "Leave the table?");
+  const cRenderableTextObject* text = layer->GetMessageNode().AsText();
+  ASSERT_NE(text, nullptr);
+  EXPECT_TRUE(text->IsTextSet());
+  EXPECT_GT(text->GetTextInfo().width, 0.0f);
 }
 
 TEST_F(GUIMsgBoxLayerTest, AShownBoxHoldsTheDisplayAndTheCursorUntilItHasGone) {
