@@ -10,9 +10,8 @@ void EnsureDemoMsgBoxHandlerLinked();
 
 // The GUI viewer's message-box demo: when its layer activates it asks
 // "Leave the table?" with the buttons "MBOK" (id 0) and "MBCANCEL" (id 1)
-// through the message-box service, and logs the answer as
-// "gui demo: message box chose I" (the button's index) or
-// "gui demo: message box closed" (no choice).
+// through the message-box service, and logs a chosen button as
+// "gui demo: message box chose I" (its index).
 class cDemoMsgBoxHandler : public cBasicGUILayerHandler {
   RTI_DECLARE_CLASS(cDemoMsgBoxHandler)
 

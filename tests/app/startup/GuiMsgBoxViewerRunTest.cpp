@@ -81,4 +81,27 @@ TEST_F(GuiMsgBoxViewerRun, RecordedConfirmsAnswerTheDrawnBox) {
   EXPECT_FALSE(panel[0] == 60 && panel[1] == 60 && panel[2] == 90) << "the window has gone";
 }
 
+TEST_F(GuiMsgBoxViewerRun, ARecordedTapOnCancelAnswersTheBox) {
+  const std::string recording = dir_ + "/tap.txt";
+  {
+    // A finger down on "Cancel" (fractions of the view) and lifted.
+    char place[64];
+    std::snprintf(place, sizeof place, "%.4f %.4f", px(GuiPack::kMsgBoxButtonX[2]) / 540.0,
+                  py(GuiPack::kMsgBoxButtonY) / 960.0);
+    const std::string text = std::string("pinball-input 2\n") + "60 0 0 0 0 0 0 0 0 0 0 0 0 0 T 1 " + place +
+                             "\n"
+                             "64 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
+    FILE* f = std::fopen(recording.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs(text.c_str(), f);
+    std::fclose(f);
+  }
+  std::string output;
+  const std::string arguments = "--headless --frames 100 --view-gui gui_demo_msgbox_layers.cfg --input '" +
+                                recording + "' --screenshot '" + dir_ + "/tap.png'";
+  ASSERT_EQ(ProgramRun::runPinball(arguments, dir_ + "/tap.out", output, dir_), 0) << output;
+  EXPECT_NE(output.find("gui demo: message box chose 1\n"), std::string::npos) << output;
+  EXPECT_EQ(output.find("gui demo: message box chose 0"), std::string::npos) << output;
+}
+
 }  // namespace
