@@ -2,6 +2,7 @@
 
 #include "gui/GUI.h"
 #include "jy/base/Fatal.h"
+#include "menu/layers/GUIMsgBoxLayer.h"
 #include "platformlib/process/ProcessManager.h"
 
 RTI_DEFINE_ABSTRACT_CLASS(cGUIMsgBoxHandlerInterface)
@@ -20,8 +21,21 @@ void cGUIMsgBoxInstance::Open() { cGUIMsgBoxHandler::Get()->OpenMsgBox(this, cha
 
 void cGUIMsgBoxInstance::Close() { cGUIMsgBoxHandler::Get()->CloseMsgBox(this); }
 
+void cGUIMsgBoxInstance::SetupMsgBoxText(cGUIMsgBoxLayer*, const cGUIJYMovieNodeOwner&, bool) {}
+
+void cGUIMsgBoxInstance::SetupMsgBoxButtons(cGUIMsgBoxLayer*, bool) {}
+
 cGUIDefaultMsgBoxInstance::cGUIDefaultMsgBoxInstance() {
   mPresenterClass = &cGUIDefaultMsgBoxHandlerInterface::s_ClassRTI;
+}
+
+void cGUIDefaultMsgBoxInstance::SetupMsgBoxText(cGUIMsgBoxLayer* layer, const cGUIJYMovieNodeOwner&, bool) {
+  if (layer != nullptr) layer->SetupMsgBoxText(this);
+}
+
+void cGUIDefaultMsgBoxInstance::SetupMsgBoxButtons(cGUIMsgBoxLayer* layer, bool) {
+  // The flag means nothing to the standard layout.
+  if (layer != nullptr) layer->SetupMsgBoxButtons(this, false);
 }
 
 bool cGUIDefaultMsgBoxInstance::AddButton(const sButton& button) {

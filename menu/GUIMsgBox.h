@@ -28,6 +28,8 @@
 //     ... later: !box->IsOpen() and box->GetResult()
 
 class cGUIMsgBoxHandlerInterface;
+class cGUIMsgBoxLayer;
+class cGUIJYMovieNodeOwner;
 
 class cGUIMsgBoxInstance : public virtual PlatformLib::ReferenceCountedObject {
  public:
@@ -49,6 +51,10 @@ class cGUIMsgBoxInstance : public virtual PlatformLib::ReferenceCountedObject {
   // Opens the box on its own channel; Close closes it wherever it is.
   virtual void Open();
   virtual void Close();
+  // How the drawn layer lays the box out: its text into the message node,
+  // then its buttons. A record that is not a standard box lays out nothing.
+  virtual void SetupMsgBoxText(cGUIMsgBoxLayer* layer, const cGUIJYMovieNodeOwner& message, bool first);
+  virtual void SetupMsgBoxButtons(cGUIMsgBoxLayer* layer, bool first);
 
   Jy::Ucs2 text;
   // A box with keep set is never pushed aside.
@@ -105,6 +111,10 @@ class cGUIDefaultMsgBoxInstance : public cGUIMsgBoxInstance {
   };
 
   cGUIDefaultMsgBoxInstance();
+
+  // The layer's standard text and buttons.
+  void SetupMsgBoxText(cGUIMsgBoxLayer* layer, const cGUIJYMovieNodeOwner& message, bool first) override;
+  void SetupMsgBoxButtons(cGUIMsgBoxLayer* layer, bool first) override;
 
   // Appends a button; beyond maxButtons the box has no room and the button
   // is not added (false).

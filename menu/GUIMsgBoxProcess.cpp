@@ -1,6 +1,5 @@
 #include "menu/GUIMsgBoxProcess.h"
 
-#include "online/ZaruvidAVCHandler.h"
 #include "shell/StringTable.h"
 
 cGUIMsgBoxProcess::cGUIMsgBoxProcess(const Jy::PureString& text, std::uint32_t flags, std::int8_t priority,
@@ -72,19 +71,12 @@ void cGUIMsgBoxProcess::Invalidate(bool cancel) {
   if (cancel) Cancel();
 }
 
-cGUIMsgBoxProcess::~cGUIMsgBoxProcess() { ReleaseDisplay(); }
-
-void cGUIMsgBoxProcess::ReleaseDisplay() {
-  if (!mHoldsDisplay) return;
-  mHoldsDisplay = false;
-  gAVCHandler.EnableDisplay();
-}
+cGUIMsgBoxProcess::~cGUIMsgBoxProcess() = default;
 
 void cGUIMsgBoxProcess::Cancel() {
   if (!mBox.IsNull()) {
     if (cGUIMsgBoxHandler* service = cGUIMsgBoxHandler::Peek()) service->CloseMsgBox(mBox.Get());
   }
-  ReleaseDisplay();
   Process::Cancel();
 }
 
@@ -111,11 +103,6 @@ bool cGUIMsgBoxProcess::OpenBox() {
   SetInstanceText();
   mStep = 1;
   service->OpenMsgBox(mBox.Get(), channel);
-  if (mBox->IsOpen()) {
-    // Outside content stays hidden while the box shows.
-    gAVCHandler.DisableDisplay();
-    mHoldsDisplay = true;
-  }
   return true;
 }
 
@@ -125,7 +112,6 @@ bool cGUIMsgBoxProcess::OnWork(double) {
     return false;
   }
   if (mBox->IsOpen()) return false;
-  ReleaseDisplay();
   const std::uint8_t result = mBox->GetResult();
   if (result <= 5 && result < mFunctionCount) {
     mFunctions[result](this);

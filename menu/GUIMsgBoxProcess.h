@@ -66,8 +66,6 @@ class cGUIMsgBoxProcess : public PlatformLib::Process {
   // The literal text, else the key's text from the string table.
   Jy::Ucs2 GetInstanceText() const;
   virtual void SetInstanceText();
-  // Gives back the display hold taken when the box opened.
-  void ReleaseDisplay();
 
   PlatformLib::PPtr<cGUIDefaultMsgBoxInstance> mBox;
   std::int32_t mStep = 0;
@@ -77,7 +75,6 @@ class cGUIMsgBoxProcess : public PlatformLib::Process {
 
   Callback mFunctions[maxFunctions];
   std::int32_t mFunctionCount = 0;
-  bool mHoldsDisplay = false;
   Jy::String mTextKey;
   Jy::Ucs2 mLiteralText;
 };

@@ -2,11 +2,18 @@
 
 #include <cmath>
 
+#include "menu/layers/GUIMsgBoxLayer.h"
+
 Jy::Ucs2 cGUIProgressWaitMsgBox::cProgressMsgBoxInstance::GetProgressText() const {
   const std::int32_t percent = static_cast<std::int32_t>(progress * 100.0f);
   Jy::Ucs2 shown;
   shown.format(Jy::PureUcs2(text), percent);
   return shown;
+}
+
+void cGUIProgressWaitMsgBox::cProgressMsgBoxInstance::SetupMsgBoxText(cGUIMsgBoxLayer* layer,
+                                                                      const cGUIJYMovieNodeOwner&, bool) {
+  if (layer != nullptr) layer->ShowMessage(GetProgressText());
 }
 
 cGUIProgressWaitMsgBox::cGUIProgressWaitMsgBox(const Jy::PureString& text, float minimumDisplaySeconds,

@@ -15,6 +15,8 @@ class cGUIProgressWaitMsgBox : public cGUIWaitMsgBoxProcess {
     float progress = 0.0f;
     // The box's text with the whole percent done (truncated).
     Jy::Ucs2 GetProgressText() const;
+    // The drawn box shows the progress text.
+    void SetupMsgBoxText(cGUIMsgBoxLayer* layer, const cGUIJYMovieNodeOwner& message, bool first) override;
 
    protected:
     ~cProgressMsgBoxInstance() override = default;

@@ -84,13 +84,11 @@ bool cGUIWaitMsgBoxProcess::OnWork(double dt) {
       mMinimumTimeLeft -= static_cast<float>(dt);
       if (mMinimumTimeLeft < 0.0f && mFinished) {
         cGUIMsgBoxHandler::Get()->CloseMsgBox(mBox.Get());
-        ReleaseDisplay();
         return true;
       }
     }
     return false;
   }
-  ReleaseDisplay();
   const std::uint8_t result = mBox->GetResult();
   if (result == 0 || result == cGUIMsgBoxInstance::noResult) {
     if (result == cGUIMsgBoxInstance::noResult) SetError(-1);

@@ -2,6 +2,7 @@
 
 #include "gui/GUI.h"
 #include "jy/render/BitmapRepository.h"
+#include "menu/LOMRenderFlags.h"
 #include "menu/layers/BasicGUILayer.h"
 #include "shell/DisplayManager.h"
 #include "shell/GameFlow.h"
@@ -39,4 +40,6 @@ void GuiViewerObject::render() {
   clearMainFrameBuffer(kClearColour);
   mHost.RenderFlaggedRenderables(kRenderFlags);
   mHost.FinishPrimaryRender(kRenderFlags);
+  // Message boxes go over the finished picture.
+  mHost.RenderFlaggedRenderables(LOMRenderFlags::kAfterPostEffect);
 }

@@ -14,7 +14,9 @@
 #include "menu/layers/DemoButtonsHandler.h"
 #include "menu/layers/DemoListHandler.h"
 #include "menu/layers/DemoMenuWidgetsHandler.h"
+#include "menu/layers/DemoMsgBoxHandler.h"
 #include "menu/layers/DemoSettingsHandler.h"
+#include "menu/layers/GUIMsgBoxLayer.h"
 #include "menu/layers/LOMScreenLayer.h"
 #include "menu/layers/LayerMovies.h"
 
@@ -26,6 +28,8 @@ void EnsureMenuLayerClassesLinked() {
   EnsureDemoPageHandlersLinked();
   EnsureMenuHostClassesLinked();
   EnsureScreenLayerLinked();
+  EnsureMsgBoxLayerLinked();
+  EnsureDemoMsgBoxHandlerLinked();
 }
 
 RTI_DEFINE_CLASS(cBasicGUILayerHandler)

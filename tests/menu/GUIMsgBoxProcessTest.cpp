@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "online/ZaruvidAVCHandler.h"
 #include "platformlib/process/ProcessManager.h"
 #include "shell/StringTable.h"
 #include "tests/menu/MsgBoxTestPresenter.h"
@@ -223,25 +222,6 @@ TEST_F(GUIMsgBoxProcessTest, ABoxAlreadyOpenIsNotShownTwice) {
   EXPECT_EQ(presenter.layer->shownBoxes.size(), 1u);
   EXPECT_EQ(first->GetState(), PlatformLib::eProcessState::Finished);
   EXPECT_EQ(second->GetState(), PlatformLib::eProcessState::Finished);
-}
-
-TEST_F(GUIMsgBoxProcessTest, AnOpenBoxHoldsOutsideContentBackUntilItEnds) {
-  const std::int32_t before = gAVCHandler.GetDisableCount();
-  PlatformLib::PPtr<cGUIMsgBoxProcess> ended = new cGUIMsgBoxProcess("GO_ONLINE", 2, 1, 0, nullptr);
-  ended->AddFunction("MBOK", 0, recorder.okCallback(), 0);
-  ASSERT_TRUE(openBox(ended.Get()));
-  EXPECT_EQ(gAVCHandler.GetDisableCount(), before + 1);
-  answer(0);
-  settle();
-  EXPECT_EQ(gAVCHandler.GetDisableCount(), before);
-
-  PlatformLib::PPtr<cGUIMsgBoxProcess> cancelled = new cGUIMsgBoxProcess("GO_ONLINE", 2, 1, 0, nullptr);
-  ASSERT_TRUE(openBox(cancelled.Get()));
-  EXPECT_EQ(gAVCHandler.GetDisableCount(), before + 1);
-  cancelled->Cancel();
-  settle();
-  cancelled = nullptr;
-  EXPECT_EQ(gAVCHandler.GetDisableCount(), before);
 }
 
 }  // namespace

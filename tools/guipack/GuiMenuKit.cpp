@@ -6,6 +6,7 @@
 #include "tools/jym/GuiEffect.h"
 #include "tools/jym/JymWriter.h"
 #include "tools/jym/MeshBuilders.h"
+#include "tools/jyt/JytWriter.h"
 
 namespace GuiPack {
 
@@ -42,6 +43,44 @@ JyTool::ModelFile quadsModel(const std::string& root, const std::vector<Quad>& q
 }
 
 }  // namespace
+
+JyTool::ModelFile msgBoxModel() {
+  JyTool::ModelFile m = quadsModel(
+      "msgbox", {{"quad", "msgbox_window", "gui_msgbox_window.jyt", kMsgBoxWidth, kMsgBoxHeight, 0.0f},
+                 {"line", "msgbox_line", "gui_white.jyt", kMsgBoxWidth - 0.4f, 0.04f, 0.05f}});
+  // The line sits where the buttons go; both move with the window.
+  JyTool::Node& window = m.root.children.front();
+  JyTool::Node line = m.root.children.back();
+  m.root.children.pop_back();
+  JyTool::addChild(window, line, "line").local = JyTool::translation(0.0f, kMsgBoxButtonY + 0.5f, 0.05f);
+  JyTool::addChild(window, JyTool::Node::rectangle(kMsgBoxHeight, kMsgBoxWidth), "Area").local =
+      JyTool::translation(0.0f, 0.0f, 0.02f);
+  JyTool::addChild(window, JyTool::Node::rectangle(kMsgBoxTextHeight, kMsgBoxWidth - 0.6f), "Msg").local =
+      JyTool::translation(0.0f, kMsgBoxTextY, 0.1f);
+  for (std::size_t i = 0; i < kMsgBoxButtonX.size(); ++i) {
+    JyTool::addChild(window, JyTool::Node{}, "dummy_button0" + std::to_string(i + 1)).local =
+        JyTool::translation(kMsgBoxButtonX[i], kMsgBoxButtonY, 0.1f);
+  }
+  const float e = kCameraExtent;
+  JyTool::addChild(m.root, JyTool::Node::of(JyTool::typeOrthoCamera, {-e, e, -e, e, 1.0f, 100.0f}), "Cam_GUI")
+      .local = JyTool::translation(0.0f, 0.0f, kCameraDistance);
+  return m;
+}
+
+JyTool::ModelFile msgBoxBlacknessModel() {
+  JyTool::ModelFile m =
+      quadsModel("msgbox_blackness", {{"blackness", "msgbox_blackness", "gui_msgbox_blackness.jyt",
+                                       kMsgBoxBlacknessSize, kMsgBoxBlacknessSize, -1.0f}});
+  return m;
+}
+
+JyTool::ModelFile msgBoxButtonModel() {
+  JyTool::ModelFile m = quadsModel("msgbox_button", {{"quad", "msgbox_button", "gui_button.jyt",
+                                                      kMsgBoxButtonWidth, kMsgBoxButtonHeight, 0.0f}});
+  JyTool::addChild(m.root, JyTool::Node::rectangle(kMsgBoxButtonHeight, kMsgBoxButtonWidth), "Area").local =
+      JyTool::translation(0.0f, 0.0f, 0.05f);
+  return m;
+}
 
 JyTool::ModelFile choserModel() {
   return quadsModel("choser",
@@ -91,6 +130,13 @@ JyTool::ModelFile buttonRowModel() {
 
 void addMenuKitFiles(std::vector<PackageFile>& files) {
   files.push_back({"gui_button_row.jym", JyTool::writeModel(buttonRowModel())});
+  files.push_back({"gui_msgbox.jym", JyTool::writeModel(msgBoxModel())});
+  files.push_back({"gui_msgbox_blackness.jym", JyTool::writeModel(msgBoxBlacknessModel())});
+  files.push_back({"gui_msgbox_button.jym", JyTool::writeModel(msgBoxButtonModel())});
+  for (const KitTexture& texture : kMsgBoxTextures) {
+    files.push_back({texture.file, JyTool::solidPlaneJyt(4, 4, Jy::PixelFormat::R8G8B8A8,
+                                                         {texture.rgba.begin(), texture.rgba.end()})});
+  }
   files.push_back({"gui_choser.jym", JyTool::writeModel(choserModel())});
   files.push_back({"gui_switch.jym", JyTool::writeModel(switchModel())});
   files.push_back({"gui_prompt.jym", JyTool::writeModel(promptModel())});

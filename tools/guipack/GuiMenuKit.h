@@ -27,7 +27,22 @@
 //                    row and "gui_button.jya" slides in and out), the
 //                    rectangle "Area" (kRowAreaWidth x kRowAreaHeight) in
 //                    front of it and the camera "Cam_GUI" of the panel.
+//   gui_msgbox.jym   the message box's window: root "msgbox" with the quad
+//                    "quad" (gui_msgbox_window.jyt, kMsgBoxWidth x
+//                    kMsgBoxHeight, which "gui_button.jya" slides in and
+//                    out) holding the rectangles "Area" (the whole window)
+//                    and "Msg" (the text), the plane "line" over the
+//                    buttons and the dummies "dummy_button01" to
+//                    "dummy_button03" (left, middle, right), and the camera
+//                    "Cam_GUI";
+//   gui_msgbox_blackness.jym  the backdrop behind it: the quad "blackness"
+//                    (gui_msgbox_blackness.jyt, half-transparent black);
+//   gui_msgbox_button.jym  a message-box button: the quad "quad"
+//                    (gui_button.jyt) and the rectangle "Area" over it;
+//   gui_msgbox_button_a.jyt, gui_msgbox_button_b.jyt  the looks of
+//                    confirm (id 0) and cancel (id 1).
 
+#include <array>
 #include <vector>
 
 #include "tools/guipack/GuiPack.h"
@@ -46,6 +61,25 @@ inline constexpr float kRowAreaWidth = 7.0f;
 inline constexpr float kRowAreaHeight = 0.8f;
 inline constexpr float kPromptAreaX = 0.16f + kPromptWidth / 2.0f + 1.5f * kPromptHeight;
 
+inline constexpr float kMsgBoxWidth = 6.0f;
+inline constexpr float kMsgBoxHeight = 3.4f;
+inline constexpr float kMsgBoxTextHeight = 1.4f;
+inline constexpr float kMsgBoxTextY = 0.6f;
+inline constexpr float kMsgBoxButtonY = -0.9f;
+inline constexpr std::array<float, 3> kMsgBoxButtonX = {-1.5f, 0.0f, 1.5f};
+inline constexpr float kMsgBoxButtonWidth = 2.4f;
+inline constexpr float kMsgBoxButtonHeight = 0.8f;
+inline constexpr float kMsgBoxBlacknessSize = 40.0f;
+inline constexpr std::array<KitTexture, 4> kMsgBoxTextures = {{
+    {"gui_msgbox_window.jyt", {60, 60, 90, 255}},
+    {"gui_msgbox_blackness.jyt", {0, 0, 0, 160}},
+    {"gui_msgbox_button_a.jyt", {40, 160, 60, 255}},
+    {"gui_msgbox_button_b.jyt", {190, 50, 50, 255}},
+}};
+
+JyTool::ModelFile msgBoxModel();
+JyTool::ModelFile msgBoxBlacknessModel();
+JyTool::ModelFile msgBoxButtonModel();
 JyTool::ModelFile choserModel();
 JyTool::ModelFile switchModel();
 JyTool::ModelFile promptModel();

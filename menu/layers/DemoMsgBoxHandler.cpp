@@ -1,0 +1,35 @@
+#include "menu/layers/DemoMsgBoxHandler.h"
+
+#include <cstdio>
+
+#include "jy/core/Ucs2.h"
+
+void EnsureDemoMsgBoxHandlerLinked() {}
+
+RTI_DEFINE_CLASS(cDemoMsgBoxHandler)
+void cDemoMsgBoxHandler::InitClass(cClassRTIBase* rti, cDemoMsgBoxHandler*) {
+  RTI_ADD_PARENT(rti, cBasicGUILayerHandler);
+}
+
+void cDemoMsgBoxHandler::Activate() {
+  static constexpr char kQuestion[] = "Leave the table?";
+  Jy::Ucs2 question;
+  question.set(kQuestion, static_cast<std::int32_t>(sizeof kQuestion) - 1);
+  // The process manager keeps the process until the box has ended.
+  auto* box = new cGUIMsgBoxProcess(question, 0, 1, 0, nullptr);
+  box->AddFunction(Jy::PureString("MBOK"), 0,
+                   cGUIMsgBoxProcess::Callback::create<cDemoMsgBoxHandler, &cDemoMsgBoxHandler::OnOk>(*this),
+                   0);
+  box->AddFunction(
+      Jy::PureString("MBCANCEL"), 1,
+      cGUIMsgBoxProcess::Callback::create<cDemoMsgBoxHandler, &cDemoMsgBoxHandler::OnCancel>(*this), 0);
+}
+
+void cDemoMsgBoxHandler::OnOk(cGUIMsgBoxProcess*) { Log("chose 0"); }
+
+void cDemoMsgBoxHandler::OnCancel(cGUIMsgBoxProcess*) { Log("chose 1"); }
+
+void cDemoMsgBoxHandler::Log(const char* what) {
+  std::printf("gui demo: message box %s\n", what);
+  std::fflush(stdout);
+}
