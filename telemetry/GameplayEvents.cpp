@@ -1,6 +1,7 @@
 #include "telemetry/GameplayEvents.h"
 
 #include "gui/GUI.h"
+#include "jy/base/Fatal.h"
 #include "jy/core/Time.h"
 #include "online/GameServerTime.h"
 #include "platformlib/system/System.h"
@@ -9,6 +10,7 @@
 #include "telemetry/DownloadEvents.h"
 #include "telemetry/GameServerTelemetry.h"
 #include "telemetry/PushNotificationTelemetry.h"
+#include "telemetry/SessionEvents.h"
 #include "telemetry/TableGameEvents.h"
 #include "telemetry/TelemetryHandler.h"
 
@@ -87,7 +89,8 @@ cCommonMetricEventListener::~cCommonMetricEventListener() {
 
 template <cCommonMetricEventListener::Handler H>
 void cCommonMetricEventListener::Subscribe(tEventEmitterRTIClass& cls) {
-  if (mHandlerCount >= kMaxSubscriptions) return;
+  if (mHandlerCount >= kMaxSubscriptions)
+    JY_FATAL("the common metric listener has more subscriptions than slots");
   mHandlers[mHandlerCount++].Register(
       cls.mEvent, Jy::Delegate<void(cObjectPtr)>::create<cCommonMetricEventListener, H>(*this));
 }
@@ -98,7 +101,11 @@ void cCommonMetricEventListener::PostSerialize() {
   if (mHandlerCount > 0) return;
   Subscribe<&L::OnBannerClicked>(cBannerClickedEvent::s_ClassRTI);
   Subscribe<&L::OnBannerShowedUp>(cBannerShowedUpEvent::s_ClassRTI);
+  Subscribe<&L::OnEnterScreenEvent>(cZaruvidOnEnterScreenEvent::s_ClassRTI);
+  Subscribe<&L::OnEnterScreenWithTableNameEvent>(cZaruvidOnEnterScreenWithTableNameEvent::s_ClassRTI);
+  Subscribe<&L::OnEnterScreenWithParamEvent>(cZaruvidOnEnterScreenWithParamEvent::s_ClassRTI);
   Subscribe<&L::OnPopupScreenActivated>(cZaruvidPopupScreenActivatedEvent::s_ClassRTI);
+  Subscribe<&L::OnPopupScreenActivatedWithParams>(cZaruvidPopupScreenActivatedWithParamsEvent::s_ClassRTI);
   Subscribe<&L::OnGameSessionStartEvent>(cZaruvidSingleGameSessionStartEvent::s_ClassRTI);
   Subscribe<&L::OnGameSessionStartEvent>(cZaruvidLocalHSGameSessionStartEvent::s_ClassRTI);
   Subscribe<&L::OnGameStartEvent>(cZaruvidGameStartedEvent::s_ClassRTI);
@@ -115,12 +122,16 @@ void cCommonMetricEventListener::PostSerialize() {
   Subscribe<&L::OnTableAchievementEvent>(cZaruvidAchievementTableEvent::s_ClassRTI);
   Subscribe<&L::OnGameAchievementEvent>(cZaruvidAchievementGameEvent::s_ClassRTI);
   Subscribe<&L::OnStartupFinished>(cStartupFinishedEvent::s_ClassRTI);
+  Subscribe<&L::OnTablesChanged>(cTablesChangedEvent::s_ClassRTI);
+  Subscribe<&L::OnProfileChanged>(cProfileChangedLiteEvent::s_ClassRTI);
   Subscribe<&L::OnRateUsPopup>(cRateUsPopupEvent::s_ClassRTI);
   Subscribe<&L::OnRateUsCompleted>(cRateUsCompletedEvent::s_ClassRTI);
   Subscribe<&L::OnRateUsLater>(cRateUsLaterEvent::s_ClassRTI);
   Subscribe<&L::OnRateUsNever>(cRateUsNeverEvent::s_ClassRTI);
   Subscribe<&L::OnDownloadSkipped>(cZaruvidTableDownloadSkippedEvent::s_ClassRTI);
   Subscribe<&L::OnScreenOrientationChangedEvent>(cScreenOrientationChangedEvent::s_ClassRTI);
+  Subscribe<&L::OnOpenDashboardEvent>(cOpenDashboardMenuEvent::s_ClassRTI);
+  // The operator menu raises no event yet: its subscription comes with it.
   Subscribe<&L::OnLeaderboardFilterChangedEvent>(cLeaderboardFilterChangedEvent::s_ClassRTI);
   Subscribe<&L::OnTableDownloadStartEvent>(cZaruvidDownloadTableEvent::s_ClassRTI);
   Subscribe<&L::OnTableDownloadFinishedEvent>(cZaruvidDownloadTableFinishedEvent::s_ClassRTI);
@@ -135,11 +146,20 @@ void cCommonMetricEventListener::PostSerialize() {
   Subscribe<&L::OnTableGuidePageChangedEvent>(cTableGuidePageChangedEvent::s_ClassRTI);
   Subscribe<&L::OnGameCenterPopUpEvent>(cGameCenterPopUpEvent::s_ClassRTI);
   Subscribe<&L::OnPushNotificationReceived>(cPushNotificationReceivedEvent::s_ClassRTI);
+  Subscribe<&L::OnStartWithPushNotification>(cStartWithPushNotificationEvent::s_ClassRTI);
   Subscribe<&L::OnPushNotificationTokenReceiveFailed>(cPushNotificationTokenReceiveFailedEvent::s_ClassRTI);
+  Subscribe<&L::OnEULAAcceptEvent>(cEULAAcceptEvent::s_ClassRTI);
+  Subscribe<&L::OnEULARefuseEvent>(cEULARefuseEvent::s_ClassRTI);
+  Subscribe<&L::OnEULAReadEvent>(cEULAReadEvent::s_ClassRTI);
+  Subscribe<&L::OnTutorialSkipped>(cTutorialSkippedEvent::s_ClassRTI);
+  Subscribe<&L::OnTutorialEnd>(cTutorialEndEvent::s_ClassRTI);
+  Subscribe<&L::OnStartPopUpOpened>(cStartPopUpOpened::s_ClassRTI);
   Subscribe<&L::OnOnDemandResourceDownloadStartEvent>(cOnDemandResourceDownloadStartEvent::s_ClassRTI);
   Subscribe<&L::OnOnDemandResourceDownloadCancelEvent>(cOnDemandResourceDownloadCancelEvent::s_ClassRTI);
   Subscribe<&L::OnOnDemandResourceDownloadSuccessEvent>(cOnDemandResourceDownloadSuccessEvent::s_ClassRTI);
   Subscribe<&L::OnOnDemandResourceDownloadFailedEvent>(cOnDemandResourceDownloadFailedEvent::s_ClassRTI);
+  Subscribe<&L::OnPPAccepted>(cPPAcceptedEvent::s_ClassRTI);
+  Subscribe<&L::OnPPRefused>(cPPRefusedEvent::s_ClassRTI);
   mBallSearchHandler.Register(
       TelemetryHandler::Get()->ballSearch,
       Jy::Delegate<void(const Jy::Vector3_float&)>::create<cCommonMetricEventListener,
@@ -163,9 +183,32 @@ void cCommonMetricEventListener::OnBannerShowedUp(cObjectPtr handle) {
                                                      Jy::PureString(""));
 }
 
+void cCommonMetricEventListener::OnEnterScreenEvent(cObjectPtr handle) {
+  PlatformLib::GameServerScreenOpenEvent::Create(
+      View(As<cZaruvidOnEnterScreenEvent>(handle).GetScreenName()));
+}
+
+void cCommonMetricEventListener::OnEnterScreenWithTableNameEvent(cObjectPtr handle) {
+  const auto& event = As<cZaruvidOnEnterScreenWithTableNameEvent>(handle);
+  PlatformLib::GameServerScreenOpenWithTableEvent::Create(View(event.GetScreenName()),
+                                                          event.GetActiveTableUID());
+}
+
+void cCommonMetricEventListener::OnEnterScreenWithParamEvent(cObjectPtr handle) {
+  const auto& event = As<cZaruvidOnEnterScreenWithParamEvent>(handle);
+  PlatformLib::GameServerScreenOpenWithParamEvent::Create(View(event.GetScreenName()),
+                                                          View(event.GetParam()));
+}
+
 void cCommonMetricEventListener::OnPopupScreenActivated(cObjectPtr handle) {
   PlatformLib::GameServerPopupScreenActivatedEvent::Create(
       View(As<cZaruvidPopupScreenActivatedEvent>(handle).GetScreenName()));
+}
+
+void cCommonMetricEventListener::OnPopupScreenActivatedWithParams(cObjectPtr handle) {
+  const auto& event = As<cZaruvidPopupScreenActivatedWithParamsEvent>(handle);
+  PlatformLib::GameServerPopupScreenActivatedWithParamsEvent::Create(View(event.GetScreenName()),
+                                                                     View(event.GetParams()));
 }
 
 void cCommonMetricEventListener::OnGameSessionStartEvent(cObjectPtr handle) {
@@ -242,7 +285,22 @@ void cCommonMetricEventListener::OnGameAchievementEvent(cObjectPtr handle) {
                                                       event.GetValue());
 }
 
-void cCommonMetricEventListener::OnStartupFinished(cObjectPtr) { mStartupFinished = true; }
+void cCommonMetricEventListener::OnStartupFinished(cObjectPtr) {
+  mStartupFinished = true;
+  // The list as it stands now, even if it never changed during start-up.
+  cTablesChangedEvent().SyncTables2MetricStates();
+}
+
+void cCommonMetricEventListener::OnTablesChanged(cObjectPtr handle) {
+  // The list changes often while start-up builds it: only its final form
+  // is copied, by the start-up's end.
+  if (!mStartupFinished) return;
+  static_cast<cTablesChangedEvent*>(handle.mObject)->SyncTables2MetricStates();
+}
+
+void cCommonMetricEventListener::OnProfileChanged(cObjectPtr handle) {
+  static_cast<cProfileChangedLiteEvent*>(handle.mObject)->SyncProfile2MetricStates();
+}
 
 void cCommonMetricEventListener::OnRateUsPopup(cObjectPtr handle) {
   SendRateUs<&PlatformLib::GameServerRateUsPopUpEvent::Create>(handle);
@@ -270,6 +328,10 @@ void cCommonMetricEventListener::OnDownloadSkipped(cObjectPtr handle) {
 void cCommonMetricEventListener::OnScreenOrientationChangedEvent(cObjectPtr handle) {
   PlatformLib::GameServerScreenOrientationEvent::Create(
       static_cast<PlatformLib::Orientation>(As<cScreenOrientationChangedEvent>(handle).GetOrientation()));
+}
+
+void cCommonMetricEventListener::OnOpenDashboardEvent(cObjectPtr) {
+  PlatformLib::GameServerOpenDashBoardEvent::Create();
 }
 
 void cCommonMetricEventListener::OnTableDownloadStartEvent(cObjectPtr handle) {
@@ -356,9 +418,39 @@ void cCommonMetricEventListener::OnPushNotificationReceived(cObjectPtr handle) {
                                                                event.IsStartedWithNotification());
 }
 
+void cCommonMetricEventListener::OnStartWithPushNotification(cObjectPtr handle) {
+  PlatformLib::GameServerGameStartedFromPushNotificationEvent::Create(
+      View(As<cStartWithPushNotificationEvent>(handle).GetText()));
+}
+
 void cCommonMetricEventListener::OnPushNotificationTokenReceiveFailed(cObjectPtr handle) {
   PlatformLib::GameServerPushNotificationTokenReceiveFailedEvent::Create(
       View(As<cPushNotificationTokenReceiveFailedEvent>(handle).GetErrorMessage()));
+}
+
+void cCommonMetricEventListener::OnEULAAcceptEvent(cObjectPtr) {
+  PlatformLib::GameServerEULAAcceptEvent::Create();
+}
+
+void cCommonMetricEventListener::OnEULARefuseEvent(cObjectPtr) {
+  PlatformLib::GameServerEULARefuseEvent::Create();
+}
+
+void cCommonMetricEventListener::OnEULAReadEvent(cObjectPtr) {
+  PlatformLib::GameServerEULAReadEvent::Create();
+}
+
+void cCommonMetricEventListener::OnTutorialSkipped(cObjectPtr) {
+  PlatformLib::GameServerTutorialSkippedEvent::Create();
+}
+
+void cCommonMetricEventListener::OnTutorialEnd(cObjectPtr handle) {
+  PlatformLib::GameServerTutorialEndEvent::Create(As<cTutorialEndEvent>(handle).GetSeconds());
+}
+
+void cCommonMetricEventListener::OnStartPopUpOpened(cObjectPtr handle) {
+  const auto& event = As<cStartPopUpOpened>(handle);
+  PlatformLib::GameServerStartPopupOpenedEvent::Create(event.GetPLTID(), event.GetForm());
 }
 
 void cCommonMetricEventListener::OnOnDemandResourceDownloadStartEvent(cObjectPtr handle) {
@@ -381,6 +473,12 @@ void cCommonMetricEventListener::OnOnDemandResourceDownloadFailedEvent(cObjectPt
   PlatformLib::GameServerOnDemandResourceDownloadFailedEvent::Create(View(event.GetResource()),
                                                                      View(event.GetError()));
 }
+
+void cCommonMetricEventListener::OnPPAccepted(cObjectPtr) {
+  PlatformLib::GameServerPP_AcceptedEvent::Create();
+}
+
+void cCommonMetricEventListener::OnPPRefused(cObjectPtr) { PlatformLib::GameServerPP_RefusedEvent::Create(); }
 
 void cCommonMetricEventListener::OnRVNGamePlayEvent(cObjectPtr handle) {
   if (handle.mObject == nullptr) return;

@@ -75,7 +75,11 @@ class cCommonMetricEventListener final : public cMetricEventListenerBase {
 
   void OnBannerClicked(cObjectPtr event);
   void OnBannerShowedUp(cObjectPtr event);
+  void OnEnterScreenEvent(cObjectPtr event);
+  void OnEnterScreenWithTableNameEvent(cObjectPtr event);
+  void OnEnterScreenWithParamEvent(cObjectPtr event);
   void OnPopupScreenActivated(cObjectPtr event);
+  void OnPopupScreenActivatedWithParams(cObjectPtr event);
   void OnGameSessionStartEvent(cObjectPtr event);
   void OnGameStartEvent(cObjectPtr event);
   void OnGameResumeEvent(cObjectPtr event);
@@ -92,13 +96,18 @@ class cCommonMetricEventListener final : public cMetricEventListenerBase {
   void OnViewTableFeaturesEvent(cObjectPtr event);
   void OnTableAchievementEvent(cObjectPtr event);
   void OnGameAchievementEvent(cObjectPtr event);
+  // Start-up finished: from now on the table list is copied into its
+  // states, at once and on every change.
   void OnStartupFinished(cObjectPtr event);
+  void OnTablesChanged(cObjectPtr event);
+  void OnProfileChanged(cObjectPtr event);
   void OnRateUsPopup(cObjectPtr event);
   void OnRateUsCompleted(cObjectPtr event);
   void OnRateUsLater(cObjectPtr event);
   void OnRateUsNever(cObjectPtr event);
   void OnDownloadSkipped(cObjectPtr event);
   void OnScreenOrientationChangedEvent(cObjectPtr event);
+  void OnOpenDashboardEvent(cObjectPtr event);
   void OnTableDownloadStartEvent(cObjectPtr event);
   void OnTableDownloadFinishedEvent(cObjectPtr event);
   void OnTableDownloadFailedEvent(cObjectPtr event);
@@ -113,11 +122,20 @@ class cCommonMetricEventListener final : public cMetricEventListenerBase {
   void OnTableGuidePageChangedEvent(cObjectPtr event);
   void OnGameCenterPopUpEvent(cObjectPtr event);
   void OnPushNotificationReceived(cObjectPtr event);
+  void OnStartWithPushNotification(cObjectPtr event);
   void OnPushNotificationTokenReceiveFailed(cObjectPtr event);
+  void OnEULAAcceptEvent(cObjectPtr event);
+  void OnEULARefuseEvent(cObjectPtr event);
+  void OnEULAReadEvent(cObjectPtr event);
+  void OnTutorialSkipped(cObjectPtr event);
+  void OnTutorialEnd(cObjectPtr event);
+  void OnStartPopUpOpened(cObjectPtr event);
   void OnOnDemandResourceDownloadStartEvent(cObjectPtr event);
   void OnOnDemandResourceDownloadCancelEvent(cObjectPtr event);
   void OnOnDemandResourceDownloadSuccessEvent(cObjectPtr event);
   void OnOnDemandResourceDownloadFailedEvent(cObjectPtr event);
+  void OnPPAccepted(cObjectPtr event);
+  void OnPPRefused(cObjectPtr event);
   // A stuck ball freed by its table: the "BallSearch" event with the table,
   // the server time, the score, the ball's position and the play time.
   void OnBallSearchEvent(const Jy::Vector3_float& position);

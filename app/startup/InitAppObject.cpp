@@ -180,23 +180,23 @@ void InitAppObject::ChangeGameFlow() {
   // Retried every frame until the switch is idle; the switch destroys this
   // object once the starter is current.
   if (gameFlow.isChanging()) return;
+  GameFlowObject* next = nullptr;
   if (!GameFlowObject_Table::RequestedTable().empty()) {
     // The table reads its scores, storage and settings from the profile as
     // it loads; without a splash to show, the profile's load does not wait
     // its frames.
     if (!userProfile.IsLoaded() && !userProfile.FinishLoad()) return;
-    gameFlow.changeTo(GameFlowObject_Table::CreateForFolder(GameFlowObject_Table::RequestedTable()));
-    return;
+    next = GameFlowObject_Table::CreateForFolder(GameFlowObject_Table::RequestedTable());
+  } else if (!ModelViewerObject::RequestedModel().empty()) {
+    next = new ModelViewerObject(ModelViewerObject::RequestedModel());
+  } else if (!GuiViewerObject::RequestedLayers().empty()) {
+    next = new GuiViewerObject(GuiViewerObject::RequestedLayers());
+  } else {
+    next = new cGUIStarterObject();
   }
-  if (!ModelViewerObject::RequestedModel().empty()) {
-    gameFlow.changeTo(new ModelViewerObject(ModelViewerObject::RequestedModel()));
-    return;
-  }
-  if (!GuiViewerObject::RequestedLayers().empty()) {
-    gameFlow.changeTo(new GuiViewerObject(GuiViewerObject::RequestedLayers()));
-    return;
-  }
-  gameFlow.changeTo(new cGUIStarterObject());
+  // Start-up is over: the table list it built is final from here on.
+  cStartupFinishedEvent().Trigger();
+  gameFlow.changeTo(next);
 }
 
 void IphoneInitAppObject::ApplyLanguageSettings() {

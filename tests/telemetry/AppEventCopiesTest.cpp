@@ -7,12 +7,15 @@
 #include "telemetry/DownloadEvents.h"
 #include "telemetry/SessionEvents.h"
 #include "telemetry/TelemetryStates.h"
+#include "tests/telemetry/FakeTableList.h"
 #include "tests/telemetry/SentEvents.h"
 
 namespace {
 
 using namespace PlatformLib::GameServerTelemetryStates;
 using PlatformLib::GameServerStateBase;
+using TelemetryTest::Facts;
+using TelemetryTest::FakeTables;
 using TelemetryTest::SentEvents;
 
 // The states the profile copy writes, initialised so that each real change
@@ -100,32 +103,6 @@ TEST_F(ProfileCopyTest, WithoutASourceOnlyThePushStatesAreSet) {
   EXPECT_EQ(StatePopupScore()->Get(), 7);
 }
 
-// A table list of records given by the test.
-class FakeTables final : public cTableMetricSource {
- public:
-  struct Row {
-    bool present;
-    sTableMetricFacts facts;
-    std::int32_t contextID;
-  };
-  std::vector<Row> rows;
-  std::int32_t GetTableCount() const override { return static_cast<std::int32_t>(rows.size()); }
-  bool GetTableFacts(std::int32_t index, sTableMetricFacts& facts) const override {
-    if (index < 0 || index >= GetTableCount() || !rows[index].present) return false;
-    facts = rows[index].facts;
-    return true;
-  }
-  bool FindPLTIDByContextID(std::int32_t contextID, std::int32_t& pltid) const override {
-    for (const Row& row : rows) {
-      if (row.present && row.contextID == contextID) {
-        pltid = row.facts.pltid;
-        return true;
-      }
-    }
-    return false;
-  }
-};
-
 class TableCopyTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -140,15 +117,6 @@ class TableCopyTest : public ::testing::Test {
  private:
   cTableMetricSource* previous_ = nullptr;
 };
-
-sTableMetricFacts Facts(bool group, bool startable, bool baseTable, std::int32_t pltid) {
-  sTableMetricFacts facts;
-  facts.group = group;
-  facts.startable = startable;
-  facts.baseTable = baseTable;
-  facts.pltid = pltid;
-  return facts;
-}
 
 TEST_F(TableCopyTest, InstalledTablesAreMarkedAndCountedBaseTablesAndGroupsAside) {
   tables_.rows = {

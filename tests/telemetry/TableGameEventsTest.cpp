@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,8 +15,11 @@
 #include "telemetry/DownloadEvents.h"
 #include "telemetry/GameplayEvents.h"
 #include "telemetry/MetricSystem.h"
+#include "telemetry/SessionEvents.h"
 #include "telemetry/TelemetryHandler.h"
+#include "telemetry/TelemetryStates.h"
 #include "tests/telemetry/AnalyticsRecorder.h"
+#include "tests/telemetry/FakeTableList.h"
 #include "tests/telemetry/SentEvents.h"
 #include "tools/catalogue/CatalogueWriter.h"
 
@@ -548,6 +553,174 @@ TEST_F(CommonListenerTest, OnDemandResourceEventsSendTheirTexts) {
   EXPECT_EQ(sent.sent[1].Str(1), "E42");
   EXPECT_EQ(cOfferDisplayedEvent().mOffer, -1);
   EXPECT_EQ(cAdFinishedEvent().mResult, -1);
+}
+
+// The values of a sent event as "i:1 t:x f:2.5 b:1".
+std::string Values(const TelemetryTest::Sent& s) {
+  std::string out;
+  for (const TelemetryTest::Value& v : s.record.values) {
+    if (!out.empty()) out += ' ';
+    char number[64];
+    switch (v.tag) {
+      case PlatformLib::kGSETagInt:
+        out += "i:" + std::to_string(v.integer);
+        break;
+      case PlatformLib::kGSETagFloat:
+        std::snprintf(number, sizeof number, "f:%g", static_cast<double>(v.number));
+        out += number;
+        break;
+      case PlatformLib::kGSETagBool:
+        out += v.flag ? "b:1" : "b:0";
+        break;
+      default:
+        out += "t:" + v.text;
+        break;
+    }
+  }
+  return out;
+}
+
+bool MenuActiveTable(Jy::Ucs2&, std::int32_t& uid) {
+  if (gFake.active < 0) return false;
+  uid = gFake.active * 100;
+  return true;
+}
+
+TEST_F(CommonListenerTest, ScreenLegalTutorialAndPopUpEventsSendTheirValues) {
+  TelemetryTest::FakeTables tables;
+  tables.rows = {{true, TelemetryTest::Facts(false, true, false, 4242), 17}};
+  cTableMetricSource* const previousTables = cTableMetricSource::Install(&tables);
+  const auto previousActive = cZaruvidOnEnterScreenWithTableNameEvent::SetActiveTableSource(&MenuActiveTable);
+  const struct {
+    std::function<void()> raise;
+    const char* name;
+    const char* values;
+  } cases[] = {
+      {[] { cZaruvidOnEnterScreenEvent(Jy::PureString("MainMenu")).Trigger(); }, "ScreenOpen", "t:MainMenu"},
+      {[] {
+         gFake.active = 3;
+         cZaruvidOnEnterScreenWithTableNameEvent(Jy::PureString("TableInfo")).Trigger();
+       },
+       "ScreenOpenWithTable", "t:TableInfo i:300"},
+      {[] {
+         gFake.active = -1;
+         cZaruvidOnEnterScreenWithTableNameEvent(Jy::PureString("TableInfo")).Trigger();
+       },
+       "ScreenOpenWithTable", "t:TableInfo i:-1"},
+      {[] { cZaruvidOnEnterScreenWithParamEvent(Jy::PureString("Shop"), Jy::PureString("tab2")).Trigger(); },
+       "ScreenOpenWithParam", "t:Shop t:tab2"},
+      {[] { cZaruvidPopupScreenActivatedEvent(Jy::PureString("Options")).Trigger(); }, "PopupScreenActivated",
+       "t:Options"},
+      {[] {
+         cZaruvidPopupScreenActivatedWithParamsEvent(Jy::PureString("RateUs"), Jy::PureString("a=1"))
+             .Trigger();
+       },
+       "PopupScreenActivatedWithParams", "t:RateUs t:a=1"},
+      {[] { cOpenDashboardMenuEvent().Trigger(); }, "OpenDashBoard", ""},
+      {[] { cStartWithPushNotificationEvent(Jy::PureString("Come back")).Trigger(); },
+       "GameStartedFromPushNotification", "t:Come back"},
+      {[] { cEULAAcceptEvent().Trigger(); }, "EULAAccept", ""},
+      {[] { cEULARefuseEvent().Trigger(); }, "EULARefuse", ""},
+      {[] { cEULAReadEvent().Trigger(); }, "EULARead", ""},
+      {[] { cTutorialSkippedEvent().Trigger(); }, "TutorialSkipped", ""},
+      {[] { cTutorialEndEvent(12.5f).Trigger(); }, "TutorialEnd", "f:12.5"},
+      {[] { cStartPopUpOpened(17, 1).Trigger(); }, "StartPopupOpened", "i:4242 i:1"},
+      {[] { cStartPopUpOpened(18, 0).Trigger(); }, "StartPopupOpened", "i:-1 i:0"},
+      {[] { cPPAcceptedEvent().Trigger(); }, "PP_Accepted", ""},
+      {[] { cPPRefusedEvent().Trigger(); }, "PP_Refused", ""},
+  };
+  for (const auto& c : cases) {
+    sent.sent.clear();
+    c.raise();
+    // A derived screen event reaches its own handler only.
+    ASSERT_EQ(sent.sent.size(), 1u) << c.name;
+    ASSERT_TRUE(sent.sent[0].decoded) << c.name;
+    EXPECT_EQ(sent.sent[0].name, c.name);
+    EXPECT_EQ(Values(sent.sent[0]), c.values) << c.name;
+  }
+  cZaruvidOnEnterScreenWithTableNameEvent::SetActiveTableSource(previousActive);
+  cTableMetricSource::Install(previousTables);
+}
+
+// The table list and the profile reach their states through the listener.
+class ListenerStateCopyTest : public CommonListenerTest {
+ protected:
+  void SetUp() override {
+    CommonListenerTest::SetUp();
+    using namespace PlatformLib::GameServerTelemetryStates;
+    StateTableDownloaded()->OnInitialized();
+    StatenumOfDownloadedTables()->OnInitialized();
+    StatenumOfDownloadedTables()->Set(0);
+    previous_ = cTableMetricSource::Install(&tables);
+    sent.sent.clear();
+  }
+  void TearDown() override {
+    cTableMetricSource::Install(previous_);
+    CommonListenerTest::TearDown();
+  }
+  TelemetryTest::FakeTables tables;
+
+ private:
+  cTableMetricSource* previous_ = nullptr;
+};
+
+TEST_F(ListenerStateCopyTest, TablesChangedBeforeStartUpFinishedChangesNothingAndTheEndCopiesTheList) {
+  using namespace PlatformLib::GameServerTelemetryStates;
+  using TelemetryTest::Facts;
+  tables.rows = {{true, Facts(false, true, false, 72001), 1}, {true, Facts(false, false, false, 72002), 2}};
+  auto* downloaded = StateTableDownloaded();
+  const std::int32_t elements = downloaded->GetElementCount();
+  cTablesChangedEvent().Trigger();
+  EXPECT_FALSE(listener.IsStartupFinished());
+  EXPECT_EQ(StatenumOfDownloadedTables()->Get(), 0) << "ignored during start-up";
+  EXPECT_EQ(downloaded->GetElementCount(), elements);
+  EXPECT_TRUE(sent.sent.empty());
+
+  // The list grew meanwhile; no change event tells of it.
+  tables.rows.push_back({true, Facts(false, true, false, 72003), 3});
+  cStartupFinishedEvent().Trigger();
+  EXPECT_TRUE(listener.IsStartupFinished());
+  EXPECT_EQ(StatenumOfDownloadedTables()->Get(), 2);
+  EXPECT_TRUE(downloaded->GetState(72001)->Get());
+  EXPECT_FALSE(downloaded->GetState(72002)->Get());
+  EXPECT_TRUE(downloaded->GetState(72003)->Get());
+
+  // From now on every change copies again.
+  tables.rows[1].facts.startable = true;
+  cTablesChangedEvent().Trigger();
+  EXPECT_EQ(StatenumOfDownloadedTables()->Get(), 3);
+  EXPECT_TRUE(downloaded->GetState(72002)->Get());
+
+  // A listener made later starts again from the beginning.
+  cCommonMetricEventListener late;
+  late.PostSerialize();
+  EXPECT_FALSE(late.IsStartupFinished());
+}
+
+sProfileMetricSettings gListenerProfile;
+void ReadListenerProfile(sProfileMetricSettings& settings) { settings = gListenerProfile; }
+
+TEST_F(ListenerStateCopyTest, AProfileChangeCopiesTheSettingsEvenDuringStartUp) {
+  using namespace PlatformLib::GameServerTelemetryStates;
+  StateBallTrails()->OnInitialized();
+  StatePopupScore()->OnInitialized();
+  StateBallTrails()->Set(false);
+  StatePopupScore()->Set(0);
+  const ProfileMetricSource previous = cProfileChangedLiteEvent::SetProfileSource(&ReadListenerProfile);
+  gListenerProfile = sProfileMetricSettings();
+  cProfileChangedLiteEvent().Trigger();
+  sent.sent.clear();
+  gListenerProfile.ballTrails = true;
+  gListenerProfile.popupScore = -25;
+  cProfileChangedLiteEvent().Trigger();
+  EXPECT_FALSE(listener.IsStartupFinished());
+  EXPECT_TRUE(StateBallTrails()->Get());
+  EXPECT_EQ(StatePopupScore()->Get(), -25);
+  EXPECT_EQ(sent.Named("StateChanged").size(), 2u) << "one event per changed state";
+  // The same settings again send nothing.
+  cProfileChangedLiteEvent().Trigger();
+  EXPECT_EQ(sent.Named("StateChanged").size(), 2u);
+  cProfileChangedLiteEvent::SetProfileSource(previous);
 }
 
 // ---------------------------------------------------------------- configuration

@@ -9,10 +9,12 @@
 #include "telemetry/GameServerTelemetryParameters.h"
 #include "telemetry/GameServerTelemetryService.h"
 #include "telemetry/GameplayEvents.h"
+#include "telemetry/MetricStat.h"
 #include "telemetry/TableGameEvents.h"
 #include "telemetry/TelemetryStates.h"
 #include "tests/online/GameServerTestSupport.h"
 #include "tests/support/RealDeadline.h"
+#include "tests/telemetry/FakeTableList.h"
 #include "tools/localserver/TelemetryChannel.h"
 
 namespace {
@@ -212,6 +214,76 @@ TEST_F(TelemetryLoopback, OneGamesTelemetryCarriesTheSessionAndRestartStamps) {
   TableEventSource::Set(previous);
   gTimeStampForGameSession = 0;
   gTimeStampForStartOrRestartGame = 0;
+}
+
+void LoopbackProfile(sProfileMetricSettings& settings) {
+  settings = sProfileMetricSettings();
+  settings.ballTrails = true;
+  settings.popupScore = 25000;
+}
+
+// The application's session, its profile, its table list and its frame rate
+// reach the server as the listener turns them into events and states.
+TEST_F(TelemetryLoopback, SessionProfileTableListAndFrameRateReachTheServer) {
+  StartAll("Telemetry = { }");
+  using namespace GameServerTelemetryStates;
+  for (GameServerStateBase* state : {static_cast<GameServerStateBase*>(StateTableDownloaded()),
+                                     static_cast<GameServerStateBase*>(StatenumOfDownloadedTables()),
+                                     static_cast<GameServerStateBase*>(StateBallTrails()),
+                                     static_cast<GameServerStateBase*>(StatePopupScore())})
+    state->OnInitialized();
+  StatenumOfDownloadedTables()->Set(0);
+  StateBallTrails()->Set(false);
+  StatePopupScore()->Set(0);
+  TelemetryTest::FakeTables tables;
+  tables.rows = {{true, TelemetryTest::Facts(false, true, false, 73001), 1},
+                 {true, TelemetryTest::Facts(false, true, true, 73002), 2},
+                 {true, TelemetryTest::Facts(false, false, false, 73003), 3}};
+  cTableMetricSource* const previousTables = cTableMetricSource::Install(&tables);
+  const ProfileMetricSource previousProfile = cProfileChangedLiteEvent::SetProfileSource(&LoopbackProfile);
+  {
+    cCommonMetricEventListener listener;
+    listener.PostSerialize();
+    cSessionBeginEvent begin;
+    begin.Trigger();
+    cProfileChangedLiteEvent().Trigger();
+    cTablesChangedEvent().Trigger();  // during start-up: nothing
+    cStartupFinishedEvent().Trigger();
+    // Ten seconds at 64 frames a second (a frame time floats hold exactly):
+    // one report, every frame in the top band.
+    GameServerTelemetryParameters::ParameterFPS_report_window_length().Set(10.0f);
+    {
+      cMetricStat stat;
+      for (int frame = 0; frame < 700; ++frame) stat.OnUpdate(1.0f / 64.0f);
+    }
+    GameServerTelemetryParameters::ParameterFPS_report_window_length().Set(3600.0f);
+    Advance(2000);
+    cSessionEndEvent().Trigger();
+    GameServerTelemetry::AddEventsToSendQueue();
+    ASSERT_TRUE(Pump([&] { return Queued() == 0 && LogCount("M event 1002 ") > 0; })) << Dump();
+
+    const std::string stamp = "i:" + std::to_string(begin.GetTimeStamp());
+    EXPECT_EQ(LogCount("M event 1321 #"), 1u) << Dump();
+    EXPECT_EQ(LogCount("M event 1321 #"), LogCount(" " + stamp + " t:")) << "SessionBegin\n" << Dump();
+    EXPECT_EQ(LogCount("M event 1002 #"), 1u);
+    EXPECT_GE(LogCount(" " + stamp + " f:"), 1u) << "SessionEnd carries the begin's stamp\n" << Dump();
+    // A state goes as its id, its key in a collection, the value before and
+    // the value now. Profile: the two settings that changed.
+    EXPECT_EQ(LogCount(" i:272 b:0 b:1"), 1u) << "ball trails\n" << Dump();
+    EXPECT_EQ(LogCount(" i:270 i:0 i:25000"), 1u) << "pop-up score\n" << Dump();
+    // Table list: two installed (one a base table, not counted), one in the
+    // catalogue only.
+    EXPECT_EQ(LogCount(" i:277 i:0 i:1"), 1u) << "installed tables\n" << Dump();
+    EXPECT_EQ(LogCount(" i:276 i:73001 b:0 b:1"), 1u) << Dump();
+    EXPECT_EQ(LogCount(" i:276 i:73002 b:0 b:1"), 1u) << Dump();
+    EXPECT_EQ(LogCount(" i:276 i:73003 "), 0u) << "unchanged from its default\n" << Dump();
+    // Frame rate: the window, 60 frames a second, 600 frames in band 6.
+    EXPECT_EQ(LogCount("M event 983 #"), 1u) << Dump();
+    EXPECT_EQ(LogCount(" f:10.000000 f:64.000000 i:0 i:0 i:0 i:0 i:0 i:0 i:640"), 1u) << Dump();
+  }
+  cProfileChangedLiteEvent::SetProfileSource(previousProfile);
+  cTableMetricSource::Install(previousTables);
+  gTimeStampForSessionBegin = 0;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -115,6 +116,7 @@ class GameServerRun : public ProgramRun::Fixture {
  protected:
   // Starts the server with its state and log in the test's folder; the
   // port it listens on, or "" when it did not start.
+  // scenario: a scenario file for the server ("" none).
   std::string StartServer(const std::string& port = std::string(),
                           const std::string& scenario = std::string()) {
     std::string listening;
@@ -206,9 +208,22 @@ TEST_F(GameServerRun, TelemetryRecordedWhileTheServerIsDownArrivesAtTheNextStart
 
 // The demo game played on the table against the server: its session begins,
 // its game session starts, the game begins and ends, all with the one stamp
-// of the game session; the generated analytics groups write their events.
+// of the game session; the session's end, the profile's settings, the table
+// list and the frame-rate reports arrive too; the generated analytics groups
+// write their events.
 TEST_F(GameServerRun, TheDemoGamesTelemetryReachesTheServerAndTheAnalyticsLog) {
-  const std::string port = StartServer();
+  // The server asks for a frame-rate report every 10 seconds.
+  const std::string scenario = dir_ + "/scenario.cfg";
+  {
+    std::FILE* file = std::fopen(scenario.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fputs(
+        "Telemetry = { Config = \"T:TelemetryClient = { GameParameters = [ FPS_report_window_length = "
+        "\\\"10\\\" ] }\" }\n",
+        file);
+    std::fclose(file);
+  }
+  const std::string port = StartServer(std::string(), scenario);
   ASSERT_FALSE(port.empty());
   const std::string arguments = "--headless --frames 6000 --size 180x320 --table '" PINBALL_DEMO_TABLE
                                 "' --input '" PINBALL_DEMO_RECORDING
@@ -237,7 +252,44 @@ TEST_F(GameServerRun, TheDemoGamesTelemetryReachesTheServerAndTheAnalyticsLog) {
   EXPECT_EQ(first("1589"), table + " " + stamp + " i:1 i:2") << "GameBegin";
   const std::string end = first("1466");
   EXPECT_EQ(end.rfind(table + " " + stamp + " i:1 i:2 i:", 0), 0u) << "GameEnd: " << end;
-  EXPECT_NE(first("1321"), "<none>") << "SessionBegin";
+  // The application's session: the end carries the begin's stamp.
+  const std::string begin = first("1321");
+  ASSERT_NE(begin, "<none>") << "SessionBegin";
+  const std::string sessionStamp = begin.substr(0, begin.find(' '));
+  EXPECT_EQ(first("1002").rfind(sessionStamp + " f:", 0), 0u) << "SessionEnd: " << first("1002");
+  // States go as type 1: the id, the key in a collection, the value before
+  // and the value now. The profile's settings and the table list reach them
+  // once start-up is over: the demo table installed, one table counted.
+  auto state = [&](const std::string& id) {
+    for (const std::string& line : lines(readFile(log()))) {
+      const std::size_t at = line.find("M event 1 #");
+      if (at == std::string::npos) continue;
+      const std::size_t values = line.find(' ', at + 11);
+      if (values != std::string::npos && line.compare(values + 1, id.size() + 3, "i:" + id + " ") == 0)
+        return line.substr(values + id.size() + 4);
+    }
+    return std::string("<none>");
+  };
+  // The profile's defaults differ from the states' zeros: the first report
+  // of each is a change, not the periodic resend of an unset state.
+  for (const char* id : {"261", "262", "263", "264", "266", "272"}) {
+    const std::string values = state(id);
+    const std::size_t space = values.find(' ');
+    ASSERT_NE(space, std::string::npos) << "profile state " << id << "\n" << readFile(log());
+    EXPECT_NE(values.substr(0, space), values.substr(space + 1)) << "profile state " << id << ": " << values;
+  }
+  EXPECT_EQ(state("276"), table + " b:0 b:1") << "the demo table is installed";
+  EXPECT_EQ(state("277"), "i:0 i:1") << "installed tables";
+  // Frame rate: a report every 10 seconds the server asked for, of 600
+  // frames at 60 a second.
+  const std::string fps = first("983");
+  ASSERT_EQ(fps.rfind("f:10.000000 f:", 0), 0u) << "FPS_report: " << fps;
+  std::int64_t frames = 0;
+  int counts = 0;
+  for (std::size_t at = fps.find(" i:"); at != std::string::npos; at = fps.find(" i:", at + 1), ++counts)
+    frames += std::stoll(fps.substr(at + 3));
+  EXPECT_EQ(counts, 7) << fps;
+  EXPECT_EQ(frames, 600) << fps;
 
   const std::string analytics = readFile(dir_ + "/.local/share/pinball/Documents/analytics.log");
   EXPECT_NE(analytics.find("Demo Table Single Play\tName=Demo Table\tGameType=0"), std::string::npos)
