@@ -31,3 +31,5 @@ void cGUIStarterObject::render() {
       static_cast<std::uint8_t>(kClearColour >> 16), static_cast<std::uint8_t>(kClearColour >> 8),
       static_cast<std::uint8_t>(kClearColour), static_cast<std::uint8_t>(kClearColour >> 24)});
 }
+
+GameFlowObject* MakeMainMenuFlowObject() { return new cGUIStarterObject(); }

@@ -37,3 +37,6 @@ class cGUIStarterObject : public GameFlowObject {
   bool mPostInitialized = false;
   static inline cGUIStarterObject* sCurrent = nullptr;
 };
+
+// The game-flow object that brings the player back to the main menu.
+GameFlowObject* MakeMainMenuFlowObject();

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "gui/GUI.h"
+#include "gui/components/GUIComponent.h"
 #include "jy/scene/GuideShapes.h"
 #include "shell/DisplayManager.h"
 
@@ -220,4 +221,29 @@ Jy::Point2_float cLOMArtificalAutoNavGroupNode::GetSize() {
   // The rectangle's width lies along X, its length along Y.
   return mRectangle != nullptr ? Jy::Point2_float(mRectangle->width, mRectangle->length)
                                : Jy::Point2_float(0, 0);
+}
+
+void cLOMAutoNavMove::Add(cLOMAutoNavInterfaceBase* nav, bool candidates) {
+  if (nav == nullptr) return;
+  tLOMAutoNavList scratch;
+  nav->AddTo(scratch);
+  for (cLOMAutoNavInterfaceBase* entry : scratch) {
+    GUI::cGUINavigationNode* node = entry->GetNavNode();
+    if (node != nullptr && node == mFocused) {
+      mCurrent = entry;
+    } else if (candidates && node != nullptr && node->IsNavigationActive()) {
+      AddCandidate(entry);
+    }
+  }
+}
+
+GUI::cGUINavigationNode* cLOMAutoNavMove::Navigate(const Jy::Point2_float& direction) {
+  return mCurrent != nullptr ? mCurrent->DoNavigation(mCandidates, direction) : nullptr;
+}
+
+cLOMAutoNavInterfaceBase* cLOMAutoNavMove::Of(GUI::cGUIComponent* component) {
+  if (component == nullptr) return nullptr;
+  const cObjectPtr nav =
+      cObjectPtr(component, component->GetClass()).GetInterface(&cLOMAutoNavInterfaceBase::s_ClassRTI);
+  return static_cast<cLOMAutoNavInterfaceBase*>(nav.mObject);
 }

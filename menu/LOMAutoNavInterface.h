@@ -13,6 +13,9 @@
 namespace Jy::Fp {
 class Transformable_MaxRectangle;
 }
+namespace GUI {
+class cGUIComponent;
+}
 
 class cLOMAutoNavInterfaceBase;
 
@@ -173,4 +176,35 @@ class cLOMArtificalAutoNavGroupNode : public cLOMAutoNavInterfaceGroupBase {
   GUI::cGUINavigationNode* mNode = nullptr;
   Jy::Fp::Transformable_MaxRectangle* mRectangle = nullptr;
   Jy::DynamicArray<cLOMAutoNavInterfaceBase*> mMembers;
+};
+
+// One directional move over a screen's navigable parts: each part adds its
+// nodes; the one whose navigation node has the focus becomes the node to
+// move from, every other that can take the focus a candidate.
+class cLOMAutoNavMove {
+ public:
+  explicit cLOMAutoNavMove(GUI::cGUINavigationNode* focused) : mFocused(focused) {}
+
+  // The nodes the interface stands for (AddTo); with `candidates` false
+  // they can only be the node to move from.
+  void Add(cLOMAutoNavInterfaceBase* nav, bool candidates = true);
+  // One node, already known to be the current one or a candidate.
+  void AddCurrent(cLOMAutoNavInterfaceBase* nav) { mCurrent = nav; }
+  void AddCandidate(cLOMAutoNavInterfaceBase* nav) {
+    if (mCandidates.count < kMaxNavCandidates) mCandidates.add(nav);
+  }
+  // The node to focus, or null (the focus stays).
+  GUI::cGUINavigationNode* Navigate(const Jy::Point2_float& direction);
+
+  GUI::cGUINavigationNode* GetFocused() const { return mFocused; }
+  cLOMAutoNavInterfaceBase* GetCurrent() const { return mCurrent; }
+  const tLOMAutoNavList& GetCandidates() const { return mCandidates; }
+
+  // The component's navigation interface, or null.
+  static cLOMAutoNavInterfaceBase* Of(GUI::cGUIComponent* component);
+
+ private:
+  GUI::cGUINavigationNode* mFocused;
+  cLOMAutoNavInterfaceBase* mCurrent = nullptr;
+  tLOMAutoNavList mCandidates;
 };

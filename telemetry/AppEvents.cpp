@@ -145,3 +145,18 @@ cFPSStatEvent::cFPSStatEvent(float window, float averageRate, const std::int64_t
 std::int64_t cFPSStatEvent::GetCount(std::int32_t category) const {
   return category >= 0 && category < kCategoryCount ? mCounts[category] : 0;
 }
+
+// ---- menu screens and leaving a table game
+
+RTI_DEFINE_EVENT_CLASS(cZaruvidOnEnterScreenEvent)
+void cZaruvidOnEnterScreenEvent::InitClass(cClassRTIBase* rti, cZaruvidOnEnterScreenEvent*) {
+  RTI_ADD_GETTER_PROPERTY(rti, cZaruvidOnEnterScreenEvent, "ScreenName", GetScreenName);
+}
+
+RTI_DEFINE_EVENT_CLASS(cZaruvidStartOPMenuEvent)
+void cZaruvidStartOPMenuEvent::InitClass(cClassRTIBase* rti, cZaruvidStartOPMenuEvent*) {
+  RTI_ADD_PARENT(rti, cZaruvidPlayStoreEventsEventBase);
+}
+
+RTI_DEFINE_EVENT_CLASS(cZaruvidExitSessionEvent)
+void cZaruvidExitSessionEvent::InitClass(cClassRTIBase*, cZaruvidExitSessionEvent*) {}

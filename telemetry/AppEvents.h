@@ -254,3 +254,37 @@ class cZaruvidPopupScreenActivatedEvent {
  private:
   Jy::String mScreenName;
 };
+
+// ---- menu screens and leaving a table game
+
+// A menu screen's activation came due (once per real activation). Property
+// "ScreenName".
+class cZaruvidOnEnterScreenEvent {
+  RTI_DECLARE_EVENT_ROOT_CLASS(cZaruvidOnEnterScreenEvent)
+
+ public:
+  explicit cZaruvidOnEnterScreenEvent(const Jy::PureString& screenName = Jy::PureString())
+      : mScreenName(screenName) {}
+  const Jy::String& GetScreenName() const { return mScreenName; }
+
+ private:
+  Jy::String mScreenName;
+};
+
+// The operator menu was opened from the pause menu: the running table's
+// context id and the active table's name.
+class cZaruvidStartOPMenuEvent : public cZaruvidPlayStoreEventsEventBase {
+  RTI_DECLARE_EVENT_CLASS(cZaruvidStartOPMenuEvent)
+
+ public:
+  explicit cZaruvidStartOPMenuEvent(std::int32_t contextID = -1)
+      : cZaruvidPlayStoreEventsEventBase(contextID) {}
+};
+
+// The player left a table game for the main menu.
+class cZaruvidExitSessionEvent {
+  RTI_DECLARE_EVENT_ROOT_CLASS(cZaruvidExitSessionEvent)
+
+ public:
+  cZaruvidExitSessionEvent() = default;
+};

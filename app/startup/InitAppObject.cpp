@@ -6,21 +6,21 @@
 #include "app/flow/ModelViewer.h"
 #include "app/online/AppleRankingSystemHandler.h"
 #include "app/online/Net.h"
-#include "content/GameConfig.h"
 #include "content/ContentBoxes.h"
 #include "content/Downloaders.h"
+#include "content/GameConfig.h"
 #include "content/LOMGame.h"
 #include "content/TableInfo.h"
 #include "content/TableInfoHolder.h"
 #include "content/UserProfile.h"
 #include "content/VODHandler.h"
 #include "gui/GUI.h"
-#include "menu/LOMGUIParamHolder.h"
 #include "jy/base/Fatal.h"
 #include "menu/ContentBoxPresenter.h"
 #include "menu/GUISFX.h"
 #include "menu/GUIStarterObject.h"
 #include "menu/GUIUserPrompt.h"
+#include "menu/LOMGUIParamHolder.h"
 #include "shell/Applet.h"
 #include "shell/CommonHelpers.h"
 #include "shell/GameFlow.h"
@@ -174,6 +174,8 @@ void InitAppObject::ChangeGameFlow() {
   // Retried every frame until the switch is idle; the switch destroys this
   // object once the starter is current.
   if (gameFlow.isChanging()) return;
+  // The menus start the tables the player picks.
+  GameFlowObject_Table::InstallMenuFactory();
   if (!GameFlowObject_Table::RequestedTable().empty()) {
     // The table reads its scores, storage and settings from the profile as
     // it loads; without a splash to show, the profile's load does not wait

@@ -19,6 +19,10 @@
 
 void EnsureScreenLayerLinked() {}
 
+GUI::cGUIBackgroundAnimationHandler* cLOMScreenLayer::GetBackgroundAnimationHandler() {
+  return dynamic_cast<GUI::cGUIBackgroundAnimationHandler*>(mHandler);
+}
+
 RTI_DEFINE_LAYER_CLASS(cLOMScreenLayer)
 void cLOMScreenLayer::InitClass(cClassRTIBase* rti, cLOMScreenLayer*) {
   RTI_ADD_PARENT(rti, GUI::cGUIScreenCollection);
