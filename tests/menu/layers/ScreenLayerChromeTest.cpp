@@ -6,12 +6,14 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "gui/ConfigSerializer.h"
 #include "gui/input/GUIButtonEvent.h"
 #include "jy/core/Config.h"
 #include "jy/core/Log.h"
 #include "menu/GUIMsgBox.h"
+#include "menu/OrientedScreenHandler.h"
 #include "menu/layers/LOMScreenLayer.h"
 #include "menu/layers/LOMScreenLayerHandler.h"
 #include "menu/screens/DelayedActivationScreen.h"
@@ -260,6 +262,49 @@ TEST(ScreenLayerChromeWOK, PanelsSlideInOnceAndOutOnce) {
   chrome.ChangeBGState(2);
   EXPECT_EQ(chrome.GetOwnBGState(), 2);
   EXPECT_EQ(chrome.GetBGState(), 2);
+}
+
+// A handler whose orientation the test sets.
+class TurningHandler : public cOrientedScreenHandler {
+ public:
+  std::int32_t GetOrientation() const override { return orientation; }
+  void OnOrientationChanged(std::int32_t o) override { turns.push_back(o); }
+  std::int32_t orientation = 0;
+  std::vector<std::int32_t> turns;
+};
+
+TEST_F(ScreenLayerChromeTest, AnOrientedScreenShowsTheMovieOfTheOrientationItActivatesIn) {
+  auto* handler = new TurningHandler;
+  auto* screen = new cOrientedScreen(handler, "Turning", "l.cfg", "p.cfg", layer.get());
+  layer->AddScreen(screen);
+  screen->Activate(0);
+  EXPECT_EQ(screen->GetMovie().get(), screen->GetLandscapeMovie().get());
+  EXPECT_TRUE(handler->turns.empty()) << "already the landscape movie";
+  screen->Deactivate(0);
+  for (const std::int32_t o : {1, 3, 2, 0}) {
+    handler->orientation = o;
+    screen->Activate(0);
+    EXPECT_EQ(screen->GetMovie().get(),
+              (o & 1) != 0 ? screen->GetPortraitMovie().get() : screen->GetLandscapeMovie().get())
+        << o;
+    screen->Deactivate(0);
+  }
+  EXPECT_EQ(handler->turns, (std::vector<std::int32_t>{1, 2}));
+  handler->orientation = 4;
+  EXPECT_FATAL(screen->Activate(0));
+}
+
+TEST(ScreenLayerChromeJX3, TheThirdEditionChromeAnswersTheNavigatorsBackgroundCalls) {
+  cLOMScreenLayer standard;
+  standard.SetHandler(new cTabletScreenLayerHandler);
+  EXPECT_EQ(standard.GetBackgroundAnimationHandler(), nullptr);
+  cLOMScreenLayer third;
+  auto* chrome = new cTabletJX3ScreenLayerHandler;
+  third.SetHandler(chrome);
+  EXPECT_EQ(third.GetBackgroundAnimationHandler(), static_cast<GUI::cGUIBackgroundAnimationHandler*>(chrome));
+  // Without its "Root.BG" node the calls do nothing.
+  chrome->UpdateBackgroundAnimation(false);
+  EXPECT_EQ(chrome->GetBGNode().GetNode(), nullptr);
 }
 
 }  // namespace
