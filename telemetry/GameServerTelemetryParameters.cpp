@@ -77,6 +77,7 @@ PINBALL_PARAMETER(GameServerStrParameter, DataDownloadConfig_IOS, 2286, Download
 PINBALL_PARAMETER(GameServerStrParameter, AdSystem_IOS, 2305, Jy::String(kAdSystemDefault))
 PINBALL_PARAMETER(GameServerIntParameter, WatchTrailerButtonBehaviour, 2493, 0)
 PINBALL_PARAMETER(GameServerIntParameter, WatchTrailerButtonVisibilityTreshold, 2494, 1000000)
+PINBALL_PARAMETER(GameServerBoolParameter, LogoSkippable, 2251, true)
 PINBALL_PARAMETER(GameServerIntParameter, SQ_send_size_b, 1886, 10240)
 PINBALL_PARAMETER(GameServerFloatParameter, Resend_delay_sec, 2850, 5.0f)
 PINBALL_PARAMETER(GameServerFloatParameter, Force_state_send_freq_sec, 1890, 72000.0f)
@@ -100,6 +101,7 @@ void RegisterOnlineConfigParameters() {
   ParameterAdSystem_IOS();
   ParameterWatchTrailerButtonBehaviour();
   ParameterWatchTrailerButtonVisibilityTreshold();
+  ParameterLogoSkippable();
 }
 
 }  // namespace PlatformLib::GameServerTelemetryParameters

@@ -25,6 +25,8 @@ GameServerStrParameter& ParameterDataDownloadConfig_IOS();
 GameServerStrParameter& ParameterAdSystem_IOS();
 GameServerIntParameter& ParameterWatchTrailerButtonBehaviour();
 GameServerIntParameter& ParameterWatchTrailerButtonVisibilityTreshold();
+// Whether a tap or the confirm button skips a splash clip.
+GameServerBoolParameter& ParameterLogoSkippable();
 
 // The telemetry queue's own limits and intervals.
 GameServerIntParameter& ParameterSQ_send_size_b();

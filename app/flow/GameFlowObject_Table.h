@@ -92,6 +92,7 @@ class GameFlowObject_Table : public GameFlowObject, public cMenuTableGame {
   // ---- what the menus ask (the object is the menus' table game from
   // post-initialisation until it is destroyed)
   std::int32_t GetPlayTableID() const override { return mInfo.contextId; }
+  const TableInfo& GetInfo() const { return mInfo; }
   std::int32_t GetGameType() const override { return mGameType; }
   // No booster can be bought in this build: none is ever active.
   bool HasActiveBooster() const override { return false; }

@@ -15,9 +15,10 @@
 #include "menu/LOMRenderFlags.h"
 #include "menu/layers/LOMScreenLayerHandler.h"
 #include "menu/layers/LayerMovies.h"
+#include "menu/screens/StartupScreen.h"
 #include "shell/Applet.h"
 
-void EnsureScreenLayerLinked() {}
+void EnsureScreenLayerLinked() { EnsureMenuScreenClassesLinked(); }
 
 GUI::cGUIBackgroundAnimationHandler* cLOMScreenLayer::GetBackgroundAnimationHandler() {
   return dynamic_cast<GUI::cGUIBackgroundAnimationHandler*>(mHandler);
