@@ -25,45 +25,21 @@
 
 namespace {
 
-class GUIMainMenuObjectGl : public JyTest::GlFixture {
+class GUIMainMenuObjectGl : public MenuTest::PackageGlFixture {
  protected:
-  GUIMainMenuObjectGl() : JyTest::GlFixture(16) {}
+  GUIMainMenuObjectGl() : MenuTest::PackageGlFixture(16) {}
   void SetUp() override {
-    JyTest::GlFixture::SetUp();
-    if (HasFatalFailure()) return;
-    Jy::TypeInfo::update();
-    cClassRTIRegistry::GetInstance()->Initialize();
-    EnsureMenuLayerClassesLinked();
-    graphics = std::make_unique<Jy::Graphics>(*context);
-    holder = new MenuTest::PackageHolder(std::filesystem::absolute(GUI_PACKAGE_DIR).string() + "/");
-    holder->context = context.get();
-    holder->graphics = graphics.get();
-    GUI::gGUI.Initialize(holder);
+    MenuTest::PackageGlFixture::SetUp();
     avcBase = gAVCHandler.GetDisableCount();
   }
-  void TearDown() override {
-    GUI::gGUI.Destroy();
-    graphics.reset();
-    JyTest::GlFixture::TearDown();
-  }
 
-  // The host loaded as a game state loads it, then post-initialised.
-  void load(cGUIMainMenuObject& host, const char* config) {
-    host.CreateFrom(config);
-    host.addTo(holder->loads);
-    Jy::bitmapRepository.loadTextures_(nullptr, false);
-    host.initialize(holder->uploads);
-    host.upload();
-    host.postInitialize();
-  }
+  void load(cGUIMainMenuObject& host, const char* config) { MenuTest::LoadInto(host, *holder, config); }
   static const cDelayedActivationScreen* current(const cGUIMainMenuObject& host) {
     const cLOMScreenLayer* layer = host.GetMainScreenLayer();
     if (layer == nullptr || layer->mCurrent == nullptr) return nullptr;
     return dynamic_cast<const cDelayedActivationScreen*>(layer->mCurrent->GetHandler());
   }
 
-  std::unique_ptr<Jy::Graphics> graphics;
-  MenuTest::PackageHolder* holder = nullptr;  // owned by the GUI root
   std::int32_t avcBase = 0;
 };
 
