@@ -58,7 +58,7 @@ class GameFlowObject_Table : public GameFlowObject, public cMenuTableGame {
   // The creator's meta game for hot-seat play; the object owns it.
   void setMetaGame(cZaruvidMetaGame* metaGame);
   // A new game on the same table or tables.
-  void Restart();
+  void Restart() override;
 
   bool loadsRecoverably() const override { return true; }
   std::int32_t addTo(Jy::LoadRepository& repository) override;
