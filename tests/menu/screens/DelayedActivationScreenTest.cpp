@@ -17,6 +17,7 @@
 #include "gui/input/GUIButtonEvent.h"
 #include "menu/GUIMsgBox.h"
 #include "menu/GUIPauseMenuObject.h"
+#include "menu/GUIStarterObject.h"
 #include "menu/MenuTableGame.h"
 #include "menu/layers/LOMScreenLayer.h"
 #include "menu/layers/LOMScreenLayerHandler.h"
@@ -526,6 +527,78 @@ TEST_F(DelayedActivationScreenTest, ANewerTableAsksForAnUpdateAndDoesNotStart) {
   screen->ChangeToGame(123456, 0, 0, false);
   EXPECT_FALSE(gGroupSelected);
   EXPECT_EQ(layer->mCurrent, nullptr);
+}
+
+// A table record the holder lists, installed (state 6) unless told.
+cTableInfoBase& addRecord(std::int32_t contextId, const char* name, std::int32_t appVersion,
+                          std::int8_t state = 6) {
+  cTableInfoBase& record = gTableInfoHolder.GetCreateTableInfo(contextId);
+  record.hasTableInfo = true;
+  record.state = state;
+  record.tableInfo.contextId = contextId;
+  record.tableInfo.name = Jy::String(name);
+  record.tableInfo.appVersion = appVersion;
+  return record;
+}
+
+// The factory the program installs, as a test: it notes what it was asked.
+struct MadeGame {
+  static inline std::int32_t contextId = -1;
+  static inline std::int32_t type = -99;
+  static GameFlowObject* Make(const TableInfo& info, std::int32_t gameType) {
+    contextId = info.contextId;
+    type = gameType;
+    return MakeMainMenuFlowObject();
+  }
+};
+
+TEST_F(DelayedActivationScreenTest, ChangeToGameStartsTheRecordThroughTheLoadingScreenUnlessItIsTooNew) {
+  TestScreen* screen = add("Screen");
+  add<cLoadingScreen>("LoadingScreen");
+  postInitialize();
+  layer->Activate("Screen", 0);
+  frames(1);
+  addRecord(700, "Fresh", 75);
+  addRecord(701, "Future", 76);
+  const cMenuTableGame::Factory previous = cMenuTableGame::SetFactory(&MadeGame::Make);
+  MadeGame::contextId = -1;
+
+  screen->ChangeToGame(701, 0, cTableInfoBase::kStateInstalled, false);
+  EXPECT_EQ(openBoxText(), "PATCH_REQUIRED");
+  EXPECT_EQ(MadeGame::contextId, -1) << "a table for a newer program does not start";
+  EXPECT_EQ(layer->mCurrent->GetHandler(), screen);
+  gGUIMsgBoxHandler.CloseAll();
+  settle();
+
+  screen->ChangeToGame(700, 3, cTableInfoBase::kStateInstalled, false);
+  EXPECT_EQ(MadeGame::contextId, 700);
+  EXPECT_EQ(MadeGame::type, 3);
+  EXPECT_EQ(layer->mCurrent->GetName(), Jy::PureString("LoadingScreen"));
+  EXPECT_NE(static_cast<cLoadingScreen*>(layer->mCurrent->GetHandler())->GetGFObject(), nullptr);
+
+  cMenuTableGame::SetFactory(previous);
+  gTableInfoHolder.Destroy();
+}
+
+TEST_F(DelayedActivationScreenTest, TheSelectedTablesNameBecomesTheTitleWithoutAKey) {
+  TestScreen* named = add("Named");
+  named->mTableNameToTitle = true;
+  postInitialize();
+  addRecord(710, "Night Shift", 1);
+  gActiveTableID = 710;
+  layer->Activate("Named", 0);
+  frames(1);
+  EXPECT_TRUE(chrome->Has("title:Night Shift:0"));
+  // A table the list does not know sets no title.
+  chrome->calls.clear();
+  gActiveTableID = 999;
+  layer->mCurrent->Deactivate(0);
+  frames(1);
+  layer->mCurrent->Activate(0);
+  frames(1);
+  for (const std::string& call : chrome->calls) EXPECT_NE(call.rfind("title:", 0), 0u) << call;
+  gActiveTableID = -1;
+  gTableInfoHolder.Destroy();
 }
 
 // ---- the table-state jobs (run inline: the queue only moves bytes)
