@@ -50,7 +50,7 @@ class cLOMGame : public cAppletGame {
   // friends' lists come up. Later calls do nothing.
   void OnGameDataLoaded() override;
   // The first menu is up: raises cStartupFinishedEvent.
-  virtual void OnStartupFinished();
+  void OnStartupFinished() override;
   // A single game ended on `table`: the finish process starts with the
   // table's context id, the score, the value and whether the game counts,
   // and the "Screens" layer opens its "ResultScreen" with 0x80, handing the

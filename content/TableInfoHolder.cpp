@@ -15,6 +15,8 @@
 
 cTableInfoHolder gTableInfoHolder;
 std::int32_t gActiveTableID = -1;
+std::int32_t gActiveGroupID = -1;
+bool gGroupSelected = false;
 
 namespace {
 

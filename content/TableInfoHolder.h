@@ -207,3 +207,7 @@ class cTableInfoHolder {
 extern cTableInfoHolder gTableInfoHolder;
 // The table the player has chosen (context id), -1 for none.
 extern std::int32_t gActiveTableID;
+// The table group the menus browse (-1 none), and whether the selection is
+// a table group rather than a table.
+extern std::int32_t gActiveGroupID;
+extern bool gGroupSelected;

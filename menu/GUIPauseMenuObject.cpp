@@ -44,8 +44,9 @@ void cGUIPauseMenuObject::destroy() {
 
 void cGUIPauseMenuObject::process(float dt) {
   // The HUD follows the pause screens a frame step behind.
-  if (mPostInitialized && !mPaused && !mInGameGUI.IsActive()) mInGameGUI.Activate(0);
-  if (mPaused && mInGameGUI.IsActive()) mInGameGUI.Deactivate(0);
+  const bool hudWanted = !mPaused && !mTableGUIHidden;
+  if (mPostInitialized && hudWanted && !mInGameGUI.IsActive()) mInGameGUI.Activate(0);
+  if (!hudWanted && mInGameGUI.IsActive()) mInGameGUI.Deactivate(0);
   GUI::gGUI.Process(dt);
   if (!mPaused) return;
   const std::uint32_t pressed = controller.activeNode->buttonsPressed;
@@ -59,7 +60,7 @@ void cGUIPauseMenuObject::process(float dt) {
 
 void cGUIPauseMenuObject::ChangeToMainMenu() {
   mPaused = false;
-  if (!gameFlow.isChanging()) gameFlow.changeTo(new cGUIStarterObject());
+  if (!gameFlow.isChanging()) gameFlow.changeTo(MakeMainMenuFlowObject());
 }
 
 bool cGUIPauseMenuObject::TakeRestartRequest() {

@@ -100,6 +100,14 @@ class cGUIPauseMenuObject : public PlayTableScreen {
   void Resume() { mPaused = false; }
   // Leaves the table for the menus (once the game flow is free).
   void ChangeToMainMenu();
+  // The menu screens close the pause screens (play resumes).
+  void OnDeactivatePauseMenu() { Resume(); }
+  // The table guide hides the HUD while it runs.
+  void HideTableGUI() { mTableGUIHidden = true; }
+  void ShowTableGUI() { mTableGUIHidden = false; }
+  bool IsTableGUIHidden() const { return mTableGUIHidden; }
+  void SetTableGuide(bool running) { mTableGuide = running; }
+  bool IsTableGuideRunning() const { return mTableGuide; }
   // True once after the player asked for a restart.
   bool TakeRestartRequest();
 
@@ -129,6 +137,8 @@ class cGUIPauseMenuObject : public PlayTableScreen {
 
  private:
   bool mPaused = false;
+  bool mTableGUIHidden = false;
+  bool mTableGuide = false;
   bool mRestartRequested = false;
   bool mPostInitialized = false;
   std::uint32_t mRenderTargetFlags = 0;

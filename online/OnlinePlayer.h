@@ -28,6 +28,8 @@ class cOnlinePlayer {
   static cOnlinePlayer* Install(cOnlinePlayer* player);
 
   virtual bool IsUserOnline() const = 0;
+  // Whether the device has an internet connection now.
+  virtual bool IsInternetAvailable() const { return false; }
   // Parental control keeps the player's friends from being shown.
   virtual bool IsOnlineRestricted() const = 0;
   virtual const PlatformLib::OnlineID& GetCurrentUser() const = 0;

@@ -20,6 +20,9 @@ class cAppletGame {
   virtual void Init() = 0;
   virtual void InitGameConfig() = 0;
   virtual void OnGameDataLoaded() = 0;
+  // The first menu after start-up is up (or, for runs without menus, the
+  // start-up has handed over to its first flow object).
+  virtual void OnStartupFinished() {}
 };
 
 // The process that tells the platform what the player is doing; the online

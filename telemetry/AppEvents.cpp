@@ -318,3 +318,11 @@ PINBALL_PLAIN_EVENT_CLASS(cOnDemandResourceDownloadCancelEvent)
 PINBALL_PLAIN_EVENT_CLASS(cOnDemandResourceDownloadSuccessEvent)
 PINBALL_PLAIN_EVENT_CLASS(cOnDemandResourceDownloadFailedEvent)
 #undef PINBALL_PLAIN_EVENT_CLASS
+
+RTI_DEFINE_EVENT_CLASS(cZaruvidStartOPMenuEvent)
+void cZaruvidStartOPMenuEvent::InitClass(cClassRTIBase* rti, cZaruvidStartOPMenuEvent*) {
+  RTI_ADD_PARENT(rti, cZaruvidPlayStoreEventsEventBase);
+}
+
+RTI_DEFINE_EVENT_CLASS(cZaruvidExitSessionEvent)
+void cZaruvidExitSessionEvent::InitClass(cClassRTIBase*, cZaruvidExitSessionEvent*) {}

@@ -564,3 +564,21 @@ class cOnDemandResourceDownloadFailedEvent {
   Jy::String mResource;
   Jy::String mError;
 };
+
+// The operator menu was opened from the pause menu: the running table's
+// context id and the active table's name.
+class cZaruvidStartOPMenuEvent : public cZaruvidPlayStoreEventsEventBase {
+  RTI_DECLARE_EVENT_CLASS(cZaruvidStartOPMenuEvent)
+
+ public:
+  explicit cZaruvidStartOPMenuEvent(std::int32_t contextID = -1)
+      : cZaruvidPlayStoreEventsEventBase(contextID) {}
+};
+
+// The player left a table game for the main menu.
+class cZaruvidExitSessionEvent {
+  RTI_DECLARE_EVENT_ROOT_CLASS(cZaruvidExitSessionEvent)
+
+ public:
+  cZaruvidExitSessionEvent() = default;
+};

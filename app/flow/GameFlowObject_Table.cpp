@@ -129,6 +129,7 @@ GameFlowObject_Table::~GameFlowObject_Table() {
   releaseTables();
   Jy::EffectRecords::siOS8HackEnabled = false;
   if (m_Instance == this) m_Instance = nullptr;
+  if (cMenuTableGame::Current() == this) cMenuTableGame::Install(nullptr);
 }
 
 void GameFlowObject_Table::setMetaInfo(const TableInfo& info, std::int32_t type,
@@ -302,6 +303,7 @@ void GameFlowObject_Table::upload() {
 void GameFlowObject_Table::postInitialize() {
   mPauseMenu.postInitialize();
   mPostInitialized = true;
+  cMenuTableGame::Install(this);
   if (mLoadError.length > 0) return;
   sfxManager.pauseAllByType(SfxManager::typeEffects);
   sfxManager.pauseAllByType(SfxManager::typePhysicalEffects);
@@ -512,6 +514,7 @@ void GameFlowObject_Table::destroy() {
   // The player leaves the table: read while the table is still there.
   cZaruvidExitSessionEvent().Trigger();
   gMetricSystem.AddMetricEvent(Jy::PureString("Exit Table"));
+  if (cMenuTableGame::Current() == this) cMenuTableGame::Install(nullptr);
   mPauseMenu.destroy();
   if (mSoundPathAdded) {
     sfxManager.removeSearchPath(soundDirectory());
@@ -529,3 +532,51 @@ void GameFlowObject_Table::destroy() {
   // Also for an object that never showed: its thread and tables go too.
   releaseTables();
 }
+
+// ---------------------------------------------------------------- what the menus ask
+
+bool GameFlowObject_Table::HasTable() const { return mTable1 != nullptr && mTable1->GetHost() != nullptr; }
+
+bool GameFlowObject_Table::IsGameRunning() const { return HasTable() && mTable1->GetHost()->gameRunning; }
+
+bool GameFlowObject_Table::IsGameOver() const { return mTable1 != nullptr && mTable1->IsGameOver(); }
+
+void GameFlowObject_Table::OpenOperatorMenu() {
+  if (mTable1 != nullptr) mTable1->OpenOperatorMenu();
+}
+
+void GameFlowObject_Table::HowToPlayStart() {
+  if (mTable1 != nullptr) mTable1->HowToPlayStart();
+}
+
+void GameFlowObject_Table::HowToPlayPage(std::int32_t page) {
+  if (mTable1 != nullptr) mTable1->HowToPlayPage(page);
+}
+
+void GameFlowObject_Table::HowToPlayFinish() {
+  if (mTable1 != nullptr) mTable1->HowToPlayFinish();
+}
+
+sViewportDefinition* GameFlowObject_Table::GetViewport() {
+  return HasTable() ? &mTable1->GetHost()->viewport : nullptr;
+}
+
+std::int32_t GameFlowObject_Table::GetInputOrientation() const { return controller.activeNode->orientation; }
+
+bool GameFlowObject_Table::GetStoredState(DataBufferIOHandler& out) {
+  return mTable1 != nullptr && mTable1->GetStoredState(out, false);
+}
+
+bool GameFlowObject_Table::SetStoredState(DataBufferIOHandler& in) {
+  return mTable1 != nullptr && mTable1->SetStoredState(in, false);
+}
+
+namespace {
+
+GameFlowObject* MakeTableGame(const TableInfo& info, std::int32_t type) {
+  return GameFlowObject_Table::Create(info, type);
+}
+
+}  // namespace
+
+void GameFlowObject_Table::InstallMenuFactory() { cMenuTableGame::SetFactory(&MakeTableGame); }

@@ -9,6 +9,9 @@
 #include "jy/core/String.h"
 #include "jy/core/Thread.h"
 #include "menu/GUIPauseMenuObject.h"
+#include "menu/MenuTableGame.h"
+#include "platformlib/core/PPtr.h"
+#include "platformlib/io/DataBuffer.h"
 #include "shell/GameFlowObject.h"
 #include "sound/SfxManager.h"
 
@@ -32,7 +35,7 @@ class VXTable;
 // the start event hands the second table's step to the physics thread, the
 // main thread steps the first, waits on the done event, then both
 // post-process. Only the two steps overlap.
-class GameFlowObject_Table : public GameFlowObject {
+class GameFlowObject_Table : public GameFlowObject, public cMenuTableGame {
  public:
   // Game types: split screen, single play, online multiplay, hot seat 2-4.
   static constexpr std::int32_t kSplitScreen = -1;
@@ -55,7 +58,7 @@ class GameFlowObject_Table : public GameFlowObject {
   // The creator's meta game for hot-seat play; the object owns it.
   void setMetaGame(cZaruvidMetaGame* metaGame);
   // A new game on the same table or tables.
-  void Restart();
+  void Restart() override;
 
   bool loadsRecoverably() const override { return true; }
   std::int32_t addTo(Jy::LoadRepository& repository) override;
@@ -90,15 +93,39 @@ class GameFlowObject_Table : public GameFlowObject {
   // game and the table list through these; start-up and every table state
   // install them.
   static void InstallTelemetrySources();
+  // ---- what the menus ask (the object is the menus' table game from
+  // post-initialisation until it is destroyed)
+  std::int32_t GetPlayTableID() const override { return mInfo.contextId; }
   const TableInfo& GetInfo() const { return mInfo; }
+  std::int32_t GetGameType() const override { return mGameType; }
+  // No booster can be bought in this build: none is ever active.
+  bool HasActiveBooster() const override { return false; }
+  bool hasActiveBooster() const { return HasActiveBooster(); }
+  void ResetBoosters() override {}
+  bool HasTable() const override;
+  bool IsGameRunning() const override;
+  bool IsGameOver() const override;
+  bool HasTableGuideSaveData() const override { return !mTGSaveData.IsNull(); }
+  // The state the table guide stored to bring the game back; null for none.
+  const PlatformLib::PPtr<PlatformLib::DataBuffer>& GetTGSaveData() const { return mTGSaveData; }
+  void SetTGSaveData(const PlatformLib::PPtr<PlatformLib::DataBuffer>& data) { mTGSaveData = data; }
+  cGUIPauseMenuObject& GetPauseMenu() override { return mPauseMenu; }
+  void OpenOperatorMenu() override;
+  void HowToPlayStart() override;
+  void HowToPlayPage(std::int32_t page) override;
+  void HowToPlayFinish() override;
+  sViewportDefinition* GetViewport() override;
+  std::int32_t GetInputOrientation() const override;
+  bool GetStoredState(DataBufferIOHandler& out) override;
+  bool SetStoredState(DataBufferIOHandler& in) override;
+  // Installs the factory through which the menus start table games.
+  static void InstallMenuFactory();
 
   // Why the table does not run (empty when it does).
   const Jy::String& GetLoadError() const { return mLoadError; }
-  std::int32_t GetGameType() const { return mGameType; }
   VXTable* GetTable(std::int32_t index) const {
     return index == 0 ? mTable1 : (index == 1 ? mTable2 : nullptr);
   }
-  cGUIPauseMenuObject& GetPauseMenu() { return mPauseMenu; }
   cZaruvidMetaGame* GetMetaGame() const { return mMetaGame; }
   const Jy::Config& GetTableConfig() const { return mTableConfig; }
   Sfx GetTableMusic() const { return mTableMusic; }
@@ -132,6 +159,7 @@ class GameFlowObject_Table : public GameFlowObject {
   const Jy::String& soundDirectory() const { return mInfo.sfxPath; }
 
   TableInfo mInfo;
+  PlatformLib::PPtr<PlatformLib::DataBuffer> mTGSaveData;
   Jy::String mTableModel;
   Jy::String mScoreModel;
   std::int32_t mGameType = kSinglePlay;

@@ -67,6 +67,7 @@ class Net : public cOnlinePlayer {
 
   // The internet-check process's flag, read now.
   bool IsInternet() const;
+  bool IsInternetAvailable() const override { return IsInternet(); }
   // The flag as of the last Update, and a signed-in player.
   bool IsUserOnline() const override {
     return mInternet != 0 && mCurrentUser.id != PlatformLib::OnlineID::kNoPlayer;

@@ -16,6 +16,7 @@
 #include "gui/GUI.h"
 #include "host/GlSurface.h"
 #include "host/NetworkType.h"
+#include "host/QuitSignal.h"
 #include "host/WindowSurface.h"
 #include "host/audio/AudioOutputs.h"
 #include "host/input/InputFeed.h"
@@ -23,6 +24,7 @@
 #include "jy/core/EngineClock.h"
 #include "jy/core/Utf8Util.h"
 #include "jy/render/GlView.h"
+#include "menu/GUIMainMenuObject.h"
 #include "menu/GUIStarterObject.h"
 #include "online/GameServer.h"
 #include "online/GameServerTime.h"
@@ -100,6 +102,10 @@ const char* currentGameStateName() {
   if (object == nullptr) return "none";
   if (dynamic_cast<InitAppObject*>(object) != nullptr) return "start-up";
   if (dynamic_cast<cGUIStarterObject*>(object) != nullptr) return "menu starter";
+  if (dynamic_cast<cGUISplashObjectP1*>(object) != nullptr ||
+      dynamic_cast<cGUISplashObjectP2*>(object) != nullptr)
+    return "splash";
+  if (dynamic_cast<cGUIMainMenuGameFlowObject*>(object) != nullptr) return "main menu";
   if (dynamic_cast<ModelViewerObject*>(object) != nullptr) return "model viewer";
   if (dynamic_cast<GuiViewerObject*>(object) != nullptr) return "GUI viewer";
   if (dynamic_cast<GameFlowObject_Table*>(object) != nullptr) return "table";
@@ -140,6 +146,8 @@ void summariseTable(sRunSummary& summary) {
   const VXTable* table = state != nullptr && state == gameFlow.current() ? state->GetTable(0) : nullptr;
   if (table == nullptr || table->GetHost() == nullptr) return;
   summary.table = true;
+  summary.tableName.assign(state->GetInfo().name.data,
+                           static_cast<std::size_t>(state->GetInfo().name.length));
   summary.tableScore = table->GetScore();
   summary.tableGameOver = table->IsGameOver();
   summary.tablePaused = table->GetHost()->screen != nullptr && table->GetHost()->screen->tablePaused();
@@ -285,6 +293,8 @@ bool runApplication(const Host::Options& options, sRunSummary& summary, std::str
     }
     if (afterFrame) afterFrame(frame);
     if (tableRefused()) endRunOnFailedChange();
+    // The menus' QUIT ends the run as closing the window does.
+    if (gameFlow.isQuitting()) Host::requestQuit();
   };
   changeFailed = false;
   runningDisplayLink = session.displayLink.get();
@@ -372,6 +382,7 @@ std::string describeRun(const sRunSummary& summary) {
                 static_cast<unsigned long long>(summary.starterFrames));
   text += line;
   if (summary.table) {
+    text += "pinball: table: \"" + summary.tableName + "\"\n";
     std::snprintf(line, sizeof line, "pinball: table: score %llu, balls left %d, players %d%s%s\n",
                   static_cast<unsigned long long>(summary.tableScore), summary.tableBallsLeft,
                   summary.tablePlayers, summary.tableGameOver ? ", game over" : "",

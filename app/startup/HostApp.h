@@ -64,6 +64,8 @@ struct sRunSummary {
   std::vector<std::uint64_t> screenshotFramesMissed;
   // The table played (--table): its game at the end of the run.
   bool table = false;
+  // The played table's name.
+  std::string tableName;
   std::uint64_t tableScore = 0;
   std::int32_t tableBallsLeft = 0;
   std::int32_t tablePlayers = 0;

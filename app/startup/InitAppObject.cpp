@@ -180,6 +180,8 @@ void InitAppObject::ChangeGameFlow() {
   // Retried every frame until the switch is idle; the switch destroys this
   // object once the starter is current.
   if (gameFlow.isChanging()) return;
+  // The menus start the tables the player picks.
+  GameFlowObject_Table::InstallMenuFactory();
   GameFlowObject* next = nullptr;
   if (!GameFlowObject_Table::RequestedTable().empty()) {
     // The table reads its scores, storage and settings from the profile as
@@ -194,8 +196,11 @@ void InitAppObject::ChangeGameFlow() {
   } else {
     next = new cGUIStarterObject();
   }
-  // Start-up is over: the table list it built is final from here on.
-  cStartupFinishedEvent().Trigger();
+  // A run without menus ends its start-up here; otherwise the main menu
+  // says so when it first shows. The table list is final from here on.
+  if (dynamic_cast<cGUIStarterObject*>(next) == nullptr) {
+    if (cAppletGame* game = gApplet.GetGame()) game->OnStartupFinished();
+  }
   gameFlow.changeTo(next);
 }
 

@@ -34,7 +34,16 @@ void cGUINavigationNode::SetFocused() {
 
 cGUINavigationLayout::cGUINavigationLayout() : mFocusVisible(OnTelevision()) {}
 
-void cGUINavigationLayout::Join(cGUINavigationNode* node) { node->mLayout = this; }
+void cGUINavigationLayout::Join(cGUINavigationNode* node) {
+  if (node != nullptr) node->mLayout = this;
+}
+
+void cGUINavigationLayout::Leave(cGUINavigationNode* node) {
+  if (node == nullptr || node->mLayout != this) return;
+  if (mFocused == node) MakeFocused(nullptr);
+  if (mFirst == node) mFirst = nullptr;
+  node->mLayout = nullptr;
+}
 
 void cGUINavigationLayout::SetVLink(cGUINavigationNode* upper, cGUINavigationNode* lower) {
   if (upper == nullptr || lower == nullptr) return;

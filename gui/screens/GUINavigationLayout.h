@@ -75,6 +75,11 @@ class cGUINavigationLayout {
   void SetVPath(cGUINavigationNode* upper, cGUINavigationNode* middle, cGUINavigationNode* lower);
 
   void SetFocused(cGUINavigationNode* node);
+  // Makes the node belong to this layout without linking it (a node that
+  // is reached by a navigation delegate rather than by links).
+  void Join(cGUINavigationNode* node);
+  // The node leaves this layout (and its focus when it held it).
+  void Leave(cGUINavigationNode* node);
   // Keeps the focus on a node that can take it (the argument is unused).
   void CheckFocusedObject(bool unused = false);
   void OnActivate();
@@ -97,7 +102,6 @@ class cGUINavigationLayout {
 
  private:
   void MakeFocused(cGUINavigationNode* node);
-  void Join(cGUINavigationNode* node);
 
   cGUINavigationNode* mFocused = nullptr;
   NavigationDelegate mNavigation;

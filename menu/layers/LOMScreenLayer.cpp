@@ -15,9 +15,14 @@
 #include "menu/LOMRenderFlags.h"
 #include "menu/layers/LOMScreenLayerHandler.h"
 #include "menu/layers/LayerMovies.h"
+#include "menu/screens/StartupScreen.h"
 #include "shell/Applet.h"
 
-void EnsureScreenLayerLinked() {}
+void EnsureScreenLayerLinked() { EnsureMenuScreenClassesLinked(); }
+
+GUI::cGUIBackgroundAnimationHandler* cLOMScreenLayer::GetBackgroundAnimationHandler() {
+  return dynamic_cast<GUI::cGUIBackgroundAnimationHandler*>(mHandler);
+}
 
 RTI_DEFINE_LAYER_CLASS(cLOMScreenLayer)
 void cLOMScreenLayer::InitClass(cClassRTIBase* rti, cLOMScreenLayer*) {

@@ -79,6 +79,8 @@ class cLOMScreenLayer : public GUI::cGUIScreenCollection {
   void Activate(const Jy::PureString& name, std::uint32_t flags) override;
   void Deactivated() override;
   void ActivateLastScreenStack(const Jy::PureString& name, std::uint32_t flags) override;
+  // The chrome when it answers the navigators' background animation.
+  GUI::cGUIBackgroundAnimationHandler* GetBackgroundAnimationHandler() override;
   // The collection's scene becomes the host's GUI scene.
   virtual void SetOwner(cLOMMenuObject* owner);
   // Button 12 is Back; every other key is not taken.

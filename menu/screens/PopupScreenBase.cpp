@@ -14,18 +14,6 @@ void cPopupScreenBase::InitClass(cClassRTIBase* rti, cPopupScreenBase*) {
   RTI_ADD_PROPERTY(rti, cPopupScreenBase, "BackEnabled", mBackEnabled);
 }
 
-namespace {
-
-// The component's directional navigation interface; null without one.
-cLOMAutoNavInterfaceBase* AutoNavOf(GUI::cGUIComponent* component) {
-  if (component == nullptr) return nullptr;
-  const cObjectPtr nav =
-      cObjectPtr(component, component->GetClass()).GetInterface(&cLOMAutoNavInterfaceBase::s_ClassRTI);
-  return static_cast<cLOMAutoNavInterfaceBase*>(nav.mObject);
-}
-
-}  // namespace
-
 cPopupScreenBase::cPopupScreenBase() : mKeyboard(this) {}
 
 void cPopupScreenBase::OnPostInitialize() {
@@ -39,7 +27,7 @@ void cPopupScreenBase::OnPostInitialize() {
         GUI::cGUINavigationLayout::NavigationDelegate::create<cPopupScreenBase,
                                                               &cPopupScreenBase::DoNavigation>(*this));
     for (std::int32_t i = 0; mComponents != nullptr && i < mComponents->GetCount(); ++i) {
-      if (cLOMAutoNavInterfaceBase* nav = AutoNavOf(mComponents->GetComponentByIndex(i)))
+      if (cLOMAutoNavInterfaceBase* nav = cLOMAutoNavMove::Of(mComponents->GetComponentByIndex(i)))
         nav->SetNavigationLayout(mNavigation);
     }
   }
@@ -159,20 +147,8 @@ void cPopupScreenBase::Close(std::int32_t result) {
 GUI::cGUINavigationNode* cPopupScreenBase::DoNavigation(GUI::cGUINavigationNode* from,
                                                         Jy::Point2_float direction) {
   if (mComponents == nullptr) return nullptr;
-  tLOMAutoNavList entries;
-  for (std::int32_t i = 0; i < mComponents->GetCount(); ++i) {
-    if (cLOMAutoNavInterfaceBase* nav = AutoNavOf(mComponents->GetComponentByIndex(i))) nav->AddTo(entries);
-  }
-  tLOMAutoNavList candidates;
-  cLOMAutoNavInterfaceBase* current = nullptr;
-  for (cLOMAutoNavInterfaceBase* entry : entries) {
-    GUI::cGUINavigationNode* node = entry->GetNavNode();
-    if (node == from) {
-      current = entry;
-    } else if (node != nullptr && node->IsNavigationActive()) {
-      candidates.add(entry);
-    }
-  }
-  if (current == nullptr) return nullptr;
-  return current->DoNavigation(candidates, direction);
+  cLOMAutoNavMove move(from);
+  for (std::int32_t i = 0; i < mComponents->GetCount(); ++i)
+    move.Add(cLOMAutoNavMove::Of(mComponents->GetComponentByIndex(i)));
+  return move.Navigate(direction);
 }

@@ -212,7 +212,9 @@ class cGUIMultiScreenButton : public cButtonSetButton {
   // The screen's node that stands for the chrome button.
   class cScreenNavNode : public GUI::cGUINavigationNode {
    public:
-    bool IsNavigationActive() const override { return mButton != nullptr && mButton->IsNavigationActive(); }
+    bool IsNavigationActive() const override {
+      return mActive && mButton != nullptr && mButton->IsNavigationActive();
+    }
     bool IsFocused() const override { return mButton != nullptr && mButton->IsFocused(); }
     bool OnButtonEvent(GUI::sButtonEventData& event) override {
       return mButton != nullptr && mButton->OnButtonEvent(event);
@@ -224,9 +226,13 @@ class cGUIMultiScreenButton : public cButtonSetButton {
       if (mButton != nullptr) mButton->OnFocusLost();
     }
     cGUIMultiScreenButton* GetButton() const { return mButton; }
+    // A screen that does not use the button makes its node inactive.
+    void SetActive(bool active) { mActive = active; }
+    bool IsActive() const { return mActive; }
 
    private:
     cGUIMultiScreenButton* mButton = nullptr;
+    bool mActive = true;
     friend class cGUIMultiScreenButton;
   };
 

@@ -10,40 +10,6 @@
 
 namespace GuiPack {
 
-namespace {
-
-struct Quad {
-  const char* space;
-  const char* material;
-  const char* texture;
-  float width;
-  float height;
-  float z;
-};
-
-// A model of textured quads, each a mesh node of its own material.
-JyTool::ModelFile quadsModel(const std::string& root, const std::vector<Quad>& quads) {
-  JyTool::ModelFile m;
-  m.root.name = root;
-  std::vector<JyTool::StaticMesh> meshes;
-  for (std::size_t i = 0; i < quads.size(); ++i) {
-    const Quad& q = quads[i];
-    JyTool::addChild(m.root, JyTool::Node::mesh(static_cast<std::uint32_t>(i)), q.space).local =
-        JyTool::translation(0.0f, 0.0f, q.z);
-    m.materials.push_back(JyTool::writeEffectMaterial(JyTool::guiEffectMaterial(q.material, q.texture)));
-    meshes.push_back(
-        JyTool::staticMesh(JyTool::planeGeometry(q.width, q.height, 1, 1), static_cast<std::int32_t>(i)));
-  }
-  m.components.push_back(JyTool::Component::staticMeshCollection(meshes));
-  m.components.push_back(JyTool::shaderProgramCollection({JyTool::ShaderProgramEntry{}}));
-  const std::string& source = JyTool::guiEffectSource();
-  m.components.push_back(
-      JyTool::Component::rawCollection({JyTool::Bytes{}, JyTool::Bytes(source.begin(), source.end())}));
-  return m;
-}
-
-}  // namespace
-
 JyTool::ModelFile msgBoxModel() {
   JyTool::ModelFile m = quadsModel(
       "msgbox", {{"quad", "msgbox_window", "gui_msgbox_window.jyt", kMsgBoxWidth, kMsgBoxHeight, 0.0f},

@@ -1,6 +1,7 @@
 #include "tools/guipack/GuiPack.h"
 #include "tools/guipack/GuiListKit.h"
 #include "tools/guipack/GuiMenuKit.h"
+#include "tools/guipack/GuiStartKit.h"
 #include "tools/guipack/GuiWidgetKit.h"
 
 #include <algorithm>
@@ -52,19 +53,35 @@ std::vector<PackageFile> graphicsEntries(const std::vector<PackageFile>& extra) 
 
 }  // namespace
 
-JyTool::ModelFile quadModel(const std::string& root, const std::string& quad, float width, float height,
-                            const std::string& material, const std::string& texture) {
+JyTool::ModelFile quadsModel(const std::string& root, const std::vector<Quad>& quads) {
   JyTool::ModelFile m;
   m.root.name = root;
-  JyTool::addChild(m.root, JyTool::Node::mesh(0), quad);
-  m.materials = {JyTool::writeEffectMaterial(JyTool::guiEffectMaterial(material, texture))};
-  m.components.push_back(JyTool::Component::staticMeshCollection(
-      {JyTool::staticMesh(JyTool::planeGeometry(width, height, 1, 1), 0)}));
+  std::vector<JyTool::StaticMesh> meshes;
+  for (std::size_t i = 0; i < quads.size(); ++i) {
+    const Quad& q = quads[i];
+    JyTool::addChild(m.root, JyTool::Node::mesh(static_cast<std::uint32_t>(i)), q.space).local =
+        JyTool::translation(0.0f, 0.0f, q.z);
+    m.materials.push_back(JyTool::writeEffectMaterial(JyTool::guiEffectMaterial(q.material, q.texture)));
+    meshes.push_back(
+        JyTool::staticMesh(JyTool::planeGeometry(q.width, q.height, 1, 1), static_cast<std::int32_t>(i)));
+  }
+  m.components.push_back(JyTool::Component::staticMeshCollection(meshes));
   m.components.push_back(JyTool::shaderProgramCollection({JyTool::ShaderProgramEntry{}}));
   const std::string& source = JyTool::guiEffectSource();
   m.components.push_back(
       JyTool::Component::rawCollection({JyTool::Bytes{}, JyTool::Bytes(source.begin(), source.end())}));
   return m;
+}
+
+JyTool::ModelFile quadModel(const std::string& root, const std::string& quad, float width, float height,
+                            const std::string& material, const std::string& texture) {
+  return quadsModel(root, {{quad.c_str(), material.c_str(), texture.c_str(), width, height, 0.0f}});
+}
+
+void addCamera(JyTool::ModelFile& model, const char* name) {
+  const float e = kCameraExtent;
+  JyTool::addChild(model.root, JyTool::Node::of(JyTool::typeOrthoCamera, {-e, e, -e, e, 1.0f, 100.0f}), name)
+      .local = JyTool::translation(0.0f, 0.0f, kCameraDistance);
 }
 
 JyTool::ModelFile panelModel() {
@@ -75,9 +92,7 @@ JyTool::ModelFile panelModel() {
     JyTool::addChild(m.root, JyTool::Node{}, "Dummy0" + std::to_string(i + 1)).local =
         JyTool::translation(p[0], p[1], p[2]);
   }
-  const float e = kCameraExtent;
-  JyTool::addChild(m.root, JyTool::Node::of(JyTool::typeOrthoCamera, {-e, e, -e, e, 1.0f, 100.0f}), "Cam_GUI")
-      .local = JyTool::translation(0.0f, 0.0f, kCameraDistance);
+  addCamera(m, "Cam_GUI");
   // The menu's selection sparkle: emits nothing until the menu drives it.
   JyTool::Emitter sparkle;
   sparkle.name = "menu_select";
@@ -130,6 +145,7 @@ std::vector<PackageFile> graphicsFiles() {
   files.push_back({"gui_achievement/trophy.jya", JyaWriter::write(DemoTable::trophyAnimation())});
   addListKitFiles(files);
   addMenuKitFiles(files);
+  addStartKitFiles(files);
   addWidgetKitFiles(files);
   return files;
 }

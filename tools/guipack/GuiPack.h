@@ -67,6 +67,22 @@ JyTool::ModelFile panelModel();
 // node `quad` of a width x height quad facing the viewer.
 JyTool::ModelFile quadModel(const std::string& root, const std::string& quad, float width, float height,
                             const std::string& material, const std::string& texture);
+// One quad of a model of quads: its space, material, texture, size and
+// depth.
+struct Quad {
+  const char* space;
+  const char* material;
+  const char* texture;
+  float width;
+  float height;
+  float z;
+};
+// A model of textured quads, each a mesh node of its own GUI-effect
+// material, in front of or behind the root by its depth.
+JyTool::ModelFile quadsModel(const std::string& root, const std::vector<Quad>& quads);
+// Adds the kit's orthographic camera (kCameraExtent each way, kCameraDistance
+// in front) under that name.
+void addCamera(JyTool::ModelFile& model, const char* name);
 // "gui_button.jym": root "button" with the mesh "quad" (material "button" on
 // gui_button.jyt), the rectangle "Area" and the dummy "Dummy01" at its
 // centre.

@@ -43,22 +43,23 @@ Host::Options headlessOptions(std::uint64_t frames, int width, int height) {
 }
 
 TEST(HeadlessRun, ReachesTheMenuStarterThroughEveryStartUpStep) {
-  Host::Options options = headlessOptions(300, 48, 64);
+  // Less than the starter's two seconds: the run ends in the starter.
+  Host::Options options = headlessOptions(40, 48, 64);
   options.frameTimesMicroseconds = {16667, 50000};
   sRunSummary summary;
   std::string error;
   ASSERT_TRUE(runApplication(options, summary, error)) << error;
   EXPECT_TRUE(summary.headless);
-  EXPECT_EQ(summary.frames, 300u);
+  EXPECT_EQ(summary.frames, 40u);
   EXPECT_EQ(summary.endReason, Host::DisplayLink::EndReason::frameLimit);
   EXPECT_STREQ(summary.gameState, "menu starter");
   EXPECT_GE(summary.startupSteps, InitAppObject::StepCount);
   EXPECT_STREQ(summary.lastStartupStep, "ChangeGameFlow");
   EXPECT_GT(summary.starterFrames, 0u);
-  // The frame times alternate: the last of 300 frames is a 50 ms one.
+  // The frame times alternate: the last of 40 frames is a 50 ms one.
   EXPECT_NEAR(summary.lastFrameTime, 0.05f, 1e-5f);
   const std::string text = describeRun(summary);
-  EXPECT_NE(text.find("headless run of 300 frames"), std::string::npos) << text;
+  EXPECT_NE(text.find("headless run of 40 frames"), std::string::npos) << text;
   EXPECT_NE(text.find("game state: menu starter"), std::string::npos) << text;
   EXPECT_EQ(text.find("screenshot"), std::string::npos) << text;
   // The run leaves no state behind for the end of the process.
@@ -162,8 +163,9 @@ class ProgramRun : public ::testing::Test {
 TEST_F(ProgramRun, RendersWithoutADisplayAndWritesThePngOfTheLastFrame) {
   const std::string shot = dir_ + "/shot.png";
   std::string output;
-  ASSERT_EQ(run("--frames 300 --size 64x40 --screenshot '" + shot + "'", output), 0) << output;
-  EXPECT_NE(output.find("headless run of 300 frames"), std::string::npos) << output;
+  // Within the starter's two seconds.
+  ASSERT_EQ(run("--frames 100 --size 64x40 --screenshot '" + shot + "'", output), 0) << output;
+  EXPECT_NE(output.find("headless run of 100 frames"), std::string::npos) << output;
   EXPECT_NE(output.find("screenshot: " + shot), std::string::npos) << output;
   EXPECT_NE(output.find("game state: menu starter"), std::string::npos) << output;
 

@@ -71,20 +71,12 @@ void cTestScreenChrome::InitClass(cClassRTIBase* rti, cTestScreenChrome*) {
   RTI_ADD_PARENT(rti, cLOMScreenLayerHandler);
 }
 
-class LOMScreenLayerTest : public JyTest::GlFixture {
+class LOMScreenLayerTest : public MenuTest::PackageGlFixture {
  protected:
-  LOMScreenLayerTest() : JyTest::GlFixture(16) {}
+  LOMScreenLayerTest() : MenuTest::PackageGlFixture(16) {}
   void SetUp() override {
-    JyTest::GlFixture::SetUp();
+    MenuTest::PackageGlFixture::SetUp();
     if (HasFatalFailure()) return;
-    Jy::TypeInfo::update();
-    cClassRTIRegistry::GetInstance()->Initialize();
-    EnsureMenuLayerClassesLinked();
-    graphics = std::make_unique<Jy::Graphics>(*context);
-    holder = new MenuTest::PackageHolder(std::filesystem::absolute(GUI_PACKAGE_DIR).string() + "/");
-    holder->context = context.get();
-    holder->graphics = graphics.get();
-    GUI::gGUI.Initialize(holder);
     host = MenuTest::LoadHost(*holder, "screen_layer_test.cfg");
     ASSERT_EQ(host->GetLayers().count, 2);
     layer = static_cast<cLOMScreenLayer*>(host->GetLayers()[0].get());
@@ -93,9 +85,7 @@ class LOMScreenLayerTest : public JyTest::GlFixture {
   }
   void TearDown() override {
     MenuTest::UnloadHost(host);
-    GUI::gGUI.Destroy();
-    graphics.reset();
-    JyTest::GlFixture::TearDown();
+    MenuTest::PackageGlFixture::TearDown();
   }
 
   static cTestScreenChrome& chrome(cLOMScreenLayer& of) {
@@ -114,8 +104,6 @@ class LOMScreenLayerTest : public JyTest::GlFixture {
     return (f.right - f.left) / (f.top - f.bottom);
   }
 
-  std::unique_ptr<Jy::Graphics> graphics;
-  MenuTest::PackageHolder* holder = nullptr;  // owned by the GUI root
   std::unique_ptr<cLOMMenuObject> host;
   cLOMScreenLayer* layer = nullptr;
   cLOMScreenLayer* fixed = nullptr;

@@ -5,15 +5,21 @@
 // confirm/cancel swap and display turning the test sets, and repositories of their own.
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
 
+#include "gui/GUI.h"
+#include "jy/core/TypeInfo.h"
 #include "jy/load/LoadRepository.h"
 #include "jy/load/UploadRepository.h"
 #include "jy/render/BitmapRepository.h"
+#include "jy/render/Graphics.h"
 #include "menu/LOMGUIParamHolder.h"
 #include "menu/LOMMenuObject.h"
+#include "menu/layers/BasicGUILayer.h"
+#include "tests/jy/render/GlFixture.h"
 
 namespace MenuTest {
 
@@ -50,18 +56,50 @@ class PackageHolder : public cLOMGUIParamHolder {
   std::string folder_;
 };
 
-// A menu host of that GUI config, taken through the program's loading
-// order (load, textures, upload, post) with the holder's repositories.
+// A menu host loaded with that GUI config, taken through the program's
+// loading order (load, textures, upload, post) with the holder's
+// repositories.
+inline void LoadInto(cLOMMenuObject& host, PackageHolder& holder, const char* config) {
+  host.CreateFrom(config);
+  host.addTo(holder.loads);
+  Jy::bitmapRepository.loadTextures_(nullptr, false);
+  host.initialize(holder.uploads);
+  host.upload();
+  host.postInitialize();
+}
+
 inline std::unique_ptr<cLOMMenuObject> LoadHost(PackageHolder& holder, const char* config) {
   auto host = std::make_unique<cLOMMenuObject>();
-  host->CreateFrom(config);
-  host->addTo(holder.loads);
-  Jy::bitmapRepository.loadTextures_(nullptr, false);
-  host->initialize(holder.uploads);
-  host->upload();
-  host->postInitialize();
+  LoadInto(*host, holder, config);
   return host;
 }
+
+// Headless GL with the GUI root on the package holder, the menu layers'
+// classes registered.
+class PackageGlFixture : public JyTest::GlFixture {
+ protected:
+  explicit PackageGlFixture(int pixels) : JyTest::GlFixture(pixels) {}
+  void SetUp() override {
+    JyTest::GlFixture::SetUp();
+    if (HasFatalFailure()) return;
+    Jy::TypeInfo::update();
+    cClassRTIRegistry::GetInstance()->Initialize();
+    EnsureMenuLayerClassesLinked();
+    graphics = std::make_unique<Jy::Graphics>(*context);
+    holder = new PackageHolder(std::filesystem::absolute(GUI_PACKAGE_DIR).string() + "/");
+    holder->context = context.get();
+    holder->graphics = graphics.get();
+    GUI::gGUI.Initialize(holder);
+  }
+  void TearDown() override {
+    GUI::gGUI.Destroy();
+    graphics.reset();
+    JyTest::GlFixture::TearDown();
+  }
+
+  std::unique_ptr<Jy::Graphics> graphics;
+  PackageHolder* holder = nullptr;  // owned by the GUI root
+};
 
 // The host leaves the GUI root and is destroyed.
 inline void UnloadHost(std::unique_ptr<cLOMMenuObject>& host) {

@@ -248,9 +248,9 @@ TEST_F(PopupNavigationTest, WithAutoNavigationDownAndRightReachTheOtherButton) {
   EXPECT_EQ(navigation.GetFocused(), &yes->GetNavNode());
   press(GUI::eButton::right);
   EXPECT_EQ(navigation.GetFocused(), &no->GetNavNode());
-  // Nothing further right.
+  // Nothing further right: the move wraps round to the first button.
   press(GUI::eButton::right);
-  EXPECT_EQ(navigation.GetFocused(), &no->GetNavNode());
+  EXPECT_EQ(navigation.GetFocused(), &yes->GetNavNode());
   // A node of no component of the popup goes nowhere.
   cGUIMultiScreenButton::cScreenNavNode stranger;
   EXPECT_EQ(first->DoNavigation(&stranger, Jy::Point2_float(0.0f, -1.0f)), nullptr);

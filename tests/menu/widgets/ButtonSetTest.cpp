@@ -409,6 +409,9 @@ TEST_F(ButtonSetTest, TheNavigationInterfaceOffersTheAreaAndPicksTheNeighbourInT
   EXPECT_FLOAT_EQ(list[1]->GetCentre().y - list[0]->GetCentre().y, -3.0f);
   EXPECT_EQ(list[0]->DoNavigation(list, Jy::Point2_float(0.0f, -1.0f)), &buttons[1]->GetNavNode());
   EXPECT_EQ(list[2]->DoNavigation(list, Jy::Point2_float(0.0f, 1.0f)), &buttons[1]->GetNavNode());
+  // Up from the top wraps to the bottom unless vertical wraps are off.
+  EXPECT_EQ(list[0]->DoNavigation(list, Jy::Point2_float(0.0f, 1.0f)), &buttons[2]->GetNavNode());
+  list[0]->mNoVerticalWrap = true;
   EXPECT_EQ(list[0]->DoNavigation(list, Jy::Point2_float(0.0f, 1.0f)), nullptr);
   EXPECT_EQ(list[0]->DoNavigation(list, Jy::Point2_float(1.0f, 0.0f)), nullptr);
   EXPECT_FALSE(list[0]->IsGroup());

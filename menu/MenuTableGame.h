@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+
+#include "jy/core/String.h"
+
+class DataBufferIOHandler;
+class GameFlowObject;
+class cGUIPauseMenuObject;
+class TableInfo;
+struct sViewportDefinition;
+
+// What the menus may ask of the table game that runs beneath them. The
+// table's game-flow object lives above the menus and installs itself as the
+// current one while it exists; without one no table game runs. Main thread
+// only.
+class cMenuTableGame {
+ public:
+  virtual ~cMenuTableGame() = default;
+
+  // The installed game, or null.
+  static cMenuTableGame* Current() { return sCurrent; }
+  // Installs one (null: none) and returns the previous one.
+  static cMenuTableGame* Install(cMenuTableGame* game);
+
+  // Makes the game-flow object of a table game the player starts; the
+  // application installs it (null: no table can be started).
+  using Factory = GameFlowObject* (*)(const TableInfo& info, std::int32_t gameType);
+  static Factory SetFactory(Factory factory);
+  static GameFlowObject* Create(const TableInfo& info, std::int32_t gameType);
+
+  // The running table's context id.
+  virtual std::int32_t GetPlayTableID() const = 0;
+  // -1 two tables, 0 single play, 1 online multiplay, 2 to 4 hot seat.
+  virtual std::int32_t GetGameType() const = 0;
+  virtual bool HasActiveBooster() const = 0;
+  // A running table with its host.
+  virtual bool HasTable() const = 0;
+  virtual bool IsGameRunning() const = 0;
+  virtual bool IsGameOver() const = 0;
+  // The table guide stored the table's state to bring it back.
+  virtual bool HasTableGuideSaveData() const = 0;
+  virtual void ResetBoosters() = 0;
+  virtual void Restart() = 0;
+  virtual cGUIPauseMenuObject& GetPauseMenu() = 0;
+  virtual void OpenOperatorMenu() = 0;
+  virtual void HowToPlayStart() = 0;
+  virtual void HowToPlayPage(std::int32_t page) = 0;
+  virtual void HowToPlayFinish() = 0;
+  // The running table host's viewport record; null without a table.
+  virtual sViewportDefinition* GetViewport() = 0;
+  // The input controller's current orientation.
+  virtual std::int32_t GetInputOrientation() const = 0;
+  // The running table's stored state appended at the cursor; false when it
+  // did not fit or no table runs.
+  virtual bool GetStoredState(DataBufferIOHandler& out) = 0;
+  // Applies a stored state; false (the table untouched) when refused.
+  virtual bool SetStoredState(DataBufferIOHandler& in) = 0;
+
+ private:
+  static inline cMenuTableGame* sCurrent = nullptr;
+  static inline Factory sFactory = nullptr;
+};

@@ -1,0 +1,175 @@
+// The real program from start-up to a table, headless with recorded pad
+// input: the starter waits its two seconds, the splash plays its clips,
+// the main menu opens on the start-up screen with the focus on PLAY, Down
+// moves it to QUIT, Up back, and confirming PLAY loads the demo table
+// through the loading screen.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/app/startup/ProgramRun.h"
+#include "tests/support/PictureFile.h"
+#include "tools/guipack/GuiPack.h"
+#include "tools/guipack/GuiStartKit.h"
+
+namespace {
+
+using Rgb = std::array<int, 3>;
+
+Rgb kitColour(const char* texture) {
+  for (const GuiPack::KitTexture& kit : GuiPack::kKitTextures)
+    if (std::string(kit.file) == texture) return {kit.rgba[0], kit.rgba[1], kit.rgba[2]};
+  for (const GuiPack::KitTexture& kit : GuiPack::kStartKitTextures)
+    if (std::string(kit.file) == texture) return {kit.rgba[0], kit.rgba[1], kit.rgba[2]};
+  ADD_FAILURE() << "no kit texture " << texture;
+  return {};
+}
+
+bool near(const std::array<std::uint8_t, 4>& seen, const Rgb& expected) {
+  for (int k = 0; k < 3; ++k)
+    if (std::abs(seen[k] - expected[k]) > 8) return false;
+  return true;
+}
+
+std::string text(const std::array<std::uint8_t, 4>& c) {
+  return std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2]);
+}
+
+// Frames of the run: the pad's Up shows the focus (on PLAY), Down moves it
+// to QUIT, Up back to PLAY, and confirm presses PLAY.
+// Pictures are taken once a button's "select" clip (a third of a second,
+// which lifts it in front of its highlight) has played.
+constexpr int kShowFocus = 330;
+constexpr int kPlayShot = 360;
+constexpr int kDown = 370;
+constexpr int kQuitShot = 400;
+constexpr int kUp = 410;
+constexpr int kConfirm = 440;
+constexpr int kSplashShot = 200;
+constexpr int kFrames = 850;
+
+// 320 x 200: the menu's camera shows PLAY on the upper left, QUIT on the
+// lower right of the panel.
+constexpr int kPlayX = 100, kPlayY = 40;
+constexpr int kQuitX = 220, kQuitY = 160;
+
+std::string recording() {
+  std::string out = "pinball-input 2\n";
+  const char* none = " 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
+  // The gamepad word: 0x80 up, 0x10 down, 0x1 confirm.
+  for (const std::pair<int, const char*>& press :
+       {std::pair<int, const char*>{kShowFocus, "80"}, {kDown, "10"}, {kUp, "80"}, {kConfirm, "1"}}) {
+    out += std::to_string(press.first) + " 0 0 0 0 0 0 0 " + press.second + " 0 0 0 0 0\n";
+    out += std::to_string(press.first + 1) + none;
+  }
+  return out;
+}
+
+struct TraceLine {
+  int frame = -1;
+  std::string state, screens, focus;
+};
+
+std::vector<TraceLine> readTrace(const std::string& path) {
+  std::vector<TraceLine> lines;
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    const std::size_t open = line.find('<'), close = line.find('>');
+    if (open == std::string::npos || close == std::string::npos) continue;
+    TraceLine entry;
+    entry.frame = std::atoi(line.c_str());
+    std::stringstream fields(line.substr(open + 1, close - open - 1));
+    std::getline(fields, entry.state, '|');
+    std::getline(fields, entry.screens, '|');
+    std::getline(fields, entry.focus, '|');
+    for (std::string* s : {&entry.state, &entry.screens, &entry.focus}) {
+      while (!s->empty() && s->front() == ' ') s->erase(s->begin());
+      while (!s->empty() && s->back() == ' ') s->pop_back();
+    }
+    lines.push_back(entry);
+  }
+  return lines;
+}
+
+class MainMenuRun : public ProgramRun::Fixture {};
+
+TEST_F(MainMenuRun, FromTheStarterThroughTheSplashAndTheMainMenuIntoTheDemoTable) {
+  const std::string input = dir_ + "/menu.txt";
+  {
+    std::ofstream out(input);
+    out << recording();
+  }
+  std::string output;
+  const std::string arguments =
+      "--headless --frames " + std::to_string(kFrames) + " --size 320x200 --input '" + input + "' --trace '" +
+      dir_ + "/menu.trace' --screenshot-at " + std::to_string(kSplashShot) + "," + std::to_string(kPlayShot) +
+      "," + std::to_string(kQuitShot) + " --screenshot '" + dir_ + "/menu.png'";
+  ASSERT_EQ(ProgramRun::runPinball(arguments, dir_ + "/menu.out", output, dir_), 0) << output;
+
+  // The game states in order, each once.
+  const std::vector<TraceLine> trace = readTrace(dir_ + "/menu.trace");
+  ASSERT_EQ(trace.size(), static_cast<std::size_t>(kFrames));
+  std::vector<std::string> states;
+  int starterFrames = 0;
+  for (const TraceLine& line : trace) {
+    if (states.empty() || states.back() != line.state) states.push_back(line.state);
+    if (line.state == "menu starter") ++starterFrames;
+  }
+  EXPECT_EQ(states, (std::vector<std::string>{"start-up", "menu starter", "splash", "main menu", "table"}));
+  // The profile is there at once: the starter waits its two seconds.
+  EXPECT_EQ(starterFrames, 120);
+
+  const auto at = [&trace](int frame) { return trace[static_cast<std::size_t>(frame)]; };
+  EXPECT_EQ(at(kSplashShot).state, "splash");
+  EXPECT_EQ(at(kPlayShot).state, "main menu");
+  EXPECT_EQ(at(kPlayShot).screens, "StartupScreen");
+  EXPECT_EQ(at(kPlayShot).focus, "0") << "PLAY";
+  EXPECT_EQ(at(kQuitShot).focus, "1") << "QUIT after Down";
+  EXPECT_EQ(at(kConfirm - 1).focus, "0") << "PLAY after Up";
+  bool loading = false;
+  for (const TraceLine& line : trace)
+    loading = loading || line.screens.find("LoadingScreen") != std::string::npos;
+  EXPECT_TRUE(loading) << "the table loads through the loading screen";
+
+  // The closing lines name the played table.
+  EXPECT_NE(output.find("pinball: game state: table"), std::string::npos) << output;
+  EXPECT_NE(output.find("pinball: table: \"Demo Table\"\n"), std::string::npos) << output;
+
+  std::string error;
+  PictureFile splash, play, quit, table;
+  ASSERT_TRUE(splash.load(dir_ + "/menu-" + std::to_string(kSplashShot) + ".png", error)) << error;
+  ASSERT_TRUE(play.load(dir_ + "/menu-" + std::to_string(kPlayShot) + ".png", error)) << error;
+  ASSERT_TRUE(quit.load(dir_ + "/menu-" + std::to_string(kQuitShot) + ".png", error)) << error;
+  ASSERT_TRUE(table.load(dir_ + "/menu.png", error)) << error;
+
+  // The splash: its logo in the middle column on the dark backdrop.
+  const Rgb logo = kitColour("gui_splash.jyt");
+  int logoPixels = 0;
+  for (int y = 0; y < splash.height; ++y) logoPixels += near(splash.at(splash.width / 2, y), logo) ? 1 : 0;
+  EXPECT_GT(logoPixels, 10);
+  EXPECT_TRUE(near(splash.at(4, 4), kitColour("gui_splash_back.jyt"))) << text(splash.at(4, 4));
+
+  // The main menu: the backdrop at the side, PLAY highlighted, then QUIT.
+  const Rgb highlight = kitColour("gui_highlight.jyt");
+  const Rgb button = kitColour("gui_button.jyt");
+  EXPECT_TRUE(near(play.at(4, 100), kitColour("gui_menu_bg.jyt"))) << text(play.at(4, 100));
+  EXPECT_TRUE(near(play.at(kPlayX, kPlayY), highlight)) << text(play.at(kPlayX, kPlayY));
+  EXPECT_TRUE(near(play.at(kQuitX, kQuitY), button)) << text(play.at(kQuitX, kQuitY));
+  EXPECT_TRUE(near(quit.at(kPlayX, kPlayY), button)) << text(quit.at(kPlayX, kPlayY));
+  EXPECT_TRUE(near(quit.at(kQuitX, kQuitY), highlight)) << text(quit.at(kQuitX, kQuitY));
+
+  // The demo table: nothing of the menus' colours is left in the middle.
+  const std::array<std::uint8_t, 4> middle = table.at(table.width / 2, table.height / 2);
+  EXPECT_FALSE(near(middle, kitColour("gui_menu_bg.jyt"))) << text(middle);
+  EXPECT_FALSE(near(middle, kitColour("gui_panel.jyt"))) << text(middle);
+}
+
+}  // namespace

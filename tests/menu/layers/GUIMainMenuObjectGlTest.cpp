@@ -1,0 +1,131 @@
+// The main menu host and its game state on the generated GUI packages: the
+// screen it opens at start-up and when coming back from a table, the
+// start-up-finished event, the ad display held off while it runs, and a
+// game state coming back from a table that does not load the default
+// layers again.
+#include "menu/GUIMainMenuObject.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "gui/GUI.h"
+#include "jy/core/TypeInfo.h"
+#include "jy/render/BitmapRepository.h"
+#include "jy/render/Graphics.h"
+#include "menu/LOMDefaultLayersHolder.h"
+#include "menu/layers/BasicGUILayer.h"
+#include "menu/layers/LOMScreenLayer.h"
+#include "menu/screens/DelayedActivationScreen.h"
+#include "online/ZaruvidAVCHandler.h"
+#include "shell/Applet.h"
+#include "telemetry/AppEvents.h"
+#include "tests/jy/render/GlFixture.h"
+#include "tests/menu/layers/PackageHolder.h"
+
+namespace {
+
+class GUIMainMenuObjectGl : public MenuTest::PackageGlFixture {
+ protected:
+  GUIMainMenuObjectGl() : MenuTest::PackageGlFixture(16) {}
+  void SetUp() override {
+    MenuTest::PackageGlFixture::SetUp();
+    avcBase = gAVCHandler.GetDisableCount();
+  }
+
+  void load(cGUIMainMenuObject& host, const char* config) { MenuTest::LoadInto(host, *holder, config); }
+  static const cDelayedActivationScreen* current(const cGUIMainMenuObject& host) {
+    const cLOMScreenLayer* layer = host.GetMainScreenLayer();
+    if (layer == nullptr || layer->mCurrent == nullptr) return nullptr;
+    return dynamic_cast<const cDelayedActivationScreen*>(layer->mCurrent->GetHandler());
+  }
+
+  std::int32_t avcBase = 0;
+};
+
+// Counts the start-up ends the game object hears of.
+class StartupGame : public cAppletGame {
+ public:
+  static inline int finished = 0;
+  void Init() override {}
+  void InitGameConfig() override {}
+  void OnGameDataLoaded() override {}
+  void OnStartupFinished() override { ++finished; }
+};
+
+struct OpenCase {
+  const char* config;
+  bool startup;
+  const char* screen;
+  std::int32_t flags;
+};
+
+TEST_F(GUIMainMenuObjectGl, TheMainScreenLayerOpensTheStartupOrTheCollectionScreen) {
+  const OpenCase cases[] = {
+      {"main_menu.cfg", true, "StartupScreen", 128},
+      {"main_menu_test.cfg", true, "StartupScreen", 128},
+      {"main_menu_test.cfg", false, "CollectionScreen", 0},
+      // A menu of only the start-up screen comes back to it.
+      {"main_menu.cfg", false, "StartupScreen", 0},
+  };
+  for (const OpenCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.config << (c.startup ? " at start-up" : " from a table"));
+    // The game object hears of the start-up's end.
+    StartupGame::finished = 0;
+    cAppletMakers makers;
+    makers.game = [] { return std::unique_ptr<cAppletGame>(new StartupGame); };
+    gApplet.SetMakers(makers);
+    gApplet.Init();
+    cGUIMainMenuObject host(c.startup);
+    load(host, c.config);
+    ASSERT_NE(host.GetMainScreenLayer(), nullptr);
+    EXPECT_EQ(host.GetMainScreenLayer()->mCurrent->GetName(), Jy::PureString(c.screen));
+    const cDelayedActivationScreen* screen = current(host);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->GetActivationFlags(), c.flags);
+    EXPECT_EQ(StartupGame::finished, c.startup ? 1 : 0);
+    gApplet.SetMakers(cAppletMakers());
+    gApplet.Init();
+    // One for the main menu while it runs, one for the shown screen that
+    // does not handle the ad display itself.
+    EXPECT_EQ(gAVCHandler.GetDisableCount(), avcBase + 1 + (screen->mHandleAVC ? 0 : 1));
+    EXPECT_TRUE(host.HoldsDisplay());
+    host.removeFrom();
+    host.destroy();
+    EXPECT_EQ(gAVCHandler.GetDisableCount(), avcBase);
+    EXPECT_EQ(host.GetMainScreenLayer(), nullptr);
+  }
+}
+
+TEST_F(GUIMainMenuObjectGl, ComingBackFromATableDoesNotLoadTheDefaultLayersAgain) {
+  cLOMDefaultLayersHolder& defaults = holder->GetDefaultLayers();
+  {
+    cGUIMainMenuGameFlowObject first(nullptr, nullptr, false);
+    EXPECT_TRUE(first.LoadsItself());
+    EXPECT_EQ(first.GetHolder(), &defaults) << "not posted yet: this one loads them";
+    first.addTo(holder->loads);
+    Jy::bitmapRepository.loadTextures_(nullptr, false);
+    first.initialize(holder->uploads);
+    first.upload();
+    first.postInitialize();
+    EXPECT_TRUE(defaults.IsPosted());
+    const std::int32_t layers = defaults.GetLayers().count;
+    ASSERT_NE(first.GetHost(), nullptr);
+    EXPECT_FALSE(first.GetHost()->IsStartup());
+    first.removeFrom();
+    first.destroy();
+    EXPECT_EQ(first.GetHost(), nullptr);
+    // The default layers stay in the GUI root.
+    EXPECT_TRUE(defaults.IsPosted());
+    EXPECT_EQ(defaults.GetLayers().count, layers);
+  }
+  cGUIMainMenuGameFlowObject again(nullptr, nullptr, false);
+  EXPECT_EQ(again.GetHolder(), nullptr) << "the default layers are posted already";
+  cGUIMainMenuObject* loaded = new cGUIMainMenuObject(true);
+  cGUIMainMenuGameFlowObject handed(loaded, &defaults, true);
+  EXPECT_FALSE(handed.LoadsItself());
+  EXPECT_EQ(handed.GetHost(), loaded);
+}
+
+}  // namespace

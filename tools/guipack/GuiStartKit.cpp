@@ -1,0 +1,61 @@
+#include "tools/guipack/GuiStartKit.h"
+
+#include <string>
+
+#include "tools/jym/JymWriter.h"
+#include "tools/jyt/JytWriter.h"
+
+namespace GuiPack {
+
+JyTool::ModelFile splashModel(bool portrait) {
+  const float w = portrait ? kSplashLogoHeight : kSplashLogoWidth;
+  const float h = portrait ? kSplashLogoWidth : kSplashLogoHeight;
+  const float backdrop = 4.0f * kCameraExtent;
+  JyTool::ModelFile m =
+      quadsModel("splash", {{"backdrop", "splash_back", "gui_splash_back.jyt", backdrop, backdrop, -1.0f},
+                            {"logo", "splash_logo", "gui_splash.jyt", w, h, 0.0f}});
+  addCamera(m, "Cam_Splash");
+  return m;
+}
+
+JyaWriter::Animation splashAnimation() {
+  JyaWriter::Animation a;
+  a.length = static_cast<float>(kSplashClipFrames * kSplashClips);
+  a.rate = 30;
+  const char* names[kSplashClips] = {"logo1", "logo2", "logo3"};
+  std::vector<JyaWriter::TimeValue> y;
+  for (int i = 0; i < kSplashClips; ++i) {
+    const float from = static_cast<float>(i * kSplashClipFrames);
+    const float to = from + static_cast<float>(kSplashClipFrames);
+    a.clips.push_back({names[i], from, to});
+    y.push_back({from, -1.0f});
+    y.push_back({to - 0.1f, 1.0f});
+  }
+  a.nodes.push_back(JyaWriter::Node::byName(JyaWriter::categorySpace, "logo", 1, JyaWriter::linearFloat(y)));
+  return a;
+}
+
+JyTool::ModelFile menuBackgroundModel() {
+  const float backdrop = 4.0f * kCameraExtent;
+  JyTool::ModelFile m =
+      quadsModel("menu_bg", {{"quad", "menu_bg", "gui_menu_bg.jyt", backdrop, backdrop, -2.0f}});
+  addCamera(m, "Cam_GUI");
+  const float corner = kCameraExtent - 1.0f;
+  JyTool::addChild(m.root, JyTool::Node{}, "HomeDummy").local = JyTool::translation(-corner, corner, 0.5f);
+  JyTool::addChild(m.root, JyTool::Node{}, "BackDummy").local = JyTool::translation(corner, corner, 0.5f);
+  return m;
+}
+
+void addStartKitFiles(std::vector<PackageFile>& files) {
+  files.push_back({"gui_splash_screen.jym", JyTool::writeModel(splashModel(false))});
+  files.push_back({"gui_splash_screen_p.jym", JyTool::writeModel(splashModel(true))});
+  files.push_back({"gui_splash_screen.jya", JyaWriter::write(splashAnimation())});
+  files.push_back({"gui_splash_screen_p.jya", JyaWriter::write(splashAnimation())});
+  files.push_back({"gui_menu_bg.jym", JyTool::writeModel(menuBackgroundModel())});
+  for (const KitTexture& texture : kStartKitTextures) {
+    files.push_back({texture.file, JyTool::solidPlaneJyt(4, 4, Jy::PixelFormat::R8G8B8A8,
+                                                         {texture.rgba.begin(), texture.rgba.end()})});
+  }
+}
+
+}  // namespace GuiPack
