@@ -324,5 +324,4 @@ void cZaruvidStartOPMenuEvent::InitClass(cClassRTIBase* rti, cZaruvidStartOPMenu
   RTI_ADD_PARENT(rti, cZaruvidPlayStoreEventsEventBase);
 }
 
-RTI_DEFINE_EVENT_CLASS(cZaruvidExitSessionEvent)
-void cZaruvidExitSessionEvent::InitClass(cClassRTIBase*, cZaruvidExitSessionEvent*) {}
+std::int32_t cZaruvidStartOPMenuEvent::GetTableUID() const { return TableUIDOf(GetContextID()); }

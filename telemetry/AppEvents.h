@@ -573,12 +573,6 @@ class cZaruvidStartOPMenuEvent : public cZaruvidPlayStoreEventsEventBase {
  public:
   explicit cZaruvidStartOPMenuEvent(std::int32_t contextID = -1)
       : cZaruvidPlayStoreEventsEventBase(contextID) {}
-};
-
-// The player left a table game for the main menu.
-class cZaruvidExitSessionEvent {
-  RTI_DECLARE_EVENT_ROOT_CLASS(cZaruvidExitSessionEvent)
-
- public:
-  cZaruvidExitSessionEvent() = default;
+  // The PLTID of the table's record, -1 without one.
+  std::int32_t GetTableUID() const;
 };

@@ -131,7 +131,7 @@ void cCommonMetricEventListener::PostSerialize() {
   Subscribe<&L::OnDownloadSkipped>(cZaruvidTableDownloadSkippedEvent::s_ClassRTI);
   Subscribe<&L::OnScreenOrientationChangedEvent>(cScreenOrientationChangedEvent::s_ClassRTI);
   Subscribe<&L::OnOpenDashboardEvent>(cOpenDashboardMenuEvent::s_ClassRTI);
-  // The operator menu raises no event yet: its subscription comes with it.
+  Subscribe<&L::OnStartOperatorMenu>(cZaruvidStartOPMenuEvent::s_ClassRTI);
   Subscribe<&L::OnLeaderboardFilterChangedEvent>(cLeaderboardFilterChangedEvent::s_ClassRTI);
   Subscribe<&L::OnTableDownloadStartEvent>(cZaruvidDownloadTableEvent::s_ClassRTI);
   Subscribe<&L::OnTableDownloadFinishedEvent>(cZaruvidDownloadTableFinishedEvent::s_ClassRTI);
@@ -332,6 +332,10 @@ void cCommonMetricEventListener::OnScreenOrientationChangedEvent(cObjectPtr hand
 
 void cCommonMetricEventListener::OnOpenDashboardEvent(cObjectPtr) {
   PlatformLib::GameServerOpenDashBoardEvent::Create();
+}
+
+void cCommonMetricEventListener::OnStartOperatorMenu(cObjectPtr handle) {
+  PlatformLib::GameServerStartOpMenuEvent::Create(As<cZaruvidStartOPMenuEvent>(handle).GetTableUID());
 }
 
 void cCommonMetricEventListener::OnTableDownloadStartEvent(cObjectPtr handle) {

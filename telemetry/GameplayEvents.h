@@ -108,6 +108,7 @@ class cCommonMetricEventListener final : public cMetricEventListenerBase {
   void OnDownloadSkipped(cObjectPtr event);
   void OnScreenOrientationChangedEvent(cObjectPtr event);
   void OnOpenDashboardEvent(cObjectPtr event);
+  void OnStartOperatorMenu(cObjectPtr event);
   void OnTableDownloadStartEvent(cObjectPtr event);
   void OnTableDownloadFinishedEvent(cObjectPtr event);
   void OnTableDownloadFailedEvent(cObjectPtr event);

@@ -425,8 +425,9 @@ void cDelayedActivationScreen::ChangeToMainMenu() {
     mCollection->NavToEntryPoint("CollectionScreen", 0, 0);
     return;
   }
-  if (!cLoadingScreen::StartOn(*mCollection, MakeMainMenuFlowObject())) return;
-  cZaruvidExitSessionEvent().Trigger();
+  // The exit event goes with the table's flow object, which every way out
+  // of a table passes: raising it here too would report one exit twice.
+  cLoadingScreen::StartOn(*mCollection, MakeMainMenuFlowObject());
 }
 
 // ---- the table game

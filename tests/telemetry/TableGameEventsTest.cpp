@@ -617,6 +617,12 @@ TEST_F(CommonListenerTest, ScreenLegalTutorialAndPopUpEventsSendTheirValues) {
        },
        "PopupScreenActivatedWithParams", "t:RateUs t:a=1"},
       {[] { cOpenDashboardMenuEvent().Trigger(); }, "OpenDashBoard", ""},
+      {[] {
+         gFake.listed = {{7, 1007}};
+         cZaruvidStartOPMenuEvent(7).Trigger();
+       },
+       "StartOpMenu", "i:1007"},
+      {[] { cZaruvidStartOPMenuEvent(8).Trigger(); }, "StartOpMenu", "i:-1"},
       {[] { cStartWithPushNotificationEvent(Jy::PureString("Come back")).Trigger(); },
        "GameStartedFromPushNotification", "t:Come back"},
       {[] { cEULAAcceptEvent().Trigger(); }, "EULAAccept", ""},

@@ -20,6 +20,7 @@
 #include "menu/screens/OrientedScreen.h"
 #include "online/OnlinePlayer.h"
 #include "platformlib/process/ProcessManager.h"
+#include "tests/menu/MsgBoxTestPresenter.h"
 #include "tests/support/FatalCatcher.h"
 
 namespace {
@@ -51,6 +52,7 @@ class Player : public cOnlinePlayer {
   PlatformLib::OnlineID GetUserOnlineIDForScoreboard(std::int32_t) const override { return id; }
   const Jy::Ucs2& GetUserOnlineName() const override { return name; }
   bool IsInternetAvailable() const override { return internet; }
+  void SetUserOnlineName(const Jy::PureUcs2& text) override { name = text; }
   bool online = false, internet = false;
   PlatformLib::OnlineID id;
   Jy::Ucs2 name;
@@ -67,7 +69,7 @@ class ScreenLayerChromeTest : public ::testing::Test {
   void TearDown() override {
     layer.reset();
     cOnlinePlayer::Install(nullptr);
-    gGUIMsgBoxHandler.CloseAll();
+    closeBoxes();
     for (int i = 0; i < 20; ++i) PlatformLib::gProcessManager.Update();
   }
   // Screens from a config text, as the layer's serializer hands them over.
@@ -97,7 +99,12 @@ class ScreenLayerChromeTest : public ::testing::Test {
   }
   std::int32_t openBoxes() {
     for (int i = 0; i < 5; ++i) PlatformLib::gProcessManager.Update();
-    return gGUIMsgBoxHandler.GetOpenCount();
+    // No layer presents them here: opened boxes wait in their queues.
+    return MsgBoxTest::HeldCount();
+  }
+  // Ends every box the service holds.
+  static void closeBoxes() {
+    if (cGUIMsgBoxHandler::Peek() != nullptr) cGUIMsgBoxHandler::Destroy();
   }
 
   Jy::Config config;
@@ -189,7 +196,7 @@ TEST_F(ScreenLayerChromeTest, TheOnlineGuardSendsThePlayerBackOncePerActivation)
   EXPECT_EQ(chrome->GetOnlineGuardCount(), 1);
   EXPECT_EQ(openBoxes(), 1);
   EXPECT_EQ(layer->mCurrent->GetHandler(), entry);
-  gGUIMsgBoxHandler.CloseAll();
+  closeBoxes();
   for (int i = 0; i < 5; ++i) PlatformLib::gProcessManager.Update();
 
   // With a connection but signed out: sent back without a box.

@@ -32,7 +32,10 @@
 #include "shell/GameFlow.h"
 #include "shell/StringTable.h"
 #include "telemetry/AppEvents.h"
+#include "tests/menu/MsgBoxTestPresenter.h"
 #include "vornix/DataBufferIOHandler.h"
+
+DEFINE_MSGBOX_TEST_PRESENTER()
 
 namespace {
 
@@ -155,7 +158,7 @@ class DelayedActivationScreenTest : public ::testing::Test {
   void TearDown() override {
     layer.reset();
     cMenuTableGame::Install(nullptr);
-    gGUIMsgBoxHandler.CloseAll();
+    closeBoxes();
     settle();
     StringTable::sInstance = savedTable;
   }
@@ -184,12 +187,18 @@ class DelayedActivationScreenTest : public ::testing::Test {
       layer->Process(1.0f / 60.0f);
     }
   }
-  // The text of the one open box, opened by the process manager.
+  // Ends every box the service holds.
+  static void closeBoxes() {
+    if (cGUIMsgBoxHandler::Peek() != nullptr) cGUIMsgBoxHandler::Destroy();
+  }
+  // The text of the one box the service holds (shown, or waiting for a
+  // presenter), opened by the process manager.
   std::string openBoxText() {
     for (int i = 0; i < 5; ++i) PlatformLib::gProcessManager.Update();
-    if (gGUIMsgBoxHandler.GetOpenCount() != 1)
-      return "<" + std::to_string(gGUIMsgBoxHandler.GetOpenCount()) + ">";
-    const Jy::Ucs2& text = gGUIMsgBoxHandler.GetOpenBox(0)->text;
+    const cGUIDefaultMsgBoxInstance* box = MsgBoxTest::Held(0);
+    if (MsgBoxTest::HeldCount() != 1 || box == nullptr)
+      return "<" + std::to_string(MsgBoxTest::HeldCount()) + ">";
+    const Jy::Ucs2& text = box->text;
     std::string utf8;
     for (std::int32_t i = 0; i < text.length; ++i) utf8 += static_cast<char>(text.data[i]);
     return utf8;
@@ -380,7 +389,7 @@ TEST_F(DelayedActivationScreenTest, HomeInThePauseMenuAsksWhenProgressIsLost) {
     if (c.box != nullptr) {
       EXPECT_EQ(openBoxText(), c.box) << label;
       EXPECT_EQ(layer->mCurrent->GetHandler(), pause) << label;
-      gGUIMsgBoxHandler.CloseAll();
+      closeBoxes();
       settle();
     } else {
       EXPECT_EQ(openBoxText(), "<0>") << label;
@@ -399,16 +408,18 @@ TEST_F(DelayedActivationScreenTest, TheExitBoxConfirmsIntoTheLoadingScreen) {
   postInitialize();
   layer->Activate("Pause", 0);
   frames(1);
+  // The player in front of the message-box layer.
+  MsgBoxTest::ScopedPresenter presenter;
   FakeTableGame game;
   cMenuTableGame::Install(&game);
   pause->OnDefaultHome();
   ASSERT_EQ(openBoxText(), "EXITGAME_PROGRESSLOST");
-  cGUIDefaultMsgBoxInstance* box = gGUIMsgBoxHandler.GetOpenBox(0);
+  cGUIDefaultMsgBoxInstance* box = MsgBoxTest::Held(0);
   ASSERT_EQ(box->GetButtonCount(), 2);
   EXPECT_EQ(box->GetButton(0).textKey, Jy::PureString("CONTINUE"));
   EXPECT_EQ(box->GetButton(1).textKey, Jy::PureString("MBCANCEL"));
   EXPECT_EQ(box->flags, 4u);
-  gGUIMsgBoxHandler.EndMsgBox(box, 0);
+  EXPECT_TRUE(MsgBoxTest::End(box, 0));
   settle();
   EXPECT_EQ(layer->mCurrent->GetName(), Jy::PureString("LoadingScreen"));
 }
@@ -567,7 +578,7 @@ TEST_F(DelayedActivationScreenTest, ChangeToGameStartsTheRecordThroughTheLoading
   EXPECT_EQ(openBoxText(), "PATCH_REQUIRED");
   EXPECT_EQ(MadeGame::contextId, -1) << "a table for a newer program does not start";
   EXPECT_EQ(layer->mCurrent->GetHandler(), screen);
-  gGUIMsgBoxHandler.CloseAll();
+  closeBoxes();
   settle();
 
   screen->ChangeToGame(700, 3, cTableInfoBase::kStateInstalled, false);
