@@ -17,6 +17,7 @@
 #include "platformlib/io/ZLibStream.h"
 #include "rvn/balltracker/BallTracker.h"
 #include "telemetry/BallTrackingTelemetry.h"
+#include "tests/support/FakePlatformServices.h"
 
 namespace {
 
@@ -75,6 +76,9 @@ void CheckFrames(const std::vector<BallTrackingFrame>& frames) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > 15 * BallTracker::kMaxFrameLimit + 64) return 0;
+  // The recorder's clock asks the platform for the device.
+  static AppTest::FakePlatformServices* services = new AppTest::FakePlatformServices;
+  (void)services;
   const auto* zero = static_cast<const std::uint8_t*>(std::memchr(data, 0, size));
   const std::size_t listLength = zero != nullptr ? static_cast<std::size_t>(zero - data) : size;
   PlatformLib::ParameterBallTrackingEnabled().Set(

@@ -7,12 +7,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sanitizer/lsan_interface.h>
+
 #include "fuzz/support/FuzzGuard.h"
 #include "telemetry/AnalyticsEvent.h"
 #include "telemetry/AppEvents.h"
 #include "telemetry/DownloadEvents.h"
 #include "telemetry/MetricSystem.h"
 #include "telemetry/TableGameEvents.h"
+#include "tests/support/FakePlatformServices.h"
 
 namespace {
 
@@ -58,6 +61,9 @@ bool Running(TableEventSource::sRunning& out) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > 1 << 16) return 0;
+  // The clock that stamps the events asks the platform for the device.
+  static AppTest::FakePlatformServices* services = new AppTest::FakePlatformServices;
+  (void)services;
   static const bool installed =
       (SetAnalyticsSink(&gSink), cMetricEventListener::SetTextLookup(&LookUp),
        cZaruvidPlayStoreEventsEventBase::SetActiveTableNameSource(&TableName), true);
@@ -71,7 +77,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)installed;
   const Jy::PureString text(reinterpret_cast<const char*>(data), static_cast<std::int32_t>(size));
   MetricSystem system;
-  JyFuzz::guard([&] { system.InitFromText(text, "metric_events.cfg"); });
+  {
+    // A malformed configuration is the fatal stop (it is the program's own
+    // data); the guard turns that into an exception that leaves the objects
+    // already made behind, which is no leak of the program's.
+    __lsan::ScopedDisabler configurationErrorsEndTheProgram;
+    JyFuzz::guard([&] { system.InitFromText(text, "metric_events.cfg"); });
+  }
   JyFuzz::guard([&] {
     // The tail of the input doubles as the events' texts.
     const Jy::PureString tail(text.data + size / 2, text.length - static_cast<std::int32_t>(size / 2));

@@ -42,11 +42,12 @@ GameServerTime::GameServerTime(GameServerConnection* connection, PPtr<GameServer
       GameServerChannel('D', Jy::PureString(kProcessName),
                         connection != nullptr ? connection : &GameServer::Get()->GetConnection()),
       mManager(manager.IsNull() ? GameServer::Get()->GetTransactionManager() : manager) {
-  if (sInstance == nullptr) sInstance = this;
   mResumeHandler.Register(
       Singleton<System>::Get()->OnForeground,
       Jy::Delegate<void()>::create<GameServerTime, &GameServerTime::OnGameResumed>(*this));
   Reset();
+  // Only a whole clock is the instance: a construction that stopped leaves none.
+  if (sInstance == nullptr) sInstance = this;
 }
 
 GameServerTime::~GameServerTime() {
