@@ -33,6 +33,10 @@ void cGUIDefaultMsgBoxInstance::SetupMsgBoxText(cGUIMsgBoxLayer* layer, const cG
   if (layer != nullptr) layer->SetupMsgBoxText(this);
 }
 
+void cGUIMsgBoxListInstance::SetupMsgBoxText(cGUIMsgBoxLayer* layer, const cGUIJYMovieNodeOwner&, bool) {
+  if (layer != nullptr) layer->ShowListMessage(text);
+}
+
 void cGUIDefaultMsgBoxInstance::SetupMsgBoxButtons(cGUIMsgBoxLayer* layer, bool) {
   // The flag means nothing to the standard layout.
   if (layer != nullptr) layer->SetupMsgBoxButtons(this, false);

@@ -135,6 +135,15 @@ class cGUIDefaultMsgBoxInstance : public cGUIMsgBoxInstance {
   std::int32_t mButtonCount = 0;
 };
 
+// A standard box whose text is a list: each line an item behind a bullet.
+class cGUIMsgBoxListInstance : public cGUIDefaultMsgBoxInstance {
+ public:
+  void SetupMsgBoxText(cGUIMsgBoxLayer* layer, const cGUIJYMovieNodeOwner& message, bool first) override;
+
+ protected:
+  ~cGUIMsgBoxListInstance() override = default;
+};
+
 // What a layer offers to present boxes. Presenter interfaces derive from it
 // as their only base, so the view a layer hands out is also this interface.
 class cGUIMsgBoxHandlerInterface {

@@ -405,6 +405,15 @@ void cGUIJYMovieNodeOwner::SetScaleText(const Jy::PureUcs2& text, float fontSize
   object->SetScaleText(shown, node->mVAlign, node->mHAlign, fontSize, minimumSize, 1.0f, true, 0.0f);
 }
 
+void cGUIJYMovieNodeOwner::SetListText(const Jy::PureUcs2& text, const Jy::PureUcs2& itemPrefix,
+                                       std::int32_t horizontal, float minimumSize, bool trim,
+                                       float lineSpacing) const {
+  cGUIJYTextNode* node = nullptr;
+  cRenderableTextObject* object = TextOf(node);
+  if (object == nullptr) return;
+  object->SetListText(text, itemPrefix, node->mVAlign, horizontal, minimumSize, trim, lineSpacing);
+}
+
 void cGUIJYMovieNodeOwner::SetDefaultTextColor(bool withAlpha) const {
   AnimateSelectionColor(0.0f, withAlpha);
 }

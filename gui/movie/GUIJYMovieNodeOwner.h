@@ -108,6 +108,10 @@ class cGUIJYMovieNodeOwner {
   // ---- texts of a text node
   // A size of 0 or less is the node's "FontSize".
   void SetScaleText(const Jy::PureUcs2& text, float fontSize, float minimumSize) const;
+  // A list: each line starts with the item prefix, laid out with the node's
+  // vertical alignment and the given horizontal one.
+  void SetListText(const Jy::PureUcs2& text, const Jy::PureUcs2& itemPrefix, std::int32_t horizontal,
+                   float minimumSize, bool trim, float lineSpacing) const;
   void SetDefaultTextColor(bool withAlpha) const;
   void SetSelectionTextColor(bool withAlpha) const;
   // t = 0 the default colour, 1 the selection colour; not clamped.

@@ -303,6 +303,14 @@ void cGUIMsgBoxLayerBase::ShowMessage(const Jy::PureUcs2& text) {
   if (cRenderableTextObject* object = mMsg.AsText()) object->SetAlpha(1.0f);
 }
 
+void cGUIMsgBoxLayerBase::ShowListMessage(const Jy::PureUcs2& text) {
+  mMessageText = Jy::Ucs2(text);
+  if (!mMsg.IsValid()) return;
+  static const std::uint16_t kBullet[] = {u'-', u' '};
+  mMsg.SetListText(text, Jy::PureUcs2(kBullet, 2), 7, 12.0f, true, 0.0f);
+  if (cRenderableTextObject* object = mMsg.AsText()) object->SetAlpha(1.0f);
+}
+
 void cGUIMsgBoxLayerBase::HideMsgBox() {
   if (mButtonLine.IsValid()) mButtonLine.Show();
   HideMovie();

@@ -98,6 +98,8 @@ class cGUIMsgBoxLayerBase : public GUI::cGUILayer {
   void DeactivateInstance(cGUIMsgBoxInstance* box);
   // The message node shows the text, shrunk to fit.
   void ShowMessage(const Jy::PureUcs2& text);
+  // The message node shows the text as a bulleted list.
+  void ShowListMessage(const Jy::PureUcs2& text);
   // The text the message node shows.
   const Jy::Ucs2& GetMessageText() const { return mMessageText; }
   // The orientation's movie becomes current; true when it changed.

@@ -391,6 +391,32 @@ TEST_F(GUIMsgBoxLayerTest, AStandardBoxShowsItsText) {
   EXPECT_GT(text->GetTextInfo().width, 0.0f);
 }
 
+TEST_F(GUIMsgBoxLayerTest, AListBoxLaysItsLinesOutAsBulletedItems) {
+  start();
+  const auto layout = [&](bool list) {
+    PlatformLib::PPtr<Box> box(list ? static_cast<Box*>(new cGUIMsgBoxListInstance) : new Box);
+    box->text = Wide("Two flippers\nThree ramps\nA spinner");
+    Box::sButton button;
+    button.textKey = Jy::PureString("CONTINUE");
+    box->AddButton(button);
+    boxes.push_back(box);
+    cGUIMsgBoxHandler::Get()->OpenMsgBox(box.Get(), 1);
+    EXPECT_TRUE(shown(box.Get()));
+    EXPECT_EQ(Text(layer->GetMessageText()), "Two flippers\nThree ramps\nA spinner");
+    const cRenderableTextObject* text = layer->GetMessageNode().AsText();
+    const GUI::cGUITextCreator::sTextInfo info =
+        text != nullptr ? text->GetTextInfo() : GUI::cGUITextCreator::sTextInfo{};
+    press(0);
+    EXPECT_TRUE(ended(box.Get()));
+    return info;
+  };
+  const GUI::cGUITextCreator::sTextInfo plain = layout(false);
+  const GUI::cGUITextCreator::sTextInfo list = layout(true);
+  // Every item keeps a line of its own, and its bullet widens it.
+  EXPECT_EQ(list.lineCount, 3);
+  EXPECT_GT(list.width, plain.width);
+}
+
 TEST_F(GUIMsgBoxLayerTest, AShownBoxHoldsTheDisplayAndTheCursorUntilItHasGone) {
   start();
   Box* box = open({{0, "MBOK"}});
