@@ -13,10 +13,6 @@ namespace LocalServer {
 
 namespace {
 
-constexpr int kOK = 0;
-constexpr int kNotSignedIn = 3;
-constexpr int kInvalidPacket = 4;
-constexpr int kUnknownOperation = 7;
 constexpr int kNotFound = 20;
 
 // A reply payload: the writer's bytes without its channel letter.

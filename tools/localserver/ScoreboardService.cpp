@@ -10,10 +10,6 @@ namespace LocalServer {
 
 namespace {
 
-constexpr int kOK = 0;
-constexpr int kNotSignedIn = 3;
-constexpr int kInvalidPacket = 4;
-constexpr int kUnknownOperation = 7;
 // A reply's count byte tells at most this many rows.
 constexpr std::size_t kMaxRows = 255;
 

@@ -12,9 +12,6 @@ namespace LocalServer {
 
 namespace {
 
-constexpr int kInvalidPacket = 4;
-constexpr int kUnknownOperation = 7;
-
 double SystemSeconds() {
   const auto now = std::chrono::system_clock::now().time_since_epoch();
   return std::chrono::duration<double>(now).count();

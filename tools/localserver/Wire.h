@@ -9,6 +9,12 @@
 
 namespace LocalServer {
 
+// The results a transaction service answers with.
+inline constexpr int kOK = 0;
+inline constexpr int kNotSignedIn = 3;
+inline constexpr int kInvalidPacket = 4;
+inline constexpr int kUnknownOperation = 7;
+
 // A big-endian cursor over one message; any read past the end clears ok.
 class Reader {
  public:
