@@ -46,18 +46,6 @@ void addButton(cGUIDefaultMsgBoxInstance& box, std::int32_t id, const char* key)
   box.AddButton(button);
 }
 
-// The current policy is accepted at the catalogue's version or a later one.
-bool policyAcceptedAtCurrentVersion() {
-  return userProfile.isPPAccepted() && static_cast<std::uint32_t>(userProfile.getAcceptedPPVersion()) >=
-                                           static_cast<std::uint32_t>(gVODHandler.GetPPVersion());
-}
-
-Jy::String serverAddress() {
-  const Jy::String configured =
-      PlatformLib::ReadGameServerSetting(PlatformLib::kGameServerAddressSetting, cLOMGame::kMaxSettingLength);
-  return configured.length > 0 ? configured : gVODHandler.GetRegServerIP();
-}
-
 }  // namespace
 
 cJXiOSQRTUserProcess::cJXiOSQRTUserProcess() : Process(Jy::PureString(kProcessName), true) {
@@ -138,19 +126,79 @@ Jy::String cJXiOSQRTUserProcess::GuestName(const Jy::PureString& id) {
   return Jy::String(Jy::PureString(name.data(), static_cast<std::int32_t>(name.size())));
 }
 
-void cJXiOSQRTUserProcess::Connect(const Jy::PureString& userName, std::int32_t authType,
-                                   const Jy::PureString& authID, const Jy::PureString& password) {
+bool cJXiOSQRTUserProcess::PolicyAcceptedAtCurrentVersion() {
+  return userProfile.isPPAccepted() && static_cast<std::uint32_t>(userProfile.getAcceptedPPVersion()) >=
+                                           static_cast<std::uint32_t>(gVODHandler.GetPPVersion());
+}
+
+Jy::String cJXiOSQRTUserProcess::ServerAddress() {
+  const Jy::String configured =
+      PlatformLib::ReadGameServerSetting(PlatformLib::kGameServerAddressSetting, cLOMGame::kMaxSettingLength);
+  return configured.length > 0 ? configured : gVODHandler.GetRegServerIP();
+}
+
+PlatformLib::GameServerConnectionParams cJXiOSQRTUserProcess::MakeLoginParams(const Jy::PureString& userName,
+                                                                              const sQRTAuthInfo& credentials,
+                                                                              bool clientFlag,
+                                                                              bool forceEnabled) {
   PlatformLib::GameServerConnectionParams params =
-      cDeviceGuestAccountProcess::MakeParams(serverAddress(), gGameConfig.titleID);
+      cDeviceGuestAccountProcess::MakeParams(ServerAddress(), gGameConfig.titleID);
   params.UserID = userProfile.gameServer.GetUserID();
   params.UserPassword = userProfile.gameServer.GetUserKey();
   params.UserName = userName;
-  params.AuthType = static_cast<PlatformLib::eGameServerAuthenticationType>(authType);
-  params.SigninAuthType = params.AuthType;
-  params.ClientFlag = false;
-  params.AuthID = authID;
-  params.AuthPassword = password;
-  params.ForceEnabled = m_ForceEnabled;
+  params.AuthType = credentials.mAuthType;
+  params.SigninAuthType = credentials.mAuthType;
+  params.ClientFlag = clientFlag;
+  params.AuthID = credentials.mAuthID;
+  params.AuthPassword = credentials.mPassword;
+  params.ForceEnabled = forceEnabled;
+  return params;
+}
+
+PlatformLib::PPtr<cSpecialMsgBoxInstance> cJXiOSQRTUserProcess::NewLegalTermsBox(std::int8_t priority,
+                                                                                 const LinkCallback& onLink) {
+  PlatformLib::PPtr<cSpecialMsgBoxInstance> box(new cSpecialMsgBoxInstance);
+  box->priority = priority;
+  // A player who accepted an older policy reconfirms; one who refused is
+  // asked to accept again.
+  box->text = localized(userProfile.isPPAccepted() ? "LOC_PRIVACY_POLICY_RECONFIRM_DESC"
+                                                   : "LOC_GDPR_REACTIVATE_REVOKED_PP");
+  addButton(*box, 0, "LOC_PRIVACY_POLICY_RECONFIRM");
+  addButton(*box, 1, "LOC_PRIVACY_POLICY_REFUSE");
+  box->SetLink(3, Jy::PureString("PRIVACY_POLICY"), onLink);
+  return box;
+}
+
+PlatformLib::PPtr<cGUIDefaultMsgBoxInstance> cJXiOSQRTUserProcess::NewDeleteConfirmBox(
+    std::int8_t priority, const char* cancelKey) {
+  PlatformLib::PPtr<cGUIDefaultMsgBoxInstance> box(new cGUIDefaultMsgBoxInstance);
+  box->channel = 1;
+  box->priority = priority;
+  box->flags = 4;
+  box->text = localized("LOC_GDPR_ERASURE_AREYOUSURE_DESC");
+  addButton(*box, 0, "LOC_GUI_PROCEED");
+  addButton(*box, 1, cancelKey);
+  return box;
+}
+
+PlatformLib::PPtr<cGUIDefaultMsgBoxInstance> cJXiOSQRTUserProcess::NewDeleteErrorBox(std::int8_t priority) {
+  PlatformLib::PPtr<cGUIDefaultMsgBoxInstance> box(new cGUIDefaultMsgBoxInstance);
+  box->channel = 1;
+  box->priority = priority;
+  box->flags = 0;
+  box->text = localized("LOC_GDPR_DELETE_ERROR_DESC");
+  addButton(*box, 0, "LOC_GDPR_DELETE_ERROR_CONTINUE");
+  return box;
+}
+
+void cJXiOSQRTUserProcess::Connect(const Jy::PureString& userName, std::int32_t authType,
+                                   const Jy::PureString& authID, const Jy::PureString& password) {
+  sQRTAuthInfo credentials;
+  credentials.mAuthType = static_cast<PlatformLib::eGameServerAuthenticationType>(authType);
+  credentials.mAuthID = authID;
+  credentials.mPassword = password;
+  const PlatformLib::GameServerConnectionParams params =
+      MakeLoginParams(userName, credentials, false, m_ForceEnabled);
   PlatformLib::GameServer::Get()->Setup(params);
   PlatformLib::GameServer::Get()->Connect();
   m_AuthInfo.mAuthType = params.AuthType;
@@ -236,7 +284,7 @@ bool cJXiOSQRTUserProcess::OpenPrivacyPolicy(const Jy::PureString& link) {
 
 void cJXiOSQRTUserProcess::CheckLegalTerms(std::int32_t next) {
   mState = next;
-  if (policyAcceptedAtCurrentVersion()) return;
+  if (PolicyAcceptedAtCurrentVersion()) return;
   mReturnState = next;
   PopNewLegalTermsMsgBox();
 }
@@ -279,15 +327,8 @@ void cJXiOSQRTUserProcess::ProcessNewLegalTermsMsgBoxResult(std::int32_t result)
 }
 
 void cJXiOSQRTUserProcess::PopDeletePrivateDataConfirmMsgBox() {
-  PlatformLib::PPtr<cGUIDefaultMsgBoxInstance> box(new cGUIDefaultMsgBoxInstance);
-  box->channel = 1;
-  box->priority = kBoxPriority;
-  box->flags = 4;
-  box->text = localized("LOC_GDPR_ERASURE_AREYOUSURE_DESC");
-  addButton(*box, 0, "LOC_GUI_PROCEED");
-  addButton(*box, 1, "MBCANCEL");
-  mDeleteConfirmBox = box;
-  box->Open();
+  mDeleteConfirmBox = NewDeleteConfirmBox(kBoxPriority, "MBCANCEL");
+  mDeleteConfirmBox->Open();
 }
 
 void cJXiOSQRTUserProcess::CreateDeletePrivateDataOperation() {
@@ -313,13 +354,7 @@ void cJXiOSQRTUserProcess::ProcessDeletePrivateDataOperationResult() {
     mState = StateIdle;
     return;
   }
-  PlatformLib::PPtr<cGUIDefaultMsgBoxInstance> box(new cGUIDefaultMsgBoxInstance);
-  box->channel = 1;
-  box->priority = kBoxPriority;
-  box->flags = 0;
-  box->text = localized("LOC_GDPR_DELETE_ERROR_DESC");
-  addButton(*box, 0, "LOC_GDPR_DELETE_ERROR_CONTINUE");
-  box->Open();
+  NewDeleteErrorBox(kBoxPriority)->Open();
   mState = StateLegalBoxAgain;
 }
 
@@ -403,7 +438,7 @@ bool cJXiOSQRTUserProcess::OnWork(double) {
       mState = StateIdle;
       if (state == eGameServerConnectionState::Disconnected ||
           state == eGameServerConnectionState::Connecting)
-        link.Connect(serverAddress(), gGameConfig.titleID, cLOMGame::kMetricVersion,
+        link.Connect(ServerAddress(), gGameConfig.titleID, cLOMGame::kMetricVersion,
                      static_cast<PlatformLib::eConnectionType>(cLOMGame::kConnectionType));
       break;
     }

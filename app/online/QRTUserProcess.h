@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "jy/core/Delegate.h"
 #include "jy/core/String.h"
 #include "online/GameServerConnection.h"
 #include "online/VELMORGameServer.h"
@@ -65,6 +66,25 @@ class cJXiOSQRTUserProcess : public PlatformLib::Process,
   // Starts a login with these credentials and keeps them as the last ones.
   static void Connect(const Jy::PureString& userName, std::int32_t authType, const Jy::PureString& authID,
                       const Jy::PureString& password);
+  // The sign-in settings both account steps use: the device guest's
+  // settings with these credentials and the profile's stored login.
+  static PlatformLib::GameServerConnectionParams MakeLoginParams(const Jy::PureString& userName,
+                                                                 const sQRTAuthInfo& credentials,
+                                                                 bool clientFlag, bool forceEnabled);
+  // The configured game-server address, else the catalogue's.
+  static Jy::String ServerAddress();
+  // The profile has accepted the catalogue's current policy (or a later one).
+  static bool PolicyAcceptedAtCurrentVersion();
+  // The boxes the account steps share, set up but not opened: the legal
+  // terms (reconfirm or reactivate, with the privacy-policy link), the
+  // deletion question, and the failed-deletion notice.
+  using LinkCallback = Jy::Delegate<bool(cSpecialMsgBoxInstance*)>;
+  static PlatformLib::PPtr<cSpecialMsgBoxInstance> NewLegalTermsBox(std::int8_t priority,
+                                                                    const LinkCallback& onLink);
+  static PlatformLib::PPtr<cGUIDefaultMsgBoxInstance> NewDeleteConfirmBox(std::int8_t priority,
+                                                                          const char* cancelKey);
+  static PlatformLib::PPtr<cGUIDefaultMsgBoxInstance> NewDeleteErrorBox(std::int8_t priority);
+
   // "Guest" and the first hex digits of the id's SHA-256.
   static Jy::String GuestName(const Jy::PureString& id);
 
