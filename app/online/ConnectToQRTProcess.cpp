@@ -79,7 +79,7 @@ void cLOMConnectToQRTProcess::OnConnectionError(int code) {
   if (mState == StepWaitConnection) mLastConnectionError = code;
 }
 
-bool cLOMConnectToQRTProcess::OnPPClick(cSpecialMsgBoxInstance* box) {
+bool cLOMConnectToQRTProcess::OnPPClick(cSpecialMsgBoxInstance* box, std::int32_t) {
   if (box == nullptr || box != mLegalTermsBox.Get()) return false;
   cJXiOSQRTUserProcess::OpenPrivacyPolicy(gVODHandler.GetEula().privacyPolicyLink);
   return false;

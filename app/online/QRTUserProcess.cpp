@@ -165,7 +165,7 @@ PlatformLib::PPtr<cSpecialMsgBoxInstance> cJXiOSQRTUserProcess::NewLegalTermsBox
                                                    : "LOC_GDPR_REACTIVATE_REVOKED_PP");
   addButton(*box, 0, "LOC_PRIVACY_POLICY_RECONFIRM");
   addButton(*box, 1, "LOC_PRIVACY_POLICY_REFUSE");
-  box->SetLink(3, Jy::PureString("PRIVACY_POLICY"), onLink);
+  box->AddLink(3, Jy::PureString("PRIVACY_POLICY"), onLink, 3);
   return box;
 }
 
@@ -267,7 +267,7 @@ void cJXiOSQRTUserProcess::OnConnectionError(int code) {
   RestrictAndSignOut();
 }
 
-bool cJXiOSQRTUserProcess::OnPPClick(cSpecialMsgBoxInstance* box) {
+bool cJXiOSQRTUserProcess::OnPPClick(cSpecialMsgBoxInstance* box, std::int32_t) {
   if (box == nullptr || box != mLegalTermsBox.Get()) return false;
   OpenPrivacyPolicy(gVODHandler.GetEula().privacyPolicyLink);
   return false;
@@ -290,16 +290,8 @@ void cJXiOSQRTUserProcess::CheckLegalTerms(std::int32_t next) {
 }
 
 void cJXiOSQRTUserProcess::PopNewLegalTermsMsgBox() {
-  PlatformLib::PPtr<cSpecialMsgBoxInstance> box(new cSpecialMsgBoxInstance);
-  box->priority = kBoxPriority;
-  box->text = localized(userProfile.isPPAccepted() ? "LOC_PRIVACY_POLICY_RECONFIRM_DESC"
-                                                   : "LOC_GDPR_REACTIVATE_REVOKED_PP");
-  addButton(*box, 0, "LOC_PRIVACY_POLICY_RECONFIRM");
-  addButton(*box, 1, "LOC_PRIVACY_POLICY_REFUSE");
-  box->SetLink(
-      3, Jy::PureString("PRIVACY_POLICY"),
-      cSpecialMsgBoxInstance::LinkCallback::create<cJXiOSQRTUserProcess, &cJXiOSQRTUserProcess::OnPPClick>(
-          *this));
+  PlatformLib::PPtr<cSpecialMsgBoxInstance> box = NewLegalTermsBox(
+      kBoxPriority, LinkCallback::create<cJXiOSQRTUserProcess, &cJXiOSQRTUserProcess::OnPPClick>(*this));
   mLegalTermsBox = box.Get();
   box->Open();
   mState = StateLegalBox;

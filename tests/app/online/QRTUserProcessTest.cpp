@@ -267,10 +267,11 @@ TEST_F(QRTUserProcessTest, ANewerPolicyIsReconfirmedBeforeTheLinkAndAcceptingReE
   ASSERT_EQ(box->GetButtonCount(), 2);
   EXPECT_EQ(str(box->GetButton(0).textKey), "LOC_PRIVACY_POLICY_RECONFIRM");
   EXPECT_EQ(str(box->GetButton(1).textKey), "LOC_PRIVACY_POLICY_REFUSE");
-  EXPECT_EQ(box->GetLinkID(), 3);
-  EXPECT_EQ(str(box->GetLinkTextKey()), "PRIVACY_POLICY");
+  ASSERT_EQ(box->GetLinkCount(), 1);
+  EXPECT_EQ(box->GetLink(0).id, 3);
+  EXPECT_EQ(str(box->GetLink(0).textKey), "PRIVACY_POLICY");
   // The link keeps the box open.
-  EXPECT_FALSE(box->PressLink());
+  EXPECT_FALSE(box->PressLink(0));
   EXPECT_TRUE(box->IsOpen());
   EXPECT_EQ(gLinks, 0);
 
@@ -355,7 +356,7 @@ TEST_F(QRTUserProcessTest, ThePrivacyLinkOpensOnlyWhole) {
   EXPECT_EQ(services.opened.size(), 1u);
   // Another box's link is none of this process's business.
   PlatformLib::PPtr<cSpecialMsgBoxInstance> other(new cSpecialMsgBoxInstance);
-  EXPECT_FALSE(process->OnPPClick(other.Get()));
+  EXPECT_FALSE(process->OnPPClick(other.Get(), 3));
   EXPECT_EQ(services.opened.size(), 1u);
 }
 
