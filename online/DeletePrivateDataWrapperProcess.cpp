@@ -1,5 +1,6 @@
 #include "online/DeletePrivateDataWrapperProcess.h"
 
+#include "online/GameServer.h"
 #include "online/GameServerProfileTransactions.h"
 
 cQRTDeletePrivateDataWrapperProcess::cQRTDeletePrivateDataWrapperProcess(const sConfig& config)
@@ -9,4 +10,9 @@ PlatformLib::PPtr<PlatformLib::Process> cQRTDeletePrivateDataWrapperProcess::Cre
     std::uint64_t) {
   return PlatformLib::PPtr<PlatformLib::Process>(new PlatformLib::GameServerDeletePrivateDataTransaction(
       GetAuthInfo().mAuthType, GetAuthInfo().mAuthID));
+}
+
+bool cQRTDeletePrivateDataWrapperProcess::ProcessResult() {
+  PlatformLib::GameServer::Get()->GetConnection().Disconnect(false);
+  return true;
 }

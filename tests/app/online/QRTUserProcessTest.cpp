@@ -307,7 +307,7 @@ TEST_F(QRTUserProcessTest, RefusingWhileSignedInAsksToDeleteCancelGoesBackProcee
   EXPECT_EQ(process->GetStep(), State::StateDeleteRunning);
   cQRTOnlineOperationBaseProcess* operation = process->GetDeleteOperation();
   ASSERT_NE(operation, nullptr);
-  EXPECT_STREQ(str(operation->GetName()).c_str(), "cQRTDeletePrivateDataWrapperProcess");
+  EXPECT_STREQ(str(operation->GetName()).c_str(), "cLOMGSDeletePrivateDataWrapperProcess");
   EXPECT_TRUE(operation->GetConfig().NoWaitMsgBox);
   EXPECT_FALSE(userProfile.isPPAccepted());
 
