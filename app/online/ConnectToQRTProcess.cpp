@@ -7,7 +7,6 @@
 #include "content/VODHandler.h"
 #include "menu/GUIMsgBox.h"
 #include "menu/SpecialMsgBox.h"
-#include "online/DeletePrivateDataWrapperProcess.h"
 #include "online/GameServer.h"
 #include "shell/StringTable.h"
 #include "telemetry/SessionEvents.h"
@@ -248,19 +247,12 @@ void cLOMConnectToQRTProcess::ProcessNewLegalTermsMsgBoxResult(std::int32_t resu
 
 void cLOMConnectToQRTProcess::CreateDeletePrivateDataOperation() {
   userProfile.setPPAccepted(false);
-  cQRTConnectOnlyTransactionWrapperProcess::sConfig config;
-  config.NoWaitMsgBox = true;
-  config.AuthInfo = mAuthInfo;
-  config.DisconnectWhenDone = true;
-  PlatformLib::PPtr<cQRTDeletePrivateDataWrapperProcess> operation(
-      new cQRTDeletePrivateDataWrapperProcess(config));
-  operation->Start();
-  mDeleteOperation = operation.Get();
+  mDeleteOperation = cJXiOSQRTUserProcess::StartDeletePrivateData(mAuthInfo);
   mState = StepDeleteRunning;
 }
 
 void cLOMConnectToQRTProcess::ProcessDeletePrivateDataOperationResult() {
-  const bool failed = mDeleteOperation->HasError() || mDeleteOperation->GetErrors().count > 0;
+  const bool failed = cJXiOSQRTUserProcess::HasFailed(*mDeleteOperation);
   mDeleteOperation = nullptr;
   gVELMORGameServer.SetRestrictedUser(true);
   if (failed) {

@@ -326,19 +326,28 @@ void cJXiOSQRTUserProcess::PopDeletePrivateDataConfirmMsgBox() {
 void cJXiOSQRTUserProcess::CreateDeletePrivateDataOperation() {
   userProfile.setPPAccepted(false);
   userProfile.forceWrite(true);
+  mDeleteOperation = StartDeletePrivateData(m_AuthInfo);
+  mState = StateDeleteRunning;
+}
+
+PlatformLib::PPtr<cQRTOnlineOperationBaseProcess> cJXiOSQRTUserProcess::StartDeletePrivateData(
+    const sQRTAuthInfo& account) {
   cQRTConnectOnlyTransactionWrapperProcess::sConfig config;
   config.NoWaitMsgBox = true;
-  config.AuthInfo = m_AuthInfo;
+  config.AuthInfo = account;
   config.DisconnectWhenDone = true;
   PlatformLib::PPtr<cQRTDeletePrivateDataWrapperProcess> operation(
       new cQRTDeletePrivateDataWrapperProcess(config));
   operation->Start();
-  mDeleteOperation = operation.Get();
-  mState = StateDeleteRunning;
+  return PlatformLib::PPtr<cQRTOnlineOperationBaseProcess>(operation.Get());
+}
+
+bool cJXiOSQRTUserProcess::HasFailed(const cQRTOnlineOperationBaseProcess& operation) {
+  return operation.HasError() || operation.GetErrors().count > 0;
 }
 
 void cJXiOSQRTUserProcess::ProcessDeletePrivateDataOperationResult() {
-  const bool failed = mDeleteOperation->HasError() || mDeleteOperation->GetErrors().count > 0;
+  const bool failed = HasFailed(*mDeleteOperation);
   mDeleteOperation = nullptr;
   if (!failed) {
     // The server has disabled the account until the terms are accepted again.

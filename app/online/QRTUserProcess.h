@@ -84,6 +84,11 @@ class cJXiOSQRTUserProcess : public PlatformLib::Process,
   static PlatformLib::PPtr<cGUIDefaultMsgBoxInstance> NewDeleteConfirmBox(std::int8_t priority,
                                                                           const char* cancelKey);
   static PlatformLib::PPtr<cGUIDefaultMsgBoxInstance> NewDeleteErrorBox(std::int8_t priority);
+  // Starts the deletion of the account's private data: no wait box, the
+  // link it opens is closed again.
+  static PlatformLib::PPtr<cQRTOnlineOperationBaseProcess> StartDeletePrivateData(
+      const sQRTAuthInfo& account);
+  static bool HasFailed(const cQRTOnlineOperationBaseProcess& operation);
 
   // "Guest" and the first hex digits of the id's SHA-256.
   static Jy::String GuestName(const Jy::PureString& id);
