@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/online/GameCenterProfileLink.h"
 #include "app/online/Net.h"
 #include "content/DeviceGuestAccount.h"
 #include "content/GameConfig.h"
@@ -386,8 +387,10 @@ bool cJXiOSQRTUserProcess::OnWork(double) {
     case StateLink: {
       mState = StateIdle;
       LinkFactory factory = linkFactory();
-      if (factory == nullptr) break;
-      mLinkProcess = factory();
+      mLinkProcess =
+          factory != nullptr
+              ? factory()
+              : PlatformLib::PPtr<PlatformLib::Process>(new cJXQRTGameCenterProfileLinkSigninProcess);
       if (mLinkProcess.IsNull()) break;
       if (mLinkProcess->GetState() == PlatformLib::eProcessState::None) mLinkProcess->Start();
       WaitForProcess(mLinkProcess.Get(), PlatformLib::eSubProcessFinishTask::Nothing,

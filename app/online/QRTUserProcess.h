@@ -122,8 +122,8 @@ class cJXiOSQRTUserProcess : public PlatformLib::Process,
   // The credentials of the last login Connect started.
   static sQRTAuthInfo m_AuthInfo;
 
-  // Makes the platform-account link of a signed-in player; installed by the
-  // link's own module. Without one the link step is skipped.
+  // Makes the platform-account link of a signed-in player in place of the
+  // standard one (null: the standard one again).
   using LinkFactory = PlatformLib::PPtr<PlatformLib::Process> (*)();
   static void SetLinkFactory(LinkFactory factory);
 
