@@ -17,6 +17,7 @@
 #include "platformlib/process/ProcessManager.h"
 #include "shell/StringTable.h"
 #include "telemetry/SessionEvents.h"
+#include "tests/app/online/AccountTestSupport.h"
 #include "tests/app/online/InternetSupport.h"
 #include "tests/menu/MsgBoxTestPresenter.h"
 #include "tests/online/FakeUserPrompt.h"
@@ -25,15 +26,6 @@
 namespace {
 
 using PlatformLib::eGameServerConnectionState;
-
-std::string str(const Jy::PureString& text) {
-  return text.length > 0 ? std::string(text.data, static_cast<std::size_t>(text.length)) : std::string();
-}
-std::string str(const Jy::PureUcs2& text) {
-  std::string out;
-  for (std::int32_t i = 0; i < text.length; ++i) out += static_cast<char>(text.data[i]);
-  return out;
-}
 
 constexpr const char* kKeys[] = {"LOC_PRIVACY_POLICY_RECONFIRM_DESC", "LOC_GDPR_REACTIVATE_REVOKED_PP",
                                  "LOC_GDPR_ERASURE_AREYOUSURE_DESC", "QRT_SIGNIN_ERROR", "GO_ONLINE"};
@@ -56,13 +48,7 @@ class ConnectToQRTTest : public ::testing::Test {
   void SetUp() override {
     services.settingsStore[PlatformLib::kGameServerAddressSetting] = "127.0.0.1:9";
     saved = StringTable::sInstance;
-    for (const char* key : kKeys) {
-      Jy::Ucs2 text;
-      const std::string value = std::string("text of ") + key;
-      text.set(value.c_str(), static_cast<std::int32_t>(value.size()));
-      table.addData(key, text);
-    }
-    table.sort();
+    AccountTest::AddTexts(table, kKeys);
     StringTable::sInstance = &table;
     net.Init();
     internet.Set(true);
@@ -82,14 +68,7 @@ class ConnectToQRTTest : public ::testing::Test {
     operation = nullptr;
     MsgBoxTest::ScopedPresenter::Settle();
     setConnection(eGameServerConnectionState::Disconnected);
-    connection().Disconnect(false);
-    // The dropped link is taken down on its worker; the next test starts
-    // from an idle connection.
-    for (int i = 0;
-         i < 100000 && connection().GetInternalState() != PlatformLib::eInternalConnectionState::Idle; ++i) {
-      PlatformLib::gProcessManager.Update();
-      std::this_thread::yield();
-    }
+    AccountTest::DropConnection();
     MsgBoxTest::ScopedPresenter::Settle();
     gVODHandler.SetPPVersion(1);
     userProfile.gameServer.values.ppAccepted = true;
@@ -192,8 +171,8 @@ TEST_F(ConnectToQRTTest, AFailedSignInOffersRetryAndRetryStartsOver) {
   FakePrompt* box = lastChoice();
 
   ASSERT_NE(box, nullptr);
-  EXPECT_EQ(str(Jy::PureUcs2(reinterpret_cast<const std::uint16_t*>(box->text.data()),
-                             static_cast<std::int32_t>(box->text.size()))),
+  EXPECT_EQ(AccountTest::Str(Jy::PureUcs2(reinterpret_cast<const std::uint16_t*>(box->text.data()),
+                                          static_cast<std::int32_t>(box->text.size()))),
             "text of QRT_SIGNIN_ERROR");
   EXPECT_EQ(box->buttonKey, "MBRETRY");
   EXPECT_EQ(box->secondKey, "MBCANCEL");
@@ -237,15 +216,15 @@ TEST_F(ConnectToQRTTest, AnOutdatedPolicyIsAskedBeforeConnectingAndARefusalIsRai
   cSpecialMsgBoxInstance* legal = operation->GetLegalTermsBox();
   ASSERT_NE(legal, nullptr);
   EXPECT_EQ(legal->priority, 1);
-  EXPECT_EQ(str(legal->text), "text of LOC_PRIVACY_POLICY_RECONFIRM_DESC");
+  EXPECT_EQ(AccountTest::Str(legal->text), "text of LOC_PRIVACY_POLICY_RECONFIRM_DESC");
   EXPECT_TRUE(answerBox(1));
   ASSERT_EQ(log.entries.size(), 1u);
   EXPECT_EQ(log.entries[0], "refused") << "raised before the question";
   cGUIDefaultMsgBoxInstance* question = operation->GetDeleteConfirmBox();
   ASSERT_NE(question, nullptr);
   EXPECT_EQ(question->priority, 1);
-  EXPECT_EQ(str(question->text), "text of LOC_GDPR_ERASURE_AREYOUSURE_DESC");
-  EXPECT_EQ(str(question->GetButton(1).textKey), "GUI_CANCEL");
+  EXPECT_EQ(AccountTest::Str(question->text), "text of LOC_GDPR_ERASURE_AREYOUSURE_DESC");
+  EXPECT_EQ(AccountTest::Str(question->GetButton(1).textKey), "GUI_CANCEL");
   // Cancel: the legal terms again; accepting goes on to the sign-in with
   // the account re-enabled.
   EXPECT_TRUE(answerBox(1));
@@ -270,7 +249,7 @@ TEST_F(ConnectToQRTTest, APolicyNeverAcceptedIsAskedAfterTheSignIn) {
   endAttempt(0, eGameServerConnectionState::SignedIn);
   ASSERT_TRUE(runUntilStep(5, 5));
   ASSERT_NE(operation->GetLegalTermsBox(), nullptr);
-  EXPECT_EQ(str(operation->GetLegalTermsBox()->text), "text of LOC_GDPR_REACTIVATE_REVOKED_PP");
+  EXPECT_EQ(AccountTest::Str(operation->GetLegalTermsBox()->text), "text of LOC_GDPR_REACTIVATE_REVOKED_PP");
   EXPECT_TRUE(answerBox(0));
   EXPECT_EQ(log.entries, (std::vector<std::string>{"accepted"}));
   EXPECT_TRUE(operation->IsForceEnabled()) << "the next sign-in re-enables";

@@ -12,6 +12,7 @@
 #include "online/GameServerSettings.h"
 #include "online/VELMORGameServer.h"
 #include "platformlib/process/ProcessManager.h"
+#include "tests/app/online/AccountTestSupport.h"
 #include "tests/app/online/InternetSupport.h"
 #include "tests/support/FakePlatformServices.h"
 #include "tests/support/ScriptedPlayerAccount.h"
@@ -19,10 +20,6 @@
 namespace {
 
 using PlatformLib::eGameServerConnectionState;
-
-std::string str(const Jy::PureString& text) {
-  return text.length > 0 ? std::string(text.data, static_cast<std::size_t>(text.length)) : std::string();
-}
 
 class GameCenterLinkTest : public ::testing::Test {
  protected:
@@ -33,12 +30,7 @@ class GameCenterLinkTest : public ::testing::Test {
   }
   void TearDown() override {
     gVELMORGameServer.OnConnectionStateChanged(eGameServerConnectionState::Disconnected);
-    connection().Disconnect(false);
-    for (int i = 0;
-         i < 100000 && connection().GetInternalState() != PlatformLib::eInternalConnectionState::Idle; ++i) {
-      PlatformLib::gProcessManager.Update();
-      std::this_thread::yield();
-    }
+    AccountTest::DropConnection();
     userProfile.gameServer.SetUserID(0);
   }
   static PlatformLib::GameServerConnection& connection() {
@@ -87,8 +79,8 @@ TEST_F(GameCenterLinkTest, TheSignOutForgetsTheLoginAndSignsInAsThePlatformPlaye
   EXPECT_EQ(userProfile.gameServer.GetUserID(), 0u) << "the stored login is gone";
   const PlatformLib::GameServerConnectionParams& params = PlatformLib::GameServer::Get()->GetParams();
   EXPECT_EQ(params.AuthType, PlatformLib::eGameServerAuthenticationType::GameCenter);
-  EXPECT_EQ(str(params.AuthID), "7");
-  EXPECT_EQ(str(params.UserName), "Anna");
+  EXPECT_EQ(AccountTest::Str(params.AuthID), "7");
+  EXPECT_EQ(AccountTest::Str(params.UserName), "Anna");
   EXPECT_EQ(params.UserID, 0u);
   EXPECT_EQ(cJXiOSQRTUserProcess::m_AuthInfo.mAuthType,
             PlatformLib::eGameServerAuthenticationType::GameCenter);

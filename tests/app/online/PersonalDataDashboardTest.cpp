@@ -15,21 +15,13 @@
 #include "online/ManageDataAddress.h"
 #include "platformlib/process/ProcessManager.h"
 #include "shell/StringTable.h"
+#include "tests/app/online/AccountTestSupport.h"
 #include "tests/app/online/InternetSupport.h"
 #include "tests/menu/MsgBoxTestPresenter.h"
 #include "tests/online/FakeUserPrompt.h"
 #include "tests/support/FakePlatformServices.h"
 
 namespace {
-
-std::string str(const Jy::PureString& text) {
-  return text.length > 0 ? std::string(text.data, static_cast<std::size_t>(text.length)) : std::string();
-}
-std::string str(const Jy::PureUcs2& text) {
-  std::string out;
-  for (std::int32_t i = 0; i < text.length; ++i) out += static_cast<char>(text.data[i]);
-  return out;
-}
 
 TEST(ManageDataAddress, TheFirstFourPlaceholdersTakeTheEncodedValuesAndTheConsentFollows) {
   struct Case {
@@ -56,7 +48,7 @@ TEST(ManageDataAddress, TheFirstFourPlaceholdersTakeTheEncodedValuesAndTheConsen
     SCOPED_TRACE(c.pattern);
     Jy::String address;
     EXPECT_EQ(ManageDataAddress::Build(c.pattern, "eng", c.token, c.consent, address), c.built);
-    EXPECT_EQ(str(address), c.expected);
+    EXPECT_EQ(AccountTest::Str(address), c.expected);
   }
   const std::string huge(static_cast<std::size_t>(ManageDataAddress::kMaxAddressLength), 'x');
   Jy::String address;
@@ -72,13 +64,7 @@ class DashboardTest : public ::testing::Test {
     services.uuids = {"0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F9"};
     services.settingsStore[PlatformLib::kGameServerAddressSetting] = "127.0.0.1:9";
     saved = StringTable::sInstance;
-    for (const char* key : {"LOC_GDPR_AUTHPICKER_DESC", "LOC_GDPR_TOKEN_UNAVAILABLE_DESC"}) {
-      Jy::Ucs2 text;
-      const std::string value = std::string("text of ") + key;
-      text.set(value.c_str(), static_cast<std::int32_t>(value.size()));
-      table.addData(key, text);
-    }
-    table.sort();
+    AccountTest::AddTexts(table, {"LOC_GDPR_AUTHPICKER_DESC", "LOC_GDPR_TOKEN_UNAVAILABLE_DESC"});
     StringTable::sInstance = &table;
     net.Init();
     internet.Set(true);
@@ -89,12 +75,7 @@ class DashboardTest : public ::testing::Test {
     operation = nullptr;
     if (cJXiOSQRTUserProcess* user = cJXiOSQRTUserProcess::Get()) user->Cancel();
     MsgBoxTest::ScopedPresenter::Settle();
-    connection().Disconnect(false);
-    for (int i = 0;
-         i < 100000 && connection().GetInternalState() != PlatformLib::eInternalConnectionState::Idle; ++i) {
-      PlatformLib::gProcessManager.Update();
-      std::this_thread::yield();
-    }
+    AccountTest::DropConnection();
     MsgBoxTest::ScopedPresenter::Settle();
     StringTable::sInstance = saved;
   }
@@ -133,13 +114,13 @@ TEST_F(DashboardTest, ThePickerOffersThePlatformAndTheDeviceAndCancelEndsQuietly
   cSpecialMsgBoxInstance* picker = operation->GetPicker();
   ASSERT_NE(picker, nullptr);
   EXPECT_EQ(picker->priority, 5);
-  EXPECT_EQ(str(picker->text), "text of LOC_GDPR_AUTHPICKER_DESC");
+  EXPECT_EQ(AccountTest::Str(picker->text), "text of LOC_GDPR_AUTHPICKER_DESC");
   ASSERT_EQ(picker->GetButtonCount(), 1);
   EXPECT_EQ(picker->GetButton(0).id, 1);
-  EXPECT_EQ(str(picker->GetButton(0).textKey), "MBCANCEL");
+  EXPECT_EQ(AccountTest::Str(picker->GetButton(0).textKey), "MBCANCEL");
   ASSERT_EQ(picker->GetLinkCount(), 2);
-  EXPECT_EQ(str(picker->GetLink(0).textKey), "LOC_AUTH_GAMECENTER");
-  EXPECT_EQ(str(picker->GetLink(1).textKey), "LOC_AUTH_DEVICEID");
+  EXPECT_EQ(AccountTest::Str(picker->GetLink(0).textKey), "LOC_AUTH_GAMECENTER");
+  EXPECT_EQ(AccountTest::Str(picker->GetLink(1).textKey), "LOC_AUTH_DEVICEID");
   EXPECT_EQ(picker->GetLink(1).value, 9);
 
   EXPECT_TRUE(MsgBoxTest::End(picker, 1));
@@ -158,8 +139,8 @@ TEST_F(DashboardTest, TheDeviceOptionAsksATokenForTheKeptId) {
   EXPECT_TRUE(picker->PressLink(1));
   EXPECT_EQ(operation->GetPickedMethod(), 9);
   EXPECT_EQ(operation->GetCredentials().mAuthType, PlatformLib::eGameServerAuthenticationType::DeviceID);
-  EXPECT_EQ(str(operation->GetCredentials().mAuthID), services.secrets["test.pinball/user"]);
-  EXPECT_EQ(str(operation->GetCredentials().mAuthID), "0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F9");
+  EXPECT_EQ(AccountTest::Str(operation->GetCredentials().mAuthID), services.secrets["test.pinball/user"]);
+  EXPECT_EQ(AccountTest::Str(operation->GetCredentials().mAuthID), "0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F9");
   ASSERT_TRUE(runUntilStep(5));
   EXPECT_TRUE(services.opened.empty()) << "nothing opens without a token";
 }

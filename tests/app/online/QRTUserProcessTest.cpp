@@ -16,6 +16,7 @@
 #include "online/GameServerSettings.h"
 #include "online/OnlineOperation.h"
 #include "shell/StringTable.h"
+#include "tests/app/online/AccountTestSupport.h"
 #include "tests/app/online/InternetSupport.h"
 #include "tests/menu/MsgBoxTestPresenter.h"
 #include "tests/support/FakePlatformServices.h"
@@ -26,15 +27,6 @@ namespace {
 
 using PlatformLib::eGameServerConnectionState;
 using State = cJXiOSQRTUserProcess::eState;
-
-std::string str(const Jy::PureString& text) {
-  return text.length > 0 ? std::string(text.data, static_cast<std::size_t>(text.length)) : std::string();
-}
-std::string str(const Jy::PureUcs2& text) {
-  std::string out;
-  for (std::int32_t i = 0; i < text.length; ++i) out += static_cast<char>(text.data[i]);
-  return out;
-}
 
 constexpr const char* kUuid = "0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F9";
 constexpr const char* kKeys[] = {"LOC_PRIVACY_POLICY_RECONFIRM_DESC",
@@ -58,13 +50,7 @@ class QRTUserProcessTest : public ::testing::Test {
     services.uuids = {kUuid, "11111111-2222-4333-8444-555555555555"};
     services.settingsStore[PlatformLib::kGameServerAddressSetting] = "127.0.0.1:9";
     saved = StringTable::sInstance;
-    for (const char* key : kKeys) {
-      Jy::Ucs2 text;
-      const std::string value = std::string("text of ") + key;
-      text.set(value.c_str(), static_cast<std::int32_t>(value.size()));
-      table.addData(key, text);
-    }
-    table.sort();
+    AccountTest::AddTexts(table, kKeys);
     StringTable::sInstance = &table;
     net.Init();
     internet.Set(true);
@@ -85,7 +71,7 @@ class QRTUserProcessTest : public ::testing::Test {
     MsgBoxTest::ScopedPresenter::Settle();
     cJXiOSQRTUserProcess::SetLinkFactory(nullptr);
     setConnection(eGameServerConnectionState::Disconnected);
-    connection().Disconnect(false);
+    AccountTest::DropConnection();
     MsgBoxTest::ScopedPresenter::Settle();
     // A save the consent asked for finishes on its worker before the next test.
     for (int i = 0; i < 1000000 && !userProfile.SaveProcess().IsNull(); ++i) {
@@ -112,7 +98,7 @@ class QRTUserProcessTest : public ::testing::Test {
   // The box on screen, its text.
   std::string shownText() {
     cGUIMsgBoxInstance* box = presenter.layer->current.Get();
-    return box != nullptr ? str(box->text) : std::string("(none)");
+    return box != nullptr ? AccountTest::Str(box->text) : std::string("(none)");
   }
   bool answer(std::uint8_t result) {
     const bool ended = MsgBoxTest::End(presenter.layer->current.Get(), result);
@@ -156,22 +142,22 @@ TEST_F(QRTUserProcessTest, TheDeviceIdIsKeptUnderTheBundleAndUser) {
     services.secretWrites = 0;
     if (c.stored != nullptr) services.secrets["test.pinball/user"] = c.stored;
     userProfile.gameServer.SetUserID(c.profileUserID);
-    EXPECT_EQ(str(process->UserIDKeyChain()), c.expected);
+    EXPECT_EQ(AccountTest::Str(process->UserIDKeyChain()), c.expected);
     EXPECT_EQ(services.secrets["test.pinball/user"], c.expected);
     EXPECT_EQ(services.secretWrites, c.written ? 1 : 0);
     // The next call finds what was stored.
-    EXPECT_EQ(str(process->UserIDKeyChain()), c.expected);
+    EXPECT_EQ(AccountTest::Str(process->UserIDKeyChain()), c.expected);
   }
   userProfile.gameServer.SetUserID(0);
   services.secrets.clear();
   services.uuids.clear();
   services.createdUuids = 0;
-  EXPECT_EQ(str(process->UserIDKeyChain()), "") << "no id can be made";
+  EXPECT_EQ(AccountTest::Str(process->UserIDKeyChain()), "") << "no id can be made";
 }
 
 TEST_F(QRTUserProcessTest, TheGuestSignsInWithTheDeviceIdButShowsOnlyADigestOfIt) {
   // SHA-256("abc") starts ba7816bf8f01cfea.
-  EXPECT_EQ(str(cJXiOSQRTUserProcess::GuestName("abc")), "Guestba7816bf8f01");
+  EXPECT_EQ(AccountTest::Str(cJXiOSQRTUserProcess::GuestName("abc")), "Guestba7816bf8f01");
   frames(1);
   EXPECT_EQ(process->GetStep(), State::StateIdle);
   EXPECT_EQ(services.secrets["test.pinball/user"], kUuid) << "the first step stores the id";
@@ -181,18 +167,18 @@ TEST_F(QRTUserProcessTest, TheGuestSignsInWithTheDeviceIdButShowsOnlyADigestOfIt
   frames(2);
   EXPECT_EQ(process->GetStep(), State::StateIdle);
   const PlatformLib::GameServerConnectionParams& params = PlatformLib::GameServer::Get()->GetParams();
-  EXPECT_EQ(str(params.UserName), str(cJXiOSQRTUserProcess::GuestName(kUuid)));
-  EXPECT_EQ(str(params.UserName).find(kUuid), std::string::npos);
-  EXPECT_EQ(str(params.AuthID), kUuid);
+  EXPECT_EQ(AccountTest::Str(params.UserName), AccountTest::Str(cJXiOSQRTUserProcess::GuestName(kUuid)));
+  EXPECT_EQ(AccountTest::Str(params.UserName).find(kUuid), std::string::npos);
+  EXPECT_EQ(AccountTest::Str(params.AuthID), kUuid);
   EXPECT_EQ(params.AuthType, PlatformLib::eGameServerAuthenticationType::DeviceID);
-  EXPECT_EQ(str(params.AuthPassword), str(PlatformLib::ReadSignInCredential()));
+  EXPECT_EQ(AccountTest::Str(params.AuthPassword), AccountTest::Str(PlatformLib::ReadSignInCredential()));
   EXPECT_EQ(params.MetricVersion, 3676);
-  EXPECT_EQ(str(params.GameServerURL), "127.0.0.1:9");
+  EXPECT_EQ(AccountTest::Str(params.GameServerURL), "127.0.0.1:9");
   EXPECT_FALSE(params.ForceEnabled);
   EXPECT_FALSE(params.ClientFlag);
   EXPECT_EQ(cJXiOSQRTUserProcess::m_AuthInfo.mAuthType, PlatformLib::eGameServerAuthenticationType::DeviceID);
   EXPECT_EQ(cJXiOSQRTUserProcess::m_AuthInfo.mConnectionType, 3);
-  EXPECT_EQ(str(cJXiOSQRTUserProcess::m_AuthInfo.mAuthID), kUuid);
+  EXPECT_EQ(AccountTest::Str(cJXiOSQRTUserProcess::m_AuthInfo.mAuthID), kUuid);
 }
 
 TEST_F(QRTUserProcessTest, WithoutInternetTheGuestLoginWaits) {
@@ -204,7 +190,7 @@ TEST_F(QRTUserProcessTest, WithoutInternetTheGuestLoginWaits) {
   EXPECT_FALSE(cJXiOSQRTUserProcess::m_AuthInfo.IsValid());
   internet.Set(true);
   EXPECT_EQ(process->GetStep(), State::StateIdle);
-  EXPECT_EQ(str(PlatformLib::GameServer::Get()->GetParams().AuthID), kUuid);
+  EXPECT_EQ(AccountTest::Str(PlatformLib::GameServer::Get()->GetParams().AuthID), kUuid);
 }
 
 TEST_F(QRTUserProcessTest, PlatformEventsGiveGuestLoginThenOneLinkOnceSignedIn) {
@@ -265,11 +251,11 @@ TEST_F(QRTUserProcessTest, ANewerPolicyIsReconfirmedBeforeTheLinkAndAcceptingReE
   EXPECT_EQ(box->channel, 1);
   EXPECT_EQ(box->flags, 4u);
   ASSERT_EQ(box->GetButtonCount(), 2);
-  EXPECT_EQ(str(box->GetButton(0).textKey), "LOC_PRIVACY_POLICY_RECONFIRM");
-  EXPECT_EQ(str(box->GetButton(1).textKey), "LOC_PRIVACY_POLICY_REFUSE");
+  EXPECT_EQ(AccountTest::Str(box->GetButton(0).textKey), "LOC_PRIVACY_POLICY_RECONFIRM");
+  EXPECT_EQ(AccountTest::Str(box->GetButton(1).textKey), "LOC_PRIVACY_POLICY_REFUSE");
   ASSERT_EQ(box->GetLinkCount(), 1);
   EXPECT_EQ(box->GetLink(0).id, 3);
-  EXPECT_EQ(str(box->GetLink(0).textKey), "PRIVACY_POLICY");
+  EXPECT_EQ(AccountTest::Str(box->GetLink(0).textKey), "PRIVACY_POLICY");
   // The link keeps the box open.
   EXPECT_FALSE(box->PressLink(0));
   EXPECT_TRUE(box->IsOpen());
@@ -295,8 +281,8 @@ TEST_F(QRTUserProcessTest, RefusingWhileSignedInAsksToDeleteCancelGoesBackProcee
   EXPECT_EQ(shownText(), "text of LOC_GDPR_ERASURE_AREYOUSURE_DESC");
   cGUIDefaultMsgBoxInstance* question = process->GetDeleteConfirmBox();
   ASSERT_NE(question, nullptr);
-  EXPECT_EQ(str(question->GetButton(0).textKey), "LOC_GUI_PROCEED");
-  EXPECT_EQ(str(question->GetButton(1).textKey), "MBCANCEL");
+  EXPECT_EQ(AccountTest::Str(question->GetButton(0).textKey), "LOC_GUI_PROCEED");
+  EXPECT_EQ(AccountTest::Str(question->GetButton(1).textKey), "MBCANCEL");
 
   // Cancel: the legal terms again.
   EXPECT_TRUE(answer(1));
@@ -307,7 +293,7 @@ TEST_F(QRTUserProcessTest, RefusingWhileSignedInAsksToDeleteCancelGoesBackProcee
   EXPECT_EQ(process->GetStep(), State::StateDeleteRunning);
   cQRTOnlineOperationBaseProcess* operation = process->GetDeleteOperation();
   ASSERT_NE(operation, nullptr);
-  EXPECT_STREQ(str(operation->GetName()).c_str(), "cLOMGSDeletePrivateDataWrapperProcess");
+  EXPECT_STREQ(AccountTest::Str(operation->GetName()).c_str(), "cLOMGSDeletePrivateDataWrapperProcess");
   EXPECT_TRUE(operation->GetConfig().NoWaitMsgBox);
   EXPECT_FALSE(userProfile.isPPAccepted());
 
@@ -316,7 +302,8 @@ TEST_F(QRTUserProcessTest, RefusingWhileSignedInAsksToDeleteCancelGoesBackProcee
   frames(4);
   EXPECT_EQ(process->GetStep(), State::StateLegalBox);
   std::vector<std::string> texts;
-  for (cGUIDefaultMsgBoxInstance* held : MsgBoxTest::HeldBoxes()) texts.push_back(str(held->text));
+  for (cGUIDefaultMsgBoxInstance* held : MsgBoxTest::HeldBoxes())
+    texts.push_back(AccountTest::Str(held->text));
   EXPECT_EQ(texts.size(), 2u);
   EXPECT_NE(std::find(texts.begin(), texts.end(), "text of LOC_GDPR_DELETE_ERROR_DESC"), texts.end());
   EXPECT_NE(std::find(texts.begin(), texts.end(), "text of LOC_GDPR_REACTIVATE_REVOKED_PP"), texts.end());
@@ -342,7 +329,7 @@ TEST_F(QRTUserProcessTest, RefusingWithoutAnAccountRestrictsAndDoLegalStuffAsksA
   frames(2);
   const PlatformLib::GameServerConnectionParams& params = PlatformLib::GameServer::Get()->GetParams();
   EXPECT_TRUE(params.ForceEnabled) << "the guest login re-enables the account";
-  EXPECT_EQ(str(params.AuthID), kUuid);
+  EXPECT_EQ(AccountTest::Str(params.AuthID), kUuid);
 }
 
 TEST_F(QRTUserProcessTest, ThePrivacyLinkOpensOnlyWhole) {
