@@ -122,6 +122,8 @@ class VODHandler {
   // The current privacy-policy version ("PPVersion", 1 until a package says
   // otherwise): what accepting the policy records in the profile.
   std::int32_t GetPPVersion() const { return mPPVersion; }
+  // A package's "PPVersion" sets it; the local tools and tests may too.
+  void SetPPVersion(std::int32_t version) { mPPVersion = version; }
   // The start-up tip ("StartTip"); its key is empty while no package has one.
   struct sStartTip {
     std::int32_t stamp = 0;

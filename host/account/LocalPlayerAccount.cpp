@@ -122,6 +122,15 @@ void LocalPlayerAccount::loadFriends(FriendsLoaded completion) {
   if (completion) completion(static_cast<std::int32_t>(profile.friends.size()), error);
 }
 
+void LocalPlayerAccount::loadFriendIds(FriendIdsLoaded completion) {
+  AccountProfile profile;
+  const AccountError error = readProfile(profile);
+  std::vector<std::string> ids;
+  ids.reserve(profile.friends.size());
+  for (const std::string& id : profile.friends) ids.push_back(id);
+  if (completion) completion(ids, error);
+}
+
 bool LocalPlayerAccount::createAchievement(const std::string& identifier, AccountAchievement& out) {
   if (!isAccountAchievementId(identifier)) return false;
   out = AccountAchievement{identifier, 0.0};

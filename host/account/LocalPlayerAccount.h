@@ -48,6 +48,7 @@ class LocalPlayerAccount final : public PlayerAccountService {
   void presentSignInView() override {}
   void loadAchievements(AchievementsLoaded completion) override;
   void loadFriends(FriendsLoaded completion) override;
+  void loadFriendIds(FriendIdsLoaded completion) override;
   bool createAchievement(const std::string& identifier, AccountAchievement& out) override;
   void reportAchievement(const AccountAchievement& achievement, Completion completion) override;
   void reportAchievements(const std::vector<AccountAchievement>& achievements,

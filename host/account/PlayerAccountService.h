@@ -70,6 +70,9 @@ class PlayerAccountService {
   using AchievementsLoaded =
       std::function<void(const std::vector<AccountAchievement>& achievements, const AccountError& error)>;
   using FriendsLoaded = std::function<void(std::int32_t friendCount, const AccountError& error)>;
+  // The friends' identifiers, in the service's order.
+  using FriendIdsLoaded =
+      std::function<void(const std::vector<std::string>& playerIds, const AccountError& error)>;
   using ViewFinished = std::function<void()>;
   // The scores of the range, best first; an empty list when the board has none.
   using ScoresLoaded =
@@ -106,6 +109,8 @@ class PlayerAccountService {
   virtual void loadAchievements(AchievementsLoaded completion) = 0;
   // The number of the local player's friends.
   virtual void loadFriends(FriendsLoaded completion) = 0;
+  // The identifiers of the local player's friends.
+  virtual void loadFriendIds(FriendIdsLoaded completion) = 0;
   // Makes an achievement record for the identifier; false when the service
   // refuses the identifier.
   virtual bool createAchievement(const std::string& identifier, AccountAchievement& out) = 0;

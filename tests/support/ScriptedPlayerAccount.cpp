@@ -54,6 +54,13 @@ void ScriptedPlayerAccount::loadFriends(FriendsLoaded completion) {
   });
 }
 
+void ScriptedPlayerAccount::loadFriendIds(FriendIdsLoaded completion) {
+  ++friendLoads;
+  queue([this, completion = std::move(completion)] {
+    if (completion) completion(friendIds, friendsError);
+  });
+}
+
 bool ScriptedPlayerAccount::createAchievement(const std::string& identifier, AccountAchievement& out) {
   if (std::find(refusedIdentifiers.begin(), refusedIdentifiers.end(), identifier) !=
       refusedIdentifiers.end()) {

@@ -32,6 +32,7 @@ class ScriptedPlayerAccount final : public PlayerAccountService {
   std::vector<AccountAchievement> achievements;
   AccountError achievementsError;
   std::int32_t friendCount = 0;
+  std::vector<std::string> friendIds;
   AccountError friendsError;
   // What reports answer.
   AccountError reportError;
@@ -80,6 +81,7 @@ class ScriptedPlayerAccount final : public PlayerAccountService {
   void presentSignInView() override { ++signInViewsPresented; }
   void loadAchievements(AchievementsLoaded completion) override;
   void loadFriends(FriendsLoaded completion) override;
+  void loadFriendIds(FriendIdsLoaded completion) override;
   bool createAchievement(const std::string& identifier, AccountAchievement& out) override;
   void reportAchievement(const AccountAchievement& achievement, Completion completion) override;
   void reportAchievements(const std::vector<AccountAchievement>& list, Completion completion) override;

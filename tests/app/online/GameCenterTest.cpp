@@ -12,12 +12,12 @@
 #include "app/online/GameCenterCatalogue.h"
 #include "app/online/GameCenterDashboard.h"
 #include "app/online/Net.h"
-#include "tests/support/ScriptedPlayerAccount.h"
 #include "online/AchievementHandler.h"
 #include "online/GameServer.h"
 #include "telemetry/AnalyticsEvent.h"
 #include "telemetry/AppEvents.h"
 #include "tests/support/FakePlatformServices.h"
+#include "tests/support/ScriptedPlayerAccount.h"
 
 namespace {
 
