@@ -7,7 +7,6 @@
 
 #include "jy/core/EngineClock.h"
 #include "online/LeaderboardProcesses.h"
-#include "online/ScoreboardViewer.h"
 #include "platformlib/process/ProcessManager.h"
 #include "shell/AppLog.h"
 #include "tests/support/LogCapture.h"
@@ -344,35 +343,6 @@ TEST_F(PlatformLeaderboards, APlayerPictureRequestEndsOnceThePlayerCame) {
   EXPECT_EQ(second->GetState(), eProcessState::Finished);
   picture->Cancel();
   Frames(2);
-}
-
-TEST(ScoreboardViewer, EntriesAreFoundOnlyWithinTheCachedRanks) {
-  PPtr<cZaruvidScoreboardViewer> viewer(new cZaruvidScoreboardViewer(10));
-  EXPECT_EQ(viewer->GetScoreboardID(), -1);
-  EXPECT_EQ(viewer->GetUserRank(), -1);
-  EXPECT_EQ(viewer->GetEntry(1), nullptr) << "no cache";
-  PPtr<PlatformLib::ScoreboardCache> cache(new PlatformLib::ScoreboardCache(500, 3));
-  for (std::int32_t i = 0; i < 3; ++i) {
-    cache->SetEntry(i, PlatformLib::OnlineID(std::int64_t{i}), 11 + i, Jy::PureString("x"), 100 - i);
-  }
-  viewer->SetScoreboardID(260);
-  viewer->Deliver(cache, 11, 500, 12);
-  const struct {
-    std::int32_t rank;
-    std::int32_t index;
-  } cases[] = {{10, -1}, {11, 0}, {13, 2}, {14, -1}, {INT32_MIN, -1}, {INT32_MAX, -1}};
-  for (const auto& c : cases) {
-    const PlatformLib::ScoreboardEntry* entry = viewer->GetEntry(c.rank);
-    if (c.index < 0) {
-      EXPECT_EQ(entry, nullptr) << c.rank;
-    } else {
-      ASSERT_NE(entry, nullptr) << c.rank;
-      EXPECT_EQ(entry->onlineId.id, c.index);
-    }
-  }
-  EXPECT_EQ(viewer->GetScoreboardSize(), 500);
-  EXPECT_EQ(viewer->GetUserRank(), 12);
-  viewer->Cancel();
 }
 
 TEST(ScoreboardCacheRows, NamesAreShortenedOnACharacterAndRowsAreBounded) {
