@@ -63,7 +63,9 @@ void cLOMGame::OnGameDataLoaded() {
   PlatformLib::GameServerTime::Get();
   PlatformLib::GameServerConnection& connection = PlatformLib::GameServer::Get()->GetConnection();
   if (connection.GetState() < PlatformLib::eGameServerConnectionState::Connected) Connect();
-  cZaruvidAchievementHandler::Get()->Enable(true);
+  cZaruvidAchievementHandler& achievements = *cZaruvidAchievementHandler::Get();
+  achievements.Init();
+  achievements.InitFullGame(true);
   gVELMORGameServer.Init();
   mLoginHandler.Register(
       gVELMORGameServer.StateEvent,

@@ -10,6 +10,7 @@
 #include "content/TableInfoHolder.h"
 #include "content/UserProfile.h"
 #include "gui/GUI.h"
+#include "online/AchievementHandler.h"
 #include "online/LeaderboardProcesses.h"
 #include "online/VELMORGameServer.h"
 #include "online/ZaruvidPresenceHandler.h"
@@ -17,6 +18,7 @@
 #include "shell/GameFlow.h"
 #include "table/TableHudLayout.h"
 #include "telemetry/AppEvents.h"
+#include "telemetry/TableGameEvents.h"
 
 namespace {
 
@@ -64,6 +66,8 @@ void readProfileMetricSettings(sProfileMetricSettings& settings) {
   settings.musicVolume = userProfile.musicVolume();
 }
 
+void raiseAchievementUnlocked(std::int32_t id) { cZaruvidAchievementEventBase::Trigger(id); }
+
 std::int32_t TableListMetricSource::GetTableCount() const { return gTableInfoHolder.GetTableCount(); }
 
 bool TableListMetricSource::GetTableFacts(std::int32_t index, sTableMetricFacts& facts) const {
@@ -99,4 +103,5 @@ void installLayerHooks() {
   cProfileChangedLiteEvent::SetProfileSource(&readProfileMetricSettings);
   static TableListMetricSource tableList;
   cTableMetricSource::Install(&tableList);
+  cZaruvidAchievementHandler::SetUnlockEventHook(&raiseAchievementUnlocked);
 }
