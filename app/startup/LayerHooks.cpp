@@ -11,6 +11,7 @@
 #include "content/UserProfile.h"
 #include "gui/GUI.h"
 #include "online/AchievementHandler.h"
+#include "online/GameServerConfig.h"
 #include "online/LeaderboardProcesses.h"
 #include "online/VELMORGameServer.h"
 #include "online/ZaruvidPresenceHandler.h"
@@ -18,6 +19,7 @@
 #include "shell/GameFlow.h"
 #include "table/TableHudLayout.h"
 #include "telemetry/AppEvents.h"
+#include "telemetry/GameServerTelemetryParameters.h"
 #include "telemetry/TableGameEvents.h"
 
 namespace {
@@ -68,6 +70,10 @@ void readProfileMetricSettings(sProfileMetricSettings& settings) {
 
 void raiseAchievementUnlocked(std::int32_t id) { cZaruvidAchievementEventBase::Trigger(id); }
 
+Jy::String readGameConfigAddress() {
+  return PlatformLib::GameServerTelemetryParameters::ParameterGame_config_url().Get();
+}
+
 std::int32_t TableListMetricSource::GetTableCount() const { return gTableInfoHolder.GetTableCount(); }
 
 bool TableListMetricSource::GetTableFacts(std::int32_t index, sTableMetricFacts& facts) const {
@@ -104,4 +110,5 @@ void installLayerHooks() {
   static TableListMetricSource tableList;
   cTableMetricSource::Install(&tableList);
   cZaruvidAchievementHandler::SetUnlockEventHook(&raiseAchievementUnlocked);
+  PlatformLib::GameServerConfig::SetAddressSource(&readGameConfigAddress);
 }
