@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
+
 #include <string>
 #include <vector>
 
@@ -325,24 +328,37 @@ TEST_F(PlatformLeaderboards, ACheckAnswersWhatTheBridgeKnows) {
   EXPECT_FALSE(unknown->IsUnlocked());
 }
 
-TEST_F(PlatformLeaderboards, APlayerPictureRequestEndsOnceThePlayerCame) {
+TEST_F(PlatformLeaderboards, APlayerPictureComesForAKnownPlayerAndAnUnknownOneEndsWithAnError) {
+  Jy::SharedPointer<TextureObject> missing(new TextureObject);
   PPtr<cAppleAvatarTextureProcess> picture(
-      new cAppleAvatarTextureProcess(PlatformLib::OnlineID(std::int64_t{42})));
+      new cAppleAvatarTextureProcess(PlatformLib::OnlineID(std::int64_t{42}), missing));
   Frames(3);
   ASSERT_EQ(account.playerQueries.size(), 1u);
   EXPECT_EQ(account.playerQueries[0], (std::vector<std::string>{"G:42"}));
-  account.deliverPending();  // no player came: it keeps waiting
+  account.deliverPending();  // no player came
   Frames(3);
-  EXPECT_EQ(picture->GetState(), eProcessState::Work);
+  EXPECT_EQ(picture->GetState(), eProcessState::Finished);
+  EXPECT_EQ(picture->GetErrorCode(), cAppleAvatarTextureProcess::kNoPlayer);
+  EXPECT_EQ(missing->GetTexture(), nullptr);
+  EXPECT_EQ(missing->referenceCount, 1) << "the ended load let go of the texture";
+
+  Jy::SharedPointer<TextureObject> photo(new TextureObject);
   PPtr<cAppleAvatarTextureProcess> second(
-      new cAppleAvatarTextureProcess(PlatformLib::OnlineID(std::int64_t{42})));
+      new cAppleAvatarTextureProcess(PlatformLib::OnlineID(std::int64_t{42}), photo));
   account.players = {AccountPlayer{"G:42", "Anna"}};
   Frames(3);
   account.deliverPending();
   Frames(3);
   EXPECT_EQ(second->GetState(), eProcessState::Finished);
-  picture->Cancel();
-  Frames(2);
+  EXPECT_FALSE(second->HasError());
+  ASSERT_NE(photo->GetTexture(), nullptr);
+  EXPECT_EQ(photo->GetTexture()->width, cAppleAvatarTextureProcess::kPhotoEdge);
+  // The same player always gets the same picture, another player another.
+  std::unique_ptr<Jy::PlaneTexture> again(cAppleAvatarTextureProcess::DrawPhoto(42));
+  std::unique_ptr<Jy::PlaneTexture> other(cAppleAvatarTextureProcess::DrawPhoto(43));
+  const std::int64_t bytes = again->pixelsSizeInBytes();
+  EXPECT_EQ(std::memcmp(again->pixels, photo->GetTexture()->pixels, static_cast<std::size_t>(bytes)), 0);
+  EXPECT_NE(std::memcmp(again->pixels, other->pixels, static_cast<std::size_t>(bytes)), 0);
 }
 
 TEST(ScoreboardCacheRows, NamesAreShortenedOnACharacterAndRowsAreBounded) {
