@@ -6,6 +6,7 @@
 #include "app/online/GameCenter.h"
 #include "app/online/Net.h"
 #include "app/startup/AppDelegate.h"
+#include "app/views/KeyboardDialog.h"
 #include "content/LOMGame.h"
 #include "content/TableInfoHolder.h"
 #include "content/UserProfile.h"
@@ -111,4 +112,5 @@ void installLayerHooks() {
   cTableMetricSource::Install(&tableList);
   cZaruvidAchievementHandler::SetUnlockEventHook(&raiseAchievementUnlocked);
   PlatformLib::GameServerConfig::SetAddressSource(&readGameConfigAddress);
+  cZaruvidOSKDialogProcess::SetMaker(&cKeyboardDialogProcess::Make);
 }
