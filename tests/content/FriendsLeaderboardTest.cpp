@@ -348,15 +348,21 @@ class KingHolder : public FriendsLeaderboard {
  protected:
   void SetUp() override {
     FriendsLeaderboard::SetUp();
+    // One the game object made earlier in this program follows another
+    // player: each test starts its own.
+    Dispose(VedezizAvedInfoHolder::Get());
     king = VedezizAvedInfoHolder::Get();
     Frames(5);
   }
   void TearDown() override {
     king->Reset();
-    king->Shutdown_AtExit();
-    king->Unregister();
+    Dispose(king);
     king = nullptr;
     FriendsLeaderboard::TearDown();
+  }
+  static void Dispose(PPtr<VedezizAvedInfoHolder> holder) {
+    holder->Shutdown_AtExit();
+    holder->Unregister();
   }
   // The board answers with these rows once the list is stale.
   void Serve(const std::vector<std::pair<std::string, std::int64_t>>& rows) {

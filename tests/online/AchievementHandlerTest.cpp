@@ -15,6 +15,7 @@
 #include "jy/core/EngineClock.h"
 #include "jy/core/Log.h"
 #include "online/OnlinePlayer.h"
+#include "platformlib/core/Time.h"
 #include "platformlib/process/ProcessManager.h"
 #include "tests/support/ScriptedPlayerAccount.h"
 
@@ -91,6 +92,9 @@ class AchievementHandler : public ::testing::Test {
     previousLoader = std::exchange(gGUIConfigLoader, &loader);
     previousPlayer = cOnlinePlayer::Install(&player);
     account.authenticated = true;
+    // One made earlier in this program follows another player: each test
+    // starts its own.
+    Dispose(cZaruvidAchievementHandler::Get());
     handler = cZaruvidAchievementHandler::Get();
     listener = std::make_unique<PlatformLib::EventHandler<void(std::int32_t)>>(
         handler->OnUnlocked,
@@ -99,8 +103,7 @@ class AchievementHandler : public ::testing::Test {
   void TearDown() override {
     listener.reset();
     handler->Reset();
-    handler->Shutdown_AtExit();
-    handler->Unregister();
+    Dispose(handler);
     handler = nullptr;
     Frames(3);
     cOnlinePlayer::Install(previousPlayer);
@@ -110,6 +113,10 @@ class AchievementHandler : public ::testing::Test {
     gPlatform = nullptr;
     gRaised = nullptr;
   }
+  static void Dispose(PPtr<cZaruvidAchievementHandler> old) {
+    old->Shutdown_AtExit();
+    old->Unregister();
+  }
   void Frames(int n, std::int64_t milliseconds = 100) {
     for (int i = 0; i < n; ++i) {
       clock.advanceMilliseconds(milliseconds);
@@ -117,6 +124,9 @@ class AchievementHandler : public ::testing::Test {
     }
   }
 
+  // The platform clock's origin comes from the real clock, before the
+  // virtual one stands in (a later test reads it in real time).
+  const double realStart = PlatformLib::Time::GetSeconds();
   Jy::ScopedVirtualClock clock;
   AppTest::ScriptedPlayerAccount account;
   Host::ScopedPlayerAccount installed{account};

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "jy/core/EngineClock.h"
+#include "platformlib/core/Time.h"
 #include "platformlib/process/ProcessManager.h"
 #include "tests/support/ScriptedPlayerAccount.h"
 
@@ -54,6 +55,9 @@ class Avatars : public ::testing::Test {
   }
   static OnlineID Id(std::int64_t id) { return OnlineID(id); }
 
+  // The platform clock's origin comes from the real clock, before the
+  // virtual one stands in (a later test reads it in real time).
+  const double realStart = PlatformLib::Time::GetSeconds();
   Jy::ScopedVirtualClock clock;
   AppTest::ScriptedPlayerAccount account;
   Host::ScopedPlayerAccount installed{account};
