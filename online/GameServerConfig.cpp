@@ -70,19 +70,20 @@ Jy::String GameServerConfig::UserCacheName(std::uint64_t userID) {
 }
 
 void GameServerConfig::SetData(PPtr<DataBuffer> data, eGSConfigSource source) {
-  std::lock_guard<std::mutex> guard(mLock);
-  mUserID = CurrentUserID();
-  mData = data;
-  mSource = source;
-  if (data.IsNull()) {
+  {
+    std::lock_guard<std::mutex> guard(mLock);
+    mUserID = CurrentUserID();
+    mData = data;
+    mSource = source;
     mHashLength = 0;
     mHash[0] = '\0';
-    return;
+    if (data.IsNull()) return;
+    MD5 md5;
+    md5.CalcDigest(data->GetData(), data->GetLength());
+    md5.GetHexText(mHash);
+    mHashLength = 32;
   }
-  MD5 md5;
-  md5.CalcDigest(data->GetData(), data->GetLength());
-  md5.GetHexText(mHash);
-  mHashLength = 32;
+  // Outside the lock: a listener may look at the service again.
   ConfigurationEvent.Trigger(source, ReadBuffer(data.Get()));
 }
 
