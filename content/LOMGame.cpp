@@ -8,6 +8,7 @@
 #include "content/SingleResultScreen.h"
 #include "content/UserProfileHandler.h"
 #include "content/VODHandler.h"
+#include "content/VedezizAvedInfoHolder.h"
 #include "gui/GUI.h"
 #include "gui/screens/GUIScreen.h"
 #include "online/AchievementHandler.h"
@@ -63,13 +64,17 @@ void cLOMGame::OnGameDataLoaded() {
   PlatformLib::GameServerTime::Get();
   PlatformLib::GameServerConnection& connection = PlatformLib::GameServer::Get()->GetConnection();
   if (connection.GetState() < PlatformLib::eGameServerConnectionState::Connected) Connect();
-  cZaruvidAchievementHandler::Get()->Enable(true);
+  cZaruvidAchievementHandler& achievements = *cZaruvidAchievementHandler::Get();
+  achievements.Init();
+  achievements.InitFullGame(true);
   gVELMORGameServer.Init();
   mLoginHandler.Register(
       gVELMORGameServer.StateEvent,
       Jy::Delegate<void(int)>::create<cLOMGame, &cLOMGame::OnGameServerLoginChanged>(*this));
-  // The friends' lists follow the player from now on.
+  // The friends' lists follow the player from now on, and the king pane's
+  // top player with them.
   FriendsLBInfoHolder::Get();
+  VedezizAvedInfoHolder::Get();
 }
 
 void cLOMGame::Connect() {

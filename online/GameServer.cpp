@@ -1,11 +1,16 @@
 #include "online/GameServer.h"
 
+#include "online/GameServerConfig.h"
+
 namespace PlatformLib {
 
 GameServer::GameServer()
     : mConnection(new GameServerConnection),
       mTransactionManager(new GameServerTransactionManager(mConnection.Get())),
-      mEventManager(new GameServerEventManager(mConnection.Get())) {}
+      mEventManager(new GameServerEventManager(mConnection.Get())) {
+  // The remote game configuration follows the connection's user from now on.
+  GameServerConfig::Get();
+}
 
 void GameServer::Setup(const GameServerConnectionParams& params) {
   mParams = params;

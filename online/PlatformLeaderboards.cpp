@@ -243,18 +243,49 @@ bool cAppleCheckAchiProcess::OnWork(double) {
 
 // Player pictures ---------------------------------------------------------------
 
-cAppleAvatarTextureProcess::cAppleAvatarTextureProcess(const PlatformLib::OnlineID& player)
-    : Process(kProcessName, true), mPlayer(player) {}
+cAppleAvatarTextureProcess::cAppleAvatarTextureProcess(const PlatformLib::OnlineID& player,
+                                                       const Jy::SharedPointer<TextureObject>& texture)
+    : Process(kProcessName, true), mPlayer(player), mTexture(texture) {}
+
+Jy::PlaneTexture* cAppleAvatarTextureProcess::DrawPhoto(std::int64_t player) {
+  const auto bits = static_cast<std::uint64_t>(player) * 0x9E3779B97F4A7C15ull;
+  const std::uint8_t ground[3] = {static_cast<std::uint8_t>(bits >> 56),
+                                  static_cast<std::uint8_t>(bits >> 48),
+                                  static_cast<std::uint8_t>(bits >> 40)};
+  auto* photo = new Jy::PlaneTexture();
+  std::uint8_t* pixels = photo->createPixels(kPhotoEdge, kPhotoEdge, Jy::PixelFormat::R8G8B8A8, 1);
+  const std::int32_t middle = kPhotoEdge / 2;
+  for (std::int32_t y = 0; y < kPhotoEdge; ++y) {
+    for (std::int32_t x = 0; x < kPhotoEdge; ++x) {
+      const std::int32_t dx = x - middle;
+      const std::int32_t dy = y - middle;
+      const bool disc = dx * dx + dy * dy < (middle * 3 / 4) * (middle * 3 / 4);
+      std::uint8_t* pixel = pixels + 4 * (y * kPhotoEdge + x);
+      for (int c = 0; c < 3; ++c)
+        pixel[c] = disc ? static_cast<std::uint8_t>(255 - ground[c] / 2) : ground[c];
+      pixel[3] = 255;
+    }
+  }
+  return photo;
+}
 
 bool cAppleAvatarTextureProcess::OnWork(double) {
-  if (mState == kAnswered) return true;
+  if (mState == kAnswered) {
+    if (mFailed) SetError(kNoPlayer);
+    return true;
+  }
   if (mState != kStart) return HasError();
   mState = kWaiting;
   const std::string id = "G:" + std::to_string(static_cast<long long>(mPlayer.id));
   PlatformLib::PPtr<cAppleAvatarTextureProcess> self(this);
   Host::playerAccount().loadPlayers(
-      {id}, [self](const std::vector<Host::AccountPlayer>& players, const Host::AccountError&) {
-        if (!players.empty()) self->mState = kAnswered;
+      {id}, [self](const std::vector<Host::AccountPlayer>& players, const Host::AccountError& error) {
+        self->mState = kAnswered;
+        if (players.empty() || error.failed) {
+          self->mFailed = true;
+          return;
+        }
+        if (self->mTexture) self->mTexture->SetTexture(DrawPhoto(self->mPlayer.id));
       });
   return false;
 }

@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "gui/TextureObject.h"
 #include "jy/containers/DynamicArray.h"
+#include "jy/core/SharedPointer.h"
 #include "online/LeaderboardProcesses.h"
 #include "online/OnlineID.h"
 #include "platformlib/core/PPtr.h"
@@ -97,23 +99,36 @@ class cAppleCheckAchiProcess final : public cZaruvidCheckAchiProcess {
   bool OnWork(double dt) override;
 };
 
-// Asks the service for a player (no picture comes on this platform: the
-// texture stays as it is); ends once the service answered with the player.
+// A player's photo into a texture object: asks the service for the player
+// and, once it answered with them, fills the texture with the player's
+// picture (this platform's stand-in draws one from the player's id). A
+// service that does not know the player ends it with kNoPlayer; it lets go
+// of the texture when it ends.
 class cAppleAvatarTextureProcess final : public PlatformLib::Process {
  public:
   static constexpr const char* kProcessName = "cAppleAvatarTextureProcess";
   enum : std::int32_t { kStart = 0, kWaiting = 1, kAnswered = 4 };
+  static constexpr std::int32_t kNoPlayer = -2;
+  // The edge of a drawn photo in pixels.
+  static constexpr std::int32_t kPhotoEdge = 32;
 
-  explicit cAppleAvatarTextureProcess(const PlatformLib::OnlineID& player);
+  cAppleAvatarTextureProcess(const PlatformLib::OnlineID& player,
+                             const Jy::SharedPointer<TextureObject>& texture);
 
   std::int32_t GetStateValue() const { return mState; }
+  // The picture this platform shows for a player: a disc on a ground, both
+  // coloured from the id.
+  static Jy::PlaneTexture* DrawPhoto(std::int64_t player);
 
  protected:
   bool OnWork(double dt) override;
+  void OnFinished() override { mTexture = nullptr; }
 
  private:
   PlatformLib::OnlineID mPlayer;
+  Jy::SharedPointer<TextureObject> mTexture;
   std::int32_t mState = kStart;
+  bool mFailed = false;
 };
 
 // How a service's identifier of a player names a row: the text after its

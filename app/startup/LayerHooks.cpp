@@ -6,10 +6,13 @@
 #include "app/online/GameCenter.h"
 #include "app/online/Net.h"
 #include "app/startup/AppDelegate.h"
+#include "app/views/KeyboardDialog.h"
 #include "content/LOMGame.h"
 #include "content/TableInfoHolder.h"
 #include "content/UserProfile.h"
 #include "gui/GUI.h"
+#include "online/AchievementHandler.h"
+#include "online/GameServerConfig.h"
 #include "online/LeaderboardProcesses.h"
 #include "online/VELMORGameServer.h"
 #include "online/ZaruvidPresenceHandler.h"
@@ -17,6 +20,8 @@
 #include "shell/GameFlow.h"
 #include "table/TableHudLayout.h"
 #include "telemetry/AppEvents.h"
+#include "telemetry/GameServerTelemetryParameters.h"
+#include "telemetry/TableGameEvents.h"
 
 namespace {
 
@@ -64,6 +69,12 @@ void readProfileMetricSettings(sProfileMetricSettings& settings) {
   settings.musicVolume = userProfile.musicVolume();
 }
 
+void raiseAchievementUnlocked(std::int32_t id) { cZaruvidAchievementEventBase::Trigger(id); }
+
+Jy::String readGameConfigAddress() {
+  return PlatformLib::GameServerTelemetryParameters::ParameterGame_config_url().Get();
+}
+
 std::int32_t TableListMetricSource::GetTableCount() const { return gTableInfoHolder.GetTableCount(); }
 
 bool TableListMetricSource::GetTableFacts(std::int32_t index, sTableMetricFacts& facts) const {
@@ -99,4 +110,7 @@ void installLayerHooks() {
   cProfileChangedLiteEvent::SetProfileSource(&readProfileMetricSettings);
   static TableListMetricSource tableList;
   cTableMetricSource::Install(&tableList);
+  cZaruvidAchievementHandler::SetUnlockEventHook(&raiseAchievementUnlocked);
+  PlatformLib::GameServerConfig::SetAddressSource(&readGameConfigAddress);
+  cZaruvidOSKDialogProcess::SetMaker(&cKeyboardDialogProcess::Make);
 }

@@ -7,6 +7,11 @@
 // once, at the beginning of the engine's start-up.
 void installLayerHooks();
 
+// A first unlock of an achievement as the achievement telemetry hears it.
+void raiseAchievementUnlocked(std::int32_t id);
+// The server's address of the game configuration file (empty when unset).
+Jy::String readGameConfigAddress();
+
 // What the profile-changed telemetry copies: the user's settings and the
 // current application delegate's device token.
 void readProfileMetricSettings(sProfileMetricSettings& settings);

@@ -2,6 +2,7 @@
 // a fetched list is merged with the player's own scores.
 
 #include "content/FriendsLeaderboard.h"
+#include "content/VedezizAvedInfoHolder.h"
 
 #include <gtest/gtest.h>
 
@@ -336,6 +337,131 @@ TEST(UserNameString, LongNamesKeepThirtyOneCharactersAndAnEllipsis) {
   Holder::NameString withFont;
   withFont.SetFromUtf8("abA", 3, &font);
   EXPECT_EQ(shown(withFont), u"a??");
+}
+
+}  // namespace
+
+// The king of the super-score board among the player and friends.
+namespace {
+
+class KingHolder : public FriendsLeaderboard {
+ protected:
+  void SetUp() override {
+    FriendsLeaderboard::SetUp();
+    // One the game object made earlier in this program follows another
+    // player: each test starts its own.
+    Dispose(VedezizAvedInfoHolder::Get());
+    king = VedezizAvedInfoHolder::Get();
+    Frames(5);
+  }
+  void TearDown() override {
+    king->Reset();
+    Dispose(king);
+    king = nullptr;
+    FriendsLeaderboard::TearDown();
+  }
+  static void Dispose(PPtr<VedezizAvedInfoHolder> holder) {
+    holder->Shutdown_AtExit();
+    holder->Unregister();
+  }
+  // The board answers with these rows once the list is stale.
+  void Serve(const std::vector<std::pair<std::string, std::int64_t>>& rows) {
+    Answer(rows);
+    Frames(1, 301000);
+    king->UpdateIfNeed(300);
+    Frames(3);
+    Deliver();
+    Frames(2);
+  }
+  static std::int64_t Id(const char* text) { return OnlineID(Jy::PureString(text)).id; }
+
+  PPtr<VedezizAvedInfoHolder> king;
+};
+
+TEST_F(KingHolder, TheKingStateFollowsTheTopRow) {
+  ASSERT_EQ(king->GetStep(), VedezizAvedInfoHolder::kWaitingForData);
+  ASSERT_EQ(king->GetKingState(), VedezizAvedInfoHolder::kRequested);
+  Answer({});
+  Deliver();
+  Frames(2);
+  ASSERT_EQ(king->GetStep(), VedezizAvedInfoHolder::kWatching);
+  EXPECT_EQ(king->GetKingState(), VedezizAvedInfoHolder::kNoKing);
+  const struct {
+    std::vector<std::pair<std::string, std::int64_t>> rows;
+    std::int32_t state;
+    const char* king;
+  } cases[] = {
+      {{{"1", 5000000}}, VedezizAvedInfoHolder::kOnlyPlayer, nullptr},
+      {{{"7", 999999}, {"1", 10}}, VedezizAvedInfoHolder::kNoKing, nullptr},
+      {{{"7", 3000000}, {"1", 2000000}}, VedezizAvedInfoHolder::kOtherKing, "7"},
+      {{{"7", 3000000}, {"1", 4000000}}, VedezizAvedInfoHolder::kPlayerKing, "1"},
+  };
+  for (const auto& c : cases) {
+    const std::int32_t counter = king->GetChangeCounter();
+    Serve(c.rows);
+    EXPECT_EQ(king->GetKingState(), c.state) << c.rows.size();
+    EXPECT_GT(king->GetChangeCounter(), counter);
+    EXPECT_EQ(king->GetStep(), VedezizAvedInfoHolder::kWatching);
+    if (c.king != nullptr) {
+      EXPECT_EQ(king->GetKingID().id, Id(c.king));
+      const std::u16string name(reinterpret_cast<const char16_t*>(king->GetKingName().data),
+                                static_cast<std::size_t>(king->GetKingName().length));
+      EXPECT_EQ(name, u"N" + std::u16string(c.king, c.king + 1));
+    }
+  }
+  EXPECT_EQ(king->GetKingScore(), 4000000u);
+}
+
+TEST_F(KingHolder, UpdateIfNeedAsksAgainOnlyForOlderData) {
+  Answer({{"7", 3000000}});
+  Deliver();
+  Frames(2);
+  ASSERT_EQ(king->GetKingState(), VedezizAvedInfoHolder::kOtherKing);
+  const std::size_t asked = Asked().size();
+  Frames(1, 200000);
+  king->UpdateIfNeed(300);
+  Frames(3);
+  EXPECT_EQ(Asked().size(), asked) << "200 s old";
+  EXPECT_EQ(king->GetStep(), VedezizAvedInfoHolder::kWatching);
+  Frames(1, 101000);
+  king->UpdateIfNeed(300);
+  EXPECT_EQ(king->GetStep(), VedezizAvedInfoHolder::kRefreshing);
+  Frames(3);
+  EXPECT_EQ(Asked().size(), asked + 1);
+  Answer({{"8", 9000000}});
+  Deliver();
+  Frames(2);
+  EXPECT_EQ(king->GetStep(), VedezizAvedInfoHolder::kWatching);
+  EXPECT_EQ(king->GetKingID().id, Id("8"));
+  EXPECT_EQ(king->GetPreviousKingID().id, Id("7"));
+}
+
+TEST_F(KingHolder, AnotherPlayerResetsAndKeepsTheFormerKing) {
+  Answer({{"7", 3000000}, {"1", 10}});
+  Deliver();
+  Frames(2);
+  ASSERT_EQ(king->GetKingState(), VedezizAvedInfoHolder::kOtherKing);
+  const std::size_t asked = Asked().size();
+  player.user = OnlineID(Jy::PureString("2"));
+  player.OnUserEvent.Trigger(cOnlinePlayer::kUserChanged);
+  EXPECT_EQ(king->GetKingState(), VedezizAvedInfoHolder::kRequested);
+  EXPECT_EQ(king->GetKingID().id, OnlineID::kNoPlayer);
+  EXPECT_EQ(king->GetPreviousKingID().id, Id("7"));
+  EXPECT_EQ(king->GetPreviousMyID().id, Id("1"));
+  EXPECT_EQ(king->GetMyID().id, Id("2"));
+  Frames(3);
+  EXPECT_GT(Asked().size(), asked) << "the new player's list is asked for";
+
+  player.online = false;
+  player.OnUserEvent.Trigger(cOnlinePlayer::kUserSignedOut);
+  EXPECT_EQ(king->GetKingState(), VedezizAvedInfoHolder::kUnknown);
+  EXPECT_EQ(king->GetStep(), VedezizAvedInfoHolder::kIdle);
+  EXPECT_TRUE(king->GetNode().IsNull());
+  player.online = true;
+  player.restricted = true;
+  player.OnNetEvent.Trigger(cOnlinePlayer::kInternetChanged);
+  EXPECT_EQ(king->GetKingState(), VedezizAvedInfoHolder::kParentalControl);
+  EXPECT_EQ(king->GetStep(), VedezizAvedInfoHolder::kRestricted);
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "jy/core/EngineClock.h"
-#include "online/AchievementHandler.h"
 #include "online/GameCenterNotConnectedProcess.h"
 #include "online/InternetCheckProcess.h"
 #include "online/ThirdpartySignInProcess.h"
@@ -289,48 +288,6 @@ TEST(InternetCheck, TheSingletonLivesUntilCancelledAndIsThenMadeAnew) {
   EXPECT_EQ(second->GetState(), eProcessState::None);
   second->Cancel();
   Frames(clock, 3);
-}
-
-class UnlockRecorder {
- public:
-  void OnUnlocked(std::int32_t id) { ids.push_back(id); }
-  std::vector<std::int32_t> ids;
-};
-
-TEST(AchievementHandler, UnlocksAreAnnouncedOnceUntilReset) {
-  cZaruvidAchievementHandler handler;
-  UnlockRecorder recorder;
-  PlatformLib::EventHandler<void(std::int32_t)> listener(
-      handler.OnUnlocked,
-      Jy::Delegate<void(std::int32_t)>::create<UnlockRecorder, &UnlockRecorder::OnUnlocked>(recorder));
-  EXPECT_TRUE(handler.SetUnlocked(5));
-  EXPECT_FALSE(handler.SetUnlocked(5));
-  EXPECT_TRUE(handler.SetUnlocked(9));
-  EXPECT_EQ(recorder.ids, (std::vector<std::int32_t>{5, 9}));
-  const std::int32_t version = handler.GetVersion();
-
-  handler.Reset();
-  EXPECT_GT(handler.GetVersion(), version);
-  EXPECT_EQ(handler.GetCheckIndex(), 0);
-  EXPECT_EQ(handler.GetCount(), 2);
-  for (std::int32_t i = 0; i < handler.GetCount(); ++i) EXPECT_FALSE(handler.GetAt(i).unlocked);
-  // Known again after the reset: announced again.
-  EXPECT_TRUE(handler.SetUnlocked(5));
-  EXPECT_EQ(recorder.ids, (std::vector<std::int32_t>{5, 9, 5}));
-}
-
-TEST(AchievementHandler, QueriesAnswerFalseWhileDisabledAndLearnNewIds) {
-  cZaruvidAchievementHandler handler;
-  handler.SetUnlocked(3);
-  EXPECT_FALSE(handler.IsAchivementUnlocked(3));
-  EXPECT_EQ(handler.GetCount(), 1);
-  handler.Enable(true);
-  EXPECT_TRUE(handler.IsAchivementUnlocked(3));
-  EXPECT_FALSE(handler.IsAchivementUnlocked(42));
-  EXPECT_EQ(handler.GetCount(), 2);
-  EXPECT_EQ(handler.Find(42), 1);
-  EXPECT_FALSE(handler.GetAt(1).unlocked);
-  EXPECT_EQ(handler.Find(7), -1);
 }
 
 }  // namespace

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
+
 #include <string>
 #include <vector>
 
 #include "jy/core/EngineClock.h"
 #include "online/LeaderboardProcesses.h"
-#include "online/ScoreboardViewer.h"
 #include "platformlib/process/ProcessManager.h"
 #include "shell/AppLog.h"
 #include "tests/support/LogCapture.h"
@@ -326,53 +328,37 @@ TEST_F(PlatformLeaderboards, ACheckAnswersWhatTheBridgeKnows) {
   EXPECT_FALSE(unknown->IsUnlocked());
 }
 
-TEST_F(PlatformLeaderboards, APlayerPictureRequestEndsOnceThePlayerCame) {
+TEST_F(PlatformLeaderboards, APlayerPictureComesForAKnownPlayerAndAnUnknownOneEndsWithAnError) {
+  Jy::SharedPointer<TextureObject> missing(new TextureObject);
   PPtr<cAppleAvatarTextureProcess> picture(
-      new cAppleAvatarTextureProcess(PlatformLib::OnlineID(std::int64_t{42})));
+      new cAppleAvatarTextureProcess(PlatformLib::OnlineID(std::int64_t{42}), missing));
   Frames(3);
   ASSERT_EQ(account.playerQueries.size(), 1u);
   EXPECT_EQ(account.playerQueries[0], (std::vector<std::string>{"G:42"}));
-  account.deliverPending();  // no player came: it keeps waiting
+  account.deliverPending();  // no player came
   Frames(3);
-  EXPECT_EQ(picture->GetState(), eProcessState::Work);
+  EXPECT_EQ(picture->GetState(), eProcessState::Finished);
+  EXPECT_EQ(picture->GetErrorCode(), cAppleAvatarTextureProcess::kNoPlayer);
+  EXPECT_EQ(missing->GetTexture(), nullptr);
+  EXPECT_EQ(missing->referenceCount, 1) << "the ended load let go of the texture";
+
+  Jy::SharedPointer<TextureObject> photo(new TextureObject);
   PPtr<cAppleAvatarTextureProcess> second(
-      new cAppleAvatarTextureProcess(PlatformLib::OnlineID(std::int64_t{42})));
+      new cAppleAvatarTextureProcess(PlatformLib::OnlineID(std::int64_t{42}), photo));
   account.players = {AccountPlayer{"G:42", "Anna"}};
   Frames(3);
   account.deliverPending();
   Frames(3);
   EXPECT_EQ(second->GetState(), eProcessState::Finished);
-  picture->Cancel();
-  Frames(2);
-}
-
-TEST(ScoreboardViewer, EntriesAreFoundOnlyWithinTheCachedRanks) {
-  PPtr<cZaruvidScoreboardViewer> viewer(new cZaruvidScoreboardViewer(10));
-  EXPECT_EQ(viewer->GetScoreboardID(), -1);
-  EXPECT_EQ(viewer->GetUserRank(), -1);
-  EXPECT_EQ(viewer->GetEntry(1), nullptr) << "no cache";
-  PPtr<PlatformLib::ScoreboardCache> cache(new PlatformLib::ScoreboardCache(500, 3));
-  for (std::int32_t i = 0; i < 3; ++i) {
-    cache->SetEntry(i, PlatformLib::OnlineID(std::int64_t{i}), 11 + i, Jy::PureString("x"), 100 - i);
-  }
-  viewer->SetScoreboardID(260);
-  viewer->Deliver(cache, 11, 500, 12);
-  const struct {
-    std::int32_t rank;
-    std::int32_t index;
-  } cases[] = {{10, -1}, {11, 0}, {13, 2}, {14, -1}, {INT32_MIN, -1}, {INT32_MAX, -1}};
-  for (const auto& c : cases) {
-    const PlatformLib::ScoreboardEntry* entry = viewer->GetEntry(c.rank);
-    if (c.index < 0) {
-      EXPECT_EQ(entry, nullptr) << c.rank;
-    } else {
-      ASSERT_NE(entry, nullptr) << c.rank;
-      EXPECT_EQ(entry->onlineId.id, c.index);
-    }
-  }
-  EXPECT_EQ(viewer->GetScoreboardSize(), 500);
-  EXPECT_EQ(viewer->GetUserRank(), 12);
-  viewer->Cancel();
+  EXPECT_FALSE(second->HasError());
+  ASSERT_NE(photo->GetTexture(), nullptr);
+  EXPECT_EQ(photo->GetTexture()->width, cAppleAvatarTextureProcess::kPhotoEdge);
+  // The same player always gets the same picture, another player another.
+  std::unique_ptr<Jy::PlaneTexture> again(cAppleAvatarTextureProcess::DrawPhoto(42));
+  std::unique_ptr<Jy::PlaneTexture> other(cAppleAvatarTextureProcess::DrawPhoto(43));
+  const std::int64_t bytes = again->pixelsSizeInBytes();
+  EXPECT_EQ(std::memcmp(again->pixels, photo->GetTexture()->pixels, static_cast<std::size_t>(bytes)), 0);
+  EXPECT_NE(std::memcmp(again->pixels, other->pixels, static_cast<std::size_t>(bytes)), 0);
 }
 
 TEST(ScoreboardCacheRows, NamesAreShortenedOnACharacterAndRowsAreBounded) {

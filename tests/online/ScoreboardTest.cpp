@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "online/LeaderboardProcesses.h"
+#include "online/OnlinePlayer.h"
 #include "online/ScoreProcesses.h"
 #include "online/ScoreboardCache.h"
+#include "online/ScoreboardViewer.h"
 #include "online/UserNameString.h"
 #include "online/VELMORGameServer.h"
 #include "tests/online/GameServerTestSupport.h"
@@ -420,6 +422,165 @@ TEST_F(ScoreboardServer, AFailedQueryEndsWithoutABoardAndWithoutAnEvent) {
   EXPECT_FALSE(read->HasError());
   EXPECT_TRUE(read->GetResult().IsNull());
   EXPECT_TRUE(loaded.infos.empty());
+}
+
+// The signed-in game-server user as the player record tells it.
+class ServerPlayer final : public cOnlinePlayer {
+ public:
+  PlatformLib::OnlineID user;
+  Jy::Ucs2 name;
+  bool IsUserOnline() const override { return true; }
+  bool IsOnlineRestricted() const override { return false; }
+  const PlatformLib::OnlineID& GetCurrentUser() const override { return user; }
+  PlatformLib::OnlineID GetUserOnlineIDForScoreboard(std::int32_t) const override { return user; }
+  const Jy::Ucs2& GetUserOnlineName() const override { return name; }
+  void SetUserOnlineName(const Jy::PureUcs2& newName) override { name = newName; }
+};
+
+using Viewer = cZaruvidScoreboardViewer;
+
+class ScoreboardViewerServer : public ScoreboardServer {
+ protected:
+  void SetUp() override {
+    ScoreboardServer::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    previousPlayer = cOnlinePlayer::Install(&player);
+  }
+  void TearDown() override {
+    if (!viewer.IsNull()) {
+      viewer->Cancel();
+      PumpGame([&] { return viewer->GetState() == eProcessState::Finished; });
+      viewer = nullptr;
+    }
+    cOnlinePlayer::Install(previousPlayer);
+    ScoreboardServer::TearDown();
+  }
+  // Signed in, the player known by the game-server user id, a viewer of 100
+  // rows.
+  void Open() {
+    SignIn();
+    player.user = PlatformLib::OnlineID(static_cast<std::int64_t>(Game().GetUserID()));
+    viewer = cZaruvidScoreboardViewerBase::Create(100);
+  }
+  Viewer& View() { return static_cast<Viewer&>(*viewer); }
+  bool Settled() {
+    return PumpGame([&] { return !View().IsLoading() && !View().GetCache().IsNull(); });
+  }
+  // Reads that reached the scoreboard service, answered or not.
+  std::size_t QueryCount() {
+    std::size_t count = 0;
+    for (const std::string& line : server->GetLog().GetLines())
+      if (line.find("T request") != std::string::npos && line.find("service=S") != std::string::npos) ++count;
+    return count;
+  }
+  void Frames(int count, std::int64_t stepMs = 16) {
+    for (int i = 0; i < count; ++i) Advance(stepMs);
+  }
+
+  ServerPlayer player;
+  cOnlinePlayer* previousPlayer = nullptr;
+  PPtr<cZaruvidScoreboardViewerBase> viewer;
+};
+
+TEST_F(ScoreboardViewerServer, ARangeFindsThePlayerAndTheSameBoardAgainStartsNoQuery) {
+  Open();
+  const std::uint64_t me = Game().GetUserID();
+  for (std::uint64_t i = 0; i < 5; ++i) boards->SetScore(40, {700 + i, 1000 - i, 0, ""});
+  boards->SetScore(40, {me, 998, 0, ""});  // third by score
+  EXPECT_TRUE(View().SetScoreboardID(-40));
+  EXPECT_TRUE(View().SetFilter(cZaruvidScoreboardViewerBase::kFilterRange)) << "no rows held yet";
+  ASSERT_TRUE(Settled()) << Dump();
+  EXPECT_EQ(Requests().back(), "S 2 board 40 first 1 count 100");
+  EXPECT_EQ(View().GetScoreboardSize(), 6);
+  EXPECT_EQ(View().GetUserRank(), 3);
+  ASSERT_NE(View().GetEntry(1), nullptr);
+  EXPECT_EQ(View().GetEntry(1)->score, 1000);
+  // Rows held: the same settings again change nothing.
+  const std::size_t asked = QueryCount();
+  const std::int32_t version = View().GetVersion();
+  EXPECT_FALSE(View().SetScoreboardID(-40));
+  EXPECT_FALSE(View().SetFilter(cZaruvidScoreboardViewerBase::kFilterRange));
+  EXPECT_FALSE(View().SetMyCountry(false));
+  Frames(20, 100);
+  EXPECT_EQ(QueryCount(), asked);
+  EXPECT_EQ(View().GetVersion(), version);
+  EXPECT_FALSE(View().IsLoading());
+  // A refresh reads again.
+  View().Refresh();
+  PumpGame([&] { return QueryCount() > asked && !View().IsLoading(); });
+  EXPECT_EQ(QueryCount(), asked + 1);
+}
+
+TEST_F(ScoreboardViewerServer, HeldRowsBoundTheEntriesAndAnAbsentPlayerHasRankZero) {
+  Open();
+  for (std::uint64_t i = 0; i < 3; ++i) boards->SetScore(41, {800 + i, 50 - i, 0, ""});
+  View().SetScoreboardID(-41);
+  ASSERT_TRUE(Settled()) << Dump();
+  EXPECT_EQ(View().GetUserRank(), 0);
+  const struct {
+    std::int32_t rank;
+    bool held;
+  } cases[] = {{0, false},   {1, true},          {3, true},         {4, false},
+               {100, false}, {INT32_MIN, false}, {INT32_MAX, false}};
+  for (const auto& c : cases) EXPECT_EQ(View().GetEntry(c.rank) != nullptr, c.held) << c.rank;
+}
+
+TEST_F(ScoreboardViewerServer, FriendsAreRenumberedInTheirOrder) {
+  Open();
+  const std::uint64_t me = Game().GetUserID();
+  // Friends spread through the board: the server sends their board ranks.
+  for (std::uint64_t i = 0; i < 9; ++i) boards->SetScore(42, {900 + i, 100 - i, 0, ""});
+  boards->SetScore(42, {me, 1, 0, ""});
+  boards->SetFriends(me, {901, 904, 907});
+  View().SetFilter(cZaruvidScoreboardViewerBase::kFilterFriends);
+  View().SetScoreboardID(-42);
+  ASSERT_TRUE(Settled()) << Dump();
+  ASSERT_EQ(View().GetCache()->GetCount(), 4);
+  const std::int64_t scores[] = {99, 96, 93, 1};
+  for (std::int32_t rank = 1; rank <= 4; ++rank) {
+    ASSERT_NE(View().GetEntry(rank), nullptr) << rank;
+    EXPECT_EQ(View().GetEntry(rank)->rank, rank);
+    EXPECT_EQ(View().GetEntry(rank)->score, scores[rank - 1]);
+  }
+  EXPECT_EQ(View().GetUserRank(), 4);
+}
+
+TEST_F(ScoreboardViewerServer, WithoutABoardNoQueryStartsAndTheVersionGrowsEveryFrame) {
+  Open();
+  const std::size_t asked = QueryCount();
+  const std::int32_t version = View().GetVersion();
+  Frames(5);
+  EXPECT_EQ(View().GetVersion(), version + 5);
+  Frames(20, 100);
+  EXPECT_EQ(QueryCount(), asked);
+  EXPECT_FALSE(View().IsLoading());
+  // Reset leaves no board and no filter: still nothing is asked.
+  View().SetScoreboardID(-43);
+  View().Reset();
+  EXPECT_EQ(View().GetScoreboardID(), -1);
+  EXPECT_EQ(View().GetFilter(), cZaruvidScoreboardViewerBase::kFilterNone);
+  Frames(20, 100);
+  EXPECT_EQ(QueryCount(), asked);
+}
+
+TEST_F(ScoreboardViewerServer, AFailedReadLeavesNoRowsAndWaitsForARefresh) {
+  Open();
+  LocalServer::Scenario scenario;
+  scenario.transactions.services['S'].result = 96;
+  server->SetScenario(scenario);
+  View().SetScoreboardID(-44);
+  ASSERT_TRUE(PumpGame([&] { return QueryCount() > 0 && !View().IsLoading(); })) << Dump();
+  const std::size_t asked = QueryCount();
+  EXPECT_TRUE(View().GetCache().IsNull());
+  EXPECT_EQ(View().GetUserRank(), -1);
+  EXPECT_FALSE(View().HasError());
+  Frames(20, 100);
+  EXPECT_EQ(QueryCount(), asked) << "no new read without a refresh";
+  server->SetScenario(LocalServer::Scenario());
+  boards->SetScore(44, {5, 10, 0, ""});
+  View().Refresh();
+  ASSERT_TRUE(Settled()) << Dump();
+  EXPECT_EQ(View().GetCache()->GetCount(), 1);
 }
 
 }  // namespace

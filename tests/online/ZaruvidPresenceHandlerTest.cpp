@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "jy/core/EngineClock.h"
+#include "online/OSKDialogProcess.h"
+#include "online/PublishProcesses.h"
 #include "platformlib/process/ProcessManager.h"
 
 namespace {
@@ -32,6 +34,19 @@ TEST(PresenceHandler, RegistersItselfFinishesOnItsFirstFrameAndKeepsTheKey) {
   // Finished, it still takes keys for as long as its holder keeps it.
   handler->SetPresence("RP_TABLE");
   EXPECT_EQ(handler->GetPresence(), Jy::PureString("RP_TABLE"));
+}
+
+// This platform has no social network to publish to, and without the
+// application's keyboard no dialog is made.
+TEST(PlatformFactories, PublishingGivesNoProcessAndNoKeyboardGivesNoDialog) {
+  const std::int32_t pending = gProcessManager.GetPendingCount();
+  EXPECT_TRUE(cZaruvidPrepareFBPublishProcess::Create().IsNull());
+  EXPECT_TRUE(cZaruvidFBPublishProcess::Create("Title", "Text", 1, 1500000).IsNull());
+  const cZaruvidOSKDialogProcess::Maker previous = cZaruvidOSKDialogProcess::SetMaker(nullptr);
+  const std::uint16_t text[] = {'a'};
+  EXPECT_TRUE(cZaruvidOSKDialogProcess::Create(Jy::PureUcs2(text, 1)).IsNull());
+  cZaruvidOSKDialogProcess::SetMaker(previous);
+  EXPECT_EQ(gProcessManager.GetPendingCount(), pending) << "nothing was registered";
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // catalogue <folder> <game.cfg>: writes the program's catalogue data below
 // the folder: VODData.jyp, game_cfg.jyp (with the given configuration as its
-// Config.cfg) and preview/Tables.jyp.
+// Config.cfg and the trophy list), DefaultGameConfig.jyp and preview/Tables.jyp.
 #include <cstdio>
 #include <fstream>
 #include <sstream>

@@ -175,6 +175,20 @@ std::vector<JypTool::Entry> gameConfigEntries(const Options& options) {
   entries.push_back(textEntry("Config.cfg", options.gameConfig));
   entries.push_back(textEntry("Football.cfg", kFootball));
   entries.push_back(textEntry("metric_events.cfg", metricEventsConfig()));
+  // The demo table's trophies (its context id names the group) with the
+  // group's picture beside them.
+  entries.push_back(
+      textEntry("SocialTrophyList.cfg",
+                "DemoTrophies = {\n"
+                "  Class = \"cZaruvidSocialTrophyGroup\"\n"
+                "  ID = 90\n"
+                "  TextureName = \"game_cfg.jyp|trophies/demo.jyt\"\n"
+                "  Trophies = [\n"
+                "    { SystemID = \"9001\" Name = \"High Scorer\" Desc = \"Earn the Demo Table trophy\"\n"
+                "      UnlockedDesc = \"Earned on the Demo Table\" Texture = \"trophies/demo.jyt\" }\n"
+                "  ]\n"
+                "}\n"));
+  entries.push_back(iconEntry("trophies/demo.jyt", 200, 170, 40));
   return entries;
 }
 
@@ -195,6 +209,9 @@ bool writeCatalogue(const std::string& folder, const Options& options, std::stri
   const JypTool::Options archive;
   return JypTool::writeJypFile(folder + "/VODData.jyp", catalogueEntries(options), archive, error) &&
          JypTool::writeJypFile(folder + "/game_cfg.jyp", gameConfigEntries(options), archive, error) &&
+         // The configuration the game holds before the server names a newer one.
+         JypTool::writeJypFile(folder + "/DefaultGameConfig.jyp",
+                               {textEntry("GameConfig.cfg", "Version = 0\n")}, archive, error) &&
          JypTool::writeJypFile(folder + "/preview/Tables.jyp", previewEntries(options), archive, error);
 }
 

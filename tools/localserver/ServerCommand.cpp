@@ -1,13 +1,15 @@
 // pinball-server: the project's own game server on the loopback interface.
 //
 //   pinball-server [--state DIR] [--port N] [--scenario FILE] [--log FILE] [--plain] [--downloads DIR]
+//                  [--game-config FILE]
 //
 // Prints one line when it listens ("pinball-server: listening on
 // localhost:PORT ..., CA file PATH, reports to URL"), then serves until
 // SIGINT or SIGTERM. Its HTTP side on 127.0.0.1 takes the game's error
 // reports and logs each one, and with --downloads serves the packages of
 // that folder to the game's downloads (tables, "VODData.jyp",
-// "PushNotifData.jyp"; see DownloadService).
+// "PushNotifData.jyp"; see DownloadService). With --game-config it serves
+// that file as the game configuration, under a name carrying its MD5 digest.
 // The state folder (default $XDG_STATE_HOME/pinball-server, or
 // ~/.local/state/pinball-server) keeps the CA, the localhost certificate
 // and the accounts.
@@ -19,10 +21,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "tools/localserver/DownloadService.h"
+#include "tools/localserver/GameConfigFiles.h"
 #include "tools/localserver/HttpServer.h"
 #include "tools/localserver/MetaGameServer.h"
 #include "tools/localserver/ProfileService.h"
@@ -40,7 +45,7 @@ int usage(const char* problem) {
   std::fprintf(stderr, "pinball-server: %s\n", problem);
   std::fprintf(stderr,
                "usage: pinball-server [--state DIR] [--port N] [--scenario FILE] [--log FILE] [--plain] "
-               "[--downloads DIR]\n");
+               "[--downloads DIR] [--game-config FILE]\n");
   return 2;
 }
 
@@ -60,6 +65,7 @@ int main(int argc, char** argv) {
   std::string scenarioPath;
   std::string logPath;
   std::string downloadsFolder;
+  std::string gameConfigPath;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&](std::string& out) {
@@ -76,6 +82,8 @@ int main(int argc, char** argv) {
       if (!value(scenarioPath)) return usage("--scenario needs a file");
     } else if (arg == "--downloads") {
       if (!value(downloadsFolder)) return usage("--downloads needs a folder");
+    } else if (arg == "--game-config") {
+      if (!value(gameConfigPath)) return usage("--game-config needs a file");
     } else if (arg == "--log") {
       if (!value(logPath)) return usage("--log needs a file");
     } else if (arg == "--port") {
@@ -142,6 +150,13 @@ int main(int argc, char** argv) {
   if (!downloadsFolder.empty()) {
     if (!downloads.ServeFolder(downloadsFolder, error)) return usage(error.c_str());
     downloadsNote = "downloads at " + http.Url("") + ", ";
+  }
+  if (!gameConfigPath.empty()) {
+    std::ifstream in(gameConfigPath, std::ios::binary);
+    if (!in) return usage(("cannot read " + gameConfigPath).c_str());
+    std::ostringstream body;
+    body << in.rdbuf();
+    downloadsNote += "game config at " + http.Url(LocalServer::ServeGameConfig(http, body.str())) + ", ";
   }
   if (!server.Start(error)) {
     std::fprintf(stderr, "pinball-server: %s\n", error.c_str());

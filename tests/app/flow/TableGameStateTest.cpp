@@ -23,6 +23,7 @@
 
 #include "app/flow/GameFlowObject_Table.h"
 #include "app/flow/HotSeatMetaGame.h"
+#include "app/startup/LayerHooks.h"
 #include "content/UserProfile.h"
 #include "host/HeadlessSurface.h"
 #include "jy/core/EngineClock.h"
@@ -864,11 +865,39 @@ std::vector<std::string> ProfileList() {
   return list;
 }
 
+// The achievement events raised while it lives: "T id" for the table form,
+// "G id" for the game form.
+class AchievementEventRecorder {
+ public:
+  AchievementEventRecorder()
+      : table_(cZaruvidAchievementTableEvent::s_ClassRTI.mEvent,
+               Jy::Delegate<void(cObjectPtr)>::create<AchievementEventRecorder,
+                                                      &AchievementEventRecorder::OnTable>(*this)),
+        game_(cZaruvidAchievementGameEvent::s_ClassRTI.mEvent,
+              Jy::Delegate<void(cObjectPtr)>::create<AchievementEventRecorder,
+                                                     &AchievementEventRecorder::OnGame>(*this)) {}
+  std::vector<std::string> events;
+
+ private:
+  void OnTable(cObjectPtr handle) {
+    events.push_back("T " +
+                     std::to_string(static_cast<cZaruvidAchievementEventBase*>(handle.mObject)->GetValue()));
+  }
+  void OnGame(cObjectPtr handle) {
+    events.push_back("G " +
+                     std::to_string(static_cast<cZaruvidAchievementEventBase*>(handle.mObject)->GetValue()));
+  }
+  tEventEmitterRTIClass::HandlerType table_;
+  tEventEmitterRTIClass::HandlerType game_;
+};
+
 // A clean profile and achievement service around a test, the profile
-// written to a file of the test's own.
+// written to a file of the test's own; a first unlock raises the
+// achievement event as the program installs it.
 class DemoSystem : public TableGameState {
  protected:
   void SetUp() override {
+    previousUnlockHook_ = cZaruvidAchievementHandler::SetUnlockEventHook(&raiseAchievementUnlocked);
     profilePath_ =
         (std::filesystem::path(::testing::TempDir()) / ("demo_profile_" + std::to_string(getpid()) + ".dat"))
             .string();
@@ -882,6 +911,7 @@ class DemoSystem : public TableGameState {
     VXInterface::CreateInterface<RVNInterface>();
   }
   void TearDown() override {
+    cZaruvidAchievementHandler::SetUnlockEventHook(previousUnlockHook_);
     VXInterface::DestroyInterface();
     Handler().Enable(false);
     Handler().SetPlayerOnline(false);
@@ -890,6 +920,7 @@ class DemoSystem : public TableGameState {
     std::filesystem::remove(profilePath_);
   }
   static cZaruvidAchievementHandler& Handler() { return *cZaruvidAchievementHandler::Get(); }
+  cZaruvidAchievementHandler::UnlockEventHook previousUnlockHook_ = nullptr;
 
   // The game's three balls drain with `points` scored; the game ends.
   static void PlayGame(GameState& g, std::int64_t points) {
@@ -1045,8 +1076,10 @@ TEST_F(DemoSystem, AHighScoreTakesInitialsIntoTheProfileAndTheListAlsoInTheNextR
       auto* initials = ObjectOf<InitialsConsole>(g.Table(), "initials");
       g.Frames(2);
       EXPECT_EQ(ShownList(g.Table()), "");
+      AchievementEventRecorder unlocks;
       PlayGame(g, 1500000);
       EXPECT_TRUE(Handler().IsAchivementUnlocked(kDemoTrophy)) << "the first trophy";
+      EXPECT_EQ(unlocks.events, std::vector<std::string>{"T " + std::to_string(kDemoTrophy)});
       EXPECT_EQ(g.Host().activeTrophy, 0);
       ASSERT_TRUE(initials->processEnabled) << "the initials entry opens";
       EXPECT_TRUE(ProfileList().empty());

@@ -1,5 +1,9 @@
 #include "app/views/ViewControllers.h"
 
+#include "app/views/KeyboardDialog.h"
+#include "jy/core/EngineClock.h"
+#include "platformlib/process/ProcessManager.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -301,6 +305,46 @@ TEST(Base64Codec, RefusesMalformedText) {
   }
   std::vector<std::uint8_t> out;
   EXPECT_FALSE(Base64::decode(nullptr, 4, out));
+}
+
+}  // namespace
+
+namespace {
+
+// The keyboard dialog the game's factory hands out on this platform.
+TEST_F(ViewsTest, TheKeyboardDialogTakesThePostedTextOrNothingOnCancel) {
+  Jy::ScopedVirtualClock clock;
+  const cZaruvidOSKDialogProcess::Maker previousMaker =
+      cZaruvidOSKDialogProcess::SetMaker(&cKeyboardDialogProcess::Make);
+  const std::uint16_t initial[] = {'H', 'i'};
+  for (const bool post : {true, false}) {
+    SCOPED_TRACE(post ? "post" : "cancel");
+    PlatformLib::PPtr<cZaruvidOSKDialogProcess> dialog =
+        cZaruvidOSKDialogProcess::Create(Jy::PureUcs2(initial, 2));
+    ASSERT_FALSE(dialog.IsNull());
+    EXPECT_EQ(dialog->GetInitialText(), (std::vector<std::uint16_t>{'H', 'i'}));
+    PlatformLib::gProcessManager.Update();
+    auto* keyboard = static_cast<cKeyboardDialogProcess&>(*dialog).GetController();
+    ASSERT_NE(keyboard, nullptr);
+    EXPECT_EQ(host.GetPresented().size(), 1u);
+    keyboard->OnTextChanged("Ol\xC3\xA9!");
+    PlatformLib::gProcessManager.Update();
+    EXPECT_NE(dialog->GetState(), PlatformLib::eProcessState::Finished) << "still typing";
+    if (post) {
+      keyboard->buttonPressed();
+    } else {
+      keyboard->buttonCancelPressed();
+    }
+    for (int i = 0; i < 3; ++i) PlatformLib::gProcessManager.Update();
+    EXPECT_EQ(dialog->GetState(), PlatformLib::eProcessState::Finished);
+    EXPECT_EQ(dialog->IsCancelled(), !post);
+    EXPECT_EQ(dialog->GetText(),
+              post ? (std::vector<std::uint16_t>{'O', 'l', 0xE9, '!'}) : std::vector<std::uint16_t>{});
+    EXPECT_TRUE(host.GetPresented().empty()) << "the screen went with the dialog";
+  }
+  cZaruvidOSKDialogProcess::SetMaker(nullptr);
+  EXPECT_TRUE(cZaruvidOSKDialogProcess::Create(Jy::PureUcs2(initial, 2)).IsNull()) << "no keyboard";
+  cZaruvidOSKDialogProcess::SetMaker(previousMaker);
 }
 
 }  // namespace
