@@ -26,6 +26,7 @@
 #include "tests/content/ContentTestSupport.h"
 #include "tests/gui/screens/ScreenTestSupport.h"
 #include "tests/menu/MsgBoxTestPresenter.h"
+#include "tests/platformlib/process/ProcessTestSupport.h"
 #include "tests/support/FakePlatformServices.h"
 #include "tests/support/MemoryFileSystem.h"
 
@@ -105,13 +106,13 @@ class StartUpPopUp : public ::testing::Test {
     return *PlatformLib::Singleton<cJXPushNotificationManager>::Get();
   }
   static void FinishSaves() {
-    // The write runs here rather than on its worker; the next frame takes it in.
-    for (int i = 0; i < 5 && !userProfile.SaveProcess().IsNull(); ++i) {
-      userProfile.SaveProcess()->FinishNow();
-      PlatformLib::gProcessManager.Update();
+    // The write runs here rather than on its worker, unless the worker has
+    // begun it: then the save ends when the worker is done.
+    if (!userProfile.SaveProcess().IsNull()) userProfile.SaveProcess()->FinishNow();
+    ASSERT_TRUE(ProcTest::PumpUntil([] {
       userProfile.process(0.0f);
-    }
-    ASSERT_TRUE(userProfile.SaveProcess().IsNull());
+      return userProfile.SaveProcess().IsNull();
+    }));
   }
   void ShowCollectionAndSignIn() {
     screens_->mCurrent = screens_->screen("CollectionScreen");
