@@ -11,6 +11,7 @@
 #include "menu/LOMGUIParamHolder.h"
 #include "menu/LOMRenderFlags.h"
 #include "menu/LOMScreenLayerInterface.h"
+#include "menu/PopUpMessageBoxAtStartUpProcess.h"
 #include "menu/layers/LOMScreenLayer.h"
 #include "online/ZaruvidAVCHandler.h"
 #include "shell/Applet.h"
@@ -80,6 +81,8 @@ void cGUIMainMenuObject::postInitialize() {
             *this),
         0);
   }
+  // It registers itself and ends by itself.
+  new cPopUpMessageBoxAtStartUpProcess(mStartup);
   if (!mHoldsDisplay) {
     gAVCHandler.DisableDisplay();
     mHoldsDisplay = true;

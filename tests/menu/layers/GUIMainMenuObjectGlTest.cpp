@@ -9,16 +9,20 @@
 
 #include <filesystem>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "gui/GUI.h"
 #include "jy/core/TypeInfo.h"
 #include "jy/render/BitmapRepository.h"
 #include "jy/render/Graphics.h"
 #include "menu/LOMDefaultLayersHolder.h"
+#include "menu/PopUpMessageBoxAtStartUpProcess.h"
 #include "menu/layers/BasicGUILayer.h"
 #include "menu/layers/LOMScreenLayer.h"
 #include "menu/screens/DelayedActivationScreen.h"
 #include "online/ZaruvidAVCHandler.h"
+#include "platformlib/process/ProcessManager.h"
 #include "shell/Applet.h"
 #include "telemetry/AppEvents.h"
 #include "tests/jy/render/GlFixture.h"
@@ -54,6 +58,22 @@ class StartupGame : public cAppletGame {
   void OnStartupFinished() override { ++finished; }
 };
 
+// The start-up tip processes in the process manager (whether each shows
+// the tip, and its state), which are then cancelled.
+std::vector<std::pair<bool, std::int32_t>> EndStartUpPopUps() {
+  PlatformLib::gProcessManager.Update();
+  std::vector<std::pair<bool, std::int32_t>> found;
+  for (std::int32_t i = 0; i < PlatformLib::gProcessManager.GetActiveCount(); ++i) {
+    if (auto* popUp =
+            dynamic_cast<cPopUpMessageBoxAtStartUpProcess*>(PlatformLib::gProcessManager.GetActive(i))) {
+      found.emplace_back(popUp->ShowsTip(), popUp->GetPopUpState());
+      popUp->Cancel();
+    }
+  }
+  for (int i = 0; i < 5; ++i) PlatformLib::gProcessManager.Update();
+  return found;
+}
+
 struct OpenCase {
   const char* config;
   bool startup;
@@ -85,6 +105,11 @@ TEST_F(GUIMainMenuObjectGl, TheMainScreenLayerOpensTheStartupOrTheCollectionScre
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->GetActivationFlags(), c.flags);
     EXPECT_EQ(StartupGame::finished, c.startup ? 1 : 0);
+    // One start-up tip process joins the process manager, told whether this
+    // is the start-up; no collection is on screen for it yet.
+    const std::vector<std::pair<bool, std::int32_t>> popUps = EndStartUpPopUps();
+    ASSERT_EQ(popUps.size(), 1u);
+    EXPECT_EQ(popUps[0], std::make_pair(c.startup, -1));
     gApplet.SetMakers(cAppletMakers());
     gApplet.Init();
     // One for the main menu while it runs, one for the shown screen that
@@ -109,6 +134,7 @@ TEST_F(GUIMainMenuObjectGl, ComingBackFromATableDoesNotLoadTheDefaultLayersAgain
     first.initialize(holder->uploads);
     first.upload();
     first.postInitialize();
+    EXPECT_EQ(EndStartUpPopUps().size(), 1u);
     EXPECT_TRUE(defaults.IsPosted());
     const std::int32_t layers = defaults.GetLayers().count;
     ASSERT_NE(first.GetHost(), nullptr);
