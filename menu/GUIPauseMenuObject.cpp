@@ -48,6 +48,11 @@ void cGUIPauseMenuObject::removeFrom() {
 }
 
 void cGUIPauseMenuObject::destroy() {
+  // The question is the table's: it goes with it rather than showing over
+  // the menus.
+  if (cGUIMsgBoxProcess* box = mFactoryWarning.Get();
+      box != nullptr && !box->IsCanceled() && (box->GetStep() < 1 || box->GetBox()->IsOpen()))
+    box->Invalidate(true);
   ForgetFactoryWarning();
   mLayers.destroy();
   mInGameGUI.Deactivate(0);
@@ -130,8 +135,8 @@ void cGUIPauseMenuObject::showHotseatResults(const HotseatResult* results, std::
 }
 
 bool cGUIPauseMenuObject::openFactorySettingsWarning() {
-  // Without a layer to draw it the box would wait unseen: ask again later.
-  if (!mPostInitialized || mLayers.GetLayers().count == 0) return false;
+  // Before the menu shows, the table asks again next frame.
+  if (!mPostInitialized) return false;
   ForgetFactoryWarning();
   auto* box = new cGUIMsgBoxProcess(Jy::PureString("NOT_FACTORY_SETTINGS_POPUP"), kFactoryWarningFlags,
                                     kFactoryWarningPriority, 0, nullptr);
