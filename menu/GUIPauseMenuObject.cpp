@@ -5,15 +5,12 @@
 #include "menu/GUIMsgBox.h"
 #include "menu/GUIStarterObject.h"
 #include "menu/LOMGUIParamHolder.h"
-#include "menu/LOMRenderFlags.h"
 #include "menu/MenuTableGame.h"
 #include "shell/DisplayManager.h"
 #include "shell/GameFlow.h"
 #include "table/Controller.h"
 
 namespace {
-// Jy::Graphics::clear's depth bit.
-constexpr std::uint32_t kDepthBuffer = 0x2;
 // The factory-settings warning's box: flags and priority.
 constexpr std::uint32_t kFactoryWarningFlags = 4;
 constexpr std::int8_t kFactoryWarningPriority = 1;
@@ -122,9 +119,8 @@ void cGUIPauseMenuObject::RenderGUIToPrimary(std::uint32_t flags) {
   // The boxes draw over the finished picture, and only while one is open:
   // the table's own frames stay as they are.
   if ((flags & kMessageBoxOpen) == 0) return;
-  if (displayManager.mGlowEnabled && graphics != nullptr) graphics->clear(kDepthBuffer);
   if (graphics != nullptr) graphics->setViewport(0, 0, displayManager.mWidth, displayManager.mHeight);
-  mLayers.RenderFlaggedRenderables(static_cast<std::int32_t>(flags) | LOMRenderFlags::kAfterPostEffect);
+  mLayers.RenderGUIToPrimaryAfterPost(static_cast<std::int32_t>(flags));
 }
 
 bool cGUIPauseMenuObject::messageBoxShown() { return cGUIMsgBoxHandler::IsAnyActive(); }

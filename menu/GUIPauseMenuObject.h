@@ -8,6 +8,7 @@
 #include "menu/HudPlanes.h"
 #include "menu/InGameGUILayer.h"
 #include "menu/LOMMenuObject.h"
+#include "menu/LOMRenderFlags.h"
 #include "platformlib/core/PPtr.h"
 #include "table/PlayTable.h"
 
@@ -55,7 +56,7 @@ class cGUIPauseMenuObject : public PlayTableScreen {
   // the depth cleared before the primary pass, a message box open.
   static constexpr std::uint32_t kPrimaryTarget = 0x1;
   static constexpr std::uint32_t kCoveringMenus = 0x1005;
-  static constexpr std::uint32_t kMessageBoxOpen = 0x2000;
+  static constexpr std::uint32_t kMessageBoxOpen = LOMRenderFlags::kMessageBoxOpen;
   // The share of its brightness the table keeps behind the pause screens.
   static constexpr float kPauseShade = 0.5f;
 
