@@ -24,11 +24,6 @@ void cGUIMainMenuObject::InitClass(cClassRTIBase* rti, cGUIMainMenuObject*) {
   RTI_ADD_PARENT(rti, cLOMMenuObject);
 }
 
-namespace {
-// Jy::Graphics::clear's depth bit.
-constexpr std::uint32_t kDepthBuffer = 0x2;
-}  // namespace
-
 cGUIMainMenuObject::cGUIMainMenuObject(bool startup) : mStartup(startup) {}
 
 cGUIMainMenuObject::~cGUIMainMenuObject() = default;
@@ -122,13 +117,6 @@ void cGUIMainMenuObject::render() {
   RenderFlaggedRenderables(kRenderFlags);
   FinishPrimaryRender(kRenderFlags);
   RenderGUIToPrimaryAfterPost(kRenderFlags);
-}
-
-void cGUIMainMenuObject::RenderGUIToPrimaryAfterPost(std::int32_t flags) {
-  if ((flags & LOMRenderFlags::kMessageBoxOpen) != 0 && displayManager.mGlowEnabled &&
-      displayManager.mGraphics != nullptr)
-    displayManager.mGraphics->clear(kDepthBuffer);
-  RenderFlaggedRenderables(flags | LOMRenderFlags::kAfterPostEffect);
 }
 
 Jy::Fp::Transformable* cGUIMainMenuObject::Get3DCameraSpace() const {

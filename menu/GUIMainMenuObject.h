@@ -33,7 +33,6 @@ class cGUIMainMenuObject : public cLOMMenuObject {
   void process(float dt) override;
   void render() override;
   Jy::Fp::Transformable* Get3DCameraSpace() const override;
-  void RenderGUIToPrimaryAfterPost(std::int32_t flags);
 
   void OnTIHDataStampEvent();
   void OnProfileCorruptOK(cGUIMsgBoxProcess* process);

@@ -4,22 +4,31 @@
 #include "jy/core/Log.h"
 #include "menu/GUIMsgBox.h"
 #include "menu/GUIStarterObject.h"
+#include "menu/LOMGUIParamHolder.h"
+#include "menu/MenuTableGame.h"
 #include "shell/DisplayManager.h"
 #include "shell/GameFlow.h"
 #include "table/Controller.h"
 
-bool cGUIPauseMenuObject::CreateFrom(const Jy::PureString& cfg) {
-  Jy::TextFileMessages messages;
-  if (mConfig.eloadFromFile(cfg, messages)) return true;
-  mConfig.destroy();
-  return false;
-}
+namespace {
+// The factory-settings warning's box: flags and priority.
+constexpr std::uint32_t kFactoryWarningFlags = 4;
+constexpr std::int8_t kFactoryWarningPriority = 1;
+constexpr std::int32_t kOperatorMenuButton = 1;
+}  // namespace
+
+cGUIPauseMenuObject::~cGUIPauseMenuObject() { ForgetFactoryWarning(); }
 
 void cGUIPauseMenuObject::upload() {
+  // The GUI library takes uploads on the main thread only.
+  if (cLOMGUIParamHolder* params = cLOMGUIParamHolder::Current())
+    mLayers.initialize(params->GetUploadRepository());
+  mLayers.upload();
   if (Jy::GraphicsContext* context = displayManager.mGraphicsContext.get()) mPlanes.initialize(*context);
 }
 
 void cGUIPauseMenuObject::postInitialize() {
+  mLayers.postInitialize();
   mPostInitialized = true;
   mInGameGUI.Activate(0);
 }
@@ -30,9 +39,19 @@ void cGUIPauseMenuObject::OnResolutionChanged() {
   GUI::gGUI.OnResolutionChanged();
 }
 
-void cGUIPauseMenuObject::removeFrom() { mPlanes.destroy(); }
+void cGUIPauseMenuObject::removeFrom() {
+  mLayers.removeFrom();
+  mPlanes.destroy();
+}
 
 void cGUIPauseMenuObject::destroy() {
+  // The question is the table's: it goes with it rather than showing over
+  // the menus.
+  if (cGUIMsgBoxProcess* box = mFactoryWarning.Get();
+      box != nullptr && !box->IsCanceled() && (box->GetStep() < 1 || box->GetBox()->IsOpen()))
+    box->Invalidate(true);
+  ForgetFactoryWarning();
+  mLayers.destroy();
   mInGameGUI.Deactivate(0);
   mInGameGUI.SetTable(nullptr, nullptr);
   mPaused = false;
@@ -97,6 +116,11 @@ void cGUIPauseMenuObject::RenderGUIToPrimary(std::uint32_t flags) {
     mInGameGUI.Render(mPlanes);
   }
   displayManager.calculatePostEffect();
+  // The boxes draw over the finished picture, and only while one is open:
+  // the table's own frames stay as they are.
+  if ((flags & kMessageBoxOpen) == 0) return;
+  if (graphics != nullptr) graphics->setViewport(0, 0, displayManager.mWidth, displayManager.mHeight);
+  mLayers.RenderGUIToPrimaryAfterPost(static_cast<std::int32_t>(flags));
 }
 
 bool cGUIPauseMenuObject::messageBoxShown() { return cGUIMsgBoxHandler::IsAnyActive(); }
@@ -104,4 +128,30 @@ bool cGUIPauseMenuObject::messageBoxShown() { return cGUIMsgBoxHandler::IsAnyAct
 void cGUIPauseMenuObject::showHotseatResults(const HotseatResult* results, std::int32_t count) {
   mHotseatResultCount = count < 0 ? 0 : (count > kMaxHotseatResults ? kMaxHotseatResults : count);
   for (std::int32_t i = 0; i < mHotseatResultCount; ++i) mHotseatResults[i] = results[i];
+}
+
+bool cGUIPauseMenuObject::openFactorySettingsWarning() {
+  // Before the menu shows, the table asks again next frame.
+  if (!mPostInitialized) return false;
+  ForgetFactoryWarning();
+  auto* box = new cGUIMsgBoxProcess(Jy::PureString("NOT_FACTORY_SETTINGS_POPUP"), kFactoryWarningFlags,
+                                    kFactoryWarningPriority, 0, nullptr);
+  box->AddFunction("MBOK", 0, {}, 0);
+  box->AddFunction(
+      "OPERATOR_MENU", kOperatorMenuButton,
+      cGUIMsgBoxProcess::Callback::create<cGUIPauseMenuObject, &cGUIPauseMenuObject::OnOperatorMenuChosen>(
+          *this),
+      0);
+  mFactoryWarning = box;
+  return true;
+}
+
+void cGUIPauseMenuObject::OnOperatorMenuChosen(cGUIMsgBoxProcess*) {
+  if (cMenuTableGame* game = cMenuTableGame::Current()) game->OpenOperatorMenu();
+}
+
+void cGUIPauseMenuObject::ForgetFactoryWarning() {
+  // The box may outlive the table: it must not call back into this menu.
+  if (cGUIMsgBoxProcess* box = mFactoryWarning.Get()) box->ForgetDelegates();
+  mFactoryWarning = PlatformLib::PPtr<cGUIMsgBoxProcess>();
 }

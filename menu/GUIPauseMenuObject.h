@@ -2,11 +2,14 @@
 
 #include <cstdint>
 
-#include "jy/core/Config.h"
 #include "jy/core/String.h"
 #include "jy/core/Ucs2.h"
+#include "menu/GUIMsgBoxProcess.h"
 #include "menu/HudPlanes.h"
 #include "menu/InGameGUILayer.h"
+#include "menu/LOMMenuObject.h"
+#include "menu/LOMRenderFlags.h"
+#include "platformlib/core/PPtr.h"
 #include "table/PlayTable.h"
 
 class cZaruvidMetaGame;
@@ -30,12 +33,21 @@ class UploadRepository;
 // built yet; in their place the table shows held, shaded to kPauseShade of
 // its brightness.
 //
+// Its GUI layers (the standard message-box layer among them) come from its
+// configuration and join the GUI root like any menu host's, so the boxes
+// the table asks while it runs are drawn and answered over it.
+//
 // Drawing: while the HUD draws the table (RenderTable() false) the
 // game-flow object leaves the frame to RenderGUIToPrimary, which draws the
 // HUD's table and pieces, or the paused table, then applies the post
-// effect.
+// effect; while a message box is open the boxes are drawn after it.
 class cGUIPauseMenuObject : public PlayTableScreen {
  public:
+  cGUIPauseMenuObject() = default;
+  ~cGUIPauseMenuObject() override;
+  cGUIPauseMenuObject(const cGUIPauseMenuObject&) = delete;
+  cGUIPauseMenuObject& operator=(const cGUIPauseMenuObject&) = delete;
+
   // Buttons of the input node the pause screens answer (gamepad bits).
   static constexpr std::uint32_t kConfirmButton = 1u << 0;
   static constexpr std::uint32_t kRestartButton = 1u << 3;
@@ -44,25 +56,27 @@ class cGUIPauseMenuObject : public PlayTableScreen {
   // the depth cleared before the primary pass, a message box open.
   static constexpr std::uint32_t kPrimaryTarget = 0x1;
   static constexpr std::uint32_t kCoveringMenus = 0x1005;
-  static constexpr std::uint32_t kMessageBoxOpen = 0x2000;
+  static constexpr std::uint32_t kMessageBoxOpen = LOMRenderFlags::kMessageBoxOpen;
   // The share of its brightness the table keeps behind the pause screens.
   static constexpr float kPauseShade = 0.5f;
 
-  // Reads the menu's configuration (its screens' descriptions); a file that
-  // is missing or damaged leaves the menu with none (false).
-  bool CreateFrom(const Jy::PureString& cfg);
-  const Jy::Config& GetConfig() const { return mConfig; }
+  // Appends the layers of the menu's configuration ("pause_menu.cfg"); a
+  // file that does not exist adds none (logged).
+  void CreateFrom(const Jy::PureString& cfg) { mLayers.CreateFrom(cfg); }
 
   // ---- menu-host life cycle
-  void addTo(Jy::LoadRepository&) {}
+  // The layers load (on the loader thread).
+  void addTo(Jy::LoadRepository& repository) { mLayers.addTo(repository); }
+  // The GUI library takes uploads on the main thread only: see upload().
   void initialize(Jy::UploadRepository&) {}
-  // The drawing programs on the display's graphics context.
+  // The layers' uploads, then the drawing programs on the display's
+  // graphics context.
   void upload();
-  // The HUD comes on.
+  // The layers join the GUI root; the HUD comes on.
   void postInitialize();
   void removeFrom();
-  // Closes the pause screens, takes the HUD down and forgets the notices,
-  // results and table.
+  // Closes the pause screens, takes the HUD and the layers down and forgets
+  // the notices, results and table.
   void destroy();
   // The HUD on while the pause screens are closed, off while they are open;
   // then the GUI root's pass and the pause screens' buttons.
@@ -91,8 +105,8 @@ class cGUIPauseMenuObject : public PlayTableScreen {
   // with kMessageBoxOpen while a message box is.
   std::uint32_t GetRenderTargetFlags() const;
   // Nothing without kPrimaryTarget: the HUD's table and pieces, or the
-  // paused table under the pause screens; then the post effect. The flags
-  // are kept for render().
+  // paused table under the pause screens; then the post effect and, with
+  // kMessageBoxOpen, the boxes. The flags are kept for render().
   void RenderGUIToPrimary(std::uint32_t flags);
   // Opens the pause screens.
   void OnPause() { mPaused = true; }
@@ -125,6 +139,7 @@ class cGUIPauseMenuObject : public PlayTableScreen {
   void openPauseMenu() override { OnPause(); }
   void resetNotices() override { ResetNotify(); }
   void showHotseatResults(const HotseatResult* results, std::int32_t count) override;
+  bool openFactorySettingsWarning() override;
 
   // The hot-seat result list, highest player first.
   std::int32_t GetHotseatResultCount() const { return mHotseatResultCount; }
@@ -132,10 +147,15 @@ class cGUIPauseMenuObject : public PlayTableScreen {
   std::int32_t GetResolutionChanges() const { return mResolutionChanges; }
   // The in-game HUD (the layer "InGameGUI").
   cInGameGUILayer2& GetInGameGUI() { return mInGameGUI; }
+  // The layers of the menu's configuration.
+  const cLOMMenuObject& GetLayers() const { return mLayers; }
 
   std::int32_t gameType = 0;
 
  private:
+  void OnOperatorMenuChosen(cGUIMsgBoxProcess* process);
+  void ForgetFactoryWarning();
+
   bool mPaused = false;
   bool mTableGUIHidden = false;
   bool mTableGuide = false;
@@ -145,8 +165,10 @@ class cGUIPauseMenuObject : public PlayTableScreen {
   Jy::Ucs2 mNotify;
   HotseatResult mHotseatResults[kMaxHotseatResults];
   std::int32_t mHotseatResultCount = 0;
-  Jy::Config mConfig;
   std::int32_t mResolutionChanges = 0;
   cInGameGUILayer2 mInGameGUI;
   cHudPlanes mPlanes;
+  cLOMMenuObject mLayers;
+  // The factory-settings warning while its process lives.
+  PlatformLib::PPtr<cGUIMsgBoxProcess> mFactoryWarning;
 };

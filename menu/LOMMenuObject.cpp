@@ -114,3 +114,10 @@ void cLOMMenuObject::FinishPrimaryRender(std::int32_t flags) {
 void cLOMMenuObject::RenderFlaggedRenderables(std::int32_t flags) {
   GUI::gGUI.RenderSpecific<cLOMGUIFlaggedRenderableLayerInterface>(flags);
 }
+
+void cLOMMenuObject::RenderGUIToPrimaryAfterPost(std::int32_t flags) {
+  if ((flags & LOMRenderFlags::kMessageBoxOpen) != 0 && displayManager.mGlowEnabled &&
+      displayManager.mGraphics != nullptr)
+    displayManager.mGraphics->clear(kDepthBuffer);
+  RenderFlaggedRenderables(flags | LOMRenderFlags::kAfterPostEffect);
+}

@@ -85,6 +85,9 @@ class cLOMMenuObject {
   // Every active layer of the GUI root, in its priority order, that offers
   // cLOMGUIFlaggedRenderableLayerInterface draws with the flags.
   void RenderFlaggedRenderables(std::int32_t flags);
+  // The pass after the post effect (message boxes, popups): with
+  // kMessageBoxOpen and glow on the depth buffer is cleared first.
+  void RenderGUIToPrimaryAfterPost(std::int32_t flags);
 
   const GUI::tGUILayerList& GetLayers() const { return mLayers; }
   Jy::Fp::Scene* GetScene() const { return mScene; }

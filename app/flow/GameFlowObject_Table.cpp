@@ -32,7 +32,7 @@ GameFlowObject_Table* GameFlowObject_Table::m_Instance = nullptr;
 
 namespace {
 
-// The menu the pause screens are read from, and the table's own files.
+// The menu the table's layers are read from, and the table's own files.
 constexpr const char* kPauseMenuConfig = "pause_menu.cfg";
 constexpr const char* kTableConfig = "table.cfg";
 constexpr const char* kTableMusic = "music.xma";
@@ -225,9 +225,10 @@ VXTable* GameFlowObject_Table::createTable(std::int32_t mode) {
   return table;
 }
 
-std::int32_t GameFlowObject_Table::addTo(Jy::LoadRepository&) {
+std::int32_t GameFlowObject_Table::addTo(Jy::LoadRepository& repository) {
   if (mLoadError.length > 0) return 1;
   mPauseMenu.CreateFrom(Jy::PureString(kPauseMenuConfig));
+  mPauseMenu.addTo(repository);
   loadTableStringTables(mInfo.dataPath);
   if (soundDirectory().length > 0) {
     sfxManager.addSearchPath(soundDirectory());

@@ -72,6 +72,25 @@ TEST(GUIPauseMenuObject, AMessageBoxIsShownWhileOneIsOpen) {
   EXPECT_FALSE(menu.messageBoxShown());
 }
 
+// The table's factory-settings question waits until the menu shows, then
+// opens with its two buttons, and goes with the table when it is left
+// unanswered (it must not show over the menus).
+TEST(GUIPauseMenuObject, TheFactorySettingsQuestionOpensOnceShownAndGoesWithTheTable) {
+  cGUIPauseMenuObject menu;
+  MsgBoxTest::ScopedPresenter presenter;
+  EXPECT_FALSE(menu.openFactorySettingsWarning()) << "not before the menu shows";
+  menu.postInitialize();
+  ASSERT_TRUE(menu.openFactorySettingsWarning());
+  MsgBoxTest::ScopedPresenter::Run(3);
+  ASSERT_TRUE(menu.messageBoxShown());
+  const cGUIDefaultMsgBoxInstance* box = presenter.layer->CurrentDefault();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->GetButtonCount(), 2);
+  menu.destroy();
+  MsgBoxTest::ScopedPresenter::Run(3);
+  EXPECT_FALSE(menu.messageBoxShown());
+}
+
 TEST(GUIPauseMenuObject, TheHotseatListKeepsAtMostFourRowsAndDestroyForgetsIt) {
   cGUIPauseMenuObject menu;
   const PlayTableScreen::HotseatResult rows[5] = {{5, 50}, {4, 40}, {3, 30}, {2, 20}, {1, 10}};

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include "tests/app/startup/ProgramRun.h"
 #include "tests/support/PictureFile.h"
 #include "tools/demotable/DemoTable.h"
+#include "tools/guipack/GuiMenuKit.h"
 
 namespace {
 
@@ -391,10 +393,14 @@ long long allTimeOf(const std::string& statistic) {
 // balls of a game from 3 to 5, the menu is left and a new game starts; that
 // game and the game of the next run (from the profile) have five balls,
 // and the audits the games fed count on from the first run's.
-TEST_F(TableRun, AnAdjustmentMadeInTheOperatorMenuHoldsInTheNextRun) {
-  constexpr int start = kDemoGameFrames + 20;
+// The demo game's recording, then the debug key opens the operator menu,
+// its adjustments folder sets the balls of a game from 3 to 5, the menu is
+// left and a new game starts. Runs for kAdjustedFrames.
+constexpr int kAdjustStart = kDemoGameFrames + 20;
+constexpr int kAdjustedFrames = kAdjustStart + 420;
+std::string adjustBallsToFive() {
   const auto at = [](int offset, const char* buttons, const char* keys) {
-    return std::to_string(start + offset) + " 0 0 0 0 0 0 0 " + buttons + " 0 0 0 0 " + keys + "\n";
+    return std::to_string(kAdjustStart + offset) + " 0 0 0 0 0 0 0 " + buttons + " 0 0 0 0 " + keys + "\n";
   };
   std::string menu = at(0, "0", "200") + at(1, "0", "0");
   // Right four times to the adjustments, enter them, edit, step to 5, save.
@@ -406,12 +412,16 @@ TEST_F(TableRun, AnAdjustmentMadeInTheOperatorMenuHoldsInTheNextRun) {
     menu += at(offset, hexButtons, "0") + at(offset + 1, "0", "0");
   }
   // Then a new game.
-  menu += std::to_string(start + 380) + " 0 0 0 0 0 1 0 0 0 0 0 0 0\n" + at(381, "0", "0");
+  menu += std::to_string(kAdjustStart + 380) + " 0 0 0 0 0 1 0 0 0 0 0 0 0\n" + at(381, "0", "0");
+  return demoGameThen(menu);
+}
+
+TEST_F(TableRun, AnAdjustmentMadeInTheOperatorMenuHoldsInTheNextRun) {
   const std::string input = dir_ + "/adjust.txt";
-  std::ofstream(input, std::ios::binary) << demoGameThen(menu);
+  std::ofstream(input, std::ios::binary) << adjustBallsToFive();
 
   std::string first;
-  ASSERT_EQ(run(PINBALL_DEMO_TABLE, std::to_string(start + 420), first, "--input '" + input + "'"), 0)
+  ASSERT_EQ(run(PINBALL_DEMO_TABLE, std::to_string(kAdjustedFrames), first, "--input '" + input + "'"), 0)
       << first;
   EXPECT_NE(first.find("pinball: table: score 0, balls left 5, players 1\n"), std::string::npos) << first;
   // The recorded game and the new one; the recorded game's three balls.
@@ -425,6 +435,66 @@ TEST_F(TableRun, AnAdjustmentMadeInTheOperatorMenuHoldsInTheNextRun) {
   EXPECT_NE(second.find("pinball: table: score 0, balls left 5, players 1\n"), std::string::npos) << second;
   EXPECT_EQ(allTimeOf(statisticOf(second, "Games")), gamesBefore + 1) << second;
   EXPECT_EQ(allTimeOf(statisticOf(second, "Top score")), allTimeOf(statisticOf(first, "Top score")));
+}
+
+// A table not on its factory settings asks about them as it shows: the box
+// is drawn over the running table by the table menu's message-box layer
+// (window and both buttons sampled), recorded confirms on the pad show the
+// focus on "OK" and choose it, and the box is gone while the table plays on.
+TEST_F(TableRun, TheFactorySettingsQuestionIsDrawnOverTheTableAndAnswered) {
+  const std::string adjust = dir_ + "/adjust.txt";
+  std::ofstream(adjust, std::ios::binary) << adjustBallsToFive();
+  std::string output;
+  ASSERT_EQ(run(PINBALL_DEMO_TABLE, std::to_string(kAdjustedFrames), output, "--input '" + adjust + "'"), 0)
+      << output;
+
+  const std::string answer = dir_ + "/answer.txt";
+  std::ofstream(answer, std::ios::binary) << "pinball-input 2\n"
+                                             "150 0 0 0 0 0 0 0 1 0 0 0 0 0\n"
+                                             "151 0 0 0 0 0 0 0 0 0 0 0 0 0\n"
+                                             "160 0 0 0 0 0 0 0 1 0 0 0 0 0\n"
+                                             "161 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
+  ASSERT_EQ(run(PINBALL_DEMO_TABLE, "200", output,
+                "--input '" + answer + "' --screenshot-at 100 --screenshot '" + dir_ + "/box.png'"),
+            0)
+      << output;
+  // The operator menu was not chosen: the table plays its five balls.
+  EXPECT_NE(output.find("pinball: table: score 0, balls left 5, players 1\n"), std::string::npos) << output;
+
+  using Rgb = std::array<int, 3>;
+  // The 270 x 480 picture: the box's camera is fitted across, 8 units over
+  // the width, centred.
+  const auto px = [](float x) { return 135 + static_cast<int>(x * 270.0f / 8.0f); };
+  const auto py = [](float y) { return 240 - static_cast<int>(y * 270.0f / 8.0f); };
+  const auto near = [](const PictureFile& picture, int x, int y, const Rgb& expected) {
+    const std::array<std::uint8_t, 4> seen = picture.at(x, y);
+    for (int k = 0; k < 3; ++k) {
+      if (std::abs(seen[k] - expected[k]) > 8) return false;
+    }
+    return true;
+  };
+  const Rgb window{60, 60, 90};
+  const Rgb button{200, 40, 40};
+  const std::array<int, 2> corner{px(-GuiPack::kMsgBoxWidth / 2.0f + 0.2f),
+                                  py(GuiPack::kMsgBoxHeight / 2.0f - 0.2f)};
+  const std::array<int, 2> ok{px(GuiPack::kMsgBoxButtonX[0] - 1.0f), py(GuiPack::kMsgBoxButtonY)};
+  const std::array<int, 2> settings{px(GuiPack::kMsgBoxButtonX[2] + 1.0f), py(GuiPack::kMsgBoxButtonY)};
+
+  std::string error;
+  PictureFile during;
+  ASSERT_TRUE(during.load(dir_ + "/box-100.png", error)) << error;
+  ASSERT_EQ(during.width, 270);
+  EXPECT_TRUE(near(during, corner[0], corner[1], window)) << "the window";
+  EXPECT_TRUE(near(during, ok[0], ok[1], button)) << "the OK button";
+  EXPECT_TRUE(near(during, settings[0], settings[1], button)) << "the settings button";
+  EXPECT_TRUE(near(during, px(0.0f), py(GuiPack::kMsgBoxButtonY), window)) << "between the buttons";
+
+  PictureFile after;
+  ASSERT_TRUE(after.load(dir_ + "/box.png", error)) << error;
+  for (const std::array<int, 2>& place : {corner, ok, settings}) {
+    EXPECT_FALSE(near(after, place[0], place[1], window) || near(after, place[0], place[1], button))
+        << "the box has gone at " << place[0] << ", " << place[1];
+  }
 }
 
 }  // namespace
