@@ -24,11 +24,4 @@ GameServerIntParameter& ParameterBallTrackingLength() {
   return parameter;
 }
 
-void RegisterBallTrackingTelemetry() {
-  ParameterBallTrackingEnabled();
-  ParameterBallTrackingLength();
-  ParameterPorszivoFactor();
-  GameServerBT_BallTrackingEvent::GetType();
-}
-
 }  // namespace PlatformLib

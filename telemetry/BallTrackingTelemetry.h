@@ -4,8 +4,8 @@
 
 // What the ball vacuums and the ball-path recorder read of the telemetry
 // service: their server-tunable parameters and the recorder's event type.
-// Every accessor makes and registers its object on first use;
-// RegisterBallTrackingTelemetry makes them all at start-up.
+// Every accessor makes and registers its object on first use; the
+// telemetry's start-up (InitTelemetry) makes them all in its fixed order.
 
 namespace PlatformLib {
 
@@ -23,7 +23,5 @@ GameServerFloatParameter& ParameterPorszivoFactor();
 GameServerStrParameter& ParameterBallTrackingEnabled();
 // "BT_BallTrackinLength" (integer, 1000): frames in one recorded segment.
 GameServerIntParameter& ParameterBallTrackingLength();
-
-void RegisterBallTrackingTelemetry();
 
 }  // namespace PlatformLib
