@@ -31,6 +31,9 @@ Gl* gl = nullptr;
 void setUp() {
   gl = new Gl;
   std::string error;
+  // No llvmpipe worker threads: the leak check after each input stops every
+  // thread of the process, which now and then crashes its tracer.
+  setenv("LP_NUM_THREADS", "0", 0);
   gl->surface = Host::HeadlessSurface::create({4, 4}, error);
   if (!gl->surface || !gl->surface->makeCurrent()) __builtin_trap();
   Jy::gWindow = gl->surface.get();

@@ -11,6 +11,7 @@
 // so. Memory errors, hangs and leaks are not.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -93,6 +94,10 @@ Gl gl;
 
 bool setUp() {
   std::string error;
+  // No llvmpipe worker threads: a 4x4 surface has no use for them, and the
+  // leak check after each input stops every thread of the process, which
+  // now and then crashes its tracer while Mesa's workers sleep.
+  setenv("LP_NUM_THREADS", "0", 0);
   gl.surface = Host::HeadlessSurface::create({4, 4}, error);
   if (!gl.surface || !gl.surface->makeCurrent()) __builtin_trap();
   Jy::gWindow = gl.surface.get();
