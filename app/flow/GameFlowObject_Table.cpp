@@ -275,7 +275,9 @@ void GameFlowObject_Table::initialize(Jy::UploadRepository& repository) {
   mPauseMenu.initialize(repository);
   if (mTable2 != nullptr) mTable2->GetHost()->cloneFromMasterTable();
   // Headless runs read the virtual clock: the same seed every run.
-  mSeed = static_cast<std::uint32_t>(Jy::BigTime::uptime().value);
+  const std::uint64_t fixed = sFixedSeed.load(std::memory_order_relaxed);
+  mSeed = (fixed & kSeedFixed) != 0 ? static_cast<std::uint32_t>(fixed)
+                                    : static_cast<std::uint32_t>(Jy::BigTime::uptime().value);
   Jy::fastRandom.state = mSeed;
   if (!initializeTable(*mTable1, repository, true)) return;
   if (mTable2 != nullptr) {

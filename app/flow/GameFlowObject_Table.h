@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "content/TableInfo.h"
@@ -135,6 +137,12 @@ class GameFlowObject_Table : public GameFlowObject, public cMenuTableGame {
   bool IsPhysicsThreadRunning() const { return mThreadStarted; }
   // The seed of the first table's generators (the low bits of the uptime).
   std::uint32_t GetSeed() const { return mSeed; }
+  // A replay fixes the seed of the tables started while it plays, so that a
+  // recorded game plays the same whatever road led to it; none gives the
+  // uptime's back. Tables load off the main thread: the value is atomic.
+  static void SetFixedSeed(std::optional<std::uint32_t> seed) {
+    sFixedSeed.store(seed ? (kSeedFixed | *seed) : 0, std::memory_order_relaxed);
+  }
 
  private:
   static void physicsThreadWrapper(void* object);
@@ -188,4 +196,6 @@ class GameFlowObject_Table : public GameFlowObject, public cMenuTableGame {
   Jy::String mLoadError;
   static inline std::string sRequested;
   static inline std::string sLastLoadError;
+  static constexpr std::uint64_t kSeedFixed = std::uint64_t{1} << 32;
+  static inline std::atomic<std::uint64_t> sFixedSeed{0};
 };

@@ -152,6 +152,7 @@ void summariseTable(sRunSummary& summary) {
   summary.tableGameOver = table->IsGameOver();
   summary.tablePaused = table->GetHost()->screen != nullptr && table->GetHost()->screen->tablePaused();
   summary.tableNudges = table->GetNudgeCount();
+  summary.tableSeed = state->GetSeed();
   summary.tableTilted = table->IsTilted();
   if (const BallManager* manager = BallManagerOf(table)) {
     summary.tableBallsLeft = manager->BallsLeft;
@@ -390,6 +391,8 @@ std::string describeRun(const sRunSummary& summary) {
     text += line;
     std::snprintf(line, sizeof line, "pinball: table: nudges %d%s\n", summary.tableNudges,
                   summary.tableTilted ? ", tilted" : "");
+    text += line;
+    std::snprintf(line, sizeof line, "pinball: table: seed %u\n", static_cast<unsigned>(summary.tableSeed));
     text += line;
     for (const std::string& statistic : summary.tableStatistics)
       text += "pinball: table: " + statistic + "\n";

@@ -73,6 +73,8 @@ struct sRunSummary {
   bool tablePaused = false;
   // Nudges the table counted, and whether they tilted it.
   std::int32_t tableNudges = 0;
+  // The seed of the table's generators: a replay can fix it ("seed N").
+  std::uint32_t tableSeed = 0;
   bool tableTilted = false;
   // The table's statistics (its ranked bookkeeping values), one line each:
   // the name, the value since the last reset and the all-time value.

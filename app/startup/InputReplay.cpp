@@ -62,6 +62,8 @@ void InputReplay::close() {
   }
   if (Jy::gamepadFeed == &mFeed) Jy::gamepadFeed = nullptr;
   if (eaglTouches == &mTouches) eaglTouches = nullptr;
+  if (mSeedFixed) GameFlowObject_Table::SetFixedSeed(std::nullopt);
+  mSeedFixed = false;
   if (mTrace != nullptr) std::fclose(mTrace);
   mTrace = nullptr;
 }
@@ -91,6 +93,10 @@ bool InputReplay::open(const std::string& inputPath, const std::string& recordPa
       return false;
     }
     mReplaying = true;
+    if (mRecording.seed()) {
+      GameFlowObject_Table::SetFixedSeed(mRecording.seed());
+      mSeedFixed = true;
+    }
     controller.nodeSource = &InputReplay::applyToNode;
     controller.nodeSourceContext = this;
   }

@@ -28,7 +28,8 @@ struct FrameImage;
 //
 // While open with a recording it is installed as the controller's node
 // source, and from each beginFrame on as gamepad 0's feed and the view's
-// touch list; close (or destruction) takes them out.
+// touch list, and the seed it names is the tables'; close (or destruction)
+// takes them out.
 class InputReplay {
  public:
   InputReplay() = default;
@@ -97,6 +98,8 @@ class InputReplay {
   // The fingers, the pointer and the wheel of the frame (for --record).
   Host::InputSample mDevices;
   bool mReplaying = false;
+  // The recording fixed the tables' seed (taken back on close).
+  bool mSeedFixed = false;
   std::string mRecordPath;
   std::FILE* mTrace = nullptr;
   std::string mTracePath;

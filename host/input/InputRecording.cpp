@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 
 namespace Host {
 
@@ -97,6 +98,10 @@ const char* Extras(const std::vector<std::pair<const char*, const char*>>& field
   return nullptr;
 }
 
+bool Keyword(const std::pair<const char*, const char*>& field, std::string_view word) {
+  return std::string_view(field.first, static_cast<std::size_t>(field.second - field.first)) == word;
+}
+
 bool Button(const std::pair<const char*, const char*>& field, bool& out) {
   if (field.second - field.first != 1 || (*field.first != '0' && *field.first != '1')) return false;
   out = *field.first == '1';
@@ -107,6 +112,7 @@ bool Button(const std::pair<const char*, const char*>& field, bool& out) {
 
 bool InputRecording::parse(const char* text, std::size_t size, std::string& error) {
   entries_.clear();
+  seed_.reset();
   const char* p = text;
   const char* const end = text + size;
   std::size_t line = 0;
@@ -115,6 +121,7 @@ bool InputRecording::parse(const char* text, std::size_t size, std::string& erro
   auto fail = [&](const char* what) {
     error = "line " + std::to_string(line) + ": " + what;
     entries_.clear();
+    seed_.reset();
     return false;
   };
   while (p < end) {
@@ -143,6 +150,17 @@ bool InputRecording::parse(const char* text, std::size_t size, std::string& erro
       return fail(fieldCount == kFields ? "more fields than 14 and the extras" : "more than 8 fields");
     p = next;
     if (comment || fields.empty()) continue;
+    if (fieldCount == kFields && Keyword(fields[0], "seed")) {
+      if (fields.size() != 2) return fail("a seed line is \"seed N\"");
+      if (seed_) return fail("the seed is given twice");
+      if (!entries_.empty()) return fail("the seed comes before the first frame line");
+      std::uint32_t value = 0;
+      const auto [end2, ec2] = std::from_chars(fields[1].first, fields[1].second, value);
+      if (ec2 != std::errc() || end2 != fields[1].second)
+        return fail("the seed is not a whole number from 0 to 4294967295");
+      seed_ = value;
+      continue;
+    }
     if (fieldCount == kFields ? fields.size() < kFields : fields.size() != fieldCount)
       return fail(fieldCount == kFields ? "a frame line has 14 fields" : "a frame line has 8 fields");
     Entry entry;
@@ -198,6 +216,7 @@ std::string InputRecording::text() const {
   std::string out =
       std::string(kHeader) +
       "\n# frame left right launch nudge-x nudge-y start view buttons axis0 axis1 axis2 axis3 keys\n";
+  if (seed_) out += "seed " + std::to_string(*seed_) + "\n";
   char line[kMaxLineLength];
   for (const Entry& e : entries_) {
     const InputSample& s = e.sample;

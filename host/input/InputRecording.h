@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,12 @@ struct InputSample {
 // notches (-64 to 64, once), which count for that frame only. Frames rise
 // strictly; a run starts at rest until the first line. Recordings of format
 // 1 ("pinball-input 1", the first 8 fields) still read, with no gamepad.
+// The gamepad word holds the menus' buttons (Jy::GamepadButton): 1
+// confirm, 2 back, 10 down, 20 right, 40 left, 80 up, 400 pause.
+// A format-2 recording may name, once and before its first frame line, the
+// seed of the tables its run starts: "seed N" (N 0 to 4294967295), so that
+// a game recorded on its own plays the same after any road through the
+// menus.
 //
 //     Host::InputRecording recording;
 //     if (!recording.parse(text.data(), text.size(), error)) report(error);
@@ -91,9 +98,13 @@ class InputRecording {
   // The recording in its text form; parse reads back the same entries.
   std::string text() const;
   const std::vector<Entry>& entries() const { return entries_; }
+  // The tables' seed the recording names, if any.
+  std::optional<std::uint32_t> seed() const { return seed_; }
+  void setSeed(std::optional<std::uint32_t> seed) { seed_ = seed; }
 
  private:
   std::vector<Entry> entries_;
+  std::optional<std::uint32_t> seed_;
 };
 
 }  // namespace Host

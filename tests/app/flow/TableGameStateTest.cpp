@@ -309,6 +309,21 @@ TEST_F(TableGameState, TheTableStartsItsGameAndPlaysFrameByFrame) {
   EXPECT_NEAR(g.Clock() - before, 30 * kFrame, 1e-4f);
 }
 
+// A replay's fixed seed is the next tables', whatever the uptime; taken
+// back, the uptime's serves again.
+TEST_F(TableGameState, AFixedSeedIsTheTablesUntilItIsTakenBack) {
+  GameFlowObject_Table::SetFixedSeed(0xDEADBEEFu);
+  {
+    GameState g(GameFlowObject_Table::kSinglePlay);
+    ASSERT_TRUE(g.Ok()) << g.error;
+    EXPECT_EQ(g.state->GetSeed(), 0xDEADBEEFu);
+  }
+  GameFlowObject_Table::SetFixedSeed(std::nullopt);
+  GameState g(GameFlowObject_Table::kSinglePlay);
+  ASSERT_TRUE(g.Ok()) << g.error;
+  EXPECT_EQ(g.state->GetSeed(), static_cast<std::uint32_t>(Jy::BigTime::fromSeconds(5).value));
+}
+
 TEST_F(TableGameState, APauseRequestFreezesPlayUntilResumedAndARestartBeginsANewGame) {
   GameState g(GameFlowObject_Table::kSinglePlay);
   ASSERT_TRUE(g.Ok()) << g.error;

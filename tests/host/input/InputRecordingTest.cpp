@@ -104,6 +104,14 @@ TEST(InputRecordingTest, BadRecordingsAreRefusedWithTheirLine) {
             "0 0 T 9 0 0 T 10 0 0\n",
        "line 2: more than 10 touches"},
       {h + "1 0 0 0 0 0 0 0 T 1 0 0\n", "line 2: more than 8 fields"},
+      {h + "seed 5\n", "line 2: a frame line has 8 fields"},
+      {h2 + "seed\n", "line 2: a seed line is \"seed N\""},
+      {h2 + "seed 1 2\n", "line 2: a seed line is \"seed N\""},
+      {h2 + "seed -1\n", "line 2: the seed is not a whole number from 0 to 4294967295"},
+      {h2 + "seed 4294967296\n", "line 2: the seed is not a whole number from 0 to 4294967295"},
+      {h2 + "seed 0x10\n", "line 2: the seed is not a whole number from 0 to 4294967295"},
+      {h2 + "seed 1\nseed 1\n", "line 3: the seed is given twice"},
+      {h2 + "1 0 0 0 0 0 0 0 0 0 0 0 0 0\nseed 1\n", "line 3: the seed comes before the first frame line"},
   };
   for (const Case& c : cases) {
     InputRecording recording;
@@ -111,7 +119,26 @@ TEST(InputRecordingTest, BadRecordingsAreRefusedWithTheirLine) {
     EXPECT_FALSE(Parse(recording, c.text, error)) << c.text;
     EXPECT_EQ(error, c.error) << c.text;
     EXPECT_TRUE(recording.entries().empty());
+    EXPECT_FALSE(recording.seed().has_value());
   }
+}
+
+// The seed a recording names is kept, written back, and forgotten by the
+// next parse that names none.
+TEST(InputRecordingTest, TheTablesSeedReadsAndWritesBack) {
+  InputRecording recording;
+  std::string error;
+  ASSERT_TRUE(
+      Parse(recording, "pinball-input 2\n# note\nseed 4294967295\n4 0 0 0 0 0 0 0 1 0 0 0 0 0\n", error))
+      << error;
+  EXPECT_EQ(recording.seed(), std::optional<std::uint32_t>(4294967295u));
+  InputRecording back;
+  ASSERT_TRUE(Parse(back, recording.text(), error)) << error;
+  EXPECT_EQ(back.seed(), recording.seed());
+  EXPECT_EQ(back.entries(), recording.entries());
+  ASSERT_TRUE(Parse(back, "pinball-input 2\n4 0 0 0 0 0 0 0 1 0 0 0 0 0\n", error)) << error;
+  EXPECT_FALSE(back.seed().has_value());
+  EXPECT_EQ(back.text().find("seed"), std::string::npos);
 }
 
 TEST(InputRecordingTest, TouchesAndThePointerHoldAndWheelNotchesCountForTheirFrameOnly) {

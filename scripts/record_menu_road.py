@@ -1,0 +1,192 @@
+#!/usr/bin/env python3
+"""Records data/recordings/menu_road.txt: from start-up through the menus
+into the demo table, then the demo game of data/recordings/demo_game.txt.
+
+Headless play is deterministic, so the road is found by replaying it: the
+program runs with the recording so far and its trace, each step waits until
+the trace shows its screen, lets the screen settle and presses its pad
+buttons; once the table plays, the demo game follows, shifted to the
+frame the table starts on. The demo game must end with the score it has
+when played with --table; the script checks that. Run it again whenever
+the menus or the demo game change:
+
+    scripts/record_menu_road.py build/release/app/pinball \
+        build/release/content/demotable/table data/recordings/demo_game.txt \
+        data/recordings/menu_road.txt
+"""
+
+import os
+import subprocess
+import sys
+import tempfile
+
+# Gamepad 0's button bits (Jy::GamepadButton): the menus' confirm and back,
+# the four directions and pause.
+CONFIRM, BACK = 0x1, 0x2
+DOWN, RIGHT, LEFT, UP = 0x10, 0x20, 0x40, 0x80
+PAUSE = 0x400
+
+# Frames a screen is left to settle (its appearance played) before a press,
+# and between two presses of one step.
+SETTLE = 30
+GAP = 30
+# Frames a press is held.
+HOLD = 1
+# Frames a step may wait for its screen.
+WAIT = 1500
+
+
+class Step:
+    """Waits for a game state whose active screens end with `screen` (any
+    screen when None), then presses `presses` one after another."""
+
+    def __init__(self, name, state, screen, presses):
+        self.name, self.state, self.screen, self.presses = name, state, screen, presses
+
+    def reached(self, line):
+        if line["state"] != self.state:
+            return False
+        return self.screen is None or line["screens"].split(",")[-1] == self.screen
+
+
+# The road from start-up to the table. Further screens (the collection, the
+# table screen, the tutorial question) take their place here, in the order
+# the player meets them.
+ROAD = [
+    # The first press only shows the focus (on PLAY); the second presses it.
+    Step("main menu", "main menu", "StartupScreen", [UP, CONFIRM]),
+]
+
+
+def parse_trace(path):
+    """Per frame: the game state, the active screens and whether the table
+    plays; the table's score and game over when it does."""
+    out = []
+    for text in open(path):
+        if text.startswith("#"):
+            continue
+        head, _, rest = text.partition("<")
+        menus = rest.split(">")[0].split("|")
+        words = head.replace("[", " ").replace("]", " ").split()
+        line = {"state": menus[0].strip(), "screens": menus[1].strip(), "table": words[1] != "-"}
+        if line["table"]:
+            # The tail after the balls and the view: score run left player players over.
+            body = head.split("{")[0]
+            tail = body.rsplit("]", 1)[1].split() if "]" in body else body.split()[2:]
+            line["score"], line["over"] = int(tail[0]), tail[5] == "1"
+        out.append(line)
+    return out
+
+
+def read_demo(path):
+    """The demo game's frame lines (format 1) as (frame, fields)."""
+    lines = open(path).read().splitlines()
+    if not lines or lines[0] != "pinball-input 1":
+        sys.exit(f"{path}: not a recording of format 1")
+    out = []
+    for text in lines[1:]:
+        fields = text.split()
+        if not fields or fields[0].startswith("#"):
+            continue
+        out.append((int(fields[0]), fields[1:8]))
+    return out
+
+
+REST = ["0"] * 7
+
+
+def recording(presses, demo, shift, seed=None):
+    """presses: frame -> button word, each for HOLD frames; the demo game's
+    lines follow, shifted by `shift` frames."""
+    lines = [
+        "pinball-input 2",
+        "# The road from start-up through the menus into the demo table, then the",
+        "# demo game; written by scripts/record_menu_road.py.",
+        "# frame left right launch nudge-x nudge-y start view buttons axis0 axis1 axis2 axis3 keys",
+    ]
+    if seed is not None:
+        # The demo game's seed, as the table took it when played on its own.
+        lines.append(f"seed {seed}")
+    rows = {}
+    for frame, word in presses.items():
+        rows[frame] = REST + [f"{word:x}", "0", "0", "0", "0", "0"]
+        rows.setdefault(frame + HOLD, REST + ["0"] * 6)
+    for frame, fields in demo:
+        rows[frame + shift] = fields + ["0"] * 6
+    for frame in sorted(rows):
+        lines.append(" ".join([str(frame)] + rows[frame]))
+    return "\n".join(lines) + "\n"
+
+
+class Program:
+    def __init__(self, program, work):
+        self.program, self.work = program, work
+
+    def run(self, text, frames, extra=()):
+        rec = os.path.join(self.work, "road.txt")
+        trace = os.path.join(self.work, "trace.txt")
+        with open(rec, "w") as f:
+            f.write(text)
+        # A fresh home every run: the player's files of one run do not lead
+        # the next one elsewhere.
+        home = tempfile.mkdtemp(dir=self.work)
+        env = dict(os.environ, DISPLAY="", WAYLAND_DISPLAY="", HOME=home,
+                   XDG_DATA_HOME=home + "/.local/share", XDG_CACHE_HOME=home + "/.cache",
+                   XDG_CONFIG_HOME=home + "/.config", XDG_STATE_HOME=home + "/.local/state")
+        done = subprocess.run([self.program, "--headless", "--frames", str(frames), "--size", "180x320",
+                               "--input", rec, "--trace", trace, *extra],
+                              env=env, check=True, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        self.seed = next((int(line.split()[-1]) for line in done.stdout.splitlines()
+                          if line.startswith("pinball: table: seed ")), None)
+        return parse_trace(trace)
+
+
+def demo_frames(demo):
+    return max(frame for frame, _ in demo) + 1
+
+
+def main():
+    if len(sys.argv) != 5:
+        sys.exit(__doc__)
+    program, table, demo_path, out = sys.argv[1:]
+    demo = read_demo(demo_path)
+    with tempfile.TemporaryDirectory() as work:
+        player = Program(os.path.abspath(program), work)
+        # The demo game as its own recording plays it: its frames from the
+        # table's first traced frame, and its score.
+        with open(demo_path) as f:
+            alone = player.run(f.read(), 2800, ["--table", os.path.abspath(table)])
+        first_alone = next(i for i, line in enumerate(alone) if line["table"])
+        score = alone[-1]["score"]
+        seed = player.seed
+
+        presses = {}
+        frame = 0
+        for step in ROAD:
+            trace = player.run(recording(presses, [], 0), frame + WAIT)
+            at = next((i for i in range(frame, len(trace)) if step.reached(trace[i])), None)
+            if at is None:
+                sys.exit(f"the road never reaches {step.name}")
+            frame = at + SETTLE
+            for word in step.presses:
+                presses[frame] = word
+                frame += GAP
+            print(f"{step.name} at frame {at}", flush=True)
+
+        trace = player.run(recording(presses, [], 0), frame + WAIT)
+        start = next((i for i, line in enumerate(trace) if line["table"]), None)
+        if start is None:
+            sys.exit("the road never reaches the table")
+        shift = start - first_alone
+        print(f"table at frame {start}", flush=True)
+        text = recording(presses, demo, shift, seed)
+        final = player.run(text, shift + 2800)
+        if final[-1]["score"] != score or not final[-1]["over"]:
+            sys.exit(f"the demo game ends with {final[-1]['score']} on the road, {score} alone")
+        with open(out, "w") as f:
+            f.write(text)
+        print(f"score {score}, {shift + 2800} frames")
+
+
+if __name__ == "__main__":
+    main()
