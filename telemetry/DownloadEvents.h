@@ -137,6 +137,7 @@ class cZaruvidTableLoadedEvent {
   void Finished();
   float GetElapsedTimeInSeconds() const { return mFinishTime - mStartTime; }
   bool IsPreloaded() const { return mPreloaded; }
+  bool IsFinished() const { return mFinished; }
   // The table active in the menus.
   std::int32_t GetTableUID() const;
 

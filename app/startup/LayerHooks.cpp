@@ -11,6 +11,7 @@
 #include "content/TableInfoHolder.h"
 #include "content/UserProfile.h"
 #include "gui/GUI.h"
+#include "menu/screens/LoadingScreen.h"
 #include "online/AchievementHandler.h"
 #include "online/GameServerConfig.h"
 #include "online/LeaderboardProcesses.h"
@@ -113,4 +114,5 @@ void installLayerHooks() {
   cZaruvidAchievementHandler::SetUnlockEventHook(&raiseAchievementUnlocked);
   PlatformLib::GameServerConfig::SetAddressSource(&readGameConfigAddress);
   cZaruvidOSKDialogProcess::SetMaker(&cKeyboardDialogProcess::Make);
+  cLoadingScreen::SetSkinActivator(&ActivateGUISkin);
 }
