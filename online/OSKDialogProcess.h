@@ -14,6 +14,8 @@
 class cZaruvidOSKDialogProcess : public PlatformLib::Process {
  public:
   static constexpr const char* kProcessName = "cZaruvidOSKDialogProcess";
+  // The error a cancelled dialog ends with.
+  static constexpr std::int32_t kCancelledError = 1;
 
   using Maker = PlatformLib::PPtr<cZaruvidOSKDialogProcess> (*)(const Jy::PureUcs2& initial);
   // Returns the previous maker.
@@ -22,7 +24,8 @@ class cZaruvidOSKDialogProcess : public PlatformLib::Process {
   static PlatformLib::PPtr<cZaruvidOSKDialogProcess> Create(const Jy::PureUcs2& initial);
 
   const std::vector<std::uint16_t>& GetInitialText() const { return mInitial; }
-  // The posted text (UTF-16); empty before the end and after a cancel.
+  // The posted text (UTF-16); empty before the end, the initial text after
+  // a cancel (which also ends with the error kCancelledError).
   const std::vector<std::uint16_t>& GetText() const { return mText; }
   bool IsCancelled() const { return mCancelled; }
 

@@ -23,7 +23,11 @@ bool cKeyboardDialogProcess::OnWork(double) {
   if (mController == nullptr || mController->IsPresented()) return false;
   mCancelled = mController->IsCancelled();
   mText.clear();
-  if (!mCancelled) {
+  if (mCancelled) {
+    // A cancel keeps what the player started with and says so.
+    mText = mInitial;
+    SetError(kCancelledError);
+  } else {
     const Jy::String& text = mController->GetText();
     mText.resize(static_cast<std::size_t>(text.length));
     const std::int32_t units = Jy::Private::decodeUtf8Cut(text.data, text.length, mText.data(), text.length);

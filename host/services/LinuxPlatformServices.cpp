@@ -83,6 +83,21 @@ bool isExecutable(const std::string& path) {
 
 }  // namespace
 
+std::string findProgram(const std::string& program, const char* pathList) {
+  if (program.empty()) return std::string();
+  if (program.find('/') != std::string::npos) return isExecutable(program) ? program : std::string();
+  const std::string paths = pathList != nullptr ? pathList : "/usr/local/bin:/usr/bin:/bin";
+  std::size_t start = 0;
+  while (start <= paths.size()) {
+    std::size_t colon = paths.find(':', start);
+    if (colon == std::string::npos) colon = paths.size();
+    const std::string folder = paths.substr(start, colon - start);
+    if (!folder.empty() && isExecutable(joinPath(folder, program))) return joinPath(folder, program);
+    start = colon + 1;
+  }
+  return std::string();
+}
+
 bool isWebAddress(const std::string& text) {
   if (text.empty() || text.size() > kMaxUrlLength) return false;
   std::size_t schemeLength = 0;
@@ -384,25 +399,8 @@ bool LinuxPlatformServices::displayAvailable() const {
 bool LinuxPlatformServices::openUrl(const std::string& url) {
   if (!isWebAddress(url) || !displayAvailable()) return false;
   // Resolved before forking: the child may only make async-signal-safe calls.
-  std::string program = settings_.urlOpener;
+  std::string program = findProgram(settings_.urlOpener, environment("PATH"));
   if (program.empty()) return false;
-  if (program.find('/') == std::string::npos) {
-    const char* pathList = environment("PATH");
-    const std::string paths = pathList != nullptr ? pathList : "/usr/local/bin:/usr/bin:/bin";
-    std::string found;
-    std::size_t start = 0;
-    while (found.empty() && start <= paths.size()) {
-      std::size_t colon = paths.find(':', start);
-      if (colon == std::string::npos) colon = paths.size();
-      const std::string folder = paths.substr(start, colon - start);
-      if (!folder.empty() && isExecutable(joinPath(folder, program))) found = joinPath(folder, program);
-      start = colon + 1;
-    }
-    if (found.empty()) return false;
-    program = found;
-  } else if (!isExecutable(program)) {
-    return false;
-  }
   std::string address = url;
   char* const argv[] = {program.data(), address.data(), nullptr};
   const int devNull = ::open("/dev/null", O_RDWR | O_CLOEXEC);

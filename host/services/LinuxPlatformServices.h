@@ -18,6 +18,11 @@ using PlatformLib::StoredText;
 inline constexpr std::size_t kMaxUrlLength = 4096;
 bool isWebAddress(const std::string& text);
 
+// The executable a program name stands for: a name with a "/" as it is,
+// any other looked up in the folders of the PATH list (the usual folders
+// when null); empty when there is none.
+std::string findProgram(const std::string& program, const char* pathList);
+
 // The application's reverse-domain identifier and version on this platform.
 inline constexpr const char* kBundleIdentifier = "local.pinball";
 inline constexpr const char* kApplicationVersion = "1.0";

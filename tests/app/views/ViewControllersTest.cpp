@@ -312,7 +312,7 @@ TEST(Base64Codec, RefusesMalformedText) {
 namespace {
 
 // The keyboard dialog the game's factory hands out on this platform.
-TEST_F(ViewsTest, TheKeyboardDialogTakesThePostedTextOrNothingOnCancel) {
+TEST_F(ViewsTest, TheKeyboardDialogTakesThePostedTextOrKeepsTheInitialOneOnCancel) {
   Jy::ScopedVirtualClock clock;
   const cZaruvidOSKDialogProcess::Maker previousMaker =
       cZaruvidOSKDialogProcess::SetMaker(&cKeyboardDialogProcess::Make);
@@ -338,8 +338,10 @@ TEST_F(ViewsTest, TheKeyboardDialogTakesThePostedTextOrNothingOnCancel) {
     for (int i = 0; i < 3; ++i) PlatformLib::gProcessManager.Update();
     EXPECT_EQ(dialog->GetState(), PlatformLib::eProcessState::Finished);
     EXPECT_EQ(dialog->IsCancelled(), !post);
-    EXPECT_EQ(dialog->GetText(),
-              post ? (std::vector<std::uint16_t>{'O', 'l', 0xE9, '!'}) : std::vector<std::uint16_t>{});
+    EXPECT_EQ(dialog->GetText(), post ? (std::vector<std::uint16_t>{'O', 'l', 0xE9, '!'})
+                                      : (std::vector<std::uint16_t>{'H', 'i'}));
+    EXPECT_EQ(dialog->HasError(), !post);
+    EXPECT_EQ(dialog->GetErrorCode(), post ? 0 : cZaruvidOSKDialogProcess::kCancelledError);
     EXPECT_TRUE(host.GetPresented().empty()) << "the screen went with the dialog";
   }
   cZaruvidOSKDialogProcess::SetMaker(nullptr);
