@@ -6,11 +6,15 @@
 #include "app/online/GameCenter.h"
 #include "app/online/Net.h"
 #include "app/startup/AppDelegate.h"
+#include "app/views/EULAViewProcess.h"
+#include "app/views/FeedbackMail.h"
 #include "app/views/KeyboardDialog.h"
 #include "content/LOMGame.h"
 #include "content/TableInfoHolder.h"
 #include "content/UserProfile.h"
 #include "gui/GUI.h"
+#include "menu/EULAView.h"
+#include "menu/FeedbackMail.h"
 #include "menu/screens/LoadingScreen.h"
 #include "online/AchievementHandler.h"
 #include "online/GameServerConfig.h"
@@ -115,4 +119,6 @@ void installLayerHooks() {
   PlatformLib::GameServerConfig::SetAddressSource(&readGameConfigAddress);
   cZaruvidOSKDialogProcess::SetMaker(&cKeyboardDialogProcess::Make);
   cLoadingScreen::SetSkinActivator(&ActivateGUISkin);
+  cSendFeedbackMailInternalProcess::SetMaker(&cSendFeedbackMailiOSProcess::Make);
+  EULAView::SetOpener(&ciOSViewEULAProcess::Open);
 }

@@ -1,0 +1,212 @@
+// The support mail step over a scripted mail program, and the agreement
+// page's process: what the composer is handed (the address, "Feedback",
+// the device's details, the ".txt" logs), when there is no mail at all, and
+// the page shown with the root held still until the player closes it.
+#include "app/views/FeedbackMail.h"
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/views/EULAViewProcess.h"
+#include "content/GameConfig.h"
+#include "gui/GUI.h"
+#include "jy/load/LoadRepository.h"
+#include "jy/load/UploadRepository.h"
+#include "menu/EULAView.h"
+#include "platformlib/process/ProcessManager.h"
+#include "platformlib/system/System.h"
+#include "tests/support/FakePlatformServices.h"
+#include "tests/support/RealDeadline.h"
+
+namespace {
+
+std::map<std::string, std::string>& Environment() {
+  static std::map<std::string, std::string> values;
+  return values;
+}
+
+const char* Lookup(const char* name) {
+  const auto it = Environment().find(name);
+  return it == Environment().end() ? nullptr : it->second.c_str();
+}
+
+class FeedbackMailTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = ::testing::TempDir() + "feedback_mail_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    documents_ = dir_ + "/Documents";
+    std::filesystem::create_directories(documents_);
+    services_.documents = documents_;
+    script_ = dir_ + "/fake-email";
+    std::ofstream(script_) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > '" << dir_
+                           << "/args'\n";
+    ::chmod(script_.c_str(), 0755);
+    Environment() = {{"DISPLAY", ":0"}, {"PATH", "/nowhere"}};
+    Host::MailComposer::Settings settings;
+    settings.program = script_;
+    settings.getEnvironment = &Lookup;
+    cSendFeedbackMailiOSProcess::SetComposerSettings(settings);
+    keptAddress_ = gGameConfig.feedbackMail;
+    keptTitle_ = gGameConfig.titleName;
+    gGameConfig.feedbackMail = "support@example.com";
+    gGameConfig.titleName = "Pinball";
+  }
+  void TearDown() override {
+    cSendFeedbackMailiOSProcess::SetComposerSettings(Host::MailComposer::Settings());
+    gGameConfig.feedbackMail = keptAddress_;
+    gGameConfig.titleName = keptTitle_;
+    for (int i = 0; i < 10; ++i) PlatformLib::gProcessManager.Update();
+    std::filesystem::remove_all(dir_);
+  }
+
+  // Runs a mail step until it ends (its program runs in real time).
+  static bool RunToEnd(cSendFeedbackMailiOSProcess& step) {
+    const JyTest::RealDeadline deadline;
+    while (step.GetState() != PlatformLib::eProcessState::Finished && !deadline.passed()) {
+      PlatformLib::gProcessManager.Update();
+      std::this_thread::yield();
+    }
+    return step.GetState() == PlatformLib::eProcessState::Finished;
+  }
+  std::vector<std::string> arguments() const {
+    std::ifstream in(dir_ + "/args", std::ios::binary);
+    std::vector<std::string> out;
+    std::string arg;
+    while (std::getline(in, arg, '\0')) out.push_back(arg);
+    return out;
+  }
+  static std::vector<std::string> attachmentsOf(const std::vector<std::string>& args) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i + 1 < args.size(); ++i)
+      if (args[i] == "--attach") out.push_back(args[i + 1]);
+    return out;
+  }
+
+  AppTest::FakePlatformServices services_;
+  std::string dir_, documents_, script_;
+  Jy::String keptAddress_, keptTitle_;
+};
+
+TEST_F(FeedbackMailTest, TheComposerGetsTheAddressTheDetailsAndTheTextLogs) {
+  std::ofstream(documents_ + "/b.txt") << "second";
+  std::ofstream(documents_ + "/a.txt") << "first";
+  std::ofstream(documents_ + "/notes.log") << "not a text log";
+  std::filesystem::create_directories(documents_ + "/folder.txt");
+  PlatformLib::PPtr<cSendFeedbackMailInternalProcess> made = cSendFeedbackMailiOSProcess::Make();
+  auto& step = static_cast<cSendFeedbackMailiOSProcess&>(*made);
+  ASSERT_TRUE(RunToEnd(step));
+  EXPECT_TRUE(step.Composed());
+  EXPECT_TRUE(step.HandedOver());
+  const std::vector<std::string> args = arguments();
+  ASSERT_GE(args.size(), 6u);
+  EXPECT_EQ(args.back(), "support@example.com");
+  EXPECT_EQ(args[1], "--subject");
+  EXPECT_EQ(args[2], "Feedback");
+  EXPECT_EQ(attachmentsOf(args), (std::vector<std::string>{documents_ + "/a.txt", documents_ + "/b.txt"}));
+  PlatformLib::System& system = *PlatformLib::System::Get();
+  const std::string body =
+      "GameTitle:Pinball\nGameVersion:" + std::to_string(gGameConfig.programVersion) +
+      "\nDeviceType:" + std::string(system.GetDeviceName().data, system.GetDeviceName().length) +
+      "\nOSVersion:" + std::string(system.GetOSVersion().data, system.GetOSVersion().length) +
+      "\nDeviceID:" + std::to_string(system.GetDeviceID()) + "\nUserID:";
+  ASSERT_EQ(args[3], "--body");
+  EXPECT_EQ(args[4].rfind(body, 0), 0u) << args[4];
+  EXPECT_NE(args[4].find("\nAppID:3676\n"), std::string::npos) << args[4];
+}
+
+TEST_F(FeedbackMailTest, WithoutTextLogsTheMailHasNoAttachments) {
+  std::ofstream(documents_ + "/save.dat") << "x";
+  EXPECT_TRUE(cSendFeedbackMailiOSProcess::TextLogs(documents_).empty());
+  EXPECT_TRUE(cSendFeedbackMailiOSProcess::TextLogs(dir_ + "/missing").empty());
+  PlatformLib::PPtr<cSendFeedbackMailInternalProcess> made = cSendFeedbackMailiOSProcess::Make();
+  auto& step = static_cast<cSendFeedbackMailiOSProcess&>(*made);
+  ASSERT_TRUE(RunToEnd(step));
+  EXPECT_TRUE(step.Composed());
+  EXPECT_TRUE(attachmentsOf(arguments()).empty());
+  EXPECT_EQ(arguments().back(), "support@example.com");
+}
+
+// No address, no display or an address the composer would not take: the
+// step ends at once and no program runs.
+TEST_F(FeedbackMailTest, WithoutAWayToSendThereIsNoMail) {
+  struct Case {
+    const char* address;
+    bool display;
+  };
+  for (const Case c : {Case{"", true}, Case{"support@example.com", false}, Case{"-x@example.com", true}}) {
+    gGameConfig.feedbackMail = c.address;
+    if (!c.display) Environment().erase("DISPLAY");
+    PlatformLib::PPtr<cSendFeedbackMailInternalProcess> made = cSendFeedbackMailiOSProcess::Make();
+    auto& step = static_cast<cSendFeedbackMailiOSProcess&>(*made);
+    PlatformLib::gProcessManager.Update();
+    PlatformLib::gProcessManager.Update();
+    EXPECT_EQ(step.GetState(), PlatformLib::eProcessState::Finished) << c.address;
+    EXPECT_FALSE(step.Composed());
+    EXPECT_FALSE(std::filesystem::exists(dir_ + "/args"));
+    Environment()["DISPLAY"] = ":0";
+  }
+}
+
+// The GUI's host parameters, reduced to the orientation.
+class PortraitHolder final : public GUI::cGUIParamHolder {
+ public:
+  std::int32_t GetDisplayWidth() const override { return 640; }
+  std::int32_t GetDisplayHeight() const override { return 1136; }
+  std::int32_t GetOrientation() const override { return 1; }
+  const Jy::Ucs2& GetText(const Jy::PureString&) const override { return empty_; }
+  const Jy::Ucs2& GetEmptyText() const override { return empty_; }
+  Jy::String GetConfigPath() const override { return ""; }
+  Jy::String GetFontPath() const override { return ""; }
+  Jy::String GetGFxPath() const override { return ""; }
+  Jy::String GetInitCfgName() const override { return ""; }
+  Jy::String GetLanguage() const override { return "eng"; }
+  Jy::GraphicsContext* GetGraphicsContext() const override { return nullptr; }
+  Jy::Graphics* GetGraphics() const override { return nullptr; }
+  Jy::LoadRepository& GetLoadRepository() const override { return loads_; }
+  Jy::UploadRepository& GetUploadRepository() const override { return uploads_; }
+
+ private:
+  Jy::Ucs2 empty_;
+  mutable Jy::LoadRepository loads_;
+  mutable Jy::UploadRepository uploads_;
+};
+
+TEST(ViewEULAProcess, ThePageStaysUpWithTheRootStillUntilThePlayerClosesIt) {
+  AppTest::FakePlatformServices services;
+  cDefaultNativeViewHost host;
+  cNativeViewHost* previous = installNativeViewHost(&host);
+  GUI::gGUI.Initialize(new PortraitHolder);
+  const EULAView::Opener previousOpener = EULAView::SetOpener(&ciOSViewEULAProcess::Open);
+  {
+    PlatformLib::PPtr<PlatformLib::Process> process = EULAView::Open();
+    ASSERT_FALSE(process.IsNull());
+    auto& view = static_cast<ciOSViewEULAProcess&>(*process);
+    for (int i = 0; i < 3; ++i) PlatformLib::gProcessManager.Update();
+    ASSERT_NE(view.GetController(), nullptr);
+    EXPECT_EQ(host.GetPresented().size(), 1u);
+    EXPECT_FALSE(host.GetRootRotation());
+    EXPECT_NE(process->GetState(), PlatformLib::eProcessState::Finished);
+    view.GetController()->buttonPressed();
+    for (int i = 0; i < 3; ++i) PlatformLib::gProcessManager.Update();
+    EXPECT_TRUE(host.GetPresented().empty());
+    EXPECT_TRUE(host.GetRootRotation());
+    EXPECT_EQ(process->GetState(), PlatformLib::eProcessState::Finished);
+  }
+  EULAView::SetOpener(nullptr);
+  EXPECT_TRUE(EULAView::Open().IsNull()) << "no page without an opener";
+  EULAView::SetOpener(previousOpener);
+  GUI::gGUI.Destroy();
+  installNativeViewHost(previous);
+}
+
+}  // namespace
