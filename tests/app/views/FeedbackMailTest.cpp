@@ -1,7 +1,6 @@
-// The support mail step over a scripted mail program, and the agreement
-// page's process: what the composer is handed (the address, "Feedback",
-// the device's details, the ".txt" logs), when there is no mail at all, and
-// the page shown with the root held still until the player closes it.
+// The support mail step over a scripted mail program: what the composer is
+// handed (the address, "Feedback", the device's details, the ".txt" logs),
+// and when there is no mail at all.
 #include "app/views/FeedbackMail.h"
 
 #include <sys/stat.h>
@@ -15,12 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/views/EULAViewProcess.h"
 #include "content/GameConfig.h"
-#include "gui/GUI.h"
-#include "jy/load/LoadRepository.h"
-#include "jy/load/UploadRepository.h"
-#include "menu/EULAView.h"
 #include "platformlib/process/ProcessManager.h"
 #include "platformlib/system/System.h"
 #include "tests/support/FakePlatformServices.h"
@@ -155,58 +149,6 @@ TEST_F(FeedbackMailTest, WithoutAWayToSendThereIsNoMail) {
     EXPECT_FALSE(std::filesystem::exists(dir_ + "/args"));
     Environment()["DISPLAY"] = ":0";
   }
-}
-
-// The GUI's host parameters, reduced to the orientation.
-class PortraitHolder final : public GUI::cGUIParamHolder {
- public:
-  std::int32_t GetDisplayWidth() const override { return 640; }
-  std::int32_t GetDisplayHeight() const override { return 1136; }
-  std::int32_t GetOrientation() const override { return 1; }
-  const Jy::Ucs2& GetText(const Jy::PureString&) const override { return empty_; }
-  const Jy::Ucs2& GetEmptyText() const override { return empty_; }
-  Jy::String GetConfigPath() const override { return ""; }
-  Jy::String GetFontPath() const override { return ""; }
-  Jy::String GetGFxPath() const override { return ""; }
-  Jy::String GetInitCfgName() const override { return ""; }
-  Jy::String GetLanguage() const override { return "eng"; }
-  Jy::GraphicsContext* GetGraphicsContext() const override { return nullptr; }
-  Jy::Graphics* GetGraphics() const override { return nullptr; }
-  Jy::LoadRepository& GetLoadRepository() const override { return loads_; }
-  Jy::UploadRepository& GetUploadRepository() const override { return uploads_; }
-
- private:
-  Jy::Ucs2 empty_;
-  mutable Jy::LoadRepository loads_;
-  mutable Jy::UploadRepository uploads_;
-};
-
-TEST(ViewEULAProcess, ThePageStaysUpWithTheRootStillUntilThePlayerClosesIt) {
-  AppTest::FakePlatformServices services;
-  cDefaultNativeViewHost host;
-  cNativeViewHost* previous = installNativeViewHost(&host);
-  GUI::gGUI.Initialize(new PortraitHolder);
-  const EULAView::Opener previousOpener = EULAView::SetOpener(&ciOSViewEULAProcess::Open);
-  {
-    PlatformLib::PPtr<PlatformLib::Process> process = EULAView::Open();
-    ASSERT_FALSE(process.IsNull());
-    auto& view = static_cast<ciOSViewEULAProcess&>(*process);
-    for (int i = 0; i < 3; ++i) PlatformLib::gProcessManager.Update();
-    ASSERT_NE(view.GetController(), nullptr);
-    EXPECT_EQ(host.GetPresented().size(), 1u);
-    EXPECT_FALSE(host.GetRootRotation());
-    EXPECT_NE(process->GetState(), PlatformLib::eProcessState::Finished);
-    view.GetController()->buttonPressed();
-    for (int i = 0; i < 3; ++i) PlatformLib::gProcessManager.Update();
-    EXPECT_TRUE(host.GetPresented().empty());
-    EXPECT_TRUE(host.GetRootRotation());
-    EXPECT_EQ(process->GetState(), PlatformLib::eProcessState::Finished);
-  }
-  EULAView::SetOpener(nullptr);
-  EXPECT_TRUE(EULAView::Open().IsNull()) << "no page without an opener";
-  EULAView::SetOpener(previousOpener);
-  GUI::gGUI.Destroy();
-  installNativeViewHost(previous);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "app/views/ViewControllers.h"
 
+#include "app/views/EULAViewProcess.h"
 #include "app/views/KeyboardDialog.h"
 #include "jy/core/EngineClock.h"
+#include "menu/EULAView.h"
 #include "platformlib/process/ProcessManager.h"
 
 #include <gtest/gtest.h>
@@ -347,6 +349,30 @@ TEST_F(ViewsTest, TheKeyboardDialogTakesThePostedTextOrKeepsTheInitialOneOnCance
   cZaruvidOSKDialogProcess::SetMaker(nullptr);
   EXPECT_TRUE(cZaruvidOSKDialogProcess::Create(Jy::PureUcs2(initial, 2)).IsNull()) << "no keyboard";
   cZaruvidOSKDialogProcess::SetMaker(previousMaker);
+}
+
+// The agreement page's process: the page stays up with the root held still
+// until the player closes it.
+TEST_F(ViewsTest, TheAgreementProcessHoldsTheRootStillUntilThePageIsClosed) {
+  const EULAView::Opener previousOpener = EULAView::SetOpener(&ciOSViewEULAProcess::Open);
+  {
+    PlatformLib::PPtr<PlatformLib::Process> process = EULAView::Open();
+    ASSERT_FALSE(process.IsNull());
+    auto& view = static_cast<ciOSViewEULAProcess&>(*process);
+    for (int i = 0; i < 3; ++i) PlatformLib::gProcessManager.Update();
+    ASSERT_NE(view.GetController(), nullptr);
+    EXPECT_EQ(host.GetPresented().size(), 1u);
+    EXPECT_FALSE(host.GetRootRotation());
+    EXPECT_NE(process->GetState(), PlatformLib::eProcessState::Finished);
+    view.GetController()->buttonPressed();
+    for (int i = 0; i < 3; ++i) PlatformLib::gProcessManager.Update();
+    EXPECT_TRUE(host.GetPresented().empty());
+    EXPECT_TRUE(host.GetRootRotation());
+    EXPECT_EQ(process->GetState(), PlatformLib::eProcessState::Finished);
+  }
+  EULAView::SetOpener(nullptr);
+  EXPECT_TRUE(EULAView::Open().IsNull()) << "no page without an opener";
+  EULAView::SetOpener(previousOpener);
 }
 
 }  // namespace
