@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "app/views/EULAViewProcess.h"
+#include "app/views/FeedbackMail.h"
 #include "content/GameConfig.h"
 #include "content/LOMGame.h"
 #include "content/PushNotificationManager.h"
@@ -14,6 +16,8 @@
 #include "gui/GUI.h"
 #include "jy/core/EngineClock.h"
 #include "jy/input/Gamepad.h"
+#include "menu/EULAView.h"
+#include "menu/FeedbackMail.h"
 #include "menu/LOMGUIParamHolder.h"
 #include "online/InternetCheckProcess.h"
 #include "online/ZaruvidPresenceHandler.h"
@@ -47,6 +51,19 @@ TEST(LayerHooks, TheAppletMakesTheGameObjectAndReplacesAnOldOne) {
   ASSERT_NE(second, nullptr);
   EXPECT_TRUE(second->IsInitialised());
   EXPECT_TRUE(second->GetTitleID().length == 0);  // a new object
+}
+
+// The menus reach this platform's mail step and agreement page through what
+// the start-up installs.
+TEST(LayerHooks, TheMenusReachThePlatformsMailStepAndAgreementPage) {
+  AppTest::FakePlatformServices services;
+  installLayerHooks();
+  const cSendFeedbackMailInternalProcess::Maker mail = cSendFeedbackMailInternalProcess::SetMaker(nullptr);
+  EXPECT_EQ(mail, &cSendFeedbackMailiOSProcess::Make);
+  const EULAView::Opener eula = EULAView::SetOpener(nullptr);
+  EXPECT_EQ(eula, &ciOSViewEULAProcess::Open);
+  cSendFeedbackMailInternalProcess::SetMaker(mail);
+  EULAView::SetOpener(eula);
 }
 
 TEST(LayerHooks, PresenceKeysReachThePlatformsHandlerForTheWholeRun) {
