@@ -117,7 +117,7 @@ void installLayerHooks() {
   cTableMetricSource::Install(&tableList);
   cZaruvidAchievementHandler::SetUnlockEventHook(&raiseAchievementUnlocked);
   PlatformLib::GameServerConfig::SetAddressSource(&readGameConfigAddress);
-  cZaruvidOSKDialogProcess::SetMaker(&cKeyboardDialogProcess::Make);
+  cZaruvidOSKDialogProcess::SetMaker(&cAppleOSKDialogProcess::Make);
   cLoadingScreen::SetSkinActivator(&ActivateGUISkin);
   cSendFeedbackMailInternalProcess::SetMaker(&cSendFeedbackMailiOSProcess::Make);
   EULAView::SetOpener(&ciOSViewEULAProcess::Open);

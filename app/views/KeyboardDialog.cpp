@@ -2,16 +2,16 @@
 
 #include "jy/core/Ucs2.h"
 
-cKeyboardDialogProcess::cKeyboardDialogProcess(const Jy::PureUcs2& initial)
+cAppleOSKDialogProcess::cAppleOSKDialogProcess(const Jy::PureUcs2& initial)
     : cZaruvidOSKDialogProcess(kProcessName, initial) {}
 
-PlatformLib::PPtr<cZaruvidOSKDialogProcess> cKeyboardDialogProcess::Make(const Jy::PureUcs2& initial) {
-  PlatformLib::PPtr<cZaruvidOSKDialogProcess> dialog(new cKeyboardDialogProcess(initial));
+PlatformLib::PPtr<cZaruvidOSKDialogProcess> cAppleOSKDialogProcess::Make(const Jy::PureUcs2& initial) {
+  PlatformLib::PPtr<cZaruvidOSKDialogProcess> dialog(new cAppleOSKDialogProcess(initial));
   dialog->Start();
   return dialog;
 }
 
-bool cKeyboardDialogProcess::OnStart(double) {
+bool cAppleOSKDialogProcess::OnStart(double) {
   mController = std::make_unique<CustomKeyboardViewController>();
   const Jy::String initial = Jy::toUtf8(mInitial.data(), static_cast<std::int32_t>(mInitial.size()));
   mController->SetText(initial);
@@ -19,7 +19,7 @@ bool cKeyboardDialogProcess::OnStart(double) {
   return true;
 }
 
-bool cKeyboardDialogProcess::OnWork(double) {
+bool cAppleOSKDialogProcess::OnWork(double) {
   if (mController == nullptr || mController->IsPresented()) return false;
   mCancelled = mController->IsCancelled();
   mText.clear();
@@ -36,4 +36,4 @@ bool cKeyboardDialogProcess::OnWork(double) {
   return true;
 }
 
-void cKeyboardDialogProcess::OnFinished() { mController.reset(); }
+void cAppleOSKDialogProcess::OnFinished() { mController.reset(); }

@@ -7,9 +7,9 @@
 
 // The on-screen keyboard dialog of this platform: the multi-line text-entry
 // screen, polled once per frame until the player posts or cancels.
-class cKeyboardDialogProcess final : public cZaruvidOSKDialogProcess {
+class cAppleOSKDialogProcess final : public cZaruvidOSKDialogProcess {
  public:
-  explicit cKeyboardDialogProcess(const Jy::PureUcs2& initial);
+  explicit cAppleOSKDialogProcess(const Jy::PureUcs2& initial);
 
   // The maker the application installs.
   static PlatformLib::PPtr<cZaruvidOSKDialogProcess> Make(const Jy::PureUcs2& initial);

@@ -317,7 +317,7 @@ namespace {
 TEST_F(ViewsTest, TheKeyboardDialogTakesThePostedTextOrKeepsTheInitialOneOnCancel) {
   Jy::ScopedVirtualClock clock;
   const cZaruvidOSKDialogProcess::Maker previousMaker =
-      cZaruvidOSKDialogProcess::SetMaker(&cKeyboardDialogProcess::Make);
+      cZaruvidOSKDialogProcess::SetMaker(&cAppleOSKDialogProcess::Make);
   const std::uint16_t initial[] = {'H', 'i'};
   for (const bool post : {true, false}) {
     SCOPED_TRACE(post ? "post" : "cancel");
@@ -326,7 +326,7 @@ TEST_F(ViewsTest, TheKeyboardDialogTakesThePostedTextOrKeepsTheInitialOneOnCance
     ASSERT_FALSE(dialog.IsNull());
     EXPECT_EQ(dialog->GetInitialText(), (std::vector<std::uint16_t>{'H', 'i'}));
     PlatformLib::gProcessManager.Update();
-    auto* keyboard = static_cast<cKeyboardDialogProcess&>(*dialog).GetController();
+    auto* keyboard = static_cast<cAppleOSKDialogProcess&>(*dialog).GetController();
     ASSERT_NE(keyboard, nullptr);
     EXPECT_EQ(host.GetPresented().size(), 1u);
     keyboard->OnTextChanged("Ol\xC3\xA9!");
