@@ -19,37 +19,21 @@
 #include "platformlib/system/System.h"
 #include "tests/support/FakePlatformServices.h"
 #include "tests/support/RealDeadline.h"
+#include "tests/support/ScriptedMailProgram.h"
 
 namespace {
 
-std::map<std::string, std::string>& Environment() {
-  static std::map<std::string, std::string> values;
-  return values;
-}
-
-const char* Lookup(const char* name) {
-  const auto it = Environment().find(name);
-  return it == Environment().end() ? nullptr : it->second.c_str();
-}
+using MailTest::ScriptedMailProgram;
 
 class FeedbackMailTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = ::testing::TempDir() + "feedback_mail_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    ASSERT_FALSE(program_.folder().empty());
+    dir_ = program_.folder();
     documents_ = dir_ + "/Documents";
     std::filesystem::create_directories(documents_);
     services_.documents = documents_;
-    script_ = dir_ + "/fake-email";
-    std::ofstream(script_) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > '" << dir_
-                           << "/args'\n";
-    ::chmod(script_.c_str(), 0755);
-    Environment() = {{"DISPLAY", ":0"}, {"PATH", "/nowhere"}};
-    Host::MailComposer::Settings settings;
-    settings.program = script_;
-    settings.getEnvironment = &Lookup;
-    cSendFeedbackMailiOSProcess::SetComposerSettings(settings);
+    cSendFeedbackMailiOSProcess::SetComposerSettings(ScriptedMailProgram::settings(program_.path()));
     keptAddress_ = gGameConfig.feedbackMail;
     keptTitle_ = gGameConfig.titleName;
     gGameConfig.feedbackMail = "support@example.com";
@@ -60,7 +44,6 @@ class FeedbackMailTest : public ::testing::Test {
     gGameConfig.feedbackMail = keptAddress_;
     gGameConfig.titleName = keptTitle_;
     for (int i = 0; i < 10; ++i) PlatformLib::gProcessManager.Update();
-    std::filesystem::remove_all(dir_);
   }
 
   // Runs a mail step until it ends (its program runs in real time).
@@ -72,13 +55,7 @@ class FeedbackMailTest : public ::testing::Test {
     }
     return step.GetState() == PlatformLib::eProcessState::Finished;
   }
-  std::vector<std::string> arguments() const {
-    std::ifstream in(dir_ + "/args", std::ios::binary);
-    std::vector<std::string> out;
-    std::string arg;
-    while (std::getline(in, arg, '\0')) out.push_back(arg);
-    return out;
-  }
+  std::vector<std::string> arguments() const { return program_.arguments(); }
   static std::vector<std::string> attachmentsOf(const std::vector<std::string>& args) {
     std::vector<std::string> out;
     for (std::size_t i = 0; i + 1 < args.size(); ++i)
@@ -87,7 +64,8 @@ class FeedbackMailTest : public ::testing::Test {
   }
 
   AppTest::FakePlatformServices services_;
-  std::string dir_, documents_, script_;
+  ScriptedMailProgram program_;
+  std::string dir_, documents_;
   Jy::String keptAddress_, keptTitle_;
 };
 
@@ -139,15 +117,15 @@ TEST_F(FeedbackMailTest, WithoutAWayToSendThereIsNoMail) {
   };
   for (const Case c : {Case{"", true}, Case{"support@example.com", false}, Case{"-x@example.com", true}}) {
     gGameConfig.feedbackMail = c.address;
-    if (!c.display) Environment().erase("DISPLAY");
+    if (!c.display) ScriptedMailProgram::Environment().erase("DISPLAY");
     PlatformLib::PPtr<cSendFeedbackMailInternalProcess> made = cSendFeedbackMailiOSProcess::Make();
     auto& step = static_cast<cSendFeedbackMailiOSProcess&>(*made);
     PlatformLib::gProcessManager.Update();
     PlatformLib::gProcessManager.Update();
     EXPECT_EQ(step.GetState(), PlatformLib::eProcessState::Finished) << c.address;
     EXPECT_FALSE(step.Composed());
-    EXPECT_FALSE(std::filesystem::exists(dir_ + "/args"));
-    Environment()["DISPLAY"] = ":0";
+    EXPECT_FALSE(program_.ran());
+    ScriptedMailProgram::Environment()["DISPLAY"] = ":0";
   }
 }
 

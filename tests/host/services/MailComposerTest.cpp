@@ -17,42 +17,14 @@
 #include <vector>
 
 #include "tests/support/RealDeadline.h"
+#include "tests/support/ScriptedMailProgram.h"
 
 namespace {
 
-std::map<std::string, std::string>& Environment() {
-  static std::map<std::string, std::string> values;
-  return values;
-}
-
-const char* Lookup(const char* name) {
-  const auto it = Environment().find(name);
-  return it == Environment().end() ? nullptr : it->second.c_str();
-}
+using MailTest::ScriptedMailProgram;
 
 class MailComposerTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = ::testing::TempDir() + "mail_composer_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    // The mail program of the test: each argument on a line of its own
-    // (NUL-terminated, so that lines inside one show), then the exit code
-    // the test chose.
-    script_ = dir_ + "/fake-email";
-    std::ofstream(script_) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > '" << dir_
-                           << "/args'\nexit $(cat '" << dir_ << "/code' 2>/dev/null || echo 0)\n";
-    ::chmod(script_.c_str(), 0755);
-    Environment() = {{"DISPLAY", ":0"}, {"PATH", dir_}};
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
-  Host::MailComposer::Settings settings(const std::string& program) const {
-    Host::MailComposer::Settings s;
-    s.program = program;
-    s.getEnvironment = &Lookup;
-    return s;
-  }
   // Polls until the end is reported (the program runs in real time).
   static bool awaitEnd(Host::MailComposer& composer, int& ends) {
     const JyTest::RealDeadline deadline;
@@ -62,16 +34,14 @@ class MailComposerTest : public ::testing::Test {
     }
     return ends > 0;
   }
-  std::vector<std::string> arguments() const {
-    std::ifstream in(dir_ + "/args", std::ios::binary);
-    std::vector<std::string> out;
-    std::string arg;
-    while (std::getline(in, arg, '\0')) out.push_back(arg);
-    return out;
+  static Host::MailComposer::Settings settings(const std::string& program) {
+    return ScriptedMailProgram::settings(program);
   }
+  std::vector<std::string> arguments() const { return program_.arguments(); }
 
-  std::string dir_;
-  std::string script_;
+  ScriptedMailProgram program_;
+  const std::string& dir_ = program_.folder();
+  const std::string& script_ = program_.path();
 };
 
 TEST_F(MailComposerTest, ItCanSendWithTheProgramAndADisplay) {
@@ -89,7 +59,7 @@ TEST_F(MailComposerTest, ItCanSendWithTheProgramAndADisplay) {
       {{{"DISPLAY", ":0"}, {"PATH", dir_}}, dir_ + "/missing", false},
   };
   for (const Case& c : cases) {
-    Environment() = c.environment;
+    ScriptedMailProgram::Environment() = c.environment;
     Host::MailComposer composer(settings(c.program));
     EXPECT_EQ(composer.canSendMail(), c.can) << c.program;
   }
@@ -123,7 +93,7 @@ TEST_F(MailComposerTest, TheMailReachesTheProgramArgumentByArgument) {
   EXPECT_EQ(ends, 1) << "reported once";
 
   // A program that fails did not take the mail.
-  std::ofstream(dir_ + "/code") << "3\n";
+  program_.setExitCode(3);
   ends = 0;
   ASSERT_TRUE(composer.compose(mail, [&](bool ok) {
     ++ends;
@@ -152,7 +122,7 @@ TEST_F(MailComposerTest, MailsItCannotHandOnAreRefused) {
   Host::MailComposer composer(settings("fake-email"));
   EXPECT_FALSE(composer.compose(mail, [](bool) {})) << "too many attachments";
   mail.attachments.clear();
-  Environment().erase("DISPLAY");
+  ScriptedMailProgram::Environment().erase("DISPLAY");
   EXPECT_FALSE(composer.compose(mail, [](bool) {})) << "no display";
 }
 
