@@ -19,6 +19,7 @@
 #include "menu/layers/GUIMsgBoxLayer.h"
 #include "menu/layers/LOMScreenLayer.h"
 #include "menu/layers/LayerMovies.h"
+#include "menu/screens/TutorialLayer.h"
 
 void EnsureMenuLayerClassesLinked() {
   EnsureButtonLayerLinked();
@@ -30,6 +31,7 @@ void EnsureMenuLayerClassesLinked() {
   EnsureScreenLayerLinked();
   EnsureMsgBoxLayerLinked();
   EnsureDemoMsgBoxHandlerLinked();
+  EnsureTutorialLayerLinked();
 }
 
 RTI_DEFINE_CLASS(cBasicGUILayerHandler)

@@ -6,6 +6,8 @@
 #include "menu/GUIMsgBoxProcess.h"
 #include "telemetry/SessionEvents.h"
 
+void EnsureTutorialLayerLinked() {}
+
 RTI_DEFINE_LAYER_CLASS(cTutorialLayer)
 void cTutorialLayer::InitClass(cClassRTIBase* rti, cTutorialLayer*) { RTI_ADD_PARENT(rti, GUI::cGUILayer); }
 

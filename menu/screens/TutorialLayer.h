@@ -8,6 +8,9 @@
 
 class cGUIMsgBoxProcess;
 
+// Links the layer's registration into a program that names it only in data.
+void EnsureTutorialLayerLinked();
+
 // The controls tutorial, a GUI layer the menus find by the name "Tutorial":
 // it leads the player through its boxes, a welcome, one for each control
 // (plunger, flippers, nudging, launch button, camera, pause) and a closing

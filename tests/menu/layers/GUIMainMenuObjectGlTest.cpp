@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "menu/layers/BasicGUILayer.h"
 #include "menu/layers/LOMScreenLayer.h"
 #include "menu/screens/DelayedActivationScreen.h"
+#include "menu/screens/TutorialLayer.h"
 #include "online/ZaruvidAVCHandler.h"
 #include "platformlib/process/ProcessManager.h"
 #include "shell/Applet.h"
@@ -101,6 +103,11 @@ TEST_F(GUIMainMenuObjectGl, TheMainScreenLayerOpensTheStartupOrTheCollectionScre
     load(host, c.config);
     ASSERT_NE(host.GetMainScreenLayer(), nullptr);
     EXPECT_EQ(host.GetMainScreenLayer()->mCurrent->GetName(), Jy::PureString(c.screen));
+    if (std::string(c.config) == "main_menu.cfg") {
+      // The controls tutorial is there to be offered, resting.
+      ASSERT_NE(cTutorialLayer::Find(), nullptr);
+      EXPECT_FALSE(cTutorialLayer::Find()->IsActive());
+    }
     const cDelayedActivationScreen* screen = current(host);
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->GetActivationFlags(), c.flags);
