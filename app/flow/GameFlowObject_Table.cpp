@@ -274,7 +274,8 @@ bool GameFlowObject_Table::initializeTable(VXTable& table, Jy::UploadRepository&
 void GameFlowObject_Table::initialize(Jy::UploadRepository& repository) {
   mPauseMenu.initialize(repository);
   if (mTable2 != nullptr) mTable2->GetHost()->cloneFromMasterTable();
-  // Headless runs read the virtual clock: the same seed every run.
+  // Headless runs read the virtual clock: the same seed every run. A replay
+  // may fix it, so that its game plays the same after any road to it.
   const std::uint64_t fixed = sFixedSeed.load(std::memory_order_relaxed);
   mSeed = (fixed & kSeedFixed) != 0 ? static_cast<std::uint32_t>(fixed)
                                     : static_cast<std::uint32_t>(Jy::BigTime::uptime().value);
