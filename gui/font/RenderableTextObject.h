@@ -97,6 +97,9 @@ class cRenderableTextObject : public cGUIManagedGraphicsResource {
   // world matrix applies it.
   void SetBoxOffsetX(float x) { mBoxOffsetX = x; }
   float GetBoxOffsetY() const { return mBoxOffsetY; }
+  // Where the box starts along the rectangle, from its centre (half the box
+  // height at rest); the next world matrix applies it.
+  void SetBoxOffsetY(float y) { mBoxOffsetY = y; }
   Jy::EffectMaterial* GetMaterial() const { return mMaterial.get(); }
   Jy::SimpleDynamicRenderable& GetRenderable() { return mRenderable; }
   std::int32_t GetVertexCount() const { return mTarget.vertexCount; }
