@@ -88,6 +88,8 @@ class cRenderableTextObject : public cGUIManagedGraphicsResource {
   bool IsInitialized() const { return mInitialized; }
   bool IsTextSet() const { return mTextSet; }
   const sTextInfo& GetTextInfo() const { return mTextInfo; }
+  // The text last set (whatever way it was laid out); empty before any.
+  Jy::PureUcs2 GetLastText() const { return mLast.text; }
   GUI::cGUIBasicFont* GetFont() const { return mFont; }
   float GetFontSize() const { return mFontSize; }
   float GetBoxWidth() const { return mBoxWidth; }

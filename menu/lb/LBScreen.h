@@ -193,6 +193,19 @@ class cLBScreen : public cDelayedActivationScreen {
   // One leaderboard component of the screen. Copies hold their own
   // references on the nodes and the shared object.
   struct sLBComponent {
+    sLBComponent() = default;
+    sLBComponent(const sLBComponent& other) { *this = other; }
+    sLBComponent& operator=(const sLBComponent& other) {
+      if (this == &other) return *this;
+      owner = other.owner;
+      anim.CopyFrom(other.anim);
+      for (int i = 0; i < 4; ++i) nodes[i] = other.nodes[i];
+      value = other.value;
+      shared = other.shared;
+      user = other.user;
+      return *this;
+    }
+
     std::uintptr_t owner = 0;
     cGUIBasicModelAnimation anim;
     cGUIJYMovieNodeOwner nodes[4];

@@ -5,6 +5,7 @@
 
 #include "jy/core/SharedPointer.h"
 #include "jy/core/Ucs2.h"
+#include "menu/result/SingleResultLBDesc.h"
 #include "sound/SfxManager.h"
 
 namespace GUI {
@@ -12,7 +13,6 @@ class cGUIComponentGroup;
 }
 class cGUIListBox;
 class cSimpleLabelComponent;
-class SingleResultLBDesc;
 
 // The result screen's values, one after another: each score event counts a
 // label up to its target with a ticking sound and a random step, a place

@@ -1,5 +1,6 @@
 #include "menu/screens/PublishToFBScreen.h"
 
+#include <limits>
 #include <algorithm>
 #include <cstdio>
 
@@ -22,6 +23,9 @@ void cPublishToFBScreen::InitClass(cClassRTIBase* rti, cPublishToFBScreen*) {
 }
 
 namespace {
+
+// Whole scores, never in millions.
+constexpr std::int64_t kNeverAbbreviated = std::numeric_limits<std::int64_t>::max();
 
 constexpr std::int32_t kMessageLabel = 0;
 constexpr std::int32_t kStoryLabel = 1;
@@ -247,7 +251,7 @@ void cPublishToFBScreen::SetupPreview() {
 
 void cPublishToFBScreen::CreateStoryText() {
   BufferedUcs2 score;
-  getScoreString(mStory.value, score, 0);
+  getScoreString(mStory.value, score, kNeverAbbreviated);
   Jy::Ucs2 table;
   if (mStory.tableContextId != -1) {
     const Jy::SharedPointer<cTableInfoBase> record = gTableInfoHolder.FindTableInfoPtrByContextID(mStory.tableContextId);

@@ -1,5 +1,7 @@
 #include "menu/screens/SingleResultScreen.h"
 
+#include <limits>
+
 #include "content/FinishSingleGame.h"
 #include "content/FriendsLeaderboard.h"
 #include "content/TableInfo.h"
@@ -36,6 +38,9 @@ void cSingleResultScreen::InitClass(cClassRTIBase* rti, cSingleResultScreen*) {
 }
 
 namespace {
+
+// Whole scores, never in millions.
+constexpr std::int64_t kNeverAbbreviated = std::numeric_limits<std::int64_t>::max();
 
 constexpr const char* kLabelPaths[] = {
     "Root.Panel.Score",          "Root.Panel.DisabledMsg",           "Root.Panel.TableName",
@@ -222,7 +227,7 @@ bool cSingleResultScreen::OnActivate(float) {
 void cSingleResultScreen::SetupRows() {
   for (std::int32_t id = kTableName; id <= kWizardScoreScore; ++id) SetLabelKey(id, nullptr);
   BufferedUcs2 score;
-  getScoreString(GameScore(), score, 0);
+  getScoreString(GameScore(), score, kNeverAbbreviated);
   Jy::Ucs2 text;
   text.format(TextOf("SR_SCORE"), static_cast<const Jy::PureUcs2&>(score));
   SetLabel(kScore, text);
