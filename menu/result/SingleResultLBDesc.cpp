@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "content/LocalScores.h"
 #include "gui/GUI.h"
 #include "gui/GUIParamHolder.h"
 #include "gui/font/RenderableTextObject.h"
@@ -107,7 +108,10 @@ void SingleResultLBDesc::SetupRow(GUI::cGUIComponentGroup*, std::int32_t row, st
                         text->GetFontSize(), kMinimumTextSize, 1.0f, true, 0.0f);
   }
   if (score.IsValid()) {
-    const std::int64_t value = mScoreboard == kSuperScoreBoard ? entry.score / 1000000 : entry.score;
+    // The super-score board holds public values (what the game submits):
+    // taken as one, they show as the public value, never divided again.
+    const std::int64_t value =
+        mScoreboard == kSuperScoreBoard ? cZaruvidSuperScore(entry.score).GetPublicValue() : entry.score;
     BufferedUcs2 text;
     getScoreString(value, text, kAbbreviateFrom);
     score.SetScaleText(text, 0.0f, kMinimumTextSize);

@@ -379,7 +379,7 @@ void cSingleResultScreen::SetupLB() {
     EmptyList();
     const bool found = mListRows->CheckLB(Board(), counter->previousBest, counter->gameScore);
     if (!found || !mListRows->IsPlaceChangePending())
-      mListRows->CheckLB(kSuperScoreBoard, counter->oldSuperScorePublic * 1000000, counter->newSuperScoreNative);
+      mListRows->CheckLB(kSuperScoreBoard, counter->oldSuperScorePublic, counter->newSuperScorePublic);
   }
   SetLBText();
   if (mListRows->IsPlaceChangePending()) mEvents.AddPlaceChangeEvent(mListRows, mListBox);
@@ -413,9 +413,10 @@ void cSingleResultScreen::SetLBText() {
 void cSingleResultScreen::SetFacebookStoryboard() {
   const cZaruvidScoreCounter* counter = Counter();
   if (counter == nullptr || NotCountedReason() > 0) return;
-  if (CheckNewPosOnLB(kSuperScoreBoard, counter->newSuperScoreNative, counter->oldSuperScorePublic * 1000000)) {
+  // The super-score board holds public values.
+  if (CheckNewPosOnLB(kSuperScoreBoard, counter->newSuperScorePublic, counter->oldSuperScorePublic)) {
     mStory.kind = sPublishStory::kFirstOnSuperScore;
-    mStory.value = counter->newSuperScoreNative / 1000000;
+    mStory.value = counter->newSuperScorePublic;
   } else if (CheckNewPosOnLB(Board(), counter->gameScore, counter->previousBest)) {
     mStory.kind = sPublishStory::kFirstOnTable;
     mStory.value = counter->gameScore;
