@@ -90,7 +90,8 @@ void cBasicLeaderboardDataDefaultRow::SetupNodes() {
   mScore.Set(mOwner.GetMovie(), mOwner.FindNodeByName(Jy::PureString("Score")));
 }
 
-void cBasicLeaderboardDataDefaultRow::SetEntry(const FriendsLBInfoHolder::sFriendLBEntry* entry, bool highlighted) {
+void cBasicLeaderboardDataDefaultRow::SetEntry(const FriendsLBInfoHolder::sFriendLBEntry* entry,
+                                               bool highlighted) {
   constexpr float kMinimum = 12.0f;
   if (entry == nullptr) {
     for (const cGUIJYMovieNodeOwner* text : {&mRank, &mName, &mScore})

@@ -32,7 +32,9 @@ class tLBBoolRTIProperty final : public tRTIPropertyBase<bool> {
   void SetProperty(cObjectPtr object, const bool& value) const override {
     (static_cast<Host*>(object.mObject)->*mSetter)(value);
   }
-  bool GetProperty(cObjectPtr object) const override { return (static_cast<Host*>(object.mObject)->*mGetter)(); }
+  bool GetProperty(cObjectPtr object) const override {
+    return (static_cast<Host*>(object.mObject)->*mGetter)();
+  }
   bool SerializeFrom(cObjectPtr object, const Jy::ConfigNode& node, cConfigSerializer* serializer) override {
     if (object.mObject == nullptr) return false;
     bool isText = false;
@@ -72,7 +74,8 @@ class cOnlineHighscoreData : public cBasicLeaderboardData {
   std::int32_t Initialize(GUI::cGUIComponentGroup*, GUI::cGUITouchHandler*, cGUIJYMovieNodeOwner*) override {
     return 0;
   }
-  std::int32_t OnMovieChanged(GUI::cGUIComponentGroup*, GUI::cGUITouchHandler*, cGUIJYMovieNodeOwner*) override {
+  std::int32_t OnMovieChanged(GUI::cGUIComponentGroup*, GUI::cGUITouchHandler*,
+                              cGUIJYMovieNodeOwner*) override {
     return 0;
   }
   void SetupRow(GUI::cGUIComponentGroup*, std::int32_t, std::int32_t, bool) override {}

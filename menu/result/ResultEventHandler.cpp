@@ -33,14 +33,16 @@ bool cResultEventHandler::Append(const sEvent& event) {
 }
 
 bool cResultEventHandler::AddScoreCountEvent(std::int32_t captionId, std::int32_t valueId,
-                                             const Jy::PureUcs2& caption, std::int8_t prefix, std::int64_t target,
-                                             Sfx sound, bool highlight, std::int64_t start) {
+                                             const Jy::PureUcs2& caption, std::int8_t prefix,
+                                             std::int64_t target, Sfx sound, bool highlight,
+                                             std::int64_t start) {
   sEvent event;
   event.kind = kScoreCount;
   event.caption.set(caption);
   if (mGroup != nullptr) {
     event.valueLabel = dynamic_cast<cSimpleLabelComponent*>(mGroup->GetComponent(valueId));
-    if (captionId >= 0) event.captionLabel = dynamic_cast<cSimpleLabelComponent*>(mGroup->GetComponent(captionId));
+    if (captionId >= 0)
+      event.captionLabel = dynamic_cast<cSimpleLabelComponent*>(mGroup->GetComponent(captionId));
   }
   event.current = start;
   event.target = target;
@@ -88,7 +90,8 @@ void cResultEventHandler::PlaySound(Sfx sound) { gGUISFX.PlaySFX(sound); }
 void cResultEventHandler::Increment(sEvent& event) {
   const std::int64_t half = event.target / (2 * kCountSteps);
   const std::int64_t range = event.target / kCountSteps - half;
-  std::int64_t step = half + static_cast<std::int64_t>(Jy::fastRandom.getU64(static_cast<std::uint64_t>(range)));
+  std::int64_t step =
+      half + static_cast<std::int64_t>(Jy::fastRandom.getU64(static_cast<std::uint64_t>(range)));
   if (step <= 1) step = 1;
   // The target is never negative here: no step overflows past it.
   event.current = event.target - event.current > step ? event.current + step : event.target;
@@ -105,12 +108,14 @@ void cResultEventHandler::ShowValue(const sEvent& event) const {
   if (event.valueLabel == nullptr) return;
   Jy::EmbeddedUcs2<kCaptionCapacity> text;
   std::int32_t length = 0;
-  if (event.prefix != 0) text.data[length++] = static_cast<std::uint16_t>(static_cast<std::uint8_t>(event.prefix));
+  if (event.prefix != 0)
+    text.data[length++] = static_cast<std::uint16_t>(static_cast<std::uint8_t>(event.prefix));
   if (event.target >= 0) {
     if (event.prefix != 0) text.data[length++] = u' ';
     BufferedUcs2 score;
     getScoreString(event.current, score, kAbbreviateFrom);
-    for (std::int32_t i = 0; i < score.length && length < kCaptionCapacity; ++i) text.data[length++] = score[i];
+    for (std::int32_t i = 0; i < score.length && length < kCaptionCapacity; ++i)
+      text.data[length++] = score[i];
   }
   text.length = length;
   event.valueLabel->SetText(text.view());

@@ -22,7 +22,7 @@ constexpr float kMinimumTextSize = 12.0f;
 cGUIJYTextNode* TextNodeOf(const cGUIJYMovieNodeOwner& owner) {
   cGUIJYMovieNode* node = owner.GetNode();
   return node != nullptr && node->GetKind() == cGUIJYMovieNode::kKindText ? static_cast<cGUIJYTextNode*>(node)
-                                                                           : nullptr;
+                                                                          : nullptr;
 }
 
 void Replace(const cGUIJYMovieNodeOwner& owner) {
@@ -194,7 +194,8 @@ void SingleResultLBDesc::SetScoreboard(std::int32_t board) {
   mCount = 0;
   mHighlighted = -1;
   TakePlayerId(board);
-  const PlatformLib::PPtr<FriendsLBInfoHolder::FriendLBNode> node = FriendsLBInfoHolder::Get()->GetLBData(board, -1);
+  const PlatformLib::PPtr<FriendsLBInfoHolder::FriendLBNode> node =
+      FriendsLBInfoHolder::Get()->GetLBData(board, -1);
   if (!node || !node->mData) return;
   const FriendsLBInfoHolder::FriendLBData& data = *node->mData;
   mScoreboard = board;
@@ -225,7 +226,8 @@ bool SingleResultLBDesc::CheckLB(std::int32_t board, std::int64_t oldScore, std:
   const std::int32_t half = (rows - top - 1) / 2;
   TakePlayerId(board);
   if (mCount == 0) mDivider = false;
-  const PlatformLib::PPtr<FriendsLBInfoHolder::FriendLBNode> node = FriendsLBInfoHolder::Get()->GetLBData(board, -1);
+  const PlatformLib::PPtr<FriendsLBInfoHolder::FriendLBNode> node =
+      FriendsLBInfoHolder::Get()->GetLBData(board, -1);
   if (!node || !node->mData) return false;
   const FriendsLBInfoHolder::FriendLBData& data = *node->mData;
   std::vector<Entry> cached;
@@ -306,7 +308,8 @@ bool SingleResultLBDesc::CheckLB(std::int32_t board, std::int64_t oldScore, std:
       mPlayerRow = mCount - 1;
     } else {
       if (p < o && p + 1 < newCount) {
-        for (std::int32_t i = p + 1; i <= o && i < newCount && mCount < rows - 1; ++i) AddEntry(newAt(i), i + 1);
+        for (std::int32_t i = p + 1; i <= o && i < newCount && mCount < rows - 1; ++i)
+          AddEntry(newAt(i), i + 1);
       }
       AddEntry(newAt(p), p + 1);
       mPlayerRow = mCount - 1;

@@ -1,8 +1,8 @@
 #include "menu/screens/PublishToFBScreen.h"
 
-#include <limits>
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 
 #include "content/TableInfoHolder.h"
 #include "content/VODHandler.h"
@@ -45,7 +45,8 @@ constexpr sButtonSetup kButtonSetup[cPublishToFBScreen::kButtons] = {
 
 const Jy::Ucs2& TextOf(const char* key) {
   static const Jy::Ucs2 none;
-  if (const GUI::cGUIParamHolder* holder = GUI::gGUI.GetParamHolder()) return holder->GetText(Jy::PureString(key));
+  if (const GUI::cGUIParamHolder* holder = GUI::gGUI.GetParamHolder())
+    return holder->GetText(Jy::PureString(key));
   return StringTable::sInstance != nullptr ? StringTable::sInstance->getData(Jy::PureString(key)) : none;
 }
 
@@ -180,8 +181,8 @@ void cPublishToFBScreen::OnUpdate(float) {
       } else if (IsFinished(mEdit)) {
         if (!mEdit->IsCancelled()) {
           const std::vector<std::uint16_t>& text = mEdit->GetText();
-          mMessage = Jy::Ucs2(
-              CutAtCharacter(Jy::PureUcs2(text.data(), static_cast<std::int32_t>(text.size())), kStoryCapacity));
+          mMessage = Jy::Ucs2(CutAtCharacter(
+              Jy::PureUcs2(text.data(), static_cast<std::int32_t>(text.size())), kStoryCapacity));
           SetupPreview();
         }
         mState = kIdle;
@@ -244,7 +245,8 @@ bool cPublishToFBScreen::OnButtonEvent(GUI::sButtonEventData& event) {
 void cPublishToFBScreen::SetupPreview() {
   if (mComponents == nullptr) return;
   if (auto* label = dynamic_cast<cSimpleLabelComponent*>(mComponents->GetComponent(kMessageLabel)))
-    label->SetText(mMessage.length > 0 ? static_cast<const Jy::PureUcs2&>(mMessage) : TextOf("EDIT_TEXT_MSG"));
+    label->SetText(mMessage.length > 0 ? static_cast<const Jy::PureUcs2&>(mMessage)
+                                       : TextOf("EDIT_TEXT_MSG"));
   if (auto* label = dynamic_cast<cSimpleLabelComponent*>(mComponents->GetComponent(kStoryLabel)))
     label->SetText(mPreview);
 }
@@ -254,7 +256,8 @@ void cPublishToFBScreen::CreateStoryText() {
   getScoreString(mStory.value, score, kNeverAbbreviated);
   Jy::Ucs2 table;
   if (mStory.tableContextId != -1) {
-    const Jy::SharedPointer<cTableInfoBase> record = gTableInfoHolder.FindTableInfoPtrByContextID(mStory.tableContextId);
+    const Jy::SharedPointer<cTableInfoBase> record =
+        gTableInfoHolder.FindTableInfoPtrByContextID(mStory.tableContextId);
     if (record.get() != nullptr) {
       const Jy::String name = record->GetName();
       table.set(name.data, name.length);
@@ -274,10 +277,12 @@ void cPublishToFBScreen::CreateStoryText() {
       std::snprintf(key, sizeof key, "BEST_SCORE_POST0%d", static_cast<int>(DrawVariant(Jy::fastRandom, 5)));
       break;
     case sPublishStory::kFirstOnTable:
-      std::snprintf(key, sizeof key, "FRIENDS_FIRST_POST0%d", static_cast<int>(DrawVariant(Jy::fastRandom, 2)));
+      std::snprintf(key, sizeof key, "FRIENDS_FIRST_POST0%d",
+                    static_cast<int>(DrawVariant(Jy::fastRandom, 2)));
       break;
     case sPublishStory::kFirstOnSuperScore:
-      std::snprintf(key, sizeof key, "HALCYON_HERO_POST0%d", static_cast<int>(DrawVariant(Jy::fastRandom, 2)));
+      std::snprintf(key, sizeof key, "HALCYON_HERO_POST0%d",
+                    static_cast<int>(DrawVariant(Jy::fastRandom, 2)));
       withTable = false;
       break;
     default:
@@ -289,8 +294,10 @@ void cPublishToFBScreen::CreateStoryText() {
   Jy::Ucs2 preview;
   Jy::Ucs2 posted;
   if (withTable) {
-    preview.format(pattern, static_cast<const Jy::PureUcs2&>(player), scoreText, static_cast<const Jy::PureUcs2&>(table));
-    posted.format(pattern, static_cast<const Jy::PureUcs2&>(actor), scoreText, static_cast<const Jy::PureUcs2&>(table));
+    preview.format(pattern, static_cast<const Jy::PureUcs2&>(player), scoreText,
+                   static_cast<const Jy::PureUcs2&>(table));
+    posted.format(pattern, static_cast<const Jy::PureUcs2&>(actor), scoreText,
+                  static_cast<const Jy::PureUcs2&>(table));
   } else {
     preview.format(pattern, static_cast<const Jy::PureUcs2&>(player), scoreText);
     posted.format(pattern, static_cast<const Jy::PureUcs2&>(actor), scoreText);

@@ -81,7 +81,8 @@ class cPublishToFBScreen : public cDelayedActivationScreen {
   eState mState = kNotStarted;
   cGUIMsgBoxButton mButtons[kButtons];
   tSimpleGUITouchButtonTarget<cPublishToFBScreen> mTargets[kButtons] = {
-      tSimpleGUITouchButtonTarget<cPublishToFBScreen>(this), tSimpleGUITouchButtonTarget<cPublishToFBScreen>(this),
+      tSimpleGUITouchButtonTarget<cPublishToFBScreen>(this),
+      tSimpleGUITouchButtonTarget<cPublishToFBScreen>(this),
       tSimpleGUITouchButtonTarget<cPublishToFBScreen>(this)};
   PlatformLib::PPtr<cZaruvidPrepareFBPublishProcess> mPrepare;
   PlatformLib::PPtr<cZaruvidOSKDialogProcess> mEdit;

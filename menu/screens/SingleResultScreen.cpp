@@ -43,17 +43,30 @@ namespace {
 constexpr std::int64_t kNeverAbbreviated = std::numeric_limits<std::int64_t>::max();
 
 constexpr const char* kLabelPaths[] = {
-    "Root.Panel.Score",          "Root.Panel.DisabledMsg",           "Root.Panel.TableName",
-    "Root.Panel.TableTopScore",  "Root.Panel.SumScore",              "Root.Panel.OtherTables",
-    "Root.Panel.OtherTablesScore", "Root.Panel.SuperScore",          "Root.Panel.SuperScoreScore",
-    "Root.Panel.SuperScore2",    "Root.Panel.SuperScore2Score",      "Root.Panel.FriendsSuperScore",
-    "Root.Panel.FriendsSuperScoreScore", "Root.Panel.OwnedTables",   "Root.Panel.OwnedTablesScore",
-    "Root.Panel.WizardScore",    "Root.Panel.WizardScoreScore",      "Root.Panel.ListBox.Title",
+    "Root.Panel.Score",
+    "Root.Panel.DisabledMsg",
+    "Root.Panel.TableName",
+    "Root.Panel.TableTopScore",
+    "Root.Panel.SumScore",
+    "Root.Panel.OtherTables",
+    "Root.Panel.OtherTablesScore",
+    "Root.Panel.SuperScore",
+    "Root.Panel.SuperScoreScore",
+    "Root.Panel.SuperScore2",
+    "Root.Panel.SuperScore2Score",
+    "Root.Panel.FriendsSuperScore",
+    "Root.Panel.FriendsSuperScoreScore",
+    "Root.Panel.OwnedTables",
+    "Root.Panel.OwnedTablesScore",
+    "Root.Panel.WizardScore",
+    "Root.Panel.WizardScoreScore",
+    "Root.Panel.ListBox.Title",
 };
 
 const Jy::Ucs2& TextOf(const char* key) {
   static const Jy::Ucs2 none;
-  if (const GUI::cGUIParamHolder* holder = GUI::gGUI.GetParamHolder()) return holder->GetText(Jy::PureString(key));
+  if (const GUI::cGUIParamHolder* holder = GUI::gGUI.GetParamHolder())
+    return holder->GetText(Jy::PureString(key));
   return StringTable::sInstance != nullptr ? StringTable::sInstance->getData(Jy::PureString(key)) : none;
 }
 
@@ -105,11 +118,12 @@ void cSingleResultScreen::OnInitialize(Jy::LoadRepository&) {
   list.wrap = false;
   list.highlightOnlyFocused = false;
   mListRows->mTopCount = mShowTop;
-  mListBox = new cGUIListBox(mComponents, list, Jy::SharedPointer<cGUIListBox::cHandlerInterface>(mListRows.get()),
-                             movie, Jy::PureString("Root.Panel.ListBox"), kList);
+  mListBox =
+      new cGUIListBox(mComponents, list, Jy::SharedPointer<cGUIListBox::cHandlerInterface>(mListRows.get()),
+                      movie, Jy::PureString("Root.Panel.ListBox"), kList);
   if (NodeExists(movie, "Root.Panel.SuperScoreBoxText"))
-    new cSimpleLabelComponent(mComponents, movie, Jy::PureString("Root.Panel.SuperScoreBoxText"), kSuperScoreBoxText,
-                              true);
+    new cSimpleLabelComponent(mComponents, movie, Jy::PureString("Root.Panel.SuperScoreBoxText"),
+                              kSuperScoreBoxText, true);
   new cSimpleLabelComponent(mComponents, movie, Jy::PureString("Root.Panel.DisabledWizardScore"),
                             kDisabledWizardScore, true);
   new cSimpleLabelComponent(mComponents, movie, Jy::PureString("Root.Panel.DisabledLB"), kDisabledLB, true);
@@ -173,7 +187,9 @@ std::int32_t cSingleResultScreen::NotCountedReason() const {
   return type <= 0 ? 0 : (type == 1 ? 1 : 2);
 }
 
-std::int32_t cSingleResultScreen::Board() const { return mTable != nullptr ? mTable->leaderboardIdAllTime : -1; }
+std::int32_t cSingleResultScreen::Board() const {
+  return mTable != nullptr ? mTable->leaderboardIdAllTime : -1;
+}
 
 void cSingleResultScreen::SetLabel(std::int32_t id, const Jy::PureUcs2& text) const {
   if (mComponents == nullptr || mComponents->FindComponent(id) < 0) return;
@@ -269,15 +285,18 @@ void cSingleResultScreen::CheckRateUs() {
   cRateUsPopupEvent(score, best).Trigger();
   mRateBox = new cGUIMsgBoxProcess(Jy::PureString("RATEUS"), 0, 1, 0, nullptr);
   mRateBox->AddFunction(
-      "MBOK", 0, cGUIMsgBoxProcess::Callback::create<cSingleResultScreen, &cSingleResultScreen::OnRateOK>(*this), 0);
+      "MBOK", 0,
+      cGUIMsgBoxProcess::Callback::create<cSingleResultScreen, &cSingleResultScreen::OnRateOK>(*this), 0);
   if (next < 70)
     mRateBox->AddFunction(
         "LATER", 1,
-        cGUIMsgBoxProcess::Callback::create<cSingleResultScreen, &cSingleResultScreen::OnRateLater>(*this), 0);
+        cGUIMsgBoxProcess::Callback::create<cSingleResultScreen, &cSingleResultScreen::OnRateLater>(*this),
+        0);
   else
     mRateBox->AddFunction(
         "NEVER", 1,
-        cGUIMsgBoxProcess::Callback::create<cSingleResultScreen, &cSingleResultScreen::OnRateNever>(*this), 0);
+        cGUIMsgBoxProcess::Callback::create<cSingleResultScreen, &cSingleResultScreen::OnRateNever>(*this),
+        0);
 }
 
 void cSingleResultScreen::OnRateOK(cGUIMsgBoxProcess*) {
@@ -292,14 +311,12 @@ void cSingleResultScreen::OnRateOK(cGUIMsgBoxProcess*) {
 
 void cSingleResultScreen::OnRateLater(cGUIMsgBoxProcess*) {
   mRateBox = nullptr;
-  cRateUsLaterEvent(GameScore(), PreviousBest())
-      .Trigger();
+  cRateUsLaterEvent(GameScore(), PreviousBest()).Trigger();
 }
 
 void cSingleResultScreen::OnRateNever(cGUIMsgBoxProcess*) {
   mRateBox = nullptr;
-  cRateUsNeverEvent(GameScore(), PreviousBest())
-      .Trigger();
+  cRateUsNeverEvent(GameScore(), PreviousBest()).Trigger();
 }
 
 // ---------------------------------------------------------------- per frame
@@ -334,8 +351,8 @@ void cSingleResultScreen::SetupEvents() {
   const std::int64_t sum = counter->newSuperScoreNative;
   const Jy::PureUcs2 empty = Empty();
   mEvents.AddScoreCountEvent(kTableName, kTableTopScore, tableName, 0, tableBest, end2, false);
-  mEvents.AddScoreCountEvent(kOtherTables, kOtherTablesScore, TextOf("SR_OTHERTABLES"), '+', counter->weightedSum,
-                             end2, false);
+  mEvents.AddScoreCountEvent(kOtherTables, kOtherTablesScore, TextOf("SR_OTHERTABLES"), '+',
+                             counter->weightedSum, end2, false);
   mEvents.AddScoreCountEvent(-1, kSumScore, empty, '=', sum, end2, false);
   mEvents.AddScoreCountEvent(kSuperScore, kSuperScoreScore, TextOf("SR_YOURSUPERSCORE"), '=',
                              counter->newSuperScorePublic, end1, true);
@@ -343,8 +360,8 @@ void cSingleResultScreen::SetupEvents() {
   if (counter->combinedValid) {
     mEvents.AddScoreCountEvent(kSuperScore2, kSuperScore2Score, TextOf("SR_YOURSUPERSCORE"), 0,
                                counter->newSuperScorePublic, end2, false);
-    mEvents.AddScoreCountEvent(kFriendsSuperScore, kFriendsSuperScoreScore, TextOf("SR_FRIENDSSUPERSCORE"), '+',
-                               counter->friendsSuperScores, end2, false);
+    mEvents.AddScoreCountEvent(kFriendsSuperScore, kFriendsSuperScoreScore, TextOf("SR_FRIENDSSUPERSCORE"),
+                               '+', counter->friendsSuperScores, end2, false);
     mEvents.AddScoreCountEvent(kOwnedTables, kOwnedTablesScore, TextOf("SR_MULTIPLIER"), '*',
                                static_cast<std::int8_t>(counter->totalWeight), end2, false);
     mEvents.AddScoreCountEvent(kWizardScore, kWizardScoreScore, TextOf("YOURWIZARDSCORE"), '=',
@@ -423,9 +440,11 @@ void cSingleResultScreen::SetFacebookStoryboard() {
   }
 }
 
-bool cSingleResultScreen::CheckNewPosOnLB(std::int32_t board, std::int64_t newValue, std::int64_t oldValue) const {
+bool cSingleResultScreen::CheckNewPosOnLB(std::int32_t board, std::int64_t newValue,
+                                          std::int64_t oldValue) const {
   if (newValue <= oldValue || board < 0) return false;
-  const PlatformLib::PPtr<FriendsLBInfoHolder::FriendLBNode> node = FriendsLBInfoHolder::Get()->GetLBData(board, -1);
+  const PlatformLib::PPtr<FriendsLBInfoHolder::FriendLBNode> node =
+      FriendsLBInfoHolder::Get()->GetLBData(board, -1);
   if (!node || !node->mData || node->mData->GetCount() < 2) return false;
   const FriendsLBInfoHolder::FriendLBData& data = *node->mData;
   const PlatformLib::OnlineID me =
@@ -502,7 +521,8 @@ void cSingleResultScreen::OnComponentEvent(std::int32_t event, std::int32_t comp
     case kLeaderboards: {
       cOnlinePlayer* player = cOnlinePlayer::Get();
       const auto callback =
-          Jy::Delegate<void(bool)>::create<cSingleResultScreen, &cSingleResultScreen::SigninCB_Leaderboard>(*this);
+          Jy::Delegate<void(bool)>::create<cSingleResultScreen, &cSingleResultScreen::SigninCB_Leaderboard>(
+              *this);
       if (player != nullptr && player->ForceSignInIfNeeded(callback)) OpenLeaderboards(0);
       break;
     }
@@ -536,7 +556,8 @@ bool cSingleResultScreen::OnButtonEvent(GUI::sButtonEventData& event) {
     case 2: {
       cOnlinePlayer* player = cOnlinePlayer::Get();
       const auto callback =
-          Jy::Delegate<void(bool)>::create<cSingleResultScreen, &cSingleResultScreen::SigninCB_Leaderboard>(*this);
+          Jy::Delegate<void(bool)>::create<cSingleResultScreen, &cSingleResultScreen::SigninCB_Leaderboard>(
+              *this);
       if (player != nullptr && player->ForceSignInIfNeeded(callback)) {
         OpenLeaderboards(1);
         PlaySound(cGUISFX::SlotPress);
@@ -576,9 +597,9 @@ void cSingleResultScreen::SigninCB_Facebook(bool ok) {
     JY_LOG(log_gui, Jy::logWarning, "no PublishToFBScreen to tell the story with");
     return;
   }
-  publish->SetStory(mStory,
-                    cPublishToFBScreen::FinishCallback::create<cSingleResultScreen,
-                                                               &cSingleResultScreen::OnFBPublishFinished>(*this));
+  publish->SetStory(
+      mStory, cPublishToFBScreen::FinishCallback::create<cSingleResultScreen,
+                                                         &cSingleResultScreen::OnFBPublishFinished>(*this));
   mCollection->NavForward(Jy::PureString("PublishToFBScreen"), 0, 0);
 }
 

@@ -39,7 +39,8 @@ JyTool::ModelFile rootModel() {
 }
 
 JyTool::ModelFile resultModel() {
-  JyTool::ModelFile m = quadsModel("result", {{"icon", "result_icon", "gui_table_icon.jyt", 0.9f, 0.9f, 0.2f}});
+  JyTool::ModelFile m =
+      quadsModel("result", {{"icon", "result_icon", "gui_table_icon.jyt", 0.9f, 0.9f, 0.2f}});
   // The icon quad's own space sits top right, above the list.
   for (JyTool::Node& child : m.root.children)
     if (child.name && *child.name == "icon") child.local = JyTool::translation(3.4f, 3.4f, 0.2f);
@@ -101,8 +102,9 @@ void addResultKitFiles(std::vector<PackageFile>& files) {
   files.push_back({"gui_result.jym", JyTool::writeModel(resultModel())});
   files.push_back({"gui_result_list.jym", JyTool::writeModel(listModel())});
   files.push_back({"gui_result_row.jym", JyTool::writeModel(rowModel())});
-  files.push_back({"gui_result_divider.jym",
-                   JyTool::writeModel(quadModel("divider", "quad", kLineWidth, 0.04f, "divider", "gui_white.jyt"))});
+  files.push_back(
+      {"gui_result_divider.jym",
+       JyTool::writeModel(quadModel("divider", "quad", kLineWidth, 0.04f, "divider", "gui_white.jyt"))});
   files.push_back({"gui_publish.jym", JyTool::writeModel(publishModel())});
 }
 

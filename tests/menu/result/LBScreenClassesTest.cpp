@@ -15,9 +15,15 @@ namespace {
 
 TEST(LBScreenClasses, TheNineClassesRegisterInTheirOrder) {
   cClassRTIRegistry* registry = cClassRTIRegistry::GetInstance();
-  const char* names[] = {"cLBScreen",          "cBasicLeaderboardData",       "cOnlineHighscoreData",
-                         "cSuperLeagueData",   "cLBScreenDialSwitch",         "cBasicLeaderboardDataRow",
-                         "cBasicLeaderboardDataDefaultRow", "cPSOnlineLBDataRow", "cLBScreenExtraTableListEntry"};
+  const char* names[] = {"cLBScreen",
+                         "cBasicLeaderboardData",
+                         "cOnlineHighscoreData",
+                         "cSuperLeagueData",
+                         "cLBScreenDialSwitch",
+                         "cBasicLeaderboardDataRow",
+                         "cBasicLeaderboardDataDefaultRow",
+                         "cPSOnlineLBDataRow",
+                         "cLBScreenExtraTableListEntry"};
   std::int32_t last = -1;
   for (const char* name : names) {
     std::int32_t at = -1;

@@ -63,7 +63,8 @@ class PublishScreen : public ::testing::Test {
 
   // The screen opened with the story, its preparation over.
   void Open(const sPublishStory& story) {
-    screen.SetStory(story, cPublishToFBScreen::FinishCallback::create<PublishScreen, &PublishScreen::Finished>(*this));
+    screen.SetStory(
+        story, cPublishToFBScreen::FinishCallback::create<PublishScreen, &PublishScreen::Finished>(*this));
     screen.StartActivation();
     screen.OnUpdate(0.0f);
   }
@@ -111,8 +112,10 @@ TEST_F(PublishScreen, EachStoryKindTakesItsKeyAndItsArguments) {
     std::int32_t kind;
     char prefix;
   };
-  const Case cases[] = {{sPublishStory::kPersonalBest, 'B'}, {sPublishStory::kFirstOnSuperScore, 'H'},
-                        {sPublishStory::kGeneral, 'G'}, {42, 'G'}};
+  const Case cases[] = {{sPublishStory::kPersonalBest, 'B'},
+                        {sPublishStory::kFirstOnSuperScore, 'H'},
+                        {sPublishStory::kGeneral, 'G'},
+                        {42, 'G'}};
   for (const Case& c : cases) {
     Open({c.kind, -1, 5});
     const std::string preview = Utf8(screen.GetPreview());
@@ -155,7 +158,8 @@ TEST_F(PublishScreen, VariantsAreAlmostAlwaysInRangeAndOneAboveOnlyAtTheBound) {
       next.step();
       std::uint32_t d = next.step() & c.mask;
       while (d > c.bound) d = next.step() & c.mask;
-      EXPECT_EQ(cPublishToFBScreen::DrawVariant(generator3, c.variants), static_cast<std::int32_t>((d + 1024) / 1024));
+      EXPECT_EQ(cPublishToFBScreen::DrawVariant(generator3, c.variants),
+                static_cast<std::int32_t>((d + 1024) / 1024));
       break;
     }
   }

@@ -182,7 +182,8 @@ TEST_F(ResultFriends, TheBoardAsItStandsKeepsTheTopAndTheWindowAroundAPlayerBelo
 
 TEST_F(ResultFriends, AFullListTakesNoMoreEntries) {
   FriendsLBInfoHolder::sFriendLBEntry entry;
-  for (std::int32_t i = 0; i < SingleResultLBDesc::kMaxEntries; ++i) ASSERT_TRUE(rows->AddEntry(entry, i + 1));
+  for (std::int32_t i = 0; i < SingleResultLBDesc::kMaxEntries; ++i)
+    ASSERT_TRUE(rows->AddEntry(entry, i + 1));
   EXPECT_FALSE(rows->AddEntry(entry, 99));
   EXPECT_EQ(rows->GetCount(), SingleResultLBDesc::kMaxEntries);
 }

@@ -104,7 +104,8 @@ class ResultScreen : public MenuTest::MenuGlFixture {
   }
   void TearDown() override {
     if (handler != nullptr && handler->GetProcess()) {
-      if (handler->GetProcess()->GetSubmitScoreProcess()) handler->GetProcess()->GetSubmitScoreProcess()->Cancel();
+      if (handler->GetProcess()->GetSubmitScoreProcess())
+        handler->GetProcess()->GetSubmitScoreProcess()->Cancel();
     }
     layer.reset();
     presenter.reset();
@@ -143,7 +144,8 @@ class ResultScreen : public MenuTest::MenuGlFixture {
 
   // A game of the score ends and the screen opens for it (flag 128).
   void EndGame(std::int64_t score, std::int32_t type = 0) {
-    PPtr<cZaruvidFinishSingleGameProcess> process = cZaruvidFinishSingleGameProcess::Create(kTable, score, type, false);
+    PPtr<cZaruvidFinishSingleGameProcess> process =
+        cZaruvidFinishSingleGameProcess::Create(kTable, score, type, false);
     handler->OnSingleGameEnd(process, table);
     Open(cSingleResultScreen::kFreshResult);
   }
@@ -263,7 +265,8 @@ TEST_F(ResultScreen, AFirstPlaceAmongFriendsMakesTheStoryAndOneOnTheSuperScoreBo
     bool superScoreFirst;
     std::int32_t kind;
   };
-  for (const Case& c : {Case{false, sPublishStory::kFirstOnTable}, Case{true, sPublishStory::kFirstOnSuperScore}}) {
+  for (const Case& c :
+       {Case{false, sPublishStory::kFirstOnTable}, Case{true, sPublishStory::kFirstOnSuperScore}}) {
     userProfile.ResetToDefault();
     userProfile.tablesSection().ResetToDefault();
     userProfile.tableNodeAlt(kTable)->weight = 1;
@@ -291,7 +294,8 @@ TEST_F(ResultScreen, TheRatingPromptShowsAtItsCountsOfFreshResultsOnly) {
   };
   for (const Case& c : cases) {
     userProfile.aa.values.ratingCounter = c.before;
-    PPtr<cZaruvidFinishSingleGameProcess> process = cZaruvidFinishSingleGameProcess::Create(kTable, 10, 1, false);
+    PPtr<cZaruvidFinishSingleGameProcess> process =
+        cZaruvidFinishSingleGameProcess::Create(kTable, 10, 1, false);
     handler->OnSingleGameEnd(process, table);
     Open(c.flags);
     for (int i = 0; i < 5; ++i) PlatformLib::gProcessManager.Update();
@@ -313,7 +317,8 @@ TEST_F(ResultScreen, TheRatingPromptShowsAtItsCountsOfFreshResultsOnly) {
 
 TEST_F(ResultScreen, AfterOKTheRatingPromptNeverShowsAgain) {
   userProfile.aa.values.ratingCounter = 9;
-  PPtr<cZaruvidFinishSingleGameProcess> process = cZaruvidFinishSingleGameProcess::Create(kTable, 10, 1, false);
+  PPtr<cZaruvidFinishSingleGameProcess> process =
+      cZaruvidFinishSingleGameProcess::Create(kTable, 10, 1, false);
   handler->OnSingleGameEnd(process, table);
   Open(cSingleResultScreen::kFreshResult);
   for (int i = 0; i < 5; ++i) PlatformLib::gProcessManager.Update();
