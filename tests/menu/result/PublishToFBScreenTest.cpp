@@ -12,21 +12,9 @@
 #include "content/TableInfoHolder.h"
 #include "online/OnlinePlayer.h"
 #include "shell/StringTable.h"
+#include "tests/menu/result/ResultTestSupport.h"
 
 namespace {
-
-class NamedPlayer final : public cOnlinePlayer {
- public:
-  PlatformLib::OnlineID user{std::int64_t{1}};
-  Jy::Ucs2 name;
-
-  bool IsUserOnline() const override { return true; }
-  bool IsOnlineRestricted() const override { return false; }
-  const PlatformLib::OnlineID& GetCurrentUser() const override { return user; }
-  PlatformLib::OnlineID GetUserOnlineIDForScoreboard(std::int32_t) const override { return user; }
-  const Jy::Ucs2& GetUserOnlineName() const override { return name; }
-  void SetUserOnlineName(const Jy::PureUcs2& newName) override { name = newName; }
-};
 
 std::string Utf8(const Jy::PureUcs2& text) {
   std::string out;
@@ -72,7 +60,7 @@ class PublishScreen : public ::testing::Test {
 
   StringTable table;
   StringTable* saved = nullptr;
-  NamedPlayer player;
+  ResultTest::Player player;
   cOnlinePlayer* previous = nullptr;
   cPublishToFBScreen screen;
   int finished = 0;

@@ -12,6 +12,7 @@
 #include "menu/result/ResultEventHandler.h"
 #include "online/OnlinePlayer.h"
 #include "online/ScoreboardCache.h"
+#include "tests/menu/result/ResultTestSupport.h"
 
 namespace {
 
@@ -21,19 +22,6 @@ using PlatformLib::PPtr;
 
 constexpr std::int32_t kBoard = 4242;
 constexpr std::int64_t kMe = 1;
-
-class FakeOnlinePlayer final : public cOnlinePlayer {
- public:
-  OnlineID user{kMe};
-  Jy::Ucs2 name;
-
-  bool IsUserOnline() const override { return true; }
-  bool IsOnlineRestricted() const override { return false; }
-  const OnlineID& GetCurrentUser() const override { return user; }
-  OnlineID GetUserOnlineIDForScoreboard(std::int32_t) const override { return user; }
-  const Jy::Ucs2& GetUserOnlineName() const override { return name; }
-  void SetUserOnlineName(const Jy::PureUcs2& newName) override { name = newName; }
-};
 
 class SilentEvents : public cResultEventHandler {
  protected:
@@ -58,16 +46,8 @@ class ResultFriends : public ::testing::Test {
     cOnlinePlayer::Install(previous);
   }
 
-  // The board's cached friends: (id, score) in any order.
   void Board(std::int32_t board, const std::vector<std::pair<std::int64_t, std::int64_t>>& friends) {
-    const auto count = static_cast<std::int32_t>(friends.size());
-    PPtr<PlatformLib::ScoreboardCache> cache(new PlatformLib::ScoreboardCache(count, count));
-    for (std::int32_t i = 0; i < count; ++i)
-      cache->SetEntry(i, OnlineID(friends[static_cast<std::size_t>(i)].first), i + 1, Jy::PureString("F"),
-                      friends[static_cast<std::size_t>(i)].second);
-    PPtr<Holder::FriendLBNode> node = holder->GetLBData(board, -1);
-    node->mData = PPtr<Holder::FriendLBData>(new Holder::FriendLBData(board));
-    node->mData->Update(*cache, player.user, false);
+    ResultTest::FillBoard(board, friends, player);
   }
   std::vector<std::int32_t> Ranks() const {
     std::vector<std::int32_t> out;
@@ -80,7 +60,7 @@ class ResultFriends : public ::testing::Test {
     return out;
   }
 
-  FakeOnlinePlayer player;
+  ResultTest::Player player;
   cOnlinePlayer* previous = nullptr;
   Holder* holder = nullptr;
   Jy::SharedPointer<SingleResultLBDesc> rows;

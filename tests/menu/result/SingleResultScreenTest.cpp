@@ -30,6 +30,7 @@
 #include "shell/StringTable.h"
 #include "tests/menu/MenuGlFixture.h"
 #include "tests/menu/MsgBoxTestPresenter.h"
+#include "tests/menu/result/ResultTestSupport.h"
 
 DEFINE_MSGBOX_TEST_PRESENTER()
 
@@ -41,22 +42,6 @@ using Holder = FriendsLBInfoHolder;
 
 constexpr std::int32_t kTable = 5;
 constexpr std::int32_t kTableBoard = 260;
-
-class Player final : public cOnlinePlayer {
- public:
-  OnlineID user{std::int64_t{1}};
-  Jy::Ucs2 name;
-  bool online = true;
-  bool internet = true;
-
-  bool IsUserOnline() const override { return online; }
-  bool IsInternetAvailable() const override { return internet; }
-  bool IsOnlineRestricted() const override { return false; }
-  const OnlineID& GetCurrentUser() const override { return user; }
-  OnlineID GetUserOnlineIDForScoreboard(std::int32_t) const override { return user; }
-  const Jy::Ucs2& GetUserOnlineName() const override { return name; }
-  void SetUserOnlineName(const Jy::PureUcs2& newName) override { name = newName; }
-};
 
 std::string Utf8(const Jy::PureUcs2& text) {
   std::string out;
@@ -180,21 +165,13 @@ class ResultScreen : public MenuTest::MenuGlFixture {
     event.button = GUI::eButton::confirm;
     return handler->OnButtonEvent(event);
   }
-  // The friends' list of a board: (id, score).
   void Board(std::int32_t board, const std::vector<std::pair<std::int64_t, std::int64_t>>& friends) {
-    const auto count = static_cast<std::int32_t>(friends.size());
-    PPtr<PlatformLib::ScoreboardCache> cache(new PlatformLib::ScoreboardCache(count, count));
-    for (std::int32_t i = 0; i < count; ++i)
-      cache->SetEntry(i, OnlineID(friends[static_cast<std::size_t>(i)].first), i + 1, Jy::PureString("F"),
-                      friends[static_cast<std::size_t>(i)].second);
-    PPtr<Holder::FriendLBNode> node = Holder::Get()->GetLBData(board, -1);
-    node->mData = PPtr<Holder::FriendLBData>(new Holder::FriendLBData(board));
-    node->mData->Update(*cache, player.user, true);
+    ResultTest::FillBoard(board, friends, player);
   }
 
   StringTable texts;
   StringTable* savedStrings = nullptr;
-  Player player;
+  ResultTest::Player player;
   cOnlinePlayer* previousPlayer = nullptr;
   TableInfo table;
   std::unique_ptr<MsgBoxTest::ScopedPresenter> presenter;
