@@ -254,6 +254,11 @@ TEST_F(ResultScreen, AFirstPlaceAmongFriendsMakesTheStoryAndOneOnTheSuperScoreBo
     EXPECT_EQ(handler->GetStory().kind, c.kind) << c.superScoreFirst;
     EXPECT_EQ(handler->GetStory().value, c.superScoreFirst ? 3 : 3000000);
     EXPECT_TRUE(handler->GetList()->IsPlaceChangePending());
+    GUI::cGUIComponent* share = screen->GetComponentGroup().GetComponent(cSingleResultScreen::kFacebook);
+    ASSERT_NE(share, nullptr);
+    EXPECT_TRUE(share->HasFlags(GUI::cGUIComponent::kFlagActive)) << "a story shows Share";
+    handler->OnFBPublishFinished();
+    EXPECT_EQ(handler->GetStory().kind, sPublishStory::kNone) << "published: the story goes";
   }
 }
 
