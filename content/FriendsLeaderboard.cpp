@@ -14,11 +14,7 @@ double now() { return Jy::BigTime::uptime().toSeconds(); }
 
 using Entry = FriendsLBInfoHolder::sFriendLBEntry;
 
-// Higher score first; equal scores by lower rank (the player's own, rank 0,
-// before the rest).
-bool byScore(const Entry& a, const Entry& b) {
-  return a.score != b.score ? a.score > b.score : a.rank < b.rank;
-}
+bool byScore(const Entry& a, const Entry& b) { return FriendsLBInfoHolder::ByScore(a, b); }
 
 }  // namespace
 

@@ -56,6 +56,12 @@ class FriendsLBInfoHolder : public PlatformLib::Service, public PlatformLib::Sin
     void GetName(NameString& out) const { out = name; }
   };
 
+  // Higher score first; equal scores by lower rank (the player's own, rank
+  // 0, before the rest).
+  static bool ByScore(const sFriendLBEntry& a, const sFriendLBEntry& b) {
+    return a.score != b.score ? a.score > b.score : a.rank < b.rank;
+  }
+
   class FriendLBData : public PlatformLib::ReferenceCountedObject {
    public:
     static constexpr std::int32_t kMaxEntries = 101;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "jy/core/Delegate.h"
 #include "jy/core/Ucs2.h"
 #include "online/OnlineID.h"
 #include "online/VELMORGameServer.h"
@@ -41,6 +42,12 @@ class cOnlinePlayer {
   // The player's credentials for the game server; none unless the player
   // record has them.
   virtual sQRTAuthInfo GetAuthInfo() const { return sQRTAuthInfo(); }
+  // True when the player is online; otherwise the player record may start a
+  // sign-in that reports to the callback, and the answer is false.
+  virtual bool ForceSignInIfNeeded(const Jy::Delegate<void(bool)>& callback) {
+    (void)callback;
+    return IsUserOnline();
+  }
 
   // A user-event kind; a network-event kind; the new online name.
   PlatformLib::Event<void(int)> OnUserEvent;

@@ -173,8 +173,10 @@ void PlayTable::gameEnd(std::int64_t finalScore, std::int64_t bestOneMinute, std
     metaInterface->OnSingleGameEnd(legalState <= 0, finalScore, bestOneMinute, scoreSpeed);
   // A single game's score goes to the profile and the leaderboards.
   if (gameType == 0 && info != nullptr) {
-    // A game that broke the table's rules counts as another type: no board.
-    const std::int32_t value = legalState <= 0 ? 0 : 1;
+    // A game that broke the table's rules counts as another type, the
+    // rule it broke (1 slow motion, 2 settings): no board, and the result
+    // screen tells why.
+    const std::int32_t value = legalState <= 0 ? 0 : legalState;
     // The game object opens the result screen with the finish process;
     // without one (tools, tests) the scores are still kept and sent.
     if (auto* game = dynamic_cast<cLOMGame*>(gApplet.GetGame()))

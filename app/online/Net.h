@@ -108,7 +108,9 @@ class Net : public cOnlinePlayer {
   // false. Without internet: tells the player ("GO_ONLINE") and answers
   // false; the callback is not called.
   bool ForceThirdpartySignIn(const SignInCallback& callback, bool flag);
-  bool ForceSignInIfNeeded(const SignInCallback& callback) { return ForceThirdpartySignIn(callback, true); }
+  bool ForceSignInIfNeeded(const SignInCallback& callback) override {
+    return ForceThirdpartySignIn(callback, true);
+  }
 
  private:
   Jy::Ucs2 mUserOnlineName;

@@ -102,6 +102,9 @@ class cGUIListBox : public cBasicNavComponent {
   void OnNext(bool repeat);
   void OnPrev(bool repeat);
   void OnComponentEvent(std::int32_t code, std::int32_t rowId);
+  // Fills every row from the handler again (only while active; otherwise
+  // at the next activation).
+  void Refresh();
 
   // The scroll bar's target.
   void ScrollBar_SetScrollPos(float position);
@@ -126,7 +129,6 @@ class cGUIListBox : public cBasicNavComponent {
   std::int32_t DataSize() const { return mHandler ? mHandler->GetDataSize() : 0; }
   bool RowsHighlighted() const;
   void TakeRowCount(std::int32_t slots);
-  void Refresh();
   void UpdateSelector();
   void SetRowAnim(float fraction);
   std::int32_t ClampCursor(std::int32_t cursor) const;

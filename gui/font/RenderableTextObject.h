@@ -88,6 +88,8 @@ class cRenderableTextObject : public cGUIManagedGraphicsResource {
   bool IsInitialized() const { return mInitialized; }
   bool IsTextSet() const { return mTextSet; }
   const sTextInfo& GetTextInfo() const { return mTextInfo; }
+  // The text last set (whatever way it was laid out); empty before any.
+  Jy::PureUcs2 GetLastText() const { return mLast.text; }
   GUI::cGUIBasicFont* GetFont() const { return mFont; }
   float GetFontSize() const { return mFontSize; }
   float GetBoxWidth() const { return mBoxWidth; }
@@ -97,6 +99,9 @@ class cRenderableTextObject : public cGUIManagedGraphicsResource {
   // world matrix applies it.
   void SetBoxOffsetX(float x) { mBoxOffsetX = x; }
   float GetBoxOffsetY() const { return mBoxOffsetY; }
+  // Where the box starts along the rectangle, from its centre (half the box
+  // height at rest); the next world matrix applies it.
+  void SetBoxOffsetY(float y) { mBoxOffsetY = y; }
   Jy::EffectMaterial* GetMaterial() const { return mMaterial.get(); }
   Jy::SimpleDynamicRenderable& GetRenderable() { return mRenderable; }
   std::int32_t GetVertexCount() const { return mTarget.vertexCount; }

@@ -74,6 +74,18 @@ class cGUIBasicModelAnimation : public cGUIModelAnimation {
     mTo = to;
   }
   void Seek_(float t, Jy::Matrix_float& transform) override;
+  // The other's target, transforms and playing state (records that hold an
+  // animation copy it through this).
+  void CopyFrom(const cGUIBasicModelAnimation& other) {
+    mTarget = other.mTarget;
+    mPlaying = other.mPlaying;
+    mPosition = other.mPosition;
+    mSpeed = other.mSpeed;
+    mLower = other.mLower;
+    mUpper = other.mUpper;
+    mFrom = other.mFrom;
+    mTo = other.mTo;
+  }
 
  private:
   Jy::Matrix_float mFrom = Jy::Matrix_float::identity;

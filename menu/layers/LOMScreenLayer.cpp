@@ -1,5 +1,8 @@
 #include "menu/layers/LOMScreenLayer.h"
 
+#include "menu/lb/LBScreen.h"
+#include "menu/screens/SingleResultScreen.h"
+
 #include <string>
 
 #include "gui/ConfigSerializer.h"
@@ -18,7 +21,11 @@
 #include "menu/screens/StartupScreen.h"
 #include "shell/Applet.h"
 
-void EnsureScreenLayerLinked() { EnsureMenuScreenClassesLinked(); }
+void EnsureScreenLayerLinked() {
+  EnsureMenuScreenClassesLinked();
+  EnsureResultScreenClassesLinked();
+  EnsureLBScreenClassesLinked();
+}
 
 GUI::cGUIBackgroundAnimationHandler* cLOMScreenLayer::GetBackgroundAnimationHandler() {
   return dynamic_cast<GUI::cGUIBackgroundAnimationHandler*>(mHandler);

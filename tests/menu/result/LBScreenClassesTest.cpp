@@ -1,0 +1,108 @@
+// The leaderboard screen's classes as the configs know them: their
+// registration in order, the data handlers' boolean settings, a component
+// record's copies and the rows' online id text.
+#include "menu/lb/LBScreen.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "gui/ClassRTI.h"
+#include "gui/movie/GUIJYMovie.h"
+#include "jy/core/Config.h"
+
+namespace {
+
+TEST(LBScreenClasses, TheNineClassesRegisterInTheirOrder) {
+  cClassRTIRegistry* registry = cClassRTIRegistry::GetInstance();
+  const char* names[] = {"cLBScreen",
+                         "cBasicLeaderboardData",
+                         "cOnlineHighscoreData",
+                         "cSuperLeagueData",
+                         "cLBScreenDialSwitch",
+                         "cBasicLeaderboardDataRow",
+                         "cBasicLeaderboardDataDefaultRow",
+                         "cPSOnlineLBDataRow",
+                         "cLBScreenExtraTableListEntry"};
+  std::int32_t last = -1;
+  for (const char* name : names) {
+    std::int32_t at = -1;
+    for (std::int32_t i = 0; i < registry->GetCount(); ++i)
+      if (registry->GetClassAt(i)->GetName() == Jy::PureString(name)) at = i;
+    ASSERT_GE(at, 0) << name;
+    EXPECT_GT(at, last) << name;
+    last = at;
+  }
+}
+
+TEST(LBScreenClasses, ABooleanSettingIsANumberAndAnythingElseIsFalse) {
+  cClassRTIRegistry::GetInstance()->Initialize();
+  struct Case {
+    const char* text;
+    bool value;
+  };
+  const Case cases[] = {{"0", false}, {"abc", false}, {"1", true}, {"2", true}, {"-7", true}, {"", false}};
+  for (const Case& c : cases) {
+    for (const char* key : {"Superscore", "Wizardscore"}) {
+      cOnlineHighscoreData data;
+      // Start from the other value, so that every case is a change.
+      data.SetSuperscore(!c.value);
+      data.SetWizardscore(!c.value);
+      const std::string text = std::string(key) + " = \"" + c.text + "\"\n";
+      Jy::Config config;
+      Jy::TextFileMessages messages;
+      ASSERT_TRUE(config.load(Jy::ConstString(text.c_str()), messages)) << text;
+      Jy::ConfigValue value;
+      value.makeStruct();
+      for (const Jy::ConfigNode& node : config.nodes) value.structure->addNode(node.name) = node.value;
+      EXPECT_TRUE(cObjectPtr(&data, &cOnlineHighscoreData::s_ClassRTI).SerializeFrom(value, false, nullptr))
+          << text;
+      const bool read = std::string(key) == "Superscore" ? data.GetSuperscore() : data.GetWizardscore();
+      EXPECT_EQ(read, c.value) << key << " = \"" << c.text << "\"";
+    }
+  }
+}
+
+TEST(LBScreenClasses, ACopiedComponentRecordKeepsItsReferencesAfterEitherRecordGoes) {
+  Jy::SharedPointer<cGUIJYMovie> movie(new cGUIJYMovie("lb.cfg"));
+  Jy::SharedPointer<Jy::VSharedObject> shared(new Jy::VSharedObject);
+  const std::int32_t movieRefs = movie->referenceCount;
+  const std::int32_t sharedRefs = shared->referenceCount;
+  for (const bool firstGoesFirst : {true, false}) {
+    auto first = std::make_unique<cLBScreen::sLBComponent>();
+    first->shared = shared;
+    first->value = 7;
+    for (cGUIJYMovieNodeOwner& node : first->nodes) node.Set(movie, Jy::PureString("Root"));
+    auto second = std::make_unique<cLBScreen::sLBComponent>(*first);
+    EXPECT_EQ(shared->referenceCount, sharedRefs + 2);
+    EXPECT_EQ(movie->referenceCount, movieRefs + 8);
+    if (firstGoesFirst)
+      first.reset();
+    else
+      second.reset();
+    const cLBScreen::sLBComponent& kept = first ? *first : *second;
+    EXPECT_EQ(kept.shared.get(), shared.get());
+    EXPECT_EQ(kept.value, 7);
+    EXPECT_EQ(shared->referenceCount, sharedRefs + 1);
+    EXPECT_EQ(movie->referenceCount, movieRefs + 4);
+    for (const cGUIJYMovieNodeOwner& node : kept.nodes) EXPECT_EQ(node.GetMovie().get(), movie.get());
+  }
+  EXPECT_EQ(shared->referenceCount, sharedRefs);
+  EXPECT_EQ(movie->referenceCount, movieRefs);
+  const cLBScreen::sLBComponent empty;
+  EXPECT_FALSE(empty.shared);
+  for (const cGUIJYMovieNodeOwner& node : empty.nodes) EXPECT_FALSE(node.IsValid());
+}
+
+TEST(LBScreenClasses, AnOnlineRowKeepsItsPlayersIdTextUntilTheNextEntry) {
+  cPSOnlineLBDataRow row;
+  FriendsLBInfoHolder::sFriendLBEntry entry;
+  entry.onlineId = PlatformLib::OnlineID(Jy::PureString("G:1234"));
+  row.SetEntry(&entry, false);
+  ASSERT_NE(row.GetOnlineIdText(), nullptr);
+  EXPECT_STREQ(row.GetOnlineIdText(), "G:1234");
+  row.SetEntry(nullptr, false);
+  EXPECT_EQ(row.GetOnlineIdText(), nullptr);
+}
+
+}  // namespace
