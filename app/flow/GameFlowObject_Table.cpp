@@ -220,6 +220,8 @@ VXTable* GameFlowObject_Table::createTable(std::int32_t mode) {
   // A table is outside data: a node or file it lacks fails its load.
   table->GetHost()->recoverable = true;
   table->GetHost()->screen = &mPauseMenu;
+  // The trophy's sound and the HUD's notices come from the menu side.
+  table->GetHost()->screenHooks = &mPauseMenu;
   // The ball's path is recorded for the tables the server lists.
   InstallBallTracker(*table);
   return table;

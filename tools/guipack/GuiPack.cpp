@@ -11,6 +11,7 @@
 
 #include "tools/FileBytes.h"
 #include "tools/demotable/DemoTable.h"
+#include "tools/guipack/GuiHudKit.h"
 #include "tools/jym/EffectMaterialWriter.h"
 #include "tools/jym/GuiEffect.h"
 #include "tools/jym/MeshBuilders.h"
@@ -147,6 +148,7 @@ std::vector<PackageFile> graphicsFiles() {
   addMenuKitFiles(files);
   addStartKitFiles(files);
   addWidgetKitFiles(files);
+  addHudKitFiles(files);
   return files;
 }
 
