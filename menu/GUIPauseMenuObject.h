@@ -99,8 +99,10 @@ class cGUIPauseMenuObject : public PlayTableScreen, public TableScreenHooks {
   // The HUD's table and layout, while the HUD is active; the GUI root's
   // layers.
   void prerender();
-  // Draws with the stored render-target flags.
+  // Draws with the stored render-target flags (the secondary target is
+  // never among them).
   void render() { RenderGUIToPrimary(mRenderTargetFlags); }
+  void SetRenderTargetFlags(std::uint32_t flags) { mRenderTargetFlags = flags; }
   // Relays a display size change to the HUD and the GUI root.
   void OnResolutionChanged();
 

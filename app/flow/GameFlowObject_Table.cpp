@@ -454,7 +454,8 @@ void GameFlowObject_Table::render() {
   if (mLoadError.length > 0 || !mPostInitialized || !mPauseMenu.RenderTable()) {
     // The menus draw alone: the HUD draws the table itself.
     clearMainFrameBuffer(kClearColour);
-    mPauseMenu.RenderGUIToPrimary(flags);
+    mPauseMenu.SetRenderTargetFlags(flags);
+    mPauseMenu.render();
     return;
   }
   PlayTable& host = *mTable1->GetHost();

@@ -10,6 +10,7 @@
 #include "menu/GUIMsgBox.h"
 #include "menu/GUIPauseMenuObject.h"
 #include "menu/layers/LOMScreenLayer.h"
+#include "menu/screens/LoadingScreen.h"
 #include "platformlib/core/Event.h"
 #include "platformlib/process/ProcessManager.h"
 #include "tests/menu/layers/PackageHolder.h"
@@ -166,6 +167,24 @@ TEST_F(PauseMenuHostGl, TheSkinOnlyScreenLeavesTheTablePlaying) {
   EXPECT_FALSE(host.IsTablePaused());
   EXPECT_TRUE(host.GetHud()->IsActive());
   EXPECT_EQ(host.GetRenderTargetFlags(), 4101u);
+  Unload(host);
+}
+
+// Leaving the table goes through the pause menu's loading screen, which
+// takes the main menu's game state.
+TEST_F(PauseMenuHostGl, LeavingForTheMainMenuGoesThroughTheLoadingScreen) {
+  cGUIPauseMenuObject host;
+  Load(host);
+  host.OnPause();
+  host.ChangeToMainMenu();
+  // No frame runs here: the screen would start the game state's change.
+  EXPECT_EQ(Current(host), "LoadingScreen");
+  const GUI::cGUIScreen* screen = host.GetMainScreenLayer()->GetScreenByName("LoadingScreen");
+  ASSERT_NE(screen, nullptr);
+  const auto* loading = dynamic_cast<const cLoadingScreen*>(screen->GetHandler());
+  ASSERT_NE(loading, nullptr);
+  EXPECT_NE(loading->GetGFObject(), nullptr);
+  EXPECT_FALSE(loading->HasStartedChange());
   Unload(host);
 }
 
