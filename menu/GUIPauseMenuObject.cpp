@@ -38,6 +38,7 @@ void cGUIPauseMenuObject::upload() {
   if (cLOMGUIParamHolder* params = cLOMGUIParamHolder::Current())
     mLayers.initialize(params->GetUploadRepository());
   mLayers.upload();
+  mInGameGUI.upload();
   if (Jy::GraphicsContext* context = displayManager.mGraphicsContext.get()) mPlanes.initialize(*context);
 }
 
@@ -101,6 +102,7 @@ void cGUIPauseMenuObject::OnResolutionChanged() {
 
 void cGUIPauseMenuObject::removeFrom() {
   mLayers.removeFrom();
+  mInGameGUI.removeFrom();
   mPlanes.destroy();
 }
 

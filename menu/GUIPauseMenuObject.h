@@ -81,7 +81,10 @@ class cGUIPauseMenuObject : public PlayTableScreen, public TableScreenHooks {
 
   // ---- menu-host life cycle
   // The layers load (on the loader thread).
-  void addTo(Jy::LoadRepository& repository) { mLayers.addTo(repository); }
+  void addTo(Jy::LoadRepository& repository) {
+    mLayers.addTo(repository);
+    mInGameGUI.addTo();
+  }
   // The GUI library takes uploads on the main thread only: see upload().
   void initialize(Jy::UploadRepository&) {}
   // The layers' uploads, then the drawing programs on the display's

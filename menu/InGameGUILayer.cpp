@@ -1,5 +1,10 @@
 #include "menu/InGameGUILayer.h"
 
+#include <utility>
+
+#include "gui/GUILog.h"
+#include "jy/core/Log.h"
+
 #include "dmd/DotMatrixDevice.h"
 #include "dmd/DotMatrixDisplay.h"
 #include "jy/render/Texture.h"
@@ -22,6 +27,28 @@ void cInGameGUILayer2::SetTable(Table* host, const cZaruvidMetaGame* metaGame) {
   } else {
     mLayout.Deactivated();
   }
+}
+
+void cInGameGUILayer2::addTo() {
+  // The GUI package's icons are read while the host loads, as its layers'
+  // textures are; one that cannot be read leaves the button its plain look.
+  for (auto [icon, name] :
+       {std::pair{&mLaunchIcon, kLaunchIcon}, std::pair{&mNotOkIcon, cInGamePlaneButton::kNotOkIcon}}) {
+    if (!icon->Create(Jy::PureString(name), true))
+      JY_LOG(log_gui, Jy::logWarning, "the HUD's icon %n cannot be loaded", Jy::PureString(name));
+  }
+}
+
+void cInGameGUILayer2::upload() {
+  mLaunchIcon.Upload();
+  mNotOkIcon.Upload();
+  mHandler.GetLaunchButton().SetNotOkTexture(mNotOkIcon.texture());
+}
+
+void cInGameGUILayer2::removeFrom() {
+  mHandler.GetLaunchButton().SetNotOkTexture(nullptr);
+  mLaunchIcon.Destroy();
+  mNotOkIcon.Destroy();
 }
 
 void cInGameGUILayer2::Activate(std::int32_t) {
@@ -112,13 +139,7 @@ void cInGameGUILayer2::drawLaunchButton(cHudPlanes& planes) {
   const cHudPlanes::Rect at{button.GetX() + (button.GetWidth() - w) / 2,
                             button.GetY() + (button.GetHeight() - h) / 2, w, h};
   Jy::Texture* texture = button.GetIconTexture();
-  if (texture == nullptr) {
-    if (!mLaunchIconTried) {
-      mLaunchIconTried = true;
-      if (mLaunchIcon.Create(Jy::PureString(kLaunchIcon), true)) mLaunchIcon.Upload();
-    }
-    texture = mLaunchIcon.texture();
-  }
+  if (texture == nullptr) texture = mLaunchIcon.texture();
   if (auto* icon = dynamic_cast<Jy::PlaneTexture*>(texture);
       icon != nullptr && icon->width > 0 && icon->height > 0) {
     planes.drawTexture(*graphics, *icon, icon->width, icon->height, {0, 0, icon->width, icon->height}, at,

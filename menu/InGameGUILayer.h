@@ -35,7 +35,14 @@ class cInGameGUILayer2 : public cInGameUIInterface {
   // The running table's host and meta game (null for none); a table set
   // while active lays out at once.
   void SetTable(Table* host, const cZaruvidMetaGame* metaGame);
-  ~cInGameGUILayer2() override { mLaunchIcon.Destroy(); }
+  ~cInGameGUILayer2() override { removeFrom(); }
+
+  // The host's loading steps: the HUD's icons from the GUI package are
+  // queued with the table's textures, uploaded with the host, and given
+  // back when it leaves.
+  void addTo();
+  void upload();
+  void removeFrom();
   Table* GetTable() const { return mHost; }
 
   // ---- cInGameUIInterface
@@ -86,7 +93,8 @@ class cInGameGUILayer2 : public cInGameUIInterface {
   bool mPostInitialized = false;
   cTableGUILayoutComponent mLayout;
   cInGameGUIHandler mHandler;
-  // The launch button's own icon, from the GUI package at its first draw.
+  // The launch button's own icon and its "not ok" look, from the GUI
+  // package.
   cGUIJYTexture mLaunchIcon;
-  bool mLaunchIconTried = false;
+  cGUIJYTexture mNotOkIcon;
 };

@@ -107,7 +107,14 @@ void cInGamePlaneButton::ChangeIconTexture(bool enabled, const Jy::PureString& n
   Jy::String path;
   if (!IconPathFor(enabled, name, Jy::PureString(mDataPath), path) || path.length == 0) return;
   mIconPath = path;
+  // The package's "not ok" icon is the HUD's; a table's own icon is read now.
+  if (path == Jy::PureString(kNotOkIcon)) return;
   if (mIcon.Create(Jy::PureString(path), true)) mIcon.Upload();
+}
+
+Jy::Texture* cInGamePlaneButton::GetIconTexture() const {
+  if (mIconPath == Jy::PureString(kNotOkIcon)) return mNotOkTexture;
+  return mIcon.texture();
 }
 
 void cInGamePlaneButton::SetRect(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,

@@ -55,6 +55,9 @@ class cInGamePlaneButton {
                std::int32_t displayWidth, std::int32_t displayHeight);
   // The running table's data path, where its custom icons are.
   void SetDataPath(const Jy::PureString& path) { mDataPath = path; }
+  // The "not ok" icon as the HUD loaded it from the GUI package (null:
+  // none); not owned.
+  void SetNotOkTexture(Jy::Texture* texture) { mNotOkTexture = texture; }
 
   AnimState GetAnimState() const { return mAnimState; }
   const OSBState& GetShownState() const { return mShownState; }
@@ -64,7 +67,8 @@ class cInGamePlaneButton {
   std::int32_t GetTouchId() const { return mTouchId; }
   // The icon file the button shows; empty for the button's own icon.
   const Jy::String& GetIconPath() const { return mIconPath; }
-  Jy::Texture* GetIconTexture() const { return mIcon.texture(); }
+  // The texture of that icon; null for the button's own icon.
+  Jy::Texture* GetIconTexture() const;
   std::int32_t GetX() const { return mX; }
   std::int32_t GetY() const { return mY; }
   std::int32_t GetWidth() const { return mWidth; }
@@ -111,4 +115,5 @@ class cInGamePlaneButton {
   Jy::String mDataPath;
   Jy::String mIconPath;
   cGUIJYTexture mIcon;
+  Jy::Texture* mNotOkTexture = nullptr;
 };
