@@ -17,6 +17,7 @@
 #include "menu/LaunchButton.h"
 #include "table/Controller.h"
 #include "table/PlayTable.h"
+#include "tests/menu/hud/HudTouches.h"
 #include "vornix/VXInterface.h"
 
 namespace {
@@ -31,21 +32,10 @@ class Host : public VXInterface {
   VXUcs2 GetEngStringU16(const Jy::PureString&, const Jy::PureUcs2&) override { return VXUcs2(); }
 };
 
-void Touches(std::initializer_list<Jy::Gamepad::Touch> touches) {
-  Jy::Gamepad& pad = Jy::gamepads[0];
-  pad.previousTouchCount = pad.touchCount;
-  for (std::int32_t i = 0; i < pad.touchCount; ++i) pad.previousTouches[i] = pad.touches[i];
-  pad.touchCount = 0;
-  for (const Jy::Gamepad::Touch& touch : touches) pad.touches[pad.touchCount++] = touch;
-}
+using HudTest::NoTouches;
+using HudTest::Touches;
 
-Jy::Gamepad::Touch Finger(float x, float y, std::int32_t id = 9) {
-  Jy::Gamepad::Touch touch;
-  touch.id = id;
-  touch.x = x;
-  touch.y = y;
-  return touch;
-}
+Jy::Gamepad::Touch Finger(float x, float y, std::int32_t id = 9) { return HudTest::Finger(x, y, id); }
 
 Jy::Ucs2 Text(const char* text) {
   Jy::Ucs2 out;
@@ -76,14 +66,12 @@ class HudTest : public ::testing::Test {
     keptNotify = userProfile.competitionNotifyEnabled();
     userProfile.setCompetitionNotifyEnabled(true);
     host.gameRunning = true;
-    Touches({});
-    Touches({});
+    NoTouches();
     Reset();
   }
   void TearDown() override {
     userProfile.setCompetitionNotifyEnabled(keptNotify);
-    Touches({});
-    Touches({});
+    NoTouches();
     Reset();
     VXInterface::DestroyInterface();
   }
@@ -366,8 +354,7 @@ TEST_F(HudTest, HoldingTheButtonLaunchesAndSlidingOffLetsGo) {
     EXPECT_EQ(node.launch, 0) << "slid off: let go in the same frame";
     EXPECT_FALSE(button.IsPressed());
     EXPECT_EQ(controller.lockedTouches.count, 0);
-    Touches({});
-    Touches({});
+    NoTouches();
   }
 }
 

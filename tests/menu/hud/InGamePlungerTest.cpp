@@ -21,6 +21,7 @@
 #include "shell/Applet.h"
 #include "table/Controller.h"
 #include "table/PlayTable.h"
+#include "tests/menu/hud/HudTouches.h"
 #include "tests/vornix/stock/StockTestSupport.h"
 #include "vornix/stock/StockObjects.h"
 
@@ -28,24 +29,10 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-// Puts fingers on the screen of gamepad record 0 (what was there becomes
-// the previous pass's).
-void Touches(std::initializer_list<Jy::Gamepad::Touch> touches) {
-  Jy::Gamepad& pad = Jy::gamepads[0];
-  pad.previousTouchCount = pad.touchCount;
-  for (std::int32_t i = 0; i < pad.touchCount; ++i) pad.previousTouches[i] = pad.touches[i];
-  pad.touchCount = 0;
-  for (const Jy::Gamepad::Touch& touch : touches) pad.touches[pad.touchCount++] = touch;
-}
+using HudTest::NoTouches;
+using HudTest::Touches;
 
-Jy::Gamepad::Touch Finger(float x, float y, std::int32_t id = 7) {
-  Jy::Gamepad::Touch touch;
-  touch.id = id;
-  touch.x = x;
-  touch.y = y;
-  touch.pressure = 1.0f;
-  return touch;
-}
+Jy::Gamepad::Touch Finger(float x, float y, std::int32_t id = 7) { return HudTest::Finger(x, y, id); }
 
 // A running table with two launchers ("launch", right-hand, and "lane",
 // left-hand) and one flipper interface that launches nothing.
@@ -72,14 +59,12 @@ class PlungerTest : public ::testing::Test {
     host = std::make_unique<PlayTable>(&info);
     host->owner = table.get();
     host->gameRunning = true;
-    Touches({});
-    Touches({});
+    NoTouches();
     controller.resetIgnorList();
     for (Controller::Node& node : controller.nodes) node.clearOutputs();
   }
   void TearDown() override {
-    Touches({});
-    Touches({});
+    NoTouches();
     controller.resetIgnorList();
     for (Controller::Node& node : controller.nodes) node.clearOutputs();
     gApplet.mTVDevice = false;
@@ -97,6 +82,13 @@ class PlungerTest : public ::testing::Test {
     record.values[1] = y;
     record.values[2] = w;
     record.values[3] = h;
+  }
+  // The plunger of a running game over the table, its first frame run:
+  // the enabled launcher is served.
+  void Ready(cInGamePlungerBase& plunger, Controller::Node& node) {
+    plunger.PostInitialize(host.get());
+    plunger.Activate();
+    Frame(plunger, node);
   }
   // One frame: the controller's outputs start cleared, as each pass does.
   void Frame(cInGamePlungerBase& plunger, Controller::Node& node) {
@@ -191,10 +183,8 @@ TEST_F(PlungerTest, ThePullRunsFromItsStartToTheBottomEdge) {
   Record(*launch, 0.5f, 0.2f, 0.5f, 0.8f);
   launch->processEnabled = true;
   cSimpleInGamePlunger plunger(false);
-  plunger.PostInitialize(host.get());
-  plunger.Activate();
   Controller::Node& node = controller.nodes[0];
-  Frame(plunger, node);
+  Ready(plunger, node);
   ASSERT_EQ(plunger.GetActiveEntry(), 0);
   auto at = [](float share) { return 0.2f + share * 0.8f; };
   struct Step {
@@ -239,10 +229,8 @@ TEST_F(PlungerTest, APullFromTheBottomEdgeStaysAtItsStart) {
   Record(*launch, 0.5f, 0.2f, 0.5f, 0.8f);
   launch->processEnabled = true;
   cSimpleInGamePlunger plunger(false);
-  plunger.PostInitialize(host.get());
-  plunger.Activate();
   Controller::Node& node = controller.nodes[0];
-  Frame(plunger, node);
+  Ready(plunger, node);
   for (int i = 0; i < 3; ++i) {
     Touches({Finger(0.7f, 1.0f)});
     Frame(plunger, node);
@@ -258,10 +246,8 @@ TEST_F(PlungerTest, OnlyAFingerLandingOnTheRectanglePulls) {
   Record(*launch, 0.5f, 0.5f, 0.5f, 0.5f);
   launch->processEnabled = true;
   cSimpleInGamePlunger plunger(false);
-  plunger.PostInitialize(host.get());
-  plunger.Activate();
   Controller::Node& node = controller.nodes[0];
-  Frame(plunger, node);
+  Ready(plunger, node);
   Touches({Finger(0.2f, 0.8f, 3)});
   Frame(plunger, node);
   EXPECT_EQ(plunger.GetTrackedTouch(), -1) << "outside";
@@ -284,11 +270,9 @@ TEST_F(PlungerTest, TheSecondTablesPlungerWritesOnlyNodeOne) {
   Record(*launch, 0.5f, 0.2f, 0.5f, 0.8f);
   launch->processEnabled = true;
   cSimpleInGamePlunger plunger(true);
-  plunger.PostInitialize(host.get());
-  plunger.Activate();
   Controller::Node& first = controller.nodes[0];
   Controller::Node& second = controller.nodes[1];
-  Frame(plunger, second);
+  Ready(plunger, second);
   for (float y : {0.6f, 0.6f, 1.0f}) {
     Touches({Finger(0.7f, y)});
     first.clearOutputs();
@@ -305,8 +289,7 @@ TEST_F(PlungerTest, TheHintShowsAfterTheServersTimeAndGoesWithThePull) {
   for (bool tv : {false, true}) {
     SCOPED_TRACE(tv ? "TV" : "phone");
     gApplet.mTVDevice = tv;
-    Touches({});
-    Touches({});
+    NoTouches();
     launch->processEnabled = true;
     cSimpleInGamePlunger plunger(false);
     EXPECT_FLOAT_EQ(plunger.GetHintTimer(), 0.1f);
