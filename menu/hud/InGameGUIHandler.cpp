@@ -120,7 +120,9 @@ void cInGameGUIHandler::Deactivated() {
   HideWindow();
   mLaunchButton.Deactivated();
   mPlunger.Deactivate();
+  // Touch play is off until the HUD comes back, and no tap launches.
   controller.touchDisabled = 1;
+  controller.tapToLaunch = 0;
   controller.resetIgnorList();
   mOpMenuMode = kNoMode;
 }

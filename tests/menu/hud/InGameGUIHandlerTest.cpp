@@ -377,6 +377,11 @@ TEST_F(HudTest, TapLaunchOnlyWithoutAGameAndWithoutAButton) {
   host.operatorMenuMode = operatorMenuOpen;
   Frames(hud, kFrame);
   EXPECT_EQ(controller.tapToLaunch, 0) << "under the operator menu";
+  host.operatorMenuMode = operatorMenuNone;
+  Frames(hud, kFrame);
+  ASSERT_EQ(controller.tapToLaunch, 1);
+  hud.Deactivated();
+  EXPECT_EQ(controller.tapToLaunch, 0) << "the HUD gone, no tap launches";
 }
 
 // Icon names come from the table script: one that could leave the table's
