@@ -5,7 +5,13 @@
 #include "content/OnlineConfig.h"
 #include "content/TableInfo.h"
 #include "gui/GUILog.h"
+#include "gui/graphics/GameGUIJYAnim.h"
+#include "gui/movie/GUIJYSurfaceNodes.h"
+#include "jy/base/Fatal.h"
 #include "jy/core/Log.h"
+#include "jy/scene/Space.h"
+#include "menu/GUIPauseMenuObject.h"
+#include "menu/MenuTableGame.h"
 #include "menu/hud/HudInput.h"
 #include "rvn/controller/ControllerInterfaces.h"
 #include "rvn/runtime/VXTable.h"
@@ -231,7 +237,7 @@ void cInGamePlungerBase::Update(float dt) {
     mPulling = false;
     mPlungerAnim = 0.0f;
   } else {
-    const bool tracking = mTrackedTouch != -1;
+    const bool tracking = IsTracking();
     if (tracking) {
       ProcessPlunger();
     } else if (mPulling) {
@@ -328,4 +334,191 @@ void cSimpleInGamePlunger::ActivatePlunger(bool) {
 void cSimpleInGamePlunger::OnResolutionChanged() {
   // The rectangle is kept in fractions of the display: it follows by itself.
   if (mActive) ActivatePlunger(true);
+}
+
+// ---------------------------------------------------------------- the drawn form
+
+RTI_DEFINE_CLASS(cInGamePlunger)
+
+void cInGamePlunger::InitClass(cClassRTIBase* rti, cInGamePlunger*) {
+  RTI_ADD_PARENT(rti, cBasicGUIComponent);
+}
+
+cInGamePlunger::cInGamePlunger() : cInGamePlungerBase(false) {
+  mTapLaunch = true;
+  // The tap node hands its touches on to the plunger.
+  SetFlags(kFlagNavigable | kFlagTouchForwarding);
+}
+
+cInGamePlunger::~cInGamePlunger() = default;
+
+void cInGamePlunger::SetupNodes() {
+  mAnimNode.Invalidate();
+  mVisibilityAnim.Invalidate();
+  mPlungerArea.Invalidate();
+  mAreaNode.Invalidate();
+  if (!mOwner.IsValid()) return;
+  const Jy::SharedPointer<cGUIJYMovie>& movie = mOwner.GetMovie();
+  if (cGUIJYMovieNode* anim = mOwner.FindNodeByName("Anim")) mAnimNode.Set(movie, anim);
+  if (cGUIJYMovieNode* visibility = mOwner.FindNodeByName("VisibilityAnim"))
+    mVisibilityAnim.Set(movie, visibility);
+  mPlungerArea.Set(movie, mOwner.GetNodeByName("PlungerArea"));
+  mAreaNode.Set(movie, mOwner.GetNodeByName("Area"));
+  mDrag.Init(movie, mAreaNode.GetNode(), cGUITouchAreaBase::kFilterAny, cGUITouchAreaBase::kTypePoint);
+  mOwner.Hide();
+}
+
+void cInGamePlunger::PostInitialize() {
+  SetupNodes();
+  PlayTable* host = nullptr;
+  if (cMenuTableGame* game = cMenuTableGame::Current())
+    host = dynamic_cast<PlayTable*>(game->GetPauseMenu().GetInGameGUI().GetTable());
+  cInGamePlungerBase::PostInitialize(host);
+}
+
+void cInGamePlunger::AddTo(GUI::cGUITouchHandler* handler) {
+  if (handler == nullptr) return;
+  handler->AddEventHandler(&mDrag);
+  handler->AddEventHandler(&mTap);
+}
+
+void cInGamePlunger::Activate() {
+  SetFlags(kFlagActive);
+  mActive = true;
+  mActiveEntry = kNone;
+  mPulling = false;
+  if (!GameRunning() && mTapLaunch) {
+    mTap.Activate();
+  } else {
+    mTap.Deactivate();
+  }
+  // Shown as far as the hiding goes: hidden at once.
+  mVisibility = kShown;
+  DeactivatePlunger(true);
+  mPlungerAnim = 0.0f;
+}
+
+void cInGamePlunger::Deactivate() {
+  mTap.Deactivate();
+  ClearFlags(kFlagActive);
+  mActive = false;
+}
+
+void cInGamePlunger::Deactivated() {
+  Deactivate();
+  mDrag.Deactivate();
+  if (mVisibility != kHidden) HidePlunger(true);
+  DeactivateHelperIfNeeded(false);
+}
+
+void cInGamePlunger::ActivatePlunger(bool immediate) {
+  mPulling = false;
+  mDrag.InvalidateTouch();
+  mOwner.Show();
+  ShowPlunger(immediate);
+}
+
+void cInGamePlunger::DeactivatePlunger(bool immediate) {
+  mPulling = false;
+  mDrag.InvalidateTouch();
+  mDrag.Deactivate();
+  HidePlunger(immediate);
+}
+
+void cInGamePlunger::ShowPlunger(bool immediate) {
+  if (mVisibility == kShowing || mVisibility == kShown) return;
+  cGameGUIJYAnim* anim = mVisibilityAnim.AsAnim();
+  if (anim == nullptr || immediate) {
+    if (anim != nullptr) {
+      anim->ActivateClip(kClipShow);
+      anim->SetTime(anim->GetToTime());
+    }
+    mOwner.InvalidateWorldMatrix();
+    mDrag.Activate();
+    mVisibility = kShown;
+    return;
+  }
+  anim->InvertClip(kClipHide, kClipShow);
+  mVisibility = kShowing;
+}
+
+void cInGamePlunger::HidePlunger(bool immediate) {
+  if (mVisibility == kHidden || (mVisibility == kHiding && !immediate)) return;
+  cGameGUIJYAnim* anim = mVisibilityAnim.AsAnim();
+  if (anim == nullptr || immediate) {
+    if (anim != nullptr) {
+      anim->ActivateClip(kClipHide);
+      anim->SetTime(anim->GetToTime());
+    }
+    mOwner.InvalidateWorldMatrix();
+    mOwner.Hide();
+    mVisibility = kHidden;
+    return;
+  }
+  anim->InvertClip(kClipShow, kClipHide);
+  mVisibility = kHiding;
+}
+
+void cInGamePlunger::Update(float dt) {
+  cInGamePlungerBase::Update(dt);
+  cGameGUIJYAnim* anim = mVisibilityAnim.AsAnim();
+  const bool finished = anim == nullptr || !anim->IsPlaying();
+  switch (mVisibility) {
+    case kHidden:
+    case kShown:
+      break;
+    case kShowing:
+      if (finished) {
+        mDrag.Activate();
+        mVisibility = kShown;
+      }
+      break;
+    case kHiding:
+      if (finished) {
+        mOwner.Hide();
+        mVisibility = kHidden;
+      }
+      break;
+    default:
+      JY_FATAL("the plunger's visibility is outside 1 to 4");
+  }
+}
+
+void cInGamePlunger::ProcessPlunger() {
+  mPulling = true;
+  const Jy::Fp::Transformable* area = mAreaNode.AsSpace();
+  const Jy::Fp::Transformable* measure = mPlungerArea.AsSpace();
+  const cGUIJYRectangleAreaNode* rectangle = mPlungerArea.AsArea();
+  if (area == nullptr || measure == nullptr || rectangle == nullptr || !(rectangle->GetHeight() > 0.0f))
+    return;
+  // The finger's point on the area's plane, in the measuring area's space.
+  const Jy::Point2_float p = mDrag.GetValue();
+  const Jy::Point3_float world = area->worldMatrix().transformPoint(Jy::Point3_float{p.x, p.y, 0.0f});
+  Jy::Matrix_float inverse;
+  measure->worldMatrix().getInverse(inverse);
+  const float t = inverse.transformPoint(world).y / rectangle->GetHeight();
+  float value = std::fabs(t) <= 0.5f ? t + 0.5f : 0.0f;
+  if (value < 0.05f) value = 0.0f;
+  if (value > 0.95f) value = 1.0f;
+  SetPlungerPressure(value);
+}
+
+bool cInGamePlunger::CheckTouch(const GUI::sTouchEventData& event) const { return mDrag.CheckTouch(event); }
+
+void cInGamePlunger::OnGesture(GUI::sGestureData& gesture) {
+  // Only the finger the tap node took on the plunger.
+  if (!mActive || GameRunning() || !mTap.IsTouchOver(gesture.touchId)) return;
+  Jy::Point2_float point{0.0f, 0.0f};
+  if (!mDrag.CheckTouch(gesture, point)) return;
+  gesture.SetTaken();
+  const bool ended = gesture.type == GUI::sGestureData::kTap ||
+                     gesture.type == GUI::sGestureData::kFlickEnd ||
+                     gesture.type == GUI::sGestureData::kDragEnd;
+  if (ended) HudInput::PressLaunch(TableNode());
+}
+
+void cInGamePlunger::OnGameStarted() { mTap.Deactivate(); }
+
+void cInGamePlunger::OnGameEnd() {
+  if (mTapLaunch) mTap.Activate();
 }

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 
+#include "gui/components/BasicGUIComponent.h"
+#include "gui/input/GUITouchArea.h"
+#include "gui/movie/GUIJYMovieNodeOwner.h"
 #include "jy/containers/DynamicArray.h"
 #include "menu/hud/HudClip.h"
 #include "table/Controller.h"
@@ -102,16 +105,17 @@ class cInGamePlungerBase {
   virtual void DeactivatePlunger(bool immediate);
   virtual void OnGameStarted() {}
   virtual void OnGameEnd() {}
+  // How the plunger follows its finger: the simple form reads the screen's
+  // touches itself, a drawn plunger's touch area is fed by its GUI layer.
+  virtual bool IsTracking() const { return mTrackedTouch != -1; }
+  virtual void TrackTouches();
+  virtual void DropTouch();
   void ActivateHelperIfNeeded(bool due);
   void ProcessHelper(float dt);
   void DeactivateHelperIfNeeded(bool immediate);
 
   Controller::Node& TableNode() const { return controller.nodes[mSecondTable ? 1 : 0]; }
   bool GameRunning() const;
-  // Follows the touches of the screen: the tracked one while it stays on
-  // the screen; a new one starting inside the active rectangle when none.
-  void TrackTouches();
-  void DropTouch();
   // The tracked touch's place down the active rectangle, 0 at the top
   // edge and 1 at the bottom (held to that range).
   float TouchDepth() const;
@@ -126,6 +130,8 @@ class cInGamePlungerBase {
   float mPullStart = 0.0f;
   std::uint8_t mSide = 0;
   bool mGameRunning = false;
+  // A tap on the plunger launches while no game runs (drawn plunger only).
+  bool mTapLaunch = false;
   float mPlungerAnim = 0.0f;
   // The touch area.
   bool mTakesTouches = false;
@@ -148,4 +154,65 @@ class cSimpleInGamePlunger : public cInGamePlungerBase {
 
  protected:
   void ActivatePlunger(bool immediate) override;
+};
+
+// A plunger drawn in a GUI movie: its "Area" takes the pulling finger, its
+// "PlungerArea" measures the pull, an optional "Anim" follows the strength
+// and an optional "VisibilityAnim" brings it in (clip 1) and out (clip 0).
+// While no game runs a tap on it launches the ball.
+class cInGamePlunger : public cBasicGUIComponent, public cInGamePlungerBase {
+  RTI_DECLARE_CLASS(cInGamePlunger)
+
+ public:
+  enum Visibility : std::uint8_t { kHidden = 1, kShowing = 2, kShown = 3, kHiding = 4 };
+  // Clips of "VisibilityAnim".
+  static constexpr std::int32_t kClipHide = 0;
+  static constexpr std::int32_t kClipShow = 1;
+
+  cInGamePlunger();
+  ~cInGamePlunger() override;
+
+  // The running table comes from the menus' table game.
+  void PostInitialize() override;
+  void Activate() override;
+  void Update(float dt) override;
+  void Deactivate() override;
+  void Deactivated() override;
+  void SetupNodes() override;
+  void OnResolutionChanged() override {}
+  using cInGamePlungerBase::PostInitialize;
+
+  // The tap node's calls and the layer's registration.
+  bool OnTouchEvent(GUI::sTouchEventData&) { return false; }
+  void OnTouchEnter(std::int32_t) {}
+  void OnTouchLeave(std::int32_t) {}
+  void OnGesture(GUI::sGestureData& gesture);
+  bool CheckTouch(const GUI::sTouchEventData& event) const;
+  void AddTo(GUI::cGUITouchHandler* handler);
+
+  Visibility GetVisibility() const { return mVisibility; }
+  bool TapTakesTouches() const { return mTap.IsActive(); }
+  bool DragTakesTouches() const { return mDrag.IsActive(); }
+
+ protected:
+  bool IsTracking() const override { return mDrag.IsProcessing(); }
+  void TrackTouches() override {}
+  void DropTouch() override { mDrag.InvalidateTouch(); }
+  void ProcessPlunger() override;
+  void ActivatePlunger(bool immediate) override;
+  void DeactivatePlunger(bool immediate) override;
+  void OnGameStarted() override;
+  void OnGameEnd() override;
+
+ private:
+  void ShowPlunger(bool immediate);
+  void HidePlunger(bool immediate);
+
+  cGUITouchArea mDrag;
+  tBasicTouchNode<cInGamePlunger, false> mTap{this};
+  cGUIJYMovieNodeOwner mAnimNode;
+  cGUIJYMovieNodeOwner mVisibilityAnim;
+  cGUIJYMovieNodeOwner mPlungerArea;
+  cGUIJYMovieNodeOwner mAreaNode;
+  Visibility mVisibility = kHidden;
 };

@@ -8,6 +8,7 @@
 #include "jy/scene/Camera.h"
 #include "jy/scene/Scene.h"
 #include "jy/scene/Space.h"
+#include "menu/hud/InGamePlunger.h"
 #include "table/Controller.h"
 
 RTI_DEFINE_CLASS(cInGameStickComponent)
@@ -16,7 +17,10 @@ void cInGameStickComponent::InitClass(cClassRTIBase* rti, cInGameStickComponent*
   RTI_ADD_PARENT(rti, cOnScreenStickBaseComponent);
 }
 
-void EnsureHudComponentsLinked() { (void)&cInGameStickComponent::s_ClassRTI; }
+void EnsureHudComponentsLinked() {
+  (void)&cInGameStickComponent::s_ClassRTI;
+  (void)&cInGamePlunger::s_ClassRTI;
+}
 
 cInGameStickComponent::~cInGameStickComponent() { ReleaseTouch(); }
 

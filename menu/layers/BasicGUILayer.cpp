@@ -10,6 +10,7 @@
 #include "jy/base/Fatal.h"
 #include "jy/render/Graphics.h"
 #include "menu/LOMMenuObject.h"
+#include "menu/hud/InGameStickComponent.h"
 #include "menu/layers/ButtonLayer.h"
 #include "menu/layers/DemoButtonsHandler.h"
 #include "menu/layers/DemoListHandler.h"
@@ -30,6 +31,7 @@ void EnsureMenuLayerClassesLinked() {
   EnsureScreenLayerLinked();
   EnsureMsgBoxLayerLinked();
   EnsureDemoMsgBoxHandlerLinked();
+  EnsureHudComponentsLinked();
 }
 
 RTI_DEFINE_CLASS(cBasicGUILayerHandler)
