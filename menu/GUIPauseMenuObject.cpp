@@ -1,21 +1,35 @@
 #include "menu/GUIPauseMenuObject.h"
 
+#include "gui/ClassRTIObjectPtr.h"
 #include "gui/GUI.h"
+#include "gui/GUILog.h"
+#include "gui/screens/GUIScreen.h"
 #include "jy/core/Log.h"
 #include "menu/GUIMsgBox.h"
+#include "menu/GUISFX.h"
 #include "menu/GUIStarterObject.h"
 #include "menu/LOMGUIParamHolder.h"
+#include "menu/LOMInfoPaneInterface.h"
+#include "menu/LOMScreenLayerInterface.h"
 #include "menu/MenuTableGame.h"
+#include "menu/layers/LOMScreenLayer.h"
+#include "menu/screens/LoadingScreen.h"
 #include "shell/DisplayManager.h"
 #include "shell/GameFlow.h"
 #include "table/Controller.h"
+#include "telemetry/MetricStat.h"
 
 namespace {
 // The factory-settings warning's box: flags and priority.
 constexpr std::uint32_t kFactoryWarningFlags = 4;
 constexpr std::int8_t kFactoryWarningPriority = 1;
 constexpr std::int32_t kOperatorMenuButton = 1;
+// The game types whose pause screens differ.
+constexpr std::int32_t kOnlineMultiplay = 1;
+constexpr std::int32_t kSplitScreen = -1;
 }  // namespace
+
+cGUIPauseMenuObject::cGUIPauseMenuObject() = default;
 
 cGUIPauseMenuObject::~cGUIPauseMenuObject() { ForgetFactoryWarning(); }
 
@@ -24,23 +38,71 @@ void cGUIPauseMenuObject::upload() {
   if (cLOMGUIParamHolder* params = cLOMGUIParamHolder::Current())
     mLayers.initialize(params->GetUploadRepository());
   mLayers.upload();
+  mInGameGUI.upload();
   if (Jy::GraphicsContext* context = displayManager.mGraphicsContext.get()) mPlanes.initialize(*context);
 }
 
 void cGUIPauseMenuObject::postInitialize() {
   mLayers.postInitialize();
   mPostInitialized = true;
-  mInGameGUI.Activate(0);
+  // The HUD, on over the running table.
+  mHud = &mInGameGUI;
+  mHud->Activate(0);
+  FireHudEvent(true);
+  FindLayers();
+  mTableGuide = false;
+  mLayersPosted = true;
+}
+
+void cGUIPauseMenuObject::FindLayers() {
+  ForgetLayers();
+  // Every screen collection of the root starts closed over a running table;
+  // the last main screen layer is the pause menu's.
+  for (const Jy::SharedPointer<GUI::cGUILayer>& layer : GUI::gGUI.GetLayers()) {
+    auto* collection = dynamic_cast<GUI::cGUIScreenCollection*>(layer.get());
+    if (collection == nullptr) continue;
+    if (auto* screens = dynamic_cast<cLOMScreenLayer*>(collection)) {
+      const cObjectPtr view =
+          cObjectPtr(screens, screens->GetClass()).GetInterface(&cLOMScreenLayerInterface::s_ClassRTI);
+      if (view.mObject != nullptr &&
+          static_cast<cLOMScreenLayerInterface*>(view.mObject)->IsMainScreenLayer())
+        mMainScreenLayer = Jy::SharedPointer<cLOMScreenLayer>(screens);
+    }
+    if (collection->IsActive()) collection->Deactivated();
+  }
+  if (cLOMScreenLayer* screens = mMainScreenLayer.get()) {
+    mSkinOnlyScreen = screens->GetScreenByName("SkinOnlyScreen");
+  } else if (!mNoScreensLogged) {
+    mNoScreensLogged = true;
+    JY_LOG(log_gui, Jy::logNotice,
+           "the pause menu has no main screen layer: the table pauses under its own shade");
+  }
+}
+
+void cGUIPauseMenuObject::ForgetLayers() {
+  mMainScreenLayer = Jy::SharedPointer<cLOMScreenLayer>();
+  mSkinOnlyScreen = nullptr;
+}
+
+void cGUIPauseMenuObject::FireHudEvent(bool activated) {
+  cLOMGUIParamHolder* params = cLOMGUIParamHolder::Current();
+  if (params == nullptr) return;
+  if (activated) {
+    params->InGameGUIActivatedEvent.Trigger();
+  } else {
+    params->InGameGUIDeactivatedEvent.Trigger();
+  }
 }
 
 void cGUIPauseMenuObject::OnResolutionChanged() {
   ++mResolutionChanges;
-  if (mInGameGUI.IsActive()) mInGameGUI.OnResolutionChanged();
+  if (mHud != nullptr && mHud->IsActive()) mInGameGUI.OnResolutionChanged();
   GUI::gGUI.OnResolutionChanged();
 }
 
 void cGUIPauseMenuObject::removeFrom() {
   mLayers.removeFrom();
+  mInGameGUI.removeFrom();
   mPlanes.destroy();
 }
 
@@ -51,23 +113,116 @@ void cGUIPauseMenuObject::destroy() {
       box != nullptr && !box->IsCanceled() && (box->GetStep() < 1 || box->GetBox()->IsOpen()))
     box->Invalidate(true);
   ForgetFactoryWarning();
+  if (mHud != nullptr && mHud->IsActive()) mHud->Deactivate(0);
+  // The controller is left as the table found it: touches play.
+  if (mHud != nullptr) controller.enableTouch();
+  mHud = nullptr;
+  ForgetLayers();
   mLayers.destroy();
-  mInGameGUI.Deactivate(0);
   mInGameGUI.SetTable(nullptr, nullptr);
   mPaused = false;
   mRestartRequested = false;
   mPostInitialized = false;
+  mLayersPosted = false;
+  mTableGuide = false;
   mHotseatResultCount = 0;
-  ResetNotify();
 }
 
+bool cGUIPauseMenuObject::IsPauseMenuActive() const {
+  if (cLOMScreenLayer* screens = mMainScreenLayer.get()) {
+    if (!screens->IsActive()) return false;
+    return mSkinOnlyScreen == nullptr || !mSkinOnlyScreen->IsActive();
+  }
+  return mPaused;
+}
+
+bool cGUIPauseMenuObject::RenderTable() const {
+  if (IsPauseMenuActive()) return mTableGuide;
+  return mHud == nullptr || mHud->UseDefaultTableRender();
+}
+
+void cGUIPauseMenuObject::Activate(const Jy::PureString& screen, std::uint32_t flags) {
+  cLOMScreenLayer* screens = mMainScreenLayer.get();
+  if (screens == nullptr) return;
+  if (screens->IsActive()) {
+    screens->NavToEntryPoint(screen, flags, 0);
+  } else {
+    screens->Activate(screen, flags);
+  }
+  if (GUI::cGUIParamHolder* holder = GUI::gGUI.GetParamHolder();
+      holder != nullptr && !holder->IsVertextToPixelScaleValid())
+    holder->UpdateVertexToPixelScale();
+}
+
+void cGUIPauseMenuObject::OpenPauseScreen(const char* screen) {
+  if (mMainScreenLayer.get() != nullptr) {
+    Activate(Jy::PureString(screen), 0);
+  } else {
+    mPaused = true;
+  }
+  gGUISFX.PlaySFX(gGUISFX.GetSlot(cGUISFX::SlotPause));
+  // The frame-rate window closes with the pause.
+  cMetricStat::Get()->OnFlush();
+}
+
+void cGUIPauseMenuObject::OnPause() {
+  const char* screen = gameType == kOnlineMultiplay ? "MultiPauseScreen"
+                       : gameType == kSplitScreen   ? "SSPauseScreen"
+                                                    : "PauseScreen";
+  OpenPauseScreen(screen);
+}
+
+void cGUIPauseMenuObject::OnPauseToAvatar() { OpenPauseScreen("AvatarScreen"); }
+
+void cGUIPauseMenuObject::OnDeactivatePauseMenu() {
+  mPaused = false;
+  if (cLOMScreenLayer* screens = mMainScreenLayer.get()) screens->Deactivate(0);
+  // The panes are reached through their interface; a missing one is
+  // skipped.
+  for (const char* name : {"InfoPane", "GroupInfoPane"}) {
+    if (cLOMInfoPaneInterface* pane = cLOMInfoPaneInterface::Find(Jy::PureString(name))) pane->Deactivate(0);
+  }
+}
+
+void cGUIPauseMenuObject::HideTableGUI() {
+  mTableGUIHidden = true;
+  if (mHud != nullptr) mHud->Hide();
+}
+
+void cGUIPauseMenuObject::ShowTableGUI() {
+  mTableGUIHidden = false;
+  if (mHud != nullptr) mHud->Show();
+}
+
+void cGUIPauseMenuObject::SetNotify(const Jy::PureUcs2& text) {
+  if (mHud != nullptr) mHud->SetNotify(text);
+}
+
+void cGUIPauseMenuObject::ResetNotify() {
+  if (mHud != nullptr) mHud->ResetNotify();
+}
+
+void cGUIPauseMenuObject::OnResetTable() {
+  if (mHud != nullptr) mHud->OnResetTable();
+}
+
+void cGUIPauseMenuObject::playTrophySound() { gGUISFX.PlaySFX(gGUISFX.GetSlot(cGUISFX::SlotTrophy)); }
+
 void cGUIPauseMenuObject::process(float dt) {
-  // The HUD follows the pause screens a frame step behind.
-  const bool hudWanted = !mPaused && !mTableGUIHidden;
-  if (mPostInitialized && hudWanted && !mInGameGUI.IsActive()) mInGameGUI.Activate(0);
-  if (!hudWanted && mInGameGUI.IsActive()) mInGameGUI.Deactivate(0);
+  // The HUD follows the pause screens a frame step behind, and says so
+  // once per change.
+  const bool open = IsPauseMenuActive();
+  if (mHud != nullptr && !open && !mHud->IsActive()) {
+    mHud->Activate(0);
+    FireHudEvent(true);
+  } else if (mHud != nullptr && open && mHud->IsActive()) {
+    mHud->Deactivate(0);
+    FireHudEvent(false);
+  }
+  if (mHud != nullptr) mInGameGUI.Process(dt);
   GUI::gGUI.Process(dt);
-  if (!mPaused) return;
+  // The host's own pause answers the pad.
+  if (!mPaused || mMainScreenLayer.get() != nullptr) return;
   const std::uint32_t pressed = controller.activeNode->buttonsPressed;
   if ((pressed & kRestartButton) != 0) {
     mRestartRequested = true;
@@ -79,6 +234,11 @@ void cGUIPauseMenuObject::process(float dt) {
 
 void cGUIPauseMenuObject::ChangeToMainMenu() {
   mPaused = false;
+  if (cLOMScreenLayer* screens = mMainScreenLayer.get();
+      screens != nullptr && screens->FindScreenByName("LoadingScreen") >= 0) {
+    cLoadingScreen::StartOn(*screens, MakeMainMenuFlowObject());
+    return;
+  }
   if (!gameFlow.isChanging()) gameFlow.changeTo(MakeMainMenuFlowObject());
 }
 
@@ -89,12 +249,14 @@ bool cGUIPauseMenuObject::TakeRestartRequest() {
 }
 
 void cGUIPauseMenuObject::prerender() {
-  if (mInGameGUI.IsActive()) mInGameGUI.PreRender();
+  if (mHud != nullptr && mHud->IsActive()) mInGameGUI.PreRender();
   GUI::gGUI.PreRender();
 }
 
 std::uint32_t cGUIPauseMenuObject::GetRenderTargetFlags() const {
-  const std::uint32_t flags = mPaused ? kCoveringMenus : kPrimaryTarget;
+  cLOMScreenLayer* screens = mMainScreenLayer.get();
+  const bool covering = screens != nullptr ? screens->IsActive() : mPaused;
+  const std::uint32_t flags = covering ? kCoveringMenus : kPrimaryTarget;
   return cGUIMsgBoxHandler::IsAnyActive() ? flags | kMessageBoxOpen : flags;
 }
 
@@ -102,9 +264,9 @@ void cGUIPauseMenuObject::RenderGUIToPrimary(std::uint32_t flags) {
   mRenderTargetFlags = flags;
   if ((flags & kPrimaryTarget) == 0) return;
   Jy::Graphics* graphics = displayManager.mGraphics.get();
-  if (mPaused) {
-    // In place of the pause screens, which cover the display: the table as
-    // it stands, shaded.
+  cLOMScreenLayer* screens = mMainScreenLayer.get();
+  if (mPaused && screens == nullptr) {
+    // The host's own pause: the table as it stands, shaded.
     if (Table* table = mInGameGUI.GetTable(); table != nullptr && graphics != nullptr) {
       table->render(TableRenderTarget::screen);
       graphics->setViewport(0, 0, displayManager.mWidth, displayManager.mHeight);
@@ -112,15 +274,26 @@ void cGUIPauseMenuObject::RenderGUIToPrimary(std::uint32_t flags) {
                    Jy::ColorRgba4f{0.0f, 0.0f, 0.0f, 1.0f - kPauseShade}, displayManager.mWidth,
                    displayManager.mHeight);
     }
-  } else if (mInGameGUI.IsActive()) {
+  } else if (mHud != nullptr && mHud->IsActive()) {
     mInGameGUI.Render(mPlanes);
   }
+  const bool screensShown = screens != nullptr && screens->IsActive();
+  auto f = static_cast<std::int32_t>(flags);
+  if (screensShown) {
+    // Menus that cover the display are drawn into the host's own target.
+    if ((f & LOMRenderFlags::kMenuOnPrimary) != 0) f &= ~LOMRenderFlags::kTargetPrepared;
+    mLayers.PreparePrimaryRender(f);
+    if ((f & LOMRenderFlags::kMenuOnPrimary) != 0) mLayers.RenderSceneToPrimary();
+    mLayers.RenderFlaggedRenderables((f & ~(LOMRenderFlags::kPrimaryPass | LOMRenderFlags::kSecondaryPass)) |
+                                     LOMRenderFlags::kPrimaryPass);
+  }
+  // The post effect is always applied here.
   displayManager.calculatePostEffect();
-  // The boxes draw over the finished picture, and only while one is open:
-  // the table's own frames stay as they are.
-  if ((flags & kMessageBoxOpen) == 0) return;
+  // The boxes draw over the finished picture, and only while one is open
+  // or the screens show: the table's own frames stay as they are.
+  if (!screensShown && (flags & kMessageBoxOpen) == 0) return;
   if (graphics != nullptr) graphics->setViewport(0, 0, displayManager.mWidth, displayManager.mHeight);
-  mLayers.RenderGUIToPrimaryAfterPost(static_cast<std::int32_t>(flags));
+  mLayers.RenderGUIToPrimaryAfterPost(f & ~LOMRenderFlags::kSecondaryPass);
 }
 
 bool cGUIPauseMenuObject::messageBoxShown() { return cGUIMsgBoxHandler::IsAnyActive(); }

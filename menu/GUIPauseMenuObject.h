@@ -2,17 +2,24 @@
 
 #include <cstdint>
 
+#include "jy/core/SharedPointer.h"
 #include "jy/core/String.h"
 #include "jy/core/Ucs2.h"
 #include "menu/GUIMsgBoxProcess.h"
 #include "menu/HudPlanes.h"
 #include "menu/InGameGUILayer.h"
+#include "menu/InGameUIInterface.h"
 #include "menu/LOMMenuObject.h"
 #include "menu/LOMRenderFlags.h"
 #include "platformlib/core/PPtr.h"
 #include "table/PlayTable.h"
 
 class cZaruvidMetaGame;
+class cLOMScreenLayer;
+namespace GUI {
+class cGUILayer;
+class cGUIScreen;
+}  // namespace GUI
 
 namespace Jy {
 class LoadRepository;
@@ -20,18 +27,26 @@ class UploadRepository;
 }  // namespace Jy
 
 // The in-game menu host of a table: the in-game HUD over the running table
-// while it plays, the pause screens while it is paused, the notice the HUD
-// shows, the hot-seat result list, and the way back to the main menu. The
-// table's game-flow object embeds it, hands it to its playable tables as
-// their screens and tells it the table the HUD draws (SetTable).
+// while it plays, the pause screens while it is paused, the notices the
+// HUD shows, the hot-seat result list, and the way back to the main menu.
+// The table's game-flow object embeds it, hands it to its playable tables
+// as their screens and screen hooks, and tells it the table the HUD draws
+// (SetTable).
 //
-// While the pause screens are open the confirm button of the active input
-// node resumes play (the pause button would open them again in the same
-// pass) and the fourth face button asks for a restart, which the game-flow
-// object takes with TakeRestartRequest. The HUD is active exactly while
-// they are closed: each process() switches it. The pause screens are not
-// built yet; in their place the table shows held, shaded to kPauseShade of
-// its brightness.
+// The pause screens are the screens of the menu's main screen layer (the
+// one answering IsMainScreenLayer): "PauseScreen" for single play and hot
+// seat, "MultiPauseScreen" online, "SSPauseScreen" in split screen,
+// "AvatarScreen" for the player's avatar. The table counts as paused while
+// that layer is active, unless only its "SkinOnlyScreen" is. A
+// configuration without a main screen layer keeps the host's own pause:
+// the table shows held, shaded to kPauseShade of its brightness, the
+// confirm button of the active input node resumes play and the fourth face
+// button asks for a restart, which the game-flow object takes with
+// TakeRestartRequest.
+//
+// The HUD is active exactly while the pause screens are closed: each
+// process() switches it, firing the parameter holder's HUD events once per
+// change. The host reaches it only through cInGameUIInterface.
 //
 // Its GUI layers (the standard message-box layer among them) come from its
 // configuration and join the GUI root like any menu host's, so the boxes
@@ -39,11 +54,11 @@ class UploadRepository;
 //
 // Drawing: while the HUD draws the table (RenderTable() false) the
 // game-flow object leaves the frame to RenderGUIToPrimary, which draws the
-// HUD's table and pieces, or the paused table, then applies the post
+// HUD's table and pieces, or the pause screens, then applies the post
 // effect; while a message box is open the boxes are drawn after it.
-class cGUIPauseMenuObject : public PlayTableScreen {
+class cGUIPauseMenuObject : public PlayTableScreen, public TableScreenHooks {
  public:
-  cGUIPauseMenuObject() = default;
+  cGUIPauseMenuObject();
   ~cGUIPauseMenuObject() override;
   cGUIPauseMenuObject(const cGUIPauseMenuObject&) = delete;
   cGUIPauseMenuObject& operator=(const cGUIPauseMenuObject&) = delete;
@@ -66,7 +81,10 @@ class cGUIPauseMenuObject : public PlayTableScreen {
 
   // ---- menu-host life cycle
   // The layers load (on the loader thread).
-  void addTo(Jy::LoadRepository& repository) { mLayers.addTo(repository); }
+  void addTo(Jy::LoadRepository& repository) {
+    mLayers.addTo(repository);
+    mInGameGUI.addTo();
+  }
   // The GUI library takes uploads on the main thread only: see upload().
   void initialize(Jy::UploadRepository&) {}
   // The layers' uploads, then the drawing programs on the display's
@@ -84,8 +102,10 @@ class cGUIPauseMenuObject : public PlayTableScreen {
   // The HUD's table and layout, while the HUD is active; the GUI root's
   // layers.
   void prerender();
-  // Draws with the stored render-target flags.
+  // Draws with the stored render-target flags (the secondary target is
+  // never among them).
   void render() { RenderGUIToPrimary(mRenderTargetFlags); }
+  void SetRenderTargetFlags(std::uint32_t flags) { mRenderTargetFlags = flags; }
   // Relays a display size change to the HUD and the GUI root.
   void OnResolutionChanged();
 
@@ -95,42 +115,62 @@ class cGUIPauseMenuObject : public PlayTableScreen {
 
   // ---- what the table's game-flow object asks
   bool IsActive() const { return true; }
-  bool IsPauseMenuActive() const { return mPaused; }
-  // The pause screens are open and the table does not run behind them.
-  bool IsTablePaused() const { return mPaused; }
-  // Whether the game-flow object draws the table itself: never, the HUD
-  // (or, while paused, the pause screens) does.
-  bool RenderTable() const { return mPaused ? false : mInGameGUI.UseDefaultTableRender(); }
-  // kCoveringMenus while the pause screens are open, else kPrimaryTarget;
-  // with kMessageBoxOpen while a message box is.
+  // The pause screens are open: the main screen layer is active and not
+  // only on its skin-only screen (or the host's own pause is on).
+  bool IsPauseMenuActive() const;
+  // Paused, and not running the table guide.
+  bool IsTablePaused() const { return IsPauseMenuActive() && !mTableGuide; }
+  // Whether the game-flow object draws the table itself: while paused only
+  // for the table guide; while playing when the HUD does not (or there is
+  // no HUD).
+  bool RenderTable() const;
+  // kCoveringMenus while the main screen layer (or the host's own pause)
+  // is active, else kPrimaryTarget; with kMessageBoxOpen while a message
+  // box is.
   std::uint32_t GetRenderTargetFlags() const;
   // Nothing without kPrimaryTarget: the HUD's table and pieces, or the
-  // paused table under the pause screens; then the post effect and, with
-  // kMessageBoxOpen, the boxes. The flags are kept for render().
+  // pause screens; then the post effect and, with kMessageBoxOpen, the
+  // boxes. The flags are kept for render().
   void RenderGUIToPrimary(std::uint32_t flags);
-  // Opens the pause screens.
-  void OnPause() { mPaused = true; }
-  // Closes them: play counts down and resumes.
+  // The main screen layer on the screen: navigated to as an entry point
+  // when the layer is active already, else the layer comes up on it.
+  void Activate(const Jy::PureString& screen, std::uint32_t flags);
+  // Opens the pause screen of the game type (or the host's own pause).
+  void OnPause();
+  // Opens the avatar screen.
+  void OnPauseToAvatar();
+  // Closes the host's own pause: play counts down and resumes.
   void Resume() { mPaused = false; }
-  // Leaves the table for the menus (once the game flow is free).
+  // Leaves the table for the menus: through the main screen layer's
+  // "LoadingScreen", or at once when there is none (once the game flow is
+  // free).
   void ChangeToMainMenu();
-  // The menu screens close the pause screens (play resumes).
-  void OnDeactivatePauseMenu() { Resume(); }
-  // The table guide hides the HUD while it runs.
-  void HideTableGUI() { mTableGUIHidden = true; }
-  void ShowTableGUI() { mTableGUIHidden = false; }
+  // The menu screens close the pause screens and the info panes (play
+  // resumes); the HUD comes back with the next process().
+  void OnDeactivatePauseMenu();
+  // The HUD's pieces stop (start) being drawn; the table is drawn either
+  // way.
+  void HideTableGUI();
+  void ShowTableGUI();
   bool IsTableGUIHidden() const { return mTableGUIHidden; }
   void SetTableGuide(bool running) { mTableGuide = running; }
   bool IsTableGuideRunning() const { return mTableGuide; }
+  // The layers have joined the GUI root (the operator-menu layer may be
+  // reached).
+  bool AreLayersPosted() const { return mLayersPosted; }
   // True once after the player asked for a restart.
   bool TakeRestartRequest();
 
-  // ---- the HUD's notice
-  void SetNotify(const Jy::PureUcs2& text) { mNotify = text; }
-  void ResetNotify() { mNotify = Jy::Ucs2(); }
-  const Jy::Ucs2& GetNotify() const { return mNotify; }
-  bool IsNotifyWindowRdy() const { return mPostInitialized; }
-  void OnResetTable() { ResetNotify(); }
+  // ---- the HUD's notices (nothing, or false, without a HUD)
+  void SetNotify(const Jy::PureUcs2& text);
+  void ResetNotify();
+  bool IsNotifyWindowRdy() const { return mHud != nullptr && mHud->IsNotifyWindowRdy(); }
+  bool IsNotifyCounterActive() const { return mHud != nullptr && mHud->IsNotifyCounterActive(); }
+  void OnResetTable();
+
+  // ---- TableScreenHooks
+  void playTrophySound() override;
+  void setNotify(const Jy::Ucs2& text) override { SetNotify(text); }
 
   // ---- PlayTableScreen
   bool messageBoxShown() override;
@@ -138,6 +178,7 @@ class cGUIPauseMenuObject : public PlayTableScreen {
   bool pauseMenuActive() override { return IsPauseMenuActive(); }
   void openPauseMenu() override { OnPause(); }
   void resetNotices() override { ResetNotify(); }
+  bool notifyWindowReady() override { return IsNotifyWindowRdy(); }
   void showHotseatResults(const HotseatResult* results, std::int32_t count) override;
   bool openFactorySettingsWarning() override;
 
@@ -147,6 +188,8 @@ class cGUIPauseMenuObject : public PlayTableScreen {
   std::int32_t GetResolutionChanges() const { return mResolutionChanges; }
   // The in-game HUD (the layer "InGameGUI").
   cInGameGUILayer2& GetInGameGUI() { return mInGameGUI; }
+  cInGameUIInterface* GetHud() const { return mHud; }
+  cLOMScreenLayer* GetMainScreenLayer() const { return mMainScreenLayer.get(); }
   // The layers of the menu's configuration.
   const cLOMMenuObject& GetLayers() const { return mLayers; }
 
@@ -155,20 +198,28 @@ class cGUIPauseMenuObject : public PlayTableScreen {
  private:
   void OnOperatorMenuChosen(cGUIMsgBoxProcess* process);
   void ForgetFactoryWarning();
+  void OpenPauseScreen(const char* screen);
+  void FindLayers();
+  void ForgetLayers();
+  void FireHudEvent(bool activated);
 
   bool mPaused = false;
   bool mTableGUIHidden = false;
   bool mTableGuide = false;
   bool mRestartRequested = false;
   bool mPostInitialized = false;
+  bool mLayersPosted = false;
+  bool mNoScreensLogged = false;
   std::uint32_t mRenderTargetFlags = 0;
-  Jy::Ucs2 mNotify;
   HotseatResult mHotseatResults[kMaxHotseatResults];
   std::int32_t mHotseatResultCount = 0;
   std::int32_t mResolutionChanges = 0;
   cInGameGUILayer2 mInGameGUI;
+  cInGameUIInterface* mHud = nullptr;
   cHudPlanes mPlanes;
   cLOMMenuObject mLayers;
+  Jy::SharedPointer<cLOMScreenLayer> mMainScreenLayer;
+  GUI::cGUIScreen* mSkinOnlyScreen = nullptr;
   // The factory-settings warning while its process lives.
   PlatformLib::PPtr<cGUIMsgBoxProcess> mFactoryWarning;
 };

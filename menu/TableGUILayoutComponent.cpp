@@ -1,14 +1,54 @@
 #include "menu/TableGUILayoutComponent.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 #include "content/UserProfile.h"
+#include "shell/Applet.h"
 #include "shell/DisplayManager.h"
-#include "table/Controller.h"
 #include "table/MetaGame.h"
+#include "table/PlayTable.h"
 #include "table/Table.h"
+
+namespace {
+
+constexpr Controller::Area kNoArea{-1.0f, -1.0f, -1.0f, -1.0f};
+
+bool operatorMenuShown(std::int32_t mode) { return mode == operatorMenuOpen || mode == operatorMenuInitials; }
+
+}  // namespace
+
+std::int32_t cTableGUILayoutComponent::HudUnit(std::int32_t width, std::int32_t height) {
+  return DisplayManager::sizeStep(width, height);
+}
+
+std::int32_t cTableGUILayoutComponent::GetIconSize() const {
+  return IconSize(HudUnit(displayManager.mWidth, displayManager.mHeight));
+}
+
+cTableGUILayoutComponent::NodePlacement cTableGUILayoutComponent::setPos(std::int32_t x, std::int32_t y,
+                                                                         std::int32_t unit, float scaleX,
+                                                                         float scaleY,
+                                                                         std::int32_t displayWidth,
+                                                                         std::int32_t displayHeight) {
+  NodePlacement place;
+  if (x < TableHudLayoutData::hiddenBelow) return place;
+  place.shown = true;
+  const float scale = static_cast<float>(unit) / 256.0f;
+  place.scaleX = scale * scaleX;
+  place.scaleY = scale * scaleY;
+  // Node units from the display's centre, y up.
+  place.x = static_cast<float>(x) / kPixelsPerUnit - static_cast<float>(displayWidth) / 200.0f;
+  place.y = static_cast<float>(displayHeight) / 200.0f - static_cast<float>(y) / kPixelsPerUnit;
+  return place;
+}
 
 void cTableGUILayoutComponent::Activate(Table& host, const cZaruvidMetaGame* metaGame) {
   mHost = &host;
   mMetaGame = metaGame;
+  // Forces the countdown digit's refresh.
+  mShownCounter = std::numeric_limits<std::int32_t>::min();
   OnResolutionChanged();
   UpdateLayout();
 }
@@ -17,10 +57,16 @@ void cTableGUILayoutComponent::OnResolutionChanged() {
   if (mHost != nullptr) mHost->fitViewportToDisplay(controller.activeNode->orientation);
 }
 
+void cTableGUILayoutComponent::OnReset() {
+  for (float& progress : mProgress) progress = 0.0f;
+}
+
 void cTableGUILayoutComponent::Deactivated() {
   mHost = nullptr;
   mMetaGame = nullptr;
   mDotMatrix = DotMatrixPlane{};
+  mShownCounter = -1;
+  for (RaceArrow& arrow : mArrows) arrow = RaceArrow{};
 }
 
 void cTableGUILayoutComponent::UpdateLayout() {
@@ -34,8 +80,7 @@ void cTableGUILayoutComponent::UpdateLayout() {
   layout.dmPosition = host.GetDMPos();
   // The operator menu that forces a size but no place shows the display in
   // the middle.
-  const bool operatorMenu =
-      host.operatorMenuMode == operatorMenuOpen || host.operatorMenuMode == operatorMenuInitials;
+  const bool operatorMenu = operatorMenuShown(host.operatorMenuMode);
   if (operatorMenu && host.operatorMenuDisplayPosition < 0 && host.operatorMenuDisplaySize != 0)
     layout.dmPosition = TableHudLayout::centredPosition;
 
@@ -49,16 +94,118 @@ void cTableGUILayoutComponent::UpdateLayout() {
   layout.get(mData, TableRenderTarget::screen, host.dotMatrixVisible, false, false, multiPlayer, gameType,
              presence, kInset, 0, false);
 
+  const std::int32_t unit = HudUnit(displayManager.mWidth, displayManager.mHeight);
+  if (operatorMenu) {
+    for (RaceArrow& arrow : mArrows) arrow = RaceArrow{};
+  } else {
+    UpdateMultiLayout(layout, unit);
+  }
+
+  // The resume countdown's digit, -1 once it is over.
+  const std::int32_t digit = host.resumeCountdownDigit;
+  if (digit != mShownCounter) mShownCounter = digit >= 1 && digit <= 3 ? digit : -1;
+
+  WriteTouchAreas(unit);
+
   // The layout shows the display only while the script has it visible, at
   // the size class asked for.
   const std::int32_t sizeClass = layout.dmSize;
   mDotMatrix = DotMatrixPlane{};
   if (sizeClass < 1 || sizeClass > 3 || !mData.isShown(TableHudLayoutData::dmX)) return;
-  const std::int32_t scale = displayManager.guiScale();
   mDotMatrix.shown = true;
   mDotMatrix.sizeClass = sizeClass;
   mDotMatrix.x = mData[TableHudLayoutData::dmX];
   mDotMatrix.y = mData[TableHudLayoutData::dmY];
-  mDotMatrix.width = TableHudLayout::dotMatrixWidths[sizeClass] * scale >> 8;
-  mDotMatrix.height = TableHudLayout::dotMatrixHeights[sizeClass] * scale >> 8;
+  mDotMatrix.width = TableHudLayout::dotMatrixWidths[sizeClass] * unit >> 8;
+  mDotMatrix.height = TableHudLayout::dotMatrixHeights[sizeClass] * unit >> 8;
+}
+
+void cTableGUILayoutComponent::WriteTouchAreas(std::int32_t unit) {
+  const auto width = static_cast<float>(displayManager.mWidth);
+  const auto height = static_cast<float>(displayManager.mHeight);
+  const std::int32_t size = IconSize(unit);
+  // A TV has no touch icons.
+  const bool tv = gApplet.IsTVDevice();
+  auto area = [&](std::int32_t xSlot, std::int32_t ySlot) {
+    if (tv || width <= 0.0f || height <= 0.0f || !mData.isShown(xSlot)) return kNoArea;
+    const std::int32_t x = mData[xSlot];
+    const std::int32_t y = mData[ySlot];
+    return Controller::Area{static_cast<float>(std::min(x, x + size)) / width,
+                            static_cast<float>(std::max(x, x + size)) / width,
+                            static_cast<float>(std::min(y, y + size)) / height,
+                            static_cast<float>(std::max(y, y + size)) / height};
+  };
+  controller.viewButtonArea = area(TableHudLayoutData::cameraIconX, TableHudLayoutData::cameraIconY);
+  controller.pauseButtonArea = area(TableHudLayoutData::pauseIconX, TableHudLayoutData::pauseIconY);
+  mThirdIconArea = area(TableHudLayoutData::thirdIconX, TableHudLayoutData::thirdIconY);
+}
+
+float cTableGUILayoutComponent::RaceTarget(std::int64_t score, std::int64_t limit, float elapsed,
+                                           std::int64_t leaderScore) {
+  if (limit > 0) return static_cast<float>(static_cast<double>(score) / static_cast<double>(limit));
+  if (limit == 0) return 0.0f;
+  // A time race: how far the race has run, by the member's share of the
+  // leader's score.
+  if (leaderScore < 1) return 0.0f;
+  return static_cast<float>(static_cast<double>(elapsed) * static_cast<double>(score) /
+                            static_cast<double>(-limit) / static_cast<double>(leaderScore));
+}
+
+void cTableGUILayoutComponent::StepRace(const RaceMember* members, std::int32_t count, std::int64_t limit,
+                                        float elapsed, std::int64_t leaderScore, std::int32_t sizeClass,
+                                        std::int32_t unit, float dmScale, std::int32_t bx, std::int32_t by,
+                                        std::int32_t displayWidth, std::int32_t displayHeight) {
+  const std::int32_t k = sizeClass;
+  const std::int32_t margin = k * unit * 7 / 256;
+  const float track = dmScale * 2.0f * static_cast<float>(unit) - 2.0f * static_cast<float>(margin);
+  for (std::int32_t i = 0; i < count; ++i) {
+    const RaceMember& member = members[i];
+    if (member.colour < 0 || member.colour >= kRaceColours) continue;
+    float& progress = mProgress[member.colour];
+    progress += (RaceTarget(member.score, limit, elapsed, leaderScore) - progress) * kRaceSmoothing;
+    const float along = std::clamp(progress, 0.0f, 1.0f);
+    const std::int32_t x = bx + margin + static_cast<std::int32_t>(std::lround(along * track));
+    const std::int32_t y = by + 2 * k + k * 3 * unit / 256;
+    const float scale = static_cast<float>(k) / 3.0f * (member.local ? kLocalArrowScale : 1.0f);
+    RaceArrow& arrow = mArrows[member.colour];
+    arrow.place = setPos(x, y, unit, scale, scale, displayWidth, displayHeight);
+    // The local player's arrow above the others.
+    arrow.renderPriority = (member.local ? 20 : 10) + member.colour;
+  }
+}
+
+void cTableGUILayoutComponent::UpdateMultiLayout(const TableHudLayout& layout, std::int32_t unit) {
+  for (RaceArrow& arrow : mArrows) arrow = RaceArrow{};
+  const Table& host = *mHost;
+  if (mMetaGame == nullptr || !mMetaGame->IsValid() || !mMetaGame->IsMultiplay() ||
+      host.operatorMenuMode != operatorMenuNone)
+    return;
+  std::int32_t k = layout.dmSize;
+  if (!host.dotMatrixVisible) k = std::min(k, 2);
+  if (k < 1) return;
+  const std::int32_t l = k * unit * 4 / 256;
+  const std::int32_t bx = mData[TableHudLayoutData::multiBarX];
+  const std::int32_t by = mData[TableHudLayoutData::multiBarY] + l;
+  RaceMember members[kRaceColours];
+  std::int32_t count = 0;
+  const std::int32_t memberCount = std::clamp(mMetaGame->GetMemberNum(), 0, kRaceColours);
+  for (std::int32_t i = 0; i < memberCount; ++i) {
+    members[count].colour = mMetaGame->GetColorOf(i);
+    members[count].score = mMetaGame->GetScoreOf(i);
+    members[count].local = false;
+    ++count;
+  }
+  // A race against the clock runs for its whole time; without one, the
+  // leader's score is the line's end.
+  const float elapsed = mMetaGame->GetElapsedTime();
+  const float left = mMetaGame->GetTimeLeft();
+  const std::int64_t leader = mMetaGame->GetLeaderScore();
+  const std::int64_t limit = left > 0.0f ? -static_cast<std::int64_t>(std::ceil(elapsed + left)) : leader;
+  StepRace(members, count, limit, elapsed, leader, k, unit, layout.multiScale(), bx, by,
+           displayManager.mWidth, displayManager.mHeight);
+  const bool placed = host.dotMatrixVisible || (dynamic_cast<const PlayTable*>(&host) != nullptr &&
+                                                static_cast<const PlayTable&>(host).gameRunning);
+  if (!placed) {
+    for (RaceArrow& arrow : mArrows) arrow.place.shown = false;
+  }
 }

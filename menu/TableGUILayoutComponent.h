@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "table/Controller.h"
 #include "table/TableHudLayout.h"
 
 class Table;
@@ -10,9 +11,11 @@ class cZaruvidMetaGame;
 // Places the in-game HUD's pieces around the running table: the table
 // host's HUD layout (TableHudLayout::get with the profile's layout code and
 // safe frame, the host's dot-matrix size class and position, and the facts
-// of the game) turned into screen places every frame before the HUD draws.
-// The HUD's one piece so far is the dot-matrix display: where it goes, how
-// large, and which of the host's displays it shows.
+// of the game) turned into screen places every frame before the HUD draws:
+// the dot-matrix display (where it goes, how large, which of the host's
+// displays it shows), the icons' touch rectangles in the input controller,
+// the launch button's anchor, the resume countdown digit and, in a
+// multiplayer race, each player's progress arrow.
 //
 //     layout.Activate(host, metaGame);
 //     layout.UpdateLayout();                    // each frame, before drawing
@@ -31,6 +34,36 @@ class cTableGUILayoutComponent {
     std::int32_t width = 0;
     std::int32_t height = 0;
   };
+  // A node placed by setPos: hidden, or its origin in node units from the
+  // display's centre (y up) with its scale on each screen axis.
+  struct NodePlacement {
+    bool shown = false;
+    float x = 0.0f;
+    float y = 0.0f;
+    float scaleX = 0.0f;
+    float scaleY = 0.0f;
+  };
+  // A race arrow of one player colour.
+  struct RaceArrow {
+    NodePlacement place;
+    std::int32_t renderPriority = 0;
+  };
+  // What a race reports of one player.
+  struct RaceMember {
+    std::int32_t colour = 0;
+    std::int64_t score = 0;
+    bool local = false;
+  };
+
+  static constexpr std::int32_t kRaceColours = 4;
+  // Node units are 100 pixels.
+  static constexpr float kPixelsPerUnit = 100.0f;
+  // Icon side at HUD unit 256, in pixels.
+  static constexpr std::int32_t kIconPixels = 74;
+  // The local player's arrow is drawn larger.
+  static constexpr float kLocalArrowScale = 1.33f;
+  // The share of the distance to its target an arrow moves each frame.
+  static constexpr float kRaceSmoothing = 0.1f;
 
   // Takes the running table's host (and the hot-seat meta game, or null)
   // fits its viewport and lays out at once.
@@ -46,13 +79,48 @@ class cTableGUILayoutComponent {
   // The display changed size (and at activation): the host's table is
   // drawn over the whole display, in the active player's orientation.
   void OnResolutionChanged();
+  // The table was reset: the race starts over.
+  void OnReset();
 
   const TableHudLayoutData& GetLayoutData() const { return mData; }
   const DotMatrixPlane& GetDotMatrix() const { return mDotMatrix; }
+  // The countdown digit shown (1 to 3), -1 none.
+  std::int32_t GetShownCounter() const { return mShownCounter; }
+  // The third icon's touch rectangle (the controller keeps the camera's and
+  // the pause icon's).
+  const Controller::Area& GetThirdIconArea() const { return mThirdIconArea; }
+  float GetProgress(std::int32_t colour) const { return mProgress[colour]; }
+  const RaceArrow& GetArrow(std::int32_t colour) const { return mArrows[colour]; }
+
+  // The HUD unit of a display: 256, or 512 when a side exceeds 1600 pixels.
+  static std::int32_t HudUnit(std::int32_t width, std::int32_t height);
+  // The side of an icon's touch rectangle, in pixels.
+  static std::int32_t IconSize(std::int32_t unit) { return unit * kIconPixels / 256; }
+  std::int32_t GetIconSize() const;
+  // A node at screen pixel (x, y) on a display of width x height: hidden
+  // for an x below the layout's sentinel.
+  static NodePlacement setPos(std::int32_t x, std::int32_t y, std::int32_t unit, float scaleX, float scaleY,
+                              std::int32_t displayWidth, std::int32_t displayHeight);
+  // Where a race member is heading: score / limit for a limit of 0 or more
+  // (0 without a limit), in a time race (negative limit, its length) the
+  // elapsed share of the leader's pace.
+  static float RaceTarget(std::int64_t score, std::int64_t limit, float elapsed, std::int64_t leaderScore);
+  // One frame of the race: each member's progress moves a tenth of the way
+  // to its target, and its arrow is placed along the line from (bx, by).
+  void StepRace(const RaceMember* members, std::int32_t count, std::int64_t limit, float elapsed,
+                std::int64_t leaderScore, std::int32_t sizeClass, std::int32_t unit, float dmScale,
+                std::int32_t bx, std::int32_t by, std::int32_t displayWidth, std::int32_t displayHeight);
 
  private:
+  void UpdateMultiLayout(const TableHudLayout& layout, std::int32_t unit);
+  void WriteTouchAreas(std::int32_t unit);
+
   Table* mHost = nullptr;
   const cZaruvidMetaGame* mMetaGame = nullptr;
   TableHudLayoutData mData;
   DotMatrixPlane mDotMatrix;
+  std::int32_t mShownCounter = -1;
+  Controller::Area mThirdIconArea{-1.0f, 0.0f, 0.0f, 0.0f};
+  float mProgress[kRaceColours] = {};
+  RaceArrow mArrows[kRaceColours];
 };

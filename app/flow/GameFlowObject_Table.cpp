@@ -220,6 +220,8 @@ VXTable* GameFlowObject_Table::createTable(std::int32_t mode) {
   // A table is outside data: a node or file it lacks fails its load.
   table->GetHost()->recoverable = true;
   table->GetHost()->screen = &mPauseMenu;
+  // The trophy's sound and the HUD's notices come from the menu side.
+  table->GetHost()->screenHooks = &mPauseMenu;
   // The ball's path is recorded for the tables the server lists.
   InstallBallTracker(*table);
   return table;
@@ -455,7 +457,8 @@ void GameFlowObject_Table::render() {
   if (mLoadError.length > 0 || !mPostInitialized || !mPauseMenu.RenderTable()) {
     // The menus draw alone: the HUD draws the table itself.
     clearMainFrameBuffer(kClearColour);
-    mPauseMenu.RenderGUIToPrimary(flags);
+    mPauseMenu.SetRenderTargetFlags(flags);
+    mPauseMenu.render();
     return;
   }
   PlayTable& host = *mTable1->GetHost();

@@ -108,8 +108,9 @@ class GameFlowObject_Table : public GameFlowObject, public cMenuTableGame {
   bool IsGameRunning() const override;
   bool IsGameOver() const override;
   bool HasTableGuideSaveData() const override { return !mTGSaveData.IsNull(); }
-  // The state the table guide stored to bring the game back; null for none.
-  const PlatformLib::PPtr<PlatformLib::DataBuffer>& GetTGSaveData() const { return mTGSaveData; }
+  // A new reference to the state the table guide stored to bring the game
+  // back; null for none.
+  PlatformLib::PPtr<PlatformLib::DataBuffer> GetTGSaveData() const { return mTGSaveData; }
   void SetTGSaveData(const PlatformLib::PPtr<PlatformLib::DataBuffer>& data) { mTGSaveData = data; }
   cGUIPauseMenuObject& GetPauseMenu() override { return mPauseMenu; }
   void OpenOperatorMenu() override;

@@ -10,6 +10,7 @@
 #include "jy/base/Fatal.h"
 #include "jy/render/Graphics.h"
 #include "menu/LOMMenuObject.h"
+#include "menu/hud/InGameStickComponent.h"
 #include "menu/layers/ButtonLayer.h"
 #include "menu/layers/DemoButtonsHandler.h"
 #include "menu/layers/DemoListHandler.h"
@@ -32,6 +33,7 @@ void EnsureMenuLayerClassesLinked() {
   EnsureMsgBoxLayerLinked();
   EnsureDemoMsgBoxHandlerLinked();
   EnsureTutorialLayerLinked();
+  EnsureHudComponentsLinked();
 }
 
 RTI_DEFINE_CLASS(cBasicGUILayerHandler)

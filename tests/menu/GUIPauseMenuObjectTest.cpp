@@ -100,13 +100,13 @@ TEST(GUIPauseMenuObject, TheHotseatListKeepsAtMostFourRowsAndDestroyForgetsIt) {
   menu.showHotseatResults(rows, -1);
   EXPECT_EQ(menu.GetHotseatResultCount(), 0);
   menu.showHotseatResults(rows + 2, 3);
-  const std::uint16_t tilt[] = {'T', 'I', 'L', 'T'};
-  menu.SetNotify(Jy::PureUcs2(tilt, 4));
-  EXPECT_EQ(menu.GetNotify().length, 4);
+  menu.postInitialize();
+  ASSERT_NE(menu.GetHud(), nullptr);
   menu.openPauseMenu();
   menu.destroy();
   EXPECT_EQ(menu.GetHotseatResultCount(), 0);
-  EXPECT_EQ(menu.GetNotify().length, 0);
+  EXPECT_EQ(menu.GetHud(), nullptr) << "the notices go with the HUD";
+  EXPECT_FALSE(menu.IsNotifyWindowRdy());
   EXPECT_FALSE(menu.tablePaused());
 }
 

@@ -20,6 +20,8 @@
 #include "menu/InGameGUILayer.h"
 #include "menu/TableGUILayoutComponent.h"
 #include "shell/DisplayManager.h"
+#include "table/Controller.h"
+#include "table/PlayTable.h"
 #include "table/Table.h"
 #include "table/TableHudLayout.h"
 #include "tests/jy/render/GlFixture.h"
@@ -192,6 +194,83 @@ TEST(TableGUILayoutComponent, PlacesTheDisplayOfTheHostsSizeClassWhereTheLayoutP
     EXPECT_FALSE(layout.GetDotMatrix().shown) << "nothing is placed without a host";
   }
   userProfile.tableHud.values = kept;
+}
+
+// The HUD unit is 512 on displays with a side above 1600 pixels, else 256:
+// the icons' touch rectangles in the controller are 148 or 74 pixels wide.
+TEST(TableGUILayoutComponent, IconTouchRectanglesFollowTheHudUnit) {
+  struct Case {
+    int width, height;
+    std::int32_t unit, side;
+  };
+  for (const Case c : {Case{2048, 1536, 512, 148}, Case{1136, 640, 256, 74}, Case{540, 960, 256, 74}}) {
+    SCOPED_TRACE(c.width);
+    DisplaySize display(c.width, c.height);
+    EXPECT_EQ(cTableGUILayoutComponent::HudUnit(c.width, c.height), c.unit);
+    PlayTable host(nullptr);
+    cTableGUILayoutComponent layout;
+    layout.Activate(host, nullptr);
+    const TableHudLayoutData& data = layout.GetLayoutData();
+    for (const Controller::Area* area : {&controller.viewButtonArea, &controller.pauseButtonArea}) {
+      EXPECT_NEAR((area->x1 - area->x0) * static_cast<float>(c.width), static_cast<float>(c.side), 1e-2f);
+      EXPECT_NEAR((area->y1 - area->y0) * static_cast<float>(c.height), static_cast<float>(c.side), 1e-2f);
+    }
+    EXPECT_NEAR(controller.pauseButtonArea.x0 * static_cast<float>(c.width),
+                static_cast<float>(data[TableHudLayoutData::pauseIconX]), 1e-2f);
+    EXPECT_NEAR(controller.viewButtonArea.y0 * static_cast<float>(c.height),
+                static_cast<float>(data[TableHudLayoutData::cameraIconY]), 1e-2f);
+    layout.Deactivated();
+  }
+  controller.viewButtonArea = Controller::Area{-1.0f, 0.0f, 0.0f, 0.0f};
+  controller.pauseButtonArea = Controller::Area{};
+}
+
+// The resume countdown's digit is shown while it runs, 1 to 3, and gone
+// after.
+TEST(TableGUILayoutComponent, TheCountdownDigitFollowsTheHost) {
+  DisplaySize display(540, 960);
+  PlayTable host(nullptr);
+  cTableGUILayoutComponent layout;
+  layout.Activate(host, nullptr);
+  EXPECT_EQ(layout.GetShownCounter(), -1);
+  for (std::int32_t digit : {3, 2, 1}) {
+    host.resumeCountdownDigit = digit;
+    layout.UpdateLayout();
+    EXPECT_EQ(layout.GetShownCounter(), digit);
+  }
+  host.resumeCountdownDigit = 7;
+  layout.UpdateLayout();
+  EXPECT_EQ(layout.GetShownCounter(), -1);
+  layout.Deactivated();
+}
+
+// Each arrow moves a tenth of the way to its target per frame; in a time
+// race a member's target is the elapsed share of the leader's pace; the
+// local player's arrow is 1.33 times larger and drawn above the others.
+TEST(TableGUILayoutComponent, RaceArrowsMoveATenthPerFrame) {
+  EXPECT_FLOAT_EQ(cTableGUILayoutComponent::RaceTarget(500, 1000, 0.0f, 0), 0.5f);
+  EXPECT_FLOAT_EQ(cTableGUILayoutComponent::RaceTarget(500, 0, 0.0f, 0), 0.0f) << "no limit, no way";
+  EXPECT_FLOAT_EQ(cTableGUILayoutComponent::RaceTarget(50, -100, 40.0f, 100), 0.2f);
+  EXPECT_FLOAT_EQ(cTableGUILayoutComponent::RaceTarget(50, -100, 40.0f, 0), 0.0f);
+  cTableGUILayoutComponent layout;
+  const cTableGUILayoutComponent::RaceMember members[2] = {{1, 500, true}, {2, 0, false}};
+  const float expected[] = {0.05f, 0.095f, 0.1355f};
+  for (float progress : expected) {
+    layout.StepRace(members, 2, 1000, 0.0f, 500, 3, 256, 1.0f, 100, 200, 1000, 800);
+    EXPECT_NEAR(layout.GetProgress(1), progress, 1e-5f);
+    EXPECT_EQ(layout.GetProgress(2), 0.0f);
+  }
+  const auto& local = layout.GetArrow(1);
+  const auto& other = layout.GetArrow(2);
+  ASSERT_TRUE(local.place.shown);
+  EXPECT_NEAR(local.place.scaleX / other.place.scaleX, 1.33f, 1e-5f);
+  EXPECT_EQ(local.renderPriority, 21);
+  EXPECT_EQ(other.renderPriority, 12);
+  // Along the line: the other player at its start, x = bx + k x unit x 7 / 256.
+  EXPECT_FLOAT_EQ(other.place.x, (100.0f + 21.0f) / 100.0f - 5.0f);
+  EXPECT_GT(local.place.x, other.place.x);
+  layout.OnReset();
+  EXPECT_EQ(layout.GetProgress(1), 0.0f);
 }
 
 // The HUD is on exactly while the pause screens are closed, switched by the

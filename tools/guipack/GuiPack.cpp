@@ -12,6 +12,7 @@
 
 #include "tools/FileBytes.h"
 #include "tools/demotable/DemoTable.h"
+#include "tools/guipack/GuiHudKit.h"
 #include "tools/jym/EffectMaterialWriter.h"
 #include "tools/jym/GuiEffect.h"
 #include "tools/jym/MeshBuilders.h"
@@ -149,6 +150,7 @@ std::vector<PackageFile> graphicsFiles() {
   addStartKitFiles(files);
   addWidgetKitFiles(files);
   addResultKitFiles(files);
+  addHudKitFiles(files);
   return files;
 }
 

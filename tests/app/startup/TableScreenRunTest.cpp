@@ -28,17 +28,22 @@
 
 #include "app/flow/GameFlowObject_Table.h"
 #include "app/startup/HostApp.h"
+#include "content/TableInfo.h"
 #include "dmd/DotMatrixDevice.h"
 #include "dmd/DotMatrixDisplay.h"
 #include "dmd/DotMatrixPalette.h"
 #include "host/Options.h"
 #include "jy/core/System.h"
 #include "menu/GUIPauseMenuObject.h"
+#include "menu/hud/InGameGUIHandler.h"
 #include "rvn/balls/VXBall.h"
+#include "rvn/controller/ControllerInterfaces.h"
 #include "rvn/operatormenu/OperatorMenu.h"
+#include "rvn/runtime/OnScreenButtons.h"
 #include "rvn/runtime/VXTable.h"
 #include "rvn/system/DotMatrixHandler.h"
 #include "shell/GameFlow.h"
+#include "table/Controller.h"
 #include "table/PlayTable.h"
 #include "table/physics/Ball.h"
 #include "tests/app/startup/ProgramRun.h"
@@ -658,8 +663,115 @@ TEST_F(TableScreenRun, TheDebugKeyOpensTheOperatorMenuAndItsKeysWalkIt) {
   EXPECT_GT(std::hypot(y1 - y0, z1 - z0), 0.1f) << "the ball did not move after the launch";
 }
 
+// The HUD on the demo table: the script's launch button, sent as a table
+// script sends it, drawn over the table where the layout puts it (orange:
+// the icon's plate, or the button's plain look where the GUI package is not
+// beside the program, as for this test program); and the
+// touch plunger of a table.cfg record, dragged down by a recorded finger,
+// pulling the table's launcher and letting it go.
+constexpr int kPlungerWidth = 270, kPlungerHeight = 480;
+constexpr std::uint64_t kHudSetUp = 30, kButtonShot = 60, kFingerDown = 70, kBeforeDrag = 69,
+                        kAfterDrag = 160;
+
+Scenario plungerScenario(const std::string& dir) {
+  const std::string drag = dir + "/drag.txt";
+  const auto line = [](std::uint64_t frame, const char* finger) {
+    return std::to_string(frame) + " 0 0 0 0 0 0 0 0 0 0 0 0 0" + finger + "\n";
+  };
+  std::ofstream(drag, std::ios::binary)
+      << "pinball-input 2\n"
+      << line(0, "") << line(kFingerDown, " T 1 0.25 0.35") << line(kFingerDown + 5, " T 1 0.25 0.6")
+      << line(kFingerDown + 10, " T 1 0.25 0.85") << line(kFingerDown + 15, " T 1 0.25 0.95")
+      << line(kFingerDown + 30, "");
+  Scenario s;
+  s.options = options(dir, kPlungerWidth, kPlungerHeight, drag, kAfterDrag + 1, {kButtonShot});
+  s.afterFrame = [dir](std::uint64_t frame) {
+    GameFlowObject_Table* state = GameFlowObject_Table::m_Instance;
+    PlayTable* play = host();
+    if (state == nullptr || play == nullptr) return;
+    VXTable* table = state->GetTable(0);
+    cInGameGUIHandler& hud = state->GetPauseMenu().GetInGameGUI().GetHandler();
+    if (frame == kHudSetUp) {
+      // The demo table's input as a launcher with a plunger record on the
+      // left of the screen, as a table.cfg gives it.
+      auto* input = static_cast<VXControllerInterfaceBase*>(table->FindObjectByShortID(VXStr::Ref("input")));
+      if (input == nullptr || play->info == nullptr) return;
+      input->LauncherMode = VXControllerInterfaceBase::kLauncherRight;
+      TableInfo::Plunger& record = play->info->plungers[0];
+      const VXStr& name = input->GetName();
+      record.length = std::min(name.length, TableInfo::kMaxPlungerNameBytes);
+      std::copy(name.data, name.data + record.length, record.name);
+      const float rectangle[4] = {0.05f, 0.3f, 0.4f, 0.65f};
+      std::copy(rectangle, rectangle + 4, record.values);
+      play->info->plungerCount = 1;
+      hud.GetPlunger().PostInitialize(play);
+      OSBState launch;
+      launch.visible = true;
+      launch.enabled = true;
+      if (OSBInterface* osb = FindOSBInterface()) osb->SetOSBComponentState(table, kOSBLaunch, launch);
+    }
+    if (frame == kButtonShot) {
+      const cInGamePlaneButton& button = hud.GetLaunchButton();
+      std::ofstream(dir + "/button") << button.GetX() << ' ' << button.GetY() << ' ' << button.GetWidth()
+                                     << ' ' << button.GetHeight() << ' '
+                                     << static_cast<int>(button.GetAnimState()) << ' '
+                                     << hud.GetPlunger().GetActiveEntry();
+    }
+    if (frame == kFingerDown + 16) {
+      std::ofstream(dir + "/pull") << controller.nodes[0].launchStrength << ' '
+                                   << static_cast<int>(controller.nodes[0].launch) << ' '
+                                   << hud.GetPlunger().IsPulling();
+    }
+    // Where the launcher's script interface has its plunger: pulled with
+    // the finger, let go with it.
+    if (frame == kFingerDown + 29 || frame == kAfterDrag) {
+      auto* input = static_cast<VXControllerInterfaceBase*>(table->FindObjectByShortID(VXStr::Ref("input")));
+      std::ofstream(dir + "/plunger" + std::to_string(frame)) << (input != nullptr ? input->LastPos : -1.0f);
+    }
+  };
+  return s;
+}
+
+TEST_F(TableScreenRun, TheHudDrawsTheLaunchButtonAndTheTouchPlungerPullsTheLauncher) {
+  ASSERT_TRUE(runInChild("plunger"));
+  int x = 0, y = 0, w = 0, h = 0, anim = 0, entry = -1;
+  std::ifstream(dir_ + "/button") >> x >> y >> w >> h >> anim >> entry;
+  EXPECT_EQ(anim, cInGamePlaneButton::kShown);
+  EXPECT_EQ(entry, 0) << "the plunger serves the table's launcher";
+  // 74 pixels at this display's HUD unit.
+  EXPECT_EQ(w, 74);
+  ASSERT_GT(h, 0);
+  const PictureFile picture = shot(kButtonShot);
+  int orange = 0, inside = 0;
+  for (int py = std::max(y, 0); py < std::min(y + h, picture.height); ++py) {
+    for (int px = std::max(x, 0); px < std::min(x + w, picture.width); ++px) {
+      const Rgb c = rgb(picture, px, py);
+      ++inside;
+      if (c[0] > 180 && c[1] > 90 && c[1] < 190 && c[2] < 110) ++orange;
+    }
+  }
+  ASSERT_GT(inside, 0) << "the button lies off the screen";
+  EXPECT_GT(orange, inside / 2) << "the launch button's plate is not drawn where it sits";
+
+  float strength = 0.0f;
+  int pressed = 0, pulling = 0;
+  std::ifstream(dir_ + "/pull") >> strength >> pressed >> pulling;
+  EXPECT_EQ(pulling, 1);
+  EXPECT_GT(strength, 0.8f);
+  EXPECT_EQ(pressed, 1);
+  // The table's launcher interface follows the pull and is let go with the
+  // finger (the demo table launches on a button's press; a table built for
+  // a plunger launches on that release).
+  float pulled = -1.0f, released = -1.0f;
+  std::ifstream(dir_ + "/plunger" + std::to_string(kFingerDown + 29)) >> pulled;
+  std::ifstream(dir_ + "/plunger" + std::to_string(kAfterDrag)) >> released;
+  EXPECT_GT(pulled, 0.5f);
+  EXPECT_EQ(released, 0.0f);
+}
+
 const bool kScenariosRegistered = [] {
   scenarios()["hud"] = hudScenario;
+  scenarios()["plunger"] = plungerScenario;
   scenarios()["size zero"] = sizeZeroScenario;
   scenarios()["pause"] = pauseScenario;
   scenarios()["lamp"] = lampScenario;

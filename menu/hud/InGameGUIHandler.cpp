@@ -1,0 +1,309 @@
+#include "menu/hud/InGameGUIHandler.h"
+
+#include "content/CompetitionHandler.h"
+#include "content/TableInfo.h"
+#include "content/UserProfile.h"
+#include "jy/base/Fatal.h"
+#include "menu/LaunchButton.h"
+#include "table/Controller.h"
+#include "table/PlayTable.h"
+#include "vornix/VXInterface.h"
+
+namespace {
+
+bool touchPlayMode(std::int32_t mode) {
+  return mode == operatorMenuNone || mode == operatorMenuScriptDisplay;
+}
+
+bool timedMessage(std::uint8_t mode) {
+  return mode == cInGameGUIHandler::kNotifyTimed || mode == cInGameGUIHandler::kNotifyMessage;
+}
+
+}  // namespace
+
+cInGameGUIHandler::cInGameGUIHandler() {
+  // The table scripts reach the HUD for as long as it exists.
+  if (VXInterface* framework = VXInterface::m_Instance) framework->RegisterComponentInterface(this);
+}
+
+cInGameGUIHandler::~cInGameGUIHandler() {
+  if (VXInterface* framework = VXInterface::m_Instance) framework->UnregisterComponentInterface(this);
+}
+
+void cInGameGUIHandler::SetHost(PlayTable* host) {
+  mHost = host;
+  mPlunger.PostInitialize(host);
+  if (host != nullptr && host->info != nullptr)
+    mLaunchButton.SetDataPath(Jy::PureString(host->info->dataPath));
+}
+
+CompetitionScoreCounter* cInGameGUIHandler::Counter() const {
+  return mHost != nullptr ? &mHost->competitionCounter : nullptr;
+}
+
+std::int32_t cInGameGUIHandler::CopyNotifyText(const Jy::PureUcs2& text, std::uint16_t* buffer) {
+  if (text.data == nullptr || text.length <= 0) return 0;
+  std::int32_t length = text.length < kMaxNotifyText ? text.length : kMaxNotifyText;
+  // A text cut short keeps whole characters: no lone leading surrogate.
+  if (length < text.length) {
+    const std::uint16_t last = text.data[length - 1];
+    if (last >= 0xD800 && last <= 0xDBFF) --length;
+  }
+  for (std::int32_t i = 0; i < length; ++i) buffer[i] = text.data[i];
+  return length;
+}
+
+void cInGameGUIHandler::PostInitialize() {
+  mLaunchStatePending = false;
+  mNotifyDisabled = false;
+  mNotifyMode = kNotifyNone;
+  mWindowState = kWindowIdle;
+  mLargeDisplay = false;
+  mOpMenuMode = kNoMode;
+  mLaunchButton.PostInitialize();
+}
+
+void cInGameGUIHandler::Activate() {
+  mLargeDisplay = mHost != nullptr && mHost->GetDMSize() > 1;
+  mPlunger.Activate();
+}
+
+void cInGameGUIHandler::StartActivation() {
+  const std::int32_t mode = mHost != nullptr ? mHost->operatorMenuMode : operatorMenuNone;
+  mOpMenuMode = mode;
+  if (mode == operatorMenuNone && userProfile.competitionNotifyEnabled()) {
+    EnableNotifyWindow();
+  } else {
+    DisableNotifyWindow(true);
+  }
+  if (touchPlayMode(mode) && mLaunchState.visible) {
+    mLaunchStatePending = false;
+    mLaunchButton.SetGLState(mLaunchState);
+    mLaunchButton.Activate();
+  }
+  if (touchPlayMode(mode)) {
+    controller.enableTouch();
+  } else {
+    controller.touchDisabled = 1;
+  }
+  controller.resetIgnorList();
+}
+
+void cInGameGUIHandler::Update(float dt) {
+  const std::int32_t mode =
+      mHost != nullptr ? static_cast<std::int32_t>(mHost->operatorMenuMode) : mOpMenuMode;
+  const bool running = mHost != nullptr && mHost->gameRunning;
+
+  const bool off = !userProfile.competitionNotifyEnabled();
+  if (off != mNotifyDisabled || mode != mOpMenuMode) {
+    if (off || mode != operatorMenuNone) {
+      // The operator menu takes the window away at once; the profile's
+      // switch lets a message on screen finish.
+      DisableNotifyWindow(mode == operatorMenuNone);
+    } else {
+      EnableNotifyWindow();
+    }
+  }
+  mWindowAnim.Step(dt);
+  if (!mNotifyDisabled || mWindowState != kWindowIdle) {
+    StepNotifySource(dt);
+    StepNotifyWindow();
+  }
+  mOpMenuMode = mode;
+  LaunchButtonStep(running);
+  mLaunchButton.Update(dt);
+  mPlunger.Update(dt);
+  mLargeDisplay = mHost != nullptr && mHost->GetDMSize() > 1;
+}
+
+void cInGameGUIHandler::Deactivated() {
+  HideWindow();
+  mLaunchButton.Deactivated();
+  mPlunger.Deactivate();
+  // Touch play is off until the HUD comes back, and no tap launches.
+  controller.touchDisabled = 1;
+  controller.tapToLaunch = 0;
+  controller.resetIgnorList();
+  mOpMenuMode = kNoMode;
+}
+
+void cInGameGUIHandler::OnResolutionChanged() {
+  if (mPlunger.IsActive()) mPlunger.OnResolutionChanged();
+}
+
+void cInGameGUIHandler::OnResetTable() {
+  mLaunchButton.Deactivate();
+  mLaunchStatePending = false;
+  mLaunchState.visible = false;
+}
+
+// ---------------------------------------------------------------- launch button
+
+void cInGameGUIHandler::SetOSBComponentState(VXTable*, std::int32_t component, const OSBState& state) {
+  if (component != kOSBLaunch) return;
+  mLaunchState = state;
+  launchButtonPos = state.position;
+  mLaunchStatePending = true;
+}
+
+void cInGameGUIHandler::LaunchButtonStep(bool gameRunning) {
+  const bool touchPlay = mOpMenuMode == kNoMode ? true : touchPlayMode(mOpMenuMode);
+  if (!touchPlay) {
+    mLaunchButton.Deactivate();
+  } else if (mLaunchStatePending) {
+    mLaunchStatePending = false;
+    if (mLaunchState.visible) {
+      mLaunchButton.SetGLState(mLaunchState);
+      mLaunchButton.Activate();
+    } else {
+      mLaunchButton.Deactivate();
+    }
+  }
+  // With no button offered and no game running, a tap anywhere launches.
+  controller.tapToLaunch = (!mLaunchState.visible && touchPlay && !gameRunning) ? 1 : 0;
+}
+
+// ---------------------------------------------------------------- notifications
+
+void cInGameGUIHandler::SetNotify(const Jy::PureUcs2& text, std::int32_t mode) {
+  if (mNotifyDisabled) return;
+  if (timedMessage(mNotifyMode)) {
+    // The message on screen turns round; the new one opens once it closed.
+    mWindowAnim.Invert(kClipOpen, kClipClose);
+    mWindowState = kWindowClosing;
+  }
+  mNotifyMode = static_cast<std::uint8_t>(mode);
+  mNotifyLength = CopyNotifyText(text, mNotifyText);
+  mNotifyTimer = kNotifyTime;
+  if (CompetitionScoreCounter* counter = Counter()) counter->Reset();
+  UpdateScoreCounter(true);
+}
+
+void cInGameGUIHandler::ResetNotify() {
+  mNotifyMode = kNotifyNone;
+  if (mWindowState == kWindowOpening && mWindowShown) {
+    mWindowAnim.Invert(kClipOpen, kClipClose);
+    mWindowState = kWindowClosing;
+  }
+  UpdateScoreCounter(true);
+}
+
+void cInGameGUIHandler::StepNotifySource(float dt) {
+  CompetitionScoreCounter* counter = Counter();
+  const bool counterActive = counter != nullptr && counter->active;
+  switch (mNotifyMode) {
+    case kNotifyTimed:
+    case kNotifyMessage:
+      mNotifyTimer -= dt;
+      if (mNotifyTimer <= 0.0f) mNotifyMode = kNotifyNone;
+      break;
+    case kNotifyNone:
+      if (counterActive) {
+        mNotifyMode = kNotifyCounter;
+        UpdateScoreCounter(true);
+      }
+      break;
+    case kNotifyCounter:
+      if (counterActive) {
+        UpdateScoreCounter(false);
+      } else {
+        mNotifyMode = kNotifyNone;
+        UpdateScoreCounter(true);
+      }
+      break;
+    default:
+      JY_FATAL("the HUD's notification mode is outside 0 to 3");
+  }
+}
+
+void cInGameGUIHandler::ShowWindow() { mWindowShown = true; }
+
+void cInGameGUIHandler::HideWindow() {
+  mWindowShown = false;
+  mWindowState = kWindowIdle;
+}
+
+void cInGameGUIHandler::StepNotifyWindow() {
+  switch (mWindowState) {
+    case kWindowIdle:
+      if (timedMessage(mNotifyMode)) {
+        ShowWindow();
+        mWindowAnim.Play(kClipOpen);
+        mWindowState = kWindowOpening;
+      }
+      break;
+    case kWindowOpening:
+      if (mWindowAnim.IsFinished()) mWindowState = kWindowShown;
+      break;
+    case kWindowShown:
+      if (!timedMessage(mNotifyMode)) {
+        mWindowAnim.Play(kClipClose);
+        mWindowState = kWindowClosing;
+      }
+      break;
+    case kWindowClosing:
+      if (mWindowAnim.IsFinished()) HideWindow();
+      break;
+  }
+}
+
+void cInGameGUIHandler::UpdateScoreCounter(bool force) {
+  CompetitionScoreCounter* counter = Counter();
+  const bool active = counter != nullptr && counter->active;
+  if (force) {
+    if (!active || mNotifyDisabled) {
+      mCounterShown = false;
+      return;
+    }
+  } else if (!active) {
+    return;
+  }
+  if (force || counter->updates != mCounterStamp) {
+    mCounterStamp = counter->updates;
+    mNotifyLength = CopyNotifyText(Jy::PureUcs2(counter->progressText), mNotifyText);
+  }
+  mCounterShown = mLargeDisplay;
+}
+
+void cInGameGUIHandler::EnableNotifyWindow() {
+  mNotifyDisabled = false;
+  switch (mWindowState) {
+    case kWindowClosing:
+      mWindowAnim.Reset();
+      HideWindow();
+      mNotifyMode = kNotifyNone;
+      break;
+    case kWindowShown:
+      if (timedMessage(mNotifyMode)) {
+        mWindowAnim.JumpToEnd(kClipOpen);
+        ShowWindow();
+      } else {
+        HideWindow();
+      }
+      break;
+    case kWindowOpening:
+      if (timedMessage(mNotifyMode)) {
+        mWindowAnim.Play(kClipOpen);
+        ShowWindow();
+      } else {
+        HideWindow();
+      }
+      break;
+    case kWindowIdle:
+      mWindowAnim.Reset();
+      HideWindow();
+      break;
+  }
+  UpdateScoreCounter(true);
+}
+
+void cInGameGUIHandler::DisableNotifyWindow(bool keepWindow) {
+  mNotifyDisabled = true;
+  if (!keepWindow) {
+    mWindowAnim.Reset();
+    HideWindow();
+  }
+  mNotifyMode = kNotifyNone;
+  if (CompetitionScoreCounter* counter = Counter()) counter->Reset();
+  UpdateScoreCounter(true);
+}
