@@ -9,6 +9,7 @@
 #include "jy/load/LoadRepository.h"
 #include "jy/render/BitmapRepository.h"
 #include "jy/render/MaterialRepository.h"
+#include "menu/layers/TabletKZSkinLayer.h"
 #include "menu/skin/GUISkinChangers.h"
 #include "platformlib/process/JobManager.h"
 #include "shell/Applet.h"
@@ -80,6 +81,7 @@ void cGUISkinHandler::ReleaseJob() {
 
 void cGUISkinHandler::Initialize(const Jy::PureString& path) {
   EnsureGUISkinChangersLinked();
+  EnsureTabletKZSkinLinked();
   ReleaseJob();
   mLoadedSkin = 0;
   mRequestedSkin = 0;
@@ -153,7 +155,6 @@ void cGUISkinHandler::StepLoad() {
   // A request that came while loading is taken up once that load is done.
   for (;;) {
     if (mState == StateLoading) {
-      if (mCompleteLoadsAtOnce) WaitForJob();
       if (mJob.Get() != nullptr && !mJob->IsFinished()) return;
       FinishLoad();
       // A loaded skin is seen for one step before the next load starts.
@@ -163,7 +164,12 @@ void cGUISkinHandler::StepLoad() {
     if (mLoadedSkin == mRequestedSkin) return;
     if (mStateSwitchQuery != nullptr && mStateSwitchQuery()) return;
     StartLoad();
-    if (mState == StateLoading) return;
+    if (mState != StateLoading) continue;
+    if (!mCompleteLoadsAtOnce) return;
+    // The whole load within this step, as a load without changers is: the
+    // frame a skin is ready on does not depend on the worker's speed.
+    WaitForJob();
+    FinishLoad();
   }
 }
 

@@ -96,7 +96,8 @@ class cLoadSkinJob : public PlatformLib::Job {
 //     if (gGUISkinHandler.IsGuiSkinChangePrepared()) show();
 //
 // A load starts on the step after a request and finishes on the first step
-// after its job was handed back. Main thread only.
+// after its job was handed back (or within its first step, when loads
+// complete at once). Main thread only.
 class cGUISkinHandler {
  public:
   enum eState : std::int32_t { StateIdle = 0, StateLoading = 1 };
@@ -141,9 +142,9 @@ class cGUISkinHandler {
 
   void SetStateSwitchQuery(StateSwitchQuery query) { mStateSwitchQuery = query; }
   void SetTableQuery(TableQuery query) { mTableQuery = query; }
-  // With true a loading step waits for its job's worker instead of looking
-  // again next frame: runs on a virtual clock then load every skin within
-  // the same frames whatever the machine's speed.
+  // With true a load waits for its job's worker and finishes in the step
+  // that starts it: runs on a virtual clock then see every skin ready on the
+  // same frame whatever the machine's speed.
   void SetCompleteLoadsAtOnce(bool atOnce) { mCompleteLoadsAtOnce = atOnce; }
 
   std::int32_t GetLoadedSkin() const { return mLoadedSkin; }

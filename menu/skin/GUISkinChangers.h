@@ -7,14 +7,12 @@
 #include "gui/GUIJYTexture.h"
 #include "jy/core/SharedPointer.h"
 #include "jy/core/String.h"
+#include "jy/scene/EffectMaterial.h"
 #include "menu/GUISkinHandler.h"
 
-namespace Jy {
-class EffectMaterial;
-namespace Fp {
+namespace Jy::Fp {
 class DirectionalLight;
-}  // namespace Fp
-}  // namespace Jy
+}  // namespace Jy::Fp
 
 // Keeps the changer classes in programs that name them only in
 // "skin_handlers.cfg" (the skin service calls it).

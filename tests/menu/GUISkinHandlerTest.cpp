@@ -115,78 +115,69 @@ TEST_F(GUISkinHandlerTest, WithoutChangersARequestLoadsOnTheNextStep) {
   EXPECT_EQ(listener.skins, (std::vector<std::int32_t>{5, -1}));
 }
 
-TEST_F(GUISkinHandlerTest, ALoadRunsOnTheFileIOWorkerAndIsSeenOnTheNextStep) {
+TEST_F(GUISkinHandlerTest, ALoadRunsOnTheFileIOWorkerAndCompletesInItsStepWhenAskedTo) {
   RecordingChanger& first = addChanger("A");
   addChanger("B");
   EXPECT_EQ(handler.GetChangerCount(), 2);
   LoadedListener listener(handler);
-  const std::vector<std::int32_t>& loaded = listener.skins;
   handler.SetGuiSkin(7);
-
-  handler.Process(0.01f);
-  EXPECT_EQ(handler.GetState(), cGUISkinHandler::StateLoading);
-  EXPECT_EQ(handler.GetLoadingSkin(), 7);
-  ASSERT_NE(handler.GetJob(), nullptr);
-  EXPECT_EQ(handler.GetJob()->GetName(), Jy::PureString("cLoadSkinJob"));
-  EXPECT_NE(PlatformLib::JobManager::Get()->FindQueue("FileIO"), nullptr);
   EXPECT_FALSE(handler.IsGuiSkinChangePrepared());
-  EXPECT_TRUE(loaded.empty());
   handler.Process(0.01f);
   EXPECT_TRUE(handler.IsGuiSkinChangePrepared());
   EXPECT_EQ(handler.GetLoadedSkin(), 7);
   EXPECT_EQ(handler.GetJob(), nullptr);
-  EXPECT_EQ(first.processed, 2);
-  EXPECT_EQ(loaded, (std::vector<std::int32_t>{7}));
+  EXPECT_EQ(first.processed, 1);
+  EXPECT_EQ(listener.skins, (std::vector<std::int32_t>{7}));
   EXPECT_NE(first.loadThread, std::this_thread::get_id());
   EXPECT_EQ(first.finishThread, std::this_thread::get_id());
+  EXPECT_NE(PlatformLib::JobManager::Get()->FindQueue("FileIO"), nullptr);
 
   const std::vector<std::string> expected = {"A: init", "B: init", "A: start 7",    "B: start 7",
                                              "A: load", "B: load", "A: finished 7", "B: finished 7"};
   EXPECT_EQ(log, expected);
 
+  // Asking for the loaded skin again starts nothing.
   log.clear();
+  handler.SetGuiSkin(7);
+  handler.Process(0.01f);
+  EXPECT_TRUE(log.empty());
   handler.UpdateMaterials(nullptr, true);
   EXPECT_EQ(log, (std::vector<std::string>{"A: materials all reset", "B: materials all reset"}));
 }
 
-TEST_F(GUISkinHandlerTest, WithoutWaitingTheStepsPollTheJobUntilItIsHandedBack) {
-  handler.SetCompleteLoadsAtOnce(false);
-  addChanger("A");
-  handler.SetGuiSkin(4);
-  handler.Process(0.01f);
-  ASSERT_EQ(handler.GetState(), cGUISkinHandler::StateLoading);
-  // The job is handed back by the process manager's update.
+// Steps the handler (the process manager hands finished jobs back) until the
+// condition holds; a real-clock deadline only ends a test that would hang.
+template <class Condition>
+bool pumpUntil(cGUISkinHandler& handler, Condition condition) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!handler.IsGuiSkinChangePrepared() && std::chrono::steady_clock::now() < deadline) {
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
     PlatformLib::gProcessManager.Update();
     handler.Process(0.01f);
     std::this_thread::yield();
   }
-  EXPECT_TRUE(handler.IsGuiSkinChangePrepared());
-  EXPECT_EQ(handler.GetLoadedSkin(), 4);
+  return true;
 }
 
-TEST_F(GUISkinHandlerTest, ARequestDuringALoadIsTakenUpAfterIt) {
+TEST_F(GUISkinHandlerTest, OtherwiseTheStepsPollTheJobAndTakeARequestUpAfterTheRunningLoad) {
+  handler.SetCompleteLoadsAtOnce(false);
   addChanger("A");
   LoadedListener listener(handler);
-  const std::vector<std::int32_t>& loaded = listener.skins;
   handler.SetGuiSkin(7);
   handler.Process(0.01f);
-  handler.SetGuiSkin(9);
+  ASSERT_EQ(handler.GetState(), cGUISkinHandler::StateLoading);
   EXPECT_EQ(handler.GetLoadingSkin(), 7);
-  handler.Process(0.01f);  // 7 finishes
-  EXPECT_EQ(handler.GetLoadedSkin(), 7);
+  ASSERT_NE(handler.GetJob(), nullptr);
+  EXPECT_EQ(handler.GetJob()->GetName(), Jy::PureString("cLoadSkinJob"));
   EXPECT_FALSE(handler.IsGuiSkinChangePrepared());
-  handler.Process(0.01f);  // 9 starts
-  EXPECT_EQ(handler.GetLoadingSkin(), 9);
-  handler.Process(0.01f);
-  EXPECT_TRUE(handler.IsGuiSkinChangePrepared());
-  EXPECT_EQ(loaded, (std::vector<std::int32_t>{7, 9}));
-  // Asking for the loaded skin again starts nothing.
-  log.clear();
   handler.SetGuiSkin(9);
-  handler.Process(0.01f);
-  EXPECT_TRUE(log.empty());
+  ASSERT_TRUE(pumpUntil(handler, [&] { return handler.GetLoadedSkin() == 7; }));
+  // The finished load is seen for one step; the next request starts after.
+  EXPECT_EQ(handler.GetState(), cGUISkinHandler::StateIdle);
+  EXPECT_FALSE(handler.IsGuiSkinChangePrepared());
+  ASSERT_TRUE(pumpUntil(handler, [&] { return handler.IsGuiSkinChangePrepared(); }));
+  EXPECT_EQ(handler.GetLoadedSkin(), 9);
+  EXPECT_EQ(listener.skins, (std::vector<std::int32_t>{7, 9}));
 }
 
 TEST_F(GUISkinHandlerTest, NoLoadStartsWhileTheGameStateChanges) {
@@ -236,10 +227,10 @@ TEST_F(GUISkinHandlerTest, RefreshAppliesOnlyWhenSomethingChanged) {
     EXPECT_EQ(handler.GetTableStateKey(), step.keyAfter) << step.skin;
     if (step.refreshed) {
       EXPECT_EQ(handler.GetRequestedSkin(), step.skin);
-      // The reload started at once.
-      EXPECT_EQ(handler.GetState(), cGUISkinHandler::StateLoading);
+      // The reload ran at once.
+      EXPECT_EQ(log.back(), "A: finished " + std::to_string(step.skin));
     }
-    for (int i = 0; i < 3; ++i) handler.Process(0.01f);
+    handler.Process(0.01f);
     EXPECT_TRUE(handler.IsGuiSkinChangePrepared());
     EXPECT_EQ(handler.GetLoadedSkin(), step.skin);
   }

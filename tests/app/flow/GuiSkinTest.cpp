@@ -16,7 +16,7 @@ class GuiSkinTest : public ::testing::Test {
   void SetUp() override {
     gTableInfoHolder.Destroy();
     gApplet.mLimitedDevice = false;
-    cTableInfoBase& plain = gTableInfoHolder.GetCreateTableInfo(10);
+    gTableInfoHolder.GetCreateTableInfo(10);
     cTableInfoBase& base = gTableInfoHolder.GetCreateTableInfo(20);
     base.hasTableInfo = true;
     base.tableInfo.baseTable = true;
