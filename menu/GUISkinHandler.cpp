@@ -1,6 +1,7 @@
 #include "menu/GUISkinHandler.h"
 
-#include <cstring>
+#include <algorithm>
+#include <cstdio>
 #include <thread>
 
 #include "gui/ConfigSerializer.h"
@@ -15,19 +16,6 @@
 #include "shell/Applet.h"
 
 cGUISkinHandler gGUISkinHandler;
-
-namespace {
-
-// The reason outlives the call: a handler that throws (tests) reads it later.
-[[noreturn]] void fatalWithText(const Jy::String& text) {
-  thread_local char reason[1025];
-  const std::int32_t n = text.length < 1024 ? text.length : 1024;
-  if (n > 0) std::memcpy(reason, text.data, static_cast<std::size_t>(n));
-  reason[n] = 0;
-  JY_FATAL(reason);
-}
-
-}  // namespace
 
 RTI_DEFINE_ABSTRACT_CLASS(cGUISkinChangerInterface)
 void cGUISkinChangerInterface::InitClass(cClassRTIBase*, cGUISkinChangerInterface*) {}
@@ -99,10 +87,14 @@ void cGUISkinHandler::Initialize(const Jy::PureString& path) {
     const cObjectPtr changer = roots[i].GetInterface(&cGUISkinChangerInterface::s_ClassRTI);
     if (changer.mObject == nullptr) {
       // The file is the program's own data: a stray object is a build fault.
-      Jy::String reason;
-      reason.format("%n: object %n (%n) is not a skin changer", path, i,
-                    roots[i].mClass != nullptr ? roots[i].mClass->GetName() : Jy::PureString("no class"));
-      fatalWithText(reason);
+      // The reason outlives the call: a handler that throws (tests) reads it.
+      thread_local char reason[512];
+      const Jy::PureString cls =
+          roots[i].mClass != nullptr ? roots[i].mClass->GetName() : Jy::PureString("?");
+      std::snprintf(reason, sizeof(reason), "%.*s: object %d (%.*s) is not a skin changer",
+                    static_cast<int>(std::min<std::int32_t>(path.length, 256)), path.data,
+                    static_cast<int>(i), static_cast<int>(std::min<std::int32_t>(cls.length, 128)), cls.data);
+      JY_FATAL(reason);
     }
     AddChanger(
         std::shared_ptr<cGUISkinChangerInterface>(static_cast<cGUISkinChangerInterface*>(changer.mObject)));
@@ -169,6 +161,8 @@ void cGUISkinHandler::StepLoad() {
     // The whole load within this step, as a load without changers is: the
     // frame a skin is ready on does not depend on the worker's speed.
     WaitForJob();
+    // Without its queue the job is polled like any other.
+    if (mJob.Get() != nullptr && !mJob->IsFinished()) return;
     FinishLoad();
   }
 }
