@@ -46,9 +46,6 @@ class cTableInfoBase : public Jy::VSharedObject {
   cTableInfoBase* parent = nullptr;
   // For a base table: its skins, in menu order.
   Jy::DynamicArray<cTableInfoBase*> skins;
-  // The menu skin number the GUI skin handler shows with this table; -1 the
-  // default look. No source sets it yet.
-  std::int32_t guiSkin = -1;
 
   explicit cTableInfoBase(std::int32_t id) : contextId(id) {}
 
@@ -92,7 +89,9 @@ class cTableInfoBase : public Jy::VSharedObject {
   std::int32_t GetPLTID() const;
   // No source holds a weekly leaderboard id: always -1.
   std::int32_t GetWeeklyLeaderboardID() const { return -1; }
-  std::int32_t GetGUISkinNumber() const { return guiSkin; }
+  // The menu skin the GUI skin handler shows with this table: menu skins are
+  // named by the table's context id.
+  std::int32_t GetGUISkinNumber() const { return contextId; }
   Jy::Texture* GetIconTexture(bool unused = false) const;
   Jy::Texture* GetIconTextureUnlocked(bool unused = false) const;
   // The selected skin's record, or null.

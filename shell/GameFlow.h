@@ -65,6 +65,7 @@ class GameFlow final : public DisplayManager::ResolutionListener {
   // loader each time): headless runs then reach each state at the same
   // frame whatever the machine's speed, and no loading runs beside a frame.
   void setCompleteChangesAtOnce(bool atOnce) { mCompleteChangesAtOnce = atOnce; }
+  bool completesChangesAtOnce() const { return mCompleteChangesAtOnce; }
   void onResolutionChanged() override;
 
   // Null until the first change completes.

@@ -42,6 +42,9 @@ void guiSkinInitialize() {
   gGUISkinHandler.Initialize(path);
   gGUISkinHandler.SetStateSwitchQuery(&stateSwitchChanging);
   gGUISkinHandler.SetTableQuery(&tableExists);
+  // Headless runs follow a virtual clock: a skin must load within the same
+  // frames whatever the machine's speed, as the game-state changes do.
+  gGUISkinHandler.SetCompleteLoadsAtOnce(gameFlow.completesChangesAtOnce());
   gGUISkinHandler.UpdateMaterials(nullptr, true);
 }
 

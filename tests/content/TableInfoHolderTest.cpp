@@ -165,7 +165,7 @@ TEST_F(TableList, TrailerComingSoonKeyAndFileNameComeFromTheCatalogue) {
   entry.packageName = "Pack3";
   EXPECT_EQ(str(record.GetFileName(true)), "Pack3.jyp");
   EXPECT_EQ(str(record.GetFileName(false)), "Pack3");
-  EXPECT_EQ(record.GetGUISkinNumber(), -1);
+  EXPECT_EQ(record.GetGUISkinNumber(), record.contextId) << "menu skins are named by context id";
   EXPECT_EQ(record.GetWeeklyLeaderboardID(), -1);
   record.InvalidatePreviewSource();
 }

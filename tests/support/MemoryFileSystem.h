@@ -10,7 +10,7 @@ namespace AppTest {
 
 // Named texts in memory, answering through the e forms; remembers every name
 // it was asked to open, in order.
-class MemoryFileSystem final : public Jy::FileSystem {
+class MemoryFileSystem : public Jy::FileSystem {
  public:
   std::map<std::string, std::string> files;
   std::vector<std::string> asked;

@@ -8,23 +8,20 @@
 
 namespace {
 
-// A table list of: a plain table (context 10, skin 3), a base table
-// (context 20) whose selected skin is context 21 (skin 7) beside context 22
-// (skin 8), and a base table (context 30) with no skin selected.
+// A table list of: a plain table (context 10), a base table (context 20)
+// whose selected skin is context 21 beside context 22, and a base table
+// (context 30) with no skin selected. Menu skins are named by context id.
 class GuiSkinTest : public ::testing::Test {
  protected:
   void SetUp() override {
     gTableInfoHolder.Destroy();
     gApplet.mLimitedDevice = false;
-    cTableInfoBase& plain = gTableInfoHolder.GetCreateTableInfo(10);
-    plain.guiSkin = 3;
+    gTableInfoHolder.GetCreateTableInfo(10);
     cTableInfoBase& base = gTableInfoHolder.GetCreateTableInfo(20);
     base.hasTableInfo = true;
     base.tableInfo.baseTable = true;
-    base.guiSkin = 5;
     for (std::int32_t id : {21, 22}) {
       cTableInfoBase& skin = gTableInfoHolder.GetCreateTableInfo(id);
-      skin.guiSkin = id == 21 ? 7 : 8;
       skin.parent = &base;
       base.skins.add(&skin);
     }
@@ -32,7 +29,6 @@ class GuiSkinTest : public ::testing::Test {
     cTableInfoBase& bare = gTableInfoHolder.GetCreateTableInfo(30);
     bare.hasTableInfo = true;
     bare.tableInfo.baseTable = true;
-    bare.guiSkin = 9;
   }
   void TearDown() override {
     gTableInfoHolder.Destroy();
@@ -49,7 +45,7 @@ TEST_F(GuiSkinTest, TablesGiveTheirSkinNumberAndBaseTablesTheirSelectedSkins) {
     std::int32_t contextId;
     std::int32_t skin;
   };
-  const Case cases[] = {{10, 3}, {20, 7}, {21, 7}, {22, 8}, {30, -1}, {99, -1}};
+  const Case cases[] = {{10, 10}, {20, 21}, {21, 21}, {22, 22}, {30, -1}, {99, -1}};
   for (const Case& c : cases) {
     EXPECT_EQ(guiSkinNumberForContextId(c.contextId), c.skin) << c.contextId;
     ActivateGUISkin(c.contextId);
@@ -62,7 +58,7 @@ TEST_F(GuiSkinTest, TablesGiveTheirSkinNumberAndBaseTablesTheirSelectedSkins) {
   }
   // Selecting the other skin of the base table changes its number.
   ASSERT_TRUE(gTableInfoHolder.FindTableInfoPtrByContextID(20)->SetActiveSkin(22));
-  EXPECT_EQ(guiSkinNumberForContextId(20), 8);
+  EXPECT_EQ(guiSkinNumberForContextId(20), 22);
 }
 
 TEST_F(GuiSkinTest, IndexMinusOneAndIndicesOutsideTheListSelectTheDefaultLook) {
@@ -79,7 +75,7 @@ TEST_F(GuiSkinTest, IndexMinusOneAndIndicesOutsideTheListSelectTheDefaultLook) {
 
 TEST_F(GuiSkinTest, RefreshAppliesTheSkinOfTheContextAgain) {
   RefreshGUISkin(20);
-  EXPECT_EQ(gGUISkinHandler.GetRequestedSkin(), 7);
+  EXPECT_EQ(gGUISkinHandler.GetRequestedSkin(), 21);
   RefreshGUISkin(99);
   EXPECT_EQ(gGUISkinHandler.GetRequestedSkin(), -1);
 }
