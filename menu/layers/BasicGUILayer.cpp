@@ -17,6 +17,7 @@
 #include "menu/layers/DemoMsgBoxHandler.h"
 #include "menu/layers/DemoSettingsHandler.h"
 #include "menu/layers/GUIMsgBoxLayer.h"
+#include "menu/layers/GUIPopupScreenLayer.h"
 #include "menu/layers/LOMScreenLayer.h"
 #include "menu/layers/LayerMovies.h"
 
@@ -30,6 +31,7 @@ void EnsureMenuLayerClassesLinked() {
   EnsureScreenLayerLinked();
   EnsureMsgBoxLayerLinked();
   EnsureDemoMsgBoxHandlerLinked();
+  EnsurePopupScreenLayerLinked();
 }
 
 RTI_DEFINE_CLASS(cBasicGUILayerHandler)

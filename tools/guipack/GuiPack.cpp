@@ -1,6 +1,7 @@
 #include "tools/guipack/GuiPack.h"
 #include "tools/guipack/GuiListKit.h"
 #include "tools/guipack/GuiMenuKit.h"
+#include "tools/guipack/GuiPopupKit.h"
 #include "tools/guipack/GuiStartKit.h"
 #include "tools/guipack/GuiWidgetKit.h"
 
@@ -147,6 +148,7 @@ std::vector<PackageFile> graphicsFiles() {
   addMenuKitFiles(files);
   addStartKitFiles(files);
   addWidgetKitFiles(files);
+  addPopupKitFiles(files);
   return files;
 }
 
