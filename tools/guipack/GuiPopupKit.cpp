@@ -11,7 +11,7 @@ namespace GuiPack {
 JyTool::ModelFile popupBackgroundModel() {
   // The popups darken the menus themselves: the layer's own backdrop is clear.
   JyTool::ModelFile m = quadsModel("popup_bg", {{"backdrop", "popup_backdrop", "gui_popup_clear.jyt",
-                                                 kMsgBoxBlacknessSize, kMsgBoxBlacknessSize, -1.0f}});
+                                                 kMsgBoxBlacknessSize, kMsgBoxBlacknessSize, -3.0f}});
   addCamera(m, "Cam_GUI");
   return m;
 }

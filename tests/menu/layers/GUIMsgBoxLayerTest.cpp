@@ -558,21 +558,9 @@ TEST_F(GUIMsgBoxLayerTest, TheHostDrawsTheBoxOnlyAfterThePostEffect) {
   Box* box = open({{0, "MBOK"}, {1, "MBCANCEL"}});
   ASSERT_TRUE(shown(box));
   GUI::gGUI.PreRender();
-  glDepthMask(GL_TRUE);
-  context->depthWritesEnabled = true;
-  auto draw = [&](std::int32_t flags) {
-    glClearColor(1, 1, 1, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    host->RenderFlaggedRenderables(flags);
-  };
-  // World x, y as a pixel of the square surface, which shows the camera's
-  // -8..8 across and -4..4 up.
-  auto pixel = [&](float x, float y) {
-    unsigned char rgba[4] = {};
-    glReadPixels(static_cast<GLint>((x + 8.0f) * 4.0f), static_cast<GLint>((y + 4.0f) * 8.0f), 1, 1, GL_RGBA,
-                 GL_UNSIGNED_BYTE, rgba);
-    return std::uint32_t{rgba[0]} << 16 | std::uint32_t{rgba[1]} << 8 | rgba[2];
-  };
+  const MenuTest::FlaggedPicture picture{*host, *context};
+  auto draw = [&](std::int32_t flags) { picture.Draw(flags); };
+  auto pixel = &MenuTest::FlaggedPicture::Pixel;
   draw(LOMRenderFlags::kMenuOnPrimary | LOMRenderFlags::kPrimaryPass);
   EXPECT_EQ(pixel(0.0f, 0.5f), 0xFFFFFFu) << "not in the menu's own pass";
   draw(LOMRenderFlags::kAfterPostEffect);

@@ -33,6 +33,7 @@
 #include "shell/StringTable.h"
 #include "tests/menu/layers/PackageHolder.h"
 #include "tests/support/FakePlatformServices.h"
+#include "tools/guipack/GuiPopupKit.h"
 
 namespace {
 
@@ -404,6 +405,40 @@ TEST_F(SpecialBoxTest, RecordsBeyondTheBoxAreRefusedAndCountsOutsideAreBounded) 
   EXPECT_EQ(box->GetNormalButtonCount(), 2);
   EXPECT_EQ(box->GetListButtonCount(), 0);
   EXPECT_EQ(box->GetScreenName(), Jy::PureString("SpecialMsgBoxPopup"));
+}
+
+TEST_F(SpecialBoxTest, TheHostDrawsTheBoxOverTheMenusOnlyAfterThePostEffect) {
+  special(1, 2);
+  ASSERT_TRUE(showing("SpecialMsgBoxPopup"));
+  GUI::gGUI.PreRender();
+  const MenuTest::FlaggedPicture picture{*host, *context};
+  auto draw = [&](std::int32_t flags) { picture.Draw(flags); };
+  auto pixel = &MenuTest::FlaggedPicture::Pixel;
+  draw(LOMRenderFlags::kMenuOnPrimary | LOMRenderFlags::kPrimaryPass);
+  EXPECT_EQ(pixel(0.0f, 0.0f), 0xFFFFFFu) << "not in the menus' own pass";
+  draw(LOMRenderFlags::kAfterPostEffect);
+  using namespace GuiPack;
+  // The window above its text.
+  const std::uint32_t window = pixel(-kPopupWindowWidth / 2.0f + 0.2f, kPopupWindowHeight / 2.0f - 0.1f);
+  EXPECT_EQ(window, 0x3C3C5Au) << std::hex << window;
+  // The one normal button stands in the middle of the foot; the left dummy
+  // is empty window.
+  const std::uint32_t middle = pixel(kPopupButtonX[1] + 1.1f, kPopupButtonY + 0.3f);
+  EXPECT_GT(middle >> 16, 150u) << std::hex << middle;
+  EXPECT_LT((middle >> 8) & 0xFF, 80u) << std::hex << middle;
+  EXPECT_EQ(pixel(kPopupButtonX[0] - 1.1f, kPopupButtonY + 0.3f), 0x3C3C5Au);
+  // The list buttons' red at their right ends, one above the other, and
+  // none below them.
+  for (std::int32_t j = 0; j < 2; ++j) {
+    const float y = popup()->GetListButton(j)->GetAreaWorldMatrix().translation().y;
+    const std::uint32_t red = pixel(kPopupListButtonWidth / 2.0f - 0.05f, y);
+    EXPECT_GT(red >> 16, 150u) << j << " " << std::hex << red;
+    EXPECT_LT((red >> 8) & 0xFF, 80u) << j << " " << std::hex << red;
+  }
+  // The darkening over what lies beside the window.
+  const std::uint32_t outside = pixel(-kPopupWindowWidth / 2.0f - 0.5f, 0.0f);
+  EXPECT_LT(outside >> 16, 0xC0u) << std::hex << outside;
+  EXPECT_GT(outside >> 16, 0x30u) << std::hex << outside << " half transparent";
 }
 
 // ---------------------------------------------------------------- the terms popups

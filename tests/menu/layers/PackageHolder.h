@@ -4,6 +4,8 @@
 // is the test's GUI_PACKAGE_DIR), with a 64 x 32 display, an orientation,
 // confirm/cancel swap and display turning the test sets, and repositories of their own.
 
+#include <GLES2/gl2.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -108,5 +110,27 @@ inline void UnloadHost(std::unique_ptr<cLOMMenuObject>& host) {
   host->destroy();
   host.reset();
 }
+
+// What the host draws in one flagged pass over a white surface, read back
+// as the world's x, y on the square surface of a 64 x 32 display, which
+// shows the camera's -8..8 across and -4..4 up (0xRRGGBB).
+struct FlaggedPicture {
+  cLOMMenuObject& host;
+  Jy::GraphicsContext& context;
+
+  void Draw(std::int32_t flags) const {
+    glDepthMask(GL_TRUE);
+    context.depthWritesEnabled = true;
+    glClearColor(1, 1, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    host.RenderFlaggedRenderables(flags);
+  }
+  static std::uint32_t Pixel(float x, float y) {
+    unsigned char rgba[4] = {};
+    glReadPixels(static_cast<GLint>((x + 8.0f) * 4.0f), static_cast<GLint>((y + 4.0f) * 8.0f), 1, 1, GL_RGBA,
+                 GL_UNSIGNED_BYTE, rgba);
+    return std::uint32_t{rgba[0]} << 16 | std::uint32_t{rgba[1]} << 8 | rgba[2];
+  }
+};
 
 }  // namespace MenuTest
