@@ -95,25 +95,13 @@ class GUIMsgBoxLayerTest : public JyTest::GlFixture {
     MenuTest::UnloadHost(host);
     if (holder != nullptr) GUI::gGUI.Destroy();
     holder = nullptr;
-    for (int i = 0;
-         i < 50 &&
-         PlatformLib::gProcessManager.GetActiveCount() + PlatformLib::gProcessManager.GetPendingCount() > 0;
-         ++i)
-      PlatformLib::gProcessManager.Update();
+    MenuTest::SettleProcesses();
   }
 
   // One frame of the program: the service, the GUI root, the movies.
-  void frame() {
-    PlatformLib::gProcessManager.Update();
-    GUI::gGUI.Process(kFrame);
-    GUI::gGUI.PreRender();
-  }
+  void frame() { MenuTest::ProgramFrame(kFrame); }
   bool frames(const std::function<bool()>& until, int limit = 240) {
-    for (int i = 0; i < limit; ++i) {
-      if (until()) return true;
-      frame();
-    }
-    return until();
+    return MenuTest::FramesUntil(until, kFrame, limit);
   }
 
   // A standard box with buttons of those ids and keys, opened on channel 1

@@ -77,27 +77,15 @@ class PopupLayerTest : public MenuTest::PackageGlFixture {
     boxes.clear();
     if (cGUIMsgBoxHandler::Peek() != nullptr) cGUIMsgBoxHandler::Destroy();
     MenuTest::UnloadHost(host);
-    for (int i = 0;
-         i < 50 &&
-         PlatformLib::gProcessManager.GetActiveCount() + PlatformLib::gProcessManager.GetPendingCount() > 0;
-         ++i)
-      PlatformLib::gProcessManager.Update();
+    MenuTest::SettleProcesses();
     gVODHandler.SetEula(VODHandler::sEula());
     StringTable::sInstance = previousTable;
     PackageGlFixture::TearDown();
   }
 
-  void frame() {
-    PlatformLib::gProcessManager.Update();
-    GUI::gGUI.Process(kFrame);
-    GUI::gGUI.PreRender();
-  }
+  void frame() { MenuTest::ProgramFrame(kFrame); }
   bool frames(const std::function<bool()>& until, int limit = 240) {
-    for (int i = 0; i < limit; ++i) {
-      if (until()) return true;
-      frame();
-    }
-    return until();
+    return MenuTest::FramesUntil(until, kFrame, limit);
   }
   template <class B>
   B* open(B* box, std::int8_t priority = 0) {

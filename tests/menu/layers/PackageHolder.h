@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -21,6 +22,7 @@
 #include "menu/LOMGUIParamHolder.h"
 #include "menu/LOMMenuObject.h"
 #include "menu/layers/BasicGUILayer.h"
+#include "platformlib/process/ProcessManager.h"
 #include "tests/jy/render/GlFixture.h"
 
 namespace MenuTest {
@@ -109,6 +111,30 @@ inline void UnloadHost(std::unique_ptr<cLOMMenuObject>& host) {
   host->removeFrom();
   host->destroy();
   host.reset();
+}
+
+// One frame of the program: the processes (the message-box service among
+// them), the GUI root, the movies.
+inline void ProgramFrame(float dt) {
+  PlatformLib::gProcessManager.Update();
+  GUI::gGUI.Process(dt);
+  GUI::gGUI.PreRender();
+}
+// Frames until the condition holds (asked before each), at most `limit`.
+inline bool FramesUntil(const std::function<bool()>& until, float dt, int limit) {
+  for (int i = 0; i < limit; ++i) {
+    if (until()) return true;
+    ProgramFrame(dt);
+  }
+  return until();
+}
+// Steps the process manager until nothing is left in it (or a bound).
+inline void SettleProcesses() {
+  for (int i = 0;
+       i < 50 &&
+       PlatformLib::gProcessManager.GetActiveCount() + PlatformLib::gProcessManager.GetPendingCount() > 0;
+       ++i)
+    PlatformLib::gProcessManager.Update();
 }
 
 // What the host draws in one flagged pass over a white surface, read back
