@@ -144,6 +144,8 @@ class VODHandler {
     Jy::String codeOfConductLink;
   };
   const sEula& GetEula() const { return mEula; }
+  // As a package would set them (tests).
+  void SetEula(const sEula& eula) { mEula = eula; }
   // Where the user manages personal data; empty when the package offers none.
   const Jy::String& GetManageDataURL() const { return mManageDataURL; }
   const Jy::String& GetFacebookActor() const { return mFacebookActor; }

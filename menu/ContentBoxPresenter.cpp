@@ -51,7 +51,7 @@ class cGUIContentBox final : public cContentBox {
 // A popup opened straight with the service: closed once it is no longer open.
 class cGUIContentPopup final : public cContentBox {
  public:
-  explicit cGUIContentPopup(cGUIDefaultMsgBoxInstance* instance) : mInstance(instance) {}
+  explicit cGUIContentPopup(cGUIMsgBoxInstance* instance) : mInstance(instance) {}
   bool IsClosed() const override { return !mInstance->IsOpen(); }
   std::int32_t GetResult() const override {
     if (!IsClosed()) return kOpen;
@@ -63,7 +63,7 @@ class cGUIContentPopup final : public cContentBox {
   }
 
  private:
-  PlatformLib::PPtr<cGUIDefaultMsgBoxInstance> mInstance;
+  PlatformLib::PPtr<cGUIMsgBoxInstance> mInstance;
 };
 
 PlatformLib::PPtr<cContentBox> withCancel(cGUIWaitMsgBoxProcess* wait, cGUIProgressWaitMsgBox* progress,
@@ -107,9 +107,9 @@ PlatformLib::PPtr<cContentBox> cGUIContentBoxPresenter::Progress(const Jy::PureU
 PlatformLib::PPtr<cContentBox> cGUIContentBoxPresenter::TexturedInform(const Jy::PureString& recordId,
                                                                        std::int32_t dialogType,
                                                                        const Jy::PureString& textKey) {
-  PlatformLib::PPtr<cGUIDefaultMsgBoxInstance> popup(
+  PlatformLib::PPtr<cGUIMsgBoxInstance> popup(
       new cTexturedInformMsgBoxInstance(recordId, dialogType, textKey));
-  cGUIMsgBoxHandler::Get()->OpenMsgBox(popup.Get(), cTexturedInformMsgBoxInstance::channel);
+  cGUIMsgBoxHandler::Get()->OpenMsgBox(popup.Get(), popup->channel);
   // Refused: the service's channel does not work.
   if (!popup->IsOpen()) return PlatformLib::PPtr<cContentBox>();
   return PlatformLib::PPtr<cContentBox>(new cGUIContentPopup(popup.Get()));

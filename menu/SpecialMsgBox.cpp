@@ -1,38 +1,46 @@
 #include "menu/SpecialMsgBox.h"
 
-#include "jy/base/Fatal.h"
-#include "platformlib/core/PPtr.h"
+#include "shell/StringTable.h"
 
-cSpecialMsgBoxInstance::cSpecialMsgBoxInstance() {
+void cSpecialMsgBoxInstance::sButton::Setup(std::int32_t buttonId, const Jy::PureString& textKey,
+                                            const Callback& callback) {
+  id = buttonId;
+  caption = StringTable::sInstance != nullptr ? StringTable::sInstance->getData(textKey) : Jy::Ucs2();
+  delegate = callback;
+}
+
+cSpecialMsgBoxInstance::cSpecialMsgBoxInstance()
+    : cGUIPopupScreenMBoxInstance(Jy::PureString(kScreenName), 0) {
   channel = 1;
   flags = kDefaultFlags;
 }
 
-bool cSpecialMsgBoxInstance::AddLink(std::int32_t id, const Jy::PureString& textKey,
-                                     const LinkCallback& callback, std::int32_t value) {
-  if (mLinks.count >= kMaxLinks) return false;
-  sLink link;
-  link.id = id;
-  link.textKey = textKey;
-  link.value = value;
-  link.callback = callback;
-  mLinks.add(link);
+bool cSpecialMsgBoxInstance::AddNormalButton(const sButton& button) {
+  if (normalButtonCount < 0 || normalButtonCount >= kMaxNormalButtons) return false;
+  normalButtons[normalButtonCount++] = button;
   ++changeCount;
   return true;
 }
 
-const cSpecialMsgBoxInstance::sLink& cSpecialMsgBoxInstance::GetLink(std::int32_t index) const {
-  if (index < 0 || index >= mLinks.count) JY_FATAL("cSpecialMsgBoxInstance: link index out of range");
-  return mLinks[index];
+bool cSpecialMsgBoxInstance::AddListButton(const sButton& button) {
+  if (listButtonCount < 0 || listButtonCount >= kMaxListButtons) return false;
+  listButtons[listButtonCount++] = button;
+  ++changeCount;
+  return true;
 }
 
-bool cSpecialMsgBoxInstance::PressLink(std::int32_t index) {
-  if (index < 0 || index >= mLinks.count || !IsOpen()) return false;
-  // The callback may drop the owner's last reference.
-  PlatformLib::PPtr<cSpecialMsgBoxInstance> self(this);
-  const sLink link = mLinks[index];
-  if (link.callback.object == nullptr || !link.callback(this, link.value)) return false;
-  if (link.id >= 0 && link.id < resultClosed) SetResult(static_cast<std::uint8_t>(link.id));
-  Close();
-  return true;
+namespace {
+
+std::int32_t Within(std::int32_t count, std::int32_t limit) {
+  return count < 0 ? 0 : (count > limit ? limit : count);
+}
+
+}  // namespace
+
+std::int32_t cSpecialMsgBoxInstance::GetNormalButtonCount() const {
+  return Within(normalButtonCount, kMaxNormalButtons);
+}
+
+std::int32_t cSpecialMsgBoxInstance::GetListButtonCount() const {
+  return Within(listButtonCount, kMaxListButtons);
 }

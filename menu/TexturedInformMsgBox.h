@@ -3,25 +3,34 @@
 #include <cstdint>
 
 #include "jy/core/String.h"
-#include "menu/GUIMsgBox.h"
+#include "menu/layers/GUIPopupScreenLayer.h"
 
-// A notification's popup: the picture and text of the notification
-// manager's package record (id and dialog type), drawn by the textured-inform
-// screen. Opened as a popup of the message-box service.
-class cTexturedInformMsgBoxInstance : public cGUIDefaultMsgBoxInstance {
+// A notification's popup: the notification manager's picture of a record
+// (name and kind) and a string-table text, drawn by the popup screen
+// "TexturedInformScreen". Channel 0, popup flags 128.
+class cTexturedInformMsgBoxInstance : public cGUIPopupScreenMBoxInstance {
  public:
-  static constexpr std::int32_t channel = 1;
+  static constexpr const char* kScreenName = "TexturedInformScreen";
+  static constexpr std::int32_t kPopupFlags = 128;
 
-  cTexturedInformMsgBoxInstance(const Jy::PureString& recordId, std::int32_t dialogType,
+  // A kind outside 1 to 3 is kind 1.
+  cTexturedInformMsgBoxInstance(const Jy::PureString& pictureName, std::int32_t kind,
                                 const Jy::PureString& textKey)
-      : mRecordId(recordId), mDialogType(dialogType), mTextKey(textKey) {}
+      : cGUIPopupScreenMBoxInstance(Jy::PureString(kScreenName), kPopupFlags),
+        mKind(kind >= 1 && kind <= 3 ? kind : 1),
+        mPictureName(pictureName),
+        mTextKey(textKey) {}
 
-  const Jy::String& GetRecordId() const { return mRecordId; }
-  std::int32_t GetDialogType() const { return mDialogType; }
+  std::int32_t GetKind() const { return mKind; }
+  const Jy::String& GetPictureName() const { return mPictureName; }
+  // May be empty.
   const Jy::String& GetTextKey() const { return mTextKey; }
 
+ protected:
+  ~cTexturedInformMsgBoxInstance() override = default;
+
  private:
-  Jy::String mRecordId;
-  std::int32_t mDialogType;
+  std::int32_t mKind;
+  Jy::String mPictureName;
   Jy::String mTextKey;
 };

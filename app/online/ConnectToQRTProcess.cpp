@@ -78,7 +78,7 @@ void cLOMConnectToQRTProcess::OnConnectionError(int code) {
   if (mState == StepWaitConnection) mLastConnectionError = code;
 }
 
-bool cLOMConnectToQRTProcess::OnPPClick(cSpecialMsgBoxInstance* box, std::int32_t) {
+bool cLOMConnectToQRTProcess::OnPPClick(cSpecialMsgBoxInstance* box) {
   if (box == nullptr || box != mLegalTermsBox.Get()) return false;
   cJXiOSQRTUserProcess::OpenPrivacyPolicy(gVODHandler.GetEula().privacyPolicyLink);
   return false;
@@ -218,8 +218,8 @@ void cLOMConnectToQRTProcess::ProcessLegalTermsSignInError() {
 void cLOMConnectToQRTProcess::PopNewLegalTermsMsgBox() {
   PlatformLib::PPtr<cSpecialMsgBoxInstance> box = cJXiOSQRTUserProcess::NewLegalTermsBox(
       kLegalBoxPriority,
-      cSpecialMsgBoxInstance::LinkCallback::create<cLOMConnectToQRTProcess,
-                                                   &cLOMConnectToQRTProcess::OnPPClick>(*this));
+      cSpecialMsgBoxInstance::Callback::create<cLOMConnectToQRTProcess, &cLOMConnectToQRTProcess::OnPPClick>(
+          *this));
   mLegalTermsBox = box.Get();
   box->Open();
 }

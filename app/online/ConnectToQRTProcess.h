@@ -50,7 +50,7 @@ class cLOMConnectToQRTProcess : public cQRTOnlineOperationBaseProcess {
   explicit cLOMConnectToQRTProcess(const sConfig& config);
 
   void OnConnectionError(int code);
-  bool OnPPClick(cSpecialMsgBoxInstance* box, std::int32_t link);
+  bool OnPPClick(cSpecialMsgBoxInstance* box);
 
   std::int32_t GetStep() const { return mState; }
   std::int32_t GetLevel() const { return mLevel; }

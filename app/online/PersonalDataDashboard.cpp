@@ -104,26 +104,21 @@ void cOpenManageYourPersonalDataDashboardProcess::PopAuthPicker() {
   PlatformLib::PPtr<cSpecialMsgBoxInstance> box(new cSpecialMsgBoxInstance);
   box->priority = kPickerPriority;
   box->text = localized(Jy::PureString("LOC_GDPR_AUTHPICKER_DESC"));
-  cGUIDefaultMsgBoxInstance::sButton cancel;
-  cancel.id = 1;
-  cancel.textKey = Jy::PureString("MBCANCEL");
-  box->AddButton(cancel);
-  for (std::int32_t i = 0; i < mMethods.count; ++i)
-    box->AddLink(-1, Jy::PureString(AuthOptionKey(mMethods[i])),
-                 cSpecialMsgBoxInstance::LinkCallback::create<
-                     cOpenManageYourPersonalDataDashboardProcess,
-                     &cOpenManageYourPersonalDataDashboardProcess::OnPickerLink>(*this),
-                 mMethods[i]);
+  cSpecialMsgBoxInstance::sButton cancel;
+  cancel.Setup(1, Jy::PureString("MBCANCEL"), {});
+  box->AddNormalButton(cancel);
+  // One list button per method; the box's result names the one chosen.
+  for (std::int32_t i = 0; i < mMethods.count; ++i) {
+    cSpecialMsgBoxInstance::sButton option;
+    option.Setup(-1, Jy::PureString(AuthOptionKey(mMethods[i])), {});
+    if (!box->AddListButton(option)) {
+      JY_LOG(log_app, Jy::logWarning, "the sign-in picker shows only its first %n methods",
+             cSpecialMsgBoxInstance::kMaxListButtons);
+      break;
+    }
+  }
   mPicker = box;
   box->Open();
-}
-
-bool cOpenManageYourPersonalDataDashboardProcess::OnPickerLink(cSpecialMsgBoxInstance* box,
-                                                               std::int32_t authType) {
-  if (box != mPicker.Get() || mState != StepPicker) return false;
-  mPicker = nullptr;
-  OnAuthPicked(authType);
-  return true;
 }
 
 void cOpenManageYourPersonalDataDashboardProcess::OnAuthPicked(std::int32_t authType) {
@@ -242,6 +237,12 @@ bool cOpenManageYourPersonalDataDashboardProcess::OnWork(double) {
         break;
       }
       if (!mPicker->IsCloseEventValid()) break;
+      if (const std::int32_t option = mPicker->GetResult() - cSpecialMsgBoxInstance::kMaxNormalButtons;
+          option >= 0 && option < mPicker->GetListButtonCount() && option < mMethods.count) {
+        mPicker = nullptr;
+        OnAuthPicked(mMethods[option]);
+        break;
+      }
       // Closed without an option: the player chose not to go on.
       mPicker = nullptr;
       SetOperationCancelled();

@@ -48,7 +48,6 @@ class cOpenManageYourPersonalDataDashboardProcess : public cQRTOnlineOperationBa
 
  private:
   void PopAuthPicker();
-  bool OnPickerLink(cSpecialMsgBoxInstance* box, std::int32_t authType);
   bool TakeoverGetAuthInfoProcessResult();
   void OpenPage();
   void InternalError(std::int32_t code, const char* function = __builtin_FUNCTION(),

@@ -164,9 +164,14 @@ PlatformLib::PPtr<cSpecialMsgBoxInstance> cJXiOSQRTUserProcess::NewLegalTermsBox
   // asked to accept again.
   box->text = localized(userProfile.isPPAccepted() ? "LOC_PRIVACY_POLICY_RECONFIRM_DESC"
                                                    : "LOC_GDPR_REACTIVATE_REVOKED_PP");
-  addButton(*box, 0, "LOC_PRIVACY_POLICY_RECONFIRM");
-  addButton(*box, 1, "LOC_PRIVACY_POLICY_REFUSE");
-  box->AddLink(3, Jy::PureString("PRIVACY_POLICY"), onLink, 3);
+  // Chosen by touch or the pad's focus only: no single key stands for one.
+  cSpecialMsgBoxInstance::sButton button;
+  button.Setup(-1, Jy::PureString("LOC_PRIVACY_POLICY_RECONFIRM"), {});
+  box->AddNormalButton(button);
+  button.Setup(-1, Jy::PureString("LOC_PRIVACY_POLICY_REFUSE"), {});
+  box->AddNormalButton(button);
+  button.Setup(-1, Jy::PureString("PRIVACY_POLICY"), onLink);
+  box->AddListButton(button);
   return box;
 }
 
@@ -268,7 +273,7 @@ void cJXiOSQRTUserProcess::OnConnectionError(int code) {
   RestrictAndSignOut();
 }
 
-bool cJXiOSQRTUserProcess::OnPPClick(cSpecialMsgBoxInstance* box, std::int32_t) {
+bool cJXiOSQRTUserProcess::OnPPClick(cSpecialMsgBoxInstance* box) {
   if (box == nullptr || box != mLegalTermsBox.Get()) return false;
   OpenPrivacyPolicy(gVODHandler.GetEula().privacyPolicyLink);
   return false;

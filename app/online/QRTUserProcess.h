@@ -78,7 +78,7 @@ class cJXiOSQRTUserProcess : public PlatformLib::Process,
   // The boxes the account steps share, set up but not opened: the legal
   // terms (reconfirm or reactivate, with the privacy-policy link), the
   // deletion question, and the failed-deletion notice.
-  using LinkCallback = Jy::Delegate<bool(cSpecialMsgBoxInstance*, std::int32_t)>;
+  using LinkCallback = Jy::Delegate<bool(cSpecialMsgBoxInstance*)>;
   static PlatformLib::PPtr<cSpecialMsgBoxInstance> NewLegalTermsBox(std::int8_t priority,
                                                                     const LinkCallback& onLink);
   static PlatformLib::PPtr<cGUIDefaultMsgBoxInstance> NewDeleteConfirmBox(std::int8_t priority,
@@ -102,7 +102,7 @@ class cJXiOSQRTUserProcess : public PlatformLib::Process,
   void OnConnectionStateChanged(PlatformLib::eGameServerConnectionState state);
   void OnConnectionError(int code);
   // The legal-terms box's link: opens the privacy policy; the box stays open.
-  bool OnPPClick(cSpecialMsgBoxInstance* box, std::int32_t link);
+  bool OnPPClick(cSpecialMsgBoxInstance* box);
   // Opens the link in the browser unless it is empty or does not fit the
   // link buffer; true when handed to the browser.
   static bool OpenPrivacyPolicy(const Jy::PureString& link);

@@ -18,6 +18,7 @@
 #include "menu/layers/DemoMsgBoxHandler.h"
 #include "menu/layers/DemoSettingsHandler.h"
 #include "menu/layers/GUIMsgBoxLayer.h"
+#include "menu/layers/GUIPopupScreenLayer.h"
 #include "menu/layers/LOMScreenLayer.h"
 #include "menu/layers/LayerMovies.h"
 #include "menu/screens/TutorialLayer.h"
@@ -34,6 +35,7 @@ void EnsureMenuLayerClassesLinked() {
   EnsureDemoMsgBoxHandlerLinked();
   EnsureTutorialLayerLinked();
   EnsureHudComponentsLinked();
+  EnsurePopupScreenLayerLinked();
 }
 
 RTI_DEFINE_CLASS(cBasicGUILayerHandler)

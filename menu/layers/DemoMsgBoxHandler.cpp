@@ -33,3 +33,38 @@ void cDemoMsgBoxHandler::Log(const char* what) {
   std::printf("gui demo: message box %s\n", what);
   std::fflush(stdout);
 }
+
+RTI_DEFINE_CLASS(cDemoSpecialMsgBoxHandler)
+void cDemoSpecialMsgBoxHandler::InitClass(cClassRTIBase* rti, cDemoSpecialMsgBoxHandler*) {
+  RTI_ADD_PARENT(rti, cBasicGUILayerHandler);
+}
+
+void cDemoSpecialMsgBoxHandler::Activate() {
+  static constexpr char kText[] = "Sign in with";
+  mBox = new cSpecialMsgBoxInstance;
+  mBox->text.set(kText, static_cast<std::int32_t>(sizeof kText) - 1);
+  cSpecialMsgBoxInstance::sButton button;
+  button.Setup(-1, Jy::PureString("MBCANCEL"), {});
+  mBox->AddNormalButton(button);
+  for (const char* key : {"CONTINUE", "MBRETRY"}) {
+    button.Setup(-1, Jy::PureString(key), {});
+    mBox->AddListButton(button);
+  }
+  mOpened = false;
+}
+
+void cDemoSpecialMsgBoxHandler::Update(float) {
+  if (mBox.IsNull()) return;
+  if (!mOpened) {
+    // The service made in this frame starts its channels in the next.
+    cGUIMsgBoxHandlerInstance* channel = cGUIMsgBoxHandler::Get()->GetChannel(mBox->channel);
+    if (channel->GetState() < PlatformLib::eProcessState::Work) return;
+    mBox->Open();
+    mOpened = true;
+    return;
+  }
+  if (mBox->IsOpen()) return;
+  std::printf("gui demo: special box ended %d\n", static_cast<int>(mBox->GetResult()));
+  std::fflush(stdout);
+  mBox = nullptr;
+}

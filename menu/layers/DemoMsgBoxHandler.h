@@ -3,7 +3,9 @@
 #include <cstdint>
 
 #include "menu/GUIMsgBoxProcess.h"
+#include "menu/SpecialMsgBox.h"
 #include "menu/layers/BasicGUILayer.h"
+#include "platformlib/core/PPtr.h"
 
 // Links the demo handler's registration (see EnsureMenuLayerClassesLinked).
 void EnsureDemoMsgBoxHandlerLinked();
@@ -24,4 +26,22 @@ class cDemoMsgBoxHandler : public cBasicGUILayerHandler {
   void OnOk(cGUIMsgBoxProcess* process);
   void OnCancel(cGUIMsgBoxProcess* process);
   static void Log(const char* what);
+};
+
+// The GUI viewer's special-box demo: when its layer activates it opens a
+// special message box ("Sign in with") with the normal button "MBCANCEL"
+// and the list buttons "CONTINUE" and "MBRETRY", and logs how it ended as
+// "gui demo: special box ended R" (its result byte).
+class cDemoSpecialMsgBoxHandler : public cBasicGUILayerHandler {
+  RTI_DECLARE_CLASS(cDemoSpecialMsgBoxHandler)
+
+ public:
+  cDemoSpecialMsgBoxHandler() = default;
+
+  void Activate() override;
+  void Update(float dt) override;
+
+ private:
+  PlatformLib::PPtr<cSpecialMsgBoxInstance> mBox;
+  bool mOpened = false;
 };

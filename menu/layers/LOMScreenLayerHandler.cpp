@@ -92,20 +92,25 @@ GUI::cGUIScreenHandler* cPSScreenLayerHandler::CreateScreenHandler(const Jy::Con
   return static_cast<GUI::cGUIScreenHandler*>(object.mObject);
 }
 
-void cPSScreenLayerHandler::CreateScreen(const Jy::ConfigNode& node, cConfigSerializer* serializer) {
-  if (mLayer == nullptr) return;
+GUI::cGUIScreen* cPSScreenLayerHandler::MakeScreen(const Jy::ConfigNode& node, cConfigSerializer* serializer,
+                                                   GUI::cGUIScreenCollection* collection, bool oriented) {
   GUI::cGUIScreenHandler* handler = CreateScreenHandler(node, serializer);
-  if (handler == nullptr) return;
+  if (handler == nullptr) return nullptr;
   const Jy::PureString movie = TextValue(node, "Movie");
   GUI::cGUIScreen* screen = nullptr;
-  if (mLayer->mSupportOrientationChange) {
-    screen = new cOrientedScreen(handler, node.name, movie, TextValue(node, "MovieP"), mLayer);
+  if (oriented) {
+    screen = new cOrientedScreen(handler, node.name, movie, TextValue(node, "MovieP"), collection);
   } else {
-    screen = new cLOMGUIScreen(handler, node.name, movie, mLayer);
+    screen = new cLOMGUIScreen(handler, node.name, movie, collection);
   }
   ReadFlag(node, "Independent", screen->mIndependent);
   ReadFlag(node, "PlayBackgroundAnim", screen->mPlayBackgroundAnim);
-  mLayer->AddScreen(screen);
+  return screen;
+}
+
+void cPSScreenLayerHandler::CreateScreen(const Jy::ConfigNode& node, cConfigSerializer* serializer) {
+  if (mLayer == nullptr) return;
+  mLayer->AddScreen(MakeScreen(node, serializer, mLayer, mLayer->mSupportOrientationChange));
 }
 
 // ---------------------------------------------------------------- standard chrome

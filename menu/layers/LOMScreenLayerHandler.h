@@ -93,6 +93,11 @@ class cPSScreenLayerHandler : public cLOMScreenLayerHandler {
   // The handler object an entry names; null (logged) when none can be made.
   static GUI::cGUIScreenHandler* CreateScreenHandler(const Jy::ConfigNode& node,
                                                      cConfigSerializer* serializer);
+  // The screen an entry describes, in the collection: a screen with a
+  // landscape and a portrait movie ("Movie", "MovieP") when `oriented`,
+  // else one with "Movie"; null (logged) without a handler.
+  static GUI::cGUIScreen* MakeScreen(const Jy::ConfigNode& node, cConfigSerializer* serializer,
+                                     GUI::cGUIScreenCollection* collection, bool oriented);
 };
 
 // The standard chrome: a title (id 0), Home (id 1) and Back (id 2) at

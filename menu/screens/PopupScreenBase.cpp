@@ -129,11 +129,20 @@ void cPopupScreenBase::TriggerActivationEvent() const {
   event.Trigger();
 }
 
+cGUIMsgBoxInstance* cPopupScreenBase::GetPresentedBox() const {
+  const auto* host = dynamic_cast<const cPopupMsgBoxHost*>(mCollection);
+  return host != nullptr ? host->GetShownMsgBoxInstance() : nullptr;
+}
+
+void cPopupScreenBase::StartFocusOn(GUI::cGUINavigationNode* node) {
+  if (mNavigation == nullptr || node == nullptr) return;
+  mNavigation->Join(node);
+  mNavigation->SetFocused(node);
+}
+
 void cPopupScreenBase::Close(std::int32_t result) {
   if (mCollection == nullptr) return;
-  const auto* host = dynamic_cast<const cPopupMsgBoxHost*>(mCollection);
-  PlatformLib::PPtr<cGUIDefaultMsgBoxInstance> box(host != nullptr ? host->GetShownMsgBoxInstance()
-                                                                   : nullptr);
+  PlatformLib::PPtr<cGUIMsgBoxInstance> box(GetPresentedBox());
   if (box.IsNull()) {
     // Nothing to write the result into: the popup still closes.
     JY_LOG(log_gui, Jy::logWarning, "popup %n closed with %n while its layer shows no message box",

@@ -7,14 +7,14 @@
 #include "jy/core/Tuple.h"
 #include "menu/OrientedScreenHandler.h"
 
-class cGUIDefaultMsgBoxInstance;
+class cGUIMsgBoxInstance;
 
 // What a screen collection that shows popups for message boxes offers its
 // popups: the box it shows now (null while it shows none).
 class cPopupMsgBoxHost {
  public:
   virtual ~cPopupMsgBoxHost() = default;
-  virtual cGUIDefaultMsgBoxInstance* GetShownMsgBoxInstance() const = 0;
+  virtual cGUIMsgBoxInstance* GetShownMsgBoxInstance() const = 0;
 };
 
 // The base of every popup screen: its window ("Root.Anim") and the
@@ -53,6 +53,10 @@ class cPopupScreenBase : public cOrientedScreenHandler {
   // Writes the result into the shown box and closes the collection's
   // screens with it as the code.
   void Close(std::int32_t result);
+  // The box the collection shows now; null when it shows none.
+  cGUIMsgBoxInstance* GetPresentedBox() const;
+  // The focus starts on the node (which joins the screen's focus graph).
+  void StartFocusOn(GUI::cGUINavigationNode* node);
   // The navigation layout's delegate: the candidate in the direction among
   // the active components; null (the focus stays) from a node of none.
   GUI::cGUINavigationNode* DoNavigation(GUI::cGUINavigationNode* from, Jy::Point2_float direction);

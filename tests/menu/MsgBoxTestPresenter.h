@@ -1,7 +1,8 @@
 #pragma once
 
-// A stand-in for the player in front of the standard message-box layer: a GUI
-// layer that offers the standard presenter interface, records the boxes it
+// A stand-in for the player in front of the standard message-box layer and
+// the popup-screen layer: a GUI layer that offers both presenter
+// interfaces, records the boxes it
 // is handed and answers them. Hiding takes one call of FinishHiding, or is
 // immediate when hidesAtOnce is set.
 //
@@ -13,6 +14,7 @@
 #include "gui/ClassRTI.h"
 #include "gui/GUI.h"
 #include "menu/GUIMsgBox.h"
+#include "menu/layers/GUIPopupScreenLayer.h"
 #include "platformlib/process/ProcessManager.h"
 #include "tests/gui/GUITestParams.h"
 
@@ -22,10 +24,26 @@ class PresenterLayer : public GUITest::PlainLayer {
   RTI_DECLARE_LAYER_CLASS(PresenterLayer)
 
  public:
-  PresenterLayer() : mView(this) {}
+  // The popup boxes' view.
+  class PopupView final : public cGUIPopupScreenLayerInterface {
+   public:
+    explicit PopupView(PresenterLayer* owner) : mOwner(owner) {}
+    void ActivateInstance(cGUIMsgBoxInstance* box) override { mOwner->ActivateInstance(box); }
+    void DeactivateInstance(cGUIMsgBoxInstance* box) override { mOwner->DeactivateInstance(box); }
+    bool IsVisible() const override { return mOwner->IsActive(); }
+
+   private:
+    PresenterLayer* mOwner;
+  };
+
+  PresenterLayer() : mView(this), mPopupView(this) {}
   static cObjectPtr ViewOf(cObjectPtr object) {
     auto* self = static_cast<PresenterLayer*>(object.mObject);
     return cObjectPtr(&self->mView, &cGUIDefaultMsgBoxHandlerInterface::s_ClassRTI);
+  }
+  static cObjectPtr PopupViewOf(cObjectPtr object) {
+    auto* self = static_cast<PresenterLayer*>(object.mObject);
+    return cObjectPtr(&self->mPopupView, &cGUIPopupScreenLayerInterface::s_ClassRTI);
   }
 
   void ActivateInstance(cGUIMsgBoxInstance* box) {
@@ -61,6 +79,7 @@ class PresenterLayer : public GUITest::PlainLayer {
   bool hiding = false;
   bool hidesAtOnce = true;
   tGUIDefaultMsgBoxHandlerInterface<PresenterLayer> mView;
+  PopupView mPopupView;
 };
 
 // Posts a presenter in the GUI root for a test's lifetime and leaves the
@@ -112,8 +131,8 @@ class ScopedPresenter {
 // The boxes the service holds, channel by channel: the current box (while it
 // is open and not pushed aside, when its queue entry stands for it), then the
 // queued ones in order.
-inline std::vector<cGUIDefaultMsgBoxInstance*> HeldBoxes() {
-  std::vector<cGUIDefaultMsgBoxInstance*> held;
+inline std::vector<cGUIMsgBoxInstance*> HeldBoxes() {
+  std::vector<cGUIMsgBoxInstance*> held;
   cGUIMsgBoxHandler* service = cGUIMsgBoxHandler::Peek();
   if (service == nullptr) return held;
   for (std::int32_t c = 0; c < cGUIMsgBoxInstance::channelCount; ++c) {
@@ -121,17 +140,18 @@ inline std::vector<cGUIDefaultMsgBoxInstance*> HeldBoxes() {
     cGUIMsgBoxInstance* current = channel->GetCurrent();
     if (current != nullptr && current->IsOpen() &&
         current->GetResult() != cGUIMsgBoxInstance::resultPushedAside)
-      held.push_back(dynamic_cast<cGUIDefaultMsgBoxInstance*>(current));
-    for (std::int32_t i = 0; i < channel->GetQueueCount(); ++i)
-      held.push_back(dynamic_cast<cGUIDefaultMsgBoxInstance*>(channel->GetQueued(i)));
+      held.push_back(current);
+    for (std::int32_t i = 0; i < channel->GetQueueCount(); ++i) held.push_back(channel->GetQueued(i));
   }
   return held;
 }
 inline std::int32_t HeldCount() { return static_cast<std::int32_t>(HeldBoxes().size()); }
+// A standard box held at that index; null for another kind or no box.
 inline cGUIDefaultMsgBoxInstance* Held(std::int32_t index) {
-  const std::vector<cGUIDefaultMsgBoxInstance*> held = HeldBoxes();
-  return index >= 0 && index < static_cast<std::int32_t>(held.size()) ? held[static_cast<std::size_t>(index)]
-                                                                      : nullptr;
+  const std::vector<cGUIMsgBoxInstance*> held = HeldBoxes();
+  return index >= 0 && index < static_cast<std::int32_t>(held.size())
+             ? dynamic_cast<cGUIDefaultMsgBoxInstance*>(held[static_cast<std::size_t>(index)])
+             : nullptr;
 }
 // The player answers the box on screen; the service sees it end in the next
 // update, which runs here with no time passing. False when that box is not
@@ -154,5 +174,8 @@ inline bool End(cGUIMsgBoxInstance* box, std::uint8_t result) {
     RTI_ADD_PARENT(rti, GUI::cGUILayer);                                                           \
     rti->AddInterface(new cInterfaceDefinitionBase(&cGUIDefaultMsgBoxHandlerInterface::s_ClassRTI, \
                                                    &MsgBoxTest::PresenterLayer::ViewOf),           \
+                      false);                                                                      \
+    rti->AddInterface(new cInterfaceDefinitionBase(&cGUIPopupScreenLayerInterface::s_ClassRTI,     \
+                                                   &MsgBoxTest::PresenterLayer::PopupViewOf),      \
                       false);                                                                      \
   }

@@ -2,6 +2,7 @@
 #include "tools/guipack/GuiListKit.h"
 #include "tools/guipack/GuiResultKit.h"
 #include "tools/guipack/GuiMenuKit.h"
+#include "tools/guipack/GuiPopupKit.h"
 #include "tools/guipack/GuiStartKit.h"
 #include "tools/guipack/GuiWidgetKit.h"
 
@@ -151,6 +152,7 @@ std::vector<PackageFile> graphicsFiles() {
   addWidgetKitFiles(files);
   addResultKitFiles(files);
   addHudKitFiles(files);
+  addPopupKitFiles(files);
   return files;
 }
 

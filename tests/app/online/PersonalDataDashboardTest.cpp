@@ -64,7 +64,8 @@ class DashboardTest : public ::testing::Test {
     services.uuids = {"0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F9"};
     services.settingsStore[PlatformLib::kGameServerAddressSetting] = "127.0.0.1:9";
     saved = StringTable::sInstance;
-    AccountTest::AddTexts(table, {"LOC_GDPR_AUTHPICKER_DESC", "LOC_GDPR_TOKEN_UNAVAILABLE_DESC"});
+    AccountTest::AddTexts(table, {"LOC_GDPR_AUTHPICKER_DESC", "LOC_GDPR_TOKEN_UNAVAILABLE_DESC", "MBCANCEL",
+                                  "LOC_AUTH_GAMECENTER", "LOC_AUTH_DEVICEID"});
     StringTable::sInstance = &table;
     net.Init();
     internet.Set(true);
@@ -115,15 +116,15 @@ TEST_F(DashboardTest, ThePickerOffersThePlatformAndTheDeviceAndCancelEndsQuietly
   ASSERT_NE(picker, nullptr);
   EXPECT_EQ(picker->priority, 5);
   EXPECT_EQ(AccountTest::Str(picker->text), "text of LOC_GDPR_AUTHPICKER_DESC");
-  ASSERT_EQ(picker->GetButtonCount(), 1);
-  EXPECT_EQ(picker->GetButton(0).id, 1);
-  EXPECT_EQ(AccountTest::Str(picker->GetButton(0).textKey), "MBCANCEL");
-  ASSERT_EQ(picker->GetLinkCount(), 2);
-  EXPECT_EQ(AccountTest::Str(picker->GetLink(0).textKey), "LOC_AUTH_GAMECENTER");
-  EXPECT_EQ(AccountTest::Str(picker->GetLink(1).textKey), "LOC_AUTH_DEVICEID");
-  EXPECT_EQ(picker->GetLink(1).value, 9);
+  ASSERT_EQ(picker->GetNormalButtonCount(), 1);
+  EXPECT_EQ(picker->normalButtons[0].id, 1);
+  EXPECT_EQ(AccountTest::Str(picker->normalButtons[0].caption), "text of MBCANCEL");
+  ASSERT_EQ(picker->GetListButtonCount(), 2);
+  EXPECT_EQ(AccountTest::Str(picker->listButtons[0].caption), "text of LOC_AUTH_GAMECENTER");
+  EXPECT_EQ(AccountTest::Str(picker->listButtons[1].caption), "text of LOC_AUTH_DEVICEID");
 
-  EXPECT_TRUE(MsgBoxTest::End(picker, 1));
+  // The cancel button (result 0).
+  EXPECT_TRUE(MsgBoxTest::End(picker, 0));
   for (int i = 0; i < 10 && !finished(); ++i) frames(1);
   EXPECT_TRUE(finished());
   EXPECT_EQ(lastChoice(), nullptr) << "no message";
@@ -136,7 +137,9 @@ TEST_F(DashboardTest, TheDeviceOptionAsksATokenForTheKeptId) {
   cSpecialMsgBoxInstance* picker = operation->GetPicker();
   ASSERT_NE(picker, nullptr);
   ASSERT_TRUE(picker->IsShown() || picker->IsOpen());
-  EXPECT_TRUE(picker->PressLink(1));
+  // The second list button: result 3.
+  EXPECT_TRUE(MsgBoxTest::End(picker, 3));
+  frames(1);
   EXPECT_EQ(operation->GetPickedMethod(), 9);
   EXPECT_EQ(operation->GetCredentials().mAuthType, PlatformLib::eGameServerAuthenticationType::DeviceID);
   EXPECT_EQ(AccountTest::Str(operation->GetCredentials().mAuthID), services.secrets["test.pinball/user"]);

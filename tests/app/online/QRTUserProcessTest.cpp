@@ -36,6 +36,7 @@ constexpr const char* kKeys[] = {"LOC_PRIVACY_POLICY_RECONFIRM_DESC",
                                  "LOC_PRIVACY_POLICY_RECONFIRM",
                                  "LOC_PRIVACY_POLICY_REFUSE",
                                  "LOC_GUI_PROCEED",
+                                 "PRIVACY_POLICY",
                                  "MBCANCEL"};
 
 int gLinks = 0;
@@ -250,15 +251,21 @@ TEST_F(QRTUserProcessTest, ANewerPolicyIsReconfirmedBeforeTheLinkAndAcceptingReE
   EXPECT_EQ(box->priority, 100);
   EXPECT_EQ(box->channel, 1);
   EXPECT_EQ(box->flags, 4u);
-  ASSERT_EQ(box->GetButtonCount(), 2);
-  EXPECT_EQ(AccountTest::Str(box->GetButton(0).textKey), "LOC_PRIVACY_POLICY_RECONFIRM");
-  EXPECT_EQ(AccountTest::Str(box->GetButton(1).textKey), "LOC_PRIVACY_POLICY_REFUSE");
-  ASSERT_EQ(box->GetLinkCount(), 1);
-  EXPECT_EQ(box->GetLink(0).id, 3);
-  EXPECT_EQ(AccountTest::Str(box->GetLink(0).textKey), "PRIVACY_POLICY");
-  // The link keeps the box open.
-  EXPECT_FALSE(box->PressLink(0));
+  EXPECT_EQ(AccountTest::Str(box->GetScreenName()), "SpecialMsgBoxPopup");
+  ASSERT_EQ(box->GetNormalButtonCount(), 2);
+  EXPECT_EQ(AccountTest::Str(box->normalButtons[0].caption), "text of LOC_PRIVACY_POLICY_RECONFIRM");
+  EXPECT_EQ(AccountTest::Str(box->normalButtons[1].caption), "text of LOC_PRIVACY_POLICY_REFUSE");
+  ASSERT_EQ(box->GetListButtonCount(), 1);
+  EXPECT_EQ(AccountTest::Str(box->listButtons[0].caption), "text of PRIVACY_POLICY");
+  // The link keeps the box open and opens the policy.
+  VODHandler::sEula links;
+  links.privacyPolicyLink = Jy::PureString("https://example.org/pp");
+  gVODHandler.SetEula(links);
+  ASSERT_NE(box->listButtons[0].delegate.object, nullptr);
+  EXPECT_FALSE(box->listButtons[0].delegate(box));
   EXPECT_TRUE(box->IsOpen());
+  EXPECT_EQ(services.opened, std::vector<std::string>{"https://example.org/pp"});
+  gVODHandler.SetEula(VODHandler::sEula());
   EXPECT_EQ(gLinks, 0);
 
   EXPECT_TRUE(answer(0));
@@ -302,8 +309,7 @@ TEST_F(QRTUserProcessTest, RefusingWhileSignedInAsksToDeleteCancelGoesBackProcee
   frames(4);
   EXPECT_EQ(process->GetStep(), State::StateLegalBox);
   std::vector<std::string> texts;
-  for (cGUIDefaultMsgBoxInstance* held : MsgBoxTest::HeldBoxes())
-    texts.push_back(AccountTest::Str(held->text));
+  for (cGUIMsgBoxInstance* held : MsgBoxTest::HeldBoxes()) texts.push_back(AccountTest::Str(held->text));
   EXPECT_EQ(texts.size(), 2u);
   EXPECT_NE(std::find(texts.begin(), texts.end(), "text of LOC_GDPR_DELETE_ERROR_DESC"), texts.end());
   EXPECT_NE(std::find(texts.begin(), texts.end(), "text of LOC_GDPR_REACTIVATE_REVOKED_PP"), texts.end());
@@ -343,7 +349,7 @@ TEST_F(QRTUserProcessTest, ThePrivacyLinkOpensOnlyWhole) {
   EXPECT_EQ(services.opened.size(), 1u);
   // Another box's link is none of this process's business.
   PlatformLib::PPtr<cSpecialMsgBoxInstance> other(new cSpecialMsgBoxInstance);
-  EXPECT_FALSE(process->OnPPClick(other.Get(), 3));
+  EXPECT_FALSE(process->OnPPClick(other.Get()));
   EXPECT_EQ(services.opened.size(), 1u);
 }
 

@@ -95,25 +95,13 @@ class GUIMsgBoxLayerTest : public JyTest::GlFixture {
     MenuTest::UnloadHost(host);
     if (holder != nullptr) GUI::gGUI.Destroy();
     holder = nullptr;
-    for (int i = 0;
-         i < 50 &&
-         PlatformLib::gProcessManager.GetActiveCount() + PlatformLib::gProcessManager.GetPendingCount() > 0;
-         ++i)
-      PlatformLib::gProcessManager.Update();
+    MenuTest::SettleProcesses();
   }
 
   // One frame of the program: the service, the GUI root, the movies.
-  void frame() {
-    PlatformLib::gProcessManager.Update();
-    GUI::gGUI.Process(kFrame);
-    GUI::gGUI.PreRender();
-  }
+  void frame() { MenuTest::ProgramFrame(kFrame); }
   bool frames(const std::function<bool()>& until, int limit = 240) {
-    for (int i = 0; i < limit; ++i) {
-      if (until()) return true;
-      frame();
-    }
-    return until();
+    return MenuTest::FramesUntil(until, kFrame, limit);
   }
 
   // A standard box with buttons of those ids and keys, opened on channel 1
@@ -558,21 +546,9 @@ TEST_F(GUIMsgBoxLayerTest, TheHostDrawsTheBoxOnlyAfterThePostEffect) {
   Box* box = open({{0, "MBOK"}, {1, "MBCANCEL"}});
   ASSERT_TRUE(shown(box));
   GUI::gGUI.PreRender();
-  glDepthMask(GL_TRUE);
-  context->depthWritesEnabled = true;
-  auto draw = [&](std::int32_t flags) {
-    glClearColor(1, 1, 1, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    host->RenderFlaggedRenderables(flags);
-  };
-  // World x, y as a pixel of the square surface, which shows the camera's
-  // -8..8 across and -4..4 up.
-  auto pixel = [&](float x, float y) {
-    unsigned char rgba[4] = {};
-    glReadPixels(static_cast<GLint>((x + 8.0f) * 4.0f), static_cast<GLint>((y + 4.0f) * 8.0f), 1, 1, GL_RGBA,
-                 GL_UNSIGNED_BYTE, rgba);
-    return std::uint32_t{rgba[0]} << 16 | std::uint32_t{rgba[1]} << 8 | rgba[2];
-  };
+  const MenuTest::FlaggedPicture picture{*host, *context};
+  auto draw = [&](std::int32_t flags) { picture.Draw(flags); };
+  auto pixel = &MenuTest::FlaggedPicture::Pixel;
   draw(LOMRenderFlags::kMenuOnPrimary | LOMRenderFlags::kPrimaryPass);
   EXPECT_EQ(pixel(0.0f, 0.5f), 0xFFFFFFu) << "not in the menu's own pass";
   draw(LOMRenderFlags::kAfterPostEffect);

@@ -4,8 +4,11 @@
 // is the test's GUI_PACKAGE_DIR), with a 64 x 32 display, an orientation,
 // confirm/cancel swap and display turning the test sets, and repositories of their own.
 
+#include <GLES2/gl2.h>
+
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -19,6 +22,7 @@
 #include "menu/LOMGUIParamHolder.h"
 #include "menu/LOMMenuObject.h"
 #include "menu/layers/BasicGUILayer.h"
+#include "platformlib/process/ProcessManager.h"
 #include "tests/jy/render/GlFixture.h"
 
 namespace MenuTest {
@@ -108,5 +112,51 @@ inline void UnloadHost(std::unique_ptr<cLOMMenuObject>& host) {
   host->destroy();
   host.reset();
 }
+
+// One frame of the program: the processes (the message-box service among
+// them), the GUI root, the movies.
+inline void ProgramFrame(float dt) {
+  PlatformLib::gProcessManager.Update();
+  GUI::gGUI.Process(dt);
+  GUI::gGUI.PreRender();
+}
+// Frames until the condition holds (asked before each), at most `limit`.
+inline bool FramesUntil(const std::function<bool()>& until, float dt, int limit) {
+  for (int i = 0; i < limit; ++i) {
+    if (until()) return true;
+    ProgramFrame(dt);
+  }
+  return until();
+}
+// Steps the process manager until nothing is left in it (or a bound).
+inline void SettleProcesses() {
+  for (int i = 0;
+       i < 50 &&
+       PlatformLib::gProcessManager.GetActiveCount() + PlatformLib::gProcessManager.GetPendingCount() > 0;
+       ++i)
+    PlatformLib::gProcessManager.Update();
+}
+
+// What the host draws in one flagged pass over a white surface, read back
+// as the world's x, y on the square surface of a 64 x 32 display, which
+// shows the camera's -8..8 across and -4..4 up (0xRRGGBB).
+struct FlaggedPicture {
+  cLOMMenuObject& host;
+  Jy::GraphicsContext& context;
+
+  void Draw(std::int32_t flags) const {
+    glDepthMask(GL_TRUE);
+    context.depthWritesEnabled = true;
+    glClearColor(1, 1, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    host.RenderFlaggedRenderables(flags);
+  }
+  static std::uint32_t Pixel(float x, float y) {
+    unsigned char rgba[4] = {};
+    glReadPixels(static_cast<GLint>((x + 8.0f) * 4.0f), static_cast<GLint>((y + 4.0f) * 8.0f), 1, 1, GL_RGBA,
+                 GL_UNSIGNED_BYTE, rgba);
+    return std::uint32_t{rgba[0]} << 16 | std::uint32_t{rgba[1]} << 8 | rgba[2];
+  }
+};
 
 }  // namespace MenuTest

@@ -1,0 +1,73 @@
+#include "tools/guipack/GuiPopupKit.h"
+
+#include <string>
+
+#include "tools/guipack/GuiMenuKit.h"
+#include "tools/jym/JymWriter.h"
+#include "tools/jyt/JytWriter.h"
+
+namespace GuiPack {
+
+JyTool::ModelFile popupBackgroundModel() {
+  // The popups darken the menus themselves: the layer's own backdrop is clear.
+  JyTool::ModelFile m = quadsModel("popup_bg", {{"backdrop", "popup_backdrop", "gui_popup_clear.jyt",
+                                                 kMsgBoxBlacknessSize, kMsgBoxBlacknessSize, -3.0f}});
+  addCamera(m, "Cam_GUI");
+  return m;
+}
+
+JyTool::ModelFile popupWindowModel() {
+  JyTool::ModelFile m = quadsModel("popup_window", {{"quad", "popup_window", "gui_msgbox_window.jyt",
+                                                     kPopupWindowWidth, kPopupWindowHeight, 0.0f}});
+  // Everything on the window moves with it.
+  JyTool::Node& window = m.root.children.front();
+  JyTool::addChild(window, JyTool::Node::rectangle(kPopupWindowHeight, kPopupWindowWidth), "Area").local =
+      JyTool::translation(0.0f, 0.0f, 0.02f);
+  JyTool::addChild(window, JyTool::Node::rectangle(kPopupMsgHeight, kPopupWindowWidth - 0.6f), "Msg").local =
+      JyTool::translation(0.0f, kPopupMsgY, 0.1f);
+  JyTool::addChild(window, JyTool::Node::rectangle(kPopupButtonAreaHeight, kPopupButtonAreaWidth),
+                   "ButtonArea")
+      .local = JyTool::translation(0.0f, kPopupButtonAreaY, 0.1f);
+  for (std::size_t i = 0; i < kPopupButtonX.size(); ++i) {
+    JyTool::addChild(window, JyTool::Node{}, "dummy_button0" + std::to_string(i + 1)).local =
+        JyTool::translation(kPopupButtonX[i], kPopupButtonY, 0.1f);
+  }
+  return m;
+}
+
+JyTool::ModelFile popupListButtonModel() {
+  const float icon = kPopupListButtonHeight * 0.8f;
+  JyTool::ModelFile m = quadsModel(
+      "popup_list_button",
+      {{"quad", "popup_list_button", "gui_button.jyt", kPopupListButtonWidth, kPopupListButtonHeight, 0.0f},
+       {"icon", "popup_list_icon", "gui_white.jyt", icon, icon, 0.05f}});
+  m.root.children.back().local =
+      JyTool::translation(-(kPopupListButtonWidth - kPopupListButtonHeight) / 2.0f, 0.0f, 0.05f);
+  JyTool::addChild(m.root, JyTool::Node::rectangle(kPopupListButtonHeight, kPopupListButtonWidth), "Area")
+      .local = JyTool::translation(0.0f, 0.0f, 0.05f);
+  return m;
+}
+
+JyTool::ModelFile popupPanelModel() {
+  JyTool::ModelFile m =
+      quadsModel("popup_panel",
+                 {{"quad", "popup_panel", "gui_msgbox_window.jyt", kPopupPanelSize, kPopupPanelSize, 0.0f},
+                  {"icon", "popup_picture", "gui_white.jyt", kPopupPictureSize, kPopupPictureSize, 0.05f}});
+  m.root.children.back().local = JyTool::translation(0.0f, 0.8f, 0.05f);
+  JyTool::addChild(m.root, JyTool::Node::rectangle(kPopupPanelSize, kPopupPanelSize), "Area").local =
+      JyTool::translation(0.0f, 0.0f, 0.02f);
+  JyTool::addChild(m.root, JyTool::Node::rectangle(1.2f, kPopupPanelSize - 0.4f), "Text").local =
+      JyTool::translation(0.0f, -1.6f, 0.1f);
+  return m;
+}
+
+void addPopupKitFiles(std::vector<PackageFile>& files) {
+  files.push_back({"gui_popup_bg.jym", JyTool::writeModel(popupBackgroundModel())});
+  files.push_back({"gui_popup_window.jym", JyTool::writeModel(popupWindowModel())});
+  files.push_back({"gui_popup_list_button.jym", JyTool::writeModel(popupListButtonModel())});
+  files.push_back({"gui_popup_panel.jym", JyTool::writeModel(popupPanelModel())});
+  files.push_back(
+      {"gui_popup_clear.jyt", JyTool::solidPlaneJyt(4, 4, Jy::PixelFormat::R8G8B8A8, {0, 0, 0, 0})});
+}
+
+}  // namespace GuiPack
