@@ -120,8 +120,8 @@ cObjectPtr MakeComponent(const Jy::String& className, GUI::cGUIComponentGroup& g
 
 bool HasNode(const Jy::SharedPointer<cGUIJYMovie>& movie, const char* path) {
   cGUIJYMovieNodeOwner probe;
-  probe.Set(movie, static_cast<cGUIJYMovieNode*>(nullptr));
-  return probe.FindNodeByName(Jy::PureString(path)) != nullptr;
+  probe.Set(movie, Jy::PureString(path));
+  return probe.IsValid();
 }
 
 }  // namespace

@@ -66,8 +66,8 @@ Jy::PureString TextValue(const Jy::ConfigNode& node, const char* key) {
 
 bool NodeExists(const Jy::SharedPointer<cGUIJYMovie>& movie, const char* path) {
   cGUIJYMovieNodeOwner probe;
-  probe.Set(movie, static_cast<cGUIJYMovieNode*>(nullptr));
-  return movie.get() != nullptr && probe.FindNodeByName(Jy::PureString(path)) != nullptr;
+  probe.Set(movie, Jy::PureString(path));
+  return probe.IsValid();
 }
 
 }  // namespace
@@ -281,15 +281,7 @@ void cInfoPaneLayer::SetupNodes() {
       {&mDummyRight, "Root.PaneBox.DummySpaceRight"},
       {&mFocusFrame, "Root.PaneBox.Focus"},
   };
-  cGUIJYMovieNodeOwner probe;
-  probe.Set(mMovie, static_cast<cGUIJYMovieNode*>(nullptr));
-  for (const auto& node : nodes) {
-    cGUIJYMovieNode* found = probe.FindNodeByName(Jy::PureString(node.path));
-    if (found != nullptr)
-      node.owner->Set(mMovie, found);
-    else
-      node.owner->Invalidate();
-  }
+  for (const auto& node : nodes) node.owner->Set(mMovie, Jy::PureString(node.path));
   mAnimationsReady = false;
 }
 
@@ -806,4 +798,25 @@ void cInfoPaneLayer::BeReadyForOrientationChangeNow() {
   FinishActivePanes(false);
   HideMovie();
   mState = (mState == kHiding && !mResume) || mState == kOff ? kOff : kWaiting;
+}
+
+// ---------------------------------------------------------------- drawing
+
+void cInfoPaneLayer::PreRender() {
+  if (mMovie.get() == nullptr || mMovie->GetRoot() == nullptr || !mMovie->IsShown()) return;
+  mMovie->Process(GUI::gGUI.GetFrameTime());
+  const bool moving = AnimPlaying();
+  const auto prerender = [moving](GUI::cGUIScreen* pane) {
+    cGUIJYMovieNode* root = pane->GetMovie().get() != nullptr ? pane->GetMovie()->GetRoot() : nullptr;
+    // Panes sit on the sliding box: they follow it while it moves.
+    if (moving && root != nullptr && root->IsVisible()) cGUIJYMovieNodeOwner::InvalidateWorldMatrix(root);
+    pane->PreRender();
+  };
+  for (GUI::cGUIScreen* pane : mActivePanes) prerender(pane);
+  if (mFocused != nullptr) prerender(mFocused);
+}
+
+void cInfoPaneLayer::Render() {
+  for (GUI::cGUIScreen* pane : mActivePanes) pane->Render();
+  if (mFocused != nullptr) mFocused->Render();
 }

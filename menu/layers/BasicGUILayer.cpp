@@ -1,4 +1,5 @@
 #include "menu/layers/BasicGUILayer.h"
+#include "menu/infopane/InfoPaneLayer.h"
 
 #include <string>
 
@@ -30,6 +31,7 @@ void EnsureMenuLayerClassesLinked() {
   EnsureScreenLayerLinked();
   EnsureMsgBoxLayerLinked();
   EnsureDemoMsgBoxHandlerLinked();
+  EnsureInfoPaneLinked();
 }
 
 RTI_DEFINE_CLASS(cBasicGUILayerHandler)

@@ -1,4 +1,5 @@
 #include "tools/guipack/GuiPack.h"
+#include "tools/guipack/GuiInfoPaneKit.h"
 #include "tools/guipack/GuiListKit.h"
 #include "tools/guipack/GuiMenuKit.h"
 #include "tools/guipack/GuiStartKit.h"
@@ -147,6 +148,7 @@ std::vector<PackageFile> graphicsFiles() {
   addMenuKitFiles(files);
   addStartKitFiles(files);
   addWidgetKitFiles(files);
+  addInfoPaneKitFiles(files);
   return files;
 }
 
