@@ -33,7 +33,8 @@ Jy::Ucs2 StringTableText(const Jy::PureString& key) {
 bool IsHighSurrogate(std::uint16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 
 std::string ContentPath(const Jy::PureString& root, const char* tail) {
-  const std::string base = root.length > 0 ? std::string(root.data, static_cast<std::size_t>(root.length)) : "Root";
+  const std::string base =
+      root.length > 0 ? std::string(root.data, static_cast<std::size_t>(root.length)) : "Root";
   return base + "." + tail;
 }
 
@@ -54,8 +55,8 @@ void cDescriptionPane::OnInitialize(Jy::LoadRepository& repository) {
     descriptor.upButton = 7;
     descriptor.buttonScrollSpeed = 2.0f;
     descriptor.externalAreas = true;
-    mScrolling =
-        new cScrollableTextComponent(mComponents, movie, Jy::PureString(path.c_str()), descriptor, kDescriptionId);
+    mScrolling = new cScrollableTextComponent(mComponents, movie, Jy::PureString(path.c_str()), descriptor,
+                                              kDescriptionId);
     mNavigation->Join(&mScrolling->GetNavNode());
   } else {
     mPlain = new cDynamicTextComponent(mComponents, movie, Jy::PureString(path.c_str()), kDescriptionId);
@@ -116,7 +117,8 @@ void cDescriptionPane::UpdateInfo(bool setHeader) {
 
 void cDescriptionPane::SetDescription(const Jy::PureUcs2& text) {
   if (mPlain != nullptr) mPlain->SetText(text);
-  if (mScrolling != nullptr && mScrolling->HasFlags(GUI::cGUIComponent::kFlagActive)) mScrolling->SetText(text, 0, 0);
+  if (mScrolling != nullptr && mScrolling->HasFlags(GUI::cGUIComponent::kFlagActive))
+    mScrolling->SetText(text, 0, 0);
 }
 
 void cDescriptionPane::Activate(std::int32_t mode) {

@@ -15,8 +15,8 @@
 // ---------------------------------------------------------------- table icon
 
 cTableIconComponent::cTableIconComponent(GUI::cGUIComponentGroup* group,
-                                         const Jy::SharedPointer<cGUIJYMovie>& movie, const Jy::PureString& path,
-                                         std::int32_t id)
+                                         const Jy::SharedPointer<cGUIJYMovie>& movie,
+                                         const Jy::PureString& path, std::int32_t id)
     : cAnimatedPlaneComponent(group, movie, path, id) {
   mDataStamp.Register(
       gTableInfoHolder.tablesChanged,
@@ -132,11 +132,12 @@ void cInfoPane::OnInitialize(Jy::LoadRepository&) {
   const cObjectPtr indicator = MakeComponent(mIndicatorClass, group, movie, "Root.Indicator", kIndicatorId,
                                              &cBasicGUIComponent::s_ClassRTI);
   if (indicator.mObject != nullptr) {
-    mIndicator = static_cast<cIndicatorInterface*>(indicator.GetInterface(&cIndicatorInterface::s_ClassRTI).mObject);
+    mIndicator =
+        static_cast<cIndicatorInterface*>(indicator.GetInterface(&cIndicatorInterface::s_ClassRTI).mObject);
     if (mIndicator == nullptr) JY_FATAL("info pane: the \"Indicator\" class offers no indicator interface");
   }
-  const cObjectPtr bar =
-      MakeComponent(mScrollBarClass, group, movie, "Root.ScrollBar", kScrollBarId, &cGUIScrollBar::s_ClassRTI);
+  const cObjectPtr bar = MakeComponent(mScrollBarClass, group, movie, "Root.ScrollBar", kScrollBarId,
+                                       &cGUIScrollBar::s_ClassRTI);
   if (bar.mObject != nullptr) {
     mScrollBar = static_cast<cGUIScrollBar*>(bar.mObject);
     mScrollBar->SetPlayAnimOnDeactivate(false);
@@ -147,8 +148,8 @@ void cInfoPane::OnInitialize(Jy::LoadRepository&) {
   if (HasNode(movie, "Root.Header"))
     mHeader = new cSimpleLabelComponent(&group, movie, Jy::PureString("Root.Header"), kHeaderId, true);
   if (HasNode(movie, "Root.PaneBox.PanelName"))
-    mPanelNameLabel =
-        new cSimpleLabelComponent(&group, movie, Jy::PureString("Root.PaneBox.PanelName"), kPanelNameId, true);
+    mPanelNameLabel = new cSimpleLabelComponent(&group, movie, Jy::PureString("Root.PaneBox.PanelName"),
+                                                kPanelNameId, true);
 }
 
 void cInfoPane::SetupNodes() {
@@ -271,7 +272,8 @@ void cInfoPane::SetPanelNameText(const Jy::PureUcs2& text) {
 }
 
 void cInfoPane::SetScrollbarTarget(cGUIScrollBar::cScrollableInterface* target) {
-  cGUIScrollBar* bar = mScrollBar != nullptr ? mScrollBar : (mLayer != nullptr ? mLayer->GetScrollBar() : nullptr);
+  cGUIScrollBar* bar =
+      mScrollBar != nullptr ? mScrollBar : (mLayer != nullptr ? mLayer->GetScrollBar() : nullptr);
   if (bar != nullptr) bar->SetTarget(target);
 }
 

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
+#include "gui/graphics/GameGUIJYAnim.h"
 #include "gui/movie/GUIJYGroupNodes.h"
 #include "gui/movie/GUIJYModelNode.h"
 #include "gui/movie/GUIJYSurfaceNodes.h"
-#include "gui/graphics/GameGUIJYAnim.h"
-#include "jy/scene/EffectMaterial.h"
 #include "jy/scene/Animation.h"
+#include "jy/scene/EffectMaterial.h"
 #include "jy/scene/Space.h"
 #include "menu/GUISFX.h"
 #include "menu/LOMGUIParamHolder.h"
@@ -81,7 +81,8 @@ void cInfoPaneDialSwitchBase::CheckOptions(std::uint32_t mask) {
   DeactivateVisibleOptions(true);
   mVisible.removeAll();
   InitOptions();
-  if (mLayer != nullptr && mLayer->GetFocusedPane() != nullptr) UpdateDialPos_Silent(mLayer->GetFocusedPane(), true);
+  if (mLayer != nullptr && mLayer->GetFocusedPane() != nullptr)
+    UpdateDialPos_Silent(mLayer->GetFocusedPane(), true);
 }
 
 void cInfoPaneDialSwitchBase::UpdateDialPos_Silent(GUI::cGUIScreen* screen, bool force) {
@@ -104,7 +105,8 @@ void cInfoPaneDialSwitchBase::SetupVisibleOption(sVisibleOption& visible, float 
   visible.size = option->width;
   visible.object = option->screen;
   option->screen->Activate(cInfoPane::kModeDial);
-  if (mLayer != nullptr && option->screen != mLayer->GetFocusedPane()) mLayer->AddToActivePanes(option->screen);
+  if (mLayer != nullptr && option->screen != mLayer->GetFocusedPane())
+    mLayer->AddToActivePanes(option->screen);
 }
 
 void cInfoPaneDialSwitchBase::DeactivateVisibleOption(std::int32_t visibleIndex) {
@@ -213,7 +215,8 @@ void cInfoPaneJYADialSwitch::Activate() {
   mColorMats.removeAll();
   if (mOwner.IsValid()) {
     cGUIJYMovieNode* from = mOwner.GetNode();
-    if (dynamic_cast<cGUIJYGroupNode*>(from) != nullptr && from->GetParent() != nullptr) from = from->GetParent();
+    if (dynamic_cast<cGUIJYGroupNode*>(from) != nullptr && from->GetParent() != nullptr)
+      from = from->GetParent();
     cGUIJYModelNode* model = cGUIJYModelNode::AsModelNode(from);
     for (std::int32_t n = 1; model != nullptr; ++n) {
       Jy::EmbeddedString<32> name;
@@ -244,7 +247,8 @@ void cInfoPaneJYADialSwitch::UpdateVisibleOption(sVisibleOption& visible, float,
     if (d < -mPeriod) d += mPeriod;
   }
   if (std::fabs(d) > visible.size / 2.0f) return;
-  if (mLayer != nullptr && mLayer->SetFocusedPane(option->screen) && (mState == kButtonStep || mClickPending)) {
+  if (mLayer != nullptr && mLayer->SetFocusedPane(option->screen) &&
+      (mState == kButtonStep || mClickPending)) {
     PlayPageTurn();
     mClickPending = false;
   }

@@ -84,7 +84,8 @@ void cInfoPaneLayer::InitClass(cClassRTIBase* rti, cInfoPaneLayer*) {
   RTI_ADD_PROPERTY(rti, cInfoPaneLayer, "IndicatorMinSize", mIndicatorMinSize);
   RTI_ADD_PROPERTY(rti, cInfoPaneLayer, "ScrollBar", mScrollBarClass);
   RTI_ADD_PROPERTY(rti, cInfoPaneLayer, "DialSwitch", mDialClass);
-  rti->AddInterface(new cInterfaceDefinitionBase(&cLOMInfoPaneInterface::s_ClassRTI, &PaneInterfaceOf), false);
+  rti->AddInterface(new cInterfaceDefinitionBase(&cLOMInfoPaneInterface::s_ClassRTI, &PaneInterfaceOf),
+                    false);
 }
 
 cObjectPtr cInfoPaneLayer::PaneInterfaceOf(cObjectPtr object) {
@@ -135,17 +136,20 @@ void cInfoPaneLayer::SerializeCustom(const Jy::ConfigNode& node, cConfigSerializ
   const std::string pane = Text(GetLayerName()) + "." + Text(node.name);
   const std::string file = serializer != nullptr ? Text(serializer->GetCurrentFile()) : std::string("?");
   if (movie.length <= 0 || movie.length > kMoviePathCapacity || portrait.length > kMoviePathCapacity)
-    JY_FATAL(("info pane " + pane + " in " + file + ": Movie is missing or a movie path is over 128 characters")
-                 .c_str());
+    JY_FATAL(
+        ("info pane " + pane + " in " + file + ": Movie is missing or a movie path is over 128 characters")
+            .c_str());
   const Jy::ConfigValue* value = node.value.structure->findConfigValue("Handler");
   cObjectPtr object;
   if (value != nullptr && value->isStruct()) {
     if (serializer != nullptr) object = serializer->CreateObject("Handler", *value, &cInfoPane::s_ClassRTI);
   } else if (value != nullptr) {
-    if (cClassRTIBase* cls = cClassRTIRegistry::GetInstance()->GetClass(value->text())) object = cls->CreateObject();
+    if (cClassRTIBase* cls = cClassRTIRegistry::GetInstance()->GetClass(value->text()))
+      object = cls->CreateObject();
   }
   // The program's own data: a pane that is no pane cannot be shown.
-  if (object.mObject == nullptr || object.mClass == nullptr || !object.mClass->IsInstanceOf(&cInfoPane::s_ClassRTI))
+  if (object.mObject == nullptr || object.mClass == nullptr ||
+      !object.mClass->IsInstanceOf(&cInfoPane::s_ClassRTI))
     JY_FATAL(("info pane " + pane + " in " + file + ": its Handler is not a cInfoPane").c_str());
   if (!AddPane(node.name, movie, portrait, static_cast<cInfoPane*>(object.mObject))) {
     object.mClass->DestroyObject(object);
@@ -179,7 +183,8 @@ void cInfoPaneLayer::Initialize(Jy::LoadRepository& repository, cGraphicsLib* li
   }
   mMovie = mPlain.get() != nullptr ? mPlain : mLandscape;
   if (mMovie.get() == nullptr) LayerFatal(*this, "has no movie");
-  if (mPanes.count == 0) JY_LOG(log_gui, Jy::logError, "info pane layer %n has no pane: it never shows", GetLayerName());
+  if (mPanes.count == 0)
+    JY_LOG(log_gui, Jy::logError, "info pane layer %n has no pane: it never shows", GetLayerName());
   for (GUI::cGUIScreen* pane : mPanes) pane->Initialize(repository, library, mScene);
   CreateComponents();
   mGroup.Initialize();
@@ -207,11 +212,13 @@ void cInfoPaneLayer::CreateComponents() {
   if (mIndicatorClass.length > 0) {
     const cObjectPtr object =
         make(mIndicatorClass, "Root.PaneBox.Indicator", kIndicatorId, &cBasicGUIComponent::s_ClassRTI);
-    mIndicator = static_cast<cIndicatorInterface*>(object.GetInterface(&cIndicatorInterface::s_ClassRTI).mObject);
+    mIndicator =
+        static_cast<cIndicatorInterface*>(object.GetInterface(&cIndicatorInterface::s_ClassRTI).mObject);
     if (mIndicator == nullptr) LayerFatal(*this, "its \"Indicator\" class offers no indicator interface");
     mIndicator->SetSizeLimit(mIndicatorMinSize);
   }
-  const cObjectPtr dial = make(mDialClass, "Root.PaneBox.TouchArea", kDialId, &cInfoPaneDialSwitchBase::s_ClassRTI);
+  const cObjectPtr dial =
+      make(mDialClass, "Root.PaneBox.TouchArea", kDialId, &cInfoPaneDialSwitchBase::s_ClassRTI);
   mDial = static_cast<cInfoPaneDialSwitchBase*>(dial.mObject);
   mDial->SetLayer(this);
   if (mScrollBarClass.length > 0) {
@@ -226,15 +233,19 @@ void cInfoPaneLayer::CreateComponents() {
   if (NodeExists(mMovie, "Root.PaneBox.PanelName"))
     new cDynamicTextComponent(&mGroup, mMovie, Jy::PureString("Root.PaneBox.PanelName"), kPanelNameId);
   if (NodeExists(mMovie, "Root.PaneBox.ArrowLeft"))
-    new cPressableGUIButton(&mGroup, mMovie, Jy::PureString("Root.PaneBox.ArrowLeft"), kArrowLeftId, kArrowDelay);
+    new cPressableGUIButton(&mGroup, mMovie, Jy::PureString("Root.PaneBox.ArrowLeft"), kArrowLeftId,
+                            kArrowDelay);
   if (NodeExists(mMovie, "Root.PaneBox.ArrowRight"))
-    new cPressableGUIButton(&mGroup, mMovie, Jy::PureString("Root.PaneBox.ArrowRight"), kArrowRightId, kArrowDelay);
+    new cPressableGUIButton(&mGroup, mMovie, Jy::PureString("Root.PaneBox.ArrowRight"), kArrowRightId,
+                            kArrowDelay);
   if (NodeExists(mMovie, "Root.PaneBox.SkillzButton"))
-    new cButtonSetButton(&mGroup, mMovie, Jy::PureString("Root.PaneBox.SkillzButton"), kSkillzId, kArrowDelay);
+    new cButtonSetButton(&mGroup, mMovie, Jy::PureString("Root.PaneBox.SkillzButton"), kSkillzId,
+                         kArrowDelay);
   if (NodeExists(mMovie, "Root.PaneBox.ArrowUp"))
     new cPressableGUIButton(&mGroup, mMovie, Jy::PureString("Root.PaneBox.ArrowUp"), kArrowUpId, kArrowDelay);
   if (NodeExists(mMovie, "Root.PaneBox.ArrowDown"))
-    new cPressableGUIButton(&mGroup, mMovie, Jy::PureString("Root.PaneBox.ArrowDown"), kArrowDownId, kArrowDelay);
+    new cPressableGUIButton(&mGroup, mMovie, Jy::PureString("Root.PaneBox.ArrowDown"), kArrowDownId,
+                            kArrowDelay);
 }
 
 void cInfoPaneLayer::Upload(Jy::UploadRepository& repository) {
@@ -253,7 +264,8 @@ void cInfoPaneLayer::PostInitialize() {
   }
   mGroup.PostInitialize();
   mGroup.SetEventHandler(
-      GUI::cGUIComponentGroup::EventHandler::create<cInfoPaneLayer, &cInfoPaneLayer::OnComponentEvent>(*this));
+      GUI::cGUIComponentGroup::EventHandler::create<cInfoPaneLayer, &cInfoPaneLayer::OnComponentEvent>(
+          *this));
   SetupNodes();
   mTimer = kFirstAdvance;
   for (GUI::cGUIScreen* pane : mPanes) pane->PostInitialize();
@@ -380,7 +392,8 @@ void cInfoPaneLayer::StartActivate() {
     if (cInfoPane* focused = GetFocusedHandler()) focused->OnFocused();
   }
   if (!mKeys.HasFocus()) OnLoseKeyboardFocus();
-  if (GUI::cGUIComponent* skillz = mGroup.FindComponent(kSkillzId) != -1 ? mGroup.GetComponent(kSkillzId) : nullptr)
+  if (GUI::cGUIComponent* skillz =
+          mGroup.FindComponent(kSkillzId) != -1 ? mGroup.GetComponent(kSkillzId) : nullptr)
     skillz->Deactivated();
 }
 
@@ -752,9 +765,10 @@ void cInfoPaneLayer::ConvertToScene(GUI::sGestureData& gesture) const {
 
 bool cInfoPaneLayer::TurnOnGesture(const cGUIJYMovieNodeOwner& area, const GUI::sGestureData& gesture) const {
   if (!area.IsValid() || !area.IsVisible()) return false;
-  return area.IntersectSegmentMin(Jy::Point3_float(gesture.rayOrigin[0], gesture.rayOrigin[1], gesture.rayOrigin[2]),
-                                  Jy::Vector3_float(gesture.rayDirection[0], gesture.rayDirection[1],
-                                                    gesture.rayDirection[2])) < kHitLimit;
+  return area.IntersectSegmentMin(
+             Jy::Point3_float(gesture.rayOrigin[0], gesture.rayOrigin[1], gesture.rayOrigin[2]),
+             Jy::Vector3_float(gesture.rayDirection[0], gesture.rayDirection[1], gesture.rayDirection[2])) <
+         kHitLimit;
 }
 
 void cInfoPaneLayer::OnGestureEvent(GUI::sGestureData& gesture) {

@@ -202,7 +202,9 @@ class cInfoPaneLayer : public cLOMGUILayer {
     explicit cPaneView(cInfoPaneLayer* layer) : mLayer(layer) {}
     void Activate(std::int32_t flags) override { mLayer->Activate(static_cast<std::uint32_t>(flags)); }
     void Deactivate(std::int32_t flags) override { mLayer->Deactivate(static_cast<std::uint32_t>(flags)); }
-    void GetActiveExternalNavNodes(tLOMAutoNavList& list) override { mLayer->GetActiveExternalNavNodes(list); }
+    void GetActiveExternalNavNodes(tLOMAutoNavList& list) override {
+      mLayer->GetActiveExternalNavNodes(list);
+    }
 
    private:
     cInfoPaneLayer* mLayer;

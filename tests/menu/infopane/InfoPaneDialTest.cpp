@@ -97,11 +97,12 @@ TEST_F(InfoPaneDialTest, OneWidthRightStandsAtTheRightDummyOneLeftAtTheLeft) {
   const struct {
     float offset;
     Jy::Fp::Transformable* space;
-  } cases[] = {{w, probe->GetDummySpaceRight()}, {-w, probe->GetDummySpaceLeft()}, {0.0f, probe->GetDummySpaceMain()}};
+  } cases[] = {
+      {w, probe->GetDummySpaceRight()}, {-w, probe->GetDummySpaceLeft()}, {0.0f, probe->GetDummySpaceMain()}};
   for (const auto& c : cases) {
     ASSERT_NE(c.space, nullptr);
     dial->UpdateVisibleOption(visible, c.offset, visible.position - c.offset);
-    root->InvalidateWorldMatrix();
+    root->ValidateWorldMatrix();
     const Jy::Point3_float at = Position(root->GetRootSpace());
     const Jy::Point3_float want = Position(c.space);
     EXPECT_NEAR(at.x, want.x, 0.02f) << "offset " << c.offset;

@@ -9,8 +9,8 @@
 #include "gui/ConfigSerializer.h"
 #include "gui/GUILog.h"
 #include "gui/input/GUIButtonEvent.h"
-#include "jy/core/Config.h"
 #include "gui/input/GUITouchEvent.h"
+#include "jy/core/Config.h"
 #include "menu/LOMInfoPaneInterface.h"
 #include "menu/widgets/AnimatedPlane.h"
 #include "tests/menu/infopane/InfoPaneFixture.h"
@@ -31,7 +31,8 @@ class InfoPaneLayerTest : public Fixture {
   }
 
   GUI::cGUIScreen* Pane(std::int32_t i) const { return probe->GetPanes()[i]; }
-  static GUI::sButtonEventData Button(std::int32_t code, std::int16_t kind = GUI::sButtonEventData::kPressed) {
+  static GUI::sButtonEventData Button(std::int32_t code,
+                                      std::int16_t kind = GUI::sButtonEventData::kPressed) {
     GUI::sButtonEventData event;
     event.button = code;
     event.kind = kind;
@@ -197,7 +198,8 @@ TEST_F(InfoPaneLayerTest, APaneFinishedBeforeTheOutEndsIsForgottenAndTheFirstVal
 
 TEST_F(InfoPaneLayerTest, TheTableIconFollowsTheTableUnlessThePaneShowsItsOwn) {
   ASSERT_TRUE(Show(probe));
-  auto* icon = static_cast<cTableIconComponent*>(probe->GetComponentGroup().GetComponent(cInfoPaneLayer::kTableIconId));
+  auto* icon = static_cast<cTableIconComponent*>(
+      probe->GetComponentGroup().GetComponent(cInfoPaneLayer::kTableIconId));
   ASSERT_NE(icon, nullptr);
   EXPECT_EQ(icon->GetTableID(), 1);
   gActiveTableID = 2;
@@ -229,7 +231,8 @@ TEST_F(InfoPaneLayerTest, ALayerTakesAtMostThirtyTwoPanes) {
     ASSERT_TRUE(layer.AddPane(Jy::PureString("P"), Jy::PureString("info_description.cfg"), Jy::PureString(),
                               new cProbeInfoPane));
   auto* extra = new cProbeInfoPane;
-  EXPECT_FALSE(layer.AddPane(Jy::PureString("P"), Jy::PureString("info_description.cfg"), Jy::PureString(), extra));
+  EXPECT_FALSE(
+      layer.AddPane(Jy::PureString("P"), Jy::PureString("info_description.cfg"), Jy::PureString(), extra));
   delete extra;
   EXPECT_EQ(layer.GetPanes().count, cInfoPaneLayer::kMaxPanes);
   EXPECT_EQ(cInfoPaneLayer::HandlerOf(layer.GetPanes()[31])->GetIndex(), 31);
@@ -239,7 +242,8 @@ TEST_F(InfoPaneLayerTest, ALayerTakesAtMostThirtyTwoPanes) {
 TEST_F(InfoPaneLayerTest, AThirtyThirdPaneInTheDataIsRefusedNamingTheFile) {
   std::string config = "Many = {\n  Class = cInfoPaneLayer\n  Movie = \"info_pane.cfg\"\n";
   for (int i = 0; i < 33; ++i)
-    config += "  P" + std::to_string(i) + " = { Handler = cProbeInfoPane  Movie = \"info_description.cfg\" }\n";
+    config +=
+        "  P" + std::to_string(i) + " = { Handler = cProbeInfoPane  Movie = \"info_description.cfg\" }\n";
   config += "}\n";
   Jy::Config parsed;
   Jy::TextFileMessages messages;

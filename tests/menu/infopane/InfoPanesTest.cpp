@@ -19,12 +19,13 @@ class InfoPanesTest : public Fixture {
     return Until([&] { return layer->GetState() == cInfoPaneLayer::kIdle; });
   }
   static std::string Header(cInfoPaneLayer* layer) {
-    auto* header = static_cast<cDynamicTextComponent*>(layer->GetComponentGroup().GetComponent(cInfoPaneLayer::kHeaderId));
+    auto* header = static_cast<cDynamicTextComponent*>(
+        layer->GetComponentGroup().GetComponent(cInfoPaneLayer::kHeaderId));
     return header != nullptr ? Narrow(header->GetText()) : std::string("<none>");
   }
   static std::string PanelName(cInfoPaneLayer* layer) {
-    auto* name =
-        static_cast<cDynamicTextComponent*>(layer->GetComponentGroup().GetComponent(cInfoPaneLayer::kPanelNameId));
+    auto* name = static_cast<cDynamicTextComponent*>(
+        layer->GetComponentGroup().GetComponent(cInfoPaneLayer::kPanelNameId));
     return name != nullptr ? Narrow(name->GetText()) : std::string("<none>");
   }
   static GUI::sButtonEventData Next() {
@@ -99,7 +100,8 @@ TEST_F(InfoPanesTest, TheDescriptionPaneShowsTheTablesNameAndTextAndTheProgramsP
   gActiveTableID = 2;
   Frames(1);
   EXPECT_EQ(Narrow(description->GetHeaderText()), "Second table");
-  EXPECT_TRUE(Until([&] { return Header(panes) == "Second table"; }, 60)) << "shown: the header follows at once";
+  EXPECT_TRUE(Until([&] { return Header(panes) == "Second table"; }, 60))
+      << "shown: the header follows at once";
   gActiveTableID = 77;  // no record: index -1
   Frames(1);
   EXPECT_EQ(Narrow(description->GetHeaderText()), "Second table") << "the last table's texts stay";
