@@ -8,6 +8,8 @@
 #include "gui/components/Labels.h"
 #include "gui/components/ScrollableText.h"
 
+void EnsureDescriptionPaneLinked() {}
+
 RTI_DEFINE_CLASS(cDescriptionPane)
 void cDescriptionPane::InitClass(cClassRTIBase* rti, cDescriptionPane*) {
   RTI_ADD_PARENT(rti, cInfoPane);

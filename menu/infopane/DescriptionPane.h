@@ -6,6 +6,9 @@
 #include "jy/core/Ucs2.h"
 #include "menu/infopane/InfoPane.h"
 
+// Links the pane's registration into a program that names it only in data.
+void EnsureDescriptionPaneLinked();
+
 class cDynamicTextComponent;
 class cScrollableTextComponent;
 

@@ -18,6 +18,7 @@
 #include "jy/core/Config.h"
 #include "jy/scene/Scene.h"
 #include "menu/LOMGUIParamHolder.h"
+#include "menu/infopane/DescriptionPane.h"
 #include "menu/infopane/InfoPane.h"
 #include "menu/infopane/InfoPaneDialSwitch.h"
 #include "menu/layers/LOMScreenLayer.h"
@@ -26,7 +27,7 @@
 #include "menu/widgets/IndicatorHandler.h"
 #include "online/OnlinePlayer.h"
 
-void EnsureInfoPaneLinked() {}
+void EnsureInfoPaneLinked() { EnsureDescriptionPaneLinked(); }
 
 namespace {
 
