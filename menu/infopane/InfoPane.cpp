@@ -94,15 +94,10 @@ cInfoPane::cInfoPane() = default;
 
 cInfoPane::~cInfoPane() = default;
 
-namespace {
-
-// A component of a class named in data, bound to its node; null for an
-// empty name. The name is the program's own data: an unknown class is a
-// fatal stop.
-cObjectPtr MakeComponent(const Jy::String& className, GUI::cGUIComponentGroup& group,
-                         const Jy::SharedPointer<cGUIJYMovie>& movie, const char* path, std::int32_t id,
-                         const cClassRTIBase* required) {
-  if (className.length == 0) return cObjectPtr();
+cObjectPtr InfoPaneParts::MakeComponent(const Jy::PureString& className, GUI::cGUIComponentGroup& group,
+                                        const Jy::SharedPointer<cGUIJYMovie>& movie, const char* path,
+                                        std::int32_t id, const cClassRTIBase* required) {
+  if (className.length <= 0) return cObjectPtr();
   cClassRTIBase* cls = cClassRTIRegistry::GetInstance()->GetClass(className);
   const cObjectPtr object = cls != nullptr ? cls->CreateObject() : cObjectPtr();
   if (object.mObject == nullptr || !cls->IsInstanceOf(required)) {
@@ -118,36 +113,34 @@ cObjectPtr MakeComponent(const Jy::String& className, GUI::cGUIComponentGroup& g
   return object;
 }
 
-bool HasNode(const Jy::SharedPointer<cGUIJYMovie>& movie, const char* path) {
+bool InfoPaneParts::NodeExists(const Jy::SharedPointer<cGUIJYMovie>& movie, const char* path) {
   cGUIJYMovieNodeOwner probe;
   probe.Set(movie, Jy::PureString(path));
   return probe.IsValid();
 }
 
-}  // namespace
-
 void cInfoPane::OnInitialize(Jy::LoadRepository&) {
   const Jy::SharedPointer<cGUIJYMovie> movie = mScreen->GetMovie();
   GUI::cGUIComponentGroup& group = *mComponents;
-  const cObjectPtr indicator = MakeComponent(mIndicatorClass, group, movie, "Root.Indicator", kIndicatorId,
-                                             &cBasicGUIComponent::s_ClassRTI);
+  const cObjectPtr indicator = InfoPaneParts::MakeComponent(mIndicatorClass, group, movie, "Root.Indicator",
+                                                            kIndicatorId, &cBasicGUIComponent::s_ClassRTI);
   if (indicator.mObject != nullptr) {
     mIndicator =
         static_cast<cIndicatorInterface*>(indicator.GetInterface(&cIndicatorInterface::s_ClassRTI).mObject);
     if (mIndicator == nullptr) JY_FATAL("info pane: the \"Indicator\" class offers no indicator interface");
   }
-  const cObjectPtr bar = MakeComponent(mScrollBarClass, group, movie, "Root.ScrollBar", kScrollBarId,
-                                       &cGUIScrollBar::s_ClassRTI);
+  const cObjectPtr bar = InfoPaneParts::MakeComponent(mScrollBarClass, group, movie, "Root.ScrollBar",
+                                                      kScrollBarId, &cGUIScrollBar::s_ClassRTI);
   if (bar.mObject != nullptr) {
     mScrollBar = static_cast<cGUIScrollBar*>(bar.mObject);
     mScrollBar->SetPlayAnimOnDeactivate(false);
     mScrollBar->AddTo(mTouch);
   }
-  if (HasNode(movie, "Root.TableIcon"))
+  if (InfoPaneParts::NodeExists(movie, "Root.TableIcon"))
     mTableIcon = new cTableIconComponent(&group, movie, Jy::PureString("Root.TableIcon"), kTableIconId);
-  if (HasNode(movie, "Root.Header"))
+  if (InfoPaneParts::NodeExists(movie, "Root.Header"))
     mHeader = new cSimpleLabelComponent(&group, movie, Jy::PureString("Root.Header"), kHeaderId, true);
-  if (HasNode(movie, "Root.PaneBox.PanelName"))
+  if (InfoPaneParts::NodeExists(movie, "Root.PaneBox.PanelName"))
     mPanelNameLabel = new cSimpleLabelComponent(&group, movie, Jy::PureString("Root.PaneBox.PanelName"),
                                                 kPanelNameId, true);
 }

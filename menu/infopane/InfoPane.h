@@ -22,6 +22,18 @@ class cIndicatorInterface;
 class cInfoPaneLayer;
 class cSimpleLabelComponent;
 
+namespace InfoPaneParts {
+// A component of a class named in data, bound to its node and added to the
+// group; null for an empty name. The name is the program's own data: a
+// class that cannot be made, or is not `required`, is a fatal stop naming
+// it and the node.
+cObjectPtr MakeComponent(const Jy::PureString& className, GUI::cGUIComponentGroup& group,
+                         const Jy::SharedPointer<cGUIJYMovie>& movie, const char* path, std::int32_t id,
+                         const cClassRTIBase* required);
+// Whether the movie has a node at that path ("Root. ...").
+bool NodeExists(const Jy::SharedPointer<cGUIJYMovie>& movie, const char* path);
+}  // namespace InfoPaneParts
+
 // The icon of a table or table group on a plane: a context id shows that
 // record's icon (a group its unlocked icon), -1 an explicit texture. It
 // follows the table list's changes while active.

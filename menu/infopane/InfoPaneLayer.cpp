@@ -65,12 +65,6 @@ Jy::PureString TextValue(const Jy::ConfigNode& node, const char* key) {
   return value != nullptr ? value->text() : Jy::PureString();
 }
 
-bool NodeExists(const Jy::SharedPointer<cGUIJYMovie>& movie, const char* path) {
-  cGUIJYMovieNodeOwner probe;
-  probe.Set(movie, Jy::PureString(path));
-  return probe.IsValid();
-}
-
 }  // namespace
 
 RTI_DEFINE_LAYER_CLASS(cInfoPaneLayer)
@@ -198,17 +192,9 @@ void cInfoPaneLayer::Initialize(Jy::LoadRepository& repository, cGraphicsLib* li
 }
 
 void cInfoPaneLayer::CreateComponents() {
-  auto make = [&](const Jy::String& className, const char* path, std::int32_t id,
-                  const cClassRTIBase* required) -> cObjectPtr {
-    cClassRTIBase* cls = cClassRTIRegistry::GetInstance()->GetClass(className);
-    const cObjectPtr object = cls != nullptr ? cls->CreateObject() : cObjectPtr();
-    if (object.mObject == nullptr || !cls->IsInstanceOf(required))
-      LayerFatal(*this, "the component class \"" + Text(className) + "\" cannot be made");
-    auto* component = static_cast<cBasicGUIComponent*>(object.mObject);
-    component->SetNode(mMovie, Jy::PureString(path));
-    component->SetId(id);
-    mGroup.AddComponent(component);
-    return object;
+  const auto make = [&](const Jy::String& className, const char* path, std::int32_t id,
+                        const cClassRTIBase* required) {
+    return InfoPaneParts::MakeComponent(className, mGroup, mMovie, path, id, required);
   };
   if (mIndicatorClass.length > 0) {
     const cObjectPtr object =
@@ -227,24 +213,24 @@ void cInfoPaneLayer::CreateComponents() {
         make(mScrollBarClass, "Root.PaneBox.ScrollBar", kScrollBarId, &cGUIScrollBar::s_ClassRTI).mObject);
     mScrollBar->SetPlayAnimOnDeactivate(false);
   }
-  if (NodeExists(mMovie, "Root.PaneBox.TableIcon"))
+  if (InfoPaneParts::NodeExists(mMovie, "Root.PaneBox.TableIcon"))
     new cTableIconComponent(&mGroup, mMovie, Jy::PureString("Root.PaneBox.TableIcon"), kTableIconId);
-  if (NodeExists(mMovie, "Root.PaneBox.Header"))
+  if (InfoPaneParts::NodeExists(mMovie, "Root.PaneBox.Header"))
     new cDynamicTextComponent(&mGroup, mMovie, Jy::PureString("Root.PaneBox.Header"), kHeaderId);
-  if (NodeExists(mMovie, "Root.PaneBox.PanelName"))
+  if (InfoPaneParts::NodeExists(mMovie, "Root.PaneBox.PanelName"))
     new cDynamicTextComponent(&mGroup, mMovie, Jy::PureString("Root.PaneBox.PanelName"), kPanelNameId);
-  if (NodeExists(mMovie, "Root.PaneBox.ArrowLeft"))
+  if (InfoPaneParts::NodeExists(mMovie, "Root.PaneBox.ArrowLeft"))
     new cPressableGUIButton(&mGroup, mMovie, Jy::PureString("Root.PaneBox.ArrowLeft"), kArrowLeftId,
                             kArrowDelay);
-  if (NodeExists(mMovie, "Root.PaneBox.ArrowRight"))
+  if (InfoPaneParts::NodeExists(mMovie, "Root.PaneBox.ArrowRight"))
     new cPressableGUIButton(&mGroup, mMovie, Jy::PureString("Root.PaneBox.ArrowRight"), kArrowRightId,
                             kArrowDelay);
-  if (NodeExists(mMovie, "Root.PaneBox.SkillzButton"))
+  if (InfoPaneParts::NodeExists(mMovie, "Root.PaneBox.SkillzButton"))
     new cButtonSetButton(&mGroup, mMovie, Jy::PureString("Root.PaneBox.SkillzButton"), kSkillzId,
                          kArrowDelay);
-  if (NodeExists(mMovie, "Root.PaneBox.ArrowUp"))
+  if (InfoPaneParts::NodeExists(mMovie, "Root.PaneBox.ArrowUp"))
     new cPressableGUIButton(&mGroup, mMovie, Jy::PureString("Root.PaneBox.ArrowUp"), kArrowUpId, kArrowDelay);
-  if (NodeExists(mMovie, "Root.PaneBox.ArrowDown"))
+  if (InfoPaneParts::NodeExists(mMovie, "Root.PaneBox.ArrowDown"))
     new cPressableGUIButton(&mGroup, mMovie, Jy::PureString("Root.PaneBox.ArrowDown"), kArrowDownId,
                             kArrowDelay);
 }

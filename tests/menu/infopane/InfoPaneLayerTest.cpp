@@ -10,6 +10,7 @@
 #include "gui/GUILog.h"
 #include "gui/input/GUIButtonEvent.h"
 #include "gui/input/GUITouchEvent.h"
+#include "gui/movie/GUIJYSurfaceNodes.h"
 #include "jy/core/Config.h"
 #include "menu/LOMInfoPaneInterface.h"
 #include "menu/widgets/AnimatedPlane.h"
@@ -216,6 +217,37 @@ TEST_F(InfoPaneLayerTest, TheTableIconFollowsTheTableUnlessThePaneShowsItsOwn) {
   EXPECT_EQ(icon->GetTableID(), 1) << "at rest on a pane without its own icon, the table's again";
 }
 
+TEST_F(InfoPaneLayerTest, AGroupShowsItsUnlockedIconAndAnUnknownIdNone) {
+  auto* preview = new cPreviewTableInfo;
+  previews.push_back(preview);
+  preview->isGroup = true;
+  cTableInfoBase& group = AddTable(9, "Group", "A group", 6, 3);
+  group.preview = preview;
+  ASSERT_TRUE(group.icon.Create(Jy::PureString("gui_table_icon.jyt"), true));
+  ASSERT_TRUE(group.iconUnlocked.Create(Jy::PureString("gui_highlight.jyt"), true));
+  cTableInfoBase& single = AddTable(8, "Table", "A table", 6, -1);
+  ASSERT_TRUE(single.icon.Create(Jy::PureString("gui_table_icon.jyt"), true));
+  ASSERT_TRUE(Show(probe));
+  auto* icon = static_cast<cTableIconComponent*>(
+      probe->GetComponentGroup().GetComponent(cInfoPaneLayer::kTableIconId));
+  ASSERT_NE(icon, nullptr);
+  const auto shows = [&](const Jy::Texture* texture) {
+    return Until([&] { return icon->GetShownTexture().texture() == texture; }, 120);
+  };
+  gActiveTableID = 9;
+  EXPECT_TRUE(shows(group.iconUnlocked.texture())) << "a group: its unlocked icon";
+  gActiveTableID = 8;
+  EXPECT_TRUE(shows(single.icon.texture())) << "a table: its icon";
+  icon->SetTableID(77);
+  const cGUIJYPlaneNode* plane = icon->GetPlane().AsPlane();
+  ASSERT_NE(plane, nullptr);
+  ASSERT_NE(plane->GetDefaultTexture(), nullptr);
+  EXPECT_TRUE(shows(plane->GetDefaultTexture()->texture())) << "no record: no icon, the plane's own look";
+  group.icon.Destroy();
+  group.iconUnlocked.Destroy();
+  single.icon.Destroy();
+}
+
 TEST_F(InfoPaneLayerTest, ASinglePaneTakesNoTouches) {
   cInfoPaneLayer* single = Layer("InfoPaneSingle");
   ASSERT_NE(single, nullptr);
@@ -259,6 +291,23 @@ TEST_F(InfoPaneLayerTest, AThirtyThirdPaneInTheDataIsRefusedNamingTheFile) {
   cObjectPtr object = serializer.GetRootObjects()[0];
   layer->Destroy();
   object.mClass->DestroyObject(object);
+}
+
+TEST_F(InfoPaneLayerTest, TheGUIRootEndsWhileTheDefaultPaneIsShown) {
+  cLOMDefaultLayersHolder& defaults = holder->GetDefaultLayers();
+  defaults.addTo(holder->loads);
+  Jy::bitmapRepository.loadTextures_(nullptr, false);
+  defaults.initialize(holder->uploads);
+  defaults.postInitialize();
+  auto* panes = static_cast<cInfoPaneLayer*>(GUI::gGUI.GetGUILayerByName(Jy::PureString("InfoPane")).get());
+  ASSERT_NE(panes, nullptr);
+  ASSERT_TRUE(Show(panes));
+  ASSERT_TRUE(panes->GetMovie()->IsShown());
+  // The held layers give their models back before the models' library
+  // goes (a use after free before).
+  GUI::gGUI.Destroy();
+  holder = nullptr;
+  EXPECT_FALSE(GUI::gGUI.IsInitialized());
 }
 
 }  // namespace
