@@ -98,6 +98,7 @@ class Fixture : public MenuTest::PackageGlFixture {
   }
 
   void TearDown() override {
+    if (GUI::gGUI.IsInitialized()) GUI::gGUI.GetGraphicsLib().RemoveFrom();
     LOMLayerList::Destroy(layers);
     layers.removeAll();
     GUI::gGUI.RemoveGUILayer(Jy::PureString("Screens"));
@@ -126,6 +127,7 @@ class Fixture : public MenuTest::PackageGlFixture {
     LOMLayerList::Load(layers, holder->loads);
     Jy::bitmapRepository.loadTextures_(nullptr, false);
     LOMLayerList::Upload(layers, holder->uploads);
+    GUI::gGUI.GetGraphicsLib().Upload();
     LOMLayerList::Post(layers);
   }
   cInfoPaneLayer* Layer(const char* name) {

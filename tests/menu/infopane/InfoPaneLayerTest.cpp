@@ -298,6 +298,7 @@ TEST_F(InfoPaneLayerTest, TheGUIRootEndsWhileTheDefaultPaneIsShown) {
   defaults.addTo(holder->loads);
   Jy::bitmapRepository.loadTextures_(nullptr, false);
   defaults.initialize(holder->uploads);
+  GUI::gGUI.GetGraphicsLib().Upload();
   defaults.postInitialize();
   auto* panes = static_cast<cInfoPaneLayer*>(GUI::gGUI.GetGUILayerByName(Jy::PureString("InfoPane")).get());
   ASSERT_NE(panes, nullptr);

@@ -85,13 +85,15 @@ class ButtonLayerTest : public JyTest::GlFixture {
     defaults.addTo(holder->loads);
     Jy::bitmapRepository.loadTextures_(nullptr, false);
     defaults.initialize(holder->uploads);
-    defaults.postInitialize();
     host = std::make_unique<cLOMMenuObject>();
+    host->upload();
+    defaults.postInitialize();
     layer = defaults.FindLayer<cButtonLayer>().get();
     ASSERT_NE(layer, nullptr);
     ASSERT_EQ(layer->GetLayerName(), Jy::PureString("ButtonLayer"));
   }
   void stop() {
+    if (host) host->removeFrom();
     host.reset();
     if (holder != nullptr) holder->GetDefaultLayers().destroy();
     GUI::gGUI.Destroy();
