@@ -326,6 +326,8 @@ Jy::Fp::Transformable* cInfoPaneLayer::GetDummySpaceRight() const {
 // ---------------------------------------------------------------- showing and hiding
 
 void cInfoPaneLayer::Activate(std::uint32_t) {
+  // A layer without panes has nothing to show (logged at its load).
+  if (mPanes.count == 0) return;
   if (mState == kOff || mState == kHiding) mState = kWaiting;
 }
 
