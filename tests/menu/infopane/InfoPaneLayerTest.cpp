@@ -257,8 +257,10 @@ TEST_F(InfoPaneLayerTest, ASinglePaneTakesNoTouches) {
   EXPECT_FALSE(single->OnTouchEvent(touch));
 }
 
-TEST_F(InfoPaneLayerTest, ALayerTakesAtMostThirtyTwoPanes) {
+TEST_F(InfoPaneLayerTest, ALayerTakesAtMostThirtyTwoPanesAndWithoutPanesNeverShows) {
   cInfoPaneLayer layer;
+  layer.Activate(0);
+  EXPECT_EQ(layer.GetState(), cInfoPaneLayer::kOff) << "nothing to show";
   for (std::int32_t i = 0; i < cInfoPaneLayer::kMaxPanes; ++i)
     ASSERT_TRUE(layer.AddPane(Jy::PureString("P"), Jy::PureString("info_description.cfg"), Jy::PureString(),
                               new cProbeInfoPane));
