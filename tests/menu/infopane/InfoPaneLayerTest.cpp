@@ -151,6 +151,27 @@ TEST_F(InfoPaneLayerTest, HidingAndShowingBeforeTheOutEndsStartsTheInAgain) {
   ASSERT_TRUE(Rests());
 }
 
+TEST_F(InfoPaneLayerTest, ShowingWaitsForATurnOfTheDisplayInProgress) {
+  // A shown layer keeps the turn going while its out plays; the spot is
+  // taken from it, so that only the turn holds the probe back.
+  cInfoPaneLayer* other = Layer("InfoPaneJYA");
+  ASSERT_TRUE(Show(other));
+  holder->osRotates = false;
+  holder->orientation = 1;
+  probe->Activate(0);
+  screens->UnlockInfoPaneSpot(other);
+  Frame();
+  ASSERT_TRUE(GUI::gGUI.IsChangingOrientation());
+  std::int32_t waited = 0;
+  while (GUI::gGUI.IsChangingOrientation() && waited < 120) {
+    EXPECT_EQ(probe->GetState(), cInfoPaneLayer::kWaiting) << "not while the display turns";
+    Frame();
+    ++waited;
+  }
+  EXPECT_GT(waited, 1);
+  ASSERT_TRUE(Until([&] { return probe->GetState() == cInfoPaneLayer::kIdle; }));
+}
+
 TEST_F(InfoPaneLayerTest, DeactivateWhileHidingForATurnStaysOff) {
   ASSERT_TRUE(Show(probe));
   probe->PrepareForOrientationChange();
