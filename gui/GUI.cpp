@@ -98,9 +98,11 @@ void cGUI::CreateInitLayers(Jy::Config& config, const Jy::PureString& name) {
 void cGUI::Destroy() {
   mActive.destroy();
   mLayers.destroy();
+  // The holder's layers may still show movies: they give their models back
+  // while the library that lent them is alive.
+  if (mParamHolder != nullptr) mParamHolder->PreDestroy();
   mGraphicsLib.Destroy();
   if (mParamHolder != nullptr) {
-    mParamHolder->PreDestroy();
     delete mParamHolder;
     mParamHolder = nullptr;
   }

@@ -1,4 +1,5 @@
 #include "menu/layers/BasicGUILayer.h"
+#include "menu/infopane/InfoPaneLayer.h"
 
 #include <string>
 
@@ -36,6 +37,7 @@ void EnsureMenuLayerClassesLinked() {
   EnsureTutorialLayerLinked();
   EnsureHudComponentsLinked();
   EnsurePopupScreenLayerLinked();
+  EnsureInfoPaneLinked();
 }
 
 RTI_DEFINE_CLASS(cBasicGUILayerHandler)

@@ -1,4 +1,5 @@
 #include "tools/guipack/GuiPack.h"
+#include "tools/guipack/GuiInfoPaneKit.h"
 #include "tools/guipack/GuiListKit.h"
 #include "tools/guipack/GuiResultKit.h"
 #include "tools/guipack/GuiMenuKit.h"
@@ -153,6 +154,7 @@ std::vector<PackageFile> graphicsFiles() {
   addResultKitFiles(files);
   addHudKitFiles(files);
   addPopupKitFiles(files);
+  addInfoPaneKitFiles(files);
   return files;
 }
 

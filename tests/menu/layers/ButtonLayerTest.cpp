@@ -1,5 +1,5 @@
-// The shortcut button row from the generated "layers.cfg", owned by a menu
-// host as the program's layers are and driven through the GUI root's
+// The shortcut button row from the generated "layers.cfg", loaded by the
+// GUI parameters' default layers as the program's are and driven through the GUI root's
 // frames: rebuilding only for a different set, a turn that keeps the set,
 // the swapped confirm and cancel looks, presses, the slots' bounds, the
 // set's limits, and what the host draws.
@@ -73,20 +73,29 @@ class ButtonLayerTest : public JyTest::GlFixture {
     JyTest::GlFixture::TearDown();
   }
 
-  // A GUI root and a host of the generated "layers.cfg".
+  // A GUI root with the default layers of the generated "layers.cfg", and a
+  // host that draws the GUI scene.
   void start(bool xoSwitch) {
     holder = new MenuTest::PackageHolder(std::filesystem::absolute(GUI_PACKAGE_DIR).string() + "/");
     holder->context = context.get();
     holder->graphics = graphics.get();
     holder->xoSwitch = xoSwitch;
     GUI::gGUI.Initialize(holder);
-    host = MenuTest::LoadHost(*holder, "layers.cfg");
-    ASSERT_EQ(host->GetLayers().count, 1);
-    layer = static_cast<cButtonLayer*>(host->GetLayers()[0].get());
+    cLOMDefaultLayersHolder& defaults = holder->GetDefaultLayers();
+    defaults.addTo(holder->loads);
+    Jy::bitmapRepository.loadTextures_(nullptr, false);
+    defaults.initialize(holder->uploads);
+    host = std::make_unique<cLOMMenuObject>();
+    host->upload();
+    defaults.postInitialize();
+    layer = defaults.FindLayer<cButtonLayer>().get();
+    ASSERT_NE(layer, nullptr);
     ASSERT_EQ(layer->GetLayerName(), Jy::PureString("ButtonLayer"));
   }
   void stop() {
-    MenuTest::UnloadHost(host);
+    if (host) host->removeFrom();
+    host.reset();
+    if (holder != nullptr) holder->GetDefaultLayers().destroy();
     GUI::gGUI.Destroy();
   }
 

@@ -1,0 +1,114 @@
+// The real program headless with recorded input: the main menu's first
+// screen shows the info pane beside it, on its plain description page
+// (teal); after 20 s untouched it turns by itself to the scrollable one
+// (orange); the right stick and a swipe over the pane turn it on.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/app/startup/ProgramRun.h"
+#include "tests/support/PictureFile.h"
+#include "tools/guipack/GuiInfoPaneKit.h"
+
+namespace {
+
+using Rgb = std::array<int, 3>;
+
+Rgb pageColour(const char* texture) {
+  for (const GuiPack::KitTexture& kit : GuiPack::kInfoPaneTextures)
+    if (std::string(kit.file) == texture) return {kit.rgba[0], kit.rgba[1], kit.rgba[2]};
+  ADD_FAILURE() << "no info pane texture " << texture;
+  return {};
+}
+
+bool near(const std::array<std::uint8_t, 4>& seen, const Rgb& expected) {
+  for (int k = 0; k < 3; ++k)
+    if (std::abs(seen[k] - expected[k]) > 8) return false;
+  return true;
+}
+
+// Pixels of that colour in the picture's right third, where the pane stands.
+int countRight(const PictureFile& picture, const Rgb& colour) {
+  int count = 0;
+  for (int y = 0; y < picture.height; y += 2)
+    for (int x = picture.width * 2 / 3; x < picture.width; x += 2)
+      count += near(picture.at(x, y), colour) ? 1 : 0;
+  return count;
+}
+
+// Frames of the run (60 a second): the main menu and the pane are up by
+// kShownShot; the pane rests from about frame 330, so its first automatic
+// turn comes 20 s (1200 frames) later; then the right stick and a swipe.
+constexpr int kShownShot = 420;
+constexpr int kBeforeAutoShot = 1500;
+constexpr int kAutoShot = 1580;
+constexpr int kStick = 1600;
+constexpr int kStickShot = 1660;
+constexpr int kSwipe = 1700;
+constexpr int kSwipeShot = 1760;
+constexpr int kFrames = 1800;
+
+std::string recording() {
+  std::string out = "pinball-input 2\n";
+  const std::string rest = " 0 0 0 0 0 0 0 0 0 0 0 0 0";
+  // The right stick pushed right for one frame.
+  out += std::to_string(kStick) + " 0 0 0 0 0 0 0 0 0 0 1 0 0\n";
+  out += std::to_string(kStick + 1) + rest + "\n";
+  // A finger over the pane's right half drags to its left half and lifts.
+  for (int i = 0; i <= 6; ++i) {
+    const float x = 0.92f - 0.04f * static_cast<float>(i);
+    out += std::to_string(kSwipe + i) + rest + " T 1 " + std::to_string(x) + " 0.5\n";
+  }
+  out += std::to_string(kSwipe + 7) + rest + "\n";
+  return out;
+}
+
+class InfoPaneRun : public ProgramRun::Fixture {};
+
+TEST_F(InfoPaneRun, ThePaneStandsBesideTheMainMenuAndTurnsByItselfAndByHand) {
+  const std::string input = dir_ + "/panes.txt";
+  {
+    std::ofstream out(input);
+    out << recording();
+  }
+  std::string output;
+  const std::string shots = std::to_string(kShownShot) + "," + std::to_string(kBeforeAutoShot) + "," +
+                            std::to_string(kAutoShot) + "," + std::to_string(kStickShot) + "," +
+                            std::to_string(kSwipeShot);
+  const std::string arguments = "--headless --frames " + std::to_string(kFrames) +
+                                " --size 320x200 --input '" + input + "' --screenshot-at " + shots +
+                                " --screenshot '" + dir_ + "/panes.png'";
+  ASSERT_EQ(ProgramRun::runPinball(arguments, dir_ + "/panes.out", output, dir_), 0) << output;
+
+  const Rgb plain = pageColour("gui_info_page_a.jyt");
+  const Rgb scrollable = pageColour("gui_info_page_b.jyt");
+  const auto load = [&](int frame) {
+    PictureFile picture;
+    std::string error;
+    EXPECT_TRUE(picture.load(dir_ + "/panes-" + std::to_string(frame) + ".png", error)) << error;
+    return picture;
+  };
+  const struct {
+    int frame;
+    const Rgb* shown;
+    const Rgb* gone;
+    const char* what;
+  } cases[] = {
+      {kShownShot, &plain, &scrollable, "the first pane beside the menu"},
+      {kBeforeAutoShot, &plain, &scrollable, "not yet 20 s"},
+      {kAutoShot, &scrollable, &plain, "turned by itself after 20 s"},
+      {kStickShot, &plain, &scrollable, "turned by the right stick"},
+      {kSwipeShot, &scrollable, &plain, "turned by a swipe"},
+  };
+  for (const auto& c : cases) {
+    const PictureFile picture = load(c.frame);
+    EXPECT_GT(countRight(picture, *c.shown), 40) << c.what;
+    EXPECT_EQ(countRight(picture, *c.gone), 0) << c.what;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,105 @@
+#include "tools/guipack/GuiInfoPaneKit.h"
+
+#include <string>
+
+#include "tools/jym/JymWriter.h"
+#include "tools/jyt/JytWriter.h"
+
+namespace GuiPack {
+
+JyTool::ModelFile infoPaneModel() {
+  JyTool::ModelFile m = quadsModel(
+      "info_pane", {{"quad", "info_pane", "gui_info_pane.jyt", kInfoPaneWidth, kInfoPaneHeight, 0.0f}});
+  // The animation moves "quad" along x from its place: the place is the
+  // frame's.
+  JyTool::Node quad = m.root.children.back();
+  m.root.children.pop_back();
+  JyTool::Node& frame = JyTool::addChild(m.root, JyTool::Node{}, "frame");
+  frame.local = JyTool::translation(kInfoPaneX, 0.0f, 0.0f);
+  JyTool::addChild(frame, quad, "quad");
+  addCamera(m, "Cam_GUI");
+  return m;
+}
+
+JyTool::ModelFile infoPaneBoxModel() {
+  JyTool::ModelFile m =
+      quadsModel("pane_box", {{"icon", "info_icon", "gui_white.jyt", 0.6f, 0.6f, 0.3f},
+                              {"focus", "info_focus", "gui_highlight.jyt", kInfoPaneWidth, 0.08f, 0.3f}});
+  m.root.children[0].local = JyTool::translation(-1.2f, kInfoHeaderY, 0.3f);
+  m.root.children[1].local = JyTool::translation(0.0f, -kInfoPaneHeight / 2.0f + 0.1f, 0.3f);
+  JyTool::addChild(m.root, JyTool::Node{}, "arrow_left_place").local =
+      JyTool::translation(-1.2f, kInfoArrowY, 0.3f);
+  JyTool::addChild(m.root, JyTool::Node{}, "arrow_right_place").local =
+      JyTool::translation(1.2f, kInfoArrowY, 0.3f);
+  const auto rect = [&](const char* name, float w, float h, float x, float y, float z) {
+    JyTool::addChild(m.root, JyTool::Node::rectangle(h, w), name).local = JyTool::translation(x, y, z);
+  };
+  rect("Area", kInfoPageWidth, kInfoPageHeight, 0.0f, 0.0f, 0.4f);
+  rect("LeftArea", 0.3f, kInfoPageHeight, -kInfoPageWidth / 2.0f, 0.0f, 0.45f);
+  rect("RightArea", 0.3f, kInfoPageHeight, kInfoPageWidth / 2.0f, 0.0f, 0.45f);
+  rect("ContentClip", kInfoPageWidth, kInfoPageHeight, 0.0f, 0.0f, 0.2f);
+  rect("HeaderClip", kInfoPageWidth, 0.5f, 0.0f, kInfoHeaderY, 0.2f);
+  rect("ListBoxClip", kInfoPageWidth, kInfoPageHeight - 0.6f, 0.0f, -0.3f, 0.2f);
+  rect("header", 2.2f, 0.5f, 0.3f, kInfoHeaderY, 0.3f);
+  rect("panel_name", 2.0f, 0.4f, 0.0f, kInfoArrowY, 0.3f);
+  const char* dummies[] = {"dummy_list_left", "dummy_list", "dummy_list_right"};
+  for (int i = 0; i < 3; ++i) {
+    JyTool::addChild(m.root, JyTool::Node{}, dummies[i]).local =
+        JyTool::translation(static_cast<float>(i - 1) * kInfoPageWidth, 0.0f, 0.1f);
+  }
+  for (int i = 0; i < 3; ++i) {
+    JyTool::addChild(m.root, JyTool::Node{}, "dummy_info_page" + std::to_string(i + 1)).local =
+        JyTool::translation(0.15f * static_cast<float>(i), 0.0f, 0.1f - 0.02f * static_cast<float>(i));
+  }
+  return m;
+}
+
+JyTool::ModelFile infoArrowModel() {
+  JyTool::ModelFile m =
+      quadModel("info_arrow", "quad", kInfoArrowSize, kInfoArrowSize, "info_arrow", "gui_highlight.jyt");
+  JyTool::addChild(m.root, JyTool::Node::rectangle(kInfoArrowSize, kInfoArrowSize), "Area").local =
+      JyTool::translation(0.0f, 0.0f, 0.05f);
+  return m;
+}
+
+JyTool::ModelFile infoJyaModel() {
+  JyTool::ModelFile m =
+      quadsModel("info_jya", {{"quad", "jya_strip", "gui_white.jyt", kInfoPageWidth, 0.06f, 0.3f},
+                              {"mark1", "jya_mark1", "gui_white.jyt", 0.3f, 0.3f, 0.35f},
+                              {"mark2", "jya_mark2", "gui_white.jyt", 0.3f, 0.3f, 0.35f}});
+  m.root.children[0].local = JyTool::translation(0.0f, -kInfoPageHeight / 2.0f, 0.3f);
+  m.root.children[1].local = JyTool::translation(-0.4f, -kInfoPageHeight / 2.0f + 0.3f, 0.35f);
+  m.root.children[2].local = JyTool::translation(0.4f, -kInfoPageHeight / 2.0f + 0.3f, 0.35f);
+  JyTool::addChild(m.root, JyTool::Node::rectangle(kInfoPageHeight, kInfoPageWidth), "Area").local =
+      JyTool::translation(0.0f, 0.0f, 0.4f);
+  return m;
+}
+
+JyTool::ModelFile infoPageModel(const char* root, const char* texture) {
+  JyTool::ModelFile m =
+      quadsModel(root, {{"quad", root, texture, kInfoPageWidth - 0.2f, kInfoPageHeight - 0.8f, 0.0f}});
+  JyTool::addChild(m.root, JyTool::Node::rectangle(kInfoPageHeight - 1.0f, kInfoPageWidth - 0.4f),
+                   "Description")
+      .local = JyTool::translation(0.0f, 0.0f, 0.05f);
+  JyTool::addChild(m.root, JyTool::Node::rectangle(kInfoPageHeight - 1.0f, kInfoPageWidth - 0.4f),
+                   "ScrollArea")
+      .local = JyTool::translation(0.0f, 0.0f, 0.06f);
+  return m;
+}
+
+void addInfoPaneKitFiles(std::vector<PackageFile>& files) {
+  files.push_back({"gui_info_pane.jym", JyTool::writeModel(infoPaneModel())});
+  files.push_back({"gui_info_pane_box.jym", JyTool::writeModel(infoPaneBoxModel())});
+  files.push_back({"gui_info_jya.jym", JyTool::writeModel(infoJyaModel())});
+  files.push_back({"gui_info_arrow.jym", JyTool::writeModel(infoArrowModel())});
+  files.push_back(
+      {"gui_info_page_a.jym", JyTool::writeModel(infoPageModel("info_page_a", "gui_info_page_a.jyt"))});
+  files.push_back(
+      {"gui_info_page_b.jym", JyTool::writeModel(infoPageModel("info_page_b", "gui_info_page_b.jyt"))});
+  for (const KitTexture& texture : kInfoPaneTextures) {
+    files.push_back({texture.file, JyTool::solidPlaneJyt(4, 4, Jy::PixelFormat::R8G8B8A8,
+                                                         {texture.rgba.begin(), texture.rgba.end()})});
+  }
+}
+
+}  // namespace GuiPack

@@ -1,0 +1,62 @@
+#pragma once
+
+// The info panes' kit in gui.jyp (GUI units):
+//
+//   gui_info_pane.jym      the side panel's frame: root "info_pane" with the
+//                          space "frame" at kInfoPaneX holding the quad
+//                          "quad" (gui_info_pane.jyt, kInfoPaneWidth x
+//                          kInfoPaneHeight) that "gui_button.jya" slides in
+//                          and out, and the camera "Cam_GUI";
+//   gui_info_pane_box.jym  the pane box placed on that quad: the
+//                          rectangles "Area" (the dial, one pane wide,
+//                          kInfoPageWidth), "LeftArea" and "RightArea" (its
+//                          two edges), "ContentClip", "HeaderClip",
+//                          "ListBoxClip", "header" and "panel_name", the
+//                          dummies "dummy_list_left", "dummy_list" and
+//                          "dummy_list_right" (one page width apart), the
+//                          page spaces "dummy_info_page1" to
+//                          "dummy_info_page3", the table icon quad "icon",
+//                          the arrow quads "arrow_left" and "arrow_right"
+//                          with their rectangles "ArrowLeftArea" and
+//                          "ArrowRightArea", and the focus frame quad
+//                          "focus";
+//   gui_info_jya.jym       the turning strip of the movie-driven dial: the
+//                          quad "quad", the rectangle "Area" and the marks
+//                          "mark1" and "mark2" (materials "jya_mark1",
+//                          "jya_mark2") that take the colour table's
+//                          colours;
+//   gui_info_page_a.jym, gui_info_page_b.jym  a pane's page: the quad
+//                          "quad" (gui_info_page_a.jyt teal,
+//                          gui_info_page_b.jyt orange) with the rectangles
+//                          "Description" and "ScrollArea" over it.
+
+#include <array>
+#include <vector>
+
+#include "tools/guipack/GuiPack.h"
+
+namespace GuiPack {
+
+inline constexpr float kInfoPaneX = 2.3f;
+inline constexpr float kInfoPaneWidth = 3.2f;
+inline constexpr float kInfoPaneHeight = 5.6f;
+inline constexpr float kInfoPageWidth = 3.0f;
+inline constexpr float kInfoPageHeight = 4.0f;
+inline constexpr float kInfoHeaderY = 2.4f;
+inline constexpr float kInfoArrowY = -2.4f;
+inline constexpr float kInfoArrowSize = 0.4f;
+inline constexpr std::array<KitTexture, 3> kInfoPaneTextures = {{
+    {"gui_info_pane.jyt", {20, 20, 30, 255}},
+    {"gui_info_page_a.jyt", {30, 170, 170, 255}},
+    {"gui_info_page_b.jyt", {230, 130, 20, 255}},
+}};
+
+JyTool::ModelFile infoPaneModel();
+JyTool::ModelFile infoPaneBoxModel();
+JyTool::ModelFile infoJyaModel();
+JyTool::ModelFile infoArrowModel();
+JyTool::ModelFile infoPageModel(const char* root, const char* texture);
+// Appends the info panes' entries.
+void addInfoPaneKitFiles(std::vector<PackageFile>& files);
+
+}  // namespace GuiPack
