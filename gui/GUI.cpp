@@ -98,9 +98,11 @@ void cGUI::CreateInitLayers(Jy::Config& config, const Jy::PureString& name) {
 void cGUI::Destroy() {
   mActive.destroy();
   mLayers.destroy();
+  // The holder's layers may still be shown: they hide while the graphics
+  // library still holds the models they were shown with.
+  if (mParamHolder != nullptr) mParamHolder->PreDestroy();
   mGraphicsLib.Destroy();
   if (mParamHolder != nullptr) {
-    mParamHolder->PreDestroy();
     delete mParamHolder;
     mParamHolder = nullptr;
   }

@@ -41,6 +41,10 @@ class cOnlinePlayer {
   // The player's credentials for the game server; none unless the player
   // record has them.
   virtual sQRTAuthInfo GetAuthInfo() const { return sQRTAuthInfo(); }
+  // Before an action that needs a player online: starts the platform
+  // sign-in when none is, with nobody told of its end; whether a player is
+  // online now.
+  virtual bool ForceSignInIfNeeded() { return IsUserOnline(); }
 
   // A user-event kind; a network-event kind; the new online name.
   PlatformLib::Event<void(int)> OnUserEvent;

@@ -109,6 +109,7 @@ class Net : public cOnlinePlayer {
   // false; the callback is not called.
   bool ForceThirdpartySignIn(const SignInCallback& callback, bool flag);
   bool ForceSignInIfNeeded(const SignInCallback& callback) { return ForceThirdpartySignIn(callback, true); }
+  bool ForceSignInIfNeeded() override { return ForceThirdpartySignIn(SignInCallback(), true); }
 
  private:
   Jy::Ucs2 mUserOnlineName;
