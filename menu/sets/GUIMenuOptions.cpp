@@ -1,5 +1,7 @@
 #include "menu/sets/GUIMenuOptions.h"
 
+#include <limits>
+
 #include "gui/ConfigSerializer.h"
 #include "gui/GUILog.h"
 #include "gui/movie/GUIJYTextNodes.h"
@@ -491,7 +493,8 @@ void cGUIMenuChooser::SetupOption(std::int32_t position, cBasicGUIComponent* wid
     }
     cGUIChooserBase::sOption numeric;
     BufferedUcs2 label;
-    getScoreString(entry.data, label, 0);
+    // Grouped digits, never shortened to millions.
+    getScoreString(entry.data, label, std::numeric_limits<std::int64_t>::max());
     numeric.text.set(label);
     numeric.stringIndex = -1;
     numeric.data = entry.data;
