@@ -41,7 +41,9 @@ class cTestMenuWidget : public cBasicGUIComponent {
   int activations = 0;
 };
 RTI_DEFINE_CLASS(cTestMenuWidget)
-void cTestMenuWidget::InitClass(cClassRTIBase* rti, cTestMenuWidget*) { RTI_ADD_PARENT(rti, cBasicGUIComponent); }
+void cTestMenuWidget::InitClass(cClassRTIBase* rti, cTestMenuWidget*) {
+  RTI_ADD_PARENT(rti, cBasicGUIComponent);
+}
 
 // Another widget class, which options of the first never take.
 class cTestOtherWidget : public cTestMenuWidget {
@@ -51,7 +53,9 @@ class cTestOtherWidget : public cTestMenuWidget {
   using cTestMenuWidget::cTestMenuWidget;
 };
 RTI_DEFINE_CLASS(cTestOtherWidget)
-void cTestOtherWidget::InitClass(cClassRTIBase* rti, cTestOtherWidget*) { RTI_ADD_PARENT(rti, cTestMenuWidget); }
+void cTestOtherWidget::InitClass(cClassRTIBase* rti, cTestOtherWidget*) {
+  RTI_ADD_PARENT(rti, cTestMenuWidget);
+}
 
 // The screen the options act on: functions that record their calls and two
 // bound properties.
@@ -63,7 +67,9 @@ class cTestMenuTarget {
   void Pick(std::int32_t id) { calls.push_back("Pick:" + std::to_string(id)); }
   void Second(std::int32_t id) { calls.push_back("Second:" + std::to_string(id)); }
   void Chosen(std::int32_t data) { calls.push_back("Chosen:" + std::to_string(data)); }
-  void Moved(float value) { calls.push_back("Moved:" + std::to_string(static_cast<int>(value * 100.0f + 0.5f))); }
+  void Moved(float value) {
+    calls.push_back("Moved:" + std::to_string(static_cast<int>(value * 100.0f + 0.5f)));
+  }
   void Take(cObjectPtr param) { calls.push_back(param.mObject != nullptr ? "Take:object" : "Take:none"); }
   bool IsOff(const Jy::PureString& name) const { return name == Jy::PureString(off.c_str()); }
   bool IsShown(const Jy::PureString& name) const { return name != Jy::PureString(hidden.c_str()); }
@@ -216,15 +222,16 @@ class MenuSetTest : public ::testing::Test {
 std::string Buttons(int n, int size, const char* extra = "") {
   std::string out;
   for (int i = 0; i < n; ++i) {
-    out += "{ Class = cGUIMenuButton  Component = cTestMenuWidget  Command = 4  Size = " + std::to_string(size) +
-           " " + extra + " }\n";
+    out +=
+        "{ Class = cGUIMenuButton  Component = cTestMenuWidget  Command = 4  Size = " + std::to_string(size) +
+        " " + extra + " }\n";
   }
   return out;
 }
 
 std::string SetText(const std::string& head, const std::string& list, const std::string& options) {
-  return "Set = { Class = cGUIMenuSet  DummyNameFormat = \"Dummy%n\" " + head + "\n Menu = [ { Class = cGUIMenuList " +
-         list + "\n Options = [\n" + options + "] } ] }\n";
+  return "Set = { Class = cGUIMenuSet  DummyNameFormat = \"Dummy%n\" " + head +
+         "\n Menu = [ { Class = cGUIMenuList " + list + "\n Options = [\n" + options + "] } ] }\n";
 }
 
 // ---------------------------------------------------------------- layout
@@ -238,16 +245,47 @@ TEST_F(MenuSetTest, OptionsTakeDummiesBySizeWithCentringOverflowAndOrientation) 
     int orientation;
     std::vector<int> dummies;
   } cases[] = {
-      {"five of size 2 fill nine slots", "FirstDummy = 3  DummyNum = 9  DummyNumP = 3", "", 5, 0, {3, 5, 7, 9, 11}},
-      {"three centred from +2", "FirstDummy = 3  DummyNum = 9  DummyNumP = 3  AlignCenter = 1", "", 3, 0, {5, 7, 9}},
-      {"overflow drops the last", "FirstDummy = 1  DummyNum = 5  DummyNumP = 9", "OverflowAllowed = 1", 4, 0,
+      {"five of size 2 fill nine slots",
+       "FirstDummy = 3  DummyNum = 9  DummyNumP = 3",
+       "",
+       5,
+       0,
+       {3, 5, 7, 9, 11}},
+      {"three centred from +2",
+       "FirstDummy = 3  DummyNum = 9  DummyNumP = 3  AlignCenter = 1",
+       "",
+       3,
+       0,
+       {5, 7, 9}},
+      {"overflow drops the last",
+       "FirstDummy = 1  DummyNum = 5  DummyNumP = 9",
+       "OverflowAllowed = 1",
+       4,
+       0,
        {1, 3, 5}},
-      {"no overflow runs past the end", "FirstDummy = 1  DummyNum = 5  DummyNumP = 9", "", 4, 0, {1, 3, 5, 7}},
-      {"portrait counts DummyNumP", "FirstDummy = 1  DummyNum = 9  DummyNumP = 3", "OverflowAllowed = 1", 4, 1,
+      {"no overflow runs past the end",
+       "FirstDummy = 1  DummyNum = 5  DummyNumP = 9",
+       "",
+       4,
+       0,
+       {1, 3, 5, 7}},
+      {"portrait counts DummyNumP",
+       "FirstDummy = 1  DummyNum = 9  DummyNumP = 3",
+       "OverflowAllowed = 1",
+       4,
+       1,
        {1, 3}},
-      {"orientation 3 is portrait", "FirstDummy = 1  DummyNum = 9  DummyNumP = 3", "OverflowAllowed = 1", 4, 3,
+      {"orientation 3 is portrait",
+       "FirstDummy = 1  DummyNum = 9  DummyNumP = 3",
+       "OverflowAllowed = 1",
+       4,
+       3,
        {1, 3}},
-      {"orientation 2 is landscape", "FirstDummy = 1  DummyNum = 9  DummyNumP = 3", "OverflowAllowed = 1", 4, 2,
+      {"orientation 2 is landscape",
+       "FirstDummy = 1  DummyNum = 9  DummyNumP = 3",
+       "OverflowAllowed = 1",
+       4,
+       2,
        {1, 3, 5, 7}},
   };
   for (const Case& c : cases) {
@@ -287,11 +325,14 @@ TEST_F(MenuSetTest, WidgetsOfAnotherClassAreSkippedAndTheWidgetsAreActivatedOnce
 TEST_F(MenuSetTest, DefaultFocusFollowsTheDefaultOptionOrFallsBackToThePool) {
   target.hidden = "b";
   const std::string complex =
-      "{ Class = cComplexGUIMenuButton  Component = cTestMenuWidget  Target = cTestMenuTarget  IsActive = IsShown  "
+      "{ Class = cComplexGUIMenuButton  Component = cTestMenuWidget  Target = cTestMenuTarget  IsActive = "
+      "IsShown  "
       "OnSelected = a }\n"
-      "{ Class = cComplexGUIMenuButton  Component = cTestMenuWidget  Target = cTestMenuTarget  IsActive = IsShown  "
+      "{ Class = cComplexGUIMenuButton  Component = cTestMenuWidget  Target = cTestMenuTarget  IsActive = "
+      "IsShown  "
       "OnSelected = b }\n"
-      "{ Class = cComplexGUIMenuButton  Component = cTestMenuWidget  Target = cTestMenuTarget  IsActive = IsShown  "
+      "{ Class = cComplexGUIMenuButton  Component = cTestMenuWidget  Target = cTestMenuTarget  IsActive = "
+      "IsShown  "
       "OnSelected = c }\n";
   ASSERT_NE(Load(SetText("FirstDummy = 1  DummyNum = 9", "DefaultSelected = 1", complex)), nullptr);
   AddWidgets(4);
@@ -360,12 +401,16 @@ TEST_F(MenuSetTest, EventsReachTheBoundOptionAndItsHandlersInArrayOrder) {
       "{ Class = cGUIMenuButton  Component = cTestMenuWidget  Command = 4  Size = 1 }\n"
       "{ Class = cGUIMenuButton  Component = cTestMenuWidget  Command = 4  Size = 1\n"
       "  EventHandlers = [\n"
-      "    { Class = cSimpleFunctionMenuEventHandler  Event = 0  Target = cTestMenuTarget  Function = Second }\n"
-      "    { Class = cSimpleFunctionMenuEventHandler  Event = 1  Target = cTestMenuTarget  Function = Pick }\n"
-      "    { Class = cSimpleFunctionMenuEventHandler  Event = 0  Target = cTestMenuTarget  Function = Pick }\n"
+      "    { Class = cSimpleFunctionMenuEventHandler  Event = 0  Target = cTestMenuTarget  Function = Second "
+      "}\n"
+      "    { Class = cSimpleFunctionMenuEventHandler  Event = 1  Target = cTestMenuTarget  Function = Pick "
+      "}\n"
+      "    { Class = cSimpleFunctionMenuEventHandler  Event = 0  Target = cTestMenuTarget  Function = Pick "
+      "}\n"
       "    { Class = cParamOwnerMenuEventHandler  Event = 0  Target = cTestMenuTarget  Function = Take\n"
       "      Param = { Class = cTestMenuParam  Value = 7 } }\n"
-      "    { Class = cSimpleFunctionMenuEventHandler  Event = 0  Target = cTestMenuTarget  Function = Nothing }\n"
+      "    { Class = cSimpleFunctionMenuEventHandler  Event = 0  Target = cTestMenuTarget  Function = "
+      "Nothing }\n"
       "    { Class = cSimpleFunctionMenuEventHandler  Event = 0  Target = cNoSuchClass  Function = Pick }\n"
       "  ] }\n";
   ASSERT_NE(Load(SetText("FirstDummy = 1  DummyNum = 9", "", options)), nullptr);
@@ -394,12 +439,15 @@ TEST_F(MenuSetTest, AReferencedOptionFillsTheFirstEmptyPlaceAndIsDestroyedOnce) 
       "Set = { Class = cGUIMenuSet  FirstDummy = 1  DummyNum = 9  DummyNameFormat = \"D%n\"\n"
       " Menu = [\n"
       "  { Class = cGUIMenuList  Options = [\n"
-      "    { Class = cGUIMenuButton  Component = cTestMenuWidget  Command = 0  TargetScreen = First  Size = 1 }\n"
-      "    { Class = cGUIMenuButton  Component = cTestMenuWidget  Command = 0  TargetScreen = Shared  Size = 1 }\n"
+      "    { Class = cGUIMenuButton  Component = cTestMenuWidget  Command = 0  TargetScreen = First  Size = "
+      "1 }\n"
+      "    { Class = cGUIMenuButton  Component = cTestMenuWidget  Command = 0  TargetScreen = Shared  Size = "
+      "1 }\n"
       "  ] }\n"
       "  { Class = cGUIMenuList  Options = [\n"
       "    \"Set:Menu:0:Options:1\"\n"
-      "    { Class = cGUIMenuButton  Component = cTestMenuWidget  Command = 0  TargetScreen = Own  Size = 1 }\n"
+      "    { Class = cGUIMenuButton  Component = cTestMenuWidget  Command = 0  TargetScreen = Own  Size = 1 "
+      "}\n"
       "  ] }\n"
       " ] }\n";
   ASSERT_NE(Load(text), nullptr);
@@ -440,7 +488,8 @@ TEST_F(MenuSetTest, CommandsRunBeforeTheirPressHandlers) {
     target.calls.clear();
     const std::string option =
         std::string("{ Class = cGUIMenuButton  Component = cTestMenuWidget  Size = 1  ") + c.option +
-        "\n EventHandlers = [ { Class = cSimpleFunctionMenuEventHandler  Event = 0  Target = cTestMenuTarget  "
+        "\n EventHandlers = [ { Class = cSimpleFunctionMenuEventHandler  Event = 0  Target = cTestMenuTarget "
+        " "
         "Function = Pick } ] }\n";
     ASSERT_NE(Load(SetText("FirstDummy = 1  DummyNum = 9", "", option)), nullptr);
     AddWidgets(1);
@@ -454,10 +503,12 @@ TEST_F(MenuSetTest, CommandsRunBeforeTheirPressHandlers) {
 
 TEST_F(MenuSetTest, ARefusedPressCheckStopsTheCommandAndEveryHandler) {
   const std::string option =
-      "{ Class = cGUIMenuButton  Component = cTestMenuWidget  Size = 1  Command = 3  OnlineCheck = 1  TableCheck = 1\n"
+      "{ Class = cGUIMenuButton  Component = cTestMenuWidget  Size = 1  Command = 3  OnlineCheck = 1  "
+      "TableCheck = 1\n"
       " EventHandlers = [ { Class = cSimpleFunctionMenuEventHandler  Event = 0  Target = cTestMenuTarget  "
       "Function = Pick }\n"
-      "  { Class = cSimpleFunctionMenuEventHandler  Event = 1  Target = cTestMenuTarget  Function = Second } ] }\n";
+      "  { Class = cSimpleFunctionMenuEventHandler  Event = 1  Target = cTestMenuTarget  Function = Second } "
+      "] }\n";
   ASSERT_NE(Load(SetText("FirstDummy = 1  DummyNum = 9", "", option)), nullptr);
   AddWidgets(1);
   set->ActivateMenu(0, 0, pool);
@@ -495,7 +546,8 @@ TEST_F(MenuSetTest, ACommandOutsideTheTableIsRefusedWhenTheFileIsRead) {
 TEST_F(MenuSetTest, KeysAndNamesOverTheirRoomAreRefusedWhenTheFileIsRead) {
   const std::string longKey(65, 'K');
   for (const std::string& option :
-       {"{ Class = cGUIMenuButton  Caption = " + longKey + " }", "{ Class = cGUIMenuButton  Tooltip = " + longKey + " }",
+       {"{ Class = cGUIMenuButton  Caption = " + longKey + " }",
+        "{ Class = cGUIMenuButton  Tooltip = " + longKey + " }",
         "{ Class = cComplexGUIMenuButton  OnSelected = " + longKey + " }",
         "{ Class = cGUIMenuChooser  Options = [ { Key = " + std::string(33, 'k') + " UserData = 1 } ] }"}) {
     SCOPED_TRACE(option);
@@ -527,9 +579,11 @@ TEST_F(MenuSetTest, UpperCaseZeroSkipsWidgetsThatCannotCarryTheOption) {
 TEST_F(MenuSetTest, AComplexButtonTakesCaptionStateAndPressFromItsTarget) {
   target.off = "go";
   const std::string options =
-      "{ Class = cComplexGUIMenuButton  Target = cTestMenuTarget  OnSelected = go  GetCaptionText = CaptionOf  "
+      "{ Class = cComplexGUIMenuButton  Target = cTestMenuTarget  OnSelected = go  GetCaptionText = "
+      "CaptionOf  "
       "IsDisabled = IsOff  Param = 5  Size = 1 }\n"
-      "{ Class = cComplexGUIMenuButton  Target = cTestMenuTarget  OnSelected = Pick  Caption = MBOK  Param = 6  "
+      "{ Class = cComplexGUIMenuButton  Target = cTestMenuTarget  OnSelected = Pick  Caption = MBOK  Param = "
+      "6  "
       "Size = 1 }\n";
   ASSERT_NE(Load(SetText("FirstDummy = 1  DummyNum = 9", "", options)), nullptr);
   cMenuButtonComponent* first = AddByClassName<cMenuButtonComponent>();
@@ -561,10 +615,10 @@ TEST_F(MenuSetTest, ScriptedSnippetsDecideVisibilityAndRunWithTheOptionAsThis) {
     SCOPED_TRACE(c.isActive);
     pool.removeAll();
     group = std::make_unique<GUI::cGUIComponentGroup>();
-    const std::string option = std::string("{ Class = cScriptedGUIMenuButton  Size = 1  Target = cTestMenuTarget  ") +
-                               c.isActive +
-                               "\n OnRefresh = \"Button.SetCaption(\\\"MBCANCEL\\\"); Button.Disable();\"\n"
-                               " OnSelected = \"Interface.Pick(41);\" }\n";
+    const std::string option =
+        std::string("{ Class = cScriptedGUIMenuButton  Size = 1  Target = cTestMenuTarget  ") + c.isActive +
+        "\n OnRefresh = \"Button.SetCaption(\\\"MBCANCEL\\\"); Button.Disable();\"\n"
+        " OnSelected = \"Interface.Pick(41);\" }\n";
     ASSERT_NE(Load(SetText("FirstDummy = 1  DummyNum = 9", "", option)), nullptr);
     cMenuButtonComponent* button = AddByClassName<cMenuButtonComponent>();
     set->ActivateMenu(0, 0, pool);
@@ -645,7 +699,8 @@ TEST_F(MenuSetTest, AChooserReadsItsEntriesInFileOrderAndPicksByOrientation) {
 
 TEST_F(MenuSetTest, PortraitEntriesAndThePortraitChangerAndTheStepCallback) {
   const std::string option =
-      "{ Class = cGUIMenuChooser  Target = cTestMenuTarget  Property = Level  Size = 1  PModeChanger = Portrait\n"
+      "{ Class = cGUIMenuChooser  Target = cTestMenuTarget  Property = Level  Size = 1  PModeChanger = "
+      "Portrait\n"
       "  StepCallback = Step  IsDisabled = IsOff\n"
       "  OptionsP = [ { Key = P0  UserData = 0 } { Key = P1  UserData = 1 } ]\n"
       "  Options = [ { Key = L0  UserData = 0 } ] }\n";
