@@ -1,5 +1,7 @@
 #include "menu/screens/MenuScreen.h"
 
+#include "content/DeleteTableProcess.h"
+#include "content/OnlineConfig.h"
 #include "content/TableInfoHolder.h"
 #include "content/VODHandler.h"
 #include "gui/GUILog.h"
@@ -7,12 +9,16 @@
 #include "gui/movie/GUIJYMovie.h"
 #include "gui/movie/GUIJYMovieNode.h"
 #include "gui/screens/GUINavigationLayout.h"
+#include "menu/GUIMsgBox.h"
+#include "menu/GUIMsgBoxProcess.h"
 #include "menu/sets/GUIMenuOptions.h"
 #include "menu/widgets/Chooser.h"
 #include "menu/widgets/MenuButtonComponent.h"
 #include "menu/widgets/Slider.h"
 #include "online/OnlinePlayer.h"
+#include "shell/Applet.h"
 #include "shell/CommonHelpers.h"
+#include "telemetry/AppEvents.h"
 
 RTI_DEFINE_CLASS(cMenuScreenInterface)
 void cMenuScreenInterface::InitClass(cClassRTIBase* rti, cMenuScreenInterface*) {
@@ -44,11 +50,24 @@ void cMenuScreen::InitClass(cClassRTIBase* rti, cMenuScreen*) {
   RTI_ADD_PROPERTY(rti, cMenuScreen, "ForceDefaultFocused", mForceDefaultFocused);
   RTI_ADD_ACCESSOR_PROPERTY(rti, cMenuScreen, "CustomInterface", SetCustomInterface, GetNoText);
   RTI_ADD_ACCESSOR_PROPERTY(rti, cMenuScreen, "ForceSide", SetForceSide, GetForceSide);
-  // The script functions.
+  // The menu scripts' functions, in the order menus know them.
   RTI_ADD_FUNCTION(rti, cMenuScreen, "NavToScreen", NavToScreen);
+  RTI_ADD_FUNCTION(rti, cMenuScreen, "NavToLegalResourcesScreen", NavToLegalResourcesScreen);
+  RTI_ADD_FUNCTION(rti, cMenuScreen, "IsTutorialEnabled", IsTutorialEnabled);
+  RTI_ADD_FUNCTION(rti, cMenuScreen, "IsLegalScreenEnabled", IsLegalScreenEnabled);
+  RTI_ADD_FUNCTION(rti, cMenuScreen, "NavToControlScreen", NavToControlScreen);
+  RTI_ADD_FUNCTION(rti, cMenuScreen, "IsCommSettingsEnabled", IsCommSettingsEnabled);
+  RTI_ADD_FUNCTION(rti, cMenuScreen, "NavToCommSettingsScreen", NavToCommSettingsScreen);
+  RTI_ADD_FUNCTION(rti, cMenuScreen, "TableFeatures", TableFeatures);
   RTI_ADD_FUNCTION(rti, cMenuScreen, "StartGame", ScriptStartGame);
   RTI_ADD_FUNCTION(rti, cMenuScreen, "OpenPrivacyPolicy", OpenPrivacyPolicy);
+  RTI_ADD_FUNCTION(rti, cMenuScreen, "IsManagePersonalDataEnabled", IsManagePersonalDataEnabled);
   RTI_ADD_FUNCTION(rti, cMenuScreen, "ManagePersonalData", ManagePersonalData);
+  RTI_ADD_FUNCTION(rti, cMenuScreen, "IsSideChangeDisabled", IsSideChangeDisabled);
+  RTI_ADD_FUNCTION(rti, cMenuScreen, "StartSingleGame", StartSingleGame);
+  RTI_ADD_FUNCTION(rti, cMenuScreen, "DeleteTable", DeleteTable);
+  RTI_ADD_FUNCTION(rti, cMenuScreen, "StartOfflineGame", StartSingleGame);
+  RTI_ADD_FUNCTION(rti, cMenuScreen, "StartLocalMultiGame", ScriptStartGame);
 }
 
 cMenuScreen::cMenuScreen() = default;
@@ -278,4 +297,45 @@ void cMenuScreen::ManagePersonalData() {
     return;
   }
   sManagePersonalData(*this);
+}
+
+// ---------------------------------------------------------------- script functions
+
+void cMenuScreen::NavToLegalResourcesScreen() { NavToScreen(Jy::PureString("LegalResourcesScreen"), 0); }
+
+bool cMenuScreen::IsTutorialEnabled() const {
+  return cQRTOnlineConfigBase::IsTutorialEnabled() && !gApplet.IsTVDevice();
+}
+
+bool cMenuScreen::IsLegalScreenEnabled() const { return !gApplet.IsTVDevice(); }
+
+void cMenuScreen::NavToControlScreen() { NavToScreen(Jy::PureString("ControlsScreen"), 0); }
+
+void cMenuScreen::NavToCommSettingsScreen() {
+  NavToScreen(Jy::PureString("CommunicationsSettingsScreen"), 0);
+}
+
+void cMenuScreen::TableFeatures(std::int32_t) {
+  const Jy::SharedPointer<cTableInfoBase> record =
+      gTableInfoHolder.FindTableInfoPtrByContextID(gActiveTableID);
+  const Jy::PureString features = record.get() != nullptr ? record->GetFeatures() : Jy::PureString();
+  if (features.length > 0) {
+    auto* box = new cGUIMsgBoxProcess(features, 1, 0, 0, new cGUIMsgBoxListInstance());
+    box->AddFunction("CONTINUE", 0, {}, 0);
+  }
+  cZaruvidViewTableFeaturesEvent(gActiveTableID).Trigger();
+}
+
+bool cMenuScreen::IsManagePersonalDataEnabled() const { return gVODHandler.GetManageDataURL().length > 0; }
+
+bool cMenuScreen::IsSideChangeDisabled(const Jy::PureString&) const { return IsPauseMenu(); }
+
+void cMenuScreen::StartSingleGame() { StartGame(0); }
+
+void cMenuScreen::DeleteTable() {
+  if (gTableInfoHolder.FindTableInfoPtrByContextID(gActiveTableID).get() == nullptr) {
+    JY_LOG(log_gui, Jy::logWarning, "menu screen: no table %n to delete", gActiveTableID);
+    return;
+  }
+  new cDeleteTableProcess(gActiveTableID);
 }

@@ -147,6 +147,25 @@ class cMenuScreen : public cDelayedActivationScreen {
   static tScreenAction sShowAgreementText;
   static tScreenAction sManagePersonalData;
 
+  // ---- the menu scripts' functions
+  void NavToLegalResourcesScreen();
+  // The server allows the tutorial and this is no television.
+  bool IsTutorialEnabled() const;
+  bool IsLegalScreenEnabled() const;
+  void NavToControlScreen();
+  bool IsCommSettingsEnabled() const { return true; }
+  void NavToCommSettingsScreen();
+  // The selected table's feature list in a list box ("CONTINUE"), when it
+  // has one; the view event is raised either way.
+  void TableFeatures(std::int32_t unused);
+  // The catalogue names a personal-data page.
+  bool IsManagePersonalDataEnabled() const;
+  // Inside a running table's pause menu.
+  bool IsSideChangeDisabled(const Jy::PureString& unused) const;
+  void StartSingleGame();
+  // Removes the selected table's package (a process); nothing for no table.
+  void DeleteTable();
+
   // The table StartGame plays: the one the menus are about.
   virtual std::int32_t TableToStart() const;
 

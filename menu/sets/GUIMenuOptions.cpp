@@ -333,11 +333,11 @@ void cScriptedGUIMenuButton::SetInterface(cGUIMenuInterface* menuInterface) {
 bool cScriptedGUIMenuButton::CheckComponent(cBasicGUIComponent* widget) {
   if (!cGUIMenuButtonBase::CheckComponent(widget)) return false;
   if (!mCheckComponent.IsCompiled()) return true;
-  cMenuButtonComponent* bound = mButton;
+  // The candidate stands in "Button" for the run only.
   mButton = dynamic_cast<cMenuButtonComponent*>(widget);
   bool fits = true;
   mCheckComponent.Run(Self(), fits);
-  mButton = bound;
+  mButton = nullptr;
   return fits;
 }
 
