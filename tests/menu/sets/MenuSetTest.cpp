@@ -13,6 +13,7 @@
 
 #include "gui/ConfigSerializer.h"
 #include "gui/GUI.h"
+#include "gui/GUILog.h"
 #include "gui/SQVM.h"
 #include "gui/components/BasicGUIComponent.h"
 #include "jy/core/Config.h"
@@ -20,7 +21,7 @@
 #include "menu/widgets/Chooser.h"
 #include "menu/widgets/MenuButtonComponent.h"
 #include "menu/widgets/Slider.h"
-#include "tests/support/FatalCatcher.h"
+#include "tests/support/LogCapture.h"
 
 // ---------------------------------------------------------------- fixtures
 
@@ -232,6 +233,21 @@ std::string Buttons(int n, int size, const char* extra = "") {
 std::string SetText(const std::string& head, const std::string& list, const std::string& options) {
   return "Set = { Class = cGUIMenuSet  DummyNameFormat = \"Dummy%n\" " + head +
          "\n Menu = [ { Class = cGUIMenuList " + list + "\n Options = [\n" + options + "] } ] }\n";
+}
+
+// The file read as outside data (an error is logged and the read goes on,
+// where the program's own files stop at the same error): the messages of
+// the refused keys, each naming the file, the object and the key.
+std::vector<std::string> Refusals(const std::string& text) {
+  JyTest::LogCapture log(log_gui_config);
+  Jy::Config local;
+  Jy::TextFileMessages messages;
+  EXPECT_TRUE(local.load(Jy::ConstString(text.c_str()), messages));
+  cConfigSerializer reader;
+  reader.SetOutsideData(true);
+  reader.Create(local, Jy::PureString("menu_test.cfg"));
+  for (cObjectPtr object : reader.GetRootObjects()) object.Delete();
+  return log.take();
 }
 
 // ---------------------------------------------------------------- layout
@@ -533,32 +549,40 @@ TEST_F(MenuSetTest, ACommandOutsideTheTableIsRefusedWhenTheFileIsRead) {
   for (const char* command : {"2", "8", "10", "-1", "x"}) {
     SCOPED_TRACE(command);
     const std::string option = std::string("{ Class = cGUIMenuButton  Command = ") + command + " }\n";
-    Jy::Config local;
-    Jy::TextFileMessages messages;
-    const std::string text = SetText("FirstDummy = 1  DummyNum = 9", "", option);
-    ASSERT_TRUE(local.load(Jy::ConstString(text.c_str()), messages));
-    cConfigSerializer reader;
-    EXPECT_FATAL(reader.Create(local, Jy::PureString("menu_test.cfg")));
-    for (cObjectPtr object : reader.GetRootObjects()) object.Delete();
+    const std::vector<std::string> refused = Refusals(SetText("FirstDummy = 1  DummyNum = 9", "", option));
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_NE(refused[0].find("menu_test.cfg: Set:Menu:0:Options:0:Command: not a menu command"),
+              std::string::npos)
+        << refused[0];
   }
 }
 
 TEST_F(MenuSetTest, KeysAndNamesOverTheirRoomAreRefusedWhenTheFileIsRead) {
   const std::string longKey(65, 'K');
-  for (const std::string& option :
-       {"{ Class = cGUIMenuButton  Caption = " + longKey + " }",
-        "{ Class = cGUIMenuButton  Tooltip = " + longKey + " }",
-        "{ Class = cComplexGUIMenuButton  OnSelected = " + longKey + " }",
-        "{ Class = cGUIMenuChooser  Options = [ { Key = " + std::string(33, 'k') + " UserData = 1 } ] }"}) {
-    SCOPED_TRACE(option);
-    Jy::Config local;
-    Jy::TextFileMessages messages;
-    const std::string text = SetText("FirstDummy = 1  DummyNum = 9", "", option + "\n");
-    ASSERT_TRUE(local.load(Jy::ConstString(text.c_str()), messages));
-    cConfigSerializer reader;
-    EXPECT_FATAL(reader.Create(local, Jy::PureString("menu_test.cfg")));
-    for (cObjectPtr object : reader.GetRootObjects()) object.Delete();
+  struct Case {
+    std::string option;
+    const char* key;
+  } cases[] = {
+      {"{ Class = cGUIMenuButton  Caption = " + longKey + " }", "Caption"},
+      {"{ Class = cGUIMenuButton  Tooltip = " + longKey + " }", "Tooltip"},
+      {"{ Class = cComplexGUIMenuButton  OnSelected = " + longKey + " }", "OnSelected"},
+      {"{ Class = cGUIMenuChooser  Options = [ { Key = " + std::string(33, 'k') + " UserData = 1 } ] }",
+       "Options"},
+      {"{ Class = cGUIMenuChooser  OptionsPattern = { Num = 11  Key = \"" + std::string(31, 'k') + "%n\" } }",
+       "OptionsPattern"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.option);
+    const std::vector<std::string> refused =
+        Refusals(SetText("FirstDummy = 1  DummyNum = 9", "", c.option + "\n"));
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_NE(refused[0].find(std::string("menu_test.cfg: Set:Menu:0:Options:0:") + c.key), std::string::npos)
+        << refused[0];
   }
+  // Keys that fit are kept.
+  EXPECT_TRUE(Refusals(SetText("FirstDummy = 1", "",
+                               "{ Class = cGUIMenuButton  Caption = " + std::string(64, 'K') + " }\n"))
+                  .empty());
 }
 
 TEST_F(MenuSetTest, UpperCaseZeroSkipsWidgetsThatCannotCarryTheOption) {
@@ -756,14 +780,10 @@ TEST_F(MenuSetTest, AScriptedListSetsItsInterfaceAndRunsItsSnippetBeforeTheOptio
 }
 
 TEST_F(MenuSetTest, AnInterfaceGivenInTheFileIsRefused) {
-  const std::string text =
-      "Set = { Class = cGUIMenuSet  Menu = [ { Class = cGUIScriptedMenuList  Interface = x } ] }\n";
-  Jy::Config local;
-  Jy::TextFileMessages messages;
-  ASSERT_TRUE(local.load(Jy::ConstString(text.c_str()), messages));
-  cConfigSerializer reader;
-  EXPECT_FATAL(reader.Create(local, Jy::PureString("menu_test.cfg")));
-  for (cObjectPtr object : reader.GetRootObjects()) object.Delete();
+  const std::vector<std::string> refused =
+      Refusals("Set = { Class = cGUIMenuSet  Menu = [ { Class = cGUIScriptedMenuList  Interface = x } ] }\n");
+  ASSERT_EQ(refused.size(), 1u);
+  EXPECT_NE(refused[0].find("Set:Menu:0:Interface"), std::string::npos) << refused[0];
 }
 
 }  // namespace
