@@ -237,13 +237,12 @@ void cMenuScreen::NavToScreen(const Jy::PureString& name, std::int32_t n) {
 
 void cMenuScreen::NavBack(std::int32_t) { OnDefaultBack(); }
 
-void cMenuScreen::StartGame(std::int32_t gameType) {
-  if (gameType < kFirstGameType || gameType > kLastGameType) {
-    JY_LOG(log_gui, Jy::logWarning, "menu screen: game type %n is none a table plays; nothing starts",
-           gameType);
+void cMenuScreen::StartGame(std::int32_t type) {
+  if (type < kFirstGameType || type > kLastGameType) {
+    JY_LOG(log_gui, Jy::logWarning, "menu screen: game type %n is none a table plays; nothing starts", type);
     return;
   }
-  mGameType = gameType;
+  mGameType = type;
   StartGame();
 }
 

@@ -129,11 +129,11 @@ class cMenuScreen : public cDelayedActivationScreen {
   void NavBack(std::int32_t n);
   // Remembers the game type and starts the table; a type outside -1..4 is
   // refused with a log and nothing starts.
-  void StartGame(std::int32_t gameType);
+  void StartGame(std::int32_t type);
   // Starts the remembered game type on TableToStart().
   void StartGame();
   // "StartGame" of the scripts: StartGame(gameType).
-  void ScriptStartGame(std::int32_t gameType) { StartGame(gameType); }
+  void ScriptStartGame(std::int32_t type) { StartGame(type); }
   void OpenEula();
   void OpenPrivacyPolicy();
   void OpenCodeOfConduct();

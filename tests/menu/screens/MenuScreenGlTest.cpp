@@ -145,6 +145,28 @@ TEST_F(MenuScreenGl, TwoRequestsInOneChangeOverLayOutOnlyTheSecondOnce) {
   EXPECT_EQ(lists[2]->mOptions[0]->GetWidgetId(), 0);
 }
 
+TEST_F(MenuScreenGl, TheCaptionStyleRuleSkipsButtonsThatDoNotMatch) {
+  // The second button's caption is upper-cased, the others' are not.
+  auto* set = new cGUIMenuSet;
+  set->mDummyNum = 5;
+  set->mFirstDummy = 1;
+  set->mDummyNameFormat.set(Jy::PureString("Dummy%n"));
+  auto* list = new cGUIMenuList;
+  const std::int8_t styles[] = {cGUIMenuButtonBase::kAnyCase, cGUIMenuButtonBase::kNotUpperCase, 1};
+  for (const std::int8_t style : styles) {
+    cGUIMenuButton* button = Button(1);
+    button->mUpperCase = style;
+    list->mOptions.add(button);
+  }
+  set->mMenu.add(list);
+  cMenuScreen* handler = LoadScreen(set);
+  screen->GetMovie()->Show();
+  handler->StartActivation();
+  EXPECT_EQ(list->mOptions[0]->GetWidgetId(), 0);
+  EXPECT_EQ(list->mOptions[1]->GetWidgetId(), 2) << "the upper-cased second button is skipped";
+  EXPECT_EQ(list->mOptions[2]->GetWidgetId(), 1) << "only the upper-cased one fits";
+}
+
 TEST_F(MenuScreenGl, ACustomInterfaceOfNoInterfaceClassMakesNothing) {
   auto* set = new cGUIMenuSet;
   cMenuScreen probe;
