@@ -1,6 +1,7 @@
 #include "menu/screens/MenuScreen.h"
 
 #include "content/DeleteTableProcess.h"
+#include "content/DownloadTableProcess.h"
 #include "content/OnlineConfig.h"
 #include "content/TableInfoHolder.h"
 #include "content/VODHandler.h"
@@ -60,6 +61,7 @@ void cMenuScreen::InitClass(cClassRTIBase* rti, cMenuScreen*) {
   RTI_ADD_FUNCTION(rti, cMenuScreen, "NavToCommSettingsScreen", NavToCommSettingsScreen);
   RTI_ADD_FUNCTION(rti, cMenuScreen, "TableFeatures", TableFeatures);
   RTI_ADD_FUNCTION(rti, cMenuScreen, "StartGame", ScriptStartGame);
+  RTI_ADD_FUNCTION(rti, cMenuScreen, "UpdateTable", UpdateTable);
   RTI_ADD_FUNCTION(rti, cMenuScreen, "OpenPrivacyPolicy", OpenPrivacyPolicy);
   RTI_ADD_FUNCTION(rti, cMenuScreen, "IsManagePersonalDataEnabled", IsManagePersonalDataEnabled);
   RTI_ADD_FUNCTION(rti, cMenuScreen, "ManagePersonalData", ManagePersonalData);
@@ -337,4 +339,14 @@ void cMenuScreen::DeleteTable() {
     return;
   }
   new cDeleteTableProcess(gActiveTableID);
+}
+
+void cMenuScreen::UpdateTable(std::int32_t) {
+  Jy::SharedPointer<cTableInfoBase> record = gTableInfoHolder.FindTableInfoPtrByContextID(gActiveTableID);
+  if (record.get() == nullptr) return;
+  if (Jy::SharedPointer<cTableInfoBase> skin = record->GetActiveSkin(); skin.get() != nullptr) record = skin;
+  if (!CheckTableVersion(record->tableInfo.appVersion)) return;
+  cZaruvidDownloadTableProcess::sParams params;
+  params.contextId = record->contextId;
+  cZaruvidDownloadTableProcess::Create(params);
 }

@@ -158,6 +158,9 @@ class cMenuScreen : public cDelayedActivationScreen {
   // The selected table's feature list in a list box ("CONTINUE"), when it
   // has one; the view event is raised either way.
   void TableFeatures(std::int32_t unused);
+  // Downloads the selected table's current package; "PATCH_REQUIRED" when
+  // the table needs a newer program; nothing for no table.
+  void UpdateTable(std::int32_t unused);
   // The catalogue names a personal-data page.
   bool IsManagePersonalDataEnabled() const;
   // Inside a running table's pause menu.

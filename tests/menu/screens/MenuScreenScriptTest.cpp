@@ -7,10 +7,12 @@
 #include <memory>
 #include <string>
 
+#include "content/DownloadTableProcess.h"
 #include "content/TableInfoHolder.h"
 #include "gui/GUI.h"
 #include "gui/SQVM.h"
 #include "menu/GUIMsgBox.h"
+#include "menu/GUIMsgBoxProcess.h"
 #include "menu/layers/LOMScreenLayer.h"
 #include "menu/screens/MenuScreen.h"
 #include "menu/screens/StartupScreen.h"
@@ -69,6 +71,7 @@ TEST_F(MenuScreenScriptTest, FunctionsCheckTheirArgumentCounts) {
       {"NavToScreen(\"Menu\");", false}, {"TableFeatures();", false},
       {"TableFeatures(0);", true},       {"IsSideChangeDisabled();", false},
       {"DeleteTable(1);", false},        {"NavToControlScreen(1);", false},
+      {"UpdateTable();", false},         {"UpdateTable(0);", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.call);
@@ -133,6 +136,35 @@ TEST_F(MenuScreenScriptTest, TheFixedScreensAreReachedByName) {
     ASSERT_NE(layer->mCurrent, nullptr);
     EXPECT_EQ(layer->mCurrent->GetName(), Jy::PureString(c.screen));
   }
+}
+
+TEST_F(MenuScreenScriptTest, UpdatingATableTooNewForTheProgramAsksForAPatch) {
+  gTableInfoHolder.GetCreateTableInfo(41).tableInfo.appVersion =
+      cDelayedActivationScreen::kTableDataVersion + 1;
+  // No table selected: nothing at all.
+  ASSERT_TRUE(Run("UpdateTable(0);"));
+  for (int i = 0; i < 3; ++i) PlatformLib::gProcessManager.Update();
+  EXPECT_EQ(PlatformLib::gProcessManager.GetActiveCount() + PlatformLib::gProcessManager.GetPendingCount(),
+            0);
+  gActiveTableID = 41;
+  ASSERT_TRUE(Run("UpdateTable(0);"));
+  PlatformLib::gProcessManager.Update();
+  bool patch = false;
+  for (std::int32_t i = 0; i < PlatformLib::gProcessManager.GetActiveCount(); ++i) {
+    auto* box = dynamic_cast<cGUIMsgBoxProcess*>(PlatformLib::gProcessManager.GetActive(i));
+    if (box == nullptr) continue;
+    // Without a string table the key stands as the box's text.
+    const Jy::Ucs2& text = box->GetLiteralText();
+    std::string shown;
+    for (std::int32_t k = 0; k < text.length; ++k) shown += static_cast<char>(text.data[k]);
+    patch = patch || box->GetTextKey() == Jy::PureString("PATCH_REQUIRED") || shown == "PATCH_REQUIRED";
+  }
+  EXPECT_TRUE(patch);
+  for (std::int32_t i = 0; i < PlatformLib::gProcessManager.GetActiveCount(); ++i)
+    EXPECT_EQ(dynamic_cast<cZaruvidDownloadTableProcess*>(PlatformLib::gProcessManager.GetActive(i)),
+              nullptr);
+  gTableInfoHolder.tables.removeAll();
+  gActiveTableID = -1;
 }
 
 TEST_F(MenuScreenScriptTest, TheStartupScreenAddsItsOwnFunctions) {
