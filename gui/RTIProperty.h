@@ -3,6 +3,7 @@
 #include <concepts>
 #include <cstdint>
 #include <type_traits>
+#include <typeinfo>
 
 #include "gui/ClassRTIObjectPtr.h"
 #include "gui/SQDelegate.h"
@@ -572,6 +573,13 @@ class cRTIFunctionProperty : public cRTIProperty {
 
   // The script closure made for this method with the class's script class.
   cSQRef& GetScriptClosure() { return mScriptClosure; }
+  // The method's unbound call wrapper when its wrapper type is `wrapper`;
+  // null for any other signature. Native callers (menu options naming a
+  // screen function) go through RTICallFunction below.
+  virtual const void* GetNativeWrapper(const std::type_info& wrapper) const {
+    (void)wrapper;
+    return nullptr;
+  }
 
  private:
   cSQRef mScriptClosure;
@@ -595,9 +603,35 @@ class tRTIFunctionProperty final : public cRTIFunctionProperty {
     bound.object = object.mObject;
     return bound.CallFromSQStack(vm);
   }
+  const void* GetNativeWrapper(const std::type_info& wrapper) const override {
+    return wrapper == typeid(Wrapper) ? &mDelegate : nullptr;
+  }
 
  private:
   Wrapper mDelegate;
+};
+
+// A native call of a script method by name: the method of the object's
+// class whose signature is exactly Signature, bound to the object. Empty
+// (object null) when the object is empty, its class has no such method or
+// the method has another signature.
+template <class Signature>
+struct RTINativeFunction;
+template <class R, class... A>
+struct RTINativeFunction<R(A...)> {
+  using Wrapper = typename SQDelegateSignature<R, A...>::Type;
+
+  static Wrapper Find(cObjectPtr object, const Jy::PureString& name) {
+    Wrapper bound;
+    if (object.mObject == nullptr) return bound;
+    cRTIProperty* property = object.GetProperty(name);
+    cRTIFunctionProperty* function = property != nullptr ? property->AsFunction() : nullptr;
+    const void* unbound = function != nullptr ? function->GetNativeWrapper(typeid(Wrapper)) : nullptr;
+    if (unbound == nullptr) return bound;
+    bound = *static_cast<const Wrapper*>(unbound);
+    bound.object = object.mObject;
+    return bound;
+  }
 };
 
 // Class sets (RTI_ADD_PROPERTY and its siblings, ClassRTI.h) build their

@@ -48,6 +48,8 @@ class cOnlinePlayer {
     (void)callback;
     return IsUserOnline();
   }
+  // The same, with nobody told of the sign-in's end.
+  bool ForceSignInIfNeeded() { return ForceSignInIfNeeded(Jy::Delegate<void(bool)>()); }
 
   // A user-event kind; a network-event kind; the new online name.
   PlatformLib::Event<void(int)> OnUserEvent;

@@ -108,6 +108,7 @@ class Net : public cOnlinePlayer {
   // false. Without internet: tells the player ("GO_ONLINE") and answers
   // false; the callback is not called.
   bool ForceThirdpartySignIn(const SignInCallback& callback, bool flag);
+  using cOnlinePlayer::ForceSignInIfNeeded;
   bool ForceSignInIfNeeded(const SignInCallback& callback) override {
     return ForceThirdpartySignIn(callback, true);
   }

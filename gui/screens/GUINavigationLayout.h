@@ -80,6 +80,8 @@ class cGUINavigationLayout {
   void Join(cGUINavigationNode* node);
   // The node leaves this layout (and its focus when it held it).
   void Leave(cGUINavigationNode* node);
+  // No node holds the focus until the next check gives it the default one.
+  void ClearFocus() { MakeFocused(nullptr); }
   // Keeps the focus on a node that can take it (the argument is unused).
   void CheckFocusedObject(bool unused = false);
   void OnActivate();

@@ -2,42 +2,35 @@
 
 #include <cstdint>
 
-#include "menu/screens/DelayedActivationScreen.h"
-
-class cButtonSetButton;
+#include "menu/screens/MenuScreen.h"
 
 // Links the menu screens' registrations into a program that names them only
 // in data.
 void EnsureMenuScreenClassesLinked();
 class cGUIMsgBoxProcess;
 
-// The screen the main menu opens on at start-up: PLAY starts the active
-// table (the first one that can be started when none is chosen) through
-// the loading screen; QUIT asks "AYS_EXIT" and YES ends the run.
+// The screen the main menu opens on at start-up: a menu screen whose list
+// (in the main menu's data) holds PLAY, a scripted option that is enabled
+// only while a table can be started and starts it through the loading
+// screen, and QUIT, which asks "AYS_EXIT" and ends the run on YES.
 //
-//   StartupScreen = { Handler = cStartupScreen  Movie = "startup_screen.cfg" }
-class cStartupScreen : public cDelayedActivationScreen {
+//   StartupScreen = { Handler = { Class = cStartupScreen  MenuSet = { ... } }
+//                     Movie = "startup_screen.cfg" }
+//
+// Script functions: "CanPlay" (bool), "Quit" (the widget id, unused).
+class cStartupScreen : public cMenuScreen {
   RTI_DECLARE_CLASS(cStartupScreen)
 
  public:
-  static constexpr std::int32_t kPlayId = 0;
-  static constexpr std::int32_t kQuitId = 1;
-
   cStartupScreen();
 
-  void OnInitialize(Jy::LoadRepository& repository) override;
-  void OnPostInitialize() override;
-  void OnComponentEvent(std::int32_t event, std::int32_t componentId) override;
+  std::int32_t TableToStart() const override { return TableToPlay(); }
 
   // The table PLAY starts: the active one, else the first startable one of
   // the list; -1 when there is none.
   static std::int32_t TableToPlay();
+  bool CanPlay() const { return TableToPlay() != -1; }
+  // Asks whether to quit.
+  void Quit(std::int32_t widgetId);
   void OnQuitYes(cGUIMsgBoxProcess* process);
-
-  cButtonSetButton* GetPlay() const { return mPlay; }
-  cButtonSetButton* GetQuit() const { return mQuit; }
-
- private:
-  cButtonSetButton* mPlay = nullptr;
-  cButtonSetButton* mQuit = nullptr;
 };

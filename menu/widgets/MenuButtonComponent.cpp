@@ -238,6 +238,9 @@ void cMenuButtonComponent::SetupNodes() {
   mIcon.Set(movie, mOwner.FindNodeByName("Icon"));
   // Shown only by SetIcon, whatever shows the button.
   if (mIcon.IsValid()) HideByConfig(mIcon);
+  mSelection.Set(movie, mOwner.FindNodeByName("Selection"));
+  // Shown only while focused.
+  if (mSelection.IsValid()) HideByConfig(mSelection);
   if (mBtn.IsValid()) HideByConfig(mBtn);
   // Shown only by a caption or icon set on it, whatever shows the button.
   if (mCaptionForIcon.IsValid()) HideByConfig(mCaptionForIcon);
@@ -420,6 +423,7 @@ void cMenuButtonComponent::Deactivate() {
 
 void cMenuButtonComponent::Deactivated() {
   ClearFlags(kFlagActive | kFlagProcessing | kFlagFocused);
+  if (mSelection.IsValid()) mSelection.Hide();
   mTouch.Deactivate();
   if (MovieShown()) {
     SetSaturation(1.0f);
@@ -480,6 +484,7 @@ void cMenuButtonComponent::OnTouchLeave(std::int32_t) {
 void cMenuButtonComponent::OnFocused() {
   if (IsFocused()) return;
   SetFlags(kFlagFocused);
+  if (mSelection.IsValid() && HasFlags(kFlagActive)) mSelection.Show();
   if (mAnimState == kIdle) {
     PlayClip("select");
     SetCaptionSelected(true);
@@ -490,6 +495,7 @@ void cMenuButtonComponent::OnFocused() {
 void cMenuButtonComponent::OnFocusLost() {
   if (!IsFocused()) return;
   ClearFlags(kFlagFocused);
+  if (mSelection.IsValid()) mSelection.Hide();
   if (mAnimState == kIdle) {
     PlayClip("default");
     SetCaptionSelected(false);

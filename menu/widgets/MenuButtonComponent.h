@@ -19,7 +19,8 @@
 // enabled state scripts set ("SetCaption", "SetTooltip", "SetIcon",
 // "SetAnimDelay", "Enable", "Disable"). It stays hidden until its start
 // delay has passed, then plays "in"; a disabled one shows its caption at
-// alpha 0.4 and its "Saturation" material grey.
+// alpha 0.4 and its "Saturation" material grey. An optional "Selection"
+// node is shown while the button has the focus.
 //
 // Animation states: 0 waiting for the delay, 1 clip playing, 2 idle.
 class cMenuButtonComponent : public cBasicNavComponent {
@@ -81,6 +82,7 @@ class cMenuButtonComponent : public cBasicNavComponent {
   cGUIJYMovieNodeOwner* GetCreatorOwner() const { return mCreatorOwner; }
   const cGUIJYMovieNodeOwner& GetCaptionNode() const { return mCaption; }
   const cGUIJYMovieNodeOwner& GetSaturationNode() const { return mSaturation; }
+  const cGUIJYMovieNodeOwner& GetSelectionNode() const { return mSelection; }
   cLOMAutoNavInterfaceBase& GetAutoNav() { return mAutoNav; }
 
   // The navigation interface's place: the caption shown.
@@ -110,6 +112,7 @@ class cMenuButtonComponent : public cBasicNavComponent {
   cGUIJYMovieNodeOwner mTooltip;
   cGUIJYMovieNodeOwner mTooltipAnim;
   cGUIJYMovieNodeOwner mIcon;
+  cGUIJYMovieNodeOwner mSelection;
   cGUIJYMovieNodeOwner* mCreatorOwner = nullptr;
   std::int32_t mAnimState = kIdle;
   std::int32_t mClip = -1;

@@ -119,6 +119,8 @@ class cGUISlider : public tBasicNavComponent<cGUISliderTouchArea> {
   float GetValue() const { return mValue; }
   std::int32_t GetState() const { return mState; }
   const sDescriptor& GetDescriptor() const { return mDescriptor; }
+  // Of the slide area at each end that maps to 0 or 1.
+  void SetEndMargin(float margin) { mDescriptor.endMargin = margin; }
   void SetDelay(float delay) { mDelay = delay; }
   GUI::cGUITouchInputHandler& GetTouchMember() { return mTouch; }
   cGUISliderTouchArea& GetTouchArea() { return mTouch; }

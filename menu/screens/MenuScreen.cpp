@@ -1,0 +1,352 @@
+#include "menu/screens/MenuScreen.h"
+
+#include "content/DeleteTableProcess.h"
+#include "content/DownloadTableProcess.h"
+#include "content/OnlineConfig.h"
+#include "content/TableInfoHolder.h"
+#include "content/VODHandler.h"
+#include "gui/GUILog.h"
+#include "gui/graphics/GameGUIJYAnim.h"
+#include "gui/movie/GUIJYMovie.h"
+#include "gui/movie/GUIJYMovieNode.h"
+#include "gui/screens/GUINavigationLayout.h"
+#include "menu/GUIMsgBox.h"
+#include "menu/GUIMsgBoxProcess.h"
+#include "menu/sets/GUIMenuOptions.h"
+#include "menu/widgets/Chooser.h"
+#include "menu/widgets/MenuButtonComponent.h"
+#include "menu/widgets/Slider.h"
+#include "online/OnlinePlayer.h"
+#include "shell/Applet.h"
+#include "shell/CommonHelpers.h"
+#include "telemetry/AppEvents.h"
+
+RTI_DEFINE_CLASS(cMenuScreenInterface)
+void cMenuScreenInterface::InitClass(cClassRTIBase* rti, cMenuScreenInterface*) {
+  RTI_ADD_PARENT(rti, cGUIMenuInterface);
+  rti->AddInterface(
+      new cInterfaceDefinitionBase(&cMenuScreen::s_ClassRTI, &tGUIMenuInterface<cMenuScreen>::ScreenOf),
+      false);
+}
+
+namespace {
+
+// The focus node of a menu widget; null for a widget that takes no focus.
+GUI::cGUINavigationNode* NavNodeOf(cBasicGUIComponent* component) {
+  if (auto* nav = dynamic_cast<cBasicNavComponent*>(component)) return &nav->GetNavNode();
+  if (auto* slider = dynamic_cast<cGUISlider*>(component)) return &slider->GetNavNode();
+  return nullptr;
+}
+
+bool MovieHas(const Jy::SharedPointer<cGUIJYMovie>& movie, const Jy::PureString& path) {
+  return movie.get() != nullptr && movie->GetRoot() != nullptr && movie->GetRoot()->GetNode(path) != nullptr;
+}
+
+}  // namespace
+
+RTI_DEFINE_CLASS(cMenuScreen)
+void cMenuScreen::InitClass(cClassRTIBase* rti, cMenuScreen*) {
+  RTI_ADD_PARENT(rti, cDelayedActivationScreen);
+  RTI_ADD_OWNED_OBJECT_PROPERTY(rti, cMenuScreen, "MenuSet", SetMenuSet, GetMenuSet);
+  RTI_ADD_PROPERTY(rti, cMenuScreen, "ForceDefaultFocused", mForceDefaultFocused);
+  RTI_ADD_ACCESSOR_PROPERTY(rti, cMenuScreen, "CustomInterface", SetCustomInterface, GetNoText);
+  RTI_ADD_ACCESSOR_PROPERTY(rti, cMenuScreen, "ForceSide", SetForceSide, GetForceSide);
+  // The menu scripts' functions, in the order menus know them.
+  RTI_ADD_FUNCTION(rti, cMenuScreen, "NavToScreen", NavToScreen);
+  RTI_ADD_FUNCTION(rti, cMenuScreen, "NavToLegalResourcesScreen", NavToLegalResourcesScreen);
+  RTI_ADD_FUNCTION(rti, cMenuScreen, "IsTutorialEnabled", IsTutorialEnabled);
+  RTI_ADD_FUNCTION(rti, cMenuScreen, "IsLegalScreenEnabled", IsLegalScreenEnabled);
+  RTI_ADD_FUNCTION(rti, cMenuScreen, "NavToControlScreen", NavToControlScreen);
+  RTI_ADD_FUNCTION(rti, cMenuScreen, "IsCommSettingsEnabled", IsCommSettingsEnabled);
+  RTI_ADD_FUNCTION(rti, cMenuScreen, "NavToCommSettingsScreen", NavToCommSettingsScreen);
+  RTI_ADD_FUNCTION(rti, cMenuScreen, "TableFeatures", TableFeatures);
+  RTI_ADD_FUNCTION(rti, cMenuScreen, "StartGame", ScriptStartGame);
+  RTI_ADD_FUNCTION(rti, cMenuScreen, "UpdateTable", UpdateTable);
+  RTI_ADD_FUNCTION(rti, cMenuScreen, "OpenPrivacyPolicy", OpenPrivacyPolicy);
+  RTI_ADD_FUNCTION(rti, cMenuScreen, "IsManagePersonalDataEnabled", IsManagePersonalDataEnabled);
+  RTI_ADD_FUNCTION(rti, cMenuScreen, "ManagePersonalData", ManagePersonalData);
+  RTI_ADD_FUNCTION(rti, cMenuScreen, "IsSideChangeDisabled", IsSideChangeDisabled);
+  RTI_ADD_FUNCTION(rti, cMenuScreen, "StartSingleGame", StartSingleGame);
+  RTI_ADD_FUNCTION(rti, cMenuScreen, "DeleteTable", DeleteTable);
+  RTI_ADD_FUNCTION(rti, cMenuScreen, "StartOfflineGame", StartSingleGame);
+  RTI_ADD_FUNCTION(rti, cMenuScreen, "StartLocalMultiGame", ScriptStartGame);
+}
+
+cMenuScreen::cMenuScreen() = default;
+
+cMenuScreen::~cMenuScreen() {
+  if (mMenuSet != nullptr) mMenuSet->SetMenuInterface(nullptr);
+  delete mMenuSet;
+  delete mCustomInterface;
+}
+
+void cMenuScreen::SetMenuSet(cGUIMenuSet* set) {
+  if (set == mMenuSet) return;
+  delete mMenuSet;
+  mMenuSet = set;
+}
+
+void cMenuScreen::SetCustomInterface(const Jy::PureString& className) {
+  cClassRTIBase* cls = cClassRTIRegistry::GetInstance()->GetClass(className);
+  if (cls == nullptr || cls->IsAbstract() || !cls->IsInstanceOf(&cGUIMenuInterface::s_ClassRTI)) {
+    JY_LOG(log_gui_config, Jy::logWarning, "menu screen: CustomInterface \"%n\" is no menu interface class",
+           className);
+    return;
+  }
+  cObjectPtr created = cls->CreateObject();
+  auto* custom = static_cast<cGUIMenuInterface*>(created.mObject);
+  if (custom == nullptr || !custom->BindScreen(this)) {
+    JY_LOG(log_gui_config, Jy::logWarning, "menu screen: CustomInterface \"%n\" cannot serve this screen",
+           className);
+    created.Delete();
+    return;
+  }
+  delete mCustomInterface;
+  mCustomInterface = custom;
+}
+
+void cMenuScreen::CreateComponents() {
+  if (mScreen == nullptr || mComponents == nullptr) return;
+  const Jy::SharedPointer<cGUIJYMovie>& movie = mScreen->GetMovie();
+  Jy::EmbeddedString<cGUIJYMovie::kPathCapacity> path;
+  for (std::int32_t i = 1;; ++i) {
+    path.format("Root.Buttons.Menu0%n", i);
+    if (!MovieHas(movie, path.view())) break;
+    mComponentList.add(new cMenuButtonComponent(mComponents, movie, path.view(), i - 1,
+                                                static_cast<float>(i - 1) * kStagger, nullptr, true));
+  }
+  for (std::int32_t j = 1;; ++j) {
+    path.format("Root.Buttons.Chooser0%n", j);
+    if (!MovieHas(movie, path.view())) break;
+    cGUIChooserBase::sDescriptor descriptor;
+    descriptor.nextButton = 5;
+    descriptor.prevButton = 6;
+    auto* chooser = new cGUIChooser(mComponents, movie, path.view(), descriptor, mComponentList.count,
+                                    static_cast<float>(j - 1) * kStagger);
+    // The menu set activates it when an option takes it.
+    chooser->ClearFlags(GUI::cGUIComponent::kFlagAutoActivate);
+    mComponentList.add(chooser);
+  }
+  for (std::int32_t k = 1;; ++k) {
+    path.format("Root.Buttons.Slider0%n", k);
+    if (!MovieHas(movie, path.view())) break;
+    cGUISlider::sDescriptor descriptor;
+    descriptor.stepUpButton = 5;
+    descriptor.stepDownButton = 6;
+    descriptor.step = 0.01f;
+    descriptor.endMargin = 0.0f;
+    descriptor.touchFilter = 1;
+    descriptor.reverse = 0;
+    auto* slider = new cGUISlider(mComponents, movie, path.view(), descriptor, mComponentList.count,
+                                  static_cast<float>(k - 1) * kStagger);
+    slider->ClearFlags(GUI::cGUIComponent::kFlagAutoActivate);
+    mComponentList.add(slider);
+  }
+}
+
+void cMenuScreen::OnInitialize(Jy::LoadRepository&) {
+  if (mMenuSet != nullptr && mMenuSet->GetMenuInterface() == nullptr) {
+    mMenuSet->SetMenuInterface(mCustomInterface != nullptr ? mCustomInterface
+                                                           : static_cast<cGUIMenuInterface*>(&mInterface));
+  }
+  CreateComponents();
+  if (mScreen != nullptr) mScreen->AutoRegisterTouchableComponents(true);
+}
+
+void cMenuScreen::SetupNodes() {
+  if (mScreen == nullptr) return;
+  const Jy::SharedPointer<cGUIJYMovie>& movie = mScreen->GetMovie();
+  cGUIJYMovieNode* anim = movie.get() != nullptr && movie->GetRoot() != nullptr
+                              ? movie->GetRoot()->GetNode(Jy::PureString("Root.Anim"))
+                              : nullptr;
+  // A screen without its own in animation simply does not play one.
+  if (anim != nullptr) {
+    mAnim.Set(movie, anim);
+  } else {
+    mAnim.Invalidate();
+  }
+}
+
+void cMenuScreen::StartActivation() {
+  ActivateButtonLayer();
+  if (cGameGUIJYAnim* anim = mAnim.AsAnim()) {
+    const std::int32_t in = anim->FindClip(Jy::PureString("in"));
+    if (in >= 0) {
+      anim->ActivateClip(in);
+      anim->SetTime(anim->GetFromTime());
+    }
+    if (mScreen != nullptr && mScreen->GetMovie().get() != nullptr &&
+        mScreen->GetMovie()->GetRoot() != nullptr)
+      mScreen->GetMovie()->GetRoot()->InvalidateWorldMatrix();
+  }
+  mImmediateMenu = true;
+  if (mMenuSet != nullptr) mMenuSet->ActivateMenu(0, GetOrientation(), mComponentList);
+  mImmediateMenu = false;
+  mPendingMenu = -1;
+  mPending = 0;
+  if (mNavigation != nullptr) mNavigation->ClearFocus();
+}
+
+void cMenuScreen::ActivateMenu(std::int32_t n) {
+  mPendingMenu = n;
+  if (mPending != 0) return;
+  if (mComponents != nullptr) mComponents->Deactivate();
+  mPending = 1;
+}
+
+void cMenuScreen::OnUpdate(float) {
+  if (mPending == 0) return;
+  if (mComponents != nullptr) {
+    if (mComponents->IsProcessing()) return;
+    mComponents->Deactivated();
+    mComponents->Activate();
+  }
+  if (mMenuSet != nullptr) mMenuSet->ActivateMenu(mPendingMenu, GetOrientation(), mComponentList);
+  mPending = 0;
+}
+
+void cMenuScreen::OnComponentEvent(std::int32_t event, std::int32_t componentId) {
+  if (mMenuSet != nullptr) mMenuSet->OnEvent(componentId, event);
+}
+
+void cMenuScreen::SetDefaultFocused(cBasicGUIComponent* component) {
+  if (mNavigation == nullptr) return;
+  GUI::cGUINavigationNode* node = NavNodeOf(component);
+  mNavigation->mFirst = node;
+  if (!mForceDefaultFocused || mImmediateMenu) {
+    mNavigation->CheckFocusedObject();
+    return;
+  }
+  mNavigation->ClearFocus();
+  mNavigation->SetFocused(node);
+}
+
+bool cMenuScreen::CheckOnline(cGUIMenuOption*) {
+  cOnlinePlayer* player = cOnlinePlayer::Get();
+  return player != nullptr && player->ForceSignInIfNeeded();
+}
+
+bool cMenuScreen::CheckTable() {
+  Jy::SharedPointer<cTableInfoBase> record = gTableInfoHolder.FindTableInfoPtrByContextID(gActiveTableID);
+  if (record.get() == nullptr) return false;
+  if (Jy::SharedPointer<cTableInfoBase> skin = record->GetActiveSkin(); skin.get() != nullptr) record = skin;
+  return CheckTableVersion(record->tableInfo.appVersion);
+}
+
+void cMenuScreen::NavToScreen(const Jy::PureString& name, std::int32_t n) {
+  if (mCollection != nullptr) mCollection->NavForward(name, static_cast<std::uint32_t>(n), 0);
+}
+
+void cMenuScreen::NavBack(std::int32_t) { OnDefaultBack(); }
+
+void cMenuScreen::StartGame(std::int32_t type) {
+  if (type < kFirstGameType || type > kLastGameType) {
+    JY_LOG(log_gui, Jy::logWarning, "menu screen: game type %n is none a table plays; nothing starts", type);
+    return;
+  }
+  mGameType = type;
+  StartGame();
+}
+
+void cMenuScreen::StartGame() {
+  const std::int32_t table = TableToStart();
+  if (table == -1) {
+    JY_LOG(log_gui, Jy::logWarning, "menu screen: no table to start");
+    return;
+  }
+  ChangeToGame(table, mGameType, kStartableState, false);
+}
+
+std::int32_t cMenuScreen::TableToStart() const { return gActiveTableID; }
+
+namespace {
+
+void OpenCatalogueLink(const Jy::String& link, const char* what) {
+  if (link.length == 0) {
+    JY_LOG(log_gui, Jy::logWarning, "menu screen: the catalogue gives no %n link", Jy::PureString(what));
+    return;
+  }
+  openLink(link);
+}
+
+}  // namespace
+
+cMenuScreen::tScreenAction cMenuScreen::sShowAgreementText = nullptr;
+cMenuScreen::tScreenAction cMenuScreen::sManagePersonalData = nullptr;
+
+void cMenuScreen::OpenEula() {
+  const cOnlinePlayer* player = cOnlinePlayer::Get();
+  if ((player == nullptr || !player->IsInternetAvailable()) && sShowAgreementText != nullptr) {
+    // Offline the agreement's own text is shown instead of the page.
+    sShowAgreementText(*this);
+    return;
+  }
+  OpenCatalogueLink(gVODHandler.GetEula().eulaLink, "EulaLink");
+}
+
+void cMenuScreen::OpenPrivacyPolicy() {
+  OpenCatalogueLink(gVODHandler.GetEula().privacyPolicyLink, "PrivacyPolicyLink");
+}
+
+void cMenuScreen::OpenCodeOfConduct() {
+  OpenCatalogueLink(gVODHandler.GetEula().codeOfConductLink, "CodeOfConductLink");
+}
+
+void cMenuScreen::ManagePersonalData() {
+  if (sManagePersonalData == nullptr) {
+    JY_LOG(log_gui, Jy::logWarning, "menu screen: this program opens no personal-data dashboard");
+    return;
+  }
+  sManagePersonalData(*this);
+}
+
+// ---------------------------------------------------------------- script functions
+
+void cMenuScreen::NavToLegalResourcesScreen() { NavToScreen(Jy::PureString("LegalResourcesScreen"), 0); }
+
+bool cMenuScreen::IsTutorialEnabled() const {
+  return cQRTOnlineConfigBase::IsTutorialEnabled() && !gApplet.IsTVDevice();
+}
+
+bool cMenuScreen::IsLegalScreenEnabled() const { return !gApplet.IsTVDevice(); }
+
+void cMenuScreen::NavToControlScreen() { NavToScreen(Jy::PureString("ControlsScreen"), 0); }
+
+void cMenuScreen::NavToCommSettingsScreen() {
+  NavToScreen(Jy::PureString("CommunicationsSettingsScreen"), 0);
+}
+
+void cMenuScreen::TableFeatures(std::int32_t) {
+  const Jy::SharedPointer<cTableInfoBase> record =
+      gTableInfoHolder.FindTableInfoPtrByContextID(gActiveTableID);
+  const Jy::PureString features = record.get() != nullptr ? record->GetFeatures() : Jy::PureString();
+  if (features.length > 0) {
+    auto* box = new cGUIMsgBoxProcess(features, 1, 0, 0, new cGUIMsgBoxListInstance());
+    box->AddFunction("CONTINUE", 0, {}, 0);
+  }
+  cZaruvidViewTableFeaturesEvent(gActiveTableID).Trigger();
+}
+
+bool cMenuScreen::IsManagePersonalDataEnabled() const { return gVODHandler.GetManageDataURL().length > 0; }
+
+bool cMenuScreen::IsSideChangeDisabled(const Jy::PureString&) const { return IsPauseMenu(); }
+
+void cMenuScreen::StartSingleGame() { StartGame(0); }
+
+void cMenuScreen::DeleteTable() {
+  if (gTableInfoHolder.FindTableInfoPtrByContextID(gActiveTableID).get() == nullptr) {
+    JY_LOG(log_gui, Jy::logWarning, "menu screen: no table %n to delete", gActiveTableID);
+    return;
+  }
+  new cDeleteTableProcess(gActiveTableID);
+}
+
+void cMenuScreen::UpdateTable(std::int32_t) {
+  Jy::SharedPointer<cTableInfoBase> record = gTableInfoHolder.FindTableInfoPtrByContextID(gActiveTableID);
+  if (record.get() == nullptr) return;
+  if (Jy::SharedPointer<cTableInfoBase> skin = record->GetActiveSkin(); skin.get() != nullptr) record = skin;
+  if (!CheckTableVersion(record->tableInfo.appVersion)) return;
+  cZaruvidDownloadTableProcess::sParams params;
+  params.contextId = record->contextId;
+  cZaruvidDownloadTableProcess::Create(params);
+}

@@ -1,0 +1,219 @@
+// The data-driven menu screen on the generated GUI packages: the widgets it
+// makes from its movie's "Root.Buttons" nodes, the change-over between menu
+// lists, and the main menu's start-up screen, whose PLAY is a scripted
+// option enabled by its snippet and whose QUIT asks before the run ends.
+#include "menu/screens/MenuScreen.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "content/TableInfoHolder.h"
+#include "gui/GUI.h"
+#include "gui/SQVM.h"
+#include "gui/components/GUIComponent.h"
+#include "jy/render/BitmapRepository.h"
+#include "jy/scene/Scene.h"
+#include "menu/GUIMsgBox.h"
+#include "menu/layers/LOMScreenLayer.h"
+#include "menu/screens/StartupScreen.h"
+#include "menu/sets/GUIMenuOptions.h"
+#include "menu/widgets/Chooser.h"
+#include "menu/widgets/MenuButtonComponent.h"
+#include "platformlib/process/ProcessManager.h"
+#include "tests/menu/layers/PackageHolder.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// A list that counts its activations.
+class CountingList : public cGUIMenuList {
+ public:
+  void PreActivate(cGUIMenuInterface* menuInterface) override {
+    ++activations;
+    cGUIMenuList::PreActivate(menuInterface);
+  }
+  int activations = 0;
+};
+
+class MenuScreenGl : public MenuTest::PackageGlFixture {
+ protected:
+  MenuScreenGl() : MenuTest::PackageGlFixture(16) {}
+  void SetUp() override {
+    MenuTest::PackageGlFixture::SetUp();
+    if (HasFatalFailure()) return;
+    gSQVM.Init();
+    EnsureMenuScreenClassesLinked();
+    cClassRTIRegistry::GetInstance()->Initialize();
+    gActiveTableID = -1;
+  }
+  void TearDown() override {
+    layer.reset();
+    if (host) MenuTest::UnloadHost(host);
+    if (cGUIMsgBoxHandler::Peek() != nullptr) cGUIMsgBoxHandler::Destroy();
+    for (int i = 0; i < 5; ++i) PlatformLib::gProcessManager.Update();
+    gTableInfoHolder.tables.removeAll();
+    MenuTest::PackageGlFixture::TearDown();
+  }
+
+  // A menu screen on the test movie, loaded like the menus load theirs.
+  cMenuScreen* LoadScreen(cGUIMenuSet* set) {
+    layer = std::make_unique<cLOMScreenLayer>();
+    auto* handler = new cMenuScreen;
+    handler->SetMenuSet(set);
+    screen = new GUI::cGUIScreen(handler, "Menu", "menu_screen_test.cfg", layer.get());
+    layer->AddScreen(screen);
+    screen->Initialize(holder->loads, &GUI::gGUI.GetGraphicsLib(), &scene);
+    Jy::bitmapRepository.loadTextures_(nullptr, false);
+    screen->Upload(holder->uploads);
+    screen->PostInitialize();
+    return handler;
+  }
+
+  Jy::Fp::Scene scene;
+  std::unique_ptr<cLOMScreenLayer> layer;
+  GUI::cGUIScreen* screen = nullptr;
+  std::unique_ptr<cLOMMenuObject> host;
+};
+
+cGUIMenuButton* Button(std::int8_t size) {
+  auto* button = new cGUIMenuButton;
+  button->mSize = size;
+  button->mCommand = cGUIMenuButton::kNothing;
+  return button;
+}
+
+TEST_F(MenuScreenGl, TheMovieNodesGiveTheWidgetsTheirIdsAndDelays) {
+  cMenuScreen* handler = LoadScreen(nullptr);
+  const Jy::DynamicArray<cBasicGUIComponent*>& widgets = handler->GetComponentList();
+  ASSERT_EQ(widgets.count, 4) << "three buttons (none numbered 04) and one chooser";
+  for (int i = 0; i < 3; ++i) {
+    auto* button = dynamic_cast<cMenuButtonComponent*>(widgets[i]);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->GetId(), i);
+    EXPECT_FLOAT_EQ(button->GetAnimDelay(), 0.05f * static_cast<float>(i));
+    EXPECT_TRUE(button->HasFlags(GUI::cGUIComponent::kFlagAutoActivate));
+  }
+  auto* chooser = dynamic_cast<cGUIChooser*>(widgets[3]);
+  ASSERT_NE(chooser, nullptr);
+  EXPECT_EQ(chooser->GetId(), 3);
+  EXPECT_FLOAT_EQ(chooser->GetDelay(), 0.0f);
+  EXPECT_FALSE(chooser->HasFlags(GUI::cGUIComponent::kFlagAutoActivate)) << "only the set activates it";
+}
+
+TEST_F(MenuScreenGl, TwoRequestsInOneChangeOverLayOutOnlyTheSecondOnce) {
+  auto* set = new cGUIMenuSet;
+  set->mDummyNum = 1;
+  set->mFirstDummy = 1;
+  set->mDummyNameFormat.set(Jy::PureString("Dummy%n"));
+  CountingList* lists[3];
+  for (CountingList*& list : lists) {
+    list = new CountingList;
+    list->mOptions.add(Button(1));
+    set->mMenu.add(list);
+  }
+  cMenuScreen* handler = LoadScreen(set);
+  EXPECT_EQ(set->GetMenuInterface(), &handler->GetBuiltInInterface());
+  // As the screen does once its pre-activation is done.
+  screen->GetMovie()->Show();
+  handler->GetComponentGroup()->Activate();
+  handler->StartActivation();
+  EXPECT_EQ(lists[0]->activations, 1) << "list 0 at once";
+  EXPECT_EQ(handler->GetPendingMenu(), -1);
+  GUI::cGUIComponentGroup& group = *handler->GetComponentGroup();
+  for (int i = 0; i < 30; ++i) group.Update(kFrame);
+
+  handler->ActivateMenu(1);
+  handler->ActivateMenu(2);
+  EXPECT_TRUE(handler->IsChangingMenu());
+  int frames = 0;
+  bool waited = false;
+  while (handler->IsChangingMenu() && frames < 300) {
+    waited = waited || group.IsProcessing();
+    handler->OnUpdate(kFrame);
+    group.Update(kFrame);
+    screen->GetMovie()->Process(kFrame);
+    ++frames;
+  }
+  EXPECT_FALSE(handler->IsChangingMenu());
+  EXPECT_TRUE(waited) << "the old widgets played out first";
+  EXPECT_EQ(lists[1]->activations, 0);
+  EXPECT_EQ(lists[2]->activations, 1);
+  EXPECT_EQ(set->GetActiveIndex(), 2);
+  EXPECT_EQ(lists[2]->mOptions[0]->GetWidgetId(), 0);
+}
+
+TEST_F(MenuScreenGl, TheCaptionStyleRuleSkipsButtonsThatDoNotMatch) {
+  // The second button's caption is upper-cased, the others' are not.
+  auto* set = new cGUIMenuSet;
+  set->mDummyNum = 5;
+  set->mFirstDummy = 1;
+  set->mDummyNameFormat.set(Jy::PureString("Dummy%n"));
+  auto* list = new cGUIMenuList;
+  const std::int8_t styles[] = {cGUIMenuButtonBase::kAnyCase, cGUIMenuButtonBase::kNotUpperCase, 1};
+  for (const std::int8_t style : styles) {
+    cGUIMenuButton* button = Button(1);
+    button->mUpperCase = style;
+    list->mOptions.add(button);
+  }
+  set->mMenu.add(list);
+  cMenuScreen* handler = LoadScreen(set);
+  screen->GetMovie()->Show();
+  handler->StartActivation();
+  EXPECT_EQ(list->mOptions[0]->GetWidgetId(), 0);
+  EXPECT_EQ(list->mOptions[1]->GetWidgetId(), 2) << "the upper-cased second button is skipped";
+  EXPECT_EQ(list->mOptions[2]->GetWidgetId(), 1) << "only the upper-cased one fits";
+}
+
+TEST_F(MenuScreenGl, ACustomInterfaceOfNoInterfaceClassMakesNothing) {
+  auto* set = new cGUIMenuSet;
+  cMenuScreen probe;
+  probe.SetCustomInterface(Jy::PureString("cNoSuchInterface"));
+  probe.SetCustomInterface(Jy::PureString("cGUIMenuSet"));
+  EXPECT_EQ(probe.GetCustomInterface(), nullptr);
+  probe.SetCustomInterface(Jy::PureString("cMenuScreenInterface"));
+  ASSERT_NE(probe.GetCustomInterface(), nullptr);
+  cMenuScreen* handler = LoadScreen(set);
+  EXPECT_EQ(set->GetMenuInterface(), &handler->GetBuiltInInterface());
+  // "ForceSide" is only stored.
+  handler->SetForceSide(3);
+  EXPECT_EQ(handler->GetForceSide(), 3);
+}
+
+TEST_F(MenuScreenGl, TheStartupScreenShowsPlayByItsSnippetAndQuit) {
+  for (const bool tables : {false, true}) {
+    SCOPED_TRACE(tables ? "a table can be played" : "no table");
+    host = MenuTest::LoadHost(*holder, "main_menu.cfg");
+    cLOMScreenLayer* screens = nullptr;
+    for (const Jy::SharedPointer<GUI::cGUILayer>& l : GUI::gGUI.GetLayers())
+      if (auto* found = dynamic_cast<cLOMScreenLayer*>(l.get())) screens = found;
+    ASSERT_NE(screens, nullptr);
+    GUI::cGUIScreen* found = screens->GetScreenByName(Jy::PureString("StartupScreen"));
+    ASSERT_NE(found, nullptr);
+    auto* startup = dynamic_cast<cStartupScreen*>(found->GetHandler());
+    ASSERT_NE(startup, nullptr);
+    ASSERT_EQ(startup->GetComponentList().count, 2);
+    if (tables) gActiveTableID = 5;
+    startup->StartActivation();
+    auto* play = dynamic_cast<cMenuButtonComponent*>(startup->GetComponentList()[0]);
+    auto* quit = dynamic_cast<cMenuButtonComponent*>(startup->GetComponentList()[1]);
+    ASSERT_NE(play, nullptr);
+    ASSERT_NE(quit, nullptr);
+    EXPECT_EQ(play->GetCaptionKey(), Jy::PureString("PLAY")) << "set by the snippet";
+    EXPECT_EQ(play->HasFlags(GUI::cGUIComponent::kFlagNavigable), tables) << "enabled by the snippet";
+    EXPECT_EQ(quit->GetCaptionKey(), Jy::PureString("QUIT"));
+    EXPECT_FLOAT_EQ(quit->GetAnimDelay(), 0.05f);
+    // QUIT asks first.
+    startup->OnComponentEvent(0, 1);
+    PlatformLib::gProcessManager.Update();
+    EXPECT_NE(cGUIMsgBoxHandler::Peek(), nullptr);
+    if (cGUIMsgBoxHandler::Peek() != nullptr) cGUIMsgBoxHandler::Destroy();
+    for (int i = 0; i < 5; ++i) PlatformLib::gProcessManager.Update();
+    MenuTest::UnloadHost(host);
+    gActiveTableID = -1;
+  }
+}
+
+}  // namespace
