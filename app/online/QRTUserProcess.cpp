@@ -5,7 +5,6 @@
 
 #include "app/online/GameCenterProfileLink.h"
 #include "app/online/Net.h"
-#include "content/DeviceGuestAccount.h"
 #include "content/GameConfig.h"
 #include "content/LOMGame.h"
 #include "content/UserProfile.h"
@@ -17,6 +16,7 @@
 #include "online/GameServer.h"
 #include "online/GameServerSettings.h"
 #include "platformlib/system/PlatformServices.h"
+#include "platformlib/system/System.h"
 #include "shell/AppLog.h"
 #include "shell/CommonHelpers.h"
 #include "shell/StringTable.h"
@@ -34,6 +34,10 @@ cJXiOSQRTUserProcess::LinkFactory& linkFactory() {
 }
 
 PlatformLib::GameServerConnection& connection() { return PlatformLib::GameServer::Get()->GetConnection(); }
+
+// The terms are decided on the profile's own values: a load still running
+// would replace an answer given before it lands.
+bool ProfileLoading() { return userProfile.IsInitialised() && !userProfile.IsLoaded(); }
 
 Jy::Ucs2 localized(const char* key) {
   return StringTable::sInstance != nullptr ? StringTable::sInstance->getData(Jy::PureString(key))
@@ -142,8 +146,13 @@ PlatformLib::GameServerConnectionParams cJXiOSQRTUserProcess::MakeLoginParams(co
                                                                               const sQRTAuthInfo& credentials,
                                                                               bool clientFlag,
                                                                               bool forceEnabled) {
-  PlatformLib::GameServerConnectionParams params =
-      cDeviceGuestAccountProcess::MakeParams(ServerAddress(), gGameConfig.titleID);
+  PlatformLib::System& system = *PlatformLib::Singleton<PlatformLib::System>::Get();
+  PlatformLib::GameServerConnectionParams params;
+  params.ConnectionType = static_cast<PlatformLib::eConnectionType>(cLOMGame::kConnectionType);
+  params.MetricVersion = cLOMGame::kMetricVersion;
+  params.GameServerURL = ServerAddress();
+  params.TitleID = gGameConfig.titleID;
+  params.TitleVersion = system.GetGameVersionCode();
   params.UserID = userProfile.gameServer.GetUserID();
   params.UserPassword = userProfile.gameServer.GetUserKey();
   params.UserName = userName;
@@ -306,6 +315,14 @@ void cJXiOSQRTUserProcess::ProcessNewLegalTermsMsgBoxResult(std::int32_t result)
     mState = mReturnState;
     return;
   }
+  if (result != 1) {
+    // Closed without a choice (never shown, tapped away, the program
+    // closing): the player decided nothing, so the profile keeps its answer
+    // and nobody signs in until the terms are asked again.
+    JY_LOG(log_app, Jy::logInfo, "The legal terms were closed unanswered; no sign-in for now");
+    mState = StateIdle;
+    return;
+  }
   if (!mRestricted && userProfile.isPPAccepted()) {
     // A signed-in player refuses a changed policy: offer to delete their data.
     m_ForceEnabled = false;
@@ -373,7 +390,7 @@ bool cJXiOSQRTUserProcess::OnWork(double) {
       }
       break;
     case StateSignOutForGuest:
-      if (!net.IsInternet()) break;
+      if (!net.IsInternet() || ProfileLoading()) break;
       connection().Signout();
       CheckLegalTerms(StateGuestLogin);
       break;
@@ -382,6 +399,7 @@ bool cJXiOSQRTUserProcess::OnWork(double) {
       mState = StateIdle;
       break;
     case StateCheckBeforeLink:
+      if (ProfileLoading()) break;
       CheckLegalTerms(StateLink);
       break;
     case StateLink: {

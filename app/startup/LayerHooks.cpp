@@ -3,8 +3,11 @@
 #include <memory>
 
 #include "app/flow/GuiSkin.h"
+#include "app/flow/GuiViewer.h"
+#include "app/flow/ModelViewer.h"
 #include "app/online/GameCenter.h"
 #include "app/online/Net.h"
+#include "app/online/QRTUserProcess.h"
 #include "app/startup/AppDelegate.h"
 #include "app/views/KeyboardDialog.h"
 #include "content/LOMGame.h"
@@ -28,6 +31,13 @@ namespace {
 std::unique_ptr<cAppletGame> makeGame() { return std::unique_ptr<cAppletGame>(cLOMGame::Create()); }
 
 PlatformLib::PPtr<cPresenceHandler> makePresenceHandler() { return cZaruvidPresenceHandler::Create(); }
+
+PlatformLib::PPtr<PlatformLib::Process> makeAccountProcess() {
+  // The viewers show content to a developer: no player, no legal terms.
+  if (!GuiViewerObject::RequestedLayers().empty() || !ModelViewerObject::RequestedModel().empty())
+    return PlatformLib::PPtr<PlatformLib::Process>();
+  return PlatformLib::PPtr<PlatformLib::Process>(cJXiOSQRTUserProcess::Get());
+}
 
 void raiseSessionEnd() { cSessionEndEvent().Trigger(); }
 
@@ -113,4 +123,5 @@ void installLayerHooks() {
   cZaruvidAchievementHandler::SetUnlockEventHook(&raiseAchievementUnlocked);
   PlatformLib::GameServerConfig::SetAddressSource(&readGameConfigAddress);
   cZaruvidOSKDialogProcess::SetMaker(&cKeyboardDialogProcess::Make);
+  cLOMGame::SetAccountProcessMaker(&makeAccountProcess);
 }

@@ -15,6 +15,7 @@
 #include "online/GameServer.h"
 #include "online/GameServerSettings.h"
 #include "online/OnlineOperation.h"
+#include "platformlib/system/System.h"
 #include "shell/StringTable.h"
 #include "tests/app/online/AccountTestSupport.h"
 #include "tests/app/online/InternetSupport.h"
@@ -173,6 +174,9 @@ TEST_F(QRTUserProcessTest, TheGuestSignsInWithTheDeviceIdButShowsOnlyADigestOfIt
   EXPECT_EQ(params.AuthType, PlatformLib::eGameServerAuthenticationType::DeviceID);
   EXPECT_EQ(AccountTest::Str(params.AuthPassword), AccountTest::Str(PlatformLib::ReadSignInCredential()));
   EXPECT_EQ(params.MetricVersion, 3676);
+  EXPECT_EQ(params.ConnectionType, PlatformLib::ConnectionTLS12);
+  EXPECT_EQ(AccountTest::Str(params.TitleVersion),
+            AccountTest::Str(PlatformLib::Singleton<PlatformLib::System>::Get()->GetGameVersionCode()));
   EXPECT_EQ(AccountTest::Str(params.GameServerURL), "127.0.0.1:9");
   EXPECT_FALSE(params.ForceEnabled);
   EXPECT_FALSE(params.ClientFlag);
