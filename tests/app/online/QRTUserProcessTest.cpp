@@ -336,6 +336,79 @@ TEST_F(QRTUserProcessTest, RefusingWithoutAnAccountRestrictsAndDoLegalStuffAsksA
   EXPECT_EQ(AccountTest::Str(params.AuthID), kUuid);
 }
 
+// A fresh profile counts as having accepted version 1: the catalogue's
+// version decides whether a new player sees the terms before the first guest
+// sign-in.
+TEST_F(QRTUserProcessTest, AtTheFirstStartTheCataloguesPolicyVersionDecidesWhetherTheTermsComeFirst) {
+  struct Case {
+    std::int32_t catalogueVersion;
+    bool asked;
+  };
+  for (const Case c : {Case{1, false}, Case{2, true}}) {
+    SCOPED_TRACE(c.catalogueVersion);
+    process->Cancel();
+    MsgBoxTest::ScopedPresenter::Settle();
+    cJXiOSQRTUserProcess::m_AuthInfo = sQRTAuthInfo();
+    userProfile.ResetToDefault();
+    ASSERT_TRUE(userProfile.isPPAccepted());
+    ASSERT_EQ(userProfile.getAcceptedPPVersion(), 1);
+    gVODHandler.SetPPVersion(c.catalogueVersion);
+    process = cJXiOSQRTUserProcess::Get();
+    frames(1);
+    // The platform bridge's first answer at start-up: nobody signed in.
+    process->OnGameCenterUserEvent(Net::UserSignedOut);
+    frames(2);
+    EXPECT_EQ(cJXiOSQRTUserProcess::m_AuthInfo.IsValid(), !c.asked);
+    if (!c.asked) {
+      EXPECT_EQ(shownText(), "(none)");
+      continue;
+    }
+    EXPECT_EQ(process->GetStep(), State::StateLegalBox);
+    EXPECT_EQ(shownText(), "text of LOC_PRIVACY_POLICY_RECONFIRM_DESC");
+    EXPECT_TRUE(answer(0));
+    EXPECT_EQ(userProfile.getAcceptedPPVersion(), 2);
+    ASSERT_TRUE(cJXiOSQRTUserProcess::m_AuthInfo.IsValid()) << "the guest signs in once accepted";
+    EXPECT_EQ(AccountTest::Str(cJXiOSQRTUserProcess::m_AuthInfo.mAuthID), kUuid);
+  }
+}
+
+// A box the player never answered (the service refused it, it was tapped
+// away, the program closed it) neither refuses nor accepts: the profile
+// keeps its answer and nobody signs in.
+TEST_F(QRTUserProcessTest, ALegalBoxClosedWithoutAChoiceDecidesNothing) {
+  frames(1);
+  gVODHandler.SetPPVersion(2);
+  process->OnGameCenterUserEvent(Net::UserSignedOut);
+  frames(2);
+  ASSERT_EQ(process->GetStep(), State::StateLegalBox);
+  EXPECT_TRUE(answer(cGUIMsgBoxInstance::resultClosed));
+  EXPECT_EQ(process->GetStep(), State::StateIdle);
+  EXPECT_TRUE(userProfile.isPPAccepted());
+  EXPECT_EQ(userProfile.getAcceptedPPVersion(), 1) << "not counted as accepted at the next start";
+  EXPECT_FALSE(cJXiOSQRTUserProcess::m_AuthInfo.IsValid());
+  EXPECT_FALSE(cJXiOSQRTUserProcess::m_ForceEnabled);
+  // The next sign-out of the platform player asks again.
+  process->OnGameCenterUserEvent(Net::UserSignedOut);
+  frames(2);
+  EXPECT_EQ(process->GetStep(), State::StateLegalBox);
+}
+
+// A profile still loading would replace the answer: the terms wait for it.
+TEST_F(QRTUserProcessTest, TheTermsWaitForTheProfilesLoad) {
+  frames(1);
+  gVODHandler.SetPPVersion(2);
+  userProfile.init();
+  process->OnGameCenterUserEvent(Net::UserSignedOut);
+  frames(2);
+  if (!userProfile.IsLoaded()) {
+    EXPECT_EQ(process->GetStep(), State::StateSignOutForGuest);
+    EXPECT_EQ(shownText(), "(none)");
+  }
+  ASSERT_TRUE(userProfile.FinishLoad());
+  frames(2);
+  EXPECT_EQ(process->GetStep(), State::StateLegalBox);
+}
+
 TEST_F(QRTUserProcessTest, ThePrivacyLinkOpensOnlyWhole) {
   EXPECT_TRUE(cJXiOSQRTUserProcess::OpenPrivacyPolicy("https://example.org/pp"));
   ASSERT_EQ(services.opened.size(), 1u);
