@@ -330,8 +330,10 @@ void cJXiOSQRTUserProcess::ProcessNewLegalTermsMsgBoxResult(std::int32_t result)
     mState = StateDeleteQuestion;
     return;
   }
+  // Refused without an account to delete: the refusal is what the profile
+  // keeps, so no later start signs in without asking again.
   mState = StateRestricted;
-  userProfile.setPPAccepted(true);
+  userProfile.setPPAccepted(false);
   userProfile.forceWrite(true);
   gVELMORGameServer.SetRestrictedUser(true);
 }
@@ -424,7 +426,15 @@ bool cJXiOSQRTUserProcess::OnWork(double) {
       }
       if (!box->IsCloseEventValid()) break;
       const std::int32_t result = box->GetResult();
+      const bool shown = box->WasShown();
       mLegalTermsBox = nullptr;
+      if (!shown && result != 0 && result != 1) {
+        // Ended before any layer could show it (the menus were still coming
+        // up): nobody was asked, so it is asked again a little later.
+        mState = StateLegalBoxAgain;
+        Sleep(kBoxRetrySeconds);
+        break;
+      }
       ProcessNewLegalTermsMsgBoxResult(result);
       break;
     }

@@ -36,6 +36,8 @@ class cJXiOSQRTUserProcess : public PlatformLib::Process,
   // one is not opened.
   static constexpr std::int32_t kMaxLinkLength = 2048;
   static constexpr std::int8_t kBoxPriority = 100;
+  // A legal box that could not be shown yet is opened again after this.
+  static constexpr double kBoxRetrySeconds = 1.0;
 
   enum eState : std::int32_t {
     StateStart = 0,

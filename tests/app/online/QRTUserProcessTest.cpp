@@ -323,6 +323,10 @@ TEST_F(QRTUserProcessTest, RefusingWithoutAnAccountRestrictsAndDoLegalStuffAsksA
   EXPECT_TRUE(answer(1));
   EXPECT_TRUE(gVELMORGameServer.IsRestrictedUser());
   EXPECT_TRUE(process->IsRestricted());
+  // The refusal is kept: a later sign-in would be signed out again, and the
+  // next start asks again rather than signing in.
+  EXPECT_FALSE(userProfile.isPPAccepted());
+  EXPECT_FALSE(cJXiOSQRTUserProcess::PolicyAcceptedAtCurrentVersion());
 
   process->DoLegalStuff();
   EXPECT_FALSE(userProfile.isPPAccepted());

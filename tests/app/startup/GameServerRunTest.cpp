@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -126,6 +127,31 @@ class GameServerRun : public ProgramRun::Fixture {
     return listening.substr(at + 10, listening.find_first_not_of("0123456789", at + 10) - at - 10);
   }
 
+  // The player's answer to the legal terms a new player is asked at the
+  // first start, given with the message box's keys (the gamepad word's 0x1
+  // confirm, 0x20 right): the box is up by frame 450; the first confirm puts
+  // the focus on its first button (accept), the second chooses the focused
+  // one. The program's arguments that replay it.
+  std::string TermsAnswer(bool accept) {
+    const std::string path = dir_ + (accept ? "/accept.txt" : "/refuse.txt");
+    std::string text = "pinball-input 2\n450 0 0 0 0 0 0 0 1 0 0 0 0 0\n451 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
+    if (!accept) text += "460 0 0 0 0 0 0 0 20 0 0 0 0 0\n461 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
+    text += "470 0 0 0 0 0 0 0 1 0 0 0 0 0\n471 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
+    if (FILE* file = std::fopen(path.c_str(), "wb")) {
+      std::fputs(text.c_str(), file);
+      std::fclose(file);
+    }
+    return " --input '" + path + "'";
+  }
+  // A menu run of the program in which the player accepts the terms.
+  void AcceptTerms(const std::string& arguments) {
+    std::string output;
+    ASSERT_EQ(ProgramRun::runPinball("--headless --frames 700 --size 270x480" + arguments + TermsAnswer(true),
+                                     dir_ + "/terms.txt", output, dir_),
+              0)
+        << output;
+  }
+
   std::string state() const { return dir_ + "/server-state"; }
   std::string log() const { return dir_ + "/server.log"; }
   ServerProcess server;
@@ -141,17 +167,27 @@ TEST_F(GameServerRun, TheProgramSignsInAsADeviceGuestOverTLSAndAgainWithTheStore
       "--headless --frames 1500 --size 270x480 --setting GameServerAddress=localhost:" + port +
       " --setting 'GameServerCAFile=" + state() + "/ca.pem'";
   std::string output;
-  ASSERT_EQ(ProgramRun::runPinball(arguments, dir_ + "/first.txt", output, dir_), 0) << output;
+  // A new player is asked for the legal terms before anyone signs in: left
+  // unanswered, only the title is announced.
+  ASSERT_EQ(ProgramRun::runPinball(arguments, dir_ + "/unanswered.txt", output, dir_), 0) << output;
+  EXPECT_EQ(ClosingLine(output), "pinball: game server: Connected, no account") << output;
+  EXPECT_EQ(Requests(readFile(log())), "5") << readFile(log());
+
+  // Accepted: the device's guest registers and signs in.
+  ASSERT_EQ(ProgramRun::runPinball(arguments + TermsAnswer(true), dir_ + "/first.txt", output, dir_), 0)
+      << output;
   EXPECT_EQ(ClosingLine(output), "pinball: game server: SignedIn, account DeviceID 1") << output;
-  EXPECT_EQ(Requests(readFile(log())), "5 0 1") << readFile(log());
+  EXPECT_EQ(Requests(readFile(log())), "5 5 0 1") << readFile(log());
   EXPECT_NE(readFile(log()).find("connected over TLS as localhost"), std::string::npos);
+  EXPECT_NE(readFile(log()).find("U 0 register auth-type=9 "), std::string::npos) << readFile(log());
   // Signing in put the login into the profile.
   EXPECT_EQ(ProfileLogin(output), "1") << output;
 
-  // The next start signs in with the login kept in Misc.dat.
+  // The next start signs in with the login kept in Misc.dat, the terms
+  // being accepted.
   ASSERT_EQ(ProgramRun::runPinball(arguments, dir_ + "/second.txt", output, dir_), 0) << output;
   EXPECT_EQ(ClosingLine(output), "pinball: game server: SignedIn, account DeviceID 1") << output;
-  EXPECT_EQ(Requests(readFile(log())), "5 0 1 5 1") << readFile(log());
+  EXPECT_EQ(Requests(readFile(log())), "5 5 0 1 5 1") << readFile(log());
 
   EXPECT_EQ(server.Stop(), 0);
   // Without the server the run still ends as it should, not signed in.
@@ -163,6 +199,23 @@ TEST_F(GameServerRun, TheProgramSignsInAsADeviceGuestOverTLSAndAgainWithTheStore
   // Not signed in this time: the login comes from the profile file the
   // earlier runs saved.
   EXPECT_EQ(ProfileLogin(output), "1") << output;
+}
+
+// Refusing the terms at the first start signs nobody in, in this run or
+// the next.
+TEST_F(GameServerRun, ANewPlayerWhoRefusesTheTermsIsNotSignedIn) {
+  const std::string port = StartServer();
+  ASSERT_FALSE(port.empty());
+  const std::string arguments =
+      "--headless --frames 900 --size 270x480 --setting GameServerAddress=localhost:" + port +
+      " --setting 'GameServerCAFile=" + state() + "/ca.pem'";
+  std::string output;
+  ASSERT_EQ(ProgramRun::runPinball(arguments + TermsAnswer(false), dir_ + "/refused.txt", output, dir_), 0)
+      << output;
+  EXPECT_EQ(ClosingLine(output).find("SignedIn"), std::string::npos) << output;
+  ASSERT_EQ(ProgramRun::runPinball(arguments, dir_ + "/next.txt", output, dir_), 0) << output;
+  EXPECT_EQ(ClosingLine(output).find("SignedIn"), std::string::npos) << output;
+  EXPECT_EQ(Requests(readFile(log())), "5 5") << readFile(log());
 }
 
 TEST_F(GameServerRun, AServerWhoseCertificateTheProgramDoesNotTrustIsNotSignedInTo) {
@@ -189,7 +242,9 @@ TEST_F(GameServerRun, TelemetryRecordedWhileTheServerIsDownArrivesAtTheNextStart
       "--headless --frames 1500 --size 270x480 --setting GameServerAddress=localhost:" + port +
       " --setting 'GameServerCAFile=" + state() + "/ca.pem'";
   std::string output;
-  ASSERT_EQ(ProgramRun::runPinball(arguments, dir_ + "/first.txt", output, dir_), 0) << output;
+  // The terms are asked without the server too.
+  ASSERT_EQ(ProgramRun::runPinball(arguments + TermsAnswer(true), dir_ + "/first.txt", output, dir_), 0)
+      << output;
 
   ASSERT_EQ(StartServer(port), port);
   ASSERT_EQ(ProgramRun::runPinball(arguments, dir_ + "/second.txt", output, dir_), 0) << output;
@@ -225,6 +280,12 @@ TEST_F(GameServerRun, TheDemoGamesTelemetryReachesTheServerAndTheAnalyticsLog) {
   }
   const std::string port = StartServer(std::string(), scenario);
   ASSERT_FALSE(port.empty());
+  // The player accepted the terms in the menus once, the server not there
+  // (a signed-in run before it would hold back the next run's telemetry);
+  // the table run signs in.
+  AcceptTerms(" --setting GameServerAddress=localhost:1");
+  const std::size_t mark = readFile(log()).size();
+  auto tableLog = [&] { return readFile(log()).substr(std::min(mark, readFile(log()).size())); };
   const std::string arguments = "--headless --frames 6000 --size 180x320 --table '" PINBALL_DEMO_TABLE
                                 "' --input '" PINBALL_DEMO_RECORDING
                                 "' --setting GameServerAddress=localhost:" +
@@ -234,7 +295,7 @@ TEST_F(GameServerRun, TheDemoGamesTelemetryReachesTheServerAndTheAnalyticsLog) {
   EXPECT_EQ(server.Stop(), 0);
   // "M event <type> #<n> values": the values of each type's first event.
   auto first = [&](const std::string& type) {
-    for (const std::string& line : lines(readFile(log()))) {
+    for (const std::string& line : lines(tableLog())) {
       const std::size_t at = line.find("M event " + type + " #");
       if (at == std::string::npos) continue;
       const std::size_t values = line.find(' ', at + 9 + type.size());
@@ -243,7 +304,7 @@ TEST_F(GameServerRun, TheDemoGamesTelemetryReachesTheServerAndTheAnalyticsLog) {
     return std::string("<none>");
   };
   const std::string start = first("1283");
-  ASSERT_NE(start, "<none>") << readFile(log());
+  ASSERT_NE(start, "<none>") << tableLog();
   // GameStart: table, stamp, players, table type, the table's folder name.
   const std::string table = start.substr(0, start.find(' '));
   const std::string stamp =
@@ -261,7 +322,7 @@ TEST_F(GameServerRun, TheDemoGamesTelemetryReachesTheServerAndTheAnalyticsLog) {
   // and the value now. The profile's settings and the table list reach them
   // once start-up is over: the demo table installed, one table counted.
   auto state = [&](const std::string& id) {
-    for (const std::string& line : lines(readFile(log()))) {
+    for (const std::string& line : lines(tableLog())) {
       const std::size_t at = line.find("M event 1 #");
       if (at == std::string::npos) continue;
       const std::size_t values = line.find(' ', at + 11);
@@ -275,7 +336,7 @@ TEST_F(GameServerRun, TheDemoGamesTelemetryReachesTheServerAndTheAnalyticsLog) {
   for (const char* id : {"261", "262", "263", "264", "266", "272"}) {
     const std::string values = state(id);
     const std::size_t space = values.find(' ');
-    ASSERT_NE(space, std::string::npos) << "profile state " << id << "\n" << readFile(log());
+    ASSERT_NE(space, std::string::npos) << "profile state " << id << "\n" << tableLog();
     EXPECT_NE(values.substr(0, space), values.substr(space + 1)) << "profile state " << id << ": " << values;
   }
   EXPECT_EQ(state("276"), table + " b:0 b:1") << "the demo table is installed";
@@ -315,7 +376,8 @@ TEST_F(GameServerRun, TheClockFollowsTheServerAndTheAliasBecomesTheAccountsName)
       "--headless --frames 1500 --size 270x480 --setting GameServerAddress=localhost:" + port +
       " --setting 'GameServerCAFile=" + state() +
       "/ca.pem' --setting PlayerAccountSignedIn=1 --setting PlayerAccountId=G:77"
-      " --setting 'PlayerAccountAlias=Tilt Wizard'";
+      " --setting 'PlayerAccountAlias=Tilt Wizard'" +
+      TermsAnswer(true);
   std::string output;
   ASSERT_EQ(ProgramRun::runPinball(arguments, dir_ + "/out.txt", output, dir_), 0) << output;
   EXPECT_EQ(server.Stop(), 0);
