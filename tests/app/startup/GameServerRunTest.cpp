@@ -32,8 +32,10 @@ class ServerProcess {
   ~ServerProcess() { Stop(); }
 
   // port: the one to listen on ("" any free one); scenario: its file ("" none).
+  // extra: more arguments.
   bool Start(const std::string& state, const std::string& log, std::string& firstLine,
-             const std::string& port = std::string(), const std::string& scenario = std::string()) {
+             const std::string& port = std::string(), const std::string& scenario = std::string(),
+             const std::vector<std::string>& extra = {}) {
     int pipeEnds[2];
     if (::pipe2(pipeEnds, O_CLOEXEC) != 0) return false;
     posix_spawn_file_actions_t actions;
@@ -49,6 +51,7 @@ class ServerProcess {
       arguments.push_back("--scenario");
       arguments.push_back(scenario);
     }
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
@@ -119,9 +122,10 @@ class GameServerRun : public ProgramRun::Fixture {
   // port it listens on, or "" when it did not start.
   // scenario: a scenario file for the server ("" none).
   std::string StartServer(const std::string& port = std::string(),
-                          const std::string& scenario = std::string()) {
+                          const std::string& scenario = std::string(),
+                          const std::vector<std::string>& extra = {}) {
     std::string listening;
-    if (!server.Start(state(), log(), listening, port, scenario)) return std::string();
+    if (!server.Start(state(), log(), listening, port, scenario, extra)) return std::string();
     const std::size_t at = listening.find("localhost:");
     if (at == std::string::npos || listening.find("TLS 1.2") == std::string::npos) return std::string();
     return listening.substr(at + 10, listening.find_first_not_of("0123456789", at + 10) - at - 10);
@@ -216,6 +220,46 @@ TEST_F(GameServerRun, ANewPlayerWhoRefusesTheTermsIsNotSignedIn) {
   ASSERT_EQ(ProgramRun::runPinball(arguments, dir_ + "/next.txt", output, dir_), 0) << output;
   EXPECT_EQ(ClosingLine(output).find("SignedIn"), std::string::npos) << output;
   EXPECT_EQ(Requests(readFile(log())), "5 5") << readFile(log());
+}
+
+// A game configuration set on the server reaches the player: the server
+// names it in the telemetry configuration, the program downloads it and
+// keeps it for the signed-in user and as the last one; the next start finds
+// it cached and downloads nothing.
+TEST_F(GameServerRun, AConfigurationSetOnTheServerIsDownloadedAndCachedForTheSignedInUser) {
+  const std::string body = "Greeting = \"set on the server\"\n";
+  const std::string config = dir_ + "/game.cfg";
+  {
+    FILE* file = std::fopen(config.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs(body.c_str(), file);
+    std::fclose(file);
+  }
+  const std::string port = StartServer(std::string(), std::string(), {"--game-config", config});
+  ASSERT_FALSE(port.empty());
+  const std::string arguments =
+      "--headless --frames 900 --size 270x480 --setting GameServerAddress=localhost:" + port +
+      " --setting 'GameServerCAFile=" + state() + "/ca.pem'";
+  auto downloads = [&] {
+    int count = 0;
+    for (const std::string& line : lines(readFile(log())))
+      if (line.rfind("HTTP GET /gameconfig_", 0) == 0) ++count;
+    return count;
+  };
+  std::string output;
+  ASSERT_EQ(ProgramRun::runPinball(arguments + TermsAnswer(true), dir_ + "/first.txt", output, dir_), 0)
+      << output;
+  EXPECT_EQ(ClosingLine(output), "pinball: game server: SignedIn, account DeviceID 1") << output;
+  EXPECT_GE(downloads(), 1) << readFile(log());
+  // The cache files hold the body (behind their digest).
+  const std::string documents = dir_ + "/.local/share/pinball/Documents/";
+  for (const char* name : {"GameConfigCache_1.dat", "GameConfigCache_Last.dat"})
+    EXPECT_NE(readFile(documents + name).find(body), std::string::npos) << name;
+
+  const int before = downloads();
+  ASSERT_EQ(ProgramRun::runPinball(arguments, dir_ + "/second.txt", output, dir_), 0) << output;
+  EXPECT_EQ(ClosingLine(output), "pinball: game server: SignedIn, account DeviceID 1") << output;
+  EXPECT_EQ(downloads(), before) << "the cached copy is the server's";
 }
 
 TEST_F(GameServerRun, AServerWhoseCertificateTheProgramDoesNotTrustIsNotSignedInTo) {
