@@ -309,7 +309,8 @@ TEST_F(GameServerRun, TelemetryRecordedWhileTheServerIsDownArrivesAtTheNextStart
 // its game session starts, the game begins and ends, all with the one stamp
 // of the game session; the session's end, the profile's settings, the table
 // list and the frame-rate reports arrive too; the generated analytics groups
-// write their events.
+// write their events. The game earns the table's achievement, which reaches
+// the local platform player's file once.
 TEST_F(GameServerRun, TheDemoGamesTelemetryReachesTheServerAndTheAnalyticsLog) {
   // The server asks for a frame-rate report every 10 seconds.
   const std::string scenario = dir_ + "/scenario.cfg";
@@ -327,15 +328,25 @@ TEST_F(GameServerRun, TheDemoGamesTelemetryReachesTheServerAndTheAnalyticsLog) {
   // The player accepted the terms in the menus once, the server not there
   // (a signed-in run before it would hold back the next run's telemetry);
   // the table run signs in.
-  AcceptTerms(" --setting GameServerAddress=localhost:1");
+  const std::string player =
+      " --setting PlayerAccountSignedIn=1 --setting PlayerAccountId=G:77 --setting PlayerAccountAlias=Tilt";
+  AcceptTerms(" --setting GameServerAddress=localhost:1" + player);
   const std::size_t mark = readFile(log()).size();
   auto tableLog = [&] { return readFile(log()).substr(std::min(mark, readFile(log()).size())); };
   const std::string arguments = "--headless --frames 6000 --size 180x320 --table '" PINBALL_DEMO_TABLE
                                 "' --input '" PINBALL_DEMO_RECORDING
                                 "' --setting GameServerAddress=localhost:" +
-                                port + " --setting 'GameServerCAFile=" + state() + "/ca.pem'";
+                                port + " --setting 'GameServerCAFile=" + state() + "/ca.pem'" + player;
   std::string output;
   ASSERT_EQ(ProgramRun::runPinball(arguments, dir_ + "/run.txt", output, dir_), 0) << output;
+  // The player's account file ("G:77" in hex) holds the achievement once.
+  const std::string account = readFile(dir_ + "/.local/share/pinball/Library/Account/473a3737.profile");
+  const std::string trophy = "\nachievement JX_ACH_9001 100\n";
+  int earned = 0;
+  for (std::size_t from = account.find(trophy); from != std::string::npos;
+       from = account.find(trophy, from + 1))
+    ++earned;
+  EXPECT_EQ(earned, 1) << account;
   EXPECT_EQ(server.Stop(), 0);
   // "M event <type> #<n> values": the values of each type's first event.
   auto first = [&](const std::string& type) {
