@@ -10,6 +10,7 @@
 #include "content/UserProfile.h"
 #include "content/VODHandler.h"
 #include "jy/core/Sha256.h"
+#include "menu/GUIMainMenuObject.h"
 #include "menu/GUIMsgBox.h"
 #include "menu/SpecialMsgBox.h"
 #include "online/DeletePrivateDataWrapperProcess.h"
@@ -19,6 +20,8 @@
 #include "platformlib/system/System.h"
 #include "shell/AppLog.h"
 #include "shell/CommonHelpers.h"
+#include "shell/GameFlow.h"
+#include "shell/GameFlowObject.h"
 #include "shell/StringTable.h"
 
 bool cJXiOSQRTUserProcess::m_ForceEnabled = false;
@@ -38,6 +41,16 @@ PlatformLib::GameServerConnection& connection() { return PlatformLib::GameServer
 // The terms are decided on the profile's own values: a load still running
 // would replace an answer given before it lands.
 bool ProfileLoading() { return userProfile.IsInitialised() && !userProfile.IsLoaded(); }
+
+// The legal terms are asked in the menus: not over a table being played
+// (its input is the game's), nor while the program starts or a viewer runs.
+bool CanAskNow() {
+  GameFlowObject* current = gameFlow.current();
+  return current == nullptr || dynamic_cast<cGUIMainMenuGameFlowObject*>(current) != nullptr;
+}
+
+// Either nothing is to be asked, or it can be asked now.
+bool TermsCanBeDecided() { return cJXiOSQRTUserProcess::PolicyAcceptedAtCurrentVersion() || CanAskNow(); }
 
 Jy::Ucs2 localized(const char* key) {
   return StringTable::sInstance != nullptr ? StringTable::sInstance->getData(Jy::PureString(key))
@@ -394,6 +407,7 @@ bool cJXiOSQRTUserProcess::OnWork(double) {
     case StateSignOutForGuest:
       if (!net.IsInternet() || ProfileLoading()) break;
       connection().Signout();
+      if (!TermsCanBeDecided()) break;
       CheckLegalTerms(StateGuestLogin);
       break;
     case StateGuestLogin:
@@ -401,7 +415,7 @@ bool cJXiOSQRTUserProcess::OnWork(double) {
       mState = StateIdle;
       break;
     case StateCheckBeforeLink:
-      if (ProfileLoading()) break;
+      if (ProfileLoading() || !TermsCanBeDecided()) break;
       CheckLegalTerms(StateLink);
       break;
     case StateLink: {
@@ -452,6 +466,7 @@ bool cJXiOSQRTUserProcess::OnWork(double) {
       CreateDeletePrivateDataOperation();
       break;
     case StateLegalBoxAgain:
+      if (!CanAskNow()) break;
       PopNewLegalTermsMsgBox();
       break;
     case StateDeleteRunning:

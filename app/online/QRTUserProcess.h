@@ -22,9 +22,9 @@ class cQRTOnlineOperationBaseProcess;
 // for the current privacy policy before any sign-in, offers the deletion of
 // the player's data when a changed policy is refused, and keeps a disabled
 // account signed out until the player accepts again. The terms are decided
-// on a loaded profile; a box no layer could show yet is asked again a second
-// later, one closed without a choice decides nothing, and a refusal without
-// an account is kept as a refusal. The game object makes it at start-up
+// on a loaded profile and asked in the menus (never over a table being
+// played); a box no layer could show yet is asked again a second later, one closed without a choice decides
+// nothing, and a refusal without an account is kept as a refusal. The game object makes it at start-up
 // (through the maker the application installs). It never ends; one step
 // runs per frame. Main thread only.
 class cJXiOSQRTUserProcess : public PlatformLib::Process,

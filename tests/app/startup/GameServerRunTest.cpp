@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/app/startup/ProgramRun.h"
+#include "tests/support/PictureFile.h"
 
 extern char** environ;
 
@@ -131,30 +133,8 @@ class GameServerRun : public ProgramRun::Fixture {
     return listening.substr(at + 10, listening.find_first_not_of("0123456789", at + 10) - at - 10);
   }
 
-  // The player's answer to the legal terms a new player is asked at the
-  // first start, given with the message box's keys (the gamepad word's 0x1
-  // confirm, 0x20 right): the box is up by frame 450; the first confirm puts
-  // the focus on its first button (accept), the second chooses the focused
-  // one. The program's arguments that replay it.
-  std::string TermsAnswer(bool accept) {
-    const std::string path = dir_ + (accept ? "/accept.txt" : "/refuse.txt");
-    std::string text = "pinball-input 2\n450 0 0 0 0 0 0 0 1 0 0 0 0 0\n451 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
-    if (!accept) text += "460 0 0 0 0 0 0 0 20 0 0 0 0 0\n461 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
-    text += "470 0 0 0 0 0 0 0 1 0 0 0 0 0\n471 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
-    if (FILE* file = std::fopen(path.c_str(), "wb")) {
-      std::fputs(text.c_str(), file);
-      std::fclose(file);
-    }
-    return " --input '" + path + "'";
-  }
-  // A menu run of the program in which the player accepts the terms.
-  void AcceptTerms(const std::string& arguments) {
-    std::string output;
-    ASSERT_EQ(ProgramRun::runPinball("--headless --frames 700 --size 270x480" + arguments + TermsAnswer(true),
-                                     dir_ + "/terms.txt", output, dir_),
-              0)
-        << output;
-  }
+  std::string TermsAnswer(bool accept) { return ProgramRun::termsAnswer(dir_, accept); }
+  void AcceptTerms(const std::string& arguments) { ASSERT_EQ(ProgramRun::acceptTerms(dir_, arguments), 0); }
 
   std::string state() const { return dir_ + "/server-state"; }
   std::string log() const { return dir_ + "/server.log"; }
@@ -213,12 +193,32 @@ TEST_F(GameServerRun, ANewPlayerWhoRefusesTheTermsIsNotSignedIn) {
   const std::string arguments =
       "--headless --frames 900 --size 270x480 --setting GameServerAddress=localhost:" + port +
       " --setting 'GameServerCAFile=" + state() + "/ca.pem'";
+  // The box's window at the middle of the picture: up before the answer,
+  // gone after it; asked again at the next start.
+  auto boxShown = [&](const std::string& name, int frame) {
+    PictureFile picture;
+    std::string error;
+    const std::string path = dir_ + "/" + name + "-" + std::to_string(frame) + ".png";
+    if (!picture.load(path, error)) {
+      ADD_FAILURE() << error;
+      return false;
+    }
+    const std::array<std::uint8_t, 4> middle = picture.at(135, 240);
+    return middle[0] == 60 && middle[1] == 60 && middle[2] == 90;
+  };
+  const std::string pictures = " --screenshot-at 440,540 --screenshot '" + dir_ + "/";
   std::string output;
-  ASSERT_EQ(ProgramRun::runPinball(arguments + TermsAnswer(false), dir_ + "/refused.txt", output, dir_), 0)
+  ASSERT_EQ(ProgramRun::runPinball(arguments + TermsAnswer(false) + pictures + "refused.png'",
+                                   dir_ + "/refused.txt", output, dir_),
+            0)
       << output;
   EXPECT_EQ(ClosingLine(output).find("SignedIn"), std::string::npos) << output;
-  ASSERT_EQ(ProgramRun::runPinball(arguments, dir_ + "/next.txt", output, dir_), 0) << output;
+  EXPECT_TRUE(boxShown("refused", 440));
+  EXPECT_FALSE(boxShown("refused", 540)) << "answered";
+  ASSERT_EQ(ProgramRun::runPinball(arguments + pictures + "next.png'", dir_ + "/next.txt", output, dir_), 0)
+      << output;
   EXPECT_EQ(ClosingLine(output).find("SignedIn"), std::string::npos) << output;
+  EXPECT_TRUE(boxShown("next", 540)) << "asked again";
   EXPECT_EQ(Requests(readFile(log())), "5 5") << readFile(log());
 }
 
