@@ -1,6 +1,5 @@
 #include "content/LOMGame.h"
 
-#include "content/DeviceGuestAccount.h"
 #include "content/FriendsLeaderboard.h"
 #include "content/GameConfig.h"
 #include "content/OnlineConfig.h"
@@ -26,6 +25,14 @@
 
 cLOMGame* cLOMGame::Create() { return new cJXGame; }
 
+namespace {
+
+cLOMGame::AccountProcessMaker gAccountProcessMaker = nullptr;
+
+}  // namespace
+
+void cLOMGame::SetAccountProcessMaker(AccountProcessMaker maker) { gAccountProcessMaker = maker; }
+
 cLOMGame::~cLOMGame() = default;
 
 void cLOMGame::Init() {
@@ -41,6 +48,9 @@ void cLOMGame::Init() {
       cLOMMainMenuRootScreenClosed::s_ClassRTI.mEvent,
       tEventEmitterRTIClass::DelegateType::create<cLOMGame, &cLOMGame::OnPopupsDisabled>(*this));
   cLOMInternetCheckProcess::Get();
+  // From here on it follows the platform player's sign-ins, which the game
+  // data's load reports first.
+  if (gAccountProcessMaker != nullptr) mAccountProcess = gAccountProcessMaker();
 }
 
 void cLOMGame::Destroy() {
@@ -95,9 +105,6 @@ void cLOMGame::Connect() {
          mConnectRequest.titleID);
   connection.Connect(mConnectRequest.address, mConnectRequest.titleID, mConnectRequest.metricVersion,
                      static_cast<PlatformLib::eConnectionType>(mConnectRequest.connectionType));
-  // The device signs in as its own guest once the privacy policy allows.
-  mAccountStep = new cDeviceGuestAccountProcess(mConnectRequest.address, mConnectRequest.titleID);
-  mAccountStep->Start();
 }
 
 void cLOMGame::OnGameServerLoginChanged(int state) {

@@ -9,6 +9,7 @@
 #include "online/GameServerConnection.h"
 #include "platformlib/core/Event.h"
 #include "platformlib/core/PPtr.h"
+#include "platformlib/process/Process.h"
 #include "shell/Applet.h"
 
 // The game object: the product's hub that the generic start-up, menu and
@@ -19,7 +20,6 @@
 // cJXGame, the class Create makes, adds this game's services and the
 // platform player's nick name. The applet creates the one instance, keeps it
 // for the whole run and calls Init at once. Main thread only.
-class cDeviceGuestAccountProcess;
 class cChangeDefaultNickNameToThirdPartyUserNameProcess;
 
 class cLOMGame : public cAppletGame {
@@ -31,9 +31,10 @@ class cLOMGame : public cAppletGame {
   ~cLOMGame() override;
 
   // Brings up the long-lived services once (the per-user profile handler,
-  // the notification manager, the internet check) and lets the notification
-  // manager's popups show only while the main menu's root screen is open.
-  // Later calls do nothing.
+  // the notification manager, the internet check and the player's
+  // game-server account process) and lets the notification manager's
+  // popups show only while the main menu's root screen is open. Later calls
+  // do nothing.
   void Init() override;
   // Lets go of the root screen's events.
   virtual void Destroy();
@@ -44,8 +45,8 @@ class cLOMGame : public cAppletGame {
   // a connection that is not yet up (disconnected or connecting) is asked to
   // start, to the address of the "GameServerAddress" setting or else the
   // catalogue's, under the configured title, trusting the authorities of
-  // the "GameServerCAFile" setting when one is named; the device-guest
-  // account step starts; the achievements, the game-server object (whose
+  // the "GameServerCAFile" setting when one is named (the account process
+  // decides who signs in); the achievements, the game-server object (whose
   // sign-in state the game object follows), the server clock and the
   // friends' lists come up. Later calls do nothing.
   void OnGameDataLoaded() override;
@@ -92,8 +93,13 @@ class cLOMGame : public cAppletGame {
     std::int32_t connectionType = kConnectionType;
   };
   const sConnectRequest& GetConnectRequest() const { return mConnectRequest; }
-  // The device-guest account step started with the connection, or null.
-  cDeviceGuestAccountProcess* GetAccountStep() const { return mAccountStep.Get(); }
+  // The player's game-server account process: it asks for the legal terms
+  // and signs the device's guest in. It lives in the application above this
+  // library, which installs its maker at start-up (null: none is made).
+  using AccountProcessMaker = PlatformLib::PPtr<PlatformLib::Process> (*)();
+  static void SetAccountProcessMaker(AccountProcessMaker maker);
+  // What Init made with it, or null.
+  PlatformLib::Process* GetAccountProcess() const { return mAccountProcess.Get(); }
 
   // The longest address or file name the settings may give.
   static constexpr std::int32_t kMaxSettingLength = 4096;
@@ -108,7 +114,7 @@ class cLOMGame : public cAppletGame {
   bool mInitialised = false;
   bool mGameDataLoaded = false;
   sConnectRequest mConnectRequest;
-  PlatformLib::PPtr<cDeviceGuestAccountProcess> mAccountStep;
+  PlatformLib::PPtr<PlatformLib::Process> mAccountProcess;
   Jy::String mTitleID;
   Jy::String mServerAddress;
   PlatformLib::EventHandler<void(int)> mLoginHandler;

@@ -3,6 +3,7 @@
 #include "app/online/Net.h"
 #include "app/online/QRTUserProcess.h"
 #include "content/GDPRHandler.h"
+#include "content/UserProfile.h"
 #include "content/VODHandler.h"
 #include "menu/SpecialMsgBox.h"
 #include "online/GetWebAuthenticationTokenWrapperProcess.h"
@@ -58,6 +59,16 @@ cOpenManageYourPersonalDataDashboardProcess::cOpenManageYourPersonalDataDashboar
 }
 
 cOpenManageYourPersonalDataDashboardProcess::~cOpenManageYourPersonalDataDashboardProcess() = default;
+
+PlatformLib::PPtr<cOpenManageYourPersonalDataDashboardProcess>
+cOpenManageYourPersonalDataDashboardProcess::ManagePersonalData() {
+  if (!userProfile.isPPAccepted() || gVELMORGameServer.IsRestrictedUser()) {
+    cJXiOSQRTUserProcess::Get()->DoLegalStuff();
+    return nullptr;
+  }
+  return PlatformLib::PPtr<cOpenManageYourPersonalDataDashboardProcess>(
+      new cOpenManageYourPersonalDataDashboardProcess);
+}
 
 const char* cOpenManageYourPersonalDataDashboardProcess::AuthOptionKey(std::int32_t authType) {
   switch (static_cast<Auth>(authType)) {

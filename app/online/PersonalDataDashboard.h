@@ -27,6 +27,13 @@ class cOpenManageYourPersonalDataDashboardProcess : public cQRTOnlineOperationBa
   // Registers itself and runs on its own.
   cOpenManageYourPersonalDataDashboardProcess();
 
+  // What the menu's manage-personal-data action does: a player who has not
+  // accepted the privacy policy, or whose account is restricted, is led
+  // through the legal terms and a fresh guest sign-in first (the account
+  // process's DoLegalStuff); anyone else gets the dashboard, which is
+  // answered (null when the terms come first).
+  static PlatformLib::PPtr<cOpenManageYourPersonalDataDashboardProcess> ManagePersonalData();
+
   // An option of the picker, or the only method.
   void OnAuthPicked(std::int32_t authType);
   // The caption of an account type's option.

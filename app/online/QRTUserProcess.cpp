@@ -5,20 +5,23 @@
 
 #include "app/online/GameCenterProfileLink.h"
 #include "app/online/Net.h"
-#include "content/DeviceGuestAccount.h"
 #include "content/GameConfig.h"
 #include "content/LOMGame.h"
 #include "content/UserProfile.h"
 #include "content/VODHandler.h"
 #include "jy/core/Sha256.h"
+#include "menu/GUIMainMenuObject.h"
 #include "menu/GUIMsgBox.h"
 #include "menu/SpecialMsgBox.h"
 #include "online/DeletePrivateDataWrapperProcess.h"
 #include "online/GameServer.h"
 #include "online/GameServerSettings.h"
 #include "platformlib/system/PlatformServices.h"
+#include "platformlib/system/System.h"
 #include "shell/AppLog.h"
 #include "shell/CommonHelpers.h"
+#include "shell/GameFlow.h"
+#include "shell/GameFlowObject.h"
 #include "shell/StringTable.h"
 
 bool cJXiOSQRTUserProcess::m_ForceEnabled = false;
@@ -34,6 +37,20 @@ cJXiOSQRTUserProcess::LinkFactory& linkFactory() {
 }
 
 PlatformLib::GameServerConnection& connection() { return PlatformLib::GameServer::Get()->GetConnection(); }
+
+// The terms are decided on the profile's own values: a load still running
+// would replace an answer given before it lands.
+bool ProfileLoading() { return userProfile.IsInitialised() && !userProfile.IsLoaded(); }
+
+// The legal terms are asked in the menus: not over a table being played
+// (its input is the game's), nor while the program starts or a viewer runs.
+bool CanAskNow() {
+  GameFlowObject* current = gameFlow.current();
+  return current == nullptr || dynamic_cast<cGUIMainMenuGameFlowObject*>(current) != nullptr;
+}
+
+// Either nothing is to be asked, or it can be asked now.
+bool TermsCanBeDecided() { return cJXiOSQRTUserProcess::PolicyAcceptedAtCurrentVersion() || CanAskNow(); }
 
 Jy::Ucs2 localized(const char* key) {
   return StringTable::sInstance != nullptr ? StringTable::sInstance->getData(Jy::PureString(key))
@@ -142,8 +159,13 @@ PlatformLib::GameServerConnectionParams cJXiOSQRTUserProcess::MakeLoginParams(co
                                                                               const sQRTAuthInfo& credentials,
                                                                               bool clientFlag,
                                                                               bool forceEnabled) {
-  PlatformLib::GameServerConnectionParams params =
-      cDeviceGuestAccountProcess::MakeParams(ServerAddress(), gGameConfig.titleID);
+  PlatformLib::System& system = *PlatformLib::Singleton<PlatformLib::System>::Get();
+  PlatformLib::GameServerConnectionParams params;
+  params.ConnectionType = static_cast<PlatformLib::eConnectionType>(cLOMGame::kConnectionType);
+  params.MetricVersion = cLOMGame::kMetricVersion;
+  params.GameServerURL = ServerAddress();
+  params.TitleID = gGameConfig.titleID;
+  params.TitleVersion = system.GetGameVersionCode();
   params.UserID = userProfile.gameServer.GetUserID();
   params.UserPassword = userProfile.gameServer.GetUserKey();
   params.UserName = userName;
@@ -311,6 +333,14 @@ void cJXiOSQRTUserProcess::ProcessNewLegalTermsMsgBoxResult(std::int32_t result)
     mState = mReturnState;
     return;
   }
+  if (result != 1) {
+    // Closed without a choice (never shown, tapped away, the program
+    // closing): the player decided nothing, so the profile keeps its answer
+    // and nobody signs in until the terms are asked again.
+    JY_LOG(log_app, Jy::logInfo, "The legal terms were closed unanswered; no sign-in for now");
+    mState = StateIdle;
+    return;
+  }
   if (!mRestricted && userProfile.isPPAccepted()) {
     // A signed-in player refuses a changed policy: offer to delete their data.
     m_ForceEnabled = false;
@@ -318,8 +348,10 @@ void cJXiOSQRTUserProcess::ProcessNewLegalTermsMsgBoxResult(std::int32_t result)
     mState = StateDeleteQuestion;
     return;
   }
+  // Refused without an account to delete: the refusal is what the profile
+  // keeps, so no later start signs in without asking again.
   mState = StateRestricted;
-  userProfile.setPPAccepted(true);
+  userProfile.setPPAccepted(false);
   userProfile.forceWrite(true);
   gVELMORGameServer.SetRestrictedUser(true);
 }
@@ -378,8 +410,9 @@ bool cJXiOSQRTUserProcess::OnWork(double) {
       }
       break;
     case StateSignOutForGuest:
-      if (!net.IsInternet()) break;
+      if (!net.IsInternet() || ProfileLoading()) break;
       connection().Signout();
+      if (!TermsCanBeDecided()) break;
       CheckLegalTerms(StateGuestLogin);
       break;
     case StateGuestLogin:
@@ -387,6 +420,7 @@ bool cJXiOSQRTUserProcess::OnWork(double) {
       mState = StateIdle;
       break;
     case StateCheckBeforeLink:
+      if (ProfileLoading() || !TermsCanBeDecided()) break;
       CheckLegalTerms(StateLink);
       break;
     case StateLink: {
@@ -411,7 +445,15 @@ bool cJXiOSQRTUserProcess::OnWork(double) {
       }
       if (!box->IsCloseEventValid()) break;
       const std::int32_t result = box->GetResult();
+      const bool shown = box->WasShown();
       mLegalTermsBox = nullptr;
+      if (!shown && result != 0 && result != 1) {
+        // Ended before any layer could show it (the menus were still coming
+        // up): nobody was asked, so it is asked again a little later.
+        mState = StateLegalBoxAgain;
+        Sleep(kBoxRetrySeconds);
+        break;
+      }
       ProcessNewLegalTermsMsgBoxResult(result);
       break;
     }
@@ -429,6 +471,7 @@ bool cJXiOSQRTUserProcess::OnWork(double) {
       CreateDeletePrivateDataOperation();
       break;
     case StateLegalBoxAgain:
+      if (!CanAskNow()) break;
       PopNewLegalTermsMsgBox();
       break;
     case StateDeleteRunning:

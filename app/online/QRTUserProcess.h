@@ -21,7 +21,11 @@ class cQRTOnlineOperationBaseProcess;
 // follows the platform player (linking their account once signed in), asks
 // for the current privacy policy before any sign-in, offers the deletion of
 // the player's data when a changed policy is refused, and keeps a disabled
-// account signed out until the player accepts again. It never ends; one step
+// account signed out until the player accepts again. The terms are decided
+// on a loaded profile and asked in the menus (never over a table being
+// played); a box no layer could show yet is asked again a second later, one closed without a choice decides
+// nothing, and a refusal without an account is kept as a refusal. The game object makes it at start-up
+// (through the maker the application installs). It never ends; one step
 // runs per frame. Main thread only.
 class cJXiOSQRTUserProcess : public PlatformLib::Process,
                              public PlatformLib::Singleton<cJXiOSQRTUserProcess> {
@@ -36,6 +40,8 @@ class cJXiOSQRTUserProcess : public PlatformLib::Process,
   // one is not opened.
   static constexpr std::int32_t kMaxLinkLength = 2048;
   static constexpr std::int8_t kBoxPriority = 100;
+  // A legal box that could not be shown yet is opened again after this.
+  static constexpr double kBoxRetrySeconds = 1.0;
 
   enum eState : std::int32_t {
     StateStart = 0,

@@ -3,8 +3,12 @@
 #include <memory>
 
 #include "app/flow/GuiSkin.h"
+#include "app/flow/GuiViewer.h"
+#include "app/flow/ModelViewer.h"
 #include "app/online/GameCenter.h"
 #include "app/online/Net.h"
+#include "app/online/PersonalDataDashboard.h"
+#include "app/online/QRTUserProcess.h"
 #include "app/startup/AppDelegate.h"
 #include "app/views/EULAViewProcess.h"
 #include "app/views/FeedbackMail.h"
@@ -16,6 +20,7 @@
 #include "menu/EULAView.h"
 #include "menu/FeedbackMail.h"
 #include "menu/screens/LoadingScreen.h"
+#include "menu/screens/MenuScreen.h"
 #include "online/AchievementHandler.h"
 #include "online/GameServerConfig.h"
 #include "online/LeaderboardProcesses.h"
@@ -33,6 +38,13 @@ namespace {
 std::unique_ptr<cAppletGame> makeGame() { return std::unique_ptr<cAppletGame>(cLOMGame::Create()); }
 
 PlatformLib::PPtr<cPresenceHandler> makePresenceHandler() { return cZaruvidPresenceHandler::Create(); }
+
+PlatformLib::PPtr<PlatformLib::Process> makeAccountProcess() {
+  // The viewers show content to a developer: no player, no legal terms.
+  if (!GuiViewerObject::RequestedLayers().empty() || !ModelViewerObject::RequestedModel().empty())
+    return PlatformLib::PPtr<PlatformLib::Process>();
+  return PlatformLib::PPtr<PlatformLib::Process>(cJXiOSQRTUserProcess::Get());
+}
 
 void raiseSessionEnd() { cSessionEndEvent().Trigger(); }
 
@@ -121,4 +133,8 @@ void installLayerHooks() {
   cLoadingScreen::SetSkinActivator(&ActivateGUISkin);
   cSendFeedbackMailInternalProcess::SetMaker(&cSendFeedbackMailiOSProcess::Make);
   EULAView::SetOpener(&ciOSViewEULAProcess::Open);
+  cLOMGame::SetAccountProcessMaker(&makeAccountProcess);
+  cMenuScreen::sManagePersonalData = [](cMenuScreen&) {
+    cOpenManageYourPersonalDataDashboardProcess::ManagePersonalData();
+  };
 }

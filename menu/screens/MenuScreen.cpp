@@ -10,6 +10,7 @@
 #include "gui/movie/GUIJYMovie.h"
 #include "gui/movie/GUIJYMovieNode.h"
 #include "gui/screens/GUINavigationLayout.h"
+#include "menu/EULAView.h"
 #include "menu/GUIMsgBox.h"
 #include "menu/GUIMsgBoxProcess.h"
 #include "menu/sets/GUIMenuOptions.h"
@@ -271,16 +272,12 @@ void OpenCatalogueLink(const Jy::String& link, const char* what) {
 
 }  // namespace
 
-cMenuScreen::tScreenAction cMenuScreen::sShowAgreementText = nullptr;
 cMenuScreen::tScreenAction cMenuScreen::sManagePersonalData = nullptr;
 
 void cMenuScreen::OpenEula() {
   const cOnlinePlayer* player = cOnlinePlayer::Get();
-  if ((player == nullptr || !player->IsInternetAvailable()) && sShowAgreementText != nullptr) {
-    // Offline the agreement's own text is shown instead of the page.
-    sShowAgreementText(*this);
-    return;
-  }
+  // Offline the agreement's own view is shown instead of the page.
+  if ((player == nullptr || !player->IsInternetAvailable()) && EULAView::Open()) return;
   OpenCatalogueLink(gVODHandler.GetEula().eulaLink, "EulaLink");
 }
 

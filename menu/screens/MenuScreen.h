@@ -139,12 +139,10 @@ class cMenuScreen : public cDelayedActivationScreen {
   void OpenCodeOfConduct();
   void ManagePersonalData();
 
-  // What the account layer above the menus does for them: the agreement's
-  // text when offline, and the personal-data dashboard. Installed at
-  // start-up; without them the agreement opens as a link and the dashboard
-  // is refused with a log.
+  // The personal-data dashboard, which the account layer above the menus
+  // opens: installed at start-up; without it the action is refused with a
+  // log.
   using tScreenAction = void (*)(cMenuScreen& screen);
-  static tScreenAction sShowAgreementText;
   static tScreenAction sManagePersonalData;
 
   // ---- the menu scripts' functions

@@ -303,9 +303,29 @@ TEST_F(CatalogueTest, ThePackageTheBuildWritesLoadsWithEveryKindOfEntry) {
   ASSERT_EQ(handler.GetDLCServers().count, 1);
   EXPECT_EQ(str(handler.GetEula().privacyPolicyLink), "https://localhost/privacy");
   EXPECT_EQ(str(handler.GetRegServerIP()), "localhost:7000");
+  // Above the version a fresh profile counts as accepted: a new player is
+  // asked for the legal terms.
+  EXPECT_EQ(handler.GetPPVersion(), 2);
   EXPECT_EQ(cZiDezozudGDPRHandler::Get()->GetHandlerCount(), 1);
   EXPECT_EQ(gGameConfig.footballMetaGame.teams.count, 1);
   EXPECT_EQ(gGameConfig.footballMetaGame.countries.count, 2);
+}
+
+TEST_F(CatalogueTest, ThePolicyVersionIsTheOneAsked) {
+  for (const std::int32_t version : {1, 2, 7}) {
+    SCOPED_TRACE(version);
+    CatalogueTool::Options options;
+    options.ppVersion = version;
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(JypTool::writeJyp(CatalogueTool::catalogueEntries(options), JypTool::Options(), bytes, error))
+        << error;
+    VODHandler handler;
+    ASSERT_TRUE(handler.CreateFromBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size())));
+    EXPECT_EQ(handler.GetPPVersion(), version);
+    cZiDezozudGDPRHandler::Get()->Clear();
+    gGameConfig.ResetToDefault();
+  }
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "content/DeviceGuestAccount.h"
 #include "content/GameConfig.h"
 #include "content/PushNotificationManager.h"
 #include "content/SingleResultScreen.h"
@@ -68,9 +67,31 @@ TEST_F(LOMGame, TheConfigurationAndTheDataLoadReachTheGameObject) {
   EXPECT_EQ(connection().GetMetricVersion(), 3676);
   EXPECT_EQ(connection().GetInternalState(), PlatformLib::eInternalConnectionState::Connecting);
   EXPECT_FALSE(connection().IsLoginAllowed());
-  // The guest's account step waits for the profile.
-  ASSERT_NE(game->GetAccountStep(), nullptr);
-  EXPECT_FALSE(game->GetAccountStep()->IsHandedOver());
+  // Who signs in is the account process's to decide: none was installed.
+  EXPECT_EQ(game->GetAccountProcess(), nullptr);
+}
+
+PlatformLib::PPtr<PlatformLib::Process> gMadeAccountProcess;
+int gAccountProcessesMade = 0;
+PlatformLib::PPtr<PlatformLib::Process> makeAccountProcess() {
+  ++gAccountProcessesMade;
+  return gMadeAccountProcess;
+}
+
+TEST_F(LOMGame, TheInstalledAccountProcessIsMadeOnceAtInitialisation) {
+  gMadeAccountProcess = new PlatformLib::Process(Jy::PureString("account"), false);
+  gAccountProcessesMade = 0;
+  cLOMGame::SetAccountProcessMaker(&makeAccountProcess);
+  std::unique_ptr<cLOMGame> game(cLOMGame::Create());
+  EXPECT_EQ(gAccountProcessesMade, 0);
+  game->Init();
+  game->Init();
+  game->OnGameDataLoaded();
+  EXPECT_EQ(gAccountProcessesMade, 1);
+  EXPECT_EQ(game->GetAccountProcess(), gMadeAccountProcess.Get());
+  cLOMGame::SetAccountProcessMaker(nullptr);
+  game.reset();
+  gMadeAccountProcess = nullptr;
 }
 
 TEST_F(LOMGame, TheAddressAndCASettingsWinOverTheConfiguration) {
@@ -85,41 +106,6 @@ TEST_F(LOMGame, TheAddressAndCASettingsWinOverTheConfiguration) {
   EXPECT_EQ(game->GetConnectRequest().address, Jy::PureString("localhost:4433"));
   EXPECT_EQ(PlatformLib::SSLConf::Get()->GetCAFile(), Jy::PureString("/some/ca.pem"));
   PlatformLib::SSLConf::Get()->SetCAFile(Jy::PureString());
-}
-
-TEST(DeviceGuestAccount, TheGuestIsTheDeviceWithTheCredentialSettingAndTheProgramVersion) {
-  AppTest::FakePlatformServices services;
-  services.version = "3.1";
-  services.uuids = {"01234567-89AB-4CDE-8F01-23456789ABCD"};
-  const struct {
-    const char* name;
-    bool stored;
-    const char* credential;
-    const char* expected;
-  } cases[] = {
-      {"the default credential", false, "", PlatformLib::kDefaultSignInCredential},
-      {"a configured one", true, "s3cret", "s3cret"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    services.settingsStore.clear();
-    if (c.stored) services.settingsStore[PlatformLib::kSignInCredentialSetting] = c.credential;
-    const PlatformLib::GameServerConnectionParams params =
-        cDeviceGuestAccountProcess::MakeParams("localhost:1", "title");
-    PlatformLib::System& system = *PlatformLib::Singleton<PlatformLib::System>::Get();
-    ASSERT_TRUE(system.HasDeviceID());
-    EXPECT_EQ(params.AuthType, PlatformLib::eGameServerAuthenticationType::DeviceID);
-    EXPECT_EQ(params.SigninAuthType, PlatformLib::eGameServerAuthenticationType::DeviceID);
-    EXPECT_EQ(params.AuthID, Jy::PureString(system.GetDeviceID_str()));
-    EXPECT_EQ(params.AuthPassword, Jy::PureString(c.expected));
-    EXPECT_EQ(params.GameServerURL, Jy::PureString("localhost:1"));
-    EXPECT_EQ(params.TitleID, Jy::PureString("title"));
-    EXPECT_EQ(params.MetricVersion, 3676);
-    EXPECT_EQ(params.ConnectionType, PlatformLib::ConnectionTLS12);
-    EXPECT_EQ(params.UserID, 0u);
-  }
-  // Without a loaded profile nothing is handed over yet.
-  EXPECT_FALSE(cDeviceGuestAccountProcess::IsPolicyAccepted());
 }
 
 TEST_F(LOMGame, OnlyAConnectionThatIsNotUpIsAskedToStart) {

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "content/DeviceGuestAccount.h"
 #include "content/LOMGame.h"
 #include "content/TableInfo.h"
 #include "jy/core/Ucs2.h"

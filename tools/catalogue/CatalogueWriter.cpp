@@ -95,12 +95,14 @@ std::vector<JypTool::Entry> catalogueEntries(const Options& options) {
                               "ServerPort = 0\n"
                               "AppVersion = 75\n"
                               "GameVersion = 56\n"
-                              "PPVersion = 1\n"
-                              "ManageDataURL = \"https://localhost/privacy/manage\"\n"
-                              "FacebookActor = \"\"\n"
-                              "EULA = { Stamp = 1 Quanty = 1 EulaLink = \"https://localhost/eula\" "
-                              "PrivacyPolicyLink = \"https://localhost/privacy\" CodeOfConductLink = "
-                              "\"https://localhost/conduct\" }\n"));
+                              "PPVersion = " +
+                                  std::to_string(options.ppVersion) +
+                                  "\n"
+                                  "ManageDataURL = \"https://localhost/privacy/manage\"\n"
+                                  "FacebookActor = \"\"\n"
+                                  "EULA = { Stamp = 1 Quanty = 1 EulaLink = \"https://localhost/eula\" "
+                                  "PrivacyPolicyLink = \"https://localhost/privacy\" CodeOfConductLink = "
+                                  "\"https://localhost/conduct\" }\n"));
   entries.push_back(iconEntry("icons/demo.jyt", 40, 90, 200));
   entries.push_back(iconEntry("icons/group.jyt", 120, 120, 120));
   entries.push_back(iconEntry("icons/soon.jyt", 200, 160, 40));

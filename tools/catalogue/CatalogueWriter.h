@@ -20,6 +20,10 @@ struct Options {
   std::int32_t version = 1;
   // The installed demo table the catalogue lists (its "contextId=").
   std::int32_t demoContextId = 90;
+  // The current privacy-policy version ("PPVersion"). A fresh profile
+  // counts as having accepted version 1, so from 2 on a new player is asked
+  // for the legal terms before the first sign-in.
+  std::int32_t ppVersion = 2;
   // The game configuration's text ("Config.cfg" of "game_cfg.jyp").
   std::string gameConfig;
 };

@@ -29,4 +29,41 @@ std::string ServeGameConfig(HttpServer& http, const std::string& body, const std
   return path;
 }
 
+namespace {
+
+// The position just after "<key> = <open>" (spaces allowed around "="), or
+// npos.
+std::size_t AfterOpening(const std::string& text, const std::string& key, char open) {
+  for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
+    std::size_t i = at + key.size();
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r')) ++i;
+    if (i >= text.size() || text[i] != '=') continue;
+    ++i;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r')) ++i;
+    if (i < text.size() && text[i] == open) return i + 1;
+  }
+  return std::string::npos;
+}
+
+}  // namespace
+
+bool WithGameConfigAddress(std::string& config, const std::string& address) {
+  for (char c : address)
+    if (c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20) return false;
+  const std::string entry = " Game_config_url = \"" + address + "\"";
+  if (config.empty()) {
+    config = "T:TelemetryClient = { GameParameters = [" + entry + " ] }";
+    return true;
+  }
+  std::size_t at = AfterOpening(config, "GameParameters", '[');
+  if (at != std::string::npos) {
+    config.insert(at, entry);
+    return true;
+  }
+  at = AfterOpening(config, "TelemetryClient", '{');
+  if (at == std::string::npos) return false;
+  config.insert(at, " GameParameters = [" + entry + " ]");
+  return true;
+}
+
 }  // namespace LocalServer

@@ -9,7 +9,9 @@
 // reports and logs each one, and with --downloads serves the packages of
 // that folder to the game's downloads (tables, "VODData.jyp",
 // "PushNotifData.jyp"; see DownloadService). With --game-config it serves
-// that file as the game configuration, under a name carrying its MD5 digest.
+// that file as the game configuration, under a name carrying its MD5 digest,
+// and names that address to every client as the telemetry configuration's
+// game parameter "Game_config_url".
 // The state folder (default $XDG_STATE_HOME/pinball-server, or
 // ~/.local/state/pinball-server) keeps the CA, the localhost certificate
 // and the accounts.
@@ -121,11 +123,10 @@ int main(int argc, char** argv) {
   LocalServer::Server server(options);
   if (!logPath.empty() && !server.GetLog().WriteTo(logPath))
     return usage(("cannot write " + logPath).c_str());
+  LocalServer::Scenario scenario;
   if (!scenarioPath.empty()) {
-    LocalServer::Scenario scenario;
     std::string error;
     if (!LocalServer::Scenario::Load(scenarioPath, scenario, error)) return usage(error.c_str());
-    server.SetScenario(scenario);
   }
   auto users = std::make_unique<LocalServer::UserChannel>(server);
   auto transactions = std::make_unique<LocalServer::TransactionChannel>(server);
@@ -156,8 +157,13 @@ int main(int argc, char** argv) {
     if (!in) return usage(("cannot read " + gameConfigPath).c_str());
     std::ostringstream body;
     body << in.rdbuf();
-    downloadsNote += "game config at " + http.Url(LocalServer::ServeGameConfig(http, body.str())) + ", ";
+    const std::string address = http.Url(LocalServer::ServeGameConfig(http, body.str()));
+    // The client hears of it with its telemetry configuration.
+    if (!LocalServer::WithGameConfigAddress(scenario.telemetry.config, address))
+      return usage("the scenario's telemetry configuration has no TelemetryClient block for the game config");
+    downloadsNote += "game config at " + address + ", ";
   }
+  if (!scenarioPath.empty() || !gameConfigPath.empty()) server.SetScenario(scenario);
   if (!server.Start(error)) {
     std::fprintf(stderr, "pinball-server: %s\n", error.c_str());
     return 1;

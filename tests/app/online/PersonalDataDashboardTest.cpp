@@ -8,6 +8,7 @@
 
 #include "app/online/Net.h"
 #include "app/online/QRTUserProcess.h"
+#include "content/UserProfile.h"
 #include "jy/core/EngineClock.h"
 #include "menu/SpecialMsgBox.h"
 #include "online/GameServer.h"
@@ -107,6 +108,51 @@ class DashboardTest : public ::testing::Test {
   StringTable* saved = nullptr;
   PlatformLib::PPtr<cOpenManageYourPersonalDataDashboardProcess> operation;
 };
+
+// The menu's action: the terms first for a player who has not accepted them
+// or is restricted, else the dashboard.
+TEST_F(DashboardTest, TheMenusActionLeadsThroughTheTermsFirstWhenTheyAreNotAccepted) {
+  struct Case {
+    const char* name;
+    bool accepted;
+    bool restricted;
+    bool dashboard;
+  };
+  const Case cases[] = {
+      {"accepted, signed in", true, false, true},
+      {"never accepted", false, false, false},
+      {"restricted", true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    userProfile.gameServer.values.ppAccepted = c.accepted;
+    gVELMORGameServer.SetRestrictedUser(c.restricted);
+    cJXiOSQRTUserProcess::m_ForceEnabled = false;
+    operation = cOpenManageYourPersonalDataDashboardProcess::ManagePersonalData();
+    EXPECT_EQ(!operation.IsNull(), c.dashboard);
+    cJXiOSQRTUserProcess* account = cJXiOSQRTUserProcess::Get();
+    if (c.dashboard) {
+      EXPECT_TRUE(userProfile.isPPAccepted()) << "the terms stand";
+      EXPECT_FALSE(cJXiOSQRTUserProcess::m_ForceEnabled);
+      operation->Cancel();
+      frames(2);
+    } else {
+      // The account process signs out, asks for the terms and signs the
+      // guest in again with the force-enable flag.
+      EXPECT_EQ(account->GetStep(), cJXiOSQRTUserProcess::StateSignOutForGuest);
+      EXPECT_EQ(account->GetPendingState(), cJXiOSQRTUserProcess::StateCheckBeforeLink);
+      EXPECT_FALSE(userProfile.isPPAccepted());
+      EXPECT_TRUE(cJXiOSQRTUserProcess::m_ForceEnabled);
+    }
+    operation = nullptr;
+    account->Cancel();
+    MsgBoxTest::ScopedPresenter::Settle();
+  }
+  userProfile.gameServer.values.ppAccepted = true;
+  userProfile.gameServer.values.ppVersion = 1;
+  gVELMORGameServer.SetRestrictedUser(false);
+  cJXiOSQRTUserProcess::m_ForceEnabled = false;
+}
 
 TEST_F(DashboardTest, ThePickerOffersThePlatformAndTheDeviceAndCancelEndsQuietly) {
   operation = new cOpenManageYourPersonalDataDashboardProcess;

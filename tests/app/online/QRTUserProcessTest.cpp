@@ -15,6 +15,7 @@
 #include "online/GameServer.h"
 #include "online/GameServerSettings.h"
 #include "online/OnlineOperation.h"
+#include "platformlib/system/System.h"
 #include "shell/StringTable.h"
 #include "tests/app/online/AccountTestSupport.h"
 #include "tests/app/online/InternetSupport.h"
@@ -174,6 +175,9 @@ TEST_F(QRTUserProcessTest, TheGuestSignsInWithTheDeviceIdButShowsOnlyADigestOfIt
   EXPECT_EQ(params.AuthType, PlatformLib::eGameServerAuthenticationType::DeviceID);
   EXPECT_EQ(AccountTest::Str(params.AuthPassword), AccountTest::Str(PlatformLib::ReadSignInCredential()));
   EXPECT_EQ(params.MetricVersion, 3676);
+  EXPECT_EQ(params.ConnectionType, PlatformLib::ConnectionTLS12);
+  EXPECT_EQ(AccountTest::Str(params.TitleVersion),
+            AccountTest::Str(PlatformLib::Singleton<PlatformLib::System>::Get()->GetGameVersionCode()));
   EXPECT_EQ(AccountTest::Str(params.GameServerURL), "127.0.0.1:9");
   EXPECT_FALSE(params.ForceEnabled);
   EXPECT_FALSE(params.ClientFlag);
@@ -325,6 +329,10 @@ TEST_F(QRTUserProcessTest, RefusingWithoutAnAccountRestrictsAndDoLegalStuffAsksA
   EXPECT_TRUE(answer(1));
   EXPECT_TRUE(gVELMORGameServer.IsRestrictedUser());
   EXPECT_TRUE(process->IsRestricted());
+  // The refusal is kept: a later sign-in would be signed out again, and the
+  // next start asks again rather than signing in.
+  EXPECT_FALSE(userProfile.isPPAccepted());
+  EXPECT_FALSE(cJXiOSQRTUserProcess::PolicyAcceptedAtCurrentVersion());
 
   process->DoLegalStuff();
   EXPECT_FALSE(userProfile.isPPAccepted());
@@ -336,6 +344,79 @@ TEST_F(QRTUserProcessTest, RefusingWithoutAnAccountRestrictsAndDoLegalStuffAsksA
   const PlatformLib::GameServerConnectionParams& params = PlatformLib::GameServer::Get()->GetParams();
   EXPECT_TRUE(params.ForceEnabled) << "the guest login re-enables the account";
   EXPECT_EQ(AccountTest::Str(params.AuthID), kUuid);
+}
+
+// A fresh profile counts as having accepted version 1: the catalogue's
+// version decides whether a new player sees the terms before the first guest
+// sign-in.
+TEST_F(QRTUserProcessTest, AtTheFirstStartTheCataloguesPolicyVersionDecidesWhetherTheTermsComeFirst) {
+  struct Case {
+    std::int32_t catalogueVersion;
+    bool asked;
+  };
+  for (const Case c : {Case{1, false}, Case{2, true}}) {
+    SCOPED_TRACE(c.catalogueVersion);
+    process->Cancel();
+    MsgBoxTest::ScopedPresenter::Settle();
+    cJXiOSQRTUserProcess::m_AuthInfo = sQRTAuthInfo();
+    userProfile.ResetToDefault();
+    ASSERT_TRUE(userProfile.isPPAccepted());
+    ASSERT_EQ(userProfile.getAcceptedPPVersion(), 1);
+    gVODHandler.SetPPVersion(c.catalogueVersion);
+    process = cJXiOSQRTUserProcess::Get();
+    frames(1);
+    // The platform bridge's first answer at start-up: nobody signed in.
+    process->OnGameCenterUserEvent(Net::UserSignedOut);
+    frames(2);
+    EXPECT_EQ(cJXiOSQRTUserProcess::m_AuthInfo.IsValid(), !c.asked);
+    if (!c.asked) {
+      EXPECT_EQ(shownText(), "(none)");
+      continue;
+    }
+    EXPECT_EQ(process->GetStep(), State::StateLegalBox);
+    EXPECT_EQ(shownText(), "text of LOC_PRIVACY_POLICY_RECONFIRM_DESC");
+    EXPECT_TRUE(answer(0));
+    EXPECT_EQ(userProfile.getAcceptedPPVersion(), 2);
+    ASSERT_TRUE(cJXiOSQRTUserProcess::m_AuthInfo.IsValid()) << "the guest signs in once accepted";
+    EXPECT_EQ(AccountTest::Str(cJXiOSQRTUserProcess::m_AuthInfo.mAuthID), kUuid);
+  }
+}
+
+// A box the player never answered (the service refused it, it was tapped
+// away, the program closed it) neither refuses nor accepts: the profile
+// keeps its answer and nobody signs in.
+TEST_F(QRTUserProcessTest, ALegalBoxClosedWithoutAChoiceDecidesNothing) {
+  frames(1);
+  gVODHandler.SetPPVersion(2);
+  process->OnGameCenterUserEvent(Net::UserSignedOut);
+  frames(2);
+  ASSERT_EQ(process->GetStep(), State::StateLegalBox);
+  EXPECT_TRUE(answer(cGUIMsgBoxInstance::resultClosed));
+  EXPECT_EQ(process->GetStep(), State::StateIdle);
+  EXPECT_TRUE(userProfile.isPPAccepted());
+  EXPECT_EQ(userProfile.getAcceptedPPVersion(), 1) << "not counted as accepted at the next start";
+  EXPECT_FALSE(cJXiOSQRTUserProcess::m_AuthInfo.IsValid());
+  EXPECT_FALSE(cJXiOSQRTUserProcess::m_ForceEnabled);
+  // The next sign-out of the platform player asks again.
+  process->OnGameCenterUserEvent(Net::UserSignedOut);
+  frames(2);
+  EXPECT_EQ(process->GetStep(), State::StateLegalBox);
+}
+
+// A profile still loading would replace the answer: the terms wait for it.
+TEST_F(QRTUserProcessTest, TheTermsWaitForTheProfilesLoad) {
+  frames(1);
+  gVODHandler.SetPPVersion(2);
+  userProfile.init();
+  process->OnGameCenterUserEvent(Net::UserSignedOut);
+  frames(2);
+  if (!userProfile.IsLoaded()) {
+    EXPECT_EQ(process->GetStep(), State::StateSignOutForGuest);
+    EXPECT_EQ(shownText(), "(none)");
+  }
+  ASSERT_TRUE(userProfile.FinishLoad());
+  frames(2);
+  EXPECT_EQ(process->GetStep(), State::StateLegalBox);
 }
 
 TEST_F(QRTUserProcessTest, ThePrivacyLinkOpensOnlyWhole) {

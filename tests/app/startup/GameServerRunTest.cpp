@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/app/startup/ProgramRun.h"
+#include "tests/support/PictureFile.h"
 
 extern char** environ;
 
@@ -31,8 +34,10 @@ class ServerProcess {
   ~ServerProcess() { Stop(); }
 
   // port: the one to listen on ("" any free one); scenario: its file ("" none).
+  // extra: more arguments.
   bool Start(const std::string& state, const std::string& log, std::string& firstLine,
-             const std::string& port = std::string(), const std::string& scenario = std::string()) {
+             const std::string& port = std::string(), const std::string& scenario = std::string(),
+             const std::vector<std::string>& extra = {}) {
     int pipeEnds[2];
     if (::pipe2(pipeEnds, O_CLOEXEC) != 0) return false;
     posix_spawn_file_actions_t actions;
@@ -48,6 +53,7 @@ class ServerProcess {
       arguments.push_back("--scenario");
       arguments.push_back(scenario);
     }
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
@@ -118,13 +124,17 @@ class GameServerRun : public ProgramRun::Fixture {
   // port it listens on, or "" when it did not start.
   // scenario: a scenario file for the server ("" none).
   std::string StartServer(const std::string& port = std::string(),
-                          const std::string& scenario = std::string()) {
+                          const std::string& scenario = std::string(),
+                          const std::vector<std::string>& extra = {}) {
     std::string listening;
-    if (!server.Start(state(), log(), listening, port, scenario)) return std::string();
+    if (!server.Start(state(), log(), listening, port, scenario, extra)) return std::string();
     const std::size_t at = listening.find("localhost:");
     if (at == std::string::npos || listening.find("TLS 1.2") == std::string::npos) return std::string();
     return listening.substr(at + 10, listening.find_first_not_of("0123456789", at + 10) - at - 10);
   }
+
+  std::string TermsAnswer(bool accept) { return ProgramRun::termsAnswer(dir_, accept); }
+  void AcceptTerms(const std::string& arguments) { ASSERT_EQ(ProgramRun::acceptTerms(dir_, arguments), 0); }
 
   std::string state() const { return dir_ + "/server-state"; }
   std::string log() const { return dir_ + "/server.log"; }
@@ -141,17 +151,27 @@ TEST_F(GameServerRun, TheProgramSignsInAsADeviceGuestOverTLSAndAgainWithTheStore
       "--headless --frames 1500 --size 270x480 --setting GameServerAddress=localhost:" + port +
       " --setting 'GameServerCAFile=" + state() + "/ca.pem'";
   std::string output;
-  ASSERT_EQ(ProgramRun::runPinball(arguments, dir_ + "/first.txt", output, dir_), 0) << output;
+  // A new player is asked for the legal terms before anyone signs in: left
+  // unanswered, only the title is announced.
+  ASSERT_EQ(ProgramRun::runPinball(arguments, dir_ + "/unanswered.txt", output, dir_), 0) << output;
+  EXPECT_EQ(ClosingLine(output), "pinball: game server: Connected, no account") << output;
+  EXPECT_EQ(Requests(readFile(log())), "5") << readFile(log());
+
+  // Accepted: the device's guest registers and signs in.
+  ASSERT_EQ(ProgramRun::runPinball(arguments + TermsAnswer(true), dir_ + "/first.txt", output, dir_), 0)
+      << output;
   EXPECT_EQ(ClosingLine(output), "pinball: game server: SignedIn, account DeviceID 1") << output;
-  EXPECT_EQ(Requests(readFile(log())), "5 0 1") << readFile(log());
+  EXPECT_EQ(Requests(readFile(log())), "5 5 0 1") << readFile(log());
   EXPECT_NE(readFile(log()).find("connected over TLS as localhost"), std::string::npos);
+  EXPECT_NE(readFile(log()).find("U 0 register auth-type=9 "), std::string::npos) << readFile(log());
   // Signing in put the login into the profile.
   EXPECT_EQ(ProfileLogin(output), "1") << output;
 
-  // The next start signs in with the login kept in Misc.dat.
+  // The next start signs in with the login kept in Misc.dat, the terms
+  // being accepted.
   ASSERT_EQ(ProgramRun::runPinball(arguments, dir_ + "/second.txt", output, dir_), 0) << output;
   EXPECT_EQ(ClosingLine(output), "pinball: game server: SignedIn, account DeviceID 1") << output;
-  EXPECT_EQ(Requests(readFile(log())), "5 0 1 5 1") << readFile(log());
+  EXPECT_EQ(Requests(readFile(log())), "5 5 0 1 5 1") << readFile(log());
 
   EXPECT_EQ(server.Stop(), 0);
   // Without the server the run still ends as it should, not signed in.
@@ -163,6 +183,83 @@ TEST_F(GameServerRun, TheProgramSignsInAsADeviceGuestOverTLSAndAgainWithTheStore
   // Not signed in this time: the login comes from the profile file the
   // earlier runs saved.
   EXPECT_EQ(ProfileLogin(output), "1") << output;
+}
+
+// Refusing the terms at the first start signs nobody in, in this run or
+// the next.
+TEST_F(GameServerRun, ANewPlayerWhoRefusesTheTermsIsNotSignedIn) {
+  const std::string port = StartServer();
+  ASSERT_FALSE(port.empty());
+  const std::string arguments =
+      "--headless --frames 900 --size 270x480 --setting GameServerAddress=localhost:" + port +
+      " --setting 'GameServerCAFile=" + state() + "/ca.pem'";
+  // The box's window at the middle of the picture: up before the answer,
+  // gone after it; asked again at the next start.
+  auto boxShown = [&](const std::string& name, int frame) {
+    PictureFile picture;
+    std::string error;
+    const std::string path = dir_ + "/" + name + "-" + std::to_string(frame) + ".png";
+    if (!picture.load(path, error)) {
+      ADD_FAILURE() << error;
+      return false;
+    }
+    const std::array<std::uint8_t, 4> middle = picture.at(135, 240);
+    return middle[0] == 60 && middle[1] == 60 && middle[2] == 90;
+  };
+  const std::string pictures = " --screenshot-at 440,540 --screenshot '" + dir_ + "/";
+  std::string output;
+  ASSERT_EQ(ProgramRun::runPinball(arguments + TermsAnswer(false) + pictures + "refused.png'",
+                                   dir_ + "/refused.txt", output, dir_),
+            0)
+      << output;
+  EXPECT_EQ(ClosingLine(output).find("SignedIn"), std::string::npos) << output;
+  EXPECT_TRUE(boxShown("refused", 440));
+  EXPECT_FALSE(boxShown("refused", 540)) << "answered";
+  ASSERT_EQ(ProgramRun::runPinball(arguments + pictures + "next.png'", dir_ + "/next.txt", output, dir_), 0)
+      << output;
+  EXPECT_EQ(ClosingLine(output).find("SignedIn"), std::string::npos) << output;
+  EXPECT_TRUE(boxShown("next", 540)) << "asked again";
+  EXPECT_EQ(Requests(readFile(log())), "5 5") << readFile(log());
+}
+
+// A game configuration set on the server reaches the player: the server
+// names it in the telemetry configuration, the program downloads it and
+// keeps it for the signed-in user and as the last one; the next start finds
+// it cached and downloads nothing.
+TEST_F(GameServerRun, AConfigurationSetOnTheServerIsDownloadedAndCachedForTheSignedInUser) {
+  const std::string body = "Greeting = \"set on the server\"\n";
+  const std::string config = dir_ + "/game.cfg";
+  {
+    FILE* file = std::fopen(config.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs(body.c_str(), file);
+    std::fclose(file);
+  }
+  const std::string port = StartServer(std::string(), std::string(), {"--game-config", config});
+  ASSERT_FALSE(port.empty());
+  const std::string arguments =
+      "--headless --frames 900 --size 270x480 --setting GameServerAddress=localhost:" + port +
+      " --setting 'GameServerCAFile=" + state() + "/ca.pem'";
+  auto downloads = [&] {
+    int count = 0;
+    for (const std::string& line : lines(readFile(log())))
+      if (line.rfind("HTTP GET /gameconfig_", 0) == 0) ++count;
+    return count;
+  };
+  std::string output;
+  ASSERT_EQ(ProgramRun::runPinball(arguments + TermsAnswer(true), dir_ + "/first.txt", output, dir_), 0)
+      << output;
+  EXPECT_EQ(ClosingLine(output), "pinball: game server: SignedIn, account DeviceID 1") << output;
+  EXPECT_GE(downloads(), 1) << readFile(log());
+  // The cache files hold the body (behind their digest).
+  const std::string documents = dir_ + "/.local/share/pinball/Documents/";
+  for (const char* name : {"GameConfigCache_1.dat", "GameConfigCache_Last.dat"})
+    EXPECT_NE(readFile(documents + name).find(body), std::string::npos) << name;
+
+  const int before = downloads();
+  ASSERT_EQ(ProgramRun::runPinball(arguments, dir_ + "/second.txt", output, dir_), 0) << output;
+  EXPECT_EQ(ClosingLine(output), "pinball: game server: SignedIn, account DeviceID 1") << output;
+  EXPECT_EQ(downloads(), before) << "the cached copy is the server's";
 }
 
 TEST_F(GameServerRun, AServerWhoseCertificateTheProgramDoesNotTrustIsNotSignedInTo) {
@@ -189,7 +286,9 @@ TEST_F(GameServerRun, TelemetryRecordedWhileTheServerIsDownArrivesAtTheNextStart
       "--headless --frames 1500 --size 270x480 --setting GameServerAddress=localhost:" + port +
       " --setting 'GameServerCAFile=" + state() + "/ca.pem'";
   std::string output;
-  ASSERT_EQ(ProgramRun::runPinball(arguments, dir_ + "/first.txt", output, dir_), 0) << output;
+  // The terms are asked without the server too.
+  ASSERT_EQ(ProgramRun::runPinball(arguments + TermsAnswer(true), dir_ + "/first.txt", output, dir_), 0)
+      << output;
 
   ASSERT_EQ(StartServer(port), port);
   ASSERT_EQ(ProgramRun::runPinball(arguments, dir_ + "/second.txt", output, dir_), 0) << output;
@@ -210,7 +309,8 @@ TEST_F(GameServerRun, TelemetryRecordedWhileTheServerIsDownArrivesAtTheNextStart
 // its game session starts, the game begins and ends, all with the one stamp
 // of the game session; the session's end, the profile's settings, the table
 // list and the frame-rate reports arrive too; the generated analytics groups
-// write their events.
+// write their events. The game earns the table's achievement, which reaches
+// the local platform player's file once.
 TEST_F(GameServerRun, TheDemoGamesTelemetryReachesTheServerAndTheAnalyticsLog) {
   // The server asks for a frame-rate report every 10 seconds.
   const std::string scenario = dir_ + "/scenario.cfg";
@@ -225,16 +325,32 @@ TEST_F(GameServerRun, TheDemoGamesTelemetryReachesTheServerAndTheAnalyticsLog) {
   }
   const std::string port = StartServer(std::string(), scenario);
   ASSERT_FALSE(port.empty());
+  // The player accepted the terms in the menus once, the server not there
+  // (a signed-in run before it would hold back the next run's telemetry);
+  // the table run signs in.
+  const std::string player =
+      " --setting PlayerAccountSignedIn=1 --setting PlayerAccountId=G:77 --setting PlayerAccountAlias=Tilt";
+  AcceptTerms(" --setting GameServerAddress=localhost:1" + player);
+  const std::size_t mark = readFile(log()).size();
+  auto tableLog = [&] { return readFile(log()).substr(std::min(mark, readFile(log()).size())); };
   const std::string arguments = "--headless --frames 6000 --size 180x320 --table '" PINBALL_DEMO_TABLE
                                 "' --input '" PINBALL_DEMO_RECORDING
                                 "' --setting GameServerAddress=localhost:" +
-                                port + " --setting 'GameServerCAFile=" + state() + "/ca.pem'";
+                                port + " --setting 'GameServerCAFile=" + state() + "/ca.pem'" + player;
   std::string output;
   ASSERT_EQ(ProgramRun::runPinball(arguments, dir_ + "/run.txt", output, dir_), 0) << output;
+  // The player's account file ("G:77" in hex) holds the achievement once.
+  const std::string account = readFile(dir_ + "/.local/share/pinball/Library/Account/473a3737.profile");
+  const std::string trophy = "\nachievement JX_ACH_9001 100\n";
+  int earned = 0;
+  for (std::size_t from = account.find(trophy); from != std::string::npos;
+       from = account.find(trophy, from + 1))
+    ++earned;
+  EXPECT_EQ(earned, 1) << account;
   EXPECT_EQ(server.Stop(), 0);
   // "M event <type> #<n> values": the values of each type's first event.
   auto first = [&](const std::string& type) {
-    for (const std::string& line : lines(readFile(log()))) {
+    for (const std::string& line : lines(tableLog())) {
       const std::size_t at = line.find("M event " + type + " #");
       if (at == std::string::npos) continue;
       const std::size_t values = line.find(' ', at + 9 + type.size());
@@ -243,7 +359,7 @@ TEST_F(GameServerRun, TheDemoGamesTelemetryReachesTheServerAndTheAnalyticsLog) {
     return std::string("<none>");
   };
   const std::string start = first("1283");
-  ASSERT_NE(start, "<none>") << readFile(log());
+  ASSERT_NE(start, "<none>") << tableLog();
   // GameStart: table, stamp, players, table type, the table's folder name.
   const std::string table = start.substr(0, start.find(' '));
   const std::string stamp =
@@ -261,7 +377,7 @@ TEST_F(GameServerRun, TheDemoGamesTelemetryReachesTheServerAndTheAnalyticsLog) {
   // and the value now. The profile's settings and the table list reach them
   // once start-up is over: the demo table installed, one table counted.
   auto state = [&](const std::string& id) {
-    for (const std::string& line : lines(readFile(log()))) {
+    for (const std::string& line : lines(tableLog())) {
       const std::size_t at = line.find("M event 1 #");
       if (at == std::string::npos) continue;
       const std::size_t values = line.find(' ', at + 11);
@@ -275,7 +391,7 @@ TEST_F(GameServerRun, TheDemoGamesTelemetryReachesTheServerAndTheAnalyticsLog) {
   for (const char* id : {"261", "262", "263", "264", "266", "272"}) {
     const std::string values = state(id);
     const std::size_t space = values.find(' ');
-    ASSERT_NE(space, std::string::npos) << "profile state " << id << "\n" << readFile(log());
+    ASSERT_NE(space, std::string::npos) << "profile state " << id << "\n" << tableLog();
     EXPECT_NE(values.substr(0, space), values.substr(space + 1)) << "profile state " << id << ": " << values;
   }
   EXPECT_EQ(state("276"), table + " b:0 b:1") << "the demo table is installed";
@@ -315,7 +431,8 @@ TEST_F(GameServerRun, TheClockFollowsTheServerAndTheAliasBecomesTheAccountsName)
       "--headless --frames 1500 --size 270x480 --setting GameServerAddress=localhost:" + port +
       " --setting 'GameServerCAFile=" + state() +
       "/ca.pem' --setting PlayerAccountSignedIn=1 --setting PlayerAccountId=G:77"
-      " --setting 'PlayerAccountAlias=Tilt Wizard'";
+      " --setting 'PlayerAccountAlias=Tilt Wizard'" +
+      TermsAnswer(true);
   std::string output;
   ASSERT_EQ(ProgramRun::runPinball(arguments, dir_ + "/out.txt", output, dir_), 0) << output;
   EXPECT_EQ(server.Stop(), 0);

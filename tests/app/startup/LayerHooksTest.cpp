@@ -6,6 +6,7 @@
 
 #include "app/views/EULAViewProcess.h"
 #include "app/views/FeedbackMail.h"
+#include "app/online/QRTUserProcess.h"
 #include "content/GameConfig.h"
 #include "content/LOMGame.h"
 #include "content/PushNotificationManager.h"
@@ -39,6 +40,9 @@ TEST(LayerHooks, TheAppletMakesTheGameObjectAndReplacesAnOldOne) {
   ASSERT_NE(first, nullptr);
   EXPECT_TRUE(first->IsInitialised());
   EXPECT_FALSE(first->IsGameDataLoaded());
+  // The player's account process is there from the game's initialisation.
+  ASSERT_NE(first->GetAccountProcess(), nullptr);
+  EXPECT_EQ(first->GetAccountProcess(), cJXiOSQRTUserProcess::Get());
 
   // The start-up hands the configuration to the object the applet holds.
   gGameConfig.titleID = "applet-title";
@@ -71,11 +75,12 @@ TEST(LayerHooks, PresenceKeysReachThePlatformsHandlerForTheWholeRun) {
   Jy::ScopedVirtualClock clock;
   installLayerHooks();
   // The game object's services (the profile handler, the notification
-  // manager, the internet check) are processes of their own; made first,
+  // manager, the internet check, the account process) are processes of their own; made first,
   // only the presence handler is new below.
   cUserProfileHandler::Get();
   cJXPushNotificationManager::Get();
   cLOMInternetCheckProcess::Get();
+  cJXiOSQRTUserProcess::Get();
   const std::int32_t pending = PlatformLib::gProcessManager.GetPendingCount();
   gApplet.Init();
   ASSERT_TRUE(gApplet.mPresenceHandler);

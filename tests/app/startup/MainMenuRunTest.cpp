@@ -102,6 +102,9 @@ std::vector<TraceLine> readTrace(const std::string& path) {
 class MainMenuRun : public ProgramRun::Fixture {};
 
 TEST_F(MainMenuRun, FromTheStarterThroughTheSplashAndTheMainMenuIntoTheDemoTable) {
+  // A player who accepted the legal terms at an earlier start: the main
+  // menu asks nothing first.
+  ASSERT_EQ(ProgramRun::acceptTerms(dir_), 0);
   const std::string input = dir_ + "/menu.txt";
   {
     std::ofstream out(input);

@@ -69,6 +69,32 @@ inline int runProgram(const std::string& dir, const std::string& table, const st
                     output, dir);
 }
 
+// The player's answer to the legal terms a new player is asked in the main
+// menu at the first start, given with the message box's keys (the gamepad
+// word's 0x1 confirm, 0x20 right): the box is up by frame 450; the first
+// confirm puts the focus on its first button (accept), the second chooses
+// the focused one. Writes the recording into `dir` and answers the
+// program's arguments that replay it.
+inline std::string termsAnswer(const std::string& dir, bool accept) {
+  const std::string path = dir + (accept ? "/accept.txt" : "/refuse.txt");
+  std::string text = "pinball-input 2\n450 0 0 0 0 0 0 0 1 0 0 0 0 0\n451 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
+  if (!accept) text += "460 0 0 0 0 0 0 0 20 0 0 0 0 0\n461 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
+  text += "470 0 0 0 0 0 0 0 1 0 0 0 0 0\n471 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
+  if (FILE* file = std::fopen(path.c_str(), "wb")) {
+    std::fputs(text.c_str(), file);
+    std::fclose(file);
+  }
+  return " --input '" + path + "'";
+}
+
+// A menu run in which the player accepts the terms; `arguments` adds to it.
+// The exit status.
+inline int acceptTerms(const std::string& dir, const std::string& arguments = "") {
+  std::string output;
+  return runPinball("--headless --frames 700 --size 270x480" + arguments + termsAnswer(dir, true),
+                    dir + "/terms.txt", output, dir);
+}
+
 // A temporary folder (the program's home too) for each test, and the
 // program run in it.
 class Fixture : public ::testing::Test {

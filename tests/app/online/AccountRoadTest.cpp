@@ -1,0 +1,238 @@
+// The player's account end to end on the virtual clock: the account process
+// against the project's own game server over TLS on loopback, a temporary
+// secret store and the message boxes answered as a player would.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "app/online/Net.h"
+#include "app/online/QRTUserProcess.h"
+#include "content/UserProfile.h"
+#include "content/VODHandler.h"
+#include "jy/core/EngineClock.h"
+#include "online/GameServer.h"
+#include "online/GameServerSettings.h"
+#include "platformlib/core/Time.h"
+#include "platformlib/net/SSLIO.h"
+#include "platformlib/process/Online.h"
+#include "platformlib/process/ProcessManager.h"
+#include "shell/StringTable.h"
+#include "tests/app/online/AccountTestSupport.h"
+#include "tests/app/online/InternetSupport.h"
+#include "tests/menu/MsgBoxTestPresenter.h"
+#include "tests/support/FakePlatformServices.h"
+#include "tools/localserver/ProfileService.h"
+#include "tools/localserver/Server.h"
+#include "tools/localserver/TransactionChannel.h"
+#include "tools/localserver/UserChannel.h"
+
+namespace {
+
+using PlatformLib::eGameServerConnectionState;
+using State = cJXiOSQRTUserProcess::eState;
+
+constexpr const char* kUuid = "6B1E2D3C-4B5A-4978-8695-A4B3C2D1E0F9";
+constexpr const char* kKeys[] = {"LOC_PRIVACY_POLICY_RECONFIRM_DESC",
+                                 "LOC_GDPR_REACTIVATE_REVOKED_PP",
+                                 "LOC_GDPR_ERASURE_AREYOUSURE_DESC",
+                                 "LOC_PRIVACY_POLICY_RECONFIRM",
+                                 "LOC_PRIVACY_POLICY_REFUSE",
+                                 "LOC_GUI_PROCEED",
+                                 "MBCANCEL"};
+
+class WiredNetwork final : public PlatformLib::NetworkTypeSource {
+ public:
+  PlatformLib::NetworkType GetNetworkType() override { return PlatformLib::NetworkType::Wired; }
+};
+
+int gLinks = 0;
+PlatformLib::PPtr<PlatformLib::Process> countLink() {
+  ++gLinks;
+  return PlatformLib::PPtr<PlatformLib::Process>();
+}
+
+class AccountRoad : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = std::filesystem::temp_directory_path() /
+             ("pinball-account-road-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+              "-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+    std::filesystem::create_directories(folder);
+    LocalServer::ServerOptions options;
+    options.stateFolder = (folder / "server").string();
+    options.clock = [this] { return serverNow.load(); };
+    server = std::make_unique<LocalServer::Server>(options);
+    auto users = std::make_unique<LocalServer::UserChannel>(*server);
+    auto transactions = std::make_unique<LocalServer::TransactionChannel>(*server);
+    transactions->AddService(std::make_unique<LocalServer::ProfileService>(*server, *users));
+    server->AddHandler(std::move(users));
+    server->AddHandler(std::move(transactions));
+    std::string error;
+    ASSERT_TRUE(server->Start(error)) << error;
+    PlatformLib::Online::SetNetworkTypeSource(&network);
+    PlatformLib::SSLConf::Get()->SetCAFile(Jy::PureString(server->GetCAFile().c_str()));
+
+    services.uuids = {kUuid};
+    services.settingsStore[PlatformLib::kGameServerAddressSetting] =
+        "localhost:" + std::to_string(server->GetPort());
+    saved = StringTable::sInstance;
+    AccountTest::AddTexts(table, kKeys);
+    StringTable::sInstance = &table;
+    net.Init();
+    internet.Set(true);
+    userProfile.ResetToDefault();
+    userProfile.gameServer.SetUserID(0);
+    // The catalogue's version, above the one a fresh profile counts as accepted.
+    gVODHandler.SetPPVersion(2);
+    gVELMORGameServer.SetRestrictedUser(false);
+    // The game's view of the connection follows it.
+    gVELMORGameServer.Init();
+    cJXiOSQRTUserProcess::m_ForceEnabled = false;
+    cJXiOSQRTUserProcess::m_AuthInfo = sQRTAuthInfo();
+    gLinks = 0;
+    cJXiOSQRTUserProcess::SetLinkFactory(&countLink);
+    errors.Register(AccountTest::Connection().ErrorEvent,
+                    Jy::Delegate<void(int)>::create<AccountRoad, &AccountRoad::OnError>(*this));
+    process = cJXiOSQRTUserProcess::Get();
+  }
+  void TearDown() override {
+    if (!process.IsNull()) process->Cancel();
+    process = nullptr;
+    errors.Unregister();
+    MsgBoxTest::ScopedPresenter::Settle();
+    cJXiOSQRTUserProcess::SetLinkFactory(nullptr);
+    AccountTest::DropConnection();
+    gVELMORGameServer.Destroy();
+    MsgBoxTest::ScopedPresenter::Settle();
+    for (int i = 0; i < 1000000 && !userProfile.SaveProcess().IsNull(); ++i) {
+      PlatformLib::gProcessManager.Update();
+      userProfile.process(0.0f);
+      std::this_thread::yield();
+    }
+    server.reset();
+    PlatformLib::SSLConf::Get()->SetCAFile(Jy::PureString());
+    PlatformLib::Online::SetNetworkTypeSource(nullptr);
+    gVODHandler.SetPPVersion(1);
+    userProfile.ResetToDefault();
+    gVELMORGameServer.SetRestrictedUser(false);
+    cJXiOSQRTUserProcess::m_ForceEnabled = false;
+    cJXiOSQRTUserProcess::m_AuthInfo = sQRTAuthInfo();
+    StringTable::sInstance = saved;
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+  }
+
+  void OnError(int code) { lastError = code; }
+
+  // Runs frames until the condition holds; the clock stands while a request
+  // or a transaction awaits the server's reply, so virtual time never
+  // outruns it. Only a test that would hang meets the real deadline.
+  bool Pump(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    PlatformLib::GameServer& game = *PlatformLib::GameServer::Get();
+    while (!condition()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      const PlatformLib::GameServerTransactionManager* transactions = game.GetTransactionManager().Get();
+      const bool awaited = game.GetConnection().IsWaiting() ||
+                           (transactions != nullptr && transactions->GetTransactionCount() > 0);
+      if (!awaited) clock.advanceMilliseconds(16);
+      serverNow = PlatformLib::Time::GetSeconds();
+      PlatformLib::gProcessManager.Update();
+      std::this_thread::yield();
+    }
+    return true;
+  }
+  cGUIMsgBoxInstance* shown() { return presenter.layer->current.Get(); }
+  std::string shownText() {
+    cGUIMsgBoxInstance* box = shown();
+    return box != nullptr ? AccountTest::Str(box->text) : std::string("(none)");
+  }
+  bool answer(std::uint8_t result) { return MsgBoxTest::End(shown(), result); }
+  bool signedIn() { return AccountTest::Connection().GetState() == eGameServerConnectionState::SignedIn; }
+  // The server's log lines that hold the text.
+  int logged(const std::string& text) {
+    int count = 0;
+    for (const std::string& line : server->GetLog().GetLines())
+      if (line.find(text) != std::string::npos) ++count;
+    return count;
+  }
+  std::string dump() {
+    std::string out;
+    for (const std::string& line : server->GetLog().GetLines()) out += line + "\n";
+    return out;
+  }
+
+  std::filesystem::path folder;
+  std::atomic<double> serverNow{0.0};
+  std::unique_ptr<LocalServer::Server> server;
+  WiredNetwork network;
+  AppTest::FakePlatformServices services;
+  Jy::ScopedVirtualClock clock;
+  AppOnlineTest::InternetSwitch internet{clock};
+  MsgBoxTest::ScopedPresenter presenter;
+  StringTable table;
+  StringTable* saved = nullptr;
+  PlatformLib::EventHandler<void(int)> errors;
+  int lastError = 0;
+  PlatformLib::PPtr<cJXiOSQRTUserProcess> process;
+};
+
+// A new player accepts the terms and the device's guest signs in; later the
+// terms change, the signed-in player refuses them and confirms: the server
+// deletes the account's data, the player is restricted and the next sign-in
+// finds the account disabled.
+TEST_F(AccountRoad, AcceptedTermsSignTheGuestInRefusedChangedTermsDeleteTheData) {
+  // Start-up: the platform bridge reports nobody signed in.
+  process->OnGameCenterUserEvent(Net::UserSignedOut);
+  ASSERT_TRUE(Pump([&] { return shown() != nullptr; })) << "the terms come first";
+  EXPECT_EQ(shownText(), "text of LOC_PRIVACY_POLICY_RECONFIRM_DESC");
+  EXPECT_EQ(logged("] U 0 "), 0) << "nobody registers before the terms";
+  ASSERT_TRUE(answer(0));
+  ASSERT_TRUE(Pump([&] { return signedIn(); })) << dump();
+  EXPECT_EQ(services.secrets["test.pinball/user"], kUuid);
+  EXPECT_EQ(logged("U 0 register auth-type=9 auth-id=\"" + std::string(kUuid) + "\""), 1) << dump();
+  EXPECT_EQ(logged("U 1 sign-in user=1 auth-id=\"" + std::string(kUuid) + "\" auth-type=9"), 1) << dump();
+  EXPECT_EQ(logged("name=\"" + AccountTest::Str(cJXiOSQRTUserProcess::GuestName(kUuid)) + "\""), 1) << dump();
+  EXPECT_EQ(AccountTest::Connection().GetUserID(), 1u);
+  ASSERT_TRUE(Pump([&] { return !process->IsRestricted(); }));
+
+  // The terms change; the platform player's sign-in checks them again.
+  gVODHandler.SetPPVersion(3);
+  process->OnGameCenterUserEvent(Net::UserSignedIn);
+  ASSERT_TRUE(Pump([&] { return shown() != nullptr; }));
+  EXPECT_EQ(shownText(), "text of LOC_PRIVACY_POLICY_RECONFIRM_DESC");
+  ASSERT_TRUE(answer(1));
+  ASSERT_TRUE(Pump([&] { return shown() != nullptr; }));
+  EXPECT_EQ(shownText(), "text of LOC_GDPR_ERASURE_AREYOUSURE_DESC");
+  ASSERT_TRUE(answer(0));
+  ASSERT_TRUE(Pump([&] {
+    return logged("P 22 delete private data type=9") > 0 && process->GetStep() == State::StateIdle;
+  })) << dump();
+  EXPECT_EQ(logged("P 22 delete private data type=9 -> 0"), 1) << dump();
+  EXPECT_TRUE(gVELMORGameServer.IsRestrictedUser());
+  EXPECT_FALSE(userProfile.isPPAccepted());
+  EXPECT_EQ(gLinks, 0) << "no link after a refusal";
+
+  // The account is disabled on the server now: the next sign-in fails with
+  // 70 and the account process keeps the player signed out.
+  AccountTest::Connection().Disconnect(false);
+  ASSERT_TRUE(Pump([&] {
+    return AccountTest::Connection().GetInternalState() == PlatformLib::eInternalConnectionState::Idle;
+  }));
+  cJXiOSQRTUserProcess::Connect(cJXiOSQRTUserProcess::GuestName(kUuid), 9, kUuid,
+                                PlatformLib::ReadSignInCredential());
+  ASSERT_TRUE(Pump([&] { return lastError != 0; })) << dump();
+  EXPECT_EQ(lastError, PlatformLib::GSErrorDisabled) << dump();
+  EXPECT_FALSE(signedIn());
+  EXPECT_TRUE(process->IsRestricted());
+  EXPECT_TRUE(gVELMORGameServer.IsRestrictedUser());
+}
+
+}  // namespace
