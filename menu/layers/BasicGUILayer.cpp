@@ -23,6 +23,8 @@
 #include "menu/layers/LOMScreenLayer.h"
 #include "menu/layers/LayerMovies.h"
 #include "menu/screens/TutorialLayer.h"
+#include "menu/hud/OpMenuModeLayer.h"
+#include "menu/hud/MetaGameInfoLayer.h"
 
 void EnsureMenuLayerClassesLinked() {
   EnsureButtonLayerLinked();
@@ -38,6 +40,8 @@ void EnsureMenuLayerClassesLinked() {
   EnsureHudComponentsLinked();
   EnsurePopupScreenLayerLinked();
   EnsureInfoPaneLinked();
+  EnsureOpMenuModeLayerLinked();
+  EnsureMetaGameInfoLayerLinked();
 }
 
 RTI_DEFINE_CLASS(cBasicGUILayerHandler)
