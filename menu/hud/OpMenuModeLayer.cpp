@@ -147,7 +147,8 @@ bool cOpMenuModeLayer::OnTouchEvent(GUI::sTouchEventData& event) {
 void cOpMenuModeLayer::OnGestureEvent(GUI::sGestureData& gesture) { mTouch.OnGesture(gesture); }
 
 void cOpMenuModeLayer::OnComponentEvent(std::int32_t event, std::int32_t id) {
-  if (event != GUI::kEventActivated) return;
+  // Closed or unbound icons press nothing, whatever a stale touch reports.
+  if (event != GUI::kEventActivated || !mActive || !mHudRoot.IsValid()) return;
   for (std::int32_t i = 0; i < kButtons; ++i) {
     if (kButtonIds[i] != id) continue;
     // Read by the operator menu exactly like the pad's buttons this frame.
