@@ -4,17 +4,17 @@
 #include <string>
 
 #include "app/flow/HotSeatMetaGame.h"
-#include "gui/GUI.h"
-#include "menu/hud/MetaGameInfoLayer.h"
-#include "menu/hud/OpMenuModeLayer.h"
 #include "content/TableInfoHolder.h"
 #include "content/UserProfile.h"
+#include "gui/GUI.h"
 #include "jy/base/Fatal.h"
 #include "jy/core/Log.h"
 #include "jy/core/Random.h"
 #include "jy/core/Time.h"
 #include "jy/render/EffectRecords.h"
 #include "jy/render/Graphics.h"
+#include "menu/hud/MetaGameInfoLayer.h"
+#include "menu/hud/OpMenuModeLayer.h"
 #include "rvn/balls/BallManager.h"
 #include "rvn/balltracker/BallTracker.h"
 #include "rvn/runtime/VXTable.h"
@@ -239,7 +239,8 @@ std::int32_t GameFlowObject_Table::addTo(Jy::LoadRepository& repository) {
   if (mMetaGame != nullptr && mMetaGame->IsMultiplayLike()) {
     mPauseMenu.AddGUILayer(new cMetaGameInfoLayer(Jy::PureString(kMetaGameLayers[0]), 2, nullptr, mMetaGame));
     if (mGameType == kSplitScreen)
-      mPauseMenu.AddGUILayer(new cMetaGameInfoLayer(Jy::PureString(kMetaGameLayers[1]), 3, nullptr, mMetaGame));
+      mPauseMenu.AddGUILayer(
+          new cMetaGameInfoLayer(Jy::PureString(kMetaGameLayers[1]), 3, nullptr, mMetaGame));
   }
   mPauseMenu.addTo(repository);
   loadTableStringTables(mInfo.dataPath);
@@ -345,7 +346,8 @@ void GameFlowObject_Table::postInitialize() {
   mPauseMenu.SetTable(mTable1->GetHost(), mMetaGame);
   for (std::int32_t i = 0; i < 2; ++i) {
     VXTable* table = GetTable(i);
-    const Jy::SharedPointer<GUI::cGUILayer> layer = GUI::gGUI.GetGUILayerByName(Jy::PureString(kMetaGameLayers[i]));
+    const Jy::SharedPointer<GUI::cGUILayer> layer =
+        GUI::gGUI.GetGUILayerByName(Jy::PureString(kMetaGameLayers[i]));
     if (auto* info = dynamic_cast<cMetaGameInfoLayer*>(layer.get()); info != nullptr && table != nullptr)
       info->SetHost(table->GetHost());
   }

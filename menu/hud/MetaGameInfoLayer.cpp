@@ -27,7 +27,8 @@ Jy::Ucs2 Formatted(const char* key, const Jy::PureUcs2& parameter) {
 }
 
 Jy::Ucs2 ScoreLimitText(std::int64_t limit) {
-  const auto clamped = static_cast<std::int32_t>(limit > INT_MAX ? INT_MAX : (limit < INT_MIN ? INT_MIN : limit));
+  const auto clamped =
+      static_cast<std::int32_t>(limit > INT_MAX ? INT_MAX : (limit < INT_MIN ? INT_MIN : limit));
   return Formatted("INGAME_SCORELIMIT", getScoreLimitString(clamped));
 }
 
@@ -76,7 +77,9 @@ cMetaGameTexts::sChange cMetaGameTexts::Update(const cZaruvidMetaGame* metaGame)
 // ---------------------------------------------------------------- the layer
 
 RTI_DEFINE_LAYER_CLASS(cMetaGameInfoLayer)
-void cMetaGameInfoLayer::InitClass(cClassRTIBase* rti, cMetaGameInfoLayer*) { RTI_ADD_PARENT(rti, cLOMGUILayer); }
+void cMetaGameInfoLayer::InitClass(cClassRTIBase* rti, cMetaGameInfoLayer*) {
+  RTI_ADD_PARENT(rti, cLOMGUILayer);
+}
 
 cMetaGameInfoLayer::cMetaGameInfoLayer() = default;
 
@@ -102,12 +105,13 @@ void cMetaGameInfoLayer::Initialize(Jy::LoadRepository& repository, cGraphicsLib
 void cMetaGameInfoLayer::PostInitialize() {
   mMovie->PostInitialize();
   if (cLOMGUIParamHolder* params = cLOMGUIParamHolder::Current()) {
-    mOnHudShown.Register(params->InGameGUIActivatedEvent,
-                         PlatformLib::EventDelegate<void()>::create<cMetaGameInfoLayer, &cMetaGameInfoLayer::Activate>(
-                             *this));
+    mOnHudShown.Register(
+        params->InGameGUIActivatedEvent,
+        PlatformLib::EventDelegate<void()>::create<cMetaGameInfoLayer, &cMetaGameInfoLayer::Activate>(*this));
     mOnHudHidden.Register(
         params->InGameGUIDeactivatedEvent,
-        PlatformLib::EventDelegate<void()>::create<cMetaGameInfoLayer, &cMetaGameInfoLayer::Deactivate>(*this));
+        PlatformLib::EventDelegate<void()>::create<cMetaGameInfoLayer, &cMetaGameInfoLayer::Deactivate>(
+            *this));
   }
   mGroup.PostInitialize();
 }
@@ -181,6 +185,7 @@ void cMetaGameInfoLayer::UpdateMetaGameText() {
   if (first)
     for (cSimpleLabelComponent* label : mLabels)
       if (label != nullptr) label->Activate();
-  if (change.penalty && mLabels[kPenaltyLabel] != nullptr) mLabels[kPenaltyLabel]->SetText(mTexts.GetPenalty());
+  if (change.penalty && mLabels[kPenaltyLabel] != nullptr)
+    mLabels[kPenaltyLabel]->SetText(mTexts.GetPenalty());
   if (change.goal && mLabels[kGoalLabel] != nullptr) mLabels[kGoalLabel]->SetText(mTexts.GetGoal());
 }

@@ -46,7 +46,8 @@ void cOpMenuModeLayer::PostInitialize() {
   mActive = false;
   mGroup.PostInitialize();
   mGroup.SetEventHandler(
-      GUI::cGUIComponentGroup::EventHandler::create<cOpMenuModeLayer, &cOpMenuModeLayer::OnComponentEvent>(*this));
+      GUI::cGUIComponentGroup::EventHandler::create<cOpMenuModeLayer, &cOpMenuModeLayer::OnComponentEvent>(
+          *this));
 }
 
 void cOpMenuModeLayer::Destroy() {
@@ -67,7 +68,8 @@ void cOpMenuModeLayer::Destroy() {
 void cOpMenuModeLayer::Activate(std::uint32_t) {
   if (mActive) return;
   if (GUI::cGUIParamHolder* params = GUI::gGUI.GetParamHolder())
-    if (GUI::cGUIKeyboardEventDispatcher* keys = params->GetKeyEventHandlersRoot()) keys->AddHandler(&mKeys, true);
+    if (GUI::cGUIKeyboardEventDispatcher* keys = params->GetKeyEventHandlersRoot())
+      keys->AddHandler(&mKeys, true);
   // Touches on the playfield would flip; the icons take them instead.
   controller.touchDisabled = 1;
   gApplet.ShowCursor();

@@ -12,6 +12,8 @@
 #include "jy/render/Graphics.h"
 #include "menu/LOMMenuObject.h"
 #include "menu/hud/InGameStickComponent.h"
+#include "menu/hud/MetaGameInfoLayer.h"
+#include "menu/hud/OpMenuModeLayer.h"
 #include "menu/layers/ButtonLayer.h"
 #include "menu/layers/DemoButtonsHandler.h"
 #include "menu/layers/DemoListHandler.h"
@@ -23,8 +25,6 @@
 #include "menu/layers/LOMScreenLayer.h"
 #include "menu/layers/LayerMovies.h"
 #include "menu/screens/TutorialLayer.h"
-#include "menu/hud/OpMenuModeLayer.h"
-#include "menu/hud/MetaGameInfoLayer.h"
 
 void EnsureMenuLayerClassesLinked() {
   EnsureButtonLayerLinked();

@@ -134,8 +134,8 @@ TEST_F(MetaGameTextsTest, AScoreRaceNeverRewritesItsGoal) {
 
 TEST_F(MetaGameTextsTest, WithoutARaceNothingIsWrittenButTheTextsCountAsSet) {
   race_.race = false;
-  for (const cZaruvidMetaGame* game : {static_cast<const cZaruvidMetaGame*>(nullptr),
-                                       static_cast<const cZaruvidMetaGame*>(&race_)}) {
+  for (const cZaruvidMetaGame* game :
+       {static_cast<const cZaruvidMetaGame*>(nullptr), static_cast<const cZaruvidMetaGame*>(&race_)}) {
     texts_.Reset();
     const cMetaGameTexts::sChange change = texts_.Update(game);
     EXPECT_FALSE(change.goal);
