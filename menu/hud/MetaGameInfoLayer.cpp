@@ -148,7 +148,9 @@ void cMetaGameInfoLayer::Activate() {
   mActive = true;
   mLargeDisplay = mHost != nullptr && mHost->GetDMSize() > 1;
   mShown = ShowsLabels(mHost);
-  if (!mShown) ShowLabels(false);
+  // Both ways: labels hidden under an earlier small display (or never shown
+  // since their set-up) come back when the rule now holds.
+  ShowLabels(mShown);
 }
 
 void cMetaGameInfoLayer::Deactivate() {

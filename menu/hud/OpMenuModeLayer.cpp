@@ -33,8 +33,9 @@ void cOpMenuModeLayer::Initialize(Jy::LoadRepository&, cGraphicsLib*) {
     mButtons[i] = new cGUIJYPlaneButton(&mGroup, kButtonIds[i]);
     mButtons[i]->AddTo(&mTouch);
   }
-  mOkTexture.Create(Jy::PureString("gui_icon_ok.jyt"), false);
-  mCancelTexture.Create(Jy::PureString("gui_icon_cancel.jyt"), false);
+  // Read now: the pictures must be there when PostInitialize uploads them.
+  mOkTexture.Create(Jy::PureString("gui_icon_ok.jyt"), true);
+  mCancelTexture.Create(Jy::PureString("gui_icon_cancel.jyt"), true);
   mGroup.Initialize();
 }
 

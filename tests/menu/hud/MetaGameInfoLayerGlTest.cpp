@@ -65,14 +65,14 @@ class MetaGameInfoLayerGlTest : public MenuTest::PackageGlFixture {
     PackageGlFixture::TearDown();
   }
 
-  void setSize(std::int32_t size) { host.operatorMenuDisplaySize = size; }
+  void setSize(std::int32_t sizeClass) { host.operatorMenuDisplaySize = sizeClass; }
   bool labelShown(std::int32_t id) const {
     cGUIJYMovieNode* root = layer->GetMovie()->GetRoot();
     const cGUIJYMovieNode* node =
         root != nullptr
             ? root->GetNode(Jy::PureString(id == 0 ? "Root.MultiplayPenalty" : "Root.MultiplayGoal"))
             : nullptr;
-    return node != nullptr && node->IsShown();
+    return node != nullptr && node->IsShown() && node->IsVisible();
   }
 
   PlayTable host{nullptr};

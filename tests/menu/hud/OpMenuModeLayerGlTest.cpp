@@ -20,6 +20,7 @@
 #include "jy/scene/TransformableMesh.h"
 #include "menu/InGameUIInterface.h"
 #include "menu/widgets/FlatButtons.h"
+#include "shell/Applet.h"
 #include "table/Controller.h"
 #include "tests/gui/GUITestParams.h"
 #include "tests/menu/MenuGlFixture.h"
@@ -122,9 +123,11 @@ class OpMenuModeLayerGlTest : public MenuTest::MenuGlFixture {
 TEST_F(OpMenuModeLayerGlTest, OpeningTakesTouchPlayAndEveryKeyAndClosingGivesThemBack) {
   EXPECT_FALSE(sendKey() && catcher.keys == 0);
   EXPECT_EQ(catcher.keys, 1) << "before opening the keys go on";
+  const std::int32_t cursor = gApplet.mCursorCount;
   layer->Activate(0);
   layer->Activate(0);
   EXPECT_TRUE(layer->IsActive());
+  EXPECT_EQ(gApplet.mCursorCount, cursor + 1) << "the cursor shows once";
   EXPECT_EQ(controller.touchDisabled, 1);
   EXPECT_EQ(keys.GetHandlerCount(), 2) << "activating twice adds the handler once";
   EXPECT_TRUE(sendKey());
@@ -132,6 +135,7 @@ TEST_F(OpMenuModeLayerGlTest, OpeningTakesTouchPlayAndEveryKeyAndClosingGivesThe
 
   layer->Deactivate(0);
   EXPECT_FALSE(layer->IsActive());
+  EXPECT_EQ(gApplet.mCursorCount, cursor);
   EXPECT_EQ(controller.touchDisabled, 0);
   EXPECT_EQ(keys.GetHandlerCount(), 1);
   sendKey();
