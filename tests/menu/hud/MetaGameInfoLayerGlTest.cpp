@@ -14,31 +14,12 @@
 #include "shell/StringTable.h"
 #include "table/MetaGame.h"
 #include "table/PlayTable.h"
+#include "tests/menu/hud/RaceMetaGame.h"
 #include "tests/menu/layers/PackageHolder.h"
 
 namespace {
 
-class Race : public cZaruvidMetaGame {
- public:
-  cZaruvidMetaGameInterface* CreateInterface() override { return nullptr; }
-  bool IsValid() const override { return true; }
-  bool IsMultiplayLike() const override { return true; }
-  void OnLoadingFinished() override {}
-  void OnTableVisible() override {}
-  void Restart() override {}
-  std::uint32_t GetPlayersPresenceMask() const override { return 3; }
-  std::int32_t GetMemberNum() const override { return 2; }
-  std::int32_t GetColorOf(int player) const override { return player; }
-  std::int64_t GetScoreOf(int) const override { return 0; }
-  std::int64_t GetLeaderScore() const override { return 0; }
-  float GetElapsedTime() const override { return 0.0f; }
-  float GetTimeLeft() const override { return timeLeft; }
-  void PostProcess(float, bool) override {}
-  std::int64_t GetLimit() const override { return -300; }
-  std::int32_t GetPenalty() const override { return 10; }
-
-  float timeLeft = 125.4f;
-};
+using HudTest::Race;
 
 constexpr float kFrame = 1.0f / 60.0f;
 
@@ -52,6 +33,7 @@ class MetaGameInfoLayerGlTest : public MenuTest::PackageGlFixture {
     // The display size class comes from the operator menu's display while
     // a script shows one: a way to set it without a profile.
     host.operatorMenuMode = operatorMenuScriptDisplay;
+    race.timeLeft = 125.4f;
     setSize(3);
     layer = new cMetaGameInfoLayer(Jy::PureString("MetaGameLayer1"), 2, &host, &race);
     GUI::gGUI.AddGUILayer(layer);

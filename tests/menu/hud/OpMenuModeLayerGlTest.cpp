@@ -24,6 +24,7 @@
 #include "table/Controller.h"
 #include "tests/gui/GUITestParams.h"
 #include "tests/menu/MenuGlFixture.h"
+#include "tests/menu/PlaneTexture.h"
 
 namespace {
 
@@ -58,15 +59,7 @@ struct KeyCatcher : GUI::cGUIKeyboardEventHandler {
   int keys = 0;
 };
 
-const Jy::Texture* Shown(Jy::Fp::Space* plane) {
-  if (plane == nullptr || !plane->isInstanceOf(Jy::Fp::Transformable_Mesh::staticTypeInfo())) return nullptr;
-  Jy::Fp::Mesh* mesh = static_cast<Jy::Fp::Transformable_Mesh*>(plane)->mesh();
-  Jy::Material* material = mesh != nullptr ? mesh->surface(0).material() : nullptr;
-  if (material == nullptr || !material->isInstanceOf(Jy::EffectMaterial::staticTypeInfo())) return nullptr;
-  const auto* effect = static_cast<const Jy::EffectMaterial*>(material);
-  const std::int32_t index = effect->findParameterIndexByName(Jy::PureString("textureSampler"));
-  return index >= 0 ? effect->parameters[index].texture.get() : nullptr;
-}
+using MenuTest::ShownTexture;
 
 class OpMenuModeLayerGlTest : public MenuTest::MenuGlFixture {
  protected:
@@ -178,8 +171,8 @@ TEST_F(OpMenuModeLayerGlTest, APressSetsThePositionsButtonBitAndSwapOnlyChangesT
     const Jy::Texture* cancel = layer->GetCancelTexture().texture();
     ASSERT_NE(ok, nullptr);
     ASSERT_NE(cancel, nullptr);
-    EXPECT_EQ(Shown(layer->GetButton(cOpMenuModeLayer::kOk)->GetPlane()), c.swapped ? cancel : ok);
-    EXPECT_EQ(Shown(layer->GetButton(cOpMenuModeLayer::kCancel)->GetPlane()), c.swapped ? ok : cancel);
+    EXPECT_EQ(ShownTexture(layer->GetButton(cOpMenuModeLayer::kOk)->GetPlane()), c.swapped ? cancel : ok);
+    EXPECT_EQ(ShownTexture(layer->GetButton(cOpMenuModeLayer::kCancel)->GetPlane()), c.swapped ? ok : cancel);
     const std::uint32_t bits[] = {0x40, 0x20, 0x01, 0x02};
     for (std::int32_t i = 0; i < cOpMenuModeLayer::kButtons; ++i) {
       controller.nodes[0].buttons = 0;
