@@ -14,6 +14,16 @@
 
 void EnsureOpMenuModeLayerLinked() {}
 
+namespace {
+
+// The GUI host's keyboard dispatcher; null without one.
+GUI::cGUIKeyboardEventDispatcher* KeyRoot() {
+  GUI::cGUIParamHolder* params = GUI::gGUI.GetParamHolder();
+  return params != nullptr ? params->GetKeyEventHandlersRoot() : nullptr;
+}
+
+}  // namespace
+
 const char* const cOpMenuModeLayer::kSpaces[kButtons][3] = {
     {"icon_left", "icon_left_select", "rectangle_icon_left"},
     {"icon_right", "icon_right_select", "rectangle_icon_right"},
@@ -56,9 +66,7 @@ void cOpMenuModeLayer::Destroy() {
     mGroup.Deactivated();
     controller.enableTouch();
     gApplet.HideCursor();
-    if (GUI::cGUIParamHolder* params = GUI::gGUI.GetParamHolder())
-      if (GUI::cGUIKeyboardEventDispatcher* keys = params->GetKeyEventHandlersRoot())
-        keys->RemoveHandler(kKeyHandlerId);
+    if (GUI::cGUIKeyboardEventDispatcher* keys = KeyRoot()) keys->RemoveHandler(kKeyHandlerId);
     mActive = false;
   }
   mHudRoot.Invalidate();
@@ -68,9 +76,7 @@ void cOpMenuModeLayer::Destroy() {
 
 void cOpMenuModeLayer::Activate(std::uint32_t) {
   if (mActive) return;
-  if (GUI::cGUIParamHolder* params = GUI::gGUI.GetParamHolder())
-    if (GUI::cGUIKeyboardEventDispatcher* keys = params->GetKeyEventHandlersRoot())
-      keys->AddHandler(&mKeys, true);
+  if (GUI::cGUIKeyboardEventDispatcher* keys = KeyRoot()) keys->AddHandler(&mKeys, true);
   // Touches on the playfield would flip; the icons take them instead.
   controller.touchDisabled = 1;
   gApplet.ShowCursor();
@@ -79,9 +85,7 @@ void cOpMenuModeLayer::Activate(std::uint32_t) {
 
 void cOpMenuModeLayer::Deactivate(std::uint32_t) {
   if (!mActive) return;
-  if (GUI::cGUIParamHolder* params = GUI::gGUI.GetParamHolder())
-    if (GUI::cGUIKeyboardEventDispatcher* keys = params->GetKeyEventHandlersRoot())
-      keys->RemoveHandler(kKeyHandlerId);
+  if (GUI::cGUIKeyboardEventDispatcher* keys = KeyRoot()) keys->RemoveHandler(kKeyHandlerId);
   gApplet.HideCursor();
   mActive = false;
   Unbind();

@@ -89,13 +89,15 @@ class OpMenuModeLayerGlTest : public MenuTest::MenuGlFixture {
     controller.nodes[0] = Controller::Node();
   }
   void TearDown() override {
+    // The movie goes while the GUI's graphics library is still there.
     if (layer != nullptr) layer->Destroy();
+    if (hud != nullptr) hud->root.Invalidate();
+    movie = Jy::SharedPointer<cGUIJYMovie>();
     controller.enableTouch();
     controller.nodes[0] = Controller::Node();
     hud = nullptr;
     layer = nullptr;
     GUI::gGUI.Destroy();
-    movie = Jy::SharedPointer<cGUIJYMovie>();
     MenuGlFixture::TearDown();
   }
 
