@@ -78,6 +78,8 @@ class cGUIPauseMenuObject : public PlayTableScreen, public TableScreenHooks {
   // Appends the layers of the menu's configuration ("pause_menu.cfg"); a
   // file that does not exist adds none (logged).
   void CreateFrom(const Jy::PureString& cfg) { mLayers.CreateFrom(cfg); }
+  // Appends a layer the game-flow object makes itself (before addTo).
+  void AddGUILayer(GUI::cGUILayer* layer) { mLayers.AddGUILayer(layer); }
 
   // ---- menu-host life cycle
   // The layers load (on the loader thread).

@@ -56,6 +56,10 @@ class cZaruvidMetaGame {
   virtual std::int64_t GetLeaderScore() const = 0;
   virtual float GetElapsedTime() const = 0;
   virtual float GetTimeLeft() const = 0;
+  // The race's goal: 0 or more a score limit, negative a time limit.
+  virtual std::int64_t GetLimit() const { return 0; }
+  // What losing a ball costs (a code the penalty texts name).
+  virtual std::int32_t GetPenalty() const { return 0; }
   virtual void OnGameStarted() {}
   virtual void OnInitGameMode() {}
   virtual void PostProcess(float dt, bool countdown) = 0;

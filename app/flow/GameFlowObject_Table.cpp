@@ -6,12 +6,15 @@
 #include "app/flow/HotSeatMetaGame.h"
 #include "content/TableInfoHolder.h"
 #include "content/UserProfile.h"
+#include "gui/GUI.h"
 #include "jy/base/Fatal.h"
 #include "jy/core/Log.h"
 #include "jy/core/Random.h"
 #include "jy/core/Time.h"
 #include "jy/render/EffectRecords.h"
 #include "jy/render/Graphics.h"
+#include "menu/hud/MetaGameInfoLayer.h"
+#include "menu/hud/OpMenuModeLayer.h"
 #include "rvn/balls/BallManager.h"
 #include "rvn/balltracker/BallTracker.h"
 #include "rvn/runtime/VXTable.h"
@@ -34,6 +37,8 @@ namespace {
 
 // The menu the table's layers are read from, and the table's own files.
 constexpr const char* kPauseMenuConfig = "pause_menu.cfg";
+// The race layers over the first and the second table.
+constexpr const char* kMetaGameLayers[2] = {"MetaGameLayer1", "MetaGameLayer2"};
 constexpr const char* kTableConfig = "table.cfg";
 constexpr const char* kTableMusic = "music.xma";
 // The music's sound style (music.xma is registered as a table sound and
@@ -230,6 +235,13 @@ VXTable* GameFlowObject_Table::createTable(std::int32_t mode) {
 std::int32_t GameFlowObject_Table::addTo(Jy::LoadRepository& repository) {
   if (mLoadError.length > 0) return 1;
   mPauseMenu.CreateFrom(Jy::PureString(kPauseMenuConfig));
+  // A race states its goal and penalty over each running table.
+  if (mMetaGame != nullptr && mMetaGame->IsMultiplayLike()) {
+    mPauseMenu.AddGUILayer(new cMetaGameInfoLayer(Jy::PureString(kMetaGameLayers[0]), 2, nullptr, mMetaGame));
+    if (mGameType == kSplitScreen)
+      mPauseMenu.AddGUILayer(
+          new cMetaGameInfoLayer(Jy::PureString(kMetaGameLayers[1]), 3, nullptr, mMetaGame));
+  }
   mPauseMenu.addTo(repository);
   loadTableStringTables(mInfo.dataPath);
   if (soundDirectory().length > 0) {
@@ -332,6 +344,13 @@ void GameFlowObject_Table::postInitialize() {
   }
   // The HUD draws the first table.
   mPauseMenu.SetTable(mTable1->GetHost(), mMetaGame);
+  for (std::int32_t i = 0; i < 2; ++i) {
+    VXTable* table = GetTable(i);
+    const Jy::SharedPointer<GUI::cGUILayer> layer =
+        GUI::gGUI.GetGUILayerByName(Jy::PureString(kMetaGameLayers[i]));
+    if (auto* info = dynamic_cast<cMetaGameInfoLayer*>(layer.get()); info != nullptr && table != nullptr)
+      info->SetHost(table->GetHost());
+  }
   if (mMetaGame != nullptr) mMetaGame->OnTableVisible();
   for (VXTable* table : {mTable1, mTable2}) {
     if (table != nullptr) table->SetArmSensitivity(userProfile.control_armSensitivity());
@@ -401,8 +420,24 @@ void GameFlowObject_Table::process(float dt) {
         mPauseMenu.ChangeToMainMenu();
       }
     }
+    syncOperatorMenuLayer(host1.operatorMenuMode);
   }
   if (mTable1 != nullptr && mTable1->GetHost() != nullptr) stepMusic();
+}
+
+void GameFlowObject_Table::syncOperatorMenuLayer(std::int32_t mode) {
+  if (mode == mOperatorMenuMode) return;
+  mOperatorMenuMode = mode;
+  // The touch icons are there while the menu takes input (open or entering
+  // initials); a script's own display needs none.
+  const Jy::SharedPointer<GUI::cGUILayer> layer = GUI::gGUI.GetGUILayerByName(Jy::PureString("OpMenuLayer"));
+  auto* icons = dynamic_cast<cOpMenuModeLayer*>(layer.get());
+  if (icons == nullptr) return;
+  if (mode == operatorMenuOpen || mode == operatorMenuInitials) {
+    icons->Activate(0);
+  } else {
+    icons->Deactivate(0);
+  }
 }
 
 bool GameFlowObject_Table::playing(const SfxInstance& voice) {
@@ -522,6 +557,8 @@ void GameFlowObject_Table::destroy() {
   cZaruvidExitSessionEvent().Trigger();
   gMetricSystem.AddMetricEvent(Jy::PureString("Exit Table"));
   if (cMenuTableGame::Current() == this) cMenuTableGame::Install(nullptr);
+  // Touch play comes back before the layers go.
+  syncOperatorMenuLayer(operatorMenuNone);
   mPauseMenu.destroy();
   if (mSoundPathAdded) {
     sfxManager.removeSearchPath(soundDirectory());

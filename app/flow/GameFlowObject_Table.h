@@ -153,6 +153,8 @@ class GameFlowObject_Table : public GameFlowObject, public cMenuTableGame {
   VXTable* createTable(std::int32_t mode);
   bool initializeTable(VXTable& table, Jy::UploadRepository& repository, bool primary);
   void stepMusic();
+  // The operator-menu icons ("OpMenuLayer") follow the first table's mode.
+  void syncOperatorMenuLayer(std::int32_t mode);
   // Pause and resume as the pause menu opens and closes (a restart reports
   // itself).
   void raisePauseEvents(bool restarting);
@@ -193,6 +195,7 @@ class GameFlowObject_Table : public GameFlowObject, public cMenuTableGame {
   bool mLeaving = false;
   bool mPauseSeen = false;
   bool mSoundPathAdded = false;
+  std::int32_t mOperatorMenuMode = 0;
   std::uint32_t mSeed = 0;
   Jy::String mLoadError;
   static inline std::string sRequested;

@@ -12,6 +12,8 @@
 #include "jy/render/Graphics.h"
 #include "menu/LOMMenuObject.h"
 #include "menu/hud/InGameStickComponent.h"
+#include "menu/hud/MetaGameInfoLayer.h"
+#include "menu/hud/OpMenuModeLayer.h"
 #include "menu/layers/ButtonLayer.h"
 #include "menu/layers/DemoButtonsHandler.h"
 #include "menu/layers/DemoListHandler.h"
@@ -38,6 +40,8 @@ void EnsureMenuLayerClassesLinked() {
   EnsureHudComponentsLinked();
   EnsurePopupScreenLayerLinked();
   EnsureInfoPaneLinked();
+  EnsureOpMenuModeLayerLinked();
+  EnsureMetaGameInfoLayerLinked();
 }
 
 RTI_DEFINE_CLASS(cBasicGUILayerHandler)

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "gui/GUI.h"
+#include "gui/input/GUIKeyboardEventHandler.h"
 #include "jy/core/TypeInfo.h"
 #include "jy/render/Graphics.h"
 #include "tests/gui/PackageParams.h"
@@ -28,7 +29,10 @@ class DrawingParams : public GUITest::PackageParams {
   std::int32_t GetDisplayHeight() const override {
     return displayHeight > 0 ? displayHeight : PackageParams::GetDisplayHeight();
   }
+  GUI::cGUIKeyboardEventDispatcher* GetKeyEventHandlersRoot() const override { return keys; }
   Jy::Graphics* graphics = nullptr;
+  // The keyboard root layers register with, when a test gives one.
+  GUI::cGUIKeyboardEventDispatcher* keys = nullptr;
   // The program's display when set; the test parameters' otherwise.
   std::int32_t displayWidth = 0;
   std::int32_t displayHeight = 0;

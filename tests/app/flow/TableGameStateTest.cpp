@@ -25,6 +25,7 @@
 #include "app/flow/HotSeatMetaGame.h"
 #include "app/startup/LayerHooks.h"
 #include "content/UserProfile.h"
+#include "gui/GUI.h"
 #include "host/HeadlessSurface.h"
 #include "jy/core/EngineClock.h"
 #include "jy/core/TypeInfo.h"
@@ -36,6 +37,7 @@
 #include "jy/render/BitmapRepository.h"
 #include "jy/render/MaterialRepository.h"
 #include "menu/GUIMsgBox.h"
+#include "menu/hud/OpMenuModeLayer.h"
 #include "online/AchievementHandler.h"
 #include "rvn/RVNInterface.h"
 #include "rvn/TableScriptTypes.h"
@@ -62,6 +64,7 @@
 #include "telemetry/GameServerTelemetry.h"
 #include "telemetry/GameplayEvents.h"
 #include "telemetry/TableGameEvents.h"
+#include "tests/gui/GUITestParams.h"
 #include "tests/jy/core/RecordingOutputStream.h"
 #include "tests/menu/MsgBoxTestPresenter.h"
 #include "tests/rvn/runtime/game/TableStateRig.h"
@@ -548,6 +551,42 @@ TEST_F(TableGameState, HotSeatOfThreePlayersReportsTheirScoresHighestPlayerFirst
     EXPECT_EQ(g.Menu().GetHotseatResult(i).player, 3 - i);
     EXPECT_EQ(g.Menu().GetHotseatResult(i).score, 300u * static_cast<std::uint64_t>(3 - i));
   }
+}
+
+// The operator menu's icons come and go with the table's menu mode: open
+// and initials take touch play and the keys, a script's own display and the
+// closed menu give them back, and so does leaving the table.
+TEST_F(TableGameState, TheOperatorMenuModeSwitchesTheIconLayer) {
+  auto* layer = new cOpMenuModeLayer;
+  {
+    GameState g(GameFlowObject_Table::kSinglePlay);
+    ASSERT_TRUE(g.Ok()) << g.error;
+    GUI::gGUI.Initialize(new GUITest::TestParams);
+    layer->SetLayerName(Jy::PureString("OpMenuLayer"));
+    GUI::gGUI.AddGUILayer(layer);
+    g.Frames(2);
+    EXPECT_FALSE(layer->IsActive());
+    struct Step {
+      std::int32_t mode;
+      bool active;
+    };
+    for (const Step& step :
+         {Step{operatorMenuOpen, true}, Step{operatorMenuScriptDisplay, false},
+          Step{operatorMenuInitials, true}, Step{operatorMenuNone, false}, Step{operatorMenuOpen, true}}) {
+      SCOPED_TRACE(step.mode);
+      if (step.mode == operatorMenuOpen) {
+        g.Table().StartOpMenu();
+      } else {
+        g.Table().SetOperatorMenuMode(step.mode);
+      }
+      g.Frame();
+      EXPECT_EQ(layer->IsActive(), step.active);
+      EXPECT_EQ(controller.touchDisabled, step.active ? 1 : 0);
+    }
+  }
+  EXPECT_FALSE(layer->IsActive()) << "leaving the table closes the icons";
+  EXPECT_EQ(controller.touchDisabled, 0);
+  GUI::gGUI.Destroy();
 }
 
 TEST_F(TableGameState, TwoTablesStepTogetherTheSecondOnItsOwnThread) {

@@ -30,6 +30,7 @@
 #include "menu/GUISFX.h"
 #include "tests/menu/MenuGlFixture.h"
 #include "tests/menu/MenuSounds.h"
+#include "tests/menu/PlaneTexture.h"
 #include "tests/menu/widgets/WidgetMovieTest.h"
 #include "tests/support/FatalCatcher.h"
 #include "tests/support/LogCapture.h"
@@ -56,16 +57,7 @@ void ExpectColour(const Rgb& seen, float r, float g, float b, const char* what) 
   EXPECT_NEAR(seen.b, b, 1e-6f) << what;
 }
 
-// The texture on the plane's surface 0.
-const Jy::Texture* Shown(Jy::Fp::Space* plane) {
-  if (plane == nullptr || !plane->isInstanceOf(Jy::Fp::Transformable_Mesh::staticTypeInfo())) return nullptr;
-  Jy::Fp::Mesh* mesh = static_cast<Jy::Fp::Transformable_Mesh*>(plane)->mesh();
-  Jy::Material* material = mesh != nullptr ? mesh->surface(0).material() : nullptr;
-  if (material == nullptr || !material->isInstanceOf(Jy::EffectMaterial::staticTypeInfo())) return nullptr;
-  const auto* effect = static_cast<const Jy::EffectMaterial*>(material);
-  const std::int32_t index = effect->findParameterIndexByName(Jy::PureString("textureSampler"));
-  return index >= 0 ? effect->parameters[index].texture.get() : nullptr;
-}
+using MenuTest::ShownTexture;
 
 class FlatButtonsTest : public MenuTest::WidgetMovieTest {
  protected:
@@ -259,26 +251,26 @@ class PlaneButtonTest : public FlatButtonsTest {
 };
 
 TEST_F(PlaneButtonTest, ANewTextureWaitsForActivationAndTheOwnOneComesBack) {
-  const Jy::Texture* own = Shown(plane);
+  const Jy::Texture* own = ShownTexture(plane);
   ASSERT_NE(own, nullptr);
   button->BindToSpace(plane, highlight, area);
   EXPECT_FALSE(plane->visible);
   EXPECT_FALSE(highlight->visible);
   button->ChangeTexture(other);
-  EXPECT_EQ(Shown(plane), own);
+  EXPECT_EQ(ShownTexture(plane), own);
   start();
   EXPECT_TRUE(plane->visible);
   EXPECT_FALSE(highlight->visible);
-  EXPECT_EQ(Shown(plane), other.texture());
+  EXPECT_EQ(ShownTexture(plane), other.texture());
   // Changed while active: at once.
   cGUIJYTexture again;
   ASSERT_TRUE(again.Create(Jy::PureString("gui_highlight.jyt"), true));
   button->ChangeTexture(again);
-  EXPECT_EQ(Shown(plane), again.texture());
+  EXPECT_EQ(ShownTexture(plane), again.texture());
   group.Deactivate();
   EXPECT_FALSE(plane->visible);
   group.Deactivated();
-  EXPECT_EQ(Shown(plane), own);
+  EXPECT_EQ(ShownTexture(plane), own);
   again.Destroy();
 }
 
