@@ -1,6 +1,5 @@
 #include "menu/lb/LBScreen.h"
 
-
 void EnsureLBScreenClassesLinked() {}
 
 // The leaderboard screen's classes register in this order: the screen, the
@@ -33,11 +32,11 @@ RTI_DEFINE_CLASS_KIND(cSuperLeagueData, tPostSerializeClassRTI<cSuperLeagueData>
 void cSuperLeagueData::InitClass(cClassRTIBase* rti, cSuperLeagueData*) {
   RTI_ADD_PARENT(rti, cBasicLeaderboardData);
   RTI_ADD_ACCESSOR_PROPERTY(rti, cSuperLeagueData, "DataRow", SetDataRow, GetDataRow);
-  rti->AddProperty(new tLBBoolRTIProperty<cSuperLeagueData>(Jy::PureString("Team"), &cSuperLeagueData::SetTeam,
-                                                            &cSuperLeagueData::GetTeam),
+  rti->AddProperty(new tLBBoolRTIProperty<cSuperLeagueData>(
+                       Jy::PureString("Team"), &cSuperLeagueData::SetTeam, &cSuperLeagueData::GetTeam),
                    false);
-  rti->AddProperty(new tLBBoolRTIProperty<cSuperLeagueData>(Jy::PureString("Honor"), &cSuperLeagueData::SetHonor,
-                                                            &cSuperLeagueData::GetHonor),
+  rti->AddProperty(new tLBBoolRTIProperty<cSuperLeagueData>(
+                       Jy::PureString("Honor"), &cSuperLeagueData::SetHonor, &cSuperLeagueData::GetHonor),
                    false);
 }
 

@@ -7,11 +7,11 @@
 #include "gui/components/BasicGUIComponent.h"
 #include "gui/components/DialSwitch.h"
 #include "gui/components/ListBox.h"
-#include "menu/lb/LeaderboardData.h"
 #include "gui/graphics/GUIModelAnimation.h"
 #include "gui/movie/GUIJYMovieNodeOwner.h"
 #include "jy/core/SharedPointer.h"
 #include "jy/core/String.h"
+#include "menu/lb/LeaderboardData.h"
 #include "menu/screens/DelayedActivationScreen.h"
 
 // Links the leaderboard screen's classes (see EnsureMenuLayerClassesLinked).

@@ -11,9 +11,9 @@ std::int32_t S16(const std::uint8_t* at) {
 }
 
 std::int32_t S32(const std::uint8_t* at) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(at[0]) | (static_cast<std::uint32_t>(at[1]) << 8) |
-                                   (static_cast<std::uint32_t>(at[2]) << 16) |
-                                   (static_cast<std::uint32_t>(at[3]) << 24));
+  return static_cast<std::int32_t>(
+      static_cast<std::uint32_t>(at[0]) | (static_cast<std::uint32_t>(at[1]) << 8) |
+      (static_cast<std::uint32_t>(at[2]) << 16) | (static_cast<std::uint32_t>(at[3]) << 24));
 }
 
 }  // namespace

@@ -2,11 +2,11 @@
 
 #include "content/GameConfig.h"
 #include "content/TableInfoHolder.h"
+#include "gui/GUILog.h"
 #include "gui/components/GUIComponent.h"
 #include "gui/input/GUITouchInputHandler.h"
 #include "gui/movie/GUIJYMovie.h"
 #include "jy/base/Fatal.h"
-#include "gui/GUILog.h"
 #include "jy/core/Log.h"
 #include "menu/lb/LBScreen.h"
 #include "online/OnlinePlayer.h"
@@ -42,9 +42,11 @@ std::int32_t cBasicLeaderboardData::Initialize(GUI::cGUIComponentGroup* rows, GU
   return count;
 }
 
-std::int32_t cBasicLeaderboardData::OnMovieChanged(GUI::cGUIComponentGroup* rows, GUI::cGUITouchHandler* touch,
+std::int32_t cBasicLeaderboardData::OnMovieChanged(GUI::cGUIComponentGroup* rows,
+                                                   GUI::cGUITouchHandler* touch,
                                                    cGUIJYMovieNodeOwner* owner) {
-  const Jy::SharedPointer<cGUIJYMovie> movie = owner != nullptr ? owner->GetMovie() : Jy::SharedPointer<cGUIJYMovie>();
+  const Jy::SharedPointer<cGUIJYMovie> movie =
+      owner != nullptr ? owner->GetMovie() : Jy::SharedPointer<cGUIJYMovie>();
   if (movie.get() != nullptr)
     mClipArea.Set(movie, Jy::PureString("Root.Leaderboards.ClipArea"));
   else
@@ -67,7 +69,8 @@ std::int32_t cBasicLeaderboardData::OnMovieChanged(GUI::cGUIComponentGroup* rows
     if (row == nullptr) {
       if (mRowClass == nullptr || rows == nullptr) {
         static std::string reason;
-        reason = "leaderboard rows of unknown class \"" + std::string(mDataRowName.data, mDataRowName.length) + "\"";
+        reason = "leaderboard rows of unknown class \"" +
+                 std::string(mDataRowName.data, mDataRowName.length) + "\"";
         JY_FATAL(reason.c_str());
       }
       cObjectPtr made = mRowClass->CreateObject();
@@ -124,7 +127,8 @@ void cBasicLeaderboardData::UpdateClipArea() {
   if (mEmptyText.IsValid() && mClipArea.IsValid()) mEmptyText.SetWorldBorder(mClipArea, 0);
 }
 
-void cBasicLeaderboardData::SetFBOverlay(const cGUIJYMovieNodeOwner& overlay, GUI::cGUIComponent* connectButton) {
+void cBasicLeaderboardData::SetFBOverlay(const cGUIJYMovieNodeOwner& overlay,
+                                         GUI::cGUIComponent* connectButton) {
   if (overlay.IsValid()) overlay.Hide();
   if (connectButton != nullptr) connectButton->Deactivate();
 }
@@ -314,7 +318,8 @@ void cSuperLeagueData::ReleaseProcess() {
 void cSuperLeagueData::CreateName() {
   const auto season = [](const char* key) {
     Jy::Ucs2 text;
-    text.format(Localized(Jy::PureString(key)), Localized(Jy::PureString("LEADERBOARDS_FILTER_CURRENT_SEASON")));
+    text.format(Localized(Jy::PureString(key)),
+                Localized(Jy::PureString("LEADERBOARDS_FILTER_CURRENT_SEASON")));
     return text;
   };
   if (mTeam && mHonor)
@@ -369,7 +374,8 @@ std::int32_t cSuperLeagueData::GetDataSize() const {
   return mListBox != nullptr ? mListBox->GetVisibleRows() : 0;
 }
 
-void cSuperLeagueData::SetupRow(GUI::cGUIComponentGroup*, std::int32_t slot, std::int32_t dataIndex, bool focused) {
+void cSuperLeagueData::SetupRow(GUI::cGUIComponentGroup*, std::int32_t slot, std::int32_t dataIndex,
+                                bool focused) {
   auto* row = dynamic_cast<cBasicLeaderboardDataDefaultRow*>(Row(slot));
   if (row == nullptr) return;
   const std::int32_t size = GetDataSize();
@@ -386,10 +392,12 @@ void cSuperLeagueData::SetupRow(GUI::cGUIComponentGroup*, std::int32_t slot, std
     } else {
       const sFootballMetaLBEntry& result = mProcess->GetResults()[index];
       const cFootballMetaGame& football = gGameConfig.footballMetaGame;
-      const Jy::String name = mTeam ? football.GetTeamName(result.team) : football.GetCountryName(result.country);
+      const Jy::String name =
+          mTeam ? football.GetTeamName(result.team) : football.GetCountryName(result.country);
       Jy::EmbeddedUcs2<cFootballMetaGame::kMaxTextBytes> wide;
       wide.setAsUtf8(name.data, name.length);
-      Jy::Texture* flag = mTeam ? football.GetTeamCountryFlag(result.team) : football.GetCountryFlag(result.country);
+      Jy::Texture* flag =
+          mTeam ? football.GetTeamCountryFlag(result.team) : football.GetCountryFlag(result.country);
       row->SetRowData(index + 1, flag, wide.view(), result.score);
     }
     if (focused) mFocusedRow = slot;

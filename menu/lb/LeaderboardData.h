@@ -138,7 +138,8 @@ class cOnlineHighscoreData : public cBasicLeaderboardData {
   void OnPostSerialize() override;
 
   std::int32_t GetDataSize() const override;
-  void SetupRow(GUI::cGUIComponentGroup* rows, std::int32_t slot, std::int32_t dataIndex, bool focused) override;
+  void SetupRow(GUI::cGUIComponentGroup* rows, std::int32_t slot, std::int32_t dataIndex,
+                bool focused) override;
   bool OnButtonEvent(GUI::sButtonEventData& event) override;
   void Activate(std::int32_t mode) override;
   void Update() override;
@@ -195,12 +196,15 @@ class cSuperLeagueData : public cBasicLeaderboardData {
   void OnPostSerialize() override { CreateName(); }
 
   std::int32_t GetDataSize() const override;
-  void SetupRow(GUI::cGUIComponentGroup* rows, std::int32_t slot, std::int32_t dataIndex, bool focused) override;
+  void SetupRow(GUI::cGUIComponentGroup* rows, std::int32_t slot, std::int32_t dataIndex,
+                bool focused) override;
   void Activate(std::int32_t mode) override;
   void Update() override;
   void Enable() override;
   void Disable() override { mEnabled = false; }
-  void OnTableChanged(std::int32_t contextId, std::int32_t) override { mVisible = contextId == kFootballTable; }
+  void OnTableChanged(std::int32_t contextId, std::int32_t) override {
+    mVisible = contextId == kFootballTable;
+  }
   bool IsVisible() const override { return mVisible; }
   Jy::PureUcs2 GetName() const override { return mCaption; }
   Jy::PureUcs2 GetEmptyText() const override;

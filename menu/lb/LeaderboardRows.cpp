@@ -43,8 +43,8 @@ float TextWidth(const cGUIJYMovieNodeOwner& node, const Jy::PureUcs2& text) {
   if (object == nullptr || object->GetFont() == nullptr || text.length <= 0) return 0.0f;
   GUI::cGUITextCreator creator;
   return creator
-      .GetTextInfo(text, *object->GetFont(), static_cast<std::int32_t>(object->GetFontSize()), 1.0e6f, 1.0e6f, 0,
-                   0, 1.0f, false, 1.0f, false)
+      .GetTextInfo(text, *object->GetFont(), static_cast<std::int32_t>(object->GetFontSize()), 1.0e6f, 1.0e6f,
+                   0, 0, 1.0f, false, 1.0f, false)
       .width;
 }
 
@@ -70,15 +70,16 @@ void cBasicLeaderboardDataRow::Deactivated() {
 
 // ---------------------------------------------------------------- default row
 
-void cBasicLeaderboardDataDefaultRow::SetNode(const Jy::SharedPointer<cGUIJYMovie>& movie, cGUIJYMovieNode* node) {
+void cBasicLeaderboardDataDefaultRow::SetNode(const Jy::SharedPointer<cGUIJYMovie>& movie,
+                                              cGUIJYMovieNode* node) {
   if (node == nullptr) ReleaseNodes();
   cBasicLeaderboardDataRow::SetNode(movie, node);
   mState = kUnfilled;
 }
 
 void cBasicLeaderboardDataDefaultRow::ReleaseNodes() {
-  for (cGUIJYMovieNodeOwner* node : {&mBackgroundOn, &mBackgroundOff, &mRank, &mName, &mScore, &mAvatar, &mMetaTextF,
-                                     &mMetaFlagF, &mMetaTextB, &mMetaFlagB})
+  for (cGUIJYMovieNodeOwner* node : {&mBackgroundOn, &mBackgroundOff, &mRank, &mName, &mScore, &mAvatar,
+                                     &mMetaTextF, &mMetaFlagF, &mMetaTextB, &mMetaFlagB})
     node->Invalidate();
 }
 
@@ -91,20 +92,22 @@ void cBasicLeaderboardDataDefaultRow::SetupNodes() {
     const char* path;
     bool required;
   };
-  const Binding bindings[] = {{&mBackgroundOn, "BackgroundOn", true},  {&mBackgroundOff, "BackgroundOff", true},
-                              {&mRank, "NamePlate.Rank", true},        {&mName, "NamePlate.Name", true},
-                              {&mScore, "Score.Number", true},         {&mAvatar, "Avatar", false},
-                              {&mMetaTextF, "MetaTextF", false},       {&mMetaFlagF, "MetaFlagF", false},
-                              {&mMetaTextB, "MetaTextB", false},       {&mMetaFlagB, "MetaFlagB", false}};
+  const Binding bindings[] = {
+      {&mBackgroundOn, "BackgroundOn", true}, {&mBackgroundOff, "BackgroundOff", true},
+      {&mRank, "NamePlate.Rank", true},       {&mName, "NamePlate.Name", true},
+      {&mScore, "Score.Number", true},        {&mAvatar, "Avatar", false},
+      {&mMetaTextF, "MetaTextF", false},      {&mMetaFlagF, "MetaFlagF", false},
+      {&mMetaTextB, "MetaTextB", false},      {&mMetaFlagB, "MetaFlagB", false}};
   for (const Binding& binding : bindings) {
     cGUIJYMovieNode* node = mOwner.FindNodeByName(Jy::PureString(binding.path));
     if (node == nullptr && binding.required) {
       // A row movie without its texts is the game's own broken content.
       static std::string reason;
-      reason = std::string("leaderboard row of movie \"") +
-               (movie.get() != nullptr ? std::string(movie->GetPath().view().data, movie->GetPath().view().length)
-                                       : std::string()) +
-               "\" lacks node \"" + binding.path + "\"";
+      reason =
+          std::string("leaderboard row of movie \"") +
+          (movie.get() != nullptr ? std::string(movie->GetPath().view().data, movie->GetPath().view().length)
+                                  : std::string()) +
+          "\" lacks node \"" + binding.path + "\"";
       JY_FATAL(reason.c_str());
     }
     if (node != nullptr) binding.node->Set(movie, node);
@@ -154,7 +157,8 @@ void cBasicLeaderboardDataDefaultRow::ShowFlag(const cGUIJYMovieNodeOwner& node,
   node.Show();
 }
 
-void cBasicLeaderboardDataDefaultRow::SetRowData(std::int32_t rank, const Jy::PureUcs2& name, std::int64_t score) {
+void cBasicLeaderboardDataDefaultRow::SetRowData(std::int32_t rank, const Jy::PureUcs2& name,
+                                                 std::int64_t score) {
   SetRank(rank);
   SetText(mName, name);
   Show(mName);
@@ -164,8 +168,9 @@ void cBasicLeaderboardDataDefaultRow::SetRowData(std::int32_t rank, const Jy::Pu
   mState = kData;
 }
 
-void cBasicLeaderboardDataDefaultRow::SetRowData(std::int32_t rank, const Jy::PureUcs2& name, Jy::Texture* flag,
-                                                 const Jy::PureUcs2& team, std::int64_t score) {
+void cBasicLeaderboardDataDefaultRow::SetRowData(std::int32_t rank, const Jy::PureUcs2& name,
+                                                 Jy::Texture* flag, const Jy::PureUcs2& team,
+                                                 std::int64_t score) {
   SetRank(rank);
   SetText(mName, Jy::PureUcs2(name.data, name.length < kMaxNameLength ? name.length : kMaxNameLength));
   Show(mName);
@@ -181,8 +186,8 @@ void cBasicLeaderboardDataDefaultRow::SetRowData(std::int32_t rank, const Jy::Pu
   mState = kData;
 }
 
-void cBasicLeaderboardDataDefaultRow::SetRowData(std::int32_t rank, Jy::Texture* flag, const Jy::PureUcs2& name,
-                                                 std::int64_t score) {
+void cBasicLeaderboardDataDefaultRow::SetRowData(std::int32_t rank, Jy::Texture* flag,
+                                                 const Jy::PureUcs2& name, std::int64_t score) {
   SetRank(rank);
   Hide(mName);
   SetScore(score);
@@ -238,8 +243,8 @@ void cBasicLeaderboardDataDefaultRow::SetFocused(bool focused) {
 
 void cBasicLeaderboardDataDefaultRow::UpdateClipArea(const cGUIJYMovieNodeOwner& clip) {
   if (!mOwner.IsValid() || !clip.IsValid()) return;
-  for (const cGUIJYMovieNodeOwner* node : {&mBackgroundOn, &mBackgroundOff, &mRank, &mName, &mScore, &mMetaTextF,
-                                           &mMetaFlagF, &mMetaTextB, &mMetaFlagB, &mAvatar})
+  for (const cGUIJYMovieNodeOwner* node : {&mBackgroundOn, &mBackgroundOff, &mRank, &mName, &mScore,
+                                           &mMetaTextF, &mMetaFlagF, &mMetaTextB, &mMetaFlagB, &mAvatar})
     if (node->IsValid()) node->SetWorldBorder(clip, 0);
 }
 

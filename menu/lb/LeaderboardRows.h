@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
+#include "gui/GUIJYTexture.h"
 #include "gui/components/BasicGUIComponent.h"
 #include "gui/movie/GUIJYMovieNodeOwner.h"
-#include "gui/GUIJYTexture.h"
 #include "jy/core/String.h"
 #include "jy/core/Ucs2.h"
 #include "online/OnlineID.h"
@@ -78,8 +78,8 @@ class cBasicLeaderboardDataDefaultRow : public cBasicLeaderboardDataRow {
   void SetupNodes() override;
 
   // Only an online row shows a board's entry.
-  void SetData(const PlatformLib::ScoreboardEntry* entry, std::int32_t dataIndex, std::int32_t board, bool focused,
-               bool loading) override;
+  void SetData(const PlatformLib::ScoreboardEntry* entry, std::int32_t dataIndex, std::int32_t board,
+               bool focused, bool loading) override;
   void SetEmpty() override;
   void SetFocused(bool focused) override;
   void UpdateClipArea(const cGUIJYMovieNodeOwner& clip) override;
@@ -135,8 +135,8 @@ class cPSOnlineLBDataRow : public cBasicLeaderboardDataDefaultRow {
   RTI_DECLARE_CLASS(cPSOnlineLBDataRow)
 
  public:
-  void SetData(const PlatformLib::ScoreboardEntry* entry, std::int32_t dataIndex, std::int32_t board, bool focused,
-               bool loading) override;
+  void SetData(const PlatformLib::ScoreboardEntry* entry, std::int32_t dataIndex, std::int32_t board,
+               bool focused, bool loading) override;
   void SetEmpty() override;
   PlatformLib::OnlineID GetOnlineID() const override { return mOnlineId; }
 

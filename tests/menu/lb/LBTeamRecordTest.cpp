@@ -58,7 +58,8 @@ TEST(LBTeamRecord, TheFirstTeamRecordOfVersionOneDecides) {
       {"the first team record decides", Build(1, {{1, 6, Team(12, 7)}, {1, 6, Team(49, 8)}}), -1},
       {"no team record", Build(1, {{5, 3, other}}), -1},
       {"version only", Build(1, {}), -1},
-      {"team record cut short", [] {
+      {"team record cut short",
+       [] {
          std::vector<std::uint8_t> d = Build(1, {{1, 6, Team(49, 7)}});
          d.resize(d.size() - 2);
          return d;
