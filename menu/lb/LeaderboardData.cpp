@@ -73,15 +73,16 @@ std::int32_t cBasicLeaderboardData::OnMovieChanged(GUI::cGUIComponentGroup* rows
                  std::string(mDataRowName.data, mDataRowName.length) + "\"";
         JY_FATAL(reason.c_str());
       }
-      cObjectPtr made = mRowClass->CreateObject();
-      row = static_cast<cBasicLeaderboardDataRow*>(made.mObject);
-      if (row == nullptr || !mRowClass->IsInstanceOf(&cBasicLeaderboardDataRow::s_ClassRTI))
+      if (!mRowClass->IsInstanceOf(&cBasicLeaderboardDataRow::s_ClassRTI))
         JY_FATAL("a leaderboard's row class is no leaderboard row");
+      row = static_cast<cBasicLeaderboardDataRow*>(mRowClass->CreateObject().mObject);
+      if (row == nullptr) JY_FATAL("a leaderboard's row class cannot be made");
       row->SetId(n - 1);
-      row->SetNode(movie, node);
-      row->SetupNodes();
+      // The group owns the row before anything can stop.
       rows->AddComponent(row);
       mRows.push_back(row);
+      row->SetNode(movie, node);
+      row->SetupNodes();
       row->AddTo(touch);
     } else {
       row->SetNode(movie, node);

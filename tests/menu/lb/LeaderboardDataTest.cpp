@@ -21,6 +21,7 @@
 #include "shell/StringTable.h"
 #include "tests/gui/movie/TextMovieFixture.h"
 #include "tests/menu/result/ResultTestSupport.h"
+#include "tests/support/FatalCatcher.h"
 
 namespace {
 
@@ -335,6 +336,50 @@ TEST_F(LeaderboardDataTest, FootballTablesShowOnlyWithTheFootballTableAndHonorLi
   }
   EXPECT_FALSE(data->HasFilters());
   EXPECT_EQ(Narrow(data->GetEmptyText()), "<LBEMPTY>");
+}
+
+TEST_F(LeaderboardDataTest, ExtraBoardsComeFromTheScreensEntriesAndBrokenConfigsStop) {
+  TestViewer* viewer = nullptr;
+  Jy::SharedPointer<cOnlineHighscoreData> data = Online(viewer);
+  cLBScreen screen;
+  Jy::SharedPointer<cLBScreenExtraTableListEntry> extra(new cLBScreenExtraTableListEntry);
+  extra->mID = -2;
+  extra->mAllTimeLBID = 555;
+  screen.AddExtraTable(extra);
+  data->SetOwnerScreen(&screen);
+  data->mType = cOnlineHighscoreData::kAllTime;
+  data->OnTableChanged(-2, 0);
+  EXPECT_EQ(data->GetScoreboardID(), 555);
+  // An id without an entry keeps the board.
+  data->OnTableChanged(-3, 0);
+  EXPECT_EQ(data->GetScoreboardID(), 555);
+  // Weekly boards do not exist: refused when the config is read; other
+  // kinds cannot show an extra board.
+  data->mType = cOnlineHighscoreData::kWeekly;
+  EXPECT_FATAL(data->OnPostSerialize());
+  data->mType = cOnlineHighscoreData::kMultiplayer;
+  EXPECT_NO_FATAL_FAILURE(data->OnPostSerialize());
+  EXPECT_FATAL(data->OnTableChanged(-2, 0));
+  data->SetOwnerScreen(nullptr);
+}
+
+TEST_F(LeaderboardDataTest, ARowMovieWithoutARequiredNodeStopsNamingMovieAndNode) {
+  std::string movie = ListMovie(2);
+  const std::string number = "Number = {";
+  movie.replace(movie.rfind(number), number.size(), "Digits = {");
+  load(movie, "broken_rows.cfg");
+  movies.back()->Show();
+  listNode.Set(movies.back(), Jy::PureString("Root.List"));
+  TestViewer* viewer = nullptr;
+  Jy::SharedPointer<cOnlineHighscoreData> data = Online(viewer);
+  try {
+    JyTest::ScopedFatalThrow guard;
+    data->Initialize(group.get(), nullptr, &listNode);
+    ADD_FAILURE() << "no stop";
+  } catch (const JyTest::FatalStopped& stop) {
+    EXPECT_NE(stop.reason.find("broken_rows.cfg"), std::string::npos) << stop.reason;
+    EXPECT_NE(stop.reason.find("Score.Number"), std::string::npos) << stop.reason;
+  }
 }
 
 }  // namespace
