@@ -383,11 +383,12 @@ void cSuperLeagueData::SetupRow(GUI::cGUIComponentGroup*, std::int32_t slot, std
   if (dataIndex < 0 || dataIndex >= size) {
     row->SetEmpty();
   } else {
-    // Champions: the newest first.
+    // Champions: the newest first, still ranked from 1 down the list.
     const std::int32_t index = mHonor ? size - 1 - dataIndex : dataIndex;
+    const std::int32_t rank = dataIndex + 1;
     const std::int32_t results = mProcess.IsNull() ? 0 : mProcess->GetResults().count;
     if (mLoading) {
-      row->SetLoadingRow(index + 1);
+      row->SetLoadingRow(rank);
     } else if (index < 0 || index >= results) {
       row->SetEmpty();
     } else {
@@ -399,7 +400,7 @@ void cSuperLeagueData::SetupRow(GUI::cGUIComponentGroup*, std::int32_t slot, std
       wide.setAsUtf8(name.data, name.length);
       Jy::Texture* flag =
           mTeam ? football.GetTeamCountryFlag(result.team) : football.GetCountryFlag(result.country);
-      row->SetRowData(index + 1, flag, wide.view(), result.score);
+      row->SetRowData(rank, flag, wide.view(), result.score);
     }
     if (focused) mFocusedRow = slot;
   }

@@ -12,16 +12,22 @@
 #include <utility>
 #include <vector>
 
+#include <chrono>
+#include <thread>
 #include "content/GameConfig.h"
 #include "gui/components/GUIComponent.h"
 #include "gui/font/RenderableTextObject.h"
 #include "gui/movie/GUIJYTextNodes.h"
+#include "jy/core/EngineClock.h"
 #include "menu/lb/LBScreen.h"
+#include "online/MetaGameProtocol.h"
 #include "platformlib/io/DataBuffer.h"
+#include "platformlib/process/ProcessManager.h"
 #include "shell/StringTable.h"
 #include "tests/gui/movie/TextMovieFixture.h"
 #include "tests/menu/result/ResultTestSupport.h"
 #include "tests/support/FatalCatcher.h"
+#include "tools/localserver/MetaGameServer.h"
 
 namespace {
 
@@ -379,6 +385,67 @@ TEST_F(LeaderboardDataTest, ARowMovieWithoutARequiredNodeStopsNamingMovieAndNode
   } catch (const JyTest::FatalStopped& stop) {
     EXPECT_NE(stop.reason.find("broken_rows.cfg"), std::string::npos) << stop.reason;
     EXPECT_NE(stop.reason.find("Score.Number"), std::string::npos) << stop.reason;
+  }
+}
+
+std::string LE(std::uint64_t value, int width) {
+  std::string out;
+  for (int i = 0; i < width; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+  return out;
+}
+
+TEST_F(LeaderboardDataTest, TheChampionsListFromTheServerShowsTheNewestFirst) {
+  Jy::ScopedVirtualClock clock;
+  LocalServer::MetaGameServer server({});
+  std::string error;
+  ASSERT_TRUE(server.Start(error)) << error;
+  cZaruvidSocketServer::Get()->SetServerAddress(Jy::PureString("127.0.0.1"), server.GetPort());
+  // Two seasons, oldest first: team 3 with 5 points, then team 4 with 8.
+  server.SetReply(MetaGame::kTeamSeasons,
+                  LE(2, 2) + LE(5, 4) + LE(3, 1) + LE(1, 1) + LE(8, 4) + LE(4, 1) + LE(1, 1));
+  gGameConfig.footballMetaGame.teams.resize(0);
+  for (const auto& [id, name] : std::vector<std::pair<std::int16_t, const char*>>{{3, "LIONS"}, {4, "CAT"}}) {
+    cFootballMetaGame::sTeam team;
+    team.teamId = id;
+    team.name = Jy::String(name);
+    gGameConfig.footballMetaGame.teams.add(team);
+  }
+  Jy::SharedPointer<cSuperLeagueData> data(new cSuperLeagueData);
+  data->SetDataRow(Jy::String("cBasicLeaderboardDataDefaultRow"));
+  data->SetTeam(true);
+  data->SetHonor(true);
+  data->OnPostSerialize();
+  Attach(data, 3);
+  data->Enable();
+  ASSERT_TRUE(data->IsLoading());
+  // Loading rows while the process reads.
+  list->Refresh();
+  EXPECT_EQ(data->GetRows()[0]->GetState(), cBasicLeaderboardDataRow::kLoading);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (data->IsLoading() && std::chrono::steady_clock::now() < deadline) {
+    PlatformLib::gProcessManager.Update();
+    data->Update();
+    std::this_thread::yield();
+  }
+  ASSERT_FALSE(data->IsLoading());
+  ASSERT_FALSE(data->GetProcess()->HasError()) << data->GetProcess()->GetErrorCode();
+  list->Refresh();
+  EXPECT_EQ(data->GetDataSize(), 2);
+  const auto* first = static_cast<cBasicLeaderboardDataDefaultRow*>(data->GetRows()[0]);
+  const auto* second = static_cast<cBasicLeaderboardDataDefaultRow*>(data->GetRows()[1]);
+  EXPECT_EQ(Narrow(must(first->GetRankNode().AsText()).GetLastText()), "1.");
+  EXPECT_EQ(Narrow(must(first->GetMetaTextF().AsText()).GetLastText()), "<CAT>");
+  EXPECT_EQ(Narrow(must(first->GetScoreNode().AsText()).GetLastText()), "8");
+  EXPECT_EQ(Narrow(must(second->GetRankNode().AsText()).GetLastText()), "2.");
+  EXPECT_EQ(Narrow(must(second->GetMetaTextF().AsText()).GetLastText()), "<LIONS>");
+  EXPECT_EQ(data->GetRows()[2]->GetState(), cBasicLeaderboardDataRow::kEmpty);
+  data->Disable();
+  data->SetListBox(nullptr);
+  gGameConfig.footballMetaGame.teams.resize(0);
+  cZaruvidSocketServer::Get()->Reset();
+  for (int i = 0; i < 4; ++i) {
+    clock.advanceMilliseconds(16);
+    PlatformLib::gProcessManager.Update();
   }
 }
 
