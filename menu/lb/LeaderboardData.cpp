@@ -14,12 +14,6 @@
 
 namespace {
 
-Jy::PureUcs2 Localized(const Jy::PureString& key) {
-  if (StringTable::sInstance == nullptr || key.length <= 0) return Jy::PureUcs2();
-  const Jy::Ucs2& text = StringTable::sInstance->getData(key);
-  return Jy::PureUcs2(text.data, text.length);
-}
-
 void CancelIfRunning(PlatformLib::Process* process) {
   if (process != nullptr && process->GetState() != PlatformLib::eProcessState::Finished &&
       process->GetState() != PlatformLib::eProcessState::Stopped)
@@ -299,11 +293,11 @@ bool cOnlineHighscoreData::OnButtonEvent(GUI::sButtonEventData& event) {
   return event.button == kConsumedButton && event.kind == GUI::sButtonEventData::kPressed && mFocusedRow >= 0;
 }
 
-Jy::PureUcs2 cOnlineHighscoreData::GetName() const { return Localized(mNameKey); }
+Jy::PureUcs2 cOnlineHighscoreData::GetName() const { return LBLocalized(mNameKey); }
 
 Jy::PureUcs2 cOnlineHighscoreData::GetEmptyText() const {
-  if (mFilter == kOverall || mFilter == kAroundPlayer) return Localized(Jy::PureString("LBNOTRANKEDYET"));
-  if (mFilter == kFriends) return Localized(Jy::PureString("SBNOFRIENDS"));
+  if (mFilter == kOverall || mFilter == kAroundPlayer) return LBLocalized(Jy::PureString("LBNOTRANKEDYET"));
+  if (mFilter == kFriends) return LBLocalized(Jy::PureString("SBNOFRIENDS"));
   JY_FATAL("leaderboard filter without an empty text");
 }
 
@@ -319,16 +313,16 @@ void cSuperLeagueData::ReleaseProcess() {
 void cSuperLeagueData::CreateName() {
   const auto season = [](const char* key) {
     Jy::Ucs2 text;
-    text.format(Localized(Jy::PureString(key)),
-                Localized(Jy::PureString("LEADERBOARDS_FILTER_CURRENT_SEASON")));
+    text.format(LBLocalized(Jy::PureString(key)),
+                LBLocalized(Jy::PureString("LEADERBOARDS_FILTER_CURRENT_SEASON")));
     return text;
   };
   if (mTeam && mHonor)
-    mCaption = Jy::Ucs2(Localized(Jy::PureString("LEADERBOARDS_FILTER_PREVIOUS_TEAM_CHAMPS")));
+    mCaption = Jy::Ucs2(LBLocalized(Jy::PureString("LEADERBOARDS_FILTER_PREVIOUS_TEAM_CHAMPS")));
   else if (mTeam)
     mCaption = season("LEADERBOARDS_FILTER_SUPER_LEAGUE");
   else if (mHonor)
-    mCaption = Jy::Ucs2(Localized(Jy::PureString("LEADERBOARDS_FILTER_PREVIOUS_EUR_CHAMPS")));
+    mCaption = Jy::Ucs2(LBLocalized(Jy::PureString("LEADERBOARDS_FILTER_PREVIOUS_EUR_CHAMPS")));
   else
     mCaption = season("LEADERBOARDS_FILTER_EUR_SUPER_LEAGUE");
 }
@@ -407,4 +401,4 @@ void cSuperLeagueData::SetupRow(GUI::cGUIComponentGroup*, std::int32_t slot, std
   row->SetFocused(focused);
 }
 
-Jy::PureUcs2 cSuperLeagueData::GetEmptyText() const { return Localized(Jy::PureString("LBEMPTY")); }
+Jy::PureUcs2 cSuperLeagueData::GetEmptyText() const { return LBLocalized(Jy::PureString("LBEMPTY")); }

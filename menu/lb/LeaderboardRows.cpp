@@ -19,12 +19,6 @@ namespace {
 
 const Jy::PureUcs2 kNoText;
 
-Jy::PureUcs2 Localized(const char* key) {
-  if (StringTable::sInstance == nullptr) return kNoText;
-  const Jy::Ucs2& text = StringTable::sInstance->getData(Jy::PureString(key));
-  return Jy::PureUcs2(text.data, text.length);
-}
-
 void SetText(const cGUIJYMovieNodeOwner& node, const Jy::PureUcs2& text) {
   if (node.IsValid()) node.SetScaleText(text, 0.0f, cBasicLeaderboardDataDefaultRow::kMinTextSize);
 }
@@ -55,6 +49,12 @@ Jy::Ucs2 Widen(const Jy::String& text) {
 }
 
 }  // namespace
+
+Jy::PureUcs2 LBLocalized(const Jy::PureString& key) {
+  if (StringTable::sInstance == nullptr || key.length <= 0) return Jy::PureUcs2();
+  const Jy::Ucs2& text = StringTable::sInstance->getData(key);
+  return Jy::PureUcs2(text.data, text.length);
+}
 
 // ---------------------------------------------------------------- base row
 
@@ -204,7 +204,7 @@ void cBasicLeaderboardDataDefaultRow::SetRowData(std::int32_t rank, Jy::Texture*
 
 void cBasicLeaderboardDataDefaultRow::SetLoadingRow(std::int32_t rank) {
   SetRank(rank);
-  SetText(mName, Localized("LOADING"));
+  SetText(mName, LBLocalized(Jy::PureString("LOADING")));
   Show(mName);
   SetText(mScore, kNoText);
   HideMeta();

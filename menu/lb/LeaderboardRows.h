@@ -14,6 +14,9 @@ namespace Jy {
 class Texture;
 }
 
+// The string table's text of the key; empty without a table or key.
+Jy::PureUcs2 LBLocalized(const Jy::PureString& key);
+
 class cBasicLeaderboardDataRow;
 using tLBRowTouchNode = tBasicTouchNode<cBasicLeaderboardDataRow, false>;
 

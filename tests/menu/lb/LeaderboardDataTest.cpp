@@ -388,6 +388,28 @@ TEST_F(LeaderboardDataTest, ARowMovieWithoutARequiredNodeStopsNamingMovieAndNode
   }
 }
 
+TEST_F(LeaderboardDataTest, FootballCaptionsNameTheSeasonOrTheChampions) {
+  strings.addData(Jy::PureString("LEADERBOARDS_FILTER_SUPER_LEAGUE"), Wide("League %n"));
+  strings.addData(Jy::PureString("LEADERBOARDS_FILTER_EUR_SUPER_LEAGUE"), Wide("Nations %n"));
+  strings.addData(Jy::PureString("LEADERBOARDS_FILTER_CURRENT_SEASON"), Wide("now"));
+  strings.addData(Jy::PureString("LEADERBOARDS_FILTER_PREVIOUS_TEAM_CHAMPS"), Wide("Team champions"));
+  strings.addData(Jy::PureString("LEADERBOARDS_FILTER_PREVIOUS_EUR_CHAMPS"), Wide("Nation champions"));
+  strings.sort();
+  struct Case {
+    bool team;
+    bool honor;
+    const char* caption;
+  };
+  for (const Case& c : {Case{true, true, "Team champions"}, Case{true, false, "League now"},
+                        Case{false, true, "Nation champions"}, Case{false, false, "Nations now"}}) {
+    cSuperLeagueData data;
+    data.SetTeam(c.team);
+    data.SetHonor(c.honor);
+    data.OnPostSerialize();
+    EXPECT_EQ(Narrow(data.GetName()), c.caption);
+  }
+}
+
 std::string LE(std::uint64_t value, int width) {
   std::string out;
   for (int i = 0; i < width; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
