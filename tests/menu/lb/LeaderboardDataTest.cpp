@@ -388,6 +388,35 @@ TEST_F(LeaderboardDataTest, ARowMovieWithoutARequiredNodeStopsNamingMovieAndNode
   }
 }
 
+TEST_F(LeaderboardDataTest, ReturningToTheScreenKeepsTheBoardAndAFocusedRowTakesButtonTwo) {
+  for (const std::int32_t mode : {0, 255}) {
+    TestViewer* viewer = nullptr;
+    Jy::SharedPointer<cOnlineHighscoreData> data = Online(viewer);
+    data->mType = cOnlineHighscoreData::kFixed;
+    data->mLBID = 12;
+    data->OnTableChanged(-1, -1);
+    data->SetFilter(cOnlineHighscoreData::kOverall);
+    data->Enable();
+    viewer->Answer(Board(3));
+    data->Disable();
+    data->Activate(mode);
+    // A fresh activation forgets the board, so the next panel reads again.
+    EXPECT_EQ(viewer->GetScoreboardID(), mode == 255 ? 12 : -1) << mode;
+    EXPECT_EQ(viewer->GetCache().IsNull(), mode != 255) << mode;
+  }
+  TestViewer* viewer = nullptr;
+  Jy::SharedPointer<cOnlineHighscoreData> data = Online(viewer);
+  Bind(*data, 2);
+  GUI::sButtonEventData press;
+  press.button = cOnlineHighscoreData::kConsumedButton;
+  EXPECT_FALSE(data->OnButtonEvent(press)) << "no focused row";
+  data->SetFocused(group.get(), 0, 0);
+  EXPECT_TRUE(data->OnButtonEvent(press));
+  GUI::sButtonEventData other = press;
+  other.button = 3;
+  EXPECT_FALSE(data->OnButtonEvent(other));
+}
+
 TEST_F(LeaderboardDataTest, FootballCaptionsNameTheSeasonOrTheChampions) {
   strings.addData(Jy::PureString("LEADERBOARDS_FILTER_SUPER_LEAGUE"), Wide("League %n"));
   strings.addData(Jy::PureString("LEADERBOARDS_FILTER_EUR_SUPER_LEAGUE"), Wide("Nations %n"));
