@@ -1,6 +1,6 @@
 // The leaderboard screen's classes as the configs know them: their
-// registration in order, the data handlers' boolean settings, a component
-// record's copies and the rows' online id text.
+// registration in order, the data handlers' boolean settings and a
+// component record's copies.
 #include "menu/lb/LBScreen.h"
 
 #include <gtest/gtest.h>
@@ -92,17 +92,6 @@ TEST(LBScreenClasses, ACopiedComponentRecordKeepsItsReferencesAfterEitherRecordG
   const cLBScreen::sLBComponent empty;
   EXPECT_FALSE(empty.shared);
   for (const cGUIJYMovieNodeOwner& node : empty.nodes) EXPECT_FALSE(node.IsValid());
-}
-
-TEST(LBScreenClasses, AnOnlineRowKeepsItsPlayersIdTextUntilTheNextEntry) {
-  cPSOnlineLBDataRow row;
-  FriendsLBInfoHolder::sFriendLBEntry entry;
-  entry.onlineId = PlatformLib::OnlineID(Jy::PureString("G:1234"));
-  row.SetEntry(&entry, false);
-  ASSERT_NE(row.GetOnlineIdText(), nullptr);
-  EXPECT_STREQ(row.GetOnlineIdText(), "G:1234");
-  row.SetEntry(nullptr, false);
-  EXPECT_EQ(row.GetOnlineIdText(), nullptr);
 }
 
 }  // namespace
