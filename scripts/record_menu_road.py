@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Records data/recordings/menu_road.txt: from start-up through the menus
-into the demo table, then the demo game of data/recordings/demo_game.txt.
+"""Records data/recordings/menu_road.txt: from a new player's start-up
+through the legal terms and the menus into the demo table, then the demo
+game of data/recordings/demo_game.txt.
 
 Headless play is deterministic, so the road is found by replaying it: the
 program runs with the recording so far and its trace, each step waits until
@@ -53,6 +54,9 @@ class Step:
 # table screen, the tutorial question) take their place here, in the order
 # the player meets them.
 ROAD = [
+    # A new player is asked the legal terms first, over the main menu: the
+    # first press shows the focus (on accept), the second accepts.
+    Step("legal terms", "main menu", "SpecialMsgBoxPopup", [CONFIRM, CONFIRM]),
     # The first press only shows the focus (on PLAY); the second presses it.
     Step("main menu", "main menu", "StartupScreen", [UP, CONFIRM]),
 ]

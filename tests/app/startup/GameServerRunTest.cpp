@@ -193,8 +193,9 @@ TEST_F(GameServerRun, ANewPlayerWhoRefusesTheTermsIsNotSignedIn) {
   const std::string arguments =
       "--headless --frames 900 --size 270x480 --setting GameServerAddress=localhost:" + port +
       " --setting 'GameServerCAFile=" + state() + "/ca.pem'";
-  // The box's window at the middle of the picture: up before the answer,
-  // gone after it; asked again at the next start.
+  // The terms' popup window at the middle of the picture, seen above and
+  // below its privacy-policy button (which stands at the very middle): up
+  // before the answer, gone after it; asked again at the next start.
   auto boxShown = [&](const std::string& name, int frame) {
     PictureFile picture;
     std::string error;
@@ -203,8 +204,11 @@ TEST_F(GameServerRun, ANewPlayerWhoRefusesTheTermsIsNotSignedIn) {
       ADD_FAILURE() << error;
       return false;
     }
-    const std::array<std::uint8_t, 4> middle = picture.at(135, 240);
-    return middle[0] == 60 && middle[1] == 60 && middle[2] == 90;
+    const auto window = [&](int y) {
+      const std::array<std::uint8_t, 4> seen = picture.at(135, y);
+      return seen[0] == 60 && seen[1] == 60 && seen[2] == 90;
+    };
+    return window(215) && window(270);
   };
   const std::string pictures = " --screenshot-at 440,540 --screenshot '" + dir_ + "/";
   std::string output;

@@ -70,6 +70,9 @@ std::string recording() {
 class InfoPaneRun : public ProgramRun::Fixture {};
 
 TEST_F(InfoPaneRun, ThePaneStandsBesideTheMainMenuAndTurnsByItselfAndByHand) {
+  // A player who accepted the legal terms at an earlier start: no terms
+  // popup covers the menu.
+  ASSERT_EQ(ProgramRun::acceptTerms(dir_), 0);
   const std::string input = dir_ + "/panes.txt";
   {
     std::ofstream out(input);

@@ -1,9 +1,9 @@
 // The checked-in menu road (data/recordings/menu_road.txt) replayed by the
-// real program with no table named: from start-up through the splash and
-// the main menu into the demo table by the loading screen, then the demo
-// game, which ends with the score it has when played on its own with
-// --table. Two runs trace every frame alike; a picture is kept at each
-// step of the road.
+// real program with no table named: from a new player's start-up through
+// the splash, the legal terms (accepted) and the main menu into the demo
+// table by the loading screen, then the demo game, which ends with the
+// score it has when played on its own with --table. Two runs trace every
+// frame alike; a picture is kept at each step of the road.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -99,8 +99,11 @@ TEST_F(MenuRoadRun, TheRoadThroughTheMenusEndsInTheDemoGameWithItsOwnScore) {
       stepFrames.push_back(static_cast<long long>(i));
     }
   }
+  // The road starts from a new player's home: the legal terms are asked
+  // over the main menu's first screen and accepted before PLAY.
   EXPECT_EQ(steps,
             (std::vector<std::string>{"start-up -", "menu starter -", "splash -", "main menu StartupScreen",
+                                      "main menu SpecialMsgBoxPopup", "main menu StartupScreen",
                                       "main menu LoadingScreen", "table -"}));
   // The demo game ends as it does on its own.
   EXPECT_NE(first.find(alone + "\n"), std::string::npos) << alone << "\n" << first;
