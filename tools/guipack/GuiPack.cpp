@@ -1,5 +1,6 @@
 #include "tools/guipack/GuiPack.h"
 #include "tools/guipack/GuiInfoPaneKit.h"
+#include "tools/guipack/GuiBookKit.h"
 #include "tools/guipack/GuiListKit.h"
 #include "tools/guipack/GuiResultKit.h"
 #include "tools/guipack/GuiMenuKit.h"
@@ -155,6 +156,7 @@ std::vector<PackageFile> graphicsFiles() {
   addHudKitFiles(files);
   addPopupKitFiles(files);
   addInfoPaneKitFiles(files);
+  addBookKitFiles(files);
   return files;
 }
 
