@@ -6,7 +6,9 @@
 #include "gui/components/Labels.h"
 #include "gui/components/ScrollBar.h"
 #include "gui/components/ScrollableText.h"
+#include "gui/GUI.h"
 #include "gui/GUILog.h"
+#include "gui/GUIParamHolder.h"
 #include "gui/graphics/GameGUIJYAnim.h"
 #include "gui/movie/GUIJYModelNode.h"
 #include "gui/movie/GUIJYMovie.h"
@@ -19,6 +21,7 @@
 #include "menu/layers/LOMScreenLayer.h"
 #include "menu/layers/LOMScreenLayerHandler.h"
 #include "menu/screens/BookPaneDialSwitch.h"
+#include "menu/screens/SkinSelectorScreen.h"
 #include "menu/widgets/ButtonSet.h"
 #include "menu/widgets/IndicatorHandler.h"
 #include "menu/widgets/WidgetAnim.h"
@@ -83,7 +86,10 @@ void BookInfo::Create(const Jy::PureString& prefix, const Jy::PureString& title,
 
 // ---------------------------------------------------------------- the book screen
 
-void EnsureBookScreensLinked() { EnsureBookPaneDialsLinked(); }
+void EnsureBookScreensLinked() {
+  EnsureBookPaneDialsLinked();
+  EnsureSkinSelectorLinked();
+}
 
 namespace {
 
@@ -157,6 +163,17 @@ void cBookScreen::SetInfo(const Jy::PureString& imagePrefix, const Jy::PureStrin
     mInfo = BookInfo();
   }
   SetTitleKey(mInfo.titleKey);
+}
+
+bool cBookScreen::ShowHowToPlay(GUI::cGUIScreenCollection& screens) {
+  GUI::cGUIScreen* screen = screens.GetScreenByName(Jy::PureString("HelpScreen"));
+  auto* book = screen != nullptr ? dynamic_cast<cBookScreen*>(screen->GetHandler()) : nullptr;
+  const GUI::cGUIParamHolder* holder = GUI::gGUI.GetParamHolder();
+  if (book == nullptr || holder == nullptr) return false;
+  book->SetInfo(holder->GetGFxPath(), Jy::PureString("HTP_GENERAL"), StringTable::sInstance,
+                Jy::PureString("HOWTOPLAY"), 2, 2);
+  screens.Activate(Jy::PureString("HelpScreen"), 0);
+  return true;
 }
 
 void cBookScreen::OnInitialize(Jy::LoadRepository&) {

@@ -178,6 +178,11 @@ class cBookScreen : public cDelayedActivationScreen {
   // The current page changed.
   virtual void OnSetActivePage(std::int32_t page);
 
+  // The how-to-play entry of the menus: the screen "HelpScreen" of the
+  // collection filled with the "HTP_GENERAL" book of the current string
+  // table and shown; false when the collection has no such book screen.
+  static bool ShowHowToPlay(GUI::cGUIScreenCollection& screens);
+
   // Builds the book from the table (kept for the page texts) and makes the
   // title key the screen's.
   void SetInfo(const Jy::PureString& imagePrefix, const Jy::PureString& bookKey, const StringTable* table,
@@ -261,3 +266,4 @@ class cBookScreen : public cDelayedActivationScreen {
   GUI::tGUIFocusableKeyboardEventHandler<cBookScreen> mPageKeys;
   GUI::cGUINavigationNode* mFocusNode = nullptr;
 };
+

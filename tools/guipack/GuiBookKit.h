@@ -22,9 +22,9 @@ inline constexpr float kBookWindowX = -1.6f;
 inline constexpr float kBookPictureWidth = 2.4f;
 inline constexpr float kBookPictureHeight = 1.8f;
 inline constexpr std::array<KitTexture, 3> kBookIllustrations = {{
-    {"htp_general_01.jyt", {200, 40, 40, 255}},
+    {"htp_general_01.jyt", {240, 200, 40, 255}},
     {"htp_general_02.jyt", {40, 200, 60, 255}},
-    {"htp_general_03.jyt", {50, 80, 220, 255}},
+    {"htp_general_03.jyt", {150, 60, 200, 255}},
 }};
 
 JyTool::ModelFile bookWindowModel();

@@ -27,6 +27,8 @@
 #include "telemetry/DownloadEvents.h"
 #include "tests/menu/MenuSounds.h"
 #include "tests/menu/layers/PackageHolder.h"
+#include "tools/guipack/GuiBookKit.h"
+#include "tools/guipack/GuiInfoPaneKit.h"
 
 namespace {
 
@@ -435,6 +437,53 @@ TEST_F(BookScreenTest, TheMovieDialSeeksItsAnimationAndColoursByPage) {
   ASSERT_TRUE(Rests(book));
   EXPECT_EQ(book->GetCurrentPage(), 1);
   EXPECT_NEAR(anim->GetTime(), 0.0f, 1e-4f);
+}
+
+}  // namespace
+
+namespace {
+
+// The how-to-play book as the menus open it: the "HTP_GENERAL" pages with
+// the generated chapter illustrations, turned by the pad through the screen
+// layer and by a tap on the page's right edge.
+TEST_F(BookScreenTest, TheHelpBookOpensOnItsFirstChapterAndTurnsByPadAndTap) {
+  ASSERT_TRUE(cBookScreen::ShowHowToPlay(*layer));
+  cBookScreen* book = Book("HelpScreen");
+  ASSERT_NE(book, nullptr);
+  GUI::cGUIScreen* screen = layer->GetScreenByName("HelpScreen");
+  ASSERT_TRUE(Until([&] { return screen->GetState() == GUI::cGUIScreen::kActive; }));
+  ASSERT_EQ(book->GetPageCount(), 3);
+  cBookImageHolder* image = book->GetImageHolder();
+  ASSERT_TRUE(Until([&] { return image->GetState() == cBookImageHolder::kIdle; }));
+  const auto shows = [&](const char* file) {
+    const std::string path(image->GetPath().data, static_cast<std::size_t>(image->GetPath().length));
+    return path.size() > std::strlen(file) && path.compare(path.size() - std::strlen(file), std::string::npos, file) == 0 &&
+           image->GetShownTexture().texture() != nullptr;
+  };
+  EXPECT_TRUE(shows(GuiPack::kBookIllustrations[0].file));
+  // The pad's right turns to the first chapter's second page.
+  GUI::sButtonEventData right = Button(5);
+  EXPECT_TRUE(layer->OnButtonEvent(right));
+  ASSERT_TRUE(Rests(book));
+  EXPECT_EQ(book->GetCurrentPage(), 1);
+  // A tap on the right edge of the page turns on into the second chapter.
+  GUI::sGestureData tap;
+  tap.type = GUI::sGestureData::kTap;
+  const float origin[3] = {GuiPack::kInfoPaneX + GuiPack::kInfoPageWidth / 2.0f, 0.0f, 50.0f};
+  const float direction[3] = {0.0f, 0.0f, -100.0f};
+  std::memcpy(tap.rayOrigin, origin, sizeof origin);
+  std::memcpy(tap.rayDirection, direction, sizeof direction);
+  book->OnGestureEvent(tap);
+  ASSERT_TRUE(Rests(book));
+  EXPECT_EQ(book->GetCurrentPage(), 2);
+  ASSERT_TRUE(Until([&] { return image->GetState() == cBookImageHolder::kIdle; }));
+  EXPECT_TRUE(shows(GuiPack::kBookIllustrations[1].file));
+  // A tap beside the page turns nothing.
+  const float away[3] = {-3.9f, 3.9f, 50.0f};
+  std::memcpy(tap.rayOrigin, away, sizeof away);
+  book->OnGestureEvent(tap);
+  ASSERT_TRUE(Rests(book));
+  EXPECT_EQ(book->GetCurrentPage(), 2);
 }
 
 }  // namespace
