@@ -265,7 +265,8 @@ void CollectPagesAndColors(const cGUIJYMovieNodeOwner& dial, Jy::DynamicArray<Jy
   colorMats.removeAll();
   if (!dial.IsValid()) return;
   cGUIJYMovieNode* from = dial.GetNode();
-  if (dynamic_cast<cGUIJYGroupNode*>(from) != nullptr && from->GetParent() != nullptr) from = from->GetParent();
+  if (dynamic_cast<cGUIJYGroupNode*>(from) != nullptr && from->GetParent() != nullptr)
+    from = from->GetParent();
   cGUIJYModelNode* model = cGUIJYModelNode::AsModelNode(from);
   for (std::int32_t n = 1; model != nullptr; ++n) {
     Jy::EmbeddedString<32> name;

@@ -163,7 +163,8 @@ void cBookPaneJYADialSwitch::PlacePage(std::int32_t page, std::int32_t space) {
     model->ValidateWorldMatrix();
     node.SetRenderPriority(-10 * space);
     if (active.slot->textNode.IsValid())
-      active.slot->textNode.SetWorldBorder(active.slot->clip.IsValid() ? active.slot->clip : mBook->GetClipArea(), 0);
+      active.slot->textNode.SetWorldBorder(
+          active.slot->clip.IsValid() ? active.slot->clip : mBook->GetClipArea(), 0);
     return;
   }
 }
@@ -197,4 +198,6 @@ void cBookPaneJYADialSwitch::OnScrollFinished() {
   cBookPaneDialSwitch::OnScrollFinished();
 }
 
-void cBookPaneJYADialSwitch::SetColors(std::int32_t page) { PageDial::SetColors(mColorMats, page, mOptions.count); }
+void cBookPaneJYADialSwitch::SetColors(std::int32_t page) {
+  PageDial::SetColors(mColorMats, page, mOptions.count);
+}

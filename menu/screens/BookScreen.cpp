@@ -3,18 +3,18 @@
 #include <algorithm>
 #include <string>
 
-#include "gui/components/Labels.h"
-#include "gui/components/ScrollBar.h"
-#include "gui/components/ScrollableText.h"
 #include "gui/GUI.h"
 #include "gui/GUILog.h"
 #include "gui/GUIParamHolder.h"
+#include "gui/components/Labels.h"
+#include "gui/components/ScrollBar.h"
+#include "gui/components/ScrollableText.h"
 #include "gui/graphics/GameGUIJYAnim.h"
 #include "gui/movie/GUIJYModelNode.h"
 #include "gui/movie/GUIJYMovie.h"
 #include "gui/movie/GUIJYSurfaceNodes.h"
-#include "gui/screens/GUIScreen.h"
 #include "gui/screens/GUINavigationLayout.h"
+#include "gui/screens/GUIScreen.h"
 #include "jy/base/Fatal.h"
 #include "jy/render/BitmapRepository.h"
 #include "jy/scene/Space.h"
@@ -102,7 +102,9 @@ Jy::Ucs2 Narrow2Wide(const Jy::PureString& text) {
   return wide;
 }
 
-cGameGUIJYAnim* AnimOf(const cGUIJYMovieNodeOwner& owner) { return owner.IsValid() ? owner.AsAnim() : nullptr; }
+cGameGUIJYAnim* AnimOf(const cGUIJYMovieNodeOwner& owner) {
+  return owner.IsValid() ? owner.AsAnim() : nullptr;
+}
 
 bool Stopped(const cGUIJYMovieNodeOwner& owner) {
   const cGameGUIJYAnim* anim = AnimOf(owner);
@@ -158,7 +160,8 @@ void cBookScreen::SetInfo(const Jy::PureString& imagePrefix, const Jy::PureStrin
                           std::int16_t vertical) {
   mTable = table;
   if (table != nullptr) {
-    mInfo.Create(imagePrefix, titleKey, bookKey, *table, horizontal, vertical, gApplet.IsTextFromLeftToRight());
+    mInfo.Create(imagePrefix, titleKey, bookKey, *table, horizontal, vertical,
+                 gApplet.IsTextFromLeftToRight());
   } else {
     mInfo = BookInfo();
   }
@@ -190,8 +193,9 @@ void cBookScreen::OnInitialize(Jy::LoadRepository&) {
   mDial->SetOwner(this);
   mDial->SetPageRatios(mPageRatio, mPageRatioP);
   if (mIndicatorClass.length > 0 && !mMoveWholePage) {
-    const cObjectPtr object = InfoPaneParts::MakeComponent(mIndicatorClass, group, movie, "Root.BookPanel.Indicator",
-                                                           kIndicatorId, &cBasicGUIComponent::s_ClassRTI);
+    const cObjectPtr object =
+        InfoPaneParts::MakeComponent(mIndicatorClass, group, movie, "Root.BookPanel.Indicator", kIndicatorId,
+                                     &cBasicGUIComponent::s_ClassRTI);
     mIndicator =
         static_cast<cIndicatorInterface*>(object.GetInterface(&cIndicatorInterface::s_ClassRTI).mObject);
     if (mIndicator == nullptr) JY_FATAL("book screen: the \"Indicator\" class offers no indicator interface");
@@ -200,10 +204,10 @@ void cBookScreen::OnInitialize(Jy::LoadRepository&) {
   if (!mTableGuideMode)
     mImageHolder = new cBookImageHolder(&group, movie, Jy::PureString("Root"), kImageHolderId);
   if (mScrollBarClass.length > 0 && !mMoveWholePage) {
-    mScrollBar = static_cast<cGUIScrollBar*>(InfoPaneParts::MakeComponent(mScrollBarClass, group, movie,
-                                                                          "Root.BookPanel.ScrollBar", kScrollBarId,
-                                                                          &cGUIScrollBar::s_ClassRTI)
-                                                 .mObject);
+    mScrollBar = static_cast<cGUIScrollBar*>(
+        InfoPaneParts::MakeComponent(mScrollBarClass, group, movie, "Root.BookPanel.ScrollBar", kScrollBarId,
+                                     &cGUIScrollBar::s_ClassRTI)
+            .mObject);
     mScrollBar->SetPlayAnimOnDeactivate(false);
   }
   const struct {
@@ -241,23 +245,25 @@ void cBookScreen::CreateSlots() {
     descriptor.upButton = 7;
     descriptor.buttonScrollSpeed = 2.0f;
     descriptor.externalAreas = true;
-    slot.text = new cScrollableTextComponent(&group, movie, below("Text"), descriptor, group.GetCount() + kSlotIdBase);
+    slot.text = new cScrollableTextComponent(&group, movie, below("Text"), descriptor,
+                                             group.GetCount() + kSlotIdBase);
     slot.text->ClearFlags(GUI::cGUIComponent::kFlagAutoActivate);
     if (mMoveWholePage && mIndicatorClass.length > 0) {
       const Jy::String path = below("Indicator");
       const cObjectPtr object =
-          InfoPaneParts::MakeComponent(mIndicatorClass, group, movie, path.data, group.GetCount() + kSlotIdBase,
-                                       &cBasicGUIComponent::s_ClassRTI);
+          InfoPaneParts::MakeComponent(mIndicatorClass, group, movie, path.data,
+                                       group.GetCount() + kSlotIdBase, &cBasicGUIComponent::s_ClassRTI);
       static_cast<GUI::cGUIComponent*>(object.mObject)->ClearFlags(GUI::cGUIComponent::kFlagAutoActivate);
       slot.indicator =
           static_cast<cIndicatorInterface*>(object.GetInterface(&cIndicatorInterface::s_ClassRTI).mObject);
-      if (slot.indicator == nullptr) JY_FATAL("book screen: the \"Indicator\" class offers no indicator interface");
+      if (slot.indicator == nullptr)
+        JY_FATAL("book screen: the \"Indicator\" class offers no indicator interface");
     }
     if (mMoveWholePage && mScrollBarClass.length > 0) {
       const Jy::String path = below("ScrollBar");
       slot.scrollBar = static_cast<cGUIScrollBar*>(
-          InfoPaneParts::MakeComponent(mScrollBarClass, group, movie, path.data, group.GetCount() + kSlotIdBase,
-                                       &cGUIScrollBar::s_ClassRTI)
+          InfoPaneParts::MakeComponent(mScrollBarClass, group, movie, path.data,
+                                       group.GetCount() + kSlotIdBase, &cGUIScrollBar::s_ClassRTI)
               .mObject);
       slot.scrollBar->SetPlayAnimOnDeactivate(false);
       slot.scrollBar->ClearFlags(GUI::cGUIComponent::kFlagAutoActivate);
@@ -333,12 +339,16 @@ void cBookScreen::SetupNodes() {
 
 void cBookScreen::SetupAnimations() {
   if (mUseJYA) return;
-  cGUIJYModelNode* model = mBookPanel.IsValid() ? cGUIJYModelNode::AsModelNode(mBookPanel.GetNode()) : nullptr;
+  cGUIJYModelNode* model =
+      mBookPanel.IsValid() ? cGUIJYModelNode::AsModelNode(mBookPanel.GetNode()) : nullptr;
   const Jy::Fp::Transformable* main = model != nullptr ? model->FindSpaceByName("dummy_list") : nullptr;
-  const Jy::Fp::Transformable* right = model != nullptr ? model->FindSpaceByName("dummy_list_right") : nullptr;
+  const Jy::Fp::Transformable* right =
+      model != nullptr ? model->FindSpaceByName("dummy_list_right") : nullptr;
   const Jy::Fp::Transformable* left = model != nullptr ? model->FindSpaceByName("dummy_list_left") : nullptr;
   if (main == nullptr || right == nullptr || left == nullptr)
-    JY_FATAL("book screen: the book panel's model lacks \"dummy_list\", \"dummy_list_right\" or \"dummy_list_left\"");
+    JY_FATAL(
+        "book screen: the book panel's model lacks \"dummy_list\", \"dummy_list_right\" or "
+        "\"dummy_list_left\"");
   Jy::Matrix_float inverseMain;
   main->worldMatrix().getInverse(inverseMain);
   Jy::Matrix_float toRight;
@@ -483,11 +493,13 @@ Jy::Ucs2 cBookScreen::PageText(std::int32_t page) const {
     user.set(Text(Jy::PureString("NOT_AVAILABLE")));
   const Jy::Ucs2 version = Narrow2Wide(system.GetGameVersionCode());
   Jy::EmbeddedUcs2<kAboutLineCapacity> line;
-  line.format(Text(Jy::PureString("USER_ID")), static_cast<const Jy::PureUcs2&>(version), static_cast<const Jy::PureUcs2&>(user));
+  line.format(Text(Jy::PureString("USER_ID")), static_cast<const Jy::PureUcs2&>(version),
+              static_cast<const Jy::PureUcs2&>(user));
   Jy::String device;
   device.format("/\n%n", system.GetDeviceID());
   Jy::EmbeddedUcs2<kAboutLineCapacity> withDevice;
-  withDevice.format(Jy::PureString("%n%n"), line.view(), static_cast<const Jy::PureUcs2&>(Narrow2Wide(device)));
+  withDevice.format(Jy::PureString("%n%n"), line.view(),
+                    static_cast<const Jy::PureUcs2&>(Narrow2Wide(device)));
   Jy::EmbeddedUcs2<kAboutTextCapacity> text;
   text.format(Jy::PureString("%n\n\n%n"), static_cast<const Jy::PureUcs2&>(own), withDevice.view());
   return Jy::Ucs2(text.view());
@@ -595,8 +607,10 @@ void cBookScreen::OnScrollFinished() {
   }
   sActivePage* current = FindActive(mInfo.currentPage);
   if (current != nullptr && !mUseJYA) SeekPage(current->page, kPageRest);
-  if (mScrollBar != nullptr && current != nullptr) mScrollBar->SetTarget(current->slot->text->GetScrollBarTarget());
-  if (mIndicator != nullptr && mDial != nullptr) mIndicator->SetPosition(mDial->GetPosition(), mDial->GetPeriod());
+  if (mScrollBar != nullptr && current != nullptr)
+    mScrollBar->SetTarget(current->slot->text->GetScrollBarTarget());
+  if (mIndicator != nullptr && mDial != nullptr)
+    mIndicator->SetPosition(mDial->GetPosition(), mDial->GetPeriod());
 }
 
 // ---- input
@@ -717,8 +731,9 @@ void cBookScreen::OnGestureEvent(GUI::sGestureData& gesture) {
 
 // ---------------------------------------------------------------- the illustration
 
-cBookImageHolder::cBookImageHolder(GUI::cGUIComponentGroup* group, const Jy::SharedPointer<cGUIJYMovie>& movie,
-                                   const Jy::PureString& path, std::int32_t id)
+cBookImageHolder::cBookImageHolder(GUI::cGUIComponentGroup* group,
+                                   const Jy::SharedPointer<cGUIJYMovie>& movie, const Jy::PureString& path,
+                                   std::int32_t id)
     : cBasicGUIComponent(group, movie, path, id) {}
 
 cBookImageHolder::~cBookImageHolder() {

@@ -266,4 +266,3 @@ class cBookScreen : public cDelayedActivationScreen {
   GUI::tGUIFocusableKeyboardEventHandler<cBookScreen> mPageKeys;
   GUI::cGUINavigationNode* mFocusNode = nullptr;
 };
-

@@ -1,12 +1,12 @@
 #include "menu/screens/SkinSelectorScreen.h"
 
 #include "content/TableInfoHolder.h"
-#include "gui/GUIParamHolder.h"
 #include "gui/GUI.h"
+#include "gui/GUIParamHolder.h"
 #include "gui/graphics/GameGUIJYAnim.h"
 #include "gui/movie/GUIJYMovie.h"
-#include "gui/screens/GUIScreen.h"
 #include "gui/screens/GUINavigationLayout.h"
+#include "gui/screens/GUIScreen.h"
 #include "jy/base/Fatal.h"
 #include "menu/GUISFX.h"
 #include "menu/layers/LOMScreenLayerHandler.h"
@@ -73,7 +73,8 @@ void cSkinSelectorScreen::StartActivation() {
     mNavigation->SetFocused(&mGrid->GetNavNode());
   }
   PlayNamed(mAnim, "in");
-  const Jy::SharedPointer<cTableInfoBase> record = gTableInfoHolder.FindTableInfoPtrByContextID(gActiveTableID);
+  const Jy::SharedPointer<cTableInfoBase> record =
+      gTableInfoHolder.FindTableInfoPtrByContextID(gActiveTableID);
   if (record.get() != nullptr && record->IsBaseTable()) {
     Jy::String key;
     key.format("%n_SELECT_SKIN", record->GetShortName());

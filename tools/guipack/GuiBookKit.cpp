@@ -8,8 +8,9 @@
 namespace GuiPack {
 
 JyTool::ModelFile bookWindowModel() {
-  JyTool::ModelFile m = quadsModel(
-      "book_window", {{"quad", "book_picture", "gui_white.jyt", kBookPictureWidth, kBookPictureHeight, 0.0f}});
+  JyTool::ModelFile m =
+      quadsModel("book_window",
+                 {{"quad", "book_picture", "gui_white.jyt", kBookPictureWidth, kBookPictureHeight, 0.0f}});
   // The animation moves "quad" along x from its place: the place is the
   // frame's.
   JyTool::Node quad = m.root.children.back();

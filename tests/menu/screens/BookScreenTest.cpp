@@ -1,8 +1,8 @@
 // The book screen on the generated GUI package: pages turned by buttons,
-// keys and the dial (wrapping round), one-page books, reopening, the about
-// line, right-to-left books, the table guide's page reports, the chapter
-// illustration, and the two page dials' sounds, animation times and
-// colours.
+// keys, taps and the dial (wrapping round), one-page books, reopening, the
+// about line, right-to-left books, the table guide's page reports, the
+// chapter illustration, the how-to-play entry, the two page dials' sounds,
+// animation times and colours; and the skin selector beside it.
 #include "menu/screens/BookScreen.h"
 
 #include <gtest/gtest.h>
@@ -10,8 +10,10 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "content/TableInfoHolder.h"
 #include "gui/components/ScrollableText.h"
 #include "gui/graphics/GameGUIJYAnim.h"
 #include "gui/input/GUIButtonEvent.h"
@@ -21,6 +23,9 @@
 #include "menu/LOMMenuObject.h"
 #include "menu/layers/LOMScreenLayer.h"
 #include "menu/screens/BookPaneDialSwitch.h"
+#include "menu/screens/LoadingScreen.h"
+#include "menu/screens/SkinSelectorScreen.h"
+#include "menu/widgets/TableCollection.h"
 #include "platformlib/system/System.h"
 #include "shell/Applet.h"
 #include "shell/StringTable.h"
@@ -85,8 +90,12 @@ struct GuideReports {
     cTableGuidePageChangedEvent::s_ClassRTI.mEvent.RegisterEventHandler(
         Jy::Delegate<void(cObjectPtr)>::create<GuideReports, &GuideReports::OnEvent>(*this));
   }
-  ~GuideReports() { cTableGuidePageChangedEvent::s_ClassRTI.mEvent.UnregisterAndDeleteEventHandlerByObject(this); }
-  void OnEvent(cObjectPtr event) { pages.push_back(static_cast<cTableGuidePageChangedEvent*>(event.mObject)->GetPage()); }
+  ~GuideReports() {
+    cTableGuidePageChangedEvent::s_ClassRTI.mEvent.UnregisterAndDeleteEventHandlerByObject(this);
+  }
+  void OnEvent(cObjectPtr event) {
+    pages.push_back(static_cast<cTableGuidePageChangedEvent*>(event.mObject)->GetPage());
+  }
   std::vector<std::int32_t> pages;
 };
 
@@ -153,7 +162,8 @@ class BookScreenTest : public MenuTest::PackageGlFixture {
     return book;
   }
   bool Rests(cBookScreen* book) {
-    return Until([&] { return !book->IsMoving() && book->GetDial()->GetState() == cDialSwitchBaseComponent::kIdle; });
+    return Until(
+        [&] { return !book->IsMoving() && book->GetDial()->GetState() == cDialSwitchBaseComponent::kIdle; });
   }
   static GUI::sButtonEventData Button(std::int32_t code) {
     GUI::sButtonEventData event;
@@ -187,8 +197,13 @@ TEST_F(BookScreenTest, ButtonsKeysAndArrowsTurnThePagesRoundTheBook) {
     const char* how;
     std::int32_t code;
     std::int32_t page;
-  } steps[] = {{"pad right", 5, 1}, {"pad right", 5, 2}, {"past the last", 5, 0}, {"pad left", 6, 2},
-               {"stick right", 29, 0}, {"stick left", 28, 2}, {"arrow right", -cBookScreen::kArrowRightId, 0},
+  } steps[] = {{"pad right", 5, 1},
+               {"pad right", 5, 2},
+               {"past the last", 5, 0},
+               {"pad left", 6, 2},
+               {"stick right", 29, 0},
+               {"stick left", 28, 2},
+               {"arrow right", -cBookScreen::kArrowRightId, 0},
                {"arrow left", -cBookScreen::kArrowLeftId, 2}};
   for (const auto& step : steps) {
     SCOPED_TRACE(step.how);
@@ -203,8 +218,10 @@ TEST_F(BookScreenTest, ButtonsKeysAndArrowsTurnThePagesRoundTheBook) {
     ASSERT_EQ(book->GetActivePages().count, 1) << "at rest only the current page is shown";
     EXPECT_EQ(book->GetActivePages()[0].page, step.page);
     EXPECT_TRUE(book->GetActivePages()[0].slot->page.IsVisible());
-    EXPECT_EQ(Narrow(book->GetActivePages()[0].slot->text == nullptr ? Jy::PureUcs2() : book->PageText(step.page)),
-              std::vector<std::string>({"Page one", "Page two", "Page three"})[static_cast<std::size_t>(step.page)]);
+    EXPECT_EQ(
+        Narrow(book->GetActivePages()[0].slot->text == nullptr ? Jy::PureUcs2() : book->PageText(step.page)),
+        std::vector<std::string>(
+            {"Page one", "Page two", "Page three"})[static_cast<std::size_t>(step.page)]);
   }
   // Keys while the page handler has the focus: 5 on, 6 back.
   GUI::sButtonEventData key = Button(5);
@@ -269,8 +286,8 @@ TEST_F(BookScreenTest, AnAboutBookAddsVersionUserAndDeviceToItsLastPageOnly) {
   PlatformLib::System& system = *PlatformLib::System::Get();
   const std::string version(system.GetGameVersionCode().data,
                             static_cast<std::size_t>(system.GetGameVersionCode().length));
-  const std::string expected = "About two\n\nVersion " + version + ", user n/a/\n" +
-                               std::to_string(system.GetDeviceID());
+  const std::string expected =
+      "About two\n\nVersion " + version + ", user n/a/\n" + std::to_string(system.GetDeviceID());
   EXPECT_EQ(Narrow(book->PageText(1)), expected);
   EXPECT_EQ(Narrow(book->PageText(5)), "") << "a page outside the book is empty";
   // A book whose first page key holds no "ABOUT" gets no line.
@@ -347,7 +364,9 @@ TEST_F(BookScreenTest, APlayersTurnSoundsOnceTheDefaultDialOnlyWhenFast) {
     const char* screen;
     float speed;
     bool sounds;
-  } cases[] = {{"ProbeBook", 10.0f, false}, {"ProbeBook", -16.0f, true}, {"ProbeJyaBook", 10.0f, true},
+  } cases[] = {{"ProbeBook", 10.0f, false},
+               {"ProbeBook", -16.0f, true},
+               {"ProbeJyaBook", 10.0f, true},
                {"ProbeJyaBook", -30.0f, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.screen) + " " + std::to_string(c.speed));
@@ -457,7 +476,8 @@ TEST_F(BookScreenTest, TheHelpBookOpensOnItsFirstChapterAndTurnsByPadAndTap) {
   ASSERT_TRUE(Until([&] { return image->GetState() == cBookImageHolder::kIdle; }));
   const auto shows = [&](const char* file) {
     const std::string path(image->GetPath().data, static_cast<std::size_t>(image->GetPath().length));
-    return path.size() > std::strlen(file) && path.compare(path.size() - std::strlen(file), std::string::npos, file) == 0 &&
+    return path.size() > std::strlen(file) &&
+           path.compare(path.size() - std::strlen(file), std::string::npos, file) == 0 &&
            image->GetShownTexture().texture() != nullptr;
   };
   EXPECT_TRUE(shows(GuiPack::kBookIllustrations[0].file));
@@ -484,6 +504,125 @@ TEST_F(BookScreenTest, TheHelpBookOpensOnItsFirstChapterAndTurnsByPadAndTap) {
   book->OnGestureEvent(tap);
   ASSERT_TRUE(Rests(book));
   EXPECT_EQ(book->GetCurrentPage(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The skin selector over a base table (10) with two available skins (11,
+// 12) and an announced one (13); the GUI skins and trailers asked for are
+// recorded.
+class SkinSelectorTest : public BookScreenTest {
+ protected:
+  static inline std::vector<std::int32_t> sSkins;
+  static inline std::vector<std::int32_t> sTrailers;
+
+  void SetUp() override {
+    BookScreenTest::SetUp();
+    if (HasFatalFailure()) return;
+    gTableInfoHolder.Destroy();
+    cTableInfoBase& base = Add(10, 6);
+    base.tableInfo.baseTable = true;
+    base.tableInfo.shortName = Jy::String("MOON");
+    for (const auto& [id, state] : {std::pair{11, 6}, std::pair{12, 6}, std::pair{13, 2}}) {
+      cTableInfoBase& skin = Add(id, static_cast<std::int8_t>(state));
+      skin.parent = &base;
+      base.skins.add(&skin);
+    }
+    table.addData(Jy::PureString("MOON_SELECT_SKIN"), Wide("Moon skins"));
+    table.sort();
+    gActiveTableID = 10;
+    sSkins.clear();
+    sTrailers.clear();
+    previousActivator = cLoadingScreen::GetSkinActivator();
+    cLoadingScreen::SetSkinActivator([](std::int32_t id) { sSkins.push_back(id); });
+    cSkinSelectorScreen::SetTrailerHook([](std::int32_t id) { sTrailers.push_back(id); });
+    ASSERT_NE(Open("Book", "HTP_GENERAL"), nullptr);
+    layer->NavForward(Jy::PureString("SkinSelector"), 0, 0);
+    screen = layer->GetScreenByName("SkinSelector");
+    ASSERT_TRUE(Until([&] { return screen->GetState() == GUI::cGUIScreen::kActive; }));
+    selector = static_cast<cSkinSelectorScreen*>(screen->GetHandler());
+  }
+  void TearDown() override {
+    cLoadingScreen::SetSkinActivator(previousActivator);
+    cSkinSelectorScreen::SetTrailerHook(nullptr);
+    BookScreenTest::TearDown();
+    gTableInfoHolder.Destroy();
+    gActiveTableID = -1;
+  }
+  static cTableInfoBase& Add(std::int32_t id, std::int8_t state) {
+    cTableInfoBase& record = gTableInfoHolder.GetCreateTableInfo(id);
+    record.hasTableInfo = true;
+    record.state = state;
+    return record;
+  }
+  // The focus moved to a row of the grid, left to rest.
+  void FocusRow(std::int32_t row) {
+    cCTRTableCollectionComponent* grid = selector->GetGrid();
+    while (grid->GetFocusRow() < row) {
+      GUI::sButtonEventData down = Button(GUI::eButton::down);
+      ASSERT_TRUE(grid->OnButtonEvent(down));
+      Frame();
+    }
+    for (int i = 0; i < 10; ++i) Frame();
+  }
+  bool Current(const char* name) const {
+    return layer->mCurrent == layer->GetScreenByName(Jy::PureString(name));
+  }
+
+  cLoadingScreen::SkinActivator previousActivator = nullptr;
+  GUI::cGUIScreen* screen = nullptr;
+  cSkinSelectorScreen* selector = nullptr;
+};
+
+TEST_F(SkinSelectorTest, TheGridListsTheTablesSkinsAndTheFocusPreviewsThem) {
+  cCTRTableCollectionComponent* grid = selector->GetGrid();
+  EXPECT_EQ(grid->GetSkinOwner(), 10);
+  EXPECT_EQ(grid->GetCell(0, 1), 11);
+  EXPECT_EQ(grid->GetCell(1, 1), 12);
+  EXPECT_EQ(grid->GetCell(2, 1), 13);
+  EXPECT_EQ(grid->GetCell(0, 2), -1) << "the base table itself is no choice";
+  ASSERT_FALSE(sSkins.empty());
+  EXPECT_EQ(sSkins.back(), 10) << "the entry skin";
+  FocusRow(1);
+  EXPECT_EQ(grid->GetFocusedTable(), 12);
+  EXPECT_EQ(sSkins.back(), 12) << "the focused skin is shown once the focus rests";
+  EXPECT_EQ(gActiveTableID, 10) << "looking changes no choice";
+  // Back: the entry skin comes back.
+  layer->NavBack(1, 0, 0);
+  ASSERT_TRUE(Until([&] { return screen->GetState() == GUI::cGUIScreen::kInactive; }));
+  EXPECT_EQ(sSkins.back(), 10);
+  EXPECT_TRUE(Current("Book"));
+}
+
+TEST_F(SkinSelectorTest, APressStoresTheSkinForTheBaseTableAndGoesBack) {
+  for (const std::int32_t pass : {0, 1}) {
+    SCOPED_TRACE(pass);
+    // The second pass presses the skin that is active already.
+    selector->OnComponentEvent(GUI::kEventRowChosen, cSkinSelectorScreen::kGridId);
+    EXPECT_EQ(gActiveTableID, 11);
+    EXPECT_EQ(gTableInfoHolder.FindTableInfoPtrByContextID(10)->activeSkin, 11);
+    EXPECT_EQ(sSkins.back(), 11);
+    ASSERT_TRUE(Until([&] { return screen->GetState() == GUI::cGUIScreen::kInactive; }));
+    EXPECT_TRUE(Current("Book"));
+    gActiveTableID = 10;
+    layer->NavForward(Jy::PureString("SkinSelector"), 0, 0);
+    ASSERT_TRUE(Until([&] { return screen->GetState() == GUI::cGUIScreen::kActive; }));
+  }
+  EXPECT_TRUE(sTrailers.empty());
+}
+
+TEST_F(SkinSelectorTest, AnAnnouncedSkinShowsTheTrailerAndStays) {
+  FocusRow(2);
+  ASSERT_EQ(selector->GetGrid()->GetFocusedTable(), 13);
+  selector->OnComponentEvent(GUI::kEventRowChosen, cSkinSelectorScreen::kGridId);
+  EXPECT_EQ(sTrailers, (std::vector<std::int32_t>{-1}));
+  EXPECT_EQ(gActiveTableID, 10);
+  EXPECT_EQ(gTableInfoHolder.FindTableInfoPtrByContextID(10)->activeSkin, -1);
+  for (int i = 0; i < 30; ++i) Frame();
+  EXPECT_EQ(screen->GetState(), GUI::cGUIScreen::kActive);
+  EXPECT_TRUE(Current("SkinSelector"));
 }
 
 }  // namespace
