@@ -586,7 +586,7 @@ bool cBookScreen::SetActivePage(std::int32_t page) {
 void cBookScreen::OnSetActivePage(std::int32_t page) {
   if (mImageHolder == nullptr || page < 0 || page >= GetPageCount()) return;
   const Jy::PureString file = mInfo.pages[static_cast<std::size_t>(page)].imageFile;
-  const std::int32_t orientation = mCollection != nullptr ? mCollection->GetOrientation() : 0;
+  const std::int32_t orientation = GetOrientation();
   if (mUseOrientationForImageName && (orientation == 1 || orientation == 3) && file.length >= 4) {
     Jy::String portrait;
     portrait.format("%n_p.jyt", Jy::PureString(file.data, file.length - 4));

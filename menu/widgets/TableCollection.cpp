@@ -104,10 +104,15 @@ std::int32_t cCTRTableCollectionComponent::GetNextVisible(std::int32_t index) {
   return -1;
 }
 
-void cCTRTableCollectionComponent::AddToShortestRow(std::int32_t contextId) {
+std::int32_t cCTRTableCollectionComponent::ShortestRow() const {
   std::int32_t row = 0;
   for (std::int32_t r = 1; r < kRows; ++r)
     if (mRowCount[r] < mRowCount[row]) row = r;
+  return row;
+}
+
+void cCTRTableCollectionComponent::AddToShortestRow(std::int32_t contextId) {
+  const std::int32_t row = ShortestRow();
   if (mRowCount[row] < kColumns) {
     mMatrix[row][mRowCount[row]++] = contextId;
   } else {
@@ -129,9 +134,7 @@ std::int32_t cCTRTableCollectionComponent::GetFocusedTable() const {
 }
 
 std::int32_t cCTRTableCollectionComponent::AddTable(std::int32_t index) {
-  std::int32_t row = 0;
-  for (std::int32_t r = 1; r < kRows; ++r)
-    if (mRowCount[r] < mRowCount[row]) row = r;
+  const std::int32_t row = ShortestRow();
   const std::int32_t group = static_cast<std::uint8_t>(gTableInfoHolder.GetTableInfo(index)->groupId);
   std::int32_t next = index;
   do {

@@ -101,6 +101,7 @@ class cCTRTableCollectionComponent : public cLinearSwitchBaseComponent {
   // Puts a group's run of tables from the list index into the shortest
   // row; the index after the run.
   std::int32_t AddTable(std::int32_t index);
+  std::int32_t ShortestRow() const;
   void AddSkins();
   void AddToShortestRow(std::int32_t contextId);
   // The focus cell's icon id, clamped into the grid.

@@ -404,6 +404,7 @@ TEST_F(BookScreenTest, TheMovieDialSeeksItsAnimationAndColoursByPage) {
   ASSERT_NE(book, nullptr);
   auto* dial = static_cast<cBookPaneJYADialSwitch*>(book->GetDial());
   ASSERT_EQ(dial->GetColorMaterialCount(), 2);
+  EXPECT_EQ(dial->GetPageSpaces().count, 3);
   const auto color = [&](std::int32_t i) {
     Jy::EffectMaterial* material = dial->GetColorMaterial(i).AsMaterial(0);
     const std::int32_t index = material->findParameterIndexByName(Jy::PureString("color"));
