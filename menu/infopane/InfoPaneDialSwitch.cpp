@@ -160,13 +160,9 @@ void cInfoPaneDefaultDialSwitch::InitAnimations(const cGUIJYMovieNodeOwner&) {
   const Jy::Fp::Transformable* main = mLayer->GetDummySpaceMain();
   const Jy::Fp::Transformable* right = mLayer->GetDummySpaceRight();
   const Jy::Fp::Transformable* left = mLayer->GetDummySpaceLeft();
-  if (main == nullptr || right == nullptr || left == nullptr) return;
-  Jy::Matrix_float inverseMain;
-  main->worldMatrix().getInverse(inverseMain);
   Jy::Matrix_float toRight;
   Jy::Matrix_float toLeft;
-  Jy::multiply(&toRight, &inverseMain, &right->worldMatrix());
-  Jy::multiply(&toLeft, &inverseMain, &left->worldMatrix());
+  if (!PageDial::SlideTransforms(main, right, left, toRight, toLeft)) return;
   const cInfoPaneLayer::tPanes& panes = mLayer->GetPanes();
   for (std::int32_t i = 0; i < panes.count; ++i) {
     cInfoPane* pane = cInfoPaneLayer::HandlerOf(panes[i]);
@@ -284,6 +280,16 @@ void CollectPagesAndColors(const cGUIJYMovieNodeOwner& dial, Jy::DynamicArray<Jy
     material = cGUIJYMovieNodeOwner();
     material.Set(dial.GetMovie(), node);
   }
+}
+
+bool SlideTransforms(const Jy::Fp::Transformable* main, const Jy::Fp::Transformable* right,
+                     const Jy::Fp::Transformable* left, Jy::Matrix_float& toRight, Jy::Matrix_float& toLeft) {
+  if (main == nullptr || right == nullptr || left == nullptr) return false;
+  Jy::Matrix_float inverseMain;
+  main->worldMatrix().getInverse(inverseMain);
+  Jy::multiply(&toRight, &inverseMain, &right->worldMatrix());
+  Jy::multiply(&toLeft, &inverseMain, &left->worldMatrix());
+  return true;
 }
 
 float LoopOffset(float offset, float period) {

@@ -26,6 +26,10 @@ namespace PageDial {
 // the dial's node, each list up to the first missing number.
 void CollectPagesAndColors(const cGUIJYMovieNodeOwner& dial, Jy::DynamicArray<Jy::Fp::Transformable*>& pages,
                            Jy::DynamicArray<cGUIJYMovieNodeOwner>& colorMats);
+// The places of the right and left dummies as seen from the main one, which
+// a page animation slides between; false without all three.
+bool SlideTransforms(const Jy::Fp::Transformable* main, const Jy::Fp::Transformable* right,
+                     const Jy::Fp::Transformable* left, Jy::Matrix_float& toRight, Jy::Matrix_float& toLeft);
 // The offset around a loop of that period: reduced by one period when above
 // it, raised by one when below its negative.
 float LoopOffset(float offset, float period);

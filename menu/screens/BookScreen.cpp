@@ -18,6 +18,7 @@
 #include "jy/base/Fatal.h"
 #include "jy/render/BitmapRepository.h"
 #include "jy/scene/Space.h"
+#include "menu/infopane/InfoPaneDialSwitch.h"
 #include "menu/layers/LOMScreenLayer.h"
 #include "menu/layers/LOMScreenLayerHandler.h"
 #include "menu/screens/BookPaneDialSwitch.h"
@@ -106,15 +107,9 @@ cGameGUIJYAnim* AnimOf(const cGUIJYMovieNodeOwner& owner) {
   return owner.IsValid() ? owner.AsAnim() : nullptr;
 }
 
-bool Stopped(const cGUIJYMovieNodeOwner& owner) {
-  const cGameGUIJYAnim* anim = AnimOf(owner);
-  return anim == nullptr || !anim->IsPlaying();
-}
+bool Stopped(const cGUIJYMovieNodeOwner& owner) { return WidgetAnim::Stopped(AnimOf(owner)); }
 
-void PlayNamed(const cGUIJYMovieNodeOwner& owner, const char* clip) {
-  cGameGUIJYAnim* anim = AnimOf(owner);
-  if (anim != nullptr) WidgetAnim::Start(anim, anim->FindClip(Jy::PureString(clip)));
-}
+void PlayNamed(const cGUIJYMovieNodeOwner& owner, const char* clip) { WidgetAnim::Play(AnimOf(owner), clip); }
 
 bool Hits(const cGUIJYMovieNodeOwner& area, const GUI::sGestureData& gesture) {
   if (!area.IsValid() || !area.IsVisible()) return false;
@@ -408,7 +403,7 @@ void cBookScreen::StartActivation() {
   // The page handler takes the keys when there is something to turn or to
   // scroll.
   bool pageKeys = pages > 1;
-  if (pages == 1 && mScrollBar != nullptr && !mActivePages.count == 0) {
+  if (pages == 1 && mScrollBar != nullptr && mActivePages.count > 0) {
     const cScrollableTextComponent* text = mActivePages[0].slot->text;
     pageKeys = text->GetRange() > 0.0f;
   }
@@ -450,7 +445,7 @@ void cBookScreen::Deactivated() {
   RemoveKeyboardEventHandler(&mPageKeys);
   const cGUIJYMovie* movie = mScreen != nullptr ? mScreen->GetMovie().get() : nullptr;
   if (movie != nullptr && movie->IsShown()) {
-    while (!mActivePages.count == 0) DeactivatePageByIndex(mActivePages.count - 1);
+    while (mActivePages.count > 0) DeactivatePageByIndex(mActivePages.count - 1);
     for (sBookPage& slot : mSlots) {
       if (!slot.inUse) slot.page.Show();
     }

@@ -25,14 +25,8 @@ void cSkinSelectorScreen::InitClass(cClassRTIBase* rti, cSkinSelectorScreen*) {
 
 namespace {
 
-void PlayNamed(const cGUIJYMovieNodeOwner& owner, const char* clip) {
-  cGameGUIJYAnim* anim = owner.IsValid() ? owner.AsAnim() : nullptr;
-  if (anim != nullptr) WidgetAnim::Start(anim, anim->FindClip(Jy::PureString(clip)));
-}
-
-bool Stopped(const cGUIJYMovieNodeOwner& owner) {
-  const cGameGUIJYAnim* anim = owner.IsValid() ? owner.AsAnim() : nullptr;
-  return anim == nullptr || !anim->IsPlaying();
+cGameGUIJYAnim* AnimOf(const cGUIJYMovieNodeOwner& owner) {
+  return owner.IsValid() ? owner.AsAnim() : nullptr;
 }
 
 }  // namespace
@@ -72,7 +66,7 @@ void cSkinSelectorScreen::StartActivation() {
     mNavigation->mFirst = &mGrid->GetNavNode();
     mNavigation->SetFocused(&mGrid->GetNavNode());
   }
-  PlayNamed(mAnim, "in");
+  WidgetAnim::Play(AnimOf(mAnim), "in");
   const Jy::SharedPointer<cTableInfoBase> record =
       gTableInfoHolder.FindTableInfoPtrByContextID(gActiveTableID);
   if (record.get() != nullptr && record->IsBaseTable()) {
@@ -85,7 +79,7 @@ void cSkinSelectorScreen::StartActivation() {
   ActivateSkin(gActiveTableID);
 }
 
-bool cSkinSelectorScreen::OnActivate(float) { return Stopped(mAnim); }
+bool cSkinSelectorScreen::OnActivate(float) { return WidgetAnim::Stopped(AnimOf(mAnim)); }
 
 void cSkinSelectorScreen::OnUpdate(float) {
   if (mCountdown > 1) {
@@ -127,10 +121,12 @@ void cSkinSelectorScreen::OnSkinPressed(std::int32_t contextId) {
 
 void cSkinSelectorScreen::Deactivate(std::int32_t flags) {
   cDelayedActivationScreen::Deactivate(flags);
-  PlayNamed(mAnim, "out");
+  WidgetAnim::Play(AnimOf(mAnim), "out");
   // A skin only looked at is not kept.
   ActivateSkin(gActiveTableID);
   mComponents->Deactivate();
 }
 
-bool cSkinSelectorScreen::OnDeactivate(float) { return Stopped(mAnim) && !mComponents->IsProcessing(); }
+bool cSkinSelectorScreen::OnDeactivate(float) {
+  return WidgetAnim::Stopped(AnimOf(mAnim)) && !mComponents->IsProcessing();
+}
