@@ -48,11 +48,17 @@ RTI_DEFINE_CLASS(cTestGuideBook)
 void cTestGuideBook::InitClass(cClassRTIBase* rti, cTestGuideBook*) { RTI_ADD_PARENT(rti, cBookScreen); }
 
 // Dials whose scroller speed and movement flag the test sets.
-template <class Dial>
-class tProbeDial : public Dial {
+class ProbeControls {
  public:
-  void SetSpeed(float speed) { this->mScroller.velocity = speed; }
-  void SetUserScroll(bool on) { this->mUserScroll = on; }
+  virtual ~ProbeControls() = default;
+  virtual void SetSpeed(float speed) = 0;
+  virtual void SetUserScroll(bool on) = 0;
+};
+template <class Dial>
+class tProbeDial : public Dial, public ProbeControls {
+ public:
+  void SetSpeed(float speed) override { this->mScroller.velocity = speed; }
+  void SetUserScroll(bool on) override { this->mUserScroll = on; }
 };
 class cProbeBookDial : public tProbeDial<cBookPaneDialSwitch> {
   RTI_DECLARE_CLASS(cProbeBookDial)
@@ -373,9 +379,11 @@ TEST_F(BookScreenTest, APlayersTurnSoundsOnceTheDefaultDialOnlyWhenFast) {
     cBookScreen* book = Open(c.screen, "HTP_GENERAL");
     ASSERT_NE(book, nullptr);
     MenuTest::MenuSounds::Silence();
-    auto* dial = static_cast<tProbeDial<cBookPaneDialSwitch>*>(book->GetDial());
-    dial->SetSpeed(c.speed);
-    dial->SetUserScroll(true);
+    cBookPaneDialSwitch* dial = book->GetDial();
+    auto* probe = dynamic_cast<ProbeControls*>(dial);
+    ASSERT_NE(probe, nullptr);
+    probe->SetSpeed(c.speed);
+    probe->SetUserScroll(true);
     cDialSwitchBaseComponent::sVisibleOption visible;
     visible.index = 1;
     visible.size = dial->GetOptionInfo(1).size;
@@ -387,7 +395,7 @@ TEST_F(BookScreenTest, APlayersTurnSoundsOnceTheDefaultDialOnlyWhenFast) {
     EXPECT_EQ(dial->IsUserScroll(), !c.sounds) << "the first sounded change ends the movement's sound";
     // The same page again sounds nothing.
     MenuTest::MenuSounds::Silence();
-    dial->SetUserScroll(true);
+    probe->SetUserScroll(true);
     dial->UpdateVisibleOption(visible, 0.0f, visible.position);
     EXPECT_FALSE(PageTurnPlaying());
     layer->Deactivate(0);
