@@ -507,12 +507,25 @@ TEST_F(BookScreenTest, TheHelpBookOpensOnItsFirstChapterAndTurnsByPadAndTap) {
   EXPECT_EQ(book->GetCurrentPage(), 2);
   ASSERT_TRUE(Until([&] { return image->GetState() == cBookImageHolder::kIdle; }));
   EXPECT_TRUE(shows(GuiPack::kBookIllustrations[1].file));
-  // A tap beside the page turns nothing.
+  // A tap a component took, or one beside the page, turns nothing.
+  GUI::sGestureData taken = tap;
+  taken.SetTaken();
+  book->OnGestureEvent(taken);
+  ASSERT_TRUE(Rests(book));
+  EXPECT_EQ(book->GetCurrentPage(), 2);
   const float away[3] = {-3.9f, 3.9f, 50.0f};
   std::memcpy(tap.rayOrigin, away, sizeof away);
   book->OnGestureEvent(tap);
   ASSERT_TRUE(Rests(book));
   EXPECT_EQ(book->GetCurrentPage(), 2);
+  // The left edge turns back, into the first chapter's picture again.
+  const float left[3] = {GuiPack::kInfoPaneX - GuiPack::kInfoPageWidth / 2.0f, 0.0f, 50.0f};
+  std::memcpy(tap.rayOrigin, left, sizeof left);
+  book->OnGestureEvent(tap);
+  ASSERT_TRUE(Rests(book));
+  EXPECT_EQ(book->GetCurrentPage(), 1);
+  ASSERT_TRUE(Until([&] { return image->GetState() == cBookImageHolder::kIdle; }));
+  EXPECT_TRUE(shows(GuiPack::kBookIllustrations[0].file));
 }
 
 }  // namespace
