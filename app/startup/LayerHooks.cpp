@@ -13,6 +13,7 @@
 #include "app/views/EULAViewProcess.h"
 #include "app/views/FeedbackMail.h"
 #include "app/views/KeyboardDialog.h"
+#include "app/views/Trailer.h"
 #include "content/LOMGame.h"
 #include "content/TableInfoHolder.h"
 #include "content/UserProfile.h"
@@ -21,6 +22,7 @@
 #include "menu/FeedbackMail.h"
 #include "menu/screens/LoadingScreen.h"
 #include "menu/screens/MenuScreen.h"
+#include "menu/screens/SkinSelectorScreen.h"
 #include "online/AchievementHandler.h"
 #include "online/GameServerConfig.h"
 #include "online/LeaderboardProcesses.h"
@@ -131,6 +133,7 @@ void installLayerHooks() {
   PlatformLib::GameServerConfig::SetAddressSource(&readGameConfigAddress);
   cZaruvidOSKDialogProcess::SetMaker(&cAppleOSKDialogProcess::Make);
   cLoadingScreen::SetSkinActivator(&ActivateGUISkin);
+  cSkinSelectorScreen::SetTrailerHook([](std::int32_t contextId) { watchTrailer(contextId); });
   cSendFeedbackMailInternalProcess::SetMaker(&cSendFeedbackMailiOSProcess::Make);
   EULAView::SetOpener(&ciOSViewEULAProcess::Open);
   cLOMGame::SetAccountProcessMaker(&makeAccountProcess);

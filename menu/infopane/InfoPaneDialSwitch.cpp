@@ -160,13 +160,9 @@ void cInfoPaneDefaultDialSwitch::InitAnimations(const cGUIJYMovieNodeOwner&) {
   const Jy::Fp::Transformable* main = mLayer->GetDummySpaceMain();
   const Jy::Fp::Transformable* right = mLayer->GetDummySpaceRight();
   const Jy::Fp::Transformable* left = mLayer->GetDummySpaceLeft();
-  if (main == nullptr || right == nullptr || left == nullptr) return;
-  Jy::Matrix_float inverseMain;
-  main->worldMatrix().getInverse(inverseMain);
   Jy::Matrix_float toRight;
   Jy::Matrix_float toLeft;
-  Jy::multiply(&toRight, &inverseMain, &right->worldMatrix());
-  Jy::multiply(&toLeft, &inverseMain, &left->worldMatrix());
+  if (!PageDial::SlideTransforms(main, right, left, toRight, toLeft)) return;
   const cInfoPaneLayer::tPanes& panes = mLayer->GetPanes();
   for (std::int32_t i = 0; i < panes.count; ++i) {
     cInfoPane* pane = cInfoPaneLayer::HandlerOf(panes[i]);
@@ -211,55 +207,21 @@ void cInfoPaneJYADialSwitch::SetupNodes() {
 }
 
 void cInfoPaneJYADialSwitch::Activate() {
-  mPages.removeAll();
-  mColorMats.removeAll();
-  if (mOwner.IsValid()) {
-    cGUIJYMovieNode* from = mOwner.GetNode();
-    if (dynamic_cast<cGUIJYGroupNode*>(from) != nullptr && from->GetParent() != nullptr)
-      from = from->GetParent();
-    cGUIJYModelNode* model = cGUIJYModelNode::AsModelNode(from);
-    for (std::int32_t n = 1; model != nullptr; ++n) {
-      Jy::EmbeddedString<32> name;
-      name.format("dummy_info_page%n", n);
-      Jy::Fp::Transformable* space = model->FindSpaceByName(name.view());
-      if (space == nullptr) break;
-      mPages.add(space);
-    }
-    for (std::int32_t n = 1;; ++n) {
-      Jy::EmbeddedString<32> name;
-      name.format("ColorMat%n", n);
-      cGUIJYMovieNode* node = mOwner.FindNodeByName(name.view());
-      if (node == nullptr) break;
-      cGUIJYMovieNodeOwner& material = mColorMats.add();
-      material = cGUIJYMovieNodeOwner();
-      material.Set(mOwner.GetMovie(), node);
-    }
-  }
+  PageDial::CollectPagesAndColors(mOwner, mPages, mColorMats);
   cInfoPaneDialSwitchBase::Activate();
 }
 
 void cInfoPaneJYADialSwitch::UpdateVisibleOption(sVisibleOption& visible, float, float dialPosition) {
   sOption* option = OptionOf(visible);
   if (option == nullptr) return;
-  float d = visible.position - dialPosition;
-  if (mPeriod > 0.0f) {
-    if (d > mPeriod) d -= mPeriod;
-    if (d < -mPeriod) d += mPeriod;
-  }
+  const float d = PageDial::LoopOffset(visible.position - dialPosition, mPeriod);
   if (std::fabs(d) > visible.size / 2.0f) return;
   if (mLayer != nullptr && mLayer->SetFocusedPane(option->screen) &&
       (mState == kButtonStep || mClickPending)) {
     PlayPageTurn();
     mClickPending = false;
   }
-  cGameGUIJYAnim* anim = mAnimNode.AsAnim();
-  const Jy::Fp::Animation* animation = anim != nullptr ? anim->GetAnimation() : nullptr;
-  if (animation != nullptr && animation->clips.count >= 2 && visible.size > 0.0f && animation->rate > 0.0f) {
-    const float r = d / visible.size;
-    const auto start = [&](std::int32_t clip) { return animation->clips[clip].start / animation->rate; };
-    const float length0 = (animation->clips[0].end - animation->clips[0].start) / animation->rate;
-    anim->SetTime(r > 0.0f ? start(1) + r * length0 : start(0) - r * length0);
-  }
+  if (visible.size > 0.0f) PageDial::SeekTurnAnim(mAnimNode.AsAnim(), d / visible.size);
   for (std::int32_t i = 0; i < mVisible.count; ++i) {
     sOption* shown = OptionOf(mVisible[i]);
     if (shown == nullptr || !shown->root.IsValid()) continue;
@@ -289,17 +251,77 @@ void cInfoPaneJYADialSwitch::OnScrollFinished() {
   cInfoPaneDialSwitchBase::OnScrollFinished();
 }
 
-void cInfoPaneJYADialSwitch::SetColors(std::int32_t first) {
-  if (mColorMats.count == 0) return;
+// ---------------------------------------------------------------- shared
+
+namespace PageDial {
+
+void CollectPagesAndColors(const cGUIJYMovieNodeOwner& dial, Jy::DynamicArray<Jy::Fp::Transformable*>& pages,
+                           Jy::DynamicArray<cGUIJYMovieNodeOwner>& colorMats) {
+  pages.removeAll();
+  colorMats.removeAll();
+  if (!dial.IsValid()) return;
+  cGUIJYMovieNode* from = dial.GetNode();
+  if (dynamic_cast<cGUIJYGroupNode*>(from) != nullptr && from->GetParent() != nullptr)
+    from = from->GetParent();
+  cGUIJYModelNode* model = cGUIJYModelNode::AsModelNode(from);
+  for (std::int32_t n = 1; model != nullptr; ++n) {
+    Jy::EmbeddedString<32> name;
+    name.format("dummy_info_page%n", n);
+    Jy::Fp::Transformable* space = model->FindSpaceByName(name.view());
+    if (space == nullptr) break;
+    pages.add(space);
+  }
+  for (std::int32_t n = 1;; ++n) {
+    Jy::EmbeddedString<32> name;
+    name.format("ColorMat%n", n);
+    cGUIJYMovieNode* node = dial.FindNodeByName(name.view());
+    if (node == nullptr) break;
+    cGUIJYMovieNodeOwner& material = colorMats.add();
+    material = cGUIJYMovieNodeOwner();
+    material.Set(dial.GetMovie(), node);
+  }
+}
+
+bool SlideTransforms(const Jy::Fp::Transformable* main, const Jy::Fp::Transformable* right,
+                     const Jy::Fp::Transformable* left, Jy::Matrix_float& toRight, Jy::Matrix_float& toLeft) {
+  if (main == nullptr || right == nullptr || left == nullptr) return false;
+  Jy::Matrix_float inverseMain;
+  main->worldMatrix().getInverse(inverseMain);
+  Jy::multiply(&toRight, &inverseMain, &right->worldMatrix());
+  Jy::multiply(&toLeft, &inverseMain, &left->worldMatrix());
+  return true;
+}
+
+float LoopOffset(float offset, float period) {
+  if (period > 0.0f) {
+    if (offset > period) offset -= period;
+    if (offset < -period) offset += period;
+  }
+  return offset;
+}
+
+void SeekTurnAnim(cGameGUIJYAnim* anim, float q) {
+  const Jy::Fp::Animation* animation = anim != nullptr ? anim->GetAnimation() : nullptr;
+  if (animation == nullptr || animation->clips.count < 2 || !(animation->rate > 0.0f)) return;
+  const auto start = [&](std::int32_t clip) { return animation->clips[clip].start / animation->rate; };
+  const float length0 = (animation->clips[0].end - animation->clips[0].start) / animation->rate;
+  anim->SetTime(q > 0.0f ? start(1) + q * length0 : start(0) - q * length0);
+}
+
+void SetColors(const Jy::DynamicArray<cGUIJYMovieNodeOwner>& colorMats, std::int32_t first,
+               std::int32_t optionCount) {
+  if (colorMats.count == 0) return;
   const cLOMGUIParamHolder* holder = cLOMGUIParamHolder::Current();
   if (holder == nullptr) return;
   const Jy::DynamicArray<std::int32_t>& colors = holder->GetColors();
-  const std::int32_t m = colors.count < mOptions.count ? colors.count : mOptions.count;
+  const std::int32_t m = colors.count < optionCount ? colors.count : optionCount;
+  // An empty colour table (or no option) recolours nothing: there is no
+  // colour to wrap into.
   if (m <= 0) return;
-  for (std::int32_t i = 0; i < mColorMats.count; ++i) {
+  for (std::int32_t i = 0; i < colorMats.count; ++i) {
     const std::int32_t k = ((first + i) % m + m) % m;
     const auto bits = static_cast<std::uint32_t>(colors[k]);
-    Jy::EffectMaterial* material = mColorMats[i].AsMaterial(0);
+    Jy::EffectMaterial* material = colorMats[i].AsMaterial(0);
     if (material == nullptr) continue;
     const std::int32_t index = material->findParameterIndexByName(Jy::PureString("color"));
     if (index < 0) continue;
@@ -307,3 +329,5 @@ void cInfoPaneJYADialSwitch::SetColors(std::int32_t first) {
     material->animatableSet(index, Jy::Point3_float{channel(16), channel(8), channel(0)});
   }
 }
+
+}  // namespace PageDial

@@ -14,8 +14,34 @@ namespace GUI {
 class cGUIScreen;
 }
 
+class cGameGUIJYAnim;
 class cInfoPane;
 class cInfoPaneLayer;
+
+// What the page dials of the info panes and of the books share: the baked
+// page-turn animation, the numbered page spaces and the colour materials.
+namespace PageDial {
+// The page spaces "dummy_info_page1", ... of the model holding the dial (the
+// parent of a plain group node) and the materials "ColorMat1", ... below
+// the dial's node, each list up to the first missing number.
+void CollectPagesAndColors(const cGUIJYMovieNodeOwner& dial, Jy::DynamicArray<Jy::Fp::Transformable*>& pages,
+                           Jy::DynamicArray<cGUIJYMovieNodeOwner>& colorMats);
+// The places of the right and left dummies as seen from the main one, which
+// a page animation slides between; false without all three.
+bool SlideTransforms(const Jy::Fp::Transformable* main, const Jy::Fp::Transformable* right,
+                     const Jy::Fp::Transformable* left, Jy::Matrix_float& toRight, Jy::Matrix_float& toLeft);
+// The offset around a loop of that period: reduced by one period when above
+// it, raised by one when below its negative.
+float LoopOffset(float offset, float period);
+// The animation at the time for an offset of q option widths: into the
+// second clip for q > 0, back from the first clip's start otherwise. An
+// animation with fewer than two clips is left alone.
+void SeekTurnAnim(cGameGUIJYAnim* anim, float q);
+// Material i takes colour (first + i) modulo the smaller of the GUI colour
+// table's size and the option count; nothing without both.
+void SetColors(const Jy::DynamicArray<cGUIJYMovieNodeOwner>& colorMats, std::int32_t first,
+               std::int32_t optionCount);
+}  // namespace PageDial
 
 // The info-pane layer's dial: one option per pane with something to show
 // (and the focused pane), one dial width each, in pane order. It hands pane
@@ -108,9 +134,7 @@ class cInfoPaneJYADialSwitch : public cInfoPaneDialSwitchBase {
   void InitAnimations(const cGUIJYMovieNodeOwner&) override {}
   void UpdateVisibleOption(sVisibleOption& option, float relativePosition, float dialPosition) override;
   void OnScrollFinished() override;
-  // Material i takes colour (first + i) modulo the smaller of the colour
-  // table's size and the option count; nothing without both.
-  void SetColors(std::int32_t first);
+  void SetColors(std::int32_t first) { PageDial::SetColors(mColorMats, first, mOptions.count); }
 
   const Jy::DynamicArray<Jy::Fp::Transformable*>& GetPageSpaces() const { return mPages; }
   std::int32_t GetColorMaterialCount() const { return mColorMats.count; }

@@ -24,6 +24,7 @@
 #include "menu/layers/GUIPopupScreenLayer.h"
 #include "menu/layers/LOMScreenLayer.h"
 #include "menu/layers/LayerMovies.h"
+#include "menu/screens/BookScreen.h"
 #include "menu/screens/TutorialLayer.h"
 
 void EnsureMenuLayerClassesLinked() {
@@ -42,6 +43,7 @@ void EnsureMenuLayerClassesLinked() {
   EnsureInfoPaneLinked();
   EnsureOpMenuModeLayerLinked();
   EnsureMetaGameInfoLayerLinked();
+  EnsureBookScreensLinked();
 }
 
 RTI_DEFINE_CLASS(cBasicGUILayerHandler)

@@ -57,6 +57,8 @@ class cLoadingScreen : public cDelayedActivationScreen {
   // program, which knows how tables map to skins.
   using SkinActivator = void (*)(std::int32_t contextId);
   static void SetSkinActivator(SkinActivator activator) { sSkinActivator = activator; }
+  // Every menu screen that changes the GUI skin goes through this one.
+  static SkinActivator GetSkinActivator() { return sSkinActivator; }
 
   cLoadingScreen();
   ~cLoadingScreen() override;

@@ -104,10 +104,37 @@ std::int32_t cCTRTableCollectionComponent::GetNextVisible(std::int32_t index) {
   return -1;
 }
 
-std::int32_t cCTRTableCollectionComponent::AddTable(std::int32_t index) {
+std::int32_t cCTRTableCollectionComponent::ShortestRow() const {
   std::int32_t row = 0;
   for (std::int32_t r = 1; r < kRows; ++r)
     if (mRowCount[r] < mRowCount[row]) row = r;
+  return row;
+}
+
+void cCTRTableCollectionComponent::AddToShortestRow(std::int32_t contextId) {
+  const std::int32_t row = ShortestRow();
+  if (mRowCount[row] < kColumns) {
+    mMatrix[row][mRowCount[row]++] = contextId;
+  } else {
+    JY_LOG(log_gui, Jy::logWarning, "the table grid is full: skin %d is left out", contextId);
+  }
+}
+
+void cCTRTableCollectionComponent::AddSkins() {
+  const Jy::SharedPointer<cTableInfoBase> owner = gTableInfoHolder.FindTableInfoPtrByContextID(mSkinOwner);
+  if (owner.get() == nullptr) return;
+  for (const cTableInfoBase* skin : owner->skins) {
+    if (skin != nullptr && skin->IsVisible()) AddToShortestRow(skin->contextId);
+  }
+}
+
+std::int32_t cCTRTableCollectionComponent::GetFocusedTable() const {
+  const std::int32_t id = FocusedIconId();
+  return GetCell(id / kColumns, id % kColumns);
+}
+
+std::int32_t cCTRTableCollectionComponent::AddTable(std::int32_t index) {
+  const std::int32_t row = ShortestRow();
   const std::int32_t group = static_cast<std::uint8_t>(gTableInfoHolder.GetTableInfo(index)->groupId);
   std::int32_t next = index;
   do {
@@ -132,7 +159,11 @@ void cCTRTableCollectionComponent::CreateMatrix() {
     // Column 0 is blank in every row.
     mRowCount[r] = 1;
   }
-  for (std::int32_t index = GetNextVisible(0); index != -1;) index = AddTable(index);
+  if (mSkinOwner != -1) {
+    AddSkins();
+  } else {
+    for (std::int32_t index = GetNextVisible(0); index != -1;) index = AddTable(index);
+  }
   mLongest = *std::max_element(std::begin(mRowCount), std::end(mRowCount));
   mLastFirstVisible = static_cast<std::int8_t>(std::max(mLongest - kVisibleColumns, 1));
   mFirstFirstVisible = 1;

@@ -84,6 +84,12 @@ class cCTRTableCollectionComponent : public cLinearSwitchBaseComponent {
   std::int32_t GetLastFirstVisibleColumn() const { return mLastFirstVisible; }
   std::int32_t GetFocusRow() const { return mFocusRow; }
   std::int32_t GetFocusColumn() const { return mFocusColumn; }
+  // Lists only the visible skins of that base table (in menu order), each
+  // in the shortest row; -1 lists every visible table.
+  void SetSkinOwner(std::int32_t contextId) { mSkinOwner = contextId; }
+  std::int32_t GetSkinOwner() const { return mSkinOwner; }
+  // The table (or skin) of the focus cell; -1 for an empty cell.
+  std::int32_t GetFocusedTable() const;
   // The icon of row r and column c has the id r x 20 + c.
   cCollectionIconComponent* GetIcon(std::int32_t id) const;
   GUI::cGUINavigationLayout& GetLayout() { return mLayout; }
@@ -95,6 +101,9 @@ class cCTRTableCollectionComponent : public cLinearSwitchBaseComponent {
   // Puts a group's run of tables from the list index into the shortest
   // row; the index after the run.
   std::int32_t AddTable(std::int32_t index);
+  std::int32_t ShortestRow() const;
+  void AddSkins();
+  void AddToShortestRow(std::int32_t contextId);
   // The focus cell's icon id, clamped into the grid.
   std::int32_t FocusedIconId() const;
   void FocusIcon();
@@ -112,6 +121,7 @@ class cCTRTableCollectionComponent : public cLinearSwitchBaseComponent {
   std::int8_t mFocusColumn = 0;
   std::int8_t mFocusRow = 0;
   std::int32_t mActiveTable = -1;
+  std::int32_t mSkinOwner = -1;
   cGUIJYTexture mDefaultTexture;
   GUI::cGUINavigationLayout mLayout;
 };

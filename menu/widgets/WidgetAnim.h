@@ -25,6 +25,14 @@ inline void Start(cGameGUIJYAnim* anim, std::int32_t clip, bool loop = false) {
   anim->SetPlaying(true);
 }
 
+// The clip of that name started once; nothing without it.
+inline void Play(cGameGUIJYAnim* anim, const char* name) {
+  if (anim != nullptr) Start(anim, anim->FindClip(name));
+}
+
+// No animation, or one that has come to its end.
+inline bool Stopped(const cGameGUIJYAnim* anim) { return anim == nullptr || !anim->IsPlaying(); }
+
 // The clip held (not playing) at a fraction of its length.
 inline void Hold(cGameGUIJYAnim* anim, std::int32_t clip, float fraction) {
   if (anim == nullptr || clip < 0) return;

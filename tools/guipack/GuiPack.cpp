@@ -1,5 +1,6 @@
 #include "tools/guipack/GuiPack.h"
 #include "tools/guipack/GuiInfoPaneKit.h"
+#include "tools/guipack/GuiBookKit.h"
 #include "tools/guipack/GuiListKit.h"
 #include "tools/guipack/GuiResultKit.h"
 #include "tools/guipack/GuiMenuKit.h"
@@ -157,6 +158,7 @@ std::vector<PackageFile> graphicsFiles() {
   addPopupKitFiles(files);
   addInfoPaneKitFiles(files);
   addOpMenuKitFiles(files);
+  addBookKitFiles(files);
   return files;
 }
 
