@@ -22,6 +22,7 @@
 #include "shell/DisplayManager.h"
 #include "table/PlayTable.h"
 #include "tests/gui/movie/TextMovieFixture.h"
+#include "tests/menu/TestDisplaySize.h"
 #include "tests/support/GlTestSupport.h"
 #include "tools/guipack/GuiHudKit.h"
 
@@ -54,19 +55,7 @@ class HudMovieTest : public MovieTest::TextMovieFixture {
   }
 };
 
-class DisplaySize {
- public:
-  DisplaySize(int width, int height) {
-    displayManager.mWidth = width;
-    displayManager.mHeight = height;
-  }
-  ~DisplaySize() {
-    displayManager.mWidth = 0;
-    displayManager.mHeight = 0;
-  }
-  DisplaySize(const DisplaySize&) = delete;
-  DisplaySize& operator=(const DisplaySize&) = delete;
-};
+using MenuTest::DisplaySize;
 
 TEST_F(HudMovieTest, EveryNodeTheHudBindsFindsItsModelAndSpaces) {
   cGUIJYMovie& movie = hud();
