@@ -5,6 +5,13 @@
 #include <limits>
 
 #include "content/UserProfile.h"
+#include "dmd/DotMatrixDisplay.h"
+#include "jy/base/Fatal.h"
+#include "jy/render/Texture.h"
+#include "jy/scene/EffectMaterial.h"
+#include "jy/scene/GeneralMesh.h"
+#include "jy/scene/Model.h"
+#include "jy/scene/TransformableMesh.h"
 #include "shell/Applet.h"
 #include "shell/DisplayManager.h"
 #include "table/MetaGame.h"
@@ -16,6 +23,43 @@ namespace {
 constexpr Controller::Area kNoArea{-1.0f, -1.0f, -1.0f, -1.0f};
 
 bool operatorMenuShown(std::int32_t mode) { return mode == operatorMenuOpen || mode == operatorMenuInitials; }
+
+// The effect material of a plane's first surface and its display sampler;
+// null when the space is no such plane.
+Jy::EffectMaterial* planeMaterial(Jy::Fp::Space* space, std::int32_t& sampler) {
+  sampler = -1;
+  if (space == nullptr || !space->isInstanceOf(Jy::Fp::Transformable_Mesh::staticTypeInfo())) return nullptr;
+  const Jy::Fp::Mesh* mesh = static_cast<Jy::Fp::Transformable_Mesh*>(space)->mesh();
+  if (mesh == nullptr || mesh->nSurfaces() < 1) return nullptr;
+  Jy::Material* material = mesh->surface(0).material();
+  if (material == nullptr || !material->isInstanceOf(Jy::EffectMaterial::staticTypeInfo())) return nullptr;
+  auto* effect = static_cast<Jy::EffectMaterial*>(material);
+  sampler = effect->findParameterIndexByName(Jy::PureString(DotMatrixDisplay::kSamplerName));
+  if (sampler < 0 || effect->parameters[sampler].type != Jy::EffectMaterial::typeTexture) return nullptr;
+  return effect;
+}
+
+void show(Jy::Fp::Space* space, bool shown) {
+  if (space != nullptr) space->setVisible(shown);
+}
+
+// A placement written into a space: the GUI plane faces the viewer, x to
+// the right and y up, so the node's axes are the screen's.
+void place(Jy::Fp::Space* space, const cTableGUILayoutComponent::NodePlacement& at) {
+  if (space == nullptr) return;
+  space->setVisible(at.shown);
+  if (!at.shown || !space->isInstanceOf(Jy::Fp::Transformable::staticTypeInfo())) return;
+  auto* node = static_cast<Jy::Fp::Transformable*>(space);
+  Jy::Matrix_float m = Jy::Matrix_float::identity;
+  m.m[0] = at.scaleX;
+  m.m[5] = at.scaleY;
+  m.m[12] = at.x;
+  m.m[13] = at.y;
+  // Its depth in the model stays: the model orders its pieces by it.
+  m.m[14] = node->localMatrix.m[14];
+  node->localMatrix = m;
+  node->setDirty(Jy::Fp::Space::dirtyTransform);
+}
 
 }  // namespace
 
@@ -44,9 +88,79 @@ cTableGUILayoutComponent::NodePlacement cTableGUILayoutComponent::setPos(std::in
   return place;
 }
 
+void cTableGUILayoutComponent::SetModel(Jy::Fp::Model* model) {
+  if (model == mModel) return;
+  ReleaseSpaces();
+  mModel = model;
+  if (mHost != nullptr) FindSpaces();
+}
+
+Jy::EffectMaterial* cTableGUILayoutComponent::GetDotMatrixMaterial() const {
+  return static_cast<Jy::EffectMaterial*>(mDmMaterial.get());
+}
+
+void cTableGUILayoutComponent::FindSpaces() {
+  for (Jy::Fp::Space*& space : mSpaces) space = nullptr;
+  if (mModel == nullptr) return;
+  for (std::int32_t i = 0; i < kSpaceCount; ++i)
+    mSpaces[i] = mModel->findSpaceByName(Jy::PureString(kSpaceNames[i]));
+  std::int32_t sampler = -1;
+  Jy::EffectMaterial* plane = planeMaterial(mSpaces[kDotMatrix], sampler);
+  if (plane == nullptr || mSpaces[kCounter] == nullptr)
+    JY_FATAL("the HUD's model has no display plane with a texture sampler or no countdown digit");
+  // A TV has no touch icons to show.
+  if (gApplet.IsTVDevice()) {
+    show(mSpaces[kCamIcon], false);
+    show(mSpaces[kPauseIcon], false);
+    mSpaces[kCamIcon] = nullptr;
+    mSpaces[kPauseIcon] = nullptr;
+  }
+  for (std::int32_t i = kDmBack; i <= kArrowYellow; ++i) show(mSpaces[i], false);
+  show(mSpaces[kCounter], false);
+  // The table renders its display into a copy of the plane's material; the
+  // plane follows the copy's texture while the HUD is up.
+  mDmTextureRef = plane->parameters[sampler].texture;
+  mDmMaterial = Jy::SharedPointer<Jy::Material>(plane->clone());
+}
+
+void cTableGUILayoutComponent::ReleaseSpaces() {
+  TakeDotMatrixMaterial();
+  std::int32_t sampler = -1;
+  if (Jy::EffectMaterial* plane = planeMaterial(mSpaces[kDotMatrix], sampler); plane != nullptr)
+    plane->setParameterValue(sampler, mDmTextureRef.get());
+  mDmTextureRef = Jy::SharedPointer<Jy::Texture>();
+  mDmMaterial = Jy::SharedPointer<Jy::Material>();
+  for (Jy::Fp::Space*& space : mSpaces) space = nullptr;
+}
+
+void cTableGUILayoutComponent::GiveDotMatrixMaterial(std::int32_t sizeClass) {
+  if (mHost == nullptr || mDmMaterial.get() == nullptr) return;
+  if (mDmGivenTo != sizeClass) TakeDotMatrixMaterial();
+  if (sizeClass < 1 || sizeClass > Table::displayCount) return;
+  Jy::EffectMaterial*& slot = mHost->displayMaterials[sizeClass - 1];
+  // A display the table's own model shows keeps its material, so the table
+  // looks the same with and without the HUD; the plane then follows the
+  // display itself.
+  if (slot == nullptr && mHost->displays[sizeClass - 1] != nullptr)
+    mHost->setDotMatrixMaterial(static_cast<signed char>(sizeClass), GetDotMatrixMaterial());
+  mDmGiven = slot == GetDotMatrixMaterial();
+  mDmGivenTo = mDmGiven ? sizeClass : 0;
+}
+
+void cTableGUILayoutComponent::TakeDotMatrixMaterial() {
+  if (mHost != nullptr && mDmGivenTo >= 1 && mDmGivenTo <= Table::displayCount &&
+      mHost->displayMaterials[mDmGivenTo - 1] == GetDotMatrixMaterial())
+    mHost->displayMaterials[mDmGivenTo - 1] = nullptr;
+  mDmGivenTo = 0;
+  mDmGiven = false;
+}
+
 void cTableGUILayoutComponent::Activate(Table& host, const cZaruvidMetaGame* metaGame) {
+  // Activating again finds the spaces and copies the material anew.
+  if (mHost != nullptr) Deactivated();
   mHost = &host;
   mMetaGame = metaGame;
+  FindSpaces();
   // Forces the countdown digit's refresh.
   mShownCounter = std::numeric_limits<std::int32_t>::min();
   OnResolutionChanged();
@@ -62,6 +176,7 @@ void cTableGUILayoutComponent::OnReset() {
 }
 
 void cTableGUILayoutComponent::Deactivated() {
+  ReleaseSpaces();
   mHost = nullptr;
   mMetaGame = nullptr;
   mDotMatrix = DotMatrixPlane{};
@@ -111,13 +226,78 @@ void cTableGUILayoutComponent::UpdateLayout() {
   // the size class asked for.
   const std::int32_t sizeClass = layout.dmSize;
   mDotMatrix = DotMatrixPlane{};
-  if (sizeClass < 1 || sizeClass > 3 || !mData.isShown(TableHudLayoutData::dmX)) return;
-  mDotMatrix.shown = true;
-  mDotMatrix.sizeClass = sizeClass;
-  mDotMatrix.x = mData[TableHudLayoutData::dmX];
-  mDotMatrix.y = mData[TableHudLayoutData::dmY];
-  mDotMatrix.width = TableHudLayout::dotMatrixWidths[sizeClass] * unit >> 8;
-  mDotMatrix.height = TableHudLayout::dotMatrixHeights[sizeClass] * unit >> 8;
+  if (sizeClass >= 1 && sizeClass <= 3 && mData.isShown(TableHudLayoutData::dmX)) {
+    mDotMatrix.shown = true;
+    mDotMatrix.sizeClass = sizeClass;
+    mDotMatrix.x = mData[TableHudLayoutData::dmX];
+    mDotMatrix.y = mData[TableHudLayoutData::dmY];
+    mDotMatrix.width = TableHudLayout::dotMatrixWidths[sizeClass] * unit >> 8;
+    mDotMatrix.height = TableHudLayout::dotMatrixHeights[sizeClass] * unit >> 8;
+  }
+  GiveDotMatrixMaterial(sizeClass);
+  PlaceSpaces(unit, operatorMenu);
+}
+
+void cTableGUILayoutComponent::PlaceSpaces(std::int32_t unit, bool operatorMenu) {
+  if (mModel == nullptr || mHost == nullptr) return;
+  const std::int32_t w = displayManager.mWidth;
+  const std::int32_t h = displayManager.mHeight;
+  auto at = [&](std::int32_t xSlot, std::int32_t ySlot, float scale) {
+    if (!mData.isShown(xSlot)) return NodePlacement{};
+    return setPos(mData[xSlot], mData[ySlot], unit, scale, scale, w, h);
+  };
+  // The operator menu binds the icons itself.
+  if (operatorMenu) {
+    show(mSpaces[kCamIcon], false);
+    show(mSpaces[kPauseIcon], false);
+  } else {
+    place(mSpaces[kCamIcon], at(TableHudLayoutData::cameraIconX, TableHudLayoutData::cameraIconY, 1.0f));
+    place(mSpaces[kPauseIcon], at(TableHudLayoutData::pauseIconX, TableHudLayoutData::pauseIconY, 1.0f));
+  }
+  for (std::int32_t c = 0; c < kRaceColours; ++c) {
+    place(mSpaces[kArrowRed + c], mArrows[c].place);
+    std::int32_t sampler = -1;
+    if (Jy::EffectMaterial* arrow = planeMaterial(mSpaces[kArrowRed + c], sampler);
+        arrow != nullptr && mArrows[c].place.shown)
+      arrow->renderPriority = mArrows[c].renderPriority;
+  }
+  show(mSpaces[kDmBack], operatorMenu && mHost->operatorMenuDisplaySize > 0);
+  // The display's plane (the smallest display's size in the model) at its
+  // place, as large as the display it shows.
+  NodePlacement dm;
+  if (mDotMatrix.shown) {
+    const std::int32_t k = mDotMatrix.sizeClass;
+    dm = setPos(mDotMatrix.x, mDotMatrix.y, unit,
+                static_cast<float>(TableHudLayout::dotMatrixWidths[k]) /
+                    static_cast<float>(TableHudLayout::dotMatrixWidths[1]),
+                static_cast<float>(TableHudLayout::dotMatrixHeights[k]) /
+                    static_cast<float>(TableHudLayout::dotMatrixHeights[1]),
+                w, h);
+  }
+  place(mSpaces[kDotMatrix], dm);
+  std::int32_t sampler = -1;
+  if (Jy::EffectMaterial* plane = planeMaterial(mSpaces[kDotMatrix], sampler); plane != nullptr) {
+    Jy::Texture* shown = nullptr;
+    if (mDotMatrix.shown) {
+      if (mDmGiven) {
+        shown = GetDotMatrixMaterial()->parameters[sampler].texture.get();
+      } else if (const DotMatrixDisplay* display = mHost->displays[mDotMatrix.sizeClass - 1]) {
+        shown = &display->currentTexture();
+      }
+    }
+    plane->setParameterValue(sampler, shown != nullptr ? shown : mDmTextureRef.get());
+  }
+  // The countdown digit pulses at the display's centre.
+  const NodePlacement centre = setPos(w / 2, h / 2, unit, 1.0f, 1.0f, w, h);
+  if (mShownCounter >= 1 && mShownCounter <= 3) {
+    const float scale = mHost->resumeCountdownSize;
+    place(mSpaces[kCounter], setPos(w / 2, h / 2, unit, scale, scale, w, h));
+  } else {
+    show(mSpaces[kCounter], false);
+  }
+  place(mSpaces[kLaunchAnchor],
+        at(TableHudLayoutData::launchButtonX, TableHudLayoutData::launchButtonY, 1.0f));
+  place(mSpaces[kTimesUp], centre);
 }
 
 void cTableGUILayoutComponent::WriteTouchAreas(std::int32_t unit) {

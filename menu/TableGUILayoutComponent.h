@@ -2,11 +2,21 @@
 
 #include <cstdint>
 
+#include "jy/core/SharedPointer.h"
+#include "jy/render/Material.h"
+#include "jy/render/Texture.h"
 #include "table/Controller.h"
 #include "table/TableHudLayout.h"
 
 class Table;
 class cZaruvidMetaGame;
+namespace Jy {
+class EffectMaterial;
+namespace Fp {
+class Model;
+class Space;
+}  // namespace Fp
+}  // namespace Jy
 
 // Places the in-game HUD's pieces around the running table: the table
 // host's HUD layout (TableHudLayout::get with the profile's layout code and
@@ -17,6 +27,7 @@ class cZaruvidMetaGame;
 // the launch button's anchor, the resume countdown digit and, in a
 // multiplayer race, each player's progress arrow.
 //
+//     layout.SetModel(hudModel);                // the HUD movie's model
 //     layout.Activate(host, metaGame);
 //     layout.UpdateLayout();                    // each frame, before drawing
 //     if (layout.GetDotMatrix().shown) draw(layout.GetDotMatrix());
@@ -56,6 +67,30 @@ class cTableGUILayoutComponent {
   };
 
   static constexpr std::int32_t kRaceColours = 4;
+  // The spaces of the HUD's model the layout places; the display's plane
+  // and the countdown digit's must exist, the others are skipped when
+  // missing.
+  enum HudSpace : std::int32_t {
+    kDotMatrix,
+    kCounter,
+    kDmBack,
+    kMultiLine,
+    kMultiText,
+    kArrowRed,
+    kArrowGreen,
+    kArrowBlue,
+    kArrowYellow,
+    kTimesUp,
+    kCamIcon,
+    kPauseIcon,
+    kLaunchAnchor,
+    kSpaceCount
+  };
+  static constexpr const char* kSpaceNames[kSpaceCount] = {
+      "dotMatrix",          "rectangle_counter",       "dmx_back",          "multi_bg_line",
+      "plane_multi_text",   "multi_arrow_red",         "multi_arrow_green", "multi_arrow_blue",
+      "multi_arrow_yellow", "dummy_times_up_position", "icon_cam",          "icon_pause",
+      "dummy_icon_launch"};
   // Node units are 100 pixels.
   static constexpr float kPixelsPerUnit = 100.0f;
   // Icon side at HUD unit 256, in pixels.
@@ -68,8 +103,21 @@ class cTableGUILayoutComponent {
   // Takes the running table's host (and the hot-seat meta game, or null)
   // fits its viewport and lays out at once.
   void Activate(Table& host, const cZaruvidMetaGame* metaGame);
-  // Forgets the host: nothing is placed until the next activation.
+  // Forgets the host: nothing is placed until the next activation; the
+  // model's display plane and the table's display get their own materials
+  // back.
   void Deactivated();
+  // The HUD movie's model (null: none); its spaces are found at every
+  // activation. A model without the display's plane or the countdown's is
+  // refused with the fatal stop: it is the program's own data.
+  void SetModel(Jy::Fp::Model* model);
+  Jy::Fp::Space* GetSpace(HudSpace space) const { return mSpaces[space]; }
+  // The copy of the display plane's material the table renders its display
+  // into while active (null otherwise).
+  Jy::EffectMaterial* GetDotMatrixMaterial() const;
+  // Whether the table takes the copy: only a display the table's own model
+  // does not show.
+  bool IsDotMatrixMaterialGiven() const { return mDmGiven; }
   bool IsActive() const { return mHost != nullptr; }
   Table* GetHost() const { return mHost; }
 
@@ -114,6 +162,21 @@ class cTableGUILayoutComponent {
  private:
   void UpdateMultiLayout(const TableHudLayout& layout, std::int32_t unit);
   void WriteTouchAreas(std::int32_t unit);
+  void FindSpaces();
+  void ReleaseSpaces();
+  void GiveDotMatrixMaterial(std::int32_t sizeClass);
+  void TakeDotMatrixMaterial();
+  // Writes this frame's places into the model's spaces.
+  void PlaceSpaces(std::int32_t unit, bool operatorMenu);
+
+  Jy::Fp::Model* mModel = nullptr;
+  Jy::Fp::Space* mSpaces[kSpaceCount] = {};
+  Jy::SharedPointer<Jy::Material> mDmMaterial;
+  // The plane's own texture in the model, given back at deactivation.
+  Jy::SharedPointer<Jy::Texture> mDmTextureRef;
+  // The display the copy was given to (1 to 3), 0 none.
+  std::int32_t mDmGivenTo = 0;
+  bool mDmGiven = false;
 
   Table* mHost = nullptr;
   const cZaruvidMetaGame* mMetaGame = nullptr;

@@ -26,6 +26,7 @@
 #include "table/TableHudLayout.h"
 #include "tests/jy/render/GlFixture.h"
 #include "tests/menu/MsgBoxTestPresenter.h"
+#include "tests/menu/TestDisplaySize.h"
 
 namespace {
 
@@ -120,20 +121,7 @@ TEST_F(HudPlanesTest, PlanesBlendByTheirAlphaAndKeepTheFramesAlpha) {
   EXPECT_EQ(blending, GL_FALSE);
 }
 
-// A display of the size the tests give, restored afterwards.
-class DisplaySize {
- public:
-  DisplaySize(int width, int height) {
-    displayManager.mWidth = width;
-    displayManager.mHeight = height;
-  }
-  ~DisplaySize() {
-    displayManager.mWidth = 0;
-    displayManager.mHeight = 0;
-  }
-  DisplaySize(const DisplaySize&) = delete;
-  DisplaySize& operator=(const DisplaySize&) = delete;
-};
+using MenuTest::DisplaySize;
 
 // The display's place is the HUD layout's for the host's size class and
 // position; its size one texel a pixel (two on displays above 1600 pixels);

@@ -59,7 +59,40 @@ std::vector<std::uint8_t> launchIconPixels() {
   return pixels;
 }
 
+JyTool::ModelFile hudModel() {
+  const float icon = kHudIconUnits;
+  // Behind everything the backing of the display and the race line, then
+  // the display, the text plane and the icons, the arrows and the
+  // countdown digit in front.
+  JyTool::ModelFile m = quadsModel(
+      "tablegui", {{"dotMatrix", "dotMatrix", "", kHudDotMatrixWidth, kHudDotMatrixHeight, 0.0f},
+                   {"rectangle_counter", "rectangle_counter", "gui_white.jyt", 1.0f, 1.0f, 0.3f},
+                   {"dmx_back", "dmx_back", "gui_panel.jyt", kHudDotMatrixWidth, kHudDotMatrixHeight, -0.1f},
+                   {"multi_bg_line", "multi_bg_line", "gui_white.jyt", 2.0f, 0.04f, -0.05f},
+                   {"plane_multi_text", "plane_multi_text", "gui_panel.jyt", 2.0f, 0.3f, -0.05f},
+                   {"multi_arrow_red", "multi_arrow_red", "gui_button.jyt", 0.2f, 0.2f, 0.1f},
+                   {"multi_arrow_green", "multi_arrow_green", "gui_table_icon.jyt", 0.2f, 0.2f, 0.1f},
+                   {"multi_arrow_blue", "multi_arrow_blue", "gui_panel.jyt", 0.2f, 0.2f, 0.1f},
+                   {"multi_arrow_yellow", "multi_arrow_yellow", "gui_highlight.jyt", 0.2f, 0.2f, 0.1f},
+                   {"icon_cam", "icon_cam", "gui_white.jyt", icon, icon, 0.05f},
+                   {"icon_pause", "icon_pause", "gui_white.jyt", icon, icon, 0.05f}});
+  for (const char* dummy : kHudDummies) JyTool::addChild(m.root, JyTool::Node{}, dummy);
+  JyTool::addChild(m.root, JyTool::Node::rectangle(0.3f, 2.0f), "multi_text_area");
+  addCamera(m, "Cam_GUI");
+  return m;
+}
+
+JyTool::ModelFile hudNotifyModel() {
+  JyTool::ModelFile m = quadModel("notify_window", "quad", kHudNotifyWidth, kHudNotifyHeight, "notify_window",
+                                  "gui_msgbox_window.jyt");
+  JyTool::addChild(m.root, JyTool::Node::rectangle(kHudNotifyHeight - 0.2f, kHudNotifyWidth - 0.3f), "Text")
+      .local = JyTool::translation(0.0f, 0.0f, 0.01f);
+  return m;
+}
+
 void addHudKitFiles(std::vector<PackageFile>& files) {
+  files.push_back({"gui_hud.jym", JyTool::writeModel(hudModel())});
+  files.push_back({"gui_hud_notify.jym", JyTool::writeModel(hudNotifyModel())});
   files.push_back(
       {"gui_icon_not_ok.jyt",
        JyTool::encodePlaneJyt(kHudIconSize, kHudIconSize, Jy::PixelFormat::R8G8B8A8, 1, notOkIconPixels())});

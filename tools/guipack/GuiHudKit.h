@@ -6,7 +6,19 @@
 //                         without an icon of its own: a red cross on a dark
 //                         plate, kHudIconSize pixels square;
 //   gui_icon_launch.jyt   the launch button's own icon: an arrow pointing up
-//                         on the HUD's orange plate.
+//                         on the HUD's orange plate;
+//   gui_hud.jym           the HUD's model around the table: root "tablegui"
+//                         with the layout's spaces, each a quad of its own
+//                         material ("dotMatrix" with an empty sampler the
+//                         table fills with its display, "rectangle_counter",
+//                         "dmx_back", "multi_bg_line", "plane_multi_text",
+//                         the four "multi_arrow_*", "icon_cam", "icon_pause"),
+//                         the dummies "dummy_icon_launch",
+//                         "dummy_times_up_position" and "dummy_plunger_help",
+//                         the counter text's rectangle "multi_text_area"
+//                         and the camera "Cam_GUI";
+//   gui_hud_notify.jym    the notification window: root "notify_window",
+//                         its plate "quad" and the text rectangle "Text".
 
 #include <cstdint>
 #include <vector>
@@ -16,10 +28,27 @@
 namespace GuiPack {
 
 inline constexpr std::int32_t kHudIconSize = 32;
+// Model sizes in node units (100 pixels at GUI scale 1): an icon is 74
+// pixels at HUD unit 256, the smallest display (128 x 32 dots) with its
+// frame 134 x 38.
+inline constexpr float kHudIconUnits = 0.74f;
+inline constexpr float kHudDotMatrixWidth = 1.34f;
+inline constexpr float kHudDotMatrixHeight = 0.38f;
+inline constexpr float kHudNotifyWidth = 3.2f;
+inline constexpr float kHudNotifyHeight = 0.9f;
+// The spaces of gui_hud.jym the layout places.
+inline constexpr const char* kHudQuadSpaces[] = {
+    "dotMatrix",          "rectangle_counter", "dmx_back",          "multi_bg_line",
+    "plane_multi_text",   "multi_arrow_red",   "multi_arrow_green", "multi_arrow_blue",
+    "multi_arrow_yellow", "icon_cam",          "icon_pause"};
+inline constexpr const char* kHudDummies[] = {"dummy_icon_launch", "dummy_times_up_position",
+                                              "dummy_plunger_help"};
 
 // RGBA rows from the top of the two icons.
 std::vector<std::uint8_t> notOkIconPixels();
 std::vector<std::uint8_t> launchIconPixels();
+JyTool::ModelFile hudModel();
+JyTool::ModelFile hudNotifyModel();
 // Appends the HUD kit's entries.
 void addHudKitFiles(std::vector<PackageFile>& files);
 

@@ -1,0 +1,229 @@
+// The HUD's movie over the generated kit: every node the HUD binds finds its
+// model and spaces, and the layout places the model's spaces around a table
+// and gives the table a copy of the display plane's material.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "content/UserProfile.h"
+#include "dmd/DotMatrixDisplay.h"
+#include "gui/movie/GUIJYTextNodes.h"
+#include "jy/render/Display.h"
+#include "jy/render/GlView.h"
+#include "jy/render/GraphicsContext.h"
+#include "jy/scene/EffectMaterial.h"
+#include "jy/scene/GeneralMesh.h"
+#include "jy/scene/Model.h"
+#include "jy/scene/TransformableMesh.h"
+#include "menu/TableGUILayoutComponent.h"
+#include "shell/DisplayManager.h"
+#include "table/PlayTable.h"
+#include "tests/gui/movie/TextMovieFixture.h"
+#include "tests/menu/TestDisplaySize.h"
+#include "tests/support/GlTestSupport.h"
+#include "tools/guipack/GuiHudKit.h"
+
+namespace {
+
+using MovieTest::must;
+using Layout = cTableGUILayoutComponent;
+
+std::string hudMovieText() {
+  std::ifstream in(GUI_SOURCE_DIR "/ingame_gui.cfg", std::ios::binary);
+  EXPECT_TRUE(in) << GUI_SOURCE_DIR "/ingame_gui.cfg";
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class HudMovieTest : public MovieTest::TextMovieFixture {
+ protected:
+  cGUIJYMovie& hud() {
+    cGUIJYMovie& movie = load(hudMovieText(), "ingame_gui.cfg");
+    movie.Show();
+    return movie;
+  }
+  Jy::Fp::Model& model(cGUIJYMovie& movie) { return must(node<cGUIJYModelNode>(movie, "Root").GetModel()); }
+  static Jy::Fp::Transformable& space(Jy::Fp::Model& model, const char* name) {
+    auto* found = model.findSpaceByName(Jy::PureString(name));
+    if (found == nullptr || !found->isInstanceOf(Jy::Fp::Transformable::staticTypeInfo()))
+      throw std::runtime_error(std::string("no space ") + name);
+    return static_cast<Jy::Fp::Transformable&>(*found);
+  }
+};
+
+using MenuTest::DisplaySize;
+
+TEST_F(HudMovieTest, EveryNodeTheHudBindsFindsItsModelAndSpaces) {
+  cGUIJYMovie& movie = hud();
+  Jy::Fp::Model& root = model(movie);
+  for (const char* name : Layout::kSpaceNames)
+    EXPECT_NE(root.findSpaceByName(Jy::PureString(name)), nullptr) << name;
+  // The launch button and the plunger's hint sit on their anchors.
+  for (auto [path, dummy] : {std::pair{"Root.SelectionButton", "dummy_icon_launch"},
+                             std::pair{"Root.PlungerHelp", "dummy_plunger_help"},
+                             std::pair{"Root.NotifyWindow", "dummy_times_up_position"}}) {
+    SCOPED_TRACE(path);
+    auto& child = node<cGUIJYModelNode>(movie, path);
+    Jy::Fp::Model& own = must(child.GetModel());
+    EXPECT_NE(&own, &root);
+    const Jy::Point3_float at = worldPosition(must(own.root));
+    const Jy::Point3_float anchor = worldPosition(space(root, dummy));
+    EXPECT_NEAR(at.x, anchor.x, 1e-5f);
+    EXPECT_NEAR(at.y, anchor.y, 1e-5f);
+  }
+  // The window opens with clip 0 and closes with clip 1.
+  auto& anim = node<cGUIJYAnimNode>(movie, "Root.NotifyWindow.Anim");
+  EXPECT_EQ(anim.GetPlayer().FindClip(Jy::PureString("in")), 0);
+  EXPECT_EQ(anim.GetPlayer().FindClip(Jy::PureString("out")), 1);
+  // Both texts lie in their rectangles with the kit's font.
+  for (const char* path : {"Root.NotifyWindow.Text", "Root.MultiText"}) {
+    auto& text = node<cGUIJYDynamicTextNode>(movie, path);
+    EXPECT_NE(text.GetRectangle(), nullptr) << path;
+    EXPECT_NE(text.GetFont(), nullptr) << path;
+  }
+  movie.Hide();
+}
+
+// The layout writes its places into the model: the icons at the layout's
+// pixels, twice their model size where the HUD unit is 512.
+TEST_F(HudMovieTest, TheLayoutPlacesTheModelsSpacesAtTwoResolutions) {
+  cGUIJYMovie& movie = hud();
+  Jy::Fp::Model& root = model(movie);
+  const auto kept = userProfile.tableHud.values;
+  userProfile.tableHud.values.safeFrameX = 0;
+  userProfile.tableHud.values.safeFrameY = 0;
+  struct Case {
+    int width, height;
+    float scale;
+    float iconPixels;
+  };
+  for (const Case c : {Case{2048, 1536, 2.0f, 148.0f}, Case{1136, 640, 1.0f, 74.0f}}) {
+    SCOPED_TRACE(c.width);
+    DisplaySize display(c.width, c.height);
+    PlayTable host(nullptr);
+    host.operatorMenuMode = operatorMenuScriptDisplay;
+    host.operatorMenuDisplaySize = 2;
+    host.operatorMenuDisplayPosition = 0;
+    Layout layout;
+    layout.SetModel(&root);
+    layout.Activate(host, nullptr);
+    const TableHudLayoutData& data = layout.GetLayoutData();
+    Jy::Fp::Transformable& pause = space(root, "icon_pause");
+    ASSERT_TRUE(data.isShown(TableHudLayoutData::pauseIconX));
+    EXPECT_TRUE(pause.isVisible());
+    EXPECT_FLOAT_EQ(pause.localMatrix.m[0], c.scale);
+    EXPECT_FLOAT_EQ(pause.localMatrix.m[5], c.scale);
+    EXPECT_NEAR(GuiPack::kHudIconUnits * pause.localMatrix.m[0] * Layout::kPixelsPerUnit, c.iconPixels,
+                1e-3f);
+    // Node units from the display's centre, y up.
+    EXPECT_NEAR(pause.localMatrix.m[12],
+                static_cast<float>(data[TableHudLayoutData::pauseIconX]) / 100.0f - c.width / 200.0f, 1e-4f);
+    EXPECT_NEAR(pause.localMatrix.m[13],
+                c.height / 200.0f - static_cast<float>(data[TableHudLayoutData::pauseIconY]) / 100.0f, 1e-4f);
+    // The display's plane is as large as the layout's display, at its place.
+    const Layout::DotMatrixPlane& plane = layout.GetDotMatrix();
+    ASSERT_TRUE(plane.shown);
+    Jy::Fp::Transformable& dm = space(root, "dotMatrix");
+    EXPECT_TRUE(dm.isVisible());
+    EXPECT_NEAR(GuiPack::kHudDotMatrixWidth * dm.localMatrix.m[0] * 100.0f, static_cast<float>(plane.width),
+                1.0f);
+    EXPECT_NEAR(GuiPack::kHudDotMatrixHeight * dm.localMatrix.m[5] * 100.0f, static_cast<float>(plane.height),
+                1.0f);
+    EXPECT_NEAR(dm.localMatrix.m[12], static_cast<float>(plane.x) / 100.0f - c.width / 200.0f, 1e-4f);
+    // The launch anchor follows the layout; the countdown's plane and the
+    // race's pieces stay hidden.
+    Jy::Fp::Transformable& launch = space(root, "dummy_icon_launch");
+    EXPECT_NEAR(launch.localMatrix.m[13],
+                c.height / 200.0f - static_cast<float>(data[TableHudLayoutData::launchButtonY]) / 100.0f,
+                1e-4f);
+    for (const char* hidden : {"rectangle_counter", "multi_arrow_red", "multi_bg_line", "dmx_back"})
+      EXPECT_FALSE(space(root, hidden).isVisible()) << hidden;
+    // The countdown's digit pulses at the centre with the host's size.
+    host.resumeCountdownDigit = 2;
+    layout.UpdateLayout();
+    Jy::Fp::Transformable& counter = space(root, "rectangle_counter");
+    EXPECT_TRUE(counter.isVisible());
+    EXPECT_NEAR(counter.localMatrix.m[12], 0.0f, 1e-2f);
+    EXPECT_FLOAT_EQ(counter.localMatrix.m[0], c.scale * host.resumeCountdownSize);
+    layout.Deactivated();
+    EXPECT_EQ(layout.GetSpace(Layout::kDotMatrix), nullptr);
+  }
+  userProfile.tableHud.values = kept;
+  movie.Hide();
+}
+
+// A GL context for the table's displays.
+class HudDisplayTest : public HudMovieTest {
+ protected:
+  void SetUp() override {
+    surface = HostTest::makeCurrentHeadless(8, 8);
+    ASSERT_TRUE(surface);
+    Jy::gWindow = surface.get();
+    HudMovieTest::SetUp();
+  }
+  void TearDown() override {
+    HudMovieTest::TearDown();
+    context.reset();
+    Jy::gWindow = nullptr;
+  }
+  Jy::Display config{Jy::DisplayConfig{8, 8}};
+  std::unique_ptr<Host::HeadlessSurface> surface;
+  std::unique_ptr<Jy::GraphicsContext> context;
+};
+
+TEST_F(HudDisplayTest, TheTableRendersItsDisplayIntoACopyOfThePlanesMaterial) {
+  cGUIJYMovie& movie = hud();
+  Jy::Fp::Model& root = model(movie);
+  DisplaySize display(1136, 640);
+  PlayTable host(nullptr);
+  // Made once the movie's and the displays' textures are registered: the
+  // context's texture slots are the registry's.
+  context = std::make_unique<Jy::GraphicsContext>(config);
+  for (std::int32_t i = 0; i < Table::displayCount; ++i) host.displays[i]->initialize(*context, i + 1);
+  host.operatorMenuMode = operatorMenuScriptDisplay;
+  host.operatorMenuDisplayPosition = 0;
+  auto planeSampler = [&]() -> Jy::Texture* {
+    auto* plane = static_cast<Jy::EffectMaterial*>(
+        static_cast<Jy::Fp::Transformable_Mesh&>(space(root, "dotMatrix")).mesh()->surface(0).material());
+    return plane->parameters[plane->findParameterIndexByName(Jy::PureString("textureSampler"))].texture.get();
+  };
+  Jy::Texture* own = planeSampler();
+  Layout layout;
+  layout.SetModel(&root);
+  for (std::int32_t size : {2, 3}) {
+    SCOPED_TRACE(size);
+    host.operatorMenuDisplaySize = size;
+    layout.Activate(host, nullptr);
+    Jy::EffectMaterial* copy = layout.GetDotMatrixMaterial();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(layout.IsDotMatrixMaterialGiven());
+    EXPECT_EQ(host.displayMaterials[size - 1], copy);
+    const std::int32_t sampler = copy->findParameterIndexByName(Jy::PureString("textureSampler"));
+    EXPECT_EQ(copy->parameters[sampler].texture.get(), &host.displays[size - 1]->currentTexture());
+    // The plane shows what the table gave the copy.
+    EXPECT_EQ(planeSampler(), &host.displays[size - 1]->currentTexture());
+    layout.Deactivated();
+    EXPECT_EQ(host.displayMaterials[size - 1], nullptr) << "the table's slot is freed";
+    EXPECT_EQ(planeSampler(), own) << "the plane's own texture comes back";
+  }
+  // A display the table's model shows keeps the table's own material.
+  Jy::EffectMaterial* tables = static_cast<Jy::EffectMaterial*>(
+      static_cast<Jy::Fp::Transformable_Mesh&>(space(root, "icon_cam")).mesh()->surface(0).material());
+  host.displayMaterials[1] = tables;
+  host.operatorMenuDisplaySize = 2;
+  layout.Activate(host, nullptr);
+  EXPECT_FALSE(layout.IsDotMatrixMaterialGiven());
+  EXPECT_EQ(host.displayMaterials[1], tables);
+  EXPECT_EQ(planeSampler(), &host.displays[1]->currentTexture()) << "the plane follows the display itself";
+  layout.Deactivated();
+  EXPECT_EQ(host.displayMaterials[1], tables);
+  host.displayMaterials[1] = nullptr;
+  for (DotMatrixDisplay* shown : host.displays) shown->removeFrom();
+  movie.Hide();
+}
+
+}  // namespace
