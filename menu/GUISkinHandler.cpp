@@ -94,6 +94,12 @@ void cGUISkinHandler::Initialize(const Jy::PureString& path) {
       std::snprintf(reason, sizeof(reason), "%.*s: object %d (%.*s) is not a skin changer",
                     static_cast<int>(std::min<std::int32_t>(path.length, 256)), path.data,
                     static_cast<int>(i), static_cast<int>(std::min<std::int32_t>(cls.length, 128)), cls.data);
+      // The objects not yet taken go with the stop, so a handler that
+      // returns (tests) leaves nothing behind.
+      for (std::int32_t k = i; k < roots.count; ++k) {
+        cObjectPtr rest = roots[k];
+        rest.Delete();
+      }
       JY_FATAL(reason);
     }
     AddChanger(

@@ -670,8 +670,7 @@ TEST_F(TableScreenRun, TheDebugKeyOpensTheOperatorMenuAndItsKeysWalkIt) {
 // touch plunger of a table.cfg record, dragged down by a recorded finger,
 // pulling the table's launcher and letting it go.
 constexpr int kPlungerWidth = 270, kPlungerHeight = 480;
-constexpr std::uint64_t kHudSetUp = 30, kButtonShot = 60, kFingerDown = 70, kBeforeDrag = 69,
-                        kAfterDrag = 160;
+constexpr std::uint64_t kHudSetUp = 30, kButtonShot = 60, kFingerDown = 70, kAfterDrag = 160;
 
 Scenario plungerScenario(const std::string& dir) {
   const std::string drag = dir + "/drag.txt";
