@@ -37,8 +37,10 @@ class UploadRepository;
 // one answering IsMainScreenLayer): "PauseScreen" for single play and hot
 // seat, "MultiPauseScreen" online, "SSPauseScreen" in split screen,
 // "AvatarScreen" for the player's avatar. The table counts as paused while
-// that layer is active, unless only its "SkinOnlyScreen" is. A
-// configuration without a main screen layer keeps the host's own pause:
+// that layer is active, unless only its "SkinOnlyScreen" is (the layer
+// also shows the end of a game, "ResultScreen"). A configuration without a
+// main screen layer, or one whose layer lacks the pause screen asked for,
+// keeps the host's own pause:
 // the table shows held, shaded to kPauseShade of its brightness, the
 // confirm button of the active input node resumes play and the fourth face
 // button asks for a restart, which the game-flow object takes with
