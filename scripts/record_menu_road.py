@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
 """Records data/recordings/menu_road.txt: from start-up through the menus
-into the demo table, then the demo game of data/recordings/demo_game.txt.
+into the demo table, then the demo game of data/recordings/demo_game.txt,
+then its result screen: the count-up is left to finish, and Restart (the
+first focus) starts the table again.
 
 Headless play is deterministic, so the road is found by replaying it: the
 program runs with the recording so far and its trace, each step waits until
 the trace shows its screen, lets the screen settle and presses its pad
 buttons; once the table plays, the demo game follows, shifted to the
 frame the table starts on. The demo game must end with the score it has
-when played with --table; the script checks that. Run it again whenever
+when played with --table, the result screen must follow and the table must
+start again; the script checks that. Run it again whenever
 the menus or the demo game change:
 
     scripts/record_menu_road.py build/release/app/pinball \
@@ -34,6 +37,10 @@ GAP = 30
 HOLD = 1
 # Frames a step may wait for its screen.
 WAIT = 1500
+# Frames the result screen is left to count its values up before a press.
+COUNT_UP = 300
+# Frames the run goes on after the last press.
+TAIL = 120
 
 
 class Step:
@@ -55,6 +62,13 @@ class Step:
 ROAD = [
     # The first press only shows the focus (on PLAY); the second presses it.
     Step("main menu", "main menu", "StartupScreen", [UP, CONFIRM]),
+]
+
+
+# After game over, in the order the player meets them.
+AFTER = [
+    # The first press only shows the focus (on Restart); the second presses it.
+    Step("result screen", "table", "ResultScreen", [CONFIRM, CONFIRM]),
 ]
 
 
@@ -95,15 +109,18 @@ def read_demo(path):
 REST = ["0"] * 7
 
 
-def recording(presses, demo, shift, seed=None):
+def recording(presses, demo, shift, seed=None, frames=None):
     """presses: frame -> button word, each for HOLD frames; the demo game's
     lines follow, shifted by `shift` frames."""
     lines = [
         "pinball-input 2",
         "# The road from start-up through the menus into the demo table, then the",
-        "# demo game; written by scripts/record_menu_road.py.",
-        "# frame left right launch nudge-x nudge-y start view buttons axis0 axis1 axis2 axis3 keys",
+        "# demo game and its result screen, which restarts the table; written by",
+        "# scripts/record_menu_road.py.",
     ]
+    if frames is not None:
+        lines.append(f"# frames {frames}: the road's whole run")
+    lines.append("# frame left right launch nudge-x nudge-y start view buttons axis0 axis1 axis2 axis3 keys")
     if seed is not None:
         # The demo game's seed, as the table took it when played on its own.
         lines.append(f"seed {seed}")
@@ -179,13 +196,33 @@ def main():
             sys.exit("the road never reaches the table")
         shift = start - first_alone
         print(f"table at frame {start}", flush=True)
-        text = recording(presses, demo, shift, seed)
-        final = player.run(text, shift + 2800)
-        if final[-1]["score"] != score or not final[-1]["over"]:
-            sys.exit(f"the demo game ends with {final[-1]['score']} on the road, {score} alone")
+        # The demo game ends as it does alone; its result screen follows.
+        frame = shift + 2800
+        trace = player.run(recording(presses, demo, shift, seed), frame + WAIT)
+        over = next((i for i in range(start, len(trace)) if trace[i]["table"] and trace[i]["over"]), None)
+        if over is None or trace[over]["score"] != score:
+            sys.exit(f"the demo game ends with {trace[-1]['score']} on the road, {score} alone")
+        frame = over
+        for step in AFTER:
+            trace = player.run(recording(presses, demo, shift, seed), frame + WAIT)
+            at = next((i for i in range(frame, len(trace)) if step.reached(trace[i])), None)
+            if at is None:
+                sys.exit(f"the road never reaches {step.name}")
+            frame = at + COUNT_UP
+            for word in step.presses:
+                presses[frame] = word
+                frame += GAP
+            print(f"{step.name} at frame {at}", flush=True)
+
+        frames = frame + TAIL
+        text = recording(presses, demo, shift, seed, frames)
+        final = player.run(text, frames)
+        last = final[-1]
+        if last["screens"] != "-" or not last["table"] or last["over"] or last["score"] != 0:
+            sys.exit(f"the table does not start again: {last}")
         with open(out, "w") as f:
             f.write(text)
-        print(f"score {score}, {shift + 2800} frames")
+        print(f"score {score}, {frames} frames")
 
 
 if __name__ == "__main__":
