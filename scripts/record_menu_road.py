@@ -45,10 +45,12 @@ TAIL = 120
 
 class Step:
     """Waits for a game state whose active screens end with `screen` (any
-    screen when None), then presses `presses` one after another."""
+    screen when None), lets it settle for `settle` frames, then presses
+    `presses` one after another."""
 
-    def __init__(self, name, state, screen, presses):
+    def __init__(self, name, state, screen, presses, settle=SETTLE):
         self.name, self.state, self.screen, self.presses = name, state, screen, presses
+        self.settle = settle
 
     def reached(self, line):
         if line["state"] != self.state:
@@ -68,7 +70,7 @@ ROAD = [
 # After game over, in the order the player meets them.
 AFTER = [
     # The first press only shows the focus (on Restart); the second presses it.
-    Step("result screen", "table", "ResultScreen", [CONFIRM, CONFIRM]),
+    Step("result screen", "table", "ResultScreen", [CONFIRM, CONFIRM], COUNT_UP),
 ]
 
 
@@ -158,6 +160,23 @@ class Program:
         return parse_trace(trace)
 
 
+def walk(player, steps, presses, frame, text):
+    """Adds each step's presses to `presses` from `frame` on, replaying
+    text(presses) to find where each step's screen shows; answers the
+    frame after the last press."""
+    for step in steps:
+        trace = player.run(text(presses), frame + WAIT)
+        at = next((i for i in range(frame, len(trace)) if step.reached(trace[i])), None)
+        if at is None:
+            sys.exit(f"the road never reaches {step.name}")
+        frame = at + step.settle
+        for word in step.presses:
+            presses[frame] = word
+            frame += GAP
+        print(f"{step.name} at frame {at}", flush=True)
+    return frame
+
+
 def demo_frames(demo):
     return max(frame for frame, _ in demo) + 1
 
@@ -178,17 +197,7 @@ def main():
         seed = player.seed
 
         presses = {}
-        frame = 0
-        for step in ROAD:
-            trace = player.run(recording(presses, [], 0), frame + WAIT)
-            at = next((i for i in range(frame, len(trace)) if step.reached(trace[i])), None)
-            if at is None:
-                sys.exit(f"the road never reaches {step.name}")
-            frame = at + SETTLE
-            for word in step.presses:
-                presses[frame] = word
-                frame += GAP
-            print(f"{step.name} at frame {at}", flush=True)
+        frame = walk(player, ROAD, presses, 0, lambda p: recording(p, [], 0))
 
         trace = player.run(recording(presses, [], 0), frame + WAIT)
         start = next((i for i, line in enumerate(trace) if line["table"]), None)
@@ -202,17 +211,7 @@ def main():
         over = next((i for i in range(start, len(trace)) if trace[i]["table"] and trace[i]["over"]), None)
         if over is None or trace[over]["score"] != score:
             sys.exit(f"the demo game ends with {trace[-1]['score']} on the road, {score} alone")
-        frame = over
-        for step in AFTER:
-            trace = player.run(recording(presses, demo, shift, seed), frame + WAIT)
-            at = next((i for i in range(frame, len(trace)) if step.reached(trace[i])), None)
-            if at is None:
-                sys.exit(f"the road never reaches {step.name}")
-            frame = at + COUNT_UP
-            for word in step.presses:
-                presses[frame] = word
-                frame += GAP
-            print(f"{step.name} at frame {at}", flush=True)
+        frame = walk(player, AFTER, presses, over, lambda p: recording(p, demo, shift, seed))
 
         frames = frame + TAIL
         text = recording(presses, demo, shift, seed, frames)
