@@ -183,6 +183,9 @@ class cGUIPauseMenuObject : public PlayTableScreen, public TableScreenHooks {
   bool notifyWindowReady() override { return IsNotifyWindowRdy(); }
   void showHotseatResults(const HotseatResult* results, std::int32_t count) override;
   bool openFactorySettingsWarning() override;
+  bool showsGameResults() override { return mShowsGameResults; }
+  // A table played without the menus leaves its game end on the table.
+  void SetShowsGameResults(bool shows) { mShowsGameResults = shows; }
 
   // The hot-seat result list, highest player first.
   std::int32_t GetHotseatResultCount() const { return mHotseatResultCount; }
@@ -212,6 +215,7 @@ class cGUIPauseMenuObject : public PlayTableScreen, public TableScreenHooks {
   bool mPostInitialized = false;
   bool mLayersPosted = false;
   bool mNoScreensLogged = false;
+  bool mShowsGameResults = true;
   std::uint32_t mRenderTargetFlags = 0;
   HotseatResult mHotseatResults[kMaxHotseatResults];
   std::int32_t mHotseatResultCount = 0;
