@@ -129,11 +129,10 @@ void cGUIPauseMenuObject::destroy() {
 }
 
 bool cGUIPauseMenuObject::IsPauseMenuActive() const {
-  if (cLOMScreenLayer* screens = mMainScreenLayer.get()) {
-    if (!screens->IsActive()) return false;
-    return mSkinOnlyScreen == nullptr || !mSkinOnlyScreen->IsActive();
-  }
-  return mPaused;
+  if (mPaused) return true;
+  cLOMScreenLayer* screens = mMainScreenLayer.get();
+  if (screens == nullptr || !screens->IsActive()) return false;
+  return mSkinOnlyScreen == nullptr || !mSkinOnlyScreen->IsActive();
 }
 
 bool cGUIPauseMenuObject::RenderTable() const {
@@ -155,7 +154,10 @@ void cGUIPauseMenuObject::Activate(const Jy::PureString& screen, std::uint32_t f
 }
 
 void cGUIPauseMenuObject::OpenPauseScreen(const char* screen) {
-  if (mMainScreenLayer.get() != nullptr) {
+  // A layer without this pause screen (one that only shows the end of a
+  // game) leaves the pause to the host.
+  if (cLOMScreenLayer* screens = mMainScreenLayer.get();
+      screens != nullptr && screens->FindScreenByName(Jy::PureString(screen)) >= 0) {
     Activate(Jy::PureString(screen), 0);
   } else {
     mPaused = true;
@@ -222,7 +224,7 @@ void cGUIPauseMenuObject::process(float dt) {
   if (mHud != nullptr) mInGameGUI.Process(dt);
   GUI::gGUI.Process(dt);
   // The host's own pause answers the pad.
-  if (!mPaused || mMainScreenLayer.get() != nullptr) return;
+  if (!mPaused) return;
   const std::uint32_t pressed = controller.activeNode->buttonsPressed;
   if ((pressed & kRestartButton) != 0) {
     mRestartRequested = true;
@@ -250,12 +252,14 @@ bool cGUIPauseMenuObject::TakeRestartRequest() {
 
 void cGUIPauseMenuObject::prerender() {
   if (mHud != nullptr && mHud->IsActive()) mInGameGUI.PreRender();
-  GUI::gGUI.PreRender();
+  // The root's layers, then the menus' scene, whose movies the screens
+  // change, brought up to date for drawing.
+  mLayers.prerender();
 }
 
 std::uint32_t cGUIPauseMenuObject::GetRenderTargetFlags() const {
   cLOMScreenLayer* screens = mMainScreenLayer.get();
-  const bool covering = screens != nullptr ? screens->IsActive() : mPaused;
+  const bool covering = mPaused || (screens != nullptr && screens->IsActive());
   const std::uint32_t flags = covering ? kCoveringMenus : kPrimaryTarget;
   return cGUIMsgBoxHandler::IsAnyActive() ? flags | kMessageBoxOpen : flags;
 }
@@ -265,7 +269,8 @@ void cGUIPauseMenuObject::RenderGUIToPrimary(std::uint32_t flags) {
   if ((flags & kPrimaryTarget) == 0) return;
   Jy::Graphics* graphics = displayManager.mGraphics.get();
   cLOMScreenLayer* screens = mMainScreenLayer.get();
-  if (mPaused && screens == nullptr) {
+  const bool screensShown = screens != nullptr && screens->IsActive();
+  if (mPaused && !screensShown) {
     // The host's own pause: the table as it stands, shaded.
     if (Table* table = mInGameGUI.GetTable(); table != nullptr && graphics != nullptr) {
       table->render(TableRenderTarget::screen);
@@ -277,7 +282,6 @@ void cGUIPauseMenuObject::RenderGUIToPrimary(std::uint32_t flags) {
   } else if (mHud != nullptr && mHud->IsActive()) {
     mInGameGUI.Render(mPlanes);
   }
-  const bool screensShown = screens != nullptr && screens->IsActive();
   auto f = static_cast<std::int32_t>(flags);
   if (screensShown) {
     // Menus that cover the display are drawn into the host's own target.

@@ -37,8 +37,10 @@ class UploadRepository;
 // one answering IsMainScreenLayer): "PauseScreen" for single play and hot
 // seat, "MultiPauseScreen" online, "SSPauseScreen" in split screen,
 // "AvatarScreen" for the player's avatar. The table counts as paused while
-// that layer is active, unless only its "SkinOnlyScreen" is. A
-// configuration without a main screen layer keeps the host's own pause:
+// that layer is active, unless only its "SkinOnlyScreen" is (the layer
+// also shows the end of a game, "ResultScreen"). A configuration without a
+// main screen layer, or one whose layer lacks the pause screen asked for,
+// keeps the host's own pause:
 // the table shows held, shaded to kPauseShade of its brightness, the
 // confirm button of the active input node resumes play and the fourth face
 // button asks for a restart, which the game-flow object takes with
@@ -183,6 +185,9 @@ class cGUIPauseMenuObject : public PlayTableScreen, public TableScreenHooks {
   bool notifyWindowReady() override { return IsNotifyWindowRdy(); }
   void showHotseatResults(const HotseatResult* results, std::int32_t count) override;
   bool openFactorySettingsWarning() override;
+  bool showsGameResults() override { return mShowsGameResults; }
+  // A table played without the menus leaves its game end on the table.
+  void SetShowsGameResults(bool shows) { mShowsGameResults = shows; }
 
   // The hot-seat result list, highest player first.
   std::int32_t GetHotseatResultCount() const { return mHotseatResultCount; }
@@ -212,6 +217,7 @@ class cGUIPauseMenuObject : public PlayTableScreen, public TableScreenHooks {
   bool mPostInitialized = false;
   bool mLayersPosted = false;
   bool mNoScreensLogged = false;
+  bool mShowsGameResults = true;
   std::uint32_t mRenderTargetFlags = 0;
   HotseatResult mHotseatResults[kMaxHotseatResults];
   std::int32_t mHotseatResultCount = 0;

@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
 """Records data/recordings/menu_road.txt: from a new player's start-up
 through the legal terms and the menus into the demo table, then the demo
-game of data/recordings/demo_game.txt.
+game of data/recordings/demo_game.txt, then its result screen: the count-up
+is left to finish, and Restart (the first focus) starts the table again.
 
 Headless play is deterministic, so the road is found by replaying it: the
 program runs with the recording so far and its trace, each step waits until
 the trace shows its screen, lets the screen settle and presses its pad
 buttons; once the table plays, the demo game follows, shifted to the
 frame the table starts on. The demo game must end with the score it has
-when played with --table; the script checks that. Run it again whenever
+when played with --table, the result screen must follow and the table must
+start again; the script checks that. Run it again whenever
 the menus or the demo game change:
 
     scripts/record_menu_road.py build/release/app/pinball \
@@ -35,14 +37,20 @@ GAP = 30
 HOLD = 1
 # Frames a step may wait for its screen.
 WAIT = 1500
+# Frames the result screen is left to count its values up before a press.
+COUNT_UP = 300
+# Frames the run goes on after the last press.
+TAIL = 120
 
 
 class Step:
     """Waits for a game state whose active screens end with `screen` (any
-    screen when None), then presses `presses` one after another."""
+    screen when None), lets it settle for `settle` frames, then presses
+    `presses` one after another."""
 
-    def __init__(self, name, state, screen, presses):
+    def __init__(self, name, state, screen, presses, settle=SETTLE):
         self.name, self.state, self.screen, self.presses = name, state, screen, presses
+        self.settle = settle
 
     def reached(self, line):
         if line["state"] != self.state:
@@ -59,6 +67,13 @@ ROAD = [
     Step("legal terms", "main menu", "SpecialMsgBoxPopup", [CONFIRM, CONFIRM]),
     # The first press only shows the focus (on PLAY); the second presses it.
     Step("main menu", "main menu", "StartupScreen", [UP, CONFIRM]),
+]
+
+
+# After game over, in the order the player meets them.
+AFTER = [
+    # The first press only shows the focus (on Restart); the second presses it.
+    Step("result screen", "table", "ResultScreen", [CONFIRM, CONFIRM], COUNT_UP),
 ]
 
 
@@ -99,15 +114,18 @@ def read_demo(path):
 REST = ["0"] * 7
 
 
-def recording(presses, demo, shift, seed=None):
+def recording(presses, demo, shift, seed=None, frames=None):
     """presses: frame -> button word, each for HOLD frames; the demo game's
     lines follow, shifted by `shift` frames."""
     lines = [
         "pinball-input 2",
         "# The road from start-up through the menus into the demo table, then the",
-        "# demo game; written by scripts/record_menu_road.py.",
-        "# frame left right launch nudge-x nudge-y start view buttons axis0 axis1 axis2 axis3 keys",
+        "# demo game and its result screen, which restarts the table; written by",
+        "# scripts/record_menu_road.py.",
     ]
+    if frames is not None:
+        lines.append(f"# frames {frames}: the road's whole run")
+    lines.append("# frame left right launch nudge-x nudge-y start view buttons axis0 axis1 axis2 axis3 keys")
     if seed is not None:
         # The demo game's seed, as the table took it when played on its own.
         lines.append(f"seed {seed}")
@@ -145,6 +163,23 @@ class Program:
         return parse_trace(trace)
 
 
+def walk(player, steps, presses, frame, text):
+    """Adds each step's presses to `presses` from `frame` on, replaying
+    text(presses) to find where each step's screen shows; answers the
+    frame after the last press."""
+    for step in steps:
+        trace = player.run(text(presses), frame + WAIT)
+        at = next((i for i in range(frame, len(trace)) if step.reached(trace[i])), None)
+        if at is None:
+            sys.exit(f"the road never reaches {step.name}")
+        frame = at + step.settle
+        for word in step.presses:
+            presses[frame] = word
+            frame += GAP
+        print(f"{step.name} at frame {at}", flush=True)
+    return frame
+
+
 def demo_frames(demo):
     return max(frame for frame, _ in demo) + 1
 
@@ -165,17 +200,7 @@ def main():
         seed = player.seed
 
         presses = {}
-        frame = 0
-        for step in ROAD:
-            trace = player.run(recording(presses, [], 0), frame + WAIT)
-            at = next((i for i in range(frame, len(trace)) if step.reached(trace[i])), None)
-            if at is None:
-                sys.exit(f"the road never reaches {step.name}")
-            frame = at + SETTLE
-            for word in step.presses:
-                presses[frame] = word
-                frame += GAP
-            print(f"{step.name} at frame {at}", flush=True)
+        frame = walk(player, ROAD, presses, 0, lambda p: recording(p, [], 0))
 
         trace = player.run(recording(presses, [], 0), frame + WAIT)
         start = next((i for i, line in enumerate(trace) if line["table"]), None)
@@ -183,13 +208,23 @@ def main():
             sys.exit("the road never reaches the table")
         shift = start - first_alone
         print(f"table at frame {start}", flush=True)
-        text = recording(presses, demo, shift, seed)
-        final = player.run(text, shift + 2800)
-        if final[-1]["score"] != score or not final[-1]["over"]:
-            sys.exit(f"the demo game ends with {final[-1]['score']} on the road, {score} alone")
+        # The demo game ends as it does alone; its result screen follows.
+        frame = shift + 2800
+        trace = player.run(recording(presses, demo, shift, seed), frame + WAIT)
+        over = next((i for i in range(start, len(trace)) if trace[i]["table"] and trace[i]["over"]), None)
+        if over is None or trace[over]["score"] != score:
+            sys.exit(f"the demo game ends with {trace[-1]['score']} on the road, {score} alone")
+        frame = walk(player, AFTER, presses, over, lambda p: recording(p, demo, shift, seed))
+
+        frames = frame + TAIL
+        text = recording(presses, demo, shift, seed, frames)
+        final = player.run(text, frames)
+        last = final[-1]
+        if last["screens"] != "-" or not last["table"] or last["over"] or last["score"] != 0:
+            sys.exit(f"the table does not start again: {last}")
         with open(out, "w") as f:
             f.write(text)
-        print(f"score {score}, {shift + 2800} frames")
+        print(f"score {score}, {frames} frames")
 
 
 if __name__ == "__main__":

@@ -178,8 +178,10 @@ void PlayTable::gameEnd(std::int64_t finalScore, std::int64_t bestOneMinute, std
     // screen tells why.
     const std::int32_t value = legalState <= 0 ? 0 : legalState;
     // The game object opens the result screen with the finish process;
-    // without one (tools, tests) the scores are still kept and sent.
-    if (auto* game = dynamic_cast<cLOMGame*>(gApplet.GetGame()))
+    // without one (tools, tests) or without the menus (a table played on
+    // its own) the scores are still kept and sent.
+    auto* game = dynamic_cast<cLOMGame*>(gApplet.GetGame());
+    if (game != nullptr && (screen == nullptr || screen->showsGameResults()))
       game->OnSingleGameEnd(*info, finalScore, bestOneMinute, scoreSpeed, value, false);
     else
       cZaruvidFinishSingleGameProcess::Create(info->contextId, finalScore, value, false);

@@ -46,6 +46,9 @@ class PlayTableScreen {
   // menu); false when no box could be opened: the table asks again next
   // frame.
   virtual bool openFactorySettingsWarning() { return false; }
+  // A finished single game is shown on the result screen (false: a table
+  // played without the menus, whose game end stays on the table).
+  virtual bool showsGameResults() { return true; }
 };
 
 // The host table as the player meets it: the table host plus the state of

@@ -200,6 +200,8 @@ GameFlowObject_Table* GameFlowObject_Table::CreateForFolder(const std::string& f
   const bool read = readTableInfo(Jy::PureString(root.c_str()), info);
   if (!read) info.dataPath = root.c_str();
   GameFlowObject_Table* state = Create(info, type);
+  // Played on its own, not from the menus: N starts the next game.
+  state->mPauseMenu.SetShowsGameResults(false);
   if (!read) {
     Jy::String reason;
     reason.format("%n has no readable meta/table.cfg", Jy::PureString(folder.c_str()));

@@ -26,6 +26,9 @@
 #include "jy/render/GlView.h"
 #include "menu/GUIMainMenuObject.h"
 #include "menu/GUIStarterObject.h"
+#include "menu/layers/LOMScreenLayer.h"
+#include "menu/result/SingleResultLBDesc.h"
+#include "menu/screens/SingleResultScreen.h"
 #include "online/GameServer.h"
 #include "online/GameServerTime.h"
 #include "platformlib/process/Online.h"
@@ -162,6 +165,42 @@ void summariseTable(sRunSummary& summary) {
     summary.tableStatistics.push_back(Utf8(table->GetStatName(i)) + ": " +
                                       Utf8(table->GetStatValue(i, false)) + " (all-time " +
                                       Utf8(table->GetStatValue(i, true)) + ")");
+  }
+}
+
+// The result screen, when it shows, for the closing lines.
+void summariseResultScreen(sRunSummary& summary) {
+  const Jy::SharedPointer<GUI::cGUILayer> layer = GUI::gGUI.GetGUILayerByName(Jy::PureString("Screens"));
+  auto* screens = dynamic_cast<cLOMScreenLayer*>(layer.get());
+  GUI::cGUIScreen* screen = screens != nullptr && screens->IsActive()
+                                ? screens->GetScreenByName(Jy::PureString("ResultScreen"))
+                                : nullptr;
+  auto* result = screen != nullptr && screen->IsActive()
+                     ? dynamic_cast<cSingleResultScreen*>(screen->GetHandler())
+                     : nullptr;
+  if (result == nullptr) return;
+  char line[256];
+  const std::int64_t score = result->GetProcess() ? result->GetProcess()->GetScoreCounter().gameScore : -1;
+  std::snprintf(line, sizeof line, "score %lld", static_cast<long long>(score));
+  summary.resultScreen.emplace_back(line);
+  cResultEventHandler& events = result->GetEvents();
+  for (std::int32_t i = 0; i < events.EventCount(); ++i) {
+    const cResultEventHandler::sEvent& event = events.GetEvent(i);
+    if (event.kind != cResultEventHandler::kScoreCount) continue;
+    std::snprintf(line, sizeof line, "counted %lld of %lld", static_cast<long long>(event.current),
+                  static_cast<long long>(event.target));
+    summary.resultScreen.emplace_back(line);
+  }
+  if (const SingleResultLBDesc* rows = result->GetList().get()) {
+    for (std::int32_t i = 0; i < rows->GetCount(); ++i) {
+      const SingleResultLBDesc::Entry& entry = rows->GetEntry(i);
+      const std::u16string name(reinterpret_cast<const char16_t*>(entry.name.text),
+                                static_cast<std::size_t>(entry.name.count));
+      std::snprintf(line, sizeof line, "row %d: %d %s %lld%s", i, entry.rank, Utf8(name).c_str(),
+                    static_cast<long long>(entry.score),
+                    i == rows->GetHighlightedRow() ? ", the player" : "");
+      summary.resultScreen.emplace_back(line);
+    }
   }
 }
 
@@ -323,6 +362,7 @@ bool runApplication(const Host::Options& options, sRunSummary& summary, std::str
   if (cGUIStarterObject* starter = cGUIStarterObject::Current())
     summary.starterFrames = starter->GetFrameCount();
   summariseTable(summary);
+  summariseResultScreen(summary);
   summariseTableList(summary);
   summariseGameServer(summary);
   // What telemetry holds is saved (and sent, while the server is there).
@@ -397,6 +437,7 @@ std::string describeRun(const sRunSummary& summary) {
     for (const std::string& statistic : summary.tableStatistics)
       text += "pinball: table: " + statistic + "\n";
   }
+  for (const std::string& result : summary.resultScreen) text += "pinball: result screen: " + result + "\n";
   if (!summary.tableList.empty()) {
     std::snprintf(line, sizeof line, "pinball: table list: %zu tables\n", summary.tableList.size());
     text += line;

@@ -79,6 +79,11 @@ struct sRunSummary {
   // The table's statistics (its ranked bookkeeping values), one line each:
   // the name, the value since the last reset and the all-time value.
   std::vector<std::string> tableStatistics;
+  // The result screen when it shows at the end of the run, one line each:
+  // the game's score, every count-up value (counted so far of its target)
+  // and every friends-list row (rank, name, score); empty when it does not
+  // show.
+  std::vector<std::string> resultScreen;
   Host::DisplayLink::EndReason endReason = Host::DisplayLink::EndReason::frameLimit;
   // The table list at the end of the run, one line a table in menu order;
   // empty when the program knows no table.

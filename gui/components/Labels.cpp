@@ -52,6 +52,16 @@ void cSimpleLabelComponent::SetupNodes() {
     mOwner.Hide();
 }
 
+void cSimpleLabelComponent::Activate() {
+  SetFlags(kFlagActive);
+  mOwner.Show();
+}
+
+void cSimpleLabelComponent::Deactivated() {
+  ClearFlags(kFlagActive);
+  if (mOwner.IsVisible()) mOwner.Hide();
+}
+
 void cSimpleLabelComponent::SetText(const Jy::PureUcs2& text) { GUI::detail::ShowLabelText(mOwner, text); }
 
 // ---------------------------------------------------------------- blinking label

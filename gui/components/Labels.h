@@ -13,9 +13,11 @@ class cSimpleLabelComponent : public cBasicGUIComponent {
   cSimpleLabelComponent(GUI::cGUIComponentGroup* group, const Jy::SharedPointer<cGUIJYMovie>& movie,
                         const Jy::PureString& path, std::int32_t id, bool markNode);
 
-  void Activate() override { SetFlags(kFlagActive); }
+  // Shown while active: a node marked by SetupNodes is skipped by its
+  // containers, so nothing else would show it.
+  void Activate() override;
   void Deactivate() override { ClearFlags(kFlagActive); }
-  void Deactivated() override { ClearFlags(kFlagActive); }
+  void Deactivated() override;
   void SetupNodes() override;
   // Texts shown in capitals are cut to 256 characters.
   void SetText(const Jy::PureUcs2& text);

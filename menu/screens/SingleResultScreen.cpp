@@ -149,7 +149,6 @@ void cSingleResultScreen::OnInitialize(Jy::LoadRepository&) {
       if (button != nullptr) row->AddChild(&button->GetLayoutObject());
     new cGUIAreaLayoutComponent(mComponents, movie, Jy::PureString("Root.Area"), kArea, row);
   }
-  if (mUseAutoNav && mNavigation != nullptr) mNavigation->mFirst = &restart->GetNavNode();
   mScreen->AutoRegisterTouchableComponents(true);
   mEvents.SetGroup(mComponents);
 }
@@ -157,6 +156,12 @@ void cSingleResultScreen::OnInitialize(Jy::LoadRepository&) {
 void cSingleResultScreen::OnPostInitialize() {
   mTable = nullptr;
   cDelayedActivationScreen::OnPostInitialize();
+  // Restart holds the first focus, before the chrome's Home and Back the
+  // base gave it: confirm after the count-up plays again.
+  auto* restart = mComponents != nullptr && mComponents->FindComponent(kRestart) >= 0
+                      ? dynamic_cast<cButtonSetButton*>(mComponents->GetComponent(kRestart))
+                      : nullptr;
+  if (restart != nullptr && mNavigation != nullptr) mNavigation->mFirst = &restart->GetNavNode();
 }
 
 void cSingleResultScreen::SetupNodes() {

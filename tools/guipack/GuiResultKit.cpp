@@ -8,11 +8,21 @@ namespace GuiPack {
 
 namespace {
 
-constexpr float kLineWidth = 3.6f;
-constexpr float kLineHeight = 0.42f;
-constexpr float kLeftX = -2.0f;
-constexpr float kRightX = 2.0f;
-constexpr float kRowHeight = 0.5f;
+// The menus' camera shows at least -2.25..2.25 each way: on a phone held
+// upright the panel stacks into that width, from the score at the top over
+// the count-up rows and the friends list down to the buttons.
+constexpr float kLineWidth = 4.2f;
+constexpr float kLineHeight = 0.3f;
+constexpr float kTopY = 3.65f;
+constexpr float kRowsY = 2.85f;
+constexpr float kRowStep = 0.34f;
+constexpr float kRowHeight = 0.34f;
+constexpr float kListY = -1.45f;
+constexpr float kButtonsY = -3.45f;
+constexpr float kButtonStep = 1.1f;
+// The shared 2-unit button, shrunk to fit four across.
+constexpr float kButtonScale = 0.45f;
+constexpr float kIconSize = 0.6f;
 
 JyTool::ModelFile frameModel(const std::string& root) {
   JyTool::ModelFile m;
@@ -32,28 +42,33 @@ void rect(JyTool::ModelFile& m, const std::string& name, float width, float x, f
 JyTool::ModelFile rootModel() {
   JyTool::ModelFile m = frameModel("result_root");
   dummy(m, "PanelAt", 0.0f, 0.0f, 0.1f);
-  for (int i = 0; i < 4; ++i)
-    dummy(m, "Button" + std::to_string(i + 1) + "At", -3.0f + 2.0f * static_cast<float>(i), -3.1f, 0.4f);
+  for (int i = 0; i < 4; ++i) {
+    JyTool::Matrix& at =
+        JyTool::addChild(m.root, JyTool::Node{}, "Button" + std::to_string(i + 1) + "At").local;
+    at = JyTool::translation(kButtonStep * (static_cast<float>(i) - 1.5f), kButtonsY, 0.4f);
+    at[0] = at[5] = at[10] = kButtonScale;
+  }
   addCamera(m, "Cam_GUI");
   return m;
 }
 
 JyTool::ModelFile resultModel() {
   JyTool::ModelFile m =
-      quadsModel("result", {{"icon", "result_icon", "gui_table_icon.jyt", 0.9f, 0.9f, 0.2f}});
-  // The icon quad's own space sits top right, above the list.
+      quadsModel("result", {{"icon", "result_icon", "gui_table_icon.jyt", kIconSize, kIconSize, 0.2f}});
+  // The icon quad's own space sits top right, beside the score.
+  const float iconX = kLineWidth / 2.0f - kIconSize / 2.0f;
   for (JyTool::Node& child : m.root.children)
-    if (child.name && *child.name == "icon") child.local = JyTool::translation(3.4f, 3.4f, 0.2f);
-  rect(m, "ScoreArea", kLineWidth, kLeftX, 3.5f);
-  rect(m, "MsgArea", kLineWidth, kLeftX, 3.0f);
+    if (child.name && *child.name == "icon") child.local = JyTool::translation(iconX, kTopY, 0.2f);
+  rect(m, "ScoreArea", kLineWidth - kIconSize, -kIconSize / 2.0f, kTopY);
+  rect(m, "MsgArea", kLineWidth, 0.0f, kTopY - 0.4f);
   for (int i = 0; i < kResultRows; ++i) {
-    const float y = 2.4f - 0.5f * static_cast<float>(i);
-    rect(m, "Caption" + std::to_string(i + 1), kLineWidth * 0.5f, kLeftX - kLineWidth * 0.25f, y);
-    rect(m, "Value" + std::to_string(i + 1), kLineWidth * 0.5f, kLeftX + kLineWidth * 0.25f, y);
+    const float y = kRowsY - kRowStep * static_cast<float>(i);
+    rect(m, "Caption" + std::to_string(i + 1), kLineWidth * 0.5f, -kLineWidth * 0.25f, y);
+    rect(m, "Value" + std::to_string(i + 1), kLineWidth * 0.5f, kLineWidth * 0.25f, y);
   }
-  rect(m, "WizardMsgArea", kLineWidth, kLeftX, 2.4f - 0.5f * static_cast<float>(kResultRows));
-  rect(m, "LBMsgArea", kLineWidth, kRightX, -1.6f);
-  dummy(m, "ListAt", kRightX, 1.2f, 0.3f);
+  rect(m, "WizardMsgArea", kLineWidth, 0.0f, kRowsY - kRowStep * static_cast<float>(kResultRows));
+  rect(m, "LBMsgArea", kLineWidth, 0.0f, kListY);
+  dummy(m, "ListAt", 0.0f, kListY, 0.3f);
   return m;
 }
 
@@ -62,7 +77,7 @@ JyTool::ModelFile listModel() {
   const float height = kRowHeight * static_cast<float>(kResultListRows);
   JyTool::addChild(m.root, JyTool::Node::rectangle(height, kLineWidth), "Area");
   JyTool::addChild(m.root, JyTool::Node::rectangle(kLineHeight, kLineWidth), "Title").local =
-      JyTool::translation(0.0f, height / 2.0f + 0.55f, 0.0f);
+      JyTool::translation(0.0f, height / 2.0f + kRowHeight * 0.6f, 0.0f);
   for (int i = 0; i < kResultListRows; ++i) {
     const float y = height / 2.0f - kRowHeight * (static_cast<float>(i) + 0.5f);
     dummy(m, "Row" + std::to_string(i + 1) + "At", 0.0f, y, 0.1f);
@@ -77,10 +92,10 @@ JyTool::ModelFile rowModel() {
   const float left = -kLineWidth / 2.0f;
   JyTool::addChild(m.root, JyTool::Node::rectangle(kLineHeight, 0.5f), "RankArea").local =
       JyTool::translation(left + 0.25f, 0.0f, 0.0f);
-  JyTool::addChild(m.root, JyTool::Node::rectangle(kLineHeight, 2.0f), "NameArea").local =
-      JyTool::translation(left + 1.0f, 0.0f, 0.0f);
-  JyTool::addChild(m.root, JyTool::Node::rectangle(kLineHeight, 1.3f), "ScoreArea").local =
-      JyTool::translation(kLineWidth / 2.0f - 0.65f, 0.0f, 0.0f);
+  JyTool::addChild(m.root, JyTool::Node::rectangle(kLineHeight, 2.2f), "NameArea").local =
+      JyTool::translation(left + 0.5f + 1.1f, 0.0f, 0.0f);
+  JyTool::addChild(m.root, JyTool::Node::rectangle(kLineHeight, 1.5f), "ScoreArea").local =
+      JyTool::translation(kLineWidth / 2.0f - 0.75f, 0.0f, 0.0f);
   return m;
 }
 

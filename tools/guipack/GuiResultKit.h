@@ -1,7 +1,8 @@
 #pragma once
 
-// The result screen's kit in gui.jyp (GUI units; the kit's camera spans
-// -4..4 across and up):
+// The result screen's kit in gui.jyp (GUI units, laid out within the
+// menus' camera's -2.25..2.25 each way; the buttons shrunk to fit four
+// across):
 //
 //   gui_result_root.jym   root "result_root": the camera "Cam_GUI", the
 //                         panel's "PanelAt" and the buttons' "Button1At" ..

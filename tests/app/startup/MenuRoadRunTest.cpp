@@ -2,10 +2,13 @@
 // real program with no table named: from a new player's start-up through
 // the splash, the legal terms (accepted) and the main menu into the demo
 // table by the loading screen, then the demo game, which ends with the
-// score it has when played on its own with --table. Two runs trace every
-// frame alike; a picture is kept at each step of the road.
+// score it has when played on its own with --table, then its result screen,
+// which counts that score up and whose Restart starts the table again. Two
+// runs trace every frame alike; a picture is kept at each step of the road
+// and of the count-up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -53,16 +56,58 @@ std::vector<Menus> menusOf(const std::string& trace) {
   return out;
 }
 
+// The frames the road runs, from its "# frames N" line; -1 without.
+long long framesOf(const std::string& recording) {
+  const std::string key = "\n# frames ";
+  const std::size_t at = recording.find(key);
+  return at == std::string::npos ? -1 : std::stoll(recording.substr(at + key.size()));
+}
+
+// The frames of the road's pad presses (a non-zero button word).
+std::vector<long long> pressesOf(const std::string& recording) {
+  std::vector<long long> out;
+  for (const std::string& line : lines(recording)) {
+    const std::vector<std::string> f = ProgramRun::fields(line);
+    if (f.size() >= 9 && f[0][0] >= '0' && f[0][0] <= '9' && f[8] != "0") out.push_back(std::stoll(f[0]));
+  }
+  return out;
+}
+
+// A traced table frame's game: the score and whether the game is over.
+struct Game {
+  long long score = -1;
+  bool over = false;
+};
+
+Game gameOf(const std::string& line) {
+  const std::size_t menus = line.find('<');
+  std::string body = line.substr(0, std::min(line.find('{'), menus));
+  const std::size_t balls = body.rfind(']');
+  const std::vector<std::string> f =
+      ProgramRun::fields(balls == std::string::npos ? std::string() : body.substr(balls + 1));
+  // The score, run, balls left, player, players and game over.
+  if (f.size() < 6) return {};
+  return {std::stoll(f[0]), f[5] == "1"};
+}
+
+std::vector<std::string> frameLines(const std::string& trace) {
+  std::vector<std::string> out;
+  for (const std::string& line : lines(trace))
+    if (!line.empty() && line[0] != '#') out.push_back(line);
+  return out;
+}
+
 class MenuRoadRun : public ProgramRun::Fixture {};
 
-TEST_F(MenuRoadRun, TheRoadThroughTheMenusEndsInTheDemoGameWithItsOwnScore) {
+TEST_F(MenuRoadRun, TheRoadThroughTheMenusPlaysTheDemoGameCountsItsScoreAndRestarts) {
   const std::string road = readFile(PINBALL_MENU_ROAD);
   const std::string demo = readFile(PINBALL_DEMO_RECORDING);
   ASSERT_EQ(road.rfind("pinball-input 2\n", 0), 0u);
   ASSERT_NE(road.find("\nseed "), std::string::npos) << "the demo game's seed";
-  // The demo game is the road's tail: the road runs as many frames longer
-  // as its game starts later.
-  const long long frames = lastFrameOf(road) - lastFrameOf(demo) + ProgramRun::kDemoGameFrames;
+  // The demo game and the result screen after it run to the road's end.
+  const long long frames = framesOf(road);
+  ASSERT_GT(frames, lastFrameOf(road));
+  ASSERT_GT(lastFrameOf(road), lastFrameOf(demo));
   ASSERT_GT(frames, ProgramRun::kDemoGameFrames);
 
   // The demo game on its own.
@@ -75,15 +120,16 @@ TEST_F(MenuRoadRun, TheRoadThroughTheMenusEndsInTheDemoGameWithItsOwnScore) {
   ASSERT_NE(scoreAt, std::string::npos) << output;
   const std::string alone = output.substr(scoreAt, output.find('\n', scoreAt) - scoreAt);
   EXPECT_NE(alone.find(", game over"), std::string::npos) << alone;
+  const long long score = std::stoll(alone.substr(std::string("pinball: table: score ").size()));
 
-  const auto roadRun = [&](int index, const std::string& extra, std::string& out) {
-    return ProgramRun::runPinball("--headless --frames " + std::to_string(frames) +
+  const auto roadRun = [&](int index, long long runFrames, const std::string& extra, std::string& out) {
+    return ProgramRun::runPinball("--headless --frames " + std::to_string(runFrames) +
                                       " --size 180x320 --input '" PINBALL_MENU_ROAD "' --trace '" + dir_ +
                                       "/road" + std::to_string(index) + ".trace'" + extra,
                                   dir_ + "/road.out", out, dir_ + "/home" + std::to_string(index));
   };
   std::string first;
-  ASSERT_EQ(roadRun(0, "", first), 0) << first;
+  ASSERT_EQ(roadRun(0, frames, "", first), 0) << first;
   const std::string trace = readFile(dir_ + "/road0.trace");
   const std::vector<Menus> menus = menusOf(trace);
   ASSERT_EQ(menus.size(), static_cast<std::size_t>(frames));
@@ -101,34 +147,63 @@ TEST_F(MenuRoadRun, TheRoadThroughTheMenusEndsInTheDemoGameWithItsOwnScore) {
   }
   // The road starts from a new player's home: the legal terms are asked
   // over the main menu's first screen and accepted before PLAY.
-  EXPECT_EQ(steps,
-            (std::vector<std::string>{"start-up -", "menu starter -", "splash -", "main menu StartupScreen",
-                                      "main menu SpecialMsgBoxPopup", "main menu StartupScreen",
-                                      "main menu LoadingScreen", "table -"}));
-  // The demo game ends as it does on its own.
-  EXPECT_NE(first.find(alone + "\n"), std::string::npos) << alone << "\n" << first;
+  EXPECT_EQ(steps, (std::vector<std::string>{"start-up -", "menu starter -", "splash -",
+                                             "main menu StartupScreen", "main menu SpecialMsgBoxPopup",
+                                             "main menu StartupScreen", "main menu LoadingScreen", "table -",
+                                             "table ResultScreen", "table -"}));
+  ASSERT_EQ(stepFrames.size(), 10u);
+  // The demo game ends as it does on its own, and the result screen opens
+  // on it.
+  const std::vector<std::string> traced = frameLines(trace);
+  const long long resultAt = stepFrames[8];
+  const Game ended = gameOf(traced[static_cast<std::size_t>(resultAt - 1)]);
+  EXPECT_EQ(ended.score, score);
+  EXPECT_TRUE(ended.over);
   EXPECT_NE(first.find("pinball: table: \"Demo Table\"\n"), std::string::npos) << first;
+  // Confirm on the result screen started a new game.
+  const Game restarted = gameOf(traced.back());
+  EXPECT_EQ(restarted.score, 0);
+  EXPECT_FALSE(restarted.over);
+  EXPECT_NE(first.find("pinball: table: score 0, balls left 3"), std::string::npos) << first;
 
-  // The same road again, a picture kept a little into each step: the same
-  // trace, and a picture of each step unlike the others.
+  // The same road again up to the result screen's first press, a picture
+  // kept a little into each step before it and during the count-up: the
+  // same trace so far, a picture of each step unlike the others, and the
+  // result screen counted the game's score.
+  long long press = -1;
+  for (const long long frame : pressesOf(road))
+    if (frame > resultAt && press < 0) press = frame;
+  ASSERT_GT(press, resultAt + 60);
+  std::vector<long long> shotFrames(stepFrames.begin(), stepFrames.begin() + 9);
+  for (long long& frame : shotFrames) frame += 10;
+  // The count-up under way, then its end with the friends list.
+  shotFrames.push_back(resultAt + 60);
+  shotFrames.push_back(press - 1);
   std::string shots;
-  for (std::size_t i = 0; i < stepFrames.size(); ++i)
-    shots += (i == 0 ? "" : ",") + std::to_string(stepFrames[i] + 10);
+  for (std::size_t i = 0; i < shotFrames.size(); ++i)
+    shots += (i == 0 ? "" : ",") + std::to_string(shotFrames[i]);
   std::string second;
-  ASSERT_EQ(roadRun(1, " --screenshot-at " + shots + " --screenshot '" + dir_ + "/road.png'", second), 0)
+  ASSERT_EQ(roadRun(1, press, " --screenshot-at " + shots + " --screenshot '" + dir_ + "/road.png'", second),
+            0)
       << second;
-  EXPECT_EQ(readFile(dir_ + "/road1.trace"), trace);
+  const std::string secondTrace = readFile(dir_ + "/road1.trace");
+  EXPECT_EQ(secondTrace, trace.substr(0, secondTrace.size()));
+  EXPECT_EQ(frameLines(secondTrace).size(), static_cast<std::size_t>(press));
+  const std::string counted = "pinball: result screen: score " + std::to_string(score) +
+                              "\npinball: result screen: counted " + std::to_string(score) + " of " +
+                              std::to_string(score) + "\n";
+  EXPECT_NE(second.find(counted), std::string::npos) << second;
   std::set<std::string> pictures;
-  for (const long long frame : stepFrames) {
-    const std::string path = dir_ + "/road-" + std::to_string(frame + 10) + ".png";
+  for (const long long frame : shotFrames) {
+    const std::string path = dir_ + "/road-" + std::to_string(frame) + ".png";
     PictureFile picture;
     std::string error;
     ASSERT_TRUE(picture.load(path, error)) << error;
     pictures.insert(readFile(path));
   }
   // Start-up and the menu starter show the same black; every other step
-  // shows its own picture.
-  EXPECT_GE(pictures.size(), stepFrames.size() - 1);
+  // and the count-up's two moments show their own picture.
+  EXPECT_GE(pictures.size(), shotFrames.size() - 1);
 }
 
 }  // namespace

@@ -135,13 +135,18 @@ TEST_F(LabelsTest, ABlinkingLabelPulsesBetweenItsAlphas) {
   EXPECT_FALSE(MovieTest::must(label->GetOwner().GetNode()).IsVisible());
 }
 
-TEST_F(LabelsTest, ASimpleLabelMarksItsNodeOnlyWhenAsked) {
+TEST_F(LabelsTest, ASimpleLabelMarksItsNodeOnlyWhenAskedAndShowsWhileActive) {
   for (const bool mark : {true, false}) {
     auto* label = new cSimpleLabelComponent(group.get(), movie, Jy::PureString("Root.Caption"), 1, mark);
     label->SetupNodes();
     cGUIJYMovieNode& node = MovieTest::must(label->GetOwner().GetNode());
     EXPECT_FALSE(node.IsVisible()) << mark;
     EXPECT_EQ(node.HasFlag(cGUIJYMovieNode::kFlagHiddenByConfig), mark);
+    // Shown while active, marked or not: its containers skip a marked one.
+    label->Activate();
+    EXPECT_TRUE(node.IsVisible()) << mark;
+    label->Deactivated();
+    EXPECT_FALSE(node.IsVisible()) << mark;
     // The next case starts from an unmarked node.
     node.SetFlag(cGUIJYMovieNode::kFlagHiddenByConfig, false);
     group = std::make_unique<GUI::cGUIComponentGroup>();

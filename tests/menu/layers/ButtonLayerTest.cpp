@@ -136,6 +136,21 @@ class ButtonLayerTest : public JyTest::GlFixture {
   cButtonLayer* layer = nullptr;
 };
 
+// The program ends with the row still shown (a result screen over the
+// table): only the GUI root is destroyed. The holder's layers give their
+// models back while the graphics library that lent them is alive.
+TEST_F(ButtonLayerTest, ARowStillShownGoesWithTheGUIRootBeforeItsLibrary) {
+  Set set = TwoButtons();
+  ASSERT_TRUE(showSet(set));
+  host->removeFrom();
+  host.reset();
+  GUI::gGUI.Destroy();
+  // The root owned the holder and its layers.
+  holder = nullptr;
+  layer = nullptr;
+  EXPECT_EQ(GUI::gGUI.GetParamHolder(), nullptr);
+}
+
 TEST_F(ButtonLayerTest, AnIdenticalSetStaysAndOneChangedCaptionByteRebuildsAfterTheOut) {
   Set shown = TwoButtons();
   ASSERT_TRUE(showSet(shown));

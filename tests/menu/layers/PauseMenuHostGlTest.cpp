@@ -13,6 +13,7 @@
 #include "menu/screens/LoadingScreen.h"
 #include "platformlib/core/Event.h"
 #include "platformlib/process/ProcessManager.h"
+#include "table/Controller.h"
 #include "tests/menu/layers/PackageHolder.h"
 
 namespace {
@@ -28,8 +29,8 @@ class PauseMenuHostGl : public MenuTest::PackageGlFixture {
  protected:
   PauseMenuHostGl() : MenuTest::PackageGlFixture(16) {}
 
-  void Load(cGUIPauseMenuObject& host) {
-    host.CreateFrom(Jy::PureString("pause_menu_test.cfg"));
+  void Load(cGUIPauseMenuObject& host, const char* cfg = "pause_menu_test.cfg") {
+    host.CreateFrom(Jy::PureString(cfg));
     host.addTo(holder->loads);
     Jy::bitmapRepository.loadTextures_(nullptr, false);
     host.upload();
@@ -185,6 +186,47 @@ TEST_F(PauseMenuHostGl, LeavingForTheMainMenuGoesThroughTheLoadingScreen) {
   ASSERT_NE(loading, nullptr);
   EXPECT_NE(loading->GetGFObject(), nullptr);
   EXPECT_FALSE(loading->HasStartedChange());
+  Unload(host);
+}
+
+// The running table's own menu: its main screen layer shows the end of a
+// game but holds no pause screens yet, so a pause is the host's own (the
+// layer stays closed, the display is covered, confirm resumes); the result
+// screen, opened on the layer, pauses the table as a pause screen does.
+TEST_F(PauseMenuHostGl, APauseMenuWithoutPauseScreensPausesUnderTheHostsShade) {
+  cGUIPauseMenuObject host;
+  Load(host, "pause_menu.cfg");
+  cLOMScreenLayer* layer = host.GetMainScreenLayer();
+  ASSERT_NE(layer, nullptr);
+  ASSERT_GE(layer->FindScreenByName(Jy::PureString("ResultScreen")), 0);
+  ASSERT_LT(layer->FindScreenByName(Jy::PureString("PauseScreen")), 0);
+  for (const bool avatar : {false, true}) {
+    SCOPED_TRACE(avatar ? "avatar" : "pause");
+    if (avatar) {
+      host.OnPauseToAvatar();
+    } else {
+      host.OnPause();
+    }
+    EXPECT_TRUE(host.IsTablePaused());
+    EXPECT_FALSE(layer->IsActive());
+    EXPECT_EQ(host.GetRenderTargetFlags(), 4101u);
+    Frames(host, 2);
+    EXPECT_FALSE(host.GetHud()->IsActive());
+    controller.activeNode = &controller.nodes[0];
+    controller.nodes[0].buttonsPressed = cGUIPauseMenuObject::kConfirmButton;
+    host.process(kFrame);
+    controller.nodes[0].buttonsPressed = 0;
+    EXPECT_FALSE(host.IsTablePaused());
+    Frames(host, 2);
+    EXPECT_TRUE(host.GetHud()->IsActive());
+    EXPECT_EQ(host.GetRenderTargetFlags(), 1u);
+  }
+  host.Activate(Jy::PureString("ResultScreen"), 0x80);
+  Frames(host, 2);
+  EXPECT_EQ(Current(host), "ResultScreen");
+  EXPECT_TRUE(host.IsTablePaused());
+  EXPECT_FALSE(host.GetHud()->IsActive());
+  EXPECT_EQ(host.GetRenderTargetFlags(), 4101u);
   Unload(host);
 }
 

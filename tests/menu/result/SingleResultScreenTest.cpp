@@ -147,6 +147,8 @@ class ResultScreen : public MenuTest::MenuGlFixture {
     screen->GetComponentGroup().Activate();
     handler->Activate(flags);
     handler->StartActivation();
+    // As the screen's own activation does: the focus takes its first node.
+    screen->GetNavigationLayout().OnActivate();
   }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) {
@@ -205,12 +207,13 @@ TEST_F(ResultScreen, TheCountUpWaitsForTheGamesProcessThenConfirmCompletesItAndA
   EXPECT_EQ(Label(cSingleResultScreen::kSumScore), "= 5,500,000");
   EXPECT_EQ(Label(cSingleResultScreen::kSuperScoreScore), "= 5");
   ASSERT_TRUE(handler->GetProcess());
-  // Once the focus shows, confirm restarts (through the focused Restart
-  // button where there is one).
-  for (int press = 0; press < 3 && handler->GetProcess(); ++press) {
-    EXPECT_TRUE(Confirm());
-    for (int i = 0; i < 60 && handler->GetProcess(); ++i) screen->GetComponentGroup().Update(1.0f / 60.0f);
-  }
+  // The next confirm shows the focus, which starts on Restart (not on the
+  // chrome's Home or Back); the one after restarts through it.
+  EXPECT_TRUE(Confirm());
+  EXPECT_EQ(screen->GetFocusedComponentId(), cSingleResultScreen::kRestart);
+  EXPECT_TRUE(handler->GetProcess()) << "only the focus showed";
+  EXPECT_TRUE(Confirm());
+  for (int i = 0; i < 60 && handler->GetProcess(); ++i) screen->GetComponentGroup().Update(1.0f / 60.0f);
   EXPECT_FALSE(handler->GetProcess()) << "restarting lets the game's process go";
 }
 
