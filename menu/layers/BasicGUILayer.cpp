@@ -12,6 +12,8 @@
 #include "jy/render/Graphics.h"
 #include "menu/LOMMenuObject.h"
 #include "menu/hud/InGameStickComponent.h"
+#include "menu/infopane/ChallengePane.h"
+#include "menu/infopane/VedezizAvedPane.h"
 #include "menu/layers/ButtonLayer.h"
 #include "menu/layers/DemoButtonsHandler.h"
 #include "menu/layers/DemoListHandler.h"
@@ -38,6 +40,8 @@ void EnsureMenuLayerClassesLinked() {
   EnsureHudComponentsLinked();
   EnsurePopupScreenLayerLinked();
   EnsureInfoPaneLinked();
+  EnsureChallengePaneLinked();
+  EnsureVedezizAvedPaneLinked();
 }
 
 RTI_DEFINE_CLASS(cBasicGUILayerHandler)
