@@ -51,6 +51,7 @@ class cFriendScorePane : public cInfoPane {
   const cGUIJYTexture& GetAvatar() const { return mAvatar; }
   cSimpleLabelComponent* GetLabel(std::int32_t id) const;
   const cGUIJYMovieNodeOwner& GetChampion() const { return mChampion; }
+  const cGUIJYMovieNodeOwner& GetAvatarIcon() const { return mAvatarIcon; }
 
   // How far below the other a score is, for showing: never negative, never
   // wrapping, at least 1.

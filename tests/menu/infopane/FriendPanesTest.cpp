@@ -15,6 +15,7 @@
 #include "gui/font/RenderableTextObject.h"
 #include "gui/movie/GUIJYMovieNode.h"
 #include "gui/movie/GUIJYSurfaceNodes.h"
+#include "jy/core/EngineClock.h"
 #include "menu/infopane/ChallengePane.h"
 #include "menu/infopane/VedezizAvedPane.h"
 #include "online/OnlinePlayer.h"
@@ -22,6 +23,7 @@
 #include "online/TextureManager.h"
 #include "platformlib/process/ProcessManager.h"
 #include "tests/menu/infopane/InfoPaneFixture.h"
+#include "tests/support/ScriptedPlayerAccount.h"
 
 namespace InfoPaneTest {
 namespace {
@@ -86,6 +88,8 @@ class FriendPanesTest : public Fixture {
     gTableInfoHolder.GetCreateTableInfo(1).leaderboardIdAllTime = kBoard;
     gTableInfoHolder.GetCreateTableInfo(2).leaderboardIdAllTime = kBoard + 1;
     friends = FriendsLBInfoHolder::Get();
+    // The lists come from the tests alone: the cache never fetches.
+    friends->Unregister();
   }
   void TearDown() override {
     if (king.Get() != nullptr) {
@@ -101,10 +105,12 @@ class FriendPanesTest : public Fixture {
     friends->Shutdown_AtExit();
     friends->Unregister();
     friends = nullptr;
-    TextureManager* avatars = TextureManager::Get();
+    PPtr<TextureManager> avatars = TextureManager::Get();
     avatars->Shutdown_AtExit();
     avatars->Unregister();
-    for (int i = 0; i < 3; ++i) PlatformLib::gProcessManager.Update();
+    avatars = nullptr;
+    account.deliverPending();
+    MenuTest::SettleProcesses();
     userProfile.ResetToDefault();
     cOnlinePlayer::Install(previousPlayer);
     Fixture::TearDown();
@@ -139,6 +145,10 @@ class FriendPanesTest : public Fixture {
     return static_cast<cFriendScorePane*>(layer->GetFocusedHandler());
   }
 
+  // The platform's side of avatar loads.
+  Jy::ScopedVirtualClock clock;
+  AppTest::ScriptedPlayerAccount account;
+  Host::ScopedPlayerAccount installed{account};
   FakeOnlinePlayer player;
   cOnlinePlayer* previousPlayer = nullptr;
   PPtr<FriendsLBInfoHolder> friends;
@@ -293,6 +303,33 @@ TEST_F(FriendPanesTest, TheChallengeStaysWithItsTableAndFollowsTheNetwork) {
   Serve(kBoard + 1, {{"c", 50}, {"me", 10}}, 3.0);  // a newer list
   ASSERT_TRUE(Until([&] { return pane->GetType() == cChallengePane::kFriendToBeat; }, 30));
   EXPECT_EQ(pane->GetNeededScore(), 40);
+}
+
+TEST_F(FriendPanesTest, TheChallengersAvatarComesThroughTheAvatarCache) {
+  const OnlineID challenger(Jy::PureString("a"));
+  account.players.push_back(Host::AccountPlayer{"G:" + std::to_string(challenger.id), "Na"});
+  Serve(kBoard, {{"a", 1000}, {"me", 400}}, 1.0);
+  Load("info_pane_test_layers.cfg");
+  cInfoPaneLayer* layer = Layer("InfoPaneChallenge");
+  ASSERT_TRUE(Show(layer));
+  auto* pane = static_cast<cChallengePane*>(Pane(layer));
+  ASSERT_TRUE(Until([&] { return pane->GetState() == cChallengePane::kShowing; }, 30));
+  auto* icon = pane->GetAvatarIcon().AsPlane();
+  ASSERT_NE(icon, nullptr);
+  EXPECT_TRUE(pane->IsAvatarPending());
+  EXPECT_NE(icon->GetCurrentTexture(), &pane->GetAvatar()) << "the default until the picture comes";
+  ASSERT_TRUE(Until(
+      [&] {
+        clock.advanceMilliseconds(100);
+        PlatformLib::gProcessManager.Update();
+        account.deliverPending();
+        return !pane->IsAvatarPending();
+      },
+      60));
+  Frame();
+  EXPECT_FALSE(pane->IsLoading());
+  EXPECT_EQ(icon->GetCurrentTexture(), &pane->GetAvatar());
+  EXPECT_TRUE(Visible(pane->GetAvatarIcon()));
 }
 
 TEST_F(FriendPanesTest, ATableNotYetAvailableIsNotRankedWithoutLoading) {
