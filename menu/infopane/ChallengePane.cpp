@@ -35,25 +35,6 @@ void cChallengePane::InitClass(cClassRTIBase* rti, cChallengePane*) {
 
 namespace {
 
-std::string ContentPath(const Jy::PureString& root, const char* tail) {
-  const std::string base =
-      root.length > 0 ? std::string(root.data, static_cast<std::size_t>(root.length)) : "Root";
-  return base + "." + tail;
-}
-
-Jy::Ucs2 Text(const Jy::PureString& key) {
-  const GUI::cGUIParamHolder* holder = GUI::gGUI.GetParamHolder();
-  if (holder == nullptr) return Jy::Ucs2();
-  return Jy::Ucs2(key.length > 0 ? holder->GetText(key) : holder->GetEmptyText());
-}
-
-// Scores in full, however large.
-BufferedUcs2 Score(std::int64_t score) {
-  BufferedUcs2 text;
-  getScoreString(score, text, std::numeric_limits<std::int64_t>::max());
-  return text;
-}
-
 Jy::Ucs2 TableName(std::int32_t contextId) {
   Jy::Ucs2 name;
   const Jy::SharedPointer<cTableInfoBase> record = gTableInfoHolder.FindTableInfoPtrByContextID(contextId);
@@ -70,6 +51,16 @@ bool IsInternet() {
 }
 
 }  // namespace
+
+using InfoPaneParts::ContentPath;
+
+Jy::Ucs2 cFriendScorePane::Text(const Jy::PureString& key) { return InfoPaneParts::StringTableText(key); }
+
+BufferedUcs2 cFriendScorePane::Score(std::int64_t score) {
+  BufferedUcs2 text;
+  getScoreString(score, text, std::numeric_limits<std::int64_t>::max());
+  return text;
+}
 
 // ---------------------------------------------------------------- shared
 
@@ -191,6 +182,17 @@ void cFriendScorePane::ShowTexts(const Jy::PureUcs2* top, const Jy::PureUcs2* bo
   if (mTopBonusText.IsValid()) mTopBonusText.SetScaleText(empty, -1.0f, 12.0f);
 }
 
+void cFriendScorePane::ShowNotice(const Jy::PureUcs2& center) {
+  ShowTexts(nullptr, nullptr, &center);
+  HideAvatarBG(true);
+}
+
+void cFriendScorePane::ShowFriend(const Jy::PureUcs2* top, const Jy::PureUcs2* bottom, bool champion) {
+  ShowTexts(top, bottom, nullptr);
+  if (champion && mChampion.IsValid()) mChampion.Show();
+  ShowAvatarBG();
+}
+
 Jy::Ucs2 cFriendScorePane::OfflineText() const { return Text(IsInternet() ? mSignInKey : mOfflineKey); }
 
 void cFriendScorePane::OnPreRender() {
@@ -224,7 +226,7 @@ void cChallengePane::OnPostInitialize() {
 }
 
 Jy::PureUcs2 cChallengePane::GetHeaderText() const {
-  const_cast<cChallengePane*>(this)->mHeader = Text(Jy::PureString("CHALLENGE_TITLE"));
+  mHeader = Text(Jy::PureString("CHALLENGE_TITLE"));
   return mHeader;
 }
 
@@ -236,6 +238,16 @@ void cChallengePane::Reset() {
   mNode = nullptr;
   mNodeStamp = 0.0;
   ResetAvatar();
+}
+
+void cChallengePane::ReadAgain() {
+  // The table stays, so that a newer list read while no table is looked at
+  // still finds its board.
+  const std::int32_t table = mContextId;
+  const std::int32_t board = mLeaderboard;
+  Reset();
+  mContextId = table;
+  mLeaderboard = board;
 }
 
 bool cChallengePane::IsScreenActive() const { return mScreen != nullptr && mScreen->IsActive(); }
@@ -305,7 +317,7 @@ void cChallengePane::ProcessPane(bool online, std::int32_t contextId, std::int32
     }
     case kWaitingToShow:
       if (NodeIsNewer()) {
-        Reset();
+        ReadAgain();
         return;
       }
       if (!IsScreenActive()) return;
@@ -321,12 +333,7 @@ void cChallengePane::ProcessPane(bool online, std::int32_t contextId, std::int32
       mLoading = false;
       CheckAvatar();
       if (NodeIsNewer()) {
-        // The table stays: only the list is read again.
-        const std::int32_t table = mContextId;
-        const std::int32_t board = mLeaderboard;
-        Reset();
-        mContextId = table;
-        mLeaderboard = board;
+        ReadAgain();
         ProcessPane(online, contextId, tableIndex);
       } else if (IsScreenActive() && mNode.Get() != nullptr) {
         mNode = FriendsLBInfoHolder::Get()->GetLBData(mNode->mView, kShownAge);
@@ -351,61 +358,45 @@ void cChallengePane::SetType(std::uint8_t type, bool force) {
   const Jy::Ucs2 tableName = TableName(mContextId);
   switch (type) {
     case 0:
-    case kLoading: {
-      const Jy::Ucs2 center = Text(Jy::PureString("CHALLENGER_LOAD"));
-      const Jy::PureUcs2 view = center;
-      ShowTexts(nullptr, nullptr, &view);
+    case kLoading:
+      ShowNotice(Text(Jy::PureString("CHALLENGER_LOAD")));
       mLoading = true;
-      HideAvatarBG(true);
       break;
-    }
     case kAlone:
-    case kNotRanked: {
-      const Jy::Ucs2 center =
-          Text(Jy::PureString(type == kAlone ? "CHALLENGER_NOFRIENDS" : "CHALLENGER_NOT_RANKED_YET"));
-      const Jy::PureUcs2 view = center;
-      ShowTexts(nullptr, nullptr, &view);
-      HideAvatarBG(true);
+      ShowNotice(Text(Jy::PureString("CHALLENGER_NOFRIENDS")));
       break;
-    }
+    case kNotRanked:
+      ShowNotice(Text(Jy::PureString("CHALLENGER_NOT_RANKED_YET")));
+      break;
     case kFriendToBeat: {
       const BufferedUcs2 score = Score(mScore);
       const BufferedUcs2 needed = Score(mNeeded);
       Jy::Ucs2 bottom;
       bottom.format(Text(Jy::PureString("CHALLENGER_NEED_SCORE")), mName.view(), Jy::PureUcs2(needed));
-      const Jy::PureUcs2 bottomView = bottom;
-      Jy::Ucs2 top;
-      Jy::Ucs2 bonus;
+      // With a bonus line the top text comes in two parts.
       const bool split = mTopBonusText.IsValid();
+      Jy::Ucs2 top;
       top.format(Text(Jy::PureString(split ? "CHALLENGER_NEED_SCORE_01_PART1" : "CHALLENGER_NEED_SCORE_01")),
                  mName.view(), Jy::PureUcs2(score), tableName);
-      const Jy::PureUcs2 topView = top;
-      ShowTexts(&topView, &bottomView, nullptr);
+      ShowFriend(&top, &bottom, false);
       if (split) {
+        Jy::Ucs2 bonus;
         bonus.format(Text(Jy::PureString("CHALLENGER_NEED_SCORE_01_PART2")), mName.view(),
                      Jy::PureUcs2(score), tableName);
         mTopBonusText.SetScaleText(bonus, -1.0f, 12.0f);
       }
-      ShowAvatarBG();
       break;
     }
     case kLeading: {
       const BufferedUcs2 score = Score(mScore);
       Jy::Ucs2 top;
       top.format(Text(Jy::PureString("CHALLENGER_NEED_SCORE_02")), Jy::PureUcs2(score), tableName);
-      const Jy::PureUcs2 topView = top;
-      ShowTexts(&topView, nullptr, nullptr);
-      if (mChampion.IsValid()) mChampion.Show();
-      ShowAvatarBG();
+      ShowFriend(&top, nullptr, true);
       break;
     }
-    case kOfflineType: {
-      const Jy::Ucs2 center = OfflineText();
-      const Jy::PureUcs2 view = center;
-      ShowTexts(nullptr, nullptr, &view);
-      HideAvatarBG(true);
+    case kOfflineType:
+      ShowNotice(OfflineText());
       break;
-    }
     default:
       break;
   }

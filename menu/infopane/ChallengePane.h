@@ -10,6 +10,7 @@
 #include "menu/infopane/InfoPane.h"
 #include "online/OnlineID.h"
 #include "platformlib/core/PPtr.h"
+#include "shell/BufferedString.h"
 
 // Links the panes' registrations into a program that names them only in data.
 void EnsureChallengePaneLinked();
@@ -31,7 +32,6 @@ class cFriendScorePane : public cInfoPane {
   static constexpr std::int32_t kConnectButtonId = 4;
 
   void OnInitialize(Jy::LoadRepository& repository) override;
-  void Deactivate(std::int32_t mode) override { DeActivatePane(static_cast<std::uint32_t>(mode)); }
   void OnComponentEvent(std::int32_t, std::int32_t) override {}
   void OnPreRender() override;
   void SetupNodes() override;
@@ -62,12 +62,19 @@ class cFriendScorePane : public cInfoPane {
   Jy::String mOfflineKey;  // "OfflineKey"
 
  protected:
+  // A string-table text; the scores in full, however large.
+  static Jy::Ucs2 Text(const Jy::PureString& key);
+  static BufferedUcs2 Score(std::int64_t score);
   // Both panes' common reset: the avatar goes back to its default.
   void ResetAvatar();
   void RequestAvatar();
   // The texts of a type: the champion badge hidden, loading cleared, the
   // given texts on the labels (null: emptied), the bonus text emptied.
   void ShowTexts(const Jy::PureUcs2* top, const Jy::PureUcs2* bottom, const Jy::PureUcs2* center);
+  // A notice in the centre, no avatar.
+  void ShowNotice(const Jy::PureUcs2& center);
+  // A friend's texts beside the avatar, with or without the champion badge.
+  void ShowFriend(const Jy::PureUcs2* top, const Jy::PureUcs2* bottom, bool champion);
   // The sign-in text while the internet is reachable, else the offline one.
   Jy::Ucs2 OfflineText() const;
   bool CanShowTexts() const;
@@ -129,11 +136,14 @@ class cChallengePane : public cFriendScorePane {
   // Picks the challenger from the friends' list; answers the type.
   std::uint8_t ChooseChallenger(const FriendsLBInfoHolder::FriendLBData* data);
   void TakeEntry(const FriendsLBInfoHolder::sFriendLBEntry& entry);
+  // Back to the start on the same table and board.
+  void ReadAgain();
   bool IsScreenActive() const;
   bool NodeIsNewer() const;
 
   std::int32_t mLeaderboard = -1;
   double mNodeStamp = 0.0;
   PlatformLib::PPtr<FriendsLBInfoHolder::FriendLBNode> mNode;
-  Jy::Ucs2 mHeader;
+  // The string table's title, kept for the view handed out.
+  mutable Jy::Ucs2 mHeader;
 };

@@ -26,17 +26,6 @@ void cVedezizAvedPane::InitClass(cClassRTIBase* rti, cVedezizAvedPane*) {
 
 namespace {
 
-Jy::Ucs2 Text(const char* key) {
-  const GUI::cGUIParamHolder* holder = GUI::gGUI.GetParamHolder();
-  return holder != nullptr ? Jy::Ucs2(holder->GetText(Jy::PureString(key))) : Jy::Ucs2();
-}
-
-BufferedUcs2 Score(std::int64_t score) {
-  BufferedUcs2 text;
-  getScoreString(score, text, std::numeric_limits<std::int64_t>::max());
-  return text;
-}
-
 // The public value of a super score as the board holds it.
 std::int64_t PublicValue(std::int64_t native) {
   cZaruvidSuperScore score;
@@ -67,7 +56,7 @@ void cVedezizAvedPane::OnPostInitialize() {
 }
 
 Jy::PureUcs2 cVedezizAvedPane::GetHeaderText() const {
-  const_cast<cVedezizAvedPane*>(this)->mHeader = Text("VEDEZIZAVED_TITLE");
+  mHeader = Text(Jy::PureString("VEDEZIZAVED_TITLE"));
   return mHeader;
 }
 
@@ -197,51 +186,38 @@ void cVedezizAvedPane::SetType(std::uint8_t type, bool force) {
   if (type == mType && !force) return;
   mType = type;
   if (!CanShowTexts()) return;
+  // Unlike the challenge, a loading king does not hold the carousel.
   switch (type) {
     case 0:
     case kLoading:
-    case kAlone:
-    case kNoKing: {
-      const char* key = type == kAlone    ? "KING_NEEDS_FRIENDS"
-                        : type == kNoKing ? "KING_NO_KING_YET"
-                                          : "KING_LOAD";
-      const Jy::Ucs2 center = Text(key);
-      const Jy::PureUcs2 view = center;
-      // Unlike the challenge, a loading king does not hold the carousel.
-      ShowTexts(nullptr, nullptr, &view);
-      HideAvatarBG(true);
+      ShowNotice(Text(Jy::PureString("KING_LOAD")));
       break;
-    }
+    case kAlone:
+      ShowNotice(Text(Jy::PureString("KING_NEEDS_FRIENDS")));
+      break;
+    case kNoKing:
+      ShowNotice(Text(Jy::PureString("KING_NO_KING_YET")));
+      break;
     case kOtherKing: {
       const BufferedUcs2 score = Score(mScore);
       const BufferedUcs2 needed = Score(mNeeded);
       Jy::Ucs2 top;
-      top.format(Text("KING_NEED_SCORE_01"), mName.view(), Jy::PureUcs2(score));
+      top.format(Text(Jy::PureString("KING_NEED_SCORE_01")), mName.view(), Jy::PureUcs2(score));
       Jy::Ucs2 bottom;
-      bottom.format(Text("KING_NEED_SCORE"), Jy::PureUcs2(needed));
-      const Jy::PureUcs2 topView = top;
-      const Jy::PureUcs2 bottomView = bottom;
-      ShowTexts(&topView, &bottomView, nullptr);
-      ShowAvatarBG();
+      bottom.format(Text(Jy::PureString("KING_NEED_SCORE")), Jy::PureUcs2(needed));
+      ShowFriend(&top, &bottom, false);
       break;
     }
     case kPlayerKing: {
       const BufferedUcs2 score = Score(mScore);
       Jy::Ucs2 top;
-      top.format(Text("KING_NEED_SCORE_02"), Jy::PureUcs2(score));
-      const Jy::PureUcs2 topView = top;
-      ShowTexts(&topView, nullptr, nullptr);
-      if (mChampion.IsValid()) mChampion.Show();
-      ShowAvatarBG();
+      top.format(Text(Jy::PureString("KING_NEED_SCORE_02")), Jy::PureUcs2(score));
+      ShowFriend(&top, nullptr, true);
       break;
     }
-    case kSignedOut: {
-      const Jy::Ucs2 center = OfflineText();
-      const Jy::PureUcs2 view = center;
-      ShowTexts(nullptr, nullptr, &view);
-      HideAvatarBG(true);
+    case kSignedOut:
+      ShowNotice(OfflineText());
       break;
-    }
     default:
       break;
   }

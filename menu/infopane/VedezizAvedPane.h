@@ -52,5 +52,6 @@ class cVedezizAvedPane : public cFriendScorePane {
   void TakeKing(std::int64_t ownScore);
 
   std::int32_t mCacheVersion = 0;
-  Jy::Ucs2 mHeader;
+  // The string table's title, kept for the view handed out.
+  mutable Jy::Ucs2 mHeader;
 };
