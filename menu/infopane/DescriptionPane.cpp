@@ -26,21 +26,12 @@ Jy::Ucs2 Wide(const Jy::String& utf8) {
   return text;
 }
 
-Jy::Ucs2 StringTableText(const Jy::PureString& key) {
-  const GUI::cGUIParamHolder* holder = GUI::gGUI.GetParamHolder();
-  if (holder == nullptr || key.length <= 0) return Jy::Ucs2();
-  return Jy::Ucs2(holder->GetText(key));
-}
-
 bool IsHighSurrogate(std::uint16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 
-std::string ContentPath(const Jy::PureString& root, const char* tail) {
-  const std::string base =
-      root.length > 0 ? std::string(root.data, static_cast<std::size_t>(root.length)) : "Root";
-  return base + "." + tail;
-}
-
 }  // namespace
+
+using InfoPaneParts::ContentPath;
+using InfoPaneParts::StringTableText;
 
 std::int32_t cDescriptionPane::CutLength(const Jy::PureUcs2& text, std::int32_t capacity) {
   if (text.length <= capacity) return text.length;

@@ -4,6 +4,7 @@
 
 #include "content/TableInfoHolder.h"
 #include "gui/ClassRTI.h"
+#include "gui/GUI.h"
 #include "gui/GUILog.h"
 #include "gui/RTIProperty.h"
 #include "gui/components/Labels.h"
@@ -111,6 +112,18 @@ cObjectPtr InfoPaneParts::MakeComponent(const Jy::PureString& className, GUI::cG
   component->SetId(id);
   group.AddComponent(component);
   return object;
+}
+
+std::string InfoPaneParts::ContentPath(const Jy::PureString& root, const char* tail) {
+  const std::string base =
+      root.length > 0 ? std::string(root.data, static_cast<std::size_t>(root.length)) : "Root";
+  return base + "." + tail;
+}
+
+Jy::Ucs2 InfoPaneParts::StringTableText(const Jy::PureString& key) {
+  const GUI::cGUIParamHolder* holder = GUI::gGUI.GetParamHolder();
+  if (holder == nullptr) return Jy::Ucs2();
+  return Jy::Ucs2(key.length > 0 ? holder->GetText(key) : holder->GetEmptyText());
 }
 
 bool InfoPaneParts::NodeExists(const Jy::SharedPointer<cGUIJYMovie>& movie, const char* path) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "gui/components/ScrollBar.h"
 #include "gui/graphics/GUIModelAnimation.h"
@@ -32,6 +33,11 @@ cObjectPtr MakeComponent(const Jy::PureString& className, GUI::cGUIComponentGrou
                          const cClassRTIBase* required);
 // Whether the movie has a node at that path ("Root. ...").
 bool NodeExists(const Jy::SharedPointer<cGUIJYMovie>& movie, const char* path);
+// The path of a node under a pane's content root ("Root" when none is set).
+std::string ContentPath(const Jy::PureString& root, const char* tail);
+// The GUI string table's text of the key; its empty text for an empty key,
+// nothing without a table.
+Jy::Ucs2 StringTableText(const Jy::PureString& key);
 }  // namespace InfoPaneParts
 
 // The icon of a table or table group on a plane: a context id shows that

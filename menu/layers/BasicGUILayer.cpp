@@ -14,6 +14,8 @@
 #include "menu/hud/InGameStickComponent.h"
 #include "menu/hud/MetaGameInfoLayer.h"
 #include "menu/hud/OpMenuModeLayer.h"
+#include "menu/infopane/ChallengePane.h"
+#include "menu/infopane/VedezizAvedPane.h"
 #include "menu/layers/ButtonLayer.h"
 #include "menu/layers/DemoButtonsHandler.h"
 #include "menu/layers/DemoListHandler.h"
@@ -44,6 +46,8 @@ void EnsureMenuLayerClassesLinked() {
   EnsureOpMenuModeLayerLinked();
   EnsureMetaGameInfoLayerLinked();
   EnsureBookScreensLinked();
+  EnsureChallengePaneLinked();
+  EnsureVedezizAvedPaneLinked();
 }
 
 RTI_DEFINE_CLASS(cBasicGUILayerHandler)

@@ -87,6 +87,32 @@ JyTool::ModelFile infoPageModel(const char* root, const char* texture) {
   return m;
 }
 
+JyTool::ModelFile infoFriendModel() {
+  constexpr float kAvatar = 1.0f;
+  constexpr float kAvatarY = 0.7f;
+  JyTool::ModelFile m = quadsModel(
+      "info_friend",
+      {{"quad", "info_friend", "gui_info_page_c.jyt", kInfoPageWidth - 0.2f, kInfoPageHeight - 0.8f, 0.0f},
+       {"avatar_bg", "friend_avatar_bg", "gui_white.jyt", kAvatar + 0.1f, kAvatar + 0.1f, 0.02f},
+       {"avatar_icon", "friend_avatar", "gui_friend_avatar.jyt", kAvatar, kAvatar, 0.03f},
+       {"avatar_black", "friend_avatar_black", "gui_info_pane.jyt", kAvatar, 0.12f, 0.04f},
+       {"champion", "friend_champion", "gui_highlight.jyt", 0.4f, 0.4f, 0.05f},
+       {"overlay", "friend_overlay", "gui_info_pane.jyt", kInfoPageWidth - 0.2f, 1.0f, 0.06f}});
+  m.root.children[1].local = JyTool::translation(0.0f, kAvatarY, 0.02f);
+  m.root.children[2].local = JyTool::translation(0.0f, kAvatarY, 0.03f);
+  m.root.children[3].local = JyTool::translation(0.0f, kAvatarY - kAvatar / 2.0f + 0.06f, 0.04f);
+  m.root.children[4].local = JyTool::translation(kAvatar / 2.0f + 0.2f, kAvatarY + kAvatar / 2.0f, 0.05f);
+  m.root.children[5].local = JyTool::translation(0.0f, -1.2f, 0.06f);
+  const auto rect = [&](const char* name, float w, float h, float y) {
+    JyTool::addChild(m.root, JyTool::Node::rectangle(h, w), name).local = JyTool::translation(0.0f, y, 0.07f);
+  };
+  rect("top_text", kInfoPageWidth - 0.4f, 0.4f, 1.55f);
+  rect("top_bonus_text", kInfoPageWidth - 0.4f, 0.3f, -0.15f);
+  rect("center_text", kInfoPageWidth - 0.4f, 0.6f, -0.6f);
+  rect("bottom_text", kInfoPageWidth - 0.4f, 0.4f, -1.2f);
+  return m;
+}
+
 void addInfoPaneKitFiles(std::vector<PackageFile>& files) {
   files.push_back({"gui_info_pane.jym", JyTool::writeModel(infoPaneModel())});
   files.push_back({"gui_info_pane_box.jym", JyTool::writeModel(infoPaneBoxModel())});
@@ -96,6 +122,7 @@ void addInfoPaneKitFiles(std::vector<PackageFile>& files) {
       {"gui_info_page_a.jym", JyTool::writeModel(infoPageModel("info_page_a", "gui_info_page_a.jyt"))});
   files.push_back(
       {"gui_info_page_b.jym", JyTool::writeModel(infoPageModel("info_page_b", "gui_info_page_b.jyt"))});
+  files.push_back({"gui_info_friend.jym", JyTool::writeModel(infoFriendModel())});
   for (const KitTexture& texture : kInfoPaneTextures) {
     files.push_back({texture.file, JyTool::solidPlaneJyt(4, 4, Jy::PixelFormat::R8G8B8A8,
                                                          {texture.rgba.begin(), texture.rgba.end()})});

@@ -28,7 +28,16 @@
 //   gui_info_page_a.jym, gui_info_page_b.jym  a pane's page: the quad
 //                          "quad" (gui_info_page_a.jyt teal,
 //                          gui_info_page_b.jyt orange) with the rectangles
-//                          "Description" and "ScrollArea" over it.
+//                          "Description" and "ScrollArea" over it;
+//   gui_info_friend.jym    the friend panes' page: the violet quad "quad"
+//                          (gui_info_page_c.jyt),
+//                          the avatar's frame "avatar_bg" (white), picture
+//                          "avatar_icon" (gui_friend_avatar.jyt, grey, the
+//                          default an avatar replaces) and name strip
+//                          "avatar_black", the badge "champion" (yellow),
+//                          the hidden connect overlay "overlay", and the
+//                          text rectangles "top_text", "top_bonus_text",
+//                          "center_text" and "bottom_text".
 
 #include <array>
 #include <vector>
@@ -45,7 +54,9 @@ inline constexpr float kInfoPageHeight = 4.0f;
 inline constexpr float kInfoHeaderY = 2.4f;
 inline constexpr float kInfoArrowY = -2.4f;
 inline constexpr float kInfoArrowSize = 0.4f;
-inline constexpr std::array<KitTexture, 3> kInfoPaneTextures = {{
+inline constexpr std::array<KitTexture, 5> kInfoPaneTextures = {{
+    {"gui_info_page_c.jyt", {120, 60, 170, 255}},
+    {"gui_friend_avatar.jyt", {128, 128, 128, 255}},
     {"gui_info_pane.jyt", {20, 20, 30, 255}},
     {"gui_info_page_a.jyt", {30, 170, 170, 255}},
     {"gui_info_page_b.jyt", {230, 130, 20, 255}},
@@ -56,6 +67,7 @@ JyTool::ModelFile infoPaneBoxModel();
 JyTool::ModelFile infoJyaModel();
 JyTool::ModelFile infoArrowModel();
 JyTool::ModelFile infoPageModel(const char* root, const char* texture);
+JyTool::ModelFile infoFriendModel();
 // Appends the info panes' entries.
 void addInfoPaneKitFiles(std::vector<PackageFile>& files);
 

@@ -1,7 +1,8 @@
 // The real program headless with recorded input: the main menu's first
 // screen shows the info pane beside it, on its plain description page
 // (teal); after 20 s untouched it turns by itself to the scrollable one
-// (orange); the right stick and a swipe over the pane turn it on.
+// (orange); the right stick and a swipe over the pane turn it on to the
+// friend panes (violet): the challenge and the king.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -89,6 +90,7 @@ TEST_F(InfoPaneRun, ThePaneStandsBesideTheMainMenuAndTurnsByItselfAndByHand) {
 
   const Rgb plain = pageColour("gui_info_page_a.jyt");
   const Rgb scrollable = pageColour("gui_info_page_b.jyt");
+  const Rgb friends = pageColour("gui_info_page_c.jyt");
   const auto load = [&](int frame) {
     PictureFile picture;
     std::string error;
@@ -104,8 +106,8 @@ TEST_F(InfoPaneRun, ThePaneStandsBesideTheMainMenuAndTurnsByItselfAndByHand) {
       {kShownShot, &plain, &scrollable, "the first pane beside the menu"},
       {kBeforeAutoShot, &plain, &scrollable, "not yet 20 s"},
       {kAutoShot, &scrollable, &plain, "turned by itself after 20 s"},
-      {kStickShot, &plain, &scrollable, "turned by the right stick"},
-      {kSwipeShot, &scrollable, &plain, "turned by a swipe"},
+      {kStickShot, &friends, &scrollable, "turned to the challenge by the right stick"},
+      {kSwipeShot, &friends, &plain, "turned to the king by a swipe"},
   };
   for (const auto& c : cases) {
     const PictureFile picture = load(c.frame);
