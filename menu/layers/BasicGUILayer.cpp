@@ -22,6 +22,7 @@
 #include "menu/layers/GUIPopupScreenLayer.h"
 #include "menu/layers/LOMScreenLayer.h"
 #include "menu/layers/LayerMovies.h"
+#include "menu/screens/PauseScreen.h"
 #include "menu/screens/TutorialLayer.h"
 
 void EnsureMenuLayerClassesLinked() {
@@ -38,6 +39,7 @@ void EnsureMenuLayerClassesLinked() {
   EnsureHudComponentsLinked();
   EnsurePopupScreenLayerLinked();
   EnsureInfoPaneLinked();
+  EnsurePauseScreenClassesLinked();
 }
 
 RTI_DEFINE_CLASS(cBasicGUILayerHandler)

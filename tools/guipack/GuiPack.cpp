@@ -15,6 +15,7 @@
 #include "tools/FileBytes.h"
 #include "tools/demotable/DemoTable.h"
 #include "tools/guipack/GuiHudKit.h"
+#include "tools/guipack/GuiPauseKit.h"
 #include "tools/jym/EffectMaterialWriter.h"
 #include "tools/jym/GuiEffect.h"
 #include "tools/jym/MeshBuilders.h"
@@ -155,6 +156,7 @@ std::vector<PackageFile> graphicsFiles() {
   addHudKitFiles(files);
   addPopupKitFiles(files);
   addInfoPaneKitFiles(files);
+  addPauseKitFiles(files);
   return files;
 }
 
