@@ -21,6 +21,7 @@
 #include "menu/screens/PauseScreenTips.h"
 #include "platformlib/process/ProcessManager.h"
 #include "shell/StringTable.h"
+#include "telemetry/MetricStat.h"
 #include "tests/menu/MsgBoxTestPresenter.h"
 #include "tests/menu/layers/PackageHolder.h"
 #include "tests/menu/screens/FakeTableGame.h"
@@ -61,6 +62,8 @@ class PauseScreenGl : public MenuTest::PackageGlFixture {
     if (cGUIMsgBoxHandler::Peek() != nullptr) cGUIMsgBoxHandler::Destroy();
     MenuTest::SettleProcesses();
     cPauseScreen::SetPlatform(savedPlatform);
+    // A confirmed restart flushes the frame statistics, made on first use.
+    cMetricStat::Destroy();
     StringTable::sInstance = savedTable;
     MenuTest::PackageGlFixture::TearDown();
   }
