@@ -3,11 +3,13 @@
 #include <cstring>
 #include <utility>
 
+#include "jy/core/Utf8Util.h"
 #include "online/GameServerTime.h"
 #include "platformlib/system/System.h"
 #include "telemetry/DownloadEvents.h"
 #include "telemetry/PushNotificationTelemetry.h"
 #include "telemetry/SessionEvents.h"
+#include "telemetry/TableGameEvents.h"
 #include "telemetry/TelemetryStates.h"
 
 namespace {
@@ -321,7 +323,41 @@ PINBALL_PLAIN_EVENT_CLASS(cOnDemandResourceDownloadFailedEvent)
 
 RTI_DEFINE_EVENT_CLASS(cZaruvidStartOPMenuEvent)
 void cZaruvidStartOPMenuEvent::InitClass(cClassRTIBase* rti, cZaruvidStartOPMenuEvent*) {
-  RTI_ADD_PARENT(rti, cZaruvidPlayStoreEventsEventBase);
+  RTI_ADD_GETTER_PROPERTY(rti, cZaruvidStartOPMenuEvent, "ActiveTableName", GetActiveTableName);
+  RTI_ADD_GETTER_PROPERTY(rti, cZaruvidStartOPMenuEvent, "ActiveTableNameUTF8", GetActiveTableNameUTF8);
 }
 
-std::int32_t cZaruvidStartOPMenuEvent::GetTableUID() const { return TableUIDOf(GetContextID()); }
+cZaruvidStartOPMenuEvent::cZaruvidStartOPMenuEvent() {
+  TableEventSource::sRunning running;
+  if (!TableEventSource::Running(running)) return;
+  mContextID = running.contextID;
+  mRunningUID = running.pltID;
+  // Whole characters only: a long name is cut before the character that
+  // would not fit, and the length is what was written.
+  const char* const begin = running.name.data;
+  const char* const end = begin + (running.name.length > 0 ? running.name.length : 0);
+  const char* p = begin;
+  while (p < end) {
+    const char* next = p;
+    if (Jy::Utf8Util::getAndAdvance(next, end) == Jy::Utf8Util::kInvalid) break;
+    if (next - begin > kNameCapacity) break;
+    p = next;
+  }
+  mNameLength = static_cast<std::int32_t>(p - begin);
+  if (mNameLength > 0) std::memcpy(mName, begin, static_cast<std::size_t>(mNameLength));
+}
+
+const Jy::Ucs2& cZaruvidStartOPMenuEvent::GetActiveTableName() const {
+  // Main thread only; one text serves every reader until the next call.
+  static Jy::Ucs2 name;
+  name = Jy::PureUcs2();
+  TableEventSource::sRunning running;
+  if (!TableEventSource::Running(running) || running.name.length <= 0) return name;
+  if (!name.set(running.name.data, running.name.length)) name = Jy::PureUcs2();
+  return name;
+}
+
+std::int32_t cZaruvidStartOPMenuEvent::GetTableUID() const {
+  const std::int32_t listed = TableUIDOf(mContextID);
+  return listed != -1 ? listed : mRunningUID;
+}

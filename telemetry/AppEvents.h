@@ -565,14 +565,30 @@ class cOnDemandResourceDownloadFailedEvent {
   Jy::String mError;
 };
 
-// The operator menu was opened from the pause menu: the running table's
-// context id and the active table's name.
-class cZaruvidStartOPMenuEvent : public cZaruvidPlayStoreEventsEventBase {
-  RTI_DECLARE_EVENT_CLASS(cZaruvidStartOPMenuEvent)
+// The operator menu was opened from the pause menu. The running table's
+// name is taken when the event is built; "ActiveTableName" reads it again.
+class cZaruvidStartOPMenuEvent {
+  RTI_DECLARE_EVENT_ROOT_CLASS(cZaruvidStartOPMenuEvent)
 
  public:
-  explicit cZaruvidStartOPMenuEvent(std::int32_t contextID = -1)
-      : cZaruvidPlayStoreEventsEventBase(contextID) {}
-  // The PLTID of the table's record, -1 without one.
+  static constexpr std::int32_t kNameCapacity = 128;
+
+  // Takes the running table's name, its context id and the id the running
+  // table keeps beside it (nothing without a running table).
+  cZaruvidStartOPMenuEvent();
+  // The running table's name now; empty when no table runs or for a name
+  // that is not valid UTF-8. Valid until the next call.
+  const Jy::Ucs2& GetActiveTableName() const;
+  // The name taken at construction: the whole characters that fit 128 bytes.
+  Jy::PureString GetActiveTableNameUTF8() const { return Jy::PureString(mName, mNameLength); }
+  // The PLTID of the table list's record for the running table; without a
+  // record, the running table's own id.
   std::int32_t GetTableUID() const;
+  std::int32_t GetContextID() const { return mContextID; }
+
+ private:
+  std::int32_t mContextID = -1;
+  std::int32_t mRunningUID = -1;
+  std::int32_t mNameLength = 0;
+  char mName[kNameCapacity] = {};
 };

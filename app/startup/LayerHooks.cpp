@@ -5,6 +5,7 @@
 #include "app/flow/GuiSkin.h"
 #include "app/flow/GuiViewer.h"
 #include "app/flow/ModelViewer.h"
+#include "app/online/AppleRankingSystemHandler.h"
 #include "app/online/GameCenter.h"
 #include "app/online/Net.h"
 #include "app/online/PersonalDataDashboard.h"
@@ -13,15 +14,18 @@
 #include "app/views/EULAViewProcess.h"
 #include "app/views/FeedbackMail.h"
 #include "app/views/KeyboardDialog.h"
+#include "app/views/NativeViewHost.h"
 #include "app/views/Trailer.h"
 #include "content/LOMGame.h"
 #include "content/TableInfoHolder.h"
 #include "content/UserProfile.h"
 #include "gui/GUI.h"
+#include "host/services/MailComposer.h"
 #include "menu/EULAView.h"
 #include "menu/FeedbackMail.h"
 #include "menu/screens/LoadingScreen.h"
 #include "menu/screens/MenuScreen.h"
+#include "menu/screens/PauseScreen.h"
 #include "menu/screens/SkinSelectorScreen.h"
 #include "online/AchievementHandler.h"
 #include "online/GameServerConfig.h"
@@ -140,4 +144,10 @@ void installLayerHooks() {
   cMenuScreen::sManagePersonalData = [](cMenuScreen&) {
     cOpenManageYourPersonalDataDashboardProcess::ManagePersonalData();
   };
+  cPauseScreen::sPlatform pausePlatform;
+  pausePlatform.canSendMail = [] { return Host::MailComposer().canSendMail(); };
+  pausePlatform.systemVersion = [] { return nativeViewHost().SystemVersion(); };
+  pausePlatform.isTVDevice = [] { return gApplet.IsTVDevice(); };
+  pausePlatform.openDashboard = [] { cAppleRankingSystemHandler().OpenDashboard(); };
+  cPauseScreen::SetPlatform(pausePlatform);
 }

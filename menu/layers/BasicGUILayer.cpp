@@ -27,6 +27,7 @@
 #include "menu/layers/LOMScreenLayer.h"
 #include "menu/layers/LayerMovies.h"
 #include "menu/screens/BookScreen.h"
+#include "menu/screens/PauseScreen.h"
 #include "menu/screens/TutorialLayer.h"
 
 void EnsureMenuLayerClassesLinked() {
@@ -48,6 +49,7 @@ void EnsureMenuLayerClassesLinked() {
   EnsureBookScreensLinked();
   EnsureChallengePaneLinked();
   EnsureVedezizAvedPaneLinked();
+  EnsurePauseScreenClassesLinked();
 }
 
 RTI_DEFINE_CLASS(cBasicGUILayerHandler)

@@ -479,7 +479,7 @@ void cDelayedActivationScreen::DeactivatePauseMenu() const {
 }
 
 void cDelayedActivationScreen::StartOpMenu() const {
-  cZaruvidStartOPMenuEvent(GetPlayTableID()).Trigger();
+  cZaruvidStartOPMenuEvent().Trigger();
   cMenuTableGame* game = cMenuTableGame::Current();
   if (game == nullptr) return;
   game->OpenOperatorMenu();

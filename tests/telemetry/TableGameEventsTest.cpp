@@ -586,6 +586,44 @@ bool MenuActiveTable(Jy::Ucs2&, std::int32_t& uid) {
   return true;
 }
 
+TEST_F(TableGameEventsTest, OperatorMenuEventKeepsWholeCharactersOfTheRunningTablesName) {
+  auto repeat = [](const char* unit, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += unit;
+    return out;
+  };
+  const struct {
+    std::string name;
+    std::int32_t kept;
+  } cases[] = {
+      {"", 0},
+      {"Mars", 4},
+      {repeat("a", 128), 128},
+      {repeat("a", 129), 128},
+      {repeat("\xC3\xA9", 100), 128},     // 200 bytes of two-byte characters
+      {repeat("\xE2\x82\xAC", 67), 126},  // three-byte characters: the 43rd would pass 128
+      {repeat("\xF0\x9F\x8E\xB1", 50), 128},
+      {"a" + repeat("\xE2\x82\xAC", 43), 127},
+      {"Ma\xFFrs", 2},  // a bad byte ends the name
+  };
+  Playing();
+  for (const auto& c : cases) {
+    gFake.running.name = Jy::PureString(c.name.data(), static_cast<std::int32_t>(c.name.size()));
+    const cZaruvidStartOPMenuEvent event;
+    const Jy::PureString kept = event.GetActiveTableNameUTF8();
+    ASSERT_EQ(kept.length, c.kept) << c.name.size();
+    EXPECT_EQ(std::string(kept.data, static_cast<std::size_t>(kept.length)), c.name.substr(0, c.kept));
+  }
+  gFake.running.name = Jy::PureString("M\xC3\xA9ga");
+  const cZaruvidStartOPMenuEvent event;
+  EXPECT_EQ(event.GetActiveTableName().length, 4);
+  EXPECT_EQ(event.GetActiveTableName().data[1], 0xE9);
+  // The name is read again: a table that stopped has none.
+  gFake.flow = false;
+  EXPECT_EQ(event.GetActiveTableName().length, 0);
+  EXPECT_EQ(event.GetActiveTableNameUTF8().length, 5);
+}
+
 TEST_F(CommonListenerTest, ScreenLegalTutorialAndPopUpEventsSendTheirValues) {
   TelemetryTest::FakeTables tables;
   tables.rows = {{true, TelemetryTest::Facts(false, true, false, 4242), 17}};
@@ -618,11 +656,24 @@ TEST_F(CommonListenerTest, ScreenLegalTutorialAndPopUpEventsSendTheirValues) {
        "PopupScreenActivatedWithParams", "t:RateUs t:a=1"},
       {[] { cOpenDashboardMenuEvent().Trigger(); }, "OpenDashBoard", ""},
       {[] {
+         gFake.flow = true;
+         gFake.running.contextID = 7;
+         gFake.running.pltID = 700;
          gFake.listed = {{7, 1007}};
-         cZaruvidStartOPMenuEvent(7).Trigger();
+         cZaruvidStartOPMenuEvent().Trigger();
        },
        "StartOpMenu", "i:1007"},
-      {[] { cZaruvidStartOPMenuEvent(8).Trigger(); }, "StartOpMenu", "i:-1"},
+      // A running table the list does not hold still names itself.
+      {[] {
+         gFake.running.contextID = 8;
+         cZaruvidStartOPMenuEvent().Trigger();
+       },
+       "StartOpMenu", "i:700"},
+      {[] {
+         gFake.flow = false;
+         cZaruvidStartOPMenuEvent().Trigger();
+       },
+       "StartOpMenu", "i:-1"},
       {[] { cStartWithPushNotificationEvent(Jy::PureString("Come back")).Trigger(); },
        "GameStartedFromPushNotification", "t:Come back"},
       {[] { cEULAAcceptEvent().Trigger(); }, "EULAAccept", ""},

@@ -17,6 +17,7 @@
 #include "tools/demotable/DemoTable.h"
 #include "tools/guipack/GuiHudKit.h"
 #include "tools/guipack/GuiOpMenuKit.h"
+#include "tools/guipack/GuiPauseKit.h"
 #include "tools/jym/EffectMaterialWriter.h"
 #include "tools/jym/GuiEffect.h"
 #include "tools/jym/MeshBuilders.h"
@@ -159,6 +160,7 @@ std::vector<PackageFile> graphicsFiles() {
   addInfoPaneKitFiles(files);
   addOpMenuKitFiles(files);
   addBookKitFiles(files);
+  addPauseKitFiles(files);
   return files;
 }
 

@@ -33,11 +33,14 @@
 #include "shell/StringTable.h"
 #include "telemetry/AppEvents.h"
 #include "tests/menu/MsgBoxTestPresenter.h"
+#include "tests/menu/screens/FakeTableGame.h"
 #include "vornix/DataBufferIOHandler.h"
 
 DEFINE_MSGBOX_TEST_PRESENTER()
 
 namespace {
+
+using MenuTest::FakeTableGame;
 
 // A chrome that records what the screens ask of it.
 class RecordingChrome : public cTabletScreenLayerHandler {
@@ -93,47 +96,6 @@ class TestScreen : public cDelayedActivationScreen {
   int startedAtFrame = -1;
   const int* frame = nullptr;
   std::vector<std::int32_t> buttons;
-};
-
-// The running table game, as the menus see it.
-class FakeTableGame : public cMenuTableGame {
- public:
-  std::int32_t GetPlayTableID() const override { return 7; }
-  std::int32_t GetGameType() const override { return type; }
-  bool HasActiveBooster() const override { return booster; }
-  bool HasTable() const override { return table; }
-  bool IsGameRunning() const override { return running; }
-  bool IsGameOver() const override { return over; }
-  bool HasTableGuideSaveData() const override { return guideData; }
-  void ResetBoosters() override { calls.push_back("resetboosters"); }
-  void Restart() override { calls.push_back("restart"); }
-  cGUIPauseMenuObject& GetPauseMenu() override { return pause; }
-  void OpenOperatorMenu() override { calls.push_back("opmenu"); }
-  void HowToPlayStart() override { calls.push_back("guide:start"); }
-  void HowToPlayPage(std::int32_t page) override { calls.push_back("guide:" + std::to_string(page)); }
-  void HowToPlayFinish() override { calls.push_back("guide:finish"); }
-  sViewportDefinition* GetViewport() override { return table ? &viewport : nullptr; }
-  std::int32_t GetInputOrientation() const override { return 1; }
-  bool GetStoredState(DataBufferIOHandler& out) override {
-    for (std::int32_t i = 0; i < stateSize; ++i) {
-      if (!out.Fits(1)) return false;
-      out.WriteByte(static_cast<std::uint8_t>(i));
-    }
-    return true;
-  }
-  bool SetStoredState(DataBufferIOHandler& in) override {
-    restored.clear();
-    while (in.GetRemaining() > 0) restored.push_back(in.ReadByte());
-    return acceptState;
-  }
-
-  std::int32_t type = 0;
-  bool booster = false, table = true, running = true, over = false, guideData = false, acceptState = true;
-  std::int32_t stateSize = 16;
-  std::vector<std::uint8_t> restored;
-  std::vector<std::string> calls;
-  cGUIPauseMenuObject pause;
-  sViewportDefinition viewport;
 };
 
 class DelayedActivationScreenTest : public ::testing::Test {

@@ -1,0 +1,31 @@
+#pragma once
+
+// The pause menu's kit in gui.jyp (GUI units; the kit's camera spans -4..4
+// across and up):
+//
+//   gui_pause_root.jym      root "pause_root": "Cam_GUI", the panel quad
+//                           "panel", the buttons' clip rectangle "ClipArea",
+//                           the menu button dummies "RuleSheetAt",
+//                           "ResumeAt", "RestartAt", "OpMenuAt",
+//                           "StatisticsAt", the feedback button's
+//                           "FeedbackAt", the shortcut row's rectangle
+//                           "ShortcutArea" and its dummies "Shortcut1At" ..
+//                           "Shortcut5At";
+//   gui_pause_button.jym    a wide menu button: the mesh "quad" (material
+//                           "button"), the rectangle "Area", "Dummy01";
+//   gui_pause_shortcut.jym  a small square shortcut button, the same nodes;
+//   gui_pause_tips.jym      the tip panel: "panel", "UpperArea", "LowerArea".
+
+#include <vector>
+
+#include "tools/guipack/GuiPack.h"
+
+namespace GuiPack {
+
+inline constexpr int kPauseMenuButtons = 5;
+inline constexpr int kPauseShortcuts = 5;
+
+// Appends the pause kit's entries.
+void addPauseKitFiles(std::vector<PackageFile>& files);
+
+}  // namespace GuiPack
