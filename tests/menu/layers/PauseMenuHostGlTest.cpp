@@ -189,13 +189,13 @@ TEST_F(PauseMenuHostGl, LeavingForTheMainMenuGoesThroughTheLoadingScreen) {
   Unload(host);
 }
 
-// The running table's own menu: its main screen layer shows the end of a
-// game but holds no pause screens yet, so a pause is the host's own (the
-// layer stays closed, the display is covered, confirm resumes); the result
-// screen, opened on the layer, pauses the table as a pause screen does.
+// A main screen layer that shows the end of a game but holds no pause
+// screens: a pause is the host's own (the layer stays closed, the display is
+// covered, confirm resumes); the result screen, opened on the layer, pauses
+// the table as a pause screen does.
 TEST_F(PauseMenuHostGl, APauseMenuWithoutPauseScreensPausesUnderTheHostsShade) {
   cGUIPauseMenuObject host;
-  Load(host, "pause_menu.cfg");
+  Load(host, "pause_menu_result_test.cfg");
   cLOMScreenLayer* layer = host.GetMainScreenLayer();
   ASSERT_NE(layer, nullptr);
   ASSERT_GE(layer->FindScreenByName(Jy::PureString("ResultScreen")), 0);
