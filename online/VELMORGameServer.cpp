@@ -59,7 +59,9 @@ void cVELMORGameServer::OnAppResumed() {
 }
 
 std::uint64_t cVELMORGameServer::GetUserID() const {
-  return PlatformLib::GameServer::Get()->GetConnection().GetUserID();
+  // No server yet means nobody has signed in: nothing to make for that.
+  PlatformLib::GameServer* server = PlatformLib::GameServer::Find();
+  return server != nullptr ? server->GetConnection().GetUserID() : 0;
 }
 
 bool cVELMORGameServer::IsSignedIn() const {

@@ -14,6 +14,9 @@ class Singleton {
     if (sInstance == nullptr) sInstance = new T;
     return sInstance;
   }
+  // The instance if one was made; none otherwise. For readers that must not
+  // bring the whole service up just to look.
+  static T* Find() { return sInstance; }
 
  protected:
   Singleton() = default;
