@@ -163,13 +163,23 @@ void cBookScreen::SetInfo(const Jy::PureString& imagePrefix, const Jy::PureStrin
   SetTitleKey(mInfo.titleKey);
 }
 
-bool cBookScreen::ShowHowToPlay(GUI::cGUIScreenCollection& screens) {
-  GUI::cGUIScreen* screen = screens.GetScreenByName(Jy::PureString("HelpScreen"));
+cBookScreen* cBookScreen::Fill(GUI::cGUIScreenCollection& screens, const Jy::PureString& screenName,
+                               const Jy::PureString& imagePrefix, const Jy::PureString& bookKey,
+                               const StringTable* table, const Jy::PureString& titleKey,
+                               std::int16_t horizontal, std::int16_t vertical) {
+  GUI::cGUIScreen* screen = screens.GetScreenByName(screenName);
   auto* book = screen != nullptr ? dynamic_cast<cBookScreen*>(screen->GetHandler()) : nullptr;
+  if (book == nullptr) return nullptr;
+  book->SetInfo(imagePrefix, bookKey, table, titleKey, horizontal, vertical);
+  return book;
+}
+
+bool cBookScreen::ShowHowToPlay(GUI::cGUIScreenCollection& screens) {
   const GUI::cGUIParamHolder* holder = GUI::gGUI.GetParamHolder();
-  if (book == nullptr || holder == nullptr) return false;
-  book->SetInfo(holder->GetGFxPath(), Jy::PureString("HTP_GENERAL"), StringTable::sInstance,
-                Jy::PureString("HOWTOPLAY"), 2, 2);
+  if (holder == nullptr) return false;
+  if (Fill(screens, Jy::PureString("HelpScreen"), holder->GetGFxPath(), Jy::PureString("HTP_GENERAL"),
+           StringTable::sInstance, Jy::PureString("HOWTOPLAY"), 2, 2) == nullptr)
+    return false;
   screens.Activate(Jy::PureString("HelpScreen"), 0);
   return true;
 }

@@ -182,6 +182,12 @@ class cBookScreen : public cDelayedActivationScreen {
   // collection filled with the "HTP_GENERAL" book of the current string
   // table and shown; false when the collection has no such book screen.
   static bool ShowHowToPlay(GUI::cGUIScreenCollection& screens);
+  // The book screen of that name in the collection, filled (SetInfo); null
+  // when the collection has no book screen of the name.
+  static cBookScreen* Fill(GUI::cGUIScreenCollection& screens, const Jy::PureString& screenName,
+                           const Jy::PureString& imagePrefix, const Jy::PureString& bookKey,
+                           const StringTable* table, const Jy::PureString& titleKey, std::int16_t horizontal,
+                           std::int16_t vertical);
 
   // Builds the book from the table (kept for the page texts) and makes the
   // title key the screen's.

@@ -573,3 +573,12 @@ void cDelayedActivationScreen::ActivateButtonLayer(cButtonLayer::cButtonSet& set
 void cDelayedActivationScreen::DeactivateButtonLayer() {
   if (cButtonLayer* layer = FindButtonLayer()) layer->Deactivate(0);
 }
+
+bool cDelayedActivationScreen::WatchTrailer(std::int32_t contextId) {
+  if (sTrailerHook == nullptr) {
+    JY_LOG(log_gui, Jy::logWarning, "no trailer player: the trailer of table %n is not shown", contextId);
+    return false;
+  }
+  sTrailerHook(contextId);
+  return true;
+}

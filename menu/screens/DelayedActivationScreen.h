@@ -107,6 +107,13 @@ class cDelayedActivationScreen : public cOrientedScreenHandler {
   void SetTableViewport(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
   void ResetTableViewport();
 
+  // Shows the trailer of a table (-1: the active one) in the platform's
+  // player, or a message box when it has none; installed by the program.
+  using TrailerHook = void (*)(std::int32_t contextId);
+  static void SetTrailerHook(TrailerHook hook) { sTrailerHook = hook; }
+  // False (logged) without an installed hook.
+  static bool WatchTrailer(std::int32_t contextId);
+
   cLOMScreenLayer* GetScreenLayer() const;
   // The layer's chrome, or null.
   cTabletScreenLayerHandler* GetChrome() const;
@@ -145,6 +152,7 @@ class cDelayedActivationScreen : public cOrientedScreenHandler {
   void SetTitleFromTable();
 
  private:
+  static inline TrailerHook sTrailerHook = nullptr;
   bool mRightMenuSpot = false;
   bool mInfoPaneSpot = false;
   bool mActivationEventSent = false;

@@ -5,14 +5,21 @@
 #include "content/OnlineConfig.h"
 #include "content/TableInfoHolder.h"
 #include "content/VODHandler.h"
+#include "gui/GUI.h"
 #include "gui/GUILog.h"
+#include "gui/GUIParamHolder.h"
 #include "gui/graphics/GameGUIJYAnim.h"
 #include "gui/movie/GUIJYMovie.h"
 #include "gui/movie/GUIJYMovieNode.h"
 #include "gui/screens/GUINavigationLayout.h"
 #include "menu/EULAView.h"
+#include "menu/FeedbackMail.h"
 #include "menu/GUIMsgBox.h"
 #include "menu/GUIMsgBoxProcess.h"
+#include "menu/screens/BookScreen.h"
+#include "menu/screens/BookScreenOpenParams.h"
+#include "menu/screens/TutorialLayer.h"
+#include "menu/screens/TutorialProcess.h"
 #include "menu/sets/GUIMenuOptions.h"
 #include "menu/widgets/Chooser.h"
 #include "menu/widgets/MenuButtonComponent.h"
@@ -20,6 +27,7 @@
 #include "online/OnlinePlayer.h"
 #include "shell/Applet.h"
 #include "shell/CommonHelpers.h"
+#include "shell/StringTable.h"
 #include "telemetry/AppEvents.h"
 
 RTI_DEFINE_CLASS(cMenuScreenInterface)
@@ -54,13 +62,18 @@ void cMenuScreen::InitClass(cClassRTIBase* rti, cMenuScreen*) {
   RTI_ADD_ACCESSOR_PROPERTY(rti, cMenuScreen, "ForceSide", SetForceSide, GetForceSide);
   // The menu scripts' functions, in the order menus know them.
   RTI_ADD_FUNCTION(rti, cMenuScreen, "NavToScreen", NavToScreen);
+  RTI_ADD_FUNCTION(rti, cMenuScreen, "NavToBookScreen", NavToBookScreen);
   RTI_ADD_FUNCTION(rti, cMenuScreen, "NavToLegalResourcesScreen", NavToLegalResourcesScreen);
   RTI_ADD_FUNCTION(rti, cMenuScreen, "IsTutorialEnabled", IsTutorialEnabled);
   RTI_ADD_FUNCTION(rti, cMenuScreen, "IsLegalScreenEnabled", IsLegalScreenEnabled);
+  RTI_ADD_FUNCTION(rti, cMenuScreen, "NavToTutorialScreen", NavToTutorialScreen);
+  RTI_ADD_FUNCTION(rti, cMenuScreen, "NavToHTPScreen", NavToHTPScreen);
   RTI_ADD_FUNCTION(rti, cMenuScreen, "NavToControlScreen", NavToControlScreen);
   RTI_ADD_FUNCTION(rti, cMenuScreen, "IsCommSettingsEnabled", IsCommSettingsEnabled);
   RTI_ADD_FUNCTION(rti, cMenuScreen, "NavToCommSettingsScreen", NavToCommSettingsScreen);
+  RTI_ADD_FUNCTION(rti, cMenuScreen, "FeedbackMail", FeedbackMail);
   RTI_ADD_FUNCTION(rti, cMenuScreen, "TableFeatures", TableFeatures);
+  RTI_ADD_FUNCTION(rti, cMenuScreen, "WatchTrailer", WatchTrailer);
   RTI_ADD_FUNCTION(rti, cMenuScreen, "StartGame", ScriptStartGame);
   RTI_ADD_FUNCTION(rti, cMenuScreen, "UpdateTable", UpdateTable);
   RTI_ADD_FUNCTION(rti, cMenuScreen, "OpenPrivacyPolicy", OpenPrivacyPolicy);
@@ -76,6 +89,7 @@ void cMenuScreen::InitClass(cClassRTIBase* rti, cMenuScreen*) {
 cMenuScreen::cMenuScreen() = default;
 
 cMenuScreen::~cMenuScreen() {
+  if (cTutorialProcess* tutorial = GetTutorialProcess()) tutorial->Abandon();
   if (mMenuSet != nullptr) mMenuSet->SetMenuInterface(nullptr);
   delete mMenuSet;
   delete mCustomInterface;
@@ -168,8 +182,7 @@ void cMenuScreen::SetupNodes() {
   }
 }
 
-void cMenuScreen::StartActivation() {
-  ActivateButtonLayer();
+void cMenuScreen::StartInAnimation() {
   if (cGameGUIJYAnim* anim = mAnim.AsAnim()) {
     const std::int32_t in = anim->FindClip(Jy::PureString("in"));
     if (in >= 0) {
@@ -180,6 +193,11 @@ void cMenuScreen::StartActivation() {
         mScreen->GetMovie()->GetRoot() != nullptr)
       mScreen->GetMovie()->GetRoot()->InvalidateWorldMatrix();
   }
+}
+
+void cMenuScreen::StartActivation() {
+  ActivateButtonLayer();
+  StartInAnimation();
   mImmediateMenu = true;
   if (mMenuSet != nullptr) mMenuSet->ActivateMenu(0, GetOrientation(), mComponentList);
   mImmediateMenu = false;
@@ -246,7 +264,23 @@ void cMenuScreen::StartGame(std::int32_t type) {
     return;
   }
   mGameType = type;
-  StartGame();
+  if (!AsksFirstStartTutorial()) {
+    StartGame();
+    return;
+  }
+  // The waiting question starts the game with the type given last.
+  if (GetTutorialProcess() != nullptr) return;
+  mTutorial = PlatformLib::PPtr<cTutorialProcess>(
+      new cTutorialProcess(cTutorialProcess::StartGame::create<cMenuScreen, &cMenuScreen::StartGame>(*this)));
+}
+
+cTutorialProcess* cMenuScreen::GetTutorialProcess() const {
+  cTutorialProcess* tutorial = mTutorial.Get();
+  if (tutorial == nullptr) return nullptr;
+  const PlatformLib::eProcessState state = tutorial->GetState();
+  if (state == PlatformLib::eProcessState::Finished || state == PlatformLib::eProcessState::Stopped)
+    return nullptr;
+  return tutorial;
 }
 
 void cMenuScreen::StartGame() {
@@ -299,6 +333,40 @@ void cMenuScreen::ManagePersonalData() {
 
 // ---------------------------------------------------------------- script functions
 
+void cMenuScreen::NavToBookScreen(cObjectPtr object) {
+  if (object.mObject == nullptr || !object.IsInstanceOf(&cBookScreenOpenParams::s_ClassRTI)) {
+    JY_LOG(log_gui, Jy::logWarning, "menu screen: NavToBookScreen needs a cBookScreenOpenParams; no book");
+    return;
+  }
+  if (mCollection == nullptr) return;
+  const auto& params = *static_cast<const cBookScreenOpenParams*>(object.mObject);
+  if (!params.mTableGuide) {
+    const GUI::cGUIParamHolder* holder = GUI::gGUI.GetParamHolder();
+    const Jy::String path = holder != nullptr ? holder->GetGFxPath() : Jy::String();
+    if (cBookScreen::Fill(*mCollection, Jy::PureString("BookScreen"), path, params.GetPrefix(),
+                          StringTable::sInstance, params.GetTitle(), params.mHAlign,
+                          params.mVAlign) != nullptr)
+      mCollection->NavForward(Jy::PureString("BookScreen"), 0, 0);
+    return;
+  }
+  // The rule sheet's keys name the running table: "%n_RULES" of "abc" is
+  // ABC_RULES.
+  const Jy::SharedPointer<cTableInfoBase> record =
+      gTableInfoHolder.FindTableInfoPtrByContextID(GetPlayTableID());
+  const Jy::PureString shortName = record.get() != nullptr ? record->GetShortName() : Jy::PureString();
+  Jy::EmbeddedString<BookInfo::kKeyCapacity> prefix;
+  prefix.format(params.GetPrefix(), shortName);
+  for (std::int32_t i = 0; i < prefix.length; ++i) {
+    if (prefix.data[i] >= 'a' && prefix.data[i] <= 'z')
+      prefix.data[i] = static_cast<char>(prefix.data[i] - 'a' + 'A');
+  }
+  const cBookScreen* guide =
+      cBookScreen::Fill(*mCollection, Jy::PureString("TableGuide"), Jy::PureString(), prefix.view(),
+                        StringTable::sInstance, params.GetTitle(), params.mHAlign, params.mVAlign);
+  if (guide != nullptr && guide->GetPageCount() > 0)
+    mCollection->NavForward(Jy::PureString("TableGuide"), 0, 0);
+}
+
 void cMenuScreen::NavToLegalResourcesScreen() { NavToScreen(Jy::PureString("LegalResourcesScreen"), 0); }
 
 bool cMenuScreen::IsTutorialEnabled() const {
@@ -306,6 +374,21 @@ bool cMenuScreen::IsTutorialEnabled() const {
 }
 
 bool cMenuScreen::IsLegalScreenEnabled() const { return !gApplet.IsTVDevice(); }
+
+void cMenuScreen::NavToTutorialScreen() {
+  HideHomeButton();
+  HideBackButton();
+  if (cTutorialLayer* layer = cTutorialLayer::Find()) layer->Activate(Jy::PureString("Button"));
+}
+
+void cMenuScreen::NavToHTPScreen() {
+  if (mCollection == nullptr) return;
+  const GUI::cGUIParamHolder* holder = GUI::gGUI.GetParamHolder();
+  const Jy::String path = holder != nullptr ? holder->GetGFxPath() : Jy::String();
+  if (cBookScreen::Fill(*mCollection, Jy::PureString("BookScreen"), path, Jy::PureString("HTP_GENERAL"),
+                        StringTable::sInstance, Jy::PureString("HOWTOPLAY"), 2, 2) != nullptr)
+    mCollection->NavForward(Jy::PureString("BookScreen"), 0, 0);
+}
 
 void cMenuScreen::NavToControlScreen() { NavToScreen(Jy::PureString("ControlsScreen"), 0); }
 
@@ -323,6 +406,10 @@ void cMenuScreen::TableFeatures(std::int32_t) {
   }
   cZaruvidViewTableFeaturesEvent(gActiveTableID).Trigger();
 }
+
+void cMenuScreen::FeedbackMail() { new cSendFeedbackMailProcess(); }
+
+void cMenuScreen::WatchTrailer(std::int32_t) { cDelayedActivationScreen::WatchTrailer(-1); }
 
 bool cMenuScreen::IsManagePersonalDataEnabled() const { return gVODHandler.GetManageDataURL().length > 0; }
 

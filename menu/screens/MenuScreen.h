@@ -7,8 +7,10 @@
 #include "jy/core/String.h"
 #include "menu/screens/DelayedActivationScreen.h"
 #include "menu/sets/GUIMenuSet.h"
+#include "platformlib/core/PPtr.h"
 
 class cBasicGUIComponent;
+class cTutorialProcess;
 
 // The menu interface bound to one screen of class S: every operation goes
 // to the screen. Each menu screen class has an RTI class of its own built on
@@ -127,8 +129,10 @@ class cMenuScreen : public cDelayedActivationScreen {
   bool CheckTable();
   void NavToScreen(const Jy::PureString& name, std::int32_t n);
   void NavBack(std::int32_t n);
-  // Remembers the game type and starts the table; a type outside -1..4 is
-  // refused with a log and nothing starts.
+  // Remembers the game type and starts the table after the first-start
+  // tutorial question (cTutorialProcess); a type outside -1..4 is refused
+  // with a log and nothing starts. While an earlier start still waits on
+  // the question only the type changes.
   void StartGame(std::int32_t type);
   // Starts the remembered game type on TableToStart().
   void StartGame();
@@ -146,16 +150,28 @@ class cMenuScreen : public cDelayedActivationScreen {
   static tScreenAction sManagePersonalData;
 
   // ---- the menu scripts' functions
+  // A book: the general one of "BookScreen", or with "TableGuide" the
+  // running table's rule sheet on "TableGuide" (opened only when it has a
+  // page). Anything but a cBookScreenOpenParams is refused with a log.
+  void NavToBookScreen(cObjectPtr params);
   void NavToLegalResourcesScreen();
   // The server allows the tutorial and this is no television.
   bool IsTutorialEnabled() const;
   bool IsLegalScreenEnabled() const;
+  // The controls tutorial over the menus, without Home and Back.
+  void NavToTutorialScreen();
+  // The general how-to-play book on "BookScreen".
+  void NavToHTPScreen();
   void NavToControlScreen();
   bool IsCommSettingsEnabled() const { return true; }
   void NavToCommSettingsScreen();
   // The selected table's feature list in a list box ("CONTINUE"), when it
   // has one; the view event is raised either way.
   void TableFeatures(std::int32_t unused);
+  // The contact-support mail (cSendFeedbackMailProcess).
+  void FeedbackMail();
+  // The selected table's trailer, or a message box when it has none.
+  void WatchTrailer(std::int32_t unused);
   // Downloads the selected table's current package; "PATCH_REQUIRED" when
   // the table needs a newer program; nothing for no table.
   void UpdateTable(std::int32_t unused);
@@ -178,6 +194,8 @@ class cMenuScreen : public cDelayedActivationScreen {
   std::int32_t GetPendingMenu() const { return mPendingMenu; }
   bool IsChangingMenu() const { return mPending != 0; }
   std::int32_t GetGameType() const { return mGameType; }
+  // The tutorial question of the last start, while it runs; else null.
+  cTutorialProcess* GetTutorialProcess() const;
 
   // "CustomInterface": an object of the named RTI class becomes the set's
   // interface, bound to this screen; a name of no interface class makes
@@ -192,6 +210,10 @@ class cMenuScreen : public cDelayedActivationScreen {
  protected:
   // Creates the widgets of the movie's "Root.Buttons" nodes.
   void CreateComponents();
+  // The screen's "in" clip from its start.
+  void StartInAnimation();
+  // Whether a start first offers the controls tutorial.
+  virtual bool AsksFirstStartTutorial() const { return true; }
 
   Jy::DynamicArray<cBasicGUIComponent*> mComponentList;
   cGUIJYMovieNodeOwner mAnim;
@@ -204,4 +226,7 @@ class cMenuScreen : public cDelayedActivationScreen {
   std::int32_t mGameType = 0;
   // Stored and read back; it means nothing on this platform.
   std::int32_t mForceSide = 0;
+  // Stopped with the screen, so that it never starts a game on a screen
+  // that is gone.
+  PlatformLib::PPtr<cTutorialProcess> mTutorial;
 };

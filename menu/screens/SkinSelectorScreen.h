@@ -27,11 +27,6 @@ class cSkinSelectorScreen : public cDelayedActivationScreen {
   // Frames the focus must rest before its skin is shown.
   static constexpr std::int32_t kSelectionDelay = 5;
   static constexpr std::int32_t kGridId = 0;
-  // Shows the trailer of a table (-1: the active one); installed by the
-  // program.
-  using TrailerHook = void (*)(std::int32_t contextId);
-  static void SetTrailerHook(TrailerHook hook) { sTrailerHook = hook; }
-
   cSkinSelectorScreen() = default;
 
   void OnInitialize(Jy::LoadRepository& repository) override;
@@ -52,7 +47,6 @@ class cSkinSelectorScreen : public cDelayedActivationScreen {
   static void ActivateSkin(std::int32_t contextId);
   void OnSkinPressed(std::int32_t contextId);
 
-  static inline TrailerHook sTrailerHook = nullptr;
   cCTRTableCollectionComponent* mGrid = nullptr;
   cGUIJYMovieNodeOwner mAnim;
   std::int32_t mCountdown = 0;

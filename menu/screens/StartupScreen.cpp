@@ -2,7 +2,9 @@
 
 #include "content/TableInfoHolder.h"
 #include "menu/GUIMsgBoxProcess.h"
+#include "menu/screens/BookScreenOpenParams.h"
 #include "menu/screens/LoadingScreen.h"
+#include "menu/screens/TableScreen.h"
 #include "menu/sets/GUIMenuOptions.h"
 #include "shell/GameFlow.h"
 
@@ -45,5 +47,7 @@ void EnsureMenuScreenClassesLinked() {
   (void)&cMenuScreenInterface::s_ClassRTI;
   (void)&cLoadingScreen::s_ClassRTI;
   (void)&cDelayedActivationScreen::s_ClassRTI;
+  (void)&cBookScreenOpenParams::s_ClassRTI;
+  EnsureTableScreenClassesLinked();
   EnsureMenuSetClassesLinked();
 }

@@ -33,4 +33,10 @@ class cStartupScreen : public cMenuScreen {
   // Asks whether to quit.
   void Quit(std::int32_t widgetId);
   void OnQuitYes(cGUIMsgBoxProcess* process);
+
+ protected:
+  // PLAY is the quick start of a table chosen for the player; the controls
+  // tutorial is offered where the player chooses a table (its table
+  // screen).
+  bool AsksFirstStartTutorial() const override { return false; }
 };

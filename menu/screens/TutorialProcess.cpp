@@ -61,6 +61,13 @@ bool cTutorialProcess::OnWork(double) {
   }
 }
 
+void cTutorialProcess::Abandon() {
+  mStartGame = StartGame();
+  if (!mMsgBox.IsNull()) mMsgBox->Invalidate(true);
+  mMsgBox = PlatformLib::PPtr<cGUIMsgBoxProcess>();
+  Stop();
+}
+
 void cTutorialProcess::OnTutorialOk(cGUIMsgBoxProcess*) {
   mState = StateTutorial;
   TutorialSeen() = 1;

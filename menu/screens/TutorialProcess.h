@@ -25,6 +25,10 @@ class cTutorialProcess : public PlatformLib::Process {
 
   explicit cTutorialProcess(StartGame startGame);
 
+  // The screen that starts the game is going: the process ends without
+  // starting it, and an open question closes.
+  void Abandon();
+
   // The question's two buttons.
   void OnTutorialOk(cGUIMsgBoxProcess* box);
   void OnTutorialCancel(cGUIMsgBoxProcess* box);

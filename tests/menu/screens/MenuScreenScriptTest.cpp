@@ -1,22 +1,33 @@
 // The menu screen's script functions called from snippets with the screen
 // as "this", on a screen layer without graphics: their argument checks,
-// their answers, the game types "StartGame" and its siblings accept, and
-// the fixed screens they navigate to.
+// their answers, the game types "StartGame" and its siblings accept, the
+// fixed screens they navigate to, the books, the tutorial, the support
+// mail and the trailer.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
+#include <cstring>
+#include <vector>
+
 #include "content/DownloadTableProcess.h"
 #include "content/TableInfoHolder.h"
 #include "gui/GUI.h"
 #include "gui/SQVM.h"
+#include "menu/FeedbackMail.h"
 #include "menu/GUIMsgBox.h"
 #include "menu/GUIMsgBoxProcess.h"
+#include "menu/MenuTableGame.h"
 #include "menu/layers/LOMScreenLayer.h"
+#include "menu/screens/BookScreen.h"
+#include "menu/screens/BookScreenOpenParams.h"
 #include "menu/screens/MenuScreen.h"
 #include "menu/screens/StartupScreen.h"
+#include "menu/screens/TutorialLayer.h"
 #include "platformlib/process/ProcessManager.h"
+#include "shell/StringTable.h"
+#include "tests/menu/screens/FakeTableGame.h"
 
 namespace {
 
@@ -72,6 +83,10 @@ TEST_F(MenuScreenScriptTest, FunctionsCheckTheirArgumentCounts) {
       {"TableFeatures(0);", true},       {"IsSideChangeDisabled();", false},
       {"DeleteTable(1);", false},        {"NavToControlScreen(1);", false},
       {"UpdateTable();", false},         {"UpdateTable(0);", true},
+      {"NavToBookScreen();", false},     {"NavToBookScreen(1);", true},
+      {"NavToBookScreen(1, 2);", false}, {"NavToTutorialScreen(1);", false},
+      {"NavToHTPScreen(1);", false},     {"FeedbackMail(1);", false},
+      {"WatchTrailer();", false},        {"WatchTrailer(0);", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.call);
@@ -181,6 +196,167 @@ TEST_F(MenuScreenScriptTest, TheStartupScreenAddsItsOwnFunctions) {
   // The base's functions are there too.
   ASSERT_TRUE(Answer("return IsCommSettingsEnabled();", result));
   EXPECT_TRUE(result);
+}
+
+}  // namespace
+
+namespace {
+
+// A book screen without a movie: it keeps what it is filled with and
+// counts its showings.
+class ProbeBook : public cBookScreen {
+ public:
+  void Activate(std::int32_t) override { ++shown; }
+  void StartActivation() override {}
+  void Deactivate(std::int32_t) override {}
+  void Deactivated() override {}
+  int shown = 0;
+};
+
+// Books, the tutorial, the support mail and the trailer, with the screens
+// and services they reach.
+class MenuScreenBookTest : public MenuScreenScriptTest {
+ protected:
+  void SetUp() override {
+    MenuScreenScriptTest::SetUp();
+    savedTable = StringTable::sInstance;
+    StringTable::sInstance = &strings;
+    for (const char* name : {"BookScreen", "TableGuide"}) {
+      auto* book = new ProbeBook;
+      books.push_back(book);
+      layer->AddScreen(new GUI::cGUIScreen(book, name, "", layer.get()));
+    }
+  }
+  void TearDown() override {
+    cMenuTableGame::Install(nullptr);
+    cDelayedActivationScreen::SetTrailerHook(nullptr);
+    MenuScreenScriptTest::TearDown();
+    StringTable::sInstance = savedTable;
+  }
+  void AddText(const char* key) {
+    Jy::Ucs2 text;
+    text.set(key, static_cast<std::int32_t>(std::strlen(key)));
+    strings.addData(key, text);
+    strings.sort();
+  }
+  void Open(cBookScreenOpenParams& params) {
+    menu->NavToBookScreen(cObjectPtr(&params, &cBookScreenOpenParams::s_ClassRTI));
+  }
+  Jy::PureString Current() const {
+    return layer->mCurrent != nullptr ? layer->mCurrent->GetName() : Jy::PureString();
+  }
+
+  StringTable strings;
+  StringTable* savedTable = nullptr;
+  std::vector<ProbeBook*> books;
+};
+
+TEST_F(MenuScreenBookTest, AGeneralBookTakesItsPrefixAsItStands) {
+  AddText("MY_BOOK_01_HEAD");
+  AddText("MY_BOOK_01_1");
+  cBookScreenOpenParams params;
+  params.SetPrefix("MY_BOOK");
+  params.SetTitle("HOWTOPLAY");
+  params.mHAlign = 3;
+  Open(params);
+  EXPECT_EQ(Current(), Jy::PureString("BookScreen"));
+  const BookInfo& book = books[0]->GetInfo();
+  EXPECT_EQ(book.GetPageCount(), 1);
+  EXPECT_EQ(book.titleKey, Jy::PureString("HOWTOPLAY"));
+  EXPECT_EQ(book.horizontalAlignment, 3);
+  EXPECT_EQ(book.verticalAlignment, 1) << "the default";
+}
+
+TEST_F(MenuScreenBookTest, TheRuleSheetNamesTheRunningTableInCapitals) {
+  MenuTest::FakeTableGame game;  // plays table 7
+  cMenuTableGame::Install(&game);
+  gTableInfoHolder.GetCreateTableInfo(7).hasTableInfo = true;
+  gTableInfoHolder.FindTableInfoPtrByContextID(7)->tableInfo.shortName = Jy::String("abc");
+  cBookScreenOpenParams params;
+  params.mTableGuide = true;
+  params.SetPrefix("%n_rules");
+  params.SetTitle("RULESHEET");
+  // Without a page the rule sheet is not opened.
+  Open(params);
+  EXPECT_EQ(books[1]->GetPageCount(), 0);
+  EXPECT_EQ(layer->mCurrent, nullptr);
+  AddText("ABC_RULES_01_HEAD");
+  AddText("ABC_RULES_01_1");
+  AddText("ABC_RULES_01_2");
+  Open(params);
+  EXPECT_EQ(books[1]->GetPageCount(), 2) << "ABC_RULES";
+  EXPECT_EQ(Current(), Jy::PureString("TableGuide"));
+  EXPECT_EQ(books[0]->GetPageCount(), 0) << "the general book is left alone";
+  gTableInfoHolder.tables.removeAll();
+}
+
+TEST_F(MenuScreenBookTest, ThePrefixAndTitleAreCutOnACharacterBoundary) {
+  const std::string e = "\xC3\xA9";  // two bytes
+  struct Case {
+    std::string given, kept;
+  } cases[] = {
+      {std::string(32, 'a'), std::string(32, 'a')},
+      {std::string(33, 'a'), std::string(32, 'a')},
+      {std::string(31, 'a') + e, std::string(31, 'a')},
+      {std::string(30, 'a') + e + "b", std::string(30, 'a') + e},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.given);
+    cBookScreenOpenParams params;
+    params.SetPrefix(Jy::PureString(c.given.c_str()));
+    params.SetTitle(Jy::PureString(c.given.c_str()));
+    EXPECT_EQ(std::string(params.GetPrefix().data, static_cast<std::size_t>(params.GetPrefix().length)),
+              c.kept);
+    EXPECT_EQ(std::string(params.GetTitle().data, static_cast<std::size_t>(params.GetTitle().length)),
+              c.kept);
+  }
+}
+
+TEST_F(MenuScreenBookTest, TheHowToPlayBookAndTheGeneralOnesShareTheBookScreen) {
+  AddText("HTP_GENERAL_01_HEAD");
+  AddText("HTP_GENERAL_01_1");
+  ASSERT_TRUE(Run("NavToHTPScreen();"));
+  EXPECT_EQ(Current(), Jy::PureString("BookScreen"));
+  EXPECT_EQ(books[0]->GetPageCount(), 1);
+  EXPECT_EQ(books[0]->GetInfo().titleKey, Jy::PureString("HOWTOPLAY"));
+  EXPECT_EQ(books[0]->GetInfo().horizontalAlignment, 2);
+  EXPECT_EQ(books[0]->shown, 1);
+  // Anything but the parameters opens nothing.
+  ASSERT_TRUE(Run("NavToBookScreen(this);"));
+  EXPECT_EQ(books[0]->shown, 1);
+  EXPECT_EQ(books[1]->shown, 0);
+}
+
+TEST_F(MenuScreenBookTest, TheTutorialRunsOverTheMenus) {
+  auto* tutorial = new cTutorialLayer;
+  tutorial->SetLayerName(cTutorialLayer::kLayerName);
+  const Jy::SharedPointer<GUI::cGUILayer> held(tutorial);
+  GUI::gGUI.AddGUILayer(tutorial);
+  ASSERT_TRUE(Run("NavToTutorialScreen();"));
+  EXPECT_TRUE(tutorial->IsActive());
+  EXPECT_EQ(tutorial->GetActivationName(), Jy::PureString("Button"));
+  tutorial->Deactivate();
+  GUI::gGUI.RemoveGUILayer(tutorial);
+  // Without the layer nothing runs.
+  EXPECT_TRUE(Run("NavToTutorialScreen();"));
+}
+
+TEST_F(MenuScreenBookTest, TheSupportMailAndTheTrailerStartTheirWork) {
+  ASSERT_TRUE(Run("FeedbackMail();"));
+  PlatformLib::gProcessManager.Update();
+  bool mail = false;
+  for (std::int32_t i = 0; i < PlatformLib::gProcessManager.GetActiveCount(); ++i)
+    mail =
+        mail || dynamic_cast<cSendFeedbackMailProcess*>(PlatformLib::gProcessManager.GetActive(i)) != nullptr;
+  EXPECT_TRUE(mail);
+
+  static std::vector<std::int32_t> trailers;
+  trailers.clear();
+  // Without a player nothing is shown.
+  ASSERT_TRUE(Run("WatchTrailer(3);"));
+  cDelayedActivationScreen::SetTrailerHook([](std::int32_t id) { trailers.push_back(id); });
+  ASSERT_TRUE(Run("WatchTrailer(3);"));
+  EXPECT_EQ(trailers, std::vector<std::int32_t>{-1}) << "the selected table's";
 }
 
 }  // namespace

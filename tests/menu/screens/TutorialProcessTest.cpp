@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@
 #include "content/UserProfile.h"
 #include "gui/GUI.h"
 #include "menu/GUIMsgBoxProcess.h"
+#include "menu/screens/MenuScreen.h"
+#include "menu/screens/StartupScreen.h"
 #include "menu/screens/TutorialLayer.h"
 #include "platformlib/process/ProcessManager.h"
 #include "shell/Applet.h"
@@ -233,6 +236,65 @@ TEST_F(TutorialProcessTest, SkipOrBackEndsTheTutorial) {
     EXPECT_EQ(observer_.gamesStarted, 1);
     EXPECT_EQ(Shown(), "");
   }
+}
+
+// A menu screen that counts the games it goes on to start.
+template <class S>
+class CountingScreen : public S {
+ public:
+  std::int32_t TableToStart() const override {
+    ++starts;
+    return -1;
+  }
+  mutable int starts = 0;
+};
+
+// A menu screen's start waits for the first-start question; the start-up
+// screen's quick start does not ask.
+TEST_F(TutorialProcessTest, AMenuScreenStartsItsGameAfterTheQuestion) {
+  Configure(Parameters::ParameterTutorialEnabled(), true);
+  Configure(Parameters::ParameterTutorialPopUp(), false);
+  CountingScreen<cMenuScreen> screen;
+  screen.StartGame(0);
+  MsgBoxTest::ScopedPresenter::Run(5);
+  ASSERT_EQ(Shown(), "FIRST_START_TUTORIAL");
+  EXPECT_EQ(screen.starts, 0);
+  // A second start while it waits changes only the type.
+  screen.StartGame(2);
+  MsgBoxTest::ScopedPresenter::Run(5);
+  EXPECT_EQ(screen.GetGameType(), 2);
+  ASSERT_TRUE(Answer(1));
+  EXPECT_EQ(screen.starts, 1);
+  EXPECT_EQ(screen.GetTutorialProcess(), nullptr);
+  // Seen now: the next start goes straight on.
+  screen.StartGame(0);
+  MsgBoxTest::ScopedPresenter::Run(5);
+  EXPECT_EQ(Shown(), "");
+  EXPECT_EQ(screen.starts, 2);
+
+  userProfile.aa.values.flags[UserProfileAASection::kTutorialSeenFlag] = 0;
+  CountingScreen<cStartupScreen> startup;
+  startup.StartGame(0);
+  EXPECT_EQ(startup.starts, 1) << "at once";
+  EXPECT_EQ(startup.GetTutorialProcess(), nullptr);
+}
+
+// A screen that goes while its question waits takes the question with it
+// and starts nothing.
+TEST_F(TutorialProcessTest, AScreenThatGoesTakesItsQuestionAlong) {
+  Configure(Parameters::ParameterTutorialEnabled(), true);
+  Configure(Parameters::ParameterTutorialPopUp(), false);
+  auto screen = std::make_unique<CountingScreen<cMenuScreen>>();
+  screen->StartGame(0);
+  MsgBoxTest::ScopedPresenter::Run(5);
+  ASSERT_EQ(Shown(), "FIRST_START_TUTORIAL");
+  const PlatformLib::PPtr<cTutorialProcess> process(screen->GetTutorialProcess());
+  ASSERT_FALSE(process.IsNull());
+  screen.reset();
+  MsgBoxTest::ScopedPresenter::Run(5);
+  EXPECT_EQ(Shown(), "");
+  EXPECT_EQ(process->GetState(), PlatformLib::eProcessState::Finished);
+  EXPECT_EQ(Seen(), 0);
 }
 
 TEST_F(TutorialProcessTest, TheVibrationIntroductionFinishesAtItsFirstStep) {
