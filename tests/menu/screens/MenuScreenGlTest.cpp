@@ -1,7 +1,8 @@
 // The data-driven menu screen on the generated GUI packages: the widgets it
 // makes from its movie's "Root.Buttons" nodes, the change-over between menu
-// lists, and the main menu's start-up screen, whose PLAY is a scripted
-// option enabled by its snippet and whose QUIT asks before the run ends.
+// lists, the main menu's start-up screen, whose PLAY is a scripted option
+// enabled by its snippet and whose QUIT asks before the run ends, and the
+// main menu's table screen, whose PLAY a confirm presses.
 #include "menu/screens/MenuScreen.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,10 @@
 #include <memory>
 #include <string>
 
+#include "content/PreviewTableInfo.h"
+#include "content/ProfileSections.h"
 #include "content/TableInfoHolder.h"
+#include "content/UserProfile.h"
 #include "gui/GUI.h"
 #include "gui/SQVM.h"
 #include "gui/components/GUIComponent.h"
@@ -18,10 +22,13 @@
 #include "menu/GUIMsgBox.h"
 #include "menu/layers/LOMScreenLayer.h"
 #include "menu/screens/StartupScreen.h"
+#include "menu/screens/TableScreen.h"
+#include "menu/screens/TutorialProcess.h"
 #include "menu/sets/GUIMenuOptions.h"
 #include "menu/widgets/Chooser.h"
 #include "menu/widgets/MenuButtonComponent.h"
 #include "platformlib/process/ProcessManager.h"
+#include "telemetry/GameServerTelemetryParameters.h"
 #include "tests/menu/layers/PackageHolder.h"
 
 namespace {
@@ -214,6 +221,77 @@ TEST_F(MenuScreenGl, TheStartupScreenShowsPlayByItsSnippetAndQuit) {
     MenuTest::UnloadHost(host);
     gActiveTableID = -1;
   }
+}
+
+TEST_F(MenuScreenGl, TheTableScreenOffersPlayAndAConfirmPressesIt) {
+  namespace Parameters = PlatformLib::GameServerTelemetryParameters;
+  const bool wasEnabled = Parameters::ParameterTutorialEnabled().Get();
+  Parameters::ParameterTutorialEnabled().UpdateCache("True", 60001);
+  const std::uint8_t wasSeen = userProfile.aa.values.flags[UserProfileAASection::kTutorialSeenFlag];
+  userProfile.aa.values.flags[UserProfileAASection::kTutorialSeenFlag] = 0;
+  cPreviewTableInfo preview;
+  cTableInfoBase& record = gTableInfoHolder.GetCreateTableInfo(8);
+  record.state = cTableInfoBase::kStateInstalled;
+  record.hasTableInfo = true;
+  record.tableInfo.version = 1;
+  record.preview = &preview;
+  gActiveTableID = 8;
+
+  host = MenuTest::LoadHost(*holder, "main_menu.cfg");
+  cLOMScreenLayer* screens = nullptr;
+  for (const Jy::SharedPointer<GUI::cGUILayer>& l : GUI::gGUI.GetLayers())
+    if (auto* found = dynamic_cast<cLOMScreenLayer*>(l.get())) screens = found;
+  ASSERT_NE(screens, nullptr);
+  GUI::cGUIScreen* found = screens->GetScreenByName(Jy::PureString("TableScreen"));
+  ASSERT_NE(found, nullptr);
+  auto* table = dynamic_cast<cTableScreen*>(found->GetHandler());
+  ASSERT_NE(table, nullptr);
+  ASSERT_EQ(table->GetComponentList().count, 2);
+  auto caption = [&](int i) {
+    auto* button = dynamic_cast<cMenuButtonComponent*>(table->GetComponentList()[i]);
+    return button != nullptr ? std::string(button->GetCaptionKey().data,
+                                           static_cast<std::size_t>(button->GetCaptionKey().length))
+                             : std::string();
+  };
+  struct Case {
+    std::int32_t update;
+    const char* second;
+  } cases[] = {{1, "TABLE_FEATURES"}, {2, "TABLE_UPDATE"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.second);
+    preview.updateToVersion = c.update;
+    table->Activate(0);
+    table->StartActivation();
+    EXPECT_EQ(caption(0), "PLAY");
+    EXPECT_EQ(caption(1), c.second);
+  }
+
+  // Shown for real, PLAY under the focus: the pad's or keyboard's confirm
+  // starts the game through the first-start question.
+  screens->Activate("TableScreen", 0);
+  ASSERT_TRUE(
+      MenuTest::FramesUntil([&] { return found->GetState() == GUI::cGUIScreen::kActive; }, kFrame, 300));
+  auto* play = dynamic_cast<cMenuButtonComponent*>(table->GetComponentList()[0]);
+  ASSERT_NE(play, nullptr);
+  // Once the buttons have come in.
+  ASSERT_TRUE(MenuTest::FramesUntil([&] { return !play->HasFlags(GUI::cGUIComponent::kFlagProcessing); },
+                                    kFrame, 300));
+  // The first press shows the focus (on PLAY), the second presses it.
+  for (int press = 0; press < 2; ++press) {
+    EXPECT_EQ(table->GetTutorialProcess(), nullptr) << press;
+    GUI::sButtonEventData event;
+    event.button = GUI::eButton::confirm;
+    EXPECT_TRUE(screens->OnButtonEvent(event));
+    MenuTest::ProgramFrame(kFrame);
+  }
+  EXPECT_NE(table->GetTutorialProcess(), nullptr);
+  EXPECT_EQ(table->GetGameType(), 0);
+
+  MenuTest::UnloadHost(host);
+  record.preview = nullptr;
+  gActiveTableID = -1;
+  userProfile.aa.values.flags[UserProfileAASection::kTutorialSeenFlag] = wasSeen;
+  Parameters::ParameterTutorialEnabled().UpdateCache(wasEnabled ? "True" : "False", 60002);
 }
 
 }  // namespace
