@@ -32,10 +32,7 @@
 
 RTI_DEFINE_CLASS(cMenuScreenInterface)
 void cMenuScreenInterface::InitClass(cClassRTIBase* rti, cMenuScreenInterface*) {
-  RTI_ADD_PARENT(rti, cGUIMenuInterface);
-  rti->AddInterface(
-      new cInterfaceDefinitionBase(&cMenuScreen::s_ClassRTI, &tGUIMenuInterface<cMenuScreen>::ScreenOf),
-      false);
+  tGUIMenuInterface<cMenuScreen>::InitInterfaceClass(rti);
 }
 
 namespace {

@@ -59,6 +59,14 @@ class tGUIMenuInterface : public cGUIMenuInterface {
   S* GetScreen() const { return mScreen; }
   void SetScreen(S* screen) { mScreen = screen; }
 
+  // The registration body of each interface class of the family: an
+  // interface whose RTI base is cGUIMenuInterface and that leads to its
+  // screen (with the screen's own class).
+  static void InitInterfaceClass(cClassRTIBase* rti) {
+    RTI_ADD_PARENT(rti, cGUIMenuInterface);
+    rti->AddInterface(new cInterfaceDefinitionBase(&S::s_ClassRTI, &ScreenOf), false);
+  }
+
   // The interface getter of the family: the screen as an object of its own
   // (most derived) class.
   static cObjectPtr ScreenOf(cObjectPtr object) {

@@ -5,10 +5,7 @@
 
 RTI_DEFINE_CLASS(cScriptedTableScreenMenuInterface)
 void cScriptedTableScreenMenuInterface::InitClass(cClassRTIBase* rti, cScriptedTableScreenMenuInterface*) {
-  RTI_ADD_PARENT(rti, cGUIMenuInterface);
-  rti->AddInterface(new cInterfaceDefinitionBase(&cScriptedTableScreen::s_ClassRTI,
-                                                 &tGUIMenuInterface<cScriptedTableScreen>::ScreenOf),
-                    false);
+  tGUIMenuInterface<cScriptedTableScreen>::InitInterfaceClass(rti);
 }
 
 RTI_DEFINE_CLASS(cScriptedTableScreen)

@@ -10,10 +10,7 @@
 
 RTI_DEFINE_CLASS(cTableScreenMenuInterface)
 void cTableScreenMenuInterface::InitClass(cClassRTIBase* rti, cTableScreenMenuInterface*) {
-  RTI_ADD_PARENT(rti, cGUIMenuInterface);
-  rti->AddInterface(
-      new cInterfaceDefinitionBase(&cTableScreen::s_ClassRTI, &tGUIMenuInterface<cTableScreen>::ScreenOf),
-      false);
+  tGUIMenuInterface<cTableScreen>::InitInterfaceClass(rti);
 }
 
 RTI_DEFINE_CLASS(cTableScreen)

@@ -30,20 +30,13 @@
 #include "platformlib/process/ProcessManager.h"
 #include "telemetry/GameServerTelemetryParameters.h"
 #include "tests/menu/layers/PackageHolder.h"
+#include "tests/menu/screens/MenuScreenTestSupport.h"
 
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-// A list that counts its activations.
-class CountingList : public cGUIMenuList {
- public:
-  void PreActivate(cGUIMenuInterface* menuInterface) override {
-    ++activations;
-    cGUIMenuList::PreActivate(menuInterface);
-  }
-  int activations = 0;
-};
+using MenuTest::CountingList;
 
 class MenuScreenGl : public MenuTest::PackageGlFixture {
  protected:

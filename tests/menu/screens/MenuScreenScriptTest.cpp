@@ -28,6 +28,7 @@
 #include "platformlib/process/ProcessManager.h"
 #include "shell/StringTable.h"
 #include "tests/menu/screens/FakeTableGame.h"
+#include "tests/menu/screens/MenuScreenTestSupport.h"
 
 namespace {
 
@@ -53,17 +54,8 @@ class MenuScreenScriptTest : public ::testing::Test {
     for (int i = 0; i < 5; ++i) PlatformLib::gProcessManager.Update();
     gSQVM.Shutdown();
   }
-  // Whether the snippet ran to its end.
-  bool Run(const std::string& text) {
-    cSQScript script;
-    if (!script.Create(Jy::PureString(text.c_str()))) return false;
-    return script.Run(self);
-  }
-  bool Answer(const std::string& text, bool& result) {
-    cSQScript script;
-    if (!script.Create(Jy::PureString(text.c_str()))) return false;
-    return script.Run(self, result);
-  }
+  bool Run(const std::string& text) { return MenuTest::RunSnippet(self, text); }
+  bool Answer(const std::string& text, bool& result) { return MenuTest::AskSnippet(self, text, result); }
 
   std::unique_ptr<cLOMScreenLayer> layer;
   cMenuScreen* menu = nullptr;
@@ -344,11 +336,20 @@ TEST_F(MenuScreenBookTest, TheTutorialRunsOverTheMenus) {
 TEST_F(MenuScreenBookTest, TheSupportMailAndTheTrailerStartTheirWork) {
   ASSERT_TRUE(Run("FeedbackMail();"));
   PlatformLib::gProcessManager.Update();
-  bool mail = false;
-  for (std::int32_t i = 0; i < PlatformLib::gProcessManager.GetActiveCount(); ++i)
-    mail =
-        mail || dynamic_cast<cSendFeedbackMailProcess*>(PlatformLib::gProcessManager.GetActive(i)) != nullptr;
-  EXPECT_TRUE(mail);
+  PlatformLib::PPtr<cSendFeedbackMailProcess> mail;
+  for (std::int32_t i = 0; i < PlatformLib::gProcessManager.GetActiveCount(); ++i) {
+    if (auto* found = dynamic_cast<cSendFeedbackMailProcess*>(PlatformLib::gProcessManager.GetActive(i)))
+      mail = PlatformLib::PPtr<cSendFeedbackMailProcess>(found);
+  }
+  ASSERT_FALSE(mail.IsNull());
+  // Its question is asked; taken away unanswered, the mail ends there.
+  PlatformLib::gProcessManager.Update();
+  ASSERT_NE(mail->GetMsgBoxProcess(), nullptr);
+  mail->GetMsgBoxProcess()->Invalidate(true);
+  for (int i = 0; i < 10 && mail->GetState() != PlatformLib::eProcessState::Finished; ++i)
+    PlatformLib::gProcessManager.Update();
+  EXPECT_EQ(mail->GetState(), PlatformLib::eProcessState::Finished);
+  if (cGUIMsgBoxHandler::Peek() != nullptr) cGUIMsgBoxHandler::Destroy();
 
   static std::vector<std::int32_t> trailers;
   trailers.clear();

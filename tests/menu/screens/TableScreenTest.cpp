@@ -23,20 +23,13 @@
 #include "menu/screens/ScriptedTableScreen.h"
 #include "menu/screens/StartupScreen.h"
 #include "platformlib/process/ProcessManager.h"
+#include "tests/menu/screens/MenuScreenTestSupport.h"
 
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-// A list that counts its layouts.
-class CountingList : public cGUIMenuList {
- public:
-  void PreActivate(cGUIMenuInterface* menuInterface) override {
-    ++activations;
-    cGUIMenuList::PreActivate(menuInterface);
-  }
-  int activations = 0;
-};
+using MenuTest::CountingList;
 
 // A table screen whose activation frames last while `hold` is set.
 class HeldTableScreen : public cTableScreen {
@@ -112,16 +105,8 @@ class TableScreenTest : public ::testing::Test {
     previews.back()->updateToVersion = update ? 2 : 1;
     record.preview = previews.back().get();
   }
-  bool Run(const std::string& text) {
-    cSQScript script;
-    if (!script.Create(Jy::PureString(text.c_str()))) return false;
-    return script.Run(self);
-  }
-  bool Answer(const std::string& text, bool& result) {
-    cSQScript script;
-    if (!script.Create(Jy::PureString(text.c_str()))) return false;
-    return script.Run(self, result);
-  }
+  bool Run(const std::string& text) { return MenuTest::RunSnippet(self, text); }
+  bool Answer(const std::string& text, bool& result) { return MenuTest::AskSnippet(self, text, result); }
   static bool PatchBoxOpen() {
     for (int i = 0; i < 2; ++i) PlatformLib::gProcessManager.Update();
     for (std::int32_t i = 0; i < PlatformLib::gProcessManager.GetActiveCount(); ++i) {
