@@ -286,6 +286,8 @@ void cMenuScreen::StartGame() {
     JY_LOG(log_gui, Jy::logWarning, "menu screen: no table to start");
     return;
   }
+  // The table played is the menus' table: they come back to its screen.
+  gActiveTableID = table;
   ChangeToGame(table, mGameType, kStartableState, false);
 }
 

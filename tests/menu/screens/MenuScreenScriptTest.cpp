@@ -185,6 +185,15 @@ TEST_F(MenuScreenScriptTest, TheStartupScreenAddsItsOwnFunctions) {
   ASSERT_TRUE(Answer("return CanPlay();", result));
   EXPECT_TRUE(result);
   gActiveTableID = -1;
+  // PLAY takes the first startable table, which the menus then show when
+  // they come back from it.
+  cTableInfoBase& record = gTableInfoHolder.GetCreateTableInfo(6);
+  record.state = cTableInfoBase::kStateInstalled;
+  record.hasTableInfo = true;
+  ASSERT_TRUE(Run("StartGame(0);"));
+  EXPECT_EQ(gActiveTableID, 6);
+  gTableInfoHolder.tables.removeAll();
+  gActiveTableID = -1;
   // The base's functions are there too.
   ASSERT_TRUE(Answer("return IsCommSettingsEnabled();", result));
   EXPECT_TRUE(result);
