@@ -23,6 +23,7 @@
 #include "menu/screens/ScriptedTableScreen.h"
 #include "menu/screens/StartupScreen.h"
 #include "platformlib/process/ProcessManager.h"
+#include "telemetry/AppEvents.h"
 #include "tests/menu/screens/MenuScreenTestSupport.h"
 
 namespace {
@@ -200,6 +201,35 @@ TEST_F(TableScreenTest, AnUpdateArrivingWhileTheScreenIsUpChangesTheListOnce) {
   SetUpdate(record, false);
   gTableInfoHolder.tablesChanged.Trigger();
   EXPECT_EQ(table->GetStateNumber(), 1);
+}
+
+// The screens entered, by the event class that tells of them.
+struct EnteredScreens {
+  std::vector<std::string> plain, withTable;
+  void OnPlain(cObjectPtr event) { plain.push_back(Name(event)); }
+  void OnWithTable(cObjectPtr event) { withTable.push_back(Name(event)); }
+  static std::string Name(cObjectPtr event) {
+    const Jy::PureString name = static_cast<cZaruvidOnEnterScreenEvent*>(event.mObject)->GetScreenName();
+    return std::string(name.data, static_cast<std::size_t>(name.length));
+  }
+};
+
+TEST_F(TableScreenTest, EnteringTheScreenNamesItWithItsTable) {
+  EnteredScreens entered;
+  tEventEmitterRTIClass::EventType& plain = cZaruvidOnEnterScreenEvent::s_ClassRTI.mEvent;
+  tEventEmitterRTIClass::EventType& withTable = cZaruvidOnEnterScreenWithTableNameEvent::s_ClassRTI.mEvent;
+  plain.RegisterEventHandler(
+      Jy::Delegate<void(cObjectPtr)>::create<EnteredScreens, &EnteredScreens::OnPlain>(entered));
+  withTable.RegisterEventHandler(
+      Jy::Delegate<void(cObjectPtr)>::create<EnteredScreens, &EnteredScreens::OnWithTable>(entered));
+  AddScreens();
+  Installed(6);
+  gActiveTableID = 6;
+  Open();
+  plain.UnregisterAndDeleteEventHandlerByObject(&entered);
+  withTable.UnregisterAndDeleteEventHandlerByObject(&entered);
+  EXPECT_EQ(entered.plain, std::vector<std::string>{"Collection"});
+  EXPECT_EQ(entered.withTable, std::vector<std::string>{"TableScreen"});
 }
 
 TEST_F(TableScreenTest, AChangeWhileTheScreenIsStillComingChangesNothing) {
