@@ -28,6 +28,7 @@
 #include "menu/layers/LayerMovies.h"
 #include "menu/screens/BookScreen.h"
 #include "menu/screens/PauseScreen.h"
+#include "menu/screens/SettingsProfileLink.h"
 #include "menu/screens/TutorialLayer.h"
 
 void EnsureMenuLayerClassesLinked() {
@@ -50,6 +51,7 @@ void EnsureMenuLayerClassesLinked() {
   EnsureChallengePaneLinked();
   EnsureVedezizAvedPaneLinked();
   EnsurePauseScreenClassesLinked();
+  EnsureSettingsScreenClassesLinked();
 }
 
 RTI_DEFINE_CLASS(cBasicGUILayerHandler)
