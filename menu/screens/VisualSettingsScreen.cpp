@@ -46,7 +46,9 @@ void cPSP2VisualSettingsScreen::SetDMSize(std::int32_t size) {
   userProfile.setTableHudLayout((userProfile.tableHudLayout() & ~kDMSizeMask & 0xFFFF) | sizeBits);
 }
 
-std::int32_t cPSP2VisualSettingsScreen::GetScreenOrientation() const { return userProfile.screenOrientation(); }
+std::int32_t cPSP2VisualSettingsScreen::GetScreenOrientation() const {
+  return userProfile.screenOrientation();
+}
 
 void cPSP2VisualSettingsScreen::SetScreenOrientation(std::int32_t orientation) {
   userProfile.setScreenOrientation(static_cast<std::uint8_t>(orientation));

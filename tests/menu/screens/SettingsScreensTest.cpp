@@ -178,12 +178,11 @@ TEST_F(SettingsScreens, TheMajorStepSkipsValuesBelowThePopupThresholdButNotOff) 
     std::int32_t step;
     std::int32_t landed;
   } cases[] = {
-      {1000, 0, 1, 2},   // 1 is below the popups
-      {1000, 4, 1, 0},   // wrapping lands on off
-      {1000, 0, -1, 4},  // backwards from off
-      {1000, 2, -1, 0},  // over 1 down to off
-      {1, 0, 1, 1},
-      {0, 3, 1, 0},  // popups off: the major step answers 0
+      {1000, 0, 1, 2},                 // 1 is below the popups
+      {1000, 4, 1, 0},                 // wrapping lands on off
+      {1000, 0, -1, 4},                // backwards from off
+      {1000, 2, -1, 0},                // over 1 down to off
+      {1, 0, 1, 1},     {0, 3, 1, 0},  // popups off: the major step answers 0
       {0, 0, -1, 0},
   };
   for (const Case& c : cases) {
@@ -274,7 +273,8 @@ TEST_F(SettingsScreens, ATemporaryHideKeepsTheChangesUnsaved) {
   Open(*visual);
   visual->SetDMSize(1);
   const float countdown = userProfile.GetCountdown();
-  for (cDelayedActivationScreen* screen : std::initializer_list<cDelayedActivationScreen*>{afx, audio, visual})
+  for (cDelayedActivationScreen* screen :
+       std::initializer_list<cDelayedActivationScreen*>{afx, audio, visual})
     Close(*screen, cDelayedActivationScreen::kReactivation);
   EXPECT_FALSE(SaveAsked(countdown));
   EXPECT_FALSE(afx->IsLoaded()) << "the working copies are dropped";
