@@ -28,7 +28,6 @@
 #include "menu/layers/LayerMovies.h"
 #include "menu/screens/BookScreen.h"
 #include "menu/screens/PauseScreen.h"
-#include "menu/screens/SettingsProfileLink.h"
 #include "menu/screens/TutorialLayer.h"
 
 void EnsureMenuLayerClassesLinked() {
@@ -51,7 +50,6 @@ void EnsureMenuLayerClassesLinked() {
   EnsureChallengePaneLinked();
   EnsureVedezizAvedPaneLinked();
   EnsurePauseScreenClassesLinked();
-  EnsureSettingsScreenClassesLinked();
 }
 
 RTI_DEFINE_CLASS(cBasicGUILayerHandler)

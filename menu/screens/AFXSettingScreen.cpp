@@ -118,3 +118,8 @@ void cAFXSettingScreen::Deactivated() {
   cMenuScreen::Deactivated();
   mProfile.Stop();
 }
+
+void EnsureAFXSettingScreenLinked() {
+  (void)&cAFXSettingScreen::s_ClassRTI;
+  (void)&cAFXSettingScreenInterface::s_ClassRTI;
+}

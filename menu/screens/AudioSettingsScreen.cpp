@@ -88,3 +88,8 @@ void cAudioSettingsScreen::Deactivated() {
   cMenuScreen::Deactivated();
   mProfile.Stop();
 }
+
+void EnsureAudioSettingsScreenLinked() {
+  (void)&cAudioSettingsScreen::s_ClassRTI;
+  (void)&cAudioSettingsScreenInterface::s_ClassRTI;
+}

@@ -3,10 +3,7 @@
 #include "content/UserProfile.h"
 #include "content/UserProfileHandler.h"
 #include "menu/MenuTableGame.h"
-#include "menu/screens/AFXSettingScreen.h"
-#include "menu/screens/AudioSettingsScreen.h"
 #include "menu/screens/MenuScreen.h"
-#include "menu/screens/VisualSettingsScreen.h"
 #include "platformlib/core/Singleton.h"
 
 void cSettingsProfileLink::Follow(cMenuScreen& screen) {
@@ -35,10 +32,8 @@ void cSettingsProfileLink::SaveAndApply() {
 }
 
 void EnsureSettingsScreenClassesLinked() {
-  (void)&cAudioSettingsScreen::s_ClassRTI;
-  (void)&cAudioSettingsScreenInterface::s_ClassRTI;
-  (void)&cPSP2VisualSettingsScreen::s_ClassRTI;
-  (void)&cPSP2VisualSettingsScreenInterface::s_ClassRTI;
-  (void)&cAFXSettingScreen::s_ClassRTI;
-  (void)&cAFXSettingScreenInterface::s_ClassRTI;
+  // A call into each screen's own file keeps it in the program.
+  EnsureAudioSettingsScreenLinked();
+  EnsureVisualSettingsScreenLinked();
+  EnsureAFXSettingScreenLinked();
 }

@@ -37,3 +37,6 @@ class cSettingsProfileLink {
 // Links the settings screens' registrations (they are named only in the
 // menus' data).
 void EnsureSettingsScreenClassesLinked();
+void EnsureAudioSettingsScreenLinked();
+void EnsureVisualSettingsScreenLinked();
+void EnsureAFXSettingScreenLinked();

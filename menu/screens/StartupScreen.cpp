@@ -3,6 +3,8 @@
 #include "content/TableInfoHolder.h"
 #include "menu/GUIMsgBoxProcess.h"
 #include "menu/screens/LoadingScreen.h"
+#include "menu/screens/SettingsProfileLink.h"
+#include "menu/screens/TrophyScreen.h"
 #include "menu/sets/GUIMenuOptions.h"
 #include "shell/GameFlow.h"
 
@@ -46,4 +48,6 @@ void EnsureMenuScreenClassesLinked() {
   (void)&cLoadingScreen::s_ClassRTI;
   (void)&cDelayedActivationScreen::s_ClassRTI;
   EnsureMenuSetClassesLinked();
+  EnsureSettingsScreenClassesLinked();
+  EnsureTrophyScreenClassesLinked();
 }

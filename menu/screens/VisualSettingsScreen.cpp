@@ -72,3 +72,8 @@ void cPSP2VisualSettingsScreen::Deactivated() {
   cMenuScreen::Deactivated();
   mProfile.Stop();
 }
+
+void EnsureVisualSettingsScreenLinked() {
+  (void)&cPSP2VisualSettingsScreen::s_ClassRTI;
+  (void)&cPSP2VisualSettingsScreenInterface::s_ClassRTI;
+}

@@ -21,15 +21,26 @@
 #include "menu/widgets/Slider.h"
 #include "platformlib/process/ProcessManager.h"
 #include "sound/SfxManager.h"
+#include "tests/content/ContentTestSupport.h"
 #include "tests/menu/layers/PackageHolder.h"
+#include "tests/platformlib/process/ProcessTestSupport.h"
+#include "tests/support/FakePlatformServices.h"
 
 namespace {
+
+// The profile's saves go to one folder for the whole program: the profile
+// keeps the path it first wrote to.
+ContentTest::TempFolder& ProfileFolder() {
+  static ContentTest::TempFolder folder;
+  return folder;
+}
 
 class SettingsScreensGl : public MenuTest::PackageGlFixture,
                           public ::testing::WithParamInterface<const char*> {
  protected:
   SettingsScreensGl() : MenuTest::PackageGlFixture(16) {}
   void SetUp() override {
+    services_.documents = ProfileFolder().path;
     MenuTest::PackageGlFixture::SetUp();
     if (HasFatalFailure()) return;
     gSQVM.Init();
@@ -51,6 +62,12 @@ class SettingsScreensGl : public MenuTest::PackageGlFixture,
     if (host) MenuTest::UnloadHost(host);
     if (cGUIMsgBoxHandler::Peek() != nullptr) cGUIMsgBoxHandler::Destroy();
     for (int i = 0; i < 5; ++i) PlatformLib::gProcessManager.Update();
+    // A save still running would outlive the test.
+    if (!userProfile.SaveProcess().IsNull()) userProfile.SaveProcess()->FinishNow();
+    EXPECT_TRUE(ProcTest::PumpUntil([] {
+      userProfile.process(0.0f);
+      return userProfile.SaveProcess().IsNull();
+    }));
     userProfile.arcadeFx.values = keptArcade_;
     userProfile.sfx.values = keptSfx_;
     userProfile.tableHud.values = keptHud_;
@@ -75,6 +92,7 @@ class SettingsScreensGl : public MenuTest::PackageGlFixture,
     return out;
   }
 
+  AppTest::FakePlatformServices services_;
   std::unique_ptr<cLOMMenuObject> host;
   cLOMScreenLayer* screens = nullptr;
   UserProfileArcadeFXValues keptArcade_;
