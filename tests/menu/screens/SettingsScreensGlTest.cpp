@@ -21,26 +21,18 @@
 #include "menu/widgets/Slider.h"
 #include "platformlib/process/ProcessManager.h"
 #include "sound/SfxManager.h"
-#include "tests/content/ContentTestSupport.h"
+#include "tests/menu/ProfileSaves.h"
 #include "tests/menu/layers/PackageHolder.h"
-#include "tests/platformlib/process/ProcessTestSupport.h"
 #include "tests/support/FakePlatformServices.h"
 
 namespace {
-
-// The profile's saves go to one folder for the whole program: the profile
-// keeps the path it first wrote to.
-ContentTest::TempFolder& ProfileFolder() {
-  static ContentTest::TempFolder folder;
-  return folder;
-}
 
 class SettingsScreensGl : public MenuTest::PackageGlFixture,
                           public ::testing::WithParamInterface<const char*> {
  protected:
   SettingsScreensGl() : MenuTest::PackageGlFixture(16) {}
   void SetUp() override {
-    services_.documents = ProfileFolder().path;
+    services_.documents = MenuTest::ProfileFolder().path;
     MenuTest::PackageGlFixture::SetUp();
     if (HasFatalFailure()) return;
     gSQVM.Init();
@@ -62,12 +54,7 @@ class SettingsScreensGl : public MenuTest::PackageGlFixture,
     if (host) MenuTest::UnloadHost(host);
     if (cGUIMsgBoxHandler::Peek() != nullptr) cGUIMsgBoxHandler::Destroy();
     for (int i = 0; i < 5; ++i) PlatformLib::gProcessManager.Update();
-    // A save still running would outlive the test.
-    if (!userProfile.SaveProcess().IsNull()) userProfile.SaveProcess()->FinishNow();
-    EXPECT_TRUE(ProcTest::PumpUntil([] {
-      userProfile.process(0.0f);
-      return userProfile.SaveProcess().IsNull();
-    }));
+    MenuTest::FinishProfileSaves();
     userProfile.arcadeFx.values = keptArcade_;
     userProfile.sfx.values = keptSfx_;
     userProfile.tableHud.values = keptHud_;

@@ -26,22 +26,14 @@
 #include "rvn/runtime/ArcadeFX.h"
 #include "rvn/runtime/VXTable.h"
 #include "sound/SfxManager.h"
-#include "tests/content/ContentTestSupport.h"
+#include "tests/menu/ProfileSaves.h"
 #include "tests/menu/screens/FakeTableGame.h"
-#include "tests/platformlib/process/ProcessTestSupport.h"
 #include "tests/sound/support/Loudness.h"
 #include "tests/sound/support/TestWaves.h"
 #include "tests/support/FakePlatformServices.h"
 #include "tests/support/MemoryFileSystem.h"
 
 namespace {
-
-// The profile's saves go to one folder for the whole program: the profile
-// keeps the path it first wrote to.
-ContentTest::TempFolder& ProfileFolder() {
-  static ContentTest::TempFolder folder;
-  return folder;
-}
 
 // A running table game that records the arcade effects the table would
 // take each time the settings are applied.
@@ -67,7 +59,7 @@ class ValueChooser {
 class SettingsScreens : public ::testing::Test {
  protected:
   void SetUp() override {
-    services_.documents = ProfileFolder().path;
+    services_.documents = MenuTest::ProfileFolder().path;
     gSQVM.Init();
     EnsureMenuScreenClassesLinked();
     EnsureSettingsScreenClassesLinked();
@@ -85,7 +77,7 @@ class SettingsScreens : public ::testing::Test {
   void TearDown() override {
     layer_.reset();
     cMenuTableGame::Install(previousGame_);
-    FinishSaves();
+    MenuTest::FinishProfileSaves();
     userProfile.arcadeFx.values = keptArcade_;
     userProfile.sfx.values = keptSfx_;
     userProfile.tableHud.values = keptHud_;
@@ -112,13 +104,6 @@ class SettingsScreens : public ::testing::Test {
   }
   // Whether the screen asked for a save since the countdown was read.
   static bool SaveAsked(float countdown) { return userProfile.GetCountdown() > countdown; }
-  static void FinishSaves() {
-    if (!userProfile.SaveProcess().IsNull()) userProfile.SaveProcess()->FinishNow();
-    ASSERT_TRUE(ProcTest::PumpUntil([] {
-      userProfile.process(0.0f);
-      return userProfile.SaveProcess().IsNull();
-    }));
-  }
 
   AppTest::FakePlatformServices services_;
   std::unique_ptr<cLOMScreenLayer> layer_;
