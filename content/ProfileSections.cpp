@@ -57,8 +57,10 @@ void UserProfileSection::Save(DataBufferIOHandler& cursor) {
 // ---------------------------------------------------------------- ArcadeFX
 
 void UserProfileArcadeFXSection::ResetToDefault(bool competitionNotify) {
+  // A screen that does not offer the notices must not change them.
+  const bool notices = competitionNotify || values.competitionNotify;
   values = Values();
-  values.competitionNotify = competitionNotify;
+  values.competitionNotify = notices;
 }
 
 void UserProfileArcadeFXSection::DisableArcadeFX() {

@@ -143,7 +143,8 @@ class UserProfileArcadeFXSection final : public UserProfileValuesSection<UserPro
   UserProfileArcadeFXSection() : UserProfileValuesSection(kId, 1) {}
   std::int32_t GetDataSize() const override { return 12; }
   using UserProfileValuesSection::ResetToDefault;
-  // The defaults; the competition notices are switched on only when asked.
+  // The defaults; the competition notices are switched on only when asked
+  // and otherwise stay as they are.
   void ResetToDefault(bool competitionNotify);
   // Every effect off, the popups too.
   void DisableArcadeFX();

@@ -146,7 +146,8 @@ class UserProfile : public ScoreListHandler {
     return major == 0 ? UserProfileArcadeFXSection::kNoMajorPopups : major;
   }
   void setMajorPopupScore(std::int32_t score) { Arcade().values.majorPopupScore = score; }
-  // The arcade effects' defaults; the competition notices only when asked.
+  // The arcade effects' defaults; the competition notices are switched on
+  // only when asked and otherwise stay as they are.
   void resetArcadeFXToDefault(bool competitionNotify) { Arcade().ResetToDefault(competitionNotify); }
 
   // The control settings (the input controller's codes). A setter refuses

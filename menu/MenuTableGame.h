@@ -56,6 +56,10 @@ class cMenuTableGame {
   virtual bool GetStoredState(DataBufferIOHandler& out) = 0;
   // Applies a stored state; false (the table untouched) when refused.
   virtual bool SetStoredState(DataBufferIOHandler& in) = 0;
+  // The player's settings changed in the profile (in the pause menu): the
+  // running table takes what it keeps from them at once. Nothing without
+  // a table.
+  virtual void ApplyProfileSettings() {}
 
  private:
   static inline cMenuTableGame* sCurrent = nullptr;

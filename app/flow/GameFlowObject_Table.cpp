@@ -617,6 +617,13 @@ bool GameFlowObject_Table::SetStoredState(DataBufferIOHandler& in) {
   return mTable1 != nullptr && mTable1->SetStoredState(in, false);
 }
 
+void GameFlowObject_Table::ApplyProfileSettings() {
+  // The table passes a changed request on in its next frame.
+  const std::uint32_t request = VXTable::ProfileArcadeFXs();
+  if (mTable1 != nullptr) mTable1->SetArcadeFxRequest(request);
+  if (mTable2 != nullptr) mTable2->SetArcadeFxRequest(request);
+}
+
 namespace {
 
 GameFlowObject* MakeTableGame(const TableInfo& info, std::int32_t type) {

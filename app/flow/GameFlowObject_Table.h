@@ -121,6 +121,8 @@ class GameFlowObject_Table : public GameFlowObject, public cMenuTableGame {
   std::int32_t GetInputOrientation() const override;
   bool GetStoredState(DataBufferIOHandler& out) override;
   bool SetStoredState(DataBufferIOHandler& in) override;
+  // Both tables take the profile's arcade effects.
+  void ApplyProfileSettings() override;
   // Installs the factory through which the menus start table games.
   static void InstallMenuFactory();
 

@@ -5,6 +5,8 @@
 #include "menu/screens/BookScreenOpenParams.h"
 #include "menu/screens/LoadingScreen.h"
 #include "menu/screens/TableScreen.h"
+#include "menu/screens/SettingsProfileLink.h"
+#include "menu/screens/TrophyScreen.h"
 #include "menu/sets/GUIMenuOptions.h"
 #include "shell/GameFlow.h"
 
@@ -50,4 +52,6 @@ void EnsureMenuScreenClassesLinked() {
   (void)&cBookScreenOpenParams::s_ClassRTI;
   EnsureTableScreenClassesLinked();
   EnsureMenuSetClassesLinked();
+  EnsureSettingsScreenClassesLinked();
+  EnsureTrophyScreenClassesLinked();
 }

@@ -152,6 +152,11 @@ TEST(ProfileSections, ArcadeEffectsKeepThresholdsAndAStoredZeroMeansNoMajorPopup
   EXPECT_EQ(profile.majorPopupScore(), 1000000);
   profile.resetArcadeFXToDefault(true);
   EXPECT_TRUE(profile.competitionNotifyEnabled());
+  // Not asked, switched-on notices stay on.
+  profile.setPopupScore(5);
+  profile.resetArcadeFXToDefault(false);
+  EXPECT_TRUE(profile.competitionNotifyEnabled());
+  EXPECT_EQ(profile.popupScore(), 1);
 }
 
 TEST(ProfileSections, StereoAndHudSectionsKeepTheirValues) {

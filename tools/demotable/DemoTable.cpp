@@ -967,7 +967,8 @@ JyaWriter::Animation challengeArrowProgress() {
 
 std::string tableCfg(std::int32_t appVersion) {
   // The menus take the skin colours while the table is chosen.
-  return "name=Demo Table\ncontextId=90\nsystemachievement00=9001\nappVersion=" + std::to_string(appVersion) +
+  return "name=Demo Table\ncontextId=90\nsystemachievement00=9001\nsystemachievement01=9002\nappVersion=" +
+         std::to_string(appVersion) +
          "\nvornixVersion=43\ndebugVersion=2\nskinColor1=0x3070C8\nskinColor2=0xE8A030\n";
 }
 
@@ -1969,6 +1970,11 @@ bool writeDemoTable(const std::string& folder, std::string& error) {
                    JyTool::solidPlaneJyt(4, 4, Jy::PixelFormat::R8G8B8A8, {200, 160, 40, 255}), error) &&
          writeFile(root / "table" / "meta" / "table.cfg", std::vector<std::uint8_t>(cfg.begin(), cfg.end()),
                    error) &&
+         // The trophy screen's pictures of the two achievements, by slot.
+         writeFile(root / "table" / "meta" / "achievement_00.jyt",
+                   JyTool::solidPlaneJyt(4, 4, Jy::PixelFormat::R8G8B8A8, {230, 180, 30, 255}), error) &&
+         writeFile(root / "table" / "meta" / "achievement_01.jyt",
+                   JyTool::solidPlaneJyt(4, 4, Jy::PixelFormat::R8G8B8A8, {190, 190, 200, 255}), error) &&
          // The menu skin: the tablet backdrop in the table's colours.
          writeFile(root / "table" / "meta" / "skin2" / "tablet_backdrop.jyt",
                    JyTool::solidPlaneJyt(4, 4, Jy::PixelFormat::R8G8B8A8, {48, 112, 200, 255}), error) &&

@@ -224,7 +224,9 @@ JyaWriter::Animation challengeArrowProgress();
 
 // table.cfg of the demo table: context id 90 (its record in the profile,
 // where its local high scores and its settings, the player's camera among
-// them, are kept between runs), the achievement id 9001 at position 0.
+// them, are kept between runs), the achievement ids 9001 and 9002 at
+// positions 0 and 1 (the game earns the first; the package holds their
+// trophy pictures "meta/achievement_00.jyt" and "achievement_01.jyt").
 std::string tableCfg(std::int32_t appVersion);
 // A script of the demo table's physics alone (text form): its physics
 // descriptor with the floor, wall and bumper materials 2, 3 and 4, a nudge

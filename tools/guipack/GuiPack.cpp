@@ -1,10 +1,10 @@
 #include "tools/guipack/GuiPack.h"
-#include "tools/guipack/GuiInfoPaneKit.h"
 #include "tools/guipack/GuiBookKit.h"
+#include "tools/guipack/GuiInfoPaneKit.h"
 #include "tools/guipack/GuiListKit.h"
-#include "tools/guipack/GuiResultKit.h"
 #include "tools/guipack/GuiMenuKit.h"
 #include "tools/guipack/GuiPopupKit.h"
+#include "tools/guipack/GuiResultKit.h"
 #include "tools/guipack/GuiStartKit.h"
 #include "tools/guipack/GuiWidgetKit.h"
 
@@ -18,6 +18,7 @@
 #include "tools/guipack/GuiHudKit.h"
 #include "tools/guipack/GuiOpMenuKit.h"
 #include "tools/guipack/GuiPauseKit.h"
+#include "tools/guipack/GuiTrophyKit.h"
 #include "tools/jym/EffectMaterialWriter.h"
 #include "tools/jym/GuiEffect.h"
 #include "tools/jym/MeshBuilders.h"
@@ -161,6 +162,7 @@ std::vector<PackageFile> graphicsFiles() {
   addOpMenuKitFiles(files);
   addBookKitFiles(files);
   addPauseKitFiles(files);
+  addTrophyKitFiles(files);
   return files;
 }
 

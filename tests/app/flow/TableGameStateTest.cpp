@@ -46,6 +46,7 @@
 #include "rvn/balltracker/BallTracker.h"
 #include "rvn/dotmatrix/InitialsConsole.h"
 #include "rvn/operatormenu/hooks/OperatorMenuButtons.h"
+#include "rvn/runtime/ArcadeFX.h"
 #include "rvn/runtime/VXTable.h"
 #include "rvn/scoreboard/ScoreBoard.h"
 #include "rvn/system/DotMatrixHandler.h"
@@ -310,6 +311,35 @@ TEST_F(TableGameState, TheTableStartsItsGameAndPlaysFrameByFrame) {
   const float before = g.Clock();
   g.Frames(30);
   EXPECT_NEAR(g.Clock() - before, 30 * kFrame, 1e-4f);
+}
+
+// Arcade effects switched off in the pause menu's settings reach the
+// running table as soon as the settings screen hands them over; the table
+// alone never looks at the profile again.
+TEST_F(TableGameState, ArcadeEffectsChangedDuringPlayReachTheTableAtOnce) {
+  const UserProfileArcadeFXValues kept = userProfile.arcadeFx.values;
+  userProfile.arcadeFx.values = UserProfileArcadeFXValues();
+  {
+    GameState g(GameFlowObject_Table::kSinglePlay);
+    ASSERT_TRUE(g.Ok()) << g.error;
+    g.Frames(2);
+    VXTable* table = g.state->GetTable(0);
+    ASSERT_NE(table, nullptr);
+    const std::uint32_t all = ArcadeFX::kBallTrails | ArcadeFX::kScorePopups;
+    EXPECT_EQ(table->GetArcadeFXs() & all, all);
+    userProfile.setPopupScore(0);
+    userProfile.setBallTrailEnabled(false);
+    g.Frames(2);
+    EXPECT_EQ(table->GetArcadeFXs() & all, all) << "nothing told the table";
+    g.state->ApplyProfileSettings();
+    g.Frames(1);
+    EXPECT_EQ(table->GetArcadeFXs() & all, 0u);
+    userProfile.setBallTrailEnabled(true);
+    g.state->ApplyProfileSettings();
+    g.Frames(1);
+    EXPECT_EQ(table->GetArcadeFXs() & all, ArcadeFX::kBallTrails);
+  }
+  userProfile.arcadeFx.values = kept;
 }
 
 // A replay's fixed seed is the next tables', whatever the uptime; taken

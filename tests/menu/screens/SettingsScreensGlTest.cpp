@@ -1,0 +1,178 @@
+// The settings screens as the main and pause menus configure them, on the
+// generated GUI packages: their widgets show the profile's values, moving a
+// slider changes the volume at once, the arcade choosers step through their
+// callbacks, and closing saves what was chosen.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "content/UserProfile.h"
+#include "gui/GUI.h"
+#include "gui/SQVM.h"
+#include "menu/GUIMsgBox.h"
+#include "menu/layers/LOMScreenLayer.h"
+#include "menu/screens/AFXSettingScreen.h"
+#include "menu/screens/AudioSettingsScreen.h"
+#include "menu/screens/StartupScreen.h"
+#include "menu/screens/VisualSettingsScreen.h"
+#include "menu/widgets/Chooser.h"
+#include "menu/widgets/MenuButtonComponent.h"
+#include "menu/widgets/Slider.h"
+#include "platformlib/process/ProcessManager.h"
+#include "sound/SfxManager.h"
+#include "tests/menu/ProfileSaves.h"
+#include "tests/menu/layers/PackageHolder.h"
+#include "tests/support/FakePlatformServices.h"
+
+namespace {
+
+class SettingsScreensGl : public MenuTest::PackageGlFixture,
+                          public ::testing::WithParamInterface<const char*> {
+ protected:
+  SettingsScreensGl() : MenuTest::PackageGlFixture(16) {}
+  void SetUp() override {
+    services_.documents = MenuTest::ProfileFolder().path;
+    MenuTest::PackageGlFixture::SetUp();
+    if (HasFatalFailure()) return;
+    gSQVM.Init();
+    EnsureMenuScreenClassesLinked();
+    EnsureSettingsScreenClassesLinked();
+    cClassRTIRegistry::GetInstance()->Initialize();
+    keptArcade_ = userProfile.arcadeFx.values;
+    keptSfx_ = userProfile.sfx.values;
+    keptHud_ = userProfile.tableHud.values;
+    userProfile.arcadeFx.values = UserProfileArcadeFXValues();
+    userProfile.sfx.values = UserProfileSFXValues();
+    userProfile.tableHud.values = UserProfileTableHUDValues();
+    if (!sfxManager.isInitialized()) sfxManager.initialize(44, 6, 4);
+    host = MenuTest::LoadHost(*holder, GetParam());
+    for (const Jy::SharedPointer<GUI::cGUILayer>& l : GUI::gGUI.GetLayers())
+      if (auto* found = dynamic_cast<cLOMScreenLayer*>(l.get())) screens = found;
+  }
+  void TearDown() override {
+    if (host) MenuTest::UnloadHost(host);
+    if (cGUIMsgBoxHandler::Peek() != nullptr) cGUIMsgBoxHandler::Destroy();
+    for (int i = 0; i < 5; ++i) PlatformLib::gProcessManager.Update();
+    MenuTest::FinishProfileSaves();
+    userProfile.arcadeFx.values = keptArcade_;
+    userProfile.sfx.values = keptSfx_;
+    userProfile.tableHud.values = keptHud_;
+    for (std::int32_t type = 0; type < 3; ++type) sfxManager.setVolume(type, 1.0f);
+    MenuTest::PackageGlFixture::TearDown();
+  }
+
+  template <class S>
+  S* Screen(const char* name) const {
+    if (screens == nullptr) return nullptr;
+    GUI::cGUIScreen* found = screens->GetScreenByName(Jy::PureString(name));
+    return found != nullptr ? dynamic_cast<S*>(found->GetHandler()) : nullptr;
+  }
+  // The active widgets of a screen's list, in the order the list placed them.
+  template <class W>
+  static std::vector<W*> Active(cMenuScreen& screen) {
+    std::vector<W*> out;
+    for (cBasicGUIComponent* widget : screen.GetComponentList()) {
+      auto* typed = dynamic_cast<W*>(widget);
+      if (typed != nullptr && typed->HasFlags(GUI::cGUIComponent::kFlagActive)) out.push_back(typed);
+    }
+    return out;
+  }
+
+  AppTest::FakePlatformServices services_;
+  std::unique_ptr<cLOMMenuObject> host;
+  cLOMScreenLayer* screens = nullptr;
+  UserProfileArcadeFXValues keptArcade_;
+  UserProfileSFXValues keptSfx_;
+  UserProfileTableHUDValues keptHud_;
+};
+
+TEST_P(SettingsScreensGl, TheOptionsLeadToTheThreeSettingsScreens) {
+  auto* options = Screen<cMenuScreen>("OptionsScreen");
+  ASSERT_NE(options, nullptr);
+  options->StartActivation();
+  const std::vector<cMenuButtonComponent*> buttons = Active<cMenuButtonComponent>(*options);
+  ASSERT_EQ(buttons.size(), 3u);
+  const char* names[] = {"AudioSettingsScreen", "VisualSettingsScreen", "AFXSettingScreen"};
+  const char* captions[] = {"AUDIO_SETTINGS", "VISUAL_SETTINGS", "AFX_SETTINGS"};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(names[i]);
+    EXPECT_EQ(buttons[i]->GetCaptionKey(), Jy::PureString(captions[i]));
+    EXPECT_NE(screens->GetScreenByName(Jy::PureString(names[i])), nullptr);
+  }
+  EXPECT_NE(Screen<cAudioSettingsScreen>("AudioSettingsScreen"), nullptr);
+  EXPECT_NE(Screen<cPSP2VisualSettingsScreen>("VisualSettingsScreen"), nullptr);
+  EXPECT_NE(Screen<cAFXSettingScreen>("AFXSettingScreen"), nullptr);
+}
+
+TEST_P(SettingsScreensGl, TheSlidersShowAndSetTheVolumes) {
+  auto* audio = Screen<cAudioSettingsScreen>("AudioSettingsScreen");
+  ASSERT_NE(audio, nullptr);
+  userProfile.setMusicVolume(0.25f);
+  audio->StartActivation();
+  const std::vector<cGUISlider*> sliders = Active<cGUISlider>(*audio);
+  ASSERT_EQ(sliders.size(), 3u);
+  EXPECT_FLOAT_EQ(sliders[0]->GetValue(), userProfile.sfxVolume());
+  EXPECT_FLOAT_EQ(sliders[2]->GetValue(), 0.25f);
+  EXPECT_EQ(Active<cMenuButtonComponent>(*audio).size(), 1u) << "the reset";
+  // Moving the music slider: the value reaches the sound manager at once.
+  sliders[2]->SetValue(0.8f);
+  audio->OnComponentEvent(5, sliders[2]->GetId());
+  EXPECT_FLOAT_EQ(userProfile.musicVolume(), 0.8f);
+  EXPECT_FLOAT_EQ(sfxManager.getVolume(cAudioSettingsScreen::kMusic), 0.8f);
+  // The reset button puts the defaults back and the sliders show them.
+  cMenuButtonComponent* reset = Active<cMenuButtonComponent>(*audio)[0];
+  audio->OnComponentEvent(0, reset->GetId());
+  EXPECT_FLOAT_EQ(userProfile.musicVolume(), UserProfileSFXValues::kDefaultVolume);
+  EXPECT_FLOAT_EQ(sliders[2]->GetValue(), UserProfileSFXValues::kDefaultVolume);
+}
+
+TEST_P(SettingsScreensGl, TheArcadeChoosersStepThroughTheirCallbacks) {
+  auto* afx = Screen<cAFXSettingScreen>("AFXSettingScreen");
+  ASSERT_NE(afx, nullptr);
+  userProfile.setPopupScore(10000);
+  userProfile.setMajorPopupScore(100000);
+  afx->StartActivation();
+  const std::vector<cGUIChooser*> choosers = Active<cGUIChooser>(*afx);
+  ASSERT_EQ(choosers.size(), 4u);
+  cGUIChooser& popup = *choosers[0];
+  cGUIChooser& major = *choosers[1];
+  ASSERT_NE(popup.mStepFunction.object, nullptr);
+  ASSERT_NE(major.mStepFunction.object, nullptr);
+  EXPECT_EQ(popup.mOptions[popup.GetSelected()].data, 10000);
+  EXPECT_EQ(major.mOptions[major.GetSelected()].data, 100000);
+  // Up from 10,000: 100,000 is the major threshold and is taken; 1,000,000
+  // is above it and skipped to off, which turns the major popups off too.
+  EXPECT_EQ(popup.mStepFunction(popup.GetSelected(), 1, &popup), 3);
+  EXPECT_EQ(popup.mStepFunction(3, 1, &popup), 0);
+  EXPECT_EQ(afx->mPopupScore, 0);
+  EXPECT_EQ(afx->mPopupScoreMajor, 0);
+  EXPECT_EQ(major.mStepFunction(2, 1, &major), 0) << "off while the popups are off";
+  EXPECT_FALSE(major.IsEnabled()) << "the refresh disabled it";
+  afx->mPopupScore = 10000;
+  afx->mPopupScoreMajor = 100000;
+  afx->Deactivate(0);
+  afx->Deactivated();
+  EXPECT_EQ(userProfile.popupScore(), 10000);
+  EXPECT_EQ(userProfile.majorPopupScore(), 100000);
+}
+
+TEST_P(SettingsScreensGl, TheDisplaySizeChooserShowsTheLayoutsSize) {
+  auto* visual = Screen<cPSP2VisualSettingsScreen>("VisualSettingsScreen");
+  ASSERT_NE(visual, nullptr);
+  userProfile.setTableHudLayout(0x6008);
+  visual->StartActivation();
+  const std::vector<cGUIChooser*> choosers = Active<cGUIChooser>(*visual);
+  ASSERT_EQ(choosers.size(), 1u);
+  EXPECT_EQ(choosers[0]->mOptions[choosers[0]->GetSelected()].data, 1);
+  choosers[0]->SetSelected(3);
+  visual->OnComponentEvent(4, choosers[0]->GetId());
+  EXPECT_EQ(userProfile.tableHudLayout(), 0x6018);
+}
+
+INSTANTIATE_TEST_SUITE_P(Menus, SettingsScreensGl, ::testing::Values("main_menu.cfg", "pause_menu.cfg"),
+                         [](const testing::TestParamInfo<const char*>& param) {
+                           return std::string(param.param).substr(0, std::string(param.param).find('_'));
+                         });
+
+}  // namespace
