@@ -58,15 +58,22 @@ class Step:
         return self.screen is None or line["screens"].split(",")[-1] == self.screen
 
 
-# The road from start-up to the table. Further screens (the collection, the
-# table screen, the tutorial question) take their place here, in the order
-# the player meets them.
+# The road from start-up to the table, in the order the player meets the
+# screens.
 ROAD = [
     # A new player is asked the legal terms first, over the main menu: the
     # first press shows the focus (on accept), the second accepts.
     Step("legal terms", "main menu", "SpecialMsgBoxPopup", [CONFIRM, CONFIRM]),
     # The first press only shows the focus (on PLAY); the second presses it.
     Step("main menu", "main menu", "StartupScreen", [UP, CONFIRM]),
+    # The first press shows the focus on the icon of the demo table's
+    # group, which selects it; the second opens the group's collection.
+    Step("collection", "main menu", "CollectionScreen", [CONFIRM, CONFIRM]),
+    # There, once the collection has played out, the first press shows the
+    # focus on the demo table's icon; the second presses it.
+    Step("group", "main menu", "CollectionGroupScreen", [CONFIRM, CONFIRM], 2 * SETTLE),
+    # The first press shows the focus (on Play); the second presses it.
+    Step("table screen", "main menu", "TableScreen", [UP, CONFIRM]),
 ]
 
 

@@ -109,7 +109,7 @@ void cSkinSelectorScreen::OnSkinPressed(std::int32_t contextId) {
   if (skin.get() == nullptr || !skin->IsVisible()) return;
   // Announced, not available yet: its trailer instead.
   if (skin->state < 3) {
-    if (sTrailerHook != nullptr) sTrailerHook(-1);
+    WatchTrailer(-1);
     return;
   }
   gActiveTableID = skin->contextId;

@@ -31,6 +31,10 @@ class cSkinSelectorScreen : public cDelayedActivationScreen {
   // program.
   using TrailerHook = void (*)(std::int32_t contextId);
   static void SetTrailerHook(TrailerHook hook) { sTrailerHook = hook; }
+  // The trailer through the installed hook; nothing without one.
+  static void WatchTrailer(std::int32_t contextId) {
+    if (sTrailerHook != nullptr) sTrailerHook(contextId);
+  }
 
   cSkinSelectorScreen() = default;
 

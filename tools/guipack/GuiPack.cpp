@@ -1,10 +1,10 @@
 #include "tools/guipack/GuiPack.h"
-#include "tools/guipack/GuiInfoPaneKit.h"
 #include "tools/guipack/GuiBookKit.h"
+#include "tools/guipack/GuiInfoPaneKit.h"
 #include "tools/guipack/GuiListKit.h"
-#include "tools/guipack/GuiResultKit.h"
 #include "tools/guipack/GuiMenuKit.h"
 #include "tools/guipack/GuiPopupKit.h"
+#include "tools/guipack/GuiResultKit.h"
 #include "tools/guipack/GuiStartKit.h"
 #include "tools/guipack/GuiWidgetKit.h"
 
@@ -15,6 +15,7 @@
 
 #include "tools/FileBytes.h"
 #include "tools/demotable/DemoTable.h"
+#include "tools/guipack/GuiCollectionKit.h"
 #include "tools/guipack/GuiHudKit.h"
 #include "tools/guipack/GuiOpMenuKit.h"
 #include "tools/guipack/GuiPauseKit.h"
@@ -161,6 +162,7 @@ std::vector<PackageFile> graphicsFiles() {
   addOpMenuKitFiles(files);
   addBookKitFiles(files);
   addPauseKitFiles(files);
+  addCollectionKitFiles(files);
   return files;
 }
 

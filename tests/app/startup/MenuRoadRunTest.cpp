@@ -1,6 +1,7 @@
 // The checked-in menu road (data/recordings/menu_road.txt) replayed by the
 // real program with no table named: from a new player's start-up through
-// the splash, the legal terms (accepted) and the main menu into the demo
+// the splash, the legal terms (accepted), the main menu, the table
+// collection, the demo table's group and the table's screen into the demo
 // table by the loading screen, then the demo game, which ends with the
 // score it has when played on its own with --table, then its result screen,
 // which counts that score up and whose Restart starts the table again. Two
@@ -147,15 +148,19 @@ TEST_F(MenuRoadRun, TheRoadThroughTheMenusPlaysTheDemoGameCountsItsScoreAndResta
   }
   // The road starts from a new player's home: the legal terms are asked
   // over the main menu's first screen and accepted before PLAY.
+  // PLAY opens the collection on the demo table's group, whose own
+  // collection opens on the demo table, whose screen starts it.
   EXPECT_EQ(steps, (std::vector<std::string>{"start-up -", "menu starter -", "splash -",
                                              "main menu StartupScreen", "main menu SpecialMsgBoxPopup",
-                                             "main menu StartupScreen", "main menu LoadingScreen", "table -",
-                                             "table ResultScreen", "table -"}));
-  ASSERT_EQ(stepFrames.size(), 10u);
+                                             "main menu StartupScreen", "main menu CollectionScreen",
+                                             "main menu CollectionGroupScreen", "main menu TableScreen",
+                                             "main menu LoadingScreen", "table -", "table ResultScreen",
+                                             "table -"}));
+  ASSERT_EQ(stepFrames.size(), 13u);
   // The demo game ends as it does on its own, and the result screen opens
   // on it.
   const std::vector<std::string> traced = frameLines(trace);
-  const long long resultAt = stepFrames[8];
+  const long long resultAt = stepFrames[11];
   const Game ended = gameOf(traced[static_cast<std::size_t>(resultAt - 1)]);
   EXPECT_EQ(ended.score, score);
   EXPECT_TRUE(ended.over);
@@ -174,7 +179,7 @@ TEST_F(MenuRoadRun, TheRoadThroughTheMenusPlaysTheDemoGameCountsItsScoreAndResta
   for (const long long frame : pressesOf(road))
     if (frame > resultAt && press < 0) press = frame;
   ASSERT_GT(press, resultAt + 60);
-  std::vector<long long> shotFrames(stepFrames.begin(), stepFrames.begin() + 9);
+  std::vector<long long> shotFrames(stepFrames.begin(), stepFrames.begin() + 12);
   for (long long& frame : shotFrames) frame += 10;
   // The count-up under way, then its end with the friends list.
   shotFrames.push_back(resultAt + 60);
