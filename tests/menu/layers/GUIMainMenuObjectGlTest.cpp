@@ -88,8 +88,8 @@ TEST_F(GUIMainMenuObjectGl, TheMainScreenLayerOpensTheStartupOrTheCollectionScre
       {"main_menu.cfg", true, "StartupScreen", 128},
       {"main_menu_test.cfg", true, "StartupScreen", 128},
       {"main_menu_test.cfg", false, "CollectionScreen", 0},
-      // A menu of only the start-up screen comes back to it.
-      {"main_menu.cfg", false, "StartupScreen", 0},
+      // Back from a table the main menu opens on the table collection.
+      {"main_menu.cfg", false, "CollectionScreen", 0},
   };
   for (const OpenCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.config << (c.startup ? " at start-up" : " from a table"));
