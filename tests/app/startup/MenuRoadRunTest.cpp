@@ -4,7 +4,8 @@
 // collection, the demo table's group and the table's screen into the demo
 // table by the loading screen, then the demo game, which ends with the
 // score it has when played on its own with --table, then its result screen,
-// which counts that score up and whose Restart starts the table again. Two
+// which counts that score up and whose Restart starts the table again, and
+// the pause menu's Home, which leads back to the collection. Two
 // runs trace every frame alike; a picture is kept at each step of the road
 // and of the count-up.
 #include <gtest/gtest.h>
@@ -100,7 +101,7 @@ std::vector<std::string> frameLines(const std::string& trace) {
 
 class MenuRoadRun : public ProgramRun::Fixture {};
 
-TEST_F(MenuRoadRun, TheRoadThroughTheMenusPlaysTheDemoGameCountsItsScoreAndRestarts) {
+TEST_F(MenuRoadRun, TheRoadThroughTheCollectionPlaysTheDemoGameRestartsAndComesBackHome) {
   const std::string road = readFile(PINBALL_MENU_ROAD);
   const std::string demo = readFile(PINBALL_DEMO_RECORDING);
   ASSERT_EQ(road.rfind("pinball-input 2\n", 0), 0u);
@@ -150,13 +151,13 @@ TEST_F(MenuRoadRun, TheRoadThroughTheMenusPlaysTheDemoGameCountsItsScoreAndResta
   // over the main menu's first screen and accepted before PLAY.
   // PLAY opens the collection on the demo table's group, whose own
   // collection opens on the demo table, whose screen starts it.
-  EXPECT_EQ(steps, (std::vector<std::string>{"start-up -", "menu starter -", "splash -",
-                                             "main menu StartupScreen", "main menu SpecialMsgBoxPopup",
-                                             "main menu StartupScreen", "main menu CollectionScreen",
-                                             "main menu CollectionGroupScreen", "main menu TableScreen",
-                                             "main menu LoadingScreen", "table -", "table ResultScreen",
-                                             "table -"}));
-  ASSERT_EQ(stepFrames.size(), 13u);
+  EXPECT_EQ(steps, (std::vector<std::string>{
+                       "start-up -", "menu starter -", "splash -", "main menu StartupScreen",
+                       "main menu SpecialMsgBoxPopup", "main menu StartupScreen",
+                       "main menu CollectionScreen", "main menu CollectionGroupScreen",
+                       "main menu TableScreen", "main menu LoadingScreen", "table -", "table ResultScreen",
+                       "table -", "table PauseScreen", "table LoadingScreen", "main menu CollectionScreen"}));
+  ASSERT_EQ(stepFrames.size(), 16u);
   // The demo game ends as it does on its own, and the result screen opens
   // on it.
   const std::vector<std::string> traced = frameLines(trace);
@@ -164,12 +165,13 @@ TEST_F(MenuRoadRun, TheRoadThroughTheMenusPlaysTheDemoGameCountsItsScoreAndResta
   const Game ended = gameOf(traced[static_cast<std::size_t>(resultAt - 1)]);
   EXPECT_EQ(ended.score, score);
   EXPECT_TRUE(ended.over);
-  EXPECT_NE(first.find("pinball: table: \"Demo Table\"\n"), std::string::npos) << first;
-  // Confirm on the result screen started a new game.
-  const Game restarted = gameOf(traced.back());
+  // Confirm on the result screen started a new game, which the pause
+  // menu's Home left for the collection.
+  const Game restarted = gameOf(traced[static_cast<std::size_t>(stepFrames[13] - 1)]);
   EXPECT_EQ(restarted.score, 0);
   EXPECT_FALSE(restarted.over);
-  EXPECT_NE(first.find("pinball: table: score 0, balls left 3"), std::string::npos) << first;
+  EXPECT_EQ(menus.back().state, "main menu");
+  EXPECT_EQ(menus.back().top, "CollectionScreen");
 
   // The same road again up to the result screen's first press, a picture
   // kept a little into each step before it and during the count-up: the
