@@ -150,15 +150,7 @@ void cCollectionScreen::OnInitialize(Jy::LoadRepository& repository) {
       button->ClearFlags(GUI::cGUIComponent::kFlagAutoActivate);
   }
   if (mUseLayout && InfoPaneParts::NodeExists(movie, "Root.Buttons.Area")) {
-    auto* row = new GUI::cGUILayoutLinear;
-    auto* params = new GUI::cGUILayoutParam;
-    params->mWeight = 1.0f;
-    row->SetParams(params);
-    row->mOrientation = 0;
-    row->mVAlign = 1;
-    row->mHAlign = mHAlign;
-    row->mPadding = mPadding;
-    row->mFillParent = true;
+    GUI::cGUILayoutLinear* row = GUI::cGUILayoutLinear::MakeRow(mHAlign, mPadding);
     mButtonLayout =
         new cAnimatedButtonLayout(mComponents, movie, Jy::PureString("Root.Buttons.Area"),
                                   mGroupScreen ? cCollectionGroupScreen::kGroupLayout : kLayout, row);

@@ -9,7 +9,6 @@
 #include <memory>
 #include <vector>
 
-#include "content/PreviewTableInfo.h"
 #include "content/TableInfoHolder.h"
 #include "gui/input/GUIButtonEvent.h"
 #include "gui/input/GUITouchEvent.h"
@@ -21,6 +20,7 @@
 #include "menu/components/TableCollectionComponent.h"
 #include "menu/widgets/CollectionIcon.h"
 #include "telemetry/GameServerTelemetryParameters.h"
+#include "tests/menu/CollectionTables.h"
 #include "tests/menu/widgets/WidgetPage.h"
 
 namespace {
@@ -28,7 +28,7 @@ namespace {
 using Grid = cTableCollectionComponent;
 using Icon = cCollectionIconComponent;
 
-class CollectionGridTest : public WidgetTest::PageFixture {
+class CollectionGridTest : public WidgetTest::PageFixture, public MenuTest::CollectionTables {
  protected:
   void SetUp() override {
     PageFixture::SetUp();
@@ -43,30 +43,6 @@ class CollectionGridTest : public WidgetTest::PageFixture {
     gTableInfoHolder.Destroy();
     gActiveTableID = savedActive;
     gActiveGroupID = savedGroup;
-  }
-  // Tables with context ids from 100 in list order (state 6: installed).
-  void tables(int n, std::int8_t state = 6) {
-    for (int i = 0; i < n; ++i) {
-      Jy::SharedPointer<cTableInfoBase> table(new cTableInfoBase(100 + gTableInfoHolder.GetTableCount()));
-      table->state = state;
-      gTableInfoHolder.tables.add(table);
-    }
-  }
-  // A group record for group `id` with its tables.
-  void groupOf(std::int32_t groupContext, std::int8_t id, int members) {
-    groupPreview = std::make_unique<cPreviewTableInfo>();
-    groupPreview->isGroup = true;
-    Jy::SharedPointer<cTableInfoBase> record(new cTableInfoBase(groupContext));
-    record->preview = groupPreview.get();
-    record->state = 3;
-    record->guiCategory = id;
-    gTableInfoHolder.tables.add(record);
-    for (int i = 0; i < members; ++i) {
-      Jy::SharedPointer<cTableInfoBase> table(new cTableInfoBase(groupContext + 1 + i));
-      table->state = 6;
-      table->groupId = id;
-      gTableInfoHolder.tables.add(table);
-    }
   }
   // The grid as the collection screen makes it, shown; its screen layout
   // focuses it first when `focused`.
@@ -106,7 +82,6 @@ class CollectionGridTest : public WidgetTest::PageFixture {
 
   GUI::cGUINavigationLayout screenLayout;
   cCollectionLayoutCreator reader;
-  std::unique_ptr<cPreviewTableInfo> groupPreview;
   std::int32_t savedActive = -1;
   std::int32_t savedGroup = -1;
 };

@@ -29,14 +29,7 @@ class AnimatedButtonLayoutTest : public WidgetTest::PageFixture {
                                          "Root.Shortcuts.Leaderboards", "Root.Shortcuts.Help"};
     for (int i = 0; i < 4; ++i)
       buttons.push_back(new cButtonSetButton(&group, movie, kPaths[i], i + 1, 0.0f));
-    auto* container = new GUI::cGUILayoutLinear;
-    auto* weight = new GUI::cGUILayoutParam;
-    weight->mWeight = 1.0f;
-    container->SetParams(weight);
-    container->mOrientation = 0;
-    container->mVAlign = 1;
-    container->mHAlign = 1;
-    container->mFillParent = true;
+    GUI::cGUILayoutLinear* container = GUI::cGUILayoutLinear::MakeRow(GUI::cGUILayoutLinear::kAlignCentre, 0);
     row = new Row(&group, movie, "Root.Shortcuts.Area", 20, container);
     for (cButtonSetButton* button : buttons) row->AddComponent(button);
     // The last button waits to be shown.

@@ -11,7 +11,6 @@
 #include <memory>
 #include <vector>
 
-#include "content/PreviewTableInfo.h"
 #include "content/TableInfoHolder.h"
 #include "gui/GUI.h"
 #include "menu/GUIMainMenuObject.h"
@@ -21,6 +20,7 @@
 #include "menu/screens/LoadingScreen.h"
 #include "platformlib/process/ProcessManager.h"
 #include "shell/GameFlow.h"
+#include "tests/menu/CollectionTables.h"
 #include "tests/menu/MsgBoxTestPresenter.h"
 #include "tests/menu/layers/PackageHolder.h"
 
@@ -34,7 +34,7 @@ std::vector<std::int32_t>& Skins() {
 }
 void RecordSkin(std::int32_t contextId) { Skins().push_back(contextId); }
 
-class CollectionScreenGl : public MenuTest::PackageGlFixture {
+class CollectionScreenGl : public MenuTest::PackageGlFixture, public MenuTest::CollectionTables {
  protected:
   CollectionScreenGl() : MenuTest::PackageGlFixture(16) {}
   void SetUp() override {
@@ -64,30 +64,6 @@ class CollectionScreenGl : public MenuTest::PackageGlFixture {
     gGroupSelected = false;
     MenuTest::PackageGlFixture::TearDown();
   }
-  void tables(int n) {
-    for (int i = 0; i < n; ++i) {
-      Jy::SharedPointer<cTableInfoBase> table(new cTableInfoBase(100 + gTableInfoHolder.GetTableCount()));
-      table->state = 6;
-      gTableInfoHolder.tables.add(table);
-    }
-  }
-  void groupOf(std::int32_t groupContext, std::int8_t id, int members) {
-    preview = std::make_unique<cPreviewTableInfo>();
-    preview->isGroup = true;
-    Jy::SharedPointer<cTableInfoBase> record(new cTableInfoBase(groupContext));
-    record->preview = preview.get();
-    record->state = 3;
-    record->guiCategory = id;
-    gTableInfoHolder.tables.add(record);
-    for (int i = 0; i < members; ++i) {
-      Jy::SharedPointer<cTableInfoBase> table(new cTableInfoBase(groupContext + 1 + i));
-      table->state = 6;
-      // The catalogue gives a group's tables its id and category.
-      table->groupId = id;
-      table->guiCategory = id;
-      gTableInfoHolder.tables.add(table);
-    }
-  }
   // The main menu as it comes back from a table: on the collection.
   void open() {
     host = std::make_unique<cGUIMainMenuObject>(false);
@@ -112,7 +88,6 @@ class CollectionScreenGl : public MenuTest::PackageGlFixture {
   }
 
   std::unique_ptr<cGUIMainMenuObject> host;
-  std::unique_ptr<cPreviewTableInfo> preview;
   std::int32_t savedActive = -1;
   std::int32_t savedGroup = -1;
   cLoadingScreen::SkinActivator savedSkins = nullptr;
