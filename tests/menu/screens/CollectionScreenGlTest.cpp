@@ -13,11 +13,14 @@
 
 #include "content/TableInfoHolder.h"
 #include "gui/GUI.h"
+#include "gui/movie/GUIJYModelNode.h"
 #include "menu/GUIMainMenuObject.h"
 #include "menu/GUIMsgBox.h"
 #include "menu/components/TableCollectionComponent.h"
 #include "menu/layers/LOMScreenLayer.h"
 #include "menu/screens/LoadingScreen.h"
+#include "menu/screens/PauseScreen.h"
+#include "menu/widgets/ButtonSet.h"
 #include "platformlib/process/ProcessManager.h"
 #include "shell/GameFlow.h"
 #include "tests/menu/CollectionTables.h"
@@ -194,6 +197,105 @@ TEST_F(CollectionScreenGl, ExitAsksAndYesQuits) {
   MsgBoxTest::ScopedPresenter::Run(5);
   EXPECT_TRUE(gameFlow.isQuitting());
   gameFlow.initialize();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CollectionScreenGl, RootButtonsStartOneAfterAnotherWithoutGapsAndTheDeviceDecidesTwo) {
+  const struct {
+    const char* config;
+    double systemVersion;
+    bool layout;
+    std::vector<std::pair<std::int32_t, float>> delays;
+  } cases[] = {
+      {"main_menu.cfg",
+       6.0,
+       true,
+       {{1, 0.05f},
+        {2, 0.1f},
+        {3, 0.15f},
+        {4, 0.2f},
+        {6, 0.25f},
+        {7, 0.3f},
+        {5, 0.35f},
+        {9, 0.05f},
+        {10, 0.1f},
+        {11, 0.15f}}},
+      // No help node: the next button follows 0.05 s after the one before.
+      {"collection_test_menu.cfg",
+       5.1,
+       false,
+       {{1, 0.05f},
+        {2, 0.1f},
+        {3, 0.15f},
+        {6, 0.2f},
+        {7, 0.25f},
+        {5, 0.3f},
+        {9, 0.05f},
+        {10, 0.1f},
+        {11, 0.15f}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.config);
+    cPauseScreen::sPlatform platform;
+    static double version = 0.0;
+    version = c.systemVersion;
+    platform.systemVersion = [] { return version; };
+    const cPauseScreen::sPlatform saved = cPauseScreen::SetPlatform(platform);
+    host = std::make_unique<cGUIMainMenuObject>(false);
+    MenuTest::LoadInto(*host, *holder, c.config);
+    frames(90);
+    cCollectionScreen* collection = screen();
+    ASSERT_NE(collection, nullptr);
+    GUI::cGUIComponentGroup* group = collection->GetComponentGroup();
+    EXPECT_EQ(group->FindComponent(cCollectionScreen::kHelp) >= 0, c.layout);
+    for (const auto& [id, delay] : c.delays) {
+      auto* button = dynamic_cast<cButtonSetButton*>(group->GetComponent(id));
+      ASSERT_NE(button, nullptr) << id;
+      EXPECT_FLOAT_EQ(button->GetStartDelay(), delay) << id;
+    }
+    // Below 6.0 the dashboard is never shown; without mail no feedback.
+    EXPECT_EQ(group->GetComponent(cCollectionScreen::kDashBoard)->HasFlags(GUI::cGUIComponent::kFlagActive),
+              c.systemVersion >= 6.0);
+    EXPECT_FALSE(
+        group->GetComponent(cCollectionScreen::kFeedback)->HasFlags(GUI::cGUIComponent::kFlagActive));
+    // Laid out in a row, or where the movie's dummies put them.
+    EXPECT_EQ(collection->GetButtonLayout() != nullptr, c.layout);
+    auto* node = cGUIJYModelNode::AsModelNode(
+        static_cast<cButtonSetButton*>(group->GetComponent(cCollectionScreen::kOptions))
+            ->GetOwner()
+            .GetNode());
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->GetOffsetMatrix().m[12] != 0.0f, c.layout);
+    host->removeFrom();
+    host->destroy();
+    host.reset();
+    cPauseScreen::SetPlatform(saved);
+  }
+}
+
+TEST_F(CollectionScreenGl, TheGroupScreenIgnoresTheQuietFocus) {
+  tables(1);
+  groupOf(500, 4, 2);
+  gActiveGroupID = 4;
+  open();
+  host->GetMainScreenLayer()->NavForward(Jy::PureString("CollectionGroupScreen"), 0, 0);
+  frames(90);
+  cCollectionScreen* inside = screen("CollectionGroupScreen");
+  ASSERT_NE(inside, nullptr);
+  inside->OnComponentEvent(cTableCollectionComponent::kEventFocusedFrom1005,
+                           cCollectionGroupScreen::kGroupGrid);
+  EXPECT_EQ(inside->GetCountdown(), 0);
+  inside->OnComponentEvent(cTableCollectionComponent::kEventFocusedIcon, cCollectionGroupScreen::kGroupGrid);
+  EXPECT_EQ(inside->GetCountdown(), cCollectionScreen::kSelectionCountdown);
+  // The collection treats it as a focus.
+  cCollectionScreen* collection = screen();
+  ASSERT_NE(collection, nullptr);
+  collection->OnComponentEvent(cTableCollectionComponent::kEventFocusedFrom1005, cCollectionScreen::kGrid);
+  EXPECT_EQ(collection->GetCountdown(), cCollectionScreen::kSelectionCountdown);
+  EXPECT_EQ(collection->GetAnnounced(), -1);
 }
 
 }  // namespace
