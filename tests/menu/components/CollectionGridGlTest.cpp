@@ -19,6 +19,8 @@
 #include "menu/components/CollectionLayoutCreator.h"
 #include "menu/components/TableCollectionComponent.h"
 #include "menu/widgets/CollectionIcon.h"
+#include "online/AchievementHandler.h"
+#include "platformlib/process/ProcessManager.h"
 #include "telemetry/GameServerTelemetryParameters.h"
 #include "tests/menu/CollectionTables.h"
 #include "tests/menu/widgets/WidgetPage.h"
@@ -374,6 +376,63 @@ TEST_F(CollectionGridTest, TheFlashRepeatsEveryFiveSecondsOnlyWhileSelected) {
   const float off = icon.GetFlashTimer();
   step(60);
   EXPECT_EQ(icon.GetFlashTimer(), off);
+}
+
+}  // namespace
+
+namespace {
+
+// The achievement handler of one test, made afresh and taken down after.
+class AchievementsOfOneTest {
+ public:
+  AchievementsOfOneTest() {
+    Dispose(cZaruvidAchievementHandler::Get());
+    handler = cZaruvidAchievementHandler::Get();
+    handler->Enable(true);
+  }
+  ~AchievementsOfOneTest() {
+    handler->Reset();
+    Dispose(handler);
+    handler = nullptr;
+    for (int i = 0; i < 10; ++i) PlatformLib::gProcessManager.Update();
+  }
+  static void Dispose(PlatformLib::PPtr<cZaruvidAchievementHandler> old) {
+    old->Shutdown_AtExit();
+    old->Unregister();
+  }
+  PlatformLib::PPtr<cZaruvidAchievementHandler> handler;
+};
+
+TEST_F(CollectionGridTest, TrophiesStandForTheTablesUnlockedAchievements) {
+  AchievementsOfOneTest achievements;
+  tables(3);
+  // 100 has two achievements, 101 one, 102 four (none shown).
+  const std::vector<std::vector<std::int32_t>> ids = {{7, 8}, {9}, {1, 2, 3, 4}};
+  for (std::size_t t = 0; t < ids.size(); ++t) {
+    cTableInfoBase& record = *gTableInfoHolder.GetTableInfo(static_cast<std::int32_t>(t));
+    record.hasTableInfo = true;
+    for (std::size_t i = 0; i < ids[t].size(); ++i) record.tableInfo.systemAchievements[i] = ids[t][i];
+  }
+  for (const std::int32_t id : {8, 1, 2, 3, 4}) achievements.handler->SetUnlocked(id);
+  Grid& grid = make(false);
+  const auto shown = [&](int icon) {
+    std::vector<bool> out;
+    for (const char* name : {"Trophy01", "Trophy02", "Trophy03"}) {
+      const cGUIJYMovieNodeOwner& node = grid.GetIcon(icon)->GetNode(name);
+      out.push_back(node.GetNode() != nullptr && node.GetNode()->IsVisible());
+    }
+    return out;
+  };
+  // Two achievements on three trophies: the first and the third.
+  EXPECT_EQ(shown(0), (std::vector<bool>{false, false, true}));
+  EXPECT_EQ(shown(1), (std::vector<bool>{false, false, false}));
+  EXPECT_EQ(shown(2), (std::vector<bool>{false, false, false}));
+  // An unlock shows at the next update.
+  achievements.handler->SetUnlocked(7);
+  achievements.handler->SetUnlocked(9);
+  step();
+  EXPECT_EQ(shown(0), (std::vector<bool>{true, false, true}));
+  EXPECT_EQ(shown(1), (std::vector<bool>{false, true, false}));
 }
 
 }  // namespace
