@@ -16,6 +16,7 @@
 #include "gui/movie/GUIJYModelNode.h"
 #include "menu/GUIMainMenuObject.h"
 #include "menu/GUIMsgBox.h"
+#include "menu/PopUpMessageBoxAtStartUpProcess.h"
 #include "menu/components/TableCollectionComponent.h"
 #include "menu/layers/LOMScreenLayer.h"
 #include "menu/screens/LoadingScreen.h"
@@ -59,6 +60,13 @@ class CollectionScreenGl : public MenuTest::PackageGlFixture, public MenuTest::C
       host.reset();
     }
     if (cGUIMsgBoxHandler::Peek() != nullptr) cGUIMsgBoxHandler::Destroy();
+    // The main menu's start-up tip waits for a signed-in player: it goes.
+    PlatformLib::gProcessManager.Update();
+    for (std::int32_t i = 0; i < PlatformLib::gProcessManager.GetActiveCount(); ++i) {
+      if (auto* tip =
+              dynamic_cast<cPopUpMessageBoxAtStartUpProcess*>(PlatformLib::gProcessManager.GetActive(i)))
+        tip->Cancel();
+    }
     MenuTest::SettleProcesses();
     cLoadingScreen::SetSkinActivator(savedSkins);
     gTableInfoHolder.Destroy();
