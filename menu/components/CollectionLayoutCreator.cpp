@@ -21,6 +21,13 @@ void cCollectionLayoutCreator::InitClass(cClassRTIBase* rti, cCollectionLayoutCr
 namespace {
 
 const Jy::PureString kLandscape("Landscape");
+
+[[noreturn]] void Refuse(const Jy::String& reason) {
+  // The fatal stop takes a C string.
+  Jy::String terminated;
+  terminated.setTerminated(reason);
+  JY_FATAL(terminated.data);
+}
 const Jy::PureString kPortrait("Portrait");
 
 // A whole decimal count of columns or rows in 1..kMaxDim; anything else
@@ -32,14 +39,14 @@ std::int8_t ReadDimension(const Jy::Config& entry, const char* key, const Jy::Pu
     Jy::String reason;
     reason.format("the collection layout %n has an entry without a number \"%n\"", source,
                   Jy::PureString(key));
-    JY_FATAL(reason.data);
+    Refuse(reason);
   }
   const std::int32_t n = value->text().asS32();
   if (n < 1 || n > cCollectionLayoutCreator::kMaxDim) {
     Jy::String reason;
     reason.format("the collection layout %n has \"%n\" = %n, outside 1 to %n", source, Jy::PureString(key), n,
                   cCollectionLayoutCreator::kMaxDim);
-    JY_FATAL(reason.data);
+    Refuse(reason);
   }
   return static_cast<std::int8_t>(n);
 }
