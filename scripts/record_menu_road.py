@@ -1,16 +1,18 @@
 #!/usr/bin/env python3
 """Records data/recordings/menu_road.txt: from a new player's start-up
-through the legal terms and the menus into the demo table, then the demo
+through the legal terms and the menus (the table collection, the demo
+table's group and the table's screen) into the demo table, then the demo
 game of data/recordings/demo_game.txt, then its result screen: the count-up
-is left to finish, and Restart (the first focus) starts the table again.
+is left to finish, and Restart (the first focus) starts the table again;
+then the pause menu's Home leads back to the collection.
 
 Headless play is deterministic, so the road is found by replaying it: the
 program runs with the recording so far and its trace, each step waits until
 the trace shows its screen, lets the screen settle and presses its pad
 buttons; once the table plays, the demo game follows, shifted to the
 frame the table starts on. The demo game must end with the score it has
-when played with --table, the result screen must follow and the table must
-start again; the script checks that. Run it again whenever
+when played with --table, the result screen must follow, the table must
+start again and Home must reach the collection; the script checks that. Run it again whenever
 the menus or the demo game change:
 
     scripts/record_menu_road.py build/release/app/pinball \
@@ -23,9 +25,9 @@ import subprocess
 import sys
 import tempfile
 
-# Gamepad 0's button bits (Jy::GamepadButton): the menus' confirm and back,
-# the four directions and pause.
-CONFIRM, BACK = 0x1, 0x2
+# Gamepad 0's button bits (Jy::GamepadButton): the menus' confirm, back and
+# home, the four directions and pause.
+CONFIRM, BACK, HOME = 0x1, 0x2, 0x8
 DOWN, RIGHT, LEFT, UP = 0x10, 0x20, 0x40, 0x80
 PAUSE = 0x400
 
@@ -58,15 +60,22 @@ class Step:
         return self.screen is None or line["screens"].split(",")[-1] == self.screen
 
 
-# The road from start-up to the table. Further screens (the collection, the
-# table screen, the tutorial question) take their place here, in the order
-# the player meets them.
+# The road from start-up to the table, in the order the player meets the
+# screens.
 ROAD = [
     # A new player is asked the legal terms first, over the main menu: the
     # first press shows the focus (on accept), the second accepts.
     Step("legal terms", "main menu", "SpecialMsgBoxPopup", [CONFIRM, CONFIRM]),
     # The first press only shows the focus (on PLAY); the second presses it.
     Step("main menu", "main menu", "StartupScreen", [UP, CONFIRM]),
+    # The first press shows the focus on the icon of the demo table's
+    # group, which selects it; the second opens the group's collection.
+    Step("collection", "main menu", "CollectionScreen", [CONFIRM, CONFIRM]),
+    # There, once the collection has played out, the first press shows the
+    # focus on the demo table's icon; the second presses it.
+    Step("group", "main menu", "CollectionGroupScreen", [CONFIRM, CONFIRM], 2 * SETTLE),
+    # The first press shows the focus (on Play); the second presses it.
+    Step("table screen", "main menu", "TableScreen", [UP, CONFIRM]),
 ]
 
 
@@ -74,6 +83,9 @@ ROAD = [
 AFTER = [
     # The first press only shows the focus (on Restart); the second presses it.
     Step("result screen", "table", "ResultScreen", [CONFIRM, CONFIRM], COUNT_UP),
+    # The new game is paused, and Home leaves it for the main menu.
+    Step("table again", "table", "-", [PAUSE]),
+    Step("pause menu", "table", "PauseScreen", [HOME]),
 ]
 
 
@@ -120,8 +132,8 @@ def recording(presses, demo, shift, seed=None, frames=None):
     lines = [
         "pinball-input 2",
         "# The road from start-up through the menus into the demo table, then the",
-        "# demo game and its result screen, which restarts the table; written by",
-        "# scripts/record_menu_road.py.",
+        "# demo game and its result screen, which restarts the table, then pause",
+        "# and Home back to the collection; written by scripts/record_menu_road.py.",
     ]
     if frames is not None:
         lines.append(f"# frames {frames}: the road's whole run")
@@ -219,9 +231,12 @@ def main():
         frames = frame + TAIL
         text = recording(presses, demo, shift, seed, frames)
         final = player.run(text, frames)
+        again = [line for line in final[over:] if line["table"] and line["screens"] == "-" and not line["over"]]
+        if not again or again[-1]["score"] != 0:
+            sys.exit("the table does not start again")
         last = final[-1]
-        if last["screens"] != "-" or not last["table"] or last["over"] or last["score"] != 0:
-            sys.exit(f"the table does not start again: {last}")
+        if last["state"] != "main menu" or last["screens"] != "CollectionScreen":
+            sys.exit(f"Home does not lead back to the collection: {last}")
         with open(out, "w") as f:
             f.write(text)
         print(f"score {score}, {frames} frames")

@@ -137,7 +137,7 @@ void installLayerHooks() {
   PlatformLib::GameServerConfig::SetAddressSource(&readGameConfigAddress);
   cZaruvidOSKDialogProcess::SetMaker(&cAppleOSKDialogProcess::Make);
   cLoadingScreen::SetSkinActivator(&ActivateGUISkin);
-  cSkinSelectorScreen::SetTrailerHook([](std::int32_t contextId) { watchTrailer(contextId); });
+  cDelayedActivationScreen::SetTrailerHook([](std::int32_t contextId) { watchTrailer(contextId); });
   cSendFeedbackMailInternalProcess::SetMaker(&cSendFeedbackMailiOSProcess::Make);
   EULAView::SetOpener(&ciOSViewEULAProcess::Open);
   cLOMGame::SetAccountProcessMaker(&makeAccountProcess);

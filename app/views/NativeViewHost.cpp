@@ -1,6 +1,9 @@
 #include "app/views/NativeViewHost.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
 #include <utility>
 
 #include "platformlib/system/PlatformServices.h"
@@ -13,6 +16,20 @@ void removeFrom(std::vector<T*>& list, T* item) {
   list.erase(std::remove(list.begin(), list.end(), item), list.end());
 }
 }  // namespace
+
+double cDefaultNativeViewHost::SystemVersion() {
+  std::string text;
+  if (PlatformLib::platformServices().readSetting(kSystemVersionSetting, text) !=
+      PlatformLib::StoredText::found)
+    return kDefaultSystemVersion;
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
+  char* end = nullptr;
+  const double version = std::strtod(text.c_str(), &end);
+  // Anything but a whole positive number keeps the default.
+  if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(version) || version <= 0.0)
+    return kDefaultSystemVersion;
+  return version;
+}
 
 sViewRect cDefaultNativeViewHost::MainScreenBounds() {
   const PlatformLib::ScreenMetrics screen = PlatformLib::platformServices().screen();

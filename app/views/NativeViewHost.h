@@ -61,7 +61,11 @@ class cNativeViewHost {
 class cDefaultNativeViewHost final : public cNativeViewHost {
  public:
   sViewRect MainScreenBounds() override;
-  double SystemVersion() override { return 10.0; }
+  // The settings item kSystemVersionSetting (a decimal number), else
+  // kDefaultSystemVersion: the oldest version the screens serve whole.
+  static constexpr const char* kSystemVersionSetting = "host.system_version";
+  static constexpr double kDefaultSystemVersion = 6.0;
+  double SystemVersion() override;
   void Present(cNativeView& view, bool animated) override;
   void Dismiss(cNativeView& view, bool animated) override;
   void SetRootRotation(bool enabled) override { mRootRotation = enabled; }

@@ -55,6 +55,19 @@ void cGUILayoutLinear::InitClass(cClassRTIBase* rti, cGUILayoutLinear*) {
   RTI_ADD_PROPERTY(rti, cGUILayoutLinear, "FillParent", mFillParent);
 }
 
+cGUILayoutLinear* cGUILayoutLinear::MakeRow(std::int8_t hAlign, std::int8_t padding) {
+  auto* row = new cGUILayoutLinear;
+  auto* params = new cGUILayoutParam;
+  params->mWeight = 1.0f;
+  row->SetParams(params);
+  row->mOrientation = 0;
+  row->mVAlign = kAlignCentre;
+  row->mHAlign = hAlign;
+  row->mPadding = padding;
+  row->mFillParent = true;
+  return row;
+}
+
 cGUILayoutLinear::~cGUILayoutLinear() {
   delete mParams;
   for (cGUILayoutParam* params : mReplacedParams) delete params;

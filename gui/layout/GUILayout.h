@@ -126,6 +126,9 @@ class cGUILayoutLinear : public cGUILayoutContainer {
 
   cGUILayoutLinear() = default;
   ~cGUILayoutLinear() override;
+  // The menus' row of buttons: one row of weight 1, centred vertically,
+  // filling its parent, with that alignment across and padding.
+  static cGUILayoutLinear* MakeRow(std::int8_t hAlign, std::int8_t padding);
 
   bool OnMeasure(const sGUILayoutMeasureParam& spec) override;
   bool OnLayout(const sGUILayoutRefPosition& position, const sGUILayoutSize& size) override;

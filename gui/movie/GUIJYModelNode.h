@@ -65,6 +65,7 @@ class cGUIJYModelNode : public cGUIJYMovieNode {
   }
   // Kept only once shown: Show drops an earlier offset.
   void SetOffsetMatrix(const Jy::Matrix_float& offset);
+  const Jy::Matrix_float& GetOffsetMatrix() const { return mOffset; }
 
   // Properties.
   void SetFile(const Jy::PureString& file);

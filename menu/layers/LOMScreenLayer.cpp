@@ -18,6 +18,7 @@
 #include "menu/LOMRenderFlags.h"
 #include "menu/layers/LOMScreenLayerHandler.h"
 #include "menu/layers/LayerMovies.h"
+#include "menu/screens/CollectionScreen.h"
 #include "menu/screens/StartupScreen.h"
 #include "shell/Applet.h"
 
@@ -25,6 +26,7 @@ void EnsureScreenLayerLinked() {
   EnsureMenuScreenClassesLinked();
   EnsureResultScreenClassesLinked();
   EnsureLBScreenClassesLinked();
+  EnsureCollectionScreenClassesLinked();
 }
 
 GUI::cGUIBackgroundAnimationHandler* cLOMScreenLayer::GetBackgroundAnimationHandler() {

@@ -98,15 +98,7 @@ void cPauseScreen::OnInitialize(Jy::LoadRepository&) {
   if (shortcuts[4] != nullptr && SystemVersion() < kDashboardSystemVersion)
     shortcuts[4]->ClearFlags(GUI::cGUIComponent::kFlagAutoActivate);
   if (mUseLayout && InfoPaneParts::NodeExists(*movie, "Root.Shortcuts.Area")) {
-    auto* row = new GUI::cGUILayoutLinear;
-    auto* params = new GUI::cGUILayoutParam;
-    params->mWeight = 1.0f;
-    row->SetParams(params);
-    row->mOrientation = 0;
-    row->mVAlign = 1;
-    row->mHAlign = mHAlign;
-    row->mPadding = mPadding;
-    row->mFillParent = true;
+    GUI::cGUILayoutLinear* row = GUI::cGUILayoutLinear::MakeRow(mHAlign, mPadding);
     // The feedback button sits apart from the row.
     for (std::int32_t i = 0; i < 5; ++i)
       if (shortcuts[i] != nullptr) row->AddChild(&shortcuts[i]->GetLayoutObject());

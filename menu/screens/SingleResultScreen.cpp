@@ -135,15 +135,7 @@ void cSingleResultScreen::OnInitialize(Jy::LoadRepository&) {
   if (NodeExists(movie, "Root.Facebook"))
     facebook = new cButtonSetButton(mComponents, movie, Jy::PureString("Root.Facebook"), kFacebook, 0.2f);
   if (NodeExists(movie, "Root.Area")) {
-    auto* row = new GUI::cGUILayoutLinear;
-    auto* params = new GUI::cGUILayoutParam;
-    params->mWeight = 1.0f;
-    row->SetParams(params);
-    row->mOrientation = 0;
-    row->mVAlign = 1;
-    row->mHAlign = 0;
-    row->mPadding = 5;
-    row->mFillParent = true;
+    GUI::cGUILayoutLinear* row = GUI::cGUILayoutLinear::MakeRow(0, 5);
     // Every menu button but Home, in component order.
     for (cButtonSetButton* button : {restart, leaderboards, facebook})
       if (button != nullptr) row->AddChild(&button->GetLayoutObject());

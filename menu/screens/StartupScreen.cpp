@@ -14,6 +14,7 @@ RTI_DEFINE_CLASS(cStartupScreen)
 void cStartupScreen::InitClass(cClassRTIBase* rti, cStartupScreen*) {
   RTI_ADD_PARENT(rti, cMenuScreen);
   RTI_ADD_FUNCTION(rti, cStartupScreen, "CanPlay", CanPlay);
+  RTI_ADD_FUNCTION(rti, cStartupScreen, "OpenCollection", OpenCollection);
   RTI_ADD_FUNCTION(rti, cStartupScreen, "Quit", Quit);
 }
 
@@ -31,6 +32,11 @@ std::int32_t cStartupScreen::TableToPlay() {
       return record->contextId;
   }
   return -1;
+}
+
+void cStartupScreen::OpenCollection(std::int32_t) {
+  if (gActiveTableID == -1) gActiveTableID = TableToPlay();
+  NavToScreen(Jy::PureString("CollectionScreen"), 0);
 }
 
 void cStartupScreen::Quit(std::int32_t) {

@@ -17,7 +17,8 @@ class cGUIMsgBoxProcess;
 //   StartupScreen = { Handler = { Class = cStartupScreen  MenuSet = { ... } }
 //                     Movie = "startup_screen.cfg" }
 //
-// Script functions: "CanPlay" (bool), "Quit" (the widget id, unused).
+// Script functions: "CanPlay" (bool), "OpenCollection" and "Quit" (the
+// widget id, unused).
 class cStartupScreen : public cMenuScreen {
   RTI_DECLARE_CLASS(cStartupScreen)
 
@@ -30,6 +31,9 @@ class cStartupScreen : public cMenuScreen {
   // the list; -1 when there is none.
   static std::int32_t TableToPlay();
   bool CanPlay() const { return TableToPlay() != -1; }
+  // PLAY: the table collection, on the table PLAY would start when no
+  // table is active yet.
+  void OpenCollection(std::int32_t widgetId);
   // Asks whether to quit.
   void Quit(std::int32_t widgetId);
   void OnQuitYes(cGUIMsgBoxProcess* process);

@@ -52,8 +52,7 @@ void cCTRTableCollectionComponent::Initialize() {
   for (std::int32_t i = 0; i < kIcons; ++i) {
     mIconMovies[i] = i == 0 ? first : Jy::SharedPointer<cGUIJYMovie>(first->Clone());
     auto* icon = new cCollectionIconComponent(&mIcons, mIconMovies[i], i);
-    // Shown column by column, not with the group.
-    icon->ClearFlags(kFlagAutoActivate);
+    // Shown column by column, not with the group (icons are made so).
     icon->SetNavigationLayout(&mLayout);
   }
   mIcons.Initialize();
@@ -65,8 +64,7 @@ void cCTRTableCollectionComponent::PostInitialize() {
   mIcons.SetEventHandler(
       GUI::cGUIComponentGroup::EventHandler::create<cCTRTableCollectionComponent,
                                                     &cCTRTableCollectionComponent::OnComponentEvent>(*this));
-  for (const Jy::SharedPointer<cGUIJYMovie>& movie : mIconMovies)
-    if (movie.get() != nullptr) movie->PostInitialize();
+  // Each icon post-initialises its own movie.
   mIcons.PostInitialize();
 }
 
@@ -206,9 +204,8 @@ void cCTRTableCollectionComponent::Activate() {
 
 void cCTRTableCollectionComponent::Update(float dt) {
   cLinearSwitchBaseComponent::Update(dt);
+  // Each active icon runs its own movie.
   mIcons.Update(dt);
-  for (const Jy::SharedPointer<cGUIJYMovie>& movie : mIconMovies)
-    if (movie.get() != nullptr && movie->IsShown()) movie->Process(dt);
 }
 
 void cCTRTableCollectionComponent::Deactivate() {

@@ -15,6 +15,7 @@
 
 #include "tools/FileBytes.h"
 #include "tools/demotable/DemoTable.h"
+#include "tools/guipack/GuiCollectionKit.h"
 #include "tools/guipack/GuiHudKit.h"
 #include "tools/guipack/GuiOpMenuKit.h"
 #include "tools/guipack/GuiPauseKit.h"
@@ -163,6 +164,7 @@ std::vector<PackageFile> graphicsFiles() {
   addBookKitFiles(files);
   addPauseKitFiles(files);
   addTrophyKitFiles(files);
+  addCollectionKitFiles(files);
   return files;
 }
 

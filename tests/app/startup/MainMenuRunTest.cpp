@@ -1,8 +1,9 @@
 // The real program from start-up to a table, headless with recorded pad
 // input: the starter waits its two seconds, the splash plays its clips,
 // the main menu opens on the start-up screen with the focus on PLAY, Down
-// moves it to QUIT, Up back, and confirming PLAY loads the demo table
-// through the loading screen.
+// moves it to QUIT, Up back, and confirming PLAY opens the table
+// collection on the demo table's group; the group's own collection chooses
+// the demo table, whose screen loads it through the loading screen.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -51,8 +52,15 @@ constexpr int kDown = 370;
 constexpr int kQuitShot = 400;
 constexpr int kUp = 410;
 constexpr int kConfirm = 440;
+// In the collection a press shows the focus (on the group's icon), the next
+// opens the group; there the same on the demo table; on its screen Up shows
+// the focus on Play and confirm presses it.
+constexpr int kCollectionPresses[] = {500, 530, 620, 650};
+constexpr int kCollectionShot = 525;
+constexpr int kTableScreenUp = 710;
+constexpr int kPlay = 740;
 constexpr int kSplashShot = 200;
-constexpr int kFrames = 850;
+constexpr int kFrames = 900;
 
 // 320 x 200: the menu's camera shows PLAY on the upper left, QUIT on the
 // lower right of the panel.
@@ -63,8 +71,12 @@ std::string recording() {
   std::string out = "pinball-input 2\n";
   const char* none = " 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
   // The gamepad word: 0x80 up, 0x10 down, 0x1 confirm.
-  for (const std::pair<int, const char*>& press :
-       {std::pair<int, const char*>{kShowFocus, "80"}, {kDown, "10"}, {kUp, "80"}, {kConfirm, "1"}}) {
+  std::vector<std::pair<int, const char*>> presses = {
+      {kShowFocus, "80"}, {kDown, "10"}, {kUp, "80"}, {kConfirm, "1"}};
+  for (const int frame : kCollectionPresses) presses.emplace_back(frame, "1");
+  presses.emplace_back(kTableScreenUp, "80");
+  presses.emplace_back(kPlay, "1");
+  for (const std::pair<int, const char*>& press : presses) {
     out += std::to_string(press.first) + " 0 0 0 0 0 0 0 " + press.second + " 0 0 0 0 0\n";
     out += std::to_string(press.first + 1) + none;
   }
@@ -111,10 +123,11 @@ TEST_F(MainMenuRun, FromTheStarterThroughTheSplashAndTheMainMenuIntoTheDemoTable
     out << recording();
   }
   std::string output;
-  const std::string arguments =
-      "--headless --frames " + std::to_string(kFrames) + " --size 320x200 --input '" + input + "' --trace '" +
-      dir_ + "/menu.trace' --screenshot-at " + std::to_string(kSplashShot) + "," + std::to_string(kPlayShot) +
-      "," + std::to_string(kQuitShot) + " --screenshot '" + dir_ + "/menu.png'";
+  const std::string arguments = "--headless --frames " + std::to_string(kFrames) +
+                                " --size 320x200 --input '" + input + "' --trace '" + dir_ +
+                                "/menu.trace' --screenshot-at " + std::to_string(kSplashShot) + "," +
+                                std::to_string(kPlayShot) + "," + std::to_string(kQuitShot) + "," +
+                                std::to_string(kCollectionShot) + " --screenshot '" + dir_ + "/menu.png'";
   ASSERT_EQ(ProgramRun::runPinball(arguments, dir_ + "/menu.out", output, dir_), 0) << output;
 
   // The game states in order, each once.
@@ -137,20 +150,28 @@ TEST_F(MainMenuRun, FromTheStarterThroughTheSplashAndTheMainMenuIntoTheDemoTable
   EXPECT_EQ(at(kPlayShot).focus, "0") << "PLAY";
   EXPECT_EQ(at(kQuitShot).focus, "1") << "QUIT after Down";
   EXPECT_EQ(at(kConfirm - 1).focus, "0") << "PLAY after Up";
-  bool loading = false;
-  for (const TraceLine& line : trace)
-    loading = loading || line.screens.find("LoadingScreen") != std::string::npos;
-  EXPECT_TRUE(loading) << "the table loads through the loading screen";
+  // The screens on the way, each once, in order.
+  std::vector<std::string> screens;
+  for (const TraceLine& line : trace) {
+    if (line.state != "main menu") continue;
+    const std::string top =
+        line.screens.substr(line.screens.rfind(',') == std::string::npos ? 0 : line.screens.rfind(',') + 1);
+    if (screens.empty() || screens.back() != top) screens.push_back(top);
+  }
+  EXPECT_EQ(screens, (std::vector<std::string>{"StartupScreen", "CollectionScreen", "CollectionGroupScreen",
+                                               "TableScreen", "LoadingScreen"}));
+  EXPECT_EQ(at(kCollectionShot).screens, "CollectionScreen");
 
   // The closing lines name the played table.
   EXPECT_NE(output.find("pinball: game state: table"), std::string::npos) << output;
   EXPECT_NE(output.find("pinball: table: \"Demo Table\"\n"), std::string::npos) << output;
 
   std::string error;
-  PictureFile splash, play, quit, table;
+  PictureFile splash, play, quit, collection, table;
   ASSERT_TRUE(splash.load(dir_ + "/menu-" + std::to_string(kSplashShot) + ".png", error)) << error;
   ASSERT_TRUE(play.load(dir_ + "/menu-" + std::to_string(kPlayShot) + ".png", error)) << error;
   ASSERT_TRUE(quit.load(dir_ + "/menu-" + std::to_string(kQuitShot) + ".png", error)) << error;
+  ASSERT_TRUE(collection.load(dir_ + "/menu-" + std::to_string(kCollectionShot) + ".png", error)) << error;
   ASSERT_TRUE(table.load(dir_ + "/menu.png", error)) << error;
 
   // The splash: its logo in the middle column on the dark backdrop.
@@ -168,6 +189,18 @@ TEST_F(MainMenuRun, FromTheStarterThroughTheSplashAndTheMainMenuIntoTheDemoTable
   EXPECT_TRUE(near(play.at(kQuitX, kQuitY), button)) << text(play.at(kQuitX, kQuitY));
   EXPECT_TRUE(near(quit.at(kPlayX, kPlayY), button)) << text(quit.at(kPlayX, kPlayY));
   EXPECT_TRUE(near(quit.at(kQuitX, kQuitY), highlight)) << text(quit.at(kQuitX, kQuitY));
+
+  // The collection: its icons, the selected one framed in the highlight.
+  const Rgb icon = kitColour("gui_table_icon.jyt");
+  int iconPixels = 0, framePixels = 0;
+  for (int y = 0; y < collection.height; ++y) {
+    for (int x = 0; x < collection.width; ++x) {
+      iconPixels += near(collection.at(x, y), icon) ? 1 : 0;
+      framePixels += near(collection.at(x, y), highlight) ? 1 : 0;
+    }
+  }
+  EXPECT_GT(iconPixels, collection.width * collection.height / 20);
+  EXPECT_GT(framePixels, 20);
 
   // The demo table: nothing of the menus' colours is left in the middle.
   const std::array<std::uint8_t, 4> middle = table.at(table.width / 2, table.height / 2);

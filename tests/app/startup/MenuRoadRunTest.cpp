@@ -1,9 +1,11 @@
 // The checked-in menu road (data/recordings/menu_road.txt) replayed by the
 // real program with no table named: from a new player's start-up through
-// the splash, the legal terms (accepted) and the main menu into the demo
+// the splash, the legal terms (accepted), the main menu, the table
+// collection, the demo table's group and the table's screen into the demo
 // table by the loading screen, then the demo game, which ends with the
 // score it has when played on its own with --table, then its result screen,
-// which counts that score up and whose Restart starts the table again. Two
+// which counts that score up and whose Restart starts the table again, and
+// the pause menu's Home, which leads back to the collection. Two
 // runs trace every frame alike; a picture is kept at each step of the road
 // and of the count-up.
 #include <gtest/gtest.h>
@@ -99,7 +101,7 @@ std::vector<std::string> frameLines(const std::string& trace) {
 
 class MenuRoadRun : public ProgramRun::Fixture {};
 
-TEST_F(MenuRoadRun, TheRoadThroughTheMenusPlaysTheDemoGameCountsItsScoreAndRestarts) {
+TEST_F(MenuRoadRun, TheRoadThroughTheCollectionPlaysTheDemoGameRestartsAndComesBackHome) {
   const std::string road = readFile(PINBALL_MENU_ROAD);
   const std::string demo = readFile(PINBALL_DEMO_RECORDING);
   ASSERT_EQ(road.rfind("pinball-input 2\n", 0), 0u);
@@ -147,24 +149,29 @@ TEST_F(MenuRoadRun, TheRoadThroughTheMenusPlaysTheDemoGameCountsItsScoreAndResta
   }
   // The road starts from a new player's home: the legal terms are asked
   // over the main menu's first screen and accepted before PLAY.
-  EXPECT_EQ(steps, (std::vector<std::string>{"start-up -", "menu starter -", "splash -",
-                                             "main menu StartupScreen", "main menu SpecialMsgBoxPopup",
-                                             "main menu StartupScreen", "main menu LoadingScreen", "table -",
-                                             "table ResultScreen", "table -"}));
-  ASSERT_EQ(stepFrames.size(), 10u);
+  // PLAY opens the collection on the demo table's group, whose own
+  // collection opens on the demo table, whose screen starts it.
+  EXPECT_EQ(steps, (std::vector<std::string>{
+                       "start-up -", "menu starter -", "splash -", "main menu StartupScreen",
+                       "main menu SpecialMsgBoxPopup", "main menu StartupScreen",
+                       "main menu CollectionScreen", "main menu CollectionGroupScreen",
+                       "main menu TableScreen", "main menu LoadingScreen", "table -", "table ResultScreen",
+                       "table -", "table PauseScreen", "table LoadingScreen", "main menu CollectionScreen"}));
+  ASSERT_EQ(stepFrames.size(), 16u);
   // The demo game ends as it does on its own, and the result screen opens
   // on it.
   const std::vector<std::string> traced = frameLines(trace);
-  const long long resultAt = stepFrames[8];
+  const long long resultAt = stepFrames[11];
   const Game ended = gameOf(traced[static_cast<std::size_t>(resultAt - 1)]);
   EXPECT_EQ(ended.score, score);
   EXPECT_TRUE(ended.over);
-  EXPECT_NE(first.find("pinball: table: \"Demo Table\"\n"), std::string::npos) << first;
-  // Confirm on the result screen started a new game.
-  const Game restarted = gameOf(traced.back());
+  // Confirm on the result screen started a new game, which the pause
+  // menu's Home left for the collection.
+  const Game restarted = gameOf(traced[static_cast<std::size_t>(stepFrames[13] - 1)]);
   EXPECT_EQ(restarted.score, 0);
   EXPECT_FALSE(restarted.over);
-  EXPECT_NE(first.find("pinball: table: score 0, balls left 3"), std::string::npos) << first;
+  EXPECT_EQ(menus.back().state, "main menu");
+  EXPECT_EQ(menus.back().top, "CollectionScreen");
 
   // The same road again up to the result screen's first press, a picture
   // kept a little into each step before it and during the count-up: the
@@ -174,7 +181,7 @@ TEST_F(MenuRoadRun, TheRoadThroughTheMenusPlaysTheDemoGameCountsItsScoreAndResta
   for (const long long frame : pressesOf(road))
     if (frame > resultAt && press < 0) press = frame;
   ASSERT_GT(press, resultAt + 60);
-  std::vector<long long> shotFrames(stepFrames.begin(), stepFrames.begin() + 9);
+  std::vector<long long> shotFrames(stepFrames.begin(), stepFrames.begin() + 12);
   for (long long& frame : shotFrames) frame += 10;
   // The count-up under way, then its end with the friends list.
   shotFrames.push_back(resultAt + 60);

@@ -376,3 +376,29 @@ TEST_F(ViewsTest, TheAgreementProcessHoldsTheRootStillUntilThePageIsClosed) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ViewsTest, TheSystemVersionIsAHostSettingWithSixAsItsDefault) {
+  EXPECT_EQ(host.SystemVersion(), cDefaultNativeViewHost::kDefaultSystemVersion);
+  const struct {
+    const char* text;
+    double version;
+  } cases[] = {{"5.1", 5.1},
+               {"12\n", 12.0},
+               {"7.0 ", 7.0},
+               // Anything else keeps the default.
+               {"", 6.0},
+               {"six", 6.0},
+               {"6.1x", 6.0},
+               {"-3", 6.0},
+               {"nan", 6.0},
+               {"1e400", 6.0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    services.settingsStore[cDefaultNativeViewHost::kSystemVersionSetting] = c.text;
+    EXPECT_DOUBLE_EQ(host.SystemVersion(), c.version);
+  }
+}
+
+}  // namespace

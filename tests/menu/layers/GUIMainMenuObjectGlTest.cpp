@@ -88,8 +88,8 @@ TEST_F(GUIMainMenuObjectGl, TheMainScreenLayerOpensTheStartupOrTheCollectionScre
       {"main_menu.cfg", true, "StartupScreen", 128},
       {"main_menu_test.cfg", true, "StartupScreen", 128},
       {"main_menu_test.cfg", false, "CollectionScreen", 0},
-      // Without a collection the menus come back to the table's screen.
-      {"main_menu.cfg", false, "TableScreen", 0},
+      // Back from a table the main menu opens on the table collection.
+      {"main_menu.cfg", false, "CollectionScreen", 0},
   };
   for (const OpenCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.config << (c.startup ? " at start-up" : " from a table"));

@@ -1,0 +1,93 @@
+#include "tools/guipack/GuiCollectionKit.h"
+
+#include <string>
+
+#include "tools/jym/JymWriter.h"
+#include "tools/jyt/JytWriter.h"
+
+namespace GuiPack {
+
+namespace {
+
+constexpr float kRowY = -2.75f;
+
+void dummy(JyTool::ModelFile& m, const std::string& name, float x, float y, float z) {
+  JyTool::addChild(m.root, JyTool::Node{}, name).local = JyTool::translation(x, y, z);
+}
+
+JyTool::ModelFile rootModel() {
+  JyTool::ModelFile m = quadModel("collection_root", "panel", 4.4f, 7.6f, "panel", "gui_panel.jyt");
+  JyTool::addChild(m.root, JyTool::Node::rectangle(kMatrixHeight, kMatrixWidth), "MatrixArea").local =
+      JyTool::translation(0.0f, 0.5f, 0.2f);
+  JyTool::addChild(m.root, JyTool::Node::rectangle(0.8f, 4.2f), "ButtonsArea").local =
+      JyTool::translation(0.0f, kRowY, 0.3f);
+  for (int i = 0; i < kRootRowButtons; ++i)
+    dummy(m, "Button" + std::to_string(i + 1) + "At", -1.8f + 0.6f * static_cast<float>(i), kRowY, 0.3f);
+  dummy(m, "FBAt", -1.6f, 3.4f, 0.3f);
+  dummy(m, "TwitterAt", -0.4f, 3.4f, 0.3f);
+  dummy(m, "FeedbackAt", 1.6f, 3.4f, 0.3f);
+  addCamera(m, "Cam_GUI");
+  return m;
+}
+
+JyaWriter::Animation screenAnimation() {
+  JyaWriter::Animation a;
+  a.length = 2 * kScreenClipFrames;
+  a.rate = 30;
+  const float n = static_cast<float>(kScreenClipFrames);
+  a.clips.push_back({"in", 0, n});
+  a.clips.push_back({"out", n, 2 * n});
+  a.nodes.push_back(JyaWriter::Node::byName(JyaWriter::categorySpace, "panel", 2,
+                                            JyaWriter::linearFloat({{0, -0.5f}, {n, 0}, {2 * n, -0.5f}})));
+  return a;
+}
+
+JyTool::ModelFile cellModel() {
+  const float s = kIconSize;
+  JyTool::ModelFile m =
+      quadsModel("collection_cell", {{"icon", "cell_icon", "gui_table_icon.jyt", s, s, 0.0f},
+                                     {"group", "cell_group", "gui_table_icon.jyt", s, s, 0.01f},
+                                     {"darken", "cell_darken", "gui_panel.jyt", s * 1.1f, s * 1.1f, -0.05f},
+                                     {"status", "cell_status", "gui_white.jyt", s * 0.3f, s * 0.3f, 0.05f}});
+  // The status badge sits in the lower right corner.
+  m.root.children[3].local = JyTool::translation(s * 0.35f, -s * 0.35f, 0.05f);
+  JyTool::addChild(m.root, JyTool::Node::rectangle(s, s), "Area");
+  dummy(m, "Behind", 0.0f, 0.0f, -0.02f);
+  const float c = s * 0.4f;
+  const float corners[4][2] = {{-c, c}, {c, c}, {-c, -c}, {c, -c}};
+  for (int i = 0; i < 4; ++i)
+    dummy(m, "Badge" + std::to_string(i + 1) + "At", corners[i][0], corners[i][1], 0.08f);
+  for (int i = 0; i < 3; ++i)
+    dummy(m, "Trophy" + std::to_string(i + 1) + "At", -0.25f + 0.25f * static_cast<float>(i), -s * 0.42f,
+          0.08f);
+  return m;
+}
+
+JyaWriter::Animation cellAnimation() {
+  JyaWriter::Animation a;
+  a.length = 16;
+  a.rate = 30;
+  a.clips.push_back({"default", 0, 8});
+  a.clips.push_back({"select", 8, 16});
+  for (const char* space : {"icon", "group"}) {
+    a.nodes.push_back(JyaWriter::Node::byName(JyaWriter::categorySpace, space, 2,
+                                              JyaWriter::linearFloat({{0, 0.2f}, {8, 0}, {16, 0.2f}})));
+  }
+  return a;
+}
+
+}  // namespace
+
+void addCollectionKitFiles(std::vector<PackageFile>& files) {
+  files.push_back({"gui_collection_root.jym", JyTool::writeModel(rootModel())});
+  files.push_back({"gui_collection.jya", JyaWriter::write(screenAnimation())});
+  files.push_back({"gui_collection_cell.jym", JyTool::writeModel(cellModel())});
+  files.push_back({"gui_collection_cell.jya", JyaWriter::write(cellAnimation())});
+  files.push_back(
+      {"gui_collection_badge.jym", JyTool::writeModel(quadModel("badge", "badge", kBadgeSize, kBadgeSize,
+                                                                "badge", "gui_highlight.jyt"))});
+  files.push_back(
+      {"icon_status_play.jyt", JyTool::solidPlaneJyt(4, 4, Jy::PixelFormat::R8G8B8A8, {250, 250, 250, 255})});
+}
+
+}  // namespace GuiPack

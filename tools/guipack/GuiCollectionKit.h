@@ -1,0 +1,43 @@
+#pragma once
+
+// The table collection's kit in gui.jyp (GUI units; the kit's camera spans
+// -4..4 across and up):
+//
+//   gui_collection_root.jym  root "collection_root": "Cam_GUI", the panel
+//                            quad "panel", the grid's rectangle "MatrixArea"
+//                            (kMatrixWidth x kMatrixHeight), the root button
+//                            row's rectangle "ButtonsArea" and its dummies
+//                            "Button1At" .. "Button7At", and the corner
+//                            dummies "FBAt", "TwitterAt", "FeedbackAt";
+//   gui_collection.jya       the screen's "in" and "out" (kScreenClipFrames
+//                            each), moving the panel a little towards the
+//                            viewer;
+//   gui_collection_cell.jym  a table icon: the quads "icon" and "group"
+//                            (kIconSize square), "darken" just behind them,
+//                            the status badge "status" in the lower right,
+//                            the rectangle "Area", and the dummies
+//                            "Behind", "Badge1At" .. "Badge4At" (the
+//                            corners) and "Trophy1At" .. "Trophy3At" (along
+//                            the bottom);
+//   gui_collection_cell.jya  the icon's "default" and "select", lifting
+//                            "icon" and "group" towards the viewer;
+//   gui_collection_badge.jym a small badge quad "badge" (kBadgeSize);
+//   icon_status_play.jyt     the status badge of a playable table.
+
+#include <vector>
+
+#include "tools/guipack/GuiPack.h"
+
+namespace GuiPack {
+
+inline constexpr float kMatrixWidth = 4.0f;
+inline constexpr float kMatrixHeight = 4.6f;
+inline constexpr float kIconSize = 0.6f;
+inline constexpr float kBadgeSize = 0.14f;
+inline constexpr int kScreenClipFrames = 10;
+inline constexpr int kRootRowButtons = 7;
+
+// Appends the collection kit's entries.
+void addCollectionKitFiles(std::vector<PackageFile>& files);
+
+}  // namespace GuiPack
