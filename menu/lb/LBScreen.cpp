@@ -1,6 +1,7 @@
 #include "menu/lb/LBScreen.h"
 
 #include <cmath>
+#include <string>
 
 #include "content/TableInfoHolder.h"
 #include "gui/ConfigSerializer.h"
@@ -10,6 +11,7 @@
 #include "gui/components/ScrollBar.h"
 #include "gui/graphics/GameGUIJYAnim.h"
 #include "gui/movie/GUIJYModelNode.h"
+#include "gui/movie/GUIJYMovieNode.h"
 #include "gui/screens/GUIScreen.h"
 #include "jy/base/Fatal.h"
 #include "jy/core/Log.h"
@@ -453,18 +455,16 @@ void cLBScreen::OnInitialize(Jy::LoadRepository&) {
   mPanels.clear();
   const bool tv = cPauseScreen::IsTVDevice();
   for (std::int32_t k = 0; k < kMaxPanels; ++k) {
-    Jy::String path;
-    path.format("Root.Leaderboards.Leaderboard0%n", k + 1);
-    if (!InfoPaneParts::NodeExists(movie, path.data)) break;
+    const std::string path = "Root.Leaderboards.Leaderboard0" + std::to_string(k + 1);
+    if (!InfoPaneParts::NodeExists(movie, path.c_str())) break;
     sLBComponent& panel = mPanels.emplace_back();
     panel.list = new cGUIListBox(&group, descriptor, Jy::SharedPointer<cGUIListBox::cHandlerInterface>(),
-                                 movie, path, kListIdBase + k);
+                                 movie, Jy::PureString(path.c_str()), kListIdBase + k);
     panel.list->ClearFlags(GUI::cGUIComponent::kFlagAutoActivate);
-    Jy::String connect;
-    connect.format("%n.FacebookOverlay.ConnectBtn", path);
-    if (!tv && InfoPaneParts::NodeExists(movie, connect.data))
-      panel.connect =
-          new cMenuButtonComponent(&group, movie, connect, kConnectIdBase + k, kButtonDelay, nullptr, false);
+    const std::string connect = path + ".FacebookOverlay.ConnectBtn";
+    if (!tv && InfoPaneParts::NodeExists(movie, connect.c_str()))
+      panel.connect = new cMenuButtonComponent(&group, movie, Jy::PureString(connect.c_str()),
+                                               kConnectIdBase + k, kButtonDelay, nullptr, false);
   }
   SetupLBs();
   mScreen->AutoRegisterTouchableComponents(true);
@@ -495,6 +495,12 @@ void cLBScreen::SetupLBs() {
     bind(panel.category, "Category");
     bind(panel.filter, "Filter");
     bind(panel.overlay, "FacebookOverlay");
+    // The social overlay never shows on leaderboards: showing the panel
+    // must not bring it back.
+    if (panel.overlay.IsValid()) {
+      panel.overlay.GetNode()->SetFlag(cGUIJYMovieNode::kFlagHiddenByConfig, true);
+      panel.overlay.Hide();
+    }
     if (k < static_cast<std::size_t>(kMaxPanels)) {
       mTargets[k].Bind(owner.IsValid() ? cGUIJYModelNode::AsModelNode(owner.GetNode()) : nullptr);
       panel.anim.SetTarget(&mTargets[k]);

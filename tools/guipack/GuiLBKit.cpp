@@ -78,8 +78,8 @@ JyTool::ModelFile lbSwitchModel() {
 JyTool::ModelFile lbSlotModel() {
   JyTool::ModelFile m = quadsModel(
       "lb_slot",
-      {{"frame", "lb_slot_frame", "gui_highlight.jyt", kLBSlotSize + 0.1f, kLBSlotSize + 0.1f, 0.0f},
-       {"icon", "lb_slot_icon", "gui_white.jyt", kLBSlotSize - 0.1f, kLBSlotSize - 0.1f, 0.05f}});
+      {{"frame", "lb_slot_frame", "gui_highlight.jyt", kLBSlotSize + 0.3f, kLBSlotSize + 0.3f, 0.0f},
+       {"icon", "lb_slot_icon", "gui_white.jyt", kLBSlotIcon, kLBSlotIcon, 0.05f}});
   rect(m, "Area", kLBSlotSize, kLBSlotSize, 0.0f, 0.0f, 0.1f);
   return m;
 }
@@ -92,9 +92,9 @@ JyaWriter::Animation lbSlotAnimation() {
   a.clips.push_back({"select", 10, 19});
   a.clips.push_back({"focus_on", 20, 29});
   a.clips.push_back({"focus_off", 30, 39});
-  // The frame shows from the selection on, until the focus goes.
-  a.nodes.push_back(JyaWriter::Node::byName(JyaWriter::categorySpace, "frame", 16,
-                                            JyaWriter::listBool({{0, 0}, {10, 1}, {30, 0}})));
+  // The frame shows on the selected table, focused or not.
+  a.nodes.push_back(
+      JyaWriter::Node::byName(JyaWriter::categorySpace, "frame", 16, JyaWriter::listBool({{0, 0}, {10, 1}})));
   return a;
 }
 

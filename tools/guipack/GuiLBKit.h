@@ -26,7 +26,7 @@
 //                      (gui_highlight.jyt) behind the icon "icon" and the
 //                      rectangle "Area" (kLBSlotSize square);
 //   gui_lb_slot.jya    the slot's clips "default", "select", "focus_on" and
-//                      "focus_off": the frame shows while selected;
+//                      "focus_off": the frame shows on the selected table;
 //   gui_lb_panel.jym   one category panel (kLBPanelWidth x kLBPanelHeight,
 //                      gui_lb_panel.jyt): the row places "Row01At" to
 //                      "Row07At" kLBRowStep apart, the caption rectangles
@@ -49,6 +49,8 @@ inline constexpr float kLBSwitchY = 3.3f;
 inline constexpr float kLBSwitchWidth = 7.0f;
 inline constexpr float kLBSwitchHeight = 1.2f;
 inline constexpr float kLBSlotSize = 1.0f;
+// The icon inside the slot; the frame reaches kLBSlotSize + 0.3.
+inline constexpr float kLBSlotIcon = 0.8f;
 inline constexpr float kLBCategoryY = 2.35f;
 inline constexpr float kLBPanelY = -0.35f;
 inline constexpr float kLBPanelWidth = 6.0f;
