@@ -17,6 +17,7 @@
 #include "jy/core/Log.h"
 #include "jy/scene/Space.h"
 #include "menu/GUISFX.h"
+#include "menu/infopane/InfoPaneDialSwitch.h"
 #include "menu/screens/LoadingScreen.h"
 #include "menu/screens/PauseScreen.h"
 #include "menu/widgets/ButtonSet.h"
@@ -515,16 +516,12 @@ void cLBScreen::SetupLBAnim() {
   const Jy::Fp::Transformable* left = model != nullptr ? model->FindSpaceByName("dummy_list_left") : nullptr;
   const Jy::Fp::Transformable* right =
       model != nullptr ? model->FindSpaceByName("dummy_list_right") : nullptr;
-  if (main == nullptr || left == nullptr || right == nullptr)
+  Jy::Matrix_float toLeft;
+  Jy::Matrix_float toRight;
+  if (!PageDial::SlideTransforms(main, right, left, toRight, toLeft))
     JY_FATAL(
         "leaderboard screen: \"Root.Leaderboards\" lacks \"dummy_list\", \"dummy_list_left\" or "
         "\"dummy_list_right\"");
-  Jy::Matrix_float inverseMain;
-  main->worldMatrix().getInverse(inverseMain);
-  Jy::Matrix_float toLeft;
-  Jy::Matrix_float toRight;
-  Jy::multiply(&toLeft, &inverseMain, &left->worldMatrix());
-  Jy::multiply(&toRight, &inverseMain, &right->worldMatrix());
   for (sLBComponent& panel : mPanels) panel.anim.Init(toLeft, toRight);
 }
 
@@ -844,8 +841,11 @@ void cLBScreen::OnTableChanged() {
   mDial->SetOptionNum(offered);
   mAutoAdvance = kAutoAdvanceAfterAction;
   if (cLoadingScreen::SkinActivator activate = cLoadingScreen::GetSkinActivator()) {
-    const Jy::SharedPointer<cTableInfoBase> table = gTableInfoHolder.GetTableInfo(mTableIndex);
-    activate(mTableIndex >= 0 && table ? table->contextId : -1);
+    // An extra board or no table shows the default look.
+    const bool listed = mTableIndex >= 0 && mTableIndex < gTableInfoHolder.GetTableCount();
+    const Jy::SharedPointer<cTableInfoBase> table =
+        listed ? gTableInfoHolder.GetTableInfo(mTableIndex) : Jy::SharedPointer<cTableInfoBase>();
+    activate(table ? table->contextId : -1);
   }
   if (mTableContextId != mLastReportedTable) {
     mLastReportedTable = mTableContextId;

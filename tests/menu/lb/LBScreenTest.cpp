@@ -428,4 +428,24 @@ TEST_F(LBScreenTest, ATVDeviceGetsNoConnectButtons) {
   EXPECT_FALSE(ConnectButtonMade(screen));
 }
 
+TEST_F(LBScreenTest, TheExtraBoardTakesItsOwnBoardWithTheDefaultLook) {
+  tables({100});
+  // No active table: the carousel opens on its first option, the extra
+  // board, which no table of the list stands for.
+  gActiveTableID = -1;
+  cLBScreen* screen = Open("LBScreen");
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->GetTableContextId(), -2);
+  EXPECT_EQ(screen->GetTableIndex(), -1);
+  EXPECT_EQ(Online(screen, 0).GetScoreboardID(), -1000);
+  EXPECT_EQ(Online(screen, 1).GetScoreboardID(), cOnlineHighscoreData::kSuperscoreBoard);
+  ASSERT_FALSE(gSkins.empty());
+  EXPECT_EQ(gSkins.back(), -1);
+  // The table beside it brings its own board and look.
+  Turn(screen, 1);
+  ASSERT_TRUE(Until([&] { return screen->GetTableChangeDelay() == 0; }));
+  EXPECT_EQ(Online(screen, 0).GetScoreboardID(), -100);
+  EXPECT_EQ(gSkins.back(), 100);
+}
+
 }  // namespace
