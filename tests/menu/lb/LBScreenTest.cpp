@@ -448,4 +448,46 @@ TEST_F(LBScreenTest, TheExtraBoardTakesItsOwnBoardWithTheDefaultLook) {
   EXPECT_EQ(gSkins.back(), 100);
 }
 
+TEST_F(LBScreenTest, WithoutACategoryOnOfferTheDialStandsStillWithNoPanel) {
+  tables({100, cSuperLeagueData::kFootballTable});
+  gActiveTableID = 100;
+  cLBScreen* screen = Open("LeagueLBScreen");
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->GetDial()->GetCurrentCount(), 0);
+  EXPECT_EQ(screen->GetDial()->GetState(), cDialSwitchBaseComponent::kIdle);
+  EXPECT_EQ(screen->GetVisiblePanels().count, 0);
+  for (int i = 0; i < 30; ++i) Frame();
+  EXPECT_EQ(screen->GetVisiblePanels().count, 0);
+  // The football table brings the league.
+  Turn(screen, 1);
+  ASSERT_TRUE(Until([&] { return screen->GetTableChangeDelay() == 0; }));
+  EXPECT_EQ(screen->GetDial()->GetCurrentCount(), 1);
+  ASSERT_EQ(screen->GetVisiblePanels().count, 1);
+  EXPECT_EQ(screen->GetVisiblePanels()[0].category, 0);
+}
+
+TEST_F(LBScreenTest, KeysFourToSevenAreTheListAndCategoryCodes) {
+  tables({100});
+  gActiveTableID = 100;
+  cLBScreen* screen = Open("LBScreen");
+  ASSERT_NE(screen, nullptr);
+  screen->GetLBKeyboardHandler().OnFocused();
+  ASSERT_TRUE(screen->GetLBKeyboardHandler().HasFocus());
+  // Key 5 is the next category, key 6 the previous one.
+  GUI::sButtonEventData key = Button(5);
+  EXPECT_TRUE(screen->OnKeyEvent(key));
+  ASSERT_TRUE(Rests(screen));
+  EXPECT_EQ(screen->GetActiveCategory(), 1);
+  key = Button(6);
+  EXPECT_TRUE(screen->OnKeyEvent(key));
+  ASSERT_TRUE(Rests(screen));
+  EXPECT_EQ(screen->GetActiveCategory(), 0);
+  // Keys 4 and 7 reach the one list as its down and up codes.
+  for (const std::int32_t code : {4, 7}) {
+    key = Button(code);
+    screen->OnKeyEvent(key);
+    EXPECT_FALSE(screen->IsScrolling()) << code;
+  }
+}
+
 }  // namespace
