@@ -99,4 +99,25 @@ TEST(LBScreenClasses, ACopiedComponentRecordKeepsItsReferencesAfterEitherRecordG
     EXPECT_FALSE(node->IsValid());
 }
 
+TEST(LBScreenClasses, TheScreenKeepsSixteenCategoriesAndFourExtraBoards) {
+  cLBScreen screen;
+  for (int i = 0; i < cLBScreen::kMaxSources; ++i)
+    EXPECT_TRUE(screen.AddDataSource(Jy::SharedPointer<cBasicLeaderboardData>(new cSuperLeagueData))) << i;
+  Jy::SharedPointer<cBasicLeaderboardData> late(new cSuperLeagueData);
+  EXPECT_FALSE(screen.AddDataSource(late));
+  EXPECT_EQ(screen.GetDataSources().size(), static_cast<std::size_t>(cLBScreen::kMaxSources));
+  EXPECT_EQ(late->referenceCount, 1) << "a refused category is not kept";
+  for (int i = 0; i < cLBScreen::kMaxExtraTables; ++i) {
+    Jy::SharedPointer<cLBScreenExtraTableListEntry> entry(new cLBScreenExtraTableListEntry);
+    entry->mID = -2 - i;
+    EXPECT_TRUE(screen.AddExtraTable(entry)) << i;
+  }
+  Jy::SharedPointer<cLBScreenExtraTableListEntry> fifth(new cLBScreenExtraTableListEntry);
+  fifth->mID = -9;
+  EXPECT_FALSE(screen.AddExtraTable(fifth));
+  EXPECT_EQ(screen.GetExtraTableCount(), cLBScreen::kMaxExtraTables);
+  EXPECT_NE(screen.FindExtraTable(-5), nullptr);
+  EXPECT_EQ(screen.FindExtraTable(-9), nullptr);
+}
+
 }  // namespace
