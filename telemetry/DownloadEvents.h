@@ -164,6 +164,7 @@ class cLeaderboardFilterChangedEvent {
   cLeaderboardFilterChangedEvent(std::int32_t contextId, const Jy::PureString& paneName);
   // -1 without a lookup for context id -1.
   std::int32_t GetTableUID() const { return mContextID == -1 ? -1 : TableUIDOf(mContextID); }
+  std::int32_t GetContextID() const { return mContextID; }
   std::int32_t GetFilter() const { return mFilter; }
   std::int32_t GetPane() const { return mPane; }
 

@@ -10,6 +10,7 @@
 #include "app/online/Net.h"
 #include "app/online/PersonalDataDashboard.h"
 #include "app/online/QRTUserProcess.h"
+#include "app/online/SyncGameCenterScores.h"
 #include "app/startup/AppDelegate.h"
 #include "app/views/EULAViewProcess.h"
 #include "app/views/FeedbackMail.h"
@@ -23,6 +24,7 @@
 #include "host/services/MailComposer.h"
 #include "menu/EULAView.h"
 #include "menu/FeedbackMail.h"
+#include "menu/lb/LBScreen.h"
 #include "menu/screens/LoadingScreen.h"
 #include "menu/screens/MenuScreen.h"
 #include "menu/screens/PauseScreen.h"
@@ -150,4 +152,7 @@ void installLayerHooks() {
   pausePlatform.isTVDevice = [] { return gApplet.IsTVDevice(); };
   pausePlatform.openDashboard = [] { cAppleRankingSystemHandler().OpenDashboard(); };
   cPauseScreen::SetPlatform(pausePlatform);
+  // The first visit of the leaderboards starts carrying the platform's
+  // scores over to the game server.
+  cLBScreen::SetScoreSyncStarter([] { PlatformLib::Singleton<cJXSyncGameCenterToGameServerProcess>::Get(); });
 }

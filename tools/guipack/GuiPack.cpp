@@ -1,6 +1,7 @@
 #include "tools/guipack/GuiPack.h"
 #include "tools/guipack/GuiBookKit.h"
 #include "tools/guipack/GuiInfoPaneKit.h"
+#include "tools/guipack/GuiLBKit.h"
 #include "tools/guipack/GuiListKit.h"
 #include "tools/guipack/GuiMenuKit.h"
 #include "tools/guipack/GuiPopupKit.h"
@@ -165,6 +166,7 @@ std::vector<PackageFile> graphicsFiles() {
   addPauseKitFiles(files);
   addTrophyKitFiles(files);
   addCollectionKitFiles(files);
+  addLBKitFiles(files);
   return files;
 }
 

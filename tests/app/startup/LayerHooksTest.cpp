@@ -4,9 +4,9 @@
 
 #include <vector>
 
+#include "app/online/QRTUserProcess.h"
 #include "app/views/EULAViewProcess.h"
 #include "app/views/FeedbackMail.h"
-#include "app/online/QRTUserProcess.h"
 #include "content/GameConfig.h"
 #include "content/LOMGame.h"
 #include "content/PushNotificationManager.h"
@@ -20,6 +20,7 @@
 #include "menu/EULAView.h"
 #include "menu/FeedbackMail.h"
 #include "menu/LOMGUIParamHolder.h"
+#include "menu/lb/LBScreen.h"
 #include "online/InternetCheckProcess.h"
 #include "online/ZaruvidPresenceHandler.h"
 #include "platformlib/process/ProcessManager.h"
@@ -68,6 +69,10 @@ TEST(LayerHooks, TheMenusReachThePlatformsMailStepAndAgreementPage) {
   EXPECT_EQ(eula, &ciOSViewEULAProcess::Open);
   cSendFeedbackMailInternalProcess::SetMaker(mail);
   EULAView::SetOpener(eula);
+  // The leaderboards start the platform's score carry-over.
+  const cLBScreen::ScoreSyncStarter sync = cLBScreen::SetScoreSyncStarter(nullptr);
+  EXPECT_NE(sync, nullptr);
+  cLBScreen::SetScoreSyncStarter(sync);
 }
 
 TEST(LayerHooks, PresenceKeysReachThePlatformsHandlerForTheWholeRun) {

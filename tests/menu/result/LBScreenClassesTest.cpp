@@ -65,33 +65,59 @@ TEST(LBScreenClasses, ABooleanSettingIsANumberAndAnythingElseIsFalse) {
 
 TEST(LBScreenClasses, ACopiedComponentRecordKeepsItsReferencesAfterEitherRecordGoes) {
   Jy::SharedPointer<cGUIJYMovie> movie(new cGUIJYMovie("lb.cfg"));
-  Jy::SharedPointer<Jy::VSharedObject> shared(new Jy::VSharedObject);
+  Jy::SharedPointer<cBasicLeaderboardData> source(new cSuperLeagueData);
   const std::int32_t movieRefs = movie->referenceCount;
-  const std::int32_t sharedRefs = shared->referenceCount;
+  const std::int32_t sourceRefs = source->referenceCount;
   for (const bool firstGoesFirst : {true, false}) {
     auto first = std::make_unique<cLBScreen::sLBComponent>();
-    first->shared = shared;
-    first->value = 7;
-    for (cGUIJYMovieNodeOwner& node : first->nodes) node.Set(movie, Jy::PureString("Root"));
+    first->source = source;
+    first->inUse = true;
+    for (cGUIJYMovieNodeOwner* node : {&first->panel, &first->category, &first->filter, &first->overlay})
+      node->Set(movie, Jy::PureString("Root"));
     auto second = std::make_unique<cLBScreen::sLBComponent>(*first);
-    EXPECT_EQ(shared->referenceCount, sharedRefs + 2);
+    EXPECT_EQ(source->referenceCount, sourceRefs + 2);
     EXPECT_EQ(movie->referenceCount, movieRefs + 8);
     if (firstGoesFirst)
       first.reset();
     else
       second.reset();
     const cLBScreen::sLBComponent& kept = first ? *first : *second;
-    EXPECT_EQ(kept.shared.get(), shared.get());
-    EXPECT_EQ(kept.value, 7);
-    EXPECT_EQ(shared->referenceCount, sharedRefs + 1);
+    EXPECT_EQ(kept.source.get(), source.get());
+    EXPECT_TRUE(kept.inUse);
+    EXPECT_EQ(source->referenceCount, sourceRefs + 1);
     EXPECT_EQ(movie->referenceCount, movieRefs + 4);
-    for (const cGUIJYMovieNodeOwner& node : kept.nodes) EXPECT_EQ(node.GetMovie().get(), movie.get());
+    for (const cGUIJYMovieNodeOwner* node : {&kept.panel, &kept.category, &kept.filter, &kept.overlay})
+      EXPECT_EQ(node->GetMovie().get(), movie.get());
   }
-  EXPECT_EQ(shared->referenceCount, sharedRefs);
+  EXPECT_EQ(source->referenceCount, sourceRefs);
   EXPECT_EQ(movie->referenceCount, movieRefs);
   const cLBScreen::sLBComponent empty;
-  EXPECT_FALSE(empty.shared);
-  for (const cGUIJYMovieNodeOwner& node : empty.nodes) EXPECT_FALSE(node.IsValid());
+  EXPECT_FALSE(empty.source);
+  EXPECT_FALSE(empty.inUse);
+  EXPECT_EQ(empty.list, nullptr);
+  for (const cGUIJYMovieNodeOwner* node : {&empty.panel, &empty.category, &empty.filter, &empty.overlay})
+    EXPECT_FALSE(node->IsValid());
+}
+
+TEST(LBScreenClasses, TheScreenKeepsSixteenCategoriesAndFourExtraBoards) {
+  cLBScreen screen;
+  for (int i = 0; i < cLBScreen::kMaxSources; ++i)
+    EXPECT_TRUE(screen.AddDataSource(Jy::SharedPointer<cBasicLeaderboardData>(new cSuperLeagueData))) << i;
+  Jy::SharedPointer<cBasicLeaderboardData> late(new cSuperLeagueData);
+  EXPECT_FALSE(screen.AddDataSource(late));
+  EXPECT_EQ(screen.GetDataSources().size(), static_cast<std::size_t>(cLBScreen::kMaxSources));
+  EXPECT_EQ(late->referenceCount, 1) << "a refused category is not kept";
+  for (int i = 0; i < cLBScreen::kMaxExtraTables; ++i) {
+    Jy::SharedPointer<cLBScreenExtraTableListEntry> entry(new cLBScreenExtraTableListEntry);
+    entry->mID = -2 - i;
+    EXPECT_TRUE(screen.AddExtraTable(entry)) << i;
+  }
+  Jy::SharedPointer<cLBScreenExtraTableListEntry> fifth(new cLBScreenExtraTableListEntry);
+  fifth->mID = -9;
+  EXPECT_FALSE(screen.AddExtraTable(fifth));
+  EXPECT_EQ(screen.GetExtraTableCount(), cLBScreen::kMaxExtraTables);
+  EXPECT_NE(screen.FindExtraTable(-5), nullptr);
+  EXPECT_EQ(screen.FindExtraTable(-9), nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,148 @@
+#include "tools/guipack/GuiLBKit.h"
+
+#include <string>
+
+#include "tools/jym/JymWriter.h"
+#include "tools/jyt/JytWriter.h"
+
+namespace GuiPack {
+
+namespace {
+
+void place(JyTool::ModelFile& m, const std::string& name, float x, float y, float z) {
+  JyTool::addChild(m.root, JyTool::Node{}, name).local = JyTool::translation(x, y, z);
+}
+
+void rect(JyTool::ModelFile& m, const char* name, float width, float height, float x, float y, float z) {
+  JyTool::addChild(m.root, JyTool::Node::rectangle(height, width), name).local = JyTool::translation(x, y, z);
+}
+
+// Quads made by quadsModel stand at the root; each is moved to its place.
+void move(JyTool::ModelFile& m, std::size_t quad, float x, float y, float z) {
+  m.root.children[quad].local = JyTool::translation(x, y, z);
+}
+
+// A model that only holds places still needs a mesh: a speck far behind.
+JyTool::ModelFile placesModel(const char* root) {
+  JyTool::ModelFile m = quadsModel(root, {{"speck", "lb_speck", "gui_lb_back.jyt", 0.01f, 0.01f, -5.0f}});
+  return m;
+}
+
+}  // namespace
+
+JyTool::ModelFile lbRootModel() {
+  JyTool::ModelFile m = quadsModel("lb_root", {{"quad", "lb_back", "gui_lb_back.jyt", 7.6f, 8.6f, -0.5f}});
+  addCamera(m, "Cam_GUI");
+  place(m, "DashboardAt", 2.6f, -4.0f, 0.5f);
+  return m;
+}
+
+JyTool::ModelFile lbBoardModel() {
+  JyTool::ModelFile m =
+      quadsModel("lb_board", {{"strip", "lb_strip", "gui_lb_strip.jyt", kLBSwitchWidth + 0.4f, 1.5f, 0.0f},
+                              {"line", "lb_line", "gui_white.jyt", kLBPanelWidth, 0.04f, 0.1f}});
+  move(m, 0, 0.0f, kLBSwitchY, 0.05f);
+  move(m, 1, 0.0f, kLBFilterY + 0.35f, 0.1f);
+  place(m, "TableSwitchAt", 0.0f, kLBSwitchY, 0.2f);
+  rect(m, "CategoryArea", 5.0f, 0.45f, 0.0f, kLBCategoryY, 0.5f);
+  place(m, "CategorySwitchAt", 0.0f, kLBPanelY, 0.6f);
+  place(m, "dummy_list_left", -kLBPanelTravel, kLBPanelY, 0.2f);
+  place(m, "dummy_list", 0.0f, kLBPanelY, 0.2f);
+  place(m, "dummy_list_right", kLBPanelTravel, kLBPanelY, 0.2f);
+  rect(m, "ClipArea", kLBPanelWidth, kLBPanelHeight, 0.0f, kLBPanelY, 0.5f);
+  rect(m, "LBScrollArea", kLBPanelWidth, kLBPanelHeight, 0.0f, kLBPanelY, 0.5f);
+  rect(m, "CategoryNameClipArea", kLBPanelWidth, 0.5f, 0.0f, kLBPanelY + 2.0f, 0.5f);
+  rect(m, "FilterArea", 3.0f, 0.4f, 0.8f, kLBFilterY, 0.5f);
+  place(m, "FilterBtnAt", -2.2f, kLBFilterY, 0.4f);
+  place(m, "ArrowLeftAt", -kLBArrowX, kLBPanelY, 0.7f);
+  place(m, "ArrowRightAt", kLBArrowX, kLBPanelY, 0.7f);
+  place(m, "ArrowUpAt", kLBArrowX, kLBPanelY + 1.5f, 0.7f);
+  place(m, "ArrowDownAt", kLBArrowX, kLBPanelY - 1.5f, 0.7f);
+  return m;
+}
+
+JyTool::ModelFile lbDialModel() {
+  JyTool::ModelFile m = placesModel("lb_dial");
+  rect(m, "Area", kLBPanelWidth, kLBPanelHeight, 0.0f, 0.0f, 0.0f);
+  return m;
+}
+
+JyTool::ModelFile lbSwitchModel() {
+  JyTool::ModelFile m = placesModel("lb_switch");
+  rect(m, "Area", kLBSwitchWidth, kLBSwitchHeight, 0.0f, 0.0f, 0.0f);
+  rect(m, "Clip", kLBSwitchWidth, kLBSwitchHeight + 0.2f, 0.0f, 0.0f, 0.0f);
+  place(m, "IconsAt", 0.0f, 0.0f, 0.1f);
+  return m;
+}
+
+JyTool::ModelFile lbSlotModel() {
+  JyTool::ModelFile m = quadsModel(
+      "lb_slot",
+      {{"frame", "lb_slot_frame", "gui_highlight.jyt", kLBSlotSize + 0.3f, kLBSlotSize + 0.3f, 0.0f},
+       {"icon", "lb_slot_icon", "gui_white.jyt", kLBSlotIcon, kLBSlotIcon, 0.05f}});
+  rect(m, "Area", kLBSlotSize, kLBSlotSize, 0.0f, 0.0f, 0.1f);
+  return m;
+}
+
+JyaWriter::Animation lbSlotAnimation() {
+  JyaWriter::Animation a;
+  a.length = 40;
+  a.rate = 30;
+  a.clips.push_back({"default", 0, 9});
+  a.clips.push_back({"select", 10, 19});
+  a.clips.push_back({"focus_on", 20, 29});
+  a.clips.push_back({"focus_off", 30, 39});
+  // The frame shows on the selected table, focused or not.
+  a.nodes.push_back(
+      JyaWriter::Node::byName(JyaWriter::categorySpace, "frame", 16, JyaWriter::listBool({{0, 0}, {10, 1}})));
+  return a;
+}
+
+JyTool::ModelFile lbPanelModel() {
+  JyTool::ModelFile m =
+      quadsModel("lb_panel", {{"quad", "lb_panel", "gui_lb_panel.jyt", kLBPanelWidth, kLBPanelHeight, 0.0f},
+                              {"overlay", "lb_overlay", "gui_lb_back.jyt", kLBRowWidth, 1.0f, 0.2f}});
+  move(m, 1, 0.0f, -1.5f, 0.2f);
+  rect(m, "Area", kLBPanelWidth, kLBPanelHeight, 0.0f, 0.0f, 0.05f);
+  rect(m, "CategoryArea", kLBRowWidth, 0.4f, 0.0f, 2.0f, 0.1f);
+  rect(m, "FilterArea", kLBRowWidth, 0.3f, 0.0f, -2.1f, 0.1f);
+  rect(m, "EmptyArea", kLBRowWidth, 0.6f, 0.0f, 0.0f, 0.1f);
+  for (int i = 0; i < kLBRows; ++i) {
+    const std::string name = "Row0" + std::to_string(i + 1) + "At";
+    place(m, name, 0.0f, kLBFirstRowY - kLBRowStep * static_cast<float>(i), 0.1f);
+  }
+  place(m, "ConnectAt", 1.8f, -1.5f, 0.3f);
+  return m;
+}
+
+JyTool::ModelFile lbRowModel() {
+  JyTool::ModelFile m =
+      quadsModel("lb_row", {{"bg_on", "lb_row_on", "gui_highlight.jyt", kLBRowWidth, kLBRowHeight, 0.0f},
+                            {"bg_off", "lb_row_off", "gui_lb_row.jyt", kLBRowWidth, kLBRowHeight, 0.0f},
+                            {"flag_f", "lb_flag_f", "gui_white.jyt", 0.3f, 0.3f, 0.05f},
+                            {"flag_b", "lb_flag_b", "gui_white.jyt", 0.3f, 0.3f, 0.05f}});
+  move(m, 2, -1.7f, 0.0f, 0.05f);
+  move(m, 3, 0.3f, 0.0f, 0.05f);
+  rect(m, "RankArea", 0.7f, 0.45f, -2.4f, 0.0f, 0.1f);
+  rect(m, "NameArea", 2.2f, 0.45f, -0.8f, 0.0f, 0.1f);
+  rect(m, "TeamArea", 1.1f, 0.45f, 1.0f, 0.0f, 0.1f);
+  rect(m, "ScoreArea", 1.4f, 0.45f, 2.1f, 0.0f, 0.1f);
+  return m;
+}
+
+void addLBKitFiles(std::vector<PackageFile>& files) {
+  files.push_back({"gui_lb_root.jym", JyTool::writeModel(lbRootModel())});
+  files.push_back({"gui_lb_board.jym", JyTool::writeModel(lbBoardModel())});
+  files.push_back({"gui_lb_dial.jym", JyTool::writeModel(lbDialModel())});
+  files.push_back({"gui_lb_switch.jym", JyTool::writeModel(lbSwitchModel())});
+  files.push_back({"gui_lb_slot.jym", JyTool::writeModel(lbSlotModel())});
+  files.push_back({"gui_lb_slot.jya", JyaWriter::write(lbSlotAnimation())});
+  files.push_back({"gui_lb_panel.jym", JyTool::writeModel(lbPanelModel())});
+  files.push_back({"gui_lb_row.jym", JyTool::writeModel(lbRowModel())});
+  for (const KitTexture& texture : kLBTextures) {
+    files.push_back({texture.file, JyTool::solidPlaneJyt(4, 4, Jy::PixelFormat::R8G8B8A8,
+                                                         {texture.rgba.begin(), texture.rgba.end()})});
+  }
+}
+
+}  // namespace GuiPack

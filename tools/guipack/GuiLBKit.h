@@ -1,0 +1,84 @@
+#pragma once
+
+// The leaderboard screen's kit in gui.jyp (GUI units; the camera spans
+// -4..4 across):
+//
+//   gui_lb_root.jym    root "lb_root": the board's backdrop quad "quad"
+//                      (gui_lb_back.jyt) that "gui_button.jya" slides in
+//                      and out, the camera "Cam_GUI" and the place
+//                      "DashboardAt";
+//   gui_lb_board.jym   the board placed on that quad: the carousel's strip
+//                      "strip" and its place "TableSwitchAt" (kLBSwitchY), the
+//                      category caption's rectangle "CategoryArea", the
+//                      dial's place "CategorySwitchAt", the panel places
+//                      "dummy_list_left", "dummy_list" and "dummy_list_right"
+//                      (kLBPanelY, kLBPanelTravel apart), the rectangles
+//                      "ClipArea" and "LBScrollArea" over the panels and
+//                      "CategoryNameClipArea" over their captions, the
+//                      filter's caption "FilterArea" and button "FilterBtnAt",
+//                      the arrows' places and the indicator line "line";
+//   gui_lb_dial.jym    the category dial: the rectangle "Area", one panel
+//                      wide (kLBPanelWidth);
+//   gui_lb_switch.jym  the carousel: its rectangle "Area" (kLBSwitchWidth x
+//                      kLBSwitchHeight), the clip rectangle "Clip" and the
+//                      slots' place "IconsAt";
+//   gui_lb_slot.jym    one carousel slot: the selection frame "frame"
+//                      (gui_highlight.jyt) behind the icon "icon" and the
+//                      rectangle "Area" (kLBSlotSize square);
+//   gui_lb_slot.jya    the slot's clips "default", "select", "focus_on" and
+//                      "focus_off": the frame shows on the selected table;
+//   gui_lb_panel.jym   one category panel (kLBPanelWidth x kLBPanelHeight,
+//                      gui_lb_panel.jyt): the row places "Row01At" to
+//                      "Row07At" kLBRowStep apart, the caption rectangles
+//                      "CategoryArea" and "FilterArea", "EmptyArea", the
+//                      social overlay "overlay" and its button's place
+//                      "ConnectAt";
+//   gui_lb_row.jym     one row: the backgrounds "bg_on" (gui_highlight.jyt)
+//                      and "bg_off" (gui_lb_row.jyt), the flags "flag_f"
+//                      and "flag_b", and the text rectangles "RankArea",
+//                      "NameArea", "TeamArea" and "ScoreArea".
+
+#include <array>
+#include <vector>
+
+#include "tools/guipack/GuiPack.h"
+
+namespace GuiPack {
+
+inline constexpr float kLBSwitchY = 3.3f;
+inline constexpr float kLBSwitchWidth = 7.0f;
+inline constexpr float kLBSwitchHeight = 1.2f;
+inline constexpr float kLBSlotSize = 1.0f;
+// The icon inside the slot; the frame reaches kLBSlotSize + 0.3.
+inline constexpr float kLBSlotIcon = 0.8f;
+inline constexpr float kLBCategoryY = 2.35f;
+inline constexpr float kLBPanelY = -0.35f;
+inline constexpr float kLBPanelWidth = 6.0f;
+inline constexpr float kLBPanelHeight = 4.6f;
+inline constexpr float kLBPanelTravel = 7.5f;
+inline constexpr float kLBFirstRowY = 1.55f;
+inline constexpr float kLBRowStep = 0.55f;
+inline constexpr int kLBRows = 7;
+inline constexpr float kLBRowWidth = 5.6f;
+inline constexpr float kLBRowHeight = 0.5f;
+inline constexpr float kLBFilterY = -3.2f;
+inline constexpr float kLBArrowX = 3.5f;
+inline constexpr std::array<KitTexture, 4> kLBTextures = {{
+    {"gui_lb_back.jyt", {15, 20, 45, 255}},
+    {"gui_lb_panel.jyt", {35, 55, 110, 255}},
+    {"gui_lb_row.jyt", {20, 30, 70, 255}},
+    {"gui_lb_strip.jyt", {60, 20, 60, 255}},
+}};
+
+JyTool::ModelFile lbRootModel();
+JyTool::ModelFile lbBoardModel();
+JyTool::ModelFile lbDialModel();
+JyTool::ModelFile lbSwitchModel();
+JyTool::ModelFile lbSlotModel();
+JyaWriter::Animation lbSlotAnimation();
+JyTool::ModelFile lbPanelModel();
+JyTool::ModelFile lbRowModel();
+// Appends the leaderboard screen's entries.
+void addLBKitFiles(std::vector<PackageFile>& files);
+
+}  // namespace GuiPack
