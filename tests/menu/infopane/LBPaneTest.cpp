@@ -18,6 +18,7 @@
 #include "telemetry/EventEmitterRTIClass.h"
 #include "telemetry/TableGameEvents.h"
 #include "tests/menu/infopane/ScoreFixture.h"
+#include "tests/support/EventCount.h"
 #include "tests/support/FatalCatcher.h"
 
 namespace InfoPaneTest {
@@ -29,24 +30,7 @@ Jy::String BoardName(std::int64_t board) {
   return text.format("LB_%n", number);
 }
 
-// Counts the events of one class.
-template <class Event>
-class EventCount {
- public:
-  EventCount() {
-    handler_.Register(Event::s_ClassRTI.mEvent,
-                      Jy::Delegate<void(cObjectPtr)>::create<EventCount, &EventCount::On>(*this));
-  }
-  void On(cObjectPtr handle) {
-    ++count;
-    last = *static_cast<const Event*>(handle.mObject);
-  }
-  int count = 0;
-  Event last;
-
- private:
-  tEventEmitterRTIClass::HandlerType handler_;
-};
+using JyTest::EventCount;
 
 // The running table the game-end events name.
 std::int32_t gRunningTable = -1;
