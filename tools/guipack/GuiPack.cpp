@@ -1,10 +1,11 @@
 #include "tools/guipack/GuiPack.h"
-#include "tools/guipack/GuiInfoPaneKit.h"
 #include "tools/guipack/GuiBookKit.h"
+#include "tools/guipack/GuiInfoPaneKit.h"
 #include "tools/guipack/GuiListKit.h"
-#include "tools/guipack/GuiResultKit.h"
 #include "tools/guipack/GuiMenuKit.h"
 #include "tools/guipack/GuiPopupKit.h"
+#include "tools/guipack/GuiResultKit.h"
+#include "tools/guipack/GuiSkinKit.h"
 #include "tools/guipack/GuiStartKit.h"
 #include "tools/guipack/GuiWidgetKit.h"
 
@@ -161,6 +162,7 @@ std::vector<PackageFile> graphicsFiles() {
   addOpMenuKitFiles(files);
   addBookKitFiles(files);
   addPauseKitFiles(files);
+  addSkinKitFiles(files);
   return files;
 }
 

@@ -92,10 +92,12 @@ class LBPaneTest : public ScoreFixture {
   void ServeTop(std::int32_t board, const std::vector<std::int64_t>& scores) {
     account.boardScores.clear();
     account.players.clear();
+    const Jy::String name = BoardName(board);
+    const std::string category(name.data, static_cast<std::size_t>(name.length));
     for (std::size_t i = 0; i < scores.size(); ++i) {
       const std::string id = "G:" + std::to_string(200 + i);
       account.boardScores.push_back(
-          Host::AccountScore{id, BoardName(board).data, scores[i], static_cast<std::int32_t>(i + 1), 0});
+          Host::AccountScore{id, category, scores[i], static_cast<std::int32_t>(i + 1), 0});
       account.players.push_back(Host::AccountPlayer{id, "Top" + std::to_string(i + 1)});
     }
   }
