@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -20,19 +19,6 @@ namespace {
 using Rgb = std::array<int, 3>;
 
 Rgb colourOf(const GuiPack::KitTexture& kit) { return {kit.rgba[0], kit.rgba[1], kit.rgba[2]}; }
-
-// Pixels of that colour in the picture's left half, where the window is.
-int countLeft(const PictureFile& picture, const Rgb& colour) {
-  int count = 0;
-  for (int y = 0; y < picture.height; y += 2)
-    for (int x = 0; x < picture.width / 2; x += 2) {
-      const std::array<std::uint8_t, 4> seen = picture.at(x, y);
-      bool near = true;
-      for (int k = 0; k < 3; ++k) near = near && std::abs(seen[k] - colour[k]) <= 8;
-      count += near ? 1 : 0;
-    }
-  return count;
-}
 
 // Frames (60 a second): the book is open and its picture faded in by
 // kOpenShot; the pad's right at kPad; a swipe from the page's right to its
@@ -50,11 +36,7 @@ std::string recording() {
   // The gamepad word's 0x20: right.
   out += std::to_string(kPad) + " 0 0 0 0 0 0 0 20 0 0 0 0 0\n";
   out += std::to_string(kPad + 2) + rest + "\n";
-  for (int i = 0; i <= 6; ++i) {
-    const float x = 0.92f - 0.04f * static_cast<float>(i);
-    out += std::to_string(kSwipe + i) + rest + " T 1 " + std::to_string(x) + " 0.5\n";
-  }
-  out += std::to_string(kSwipe + 7) + rest + "\n";
+  out += ProgramRun::swipe(kSwipe, 0.92f, 0.5f);
   return out;
 }
 
@@ -90,8 +72,8 @@ TEST_F(HelpBookRun, TheBookTurnsByPadAndSwipeAndTheWindowShowsEachChaptersPictur
     PictureFile picture;
     std::string error;
     ASSERT_TRUE(picture.load(dir_ + "/book-" + std::to_string(c.frame) + ".png", error)) << error;
-    EXPECT_GT(countLeft(picture, *c.shown), 40) << c.what;
-    EXPECT_EQ(countLeft(picture, *c.gone), 0) << c.what;
+    EXPECT_GT(ProgramRun::countColour(picture, *c.shown, 0, picture.width / 2), 40) << c.what;
+    EXPECT_EQ(ProgramRun::countColour(picture, *c.gone, 0, picture.width / 2), 0) << c.what;
   }
 }
 

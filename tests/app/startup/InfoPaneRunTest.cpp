@@ -28,19 +28,9 @@ Rgb pageColour(const char* texture) {
   return {};
 }
 
-bool near(const std::array<std::uint8_t, 4>& seen, const Rgb& expected) {
-  for (int k = 0; k < 3; ++k)
-    if (std::abs(seen[k] - expected[k]) > 8) return false;
-  return true;
-}
-
 // Pixels of that colour in the picture's right third, where the pane stands.
 int countRight(const PictureFile& picture, const Rgb& colour) {
-  int count = 0;
-  for (int y = 0; y < picture.height; y += 2)
-    for (int x = picture.width * 2 / 3; x < picture.width; x += 2)
-      count += near(picture.at(x, y), colour) ? 1 : 0;
-  return count;
+  return ProgramRun::countColour(picture, colour, picture.width * 2 / 3, picture.width);
 }
 
 // Frames of the run (60 a second): the main menu and the pane are up by
@@ -66,15 +56,10 @@ std::string stickPush(int frame) {
 
 std::string recording() {
   std::string out = "pinball-input 2\n";
-  const std::string rest = " 0 0 0 0 0 0 0 0 0 0 0 0 0";
   // The right stick pushed right for one frame.
   out += stickPush(kStick);
   // A finger over the pane's right half drags to its left half and lifts.
-  for (int i = 0; i <= 6; ++i) {
-    const float x = 0.92f - 0.04f * static_cast<float>(i);
-    out += std::to_string(kSwipe + i) + rest + " T 1 " + std::to_string(x) + " 0.5\n";
-  }
-  out += std::to_string(kSwipe + 7) + rest + "\n";
+  out += ProgramRun::swipe(kSwipe, 0.92f, 0.5f);
   for (const int push : kPushes) out += stickPush(push);
   return out;
 }
