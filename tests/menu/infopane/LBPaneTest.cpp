@@ -142,6 +142,29 @@ TEST(LBPaneDataRows, LoadingRowsAreTheSlotsButTwoAndNeverNegative) {
   EXPECT_EQ(data.GetDataSize(), 1);
 }
 
+TEST(LBPaneDataRows, ABoardsRowsAreTakenInOrderWithTheirNamesDecoded) {
+  LBPaneData data(nullptr);
+  data.StartLoading();
+  const std::int32_t version = data.dataVersion;
+  PlatformLib::ScoreboardCache cache(2, 2);
+  cache.SetEntry(0, OnlineID(Jy::PureString("z")), 4, Jy::PureString("Zo\xC3\xAB"), 700);
+  cache.SetEntry(1, OnlineID(Jy::PureString("y")), 9, Jy::PureString("Y"), 0);
+  data.CreateEntries(&cache);
+  EXPECT_FALSE(data.IsLoading());
+  EXPECT_GT(data.dataVersion, version);
+  ASSERT_EQ(data.GetEntries().size(), 2u);
+  const sLBPaneEntry& first = data.GetEntries()[0];
+  ASSERT_EQ(first.name.length, 3);
+  EXPECT_EQ(first.name.data[2], 0xEB) << "UTF-8 decoded";
+  EXPECT_EQ(first.rank, 4);
+  EXPECT_EQ(first.score, 700);
+  EXPECT_EQ(first.userNumber, OnlineID(Jy::PureString("z")).id);
+  EXPECT_EQ(data.GetEntries()[1].rank, 9) << "a board's rows keep their ranks, zero scores too";
+  EXPECT_EQ(data.GetOwnEntry(), -1);
+  data.CreateEntries(static_cast<const PlatformLib::ScoreboardCache*>(nullptr));
+  EXPECT_EQ(data.GetEntries().size(), 2u) << "no board leaves the rows";
+}
+
 TEST(LBPaneConfiguration, TypeSubTypeAndIconAreCheckedWhenTheFileIsRead) {
   const struct {
     std::int32_t type;
