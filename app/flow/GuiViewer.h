@@ -42,4 +42,6 @@ class GuiViewerObject : public GameFlowObject {
   static inline std::string sRequested;
   std::string mName;
   cLOMMenuObject mHost;
+  // Some layer is a screen layer.
+  bool mScreenLayers = false;
 };

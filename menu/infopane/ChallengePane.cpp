@@ -108,10 +108,7 @@ cSimpleLabelComponent* cFriendScorePane::GetLabel(std::int32_t id) const {
 }
 
 void cFriendScorePane::GetActiveExternalNavNodes(tLOMAutoNavList& list) {
-  if (mConnect == nullptr || !mConnect->HasFlags(GUI::cGUIComponent::kFlagActive)) return;
-  const cObjectPtr nav =
-      cObjectPtr(mConnect, mConnect->GetClass()).GetInterface(&cLOMAutoNavInterfaceBase::s_ClassRTI);
-  if (nav.mObject != nullptr) static_cast<cLOMAutoNavInterfaceBase*>(nav.mObject)->AddTo(list);
+  InfoPaneParts::AddNavNode(mConnect, list);
 }
 
 void cFriendScorePane::ShowAvatarBG() {

@@ -8,6 +8,7 @@
 #include "gui/GUILog.h"
 #include "gui/RTIProperty.h"
 #include "gui/components/Labels.h"
+#include "gui/graphics/GraphicsLib.h"
 #include "gui/movie/GUIJYModelNode.h"
 #include "jy/base/Fatal.h"
 #include "menu/infopane/InfoPaneLayer.h"
@@ -124,6 +125,22 @@ Jy::Ucs2 InfoPaneParts::StringTableText(const Jy::PureString& key) {
   const GUI::cGUIParamHolder* holder = GUI::gGUI.GetParamHolder();
   if (holder == nullptr) return Jy::Ucs2();
   return Jy::Ucs2(key.length > 0 ? holder->GetText(key) : holder->GetEmptyText());
+}
+
+Jy::Texture* InfoPaneParts::PreloadedTexture(const Jy::PureString& name) {
+  if (name.length <= 0) return nullptr;
+  cGraphicsLib& library = GUI::gGUI.GetGraphicsLib();
+  Jy::String path;
+  path.format("%n%n", library.GetGraphicsPath(), name);
+  cGUIJYTexture* texture = library.GetPreloadedTextureByName(path);
+  return texture != nullptr ? texture->texture() : nullptr;
+}
+
+void InfoPaneParts::AddNavNode(GUI::cGUIComponent* component, tLOMAutoNavList& list) {
+  if (component == nullptr || !component->HasFlags(GUI::cGUIComponent::kFlagActive)) return;
+  const cObjectPtr nav =
+      cObjectPtr(component, component->GetClass()).GetInterface(&cLOMAutoNavInterfaceBase::s_ClassRTI);
+  if (nav.mObject != nullptr) static_cast<cLOMAutoNavInterfaceBase*>(nav.mObject)->AddTo(list);
 }
 
 bool InfoPaneParts::NodeExists(const Jy::SharedPointer<cGUIJYMovie>& movie, const char* path) {

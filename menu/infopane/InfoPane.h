@@ -38,6 +38,11 @@ std::string ContentPath(const Jy::PureString& root, const char* tail);
 // The GUI string table's text of the key; its empty text for an empty key,
 // nothing without a table.
 Jy::Ucs2 StringTableText(const Jy::PureString& key);
+// The GUI's preloaded texture of that name in its graphics folder; null
+// when missing or for an empty name.
+Jy::Texture* PreloadedTexture(const Jy::PureString& name);
+// Offers an active component to auto-navigation, when it takes part.
+void AddNavNode(GUI::cGUIComponent* component, tLOMAutoNavList& list);
 }  // namespace InfoPaneParts
 
 // The icon of a table or table group on a plane: a context id shows that
@@ -139,6 +144,10 @@ class cInfoPane : public cOrientedScreenHandler {
   void SetupNodes() override;
   std::int32_t GetOrientation() const override;
 
+  // What makes the pane's configuration unusable, read with the layer's
+  // file; null when nothing does.
+  virtual const char* ConfigurationError() const { return nullptr; }
+
   virtual void ProcessPane(bool online, std::int32_t contextId, std::int32_t tableIndex) = 0;
   virtual bool IsDataValid() const { return mDataValid; }
   virtual bool IsLoading() const { return mLoading; }
@@ -178,6 +187,7 @@ class cInfoPane : public cOrientedScreenHandler {
   cGUIBasicModelAnimation& GetPaneAnimation() { return mPaneAnimation; }
   Jy::PureString GetContentRoot() const { return mContentRoot; }
   cTableIconComponent* GetTableIcon() const { return mTableIcon; }
+  bool HasOwnHeader() const { return mHeader != nullptr; }
 
   // RTI properties.
   Jy::String mIndicatorClass;  // "Indicator"

@@ -146,6 +146,11 @@ void cInfoPaneLayer::SerializeCustom(const Jy::ConfigNode& node, cConfigSerializ
   if (object.mObject == nullptr || object.mClass == nullptr ||
       !object.mClass->IsInstanceOf(&cInfoPane::s_ClassRTI))
     JY_FATAL(("info pane " + pane + " in " + file + ": its Handler is not a cInfoPane").c_str());
+  if (const char* error = static_cast<cInfoPane*>(object.mObject)->ConfigurationError()) {
+    const std::string reason = "info pane " + pane + " in " + file + ": " + error;
+    object.mClass->DestroyObject(object);
+    JY_FATAL(reason.c_str());
+  }
   if (!AddPane(node.name, movie, portrait, static_cast<cInfoPane*>(object.mObject))) {
     object.mClass->DestroyObject(object);
     JY_LOG(log_gui, Jy::logError, "info pane %n in %n is refused: a layer takes at most %n panes",

@@ -173,11 +173,7 @@ void cVedezizAvedPane::Activate(std::int32_t mode) {
 
 void cVedezizAvedPane::Activated() {
   if (mIcon.length == 0) return;
-  cGraphicsLib& library = GUI::gGUI.GetGraphicsLib();
-  Jy::String name;
-  name.format("%n%n", library.GetGraphicsPath(), mIcon);
-  cGUIJYTexture* texture = library.GetPreloadedTextureByName(name);
-  Jy::Texture* shown = texture != nullptr ? texture->texture() : nullptr;
+  Jy::Texture* shown = InfoPaneParts::PreloadedTexture(mIcon);
   SetTableIcon(shown);
   if (mLayer != nullptr) mLayer->SetTableIcon(shown);
 }

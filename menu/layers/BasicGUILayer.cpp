@@ -1,5 +1,6 @@
 #include "menu/layers/BasicGUILayer.h"
 #include "menu/infopane/InfoPaneLayer.h"
+#include "menu/infopane/LBPane.h"
 
 #include <string>
 
@@ -50,6 +51,7 @@ void EnsureMenuLayerClassesLinked() {
   EnsureChallengePaneLinked();
   EnsureVedezizAvedPaneLinked();
   EnsurePauseScreenClassesLinked();
+  EnsureLBPaneLinked();
 }
 
 RTI_DEFINE_CLASS(cBasicGUILayerHandler)

@@ -1,5 +1,6 @@
 #include "content/TableInfo.h"
 
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "shell/StringTable.h"
 #include "tests/content/ContentTestSupport.h"
 #include "tests/support/FakePlatformServices.h"
+#include "tools/demotable/DemoTable.h"
 #include "tools/jyp/JypWriter.h"
 #include "tools/jyt/JytWriter.h"
 
@@ -336,6 +338,32 @@ TEST(TableCfg, NextTokenSplitsAtTheFirstSeparator) {
     EXPECT_EQ(str(NextToken(cursor, ':')), c.token) << c.text;
     EXPECT_EQ(str(cursor), c.rest) << c.text;
   }
+}
+
+TEST_F(TableScan, TheDemoTablesSecondSkinIsATableOfItsOwnSkinBesideAnUnchangedBase) {
+  std::string error;
+  ASSERT_TRUE(DemoTable::writeDemoTable(data_.path, error)) << error;
+  processDir(Jy::PureString(data_.path.c_str()));
+  ASSERT_EQ(fsTableInfo.count, 2);
+  std::map<std::int32_t, const TableInfo*> byId;
+  for (const TableInfo& record : fsTableInfo) byId[record.contextId] = &record;
+  ASSERT_EQ(byId.count(90), 1u);
+  ASSERT_EQ(byId.count(DemoTable::kNightSkinContextId), 1u);
+  const TableInfo& base = *byId[90];
+  const TableInfo& night = *byId[DemoTable::kNightSkinContextId];
+  // The table's own skin as it always was.
+  EXPECT_EQ(base.skinOfTable, -1);
+  EXPECT_FLOAT_EQ(base.skinColor1[0], 0x30 / 255.0f);
+  EXPECT_FLOAT_EQ(base.skinColor2[2], 0x30 / 255.0f);
+  EXPECT_EQ(str(base.skinPath), data_.path + "/table/meta/skin2/");
+  // The second: a skin of the table in other colours, with its own folder.
+  EXPECT_EQ(night.skinOfTable, 90);
+  EXPECT_EQ(str(night.name), "Demo Table Night");
+  EXPECT_FLOAT_EQ(night.skinColor1[0], ((DemoTable::kNightSkinColor1 >> 16) & 0xFF) / 255.0f);
+  EXPECT_FLOAT_EQ(night.skinColor2[1], ((DemoTable::kNightSkinColor2 >> 8) & 0xFF) / 255.0f);
+  EXPECT_EQ(str(night.skinPath), data_.path + "/" + DemoTable::kNightSkinFolder + "/meta/skin2/");
+  EXPECT_TRUE(std::filesystem::exists(data_.path + "/skin_night/meta/skin2/gui_skin_pattern.jyt"));
+  EXPECT_FALSE(std::filesystem::exists(data_.path + "/table/meta/skin2/gui_skin_pattern.jyt"));
 }
 
 TEST_F(TableScan, FillSetsPathsNamesSkinFolderAndADefaultIcon) {

@@ -18,6 +18,7 @@
 #include "table/PlayTable.h"
 #include "telemetry/GameServerTelemetry.h"
 #include "telemetry/TableGameEvents.h"
+#include "tests/support/EventCount.h"
 #include "tests/table/DemoTableRig.h"
 
 namespace {
@@ -35,24 +36,7 @@ class Notices : public TableScreenHooks {
   void setNotify(const Jy::Ucs2& text) override { shown.push_back(utf8(text)); }
 };
 
-// Counts the events of one class.
-template <class Event>
-class EventCount {
- public:
-  EventCount() {
-    handler_.Register(Event::s_ClassRTI.mEvent,
-                      Jy::Delegate<void(cObjectPtr)>::create<EventCount, &EventCount::On>(*this));
-  }
-  void On(cObjectPtr handle) {
-    ++count;
-    last = *static_cast<const Event*>(handle.mObject);
-  }
-  int count = 0;
-  Event last;
-
- private:
-  tEventEmitterRTIClass::HandlerType handler_;
-};
+using JyTest::EventCount;
 
 void addText(StringTable& table, const char* key, const char* text) {
   std::vector<std::uint16_t> units(text, text + std::char_traits<char>::length(text));

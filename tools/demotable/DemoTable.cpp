@@ -972,6 +972,15 @@ std::string tableCfg(std::int32_t appVersion) {
          "\nvornixVersion=43\ndebugVersion=2\nskinColor1=0x3070C8\nskinColor2=0xE8A030\n";
 }
 
+std::string nightSkinCfg(std::int32_t appVersion) {
+  char colours[64];
+  std::snprintf(colours, sizeof(colours), "skinColor1=0x%06X\nskinColor2=0x%06X\n",
+                static_cast<unsigned>(kNightSkinColor1), static_cast<unsigned>(kNightSkinColor2));
+  return "name=Demo Table Night\nshortName=NIGHT\ncontextId=" + std::to_string(kNightSkinContextId) +
+         "\nskinOfTable=90\nappVersion=" + std::to_string(appVersion) +
+         "\nvornixVersion=43\ndebugVersion=2\n" + colours;
+}
+
 std::string tableScript() {
   return "setupTypeTable([\n"
          "    \"TablePyhicsDescriptor\",\n"
@@ -1938,6 +1947,7 @@ bool writeDemoTable(const std::string& folder, std::string& error) {
   const std::filesystem::path root(folder);
   const std::filesystem::path gfx = root / "table" / "gfx";
   const std::string cfg = tableCfg(63);
+  const std::string night = nightSkinCfg(63);
   const std::string script = gameScript(1, true);
   for (const ContentFile& file : kickerClipFiles()) {
     if (!writeFile(root / "table" / file.path, file.bytes, error)) return false;
@@ -1979,7 +1989,14 @@ bool writeDemoTable(const std::string& folder, std::string& error) {
          writeFile(root / "table" / "meta" / "skin2" / "tablet_backdrop.jyt",
                    JyTool::solidPlaneJyt(4, 4, Jy::PixelFormat::R8G8B8A8, {48, 112, 200, 255}), error) &&
          writeFile(root / "table" / "game" / "VX" / "skeleton_00.py",
-                   std::vector<std::uint8_t>(script.begin(), script.end()), error);
+                   std::vector<std::uint8_t>(script.begin(), script.end()), error) &&
+         writeFile(root / kNightSkinFolder / "meta" / "table.cfg",
+                   std::vector<std::uint8_t>(night.begin(), night.end()), error) &&
+         // The second skin's menus: its own backdrop and accent pattern.
+         writeFile(root / kNightSkinFolder / "meta" / "skin2" / "tablet_backdrop.jyt",
+                   JyTool::solidPlaneJyt(4, 4, Jy::PixelFormat::R8G8B8A8, {64, 32, 128, 255}), error) &&
+         writeFile(root / kNightSkinFolder / "meta" / "skin2" / "gui_skin_pattern.jyt",
+                   JyTool::solidPlaneJyt(4, 4, Jy::PixelFormat::R8G8B8A8, {32, 192, 160, 255}), error);
 }
 
 }  // namespace DemoTable

@@ -228,6 +228,15 @@ JyaWriter::Animation challengeArrowProgress();
 // positions 0 and 1 (the game earns the first; the package holds their
 // trophy pictures "meta/achievement_00.jyt" and "achievement_01.jyt").
 std::string tableCfg(std::int32_t appVersion);
+// The demo table's second skin, beside the table in skin_night/: its
+// table.cfg (context id 91, a skin of table 90, other skin colours) and a
+// menu-skin folder (meta/skin2/) with its own tablet backdrop and pattern.
+// The table's own skin stays as it is.
+inline constexpr std::int32_t kNightSkinContextId = 91;
+inline constexpr const char* kNightSkinFolder = "skin_night";
+inline constexpr std::int32_t kNightSkinColor1 = 0x402080;
+inline constexpr std::int32_t kNightSkinColor2 = 0x20C0A0;
+std::string nightSkinCfg(std::int32_t appVersion);
 // A script of the demo table's physics alone (text form): its physics
 // descriptor with the floor, wall and bumper materials 2, 3 and 4, a nudge
 // manager and a tilt box.
@@ -358,9 +367,9 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> gadgetFrames();
 // and its two clips), the launch show's table/sfx/ and table/dotmatrix/ files,
 // the score display's fonts and the table's texts (table/table_txt_eng.lst),
 // table/meta/table.cfg and table/game/VX/skeleton_00.py (the game with one
-// ball and the playfield). The common trophy (three trophies, two icons) is
-// the GUI package's (tools/guipack). The folders must exist or be creatable.
-// False with the reason when a file cannot be written.
+// ball and the playfield), and the second skin's skin_night/meta/ files. The common trophy (three trophies,
+// two icons) is the GUI package's (tools/guipack). The folders must exist or be creatable. False with the
+// reason when a file cannot be written.
 bool writeDemoTable(const std::string& folder, std::string& error);
 
 }  // namespace DemoTable

@@ -113,6 +113,42 @@ JyTool::ModelFile infoFriendModel() {
   return m;
 }
 
+JyTool::ModelFile infoLeaderboardModel() {
+  JyTool::ModelFile m = quadsModel(
+      "info_lb",
+      {{"quad", "info_lb", "gui_info_page_d.jyt", kInfoPageWidth - 0.2f, kInfoPageHeight - 0.8f, 0.0f},
+       {"overlay", "lb_overlay", "gui_info_pane.jyt", kInfoPageWidth - 0.2f, 1.0f, 0.06f}});
+  m.root.children[1].local = JyTool::translation(0.0f, -1.2f, 0.06f);
+  const float visible = kInfoRowHeight * static_cast<float>(kInfoLeaderboardRows - 2);
+  JyTool::addChild(m.root, JyTool::Node::rectangle(visible, kInfoPageWidth - 0.2f), "Area").local =
+      JyTool::translation(0.0f, kInfoListY, 0.07f);
+  JyTool::addChild(m.root, JyTool::Node::rectangle(0.6f, kInfoPageWidth - 0.4f), "offline_text").local =
+      JyTool::translation(0.0f, kInfoListY, 0.08f);
+  // The row slots from the top, one above and one below the window.
+  for (int n = 1; n <= kInfoLeaderboardRows; ++n) {
+    const float at = kInfoListY + kInfoRowHeight * (static_cast<float>(kInfoLeaderboardRows + 1) / 2.0f -
+                                                    static_cast<float>(n));
+    JyTool::addChild(m.root, JyTool::Node{}, "Row" + std::to_string(n)).local =
+        JyTool::translation(0.0f, at, 0.05f);
+  }
+  return m;
+}
+
+JyTool::ModelFile infoLeaderboardRowModel() {
+  constexpr float kWidth = kInfoPageWidth - 0.3f;
+  JyTool::ModelFile m = quadsModel(
+      "info_lb_row", {{"on", "lb_row_on", "gui_highlight.jyt", kWidth, kInfoRowHeight * 0.9f, 0.0f},
+                      {"off", "lb_row_off", "gui_info_pane.jyt", kWidth, kInfoRowHeight * 0.9f, 0.0f}});
+  const auto rect = [&](const char* name, float w, float x) {
+    JyTool::addChild(m.root, JyTool::Node::rectangle(kInfoRowHeight * 0.8f, w), name).local =
+        JyTool::translation(x, 0.0f, 0.02f);
+  };
+  rect("rank", 0.5f, -kWidth / 2.0f + 0.3f);
+  rect("name", 1.1f, -0.35f);
+  rect("score", 0.9f, kWidth / 2.0f - 0.5f);
+  return m;
+}
+
 void addInfoPaneKitFiles(std::vector<PackageFile>& files) {
   files.push_back({"gui_info_pane.jym", JyTool::writeModel(infoPaneModel())});
   files.push_back({"gui_info_pane_box.jym", JyTool::writeModel(infoPaneBoxModel())});
@@ -123,6 +159,8 @@ void addInfoPaneKitFiles(std::vector<PackageFile>& files) {
   files.push_back(
       {"gui_info_page_b.jym", JyTool::writeModel(infoPageModel("info_page_b", "gui_info_page_b.jyt"))});
   files.push_back({"gui_info_friend.jym", JyTool::writeModel(infoFriendModel())});
+  files.push_back({"gui_info_lb.jym", JyTool::writeModel(infoLeaderboardModel())});
+  files.push_back({"gui_info_lb_row.jym", JyTool::writeModel(infoLeaderboardRowModel())});
   for (const KitTexture& texture : kInfoPaneTextures) {
     files.push_back({texture.file, JyTool::solidPlaneJyt(4, 4, Jy::PixelFormat::R8G8B8A8,
                                                          {texture.rgba.begin(), texture.rgba.end()})});

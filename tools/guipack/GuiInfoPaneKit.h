@@ -37,7 +37,16 @@
 //                          "avatar_black", the badge "champion" (yellow),
 //                          the hidden connect overlay "overlay", and the
 //                          text rectangles "top_text", "top_bonus_text",
-//                          "center_text" and "bottom_text".
+//                          "center_text" and "bottom_text";
+//   gui_info_lb.jym        the leaderboard panes' page: the green quad
+//                          "quad" (gui_info_page_d.jyt), the list window
+//                          "Area", the row dummies "Row1" to "Row7" one
+//                          kInfoRowHeight apart (a row above and below the
+//                          window), the rectangle "offline_text" and the
+//                          hidden connect overlay "overlay";
+//   gui_info_lb_row.jym    a leaderboard row: the quads "on" (yellow) and
+//                          "off" (dark) behind the rectangles "rank",
+//                          "name" and "score".
 
 #include <array>
 #include <vector>
@@ -54,12 +63,16 @@ inline constexpr float kInfoPageHeight = 4.0f;
 inline constexpr float kInfoHeaderY = 2.4f;
 inline constexpr float kInfoArrowY = -2.4f;
 inline constexpr float kInfoArrowSize = 0.4f;
-inline constexpr std::array<KitTexture, 5> kInfoPaneTextures = {{
+inline constexpr int kInfoLeaderboardRows = 7;
+inline constexpr float kInfoRowHeight = 0.5f;
+inline constexpr float kInfoListY = -0.2f;
+inline constexpr std::array<KitTexture, 6> kInfoPaneTextures = {{
     {"gui_info_page_c.jyt", {120, 60, 170, 255}},
     {"gui_friend_avatar.jyt", {128, 128, 128, 255}},
     {"gui_info_pane.jyt", {20, 20, 30, 255}},
     {"gui_info_page_a.jyt", {30, 170, 170, 255}},
     {"gui_info_page_b.jyt", {230, 130, 20, 255}},
+    {"gui_info_page_d.jyt", {40, 150, 70, 255}},
 }};
 
 JyTool::ModelFile infoPaneModel();
@@ -68,6 +81,8 @@ JyTool::ModelFile infoJyaModel();
 JyTool::ModelFile infoArrowModel();
 JyTool::ModelFile infoPageModel(const char* root, const char* texture);
 JyTool::ModelFile infoFriendModel();
+JyTool::ModelFile infoLeaderboardModel();
+JyTool::ModelFile infoLeaderboardRowModel();
 // Appends the info panes' entries.
 void addInfoPaneKitFiles(std::vector<PackageFile>& files);
 

@@ -6,6 +6,7 @@
 #include "tools/guipack/GuiMenuKit.h"
 #include "tools/guipack/GuiPopupKit.h"
 #include "tools/guipack/GuiResultKit.h"
+#include "tools/guipack/GuiSkinKit.h"
 #include "tools/guipack/GuiStartKit.h"
 #include "tools/guipack/GuiWidgetKit.h"
 
@@ -167,6 +168,7 @@ std::vector<PackageFile> graphicsFiles() {
   addTrophyKitFiles(files);
   addCollectionKitFiles(files);
   addLBKitFiles(files);
+  addSkinKitFiles(files);
   return files;
 }
 

@@ -2,7 +2,9 @@
 // screen shows the info pane beside it, on its plain description page
 // (teal); after 20 s untouched it turns by itself to the scrollable one
 // (orange); the right stick and a swipe over the pane turn it on to the
-// friend panes (violet): the challenge and the king.
+// leaderboard panes (green): the online one, offline here, and the local
+// high scores; more pushes of the stick reach the friend panes (violet):
+// the challenge and the king.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -26,24 +28,15 @@ Rgb pageColour(const char* texture) {
   return {};
 }
 
-bool near(const std::array<std::uint8_t, 4>& seen, const Rgb& expected) {
-  for (int k = 0; k < 3; ++k)
-    if (std::abs(seen[k] - expected[k]) > 8) return false;
-  return true;
-}
-
 // Pixels of that colour in the picture's right third, where the pane stands.
 int countRight(const PictureFile& picture, const Rgb& colour) {
-  int count = 0;
-  for (int y = 0; y < picture.height; y += 2)
-    for (int x = picture.width * 2 / 3; x < picture.width; x += 2)
-      count += near(picture.at(x, y), colour) ? 1 : 0;
-  return count;
+  return ProgramRun::countColour(picture, colour, picture.width * 2 / 3, picture.width);
 }
 
 // Frames of the run (60 a second): the main menu and the pane are up by
 // kShownShot; the pane rests from about frame 330, so its first automatic
-// turn comes 20 s (1200 frames) later; then the right stick and a swipe.
+// turn comes 20 s (1200 frames) later; then the right stick and a swipe,
+// and the stick again past the super-score and wizard-score boards.
 constexpr int kShownShot = 420;
 constexpr int kBeforeAutoShot = 1500;
 constexpr int kAutoShot = 1580;
@@ -51,20 +44,23 @@ constexpr int kStick = 1600;
 constexpr int kStickShot = 1660;
 constexpr int kSwipe = 1700;
 constexpr int kSwipeShot = 1760;
-constexpr int kFrames = 1800;
+constexpr std::array<int, 4> kPushes = {1800, 1860, 1920, 2000};
+constexpr int kChallengeShot = 1980;
+constexpr int kKingShot = 2060;
+constexpr int kFrames = 2100;
+
+std::string stickPush(int frame) {
+  const std::string rest = " 0 0 0 0 0 0 0 0 0 0 0 0 0";
+  return std::to_string(frame) + " 0 0 0 0 0 0 0 0 0 0 1 0 0\n" + std::to_string(frame + 1) + rest + "\n";
+}
 
 std::string recording() {
   std::string out = "pinball-input 2\n";
-  const std::string rest = " 0 0 0 0 0 0 0 0 0 0 0 0 0";
   // The right stick pushed right for one frame.
-  out += std::to_string(kStick) + " 0 0 0 0 0 0 0 0 0 0 1 0 0\n";
-  out += std::to_string(kStick + 1) + rest + "\n";
+  out += stickPush(kStick);
   // A finger over the pane's right half drags to its left half and lifts.
-  for (int i = 0; i <= 6; ++i) {
-    const float x = 0.92f - 0.04f * static_cast<float>(i);
-    out += std::to_string(kSwipe + i) + rest + " T 1 " + std::to_string(x) + " 0.5\n";
-  }
-  out += std::to_string(kSwipe + 7) + rest + "\n";
+  out += ProgramRun::swipe(kSwipe, 0.92f, 0.5f);
+  for (const int push : kPushes) out += stickPush(push);
   return out;
 }
 
@@ -82,7 +78,8 @@ TEST_F(InfoPaneRun, ThePaneStandsBesideTheMainMenuAndTurnsByItselfAndByHand) {
   std::string output;
   const std::string shots = std::to_string(kShownShot) + "," + std::to_string(kBeforeAutoShot) + "," +
                             std::to_string(kAutoShot) + "," + std::to_string(kStickShot) + "," +
-                            std::to_string(kSwipeShot);
+                            std::to_string(kSwipeShot) + "," + std::to_string(kChallengeShot) + "," +
+                            std::to_string(kKingShot);
   const std::string arguments = "--headless --frames " + std::to_string(kFrames) +
                                 " --size 320x200 --input '" + input + "' --screenshot-at " + shots +
                                 " --screenshot '" + dir_ + "/panes.png'";
@@ -91,6 +88,7 @@ TEST_F(InfoPaneRun, ThePaneStandsBesideTheMainMenuAndTurnsByItselfAndByHand) {
   const Rgb plain = pageColour("gui_info_page_a.jyt");
   const Rgb scrollable = pageColour("gui_info_page_b.jyt");
   const Rgb friends = pageColour("gui_info_page_c.jyt");
+  const Rgb scores = pageColour("gui_info_page_d.jyt");
   const auto load = [&](int frame) {
     PictureFile picture;
     std::string error;
@@ -106,8 +104,10 @@ TEST_F(InfoPaneRun, ThePaneStandsBesideTheMainMenuAndTurnsByItselfAndByHand) {
       {kShownShot, &plain, &scrollable, "the first pane beside the menu"},
       {kBeforeAutoShot, &plain, &scrollable, "not yet 20 s"},
       {kAutoShot, &scrollable, &plain, "turned by itself after 20 s"},
-      {kStickShot, &friends, &scrollable, "turned to the challenge by the right stick"},
-      {kSwipeShot, &friends, &plain, "turned to the king by a swipe"},
+      {kStickShot, &scores, &scrollable, "turned to the leaderboard by the right stick"},
+      {kSwipeShot, &scores, &friends, "turned to the local high scores by a swipe"},
+      {kChallengeShot, &friends, &scores, "on to the challenge"},
+      {kKingShot, &friends, &plain, "on to the king"},
   };
   for (const auto& c : cases) {
     const PictureFile picture = load(c.frame);

@@ -232,4 +232,31 @@ inline std::string hex(std::uint64_t value) {
   return text;
 }
 
+// Recording lines (format 2) of a finger dragged across the view from the
+// fraction x at height y, 0.04 of the width a frame for six frames, then
+// lifted.
+inline std::string swipe(int frame, float x, float y) {
+  const std::string rest = " 0 0 0 0 0 0 0 0 0 0 0 0 0";
+  std::string out;
+  for (int i = 0; i <= 6; ++i)
+    out += std::to_string(frame + i) + rest + " T 1 " + std::to_string(x - 0.04f * static_cast<float>(i)) +
+           " " + std::to_string(y) + "\n";
+  return out + std::to_string(frame + 7) + rest + "\n";
+}
+
+// Every other pixel of every other row of columns [x0, x1) within 8 of the
+// colour in each channel.
+template <class Picture, class Rgb>
+int countColour(const Picture& picture, const Rgb& colour, int x0, int x1) {
+  int count = 0;
+  for (int y = 0; y < picture.height; y += 2)
+    for (int x = x0; x < x1; x += 2) {
+      const auto seen = picture.at(x, y);
+      bool near = true;
+      for (int k = 0; k < 3; ++k) near = near && std::abs(seen[k] - colour[k]) <= 8;
+      count += near ? 1 : 0;
+    }
+  return count;
+}
+
 }  // namespace ProgramRun

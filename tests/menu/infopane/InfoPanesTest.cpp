@@ -86,7 +86,7 @@ TEST_F(InfoPanesTest, TheDescriptionPaneShowsTheTablesNameAndTextAndTheProgramsP
   Load("layers.cfg");
   cInfoPaneLayer* panes = Layer("InfoPane");
   ASSERT_NE(panes, nullptr);
-  ASSERT_EQ(panes->GetPanes().count, 4);
+  ASSERT_EQ(panes->GetPanes().count, 8);
   ASSERT_NE(Layer("GroupInfoPane"), nullptr);
   ASSERT_TRUE(Show(panes));
   auto* description = static_cast<cDescriptionPane*>(panes->GetFocusedHandler());

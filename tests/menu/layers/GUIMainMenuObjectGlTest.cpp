@@ -21,6 +21,7 @@
 #include "menu/PopUpMessageBoxAtStartUpProcess.h"
 #include "menu/layers/BasicGUILayer.h"
 #include "menu/layers/LOMScreenLayer.h"
+#include "menu/layers/TabletKZSkinLayer.h"
 #include "menu/screens/DelayedActivationScreen.h"
 #include "menu/screens/TutorialLayer.h"
 #include "online/ZaruvidAVCHandler.h"
@@ -107,6 +108,13 @@ TEST_F(GUIMainMenuObjectGl, TheMainScreenLayerOpensTheStartupOrTheCollectionScre
       // The controls tutorial is there to be offered, resting.
       ASSERT_NE(cTutorialLayer::Find(), nullptr);
       EXPECT_FALSE(cTutorialLayer::Find()->IsActive());
+      // The tablet backdrop's layer is found by name, its two movies
+      // loaded; the phone chrome leaves it resting.
+      auto* skin = dynamic_cast<cTabletKZSkinLayer*>(cLOMSkinLayerInterface::Find());
+      ASSERT_NE(skin, nullptr);
+      EXPECT_NE(skin->GetLandscapeMovie().get(), nullptr);
+      EXPECT_NE(skin->GetPortraitMovie().get(), nullptr);
+      EXPECT_FALSE(skin->IsActive());
     }
     const cDelayedActivationScreen* screen = current(host);
     ASSERT_NE(screen, nullptr);
