@@ -18,6 +18,7 @@
 #include "tools/guipack/GuiHudKit.h"
 #include "tools/guipack/GuiOpMenuKit.h"
 #include "tools/guipack/GuiPauseKit.h"
+#include "tools/guipack/GuiHSResultKit.h"
 #include "tools/jym/EffectMaterialWriter.h"
 #include "tools/jym/GuiEffect.h"
 #include "tools/jym/MeshBuilders.h"
@@ -161,6 +162,7 @@ std::vector<PackageFile> graphicsFiles() {
   addOpMenuKitFiles(files);
   addBookKitFiles(files);
   addPauseKitFiles(files);
+  addHSResultKitFiles(files);
   return files;
 }
 
