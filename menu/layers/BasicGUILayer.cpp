@@ -88,8 +88,15 @@ cObjectPtr cBasicGUILayer::FlaggedInterfaceOf(cObjectPtr object) {
 cBasicGUILayer::cBasicGUILayer() : mFlagged(this) {}
 
 cBasicGUILayer::~cBasicGUILayer() {
-  delete mHandler;
+  if (mOwnsHandler) delete mHandler;
   mHandler = nullptr;
+}
+
+void cBasicGUILayer::SetEmbeddedHandler(cBasicGUILayerHandler* handler) {
+  if (mOwnsHandler) delete mHandler;
+  mHandler = handler;
+  mOwnsHandler = false;
+  if (mHandler != nullptr) mHandler->mOwner = this;
 }
 
 namespace {
@@ -117,8 +124,9 @@ void cBasicGUILayer::SetHandlerClass(const Jy::PureString& name) {
     JY_FATAL(reason.c_str());
   }
   cObjectPtr object = cls->CreateObject();
-  delete mHandler;
+  if (mOwnsHandler) delete mHandler;
   mHandler = static_cast<cBasicGUILayerHandler*>(object.mObject);
+  mOwnsHandler = true;
   mHandler->mOwner = this;
 }
 
@@ -191,7 +199,10 @@ void cBasicGUILayer::ChangeBackgroundOrientation() {
 }
 
 void cBasicGUILayer::SetRenderCamera(std::int32_t orientation) {
-  const Jy::Fp::Camera* source = SceneCamera(mScene);
+  SetRenderCameraFrom(SceneCamera(mScene), orientation);
+}
+
+void cBasicGUILayer::SetRenderCameraFrom(const Jy::Fp::Camera* source, std::int32_t orientation) {
   GUI::cGUIParamHolder* holder = Holder();
   if (source == nullptr || holder == nullptr) {
     mCamera = nullptr;

@@ -19,6 +19,7 @@
 #include "tools/guipack/GuiOpMenuKit.h"
 #include "tools/guipack/GuiPauseKit.h"
 #include "tools/guipack/GuiHSResultKit.h"
+#include "tools/guipack/GuiTutorialKit.h"
 #include "tools/jym/EffectMaterialWriter.h"
 #include "tools/jym/GuiEffect.h"
 #include "tools/jym/MeshBuilders.h"
@@ -163,6 +164,7 @@ std::vector<PackageFile> graphicsFiles() {
   addBookKitFiles(files);
   addPauseKitFiles(files);
   addHSResultKitFiles(files);
+  addTutorialKitFiles(files);
   return files;
 }
 
