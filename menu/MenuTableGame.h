@@ -56,6 +56,9 @@ class cMenuTableGame {
   virtual bool GetStoredState(DataBufferIOHandler& out) = 0;
   // Applies a stored state; false (the table untouched) when refused.
   virtual bool SetStoredState(DataBufferIOHandler& in) = 0;
+  // The flipper sensitivity the settings screens changed, for the running
+  // table; a game without a table has nothing to apply it to.
+  virtual void SetArmSensitivity(float sensitivity) { (void)sensitivity; }
 
  private:
   static inline cMenuTableGame* sCurrent = nullptr;

@@ -27,6 +27,7 @@
 #include "menu/layers/LOMScreenLayer.h"
 #include "menu/layers/LayerMovies.h"
 #include "menu/screens/BookScreen.h"
+#include "menu/screens/MobileControlsScreen.h"
 #include "menu/screens/PauseScreen.h"
 #include "menu/screens/TutorialLayer.h"
 
@@ -50,6 +51,7 @@ void EnsureMenuLayerClassesLinked() {
   EnsureChallengePaneLinked();
   EnsureVedezizAvedPaneLinked();
   EnsurePauseScreenClassesLinked();
+  EnsureControlsScreensLinked();
 }
 
 RTI_DEFINE_CLASS(cBasicGUILayerHandler)

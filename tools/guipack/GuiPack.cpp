@@ -20,6 +20,7 @@
 #include "tools/guipack/GuiPauseKit.h"
 #include "tools/guipack/GuiHSResultKit.h"
 #include "tools/guipack/GuiTutorialKit.h"
+#include "tools/guipack/GuiControlsKit.h"
 #include "tools/jym/EffectMaterialWriter.h"
 #include "tools/jym/GuiEffect.h"
 #include "tools/jym/MeshBuilders.h"
@@ -165,6 +166,7 @@ std::vector<PackageFile> graphicsFiles() {
   addPauseKitFiles(files);
   addHSResultKitFiles(files);
   addTutorialKitFiles(files);
+  addControlsKitFiles(files);
   return files;
 }
 
