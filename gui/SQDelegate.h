@@ -12,8 +12,10 @@
 // The call wrappers of script methods: a delegate of one native signature
 // that reads its arguments from the script stack (position 2 on; "this" is
 // at 1), calls, and pushes the result. A call with the wrong number of
-// arguments never reaches the function; neither does one whose result scripts
-// cannot read (UTF-16 text): both are script errors.
+// arguments, or with an argument of another kind than its parameter (text
+// for a number, a number for text), never reaches the function; neither
+// does one whose result scripts cannot read (UTF-16 text): all are script
+// errors.
 //
 // The signatures in use: void (), void (bool), void (int), void (float),
 // void (Jy::PureString const&), void (cObjectPtr), void (Jy::PureString, int),
@@ -46,6 +48,9 @@ template <class R, class... A, class D, std::size_t... I>
 SQInteger CallFromSQStack(HSQUIRRELVM vm, const D& delegate, std::index_sequence<I...>) {
   if (sq_gettop(vm) != 1 + static_cast<SQInteger>(sizeof...(A))) {
     return SQScriptError(vm, "a method called with the wrong number of arguments");
+  }
+  if (!(true && ... && SQArgumentIsOfKind<A>(vm, static_cast<SQInteger>(I) + 2))) {
+    return SQScriptError(vm, "a method called with an argument of the wrong kind");
   }
   if constexpr (!kPushable<R>) {
     return SQScriptError(vm, "scripts cannot call a method with a UTF-16 result");

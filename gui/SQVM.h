@@ -215,6 +215,25 @@ cObjectPtr PopObjectFromSQStack(HSQUIRRELVM vm, SQInteger position);
 template <class T>
 class PopFromSQStackHelper;
 
+// Whether the script value at the position is of the kind a native
+// parameter of type T reads: a number for int and float, a bool for bool,
+// a string for texts, an instance (or null) for objects. A value of another kind would be read as zero or
+// empty, so the call is refused before it reaches the function.
+template <class T>
+bool SQArgumentIsOfKind(HSQUIRRELVM vm, SQInteger position) {
+  using V = std::remove_cvref_t<T>;
+  const SQObjectType type = sq_gettype(vm, position);
+  if constexpr (std::is_same_v<V, bool>) {
+    return type == OT_BOOL;
+  } else if constexpr (std::is_integral_v<V> || std::is_floating_point_v<V>) {
+    return type == OT_INTEGER || type == OT_FLOAT;
+  } else if constexpr (std::is_same_v<V, Jy::String> || std::is_same_v<V, Jy::PureString>) {
+    return type == OT_STRING;
+  } else {
+    return type == OT_INSTANCE || type == OT_NULL;
+  }
+}
+
 template <>
 class PopFromSQStackHelper<bool> {
  public:

@@ -13,6 +13,7 @@
 #include "menu/LOMScreenLayerInterface.h"
 #include "menu/MenuTableGame.h"
 #include "menu/layers/LOMScreenLayer.h"
+#include "menu/screens/HSResultScreen.h"
 #include "menu/screens/LoadingScreen.h"
 #include "shell/DisplayManager.h"
 #include "shell/GameFlow.h"
@@ -305,6 +306,20 @@ bool cGUIPauseMenuObject::messageBoxShown() { return cGUIMsgBoxHandler::IsAnyAct
 void cGUIPauseMenuObject::showHotseatResults(const HotseatResult* results, std::int32_t count) {
   mHotseatResultCount = count < 0 ? 0 : (count > kMaxHotseatResults ? kMaxHotseatResults : count);
   for (std::int32_t i = 0; i < mHotseatResultCount; ++i) mHotseatResults[i] = results[i];
+  // The main screen layer's hot-seat result screen shows them; a menu
+  // without one keeps only the list.
+  cLOMScreenLayer* screens = mMainScreenLayer.get();
+  GUI::cGUIScreen* screen =
+      screens != nullptr ? screens->GetScreenByName(Jy::PureString(kHotseatResultScreen)) : nullptr;
+  auto* result = screen != nullptr ? dynamic_cast<cHSResultScreen*>(screen->GetHandler()) : nullptr;
+  if (result == nullptr || mHotseatResultCount == 0) return;
+  sHotSeatPlayer players[kMaxHotseatResults];
+  for (std::int32_t i = 0; i < mHotseatResultCount; ++i) {
+    players[i].player = mHotseatResults[i].player;
+    players[i].score = static_cast<std::int64_t>(mHotseatResults[i].score);
+  }
+  result->SetPlayers(players, mHotseatResultCount);
+  Activate(Jy::PureString(kHotseatResultScreen), 0);
 }
 
 bool cGUIPauseMenuObject::openFactorySettingsWarning() {

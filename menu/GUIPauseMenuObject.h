@@ -69,6 +69,8 @@ class cGUIPauseMenuObject : public PlayTableScreen, public TableScreenHooks {
   static constexpr std::uint32_t kConfirmButton = 1u << 0;
   static constexpr std::uint32_t kRestartButton = 1u << 3;
   static constexpr std::int32_t kMaxHotseatResults = 4;
+  // The main screen layer's screen that shows a hot-seat game's end.
+  static constexpr const char* kHotseatResultScreen = "HSResultScreen";
   // Render-target flags: the primary target, menus covering the display,
   // the depth cleared before the primary pass, a message box open.
   static constexpr std::uint32_t kPrimaryTarget = 0x1;

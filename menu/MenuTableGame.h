@@ -60,6 +60,9 @@ class cMenuTableGame {
   // running table takes what it keeps from them at once. Nothing without
   // a table.
   virtual void ApplyProfileSettings() {}
+  // The flipper sensitivity the settings screens changed, for the running
+  // table; a game without a table has nothing to apply it to.
+  virtual void SetArmSensitivity(float sensitivity) { (void)sensitivity; }
 
  private:
   static inline cMenuTableGame* sCurrent = nullptr;

@@ -591,6 +591,11 @@ void GameFlowObject_Table::OpenOperatorMenu() {
   if (mTable1 != nullptr) mTable1->OpenOperatorMenu();
 }
 
+void GameFlowObject_Table::SetArmSensitivity(float sensitivity) {
+  for (VXTable* table : {mTable1, mTable2})
+    if (table != nullptr) table->SetArmSensitivity(sensitivity);
+}
+
 void GameFlowObject_Table::HowToPlayStart() {
   if (mTable1 != nullptr) mTable1->HowToPlayStart();
 }

@@ -114,6 +114,7 @@ class GameFlowObject_Table : public GameFlowObject, public cMenuTableGame {
   void SetTGSaveData(const PlatformLib::PPtr<PlatformLib::DataBuffer>& data) { mTGSaveData = data; }
   cGUIPauseMenuObject& GetPauseMenu() override { return mPauseMenu; }
   void OpenOperatorMenu() override;
+  void SetArmSensitivity(float sensitivity) override;
   void HowToPlayStart() override;
   void HowToPlayPage(std::int32_t page) override;
   void HowToPlayFinish() override;

@@ -28,6 +28,7 @@
 #include "menu/layers/LOMScreenLayer.h"
 #include "menu/layers/LayerMovies.h"
 #include "menu/screens/BookScreen.h"
+#include "menu/screens/MobileControlsScreen.h"
 #include "menu/screens/PauseScreen.h"
 #include "menu/screens/TutorialLayer.h"
 
@@ -52,6 +53,7 @@ void EnsureMenuLayerClassesLinked() {
   EnsureVedezizAvedPaneLinked();
   EnsurePauseScreenClassesLinked();
   EnsureLBPaneLinked();
+  EnsureControlsScreensLinked();
 }
 
 RTI_DEFINE_CLASS(cBasicGUILayerHandler)
@@ -90,8 +92,15 @@ cObjectPtr cBasicGUILayer::FlaggedInterfaceOf(cObjectPtr object) {
 cBasicGUILayer::cBasicGUILayer() : mFlagged(this) {}
 
 cBasicGUILayer::~cBasicGUILayer() {
-  delete mHandler;
+  if (mOwnsHandler) delete mHandler;
   mHandler = nullptr;
+}
+
+void cBasicGUILayer::SetEmbeddedHandler(cBasicGUILayerHandler* handler) {
+  if (mOwnsHandler) delete mHandler;
+  mHandler = handler;
+  mOwnsHandler = false;
+  if (mHandler != nullptr) mHandler->mOwner = this;
 }
 
 namespace {
@@ -119,8 +128,9 @@ void cBasicGUILayer::SetHandlerClass(const Jy::PureString& name) {
     JY_FATAL(reason.c_str());
   }
   cObjectPtr object = cls->CreateObject();
-  delete mHandler;
+  if (mOwnsHandler) delete mHandler;
   mHandler = static_cast<cBasicGUILayerHandler*>(object.mObject);
+  mOwnsHandler = true;
   mHandler->mOwner = this;
 }
 
@@ -193,7 +203,10 @@ void cBasicGUILayer::ChangeBackgroundOrientation() {
 }
 
 void cBasicGUILayer::SetRenderCamera(std::int32_t orientation) {
-  const Jy::Fp::Camera* source = SceneCamera(mScene);
+  SetRenderCameraFrom(SceneCamera(mScene), orientation);
+}
+
+void cBasicGUILayer::SetRenderCameraFrom(const Jy::Fp::Camera* source, std::int32_t orientation) {
   GUI::cGUIParamHolder* holder = Holder();
   if (source == nullptr || holder == nullptr) {
     mCamera = nullptr;

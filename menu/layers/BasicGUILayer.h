@@ -189,12 +189,20 @@ class cBasicGUILayer : public GUI::cGUILayer {
   bool mSupportOrientationChange = true;
   bool mClearDepthBuffer = false;
 
+ protected:
+  // A handler the derived layer holds itself (not deleted here); a later
+  // "HandlerClass" replaces it with one of its own.
+  void SetEmbeddedHandler(cBasicGUILayerHandler* handler);
+  void SetState(std::int32_t state) { mState = state; }
+  void UpdateInput(float dt);
+  // The render camera from that scene camera (none: no camera).
+  void SetRenderCameraFrom(const Jy::Fp::Camera* source, std::int32_t orientation);
+
  private:
   static cObjectPtr FlaggedInterfaceOf(cObjectPtr object);
   void ComponentCallback(std::int32_t event, std::int32_t componentId) {
     OnComponentEvent(event, componentId);
   }
-  void UpdateInput(float dt);
   void HideMovie();
 
   Jy::SharedPointer<cGUIJYMovie> mLandscape;
@@ -209,4 +217,5 @@ class cBasicGUILayer : public GUI::cGUILayer {
   std::int32_t mState = kInactive;
   tLOMGUIFlaggedRenderableLayerInterface<cBasicGUILayer> mFlagged;
   cBasicGUILayerHandler* mHandler = nullptr;
+  bool mOwnsHandler = true;
 };

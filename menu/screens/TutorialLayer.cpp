@@ -1,17 +1,16 @@
 #include "menu/screens/TutorialLayer.h"
 
-#include "content/OnlineConfig.h"
 #include "gui/GUI.h"
-#include "menu/GUIMsgBox.h"
-#include "menu/GUIMsgBoxProcess.h"
-#include "telemetry/SessionEvents.h"
+#include "jy/scene/Scene.h"
 
 void EnsureTutorialLayerLinked() {}
 
 RTI_DEFINE_LAYER_CLASS(cTutorialLayer)
-void cTutorialLayer::InitClass(cClassRTIBase* rti, cTutorialLayer*) { RTI_ADD_PARENT(rti, GUI::cGUILayer); }
+void cTutorialLayer::InitClass(cClassRTIBase* rti, cTutorialLayer*) { RTI_ADD_PARENT(rti, cBasicGUILayer); }
 
-cTutorialLayer::~cTutorialLayer() { DropBox(); }
+cTutorialLayer::cTutorialLayer() : mTutorial(*this) { SetEmbeddedHandler(&mTutorial); }
+
+cTutorialLayer::~cTutorialLayer() = default;
 
 cTutorialLayer* cTutorialLayer::Find() {
   const Jy::SharedPointer<GUI::cGUILayer> layer = GUI::gGUI.GetGUILayerByName(kLayerName);
@@ -19,63 +18,37 @@ cTutorialLayer* cTutorialLayer::Find() {
 }
 
 void cTutorialLayer::Activate(const Jy::PureString& name) {
-  if (mStep != 0) return;
-  mName = name;
-  mSkipped = false;
-  mTotalTime = 0.0f;
-  mStep = 1;
-  ShowStep();
+  // A start while closing goes on where the run is; one while running is
+  // no new start.
+  if (GetState() == kInactive) mTutorial.SetParam(name);
+  if (GetState() == kInactive || GetState() == kDeactivating) cBasicGUILayer::Activate();
 }
 
-void cTutorialLayer::Deactivate() {
-  DropBox();
-  mStep = 0;
-}
-
-void cTutorialLayer::DropBox() {
-  if (mBox.IsNull()) return;
-  // The box may outlive the layer: it must not call back into it.
-  mBox->Invalidate(true);
-  mBox = PlatformLib::PPtr<cGUIMsgBoxProcess>();
-}
-
-void cTutorialLayer::ShowStep() {
-  DropBox();
-  Jy::String key;
-  key.format("TUTORIAL_DESC_01_%n", static_cast<std::int64_t>(mStep));
-  mBox = PlatformLib::PPtr<cGUIMsgBoxProcess>(new cGUIMsgBoxProcess(key, 0, 1, 0, nullptr));
-  // Back on any box ends the tutorial.
-  if (cGUIDefaultMsgBoxInstance* box = mBox->GetBox()) box->backCloses = true;
-  mBox->AddFunction(mStep == kSteps ? "TUTORIAL_BUTTON_PLAY" : "TUTORIAL_BUTTON_GOTIT", 0,
-                    cGUIMsgBoxProcess::Callback::create<cTutorialLayer, &cTutorialLayer::OnContinue>(*this),
-                    0);
-  if (mStep == 1 && cQRTOnlineConfigBase::IsEnabledTutorialSkipButton())
-    mBox->AddFunction("TUTORIAL_BUTTON_SKIP", 1,
-                      cGUIMsgBoxProcess::Callback::create<cTutorialLayer, &cTutorialLayer::OnSkip>(*this), 0);
-}
-
-void cTutorialLayer::OnContinue(cGUIMsgBoxProcess*) {
-  mBox = PlatformLib::PPtr<cGUIMsgBoxProcess>();
-  if (mStep >= kSteps) {
-    cTutorialEndEvent(mTotalTime).Trigger();
-    mStep = 0;
-    return;
-  }
-  ++mStep;
-  ShowStep();
-}
-
-void cTutorialLayer::OnSkip(cGUIMsgBoxProcess*) {
-  mBox = PlatformLib::PPtr<cGUIMsgBoxProcess>();
-  mSkipped = true;
-  cTutorialSkippedEvent().Trigger();
-  mStep = 0;
-}
+void cTutorialLayer::Deactivate() { cBasicGUILayer::Deactivate(0); }
 
 void cTutorialLayer::Process(float dt) {
-  if (mStep == 0) return;
-  mTotalTime += dt;
-  // A box closed by the back action, with no button chosen, skips the rest.
-  const cGUIDefaultMsgBoxInstance* box = mBox.IsNull() ? nullptr : mBox->GetBox();
-  if (box != nullptr && box->GetResult() == cGUIMsgBoxInstance::resultBack) OnSkip(mBox.Get());
+  if (GetState() != kDeactivatingForRotation) {
+    cBasicGUILayer::Process(dt);
+    return;
+  }
+  // Taken down and started again at once: the handler keeps its step, the
+  // screens stay away and no second enter event is raised.
+  UpdateInput(dt);
+  SetState(kReadyForRotation);
+  mTutorial.OnOrientationChanged();
+  Deactivated(false);
+  mTutorial.SetParam(Jy::PureString());
+  mTutorial.Activate();
+  SetState(kWaiting);
+}
+
+void cTutorialLayer::SetRenderCamera(std::int32_t orientation) {
+  Jy::Fp::Scene& scene = GetScene();
+  const std::int32_t wanted = orientation == 1 || orientation == 3 ? 1 : 0;
+  if (wanted < scene.cameras.count) {
+    SetRenderCameraFrom(scene.cameras[wanted], orientation);
+  } else {
+    // A movie with one camera draws every orientation through it.
+    cBasicGUILayer::SetRenderCamera(orientation);
+  }
 }

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "gui/GUILayer.h"
 #include "jy/core/String.h"
-#include "platformlib/core/PPtr.h"
+#include "menu/layers/BasicGUILayer.h"
+#include "menu/screens/TutorialLayerHandler.h"
 
 class cGUIMsgBoxProcess;
 
@@ -12,68 +12,52 @@ class cGUIMsgBoxProcess;
 void EnsureTutorialLayerLinked();
 
 // The controls tutorial, a GUI layer the menus find by the name "Tutorial":
-// it leads the player through its boxes, a welcome, one for each control
-// (plunger, flippers, nudging, launch button, camera, pause) and a closing
-// one, each confirmed with its button. The welcome box offers a skip when
-// the server allows it, and the back action on any box ends the tutorial at
-// once. The layer is active while the tutorial runs.
+// while it runs, the menu screens and the info panes are put away and a
+// full-screen movie of the table's controls shows over a background whose
+// two textures cross-fade; the player is led through its boxes, a welcome,
+// one for each control (plunger, flippers, nudging, launch button, camera,
+// pause) with an animation pointing at it, and a closing one, each
+// confirmed with its button. The welcome box offers a skip when the server
+// allows it, and the back action on any box ends the tutorial at once. At
+// the end the screens come back and the time spent is reported.
 //
-//   Tutorial = { Class = cTutorialLayer  Priority = 85 }
+//   Tutorial = { Class = cTutorialLayer  Priority = 85  SupportOrientationChange = 0
+//                BackgroundMovie = "tutorial.cfg" }
 //
-// Main thread only.
-class cTutorialLayer : public GUI::cGUILayer {
+// The movie's camera 0 draws in landscape, camera 1 (when it has one) in
+// portrait. States: 0 inactive, 1 starting (waits for the screens to leave
+// and for a turn to finish), 2 activated, 3 running, 4 closing, 5 restarting
+// for a new orientation, 6 ready for the orientation change. A turn during
+// a run starts again from the box that was showing. Main thread only.
+class cTutorialLayer : public cBasicGUILayer {
   RTI_DECLARE_LAYER_CLASS(cTutorialLayer)
 
  public:
   static constexpr const char* kLayerName = "Tutorial";
-  // The boxes: the welcome, six controls and the closing one.
-  static constexpr std::int32_t kSteps = 8;
 
-  cTutorialLayer() = default;
+  cTutorialLayer();
   ~cTutorialLayer() override;
 
-  // Starts the tutorial (the name says who asked, e.g. "Button"); nothing
-  // while it runs.
+  // Starts the tutorial (the name says who asked, e.g. "Button"); while it
+  // closes, it goes on instead; nothing while it runs.
   void Activate(const Jy::PureString& name);
-  // Ends it at once.
+  // Ends it: at once while starting or ready for a turn, else through
+  // closing at the next Process.
   void Deactivate();
 
-  // The box shown now (1 to kSteps; 0 when none), whether the player
-  // skipped, and the time the run has taken.
-  std::int32_t GetStep() const { return mStep; }
-  bool WasSkipped() const { return mSkipped; }
-  float GetTotalTime() const { return mTotalTime; }
-  Jy::PureString GetActivationName() const { return mName; }
-  cGUIMsgBoxProcess* GetMsgBoxProcess() const { return mBox.Get(); }
-
-  void Destroy() override { Deactivate(); }
-  void Initialize(Jy::LoadRepository&, cGraphicsLib*) override {}
-  void Upload(Jy::UploadRepository&) override {}
-  void PostInitialize() override {}
   void Process(float dt) override;
-  bool IsActive() const override { return mStep != 0; }
-  // The boxes take the input; the layer itself draws nothing.
-  bool HandleInput() const override { return false; }
-  void PrepareForOrientationChange() override {}
-  bool IsReadyForOrientationChange() const override { return true; }
-  void BeReadyForOrientationChangeNow() override {}
-  void ChangeOrientation(std::int32_t) override {}
-  void OnResolutionChanged() override {}
+  void SetRenderCamera(std::int32_t orientation) override;
 
-  // The box delegates.
-  void OnContinue(cGUIMsgBoxProcess* box);
-  void OnSkip(cGUIMsgBoxProcess* box);
+  cTutorialLayerHandler& GetTutorial() { return mTutorial; }
+  const cTutorialLayerHandler& GetTutorial() const { return mTutorial; }
+  bool WasSkipped() const { return mTutorial.WasSkipped(); }
+  float GetTotalTime() const { return mTutorial.GetTotalTime(); }
+  Jy::PureString GetActivationName() const { return mTutorial.GetActivationName(); }
+  cGUIMsgBoxProcess* GetMsgBoxProcess() const { return mTutorial.GetMsgBoxProcess(); }
 
-  // The running tutorial layer of the GUI, or null.
+  // The tutorial layer of the GUI, or null.
   static cTutorialLayer* Find();
 
  private:
-  void ShowStep();
-  void DropBox();
-
-  std::int32_t mStep = 0;
-  bool mSkipped = false;
-  float mTotalTime = 0.0f;
-  Jy::String mName;
-  PlatformLib::PPtr<cGUIMsgBoxProcess> mBox;
+  cTutorialLayerHandler mTutorial;
 };

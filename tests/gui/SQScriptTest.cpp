@@ -86,21 +86,25 @@ TEST_F(SQScriptTest, EverySignatureReadsItsArgumentsAndPushesItsResult) {
     const char* call;
     int value;
     bool result;
+    // False: an argument of the wrong kind; the call fails and calls nothing.
+    bool runs = true;
   };
   const Case cases[] = {
       {"this.Toggle(true); return true", "Toggle", 1, true},
-      {"this.Toggle(1); return true", "Toggle", 0, true},  // no bool: false
+      {"this.Toggle(1); return true", "", 0, true, false},
       {"this.Poke(-7); return true", "Poke", -7, true},
-      {"this.Poke(\"7\"); return true", "Poke", 0, true},
+      {"this.Poke(\"7\"); return true", "", 0, true, false},
       {"this.Zoom(1.5); return true", "Zoom", 15, true},
       {"this.Take(this); return true", "Take", 1, true},
-      {"this.Take(3); return true", "Take", 0, true},
+      {"this.Take(null); return true", "Take", 0, true},
+      {"this.Take(3); return true", "", 0, true, false},
       {"this.Pair(\"left\", 3); return this.IsNamed(\"left\")", "Pair", 3, true},
+      {"this.Pair(3, \"left\"); return true", "", 0, true, false},
       {"return this.IsShown()", "", 0, true},
       {"this.Rename(\"bob\"); return this.Named() == \"bob\"", "", 0, true},
       {"return this.Step(1, 2, ::other) == 4013", "", 0, true},
       {"return this.Step(1, 2, ::record) == 13", "", 0, true},  // another class reads as null
-      {"return this.Step(1, 2, 5) == 13", "", 0, true},
+      {"return this.Step(1, 2, 5) == 13", "", 0, true, false},
   };
   for (const Case& c : cases) {
     widget.mLastCall = "";
@@ -108,6 +112,11 @@ TEST_F(SQScriptTest, EverySignatureReadsItsArgumentsAndPushesItsResult) {
     cSQScript script;
     ASSERT_TRUE(script.Create(c.text)) << c.text;
     bool result = !c.result;
+    if (!c.runs) {
+      EXPECT_FALSE(script.Run(self, result)) << c.text;
+      EXPECT_EQ(widget.mLastCall, Jy::PureString("")) << c.text << ": nothing is called";
+      continue;
+    }
     EXPECT_TRUE(script.Run(self, result)) << c.text << ": " << cSQVM::GetLastError();
     EXPECT_EQ(result, c.result) << c.text;
     if (c.call[0] != 0) {

@@ -22,6 +22,9 @@
 #include "tools/guipack/GuiOpMenuKit.h"
 #include "tools/guipack/GuiPauseKit.h"
 #include "tools/guipack/GuiTrophyKit.h"
+#include "tools/guipack/GuiHSResultKit.h"
+#include "tools/guipack/GuiTutorialKit.h"
+#include "tools/guipack/GuiControlsKit.h"
 #include "tools/jym/EffectMaterialWriter.h"
 #include "tools/jym/GuiEffect.h"
 #include "tools/jym/MeshBuilders.h"
@@ -169,6 +172,9 @@ std::vector<PackageFile> graphicsFiles() {
   addCollectionKitFiles(files);
   addLBKitFiles(files);
   addSkinKitFiles(files);
+  addHSResultKitFiles(files);
+  addTutorialKitFiles(files);
+  addControlsKitFiles(files);
   return files;
 }
 

@@ -27,6 +27,7 @@ class FakeTableGame : public cMenuTableGame {
   void Restart() override { calls.push_back("restart"); }
   cGUIPauseMenuObject& GetPauseMenu() override { return host != nullptr ? *host : pause; }
   void OpenOperatorMenu() override { calls.push_back("opmenu"); }
+  void SetArmSensitivity(float sensitivity) override { arm.push_back(sensitivity); }
   void HowToPlayStart() override { calls.push_back("guide:start"); }
   void HowToPlayPage(std::int32_t page) override { calls.push_back("guide:" + std::to_string(page)); }
   void HowToPlayFinish() override { calls.push_back("guide:finish"); }
@@ -50,6 +51,7 @@ class FakeTableGame : public cMenuTableGame {
   std::int32_t stateSize = 16;
   std::vector<std::uint8_t> restored;
   std::vector<std::string> calls;
+  std::vector<float> arm;
   cGUIPauseMenuObject pause;
   // The pause menu the game answers instead of its own, when set.
   cGUIPauseMenuObject* host = nullptr;

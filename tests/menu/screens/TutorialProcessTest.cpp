@@ -101,7 +101,14 @@ class TutorialProcessTest : public ::testing::Test {
 
   void Start() {
     new cTutorialProcess(cTutorialProcess::StartGame::create<Observer, &Observer::StartGame>(observer_));
-    MsgBoxTest::ScopedPresenter::Run(5);
+    Pump(5);
+  }
+  // Frames of the processes and of the tutorial layer.
+  void Pump(int frames) const {
+    for (int i = 0; i < frames; ++i) {
+      layer_->Process(1.0f / 60.0f);
+      MsgBoxTest::ScopedPresenter::Run(1);
+    }
   }
   // The box on screen's text key ("" for none).
   static std::string Shown() {
@@ -112,10 +119,10 @@ class TutorialProcessTest : public ::testing::Test {
     for (std::int32_t i = 0; i < box->text.length; ++i) utf8 += static_cast<char>(box->text.data[i]);
     return utf8;
   }
-  static bool Answer(std::uint8_t result) {
+  bool Answer(std::uint8_t result) const {
     MsgBoxTest::ScopedPresenter* presenter = MsgBoxTest::ScopedPresenter::Instance();
     const bool ended = MsgBoxTest::End(presenter->layer->current.Get(), result);
-    MsgBoxTest::ScopedPresenter::Run(5);
+    Pump(5);
     return ended;
   }
   static std::uint8_t Seen() { return userProfile.aa.values.flags[UserProfileAASection::kTutorialSeenFlag]; }
@@ -194,10 +201,9 @@ TEST_F(TutorialProcessTest, TheTutorialRunsToItsEndBeforeTheGame) {
       ASSERT_TRUE(Answer(0));
     }
     EXPECT_EQ(Seen(), 1) << forced;
-    for (int step = 1; step <= cTutorialLayer::kSteps; ++step) {
+    for (int step = 1; step <= 8; ++step) {
       ASSERT_TRUE(layer_->IsActive()) << step;
-      EXPECT_EQ(layer_->GetStep(), step);
-      EXPECT_EQ(Shown(), step == 1 ? "TUTORIAL_DESC_01_1" : "TUTORIAL_DESC_01_" + std::to_string(step));
+      EXPECT_EQ(Shown(), "TUTORIAL_DESC_01_" + std::to_string(step));
       EXPECT_EQ(observer_.gamesStarted, 0);
       ASSERT_TRUE(Answer(0)) << step;
     }
@@ -224,11 +230,8 @@ TEST_F(TutorialProcessTest, SkipOrBackEndsTheTutorial) {
     userProfile.aa.values.flags[UserProfileAASection::kTutorialSeenFlag] = 0;
     Start();
     for (int step = 1; step < c.atStep; ++step) ASSERT_TRUE(Answer(0));
-    ASSERT_EQ(layer_->GetStep(), c.atStep);
+    ASSERT_EQ(Shown(), "TUTORIAL_DESC_01_" + std::to_string(c.atStep));
     ASSERT_TRUE(Answer(c.result));
-    // The layer sees a box closed by Back in its own step.
-    layer_->Process(1.0f / 60.0f);
-    MsgBoxTest::ScopedPresenter::Run(5);
     EXPECT_FALSE(layer_->IsActive()) << c.atStep;
     EXPECT_TRUE(layer_->WasSkipped());
     EXPECT_EQ(observer_.skipped, 1);

@@ -1,0 +1,77 @@
+#include "tools/guipack/GuiControlsKit.h"
+
+#include <cstdint>
+#include <string>
+
+#include "jy/render/Texture.h"
+#include "tools/jyt/JytWriter.h"
+
+namespace GuiPack {
+
+namespace {
+
+constexpr float kWarningWidth = 1.2f;
+constexpr float kWarningY = -3.3f;
+constexpr std::int32_t kWarningPixels = 16;
+
+JyTool::ModelFile controlsModel() {
+  JyTool::ModelFile m = quadsModel("controls", {{"warning", "controls_warning", "gui_controls_warning.jyt",
+                                                 kWarningWidth, kWarningWidth, 0.4f}});
+  for (JyTool::Node& child : m.root.children) {
+    if (!child.name || *child.name != "warning") continue;
+    child.local = JyTool::translation(0.0f, kWarningY, 0.4f);
+    // Shown by its animation only.
+    child.flags = 1;
+  }
+  for (int i = 0; i < kControlsRows; ++i) {
+    JyTool::addChild(m.root, JyTool::Node{}, "Dummy0" + std::to_string(i + 1)).local =
+        JyTool::translation(0.0f, kControlsFirstRowY - kControlsRowStep * static_cast<float>(i), 0.4f);
+  }
+  // The rows' area, which clips the widgets sliding in.
+  const float middle = kControlsFirstRowY - kControlsRowStep * static_cast<float>(kControlsRows - 1) / 2.0f;
+  JyTool::addChild(m.root, JyTool::Node::rectangle(kControlsRowStep * static_cast<float>(kControlsRows), 4.6f),
+                   "ControlsArea")
+      .local = JyTool::translation(0.0f, middle, 0.3f);
+  addCamera(m, "Cam_GUI");
+  return m;
+}
+
+JyaWriter::Animation warningAnimation() {
+  JyaWriter::Animation a;
+  a.length = 20;
+  a.rate = 30;
+  a.clips.push_back({"show", 0, 10});
+  a.clips.push_back({"hide", 10, 20});
+  constexpr std::int32_t kVisibility = 16;
+  a.nodes.push_back(JyaWriter::Node::byName(JyaWriter::categorySpace, "warning", kVisibility,
+                                            JyaWriter::linearFloat({{0, 0}, {10, 1}, {20, 0}})));
+  return a;
+}
+
+std::vector<std::uint8_t> warningPixels() {
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kWarningPixels * kWarningPixels * 4), 0);
+  for (std::int32_t y = 0; y < kWarningPixels; ++y) {
+    for (std::int32_t x = 0; x < kWarningPixels; ++x) {
+      const auto at = static_cast<std::size_t>((y * kWarningPixels + x) * 4);
+      // The mark: a bar from the top, a gap, a dot.
+      const bool mark = x >= 7 && x <= 8 && ((y >= 3 && y <= 9) || (y >= 12 && y <= 13));
+      pixels[at] = mark ? 255 : 200;
+      pixels[at + 1] = mark ? 255 : 40;
+      pixels[at + 2] = mark ? 255 : 40;
+      pixels[at + 3] = 255;
+    }
+  }
+  return pixels;
+}
+
+}  // namespace
+
+void addControlsKitFiles(std::vector<PackageFile>& files) {
+  files.push_back({"gui_controls.jym", JyTool::writeModel(controlsModel())});
+  files.push_back({"gui_controls_warning.jya", JyaWriter::write(warningAnimation())});
+  files.push_back(
+      {"gui_controls_warning.jyt", JyTool::encodePlaneJyt(kWarningPixels, kWarningPixels,
+                                                          Jy::PixelFormat::R8G8B8A8, 1, warningPixels())});
+}
+
+}  // namespace GuiPack
