@@ -71,7 +71,7 @@ void Controller::process(float dt) {
   node.clearOutputs();
   if (gamepadIndex < 0 || gamepadIndex >= Jy::gamepads.capacity) return;
   const Jy::Gamepad& pad = Jy::gamepads[gamepadIndex];
-  if (inputBlock != 0) {
+  if (inputBlock != 0 || tableGuide != 0) {
     ResetNodeInput(node, pad);
     return;
   }

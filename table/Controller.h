@@ -123,6 +123,9 @@ class Controller {
   std::uint8_t tapToLaunch = 0;
   // While non-zero node 0 gets no button, stick or touch input.
   std::uint8_t inputBlock = 0;
+  // The table guides holding the running table for their pages: while
+  // non-zero the player's input is blocked the same way.
+  std::uint8_t tableGuide = 0;
   // Low byte of the id of the touch that went onto the pause icon.
   std::uint8_t pauseTouchId = noPauseTouch;
   NudgeTuning nudgeTuning;

@@ -107,6 +107,12 @@ class cDelayedActivationScreen : public cOrientedScreenHandler {
   void SetTableViewport(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
   void ResetTableViewport();
 
+  // ---- the screen's own animation
+  // The clip "in" of the animation node set to its start (a node without
+  // one keeps its clip), and the movie's root placed anew before it is
+  // drawn.
+  void StartInClip(const cGUIJYMovieNodeOwner& anim) const;
+
   cLOMScreenLayer* GetScreenLayer() const;
   // The layer's chrome, or null.
   cTabletScreenLayerHandler* GetChrome() const;

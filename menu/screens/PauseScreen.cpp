@@ -15,12 +15,12 @@
 #include "menu/GUISFX.h"
 #include "menu/MenuTableGame.h"
 #include "menu/infopane/InfoPane.h"
-#include "menu/screens/BookScreen.h"
 #include "menu/screens/PauseScreenTips.h"
+#include "menu/screens/StatisticsScreen.h"
+#include "menu/screens/TableGuideScreen.h"
 #include "menu/widgets/ButtonSet.h"
 #include "menu/widgets/MenuButtonComponent.h"
 #include "online/OnlinePlayer.h"
-#include "shell/StringTable.h"
 #include "telemetry/AppEvents.h"
 #include "telemetry/MetricStat.h"
 #include "telemetry/MetricSystem.h"
@@ -39,6 +39,8 @@ void cPauseScreen::InitClass(cClassRTIBase* rti, cPauseScreen*) {
 void EnsurePauseScreenClassesLinked() {
   (void)&cPauseScreen::s_ClassRTI;
   (void)&cSkinOnlyScreen::s_ClassRTI;
+  EnsureTableGuideScreenLinked();
+  EnsureStatisticsScreenLinked();
 }
 
 namespace {
@@ -97,21 +99,11 @@ void cPauseScreen::OnInitialize(Jy::LoadRepository&) {
     shortcuts[5]->ClearFlags(GUI::cGUIComponent::kFlagAutoActivate);
   if (shortcuts[4] != nullptr && SystemVersion() < kDashboardSystemVersion)
     shortcuts[4]->ClearFlags(GUI::cGUIComponent::kFlagAutoActivate);
+  // The feedback button sits apart from the row.
   if (mUseLayout && InfoPaneParts::NodeExists(*movie, "Root.Shortcuts.Area")) {
-    auto* row = new GUI::cGUILayoutLinear;
-    auto* params = new GUI::cGUILayoutParam;
-    params->mWeight = 1.0f;
-    row->SetParams(params);
-    row->mOrientation = 0;
-    row->mVAlign = 1;
-    row->mHAlign = mHAlign;
-    row->mPadding = mPadding;
-    row->mFillParent = true;
-    // The feedback button sits apart from the row.
-    for (std::int32_t i = 0; i < 5; ++i)
-      if (shortcuts[i] != nullptr) row->AddChild(&shortcuts[i]->GetLayoutObject());
-    auto* area = new cGUIAreaLayoutComponent(mComponents, *movie, Jy::PureString("Root.Shortcuts.Area"),
-                                             kShortcutArea, row);
+    cGUIAreaLayoutComponent* area =
+        CreateButtonRow(mComponents, *movie, Jy::PureString("Root.Shortcuts.Area"), kShortcutArea, mHAlign,
+                        mPadding, {shortcuts[0], shortcuts[1], shortcuts[2], shortcuts[3], shortcuts[4]});
     area->ClearFlags(GUI::cGUIComponent::kFlagAutoActivate);
   }
   auto button = [&](const char* path, std::int32_t id, float at) -> cMenuButtonComponent* {
@@ -165,20 +157,12 @@ void cPauseScreen::Activate(std::int32_t flags) {
 
 void cPauseScreen::StartActivation() {
   ActivateButtonLayer();
-  if (cGameGUIJYAnim* anim = mAnim.AsAnim()) {
-    const std::int32_t in = anim->FindClip(Jy::PureString("in"));
-    if (in >= 0) {
-      anim->ActivateClip(in);
-      anim->SetTime(anim->GetFromTime());
-    }
-  }
+  StartInClip(mAnim);
   if (cGameGUIJYAnim* panel = mAnimPanel.AsAnim()) {
     const std::int32_t in = panel->FindClip(Jy::PureString("in"));
     if (in >= 0) panel->ActivateClip(in);
     panel->SetPlaying(true);
   }
-  if (MovieOf(mScreen) != nullptr && mScreen->GetMovie()->GetRoot() != nullptr)
-    mScreen->GetMovie()->GetRoot()->InvalidateWorldMatrix();
   const std::int32_t orientation = GetOrientation();
   if (mComponents != nullptr && mComponents->FindComponent(kShortcutArea) >= 0 &&
       ((mUseLayout && (orientation == 0 || orientation == 2)) || mUsePortraitLayout))
@@ -358,13 +342,12 @@ Jy::String cPauseScreen::RuleSheetKey(std::int32_t contextId) {
 bool cPauseScreen::OpenRuleSheet(cDelayedActivationScreen& screen) {
   gMetricSystem.AddMetricEvent(Jy::PureString("Enter table guide"));
   GUI::cGUIScreenCollection* collection = screen.GetCollection();
-  if (collection == nullptr || StringTable::sInstance == nullptr) return false;
-  GUI::cGUIScreen* guide = collection->GetScreenByName(Jy::PureString("TableGuide"));
+  if (collection == nullptr) return false;
+  GUI::cGUIScreen* found = collection->GetScreenByName(Jy::PureString("TableGuide"));
+  auto* guide = found != nullptr ? dynamic_cast<cTableGuideScreen*>(found->GetHandler()) : nullptr;
   if (guide == nullptr) return false;
-  const Jy::String key = RuleSheetKey(screen.GetPlayTableID());
-  BookInfo book;
-  book.Create(Jy::PureString(), Jy::PureString("RULESHEET"), key, *StringTable::sInstance, 2, 2, true);
-  if (book.GetPageCount() < 1) return false;
+  guide->FillRuleSheet(screen.GetPlayTableID());
+  if (guide->GetPageCount() < 1) return false;
   collection->NavForward(Jy::PureString("TableGuide"), 0, 0);
   return true;
 }

@@ -134,21 +134,10 @@ void cSingleResultScreen::OnInitialize(Jy::LoadRepository&) {
   cButtonSetButton* facebook = nullptr;
   if (NodeExists(movie, "Root.Facebook"))
     facebook = new cButtonSetButton(mComponents, movie, Jy::PureString("Root.Facebook"), kFacebook, 0.2f);
-  if (NodeExists(movie, "Root.Area")) {
-    auto* row = new GUI::cGUILayoutLinear;
-    auto* params = new GUI::cGUILayoutParam;
-    params->mWeight = 1.0f;
-    row->SetParams(params);
-    row->mOrientation = 0;
-    row->mVAlign = 1;
-    row->mHAlign = 0;
-    row->mPadding = 5;
-    row->mFillParent = true;
-    // Every menu button but Home, in component order.
-    for (cButtonSetButton* button : {restart, leaderboards, facebook})
-      if (button != nullptr) row->AddChild(&button->GetLayoutObject());
-    new cGUIAreaLayoutComponent(mComponents, movie, Jy::PureString("Root.Area"), kArea, row);
-  }
+  // Every menu button but Home, in component order.
+  if (NodeExists(movie, "Root.Area"))
+    CreateButtonRow(mComponents, movie, Jy::PureString("Root.Area"), kArea,
+                    GUI::cGUILayoutLinear::kAlignStart, 5, {restart, leaderboards, facebook});
   mScreen->AutoRegisterTouchableComponents(true);
   mEvents.SetGroup(mComponents);
 }
