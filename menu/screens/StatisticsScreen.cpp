@@ -155,6 +155,8 @@ void cStatisticsScreen::OnInitialize(Jy::LoadRepository&) {
   const Jy::SharedPointer<cGUIJYMovie> movie = mScreen->GetMovie();
   GUI::cGUIComponentGroup& group = *mComponents;
   cGUIListBox::sDescriptor list;
+  // The rows step; they do not slide.
+  list.animated = false;
   list.wrap = false;
   list.highlightOnlyFocused = false;
   mList = new cGUIListBox(&group, list, Jy::SharedPointer<cGUIListBox::cHandlerInterface>(mData.get()), movie,
