@@ -16,6 +16,7 @@
 #include "menu/MenuTableGame.h"
 #include "menu/infopane/InfoPane.h"
 #include "menu/screens/PauseScreenTips.h"
+#include "menu/screens/ScriptedPauseScreen.h"
 #include "menu/screens/StatisticsScreen.h"
 #include "menu/screens/TableGuideScreen.h"
 #include "menu/widgets/ButtonSet.h"
@@ -41,6 +42,7 @@ void EnsurePauseScreenClassesLinked() {
   (void)&cSkinOnlyScreen::s_ClassRTI;
   EnsureTableGuideScreenLinked();
   EnsureStatisticsScreenLinked();
+  EnsureScriptedPauseScreenLinked();
 }
 
 namespace {
@@ -77,23 +79,13 @@ cPauseScreen::cPauseScreen() = default;
 void cPauseScreen::OnInitialize(Jy::LoadRepository&) {
   const Jy::SharedPointer<cGUIJYMovie>* movie = MovieOf(mScreen);
   if (movie == nullptr || mComponents == nullptr) return;
-  struct Shortcut {
-    const char* path;
-    std::int32_t id;
-  };
-  static constexpr Shortcut kShortcuts[] = {
+  static constexpr sShortcut kShortcuts[] = {
       {"Root.Shortcuts.Options", kOptions},           {"Root.Shortcuts.Trophy", kTrophy},
       {"Root.Shortcuts.Leaderboards", kLeaderboards}, {"Root.Shortcuts.Help", kHelp},
       {"Root.Shortcuts.DashBoard", kDashBoard},       {"Root.Buttons.FeedbackButton", kFeedback},
   };
   cButtonSetButton* shortcuts[6] = {};
-  float delay = kDelayStep;
-  for (std::int32_t i = 0; i < 6; ++i) {
-    if (!InfoPaneParts::NodeExists(*movie, kShortcuts[i].path)) continue;
-    shortcuts[i] = new cButtonSetButton(mComponents, *movie, Jy::PureString(kShortcuts[i].path),
-                                        kShortcuts[i].id, delay);
-    delay += kDelayStep;
-  }
+  CreateShortcuts(mComponents, *movie, kShortcuts, 6, shortcuts);
   // Buttons the device cannot serve stay out of the group's activation.
   if (shortcuts[5] != nullptr && (!CanSendMail() || IsTVDevice()))
     shortcuts[5]->ClearFlags(GUI::cGUIComponent::kFlagAutoActivate);
@@ -163,9 +155,8 @@ void cPauseScreen::StartActivation() {
     if (in >= 0) panel->ActivateClip(in);
     panel->SetPlaying(true);
   }
-  const std::int32_t orientation = GetOrientation();
   if (mComponents != nullptr && mComponents->FindComponent(kShortcutArea) >= 0 &&
-      ((mUseLayout && (orientation == 0 || orientation == 2)) || mUsePortraitLayout))
+      ShowsShortcutRow(GetOrientation(), mUseLayout, mUsePortraitLayout))
     mComponents->ActivateComponent(kShortcutArea);
 }
 
@@ -256,19 +247,7 @@ void cPauseScreen::OnComponentEvent(std::int32_t event, std::int32_t componentId
 }
 
 bool cPauseScreen::OnButtonEvent(GUI::sButtonEventData& event) {
-  if (mLeaving) return true;
-  if (event.IsHeld()) return false;
-  switch (event.button) {
-    case GUI::eButton::back:
-    case GUI::eButton::hiddenFocus:
-      OnDefaultBack();
-      return true;
-    case 3:
-      OnDefaultHome();
-      return true;
-    default:
-      return false;
-  }
+  return HandleButton(*this, mLeaving, event);
 }
 
 void cPauseScreen::OnDefaultBack() {
@@ -300,6 +279,35 @@ void cPauseScreen::SigninCB_Achievements(bool ok) {
 }
 
 // ---------------------------------------------------------------- shared with the scripted pause
+
+void cPauseScreen::CreateShortcuts(GUI::cGUIComponentGroup* group,
+                                   const Jy::SharedPointer<cGUIJYMovie>& movie, const sShortcut* shortcuts,
+                                   std::int32_t count, cButtonSetButton** out) {
+  float delay = kDelayStep;
+  for (std::int32_t i = 0; i < count; ++i) {
+    out[i] = nullptr;
+    if (!InfoPaneParts::NodeExists(movie, shortcuts[i].path)) continue;
+    out[i] = new cButtonSetButton(group, movie, Jy::PureString(shortcuts[i].path), shortcuts[i].id, delay);
+    delay += kDelayStep;
+  }
+}
+
+bool cPauseScreen::HandleButton(cDelayedActivationScreen& screen, bool leaving,
+                                GUI::sButtonEventData& event) {
+  if (leaving) return true;
+  if (event.IsHeld()) return false;
+  switch (event.button) {
+    case GUI::eButton::back:
+    case GUI::eButton::hiddenFocus:
+      screen.OnDefaultBack();
+      return true;
+    case 3:
+      screen.OnDefaultHome();
+      return true;
+    default:
+      return false;
+  }
+}
 
 void cPauseScreen::AskRestart(cDelayedActivationScreen& screen,
                               const Jy::Delegate<void(cGUIMsgBoxProcess*)>& confirmed) {

@@ -24,8 +24,11 @@ JyTool::ModelFile rootModel() {
       JyTool::translation(0.0f, 0.8f, 0.2f);
   static const char* const kButtons[kPauseMenuButtons] = {"RuleSheetAt", "ResumeAt", "RestartAt", "OpMenuAt",
                                                           "StatisticsAt"};
-  for (int i = 0; i < kPauseMenuButtons; ++i)
+  for (int i = 0; i < kPauseMenuButtons; ++i) {
     dummy(m, kButtons[i], 0.0f, 2.6f - kButtonStep * static_cast<float>(i), 0.3f);
+    // The same places by number, for a menu set.
+    dummy(m, "Slot0" + std::to_string(i + 1), 0.0f, 2.6f - kButtonStep * static_cast<float>(i), 0.3f);
+  }
   dummy(m, "FeedbackAt", 3.3f, 3.3f, 0.3f);
   JyTool::addChild(m.root, JyTool::Node::rectangle(kShortcutSize + 0.2f, 7.0f), "ShortcutArea").local =
       JyTool::translation(0.0f, kRowY, 0.3f);

@@ -7,7 +7,8 @@
 //                           "panel", the buttons' clip rectangle "ClipArea",
 //                           the menu button dummies "RuleSheetAt",
 //                           "ResumeAt", "RestartAt", "OpMenuAt",
-//                           "StatisticsAt", the feedback button's
+//                           "StatisticsAt" (the same places also as
+//                           "Slot01" .. "Slot05"), the feedback button's
 //                           "FeedbackAt", the shortcut row's rectangle
 //                           "ShortcutArea" and its dummies "Shortcut1At" ..
 //                           "Shortcut5At";

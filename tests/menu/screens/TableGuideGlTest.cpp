@@ -98,8 +98,10 @@ class TableGuideGl : public MenuTest::PackageGlFixture {
     GUI::cGUIScreen* found = Screens().GetScreenByName(Jy::PureString("TableGuide"));
     return found != nullptr ? dynamic_cast<cTableGuideScreen*>(found->GetHandler()) : nullptr;
   }
-  const char* Current() {
-    return Screens().mCurrent != nullptr ? Screens().mCurrent->GetName().data : "<none>";
+  std::string Current() {
+    if (Screens().mCurrent == nullptr) return "<none>";
+    const Jy::PureString name = Screens().mCurrent->GetName();
+    return std::string(name.data, static_cast<std::size_t>(name.length));
   }
   bool Called(const std::string& call) const {
     return std::find(game.calls.begin(), game.calls.end(), call) != game.calls.end();
@@ -212,7 +214,7 @@ TEST_F(TableGuideGl, BackPopsOneScreenOrResumesAndTheSavedStateComesBack) {
       EXPECT_FALSE(host->IsPauseMenuActive()) << "the game resumes";
     } else {
       EXPECT_TRUE(host->IsPauseMenuActive());
-      EXPECT_STREQ(Current(), "PauseScreen");
+      EXPECT_EQ(Current(), "PauseScreen");
       host->OnDeactivatePauseMenu();
       Frames(kClosing);
     }
@@ -249,7 +251,7 @@ TEST_F(TableGuideGl, ClosingBeforeTheSaveFinishedCancelsItAndRestoresNothing) {
   EXPECT_FALSE(Called("restart"));
   EXPECT_TRUE(game.restored.empty());
   EXPECT_EQ(controller.tableGuide, 0);
-  EXPECT_STREQ(Current(), "PauseScreen");
+  EXPECT_EQ(Current(), "PauseScreen");
 }
 
 TEST_F(TableGuideGl, ARuleSheetWithoutPagesIsNotOpened) {
@@ -260,7 +262,7 @@ TEST_F(TableGuideGl, ARuleSheetWithoutPagesIsNotOpened) {
   // The running table is in no table list: its book has no pages.
   pause->GetHandler()->OnComponentEvent(0, cPauseScreen::kRuleSheet);
   Frames(2);
-  EXPECT_STREQ(Current(), "PauseScreen");
+  EXPECT_EQ(Current(), "PauseScreen");
   EXPECT_TRUE(game.calls.empty());
 }
 
