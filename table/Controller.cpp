@@ -71,7 +71,7 @@ void Controller::process(float dt) {
   node.clearOutputs();
   if (gamepadIndex < 0 || gamepadIndex >= Jy::gamepads.capacity) return;
   const Jy::Gamepad& pad = Jy::gamepads[gamepadIndex];
-  if (inputBlock != 0 || tableGuide != 0) {
+  if (inputBlock != 0) {
     ResetNodeInput(node, pad);
     return;
   }
@@ -80,6 +80,9 @@ void Controller::process(float dt) {
   FinalizeNodeInput(node);
   SetNodeOutput(node);
   if (nodeSource != nullptr) nodeSource(node, nodeSourceContext);
+  // The table the guide holds plays its own pages: the player's flippers,
+  // nudges and launches do not reach it (the menus still read the pad).
+  if (tableGuide != 0) node.clearOutputs();
 }
 
 void Controller::ResetNodeInput(Node& node, const Jy::Gamepad& pad) {

@@ -118,8 +118,15 @@ void cPauseScreen::OnInitialize(Jy::LoadRepository&) {
     button("Root.Buttons.AvatarChooser", kAvatarChooser, 0.25f);
     button("Root.Buttons.Statistics", kStatistics, 0.2f);
   }
-  if (resume != nullptr && mNavigation != nullptr) mNavigation->mFirst = &resume->GetNavNode();
+  mResumeNode = resume != nullptr ? &resume->GetNavNode() : nullptr;
   mScreen->AutoRegisterTouchableComponents(true);
+}
+
+void cPauseScreen::OnPostInitialize() {
+  cDelayedActivationScreen::OnPostInitialize();
+  // Resume holds the first focus, before the chrome's Back and Home the
+  // base gave it.
+  if (mResumeNode != nullptr && mNavigation != nullptr) mNavigation->mFirst = mResumeNode;
 }
 
 void cPauseScreen::SetupNodes() {

@@ -68,6 +68,7 @@ class cPauseScreen : public cDelayedActivationScreen {
   cPauseScreen();
 
   void OnInitialize(Jy::LoadRepository& repository) override;
+  void OnPostInitialize() override;
   void Activate(std::int32_t flags) override;
   void StartActivation() override;
   bool OnActivate(float dt) override;
@@ -79,6 +80,9 @@ class cPauseScreen : public cDelayedActivationScreen {
   void SetupNodes() override;
   void OnDefaultBack() override;
   void OnDefaultHome() override;
+
+  // The Resume button's focus node; null without the button.
+  GUI::cGUINavigationNode* GetResumeNode() const { return mResumeNode; }
 
   // A confirmed restart.
   void OnRestartTable(cGUIMsgBoxProcess* box);
@@ -135,5 +139,6 @@ class cPauseScreen : public cDelayedActivationScreen {
   cGUIJYMovieNodeOwner mAnim;
   cGUIJYMovieNodeOwner mAnimPanel;
   cGUIJYMovieNodeOwner mClipArea;
+  GUI::cGUINavigationNode* mResumeNode = nullptr;
   bool mLeaving = false;
 };

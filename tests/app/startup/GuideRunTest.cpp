@@ -1,0 +1,108 @@
+// The program pauses the demo table in the middle of the recorded game,
+// opens the rule sheet over the live table (the table guide, whose table
+// plays its own pages), turns a page, goes back, opens the statistics of
+// the table's audits, goes back and resumes: once the resume countdown has
+// run, every game frame shows the balls and the score of the same game
+// frame of the run without the pause.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/app/startup/ProgramRun.h"
+#include "tests/support/PictureFile.h"
+
+namespace {
+
+using ProgramRun::fields;
+using ProgramRun::lines;
+using ProgramRun::readFile;
+
+// The guide's recording: Start at kPauseFrame, the last Back at
+// kResumeFrame; the game steps again at kPauseFrame + kStall, and its later
+// input is shifted so.
+constexpr int kPauseFrame = 450;
+constexpr int kResumeFrame = 1040;
+constexpr int kStall = 819;
+constexpr int kBaseFrames = 1151;
+// Frames at which the guide, a page of it and the statistics show.
+constexpr int kGuideFrame = 600;
+constexpr int kStatisticsFrame = 930;
+
+std::string gameOf(const std::string& line) {
+  const std::size_t end = line.find(']');
+  const std::size_t start = line.find(' ');
+  if (start == std::string::npos || end == std::string::npos) return line;
+  const std::vector<std::string> rest = fields(line.substr(end + 1));
+  return line.substr(start + 1, end - start) + (rest.empty() ? "" : " " + rest[0]);
+}
+
+// The active screens of a trace line ("PauseScreen,TableGuide").
+std::string screensOf(const std::string& line) {
+  const std::size_t open = line.find('<');
+  if (open == std::string::npos) return "";
+  const std::size_t first = line.find('|', open);
+  const std::size_t second = first == std::string::npos ? first : line.find('|', first + 1);
+  if (second == std::string::npos) return "";
+  const std::vector<std::string> words = fields(line.substr(first + 1, second - first - 1));
+  return words.empty() ? "" : words[0];
+}
+
+class GuideRun : public ProgramRun::Fixture {
+ protected:
+  std::vector<std::string> replay(const char* recording, int frames, const std::string& extra,
+                                  std::string& output) {
+    const std::string trace = dir_ + "/trace" + std::to_string(frames) + ".txt";
+    const int status =
+        run(PINBALL_DEMO_TABLE, std::to_string(frames), output,
+            "--size 180x320 --input '" + std::string(recording) + "' --trace '" + trace + "'" + extra);
+    EXPECT_EQ(status, 0) << output;
+    std::vector<std::string> out;
+    for (const std::string& line : lines(readFile(trace)))
+      if (!line.empty() && line[0] != '#') out.push_back(line);
+    return out;
+  }
+};
+
+TEST_F(GuideRun, TheGuideAndTheStatisticsLeaveTheGameAsItStoodAndResumeContinuesIt) {
+  std::string output;
+  const std::string shot = dir_ + "/guide.png";
+  const std::vector<std::string> base = replay(PINBALL_DEMO_RECORDING, kBaseFrames, "", output);
+  const std::vector<std::string> guided =
+      replay(PINBALL_DEMO_GUIDE, kBaseFrames + kStall,
+             " --screenshot '" + shot + "' --screenshot-at " + std::to_string(kPauseFrame - 1) + "," +
+                 std::to_string(kGuideFrame) + "," + std::to_string(kStatisticsFrame),
+             output);
+  ASSERT_EQ(base.size(), static_cast<std::size_t>(kBaseFrames));
+  ASSERT_EQ(guided.size(), static_cast<std::size_t>(kBaseFrames + kStall));
+
+  for (int f = 0; f < kPauseFrame; ++f) ASSERT_EQ(gameOf(guided[f]), gameOf(base[f])) << f;
+  // The guide shows, alone, and its table plays its pages: the game's
+  // state differs from the paused one while it shows.
+  EXPECT_EQ(screensOf(guided[kGuideFrame]), "TableGuide") << guided[kGuideFrame];
+  bool guideTableMoved = false;
+  for (int f = kGuideFrame; f < kGuideFrame + 100; ++f)
+    guideTableMoved = guideTableMoved || gameOf(guided[f]) != gameOf(base[kPauseFrame - 1]);
+  EXPECT_TRUE(guideTableMoved) << "the table held by the guide shows its own pages";
+  EXPECT_EQ(screensOf(guided[kStatisticsFrame]), "StatisticsScreen") << guided[kStatisticsFrame];
+  // From the statistics on the game stands exactly where it was paused,
+  // until the countdown after the resume ends.
+  for (int f = kStatisticsFrame; f < kPauseFrame + kStall; ++f)
+    ASSERT_EQ(gameOf(guided[f]), gameOf(base[kPauseFrame - 1])) << f;
+  EXPECT_EQ(screensOf(guided[kResumeFrame + 60]), "-") << guided[kResumeFrame + 60];
+  // Then every game frame is the one of the run without the pause.
+  for (int f = kPauseFrame; f < kBaseFrames; ++f) ASSERT_EQ(gameOf(guided[f + kStall]), gameOf(base[f])) << f;
+
+  // The pictures: the table, the guide, the statistics.
+  PictureFile before;
+  PictureFile guide;
+  PictureFile statistics;
+  std::string error;
+  ASSERT_TRUE(before.load(dir_ + "/guide-" + std::to_string(kPauseFrame - 1) + ".png", error)) << error;
+  ASSERT_TRUE(guide.load(dir_ + "/guide-" + std::to_string(kGuideFrame) + ".png", error)) << error;
+  ASSERT_TRUE(statistics.load(dir_ + "/guide-" + std::to_string(kStatisticsFrame) + ".png", error)) << error;
+  EXPECT_NE(before.rgba, guide.rgba);
+  EXPECT_NE(guide.rgba, statistics.rgba);
+}
+
+}  // namespace
