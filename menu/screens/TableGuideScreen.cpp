@@ -12,6 +12,8 @@
 #include "menu/GUIPauseMenuObject.h"
 #include "menu/GUISFX.h"
 #include "menu/MenuTableGame.h"
+#include "menu/infopane/InfoPane.h"
+#include "menu/layers/LOMScreenLayer.h"
 #include "menu/screens/PauseScreen.h"
 #include "menu/screens/TableStateJobs.h"
 #include "menu/widgets/WidgetAnim.h"
@@ -110,6 +112,8 @@ bool cTableGuideScreen::OnActivate(float dt) {
     if (!mSaveJob.IsNull() && game != nullptr) game->SetTGSaveData(mSaveJob->GetData());
     StartTableGuide();
   }
+  // The table shows through where the menus' backdrop was.
+  ShowBackdrop(false);
   mShown = true;
   if (mCurrentPage == -1 && mRequestedPage >= 0) {
     ShowGuidePage(mRequestedPage);
@@ -118,6 +122,19 @@ bool cTableGuideScreen::OnActivate(float dt) {
   }
   mViewPanel.Show();
   return true;
+}
+
+void cTableGuideScreen::ShowBackdrop(bool shown) const {
+  const cLOMScreenLayer* layer = GetScreenLayer();
+  const Jy::SharedPointer<cGUIJYMovie> movie =
+      layer != nullptr ? layer->GetBackgroundMovie() : Jy::SharedPointer<cGUIJYMovie>();
+  if (!InfoPaneParts::NodeExists(movie, "Root.Backdrop")) return;
+  cGUIJYMovieNodeOwner backdrop;
+  backdrop.Set(movie, Jy::PureString("Root.Backdrop"));
+  if (shown)
+    backdrop.Show();
+  else
+    backdrop.Hide();
 }
 
 void cTableGuideScreen::ShowGuidePage(std::int32_t page) {
@@ -150,6 +167,7 @@ void cTableGuideScreen::Deactivate(std::int32_t flags) {
     return;
   }
   mViewPanel.Hide();
+  ShowBackdrop(true);
   StopTableGuide();
   cMenuTableGame* game = cMenuTableGame::Current();
   if (game != nullptr) game->SetTGSaveData(PlatformLib::PPtr<PlatformLib::DataBuffer>());

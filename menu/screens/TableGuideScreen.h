@@ -69,6 +69,8 @@ class cTableGuideScreen : public cBookScreen {
 
  private:
   void ShowGuidePage(std::int32_t page);
+  // The screen layer's backdrop ("Root.Backdrop" of its background movie).
+  void ShowBackdrop(bool shown) const;
 
   PlatformLib::PPtr<SaveTableJob> mSaveJob;
   PlatformLib::PPtr<LoadTableJob> mLoadJob;

@@ -4,6 +4,9 @@
 // the table's audits, goes back and resumes: once the resume countdown has
 // run, every game frame shows the balls and the score of the same game
 // frame of the run without the pause.
+#include <array>
+#include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -103,6 +106,30 @@ TEST_F(GuideRun, TheGuideAndTheStatisticsLeaveTheGameAsItStoodAndResumeContinues
   ASSERT_TRUE(statistics.load(dir_ + "/guide-" + std::to_string(kStatisticsFrame) + ".png", error)) << error;
   EXPECT_NE(before.rgba, guide.rgba);
   EXPECT_NE(guide.rgba, statistics.rgba);
+  // The table is drawn into the guide's window: the viewport of that frame
+  // (the trace's view ends with x y width height) holds the table's many
+  // colours, where the pause screen had its plain backdrop.
+  const std::string line = guided[kGuideFrame];
+  const std::size_t open = line.find('{');
+  const std::size_t close = line.find('}', open);
+  ASSERT_NE(close, std::string::npos) << line;
+  const std::vector<std::string> view = fields(line.substr(open + 1, close - open - 1));
+  ASSERT_GE(view.size(), 4u);
+  const int x = std::stoi(view[view.size() - 4]);
+  const int y = std::stoi(view[view.size() - 3]);
+  const int width = std::stoi(view[view.size() - 2]);
+  const int height = std::stoi(view[view.size() - 1]);
+  EXPECT_GT(width, 20);
+  EXPECT_GT(height, width) << "the window is as tall as the table";
+  std::set<std::uint32_t> colours;
+  for (int py = y; py < y + height; py += 2) {
+    for (int px = x; px < x + width; px += 2) {
+      if (!guide.contains(px, py)) continue;
+      const std::array<std::uint8_t, 4> c = guide.at(px, py);
+      colours.insert(static_cast<std::uint32_t>(c[0]) << 16 | static_cast<std::uint32_t>(c[1]) << 8 | c[2]);
+    }
+  }
+  EXPECT_GT(colours.size(), 50u) << "the live table shows in the window";
 }
 
 }  // namespace
