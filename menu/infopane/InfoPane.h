@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "gui/components/ScrollBar.h"
 #include "gui/graphics/GUIModelAnimation.h"
@@ -38,6 +39,11 @@ std::string ContentPath(const Jy::PureString& root, const char* tail);
 // The GUI string table's text of the key; its empty text for an empty key,
 // nothing without a table.
 Jy::Ucs2 StringTableText(const Jy::PureString& key);
+// The rows "Row1", "Row2", … under the owner's node, until one is missing:
+// for each row, its children named by `parts` in that order (a missing
+// child is an unbound owner) appended to `out`. The number of rows.
+std::int32_t BindRows(const cGUIJYMovieNodeOwner& owner, const char* const* parts, std::int32_t partCount,
+                      std::vector<cGUIJYMovieNodeOwner>& out);
 }  // namespace InfoPaneParts
 
 // The icon of a table or table group on a plane: a context id shows that

@@ -68,19 +68,7 @@ std::int32_t cStatisticsData::OnMovieChanged(GUI::cGUIComponentGroup*, GUI::cGUI
   const Jy::SharedPointer<cGUIJYMovie>& movie = owner->GetMovie();
   if (InfoPaneParts::NodeExists(movie, "Root.Leaderboard.ClipArea"))
     mClipArea.Set(movie, Jy::PureString("Root.Leaderboard.ClipArea"));
-  for (std::int32_t n = 1;; ++n) {
-    Jy::EmbeddedString<16> name;
-    name.format(Jy::PureString("Row%n"), n);
-    cGUIJYMovieNode* row = owner->FindNodeByName(name.view());
-    if (row == nullptr) break;
-    cGUIJYMovieNodeOwner rowOwner;
-    rowOwner.Set(movie, row);
-    for (const char* part : kPartNames) {
-      cGUIJYMovieNodeOwner node;
-      if (cGUIJYMovieNode* found = rowOwner.FindNodeByName(Jy::PureString(part))) node.Set(movie, found);
-      mRows.push_back(node);
-    }
-  }
+  InfoPaneParts::BindRows(*owner, kPartNames, kParts, mRows);
   if (mFocusedRow >= GetRowCount()) mFocusedRow = GetRowCount() - 1;
   return GetRowCount();
 }

@@ -18,8 +18,7 @@
 namespace {
 
 using ProgramRun::fields;
-using ProgramRun::lines;
-using ProgramRun::readFile;
+using ProgramRun::gameOf;
 
 // The guide's recording: Start at kPauseFrame, the last Back at
 // kResumeFrame; the game steps again at kPauseFrame + kStall, and its later
@@ -32,14 +31,6 @@ constexpr int kBaseFrames = 1151;
 constexpr int kGuideFrame = 600;
 constexpr int kStatisticsFrame = 930;
 
-std::string gameOf(const std::string& line) {
-  const std::size_t end = line.find(']');
-  const std::size_t start = line.find(' ');
-  if (start == std::string::npos || end == std::string::npos) return line;
-  const std::vector<std::string> rest = fields(line.substr(end + 1));
-  return line.substr(start + 1, end - start) + (rest.empty() ? "" : " " + rest[0]);
-}
-
 // The active screens of a trace line ("PauseScreen,TableGuide").
 std::string screensOf(const std::string& line) {
   const std::size_t open = line.find('<');
@@ -51,21 +42,7 @@ std::string screensOf(const std::string& line) {
   return words.empty() ? "" : words[0];
 }
 
-class GuideRun : public ProgramRun::Fixture {
- protected:
-  std::vector<std::string> replay(const char* recording, int frames, const std::string& extra,
-                                  std::string& output) {
-    const std::string trace = dir_ + "/trace" + std::to_string(frames) + ".txt";
-    const int status =
-        run(PINBALL_DEMO_TABLE, std::to_string(frames), output,
-            "--size 180x320 --input '" + std::string(recording) + "' --trace '" + trace + "'" + extra);
-    EXPECT_EQ(status, 0) << output;
-    std::vector<std::string> out;
-    for (const std::string& line : lines(readFile(trace)))
-      if (!line.empty() && line[0] != '#') out.push_back(line);
-    return out;
-  }
-};
+using GuideRun = ProgramRun::ReplayFixture;
 
 TEST_F(GuideRun, TheGuideAndTheStatisticsLeaveTheGameAsItStoodAndResumeContinuesIt) {
   std::string output;

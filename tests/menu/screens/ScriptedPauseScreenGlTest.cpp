@@ -23,99 +23,44 @@
 #include "shell/StringTable.h"
 #include "telemetry/MetricStat.h"
 #include "tests/menu/MsgBoxTestPresenter.h"
-#include "tests/menu/layers/PackageHolder.h"
-#include "tests/menu/screens/FakeTableGame.h"
+#include "tests/menu/screens/PauseMenuFixture.h"
 
 namespace {
-
-constexpr float kFrame = 1.0f / 60.0f;
-constexpr int kClosing = 180;
 
 int gDashboards = 0;
 void CountDashboard() { ++gDashboards; }
 
-class ScriptedPauseGl : public MenuTest::PackageGlFixture {
+class ScriptedPauseGl : public MenuTest::PauseMenuGl {
  protected:
-  ScriptedPauseGl() : MenuTest::PackageGlFixture(16) {}
+  ScriptedPauseGl()
+      : MenuTest::PauseMenuGl(
+            "pause_menu_scripted_test.cfg",
+            {"RESTARTGAME_REALLY", "RESTARTGAME_REALLY_W_BOOSTER", "OP_MENU_WARNING", "GO_ONLINE",
+             "EXITGAME_PROGRESSLOST", "RESUME", "RESTART", "RULESHEET", "STATISTICS"}) {}
 
   void SetUp() override {
-    MenuTest::PackageGlFixture::SetUp();
-    if (HasFatalFailure()) return;
-    savedTable = StringTable::sInstance;
-    for (const char* key :
-         {"RESTARTGAME_REALLY", "RESTARTGAME_REALLY_W_BOOSTER", "OP_MENU_WARNING", "GO_ONLINE",
-          "EXITGAME_PROGRESSLOST", "RESUME", "RESTART", "RULESHEET", "STATISTICS"}) {
-      Jy::Ucs2 text;
-      text.set(key, static_cast<std::int32_t>(std::strlen(key)));
-      strings.addData(key, text);
-    }
-    strings.sort();
-    StringTable::sInstance = &strings;
     cPauseScreen::sPlatform platform;
     platform.openDashboard = &CountDashboard;
     savedPlatform = cPauseScreen::SetPlatform(platform);
     gDashboards = 0;
-    host = std::make_unique<cGUIPauseMenuObject>();
-    host->CreateFrom(Jy::PureString("pause_menu_scripted_test.cfg"));
-    host->addTo(holder->loads);
-    Jy::bitmapRepository.loadTextures_(nullptr, false);
-    host->upload();
-    host->postInitialize();
-    game.host = host.get();
-    cMenuTableGame::Install(&game);
+    MenuTest::PauseMenuGl::SetUp();
   }
   void TearDown() override {
-    cMenuTableGame::Install(nullptr);
-    if (cGUIMsgBoxHandler::Peek() != nullptr) cGUIMsgBoxHandler::Destroy();
-    host->removeFrom();
-    host->destroy();
-    host.reset();
-    MenuTest::SettleProcesses();
+    MenuTest::PauseMenuGl::TearDown();
     cPauseScreen::SetPlatform(savedPlatform);
-    cMetricStat::Destroy();
-    StringTable::sInstance = savedTable;
-    MenuTest::PackageGlFixture::TearDown();
   }
 
-  void Frames(int frames) {
-    for (int i = 0; i < frames; ++i) {
-      PlatformLib::gProcessManager.Update();
-      host->process(kFrame);
-      host->prerender();
-    }
-  }
   cScriptedPauseScreen& Open() {
     host->OnPause();
     Frames(60);
-    GUI::cGUIScreen* found = host->GetMainScreenLayer()->GetScreenByName(Jy::PureString("PauseScreen"));
-    auto* screen = found != nullptr ? dynamic_cast<cScriptedPauseScreen*>(found->GetHandler()) : nullptr;
+    auto* screen = Handler<cScriptedPauseScreen>("PauseScreen");
     if (screen == nullptr) {
       ADD_FAILURE() << "no scripted pause screen";
       std::abort();
     }
     return *screen;
   }
-  static std::string BoxText() {
-    for (int i = 0; i < 5; ++i) PlatformLib::gProcessManager.Update();
-    const cGUIDefaultMsgBoxInstance* box = MsgBoxTest::Held(0);
-    if (MsgBoxTest::HeldCount() != 1 || box == nullptr)
-      return "<" + std::to_string(MsgBoxTest::HeldCount()) + ">";
-    std::string out;
-    for (std::int32_t i = 0; i < box->text.length; ++i) out += static_cast<char>(box->text.data[i]);
-    return out;
-  }
-  std::string Current() const {
-    const cLOMScreenLayer* screens = host->GetMainScreenLayer();
-    if (screens->mCurrent == nullptr) return "<none>";
-    const Jy::PureString name = screens->mCurrent->GetName();
-    return std::string(name.data, static_cast<std::size_t>(name.length));
-  }
-
-  StringTable strings;
-  StringTable* savedTable = nullptr;
   cPauseScreen::sPlatform savedPlatform;
-  std::unique_ptr<cGUIPauseMenuObject> host;
-  MenuTest::FakeTableGame game;
 };
 
 TEST_F(ScriptedPauseGl, TheMenuSetsOptionsAndTheShortcutRowAreItsComponents) {

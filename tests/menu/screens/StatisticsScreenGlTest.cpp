@@ -25,12 +25,9 @@
 #include "shell/StringTable.h"
 #include "telemetry/MetricStat.h"
 #include "tests/menu/MsgBoxTestPresenter.h"
-#include "tests/menu/layers/PackageHolder.h"
-#include "tests/menu/screens/FakeTableGame.h"
+#include "tests/menu/screens/PauseMenuFixture.h"
 
 namespace {
-
-constexpr float kFrame = 1.0f / 60.0f;
 
 std::string Narrow(const Jy::PureUcs2& text) {
   std::string out;
@@ -38,57 +35,19 @@ std::string Narrow(const Jy::PureUcs2& text) {
   return out;
 }
 
-class StatisticsScreenGl : public MenuTest::PackageGlFixture {
+class StatisticsScreenGl : public MenuTest::PauseMenuGl {
  protected:
-  StatisticsScreenGl() : MenuTest::PackageGlFixture(16) {}
-
-  void SetUp() override {
-    MenuTest::PackageGlFixture::SetUp();
-    if (HasFatalFailure()) return;
-    savedTable = StringTable::sInstance;
-    for (const char* key :
-         {"STATISTICS_ALL_TIME", "STATISTICS_LAST_RESET", "AUDITS_AREYOUSURE", "CLEAR_AUDITS"}) {
-      Jy::Ucs2 text;
-      text.set(key, static_cast<std::int32_t>(std::strlen(key)));
-      strings.addData(key, text);
-    }
-    strings.sort();
-    StringTable::sInstance = &strings;
+  StatisticsScreenGl()
+      : MenuTest::PauseMenuGl("pause_menu.cfg", {"STATISTICS_ALL_TIME", "STATISTICS_LAST_RESET",
+                                                 "AUDITS_AREYOUSURE", "CLEAR_AUDITS"}) {
     game.stats = {{u"Games", 7, 2},       {u"Balls", 9, 5},   {u"Top score", 8, 3}, {u"Tilts", 4, 1},
                   {u"Extra balls", 6, 6}, {u"Replays", 5, 0}, {u"Matches", 3, 2},   {u"Specials", 2, 1}};
-    host = std::make_unique<cGUIPauseMenuObject>();
-    host->CreateFrom(Jy::PureString("pause_menu.cfg"));
-    host->addTo(holder->loads);
-    Jy::bitmapRepository.loadTextures_(nullptr, false);
-    host->upload();
-    host->postInitialize();
-    game.host = host.get();
-    cMenuTableGame::Install(&game);
-  }
-  void TearDown() override {
-    cMenuTableGame::Install(nullptr);
-    if (cGUIMsgBoxHandler::Peek() != nullptr) cGUIMsgBoxHandler::Destroy();
-    host->removeFrom();
-    host->destroy();
-    host.reset();
-    MenuTest::SettleProcesses();
-    cMetricStat::Destroy();
-    StringTable::sInstance = savedTable;
-    MenuTest::PackageGlFixture::TearDown();
   }
 
-  void Frames(int frames) {
-    for (int i = 0; i < frames; ++i) {
-      PlatformLib::gProcessManager.Update();
-      host->process(kFrame);
-      host->prerender();
-    }
-  }
   cStatisticsScreen& Open() {
     host->OnPause();
     Frames(2);
-    GUI::cGUIScreen* found = host->GetMainScreenLayer()->GetScreenByName(Jy::PureString("StatisticsScreen"));
-    auto* screen = found != nullptr ? dynamic_cast<cStatisticsScreen*>(found->GetHandler()) : nullptr;
+    auto* screen = Handler<cStatisticsScreen>("StatisticsScreen");
     if (screen == nullptr) {
       ADD_FAILURE() << "no statistics screen in pause_menu.cfg";
       std::abort();
@@ -116,11 +75,6 @@ class StatisticsScreenGl : public MenuTest::PackageGlFixture {
     if (chooser == nullptr || chooser->GetSelected() < 0) return -1;
     return chooser->mOptions[chooser->GetSelected()].data;
   }
-
-  StringTable strings;
-  StringTable* savedTable = nullptr;
-  std::unique_ptr<cGUIPauseMenuObject> host;
-  MenuTest::FakeTableGame game;
 };
 
 TEST_F(StatisticsScreenGl, TheRowsListTheRunningTablesAuditsAllTimeFirst) {

@@ -26,62 +26,28 @@
 #include "table/Controller.h"
 #include "telemetry/MetricStat.h"
 #include "tests/menu/TestDisplaySize.h"
-#include "tests/menu/layers/PackageHolder.h"
-#include "tests/menu/screens/FakeTableGame.h"
+#include "tests/menu/screens/PauseMenuFixture.h"
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
-constexpr int kClosing = 180;
 // How long a step may wait for the save or load job's worker.
 constexpr std::chrono::seconds kWorkerLimit{30};
 
-class TableGuideGl : public MenuTest::PackageGlFixture {
+class TableGuideGl : public MenuTest::PauseMenuGl {
  protected:
-  TableGuideGl() : MenuTest::PackageGlFixture(16) {}
+  TableGuideGl()
+      : MenuTest::PauseMenuGl("pause_menu.cfg", {"HTP_TEST_01_HEAD", "HTP_TEST_01_1", "HTP_TEST_01_2",
+                                                 "HTP_TEST_02_HEAD", "HTP_TEST_02_1", "RULESHEET"}) {}
 
   void SetUp() override {
-    MenuTest::PackageGlFixture::SetUp();
-    if (HasFatalFailure()) return;
-    savedTable = StringTable::sInstance;
-    for (const char* key : {"HTP_TEST_01_HEAD", "HTP_TEST_01_1", "HTP_TEST_01_2", "HTP_TEST_02_HEAD",
-                            "HTP_TEST_02_1", "RULESHEET"}) {
-      Jy::Ucs2 text;
-      text.set(key, static_cast<std::int32_t>(std::strlen(key)));
-      strings.addData(key, text);
-    }
-    strings.sort();
-    StringTable::sInstance = &strings;
     controller.tableGuide = 0;
-    host = std::make_unique<cGUIPauseMenuObject>();
-    host->CreateFrom(Jy::PureString("pause_menu.cfg"));
-    host->addTo(holder->loads);
-    Jy::bitmapRepository.loadTextures_(nullptr, false);
-    host->upload();
-    host->postInitialize();
-    game.host = host.get();
-    cMenuTableGame::Install(&game);
+    MenuTest::PauseMenuGl::SetUp();
   }
   void TearDown() override {
-    cMenuTableGame::Install(nullptr);
-    if (cGUIMsgBoxHandler::Peek() != nullptr) cGUIMsgBoxHandler::Destroy();
-    host->removeFrom();
-    host->destroy();
-    host.reset();
-    MenuTest::SettleProcesses();
-    cMetricStat::Destroy();
+    MenuTest::PauseMenuGl::TearDown();
     controller.tableGuide = 0;
-    StringTable::sInstance = savedTable;
-    MenuTest::PackageGlFixture::TearDown();
   }
 
-  void Frames(int frames) {
-    for (int i = 0; i < frames; ++i) {
-      PlatformLib::gProcessManager.Update();
-      host->process(kFrame);
-      host->prerender();
-    }
-  }
   // Frames until the condition holds: the save and load jobs copy their
   // bytes on a worker, which a busy machine may start late.
   template <class F>
@@ -93,16 +59,7 @@ class TableGuideGl : public MenuTest::PackageGlFixture {
     }
     return done();
   }
-  cLOMScreenLayer& Screens() { return *host->GetMainScreenLayer(); }
-  cTableGuideScreen* Guide() {
-    GUI::cGUIScreen* found = Screens().GetScreenByName(Jy::PureString("TableGuide"));
-    return found != nullptr ? dynamic_cast<cTableGuideScreen*>(found->GetHandler()) : nullptr;
-  }
-  std::string Current() {
-    if (Screens().mCurrent == nullptr) return "<none>";
-    const Jy::PureString name = Screens().mCurrent->GetName();
-    return std::string(name.data, static_cast<std::size_t>(name.length));
-  }
+  cTableGuideScreen* Guide() { return Handler<cTableGuideScreen>("TableGuide"); }
   bool Called(const std::string& call) const {
     return std::find(game.calls.begin(), game.calls.end(), call) != game.calls.end();
   }
@@ -121,11 +78,6 @@ class TableGuideGl : public MenuTest::PackageGlFixture {
   }
 
   MenuTest::DisplaySize display{64, 32};
-  StringTable strings;
-  StringTable* savedTable = nullptr;
-  // Made once the GUI root is up.
-  std::unique_ptr<cGUIPauseMenuObject> host;
-  MenuTest::FakeTableGame game;
 };
 
 TEST_F(TableGuideGl, TheTableIsSavedThenShowsThePageTurnedToLastInTheWindow) {
