@@ -72,6 +72,7 @@ JyTool::ModelFile statisticsRootModel() {
   dummy(m, "ListAt", 0.0f, kStatisticsListY, 0.3f);
   dummy(m, "FilterBtnAt", -1.8f, -2.9f, 0.3f);
   dummy(m, "ResetBtnAt", 1.8f, -2.9f, 0.3f);
+  dummy(m, "ChooserAt", 0.0f, 2.5f, 0.3f);
   dummy(m, "ArrowUpAt", 3.0f, kStatisticsListY + 1.2f, 0.3f);
   dummy(m, "ArrowDownAt", 3.0f, kStatisticsListY - 1.2f, 0.3f);
   addCamera(m, "Cam_GUI");

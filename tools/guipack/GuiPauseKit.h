@@ -19,7 +19,7 @@
 //   gui_stats_root.jym      the statistics panel: "panel", the table icon's
 //                           plane "icon", "Cam_GUI", the
 //                           list's "ClipArea" and "TouchArea", the filter's
-//                           "FilterTextArea", the dummies "ListAt", "FilterBtnAt", "ResetBtnAt",
+//                           "FilterTextArea", the dummies "ListAt", "ChooserAt", "FilterBtnAt", "ResetBtnAt",
 //                           "ArrowUpAt", "ArrowDownAt";
 //   gui_stats_list.jym      the list: "Area" and "Row1At" .. "Row6At";
 //   gui_stats_row.jym       a row: the quads "on" (highlight) and "off",

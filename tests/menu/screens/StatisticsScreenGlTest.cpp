@@ -85,7 +85,7 @@ TEST_F(StatisticsScreenGl, TheRowsListTheRunningTablesAuditsAllTimeFirst) {
   EXPECT_EQ(Row(screen, 2), "Top score=8");
   EXPECT_EQ(Row(screen, 5), "Replays=5");
   EXPECT_EQ(FilterText(screen), "STATISTICS_ALL_TIME");
-  EXPECT_EQ(ChooserData(screen), -1) << "the movie has no chooser";
+  EXPECT_EQ(ChooserData(screen), 1);
   EXPECT_EQ(screen.GetScrollBar(), nullptr) << "no scroll bar class is named";
   // The focused row is lit, the others not.
   const cStatisticsData& data = screen.GetData();
@@ -130,6 +130,7 @@ TEST_F(StatisticsScreenGl, TheFilterButtonAndButtonThreeToggleTheFilter) {
     EXPECT_EQ(screen.IsAllTime(), step.allTime);
     EXPECT_EQ(Row(screen, 0), step.row0);
     EXPECT_EQ(FilterText(screen), step.filter);
+    EXPECT_EQ(ChooserData(screen), step.allTime ? 1 : 0) << "the chooser follows";
   }
   // A held button changes nothing.
   GUI::sButtonEventData held;
@@ -137,6 +138,25 @@ TEST_F(StatisticsScreenGl, TheFilterButtonAndButtonThreeToggleTheFilter) {
   held.kind = GUI::sButtonEventData::kHeld;
   EXPECT_FALSE(screen.OnButtonEvent(held));
   EXPECT_TRUE(screen.IsAllTime());
+}
+
+// The chooser sets the filter by its option's data.
+TEST_F(StatisticsScreenGl, TheChooserSetsTheFilter) {
+  cStatisticsScreen& screen = Open();
+  cGUIChooser* chooser = screen.GetChooser();
+  ASSERT_NE(chooser, nullptr);
+  ASSERT_EQ(chooser->mOptions.count, 2);
+  for (const std::int32_t option : {1, 0}) {
+    SCOPED_TRACE(option);
+    chooser->SetSelected(option);
+    screen.OnComponentEvent(4, cStatisticsScreen::kChooserId);
+    Frames(2);
+    const bool allTime = chooser->mOptions[option].data == 1;
+    EXPECT_EQ(screen.IsAllTime(), allTime);
+    EXPECT_EQ(Row(screen, 0), allTime ? "Games=7" : "Games=2");
+    EXPECT_EQ(FilterText(screen), allTime ? "STATISTICS_ALL_TIME" : "STATISTICS_LAST_RESET");
+    EXPECT_EQ(chooser->GetSelected(), option);
+  }
 }
 
 TEST_F(StatisticsScreenGl, ClearingTheAuditsAsksThenShowsTheZeroedSinceResetValues) {
@@ -165,6 +185,7 @@ TEST_F(StatisticsScreenGl, ClearingTheAuditsAsksThenShowsTheZeroedSinceResetValu
     EXPECT_EQ(Row(screen, 0), "Games=0");
     EXPECT_EQ(Row(screen, 1), "Balls=0");
     EXPECT_EQ(FilterText(screen), "STATISTICS_LAST_RESET");
+    EXPECT_EQ(ChooserData(screen), 0);
   }
 }
 
