@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "jy/core/String.h"
+#include "platformlib/core/PPtr.h"
+#include "platformlib/io/DataBuffer.h"
 
 class DataBufferIOHandler;
 class GameFlowObject;
@@ -63,6 +66,23 @@ class cMenuTableGame {
   // The flipper sensitivity the settings screens changed, for the running
   // table; a game without a table has nothing to apply it to.
   virtual void SetArmSensitivity(float sensitivity) { (void)sensitivity; }
+  // The state the table guide stored to bring the game back (null: none).
+  virtual void SetTGSaveData(const PlatformLib::PPtr<PlatformLib::DataBuffer>& data) { (void)data; }
+  // The running table's bookkeeping statistics from its operator menu: the
+  // count, a statistic's name and its value text all time or since the last
+  // reset (empty outside 0 to count - 1). A game without a table has none.
+  virtual std::int32_t GetStatsNum() const { return 0; }
+  virtual std::u16string GetStatName(std::int32_t index) const {
+    (void)index;
+    return {};
+  }
+  virtual std::u16string GetStatValue(std::int32_t index, bool allTime) const {
+    (void)index;
+    (void)allTime;
+    return {};
+  }
+  // The values since the last reset start again.
+  virtual void ResetBookings() {}
 
  private:
   static inline cMenuTableGame* sCurrent = nullptr;

@@ -80,6 +80,9 @@ void Controller::process(float dt) {
   FinalizeNodeInput(node);
   SetNodeOutput(node);
   if (nodeSource != nullptr) nodeSource(node, nodeSourceContext);
+  // The table the guide holds plays its own pages: the player's flippers,
+  // nudges and launches do not reach it (the menus still read the pad).
+  if (tableGuide != 0) node.clearOutputs();
 }
 
 void Controller::ResetNodeInput(Node& node, const Jy::Gamepad& pad) {

@@ -123,6 +123,10 @@ class Controller {
   std::uint8_t tapToLaunch = 0;
   // While non-zero node 0 gets no button, stick or touch input.
   std::uint8_t inputBlock = 0;
+  // The table guides holding the running table for their pages: while
+  // non-zero node 0 gives the table no flipper, nudge or launch (its
+  // buttons still reach the menus).
+  std::uint8_t tableGuide = 0;
   // Low byte of the id of the touch that went onto the pause icon.
   std::uint8_t pauseTouchId = noPauseTouch;
   NudgeTuning nudgeTuning;

@@ -614,6 +614,22 @@ sViewportDefinition* GameFlowObject_Table::GetViewport() {
 
 std::int32_t GameFlowObject_Table::GetInputOrientation() const { return controller.activeNode->orientation; }
 
+std::int32_t GameFlowObject_Table::GetStatsNum() const {
+  return mTable1 != nullptr ? mTable1->GetStatsNum() : 0;
+}
+
+std::u16string GameFlowObject_Table::GetStatName(std::int32_t index) const {
+  return mTable1 != nullptr ? mTable1->GetStatName(index) : std::u16string();
+}
+
+std::u16string GameFlowObject_Table::GetStatValue(std::int32_t index, bool allTime) const {
+  return mTable1 != nullptr ? mTable1->GetStatValue(index, allTime) : std::u16string();
+}
+
+void GameFlowObject_Table::ResetBookings() {
+  if (mTable1 != nullptr) mTable1->ResetBookings();
+}
+
 bool GameFlowObject_Table::GetStoredState(DataBufferIOHandler& out) {
   return mTable1 != nullptr && mTable1->GetStoredState(out, false);
 }

@@ -111,7 +111,11 @@ class GameFlowObject_Table : public GameFlowObject, public cMenuTableGame {
   // A new reference to the state the table guide stored to bring the game
   // back; null for none.
   PlatformLib::PPtr<PlatformLib::DataBuffer> GetTGSaveData() const { return mTGSaveData; }
-  void SetTGSaveData(const PlatformLib::PPtr<PlatformLib::DataBuffer>& data) { mTGSaveData = data; }
+  void SetTGSaveData(const PlatformLib::PPtr<PlatformLib::DataBuffer>& data) override { mTGSaveData = data; }
+  std::int32_t GetStatsNum() const override;
+  std::u16string GetStatName(std::int32_t index) const override;
+  std::u16string GetStatValue(std::int32_t index, bool allTime) const override;
+  void ResetBookings() override;
   cGUIPauseMenuObject& GetPauseMenu() override { return mPauseMenu; }
   void OpenOperatorMenu() override;
   void SetArmSensitivity(float sensitivity) override;

@@ -317,3 +317,25 @@ const cGUIJYMovieNodeOwner& cInfoPane::GetHeaderClipArea() const {
   if (mHeaderClip.IsValid() || mLayer == nullptr) return mHeaderClip;
   return mLayer->GetHeaderClipArea();
 }
+
+std::int32_t InfoPaneParts::BindRows(const cGUIJYMovieNodeOwner& owner, const char* const* parts,
+                                     std::int32_t partCount, std::vector<cGUIJYMovieNodeOwner>& out) {
+  if (!owner.IsValid()) return 0;
+  std::int32_t rows = 0;
+  for (std::int32_t n = 1;; ++n) {
+    Jy::EmbeddedString<16> name;
+    name.format(Jy::PureString("Row%n"), n);
+    cGUIJYMovieNode* row = owner.FindNodeByName(name.view());
+    if (row == nullptr) break;
+    cGUIJYMovieNodeOwner rowOwner;
+    rowOwner.Set(owner.GetMovie(), row);
+    for (std::int32_t i = 0; i < partCount; ++i) {
+      cGUIJYMovieNodeOwner part;
+      if (cGUIJYMovieNode* found = rowOwner.FindNodeByName(Jy::PureString(parts[i])))
+        part.Set(owner.GetMovie(), found);
+      out.push_back(part);
+    }
+    ++rows;
+  }
+  return rows;
+}

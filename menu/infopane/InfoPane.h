@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "gui/components/ScrollBar.h"
 #include "gui/graphics/GUIModelAnimation.h"
@@ -43,6 +44,11 @@ Jy::Ucs2 StringTableText(const Jy::PureString& key);
 Jy::Texture* PreloadedTexture(const Jy::PureString& name);
 // Offers an active component to auto-navigation, when it takes part.
 void AddNavNode(GUI::cGUIComponent* component, tLOMAutoNavList& list);
+// The rows "Row1", "Row2", … under the owner's node, until one is missing:
+// for each row, its children named by `parts` in that order (a missing
+// child is an unbound owner) appended to `out`. The number of rows.
+std::int32_t BindRows(const cGUIJYMovieNodeOwner& owner, const char* const* parts, std::int32_t partCount,
+                      std::vector<cGUIJYMovieNodeOwner>& out);
 }  // namespace InfoPaneParts
 
 // The icon of a table or table group on a plane: a context id shows that

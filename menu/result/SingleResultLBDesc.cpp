@@ -8,6 +8,7 @@
 #include "gui/font/RenderableTextObject.h"
 #include "gui/movie/GUIJYMovieNode.h"
 #include "gui/movie/GUIJYTextNodes.h"
+#include "menu/infopane/InfoPane.h"
 #include "online/OnlinePlayer.h"
 #include "shell/CommonHelpers.h"
 
@@ -52,19 +53,7 @@ std::int32_t SingleResultLBDesc::OnMovieChanged(GUI::cGUIComponentGroup*, GUI::c
   mRowTexts.clear();
   mDividerNode.Invalidate();
   if (owner == nullptr || !owner->IsValid()) return VisibleRows();
-  for (std::int32_t n = 1;; ++n) {
-    Jy::EmbeddedString<16> name;
-    name.format(Jy::PureString("Row%n"), n);
-    cGUIJYMovieNode* row = owner->FindNodeByName(name.view());
-    if (row == nullptr) break;
-    cGUIJYMovieNodeOwner rowOwner;
-    rowOwner.Set(owner->GetMovie(), row);
-    for (const char* column : kColumns) {
-      cGUIJYMovieNodeOwner text;
-      text.Set(owner->GetMovie(), rowOwner.FindNodeByName(Jy::PureString(column)));
-      mRowTexts.push_back(text);
-    }
-  }
+  InfoPaneParts::BindRows(*owner, kColumns, 3, mRowTexts);
   if (cGUIJYMovieNode* divider = owner->FindNodeByName(Jy::PureString("Divider"))) {
     mDividerNode.Set(owner->GetMovie(), divider);
     mDividerNode.Hide();

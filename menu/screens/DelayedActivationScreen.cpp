@@ -4,7 +4,10 @@
 #include "gui/GUI.h"
 #include "gui/GUILog.h"
 #include "gui/components/BasicGUIComponent.h"
+#include "gui/graphics/GameGUIJYAnim.h"
 #include "gui/input/GUIButtonEvent.h"
+#include "gui/movie/GUIJYMovie.h"
+#include "gui/movie/GUIJYMovieNode.h"
 #include "menu/GUIMsgBoxProcess.h"
 #include "menu/GUIPauseMenuObject.h"
 #include "menu/GUISFX.h"
@@ -532,6 +535,18 @@ void cDelayedActivationScreen::ResetTableViewport() {
   viewport->aspect = static_cast<float>(viewport->width) / static_cast<float>(viewport->height);
   viewport->custom = false;
   viewport->orientation = game->GetInputOrientation();
+}
+
+void cDelayedActivationScreen::StartInClip(const cGUIJYMovieNodeOwner& anim) const {
+  if (cGameGUIJYAnim* player = anim.IsValid() ? anim.AsAnim() : nullptr) {
+    const std::int32_t in = player->FindClip(Jy::PureString("in"));
+    if (in >= 0) {
+      player->ActivateClip(in);
+      player->SetTime(player->GetFromTime());
+    }
+  }
+  if (mScreen != nullptr && mScreen->GetMovie().get() != nullptr && mScreen->GetMovie()->GetRoot() != nullptr)
+    mScreen->GetMovie()->GetRoot()->InvalidateWorldMatrix();
 }
 
 // ---- info panes and the button row

@@ -113,6 +113,11 @@ class cDelayedActivationScreen : public cOrientedScreenHandler {
   static void SetTrailerHook(TrailerHook hook) { sTrailerHook = hook; }
   // False (logged) without an installed hook.
   static bool WatchTrailer(std::int32_t contextId);
+  // ---- the screen's own animation
+  // The clip "in" of the animation node set to its start (a node without
+  // one keeps its clip), and the movie's root placed anew before it is
+  // drawn.
+  void StartInClip(const cGUIJYMovieNodeOwner& anim) const;
 
   cLOMScreenLayer* GetScreenLayer() const;
   // The layer's chrome, or null.

@@ -179,22 +179,9 @@ void cMenuScreen::SetupNodes() {
   }
 }
 
-void cMenuScreen::StartInAnimation() {
-  if (cGameGUIJYAnim* anim = mAnim.AsAnim()) {
-    const std::int32_t in = anim->FindClip(Jy::PureString("in"));
-    if (in >= 0) {
-      anim->ActivateClip(in);
-      anim->SetTime(anim->GetFromTime());
-    }
-    if (mScreen != nullptr && mScreen->GetMovie().get() != nullptr &&
-        mScreen->GetMovie()->GetRoot() != nullptr)
-      mScreen->GetMovie()->GetRoot()->InvalidateWorldMatrix();
-  }
-}
-
 void cMenuScreen::StartActivation() {
   ActivateButtonLayer();
-  StartInAnimation();
+  StartInClip(mAnim);
   mImmediateMenu = true;
   if (mMenuSet != nullptr) mMenuSet->ActivateMenu(0, GetOrientation(), mComponentList);
   mImmediateMenu = false;

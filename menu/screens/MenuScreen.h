@@ -218,8 +218,6 @@ class cMenuScreen : public cDelayedActivationScreen {
  protected:
   // Creates the widgets of the movie's "Root.Buttons" nodes.
   void CreateComponents();
-  // The screen's "in" clip from its start.
-  void StartInAnimation();
   // Whether a start first offers the controls tutorial.
   virtual bool AsksFirstStartTutorial() const { return true; }
 

@@ -15,12 +15,13 @@
 #include "menu/GUISFX.h"
 #include "menu/MenuTableGame.h"
 #include "menu/infopane/InfoPane.h"
-#include "menu/screens/BookScreen.h"
 #include "menu/screens/PauseScreenTips.h"
+#include "menu/screens/ScriptedPauseScreen.h"
+#include "menu/screens/StatisticsScreen.h"
+#include "menu/screens/TableGuideScreen.h"
 #include "menu/widgets/ButtonSet.h"
 #include "menu/widgets/MenuButtonComponent.h"
 #include "online/OnlinePlayer.h"
-#include "shell/StringTable.h"
 #include "telemetry/AppEvents.h"
 #include "telemetry/MetricStat.h"
 #include "telemetry/MetricSystem.h"
@@ -39,6 +40,9 @@ void cPauseScreen::InitClass(cClassRTIBase* rti, cPauseScreen*) {
 void EnsurePauseScreenClassesLinked() {
   (void)&cPauseScreen::s_ClassRTI;
   (void)&cSkinOnlyScreen::s_ClassRTI;
+  EnsureTableGuideScreenLinked();
+  EnsureStatisticsScreenLinked();
+  EnsureScriptedPauseScreenLinked();
 }
 
 namespace {
@@ -75,35 +79,23 @@ cPauseScreen::cPauseScreen() = default;
 void cPauseScreen::OnInitialize(Jy::LoadRepository&) {
   const Jy::SharedPointer<cGUIJYMovie>* movie = MovieOf(mScreen);
   if (movie == nullptr || mComponents == nullptr) return;
-  struct Shortcut {
-    const char* path;
-    std::int32_t id;
-  };
-  static constexpr Shortcut kShortcuts[] = {
+  static constexpr sShortcut kShortcuts[] = {
       {"Root.Shortcuts.Options", kOptions},           {"Root.Shortcuts.Trophy", kTrophy},
       {"Root.Shortcuts.Leaderboards", kLeaderboards}, {"Root.Shortcuts.Help", kHelp},
       {"Root.Shortcuts.DashBoard", kDashBoard},       {"Root.Buttons.FeedbackButton", kFeedback},
   };
   cButtonSetButton* shortcuts[6] = {};
-  float delay = kDelayStep;
-  for (std::int32_t i = 0; i < 6; ++i) {
-    if (!InfoPaneParts::NodeExists(*movie, kShortcuts[i].path)) continue;
-    shortcuts[i] = new cButtonSetButton(mComponents, *movie, Jy::PureString(kShortcuts[i].path),
-                                        kShortcuts[i].id, delay);
-    delay += kDelayStep;
-  }
+  CreateShortcuts(mComponents, *movie, kShortcuts, 6, shortcuts);
   // Buttons the device cannot serve stay out of the group's activation.
   if (shortcuts[5] != nullptr && (!CanSendMail() || IsTVDevice()))
     shortcuts[5]->ClearFlags(GUI::cGUIComponent::kFlagAutoActivate);
   if (shortcuts[4] != nullptr && SystemVersion() < kDashboardSystemVersion)
     shortcuts[4]->ClearFlags(GUI::cGUIComponent::kFlagAutoActivate);
+  // The feedback button sits apart from the row.
   if (mUseLayout && InfoPaneParts::NodeExists(*movie, "Root.Shortcuts.Area")) {
-    GUI::cGUILayoutLinear* row = GUI::cGUILayoutLinear::MakeRow(mHAlign, mPadding);
-    // The feedback button sits apart from the row.
-    for (std::int32_t i = 0; i < 5; ++i)
-      if (shortcuts[i] != nullptr) row->AddChild(&shortcuts[i]->GetLayoutObject());
-    auto* area = new cGUIAreaLayoutComponent(mComponents, *movie, Jy::PureString("Root.Shortcuts.Area"),
-                                             kShortcutArea, row);
+    cGUIAreaLayoutComponent* area =
+        CreateButtonRow(mComponents, *movie, Jy::PureString("Root.Shortcuts.Area"), kShortcutArea, mHAlign,
+                        mPadding, {shortcuts[0], shortcuts[1], shortcuts[2], shortcuts[3], shortcuts[4]});
     area->ClearFlags(GUI::cGUIComponent::kFlagAutoActivate);
   }
   auto button = [&](const char* path, std::int32_t id, float at) -> cMenuButtonComponent* {
@@ -126,8 +118,15 @@ void cPauseScreen::OnInitialize(Jy::LoadRepository&) {
     button("Root.Buttons.AvatarChooser", kAvatarChooser, 0.25f);
     button("Root.Buttons.Statistics", kStatistics, 0.2f);
   }
-  if (resume != nullptr && mNavigation != nullptr) mNavigation->mFirst = &resume->GetNavNode();
+  mResumeNode = resume != nullptr ? &resume->GetNavNode() : nullptr;
   mScreen->AutoRegisterTouchableComponents(true);
+}
+
+void cPauseScreen::OnPostInitialize() {
+  cDelayedActivationScreen::OnPostInitialize();
+  // Resume holds the first focus, before the chrome's Back and Home the
+  // base gave it.
+  if (mResumeNode != nullptr && mNavigation != nullptr) mNavigation->mFirst = mResumeNode;
 }
 
 void cPauseScreen::SetupNodes() {
@@ -157,23 +156,14 @@ void cPauseScreen::Activate(std::int32_t flags) {
 
 void cPauseScreen::StartActivation() {
   ActivateButtonLayer();
-  if (cGameGUIJYAnim* anim = mAnim.AsAnim()) {
-    const std::int32_t in = anim->FindClip(Jy::PureString("in"));
-    if (in >= 0) {
-      anim->ActivateClip(in);
-      anim->SetTime(anim->GetFromTime());
-    }
-  }
+  StartInClip(mAnim);
   if (cGameGUIJYAnim* panel = mAnimPanel.AsAnim()) {
     const std::int32_t in = panel->FindClip(Jy::PureString("in"));
     if (in >= 0) panel->ActivateClip(in);
     panel->SetPlaying(true);
   }
-  if (MovieOf(mScreen) != nullptr && mScreen->GetMovie()->GetRoot() != nullptr)
-    mScreen->GetMovie()->GetRoot()->InvalidateWorldMatrix();
-  const std::int32_t orientation = GetOrientation();
   if (mComponents != nullptr && mComponents->FindComponent(kShortcutArea) >= 0 &&
-      ((mUseLayout && (orientation == 0 || orientation == 2)) || mUsePortraitLayout))
+      ShowsShortcutRow(GetOrientation(), mUseLayout, mUsePortraitLayout))
     mComponents->ActivateComponent(kShortcutArea);
 }
 
@@ -264,19 +254,7 @@ void cPauseScreen::OnComponentEvent(std::int32_t event, std::int32_t componentId
 }
 
 bool cPauseScreen::OnButtonEvent(GUI::sButtonEventData& event) {
-  if (mLeaving) return true;
-  if (event.IsHeld()) return false;
-  switch (event.button) {
-    case GUI::eButton::back:
-    case GUI::eButton::hiddenFocus:
-      OnDefaultBack();
-      return true;
-    case 3:
-      OnDefaultHome();
-      return true;
-    default:
-      return false;
-  }
+  return HandleButton(*this, mLeaving, event);
 }
 
 void cPauseScreen::OnDefaultBack() {
@@ -308,6 +286,35 @@ void cPauseScreen::SigninCB_Achievements(bool ok) {
 }
 
 // ---------------------------------------------------------------- shared with the scripted pause
+
+void cPauseScreen::CreateShortcuts(GUI::cGUIComponentGroup* group,
+                                   const Jy::SharedPointer<cGUIJYMovie>& movie, const sShortcut* shortcuts,
+                                   std::int32_t count, cButtonSetButton** out) {
+  float delay = kDelayStep;
+  for (std::int32_t i = 0; i < count; ++i) {
+    out[i] = nullptr;
+    if (!InfoPaneParts::NodeExists(movie, shortcuts[i].path)) continue;
+    out[i] = new cButtonSetButton(group, movie, Jy::PureString(shortcuts[i].path), shortcuts[i].id, delay);
+    delay += kDelayStep;
+  }
+}
+
+bool cPauseScreen::HandleButton(cDelayedActivationScreen& screen, bool leaving,
+                                GUI::sButtonEventData& event) {
+  if (leaving) return true;
+  if (event.IsHeld()) return false;
+  switch (event.button) {
+    case GUI::eButton::back:
+    case GUI::eButton::hiddenFocus:
+      screen.OnDefaultBack();
+      return true;
+    case 3:
+      screen.OnDefaultHome();
+      return true;
+    default:
+      return false;
+  }
+}
 
 void cPauseScreen::AskRestart(cDelayedActivationScreen& screen,
                               const Jy::Delegate<void(cGUIMsgBoxProcess*)>& confirmed) {
@@ -350,13 +357,12 @@ Jy::String cPauseScreen::RuleSheetKey(std::int32_t contextId) {
 bool cPauseScreen::OpenRuleSheet(cDelayedActivationScreen& screen) {
   gMetricSystem.AddMetricEvent(Jy::PureString("Enter table guide"));
   GUI::cGUIScreenCollection* collection = screen.GetCollection();
-  if (collection == nullptr || StringTable::sInstance == nullptr) return false;
-  GUI::cGUIScreen* guide = collection->GetScreenByName(Jy::PureString("TableGuide"));
+  if (collection == nullptr) return false;
+  GUI::cGUIScreen* found = collection->GetScreenByName(Jy::PureString("TableGuide"));
+  auto* guide = found != nullptr ? dynamic_cast<cTableGuideScreen*>(found->GetHandler()) : nullptr;
   if (guide == nullptr) return false;
-  const Jy::String key = RuleSheetKey(screen.GetPlayTableID());
-  BookInfo book;
-  book.Create(Jy::PureString(), Jy::PureString("RULESHEET"), key, *StringTable::sInstance, 2, 2, true);
-  if (book.GetPageCount() < 1) return false;
+  guide->FillRuleSheet(screen.GetPlayTableID());
+  if (guide->GetPageCount() < 1) return false;
   collection->NavForward(Jy::PureString("TableGuide"), 0, 0);
   return true;
 }

@@ -5,6 +5,7 @@
 #include "gui/movie/GUIJYMovieNodeOwner.h"
 #include "menu/screens/DelayedActivationScreen.h"
 
+class cButtonSetButton;
 class cGUIMsgBoxProcess;
 
 // Links the pause screens' registrations (see EnsureMenuLayerClassesLinked).
@@ -67,6 +68,7 @@ class cPauseScreen : public cDelayedActivationScreen {
   cPauseScreen();
 
   void OnInitialize(Jy::LoadRepository& repository) override;
+  void OnPostInitialize() override;
   void Activate(std::int32_t flags) override;
   void StartActivation() override;
   bool OnActivate(float dt) override;
@@ -79,6 +81,9 @@ class cPauseScreen : public cDelayedActivationScreen {
   void OnDefaultBack() override;
   void OnDefaultHome() override;
 
+  // The Resume button's focus node; null without the button.
+  GUI::cGUINavigationNode* GetResumeNode() const { return mResumeNode; }
+
   // A confirmed restart.
   void OnRestartTable(cGUIMsgBoxProcess* box);
   void OnStartOpMenu(cGUIMsgBoxProcess* box);
@@ -88,6 +93,21 @@ class cPauseScreen : public cDelayedActivationScreen {
   bool IsLeaving() const { return mLeaving; }
 
   // ---- what both pause classes do
+  struct sShortcut {
+    const char* path;
+    std::int32_t id;
+  };
+  // A shortcut button for each node the movie has, 0.05 s apart from
+  // 0.05 s on; out[i] stays null for a node it lacks.
+  static void CreateShortcuts(GUI::cGUIComponentGroup* group, const Jy::SharedPointer<cGUIJYMovie>& movie,
+                              const sShortcut* shortcuts, std::int32_t count, cButtonSetButton** out);
+  // Whether the shortcut row shows in the orientation.
+  static bool ShowsShortcutRow(std::int32_t orientation, bool useLayout, bool usePortraitLayout) {
+    return (useLayout && (orientation == 0 || orientation == 2)) || usePortraitLayout;
+  }
+  // The controller's buttons: swallowed while leaving; Back (1, 12)
+  // resumes and Home (3) goes home; a held button is not handled.
+  static bool HandleButton(cDelayedActivationScreen& screen, bool leaving, GUI::sButtonEventData& event);
   // Restart at once, or ask first when progress or a booster would be
   // lost; `confirmed` runs on "YES".
   static void AskRestart(cDelayedActivationScreen& screen,
@@ -119,5 +139,6 @@ class cPauseScreen : public cDelayedActivationScreen {
   cGUIJYMovieNodeOwner mAnim;
   cGUIJYMovieNodeOwner mAnimPanel;
   cGUIJYMovieNodeOwner mClipArea;
+  GUI::cGUINavigationNode* mResumeNode = nullptr;
   bool mLeaving = false;
 };

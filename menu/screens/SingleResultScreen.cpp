@@ -134,13 +134,10 @@ void cSingleResultScreen::OnInitialize(Jy::LoadRepository&) {
   cButtonSetButton* facebook = nullptr;
   if (NodeExists(movie, "Root.Facebook"))
     facebook = new cButtonSetButton(mComponents, movie, Jy::PureString("Root.Facebook"), kFacebook, 0.2f);
-  if (NodeExists(movie, "Root.Area")) {
-    GUI::cGUILayoutLinear* row = GUI::cGUILayoutLinear::MakeRow(0, 5);
-    // Every menu button but Home, in component order.
-    for (cButtonSetButton* button : {restart, leaderboards, facebook})
-      if (button != nullptr) row->AddChild(&button->GetLayoutObject());
-    new cGUIAreaLayoutComponent(mComponents, movie, Jy::PureString("Root.Area"), kArea, row);
-  }
+  // Every menu button but Home, in component order.
+  if (NodeExists(movie, "Root.Area"))
+    CreateButtonRow(mComponents, movie, Jy::PureString("Root.Area"), kArea,
+                    GUI::cGUILayoutLinear::kAlignStart, 5, {restart, leaderboards, facebook});
   mScreen->AutoRegisterTouchableComponents(true);
   mEvents.SetGroup(mComponents);
 }

@@ -49,7 +49,7 @@ void cTableScreen::Activate(std::int32_t flags) {
 
 void cTableScreen::StartActivation() {
   ActivateButtonLayer();
-  StartInAnimation();
+  StartInClip(mAnim);
   mStateNumber = -1;
   CheckTableState();
   // The first list comes at once, without the change-over.

@@ -7,6 +7,7 @@
 #include "gui/graphics/GameGUIJYAnim.h"
 #include "gui/input/GUIButtonEvent.h"
 #include "gui/input/GUITouchEvent.h"
+#include "gui/layout/GUIAreaLayoutComponent.h"
 #include "gui/movie/GUIJYModelNode.h"
 #include "gui/movie/GUIJYSurfaceNodes.h"
 #include "jy/base/Fatal.h"
@@ -635,3 +636,22 @@ void cMenuSetBasicComponent::InitClass(cClassRTIBase* rti, cMenuSetBasicComponen
 
 RTI_DEFINE_ABSTRACT_CLASS(cSimpleLabelButton)
 void cSimpleLabelButton::InitClass(cClassRTIBase*, cSimpleLabelButton*) {}
+
+cGUIAreaLayoutComponent* CreateButtonRow(GUI::cGUIComponentGroup* group,
+                                         const Jy::SharedPointer<cGUIJYMovie>& movie,
+                                         const Jy::PureString& area, std::int32_t id, std::int8_t hAlign,
+                                         std::int8_t padding,
+                                         std::initializer_list<cButtonSetButton*> buttons) {
+  auto* row = new GUI::cGUILayoutLinear;
+  auto* params = new GUI::cGUILayoutParam;
+  params->mWeight = 1.0f;
+  row->SetParams(params);
+  row->mOrientation = 0;
+  row->mVAlign = GUI::cGUILayoutLinear::kAlignCentre;
+  row->mHAlign = hAlign;
+  row->mPadding = padding;
+  row->mFillParent = true;
+  for (cButtonSetButton* button : buttons)
+    if (button != nullptr) row->AddChild(&button->GetLayoutObject());
+  return new cGUIAreaLayoutComponent(group, movie, area, id, row);
+}

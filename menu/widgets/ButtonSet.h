@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "gui/components/BasicGUIComponent.h"
 #include "gui/layout/GUILayout.h"
@@ -280,6 +281,17 @@ class cPressableGUIButton : public cButtonSetButton {
   float mRepeatCountdown = 0.0f;
   float mRepeatInterval = 0.0f;
 };
+
+class cGUIAreaLayoutComponent;
+
+// A row of menu buttons laid out side by side over an area of the movie:
+// weighted alike, centred across, aligned and spaced as given; the buttons
+// that are null are left out. The area component takes the id.
+cGUIAreaLayoutComponent* CreateButtonRow(GUI::cGUIComponentGroup* group,
+                                         const Jy::SharedPointer<cGUIJYMovie>& movie,
+                                         const Jy::PureString& area, std::int32_t id, std::int8_t hAlign,
+                                         std::int8_t padding,
+                                         std::initializer_list<cButtonSetButton*> buttons);
 
 // The base record of the menu-set widgets; nothing is made of it.
 class cMenuSetBasicComponent : public cGUIButtonComponent {

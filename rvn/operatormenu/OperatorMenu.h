@@ -73,8 +73,7 @@ class OperatorMenu : public VXTargetClass<OperatorMenu, GUIParent>,
   // competition game) until the menu opens.
   void SetForceFactory() { mForceFactory = true; }
   SettingsHandler* GetSettingsHandler() const { return mSettingsHandler; }
-  // The bookkeeping values since the last reset start again.
-  void ResetBookings();
+  void ResetBookings() override;
   // The element with the focus (null: none; the menu closes at its next
   // frame).
   GUIParent* GetCurrent() const { return mCurrent; }

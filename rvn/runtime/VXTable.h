@@ -1,8 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <memory>
+#include <string>
 
 #include "jy/containers/DynamicArray.h"
 #include "jy/core/Delegate.h"
@@ -340,6 +340,11 @@ class VXTable : public VXEngine,
   }
   std::u16string GetStatName(std::int32_t i) const;
   std::u16string GetStatValue(std::int32_t i, bool allTime) const;
+  // The operator menu's values since the last bookkeeping reset start
+  // again; nothing without a menu.
+  void ResetBookings() {
+    if (mOperatorMenu != nullptr) mOperatorMenu->ResetBookings();
+  }
   // The display "Event" object registered under the name, or null.
   Event* GetEvent(const VXStr& name) const {
     return mDotMatrix != nullptr ? mDotMatrix->GetEvent(name) : nullptr;

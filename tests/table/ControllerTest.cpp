@@ -389,6 +389,27 @@ TEST_F(ControllerTest, InputBlockClearsTheOutputsWhileTheFiltersAndOrientationGo
   EXPECT_EQ(node().launch, 0) << "the button and the finger were down before";
 }
 
+// The table guide holds the table: no flipper or launch reaches it, even
+// from a recording, while the pad's buttons still reach the menus.
+TEST_F(ControllerTest, TheTableGuideTakesTheOutputsAndLeavesTheButtons) {
+  struct Recorded {
+    static void Press(Controller::Node& n, void*) {
+      n.rightFlipper = 1;
+      n.rightFlipperStrength = 1.0f;
+    }
+  };
+  subject.nodeSource = &Recorded::Press;
+  subject.tableGuide = 1;
+  pass(bit(0) | bit(15), {{15, 1.0f}});
+  expectOutputs(Outputs::of(node()), {}, "held by the guide");
+  EXPECT_EQ(node().buttons, bit(0) | bit(15)) << "the menus read the buttons";
+  subject.tableGuide = 0;
+  pass(bit(0) | bit(15), {{15, 1.0f}});
+  EXPECT_EQ(node().leftFlipper, 1);
+  EXPECT_EQ(node().rightFlipper, 1) << "the recording's press";
+  subject.nodeSource = nullptr;
+}
+
 TEST_F(ControllerTest, NodeOneIsNeverFilledAndAMissingPadFeedsNothing) {
   EXPECT_EQ(subject.activeNode, &subject.nodes[0]);
   profile.setControlCode(ControlSetting::arms, 10);

@@ -1268,6 +1268,31 @@ void addScoreDisplayScript(std::vector<std::pair<std::string, std::string>>& obj
                              "gameEnds.connect(\"Signal1\", gameOverShow, \"emit\")"});
 }
 
+// The table guide's pages (see guidePages): "page" n goes through the
+// diverter "htpPages" to the n-th page's emitter, whose event shows the
+// page's line on the display interface "htpDisplay".
+void addGuideScript(std::vector<std::pair<std::string, std::string>>& objects,
+                    std::vector<std::string>& lines) {
+  const std::int32_t pages = static_cast<std::int32_t>(std::size(guidePages));
+  objects.insert(objects.end(), {{"htp", "HowToPlayInterface"},
+                                 {"htpPages", "DiverterX" + std::to_string(pages < 2 ? 2 : 4)},
+                                 {"htpDisplay", "DMInterface"}});
+  lines.insert(lines.end(), {"htpDisplay.priorityDelta = " + std::to_string(guidePriority),
+                             "htp.connect(\"page\", htpPages, \"select\")"});
+  for (std::int32_t n = 0; n < pages; ++n) {
+    const std::string i = std::to_string(n + 1);
+    objects.insert(objects.end(),
+                   {{"htpLine" + i, "Message"}, {"htpEvent" + i, "Event"}, {"htpShow" + i, "EventEmiter"}});
+    lines.insert(
+        lines.end(),
+        {"htpLine" + i + ".font = lineFont", "htpLine" + i + ".msg = \"" + guidePages[n].display + "\"",
+         "htpLine" + i + ".horizontal = \"Center\"", "htpLine" + i + ".vertical = \"Center\"",
+         "htpLine" + i + ".time = 0.0", "htpEvent" + i + ".msg = htpLine" + i,
+         "htpShow" + i + ".key = htpEvent" + i, "htpShow" + i + ".DMI = htpDisplay",
+         "htpPages.connect(\"Value_" + std::to_string(n) + "\", htpShow" + i + ", \"emit\")"});
+  }
+}
+
 // The table's own system: where the display sits (by device class: large
 // at the top centre on the phone, medium at the top right on the tablet,
 // taken at every game start and again after an initials entry, which hands
@@ -1803,6 +1828,7 @@ std::string gameScript(std::int32_t balls, bool playfield) {
   addLampScript(objects, lines);
   addScoringScript(objects, lines);
   addOperatorMenuScript(objects, lines);
+  addGuideScript(objects, lines);
   return skeleton(objects, lines);
 }
 
@@ -1822,6 +1848,18 @@ bool writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t
 }
 
 }  // namespace
+
+std::string guideTexts() {
+  std::string texts = "<UTF-8> The demo table's how-to-play pages\n";
+  std::int32_t chapter = 1;
+  for (const GuidePage& page : guidePages) {
+    char key[32];
+    std::snprintf(key, sizeof key, "HTP_TABLE_%02d", static_cast<int>(chapter++));
+    texts += "[" + std::string(key) + "_HEAD]{" + page.heading + "}\n";
+    texts += "[" + std::string(key) + "_1]{" + page.text + "}\n";
+  }
+  return texts;
+}
 
 JyTool::DotMatrixMovieArt launchMovie() {
   JyTool::DotMatrixMovieArt movie;
@@ -1949,6 +1987,7 @@ bool writeDemoTable(const std::string& folder, std::string& error) {
   const std::string cfg = tableCfg(63);
   const std::string night = nightSkinCfg(63);
   const std::string script = gameScript(1, true);
+  const std::string guide = guideTexts();
   for (const ContentFile& file : kickerClipFiles()) {
     if (!writeFile(root / "table" / file.path, file.bytes, error)) return false;
   }
@@ -1985,6 +2024,8 @@ bool writeDemoTable(const std::string& folder, std::string& error) {
                    JyTool::solidPlaneJyt(4, 4, Jy::PixelFormat::R8G8B8A8, {230, 180, 30, 255}), error) &&
          writeFile(root / "table" / "meta" / "achievement_01.jyt",
                    JyTool::solidPlaneJyt(4, 4, Jy::PixelFormat::R8G8B8A8, {190, 190, 200, 255}), error) &&
+         writeFile(root / "table" / "HTP_eng.lst", std::vector<std::uint8_t>(guide.begin(), guide.end()),
+                   error) &&
          // The menu skin: the tablet backdrop in the table's colours.
          writeFile(root / "table" / "meta" / "skin2" / "tablet_backdrop.jyt",
                    JyTool::solidPlaneJyt(4, 4, Jy::PixelFormat::R8G8B8A8, {48, 112, 200, 255}), error) &&

@@ -323,6 +323,27 @@ JyTool::DotMatrixFontArt subtitleFont();
 // gameOverPriority) until the table is reset.
 inline constexpr std::int32_t scoreDisplayPriority = 10;
 inline constexpr std::int32_t gameOverPriority = 50;
+
+// The table guide (the rule sheet of the pause menu): its book "HTP_TABLE"
+// (the demo table has no short name of its own) in the table's
+// "HTP_eng.lst", one page per entry of guidePages, and the script's
+// "HowToPlayInterface" "htp", whose page n shows guidePages[n].display on
+// the dot-matrix display at guidePriority, above the game's own lines.
+struct GuidePage {
+  const char* heading;
+  const char* text;
+  const char* display;
+};
+inline constexpr GuidePage guidePages[] = {
+    {"The flippers", "Keep the ball in play with the flippers; a ball that drains between them is lost.",
+     "FLIPPERS"},
+    {"Bumpers and slingshots", "Every bumper and slingshot kick scores, and lights its lamp.", "BUMPERS"},
+    {"Audits", "The operator menu counts the games, the balls and the best score; the pause menu shows them.",
+     "AUDITS"},
+};
+inline constexpr std::int32_t guidePriority = 60;
+// The table's how-to-play texts, "HTP_eng.lst".
+std::string guideTexts();
 inline constexpr std::int32_t scoreRow = 3;
 inline constexpr const char* gameOverText = "GAME OVER";
 // The gap after every glyph and the advance of a space, of each font.

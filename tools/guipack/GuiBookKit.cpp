@@ -21,8 +21,19 @@ JyTool::ModelFile bookWindowModel() {
   return m;
 }
 
+JyTool::ModelFile guideWindowModel() {
+  JyTool::ModelFile m;
+  m.root.name = "guide_window";
+  // Only the rectangle: the running table shows through the window.
+  JyTool::Node& frame = JyTool::addChild(m.root, JyTool::Node{}, "frame");
+  frame.local = JyTool::translation(kBookWindowX, 0.6f, 0.2f);
+  JyTool::addChild(frame, JyTool::Node::rectangle(kGuideWindowHeight, kGuideWindowWidth), "Area");
+  return m;
+}
+
 void addBookKitFiles(std::vector<PackageFile>& files) {
   files.push_back({"gui_book_window.jym", JyTool::writeModel(bookWindowModel())});
+  files.push_back({"gui_guide_window.jym", JyTool::writeModel(guideWindowModel())});
   for (const KitTexture& texture : kBookIllustrations) {
     const std::vector<std::uint8_t> rgba(texture.rgba.begin(), texture.rgba.end());
     files.push_back({texture.file, JyTool::solidPlaneJyt(4, 4, Jy::PixelFormat::R8G8B8A8, rgba)});

@@ -8,6 +8,11 @@
 //                         (material "book_picture", kBookPictureWidth x
 //                         kBookPictureHeight) that "gui_button.jya" slides
 //                         in and out;
+//   gui_guide_window.jym  the table guide's window in the same place: root
+//                         "guide_window", the space "frame" holding the
+//                         rectangle "Area" (kGuideWindowWidth x
+//                         kGuideWindowHeight) into which the running table
+//                         is drawn;
 //   htp_general_01.jyt …  the how-to-play chapters' illustrations, one
 //                         colour each (and their portrait forms "_p.jyt").
 
@@ -21,6 +26,8 @@ namespace GuiPack {
 inline constexpr float kBookWindowX = -1.6f;
 inline constexpr float kBookPictureWidth = 2.4f;
 inline constexpr float kBookPictureHeight = 1.8f;
+inline constexpr float kGuideWindowWidth = 3.0f;
+inline constexpr float kGuideWindowHeight = 4.4f;
 inline constexpr std::array<KitTexture, 3> kBookIllustrations = {{
     {"htp_general_01.jyt", {240, 200, 40, 255}},
     {"htp_general_02.jyt", {40, 200, 60, 255}},
@@ -28,6 +35,7 @@ inline constexpr std::array<KitTexture, 3> kBookIllustrations = {{
 }};
 
 JyTool::ModelFile bookWindowModel();
+JyTool::ModelFile guideWindowModel();
 // Appends the books' entries.
 void addBookKitFiles(std::vector<PackageFile>& files);
 

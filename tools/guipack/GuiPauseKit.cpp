@@ -24,8 +24,11 @@ JyTool::ModelFile rootModel() {
       JyTool::translation(0.0f, 0.8f, 0.2f);
   static const char* const kButtons[kPauseMenuButtons] = {"RuleSheetAt", "ResumeAt", "RestartAt", "OpMenuAt",
                                                           "StatisticsAt"};
-  for (int i = 0; i < kPauseMenuButtons; ++i)
+  for (int i = 0; i < kPauseMenuButtons; ++i) {
     dummy(m, kButtons[i], 0.0f, 2.6f - kButtonStep * static_cast<float>(i), 0.3f);
+    // The same places by number, for a menu set.
+    dummy(m, "Slot0" + std::to_string(i + 1), 0.0f, 2.6f - kButtonStep * static_cast<float>(i), 0.3f);
+  }
   dummy(m, "FeedbackAt", 3.3f, 3.3f, 0.3f);
   JyTool::addChild(m.root, JyTool::Node::rectangle(kShortcutSize + 0.2f, 7.0f), "ShortcutArea").local =
       JyTool::translation(0.0f, kRowY, 0.3f);
@@ -52,6 +55,52 @@ JyTool::ModelFile tipsModel() {
   return m;
 }
 
+// The statistics screen: the panel with the table's icon, the filter's
+// text, button and arrows, the reset button, and the list with its clip.
+JyTool::ModelFile statisticsRootModel() {
+  JyTool::ModelFile m = quadsModel("stats_root", {{"panel", "panel", "gui_panel.jyt", 7.0f, 7.4f, 0.0f},
+                                                  {"icon", "icon", "gui_table_icon.jyt", 0.9f, 0.9f, 0.3f}});
+  for (JyTool::Node& child : m.root.children)
+    if (child.name && *child.name == "icon") child.local = JyTool::translation(-2.6f, 3.1f, 0.3f);
+  const float listHeight = kStatisticsRowStep * static_cast<float>(kStatisticsRows);
+  JyTool::addChild(m.root, JyTool::Node::rectangle(listHeight, 6.0f), "ClipArea").local =
+      JyTool::translation(0.0f, kStatisticsListY, 0.2f);
+  JyTool::addChild(m.root, JyTool::Node::rectangle(listHeight, 6.0f), "TouchArea").local =
+      JyTool::translation(0.0f, kStatisticsListY, 0.2f);
+  JyTool::addChild(m.root, JyTool::Node::rectangle(0.6f, 3.6f), "FilterTextArea").local =
+      JyTool::translation(0.6f, 3.1f, 0.3f);
+  dummy(m, "ListAt", 0.0f, kStatisticsListY, 0.3f);
+  dummy(m, "FilterBtnAt", -1.8f, -2.9f, 0.3f);
+  dummy(m, "ResetBtnAt", 1.8f, -2.9f, 0.3f);
+  dummy(m, "ChooserAt", 0.0f, 2.5f, 0.3f);
+  dummy(m, "ArrowUpAt", 3.0f, kStatisticsListY + 1.2f, 0.3f);
+  dummy(m, "ArrowDownAt", 3.0f, kStatisticsListY - 1.2f, 0.3f);
+  addCamera(m, "Cam_GUI");
+  return m;
+}
+
+JyTool::ModelFile statisticsListModel() {
+  JyTool::ModelFile m;
+  m.root.name = "stats_list";
+  const float height = kStatisticsRowStep * static_cast<float>(kStatisticsRows);
+  JyTool::addChild(m.root, JyTool::Node::rectangle(height, 6.0f), "Area");
+  for (int i = 0; i < kStatisticsRows; ++i)
+    dummy(m, "Row" + std::to_string(i + 1) + "At", 0.0f,
+          height / 2.0f - kStatisticsRowStep * (static_cast<float>(i) + 0.5f), 0.1f);
+  return m;
+}
+
+JyTool::ModelFile statisticsRowModel() {
+  const float height = kStatisticsRowStep - 0.1f;
+  JyTool::ModelFile m = quadsModel("stats_row", {{"on", "row_on", "gui_highlight.jyt", 6.0f, height, 0.0f},
+                                                 {"off", "row_off", "gui_button.jyt", 6.0f, height, 0.0f}});
+  JyTool::addChild(m.root, JyTool::Node::rectangle(height, 3.6f), "NameArea").local =
+      JyTool::translation(-1.1f, 0.0f, 0.1f);
+  JyTool::addChild(m.root, JyTool::Node::rectangle(height, 2.0f), "ValueArea").local =
+      JyTool::translation(1.8f, 0.0f, 0.1f);
+  return m;
+}
+
 }  // namespace
 
 void addPauseKitFiles(std::vector<PackageFile>& files) {
@@ -61,6 +110,9 @@ void addPauseKitFiles(std::vector<PackageFile>& files) {
   files.push_back({"gui_pause_shortcut.jym",
                    JyTool::writeModel(buttonModel("pause_shortcut", kShortcutSize, kShortcutSize))});
   files.push_back({"gui_pause_tips.jym", JyTool::writeModel(tipsModel())});
+  files.push_back({"gui_stats_root.jym", JyTool::writeModel(statisticsRootModel())});
+  files.push_back({"gui_stats_list.jym", JyTool::writeModel(statisticsListModel())});
+  files.push_back({"gui_stats_row.jym", JyTool::writeModel(statisticsRowModel())});
 }
 
 }  // namespace GuiPack

@@ -7,14 +7,23 @@
 //                           "panel", the buttons' clip rectangle "ClipArea",
 //                           the menu button dummies "RuleSheetAt",
 //                           "ResumeAt", "RestartAt", "OpMenuAt",
-//                           "StatisticsAt", the feedback button's
+//                           "StatisticsAt" (the same places also as
+//                           "Slot01" .. "Slot05"), the feedback button's
 //                           "FeedbackAt", the shortcut row's rectangle
 //                           "ShortcutArea" and its dummies "Shortcut1At" ..
 //                           "Shortcut5At";
 //   gui_pause_button.jym    a wide menu button: the mesh "quad" (material
 //                           "button"), the rectangle "Area", "Dummy01";
 //   gui_pause_shortcut.jym  a small square shortcut button, the same nodes;
-//   gui_pause_tips.jym      the tip panel: "panel", "UpperArea", "LowerArea".
+//   gui_pause_tips.jym      the tip panel: "panel", "UpperArea", "LowerArea";
+//   gui_stats_root.jym      the statistics panel: "panel", the table icon's
+//                           plane "icon", "Cam_GUI", the
+//                           list's "ClipArea" and "TouchArea", the filter's
+//                           "FilterTextArea", the dummies "ListAt", "ChooserAt", "FilterBtnAt", "ResetBtnAt",
+//                           "ArrowUpAt", "ArrowDownAt";
+//   gui_stats_list.jym      the list: "Area" and "Row1At" .. "Row6At";
+//   gui_stats_row.jym       a row: the quads "on" (highlight) and "off",
+//                           the rectangles "NameArea" and "ValueArea".
 
 #include <vector>
 
@@ -24,6 +33,9 @@ namespace GuiPack {
 
 inline constexpr int kPauseMenuButtons = 5;
 inline constexpr int kPauseShortcuts = 5;
+inline constexpr int kStatisticsRows = 6;
+inline constexpr float kStatisticsRowStep = 0.7f;
+inline constexpr float kStatisticsListY = 0.2f;
 
 // Appends the pause kit's entries.
 void addPauseKitFiles(std::vector<PackageFile>& files);

@@ -24,6 +24,8 @@ class TableOperatorMenu {
   // One frame while open, in place of the plain controller interfaces;
   // answers whether the menu is still open.
   virtual bool Process(float dt) = 0;
+  // The bookkeeping values since the last reset start again.
+  virtual void ResetBookings() = 0;
 
  protected:
   ~TableOperatorMenu() = default;

@@ -12,9 +12,7 @@
 
 namespace {
 
-using ProgramRun::fields;
-using ProgramRun::lines;
-using ProgramRun::readFile;
+using ProgramRun::gameOf;
 
 // The paused recording: Start at kPauseFrame, Back at kBackFrame; the game
 // steps again at kPauseFrame + kStall, and its later input is shifted so.
@@ -23,31 +21,7 @@ constexpr int kBackFrame = 570;
 constexpr int kStall = 349;
 constexpr int kBaseFrames = 1151;
 
-// A trace line's game: the clock, the balls and the score, up to the run
-// counters (the view and the picture depend on the menus).
-std::string gameOf(const std::string& line) {
-  const std::size_t end = line.find(']');
-  const std::size_t start = line.find(' ');
-  if (start == std::string::npos || end == std::string::npos) return line;
-  const std::vector<std::string> rest = fields(line.substr(end + 1));
-  return line.substr(start + 1, end - start) + (rest.empty() ? "" : " " + rest[0]);
-}
-
-class PauseRun : public ProgramRun::Fixture {
- protected:
-  std::vector<std::string> replay(const char* recording, int frames, const std::string& extra,
-                                  std::string& output) {
-    const std::string trace = dir_ + "/trace" + std::to_string(frames) + ".txt";
-    const int status =
-        run(PINBALL_DEMO_TABLE, std::to_string(frames), output,
-            "--size 180x320 --input '" + std::string(recording) + "' --trace '" + trace + "'" + extra);
-    EXPECT_EQ(status, 0) << output;
-    std::vector<std::string> out;
-    for (const std::string& line : lines(readFile(trace)))
-      if (!line.empty() && line[0] != '#') out.push_back(line);
-    return out;
-  }
-};
+using PauseRun = ProgramRun::ReplayFixture;
 
 TEST_F(PauseRun, ThePauseScreenHoldsTheGameAndResumeContinuesItExactly) {
   std::string output;

@@ -152,6 +152,34 @@ inline std::vector<std::string> fields(const std::string& line) {
   return out;
 }
 
+// A trace line's game: the clock, the balls and the score, up to the run
+// counters (the view and the picture depend on the menus).
+inline std::string gameOf(const std::string& line) {
+  const std::size_t end = line.find(']');
+  const std::size_t start = line.find(' ');
+  if (start == std::string::npos || end == std::string::npos) return line;
+  const std::vector<std::string> rest = fields(line.substr(end + 1));
+  return line.substr(start + 1, end - start) + (rest.empty() ? "" : " " + rest[0]);
+}
+
+// Runs of the demo table replaying a recording at 180 x 320.
+class ReplayFixture : public Fixture {
+ protected:
+  // The trace's frame lines; `extra` adds options.
+  std::vector<std::string> replay(const char* recording, int frames, const std::string& extra,
+                                  std::string& output) {
+    const std::string trace = dir_ + "/trace" + std::to_string(frames) + ".txt";
+    const int status =
+        run(PINBALL_DEMO_TABLE, std::to_string(frames), output,
+            "--size 180x320 --input '" + std::string(recording) + "' --trace '" + trace + "'" + extra);
+    EXPECT_EQ(status, 0) << output;
+    std::vector<std::string> out;
+    for (const std::string& line : lines(readFile(trace)))
+      if (!line.empty() && line[0] != '#') out.push_back(line);
+    return out;
+  }
+};
+
 inline float fromBits(const std::string& hex) {
   const auto value = static_cast<std::uint32_t>(std::stoul(hex, nullptr, 16));
   float out;

@@ -46,6 +46,32 @@ class FakeTableGame : public cMenuTableGame {
     return acceptState;
   }
 
+  void SetTGSaveData(const PlatformLib::PPtr<PlatformLib::DataBuffer>& data) override {
+    guideSave = data;
+    calls.push_back(data.IsNull() ? "guidedata:none" : "guidedata:" + std::to_string(data->GetLength()));
+  }
+  std::int32_t GetStatsNum() const override { return static_cast<std::int32_t>(stats.size()); }
+  std::u16string GetStatName(std::int32_t i) const override {
+    return i >= 0 && i < GetStatsNum() ? stats[static_cast<std::size_t>(i)].name : std::u16string();
+  }
+  std::u16string GetStatValue(std::int32_t i, bool allTime) const override {
+    if (i < 0 || i >= GetStatsNum()) return {};
+    const Stat& stat = stats[static_cast<std::size_t>(i)];
+    return std::u16string(1, static_cast<char16_t>(u'0' + (allTime ? stat.total : stat.sinceReset)));
+  }
+  void ResetBookings() override {
+    calls.push_back("resetbookings");
+    for (Stat& stat : stats) stat.sinceReset = 0;
+  }
+
+  // A statistic's name and its values, one digit each.
+  struct Stat {
+    std::u16string name;
+    int total = 0;
+    int sinceReset = 0;
+  };
+  std::vector<Stat> stats;
+  PlatformLib::PPtr<PlatformLib::DataBuffer> guideSave;
   std::int32_t type = 0;
   bool booster = false, table = true, running = true, over = false, guideData = false, acceptState = true;
   std::int32_t stateSize = 16;

@@ -15,6 +15,7 @@
 #include "gui/GUI.h"
 #include "gui/components/Labels.h"
 #include "gui/input/GUIButtonEvent.h"
+#include "gui/screens/GUINavigationLayout.h"
 #include "menu/GUIMsgBox.h"
 #include "menu/GUIPauseMenuObject.h"
 #include "menu/layers/LOMScreenLayer.h"
@@ -146,6 +147,8 @@ TEST_F(PauseScreenGl, TheGameTypeChoosesTheMenuButtons) {
     expected.insert(shortcuts.begin(), shortcuts.end());
     EXPECT_EQ(Ids(*pause), expected);
     ASSERT_NE(pause->GetNavigationLayout(), nullptr);
+    ASSERT_NE(pause->GetResumeNode(), nullptr);
+    EXPECT_EQ(pause->GetNavigationLayout()->mFirst, pause->GetResumeNode()) << "Resume holds the first focus";
     Unload(host);
   }
 }

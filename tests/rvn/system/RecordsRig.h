@@ -70,6 +70,8 @@ struct FakeMenu final : TableOperatorMenu {
     open = false;
   }
   bool Process(float) override { return open; }
+  void ResetBookings() override { ++bookingResets; }
+  std::int32_t bookingResets = 0;
 };
 
 // Hot seat: every player's colour is the player's number.

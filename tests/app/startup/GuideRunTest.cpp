@@ -1,0 +1,112 @@
+// The program pauses the demo table in the middle of the recorded game,
+// opens the rule sheet over the live table (the table guide, whose table
+// plays its own pages), turns a page, goes back, opens the statistics of
+// the table's audits, goes back and resumes: once the resume countdown has
+// run, every game frame shows the balls and the score of the same game
+// frame of the run without the pause.
+#include <array>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/app/startup/ProgramRun.h"
+#include "tests/support/PictureFile.h"
+
+namespace {
+
+using ProgramRun::fields;
+using ProgramRun::gameOf;
+
+// The guide's recording: Start at kPauseFrame, the last Back at
+// kResumeFrame; the game steps again at kPauseFrame + kStall, and its later
+// input is shifted so.
+constexpr int kPauseFrame = 450;
+constexpr int kResumeFrame = 1040;
+constexpr int kStall = 819;
+constexpr int kBaseFrames = 1151;
+// Frames at which the guide, a page of it and the statistics show.
+constexpr int kGuideFrame = 600;
+constexpr int kStatisticsFrame = 930;
+
+// The active screens of a trace line ("PauseScreen,TableGuide").
+std::string screensOf(const std::string& line) {
+  const std::size_t open = line.find('<');
+  if (open == std::string::npos) return "";
+  const std::size_t first = line.find('|', open);
+  const std::size_t second = first == std::string::npos ? first : line.find('|', first + 1);
+  if (second == std::string::npos) return "";
+  const std::vector<std::string> words = fields(line.substr(first + 1, second - first - 1));
+  return words.empty() ? "" : words[0];
+}
+
+using GuideRun = ProgramRun::ReplayFixture;
+
+TEST_F(GuideRun, TheGuideAndTheStatisticsLeaveTheGameAsItStoodAndResumeContinuesIt) {
+  std::string output;
+  const std::string shot = dir_ + "/guide.png";
+  const std::vector<std::string> base = replay(PINBALL_DEMO_RECORDING, kBaseFrames, "", output);
+  const std::vector<std::string> guided =
+      replay(PINBALL_DEMO_GUIDE, kBaseFrames + kStall,
+             " --screenshot '" + shot + "' --screenshot-at " + std::to_string(kPauseFrame - 1) + "," +
+                 std::to_string(kGuideFrame) + "," + std::to_string(kStatisticsFrame),
+             output);
+  ASSERT_EQ(base.size(), static_cast<std::size_t>(kBaseFrames));
+  ASSERT_EQ(guided.size(), static_cast<std::size_t>(kBaseFrames + kStall));
+
+  for (int f = 0; f < kPauseFrame; ++f) ASSERT_EQ(gameOf(guided[f]), gameOf(base[f])) << f;
+  // The guide shows, alone, and its table plays its pages: the game's
+  // state differs from the paused one while it shows.
+  EXPECT_EQ(screensOf(guided[kGuideFrame]), "TableGuide") << guided[kGuideFrame];
+  bool guideTableMoved = false;
+  for (int f = kGuideFrame; f < kGuideFrame + 100; ++f)
+    guideTableMoved = guideTableMoved || gameOf(guided[f]) != gameOf(base[kPauseFrame - 1]);
+  EXPECT_TRUE(guideTableMoved) << "the table held by the guide shows its own pages";
+  EXPECT_EQ(screensOf(guided[kStatisticsFrame]), "StatisticsScreen") << guided[kStatisticsFrame];
+  // From the statistics on the game stands exactly where it was paused,
+  // until the countdown after the resume ends.
+  for (int f = kStatisticsFrame; f < kPauseFrame + kStall; ++f)
+    ASSERT_EQ(gameOf(guided[f]), gameOf(base[kPauseFrame - 1])) << f;
+  EXPECT_EQ(screensOf(guided[kResumeFrame + 60]), "-") << guided[kResumeFrame + 60];
+  // Then every game frame is the one of the run without the pause.
+  for (int f = kPauseFrame; f < kBaseFrames; ++f) ASSERT_EQ(gameOf(guided[f + kStall]), gameOf(base[f])) << f;
+
+  // The pictures: the table, the guide, the statistics.
+  PictureFile before;
+  PictureFile guide;
+  PictureFile statistics;
+  std::string error;
+  ASSERT_TRUE(before.load(dir_ + "/guide-" + std::to_string(kPauseFrame - 1) + ".png", error)) << error;
+  ASSERT_TRUE(guide.load(dir_ + "/guide-" + std::to_string(kGuideFrame) + ".png", error)) << error;
+  ASSERT_TRUE(statistics.load(dir_ + "/guide-" + std::to_string(kStatisticsFrame) + ".png", error)) << error;
+  EXPECT_NE(before.rgba, guide.rgba);
+  EXPECT_NE(guide.rgba, statistics.rgba);
+  // The table is drawn into the guide's window: the viewport of that frame
+  // (the trace's view ends with x y width height) holds the table's many
+  // colours, where the pause screen had its plain backdrop.
+  const std::string line = guided[kGuideFrame];
+  const std::size_t open = line.find('{');
+  const std::size_t close = line.find('}', open);
+  ASSERT_NE(close, std::string::npos) << line;
+  const std::vector<std::string> view = fields(line.substr(open + 1, close - open - 1));
+  ASSERT_GE(view.size(), 4u);
+  const int x = std::stoi(view[view.size() - 4]);
+  const int y = std::stoi(view[view.size() - 3]);
+  const int width = std::stoi(view[view.size() - 2]);
+  const int height = std::stoi(view[view.size() - 1]);
+  EXPECT_GT(width, 20);
+  EXPECT_GT(height, width) << "the window is as tall as the table";
+  std::set<std::uint32_t> colours;
+  for (int py = y; py < y + height; py += 2) {
+    for (int px = x; px < x + width; px += 2) {
+      if (!guide.contains(px, py)) continue;
+      const std::array<std::uint8_t, 4> c = guide.at(px, py);
+      colours.insert(static_cast<std::uint32_t>(c[0]) << 16 | static_cast<std::uint32_t>(c[1]) << 8 | c[2]);
+    }
+  }
+  EXPECT_GT(colours.size(), 50u) << "the live table shows in the window";
+}
+
+}  // namespace
