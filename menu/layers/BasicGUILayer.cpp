@@ -10,6 +10,7 @@
 #include "gui/input/GUITouchEvent.h"
 #include "jy/base/Fatal.h"
 #include "jy/render/Graphics.h"
+#include "menu/InGameGUILayer.h"
 #include "menu/LOMMenuObject.h"
 #include "menu/hud/InGameStickComponent.h"
 #include "menu/hud/MetaGameInfoLayer.h"
@@ -50,6 +51,7 @@ void EnsureMenuLayerClassesLinked() {
   EnsureChallengePaneLinked();
   EnsureVedezizAvedPaneLinked();
   EnsurePauseScreenClassesLinked();
+  EnsureInGameGUILayerLinked();
 }
 
 RTI_DEFINE_CLASS(cBasicGUILayerHandler)
@@ -117,9 +119,13 @@ void cBasicGUILayer::SetHandlerClass(const Jy::PureString& name) {
     JY_FATAL(reason.c_str());
   }
   cObjectPtr object = cls->CreateObject();
+  SetHandler(static_cast<cBasicGUILayerHandler*>(object.mObject));
+}
+
+void cBasicGUILayer::SetHandler(cBasicGUILayerHandler* handler) {
   delete mHandler;
-  mHandler = static_cast<cBasicGUILayerHandler*>(object.mObject);
-  mHandler->mOwner = this;
+  mHandler = handler;
+  if (mHandler != nullptr) mHandler->mOwner = this;
 }
 
 void cBasicGUILayer::SetLandscapeMovie(const Jy::PureString& name) {

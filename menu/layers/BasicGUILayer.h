@@ -189,6 +189,11 @@ class cBasicGUILayer : public GUI::cGUILayer {
   bool mSupportOrientationChange = true;
   bool mClearDepthBuffer = false;
 
+ protected:
+  // A layer class with a handler of its own takes it here (owned from now
+  // on), without the class registry.
+  void SetHandler(cBasicGUILayerHandler* handler);
+
  private:
   static cObjectPtr FlaggedInterfaceOf(cObjectPtr object);
   void ComponentCallback(std::int32_t event, std::int32_t componentId) {
