@@ -204,9 +204,10 @@ void cInGameGUILayer2::Render() {
   if (Jy::Graphics* graphics = displayManager.mGraphics.get())
     graphics->setViewport(0, 0, displayManager.mWidth, displayManager.mHeight);
   if (!mDrawHud) return;
-  // Over the table's depth: the movie's own camera.
-  cBasicGUILayer::Render();
+  // The display first: the icons and the notice window lie over it where
+  // a small screen makes them meet. The movie clears the table's depth.
   drawDotMatrix();
+  cBasicGUILayer::Render();
   drawLaunchButton();
 }
 
