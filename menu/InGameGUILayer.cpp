@@ -204,10 +204,10 @@ void cInGameGUILayer2::Render() {
   if (Jy::Graphics* graphics = displayManager.mGraphics.get())
     graphics->setViewport(0, 0, displayManager.mWidth, displayManager.mHeight);
   if (!mDrawHud) return;
-  // The display first: the icons and the notice window lie over it where
-  // a small screen makes them meet. The movie clears the table's depth.
-  drawDotMatrix();
+  // Over the table's depth: the movie's own camera; the display over the
+  // movie's pieces, the launch button over all.
   cBasicGUILayer::Render();
+  drawDotMatrix();
   drawLaunchButton();
 }
 

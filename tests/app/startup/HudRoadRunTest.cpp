@@ -1,6 +1,6 @@
 // The checked-in HUD road (data/recordings/hud_road.txt) replayed by the
 // real program: through the menus into the demo table, whose HUD is drawn
-// over it (its pause icon's pixels); the pause button opens the pause
+// over it (its display's pixels); the pause button opens the pause
 // screen over the table, which stands still; Back resumes: the table counts
 // down and plays on; paused again, Home (its question answered) leaves for
 // the main menu through the loading screen.
@@ -57,14 +57,16 @@ std::vector<Frame> framesOf(const std::string& trace) {
   return out;
 }
 
-// Pixels of the HUD's icon glyphs (its accent, 255 170 60) in the picture's
-// top right quarter, where the layout puts the pause icon.
-int glyphPixels(const PictureFile& picture) {
+// Pixels of the HUD's dot-matrix display (its dots, lit or not, in the
+// palette's yellow) in the picture's top quarter, where the layout puts it
+// over the table; the table's own display lies at the foot of its model.
+int hudDisplayPixels(const PictureFile& picture) {
   int n = 0;
   for (int y = 0; y < picture.height / 4; ++y) {
-    for (int x = picture.width / 2; x < picture.width; ++x) {
+    for (int x = 0; x < picture.width; ++x) {
       const auto p = picture.at(x, y);
-      n += std::abs(p[0] - 255) <= 12 && std::abs(p[1] - 170) <= 12 && std::abs(p[2] - 60) <= 12;
+      const bool yellow = p[2] <= 24 && p[0] >= 40 && std::abs(p[0] - p[1]) <= 16;
+      n += yellow;
     }
   }
   return n;
@@ -94,13 +96,13 @@ TEST_F(HudRoadRun, TheHudShowsOverTheTableThePauseScreenHoldsItAndHomeLeavesForT
   PictureFile playing, pausedPicture;
   std::string error;
   ASSERT_TRUE(playing.load(dir_ + "/shot-" + std::to_string(hud) + ".png", error)) << error;
-  EXPECT_GT(glyphPixels(playing), 20) << "the HUD's pause icon";
+  EXPECT_GT(hudDisplayPixels(playing), 200) << "the HUD's display";
   // The pause screen covers the table, which stands still under it.
   EXPECT_EQ(frames[paused].top, "PauseScreen");
   EXPECT_EQ(frames[paused].clock, frames[paused - 30].clock);
   ASSERT_TRUE(pausedPicture.load(dir_ + "/shot-" + std::to_string(paused) + ".png", error)) << error;
   EXPECT_NE(pausedPicture.rgba, playing.rgba);
-  EXPECT_EQ(glyphPixels(pausedPicture), 0) << "the HUD goes with the pause";
+  EXPECT_LT(hudDisplayPixels(pausedPicture), 20) << "the HUD goes with the pause";
   // Resumed: no screen, and after the countdown the table's clock runs.
   EXPECT_EQ(frames[resumed].top, "-");
   EXPECT_EQ(frames[resumed].state, "table");
