@@ -39,16 +39,18 @@ void cGUIPauseMenuObject::upload() {
   if (cLOMGUIParamHolder* params = cLOMGUIParamHolder::Current())
     mLayers.initialize(params->GetUploadRepository());
   mLayers.upload();
-  mInGameGUI.upload();
   if (Jy::GraphicsContext* context = displayManager.mGraphicsContext.get()) mPlanes.initialize(*context);
 }
 
 void cGUIPauseMenuObject::postInitialize() {
   mLayers.postInitialize();
   mPostInitialized = true;
-  // The HUD, on over the running table.
-  mHud = &mInGameGUI;
-  mHud->Activate(0);
+  // The HUD, on over the running table; a menu without one runs the table
+  // all the same.
+  const Jy::SharedPointer<GUI::cGUILayer> hud = GUI::gGUI.GetGUILayerByName(Jy::PureString("InGameGUI"));
+  mHud = dynamic_cast<cInGameUIInterface*>(hud.get());
+  if (cInGameGUILayer2* layer = GetInGameGUI()) layer->SetTable(mTable, mMetaGame);
+  if (mHud != nullptr) mHud->Activate(0);
   FireHudEvent(true);
   FindLayers();
   mTableGuide = false;
@@ -95,15 +97,20 @@ void cGUIPauseMenuObject::FireHudEvent(bool activated) {
   }
 }
 
+void cGUIPauseMenuObject::SetTable(Table* host, const cZaruvidMetaGame* metaGame) {
+  mTable = host;
+  mMetaGame = metaGame;
+  if (cInGameGUILayer2* layer = GetInGameGUI()) layer->SetTable(host, metaGame);
+}
+
 void cGUIPauseMenuObject::OnResolutionChanged() {
   ++mResolutionChanges;
-  if (mHud != nullptr && mHud->IsActive()) mInGameGUI.OnResolutionChanged();
+  // The HUD's layer follows with the root's.
   GUI::gGUI.OnResolutionChanged();
 }
 
 void cGUIPauseMenuObject::removeFrom() {
   mLayers.removeFrom();
-  mInGameGUI.removeFrom();
   mPlanes.destroy();
 }
 
@@ -117,10 +124,12 @@ void cGUIPauseMenuObject::destroy() {
   if (mHud != nullptr && mHud->IsActive()) mHud->Deactivate(0);
   // The controller is left as the table found it: touches play.
   if (mHud != nullptr) controller.enableTouch();
+  if (cInGameGUILayer2* layer = GetInGameGUI()) layer->SetTable(nullptr, nullptr);
   mHud = nullptr;
+  mTable = nullptr;
+  mMetaGame = nullptr;
   ForgetLayers();
   mLayers.destroy();
-  mInGameGUI.SetTable(nullptr, nullptr);
   mPaused = false;
   mRestartRequested = false;
   mPostInitialized = false;
@@ -222,7 +231,6 @@ void cGUIPauseMenuObject::process(float dt) {
     mHud->Deactivate(0);
     FireHudEvent(false);
   }
-  if (mHud != nullptr) mInGameGUI.Process(dt);
   GUI::gGUI.Process(dt);
   // The host's own pause answers the pad.
   if (!mPaused) return;
@@ -252,9 +260,9 @@ bool cGUIPauseMenuObject::TakeRestartRequest() {
 }
 
 void cGUIPauseMenuObject::prerender() {
-  if (mHud != nullptr && mHud->IsActive()) mInGameGUI.PreRender();
-  // The root's layers, then the menus' scene, whose movies the screens
-  // change, brought up to date for drawing.
+  // The root's layers (the HUD's table and layout among them), then the
+  // menus' scene, whose movies the screens change, brought up to date for
+  // drawing.
   mLayers.prerender();
 }
 
@@ -273,7 +281,7 @@ void cGUIPauseMenuObject::RenderGUIToPrimary(std::uint32_t flags) {
   const bool screensShown = screens != nullptr && screens->IsActive();
   if (mPaused && !screensShown) {
     // The host's own pause: the table as it stands, shaded.
-    if (Table* table = mInGameGUI.GetTable(); table != nullptr && graphics != nullptr) {
+    if (Table* table = mTable; table != nullptr && graphics != nullptr) {
       table->render(TableRenderTarget::screen);
       graphics->setViewport(0, 0, displayManager.mWidth, displayManager.mHeight);
       mPlanes.fill(*graphics, {0, 0, displayManager.mWidth, displayManager.mHeight},
@@ -281,7 +289,11 @@ void cGUIPauseMenuObject::RenderGUIToPrimary(std::uint32_t flags) {
                    displayManager.mHeight);
     }
   } else if (mHud != nullptr && mHud->IsActive()) {
-    mInGameGUI.Render(mPlanes);
+    // The HUD draws the table and itself in the primary pass; the other
+    // layers draw there only with the menus on the display.
+    mLayers.RenderFlaggedRenderables((static_cast<std::int32_t>(flags) &
+                                      ~(LOMRenderFlags::kPrimaryPass | LOMRenderFlags::kSecondaryPass)) |
+                                     LOMRenderFlags::kPrimaryPass);
   }
   auto f = static_cast<std::int32_t>(flags);
   if (screensShown) {

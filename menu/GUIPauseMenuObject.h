@@ -87,10 +87,7 @@ class cGUIPauseMenuObject : public PlayTableScreen, public TableScreenHooks {
 
   // ---- menu-host life cycle
   // The layers load (on the loader thread).
-  void addTo(Jy::LoadRepository& repository) {
-    mLayers.addTo(repository);
-    mInGameGUI.addTo();
-  }
+  void addTo(Jy::LoadRepository& repository) { mLayers.addTo(repository); }
   // The GUI library takes uploads on the main thread only: see upload().
   void initialize(Jy::UploadRepository&) {}
   // The layers' uploads, then the drawing programs on the display's
@@ -117,7 +114,8 @@ class cGUIPauseMenuObject : public PlayTableScreen, public TableScreenHooks {
 
   // The table the HUD and the paused screen draw, with the hot-seat meta
   // game (null for none); null before the table shows and after it goes.
-  void SetTable(Table* host, const cZaruvidMetaGame* metaGame) { mInGameGUI.SetTable(host, metaGame); }
+  void SetTable(Table* host, const cZaruvidMetaGame* metaGame);
+  Table* GetTable() const { return mTable; }
 
   // ---- what the table's game-flow object asks
   bool IsActive() const { return true; }
@@ -195,8 +193,9 @@ class cGUIPauseMenuObject : public PlayTableScreen, public TableScreenHooks {
   std::int32_t GetHotseatResultCount() const { return mHotseatResultCount; }
   const HotseatResult& GetHotseatResult(std::int32_t index) const { return mHotseatResults[index]; }
   std::int32_t GetResolutionChanges() const { return mResolutionChanges; }
-  // The in-game HUD (the layer "InGameGUI").
-  cInGameGUILayer2& GetInGameGUI() { return mInGameGUI; }
+  // The in-game HUD: the layer "InGameGUI" of the configuration, null
+  // without one (or before the layers joined the GUI root).
+  cInGameGUILayer2* GetInGameGUI() const { return dynamic_cast<cInGameGUILayer2*>(mHud); }
   cInGameUIInterface* GetHud() const { return mHud; }
   cLOMScreenLayer* GetMainScreenLayer() const { return mMainScreenLayer.get(); }
   // The layers of the menu's configuration.
@@ -224,7 +223,9 @@ class cGUIPauseMenuObject : public PlayTableScreen, public TableScreenHooks {
   HotseatResult mHotseatResults[kMaxHotseatResults];
   std::int32_t mHotseatResultCount = 0;
   std::int32_t mResolutionChanges = 0;
-  cInGameGUILayer2 mInGameGUI;
+  Table* mTable = nullptr;
+  const cZaruvidMetaGame* mMetaGame = nullptr;
+  // The layer "InGameGUI" as the host knows it; the GUI root holds it.
   cInGameUIInterface* mHud = nullptr;
   cHudPlanes mPlanes;
   cLOMMenuObject mLayers;

@@ -2,36 +2,70 @@
 
 #include <utility>
 
-#include "gui/GUILog.h"
-#include "jy/core/Log.h"
-
 #include "dmd/DotMatrixDevice.h"
 #include "dmd/DotMatrixDisplay.h"
+#include "gui/GUI.h"
+#include "gui/GUILog.h"
+#include "gui/GUIParamHolder.h"
+#include "gui/movie/GUIJYModelNode.h"
+#include "jy/base/Fatal.h"
+#include "jy/core/Log.h"
 #include "jy/render/Texture.h"
-#include "menu/HudPlanes.h"
+#include "jy/scene/Camera.h"
+#include "jy/scene/Model.h"
+#include "menu/hud/OpMenuModeLayer.h"
 #include "shell/DisplayManager.h"
 #include "table/PlayTable.h"
 #include "table/Table.h"
 
+void EnsureInGameGUILayerLinked() {}
+
 namespace {
 // The launch button's look without an icon of its own: the HUD's accent.
 constexpr Jy::ColorRgba4f kLaunchColour{1.0f, 0.55f, 0.1f, 0.85f};
+// The pass the HUD draws in: the primary one, before the post effect.
+constexpr std::int32_t kPassMask = LOMRenderFlags::kPrimaryPass | LOMRenderFlags::kAfterPostEffect;
 }  // namespace
+
+RTI_DEFINE_LAYER_CLASS(cInGameGUILayer2)
+void cInGameGUILayer2::InitClass(cClassRTIBase* rti, cInGameGUILayer2*) {
+  RTI_ADD_PARENT(rti, cBasicGUILayer);
+}
+
+cInGameGUILayer2::cInGameGUILayer2() { SetHandler(new cInGameGUIHandler()); }
+
+cInGameGUILayer2::~cInGameGUILayer2() {
+  mLayout.Deactivated();
+  mLaunchIcon.Destroy();
+  mNotOkIcon.Destroy();
+}
+
+cInGameGUIHandler& cInGameGUILayer2::GetHandler() {
+  return *static_cast<cInGameGUIHandler*>(cBasicGUILayer::GetHandler());
+}
+
+const cInGameGUIHandler& cInGameGUILayer2::GetHandler() const {
+  return *static_cast<const cInGameGUIHandler*>(cBasicGUILayer::GetHandler());
+}
 
 void cInGameGUILayer2::SetTable(Table* host, const cZaruvidMetaGame* metaGame) {
   mHost = host;
   mMetaGame = metaGame;
-  mHandler.SetHost(dynamic_cast<PlayTable*>(host));
-  if (mActive && mHost != nullptr) {
-    mLayout.Activate(*mHost, mMetaGame);
+  GetHandler().SetHost(dynamic_cast<PlayTable*>(host));
+  if (IsActive() && mHost != nullptr) {
+    ActivateLayout();
   } else {
     mLayout.Deactivated();
   }
 }
 
-void cInGameGUILayer2::addTo() {
-  // The GUI package's icons are read while the host loads, as its layers'
-  // textures are; one that cannot be read leaves the button its plain look.
+void cInGameGUILayer2::Initialize(Jy::LoadRepository& repository, cGraphicsLib* library) {
+  // The configuration may name the handler again: it must stay the HUD's.
+  if (dynamic_cast<cInGameGUIHandler*>(cBasicGUILayer::GetHandler()) == nullptr)
+    JY_FATAL("the in-game HUD layer's HandlerClass is not cInGameGUIHandler");
+  cBasicGUILayer::Initialize(repository, library);
+  // Read now, as the host's layers load; one that cannot be read leaves the
+  // button its plain look.
   for (auto [icon, name] :
        {std::pair{&mLaunchIcon, kLaunchIcon}, std::pair{&mNotOkIcon, cInGamePlaneButton::kNotOkIcon}}) {
     if (!icon->Create(Jy::PureString(name), true))
@@ -39,81 +73,148 @@ void cInGameGUILayer2::addTo() {
   }
 }
 
-void cInGameGUILayer2::upload() {
+void cInGameGUILayer2::PostInitialize() {
+  cBasicGUILayer::PostInitialize();
   mLaunchIcon.Upload();
   mNotOkIcon.Upload();
-  mHandler.GetLaunchButton().SetNotOkTexture(mNotOkIcon.texture());
+  GetHandler().GetLaunchButton().SetNotOkTexture(mNotOkIcon.texture());
+  if (Jy::GraphicsContext* context = displayManager.mGraphicsContext.get()) mPlanes.initialize(*context);
 }
 
-void cInGameGUILayer2::removeFrom() {
-  mHandler.GetLaunchButton().SetNotOkTexture(nullptr);
+void cInGameGUILayer2::Destroy() {
+  mLayout.Deactivated();
+  mLayoutModel = nullptr;
+  mMovieRoot.Invalidate();
+  cBasicGUILayer::Destroy();
+  GetHandler().GetLaunchButton().SetNotOkTexture(nullptr);
   mLaunchIcon.Destroy();
   mNotOkIcon.Destroy();
+  mPlanes.destroy();
+}
+
+Jy::Fp::Model* cInGameGUILayer2::ShownModel() const {
+  const Jy::SharedPointer<cGUIJYMovie>& movie = GetCurrentMovie();
+  if (movie.get() == nullptr || !movie->IsShown()) return nullptr;
+  auto* root = dynamic_cast<cGUIJYModelNode*>(movie->GetRoot());
+  return root != nullptr ? root->GetModel() : nullptr;
+}
+
+void cInGameGUILayer2::ActivateLayout() {
+  if (mHost == nullptr) return;
+  // The model's spaces are found afresh: a movie shown again brings its
+  // model anew.
+  mLayout.Deactivated();
+  Jy::Fp::Model* model = ShownModel();
+  if (model != nullptr && model != mIconsHiddenOn) {
+    mIconsHiddenOn = model;
+    // The operator menu's icons show only while its layer binds them.
+    for (const auto& spaces : cOpMenuModeLayer::kSpaces) {
+      for (std::int32_t s = 0; s < 2; ++s)
+        cGUIJYMovieNode::ApplyVisibility(model->findSpaceByName(Jy::PureString(spaces[s])), false);
+    }
+  }
+  mLayoutModel = model;
+  mLayout.SetModel(mLayoutModel);
+  mLayout.Activate(*mHost, mMetaGame);
+  mLayoutStale = false;
+  placeLaunchButton();
 }
 
 void cInGameGUILayer2::Activate(std::int32_t) {
-  if (!mPostInitialized) {
-    mHandler.PostInitialize();
-    mPostInitialized = true;
-  }
-  mActive = true;
-  mHandler.Activate();
-  mHandler.StartActivation();
-  if (mHost != nullptr) mLayout.Activate(*mHost, mMetaGame);
-  placeLaunchButton();
+  cBasicGUILayer::Activate();
+  mLayoutStale = true;
+  ActivateLayout();
 }
 
 void cInGameGUILayer2::Deactivate(std::int32_t) {
-  if (mActive) mHandler.Deactivated();
-  mActive = false;
+  // The table gets its display's material back before the model goes.
   mLayout.Deactivated();
+  mLayoutModel = nullptr;
+  cBasicGUILayer::Deactivate(0);
 }
 
 void cInGameGUILayer2::OnResetTable() {
-  mHandler.OnResetTable();
+  GetHandler().OnResetTable();
   mLayout.OnReset();
 }
 
+const cGUIJYMovieNodeOwner* cInGameGUILayer2::GetMovieRoot() const {
+  mMovieRoot = cBasicGUILayer::GetMovieRoot();
+  return mMovieRoot.IsValid() ? &mMovieRoot : nullptr;
+}
+
 void cInGameGUILayer2::OnResolutionChanged() {
-  mHandler.OnResolutionChanged();
+  const Jy::SharedPointer<cGUIJYMovie>& movie = GetCurrentMovie();
+  if (movie.get() != nullptr && movie->IsShown()) {
+    // The camera refits, and the handler's plunger follows.
+    cBasicGUILayer::OnResolutionChanged();
+  } else {
+    GetHandler().OnResolutionChanged();
+  }
   mLayout.OnResolutionChanged();
 }
 
-void cInGameGUILayer2::Process(float dt) {
-  if (!mActive) return;
-  mHandler.Update(dt);
+void cInGameGUILayer2::SetRenderCamera(std::int32_t orientation) {
+  cBasicGUILayer::SetRenderCamera(orientation);
+  Jy::Fp::Camera* camera = GetScene().explicitCamera;
+  const GUI::cGUIParamHolder* holder = GUI::gGUI.GetParamHolder();
+  if (camera == nullptr || holder == nullptr || camera->typeInfo().id() != Jy::Fp::OrthoCamera::typeId)
+    return;
+  // The layer's own copy of the scene's camera: its extents become the
+  // display's in node units.
+  auto& ortho = static_cast<Jy::Fp::OrthoCamera&>(*camera);
+  Jy::Fp::OrthoFrustum frustum = ortho.orthoFrustum;
+  const float halfWidth =
+      static_cast<float>(holder->GetDisplayWidth()) / (2.0f * cTableGUILayoutComponent::kPixelsPerUnit);
+  const float halfHeight =
+      static_cast<float>(holder->GetDisplayHeight()) / (2.0f * cTableGUILayoutComponent::kPixelsPerUnit);
+  frustum.set(-halfWidth, halfWidth, -halfHeight, halfHeight, frustum.nearZ, frustum.farZ);
+  ortho.set(frustum);
 }
 
 void cInGameGUILayer2::PreRender() {
-  if (mHost == nullptr) return;
-  mHost->prerender();
-  mLayout.UpdateLayout();
-  placeLaunchButton();
+  if (IsActive() && mHost != nullptr) {
+    mHost->prerender();
+    if (mLayoutStale || ShownModel() != mLayoutModel) ActivateLayout();
+    mLayout.UpdateLayout();
+    placeLaunchButton();
+    // The display is drawn dot for dot from the table's texture (see
+    // drawDotMatrix); the model's plane would stretch the whole texture.
+    cGUIJYMovieNode::ApplyVisibility(mLayout.GetSpace(cTableGUILayoutComponent::kDotMatrix), false);
+  }
+  cBasicGUILayer::PreRender();
 }
 
 void cInGameGUILayer2::placeLaunchButton() {
   const TableHudLayoutData& data = mLayout.GetLayoutData();
   if (!mLayout.IsActive() || !data.isShown(TableHudLayoutData::launchButtonX)) return;
   const std::int32_t size = mLayout.GetIconSize();
-  mHandler.GetLaunchButton().SetRect(data[TableHudLayoutData::launchButtonX],
-                                     data[TableHudLayoutData::launchButtonY], size, size,
-                                     displayManager.mWidth, displayManager.mHeight);
+  GetHandler().GetLaunchButton().SetRect(data[TableHudLayoutData::launchButtonX],
+                                         data[TableHudLayoutData::launchButtonY], size, size,
+                                         displayManager.mWidth, displayManager.mHeight);
 }
 
-void cInGameGUILayer2::Render(cHudPlanes& planes) {
-  if (mHost == nullptr) return;
+void cInGameGUILayer2::Render(std::int32_t flags) {
+  if ((flags & kPassMask) == LOMRenderFlags::kPrimaryPass) Render();
+}
+
+void cInGameGUILayer2::Render() {
+  if (!IsActive() || mHost == nullptr) return;
   mHost->render(TableRenderTarget::screen);
   if (Jy::Graphics* graphics = displayManager.mGraphics.get())
     graphics->setViewport(0, 0, displayManager.mWidth, displayManager.mHeight);
   if (!mDrawHud) return;
-  drawDotMatrix(planes);
-  drawLaunchButton(planes);
+  // Over the table's depth: the movie's own camera; the display over the
+  // movie's pieces, the launch button over all.
+  cBasicGUILayer::Render();
+  drawDotMatrix();
+  drawLaunchButton();
 }
 
-void cInGameGUILayer2::drawDotMatrix(cHudPlanes& planes) {
+void cInGameGUILayer2::drawDotMatrix() {
   const cTableGUILayoutComponent::DotMatrixPlane& plane = mLayout.GetDotMatrix();
   Jy::Graphics* graphics = displayManager.mGraphics.get();
-  if (!plane.shown || graphics == nullptr) return;
+  if (!plane.shown || graphics == nullptr || !mPlanes.ready()) return;
   // The host's display of that size class, refreshed by the table's render
   // this frame: its frame and dots, (size class x 128 + 6) x (size class x
   // 32 + 6) texels from the texture's corner.
@@ -122,15 +223,15 @@ void cInGameGUILayer2::drawDotMatrix(cHudPlanes& planes) {
   const std::int32_t frame = 2 * DotMatrixDisplay::kFrame;
   const cHudPlanes::Rect texels{0, 0, plane.sizeClass * DotMatrixDevice::kWidth + frame,
                                 plane.sizeClass * DotMatrixDevice::kHeight + frame};
-  planes.drawTexture(*graphics, display->currentTexture(), DotMatrixDisplay::kTextureWidth,
-                     DotMatrixDisplay::kTextureHeight, texels, {plane.x, plane.y, plane.width, plane.height},
-                     displayManager.mWidth, displayManager.mHeight);
+  mPlanes.drawTexture(*graphics, display->currentTexture(), DotMatrixDisplay::kTextureWidth,
+                      DotMatrixDisplay::kTextureHeight, texels, {plane.x, plane.y, plane.width, plane.height},
+                      displayManager.mWidth, displayManager.mHeight);
 }
 
-void cInGameGUILayer2::drawLaunchButton(cHudPlanes& planes) {
-  const cInGamePlaneButton& button = mHandler.GetLaunchButton();
+void cInGameGUILayer2::drawLaunchButton() {
+  const cInGamePlaneButton& button = GetHandler().GetLaunchButton();
   Jy::Graphics* graphics = displayManager.mGraphics.get();
-  if (!button.IsVisible() || graphics == nullptr || button.GetWidth() <= 0) return;
+  if (!button.IsVisible() || graphics == nullptr || !mPlanes.ready() || button.GetWidth() <= 0) return;
   // The clip scales the button in about its centre.
   const float shown = button.GetClip().Shown();
   const auto w = static_cast<std::int32_t>(static_cast<float>(button.GetWidth()) * shown);
@@ -142,11 +243,11 @@ void cInGameGUILayer2::drawLaunchButton(cHudPlanes& planes) {
   if (texture == nullptr) texture = mLaunchIcon.texture();
   if (auto* icon = dynamic_cast<Jy::PlaneTexture*>(texture);
       icon != nullptr && icon->width > 0 && icon->height > 0) {
-    planes.drawTexture(*graphics, *icon, icon->width, icon->height, {0, 0, icon->width, icon->height}, at,
-                       displayManager.mWidth, displayManager.mHeight);
+    mPlanes.drawTexture(*graphics, *icon, icon->width, icon->height, {0, 0, icon->width, icon->height}, at,
+                        displayManager.mWidth, displayManager.mHeight);
   } else {
     Jy::ColorRgba4f colour = kLaunchColour;
     if (button.IsPressed()) colour.alpha = 1.0f;
-    planes.fill(*graphics, at, colour, displayManager.mWidth, displayManager.mHeight);
+    mPlanes.fill(*graphics, at, colour, displayManager.mWidth, displayManager.mHeight);
   }
 }

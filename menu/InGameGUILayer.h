@@ -3,98 +3,134 @@
 #include <cstdint>
 
 #include "gui/GUIJYTexture.h"
+#include "gui/movie/GUIJYMovieNodeOwner.h"
+#include "menu/HudPlanes.h"
 #include "menu/InGameUIInterface.h"
 #include "menu/TableGUILayoutComponent.h"
 #include "menu/hud/InGameGUIHandler.h"
+#include "menu/layers/BasicGUILayer.h"
 
 class Table;
 class PlayTable;
-class cHudPlanes;
 class cZaruvidMetaGame;
+namespace Jy::Fp {
+class Model;
+}  // namespace Jy::Fp
 
-// The in-game HUD: the layer drawn over a running table while its pause
-// screens are closed. It draws the table itself, then its own pieces on top:
-// the dot-matrix display where the HUD layout puts it and the script's
-// launch button; its handler runs the touch plunger, the notification
-// window and touch play. The pause menu host holds it, activates it while
-// the table plays and deactivates it while the pause screens are open.
+void EnsureInGameGUILayerLinked();
+
+// The in-game HUD: the GUI layer "InGameGUI" of the table's pause menu,
+// drawn over the running table while its pause screens are closed. It
+// draws the table itself, then its movie on top (the layout's model with
+// the dot-matrix display where the layout puts it, the notification window
+// and the counter's text, the plunger's hint) and the script's launch
+// button; its handler (cInGameGUIHandler) runs the touch plunger, the
+// notification window and touch play. The pause menu host finds it by name
+// and reaches it through cInGameUIInterface.
+//
+//   InGameGUI = {
+//     Class = cInGameGUILayer2  Priority = 5
+//     HandlerClass = cInGameGUIHandler
+//     BackgroundMovie = "ingame_gui.cfg"  SupportOrientationChange = 0
+//     ClearDepthBuffer = 1
+//   }
 //
 //     hud.SetTable(&host, metaGame);     // the table it draws over
-//     hud.Activate(0);
-//     hud.Process(dt);                   // each frame, before the table steps
+//     hud.Activate(0);                   // steps with the GUI root
 //     hud.PreRender();                   // the table's GPU data, the layout
-//     hud.Render(planes);                // the table, then the HUD
-class cInGameGUILayer2 : public cInGameUIInterface {
+//     hud.Render(flags);                 // the table, then the HUD
+class cInGameGUILayer2 : public cBasicGUILayer, public cInGameUIInterface {
+  RTI_DECLARE_LAYER_CLASS(cInGameGUILayer2)
+
  public:
   // The launch button's own icon in the GUI package.
   static constexpr const char* kLaunchIcon = "gui_icon_launch.jyt";
 
-  cInGameGUILayer2() = default;
+  // Made with its handler, so a layer built in code works as one from the
+  // configuration.
+  cInGameGUILayer2();
+  ~cInGameGUILayer2() override;
   cInGameGUILayer2(const cInGameGUILayer2&) = delete;
   cInGameGUILayer2& operator=(const cInGameGUILayer2&) = delete;
+
   // The running table's host and meta game (null for none); a table set
   // while active lays out at once.
   void SetTable(Table* host, const cZaruvidMetaGame* metaGame);
-  ~cInGameGUILayer2() override { removeFrom(); }
-
-  // The host's loading steps: the HUD's icons from the GUI package are
-  // queued with the table's textures, uploaded with the host, and given
-  // back when it leaves.
-  void addTo();
-  void upload();
-  void removeFrom();
   Table* GetTable() const { return mHost; }
+
+  // ---- the GUI layer's steps
+  // The movie and the icons from the GUI package load with the host.
+  void Initialize(Jy::LoadRepository& repository, cGraphicsLib* library) override;
+  // The icons uploaded, the drawing programs made.
+  void PostInitialize() override;
+  void Destroy() override;
+  // The table's scenes on the display's context, then this frame's layout,
+  // then the movie.
+  void PreRender() override;
+  // The table into the main view, the viewport back to the whole display,
+  // then (unless hidden) the movie and the launch button. Nothing while
+  // inactive.
+  void Render() override;
+  // Drawn in the primary pass before the post effect.
+  void Render(std::int32_t flags) override;
+  // The HUD's controls read the screen themselves: no event is taken, so
+  // the layers below see them all.
+  bool OnButtonEvent(GUI::sButtonEventData&) override { return false; }
+  bool OnTouchEvent(GUI::sTouchEventData&) override { return false; }
+  void OnGestureEvent(GUI::sGestureData&) override {}
+  // The display changed size: the plunger and the layout fit the table.
+  void OnResolutionChanged() override;
+  // The movie's camera, fitted so that a node unit is 100 display pixels
+  // from the display's centre, as the layout places the model's spaces.
+  void SetRenderCamera(std::int32_t orientation) override;
 
   // ---- cInGameUIInterface
   void Activate(std::int32_t flags) override;
   void Deactivate(std::int32_t flags) override;
-  bool IsActive() const override { return mActive; }
+  bool IsActive() const override { return cBasicGUILayer::IsActive(); }
   void Show() override { mDrawHud = true; }
   void Hide() override { mDrawHud = false; }
-  bool IsNotifyWindowRdy() const override { return mHandler.IsNotifyWindowRdy(); }
-  bool IsNotifyCounterActive() const override { return mHandler.IsNotifyCounterActive(); }
+  bool IsNotifyWindowRdy() const override { return GetHandler().IsNotifyWindowRdy(); }
+  bool IsNotifyCounterActive() const override { return GetHandler().IsNotifyCounterActive(); }
   void SetNotify(const Jy::PureUcs2& text) override {
-    mHandler.SetNotify(text, cInGameGUIHandler::kNotifyMessage);
+    GetHandler().SetNotify(text, cInGameGUIHandler::kNotifyMessage);
   }
-  void ResetNotify() override { mHandler.ResetNotify(); }
+  void ResetNotify() override { GetHandler().ResetNotify(); }
   void OnResetTable() override;
-  // The HUD has no movie of its own.
-  const cGUIJYMovieNodeOwner* GetMovieRoot() const override { return nullptr; }
+  // The movie's root while it is shown; null otherwise.
+  const cGUIJYMovieNodeOwner* GetMovieRoot() const override;
   // The HUD draws the table itself.
   bool UseDefaultTableRender() const override { return false; }
 
   bool IsShown() const { return mDrawHud; }
-
-  // The HUD's frame while active: notifications, launch button, plunger.
-  void Process(float dt);
-  // The table's scenes on the display's context, then this frame's layout.
-  void PreRender();
-  // The table into the main view, the viewport back to the whole display,
-  // then the HUD's pieces with the planes.
-  void Render(cHudPlanes& planes);
-
-  // The display changed size: the layout fits the table to it.
-  void OnResolutionChanged();
-
   const cTableGUILayoutComponent& GetLayout() const { return mLayout; }
   cTableGUILayoutComponent& GetLayout() { return mLayout; }
-  cInGameGUIHandler& GetHandler() { return mHandler; }
-  const cInGameGUIHandler& GetHandler() const { return mHandler; }
+  cInGameGUIHandler& GetHandler();
+  const cInGameGUIHandler& GetHandler() const;
+  // The model the layout places (null while the movie is not shown).
+  Jy::Fp::Model* GetLayoutModel() const { return mLayoutModel; }
 
  private:
-  void drawDotMatrix(cHudPlanes& planes);
-  void drawLaunchButton(cHudPlanes& planes);
+  Jy::Fp::Model* ShownModel() const;
+  void ActivateLayout();
+  void drawDotMatrix();
+  void drawLaunchButton();
   void placeLaunchButton();
 
   Table* mHost = nullptr;
   const cZaruvidMetaGame* mMetaGame = nullptr;
-  bool mActive = false;
   bool mDrawHud = true;
-  bool mPostInitialized = false;
+  // The layout follows the shown movie's model; activation asks for it
+  // afresh.
+  bool mLayoutStale = true;
+  Jy::Fp::Model* mLayoutModel = nullptr;
+  // The model whose operator-menu icons were hidden when it first showed.
+  Jy::Fp::Model* mIconsHiddenOn = nullptr;
   cTableGUILayoutComponent mLayout;
-  cInGameGUIHandler mHandler;
+  mutable cGUIJYMovieNodeOwner mMovieRoot;
   // The launch button's own icon and its "not ok" look, from the GUI
-  // package.
+  // package, drawn with the planes.
   cGUIJYTexture mLaunchIcon;
   cGUIJYTexture mNotOkIcon;
+  cHudPlanes mPlanes;
 };

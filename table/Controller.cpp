@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "content/UserProfile.h"
+#include "shell/Applet.h"
 #include "shell/PlatformHelpers.h"
 
 Controller controller;
@@ -69,6 +70,7 @@ void Controller::process(float dt) {
   for (Node& node : nodes) std::fill(std::begin(node.axisFlicks), std::end(node.axisFlicks), 0);
   Node& node = nodes[0];
   node.clearOutputs();
+  node.deviceType = gApplet.IsTVDevice() ? deviceTV : deviceTouch;
   if (gamepadIndex < 0 || gamepadIndex >= Jy::gamepads.capacity) return;
   const Jy::Gamepad& pad = Jy::gamepads[gamepadIndex];
   if (inputBlock != 0) {

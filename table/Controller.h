@@ -33,9 +33,18 @@ class Controller {
   static constexpr std::uint32_t launchBit = 1u << 0;
   static constexpr std::uint32_t pauseBit = Jy::GamepadButton::bit(Jy::GamepadButton::pause);
 
+  // What drives a node: a touch screen with its on-screen controls, or a
+  // TV device's remote and pads, which have no finger to follow.
+  static constexpr std::uint8_t deviceTouch = 0;
+  static constexpr std::uint8_t deviceTV = 1;
+
   struct Node {
     // Input half, filled from a gamepad record each pass.
     std::uint8_t gamepadReady = 0;
+    // The device class of what drives it (deviceTouch or deviceTV), from
+    // the platform each pass; the HUD lays its touch controls out again
+    // when it changes.
+    std::uint8_t deviceType = deviceTouch;
     std::uint32_t buttons = 0;
     // Held now and not in the previous pass (the touch mapping adds the
     // launch and pause bits).

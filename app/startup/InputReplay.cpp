@@ -14,6 +14,7 @@
 #include "host/input/RecordedDevices.h"
 #include "jy/core/Fnv1a.h"
 #include "menu/GUIPauseMenuObject.h"
+#include "menu/InGameUIInterface.h"
 #include "menu/layers/BasicGUILayer.h"
 #include "rvn/balls/BallManager.h"
 #include "rvn/balls/VXBall.h"
@@ -213,6 +214,8 @@ std::string InputReplay::menuTrace() {
   std::string screens;
   std::int32_t focus = -1;
   for (const Jy::SharedPointer<GUI::cGUILayer>& layer : GUI::gGUI.GetActiveLayers()) {
+    // The HUD over a running table is the table's face, not a menu screen.
+    if (dynamic_cast<const cInGameUIInterface*>(layer.get()) != nullptr) continue;
     if (layer.get() != nullptr && layer->GetClass()->IsInstanceOf(&cBasicGUILayer::s_ClassRTI)) {
       // A plain layer is named after itself; its focus is its components'.
       const auto* basic = static_cast<const cBasicGUILayer*>(layer.get());

@@ -1,5 +1,7 @@
 #include "menu/hud/InGameGUIHandler.h"
 
+#include <utility>
+
 #include "content/CompetitionHandler.h"
 #include "content/TableInfo.h"
 #include "content/UserProfile.h"
@@ -20,6 +22,11 @@ bool timedMessage(std::uint8_t mode) {
 }
 
 }  // namespace
+
+RTI_DEFINE_CLASS(cInGameGUIHandler)
+void cInGameGUIHandler::InitClass(cClassRTIBase* rti, cInGameGUIHandler*) {
+  RTI_ADD_PARENT(rti, cBasicGUILayerHandler);
+}
 
 cInGameGUIHandler::cInGameGUIHandler() {
   // The table scripts reach the HUD for as long as it exists.
@@ -51,6 +58,59 @@ std::int32_t cInGameGUIHandler::CopyNotifyText(const Jy::PureUcs2& text, std::ui
   }
   for (std::int32_t i = 0; i < length; ++i) buffer[i] = text.data[i];
   return length;
+}
+
+void cInGameGUIHandler::SetupNodes(Jy::SharedPointer<cGUIJYMovie> movie) {
+  const std::pair<cGUIJYMovieNodeOwner*, const char*> nodes[] = {{&mSelectionNode, "Root.SelectionButton"},
+                                                                 {&mPlungerHelpNode, "Root.PlungerHelp"},
+                                                                 {&mWindowNode, "Root.NotifyWindow"},
+                                                                 {&mWindowTextNode, "Root.NotifyWindow.Text"},
+                                                                 {&mCounterNode, "Root.MultiText"}};
+  for (auto [owner, path] : nodes) {
+    owner->Invalidate();
+    if (movie.get() != nullptr) owner->Set(movie, Jy::PureString(path));
+  }
+  SyncNodes();
+}
+
+void cInGameGUIHandler::SyncNodes() {
+  // The launch button is drawn by the layer at the layout's rectangle; its
+  // anchor's own model stays hidden.
+  if (mSelectionNode.IsValid()) mSelectionNode.Hide();
+  mWindowRevision = mCounterRevision = -1;
+  mWindowNodeShown = mCounterNodeShown = mHelpNodeShown = true;
+  MoviePostProcess();
+}
+
+void cInGameGUIHandler::Destroy() {
+  for (cGUIJYMovieNodeOwner* owner :
+       {&mSelectionNode, &mPlungerHelpNode, &mWindowNode, &mWindowTextNode, &mCounterNode})
+    owner->Invalidate();
+}
+
+void cInGameGUIHandler::MoviePostProcess() {
+  auto follow = [](const cGUIJYMovieNodeOwner& node, bool shown, bool& nodeShown) {
+    if (!node.IsValid() || shown == nodeShown) return;
+    nodeShown = shown;
+    if (shown) {
+      node.Show();
+    } else {
+      node.Hide();
+    }
+  };
+  const Jy::PureUcs2 text = GetNotifyText();
+  follow(mWindowNode, mWindowShown, mWindowNodeShown);
+  if (mWindowShown && mWindowTextNode.IsValid() && mWindowRevision != mTextRevision) {
+    mWindowRevision = mTextRevision;
+    mWindowTextNode.SetScaleText(text, kWindowFontSize, kMinFontSize);
+  }
+  const bool counter = mCounterShown && !mWindowShown;
+  follow(mCounterNode, counter, mCounterNodeShown);
+  if (counter && mCounterNode.IsValid() && mCounterRevision != mTextRevision) {
+    mCounterRevision = mTextRevision;
+    mCounterNode.SetScaleText(text, kCounterFontSize, kMinFontSize);
+  }
+  follow(mPlungerHelpNode, mPlunger.IsActive() && mPlunger.IsHintShown(), mHelpNodeShown);
 }
 
 void cInGameGUIHandler::PostInitialize() {
@@ -87,6 +147,8 @@ void cInGameGUIHandler::StartActivation() {
     controller.touchDisabled = 1;
   }
   controller.resetIgnorList();
+  // The movie has just been shown: its nodes take this state afresh.
+  SyncNodes();
 }
 
 void cInGameGUIHandler::Update(float dt) {
@@ -174,6 +236,7 @@ void cInGameGUIHandler::SetNotify(const Jy::PureUcs2& text, std::int32_t mode) {
   }
   mNotifyMode = static_cast<std::uint8_t>(mode);
   mNotifyLength = CopyNotifyText(text, mNotifyText);
+  ++mTextRevision;
   mNotifyTimer = kNotifyTime;
   if (CompetitionScoreCounter* counter = Counter()) counter->Reset();
   UpdateScoreCounter(true);
@@ -261,6 +324,7 @@ void cInGameGUIHandler::UpdateScoreCounter(bool force) {
   if (force || counter->updates != mCounterStamp) {
     mCounterStamp = counter->updates;
     mNotifyLength = CopyNotifyText(Jy::PureUcs2(counter->progressText), mNotifyText);
+    ++mTextRevision;
   }
   mCounterShown = mLargeDisplay;
 }

@@ -2,10 +2,12 @@
 
 #include <cstdint>
 
+#include "gui/movie/GUIJYMovieNodeOwner.h"
 #include "jy/core/Ucs2.h"
 #include "menu/hud/HudClip.h"
 #include "menu/hud/InGamePlaneButton.h"
 #include "menu/hud/InGamePlunger.h"
+#include "menu/layers/BasicGUILayer.h"
 #include "rvn/runtime/OnScreenButtons.h"
 
 class PlayTable;
@@ -15,7 +17,10 @@ class CompetitionScoreCounter;
 // plunger, the notification window with its short texts and the friends'
 // competition counter, and touch play switched on and off around the
 // operator menu and the pause menu. While it exists the table scripts reach
-// it as the "OSBInterface" of the scripting host.
+// it as the "OSBInterface" of the scripting host. It is the handler of the
+// HUD's GUI layer (cInGameGUILayer2), whose movie shows what it decides: the
+// notification window with its text, the counter's text and the plunger's
+// hint.
 //
 //     cInGameGUIHandler hud;            // registered with the scripting host
 //     hud.SetHost(&table);
@@ -23,7 +28,9 @@ class CompetitionScoreCounter;
 //     hud.Activate(); hud.StartActivation();
 //     hud.Update(dt);                   // each frame the table plays
 //     hud.Deactivated();
-class cInGameGUIHandler : public OSBInterface {
+class cInGameGUIHandler : public cBasicGUILayerHandler, public OSBInterface {
+  RTI_DECLARE_CLASS(cInGameGUIHandler)
+
  public:
   // Component ids of the HUD's controls (their touch blank areas).
   static constexpr std::int32_t kLaunchButtonId = 2;
@@ -49,6 +56,11 @@ class cInGameGUIHandler : public OSBInterface {
   static constexpr float kNotifyTime = 3.0f;
   // The longest notification text, in UTF-16 units.
   static constexpr std::int32_t kMaxNotifyText = 1024;
+  // The texts' font sizes on the movie's nodes, shrunk to fit down to
+  // kMinFontSize.
+  static constexpr float kWindowFontSize = 22.0f;
+  static constexpr float kCounterFontSize = 16.0f;
+  static constexpr float kMinFontSize = 12.0f;
   // No HUD active: no operator-menu mode seen.
   static constexpr std::int32_t kNoMode = -1;
 
@@ -61,12 +73,20 @@ class cInGameGUIHandler : public OSBInterface {
   void SetHost(PlayTable* host);
   PlayTable* GetHost() const { return mHost; }
 
-  void PostInitialize();
-  void Activate();
-  void StartActivation();
-  void Update(float dt);
-  void Deactivated();
-  void OnResolutionChanged();
+  // ---- the layer's steps
+  void PostInitialize() override;
+  // The movie's nodes the HUD shows (missing optional ones are skipped).
+  void SetupNodes(Jy::SharedPointer<cGUIJYMovie> movie) override;
+  void Destroy() override;
+  void Activate() override;
+  void StartActivation() override;
+  void Update(float dt) override;
+  // The movie's nodes follow this frame's state.
+  void MoviePostProcess() override;
+  void Deactivated() override;
+  // Never takes a touch: the HUD's controls read the screen themselves.
+  bool OnTouchEvent(GUI::sTouchEventData&) override { return false; }
+  void OnResolutionChanged() override;
   // The table was reset: no launch button until the script sends one.
   void OnResetTable();
 
@@ -100,6 +120,11 @@ class cInGameGUIHandler : public OSBInterface {
   cSimpleInGamePlunger& GetPlunger() { return mPlunger; }
   const cSimpleInGamePlunger& GetPlunger() const { return mPlunger; }
 
+  // The movie's nodes (invalid without a movie).
+  const cGUIJYMovieNodeOwner& GetWindowNode() const { return mWindowNode; }
+  const cGUIJYMovieNodeOwner& GetCounterNode() const { return mCounterNode; }
+  const cGUIJYMovieNodeOwner& GetPlungerHelpNode() const { return mPlungerHelpNode; }
+
   // Copies at most kMaxNotifyText units, never half a surrogate pair;
   // answers the units kept.
   static std::int32_t CopyNotifyText(const Jy::PureUcs2& text, std::uint16_t* buffer);
@@ -113,6 +138,8 @@ class cInGameGUIHandler : public OSBInterface {
   void StepNotifySource(float dt);
   void StepNotifyWindow();
   void UpdateScoreCounter(bool force);
+  // Every node shown or hidden again as the state says.
+  void SyncNodes();
   void LaunchButtonStep(bool gameRunning);
 
   PlayTable* mHost = nullptr;
@@ -132,4 +159,17 @@ class cInGameGUIHandler : public OSBInterface {
   bool mLargeDisplay = false;
   WindowState mWindowState = kWindowIdle;
   std::int32_t mOpMenuMode = kNoMode;
+  // The movie's nodes and what they show now; the texts are laid out again
+  // only when they changed (mTextRevision counts the copies).
+  cGUIJYMovieNodeOwner mSelectionNode;
+  cGUIJYMovieNodeOwner mPlungerHelpNode;
+  cGUIJYMovieNodeOwner mWindowNode;
+  cGUIJYMovieNodeOwner mWindowTextNode;
+  cGUIJYMovieNodeOwner mCounterNode;
+  std::int32_t mTextRevision = 0;
+  std::int32_t mWindowRevision = -1;
+  std::int32_t mCounterRevision = -1;
+  bool mWindowNodeShown = false;
+  bool mCounterNodeShown = false;
+  bool mHelpNodeShown = false;
 };

@@ -331,6 +331,21 @@ void cSimpleInGamePlunger::ActivatePlunger(bool) {
   mSide = mPlungers[mActiveEntry].side;
 }
 
+void cSimpleInGamePlunger::Activate() {
+  mDeviceType = controller.nodes[0].deviceType;
+  cInGamePlungerBase::Activate();
+}
+
+void cSimpleInGamePlunger::Update(float dt) {
+  // Another device drives the player: the touch it followed is gone and the
+  // rectangle is laid out afresh.
+  if (mActive && controller.nodes[0].deviceType != mDeviceType) {
+    mDeviceType = controller.nodes[0].deviceType;
+    ActivatePlunger(true);
+  }
+  cInGamePlungerBase::Update(dt);
+}
+
 void cSimpleInGamePlunger::OnResolutionChanged() {
   // The rectangle is kept in fractions of the display: it follows by itself.
   if (mActive) ActivatePlunger(true);
@@ -372,7 +387,7 @@ void cInGamePlunger::PostInitialize() {
   SetupNodes();
   PlayTable* host = nullptr;
   if (cMenuTableGame* game = cMenuTableGame::Current())
-    host = dynamic_cast<PlayTable*>(game->GetPauseMenu().GetInGameGUI().GetTable());
+    host = dynamic_cast<PlayTable*>(game->GetPauseMenu().GetTable());
   cInGamePlungerBase::PostInitialize(host);
 }
 

@@ -150,10 +150,18 @@ class cSimpleInGamePlunger : public cInGamePlungerBase {
  public:
   using cInGamePlungerBase::cInGamePlungerBase;
 
+  // Remembers the device class of the first player's node.
+  void Activate() override;
+  // A change of that device class lays the rectangle out again.
+  void Update(float dt) override;
   void OnResolutionChanged() override;
+  std::uint8_t GetDeviceType() const { return mDeviceType; }
 
  protected:
   void ActivatePlunger(bool immediate) override;
+
+ private:
+  std::uint8_t mDeviceType = Controller::deviceTouch;
 };
 
 // A plunger drawn in a GUI movie: its "Area" takes the pulling finger, its

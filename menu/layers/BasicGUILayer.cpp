@@ -11,6 +11,7 @@
 #include "gui/input/GUITouchEvent.h"
 #include "jy/base/Fatal.h"
 #include "jy/render/Graphics.h"
+#include "menu/InGameGUILayer.h"
 #include "menu/LOMMenuObject.h"
 #include "menu/hud/InGameStickComponent.h"
 #include "menu/hud/MetaGameInfoLayer.h"
@@ -54,6 +55,7 @@ void EnsureMenuLayerClassesLinked() {
   EnsurePauseScreenClassesLinked();
   EnsureLBPaneLinked();
   EnsureControlsScreensLinked();
+  EnsureInGameGUILayerLinked();
 }
 
 RTI_DEFINE_CLASS(cBasicGUILayerHandler)
@@ -128,10 +130,14 @@ void cBasicGUILayer::SetHandlerClass(const Jy::PureString& name) {
     JY_FATAL(reason.c_str());
   }
   cObjectPtr object = cls->CreateObject();
+  SetHandler(static_cast<cBasicGUILayerHandler*>(object.mObject));
+}
+
+void cBasicGUILayer::SetHandler(cBasicGUILayerHandler* handler) {
   if (mOwnsHandler) delete mHandler;
-  mHandler = static_cast<cBasicGUILayerHandler*>(object.mObject);
+  mHandler = handler;
   mOwnsHandler = true;
-  mHandler->mOwner = this;
+  if (mHandler != nullptr) mHandler->mOwner = this;
 }
 
 void cBasicGUILayer::SetLandscapeMovie(const Jy::PureString& name) {

@@ -197,6 +197,9 @@ class cBasicGUILayer : public GUI::cGUILayer {
   void UpdateInput(float dt);
   // The render camera from that scene camera (none: no camera).
   void SetRenderCameraFrom(const Jy::Fp::Camera* source, std::int32_t orientation);
+  // A layer class with a handler of its own takes it here (owned from now
+  // on), without the class registry.
+  void SetHandler(cBasicGUILayerHandler* handler);
 
  private:
   static cObjectPtr FlaggedInterfaceOf(cObjectPtr object);

@@ -101,11 +101,16 @@ TEST(GUIPauseMenuObject, TheHotseatListKeepsAtMostFourRowsAndDestroyForgetsIt) {
   EXPECT_EQ(menu.GetHotseatResultCount(), 0);
   menu.showHotseatResults(rows + 2, 3);
   menu.postInitialize();
-  ASSERT_NE(menu.GetHud(), nullptr);
+  // A menu without the "InGameGUI" layer runs its table without a HUD: the
+  // notices answer no and the table is drawn by its game-flow object.
+  EXPECT_EQ(menu.GetHud(), nullptr);
+  EXPECT_EQ(menu.GetInGameGUI(), nullptr);
+  EXPECT_FALSE(menu.IsNotifyWindowRdy());
+  EXPECT_TRUE(menu.RenderTable());
   menu.openPauseMenu();
   menu.destroy();
   EXPECT_EQ(menu.GetHotseatResultCount(), 0);
-  EXPECT_EQ(menu.GetHud(), nullptr) << "the notices go with the HUD";
+  EXPECT_EQ(menu.GetHud(), nullptr);
   EXPECT_FALSE(menu.IsNotifyWindowRdy());
   EXPECT_FALSE(menu.tablePaused());
 }

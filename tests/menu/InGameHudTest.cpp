@@ -1,6 +1,6 @@
 // The in-game HUD: its planes drawn in display pixels, the layout of its
 // dot-matrix display from the table host and the profile, and the pause
-// menu host switching it with the pause screens.
+// menu host switching it with the pause screens (tests/menu/layers).
 
 #include <GLES2/gl2.h>
 
@@ -14,10 +14,7 @@
 #include "jy/render/BitmapRepository.h"
 #include "jy/render/Graphics.h"
 #include "jy/render/Texture.h"
-#include "menu/GUIMsgBox.h"
-#include "menu/GUIPauseMenuObject.h"
 #include "menu/HudPlanes.h"
-#include "menu/InGameGUILayer.h"
 #include "menu/TableGUILayoutComponent.h"
 #include "shell/DisplayManager.h"
 #include "table/Controller.h"
@@ -25,7 +22,6 @@
 #include "table/Table.h"
 #include "table/TableHudLayout.h"
 #include "tests/jy/render/GlFixture.h"
-#include "tests/menu/MsgBoxTestPresenter.h"
 #include "tests/menu/TestDisplaySize.h"
 
 namespace {
@@ -259,46 +255,6 @@ TEST(TableGUILayoutComponent, RaceArrowsMoveATenthPerFrame) {
   EXPECT_GT(local.place.x, other.place.x);
   layout.OnReset();
   EXPECT_EQ(layout.GetProgress(1), 0.0f);
-}
-
-// The HUD is on exactly while the pause screens are closed, switched by the
-// host's frame step; the game-flow object never draws the table itself, and
-// the render-target flags say what covers the display.
-TEST(GUIPauseMenuObject, TheHudIsOnWhileThePauseScreensAreClosed) {
-  cGUIPauseMenuObject menu;
-  cInGameGUILayer2& hud = menu.GetInGameGUI();
-  EXPECT_FALSE(hud.IsActive());
-  menu.postInitialize();
-  EXPECT_TRUE(hud.IsActive());
-  EXPECT_FALSE(menu.RenderTable());
-  EXPECT_EQ(menu.GetRenderTargetFlags(), cGUIPauseMenuObject::kPrimaryTarget);
-  menu.OnPause();
-  EXPECT_TRUE(hud.IsActive()) << "until the next frame step";
-  EXPECT_EQ(menu.GetRenderTargetFlags(), cGUIPauseMenuObject::kCoveringMenus);
-  menu.process(1.0f / 60.0f);
-  EXPECT_FALSE(hud.IsActive());
-  EXPECT_FALSE(menu.RenderTable());
-  MsgBoxTest::ScopedPresenter presenter;
-  cGUIMsgBoxHandler::Get();
-  MsgBoxTest::ScopedPresenter::Run(1);
-  PlatformLib::PPtr<cGUIDefaultMsgBoxInstance> box(new cGUIDefaultMsgBoxInstance());
-  cGUIMsgBoxHandler::Get()->OpenMsgBox(box.Get(), 1);
-  ASSERT_TRUE(box->IsShown());
-  EXPECT_EQ(menu.GetRenderTargetFlags(),
-            cGUIPauseMenuObject::kCoveringMenus | cGUIPauseMenuObject::kMessageBoxOpen);
-  cGUIMsgBoxHandler::Get()->CloseMsgBox(box.Get());
-  MsgBoxTest::ScopedPresenter::Run(1);
-  menu.Resume();
-  menu.process(1.0f / 60.0f);
-  EXPECT_TRUE(hud.IsActive());
-  EXPECT_EQ(menu.GetRenderTargetFlags(), cGUIPauseMenuObject::kPrimaryTarget);
-  // Without a table nothing is laid out or drawn.
-  menu.prerender();
-  EXPECT_FALSE(hud.GetLayout().GetDotMatrix().shown);
-  menu.RenderGUIToPrimary(cGUIPauseMenuObject::kPrimaryTarget);
-  menu.destroy();
-  EXPECT_FALSE(hud.IsActive());
-  EXPECT_EQ(hud.GetTable(), nullptr);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "content/UserProfile.h"
 #include "jy/input/Orientation.h"
 #include "jy/input/ViewInput.h"
+#include "shell/Applet.h"
 #include "shell/PlatformHelpers.h"
 
 namespace {
@@ -280,6 +281,19 @@ TEST_F(ControllerTest, AStickPushedPastTheLevelFlicksForOnePass) {
     EXPECT_EQ(node().axisFlicks[Jy::GamepadAxis::rightX], step.flick) << step.value;
     EXPECT_EQ(node().axisFlicks[Jy::GamepadAxis::leftX], 0);
   }
+}
+
+// Each pass tells the first node which device class drives it, from the
+// platform: a TV device's remote, else the touch screen.
+TEST_F(ControllerTest, EachPassTellsTheNodeItsDeviceClass) {
+  for (bool tv : {true, false, true}) {
+    gApplet.mTVDevice = tv;
+    pass(0);
+    EXPECT_EQ(node().deviceType, tv ? Controller::deviceTV : Controller::deviceTouch);
+  }
+  gApplet.mTVDevice = false;
+  pass(0);
+  EXPECT_EQ(node().deviceType, Controller::deviceTouch);
 }
 
 TEST_F(ControllerTest, TiltThresholdsFollowTheDeviceAndOrientationByCode) {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "jy/render/Texture.h"
+#include "tools/guipack/GuiOpMenuKit.h"
 #include "tools/jyt/JytWriter.h"
 
 namespace GuiPack {
@@ -11,6 +12,9 @@ namespace {
 
 constexpr std::int32_t kBorder = 2;
 constexpr std::int32_t kStroke = 3;
+// The view and pause icons' glyphs: the HUD's accent, never the ball's
+// bright grey.
+constexpr std::uint8_t kGlyph[3] = {255, 170, 60};
 
 void put(std::vector<std::uint8_t>& pixels, std::int32_t x, std::int32_t y, std::uint8_t r, std::uint8_t g,
          std::uint8_t b, std::uint8_t a) {
@@ -45,6 +49,34 @@ std::vector<std::uint8_t> notOkIconPixels() {
   return pixels;
 }
 
+std::vector<std::uint8_t> pauseIconPixels() {
+  std::vector<std::uint8_t> pixels = plate(40, 40, 48);
+  // Two upright bars.
+  for (std::int32_t y = 8; y < kHudIconSize - 8; ++y) {
+    for (std::int32_t x = 9; x < 14; ++x) put(pixels, x, y, kGlyph[0], kGlyph[1], kGlyph[2], 255);
+    for (std::int32_t x = 18; x < 23; ++x) put(pixels, x, y, kGlyph[0], kGlyph[1], kGlyph[2], 255);
+  }
+  return pixels;
+}
+
+std::vector<std::uint8_t> cameraIconPixels() {
+  std::vector<std::uint8_t> pixels = plate(40, 40, 48);
+  // A body with a lens ring.
+  const std::int32_t centre = kHudIconSize / 2;
+  for (std::int32_t y = 10; y < 24; ++y) {
+    for (std::int32_t x = 6; x < kHudIconSize - 6; ++x) {
+      const std::int32_t dx = x - centre;
+      const std::int32_t dy = y - 17;
+      const std::int32_t d = dx * dx + dy * dy;
+      if (d >= 9 && d <= 20) continue;
+      put(pixels, x, y, kGlyph[0], kGlyph[1], kGlyph[2], 255);
+    }
+  }
+  for (std::int32_t x = 11; x < 17; ++x) put(pixels, x, 8, kGlyph[0], kGlyph[1], kGlyph[2], 255);
+  for (std::int32_t x = 11; x < 17; ++x) put(pixels, x, 9, kGlyph[0], kGlyph[1], kGlyph[2], 255);
+  return pixels;
+}
+
 std::vector<std::uint8_t> launchIconPixels() {
   std::vector<std::uint8_t> pixels = plate(255, 140, 26);
   const std::int32_t centre = kHudIconSize / 2;
@@ -61,21 +93,29 @@ std::vector<std::uint8_t> launchIconPixels() {
 
 JyTool::ModelFile hudModel() {
   const float icon = kHudIconUnits;
-  // Behind everything the backing of the display and the race line, then
+  // The display, its backing and the icons lie from their space's origin
+  // to the right and down, as the layout places them by their top left
+  // pixel. Behind everything the backing of the display and the race line, then
   // the display, the text plane and the icons, the arrows and the
   // countdown digit in front.
-  JyTool::ModelFile m = quadsModel(
-      "tablegui", {{"dotMatrix", "dotMatrix", "", kHudDotMatrixWidth, kHudDotMatrixHeight, 0.0f},
-                   {"rectangle_counter", "rectangle_counter", "gui_white.jyt", 1.0f, 1.0f, 0.3f},
-                   {"dmx_back", "dmx_back", "gui_panel.jyt", kHudDotMatrixWidth, kHudDotMatrixHeight, -0.1f},
-                   {"multi_bg_line", "multi_bg_line", "gui_white.jyt", 2.0f, 0.04f, -0.05f},
-                   {"plane_multi_text", "plane_multi_text", "gui_panel.jyt", 2.0f, 0.3f, -0.05f},
-                   {"multi_arrow_red", "multi_arrow_red", "gui_button.jyt", 0.2f, 0.2f, 0.1f},
-                   {"multi_arrow_green", "multi_arrow_green", "gui_table_icon.jyt", 0.2f, 0.2f, 0.1f},
-                   {"multi_arrow_blue", "multi_arrow_blue", "gui_panel.jyt", 0.2f, 0.2f, 0.1f},
-                   {"multi_arrow_yellow", "multi_arrow_yellow", "gui_highlight.jyt", 0.2f, 0.2f, 0.1f},
-                   {"icon_cam", "icon_cam", "gui_white.jyt", icon, icon, 0.05f},
-                   {"icon_pause", "icon_pause", "gui_white.jyt", icon, icon, 0.05f}});
+  std::vector<Quad> quads{
+      {"dotMatrix", "dotMatrix", "", kHudDotMatrixWidth, kHudDotMatrixHeight, 0.0f, true},
+      {"rectangle_counter", "rectangle_counter", "gui_white.jyt", 1.0f, 1.0f, 0.3f},
+      {"dmx_back", "dmx_back", "gui_panel.jyt", kHudDotMatrixWidth, kHudDotMatrixHeight, -0.1f, true},
+      {"multi_bg_line", "multi_bg_line", "gui_white.jyt", 2.0f, 0.04f, -0.05f},
+      {"plane_multi_text", "plane_multi_text", "gui_panel.jyt", 2.0f, 0.3f, -0.05f},
+      {"multi_arrow_red", "multi_arrow_red", "gui_button.jyt", 0.2f, 0.2f, 0.1f},
+      {"multi_arrow_green", "multi_arrow_green", "gui_table_icon.jyt", 0.2f, 0.2f, 0.1f},
+      {"multi_arrow_blue", "multi_arrow_blue", "gui_panel.jyt", 0.2f, 0.2f, 0.1f},
+      {"multi_arrow_yellow", "multi_arrow_yellow", "gui_highlight.jyt", 0.2f, 0.2f, 0.1f},
+      {"icon_cam", "icon_cam", "gui_icon_cam.jyt", icon, icon, 0.05f, true},
+      {"icon_pause", "icon_pause", "gui_icon_pause.jyt", icon, icon, 0.05f, true}};
+  // The operator menu's icons in a row low on the display, inside the
+  // smallest phone's width.
+  const std::size_t opMenuFirst = quads.size();
+  appendOpMenuQuads(quads, kHudOpMenuIconUnits);
+  JyTool::ModelFile m = quadsModel("tablegui", quads);
+  placeOpMenuSpaces(m, opMenuFirst, kHudOpMenuIconUnits, kHudOpMenuIconY, kHudOpMenuSpread);
   for (const char* dummy : kHudDummies) JyTool::addChild(m.root, JyTool::Node{}, dummy);
   JyTool::addChild(m.root, JyTool::Node::rectangle(0.3f, 2.0f), "multi_text_area");
   addCamera(m, "Cam_GUI");
@@ -96,6 +136,12 @@ void addHudKitFiles(std::vector<PackageFile>& files) {
   files.push_back(
       {"gui_icon_not_ok.jyt",
        JyTool::encodePlaneJyt(kHudIconSize, kHudIconSize, Jy::PixelFormat::R8G8B8A8, 1, notOkIconPixels())});
+  files.push_back(
+      {"gui_icon_pause.jyt",
+       JyTool::encodePlaneJyt(kHudIconSize, kHudIconSize, Jy::PixelFormat::R8G8B8A8, 1, pauseIconPixels())});
+  files.push_back(
+      {"gui_icon_cam.jyt",
+       JyTool::encodePlaneJyt(kHudIconSize, kHudIconSize, Jy::PixelFormat::R8G8B8A8, 1, cameraIconPixels())});
   files.push_back(
       {"gui_icon_launch.jyt",
        JyTool::encodePlaneJyt(kHudIconSize, kHudIconSize, Jy::PixelFormat::R8G8B8A8, 1, launchIconPixels())});

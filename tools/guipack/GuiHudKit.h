@@ -7,12 +7,17 @@
 //                         plate, kHudIconSize pixels square;
 //   gui_icon_launch.jyt   the launch button's own icon: an arrow pointing up
 //                         on the HUD's orange plate;
+//   gui_icon_pause.jyt, gui_icon_cam.jyt
+//                         the pause and view icons: two bars, a camera, in
+//                         white on a dark plate;
 //   gui_hud.jym           the HUD's model around the table: root "tablegui"
 //                         with the layout's spaces, each a quad of its own
 //                         material ("dotMatrix" with an empty sampler the
 //                         table fills with its display, "rectangle_counter",
 //                         "dmx_back", "multi_bg_line", "plane_multi_text",
 //                         the four "multi_arrow_*", "icon_cam", "icon_pause"),
+//                         the operator menu's twelve spaces in a row low
+//                         on the display (see GuiOpMenuKit.h),
 //                         the dummies "dummy_icon_launch",
 //                         "dummy_times_up_position" and "dummy_plunger_help",
 //                         the counter text's rectangle "multi_text_area"
@@ -36,6 +41,11 @@ inline constexpr float kHudDotMatrixWidth = 1.34f;
 inline constexpr float kHudDotMatrixHeight = 0.38f;
 inline constexpr float kHudNotifyWidth = 3.2f;
 inline constexpr float kHudNotifyHeight = 0.9f;
+// The operator menu's icons: their side, their row's height and how far
+// apart (a share of the operator-menu kit's own row).
+inline constexpr float kHudOpMenuIconUnits = 0.6f;
+inline constexpr float kHudOpMenuIconY = -2.2f;
+inline constexpr float kHudOpMenuSpread = 0.4f;
 // The spaces of gui_hud.jym the layout places.
 inline constexpr const char* kHudQuadSpaces[] = {
     "dotMatrix",          "rectangle_counter", "dmx_back",          "multi_bg_line",
@@ -47,6 +57,8 @@ inline constexpr const char* kHudDummies[] = {"dummy_icon_launch", "dummy_times_
 // RGBA rows from the top of the two icons.
 std::vector<std::uint8_t> notOkIconPixels();
 std::vector<std::uint8_t> launchIconPixels();
+std::vector<std::uint8_t> pauseIconPixels();
+std::vector<std::uint8_t> cameraIconPixels();
 JyTool::ModelFile hudModel();
 JyTool::ModelFile hudNotifyModel();
 // Appends the HUD kit's entries.

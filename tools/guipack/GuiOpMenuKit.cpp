@@ -1,5 +1,6 @@
 #include "tools/guipack/GuiOpMenuKit.h"
 
+#include <array>
 #include <cstdlib>
 #include <string>
 
@@ -55,30 +56,49 @@ std::vector<std::uint8_t> okIconPixels() {
   return pixels;
 }
 
-JyTool::ModelFile opMenuModel() {
-  std::vector<std::string> names;
-  std::vector<Quad> quads;
-  names.reserve(kOpMenuIcons.size() * 2);
-  for (const OpMenuIcon& icon : kOpMenuIcons) {
-    names.push_back(std::string("icon_") + icon.name);
-    names.push_back(std::string("icon_") + icon.name + "_select");
-  }
+namespace {
+
+// "icon_<x>" and "icon_<x>_select" for each icon in the layer's order.
+const std::array<std::string, kOpMenuIcons.size() * 2>& opMenuSpaceNames() {
+  static const std::array<std::string, kOpMenuIcons.size()* 2> names = [] {
+    std::array<std::string, kOpMenuIcons.size() * 2> out;
+    for (std::size_t i = 0; i < kOpMenuIcons.size(); ++i) {
+      out[i * 2] = std::string("icon_") + kOpMenuIcons[i].name;
+      out[i * 2 + 1] = out[i * 2] + "_select";
+    }
+    return out;
+  }();
+  return names;
+}
+
+}  // namespace
+
+void appendOpMenuQuads(std::vector<Quad>& quads, float size) {
+  const auto& names = opMenuSpaceNames();
   for (std::size_t i = 0; i < kOpMenuIcons.size(); ++i) {
-    const float size = kOpMenuIconSize;
     quads.push_back({names[i * 2].c_str(), names[i * 2].c_str(), kOpMenuIcons[i].texture, size, size, 0.2f});
     quads.push_back({names[i * 2 + 1].c_str(), names[i * 2 + 1].c_str(), "gui_highlight.jyt", size * 1.2f,
                      size * 1.2f, 0.1f});
   }
-  JyTool::ModelFile m = quadsModel("opmenu", quads);
-  for (std::size_t i = 0; i < m.root.children.size(); ++i) {
+}
+
+void placeOpMenuSpaces(JyTool::ModelFile& model, std::size_t first, float size, float y, float spread) {
+  for (std::size_t i = 0; i < kOpMenuIcons.size() * 2; ++i) {
     const OpMenuIcon& icon = kOpMenuIcons[i / 2];
-    m.root.children[i].local = JyTool::translation(icon.x, kOpMenuIconY, i % 2 == 0 ? 0.2f : 0.1f);
+    model.root.children[first + i].local = JyTool::translation(icon.x * spread, y, i % 2 == 0 ? 0.2f : 0.1f);
   }
   for (const OpMenuIcon& icon : kOpMenuIcons) {
-    JyTool::addChild(m.root, JyTool::Node::rectangle(kOpMenuIconSize, kOpMenuIconSize),
+    JyTool::addChild(model.root, JyTool::Node::rectangle(size, size),
                      std::string("rectangle_icon_") + icon.name)
-        .local = JyTool::translation(icon.x, kOpMenuIconY, 0.3f);
+        .local = JyTool::translation(icon.x * spread, y, 0.3f);
   }
+}
+
+JyTool::ModelFile opMenuModel() {
+  std::vector<Quad> quads;
+  appendOpMenuQuads(quads, kOpMenuIconSize);
+  JyTool::ModelFile m = quadsModel("opmenu", quads);
+  placeOpMenuSpaces(m, 0, kOpMenuIconSize, kOpMenuIconY, 1.0f);
   addCamera(m, "Cam_GUI");
   return m;
 }

@@ -37,6 +37,12 @@ inline constexpr float kOpMenuIconY = -3.0f;
 inline constexpr float kOpMenuIconSize = 1.6f;
 
 JyTool::ModelFile opMenuModel();
+// The eight icon and selection quads of size `size`, in the layer's order,
+// for a model's quad list; placeOpMenuSpaces then puts the model's children
+// from `first` on in a row at height y (each icon at its x times `spread`)
+// and adds the four touch rectangles.
+void appendOpMenuQuads(std::vector<Quad>& quads, float size);
+void placeOpMenuSpaces(JyTool::ModelFile& model, std::size_t first, float size, float y, float spread);
 // RGBA rows from the top (kHudIconSize square).
 std::vector<std::uint8_t> arrowIconPixels(bool right);
 std::vector<std::uint8_t> okIconPixels();

@@ -76,8 +76,14 @@ JyTool::ModelFile quadsModel(const std::string& root, const std::vector<Quad>& q
     JyTool::addChild(m.root, JyTool::Node::mesh(static_cast<std::uint32_t>(i)), q.space).local =
         JyTool::translation(0.0f, 0.0f, q.z);
     m.materials.push_back(JyTool::writeEffectMaterial(JyTool::guiEffectMaterial(q.material, q.texture)));
-    meshes.push_back(
-        JyTool::staticMesh(JyTool::planeGeometry(q.width, q.height, 1, 1), static_cast<std::int32_t>(i)));
+    JyTool::MeshGeometry plane = JyTool::planeGeometry(q.width, q.height, 1, 1);
+    if (q.fromTopLeft) {
+      for (JyTool::MeshVertex& vertex : plane.vertices) {
+        vertex.position[0] += q.width / 2.0f;
+        vertex.position[1] -= q.height / 2.0f;
+      }
+    }
+    meshes.push_back(JyTool::staticMesh(plane, static_cast<std::int32_t>(i)));
   }
   m.components.push_back(JyTool::Component::staticMeshCollection(meshes));
   m.components.push_back(JyTool::shaderProgramCollection({JyTool::ShaderProgramEntry{}}));

@@ -68,7 +68,8 @@ JyTool::ModelFile panelModel();
 JyTool::ModelFile quadModel(const std::string& root, const std::string& quad, float width, float height,
                             const std::string& material, const std::string& texture);
 // One quad of a model of quads: its space, material, texture, size and
-// depth.
+// depth; centred on its space's origin, or with its top left corner there
+// (a place given in screen pixels from the top left).
 struct Quad {
   const char* space;
   const char* material;
@@ -76,6 +77,7 @@ struct Quad {
   float width;
   float height;
   float z;
+  bool fromTopLeft = false;
 };
 // A model of textured quads, each a mesh node of its own GUI-effect
 // material, in front of or behind the root by its depth.

@@ -60,6 +60,10 @@ using Rgb = std::array<int, 3>;
 struct Scenario {
   Host::Options options;
   FrameObserver afterFrame;
+  // Run in the program's folder, with the menus' packages (the HUD among
+  // them); without, the table's menu has no layers and pauses under the
+  // host's own shade.
+  bool withMenus = true;
 };
 using ScenarioMaker = std::function<Scenario(const std::string& dir)>;
 std::map<std::string, ScenarioMaker>& scenarios() {
@@ -140,7 +144,14 @@ TEST(TableScreenRunChild, DISABLED_RunsTheScenarioItIsGiven) {
   ASSERT_NE(name, nullptr);
   ASSERT_NE(dir, nullptr);
   ASSERT_EQ(scenarios().count(name), 1u) << name;
-  const Scenario scenario = scenarios().at(name)(dir);
+  Scenario scenario = scenarios().at(name)(dir);
+  // The program's own folder, where its GUI packages lie beside it, as the
+  // program runs; the scenario's files stay where they were named.
+  if (scenario.withMenus) {
+    for (std::string* path : {&scenario.options.tablePath, &scenario.options.inputPath})
+      if (!path->empty()) *path = std::filesystem::absolute(*path).string();
+    std::filesystem::current_path(std::filesystem::path(PINBALL_PROGRAM).parent_path());
+  }
   char program[] = "pinball";
   char* argv[] = {program, nullptr};
   Jy::initializeSystem(1, argv);
@@ -165,6 +176,16 @@ struct DisplaySeen {
   cTableGUILayoutComponent::DotMatrixPlane plane;
   std::array<std::uint8_t, DotMatrixDevice::kBufferSize> dots{};
   DotMatrixColourSet palette{};
+  // The HUD's camera and pause icons: left, top, side in pixels (side 0
+  // none).
+  std::array<std::array<std::int32_t, 3>, 2> icons{};
+
+  bool onIcon(int x, int y) const {
+    for (const auto& icon : icons)
+      if (icon[2] > 0 && x >= icon[0] && x < icon[0] + icon[2] && y >= icon[1] && y < icon[1] + icon[2])
+        return true;
+    return false;
+  }
 
   std::int32_t lit() const {
     std::int32_t n = 0;
@@ -187,7 +208,16 @@ DisplaySeen look() {
   PlayTable* table = host();
   if (table == nullptr) return seen;
   seen.score = static_cast<std::int64_t>(GameFlowObject_Table::m_Instance->GetTable(0)->GetScore());
-  seen.plane = GameFlowObject_Table::m_Instance->GetPauseMenu().GetInGameGUI().GetLayout().GetDotMatrix();
+  if (const cInGameGUILayer2* hud = GameFlowObject_Table::m_Instance->GetPauseMenu().GetInGameGUI()) {
+    const cTableGUILayoutComponent& layout = hud->GetLayout();
+    seen.plane = layout.GetDotMatrix();
+    const TableHudLayoutData& data = layout.GetLayoutData();
+    const std::int32_t slots[2][2] = {{TableHudLayoutData::cameraIconX, TableHudLayoutData::cameraIconY},
+                                      {TableHudLayoutData::pauseIconX, TableHudLayoutData::pauseIconY}};
+    for (int i = 0; i < 2; ++i)
+      if (data.isShown(slots[i][0]))
+        seen.icons[i] = {data[slots[i][0]], data[slots[i][1]], layout.GetIconSize()};
+  }
   const std::uint8_t* buffer = table->dotMatrixDevice.presentBuffer();
   std::copy(buffer, buffer + DotMatrixDevice::kBufferSize, seen.dots.begin());
   if (const DotMatrixPalette* palette = table->dotMatrixDevice.palette()) seen.palette = palette->colours;
@@ -355,7 +385,8 @@ Scenario sizeZeroScenario(const std::string& dir) {
       if (handler != nullptr) handler->OnSize<0>();
     } else if (frame == kOff) {
       keep(dir + "/seenoff", look());
-      GameFlowObject_Table::m_Instance->GetPauseMenu().GetInGameGUI().Hide();
+      if (cInGameGUILayer2* hud = GameFlowObject_Table::m_Instance->GetPauseMenu().GetInGameGUI())
+        hud->Hide();
     }
   };
   return s;
@@ -363,7 +394,7 @@ Scenario sizeZeroScenario(const std::string& dir) {
 
 // The display changes the picture only inside its rectangle; size class 0
 // draws nothing at all: the picture is the one the HUD draws without its
-// pieces.
+// pieces, but for the HUD's icons.
 TEST_F(TableScreenRun, SizeClassZeroDrawsNoDisplay) {
   ASSERT_TRUE(runInChild("size zero"));
   DisplaySeen shown, off;
@@ -372,11 +403,16 @@ TEST_F(TableScreenRun, SizeClassZeroDrawsNoDisplay) {
   ASSERT_TRUE(shown.plane.shown);
   EXPECT_FALSE(off.plane.shown);
   const PictureFile withDisplay = shot(kShown), sizeZero = shot(kOff), hidden = shot(kHidden);
-  ASSERT_EQ(sizeZero.rgba, hidden.rgba) << "size class 0 drew something";
+  ASSERT_EQ(sizeZero.width, hidden.width);
+  ASSERT_EQ(sizeZero.height, hidden.height);
+  int drawn = 0;
+  for (int y = 0; y < hidden.height; ++y)
+    for (int x = 0; x < hidden.width; ++x) drawn += !off.onIcon(x, y) && sizeZero.at(x, y) != hidden.at(x, y);
+  EXPECT_EQ(drawn, 0) << "size class 0 drew something";
   int inside = 0, outside = 0;
   for (int y = 0; y < hidden.height; ++y) {
     for (int x = 0; x < hidden.width; ++x) {
-      if (withDisplay.at(x, y) == hidden.at(x, y)) continue;
+      if (withDisplay.at(x, y) == hidden.at(x, y) || shown.onIcon(x, y)) continue;
       const bool in = x >= shown.plane.x && x < shown.plane.x + shown.plane.width && y >= shown.plane.y &&
                       y < shown.plane.y + shown.plane.height;
       ++(in ? inside : outside);
@@ -396,6 +432,7 @@ Scenario pauseScenario(const std::string& dir) {
   const std::string launch = dir + "/launch.txt";
   std::ofstream(launch, std::ios::binary) << "pinball-input 1\n19 0 0 1 0 0 0 0\n29 0 0 0 0 0 0 0\n";
   Scenario s;
+  s.withMenus = false;
   s.options = options(dir, kPauseWidth, kPauseHeight, launch, kPlaying + 1,
                       {kPaused1, kPaused2, kCounting1, kCounting2, kPlaying});
   s.afterFrame = [dir](std::uint64_t frame) {
@@ -689,7 +726,9 @@ Scenario plungerScenario(const std::string& dir) {
     PlayTable* play = host();
     if (state == nullptr || play == nullptr) return;
     VXTable* table = state->GetTable(0);
-    cInGameGUIHandler& hud = state->GetPauseMenu().GetInGameGUI().GetHandler();
+    cInGameGUILayer2* layer = state->GetPauseMenu().GetInGameGUI();
+    if (layer == nullptr) return;
+    cInGameGUIHandler& hud = layer->GetHandler();
     if (frame == kHudSetUp) {
       // The demo table's input as a launcher with a plunger record on the
       // left of the screen, as a table.cfg gives it.

@@ -266,6 +266,46 @@ TEST_F(PlungerTest, OnlyAFingerLandingOnTheRectanglePulls) {
   EXPECT_EQ(controller.lockedTouches.count, 0);
 }
 
+// Another device class driving the player (a TV device's remote taking
+// over from the screen) drops the finger mid-pull and lays the rectangle
+// out afresh; the pull starts anew on the next finger.
+TEST_F(PlungerTest, ADeviceChangeDropsThePullAndLaysTheRectangleOutAgain) {
+  Record(*launch, 0.5f, 0.2f, 0.5f, 0.8f);
+  launch->processEnabled = true;
+  cSimpleInGamePlunger plunger(false);
+  Controller::Node& node = controller.nodes[0];
+  node.deviceType = Controller::deviceTouch;
+  Ready(plunger, node);
+  EXPECT_EQ(plunger.GetDeviceType(), Controller::deviceTouch);
+  for (float y : {0.6f, 0.8f}) {
+    Touches({Finger(0.7f, y)});
+    Frame(plunger, node);
+  }
+  ASSERT_TRUE(plunger.IsPulling());
+  ASSERT_GT(node.launchStrength, 0.2f);
+  node.deviceType = Controller::deviceTV;
+  Frame(plunger, node);
+  EXPECT_EQ(plunger.GetDeviceType(), Controller::deviceTV);
+  EXPECT_FALSE(plunger.IsPulling()) << "the finger followed is dropped";
+  EXPECT_EQ(node.launchStrength, 0.0f);
+  EXPECT_TRUE(plunger.TakesTouches()) << "the served launcher keeps its rectangle";
+  EXPECT_EQ(plunger.GetSide(), cInGamePlungerBase::kSideRight);
+  // The same finger still down is no new pull; a new one is.
+  Frame(plunger, node);
+  EXPECT_FALSE(plunger.IsPulling());
+  Touches({Finger(0.7f, 0.5f, 9)});
+  Frame(plunger, node);
+  Frame(plunger, node);
+  EXPECT_TRUE(plunger.IsPulling());
+  EXPECT_NEAR(node.launchStrength, 0.2f, 1e-5f);
+  // While inactive nothing is followed, nor re-laid out.
+  plunger.Deactivate();
+  node.deviceType = Controller::deviceTouch;
+  Frame(plunger, node);
+  EXPECT_EQ(plunger.GetDeviceType(), Controller::deviceTV);
+  node.deviceType = Controller::deviceTouch;
+}
+
 TEST_F(PlungerTest, TheSecondTablesPlungerWritesOnlyNodeOne) {
   Record(*launch, 0.5f, 0.2f, 0.5f, 0.8f);
   launch->processEnabled = true;
