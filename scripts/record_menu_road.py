@@ -60,6 +60,17 @@ class Step:
         return self.screen is None or line["screens"].split(",")[-1] == self.screen
 
 
+class Until(Step):
+    """Waits for `screen` like a Step, then presses `word` every GAP frames
+    for as long as it stays the active screen: the controls tutorial takes
+    as many presses as it has boxes, found by replaying."""
+
+    LIMIT = 60
+
+    def __init__(self, name, state, screen, word, settle=SETTLE):
+        super().__init__(name, state, screen, [word], settle)
+
+
 # The road from start-up to the table, in the order the player meets the
 # screens.
 ROAD = [
@@ -76,6 +87,9 @@ ROAD = [
     Step("group", "main menu", "CollectionGroupScreen", [CONFIRM, CONFIRM], 2 * SETTLE),
     # The first press shows the focus (on Play); the second presses it.
     Step("table screen", "main menu", "TableScreen", [UP, CONFIRM]),
+    # A new player's first game starts with the controls tutorial: each of
+    # its boxes is confirmed until the loading screen takes over.
+    Until("tutorial", "main menu", "Tutorial", CONFIRM),
 ]
 
 
@@ -185,11 +199,27 @@ def walk(player, steps, presses, frame, text):
         if at is None:
             sys.exit(f"the road never reaches {step.name}")
         frame = at + step.settle
+        if isinstance(step, Until):
+            frame = press_until_gone(player, step, presses, frame, text)
+            print(f"{step.name} at frame {at}", flush=True)
+            continue
         for word in step.presses:
             presses[frame] = word
             frame += GAP
         print(f"{step.name} at frame {at}", flush=True)
     return frame
+
+
+def press_until_gone(player, step, presses, frame, text):
+    """Presses the step's word every GAP frames from `frame` while its
+    screen stays; answers the frame after the last press."""
+    for _ in range(Until.LIMIT):
+        trace = player.run(text(presses), frame + 1)
+        if not step.reached(trace[frame]):
+            return frame
+        presses[frame] = step.presses[0]
+        frame += GAP
+    sys.exit(f"{step.name} does not end after {Until.LIMIT} presses")
 
 
 def demo_frames(demo):

@@ -59,8 +59,13 @@ constexpr int kCollectionPresses[] = {500, 530, 620, 650};
 constexpr int kCollectionShot = 525;
 constexpr int kTableScreenUp = 710;
 constexpr int kPlay = 740;
+// A new player's first game starts with the controls tutorial: confirm
+// takes it box by box (a box's first press shows its focus); presses left
+// over fall on the loading screen, which swallows them.
+constexpr int kTutorialFirst = kPlay + 60;
+constexpr int kTutorialPresses = 24;
 constexpr int kSplashShot = 200;
-constexpr int kFrames = 900;
+constexpr int kFrames = kTutorialFirst + 30 * kTutorialPresses + 150;
 
 // 320 x 200: the menu's camera shows PLAY on the upper left, QUIT on the
 // lower right of the panel.
@@ -76,6 +81,7 @@ std::string recording() {
   for (const int frame : kCollectionPresses) presses.emplace_back(frame, "1");
   presses.emplace_back(kTableScreenUp, "80");
   presses.emplace_back(kPlay, "1");
+  for (int i = 0; i < kTutorialPresses; ++i) presses.emplace_back(kTutorialFirst + 30 * i, "1");
   for (const std::pair<int, const char*>& press : presses) {
     out += std::to_string(press.first) + " 0 0 0 0 0 0 0 " + press.second + " 0 0 0 0 0\n";
     out += std::to_string(press.first + 1) + none;
@@ -159,7 +165,7 @@ TEST_F(MainMenuRun, FromTheStarterThroughTheSplashAndTheMainMenuIntoTheDemoTable
     if (screens.empty() || screens.back() != top) screens.push_back(top);
   }
   EXPECT_EQ(screens, (std::vector<std::string>{"StartupScreen", "CollectionScreen", "CollectionGroupScreen",
-                                               "TableScreen", "LoadingScreen"}));
+                                               "TableScreen", "Tutorial", "TableScreen", "LoadingScreen"}));
   EXPECT_EQ(at(kCollectionShot).screens, "CollectionScreen");
 
   // The closing lines name the played table.

@@ -150,24 +150,26 @@ TEST_F(MenuRoadRun, TheRoadThroughTheCollectionPlaysTheDemoGameRestartsAndComesB
   // The road starts from a new player's home: the legal terms are asked
   // over the main menu's first screen and accepted before PLAY.
   // PLAY opens the collection on the demo table's group, whose own
-  // collection opens on the demo table, whose screen starts it.
-  EXPECT_EQ(steps, (std::vector<std::string>{
-                       "start-up -", "menu starter -", "splash -", "main menu StartupScreen",
-                       "main menu SpecialMsgBoxPopup", "main menu StartupScreen",
-                       "main menu CollectionScreen", "main menu CollectionGroupScreen",
-                       "main menu TableScreen", "main menu LoadingScreen", "table -", "table ResultScreen",
-                       "table -", "table PauseScreen", "table LoadingScreen", "main menu CollectionScreen"}));
-  ASSERT_EQ(stepFrames.size(), 16u);
+  // collection opens on the demo table, whose screen starts it after the
+  // controls tutorial a new player's first game begins with.
+  EXPECT_EQ(steps,
+            (std::vector<std::string>{
+                "start-up -", "menu starter -", "splash -", "main menu StartupScreen",
+                "main menu SpecialMsgBoxPopup", "main menu StartupScreen", "main menu CollectionScreen",
+                "main menu CollectionGroupScreen", "main menu TableScreen", "main menu Tutorial",
+                "main menu TableScreen", "main menu LoadingScreen", "table -", "table ResultScreen",
+                "table -", "table PauseScreen", "table LoadingScreen", "main menu CollectionScreen"}));
+  ASSERT_EQ(stepFrames.size(), 18u);
   // The demo game ends as it does on its own, and the result screen opens
   // on it.
   const std::vector<std::string> traced = frameLines(trace);
-  const long long resultAt = stepFrames[11];
+  const long long resultAt = stepFrames[13];
   const Game ended = gameOf(traced[static_cast<std::size_t>(resultAt - 1)]);
   EXPECT_EQ(ended.score, score);
   EXPECT_TRUE(ended.over);
   // Confirm on the result screen started a new game, which the pause
   // menu's Home left for the collection.
-  const Game restarted = gameOf(traced[static_cast<std::size_t>(stepFrames[13] - 1)]);
+  const Game restarted = gameOf(traced[static_cast<std::size_t>(stepFrames[15] - 1)]);
   EXPECT_EQ(restarted.score, 0);
   EXPECT_FALSE(restarted.over);
   EXPECT_EQ(menus.back().state, "main menu");
