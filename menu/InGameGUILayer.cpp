@@ -7,16 +7,20 @@
 #include "gui/GUI.h"
 #include "gui/GUILog.h"
 #include "gui/GUIParamHolder.h"
+#include "gui/input/GUIInput.h"
 #include "gui/movie/GUIJYModelNode.h"
 #include "jy/base/Fatal.h"
 #include "jy/core/Log.h"
 #include "jy/render/Texture.h"
 #include "jy/scene/Camera.h"
 #include "jy/scene/Model.h"
+#include "jy/scene/Scene.h"
 #include "menu/hud/OpMenuModeLayer.h"
+#include "shell/Applet.h"
 #include "shell/DisplayManager.h"
 #include "table/PlayTable.h"
 #include "table/Table.h"
+#include "vornix/VXInterface.h"
 
 void EnsureInGameGUILayerLinked() {}
 
@@ -250,4 +254,93 @@ void cInGameGUILayer2::drawLaunchButton() {
     if (button.IsPressed()) colour.alpha = 1.0f;
     mPlanes.fill(*graphics, at, colour, displayManager.mWidth, displayManager.mHeight);
   }
+}
+
+// ---------------------------------------------------------------- the single layer
+
+const cInGameGUIHandler::sSetup cInGameGUILayer::kSetup = {"Root.NotifyWindow", "Root.CompText",
+                                                           "Root.NotifyText", kPlungerId, false};
+
+RTI_DEFINE_LAYER_CLASS(cInGameGUILayer)
+void cInGameGUILayer::InitClass(cClassRTIBase* rti, cInGameGUILayer*) { RTI_ADD_PARENT(rti, cLOMGUILayer); }
+
+cInGameGUILayer::cInGameGUILayer() {
+  // The layer, not its handler, is what the table scripts reach.
+  if (VXInterface* framework = VXInterface::m_Instance) framework->RegisterComponentInterface(this);
+}
+
+cInGameGUILayer::~cInGameGUILayer() {
+  if (VXInterface* framework = VXInterface::m_Instance) framework->UnregisterComponentInterface(this);
+  HideCursor();
+}
+
+void cInGameGUILayer::Initialize(Jy::LoadRepository& repository, cGraphicsLib* library) {
+  mMovie = Jy::SharedPointer<cGUIJYMovie>(new cGUIJYMovie(kMovie));
+  mMovie->Initialize(repository, library, &mScene);
+}
+
+void cInGameGUILayer::PostInitialize() {
+  mMovie->PostInitialize();
+  mHud.PostInitialize();
+  mHud.SetupNodes(mMovie);
+}
+
+void cInGameGUILayer::Destroy() {
+  mHud.Destroy();
+  mTouch.RemoveAll();
+  if (mMovie.get() != nullptr && mMovie->IsShown()) mMovie->Hide();
+  mActive = false;
+  HideCursor();
+}
+
+void cInGameGUILayer::HideCursor() {
+  if (!mCursorShown) return;
+  gApplet.HideCursor();
+  mCursorShown = false;
+  mCursorFrames = 0;
+}
+
+void cInGameGUILayer::Process(float dt) {
+  // The cursor goes whether or not the HUD runs: it is the pointer's.
+  if (mCursorShown && --mCursorFrames <= 0) HideCursor();
+  if (!mActive) return;
+  mHud.Update(dt);
+  mHud.MoviePostProcess();
+  mTouch.Update(dt);
+  if (mMovie.get() != nullptr) mMovie->Process(dt);
+}
+
+bool cInGameGUILayer::ScreensActive() {
+  const Jy::SharedPointer<GUI::cGUILayer> screens = GUI::gGUI.GetGUILayerByName(Jy::PureString("Screens"));
+  return screens.get() != nullptr && screens->IsActive();
+}
+
+bool cInGameGUILayer::OnTouchEvent(GUI::sTouchEventData& event) {
+  // The menus own the screen while their layer runs.
+  if (ScreensActive()) return false;
+  if (event.touchId == kPointerId && (event.x != mPointerX || event.y != mPointerY)) {
+    mPointerX = event.x;
+    mPointerY = event.y;
+    if (!mCursorShown) {
+      gApplet.ShowCursor();
+      mCursorShown = true;
+    }
+    mCursorFrames = kCursorFrames;
+  }
+  const Jy::Fp::Camera* camera = mMovie.get() != nullptr && mMovie->GetScene() != nullptr
+                                     ? mMovie->GetScene()->currentCamera()
+                                     : nullptr;
+  const GUI::cGUIParamHolder* params = GUI::gGUI.GetParamHolder();
+  if (camera != nullptr && params != nullptr)
+    GUI::cGUIInput::ConvertTouchTo(event, *camera, params->GetDisplayWidth(), params->GetDisplayHeight());
+  return mTouch.OnTouch(event);
+}
+
+void cInGameGUILayer::OnGestureEvent(GUI::sGestureData& gesture) {
+  if (!ScreensActive()) mTouch.OnGesture(gesture);
+}
+
+void cInGameGUILayer::ChangeOrientation(std::int32_t) {
+  // The plunger's rectangle follows the display.
+  mHud.OnResolutionChanged();
 }

@@ -3,9 +3,13 @@
 #include <cstdint>
 
 #include "gui/GUIJYTexture.h"
+#include "gui/input/GUITouchInputHandler.h"
+#include "gui/movie/GUIJYMovie.h"
 #include "gui/movie/GUIJYMovieNodeOwner.h"
+#include "jy/scene/Scene.h"
 #include "menu/HudPlanes.h"
 #include "menu/InGameUIInterface.h"
+#include "menu/LOMGUILayer.h"
 #include "menu/TableGUILayoutComponent.h"
 #include "menu/hud/InGameGUIHandler.h"
 #include "menu/layers/BasicGUILayer.h"
@@ -133,4 +137,83 @@ class cInGameGUILayer2 : public cBasicGUILayer, public cInGameUIInterface {
   cGUIJYTexture mLaunchIcon;
   cGUIJYTexture mNotOkIcon;
   cHudPlanes mPlanes;
+};
+
+// The HUD as one plain layer, for a configuration that names it: the same
+// launch button, touch plunger and competition counter as the pause menu's
+// HUD, run by the same handler, over its own movie "ingame_gui.cfg" (the
+// counter on "Root.NotifyText", the window's text on "Root.CompText"). It
+// has no cInGameUIInterface, so no host sets a notice on it: only the
+// counter ever shows. It answers the table scripts as their
+// "OSBInterface" while it exists. Touches go to its own touch handler in
+// its movie's camera space, except while the main screen layer "Screens"
+// is active; a pointer moved shows the cursor for kCursorFrames frames.
+//
+//   IngameHud = { Class = cInGameGUILayer  Priority = 5 }
+//
+// Its frame step runs only while it is active, and nothing in it activates
+// it: named in a configuration it loads and answers the scripts, and
+// stays still.
+class cInGameGUILayer : public cLOMGUILayer, public OSBInterface {
+  RTI_DECLARE_LAYER_CLASS(cInGameGUILayer)
+
+ public:
+  static constexpr const char* kMovie = "ingame_gui.cfg";
+  static constexpr std::int32_t kPlungerId = 5;
+  // Frames the cursor stays after the pointer last moved.
+  static constexpr std::int32_t kCursorFrames = 90;
+  // The touch id of the mouse pointer.
+  static constexpr std::int32_t kPointerId = -2;
+  // The handler's parts in this layer's movie.
+  static const cInGameGUIHandler::sSetup kSetup;
+
+  cInGameGUILayer();
+  ~cInGameGUILayer() override;
+
+  // The running table (null: none).
+  void SetHost(PlayTable* host) { mHud.SetHost(host); }
+
+  void Destroy() override;
+  void Initialize(Jy::LoadRepository& repository, cGraphicsLib* library) override;
+  void Upload(Jy::UploadRepository&) override {}
+  void PostInitialize() override;
+  void Process(float dt) override;
+  bool IsActive() const override { return mActive; }
+  bool HandleInput() const override { return true; }
+  bool OnTouchEvent(GUI::sTouchEventData& event) override;
+  void OnGestureEvent(GUI::sGestureData& gesture) override;
+  void PrepareForOrientationChange() override {}
+  bool IsReadyForOrientationChange() const override { return true; }
+  void BeReadyForOrientationChangeNow() override {}
+  void ChangeOrientation(std::int32_t orientation) override;
+  void SetOwner(cLOMMenuObject*) override {}
+  void SetResolution() override { mHud.OnResolutionChanged(); }
+
+  // The Launch state, applied by the frame step.
+  void SetOSBComponentState(VXTable* table, std::int32_t component, const OSBState& state) override {
+    mHud.SetOSBComponentState(table, component, state);
+  }
+
+  const cInGameGUIHandler& GetHud() const { return mHud; }
+  const Jy::SharedPointer<cGUIJYMovie>& GetMovie() const { return mMovie; }
+  GUI::cGUITouchHandler& GetTouchHandler() { return mTouch; }
+  bool IsCursorShown() const { return mCursorShown; }
+  std::int32_t GetCursorFrames() const { return mCursorFrames; }
+
+ protected:
+  bool mActive = false;
+
+ private:
+  static bool ScreensActive();
+  void HideCursor();
+
+  cInGameGUIHandler mHud{kSetup};
+  // The movie's own scene: its camera is the one touches are read in.
+  Jy::Fp::Scene mScene;
+  Jy::SharedPointer<cGUIJYMovie> mMovie;
+  GUI::cGUITouchHandler mTouch;
+  bool mCursorShown = false;
+  std::int32_t mCursorFrames = 0;
+  std::int32_t mPointerX = -1;
+  std::int32_t mPointerY = -1;
 };

@@ -28,13 +28,18 @@ void cInGameGUIHandler::InitClass(cClassRTIBase* rti, cInGameGUIHandler*) {
   RTI_ADD_PARENT(rti, cBasicGUILayerHandler);
 }
 
-cInGameGUIHandler::cInGameGUIHandler() {
+const cInGameGUIHandler::sSetup cInGameGUIHandler::kLayerSetup = {
+    "Root.NotifyWindow", "Root.NotifyWindow.Text", "Root.MultiText", kPlungerId, true};
+
+cInGameGUIHandler::cInGameGUIHandler(const sSetup& setup) : mSetup(setup) {
   // The table scripts reach the HUD for as long as it exists.
-  if (VXInterface* framework = VXInterface::m_Instance) framework->RegisterComponentInterface(this);
+  if (VXInterface* framework = VXInterface::m_Instance; framework != nullptr && mSetup.scriptInterface)
+    framework->RegisterComponentInterface(this);
 }
 
 cInGameGUIHandler::~cInGameGUIHandler() {
-  if (VXInterface* framework = VXInterface::m_Instance) framework->UnregisterComponentInterface(this);
+  if (VXInterface* framework = VXInterface::m_Instance; framework != nullptr && mSetup.scriptInterface)
+    framework->UnregisterComponentInterface(this);
 }
 
 void cInGameGUIHandler::SetHost(PlayTable* host) {
@@ -63,9 +68,9 @@ std::int32_t cInGameGUIHandler::CopyNotifyText(const Jy::PureUcs2& text, std::ui
 void cInGameGUIHandler::SetupNodes(Jy::SharedPointer<cGUIJYMovie> movie) {
   const std::pair<cGUIJYMovieNodeOwner*, const char*> nodes[] = {{&mSelectionNode, "Root.SelectionButton"},
                                                                  {&mPlungerHelpNode, "Root.PlungerHelp"},
-                                                                 {&mWindowNode, "Root.NotifyWindow"},
-                                                                 {&mWindowTextNode, "Root.NotifyWindow.Text"},
-                                                                 {&mCounterNode, "Root.MultiText"}};
+                                                                 {&mWindowNode, mSetup.windowNode},
+                                                                 {&mWindowTextNode, mSetup.windowTextNode},
+                                                                 {&mCounterNode, mSetup.counterNode}};
   for (auto [owner, path] : nodes) {
     owner->Invalidate();
     if (movie.get() != nullptr) owner->Set(movie, Jy::PureString(path));

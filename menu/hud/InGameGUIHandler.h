@@ -64,7 +64,21 @@ class cInGameGUIHandler : public cBasicGUILayerHandler, public OSBInterface {
   // No HUD active: no operator-menu mode seen.
   static constexpr std::int32_t kNoMode = -1;
 
-  cInGameGUIHandler();
+  // Where a HUD finds its parts: the movie's nodes of the window, its text
+  // and the counter's text, the plunger's component id, and whether the
+  // handler answers the table scripts itself (a layer holding it may do so
+  // in its place).
+  struct sSetup {
+    const char* windowNode;
+    const char* windowTextNode;
+    const char* counterNode;
+    std::int32_t plungerId;
+    bool scriptInterface;
+  };
+  // The HUD layer's own handler.
+  static const sSetup kLayerSetup;
+
+  explicit cInGameGUIHandler(const sSetup& setup = kLayerSetup);
   ~cInGameGUIHandler() override;
   cInGameGUIHandler(const cInGameGUIHandler&) = delete;
   cInGameGUIHandler& operator=(const cInGameGUIHandler&) = delete;
@@ -117,6 +131,7 @@ class cInGameGUIHandler : public cBasicGUILayerHandler, public OSBInterface {
   bool IsLaunchStatePending() const { return mLaunchStatePending; }
   cInGamePlaneButton& GetLaunchButton() { return mLaunchButton; }
   const cInGamePlaneButton& GetLaunchButton() const { return mLaunchButton; }
+  std::int32_t GetPlungerId() const { return mSetup.plungerId; }
   cSimpleInGamePlunger& GetPlunger() { return mPlunger; }
   const cSimpleInGamePlunger& GetPlunger() const { return mPlunger; }
 
@@ -142,6 +157,7 @@ class cInGameGUIHandler : public cBasicGUILayerHandler, public OSBInterface {
   void SyncNodes();
   void LaunchButtonStep(bool gameRunning);
 
+  sSetup mSetup;
   PlayTable* mHost = nullptr;
   cSimpleInGamePlunger mPlunger{false};
   OSBState mLaunchState;
