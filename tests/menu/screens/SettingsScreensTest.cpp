@@ -419,6 +419,10 @@ TEST_F(SettingsScreens, TheTableSoundsAreHeardAtTheSlidersVolumeAsItMoves) {
   ScopedCapture capture;
   ASSERT_NE(capture.device(), nullptr);
   if (!sfxManager.isInitialized()) sfxManager.initialize(44, 6, 4);
+  // Only the table sounds are heard: a sound an earlier test left playing
+  // in the process-wide manager (a menu click, music) is silenced.
+  for (std::int32_t type = 0; type < 3; ++type)
+    sfxManager.setVolume(type, type == cAudioSettingsScreen::kTableSounds ? 1.0f : 0.0f);
   AppTest::MemoryFileSystem files;
   Jy::FileSystem* savedFiles = Jy::fileSystem;
   Jy::fileSystem = &files;
