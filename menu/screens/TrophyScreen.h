@@ -6,6 +6,7 @@
 #include "jy/containers/DynamicArray.h"
 #include "jy/core/String.h"
 #include "menu/screens/DelayedActivationScreen.h"
+#include "menu/widgets/TableSwitch.h"
 
 class cDynamicTextComponent;
 class cTrophyIconComponent;
@@ -54,7 +55,14 @@ class cTrophyScreen : public cDelayedActivationScreen {
   void Deactivate(std::int32_t flags) override;
   bool OnDeactivate(float dt) override;
   void OnComponentEvent(std::int32_t event, std::int32_t componentId) override;
+  bool OnButtonEvent(GUI::sButtonEventData& event) override;
   void SetupNodes() override;
+
+  // Moves the focus between the table switch and the icon row; `toggle`
+  // also flips which of them the paging buttons first send the focus to.
+  void OnSwitchFocus(bool toggle);
+  // The social trophy groups, listed after the tables.
+  void AddSocialTrophiesOption(cTableSwitchComponent::tOptions& options);
 
   // The table switch chose a table (or a social trophy group): -1 or the
   // shown one change nothing; otherwise the icons change once the choice
@@ -73,6 +81,12 @@ class cTrophyScreen : public cDelayedActivationScreen {
   bool ShowsNoTrophyText() const;
   // How many times the icons were set up for a table.
   std::int32_t GetRebuildCount() const { return mRebuilds; }
+  // Null without a switch (an empty "TableSwitch").
+  cTableSwitchInterface* GetTableSwitch() const { return mTableSwitch; }
+  // The switch when it is a carousel, else null.
+  cTableSwitchComponent* GetCarousel() const { return mCarousel; }
+  bool IsFocusOnIcons() const { return mFocusOnIcons; }
+  bool GetFocusToggle() const { return mFocusToggle; }
 
   // Properties, in registration order.
   bool mUseLayout = true;
@@ -86,6 +100,9 @@ class cTrophyScreen : public cDelayedActivationScreen {
   void ActivateTableTrophies();
   void UpdateSelectedTrophyInfo();
   void Select(cTrophyIconComponent* icon);
+  // The paging buttons: to the icon row with the focus on it, else turn
+  // the switch.
+  void Step(GUI::sButtonEventData& event, bool next);
   // The menu skin of the table at the list index (-1: none).
   static void ActivateSkinOfIndex(std::int32_t index);
 
@@ -96,6 +113,10 @@ class cTrophyScreen : public cDelayedActivationScreen {
   std::int32_t mChangeState = kRebuild;
   std::int32_t mSettle = 0;
   std::int32_t mRebuilds = 0;
+  bool mFocusOnIcons = false;
+  bool mFocusToggle = false;
+  cTableSwitchInterface* mTableSwitch = nullptr;
+  cTableSwitchComponent* mCarousel = nullptr;
   cTrophyIconComponent* mIcons[kIconCount] = {};
   Jy::DynamicArray<cTrophyIconComponent*> mShown;
   cDynamicTextComponent* mNameText = nullptr;
