@@ -147,7 +147,8 @@ void cTrophyScreen::StartActivation() {
   ActivateButtonLayer();
   if (mTableSwitch != nullptr) {
     mTableSwitch->SetSelectedTable(mTableId);
-    // The switch's first report names the table again.
+    // The switch names the table when it is activated; the settle reset
+    // below keeps that report from building the row a second time.
     mTableId = -1;
     mComponents->ActivateComponent(kTableSwitch);
   }
