@@ -5,6 +5,8 @@
 #include "gui/components/Labels.h"
 #include "gui/graphics/GameGUIJYAnim.h"
 #include "gui/input/GUIButtonEvent.h"
+#include "gui/layout/GUIAreaLayoutComponent.h"
+#include "gui/layout/GUILayout.h"
 #include "gui/movie/GUIJYMovie.h"
 #include "gui/movie/GUIJYMovieNode.h"
 #include "gui/screens/GUINavigationLayout.h"
@@ -73,6 +75,21 @@ void cTrophyScreen::OnInitialize(Jy::LoadRepository&) {
     mIcons[i] = new cTrophyIconComponent(mComponents, movie, path.view(), kFirstIcon + i, i);
     // The rebuild activates the icons that have a trophy.
     mIcons[i]->ClearFlags(GUI::cGUIComponent::kFlagAutoActivate);
+  }
+  if (mUseLayout && MovieHas(movie, Jy::PureString("Root.TrophyPanel.Area"))) {
+    auto* row = new GUI::cGUILayoutLinear;
+    row->mOrientation = 0;
+    row->mVAlign = GUI::cGUILayoutLinear::kAlignCentre;
+    row->mHAlign = GUI::cGUILayoutLinear::kAlignCentre;
+    row->mPadding = 0;
+    row->mFillParent = true;
+    auto* weight = new GUI::cGUILayoutParam;
+    weight->mWeight = 1.0f;
+    row->SetParams(weight);
+    mAreaLayout =
+        new cGUIAreaLayoutComponent(mComponents, movie, Jy::PureString("Root.TrophyPanel.Area"), kArea, row);
+    // Laid out with each row of icons.
+    mAreaLayout->ClearFlags(GUI::cGUIComponent::kFlagAutoActivate);
   }
   if (MovieHas(movie, Jy::PureString("Root.TrophyPanel.TrophyName")))
     mNameText =
@@ -258,6 +275,13 @@ void cTrophyScreen::ActivateTableTrophies() {
   if (mNavigation != nullptr && mShown.count > 1) {
     for (std::int32_t i = 0; i < mShown.count; ++i)
       mNavigation->SetHLink(&mShown[i]->GetNavNode(), &mShown[(i + 1) % mShown.count]->GetNavNode());
+  }
+  if (mUseLayout && mAreaLayout != nullptr && mShown.count > 0) {
+    if (GUI::cGUILayoutContainer* row = mAreaLayout->GetLayout()) {
+      row->RemoveAllChildren();
+      for (cTrophyIconComponent* icon : mShown) row->AddChild(&icon->GetLayoutObject());
+      mAreaLayout->Activate();
+    }
   }
   // The switch sits above the row.
   if (mNavigation != nullptr && mUseFocusToSwitch && mTableSwitch != nullptr) {

@@ -9,6 +9,7 @@
 #include "menu/widgets/TableSwitch.h"
 
 class cDynamicTextComponent;
+class cGUIAreaLayoutComponent;
 class cTrophyIconComponent;
 
 // Links the trophy screen's registrations.
@@ -21,7 +22,9 @@ void EnsureTrophyScreenClassesLinked();
 // slot, two on the fourth and fifth. A table change plays the shown icons
 // out, changes the menu skin to the table's and plays the new ones in;
 // a quick run of changes rebuilds once the choice has rested for 45
-// frames. Leaving restores the active table's skin. Main thread only.
+// frames. The shown icons are centred along "Root.TrophyPanel.Area"
+// ("UseLayout"); the carousel "Root.TrophyPanel.TableSwitch" chooses the
+// table or social trophy group. Leaving restores the active table's skin. Main thread only.
 //
 //   TrophyScreen = { Handler = { Class = cTrophyScreen  UseAnimatedChange = 0 }  Movie = "trophy_screen.cfg"
 //   }
@@ -85,6 +88,8 @@ class cTrophyScreen : public cDelayedActivationScreen {
   cTableSwitchInterface* GetTableSwitch() const { return mTableSwitch; }
   // The switch when it is a carousel, else null.
   cTableSwitchComponent* GetCarousel() const { return mCarousel; }
+  // Null without "UseLayout" or an "Area" node.
+  cGUIAreaLayoutComponent* GetAreaLayout() const { return mAreaLayout; }
   bool IsFocusOnIcons() const { return mFocusOnIcons; }
   bool GetFocusToggle() const { return mFocusToggle; }
 
@@ -117,6 +122,7 @@ class cTrophyScreen : public cDelayedActivationScreen {
   bool mFocusToggle = false;
   cTableSwitchInterface* mTableSwitch = nullptr;
   cTableSwitchComponent* mCarousel = nullptr;
+  cGUIAreaLayoutComponent* mAreaLayout = nullptr;
   cTrophyIconComponent* mIcons[kIconCount] = {};
   Jy::DynamicArray<cTrophyIconComponent*> mShown;
   cDynamicTextComponent* mNameText = nullptr;

@@ -19,9 +19,12 @@
 #include "gui/SQVM.h"
 #include "gui/components/Labels.h"
 #include "gui/input/GUIButtonEvent.h"
+#include "gui/layout/GUIAreaLayoutComponent.h"
+#include "gui/movie/GUIJYSurfaceNodes.h"
 #include "gui/screens/GUINavigationLayout.h"
 #include "jy/core/Config.h"
 #include "jy/render/BitmapRepository.h"
+#include "jy/scene/GuideShapes.h"
 #include "menu/LOMMenuObject.h"
 #include "menu/layers/LOMScreenLayer.h"
 #include "menu/screens/LoadingScreen.h"
@@ -570,6 +573,38 @@ TEST_F(TrophyScreenGl, ControllerButtonsSwitchTheFocusAndStepTheRowOrTheCarousel
   EXPECT_TRUE(screen_->IsFocusOnIcons());
   EXPECT_TRUE(screen_->GetFocusToggle());
   EXPECT_EQ(screen_->GetCarousel()->GetSelectedTable(), 2);
+}
+
+TEST_F(TrophyScreenGl, TheAreaLayoutCentresTheShownIconsAlongTheRow) {
+  AddTable(1, {701});
+  AddTable(2, {801, 802, 803});
+  Load();
+  ASSERT_NE(screen_, nullptr);
+  ASSERT_NE(screen_->GetAreaLayout(), nullptr);
+  auto x = [&](std::int32_t icon) { return screen_->GetIcon(icon)->GetAreaWorldMatrix().translation().x; };
+  gActiveTableID = 2;
+  OpenFully();
+  const cGUIJYMovieNode* areaNode =
+      screen_->GetScreen()->GetMovie()->GetRoot()->GetNode(Jy::PureString("Root.TrophyPanel.Area"));
+  const auto* area = dynamic_cast<const cGUIJYRectangleAreaNode*>(areaNode);
+  ASSERT_NE(area, nullptr);
+  ASSERT_NE(area->GetRectangle(), nullptr);
+  const float centre = area->GetRectangle()->worldMatrix().translation().x;
+  ASSERT_EQ(Shown(), "11100");
+  const float left = x(0);
+  const float middle = x(1);
+  const float right = x(2);
+  EXPECT_LT(left, middle);
+  EXPECT_LT(middle, right);
+  // The panel's places would put the three left of the centre.
+  EXPECT_NEAR(middle, centre, 0.02f) << "centred";
+  EXPECT_NEAR(middle - left, right - middle, 0.02f) << "evenly spaced";
+  // One trophy stands in the row's middle too.
+  screen_->SelectTable(1);
+  Frames(cTrophyScreen::kSettleFrames);
+  Settle();
+  ASSERT_EQ(Shown(), "01000");
+  EXPECT_NEAR(x(1), centre, 0.02f);
 }
 
 }  // namespace
