@@ -105,19 +105,23 @@ class TrophyScreenGl : public MenuTest::PackageGlFixture {
     for (int i = 0; i < 5; ++i) PlatformLib::gProcessManager.Update();
     handler_->Reset();
     handler_->Enable(false);
-    {
-      // No groups are left for the next test.
-      TextLoader none;
-      cGUIConfigLoader* previousLoader = gGUIConfigLoader;
-      gGUIConfigLoader = &none;
-      handler_->Init();
-      gGUIConfigLoader = previousLoader;
-    }
+    // No groups are left for the next test.
+    LoadGroups("");
     gTableInfoHolder.tables.removeAll();
     gActiveTableID = -1;
     cLoadingScreen::SetSkinActivator(previousActivator_);
     StringTable::sInstance = savedTexts_;
     MenuTest::PackageGlFixture::TearDown();
+  }
+
+  // The social trophy groups the handler reads from the list's text.
+  void LoadGroups(const std::string& text) {
+    TextLoader loader;
+    loader.text = text;
+    cGUIConfigLoader* previousLoader = gGUIConfigLoader;
+    gGUIConfigLoader = &loader;
+    handler_->Init();
+    gGUIConfigLoader = previousLoader;
   }
 
   // A table with these achievements by slot and the pictures of the slots
@@ -367,15 +371,10 @@ TEST_F(TrophyScreenGl, AQuickRunOfChangesRebuildsOnceTheChoiceHasRested) {
 
 TEST_F(TrophyScreenGl, ASocialGroupShowsItsTrophiesTextsAndPictures) {
   AddTable(1, {701});
-  TextLoader loader;
-  loader.text =
+  LoadGroups(
       "G = { Class = cZaruvidSocialTrophyGroup ID = 5000\n"
       "  Trophies = [ { SystemID = \"5001\" Name = \"group_name\" Desc = \"group_desc\" Texture = "
-      "\"gui_highlight.jyt\" } ] }\n";
-  cGUIConfigLoader* previousLoader = gGUIConfigLoader;
-  gGUIConfigLoader = &loader;
-  handler_->Init();
-  gGUIConfigLoader = previousLoader;
+      "\"gui_highlight.jyt\" } ] }\n");
   ASSERT_EQ(handler_->FindSocialTrophyGrp(5000), 0);
   Load();
   gActiveTableID = 1;
@@ -397,13 +396,7 @@ TEST_F(TrophyScreenGl, ASocialGroupShowsItsTrophiesTextsAndPictures) {
 TEST_F(TrophyScreenGl, TheCarouselListsTheTablesAndTheSocialGroupsAndStartsOnTheActiveTable) {
   AddTable(1, {701});
   AddTable(2, {801, 802});
-  TextLoader loader;
-  loader.text =
-      "G = { Class = cZaruvidSocialTrophyGroup ID = 5000  Trophies = [ { SystemID = \"5001\" } ] }\n";
-  cGUIConfigLoader* previousLoader = gGUIConfigLoader;
-  gGUIConfigLoader = &loader;
-  handler_->Init();
-  gGUIConfigLoader = previousLoader;
+  LoadGroups("G = { Class = cZaruvidSocialTrophyGroup ID = 5000  Trophies = [ { SystemID = \"5001\" } ] }\n");
   Load();
   ASSERT_NE(screen_, nullptr);
   ASSERT_NE(screen_->GetTableSwitch(), nullptr);
@@ -462,15 +455,10 @@ TEST_F(TrophyScreenGl, ATurnOfTheCarouselShowsTheNewTablesTrophiesOnceItHasReste
 
 TEST_F(TrophyScreenGl, TheCarouselsSocialOptionShowsTheGroupsTrophies) {
   AddTable(1, {701, 702, 703});
-  TextLoader loader;
-  loader.text =
+  LoadGroups(
       "G = { Class = cZaruvidSocialTrophyGroup ID = 5000\n"
       "  Trophies = [ { SystemID = \"5001\" Name = \"group_name\" Desc = \"group_desc\" Texture = "
-      "\"gui_highlight.jyt\" } { SystemID = \"5002\" Name = \"group_name\" Desc = \"group_desc\" } ] }\n";
-  cGUIConfigLoader* previousLoader = gGUIConfigLoader;
-  gGUIConfigLoader = &loader;
-  handler_->Init();
-  gGUIConfigLoader = previousLoader;
+      "\"gui_highlight.jyt\" } { SystemID = \"5002\" Name = \"group_name\" Desc = \"group_desc\" } ] }\n");
   Load();
   gActiveTableID = 1;
   OpenFully();
