@@ -4,14 +4,21 @@
 #include "gui/GUILog.h"
 #include "gui/components/Labels.h"
 #include "gui/graphics/GameGUIJYAnim.h"
+#include "gui/input/GUIButtonEvent.h"
+#include "gui/layout/GUIAreaLayoutComponent.h"
+#include "gui/layout/GUILayout.h"
 #include "gui/movie/GUIJYMovie.h"
 #include "gui/movie/GUIJYMovieNode.h"
 #include "gui/screens/GUINavigationLayout.h"
 #include "gui/screens/GUIScreen.h"
 #include "jy/base/Fatal.h"
+#include "menu/GUISFX.h"
+#include "menu/infopane/InfoPane.h"
 #include "menu/screens/LoadingScreen.h"
 #include "menu/screens/TrophyIconComponent.h"
 #include "menu/widgets/WidgetAnim.h"
+#include "online/AchievementHandler.h"
+#include "platformlib/core/Singleton.h"
 #include "shell/Applet.h"
 
 RTI_DEFINE_CLASS(cTrophyScreen)
@@ -43,6 +50,24 @@ bool MovieHas(const Jy::SharedPointer<cGUIJYMovie>& movie, const Jy::PureString&
 void cTrophyScreen::OnInitialize(Jy::LoadRepository&) {
   if (mScreen == nullptr || mComponents == nullptr) return;
   const Jy::SharedPointer<cGUIJYMovie>& movie = mScreen->GetMovie();
+  constexpr const char* kSwitchPath = "Root.TrophyPanel.TableSwitch";
+  if (mTableSwitchClass.length > 0 && MovieHas(movie, Jy::PureString(kSwitchPath))) {
+    const cObjectPtr object = InfoPaneParts::MakeComponent(
+        mTableSwitchClass, *mComponents, movie, kSwitchPath, kTableSwitch, &cBasicGUIComponent::s_ClassRTI);
+    // Activated once it knows the table to show.
+    static_cast<GUI::cGUIComponent*>(object.mObject)->ClearFlags(GUI::cGUIComponent::kFlagAutoActivate);
+    mTableSwitch =
+        static_cast<cTableSwitchInterface*>(object.GetInterface(&cTableSwitchInterface::s_ClassRTI).mObject);
+    if (object.mClass->IsInstanceOf(&cTableSwitchComponent::s_ClassRTI)) {
+      mCarousel = static_cast<cTableSwitchComponent*>(object.mObject);
+      mCarousel->SetAutoChangeFilter(false);
+      mCarousel->SetFilter(1);
+      mCarousel->mExtraOptions =
+          cTableSwitchComponent::tExtraOptions::create<cTrophyScreen,
+                                                       &cTrophyScreen::AddSocialTrophiesOption>(*this);
+      if (mUseFocusToSwitch) mCarousel->mNavigation = true;
+    }
+  }
   Jy::EmbeddedString<cGUIJYMovie::kPathCapacity> path;
   for (std::int32_t i = 0; i < kIconCount; ++i) {
     path.format("Root.TrophyPanel.Trophy0%n", i + 1);
@@ -50,6 +75,21 @@ void cTrophyScreen::OnInitialize(Jy::LoadRepository&) {
     mIcons[i] = new cTrophyIconComponent(mComponents, movie, path.view(), kFirstIcon + i, i);
     // The rebuild activates the icons that have a trophy.
     mIcons[i]->ClearFlags(GUI::cGUIComponent::kFlagAutoActivate);
+  }
+  if (mUseLayout && MovieHas(movie, Jy::PureString("Root.TrophyPanel.Area"))) {
+    auto* row = new GUI::cGUILayoutLinear;
+    row->mOrientation = 0;
+    row->mVAlign = GUI::cGUILayoutLinear::kAlignCentre;
+    row->mHAlign = GUI::cGUILayoutLinear::kAlignCentre;
+    row->mPadding = 0;
+    row->mFillParent = true;
+    auto* weight = new GUI::cGUILayoutParam;
+    weight->mWeight = 1.0f;
+    row->SetParams(weight);
+    mAreaLayout =
+        new cGUIAreaLayoutComponent(mComponents, movie, Jy::PureString("Root.TrophyPanel.Area"), kArea, row);
+    // Laid out with each row of icons.
+    mAreaLayout->ClearFlags(GUI::cGUIComponent::kFlagAutoActivate);
   }
   if (MovieHas(movie, Jy::PureString("Root.TrophyPanel.TrophyName")))
     mNameText =
@@ -74,7 +114,23 @@ void cTrophyScreen::SetupNodes() {
   bind(mArea, "Root.TrophyPanel.Area");
 }
 
-void cTrophyScreen::OnPostInitialize() { cDelayedActivationScreen::OnPostInitialize(); }
+void cTrophyScreen::OnPostInitialize() {
+  cDelayedActivationScreen::OnPostInitialize();
+  if (mNavigation != nullptr && mTableSwitch != nullptr) mNavigation->mFirst = mTableSwitch->GetNavNode();
+  mFocusToggle = true;
+}
+
+void cTrophyScreen::AddSocialTrophiesOption(cTableSwitchComponent::tOptions& options) {
+  const cZaruvidAchievementHandler* handler = PlatformLib::Singleton<cZaruvidAchievementHandler>::Get();
+  for (std::int32_t i = 0; i < handler->GetSocialTrophyGrpCount(); ++i) {
+    const cZaruvidSocialTrophyGroup* group = handler->GetSocialTrophyGrp(i);
+    if (group == nullptr) continue;
+    cTableSwitchComponent::sOption& option = options.add();
+    option = cTableSwitchComponent::sOption{};
+    option.tableId = group->GetID();
+    option.texture = group->GetTexture();
+  }
+}
 
 cTrophyIconComponent* cTrophyScreen::GetIcon(std::int32_t index) const {
   return index >= 0 && index < kIconCount ? mIcons[index] : nullptr;
@@ -106,6 +162,13 @@ void cTrophyScreen::Activate(std::int32_t flags) {
 
 void cTrophyScreen::StartActivation() {
   ActivateButtonLayer();
+  if (mTableSwitch != nullptr) {
+    mTableSwitch->SetSelectedTable(mTableId);
+    // The switch names the table when it is activated; the settle reset
+    // below keeps that report from building the row a second time.
+    mTableId = -1;
+    mComponents->ActivateComponent(kTableSwitch);
+  }
   if (cGameGUIJYAnim* anim = mAnim.AsAnim()) WidgetAnim::Start(anim, 0);
   mSettle = 0;
   OnTableChanged();
@@ -116,6 +179,7 @@ void cTrophyScreen::StartActivation() {
 bool cTrophyScreen::OnActivate(float) {
   if (!WidgetAnim::Stopped(mAnim.AsAnim())) return false;
   if (mNavigation != nullptr) mNavigation->OnActivate();
+  if (mTableSwitch != nullptr) mTableSwitch->RefreshList();
   return true;
 }
 
@@ -212,12 +276,26 @@ void cTrophyScreen::ActivateTableTrophies() {
     for (std::int32_t i = 0; i < mShown.count; ++i)
       mNavigation->SetHLink(&mShown[i]->GetNavNode(), &mShown[(i + 1) % mShown.count]->GetNavNode());
   }
+  if (mUseLayout && mAreaLayout != nullptr && mShown.count > 0) {
+    if (GUI::cGUILayoutContainer* row = mAreaLayout->GetLayout()) {
+      row->RemoveAllChildren();
+      for (cTrophyIconComponent* icon : mShown) row->AddChild(&icon->GetLayoutObject());
+      mAreaLayout->Activate();
+    }
+  }
+  // The switch sits above the row.
+  if (mNavigation != nullptr && mUseFocusToSwitch && mTableSwitch != nullptr) {
+    for (cTrophyIconComponent* icon : mShown)
+      mNavigation->SetVLink(mTableSwitch->GetNavNode(), &icon->GetNavNode());
+  }
   if (mShown.count == 0) {
     mNoTrophyText.Show();
     if (mNavigation != nullptr) {
-      mNavigation->mFirst = nullptr;
+      mNavigation->mFirst =
+          mUseFocusToSwitch && mTableSwitch != nullptr ? mTableSwitch->GetNavNode() : nullptr;
       mNavigation->ClearFocus();
     }
+    mFocusOnIcons = false;
     mSelected = nullptr;
     if (mNameText != nullptr) mNameText->SetText(Jy::PureUcs2());
     if (mDescText != nullptr) mDescText->SetText(Jy::PureUcs2());
@@ -229,8 +307,10 @@ void cTrophyScreen::ActivateTableTrophies() {
     mSelected->SetSelected(true, true);
     if (mNavigation != nullptr) {
       mNavigation->mFirst = &mSelected->GetNavNode();
-      mNavigation->SetFocused(&mSelected->GetNavNode());
+      // A kept icon keeps the focus only where it had it; a new row takes it.
+      if (!kept || mFocusOnIcons) mNavigation->SetFocused(&mSelected->GetNavNode());
     }
+    if (!kept) mFocusOnIcons = true;
     mInfoState = 0;
   }
   mChangeState = kIconsIn;
@@ -255,10 +335,77 @@ void cTrophyScreen::OnComponentEvent(std::int32_t event, std::int32_t componentI
     OnDefaultBack();
     return;
   }
+  if (event == GUI::kEventValueSet && componentId == kTableSwitch) {
+    if (mTableSwitch != nullptr) SelectTable(mTableSwitch->GetSelectedTable());
+    return;
+  }
   cTrophyIconComponent* icon = GetIcon(componentId - kFirstIcon);
+  if (event == GUI::kEventFocused && mUseFocusToSwitch) mFocusOnIcons = icon != nullptr;
   if (icon == nullptr) return;
-  if (event == GUI::kEventActivated && mNavigation != nullptr) mNavigation->SetFocused(&icon->GetNavNode());
+  if (event == GUI::kEventActivated) {
+    if (mNavigation != nullptr) mNavigation->SetFocused(&icon->GetNavNode());
+    if (mUseFocusToSwitch) mFocusOnIcons = true;
+  }
   if (event == cTrophyIconComponent::kEventIconFocused) Select(icon);
+}
+
+void cTrophyScreen::OnSwitchFocus(bool toggle) {
+  if (toggle) mFocusToggle = !mFocusToggle;
+  const bool hadIcons = mFocusOnIcons;
+  mFocusOnIcons = !mFocusOnIcons;
+  if (mUseFocusToSwitch) {
+    if (mNavigation == nullptr) return;
+    if (hadIcons) {
+      if (mTableSwitch != nullptr) mNavigation->SetFocused(mTableSwitch->GetNavNode());
+    } else if (mSelected != nullptr) {
+      mNavigation->SetFocused(&mSelected->GetNavNode());
+    }
+  } else if (hadIcons) {
+    if (mTableSwitch != nullptr) mTableSwitch->RefreshSelection();
+  } else if (mSelected != nullptr) {
+    mSelected->OnFocused();
+  }
+}
+
+void cTrophyScreen::Step(GUI::sButtonEventData& event, bool next) {
+  if (mFocusOnIcons) {
+    if (mNavigation != nullptr) mNavigation->OnButtonEvent(event);
+  } else if (mTableSwitch != nullptr && mTableSwitch->IsActive()) {
+    if (next)
+      mTableSwitch->Next();
+    else
+      mTableSwitch->Prev();
+  }
+}
+
+bool cTrophyScreen::OnButtonEvent(GUI::sButtonEventData& event) {
+  // Focus events move between the switch and the row then.
+  if (mUseFocusToSwitch || event.IsHeld()) return false;
+  switch (event.button) {
+    case 4:
+    case 7:
+      OnSwitchFocus(!mFocusToggle);
+      gGUISFX.PlaySFX(gGUISFX.GetSlot(cGUISFX::SlotStep));
+      return true;
+    case 30:
+    case 31:
+      OnSwitchFocus(mFocusToggle);
+      gGUISFX.PlaySFX(gGUISFX.GetSlot(cGUISFX::SlotStep));
+      return true;
+    case 5:
+    case 6:
+      if (!mFocusToggle) OnSwitchFocus(true);
+      Step(event, event.button == 5);
+      return true;
+    case 29:
+    case 28:
+      if (mFocusToggle) OnSwitchFocus(true);
+      event.button = event.button == 29 ? 5 : 6;
+      Step(event, event.button == 5);
+      return true;
+    default:
+      return false;
+  }
 }
 
 void cTrophyScreen::Deactivate(std::int32_t flags) {

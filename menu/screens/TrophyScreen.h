@@ -6,8 +6,10 @@
 #include "jy/containers/DynamicArray.h"
 #include "jy/core/String.h"
 #include "menu/screens/DelayedActivationScreen.h"
+#include "menu/widgets/TableSwitch.h"
 
 class cDynamicTextComponent;
+class cGUIAreaLayoutComponent;
 class cTrophyIconComponent;
 
 // Links the trophy screen's registrations.
@@ -20,7 +22,9 @@ void EnsureTrophyScreenClassesLinked();
 // slot, two on the fourth and fifth. A table change plays the shown icons
 // out, changes the menu skin to the table's and plays the new ones in;
 // a quick run of changes rebuilds once the choice has rested for 45
-// frames. Leaving restores the active table's skin. Main thread only.
+// frames. The shown icons are centred along "Root.TrophyPanel.Area"
+// ("UseLayout"); the carousel "Root.TrophyPanel.TableSwitch" chooses the
+// table or social trophy group. Leaving restores the active table's skin. Main thread only.
 //
 //   TrophyScreen = { Handler = { Class = cTrophyScreen  UseAnimatedChange = 0 }  Movie = "trophy_screen.cfg"
 //   }
@@ -54,7 +58,14 @@ class cTrophyScreen : public cDelayedActivationScreen {
   void Deactivate(std::int32_t flags) override;
   bool OnDeactivate(float dt) override;
   void OnComponentEvent(std::int32_t event, std::int32_t componentId) override;
+  bool OnButtonEvent(GUI::sButtonEventData& event) override;
   void SetupNodes() override;
+
+  // Moves the focus between the table switch and the icon row; `toggle`
+  // also flips which of them the paging buttons first send the focus to.
+  void OnSwitchFocus(bool toggle);
+  // The social trophy groups, listed after the tables.
+  void AddSocialTrophiesOption(cTableSwitchComponent::tOptions& options);
 
   // The table switch chose a table (or a social trophy group): -1 or the
   // shown one change nothing; otherwise the icons change once the choice
@@ -73,6 +84,14 @@ class cTrophyScreen : public cDelayedActivationScreen {
   bool ShowsNoTrophyText() const;
   // How many times the icons were set up for a table.
   std::int32_t GetRebuildCount() const { return mRebuilds; }
+  // Null without a switch (an empty "TableSwitch").
+  cTableSwitchInterface* GetTableSwitch() const { return mTableSwitch; }
+  // The switch when it is a carousel, else null.
+  cTableSwitchComponent* GetCarousel() const { return mCarousel; }
+  // Null without "UseLayout" or an "Area" node.
+  cGUIAreaLayoutComponent* GetAreaLayout() const { return mAreaLayout; }
+  bool IsFocusOnIcons() const { return mFocusOnIcons; }
+  bool GetFocusToggle() const { return mFocusToggle; }
 
   // Properties, in registration order.
   bool mUseLayout = true;
@@ -86,6 +105,9 @@ class cTrophyScreen : public cDelayedActivationScreen {
   void ActivateTableTrophies();
   void UpdateSelectedTrophyInfo();
   void Select(cTrophyIconComponent* icon);
+  // The paging buttons: to the icon row with the focus on it, else turn
+  // the switch.
+  void Step(GUI::sButtonEventData& event, bool next);
   // The menu skin of the table at the list index (-1: none).
   static void ActivateSkinOfIndex(std::int32_t index);
 
@@ -96,6 +118,11 @@ class cTrophyScreen : public cDelayedActivationScreen {
   std::int32_t mChangeState = kRebuild;
   std::int32_t mSettle = 0;
   std::int32_t mRebuilds = 0;
+  bool mFocusOnIcons = false;
+  bool mFocusToggle = false;
+  cTableSwitchInterface* mTableSwitch = nullptr;
+  cTableSwitchComponent* mCarousel = nullptr;
+  cGUIAreaLayoutComponent* mAreaLayout = nullptr;
   cTrophyIconComponent* mIcons[kIconCount] = {};
   Jy::DynamicArray<cTrophyIconComponent*> mShown;
   cDynamicTextComponent* mNameText = nullptr;

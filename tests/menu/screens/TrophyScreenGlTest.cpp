@@ -1,7 +1,9 @@
 // The trophy screen on the generated GUI packages: which slots a table's
 // trophies take, their texts, their pictures once unlocked (also while the
 // screen is shown), a quick run of table changes rebuilding once the choice
-// has rested, a social trophy group, and the menu skin it leaves behind.
+// has rested, a social trophy group, and the menu skin it leaves behind;
+// the table carousel above the row choosing the table or a social group,
+// and the focus moving between the carousel and the row.
 #include "menu/screens/TrophyScreen.h"
 
 #include <gtest/gtest.h>
@@ -16,13 +18,19 @@
 #include "gui/GUIConfigLoader.h"
 #include "gui/SQVM.h"
 #include "gui/components/Labels.h"
+#include "gui/input/GUIButtonEvent.h"
+#include "gui/layout/GUIAreaLayoutComponent.h"
+#include "gui/movie/GUIJYSurfaceNodes.h"
+#include "gui/screens/GUINavigationLayout.h"
 #include "jy/core/Config.h"
 #include "jy/render/BitmapRepository.h"
+#include "jy/scene/GuideShapes.h"
 #include "menu/LOMMenuObject.h"
 #include "menu/layers/LOMScreenLayer.h"
 #include "menu/screens/LoadingScreen.h"
 #include "menu/screens/StartupScreen.h"
 #include "menu/screens/TrophyIconComponent.h"
+#include "menu/widgets/TableSwitch.h"
 #include "online/AchievementHandler.h"
 #include "platformlib/core/Singleton.h"
 #include "platformlib/process/ProcessManager.h"
@@ -97,19 +105,23 @@ class TrophyScreenGl : public MenuTest::PackageGlFixture {
     for (int i = 0; i < 5; ++i) PlatformLib::gProcessManager.Update();
     handler_->Reset();
     handler_->Enable(false);
-    {
-      // No groups are left for the next test.
-      TextLoader none;
-      cGUIConfigLoader* previousLoader = gGUIConfigLoader;
-      gGUIConfigLoader = &none;
-      handler_->Init();
-      gGUIConfigLoader = previousLoader;
-    }
+    // No groups are left for the next test.
+    LoadGroups("");
     gTableInfoHolder.tables.removeAll();
     gActiveTableID = -1;
     cLoadingScreen::SetSkinActivator(previousActivator_);
     StringTable::sInstance = savedTexts_;
     MenuTest::PackageGlFixture::TearDown();
+  }
+
+  // The social trophy groups the handler reads from the list's text.
+  void LoadGroups(const std::string& text) {
+    TextLoader loader;
+    loader.text = text;
+    cGUIConfigLoader* previousLoader = gGUIConfigLoader;
+    gGUIConfigLoader = &loader;
+    handler_->Init();
+    gGUIConfigLoader = previousLoader;
   }
 
   // A table with these achievements by slot and the pictures of the slots
@@ -118,6 +130,7 @@ class TrophyScreenGl : public MenuTest::PackageGlFixture {
                 std::vector<std::int32_t> pictures = {}) {
     cTableInfoBase& record = gTableInfoHolder.GetCreateTableInfo(contextId);
     record.hasTableInfo = true;
+    record.state = cTableInfoBase::kStateInstalled;
     record.tableInfo.shortName = "demo";
     const std::string root = folder_.path + "/t" + std::to_string(contextId) + "/";
     record.tableInfo.dataPath = root.c_str();
@@ -160,8 +173,48 @@ class TrophyScreenGl : public MenuTest::PackageGlFixture {
       for (std::int32_t k = 0; k < cTrophyScreen::kIconCount; ++k) {
         if (cTrophyIconComponent* icon = screen_->GetIcon(k)) icon->Update(kFrame);
       }
+      if (cTableSwitchComponent* carousel = screen_->GetCarousel()) carousel->Update(kFrame);
       if (cGUIJYMovie* movie = screen_->GetScreen()->GetMovie().get()) movie->Process(kFrame);
     }
+  }
+  // Opened until the screen's in clip has played and the carousel lists
+  // the tables.
+  void OpenFully() {
+    Open();
+    FinishOpening();
+  }
+  void FinishOpening() {
+    bool done = false;
+    for (int i = 0; i < 200 && !done; ++i) {
+      done = screen_->OnActivate(kFrame);
+      Frames(1);
+    }
+    ASSERT_TRUE(done);
+    Settle();
+  }
+  // Turns the carousel until it names the table, counting the frames.
+  int TurnTo(std::int32_t contextId) {
+    cTableSwitchComponent* carousel = screen_->GetCarousel();
+    int frames = 0;
+    std::int32_t wanted = -1;
+    for (std::int32_t i = 0; i < carousel->GetOptions().count; ++i)
+      if (carousel->GetOptions()[i].tableId == contextId) wanted = i;
+    for (int turns = 0; turns < 10 && carousel->GetSelectedTable() != contextId; ++turns) {
+      if (wanted > carousel->GetSelectedOption())
+        carousel->Next();
+      else
+        carousel->Prev();
+      for (int i = 0; i < 120 && carousel->GetState() != cDialSwitchBaseComponent::kIdle; ++i, ++frames)
+        Frames(1);
+    }
+    return frames;
+  }
+  static GUI::sButtonEventData Button(std::int32_t code,
+                                      std::int16_t kind = GUI::sButtonEventData::kPressed) {
+    GUI::sButtonEventData event;
+    event.button = code;
+    event.kind = kind;
+    return event;
   }
   // Until the icons have played in.
   void Settle() {
@@ -318,15 +371,10 @@ TEST_F(TrophyScreenGl, AQuickRunOfChangesRebuildsOnceTheChoiceHasRested) {
 
 TEST_F(TrophyScreenGl, ASocialGroupShowsItsTrophiesTextsAndPictures) {
   AddTable(1, {701});
-  TextLoader loader;
-  loader.text =
+  LoadGroups(
       "G = { Class = cZaruvidSocialTrophyGroup ID = 5000\n"
       "  Trophies = [ { SystemID = \"5001\" Name = \"group_name\" Desc = \"group_desc\" Texture = "
-      "\"gui_highlight.jyt\" } ] }\n";
-  cGUIConfigLoader* previousLoader = gGUIConfigLoader;
-  gGUIConfigLoader = &loader;
-  handler_->Init();
-  gGUIConfigLoader = previousLoader;
+      "\"gui_highlight.jyt\" } ] }\n");
   ASSERT_EQ(handler_->FindSocialTrophyGrp(5000), 0);
   Load();
   gActiveTableID = 1;
@@ -343,6 +391,208 @@ TEST_F(TrophyScreenGl, ASocialGroupShowsItsTrophiesTextsAndPictures) {
   handler_->SetUnlocked(5001);
   Frames(1);
   EXPECT_TRUE(icon->ShowsPicture());
+}
+
+TEST_F(TrophyScreenGl, TheCarouselListsTheTablesAndTheSocialGroupsAndStartsOnTheActiveTable) {
+  AddTable(1, {701});
+  AddTable(2, {801, 802});
+  LoadGroups("G = { Class = cZaruvidSocialTrophyGroup ID = 5000  Trophies = [ { SystemID = \"5001\" } ] }\n");
+  Load();
+  ASSERT_NE(screen_, nullptr);
+  ASSERT_NE(screen_->GetTableSwitch(), nullptr);
+  cTableSwitchComponent* carousel = screen_->GetCarousel();
+  ASSERT_NE(carousel, nullptr);
+  EXPECT_FALSE(carousel->IsAutoChangeFilter());
+  EXPECT_EQ(carousel->GetFilter(), 1);
+  gActiveTableID = 2;
+  Open();
+  const std::int32_t rebuilds = screen_->GetRebuildCount();
+  FinishOpening();
+  EXPECT_EQ(carousel->GetSelectedTable(), 2);
+  std::vector<std::int32_t> listed;
+  for (const cTableSwitchComponent::sOption& option : carousel->GetOptions())
+    if (option.tableId != -1) listed.push_back(option.tableId);
+  EXPECT_EQ(listed, (std::vector<std::int32_t>{5000, 1, 2})) << "the group beside the tables";
+  // The carousel's first report names the table already shown: no second
+  // build playing the same icons out and in.
+  Frames(cTrophyScreen::kSettleFrames + 5);
+  EXPECT_EQ(screen_->GetTableId(), 2);
+  EXPECT_EQ(screen_->GetRebuildCount(), rebuilds);
+  EXPECT_EQ(screen_->GetChangeState(), cTrophyScreen::kIdle);
+}
+
+TEST_F(TrophyScreenGl, ATurnOfTheCarouselShowsTheNewTablesTrophiesOnceItHasRested) {
+  AddTable(1, {701});
+  AddTable(2, {801, 802, 803});
+  Load();
+  gActiveTableID = 1;
+  OpenFully();
+  ASSERT_EQ(Shown(), "01000");
+  const std::int32_t rebuilds = screen_->GetRebuildCount();
+  SkinsActivated().clear();
+  const int turning = TurnTo(2);
+  ASSERT_EQ(screen_->GetCarousel()->GetSelectedTable(), 2);
+  EXPECT_EQ(screen_->GetTableId(), 2) << "the carousel reported the table";
+  ASSERT_LT(turning, cTrophyScreen::kSettleFrames) << "the test needs the turn to end before the settle";
+  EXPECT_EQ(screen_->GetRebuildCount(), rebuilds);
+  EXPECT_EQ(Shown(), "01000") << "still the old row while the carousel may turn on";
+  EXPECT_TRUE(SkinsActivated().empty());
+  // The settle counts from the report; run out the rest of it.
+  for (int i = 0; i < cTrophyScreen::kSettleFrames && screen_->GetChangeState() == cTrophyScreen::kIdle; ++i)
+    Frames(1);
+  EXPECT_EQ(screen_->GetChangeState(), cTrophyScreen::kIconsOut);
+  EXPECT_EQ(SkinsActivated(), std::vector<std::int32_t>{2});
+  Settle();
+  EXPECT_EQ(screen_->GetRebuildCount(), rebuilds + 1);
+  EXPECT_EQ(Shown(), "11100");
+  EXPECT_EQ(screen_->GetIcon(2)->GetAchievementId(), 803);
+  // The selected icon is still shown, so it stays selected, now with the
+  // new table's trophy and texts.
+  EXPECT_EQ(screen_->GetSelectedIcon(), screen_->GetIcon(1));
+  EXPECT_EQ(screen_->GetIcon(1)->GetAchievementId(), 802);
+  EXPECT_EQ(Text(screen_->GetNameText()->GetText()), "TRP_DEMO_02_NAME");
+}
+
+TEST_F(TrophyScreenGl, TheCarouselsSocialOptionShowsTheGroupsTrophies) {
+  AddTable(1, {701, 702, 703});
+  LoadGroups(
+      "G = { Class = cZaruvidSocialTrophyGroup ID = 5000\n"
+      "  Trophies = [ { SystemID = \"5001\" Name = \"group_name\" Desc = \"group_desc\" Texture = "
+      "\"gui_highlight.jyt\" } { SystemID = \"5002\" Name = \"group_name\" Desc = \"group_desc\" } ] }\n");
+  Load();
+  gActiveTableID = 1;
+  OpenFully();
+  ASSERT_EQ(Shown(), "11100");
+  TurnTo(5000);
+  ASSERT_EQ(screen_->GetCarousel()->GetSelectedTable(), 5000);
+  Frames(cTrophyScreen::kSettleFrames);
+  Settle();
+  EXPECT_EQ(screen_->GetTableId(), 5000);
+  EXPECT_EQ(screen_->GetTableIndex(), -1);
+  EXPECT_EQ(Shown(), "00011");
+  EXPECT_EQ(screen_->GetIcon(3)->GetAchievementId(), 5001);
+  EXPECT_EQ(screen_->GetIcon(4)->GetAchievementId(), 5002);
+  EXPECT_EQ(Text(screen_->GetNameText()->GetText()), "GROUP_NAME");
+}
+
+TEST_F(TrophyScreenGl, FocusEventsMoveTheFocusBetweenTheCarouselAndTheRow) {
+  AddTable(1, {701, 702, 703});
+  AddTable(2, {801});
+  Load();
+  gActiveTableID = 1;
+  OpenFully();
+  GUI::cGUINavigationLayout* layout = screen_->GetNavigationLayout();
+  ASSERT_NE(layout, nullptr);
+  cTrophyIconComponent* first = screen_->GetSelectedIcon();
+  ASSERT_NE(first, nullptr);
+  layout->SetFocused(&first->GetNavNode());
+  ASSERT_TRUE(screen_->IsFocusOnIcons());
+  // With "UseFocusToSwitch" the buttons belong to the navigation.
+  GUI::sButtonEventData next = Button(5);
+  EXPECT_FALSE(screen_->OnButtonEvent(next));
+  screen_->OnSwitchFocus(false);
+  EXPECT_EQ(layout->GetFocused(), screen_->GetTableSwitch()->GetNavNode());
+  EXPECT_FALSE(screen_->IsFocusOnIcons());
+  EXPECT_TRUE(screen_->GetFocusToggle()) << "unchanged without toggle";
+  screen_->OnSwitchFocus(true);
+  EXPECT_EQ(layout->GetFocused(), &first->GetNavNode());
+  EXPECT_TRUE(screen_->IsFocusOnIcons());
+  EXPECT_FALSE(screen_->GetFocusToggle());
+  // The carousel sits above every icon of the row.
+  EXPECT_EQ(screen_->GetIcon(2)->GetNavNode().GetUp(), screen_->GetTableSwitch()->GetNavNode());
+}
+
+TEST_F(TrophyScreenGl, ControllerButtonsSwitchTheFocusAndStepTheRowOrTheCarousel) {
+  AddTable(1, {701, 702, 703});
+  AddTable(2, {801});
+  Load();
+  ASSERT_NE(screen_, nullptr);
+  screen_->mUseFocusToSwitch = false;
+  gActiveTableID = 1;
+  OpenFully();
+  ASSERT_TRUE(screen_->IsFocusOnIcons()) << "a new row takes the focus";
+  ASSERT_TRUE(screen_->GetFocusToggle()) << "set after post-initialisation";
+  GUI::cGUINavigationLayout* layout = screen_->GetNavigationLayout();
+  layout->SetFocused(&screen_->GetSelectedIcon()->GetNavNode());
+  cTrophyIconComponent* first = screen_->GetSelectedIcon();
+
+  // A held button and an unknown one are left alone.
+  GUI::sButtonEventData held = Button(4, GUI::sButtonEventData::kHeld);
+  EXPECT_FALSE(screen_->OnButtonEvent(held));
+  GUI::sButtonEventData other = Button(12);
+  EXPECT_FALSE(screen_->OnButtonEvent(other));
+  EXPECT_TRUE(screen_->IsFocusOnIcons());
+
+  struct Case {
+    std::int32_t button;
+    bool iconsAfter;
+    bool toggleAfter;
+  } cases[] = {
+      {4, false, true},    // to the carousel, the toggle kept (passed inverted)
+      {7, true, true},     // and back
+      {30, false, false},  // the toggle passed as it is: flipped
+      {31, true, false},   // cleared, it stays
+      {4, false, true},    // passed inverted: flipped back
+      {7, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    GUI::sButtonEventData event = Button(c.button);
+    EXPECT_TRUE(screen_->OnButtonEvent(event));
+    EXPECT_EQ(screen_->IsFocusOnIcons(), c.iconsAfter);
+    EXPECT_EQ(screen_->GetFocusToggle(), c.toggleAfter);
+  }
+  // 29 with the toggle set flips both flags, taking the focus off the
+  // icons, and turns the carousel.
+  GUI::sButtonEventData page = Button(29);
+  EXPECT_TRUE(screen_->OnButtonEvent(page));
+  EXPECT_EQ(page.button, 5) << "paged as the next button";
+  EXPECT_FALSE(screen_->IsFocusOnIcons());
+  EXPECT_FALSE(screen_->GetFocusToggle());
+  for (int i = 0; i < 120 && screen_->GetCarousel()->GetState() != cDialSwitchBaseComponent::kIdle; ++i)
+    Frames(1);
+  EXPECT_EQ(screen_->GetCarousel()->GetSelectedTable(), 2) << "the carousel turned";
+  EXPECT_EQ(screen_->GetTableId(), 2);
+  EXPECT_EQ(screen_->GetSelectedIcon(), first) << "the row did not step";
+  // 5 without the toggle first flips the focus to the icons, then steps the
+  // row to the right.
+  GUI::sButtonEventData right = Button(5);
+  EXPECT_TRUE(screen_->OnButtonEvent(right));
+  EXPECT_TRUE(screen_->IsFocusOnIcons());
+  EXPECT_TRUE(screen_->GetFocusToggle());
+  EXPECT_EQ(screen_->GetCarousel()->GetSelectedTable(), 2);
+}
+
+TEST_F(TrophyScreenGl, TheAreaLayoutCentresTheShownIconsAlongTheRow) {
+  AddTable(1, {701});
+  AddTable(2, {801, 802, 803});
+  Load();
+  ASSERT_NE(screen_, nullptr);
+  ASSERT_NE(screen_->GetAreaLayout(), nullptr);
+  auto x = [&](std::int32_t icon) { return screen_->GetIcon(icon)->GetAreaWorldMatrix().translation().x; };
+  gActiveTableID = 2;
+  OpenFully();
+  const cGUIJYMovieNode* areaNode =
+      screen_->GetScreen()->GetMovie()->GetRoot()->GetNode(Jy::PureString("Root.TrophyPanel.Area"));
+  const auto* area = dynamic_cast<const cGUIJYRectangleAreaNode*>(areaNode);
+  ASSERT_NE(area, nullptr);
+  ASSERT_NE(area->GetRectangle(), nullptr);
+  const float centre = area->GetRectangle()->worldMatrix().translation().x;
+  ASSERT_EQ(Shown(), "11100");
+  const float left = x(0);
+  const float middle = x(1);
+  const float right = x(2);
+  EXPECT_LT(left, middle);
+  EXPECT_LT(middle, right);
+  // The panel's places would put the three left of the centre.
+  EXPECT_NEAR(middle, centre, 0.02f) << "centred";
+  EXPECT_NEAR(middle - left, right - middle, 0.02f) << "evenly spaced";
+  // One trophy stands in the row's middle too.
+  screen_->SelectTable(1);
+  Frames(cTrophyScreen::kSettleFrames);
+  Settle();
+  ASSERT_EQ(Shown(), "01000");
+  EXPECT_NEAR(x(1), centre, 0.02f);
 }
 
 }  // namespace
