@@ -203,6 +203,21 @@ TEST_F(GUIMsgBoxTest, TheServiceIsMadeAgainAfterDestroyAndEndsItsBoxes) {
   EXPECT_NE(cGUIMsgBoxHandler::Get(), nullptr);
 }
 
+// A presenter layer besides the fixture's, held only by the test, that hides
+// a box only when told.
+MsgBoxTest::PresenterLayer* PostSecondLayer(Jy::SharedPointer<GUI::cGUILayer>& held) {
+  auto* layer = new MsgBoxTest::PresenterLayer;
+  held = layer;
+  layer->hidesAtOnce = false;
+  GUI::gGUI.AddGUILayer(layer);
+  return layer;
+}
+// Out of the GUI root and destroyed.
+void DestroyLayer(Jy::SharedPointer<GUI::cGUILayer>& held) {
+  GUI::gGUI.RemoveGUILayer(held.get());
+  held = nullptr;
+}
+
 // A layer that shows a box may be destroyed first (the GUI goes at the end of
 // the program while an owner still holds its box): the box ends with it, and
 // whatever then closes the box or stops its channel never reaches the layer.
@@ -225,16 +240,13 @@ TEST_F(GUIMsgBoxTest, ABoxOutlivesTheLayerThatShowedIt) {
     SCOPED_TRACE(c.name);
     cGUIMsgBoxHandler* current = cGUIMsgBoxHandler::Get();
     ScopedPresenter::Run(1);
-    auto* doomed = new MsgBoxTest::PresenterLayer;
-    Jy::SharedPointer<GUI::cGUILayer> held(doomed);
-    doomed->hidesAtOnce = false;
-    GUI::gGUI.AddGUILayer(doomed);
+    Jy::SharedPointer<GUI::cGUILayer> held;
+    MsgBoxTest::PresenterLayer* doomed = PostSecondLayer(held);
     Box shown = MakeBox(1), waiting = MakeBox(2);
     current->OpenMsgBox(shown.Get(), 1);
     current->OpenMsgBox(waiting.Get(), 1);
     ASSERT_EQ(doomed->current.Get(), shown.Get());
-    GUI::gGUI.RemoveGUILayer(doomed);
-    held = nullptr;
+    DestroyLayer(held);
     EXPECT_FALSE(shown->IsOpen());
     EXPECT_FALSE(shown->IsShown());
     EXPECT_EQ(shown->GetResult(), cGUIMsgBoxInstance::resultClosed);
@@ -259,16 +271,13 @@ TEST_F(GUIMsgBoxTest, ABoxOutlivesTheLayerThatShowedIt) {
 // A box pushed aside while its layer hides it waits for the next layer.
 TEST_F(GUIMsgBoxTest, ABoxPushedAsideWhenItsLayerGoesComesBackOnTheNextLayer) {
   GUI::gGUI.RemoveGUILayer(presenter.layer);
-  auto* doomed = new MsgBoxTest::PresenterLayer;
-  Jy::SharedPointer<GUI::cGUILayer> held(doomed);
-  doomed->hidesAtOnce = false;
-  GUI::gGUI.AddGUILayer(doomed);
+  Jy::SharedPointer<GUI::cGUILayer> held;
+  MsgBoxTest::PresenterLayer* doomed = PostSecondLayer(held);
   Box first = MakeBox(2), urgent = MakeBox(1);
   service->OpenMsgBox(first.Get(), 1);
   service->OpenMsgBox(urgent.Get(), 1);
   ASSERT_TRUE(doomed->hiding);
-  GUI::gGUI.RemoveGUILayer(doomed);
-  held = nullptr;
+  DestroyLayer(held);
   EXPECT_TRUE(first->IsOpen());
   EXPECT_TRUE(urgent->IsOpen());
   presenter.Post();
