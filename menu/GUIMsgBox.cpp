@@ -8,6 +8,8 @@
 RTI_DEFINE_ABSTRACT_CLASS(cGUIMsgBoxHandlerInterface)
 void cGUIMsgBoxHandlerInterface::InitClass(cClassRTIBase*, cGUIMsgBoxHandlerInterface*) {}
 
+cGUIMsgBoxHandlerInterface::~cGUIMsgBoxHandlerInterface() { cGUIMsgBoxHandler::ForgetPresenter(this); }
+
 RTI_DEFINE_ABSTRACT_CLASS(cGUIDefaultMsgBoxHandlerInterface)
 void cGUIDefaultMsgBoxHandlerInterface::InitClass(cClassRTIBase* rti, cGUIDefaultMsgBoxHandlerInterface*) {
   RTI_ADD_PARENT(rti, cGUIMsgBoxHandlerInterface);
@@ -168,19 +170,29 @@ void cGUIMsgBoxHandlerInstance::Drop() {
   mPresenter = nullptr;
 }
 
+void cGUIMsgBoxHandlerInstance::EndShown() {
+  cGUIMsgBoxInstance* box = mCurrent.Get();
+  if (box == nullptr) return;
+  if (box->mResult != cGUIMsgBoxInstance::resultPushedAside) {
+    box->mOpen = false;
+    if (box->mResult == cGUIMsgBoxInstance::noResult) box->mResult = cGUIMsgBoxInstance::resultClosed;
+  }
+  box->mShown = false;
+  Drop();
+}
+
 bool cGUIMsgBoxHandlerInstance::OnWork(double) {
   if (!mCurrent.IsNull()) {
     if (mPresenter != nullptr && mPresenter->IsVisible()) return false;
-    cGUIMsgBoxInstance* box = mCurrent.Get();
-    if (box->mResult != cGUIMsgBoxInstance::resultPushedAside) {
-      box->mOpen = false;
-      if (box->mResult == cGUIMsgBoxInstance::noResult) box->mResult = cGUIMsgBoxInstance::resultClosed;
-    }
-    box->mShown = false;
-    Drop();
+    EndShown();
   }
   ShowFirstQueued();
   return false;
+}
+
+void cGUIMsgBoxHandlerInstance::ForgetPresenter(const cGUIMsgBoxHandlerInterface* presenter) {
+  if (presenter == nullptr || mPresenter != presenter) return;
+  EndShown();
 }
 
 void cGUIMsgBoxHandlerInstance::CloseMsgBox(cGUIMsgBoxInstance* box) {
@@ -240,6 +252,13 @@ cGUIMsgBoxHandler::~cGUIMsgBoxHandler() {
 }
 
 void cGUIMsgBoxHandler::Destroy() { delete sInstance; }
+
+void cGUIMsgBoxHandler::ForgetPresenter(const cGUIMsgBoxHandlerInterface* presenter) {
+  if (sInstance == nullptr) return;
+  for (auto& channel : sInstance->mChannels) {
+    if (!channel.IsNull()) channel->ForgetPresenter(presenter);
+  }
+}
 
 cGUIMsgBoxHandlerInstance* cGUIMsgBoxHandler::GetChannel(std::int32_t channel) const {
   return channel >= 0 && channel < cGUIMsgBoxInstance::channelCount ? mChannels[channel].Get() : nullptr;

@@ -150,7 +150,9 @@ class cGUIMsgBoxHandlerInterface {
   RTI_DECLARE_ABSTRACT_ROOT_CLASS(cGUIMsgBoxHandlerInterface)
 
  public:
-  virtual ~cGUIMsgBoxHandlerInterface() = default;
+  // A presenter that goes while it shows a box leaves that box ended: the
+  // service never calls it again.
+  virtual ~cGUIMsgBoxHandlerInterface();
   // Start showing the box.
   virtual void ActivateInstance(cGUIMsgBoxInstance* box) = 0;
   // Start hiding it.
@@ -191,6 +193,9 @@ class cGUIMsgBoxHandlerInstance : public PlatformLib::Process {
   // Ends every box of the channel without a choice (result 6) and forgets
   // them and the presenter, which is not called: the service is going.
   void Abandon();
+  // The presenter is going: a box it shows ends as if it had finished hiding
+  // (result 6 unless pushed aside), and the presenter is not called again.
+  void ForgetPresenter(const cGUIMsgBoxHandlerInterface* presenter);
 
   cGUIMsgBoxInstance* GetCurrent() const { return mCurrent.Get(); }
   cGUIMsgBoxHandlerInterface* GetPresenter() const { return mPresenter; }
@@ -211,6 +216,8 @@ class cGUIMsgBoxHandlerInstance : public PlatformLib::Process {
   void Enqueue(cGUIMsgBoxInstance* box);
   std::int32_t QueueIndexOf(const cGUIMsgBoxInstance* box) const;
   void ShowFirstQueued();
+  // The current box has left the screen.
+  void EndShown();
   void Drop();
 
   Jy::DynamicArray<PlatformLib::PPtr<cGUIMsgBoxInstance>> mQueue;
@@ -231,6 +238,8 @@ class cGUIMsgBoxHandler : public PlatformLib::Singleton<cGUIMsgBoxHandler> {
   static void Destroy();
   // The service when it has been made, else null (no channel is made).
   static cGUIMsgBoxHandler* Peek() { return sInstance; }
+  // Every channel forgets the presenter (nothing when there is no service).
+  static void ForgetPresenter(const cGUIMsgBoxHandlerInterface* presenter);
 
   // A channel outside 0 to 4 refuses the box (result 6).
   void OpenMsgBox(cGUIMsgBoxInstance* box, std::int32_t channel);

@@ -41,3 +41,8 @@ void cGameCenterDashboard::gameCenterViewControllerDidFinish() {
   mViewShown = false;
   Host::playerAccount().dismissPresentedView();
 }
+
+void cGameCenterDashboard::Shutdown() {
+  if (mNotConnectedProcess) mNotConnectedProcess->Cancel();
+  mNotConnectedProcess = nullptr;
+}

@@ -21,6 +21,9 @@ class cGameCenterDashboard {
   void showGameCenter();
   // The player is done with the leaderboard view: it goes away.
   void gameCenterViewControllerDidFinish();
+  // The program is ending (or a test): a notice still up is cancelled and
+  // let go now, while its box's layer exists, not when statics are destroyed.
+  void Shutdown();
 
   // Leaderboard views shown so far (diagnostics and tests).
   std::int32_t GetViewsShown() const { return mViewsShown; }

@@ -9,6 +9,7 @@
 #include "app/flow/GuiViewer.h"
 #include "app/flow/HotSeatMetaGame.h"
 #include "app/flow/ModelViewer.h"
+#include "app/online/GameCenterDashboard.h"
 #include "app/startup/InitAppObject.h"
 #include "app/startup/InputReplay.h"
 #include "content/TableInfoHolder.h"
@@ -380,6 +381,7 @@ bool runApplication(const Host::Options& options, sRunSummary& summary, std::str
   }
   // The graphics objects go while their GL context is still current.
   session.surface->makeCurrent();
+  gGameCenterDashboard.Shutdown();
   gameFlow.release();
   // What the table wrote into the profile at its shutdown is saved now, and
   // a save still running is finished: the save countdown no longer runs. A

@@ -203,6 +203,92 @@ TEST_F(GUIMsgBoxTest, TheServiceIsMadeAgainAfterDestroyAndEndsItsBoxes) {
   EXPECT_NE(cGUIMsgBoxHandler::Get(), nullptr);
 }
 
+// A presenter layer besides the fixture's, held only by the test, that hides
+// a box only when told.
+MsgBoxTest::PresenterLayer* PostSecondLayer(Jy::SharedPointer<GUI::cGUILayer>& held) {
+  auto* layer = new MsgBoxTest::PresenterLayer;
+  held = layer;
+  layer->hidesAtOnce = false;
+  GUI::gGUI.AddGUILayer(layer);
+  return layer;
+}
+// Out of the GUI root and destroyed.
+void DestroyLayer(Jy::SharedPointer<GUI::cGUILayer>& held) {
+  GUI::gGUI.RemoveGUILayer(held.get());
+  held = nullptr;
+}
+
+// A layer that shows a box may be destroyed first (the GUI goes at the end of
+// the program while an owner still holds its box): the box ends with it, and
+// whatever then closes the box or stops its channel never reaches the layer.
+TEST_F(GUIMsgBoxTest, ABoxOutlivesTheLayerThatShowedIt) {
+  struct Case {
+    const char* name;
+    std::function<void(cGUIMsgBoxHandler*, cGUIMsgBoxInstance*)> afterwards;
+  };
+  const Case cases[] = {
+      {"closed by its owner", [](cGUIMsgBoxHandler* s, cGUIMsgBoxInstance* b) { s->CloseMsgBox(b); }},
+      {"channel cancelled",
+       [](cGUIMsgBoxHandler* s, cGUIMsgBoxInstance*) {
+         s->GetChannel(1)->Cancel();
+         ScopedPresenter::Run(2);
+       }},
+      {"service destroyed", [](cGUIMsgBoxHandler*, cGUIMsgBoxInstance*) { cGUIMsgBoxHandler::Destroy(); }},
+  };
+  GUI::gGUI.RemoveGUILayer(presenter.layer);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cGUIMsgBoxHandler* current = cGUIMsgBoxHandler::Get();
+    ScopedPresenter::Run(1);
+    Jy::SharedPointer<GUI::cGUILayer> held;
+    MsgBoxTest::PresenterLayer* doomed = PostSecondLayer(held);
+    Box shown = MakeBox(1), waiting = MakeBox(2);
+    current->OpenMsgBox(shown.Get(), 1);
+    current->OpenMsgBox(waiting.Get(), 1);
+    ASSERT_EQ(doomed->current.Get(), shown.Get());
+    DestroyLayer(held);
+    EXPECT_FALSE(shown->IsOpen());
+    EXPECT_FALSE(shown->IsShown());
+    EXPECT_EQ(shown->GetResult(), cGUIMsgBoxInstance::resultClosed);
+    EXPECT_EQ(current->GetChannel(1)->GetPresenter(), nullptr);
+    EXPECT_FALSE(current->IsActive());
+    c.afterwards(current, shown.Get());
+    EXPECT_EQ(shown->GetResult(), cGUIMsgBoxInstance::resultClosed);
+    if (cGUIMsgBoxHandler::Peek() != nullptr &&
+        cGUIMsgBoxHandler::Peek()->GetChannel(1)->GetState() == PlatformLib::eProcessState::Work) {
+      // The channel still works: the next layer shows the waiting box.
+      presenter.Post();
+      ScopedPresenter::Run(1);
+      EXPECT_EQ(presenter.layer->current.Get(), waiting.Get());
+      EXPECT_TRUE(MsgBoxTest::End(waiting.Get(), 0));
+      GUI::gGUI.RemoveGUILayer(presenter.layer);
+    }
+    cGUIMsgBoxHandler::Destroy();
+    ScopedPresenter::Settle();
+  }
+}
+
+// A box pushed aside while its layer hides it waits for the next layer.
+TEST_F(GUIMsgBoxTest, ABoxPushedAsideWhenItsLayerGoesComesBackOnTheNextLayer) {
+  GUI::gGUI.RemoveGUILayer(presenter.layer);
+  Jy::SharedPointer<GUI::cGUILayer> held;
+  MsgBoxTest::PresenterLayer* doomed = PostSecondLayer(held);
+  Box first = MakeBox(2), urgent = MakeBox(1);
+  service->OpenMsgBox(first.Get(), 1);
+  service->OpenMsgBox(urgent.Get(), 1);
+  ASSERT_TRUE(doomed->hiding);
+  DestroyLayer(held);
+  EXPECT_TRUE(first->IsOpen());
+  EXPECT_TRUE(urgent->IsOpen());
+  presenter.Post();
+  ScopedPresenter::Run(1);
+  EXPECT_TRUE(MsgBoxTest::End(urgent.Get(), 0));
+  ScopedPresenter::Run(1);
+  EXPECT_EQ(presenter.layer->current.Get(), first.Get());
+  EXPECT_TRUE(MsgBoxTest::End(first.Get(), 1));
+  EXPECT_EQ(first->GetResult(), 1);
+}
+
 TEST(GUIMsgBoxRecord, ButtonsDefaultsAndResultValidity) {
   Box box(new cGUIDefaultMsgBoxInstance);
   EXPECT_EQ(box->channel, 1);

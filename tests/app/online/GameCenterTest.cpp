@@ -51,6 +51,7 @@ class GameCenterTest : public ::testing::Test {
     GameCenter::Reset();
   }
   void TearDown() override {
+    gGameCenterDashboard.Shutdown();
     GameCenter::Reset();
     net.Init();
   }
@@ -422,6 +423,22 @@ TEST_F(GameCenterTest, TheDashboardRaisesThePopUpEventAndOneNoticeAtATime) {
   gRankingSystem.OpenDashboard();
   EXPECT_EQ(popUps.signedIn, (std::vector<bool>{false, false, true}));
   account.finishLeaderboardView();
+}
+
+// The notice must not live on in the global until the program's statics go:
+// its box's layer is gone by then.
+TEST_F(GameCenterTest, TheDashboardLetsItsNoticeGoAtShutdown) {
+  gRankingSystem.OpenDashboard();
+  PlatformLib::PPtr<ciOSGameCenterNotConnectedProcess> notice(gGameCenterDashboard.GetNotConnectedProcess());
+  ASSERT_FALSE(notice.IsNull());
+  ASSERT_TRUE(notice->IsRunning());
+  gGameCenterDashboard.Shutdown();
+  EXPECT_EQ(gGameCenterDashboard.GetNotConnectedProcess(), nullptr);
+  EXPECT_FALSE(notice->IsRunning());
+  // A later request makes a new notice.
+  gRankingSystem.OpenDashboard();
+  EXPECT_NE(gGameCenterDashboard.GetNotConnectedProcess(), nullptr);
+  EXPECT_NE(gGameCenterDashboard.GetNotConnectedProcess(), notice.Get());
 }
 
 }  // namespace

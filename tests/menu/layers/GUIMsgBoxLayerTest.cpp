@@ -31,6 +31,7 @@
 #include "menu/GUIMsgBox.h"
 #include "menu/GUIProgressWaitMsgBox.h"
 #include "menu/GUISFX.h"
+#include "menu/GUIUserPrompt.h"
 #include "menu/LOMMenuObject.h"
 #include "menu/LOMRenderFlags.h"
 #include "menu/layers/BasicGUILayer.h"
@@ -420,6 +421,28 @@ TEST_F(GUIMsgBoxLayerTest, AShownBoxHoldsTheDisplayAndTheCursorUntilItHasGone) {
   EXPECT_EQ(gAVCHandler.GetDisableCount(), displayBefore);
   EXPECT_EQ(gApplet.mCursorCount, cursorBefore);
   EXPECT_FALSE(layer->GetCurrentMovie()->IsShown());
+}
+
+// The program ends with a box up: the GUI and its layer go first, and the
+// box's owner closes it afterwards, as an online process does when the
+// process manager or a global lets it go.
+TEST_F(GUIMsgBoxLayerTest, APromptClosedAfterTheLayerHasGoneLeavesTheLayerAlone) {
+  start();
+  PlatformLib::PPtr<cUserPrompt> prompt =
+      gGUIUserPromptPresenter.Show(Jy::PureString("MBOK"), Jy::PureString("MBCANCEL"));
+  ASSERT_FALSE(prompt.IsNull());
+  ASSERT_TRUE(frames([&] { return layer->GetState() == cGUIMsgBoxLayerBase::kShown; }));
+  MenuTest::UnloadHost(host);
+  GUI::gGUI.Destroy();
+  holder = nullptr;
+  layer = nullptr;
+  EXPECT_TRUE(prompt->IsClosed());
+  EXPECT_FALSE(cGUIMsgBoxHandler::IsAnyActive());
+  prompt->Close();
+  MenuTest::SettleProcesses();
+  EXPECT_EQ(prompt->GetResult(), cUserPrompt::kNoButton);
+  // The layer gave the display back as it went.
+  EXPECT_EQ(gAVCHandler.GetDisableCount(), displayBefore);
 }
 
 TEST_F(GUIMsgBoxLayerTest, WithOneMovieATurnKeepsTheMovieAndFitsTheCamera) {
