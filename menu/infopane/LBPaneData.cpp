@@ -8,6 +8,7 @@
 #include "gui/components/GUIComponent.h"
 #include "gui/input/GUITouchInputHandler.h"
 #include "jy/base/Fatal.h"
+#include "menu/lb/MovieRows.h"
 
 std::int32_t LBPaneData::GetDataSize() const {
   if (!mLoading) return static_cast<std::int32_t>(mEntries.size());
@@ -28,47 +29,21 @@ std::int32_t LBPaneData::Initialize(GUI::cGUIComponentGroup* group, GUI::cGUITou
 
 std::int32_t LBPaneData::OnMovieChanged(GUI::cGUIComponentGroup* group, GUI::cGUITouchHandler* touch,
                                         cGUIJYMovieNodeOwner* owner) {
-  const Jy::SharedPointer<cGUIJYMovie> movie =
-      owner != nullptr ? owner->GetMovie() : Jy::SharedPointer<cGUIJYMovie>();
-  mRows.clear();
-  if (group != nullptr) {
-    for (std::int32_t i = 0; i < group->GetCount(); ++i) {
-      GUI::cGUIComponent* component = group->GetComponentByIndex(i, &cLBPaneRowBase::s_ClassRTI);
-      if (component != nullptr) mRows.push_back(static_cast<cLBPaneRowBase*>(component));
-    }
-  }
-  std::int32_t bound = 0;
-  for (std::int32_t n = 1; owner != nullptr && owner->IsValid(); ++n) {
-    Jy::EmbeddedString<16> name;
-    name.format(Jy::PureString("Row%n"), n);
-    cGUIJYMovieNode* node = owner->FindNodeByName(name.view());
-    if (node == nullptr) break;
-    cLBPaneRowBase* row = Row(n - 1);
-    if (row == nullptr) {
-      // The program's own data: a row class that makes no pane row.
-      if (group == nullptr || mRowClass == nullptr || !mRowClass->IsInstanceOf(&cLBPaneRowBase::s_ClassRTI))
-        JY_FATAL("a leaderboard pane's DataRow names no leaderboard pane row");
-      row = static_cast<cLBPaneRowBase*>(mRowClass->CreateObject().mObject);
-      if (row == nullptr) JY_FATAL("a leaderboard pane's row class cannot be made");
-      row->SetId(n - 1);
-      group->AddComponent(row);
-      mRows.push_back(row);
-      row->SetNode(movie, node);
-      row->SetupNodes();
-      row->AddTo(touch);
-    } else {
-      row->SetNode(movie, node);
-      row->SetupNodes();
-    }
-    row->SetFlags(GUI::cGUIComponent::kFlagAutoActivate);
-    bound = n;
-  }
-  while (static_cast<std::int32_t>(mRows.size()) > bound) {
-    cLBPaneRowBase* row = mRows.back();
-    row->SetNode(movie, static_cast<cGUIJYMovieNode*>(nullptr));
-    row->ClearFlags(GUI::cGUIComponent::kFlagAutoActivate);
-    mRows.pop_back();
-  }
+  const std::int32_t bound = BindMovieRows(
+      mRows, group, touch, owner,
+      [](std::int32_t n, Jy::EmbeddedString<16>& name) {
+        name.format(Jy::PureString("Row%n"), n);
+        return true;
+      },
+      [this, group](std::int32_t) {
+        // The program's own data: a row class that makes no pane row.
+        if (group == nullptr || mRowClass == nullptr || !mRowClass->IsInstanceOf(&cLBPaneRowBase::s_ClassRTI))
+          JY_FATAL("a leaderboard pane's DataRow names no leaderboard pane row");
+        auto* row = static_cast<cLBPaneRowBase*>(mRowClass->CreateObject().mObject);
+        if (row == nullptr) JY_FATAL("a leaderboard pane's row class cannot be made");
+        group->AddComponent(row);
+        return row;
+      });
   if (mFocusedRow >= bound) mFocusedRow = -1;
   return bound;
 }

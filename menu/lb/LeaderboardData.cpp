@@ -9,6 +9,7 @@
 #include "jy/base/Fatal.h"
 #include "jy/core/Log.h"
 #include "menu/lb/LBScreen.h"
+#include "menu/lb/MovieRows.h"
 #include "online/OnlinePlayer.h"
 #include "shell/StringTable.h"
 
@@ -46,52 +47,28 @@ std::int32_t cBasicLeaderboardData::OnMovieChanged(GUI::cGUIComponentGroup* rows
   else
     mClipArea.Invalidate();
   // The rows made earlier are reused, in group order.
-  mRows.clear();
-  if (rows != nullptr) {
-    for (std::int32_t i = 0; i < rows->GetCount(); ++i) {
-      GUI::cGUIComponent* component = rows->GetComponentByIndex(i, &cBasicLeaderboardDataRow::s_ClassRTI);
-      if (component != nullptr) mRows.push_back(static_cast<cBasicLeaderboardDataRow*>(component));
-    }
-  }
-  std::int32_t found = 0;
-  for (std::int32_t n = 1; owner != nullptr && owner->IsValid() && n < 100; ++n) {
-    Jy::EmbeddedString<16> name;
-    name.format(Jy::PureString("Row%n%n"), n < 10 ? Jy::PureString("0") : Jy::PureString(""), n);
-    cGUIJYMovieNode* node = owner->FindNodeByName(name.view());
-    if (node == nullptr) break;
-    cBasicLeaderboardDataRow* row = Row(n - 1);
-    if (row == nullptr) {
-      if (mRowClass == nullptr || rows == nullptr) {
-        static std::string reason;
-        reason = "leaderboard rows of unknown class \"" +
-                 std::string(mDataRowName.data, mDataRowName.length) + "\"";
-        JY_FATAL(reason.c_str());
-      }
-      if (!mRowClass->IsInstanceOf(&cBasicLeaderboardDataRow::s_ClassRTI))
-        JY_FATAL("a leaderboard's row class is no leaderboard row");
-      row = static_cast<cBasicLeaderboardDataRow*>(mRowClass->CreateObject().mObject);
-      if (row == nullptr) JY_FATAL("a leaderboard's row class cannot be made");
-      row->SetId(n - 1);
-      // The group owns the row before anything can stop.
-      rows->AddComponent(row);
-      mRows.push_back(row);
-      row->SetNode(movie, node);
-      row->SetupNodes();
-      row->AddTo(touch);
-    } else {
-      row->SetNode(movie, node);
-      row->SetupNodes();
-    }
-    row->SetFlags(GUI::cGUIComponent::kFlagAutoActivate);
-    found = n;
-  }
-  // Rows past the movie's last row node are let go.
-  while (static_cast<std::int32_t>(mRows.size()) > found) {
-    cBasicLeaderboardDataRow* row = mRows.back();
-    row->SetNode(movie, static_cast<cGUIJYMovieNode*>(nullptr));
-    row->ClearFlags(GUI::cGUIComponent::kFlagAutoActivate);
-    mRows.pop_back();
-  }
+  const std::int32_t found = BindMovieRows(
+      mRows, rows, touch, owner,
+      [](std::int32_t n, Jy::EmbeddedString<16>& name) {
+        if (n >= 100) return false;
+        name.format(Jy::PureString("Row%n%n"), n < 10 ? Jy::PureString("0") : Jy::PureString(""), n);
+        return true;
+      },
+      [this, rows](std::int32_t) {
+        if (mRowClass == nullptr || rows == nullptr) {
+          static std::string reason;
+          reason = "leaderboard rows of unknown class \"" +
+                   std::string(mDataRowName.data, mDataRowName.length) + "\"";
+          JY_FATAL(reason.c_str());
+        }
+        if (!mRowClass->IsInstanceOf(&cBasicLeaderboardDataRow::s_ClassRTI))
+          JY_FATAL("a leaderboard's row class is no leaderboard row");
+        auto* row = static_cast<cBasicLeaderboardDataRow*>(mRowClass->CreateObject().mObject);
+        if (row == nullptr) JY_FATAL("a leaderboard's row class cannot be made");
+        // The group owns the row before anything can stop.
+        rows->AddComponent(row);
+        return row;
+      });
   if (mFocusedRow > found - 1) mFocusedRow = found - 1;
   if (owner != nullptr && owner->IsValid())
     mEmptyText.Set(movie, owner->FindNodeByName(Jy::PureString("EmptyText")));
