@@ -82,11 +82,17 @@ void cCollectionLayoutCreator::Initialize(const Jy::PureString& path) {
            full);
     return;
   }
+  // Given back also when a bad entry takes the fatal stop, which a test
+  // may turn into an exception.
+  struct Release {
+    cGUIConfigLoader* loader;
+    Jy::Config* config;
+    ~Release() { loader->ReleaseConfig(*config); }
+  } release{loader, config};
   if (const Jy::ConfigValue* landscape = config->findConfigValue(kLandscape))
     ReadList(*landscape, mLandscape, full);
   if (const Jy::ConfigValue* portrait = config->findConfigValue(kPortrait))
     ReadList(*portrait, mPortrait, full);
-  loader->ReleaseConfig(*config);
 }
 
 void cCollectionLayoutCreator::SerializeCustom(const Jy::ConfigNode& node, cConfigSerializer*) {
