@@ -46,10 +46,16 @@ function(pinball_library target)
   endif()
 endfunction()
 
-# pinball_test_suite(<name> LIBS ...): one GoogleTest executable of every .cpp
-# in the calling folder, registered with CTest test by test.
+# pinball_test_suite(<name> [PER_CASE] LIBS ...): one GoogleTest executable of
+# every .cpp in the calling folder, registered with CTest in entries of about
+# 25 tests each (GoogleTest's own sharding), or test by test with PER_CASE,
+# for suites whose tests each run for long (the real program's runs).
+# Starting a test program costs more than most of its tests (a GL context, a
+# sanitizer's start-up): on two cores, 5,500 processes were minutes of the
+# budget. Each entry still ends well inside ctest's limit on two busy cores,
+# and the entries spread over the cores.
 function(pinball_test_suite name)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "PER_CASE" "" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
@@ -68,15 +74,31 @@ function(pinball_test_suite name)
     if(PINBALL_FUZZ)
       target_compile_options(${name} PRIVATE -fno-sanitize=fuzzer-no-link)
     endif()
+    # The real program's whole-game replays are shortened here: a sanitizer
+    # looks for memory faults, which the first part of a run finds as well.
+    target_compile_definitions(${name} PRIVATE PINBALL_UNDER_SANITIZERS=1)
   endif()
-  if(PINBALL_SANITIZE OR PINBALL_FUZZ)
-    # A sanitizer process is slow to start: one run of the whole suite.
-    add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "MESA_GLES_VERSION_OVERRIDE=2.0")
-  else()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+  if(ARG_PER_CASE)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120
       PROPERTIES ENVIRONMENT "MESA_GLES_VERSION_OVERRIDE=2.0")
+    return()
   endif()
+  set(count 0)
+  foreach(source ${sources})
+    file(STRINGS ${source} cases REGEX "^(TEST|TEST_F|TEST_P|TYPED_TEST)\\(")
+    list(LENGTH cases n)
+    math(EXPR count "${count} + ${n}")
+  endforeach()
+  math(EXPR shards "(${count} + 24) / 25")
+  if(shards LESS 1)
+    set(shards 1)
+  endif()
+  math(EXPR last "${shards} - 1")
+  foreach(shard RANGE ${last})
+    add_test(NAME ${name}/${shard} COMMAND ${name})
+    set_tests_properties(${name}/${shard} PROPERTIES ENVIRONMENT
+      "MESA_GLES_VERSION_OVERRIDE=2.0;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}")
+  endforeach()
 endfunction()
 
 # pinball_test_paths(<test> NAME PATH [NAME PATH]...): defines each NAME as

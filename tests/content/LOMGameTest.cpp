@@ -221,9 +221,16 @@ TEST_F(LOMGame, AFinishedGameGoesToTheResultScreenWithItsProcess) {
   TableInfo table;
   table.contextId = 12;
 
-  // Without the layer the finish process runs on alone.
+  // Without the layer the finish process runs on alone; it is ended here,
+  // so that no later test's pumping meets it.
   game->OnSingleGameEnd(table, 5000, 0, 0, -1);
   EXPECT_TRUE(journal.empty());
+  PlatformLib::gProcessManager.Update();
+  for (std::int32_t i = 0; i < PlatformLib::gProcessManager.GetActiveCount(); ++i) {
+    PlatformLib::Process* running = PlatformLib::gProcessManager.GetActive(i);
+    if (running->GetName() == Jy::PureString(cZaruvidFinishSingleGameProcess::kProcessName)) running->Cancel();
+  }
+  PlatformLib::gProcessManager.Update();
 
   GUI::gGUI.AddGUILayer(screens);
   game->OnSingleGameEnd(table, 5000, 0, 0, -1);

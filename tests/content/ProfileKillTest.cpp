@@ -24,8 +24,7 @@
 #include "platformlib/process/ProcessManager.h"
 #include "tests/content/ContentTestSupport.h"
 #include "tests/content/ProfileTestSupport.h"
-
-extern char** environ;
+#include "tests/support/ChildEnvironment.h"
 
 namespace {
 
@@ -98,14 +97,10 @@ pid_t StartChild(const std::string& file, std::uint64_t start, int& reports) {
   std::string filter = "--gtest_filter=ProfileKillChild.DISABLED_SavesChangingProfilesInALoop";
   std::string disabled = "--gtest_also_run_disabled_tests";
   char* argv[] = {self.data(), filter.data(), disabled.data(), nullptr};
-  std::vector<std::string> variables = {std::string(kFileVariable) + "=" + file,
-                                        std::string(kStartVariable) + "=" + std::to_string(start)};
-  std::vector<char*> env;
-  for (char** e = environ; *e != nullptr; ++e) env.push_back(*e);
-  for (std::string& v : variables) env.push_back(v.data());
-  env.push_back(nullptr);
+  TestSupport::ChildEnvironment env({std::string(kFileVariable) + "=" + file,
+                                     std::string(kStartVariable) + "=" + std::to_string(start)});
   pid_t child = -1;
-  if (::posix_spawn(&child, self.c_str(), &actions, nullptr, argv, env.data()) != 0) child = -1;
+  if (::posix_spawn(&child, self.c_str(), &actions, nullptr, argv, env.get()) != 0) child = -1;
   posix_spawn_file_actions_destroy(&actions);
   ::close(pipeEnds[1]);
   reports = pipeEnds[0];

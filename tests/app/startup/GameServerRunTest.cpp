@@ -19,74 +19,15 @@
 #include <gtest/gtest.h>
 
 #include "tests/app/startup/ProgramRun.h"
+#include "tests/app/startup/ServerProcess.h"
 #include "tests/support/PictureFile.h"
-
-extern char** environ;
 
 namespace {
 
 using ProgramRun::lines;
 using ProgramRun::readFile;
 
-// The server as a child process; its first line tells where it listens.
-class ServerProcess {
- public:
-  ~ServerProcess() { Stop(); }
-
-  // port: the one to listen on ("" any free one); scenario: its file ("" none).
-  // extra: more arguments.
-  bool Start(const std::string& state, const std::string& log, std::string& firstLine,
-             const std::string& port = std::string(), const std::string& scenario = std::string(),
-             const std::vector<std::string>& extra = {}) {
-    int pipeEnds[2];
-    if (::pipe2(pipeEnds, O_CLOEXEC) != 0) return false;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    const std::string program = PINBALL_SERVER;
-    std::vector<std::string> arguments = {program, "--state", state, "--log", log};
-    if (!port.empty()) {
-      arguments.push_back("--port");
-      arguments.push_back(port);
-    }
-    if (!scenario.empty()) {
-      arguments.push_back("--scenario");
-      arguments.push_back(scenario);
-    }
-    arguments.insert(arguments.end(), extra.begin(), extra.end());
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    const int spawned = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pipeEnds[1]);
-    if (spawned != 0) {
-      ::close(pipeEnds[0]);
-      pid_ = -1;
-      return false;
-    }
-    // Blocks until the server has listened (or ended).
-    FILE* out = ::fdopen(pipeEnds[0], "r");
-    char line[1024] = {};
-    const bool got = std::fgets(line, sizeof line, out) != nullptr;
-    std::fclose(out);
-    firstLine = line;
-    return got;
-  }
-
-  // SIGTERM, then the exit status.
-  int Stop() {
-    if (pid_ <= 0) return -1;
-    ::kill(pid_, SIGTERM);
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-    pid_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-};
+using ProgramRun::ServerProcess;
 
 // The 'U' requests of the server's log, in order: "5 0 1".
 std::string Requests(const std::string& log) {
@@ -142,13 +83,14 @@ class GameServerRun : public ProgramRun::Fixture {
 };
 
 TEST_F(GameServerRun, TheProgramSignsInAsADeviceGuestOverTLSAndAgainWithTheStoredLogin) {
+  PINBALL_WHOLE_REPLAY_TEST();
   const std::string port = StartServer();
   ASSERT_FALSE(port.empty());
 
   // Under 31 virtual seconds of play: the run ends before any silence
   // could, however fast the frames go.
   const std::string arguments =
-      "--headless --frames 1500 --size 270x480 --setting GameServerAddress=localhost:" + port +
+      "--headless --frames 1500 --size 90x160 --setting GameServerAddress=localhost:" + port +
       " --setting 'GameServerCAFile=" + state() + "/ca.pem'";
   std::string output;
   // A new player is asked for the legal terms before anyone signs in: left
@@ -188,6 +130,7 @@ TEST_F(GameServerRun, TheProgramSignsInAsADeviceGuestOverTLSAndAgainWithTheStore
 // Refusing the terms at the first start signs nobody in, in this run or
 // the next.
 TEST_F(GameServerRun, ANewPlayerWhoRefusesTheTermsIsNotSignedIn) {
+  PINBALL_WHOLE_REPLAY_TEST();
   const std::string port = StartServer();
   ASSERT_FALSE(port.empty());
   const std::string arguments =
@@ -231,6 +174,7 @@ TEST_F(GameServerRun, ANewPlayerWhoRefusesTheTermsIsNotSignedIn) {
 // keeps it for the signed-in user and as the last one; the next start finds
 // it cached and downloads nothing.
 TEST_F(GameServerRun, AConfigurationSetOnTheServerIsDownloadedAndCachedForTheSignedInUser) {
+  PINBALL_WHOLE_REPLAY_TEST();
   const std::string body = "Greeting = \"set on the server\"\n";
   const std::string config = dir_ + "/game.cfg";
   {
@@ -242,7 +186,7 @@ TEST_F(GameServerRun, AConfigurationSetOnTheServerIsDownloadedAndCachedForTheSig
   const std::string port = StartServer(std::string(), std::string(), {"--game-config", config});
   ASSERT_FALSE(port.empty());
   const std::string arguments =
-      "--headless --frames 900 --size 270x480 --setting GameServerAddress=localhost:" + port +
+      "--headless --frames 900 --size 90x160 --setting GameServerAddress=localhost:" + port +
       " --setting 'GameServerCAFile=" + state() + "/ca.pem'";
   auto downloads = [&] {
     int count = 0;
@@ -272,7 +216,7 @@ TEST_F(GameServerRun, AServerWhoseCertificateTheProgramDoesNotTrustIsNotSignedIn
   // The system's trust store knows nothing of the server's own CA.
   std::string output;
   ASSERT_EQ(ProgramRun::runPinball(
-                "--headless --frames 600 --size 270x480 --setting GameServerAddress=localhost:" + port,
+                "--headless --frames 600 --size 90x160 --setting GameServerAddress=localhost:" + port,
                 dir_ + "/out.txt", output, dir_),
             0)
       << output;
@@ -283,11 +227,12 @@ TEST_F(GameServerRun, AServerWhoseCertificateTheProgramDoesNotTrustIsNotSignedIn
 // What telemetry records while the server is down is kept at the end of the
 // run and arrives once the server is there at the next start.
 TEST_F(GameServerRun, TelemetryRecordedWhileTheServerIsDownArrivesAtTheNextStart) {
+  PINBALL_WHOLE_REPLAY_TEST();
   const std::string port = StartServer();
   ASSERT_FALSE(port.empty());
   EXPECT_EQ(server.Stop(), 0);
   const std::string arguments =
-      "--headless --frames 1500 --size 270x480 --setting GameServerAddress=localhost:" + port +
+      "--headless --frames 1500 --size 90x160 --setting GameServerAddress=localhost:" + port +
       " --setting 'GameServerCAFile=" + state() + "/ca.pem'";
   std::string output;
   // The terms are asked without the server too.
@@ -316,6 +261,7 @@ TEST_F(GameServerRun, TelemetryRecordedWhileTheServerIsDownArrivesAtTheNextStart
 // write their events. The game earns the table's achievement, which reaches
 // the local platform player's file once.
 TEST_F(GameServerRun, TheDemoGamesTelemetryReachesTheServerAndTheAnalyticsLog) {
+  PINBALL_WHOLE_REPLAY_TEST();
   // The server asks for a frame-rate report every 10 seconds.
   const std::string scenario = dir_ + "/scenario.cfg";
   {
@@ -422,6 +368,7 @@ TEST_F(GameServerRun, TheDemoGamesTelemetryReachesTheServerAndTheAnalyticsLog) {
 // starts at 1600000000), and the platform player's alias becomes the
 // account's name once the guest signed in.
 TEST_F(GameServerRun, TheClockFollowsTheServerAndTheAliasBecomesTheAccountsName) {
+  PINBALL_WHOLE_REPLAY_TEST();
   const std::string scenario = dir_ + "/scenario.cfg";
   {
     FILE* file = std::fopen(scenario.c_str(), "wb");
@@ -432,7 +379,7 @@ TEST_F(GameServerRun, TheClockFollowsTheServerAndTheAliasBecomesTheAccountsName)
   const std::string port = StartServer(std::string(), scenario);
   ASSERT_FALSE(port.empty());
   const std::string arguments =
-      "--headless --frames 1500 --size 270x480 --setting GameServerAddress=localhost:" + port +
+      "--headless --frames 1500 --size 90x160 --setting GameServerAddress=localhost:" + port +
       " --setting 'GameServerCAFile=" + state() +
       "/ca.pem' --setting PlayerAccountSignedIn=1 --setting PlayerAccountId=G:77"
       " --setting 'PlayerAccountAlias=Tilt Wizard'" +

@@ -45,6 +45,7 @@ std::string screensOf(const std::string& line) {
 using GuideRun = ProgramRun::ReplayFixture;
 
 TEST_F(GuideRun, TheGuideAndTheStatisticsLeaveTheGameAsItStoodAndResumeContinuesIt) {
+  PINBALL_WHOLE_REPLAY_TEST();
   std::string output;
   const std::string shot = dir_ + "/guide.png";
   const std::vector<std::string> base = replay(PINBALL_DEMO_RECORDING, kBaseFrames, "", output);

@@ -75,6 +75,7 @@ int hudDisplayPixels(const PictureFile& picture) {
 class HudRoadRun : public ProgramRun::Fixture {};
 
 TEST_F(HudRoadRun, TheHudShowsOverTheTableThePauseScreenHoldsItAndHomeLeavesForTheMainMenu) {
+  PINBALL_WHOLE_REPLAY_TEST();
   const std::string recording = readFile(PINBALL_HUD_ROAD);
   std::map<std::string, long long> marks = marksOf(recording);
   for (const char* name : {"hud", "paused", "resumed", "frames"}) ASSERT_EQ(marks.count(name), 1u) << name;

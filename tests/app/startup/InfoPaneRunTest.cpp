@@ -67,6 +67,7 @@ std::string recording() {
 class InfoPaneRun : public ProgramRun::Fixture {};
 
 TEST_F(InfoPaneRun, ThePaneStandsBesideTheMainMenuAndTurnsByItselfAndByHand) {
+  PINBALL_WHOLE_REPLAY_TEST();
   // A player who accepted the legal terms at an earlier start: no terms
   // popup covers the menu.
   ASSERT_EQ(ProgramRun::acceptTerms(dir_), 0);

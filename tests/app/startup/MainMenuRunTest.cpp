@@ -120,6 +120,7 @@ std::vector<TraceLine> readTrace(const std::string& path) {
 class MainMenuRun : public ProgramRun::Fixture {};
 
 TEST_F(MainMenuRun, FromTheStarterThroughTheSplashAndTheMainMenuIntoTheDemoTable) {
+  PINBALL_WHOLE_REPLAY_TEST();
   // A player who accepted the legal terms at an earlier start: the main
   // menu asks nothing first.
   ASSERT_EQ(ProgramRun::acceptTerms(dir_), 0);

@@ -102,6 +102,7 @@ std::vector<std::string> frameLines(const std::string& trace) {
 class MenuRoadRun : public ProgramRun::Fixture {};
 
 TEST_F(MenuRoadRun, TheRoadThroughTheCollectionPlaysTheDemoGameRestartsAndComesBackHome) {
+  PINBALL_WHOLE_REPLAY_TEST();
   const std::string road = readFile(PINBALL_MENU_ROAD);
   const std::string demo = readFile(PINBALL_DEMO_RECORDING);
   ASSERT_EQ(road.rfind("pinball-input 2\n", 0), 0u);

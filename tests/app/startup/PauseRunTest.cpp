@@ -24,6 +24,7 @@ constexpr int kBaseFrames = 1151;
 using PauseRun = ProgramRun::ReplayFixture;
 
 TEST_F(PauseRun, ThePauseScreenHoldsTheGameAndResumeContinuesItExactly) {
+  PINBALL_WHOLE_REPLAY_TEST();
   std::string output;
   const std::string shot = dir_ + "/paused.png";
   const std::vector<std::string> base = replay(PINBALL_DEMO_RECORDING, kBaseFrames, "", output);

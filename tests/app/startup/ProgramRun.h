@@ -17,11 +17,25 @@
 
 #include <gtest/gtest.h>
 
+// The first statement of a test that replays a whole game or road.
+#define PINBALL_WHOLE_REPLAY_TEST()                                                        \
+  if (ProgramRun::kUnderSanitizers)                                                        \
+  GTEST_SKIP() << "a whole replay: run in the release tree, and shortened in SanitizerRoads"
+
 namespace ProgramRun {
 
 // Frames the checked-in demo game (data/recordings/demo_game.txt) takes,
 // its game over included.
 constexpr int kDemoGameFrames = 2800;
+
+// A sanitizer build of the program is several times slower: there the
+// whole-game replays give way to SanitizerRoads, which runs each recording
+// as far as memory faults show.
+#ifdef PINBALL_UNDER_SANITIZERS
+constexpr bool kUnderSanitizers = true;
+#else
+constexpr bool kUnderSanitizers = false;
+#endif
 
 // A fresh temporary folder.
 inline std::string makeFolder() {
@@ -91,7 +105,7 @@ inline std::string termsAnswer(const std::string& dir, bool accept) {
 // The exit status.
 inline int acceptTerms(const std::string& dir, const std::string& arguments = "") {
   std::string output;
-  return runPinball("--headless --frames 700 --size 270x480" + arguments + termsAnswer(dir, true),
+  return runPinball("--headless --frames 700 --size 90x160" + arguments + termsAnswer(dir, true),
                     dir + "/terms.txt", output, dir);
 }
 

@@ -179,6 +179,7 @@ void ThePicturesAreScenesNotTheClear() {
 // The whole game is played once (it takes many seconds) for the three
 // looks at it.
 TEST(TablePictures, TheRecordedGameShowsTheBallTheWholePlayfieldAndAScene) {
+  PINBALL_WHOLE_REPLAY_TEST();
   DemoGameRun run;
   run.play();
   ASSERT_EQ(run.status, 0) << run.output;

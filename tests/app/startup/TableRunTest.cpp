@@ -71,6 +71,7 @@ std::string withoutStatistics(const std::string& output) {
 }
 
 TEST_F(TableRun, TheDemoTablePlaysItsGameTheSameWayEveryRun) {
+  PINBALL_WHOLE_REPLAY_TEST();
   std::string first;
   ASSERT_EQ(run(PINBALL_DEMO_TABLE, "240", first), 0) << first;
   EXPECT_NE(first.find("pinball: game state: table"), std::string::npos) << first;
@@ -113,6 +114,7 @@ Presses pressesOf(const std::string& recording) {
 // each ball drains, and the game ends with points. Two runs trace every
 // frame and draw the last one the same, bit for bit.
 TEST_F(TableRun, TheRecordedDemoGameReplaysTheSameEveryRun) {
+  PINBALL_WHOLE_REPLAY_TEST();
   const std::string frames = std::to_string(kDemoGameFrames);
   Replay runs[2];
   std::string output;
@@ -173,6 +175,7 @@ TEST_F(TableRun, TheRecordedDemoGameReplaysTheSameEveryRun) {
 // machine: every frame's trace and picture are the same, for the frame
 // clock and the input alone decide them.
 TEST_F(TableRun, TheRecordedDemoGameReplaysTheSameWithASlowLoader) {
+  PINBALL_WHOLE_REPLAY_TEST();
   Replay runs[2];
   std::string output;
   ASSERT_TRUE(replay(0, "400", runs[0], output)) << output;
@@ -417,6 +420,7 @@ std::string adjustBallsToFive() {
 }
 
 TEST_F(TableRun, AnAdjustmentMadeInTheOperatorMenuHoldsInTheNextRun) {
+  PINBALL_WHOLE_REPLAY_TEST();
   const std::string input = dir_ + "/adjust.txt";
   std::ofstream(input, std::ios::binary) << adjustBallsToFive();
 
@@ -442,6 +446,7 @@ TEST_F(TableRun, AnAdjustmentMadeInTheOperatorMenuHoldsInTheNextRun) {
 // (window and both buttons sampled), recorded confirms on the pad show the
 // focus on "OK" and choose it, and the box is gone while the table plays on.
 TEST_F(TableRun, TheFactorySettingsQuestionIsDrawnOverTheTableAndAnswered) {
+  PINBALL_WHOLE_REPLAY_TEST();
   const std::string adjust = dir_ + "/adjust.txt";
   std::ofstream(adjust, std::ios::binary) << adjustBallsToFive();
   std::string output;

@@ -350,6 +350,7 @@ Scenario gameOverScenario(const std::string& dir) {
 // At the end of the recorded game the device shows "GAME OVER", and the
 // HUD's display shows the device's dots.
 TEST_F(TableScreenRun, TheRecordedGameEndsWithGameOverOnTheDisplay) {
+  PINBALL_WHOLE_REPLAY_TEST();
   ASSERT_TRUE(runInChild("game over"));
   DisplaySeen seen;
   ASSERT_TRUE(load(dir_ + "/seen", seen));

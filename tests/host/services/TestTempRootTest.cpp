@@ -16,9 +16,8 @@
 #include <gtest/gtest.h>
 
 #include "platformlib/system/PlatformServices.h"
+#include "tests/support/ChildEnvironment.h"
 #include "tests/support/TempRoot.h"
-
-extern char** environ;
 
 namespace {
 
@@ -59,17 +58,12 @@ TEST(TestTempRoot, ChildNotesItsRoot) {
 
 std::string runChild(const std::string& report) {
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-  std::vector<std::string> environment;
-  for (char** e = environ; *e != nullptr; ++e) environment.emplace_back(*e);
-  environment.push_back("PINBALL_TEST_ROOT_REPORT=" + report);
-  std::vector<char*> envp;
-  for (std::string& e : environment) envp.push_back(e.data());
-  envp.push_back(nullptr);
+  TestSupport::ChildEnvironment envp({"PINBALL_TEST_ROOT_REPORT=" + report});
   std::string filter = "--gtest_filter=TestTempRoot.ChildNotesItsRoot";
   std::string program = self;
   char* argv[] = {program.data(), filter.data(), nullptr};
   pid_t child = 0;
-  if (posix_spawn(&child, self.c_str(), nullptr, nullptr, argv, envp.data()) != 0) return "<no child>";
+  if (posix_spawn(&child, self.c_str(), nullptr, nullptr, argv, envp.get()) != 0) return "<no child>";
   int status = 0;
   if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
     return "<child failed>";

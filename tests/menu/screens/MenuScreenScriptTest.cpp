@@ -50,8 +50,7 @@ class MenuScreenScriptTest : public ::testing::Test {
   void TearDown() override {
     self = cSQRef();
     layer.reset();
-    if (cGUIMsgBoxHandler::Peek() != nullptr) cGUIMsgBoxHandler::Destroy();
-    for (int i = 0; i < 5; ++i) PlatformLib::gProcessManager.Update();
+    MenuTest::EndMessageBoxes();
     gSQVM.Shutdown();
   }
   bool Run(const std::string& text) { return MenuTest::RunSnippet(self, text); }

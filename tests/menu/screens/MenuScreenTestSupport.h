@@ -7,7 +7,10 @@
 
 #include "gui/SQVM.h"
 #include "jy/core/String.h"
+#include "menu/GUIMsgBox.h"
+#include "menu/GUIMsgBoxProcess.h"
 #include "menu/sets/GUIMenuSet.h"
+#include "platformlib/process/ProcessManager.h"
 
 namespace MenuTest {
 
@@ -33,6 +36,17 @@ inline bool AskSnippet(const cSQRef& self, const std::string& text, bool& result
   cSQScript script;
   if (!script.Create(Jy::PureString(text.c_str()))) return false;
   return script.Run(self, result);
+}
+
+// Ends every message box a test left asking, and the box service with
+// them, so that no later test finds one of them up.
+inline void EndMessageBoxes() {
+  PlatformLib::gProcessManager.Update();
+  for (std::int32_t i = 0; i < PlatformLib::gProcessManager.GetActiveCount(); ++i) {
+    if (auto* box = dynamic_cast<cGUIMsgBoxProcess*>(PlatformLib::gProcessManager.GetActive(i))) box->Cancel();
+  }
+  if (cGUIMsgBoxHandler::Peek() != nullptr) cGUIMsgBoxHandler::Destroy();
+  for (int i = 0; i < 5; ++i) PlatformLib::gProcessManager.Update();
 }
 
 }  // namespace MenuTest

@@ -53,8 +53,7 @@ class TableScreenTest : public ::testing::Test {
   void TearDown() override {
     self = cSQRef();
     layer.reset();
-    if (cGUIMsgBoxHandler::Peek() != nullptr) cGUIMsgBoxHandler::Destroy();
-    for (int i = 0; i < 5; ++i) PlatformLib::gProcessManager.Update();
+    MenuTest::EndMessageBoxes();
     gTableInfoHolder.tables.removeAll();
     gActiveTableID = -1;
     gGroupSelected = false;

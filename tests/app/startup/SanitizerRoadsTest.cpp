@@ -1,0 +1,79 @@
+// The recorded roads and games of the real program, each as far as a
+// sanitizer build needs to meet every screen and mechanism it passes, at a
+// small picture: the sanitizers report a memory fault or undefined
+// behaviour on standard error and end the run. The release tree replays
+// the same recordings whole and checks what they show.
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/app/startup/ProgramRun.h"
+#include "tests/app/startup/ServerProcess.h"
+
+namespace {
+
+// What a sanitizer says when it stops a run.
+bool SanitizerSpoke(const std::string& output) {
+  return output.find("AddressSanitizer") != std::string::npos ||
+         output.find("LeakSanitizer") != std::string::npos ||
+         output.find("runtime error:") != std::string::npos;
+}
+
+class SanitizerRoads : public ProgramRun::Fixture {
+ protected:
+  void SetUp() override {
+    if (!ProgramRun::kUnderSanitizers) GTEST_SKIP() << "the release tree replays these whole";
+    Fixture::SetUp();
+  }
+
+  // Replays `recording` for `frames` frames at 90 x 160; `table` plays a
+  // table folder directly, "" starts the menus.
+  void Replay(const char* recording, int frames, const std::string& table = "",
+              const std::string& extra = "") {
+    std::string output;
+    const std::string arguments = "--headless --size 90x160 --frames " + std::to_string(frames) +
+                                  (table.empty() ? "" : " --table '" + table + "'") + " --input '" +
+                                  recording + "'" + extra;
+    const int status = ProgramRun::runPinball(arguments, dir_ + "/out.txt", output, dir_);
+    EXPECT_FALSE(SanitizerSpoke(output)) << output;
+    EXPECT_EQ(status, 0) << output;
+  }
+};
+
+// The menu road passes the splash, the terms, the main menu, the collection
+// and its group, the table screen, the tutorial and the loading screen into
+// the demo table, then its result screen, a restart, the pause menu and
+// Home; the HUD road adds the HUD and the pause screen's question.
+TEST_F(SanitizerRoads, TheMenuAndHudRoads) {
+  Replay(PINBALL_MENU_ROAD, 4875);
+  Replay(PINBALL_HUD_ROAD, 2592);
+}
+
+// The demo game as far as its second ball, and with the pause menu, the
+// guide and the statistics over it.
+TEST_F(SanitizerRoads, TheDemoGameWithItsPauseAndGuide) {
+  Replay(PINBALL_DEMO_RECORDING, 1200, PINBALL_DEMO_TABLE);
+  Replay(PINBALL_DEMO_GUIDE, 1100, PINBALL_DEMO_TABLE);
+}
+
+// A new player accepts the terms and signs in over TLS to our own server.
+TEST_F(SanitizerRoads, TheSignInToOurServer) {
+  ProgramRun::ServerProcess server;
+  std::string listening;
+  ASSERT_TRUE(server.Start(dir_ + "/server-state", dir_ + "/server.log", listening));
+  const std::size_t at = listening.find("localhost:");
+  ASSERT_NE(at, std::string::npos) << listening;
+  const std::string port = listening.substr(at + 10, listening.find_first_not_of("0123456789", at + 10) - at - 10);
+  std::string output;
+  const int status = ProgramRun::runPinball(
+      "--headless --size 90x160 --frames 900 --setting GameServerAddress=localhost:" + port +
+          " --setting 'GameServerCAFile=" + dir_ + "/server-state/ca.pem'" + ProgramRun::termsAnswer(dir_, true),
+      dir_ + "/out.txt", output, dir_);
+  EXPECT_FALSE(SanitizerSpoke(output)) << output;
+  EXPECT_EQ(status, 0) << output;
+  EXPECT_NE(output.find("pinball: game server: SignedIn"), std::string::npos) << output;
+  EXPECT_EQ(server.Stop(), 0);
+}
+
+}  // namespace
