@@ -2,6 +2,7 @@
 #include <string>
 
 #include "app/startup/HostApp.h"
+#include "app/startup/ProgramData.h"
 #include "host/Options.h"
 #include "host/QuitSignal.h"
 #include "host/services/LinuxPlatformServices.h"
@@ -18,6 +19,10 @@ int main(int argc, char** argv) {
     std::fputs(Host::usageText(), stdout);
     return 0;
   }
+
+  // A partial build leaves packages out; the game would start without them.
+  const std::string missing = missingProgramData(programFolder(argc > 0 ? argv[0] : nullptr));
+  if (!missing.empty()) std::fputs(missing.c_str(), stderr);
 
   // Ctrl+C and SIGTERM end the run as closing the window does.
   Host::QuitSignalHandlers quitSignals;

@@ -29,11 +29,12 @@ inline std::string makeFolder() {
   return mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
 }
 
-// Runs the program with the arguments, its output to `outFile` and back in
-// `output`, with `home` as its home when one is given; the exit status. No
-// display: the program runs headless.
+// Runs the program (`program`, the build's unless given) with the
+// arguments, its output to `outFile` and back in `output`, with `home` as
+// its home when one is given; the exit status. No display: the program runs
+// headless.
 inline int runPinball(const std::string& arguments, const std::string& outFile, std::string& output,
-                      const std::string& home = "") {
+                      const std::string& home = "", const std::string& program = PINBALL_PROGRAM) {
   // Leak checks of the GL driver's own allocations are not ours to make in
   // a child program.
   // The test process's own XDG folders would win over the home and carry
@@ -44,7 +45,7 @@ inline int runPinball(const std::string& arguments, const std::string& outFile, 
           : "HOME='" + home + "' XDG_DATA_HOME='" + home + "/.local/share' XDG_CACHE_HOME='" + home +
                 "/.cache' XDG_CONFIG_HOME='" + home + "/.config' XDG_STATE_HOME='" + home + "/.local/state' ";
   const std::string command = "ASAN_OPTIONS=detect_leaks=0 DISPLAY= WAYLAND_DISPLAY= " + homeVariables + "'" +
-                              PINBALL_PROGRAM + "' " + arguments + " > '" + outFile + "' 2>&1";
+                              program + "' " + arguments + " > '" + outFile + "' 2>&1";
   const int status = std::system(command.c_str());
   output.clear();
   if (FILE* f = std::fopen(outFile.c_str(), "rb")) {
