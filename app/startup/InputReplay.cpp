@@ -1,8 +1,11 @@
 #include "app/startup/InputReplay.h"
 
 #include <bit>
+#include <charconv>
 #include <cstring>
 #include <fstream>
+#include <string_view>
+#include <system_error>
 
 #include "app/flow/GameFlowObject_Table.h"
 #include "app/flow/HotSeatMetaGame.h"
@@ -94,6 +97,8 @@ bool InputReplay::open(const std::string& inputPath, const std::string& recordPa
       return false;
     }
     mReplaying = true;
+    mRunFrames = namedFrames(text);
+    if (mRunFrames == 0 && !mRecording.entries().empty()) mRunFrames = mRecording.entries().back().frame + 1;
     if (mRecording.seed()) {
       GameFlowObject_Table::SetFixedSeed(mRecording.seed());
       mSeedFixed = true;
@@ -113,6 +118,25 @@ bool InputReplay::open(const std::string& inputPath, const std::string& recordPa
     std::fputs(kTraceHeader, mTrace);
   }
   return true;
+}
+
+std::uint64_t InputReplay::namedFrames(const std::string& text) {
+  static constexpr std::string_view kComment = "# frames ";
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string_view line(text.data() + start, end - start);
+    start = end + 1;
+    if (!line.starts_with(kComment)) continue;
+    std::uint64_t frames = 0;
+    const char* first = line.data() + kComment.size();
+    const char* last = line.data() + line.size();
+    const auto [after, ec] = std::from_chars(first, last, frames);
+    if (ec != std::errc() || after == first || frames == 0 || frames > kMaxNamedFrames) continue;
+    if (after == last || *after == ' ' || *after == ':' || *after == '\r') return frames;
+  }
+  return 0;
 }
 
 void InputReplay::beginFrame(std::uint64_t frame) {

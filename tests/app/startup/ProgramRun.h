@@ -58,14 +58,16 @@ inline int runPinball(const std::string& arguments, const std::string& outFile, 
 }
 
 // Runs the program headless on the table folder with `dir` as its home
-// (the player's files stay there); its output lands in `output`, the exit
+// (the player's files stay there, a replay's too); its output lands in `output`, the exit
 // status is answered. The picture is small unless the options give a
 // size: these runs look at play, and a software rasteriser's time grows
 // with the pixels.
 inline int runProgram(const std::string& dir, const std::string& table, const std::string& frames,
                       std::string& output, const std::string& options = "") {
-  const std::string extra =
-      options.find("--size") == std::string::npos ? "--size 270x480 " + options : options;
+  std::string extra = options.find("--size") == std::string::npos ? "--size 270x480 " + options : options;
+  // The home keeps the player's files from run to run, replays too.
+  if (extra.find("--input") != std::string::npos && extra.find("--keep-profile") == std::string::npos)
+    extra += " --keep-profile";
   return runPinball("--headless --frames " + frames + " --table '" + table + "' " + extra, dir + "/out.txt",
                     output, dir);
 }
@@ -85,7 +87,8 @@ inline std::string termsAnswer(const std::string& dir, bool accept) {
     std::fputs(text.c_str(), file);
     std::fclose(file);
   }
-  return " --input '" + path + "'";
+  // The answer stays in the player's profile for the runs after it.
+  return " --input '" + path + "' --keep-profile";
 }
 
 // A menu run in which the player accepts the terms; `arguments` adds to it.
