@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <utility>
 
 #include "app/flow/GameFlowObject_Table.h"
 #include "app/flow/GuiViewer.h"
@@ -12,6 +13,7 @@
 #include "app/online/GameCenterDashboard.h"
 #include "app/startup/InitAppObject.h"
 #include "app/startup/InputReplay.h"
+#include "app/startup/OutputFiles.h"
 #include "content/TableInfoHolder.h"
 #include "content/UserProfile.h"
 #include "gui/GUI.h"
@@ -244,6 +246,16 @@ bool runApplication(const Host::Options& requested, sRunSummary& summary, std::s
       return false;
     }
     std::fclose(model);
+  }
+  // The files the run writes at its end, before it starts.
+  for (const auto& [option, path] :
+       {std::pair<const char*, const std::string*>{"--screenshot", &options.screenshotPath},
+        {"--record", &options.recordPath}}) {
+    std::string why;
+    if (!path->empty() && !canWriteFile(*path, why)) {
+      error = std::string(option) + ": cannot write " + *path + ": " + why;
+      return false;
+    }
   }
   // Recorded play: read (or made ready to write) before anything runs.
   InputReplay replay;

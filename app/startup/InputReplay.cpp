@@ -1,15 +1,17 @@
 #include "app/startup/InputReplay.h"
 
 #include <bit>
-#include <charconv>
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
-#include <string_view>
 #include <system_error>
 
 #include "app/flow/GameFlowObject_Table.h"
 #include "app/flow/HotSeatMetaGame.h"
 #include "app/startup/HostApp.h"
+#include "app/startup/OutputFiles.h"
+#include "app/startup/RecordingText.h"
 #include "gui/GUI.h"
 #include "gui/screens/GUIScreen.h"
 #include "host/FrameImage.h"
@@ -75,9 +77,12 @@ void InputReplay::close() {
 bool InputReplay::open(const std::string& inputPath, const std::string& recordPath,
                        const std::string& tracePath, std::string& error) {
   if (!inputPath.empty()) {
+    errno = 0;
     std::ifstream file(inputPath, std::ios::binary | std::ios::ate);
-    if (!file) {
-      error = "cannot read the recording " + inputPath;
+    // A folder opens too, and reads as no size at all.
+    std::error_code folderError;
+    if (!file || std::filesystem::is_directory(inputPath, folderError)) {
+      error = "cannot read the recording " + inputPath + ": " + whyNotReadable(inputPath, errno);
       return false;
     }
     const std::streamoff size = file.tellg();
@@ -93,7 +98,8 @@ bool InputReplay::open(const std::string& inputPath, const std::string& recordPa
     }
     std::string why;
     if (!mRecording.parse(text.data(), text.size(), why)) {
-      error = "the recording " + inputPath + " is not a recording: " + why;
+      error = "the recording " + inputPath + " is not a recording: " + why +
+              RecordingText::foundOnLine(text, why);
       return false;
     }
     mReplaying = true;
@@ -110,7 +116,10 @@ bool InputReplay::open(const std::string& inputPath, const std::string& recordPa
   if (!tracePath.empty()) {
     mTrace = std::fopen(tracePath.c_str(), "wb");
     if (mTrace == nullptr) {
-      error = "cannot write the trace " + tracePath;
+      const int reason = errno;
+      std::string why;
+      error = "cannot write the trace " + tracePath + ": " +
+              (canWriteFile(tracePath, why) ? std::strerror(reason) : why);
       close();
       return false;
     }
@@ -120,24 +129,7 @@ bool InputReplay::open(const std::string& inputPath, const std::string& recordPa
   return true;
 }
 
-std::uint64_t InputReplay::namedFrames(const std::string& text) {
-  static constexpr std::string_view kComment = "# frames ";
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    const std::string_view line(text.data() + start, end - start);
-    start = end + 1;
-    if (!line.starts_with(kComment)) continue;
-    std::uint64_t frames = 0;
-    const char* first = line.data() + kComment.size();
-    const char* last = line.data() + line.size();
-    const auto [after, ec] = std::from_chars(first, last, frames);
-    if (ec != std::errc() || after == first || frames == 0 || frames > kMaxNamedFrames) continue;
-    if (after == last || *after == ' ' || *after == ':' || *after == '\r') return frames;
-  }
-  return 0;
-}
+std::uint64_t InputReplay::namedFrames(const std::string& text) { return RecordingText::namedFrames(text); }
 
 void InputReplay::beginFrame(std::uint64_t frame) {
   mPrevious = mSample;

@@ -47,10 +47,9 @@ class InputReplay {
   // that all of its input plays.
   std::uint64_t runFrames() const { return mRunFrames; }
   // The "# frames N" comment's N in a recording's text (the first such
-  // line, N from 1 to kMaxNamedFrames, followed by the line's end, a space
+  // line, N from 1 to RecordingText::kMaxNamedFrames, followed by the line's end, a space
   // or a colon); 0 when it names none.
   static std::uint64_t namedFrames(const std::string& text);
-  static constexpr std::uint64_t kMaxNamedFrames = 1000000000;
   bool tracing() const { return mTrace != nullptr; }
 
   // The frame whose input the passes of the next tick read.
