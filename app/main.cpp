@@ -12,6 +12,10 @@
 #include "platformlib/system/PlatformServices.h"
 
 int main(int argc, char** argv) {
+  // Ctrl+C and SIGTERM end the run as closing the window does: from the
+  // first moment, so that one pressed while the program starts still ends
+  // it with its closing lines.
+  Host::QuitSignalHandlers quitSignals;
   const Host::OptionsResult parsed = Host::parseOptions(argc, argv, Host::displayAvailable());
   if (!parsed.ok) {
     std::fprintf(stderr, "pinball: %s\n%s", parsed.error.c_str(), Host::usageText());
@@ -26,8 +30,6 @@ int main(int argc, char** argv) {
   const std::string missing = missingProgramData(programFolder(argc > 0 ? argv[0] : nullptr));
   if (!missing.empty()) std::fputs(missing.c_str(), stderr);
 
-  // Ctrl+C and SIGTERM end the run as closing the window does.
-  Host::QuitSignalHandlers quitSignals;
   // A replay plays as a new player, the same from any home, unless asked
   // to play on the player's own profile.
   Host::LinuxPlatformSettings serviceSettings;
