@@ -1,7 +1,10 @@
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "app/startup/HostApp.h"
+#include "app/startup/ProgramData.h"
+#include "app/startup/ScratchDataFolder.h"
 #include "host/Options.h"
 #include "host/QuitSignal.h"
 #include "host/services/LinuxPlatformServices.h"
@@ -9,6 +12,10 @@
 #include "platformlib/system/PlatformServices.h"
 
 int main(int argc, char** argv) {
+  // Ctrl+C and SIGTERM end the run as closing the window does: from the
+  // first moment, so that one pressed while the program starts still ends
+  // it with its closing lines.
+  Host::QuitSignalHandlers quitSignals;
   const Host::OptionsResult parsed = Host::parseOptions(argc, argv, Host::displayAvailable());
   if (!parsed.ok) {
     std::fprintf(stderr, "pinball: %s\n%s", parsed.error.c_str(), Host::usageText());
@@ -19,9 +26,27 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  // Ctrl+C and SIGTERM end the run as closing the window does.
-  Host::QuitSignalHandlers quitSignals;
-  Host::LinuxPlatformServices platformServices;
+  // A partial build leaves packages out; the game would start without them.
+  const std::string missing = missingProgramData(programFolder(argc > 0 ? argv[0] : nullptr));
+  if (!missing.empty()) std::fputs(missing.c_str(), stderr);
+
+  // A replay plays as a new player, the same from any home, unless asked
+  // to play on the player's own profile.
+  Host::LinuxPlatformSettings serviceSettings;
+  ScratchDataFolder scratch;
+  if (!parsed.options.inputPath.empty() && !parsed.options.keepProfile) {
+    std::string error;
+    if (!scratch.make(error)) {
+      std::fprintf(stderr, "pinball: %s\n", error.c_str());
+      return 1;
+    }
+    serviceSettings.dataRoot = scratch.data();
+    serviceSettings.cacheRoot = scratch.caches();
+    std::fputs(
+        "pinball: the replay plays as a new player, on a fresh data folder (--keep-profile: on yours)\n",
+        stderr);
+  }
+  Host::LinuxPlatformServices platformServices(std::move(serviceSettings));
   for (const auto& [key, text] : parsed.options.settings) platformServices.overrideSetting(key, text);
   PlatformLib::installPlatformServices(&platformServices);
   Jy::initializeSystem(argc, argv);

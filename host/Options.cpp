@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
+#include <span>
 #include <string_view>
 #include <system_error>
 
@@ -119,6 +120,9 @@ OptionsResult parseOptions(int argc, const char* const* argv, bool displayAvaila
     if (name == "--help" || name == "-h") {
       if (inlineValue) return failure(std::string(name) + " takes no value");
       options.helpRequested = true;
+    } else if (name == "--keep-profile") {
+      if (inlineValue) return failure("--keep-profile takes no value");
+      options.keepProfile = true;
     } else if (name == "--tablet") {
       if (inlineValue) return failure("--tablet takes no value");
       options.tablet = true;
@@ -246,6 +250,9 @@ OptionsResult parseOptions(int argc, const char* const* argv, bool displayAvaila
   if (!options.inputPath.empty() && !options.recordPath.empty()) {
     return failure("--input and --record cannot be given together");
   }
+  if (options.keepProfile && options.inputPath.empty()) {
+    return failure("--keep-profile needs --input (other runs play on the player's own data folder)");
+  }
   if (!displayAvailable) options.headless = true;
   // A headless run has no player to record.
   if (options.headless && !options.recordPath.empty()) return failure("--record needs a window");
@@ -255,9 +262,12 @@ OptionsResult parseOptions(int argc, const char* const* argv, bool displayAvaila
   if (options.headless && !options.frameLimitGiven) options.frames = kDefaultHeadlessFrames;
   if (!options.screenshotFrames.empty()) {
     if (options.screenshotPath.empty()) return failure("--screenshot-at needs --screenshot FILE.png");
-    // A run of known length never reaches a later frame.
+    // A run of known length never reaches a later frame. A headless replay
+    // without --frames runs as long as its recording needs, which only
+    // reading it tells.
     const std::uint64_t last = options.screenshotFrames.back();
-    if ((options.headless || options.frameLimitGiven) && last >= options.frames) {
+    const bool lengthKnown = options.frameLimitGiven || (options.headless && options.inputPath.empty());
+    if (lengthKnown && last >= options.frames) {
       return failure("--screenshot-at: frame " + std::to_string(last) + " is past the run's " +
                      std::to_string(options.frames) + " frames (the first is 0)");
     }
@@ -284,50 +294,108 @@ bool displayAvailable() {
   return false;
 }
 
+namespace {
+
+constexpr KeyRow kKeys[] = {
+    {"Left Shift, Left Ctrl, Z", "left flipper"},
+    {"Right Shift, Right Ctrl, /", "right flipper"},
+    {"Space", "launch the ball; in the pause menu, choose the focused button (Resume at first)"},
+    {"Left, Right, Up (arrows)", "nudge the table left, right, forward (nudge too often and it tilts)"},
+    {"V", "change the view"},
+    {"Escape, P",
+     "pause: the pause menu opens over the table (rule sheet, resume, restart, operator menu, statistics, "
+     "and the shortcuts); Escape or Backspace there resumes"},
+    {"N",
+     "a new game after game over; in the pause menu, Home (back to the main menu, asking first when the "
+     "game would be lost)"},
+    {"F2", "the debug key: on the demo table it opens the service (operator) menu on the display"},
+    {"Return, Space / B, Backspace", "confirm / back in the service menu and the initials entry"},
+    {"Left, Up / Right, Down", "the previous / next item in the service menu"},
+    {"Up, Down, Left, Right", "step through the letters when entering initials"},
+    {"arrows, Return / Escape, Backspace / Tab", "the menus: move the focus, confirm / back / next"},
+    {"mouse, touch screen",
+     "touches, as on the phone's screen; the menus also follow the pointer and its wheel"},
+    {"Q, Ctrl+C, closing the window",
+     "quit: the run ends as after its last frame, with its closing lines, and saves"},
+};
+
+// Help lines stay within this width; a key's description wraps under itself.
+constexpr std::size_t kHelpWidth = 100;
+constexpr std::size_t kKeyColumn = 34;
+
+std::string keyTableText() {
+  std::string text;
+  for (const KeyRow& row : kKeys) {
+    std::string line = "  ";
+    line += row.keys;
+    // A long list of keys has its description start on the next line.
+    if (line.size() + 2 > kKeyColumn) {
+      text += line + "\n";
+      line.clear();
+    }
+    line.resize(kKeyColumn, ' ');
+    std::string_view rest(row.does);
+    while (!rest.empty()) {
+      std::size_t take = rest.size();
+      if (kKeyColumn + take > kHelpWidth) {
+        take = rest.rfind(' ', kHelpWidth - kKeyColumn);
+        if (take == std::string_view::npos || take == 0)
+          take = std::min(rest.size(), kHelpWidth - kKeyColumn);
+      }
+      line.append(rest.substr(0, take));
+      text += line + "\n";
+      rest.remove_prefix(take);
+      while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+      line.assign(kKeyColumn, ' ');
+    }
+  }
+  return text;
+}
+
+}  // namespace
+
+std::span<const KeyRow> keyTable() { return kKeys; }
+
 const char* usageText() {
-  return "usage: pinball [--headless] [--frames N] [--screenshot FILE.png] [--screenshot-at N[,N...]]\n"
-         "               [--size WxH] [--frame-time MS[,MS...]] [--view-model FILE.jym] [--view-gui "
-         "LAYERS.cfg] [--table DIR]\n"
-         "               [--input FILE] [--record FILE] [--trace FILE] [--slow-loader MS] [--tablet]\n"
-         "               [--setting KEY=VALUE...]\n"
-         "  --headless            draw off-screen, no window (chosen anyway without a display)\n"
-         "  --frames N            stop after N frames (headless default 60; 0 and a window: until quit)\n"
-         "  --screenshot FILE.png write the last frame as a PNG when the run ends\n"
-         "  --screenshot-at N[,N] with --screenshot FILE.png: also write the picture of each frame N\n"
-         "                        (the first is 0, as --trace counts) as FILE-N.png\n"
-         "  --size WxH            window or off-screen size (default: a window fitted to the screen,\n"
-         "                        off-screen 540x960)\n"
-         "  --frame-time MS[,MS]  headless: virtual time per frame in milliseconds, a list\n"
-         "                        repeats in turn (default 16.667)\n"
-         "  --view-model FILE.jym show the model through its first camera instead of the menus\n"
-         "  --view-gui LAYERS.cfg show the layers of that file of gui_cfg.jyp instead of the menus\n"
-         "  --table DIR           play the table in DIR (the folder of meta/table.cfg) instead of\n"
-         "                        the menus\n"
-         "  --input FILE          play the recorded input in FILE instead of the keys and pads\n"
-         "  --record FILE         window: write the player's input to FILE when the run ends\n"
-         "  --trace FILE          write each frame's clock, balls, score, table view and picture\n"
-         "                        hash to FILE\n"
-         "  --slow-loader MS      the loader of each game state waits MS real milliseconds before\n"
-         "                        each of its steps, as on a loaded machine (tests)\n"
-         "  --tablet              run as a tablet, in a 3:4 window (default: as a phone, 9:16)\n"
-         "  --setting KEY=VALUE   a setting for this run only (repeatable), e.g. GameServerAddress\n"
-         "                        and GameServerCAFile (see scripts/run --local-server)\n"
-         "Paths are taken from the directory pinball is started in.\n"
-         "Keys in a window:\n"
-         "  Left Shift, Left Ctrl, Z     left flipper\n"
-         "  Right Shift, Right Ctrl, /   right flipper\n"
-         "  Space                        launch the ball; resume a paused game\n"
-         "  Left, Right, Up (arrows)     nudge the table left, right, forward\n"
-         "  V                            change the view\n"
-         "  Escape, P                    pause\n"
-         "  N                            restart a paused game; a new game after game over\n"
-         "  B                            back in the service menu and the initials entry\n"
-         "  Up, Down, Left, Right        step through the letters of the initials entry\n"
-         "  Q                            quit (as do closing the window and Ctrl+C)\n"
-         "  Return, Escape/Backspace, Tab   the menus: confirm, back, next\n"
-         "  mouse, touch screen          touches, as on the phone's screen\n"
-         "Game controllers: A launch, X view, Y restart, Start pause, shoulders and triggers\n"
-         "flippers, left stick nudges, right stick pulled down launches.\n";
+  static const std::string text =
+      std::string(
+          "usage: pinball [--headless] [--frames N] [--screenshot FILE.png] [--screenshot-at N[,N...]]\n"
+          "               [--size WxH] [--frame-time MS[,MS...]] [--view-model FILE.jym] [--view-gui "
+          "LAYERS.cfg] [--table DIR]\n"
+          "               [--input FILE] [--keep-profile] [--record FILE] [--trace FILE] [--slow-loader MS]\n"
+          "               [--tablet] [--setting KEY=VALUE...]\n"
+          "  --headless            draw off-screen, no window (chosen anyway without a display)\n"
+          "  --frames N            stop after N frames (headless default 60, or the frames a replayed\n"
+          "                        recording names; 0 and a window: until quit)\n"
+          "  --screenshot FILE.png write the last frame as a PNG when the run ends\n"
+          "  --screenshot-at N[,N] with --screenshot FILE.png: also write the picture of each frame N\n"
+          "                        (the first is 0, as --trace counts) as FILE-N.png\n"
+          "  --size WxH            window or off-screen size (default: a window fitted to the screen,\n"
+          "                        off-screen 540x960)\n"
+          "  --frame-time MS[,MS]  headless: virtual time per frame in milliseconds, a list\n"
+          "                        repeats in turn (default 16.667)\n"
+          "  --view-model FILE.jym show the model through its first camera instead of the menus\n"
+          "  --view-gui LAYERS.cfg show the layers of that file of gui_cfg.jyp instead of the menus\n"
+          "  --table DIR           play the table in DIR (the folder of meta/table.cfg) instead of\n"
+          "                        the menus\n"
+          "  --input FILE          play the recorded input in FILE instead of the keys and pads, on a\n"
+          "                        fresh data folder (a new player), so that it plays the same from any "
+          "home\n"
+          "  --keep-profile        with --input: play on the player's own data folder instead\n"
+          "  --record FILE         window: write the player's input to FILE when the run ends\n"
+          "  --trace FILE          write each frame's clock, balls, score, table view and picture\n"
+          "                        hash to FILE\n"
+          "  --slow-loader MS      the loader of each game state waits MS real milliseconds before\n"
+          "                        each of its steps, as on a loaded machine (tests)\n"
+          "  --tablet              run as a tablet, in a 3:4 window (default: as a phone, 9:16)\n"
+          "  --setting KEY=VALUE   a setting for this run only (repeatable), e.g. GameServerAddress\n"
+          "                        and GameServerCAFile (see scripts/run --local-server)\n"
+          "Paths are taken from the directory pinball is started in.\n"
+          "Keys in a window:\n") +
+      keyTableText() +
+      "Game controllers: A launch, X view, Y restart, Start pause, shoulders and triggers\n"
+      "flippers, left stick nudges, right stick pulled down launches.\n";
+  return text.c_str();
 }
 
 }  // namespace Host

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -77,6 +78,10 @@ struct Options {
   // --input: a recording (see InputRecording) that plays the active
   // player's input instead of the devices; empty for none.
   std::string inputPath;
+  // --keep-profile: a replay (--input) plays on the player's own data
+  // folder; without it on a fresh one, so that it plays the same from any
+  // home.
+  bool keepProfile = false;
   // --record: where a windowed run writes the player's input as a
   // recording when it ends; empty for none.
   std::string recordPath;
@@ -106,10 +111,11 @@ std::string commandLinePath(std::string_view path);
 // Parses the host options (argv[0] is the program and skipped). Accepted:
 //   --headless   --frames N   --screenshot FILE.png   --screenshot-at N[,N...]
 //   --size WxH   --frame-time MS[,MS...]   --view-model FILE.jym   --table DIR
-//   --help   --input FILE   --record FILE   --trace FILE   --slow-loader MS
+//   --help   --input FILE   --keep-profile   --record FILE   --trace FILE
+//   --slow-loader MS
 // and the "--option=value" spelling of those that take a value. Each may
 // appear once; --view-model and --table exclude each other, --input and
-// --record too, and --record needs a window; --screenshot-at needs
+// --record too, --keep-profile needs --input, and --record needs a window; --screenshot-at needs
 // --screenshot, and where the run's length is known its frames must lie
 // within it. Paths come back through commandLinePath. Without a display
 // (see displayAvailable) the run is headless whatever the command line
@@ -128,7 +134,16 @@ bool screenshotAskedAt(const Options& options, std::uint64_t frame);
 // WAYLAND_DISPLAY set and not empty.
 bool displayAvailable();
 
-// The options in a few lines, for --help and after an error.
+// One key of the window and what it does.
+struct KeyRow {
+  const char* keys;
+  const char* does;
+};
+// The keys in a window, in the order --help prints them (and the README's
+// table lists them).
+std::span<const KeyRow> keyTable();
+
+// The options and the keys in a few lines, for --help and after an error.
 const char* usageText();
 
 }  // namespace Host

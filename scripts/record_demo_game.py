@@ -60,6 +60,7 @@ def recording(events):
         "# A whole game on the demo table, written by scripts/record_demo_game.py:",
         "# each ball is launched, flipped as it comes down onto a flipper, nudged",
         "# when it sticks, and drains.",
+        "# frames 2800: the game and its game over",
         "# frame left right launch nudge-x nudge-y start view",
     ]
     for frame in sorted(events):

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <utility>
 
 #include "app/flow/GameFlowObject_Table.h"
 #include "app/flow/GuiViewer.h"
@@ -12,6 +13,7 @@
 #include "app/online/GameCenterDashboard.h"
 #include "app/startup/InitAppObject.h"
 #include "app/startup/InputReplay.h"
+#include "app/startup/OutputFiles.h"
 #include "content/TableInfoHolder.h"
 #include "content/UserProfile.h"
 #include "gui/GUI.h"
@@ -232,9 +234,10 @@ void summariseGameServer(sRunSummary& summary) {
   summary.clockOffsetSeconds = clock->GetOffset().GetSeconds();
 }
 
-bool runApplication(const Host::Options& options, sRunSummary& summary, std::string& error,
+bool runApplication(const Host::Options& requested, sRunSummary& summary, std::string& error,
                     const FrameObserver& afterFrame) {
   summary = sRunSummary{};
+  Host::Options options = requested;
   // A model to show that cannot even be opened ends the run before it starts.
   if (!options.viewModelPath.empty()) {
     std::FILE* model = std::fopen(options.viewModelPath.c_str(), "rb");
@@ -244,9 +247,30 @@ bool runApplication(const Host::Options& options, sRunSummary& summary, std::str
     }
     std::fclose(model);
   }
+  // The files the run writes at its end, before it starts.
+  for (const auto& [option, path] :
+       {std::pair<const char*, const std::string*>{"--screenshot", &options.screenshotPath},
+        {"--record", &options.recordPath}}) {
+    std::string why;
+    if (!path->empty() && !canWriteFile(*path, why)) {
+      error = std::string(option) + ": cannot write " + *path + ": " + why;
+      return false;
+    }
+  }
   // Recorded play: read (or made ready to write) before anything runs.
   InputReplay replay;
   if (!replay.open(options.inputPath, options.recordPath, options.tracePath, error)) return false;
+  // A headless replay runs as long as its recording needs unless --frames
+  // says otherwise.
+  if (options.headless && !options.frameLimitGiven && replay.runFrames() > 0) {
+    options.frames = replay.runFrames();
+    if (!options.screenshotFrames.empty() && options.screenshotFrames.back() >= options.frames) {
+      error = "--screenshot-at: frame " + std::to_string(options.screenshotFrames.back()) + " is past the " +
+              std::to_string(options.frames) + " frames the recording " + options.inputPath +
+              " runs (the first is 0); --frames N runs longer";
+      return false;
+    }
+  }
   Host::Session session;
   if (!Host::openSession(options, session, error)) return false;
   // The trace hashes every presented picture.

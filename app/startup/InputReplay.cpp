@@ -1,12 +1,17 @@
 #include "app/startup/InputReplay.h"
 
 #include <bit>
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 
 #include "app/flow/GameFlowObject_Table.h"
 #include "app/flow/HotSeatMetaGame.h"
 #include "app/startup/HostApp.h"
+#include "app/startup/OutputFiles.h"
+#include "app/startup/RecordingText.h"
 #include "gui/GUI.h"
 #include "gui/screens/GUIScreen.h"
 #include "host/FrameImage.h"
@@ -72,9 +77,12 @@ void InputReplay::close() {
 bool InputReplay::open(const std::string& inputPath, const std::string& recordPath,
                        const std::string& tracePath, std::string& error) {
   if (!inputPath.empty()) {
+    errno = 0;
     std::ifstream file(inputPath, std::ios::binary | std::ios::ate);
-    if (!file) {
-      error = "cannot read the recording " + inputPath;
+    // A folder opens too, and reads as no size at all.
+    std::error_code folderError;
+    if (!file || std::filesystem::is_directory(inputPath, folderError)) {
+      error = "cannot read the recording " + inputPath + ": " + whyNotReadable(inputPath, errno);
       return false;
     }
     const std::streamoff size = file.tellg();
@@ -90,10 +98,13 @@ bool InputReplay::open(const std::string& inputPath, const std::string& recordPa
     }
     std::string why;
     if (!mRecording.parse(text.data(), text.size(), why)) {
-      error = "the recording " + inputPath + " is not a recording: " + why;
+      error = "the recording " + inputPath + " is not a recording: " + why +
+              RecordingText::foundOnLine(text, why);
       return false;
     }
     mReplaying = true;
+    mRunFrames = namedFrames(text);
+    if (mRunFrames == 0 && !mRecording.entries().empty()) mRunFrames = mRecording.entries().back().frame + 1;
     if (mRecording.seed()) {
       GameFlowObject_Table::SetFixedSeed(mRecording.seed());
       mSeedFixed = true;
@@ -105,7 +116,10 @@ bool InputReplay::open(const std::string& inputPath, const std::string& recordPa
   if (!tracePath.empty()) {
     mTrace = std::fopen(tracePath.c_str(), "wb");
     if (mTrace == nullptr) {
-      error = "cannot write the trace " + tracePath;
+      const int reason = errno;
+      std::string why;
+      error = "cannot write the trace " + tracePath + ": " +
+              (canWriteFile(tracePath, why) ? std::strerror(reason) : why);
       close();
       return false;
     }
@@ -114,6 +128,8 @@ bool InputReplay::open(const std::string& inputPath, const std::string& recordPa
   }
   return true;
 }
+
+std::uint64_t InputReplay::namedFrames(const std::string& text) { return RecordingText::namedFrames(text); }
 
 void InputReplay::beginFrame(std::uint64_t frame) {
   mPrevious = mSample;

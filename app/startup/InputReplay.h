@@ -42,6 +42,14 @@ class InputReplay {
   bool open(const std::string& inputPath, const std::string& recordPath, const std::string& tracePath,
             std::string& error);
   bool replaying() const { return mReplaying; }
+  // The frames the replayed recording needs (0 without one): what its
+  // "# frames N" comment names, else one past its last line's frame, so
+  // that all of its input plays.
+  std::uint64_t runFrames() const { return mRunFrames; }
+  // The "# frames N" comment's N in a recording's text (the first such
+  // line, N from 1 to RecordingText::kMaxNamedFrames, followed by the line's end, a space
+  // or a colon); 0 when it names none.
+  static std::uint64_t namedFrames(const std::string& text);
   bool tracing() const { return mTrace != nullptr; }
 
   // The frame whose input the passes of the next tick read.
@@ -98,6 +106,7 @@ class InputReplay {
   // The fingers, the pointer and the wheel of the frame (for --record).
   Host::InputSample mDevices;
   bool mReplaying = false;
+  std::uint64_t mRunFrames = 0;
   // The recording fixed the tables' seed (taken back on close).
   bool mSeedFixed = false;
   std::string mRecordPath;

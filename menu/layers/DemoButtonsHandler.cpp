@@ -61,7 +61,8 @@ bool cDemoButtonsHandler::OnButtonEvent(GUI::sButtonEventData& event) {
 }
 
 void cDemoButtonsHandler::OnComponentEvent(std::int32_t event, std::int32_t componentId) {
-  std::printf("gui demo: event %d component %d\n", static_cast<int>(event), static_cast<int>(componentId));
+  std::fprintf(stderr, "gui demo: event %d component %d\n", static_cast<int>(event),
+               static_cast<int>(componentId));
   std::fflush(stdout);
 }
 

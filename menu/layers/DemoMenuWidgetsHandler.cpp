@@ -187,8 +187,8 @@ bool cDemoMenuWidgetsHandler::OnButtonEvent(GUI::sButtonEventData& event) {
 }
 
 void cDemoMenuWidgetsHandler::OnComponentEvent(std::int32_t event, std::int32_t componentId) {
-  std::printf("gui widgets demo: event %d component %d\n", static_cast<int>(event),
-              static_cast<int>(componentId));
+  std::fprintf(stderr, "gui widgets demo: event %d component %d\n", static_cast<int>(event),
+               static_cast<int>(componentId));
   std::fflush(stdout);
 }
 

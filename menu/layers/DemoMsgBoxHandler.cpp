@@ -30,7 +30,7 @@ void cDemoMsgBoxHandler::OnOk(cGUIMsgBoxProcess*) { Log("chose 0"); }
 void cDemoMsgBoxHandler::OnCancel(cGUIMsgBoxProcess*) { Log("chose 1"); }
 
 void cDemoMsgBoxHandler::Log(const char* what) {
-  std::printf("gui demo: message box %s\n", what);
+  std::fprintf(stderr, "gui demo: message box %s\n", what);
   std::fflush(stdout);
 }
 
@@ -64,7 +64,7 @@ void cDemoSpecialMsgBoxHandler::Update(float) {
     return;
   }
   if (mBox->IsOpen()) return;
-  std::printf("gui demo: special box ended %d\n", static_cast<int>(mBox->GetResult()));
+  std::fprintf(stderr, "gui demo: special box ended %d\n", static_cast<int>(mBox->GetResult()));
   std::fflush(stdout);
   mBox = nullptr;
 }

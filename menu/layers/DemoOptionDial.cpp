@@ -49,8 +49,8 @@ void cDemoOptionDial::UpdateVisibleOption(sVisibleOption& option, float relative
 }
 
 void cDemoOptionDial::OnScrollFinished() {
-  std::printf("gui list demo: dial rests on option %d at %.3f\n", static_cast<int>(NearestOptionIndex()),
-              static_cast<double>(mPosition));
+  std::fprintf(stderr, "gui list demo: dial rests on option %d at %.3f\n",
+               static_cast<int>(NearestOptionIndex()), static_cast<double>(mPosition));
   std::fflush(stdout);
 }
 

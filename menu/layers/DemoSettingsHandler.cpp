@@ -16,7 +16,8 @@
 namespace {
 
 void LogEvent(std::int32_t event, std::int32_t componentId) {
-  std::printf("gui demo: event %d component %d\n", static_cast<int>(event), static_cast<int>(componentId));
+  std::fprintf(stderr, "gui demo: event %d component %d\n", static_cast<int>(event),
+               static_cast<int>(componentId));
   std::fflush(stdout);
 }
 
@@ -44,7 +45,7 @@ C* MakeByName(const char* className, GUI::cGUIComponentGroup& group,
 // a missing one.
 void LogText(const Jy::PureUcs2& text) {
   const Jy::String utf8 = Jy::toUtf8(text.data, text.length);
-  std::printf("gui demo shows: %.*s\n", static_cast<int>(utf8.length), utf8.data);
+  std::fprintf(stderr, "gui demo shows: %.*s\n", static_cast<int>(utf8.length), utf8.data);
   std::fflush(stdout);
 }
 

@@ -367,7 +367,8 @@ TEST(Options, InvalidInputGivesAClearError) {
       {{"--view-gui="}, "--view-gui needs a layers file of gui_cfg.jyp"},
       {{"--view-gui", "a.cfg", "--view-gui=b.cfg"}, "--view-gui is given more than once"},
       {{"--view-gui", "a.cfg", "--table", "t"}, "--view-gui cannot be given with --view-model or --table"},
-      {{"--view-model", "m.jym", "--view-gui", "a.cfg"}, "--view-gui cannot be given with --view-model or --table"},
+      {{"--view-model", "m.jym", "--view-gui", "a.cfg"},
+       "--view-gui cannot be given with --view-model or --table"},
       {{"--table"}, "--table needs a value"},
       {{"--table="}, "--table needs a table folder"},
       {{"--table", "a", "--table=b"}, "--table is given more than once"},
@@ -461,6 +462,56 @@ TEST(Options, SettingsForOneRunAreKeyValuePairsInOrder) {
   }
   const std::string huge = "k=" + std::string(Host::kMaxSettingBytes + 1, 'v');
   EXPECT_FALSE(parse({"--setting", huge.c_str()}).ok);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Options, AReplayKeepsThePlayersProfileOnlyWhenAsked) {
+  auto fresh = parse({"--headless", "--frames", "5", "--input", "road.txt"});
+  ASSERT_TRUE(fresh.ok) << fresh.error;
+  EXPECT_FALSE(fresh.options.keepProfile);
+  auto kept = parse({"--headless", "--input", "road.txt", "--keep-profile"});
+  ASSERT_TRUE(kept.ok) << kept.error;
+  EXPECT_TRUE(kept.options.keepProfile);
+  // Only a replay plays anywhere but on the player's own folder.
+  auto alone = parse({"--headless", "--keep-profile"});
+  EXPECT_FALSE(alone.ok);
+  EXPECT_NE(alone.error.find("--keep-profile needs --input"), std::string::npos) << alone.error;
+  EXPECT_FALSE(parse({"--input", "road.txt", "--keep-profile=1"}).ok);
+}
+
+TEST(Options, AHeadlessReplayWithoutFramesLeavesItsLengthToTheRecording) {
+  // The recording names how long it runs: a picture past the default 60
+  // frames is not refused before it is read.
+  auto replay =
+      parse({"--headless", "--input", "road.txt", "--screenshot", "s.png", "--screenshot-at", "400"});
+  ASSERT_TRUE(replay.ok) << replay.error;
+  EXPECT_FALSE(replay.options.frameLimitGiven);
+  // Given frames still bound it, and a run without a recording keeps its 60.
+  EXPECT_FALSE(parse({"--headless", "--frames", "100", "--input", "road.txt", "--screenshot", "s.png",
+                      "--screenshot-at", "400"})
+                   .ok);
+  EXPECT_FALSE(parse({"--headless", "--screenshot", "s.png", "--screenshot-at", "400"}).ok);
+}
+
+TEST(Options, TheHelpListsEveryKeyOfTheTableWithinItsWidth) {
+  const std::string help = Host::usageText();
+  for (const Host::KeyRow& row : Host::keyTable()) {
+    EXPECT_NE(help.find(std::string("\n  ") + row.keys), std::string::npos) << row.keys;
+    // The first words of what it does, wherever the line wraps.
+    const std::string does(row.does);
+    EXPECT_NE(help.find(does.substr(0, does.find(' ', 8))), std::string::npos) << row.does;
+  }
+  // The key table's lines, from its heading on.
+  const std::size_t keys = help.find("Keys in a window:\n");
+  ASSERT_NE(keys, std::string::npos);
+  for (std::size_t start = keys; start < help.size();) {
+    const std::size_t end = help.find('\n', start);
+    EXPECT_LE(end - start, 100u) << help.substr(start, end - start);
+    start = end + 1;
+  }
 }
 
 }  // namespace

@@ -284,7 +284,7 @@ TEST_F(GameServerRun, TheDemoGamesTelemetryReachesTheServerAndTheAnalyticsLog) {
   const std::size_t mark = readFile(log()).size();
   auto tableLog = [&] { return readFile(log()).substr(std::min(mark, readFile(log()).size())); };
   const std::string arguments = "--headless --frames 6000 --size 180x320 --table '" PINBALL_DEMO_TABLE
-                                "' --input '" PINBALL_DEMO_RECORDING
+                                "' --keep-profile --input '" PINBALL_DEMO_RECORDING
                                 "' --setting GameServerAddress=localhost:" +
                                 port + " --setting 'GameServerCAFile=" + state() + "/ca.pem'" + player;
   std::string output;

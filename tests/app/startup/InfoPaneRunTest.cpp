@@ -82,8 +82,8 @@ TEST_F(InfoPaneRun, ThePaneStandsBesideTheMainMenuAndTurnsByItselfAndByHand) {
                             std::to_string(kSwipeShot) + "," + std::to_string(kChallengeShot) + "," +
                             std::to_string(kKingShot);
   const std::string arguments = "--headless --frames " + std::to_string(kFrames) +
-                                " --size 320x200 --input '" + input + "' --screenshot-at " + shots +
-                                " --screenshot '" + dir_ + "/panes.png'";
+                                " --size 320x200 --keep-profile --input '" + input + "' --screenshot-at " +
+                                shots + " --screenshot '" + dir_ + "/panes.png'";
   ASSERT_EQ(ProgramRun::runPinball(arguments, dir_ + "/panes.out", output, dir_), 0) << output;
 
   const Rgb plain = pageColour("gui_info_page_a.jyt");

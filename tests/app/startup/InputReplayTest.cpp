@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gui/GUI.h"
@@ -122,6 +123,53 @@ TEST(InputReplay, ABadRecordingFailsTheRunBeforeItStarts) {
     EXPECT_NE(error.find(c.errorPart), std::string::npos) << error;
     EXPECT_EQ(controller.nodeSource, nullptr);
   }
+}
+
+TEST(InputReplay, ARecordingNamesTheFramesItsRunNeeds) {
+  struct Case {
+    const char* text;
+    std::uint64_t frames;
+  };
+  const Case cases[] = {
+      {"pinball-input 2\n# frames 4875: the road's whole run\n10 0 0 0 0 0 0 0 0 0 0 0 0 0\n", 4875},
+      {"pinball-input 2\n# frames 12\n", 12},
+      {"pinball-input 2\r\n# frames 12\r\n", 12},
+      {"pinball-input 2\n# frames 7 and more\n# frames 9\n", 7},
+      // Not a count: an ordinary comment.
+      {"pinball-input 2\n# frame left right launch\n", 0},
+      {"pinball-input 2\n# frames: the road\n", 0},
+      {"pinball-input 2\n# frames -5\n", 0},
+      {"pinball-input 2\n# frames 0\n", 0},
+      {"pinball-input 2\n# frames 12x\n", 0},
+      {"pinball-input 2\n# frames 1000000001\n", 0},
+      {"pinball-input 2\n# frames 99999999999999999999999\n", 0},
+      {"pinball-input 2\n  # frames 5\n", 0},
+      {"pinball-input 2\n# frames 1000000000", 1000000000},
+  };
+  for (const Case& c : cases) EXPECT_EQ(InputReplay::namedFrames(c.text), c.frames) << c.text;
+
+  // Without the comment the run plays the recording's last line.
+  const std::string dir = ::testing::TempDir();
+  const std::string named = dir + "/replay_named.txt", unnamed = dir + "/replay_unnamed.txt";
+  for (const auto& [path, text] :
+       {std::pair<std::string, std::string>{named,
+                                            "pinball-input 2\n# frames 300\n5 0 0 0 0 0 0 0 0 0 0 0 0 0\n"},
+        {unnamed, "pinball-input 2\n5 0 0 0 0 0 0 0 0 0 0 0 0 0\n41 0 0 0 0 0 0 0 1 0 0 0 0 0\n"}}) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs(text.c_str(), f);
+    std::fclose(f);
+  }
+  for (const auto& [path, frames] : {std::pair<std::string, std::uint64_t>{named, 300}, {unnamed, 42}}) {
+    InputReplay replay;
+    std::string error;
+    ASSERT_TRUE(replay.open(path, "", "", error)) << error;
+    EXPECT_EQ(replay.runFrames(), frames) << path;
+  }
+  InputReplay none;
+  std::string error;
+  ASSERT_TRUE(none.open("", "", "", error)) << error;
+  EXPECT_EQ(none.runFrames(), 0u);
 }
 
 class MenuInput : public ::testing::Test {

@@ -131,7 +131,7 @@ TEST_F(MainMenuRun, FromTheStarterThroughTheSplashAndTheMainMenuIntoTheDemoTable
   }
   std::string output;
   const std::string arguments = "--headless --frames " + std::to_string(kFrames) +
-                                " --size 320x200 --input '" + input + "' --trace '" + dir_ +
+                                " --size 320x200 --keep-profile --input '" + input + "' --trace '" + dir_ +
                                 "/menu.trace' --screenshot-at " + std::to_string(kSplashShot) + "," +
                                 std::to_string(kPlayShot) + "," + std::to_string(kQuitShot) + "," +
                                 std::to_string(kCollectionShot) + " --screenshot '" + dir_ + "/menu.png'";

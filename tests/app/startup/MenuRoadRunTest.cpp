@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -125,14 +126,22 @@ TEST_F(MenuRoadRun, TheRoadThroughTheCollectionPlaysTheDemoGameRestartsAndComesB
   EXPECT_NE(alone.find(", game over"), std::string::npos) << alone;
   const long long score = std::stoll(alone.substr(std::string("pinball: table: score ").size()));
 
+  // Both runs from the same home: a replay plays as a new player, on a
+  // data folder of its own, and leaves the player's files in the home
+  // alone. Without
+  // --frames (runFrames 0) the run is as long as the recording names.
+  const std::string home = dir_ + "/home";
   const auto roadRun = [&](int index, long long runFrames, const std::string& extra, std::string& out) {
-    return ProgramRun::runPinball("--headless --frames " + std::to_string(runFrames) +
+    const std::string length = runFrames > 0 ? " --frames " + std::to_string(runFrames) : std::string();
+    return ProgramRun::runPinball("--headless" + length +
                                       " --size 180x320 --input '" PINBALL_MENU_ROAD "' --trace '" + dir_ +
                                       "/road" + std::to_string(index) + ".trace'" + extra,
-                                  dir_ + "/road.out", out, dir_ + "/home" + std::to_string(index));
+                                  dir_ + "/road.out", out, home);
   };
   std::string first;
-  ASSERT_EQ(roadRun(0, frames, "", first), 0) << first;
+  ASSERT_EQ(roadRun(0, 0, "", first), 0) << first;
+  EXPECT_FALSE(std::filesystem::exists(home + "/.local/share/pinball"));
+  EXPECT_FALSE(std::filesystem::exists(home + "/.cache/pinball"));
   const std::string trace = readFile(dir_ + "/road0.trace");
   const std::vector<Menus> menus = menusOf(trace);
   ASSERT_EQ(menus.size(), static_cast<std::size_t>(frames));
@@ -176,9 +185,9 @@ TEST_F(MenuRoadRun, TheRoadThroughTheCollectionPlaysTheDemoGameRestartsAndComesB
   EXPECT_EQ(menus.back().state, "main menu");
   EXPECT_EQ(menus.back().top, "CollectionScreen");
 
-  // The same road again up to the result screen's first press, a picture
-  // kept a little into each step before it and during the count-up: the
-  // same trace so far, a picture of each step unlike the others, and the
+  // The same road again, from the same home, up to the result screen's
+  // first press, a picture kept a little into each step before it and
+  // during the count-up: the same trace so far, a picture of each step unlike the others, and the
   // result screen counted the game's score.
   long long press = -1;
   for (const long long frame : pressesOf(road))

@@ -43,11 +43,12 @@ inline std::string makeFolder() {
   return mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
 }
 
-// Runs the program with the arguments, its output to `outFile` and back in
-// `output`, with `home` as its home when one is given; the exit status. No
-// display: the program runs headless.
+// Runs the program (`program`, the build's unless given) with the
+// arguments, its output to `outFile` and back in `output`, with `home` as
+// its home when one is given; the exit status. No display: the program runs
+// headless.
 inline int runPinball(const std::string& arguments, const std::string& outFile, std::string& output,
-                      const std::string& home = "") {
+                      const std::string& home = "", const std::string& program = PINBALL_PROGRAM) {
   // Leak checks of the GL driver's own allocations are not ours to make in
   // a child program.
   // The test process's own XDG folders would win over the home and carry
@@ -58,7 +59,7 @@ inline int runPinball(const std::string& arguments, const std::string& outFile, 
           : "HOME='" + home + "' XDG_DATA_HOME='" + home + "/.local/share' XDG_CACHE_HOME='" + home +
                 "/.cache' XDG_CONFIG_HOME='" + home + "/.config' XDG_STATE_HOME='" + home + "/.local/state' ";
   const std::string command = "ASAN_OPTIONS=detect_leaks=0 DISPLAY= WAYLAND_DISPLAY= " + homeVariables + "'" +
-                              PINBALL_PROGRAM + "' " + arguments + " > '" + outFile + "' 2>&1";
+                              program + "' " + arguments + " > '" + outFile + "' 2>&1";
   const int status = std::system(command.c_str());
   output.clear();
   if (FILE* f = std::fopen(outFile.c_str(), "rb")) {
@@ -71,14 +72,16 @@ inline int runPinball(const std::string& arguments, const std::string& outFile, 
 }
 
 // Runs the program headless on the table folder with `dir` as its home
-// (the player's files stay there); its output lands in `output`, the exit
+// (the player's files stay there, a replay's too); its output lands in `output`, the exit
 // status is answered. The picture is small unless the options give a
 // size: these runs look at play, and a software rasteriser's time grows
 // with the pixels.
 inline int runProgram(const std::string& dir, const std::string& table, const std::string& frames,
                       std::string& output, const std::string& options = "") {
-  const std::string extra =
-      options.find("--size") == std::string::npos ? "--size 270x480 " + options : options;
+  std::string extra = options.find("--size") == std::string::npos ? "--size 270x480 " + options : options;
+  // The home keeps the player's files from run to run, replays too.
+  if (extra.find("--input") != std::string::npos && extra.find("--keep-profile") == std::string::npos)
+    extra += " --keep-profile";
   return runPinball("--headless --frames " + frames + " --table '" + table + "' " + extra, dir + "/out.txt",
                     output, dir);
 }
@@ -98,7 +101,8 @@ inline std::string termsAnswer(const std::string& dir, bool accept) {
     std::fputs(text.c_str(), file);
     std::fclose(file);
   }
-  return " --input '" + path + "'";
+  // The answer stays in the player's profile for the runs after it.
+  return " --input '" + path + "' --keep-profile";
 }
 
 // A menu run in which the player accepts the terms; `arguments` adds to it.
