@@ -486,6 +486,33 @@ TEST_F(TelemetryServiceTest, StateSurvivesARestart) {
   EXPECT_EQ(ReadFile(CachePath(GameServerTelemetryService::kStateFile), eFileSecurityEncrypted), saved);
 }
 
+// The open buffer of a loaded state keeps its full room: the events of the
+// next run fill it up to the packet size before it is closed.
+TEST_F(TelemetryServiceTest, TheLoadedOpenBufferKeepsItsRoom) {
+  StartService();
+  OneEvent();
+  ASSERT_EQ((*GameServerTelemetry::GetStateRecord().GetEventBuffer())->GetMaxLength(), 10240);
+  ASSERT_TRUE(service->Save());
+  EndService();
+
+  GameServerTelemetry::ClearQueue();
+  StartService();
+  auto open = [] { return *GameServerTelemetry::GetStateRecord().GetEventBuffer(); };
+  EXPECT_EQ(open()->GetMaxLength(), 10240);
+  const std::int32_t before = open()->GetWritePosition();
+  OneEvent();
+  const std::int32_t size = open()->GetWritePosition() - before;
+  ASSERT_GT(size, 0);
+  // Events that still fit close nothing; the first that does not closes
+  // the packet.
+  while (open()->GetMaxLength() - open()->GetWritePosition() >= size) {
+    OneEvent();
+    ASSERT_EQ(Queued(), 0) << open()->GetWritePosition();
+  }
+  OneEvent();
+  EXPECT_EQ(Queued(), 1);
+}
+
 // A damaged or foreign state file fails cleanly: an "ME_IOError", nothing of
 // it kept, the stored configuration applied instead.
 TEST_F(TelemetryServiceTest, DamagedStateFileLeavesNoPartialState) {
