@@ -383,6 +383,12 @@ TEST_F(GameServerParameterTest, BooleanWordsAndNumbers) {
   bool value = true;
   GameServerBoolParameter::Parse(Jy::PureString(), value);
   EXPECT_FALSE(value) << "a null text";
+  // An empty text has data, none of it a word or a number.
+  for (const bool before : {true, false}) {
+    value = before;
+    GameServerBoolParameter::Parse(Jy::PureString(""), value);
+    EXPECT_EQ(value, before) << "an empty text";
+  }
 }
 
 TEST_F(GameServerParameterTest, PseudoRandomWholeNumbersAreStablePerSeedAndSpread) {
