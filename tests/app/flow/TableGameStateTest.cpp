@@ -481,6 +481,22 @@ TEST_F(TableGameState, PauseResumeRestartAndLeavingTheTableRaiseTheirEvents) {
   EXPECT_FALSE(log.seen[2].ended) << "paused during a game";
 }
 
+// The pause and result screens report their restart and then restart the
+// game: the game's own restart adds no second report.
+TEST_F(TableGameState, AScreensRestartIsReportedOnce) {
+  TableEventLog log;
+  log.Watch<cZaruvidRestartTableEvent>();
+  {
+    GameState g(GameFlowObject_Table::kSinglePlay);
+    ASSERT_TRUE(g.Ok()) << g.error;
+    g.Frames(2);
+    cZaruvidRestartTableEvent().Trigger();
+    g.state->Restart();
+    g.Frames(2);
+  }
+  EXPECT_EQ(log.Names(), (std::vector<std::string>{"cZaruvidRestartTableEvent"}));
+}
+
 TEST_F(TableGameState, AMessageBoxFreezesPlayThenTheCountdownRunsItsFrames) {
   GameState g(GameFlowObject_Table::kSinglePlay);
   ASSERT_TRUE(g.Ok()) << g.error;
