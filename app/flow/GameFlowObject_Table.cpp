@@ -558,10 +558,16 @@ void GameFlowObject_Table::raisePauseEvents(bool restarting) {
   mPauseSeen = paused;
 }
 
-void GameFlowObject_Table::destroy() {
-  // The player leaves the table: read while the table is still there.
+void GameFlowObject_Table::ReportExit() {
+  if (mExitReported) return;
+  mExitReported = true;
+  // Read while the table is still there.
   cZaruvidExitSessionEvent().Trigger();
   gMetricSystem.AddMetricEvent(Jy::PureString("Exit Table"));
+}
+
+void GameFlowObject_Table::destroy() {
+  ReportExit();
   if (cMenuTableGame::Current() == this) cMenuTableGame::Install(nullptr);
   // Touch play comes back before the layers go.
   syncOperatorMenuLayer(operatorMenuNone);

@@ -65,6 +65,10 @@ class GameFlowObject_Table : public GameFlowObject, public cMenuTableGame {
   // A restart the player asked for without a screen (the pause menu's
   // button, Start after a game over): reported, then Restart.
   void RestartReported();
+  // The player leaves the table: the session's exit is reported once, by
+  // the first of the program's end (before telemetry's last flush) and the
+  // object's destruction.
+  void ReportExit();
 
   bool loadsRecoverably() const override { return true; }
   std::int32_t addTo(Jy::LoadRepository& repository) override;
@@ -204,6 +208,7 @@ class GameFlowObject_Table : public GameFlowObject, public cMenuTableGame {
   bool mSecondStepped = false;
   bool mPostInitialized = false;
   bool mLeaving = false;
+  bool mExitReported = false;
   bool mPauseSeen = false;
   bool mSoundPathAdded = false;
   std::int32_t mOperatorMenuMode = 0;

@@ -497,6 +497,22 @@ TEST_F(TableGameState, AScreensRestartIsReportedOnce) {
   EXPECT_EQ(log.Names(), (std::vector<std::string>{"cZaruvidRestartTableEvent"}));
 }
 
+// The program's end reports the exit from a table still open (before
+// telemetry's last flush); the destruction after it reports nothing more.
+TEST_F(TableGameState, TheExitIsReportedOnceWhenTheProgramEndsAtTheTable) {
+  TableEventLog log;
+  log.Watch<cZaruvidExitSessionEvent>();
+  {
+    GameState g(GameFlowObject_Table::kSinglePlay);
+    ASSERT_TRUE(g.Ok()) << g.error;
+    g.Frames(2);
+    g.state->ReportExit();
+    EXPECT_EQ(log.Names(), (std::vector<std::string>{"cZaruvidExitSessionEvent"}));
+    g.state->ReportExit();
+  }
+  EXPECT_EQ(log.Names(), (std::vector<std::string>{"cZaruvidExitSessionEvent"}));
+}
+
 TEST_F(TableGameState, AMessageBoxFreezesPlayThenTheCountdownRunsItsFrames) {
   GameState g(GameFlowObject_Table::kSinglePlay);
   ASSERT_TRUE(g.Ok()) << g.error;
