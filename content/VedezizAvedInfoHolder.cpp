@@ -112,9 +112,9 @@ void VedezizAvedInfoHolder::Update(const FriendsLBInfoHolder::FriendLBNode& node
 }
 
 void VedezizAvedInfoHolder::SetKing(const PlatformLib::OnlineID& id, const Jy::PureUcs2& name,
-                                    std::int64_t nativeScore) {
-  cZaruvidSuperScore score;
-  score.SetNativeValue(nativeScore);
+                                    std::int64_t boardScore) {
+  // A value beyond what the native form holds saturates.
+  const cZaruvidSuperScore score(boardScore);
   if (score.GetPublicValue() <= 0) {
     mKingState = kNoKing;
     return;
@@ -122,7 +122,7 @@ void VedezizAvedInfoHolder::SetKing(const PlatformLib::OnlineID& id, const Jy::P
   if (KingKnown()) mPreviousKingId = mKingId;
   mKingId = id;
   mKingName.set(name);
-  mKingScore = static_cast<std::uint64_t>(nativeScore);
+  mKingScore = static_cast<std::uint64_t>(score.GetNativeValue());
   mKingState = id.id == mMyId.id ? kPlayerKing : kOtherKing;
 }
 

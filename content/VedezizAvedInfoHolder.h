@@ -41,7 +41,9 @@ class VedezizAvedInfoHolder : public PlatformLib::Service,
   void CheckOnlineState();
   // Takes the king from the node's list.
   void Update(const FriendsLBInfoHolder::FriendLBNode& node);
-  void SetKing(const PlatformLib::OnlineID& id, const Jy::PureUcs2& name, std::int64_t nativeScore);
+  // The board holds public super scores (what a finished game posts); the
+  // king's score is kept in the native form.
+  void SetKing(const PlatformLib::OnlineID& id, const Jy::PureUcs2& name, std::int64_t boardScore);
   // Nothing known; a known king's and the player's ids stay as the previous.
   void Reset();
 

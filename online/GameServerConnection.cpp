@@ -409,7 +409,8 @@ void GameServerConnection::SendSignoutMsg() {
 void GameServerConnection::HandleReceivedData(PPtr<TCPChannelBase> channel, ReadBuffer& data) {
   (void)channel;
   mLastReceiveTime = Time::GetSeconds();
-  if (data.GetRemaining() < 2) return;
+  // The letter alone is a whole message: an empty one for that channel.
+  if (data.GetRemaining() < 1) return;
   const char letter = static_cast<char>(data.ReadUInt8());
   for (std::int32_t i = 0; i < mChannels.count; ++i) {
     if (mChannels.items[i]->GetLetter() == letter) {

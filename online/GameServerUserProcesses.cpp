@@ -70,6 +70,8 @@ void GameServerSetTitleIDProcess::WriteRequest(WriteBuffer& buffer) const {
 }
 
 void GameServerSetTitleIDProcess::OnDataReceived(ReadBuffer& data) {
+  // A reply without its result byte is no reply: the process waits on.
+  if (data.GetRemaining() < 1) return;
   const std::uint8_t result = data.ReadUInt8();
   if (result != GSErrorOK) SetError(result);
   // The fields are read after an error too: a server may send them.
@@ -105,6 +107,8 @@ void GameServerRegisterProcess::WriteRequest(WriteBuffer& buffer) const {
 }
 
 void GameServerRegisterProcess::OnDataReceived(ReadBuffer& data) {
+  // A reply without its result byte is no reply: the process waits on.
+  if (data.GetRemaining() < 1) return;
   const std::uint8_t result = data.ReadUInt8();
   if (result != GSErrorOK && result != GSErrorAlreadyRegistered) {
     SetError(result);
@@ -162,6 +166,8 @@ void GameServerSigninProcess::WriteRequest(WriteBuffer& buffer) const {
 }
 
 void GameServerSigninProcess::OnDataReceived(ReadBuffer& data) {
+  // A reply without its result byte is no reply: the process waits on.
+  if (data.GetRemaining() < 1) return;
   const std::uint8_t result = data.ReadUInt8();
   if (result != GSErrorOK) SetError(result);
   if (data.GetRemaining() >= 2) mRequest.userName = CutText(data.ReadJyString1L(), kNameLimit);

@@ -1,6 +1,7 @@
 #include "online/ScoreboardTransactions.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "platformlib/core/Time.h"
@@ -23,7 +24,8 @@ bool GSSBQueryEntry::Read(ReadBuffer& in) {
   if (in.GetRemaining() < 21) return false;
   score = in.ReadUInt64();
   scoreGroup = in.ReadInt32();
-  value = in.ReadFloat64();
+  // Big-endian like every other number of the server.
+  value = std::bit_cast<double>(in.ReadUInt64());
   const std::int32_t fullData = in.ReadUInt8();
   dataLength = std::min(fullData, kMaxDataBytes);
   if (in.GetRemaining() < dataLength) return false;

@@ -207,7 +207,9 @@ bool GameServerParameterTraits<Jy::String>::ReadValue(ReadBuffer& buffer, Jy::St
 }
 
 void GameServerParameterTraits<bool>::Parse(const Jy::PureString& text, bool& value) {
-  if (text.length <= 0) {
+  // Only a text with no data at all is off; an empty text is neither a
+  // word nor a number and leaves the value.
+  if (text.data == nullptr) {
     value = false;
     return;
   }

@@ -110,6 +110,43 @@ GameServerParameterBase* GameServerTelemetry::GetParameterByID(std::int32_t id) 
   return nullptr;
 }
 
+namespace {
+
+// The parameter of that name when it holds values of type T.
+template <class T>
+GameServerParameter<T>* FindTyped(const Jy::PureString& name) {
+  GameServerParameterBase* parameter = GameServerTelemetry::GetParameter(name);
+  if (parameter == nullptr || parameter->GetType() != GameServerParameterTraits<T>::kType) return nullptr;
+  return dynamic_cast<GameServerParameter<T>*>(parameter);
+}
+
+}  // namespace
+
+GameServerFloatParameter* GameServerTelemetry::GetFloatParameter(const Jy::PureString& name) {
+  return FindTyped<float>(name);
+}
+
+std::int64_t GameServerTelemetry::GetIntParameterValue(const Jy::PureString& name, std::int64_t defaultValue) {
+  const GameServerIntParameter* parameter = FindTyped<std::int64_t>(name);
+  return parameter != nullptr ? parameter->Get() : defaultValue;
+}
+
+float GameServerTelemetry::GetFloatParameterValue(const Jy::PureString& name, float defaultValue) {
+  const GameServerFloatParameter* parameter = FindTyped<float>(name);
+  return parameter != nullptr ? parameter->Get() : defaultValue;
+}
+
+Jy::String GameServerTelemetry::GetStrParameterValue(const Jy::PureString& name,
+                                                     const Jy::PureString& defaultValue) {
+  const GameServerStrParameter* parameter = FindTyped<Jy::String>(name);
+  return parameter != nullptr ? parameter->Get() : Jy::String(defaultValue);
+}
+
+bool GameServerTelemetry::GetBoolParameterValue(const Jy::PureString& name, bool defaultValue) {
+  const GameServerParameter<bool>* parameter = FindTyped<bool>(name);
+  return parameter != nullptr ? parameter->Get() : defaultValue;
+}
+
 void GameServerTelemetry::CopyParameters(Jy::DynamicArray<GameServerParameterBase*>& out) {
   Registries& registry = Registry();
   ScopeLock guard(registry.lock);

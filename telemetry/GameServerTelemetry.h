@@ -47,6 +47,15 @@ class GameServerTelemetry {
   static GameServerParameterBase* GetParameter(const Jy::PureString& name);
   // The newest registered parameter with that 16-bit id, or null.
   static GameServerParameterBase* GetParameterByID(std::int32_t id);
+  // The registered float parameter of that name; null when there is none
+  // or it holds another type.
+  static GameServerFloatParameter* GetFloatParameter(const Jy::PureString& name);
+  // The value of the registered parameter of that name when it holds that
+  // type, else the default.
+  static std::int64_t GetIntParameterValue(const Jy::PureString& name, std::int64_t defaultValue);
+  static float GetFloatParameterValue(const Jy::PureString& name, float defaultValue);
+  static Jy::String GetStrParameterValue(const Jy::PureString& name, const Jy::PureString& defaultValue);
+  static bool GetBoolParameterValue(const Jy::PureString& name, bool defaultValue);
   // Every registered parameter in registration order, through a copy (the
   // visit may register more).
   template <class F>

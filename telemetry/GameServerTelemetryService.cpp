@@ -6,6 +6,7 @@
 
 #include "online/GameServer.h"
 #include "online/GameServerTime.h"
+#include "jy/core/EngineClock.h"
 #include "platformlib/core/PLock.h"
 #include "platformlib/core/Time.h"
 #include "platformlib/io/FileJobs.h"
@@ -117,14 +118,38 @@ GameServerTelemetryService* GameServerTelemetryService::GetProgramService() {
   return program.service.Get();
 }
 
+namespace {
+
+void SleepRealTime(double seconds) { Jy::EngineClock::realClock().sleep(Jy::BigTime::fromSeconds(seconds)); }
+
+GameServerTelemetryService::RealWait gRealWait = &SleepRealTime;
+
+}  // namespace
+
+GameServerTelemetryService::RealWait GameServerTelemetryService::SetRealWait(RealWait wait) {
+  const RealWait previous = gRealWait;
+  gRealWait = wait != nullptr ? wait : &SleepRealTime;
+  return previous;
+}
+
 void GameServerTelemetryService::StopAtExit() {
   if (mStep < 2 && !mStateLoadPending) return;
+  // A restartable service would start again once stopped.
+  SetRestartable(false);
   Stop();
-  for (std::int32_t round = 0; round < 2 * kPauseFlushRounds; ++round) {
+  constexpr double kRound = 0.01;
+  const std::int32_t realRounds = static_cast<std::int32_t>(kStopFlushSeconds / kRound);
+  std::int32_t waited = 0;
+  for (std::int32_t round = 0; round < 2 * kPauseFlushRounds + realRounds; ++round) {
     gProcessManager.Update();
     const eProcessState state = GetState();
     if (state == eProcessState::Stopped || state == eProcessState::Finished) return;
-    Jy::sleep(Jy::BigTime::fromSeconds(0.01));
+    if (mAwaitingAck && waited < realRounds) {
+      ++waited;
+      gRealWait(kRound);
+    } else {
+      Jy::sleep(Jy::BigTime::fromSeconds(kRound));
+    }
   }
 }
 

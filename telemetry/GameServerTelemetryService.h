@@ -91,8 +91,17 @@ class GameServerTelemetryService : public Service {
   static GameServerTelemetryService* GetProgramService();
   // The end of the program: the stop sequence (save, a flush of at most 2 s
   // while connected, the final save) run here to its end. Nothing while the
-  // stored state was never read, so it cannot be overwritten.
+  // stored state was never read, so it cannot be overwritten. The service
+  // ends for good: it does not start again and read its file anew.
+  // While a packet waits for its acknowledgement, the rounds wait for it on
+  // the real clock (up to kStopFlushSeconds in all), however the program's
+  // clock runs: the answer comes over the network, and a packet saved as
+  // unsent after the server took it would go a second time.
   void StopAtExit();
+  // The real-time wait of those rounds (a sleep of the operating system by
+  // default); the previous one is returned.
+  using RealWait = void (*)(double seconds);
+  static RealWait SetRealWait(RealWait wait);
 
   // Raised after a title configuration was applied.
   Event<void(Serializer&, eTitleConfigSource)> ConfigChanged;

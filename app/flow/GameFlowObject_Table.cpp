@@ -172,9 +172,13 @@ void GameFlowObject_Table::setMetaGame(cZaruvidMetaGame* metaGame) {
   mMetaGame = metaGame;
 }
 
-void GameFlowObject_Table::Restart() {
+void GameFlowObject_Table::RestartReported() {
   // Before the tables restart, so that the new game reports the restart.
   cZaruvidRestartTableEvent().Trigger();
+  Restart();
+}
+
+void GameFlowObject_Table::Restart() {
   if (mMetaGame != nullptr) mMetaGame->OnInitGameMode();
   if (mTable1 != nullptr) mTable1->Restart();
   if (mTable2 != nullptr) mTable2->Restart();
@@ -382,7 +386,7 @@ void GameFlowObject_Table::process(float dt) {
   if (mPauseMenu.IsActive()) mPauseMenu.process(dt);
   const bool restart = mPauseMenu.TakeRestartRequest();
   raisePauseEvents(restart);
-  if (restart) Restart();
+  if (restart) RestartReported();
   // A table refused while it initialised cannot be played: back to the
   // menus.
   if (mLoadError.length > 0 && mPostInitialized && !mLeaving && !gameFlow.isChanging()) {
@@ -554,10 +558,16 @@ void GameFlowObject_Table::raisePauseEvents(bool restarting) {
   mPauseSeen = paused;
 }
 
-void GameFlowObject_Table::destroy() {
-  // The player leaves the table: read while the table is still there.
+void GameFlowObject_Table::ReportExit() {
+  if (mExitReported) return;
+  mExitReported = true;
+  // Read while the table is still there.
   cZaruvidExitSessionEvent().Trigger();
   gMetricSystem.AddMetricEvent(Jy::PureString("Exit Table"));
+}
+
+void GameFlowObject_Table::destroy() {
+  ReportExit();
   if (cMenuTableGame::Current() == this) cMenuTableGame::Install(nullptr);
   // Touch play comes back before the layers go.
   syncOperatorMenuLayer(operatorMenuNone);

@@ -59,8 +59,16 @@ class GameFlowObject_Table : public GameFlowObject, public cMenuTableGame {
   void setGameType(std::int32_t type);
   // The creator's meta game for hot-seat play; the object owns it.
   void setMetaGame(cZaruvidMetaGame* metaGame);
-  // A new game on the same table or tables.
+  // A new game on the same table or tables. The screens that offer it
+  // report the restart themselves.
   void Restart() override;
+  // A restart the player asked for without a screen (the pause menu's
+  // button, Start after a game over): reported, then Restart.
+  void RestartReported();
+  // The player leaves the table: the session's exit is reported once, by
+  // the first of the program's end (before telemetry's last flush) and the
+  // object's destruction.
+  void ReportExit();
 
   bool loadsRecoverably() const override { return true; }
   std::int32_t addTo(Jy::LoadRepository& repository) override;
@@ -200,6 +208,7 @@ class GameFlowObject_Table : public GameFlowObject, public cMenuTableGame {
   bool mSecondStepped = false;
   bool mPostInitialized = false;
   bool mLeaving = false;
+  bool mExitReported = false;
   bool mPauseSeen = false;
   bool mSoundPathAdded = false;
   std::int32_t mOperatorMenuMode = 0;

@@ -390,6 +390,9 @@ bool runApplication(const Host::Options& requested, sRunSummary& summary, std::s
   summariseResultScreen(summary);
   summariseTableList(summary);
   summariseGameServer(summary);
+  // A table still open is left now, so that its exit is among what
+  // telemetry saves and sends.
+  if (GameFlowObject_Table::m_Instance != nullptr) GameFlowObject_Table::m_Instance->ReportExit();
   // What telemetry holds is saved (and sent, while the server is there).
   PlatformLib::GameServerTelemetryService::GetProgramService()->StopAtExit();
 

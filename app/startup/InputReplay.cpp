@@ -221,7 +221,7 @@ void InputReplay::endFrame(std::uint64_t frame, const Host::FrameImage* picture)
   // Start begins a new game once the last one is over.
   if (played.start && !mPrevious.start) {
     VXTable* table = playedTable();
-    if (table != nullptr && table->IsGameOver()) GameFlowObject_Table::m_Instance->Restart();
+    if (table != nullptr && table->IsGameOver()) GameFlowObject_Table::m_Instance->RestartReported();
   }
   if (mTrace != nullptr) std::fputs(traceLine(frame, picture, mViewRenders).c_str(), mTrace);
 }

@@ -26,12 +26,16 @@ void cVedezizAvedPane::InitClass(cClassRTIBase* rti, cVedezizAvedPane*) {
 
 namespace {
 
-// The public value of a super score as the board holds it.
+// The public value of a super score held in the native form.
 std::int64_t PublicValue(std::int64_t native) {
   cZaruvidSuperScore score;
   score.SetNativeValue(native);
   return score.GetPublicValue();
 }
+
+// The public value of a super score as the board holds it (the form a
+// finished game posts and the rows show), saturated as they show it.
+std::int64_t BoardValue(std::int64_t board) { return cZaruvidSuperScore(board).GetPublicValue(); }
 
 }  // namespace
 
@@ -139,7 +143,7 @@ void cVedezizAvedPane::ProcessPane(bool online, std::int32_t contextId, std::int
         const FriendsLBInfoHolder::FriendLBData* data = node->mData.Get();
         const std::int32_t own = data->GetLocalIndex();
         const std::int64_t ownScore =
-            own >= 0 && own < data->GetCount() ? PublicValue(data->GetEntry(own).score) : 0;
+            own >= 0 && own < data->GetCount() ? BoardValue(data->GetEntry(own).score) : 0;
         mType = kOtherKing;
         TakeKing(ownScore);
         RequestAvatar();

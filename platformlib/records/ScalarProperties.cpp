@@ -153,8 +153,7 @@ bool WriteBufferProperty::ReadValue(ReadBuffer& buffer, Value& value) const {
   const std::int32_t capacity = buffer.ReadInt32();
   const std::int32_t length = buffer.ReadInt32();
   const std::int32_t position = buffer.ReadInt32();
-  const std::int32_t remaining = buffer.GetRemaining();
-  if (remaining < length) return false;
+  if (buffer.GetRemaining() < length) return false;
   if (capacity < 0) {
     value = Value();
     return true;
@@ -162,10 +161,11 @@ bool WriteBufferProperty::ReadValue(ReadBuffer& buffer, Value& value) const {
   // Never written by the writer: a negative length or write position, or a
   // position beyond the storage, cannot make a sound buffer.
   if (length < 0 || position < 0) return false;
-  // The stored capacity is honoured only as far as the message could hold it,
-  // so a forged capacity cannot ask for gigabytes.
-  // The write position is kept inside that storage for the same reason.
-  const std::int32_t storage = std::max(length, std::min(capacity, remaining));
+  // The stored capacity comes back: an open buffer keeps its room for the
+  // events still to come. Only up to the largest packet, so a forged
+  // capacity cannot ask for gigabytes; the write position is kept inside
+  // that storage for the same reason.
+  const std::int32_t storage = std::max(length, std::min(capacity, kMaxCapacity));
   PPtr<WriteBuffer> result(new WriteBuffer(storage));
   if (length > 0) result->Write(buffer.GetData() + buffer.GetPosition(), length);
   result->SetWritePosition(std::min(position, storage));

@@ -256,6 +256,10 @@ class WriteBufferProperty : public Property<RCOReference<WriteBuffer>> {
   using Property<Value>::Property;
   WriteBufferProperty() = default;
 
+  // The most room a read buffer is given: one ring-buffer page, more than
+  // any packet of ours holds.
+  static constexpr std::int32_t kMaxCapacity = 65536;
+
   Jy::PureString GetSignature() const override { return "WriteBuffer"; }
   bool IsValidValue(const Value& value) const override { return !value.IsNull(); }
   Jy::String ValueToString(const Value& value) const override {

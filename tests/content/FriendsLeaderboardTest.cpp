@@ -391,10 +391,11 @@ TEST_F(KingHolder, TheKingStateFollowsTheTopRow) {
     std::int32_t state;
     const char* king;
   } cases[] = {
-      {{{"1", 5000000}}, VedezizAvedInfoHolder::kOnlyPlayer, nullptr},
-      {{{"7", 999999}, {"1", 10}}, VedezizAvedInfoHolder::kNoKing, nullptr},
-      {{{"7", 3000000}, {"1", 2000000}}, VedezizAvedInfoHolder::kOtherKing, "7"},
-      {{{"7", 3000000}, {"1", 4000000}}, VedezizAvedInfoHolder::kPlayerKing, "1"},
+      // The board holds public values, as a finished game posts them.
+      {{{"1", 5}}, VedezizAvedInfoHolder::kOnlyPlayer, nullptr},
+      {{{"7", 0}, {"1", 0}}, VedezizAvedInfoHolder::kNoKing, nullptr},
+      {{{"7", 3}, {"1", 2}}, VedezizAvedInfoHolder::kOtherKing, "7"},
+      {{{"7", 3}, {"1", 4}}, VedezizAvedInfoHolder::kPlayerKing, "1"},
   };
   for (const auto& c : cases) {
     const std::int32_t counter = king->GetChangeCounter();
@@ -409,6 +410,7 @@ TEST_F(KingHolder, TheKingStateFollowsTheTopRow) {
       EXPECT_EQ(name, u"N" + std::u16string(c.king, c.king + 1));
     }
   }
+  // Kept in the native form.
   EXPECT_EQ(king->GetKingScore(), 4000000u);
 }
 

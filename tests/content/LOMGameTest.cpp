@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "content/FriendsLeaderboard.h"
 #include "content/GameConfig.h"
 #include "content/PushNotificationManager.h"
 #include "content/SingleResultScreen.h"
+#include "content/VedezizAvedInfoHolder.h"
 #include "gui/GUI.h"
 #include "online/GameServer.h"
 #include "online/GameServerSettings.h"
@@ -69,6 +71,9 @@ TEST_F(LOMGame, TheConfigurationAndTheDataLoadReachTheGameObject) {
   EXPECT_FALSE(connection().IsLoginAllowed());
   // Who signs in is the account process's to decide: none was installed.
   EXPECT_EQ(game->GetAccountProcess(), nullptr);
+  // The friends' leaderboard cache and the king's holder are there.
+  EXPECT_NE(FriendsLBInfoHolder::Find(), nullptr);
+  EXPECT_NE(VedezizAvedInfoHolder::Find(), nullptr);
 }
 
 PlatformLib::PPtr<PlatformLib::Process> gMadeAccountProcess;

@@ -167,6 +167,33 @@ TEST_F(Messages, SetTitleIDReplyFieldsAreReadAsFarAsTheyGoEvenAfterAnError) {
   }
 }
 
+// A 'U' message of the letter alone carries no result: the waiting
+// processes take no answer from it and read the real reply after it.
+TEST_F(Messages, AnEmptyUserReplyIsNoAnswer) {
+  PPtr<GameServerRegisterProcess> registering =
+      new GameServerRegisterProcess(connection.Get(), GameServerRegisterRequest());
+  GameServerSigninRequest request;
+  request.userName = "asked";
+  PPtr<GameServerSigninProcess> signing = new GameServerSigninProcess(connection.Get(), request);
+  PPtr<GameServerSetTitleIDProcess> title = new GameServerSetTitleIDProcess(connection.Get(), "t");
+  ReadBuffer empty = Reply("", keep);
+  registering->OnDataReceived(empty);
+  signing->OnDataReceived(empty);
+  title->OnDataReceived(empty);
+  EXPECT_EQ(registering->GetErrorCode(), 0);
+  EXPECT_EQ(signing->GetErrorCode(), 0);
+  EXPECT_EQ(title->GetErrorCode(), 0);
+  EXPECT_EQ(title->GetParameterSeed(), 0u);
+
+  ReadBuffer registered = Reply(std::string("\x00", 1) + U64(9) + "\x01p", keep);
+  registering->OnDataReceived(registered);
+  EXPECT_EQ(registering->GetErrorCode(), 0);
+  EXPECT_EQ(registering->GetUserID(), 9u);
+  ReadBuffer refused = Reply(std::string("\x42", 1), keep);
+  signing->OnDataReceived(refused);
+  EXPECT_EQ(signing->GetErrorCode(), GSErrorNotRegistered);
+}
+
 TEST_F(Messages, RegisterRepliesNeedTheUserIdAndPasswordOnSuccess) {
   struct Case {
     const char* name;
@@ -249,9 +276,11 @@ TEST_F(Messages, ReceivedMessagesGoToTheFirstChannelOfTheirLetterAndAllCountAsTr
     std::size_t firstCount, eventCount;
   } steps[] = {
       {std::string("U\x00\x01", 3), 1, 0},
-      {"U", 1, 0},                      // the letter alone: ignored
-      {"Zx", 1, 0},                     // nobody listens to 'Z': dropped
-      {std::string("E\xFF", 2), 1, 1},  // a heartbeat
+      {"U", 2, 0},                      // the letter alone: an empty message
+      {"Zx", 2, 0},                     // nobody listens to 'Z': dropped
+      {std::string("E\xFF", 2), 2, 1},  // a heartbeat
+      {"E", 2, 2},
+      {"", 2, 2},                       // no letter: nothing to route
   };
   double stamp = connection->GetLastReceiveTime();
   for (const auto& step : steps) {
@@ -266,6 +295,8 @@ TEST_F(Messages, ReceivedMessagesGoToTheFirstChannelOfTheirLetterAndAllCountAsTr
   }
   EXPECT_TRUE(second.received.empty());
   EXPECT_EQ(first.received[0], std::string("\x00\x01", 2));
+  EXPECT_EQ(first.received[1], "");
+  EXPECT_EQ(events.received[1], "");
   EXPECT_EQ(connection->GetChannelCount(), 3);
 }
 

@@ -4,6 +4,7 @@
 
 #include "online/ScoreboardTransactions.h"
 
+#include <bit>
 #include <set>
 #include <string>
 #include <vector>
@@ -123,6 +124,17 @@ TEST(ScoreboardRows, LongNamesAndDataKeepTheirFirst64Bytes) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(first.GetExtraData()->GetData()), 5), extra);
   EXPECT_TRUE(parsed.entries[1]->GetExtraData().IsNull());
   EXPECT_EQ(Name(*parsed.entries[1]), "next");
+}
+
+TEST(ScoreboardRows, TheRowValueIsABigEndianDouble) {
+  Bytes row;
+  row.U(1, 4).U(5, 8).U(1, 1).Raw("v").U(77, 8).U(0, 4).U(std::bit_cast<std::uint64_t>(1.5), 8);
+  row.U(0, 1).U(0, 2);
+  Parsed parsed;
+  Parse(Bytes().U(1, 1).s + row.s, parsed);
+  ASSERT_EQ(parsed.entries.size(), 1u);
+  EXPECT_EQ(parsed.entries[0]->value, 1.5);
+  EXPECT_EQ(parsed.entries[0]->score, 77u);
 }
 
 TEST(ScoreboardRows, MoreDataRepliesStopAt255Rows) {

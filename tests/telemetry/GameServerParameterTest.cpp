@@ -383,6 +383,51 @@ TEST_F(GameServerParameterTest, BooleanWordsAndNumbers) {
   bool value = true;
   GameServerBoolParameter::Parse(Jy::PureString(), value);
   EXPECT_FALSE(value) << "a null text";
+  // An empty text has data, none of it a word or a number.
+  for (const bool before : {true, false}) {
+    value = before;
+    GameServerBoolParameter::Parse(Jy::PureString(""), value);
+    EXPECT_EQ(value, before) << "an empty text";
+  }
+}
+
+// The typed look-ups give a parameter's value only when it holds that type;
+// a missing name or another type gives the caller's default.
+TEST_F(GameServerParameterTest, TypedLookUpsByName) {
+  using PlatformLib::GameServerTelemetry;
+  GameServerIntParameter level("TestLookLevel", 9130, kNoIndex, 7);
+  GameServerFloatParameter speed("TestLookSpeed", 9131, kNoIndex, 2.5f);
+  GameServerStrParameter motto("TestLookMotto", 9132, kNoIndex, Jy::String("hi"));
+  GameServerBoolParameter open("TestLookOpen", 9133, kNoIndex, true);
+
+  EXPECT_EQ(GameServerTelemetry::GetIntParameterValue("TestLookLevel", -1), 7);
+  EXPECT_EQ(GameServerTelemetry::GetFloatParameterValue("TestLookSpeed", -1.0f), 2.5f);
+  EXPECT_EQ(Str(GameServerTelemetry::GetStrParameterValue("TestLookMotto", "none")), "hi");
+  EXPECT_TRUE(GameServerTelemetry::GetBoolParameterValue("TestLookOpen", false));
+  EXPECT_EQ(GameServerTelemetry::GetFloatParameter("TestLookSpeed"), &speed);
+
+  for (const char* text : {"TestLookLevel", "TestLookSpeed", "TestLookMotto", "TestLookOpen", "TestLookNothing"}) {
+    const std::string name = text;
+    if (name != "TestLookLevel") {
+      EXPECT_EQ(GameServerTelemetry::GetIntParameterValue(text, -1), -1) << name;
+    }
+    if (name != "TestLookSpeed") {
+      EXPECT_EQ(GameServerTelemetry::GetFloatParameterValue(text, -1.0f), -1.0f) << name;
+      EXPECT_EQ(GameServerTelemetry::GetFloatParameter(text), nullptr) << name;
+    }
+    if (name != "TestLookMotto") {
+      EXPECT_EQ(Str(GameServerTelemetry::GetStrParameterValue(text, "none")), "none") << name;
+    }
+    if (name != "TestLookOpen") {
+      EXPECT_FALSE(GameServerTelemetry::GetBoolParameterValue(text, false)) << name;
+    }
+  }
+
+  // The value read is the current one, after a configuration changed it.
+  ParameterConfiguration server{{{"TestLookLevel", "11"}, {"TestLookOpen", "no"}}};
+  GameServerTelemetry::ApplyConfiguration(server.Lookup(), true);
+  EXPECT_EQ(GameServerTelemetry::GetIntParameterValue("TestLookLevel", -1), 11);
+  EXPECT_FALSE(GameServerTelemetry::GetBoolParameterValue("TestLookOpen", true));
 }
 
 TEST_F(GameServerParameterTest, PseudoRandomWholeNumbersAreStablePerSeedAndSpread) {

@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -486,6 +488,33 @@ TEST_F(TelemetryServiceTest, StateSurvivesARestart) {
   EXPECT_EQ(ReadFile(CachePath(GameServerTelemetryService::kStateFile), eFileSecurityEncrypted), saved);
 }
 
+// The open buffer of a loaded state keeps its full room: the events of the
+// next run fill it up to the packet size before it is closed.
+TEST_F(TelemetryServiceTest, TheLoadedOpenBufferKeepsItsRoom) {
+  StartService();
+  OneEvent();
+  ASSERT_EQ((*GameServerTelemetry::GetStateRecord().GetEventBuffer())->GetMaxLength(), 10240);
+  ASSERT_TRUE(service->Save());
+  EndService();
+
+  GameServerTelemetry::ClearQueue();
+  StartService();
+  auto open = [] { return *GameServerTelemetry::GetStateRecord().GetEventBuffer(); };
+  EXPECT_EQ(open()->GetMaxLength(), 10240);
+  const std::int32_t before = open()->GetWritePosition();
+  OneEvent();
+  const std::int32_t size = open()->GetWritePosition() - before;
+  ASSERT_GT(size, 0);
+  // Events that still fit close nothing; the first that does not closes
+  // the packet.
+  while (open()->GetMaxLength() - open()->GetWritePosition() >= size) {
+    OneEvent();
+    ASSERT_EQ(Queued(), 0) << open()->GetWritePosition();
+  }
+  OneEvent();
+  EXPECT_EQ(Queued(), 1);
+}
+
 // A damaged or foreign state file fails cleanly: an "ME_IOError", nothing of
 // it kept, the stored configuration applied instead.
 TEST_F(TelemetryServiceTest, DamagedStateFileLeavesNoPartialState) {
@@ -576,6 +605,96 @@ TEST_F(TelemetryServiceTest, BackgroundSavesAndFlushesWhileOnline) {
     EXPECT_LE(Time::GetSeconds() - before, 2.5);
     EndService();
   }
+}
+
+// Two runs from the same home against a server that accepts everything:
+// every packet goes once, the stop's last events included.
+TEST_F(TelemetryServiceTest, EachPacketGoesOnceAcrossARestart) {
+  std::vector<std::uint32_t> groups;
+  // Acknowledges every data message that went out since the last call.
+  std::size_t acked = 0;
+  auto ackAll = [&] {
+    const std::vector<Bytes> data = link.Commands(2);
+    for (; acked < data.size(); ++acked) {
+      const Packet packet = DecodePacket(data[acked]);
+      groups.push_back(packet.group);
+      Receive(Ack(0, true, packet.group));
+    }
+  };
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    link.sent.clear();
+    acked = 0;
+    link.state = State::Connected;
+    link.user = 1;
+    GameServerTelemetry::ClearQueue();
+    StartService();
+    for (int i = 0; i < 400; ++i) {
+      if (i == 100) ClosedPacket();
+      if (i == 200) OneEvent();
+      Step(100);
+      ackAll();
+    }
+    service->Stop();
+    for (int i = 0; i < 50 && service->GetStep() != 0; ++i) {
+      Step(10);
+      ackAll();
+    }
+    ASSERT_EQ(service->GetStep(), 0);
+    EXPECT_EQ(Queued(), 0);
+    EndService();
+  }
+  std::set<std::uint32_t> unique(groups.begin(), groups.end());
+  EXPECT_EQ(unique.size(), groups.size()) << ::testing::PrintToString(groups);
+}
+
+// The server's answer to the last packet at the program's end, as the
+// network brings it: only after some rounds of waiting on the real clock.
+struct LateAnswer {
+  static inline std::function<void()> deliver;
+  static inline std::int32_t waits = 0;
+  static inline std::int32_t answerAfter = 0;
+  static void Wait(double) {
+    if (++waits == answerAfter && deliver) deliver();
+  }
+};
+
+// The exit's flush waits for the answer to its packet on the real clock,
+// even when the program's clock is virtual and its 2 s pass at once: the
+// packet the server took is not saved as unsent. The service then stays
+// stopped instead of starting again and reading its file anew.
+TEST_F(TelemetryServiceTest, TheExitFlushWaitsForTheAnswerAndTheServiceStaysStopped) {
+  link.state = State::Connected;
+  link.user = 1;
+  StartService();
+  Step(100);
+  // What the start sent is answered at once.
+  for (const Bytes& data : link.Commands(2)) Receive(Ack(0, true, DecodePacket(data).group));
+  ASSERT_FALSE(service->IsAwaitingAck());
+  OneEvent();
+  LateAnswer::waits = 0;
+  LateAnswer::answerAfter = 150;
+  LateAnswer::deliver = [this] {
+    const std::vector<Bytes> data = link.Commands(2);
+    if (!data.empty()) Receive(Ack(0, true, DecodePacket(data.back()).group));
+  };
+  const GameServerTelemetryService::RealWait previous = GameServerTelemetryService::SetRealWait(&LateAnswer::Wait);
+  link.sent.clear();
+  service->StopAtExit();
+  GameServerTelemetryService::SetRealWait(previous);
+  LateAnswer::deliver = nullptr;
+  EXPECT_EQ(link.Commands(2).size(), 1u);
+  EXPECT_GE(LateAnswer::waits, 150);
+  EXPECT_EQ(service->GetState(), eProcessState::Finished);
+  for (int i = 0; i < 5; ++i) Step(100);
+  EXPECT_EQ(service->GetState(), eProcessState::Finished) << "started again";
+  EndService();
+
+  // The next run finds nothing left to send.
+  GameServerTelemetry::ClearQueue();
+  link.sent.clear();
+  StartService();
+  EXPECT_EQ(Queued(), 0);
 }
 
 // A stop while the connection is down saves at once, without the 2 s

@@ -481,6 +481,38 @@ TEST_F(TableGameState, PauseResumeRestartAndLeavingTheTableRaiseTheirEvents) {
   EXPECT_FALSE(log.seen[2].ended) << "paused during a game";
 }
 
+// The pause and result screens report their restart and then restart the
+// game: the game's own restart adds no second report.
+TEST_F(TableGameState, AScreensRestartIsReportedOnce) {
+  TableEventLog log;
+  log.Watch<cZaruvidRestartTableEvent>();
+  {
+    GameState g(GameFlowObject_Table::kSinglePlay);
+    ASSERT_TRUE(g.Ok()) << g.error;
+    g.Frames(2);
+    cZaruvidRestartTableEvent().Trigger();
+    g.state->Restart();
+    g.Frames(2);
+  }
+  EXPECT_EQ(log.Names(), (std::vector<std::string>{"cZaruvidRestartTableEvent"}));
+}
+
+// The program's end reports the exit from a table still open (before
+// telemetry's last flush); the destruction after it reports nothing more.
+TEST_F(TableGameState, TheExitIsReportedOnceWhenTheProgramEndsAtTheTable) {
+  TableEventLog log;
+  log.Watch<cZaruvidExitSessionEvent>();
+  {
+    GameState g(GameFlowObject_Table::kSinglePlay);
+    ASSERT_TRUE(g.Ok()) << g.error;
+    g.Frames(2);
+    g.state->ReportExit();
+    EXPECT_EQ(log.Names(), (std::vector<std::string>{"cZaruvidExitSessionEvent"}));
+    g.state->ReportExit();
+  }
+  EXPECT_EQ(log.Names(), (std::vector<std::string>{"cZaruvidExitSessionEvent"}));
+}
+
 TEST_F(TableGameState, AMessageBoxFreezesPlayThenTheCountdownRunsItsFrames) {
   GameState g(GameFlowObject_Table::kSinglePlay);
   ASSERT_TRUE(g.Ok()) << g.error;

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -318,6 +319,17 @@ TEST_F(GameServerRun, TheDemoGamesTelemetryReachesTheServerAndTheAnalyticsLog) {
   EXPECT_EQ(first("1589"), table + " " + stamp + " i:1 i:2") << "GameBegin";
   const std::string end = first("1466");
   EXPECT_EQ(end.rfind(table + " " + stamp + " i:1 i:2 i:", 0), 0u) << "GameEnd: " << end;
+  // The run ends at the table: its exit is sent before telemetry's last
+  // flush.
+  EXPECT_EQ(first("1105").rfind(table + " " + stamp + " i:1 i:2 b:", 0), 0u) << "ExitGameSession: "
+                                                                             << first("1105");
+  // Each packet arrives once.
+  std::set<std::string> packets;
+  for (const std::string& line : lines(tableLog())) {
+    const std::size_t at = line.find("M packet ");
+    if (at == std::string::npos) continue;
+    EXPECT_TRUE(packets.insert(line.substr(at)).second) << line;
+  }
   // The application's session: the end carries the begin's stamp.
   const std::string begin = first("1321");
   ASSERT_NE(begin, "<none>") << "SessionBegin";

@@ -274,7 +274,8 @@ TEST_F(KingPaneTest, TheKingAndThePointsStillNeeded) {
   EXPECT_FALSE(pane->IsLoading()) << "a loading king does not hold the carousel";
   EXPECT_EQ(Narrow(pane->GetHeaderText()), "King");
 
-  constexpr std::int64_t M = 1000000;
+  // The board holds public values, as a finished game posts them and the
+  // rows show them.
   const struct {
     std::vector<Row> rows;
     std::uint8_t type;
@@ -284,24 +285,24 @@ TEST_F(KingPaneTest, TheKingAndThePointsStillNeeded) {
     const char* bottom;
     const char* center;
   } cases[] = {
-      {{{"k", 3000 * M}, {"b", 10 * M}},
+      {{{"k", 3000}, {"b", 10}},
        cVedezizAvedPane::kOtherKing,
        3000,
        3000,
        "King Nk: 3,000",
        "Need 3,000",
        ""},
-      {{{"k", 3000 * M}, {"me", 2999 * M}}, cVedezizAvedPane::kOtherKing, 3000, 1, nullptr, "Need 1", ""},
-      {{{"k", 3000 * M}, {"me", 3000 * M}}, cVedezizAvedPane::kOtherKing, 3000, 1, nullptr, "Need 1", ""},
-      {{{"me", 4000 * M}, {"k", 3000 * M}},
+      {{{"k", 3000}, {"me", 2999}}, cVedezizAvedPane::kOtherKing, 3000, 1, nullptr, "Need 1", ""},
+      {{{"k", 3000}, {"me", 3000}}, cVedezizAvedPane::kOtherKing, 3000, 1, nullptr, "Need 1", ""},
+      {{{"me", 4000}, {"k", 3000}},
        cVedezizAvedPane::kPlayerKing,
        4000,
        0,
        "You rule with 4,000",
        "",
        ""},
-      {{{"me", 5 * M}}, cVedezizAvedPane::kAlone, 0, 0, "", "", "King needs friends"},
-      {{{"k", M - 1}}, cVedezizAvedPane::kNoKing, 0, 0, "", "", "No king"},
+      {{{"me", 5}}, cVedezizAvedPane::kAlone, 0, 0, "", "", "King needs friends"},
+      {{{"k", 0}}, cVedezizAvedPane::kNoKing, 0, 0, "", "", "No king"},
   };
   double stamp = 1.0;
   for (const auto& c : cases) {
@@ -328,7 +329,7 @@ TEST_F(KingPaneTest, TheKingAndThePointsStillNeeded) {
 
 TEST_F(KingPaneTest, ANewKingWhileHiddenResetsAndSignedOutAsksToSignIn) {
   StartKing();
-  Crown({{"k", 3000000000}}, 1.0);
+  Crown({{"k", 3000}}, 1.0);
   Load("info_pane_test_layers.cfg");
   cInfoPaneLayer* layer = Layer("InfoPaneKing");
   ASSERT_TRUE(Show(layer));
@@ -338,7 +339,7 @@ TEST_F(KingPaneTest, ANewKingWhileHiddenResetsAndSignedOutAsksToSignIn) {
 
   layer->Deactivate(0);
   ASSERT_TRUE(Until([&] { return !pane->IsShown(); }, 120));
-  Crown({{"k2", 5000000000}}, 2.0);
+  Crown({{"k2", 5000}}, 2.0);
   // The layer's update, while the layer is away.
   pane->ProcessPane(true, 1, 0);
   EXPECT_EQ(pane->GetState(), cVedezizAvedPane::kStart) << "hidden: reset";

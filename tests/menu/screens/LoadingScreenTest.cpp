@@ -20,6 +20,7 @@
 #include "platformlib/process/ProcessManager.h"
 #include "shell/GameFlow.h"
 #include "telemetry/MetricStat.h"
+#include "tests/menu/screens/FrameRateFlushProbe.h"
 
 namespace {
 
@@ -182,9 +183,13 @@ TEST_F(LoadingScreenTest, OnlyATablesLoadFinishesTheLoadTimeEvent) {
     EXPECT_EQ(gameFlow.current(), next);
     EXPECT_EQ(loading->HasStartedTable(), c.table);
     EXPECT_FALSE(loading->GetLoadEvent().IsFinished()) << "still up";
+    FrameRateFlushProbe flush;
+    EXPECT_FALSE(flush.Flushed());
     layer->NavForward("Menu", 0, 0);
     frames(5);
     EXPECT_EQ(loading->GetLoadEvent().IsFinished(), c.finished) << c.table;
+    // The frame-rate window closes with the loading screen either way.
+    EXPECT_TRUE(flush.Flushed()) << c.table;
   }
 }
 

@@ -26,6 +26,7 @@
 #include "tests/menu/MsgBoxTestPresenter.h"
 #include "tests/menu/layers/PackageHolder.h"
 #include "tests/menu/screens/FakeTableGame.h"
+#include "tests/menu/screens/FrameRateFlushProbe.h"
 
 namespace {
 
@@ -213,8 +214,10 @@ TEST_F(PauseScreenGl, RestartAsksOnlyWhenSomethingWouldBeLost) {
     game.booster = c.booster;
     game.running = c.running;
     cMenuTableGame::Install(&game);
+    FrameRateFlushProbe flush;
     host.OnPause();
     Frames(host, 2);
+    EXPECT_TRUE(flush.Flushed()) << "the pause closes the frame-rate window";
     auto* pause = Handler<cPauseScreen>(host, "PauseScreen");
     ASSERT_NE(pause, nullptr);
     pause->OnComponentEvent(0, cPauseScreen::kRestart);
@@ -229,7 +232,9 @@ TEST_F(PauseScreenGl, RestartAsksOnlyWhenSomethingWouldBeLost) {
       EXPECT_TRUE(game.calls.empty()) << "nothing restarts before the answer";
       EXPECT_TRUE(host.IsPauseMenuActive());
       // "YES" restarts and closes the menu.
+      flush.Arm();
       pause->OnRestartTable(nullptr);
+      EXPECT_TRUE(flush.Flushed()) << "the restart closes the frame-rate window";
     } else {
       EXPECT_EQ(BoxText(), "<0>");
     }

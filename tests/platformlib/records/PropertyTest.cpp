@@ -291,12 +291,15 @@ TEST(WriteBufferKind, Reads) {
   EXPECT_EQ(Bytes(*value), (std::vector<std::uint8_t>{1, 2}));
   EXPECT_EQ(value->GetWritePosition(), 1);
   EXPECT_EQ(good.GetPosition(), 14);
+  // The stored capacity comes back, not just the bytes that were written.
+  EXPECT_EQ(value->GetMaxLength(), 8);
 
-  // A forged capacity is not allocated: the storage stays within the message.
+  // A forged capacity is not allocated: the storage stays within the
+  // largest packet.
   ReadBuffer forged = ReaderOf({0x7F, 0xFF, 0xFF, 0xFF, 0, 0, 0, 2, 0, 0, 0, 2, 1, 2});
   EXPECT_TRUE(WriteBufferProperty().Read(forged, &value));
   ASSERT_FALSE(value.IsNull());
-  EXPECT_LE(value->GetMaxLength(), 14);
+  EXPECT_EQ(value->GetMaxLength(), WriteBufferProperty::kMaxCapacity);
   EXPECT_EQ(value->GetLength(), 2);
 
   // A negative length or write position is never written: the read fails.
