@@ -24,6 +24,7 @@
 #include "jy/audio/XAudio.h"
 #include "jy/core/EngineClock.h"
 #include "jy/core/Utf8Util.h"
+#include "jy/render/BitmapRepository.h"
 #include "jy/render/GlView.h"
 #include "menu/GUIMainMenuObject.h"
 #include "menu/GUIStarterObject.h"
@@ -38,6 +39,7 @@
 #include "rvn/runtime/VXTable.h"
 #include "shell/DisplayManager.h"
 #include "shell/GameFlow.h"
+#include "shell/StringTable.h"
 #include "table/PlayTable.h"
 #include "telemetry/GameServerTelemetryService.h"
 
@@ -211,6 +213,32 @@ void summariseTableList(sRunSummary& summary) {
     const Jy::String line = gTableInfoHolder.GetTableInfo(i)->Describe();
     summary.tableList.emplace_back(line.data, static_cast<std::size_t>(line.length));
   }
+}
+
+// The texts and textures the run asked for and did not get, so that a gap
+// shows at once.
+void summariseMissing(sRunSummary& summary) {
+  const Jy::NameTally& texts = StringTable::missingTexts();
+  const Jy::NameTally& textures = Jy::bitmapRepository.missingTextures();
+  // A name from outside data stays on its one line.
+  const auto printable = [](const Jy::String& name) {
+    std::string out(name.data != nullptr ? name.data : "", static_cast<std::size_t>(name.length));
+    for (char& c : out) {
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    }
+    return out;
+  };
+  summary.missingTexts = texts.count();
+  summary.firstMissingText = printable(texts.first());
+  summary.missingTextures = textures.count();
+  summary.firstMissingTexture = printable(textures.first());
+}
+
+// "pinball: missing KIND N", naming the first one when there is one.
+std::string missingLine(const char* kind, std::int32_t count, const std::string& first) {
+  std::string line = "pinball: missing " + std::string(kind) + " " + std::to_string(count);
+  if (count > 0) line += " (first: " + first + ")";
+  return line + "\n";
 }
 
 }  // namespace
@@ -403,6 +431,7 @@ bool runApplication(const Host::Options& options, sRunSummary& summary, std::str
     return false;
   }
   if (!written) return false;
+  summariseMissing(summary);
   summary.screenshotPath = options.screenshotPath;
   // A window closed early never reaches some of the frames asked for.
   for (std::uint64_t frame : options.screenshotFrames) {
@@ -463,6 +492,8 @@ std::string describeRun(const sRunSummary& summary) {
   std::snprintf(line, sizeof line, "pinball: server clock: %s, offset %.3f s\n",
                 summary.clockSynchronised ? "synchronised" : "not synchronised", summary.clockOffsetSeconds);
   text += line;
+  text += missingLine("texts", summary.missingTexts, summary.firstMissingText);
+  text += missingLine("textures", summary.missingTextures, summary.firstMissingTexture);
   for (const std::string& path : summary.frameScreenshots) text += "pinball: screenshot: " + path + "\n";
   if (!summary.screenshotPath.empty()) text += "pinball: screenshot: " + summary.screenshotPath + "\n";
   for (std::uint64_t frame : summary.screenshotFramesMissed) {

@@ -11,6 +11,7 @@
 #include "jy/core/Log.h"
 #include "jy/core/MemoryAllocator.h"
 #include "jy/render/BitmapManager.h"
+#include "jy/render/BitmapRepository.h"
 #include "jy/render/GraphicsContext.h"
 
 namespace Jy {
@@ -292,6 +293,7 @@ void PlaneTexture::upload(GraphicsContext& context, bool freeAfterwards) {
         JY_FATAL("texture upload of a pixel format GL is never given");
       }
       if (how.kind == GlUpload::none) warnUndrawable(*this, format);
+      bitmapRepository.noteMissing(name);
       setFilters(GL_TEXTURE_2D, false);
       uploadMissing(GL_TEXTURE_2D);
     } else {

@@ -106,6 +106,29 @@ TEST_F(StringTableTest, UnknownKeysReadAsNotLocalizedYet) {
   EXPECT_FATAL(table.getData(-1));
 }
 
+TEST_F(StringTableTest, UnknownKeysAskedForAreNotedOnceAcrossEveryTable) {
+  Jy::NameTally& missing = StringTable::missingTexts();
+  missing.clear();
+  load("[MBOK]{OK}");
+  StringTable other;
+  // Found texts, lookups by index and getIndex note nothing.
+  EXPECT_EQ(lookup("MBOK"), u"OK");
+  EXPECT_EQ(table.getIndex("GONE"), -1);
+  EXPECT_EQ(missing.count(), 0);
+  EXPECT_EQ(lookup("FIRST_GAP"), u"NOT_LOCALIZED_YET");
+  EXPECT_EQ(lookup("A_GAP"), u"NOT_LOCALIZED_YET");
+  EXPECT_EQ(lookup("FIRST_GAP"), u"NOT_LOCALIZED_YET");
+  EXPECT_EQ(units(other.getData(Jy::PureString("A_GAP"))), u"NOT_LOCALIZED_YET");
+  EXPECT_EQ(units(other.getData(Jy::PureString("MBOK"))), u"NOT_LOCALIZED_YET");
+  EXPECT_EQ(missing.count(), 3);
+  const Jy::String first = missing.first();
+  EXPECT_EQ(std::string(first.data, first.length), "FIRST_GAP");
+  // A table read afresh keeps the run's tally.
+  table.initialize();
+  EXPECT_EQ(missing.count(), 3);
+  missing.clear();
+}
+
 TEST_F(StringTableTest, SortedLookupsFindEveryKey) {
   std::string body;
   std::vector<std::string> keys;

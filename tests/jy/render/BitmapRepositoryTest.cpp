@@ -224,6 +224,34 @@ TEST_F(BitmapRepositoryTest, AFailedTextureIsShownMissingWhenRecoverableElseStop
   }
 }
 
+TEST_F(BitmapRepositoryTest, TexturesThatFailToLoadAreNotedOnceForTheWholeRun) {
+  Jy::NameTally& missing = Jy::bitmapRepository.missingTextures();
+  missing.clear();
+  JyTest::FakeFileSystem files;
+  files.put("good.jyt", grey(1, 1));
+  files.put("bad.jyt", std::vector<std::uint8_t>{'P', '6'});
+  for (const char* name : {"good.jyt", "z_gone.jyt", "bad.jyt"}) Jy::bitmapRepository.addTexture(name, false);
+  EXPECT_FALSE(Jy::bitmapRepository.loadTextures_(nullptr, true));
+  // Loaded in name order: the bad file fails first.
+  EXPECT_EQ(missing.count(), 2);
+  EXPECT_TRUE(missing.contains("z_gone.jyt"));
+  EXPECT_FALSE(missing.contains("good.jyt"));
+  const Jy::String first = missing.first();
+  EXPECT_EQ(std::string(first.data, first.length), "bad.jyt");
+  // The same file failing again in a later pass, after a shutdown, and an
+  // unnamed texture noted by hand.
+  Jy::bitmapRepository.shutdown();
+  Jy::bitmapRepository.initialize();
+  Jy::bitmapRepository.addTexture("z_gone.jyt", false);
+  EXPECT_FALSE(Jy::bitmapRepository.loadTextures_(nullptr, true));
+  Jy::bitmapRepository.noteMissing(Jy::PureString());
+  EXPECT_EQ(missing.count(), 3);
+  EXPECT_TRUE(missing.contains("(unnamed)"));
+  Jy::bitmapRepository.shutdown();
+  Jy::bitmapRepository.initialize();
+  missing.clear();
+}
+
 TEST_F(BitmapRepositoryTest, SearchPathsFindTheFileOrStopTheProgram) {
   JyTest::FakeFileSystem files;
   files.put("second/t.jyt", grey(1, 1));
