@@ -132,6 +132,8 @@ TEST_F(MenuRoadRun, TheRoadThroughTheCollectionPlaysTheDemoGameRestartsAndComesB
   };
   std::string first;
   ASSERT_EQ(roadRun(0, frames, "", first), 0) << first;
+  // Every text and texture the road and its pause menu asked for was there.
+  ProgramRun::expectNothingMissing(first);
   const std::string trace = readFile(dir_ + "/road0.trace");
   const std::vector<Menus> menus = menusOf(trace);
   ASSERT_EQ(menus.size(), static_cast<std::size_t>(frames));
