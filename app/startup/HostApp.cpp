@@ -263,6 +263,9 @@ void summariseGameServer(sRunSummary& summary) {
 bool runApplication(const Host::Options& options, sRunSummary& summary, std::string& error,
                     const FrameObserver& afterFrame) {
   summary = sRunSummary{};
+  // The missing texts and textures are this run's.
+  StringTable::missingTexts().clear();
+  Jy::bitmapRepository.missingTextures().clear();
   // A model to show that cannot even be opened ends the run before it starts.
   if (!options.viewModelPath.empty()) {
     std::FILE* model = std::fopen(options.viewModelPath.c_str(), "rb");

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "app/startup/HostApp.h"
+#include "jy/render/BitmapRepository.h"
+#include "shell/StringTable.h"
 
 namespace {
 
@@ -34,6 +36,29 @@ TEST(ClosingLines, NameTheMissingTextsAndTexturesWithTheFirstOfEach) {
     // Both lines always, each once.
     EXPECT_EQ(text.find("pinball: missing texts"), text.rfind("pinball: missing texts"));
   }
+}
+
+// What an earlier run (or anything before the run) missed is not this
+// run's: the counts start afresh with each run and are what the lines say.
+TEST(ClosingLines, CountWhatTheRunItselfMissed) {
+  StringTable::missingTexts().note("BEFORE_THE_RUN");
+  Jy::bitmapRepository.missingTextures().note("before_the_run.jyt");
+  Host::Options options;
+  options.headless = true;
+  options.headlessByChoice = true;
+  options.frameLimitGiven = true;
+  options.frames = 20;
+  options.width = 48;
+  options.height = 64;
+  sRunSummary summary;
+  std::string error;
+  ASSERT_TRUE(runApplication(options, summary, error)) << error;
+  EXPECT_FALSE(StringTable::missingTexts().contains("BEFORE_THE_RUN"));
+  EXPECT_FALSE(Jy::bitmapRepository.missingTextures().contains("before_the_run.jyt"));
+  EXPECT_EQ(summary.missingTexts, StringTable::missingTexts().count());
+  EXPECT_EQ(summary.missingTextures, Jy::bitmapRepository.missingTextures().count());
+  EXPECT_NE(summary.firstMissingText, "BEFORE_THE_RUN");
+  EXPECT_NE(summary.firstMissingTexture, "before_the_run.jyt");
 }
 
 }  // namespace
