@@ -324,7 +324,10 @@ void fill(TableInfo& record, Jy::FileSystem& fileSystem, const Jy::PureString& r
   name.format("%nicon.jyt", metaPath);
   record.icon = loadTexture(name, fileSystem);
   // A table without its icon is listed with the missing texture's look.
-  if (record.icon.get() == nullptr) record.icon = Jy::bitmapRepository.missingTexture;
+  if (record.icon.get() == nullptr) {
+    Jy::bitmapRepository.noteMissing(name);
+    record.icon = Jy::bitmapRepository.missingTexture;
+  }
   record.iconUnlocked = record.icon;
   record.iconsLoaded = true;
   record.dataPath = root;

@@ -594,7 +594,10 @@ void cTableInfoHolder::HandleTableIconsForLimitedDevice() {
     Jy::String name;
     name.format("%nicon.jyt", installed.metaPath);
     installed.icon = loadTexture(name, *Jy::fileSystem);
-    if (installed.icon.get() == nullptr) installed.icon = Jy::bitmapRepository.missingTexture;
+    if (installed.icon.get() == nullptr) {
+      Jy::bitmapRepository.noteMissing(name);
+      installed.icon = Jy::bitmapRepository.missingTexture;
+    }
     installed.iconUnlocked = installed.icon;
     installed.iconsLoaded = true;
   }

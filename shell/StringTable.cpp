@@ -195,7 +195,15 @@ std::int32_t StringTable::getIndex(const Jy::PureString& key) const {
 
 const Jy::Ucs2& StringTable::getData(const Jy::PureString& key) const {
   const std::int32_t index = getIndex(key);
-  return index >= 0 ? mEntries.items[index].text : mMissingText;
+  if (index >= 0) return mEntries.items[index].text;
+  if (missingTexts().note(key)) JY_LOG(log_app, Jy::logWarning, "No text for the key [%n]", key);
+  return mMissingText;
+}
+
+Jy::NameTally& StringTable::missingTexts() {
+  // Built on first use: the table globals are made by static initialisers.
+  static Jy::NameTally tally;
+  return tally;
 }
 
 const Jy::Ucs2& StringTable::getData(std::int32_t index) const {

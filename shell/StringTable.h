@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "jy/containers/DynamicArray.h"
+#include "jy/core/NameTally.h"
 #include "jy/core/String.h"
 #include "jy/core/Ucs2.h"
 #include "jy/io/FileSystem.h"
@@ -86,7 +87,8 @@ class StringTable {
   // Orders the entries by key, as the lookups need.
   void sort();
 
-  // The text of the key, or "NOT_LOCALIZED_YET" when the key is not there.
+  // The text of the key, or "NOT_LOCALIZED_YET" when the key is not there;
+  // such a key is noted among the missing texts.
   const Jy::Ucs2& getData(const Jy::PureString& key) const;
   // The entry index of the key, or -1.
   std::int32_t getIndex(const Jy::PureString& key) const;
@@ -98,6 +100,11 @@ class StringTable {
   const Jy::Ucs2& getEmptyText() const { return mEmptyText; }
   const Jy::Ucs2& getMissingText() const { return mMissingText; }
   const Jy::DynamicArray<Jy::String>& getAddedFiles() const { return mAddedFiles; }
+
+  // The keys of every table that a text was asked for and not found, each
+  // once, for as long as the program runs: the player read
+  // "NOT_LOCALIZED_YET" in their place.
+  static Jy::NameTally& missingTexts();
 
  private:
   bool readNamed(Jy::FileSystem& fileSystem, const Jy::PureString& baseName, const Jy::PureString& language);

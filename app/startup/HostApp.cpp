@@ -26,6 +26,7 @@
 #include "jy/audio/XAudio.h"
 #include "jy/core/EngineClock.h"
 #include "jy/core/Utf8Util.h"
+#include "jy/render/BitmapRepository.h"
 #include "jy/render/GlView.h"
 #include "menu/GUIMainMenuObject.h"
 #include "menu/GUIStarterObject.h"
@@ -40,6 +41,7 @@
 #include "rvn/runtime/VXTable.h"
 #include "shell/DisplayManager.h"
 #include "shell/GameFlow.h"
+#include "shell/StringTable.h"
 #include "table/PlayTable.h"
 #include "telemetry/GameServerTelemetryService.h"
 
@@ -215,6 +217,32 @@ void summariseTableList(sRunSummary& summary) {
   }
 }
 
+// The texts and textures the run asked for and did not get, so that a gap
+// shows at once.
+void summariseMissing(sRunSummary& summary) {
+  const Jy::NameTally& texts = StringTable::missingTexts();
+  const Jy::NameTally& textures = Jy::bitmapRepository.missingTextures();
+  // A name from outside data stays on its one line.
+  const auto printable = [](const Jy::String& name) {
+    std::string out(name.data != nullptr ? name.data : "", static_cast<std::size_t>(name.length));
+    for (char& c : out) {
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    }
+    return out;
+  };
+  summary.missingTexts = texts.count();
+  summary.firstMissingText = printable(texts.first());
+  summary.missingTextures = textures.count();
+  summary.firstMissingTexture = printable(textures.first());
+}
+
+// "pinball: missing KIND N", naming the first one when there is one.
+std::string missingLine(const char* kind, std::int32_t count, const std::string& first) {
+  std::string line = "pinball: missing " + std::string(kind) + " " + std::to_string(count);
+  if (count > 0) line += " (first: " + first + ")";
+  return line + "\n";
+}
+
 }  // namespace
 
 // The game-server connection, for the closing lines.
@@ -238,6 +266,9 @@ bool runApplication(const Host::Options& requested, sRunSummary& summary, std::s
                     const FrameObserver& afterFrame) {
   summary = sRunSummary{};
   Host::Options options = requested;
+  // The missing texts and textures are this run's.
+  StringTable::missingTexts().clear();
+  Jy::bitmapRepository.missingTextures().clear();
   // A model to show that cannot even be opened ends the run before it starts.
   if (!options.viewModelPath.empty()) {
     std::FILE* model = std::fopen(options.viewModelPath.c_str(), "rb");
@@ -430,6 +461,7 @@ bool runApplication(const Host::Options& requested, sRunSummary& summary, std::s
     return false;
   }
   if (!written) return false;
+  summariseMissing(summary);
   summary.screenshotPath = options.screenshotPath;
   // A window closed early never reaches some of the frames asked for.
   for (std::uint64_t frame : options.screenshotFrames) {
@@ -490,6 +522,8 @@ std::string describeRun(const sRunSummary& summary) {
   std::snprintf(line, sizeof line, "pinball: server clock: %s, offset %.3f s\n",
                 summary.clockSynchronised ? "synchronised" : "not synchronised", summary.clockOffsetSeconds);
   text += line;
+  text += missingLine("texts", summary.missingTexts, summary.firstMissingText);
+  text += missingLine("textures", summary.missingTextures, summary.firstMissingTexture);
   for (const std::string& path : summary.frameScreenshots) text += "pinball: screenshot: " + path + "\n";
   if (!summary.screenshotPath.empty()) text += "pinball: screenshot: " + summary.screenshotPath + "\n";
   for (std::uint64_t frame : summary.screenshotFramesMissed) {

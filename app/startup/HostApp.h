@@ -100,6 +100,13 @@ struct sRunSummary {
   double clockOffsetSeconds = 0.0;
   // The account's name on the game server ("" while none was taken).
   std::string gameServerUserName;
+  // The keys of texts no string table held and the textures that could not
+  // be loaded or drawn during the run: how many distinct ones, and the first
+  // ("" when none).
+  std::int32_t missingTexts = 0;
+  std::string firstMissingText;
+  std::int32_t missingTextures = 0;
+  std::string firstMissingTexture;
 };
 
 // Seen after each frame's tick, with the frame's index as the trace counts

@@ -3,6 +3,7 @@
 #include "gui/GUI.h"
 #include "gui/GUILog.h"
 #include "gui/movie/GUIJYModelNode.h"
+#include "jy/render/BitmapRepository.h"
 #include "jy/scene/EffectElementParticleEmitter.h"
 #include "jy/scene/EffectMaterial.h"
 #include "jy/scene/GeneralMesh.h"
@@ -209,6 +210,7 @@ void cGUIJYPlaneNode::SetDefaultTextureName(const Jy::PureString& name) {
   if (fits) path.format("%n%n", folder, name);
   if (!fits || name.length == 0 || !texture->Create(path.view(), true)) {
     JY_LOG(log_gui, Jy::logError, "the plane \"%n\" cannot load its default texture \"%n\"", mName, name);
+    if (name.length > 0) Jy::bitmapRepository.noteMissing(fits ? path.view() : name);
     delete texture;
     return;
   }

@@ -259,6 +259,7 @@ bool BitmapRepository::loadTextures_(LoadEvents* events, bool recoverable) {
         JY_FATAL("texture of the program's own data cannot be loaded");
       }
       JY_LOG(log_bitmap, logWarning, "Texture %n cannot be loaded, shown as missing", path);
+      noteMissing(path);
       ok = false;
       loaded = missingTexture;
     } else {
@@ -289,6 +290,10 @@ void BitmapRepository::cleanup() {
     const bool free = node.texture.get() == missingTexture ? standInsFree : node.texture->referenceCount == 1;
     if (free) freeEntry(i);
   }
+}
+
+void BitmapRepository::noteMissing(const PureString& name) {
+  missingTextures_.note(name.length > 0 ? name : PureString("(unnamed)"));
 }
 
 void BitmapRepository::updateBitmapManagers() {

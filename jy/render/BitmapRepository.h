@@ -4,6 +4,7 @@
 
 #include "jy/containers/DynamicArray.h"
 #include "jy/core/Mutex.h"
+#include "jy/core/NameTally.h"
 #include "jy/core/String.h"
 #include "jy/render/Texture.h"
 
@@ -80,6 +81,12 @@ class BitmapRepository {
   void registerBitmapManager(BitmapManager& manager);
   void unregisterBitmapManager(BitmapManager& manager);
 
+  // Notes a texture that could not be loaded or drawn, whose place the
+  // missing texture takes; the tally lasts the whole run (shutdown keeps it).
+  void noteMissing(const PureString& name);
+  const NameTally& missingTextures() const { return missingTextures_; }
+  NameTally& missingTextures() { return missingTextures_; }
+
   void addSearchPath(const PureString& path);
   std::int32_t searchPathCount() const { return searchPaths_.count; }
 
@@ -103,6 +110,7 @@ class BitmapRepository {
   DynamicArray<String> searchPaths_;
   BitmapManager* managersHead_ = nullptr;
   BitmapManager* managersTail_ = nullptr;
+  NameTally missingTextures_;
 };
 
 extern BitmapRepository bitmapRepository;

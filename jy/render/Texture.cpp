@@ -10,7 +10,10 @@
 #include "jy/base/Fatal.h"
 #include "jy/core/Log.h"
 #include "jy/core/MemoryAllocator.h"
+#include "jy/io/FileSystem_General.h"
+#include "jy/render/BitmapLoader.h"
 #include "jy/render/BitmapManager.h"
+#include "jy/render/BitmapRepository.h"
 #include "jy/render/GraphicsContext.h"
 
 namespace Jy {
@@ -140,6 +143,25 @@ void uploadLevel(GLenum target, GLint level, const GlUpload& how, PixelFormat fo
   std::memcpy(padded.get(), data, static_cast<std::size_t>(bytes));
   glCompressedTexImage2D(target, level, how.internalFormat, w, h, 0, static_cast<GLsizei>(glBytes),
                          padded.get());
+}
+
+// Pixels freed after an earlier upload, read again from the texture's file
+// for a context that needs them once more (a GUI lets go of its textures at
+// a game-state change and uploads them again). Only a file of the same
+// shape stands in; false leaves the texture as it was.
+bool reloadPixels(PlaneTexture& texture) {
+  if (texture.pixels != nullptr || texture.name.length == 0 || fileSystem == nullptr ||
+      fileSystem->eexists(texture.name) != 0)
+    return false;
+  const SharedPointer<Texture> loaded(BitmapLoader::sloadTexture(texture.name, nullptr, nullptr));
+  auto* plane = dynamic_cast<PlaneTexture*>(loaded.get());
+  if (plane == nullptr || plane->pixels == nullptr || plane->width != texture.width ||
+      plane->height != texture.height || plane->format != texture.format ||
+      plane->nMipmaps != texture.nMipmaps)
+    return false;
+  texture.pixels = plane->pixels;
+  plane->pixels = nullptr;
+  return true;
 }
 
 void uploadMissing(GLenum target) {
@@ -280,6 +302,7 @@ void PlaneTexture::freeFromMainMemory() {
 void PlaneTexture::upload(GraphicsContext& context, bool freeAfterwards) {
   BitmapManager::Slot& slot = slotOf(context, index);
   if (slot.uploadCount == 0) {
+    if (pixels == nullptr && nMipmaps > 0) reloadPixels(*this);
     createName(context, *this, slot, GL_TEXTURE_2D);
     std::unique_ptr<PlaneTexture> decoded;
     if (isS3tc(format) && !context.hasS3tc() && pixels != nullptr)
@@ -292,6 +315,7 @@ void PlaneTexture::upload(GraphicsContext& context, bool freeAfterwards) {
         JY_FATAL("texture upload of a pixel format GL is never given");
       }
       if (how.kind == GlUpload::none) warnUndrawable(*this, format);
+      bitmapRepository.noteMissing(name);
       setFilters(GL_TEXTURE_2D, false);
       uploadMissing(GL_TEXTURE_2D);
     } else {

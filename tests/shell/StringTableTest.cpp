@@ -106,6 +106,29 @@ TEST_F(StringTableTest, UnknownKeysReadAsNotLocalizedYet) {
   EXPECT_FATAL(table.getData(-1));
 }
 
+TEST_F(StringTableTest, UnknownKeysAskedForAreNotedOnceAcrossEveryTable) {
+  Jy::NameTally& missing = StringTable::missingTexts();
+  missing.clear();
+  load("[MBOK]{OK}");
+  StringTable other;
+  // Found texts, lookups by index and getIndex note nothing.
+  EXPECT_EQ(lookup("MBOK"), u"OK");
+  EXPECT_EQ(table.getIndex("GONE"), -1);
+  EXPECT_EQ(missing.count(), 0);
+  EXPECT_EQ(lookup("FIRST_GAP"), u"NOT_LOCALIZED_YET");
+  EXPECT_EQ(lookup("A_GAP"), u"NOT_LOCALIZED_YET");
+  EXPECT_EQ(lookup("FIRST_GAP"), u"NOT_LOCALIZED_YET");
+  EXPECT_EQ(units(other.getData(Jy::PureString("A_GAP"))), u"NOT_LOCALIZED_YET");
+  EXPECT_EQ(units(other.getData(Jy::PureString("MBOK"))), u"NOT_LOCALIZED_YET");
+  EXPECT_EQ(missing.count(), 3);
+  const Jy::String first = missing.first();
+  EXPECT_EQ(std::string(first.data, first.length), "FIRST_GAP");
+  // A table read afresh keeps the run's tally.
+  table.initialize();
+  EXPECT_EQ(missing.count(), 3);
+  missing.clear();
+}
+
 TEST_F(StringTableTest, SortedLookupsFindEveryKey) {
   std::string body;
   std::vector<std::string> keys;
@@ -265,10 +288,63 @@ TEST_F(StringTableTest, TheShippedEnglishTableHoldsTheTextsTheShellUses) {
                           "MPHOSTLIST_P_10",
                           "MPHOSTLIST_P_25",
                           "MPHOSTLIST_P_50",
-                          "MPHOSTLIST_P_100"}) {
+                          "MPHOSTLIST_P_100",
+                          "AYS_DELETE_TABLE",
+                          "DELETE_TABLE",
+                          "DOWNLOADING_TABLE",
+                          "DOWNLOAD_SIZE_WARNING",
+                          "DOWNLOAD_ERROR_GENERAL",
+                          "DOWNLOAD_UNKNOWN_ERROR",
+                          "SIGNIN_GAMECENTER",
+                          "GAMECENTER_NOT_CONNECTED_ACCEPT",
+                          "NEED_ACCOUNT_SIGN_IN",
+                          "NEED_INTERNET",
+                          "UNEXPECTED_ERROR",
+                          "LOC_MAINTANCE_MSG",
+                          "LOC_ERROR_NO_CONNECTION_MSG",
+                          "USER_ID",
+                          "NOT_AVAILABLE",
+                          "CH_OPPONENT_LOCAL_1",
+                          "CH_ATTEMPT_OWN_ALLTIME_0",
+                          "CH_CONG_OPPONENT_TOURNAMENT_1"}) {
     EXPECT_GE(table.getIndex(Jy::PureString(key)), 0) << key;
     EXPECT_GT(table.getData(Jy::PureString(key)).length, 0) << key;
   }
+  // The competition beside the score: each kind's goal, its description and
+  // its beaten form, two lines each.
+  for (const char* prefix : {"", "ATTEMPT_", "CONG_"}) {
+    for (const char* kind :
+         {"OWN_ALLTIME", "OWN_WEEKLY", "OWN_SUPERSCORE", "OWN_TOURNAMENT", "OPPONENT_ALLTIME",
+          "OPPONENT_WEEKLY", "OPPONENT_SUPERSCORE", "OPPONENT_TOURNAMENT", "OPPONENT_LOCAL"}) {
+      for (const char* line : {"0", "1"}) {
+        const std::string key = std::string("CH_") + prefix + kind + "_" + line;
+        EXPECT_GE(table.getIndex(Jy::PureString(key.c_str())), 0) << key;
+      }
+    }
+  }
+}
+
+// The table texts every table shares: the table string tables read them
+// before the table's own, which replace them.
+TEST_F(StringTableTest, TheShippedCommonTableTextsComeBeforeTheTablesOwn) {
+  std::ifstream in(std::string(PINBALL_SOURCE_DIR) + "/data/txt/Common/common_txt_eng.lst", std::ios::binary);
+  ASSERT_TRUE(in) << "data/txt/Common/common_txt_eng.lst";
+  std::stringstream contents;
+  contents << in.rdbuf();
+  ScopedEngineFileSystem engine(fs);
+  fs.files["txt.jyp|Common/common_txt_eng.lst"] = contents.str();
+  fs.files["tables/demo/table_txt_eng.lst"] = file("[pLayer]{PLAYER ONE}");
+  loadTableStringTables("tables/demo/");
+  for (StringTable* texts : {&tableStringTable, &tableStringTable_eng}) {
+    EXPECT_EQ(units(texts->getData(Jy::PureString("LANG_LANG"))), u"lang_ENG");
+    EXPECT_EQ(units(texts->getData(Jy::PureString("Score_Separator_Char"))), u",");
+    EXPECT_EQ(units(texts->getData(Jy::PureString("pLayer"))), u"PLAYER ONE");
+    for (const char* key :
+         {"CH_INVALIDATED_CAUSE_1_0", "CH_INVALIDATED_CAUSE_1_1", "CH_INVALIDATED_CAUSE_3_1", "Million",
+          "day", "LAST RESET", "ALL-TIME", "(FAC.SETTING)"})
+      EXPECT_GT(texts->getIndex(Jy::PureString(key)), -1) << key;
+  }
+  clearTableStringTables();
 }
 
 }  // namespace

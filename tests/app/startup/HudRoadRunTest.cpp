@@ -88,6 +88,7 @@ TEST_F(HudRoadRun, TheHudShowsOverTheTableThePauseScreenHoldsItAndHomeLeavesForT
           std::to_string(hud) + "," + std::to_string(paused),
       dir_ + "/out.txt", output, dir_);
   ASSERT_EQ(status, 0) << output;
+  ProgramRun::expectNothingMissing(output);
   const std::vector<Frame> frames = framesOf(readFile(trace));
   ASSERT_EQ(static_cast<long long>(frames.size()), marks["frames"]);
 

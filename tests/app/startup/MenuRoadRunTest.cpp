@@ -142,6 +142,8 @@ TEST_F(MenuRoadRun, TheRoadThroughTheCollectionPlaysTheDemoGameRestartsAndComesB
   ASSERT_EQ(roadRun(0, 0, "", first), 0) << first;
   EXPECT_FALSE(std::filesystem::exists(home + "/.local/share/pinball"));
   EXPECT_FALSE(std::filesystem::exists(home + "/.cache/pinball"));
+  // Every text and texture the road and its pause menu asked for was there.
+  ProgramRun::expectNothingMissing(first);
   const std::string trace = readFile(dir_ + "/road0.trace");
   const std::vector<Menus> menus = menusOf(trace);
   ASSERT_EQ(menus.size(), static_cast<std::size_t>(frames));

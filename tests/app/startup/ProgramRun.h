@@ -305,4 +305,16 @@ int countColour(const Picture& picture, const Rgb& colour, int x0, int x1) {
   return count;
 }
 
+// A run's closing lines report no text that no string table held and no
+// texture that could not be loaded or drawn. The demo table's own icon is
+// the one exception while its folder holds none: the collection shows the
+// missing texture for it and the line names it.
+inline void expectNothingMissing(const std::string& output) {
+  EXPECT_NE(output.find("\npinball: missing texts 0\n"), std::string::npos) << output;
+  const bool icon = std::filesystem::exists(std::string(PINBALL_DEMO_TABLE) + "/meta/icon.jyt");
+  const std::string textures = icon ? "pinball: missing textures 0\n"
+                                    : "pinball: missing textures 1 (first: ./DemoTable/meta/icon.jyt)\n";
+  EXPECT_NE(output.find("\n" + textures), std::string::npos) << output;
+}
+
 }  // namespace ProgramRun

@@ -224,6 +224,72 @@ TEST_F(BitmapRepositoryTest, AFailedTextureIsShownMissingWhenRecoverableElseStop
   }
 }
 
+TEST_F(BitmapRepositoryTest, TexturesThatFailToLoadAreNotedOnceForTheWholeRun) {
+  Jy::NameTally& missing = Jy::bitmapRepository.missingTextures();
+  missing.clear();
+  JyTest::FakeFileSystem files;
+  files.put("good.jyt", grey(1, 1));
+  files.put("bad.jyt", std::vector<std::uint8_t>{'P', '6'});
+  for (const char* name : {"good.jyt", "z_gone.jyt", "bad.jyt"}) Jy::bitmapRepository.addTexture(name, false);
+  EXPECT_FALSE(Jy::bitmapRepository.loadTextures_(nullptr, true));
+  // Loaded in name order: the bad file fails first.
+  EXPECT_EQ(missing.count(), 2);
+  EXPECT_TRUE(missing.contains("z_gone.jyt"));
+  EXPECT_FALSE(missing.contains("good.jyt"));
+  const Jy::String first = missing.first();
+  EXPECT_EQ(std::string(first.data, first.length), "bad.jyt");
+  // The same file failing again in a later pass, after a shutdown, and an
+  // unnamed texture noted by hand.
+  Jy::bitmapRepository.shutdown();
+  Jy::bitmapRepository.initialize();
+  Jy::bitmapRepository.addTexture("z_gone.jyt", false);
+  EXPECT_FALSE(Jy::bitmapRepository.loadTextures_(nullptr, true));
+  Jy::bitmapRepository.noteMissing(Jy::PureString());
+  EXPECT_EQ(missing.count(), 3);
+  EXPECT_TRUE(missing.contains("(unnamed)"));
+  Jy::bitmapRepository.shutdown();
+  Jy::bitmapRepository.initialize();
+  missing.clear();
+}
+
+TEST_F(BitmapRepositoryTest, PixelsFreedByAnUploadAreReadAgainFromTheFileForTheNextUpload) {
+  Jy::NameTally& missing = Jy::bitmapRepository.missingTextures();
+  missing.clear();
+  JyTest::FakeFileSystem files;
+  files.put("kept.jyt", grey(1, 0x40));
+  files.put("changed.jyt", grey(1, 0x40));
+  for (const char* name : {"changed.jyt", "gone.jyt", "kept.jyt"})
+    Jy::bitmapRepository.addTexture(name, false);
+  files.put("gone.jyt", grey(1, 0x40));
+  ASSERT_TRUE(Jy::bitmapRepository.loadTextures_(nullptr, true));
+  Jy::bitmapRepository.updateBitmapManagers();
+  for (std::int32_t index = 1; index <= 3; ++index) {
+    Jy::PlaneTexture* texture = planeOf(index);
+    texture->upload(*context, true);
+    ASSERT_EQ(texture->pixels, nullptr);
+    texture->removeFrom(*context);
+  }
+  // The file changed its shape or went: the missing texture shows, noted.
+  files.put("changed.jyt", grey(2, 0x40));
+  files.files.erase("gone.jyt");
+  const char* names[] = {"changed.jyt", "gone.jyt", "kept.jyt"};
+  for (std::int32_t index = 1; index <= 3; ++index) {
+    SCOPED_TRACE(names[index - 1]);
+    Jy::PlaneTexture* texture = planeOf(index);
+    texture->upload(*context, true);
+    const std::uint32_t shown = texel(JyTest::glNameOn(*context, *texture), 0, 0);
+    const bool kept = index == 3;
+    EXPECT_EQ(shown, kept ? 0xFF404040u : 0xFFFF00FFu);
+    EXPECT_EQ(missing.contains(names[index - 1]), !kept);
+    EXPECT_EQ(texture->pixels, nullptr);
+    texture->removeFrom(*context);
+  }
+  EXPECT_EQ(files.openCount(), 0u);
+  Jy::bitmapRepository.shutdown();
+  Jy::bitmapRepository.initialize();
+  missing.clear();
+}
+
 TEST_F(BitmapRepositoryTest, SearchPathsFindTheFileOrStopTheProgram) {
   JyTest::FakeFileSystem files;
   files.put("second/t.jyt", grey(1, 1));

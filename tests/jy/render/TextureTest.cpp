@@ -257,15 +257,21 @@ TEST_F(TextureTest, HoldersShareOneGlTexturePerContext) {
 
 TEST_F(TextureTest, FormatsGlCannotTakeHereShowTheMissingTexture) {
   // ETC1 and CTR files load but do not go to GL ES here; A8R8G8B8 neither.
+  // Each is noted among the run's missing textures, by its name.
+  Jy::bitmapRepository.missingTextures().clear();
   for (const PixelFormat format : {PixelFormat::Etc1, PixelFormat::R8G8B8_Ctr, PixelFormat::A8R8G8B8}) {
     auto texture = registered(8, 8, format, 1);
+    texture->name.format("format%n.jyt", static_cast<std::int32_t>(format));
     texture->upload(*context, false);
+    EXPECT_TRUE(Jy::bitmapRepository.missingTextures().contains(texture->name));
     const std::uint32_t name = JyTest::glNameOn(*context, *texture);
     ASSERT_NE(name, 0u);
     EXPECT_EQ(texel(name, 0, 0), 0xFFFF00FFu);
     EXPECT_EQ(texel(name, 4, 0), 0xFF000000u);
     texture->removeFrom(*context);
   }
+  EXPECT_EQ(Jy::bitmapRepository.missingTextures().count(), 3);
+  Jy::bitmapRepository.missingTextures().clear();
   // A format no file carries is the program's own mistake.
   auto l8 = registered(4, 4, PixelFormat::L8, 1);
   EXPECT_FATAL(l8->upload(*context, false));
