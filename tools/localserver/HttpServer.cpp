@@ -342,9 +342,11 @@ void HttpServer::Reply(int fd, const HttpRequest& request) {
     }
     return;
   }
-  const std::size_t n =
-      route.mode == HttpRoute::Mode::Truncate ? std::min(route.truncateAt, body.size()) : body.size();
-  SendAll(fd, body.data(), n);
+  const bool cut = route.mode == HttpRoute::Mode::Truncate || route.mode == HttpRoute::Mode::Stall;
+  const std::size_t n = cut ? std::min(route.truncateAt, body.size()) : body.size();
+  if (!SendAll(fd, body.data(), n) || route.mode != HttpRoute::Mode::Stall) return;
+  std::unique_lock<std::mutex> lock(mLock);
+  mReleased.wait(lock, [this] { return mRelease || mStopping.load(); });
 }
 
 }  // namespace LocalServer

@@ -38,6 +38,8 @@ struct HttpRoute {
     Truncate,  // announces the whole body, sends truncateAt bytes, closes
     Ranges,    // honours "Range: bytes=N-" with 206 (416 beyond the end)
     Trickle,   // sends the body in pieces of truncateAt bytes, 2 ms apart
+    Stall,     // announces the whole body, sends truncateAt bytes, then
+               // nothing until Release() (or the server stops), and closes
   };
   int status = 200;
   std::string body;
