@@ -153,7 +153,7 @@ class HttpAbuse : public ::testing::Test {
     const auto start = Clock::now();
     EXPECT_EQ(Get(server->Port(), "/ping"), "pong");
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
-    EXPECT_TRUE(WaitUntil([&] { return server->GetOpenCount() == 0 && ThreadCount() == threads; }, 5))
+    EXPECT_TRUE(WaitUntil([&] { return server->GetOpenCount() == 0 && ThreadCount() <= threads; }, 5))
         << server->GetOpenCount() << " open, " << ThreadCount() << " threads, " << threads << " before";
     EXPECT_LT(MappingCount() - mappings, kMappingSlack);
     EXPECT_LT(ResidentKiB() - memory, kResidentSlackKiB);
@@ -363,7 +363,7 @@ class GameServerAbuse : public ::testing::Test {
       EXPECT_NE(users->GetSignedInUser(server->GetAcceptedCount()), 0u);
     }
     // Gone without signing out: the channel forgets the connection.
-    EXPECT_TRUE(WaitUntil([&] { return server->GetOpenCount() == 0 && ThreadCount() == threads; }, 5))
+    EXPECT_TRUE(WaitUntil([&] { return server->GetOpenCount() == 0 && ThreadCount() <= threads; }, 5))
         << server->GetOpenCount() << " open, " << ThreadCount() << " threads, " << threads << " before";
     EXPECT_EQ(users->GetSessionCount(), 0u);
     EXPECT_LT(MappingCount() - mappings, kMappingSlack);

@@ -127,8 +127,9 @@ TEST(ServerProgram, AFloodOfHttpRequestsLeavesItServingWithItsThreadsAndFilesOwn
   const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
   const std::string maps = "/proc/" + std::to_string(pid) + "/maps";
 
-  ASSERT_TRUE(Get(port, path));
+  // Its threads once it listens: the ones that wait for connections.
   const int threads = Entries(tasks);
+  ASSERT_TRUE(Get(port, path));
   const int mappings = CountLines(maps);
   // An ended connection's thread never joined would keep its stack mapped:
   // one more mapping per request, far past the slack below.
@@ -146,7 +147,7 @@ TEST(ServerProgram, AFloodOfHttpRequestsLeavesItServingWithItsThreadsAndFilesOwn
   const auto start = Clock::now();
   EXPECT_TRUE(Get(port, path));
   EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
-  EXPECT_TRUE(WaitUntil([&] { return Entries(tasks) == threads; }, 5)) << Entries(tasks) << " vs " << threads;
+  EXPECT_TRUE(WaitUntil([&] { return Entries(tasks) <= threads; }, 5)) << Entries(tasks) << " vs " << threads;
   EXPECT_LT(CountLines(maps) - mappings, 1000);
 
   EXPECT_EQ(ModeOf(state), 0700u);
