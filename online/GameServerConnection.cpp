@@ -436,7 +436,12 @@ bool GameServerConnection::CheckConnection(double dt) {
     // far better than the channel's error name alone.
     Jy::String details(Jy::PureString(GetTCPDetailedErrorName(mTCPChannel->GetDetailedError())));
     const Jy::String layer = mTCPChannel->GetLayerErrorText();
-    if (layer.length > 0) details.format("%n: %n", Jy::String(details), layer);
+    if (layer.length > 0) {
+      details.format("%n: %n", Jy::String(details), layer);
+      // A refused certificate is for the player to see, not a passing
+      // network fault.
+      JY_LOG(log_app, Jy::logWarning, "Game server %n: %n", mGameServerURL, layer);
+    }
     HandleConnectionError(GSErrorNotConnected, dt, details);
     return false;
   }
