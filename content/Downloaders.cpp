@@ -343,7 +343,15 @@ void JXTableDownloader::Fail(const char* key, std::int32_t code) {
 
 void JXTableDownloader::OnBadPrefix() { Fail("DOWNLOAD_UNKNOWN_ERROR", kErrorBadReply); }
 
-void JXTableDownloader::OnConnectionError() { Fail("DOWNLOAD_ERROR_GENERAL", kErrorGeneral); }
+void JXTableDownloader::OnConnectionError() {
+  if (mOverLong) {
+    JY_LOG(log_app, Jy::logWarning, "Table download of %n: more bytes than the stated size", m_localPath);
+    DeletePartial();
+    Fail("DOWNLOAD_CORRUPT", kErrorCorrupt);
+    return;
+  }
+  Fail("DOWNLOAD_ERROR_GENERAL", kErrorGeneral);
+}
 
 void JXTableDownloader::OnHeader() {
   if (Download::ReadStatus(GetHeader()) == Jy::PureString("ok")) Download::ReadSize(GetHeader(), m_size);
@@ -352,6 +360,11 @@ void JXTableDownloader::OnHeader() {
 bool JXTableDownloader::OnPayloadWritten(std::int32_t n) {
   if (static_cast<std::int64_t>(m_done) + n > std::numeric_limits<std::int32_t>::max()) return false;
   m_done += n;
+  // Past the stated size the file can only be wrong: no more of it is taken.
+  if (m_size > 0 && m_done > m_size) {
+    mOverLong = true;
+    return false;
+  }
   // A size of 0 (or none read) counts as complete rather than dividing by 0.
   const float progress = m_size > 0 ? static_cast<float>(static_cast<double>(m_done) / m_size) : 1.0f;
   m_progress = progress > 0.99f ? 1.0f : progress;

@@ -176,6 +176,9 @@ class JXTableDownloader : public cDownloaderBase {
 
  private:
   void Fail(const char* key, std::int32_t code);
+
+  // The reply brought more payload than its stated size.
+  bool mOverLong = false;
 };
 
 // The catalogue and notification package downloaders: the same protocol for
