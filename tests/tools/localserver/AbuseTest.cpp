@@ -72,9 +72,23 @@ int MappingCount() {
 }
 
 // Mappings and resident memory a server may keep after abuse: the
-// allocator's per-thread arenas and its cache of thread stacks.
+// allocator's per-thread arenas and its cache of thread stacks. A
+// sanitizer's allocator keeps freed memory and maps its own regions: there
+// only the mappings are compared, with more room.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define PINBALL_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define PINBALL_SANITIZED 1
+#endif
+#endif
+#ifdef PINBALL_SANITIZED
+constexpr int kMappingSlack = 2000;
+constexpr long kResidentSlackKiB = -1;
+#else
 constexpr int kMappingSlack = 1000;
 constexpr long kResidentSlackKiB = 64 * 1024;
+#endif
 
 // Waits for the condition, at most `seconds`; a real-time bound only for a
 // server that would otherwise hang the test.
@@ -137,7 +151,9 @@ class HttpAbuse : public ::testing::Test {
  protected:
   void SetUp() override {
     RaiseDescriptorLimit();
-    limits.requestSeconds = 0.5;
+    // Long enough that all the abusers of a test are in before the first is
+    // cut, also in a slow sanitizer build; short enough to wait for.
+    limits.requestSeconds = 2.0;
     server = std::make_unique<LocalServer::HttpServer>(limits);
     server->SetRoute("/ping", {200, "pong", LocalServer::HttpRoute::Mode::Normal, 0, {}});
     ASSERT_EQ(Get(server->Port(), "/ping"), "pong");
@@ -156,7 +172,9 @@ class HttpAbuse : public ::testing::Test {
     EXPECT_TRUE(WaitUntil([&] { return server->GetOpenCount() == 0 && ThreadCount() <= threads; }, 5))
         << server->GetOpenCount() << " open, " << ThreadCount() << " threads, " << threads << " before";
     EXPECT_LT(MappingCount() - mappings, kMappingSlack);
-    EXPECT_LT(ResidentKiB() - memory, kResidentSlackKiB);
+    if (kResidentSlackKiB > 0) {
+      EXPECT_LT(ResidentKiB() - memory, kResidentSlackKiB);
+    }
   }
 
   LocalServer::HttpLimits limits;
@@ -201,7 +219,7 @@ TEST_F(HttpAbuse, SlowClientsAreCutAtTheRequestTimeAndOthersServed) {
   int closed = 0;
   for (int fd : slow) {
     std::string ignored;
-    closed += ReadUntilClosed(fd, ignored, 3000) ? 1 : 0;
+    closed += ReadUntilClosed(fd, ignored, 6000) ? 1 : 0;
     ::close(fd);
   }
   EXPECT_EQ(closed, kSlow);
@@ -336,7 +354,8 @@ class GameServerAbuse : public ::testing::Test {
     mFolder = folder;
     LocalServer::ServerOptions options;
     options.stateFolder = mFolder + "/state";
-    options.limits.handshakeSeconds = 0.5;
+    // As the HTTP request time above.
+    options.limits.handshakeSeconds = 2.0;
     options.limits.idleSeconds = 0.5;
     limits = options.limits;
     server = std::make_unique<LocalServer::Server>(options);
@@ -367,7 +386,9 @@ class GameServerAbuse : public ::testing::Test {
         << server->GetOpenCount() << " open, " << ThreadCount() << " threads, " << threads << " before";
     EXPECT_EQ(users->GetSessionCount(), 0u);
     EXPECT_LT(MappingCount() - mappings, kMappingSlack);
-    EXPECT_LT(ResidentKiB() - memory, kResidentSlackKiB);
+    if (kResidentSlackKiB > 0) {
+      EXPECT_LT(ResidentKiB() - memory, kResidentSlackKiB);
+    }
   }
 
   std::string mFolder;
@@ -392,7 +413,7 @@ TEST_F(GameServerAbuse, FiveHundredIdleTLSConnectionsAreClosedAndAGoodClientSign
   int closed = 0;
   for (int fd : idle) {
     std::string ignored;
-    closed += ReadUntilClosed(fd, ignored, 3000) ? 1 : 0;
+    closed += ReadUntilClosed(fd, ignored, 6000) ? 1 : 0;
     ::close(fd);
   }
   EXPECT_EQ(closed, kIdle);

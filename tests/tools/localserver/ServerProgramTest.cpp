@@ -148,7 +148,20 @@ TEST(ServerProgram, AFloodOfHttpRequestsLeavesItServingWithItsThreadsAndFilesOwn
   EXPECT_TRUE(Get(port, path));
   EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
   EXPECT_TRUE(WaitUntil([&] { return Entries(tasks) <= threads; }, 5)) << Entries(tasks) << " vs " << threads;
-  EXPECT_LT(CountLines(maps) - mappings, 1000);
+  // A sanitizer's allocator maps its own regions: more room there, still
+  // well below one mapping per request.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  constexpr int kSlack = 2000;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+  constexpr int kSlack = 2000;
+#else
+  constexpr int kSlack = 1000;
+#endif
+#else
+  constexpr int kSlack = 1000;
+#endif
+  EXPECT_LT(CountLines(maps) - mappings, kSlack);
 
   EXPECT_EQ(ModeOf(state), 0700u);
   EXPECT_EQ(ModeOf(log), 0600u);
