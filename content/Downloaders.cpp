@@ -12,6 +12,7 @@
 #include "content/VODHandler.h"
 #include "jy/core/Crc32.h"
 #include "jy/core/Time.h"
+#include "platformlib/http/UrlPolicy.h"
 #include "platformlib/system/PlatformServices.h"
 #include "shell/AppLog.h"
 #include "shell/PlatformHelpers.h"
@@ -23,8 +24,11 @@ void sDownloadSettings::ReadSettings() {
     std::string address;
     out = Jy::String();
     if (PlatformLib::platformServices().readSetting(key, address) != PlatformLib::StoredText::found) return;
-    if (address.rfind("http://", 0) != 0 && address.rfind("https://", 0) != 0) {
-      JY_LOG(log_app, Jy::logWarning, "Setting %n ignored: not a web address", key);
+    // https, or plain http to this machine only: the catalogue names the
+    // game server, and a plain reply could be rewritten on the way.
+    const PlatformLib::eUrlVerdict verdict = PlatformLib::CheckTransferUrl(address);
+    if (verdict != PlatformLib::eUrlVerdict::Allowed) {
+      JY_LOG(log_app, Jy::logWarning, "Setting %n ignored: %n", key, PlatformLib::DescribeUrlVerdict(verdict));
       return;
     }
     out = Jy::String(Jy::PureString(address.data(), static_cast<std::int32_t>(address.size())));
@@ -40,8 +44,8 @@ std::string ToStd(const Jy::PureString& text) {
   return text.data != nullptr ? std::string(text.data, static_cast<std::size_t>(text.length)) : std::string();
 }
 
-// The CRC-32 of a file's first `size` bytes, read in pieces of 4,096 bytes
-// on a worker thread. A file shorter than that does not match.
+// The CRC-32 of a file of `size` bytes, read in pieces of 4,096 bytes on a
+// worker thread. A file of another length does not match.
 class cDownloadCheckJob final : public PlatformLib::Job {
  public:
   cDownloadCheckJob(const Jy::PureString& path, std::int32_t size, std::uint32_t crc, bool runInline)
@@ -58,6 +62,13 @@ class cDownloadCheckJob final : public PlatformLib::Job {
   void OnRun() override {
     const int fd = ::open(mPath.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return;
+    // The file is the stated size exactly: bytes after it would be installed
+    // unchecked.
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || info.st_size != static_cast<off_t>(mSize)) {
+      ::close(fd);
+      return;
+    }
     Jy::Crc32 crc;
     std::int64_t left = mSize;
     std::uint8_t piece[4096];
@@ -109,7 +120,7 @@ bool cDownloaderBase::OpenPartial(const Jy::PureString& path, std::int32_t& offs
   const std::string name = ToStd(path);
   struct stat info {};
   if (::stat(name.c_str(), &info) != 0) {
-    const int created = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    const int created = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
     if (created < 0) return false;
     ::close(created);
     setSkipBackup(path);
@@ -128,6 +139,12 @@ bool cDownloaderBase::OpenPartial(const Jy::PureString& path, std::int32_t& offs
 
 bool cDownloaderBase::Send(const Jy::PureString& url, const std::vector<std::uint8_t>& body) {
   mConnectionOpen = StartConnection(ToStd(url), {"Content-Type: application/octet-stream"}, body);
+  if (!mConnectionOpen) {
+    JY_LOG(log_app, Jy::logWarning, "Download of %n not started: %n", m_localPath,
+           Jy::PureString(m_connection.GetErrorText().c_str()));
+  }
+  mLastDataAt = Jy::BigTime::uptime();
+  mGotData = false;
   return mConnectionOpen;
 }
 
@@ -161,10 +178,25 @@ void cDownloaderBase::Update() {
     // A release asked for from inside the transfer's callbacks.
     if (!mConnectionOpen) CancelConnection();
   }
+  if (mConnectionOpen) {
+    // A server that never answers, or stops in the middle, fails the
+    // download like a broken connection; the partial file stays for the
+    // next resume.
+    const double quiet = (Jy::BigTime::uptime() - mLastDataAt).toSeconds();
+    if (!mGotData && quiet >= kConnectTimeoutSeconds) {
+      didFailWithError(Jy::PureString("no reply from the server in time"));
+    } else if (mGotData && quiet >= kStallTimeoutSeconds) {
+      didFailWithError(Jy::PureString("the reply stalled"));
+    }
+  }
   if (!mCheck.IsNull() && mCheck->IsFinished()) FinishCheck();
 }
 
 bool cDownloaderBase::OnTransferData(const std::uint8_t* data, std::int32_t n) {
+  if (n > 0) {
+    mGotData = true;
+    mLastDataAt = Jy::BigTime::uptime();
+  }
   didReceiveData(data, n);
   // Refusing the bytes ends a transfer whose reply has failed.
   return m_status == StatusRunning && mConnectionOpen;
@@ -311,7 +343,15 @@ void JXTableDownloader::Fail(const char* key, std::int32_t code) {
 
 void JXTableDownloader::OnBadPrefix() { Fail("DOWNLOAD_UNKNOWN_ERROR", kErrorBadReply); }
 
-void JXTableDownloader::OnConnectionError() { Fail("DOWNLOAD_ERROR_GENERAL", kErrorGeneral); }
+void JXTableDownloader::OnConnectionError() {
+  if (mOverLong) {
+    JY_LOG(log_app, Jy::logWarning, "Table download of %n: more bytes than the stated size", m_localPath);
+    DeletePartial();
+    Fail("DOWNLOAD_CORRUPT", kErrorCorrupt);
+    return;
+  }
+  Fail("DOWNLOAD_ERROR_GENERAL", kErrorGeneral);
+}
 
 void JXTableDownloader::OnHeader() {
   if (Download::ReadStatus(GetHeader()) == Jy::PureString("ok")) Download::ReadSize(GetHeader(), m_size);
@@ -320,6 +360,11 @@ void JXTableDownloader::OnHeader() {
 bool JXTableDownloader::OnPayloadWritten(std::int32_t n) {
   if (static_cast<std::int64_t>(m_done) + n > std::numeric_limits<std::int32_t>::max()) return false;
   m_done += n;
+  // Past the stated size the file can only be wrong: no more of it is taken.
+  if (m_size > 0 && m_done > m_size) {
+    mOverLong = true;
+    return false;
+  }
   // A size of 0 (or none read) counts as complete rather than dividing by 0.
   const float progress = m_size > 0 ? static_cast<float>(static_cast<double>(m_done) / m_size) : 1.0f;
   m_progress = progress > 0.99f ? 1.0f : progress;
@@ -334,7 +379,9 @@ void JXTableDownloader::OnReplyEnd() {
   }
   std::int32_t size = 0;
   std::uint32_t crc = 0;
-  if (!Download::ReadSize(GetHeader(), size) || !Download::ReadCrc(GetHeader(), crc)) {
+  // No package is empty: a size of 0 (whose CRC is 0) would pass any bytes.
+  if (!Download::ReadSize(GetHeader(), size) || !Download::ReadCrc(GetHeader(), crc) || size == 0) {
+    JY_LOG(log_app, Jy::logWarning, "Table download of %n: the reply states no usable size", m_localPath);
     DeletePartial();
     Fail("DOWNLOAD_CORRUPT", kErrorCorrupt);
     return;
@@ -344,6 +391,7 @@ void JXTableDownloader::OnReplyEnd() {
 
 void JXTableDownloader::OnChecked(bool matched) {
   if (!matched) {
+    JY_LOG(log_app, Jy::logWarning, "Table download of %n: the file is not the stated size and CRC", m_localPath);
     DeletePartial();
     Fail("DOWNLOAD_CORRUPT", kErrorCorrupt);
     return;
@@ -402,7 +450,7 @@ void cPackageDownloader::OnReplyEnd() {
   }
   std::int32_t size = 0;
   std::uint32_t crc = 0;
-  if (status != Jy::PureString("newVersion") || !Download::ReadSize(GetHeader(), size) ||
+  if (status != Jy::PureString("newVersion") || !Download::ReadSize(GetHeader(), size) || size == 0 ||
       !Download::ReadCrc(GetHeader(), crc) || !Download::ReadVersion(GetHeader(), mOfferedVersion)) {
     JY_LOG(log_app, Jy::logWarning, "Package download of %n: the reply header is not usable", m_localPath);
     Fail(true);
@@ -413,7 +461,7 @@ void cPackageDownloader::OnReplyEnd() {
 
 void cPackageDownloader::OnChecked(bool matched) {
   if (!matched) {
-    JY_LOG(log_app, Jy::logWarning, "Package download of %n: the CRC does not match", m_localPath);
+    JY_LOG(log_app, Jy::logWarning, "Package download of %n: the file is not the stated size and CRC", m_localPath);
     Fail(true);
     return;
   }

@@ -6,6 +6,7 @@
 
 #include "content/DownloadReply.h"
 #include "jy/core/String.h"
+#include "jy/core/Time.h"
 #include "platformlib/core/PPtr.h"
 #include "platformlib/core/ReferenceCountedObject.h"
 #include "platformlib/http/CurlTransfer.h"
@@ -19,9 +20,12 @@
 // stopDownload() first when it abandons a running one.
 //
 // Bytes go to a partial file "<name>.jyp.tmp" in the library folder, which a
-// later download of the same file resumes; a complete file whose CRC-32
-// matches the header takes the final name (the partial path without
-// ".tmp"). The CRC pass reads the whole file, so it runs as a job on the
+// later download of the same file resumes; a complete file of exactly the
+// header's size (never 0) whose CRC-32 matches takes the final name (the
+// partial path without ".tmp"). Addresses are https, or plain http to this
+// machine only. A server that sends nothing for kConnectTimeoutSeconds, or
+// stops sending for kStallTimeoutSeconds (engine clock, measured by
+// Update()), fails the download like a broken connection. The CRC pass reads the whole file, so it runs as a job on the
 // "Download" queue; the status stays 1 until it is done. Every file made
 // here is excluded from device backup.
 
@@ -54,6 +58,8 @@ class cDownloaderBase : public PlatformLib::ReferenceCountedObject, private Plat
     StatusFailed = 3
   };
   static constexpr const char* kJobQueue = "Download";
+  static constexpr double kConnectTimeoutSeconds = 30.0;
+  static constexpr double kStallTimeoutSeconds = 30.0;
 
   // Cancels the connection and any running check; nothing is reported
   // after it. The partial file stays.
@@ -129,6 +135,9 @@ class cDownloaderBase : public PlatformLib::ReferenceCountedObject, private Plat
   PlatformLib::PPtr<PlatformLib::Job> mCheck;
   bool mCheckInline = false;
   bool mConnectionOpen = false;
+  // The engine clock at the start, then at the last byte received.
+  Jy::BigTime mLastDataAt;
+  bool mGotData = false;
   bool mInPump = false;
 };
 
@@ -167,6 +176,9 @@ class JXTableDownloader : public cDownloaderBase {
 
  private:
   void Fail(const char* key, std::int32_t code);
+
+  // The reply brought more payload than its stated size.
+  bool mOverLong = false;
 };
 
 // The catalogue and notification package downloaders: the same protocol for

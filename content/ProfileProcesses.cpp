@@ -1,5 +1,7 @@
 #include "content/ProfileProcesses.h"
 
+#include <unistd.h>
+
 #include <atomic>
 
 #include "content/UserProfile.h"
@@ -120,6 +122,7 @@ void cDefaultLoadProfileProcess::FinishNow() {
 
 void cDefaultLoadProfileProcess::Read() {
   mStep = kDoneStep;
+  RemoveStaleTemporary();
   const PlatformLib::FileInfo info(mPath);
   if (!info.Exists() || info.size < 1) {
     JY_LOG(log_app, Jy::logNotice, "No profile at %n yet: the defaults stand", mPath);
@@ -136,6 +139,21 @@ void cDefaultLoadProfileProcess::Read() {
   if (mData.IsNull()) {
     JY_LOG(log_app, Jy::logWarning, "Profile %n cannot be read: the defaults stand", mPath);
     SetError(kProfileLoadNoFile);
+  }
+}
+
+void cDefaultLoadProfileProcess::RemoveStaleTemporary() {
+  // A save cut off by a kill leaves the new contents beside the profile;
+  // the profile itself is whole (the save replaces it only once complete),
+  // so the leftover only takes room. Under the write lock: a save running
+  // now owns that file.
+  Jy::MutexLock hold(gWriteLock);
+  Jy::String temporary = PlatformLib::MapFileName(mPath);
+  temporary += Jy::PureString(".tmp");
+  Jy::String terminated;
+  terminated.setTerminated(temporary);
+  if (::unlink(terminated.data) == 0) {
+    JY_LOG(log_app, Jy::logNotice, "Removed %n, left by a profile save that did not finish", temporary);
   }
 }
 

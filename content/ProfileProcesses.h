@@ -67,6 +67,8 @@ class cDefaultLoadProfileProcess final : public cZaruvidLoadProfileProcess {
   static constexpr std::int32_t kReadStep = 4;
   static constexpr std::int32_t kDoneStep = 5;
   void Read();
+  // Removes "<profile>.tmp" left by a save that a kill cut off.
+  void RemoveStaleTemporary();
 
   std::int32_t mStep = 0;
 };

@@ -433,8 +433,17 @@ bool GameServerConnection::CheckConnection(double dt) {
     return true;
   }
   if (!mTCPChannel.IsNull()) {
-    HandleConnectionError(GSErrorNotConnected, dt,
-                          Jy::PureString(GetTCPDetailedErrorName(mTCPChannel->GetDetailedError())));
+    // The TLS layer's own words ("certificate verify failed: ...") say why
+    // far better than the channel's error name alone.
+    Jy::String details(Jy::PureString(GetTCPDetailedErrorName(mTCPChannel->GetDetailedError())));
+    const Jy::String layer = mTCPChannel->GetLayerErrorText();
+    if (layer.length > 0) {
+      details.format("%n: %n", Jy::String(details), layer);
+      // A refused certificate is for the player to see, not a passing
+      // network fault.
+      JY_LOG(log_app, Jy::logWarning, "Game server %n: %n", mGameServerURL, layer);
+    }
+    HandleConnectionError(GSErrorNotConnected, dt, details);
     return false;
   }
   HandleConnectionError(GSErrorNotConnected, dt, Jy::PureString());
@@ -452,8 +461,8 @@ void GameServerConnection::HandleConnectionError(std::int32_t code, double dt,
   }
   mLastErrorCode = code;
   CancelWait(true);
-  JY_LOG(log_app, Jy::logInfo, "Game server: connection error %n (%n) while %n", code, GetGSErrorName(code),
-         GetInternalConnectionStateName(mInternalState));
+  JY_LOG(log_app, Jy::logInfo, "Game server: connection error %n (%n) while %n%n%n", code, GetGSErrorName(code),
+         GetInternalConnectionStateName(mInternalState), details.length > 0 ? ": " : "", details);
   StartErrorReport(Jy::PureString("Connection"), code,
                    details.length > 0 ? details : GetInternalConnectionStateName(mInternalState), true);
   SetInternalState(eInternalConnectionState::CheckingInternetConnection);

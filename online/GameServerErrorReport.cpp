@@ -5,6 +5,8 @@
 #include "online/GameServer.h"
 #include "platformlib/http/HTTP.h"
 #include "platformlib/http/JSONBuilder.h"
+#include "platformlib/http/UrlPolicy.h"
+#include "shell/AppLog.h"
 #include "platformlib/system/PlatformServices.h"
 #include "platformlib/system/System.h"
 
@@ -24,24 +26,19 @@ class UnsentErrorReport final : public Process {
 // An identifier's digest; nothing stays nothing.
 Jy::String Digest(const Jy::PureString& text) { return text.length > 0 ? Md5Hex(text) : Jy::String(""); }
 
-bool IsLoopbackHost(const std::string& rest) {
-  for (const char* host : {"127.0.0.1", "localhost", "[::1]"}) {
-    const std::size_t n = std::char_traits<char>::length(host);
-    if (rest.compare(0, n, host) == 0 && (rest.size() == n || rest[n] == ':' || rest[n] == '/')) return true;
-  }
-  return false;
-}
-
 Jy::String ReportAddress() {
   std::string address;
   if (platformServices().readSetting(kErrorReportAddressSetting, address) != StoredText::found)
     return Jy::String();
   // The report describes the player's account: it goes encrypted, except to
   // a server on this machine. No other scheme the transfer library knows
-  // (a file write among them) is taken.
-  const bool secure = address.rfind("https://", 0) == 0;
-  const bool local = address.rfind("http://", 0) == 0 && IsLoopbackHost(address.substr(7));
-  if (!secure && !local) return Jy::String();
+  // (a file write among them) is taken, and the host is the one the
+  // transfer would connect to, user information refused.
+  const eUrlVerdict verdict = CheckTransferUrl(address);
+  if (verdict != eUrlVerdict::Allowed) {
+    JY_LOG(log_app, Jy::logWarning, "Error report address ignored: %n", DescribeUrlVerdict(verdict));
+    return Jy::String();
+  }
   return Jy::String(Jy::PureString(address.data(), static_cast<std::int32_t>(address.size())));
 }
 

@@ -1,5 +1,9 @@
 #include "telemetry/AnalyticsEvent.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <string>
 #include <utility>
 
@@ -29,7 +33,17 @@ cAnalyticsLogFileSink::cAnalyticsLogFileSink(const Jy::PureString& path) {
   const std::string terminated(path.data, static_cast<std::size_t>(path.length));
   // A name with a NUL inside would open some other file.
   if (terminated.find('\0') != std::string::npos) return;
-  mFile = std::fopen(terminated.c_str(), "ab");
+  // The events name the player's device and account: owner-only, also a
+  // log an earlier version left open to others.
+  const int fd = ::open(terminated.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) return;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || (S_ISREG(info.st_mode) && (info.st_mode & 077) != 0 && ::fchmod(fd, 0600) != 0)) {
+    ::close(fd);
+    return;
+  }
+  mFile = ::fdopen(fd, "ab");
+  if (mFile == nullptr) ::close(fd);
 }
 
 cAnalyticsLogFileSink::~cAnalyticsLogFileSink() {

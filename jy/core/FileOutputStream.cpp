@@ -1,6 +1,7 @@
 #include "jy/core/FileOutputStream.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 
@@ -52,13 +53,22 @@ bool FileOutputStream::create(PureString path) {
   lastError.clear();
   const StringZeroTerminator<256> terminated(path);
   int fd;
+  // What the game writes (profile, caches, settings) is the player's alone:
+  // owner-only, also a file an earlier version left open to others.
   do {
-    fd = ::open(terminated.result, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    fd = ::open(terminated.result, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   } while (fd < 0 && errno == EINTR);
   descriptor = fd;
   if (fd < 0) {
     descriptor = -1;
     fail(errno);
+    return false;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 077) != 0 && ::fchmod(fd, 0600) != 0) {
+    const int error = errno;
+    release();
+    fail(error);
     return false;
   }
   return true;

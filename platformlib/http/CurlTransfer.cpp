@@ -5,6 +5,8 @@
 #include <limits>
 #include <mutex>
 
+#include "platformlib/http/UrlPolicy.h"
+
 namespace PlatformLib {
 
 namespace {
@@ -30,6 +32,16 @@ bool CurlTransfer::Start(const std::string& url, const std::vector<std::string>&
   mSink = sink;
   mBody = body;
 
+  // A plain address could be rewritten on the way; only this machine may
+  // be spoken to without TLS.
+  const eUrlVerdict verdict = CheckTransferUrl(url);
+  if (verdict != eUrlVerdict::Allowed) {
+    mState = eState::Failed;
+    mBadUrl = true;
+    mErrorText = std::string("address refused: ") + DescribeUrlVerdict(verdict);
+    return false;
+  }
+
   CURL* easy = curl_easy_init();
   CURLM* multi = curl_multi_init();
   if (easy == nullptr || multi == nullptr) {
@@ -42,9 +54,10 @@ bool CurlTransfer::Start(const std::string& url, const std::vector<std::string>&
   mEasy = easy;
   mMulti = multi;
 
-  // Only plain web protocols: a URL may come from a server catalogue.
+  // Only web protocols: a URL may come from a server catalogue. A redirect
+  // leads only to https, never down to plain http or to another scheme.
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https");
   curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 8L);
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);

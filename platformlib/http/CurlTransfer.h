@@ -30,7 +30,8 @@ class CurlTransfer {
 
   // Headers are complete "Name: value" lines. A non-empty body makes it a
   // POST of that body. False (state Failed, IsBadUrl) when the URL is not
-  // usable at all.
+  // usable at all or not allowed (CheckTransferUrl: plain http only to this
+  // machine, no user information). Redirects are followed to https only.
   bool Start(const std::string& url, const std::vector<std::string>& headers,
              const std::vector<std::uint8_t>& body, Sink* sink);
   // Moves the transfer on; answers the state afterwards.

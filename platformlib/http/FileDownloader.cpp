@@ -53,7 +53,7 @@ bool cIphoneFileDownloader::DownloadSimple(const Jy::PureString& url, const Jy::
   mHttpStatus = 0;
   struct stat info {};
   const bool existed = ::stat(mPath.c_str(), &info) == 0;
-  mHandle = ::open(mPath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  mHandle = ::open(mPath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
   if (mHandle < 0) {
     mStatus = StatusFailed;
     return false;

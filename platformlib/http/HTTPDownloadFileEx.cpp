@@ -124,7 +124,7 @@ void HTTPDownloadFileExBase::CloseFile() {
 bool HTTPDownloadFileExBase::OnStart(double dt) {
   (void)dt;
   mStartTime = Time::GetSeconds();
-  mFile = ::open(mPath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  mFile = ::open(mPath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
   if (mFile < 0) {
     SetError(DownloadErrorWrite);
     mFinishState = DownloadWriteFailed;

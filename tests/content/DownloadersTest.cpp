@@ -62,6 +62,10 @@ TEST_F(TableDownloadTest, RepliesEndInTheirStatusKeyCodeAndFile) {
       // end fails for lack of a status.
       {Fault::HeaderLengthZero, 3, "DOWNLOAD_UNKNOWN_ERROR", -4, true, size},
       {Fault::StatusNotOk, 3, "DOWNLOAD_UNKNOWN_ERROR", -4, true, 0},
+      // The file must be exactly the stated size, which is never 0.
+      {Fault::WrongSize, 3, "DOWNLOAD_CORRUPT", 251, false, 0},
+      {Fault::SizeZero, 3, "DOWNLOAD_CORRUPT", 251, false, 0},
+      {Fault::ExtraBytes, 3, "DOWNLOAD_CORRUPT", 251, false, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.fault));
@@ -92,20 +96,100 @@ TEST_F(TableDownloadTest, ADroppedLinkResumesFromThePartialFile) {
   EXPECT_EQ(library.read("t.jyp"), bytes);
 }
 
-TEST_F(TableDownloadTest, AnEmptyFileWithCrcZeroAndALongerPartialPass) {
+TEST_F(TableDownloadTest, AnEmptyStatedFileOrALongerPartialFailsAndIsNotInstalled) {
+  // Size 0 with CRC 0 would pass whatever bytes came.
   service.SetTable("empty", std::string());
   const auto empty = Download("empty");
-  EXPECT_EQ(empty->m_status, 2);
-  EXPECT_EQ(empty->m_progress, 1.0f);
-  EXPECT_TRUE(Exists("empty.jyp"));
-  EXPECT_EQ(library.read("empty.jyp").size(), 0u);
-  // The first "size" bytes match: the file moves whole, the extra included.
+  EXPECT_EQ(empty->m_status, 3);
+  EXPECT_EQ(empty->m_ErrorCode, 251);
+  EXPECT_FALSE(Exists("empty.jyp"));
+  EXPECT_FALSE(Exists("empty.jyp.tmp"));
+  // Bytes beyond the stated size would be installed unchecked: the partial
+  // file goes, and the next download starts afresh.
   const std::string bytes = Bytes(400, 4);
   service.SetTable("long", bytes);
   library.write("long.jyp.tmp", bytes + "extra");
   const auto longer = Download("long");
-  EXPECT_EQ(longer->m_status, 2);
-  EXPECT_EQ(library.read("long.jyp"), bytes + "extra");
+  EXPECT_EQ(longer->m_status, 3);
+  EXPECT_EQ(str(longer->m_errorMessageKey), "DOWNLOAD_CORRUPT");
+  EXPECT_FALSE(Exists("long.jyp"));
+  EXPECT_FALSE(Exists("long.jyp.tmp"));
+  EXPECT_EQ(Download("long")->m_status, 2);
+  EXPECT_EQ(library.read("long.jyp"), bytes);
+}
+
+TEST_F(TableDownloadTest, ASilentServerFailsAtTheConnectTimeKeepingThePartialFile) {
+  service.SetTable("t", Bytes(3000, 6));
+  library.write("t.jyp.tmp", Bytes(3000, 6).substr(0, 100));
+  service.SetFault(Fault::Silent);
+  PlatformLib::PPtr<JXTableDownloader> d(new JXTableDownloader);
+  d->download(Jy::PureString("t"), 1);
+  ASSERT_TRUE(RunUntil([&] {
+    d->Update();
+    return server.Requests().size() == 1;
+  }));
+  clock.advanceSeconds(cDownloaderBase::kConnectTimeoutSeconds - 1.0);
+  d->Update();
+  EXPECT_EQ(d->m_status, 1);
+  clock.advanceSeconds(1.0);
+  d->Update();
+  EXPECT_EQ(d->m_status, 3);
+  EXPECT_EQ(str(d->m_errorMessageKey), "DOWNLOAD_ERROR_GENERAL");
+  EXPECT_EQ(d->m_ErrorCode, -2);
+  EXPECT_EQ(library.read("t.jyp.tmp").size(), 100u);
+  EXPECT_FALSE(Exists("t.jyp"));
+  server.Release();
+}
+
+TEST_F(TableDownloadTest, AStallFailsAtTheStallTimeAndTheNextDownloadResumes) {
+  const std::string bytes = Bytes(6000, 7);
+  service.SetTable("t", bytes);
+  service.SetFault(Fault::Stall);
+  PlatformLib::PPtr<JXTableDownloader> d(new JXTableDownloader);
+  d->download(Jy::PureString("t"), 1);
+  // Half the payload arrives, then nothing.
+  ASSERT_TRUE(RunUntil([&] {
+    d->Update();
+    return std::filesystem::exists(library.file("t.jyp.tmp")) && library.read("t.jyp.tmp").size() == 3000;
+  }));
+  clock.advanceSeconds(cDownloaderBase::kStallTimeoutSeconds - 1.0);
+  d->Update();
+  EXPECT_EQ(d->m_status, 1);
+  clock.advanceSeconds(1.0);
+  d->Update();
+  EXPECT_EQ(d->m_status, 3);
+  EXPECT_EQ(d->m_ErrorCode, -2);
+  EXPECT_EQ(library.read("t.jyp.tmp").size(), 3000u);
+  EXPECT_FALSE(Exists("t.jyp"));
+  server.Release();
+  service.SetFault(Fault::None);
+  const auto resumed = Download("t");
+  ASSERT_EQ(resumed->m_status, 2);
+  EXPECT_EQ(service.Asked(LocalServer::DownloadService::kTablePath).offset, 3000);
+  EXPECT_EQ(library.read("t.jyp"), bytes);
+}
+
+TEST_F(TableDownloadTest, PlainHttpToAnotherMachineIsNeverAsked) {
+  // The catalogue's server list and the settings alike: https, or plain
+  // http to this machine only; no user information.
+  service.SetTable("t", Bytes(10, 8));
+  for (const std::string& address :
+       {std::string("http://10.0.0.1/dlc/"), std::string("http://example.org/dlc/"),
+        std::string("http://localhost:80@example.org/dlc/"), std::string("https://user@example.org/dlc/"),
+        std::string("file:///tmp/x")}) {
+    SCOPED_TRACE(address);
+    SetServers({address});
+    PlatformLib::PPtr<JXTableDownloader> d(new JXTableDownloader);
+    d->download(Jy::PureString("t"), 1);
+    EXPECT_EQ(d->m_status, 3);
+    EXPECT_EQ(d->m_ErrorCode, -2);
+  }
+  EXPECT_TRUE(server.Requests().empty());
+  gDownloadSettings.catalogueUrl = Jy::String("http://example.org");
+  PlatformLib::PPtr<VODDownloader> catalogue(new VODDownloader);
+  catalogue->download(1);
+  EXPECT_EQ(catalogue->m_status, 3);
+  EXPECT_TRUE(server.Requests().empty());
 }
 
 TEST_F(TableDownloadTest, RequestsThatCannotBeMadeFailAtOnce) {
@@ -246,13 +330,16 @@ TEST(DownloadRequest, HeaderNumbersAreCheckedForTheirRange) {
 
 namespace {
 
-TEST_F(TableDownloadTest, SettingsChooseTheAddressesAndOnlyWebOnesCount) {
+TEST_F(TableDownloadTest, SettingsChooseTheAddressesAndOnlySafeWebOnesCount) {
   struct Case {
     const char* value;
     const char* kept;
   };
   const Case cases[] = {{"http://127.0.0.1:9/x", "http://127.0.0.1:9/x"},
+                        {"http://[::1]:9/x", "http://[::1]:9/x"},
                         {"https://example.org", "https://example.org"},
+                        {"http://example.org", ""},
+                        {"http://localhost:80@example.org/", ""},
                         {"file:///etc/passwd", ""},
                         {"ftp://host/", ""}};
   for (const Case& c : cases) {

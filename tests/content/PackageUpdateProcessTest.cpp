@@ -60,6 +60,9 @@ TEST_F(PackageUpdateTest, HeldSevenAgainstWhatTheServerHas) {
       {"an unknown status", 8, Fault::StatusNotOk, true, 7, false, false},
       {"no header", 8, Fault::HeaderLengthZero, true, 7, false, false},
       {"a dropped link", 8, Fault::DropLink, true, 7, false, true},
+      {"eight of a wrong size", 8, Fault::WrongSize, true, 7, false, false},
+      {"eight stated as size 0", 8, Fault::SizeZero, true, 7, false, false},
+      {"eight with bytes after it", 8, Fault::ExtraBytes, true, 7, false, false},
   };
   for (const PackageKind& kind : kKinds) {
     for (const Case& c : cases) {

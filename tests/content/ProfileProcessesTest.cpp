@@ -110,6 +110,22 @@ TEST_F(ProfileFiles, TheLoadReadsTheFileOnTheFifthFrameAndThenTellsTheGame) {
   EXPECT_TRUE(profile.LoadProcess().IsNull());
 }
 
+TEST_F(ProfileFiles, ASaveCutOffByAKillLeavesNoTemporaryFileAfterTheNextLoad) {
+  // The profile is whole; its unfinished successor lies beside it.
+  WriteFile(PT::image(PT::sampleSections()));
+  folder_.write("profile.dat.tmp", "half a profile");
+  UserProfile profile;
+  Loaded(profile);
+  EXPECT_FLOAT_EQ(profile.sfxVolume(), 0.25f);
+  EXPECT_FALSE(std::filesystem::exists(folder_.file("profile.dat.tmp")));
+  // Also when there is no profile yet.
+  std::filesystem::remove(Path());
+  folder_.write("profile.dat.tmp", "x");
+  UserProfile fresh;
+  Loaded(fresh);
+  EXPECT_FALSE(std::filesystem::exists(folder_.file("profile.dat.tmp")));
+}
+
 TEST_F(ProfileFiles, AStartStraightToATableReadsTheProfileAtOnce) {
   WriteFile(PT::image(PT::sampleSections()));
   UserProfile profile;

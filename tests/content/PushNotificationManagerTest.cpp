@@ -292,8 +292,10 @@ TEST_F(NotificationTest, TheRefreshAppliesANewerPackageFromTheServer) {
   Apply(NotificationPackage("3", "Data = [ ]\n"));
   service.SetNotifications(NotificationPackage("4", kConfig), 4);
   manager->Inform("n1", "HELLO");
+  // Small steps: the download's time-outs run on this clock, and the server
+  // answers in real time.
   EXPECT_TRUE(RunUntil([&] {
-    clock.advanceMilliseconds(100);
+    clock.advanceMilliseconds(1);
     return !boxes.shown.empty();
   }));
   EXPECT_EQ(service.Asked(LocalServer::DownloadService::kNotificationPath).version, 3);

@@ -10,7 +10,10 @@
 #include "platformlib/io/FileData.h"
 #include "platformlib/net/SSLIO.h"
 #include "platformlib/system/System.h"
+#include "shell/AppLog.h"
 #include "tests/online/GameServerTestSupport.h"
+#include "tests/support/LogCapture.h"
+#include "tools/localserver/Pki.h"
 
 namespace {
 
@@ -450,6 +453,32 @@ TEST_F(Connection, TLSWithTheServersOwnCertificateAuthority) {
   server.reset();
   std::string command = std::string("rm -rf '") + folder + "'";
   EXPECT_EQ(std::system(command.c_str()), 0);
+}
+
+TEST_F(Connection, ACertificateThatDoesNotVerifyIsNamedInTheLogAndTheErrorReport) {
+  char folder[] = "/tmp/pinball-server-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  StartServer(true, std::string(folder) + "/state");
+  // Another CA than the one that signed the server's certificate.
+  PlatformLib::SSLConf::Get()->SetCAFile(LocalServer::Pki::Temporary().GetCAFile().c_str());
+  JyTest::LogCapture log(log_app);
+  MakeConnection();
+  GameServerConnectionParams params = GuestParams();
+  params.ConnectionType = PlatformLib::ConnectionTLS12;
+  params.GameServerURL = Jy::PureString(("localhost:" + std::to_string(server->GetPort())).c_str());
+  connection->Connect(params);
+  ASSERT_TRUE(PumpUntil([&] { return !telemetry.reports.empty(); }));
+  EXPECT_EQ(telemetry.reports[0].operation, "Connection");
+  EXPECT_NE(telemetry.reports[0].details.find("certificate verify failed"), std::string::npos)
+      << telemetry.reports[0].details;
+  EXPECT_TRUE(log.Saw("certificate verify failed"));
+  EXPECT_FALSE(SignedIn());
+  connection->Cancel();
+  PumpUntil([&] { return connection->Process::GetState() == PlatformLib::eProcessState::Finished; });
+  connection.Set(nullptr);
+  server.reset();
+  PlatformLib::SSLConf::Get()->SetCAFile("");
+  EXPECT_EQ(std::system((std::string("rm -rf '") + folder + "'").c_str()), 0);
 }
 
 }  // namespace

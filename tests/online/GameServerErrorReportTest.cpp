@@ -77,6 +77,10 @@ TEST_F(ErrorReport, IsPostedOnlyToASecureOrLoopbackAddressAndDescribesTheService
       {"http://example.com/error_postback/error.php", false},
       {"http://127.0.0.1.example.com/error_postback/error.php", false},
       {"file:///tmp/error.php", false},
+      // The host is what follows the '@': the user information that looks
+      // like this machine is refused, even when the host is this machine.
+      {"http://localhost:80@" + http.Url("/error_postback/error.php").substr(7), false},
+      {"http://localhost:80@example.com/error_postback/error.php", false},
   };
   std::size_t posts = 0;
   for (const auto& c : cases) {

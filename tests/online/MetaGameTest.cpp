@@ -4,6 +4,11 @@
 
 #include "online/FootballMetaGameProcesses.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <chrono>
 #include <memory>
@@ -83,6 +88,25 @@ TEST_F(MetaGameSocket, TwoRequestsShareOneSocketInTurn) {
   EXPECT_EQ(cZaruvidSocketServer::Get()->GetSocketCount(), 1);
   EXPECT_EQ(Log("META request 2 id " + std::to_string(team->GetRequestId())).size(), 1u);
   EXPECT_EQ(Log("META request 3 id " + std::to_string(country->GetRequestId())).size(), 1u);
+}
+
+TEST_F(MetaGameSocket, AClientThatNeverAnswersIsClosedAtItsTimeAndTheNextIsServed) {
+  LocalServer::MetaGameServer::Options options;
+  options.answerSeconds = 0.2;
+  StartServer(options);
+  // Connections are served in turn: this one holds the server until its
+  // time is up.
+  const int quiet = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(server->GetPort());
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::connect(quiet, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  ASSERT_TRUE(Frames([&] { return Log("META closed: no answer in time").size() == 1; }));
+  PPtr<cGetFootballTeamScoresProcess> team(new cGetFootballTeamScoresProcess);
+  ASSERT_TRUE(Frames([&] { return Done(*team); }));
+  EXPECT_FALSE(team->HasError()) << team->GetErrorCode();
+  ::close(quiet);
 }
 
 TEST_F(MetaGameSocket, TeamScoresDropEmptyRowsCountMillionsAndSortByScore) {

@@ -1,5 +1,7 @@
 #include "telemetry/AnalyticsEvent.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -94,6 +96,27 @@ TEST(AnalyticsLogFile, AppendsOneEscapedLinePerEvent) {
             "Start\n"
             "Banner\\x09click\ta\\x3Db=line\\x0Abreak\tTable=\\xC3\\x9Cber\\x5C\n"
             "Again\n");
+  std::remove(path.c_str());
+}
+
+TEST(AnalyticsLogFile, TheLogIsReadableByItsOwnerAloneAlsoWhenAnEarlierOneWasNot) {
+  const std::string path = testing::TempDir() + "analytics_mode_test.log";
+  std::remove(path.c_str());
+  const auto mode = [&path] {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? static_cast<unsigned>(info.st_mode & 0777) : 0u;
+  };
+  {
+    cAnalyticsLogFileSink sink(Jy::PureString(path.c_str()));
+    ASSERT_TRUE(sink.IsOpen());
+  }
+  EXPECT_EQ(mode(), 0600u);
+  ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+  {
+    cAnalyticsLogFileSink sink(Jy::PureString(path.c_str()));
+    ASSERT_TRUE(sink.IsOpen());
+  }
+  EXPECT_EQ(mode(), 0600u);
   std::remove(path.c_str());
 }
 

@@ -120,6 +120,11 @@ HttpRoute DownloadService::Reply(const std::string& header, const std::string& p
   if (mFault == Fault::DropLink) {
     route.mode = HttpRoute::Mode::Truncate;
     route.truncateAt = payloadStart + payload.size() / 2;
+  } else if (mFault == Fault::Stall) {
+    route.mode = HttpRoute::Mode::Stall;
+    route.truncateAt = payloadStart + payload.size() / 2;
+  } else if (mFault == Fault::Silent) {
+    route.mode = HttpRoute::Mode::Hold;
   } else if (mFault == Fault::ShortPayload) {
     route.body.resize(payloadStart + payload.size() / 2);
   }
@@ -133,12 +138,17 @@ HttpRoute DownloadService::AnswerFile(const std::string& bytes, std::int64_t off
   std::uint32_t crc = DownloadCrc(bytes);
   if (mFault == Fault::BadCrc) crc ^= 1u;
   const std::uint32_t magic = mFault == Fault::BadMagic ? 0x3C68746Du : kDownloadReplyMagic;
+  std::uint64_t size = bytes.size();
+  if (mFault == Fault::WrongSize) size += 1;
+  if (mFault == Fault::SizeZero) {
+    size = 0;
+    crc = 0;
+  }
   std::string header;
   if (mFault != Fault::HeaderLengthZero) {
-    header = version ? PackageReplyHeader(status, bytes.size(), crc, *version)
-                     : TableReplyHeader(status, bytes.size(), crc);
+    header = version ? PackageReplyHeader(status, size, crc, *version) : TableReplyHeader(status, size, crc);
   }
-  return Reply(header, bytes.substr(from), magic);
+  return Reply(header, bytes.substr(from) + (mFault == Fault::ExtraBytes ? "extra" : ""), magic);
 }
 
 HttpRoute DownloadService::AnswerTable(const HttpRequest& request) {

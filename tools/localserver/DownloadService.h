@@ -31,6 +31,11 @@ class DownloadService {
     StatusNotOk,   // the status is "error"
     DropLink,      // the link is cut in the middle of the payload
     Resend,        // a package is sent even when it is not newer than the held one
+    WrongSize,     // the header's size is one more than the file's
+    SizeZero,      // the header says size 0 and CRC 0, the file's bytes follow
+    ExtraBytes,    // bytes beyond the stated size follow the file
+    Silent,        // nothing is sent until the server's Release()
+    Stall,         // half of the payload, then nothing until Release()
   };
 
   // Serves on the server's routes from now on.

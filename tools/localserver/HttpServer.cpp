@@ -3,19 +3,46 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
+#include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
 #include <utility>
+
+#include "tools/localserver/HttpRequestParser.h"
 
 namespace LocalServer {
 
 namespace {
+
+void Signal(int fd) {
+  const std::uint64_t one = 1;
+  if (::write(fd, &one, sizeof one) < 0) {
+    // The counter is full: the reader is woken anyway.
+  }
+}
+
+void Drain(int fd) {
+  std::uint64_t count = 0;
+  if (::read(fd, &count, sizeof count) < 0) count = 0;
+}
+
+std::string PeerAddress(const sockaddr_storage& peer) {
+  char text[INET6_ADDRSTRLEN] = {};
+  if (peer.ss_family == AF_INET6) {
+    ::inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6&>(peer).sin6_addr, text, sizeof text);
+  } else if (peer.ss_family == AF_INET) {
+    ::inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in&>(peer).sin_addr, text, sizeof text);
+  }
+  return text;
+}
 
 bool SendAll(int fd, const char* data, std::size_t n) {
   while (n > 0) {
@@ -48,8 +75,10 @@ const char* Reason(int status) {
 
 }  // namespace
 
-HttpServer::HttpServer() {
-  mListen = ::socket(AF_INET, SOCK_STREAM, 0);
+HttpServer::HttpServer(HttpLimits limits) : mLimits(limits) {
+  mStopEvent = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  mEndedEvent = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  mListen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   int one = 1;
   ::setsockopt(mListen, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
   sockaddr_in address{};
@@ -57,7 +86,7 @@ HttpServer::HttpServer() {
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   address.sin_port = 0;
   ::bind(mListen, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  ::listen(mListen, 32);
+  ::listen(mListen, 128);
   socklen_t length = sizeof address;
   ::getsockname(mListen, reinterpret_cast<sockaddr*>(&address), &length);
   mPort = ntohs(address.sin_port);
@@ -66,15 +95,18 @@ HttpServer::HttpServer() {
 
 HttpServer::~HttpServer() {
   mStopping = true;
+  Signal(mStopEvent);
   Release();
   mAcceptThread.join();
-  std::vector<std::thread> connections;
+  std::map<int, Connection> connections;
   {
-    std::lock_guard<std::mutex> lock(mLock);
+    std::lock_guard<std::mutex> lock(mConnectionsLock);
     connections.swap(mConnections);
   }
-  for (std::thread& t : connections) t.join();
+  for (auto& [id, connection] : connections) connection.thread.join();
   ::close(mListen);
+  ::close(mStopEvent);
+  ::close(mEndedEvent);
 }
 
 void HttpServer::SetRoute(const std::string& path, const HttpRoute& route) {
@@ -102,78 +134,156 @@ std::vector<HttpRequest> HttpServer::Requests() {
   return mRequests;
 }
 
+int HttpServer::GetOpenCount() {
+  std::lock_guard<std::mutex> lock(mConnectionsLock);
+  return static_cast<int>(mConnections.size());
+}
+
+int HttpServer::GetPeakOpenCount() {
+  std::lock_guard<std::mutex> lock(mConnectionsLock);
+  return mPeakActive;
+}
+
 void HttpServer::AcceptLoop() {
   while (!mStopping) {
-    pollfd p{mListen, POLLIN, 0};
-    if (::poll(&p, 1, 20) <= 0) continue;
-    const int fd = ::accept(mListen, nullptr, nullptr);
-    if (fd < 0) continue;
-    std::lock_guard<std::mutex> lock(mLock);
-    mConnections.emplace_back([this, fd] { Serve(fd); });
+    pollfd entries[3] = {{mStopEvent, POLLIN, 0}, {mEndedEvent, POLLIN, 0}, {mListen, POLLIN, 0}};
+    if (::poll(entries, 3, -1) <= 0) continue;
+    if (mStopping) break;
+    if ((entries[1].revents & POLLIN) != 0) {
+      Drain(mEndedEvent);
+      Reap();
+    }
+    if ((entries[2].revents & POLLIN) != 0) Accept();
   }
 }
 
-void HttpServer::Serve(int fd) {
-  std::string data;
-  char chunk[4096];
-  std::size_t headerEnd = std::string::npos;
-  while (headerEnd == std::string::npos && !mStopping) {
-    pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, 20) <= 0) continue;
-    const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
-    if (n <= 0) {
-      ::close(fd);
-      return;
+void HttpServer::Reap() {
+  std::vector<std::thread> ended;
+  {
+    std::lock_guard<std::mutex> lock(mConnectionsLock);
+    for (auto it = mConnections.begin(); it != mConnections.end();) {
+      if (it->second.done) {
+        ended.push_back(std::move(it->second.thread));
+        it = mConnections.erase(it);
+      } else {
+        ++it;
+      }
     }
-    data.append(chunk, static_cast<std::size_t>(n));
-    headerEnd = data.find("\r\n\r\n");
   }
-  if (headerEnd == std::string::npos) {
+  for (std::thread& thread : ended) thread.join();
+}
+
+void HttpServer::Accept() {
+  sockaddr_storage peer{};
+  socklen_t length = sizeof peer;
+  const int fd = ::accept4(mListen, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_CLOEXEC);
+  if (fd < 0) {
+    // Out of descriptors the listener stays ready: wait for a connection to
+    // end rather than spin.
+    if (errno == EMFILE || errno == ENFILE) {
+      pollfd entry{mEndedEvent, POLLIN, 0};
+      ::poll(&entry, 1, 50);
+    }
+    return;
+  }
+  const std::string address = PeerAddress(peer);
+  std::lock_guard<std::mutex> lock(mConnectionsLock);
+  auto perAddress = mPerAddress.find(address);
+  const int fromAddress = perAddress != mPerAddress.end() ? perAddress->second : 0;
+  if (mActive >= mLimits.maxConnections || fromAddress >= mLimits.maxPerAddress) {
+    mRefused.fetch_add(1);
     ::close(fd);
     return;
   }
-  HttpRequest request;
-  const std::string head = data.substr(0, headerEnd);
-  std::size_t lineEnd = head.find("\r\n");
-  const std::string first = head.substr(0, lineEnd);
-  const std::size_t sp1 = first.find(' ');
-  const std::size_t sp2 = first.find(' ', sp1 + 1);
-  request.method = first.substr(0, sp1);
-  request.target = first.substr(sp1 + 1, sp2 - sp1 - 1);
-  while (lineEnd != std::string::npos) {
-    const std::size_t next = head.find("\r\n", lineEnd + 2);
-    const std::string line =
-        head.substr(lineEnd + 2, next == std::string::npos ? std::string::npos : next - lineEnd - 2);
-    const std::size_t colon = line.find(':');
-    if (colon != std::string::npos) {
-      std::string name = line.substr(0, colon);
-      std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
-      std::size_t v = colon + 1;
-      while (v < line.size() && line[v] == ' ') ++v;
-      request.headers[name] = line.substr(v);
-    }
-    lineEnd = next;
+  const int id = ++mNextConnection;
+  Connection& connection = mConnections[id];
+  try {
+    connection.thread = std::thread([this, fd, id, address] {
+      Serve(fd);
+      {
+        // The slot is free before the client sees the end of the reply, so
+        // its next request finds it free.
+        std::lock_guard<std::mutex> done(mConnectionsLock);
+        --mActive;
+        auto from = mPerAddress.find(address);
+        if (from != mPerAddress.end() && --from->second <= 0) mPerAddress.erase(from);
+        auto found = mConnections.find(id);
+        if (found != mConnections.end()) found->second.done = true;
+      }
+      ::shutdown(fd, SHUT_RDWR);
+      ::close(fd);
+      Signal(mEndedEvent);
+    });
+  } catch (const std::system_error&) {
+    mConnections.erase(id);
+    mRefused.fetch_add(1);
+    ::close(fd);
+    return;
   }
+  ++mActive;
+  mPeakActive = std::max(mPeakActive, mActive);
+  ++mPerAddress[address];
+}
+
+bool HttpServer::WaitReadable(int fd, std::chrono::steady_clock::time_point deadline) {
+  for (;;) {
+    if (mStopping) return false;
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    if (left <= 0) return false;
+    pollfd entries[2] = {{fd, POLLIN, 0}, {mStopEvent, POLLIN, 0}};
+    const int ready = ::poll(entries, 2, static_cast<int>(std::min<long long>(left, 60000)));
+    if (ready < 0 && errno != EINTR) return false;
+    if (ready > 0 && entries[0].revents != 0) return true;
+  }
+}
+
+bool HttpServer::ReadRequest(int fd, HttpRequest& request) {
+  const auto deadline = std::chrono::steady_clock::now() +
+                        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                            std::chrono::duration<double>(mLimits.requestSeconds));
+  std::string data;
+  char chunk[4096];
+  std::size_t headLength = 0;
   std::size_t bodyLength = 0;
-  if (auto it = request.headers.find("content-length"); it != request.headers.end()) {
-    bodyLength = std::strtoul(it->second.c_str(), nullptr, 10);
-  }
-  request.body = data.substr(headerEnd + 4);
-  while (request.body.size() < bodyLength && !mStopping) {
-    pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, 20) <= 0) continue;
+  for (;;) {
+    const HeadResult head = ParseHttpHead(data, mLimits.maxHeadBytes, mLimits.maxBodyBytes, request, headLength,
+                                          bodyLength);
+    if (head == HeadResult::Refused) return false;
+    if (head == HeadResult::Complete) break;
+    if (!WaitReadable(fd, deadline)) return false;
     const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
-    if (n <= 0) break;
+    if (n <= 0) return false;
+    data.append(chunk, static_cast<std::size_t>(n));
+  }
+  request.body = data.substr(headLength, bodyLength);
+  while (request.body.size() < bodyLength) {
+    if (!WaitReadable(fd, deadline)) return false;
+    const ssize_t n =
+        ::recv(fd, chunk, std::min(sizeof chunk, bodyLength - request.body.size()), 0);
+    if (n <= 0) return false;
     request.body.append(chunk, static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+void HttpServer::Serve(int fd) {
+  // A client that stops reading the reply does not hold its thread for good.
+  timeval sendLimit{static_cast<time_t>(mLimits.requestSeconds) + 1, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &sendLimit, sizeof sendLimit);
+  HttpRequest request;
+  if (!ReadRequest(fd, request)) {
+    if (!mStopping) mRejected.fetch_add(1);
+    return;
   }
   {
     std::lock_guard<std::mutex> lock(mLock);
+    // The most recent ones: a long-running server does not grow with them.
+    if (mRequests.size() >= kKeptRequests) mRequests.erase(mRequests.begin());
     mRequests.push_back(request);
   }
   if (mObserver) mObserver(request);
   Reply(fd, request);
-  ::shutdown(fd, SHUT_RDWR);
-  ::close(fd);
 }
 
 void HttpServer::Reply(int fd, const HttpRequest& request) {
@@ -232,9 +342,11 @@ void HttpServer::Reply(int fd, const HttpRequest& request) {
     }
     return;
   }
-  const std::size_t n =
-      route.mode == HttpRoute::Mode::Truncate ? std::min(route.truncateAt, body.size()) : body.size();
-  SendAll(fd, body.data(), n);
+  const bool cut = route.mode == HttpRoute::Mode::Truncate || route.mode == HttpRoute::Mode::Stall;
+  const std::size_t n = cut ? std::min(route.truncateAt, body.size()) : body.size();
+  if (!SendAll(fd, body.data(), n) || route.mode != HttpRoute::Mode::Stall) return;
+  std::unique_lock<std::mutex> lock(mLock);
+  mReleased.wait(lock, [this] { return mRelease || mStopping.load(); });
 }
 
 }  // namespace LocalServer

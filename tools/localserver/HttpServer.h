@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -15,8 +16,20 @@
 // path has a route: status, body and how the reply goes out. Every request
 // is recorded (method, target, header fields, body). One thread accepts;
 // each connection gets its own thread, so a held reply does not block the
-// others. Replies always close the connection.
+// others; an ended one is joined at once. Replies always close the
+// connection. A client over a limit (connections, time, head or body size)
+// has its connection closed; the others go on being served.
 namespace LocalServer {
+
+struct HttpLimits {
+  int maxConnections = 64;
+  // Nearly every client of a loopback server comes from 127.0.0.1.
+  int maxPerAddress = 48;
+  std::size_t maxHeadBytes = 16 * 1024;
+  std::size_t maxBodyBytes = 4 * 1024 * 1024;
+  // Seconds from accepting to the whole request read.
+  double requestSeconds = 10.0;
+};
 
 struct HttpRoute {
   enum class Mode {
@@ -25,6 +38,8 @@ struct HttpRoute {
     Truncate,  // announces the whole body, sends truncateAt bytes, closes
     Ranges,    // honours "Range: bytes=N-" with 206 (416 beyond the end)
     Trickle,   // sends the body in pieces of truncateAt bytes, 2 ms apart
+    Stall,     // announces the whole body, sends truncateAt bytes, then
+               // nothing until Release() (or the server stops), and closes
   };
   int status = 200;
   std::string body;
@@ -42,7 +57,7 @@ struct HttpRequest {
 
 class HttpServer {
  public:
-  HttpServer();
+  explicit HttpServer(HttpLimits limits = HttpLimits());
   ~HttpServer();
   HttpServer(const HttpServer&) = delete;
   HttpServer& operator=(const HttpServer&) = delete;
@@ -56,22 +71,46 @@ class HttpServer {
   std::string Url(const std::string& path) const;
   // Lets held replies go out.
   void Release();
+  // The requests read so far, the last kKeptRequests of them.
   std::vector<HttpRequest> Requests();
+  static constexpr std::size_t kKeptRequests = 4096;
   // Called on the connection's thread with every request once read; set
   // before the first request.
   void SetRequestObserver(std::function<void(const HttpRequest&)> observer) {
     mObserver = std::move(observer);
   }
   int Port() const { return mPort; }
+  // Connections being served now, and those closed at once for a limit.
+  int GetOpenCount();
+  // The most connections served at once so far.
+  int GetPeakOpenCount();
+  int GetRefusedCount() const { return mRefused.load(); }
+  // Requests closed unanswered: too slow, too long or malformed.
+  int GetRejectedCount() const { return mRejected.load(); }
 
  private:
   void AcceptLoop();
+  void Accept();
+  void Reap();
+  // Reads and answers one request; the caller closes the socket.
   void Serve(int fd);
+  // Reads one request within the deadline; false (nothing to answer) when
+  // the client was too slow, sent too much or nothing that parses.
+  bool ReadRequest(int fd, HttpRequest& request);
+  // Waits for the socket to be readable until the deadline or a stop.
+  bool WaitReadable(int fd, std::chrono::steady_clock::time_point deadline);
   void Reply(int fd, const HttpRequest& request);
 
+  HttpLimits mLimits;
   int mListen = -1;
   int mPort = 0;
+  // Readable once the server stops (never drained), and whenever a
+  // connection ended and waits to be joined (drained by the accept loop).
+  int mStopEvent = -1;
+  int mEndedEvent = -1;
   std::atomic<bool> mStopping{false};
+  std::atomic<int> mRefused{0};
+  std::atomic<int> mRejected{0};
   std::thread mAcceptThread;
   std::mutex mLock;
   std::condition_variable mReleased;
@@ -80,7 +119,16 @@ class HttpServer {
   std::map<std::string, Handler> mHandlers;
   std::vector<HttpRequest> mRequests;
   std::function<void(const HttpRequest&)> mObserver;
-  std::vector<std::thread> mConnections;
+  struct Connection {
+    std::thread thread;
+    bool done = false;
+  };
+  int mActive = 0;
+  int mPeakActive = 0;
+  std::mutex mConnectionsLock;
+  int mNextConnection = 0;
+  std::map<int, Connection> mConnections;
+  std::map<std::string, int> mPerAddress;
 };
 
 }  // namespace LocalServer

@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <csignal>
 #include <cstring>
 
@@ -57,7 +59,7 @@ int ListenOnLoopback(bool ipv6, std::uint16_t requested, std::uint16_t& port) {
     v4->sin_port = htons(requested);
     length = sizeof(sockaddr_in);
   }
-  if (::bind(listener, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(listener, 16) != 0) {
+  if (::bind(listener, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(listener, 256) != 0) {
     ::close(listener);
     return -1;
   }
@@ -88,8 +90,38 @@ Link::~Link() {
   ::close(mSocket);
 }
 
-bool Link::Handshake(const std::atomic<bool>& stop) {
+bool Link::Wait(short events, int milliseconds) {
+  pollfd entries[2] = {{mSocket, events, 0}, {mWake, POLLIN, 0}};
+  const nfds_t count = mWake != -1 ? 2 : 1;
+  if (::poll(entries, count, milliseconds) <= 0) return false;
+  if (count == 2 && (entries[1].revents & POLLIN) != 0) {
+    std::uint64_t drained = 0;
+    if (::read(mWake, &drained, sizeof drained) < 0) drained = 0;
+  }
+  return entries[0].revents != 0;
+}
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Milliseconds left until the deadline, at least 0; -1 without one.
+int MillisecondsLeft(bool limited, Clock::time_point deadline) {
+  if (!limited) return -1;
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  return left <= 0 ? 0 : static_cast<int>(left < 60000 ? left : 60000);
+}
+
+Clock::time_point After(double seconds) {
+  return Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+}
+
+}  // namespace
+
+bool Link::Handshake(const std::atomic<bool>& stop, double seconds) {
   if (mSsl == nullptr) return true;
+  const bool limited = seconds >= 0.0;
+  const Clock::time_point deadline = After(limited ? seconds : 0.0);
   for (;;) {
     if (stop) return false;
     const int result = SSL_accept(mSsl);
@@ -101,14 +133,19 @@ bool Link::Handshake(const std::atomic<bool>& stop) {
       mError = std::string("handshake: ") + text;
       return false;
     }
-    pollfd entry{mSocket, POLLIN, 0};
-    ::poll(&entry, 1, 5);
+    if (limited && Clock::now() >= deadline) {
+      mError = "handshake: not completed in time";
+      return false;
+    }
+    // Without a deadline the wait is still cut into slices so that a stop
+    // set without a wake descriptor is seen.
+    const int left = MillisecondsLeft(limited, deadline);
+    Wait(error == SSL_ERROR_WANT_WRITE ? POLLOUT : POLLIN, limited ? left : (mWake != -1 ? -1 : 20));
   }
 }
 
 bool Link::Read(std::string& out, int milliseconds) {
-  pollfd entry{mSocket, POLLIN, 0};
-  if ((mSsl == nullptr || SSL_pending(mSsl) == 0) && ::poll(&entry, 1, milliseconds) <= 0) return true;
+  if ((mSsl == nullptr || SSL_pending(mSsl) == 0) && !Wait(POLLIN, milliseconds)) return true;
   char buffer[65536];
   if (mSsl != nullptr) {
     const int got = SSL_read(mSsl, buffer, sizeof(buffer));
@@ -128,27 +165,31 @@ bool Link::Read(std::string& out, int milliseconds) {
 
 bool Link::WriteAll(const std::string& bytes, const std::atomic<bool>& stop) {
   std::size_t done = 0;
+  Clock::time_point stallDeadline = After(kWriteStallSeconds);
   while (done < bytes.size() && !stop) {
+    if (Clock::now() >= stallDeadline) return false;
     int written;
+    short waitFor = POLLOUT;
     if (mSsl != nullptr) {
       written = SSL_write(mSsl, bytes.data() + done, static_cast<int>(bytes.size() - done));
       if (written <= 0) {
         const int error = SSL_get_error(mSsl, written);
         if (error != SSL_ERROR_WANT_WRITE && error != SSL_ERROR_WANT_READ) return false;
-        pollfd entry{mSocket, POLLOUT, 0};
-        ::poll(&entry, 1, 5);
-        continue;
+        if (error == SSL_ERROR_WANT_READ) waitFor = POLLIN;
+        written = -1;
       }
     } else {
       written = static_cast<int>(::send(mSocket, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL));
-      if (written < 0) {
-        if (errno != EAGAIN && errno != EINTR) return false;
-        pollfd entry{mSocket, POLLOUT, 0};
-        ::poll(&entry, 1, 5);
-        continue;
-      }
+      if (written < 0 && errno != EAGAIN && errno != EINTR) return false;
+    }
+    if (written < 0) {
+      const int left = MillisecondsLeft(true, stallDeadline);
+      // Without a wake descriptor a stop is only seen between slices.
+      Wait(waitFor, mWake != -1 ? left : (left < 20 ? left : 20));
+      continue;
     }
     done += static_cast<std::size_t>(written);
+    stallDeadline = After(kWriteStallSeconds);
   }
   return done == bytes.size();
 }

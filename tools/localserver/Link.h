@@ -10,8 +10,10 @@ typedef struct evp_pkey_st EVP_PKEY;
 typedef struct x509_st X509;
 
 // The socket side of the loopback servers: listeners on the loopback
-// interface, and one accepted connection, plain or inside TLS, read and
-// written without blocking for long so that its thread sees a stop request.
+// interface, and one accepted connection, plain or inside TLS. Waits block
+// in poll() on the socket and, when one is set, a wake descriptor (an
+// eventfd another thread writes to when the link must look at a stop or a
+// change), so an idle link costs no processor time.
 
 namespace LocalServer {
 
@@ -35,20 +37,32 @@ class Link {
   Link(const Link&) = delete;
   Link& operator=(const Link&) = delete;
 
+  // A descriptor whose readability ends every wait early (not owned; -1:
+  // none). Its counter is drained by the waits that saw it.
+  void SetWakeDescriptor(int fd) { mWake = fd; }
   // Completes the TLS handshake (at once true without TLS); false when it
-  // failed (the reason in GetError) or `stop` was set meanwhile.
-  bool Handshake(const std::atomic<bool>& stop);
-  // Waits up to `milliseconds` for bytes and appends what came to `out`.
-  // False when the peer closed the connection or it failed.
+  // failed or did not complete within `seconds` (the reason in GetError),
+  // or `stop` was set meanwhile. A negative time waits as long as it takes.
+  bool Handshake(const std::atomic<bool>& stop, double seconds = -1.0);
+  // Waits up to `milliseconds` (negative: until bytes or a wake-up) for
+  // bytes and appends what came to `out`. False when the peer closed the
+  // connection or it failed.
   bool Read(std::string& out, int milliseconds);
-  // Writes every byte unless the connection fails or `stop` is set.
+  // Writes every byte unless the connection fails, `stop` is set or the
+  // peer takes nothing for kWriteStallSeconds.
   bool WriteAll(const std::string& bytes, const std::atomic<bool>& stop);
+  static constexpr double kWriteStallSeconds = 10.0;
   // The name the client asked for in TLS (empty without one).
   std::string GetServerName() const;
   const std::string& GetError() const { return mError; }
 
  private:
+  // Waits for the events on the socket (or the wake descriptor) up to
+  // `milliseconds`; true when the socket is ready.
+  bool Wait(short events, int milliseconds);
+
   int mSocket;
+  int mWake = -1;
   SSL* mSsl = nullptr;
   std::string mError;
 };

@@ -5,10 +5,12 @@
 #include <netinet/in.h>
 #include <openssl/rand.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 #include "jy/core/Aes128.h"
@@ -64,6 +66,13 @@ bool MetaGameServer::Start(std::string& error) {
     return false;
   }
   mPort = ntohs(address.sin_port);
+  mStopEvent = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (mStopEvent < 0) {
+    error = "meta-game: no eventfd";
+    ::close(mListener);
+    mListener = -1;
+    return false;
+  }
   mStop = false;
   mThread = std::thread([this] { Run(); });
   return true;
@@ -71,9 +80,24 @@ bool MetaGameServer::Start(std::string& error) {
 
 void MetaGameServer::Stop() {
   mStop = true;
+  if (mStopEvent >= 0) {
+    const std::uint64_t one = 1;
+    if (::write(mStopEvent, &one, sizeof one) < 0) {
+      // A full counter wakes the thread as well.
+    }
+  }
   if (mThread.joinable()) mThread.join();
   if (mListener >= 0) ::close(mListener);
+  if (mStopEvent >= 0) ::close(mStopEvent);
   mListener = -1;
+  mStopEvent = -1;
+}
+
+bool MetaGameServer::WaitFor(int socket, int milliseconds) {
+  // The stop event stays readable once set: every wait ends with it.
+  pollfd entries[2] = {{mStopEvent, POLLIN, 0}, {socket, POLLIN, 0}};
+  const nfds_t count = socket >= 0 ? 2 : 1;
+  return ::poll(entries, count, milliseconds) > 0 && count == 2 && entries[1].revents != 0 && !mStop;
 }
 
 void MetaGameServer::SetReply(int kind, const std::string& body) {
@@ -88,9 +112,9 @@ std::vector<MetaGameServer::Post> MetaGameServer::GetPosts() {
 
 void MetaGameServer::Run() {
   while (!mStop) {
-    pollfd entry{mListener, POLLIN, 0};
-    if (::poll(&entry, 1, 20) <= 0 || mOptions.silent) continue;
-    const int socket = ::accept(mListener, nullptr, nullptr);
+    // A silent port accepts nothing: only a stop ends the wait.
+    if (!WaitFor(mOptions.silent ? -1 : mListener, -1)) continue;
+    const int socket = ::accept4(mListener, nullptr, nullptr, SOCK_CLOEXEC);
     if (socket < 0) continue;
     Serve(socket);
     ::close(socket);
@@ -113,12 +137,25 @@ void MetaGameServer::Serve(int socket) {
   Jy::aes128CalculateCryptKey(mKey, schedule);
   Jy::aes128CryptWithCryptKey(expected, schedule);
   bool answered = false;
+  // Connections are served one after another: one that does not answer the
+  // challenge, or then goes quiet, is closed after its time so that the
+  // next is served.
+  const auto after = [](double seconds) {
+    return std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                  std::chrono::duration<double>(seconds));
+  };
+  auto deadline = after(mOptions.answerSeconds);
   // Several messages may come in one read: wait only once the stream has none.
   bool drained = true;
   while (!mStop) {
     if (drained) {
-      pollfd entry{socket, POLLIN, 0};
-      if (::poll(&entry, 1, 20) <= 0) continue;
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+      if (left <= 0) {
+        mLog.Add(answered ? "META closed: quiet too long" : "META closed: no answer in time");
+        break;
+      }
+      if (!WaitFor(socket, static_cast<int>(std::min<long long>(left, 60000)))) continue;
     }
     const unsigned char* message = nullptr;
     int length = 0;
@@ -126,6 +163,7 @@ void MetaGameServer::Serve(int socket) {
     drained = result == Jy::Aes128CbcSocketStream::receiveWouldBlock;
     if (drained) continue;
     if (result != Jy::Aes128CbcSocketStream::receiveDone) break;
+    deadline = after(mOptions.idleSeconds);
     if (!answered) {
       if (length != 16 || std::memcmp(message, expected, 16) != 0) {
         mLog.Add("META wrong answer");

@@ -21,7 +21,9 @@
 //   4 team seasons     u16 n, n rows (u32 score, u8 team, u8 country)
 //   5 country seasons  u16 n, n rows (u32 score, u8 country)
 //
-// Scores of 2^31 and more go in millions (top bit set). A test may replace a
+// Connections are served one at a time; one that does not answer the
+// challenge within its answer time, or then sends nothing for its idle
+// time, is closed. Scores of 2^31 and more go in millions (top bit set). A test may replace a
 // list's body, break the handshake or keep the port silent. Everything is
 // logged ("META post id 3 score 1200 team 3 country 1", "META request 2 id 4").
 
@@ -37,6 +39,9 @@ class MetaGameServer {
     int challengeBytes = 16;
     // Accepts nothing and sends nothing.
     bool silent = false;
+    // Seconds to answer the challenge, and then between requests.
+    double answerSeconds = 10.0;
+    double idleSeconds = 120.0;
   };
 
   explicit MetaGameServer(const Options& options);
@@ -62,11 +67,15 @@ class MetaGameServer {
  private:
   void Run();
   void Serve(int socket);
+  // Waits up to `milliseconds` (negative: without end) for the socket (-1:
+  // none) to be readable; false on a stop or when the time is up.
+  bool WaitFor(int socket, int milliseconds);
   std::string Answer(int kind);
 
   Options mOptions;
   unsigned char mKey[16] = {};
   int mListener = -1;
+  int mStopEvent = -1;
   std::uint16_t mPort = 0;
   std::thread mThread;
   std::atomic<bool> mStop{false};

@@ -131,6 +131,21 @@ bool Pki::LoadOrCreate(const std::string& folder, std::string& error) {
     error = "cannot make the state folder " + folder;
     return false;
   }
+  // The folder holds the CA key and the accounts: owner-only, also when an
+  // older run or the user made it open to others.
+  struct stat info {};
+  if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+    error = "the state folder " + folder + " is not a folder";
+    return false;
+  }
+  if (info.st_uid != ::geteuid()) {
+    error = "the state folder " + folder + " belongs to another user";
+    return false;
+  }
+  if ((info.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0) {
+    error = "cannot make the state folder " + folder + " owner-only";
+    return false;
+  }
   mCAFile = folder + "/ca.pem";
   const std::string serverFile = folder + "/server.pem";
   const std::string serverKeyFile = folder + "/server-key.pem";

@@ -1,11 +1,18 @@
 #include "tools/localserver/Server.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <openssl/ssl.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <system_error>
 
 #include "tools/localserver/FrameCodec.h"
 #include "tools/localserver/Link.h"
@@ -14,6 +21,29 @@ namespace LocalServer {
 
 namespace {
 
+void Signal(int fd) {
+  if (fd == -1) return;
+  const std::uint64_t one = 1;
+  if (::write(fd, &one, sizeof one) < 0) {
+    // The counter is full: the reader is woken anyway.
+  }
+}
+
+void Drain(int fd) {
+  std::uint64_t count = 0;
+  if (::read(fd, &count, sizeof count) < 0) count = 0;
+}
+
+std::string PeerAddress(const sockaddr_storage& peer) {
+  char text[INET6_ADDRSTRLEN] = {};
+  if (peer.ss_family == AF_INET6) {
+    ::inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6&>(peer).sin6_addr, text, sizeof text);
+  } else if (peer.ss_family == AF_INET) {
+    ::inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in&>(peer).sin_addr, text, sizeof text);
+  }
+  return text;
+}
+
 // The server-event message a quiet connection gets: channel 'E', listener
 // 255, which no client listens to; it only counts as traffic.
 const std::string kHeartbeat("E\xFF", 2);
@@ -21,6 +51,7 @@ const std::string kHeartbeat("E\xFF", 2);
 }  // namespace
 
 Server::Server(ServerOptions options) : mOptions(std::move(options)) {
+  mDrivenClock = static_cast<bool>(mOptions.clock);
   if (!mOptions.clock) {
     const auto start = std::chrono::steady_clock::now();
     mOptions.clock = [start] {
@@ -60,6 +91,11 @@ bool Server::Start(std::string& error) {
   // The same port on ::1 when the machine has IPv6; without it IPv4 serves.
   std::uint16_t port6 = 0;
   mListenerV6 = ListenOnLoopback(true, mPort, port6);
+  if (mAcceptWake == -1) mAcceptWake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (mAcceptWake == -1) {
+    error = std::string("cannot make an eventfd: ") + std::strerror(errno);
+    return false;
+  }
   mStop = false;
   mAcceptThread = std::thread([this] { AcceptLoop(); });
   mLog.Add("listening on port " + std::to_string(mPort) + (mOptions.tls ? " (TLS 1.2)" : " (plain)"));
@@ -68,22 +104,43 @@ bool Server::Start(std::string& error) {
 
 void Server::Stop() {
   mStop = true;
+  Signal(mAcceptWake);
+  WakeConnections();
   if (mAcceptThread.joinable()) mAcceptThread.join();
-  std::vector<Connection> threads;
+  std::map<int, Connection> threads;
   {
     std::lock_guard<std::mutex> guard(mThreadsLock);
     threads.swap(mThreads);
   }
-  for (Connection& connection : threads) connection.thread.join();
+  for (auto& [id, connection] : threads) {
+    connection.thread.join();
+    ::close(connection.wake);
+  }
   if (mListenerV4 != -1) ::close(mListenerV4);
   if (mListenerV6 != -1) ::close(mListenerV6);
+  if (mAcceptWake != -1) ::close(mAcceptWake);
   mListenerV4 = -1;
   mListenerV6 = -1;
+  mAcceptWake = -1;
 }
 
 void Server::SetScenario(const Scenario& scenario) {
-  std::lock_guard<std::mutex> guard(mScenarioLock);
-  mScenario = scenario;
+  {
+    std::lock_guard<std::mutex> guard(mScenarioLock);
+    mScenario = scenario;
+  }
+  // A scenario changed under a running link takes effect at once.
+  WakeConnections();
+}
+
+void Server::DropConnections() {
+  mDropGeneration.fetch_add(1);
+  WakeConnections();
+}
+
+void Server::WakeConnections() {
+  std::lock_guard<std::mutex> guard(mThreadsLock);
+  for (auto& [id, connection] : mThreads) Signal(connection.wake);
 }
 
 Scenario Server::GetScenario() {
@@ -103,34 +160,102 @@ int Server::TakeForcedResult(int type) {
 double Server::Now() const { return mOptions.clock(); }
 
 void Server::AcceptLoop() {
-  int next = 0;
   while (!mStop) {
-    pollfd entries[2] = {{mListenerV4, POLLIN, 0}, {mListenerV6, POLLIN, 0}};
-    const nfds_t count = mListenerV6 != -1 ? 2 : 1;
-    if (::poll(entries, count, 10) <= 0) continue;
-    for (nfds_t i = 0; i < count; ++i) {
-      if ((entries[i].revents & POLLIN) == 0) continue;
-      const int socket = ::accept4(entries[i].fd, nullptr, nullptr, SOCK_CLOEXEC);
-      if (socket == -1) continue;
-      const int id = ++next;
-      mAccepted.fetch_add(1);
-      std::lock_guard<std::mutex> guard(mThreadsLock);
-      for (auto it = mThreads.begin(); it != mThreads.end();) {
-        if (it->done->load()) {
-          it->thread.join();
-          it = mThreads.erase(it);
-        } else {
-          ++it;
-        }
-      }
-      auto done = std::make_shared<std::atomic<bool>>(false);
-      mThreads.push_back({std::thread([this, socket, id, done] {
-                            Serve(socket, id);
-                            done->store(true);
-                          }),
-                          done});
+    pollfd entries[3] = {{mAcceptWake, POLLIN, 0}, {mListenerV4, POLLIN, 0}, {mListenerV6, POLLIN, 0}};
+    const nfds_t count = mListenerV6 != -1 ? 3 : 2;
+    if (::poll(entries, count, -1) <= 0) continue;
+    if ((entries[0].revents & POLLIN) != 0) {
+      Drain(mAcceptWake);
+      Reap();
+    }
+    for (nfds_t i = 1; i < count && !mStop; ++i) {
+      if ((entries[i].revents & POLLIN) != 0) Accept(entries[i].fd);
     }
   }
+}
+
+void Server::Reap() {
+  std::vector<Connection> ended;
+  {
+    std::lock_guard<std::mutex> guard(mThreadsLock);
+    for (auto it = mThreads.begin(); it != mThreads.end();) {
+      if (!it->second.done) {
+        ++it;
+        continue;
+      }
+      ended.push_back(std::move(it->second));
+      it = mThreads.erase(it);
+    }
+  }
+  for (Connection& connection : ended) {
+    connection.thread.join();
+    ::close(connection.wake);
+  }
+}
+
+void Server::Accept(int listener) {
+  sockaddr_storage peer{};
+  socklen_t length = sizeof peer;
+  const int socket = ::accept4(listener, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_CLOEXEC);
+  if (socket == -1) {
+    // Out of descriptors the listener stays ready: wait a little for a
+    // connection to end rather than spin.
+    if (errno == EMFILE || errno == ENFILE) {
+      pollfd entry{mAcceptWake, POLLIN, 0};
+      ::poll(&entry, 1, 50);
+    }
+    return;
+  }
+  const int id = mAccepted.fetch_add(1) + 1;
+  const std::string address = PeerAddress(peer);
+  std::lock_guard<std::mutex> guard(mThreadsLock);
+  const int fromAddress = mPerAddress.count(address) != 0 ? mPerAddress[address] : 0;
+  const ServerLimits& limits = mOptions.limits;
+  std::string refusal;
+  if (mActive >= limits.maxConnections) {
+    refusal = "refused: " + std::to_string(mActive) + " connections open";
+  } else if (fromAddress >= limits.maxPerAddress) {
+    refusal = "refused: " + std::to_string(fromAddress) + " connections open from " + address;
+  }
+  const int wake = refusal.empty() ? ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK) : -1;
+  if (refusal.empty() && wake == -1) refusal = std::string("refused: no eventfd: ") + std::strerror(errno);
+  if (!refusal.empty()) {
+    mRefused.fetch_add(1);
+    mLog.Add("[" + std::to_string(id) + "] " + refusal);
+    ::close(socket);
+    return;
+  }
+  Connection& connection = mThreads[id];
+  connection.wake = wake;
+  try {
+    connection.thread = std::thread([this, socket, id, wake, address] {
+      Serve(socket, id, wake);
+      {
+        std::lock_guard<std::mutex> done(mThreadsLock);
+        --mActive;
+        auto from = mPerAddress.find(address);
+        if (from != mPerAddress.end() && --from->second <= 0) mPerAddress.erase(from);
+        auto found = mThreads.find(id);
+        if (found != mThreads.end()) found->second.done = true;
+      }
+      Signal(mAcceptWake);
+    });
+  } catch (const std::system_error& failure) {
+    mThreads.erase(id);
+    ::close(wake);
+    ::close(socket);
+    mRefused.fetch_add(1);
+    mLog.Add("[" + std::to_string(id) + "] refused: no thread: " + failure.what());
+    return;
+  }
+  ++mActive;
+  mPeakActive = std::max(mPeakActive, mActive);
+  ++mPerAddress[address];
+}
+
+int Server::GetPeakOpenCount() {
+  std::lock_guard<std::mutex> guard(mThreadsLock);
+  return mPeakActive;
 }
 
 bool Server::SendReplies(Link& link, const std::vector<std::string>& replies, const Faults& faults) {
@@ -150,21 +275,24 @@ bool Server::SendReplies(Link& link, const std::vector<std::string>& replies, co
   return true;
 }
 
-void Server::Serve(int socket, int id) {
+void Server::Serve(int socket, int id, int wake) {
+  using Steady = std::chrono::steady_clock;
   mOpen.fetch_add(1);
   const std::string name = "[" + std::to_string(id) + "] ";
+  Session session;
+  session.id = id;
+  session.name = name;
   {
     Link link(socket, mContext);
-    if (!link.Handshake(mStop)) {
+    link.SetWakeDescriptor(wake);
+    if (!link.Handshake(mStop, mOptions.limits.handshakeSeconds)) {
       mLog.Add(name + "handshake failed: " + link.GetError());
     } else {
       mLog.Add(name + "connected" + (mContext != nullptr ? " over TLS as " + link.GetServerName() : ""));
-      Session session;
-      session.id = id;
-      session.name = name;
       FrameDecoder decoder;
       const int dropGeneration = mDropGeneration.load();
       double lastSend = Now();
+      Steady::time_point lastReceive = Steady::now();
       int received = 0;
       bool stalled = false;
       bool open = true;
@@ -173,8 +301,8 @@ void Server::Serve(int socket, int id) {
           mLog.Add(name + "dropped by the server");
           break;
         }
-        const Faults faults = GetScenario().faults;
-        // A scenario changed under a running link takes effect at once.
+        const Scenario scenario = GetScenario();
+        const Faults& faults = scenario.faults;
         if (faults.stallAfter >= 0 && received >= faults.stallAfter && !stalled) {
           mLog.Add(name + "stalling after " + std::to_string(received) + " messages");
           stalled = true;
@@ -183,15 +311,30 @@ void Server::Serve(int socket, int id) {
           mLog.Add(name + "dropping the link after " + std::to_string(received) + " messages");
           break;
         }
+        const double idleFor = std::chrono::duration<double>(Steady::now() - lastReceive).count();
+        if (idleFor >= mOptions.limits.idleSeconds) {
+          mLog.Add(name + "closed after " + std::to_string(static_cast<int>(idleFor)) + " s without a byte");
+          break;
+        }
+        // How long nothing needs doing: the idle limit, the next heartbeat;
+        // a test's own clock is looked at every few milliseconds.
+        double waitSeconds = mOptions.limits.idleSeconds - idleFor;
+        if (!stalled && !faults.silent) waitSeconds = std::min(waitSeconds, lastSend + scenario.heartbeatSeconds - Now());
+        int waitMilliseconds = static_cast<int>(std::clamp(waitSeconds * 1000.0 + 1.0, 0.0, 60000.0));
+        if (mDrivenClock) waitMilliseconds = std::min(waitMilliseconds, 5);
         if (stalled) {
-          ::poll(nullptr, 0, 2);
+          // Nothing is read; only a change of the scenario, a drop, a stop
+          // or the idle limit ends the wait.
+          pollfd entry{wake, POLLIN, 0};
+          if (::poll(&entry, 1, waitMilliseconds) > 0) Drain(wake);
           continue;
         }
         std::string bytes;
-        if (!link.Read(bytes, 2)) {
+        if (!link.Read(bytes, waitMilliseconds)) {
           mLog.Add(name + "closed by the client");
           break;
         }
+        if (!bytes.empty()) lastReceive = Steady::now();
         std::vector<std::string> messages;
         if (!bytes.empty() && !decoder.Feed(bytes, messages)) {
           mLog.Add(name + "bad frame from the client");
@@ -237,6 +380,8 @@ void Server::Serve(int socket, int id) {
       }
     }
   }
+  // Whatever the handlers kept for this connection goes with it.
+  for (auto& [letter, handler] : mHandlers) handler->OnClosed(session);
   mLog.Add(name + "closed");
   mOpen.fetch_sub(1);
 }

@@ -19,7 +19,8 @@ typedef struct ssl_ctx_st SSL_CTX;
 // The project's own game server for loopback runs and tests. It listens on
 // 127.0.0.1 and ::1 at one port, over TLS 1.2 (its CA and localhost
 // certificate made at first start in its state folder) or, for unit tests,
-// plain; serves every connection on its own thread; cuts the framed
+// plain; serves every connection on its own thread (a bounded number of
+// them, each reaped when it ends); cuts the framed
 // messages and hands each to the handler of its channel letter. Handlers
 // answer with whole messages (letter first), which go out framed, bent by
 // the scenario's faults. A connection that sent nothing for the scenario's
@@ -48,6 +49,24 @@ class ChannelHandler {
   // One message of this handler's letter, the letter taken off. Replies are
   // appended as whole messages; false closes the connection afterwards.
   virtual bool OnMessage(Session& session, const std::string& payload, std::vector<std::string>& replies) = 0;
+  // The session's connection ended, however it ended: state kept for it
+  // goes.
+  virtual void OnClosed(const Session& session) { (void)session; }
+};
+
+// What one client may take of the server. A connection over a limit is
+// closed at once (or, for the times, when the time is up); the others go
+// on being served.
+struct ServerLimits {
+  int maxConnections = 256;
+  // Connections from one address; on the loopback interface nearly all
+  // clients share 127.0.0.1, so this stays near the total.
+  int maxPerAddress = 192;
+  // Seconds from accepting to a finished TLS handshake.
+  double handshakeSeconds = 10.0;
+  // Seconds without a byte from the client (its keep-alives come every
+  // 10 s).
+  double idleSeconds = 120.0;
 };
 
 struct ServerOptions {
@@ -57,6 +76,7 @@ struct ServerOptions {
   std::uint16_t port = 0;  // 0: any free port
   // Seconds for heartbeats; the steady clock unless a test drives its own.
   std::function<double()> clock;
+  ServerLimits limits;
 };
 
 class Server {
@@ -88,12 +108,21 @@ class Server {
   double Now() const;
   int GetOpenCount() const { return mOpen.load(); }
   int GetAcceptedCount() const { return mAccepted.load(); }
+  // Connections closed at once for being over a limit.
+  int GetRefusedCount() const { return mRefused.load(); }
+  // The most connections served at once so far.
+  int GetPeakOpenCount();
   // Closes every open connection from this side (a dropped link).
-  void DropConnections() { mDropGeneration.fetch_add(1); }
+  void DropConnections();
 
  private:
   void AcceptLoop();
-  void Serve(int socket, int id);
+  void Accept(int listener);
+  void Reap();
+  // Makes every connection look at the stop flag, the scenario and the drop
+  // generation now.
+  void WakeConnections();
+  void Serve(int socket, int id, int wake);
   bool SendReplies(class Link& link, const std::vector<std::string>& replies, const Faults& faults);
 
   ServerOptions mOptions;
@@ -111,16 +140,27 @@ class Server {
   std::atomic<bool> mStop{false};
   std::atomic<int> mOpen{0};
   std::atomic<int> mAccepted{0};
+  std::atomic<int> mRefused{0};
   std::atomic<int> mDropGeneration{0};
+  // A test's own clock moves without telling the server: its links look at
+  // it every few milliseconds. With the steady clock they sleep until due.
+  bool mDrivenClock = false;
   std::thread mAcceptThread;
-  // One per connection, with its done flag; ended ones are joined when the
-  // next connection comes, so a long-running server keeps none of them.
+  // Wakes the accept thread: a stop, or a connection that ended and is to
+  // be joined.
+  int mAcceptWake = -1;
+  // One per connection, with its own wake descriptor and the address it
+  // counts against; ended ones are joined at once by the accept thread.
   struct Connection {
     std::thread thread;
-    std::shared_ptr<std::atomic<bool>> done;
+    int wake = -1;
+    bool done = false;
   };
+  int mActive = 0;
+  int mPeakActive = 0;
   std::mutex mThreadsLock;
-  std::vector<Connection> mThreads;
+  std::map<int, Connection> mThreads;  // by connection id
+  std::map<std::string, int> mPerAddress;
 };
 
 }  // namespace LocalServer

@@ -1,5 +1,9 @@
 #include "tools/localserver/ServerLog.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace LocalServer {
 
 std::string HexText(const std::string& bytes) {
@@ -19,12 +23,24 @@ ServerLog::~ServerLog() {
 bool ServerLog::WriteTo(const std::string& path) {
   std::lock_guard<std::mutex> guard(mLock);
   if (mFile != nullptr) std::fclose(mFile);
-  mFile = std::fopen(path.c_str(), "a");
+  mFile = nullptr;
+  // The log names accounts and their auth ids: owner-only, also a file an
+  // earlier run left open to others.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+  if (fd == -1) return false;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || (S_ISREG(info.st_mode) && (info.st_mode & 077) != 0 && ::fchmod(fd, 0600) != 0)) {
+    ::close(fd);
+    return false;
+  }
+  mFile = ::fdopen(fd, "a");
+  if (mFile == nullptr) ::close(fd);
   return mFile != nullptr;
 }
 
 void ServerLog::Add(const std::string& line) {
   std::lock_guard<std::mutex> guard(mLock);
+  if (mLines.size() >= kKeptLines) mLines.pop_front();
   mLines.push_back(line);
   if (mFile != nullptr) {
     std::fprintf(mFile, "%s\n", line.c_str());
@@ -34,7 +50,7 @@ void ServerLog::Add(const std::string& line) {
 
 std::vector<std::string> ServerLog::GetLines() {
   std::lock_guard<std::mutex> guard(mLock);
-  return mLines;
+  return std::vector<std::string>(mLines.begin(), mLines.end());
 }
 
 std::size_t ServerLog::Count(const std::string& text) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -19,13 +20,15 @@ class ServerLog {
   // Appends every later line to the file; false when it cannot be opened.
   bool WriteTo(const std::string& path);
   void Add(const std::string& line);
+  // The last kKeptLines lines (the file has all of them).
   std::vector<std::string> GetLines();
+  static constexpr std::size_t kKeptLines = 200000;
   // Lines that contain the text.
   std::size_t Count(const std::string& text);
 
  private:
   std::mutex mLock;
-  std::vector<std::string> mLines;
+  std::deque<std::string> mLines;
   FILE* mFile = nullptr;
 };
 

@@ -38,6 +38,16 @@ void TransactionChannel::AddService(std::unique_ptr<TransactionService> service)
   mServices[letter] = std::move(service);
 }
 
+void TransactionChannel::OnClosed(const Session& session) {
+  std::lock_guard<std::mutex> guard(mLock);
+  mNonces.erase(mNonces.lower_bound({session.id, 0}), mNonces.lower_bound({session.id + 1, 0}));
+}
+
+std::size_t TransactionChannel::GetOpenTransactionCount() {
+  std::lock_guard<std::mutex> guard(mLock);
+  return mNonces.size();
+}
+
 bool TransactionChannel::OnMessage(Session& session, const std::string& payload,
                                    std::vector<std::string>& replies) {
   Reader in(payload);

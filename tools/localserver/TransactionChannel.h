@@ -33,6 +33,9 @@ class TransactionChannel final : public ChannelHandler {
 
   char GetLetter() const override { return 'T'; }
   bool OnMessage(Session& session, const std::string& payload, std::vector<std::string>& replies) override;
+  void OnClosed(const Session& session) override;
+  // Transactions started and not finished, over all connections.
+  std::size_t GetOpenTransactionCount();
   // Added before the server starts; one per letter.
   void AddService(std::unique_ptr<TransactionService> service);
 

@@ -63,6 +63,16 @@ std::size_t UserChannel::GetAccountCount() {
   return mAccounts.size();
 }
 
+void UserChannel::OnClosed(const Session& session) {
+  std::lock_guard<std::mutex> guard(mLock);
+  mSessions.erase(session.id);
+}
+
+std::size_t UserChannel::GetSessionCount() {
+  std::lock_guard<std::mutex> guard(mLock);
+  return mSessions.size();
+}
+
 std::uint64_t UserChannel::GetSignedInUser(int session) {
   std::lock_guard<std::mutex> guard(mLock);
   auto found = mSessions.find(session);

@@ -29,6 +29,10 @@ class UserChannel final : public ChannelHandler {
 
   char GetLetter() const override { return 'U'; }
   bool OnMessage(Session& session, const std::string& payload, std::vector<std::string>& replies) override;
+  // A closed connection is signed out and forgotten.
+  void OnClosed(const Session& session) override;
+  // Connections the channel keeps state for.
+  std::size_t GetSessionCount();
 
   struct Account {
     std::uint64_t userID = 0;

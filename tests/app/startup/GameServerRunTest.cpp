@@ -212,17 +212,27 @@ TEST_F(GameServerRun, AConfigurationSetOnTheServerIsDownloadedAndCachedForTheSig
 }
 
 TEST_F(GameServerRun, AServerWhoseCertificateTheProgramDoesNotTrustIsNotSignedInTo) {
-  const std::string port = StartServer();
-  ASSERT_FALSE(port.empty());
+  std::string listening;
+  ASSERT_TRUE(server.Start(state(), log(), listening));
+  const std::size_t at = listening.find("localhost:");
+  ASSERT_NE(at, std::string::npos) << listening;
+  const std::string port = listening.substr(at + 10, listening.find_first_not_of("0123456789", at + 10) - at - 10);
+  const std::size_t reports = listening.find("reports to ");
+  ASSERT_NE(reports, std::string::npos) << listening;
+  const std::string reportAddress = listening.substr(reports + 11, listening.find_first_of(" \n", reports + 11) - reports - 11);
   // The system's trust store knows nothing of the server's own CA.
   std::string output;
-  ASSERT_EQ(ProgramRun::runPinball(
-                "--headless --frames 600 --size 90x160 --setting GameServerAddress=localhost:" + port,
-                dir_ + "/out.txt", output, dir_),
+  ASSERT_EQ(ProgramRun::runPinball("--headless --frames 600 --size 90x160 --setting GameServerAddress=localhost:" +
+                                       port + " --setting 'GameServerErrorReportURL=" + reportAddress + "'",
+                                   dir_ + "/out.txt", output, dir_),
             0)
       << output;
   EXPECT_EQ(ClosingLine(output).find("SignedIn"), std::string::npos) << output;
   EXPECT_EQ(Requests(readFile(log())), "") << readFile(log());
+  // The error report says why, in the TLS layer's words.
+  const std::string serverLog = readFile(log());
+  EXPECT_NE(serverLog.find("HTTP POST /error_postback/error.php"), std::string::npos) << serverLog;
+  EXPECT_NE(serverLog.find("\"Details\":\"IOError: certificate verify failed"), std::string::npos) << serverLog;
 }
 
 // What telemetry records while the server is down is kept at the end of the

@@ -358,7 +358,7 @@ TEST_F(FileDataTest, SaveReplacesAndSuccessLeavesTheText) {
   EXPECT_EQ(readFile(target).size(), 36u);
 }
 
-TEST_F(FileDataTest, AnOwnerOnlySaveIsReadableByTheOwnerAloneAndAPlainOneByTheUmask) {
+TEST_F(FileDataTest, EverySaveIsReadableByItsOwnerAloneAlsoOverFilesOpenToOthers) {
   const mode_t previous = ::umask(022);
   const std::string secret = path("secret");
   const std::string plain = path("plain");
@@ -368,15 +368,20 @@ TEST_F(FileDataTest, AnOwnerOnlySaveIsReadableByTheOwnerAloneAndAPlainOneByTheUm
   PPtr<DataBuffer> data = bufferOf(payloadOf(20));
   ASSERT_TRUE(PlatformLib::SaveFileData(Jy::PureString(secret.c_str()), data.Get(), kPlain, nullptr, nullptr,
                                         PlatformLib::eFileSaveOwnerOnly));
+  // Without asking, too, and over a leftover temporary file open to all.
+  writeFile(plain + ".tmp", payloadOf(3));
+  ASSERT_EQ(::chmod((plain + ".tmp").c_str(), 0666), 0);
   ASSERT_TRUE(save(plain, payloadOf(20), kPlain));
   ::umask(previous);
   struct stat info {};
   ASSERT_EQ(::stat(secret.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
   ASSERT_EQ(::stat(plain.c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 0777, 0644u);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
   EXPECT_EQ(readFile(secret), payloadOf(20));
+  EXPECT_EQ(readFile(plain), payloadOf(20));
   EXPECT_FALSE(exists(secret + ".tmp"));
+  EXPECT_FALSE(exists(plain + ".tmp"));
 }
 
 TEST_F(FileDataTest, TheFileKeyIsASetting) {

@@ -98,4 +98,35 @@ TEST(LocalServer, ATLSServerNeedsAStateFolderAndAPlainOneDoesNot) {
   EXPECT_NE(server.GetPort(), 0);
 }
 
+TEST(LocalServer, ItsStateFolderAndLogAreOwnerOnlyAlsoWhenTheyWereNot) {
+  char folder[] = "/tmp/pinball-localserver-XXXXXX";
+  ASSERT_NE(::mkdtemp(folder), nullptr);
+  const std::string state = std::string(folder) + "/state";
+  const std::string log = std::string(folder) + "/server.log";
+  // Left open to everyone by an earlier run or by hand.
+  ASSERT_EQ(::mkdir(state.c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(state.c_str(), 0755), 0);
+  { std::ofstream(log) << "earlier line\n"; }
+  ASSERT_EQ(::chmod(log.c_str(), 0644), 0);
+  {
+    LocalServer::ServerOptions options;
+    options.stateFolder = state;
+    LocalServer::Server server(options);
+    ASSERT_TRUE(server.GetLog().WriteTo(log));
+    std::string error;
+    ASSERT_TRUE(server.Start(error)) << error;
+  }
+  EXPECT_EQ(ModeOf(state), 0700u);
+  EXPECT_EQ(ModeOf(log), 0600u);
+  EXPECT_NE(ReadAll(log).find("earlier line\nlistening on port"), std::string::npos);
+  // A new log file is made owner-only.
+  const std::string fresh = std::string(folder) + "/fresh.log";
+  {
+    LocalServer::ServerLog second;
+    ASSERT_TRUE(second.WriteTo(fresh));
+  }
+  EXPECT_EQ(ModeOf(fresh), 0600u);
+  EXPECT_EQ(std::system((std::string("rm -rf '") + folder + "'").c_str()), 0);
+}
+
 }  // namespace

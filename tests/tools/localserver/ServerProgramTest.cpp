@@ -1,0 +1,175 @@
+// The pinball-server program itself under a flood of plain HTTP requests:
+// it keeps serving, its threads and mappings come back to their level, and
+// its state folder and log are owner-only even where they were not.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+unsigned ModeOf(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 ? static_cast<unsigned>(info.st_mode & 0777) : 0u;
+}
+
+int CountLines(const std::string& path) {
+  std::ifstream file(path);
+  std::string line;
+  int count = 0;
+  while (std::getline(file, line)) ++count;
+  return count;
+}
+
+int Entries(const std::string& folder) {
+  std::error_code error;
+  int count = 0;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) ++count;
+  return count;
+}
+
+bool WaitUntil(const std::function<bool()>& condition, double seconds) {
+  const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+  while (!condition()) {
+    if (Clock::now() > deadline) return false;
+    ::poll(nullptr, 0, 2);
+  }
+  return true;
+}
+
+// One GET to 127.0.0.1:port; true when a 200 reply came within a second.
+bool Get(int port, const std::string& path) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  const std::string request = "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+  ok = ok && ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size());
+  std::string reply;
+  const auto deadline = Clock::now() + std::chrono::seconds(1);
+  char buffer[1024];
+  while (ok) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    pollfd entry{fd, POLLIN, 0};
+    if (left <= 0 || ::poll(&entry, 1, static_cast<int>(left)) <= 0) {
+      ok = false;
+      break;
+    }
+    const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+    if (n <= 0) break;
+    reply.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return ok && reply.rfind("HTTP/1.1 200", 0) == 0;
+}
+
+TEST(ServerProgram, AFloodOfHttpRequestsLeavesItServingWithItsThreadsAndFilesOwnerOnly) {
+  char folder[] = "/tmp/pinball-server-program-XXXXXX";
+  ASSERT_NE(::mkdtemp(folder), nullptr);
+  const std::string state = std::string(folder) + "/state";
+  const std::string log = std::string(folder) + "/server.log";
+  // Left open to others by an earlier run.
+  ASSERT_EQ(::mkdir(state.c_str(), 0700), 0);
+  ASSERT_EQ(::chmod(state.c_str(), 0755), 0);
+  { std::ofstream(log) << "earlier\n"; }
+  ASSERT_EQ(::chmod(log.c_str(), 0644), 0);
+
+  int pipeEnds[2];
+  ASSERT_EQ(::pipe2(pipeEnds, O_CLOEXEC), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+  std::vector<std::string> arguments = {PINBALL_SERVER, "--state", state, "--log", log};
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  const int spawned = ::posix_spawn(&pid, PINBALL_SERVER, &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(pipeEnds[1]);
+  ASSERT_EQ(spawned, 0);
+  FILE* out = ::fdopen(pipeEnds[0], "r");
+  char line[2048] = {};
+  const bool started = std::fgets(line, sizeof line, out) != nullptr;
+  std::fclose(out);
+  ASSERT_TRUE(started);
+  const std::string first = line;
+  const std::size_t at = first.find("reports to http://127.0.0.1:");
+  ASSERT_NE(at, std::string::npos) << first;
+  const int port = std::atoi(first.c_str() + at + std::string("reports to http://127.0.0.1:").size());
+  const std::string path = "/error_postback/error.php";
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  const std::string maps = "/proc/" + std::to_string(pid) + "/maps";
+
+  // Its threads once it listens: the ones that wait for connections.
+  const int threads = Entries(tasks);
+  ASSERT_TRUE(Get(port, path));
+  const int mappings = CountLines(maps);
+  // An ended connection's thread never joined would keep its stack mapped:
+  // one more mapping per request, far past the slack below.
+  constexpr int kClients = 8;
+  constexpr int kEach = 500;
+  std::atomic<int> answered{0};
+  std::vector<std::thread> clients;
+  for (int c = 0; c < kClients; ++c) {
+    clients.emplace_back([&] {
+      for (int i = 0; i < kEach; ++i) answered += Get(port, path) ? 1 : 0;
+    });
+  }
+  for (std::thread& client : clients) client.join();
+  EXPECT_EQ(answered.load(), kClients * kEach);
+  const auto start = Clock::now();
+  EXPECT_TRUE(Get(port, path));
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
+  EXPECT_TRUE(WaitUntil([&] { return Entries(tasks) <= threads; }, 5)) << Entries(tasks) << " vs " << threads;
+  // A sanitizer's allocator maps its own regions: more room there, still
+  // well below one mapping per request.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  constexpr int kSlack = 2000;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+  constexpr int kSlack = 2000;
+#else
+  constexpr int kSlack = 1000;
+#endif
+#else
+  constexpr int kSlack = 1000;
+#endif
+  EXPECT_LT(CountLines(maps) - mappings, kSlack);
+
+  EXPECT_EQ(ModeOf(state), 0700u);
+  EXPECT_EQ(ModeOf(log), 0600u);
+  ::kill(pid, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(std::system((std::string("rm -rf '") + folder + "'").c_str()), 0);
+}
+
+}  // namespace
