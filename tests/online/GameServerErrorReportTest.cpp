@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "online/GameServer.h"
 #include "tests/platformlib/process/ProcessTestSupport.h"
 #include "tests/support/FakePlatformServices.h"
+#include "tests/support/RealDeadline.h"
 #include "tools/localserver/HttpServer.h"
 
 namespace {
@@ -24,9 +24,9 @@ class ErrorReport : public ProcTest::ProcessFixture {
  protected:
   // Runs the report to its end; the transfer needs real time on loopback.
   bool Finish(Process& report) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const JyTest::RealDeadline deadline;
     while (report.GetState() != eProcessState::Finished) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
+      if (deadline.passed()) return false;
       Step(0);
       std::this_thread::yield();
     }
