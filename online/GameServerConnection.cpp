@@ -144,6 +144,11 @@ void GameServerConnection::ClearUserData() {
 
 void GameServerConnection::Connect(const Jy::PureString& address, const Jy::PureString& titleID,
                                    std::int32_t metricVersion, eConnectionType connectionType) {
+  // A connection whose process ended without its stop (cancelled before its
+  // first step) is idle, whichever step it was asked for.
+  const eProcessState process = Process::GetState();
+  if (process == eProcessState::None || process == eProcessState::Finished || process == eProcessState::Stopped)
+    SetInternalState(eInternalConnectionState::Idle);
   if (mInternalState != eInternalConnectionState::Idle) return;
   ClearUserData();
   {

@@ -56,6 +56,18 @@ TEST_F(Connection, ASecondPlainConnectIsIgnoredUntilIdle) {
   EXPECT_EQ(server->GetAcceptedCount(), 1);
 }
 
+TEST_F(Connection, OneCancelledBeforeItsFirstStepConnectsWhenAskedAgain) {
+  StartServer();
+  MakeConnection();
+  ConnectPlain();
+  EXPECT_TRUE(InState(Internal::Connecting));
+  connection->Cancel();
+  ASSERT_EQ(connection->Process::GetState(), PlatformLib::eProcessState::Finished);
+  ConnectPlain();
+  ASSERT_TRUE(PumpUntil([&] { return InState(Internal::Connected); })) << Dump();
+  EXPECT_EQ(server->GetAcceptedCount(), 1);
+}
+
 TEST_F(Connection, CredentialsGivenWhileAnnouncingSignInOnceConnected) {
   StartServer();
   MakeConnection();
