@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "online/GameServer.h"
+#include "platformlib/system/System.h"
 #include "tests/platformlib/process/ProcessTestSupport.h"
 #include "tests/support/FakePlatformServices.h"
 #include "tests/support/RealDeadline.h"
@@ -32,6 +33,10 @@ class ErrorReport : public ProcTest::ProcessFixture {
     }
     return true;
   }
+  // The program's system keeps the folders of the services it was made
+  // under: made before the fake ones are installed, as the program does, so
+  // that later tests do not find their files under the fake folders.
+  PlatformLib::System* const system = PlatformLib::Singleton<PlatformLib::System>::Get();
   AppTest::FakePlatformServices services;
   LocalServer::HttpServer http;
 };
