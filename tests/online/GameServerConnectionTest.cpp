@@ -66,6 +66,18 @@ TEST_F(Connection, OneCancelledBeforeItsFirstStepConnectsWhenAskedAgain) {
   ConnectPlain();
   ASSERT_TRUE(PumpUntil([&] { return InState(Internal::Connected); })) << Dump();
   EXPECT_EQ(server->GetAcceptedCount(), 1);
+  EndCase();
+  // Asked to connect, then to disconnect, cancelled before a step: asked
+  // with credentials, it signs in.
+  StartCase();
+  MakeConnection();
+  ConnectPlain();
+  connection->Disconnect(false);
+  EXPECT_TRUE(InState(Internal::Disconnecting));
+  connection->Cancel();
+  ASSERT_EQ(connection->Process::GetState(), PlatformLib::eProcessState::Finished);
+  connection->Connect(GuestParams());
+  ASSERT_TRUE(PumpUntil([&] { return SignedIn(); })) << Dump();
 }
 
 TEST_F(Connection, CredentialsGivenWhileAnnouncingSignInOnceConnected) {
