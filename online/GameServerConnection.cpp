@@ -114,6 +114,14 @@ void GameServerConnection::CancelUserProcess(PPtr<T>& process) {
   ReleaseUserProcess(process);
 }
 
+void GameServerConnection::ForgetStepsOfEndedProcess() {
+  // A process that ended without its stop (cancelled before its first step)
+  // left its steps where they were: it is idle, whichever step it was at.
+  const eProcessState state = Process::GetState();
+  if (state == eProcessState::None || state == eProcessState::Finished || state == eProcessState::Stopped)
+    SetInternalState(eInternalConnectionState::Idle);
+}
+
 void GameServerConnection::EnsureStarted() {
   const eProcessState state = Process::GetState();
   if (state == eProcessState::None || state == eProcessState::Finished || state == eProcessState::Stopped) {
@@ -144,6 +152,7 @@ void GameServerConnection::ClearUserData() {
 
 void GameServerConnection::Connect(const Jy::PureString& address, const Jy::PureString& titleID,
                                    std::int32_t metricVersion, eConnectionType connectionType) {
+  ForgetStepsOfEndedProcess();
   if (mInternalState != eInternalConnectionState::Idle) return;
   ClearUserData();
   {
@@ -163,6 +172,7 @@ void GameServerConnection::Connect(const Jy::PureString& address, const Jy::Pure
 }
 
 void GameServerConnection::Connect(const GameServerConnectionParams& params) {
+  ForgetStepsOfEndedProcess();
   if (mInternalState > eInternalConnectionState::Connected) return;
   mConnectionType = params.ConnectionType;
   mMetricVersion = params.MetricVersion;

@@ -265,6 +265,7 @@ class GameServerConnection : public Process {
   void ClearUserData();
   void SetInternalState(eInternalConnectionState state) { mInternalState = state; }
   void StartChildWait(Process* child);
+  void ForgetStepsOfEndedProcess();
   void EnsureStarted();
   void ListenToPause(bool listen);
   bool ShouldReconnect(double dt);

@@ -29,6 +29,12 @@ using PlatformLib::eGameServerConnectionState;
 
 class LOMGame : public ::testing::Test {
  protected:
+  void SetUp() override {
+    // The game's connection is asked to connect only while idle: one an
+    // earlier test asked (its process never stepped here) is cancelled.
+    connection().Cancel();
+    ASSERT_EQ(connection().Process::GetState(), PlatformLib::eProcessState::Finished);
+  }
   void TearDown() override {
     gGameConfig.ResetToDefault();
     connection().SetState(eGameServerConnectionState::Disconnected);

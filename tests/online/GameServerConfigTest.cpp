@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -17,6 +16,7 @@
 #include "platformlib/io/FileJobs.h"
 #include "platformlib/system/System.h"
 #include "tests/platformlib/process/ProcessTestSupport.h"
+#include "tests/support/RealDeadline.h"
 #include "tools/localserver/GameConfigFiles.h"
 #include "tools/localserver/HttpServer.h"
 
@@ -115,9 +115,9 @@ class RemoteConfig : public ProcTest::ProcessFixture {
   // its own threads meanwhile); the clock stands while a download runs, so
   // that virtual time never outruns the reply.
   bool Pump(const std::function<bool()>& condition, std::int64_t stepMs = 10) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const JyTest::RealDeadline deadline;
     while (!condition()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
+      if (deadline.passed()) return false;
       Step(Downloading() ? 0 : stepMs);
       std::this_thread::yield();
     }
@@ -256,8 +256,9 @@ TEST_F(RemoteConfig, FailedAnswersAreRetriedAfterTenSeconds) {
     gAddress = http.Url(path);
     if (config.IsNull()) Start();
     const std::size_t before = Fetches();
-    ASSERT_TRUE(
-        Pump([&] { return Fetches() == before + 1 && config->GetStep() == GameServerConfig::kWatch; }));
+    // The second address is fetched when the first one's retry is due.
+    ASSERT_TRUE(Pump(
+        [&] { return Fetches() == before + 1 && config->GetStep() == GameServerConfig::kWatch; }, 100));
     EXPECT_EQ(config->GetSource(), PlatformLib::eGSConfigSourceNone);
     ASSERT_TRUE(Pump([&] { return Fetches() == before + 2; }, 100));
   }

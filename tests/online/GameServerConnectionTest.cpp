@@ -59,6 +59,30 @@ TEST_F(Connection, ASecondPlainConnectIsIgnoredUntilIdle) {
   EXPECT_EQ(server->GetAcceptedCount(), 1);
 }
 
+TEST_F(Connection, OneCancelledBeforeItsFirstStepConnectsWhenAskedAgain) {
+  StartServer();
+  MakeConnection();
+  ConnectPlain();
+  EXPECT_TRUE(InState(Internal::Connecting));
+  connection->Cancel();
+  ASSERT_EQ(connection->Process::GetState(), PlatformLib::eProcessState::Finished);
+  ConnectPlain();
+  ASSERT_TRUE(PumpUntil([&] { return InState(Internal::Connected); })) << Dump();
+  EXPECT_EQ(server->GetAcceptedCount(), 1);
+  EndCase();
+  // Asked to connect, then to disconnect, cancelled before a step: asked
+  // with credentials, it signs in.
+  StartCase();
+  MakeConnection();
+  ConnectPlain();
+  connection->Disconnect(false);
+  EXPECT_TRUE(InState(Internal::Disconnecting));
+  connection->Cancel();
+  ASSERT_EQ(connection->Process::GetState(), PlatformLib::eProcessState::Finished);
+  connection->Connect(GuestParams());
+  ASSERT_TRUE(PumpUntil([&] { return SignedIn(); })) << Dump();
+}
+
 TEST_F(Connection, CredentialsGivenWhileAnnouncingSignInOnceConnected) {
   StartServer();
   MakeConnection();
@@ -262,14 +286,21 @@ TEST_F(Connection, ThirtyOneSilentSecondsGiveOneTimeoutReportAndAReconnection) {
     if (c.faults.stallAfter >= 0) {
       ASSERT_TRUE(PumpUntil([&] { return server->GetLog().Count("stalling") == 1; })) << Dump();
     }
-    for (int tenth = 1; tenth <= 300; ++tenth) Advance(100);
-    EXPECT_TRUE(telemetry.reports.empty());
-    for (int tenth = 1; tenth <= 25; ++tenth) Advance(100);
+    // The last message came at the sign-in, on this reading: nothing comes
+    // any more, and the link is checked once a second.
+    const double silentFrom = PlatformLib::Time::GetSeconds();
+    EXPECT_EQ(connection->GetLastReceiveTime(), silentFrom);
+    while (telemetry.reports.empty() && PlatformLib::Time::GetSeconds() - silentFrom < 35.0) Advance(100);
+    const double silence = PlatformLib::Time::GetSeconds() - silentFrom;
+    EXPECT_GT(silence, 31.0);
+    EXPECT_LE(silence, 32.1) << "the first check after 31 silent seconds";
     ASSERT_EQ(telemetry.reports.size(), 1u);
     EXPECT_EQ(telemetry.reports[0].operation, "Connection");
     EXPECT_EQ(telemetry.reports[0].error, "Timeout");
     EXPECT_EQ(telemetry.reports[0].details, "Working");
-    ASSERT_TRUE(PumpWithTime([&] { return !recorder.errors.empty(); }));
+    // The error comes when the report has ended, the link going down with
+    // it; the clock stands meanwhile, so no reconnection has begun yet.
+    ASSERT_TRUE(PumpUntil([&] { return !recorder.errors.empty(); }));
     EXPECT_EQ(recorder.errors, std::vector<int>{13});
     EXPECT_EQ(connection->GetState(), State::Disconnected);
     server->SetScenario(LocalServer::Scenario());

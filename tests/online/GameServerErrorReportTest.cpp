@@ -2,14 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "online/GameServer.h"
+#include "platformlib/system/System.h"
 #include "tests/platformlib/process/ProcessTestSupport.h"
 #include "tests/support/FakePlatformServices.h"
+#include "tests/support/RealDeadline.h"
 #include "tools/localserver/HttpServer.h"
 
 namespace {
@@ -24,14 +25,18 @@ class ErrorReport : public ProcTest::ProcessFixture {
  protected:
   // Runs the report to its end; the transfer needs real time on loopback.
   bool Finish(Process& report) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const JyTest::RealDeadline deadline;
     while (report.GetState() != eProcessState::Finished) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
+      if (deadline.passed()) return false;
       Step(0);
       std::this_thread::yield();
     }
     return true;
   }
+  // The program's system keeps the folders of the services it was made
+  // under: made before the fake ones are installed, as the program does, so
+  // that later tests do not find their files under the fake folders.
+  PlatformLib::System* const system = PlatformLib::Singleton<PlatformLib::System>::Get();
   AppTest::FakePlatformServices services;
   LocalServer::HttpServer http;
 };

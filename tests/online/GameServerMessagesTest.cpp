@@ -47,6 +47,10 @@ class Messages : public testing::Test {
   }
   void TearDown() override { GameServerConnection::ClearUserInfoCache(); }
 
+  // The program's system keeps the folders of the services it was made
+  // under: made before the fake ones are installed, as the program does, so
+  // that later tests do not find their files under the fake folders.
+  PlatformLib::System* const system = PlatformLib::Singleton<PlatformLib::System>::Get();
   AppTest::FakePlatformServices services;
   PPtr<GameServerConnection> connection = new GameServerConnection;
   std::vector<std::string> keep;

@@ -155,6 +155,9 @@ class FacadeRecorder {
 TEST(VELMORGameServer, FollowsTheConnectionsStateEventsAndKeepsEverySignInsLogin) {
   GameServerConnection& connection = PlatformLib::GameServer::Get()->GetConnection();
   connection.SetState(eGameServerConnectionState::Disconnected);
+  // Stopped, the facade keeps the last state it followed: an earlier test of
+  // the program may have left it signed in.
+  gVELMORGameServer.OnConnectionStateChanged(eGameServerConnectionState::Disconnected);
   RecordingProfile profile;
   SetGameServerProfileHook(&profile);
   FacadeRecorder recorder;

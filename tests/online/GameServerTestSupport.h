@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -21,6 +20,7 @@
 #include "platformlib/process/Online.h"
 #include "platformlib/system/System.h"
 #include "tests/platformlib/process/ProcessTestSupport.h"
+#include "tests/support/RealDeadline.h"
 #include "tools/localserver/ProfileService.h"
 #include "tools/localserver/Server.h"
 #include "tools/localserver/TransactionChannel.h"
@@ -174,9 +174,9 @@ class ConnectionFixture : public ProcTest::ProcessFixture {
   // holds. Only a test that would otherwise hang meets the real deadline;
   // the server answers on its own threads meanwhile.
   bool PumpUntil(const std::function<bool()>& condition, std::int64_t stepMs = 0) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const JyTest::RealDeadline deadline;
     while (!condition()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
+      if (deadline.passed()) return false;
       Advance(stepMs);
       std::this_thread::yield();
     }
@@ -203,9 +203,9 @@ class ConnectionFixture : public ProcTest::ProcessFixture {
   bool PumpWithTime(const GameServerConnection& link,
                     const PlatformLib::GameServerTransactionManager* transactions,
                     const std::function<bool()>& condition, std::int64_t stepMs = 10) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const JyTest::RealDeadline deadline;
     while (!condition()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
+      if (deadline.passed()) return false;
       const bool awaited =
           link.IsWaiting() || (transactions != nullptr && transactions->GetTransactionCount() > 0);
       Advance(awaited ? 0 : stepMs);

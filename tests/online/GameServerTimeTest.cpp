@@ -363,10 +363,11 @@ TEST_F(ServerClockOnLoopback, TheClockFollowsTheServerAndItsTimersRunDown) {
   EXPECT_EQ(events.names, std::vector<std::string>{"Now"});
   ASSERT_NE(time->FindTimer("Soon"), nullptr);
   EXPECT_EQ(time->FindTimer("Soon")->GetState(), GameServerTimer::Running);
-  // Soon runs out here: the server is asked, and its answer ends it.
+  // Soon runs out here: the server is asked, and its answer ends it. The
+  // clock stands while the question travels.
   for (int i = 0; i < 5; ++i) Advance(1000);
   ASSERT_TRUE(PumpWithTime(
-      *connection, manager.Get(), [&] { return events.names.size() == 2; }, 0))
+      *connection, manager.Get(), [&] { return events.names.size() == 2; }, 100))
       << Dump();
   EXPECT_EQ(events.names.back(), "Soon");
   EXPECT_EQ(server->GetLog().Count("D timer Soon"), 1u);

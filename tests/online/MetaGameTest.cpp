@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
@@ -19,6 +18,7 @@
 #include "online/MetaGameProtocol.h"
 #include "platformlib/core/Time.h"
 #include "tests/platformlib/process/ProcessTestSupport.h"
+#include "tests/support/RealDeadline.h"
 #include "tools/localserver/MetaGameServer.h"
 
 namespace {
@@ -50,9 +50,9 @@ class MetaGameSocket : public ProcTest::ProcessFixture {
   // Runs frames until the condition holds; the clock moves stepMs in each
   // (0 while real bytes travel, so no time limit runs out meanwhile).
   bool Frames(const std::function<bool()>& condition, std::int64_t stepMs = 0) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const JyTest::RealDeadline deadline;
     while (!condition()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
+      if (deadline.passed()) return false;
       Step(stepMs);
       std::this_thread::yield();
     }

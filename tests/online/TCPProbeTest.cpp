@@ -4,13 +4,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdint>
 #include <string>
 #include <thread>
 
 #include "online/InternetCheckProcess.h"
 #include "tests/platformlib/process/ProcessTestSupport.h"
+#include "tests/support/RealDeadline.h"
 
 namespace {
 
@@ -54,9 +54,9 @@ class TCPProbeTest : public ProcTest::ProcessFixture {
   // on a thread in real time, and on a loaded machine thousands of virtual
   // steps could pass the connect limit before it is scheduled.
   bool Answer(cInternetProbe& probe, bool& reachable, std::int64_t stepMilliseconds) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const JyTest::RealDeadline limit;
     while (!probe.Poll(reachable)) {
-      if (std::chrono::steady_clock::now() > limit) return false;
+      if (limit.passed()) return false;
       Step(stepMilliseconds);
       std::this_thread::yield();
     }
@@ -95,8 +95,7 @@ TEST_F(TCPProbeTest, TheCheckTakesItsFlagFromTheConnection) {
   cTCPInternetProbeFactory factory(listener.Address().c_str());
   PlatformLib::PPtr<cLOMInternetCheckProcess> check(new cLOMInternetCheckProcess);
   check->SetProbeFactory(&factory);
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (check->GetProbeCount() == 0 && std::chrono::steady_clock::now() < limit) {
+  for (const JyTest::RealDeadline limit; check->GetProbeCount() == 0 && !limit.passed();) {
     Step(0);
     std::this_thread::yield();
   }

@@ -55,6 +55,7 @@ class FakeOwner : public PlayTableOwner {
 class PlayTableTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    hudLayout = userProfile.tableHudLayout();
     ASSERT_TRUE(rig.load(1));
     ASSERT_TRUE(rig.initialize());
     table().screen = &screen;
@@ -68,7 +69,9 @@ class PlayTableTest : public ::testing::Test {
   void TearDown() override {
     controller.nodes[0].clearOutputs();
     controller.nodes[0].buttonsPressed = 0;
+    userProfile.setTableHudLayout(hudLayout);
   }
+  std::int32_t hudLayout = 0;
   PlayTable& table() { return *rig.table; }
   Ball& ball() { return *rig.balls[0]; }
   bool step(float timeScale = 1.0f) { return table().process(frame, timeScale); }

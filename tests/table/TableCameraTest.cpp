@@ -26,6 +26,7 @@ float landscape(float fov) {
 class TableCameraTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    hudLayout = userProfile.tableHudLayout();
     controller.activeNode->orientation = 0;
     controller.activeNode->acceleration[0] = controller.activeNode->acceleration[1] =
         controller.activeNode->acceleration[2] = 0.0f;
@@ -42,8 +43,11 @@ class TableCameraTest : public ::testing::Test {
   void TearDown() override {
     controller.activeNode->orientation = 0;
     gameType = 0;
-    userProfile.setTableHudLayout(0);
+    // The profile is the program's: later tests find its layout as it was.
+    userProfile.setTableHudLayout(hudLayout);
   }
+
+  std::int32_t hudLayout = 0;
 
   void addNode(const char* name, float x, float z) {
     auto* node = new Jy::Fp::Transformable(Jy::PureString(name));

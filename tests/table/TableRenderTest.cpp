@@ -49,6 +49,7 @@ Rgba pixelAt(int x, int y) {
 class TableRenderTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    hudLayout_ = userProfile.tableHudLayout();
     controller.activeNode->orientation = 0;
     std::string error;
     surface_ = Host::HeadlessSurface::create({screenSize, screenSize, false}, error);
@@ -68,7 +69,8 @@ class TableRenderTest : public ::testing::Test {
     ASSERT_TRUE(rig.uploads.upload(Jy::SmallTime(-1), false));
   }
   void TearDown() override {
-    userProfile.setTableHudLayout(0);
+    // The profile is the program's: later tests find its layout as it was.
+    userProfile.setTableHudLayout(hudLayout_);
     table().removeFrom();
     rig.uploads.removeFrom(Jy::SmallTime(-1));
     displayManager.removeFrom();
@@ -97,6 +99,7 @@ class TableRenderTest : public ::testing::Test {
 
   std::unique_ptr<Host::HeadlessSurface> surface_;
   std::unique_ptr<HostTest::InstalledWindow> window_;
+  std::int32_t hudLayout_ = 0;
   DemoTableRig rig;
 };
 

@@ -29,6 +29,16 @@ class cMetricTestEvent {
   Jy::Ucs2 wide;
 };
 
+// The event of the configurations that reach the fatal stop. A listener
+// built half-way before the stop stays subscribed (the stop ends the
+// program, a test goes on), so no other test raises this event.
+class cMetricStopTestEvent {
+  RTI_DECLARE_EVENT_ROOT_CLASS(cMetricStopTestEvent)
+
+ public:
+  int count = 0;
+};
+
 // A run-time class of another kind under a name a configuration could give.
 class cMetricNotAnEvent {
   RTI_DECLARE_ROOT_CLASS(cMetricNotAnEvent)
@@ -39,6 +49,11 @@ class cMetricNotAnEvent {
 
 RTI_DEFINE_CLASS(cMetricNotAnEvent)
 void cMetricNotAnEvent::InitClass(cClassRTIBase*, cMetricNotAnEvent*) {}
+
+RTI_DEFINE_EVENT_CLASS(cMetricStopTestEvent)
+void cMetricStopTestEvent::InitClass(cClassRTIBase* rti, cMetricStopTestEvent*) {
+  RTI_ADD_PROPERTY(rti, cMetricStopTestEvent, "Count", count);
+}
 
 RTI_DEFINE_EVENT_CLASS(cMetricTestEvent)
 void cMetricTestEvent::InitClass(cClassRTIBase* rti, cMetricTestEvent*) {
@@ -308,12 +323,12 @@ TEST_F(MetricSystemTest, GroupsThatBreakTheLimitsAreNotBuilt) {
 
 TEST_F(MetricSystemTest, MissingOrMalformedRequiredKeysAreAConfigurationError) {
   const char* texts[] = {
-      R"(L = { Class = "cMetricEventListener" Event = "cMetricTestEvent" ParamList = { P = { Type = 1 Format = 0 } } })",
-      R"(L = { Class = "cMetricEventListener" Event = "cMetricTestEvent" ParamList = { P = { Property = "Count" Format = 0 } } })",
-      R"(L = { Class = "cMetricEventListener" Event = "cMetricTestEvent" ParamList = { P = { Property = "Count" Type = 1 } } })",
-      R"(L = { Class = "cMetricEventListener" Event = "cMetricTestEvent" ParamList = { P = { Property = "Count" Type = one Format = 0 } } })",
-      R"(L = { Class = "cMetricEventListener" Event = "cMetricTestEvent" ParamList = { P = { Property = "Count" Type = 1 Format = 1 High = 5 } } })",
-      R"(L = { Class = "cMetricEventListener" Event = "cMetricTestEvent" ConcatFirstParam = yes })",
+      R"(L = { Class = "cMetricEventListener" Event = "cMetricStopTestEvent" ParamList = { P = { Type = 1 Format = 0 } } })",
+      R"(L = { Class = "cMetricEventListener" Event = "cMetricStopTestEvent" ParamList = { P = { Property = "Count" Format = 0 } } })",
+      R"(L = { Class = "cMetricEventListener" Event = "cMetricStopTestEvent" ParamList = { P = { Property = "Count" Type = 1 } } })",
+      R"(L = { Class = "cMetricEventListener" Event = "cMetricStopTestEvent" ParamList = { P = { Property = "Count" Type = one Format = 0 } } })",
+      R"(L = { Class = "cMetricEventListener" Event = "cMetricStopTestEvent" ParamList = { P = { Property = "Count" Type = 1 Format = 1 High = 5 } } })",
+      R"(L = { Class = "cMetricEventListener" Event = "cMetricStopTestEvent" ConcatFirstParam = yes })",
   };
   for (const char* text : texts) {
     SCOPED_TRACE(text);

@@ -160,11 +160,16 @@ TEST_F(MenuScreenScriptTest, TheFixedScreensAreReachedByName) {
 TEST_F(MenuScreenScriptTest, UpdatingATableTooNewForTheProgramAsksForAPatch) {
   gTableInfoHolder.GetCreateTableInfo(41).tableInfo.appVersion =
       cDelayedActivationScreen::kTableDataVersion + 1;
-  // No table selected: nothing at all.
+  // No table selected: nothing at all, neither a box nor a download (what
+  // earlier tests of the program left running may still be there).
   ASSERT_TRUE(Run("UpdateTable(0);"));
   for (int i = 0; i < 3; ++i) PlatformLib::gProcessManager.Update();
-  EXPECT_EQ(PlatformLib::gProcessManager.GetActiveCount() + PlatformLib::gProcessManager.GetPendingCount(),
-            0);
+  EXPECT_EQ(PlatformLib::gProcessManager.GetPendingCount(), 0);
+  for (std::int32_t i = 0; i < PlatformLib::gProcessManager.GetActiveCount(); ++i) {
+    PlatformLib::Process* process = PlatformLib::gProcessManager.GetActive(i);
+    EXPECT_EQ(dynamic_cast<cGUIMsgBoxProcess*>(process), nullptr);
+    EXPECT_EQ(dynamic_cast<cZaruvidDownloadTableProcess*>(process), nullptr);
+  }
   gActiveTableID = 41;
   ASSERT_TRUE(Run("UpdateTable(0);"));
   PlatformLib::gProcessManager.Update();
