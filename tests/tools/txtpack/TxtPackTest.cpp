@@ -75,8 +75,15 @@ TEST_F(TxtPack, ThePackageHoldsEveryTableFileAsWritten) {
   files_.getFileList(Jy::PureString(packageName().c_str()), listed, 8);
   std::vector<std::string> names;
   for (const Jy::String& name : listed) names.emplace_back(name.data, static_cast<std::size_t>(name.length));
+  // The listing names each folder too, once.
   std::vector<std::string> wanted;
-  for (const auto& [name, bytes] : expected) wanted.push_back(name);
+  for (const auto& [name, bytes] : expected) {
+    wanted.push_back(name);
+    for (std::size_t slash = name.find('/'); slash != std::string::npos; slash = name.find('/', slash + 1))
+      wanted.push_back(name.substr(0, slash));
+  }
+  std::sort(wanted.begin(), wanted.end());
+  wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, wanted);
 }
