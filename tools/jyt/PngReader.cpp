@@ -1,0 +1,70 @@
+#include "tools/jyt/PngReader.h"
+
+#include <climits>
+#include <cstring>
+
+// Our own copy of the decoder, internal to this file, PNG only; it refuses
+// larger pictures before it allocates for them.
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO
+#define STBI_MAX_DIMENSIONS 4096
+#include <stb/stb_image.h>
+
+namespace JyTool {
+
+namespace {
+
+constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+}  // namespace
+
+bool looksLikePng(const std::vector<std::uint8_t>& bytes) {
+  return bytes.size() >= sizeof kSignature && std::memcmp(bytes.data(), kSignature, sizeof kSignature) == 0;
+}
+
+bool readPng(const std::vector<std::uint8_t>& bytes, NetpbmImage& image, std::string& error) {
+  if (!looksLikePng(bytes)) {
+    error = "not a PNG file";
+    return false;
+  }
+  if (bytes.size() > static_cast<std::size_t>(INT_MAX)) {
+    error = "file too large";
+    return false;
+  }
+  const int length = static_cast<int>(bytes.size());
+  int width = 0, height = 0, channels = 0;
+  if (stbi_info_from_memory(bytes.data(), length, &width, &height, &channels) == 0) {
+    error = std::string("malformed PNG: ") + stbi_failure_reason();
+    return false;
+  }
+  if (width < 1 || height < 1 || width > 4096 || height > 4096) {
+    error = "image size outside 1..4096";
+    return false;
+  }
+  const bool rgb = channels >= 3;
+  const int wanted = rgb ? 3 : 1;
+  int decodedWidth = 0, decodedHeight = 0, decodedChannels = 0;
+  stbi_uc* pixels =
+      stbi_load_from_memory(bytes.data(), length, &decodedWidth, &decodedHeight, &decodedChannels, wanted);
+  if (pixels == nullptr) {
+    error = std::string("malformed PNG: ") + stbi_failure_reason();
+    return false;
+  }
+  if (decodedWidth != width || decodedHeight != height) {
+    stbi_image_free(pixels);
+    error = "malformed PNG: its size changed while decoding";
+    return false;
+  }
+  const std::size_t size =
+      static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * static_cast<std::size_t>(wanted);
+  image.width = width;
+  image.height = height;
+  image.rgb = rgb;
+  image.pixels.assign(pixels, pixels + size);
+  stbi_image_free(pixels);
+  return true;
+}
+
+}  // namespace JyTool
