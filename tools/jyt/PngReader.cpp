@@ -33,14 +33,31 @@ bool readPng(const std::vector<std::uint8_t>& bytes, NetpbmImage& image, std::st
     error = "file too large";
     return false;
   }
+  // The size first, from the header chunk that must follow the signature,
+  // so that a picture too large is named as such.
+  constexpr std::size_t kHeaderEnd = 8 + 8 + 8;
+  if (bytes.size() < kHeaderEnd || std::memcmp(bytes.data() + 12, "IHDR", 4) != 0) {
+    error = "malformed PNG: no header chunk";
+    return false;
+  }
+  const auto bigEndian = [&](std::size_t at) {
+    return (std::uint32_t{bytes[at]} << 24) | (std::uint32_t{bytes[at + 1]} << 16) |
+           (std::uint32_t{bytes[at + 2]} << 8) | std::uint32_t{bytes[at + 3]};
+  };
+  const std::uint32_t headerWidth = bigEndian(16), headerHeight = bigEndian(20);
+  if (headerWidth < 1 || headerHeight < 1 || headerWidth > 4096 || headerHeight > 4096) {
+    error = "image size outside 1..4096";
+    return false;
+  }
   const int length = static_cast<int>(bytes.size());
   int width = 0, height = 0, channels = 0;
   if (stbi_info_from_memory(bytes.data(), length, &width, &height, &channels) == 0) {
     error = std::string("malformed PNG: ") + stbi_failure_reason();
     return false;
   }
-  if (width < 1 || height < 1 || width > 4096 || height > 4096) {
-    error = "image size outside 1..4096";
+  if (static_cast<std::uint32_t>(width) != headerWidth ||
+      static_cast<std::uint32_t>(height) != headerHeight) {
+    error = "malformed PNG: its size is read two ways";
     return false;
   }
   const bool rgb = channels >= 3;
