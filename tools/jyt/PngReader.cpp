@@ -1,7 +1,27 @@
 #include "tools/jyt/PngReader.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
+
+namespace {
+
+// The decoder sizes some of its buffers from lengths the file states; each
+// allocation is held to what a picture of the header's size (and the file's
+// own bytes) can need, so that a damaged file is refused rather than made to
+// claim gigabytes.
+thread_local std::size_t allocationLimit = 0;
+
+void* limitedAllocate(std::size_t size) {
+  return size > allocationLimit ? nullptr : std::malloc(size ? size : 1);
+}
+
+void* limitedReallocate(void* block, std::size_t size) {
+  return size > allocationLimit ? nullptr : std::realloc(block, size ? size : 1);
+}
+
+}  // namespace
 
 // Our own copy of the decoder, internal to this file, PNG only; it refuses
 // larger pictures before it allocates for them.
@@ -10,6 +30,9 @@
 #define STBI_ONLY_PNG
 #define STBI_NO_STDIO
 #define STBI_MAX_DIMENSIONS 4096
+#define STBI_MALLOC(size) limitedAllocate(size)
+#define STBI_REALLOC(block, size) limitedReallocate((block), (size))
+#define STBI_FREE(block) std::free(block)
 #include <stb/stb_image.h>
 
 namespace JyTool {
@@ -49,6 +72,11 @@ bool readPng(const std::vector<std::uint8_t>& bytes, NetpbmImage& image, std::st
     error = "image size outside 1..4096";
     return false;
   }
+  // The largest picture of that size: 16-bit samples of four channels, a
+  // filter byte a row; twice over, as the decoder grows its buffers by
+  // doubling.
+  const std::size_t largest = static_cast<std::size_t>(headerHeight) * (std::size_t{headerWidth} * 8 + 1);
+  allocationLimit = 2 * std::max(largest, bytes.size()) + 65536;
   const int length = static_cast<int>(bytes.size());
   int width = 0, height = 0, channels = 0;
   if (stbi_info_from_memory(bytes.data(), length, &width, &height, &channels) == 0) {

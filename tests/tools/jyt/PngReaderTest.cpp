@@ -73,6 +73,11 @@ INSTANTIATE_TEST_SUITE_P(Pictures, PngReaderChannels,
 TEST(PngReader, RefusesWhatIsNoWholePngOfAFittingSize) {
   const std::vector<std::uint8_t> good = png(8, 8, 3);
   const std::string ppm = "P6\n1 1\n255\nabc";
+  // A data chunk that claims a gigabyte.
+  std::vector<std::uint8_t> huge = good;
+  const std::size_t data = std::string(huge.begin(), huge.end()).find("IDAT");
+  ASSERT_NE(data, std::string::npos);
+  huge[data - 4] = 0x40;
   struct Bad {
     const char* name;
     std::vector<std::uint8_t> bytes;
@@ -84,6 +89,7 @@ TEST(PngReader, RefusesWhatIsNoWholePngOfAFittingSize) {
       {"the signature alone", std::vector<std::uint8_t>(good.begin(), good.begin() + 8), "malformed"},
       {"cut short", std::vector<std::uint8_t>(good.begin(), good.begin() + good.size() / 2), "malformed"},
       {"too wide", png(4097, 1, 1), "outside 1..4096"},
+      {"a chunk longer than the file", huge, "malformed"},
   };
   for (const Bad& bad : cases) {
     JyTool::NetpbmImage image;
