@@ -69,12 +69,16 @@ std::vector<std::uint8_t> netpbmToJyt(const NetpbmImage& image, const JytOptions
       static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
   std::vector<std::uint8_t> pixels;
   pixels.reserve(pixelCount * (rgba ? 4 : 3));
+  const std::size_t width = static_cast<std::size_t>(image.width);
+  const std::size_t height = static_cast<std::size_t>(image.height);
   for (std::size_t i = 0; i < pixelCount; ++i) {
+    const std::size_t row = i / width;
+    const std::size_t at = (options.bottomUp ? height - 1 - row : row) * width + i % width;
     if (image.rgb) {
-      pixels.insert(pixels.end(), image.pixels.begin() + static_cast<std::ptrdiff_t>(3 * i),
-                    image.pixels.begin() + static_cast<std::ptrdiff_t>(3 * i + 3));
+      pixels.insert(pixels.end(), image.pixels.begin() + static_cast<std::ptrdiff_t>(3 * at),
+                    image.pixels.begin() + static_cast<std::ptrdiff_t>(3 * at + 3));
     } else {
-      pixels.insert(pixels.end(), 3, image.pixels[i]);
+      pixels.insert(pixels.end(), 3, image.pixels[at]);
     }
     if (rgba) pixels.push_back(0xFF);
   }

@@ -47,11 +47,15 @@ bool readNetpbm(const std::vector<std::uint8_t>& bytes, NetpbmImage& image, std:
 // What the jyt command does to an image beyond storing it.
 struct JytOptions {
   bool mipmaps = false;  // the complete chain, box filtered
+  // The rows stored bottom first: the menus' picture planes show a texture's
+  // first row at their bottom edge.
+  bool bottomUp = false;
   enum Compression { none, dxt1, dxt5 } compression = none;
 };
 
 // The .jyt of an image: R8G8B8 (grey repeated for PGM), one level unless
-// mip-mapped; DXT1 or DXT5 (opaque) when compressed.
+// mip-mapped; DXT1 or DXT5 (opaque) when compressed; rows in the image's
+// order unless stored bottom up.
 std::vector<std::uint8_t> netpbmToJyt(const NetpbmImage& image, const JytOptions& options = {});
 
 }  // namespace JyTool

@@ -18,8 +18,8 @@
 #include <gtest/gtest.h>
 
 // The first statement of a test that replays a whole game or road.
-#define PINBALL_WHOLE_REPLAY_TEST()                                                        \
-  if (ProgramRun::kUnderSanitizers)                                                        \
+#define PINBALL_WHOLE_REPLAY_TEST() \
+  if (ProgramRun::kUnderSanitizers) \
   GTEST_SKIP() << "a whole replay: run in the release tree, and shortened in SanitizerRoads"
 
 namespace ProgramRun {
@@ -306,15 +306,11 @@ int countColour(const Picture& picture, const Rgb& colour, int x0, int x1) {
 }
 
 // A run's closing lines report no text that no string table held and no
-// texture that could not be loaded or drawn. The demo table's own icon is
-// the one exception while its folder holds none: the collection shows the
-// missing texture for it and the line names it.
+// texture that could not be loaded or drawn (the demo table's icon among
+// them: the build draws it).
 inline void expectNothingMissing(const std::string& output) {
   EXPECT_NE(output.find("\npinball: missing texts 0\n"), std::string::npos) << output;
-  const bool icon = std::filesystem::exists(std::string(PINBALL_DEMO_TABLE) + "/meta/icon.jyt");
-  const std::string textures = icon ? "pinball: missing textures 0\n"
-                                    : "pinball: missing textures 1 (first: ./DemoTable/meta/icon.jyt)\n";
-  EXPECT_NE(output.find("\n" + textures), std::string::npos) << output;
+  EXPECT_NE(output.find("\npinball: missing textures 0\n"), std::string::npos) << output;
 }
 
 }  // namespace ProgramRun
