@@ -60,8 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         PPtr<GameServerRegisterProcess> process =
             new GameServerRegisterProcess(connection.Get(), GameServerRegisterRequest());
         Reply(process.Get(), rest, n);
-        // Success needs both the user id and the password.
-        if (!process->HasError() && n < 10) std::abort();
+        // Success needs both the user id and the password; an empty reply
+        // is no answer at all.
+        if (n > 0 && !process->HasError() && n < 10) std::abort();
         break;
       }
       case 3: {

@@ -75,6 +75,25 @@ bool readPng(const std::vector<std::uint8_t>& bytes, NetpbmImage& image, std::st
   // The largest picture of that size: 16-bit samples of four channels, a
   // filter byte a row; twice over, as the decoder grows its buffers by
   // doubling.
+  // Every chunk whole within the file, and no empty image-data chunk: the
+  // decoder copies an empty one into a buffer it has not made yet.
+  for (std::size_t at = 8; at < bytes.size();) {
+    if (bytes.size() - at < 12) {
+      error = "malformed PNG: a chunk cut short";
+      return false;
+    }
+    const std::uint32_t chunkLength = bigEndian(at);
+    if (chunkLength > bytes.size() - at - 12) {
+      error = "malformed PNG: a chunk longer than the file";
+      return false;
+    }
+    if (chunkLength == 0 && std::memcmp(bytes.data() + at + 4, "IDAT", 4) == 0) {
+      error = "malformed PNG: an empty image-data chunk";
+      return false;
+    }
+    if (std::memcmp(bytes.data() + at + 4, "IEND", 4) == 0) break;
+    at += 12 + std::size_t{chunkLength};
+  }
   const std::size_t largest = static_cast<std::size_t>(headerHeight) * (std::size_t{headerWidth} * 8 + 1);
   allocationLimit = 2 * std::max(largest, bytes.size()) + 65536;
   const int length = static_cast<int>(bytes.size());

@@ -78,6 +78,10 @@ TEST(PngReader, RefusesWhatIsNoWholePngOfAFittingSize) {
   const std::size_t data = std::string(huge.begin(), huge.end()).find("IDAT");
   ASSERT_NE(data, std::string::npos);
   huge[data - 4] = 0x40;
+  // An empty data chunk before the real one.
+  std::vector<std::uint8_t> emptyData = good;
+  const std::uint8_t empty[] = {0, 0, 0, 0, 'I', 'D', 'A', 'T', 0x35, 0xAF, 0x06, 0x1E};
+  emptyData.insert(emptyData.begin() + static_cast<std::ptrdiff_t>(data - 4), std::begin(empty), std::end(empty));
   struct Bad {
     const char* name;
     std::vector<std::uint8_t> bytes;
@@ -90,6 +94,7 @@ TEST(PngReader, RefusesWhatIsNoWholePngOfAFittingSize) {
       {"cut short", std::vector<std::uint8_t>(good.begin(), good.begin() + good.size() / 2), "malformed"},
       {"too wide", png(4097, 1, 1), "outside 1..4096"},
       {"a chunk longer than the file", huge, "malformed"},
+      {"an empty data chunk", emptyData, "empty image-data chunk"},
   };
   for (const Bad& bad : cases) {
     JyTool::NetpbmImage image;
