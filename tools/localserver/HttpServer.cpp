@@ -17,32 +17,11 @@
 #include <utility>
 
 #include "tools/localserver/HttpRequestParser.h"
+#include "tools/localserver/WakeSocket.h"
 
 namespace LocalServer {
 
 namespace {
-
-void Signal(int fd) {
-  const std::uint64_t one = 1;
-  if (::write(fd, &one, sizeof one) < 0) {
-    // The counter is full: the reader is woken anyway.
-  }
-}
-
-void Drain(int fd) {
-  std::uint64_t count = 0;
-  if (::read(fd, &count, sizeof count) < 0) count = 0;
-}
-
-std::string PeerAddress(const sockaddr_storage& peer) {
-  char text[INET6_ADDRSTRLEN] = {};
-  if (peer.ss_family == AF_INET6) {
-    ::inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6&>(peer).sin6_addr, text, sizeof text);
-  } else if (peer.ss_family == AF_INET) {
-    ::inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in&>(peer).sin_addr, text, sizeof text);
-  }
-  return text;
-}
 
 bool SendAll(int fd, const char* data, std::size_t n) {
   while (n > 0) {
