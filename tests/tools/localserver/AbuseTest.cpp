@@ -29,6 +29,7 @@
 #include "tools/localserver/Server.h"
 #include "tools/localserver/UserChannel.h"
 #include "tools/localserver/Wire.h"
+#include "tests/tools/localserver/RealWait.h"
 
 namespace {
 
@@ -90,16 +91,7 @@ constexpr int kMappingSlack = 1000;
 constexpr long kResidentSlackKiB = 64 * 1024;
 #endif
 
-// Waits for the condition, at most `seconds`; a real-time bound only for a
-// server that would otherwise hang the test.
-bool WaitUntil(const std::function<bool()>& condition, double seconds) {
-  const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-  while (!condition()) {
-    if (Clock::now() > deadline) return false;
-    ::poll(nullptr, 0, 2);
-  }
-  return true;
-}
+using LocalServerTest::WaitUntil;
 
 int Connect(std::uint16_t port) {
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);

@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/tools/localserver/RealWait.h"
+
 extern char** environ;
 
 namespace {
@@ -52,14 +54,7 @@ int Entries(const std::string& folder) {
   return count;
 }
 
-bool WaitUntil(const std::function<bool()>& condition, double seconds) {
-  const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-  while (!condition()) {
-    if (Clock::now() > deadline) return false;
-    ::poll(nullptr, 0, 2);
-  }
-  return true;
-}
+using LocalServerTest::WaitUntil;
 
 // One GET to 127.0.0.1:port; true when a 200 reply came within a second.
 bool Get(int port, const std::string& path) {
