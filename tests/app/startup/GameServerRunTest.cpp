@@ -70,9 +70,8 @@ class GameServerRun : public ProgramRun::Fixture {
                           const std::vector<std::string>& extra = {}) {
     std::string listening;
     if (!server.Start(state(), log(), listening, port, scenario, extra)) return std::string();
-    const std::size_t at = listening.find("localhost:");
-    if (at == std::string::npos || listening.find("TLS 1.2") == std::string::npos) return std::string();
-    return listening.substr(at + 10, listening.find_first_not_of("0123456789", at + 10) - at - 10);
+    if (listening.find("TLS 1.2") == std::string::npos) return std::string();
+    return ProgramRun::ListeningPort(listening);
   }
 
   std::string TermsAnswer(bool accept) { return ProgramRun::termsAnswer(dir_, accept); }
@@ -214,9 +213,8 @@ TEST_F(GameServerRun, AConfigurationSetOnTheServerIsDownloadedAndCachedForTheSig
 TEST_F(GameServerRun, AServerWhoseCertificateTheProgramDoesNotTrustIsNotSignedInTo) {
   std::string listening;
   ASSERT_TRUE(server.Start(state(), log(), listening));
-  const std::size_t at = listening.find("localhost:");
-  ASSERT_NE(at, std::string::npos) << listening;
-  const std::string port = listening.substr(at + 10, listening.find_first_not_of("0123456789", at + 10) - at - 10);
+  const std::string port = ProgramRun::ListeningPort(listening);
+  ASSERT_FALSE(port.empty()) << listening;
   const std::size_t reports = listening.find("reports to ");
   ASSERT_NE(reports, std::string::npos) << listening;
   const std::string reportAddress = listening.substr(reports + 11, listening.find_first_of(" \n", reports + 11) - reports - 11);

@@ -62,9 +62,8 @@ TEST_F(SanitizerRoads, TheSignInToOurServer) {
   ProgramRun::ServerProcess server;
   std::string listening;
   ASSERT_TRUE(server.Start(dir_ + "/server-state", dir_ + "/server.log", listening));
-  const std::size_t at = listening.find("localhost:");
-  ASSERT_NE(at, std::string::npos) << listening;
-  const std::string port = listening.substr(at + 10, listening.find_first_not_of("0123456789", at + 10) - at - 10);
+  const std::string port = ProgramRun::ListeningPort(listening);
+  ASSERT_FALSE(port.empty()) << listening;
   std::string output;
   const int status = ProgramRun::runPinball(
       "--headless --size 90x160 --frames 900 --setting GameServerAddress=localhost:" + port +

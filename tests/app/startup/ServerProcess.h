@@ -77,4 +77,11 @@ class ServerProcess {
   pid_t pid_ = -1;
 };
 
+// The port of the server's first line ("... localhost:PORT ..."), or "".
+inline std::string ListeningPort(const std::string& listening) {
+  const std::size_t at = listening.find("localhost:");
+  if (at == std::string::npos) return std::string();
+  return listening.substr(at + 10, listening.find_first_not_of("0123456789", at + 10) - at - 10);
+}
+
 }  // namespace ProgramRun
