@@ -246,6 +246,7 @@ bool appendPreviewTables(const Jy::PureString& path, Jy::FileSystem* fileSystem,
   cConfigSerializer serializer;
   serializer.SetLoader(&loader);
   serializer.SetOutsideData(true);
+  serializer.SetRootClass(&cPreviewTableInfo::s_ClassRTI);
   if (fileSystem != nullptr) serializer.SetFileSystem(fileSystem);
   serializer.SetupDefaultPath(path);
   serializer.Create(*config, path);

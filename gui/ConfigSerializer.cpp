@@ -156,7 +156,7 @@ void cConfigSerializer::Walk(const Jy::Config& config, cObjectPtr fill) {
       } else if (node.name == "Includes") {
         IncludeFilesFrom(*value.structure);
       } else if (fill.mObject == nullptr) {
-        const cObjectPtr object = CreateObject(node);
+        const cObjectPtr object = CreateObject(node, mRootClass);
         if (object.mObject != nullptr) mRootObjects.add(object);
       } else {
         // Only the first object entry fills the given object.

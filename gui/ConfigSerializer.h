@@ -148,6 +148,10 @@ class cConfigSerializer {
   void DataError(const Jy::PureString& key, const char* message);
   std::int32_t GetDataErrorCount() const { return mDataErrors; }
   void SetOutsideData(bool outside) { mOutsideData = outside; }
+  // Every top-level object (of the file and of its includes) must be of
+  // this class: a download then cannot make any other registered class,
+  // whose constructor may reach services a loader never needs. Null for any.
+  void SetRootClass(const cClassRTIBase* required) { mRootClass = required; }
   bool IsOutsideData() const { return mOutsideData; }
 
   void SetFileSystem(Jy::FileSystem* fileSystem);
@@ -232,6 +236,7 @@ class cConfigSerializer {
   Jy::PureString mRootFile;
   Jy::DynamicArray<Jy::EmbeddedString<kIncludePathCapacity>> mIncludeChain;
   bool mOutsideData = false;
+  const cClassRTIBase* mRootClass = nullptr;
   std::int32_t mDataErrors = 0;
   std::int32_t mCreated = 0;
   // The templates being applied, innermost last: one may not nest itself.

@@ -538,3 +538,25 @@ TEST(GUIConfigLoaderTest, SerializersUseTheLoaderInstalledWhenTheyAreMade) {
 }
 
 }  // namespace
+
+// A download names the classes it wants built: with a root class set, a
+// top-level object of another class, in the file or in an include, is refused
+// before anything of it is made.
+TEST_F(ConfigSerializerBuildTest, ARootClassRefusesOtherTopLevelClassesBeforeMakingThem) {
+  serializer.SetOutsideData(true);
+  serializer.SetRootClass(&cSerialPanel::s_ClassRTI);
+  files.files["more.cfg"] = "Inner = { Class = cSerialLeaf }\nKept = { Class = cSerialPanel }\n";
+  JyTest::LogCapture log(log_gui_config);
+  EXPECT_TRUE(Build("A = { Class = cSerialLeaf  Value = 3 }\nIncludes = { a = \"more.cfg\" }\n"
+                    "B = { Class = cSerialPanel  Link = { Class = cSerialPanel } }\n"));
+  EXPECT_TRUE(log.Saw("menu.cfg: A: class \"cSerialLeaf\" is no cSerialPanel"));
+  EXPECT_TRUE(log.Saw("Inner: class \"cSerialLeaf\" is no cSerialPanel"));
+  EXPECT_EQ(serializer.GetObject("A").mObject, nullptr);
+  EXPECT_EQ(serializer.GetObject("Inner").mObject, nullptr);
+  EXPECT_NE(serializer.GetObject("Kept").mObject, nullptr);
+  // Nested objects keep their own property's class rule.
+  ASSERT_NE(Panel("B"), nullptr);
+  EXPECT_NE(serializer.GetObject("B:Link").mObject, nullptr);
+  for (cObjectPtr root : serializer.GetRootObjects()) EXPECT_EQ(root.mClass, &cSerialPanel::s_ClassRTI);
+  serializer.SetRootClass(nullptr);
+}
