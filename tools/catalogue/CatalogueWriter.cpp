@@ -203,8 +203,19 @@ std::vector<JypTool::Entry> gameConfigEntries(const Options& options) {
                 "    { SystemID = \"9001\" Name = \"High Scorer\" Desc = \"Earn the Demo Table trophy\"\n"
                 "      UnlockedDesc = \"Earned on the Demo Table\" Texture = \"trophies/demo.jyt\" }\n"
                 "  ]\n"
+                "}\n"
+                // The downloadable second table's, shown once it is installed.
+                "NightShiftTrophies = {\n"
+                "  Class = \"cZaruvidSocialTrophyGroup\"\n"
+                "  ID = 92\n"
+                "  TextureName = \"game_cfg.jyp|trophies/night.jyt\"\n"
+                "  Trophies = [\n"
+                "    { SystemID = \"9201\" Name = \"Night Owl\" Desc = \"Earn the Night Shift trophy\"\n"
+                "      UnlockedDesc = \"Earned on Night Shift\" Texture = \"trophies/night.jyt\" }\n"
+                "  ]\n"
                 "}\n"));
   entries.push_back(iconEntry("trophies/demo.jyt", 200, 170, 40));
+  entries.push_back(iconEntry("trophies/night.jyt", 200, 110, 30));
   return entries;
 }
 
