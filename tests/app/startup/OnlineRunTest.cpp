@@ -1,6 +1,7 @@
 // The real program online against a real pinball-server on loopback, driven
-// by recorded input: a finished game's score on the server's board, and the
-// telemetry of two runs from one home.
+// by recorded input: the server's catalogue offering the second table, a
+// finished game's score on the server's board, and the telemetry of two runs
+// from one home.
 #include <cstdio>
 #include <set>
 #include <string>
@@ -18,10 +19,16 @@ using ProgramRun::readFile;
 
 class OnlineRun : public ProgramRun::Fixture {
  protected:
-  // The port the server listens on, or "" when it did not start.
-  std::string StartServer() {
+  // The port the server listens on, or "" when it did not start. extra:
+  // more arguments; the first line's downloads address lands in `downloads`.
+  std::string StartServer(const std::vector<std::string>& extra = {}) {
     std::string listening;
-    if (!server.Start(dir_ + "/server-state", log(), listening)) return std::string();
+    if (!server.Start(dir_ + "/server-state", log(), listening, std::string(), std::string(), extra))
+      return std::string();
+    const std::string key = "downloads at ";
+    const std::size_t at = listening.find(key);
+    if (at != std::string::npos)
+      downloads = listening.substr(at + key.size(), listening.find(',', at) - at - key.size());
     return ProgramRun::ListeningPort(listening);
   }
   std::string log() const { return dir_ + "/server.log"; }
@@ -40,6 +47,7 @@ class OnlineRun : public ProgramRun::Fixture {
   }
 
   ProgramRun::ServerProcess server;
+  std::string downloads;
 };
 
 // The closing line that starts with `prefix`, without it; "<none>" without one.
@@ -121,6 +129,29 @@ TEST_F(OnlineRun, TwoRunsFromOneHomeSendEverySessionsEventsInOrderEachOnce) {
   EXPECT_EQ(order, (std::vector<std::string>{first + " begin", first + " end", first + " exit",
                                              second + " begin", second + " end", second + " exit"}))
       << readFile(log());
+}
+
+// pinball-server serving what the build writes for it: a new player's
+// program takes the server's catalogue, newer than its own, keeps it as the
+// server sent it, and lists the second table from it, not installed and
+// ready to download.
+TEST_F(OnlineRun, TheServersCatalogueReachesTheProgramAndOffersTheSecondTable) {
+  const std::string port = StartServer({"--downloads", PINBALL_SERVER_DOWNLOADS});
+  ASSERT_FALSE(port.empty());
+  ASSERT_EQ(downloads.rfind("http://127.0.0.1:", 0), 0u) << downloads;
+  std::string output;
+  ASSERT_EQ(ProgramRun::runPinball("--headless --frames 600 --size 90x160" + ServerSettings(port) +
+                                       " --setting CatalogueDownloadURL=" + downloads +
+                                       " --setting TableDownloadURL=" + downloads + "/dlc/",
+                                   dir_ + "/run.txt", output, dir_),
+            0)
+      << output;
+  EXPECT_EQ(server.Stop(), 0);
+  EXPECT_EQ(Logged("HTTP POST /iOS_lom/VODData/ ").size(), 1u) << readFile(log());
+  const std::string served = readFile(PINBALL_SERVER_DOWNLOADS "/VODData.jyp");
+  ASSERT_FALSE(served.empty());
+  EXPECT_EQ(readFile(dir_ + "/.local/share/pinball/Library/VODData.jyp"), served);
+  EXPECT_NE(output.find("pinball: table list: 92 \"Night Shift\" state 3 "), std::string::npos) << output;
 }
 
 }  // namespace
