@@ -154,4 +154,13 @@ TEST_F(OnlineRun, TheServersCatalogueReachesTheProgramAndOffersTheSecondTable) {
   EXPECT_NE(output.find("pinball: table list: 92 \"Night Shift\" state 3 "), std::string::npos) << output;
 }
 
+// The second table, from the files its package is packed from, plays in the
+// program under its own name, and every text and texture it asks for is there.
+TEST_F(OnlineRun, TheSecondTablePlaysUnderItsOwnNameWithNothingMissing) {
+  std::string output;
+  ASSERT_EQ(run(PINBALL_SECOND_TABLE, "300", output, "--size 90x160"), 0) << output;
+  EXPECT_NE(output.find("pinball: table: \"Night Shift\"\n"), std::string::npos) << output;
+  ProgramRun::expectNothingMissing(output);
+}
+
 }  // namespace
