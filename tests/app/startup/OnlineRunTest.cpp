@@ -3,6 +3,7 @@
 // finished game's score on the server's board, and the telemetry of two runs
 // from one home.
 #include <cstdio>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -161,6 +162,35 @@ TEST_F(OnlineRun, TheSecondTablePlaysUnderItsOwnNameWithNothingMissing) {
   ASSERT_EQ(run(PINBALL_SECOND_TABLE, "300", output, "--size 90x160"), 0) << output;
   EXPECT_NE(output.find("pinball: table: \"Night Shift\"\n"), std::string::npos) << output;
   ProgramRun::expectNothingMissing(output);
+}
+
+// The second table installed as a finished download leaves it (its package
+// in the player's library): the server's catalogue lists it installed; once
+// the server offers the table's next version, the same home sees the update.
+TEST_F(OnlineRun, AnInstalledSecondTableIsOfferedTheServersNextVersion) {
+  const std::string library = dir_ + "/.local/share/pinball/Library";
+  std::filesystem::create_directories(library);
+  std::filesystem::copy_file(PINBALL_SERVER_DOWNLOADS "/NightShift.jyp", library + "/NightShift.jyp");
+  const std::string installed = "pinball: table list: 92 \"Night Shift\" state 6 ";
+  for (const char* folder : {PINBALL_SERVER_DOWNLOADS, PINBALL_SERVER_DOWNLOADS_UPDATE}) {
+    SCOPED_TRACE(folder);
+    const bool next = std::string(folder) == PINBALL_SERVER_DOWNLOADS_UPDATE;
+    const std::string port = StartServer({"--downloads", folder});
+    ASSERT_FALSE(port.empty());
+    std::string output;
+    ASSERT_EQ(ProgramRun::runPinball("--headless --frames 600 --size 90x160" + ServerSettings(port) +
+                                         " --setting CatalogueDownloadURL=" + downloads,
+                                     dir_ + "/run.txt", output, dir_),
+              0)
+        << output;
+    EXPECT_EQ(server.Stop(), 0);
+    EXPECT_EQ(readFile(library + "/VODData.jyp"), readFile(std::string(folder) + "/VODData.jyp"));
+    const std::size_t line = output.find(installed);
+    ASSERT_NE(line, std::string::npos) << output;
+    const std::string rest = output.substr(line, output.find('\n', line) - line);
+    EXPECT_NE(rest.find("installed, in the catalogue"), std::string::npos) << rest;
+    EXPECT_EQ(rest.find("update available") != std::string::npos, next) << rest;
+  }
 }
 
 }  // namespace
