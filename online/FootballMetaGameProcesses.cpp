@@ -12,10 +12,12 @@
 #include <cstring>
 
 #include "jy/core/Aes128.h"
+#include "jy/core/Log.h"
 #include "online/GameServerSettings.h"
 #include "online/GetHostByNameJob.h"
 #include "online/MetaGameProtocol.h"
 #include "platformlib/core/Time.h"
+#include "shell/AppLog.h"
 
 using PlatformLib::eProcessState;
 
@@ -323,6 +325,28 @@ PlatformLib::PPtr<cSocketProcess> cZaruvidSocketServer::GetSocket(const Jy::Pure
 void cZaruvidSocketServer::SetServerAddress(const Jy::PureString& host, std::int32_t port) {
   mHost = host.isNull() ? Jy::PureString("") : host;
   mPort = port;
+  const Jy::String configured =
+      PlatformLib::ReadGameServerSetting(MetaGame::kAddressSetting, MetaGame::kMaxAddressLength);
+  if (configured.length == 0) return;
+  // "host:port": the port is the digits after the last colon.
+  std::int32_t colon = -1;
+  for (std::int32_t i = 0; i < configured.length; ++i) {
+    if (configured.data[i] == ':') colon = i;
+  }
+  std::int32_t configuredPort = 0;
+  bool usable = colon > 0 && colon + 1 < configured.length && configured.length - colon - 1 <= 5;
+  for (std::int32_t i = colon + 1; usable && i < configured.length; ++i) {
+    const char c = configured.data[i];
+    usable = c >= '0' && c <= '9';
+    configuredPort = configuredPort * 10 + (c - '0');
+  }
+  if (!usable || configuredPort < 1 || configuredPort > 65535) {
+    JY_LOG(log_app, Jy::logWarning,
+           "The meta-game address setting is not host:port; the catalogue's is used");
+    return;
+  }
+  mHost = Jy::PureString(configured.data, colon);
+  mPort = configuredPort;
 }
 
 void cZaruvidSocketServer::Reset() {

@@ -128,8 +128,9 @@ class cAppleCreateSocketJob final : public PlatformLib::Process {
 };
 
 // Hands out socket processes by host and port. The meta-game server's
-// address comes from the catalogue ("StrServerIP", "ServerPort"); with
-// either empty the service stays off. Kept as a plain singleton rather than
+// address comes from the catalogue ("StrServerIP", "ServerPort"), unless the
+// address setting (MetaGame::kAddressSetting) names one; with either empty
+// the service stays off. Kept as a plain singleton rather than
 // a process: it does nothing per frame, and a program (or test) that stops
 // its processes calls Reset, which cancels every socket.
 class cZaruvidSocketServer final : public PlatformLib::Singleton<cZaruvidSocketServer> {

@@ -37,7 +37,10 @@ PlatformLib::PPtr<cGetHighScoresProcess> cGetHighScoresProcess::Create(std::int3
 
 PlatformLib::PPtr<cGetHighScoresProcess> cGetHighScoresProcess::CreateMobileHighscoreProcess(
     std::int32_t board, std::int32_t argument, std::uint8_t rows) {
-  if (board == -1 || cVELMORGameServer::IsManagedScoreboard(board)) return nullptr;
+  if (board == -1) return nullptr;
+  // The argument is the first rank the game server's range starts at.
+  if (cVELMORGameServer::IsManagedScoreboard(board))
+    return new cQRTGetHighScoresProcess(board, argument, rows);
   return new cAppleGetHighScoresProcess(board, argument, rows);
 }
 
@@ -52,7 +55,8 @@ PlatformLib::PPtr<GetScoreOfFriendsProcess> GetScoreOfFriendsProcess::Create(std
 
 PlatformLib::PPtr<GetScoreOfFriendsProcess> GetScoreOfFriendsProcess::CreateMobileGetScoreOfFriendsProcess(
     std::int32_t board) {
-  if (board == -1 || cVELMORGameServer::IsManagedScoreboard(board)) return nullptr;
+  if (board == -1) return nullptr;
+  if (cVELMORGameServer::IsManagedScoreboard(board)) return new cQRTGetScoreOfFriendsProcess(board);
   return new cAppleGetScoreOfFriendsProcess(board);
 }
 

@@ -59,8 +59,8 @@ class cGetHighScoresProcess : public PlatformLib::Process {
   // its boards (below -1), else the platform's; it runs from the next frame.
   static PlatformLib::PPtr<cGetHighScoresProcess> Create(std::int32_t board, std::int32_t startRank,
                                                          std::uint8_t rows);
-  // None for board -1 and for the game server's boards (not loaded from
-  // here); else the platform's process, running.
+  // None for board -1; the game server's range from rank `argument` for
+  // its boards (below -1); else the platform's process, running.
   static PlatformLib::PPtr<cGetHighScoresProcess> CreateMobileHighscoreProcess(std::int32_t board,
                                                                                std::int32_t argument,
                                                                                std::uint8_t rows);
@@ -90,8 +90,9 @@ class GetScoreOfFriendsProcess : public PlatformLib::Process {
   // None for board -1, the game server's process for its boards, else the
   // platform's; it runs from the next frame.
   static PlatformLib::PPtr<GetScoreOfFriendsProcess> Create(std::int32_t board);
-  // None for board -1 and for the game server's boards; else the platform's
-  // process, running.
+  // None for board -1; the game server's friends query for its boards
+  // (below -1), so that the friends' lists show its rows too; else the
+  // platform's process, running.
   static PlatformLib::PPtr<GetScoreOfFriendsProcess> CreateMobileGetScoreOfFriendsProcess(std::int32_t board);
 
   std::int32_t GetScoreboardID() const { return mScoreboardId; }

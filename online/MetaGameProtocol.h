@@ -12,6 +12,11 @@ namespace MetaGame {
 
 // The settings key of the stream key: 32 hexadecimal digits.
 constexpr const char* kKeySetting = "MetaGameKey";
+// The settings key of the server's address, "host:port" (a port from 1 to
+// 65535): it takes the place of the catalogue's. Empty or unusable: the
+// catalogue's.
+constexpr const char* kAddressSetting = "MetaGameAddress";
+constexpr int kMaxAddressLength = 300;
 constexpr const char* kDefaultKeyHex = "5069616e6f4d657461476d4b65793031";
 constexpr int kKeyBytes = 16;
 constexpr int kChallengeBytes = 16;

@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "jy/render/PixelFormat.h"
 #include "tests/content/ContentTestSupport.h"
 #include "tests/support/MemoryFileSystem.h"
+#include "tools/FileBytes.h"
 #include "tools/catalogue/CatalogueWriter.h"
 #include "tools/jyp/JypWriter.h"
 #include "tools/jyt/JytWriter.h"
@@ -326,6 +328,69 @@ TEST_F(CatalogueTest, ThePolicyVersionIsTheOneAsked) {
     cZiDezozudGDPRHandler::Get()->Clear();
     gGameConfig.ResetToDefault();
   }
+}
+
+// What pinball-server's downloads serve: the catalogue at its version, with
+// the second table's size and update version, and both tables' boards on
+// the game server (below -1) in every category; the game configuration
+// holds each table's trophy group with its picture.
+TEST_F(CatalogueTest, TheServersCatalogueOffersTheSecondTableAndBothTablesBoardsAreTheServers) {
+  const ContentTest::TempFolder folder;
+  CatalogueTool::Options options;
+  options.version = 5;
+  options.secondTableSize = 3;
+  options.secondTableUpdateTo = 2;
+  std::string error;
+  ASSERT_TRUE(CatalogueTool::writeServerCatalogue(folder.path, options, error)) << error;
+  std::vector<std::uint8_t> bytes;
+  ASSERT_TRUE(ToolFiles::readFile(folder.path + "/VODData.jyp", bytes));
+  std::vector<std::uint8_t> version;
+  ASSERT_TRUE(ToolFiles::readFile(folder.path + "/VODData.version", version));
+  EXPECT_EQ(std::string(version.begin(), version.end()), "5\n");
+  VODHandler handler;
+  ASSERT_TRUE(handler.CreateFromBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size())));
+  EXPECT_EQ(handler.GetVersion(), 5);
+  const cPreviewTableInfo* demo = nullptr;
+  const cPreviewTableInfo* second = nullptr;
+  for (const cPreviewTableInfo* entry : handler.GetPreviewTables()) {
+    if (entry->contextId == 90) demo = entry;
+    if (entry->contextId == 92) second = entry;
+  }
+  ASSERT_NE(demo, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(str(second->packageName), "NightShift");
+  EXPECT_EQ(second->downloadSize, 3);
+  EXPECT_EQ(second->updateToVersion, 2);
+  for (const cPreviewTableInfo* entry : {demo, second}) {
+    SCOPED_TRACE(entry->contextId);
+    const std::int32_t boards[] = {entry->allTimeLBID, entry->weeklyLBID, entry->multiLBID, entry->extraLBID};
+    std::set<std::int32_t> distinct;
+    for (const std::int32_t board : boards) {
+      EXPECT_LT(board, -1) << "a board of the game server";
+      distinct.insert(board);
+    }
+    EXPECT_EQ(distinct.size(), 4u);
+  }
+  EXPECT_EQ(demo->allTimeLBID, -9000);
+  EXPECT_EQ(second->allTimeLBID, -9200);
+
+  // Each trophy group's picture is in the package it names.
+  std::string trophies;
+  std::set<std::string> names;
+  for (const JypTool::Entry& entry : CatalogueTool::gameConfigEntries(options)) {
+    names.insert(entry.name);
+    if (entry.name == "SocialTrophyList.cfg") trophies.assign(entry.data.begin(), entry.data.end());
+  }
+  for (const char* group : {"ID = 90\n", "ID = 92\n"})
+    EXPECT_NE(trophies.find(group), std::string::npos) << group;
+  const std::string prefix = "TextureName = \"game_cfg.jyp|";
+  int pictures = 0;
+  for (std::size_t at = trophies.find(prefix); at != std::string::npos; at = trophies.find(prefix, at + 1)) {
+    const std::size_t from = at + prefix.size();
+    EXPECT_EQ(names.count(trophies.substr(from, trophies.find('"', from) - from)), 1u);
+    ++pictures;
+  }
+  EXPECT_EQ(pictures, 2);
 }
 
 }  // namespace

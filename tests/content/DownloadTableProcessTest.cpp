@@ -1,5 +1,7 @@
 #include "content/DownloadTableProcess.h"
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "content/PreviewTableInfo.h"
 #include "content/TableInfo.h"
 #include "content/TableInfoHolder.h"
+#include "content/VODHandler.h"
 #include "gui/ClassRTI.h"
 #include "jy/render/BitmapRepository.h"
 #include "online/InternetCheckProcess.h"
@@ -271,6 +274,89 @@ TEST_F(DownloadTableProcessTest, WithoutAConnectionThePlayerIsToldToGoOnline) {
   EXPECT_EQ(boxes.shown[0]->text, "GO_ONLINE");
   EXPECT_EQ(boxes.shown[0]->buttons.at(0).first, "MBOK");
   EXPECT_TRUE(server.Requests().empty());
+}
+
+// The second table as pinball-server's downloads hold it (the build writes
+// them): its catalogue entry and package, then the catalogue and package of
+// its next version.
+class SecondTableDownloadTest : public DownloadTableProcessTest {
+ protected:
+  static std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  // The catalogue's entry of the second table; null when it has none.
+  static const cPreviewTableInfo* SecondTableEntry(VODHandler& handler, const std::string& folder) {
+    const std::string bytes = ReadFile(folder + "/VODData.jyp");
+    if (bytes.empty() || !handler.CreateFromBuffer(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                                   static_cast<std::int32_t>(bytes.size())))
+      return nullptr;
+    for (const cPreviewTableInfo* entry : handler.GetPreviewTables()) {
+      if (entry->contextId == 92) return entry;
+    }
+    return nullptr;
+  }
+  // The table list with the catalogue's entry of the table (a copy the game
+  // configuration owns).
+  cPreviewTableInfo* List(const cPreviewTableInfo& from) {
+    gTableInfoHolder.Destroy();
+    initializeTableInfo();
+    auto* entry = new cPreviewTableInfo();
+    entry->contextId = from.contextId;
+    entry->guiIndex = from.guiIndex;
+    entry->groupId = from.groupId;
+    entry->packageName = from.packageName;
+    entry->nameKey = from.nameKey;
+    entry->updateToVersion = from.updateToVersion;
+    entry->allTimeLBID = from.allTimeLBID;
+    entry->icon.CreateRef(Jy::bitmapRepository.missingTexture);
+    gGameConfig.previewTables.add(entry);
+    gTableInfoHolder.Init();
+    gTableInfoHolder.Update();
+    return entry;
+  }
+  Jy::SharedPointer<cTableInfoBase> Record() { return gTableInfoHolder.FindTableInfoPtrByContextID(92); }
+};
+
+TEST_F(SecondTableDownloadTest, TheServedTableDownloadsInstallsAndTakesItsNextVersionAsAnUpdate) {
+  VODHandler first;
+  const cPreviewTableInfo* offered = SecondTableEntry(first, PINBALL_SERVER_DOWNLOADS);
+  ASSERT_NE(offered, nullptr);
+  EXPECT_EQ(ContentTest::str(offered->packageName), "NightShift");
+  EXPECT_EQ(offered->allTimeLBID, -9200) << "a board of the game server";
+  cPreviewTableInfo* entry = List(*offered);
+  service.SetTable("NightShift", ReadFile(PINBALL_SERVER_DOWNLOADS "/NightShift.jyp"));
+  ASSERT_FALSE(Installed(92));
+
+  cZaruvidDownloadTableProcess::sParams params;
+  params.contextId = 92;
+  auto process = Start(params);
+  ASSERT_TRUE(Run(*process));
+  EXPECT_FALSE(process->HasError());
+  ASSERT_TRUE(Installed(92));
+  const Jy::SharedPointer<cTableInfoBase> record = Record();
+  ASSERT_TRUE(record->hasTableInfo);
+  EXPECT_EQ(ContentTest::str(record->tableInfo.name), "Night Shift");
+  EXPECT_EQ(record->tableInfo.version, 1);
+  EXPECT_EQ(record->tableInfo.leaderboardIdAllTime, -9200);
+  EXPECT_FALSE(record->IsUpdateAvailable());
+
+  // The server's next catalogue offers version 2; the same download takes it.
+  VODHandler next;
+  const cPreviewTableInfo* update = SecondTableEntry(next, PINBALL_SERVER_DOWNLOADS_UPDATE);
+  ASSERT_NE(update, nullptr);
+  EXPECT_GT(next.GetVersion(), first.GetVersion());
+  entry->updateToVersion = update->updateToVersion;
+  EXPECT_TRUE(Record()->IsUpdateAvailable());
+  service.SetTable("NightShift", ReadFile(PINBALL_SERVER_DOWNLOADS_UPDATE "/NightShift.jyp"));
+  auto again = Start(params);
+  ASSERT_TRUE(Run(*again));
+  EXPECT_FALSE(again->HasError());
+  gTableInfoHolder.Update();
+  EXPECT_EQ(Record()->tableInfo.version, 2);
+  EXPECT_FALSE(Record()->IsUpdateAvailable());
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "online/MetaGameProtocol.h"
 #include "platformlib/core/Time.h"
 #include "tests/platformlib/process/ProcessTestSupport.h"
+#include "tests/support/FakePlatformServices.h"
 #include "tests/support/RealDeadline.h"
 #include "tools/localserver/MetaGameServer.h"
 
@@ -197,6 +198,51 @@ TEST_F(MetaGameSocket, APostEndsOnItsFirstReplyAndReachesTheServer) {
   ASSERT_EQ(read->GetResults().count, 1);
   EXPECT_EQ(read->GetResults()[0].team, 3);
   EXPECT_EQ(read->GetResults()[0].score, 1234567);
+}
+
+TEST_F(MetaGameSocket, TheAddressSettingTakesThePlaceOfTheCataloguesUnlessItIsUnusable) {
+  AppTest::FakePlatformServices services;
+  struct Case {
+    const char* setting;
+    const char* host;
+    std::int32_t port;
+  };
+  const Case cases[] = {
+      {"", "10.0.0.9", 7},
+      {"127.0.0.1:5555", "127.0.0.1", 5555},
+      {"meta.example:1", "meta.example", 1},
+      {"meta.example:65535", "meta.example", 65535},
+      {"meta.example:0", "10.0.0.9", 7},
+      {"meta.example:65536", "10.0.0.9", 7},
+      {"meta.example:123456", "10.0.0.9", 7},
+      {"meta.example", "10.0.0.9", 7},
+      {"meta.example:", "10.0.0.9", 7},
+      {":80", "10.0.0.9", 7},
+      {"meta.example:8x", "10.0.0.9", 7},
+      {"meta.example:-80", "10.0.0.9", 7},
+  };
+  cZaruvidSocketServer* sockets = cZaruvidSocketServer::Get();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setting);
+    services.settingsStore[MetaGame::kAddressSetting] = c.setting;
+    sockets->SetServerAddress(Jy::PureString("10.0.0.9"), 7);
+    EXPECT_EQ(
+        std::string(sockets->GetServerHost().data, static_cast<std::size_t>(sockets->GetServerHost().length)),
+        c.host);
+    EXPECT_EQ(sockets->GetServerPort(), c.port);
+  }
+}
+
+TEST_F(MetaGameSocket, APostReachesTheServerTheSettingNamesWhenTheCatalogueNamesNone) {
+  AppTest::FakePlatformServices services;
+  StartServer();
+  services.settingsStore[MetaGame::kAddressSetting] = "127.0.0.1:" + std::to_string(server->GetPort());
+  cZaruvidSocketServer::Get()->SetServerAddress(Jy::PureString(""), 0);
+  PPtr<cPostFootballMetaInfoProcess> post(new cPostFootballMetaInfoProcess(777, 2, 1));
+  ASSERT_TRUE(Frames([&] { return Done(*post); }));
+  EXPECT_FALSE(post->HasError()) << post->GetErrorCode();
+  ASSERT_EQ(server->GetPosts().size(), 1u);
+  EXPECT_EQ(server->GetPosts()[0].score, 777);
 }
 
 TEST_F(MetaGameSocket, HandshakeAndConnectFailuresEndTheRequest) {

@@ -10,6 +10,7 @@
 
 #include "jy/core/EngineClock.h"
 #include "online/LeaderboardProcesses.h"
+#include "online/ScoreProcesses.h"
 #include "platformlib/process/ProcessManager.h"
 #include "shell/AppLog.h"
 #include "tests/support/LogCapture.h"
@@ -288,17 +289,28 @@ TEST_F(PlatformLeaderboards, ACancelledFriendsQueryWaitsForTheAnswer) {
   EXPECT_TRUE(record.deliveries.empty()) << "a cancelled query delivers nothing";
 }
 
-TEST_F(PlatformLeaderboards, OnlyThePlatformsBoardsAreLoadedFromHere) {
+TEST_F(PlatformLeaderboards, ThePlatformsBoardsAreLoadedFromThePlatformAndTheGameServersFromTheServer) {
+  enum Kind { kNone, kServer, kPlatform };
   const struct {
     std::int32_t board;
-    bool made;
-  } cases[] = {{-1, false}, {-2, false}, {-260, false}, {0, true}, {260, true}, {978836, true}};
+    Kind made;
+  } cases[] = {{-1, kNone},    {-2, kServer},    {-260, kServer},
+               {0, kPlatform}, {260, kPlatform}, {978836, kPlatform}};
   for (const auto& c : cases) {
     PPtr<cGetHighScoresProcess> top = cGetHighScoresProcess::CreateMobileHighscoreProcess(c.board, 0, 5);
     PPtr<GetScoreOfFriendsProcess> friends =
         GetScoreOfFriendsProcess::CreateMobileGetScoreOfFriendsProcess(c.board);
-    EXPECT_EQ(!top.IsNull(), c.made) << c.board;
-    EXPECT_EQ(!friends.IsNull(), c.made) << c.board;
+    const Kind topKind = top.IsNull()                                                      ? kNone
+                         : dynamic_cast<cQRTGetHighScoresProcess*>(top.Get()) != nullptr   ? kServer
+                         : dynamic_cast<cAppleGetHighScoresProcess*>(top.Get()) != nullptr ? kPlatform
+                                                                                           : kNone;
+    const Kind friendsKind = friends.IsNull()                                                        ? kNone
+                             : dynamic_cast<cQRTGetScoreOfFriendsProcess*>(friends.Get()) != nullptr ? kServer
+                             : dynamic_cast<cAppleGetScoreOfFriendsProcess*>(friends.Get()) != nullptr
+                                 ? kPlatform
+                                 : kNone;
+    EXPECT_EQ(topKind, c.made) << c.board;
+    EXPECT_EQ(friendsKind, c.made) << c.board;
     if (top.IsNull()) continue;
     top->Cancel();
     friends->Cancel();

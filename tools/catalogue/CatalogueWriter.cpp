@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "jy/render/PixelFormat.h"
+#include "tools/FileBytes.h"
 #include "tools/jyt/JytWriter.h"
 
 namespace CatalogueTool {
@@ -24,6 +25,13 @@ JypTool::Entry iconEntry(const std::string& name, std::uint8_t r, std::uint8_t g
   return entry;
 }
 
+std::string boardLines(const Boards& boards) {
+  return "  AllTimeLBID = " + std::to_string(boards.allTime) +
+         "\n  WeeklyLBID = " + std::to_string(boards.weekly) +
+         "\n  MultiLBID = " + std::to_string(boards.multi) +
+         "\n  ExtraLBID = " + std::to_string(boards.extra) + "\n";
+}
+
 std::string demoEntry(const Options& options, const char* object, std::int32_t guiIndex) {
   return std::string(object) +
          " = {\n  Class = cPreviewTableInfo\n  ContextID = " + std::to_string(options.demoContextId) +
@@ -32,8 +40,9 @@ std::string demoEntry(const Options& options, const char* object, std::int32_t g
          "\n  GroupID = 1\n  GuiCategory = 1\n  IconTexture = \"icons/demo.jyt\"\n"
          "  NameKey = \"CAT_DEMO_NAME\"\n  DescriptionKey = \"CAT_DEMO_DESC\"\n  PackageName = "
          "\"DemoTable\"\n"
-         "  UpdatetoVersion = 0\n  AllTimeLBID = 9000\n  WeeklyLBID = 9001\n  MultiLBID = 9002\n"
-         "  ExtraLBID = 9003\n  SkinColor1 = 0x3060C0\n  SkinColor2 = 0xF0C020\n  RequiredAppVersion = 63\n"
+         "  UpdatetoVersion = 0\n" +
+         boardLines(kDemoBoards) +
+         "  SkinColor1 = 0x3060C0\n  SkinColor2 = 0xF0C020\n  RequiredAppVersion = 63\n"
          "  CRC = \"0\"\n}\n";
 }
 
@@ -75,16 +84,21 @@ std::vector<JypTool::Entry> catalogueEntries(const Options& options) {
                               "  ComingSoon = 1\n  ComingSoonPopupKey = \"CAT_SOON_MESSAGE\"\n"
                               "  IconTexture = \"icons/soon.jyt\"\n  NameKey = \"CAT_SOON_NAME\"\n"
                               "  New = { Class = cDate Year = 2099 Month = 12 Day = 31 }\n}\n"));
+  // The second table, whose package the game server's downloads hold.
   entries.push_back(textEntry(
       "ExtraTables.cfg",
       "Extra = {\n  Class = cPreviewTableInfo\n  ContextID = 92\n  GUIIndex = 3\n  GroupID = 2\n"
       "  IconTexture = \"icons/extra.jyt\"\n  IconTextureUnlocked = \"icons/extra_unlocked.jyt\"\n"
-      "  NameKey = \"CAT_EXTRA_NAME\"\n  PackageName = \"NightShift\"\n  FileName = \"nightshift.jyp\"\n"
-      "  DownloadSize = 42\n  CRC = \"0x1234ABCD\"\n  DLCServer = \"https://localhost:7001/dlc\"\n"
-      "  TrailerURL = \"https://localhost/trailer/92\"\n  AllTimeLBID = 9200\n  WeeklyLBID = -1\n"
-      "  MultiLBID = -1\n  ExtraLBID = -1\n}\n"
-      "Later = {\n  Class = cPreviewTableInfo\n  ContextID = 93\n  GUIIndex = 4\n  Announced = 0\n"
-      "  IconTexture = \"icons/later.jyt\"\n  NameKey = \"CAT_LATER_NAME\"\n}\n"));
+      "  NameKey = \"CAT_EXTRA_NAME\"\n  PackageName = \"NightShift\"\n  FileName = \"NightShift.jyp\"\n"
+      "  DownloadSize = " +
+          std::to_string(options.secondTableSize) + "\n  UpdatetoVersion = " +
+          std::to_string(options.secondTableUpdateTo) + "\n  CRC = \"" + options.secondTableCrc +
+          "\"\n  DLCServer = \"https://localhost:7001/dlc\"\n"
+          "  TrailerURL = \"https://localhost/trailer/92\"\n" +
+          boardLines(kSecondTableBoards) +
+          "}\n"
+          "Later = {\n  Class = cPreviewTableInfo\n  ContextID = 93\n  GUIIndex = 4\n  Announced = 0\n"
+          "  IconTexture = \"icons/later.jyt\"\n  NameKey = \"CAT_LATER_NAME\"\n}\n"));
   entries.push_back(textEntry("Football.cfg", kFootball));
   entries.push_back(textEntry("GDPR.cfg", "Analytics = { Class = cGDPRAnalyticsHandler }\n"));
   entries.push_back(textEntry("Config.cfg",
@@ -189,8 +203,19 @@ std::vector<JypTool::Entry> gameConfigEntries(const Options& options) {
                 "    { SystemID = \"9001\" Name = \"High Scorer\" Desc = \"Earn the Demo Table trophy\"\n"
                 "      UnlockedDesc = \"Earned on the Demo Table\" Texture = \"trophies/demo.jyt\" }\n"
                 "  ]\n"
+                "}\n"
+                // The downloadable second table's, shown once it is installed.
+                "NightShiftTrophies = {\n"
+                "  Class = \"cZaruvidSocialTrophyGroup\"\n"
+                "  ID = 92\n"
+                "  TextureName = \"game_cfg.jyp|trophies/night.jyt\"\n"
+                "  Trophies = [\n"
+                "    { SystemID = \"9201\" Name = \"Night Owl\" Desc = \"Earn the Night Shift trophy\"\n"
+                "      UnlockedDesc = \"Earned on Night Shift\" Texture = \"trophies/night.jyt\" }\n"
+                "  ]\n"
                 "}\n"));
   entries.push_back(iconEntry("trophies/demo.jyt", 200, 170, 40));
+  entries.push_back(iconEntry("trophies/night.jyt", 200, 110, 30));
   return entries;
 }
 
@@ -199,6 +224,22 @@ std::vector<JypTool::Entry> previewEntries(const Options& options) {
   entries.push_back(textEntry("PreviewTables.cfg", demoEntry(options, "Demo", 1)));
   entries.push_back(iconEntry("icons/demo.jyt", 40, 90, 200));
   return entries;
+}
+
+bool writeServerCatalogue(const std::string& folder, const Options& options, std::string& error) {
+  std::error_code made;
+  std::filesystem::create_directories(folder, made);
+  if (made) {
+    error = "cannot make " + folder + ": " + made.message();
+    return false;
+  }
+  const std::string version = std::to_string(options.version) + "\n";
+  if (!ToolFiles::writeFile(folder + "/VODData.version",
+                            std::vector<std::uint8_t>(version.begin(), version.end()))) {
+    error = "cannot write " + folder + "/VODData.version";
+    return false;
+  }
+  return JypTool::writeJypFile(folder + "/VODData.jyp", catalogueEntries(options), JypTool::Options(), error);
 }
 
 bool writeCatalogue(const std::string& folder, const Options& options, std::string& error) {

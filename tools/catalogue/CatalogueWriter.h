@@ -26,7 +26,22 @@ struct Options {
   std::int32_t ppVersion = 2;
   // The game configuration's text ("Config.cfg" of "game_cfg.jyp").
   std::string gameConfig;
+  // The downloadable second table, "Night Shift" (package "NightShift"):
+  // the size its entry shows (whole megabytes), the version an installed
+  // copy below it is offered as an update, and the CRC text its entry
+  // carries.
+  std::int32_t secondTableSize = 42;
+  std::int32_t secondTableUpdateTo = 0;
+  std::string secondTableCrc = "0x1234ABCD";
 };
+
+// The game server's boards of the two tables: all-time, weekly, multiplayer
+// and extra, each below -1 (a board of the game server, not the platform's).
+struct Boards {
+  std::int32_t allTime, weekly, multi, extra;
+};
+inline constexpr Boards kDemoBoards = {-9000, -9001, -9002, -9003};
+inline constexpr Boards kSecondTableBoards = {-9200, -9201, -9202, -9203};
 
 // The entries of each package.
 std::vector<JypTool::Entry> catalogueEntries(const Options& options);
@@ -39,5 +54,10 @@ std::vector<JypTool::Entry> previewEntries(const Options& options);
 // Writes "VODData.jyp", "game_cfg.jyp" and "preview/Tables.jyp" below the
 // folder (made when missing). False with the reason on failure.
 bool writeCatalogue(const std::string& folder, const Options& options, std::string& error);
+
+// Writes what the game server's downloads serve of the catalogue into the
+// folder (made when missing): "VODData.jyp" and its version,
+// "VODData.version". False with the reason on failure.
+bool writeServerCatalogue(const std::string& folder, const Options& options, std::string& error);
 
 }  // namespace CatalogueTool

@@ -967,7 +967,10 @@ JyaWriter::Animation challengeArrowProgress() {
 
 std::string tableCfg(std::int32_t appVersion) {
   // The menus take the skin colours while the table is chosen.
-  return "name=Demo Table\ncontextId=90\nsystemachievement00=9001\nsystemachievement01=9002\nappVersion=" +
+  // Its all-time board is the game server's (below -1), as its catalogue
+  // entry's.
+  return "name=Demo Table\ncontextId=90\nleaderboardId_allTime=-9000\nsystemachievement00=9001\n"
+         "systemachievement01=9002\nappVersion=" +
          std::to_string(appVersion) +
          "\nvornixVersion=43\ndebugVersion=2\nskinColor1=0x3070C8\nskinColor2=0xE8A030\n";
 }
@@ -1981,29 +1984,26 @@ std::vector<ContentFile> launchShowFiles() {
           {"dotmatrix/subtitle.dmf", JyTool::encodeFont(subtitleFont())}};
 }
 
-bool writeDemoTable(const std::string& folder, std::string& error) {
-  const std::filesystem::path root(folder);
-  const std::filesystem::path gfx = root / "table" / "gfx";
-  const std::string cfg = tableCfg(63);
-  const std::string night = nightSkinCfg(63);
+bool writeTableFolder(const std::string& folder, const std::string& cfg,
+                      const std::vector<std::uint8_t>& playfieldTexture, std::string& error) {
+  const std::filesystem::path table(folder);
+  const std::filesystem::path gfx = table / "gfx";
   const std::string script = gameScript(1, true);
   const std::string guide = guideTexts();
   for (const ContentFile& file : kickerClipFiles()) {
-    if (!writeFile(root / "table" / file.path, file.bytes, error)) return false;
+    if (!writeFile(table / file.path, file.bytes, error)) return false;
   }
   for (const ContentFile& file : launchShowFiles()) {
-    if (!writeFile(root / "table" / file.path, file.bytes, error)) return false;
+    if (!writeFile(table / file.path, file.bytes, error)) return false;
   }
   for (const ContentFile& file : scoreDisplayFiles()) {
-    if (!writeFile(root / "table" / file.path, file.bytes, error)) return false;
+    if (!writeFile(table / file.path, file.bytes, error)) return false;
   }
   for (const auto& [name, bytes] : gadgetFrames()) {
     if (!writeFile(gfx / name, bytes, error)) return false;
   }
-  for (const ContentFile& file : lookFiles()) {
-    if (!writeFile(root / "table" / file.path, file.bytes, error)) return false;
-  }
-  return writeFile(gfx / "table.jym", JyTool::writeModel(tableModel()), error) &&
+  return writeFile(gfx / playfieldTextureFile, playfieldTexture, error) &&
+         writeFile(gfx / "table.jym", JyTool::writeModel(tableModel()), error) &&
          writeFile(gfx / "ball.jym", JyTool::writeModel(ballModel()), error) &&
          writeFile(gfx / "score.jym", JyTool::writeModel(scoreModel()), error) &&
          writeFile(gfx / "trophy.jym", JyTool::writeModel(trophyModel(2, 1)), error) &&
@@ -2017,20 +2017,24 @@ bool writeDemoTable(const std::string& folder, std::string& error) {
          writeFile(gfx / "challenge_arrow_progress.jya", JyaWriter::write(challengeArrowProgress()), error) &&
          writeFile(gfx / "t0.jyt",
                    JyTool::solidPlaneJyt(4, 4, Jy::PixelFormat::R8G8B8A8, {200, 160, 40, 255}), error) &&
-         writeFile(root / "table" / "meta" / "table.cfg", std::vector<std::uint8_t>(cfg.begin(), cfg.end()),
-                   error) &&
+         writeFile(table / "meta" / "table.cfg", std::vector<std::uint8_t>(cfg.begin(), cfg.end()), error) &&
          // The trophy screen's pictures of the two achievements, by slot.
-         writeFile(root / "table" / "meta" / "achievement_00.jyt",
+         writeFile(table / "meta" / "achievement_00.jyt",
                    JyTool::solidPlaneJyt(4, 4, Jy::PixelFormat::R8G8B8A8, {230, 180, 30, 255}), error) &&
-         writeFile(root / "table" / "meta" / "achievement_01.jyt",
+         writeFile(table / "meta" / "achievement_01.jyt",
                    JyTool::solidPlaneJyt(4, 4, Jy::PixelFormat::R8G8B8A8, {190, 190, 200, 255}), error) &&
-         writeFile(root / "table" / "HTP_eng.lst", std::vector<std::uint8_t>(guide.begin(), guide.end()),
-                   error) &&
+         writeFile(table / "HTP_eng.lst", std::vector<std::uint8_t>(guide.begin(), guide.end()), error) &&
          // The menu skin: the tablet backdrop in the table's colours.
-         writeFile(root / "table" / "meta" / "skin2" / "tablet_backdrop.jyt",
+         writeFile(table / "meta" / "skin2" / "tablet_backdrop.jyt",
                    JyTool::solidPlaneJyt(4, 4, Jy::PixelFormat::R8G8B8A8, {48, 112, 200, 255}), error) &&
-         writeFile(root / "table" / "game" / "VX" / "skeleton_00.py",
-                   std::vector<std::uint8_t>(script.begin(), script.end()), error) &&
+         writeFile(table / "game" / "VX" / "skeleton_00.py",
+                   std::vector<std::uint8_t>(script.begin(), script.end()), error);
+}
+
+bool writeDemoTable(const std::string& folder, std::string& error) {
+  const std::filesystem::path root(folder);
+  const std::string night = nightSkinCfg(63);
+  return writeTableFolder((root / "table").string(), tableCfg(63), lookFiles().front().bytes, error) &&
          writeFile(root / kNightSkinFolder / "meta" / "table.cfg",
                    std::vector<std::uint8_t>(night.begin(), night.end()), error) &&
          // The second skin's menus: its own backdrop and accent pattern.

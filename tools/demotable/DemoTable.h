@@ -222,7 +222,8 @@ JyTool::ModelFile challengeArrowModel();
 JyaWriter::Animation challengeArrowLoop();
 JyaWriter::Animation challengeArrowProgress();
 
-// table.cfg of the demo table: context id 90 (its record in the profile,
+// table.cfg of the demo table: its all-time board -9000 on the game server,
+// context id 90 (its record in the profile,
 // where its local high scores and its settings, the player's camera among
 // them, are kept between runs), the achievement ids 9001 and 9002 at
 // positions 0 and 1 (the game earns the first; the package holds their
@@ -392,5 +393,10 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> gadgetFrames();
 // two icons) is the GUI package's (tools/guipack). The folders must exist or be creatable. False with the
 // reason when a file cannot be written.
 bool writeDemoTable(const std::string& folder, std::string& error);
+// The files writeDemoTable puts in table/, written into `folder` itself, with
+// the given table.cfg text and playfield texture (gfx/playfield.jyt): the
+// demo game under another table's description and look.
+bool writeTableFolder(const std::string& folder, const std::string& cfg,
+                      const std::vector<std::uint8_t>& playfieldTexture, std::string& error);
 
 }  // namespace DemoTable

@@ -63,11 +63,13 @@ void paintBumperField(Canvas& c, Point at, float size, const Colour& colour) {
 
 }  // namespace
 
-JyTool::NetpbmImage playfieldArt() {
+JyTool::NetpbmImage playfieldArt(const ArtLook& look) {
   Canvas c(playfieldArtWidth, playfieldArtHeight, kWidth, kLength);
-  // Night blue at the far end, purple towards the flippers.
-  c.verticalGradient(rgb(16, 24, 78), rgb(58, 16, 72));
-  c.glow({0.26f, 0.42f}, 0.34f, rgb(40, 70, 170, 0.6f));
+  const auto colour = [](const std::uint8_t(&v)[3], float a = 1.0f) { return rgb(v[0], v[1], v[2], a); };
+  // The background from the far end to the flippers (the demo table's night
+  // blue, then purple).
+  c.verticalGradient(colour(look.farColour), colour(look.nearColour));
+  c.glow({0.26f, 0.42f}, 0.34f, colour(look.glowColour, 0.6f));
   // A faint grid, so the eye reads the slope.
   for (float x = 0.04f; x < kWidth; x += 0.04f)
     c.line({x, 0.0f}, {x, kLength}, 0.0012f, rgb(120, 150, 255, 0.12f));
@@ -75,8 +77,8 @@ JyTool::NetpbmImage playfieldArt() {
     c.line({0.0f, z}, {kWidth, z}, 0.0012f, rgb(120, 150, 255, 0.12f));
 
   // The name across the top.
-  c.text({0.1455f, 0.155f}, 0.01f, "DEMO", rgb(255, 210, 60));
-  c.text({0.1455f + 0.004f, 0.155f + 0.004f}, 0.01f, "DEMO", rgb(255, 120, 30, 0.35f));
+  c.text({look.titleLeft, 0.155f}, 0.01f, look.title, rgb(255, 210, 60));
+  c.text({look.titleLeft + 0.004f, 0.155f + 0.004f}, 0.01f, look.title, rgb(255, 120, 30, 0.35f));
 
   // The bumpers' fields.
   paintBumperField(c, {0.26f, 0.30f}, bumperHalfWidth * 1.55f, rgb(40, 220, 255));

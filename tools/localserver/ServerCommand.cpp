@@ -6,9 +6,12 @@
 // Prints one line when it listens ("pinball-server: listening on
 // localhost:PORT ..., CA file PATH, reports to URL"), then serves until
 // SIGINT or SIGTERM. Its HTTP side on 127.0.0.1 takes the game's error
-// reports and logs each one, and with --downloads serves the packages of
-// that folder to the game's downloads (tables, "VODData.jyp",
-// "PushNotifData.jyp"; see DownloadService). With --game-config it serves
+// reports and logs each one, and serves the packages of the --downloads
+// folder to the game's downloads (tables, "VODData.jyp", "PushNotifData.jyp";
+// see DownloadService): without --downloads, the folder "downloads" beside
+// the program when there is one (the build writes the second table and a
+// catalogue offering it there; "downloads-update" beside it holds the
+// table's next version). With --game-config it serves
 // that file as the game configuration, under a name carrying its MD5 digest,
 // and names that address to every client as the telemetry configuration's
 // game parameter "Game_config_url".
@@ -19,6 +22,7 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -58,6 +62,17 @@ std::string defaultStateFolder() {
   if (home == nullptr || home[0] != '/') return std::string();
   const std::string base = std::string(home) + "/.local/state";
   return base + "/pinball-server";
+}
+
+// The folder "downloads" beside this program, or "" when there is none.
+std::string downloadsBesideProgram() {
+  char path[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n <= 0) return std::string();
+  const std::string program(path, static_cast<std::size_t>(n));
+  const std::string folder = program.substr(0, program.rfind('/') + 1) + "downloads";
+  struct stat info {};
+  return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) ? folder : std::string();
 }
 
 }  // namespace
@@ -148,6 +163,7 @@ int main(int argc, char** argv) {
   std::string error;
   LocalServer::DownloadService downloads(http);
   std::string downloadsNote;
+  if (downloadsFolder.empty()) downloadsFolder = downloadsBesideProgram();
   if (!downloadsFolder.empty()) {
     if (!downloads.ServeFolder(downloadsFolder, error)) return usage(error.c_str());
     downloadsNote = "downloads at " + http.Url("") + ", ";

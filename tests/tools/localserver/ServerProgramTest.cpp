@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -56,15 +57,15 @@ int Entries(const std::string& folder) {
 
 using LocalServerTest::WaitUntil;
 
-// One GET to 127.0.0.1:port; true when a 200 reply came within a second.
-bool Get(int port, const std::string& path) {
+// Sends the request to 127.0.0.1:port; the reply that came within a second
+// (until the server closed the connection), "" when none did.
+std::string Exchange(int port, const std::string& request) {
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(static_cast<std::uint16_t>(port));
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  const std::string request = "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
   ok = ok && ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size());
   std::string reply;
   const auto deadline = Clock::now() + std::chrono::seconds(1);
@@ -81,7 +82,39 @@ bool Get(int port, const std::string& path) {
     reply.append(buffer, static_cast<std::size_t>(n));
   }
   ::close(fd);
-  return ok && reply.rfind("HTTP/1.1 200", 0) == 0;
+  return ok ? reply : std::string();
+}
+
+// One GET to 127.0.0.1:port; true when a 200 reply came within a second.
+bool Get(int port, const std::string& path) {
+  return Exchange(port, "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n").rfind("HTTP/1.1 200", 0) == 0;
+}
+
+// Starts pinball-server with the arguments after its name; its first line
+// in `first`. False when it did not start.
+bool StartProgram(std::vector<std::string> arguments, pid_t& pid, std::string& first) {
+  int pipeEnds[2];
+  if (::pipe2(pipeEnds, O_CLOEXEC) != 0) return false;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+  char program[] = PINBALL_SERVER;
+  std::vector<char*> argv = {program};
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  const int spawned = ::posix_spawn(&pid, PINBALL_SERVER, &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(pipeEnds[1]);
+  if (spawned != 0) {
+    ::close(pipeEnds[0]);
+    return false;
+  }
+  FILE* out = ::fdopen(pipeEnds[0], "r");
+  char line[2048] = {};
+  const bool started = std::fgets(line, sizeof line, out) != nullptr;
+  std::fclose(out);
+  first = line;
+  return started;
 }
 
 TEST(ServerProgram, AFloodOfHttpRequestsLeavesItServingWithItsThreadsAndFilesOwnerOnly) {
@@ -95,26 +128,9 @@ TEST(ServerProgram, AFloodOfHttpRequestsLeavesItServingWithItsThreadsAndFilesOwn
   { std::ofstream(log) << "earlier\n"; }
   ASSERT_EQ(::chmod(log.c_str(), 0644), 0);
 
-  int pipeEnds[2];
-  ASSERT_EQ(::pipe2(pipeEnds, O_CLOEXEC), 0);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-  std::vector<std::string> arguments = {PINBALL_SERVER, "--state", state, "--log", log};
-  std::vector<char*> argv;
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
   pid_t pid = -1;
-  const int spawned = ::posix_spawn(&pid, PINBALL_SERVER, &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(pipeEnds[1]);
-  ASSERT_EQ(spawned, 0);
-  FILE* out = ::fdopen(pipeEnds[0], "r");
-  char line[2048] = {};
-  const bool started = std::fgets(line, sizeof line, out) != nullptr;
-  std::fclose(out);
-  ASSERT_TRUE(started);
-  const std::string first = line;
+  std::string first;
+  ASSERT_TRUE(StartProgram({"--state", state, "--log", log}, pid, first));
   const std::size_t at = first.find("reports to http://127.0.0.1:");
   ASSERT_NE(at, std::string::npos) << first;
   const int port = std::atoi(first.c_str() + at + std::string("reports to http://127.0.0.1:").size());
@@ -160,6 +176,38 @@ TEST(ServerProgram, AFloodOfHttpRequestsLeavesItServingWithItsThreadsAndFilesOwn
 
   EXPECT_EQ(ModeOf(state), 0700u);
   EXPECT_EQ(ModeOf(log), 0600u);
+  ::kill(pid, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(std::system((std::string("rm -rf '") + folder + "'").c_str()), 0);
+}
+
+// Without --downloads it serves what the build wrote beside it: the
+// catalogue that offers the second table, whole from offset 0.
+TEST(ServerProgram, WithoutADownloadsFolderItServesTheOneBesideIt) {
+  char folder[] = "/tmp/pinball-server-program-XXXXXX";
+  ASSERT_NE(::mkdtemp(folder), nullptr);
+  pid_t pid = -1;
+  std::string first;
+  ASSERT_TRUE(StartProgram({"--state", std::string(folder) + "/state", "--log", std::string(folder) + "/log"},
+                           pid, first));
+  const std::string key = "downloads at http://127.0.0.1:";
+  const std::size_t at = first.find(key);
+  ASSERT_NE(at, std::string::npos) << first;
+  const int port = std::atoi(first.c_str() + at + key.size());
+  const std::string body = "{\n\"version\": 1,\n\"offset\": 0\n}\n";
+  const std::string reply =
+      Exchange(port, "POST /iOS_lom/VODData/ HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " +
+                         std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+  std::ifstream in(PINBALL_SERVER_DOWNLOADS "/VODData.jyp", std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  const std::string served = bytes.str();
+  ASSERT_FALSE(served.empty());
+  EXPECT_EQ(reply.rfind("HTTP/1.1 200", 0), 0u) << reply.substr(0, 200);
+  ASSERT_GE(reply.size(), served.size());
+  EXPECT_EQ(reply.substr(reply.size() - served.size()), served) << "the file at the reply's end";
   ::kill(pid, SIGTERM);
   int status = 0;
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);

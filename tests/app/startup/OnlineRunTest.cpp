@@ -1,0 +1,196 @@
+// The real program online against a real pinball-server on loopback, driven
+// by recorded input: the server's catalogue offering the second table, a
+// finished game's score on the server's board, and the telemetry of two runs
+// from one home.
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/app/startup/ProgramRun.h"
+#include "tests/app/startup/ServerProcess.h"
+
+namespace {
+
+using ProgramRun::lines;
+using ProgramRun::readFile;
+
+class OnlineRun : public ProgramRun::Fixture {
+ protected:
+  // The port the server listens on, or "" when it did not start. extra:
+  // more arguments; the first line's downloads address lands in `downloads`.
+  std::string StartServer(const std::vector<std::string>& extra = {}) {
+    std::string listening;
+    if (!server.Start(dir_ + "/server-state", log(), listening, std::string(), std::string(), extra))
+      return std::string();
+    const std::string key = "downloads at ";
+    const std::size_t at = listening.find(key);
+    if (at != std::string::npos)
+      downloads = listening.substr(at + key.size(), listening.find(',', at) - at - key.size());
+    return ProgramRun::ListeningPort(listening);
+  }
+  std::string log() const { return dir_ + "/server.log"; }
+  std::string ServerSettings(const std::string& port) const {
+    return " --setting GameServerAddress=localhost:" + port + " --setting 'GameServerCAFile=" + dir_ +
+           "/server-state/ca.pem'";
+  }
+  // The log lines holding `text`, with the connection's number cut off.
+  std::vector<std::string> Logged(const std::string& text) {
+    std::vector<std::string> out;
+    for (const std::string& line : lines(readFile(log()))) {
+      const std::size_t at = line.find(text);
+      if (at != std::string::npos) out.push_back(line.substr(at));
+    }
+    return out;
+  }
+
+  ProgramRun::ServerProcess server;
+  std::string downloads;
+};
+
+// The closing line that starts with `prefix`, without it; "<none>" without one.
+std::string closingLine(const std::string& output, const std::string& prefix) {
+  for (const std::string& line : lines(output))
+    if (line.rfind(prefix, 0) == 0) return line.substr(prefix.size());
+  return "<none>";
+}
+
+// The demo game on the table, signed in as a platform player: its score goes
+// to the demo table's all-time board on the server (9000; -9000 in the
+// game), once, as the game's end names it.
+TEST_F(OnlineRun, ADemoGamesScoreReachesTheServersBoardOnce) {
+  PINBALL_WHOLE_REPLAY_TEST();
+  const std::string port = StartServer();
+  ASSERT_FALSE(port.empty());
+  const std::string tilt =
+      " --setting PlayerAccountSignedIn=1 --setting PlayerAccountId=G:77 --setting "
+      "PlayerAccountAlias=Tilt";
+  std::string output;
+  ASSERT_EQ(ProgramRun::acceptTerms(dir_, " --setting GameServerAddress=localhost:1" + tilt), 0);
+  ASSERT_EQ(
+      ProgramRun::runPinball("--headless --frames " + std::to_string(ProgramRun::kDemoGameFrames + 400) +
+                                 " --size 90x160 --table '" PINBALL_DEMO_TABLE "' --keep-profile --input '" +
+                                 std::string(PINBALL_DEMO_RECORDING) + "'" + ServerSettings(port) + tilt,
+                             dir_ + "/tilt.txt", output, dir_),
+      0)
+      << output;
+  EXPECT_EQ(closingLine(output, "pinball: game server: "), "SignedIn, account DeviceID 1") << output;
+  EXPECT_EQ(server.Stop(), 0);
+  // The game's end names its score (its fifth value); the server took that
+  // score once, on the table's board.
+  const std::vector<std::string> ends = Logged("M event 1466 ");
+  ASSERT_EQ(ends.size(), 1u) << readFile(log());
+  const std::vector<std::string> endValues = ProgramRun::fields(ends[0]);
+  ASSERT_GE(endValues.size(), 9u) << ends[0];
+  ASSERT_EQ(endValues[8].rfind("i:", 0), 0u) << ends[0];
+  const std::string score = endValues[8].substr(2);
+  ASSERT_GT(std::stoll(score), 0) << ends[0];
+  EXPECT_EQ(Logged("S 1 "), std::vector<std::string>{"S 1 board 9000 score " + score + " data 0"})
+      << readFile(log());
+}
+
+// Two runs from one home against the server: each run's session reaches the
+// server whole, its begin, its end and its exit event in that order, each
+// once, the first run's before the second's, and no packet arrives twice.
+TEST_F(OnlineRun, TwoRunsFromOneHomeSendEverySessionsEventsInOrderEachOnce) {
+  PINBALL_WHOLE_REPLAY_TEST();
+  const std::string port = StartServer();
+  ASSERT_FALSE(port.empty());
+  const std::string arguments = "--headless --frames 1500 --size 90x160" + ServerSettings(port);
+  std::string output;
+  ASSERT_EQ(ProgramRun::runPinball(arguments + ProgramRun::termsAnswer(dir_, true), dir_ + "/first.txt",
+                                   output, dir_),
+            0)
+      << output;
+  ASSERT_EQ(ProgramRun::runPinball(arguments, dir_ + "/second.txt", output, dir_), 0) << output;
+  EXPECT_EQ(server.Stop(), 0);
+
+  // Per connection, in the log's order: session begin (1321), session end
+  // (1002) and the exit (1756 ... t:EXIT).
+  std::vector<std::string> order;
+  std::set<std::string> packets;
+  for (const std::string& line : lines(readFile(log()))) {
+    const std::string connection = line.substr(0, line.find(']') + 1);
+    if (line.find("] M event 1321 ") != std::string::npos) order.push_back(connection + " begin");
+    if (line.find("] M event 1002 ") != std::string::npos) order.push_back(connection + " end");
+    if (line.find("] M event 1756 ") != std::string::npos && line.find("t:EXIT") != std::string::npos)
+      order.push_back(connection + " exit");
+    const std::size_t packet = line.find("M packet ");
+    if (packet != std::string::npos) {
+      EXPECT_TRUE(packets.insert(line.substr(packet)).second) << line;
+    }
+  }
+  ASSERT_EQ(order.size(), 6u) << readFile(log());
+  const std::string first = order[0].substr(0, order[0].find(' '));
+  const std::string second = order[3].substr(0, order[3].find(' '));
+  EXPECT_NE(first, second) << "one connection a run";
+  EXPECT_EQ(order, (std::vector<std::string>{first + " begin", first + " end", first + " exit",
+                                             second + " begin", second + " end", second + " exit"}))
+      << readFile(log());
+}
+
+// pinball-server serving what the build writes for it: a new player's
+// program takes the server's catalogue, newer than its own, keeps it as the
+// server sent it, and lists the second table from it, not installed and
+// ready to download.
+TEST_F(OnlineRun, TheServersCatalogueReachesTheProgramAndOffersTheSecondTable) {
+  const std::string port = StartServer({"--downloads", PINBALL_SERVER_DOWNLOADS});
+  ASSERT_FALSE(port.empty());
+  ASSERT_EQ(downloads.rfind("http://127.0.0.1:", 0), 0u) << downloads;
+  std::string output;
+  ASSERT_EQ(ProgramRun::runPinball("--headless --frames 600 --size 90x160" + ServerSettings(port) +
+                                       " --setting CatalogueDownloadURL=" + downloads +
+                                       " --setting TableDownloadURL=" + downloads + "/dlc/",
+                                   dir_ + "/run.txt", output, dir_),
+            0)
+      << output;
+  EXPECT_EQ(server.Stop(), 0);
+  EXPECT_EQ(Logged("HTTP POST /iOS_lom/VODData/ ").size(), 1u) << readFile(log());
+  const std::string served = readFile(PINBALL_SERVER_DOWNLOADS "/VODData.jyp");
+  ASSERT_FALSE(served.empty());
+  EXPECT_EQ(readFile(dir_ + "/.local/share/pinball/Library/VODData.jyp"), served);
+  EXPECT_NE(output.find("pinball: table list: 92 \"Night Shift\" state 3 "), std::string::npos) << output;
+}
+
+// The second table, from the files its package is packed from, plays in the
+// program under its own name, and every text and texture it asks for is there.
+TEST_F(OnlineRun, TheSecondTablePlaysUnderItsOwnNameWithNothingMissing) {
+  std::string output;
+  ASSERT_EQ(run(PINBALL_SECOND_TABLE, "300", output, "--size 90x160"), 0) << output;
+  EXPECT_NE(output.find("pinball: table: \"Night Shift\"\n"), std::string::npos) << output;
+  ProgramRun::expectNothingMissing(output);
+}
+
+// The second table installed as a finished download leaves it (its package
+// in the player's library): the server's catalogue lists it installed; once
+// the server offers the table's next version, the same home sees the update.
+TEST_F(OnlineRun, AnInstalledSecondTableIsOfferedTheServersNextVersion) {
+  const std::string library = dir_ + "/.local/share/pinball/Library";
+  std::filesystem::create_directories(library);
+  std::filesystem::copy_file(PINBALL_SERVER_DOWNLOADS "/NightShift.jyp", library + "/NightShift.jyp");
+  const std::string installed = "pinball: table list: 92 \"Night Shift\" state 6 ";
+  for (const char* folder : {PINBALL_SERVER_DOWNLOADS, PINBALL_SERVER_DOWNLOADS_UPDATE}) {
+    SCOPED_TRACE(folder);
+    const bool next = std::string(folder) == PINBALL_SERVER_DOWNLOADS_UPDATE;
+    const std::string port = StartServer({"--downloads", folder});
+    ASSERT_FALSE(port.empty());
+    std::string output;
+    ASSERT_EQ(ProgramRun::runPinball("--headless --frames 600 --size 90x160" + ServerSettings(port) +
+                                         " --setting CatalogueDownloadURL=" + downloads,
+                                     dir_ + "/run.txt", output, dir_),
+              0)
+        << output;
+    EXPECT_EQ(server.Stop(), 0);
+    EXPECT_EQ(readFile(library + "/VODData.jyp"), readFile(std::string(folder) + "/VODData.jyp"));
+    const std::size_t line = output.find(installed);
+    ASSERT_NE(line, std::string::npos) << output;
+    const std::string rest = output.substr(line, output.find('\n', line) - line);
+    EXPECT_NE(rest.find("installed, in the catalogue"), std::string::npos) << rest;
+    EXPECT_EQ(rest.find("update available") != std::string::npos, next) << rest;
+  }
+}
+
+}  // namespace
