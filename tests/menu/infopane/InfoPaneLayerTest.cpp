@@ -12,6 +12,7 @@
 #include "gui/input/GUITouchEvent.h"
 #include "gui/movie/GUIJYSurfaceNodes.h"
 #include "jy/core/Config.h"
+#include "jy/input/Gamepad.h"
 #include "jy/core/SharedPointer.h"
 #include "jy/render/Texture.h"
 #include "menu/LOMInfoPaneInterface.h"
@@ -109,6 +110,19 @@ TEST_F(InfoPaneLayerTest, RightStickTurnsAndUpDownRestartTheLongWait) {
   EXPECT_FLOAT_EQ(probe->GetAutoAdvanceTimer(), cInfoPaneLayer::kNextAdvance);
   GUI::sButtonEventData other = Button(GUI::eButton::confirm);
   EXPECT_FALSE(probe->OnButtonEvent(other));
+}
+
+// The pad's key presses reach the shown layer through the GUI's input and
+// the holder's focus chain, as the running program feeds them.
+TEST_F(InfoPaneLayerTest, AKeyPressOfThePadTurnsTheShownLayerThroughTheFocusChain) {
+  ASSERT_TRUE(Show(probe));
+  ASSERT_TRUE(probe->HasKeyboardFocus());
+  ASSERT_EQ(probe->GetFocusedPane(), Pane(0));
+  Jy::gamepads[0].keys = 1u << GUI::eButton::right;
+  Frame();
+  Jy::gamepads[0].keys = 0;
+  ASSERT_TRUE(Rests());
+  EXPECT_EQ(probe->GetFocusedPane(), Pane(1));
 }
 
 TEST_F(InfoPaneLayerTest, KeysTurnOnlyWhileIdleAndTheArrowsTurnToo) {
