@@ -241,7 +241,11 @@ bool UserProfile::FinishSaves() {
   return true;
 }
 
-void UserProfile::forceWrite(bool) {
+void UserProfile::forceWrite(bool always) {
+  // A profile never read is left alone: saving it would replace the file
+  // with the defaults.
+  if (!mLoaded) return;
+  if (always) mForceSave = true;
   write_(false);
   PlatformLib::Singleton<cUserProfileHandler>::Get()->Save();
 }

@@ -86,8 +86,9 @@ class UserProfile : public ScoreListHandler {
   // True when nothing is left unsaved.
   bool FinishSaves();
   // write_ and a save of the per-user file: for steps that must count at
-  // once (a start-up tip shown, the tutorial).
-  void forceWrite(bool flag);
+  // once (a start-up tip shown, the tutorial). With `always` the profile is
+  // written even when nothing changed. A profile never loaded is left alone.
+  void forceWrite(bool always);
 
   // Parses a file image. Nothing: corrupt, defaults. A length beyond the
   // bytes, or negative, or below the marker's four bytes with a checksum

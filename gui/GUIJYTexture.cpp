@@ -208,6 +208,12 @@ void TextureObject::SetUploaded(Jy::GraphicsContext& context) {
   if (mTexture.get() != nullptr) mUploadedTo = &context;
 }
 
+void TextureObject::RemoveUpload(Jy::GraphicsContext& context) {
+  if (mUploadedTo != &context || mTexture.get() == nullptr) return;
+  mTexture->removeFrom(context);
+  mUploadedTo = nullptr;
+}
+
 void TextureObject::DestroyTexture() {
   Jy::PlaneTexture* texture = mTexture.get();
   if (texture == nullptr) return;

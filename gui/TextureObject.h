@@ -29,6 +29,9 @@ class TextureObject : public Jy::SharedObject {
   // The producer uploaded the texture to the context (it removes it again
   // when the texture goes).
   void SetUploaded(Jy::GraphicsContext& context);
+  // The producer takes its upload back from the context (the texture stays,
+  // to be uploaded again).
+  void RemoveUpload(Jy::GraphicsContext& context);
   // The producer's upload is taken back, the texture leaves the texture
   // registry and this object's count goes.
   void DestroyTexture();

@@ -24,6 +24,12 @@ void cGUIMainMenuObject::InitClass(cClassRTIBase* rti, cGUIMainMenuObject*) {
   RTI_ADD_PARENT(rti, cLOMMenuObject);
 }
 
+cGUIMainMenuObject::sAppHooks cGUIMainMenuObject::SetAppHooks(const sAppHooks& hooks) {
+  const sAppHooks previous = sHooks;
+  sHooks = hooks;
+  return previous;
+}
+
 cGUIMainMenuObject::cGUIMainMenuObject(bool startup) : mStartup(startup) {}
 
 cGUIMainMenuObject::~cGUIMainMenuObject() = default;
@@ -45,6 +51,7 @@ void cGUIMainMenuObject::postInitialize() {
     if (view.mObject != nullptr && static_cast<cLOMScreenLayerInterface*>(view.mObject)->IsMainScreenLayer())
       mMainScreenLayer = Jy::SharedPointer<cLOMScreenLayer>(screens);
   }
+  if (sHooks.offerPromotion != nullptr) sHooks.offerPromotion();
   gGUISFX.StartMenuMusic();
 
   if (cLOMScreenLayer* screens = mMainScreenLayer.get()) {
@@ -75,6 +82,10 @@ void cGUIMainMenuObject::postInitialize() {
         cGUIMsgBoxProcess::Callback::create<cGUIMainMenuObject, &cGUIMainMenuObject::OnProfileCorruptOK>(
             *this),
         0);
+  }
+  if (mStartup) {
+    const std::uint8_t platformByte = sHooks.platformDisplayByte != nullptr ? sHooks.platformDisplayByte() : 0;
+    gAVCHandler.Init(userProfile.flags.GetWord(0), platformByte);
   }
   // It registers itself and ends by itself.
   new cPopUpMessageBoxAtStartUpProcess(mStartup);

@@ -11,6 +11,17 @@ class cGUIMsgBoxProcess;
 class cLOMDefaultLayersHolder;
 class cLOMScreenLayer;
 
+// What the main menu reaches in the application above the menus; the
+// application installs it once at start-up. Without it no news page is
+// offered and the platform's byte reads 0.
+struct sMainMenuAppHooks {
+  // Offers the news page (it shows once a run); true when it showed.
+  bool (*offerPromotion)() = nullptr;
+  // The platform's byte beside its parental restriction, which turns the ad
+  // display's flag over.
+  std::uint8_t (*platformDisplayByte)() = nullptr;
+};
+
 // The main menu's host: the layers of "main_menu.cfg" with the main screen
 // layer at their head. At start-up it opens the "StartupScreen" when the
 // layer has one and runs the run's start-up checks (a damaged profile, the
@@ -24,6 +35,11 @@ class cGUIMainMenuObject : public cLOMMenuObject {
   // primary pass, depth clears before the primary and after-post passes.
   static constexpr std::int32_t kRenderFlags = 12421;
   static constexpr std::int32_t kStartupActivation = 128;
+
+  using sAppHooks = sMainMenuAppHooks;
+  // Installs the hooks and answers the previous ones.
+  static sAppHooks SetAppHooks(const sAppHooks& hooks);
+  static const sAppHooks& GetAppHooks() { return sHooks; }
 
   explicit cGUIMainMenuObject(bool startup = false);
   ~cGUIMainMenuObject() override;
@@ -47,6 +63,7 @@ class cGUIMainMenuObject : public cLOMMenuObject {
   bool mHoldsDisplay = false;
   Jy::SharedPointer<cLOMScreenLayer> mMainScreenLayer;
   PlatformLib::EventHandler<void()> mDataStamp;
+  static inline sAppHooks sHooks;
 };
 
 // The game state in which the main menu runs: from the splash with the

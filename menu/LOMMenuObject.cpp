@@ -13,11 +13,17 @@
 #include "menu/LOMGUIParamHolder.h"
 #include "menu/LOMLayerList.h"
 #include "menu/LOMRenderFlags.h"
+#include "online/TextureManager.h"
 #include "shell/DisplayManager.h"
 
 namespace {
 // Jy::Graphics::clear's depth bit.
 constexpr std::uint32_t kDepthBuffer = 0x2;
+
+Jy::GraphicsContext* guiContext() {
+  GUI::cGUIParamHolder* holder = GUI::gGUI.GetParamHolder();
+  return holder != nullptr ? holder->GetGraphicsContext() : nullptr;
+}
 }  // namespace
 
 RTI_DEFINE_ABSTRACT_CLASS(cLOMMenuObject)
@@ -61,7 +67,14 @@ void cLOMMenuObject::initialize(Jy::UploadRepository& repository) {
   LOMLayerList::Upload(mLayers, repository);
 }
 
-void cLOMMenuObject::upload() { GUI::gGUI.GetGraphicsLib().Upload(); }
+// Avatars whose pictures arrived while the state ran reach the context with
+// the next state's upload; the cache is only looked at, never made here.
+void cLOMMenuObject::upload() {
+  if (TextureManager* avatars = TextureManager::Find()) {
+    if (Jy::GraphicsContext* context = guiContext()) avatars->OnUpload(*context);
+  }
+  GUI::gGUI.GetGraphicsLib().Upload();
+}
 
 void cLOMMenuObject::postInitialize() {
   LOMLayerList::Post(mLayers);
@@ -69,7 +82,12 @@ void cLOMMenuObject::postInitialize() {
     holder->GetConfigLoader().CloseCached(false);
 }
 
-void cLOMMenuObject::removeFrom() { GUI::gGUI.GetGraphicsLib().RemoveFrom(); }
+void cLOMMenuObject::removeFrom() {
+  GUI::gGUI.GetGraphicsLib().RemoveFrom();
+  if (TextureManager* avatars = TextureManager::Find()) {
+    if (Jy::GraphicsContext* context = guiContext()) avatars->OnRemoveFrom(*context);
+  }
+}
 
 void cLOMMenuObject::destroy() { LOMLayerList::Destroy(mLayers); }
 

@@ -57,8 +57,10 @@ void cPopUpMessageBoxAtStartUpProcess::ShowTip() {
   if (tip.showToNewUsers == 0 && aa.flags[UserProfileAASection::kFirstStartFlag] == 1 &&
       aa.ratingCounter == 0)
     return;
-  if (!userProfile.checkStartTip(tip.stamp, tip.quanty)) return;
+  // A tip for a table is not shown here: asked first, so that it uses up
+  // none of its showings unseen.
   if (tip.tableId != -1) return;
+  if (!userProfile.checkStartTip(tip.stamp, tip.quanty)) return;
   mState = StateShowing;
   PlatformLib::Singleton<cJXPushNotificationManager>::Get()->SetLastStartTipInfo(Jy::PureString(tip.key));
   mMsgBox =

@@ -1,6 +1,7 @@
 #include "online/TextureManager.h"
 
 #include "jy/core/Time.h"
+#include "jy/render/BitmapRepository.h"
 #include "online/PlatformLeaderboards.h"
 
 namespace {
@@ -108,6 +109,24 @@ void TextureManager::Drop(std::int32_t index) {
 
 void TextureManager::DropAll() {
   while (!mAvatars.empty()) Drop(static_cast<std::int32_t>(mAvatars.size()) - 1);
+}
+
+void TextureManager::OnUpload(Jy::GraphicsContext& context) {
+  for (const PlatformLib::PPtr<AvatarTextureProcess>& avatar : mAvatars) {
+    TextureObject* object = avatar->GetTexture().get();
+    if (object == nullptr || object->IsUploaded() || object->GetTexture() == nullptr) continue;
+    Jy::PlaneTexture& picture = *object->GetTexture();
+    // The context keeps textures by their registry slot.
+    if (picture.index < 0) Jy::bitmapRepository.add(picture, true);
+    picture.upload(context, false);
+    object->SetUploaded(context);
+  }
+}
+
+void TextureManager::OnRemoveFrom(Jy::GraphicsContext& context) {
+  for (const PlatformLib::PPtr<AvatarTextureProcess>& avatar : mAvatars) {
+    if (TextureObject* object = avatar->GetTexture().get()) object->RemoveUpload(context);
+  }
 }
 
 void TextureManager::Enable() {

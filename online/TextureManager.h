@@ -86,8 +86,13 @@ class TextureManager : public PlatformLib::Service, public PlatformLib::Singleto
   // The unused avatar with the oldest use, or -1.
   std::int32_t FindOldestNonUsed() const;
 
-  void OnUpload(Jy::GraphicsContext&) {}
-  void OnRemoveFrom(Jy::GraphicsContext&) {}
+  // A menu host's upload step: every avatar whose picture has arrived and
+  // is not on the context yet goes there (its pixels stay: a drawn picture
+  // has no file to come back from).
+  void OnUpload(Jy::GraphicsContext& context);
+  // A menu host's removal step: the avatars leave the context they were
+  // uploaded to; the next upload brings them back.
+  void OnRemoveFrom(Jy::GraphicsContext& context);
 
   std::int32_t GetAvatarCount() const { return static_cast<std::int32_t>(mAvatars.size()); }
   const PlatformLib::PPtr<AvatarTextureProcess>& GetAvatar(std::int32_t index) const {

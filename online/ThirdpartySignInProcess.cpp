@@ -16,16 +16,29 @@ cThirdpartySignInProcess::cThirdpartySignInProcess(const Callback& callback, boo
 cThirdpartySignInProcess::~cThirdpartySignInProcess() { CloseBoxes(); }
 
 void cThirdpartySignInProcess::CloseBoxes() {
-  if (mWaitBox) mWaitBox->Close();
+  if (mWaitBox) {
+    mWaitBox->Invalidate();
+    mWaitBox->Close();
+  }
   if (mPromptBox) mPromptBox->Close();
   mWaitBox.Set(nullptr);
   mPromptBox.Set(nullptr);
 }
 
 bool cThirdpartySignInProcess::OnStart(double) {
-  if (!mPrompt && !mNoWaitBox && mWaitBox.IsNull()) mWaitBox = ShowUserPrompt("PLEASEWAIT", "MBCANCEL");
+  if (!mPrompt && !mNoWaitBox && mWaitBox.IsNull()) {
+    // A wait box, with a cancel button that calls the sign-in off.
+    mWaitBox = ShowUserWaitPrompt("PLEASEWAIT");
+    if (mWaitBox)
+      mWaitBox->SetCancelButton(
+          "MBCANCEL",
+          cUserPrompt::CancelDelegate::create<cThirdpartySignInProcess, &cThirdpartySignInProcess::OnMsgBoxCancel>(
+              *this));
+  }
   return true;
 }
+
+void cThirdpartySignInProcess::OnMsgBoxCancel() { Cancel(); }
 
 bool cThirdpartySignInProcess::OnWork(double) {
   // The wait box's button cancels the whole sign-in.

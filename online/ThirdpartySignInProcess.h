@@ -40,6 +40,8 @@ class cThirdpartySignInProcess : public PlatformLib::Process {
 
  private:
   void CloseBoxes();
+  // The wait box's cancel button.
+  void OnMsgBoxCancel();
 
   Callback mCallback;
   bool mNoWaitBox;

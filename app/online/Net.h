@@ -46,6 +46,10 @@ class Net : public cOnlinePlayer {
   PlatformLib::OnlineID mLastUser;
   // Screens show "SYS_ONLINE_PARENT" while it is set; nothing sets it here.
   std::uint8_t mOnlineRestricted = 0;
+  // The platform's byte beside the restriction flag: the main menu turns
+  // the ad display's flag over with it when the menus start. Nothing sets
+  // it here.
+  std::uint8_t mDisplayByte = 0;
 
   // OnUserEvent carries a Net::eUserEvents value, OnNetEvent a Net::eNetEvent
   // value, OnUserOnlineNameChanged the new online name.

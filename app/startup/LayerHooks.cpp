@@ -17,6 +17,7 @@
 #include "app/views/KeyboardDialog.h"
 #include "app/views/NativeViewHost.h"
 #include "app/views/Trailer.h"
+#include "app/views/ViewControllers.h"
 #include "content/LOMGame.h"
 #include "content/TableInfoHolder.h"
 #include "content/UserProfile.h"
@@ -24,6 +25,7 @@
 #include "host/services/MailComposer.h"
 #include "menu/EULAView.h"
 #include "menu/FeedbackMail.h"
+#include "menu/GUIMainMenuObject.h"
 #include "menu/lb/LBScreen.h"
 #include "menu/screens/LoadingScreen.h"
 #include "menu/screens/MenuScreen.h"
@@ -143,6 +145,10 @@ void installLayerHooks() {
   cSendFeedbackMailInternalProcess::SetMaker(&cSendFeedbackMailiOSProcess::Make);
   EULAView::SetOpener(&ciOSViewEULAProcess::Open);
   cLOMGame::SetAccountProcessMaker(&makeAccountProcess);
+  cGUIMainMenuObject::sAppHooks mainMenu;
+  mainMenu.offerPromotion = [] { return showPromotion(); };
+  mainMenu.platformDisplayByte = [] { return net.mDisplayByte; };
+  cGUIMainMenuObject::SetAppHooks(mainMenu);
   cMenuScreen::sManagePersonalData = [](cMenuScreen&) {
     cOpenManageYourPersonalDataDashboardProcess::ManagePersonalData();
   };

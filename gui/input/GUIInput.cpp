@@ -3,6 +3,7 @@
 #include <bit>
 
 #include "gui/GUIParamHolder.h"
+#include "gui/input/GUIKeyboardEventHandler.h"
 #include "jy/input/Gamepad.h"
 #include "jy/scene/Camera.h"
 
@@ -162,9 +163,17 @@ void cGUIInput::ProcessGamepad(std::int32_t index, const tGUILayerList& layers) 
       Send(sButtonEventData::kHeld, device, id, layers);
     }
   }
-  // Keys act once per press: no repeat, no held events.
+  // Keys act once per press: no repeat, no held events. A key no layer
+  // takes goes to the game's key handlers (the focus chains of the menu
+  // chrome and the side panes, where "next" moves the keyboard focus).
   for (std::uint32_t keys = pad.keys; keys != 0; keys &= keys - 1) {
-    Send(sButtonEventData::kPressed, device, std::countr_zero(keys), layers);
+    sButtonEventData event;
+    event.kind = sButtonEventData::kPressed;
+    event.device = device;
+    event.button = std::countr_zero(keys);
+    if (HandleEvent(event, layers)) continue;
+    if (cGUIKeyboardEventDispatcher* root = mHolder != nullptr ? mHolder->GetKeyEventHandlersRoot() : nullptr)
+      root->OnKeyEvent(event);
   }
 }
 

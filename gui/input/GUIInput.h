@@ -19,7 +19,8 @@ class cGUITouchInputHandler;
 // frame with the active layers. It turns one gamepad's buttons and sticks
 // into button events with key repeat, and the gamepad's key presses into
 // pressed events, and hands each to the layers from the top (the highest
-// Priority) down until one takes it. Main thread only.
+// Priority) down until one takes it; a key press no layer takes goes on to
+// the holder's key handlers (GetKeyEventHandlersRoot). Main thread only.
 //
 // After the buttons the touch recogniser turns the engine's touches into
 // touch events and gestures (cPSP2TouchHandler).

@@ -30,7 +30,7 @@ cTableIconComponent::~cTableIconComponent() {
   ReleaseTexture();
 }
 
-void cTableIconComponent::ReleaseTexture() { mTexture = nullptr; }
+void cTableIconComponent::ReleaseTexture() { mTexture = Jy::SharedPointer<Jy::Texture>(); }
 
 void cTableIconComponent::Activate() {
   Refresh();
@@ -45,15 +45,15 @@ void cTableIconComponent::SetTableID(std::int32_t contextId) {
 }
 
 void cTableIconComponent::SetTexture(Jy::Texture* texture) {
-  if (mContextId == -1 && texture == mTexture) return;
+  if (mContextId == -1 && texture == mTexture.get()) return;
   mContextId = -1;
-  mTexture = texture;
+  mTexture = Jy::SharedPointer<Jy::Texture>(texture);
   if (HasFlags(kFlagActive)) Refresh();
 }
 
 void cTableIconComponent::Refresh() {
   if (mContextId == -1) {
-    ChangeTexture(mTexture);
+    ChangeTexture(mTexture.get());
     return;
   }
   const Jy::SharedPointer<cTableInfoBase> record = gTableInfoHolder.FindTableInfoPtrByContextID(mContextId);

@@ -8,6 +8,8 @@
 #include "gui/graphics/GUIModelAnimation.h"
 #include "gui/movie/GUIJYMovieNodeOwner.h"
 #include "jy/core/Matrix.h"
+#include "jy/core/SharedPointer.h"
+#include "jy/render/Texture.h"
 #include "jy/core/String.h"
 #include "jy/core/Ucs2.h"
 #include "menu/LOMAutoNavInterface.h"
@@ -63,19 +65,22 @@ class cTableIconComponent : public cAnimatedPlaneComponent {
   void Activate() override;
   // Forgets an explicit texture; a new id refreshes at once when active.
   void SetTableID(std::int32_t contextId);
-  // Shows the texture (null: the plane's own) instead of a table's icon.
+  // Shows the texture (null: the plane's own) instead of a table's icon,
+  // holding a count of it until it is replaced or the id is set.
   void SetTexture(Jy::Texture* texture);
   void OnTIHDataStampEvent();
 
   std::int32_t GetTableID() const { return mContextId; }
-  Jy::Texture* GetExplicitTexture() const { return mTexture; }
+  Jy::Texture* GetExplicitTexture() const { return mTexture.get(); }
 
  private:
   void Refresh();
   void ReleaseTexture();
 
   std::int32_t mContextId = -1;
-  Jy::Texture* mTexture = nullptr;
+  // Counted: the one who handed it over may let it go while it is shown
+  // here or waits to be shown again.
+  Jy::SharedPointer<Jy::Texture> mTexture;
   PlatformLib::EventHandler<void()> mDataStamp;
 };
 

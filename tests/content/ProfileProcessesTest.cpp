@@ -386,6 +386,47 @@ TEST_F(ProfileFiles, AForcedWriteSavesAtOnceAndStillWaits) {
   EXPECT_EQ(reread.aa.values.flags[UserProfileAASection::kTutorialSeenFlag], 1);
 }
 
+struct ForcedWriteCase {
+  const char* name;
+  bool loaded;
+  bool changed;
+  bool always;
+  bool saves;
+};
+
+// A forced write saves a loaded profile at once; an unchanged one only when
+// asked to always write, and one never loaded not at all (its defaults
+// would replace the file).
+TEST_F(ProfileFiles, AForcedWriteSavesOnlyALoadedProfileAndAnUnchangedOneOnlyWhenAlways) {
+  const ForcedWriteCase cases[] = {
+      {"loaded, unchanged, always", true, false, true, true},
+      {"loaded, unchanged", true, false, false, false},
+      {"loaded, changed", true, true, false, true},
+      {"never loaded, changed, always", false, true, true, false},
+      {"never loaded, unchanged, always", false, false, true, false},
+  };
+  const Bytes stored = PT::image(PT::sfxSection({0.2f, 0.2f, 0.2f}));
+  for (const ForcedWriteCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(stored);
+    UserProfile profile;
+    if (c.loaded) {
+      Loaded(profile);
+      // Everything saved once: nothing counts as changed.
+      profile.write_(false);
+      FinishSave(profile);
+      ASSERT_FALSE(profile.isChanged());
+    }
+    if (c.changed) profile.setMusicVolume(0.9f);
+    profile.forceWrite(c.always);
+    EXPECT_EQ(!profile.SaveProcess().IsNull(), c.saves);
+    FinishSave(profile);
+    if (!c.loaded) {
+      EXPECT_EQ(ReadFile(), stored) << "the file is as it was";
+    }
+  }
+}
+
 TEST_F(ProfileFiles, TheExitSaveWritesWhatIsLeftAndLeavesAnUnreadProfileAlone) {
   UserProfile unread;
   unread.setMusicVolume(0.7f);

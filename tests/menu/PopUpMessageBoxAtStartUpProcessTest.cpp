@@ -26,6 +26,7 @@
 #include "tests/content/ContentTestSupport.h"
 #include "tests/gui/screens/ScreenTestSupport.h"
 #include "tests/menu/MsgBoxTestPresenter.h"
+#include "tests/menu/ProfileSaves.h"
 #include "tests/platformlib/process/ProcessTestSupport.h"
 #include "tests/support/FakePlatformServices.h"
 #include "tests/support/MemoryFileSystem.h"
@@ -60,6 +61,7 @@ class StartUpPopUp : public ::testing::Test {
     services_.documents = ProfileFolder().path;
     previousFiles_ = Jy::fileSystem;
     Jy::fileSystem = &files_;
+    MenuTest::ReadProfileOnce();
     keptAA_ = userProfile.aa.values;
     // A brand-new profile: first start, no game finished, no tip shown.
     userProfile.aa.values = UserProfileAAValues();
@@ -247,6 +249,9 @@ TEST_F(StartUpPopUp, TheTipShowsAsOftenAsItsCountAllowsPerId) {
       {"no showings allowed", "StartTip = { Stamp = 4 Quanty = 0 Key = \"TIP\" }\n", nullptr, 2, "00"},
       {"a tip for a table is not shown", "StartTip = { Stamp = 4 Quanty = 5 Key = \"TIP\" TableID = 12 }\n",
        nullptr, 2, "00"},
+      {"a tip for a table uses up none of its showings",
+       "StartTip = { Stamp = 4 Quanty = 1 Key = \"TIP\" TableID = 12 }\n",
+       "StartTip = { Stamp = 4 Quanty = 1 Key = \"TIP\" }\n", 3, "010"},
   };
   for (const LaunchCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -17,6 +17,15 @@ inline ContentTest::TempFolder& ProfileFolder() {
   return folder;
 }
 
+// The program reads its profile before the menus run, and only a read
+// profile is ever saved: the tests' one is read (no file: the defaults)
+// once, into the folder above.
+inline void ReadProfileOnce() {
+  if (userProfile.IsLoaded()) return;
+  userProfile.init();
+  ASSERT_TRUE(userProfile.FinishLoad());
+}
+
 inline void FinishProfileSaves() {
   if (!userProfile.SaveProcess().IsNull()) userProfile.SaveProcess()->FinishNow();
   EXPECT_TRUE(ProcTest::PumpUntil([] {

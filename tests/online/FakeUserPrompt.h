@@ -27,6 +27,7 @@ class FakePrompt : public cUserPrompt {
   void SetCancelButton(const Jy::PureString& key, const CancelDelegate& action) override {
     cancelKey.assign(key.data != nullptr ? key.data : "", static_cast<std::size_t>(key.length));
     onCancel = action;
+    if (cancelAtOnce && key.length > 0) PressCancel();
   }
   void Invalidate() override {
     invalidated = true;
@@ -50,6 +51,8 @@ class FakePrompt : public cUserPrompt {
   bool pressed = false;
   bool closedByOwner = false;
   bool invalidated = false;
+  // The player presses the cancel button as soon as it is there.
+  bool cancelAtOnce = false;
   std::int32_t answer = kOpen;
 };
 
@@ -73,11 +76,14 @@ class FakePresenter : public cUserPromptPresenter {
   std::vector<PlatformLib::PPtr<FakePrompt>> shown;
   // The player answers every box as soon as it shows.
   bool pressAtOnce = false;
+  // The player presses a wait box's cancel button as soon as it shows.
+  bool cancelAtOnce = false;
 
  private:
   PlatformLib::PPtr<cUserPrompt> Add(FakePrompt* raw) {
     PlatformLib::PPtr<FakePrompt> prompt(raw);
     prompt->pressed = pressAtOnce;
+    prompt->cancelAtOnce = cancelAtOnce;
     shown.push_back(prompt);
     return PlatformLib::PPtr<cUserPrompt>(prompt.Get());
   }

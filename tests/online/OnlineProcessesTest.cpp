@@ -109,10 +109,13 @@ TEST(ThirdpartySignIn, WithoutThePromptItShowsTheWaitBoxAndFailsInItsFirstWorkSt
     Frames(clock, 3);
     ASSERT_EQ(presenter.shown.size(), c.boxes);
     if (c.boxes > 0) {
+      // A wait box with its own cancel button, not a notice.
+      EXPECT_EQ(presenter.shown[0]->kind, FakePrompt::kWait);
       EXPECT_EQ(presenter.shown[0]->textKey, "PLEASEWAIT");
-      EXPECT_EQ(presenter.shown[0]->buttonKey, "MBCANCEL");
-      // Taken away when the process ended.
+      EXPECT_EQ(presenter.shown[0]->cancelKey, "MBCANCEL");
+      // Taken away when the process ended, its button doing nothing more.
       EXPECT_TRUE(presenter.shown[0]->closedByOwner);
+      EXPECT_TRUE(presenter.shown[0]->invalidated);
     }
     EXPECT_EQ(signIn->GetState(), eProcessState::Finished);
     EXPECT_EQ(signIn->GetErrorCode(), -1);
@@ -123,13 +126,14 @@ TEST(ThirdpartySignIn, WithoutThePromptItShowsTheWaitBoxAndFailsInItsFirstWorkSt
 TEST(ThirdpartySignIn, PressingCancelOnTheWaitBoxCancelsWithoutCallingBack) {
   Jy::ScopedVirtualClock clock;
   FakePresenter presenter;
-  presenter.pressAtOnce = true;
+  presenter.cancelAtOnce = true;
   OutcomeRecorder outcome;
   PPtr<cThirdpartySignInProcess> signIn = cThirdpartySignInProcess::Create(
       Jy::Delegate<void(bool)>::create<OutcomeRecorder, &OutcomeRecorder::OnResult>(outcome), false, false);
   Frames(clock, 3);
   ASSERT_EQ(presenter.shown.size(), 1u);
-  EXPECT_EQ(presenter.shown[0]->textKey, "PLEASEWAIT");
+  EXPECT_EQ(presenter.shown[0]->kind, FakePrompt::kWait);
+  EXPECT_EQ(presenter.shown[0]->cancelKey, "MBCANCEL");
   EXPECT_EQ(signIn->GetState(), eProcessState::Finished);
   EXPECT_TRUE(signIn->IsCanceled());
   EXPECT_TRUE(outcome.results.empty());

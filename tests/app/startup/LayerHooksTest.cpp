@@ -4,9 +4,12 @@
 
 #include <vector>
 
+#include "app/online/Net.h"
 #include "app/online/QRTUserProcess.h"
 #include "app/views/EULAViewProcess.h"
 #include "app/views/FeedbackMail.h"
+#include "app/views/NativeViewHost.h"
+#include "app/views/ViewControllers.h"
 #include "content/GameConfig.h"
 #include "content/LOMGame.h"
 #include "content/PushNotificationManager.h"
@@ -19,6 +22,7 @@
 #include "jy/input/Gamepad.h"
 #include "menu/EULAView.h"
 #include "menu/FeedbackMail.h"
+#include "menu/GUIMainMenuObject.h"
 #include "menu/LOMGUIParamHolder.h"
 #include "menu/lb/LBScreen.h"
 #include "online/InternetCheckProcess.h"
@@ -175,6 +179,34 @@ TEST(LayerHooks, AGUIOrientationChangeRaisesTheOrientationEvent) {
   EXPECT_EQ(seen.orientations, (std::vector<std::int32_t>{Jy::gamepads[0].orientation}));
   GUI::gGUI.Destroy();
   Jy::gamepads[0].orientation = saved;
+}
+
+// The main menu offers this platform's news page and reads the platform's
+// byte for the ad display through what the start-up installs.
+TEST(LayerHooks, TheMainMenuReachesTheNewsPageAndThePlatformsByte) {
+  AppTest::FakePlatformServices services;
+  cDefaultNativeViewHost views;
+  cNativeViewHost* previousViews = installNativeViewHost(&views);
+  resetPromotionPage();
+  const cGUIMainMenuObject::sAppHooks before = cGUIMainMenuObject::SetAppHooks({});
+  installLayerHooks();
+  const cGUIMainMenuObject::sAppHooks& hooks = cGUIMainMenuObject::GetAppHooks();
+  ASSERT_NE(hooks.offerPromotion, nullptr);
+  ASSERT_NE(hooks.platformDisplayByte, nullptr);
+  EXPECT_TRUE(hooks.offerPromotion());
+  ASSERT_NE(getPromotionPage(), nullptr);
+  EXPECT_EQ(views.GetPresented().size(), 1u);
+  // Once a run.
+  EXPECT_FALSE(hooks.offerPromotion());
+  const std::uint8_t savedByte = net.mDisplayByte;
+  for (const std::uint8_t byte : {0, 1}) {
+    net.mDisplayByte = byte;
+    EXPECT_EQ(hooks.platformDisplayByte(), byte);
+  }
+  net.mDisplayByte = savedByte;
+  resetPromotionPage();
+  cGUIMainMenuObject::SetAppHooks(before);
+  installNativeViewHost(previousViews);
 }
 
 }  // namespace

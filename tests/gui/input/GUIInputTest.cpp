@@ -339,4 +339,40 @@ TEST_F(FocusChainTest, SetFocusedBringsTheFocusThroughEveryChainAbove) {
   EXPECT_TRUE(ma.HasFocus());
 }
 
+// A holder with a key root of its own.
+class KeyRootParams : public TestParams {
+ public:
+  GUI::cGUIKeyboardEventDispatcher* GetKeyEventHandlersRoot() const override { return &root; }
+  mutable GUI::cGUIKeyboardEventDispatcher root;
+};
+
+// A key press no layer takes goes on to the holder's key handlers; one a
+// layer takes does not, and neither does a gamepad button.
+TEST_F(GUIInputTest, AKeyNoLayerTakesGoesOnToTheHoldersKeyHandlers) {
+  KeyRootParams keyParams;
+  std::vector<std::string> log;
+  Widget keys("keys", &log, true);
+  GUI::tGUIKeyboardEventHandler<Widget> handler(&keys);
+  keyParams.root.AddHandler(&handler, true);
+  GUI::cGUIInput pump;
+  pump.Initialize(keyParams);
+  const auto press = [&](std::uint32_t buttons, std::uint32_t keyBits) {
+    Jy::gamepads[0].buttons = buttons;
+    Jy::gamepads[0].keys = keyBits;
+    pump.Update(0.01f, 0, layers);
+    Jy::gamepads[0].buttons = 0;
+    Jy::gamepads[0].keys = 0;
+    pump.Update(0.01f, 0, layers);
+  };
+  press(0, 1u << GUI::eButton::next);
+  EXPECT_EQ(log, (std::vector<std::string>{"keys:key8"}));
+  ASSERT_EQ(upper->events.size(), 1u) << "the layers were asked first";
+  upper->takesInput = true;
+  press(0, 1u << GUI::eButton::next);
+  EXPECT_EQ(log.size(), 1u) << "taken by a layer";
+  upper->takesInput = false;
+  press(0x1, 0);
+  EXPECT_EQ(log.size(), 1u) << "a button is no key";
+}
+
 }  // namespace

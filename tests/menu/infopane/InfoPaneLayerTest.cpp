@@ -12,6 +12,9 @@
 #include "gui/input/GUITouchEvent.h"
 #include "gui/movie/GUIJYSurfaceNodes.h"
 #include "jy/core/Config.h"
+#include "jy/input/Gamepad.h"
+#include "jy/core/SharedPointer.h"
+#include "jy/render/Texture.h"
 #include "menu/LOMInfoPaneInterface.h"
 #include "menu/widgets/AnimatedPlane.h"
 #include "tests/menu/infopane/InfoPaneFixture.h"
@@ -107,6 +110,19 @@ TEST_F(InfoPaneLayerTest, RightStickTurnsAndUpDownRestartTheLongWait) {
   EXPECT_FLOAT_EQ(probe->GetAutoAdvanceTimer(), cInfoPaneLayer::kNextAdvance);
   GUI::sButtonEventData other = Button(GUI::eButton::confirm);
   EXPECT_FALSE(probe->OnButtonEvent(other));
+}
+
+// The pad's key presses reach the shown layer through the GUI's input and
+// the holder's focus chain, as the running program feeds them.
+TEST_F(InfoPaneLayerTest, AKeyPressOfThePadTurnsTheShownLayerThroughTheFocusChain) {
+  ASSERT_TRUE(Show(probe));
+  ASSERT_TRUE(probe->HasKeyboardFocus());
+  ASSERT_EQ(probe->GetFocusedPane(), Pane(0));
+  Jy::gamepads[0].keys = 1u << GUI::eButton::right;
+  Frame();
+  Jy::gamepads[0].keys = 0;
+  ASSERT_TRUE(Rests());
+  EXPECT_EQ(probe->GetFocusedPane(), Pane(1));
 }
 
 TEST_F(InfoPaneLayerTest, KeysTurnOnlyWhileIdleAndTheArrowsTurnToo) {
@@ -236,6 +252,34 @@ TEST_F(InfoPaneLayerTest, TheTableIconFollowsTheTableUnlessThePaneShowsItsOwn) {
   probe->OnButtonEvent(next);
   ASSERT_TRUE(Rests());
   EXPECT_EQ(icon->GetTableID(), 1) << "at rest on a pane without its own icon, the table's again";
+}
+
+// A picture that tells when it goes.
+class WatchedTexture final : public Jy::PlaneTexture {
+ public:
+  explicit WatchedTexture(bool& gone) : mGone(gone) {}
+  ~WatchedTexture() override { mGone = true; }
+
+ private:
+  bool& mGone;
+};
+
+// The icon keeps a count of an explicit texture: the pane that handed it
+// over may let it go, and the icon still has it to show when it activates.
+TEST_F(InfoPaneLayerTest, AnExplicitIconTextureLivesAsLongAsTheIconHoldsIt) {
+  auto* icon = static_cast<cTableIconComponent*>(
+      probe->GetComponentGroup().GetComponent(cInfoPaneLayer::kTableIconId));
+  ASSERT_NE(icon, nullptr);
+  bool gone = false;
+  {
+    Jy::SharedPointer<Jy::PlaneTexture> picture(new WatchedTexture(gone));
+    icon->SetTexture(picture.get());
+  }
+  EXPECT_FALSE(gone) << "handed over and let go by its owner";
+  EXPECT_NE(icon->GetExplicitTexture(), nullptr);
+  icon->SetTableID(5);
+  EXPECT_TRUE(gone) << "the icon let it go for the table's";
+  EXPECT_EQ(icon->GetExplicitTexture(), nullptr);
 }
 
 TEST_F(InfoPaneLayerTest, AGroupShowsItsUnlockedIconAndAnUnknownIdNone) {

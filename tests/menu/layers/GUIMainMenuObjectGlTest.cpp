@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "gui/GUI.h"
+#include "content/UserProfile.h"
 #include "jy/core/TypeInfo.h"
 #include "jy/render/BitmapRepository.h"
 #include "jy/render/Graphics.h"
@@ -136,6 +137,69 @@ TEST_F(GUIMainMenuObjectGl, TheMainScreenLayerOpensTheStartupOrTheCollectionScre
     EXPECT_EQ(gAVCHandler.GetDisableCount(), avcBase);
     EXPECT_EQ(host.GetMainScreenLayer(), nullptr);
   }
+}
+
+// What the application's hooks saw: the news page offers and the byte
+// asked for.
+struct HookCalls {
+  static inline int offers = 0;
+  static inline std::uint8_t byte = 0;
+  static bool offer() {
+    ++offers;
+    return true;
+  }
+  static std::uint8_t platformByte() { return byte; }
+};
+
+struct AdFlagCase {
+  bool startup;
+  bool hooks;
+  std::uint32_t profileWord;
+  std::uint8_t platformByte;
+  bool flagBefore;
+  bool flagAfter;
+};
+
+// Every entry of the main menu offers the news page through the
+// application's hook; at start-up the ad display's flag is made from bit 0
+// of the profile's first flag word and the platform's byte, and coming
+// back from a table leaves it as it was.
+TEST_F(GUIMainMenuObjectGl, EveryEntryOffersTheNewsPageAndTheStartUpSetsTheAdFlag) {
+  const AdFlagCase cases[] = {
+      {true, true, 0x1, 0, false, true},
+      {true, true, 0x3, 1, true, false},
+      {true, true, 0x2, 1, false, true},
+      {true, true, 0x0, 0, true, false},
+      // Without the application's hooks the byte reads 0 and no page shows.
+      {true, false, 0x1, 1, false, true},
+      {false, true, 0x1, 0, false, false},
+      {false, true, 0x0, 1, true, true},
+  };
+  const std::uint32_t savedWord = userProfile.flags.GetWord(0);
+  for (const AdFlagCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.startup ? "start-up" : "from a table") << " word " << c.profileWord
+                                    << " byte " << int(c.platformByte) << (c.hooks ? "" : " without hooks"));
+    cGUIMainMenuObject::sAppHooks hooks;
+    if (c.hooks) {
+      hooks.offerPromotion = &HookCalls::offer;
+      hooks.platformDisplayByte = &HookCalls::platformByte;
+    }
+    const cGUIMainMenuObject::sAppHooks previous = cGUIMainMenuObject::SetAppHooks(hooks);
+    HookCalls::offers = 0;
+    HookCalls::byte = c.platformByte;
+    userProfile.flags.SetWord(c.profileWord, 0);
+    gAVCHandler.Init(c.flagBefore ? 1u : 0u, 0);
+    cGUIMainMenuObject host(c.startup);
+    load(host, "main_menu_test.cfg");
+    EXPECT_EQ(HookCalls::offers, c.hooks ? 1 : 0);
+    EXPECT_EQ(gAVCHandler.GetFlag(), c.flagAfter);
+    EndStartUpPopUps();
+    host.removeFrom();
+    host.destroy();
+    cGUIMainMenuObject::SetAppHooks(previous);
+  }
+  userProfile.flags.SetWord(savedWord, 0);
+  gAVCHandler.Init(0, 0);
 }
 
 TEST_F(GUIMainMenuObjectGl, ComingBackFromATableDoesNotLoadTheDefaultLayersAgain) {

@@ -33,6 +33,7 @@ class SettingsScreensGl : public MenuTest::PackageGlFixture,
   SettingsScreensGl() : MenuTest::PackageGlFixture(16) {}
   void SetUp() override {
     services_.documents = MenuTest::ProfileFolder().path;
+    MenuTest::ReadProfileOnce();
     MenuTest::PackageGlFixture::SetUp();
     if (HasFatalFailure()) return;
     gSQVM.Init();

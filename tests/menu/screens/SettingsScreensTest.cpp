@@ -60,6 +60,7 @@ class SettingsScreens : public ::testing::Test {
  protected:
   void SetUp() override {
     services_.documents = MenuTest::ProfileFolder().path;
+    MenuTest::ReadProfileOnce();
     gSQVM.Init();
     EnsureMenuScreenClassesLinked();
     EnsureSettingsScreenClassesLinked();
