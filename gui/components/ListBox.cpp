@@ -73,6 +73,18 @@ void cGUIListBox::SetupNodes() {
   mArea.Set(mOwner.GetMovie(), area != nullptr ? area : mOwner.GetNode());
 }
 
+void cGUIListBox::InitSelector(const cAbstractSelector::sDescriptor& descriptor) {
+  cAbstractSelector::sDescriptor d = descriptor;
+  if (d.touch.area == nullptr) d.touch.area = &mArea;
+  const bool running = HasFlags(kFlagActive) && mDescriptor.animated;
+  mSelector.Lock();
+  mSelector.Init(d);
+  if (!running) return;
+  mSelector.SetupTouchScroller(mDescriptor.visibleRows);
+  mSelector.Unlock();
+  UpdateSelector();
+}
+
 void cGUIListBox::SetLBData(const Jy::SharedPointer<cHandlerInterface>& handler) {
   mHandler = handler;
   if (mHandler) TakeRowCount(mHandler->OnMovieChanged(&mRows, &mRowTouch, &mOwner));

@@ -91,6 +91,11 @@ class cGUIListBox : public cBasicNavComponent {
   void AddTo(GUI::cGUITouchHandler* handler) override;
   virtual bool IsProcessing() const;
 
+  // The selector's speeds and its finger area, replacing the list's own
+  // (its "Area" child, else its node). A descriptor without an area keeps
+  // the list's own; one with an area must outlive the list (a node owner of
+  // the screen that holds the list).
+  void InitSelector(const cAbstractSelector::sDescriptor& descriptor);
   void SetLBData(const Jy::SharedPointer<cHandlerInterface>& handler);
   // Selects a data index, centring it in the window where the data allow.
   void SetSelection(std::int32_t index);

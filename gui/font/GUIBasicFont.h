@@ -2,6 +2,9 @@
 
 #include <cstdint>
 
+#include "jy/core/Tuple.h"
+#include "jy/core/Ucs2.h"
+
 namespace Jy {
 class GraphicsContext;
 class Texture;
@@ -26,6 +29,11 @@ struct sGlyph {
   float v0 = 0.0f;
   float u1 = 0.0f;
   float v1 = 0.0f;
+};
+
+// One corner of a glyph quad: model position and texture coordinates.
+struct sTextVertex {
+  float x, y, z, u, v;
 };
 
 // A font the GUI draws texts with: one texture of glyph cells, all of one
@@ -54,6 +62,21 @@ class cGUIBasicFont {
   // The glyph scale of a size: size / font size x pixels per 100 vertex
   // units / 100.
   float GetScaleMultiplier(std::int32_t size) const;
+
+  // A one-line string measured and drawn by the font itself, at an absolute
+  // size: the width in vertex units (a line feed ends the string; spaces
+  // advance by the space glyph on the pixel grid). A font without glyphs
+  // measures 0.
+  virtual float GetTextWidth(const Jy::PureUcs2& text, std::int32_t size) const;
+  // Appends the string's glyph quads from `position` (the pen's start and
+  // the line's top, y upward) to the buffers, counts updated, the same
+  // quads the text creator builds for a line. False when the buffers are
+  // full before the string ends (what fitted stays) or the font has no
+  // glyphs.
+  virtual bool CreateRenderable(std::int32_t size, const Jy::PureUcs2& text, Jy::Point2_float position,
+                                std::uint16_t* indices, sTextVertex* vertices, std::int32_t& vertexCount,
+                                std::int32_t& indexCount, std::int32_t maxVertices,
+                                std::int32_t maxIndices) const;
 
   Jy::Texture* GetTexture() const { return mTexture; }
   float GetFontSize() const { return mFontSize; }

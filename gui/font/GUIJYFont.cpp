@@ -1,6 +1,7 @@
 #include "gui/font/GUIJYFont.h"
 
 #include <string>
+#include <vector>
 
 #include "gui/GUILog.h"
 #include "gui/font/GUIFontFile.h"
@@ -9,6 +10,30 @@
 #include "jy/render/Texture.h"
 
 namespace GUI {
+
+namespace {
+
+// GL cannot sample the block forms kept in another word order or in the
+// handheld's tiles, nor bare coverage: they become luminance and alpha (or
+// colour and alpha) here, once, so the glyphs draw instead of the missing
+// texture.
+void MakeDrawable(Jy::PlaneTexture& plane, std::uint16_t formatCode) {
+  if (formatCode == 0 || formatCode == 1) {
+    plane.decompress();
+    return;
+  }
+  if (formatCode != 5) return;
+  const std::int64_t texels = std::int64_t{plane.width} * plane.height;
+  const std::vector<std::uint8_t> coverage(plane.pixels, plane.pixels + texels);
+  std::uint8_t* out = plane.createPixels(plane.width, plane.height, Jy::PixelFormat::L8A8, 1);
+  if (out == nullptr) return;
+  for (std::int64_t i = 0; i < texels; ++i) {
+    out[2 * i] = 255;
+    out[2 * i + 1] = coverage[static_cast<std::size_t>(i)];
+  }
+}
+
+}  // namespace
 
 cGUIJYFont::cGUIJYFont() = default;
 
@@ -36,9 +61,7 @@ bool cGUIJYFont::CreateFromBytes(const std::uint8_t* data, std::size_t size, con
   }
   Jy::PlaneTexture* plane = file.texture.release();
   plane->name = name;
-  // Block forms this engine keeps in another word order are read as
-  // luminance and alpha.
-  if (file.formatCode == 0) plane->decompress();
+  MakeDrawable(*plane, file.formatCode);
   mPlane = plane;
   Jy::bitmapRepository.add(*plane, false);
   mTexture = plane;

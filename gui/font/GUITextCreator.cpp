@@ -268,6 +268,14 @@ void cGUITextCreator::CreateRenderableFromLine(const sTextLine& line, const cGUI
   const float s = mGlyphScale;
   float pen = SnapToPixels(line.x, p);
   const float top = -SnapToPixels(line.y, p);
+  // A font that draws whole strings builds its line itself.
+  if (font.IsWholeString()) {
+    if (!font.CreateRenderable(mEffectiveSize, Jy::PureUcs2(line.start, line.count), Jy::Point2_float{pen, top},
+                               mIndices.get(), mVertices.get(), mVertexCount, mIndexCount, kMaxVertices,
+                               kMaxIndices))
+      LogQuadBound();
+    return;
+  }
   const float bottom = top - font.GetFontSize() * s;
   for (std::int32_t i = 0; i < line.count; ++i) {
     const std::uint16_t c = line.start[i];
@@ -278,9 +286,7 @@ void cGUITextCreator::CreateRenderableFromLine(const sTextLine& line, const cGUI
     const sGlyph* g = font.GetGlyphInfo(c);
     if (g == nullptr) return;
     if (mVertexCount + 4 > kMaxVertices) {
-      if (!mLoggedQuadBound)
-        JY_LOG(log_gui, Jy::logWarning, "a GUI text needs more than %n glyphs: the rest is cut", kMaxQuads);
-      mLoggedQuadBound = true;
+      LogQuadBound();
       return;
     }
     const float w = g->advance * s;
@@ -297,6 +303,12 @@ void cGUITextCreator::CreateRenderableFromLine(const sTextLine& line, const cGUI
     mIndexCount += 6;
     pen += w + mLetterSpacing;
   }
+}
+
+void cGUITextCreator::LogQuadBound() {
+  if (!mLoggedQuadBound)
+    JY_LOG(log_gui, Jy::logWarning, "a GUI text needs more than %n glyphs: the rest is cut", kMaxQuads);
+  mLoggedQuadBound = true;
 }
 
 void cGUITextCreator::BuildQuads(const cGUIBasicFont& font) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "gui/font/GUIBasicFont.h"
 #include "jy/containers/DynamicArray.h"
 #include "jy/core/Ucs2.h"
 
@@ -12,8 +13,6 @@ class SimpleDynamicRenderable;
 }  // namespace Jy
 
 namespace GUI {
-
-class cGUIBasicFont;
 
 // Lays UTF-16 texts out in boxes for the whole GUI (one, in the GUI root):
 // wraps a text into lines no wider than the box (at spaces, or by the
@@ -59,9 +58,7 @@ class cGUITextCreator {
     bool forced = false;
   };
 
-  struct sVertex {
-    float x, y, z, u, v;
-  };
+  using sVertex = sTextVertex;
 
   // Vertical: 0 none (y untouched), 1 top, 2 centre, 3 bottom. Horizontal:
   // 0 none (x untouched), 2 centre each line, 4 left, 5 right, 6 centre the
@@ -164,6 +161,7 @@ class cGUITextCreator {
  private:
   float Advance(std::uint16_t code) const;
   void BuildQuads(const cGUIBasicFont& font);
+  void LogQuadBound();
   void Commit(cRenderable& target, Jy::GraphicsContext& context);
 
   Jy::DynamicArray<sTextLine> mLines;

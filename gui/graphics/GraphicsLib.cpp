@@ -5,6 +5,7 @@
 #include "gui/GUILog.h"
 #include "gui/GUIParamHolder.h"
 #include "gui/font/RenderableTextObject.h"
+#include "gui/movie/GUIJYMovie.h"
 #include "jy/base/Fatal.h"
 #include "jy/core/Config.h"
 #include "jy/load/UploadRepository.h"
@@ -95,7 +96,28 @@ void cGraphicsLib::ApplySkin(Jy::Fp::Model* model) const {
   if (mSkinHook != nullptr) mSkinHook(model);
 }
 
+void cGraphicsLib::AddShownMovie(cGUIJYMovie& movie) {
+  for (const cGUIJYMovie* shown : mShownMovies)
+    if (shown == &movie) return;
+  mShownMovies.add(&movie);
+}
+
+void cGraphicsLib::RemoveShownMovie(const cGUIJYMovie& movie) {
+  for (std::int32_t i = 0; i < mShownMovies.count; ++i) {
+    if (mShownMovies[i] != &movie) continue;
+    mShownMovies.removeAt(i);
+    return;
+  }
+}
+
 void cGraphicsLib::Destroy() {
+  // Each hidden movie leaves the list; the last one first.
+  while (mShownMovies.count > 0) {
+    cGUIJYMovie* movie = mShownMovies[mShownMovies.count - 1];
+    movie->Hide();
+    RemoveShownMovie(*movie);
+  }
+  mShownMovies.destroy();
   Jy::MutexLock lock(mLock);
   for (sPreloadedTexture& entry : mPreloaded) delete entry.texture;
   mPreloaded.destroy();

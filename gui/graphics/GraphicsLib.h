@@ -24,6 +24,7 @@ namespace GUI {
 class cGUI;
 }
 
+class cGUIJYMovie;
 class cGUIJYTexture;
 class cRenderableTextObject;
 
@@ -150,6 +151,13 @@ class cGraphicsLib {
   void AddManagedResource(cGUIManagedGraphicsResource& resource);
   void RemoveManagedResource(cGUIManagedGraphicsResource& resource);
 
+  // Movies shown with the library's models and texts. Their holders may
+  // outlive the GUI: Destroy hides those still shown first, so they give
+  // everything back while it exists and keep no pointer into it.
+  void AddShownMovie(cGUIJYMovie& movie);
+  void RemoveShownMovie(const cGUIJYMovie& movie);
+  std::int32_t GetShownMovieCount() const { return mShownMovies.count; }
+
   // Whether uploaded textures leave main memory (the GUI root's answer).
   bool FreesTexturesFromMainMemory() const;
   // The param holder's graphics context; null without one.
@@ -188,6 +196,8 @@ class cGraphicsLib {
   Jy::DynamicArray<cGUIJYTexture*> mWaitingTextures;
   // Owned.
   Jy::DynamicArray<cRenderableTextObject*> mTextObjects;
+  // Not owned: each leaves the list when it is hidden.
+  Jy::DynamicArray<cGUIJYMovie*> mShownMovies;
   GUI::cGUIFontStorage mFonts;
   Jy::LoadRepository mLoadRepository;
   cGUIManagedGraphicsResourceHandler mResources;

@@ -72,6 +72,7 @@ void cGUIInput::Initialize(const cGUIParamHolder& holder) {
   mTouch.Reset();
   mControllerDeviceIndex = -1;
   mClock = 0.0f;
+  mInputMode = kStartInputMode;
   mSwapped = holder.IsXOSwitch();
   mPreviousBits = 0;
   mHeldBits = 0;

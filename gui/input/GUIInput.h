@@ -78,6 +78,13 @@ class cGUIInput {
   // interface.
   bool IsControllerDeviceConnected() const { return false; }
 
+  // How the player last reached the GUI (a screen's input mode, see
+  // cGUIScreen); screens note it as their events arrive. A desktop player
+  // is on buttons or keys until a touch says otherwise.
+  static constexpr std::uint8_t kStartInputMode = 2;
+  void NoteInputMode(std::uint8_t mode) { mInputMode = mode; }
+  std::uint8_t GetInputMode() const { return mInputMode; }
+
   float GetClock() const { return mClock; }
   std::int32_t GetButtonCount() const { return mButtonCount; }
   const sButtonMapping& GetButton(std::int32_t row) const { return mButtons[row]; }
@@ -95,6 +102,7 @@ class cGUIInput {
   std::int32_t mButtonCount = 0;
   std::int32_t mControllerDeviceIndex = -1;
   bool mSwapped = false;
+  std::uint8_t mInputMode = kStartInputMode;
   const cGUIParamHolder* mHolder = nullptr;
   cPSP2TouchHandler mTouch;
 };

@@ -3,6 +3,7 @@
 #include "gui/ConfigSerializer.h"
 #include "gui/GUI.h"
 #include "gui/GUIParamHolder.h"
+#include "gui/graphics/GraphicsLib.h"
 #include "gui/movie/GUIJYGroupNodes.h"
 #include "gui/movie/GUIJYModelNode.h"
 #include "gui/movie/GUIJYSurfaceNodes.h"
@@ -50,6 +51,7 @@ cGUIJYMovie::cGUIJYMovie(const Jy::PureString& name) { SetPath(name); }
 
 cGUIJYMovie::~cGUIJYMovie() {
   if (mShown && mRoot != nullptr) Hide();
+  if (mLib != nullptr) mLib->RemoveShownMovie(*this);
   delete mRoot;
   mRoot = nullptr;
 }
@@ -112,6 +114,7 @@ void cGUIJYMovie::PostInitialize() { Root().PostInitialize(); }
 void cGUIJYMovie::Show() {
   cGUIJYMovieNode& root = Root();
   mShown = true;
+  if (mLib != nullptr) mLib->AddShownMovie(*this);
   if (mRootIsLinked) static_cast<cGUIJYLinkedGroupNode&>(root).SetLinkMovie(mHost.get());
   root.Show(mLib, mScene);
 }
@@ -119,6 +122,7 @@ void cGUIJYMovie::Show() {
 void cGUIJYMovie::Hide() {
   cGUIJYMovieNode& root = Root();
   mShown = false;
+  if (mLib != nullptr) mLib->RemoveShownMovie(*this);
   // A grafted root already detached (its host hid it) is left alone.
   if (mRootIsLinked && !root.IsShown()) return;
   root.Hide(mLib, mScene);

@@ -71,7 +71,23 @@ void cGUIScreen::PostInitialize() {
   mComponents.PostInitialize();
 }
 
+namespace {
+
+bool OnTelevision() {
+  const cGUIParamHolder* holder = gGUI.GetParamHolder();
+  return holder != nullptr && holder->IsRunningOnTVDevice();
+}
+
+}  // namespace
+
+void cGUIScreen::SetInputMode(std::uint8_t mode) {
+  if (mode > kInputTelevision) return;
+  gGUI.GetInput().NoteInputMode(mode);
+  mInputMode = OnTelevision() ? static_cast<std::uint8_t>(kInputTelevision) : mode;
+}
+
 void cGUIScreen::Activate(std::uint32_t param) {
+  mInputMode = OnTelevision() ? static_cast<std::uint8_t>(kInputTelevision) : gGUI.GetInput().GetInputMode();
   ++mActivations;
   mActive = true;
   mState = kPreActivation;
@@ -139,11 +155,13 @@ void cGUIScreen::Update(float dt) {
 
 bool cGUIScreen::OnButtonEvent(sButtonEventData& event) {
   if (mState != kActive) return false;
+  if (!event.IsHeld() && event.button != eButton::hiddenFocus) SetInputMode(kInputButtons);
   return mHandler->OnButtonEvent(event) || mNavigation.OnButtonEvent(event);
 }
 
 bool cGUIScreen::OnTouchEvent(sTouchEventData& event) {
   if (mState != kActive) return false;
+  SetInputMode(kInputTouch);
   return mHandler->OnTouchEvent(event) || mTouch.OnTouch(event);
 }
 

@@ -107,6 +107,16 @@ class cGUIScreen : public cGUIJYMovieNodeOwner {
     kActive = 4,
   };
   static constexpr std::int32_t kNameCapacity = 32;
+  // How the player has been reaching the screen, which decides whether a
+  // keyboard focus is shown: nothing yet, touches, pad buttons, keys (the
+  // keyboard handlers), or a television (the focus always shown).
+  enum eInputMode : std::uint8_t {
+    kInputNone = 0,
+    kInputTouch = 1,
+    kInputButtons = 2,
+    kInputKeys = 3,
+    kInputTelevision = 4,
+  };
 
   // Takes the handler over. The movie is made from its name now and loaded
   // by Initialize.
@@ -137,6 +147,12 @@ class cGUIScreen : public cGUIJYMovieNodeOwner {
   // The id of the component whose focus node the graph focuses, or -1.
   std::int32_t GetFocusedComponentId();
 
+  // What the GUI last noted at the activation, then the screen's own
+  // events; always kInputTelevision on a television.
+  std::uint8_t GetInputMode() const { return mInputMode; }
+  // Also noted GUI-wide, for the next screen; a television stays one.
+  void SetInputMode(std::uint8_t mode);
+
   eState GetState() const { return mState; }
   Jy::PureString GetName() const { return mName.view(); }
   cGUIScreenHandler* GetHandler() const { return mHandler; }
@@ -160,6 +176,7 @@ class cGUIScreen : public cGUIJYMovieNodeOwner {
   cGUIScreenCollection* mCollection;
   Jy::EmbeddedString<kNameCapacity> mName;
   eState mState = kInactive;
+  std::uint8_t mInputMode = kInputNone;
   bool mActive = false;
   // Counts Activate calls: tells a restart from within StartActivation.
   std::uint32_t mActivations = 0;

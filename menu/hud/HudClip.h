@@ -18,6 +18,12 @@ class cHudClip {
 
   explicit cHudClip(float length) : mLength(length > 0.0f ? length : 0.0f) {}
 
+  // A new length keeps the clip at the same fraction of its way.
+  void SetLength(float length) {
+    const float fraction = mLength > 0.0f ? mTime / mLength : 0.0f;
+    mLength = length > 0.0f ? length : 0.0f;
+    mTime = fraction * mLength;
+  }
   void Play(std::int32_t clip, bool loop = false) {
     mClip = clip;
     mTime = 0.0f;

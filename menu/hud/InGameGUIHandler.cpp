@@ -5,6 +5,8 @@
 #include "content/CompetitionHandler.h"
 #include "content/TableInfo.h"
 #include "content/UserProfile.h"
+#include "gui/graphics/GameGUIJYAnim.h"
+#include "gui/movie/GUIJYMovieNode.h"
 #include "jy/base/Fatal.h"
 #include "menu/LaunchButton.h"
 #include "table/Controller.h"
@@ -75,7 +77,37 @@ void cInGameGUIHandler::SetupNodes(Jy::SharedPointer<cGUIJYMovie> movie) {
     owner->Invalidate();
     if (movie.get() != nullptr) owner->Set(movie, Jy::PureString(path));
   }
+  BindWindowAnim();
   SyncNodes();
+}
+
+void cInGameGUIHandler::BindWindowAnim() {
+  mWindowAnimNode.Invalidate();
+  cGUIJYMovieNode* node = mWindowNode.IsValid() ? mWindowNode.FindNodeByName(Jy::PureString("Anim")) : nullptr;
+  if (node == nullptr) return;
+  mWindowAnimNode.Set(mWindowNode.GetMovie(), node);
+  mWindowLengthTaken = false;
+  ApplyWindowClip();
+}
+
+void cInGameGUIHandler::ApplyWindowClip() {
+  cGameGUIJYAnim* anim = mWindowAnimNode.AsAnim();
+  // The node has its animation once the movie is shown.
+  if (anim == nullptr || anim->GetAnimation() == nullptr) return;
+  if (!mWindowLengthTaken) {
+    // The open clip's own length times both clips.
+    anim->ActivateClip(kClipOpen);
+    if (anim->GetCurrentClip() == kClipOpen) mWindowAnim.SetLength(anim->GetToTime() - anim->GetFromTime());
+    mWindowLengthTaken = true;
+  }
+  // The handler's clock drives the node: the movie never advances it.
+  const std::int32_t clip = mWindowAnim.Clip() == cHudClip::kNone ? kClipOpen : mWindowAnim.Clip();
+  if (anim->GetCurrentClip() != clip) anim->ActivateClip(clip);
+  anim->SetPlaying(false);
+  if (anim->GetCurrentClip() != clip) return;
+  const float length = mWindowAnim.Length();
+  const float way = length > 0.0f ? mWindowAnim.Time() / length : 1.0f;
+  anim->SetTime(anim->GetFromTime() + way * (anim->GetToTime() - anim->GetFromTime()));
 }
 
 void cInGameGUIHandler::SyncNodes() {
@@ -89,7 +121,7 @@ void cInGameGUIHandler::SyncNodes() {
 
 void cInGameGUIHandler::Destroy() {
   for (cGUIJYMovieNodeOwner* owner :
-       {&mSelectionNode, &mPlungerHelpNode, &mWindowNode, &mWindowTextNode, &mCounterNode})
+       {&mSelectionNode, &mPlungerHelpNode, &mWindowNode, &mWindowAnimNode, &mWindowTextNode, &mCounterNode})
     owner->Invalidate();
 }
 
@@ -105,6 +137,7 @@ void cInGameGUIHandler::MoviePostProcess() {
   };
   const Jy::PureUcs2 text = GetNotifyText();
   follow(mWindowNode, mWindowShown, mWindowNodeShown);
+  ApplyWindowClip();
   if (mWindowShown && mWindowTextNode.IsValid() && mWindowRevision != mTextRevision) {
     mWindowRevision = mTextRevision;
     mWindowTextNode.SetScaleText(text, kWindowFontSize, kMinFontSize);

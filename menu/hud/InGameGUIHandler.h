@@ -137,6 +137,7 @@ class cInGameGUIHandler : public cBasicGUILayerHandler, public OSBInterface {
 
   // The movie's nodes (invalid without a movie).
   const cGUIJYMovieNodeOwner& GetWindowNode() const { return mWindowNode; }
+  const cGUIJYMovieNodeOwner& GetWindowAnimNode() const { return mWindowAnimNode; }
   const cGUIJYMovieNodeOwner& GetCounterNode() const { return mCounterNode; }
   const cGUIJYMovieNodeOwner& GetPlungerHelpNode() const { return mPlungerHelpNode; }
 
@@ -152,6 +153,10 @@ class cInGameGUIHandler : public cBasicGUILayerHandler, public OSBInterface {
   void ShowWindow();
   void StepNotifySource(float dt);
   void StepNotifyWindow();
+  // The window's "Anim" node and the clip length it gives; the clip's
+  // place shown on it.
+  void BindWindowAnim();
+  void ApplyWindowClip();
   void UpdateScoreCounter(bool force);
   // Every node shown or hidden again as the state says.
   void SyncNodes();
@@ -180,6 +185,9 @@ class cInGameGUIHandler : public cBasicGUILayerHandler, public OSBInterface {
   cGUIJYMovieNodeOwner mSelectionNode;
   cGUIJYMovieNodeOwner mPlungerHelpNode;
   cGUIJYMovieNodeOwner mWindowNode;
+  // The window's "Anim": the open and close clips show on it.
+  cGUIJYMovieNodeOwner mWindowAnimNode;
+  bool mWindowLengthTaken = false;
   cGUIJYMovieNodeOwner mWindowTextNode;
   cGUIJYMovieNodeOwner mCounterNode;
   std::int32_t mTextRevision = 0;

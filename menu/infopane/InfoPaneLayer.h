@@ -178,6 +178,9 @@ class cInfoPaneLayer : public cLOMGUILayer {
   Jy::String mScrollBarClass;
   Jy::String mDialClass;
 
+  // "Root.PaneBox.TouchArea.Area": where a finger scrolls a pane's list.
+  const cGUIJYMovieNodeOwner* GetTouchArea() const { return &mTouchArea; }
+
  private:
   static cObjectPtr PaneInterfaceOf(cObjectPtr object);
 

@@ -8,6 +8,7 @@
 #include "gui/RTIProperty.h"
 #include "jy/base/Fatal.h"
 #include "menu/infopane/InfoPaneLayer.h"
+#include "menu/lb/LBListSelector.h"
 #include "menu/lb/LeaderboardData.h"
 #include "menu/widgets/MenuButtonComponent.h"
 #include "online/OnlinePlayer.h"
@@ -109,6 +110,7 @@ void cLBPane::OnInitialize(Jy::LoadRepository& repository) {
   mListBox =
       new cGUIListBox(mComponents, descriptor, Jy::SharedPointer<cGUIListBox::cHandlerInterface>(mData.get()),
                       movie, Jy::PureString(list.c_str()), kListBoxId);
+  if (GetLayer() != nullptr) mListBox->InitSelector(LeaderboardListSelector(GetLayer()->GetTouchArea()));
   mNavigation->Join(&mListBox->GetNavNode());
   mScreen->AutoRegisterTouchableComponents(true);
 }

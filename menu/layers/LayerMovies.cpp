@@ -14,11 +14,10 @@ const Jy::SharedPointer<cGUIJYMovie>& ForOrientation(std::int32_t orientation,
 
 void GiveToFollowers(GUI::cGUIComponentGroup& group, const Jy::SharedPointer<cGUIJYMovie>& movie) {
   for (std::int32_t i = 0; i < group.GetCount(); ++i) {
-    GUI::cGUIComponent* component = group.GetComponentByIndex(i);
-    if (component == nullptr || !component->GetClass()->IsInstanceOf(&cBasicGUIComponent::s_ClassRTI))
-      continue;
-    auto* basic = static_cast<cBasicGUIComponent*>(component);
-    if (basic->AutoHandleMovieChange()) basic->SetMovie(movie);
+    // By the C++ type: a component whose run-time class is abstract (the
+    // shortcut prompts) lists no ancestors there.
+    auto* basic = dynamic_cast<cBasicGUIComponent*>(group.GetComponentByIndex(i));
+    if (basic != nullptr && basic->AutoHandleMovieChange()) basic->SetMovie(movie);
   }
 }
 

@@ -18,6 +18,7 @@
 #include "jy/scene/Space.h"
 #include "menu/GUISFX.h"
 #include "menu/infopane/InfoPaneDialSwitch.h"
+#include "menu/lb/LBListSelector.h"
 #include "menu/screens/LoadingScreen.h"
 #include "menu/screens/PauseScreen.h"
 #include "menu/widgets/ButtonSet.h"
@@ -462,6 +463,7 @@ void cLBScreen::OnInitialize(Jy::LoadRepository&) {
     panel.list = new cGUIListBox(&group, descriptor, Jy::SharedPointer<cGUIListBox::cHandlerInterface>(),
                                  movie, Jy::PureString(path.c_str()), kListIdBase + k);
     panel.list->ClearFlags(GUI::cGUIComponent::kFlagAutoActivate);
+    panel.list->InitSelector(LeaderboardListSelector(&mScrollArea));
     const std::string connect = path + ".FacebookOverlay.ConnectBtn";
     if (!tv && InfoPaneParts::NodeExists(movie, connect.c_str()))
       panel.connect = new cMenuButtonComponent(&group, movie, Jy::PureString(connect.c_str()),

@@ -290,7 +290,13 @@ bool cDelayedActivationScreen::OnKeyEvent(GUI::sButtonEventData& event) {
   if (layer == nullptr) return false;
   GUI::sButtonEventData button = event;
   button.button = kKeyButtons[event.button];
-  return layer->OnButtonEvent(button);
+  const bool taken = layer->OnButtonEvent(button);
+  NoteKeyInput();
+  return taken;
+}
+
+void cDelayedActivationScreen::NoteKeyInput() {
+  if (mScreen != nullptr) mScreen->SetInputMode(GUI::cGUIScreen::kInputKeys);
 }
 
 void cDelayedActivationScreen::OnGainKeyboardFocus() {

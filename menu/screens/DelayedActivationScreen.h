@@ -83,6 +83,9 @@ class cDelayedActivationScreen : public cOrientedScreenHandler {
   void ActivateButtonLayer(cButtonLayer::cButtonSet& set);
   void DeactivateButtonLayer();
   void AddKeyboardEventHandler(GUI::cGUIFocusableKeyboardEventHandler* handler, bool focus);
+  // The screen is being used with keys (after a key went to the layer as
+  // a button, which notes buttons).
+  void NoteKeyInput();
   void RemoveKeyboardEventHandler(GUI::cGUIFocusableKeyboardEventHandler* handler);
 
   // ---- the table game

@@ -7,6 +7,7 @@
 #include "gui/GUIJYTexture.h"
 #include "gui/GUIParamHolder.h"
 #include "gui/graphics/GameGUIJYAnim.h"
+#include "gui/movie/GUIJYMovieNode.h"
 #include "gui/movie/GUIJYSurfaceNodes.h"
 #include "jy/scene/EffectMaterial.h"
 #include "menu/widgets/WidgetAnim.h"
@@ -51,6 +52,10 @@ void cHSPlayerResultComponent::Child(cGUIJYMovieNodeOwner& owner, const char* pa
 }
 
 void cHSPlayerResultComponent::SetupNodes() {
+  // The row runs its node itself (Update), on the clock of its entrance:
+  // the screen's movie passes it by, so its clips never run twice a frame.
+  if (cGUIJYMovieNode* node = mOwner.IsValid() ? mOwner.GetNode() : nullptr)
+    node->SetFlag(cGUIJYMovieNode::kFlagProcessed, false);
   Child(mAnim, "Anim");
   Child(mPanel, "Panel");
   Child(mRankIcon, "Panel.RankIcon");
@@ -103,6 +108,10 @@ void cHSPlayerResultComponent::Activate() {
 }
 
 void cHSPlayerResultComponent::Update(float dt) {
+  if (cGUIJYMovieNode* node = mOwner.IsValid() ? mOwner.GetNode() : nullptr) {
+    node->Process(dt);
+    node->ValidateWorldMatrix();
+  }
   cGameGUIJYAnim* anim = mAnim.AsAnim();
   switch (mPhase) {
     case kWaiting:

@@ -332,6 +332,12 @@ bool cStatisticsScreen::OnButtonEvent(GUI::sButtonEventData& event) {
 }
 
 bool cStatisticsScreen::OnKeyEvent(GUI::sButtonEventData& event) {
+  const bool taken = HandleKey(event);
+  NoteKeyInput();
+  return taken;
+}
+
+bool cStatisticsScreen::HandleKey(GUI::sButtonEventData& event) {
   cLOMScreenLayer* layer = GetScreenLayer();
   if (mListKeys.HasFocus()) {
     if (event.button == 4 || event.button == 7) {
@@ -351,7 +357,9 @@ bool cStatisticsScreen::OnKeyEvent(GUI::sButtonEventData& event) {
 }
 
 void cStatisticsScreen::OnGainKeyboardFocus() {
-  if (mNavigation == nullptr) return;
+  // A focus is shown only to a player on buttons or keys.
+  if (mNavigation == nullptr || mScreen == nullptr || mScreen->GetInputMode() < GUI::cGUIScreen::kInputButtons)
+    return;
   if (mListKeys.HasFocus()) {
     if (mList != nullptr) mNavigation->SetFocused(&mList->GetNavNode());
     return;

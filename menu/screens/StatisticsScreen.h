@@ -131,6 +131,8 @@ class cStatisticsScreen : public cDelayedActivationScreen {
   Jy::String mScrollBarClass;
 
  private:
+  // The keys of the list or of the screen, as OnKeyEvent says.
+  bool HandleKey(GUI::sButtonEventData& event);
   void Refresh();
 
   Jy::SharedPointer<cStatisticsData> mData;

@@ -9,6 +9,7 @@
 #include "gui/layout/GUILayout.h"
 #include "gui/movie/GUIJYMovie.h"
 #include "gui/movie/GUIJYMovieNode.h"
+#include "gui/movie/GUIJYSurfaceNodes.h"
 #include "gui/screens/GUINavigationLayout.h"
 #include "gui/screens/GUIScreen.h"
 #include "jy/base/Fatal.h"
@@ -179,6 +180,10 @@ void cTrophyScreen::StartActivation() {
 bool cTrophyScreen::OnActivate(float) {
   if (!WidgetAnim::Stopped(mAnim.AsAnim())) return false;
   if (mNavigation != nullptr) mNavigation->OnActivate();
+  if (mUseAutoNav) {
+    mIconRow.OnActivate();
+    mIconRow.GetNestedLayout().Enable();
+  }
   if (mTableSwitch != nullptr) mTableSwitch->RefreshList();
   return true;
 }
@@ -271,8 +276,8 @@ void cTrophyScreen::ActivateTableTrophies() {
     }
   }
   for (cTrophyIconComponent* icon : mShown) icon->Activate();
-  // The row wraps left and right.
-  if (mNavigation != nullptr && mShown.count > 1) {
+  // The row wraps left and right; automatic navigation finds its own way.
+  if (mNavigation != nullptr && !mUseAutoNav && mShown.count > 1) {
     for (std::int32_t i = 0; i < mShown.count; ++i)
       mNavigation->SetHLink(&mShown[i]->GetNavNode(), &mShown[(i + 1) % mShown.count]->GetNavNode());
   }
@@ -288,6 +293,8 @@ void cTrophyScreen::ActivateTableTrophies() {
     for (cTrophyIconComponent* icon : mShown)
       mNavigation->SetVLink(mTableSwitch->GetNavNode(), &icon->GetNavNode());
   }
+  if (mNavigation != nullptr && mUseFocusToSwitch && !mUseAutoNav) ChainBackAndHome();
+  if (mUseAutoNav) SetupIconGroup();
   if (mShown.count == 0) {
     mNoTrophyText.Show();
     if (mNavigation != nullptr) {
@@ -314,6 +321,34 @@ void cTrophyScreen::ActivateTableTrophies() {
     mInfoState = 0;
   }
   mChangeState = kIconsIn;
+}
+
+void cTrophyScreen::ChainBackAndHome() {
+  GUI::cGUINavigationNode* below = mUseBackButton   ? &GetBackNode()
+                                   : mUseHomeButton ? &GetHomeNode()
+                                                    : nullptr;
+  if (below == nullptr) return;
+  for (cTrophyIconComponent* icon : mShown) mNavigation->SetVLink(&icon->GetNavNode(), below);
+  if (!mUseBackButton || !mUseHomeButton) return;
+  mNavigation->SetVLink(&GetBackNode(), &GetHomeNode());
+  mNavigation->SetHLink(&GetBackNode(), &GetHomeNode());
+  mNavigation->SetHLink(&GetHomeNode(), &GetBackNode());
+}
+
+void cTrophyScreen::SetupIconGroup() {
+  Jy::DynamicArray<cLOMAutoNavInterfaceBase*> members;
+  for (cTrophyIconComponent* icon : mShown) members.add(&icon->GetAutoNav());
+  const cGUIJYRectangleAreaNode* area = mArea.AsArea();
+  mIconGroup.Setup(&mIconRow.GetNestedLayout(), &mIconRow, area != nullptr ? area->GetRectangle() : nullptr,
+                   members);
+  members.destroy();
+  if (mNavigation != nullptr) mIconGroup.SetNavigationLayout(mNavigation);
+  // The row is entered on the selected icon.
+  mIconRow.GetNestedLayout().mFirst = mSelected != nullptr ? &mSelected->GetNavNode() : nullptr;
+}
+
+void cTrophyScreen::AddArtificalNavNodes(tLOMAutoNavList& list) {
+  if (mUseAutoNav && mShown.count > 0 && mIconGroup.GetNavNode() != nullptr) mIconGroup.AddTo(list);
 }
 
 void cTrophyScreen::Select(cTrophyIconComponent* icon) {
@@ -412,6 +447,8 @@ void cTrophyScreen::Deactivate(std::int32_t flags) {
   if (flags != kReactivation) ActivateSkinOfIndex(gTableInfoHolder.FindTableInfoByContextID(gActiveTableID));
   if (cGameGUIJYAnim* anim = mAnim.AsAnim()) WidgetAnim::Start(anim, 1);
   if (mNavigation != nullptr) mNavigation->ClearFocus();
+  mIconRow.OnDeactivate();
+  mIconRow.GetNestedLayout().Disable();
   for (cTrophyIconComponent* icon : mShown) icon->Deactivate();
   cDelayedActivationScreen::Deactivate(flags);
 }

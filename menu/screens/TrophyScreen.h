@@ -3,8 +3,10 @@
 #include <cstdint>
 
 #include "gui/movie/GUIJYMovieNodeOwner.h"
+#include "gui/screens/GUINavigationLayout.h"
 #include "jy/containers/DynamicArray.h"
 #include "jy/core/String.h"
+#include "menu/LOMAutoNavInterface.h"
 #include "menu/screens/DelayedActivationScreen.h"
 #include "menu/widgets/TableSwitch.h"
 
@@ -60,6 +62,9 @@ class cTrophyScreen : public cDelayedActivationScreen {
   void OnComponentEvent(std::int32_t event, std::int32_t componentId) override;
   bool OnButtonEvent(GUI::sButtonEventData& event) override;
   void SetupNodes() override;
+  // With "UseAutoNav" the row of shown icons is one group among the
+  // screen's navigable parts.
+  void AddArtificalNavNodes(tLOMAutoNavList& list) override;
 
   // Moves the focus between the table switch and the icon row; `toggle`
   // also flips which of them the paging buttons first send the focus to.
@@ -91,6 +96,9 @@ class cTrophyScreen : public cDelayedActivationScreen {
   // Null without "UseLayout" or an "Area" node.
   cGUIAreaLayoutComponent* GetAreaLayout() const { return mAreaLayout; }
   bool IsFocusOnIcons() const { return mFocusOnIcons; }
+  // The icon row as one navigation node and its layout of the icons.
+  GUI::cGUIEmbeddedNavigationLayout& GetIconRow() { return mIconRow; }
+  const cLOMArtificalAutoNavGroupNode& GetIconGroup() const { return mIconGroup; }
   bool GetFocusToggle() const { return mFocusToggle; }
 
   // Properties, in registration order.
@@ -105,6 +113,11 @@ class cTrophyScreen : public cDelayedActivationScreen {
   void ActivateTableTrophies();
   void UpdateSelectedTrophyInfo();
   void Select(cTrophyIconComponent* icon);
+  // Without "UseAutoNav": below the row the chrome's Back, then Home, side
+  // by side as well.
+  void ChainBackAndHome();
+  // With it: the group of the shown icons over the row's area.
+  void SetupIconGroup();
   // The paging buttons: to the icon row with the focus on it, else turn
   // the switch.
   void Step(GUI::sButtonEventData& event, bool next);
@@ -130,4 +143,6 @@ class cTrophyScreen : public cDelayedActivationScreen {
   cGUIJYMovieNodeOwner mAnim;
   cGUIJYMovieNodeOwner mNoTrophyText;
   cGUIJYMovieNodeOwner mArea;
+  GUI::cGUIEmbeddedNavigationLayout mIconRow;
+  cLOMArtificalAutoNavGroupNode mIconGroup;
 };

@@ -9,8 +9,8 @@
 //   1  ETC1 colour with 4-bit alpha in the handheld block order
 //   2  8-bit red, green, blue and alpha
 //   3  DXT5
-//   5  8 bits per texel, the coverage (a form this engine does not draw: it
-//      shows the missing texture)
+//   5  8 bits per texel, the coverage (the loader widens it to luminance
+//      and alpha)
 
 #include <cstdint>
 #include <string>

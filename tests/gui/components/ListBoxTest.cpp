@@ -12,6 +12,7 @@
 #include "gui/components/ScrollBar.h"
 #include "gui/graphics/GameGUIJYAnim.h"
 #include "gui/movie/GUIJYSurfaceNodes.h"
+#include "tests/gui/components/PanelKit.h"
 #include "tests/gui/movie/TouchMovieFixture.h"
 
 namespace {
@@ -259,6 +260,81 @@ Root = {
   PosAnim = { Class = cGUIJYAnimNode  File = gui_button.jya }
 }
 )";
+
+// A list whose own node ("Root.Camera") is no area a finger can touch;
+// the panel's "Area" (6 units high, 4 rows of 1.5) is the scroll area a
+// screen may give it.
+class ListBoxScrollAreaTest : public MovieTest::TouchMovieFixture {
+ protected:
+  std::string kit() const override { return ComponentTest::kPanel; }
+  void TearDown() override {
+    group.reset();
+    scrollArea.Invalidate();
+    TouchMovieFixture::TearDown();
+  }
+  cGUIListBox* make(bool withScrollArea) {
+    cGUIListBox::sDescriptor d;
+    d.animated = true;
+    d.noCursor = true;
+    handler = Jy::SharedPointer<Handler>(new Handler(20, 6));
+    auto* box = new cGUIListBox(group.get(), d, Jy::SharedPointer<cGUIListBox::cHandlerInterface>(handler.get()),
+                                movie, Jy::PureString("Root.Camera"), 1);
+    if (withScrollArea) {
+      scrollArea.Set(movie, "Root.Area");
+      cAbstractSelector::sDescriptor selector;
+      selector.animated.stepFactor = 0.3f;
+      selector.animated.damping = 4.5f;
+      selector.animated.stopSpeed = 0.2f;
+      selector.touch.area = &scrollArea;
+      selector.touch.filter = cGUITouchAreaBase::kFilterVertical;
+      selector.vertical = true;
+      box->InitSelector(selector);
+    }
+    group->Initialize();
+    group->PostInitialize();
+    group->Activate();
+    box->AddTo(&layer->dispatcher);
+    return box;
+  }
+  void update() { group->Update(0.033f); }
+  // A finger pushing the panel's middle up by two rows and letting go
+  // slowly, then frames until the list rests.
+  void dragUpTwoRows() {
+    const float row = 1.5f / 8.0f;
+    down(0.5f, 0.6f);
+    update();
+    for (int i = 1; i <= 20; ++i) {
+      move(0.5f, 0.6f - 2.0f * row * static_cast<float>(i) / 20.0f);
+      update();
+    }
+    for (int i = 0; i < 10; ++i) {
+      frame();
+      update();
+    }
+    up();
+    for (int i = 0; i < 120; ++i) update();
+  }
+
+  std::unique_ptr<GUI::cGUIComponentGroup> group = std::make_unique<GUI::cGUIComponentGroup>();
+  Jy::SharedPointer<Handler> handler;
+  cGUIJYMovieNodeOwner scrollArea;
+};
+
+TEST_F(ListBoxScrollAreaTest, AFingerDragsTheRowsOnlyOverTheScrollAreaGiven) {
+  cGUIListBox* box = make(true);
+  EXPECT_EQ(box->GetSelector().GetAnimated().GetDescriptor().stepFactor, 0.3f);
+  // Four rows: the area's height over the visible rows.
+  EXPECT_FLOAT_EQ(box->GetSelector().GetTouchScroller().GetDescriptor().itemHeight, 1.5f);
+  dragUpTwoRows();
+  EXPECT_EQ(box->GetSelector().GetState(), cAbstractSelector::kIdle);
+  EXPECT_EQ(box->GetTop(), 2);
+}
+
+TEST_F(ListBoxScrollAreaTest, WithoutOneTheListKeepsItsOwnArea) {
+  cGUIListBox* box = make(false);
+  dragUpTwoRows();
+  EXPECT_EQ(box->GetTop(), 0);
+}
 
 class Scrollable : public cGUIScrollBar::cScrollableInterface {
  public:

@@ -149,6 +149,39 @@ TEST(GuiFontFileTest, TheTableSendsMissingCodesToTheFirstGlyphAndBothSpacesToThe
   EXPECT_EQ(font->GetTexture(), font->GetPlaneTexture());
 }
 
+TEST(GuiFontFileTest, EveryFormatCodeLoadsIntoATextureTheContextDraws) {
+  const GuiFont::Font font = rampFont();
+  struct Case {
+    int code;
+    Jy::PixelFormat drawn;
+    int tolerance;
+  };
+  const Case cases[] = {{0, Jy::PixelFormat::L8A8, 10},
+                        {1, Jy::PixelFormat::R8G8B8A8, 9},
+                        {2, Jy::PixelFormat::R8G8B8A8, 0},
+                        {3, Jy::PixelFormat::Dxt5, 0},
+                        {5, Jy::PixelFormat::L8A8, 0}};
+  for (const Case& c : cases) {
+    const Bytes bytes = GuiFont::writeFontFile(font, c.code);
+    GUI::cGUIJYFont loaded;
+    ASSERT_TRUE(loaded.CreateFromBytes(bytes.data(), bytes.size(), Jy::PureString("ramp.fnt"))) << c.code;
+    const Jy::PlaneTexture* plane = loaded.GetPlaneTexture();
+    ASSERT_NE(plane, nullptr);
+    ASSERT_EQ(plane->format, c.drawn) << "format code " << c.code;
+    EXPECT_EQ(plane->width, font.width);
+    EXPECT_EQ(plane->height, font.height);
+    if (c.drawn == Jy::PixelFormat::Dxt5) continue;
+    const int bytesPerTexel = c.drawn == Jy::PixelFormat::L8A8 ? 2 : 4;
+    for (int i = 0; i < font.width * font.height; ++i) {
+      const std::uint8_t* texel = plane->pixels + i * bytesPerTexel;
+      ASSERT_NEAR(texel[bytesPerTexel - 1], font.coverage[i], c.tolerance) << "format " << c.code << " texel " << i;
+      if (font.coverage[i] == 255) {
+        ASSERT_GE(texel[0], 247) << "format " << c.code << " texel " << i;
+      }
+    }
+  }
+}
+
 TEST(GuiFontFileTest, ADamagedFileGivesAFontWithoutGlyphsAndALogNamingIt) {
   Bytes bytes = GuiFont::writeFontFile(rampFont(), 2);
   put16(bytes, 0, 4);

@@ -372,6 +372,104 @@ TEST_F(TextLayoutTest, AFontWithoutGlyphsLaysEverythingOutEmpty) {
   EXPECT_TRUE(lines().empty());
 }
 
+// ---------------------------------------------------------------- the font's own strings
+
+TEST_F(TextLayoutTest, TheFontMeasuresAOneLineStringAsTheCreatorLaysItOut) {
+  struct Case {
+    std::u16string text;
+    int size;
+    float width;
+  };
+  // "a" 6, "M" 8, space 3 texels; at size 20 each is twice as wide.
+  const Case cases[] = {{u"", 10, 0.0f},         {u"a", 10, 0.06f},       {u"aM a", 10, 0.23f},
+                        {u"aM a", 20, 0.46f},    {u"a\u00A0a", 10, 0.15f}, {u"\u3042", 10, 0.1f},
+                        {u"aM\naaaa", 10, 0.14f}};
+  for (const Case& c : cases) {
+    EXPECT_NEAR(font->GetTextWidth(ucs2(c.text), c.size), c.width, 1e-5f) << c.size;
+    if (c.text.find(u'\n') != std::u16string::npos) continue;
+    current = c.text;
+    creator.WrapText(ucs2(current), *font, c.size, 100.0f, 1.0f, 1.0f, false, 0.0f, true);
+    const float laidOut = creator.GetLines().count > 0 ? creator.GetLines()[0].width : 0.0f;
+    EXPECT_NEAR(font->GetTextWidth(ucs2(c.text), c.size), laidOut, 1e-5f) << c.size;
+  }
+  GUI::cGUIJYFont broken;
+  EXPECT_EQ(broken.GetTextWidth(ucs2(u"aM"), 10), 0.0f);
+}
+
+TEST_F(TextLayoutTest, TheFontDrawsAStringAsTheCreatorDrawsItsLine) {
+  current = u"aM a";
+  creator.WrapText(ucs2(current), *font, 10, 1.0f, 1.0f, 1.0f, true, 0.0f, true);
+  creator.SetAlign(Creator::vTop, Creator::hLeft, 1.0f, 0.5f, Jy::PureUcs2(), 0.0f);
+  Creator::cRenderable target;
+  creator.CreateRenderable(target, *font);
+
+  GUI::sTextVertex vertices[16];
+  std::uint16_t indices[24];
+  std::int32_t vertexCount = 0;
+  std::int32_t indexCount = 0;
+  ASSERT_TRUE(font->CreateRenderable(10, ucs2(current), Jy::Point2_float{0.0f, 0.0f}, indices, vertices,
+                                     vertexCount, indexCount, 16, 24));
+  ASSERT_EQ(vertexCount, creator.GetBuiltVertexCount());
+  ASSERT_EQ(indexCount, creator.GetBuiltIndexCount());
+  for (int i = 0; i < vertexCount; ++i) {
+    const Creator::sVertex& expected = creator.GetBuiltVertices()[i];
+    EXPECT_NEAR(vertices[i].x, expected.x, 1e-5f) << i;
+    EXPECT_NEAR(vertices[i].y, expected.y, 1e-5f) << i;
+    EXPECT_EQ(vertices[i].u, expected.u) << i;
+    EXPECT_EQ(vertices[i].v, expected.v) << i;
+  }
+  for (int i = 0; i < indexCount; ++i) EXPECT_EQ(indices[i], creator.GetBuiltIndices()[i]) << i;
+
+  // Appended after what the buffers hold, from the position given; a
+  // string that does not fit keeps the quads that did.
+  ASSERT_TRUE(font->CreateRenderable(10, ucs2(u"a"), Jy::Point2_float{0.5f, -0.25f}, indices, vertices,
+                                     vertexCount, indexCount, 16, 24));
+  EXPECT_EQ(vertexCount, 16);
+  EXPECT_NEAR(vertices[12].x, 0.5f, 1e-6f);
+  EXPECT_NEAR(vertices[13].y, -0.35f, 1e-6f);
+  EXPECT_EQ(indices[18], 13);
+  EXPECT_FALSE(font->CreateRenderable(10, ucs2(u"a"), Jy::Point2_float{0.0f, 0.0f}, indices, vertices,
+                                      vertexCount, indexCount, 16, 24));
+  EXPECT_EQ(vertexCount, 16);
+  EXPECT_EQ(indexCount, 24);
+}
+
+// A font that draws whole strings itself: the creator hands it each line.
+class WholeStringFont : public GUI::cGUIJYFont {
+ public:
+  WholeStringFont() { mWholeString = true; }
+  bool CreateRenderable(std::int32_t size, const Jy::PureUcs2& text, Jy::Point2_float position,
+                        std::uint16_t* indices, GUI::sTextVertex* vertices, std::int32_t& vertexCount,
+                        std::int32_t& indexCount, std::int32_t maxVertices,
+                        std::int32_t maxIndices) const override {
+    lines.push_back(std::u16string(reinterpret_cast<const char16_t*>(text.data),
+                                   static_cast<std::size_t>(text.length)));
+    tops.push_back(position.y);
+    sizes.push_back(size);
+    return GUI::cGUIJYFont::CreateRenderable(size, text, position, indices, vertices, vertexCount, indexCount,
+                                             maxVertices, maxIndices);
+  }
+  mutable std::vector<std::u16string> lines;
+  mutable std::vector<float> tops;
+  mutable std::vector<int> sizes;
+};
+
+TEST_F(TextLayoutTest, AWholeStringFontBuildsEachLineItself) {
+  WholeStringFont whole;
+  const GuiFont::Bytes bytes = GuiFont::writeFontFile(FontTest::layoutFont(), 2);
+  ASSERT_TRUE(whole.CreateFromBytes(bytes.data(), bytes.size(), Jy::PureString("whole.fnt")));
+  current = u"aa aa\nM";
+  creator.WrapText(ucs2(current), whole, 10, 1.0f, 1.0f, 1.0f, true, 0.0f, true);
+  creator.SetAlign(Creator::vTop, Creator::hLeft, 1.0f, 1.0f, Jy::PureUcs2(), 0.0f);
+  Creator::cRenderable target;
+  creator.CreateRenderable(target, whole);
+  EXPECT_EQ(whole.lines, (std::vector<std::u16string>{u"aa aa", u"M"}));
+  ASSERT_EQ(whole.tops.size(), 2u);
+  EXPECT_NEAR(whole.tops[1], -0.1f, 1e-5f);
+  EXPECT_EQ(whole.sizes, (std::vector<int>{10, 10}));
+  EXPECT_EQ(creator.GetBuiltVertexCount(), 5 * 4);
+}
+
 // ---------------------------------------------------------------- text objects
 
 class TextObjectLayoutTest : public TextLayoutTest {

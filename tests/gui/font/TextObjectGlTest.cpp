@@ -249,3 +249,43 @@ TEST_F(TextObjectGlTest, ThePoolHandsOutFreeObjectsOfTheSameKind) {
 }
 
 }  // namespace
+
+namespace {
+
+// "a" and "M" of the layout font light only their first column (the
+// sampler softens a single texel column to about 60%): a texture
+// the context cannot sample would show the missing texture's pattern all
+// over the cells instead.
+TEST_F(TextObjectGlTest, EveryFontFormatDrawsItsGlyphs) {
+  for (const int code : {0, 1, 2, 3, 5}) {
+    SCOPED_TRACE(code);
+    std::unique_ptr<GUI::cGUIJYFont> glyphs = FontTest::loadFont(FontTest::layoutFont(), code);
+    ASSERT_TRUE(glyphs->HasGlyphs());
+    glyphs->Upload(*context, false);
+    cRenderableTextObject* text = lib().GetTextObject(0, false);
+    text->Init(glyphs.get(), &rectangle, 10.0f, textMaterial(), true);
+    text->SetText(FontTest::ucs2(u"aMa"), 1, 4, 1.0f, true, 0.0f);
+    text->SetColor(Jy::ColorRgb3f{1.0f, 1.0f, 1.0f});
+    text->SetAlpha(1.0f);
+    ASSERT_EQ(text->GetVertexCount(), 3 * 4);
+    const std::vector<std::vector<Rgb>> shot = picture(*text);
+    int lit = 0;
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        const bool glyphColumn = (x == 0 || x == 6 || x == 14) && y < 10;
+        if (glyphColumn) {
+          EXPECT_GT(shot[y][x].r, 100) << x << "," << y;
+        } else {
+          EXPECT_LT(shot[y][x].r, 64) << x << "," << y;
+        }
+        lit += shot[y][x].r > 100 ? 1 : 0;
+      }
+    }
+    EXPECT_EQ(lit, 30);
+    text->Release();
+    glyphs->RemoveFrom(*context);
+  }
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+}  // namespace

@@ -102,6 +102,25 @@ TEST_F(TextMovieFixture, TextObjectsReturnToThePoolAtHideAndAreTakenAgainAtShow)
   movie.Hide();
 }
 
+// A movie its holder keeps past the GUI: the GUI's end hides it, so it
+// holds no text object or model of the library that is gone.
+TEST_F(TextMovieFixture, TheGuisEndHidesAMovieStillShown) {
+  Jy::SharedPointer<cGUIJYMovie> kept(&load(kTexts));
+  kept->Show();
+  ASSERT_NE(node<cGUIJYTextNode>(*kept, "Root.Button.Plain").GetTextObject(), nullptr);
+  EXPECT_EQ(lib().GetShownMovieCount(), 1);
+  movies.clear();
+  GUI::gGUI.Destroy();
+  EXPECT_FALSE(kept->IsShown());
+  EXPECT_EQ(lib().GetShownMovieCount(), 0);
+  for (const char* path : {"Root.Button.Plain", "Root.Button.Title", "Root.Button.Group.Left"})
+    EXPECT_EQ(node<cGUIJYTextNode>(*kept, path).GetTextObject(), nullptr) << path;
+  std::int32_t drawn = 0;
+  for (const Jy::Fp::Space* space : scene.renderables) drawn += space != nullptr ? 1 : 0;
+  EXPECT_EQ(drawn, 0);
+  kept = Jy::SharedPointer<cGUIJYMovie>();
+}
+
 TEST_F(TextMovieFixture, StaticTextsShowTheirKeysTextInUpperCaseCutAt256Characters) {
   // Layouts compared with a dynamic text given the expected text.
   struct Case {

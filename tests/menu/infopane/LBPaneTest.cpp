@@ -219,6 +219,13 @@ TEST_F(LBPaneTest, LoadingShowsTheRowSlotsButTwoNumberedFromOne) {
   }
   EXPECT_EQ(Text(pane->GetOfflineText()), "") << "no text over loading rows";
   EXPECT_EQ(friends->FindNodeOfView(kBoard) >= 0, true) << "the friends' list is asked for";
+  // A finger scrolls the rows over the layer's touch area.
+  const cGUIJYMovieNodeOwner* area = pane->GetListBox()->GetSelector().GetTouchScroller().GetDescriptor().area;
+  ASSERT_NE(area, nullptr);
+  ASSERT_NE(area->GetNode(), nullptr);
+  EXPECT_EQ(area->GetNode()->GetName(), Jy::PureString("Area"));
+  EXPECT_EQ(area->GetNode(), pane->GetLayer()->GetTouchArea()->GetNode());
+  EXPECT_EQ(pane->GetListBox()->GetSelector().GetAnimated().GetDescriptor().damping, 4.5f);
 }
 
 TEST_F(LBPaneTest, FriendsScoresOrTheBoardsTopTen) {

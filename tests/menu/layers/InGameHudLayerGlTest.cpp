@@ -10,6 +10,7 @@
 #include <string>
 
 #include "gui/GUI.h"
+#include "gui/graphics/GameGUIJYAnim.h"
 #include "gui/movie/GUIJYMovieNode.h"
 #include "jy/scene/Camera.h"
 #include "jy/scene/Model.h"
@@ -137,16 +138,35 @@ TEST_F(InGameHudLayerGl, ANoticeShowsTheWindowWithItsTextAndCloses) {
   EXPECT_FALSE(handler.GetWindowNode().GetNode()->IsVisible());
   ASSERT_TRUE(handler.GetCounterNode().IsValid());
   EXPECT_FALSE(handler.GetCounterNode().GetNode()->IsVisible());
+  // The window's "Anim" node plays the clips; its open clip times both.
+  const cGameGUIJYAnim* anim = handler.GetWindowAnimNode().AsAnim();
+  ASSERT_NE(anim, nullptr);
+  const float length = handler.GetWindowClip().Length();
+  EXPECT_FLOAT_EQ(length, anim->GetToTime() - anim->GetFromTime());
+  ASSERT_GT(length, 2 * kFrame);
   Host().SetNotify(Text("EXTRA BALL"));
-  Frames(2);
+  Frames(4);
   EXPECT_TRUE(handler.IsWindowShown());
   EXPECT_TRUE(handler.GetWindowNode().GetNode()->IsVisible());
   EXPECT_FALSE(Host().IsNotifyWindowRdy());
-  // Its time and the close clip later the window is gone.
-  const int closed =
-      static_cast<int>((cInGameGUIHandler::kNotifyTime + 2 * cInGameGUIHandler::kWindowClipLength) / kFrame) +
-      4;
-  Frames(closed);
+  // Opening: clip 0 on its way, as far as the window's clock.
+  ASSERT_EQ(handler.GetWindowState(), cInGameGUIHandler::kWindowOpening);
+  EXPECT_EQ(anim->GetCurrentClip(), cInGameGUIHandler::kClipOpen);
+  EXPECT_GT(anim->GetTime(), anim->GetFromTime());
+  EXPECT_NEAR(anim->GetTime() - anim->GetFromTime(), handler.GetWindowClip().Time(), 1e-4f);
+  Frames(static_cast<int>(length / kFrame) + 2);
+  EXPECT_EQ(handler.GetWindowState(), cInGameGUIHandler::kWindowShown);
+  EXPECT_NEAR(anim->GetTime(), anim->GetToTime(), 1e-4f) << "fully open";
+  // Its time later the close clip runs on the node.
+  int frames = 0;
+  for (; frames < 400 && handler.GetWindowState() != cInGameGUIHandler::kWindowClosing; ++frames) Frames(1);
+  ASSERT_EQ(handler.GetWindowState(), cInGameGUIHandler::kWindowClosing);
+  Frames(2);
+  EXPECT_EQ(anim->GetCurrentClip(), cInGameGUIHandler::kClipClose);
+  EXPECT_GT(anim->GetTime(), anim->GetFromTime());
+  EXPECT_LT(anim->GetTime(), anim->GetToTime());
+  EXPECT_NEAR(anim->GetTime() - anim->GetFromTime(), handler.GetWindowClip().Time(), 1e-4f);
+  Frames(static_cast<int>(length / kFrame) + 4);
   EXPECT_TRUE(Host().IsNotifyWindowRdy());
   EXPECT_FALSE(handler.GetWindowNode().GetNode()->IsVisible());
   EXPECT_FALSE(handler.GetCounterNode().GetNode()->IsVisible());

@@ -30,8 +30,8 @@ namespace MenuTest {
 class PackageHolder : public cLOMGUIParamHolder {
  public:
   explicit PackageHolder(std::string folder) : folder_(std::move(folder)) {}
-  std::int32_t GetDisplayWidth() const override { return 64; }
-  std::int32_t GetDisplayHeight() const override { return 32; }
+  std::int32_t GetDisplayWidth() const override { return displayWidth; }
+  std::int32_t GetDisplayHeight() const override { return displayHeight; }
   std::int32_t GetOrientation() const override { return orientation; }
   bool IsXOSwitch() const override { return xoSwitch; }
   bool OSRotateDisplay() const override { return osRotates; }
@@ -46,6 +46,10 @@ class PackageHolder : public cLOMGUIParamHolder {
   Jy::LoadRepository& GetLoadRepository() const override { return loads; }
   Jy::UploadRepository& GetUploadRepository() const override { return uploads; }
 
+  // Pixels; a test that measures across the screen (directional focus
+  // moves) sets a real display's.
+  std::int32_t displayWidth = 64;
+  std::int32_t displayHeight = 32;
   std::int32_t orientation = 0;
   bool xoSwitch = false;
   // Whether the platform turns the display at once (layers are then made

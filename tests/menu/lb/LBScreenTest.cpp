@@ -217,6 +217,12 @@ TEST_F(LBScreenTest, OpeningShowsTheActiveTableAndTheFirstCategoryInTheFriendsFi
       screen->GetPanels()[static_cast<std::size_t>(screen->GetVisiblePanels()[0].panel)];
   EXPECT_TRUE(panel.inUse);
   EXPECT_EQ(panel.source.get(), screen->GetDataSources()[0].get());
+  // A finger scrolls the list over the screen's scroll area.
+  const cGUIJYMovieNodeOwner* area = panel.list->GetSelector().GetTouchScroller().GetDescriptor().area;
+  ASSERT_NE(area, nullptr);
+  ASSERT_NE(area->GetNode(), nullptr);
+  EXPECT_EQ(area->GetNode()->GetName(), Jy::PureString("LBScrollArea"));
+  EXPECT_EQ(panel.list->GetSelector().GetAnimated().GetDescriptor().stepFactor, 0.3f);
   // The social overlay stays hidden, though its panel shows.
   ASSERT_TRUE(panel.overlay.IsValid());
   EXPECT_TRUE(panel.panel.GetNode()->IsVisible());

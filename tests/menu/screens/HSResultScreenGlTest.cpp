@@ -13,6 +13,7 @@
 
 #include "gui/GUI.h"
 #include "gui/font/RenderableTextObject.h"
+#include "gui/graphics/GameGUIJYAnim.h"
 #include "gui/input/GUIButtonEvent.h"
 #include "gui/movie/GUIJYModelNode.h"
 #include "jy/scene/EffectMaterial.h"
@@ -248,6 +249,34 @@ TEST_F(HSResultScreenGl, RowsEnterOneAfterAnotherAndLeaveInReverse) {
   EXPECT_LT(left[2], left[1]);
   EXPECT_LT(left[1], left[0]);
   EXPECT_EQ(left[0] - left[1], 5);
+}
+
+// A row runs its own node: updated as a component alone it plays its clip
+// through, and in the program's frames (the screen's movie processed too)
+// the clip takes its own length, not half of it.
+TEST_F(HSResultScreenGl, ARowPlaysItsClipOnItsOwnClock) {
+  End({100, 300});
+  cHSPlayerResultComponent* row = Row(0);
+  const cGameGUIJYAnim* anim = row->GetAnim().AsAnim();
+  ASSERT_NE(anim, nullptr);
+  const auto restart = [&] {
+    row->Deactivated();
+    row->Activate();
+    ASSERT_EQ(row->GetPhase(), cHSPlayerResultComponent::kWaiting);
+  };
+  restart();
+  const float length = anim->GetToTime() - anim->GetFromTime();
+  ASSERT_GT(length, 0.1f);
+  int updates = 0;
+  for (; updates < 400 && row->GetPhase() != cHSPlayerResultComponent::kDone; ++updates) row->Update(0.01f);
+  EXPECT_EQ(row->GetPhase(), cHSPlayerResultComponent::kDone);
+  EXPECT_NEAR(static_cast<float>(updates) * 0.01f, row->GetInDelay() + length, 0.035f);
+
+  restart();
+  int frames = 0;
+  for (; frames < 400 && row->GetPhase() != cHSPlayerResultComponent::kDone; ++frames) Frames(1);
+  EXPECT_EQ(row->GetPhase(), cHSPlayerResultComponent::kDone);
+  EXPECT_NEAR(static_cast<float>(frames) * kFrame, row->GetInDelay() + length, 2.5f * kFrame);
 }
 
 TEST_F(HSResultScreenGl, AColourOfZeroKeepsTheRowsOwnColour) {

@@ -15,7 +15,9 @@
 #include "gui/GUI.h"
 #include "gui/font/RenderableTextObject.h"
 #include "gui/input/GUIButtonEvent.h"
+#include "gui/input/GUITouchEvent.h"
 #include "gui/movie/GUIJYMovieNode.h"
+#include "gui/screens/GUIScreen.h"
 #include "menu/GUIMsgBox.h"
 #include "menu/GUIMsgBoxProcess.h"
 #include "menu/GUIPauseMenuObject.h"
@@ -99,6 +101,46 @@ TEST_F(StatisticsScreenGl, TheRowsListTheRunningTablesAuditsAllTimeFirst) {
   const std::int32_t other = focused == 0 ? 1 : 0;
   EXPECT_FALSE(lit(other, cStatisticsData::kBackgroundOn));
   EXPECT_TRUE(lit(other, cStatisticsData::kBackgroundOff));
+}
+
+// The list (or Back) takes the focus only from a player on buttons or
+// keys: after a touch the screen shows none. Keys and touches are noted as
+// they come.
+TEST_F(StatisticsScreenGl, TheFocusComesOnlyToAPlayerOnButtonsOrKeys) {
+  cStatisticsScreen& screen = Open();
+  GUI::cGUIScreen* gui = screen.GetScreen();
+  GUI::cGUINavigationLayout* layout = screen.GetNavigationLayout();
+  ASSERT_NE(gui, nullptr);
+  ASSERT_NE(layout, nullptr);
+  ASSERT_NE(screen.GetList(), nullptr);
+  EXPECT_EQ(gui->GetInputMode(), GUI::cGUIScreen::kInputButtons) << "a desktop player starts on buttons";
+  ASSERT_TRUE(screen.GetListKeyboardHandler().HasFocus());
+  struct Case {
+    std::uint8_t mode;
+    bool focused;
+  };
+  for (const Case c : {Case{GUI::cGUIScreen::kInputTouch, false}, Case{GUI::cGUIScreen::kInputNone, false},
+                       Case{GUI::cGUIScreen::kInputButtons, true}, Case{GUI::cGUIScreen::kInputKeys, true}}) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    layout->ClearFocus();
+    gui->SetInputMode(c.mode);
+    EXPECT_EQ(GUI::gGUI.GetInput().GetInputMode(), c.mode) << "noted for the next screen";
+    screen.OnGainKeyboardFocus();
+    EXPECT_EQ(layout->GetFocused() == &screen.GetList()->GetNavNode(), c.focused);
+  }
+  gui->SetInputMode(GUI::cGUIScreen::kInputTouch);
+  GUI::sButtonEventData key;
+  key.button = 4;
+  screen.OnKeyEvent(key);
+  EXPECT_EQ(gui->GetInputMode(), GUI::cGUIScreen::kInputKeys);
+  GUI::sButtonEventData press;
+  press.button = 3;
+  gui->OnButtonEvent(press);
+  EXPECT_EQ(gui->GetInputMode(), GUI::cGUIScreen::kInputButtons);
+  GUI::sTouchEventData touch;
+  touch.touchId = 1;
+  gui->OnTouchEvent(touch);
+  EXPECT_EQ(gui->GetInputMode(), GUI::cGUIScreen::kInputTouch);
 }
 
 // The filter button and the controller's button 3 toggle the filter; the

@@ -563,6 +563,79 @@ TEST_F(TrophyScreenGl, ControllerButtonsSwitchTheFocusAndStepTheRowOrTheCarousel
   EXPECT_EQ(screen_->GetCarousel()->GetSelectedTable(), 2);
 }
 
+// With automatic navigation the shown icons are one group over the row's
+// area: the screen's focus rests on the row while right and left move the
+// row's own focus, and the icon under it becomes the selected one.
+TEST_F(TrophyScreenGl, WithAutoNavTheRowIsOneGroupWhoseFocusMovesInside) {
+  // Moves measure the screen: a display of 1280 x 720 pixels.
+  holder->displayWidth = 1280;
+  holder->displayHeight = 720;
+  AddTable(1, {701, 702, 703});
+  Load();
+  ASSERT_NE(screen_, nullptr);
+  ASSERT_TRUE(screen_->mUseAutoNav);
+  gActiveTableID = 1;
+  OpenFully();
+  ASSERT_EQ(screen_->GetShownIcons().count, 3);
+  tLOMAutoNavList extra;
+  screen_->AddArtificalNavNodes(extra);
+  ASSERT_EQ(extra.count, 1);
+  const cLOMArtificalAutoNavGroupNode& group = screen_->GetIconGroup();
+  EXPECT_EQ(extra[0], &group);
+  EXPECT_EQ(group.GetInnerLayout(), &screen_->GetIconRow().GetNestedLayout());
+  tLOMAutoNavList members;
+  const_cast<cLOMArtificalAutoNavGroupNode&>(group).GetSubNodes(members, true);
+  ASSERT_EQ(members.count, 3);
+  for (std::int32_t i = 0; i < 3; ++i) EXPECT_EQ(members[i], &screen_->GetShownIcons()[i]->GetAutoNav()) << i;
+  // The group stands for the row's area.
+  const Jy::Point2_float extent = const_cast<cLOMArtificalAutoNavGroupNode&>(group).GetSize();
+  EXPECT_GT(extent.x, 0.0f);
+
+  GUI::cGUINavigationLayout* layout = screen_->GetNavigationLayout();
+  ASSERT_NE(layout, nullptr);
+  GUI::cGUINavigationLayout& inner = screen_->GetIconRow().GetNestedLayout();
+  inner.SetFocused(&screen_->GetShownIcons()[0]->GetNavNode());
+  layout->Enable();
+  layout->SetFocused(&screen_->GetIconRow());
+  Frames(1);
+  GUI::sButtonEventData right = Button(GUI::eButton::right);
+  ASSERT_TRUE(layout->OnButtonEvent(right));
+  Frames(1);
+  EXPECT_EQ(layout->GetFocused(), &screen_->GetIconRow()) << "the screen's focus stays on the row";
+  EXPECT_EQ(inner.GetFocused(), &screen_->GetShownIcons()[1]->GetNavNode());
+  EXPECT_EQ(screen_->GetSelectedIcon(), screen_->GetShownIcons()[1]);
+  GUI::sButtonEventData left = Button(GUI::eButton::left);
+  ASSERT_TRUE(layout->OnButtonEvent(left));
+  Frames(1);
+  EXPECT_EQ(inner.GetFocused(), &screen_->GetShownIcons()[0]->GetNavNode());
+  EXPECT_EQ(screen_->GetSelectedIcon(), screen_->GetShownIcons()[0]);
+}
+
+// Without it (and with the focus moving to the switch) the chrome's Back
+// lies below every icon, Home below Back and beside it.
+TEST_F(TrophyScreenGl, WithoutAutoNavBackAndHomeFollowTheRowDownwards) {
+  AddTable(1, {701, 702});
+  Load();
+  ASSERT_NE(screen_, nullptr);
+  screen_->mUseAutoNav = false;
+  gActiveTableID = 1;
+  OpenFully();
+  ASSERT_EQ(screen_->GetShownIcons().count, 2);
+  tLOMAutoNavList extra;
+  screen_->AddArtificalNavNodes(extra);
+  EXPECT_EQ(extra.count, 0) << "no group without automatic navigation";
+  GUI::cGUINavigationNode* back = &screen_->GetBackNode();
+  GUI::cGUINavigationNode* home = &screen_->GetHomeNode();
+  for (cTrophyIconComponent* icon : screen_->GetShownIcons()) {
+    EXPECT_EQ(icon->GetNavNode().GetUp(), screen_->GetTableSwitch()->GetNavNode());
+    EXPECT_EQ(icon->GetNavNode().GetDown(), back);
+  }
+  EXPECT_EQ(back->GetDown(), home);
+  EXPECT_EQ(home->GetUp(), back);
+  EXPECT_EQ(back->GetRight(), home);
+  EXPECT_EQ(home->GetRight(), back);
+}
+
 TEST_F(TrophyScreenGl, TheAreaLayoutCentresTheShownIconsAlongTheRow) {
   AddTable(1, {701});
   AddTable(2, {801, 802, 803});

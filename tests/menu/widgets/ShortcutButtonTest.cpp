@@ -19,6 +19,7 @@
 #include "gui/movie/GUIJYMovie.h"
 #include "jy/scene/Scene.h"
 #include "jy/scene/Space.h"
+#include "menu/layers/LayerMovies.h"
 #include "shell/StringTable.h"
 #include "tests/menu/MenuGlFixture.h"
 #include "tests/menu/MenuSounds.h"
@@ -80,6 +81,22 @@ class ShortcutButtonTest : public MenuTest::WidgetMovieTest {
   cGUIJYTexture icon;
   Jy::Fp::Transformable* root = nullptr;
 };
+
+TEST_F(ShortcutButtonTest, ALayersMovieChangeRebindsItsPrompts) {
+  cGUIShortcutButton* prompt = add(0);
+  start();
+  ASSERT_EQ(prompt->GetOwner().GetMovie().get(), movie.get());
+  Jy::SharedPointer<cGUIJYMovie> turned(new cGUIJYMovie("gui_menu_widgets.cfg"));
+  turned->Initialize(params->loads, &lib(), &scene);
+  finishLoading();
+  turned->PostInitialize();
+  LayerMovies::GiveToFollowers(group, turned);
+  EXPECT_EQ(prompt->GetOwner().GetMovie().get(), turned.get());
+  ASSERT_TRUE(prompt->GetCaptionNode().IsValid());
+  EXPECT_EQ(prompt->GetCaptionNode().GetMovie().get(), turned.get());
+  LayerMovies::GiveToFollowers(group, movie);
+  EXPECT_EQ(prompt->GetOwner().GetMovie().get(), movie.get());
+}
 
 TEST_F(ShortcutButtonTest, APromptWithoutAnIconIsAsWideAsItsCaptionAndPlacedAsTheLayoutSays) {
   cGUIShortcutButton* prompt = add(0);
