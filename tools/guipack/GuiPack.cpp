@@ -67,6 +67,13 @@ std::vector<PackageFile> graphicsEntries(const std::vector<PackageFile>& extra) 
 
 }  // namespace
 
+JyTool::MeshGeometry guiPlane(float width, float height) {
+  JyTool::MeshGeometry plane = JyTool::planeGeometry(width, height, 1, 1);
+  // Texture files keep their top row first: t runs down the quad.
+  for (JyTool::MeshVertex& vertex : plane.vertices) vertex.uv[1] = 1.0f - vertex.uv[1];
+  return plane;
+}
+
 JyTool::ModelFile quadsModel(const std::string& root, const std::vector<Quad>& quads) {
   JyTool::ModelFile m;
   m.root.name = root;
@@ -76,7 +83,7 @@ JyTool::ModelFile quadsModel(const std::string& root, const std::vector<Quad>& q
     JyTool::addChild(m.root, JyTool::Node::mesh(static_cast<std::uint32_t>(i)), q.space).local =
         JyTool::translation(0.0f, 0.0f, q.z);
     m.materials.push_back(JyTool::writeEffectMaterial(JyTool::guiEffectMaterial(q.material, q.texture)));
-    JyTool::MeshGeometry plane = JyTool::planeGeometry(q.width, q.height, 1, 1);
+    JyTool::MeshGeometry plane = guiPlane(q.width, q.height);
     if (q.fromTopLeft) {
       for (JyTool::MeshVertex& vertex : plane.vertices) {
         vertex.position[0] += q.width / 2.0f;

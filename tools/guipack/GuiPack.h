@@ -28,6 +28,7 @@
 
 #include "tools/jya/JyaWriter.h"
 #include "tools/jym/JymWriter.h"
+#include "tools/jym/MeshBuilders.h"
 
 namespace GuiPack {
 
@@ -63,6 +64,9 @@ inline constexpr std::array<KitTexture, 5> kKitTextures = {{
 // gui_panel.jyt), the rectangle "Area", the dummies, "Cam_GUI" and the
 // particle space.
 JyTool::ModelFile panelModel();
+// A width x height quad facing the viewer whose texture shows the right way
+// up: its first row along the top edge.
+JyTool::MeshGeometry guiPlane(float width, float height);
 // A model of one GUI-effect material on one texture: the root and a mesh
 // node `quad` of a width x height quad facing the viewer.
 JyTool::ModelFile quadModel(const std::string& root, const std::string& quad, float width, float height,
