@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -197,16 +198,21 @@ TEST_F(MainMenuRun, FromTheStarterThroughTheSplashAndTheMainMenuIntoTheDemoTable
   EXPECT_TRUE(near(quit.at(kPlayX, kPlayY), button)) << text(quit.at(kPlayX, kPlayY));
   EXPECT_TRUE(near(quit.at(kQuitX, kQuitY), highlight)) << text(quit.at(kQuitX, kQuitY));
 
-  // The collection: its icons, the selected one framed in the highlight.
+  // The collection: its tables' pictures (many colours, not the kit's flat
+  // green cell repeated), the selected one framed in the highlight.
   const Rgb icon = kitColour("gui_table_icon.jyt");
   int iconPixels = 0, framePixels = 0;
+  std::set<std::uint32_t> colours;
   for (int y = 0; y < collection.height; ++y) {
     for (int x = 0; x < collection.width; ++x) {
-      iconPixels += near(collection.at(x, y), icon) ? 1 : 0;
-      framePixels += near(collection.at(x, y), highlight) ? 1 : 0;
+      const std::array<std::uint8_t, 4> seen = collection.at(x, y);
+      iconPixels += near(seen, icon) ? 1 : 0;
+      framePixels += near(seen, highlight) ? 1 : 0;
+      colours.insert(static_cast<std::uint32_t>(seen[0] << 16 | seen[1] << 8 | seen[2]));
     }
   }
-  EXPECT_GT(iconPixels, collection.width * collection.height / 20);
+  EXPECT_LT(iconPixels, collection.width * collection.height / 100);
+  EXPECT_GT(colours.size(), 300u);
   EXPECT_GT(framePixels, 20);
 
   // The demo table: nothing of the menus' colours is left in the middle.
