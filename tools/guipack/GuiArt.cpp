@@ -66,16 +66,6 @@ void paintPanel(Canvas& canvas, const Colour& c, float radius) {
 
 }  // namespace
 
-ArtStyle styleOf(const std::string& file) {
-  if (file == "gui_button.jyt" || file == "gui_highlight.jyt" || file == "gui_msgbox_button_a.jyt" ||
-      file == "gui_msgbox_button_b.jyt")
-    return ArtStyle::button;
-  if (file == "gui_panel.jyt") return ArtStyle::panel;
-  if (file == "gui_msgbox_window.jyt") return ArtStyle::window;
-  if (file == "gui_table_icon.jyt") return ArtStyle::icon;
-  return ArtStyle::flat;
-}
-
 std::vector<std::uint8_t> paintedTexture(const KitTexture& texture, ArtStyle style) {
   if (style == ArtStyle::flat)
     return JyTool::solidPlaneJyt(4, 4, Jy::PixelFormat::R8G8B8A8, {texture.rgba.begin(), texture.rgba.end()});
@@ -90,10 +80,6 @@ std::vector<std::uint8_t> paintedTexture(const KitTexture& texture, ArtStyle sty
       break;
     case ArtStyle::window:
       paintPanel(canvas, c, 0.1f);
-      break;
-    case ArtStyle::icon:
-      paintPanel(canvas, c, 0.08f);
-      canvas.roundedFrame({0.06f, 0.06f}, {0.94f, 0.94f}, 0.06f, 0.02f, DemoTable::rgb(240, 240, 240, 0.9f));
       break;
     case ArtStyle::flat:
       break;
@@ -165,6 +151,19 @@ std::vector<std::uint8_t> menuBackdrop(const KitTexture& texture) {
   canvas.glow({0.8f, 0.9f}, 0.3f, DemoTable::rgb(80, 200, 255, 0.35f));
   canvas.glow({0.2f, 0.85f}, 0.2f, DemoTable::rgb(255, 160, 60, 0.3f));
   return encode(canvas);
+}
+
+void addMenuArtFiles(std::vector<PackageFile>& files) {
+  const auto kit = [](const char* file) {
+    for (const KitTexture& texture : kKitTextures)
+      if (std::string(texture.file) == file) return texture;
+    return KitTexture{file, {255, 255, 255, 255}};
+  };
+  files.push_back({kMenuButtonTexture, paintedTexture(kit("gui_button.jyt"), ArtStyle::button)});
+  files.push_back({kMenuPanelTexture, paintedTexture(kit("gui_panel.jyt"), ArtStyle::panel)});
+  files.push_back({kFocusTexture, focusTexture()});
+  files.push_back({"gui_menu_button.jym", JyTool::writeModel(buttonModel(kMenuButtonTexture))});
+  files.push_back({"gui_menu_panel.jym", JyTool::writeModel(panelModel(kMenuPanelTexture))});
 }
 
 }  // namespace GuiPack

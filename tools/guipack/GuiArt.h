@@ -20,8 +20,7 @@ enum class ArtStyle {
   button,  // a raised, rounded button
   panel,   // a framed panel, slightly see-through at its rim
   window,  // a framed window of a message box
-  icon,    // a table's picture frame: a framed field
-  flat,    // one colour, as written (white, the backdrops)
+  flat,    // one colour, as written
 };
 
 // The bytes of the RGBA .jyt of a kit texture in the given style.
@@ -44,7 +43,12 @@ std::vector<std::uint8_t> splashLogo(const KitTexture& texture, bool portrait);
 // The menus' backdrop: a deep gradient with soft lights.
 std::vector<std::uint8_t> menuBackdrop(const KitTexture& texture);
 
-// The style each kit texture of the given name is drawn in.
-ArtStyle styleOf(const std::string& file);
+// The menus' own faces beside the kit's flat test colours: a painted
+// button ("gui_menu_button.jym" on "gui_menu_button.jyt") and panel
+// ("gui_menu_panel.jym" on "gui_menu_panel.jyt"), each with the kit
+// model's spaces, and the focus glow, in the kit's colours.
+inline constexpr const char* kMenuButtonTexture = "gui_menu_button.jyt";
+inline constexpr const char* kMenuPanelTexture = "gui_menu_panel.jyt";
+void addMenuArtFiles(std::vector<PackageFile>& files);
 
 }  // namespace GuiPack
