@@ -54,7 +54,7 @@ class cCollectionScreen : public cDelayedActivationScreen {
   static constexpr float kDelayStep = 0.05f;
   // Updates a new focus rests before its table becomes the active one.
   static constexpr std::int32_t kSelectionCountdown = 5;
-  static constexpr const char* kPlaceholderTexture = "gui_table_icon.jyt";
+  static constexpr const char* kPlaceholderTexture = "gui_empty_cell.jyt";
   static constexpr const char* kFacebookSetting = "menu.facebook_address";
   static constexpr const char* kTwitterSetting = "menu.twitter_address";
 

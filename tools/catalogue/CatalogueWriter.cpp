@@ -1,9 +1,11 @@
 #include "tools/catalogue/CatalogueWriter.h"
 
 #include <filesystem>
+#include <utility>
 
 #include "jy/render/PixelFormat.h"
 #include "tools/FileBytes.h"
+#include "tools/catalogue/CatalogueArt.h"
 #include "tools/jyt/JytWriter.h"
 
 namespace CatalogueTool {
@@ -14,6 +16,20 @@ JypTool::Entry textEntry(const std::string& name, const std::string& text) {
   JypTool::Entry entry;
   entry.name = name;
   entry.data.assign(text.begin(), text.end());
+  return entry;
+}
+
+// The tables' looks on their icons.
+constexpr IconLook kDemoLook = {"DEMO", "TABLE", 40, 90, 200};
+constexpr IconLook kGroupLook = {"CLASSIC", "TABLES", 120, 120, 140};
+constexpr IconLook kSoonLook = {"HARBOUR", "LIGHTS", 200, 160, 40};
+constexpr IconLook kExtraLook = {"NIGHT", "SHIFT", 60, 60, 160};
+constexpr IconLook kLaterLook = {"MOON", "BASE", 90, 90, 110};
+
+JypTool::Entry pictureEntry(const std::string& name, std::vector<std::uint8_t> bytes) {
+  JypTool::Entry entry;
+  entry.name = name;
+  entry.data = std::move(bytes);
   return entry;
 }
 
@@ -117,12 +133,14 @@ std::vector<JypTool::Entry> catalogueEntries(const Options& options) {
                                   "EULA = { Stamp = 1 Quanty = 1 EulaLink = \"https://localhost/eula\" "
                                   "PrivacyPolicyLink = \"https://localhost/privacy\" CodeOfConductLink = "
                                   "\"https://localhost/conduct\" }\n"));
-  entries.push_back(iconEntry("icons/demo.jyt", 40, 90, 200));
-  entries.push_back(iconEntry("icons/group.jyt", 120, 120, 120));
-  entries.push_back(iconEntry("icons/soon.jyt", 200, 160, 40));
-  entries.push_back(iconEntry("icons/extra.jyt", 30, 30, 60));
-  entries.push_back(iconEntry("icons/extra_unlocked.jyt", 60, 60, 160));
-  entries.push_back(iconEntry("icons/later.jyt", 10, 10, 10));
+  entries.push_back(pictureEntry("icons/demo.jyt", tableIcon(kDemoLook)));
+  entries.push_back(pictureEntry("icons/group.jyt", groupIcon(kGroupLook, {kDemoLook})));
+  entries.push_back(pictureEntry("icons/soon.jyt", tableIcon(kSoonLook)));
+  IconLook locked = kExtraLook;
+  locked.r = locked.g = locked.b = 50;
+  entries.push_back(pictureEntry("icons/extra.jyt", tableIcon(locked)));
+  entries.push_back(pictureEntry("icons/extra_unlocked.jyt", tableIcon(kExtraLook)));
+  entries.push_back(pictureEntry("icons/later.jyt", tableIcon(kLaterLook)));
   return entries;
 }
 
@@ -222,7 +240,7 @@ std::vector<JypTool::Entry> gameConfigEntries(const Options& options) {
 std::vector<JypTool::Entry> previewEntries(const Options& options) {
   std::vector<JypTool::Entry> entries;
   entries.push_back(textEntry("PreviewTables.cfg", demoEntry(options, "Demo", 1)));
-  entries.push_back(iconEntry("icons/demo.jyt", 40, 90, 200));
+  entries.push_back(pictureEntry("icons/demo.jyt", tableIcon(kDemoLook)));
   return entries;
 }
 

@@ -58,7 +58,33 @@ Canvas::Canvas(int width, int height, float spanX, float spanY)
       height_(height),
       unitsPerPixelX_(spanX / static_cast<float>(width)),
       unitsPerPixelY_(spanY / static_cast<float>(height)),
-      pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), {0.0f, 0.0f, 0.0f}) {}
+      pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), {0.0f, 0.0f, 0.0f}),
+      coverage_(pixels_.size(), 1.0f) {}
+
+Canvas Canvas::clear(int width, int height, float spanX, float spanY) {
+  Canvas canvas(width, height, spanX, spanY);
+  std::fill(canvas.coverage_.begin(), canvas.coverage_.end(), 0.0f);
+  return canvas;
+}
+
+void Canvas::blend(std::size_t index, const Colour& colour, float share) {
+  std::array<float, 3>& p = pixels_[index];
+  float& covered = coverage_[index];
+  if (covered >= 1.0f) {
+    p[0] += (colour.r - p[0]) * share;
+    p[1] += (colour.g - p[1]) * share;
+    p[2] += (colour.b - p[2]) * share;
+    return;
+  }
+  // Over a partly covered pixel: the colours weighted by their coverage.
+  const float under = covered * (1.0f - share);
+  const float total = share + under;
+  if (total <= 0.0f) return;
+  p[0] = (colour.r * share + p[0] * under) / total;
+  p[1] = (colour.g * share + p[1] * under) / total;
+  p[2] = (colour.b * share + p[2] * under) / total;
+  covered = total;
+}
 
 void Canvas::verticalGradient(const Colour& top, const Colour& bottom) {
   for (int y = 0; y < height_; ++y) {
@@ -66,6 +92,7 @@ void Canvas::verticalGradient(const Colour& top, const Colour& bottom) {
     const std::array<float, 3> c = {top.r + (bottom.r - top.r) * t, top.g + (bottom.g - top.g) * t,
                                     top.b + (bottom.b - top.b) * t};
     std::fill_n(pixels_.begin() + static_cast<std::ptrdiff_t>(y) * width_, width_, c);
+    std::fill_n(coverage_.begin() + static_cast<std::ptrdiff_t>(y) * width_, width_, 1.0f);
   }
 }
 
@@ -81,16 +108,18 @@ void Canvas::glow(Point centre, float radius, const Colour& colour) {
       const float d = std::sqrt(dx * dx + dy * dy) / radius;
       if (d >= 1.0f) continue;
       const float fade = (1.0f - d) * (1.0f - d) * colour.a;
-      std::array<float, 3>& p = pixels_[static_cast<std::size_t>(y) * width_ + x];
-      p[0] += (colour.r - p[0]) * fade;
-      p[1] += (colour.g - p[1]) * fade;
-      p[2] += (colour.b - p[2]) * fade;
+      blend(static_cast<std::size_t>(y) * width_ + x, colour, fade);
     }
   }
 }
 
 void Canvas::shape(Point lo, Point hi, const Colour& colour,
                    const std::function<bool(float, float)>& inside) {
+  shadedShape(lo, hi, [&](float) { return colour; }, inside);
+}
+
+void Canvas::shadedShape(Point lo, Point hi, const std::function<Colour(float)>& colourAt,
+                         const std::function<bool(float, float)>& inside) {
   const int x0 = std::max(0, static_cast<int>(std::floor(lo.x / unitsPerPixelX_)));
   const int x1 = std::min(width_ - 1, static_cast<int>(std::floor(hi.x / unitsPerPixelX_)));
   const int y0 = std::max(0, static_cast<int>(std::floor(lo.y / unitsPerPixelY_)));
@@ -106,11 +135,8 @@ void Canvas::shape(Point lo, Point hi, const Colour& colour,
         }
       }
       if (hits == 0) continue;
-      const float share = static_cast<float>(hits) / 16.0f * colour.a;
-      std::array<float, 3>& p = pixels_[static_cast<std::size_t>(y) * width_ + x];
-      p[0] += (colour.r - p[0]) * share;
-      p[1] += (colour.g - p[1]) * share;
-      p[2] += (colour.b - p[2]) * share;
+      const Colour colour = colourAt((static_cast<float>(y) + 0.5f) * unitsPerPixelY_);
+      blend(static_cast<std::size_t>(y) * width_ + x, colour, static_cast<float>(hits) / 16.0f * colour.a);
     }
   }
 }
@@ -178,6 +204,34 @@ void Canvas::rectangle(Point from, Point to, const Colour& colour) {
   polygon({from, {to.x, from.y}, to, {from.x, to.y}}, colour);
 }
 
+namespace {
+
+// Whether (x, y) lies inside the rectangle [from, to] with corners rounded
+// by `radius`, grown by `grow`.
+bool insideRounded(float x, float y, Point from, Point to, float radius, float grow) {
+  const float cx = std::clamp(x, from.x + radius, to.x - radius);
+  const float cy = std::clamp(y, from.y + radius, to.y - radius);
+  const float dx = x - cx;
+  const float dy = y - cy;
+  const float r = radius + grow;
+  return dx * dx + dy * dy <= r * r;
+}
+
+}  // namespace
+
+void Canvas::roundedRectangle(Point from, Point to, float radius, const std::function<Colour(float)>& shade) {
+  const float span = std::max(to.y - from.y, 1e-6f);
+  shadedShape(
+      from, to, [&](float y) { return shade(std::clamp((y - from.y) / span, 0.0f, 1.0f)); },
+      [&](float x, float y) { return insideRounded(x, y, from, to, radius, 0.0f); });
+}
+
+void Canvas::roundedFrame(Point from, Point to, float radius, float width, const Colour& colour) {
+  shape({from.x - width, from.y - width}, {to.x + width, to.y + width}, colour, [&](float x, float y) {
+    return insideRounded(x, y, from, to, radius, width) && !insideRounded(x, y, from, to, radius, 0.0f);
+  });
+}
+
 void Canvas::chevron(Point tip, Point direction, float size, float width, const Colour& colour) {
   const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y);
   if (length <= 0.0f) return;
@@ -212,6 +266,19 @@ JyTool::NetpbmImage Canvas::image() const {
   for (const std::array<float, 3>& p : pixels_) {
     for (const float v : p)
       out.pixels.push_back(static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)));
+  }
+  return out;
+}
+
+std::vector<std::uint8_t> Canvas::rgba() const {
+  std::vector<std::uint8_t> out;
+  out.reserve(pixels_.size() * 4);
+  const auto byte = [](float v) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+  };
+  for (std::size_t i = 0; i < pixels_.size(); ++i) {
+    for (const float v : pixels_[i]) out.push_back(byte(v));
+    out.push_back(byte(coverage_[i]));
   }
   return out;
 }

@@ -4,7 +4,8 @@
 // given in the caller's units (metres on a playfield) and blended over what
 // is there with their coverage, found by 4 x 4 supersampling of each pixel
 // the shape's bounds touch. Rows run top to bottom, as texture files store
-// them. The same calls always give the same pixels.
+// them. The same calls always give the same pixels. A clear canvas starts
+// with nothing painted (no coverage), for pictures drawn over others.
 
 #include <array>
 #include <cstdint>
@@ -37,6 +38,8 @@ class Canvas {
   // `width` x `height` pixels showing [0, spanX] x [0, spanY] of the
   // caller's units.
   Canvas(int width, int height, float spanX, float spanY);
+  // The same, every pixel transparent until a shape covers it.
+  static Canvas clear(int width, int height, float spanX, float spanY);
 
   int width() const { return width_; }
   int height() const { return height_; }
@@ -56,6 +59,11 @@ class Canvas {
   // Round-ended strokes along the points.
   void polyline(const std::vector<Point>& points, float width, const Colour& colour);
   void rectangle(Point from, Point to, const Colour& colour);
+  // A rectangle with corners rounded by `radius`, each row in the colour
+  // `shade` gives for its place from the upper edge (0) to the lower (1).
+  void roundedRectangle(Point from, Point to, float radius, const std::function<Colour(float)>& shade);
+  // The band between a rounded rectangle and the same grown by `width`.
+  void roundedFrame(Point from, Point to, float radius, float width, const Colour& colour);
   // A chevron pointing from its open end towards `tip`, `size` across.
   void chevron(Point tip, Point direction, float size, float width, const Colour& colour);
   // Capital letters, digits and spaces of a 5 x 7 dot font, `cell` units a
@@ -64,17 +72,26 @@ class Canvas {
 
   // The picture as an RGB image, rows top to bottom.
   JyTool::NetpbmImage image() const;
+  // The picture as RGBA bytes with its coverage as alpha, rows top to
+  // bottom.
+  std::vector<std::uint8_t> rgba() const;
 
  private:
   // Blends `colour` into every pixel by the share of its 16 samples that
   // `inside` accepts, over the pixels of the box [lo, hi] (in units).
   void shape(Point lo, Point hi, const Colour& colour, const std::function<bool(float, float)>& inside);
+  // The same with the colour of each pixel row given by its height (units).
+  void shadedShape(Point lo, Point hi, const std::function<Colour(float)>& colourAt,
+                   const std::function<bool(float, float)>& inside);
+  // Lays `colour` over pixel `index` by `share` of its area.
+  void blend(std::size_t index, const Colour& colour, float share);
 
   int width_;
   int height_;
   float unitsPerPixelX_;
   float unitsPerPixelY_;
   std::vector<std::array<float, 3>> pixels_;
+  std::vector<float> coverage_;
 };
 
 }  // namespace DemoTable

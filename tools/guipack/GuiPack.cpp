@@ -1,4 +1,5 @@
 #include "tools/guipack/GuiPack.h"
+#include "tools/guipack/GuiArt.h"
 #include "tools/guipack/GuiBookKit.h"
 #include "tools/guipack/GuiInfoPaneKit.h"
 #include "tools/guipack/GuiLBKit.h"
@@ -67,6 +68,13 @@ std::vector<PackageFile> graphicsEntries(const std::vector<PackageFile>& extra) 
 
 }  // namespace
 
+JyTool::MeshGeometry guiPlane(float width, float height) {
+  JyTool::MeshGeometry plane = JyTool::planeGeometry(width, height, 1, 1);
+  // Texture files keep their top row first: t runs down the quad.
+  for (JyTool::MeshVertex& vertex : plane.vertices) vertex.uv[1] = 1.0f - vertex.uv[1];
+  return plane;
+}
+
 JyTool::ModelFile quadsModel(const std::string& root, const std::vector<Quad>& quads) {
   JyTool::ModelFile m;
   m.root.name = root;
@@ -76,7 +84,7 @@ JyTool::ModelFile quadsModel(const std::string& root, const std::vector<Quad>& q
     JyTool::addChild(m.root, JyTool::Node::mesh(static_cast<std::uint32_t>(i)), q.space).local =
         JyTool::translation(0.0f, 0.0f, q.z);
     m.materials.push_back(JyTool::writeEffectMaterial(JyTool::guiEffectMaterial(q.material, q.texture)));
-    JyTool::MeshGeometry plane = JyTool::planeGeometry(q.width, q.height, 1, 1);
+    JyTool::MeshGeometry plane = guiPlane(q.width, q.height);
     if (q.fromTopLeft) {
       for (JyTool::MeshVertex& vertex : plane.vertices) {
         vertex.position[0] += q.width / 2.0f;
@@ -104,8 +112,8 @@ void addCamera(JyTool::ModelFile& model, const char* name) {
       .local = JyTool::translation(0.0f, 0.0f, kCameraDistance);
 }
 
-JyTool::ModelFile panelModel() {
-  JyTool::ModelFile m = quadModel("panel", "quad", kPanelSize, kPanelSize, "panel", "gui_panel.jyt");
+JyTool::ModelFile panelModel(const std::string& texture) {
+  JyTool::ModelFile m = quadModel("panel", "quad", kPanelSize, kPanelSize, "panel", texture);
   JyTool::addChild(m.root, JyTool::Node::rectangle(kPanelSize, kPanelSize), "Area");
   for (std::size_t i = 0; i < kPanelDummies.size(); ++i) {
     const std::array<float, 3>& p = kPanelDummies[i];
@@ -120,8 +128,8 @@ JyTool::ModelFile panelModel() {
   return m;
 }
 
-JyTool::ModelFile buttonModel() {
-  JyTool::ModelFile m = quadModel("button", "quad", kWidgetSize, kWidgetSize, "button", "gui_button.jyt");
+JyTool::ModelFile buttonModel(const std::string& texture) {
+  JyTool::ModelFile m = quadModel("button", "quad", kWidgetSize, kWidgetSize, "button", texture);
   JyTool::addChild(m.root, JyTool::Node::rectangle(kWidgetSize, kWidgetSize), "Area");
   JyTool::addChild(m.root, JyTool::Node{}, "Dummy01").local = JyTool::translation(0.0f, 0.0f, 0.1f);
   return m;
@@ -161,6 +169,7 @@ std::vector<PackageFile> graphicsFiles() {
     files.push_back({texture.file, JyTool::solidPlaneJyt(4, 4, Jy::PixelFormat::R8G8B8A8,
                                                          {texture.rgba.begin(), texture.rgba.end()})});
   }
+  addMenuArtFiles(files);
   files.push_back({"gui_achievement/trophy.jym", JyTool::writeModel(DemoTable::trophyModel())});
   files.push_back({"gui_achievement/trophy.jya", JyaWriter::write(DemoTable::trophyAnimation())});
   addListKitFiles(files);

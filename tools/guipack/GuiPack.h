@@ -28,6 +28,7 @@
 
 #include "tools/jya/JyaWriter.h"
 #include "tools/jym/JymWriter.h"
+#include "tools/jym/MeshBuilders.h"
 
 namespace GuiPack {
 
@@ -62,7 +63,10 @@ inline constexpr std::array<KitTexture, 5> kKitTextures = {{
 // "gui_panel.jym": root "panel" with the mesh "quad" (material "panel" on
 // gui_panel.jyt), the rectangle "Area", the dummies, "Cam_GUI" and the
 // particle space.
-JyTool::ModelFile panelModel();
+JyTool::ModelFile panelModel(const std::string& texture = "gui_panel.jyt");
+// A width x height quad facing the viewer whose texture shows the right way
+// up: its first row along the top edge.
+JyTool::MeshGeometry guiPlane(float width, float height);
 // A model of one GUI-effect material on one texture: the root and a mesh
 // node `quad` of a width x height quad facing the viewer.
 JyTool::ModelFile quadModel(const std::string& root, const std::string& quad, float width, float height,
@@ -88,7 +92,7 @@ void addCamera(JyTool::ModelFile& model, const char* name);
 // "gui_button.jym": root "button" with the mesh "quad" (material "button" on
 // gui_button.jyt), the rectangle "Area" and the dummy "Dummy01" at its
 // centre.
-JyTool::ModelFile buttonModel();
+JyTool::ModelFile buttonModel(const std::string& texture = "gui_button.jyt");
 // "gui_icon.jym": root "icon_root" with the mesh "icon" (material "icon" on
 // gui_white.jyt), a plane for swapped textures.
 JyTool::ModelFile iconModel();

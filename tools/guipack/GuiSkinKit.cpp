@@ -34,7 +34,7 @@ void main() {
 void main() {
   vec4 texel = texture2D(textureSampler, o_tex) * tw1 + texture2D(texture2Sampler, o_tex) * tw2 +
                texture2D(texture3Sampler, o_tex) * tw3;
-  vec3 accent = mix(skinColor2, skinColor1, o_tex.y);
+  vec3 accent = mix(skinColor1, skinColor2, o_tex.y);
   gl_FragColor = vec4(texel.rgb * color * accent, texel.a * alpha);
 }
 // JYEND
@@ -90,7 +90,7 @@ JyTool::ModelFile skinAccentModel() {
         JyTool::translation(quads[i].x, quads[i].y, 0.05f);
     m.materials.push_back(
         JyTool::writeEffectMaterial(skinEffectMaterial(quads[i].material, quads[i].texture)));
-    meshes.push_back(JyTool::staticMesh(JyTool::planeGeometry(quads[i].width, quads[i].height, 1, 1),
+    meshes.push_back(JyTool::staticMesh(guiPlane(quads[i].width, quads[i].height),
                                         static_cast<std::int32_t>(i)));
   }
   m.components.push_back(JyTool::Component::staticMeshCollection(meshes));

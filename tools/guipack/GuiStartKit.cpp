@@ -1,4 +1,5 @@
 #include "tools/guipack/GuiStartKit.h"
+#include "tools/guipack/GuiArt.h"
 
 #include <string>
 
@@ -13,7 +14,7 @@ JyTool::ModelFile splashModel(bool portrait) {
   const float backdrop = 4.0f * kCameraExtent;
   JyTool::ModelFile m =
       quadsModel("splash", {{"backdrop", "splash_back", "gui_splash_back.jyt", backdrop, backdrop, -1.0f},
-                            {"logo", "splash_logo", "gui_splash.jyt", w, h, 0.0f}});
+                            {"logo", "splash_logo", portrait ? kSplashPortraitTexture : "gui_splash.jyt", w, h, 0.0f}});
   addCamera(m, "Cam_Splash");
   return m;
 }
@@ -52,10 +53,12 @@ void addStartKitFiles(std::vector<PackageFile>& files) {
   files.push_back({"gui_splash_screen.jya", JyaWriter::write(splashAnimation())});
   files.push_back({"gui_splash_screen_p.jya", JyaWriter::write(splashAnimation())});
   files.push_back({"gui_menu_bg.jym", JyTool::writeModel(menuBackgroundModel())});
-  for (const KitTexture& texture : kStartKitTextures) {
-    files.push_back({texture.file, JyTool::solidPlaneJyt(4, 4, Jy::PixelFormat::R8G8B8A8,
-                                                         {texture.rgba.begin(), texture.rgba.end()})});
-  }
+  const KitTexture& logo = kStartKitTextures[0];
+  files.push_back({logo.file, splashLogo(logo, false)});
+  files.push_back({kSplashPortraitTexture, splashLogo(logo, true)});
+  const KitTexture& back = kStartKitTextures[1];
+  files.push_back({back.file, paintedTexture(back, ArtStyle::flat)});
+  files.push_back({kStartKitTextures[2].file, menuBackdrop(kStartKitTextures[2])});
 }
 
 }  // namespace GuiPack

@@ -29,7 +29,7 @@ JyTool::Matrix screenFrame(float depth, float up, float across) {
 
 // A width x height quad in the node's x-z plane facing -y, from z = bottom.
 JyTool::MeshGeometry uprightQuad(float width, float height, float bottom) {
-  JyTool::MeshGeometry g = JyTool::planeGeometry(width, height, 1, 1);
+  JyTool::MeshGeometry g = guiPlane(width, height);
   for (JyTool::MeshVertex& v : g.vertices) {
     v.position = {v.position[0], 0.0f, v.position[1] + bottom + height / 2.0f};
     v.normal = {0.0f, -1.0f, 0.0f};

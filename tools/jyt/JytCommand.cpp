@@ -1,8 +1,8 @@
 // jyt [--mipmaps] [--bottom-up] [--dxt1 | --dxt5] <input.ppm|input.pgm|input.png> <output.jyt>:
 // converts a binary PPM or PGM image or a PNG image (told apart by their
 // first bytes) into an engine texture file of one R8G8B8 level; --mipmaps
-// adds the complete mip chain, --bottom-up stores the rows bottom first (a
-// picture the menus show), --dxt1 and --dxt5 compress every level.
+// adds the complete mip chain, --bottom-up stores the rows bottom first,
+// --dxt1 and --dxt5 compress every level.
 #include <cstdio>
 #include <cstring>
 #include <string>

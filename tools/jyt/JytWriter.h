@@ -47,8 +47,7 @@ bool readNetpbm(const std::vector<std::uint8_t>& bytes, NetpbmImage& image, std:
 // What the jyt command does to an image beyond storing it.
 struct JytOptions {
   bool mipmaps = false;  // the complete chain, box filtered
-  // The rows stored bottom first: the menus' picture planes show a texture's
-  // first row at their bottom edge.
+  // The rows stored bottom first, as a picture GL reads back holds them.
   bool bottomUp = false;
   enum Compression { none, dxt1, dxt5 } compression = none;
 };

@@ -6,10 +6,12 @@
 // the demo table, whose screen loads it through the loading screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -36,6 +38,22 @@ bool near(const std::array<std::uint8_t, 4>& seen, const Rgb& expected) {
   for (int k = 0; k < 3; ++k)
     if (std::abs(seen[k] - expected[k]) > 8) return false;
   return true;
+}
+
+// Whether the focus's glow lies around a button (50 pixels across here):
+// its colour on the square ring 18 to 30 pixels from the button's centre.
+bool glowAround(const PictureFile& picture, int x, int y, const Rgb& glow) {
+  for (int dy = -30; dy <= 30; ++dy)
+    for (int dx = -30; dx <= 30; ++dx) {
+      if (std::max(std::abs(dx), std::abs(dy)) < 18) continue;
+      const int px = x + dx, py = y + dy;
+      if (px < 0 || py < 0 || px >= picture.width || py >= picture.height) continue;
+      const std::array<std::uint8_t, 4> seen = picture.at(px, py);
+      bool close = true;
+      for (int k = 0; k < 3; ++k) close = close && std::abs(seen[k] - glow[k]) <= 40;
+      if (close) return true;
+    }
+  return false;
 }
 
 std::string text(const std::array<std::uint8_t, 4>& c) {
@@ -181,32 +199,45 @@ TEST_F(MainMenuRun, FromTheStarterThroughTheSplashAndTheMainMenuIntoTheDemoTable
   ASSERT_TRUE(collection.load(dir_ + "/menu-" + std::to_string(kCollectionShot) + ".png", error)) << error;
   ASSERT_TRUE(table.load(dir_ + "/menu.png", error)) << error;
 
-  // The splash: its logo in the middle column on the dark backdrop.
+  // The splash: its logo (the game's name and frame in the logo's orange)
+  // in the middle on the dark backdrop.
   const Rgb logo = kitColour("gui_splash.jyt");
   int logoPixels = 0;
-  for (int y = 0; y < splash.height; ++y) logoPixels += near(splash.at(splash.width / 2, y), logo) ? 1 : 0;
-  EXPECT_GT(logoPixels, 10);
+  for (int y = 0; y < splash.height; ++y)
+    for (int x = splash.width / 4; x < splash.width * 3 / 4; ++x) logoPixels += near(splash.at(x, y), logo) ? 1 : 0;
+  EXPECT_GT(logoPixels, 200);
   EXPECT_TRUE(near(splash.at(4, 4), kitColour("gui_splash_back.jyt"))) << text(splash.at(4, 4));
 
-  // The main menu: the backdrop at the side, PLAY highlighted, then QUIT.
+  // The main menu: the backdrop at the side, PLAY focused, then QUIT. The
+  // focus glows around the button and leaves its face (and caption) in
+  // sight.
   const Rgb highlight = kitColour("gui_highlight.jyt");
   const Rgb button = kitColour("gui_button.jyt");
   EXPECT_TRUE(near(play.at(4, 100), kitColour("gui_menu_bg.jyt"))) << text(play.at(4, 100));
-  EXPECT_TRUE(near(play.at(kPlayX, kPlayY), highlight)) << text(play.at(kPlayX, kPlayY));
+  EXPECT_TRUE(near(play.at(kPlayX, kPlayY), button)) << text(play.at(kPlayX, kPlayY));
+  EXPECT_TRUE(glowAround(play, kPlayX, kPlayY, highlight));
   EXPECT_TRUE(near(play.at(kQuitX, kQuitY), button)) << text(play.at(kQuitX, kQuitY));
+  EXPECT_FALSE(glowAround(play, kQuitX, kQuitY, highlight));
   EXPECT_TRUE(near(quit.at(kPlayX, kPlayY), button)) << text(quit.at(kPlayX, kPlayY));
-  EXPECT_TRUE(near(quit.at(kQuitX, kQuitY), highlight)) << text(quit.at(kQuitX, kQuitY));
+  EXPECT_FALSE(glowAround(quit, kPlayX, kPlayY, highlight));
+  EXPECT_TRUE(near(quit.at(kQuitX, kQuitY), button)) << text(quit.at(kQuitX, kQuitY));
+  EXPECT_TRUE(glowAround(quit, kQuitX, kQuitY, highlight));
 
-  // The collection: its icons, the selected one framed in the highlight.
+  // The collection: its tables' pictures (many colours, not the kit's flat
+  // green cell repeated), the selected one framed in the highlight.
   const Rgb icon = kitColour("gui_table_icon.jyt");
   int iconPixels = 0, framePixels = 0;
+  std::set<std::uint32_t> colours;
   for (int y = 0; y < collection.height; ++y) {
     for (int x = 0; x < collection.width; ++x) {
-      iconPixels += near(collection.at(x, y), icon) ? 1 : 0;
-      framePixels += near(collection.at(x, y), highlight) ? 1 : 0;
+      const std::array<std::uint8_t, 4> seen = collection.at(x, y);
+      iconPixels += near(seen, icon) ? 1 : 0;
+      framePixels += near(seen, highlight) ? 1 : 0;
+      colours.insert(static_cast<std::uint32_t>(seen[0] << 16 | seen[1] << 8 | seen[2]));
     }
   }
-  EXPECT_GT(iconPixels, collection.width * collection.height / 20);
+  EXPECT_LT(iconPixels, collection.width * collection.height / 100);
+  EXPECT_GT(colours.size(), 300u);
   EXPECT_GT(framePixels, 20);
 
   // The demo table: nothing of the menus' colours is left in the middle.

@@ -27,8 +27,7 @@ using ProgramRun::readFile;
 
 constexpr int kIconEdge = 256;
 
-// The icon file the build wrote, as top-down RGB rows (the file holds them
-// bottom row first, as the menus' planes show a texture).
+// The icon file the build wrote, as top-down RGB rows.
 struct Icon {
   int width = 0, height = 0, levels = 0;
   std::vector<std::uint8_t> rgb;
@@ -50,9 +49,7 @@ bool loadIcon(Icon& icon) {
   icon.levels = texture->nMipmaps;
   const std::size_t row = static_cast<std::size_t>(icon.width) * 3;
   icon.rgb.resize(row * static_cast<std::size_t>(icon.height));
-  for (int y = 0; y < icon.height; ++y)
-    std::copy_n(texture->pixels + (static_cast<std::size_t>(icon.height - 1 - y)) * row, row,
-                icon.rgb.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * row));
+  std::copy_n(texture->pixels, icon.rgb.size(), icon.rgb.begin());
   return true;
 }
 

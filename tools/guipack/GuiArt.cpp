@@ -1,0 +1,169 @@
+#include "tools/guipack/GuiArt.h"
+
+#include <algorithm>
+
+#include "tools/demotable/Canvas.h"
+#include "tools/jyt/JytWriter.h"
+
+namespace GuiPack {
+
+namespace {
+
+using DemoTable::Canvas;
+using DemoTable::Colour;
+using DemoTable::Point;
+
+constexpr int kEdge = 128;
+
+Colour kitColour(const KitTexture& texture) {
+  return DemoTable::rgb(texture.rgba[0], texture.rgba[1], texture.rgba[2],
+                        static_cast<float>(texture.rgba[3]) / 255.0f);
+}
+
+// Towards white (amount > 0) or black (amount < 0).
+Colour shadeOf(const Colour& c, float amount, float alpha) {
+  const float towards = amount > 0.0f ? 1.0f : 0.0f;
+  const float k = std::min(1.0f, amount > 0.0f ? amount : -amount);
+  return {c.r + (towards - c.r) * k, c.g + (towards - c.g) * k, c.b + (towards - c.b) * k, alpha};
+}
+
+Colour mix(const Colour& a, const Colour& b, float t) {
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+
+// The kit colour flat over the middle band, lighter towards the top edge and
+// darker towards the bottom one.
+std::function<Colour(float)> bevel(const Colour& c, float light, float dark, float band) {
+  return [=](float t) {
+    if (t < band) return mix(shadeOf(c, light, c.a), c, t / band);
+    if (t > 1.0f - band) return mix(c, shadeOf(c, -dark, c.a), (t - (1.0f - band)) / band);
+    return c;
+  };
+}
+
+std::function<Colour(float)> flat(const Colour& c) {
+  return [=](float) { return c; };
+}
+
+std::vector<std::uint8_t> encode(const Canvas& canvas) {
+  return JyTool::encodePlaneJyt(canvas.width(), canvas.height(), Jy::PixelFormat::R8G8B8A8, 1, canvas.rgba());
+}
+
+void paintButton(Canvas& canvas, const Colour& c) {
+  // The rim, the bevelled face and the gloss along its top.
+  canvas.roundedRectangle({0.02f, 0.02f}, {0.98f, 0.98f}, 0.2f, flat(shadeOf(c, -0.55f, 1.0f)));
+  canvas.roundedRectangle({0.07f, 0.07f}, {0.93f, 0.93f}, 0.16f, bevel(c, 0.45f, 0.45f, 0.3f));
+  canvas.roundedRectangle({0.12f, 0.1f}, {0.88f, 0.26f}, 0.08f, [](float t) {
+    return Colour{1.0f, 1.0f, 1.0f, 0.35f * (1.0f - t)};
+  });
+  canvas.roundedFrame({0.07f, 0.07f}, {0.93f, 0.93f}, 0.16f, 0.012f, shadeOf(c, 0.6f, 0.8f));
+}
+
+void paintPanel(Canvas& canvas, const Colour& c, float radius) {
+  canvas.roundedRectangle({0.01f, 0.01f}, {0.99f, 0.99f}, radius, bevel(c, 0.25f, 0.3f, 0.12f));
+  canvas.roundedFrame({0.025f, 0.025f}, {0.975f, 0.975f}, radius * 0.8f, 0.012f, shadeOf(c, 0.55f, 0.9f));
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> paintedTexture(const KitTexture& texture, ArtStyle style) {
+  if (style == ArtStyle::flat)
+    return JyTool::solidPlaneJyt(4, 4, Jy::PixelFormat::R8G8B8A8, {texture.rgba.begin(), texture.rgba.end()});
+  const Colour c = kitColour(texture);
+  Canvas canvas = Canvas::clear(kEdge, kEdge, 1.0f, 1.0f);
+  switch (style) {
+    case ArtStyle::button:
+      paintButton(canvas, c);
+      break;
+    case ArtStyle::panel:
+      paintPanel(canvas, c, 0.06f);
+      break;
+    case ArtStyle::window:
+      paintPanel(canvas, c, 0.1f);
+      break;
+    case ArtStyle::flat:
+      break;
+  }
+  return encode(canvas);
+}
+
+std::vector<std::uint8_t> focusTexture() {
+  Canvas canvas = Canvas::clear(kEdge, kEdge, 1.0f, 1.0f);
+  const Colour glow = DemoTable::rgb(255, 214, 40);
+  // A soft halo outside the frame and inside it, then the frame itself.
+  for (int i = 0; i < 4; ++i) {
+    const float at = 0.015f + 0.012f * static_cast<float>(i);
+    canvas.roundedFrame({at, at}, {1.0f - at, 1.0f - at}, 0.2f, 0.012f,
+                        {glow.r, glow.g, glow.b, 0.12f + 0.1f * static_cast<float>(i)});
+  }
+  canvas.roundedFrame({0.075f, 0.075f}, {0.925f, 0.925f}, 0.17f, 0.035f, glow);
+  for (int i = 0; i < 3; ++i) {
+    const float at = 0.11f + 0.012f * static_cast<float>(i);
+    canvas.roundedFrame({at, at}, {1.0f - at, 1.0f - at}, 0.15f, 0.012f,
+                        {glow.r, glow.g, glow.b, 0.3f - 0.1f * static_cast<float>(i)});
+  }
+  return encode(canvas);
+}
+
+std::vector<std::uint8_t> emptyCellTexture() {
+  Canvas canvas = Canvas::clear(kEdge, kEdge, 1.0f, 1.0f);
+  canvas.roundedRectangle({0.06f, 0.06f}, {0.94f, 0.94f}, 0.1f, flat(DemoTable::rgb(10, 14, 40, 0.45f)));
+  canvas.roundedFrame({0.06f, 0.06f}, {0.94f, 0.94f}, 0.1f, 0.015f, DemoTable::rgb(150, 165, 230, 0.55f));
+  return encode(canvas);
+}
+
+std::vector<std::uint8_t> splashLogo(const KitTexture& texture, bool portrait) {
+  const Colour c = kitColour(texture);
+  const float w = portrait ? 1.0f : 2.0f;
+  const float h = portrait ? 2.0f : 1.0f;
+  Canvas canvas = Canvas::clear(portrait ? 128 : 256, portrait ? 256 : 128, w, h);
+  // A dark plate in the kit's orange frame, with the name in orange.
+  canvas.roundedRectangle({0.02f, 0.02f}, {w - 0.02f, h - 0.02f}, 0.12f, flat(c));
+  canvas.roundedRectangle({0.07f, 0.07f}, {w - 0.07f, h - 0.07f}, 0.09f, [](float t) {
+    return mix(DemoTable::rgb(40, 22, 90), DemoTable::rgb(8, 10, 40), t);
+  });
+  canvas.glow({w * 0.5f, h * 0.35f}, 0.8f, DemoTable::rgb(120, 60, 200, 0.6f));
+  if (portrait) {
+    const float cell = 0.034f;
+    canvas.text({(w - 17.0f * cell) / 2.0f, 0.45f}, cell, "PIN", c);
+    canvas.text({(w - 23.0f * cell) / 2.0f, 0.45f + 10.0f * cell}, cell, "BALL", c);
+    canvas.disc({w * 0.5f, h * 0.78f}, 0.16f, DemoTable::rgb(200, 205, 215));
+    canvas.disc({w * 0.45f, h * 0.76f}, 0.06f, DemoTable::rgb(255, 255, 255, 0.8f));
+  } else {
+    const float cell = 0.035f;
+    canvas.text({(w - 41.0f * cell) / 2.0f, 0.25f}, cell, "PINBALL", c);
+    canvas.disc({w * 0.5f, 0.72f}, 0.1f, DemoTable::rgb(200, 205, 215));
+    canvas.disc({w * 0.47f, 0.69f}, 0.035f, DemoTable::rgb(255, 255, 255, 0.8f));
+  }
+  return encode(canvas);
+}
+
+std::vector<std::uint8_t> menuBackdrop(const KitTexture& texture) {
+  const Colour c = kitColour(texture);
+  Canvas canvas(kEdge, kEdge, 1.0f, 1.0f);
+  // The kit colour over the middle, deeper towards the top and the bottom,
+  // with a few soft lights.
+  canvas.verticalGradient(shadeOf(c, -0.5f, 1.0f), c);
+  canvas.rectangle({0.0f, 0.35f}, {1.0f, 0.65f}, c);
+  canvas.roundedRectangle({0.0f, 0.65f}, {1.0f, 1.0f}, 0.0f, [=](float t) { return mix(c, shadeOf(c, -0.6f, 1.0f), t); });
+  canvas.glow({0.15f, 0.12f}, 0.25f, shadeOf(c, 0.5f, 0.5f));
+  canvas.glow({0.85f, 0.2f}, 0.2f, DemoTable::rgb(200, 120, 255, 0.35f));
+  canvas.glow({0.8f, 0.9f}, 0.3f, DemoTable::rgb(80, 200, 255, 0.35f));
+  canvas.glow({0.2f, 0.85f}, 0.2f, DemoTable::rgb(255, 160, 60, 0.3f));
+  return encode(canvas);
+}
+
+void addMenuArtFiles(std::vector<PackageFile>& files) {
+  const auto kit = [](const char* file) {
+    for (const KitTexture& texture : kKitTextures)
+      if (std::string(texture.file) == file) return texture;
+    return KitTexture{file, {255, 255, 255, 255}};
+  };
+  files.push_back({kMenuButtonTexture, paintedTexture(kit("gui_button.jyt"), ArtStyle::button)});
+  files.push_back({kMenuPanelTexture, paintedTexture(kit("gui_panel.jyt"), ArtStyle::panel)});
+  files.push_back({kFocusTexture, focusTexture()});
+  files.push_back({"gui_menu_button.jym", JyTool::writeModel(buttonModel(kMenuButtonTexture))});
+  files.push_back({"gui_menu_panel.jym", JyTool::writeModel(panelModel(kMenuPanelTexture))});
+}
+
+}  // namespace GuiPack

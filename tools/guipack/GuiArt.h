@@ -1,0 +1,54 @@
+#pragma once
+
+// The kit's painted textures: buttons, panels, windows and the focus glow
+// drawn as a finished game's menus draw them, by the demo table's painter.
+// Every face keeps its kit colour flat over its middle (where the widgets'
+// captions and pictures sit), and its art lies in its border: rounded
+// corners with a rim, a bevel lighter at the top and darker at the bottom,
+// and a gloss along the upper edge.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/guipack/GuiPack.h"
+
+namespace GuiPack {
+
+// How a kit texture is drawn.
+enum class ArtStyle {
+  button,  // a raised, rounded button
+  panel,   // a framed panel, slightly see-through at its rim
+  window,  // a framed window of a message box
+  flat,    // one colour, as written
+};
+
+// The bytes of the RGBA .jyt of a kit texture in the given style.
+std::vector<std::uint8_t> paintedTexture(const KitTexture& texture, ArtStyle style);
+
+// The focus: a yellow glow around the edge of a clear field, laid over a
+// focused button so that its caption stays in sight.
+inline constexpr const char* kFocusTexture = "gui_focus.jyt";
+std::vector<std::uint8_t> focusTexture();
+
+// A cell of a collection grid with no table in it: a dim, framed slot.
+inline constexpr const char* kEmptyCellTexture = "gui_empty_cell.jyt";
+std::vector<std::uint8_t> emptyCellTexture();
+
+// The game's name on the splash: a logo wider than high, or higher than
+// wide for the portrait screen.
+inline constexpr const char* kSplashPortraitTexture = "gui_splash_p.jyt";
+std::vector<std::uint8_t> splashLogo(const KitTexture& texture, bool portrait);
+
+// The menus' backdrop: a deep gradient with soft lights.
+std::vector<std::uint8_t> menuBackdrop(const KitTexture& texture);
+
+// The menus' own faces beside the kit's flat test colours: a painted
+// button ("gui_menu_button.jym" on "gui_menu_button.jyt") and panel
+// ("gui_menu_panel.jym" on "gui_menu_panel.jyt"), each with the kit
+// model's spaces, and the focus glow, in the kit's colours.
+inline constexpr const char* kMenuButtonTexture = "gui_menu_button.jyt";
+inline constexpr const char* kMenuPanelTexture = "gui_menu_panel.jyt";
+void addMenuArtFiles(std::vector<PackageFile>& files);
+
+}  // namespace GuiPack
