@@ -5,11 +5,13 @@
 #include "app/startup/HostApp.h"
 #include "app/startup/ProgramData.h"
 #include "app/startup/ScratchDataFolder.h"
+#include "host/ConsoleLog.h"
 #include "host/Options.h"
 #include "host/QuitSignal.h"
 #include "host/services/LinuxPlatformServices.h"
 #include "jy/core/System.h"
 #include "platformlib/system/PlatformServices.h"
+#include "shell/AppLog.h"
 
 int main(int argc, char** argv) {
   // Ctrl+C and SIGTERM end the run as closing the window does: from the
@@ -26,6 +28,14 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  // Warnings about the player's files and downloaded data show on standard
+  // error from the start.
+  Host::attachConsoleLog(log_data);
+  // Every exit from here on ends with the closing lines the run has, a
+  // failed one too.
+  sRunSummary summary;
+  summary.headless = parsed.options.headless;
+
   // A partial build leaves packages out; the game would start without them.
   const std::string missing = missingProgramData(programFolder(argc > 0 ? argv[0] : nullptr));
   if (!missing.empty()) std::fputs(missing.c_str(), stderr);
@@ -38,6 +48,7 @@ int main(int argc, char** argv) {
     std::string error;
     if (!scratch.make(error)) {
       std::fprintf(stderr, "pinball: %s\n", error.c_str());
+      std::fputs(describeRun(summary).c_str(), stdout);
       return 1;
     }
     serviceSettings.dataRoot = scratch.data();
@@ -50,14 +61,10 @@ int main(int argc, char** argv) {
   for (const auto& [key, text] : parsed.options.settings) platformServices.overrideSetting(key, text);
   PlatformLib::installPlatformServices(&platformServices);
   Jy::initializeSystem(argc, argv);
-  sRunSummary summary;
   std::string error;
   const bool ok = runApplication(parsed.options, summary, error);
-  if (ok) {
-    std::fputs(describeRun(summary).c_str(), stdout);
-  } else {
-    std::fprintf(stderr, "pinball: %s\n", error.c_str());
-  }
+  if (!ok) std::fprintf(stderr, "pinball: %s\n", error.c_str());
+  std::fputs(describeRun(summary).c_str(), stdout);
   Jy::shutdownSystem();
   PlatformLib::installPlatformServices(nullptr);
   return ok ? 0 : 1;

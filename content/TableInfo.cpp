@@ -28,11 +28,38 @@ bool enumerationRequested = false;
 struct ParseState {
   Jy::PureString language;
   Jy::PureString fallback;
+  // The file the text came from, for the warnings.
+  Jy::PureString fileName;
   bool descriptionTaken = false;
 };
 
-void skipped(const char* what, const Jy::PureString& line) {
-  JY_LOG(log_app, Jy::logWarning, "table.cfg: %n skipped: %n", what, line);
+// A value from the file as one printable line of at most 64 bytes: a
+// warning never carries control bytes to the console.
+Jy::String shown(const Jy::PureString& value) {
+  constexpr std::int32_t kShown = 64;
+  Jy::String out;
+  const std::int32_t n = value.length < kShown ? value.length : kShown;
+  for (std::int32_t i = 0; i < n; ++i) {
+    const auto c = static_cast<unsigned char>(value.data[i]);
+    out += c < 0x20 || c == 0x7F ? '?' : value.data[i];
+  }
+  if (value.length > kShown) out += Jy::PureString("...");
+  return out;
+}
+
+// A line whose key is known and whose value is not of its kind (or has no
+// room left) is left out, and the warning names the file and the field.
+void skipped(const ParseState& state, const Jy::PureString& field, const char* what,
+             const Jy::PureString& value) {
+  JY_LOG(log_data, Jy::logWarning, "%n: %n: \"%n\" %n; the line is left out", state.fileName, field,
+         shown(value), what);
+}
+
+// The key of a line up to its "=" (or the whole line), as the field's name.
+Jy::PureString fieldOf(const Jy::PureString& line) {
+  std::int32_t end = 0;
+  while (end < line.length && line.data[end] != '=') ++end;
+  return Jy::PureString(line.data, end);
 }
 
 bool startsWith(const Jy::PureString& text, const char* key, Jy::PureString& rest) {
@@ -157,12 +184,13 @@ void parseLine(TableInfo& record, ParseState& state, Jy::PureString line) {
   };
   for (const S32Key& key : kS32Keys) {
     if (!startsWith(line, key.key, rest)) continue;
-    if (!setS32(rest, record.*key.field)) skipped("a value that is not a number", line);
+    if (!setS32(rest, record.*key.field)) skipped(state, fieldOf(line), "is not a whole number", rest);
     return;
   }
   for (const U32Key& key : kU32Keys) {
     if (!startsWith(line, key.key, rest)) continue;
-    if (!setU32(rest, record.*key.field)) skipped("a value that is not a number", line);
+    if (!setU32(rest, record.*key.field))
+      skipped(state, fieldOf(line), "is not a whole number of 0 or more", rest);
     return;
   }
   bool good = true;
@@ -193,7 +221,27 @@ void parseLine(TableInfo& record, ParseState& state, Jy::PureString line) {
   } else if (startsWith(line, "plunger=", rest)) {
     good = parsePlunger(record, rest);
   }
-  if (!good) skipped("a malformed or surplus value", line);
+  if (!good) {
+    const char* what = "is not a value of its kind";
+    if (startsWith(line, "highScore=", rest)) {
+      if (record.defaultHighScoreCount >= TableInfo::kMaxDefaultHighScores)
+        what = "is one score too many";
+      else
+        what = "is not initials, \":\" and a whole number";
+    } else if (startsWith(line, "plunger=", rest)) {
+      if (record.plungerCount >= TableInfo::kMaxPlungers)
+        what = "is one plunger too many";
+      else
+        what = "is not a name and four numbers, each after a \":\"";
+    } else if (startsWith(line, "systemachievement", rest) || startsWith(line, "achievementNFriends", rest)) {
+      what = "is not a slot 00 to 14 with a whole number";
+    }
+    const Jy::PureString field = fieldOf(line);
+    skipped(state, field, what,
+            field.length < line.length
+                ? Jy::PureString(line.data + field.length + 1, line.length - field.length - 1)
+                : Jy::PureString(line.data + field.length, 0));
+  }
 }
 
 Jy::FileSystem& filesOr(Jy::FileSystem* fileSystem) {
@@ -239,16 +287,17 @@ void TableInfo::setFileDefaults() {
   plungerCount = 0;
 }
 
-void TableInfo::parseTableCfg(const Jy::PureString& text) {
-  parseTableCfg(text, gApplet.GetLanguage(), gApplet.GetFallbackLanguage());
+void TableInfo::parseTableCfg(const Jy::PureString& text, const Jy::PureString& fileName) {
+  parseTableCfg(text, gApplet.GetLanguage(), gApplet.GetFallbackLanguage(), fileName);
 }
 
 void TableInfo::parseTableCfg(const Jy::PureString& text, const Jy::PureString& language,
-                              const Jy::PureString& fallback) {
+                              const Jy::PureString& fallback, const Jy::PureString& fileName) {
   setFileDefaults();
   ParseState state;
   state.language = language;
   state.fallback = fallback;
+  state.fileName = fileName;
   std::int32_t position = 0;
   char line[kMaxLineBytes];
   while (position < text.length) {
@@ -359,12 +408,29 @@ Jy::PureString NextToken(Jy::PureString& cursor, char separator) {
 
 namespace {
 
-// The file's record with its file defaults; false when it cannot be read.
-bool parseFile(const Jy::PureString& name, TableInfo& record, Jy::FileSystem& files) {
+// The file's record with its file defaults; false when it cannot be read,
+// and false with the reason in `why` (and the log) when it is no table: an
+// empty file, or one that gives the table no identity.
+bool parseFile(const Jy::PureString& name, TableInfo& record, Jy::FileSystem& files,
+               Jy::String* why = nullptr) {
   Jy::String text;
   if (!readWholeSmallFile(name, TableInfo::kMaxFileBytes, text, &files)) return false;
-  record.parseTableCfg(text);
-  return true;
+  record.parseTableCfg(text, name);
+  Jy::String reason;
+  std::int32_t blank = 0;
+  while (blank < text.length && (text.data[blank] == ' ' || text.data[blank] == '\t' ||
+                                 text.data[blank] == '\r' || text.data[blank] == '\n'))
+    ++blank;
+  if (blank == text.length) {
+    reason.format("%n is empty", name);
+  } else if (record.contextId == -1) {
+    reason.format("%n: contextId: missing (no line \"contextId=\" with the table's number)", name);
+  } else {
+    return true;
+  }
+  JY_LOG(log_data, Jy::logWarning, "%n; the table is left out", reason);
+  if (why != nullptr) *why = reason;
+  return false;
 }
 
 // A folder that lists at least one entry.
@@ -375,10 +441,11 @@ bool listsEntries(Jy::FileSystem& files, const Jy::PureString& folder) {
 
 }  // namespace
 
-bool readTableInfo(const Jy::PureString& root, TableInfo& record, Jy::FileSystem* fileSystem) {
+bool readTableInfo(const Jy::PureString& root, TableInfo& record, Jy::FileSystem* fileSystem,
+                   Jy::String* why) {
   Jy::String name;
   name.format("%nmeta/table.cfg", root);
-  if (!parseFile(name, record, filesOr(fileSystem))) return false;
+  if (!parseFile(name, record, filesOr(fileSystem), why)) return false;
   record.dataPath = root;
   record.metaPath.format("%nmeta/", root);
   record.gfxPath.format("%ngfx/", root);

@@ -105,13 +105,16 @@ class TableInfo {
   // kMaxLineBytes count, a leading UTF-8 byte-order mark goes, lines shorter
   // than 5 bytes are skipped, and a line that begins with a known key sets
   // that field from the rest. A number that is not wholly a number of its
-  // kind leaves the field as it was, logged, as does an achievement slot
-  // outside 00 to 14 and an eleventh score or plunger. Names missing at the
-  // end take the name. Descriptions follow the applet's language, then its
-  // fallback language (`language` and `fallback` when given).
-  void parseTableCfg(const Jy::PureString& text);
+  // kind leaves the field as it was, with a warning naming `fileName` and
+  // the field, as does an achievement slot outside 00 to 14 and an eleventh
+  // score or plunger. Names missing at the end take the name. Descriptions
+  // follow the applet's language, then its fallback language (`language`
+  // and `fallback` when given).
+  void parseTableCfg(const Jy::PureString& text,
+                     const Jy::PureString& fileName = Jy::PureString("table.cfg"));
   void parseTableCfg(const Jy::PureString& text, const Jy::PureString& language,
-                     const Jy::PureString& fallback);
+                     const Jy::PureString& fallback,
+                     const Jy::PureString& fileName = Jy::PureString("table.cfg"));
   // The file defaults.
   void setFileDefaults();
 
@@ -165,10 +168,14 @@ void readFsTableInfo();
 // that cannot be listed holds none.
 void processDir(const Jy::PureString& folder, Jy::FileSystem* fileSystem = nullptr);
 // The record of the table below its root ("folder/" or "package.jyp|"),
-// with its folders; false when its meta/table.cfg cannot be read.
-bool readTableInfo(const Jy::PureString& root, TableInfo& record, Jy::FileSystem* fileSystem = nullptr);
+// with its folders; false when its meta/table.cfg cannot be read, and false
+// with the reason in `why` (and a warning) when the file is empty or sets no
+// context id: such a file describes no table.
+bool readTableInfo(const Jy::PureString& root, TableInfo& record, Jy::FileSystem* fileSystem = nullptr,
+                   Jy::String* why = nullptr);
 // Reads one table below its root ("folder/" or "package.jyp|"); the index of
-// its record in fsTableInfo, or -1 when its table.cfg cannot be read.
+// its record in fsTableInfo, or -1 when its table.cfg cannot be read or
+// describes no table (empty, or without a context id).
 std::int32_t addTable(const Jy::PureString& root, Jy::FileSystem* fileSystem = nullptr);
 // Index in tableInfo of the first record with that context id, or -1.
 std::int32_t findTableInfoByContextId(std::int32_t contextId);

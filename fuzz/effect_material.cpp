@@ -6,6 +6,7 @@
 // compared; the filter's output is whole lines.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -86,6 +87,14 @@ void material(const std::uint8_t* data, std::size_t size) {
   for (int slot = -2; slot <= m->parameters.count; ++slot) {
     m->animatableSet(slot, 0.5f);
     m->animatableSet(slot, Jy::Point3_float{1.0f, 2.0f, 3.0f});
+  }
+  // An animated render priority from the input's last four bytes, any
+  // float at all, and the scene key made of it.
+  if (size >= 4) {
+    float priority = 0.0f;
+    std::memcpy(&priority, data + size - 4, 4);
+    m->animatableSet(-1, priority);
+    (void)m->sceneRenderPriority();
   }
   m->findParameterIndexByName("alpha");
   m->changeReferences(meta, meta);

@@ -8,6 +8,7 @@
 #include "jy/core/String.h"
 #include "vornix/DataBufferIOHandler.h"
 #include "vornix/VXBlockAllocator.h"
+#include "vornix/VXSkeleton.h"
 
 namespace {
 
@@ -225,6 +226,12 @@ VXStr VXBookingValuePVP::ToStringValue(VXEngine* engine, const BookingValue& val
   if (BookingValue::Equal(value, m_InvalidValue)) return VXStr::Ref("None");
   VXStr utf8;
   utf8.Set(value.AsStr().view());
+  // A text with blanks, delimiters or quotes (or an empty one, or "None")
+  // goes in quotes, so that an array of them reads back the same texts.
+  if (value.kind == BookingValue::kText && VXNeedsQuotes(utf8.view())) {
+    const Jy::String quoted = VXQuotedText(utf8.view());
+    return VXStorageOf(engine).Allocate(quoted.data, static_cast<std::uint32_t>(quoted.length));
+  }
   return VXStorageOf(engine).Allocate(utf8.data, static_cast<std::uint32_t>(utf8.length));
 }
 

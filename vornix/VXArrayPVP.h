@@ -58,7 +58,8 @@ class VXArrayPVP : public VXPropertyValueProvider<Jy::DynamicArray<E>> {
   }
 
   // Braces and commas delimit the elements (VXArrayElements); the unquoted
-  // word None is an element's invalid value. An element that does not parse
+  // word None is an element's invalid value, and a quoted element's escapes
+  // are undone. An element that does not parse
   // leaves its provider's error in this record.
   Array ParseValue(VXEngine* engine, const Jy::PureString& text) override {
     Array out;
@@ -67,8 +68,10 @@ class VXArrayPVP : public VXPropertyValueProvider<Jy::DynamicArray<E>> {
     Jy::DynamicArray<VXToken> elements;
     VXArrayElements(text, kBracedElements, elements);
     EPVP& element = ElementProvider();
+    Jy::String unescaped;
     for (const VXToken& token : elements) {
-      const Jy::PureString word = !token.quoted && token.Is("None") ? Jy::PureString() : token.view();
+      const Jy::PureString word =
+          !token.quoted && token.Is("None") ? Jy::PureString() : VXUnescaped(token, unescaped);
       out.add(element.ParseValue(engine, word));
       if (element.HasError()) {
         this->SetErrorText(engine, element.GetErrorText().view());

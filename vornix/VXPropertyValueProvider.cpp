@@ -5,17 +5,15 @@
 
 #include "vornix/DataBufferIOHandler.h"
 #include "vornix/VXEngine.h"
+#include "vornix/VXSkeleton.h"
 #include "vornix/VXStreamReader.h"
 
 namespace {
 
+// Escaped where needed, so that an array of texts reads back the same.
 VXStr Quoted(VXBlockAllocator& storage, const char* text, std::int32_t n) {
-  VXStr out = storage.Allocate(nullptr, static_cast<std::uint32_t>(n) + 2);
-  char* bytes = const_cast<char*>(out.data);
-  bytes[0] = '"';
-  if (n > 0) std::memcpy(bytes + 1, text, static_cast<std::size_t>(n));
-  bytes[n + 1] = '"';
-  return out;
+  const Jy::String quoted = VXQuotedText(Jy::PureString(text, n));
+  return storage.Allocate(quoted.data, static_cast<std::uint32_t>(quoted.length));
 }
 
 VXStr Printed(VXEngine* engine, const char* text, int n) {

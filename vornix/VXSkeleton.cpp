@@ -102,8 +102,15 @@ void VXTokenizer::Parse(const Jy::PureString& line, bool bracesDelimit) {
     if (IsQuote(*p)) {
       const char quote = *p++;
       const char* const start = p;
-      while (p < end && *p != quote) ++p;
-      tokens.add(VXToken{start, static_cast<std::int32_t>(p - start), true});
+      bool escaped = false;
+      while (p < end && *p != quote) {
+        if (bracesDelimit && *p == '\\' && p + 1 < end) {
+          escaped = true;
+          ++p;
+        }
+        ++p;
+      }
+      tokens.add(VXToken{start, static_cast<std::int32_t>(p - start), true, escaped});
       if (p < end) ++p;
     } else if (delimits(*p)) {
       tokens.add(VXToken{p, 1, false});
@@ -185,6 +192,43 @@ void VXArrayElements(const Jy::PureString& text, bool bracedElements, Jy::Dynami
     if (!IsWord(token, '{') && !IsWord(token, '}') && !IsWord(token, ',')) elements.add(token);
     ++i;
   }
+}
+
+bool VXNeedsQuotes(const Jy::PureString& text) {
+  if (text.length == 0 || (text.length == 4 && std::memcmp(text.data, "None", 4) == 0)) return true;
+  // A number's point joins its parts again when it is read.
+  if (text.isFloat()) return false;
+  for (std::int32_t i = 0; i < text.length; ++i) {
+    const char c = text.data[i];
+    if (IsBlank(c) || IsQuote(c) || IsBrace(c) || IsDelimiter(c) || c == '\\' ||
+        static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+      return true;
+  }
+  return false;
+}
+
+Jy::String VXQuotedText(const Jy::PureString& text) {
+  Jy::String out;
+  out += '"';
+  for (std::int32_t i = 0; i < text.length; ++i) {
+    if (text.data[i] == '\\' || text.data[i] == '"') out += '\\';
+    out += text.data[i];
+  }
+  out += '"';
+  return out;
+}
+
+Jy::PureString VXUnescaped(const VXToken& token, Jy::String& storage) {
+  if (!token.quoted || !token.escaped) return token.view();
+  storage = Jy::String();
+  for (std::int32_t i = 0; i < token.length; ++i) {
+    const char c = token.text[i];
+    if (c == '\\' && i + 1 < token.length &&
+        (token.text[i + 1] == '\\' || token.text[i + 1] == '"' || token.text[i + 1] == '\''))
+      ++i;
+    storage += token.text[i];
+  }
+  return storage.length > 0 ? Jy::PureString(storage.data, storage.length) : Jy::PureString("", 0);
 }
 
 // --- binary forms ----------------------------------------------------------

@@ -42,6 +42,9 @@ struct VXToken {
   const char* text = nullptr;
   std::int32_t length = 0;
   bool quoted = false;
+  // A quoted token of an array value with a backslash in it (its view still
+  // holds the escapes: VXUnescaped undoes them).
+  bool escaped = false;
 
   Jy::PureString view() const { return Jy::PureString(text, length); }
   bool Is(const char* word) const;
@@ -56,7 +59,8 @@ class VXTokenizer {
   VXTokenizer() { tokens.reserve(16); }
   explicit VXTokenizer(const Jy::PureString& line) : VXTokenizer() { Parse(line); }
 
-  // With bracesDelimit, { and } are delimiters too (inside an array value).
+  // With bracesDelimit, { and } are delimiters too (inside an array value),
+  // and in a quoted text a backslash takes the next character as it is.
   void Parse(const Jy::PureString& line, bool bracesDelimit = false);
   std::int32_t Count() const { return tokens.count; }
   const VXToken& operator[](std::int32_t i) const { return tokens[i]; }
@@ -82,6 +86,18 @@ Jy::PureString VXValueText(const VXToken& token);
 // braces around the whole text is the array's own when it holds a group or
 // nothing ("{{3:1.500}}", "{}"), an element otherwise ("{3:1.500}").
 void VXArrayElements(const Jy::PureString& text, bool bracedElements, Jy::DynamicArray<VXToken>& elements);
+
+// Whether a text must be quoted to read back as one element of an array
+// value: it is empty, the word None, or (unless it is a number) holds a
+// blank, a quote, a backslash, a brace, a delimiter or a control byte.
+bool VXNeedsQuotes(const Jy::PureString& text);
+// The text in double quotes, a backslash before each backslash and double
+// quote in it: an array value reads it back as one element, the same text.
+Jy::String VXQuotedText(const Jy::PureString& text);
+// The text of an array element's token: a quoted one with its escapes
+// undone (a backslash followed by a backslash or a quote stands for that
+// character; any other backslash stays), put in `storage` when it had any.
+Jy::PureString VXUnescaped(const VXToken& token, Jy::String& storage);
 
 // A decimal number below count (no sign): a type number of the type table.
 bool VXTypeNumber(const VXToken& token, std::int32_t count, std::int32_t& number);

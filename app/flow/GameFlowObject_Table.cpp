@@ -201,14 +201,15 @@ GameFlowObject_Table* GameFlowObject_Table::CreateForFolder(const std::string& f
   std::string root = folder.empty() ? folder : std::filesystem::absolute(folder, code).string();
   if (root.empty() || root.back() != '/') root += '/';
   TableInfo info;
-  const bool read = readTableInfo(Jy::PureString(root.c_str()), info);
+  Jy::String reason;
+  const bool read = readTableInfo(Jy::PureString(root.c_str()), info, nullptr, &reason);
   if (!read) info.dataPath = root.c_str();
   GameFlowObject_Table* state = Create(info, type);
   // Played on its own, not from the menus: N starts the next game.
   state->mPauseMenu.SetShowsGameResults(false);
   if (!read) {
-    Jy::String reason;
-    reason.format("%n has no readable meta/table.cfg", Jy::PureString(folder.c_str()));
+    if (reason.length == 0)
+      reason.format("%n has no readable meta/table.cfg", Jy::PureString(folder.c_str()));
     state->failTable(reason);
   }
   return state;

@@ -265,6 +265,8 @@ void summariseGameServer(sRunSummary& summary) {
 bool runApplication(const Host::Options& requested, sRunSummary& summary, std::string& error,
                     const FrameObserver& afterFrame) {
   summary = sRunSummary{};
+  // A run that fails before it starts still says how it would have run.
+  summary.headless = requested.headless;
   Host::Options options = requested;
   // The missing texts and textures are this run's.
   StringTable::missingTexts().clear();
@@ -409,7 +411,7 @@ bool runApplication(const Host::Options& requested, sRunSummary& summary, std::s
   summary.frames = delegate.GetTickCount();
   summary.lastFrameTime = delegate.GetLastFrameTime();
   summary.startupSteps = InitAppObject::StepsRunInProcess();
-  summary.gameState = currentGameStateName();
+  summary.gameState = tableRefused() ? "table, not loaded" : currentGameStateName();
   if (auto* init = dynamic_cast<InitAppObject*>(gameFlow.current())) {
     summary.lastStartupStep = InitAppObject::StepName(init->GetStep());
   } else if (summary.startupSteps > 0) {
@@ -449,6 +451,12 @@ bool runApplication(const Host::Options& requested, sRunSummary& summary, std::s
   Jy::gWindow = nullptr;
   Jy::Xbox360_::XAudio::shutdown();
   Jy::Xbox360_::XAudio::setOutputFactory(previousOutputs);
+  // The closing lines of a failed run say what it missed and which frames
+  // it never reached, as a finished one does.
+  summariseMissing(summary);
+  for (std::uint64_t frame : options.screenshotFrames) {
+    if (frame >= summary.frames) summary.screenshotFramesMissed.push_back(frame);
+  }
   if (changeFailed) {
     if (!options.tablePath.empty()) {
       error = "cannot play the table " + options.tablePath + ": " +
@@ -461,12 +469,7 @@ bool runApplication(const Host::Options& requested, sRunSummary& summary, std::s
     return false;
   }
   if (!written) return false;
-  summariseMissing(summary);
   summary.screenshotPath = options.screenshotPath;
-  // A window closed early never reaches some of the frames asked for.
-  for (std::uint64_t frame : options.screenshotFrames) {
-    if (frame >= summary.frames) summary.screenshotFramesMissed.push_back(frame);
-  }
   return true;
 }
 

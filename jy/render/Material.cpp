@@ -1,5 +1,8 @@
 #include "jy/render/Material.h"
 
+#include <cstdint>
+#include <limits>
+
 #include "jy/io/InputStream.h"
 
 namespace Jy {
@@ -17,6 +20,13 @@ Material::Material(InputStream& stream, ModelMeta&) {
 }
 
 Material::~Material() = default;
+
+std::int32_t Material::sceneKeyOfPriority(std::int32_t priority, std::int32_t lowBits) {
+  const std::int64_t key = std::int64_t{priority} * 4 + (lowBits & 3);
+  if (key > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
+  if (key < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
+  return static_cast<std::int32_t>(key);
+}
 
 std::uint32_t Material::sortHint(GraphicsContext&, std::uint32_t) const { return 0; }
 

@@ -71,6 +71,11 @@ class Material : public GraphicsResource,
   // A new material with the same content, not registered.
   virtual Material* clone() const = 0;
   virtual std::int32_t sceneRenderPriority() const = 0;
+  // The scene key of a render priority: four steps a priority, plus the
+  // low bits (0 to 3) a material adds. Priorities come from model and
+  // animation files: near the ends of the integer range the key saturates
+  // rather than wrapping, so a larger priority never sorts before a smaller.
+  static std::int32_t sceneKeyOfPriority(std::int32_t priority, std::int32_t lowBits);
   virtual std::uint32_t sortHint(GraphicsContext& context, std::uint32_t flags) const;
   virtual std::int32_t nPasses(GraphicsContext& context) const = 0;
   // How many passes to draw with this draw code (0: draw nothing).

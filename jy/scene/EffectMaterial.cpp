@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "jy/base/Fatal.h"
@@ -268,7 +269,17 @@ void EffectMaterial::animatableSet(int index, bool value) { animatableSet(index,
 
 void EffectMaterial::animatableSet(int index, float value) {
   if (index < 0) {
-    renderPriority = static_cast<std::int32_t>(std::nearbyint(value));
+    // An animation file's value: one that is no number sets nothing, one
+    // beyond the integer range stops at its end.
+    if (std::isnan(value)) return;
+    const double rounded = std::nearbyint(static_cast<double>(value));
+    if (rounded >= 2147483648.0) {
+      renderPriority = std::numeric_limits<std::int32_t>::max();
+    } else if (rounded < -2147483648.0) {
+      renderPriority = std::numeric_limits<std::int32_t>::min();
+    } else {
+      renderPriority = static_cast<std::int32_t>(rounded);
+    }
     return;
   }
   Parameter* parameter = slot(index);
@@ -775,8 +786,9 @@ void EffectMaterial::removeFrom(GraphicsContext& context) {
 bool EffectMaterial::hasTechnique() const { return techniqueIndex >= 0 && techniqueIndex < techniques.count; }
 
 std::int32_t EffectMaterial::sceneRenderPriority() const {
-  if (!hasTechnique()) return renderPriority * 4;
-  return renderPriority * 4 + static_cast<std::int32_t>((techniques[techniqueIndex].flags >> 1) & 1u);
+  if (!hasTechnique()) return sceneKeyOfPriority(renderPriority, 0);
+  return sceneKeyOfPriority(renderPriority,
+                            static_cast<std::int32_t>((techniques[techniqueIndex].flags >> 1) & 1u));
 }
 
 std::int32_t EffectMaterial::techniqueIndexOf(std::int32_t drawCode) const {

@@ -127,7 +127,7 @@ class MaxDxEffectMaterial
   void upload(GraphicsContext& context, bool freeAfterwards) override;
   void removeFrom(GraphicsContext&) override {}
   void freeFromMainMemory() override {}
-  std::int32_t sceneRenderPriority() const override { return renderPriority * 4; }
+  std::int32_t sceneRenderPriority() const override { return sceneKeyOfPriority(renderPriority, 0); }
   std::int32_t nPasses(GraphicsContext&) const override { return 0; }
   std::int32_t begin(GraphicsContext&, std::int32_t) const override { return 0; }
   PassParameters_* beginPass(GraphicsContext& context, std::int32_t drawCode) const override;

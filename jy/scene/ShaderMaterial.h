@@ -164,7 +164,7 @@ class ShaderMaterial : public TypeInfoableDerived<0x5001, Material, ShaderMateri
   void upload(GraphicsContext& context, bool freeAfterwards) override;
   void removeFrom(GraphicsContext& context) override;
   void freeFromMainMemory() override {}
-  std::int32_t sceneRenderPriority() const override { return renderPriority * 4; }
+  std::int32_t sceneRenderPriority() const override { return sceneKeyOfPriority(renderPriority, 0); }
   std::int32_t nPasses(GraphicsContext& context) const override;
   // Sets the depth states and answers the pass count: 0 where the material
   // is not uploaded.

@@ -85,6 +85,15 @@ void EventSourceBase::UnregisterAndDeleteEventHandlerByObject(void* object) {
   }
 }
 
+void EventSourceBase::DeleteOwnedEventHandlers() {
+  PPtr<EventSourceBase> keepAlive(this);
+  for (std::int32_t i = mHandlers.count - 1; i >= 0; --i) {
+    if (i >= mHandlers.count) continue;
+    EventHandlerBase* handler = mHandlers.items[i];
+    if (handler != nullptr && handler->IsOwnedBySource()) delete handler;
+  }
+}
+
 Jy::DynamicArray<EventHandlerBase*>& EventSourceBase::GetStackData() {
   if (tThreadStack != nullptr) return tThreadStack->handlers;
   ThreadStackRegistry& stacks = registry();

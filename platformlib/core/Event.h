@@ -98,6 +98,9 @@ class EventSourceBase : public virtual ReferenceCountedObject, public PooledObje
   // event made for a bare delegate), last first; a handler owned elsewhere is
   // only unregistered.
   virtual void UnregisterAndDeleteEventHandlerByObject(void* object);
+  // Deletes every handler the list owns, last first (its event is going:
+  // nothing else could delete them, and each holds this source).
+  void DeleteOwnedEventHandlers();
 
   std::int32_t GetHandlerCount() const { return mHandlers.count; }
   EventHandlerBase* GetHandler(std::int32_t index) const { return mHandlers.items[index]; }
@@ -191,7 +194,8 @@ class Event<void(A...)> : public EventBase {
   Event() : mSource(new Source()) {
     static_assert(sizeof(Source) == sizeof(EventSourceBase), "event sources share one block size");
   }
-  ~Event() override = default;
+  // Handlers owned elsewhere keep the source until they leave it.
+  ~Event() override { mSource->DeleteOwnedEventHandlers(); }
 
   PPtr<EventSourceBase> GetEventSource() override { return PPtr<EventSourceBase>(mSource.Get()); }
 

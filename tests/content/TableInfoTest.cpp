@@ -8,9 +8,11 @@
 
 #include "jy/io/FileSystem_General.h"
 #include "jy/render/BitmapRepository.h"
+#include "shell/AppLog.h"
 #include "shell/StringTable.h"
 #include "tests/content/ContentTestSupport.h"
 #include "tests/support/FakePlatformServices.h"
+#include "tests/support/LogCapture.h"
 #include "tools/demotable/DemoTable.h"
 #include "tools/jyp/JypWriter.h"
 #include "tools/jyt/JytWriter.h"
@@ -115,6 +117,41 @@ TEST(TableCfg, SkinOfTableKeepsTheLowByteAndNamesDefaultToTheName) {
   EXPECT_EQ(str(named.packName), "Only");
 }
 
+// A value that is not of its key's kind is left out with a warning that
+// names the file and the field, and shows the value on one line.
+TEST(TableCfg, AValueNotOfItsKindIsLeftOutWithAWarningNamingFileAndField) {
+  struct Case {
+    const char* line;
+    const char* warning;
+  };
+  const Case cases[] = {
+      {"contextId=abc", "t/meta/table.cfg: contextId: \"abc\" is not a whole number"},
+      {"version=", "t/meta/table.cfg: version: \"\" is not a whole number"},
+      {"vornixVersion=1.5", "t/meta/table.cfg: vornixVersion: \"1.5\" is not a whole number of 0 or more"},
+      {"skinColor1=red", "t/meta/table.cfg: skinColor1: \"red\" is not a value of its kind"},
+      {"highScore=ABC", "t/meta/table.cfg: highScore: \"ABC\" is not initials, \":\" and a whole number"},
+      {"plunger=left:1:2", "t/meta/table.cfg: plunger: \"left:1:2\" is not a name and four numbers"},
+      {"systemachievement15=7", "t/meta/table.cfg: systemachievement15: \"7\" is not a slot 00 to 14"},
+      {"appVersion=1\x1b[2J", "t/meta/table.cfg: appVersion: \"1?[2J\" is not a whole number"},
+  };
+  for (const Case& c : cases) {
+    JyTest::LogCapture log(log_data);
+    TableInfo record;
+    const std::string text = std::string("contextId=4\n") + c.line + "\n";
+    record.parseTableCfg(Jy::PureString(text.c_str()), Jy::PureString("t/meta/table.cfg"));
+    EXPECT_EQ(record.contextId, 4) << c.line;
+    EXPECT_EQ(record.version, 0) << c.line;
+    EXPECT_EQ(record.appVersion, 1) << c.line;
+    EXPECT_EQ(record.defaultHighScoreCount + record.plungerCount, 0) << c.line;
+    ASSERT_EQ(log.messages.size(), 1u) << c.line;
+    EXPECT_EQ(log.messages[0].find(c.warning), 0u) << log.messages[0];
+  }
+  // Good lines and lines of keys this reader does not know say nothing.
+  JyTest::LogCapture log(log_data);
+  parse("contextId=4\nversion=7\nsomeFutureKey=x\nhighScore=AB:10\n");
+  EXPECT_TRUE(log.messages.empty()) << log.messages[0];
+}
+
 class TableScan : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -178,6 +215,45 @@ TEST_F(TableScan, AnUnlistableFolderOrAHugeTableCfgHoldsNoTable) {
   data_.write("Huge/meta/table.cfg", "contextId=1\n" + std::string(TableInfo::kMaxFileBytes, '#'));
   processDir(Jy::PureString(data_.path.c_str()));
   EXPECT_EQ(fsTableInfo.count, 0);
+}
+
+// A table.cfg that is empty or gives no context id describes no table: it
+// is left out of the list with a warning, and the reader says why.
+TEST_F(TableScan, AnEmptyTableCfgOrOneWithoutContextIdIsNoTable) {
+  data_.write("Empty/meta/table.cfg", "");
+  data_.write("Blank/meta/table.cfg", " \r\n\n");
+  data_.write("Garbage/meta/table.cfg", "\x01\x02garbage line\nname=Looks Fine\n");
+  data_.write("BadId/meta/table.cfg", "name=Bad\ncontextId=twelve\n");
+  data_.write("Good/meta/table.cfg", "name=Good\ncontextId=12\n");
+  JyTest::LogCapture log(log_data);
+  processDir(Jy::PureString(data_.path.c_str()));
+  ASSERT_EQ(fsTableInfo.count, 1);
+  EXPECT_EQ(fsTableInfo.items[0].contextId, 12);
+  for (const char* folder : {"Empty", "Blank"})
+    EXPECT_TRUE(log.Saw(data_.path + "/" + folder + "/meta/table.cfg is empty; the table is left out"))
+        << folder;
+  for (const char* folder : {"Garbage", "BadId"})
+    EXPECT_TRUE(log.Saw(data_.path + "/" + folder + "/meta/table.cfg: contextId: missing")) << folder;
+  EXPECT_TRUE(log.Saw(data_.path + "/BadId/meta/table.cfg: contextId: \"twelve\" is not a whole number"));
+
+  struct Case {
+    const char* folder;
+    bool read;
+    const char* why;
+  };
+  for (const Case c : {Case{"Empty", false, "/Empty/meta/table.cfg is empty"},
+                       Case{"Garbage", false, "/Garbage/meta/table.cfg: contextId: missing"},
+                       Case{"Missing", false, ""}, Case{"Good", true, ""}}) {
+    TableInfo record;
+    Jy::String why;
+    const std::string root = data_.path + "/" + c.folder + "/";
+    EXPECT_EQ(readTableInfo(Jy::PureString(root.c_str()), record, nullptr, &why), c.read) << c.folder;
+    if (c.why[0] == '\0') {
+      EXPECT_EQ(str(why), "") << c.folder;
+    } else {
+      EXPECT_EQ(str(why).rfind(data_.path + c.why, 0), 0u) << str(why);
+    }
+  }
 }
 
 TEST_F(TableScan, RefreshPublishesAndARequestedEnumerationRescansOnce) {

@@ -312,6 +312,21 @@ TEST_F(FirstRun, CtrlCEndsARunWithoutAFrameLimitAsANormalEndDoes) {
   }
 }
 
+// Ctrl+C while the program is still starting (its first word on standard
+// error comes before the engine starts) ends it with its closing lines.
+TEST_F(FirstRun, CtrlCDuringStartUpStillEndsWithTheClosingLines) {
+  const fs::path recording = dir_ / "none.txt";
+  std::ofstream(recording) << "pinball-input 2\n";
+  Program run(dir_, {"--headless", "--size", "48x64", "--frames", "100000", "--input", recording.string()},
+              headless());
+  ASSERT_TRUE(run.waitUntilWritten(dir_ / "stderr.txt")) << run.err();
+  run.signal(SIGINT);
+  ASSERT_EQ(run.wait(), 0) << run.out() << run.err();
+  EXPECT_EQ(run.out().rfind("pinball: headless run of ", 0), 0u) << run.out();
+  EXPECT_EQ(run.out().find("run of 100000 frames"), std::string::npos) << run.out();
+  EXPECT_NE(run.out().find("\npinball: missing textures "), std::string::npos) << run.out();
+}
+
 TEST_F(FirstRun, TermEndsARunAsCtrlCDoes) {
   const fs::path trace = dir_ / "trace.txt";
   Program run(dir_, {"--headless", "--size", "48x64", "--frames", "0", "--trace", trace.string()},

@@ -113,7 +113,9 @@ TEST_F(OutputFiles, TheProgramChecksWhereItWritesBeforeItRuns) {
                         "/none does not exist\n"),
             std::string::npos)
       << output;
-  EXPECT_EQ(output.find("run of"), std::string::npos) << output;
+  // Not one frame ran; the closing lines still end the run.
+  EXPECT_NE(output.find("\npinball: headless run of 0 frames"), std::string::npos) << output;
+  EXPECT_NE(output.find("\npinball: missing textures 0\n"), std::string::npos) << output;
 }
 
 }  // namespace

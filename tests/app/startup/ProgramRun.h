@@ -47,8 +47,10 @@ inline std::string makeFolder() {
 // arguments, its output to `outFile` and back in `output`, with `home` as
 // its home when one is given; the exit status. No display: the program runs
 // headless.
-inline int runPinball(const std::string& arguments, const std::string& outFile, std::string& output,
-                      const std::string& home = "", const std::string& program = PINBALL_PROGRAM) {
+// The shell command that runs the program with the arguments, with `home`
+// as its home when one is given, and no display.
+inline std::string pinballCommand(const std::string& arguments, const std::string& home,
+                                  const std::string& program) {
   // Leak checks of the GL driver's own allocations are not ours to make in
   // a child program.
   // The test process's own XDG folders would win over the home and carry
@@ -58,16 +60,39 @@ inline int runPinball(const std::string& arguments, const std::string& outFile, 
           ? std::string()
           : "HOME='" + home + "' XDG_DATA_HOME='" + home + "/.local/share' XDG_CACHE_HOME='" + home +
                 "/.cache' XDG_CONFIG_HOME='" + home + "/.config' XDG_STATE_HOME='" + home + "/.local/state' ";
-  const std::string command = "ASAN_OPTIONS=detect_leaks=0 DISPLAY= WAYLAND_DISPLAY= " + homeVariables + "'" +
-                              program + "' " + arguments + " > '" + outFile + "' 2>&1";
-  const int status = std::system(command.c_str());
-  output.clear();
-  if (FILE* f = std::fopen(outFile.c_str(), "rb")) {
+  return "ASAN_OPTIONS=detect_leaks=0 DISPLAY= WAYLAND_DISPLAY= " + homeVariables + "'" + program + "' " +
+         arguments;
+}
+
+inline std::string readWhole(const std::string& path) {
+  std::string text;
+  if (FILE* f = std::fopen(path.c_str(), "rb")) {
     char buffer[4096];
     std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) output.append(buffer, n);
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
     std::fclose(f);
   }
+  return text;
+}
+
+inline int runPinball(const std::string& arguments, const std::string& outFile, std::string& output,
+                      const std::string& home = "", const std::string& program = PINBALL_PROGRAM) {
+  const int status =
+      std::system((pinballCommand(arguments, home, program) + " > '" + outFile + "' 2>&1").c_str());
+  output = readWhole(outFile);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The same with standard output and standard error apart, in `dir`'s
+// out.txt and err.txt (and back in `out` and `err`); `dir` is the home.
+inline int runPinballApart(const std::string& arguments, const std::string& dir, std::string& out,
+                           std::string& err) {
+  const std::string outFile = dir + "/out.txt", errFile = dir + "/err.txt";
+  const int status = std::system(
+      (pinballCommand(arguments, dir, PINBALL_PROGRAM) + " > '" + outFile + "' 2> '" + errFile + "'")
+          .c_str());
+  out = readWhole(outFile);
+  err = readWhole(errFile);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

@@ -1,7 +1,9 @@
 #include <GLES2/gl2.h>
 
 #include <bit>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -164,6 +166,35 @@ TEST(EffectMaterialRecord, RefusesIndicesOutsideTheirTablesAndCountsBeyondTheByt
   delete m;
 }
 
+// The scene's key is four steps a priority plus the technique's bit; a
+// priority from a file near the ends of the integer range saturates the key
+// instead of wrapping it past the others.
+TEST(EffectMaterialParameters, SceneKeysKeepThePrioritiesInOrder) {
+  const std::int32_t priorities[] = {INT32_MIN,     INT32_MIN / 4 - 1, INT32_MIN / 4, -3,       0, 5,
+                                     INT32_MAX / 4, INT32_MAX / 4 + 1, INT32_MAX - 1, INT32_MAX};
+  for (const std::uint32_t flags : {0u, 2u}) {
+    const std::int64_t bit = flags >> 1;
+    std::int64_t previous = INT64_MIN;
+    for (const std::int32_t priority : priorities) {
+      EffectMaterialRecord r = oneTechnique();
+      r.techniques[0].flags = flags;
+      r.renderPriority = priority;
+      Jy::ModelMeta meta;
+      const auto m = read(r, meta);
+      ASSERT_TRUE(m);
+      const std::int64_t key = m->sceneRenderPriority();
+      const std::int64_t exact = std::int64_t{priority} * 4 + bit;
+      if (exact >= INT32_MIN && exact <= INT32_MAX) {
+        EXPECT_EQ(key, exact) << priority;
+      } else {
+        EXPECT_EQ(key, exact > 0 ? INT32_MAX : INT32_MIN) << priority;
+      }
+      EXPECT_GE(key, previous) << priority;
+      previous = key;
+    }
+  }
+}
+
 TEST(EffectMaterialParameters, LookupsAndAnimationSlots) {
   EffectMaterialRecord r = oneTechnique();
   r.parameters = {EffectParameter::floats("a", {1.0f}), EffectParameter::floats("v", {0, 0, 0})};
@@ -181,7 +212,13 @@ TEST(EffectMaterialParameters, LookupsAndAnimationSlots) {
     float value;
     std::int32_t priority;
   };
-  for (const Case c : {Case{2.5f, 2}, Case{3.5f, 4}, Case{-1.5f, -2}, Case{0.49f, 0}}) {
+  // Values beyond the integer range stop at its ends; one that is no number
+  // leaves the priority as it was.
+  for (const Case c :
+       {Case{2.5f, 2}, Case{3.5f, 4}, Case{-1.5f, -2}, Case{0.49f, 0}, Case{3.0e9f, INT32_MAX},
+        Case{-3.0e9f, INT32_MIN}, Case{2147483648.0f, INT32_MAX}, Case{-2147483648.0f, INT32_MIN},
+        Case{std::numeric_limits<float>::quiet_NaN(), INT32_MIN},
+        Case{std::numeric_limits<float>::infinity(), INT32_MAX}, Case{-7.0f, -7}}) {
     m->animatableSet(-1, c.value);
     EXPECT_EQ(m->renderPriority, c.priority) << c.value;
   }

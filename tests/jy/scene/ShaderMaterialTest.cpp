@@ -80,6 +80,13 @@ TEST(ShaderMaterial, ARecordGivesDepthSettingsAndItsLayers) {
   EXPECT_EQ(m->shaders[1], nullptr);  // the empty entry stays in its place
   EXPECT_EQ(m->shaderCount(), 2);
   EXPECT_EQ(m->sceneRenderPriority(), 12);
+  // A priority near the integer limit saturates the scene key, never wraps.
+  const std::int32_t kept = m->renderPriority;
+  m->renderPriority = INT32_MAX / 4 + 1;
+  EXPECT_EQ(m->sceneRenderPriority(), INT32_MAX);
+  m->renderPriority = INT32_MIN / 4 - 1;
+  EXPECT_EQ(m->sceneRenderPriority(), INT32_MIN);
+  m->renderPriority = kept;
   ASSERT_TRUE(m->shader(1).isInstanceOf(TextureShader::staticTypeInfo()));
   const auto& t = static_cast<const TextureShader&>(m->shader(1));
   EXPECT_EQ(t.mode, 3);

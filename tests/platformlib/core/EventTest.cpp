@@ -199,6 +199,27 @@ TEST_F(EventTest, HandlersKeepTheSourceAliveAfterTheEventGoes) {
   EXPECT_EQ(source->GetReferenceCount(), 1);
 }
 
+// Handlers the event made for bare delegates go with it, and with them
+// their hold on the source; a handler the listener owns stays registered.
+TEST_F(EventTest, AnEventTakesTheHandlersItOwnsWithIt) {
+  Listener a("a"), b("b");
+  IntHandler kept;
+  PlatformLib::PPtr<PlatformLib::EventSourceBase> source;
+  {
+    IntEvent event;
+    event.RegisterEventHandler(a.Delegate());
+    kept.Register(event, b.Delegate());
+    event.RegisterEventHandler(a.Delegate());
+    source = event.GetEventSource();
+    EXPECT_EQ(source->GetReferenceCount(), 5);
+  }
+  ASSERT_EQ(source->GetHandlerCount(), 1);
+  EXPECT_EQ(source->GetHandler(0), &kept);
+  EXPECT_EQ(source->GetReferenceCount(), 2);
+  kept.Unregister();
+  EXPECT_EQ(source->GetReferenceCount(), 1);
+}
+
 TEST_F(EventTest, DeletingTheOwnerDuringItsOwnTriggerIsSafe) {
   auto event = std::make_unique<IntEvent>();
   Listener a("a"), b("b");

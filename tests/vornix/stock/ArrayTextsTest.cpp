@@ -151,6 +151,53 @@ TEST_F(ArrayTexts, EveryArrayKindReadsBackWhatItPrints) {
   }
 }
 
+// Booking texts with blanks, delimiters, quotes or backslashes print in
+// double quotes, escaped, and an array of them reads back the same texts;
+// plain words and numbers print as they are.
+TEST_F(ArrayTexts, BookingTextsOfEveryShapeReadBackFromAnArray) {
+  struct Case {
+    const char* text;
+    const char* printed;
+  };
+  const Case cases[] = {
+      {"word", "word"},
+      {"two words", "\"two words\""},
+      {"a, b", "\"a, b\""},
+      {"{x}", "\"{x}\""},
+      {"say \"hi\"", "\"say \\\"hi\\\"\""},
+      {"back\\slash", "\"back\\\\slash\""},
+      {"end\\", "\"end\\\\\""},
+      {"it's", "\"it's\""},
+      {"", "\"\""},
+      {"None", "\"None\""},
+      {"1.5", "1.5"},
+      {"1.5.2", "\"1.5.2\""},
+      {"tab\there", "\"tab\there\""},
+      {"\xC3\xBC"
+       "ber alles",
+       "\"\xC3\xBC"
+       "ber alles\""},
+  };
+  VXBookingValueArrayPVP bookings;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    VXUcs2 text;
+    text.Set(c.text, static_cast<std::uint32_t>(std::char_traits<char>::length(c.text)));
+    const auto array =
+        ArrayOf<BookingValue>({BookingValue::Int(7), BookingValue(text), BookingValue::Float(0.5f)});
+    const VXStr printed = bookings.ToString(&engine, &array);
+    EXPECT_EQ(Text(printed), std::string("{7, ") + c.printed + ", 0.500000}");
+    ExpectReadsBack(bookings, engine, array);
+    const auto* back =
+        static_cast<const Jy::DynamicArray<BookingValue>*>(bookings.Parse(&engine, printed.view()));
+    ASSERT_EQ(back->count, 3);
+    ASSERT_EQ((*back)[1].kind, BookingValue::kText);
+    VXStr utf8;
+    utf8.Set((*back)[1].AsStr().view());
+    EXPECT_EQ(Text(utf8), c.text);
+  }
+}
+
 // A property line of a text skeleton: the array's own printed form.
 TEST_F(ArrayTexts, ASkeletonLineSetsTheElementsOfItsText) {
   const std::string skeleton =

@@ -1,0 +1,105 @@
+// What the real program says on its two streams when the player's data is
+// damaged or a run fails: warnings and errors on standard error, naming the
+// file and the field; the closing lines, and only they, on standard output,
+// whichever way the run ends.
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/app/startup/ProgramRun.h"
+#include "tools/demotable/DemoTable.h"
+
+namespace {
+
+using ProgramRun::lines;
+using ProgramRun::runPinballApart;
+
+class ConsoleMessages : public ProgramRun::Fixture {
+ protected:
+  void write(const std::string& path, const std::string& text) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+  }
+};
+
+// Standard output holds the closing lines alone, all of them.
+void expectClosingLinesOnly(const std::string& out) {
+  ASSERT_FALSE(out.empty());
+  for (const std::string& line : lines(out)) EXPECT_EQ(line.rfind("pinball: ", 0), 0u) << line;
+  EXPECT_EQ(out.rfind("pinball: headless run of ", 0), 0u) << out;
+  EXPECT_NE(out.find("\npinball: game state: "), std::string::npos) << out;
+  EXPECT_NE(out.find("\npinball: server clock: "), std::string::npos) << out;
+  EXPECT_NE(out.find("\npinball: missing textures "), std::string::npos) << out;
+  EXPECT_EQ(out.find("warning"), std::string::npos) << out;
+}
+
+// A table.cfg that is garbage or empty names no table: the run refuses it
+// and says which file lacks what.
+TEST_F(ConsoleMessages, AGarbledOrEmptyTableCfgRefusesTheTableNamingFileAndField) {
+  struct Case {
+    const char* text;
+    const char* said;
+  };
+  for (const Case c :
+       {Case{"\x7f\x45LF garbage\n\x01\x02\x03 name=\n\xff\xfe", "meta/table.cfg: contextId: missing"},
+        Case{"", "meta/table.cfg is empty"}}) {
+    const std::string table = dir_ + "/bad";
+    write(table + "/meta/table.cfg", c.text);
+    std::string out, err;
+    EXPECT_EQ(runPinballApart("--headless --frames 30 --size 48x64 --table '" + table + "'", dir_, out, err),
+              1)
+        << out << err;
+    EXPECT_NE(err.find("pinball: warning: " + table + "/" + c.said), std::string::npos) << err;
+    EXPECT_NE(err.find("pinball: cannot play the table " + table + ": " + table + "/" + c.said),
+              std::string::npos)
+        << err;
+    expectClosingLinesOnly(out);
+    EXPECT_EQ(out.find("\npinball: table: score"), std::string::npos) << out;
+  }
+}
+
+// A value that is not of its kind is left out, said once on standard error
+// with the file and the field, and the table plays.
+TEST_F(ConsoleMessages, AValueNotOfItsKindIsNamedAndTheTablePlays) {
+  std::string error;
+  ASSERT_TRUE(DemoTable::writeDemoTable(dir_ + "/demo", error)) << error;
+  const std::string cfg = dir_ + "/demo/table/meta/table.cfg";
+  const std::string text = ProgramRun::readFile(cfg);
+  write(cfg, text + "leaderboardId_3min=three\n");
+  std::string out, err;
+  EXPECT_EQ(runPinballApart("--headless --frames 30 --size 48x64 --table '" + dir_ + "/demo/table'", dir_,
+                            out, err),
+            0)
+      << out << err;
+  EXPECT_NE(err.find("pinball: warning: " + cfg + ": leaderboardId_3min: \"three\" is not a whole number"),
+            std::string::npos)
+      << err;
+  expectClosingLinesOnly(out);
+  EXPECT_NE(out.find("\npinball: game state: table (menu"), std::string::npos) << out;
+}
+
+// A run that fails, before its first frame or after its last, still ends
+// with its closing lines.
+TEST_F(ConsoleMessages, AFailedRunEndsWithItsClosingLines) {
+  struct Case {
+    std::string arguments;
+    std::string said;
+  };
+  const std::vector<Case> cases = {
+      {"--input '" + dir_ + "/none.txt'", "pinball: cannot read the recording " + dir_ + "/none.txt"},
+      {"--screenshot '" + dir_ + "/none/shot.png'", "pinball: --screenshot: cannot write"},
+      {"--table '" + dir_ + "/none'", "has no readable meta/table.cfg"},
+  };
+  for (const Case& c : cases) {
+    std::string out, err;
+    EXPECT_EQ(runPinballApart("--headless --frames 20 --size 48x64 " + c.arguments, dir_, out, err), 1)
+        << out << err;
+    EXPECT_NE(err.find(c.said), std::string::npos) << err;
+    expectClosingLinesOnly(out);
+  }
+}
+
+}  // namespace
