@@ -1,5 +1,7 @@
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -265,19 +267,26 @@ TEST(VXStr, CopyingAHandleOfAnUnknownKindIsTheFatalStop) {
   broken.kind = VXStr::kReference;  // let it go quietly
 }
 
-TEST(VXStringPool, IsAMemoryHolderAndUsableAgainAfterShutdown) {
+// The cleanup frees every pooled text, those of the type descriptors other
+// tests of this program set up included: it runs in a child process.
+TEST(VXStringPoolDeathTest, IsAMemoryHolderAndUsableAgainAfterShutdown) {
   VXStringPool& pool = VXStringPool::Get();
   ShutdownHandler* holders = ShutdownHandler::Get();
   ASSERT_NE(holders, nullptr);
   EXPECT_TRUE(holders->Contains(&pool));
   pool.Free(pool.Alloc(20, 1), 20, 1);
   ASSERT_GT(pool.GetFreeCount(1), 0);
-  VXStringPool::CleanupGlobalMemory();  // no handle of this program owns text now
-  EXPECT_EQ(pool.GetFreeCount(1), 0);
-  EXPECT_EQ(pool.GetAllocatedCount(), 0);
-  VXStr again;
-  again.Set("fresh blocks", 12);
-  EXPECT_EQ(text(again), "fresh blocks");
+  EXPECT_EXIT(
+      {
+        VXStringPool::CleanupGlobalMemory();
+        const std::int32_t freeCount = pool.GetFreeCount(1);
+        const std::int32_t allocated = pool.GetAllocatedCount();
+        VXStr again;
+        again.Set("fresh blocks", 12);
+        std::fprintf(stderr, "free %d, allocated %d, text \"%s\"\n", freeCount, allocated, text(again).c_str());
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "free 0, allocated 0, text \"fresh blocks\"");
 }
 
 // The loader thread builds a table's names while the main thread makes and
