@@ -183,6 +183,44 @@ TEST_F(TableCollectionTest, FocusWrapsBetweenRowsAndScrollsAtTheViewsEdges) {
   EXPECT_TRUE(icon->IsSelected());
 }
 
+// Generated records fill every row to the grid's width, a band of several
+// pages: the pad scrolls it a column at a time to the last page, where the
+// band stops and the focus holds the row's last table, and back to the first.
+TEST_F(TableCollectionTest, ThePadScrollsAFullGridPageByPageAndStopsAtBothEnds) {
+  for (int i = 0; i < Grid::kRows * (Grid::kColumns - 1); ++i) tables({-1});
+  Grid& grid = make();
+  rest(grid);
+  ASSERT_EQ(grid.GetLongestRow(), Grid::kColumns);
+  const std::int32_t last = grid.GetLastFirstVisibleColumn();
+  ASSERT_EQ(last, Grid::kColumns - Grid::kVisibleColumns);
+  ASSERT_EQ(grid.GetFirstVisibleColumn(), 1);
+  const auto walk = [&](std::int32_t button, int presses) {
+    std::vector<std::int32_t> firsts;
+    for (int i = 0; i < presses; ++i) {
+      EXPECT_TRUE(press(grid, button)) << "press " << i;
+      rest(grid);
+      firsts.push_back(grid.GetFirstVisibleColumn());
+    }
+    return firsts;
+  };
+  // Three presses reach the view's last column; every further one scrolls
+  // a column on, until the last page, where the band stays.
+  std::vector<std::int32_t> expected(3, 1);
+  for (std::int32_t first = 2; first <= last; ++first) expected.push_back(first);
+  expected.push_back(last);
+  EXPECT_EQ(walk(5, static_cast<int>(expected.size())), expected);
+  EXPECT_EQ(grid.GetFocusColumn(), Grid::kVisibleColumns - 1);
+  EXPECT_EQ(grid.GetFocusedTable(), grid.GetCell(grid.GetFocusRow(), Grid::kColumns - 1))
+      << "the row's last table";
+  EXPECT_NE(grid.GetFocusedTable(), -1);
+  // Back the same way to the first page.
+  std::vector<std::int32_t> back(3, last);
+  for (std::int32_t first = last - 1; first >= 1; --first) back.push_back(first);
+  back.push_back(1);
+  EXPECT_EQ(walk(6, static_cast<int>(back.size())), back);
+  EXPECT_EQ(grid.GetFocusColumn(), 0);
+}
+
 TEST_F(TableCollectionTest, PressingAnIconChoosesItsTableAndAnEmptyOneOnlyTakesTheFocus) {
   tables({-1, -1, -1, -1});
   Grid& grid = make();
