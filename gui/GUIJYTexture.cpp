@@ -202,6 +202,9 @@ void TextureObject::SetTexture(Jy::PlaneTexture* texture) {
   if (texture == mTexture.get()) return;
   DestroyTexture();
   mTexture = texture;
+  // A context keeps textures by their registry slot: a handle that follows
+  // this object may upload the picture at once.
+  if (texture != nullptr && texture->index < 0) Jy::bitmapRepository.add(*texture, true);
 }
 
 void TextureObject::SetUploaded(Jy::GraphicsContext& context) {

@@ -24,7 +24,8 @@ class TextureObject : public Jy::SharedObject {
   TextureObject& operator=(const TextureObject&) = delete;
   ~TextureObject() { DestroyTexture(); }
 
-  // The producer's texture, taking a count; the one before goes.
+  // The producer's texture, taking a count and registering it when it has
+  // no registry slot yet; the one before goes.
   void SetTexture(Jy::PlaneTexture* texture);
   // The producer uploaded the texture to the context (it removes it again
   // when the texture goes).

@@ -116,8 +116,8 @@ void TextureManager::OnUpload(Jy::GraphicsContext& context) {
     TextureObject* object = avatar->GetTexture().get();
     if (object == nullptr || object->IsUploaded() || object->GetTexture() == nullptr) continue;
     Jy::PlaneTexture& picture = *object->GetTexture();
-    // The context keeps textures by their registry slot.
-    if (picture.index < 0) Jy::bitmapRepository.add(picture, true);
+    // A slot registered since the managers last grew needs its room.
+    Jy::bitmapRepository.updateBitmapManagers();
     picture.upload(context, false);
     object->SetUploaded(context);
   }

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "jy/render/BitmapManager.h"
+#include "gui/GUIJYTexture.h"
 #include "jy/render/GraphicsContext.h"
 #include "menu/GUIMainMenuObject.h"
 #include "online/PlatformLeaderboards.h"
 #include "online/TextureManager.h"
 #include "tests/menu/layers/PackageHolder.h"
+#include "tests/support/FatalCatcher.h"
 
 namespace {
 
@@ -64,6 +66,22 @@ TEST_F(MenuHostAvatarsGl, TheUploadBringsArrivedAvatarsToTheContextAndTheRemoval
   const std::int32_t index = arrived->GetTexture()->index;
   arrived->DestroyTexture();
   EXPECT_EQ(holder->context->bitmapManager().slot(index).uploadCount, 0);
+}
+
+// A pane that shows an avatar whose picture came in while its state runs
+// uploads it at once: no host upload has happened since.
+TEST_F(MenuHostAvatarsGl, AHandleShowsAPictureThatCameBeforeAnyHostUpload) {
+  const Texture avatar = TextureManager::Get()->GetAvatarIconTexture(PlatformLib::OnlineID(9), 1);
+  avatar->SetTexture(cAppleAvatarTextureProcess::DrawPhoto(9));
+  cGUIJYTexture handle;
+  {
+    JyTest::ScopedFatalThrow guard;
+    EXPECT_NO_THROW(handle.Set(avatar));
+  }
+  EXPECT_EQ(handle.texture(), avatar->GetTexture());
+  EXPECT_EQ(uploads(avatar), 1);
+  handle.Destroy();
+  EXPECT_EQ(uploads(avatar), 0);
 }
 
 }  // namespace

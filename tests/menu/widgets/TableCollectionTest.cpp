@@ -15,9 +15,14 @@
 #include "gui/movie/GUIJYModelNode.h"
 #include "gui/movie/GUIJYMovie.h"
 #include "gui/movie/GUIJYSurfaceNodes.h"
+#include "jy/input/Gamepad.h"
+#include "jy/input/ViewInput.h"
+#include "jy/scene/Camera.h"
 #include "jy/scene/Scene.h"
 #include "jy/scene/Space.h"
+#include "gui/movie/GUIJYGroupNodes.h"
 #include "menu/widgets/CollectionIcon.h"
+#include "tests/gui/TouchTestSupport.h"
 #include "tests/menu/widgets/WidgetPage.h"
 
 namespace {
@@ -181,6 +186,128 @@ TEST_F(TableCollectionTest, FocusWrapsBetweenRowsAndScrollsAtTheViewsEdges) {
   cCollectionIconComponent* icon = grid.GetIcon(grid.GetFocusRow() * 20 + 1);
   ASSERT_NE(icon, nullptr);
   EXPECT_TRUE(icon->IsSelected());
+}
+
+// Generated records fill every row to the grid's width, a band of several
+// pages: the pad scrolls it a column at a time to the last page, where the
+// band stops and the focus holds the row's last table, and back to the first.
+TEST_F(TableCollectionTest, ThePadScrollsAFullGridPageByPageAndStopsAtBothEnds) {
+  for (int i = 0; i < Grid::kRows * (Grid::kColumns - 1); ++i) tables({-1});
+  Grid& grid = make();
+  rest(grid);
+  ASSERT_EQ(grid.GetLongestRow(), Grid::kColumns);
+  const std::int32_t last = grid.GetLastFirstVisibleColumn();
+  ASSERT_EQ(last, Grid::kColumns - Grid::kVisibleColumns);
+  ASSERT_EQ(grid.GetFirstVisibleColumn(), 1);
+  const auto walk = [&](std::int32_t button, int presses) {
+    std::vector<std::int32_t> firsts;
+    for (int i = 0; i < presses; ++i) {
+      EXPECT_TRUE(press(grid, button)) << "press " << i;
+      rest(grid);
+      firsts.push_back(grid.GetFirstVisibleColumn());
+    }
+    return firsts;
+  };
+  // Three presses reach the view's last column; every further one scrolls
+  // a column on, until the last page, where the band stays.
+  std::vector<std::int32_t> expected(3, 1);
+  for (std::int32_t first = 2; first <= last; ++first) expected.push_back(first);
+  expected.push_back(last);
+  EXPECT_EQ(walk(5, static_cast<int>(expected.size())), expected);
+  EXPECT_EQ(grid.GetFocusColumn(), Grid::kVisibleColumns - 1);
+  EXPECT_EQ(grid.GetFocusedTable(), grid.GetCell(grid.GetFocusRow(), Grid::kColumns - 1))
+      << "the row's last table";
+  EXPECT_NE(grid.GetFocusedTable(), -1);
+  // Back the same way to the first page.
+  std::vector<std::int32_t> back(3, last);
+  for (std::int32_t first = last - 1; first >= 1; --first) back.push_back(first);
+  back.push_back(1);
+  EXPECT_EQ(walk(6, static_cast<int>(back.size())), back);
+  EXPECT_EQ(grid.GetFocusColumn(), 0);
+}
+
+// A finger flicked across the same full band carries it several columns at
+// once; flicks the other way bring it back, and the band never passes
+// either end.
+TEST_F(TableCollectionTest, AFlickCarriesTheFullGridSeveralColumnsAndTheBandStopsAtItsEnds) {
+  for (int i = 0; i < Grid::kRows * (Grid::kColumns - 1); ++i) tables({-1});
+  Grid& grid = make();
+  rest(grid);
+  const std::int32_t last = grid.GetLastFirstVisibleColumn();
+  // Touches through the GUI's recogniser, with the page's camera ray, to
+  // the band's touch area.
+  Jy::EAGLTouchList touchList;
+  eaglTouches = &touchList;
+  Jy::gamepads[0] = Jy::Gamepad();
+  auto* layer = new GUITest::TouchLayer;
+  auto* eye = dynamic_cast<cGUIDummyLinkNode*>(movie->GetRoot()->GetNode("Root.Camera"));
+  ASSERT_NE(eye, nullptr);
+  ASSERT_NE(eye->GetDummy(), nullptr);
+  layer->camera = static_cast<Jy::Fp::Camera*>(eye->GetDummy());
+  layer->width = params->GetDisplayWidth();
+  layer->height = params->GetDisplayHeight();
+  GUI::tGUILayerList layers;
+  layers.add(Jy::SharedPointer<GUI::cGUILayer>(layer));
+  grid.AddTo(&layer->dispatcher);
+  GUI::gGUI.GetInput().Initialize(*params);
+  const auto frame = [&] {
+    Jy::Gamepad::processAll(kFrame);
+    GUI::gGUI.GetInput().Update(kFrame, 0, layers);
+    layer->dispatcher.Update(kFrame);
+    step();
+  };
+  // A point of the band: the middle of the display row through it.
+  float bandX = -1.0f, bandY = -1.0f;
+  for (float y = 0.05f; y < 1.0f && bandY < 0.0f; y += 0.05f) {
+    GUI::sTouchEventData probe;
+    probe.touchId = 1;
+    probe.x = static_cast<std::int32_t>(0.3f * static_cast<float>(layer->width));
+    probe.y = static_cast<std::int32_t>(y * static_cast<float>(layer->height));
+    layer->convert(probe);
+    if (grid.GetTouchMember().CheckTouch(probe)) bandY = y, bandX = 0.3f;
+  }
+  ASSERT_GE(bandY, 0.0f) << "no point of the display touches the band";
+  const auto flick = [&](float towards) {
+    Jy::viewTouchBegan(touchList, 1, bandX, bandY);
+    frame();
+    for (int i = 1; i <= 3; ++i) {
+      Jy::viewTouchMoved(touchList, 1, bandX + towards * 0.05f * static_cast<float>(i), bandY);
+      frame();
+    }
+    Jy::viewTouchEnded(touchList, 1);
+    frame();
+    for (int i = 0; i < 600 && grid.GetState() != cDialSwitchBaseComponent::kIdle; ++i) frame();
+    EXPECT_EQ(grid.GetState(), cDialSwitchBaseComponent::kIdle);
+    return grid.GetFirstVisibleColumn();
+  };
+  // Leftwards: the band moves on to later columns, more than one a flick.
+  std::vector<std::int32_t> on;
+  for (int i = 0; i < 8 && (on.empty() || on.back() < last); ++i) on.push_back(flick(-1.0f));
+  ASSERT_FALSE(on.empty());
+  std::int32_t previous = 1;
+  for (const std::int32_t first : on) {
+    if (first != last) {
+      EXPECT_GE(first - previous, 2) << "a flick carries the band several columns";
+    }
+    previous = first;
+  }
+  EXPECT_EQ(on.back(), last);
+  EXPECT_LT(on.size(), static_cast<std::size_t>(last)) << "fewer flicks than columns";
+  EXPECT_EQ(flick(-1.0f), last) << "the band stops at its end";
+  std::vector<std::int32_t> back;
+  for (int i = 0; i < 8 && (back.empty() || back.back() > 1); ++i) back.push_back(flick(1.0f));
+  previous = last;
+  for (const std::int32_t first : back) {
+    if (first != 1) {
+      EXPECT_GE(previous - first, 2);
+    }
+    previous = first;
+  }
+  EXPECT_EQ(back.back(), 1);
+  EXPECT_EQ(flick(1.0f), 1) << "and at its start";
+  eaglTouches = nullptr;
+  Jy::gamepads[0] = Jy::Gamepad();
+  layers.destroy();
 }
 
 TEST_F(TableCollectionTest, PressingAnIconChoosesItsTableAndAnEmptyOneOnlyTakesTheFocus) {
