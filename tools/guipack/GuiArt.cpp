@@ -163,7 +163,13 @@ void addMenuArtFiles(std::vector<PackageFile>& files) {
   files.push_back({kMenuPanelTexture, paintedTexture(kit("gui_panel.jyt"), ArtStyle::panel)});
   files.push_back({kFocusTexture, focusTexture()});
   files.push_back({"gui_menu_button.jym", JyTool::writeModel(buttonModel(kMenuButtonTexture))});
-  files.push_back({"gui_menu_panel.jym", JyTool::writeModel(panelModel(kMenuPanelTexture))});
+  files.push_back({"gui_menu_wide_button.jym",
+                   JyTool::writeModel(buttonModel(kMenuButtonTexture, kMenuButtonWidth, kMenuButtonHeight))});
+  files.push_back({"gui_menu_panel.jym", JyTool::writeModel(panelModel(kMenuPanelTexture, kMenuPanelDummies,
+                                                                         kMenuPanelWidth, kMenuPanelHeight))});
+  files.push_back({"gui_menu_focus.jym",
+                   JyTool::writeModel(quadModel("icon_root", "icon", kMenuButtonWidth + kMenuFocusMargin,
+                                                kMenuButtonHeight + kMenuFocusMargin, "icon", kFocusTexture))});
 }
 
 }  // namespace GuiPack

@@ -7,6 +7,7 @@
 // corners with a rim, a bevel lighter at the top and darker at the bottom,
 // and a gloss along the upper edge.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -48,6 +49,17 @@ std::vector<std::uint8_t> menuBackdrop(const KitTexture& texture);
 // ("gui_menu_panel.jym" on "gui_menu_panel.jyt"), each with the kit
 // model's spaces, and the focus glow, in the kit's colours.
 inline constexpr const char* kMenuButtonTexture = "gui_menu_button.jyt";
+// The menu screens' buttons ("gui_menu_wide_button.jym") are wide and
+// stacked in the middle of their panel (its "Dummy01" above "Dummy02"), so
+// that they fit a phone's narrow screen; the focus ("gui_menu_focus.jym",
+// plane "icon") frames one.
+inline constexpr float kMenuButtonWidth = 3.2f;
+inline constexpr float kMenuButtonHeight = 1.0f;
+inline constexpr float kMenuPanelWidth = 4.2f;
+inline constexpr float kMenuPanelHeight = 3.8f;
+inline constexpr std::array<std::array<float, 3>, 2> kMenuPanelDummies = {
+    {{0.0f, 0.75f, 0.5f}, {0.0f, -0.75f, 0.5f}}};
+inline constexpr float kMenuFocusMargin = 0.3f;
 inline constexpr const char* kMenuPanelTexture = "gui_menu_panel.jyt";
 void addMenuArtFiles(std::vector<PackageFile>& files);
 

@@ -112,11 +112,12 @@ void addCamera(JyTool::ModelFile& model, const char* name) {
       .local = JyTool::translation(0.0f, 0.0f, kCameraDistance);
 }
 
-JyTool::ModelFile panelModel(const std::string& texture) {
-  JyTool::ModelFile m = quadModel("panel", "quad", kPanelSize, kPanelSize, "panel", texture);
-  JyTool::addChild(m.root, JyTool::Node::rectangle(kPanelSize, kPanelSize), "Area");
-  for (std::size_t i = 0; i < kPanelDummies.size(); ++i) {
-    const std::array<float, 3>& p = kPanelDummies[i];
+JyTool::ModelFile panelModel(const std::string& texture, const std::array<std::array<float, 3>, 2>& dummies,
+                             float width, float height) {
+  JyTool::ModelFile m = quadModel("panel", "quad", width, height, "panel", texture);
+  JyTool::addChild(m.root, JyTool::Node::rectangle(height, width), "Area");
+  for (std::size_t i = 0; i < dummies.size(); ++i) {
+    const std::array<float, 3>& p = dummies[i];
     JyTool::addChild(m.root, JyTool::Node{}, "Dummy0" + std::to_string(i + 1)).local =
         JyTool::translation(p[0], p[1], p[2]);
   }
@@ -128,9 +129,9 @@ JyTool::ModelFile panelModel(const std::string& texture) {
   return m;
 }
 
-JyTool::ModelFile buttonModel(const std::string& texture) {
-  JyTool::ModelFile m = quadModel("button", "quad", kWidgetSize, kWidgetSize, "button", texture);
-  JyTool::addChild(m.root, JyTool::Node::rectangle(kWidgetSize, kWidgetSize), "Area");
+JyTool::ModelFile buttonModel(const std::string& texture, float width, float height) {
+  JyTool::ModelFile m = quadModel("button", "quad", width, height, "button", texture);
+  JyTool::addChild(m.root, JyTool::Node::rectangle(height, width), "Area");
   JyTool::addChild(m.root, JyTool::Node{}, "Dummy01").local = JyTool::translation(0.0f, 0.0f, 0.1f);
   return m;
 }

@@ -63,7 +63,10 @@ inline constexpr std::array<KitTexture, 5> kKitTextures = {{
 // "gui_panel.jym": root "panel" with the mesh "quad" (material "panel" on
 // gui_panel.jyt), the rectangle "Area", the dummies, "Cam_GUI" and the
 // particle space.
-JyTool::ModelFile panelModel(const std::string& texture = "gui_panel.jyt");
+// (Another texture, place of the dummies or size for the menus' own panel.)
+JyTool::ModelFile panelModel(const std::string& texture = "gui_panel.jyt",
+                             const std::array<std::array<float, 3>, 2>& dummies = kPanelDummies,
+                             float width = kPanelSize, float height = kPanelSize);
 // A width x height quad facing the viewer whose texture shows the right way
 // up: its first row along the top edge.
 JyTool::MeshGeometry guiPlane(float width, float height);
@@ -92,7 +95,9 @@ void addCamera(JyTool::ModelFile& model, const char* name);
 // "gui_button.jym": root "button" with the mesh "quad" (material "button" on
 // gui_button.jyt), the rectangle "Area" and the dummy "Dummy01" at its
 // centre.
-JyTool::ModelFile buttonModel(const std::string& texture = "gui_button.jyt");
+// (Another texture or size for the menus' own button.)
+JyTool::ModelFile buttonModel(const std::string& texture = "gui_button.jyt", float width = kWidgetSize,
+                              float height = kWidgetSize);
 // "gui_icon.jym": root "icon_root" with the mesh "icon" (material "icon" on
 // gui_white.jyt), a plane for swapped textures.
 JyTool::ModelFile iconModel();

@@ -36,10 +36,9 @@ JyaWriter::Animation splashAnimation() {
   return a;
 }
 
-JyTool::ModelFile menuBackgroundModel() {
+JyTool::ModelFile menuBackgroundModel(const char* texture) {
   const float backdrop = 4.0f * kCameraExtent;
-  JyTool::ModelFile m =
-      quadsModel("menu_bg", {{"quad", "menu_bg", "gui_menu_bg.jyt", backdrop, backdrop, -2.0f}});
+  JyTool::ModelFile m = quadsModel("menu_bg", {{"quad", "menu_bg", texture, backdrop, backdrop, -2.0f}});
   addCamera(m, "Cam_GUI");
   const float corner = kCameraExtent - 1.0f;
   JyTool::addChild(m.root, JyTool::Node{}, "HomeDummy").local = JyTool::translation(-corner, corner, 0.5f);
@@ -52,7 +51,7 @@ void addStartKitFiles(std::vector<PackageFile>& files) {
   files.push_back({"gui_splash_screen_p.jym", JyTool::writeModel(splashModel(true))});
   files.push_back({"gui_splash_screen.jya", JyaWriter::write(splashAnimation())});
   files.push_back({"gui_splash_screen_p.jya", JyaWriter::write(splashAnimation())});
-  files.push_back({"gui_menu_bg.jym", JyTool::writeModel(menuBackgroundModel())});
+  files.push_back({"gui_menu_bg.jym", JyTool::writeModel(menuBackgroundModel("gui_menu_bg.jyt"))});
   const KitTexture& logo = kStartKitTextures[0];
   files.push_back({logo.file, splashLogo(logo, false)});
   files.push_back({kSplashPortraitTexture, splashLogo(logo, true)});

@@ -32,7 +32,7 @@ inline constexpr int kSplashClips = 3;
 
 JyTool::ModelFile splashModel(bool portrait);
 JyaWriter::Animation splashAnimation();
-JyTool::ModelFile menuBackgroundModel();
+JyTool::ModelFile menuBackgroundModel(const char* texture);
 // The textures of the start-up kit, 4 x 4 solid RGBA, by file name.
 inline constexpr std::array<KitTexture, 3> kStartKitTextures = {{
     {"gui_splash.jyt", {240, 140, 20, 255}},

@@ -72,13 +72,16 @@ TEST_F(GuiPopupViewerRun, TheSpecialBoxShowsOverTheMenuAndBackEndsItWithEight) {
   expectColour(shown, right, top - kPopupListButtonHeight / 2.0f, red, "the first list button");
   expectColour(shown, right, top - 1.5f * kPopupListButtonHeight - 0.05f, red, "the second list button");
   expectColour(shown, right, top - 3.0f * kPopupListButtonHeight, window, "no third list button");
-  // The menu's backdrop (20, 70, 90) darkened in the top left corner.
+  // The menu's backdrop darkened in the top left corner.
   const Rgb dark = at(shown, px(-3.5f), py(5.5f));
   for (int k = 0; k < 3; ++k) EXPECT_LT(dark[k], 45) << "darkened " << k;
 
   PictureFile after;
   ASSERT_TRUE(after.load(dir_ + "/popup.png", error)) << error;
-  expectColour(after, -3.5f, 5.5f, {20, 70, 90}, "the menu's backdrop");
+  // The menu's painted backdrop shows there again, no longer darkened.
+  const Rgb light = at(after, px(-3.5f), py(5.5f));
+  EXPECT_GT(light[1], dark[1] + 20) << "the backdrop's green";
+  EXPECT_GT(light[2], dark[2] + 20) << "the backdrop's blue";
   const Rgb gone = at(after, px(-kPopupWindowWidth / 2.0f + 0.2f), py(kPopupWindowHeight / 2.0f - 0.2f));
   EXPECT_FALSE(gone[0] == 60 && gone[1] == 60 && gone[2] == 90) << "the window has gone";
 }

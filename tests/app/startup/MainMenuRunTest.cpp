@@ -40,12 +40,17 @@ bool near(const std::array<std::uint8_t, 4>& seen, const Rgb& expected) {
   return true;
 }
 
-// Whether the focus's glow lies around a button (50 pixels across here):
-// its colour on the square ring 18 to 30 pixels from the button's centre.
+// A menu button's half width and height in the pictures (320 x 200).
+constexpr int kButtonHalf[2] = {64, 20};
+
+// Whether the focus's glow frames a button (kButtonHalf pixels each way
+// from its centre): its colour between the button's face and a little
+// beyond its edge.
 bool glowAround(const PictureFile& picture, int x, int y, const Rgb& glow) {
-  for (int dy = -30; dy <= 30; ++dy)
-    for (int dx = -30; dx <= 30; ++dx) {
-      if (std::max(std::abs(dx), std::abs(dy)) < 18) continue;
+  const int hw = kButtonHalf[0], hh = kButtonHalf[1];
+  for (int dy = -hh - 8; dy <= hh + 8; ++dy)
+    for (int dx = -hw - 8; dx <= hw + 8; ++dx) {
+      if (std::abs(dx) < hw - 14 && std::abs(dy) < hh - 6) continue;
       const int px = x + dx, py = y + dy;
       if (px < 0 || py < 0 || px >= picture.width || py >= picture.height) continue;
       const std::array<std::uint8_t, 4> seen = picture.at(px, py);
@@ -85,10 +90,12 @@ constexpr int kTutorialPresses = 24;
 constexpr int kSplashShot = 200;
 constexpr int kFrames = kTutorialFirst + 30 * kTutorialPresses + 150;
 
-// 320 x 200: the menu's camera shows PLAY on the upper left, QUIT on the
-// lower right of the panel.
-constexpr int kPlayX = 100, kPlayY = 40;
-constexpr int kQuitX = 220, kQuitY = 160;
+// 320 x 200 (40 pixels a unit): the menu's camera shows PLAY above QUIT in
+// the middle of the panel, each kButtonHalf pixels each way from its centre;
+// kFace pixels right of the centre lies its face beside its caption.
+constexpr int kPlayX = 160, kPlayY = 70;
+constexpr int kQuitX = 160, kQuitY = 130;
+constexpr int kFace = 44;
 
 std::string recording() {
   std::string out = "pinball-input 2\n";
@@ -214,13 +221,13 @@ TEST_F(MainMenuRun, FromTheStarterThroughTheSplashAndTheMainMenuIntoTheDemoTable
   const Rgb highlight = kitColour("gui_highlight.jyt");
   const Rgb button = kitColour("gui_button.jyt");
   EXPECT_TRUE(near(play.at(4, 100), kitColour("gui_menu_bg.jyt"))) << text(play.at(4, 100));
-  EXPECT_TRUE(near(play.at(kPlayX, kPlayY), button)) << text(play.at(kPlayX, kPlayY));
+  EXPECT_TRUE(near(play.at(kPlayX + kFace, kPlayY), button)) << text(play.at(kPlayX + kFace, kPlayY));
   EXPECT_TRUE(glowAround(play, kPlayX, kPlayY, highlight));
-  EXPECT_TRUE(near(play.at(kQuitX, kQuitY), button)) << text(play.at(kQuitX, kQuitY));
+  EXPECT_TRUE(near(play.at(kQuitX + kFace, kQuitY), button)) << text(play.at(kQuitX + kFace, kQuitY));
   EXPECT_FALSE(glowAround(play, kQuitX, kQuitY, highlight));
-  EXPECT_TRUE(near(quit.at(kPlayX, kPlayY), button)) << text(quit.at(kPlayX, kPlayY));
+  EXPECT_TRUE(near(quit.at(kPlayX + kFace, kPlayY), button)) << text(quit.at(kPlayX + kFace, kPlayY));
   EXPECT_FALSE(glowAround(quit, kPlayX, kPlayY, highlight));
-  EXPECT_TRUE(near(quit.at(kQuitX, kQuitY), button)) << text(quit.at(kQuitX, kQuitY));
+  EXPECT_TRUE(near(quit.at(kQuitX + kFace, kQuitY), button)) << text(quit.at(kQuitX + kFace, kQuitY));
   EXPECT_TRUE(glowAround(quit, kQuitX, kQuitY, highlight));
 
   // The collection: its tables' pictures (many colours, not the kit's flat

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdio>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -139,8 +140,12 @@ TEST_F(WidgetPagesRun, TheCollectionPagesFocusFollowsTheDirectionButtons) {
   // The grid's window (2.8 x 2.4 around (-1.5, 1.5)): columns 0.7 apart
   // from x = -2.55, rows 0.8 apart from y = 2.3. The icons show; the
   // frame stands around the focused one (row 1, the view's column 1).
-  expectColour(picture, px(-2.55f), py(2.3f), kIcon, "the first icon");
-  expectColour(picture, px(-1.85f), py(1.5f), kIcon, "the focused icon");
+  // Each icon shows its own table's picture: neither the panel nor the
+  // kit's default green.
+  for (const auto& [x, y, what] : {std::tuple{-2.55f, 2.3f, "the first icon"}, {-1.85f, 1.5f, "the focused icon"}}) {
+    EXPECT_FALSE(near(picture, px(x), py(y), kIcon)) << what;
+    EXPECT_FALSE(near(picture, px(x), py(y), kPanel)) << what;
+  }
   expectColour(picture, px(-1.85f - 0.325f), py(1.5f), kHighlight, "the focus frame");
   expectColour(picture, px(-2.55f - 0.325f), py(2.3f), kPanel, "no frame on the first icon");
   // The blank column before the view is not drawn.

@@ -1,0 +1,141 @@
+// Pictures of the real program along the checked-in menu road
+// (data/recordings/menu_road.txt) at each of its screens: each is art, not
+// a few flat boxes (hundreds of colours, no colour over half of it but a
+// backdrop), no texture is missing anywhere on the road (nor its checkers
+// drawn), and the demo table's group shows the icon the build drew of the
+// table. The pictures stay in the build tree (PINBALL_PICTURES/menus) for
+// a person to look at.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/app/startup/ProgramRun.h"
+#include "tests/app/startup/TableIconMatch.h"
+#include "tests/support/PictureFile.h"
+
+namespace {
+
+using ProgramRun::lines;
+using ProgramRun::readFile;
+
+// A moment of the road: its frame, the game state and topmost screen the
+// trace gives it, and the name its picture is kept under.
+struct Stop {
+  int frame;
+  const char* state;
+  const char* top;
+  const char* name;
+  // Whether most of the picture may be one colour: a backdrop around a
+  // logo.
+  bool backdrop = false;
+};
+
+constexpr Stop kStops[] = {
+    {200, "splash", "-", "splash", true},
+    {420, "main menu", "StartupScreen", "main_menu"},
+    {530, "main menu", "CollectionScreen", "collection"},
+    {640, "main menu", "CollectionGroupScreen", "group"},
+    {740, "main menu", "TableScreen", "table_screen"},
+    {800, "main menu", "Tutorial", "tutorial"},
+    {1520, "main menu", "LoadingScreen", "loading"},
+    {1700, "table", "-", "play"},
+    {4400, "table", "ResultScreen", "result"},
+    {4700, "table", "PauseScreen", "pause"},
+    {4860, "main menu", "CollectionScreen", "back_in_collection"},
+};
+constexpr int kFrames = 4875;
+
+// The game state and topmost screen of each traced frame.
+std::vector<std::pair<std::string, std::string>> screensOf(const std::string& trace) {
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const std::string& line : lines(trace)) {
+    if (line.empty() || line[0] == '#') continue;
+    const std::size_t open = line.find('<'), close = line.find('>', open);
+    if (open == std::string::npos || close == std::string::npos) {
+      out.emplace_back();
+      continue;
+    }
+    const std::string inside = line.substr(open + 1, close - open - 1);
+    const std::size_t bar = inside.find(" | "), bar2 = inside.find(" | ", bar + 3);
+    const std::string screens = inside.substr(bar + 3, bar2 - bar - 3);
+    const std::size_t comma = screens.rfind(',');
+    out.emplace_back(inside.substr(0, bar), comma == std::string::npos ? screens : screens.substr(comma + 1));
+  }
+  return out;
+}
+
+// How many colours a picture has and the share of its commonest one.
+struct Palette {
+  std::size_t colours = 0;
+  double commonest = 0.0;
+};
+
+Palette paletteOf(const PictureFile& picture) {
+  std::map<std::uint32_t, int> counts;
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x) {
+      const auto p = picture.at(x, y);
+      ++counts[static_cast<std::uint32_t>(p[0] << 16 | p[1] << 8 | p[2])];
+    }
+  int most = 0;
+  for (const auto& [colour, count] : counts) most = std::max(most, count);
+  return {counts.size(), static_cast<double>(most) / (picture.width * picture.height)};
+}
+
+class MenuPicturesRun : public ProgramRun::Fixture {};
+
+TEST_F(MenuPicturesRun, EveryScreenOfTheRoadIsArtAndTheGroupShowsTheTablesIcon) {
+  PINBALL_WHOLE_REPLAY_TEST();
+  std::string at;
+  for (const Stop& stop : kStops) at += (at.empty() ? "" : ",") + std::to_string(stop.frame);
+  std::string output;
+  const std::string trace = dir_ + "/road.trace";
+  ASSERT_EQ(ProgramRun::runPinball("--headless --frames " + std::to_string(kFrames) +
+                                       " --size 270x480 --input '" PINBALL_MENU_ROAD "' --trace '" + trace +
+                                       "' --screenshot '" + dir_ + "/road.png' --screenshot-at " + at,
+                                   dir_ + "/road.txt", output, dir_ + "/home"),
+            0)
+      << output;
+  ProgramRun::expectNothingMissing(output);
+  const auto screens = screensOf(readFile(trace));
+  ASSERT_EQ(screens.size(), static_cast<std::size_t>(kFrames));
+
+  std::filesystem::create_directories(PINBALL_PICTURES "/menus");
+  for (const Stop& stop : kStops) {
+    SCOPED_TRACE(stop.name);
+    EXPECT_EQ(screens[static_cast<std::size_t>(stop.frame)].first, stop.state);
+    EXPECT_EQ(screens[static_cast<std::size_t>(stop.frame)].second, stop.top);
+    const std::string path = dir_ + "/road-" + std::to_string(stop.frame) + ".png";
+    PictureFile picture;
+    std::string error;
+    ASSERT_TRUE(picture.load(path, error)) << error;
+    EXPECT_EQ(picture.width, 270);
+    EXPECT_EQ(picture.height, 480);
+    const Palette palette = paletteOf(picture);
+    EXPECT_GE(palette.colours, 500u) << "a few flat boxes, not art";
+    if (!stop.backdrop) {
+      EXPECT_LT(palette.commonest, 0.5) << "one colour covers most of the picture";
+    }
+    EXPECT_EQ(TableIconMatch::magentaPixels(picture), 0) << "the missing texture's checkers";
+    std::filesystem::copy_file(path, std::string(PINBALL_PICTURES "/menus/") + stop.name + ".png",
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+
+  // The demo table's group shows the table by the icon the build drew (its
+  // status badge covers the lower right corner).
+  TableIconMatch::Icon icon;
+  ASSERT_TRUE(TableIconMatch::loadIcon(icon));
+  PictureFile group;
+  std::string error;
+  ASSERT_TRUE(group.load(dir_ + "/road-640.png", error)) << error;
+  const TableIconMatch::Found found = TableIconMatch::findIcon(group, TableIconMatch::iconBlocks(icon), 5);
+  EXPECT_LT(found.difference, 8.0) << "the icon's best match at (" << found.x << ", " << found.y << "), "
+                                    << found.edge << " pixels";
+  EXPECT_GE(found.edge, 48) << "shown as a cell of the grid, not a thumbnail";
+}
+
+}  // namespace

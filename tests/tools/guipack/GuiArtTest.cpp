@@ -1,0 +1,92 @@
+// The menus' painted faces: a button is opaque in its kit colour over its
+// middle (where its caption goes) with clear rounded corners and a bevel
+// lighter at the top, and the focus glow leaves the middle of what it
+// frames clear. Rows are stored top first, as the GUI's quads show them.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "jy/io/InputStream.h"
+#include "jy/render/BitmapLoader.h"
+#include "jy/render/Texture.h"
+#include "tools/guipack/GuiArt.h"
+#include "tools/guipack/GuiPack.h"
+
+namespace {
+
+struct Rgba {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> pixels;
+  // (u, v) in [0, 1) across and down.
+  std::array<int, 4> at(float u, float v) const {
+    const int x = static_cast<int>(u * static_cast<float>(width));
+    const int y = static_cast<int>(v * static_cast<float>(height));
+    const std::uint8_t* p = pixels.data() + (static_cast<std::size_t>(y) * width + x) * 4;
+    return {p[0], p[1], p[2], p[3]};
+  }
+};
+
+Rgba load(const std::vector<std::uint8_t>& bytes) {
+  Jy::MemoryInputStream stream(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+  Jy::SharedPointer<Jy::Texture> loaded(Jy::BitmapLoader::sloadTexture(stream, nullptr, nullptr));
+  const auto* texture = dynamic_cast<const Jy::PlaneTexture*>(loaded.get());
+  Rgba out;
+  if (texture == nullptr || texture->format != Jy::PixelFormat::R8G8B8A8) return out;
+  out.width = texture->width;
+  out.height = texture->height;
+  out.pixels.assign(texture->pixels, texture->pixels + static_cast<std::size_t>(out.width) * out.height * 4);
+  return out;
+}
+
+const GuiPack::KitTexture& kit(const std::string& file) {
+  for (const GuiPack::KitTexture& texture : GuiPack::kKitTextures)
+    if (texture.file == file) return texture;
+  return GuiPack::kKitTextures[0];
+}
+
+int brightness(const std::array<int, 4>& p) { return p[0] + p[1] + p[2]; }
+
+TEST(GuiArt, AButtonIsItsKitColourInTheMiddleWithClearCornersAndABevelLightAtTheTop) {
+  const GuiPack::KitTexture& red = kit("gui_button.jyt");
+  const Rgba button = load(GuiPack::paintedTexture(red, GuiPack::ArtStyle::button));
+  ASSERT_GT(button.width, 32);
+  const std::array<int, 4> middle = button.at(0.5f, 0.5f);
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(middle[k], red.rgba[static_cast<std::size_t>(k)]) << k;
+  EXPECT_EQ(button.at(0.0f, 0.0f)[3], 0) << "a rounded corner is clear";
+  EXPECT_EQ(button.at(0.99f, 0.99f)[3], 0);
+  EXPECT_EQ(button.at(0.5f, 0.01f)[3], 0) << "the rim stops short of the edge";
+  const std::array<int, 4> top = button.at(0.5f, 0.12f), bottom = button.at(0.5f, 0.88f);
+  EXPECT_EQ(top[3], 255);
+  EXPECT_EQ(bottom[3], 255);
+  EXPECT_GT(brightness(top), brightness(middle) + 30) << "the top row comes first and is lit";
+  EXPECT_LT(brightness(bottom), brightness(middle) - 30);
+}
+
+TEST(GuiArt, TheFocusFramesTheButtonAndLeavesItsMiddleClear) {
+  const Rgba focus = load(GuiPack::focusTexture());
+  ASSERT_GT(focus.width, 32);
+  EXPECT_EQ(focus.at(0.5f, 0.5f)[3], 0) << "the caption under the focus stays in sight";
+  EXPECT_EQ(focus.at(0.3f, 0.5f)[3], 0);
+  for (const auto& [u, v] : {std::pair{0.058f, 0.5f}, {0.5f, 0.058f}, {0.94f, 0.5f}, {0.5f, 0.94f}}) {
+    const std::array<int, 4> edge = focus.at(u, v);
+    EXPECT_GT(edge[3], 200) << u << "," << v;
+    EXPECT_GT(edge[0], 200) << "yellow";
+    EXPECT_GT(edge[1], 180);
+    EXPECT_LT(edge[2], 100);
+  }
+}
+
+TEST(GuiArt, AnEmptyCellIsADimSlotTheGridShowsThrough) {
+  const Rgba cell = load(GuiPack::emptyCellTexture());
+  ASSERT_GT(cell.width, 32);
+  const std::array<int, 4> middle = cell.at(0.5f, 0.5f);
+  EXPECT_GT(middle[3], 0);
+  EXPECT_LT(middle[3], 200) << "see-through";
+  EXPECT_LT(brightness(middle), 200) << "dim";
+  EXPECT_EQ(cell.at(0.01f, 0.01f)[3], 0);
+}
+
+}  // namespace
