@@ -67,10 +67,12 @@ void GameServerTime::ReleaseInstance() {
 Jy::BigTime GameServerTime::GetLocalUTC() { return Jy::BigTime().setToUtcTime(); }
 
 Jy::BigTime GameServerTime::Now() const {
+  ScopeLock guard(mClockLock);
   return mClockBase + Microseconds(Time::GetSeconds() - mBaseLocalTime);
 }
 
 DateTime GameServerTime::GetUTCTime(bool corrected) const {
+  ScopeLock guard(mClockLock);
   Jy::BigTime t = Now();
   if (corrected) {
     if (mUseLocalTime) {
@@ -85,6 +87,7 @@ DateTime GameServerTime::GetUTCTime(bool corrected) const {
 }
 
 std::int64_t GameServerTime::GetTimeStamp(bool corrected) const {
+  ScopeLock guard(mClockLock);
   const std::int64_t stamp = GetUTCTime(corrected).ToJyTime().value;
   // Wrapping negation: never near the limit, but never undefined either.
   return mSynchronised ? stamp : static_cast<std::int64_t>(0 - static_cast<std::uint64_t>(stamp));
@@ -93,6 +96,7 @@ std::int64_t GameServerTime::GetTimeStamp(bool corrected) const {
 void GameServerTime::Reset() {
   mStep = StepIdle;
   DropSamples();
+  ScopeLock guard(mClockLock);
   mClockBase = GetLocalUTC();
   mBaseLocalTime = Time::GetSeconds();
   mSynchronised = false;
@@ -103,6 +107,7 @@ void GameServerTime::OnGameResumed() { Reset(); }
 void GameServerTime::SetServerTime(Jy::BigTime serverUtc) { SetServerOffset(serverUtc - GetLocalUTC()); }
 
 void GameServerTime::SetServerOffset(Jy::BigTime offset) {
+  ScopeLock guard(mClockLock);
   mClockBase = GetLocalUTC() + offset;
   mBaseLocalTime = Time::GetSeconds();
   mOffset = DateTimeSpan(ToMicroseconds(offset));
@@ -151,23 +156,28 @@ void GameServerTime::SendRequest() {
 void GameServerTime::ProcessSamples() {
   const std::int32_t n = mSampleCount;
   if (n <= 0) return;
-  mAverageRoundTrip = 0.0;
-  std::int64_t offset = 0;
-  mBaseLocalTime = Time::GetSeconds();
-  mClockBase = GetLocalUTC();
-  for (std::int32_t i = 0; i < n; ++i) {
-    const TimeSample& sample = mSamples[i];
-    const double roundTrip = sample.receiveTime - sample.sendTime;
-    mAverageRoundTrip += roundTrip;
-    // The server's clock carried from the middle of the round trip to now.
-    const Jy::BigTime server =
-        sample.serverTime + Microseconds(mBaseLocalTime - sample.sendTime - roundTrip / 2);
-    offset += ToMicroseconds(server - mClockBase);
+  {
+    // The hook below may send an event, which stamps it with this clock: the
+    // lock is let go first (the telemetry lock is always taken before it).
+    ScopeLock guard(mClockLock);
+    mAverageRoundTrip = 0.0;
+    std::int64_t offset = 0;
+    mBaseLocalTime = Time::GetSeconds();
+    mClockBase = GetLocalUTC();
+    for (std::int32_t i = 0; i < n; ++i) {
+      const TimeSample& sample = mSamples[i];
+      const double roundTrip = sample.receiveTime - sample.sendTime;
+      mAverageRoundTrip += roundTrip;
+      // The server's clock carried from the middle of the round trip to now.
+      const Jy::BigTime server =
+          sample.serverTime + Microseconds(mBaseLocalTime - sample.sendTime - roundTrip / 2);
+      offset += ToMicroseconds(server - mClockBase);
+    }
+    mOffset = DateTimeSpan(offset / n);
+    mAverageRoundTrip /= n;
+    mClockBase += Jy::BigTime::fromMicroseconds(mOffset.GetMicroseconds());
+    mSynchronised = true;
   }
-  mOffset = DateTimeSpan(offset / n);
-  mAverageRoundTrip /= n;
-  mClockBase += Jy::BigTime::fromMicroseconds(mOffset.GetMicroseconds());
-  mSynchronised = true;
   DropSamples();
   if (GameServerTelemetryHook* hook = GetGameServerTelemetryHook())
     hook->OnTimeSync(static_cast<float>(mOffset.GetSeconds()), static_cast<float>(mAverageRoundTrip));

@@ -11,6 +11,7 @@
 #include "online/GameServerTimers.h"
 #include "platformlib/core/DateTime.h"
 #include "platformlib/core/Event.h"
+#include "platformlib/core/PLock.h"
 #include "platformlib/core/PPtr.h"
 #include "platformlib/core/Singleton.h"
 #include "platformlib/process/Service.h"
@@ -123,7 +124,10 @@ class GameServerTime : public Service, public GameServerChannel, public Singleto
   const GameServerTimer* FindTimer(const Jy::PureString& name) const;
   std::int32_t GetTimerCount() const { return static_cast<std::int32_t>(mTimers.size()); }
 
-  bool IsSynchronised() const { return mSynchronised; }
+  bool IsSynchronised() const {
+    ScopeLock guard(mClockLock);
+    return mSynchronised;
+  }
   bool IsUsingLocalTime() const { return mUseLocalTime; }
   std::int32_t GetStep() const { return mStep; }
   std::int32_t GetSampleCount() const { return mSampleCount; }
@@ -148,6 +152,10 @@ class GameServerTime : public Service, public GameServerChannel, public Singleto
 
   EventHandler<void()> mResumeHandler;
   std::int32_t mStep = StepIdle;
+  // Guards the clock (base, local base, offset, synchronised): telemetry
+  // events stamp their records with it from other threads too (the
+  // ball-path recorder's worker), while the main thread measures it.
+  mutable PLock mClockLock;
   Jy::BigTime mClockBase;
   double mLastRequestTime = 0.0;
   double mBaseLocalTime = 0.0;

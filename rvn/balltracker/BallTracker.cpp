@@ -66,7 +66,7 @@ BallTracker::~BallTracker() {
   mStop.store(true);
   mWake.Signal();
   mThread.join();
-  SendOutbox();
+  ReportUnfinished();
 }
 
 void BallTracker::ThreadEntry(void* self) { static_cast<BallTracker*>(self)->ThreadWork(); }
@@ -115,7 +115,7 @@ std::int32_t BallTracker::IndexOf(const VXBall* ball) const {
 }
 
 void BallTracker::Process() {
-  SendOutbox();
+  ReportUnfinished();
   if (mTrackedPhysicsBall == nullptr) return;
   BallTrackingBuffer& front = mBuffers[mFront];
   BallTrackingFrame& frame = front.frames.add();
@@ -208,19 +208,7 @@ void BallTracker::Swap(eBallTrackingEndReason reason) {
   Track(mTrackedBall);
 }
 
-void BallTracker::SendOutbox() {
-  std::vector<BallTrackingRecord> records;
-  {
-    PlatformLib::ScopeLock guard(mLock);
-    records.swap(mOutbox);
-  }
-  using PlatformLib::GSEParam;
-  for (const BallTrackingRecord& r : records) {
-    PlatformLib::GameServerEvent(PlatformLib::GameServerBT_BallTrackingEvent::GetType(), GSEParam(r.pitId),
-                                 GSEParam(r.gameTimeStamp), GSEParam(r.ballsPlayed), GSEParam(r.gained),
-                                 GSEParam(r.endReason), GSEParam(r.frameCount), GSEParam(r.startTime),
-                                 GSEParam(r.duration), GSEParam(r.empty), GSEParam(r.compressed));
-  }
+void BallTracker::ReportUnfinished() {
   const std::int32_t unfinished = mUnfinished.load();
   if (unfinished != mUnfinishedReported) {
     mUnfinishedReported = unfinished;
@@ -237,7 +225,7 @@ void BallTracker::Flush() {
     }
     mFreed.Wait();
   }
-  SendOutbox();
+  ReportUnfinished();
 }
 
 // ---------------------------------------------------------------- worker
@@ -256,10 +244,11 @@ void BallTracker::ThreadWork() {
         mWorkerBusy = true;
       }
       BallTrackingRecord record;
-      const bool packed = CompressBackBuffer(mBuffers[index], record);
+      // Sent here, before the buffer is free again: a Flush that sees the
+      // worker idle sees every event sent.
+      if (CompressBackBuffer(mBuffers[index], record)) Send(record);
       {
         PlatformLib::ScopeLock guard(mLock);
-        if (packed) mOutbox.push_back(std::move(record));
         mFree[mFreeCount++] = index;
         mWorkerBusy = false;
       }
@@ -268,6 +257,14 @@ void BallTracker::ThreadWork() {
     // Every segment handed over before the stop is packed first.
     if (mStop.load()) return;
   }
+}
+
+void BallTracker::Send(const BallTrackingRecord& r) {
+  using PlatformLib::GSEParam;
+  PlatformLib::GameServerEvent(PlatformLib::GameServerBT_BallTrackingEvent::GetType(), GSEParam(r.pitId),
+                               GSEParam(r.gameTimeStamp), GSEParam(r.ballsPlayed), GSEParam(r.gained),
+                               GSEParam(r.endReason), GSEParam(r.frameCount), GSEParam(r.startTime),
+                               GSEParam(r.duration), GSEParam(r.empty), GSEParam(r.compressed));
 }
 
 bool BallTracker::CompressBackBuffer(BallTrackingBuffer& buffer, BallTrackingRecord& record) {

@@ -3,11 +3,10 @@
 // The ball-path recorder: samples the tracked ball once per table step with
 // its flipper contacts, the flippers' strokes and the vacuums' corrections,
 // cuts the samples into segments at the moments that matter, and has a
-// worker thread pack, compress and turn each segment into a
-// "BT_BallTracking" telemetry event. The events are sent on the main thread
-// (at the next Process, Flush or destruction): the telemetry service's
-// listeners are called on the sending thread, and they live on the main
-// thread.
+// worker thread pack, compress and send each segment as a "BT_BallTracking"
+// telemetry event: the main thread never waits for zlib or the telemetry
+// service's lock. The service writes the event's record under its own lock
+// and stamps it with the server clock, which guards itself.
 //
 //     if (IsBallTrackerEnabled(info.pltId))
 //       table.SetBallTracker(std::make_unique<BallTracker>(frameLimit));
@@ -17,7 +16,6 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "jy/containers/DynamicArray.h"
 #include "jy/core/String.h"
@@ -35,8 +33,7 @@ namespace PlatformLib {
 class WriteBuffer;
 }  // namespace PlatformLib
 
-// The values of one "BT_BallTracking" event, packed by the worker and sent as
-// the event by the main thread.
+// The values of one "BT_BallTracking" event, packed and sent by the worker.
 struct BallTrackingRecord {
   std::int64_t pitId = -1;
   std::int64_t gameTimeStamp = 0;
@@ -87,8 +84,7 @@ class BallTracker : public BallTrackerInterface {
   // The limit is kept within 1..1600, so every segment fits the output
   // buffer even when it does not compress.
   explicit BallTracker(std::int64_t frameLimit);
-  // Stops the worker once it has packed every segment handed over, then
-  // sends what it made.
+  // Stops the worker once it has packed and sent every segment handed over.
   ~BallTracker() override;
   BallTracker(const BallTracker&) = delete;
   BallTracker& operator=(const BallTracker&) = delete;
@@ -97,7 +93,7 @@ class BallTracker : public BallTrackerInterface {
   // balls exist (the installation's call) it leaves them unset; a table
   // without flippers records contact 0 and strokes 0.
   void Initialize(VXTable* table) override;
-  // Sends the events the worker made, then takes one sample.
+  // Reports segments that did not compress, then takes one sample.
   void Process() override;
   void OnPorszivoActivated(std::int32_t vacuum, std::int32_t ball) override;
   void OnActiveBallChanged(VXBall* ball) override;
@@ -107,8 +103,7 @@ class BallTracker : public BallTrackerInterface {
   void OnBallout(VXBall* ball) override;
   void OnGameEnd() override;
 
-  // Waits until the worker has packed every segment handed over, then sends
-  // the events on the calling (main) thread.
+  // Waits until the worker has packed and sent every segment handed over.
   void Flush();
 
   std::int32_t GetFrameLimit() const { return mFrameLimit; }
@@ -127,7 +122,10 @@ class BallTracker : public BallTrackerInterface {
   // Packs and compresses one segment into its event's values; false when
   // zlib did not finish the stream.
   bool CompressBackBuffer(BallTrackingBuffer& buffer, BallTrackingRecord& record);
-  void SendOutbox();
+  // Worker: the record as its telemetry event.
+  static void Send(const BallTrackingRecord& record);
+  // Main thread: logs segments that did not compress since the last call.
+  void ReportUnfinished();
   void Track(std::int32_t ball);
   // The ball of that index on the table, or -1 for none.
   std::int32_t IndexOf(const VXBall* ball) const;
@@ -145,7 +143,7 @@ class BallTracker : public BallTrackerInterface {
   Physics::Ball* mTrackedPhysicsBall = nullptr;
 
   // Main thread: the front buffer. Under the lock: the queue of handed-over
-  // buffers, the free ones, the worker's busy flag and the outbox.
+  // buffers, the free ones and the worker's busy flag.
   BallTrackingBuffer mBuffers[kBufferCount];
   std::int32_t mFront = 0;
   std::int32_t mQueue[kBufferCount] = {};
@@ -154,7 +152,6 @@ class BallTracker : public BallTrackerInterface {
   std::int32_t mFree[kBufferCount] = {};
   std::int32_t mFreeCount = 0;
   bool mWorkerBusy = false;
-  std::vector<BallTrackingRecord> mOutbox;
   std::int32_t mRingFullCount = 0;
   // Segments zlib did not finish (none within the frame limit), and how
   // many of them the main thread has logged.

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platformlib/io/ZLibStream.h"
@@ -13,6 +14,7 @@
 #include "rvn/scoreboard/ScoreBoard.h"
 #include "table/physics/Arm.h"
 #include "telemetry/BallTrackingTelemetry.h"
+#include "telemetry/GameServerTelemetry.h"
 #include "telemetry/GameplayEvents.h"
 #include "tests/rvn/balls/BallHelpersTestTable.h"
 #include "tests/telemetry/SentEvents.h"
@@ -319,6 +321,29 @@ TEST(BallTracker, RapidHandOversLoseNothingAndDestructionSendsNoMore) {
     EXPECT_EQ(spy.sent[40].Str(4), "Exit");
   }
   EXPECT_EQ(spy.sent.size(), 41u);
+}
+
+// The worker compresses and sends: the thread that plays the table never
+// waits for zlib or the telemetry service.
+TEST(BallTracker, TheWorkerSendsTheEventsNotThePlayingThread) {
+  struct Threads {
+    std::vector<std::thread::id> seen;
+    void On(const PlatformLib::GameServerEventRecord&) { seen.push_back(std::this_thread::get_id()); }
+  } threads;
+  PlatformLib::EventHandler<void(const PlatformLib::GameServerEventRecord&)> handler(
+      PlatformLib::GameServerTelemetry::GetSentEvent(),
+      PlatformLib::EventDelegate<void(
+          const PlatformLib::GameServerEventRecord&)>::create<Threads, &Threads::On>(threads));
+  Recording r;
+  ASSERT_TRUE(r.game->Ok()) << r.game->error;
+  for (int i = 0; i < 3; ++i) {
+    r.tracker->Process();
+    r.tracker->OnBallTeleported(r.Ball(0));
+  }
+  r.tracker->Flush();
+  r.tracker->Process();
+  ASSERT_EQ(threads.seen.size(), 3u);
+  for (const std::thread::id id : threads.seen) EXPECT_NE(id, std::this_thread::get_id());
 }
 
 }  // namespace
