@@ -6,6 +6,7 @@
 // a test's table takes those its objects lack, so it runs the same whichever
 // tests registered more types before it.
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,10 +18,10 @@ namespace RvnTest {
 
 // Whether one of the objects (type names) is of the type or derived from it.
 inline bool Holds(const std::vector<std::pair<std::string, std::string>>& objects, const char* type) {
-  for (const auto& [name, objectType] : objects) {
+  for (const auto& object : objects) {
     VXTargetDesc* desc = nullptr;
     std::int32_t size = 0;
-    if (VXTarget::FindType(Jy::PureString(objectType.c_str()), desc, size) &&
+    if (VXTarget::FindType(Jy::PureString(object.second.c_str()), desc, size) &&
         VXTarget::IsInstanceOf(desc, VXStr::Ref(type))) {
       return true;
     }
