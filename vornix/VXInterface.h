@@ -42,6 +42,7 @@ class VXInterface : public Jy::OutputStream {
   template <class T>
   static void CreateInterface() {
     if (m_Instance == nullptr) m_Instance = new T();
+    m_Instance->mSeparator = 0;  // the texts may have changed since
     m_Instance->Initialize();
   }
   // Deletes the instance; for the engine's shutdown and for tests.
@@ -78,7 +79,7 @@ class VXInterface : public Jy::OutputStream {
   virtual VXUcs2 GetEngStringU16(const Jy::PureString& section, const Jy::PureUcs2& key) = 0;
   // The unit between groups of three score digits: the text of
   // "Score_Separator_Char" when it is exactly one unit, else ','. Looked up
-  // once for the life of the instance.
+  // once, and again after CreateInterface.
   virtual std::uint16_t GetScoreSeparatorChar();
   virtual void OnPlayerChange(std::int32_t player);
 

@@ -39,10 +39,6 @@ const char* const kDisplayTexts[] = {"day",
                                      "adjustment value",
                                      "(FAC.SETTING)"};
 
-// The per-table objects every valid table script holds.
-const char* const kRequiredObjects[] = {"StickBarrier", "BallManager",          "CameraManager",
-                                        "NudgeManager", "OperatorMenu",         "SettingsHandler",
-                                        "ScoreBoard",   "TablePyhicsDescriptor"};
 
 bool EndsWith(const Jy::PureString& text, const char* suffix) {
   const Jy::PureString end(suffix);
@@ -289,7 +285,7 @@ VXTarget* VXTable::Singleton(const char* typeName) {
 }
 
 bool VXTable::CheckRequiredObjects() {
-  for (const char* type : kRequiredObjects) {
+  for (const char* type : kRequiredObjectTypes) {
     // A type this build does not register cannot be asked of a script yet.
     if (VXTarget::FindTypeIndex(VXStr::Ref(type)) < 0) continue;
     if (Singleton(type) != nullptr) continue;

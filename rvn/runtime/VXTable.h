@@ -135,6 +135,11 @@ class VXTable : public VXEngine,
   // The lowest float: no game has begun.
   static constexpr float kNoGameStart = -3.4028235e38f;
   // Permanent storage grows past this only for a table that needs more.
+  // The per-table objects every valid table script holds (one of the type or
+  // of a type derived from it).
+  static constexpr const char* kRequiredObjectTypes[] = {
+      "StickBarrier", "BallManager",     "CameraManager", "NudgeManager",
+      "OperatorMenu", "SettingsHandler", "ScoreBoard",    "TablePyhicsDescriptor"};
   static constexpr std::int32_t kPermanentBufferSize = 65536;
   static constexpr std::int32_t kMaxPermanentBufferSize = 1 << 24;
 

@@ -14,10 +14,14 @@
 #include "online/OnlinePlayer.h"
 #include "shell/StringTable.h"
 #include "tests/jy/core/RecordingOutputStream.h"
+#include "tests/support/ScopedServices.h"
 
 namespace {
 
+// An update asks the friends' cache for lists, which brings the cache up:
+// each test takes down the one it made.
 TEST(CompetitionHandler, WithoutABestScoreTheListIsEmpty) {
+  const JyTest::ScopedServices<FriendsLBInfoHolder> friends;
   CompetitionHandler handler;
   handler.Update(0);
   EXPECT_EQ(handler.List().count, 0);
@@ -26,6 +30,7 @@ TEST(CompetitionHandler, WithoutABestScoreTheListIsEmpty) {
 }
 
 TEST(CompetitionHandler, TheOwnBestIsAnnouncedOnlyFromNinetyPercentOfIt) {
+  const JyTest::ScopedServices<FriendsLBInfoHolder> friends;
   struct Case {
     std::int64_t score;
     bool announced;
@@ -41,6 +46,7 @@ TEST(CompetitionHandler, TheOwnBestIsAnnouncedOnlyFromNinetyPercentOfIt) {
 }
 
 TEST(CompetitionHandler, ASelectionSurvivesAnUpdateAndALowerBestScoreIsIgnored) {
+  const JyTest::ScopedServices<FriendsLBInfoHolder> friends;
   CompetitionHandler handler;
   handler.SetBestTableScore(1000);
   handler.SetBestTableScore(500);
@@ -59,6 +65,7 @@ TEST(CompetitionHandler, ASelectionSurvivesAnUpdateAndALowerBestScoreIsIgnored) 
 }
 
 TEST(CompetitionHandler, ABeatenTargetIsReportedOnceAndAnEqualScoreDoesNotBeatIt) {
+  const JyTest::ScopedServices<FriendsLBInfoHolder> friends;
   CompetitionHandler handler;
   handler.SetBestTableScore(300);
   handler.Update(0);
@@ -72,6 +79,7 @@ TEST(CompetitionHandler, ABeatenTargetIsReportedOnceAndAnEqualScoreDoesNotBeatIt
 }
 
 TEST(CompetitionHandler, TheBeatenTargetIsSavedBigEndianAndAShortLoadChangesNothing) {
+  const JyTest::ScopedServices<FriendsLBInfoHolder> friends;
   CompetitionHandler handler;
   handler.SetBestTableScore(0x0102030405);
   handler.Update(0);

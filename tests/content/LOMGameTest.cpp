@@ -22,6 +22,7 @@
 #include "tests/gui/GUITestParams.h"
 #include "tests/gui/screens/ScreenTestSupport.h"
 #include "tests/support/FakePlatformServices.h"
+#include "tests/support/ScopedServices.h"
 
 namespace {
 
@@ -42,6 +43,9 @@ class LOMGame : public ::testing::Test {
   static PlatformLib::GameServerConnection& connection() {
     return PlatformLib::GameServer::Get()->GetConnection();
   }
+
+  // The game data's load brings them up for the player of this test.
+  JyTest::ScopedServices<FriendsLBInfoHolder, VedezizAvedInfoHolder> friendsServices;
 };
 
 TEST_F(LOMGame, TheConfigurationAndTheDataLoadReachTheGameObject) {

@@ -39,6 +39,7 @@
 #include "shell/GameFlow.h"
 #include "table/AnimationPlayer.h"
 #include "table/PlayTable.h"
+#include "tests/rvn/RequiredObjects.h"
 #include "tests/vornix/stock/StockTestSupport.h"
 #include "tools/demotable/DemoTable.h"
 #include "vornix/DataBufferIOHandler.h"
@@ -109,7 +110,8 @@ inline void RegisterAll() {
 }
 
 // The objects every running table needs, the demo materials and `balls`
-// balls; then the test's objects and lines.
+// balls; then the test's objects and lines, and the other required objects
+// of the types registered so far.
 inline std::string Script(const std::vector<std::pair<std::string, std::string>>& objects,
                           const std::vector<std::string>& lines, int balls) {
   std::vector<std::pair<std::string, std::string>> all = {{"physics", "TablePyhicsDescriptor"},
@@ -134,6 +136,7 @@ inline std::string Script(const std::vector<std::pair<std::string, std::string>>
     setup.push_back(name + ".defaultShadowLevel = \"playfield\"");
   }
   all.insert(all.end(), objects.begin(), objects.end());
+  RvnTest::AddRequiredObjects(all);
   setup.insert(setup.end(), lines.begin(), lines.end());
   return StockTest::Skeleton(all, setup);
 }

@@ -124,6 +124,7 @@ TEST(VXInterfaceSeparator, OneUnitIsTheSeparatorAnythingElseIsAComma) {
   }
 }
 
+
 TEST(VXInterfaceComponents, RegisteredServicesAreFoundByNameAndUnknownNamesGiveNull) {
   TestHost host;
   NamedService upgrades("UpgradeProgressInterface");
@@ -207,6 +208,18 @@ TEST_F(HostFixture, Point2StrGroupsDigitsAndNamesWholeMillions) {
     EXPECT_EQ(units(Point2Str(&english, c.score, c.millions)), c.expected) << c.score;
   }
   EXPECT_EQ(host->lastSection, "Point2Str");
+}
+
+TEST_F(HostFixture, CreatingTheInterfaceAgainLooksTheSeparatorUpAgain) {
+  VXInterface::CreateInterface<TestHost>();
+  auto* host = static_cast<TestHost*>(VXInterface::m_Instance);
+  host->texts["Score_Separator_Char"] = u".";
+  EXPECT_EQ(host->GetScoreSeparatorChar(), u'.');
+  host->texts["Score_Separator_Char"] = u" ";
+  EXPECT_EQ(host->GetScoreSeparatorChar(), u'.') << "cached";
+  VXInterface::CreateInterface<TestHost>();
+  ASSERT_EQ(VXInterface::m_Instance, host);
+  EXPECT_EQ(host->GetScoreSeparatorChar(), u' ');
 }
 
 TEST_F(HostFixture, Point2StrUsesTheHostSeparatorAndAsksInEnglishUnlessLocalised) {

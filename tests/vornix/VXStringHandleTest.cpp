@@ -283,7 +283,8 @@ TEST(VXStringPoolDeathTest, IsAMemoryHolderAndUsableAgainAfterShutdown) {
         const std::int32_t allocated = pool.GetAllocatedCount();
         VXStr again;
         again.Set("fresh blocks", 12);
-        std::fprintf(stderr, "free %d, allocated %d, text \"%s\"\n", freeCount, allocated, text(again).c_str());
+        std::fprintf(stderr, "free %d, allocated %d, text \"%s\"\n", freeCount, allocated,
+                     text(again).c_str());
         std::exit(0);
       },
       ::testing::ExitedWithCode(0), "free 0, allocated 0, text \"fresh blocks\"");

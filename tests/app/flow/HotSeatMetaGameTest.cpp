@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/flow/HotSeatMetaGame.h"
+#include "rvn/TableScriptTypes.h"
 #include "rvn/balls/BallManager.h"
 #include "rvn/scoreboard/ScoreBoard.h"
 #include "tests/rvn/balls/BallsTestTable.h"
@@ -25,6 +26,9 @@ class HotSeatMetaGameTest : public ::testing::Test {
   }
   BallManager& bm() { return *t.Get<BallManager>("bm"); }
 
+  // The table's types as the other tests of the program register them: the
+  // table then holds the same objects whichever test comes first.
+  bool registered = (RegisterTableScriptTypes(), true);
   BallsTest::Table t{{{"b0", "Ball"}}, {}, nullptr, {}, kMultiplayerHotseat3};
   VXTable* first = nullptr;
   cHotSeatMetaGame game{&first};

@@ -39,6 +39,8 @@
 #include "menu/GUIMsgBox.h"
 #include "menu/hud/OpMenuModeLayer.h"
 #include "online/AchievementHandler.h"
+#include "online/LeaderboardProcesses.h"
+#include "platformlib/process/ProcessManager.h"
 #include "rvn/RVNInterface.h"
 #include "rvn/TableScriptTypes.h"
 #include "rvn/balls/BallManager.h"
@@ -72,6 +74,7 @@
 #include "tests/sound/support/TestWaves.h"
 #include "tests/support/GlTestSupport.h"
 #include "tests/support/MemoryFileSystem.h"
+#include "tests/support/ScriptedPlayerAccount.h"
 #include "tests/vornix/stock/StockTestSupport.h"
 #include "tools/demotable/DemoTable.h"
 #include "vornix/PermanentStorage.h"
@@ -1025,8 +1028,16 @@ class DemoSystem : public TableGameState {
     Handler().SetPlayerOnline(true);
     // The list's scores are written as the program's host interface writes them.
     VXInterface::CreateInterface<RVNInterface>();
+    previousBoards_ = SetPlatformLeaderboardHooks({&BoardName, nullptr, nullptr, nullptr});
   }
   void TearDown() override {
+    // The scores a finished game reports reach the platform here, not in a
+    // later test without the boards' names.
+    for (int i = 0; i < 20; ++i) {
+      account_.deliverPending();
+      PlatformLib::gProcessManager.Update();
+    }
+    SetPlatformLeaderboardHooks(previousBoards_);
     cZaruvidAchievementHandler::SetUnlockEventHook(previousUnlockHook_);
     VXInterface::DestroyInterface();
     Handler().Enable(false);
@@ -1036,7 +1047,15 @@ class DemoSystem : public TableGameState {
     std::filesystem::remove(profilePath_);
   }
   static cZaruvidAchievementHandler& Handler() { return *cZaruvidAchievementHandler::Get(); }
+  static Jy::String BoardName(std::int64_t board) {
+    Jy::String text;
+    const long long number = board;
+    return text.format("LB_%n", number);
+  }
   cZaruvidAchievementHandler::UnlockEventHook previousUnlockHook_ = nullptr;
+  PlatformLeaderboardHooks previousBoards_;
+  AppTest::ScriptedPlayerAccount account_;
+  Host::ScopedPlayerAccount installedAccount_{account_};
 
   // The game's three balls drain with `points` scored; the game ends.
   static void PlayGame(GameState& g, std::int64_t points) {

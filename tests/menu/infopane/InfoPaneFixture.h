@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "content/FriendsLeaderboard.h"
 #include "content/PreviewTableInfo.h"
 #include "content/TableInfoHolder.h"
+#include "content/VedezizAvedInfoHolder.h"
 #include "gui/GUI.h"
 #include "jy/render/BitmapRepository.h"
 #include "menu/LOMLayerList.h"
@@ -21,8 +23,10 @@
 #include "menu/infopane/InfoPaneDialSwitch.h"
 #include "menu/infopane/InfoPaneLayer.h"
 #include "menu/layers/LOMScreenLayer.h"
+#include "online/TextureManager.h"
 #include "shell/StringTable.h"
 #include "tests/menu/layers/PackageHolder.h"
+#include "tests/support/ScopedServices.h"
 
 namespace InfoPaneTest {
 
@@ -107,6 +111,7 @@ class Fixture : public MenuTest::PackageGlFixture {
     previews.clear();
     gActiveTableID = -1;
     StringTable::sInstance = previousTable;
+    scoreServices.Restore();
     MenuTest::PackageGlFixture::TearDown();
   }
 
@@ -167,6 +172,9 @@ class Fixture : public MenuTest::PackageGlFixture {
 
   StringTable table;
   StringTable* previousTable = nullptr;
+  // The score panes bring the friends' lists, the king and the avatar cache
+  // up: they go with the test.
+  JyTest::ScopedServices<FriendsLBInfoHolder, VedezizAvedInfoHolder, TextureManager> scoreServices;
   cLOMScreenLayer* screens = nullptr;  // held by the GUI root
   GUI::tGUILayerList layers;
   std::vector<cPreviewTableInfo*> previews;

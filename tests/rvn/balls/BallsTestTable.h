@@ -20,6 +20,7 @@
 #include "rvn/scoreboard/ScoreBoard.h"
 #include "rvn/sensor/VXSensor.h"
 #include "rvn/tilt/NudgeManager.h"
+#include "tests/rvn/RequiredObjects.h"
 #include "tests/vornix/stock/StockTestSupport.h"
 #include "vornix/DataBufferIOHandler.h"
 #include "vornix/stock/StockObjects.h"
@@ -69,11 +70,13 @@ class FakeSensor : public VXTargetClass<FakeSensor, VXSensor> {
 
 // The game every table has: "nudge", "score", "bm" (the ball manager),
 // "house" and "lane" sensors, "launcher" and "saver" of these types ("" for
-// none).
+// none), and the other required objects of the types registered so far
+// unless `required` is off (a test of the refusal).
 struct Game {
   std::string launcher = "PlungerLauncher";
   std::string saver = "BallSaver";
   bool house = true;
+  bool required = true;
 };
 
 // The game's own script classes.
@@ -119,6 +122,7 @@ struct Table {
     }
     if (!game.saver.empty()) all.emplace_back("saver", game.saver);
     all.insert(all.end(), objects.begin(), objects.end());
+    if (game.required) RvnTest::AddRequiredObjects(all);
     setup.insert(setup.end(), lines.begin(), lines.end());
     const std::string skeleton = StockTest::Skeleton(all, setup);
     Jy::MemoryInputStream stream(skeleton.data(), static_cast<std::int32_t>(skeleton.size()));

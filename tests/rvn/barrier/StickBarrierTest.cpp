@@ -208,7 +208,9 @@ namespace {
 
 TEST(StickBarrierRequired, ATableWithoutOneIsRefused) {
   RegisterBarrierTypes();
-  BallsTest::Table t({{"b0", "Ball"}}, {});
+  BallsTest::Game game;
+  game.required = false;
+  BallsTest::Table t({{"b0", "Ball"}}, {}, nullptr, game);
   EXPECT_EQ(t.error, "the table script has no \"StickBarrier\" object");
 }
 

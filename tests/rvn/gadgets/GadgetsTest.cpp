@@ -42,7 +42,9 @@ struct Game {
   BigyoManager* gm = nullptr;
 
   explicit Game(const std::vector<std::string>& more = {}) {
-    RegisterGadgetTypes();
+    // The table's types as the demo game's test registers them: the table
+    // then holds the same objects whichever test comes first.
+    RegisterTableScriptTypes();
     lines.insert(lines.end(), more.begin(), more.end());
     t = std::make_unique<Table>(objects, lines);
     if (!t->Ok()) return;

@@ -1,5 +1,7 @@
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -7,6 +9,8 @@
 #include "rvn/controller/ControllerInterfaces.h"
 #include "rvn/runtime/PhysicsDescriptors.h"
 #include "rvn/runtime/VXTable.h"
+#include "rvn/tilt/NudgeManager.h"
+#include "tests/rvn/RequiredObjects.h"
 #include "tests/vornix/stock/StockTestSupport.h"
 #include "vornix/stock/Numbers.h"
 #include "vornix/stock/StockObjects.h"
@@ -20,16 +24,19 @@ TEST(ArmSensitivityTest, OnlyFlipperInterfacesTakeTheSensitivity) {
   RegisterDotMatrixTypes();
   RegisterRuntimeTypes();
   RegisterControllerTypes();
+  // Other tests of the suite register it, which makes it required.
+  RegisterTiltTypes();
   VXTable table(256, 43, 2, nullptr);
+  std::vector<std::pair<std::string, std::string>> objects = {{"physics", "TablePyhicsDescriptor"},
+                                                              {"flip", "FloatNumber"},
+                                                              {"plain", "FloatNumber"},
+                                                              {"flippers", "VXControllerInterface"},
+                                                              {"launch", "VXControllerInterface"}};
+  RvnTest::AddRequiredObjects(objects);
   const std::string skeleton = StockTest::Skeleton(
-      {{"physics", "TablePyhicsDescriptor"},
-       {"flip", "FloatNumber"},
-       {"plain", "FloatNumber"},
-       {"flippers", "VXControllerInterface"},
-       {"launch", "VXControllerInterface"}},
-      {"flip.Number = 0.5", "plain.Number = 0.5", "flippers.pressureLimit = flip",
-       "launch.pressureLimit = plain", "flippers.connect(\"leftJustPressed\", flip, \"get\")",
-       "launch.connect(\"launchDetected\", plain, \"get\")"});
+      objects, {"flip.Number = 0.5", "plain.Number = 0.5", "flippers.pressureLimit = flip",
+                "launch.pressureLimit = plain", "flippers.connect(\"leftJustPressed\", flip, \"get\")",
+                "launch.connect(\"launchDetected\", plain, \"get\")"});
   Jy::MemoryInputStream stream(skeleton.data(), static_cast<std::int32_t>(skeleton.size()));
   ASSERT_TRUE(table.LoadScriptText(stream));
   ASSERT_TRUE(table.InitializeTable());

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include "shell/PlatformHelpers.h"
 #include "table/Controller.h"
 #include "table/PlayTable.h"
+#include "tests/rvn/RequiredObjects.h"
 #include "tests/vornix/stock/StockTestSupport.h"
 #include "tools/demotable/DemoTable.h"
 #include "vornix/stock/StockObjects.h"
@@ -52,11 +54,12 @@ void RegisterProbes() {
                   Probe<kProcessSensors>, Probe<kProcessTimers>, Probe<kProcessToys>>();
 }
 
-// A script with the physics descriptor every table needs, plus the lines.
+// A script with the objects every table needs, plus the lines.
 std::string Script(const std::vector<std::pair<std::string, std::string>>& more = {},
                    const std::vector<std::string>& lines = {}) {
   std::vector<std::pair<std::string, std::string>> objects = {{"physics", "TablePyhicsDescriptor"}};
   objects.insert(objects.end(), more.begin(), more.end());
+  RvnTest::AddRequiredObjects(objects);
   return StockTest::Skeleton(objects, lines);
 }
 
@@ -66,6 +69,8 @@ class RunningTableTest : public ::testing::Test {
     RegisterDotMatrixTypes();
     RegisterStockTypes();
     RegisterRuntimeTypes();
+    // Other tests of the suite register it, which makes it required.
+    RegisterTiltTypes();
     RegisterProbes();
     gTrace.clear();
     root_ = std::filesystem::path(::testing::TempDir()) /
@@ -177,9 +182,11 @@ TEST_F(RunningTableTest, TheModeGivesTheMultiplayerKindAndThePlayers) {
 }
 
 TEST_F(RunningTableTest, AScriptWithoutARequiredObjectIsRefused) {
-  Write("game/VX/skeleton_00.py",
-        "setupTypeTable([\n    \"Probe7\",\n])\nbd = \"T\"\ndef build():\n"
-        "p = obj(0, \"Table.p\")\n");
+  // Every other required object is there.
+  std::vector<std::pair<std::string, std::string>> objects = {{"p", "Probe7"}};
+  RvnTest::AddRequiredObjects(objects);
+  std::erase_if(objects, [](const auto& object) { return object.second == "TablePyhicsDescriptor"; });
+  Write("game/VX/skeleton_00.py", StockTest::Skeleton(objects, {}));
   std::unique_ptr<VXTable> table = Make();
   ASSERT_TRUE(table->IsLoaded());
   EXPECT_FALSE(table->InitializeTable());

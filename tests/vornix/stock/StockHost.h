@@ -10,7 +10,8 @@
 namespace StockTest {
 
 // German as the current language over two small string tables, for the life
-// of the object; benches made with Options() load the tables.
+// of the object (the language before comes back after); benches made with
+// Options() load the tables.
 class HostTables {
  public:
   using Entries = std::vector<std::pair<std::string, std::string>>;
@@ -18,9 +19,10 @@ class HostTables {
   HostTables(const Entries& current, const Entries& english) {
     mOptions.strings = current;
     mOptions.englishStrings = english;
+    mLanguage.set(gApplet.GetLanguage());
     gApplet.SetLanguage(Jy::PureString("ger"));
   }
-  ~HostTables() { gApplet.SetLanguage(Jy::PureString("eng")); }
+  ~HostTables() { gApplet.SetLanguage(mLanguage.view()); }
   HostTables(const HostTables&) = delete;
   HostTables& operator=(const HostTables&) = delete;
 
@@ -28,6 +30,7 @@ class HostTables {
 
  private:
   ScriptBench::Options mOptions;
+  Jy::EmbeddedString<16> mLanguage;
 };
 
 }  // namespace StockTest
