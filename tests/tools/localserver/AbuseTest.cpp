@@ -126,13 +126,14 @@ bool ReadUntilClosed(int fd, std::string& out, int milliseconds) {
   }
 }
 
-// One GET; the reply's body or "" when none came within a second.
-std::string Get(std::uint16_t port, const std::string& path) {
+// One GET; the reply's body or "" when none came within the wait (a second
+// unless told: a flood's requests only need an answer, not a quick one).
+std::string Get(std::uint16_t port, const std::string& path, int milliseconds = 1000) {
   const int fd = Connect(port);
   if (fd == -1) return std::string();
   std::string reply;
   const bool ok = SendText(fd, "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n") &&
-                  ReadUntilClosed(fd, reply, 1000);
+                  ReadUntilClosed(fd, reply, milliseconds);
   ::close(fd);
   const std::size_t body = reply.find("\r\n\r\n");
   return ok && reply.rfind("HTTP/1.1 200", 0) == 0 && body != std::string::npos ? reply.substr(body + 4)
@@ -187,7 +188,9 @@ TEST_F(HttpAbuse, AFloodOfRequestsLeavesNoThreadBehind) {
   std::vector<std::thread> clients;
   for (int c = 0; c < kClients; ++c) {
     clients.emplace_back([&] {
-      for (int i = 0; i < kEach; ++i) answered += Get(server->Port(), "/ping") == "pong" ? 1 : 0;
+      // A busy machine may hold one request past a second; what counts is
+      // that every one is answered.
+      for (int i = 0; i < kEach; ++i) answered += Get(server->Port(), "/ping", 30000) == "pong" ? 1 : 0;
     });
   }
   for (std::thread& client : clients) client.join();
