@@ -135,7 +135,7 @@ TEST_F(OnlineRun, TwoRunsFromOneHomeSendEverySessionsEventsInOrderEachOnce) {
 // pinball-server serving what the build writes for it: a new player's
 // program takes the server's catalogue, newer than its own, keeps it as the
 // server sent it, and lists the second table from it, not installed and
-// ready to download.
+// ready to download, its icons drawn.
 TEST_F(OnlineRun, TheServersCatalogueReachesTheProgramAndOffersTheSecondTable) {
   const std::string port = StartServer({"--downloads", PINBALL_SERVER_DOWNLOADS});
   ASSERT_FALSE(port.empty());
@@ -153,6 +153,9 @@ TEST_F(OnlineRun, TheServersCatalogueReachesTheProgramAndOffersTheSecondTable) {
   ASSERT_FALSE(served.empty());
   EXPECT_EQ(readFile(dir_ + "/.local/share/pinball/Library/VODData.jyp"), served);
   EXPECT_NE(output.find("pinball: table list: 92 \"Night Shift\" state 3 "), std::string::npos) << output;
+  // The icons the new catalogue brought are drawn however often the menus
+  // let go of them and take them up again.
+  ProgramRun::expectNothingMissing(output);
 }
 
 // The second table, from the files its package is packed from, plays in the
