@@ -356,6 +356,14 @@ Jy::SharedPointer<Jy::Texture> loadNamedTexture(const Jy::PureString& registryNa
       return texture;
     }
     loaded->name = registryName;
+    // The menus free a texture's pixels once it is up and read them again
+    // from its file: from the engine's files by the path, when that is not
+    // its name; files that live only in memory go, so their pixels stay.
+    if (&fileSystem != Jy::fileSystem) {
+      loaded->keepPixels = true;
+    } else if (path != registryName) {
+      loaded->pixelSource = path;
+    }
     texture = loaded;
     Jy::bitmapRepository.add(*loaded, false);
   }

@@ -150,10 +150,10 @@ void uploadLevel(GLenum target, GLint level, const GlUpload& how, PixelFormat fo
 // a game-state change and uploads them again). Only a file of the same
 // shape stands in; false leaves the texture as it was.
 bool reloadPixels(PlaneTexture& texture) {
-  if (texture.pixels != nullptr || texture.name.length == 0 || fileSystem == nullptr ||
-      fileSystem->eexists(texture.name) != 0)
+  const PureString& path = texture.pixelSource.length > 0 ? texture.pixelSource : texture.name;
+  if (texture.pixels != nullptr || path.length == 0 || fileSystem == nullptr || fileSystem->eexists(path) != 0)
     return false;
-  const SharedPointer<Texture> loaded(BitmapLoader::sloadTexture(texture.name, nullptr, nullptr));
+  const SharedPointer<Texture> loaded(BitmapLoader::sloadTexture(path, nullptr, nullptr));
   auto* plane = dynamic_cast<PlaneTexture*>(loaded.get());
   if (plane == nullptr || plane->pixels == nullptr || plane->width != texture.width ||
       plane->height != texture.height || plane->format != texture.format ||
@@ -343,7 +343,7 @@ void PlaneTexture::upload(GraphicsContext& context, bool freeAfterwards) {
     }
   }
   ++slot.uploadCount;
-  if (freeAfterwards) freeFromMainMemory();
+  if (freeAfterwards && !keepPixels) freeFromMainMemory();
 }
 
 void PlaneTexture::removeFrom(GraphicsContext& context) { removeBitmap(context, *this); }
@@ -485,7 +485,7 @@ void CubeTexture::upload(GraphicsContext& context, bool freeAfterwards) {
     }
   }
   ++slot.uploadCount;
-  if (freeAfterwards) freeFromMainMemory();
+  if (freeAfterwards && !keepPixels) freeFromMainMemory();
 }
 
 void CubeTexture::removeFrom(GraphicsContext& context) { removeBitmap(context, *this); }

@@ -36,6 +36,13 @@ class Bitmap : public GraphicsResource, public VSharedObject {
   std::int32_t index = -1;
   // Normally the path it was loaded from; empty when made in code.
   String name;
+  // The file its pixels are read again from once an upload freed them,
+  // when that is not `name` (registered under a name of its own); empty
+  // reads `name`.
+  String pixelSource;
+  // No file holds the pixels (they were read from memory): uploads keep
+  // them, for nothing could read them again.
+  bool keepPixels = false;
   VMemoryAllocator_Raw* allocator = nullptr;  // not owned, for the pixel array
   // Where the object itself lives; null for the heap. Every delete of a
   // bitmap gives its memory back there.

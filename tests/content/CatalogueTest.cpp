@@ -127,6 +127,13 @@ TEST_F(CatalogueTest, IconsComeFromThePackageElseTheGameDataAndUnsafeNamesAreRef
   EXPECT_NE(entries[0]->icon.texture(), nullptr);
   EXPECT_NE(entries[1]->icon.texture(), nullptr);
   EXPECT_EQ(entries[1]->iconUnlocked.texture(), entries[1]->icon.texture()) << "one registry texture";
+  // Registered under the catalogue's names; pixels an upload frees are read
+  // again from where they were found.
+  EXPECT_EQ(str(entries[0]->icon.texture()->name), "icons/seven.jyt");
+  EXPECT_EQ(str(entries[0]->icon.texture()->pixelSource), "p.jyp|icons/seven.jyt");
+  EXPECT_EQ(str(entries[1]->icon.texture()->pixelSource), "") << "its name is its file";
+  EXPECT_FALSE(entries[0]->icon.texture()->keepPixels);
+  EXPECT_FALSE(entries[1]->icon.texture()->keepPixels);
   EXPECT_EQ(entries[2]->icon.texture(), nullptr) << "a missing file: no icon";
   EXPECT_EQ(entries[3]->icon.texture(), nullptr);
   EXPECT_EQ(str(entries[3]->iconTexture), "");
@@ -293,6 +300,9 @@ TEST_F(CatalogueTest, ThePackageTheBuildWritesLoadsWithEveryKindOfEntry) {
   EXPECT_EQ(handler.GetVersion(), 12);
   const auto& entries = handler.GetPreviewTables();
   ASSERT_EQ(entries.count, 5);
+  // The package's files go with the buffer: its icons keep their pixels.
+  ASSERT_NE(entries[0]->icon.texture(), nullptr);
+  EXPECT_TRUE(entries[0]->icon.texture()->keepPixels);
   EXPECT_EQ(entries[0]->contextId, options.demoContextId);
   EXPECT_TRUE(entries[1]->isGroup);
   EXPECT_EQ(entries[1]->contextId, 1 << 24);

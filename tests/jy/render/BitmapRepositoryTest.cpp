@@ -290,6 +290,39 @@ TEST_F(BitmapRepositoryTest, PixelsFreedByAnUploadAreReadAgainFromTheFileForTheN
   missing.clear();
 }
 
+// A texture registered under a name that is no file reads its pixels again
+// from its source; one whose pixels no file holds keeps them.
+TEST_F(BitmapRepositoryTest, FreedPixelsComeBackFromTheSourceAndKeptPixelsStay) {
+  Jy::NameTally& missing = Jy::bitmapRepository.missingTextures();
+  missing.clear();
+  JyTest::FakeFileSystem files;
+  files.put("pack|icon.jyt", grey(1, 0x40));
+  files.put("memory.jyt", grey(1, 0x40));
+  for (const char* name : {"pack|icon.jyt", "memory.jyt"}) Jy::bitmapRepository.addTexture(name, false);
+  ASSERT_TRUE(Jy::bitmapRepository.loadTextures_(nullptr, true));
+  Jy::bitmapRepository.updateBitmapManagers();
+  // Named apart from its file, as a catalogue names its icons.
+  planeOf(1)->name = Jy::PureString("icon.jyt");
+  planeOf(1)->pixelSource = Jy::PureString("pack|icon.jyt");
+  planeOf(2)->keepPixels = true;
+  files.files.erase("memory.jyt");
+  for (int round = 0; round < 2; ++round) {
+    for (std::int32_t index = 1; index <= 2; ++index) {
+      SCOPED_TRACE(index);
+      Jy::PlaneTexture* texture = planeOf(index);
+      texture->upload(*context, true);
+      EXPECT_EQ(texel(JyTest::glNameOn(*context, *texture), 0, 0), 0xFF404040u);
+      EXPECT_EQ(texture->pixels == nullptr, index == 1);
+      texture->removeFrom(*context);
+    }
+  }
+  EXPECT_EQ(missing.count(), 0);
+  EXPECT_EQ(files.openCount(), 0u);
+  Jy::bitmapRepository.shutdown();
+  Jy::bitmapRepository.initialize();
+  missing.clear();
+}
+
 TEST_F(BitmapRepositoryTest, SearchPathsFindTheFileOrStopTheProgram) {
   JyTest::FakeFileSystem files;
   files.put("second/t.jyt", grey(1, 1));
