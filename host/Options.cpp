@@ -85,7 +85,7 @@ OptionsResult parseOptions(int argc, const char* const* argv, bool displayAvaila
   bool seenHeadless = false, seenFrames = false, seenScreenshot = false, seenSize = false,
        seenFrameTime = false, seenViewModel = false, seenViewGui = false, seenTable = false,
        seenInput = false, seenRecord = false, seenTrace = false, seenScreenshotAt = false,
-       seenSlowLoader = false;
+       seenSlowLoader = false, seenNotification = false;
 
   const int count = argv ? argc : 0;
   for (int i = 1; i < count; ++i) {
@@ -186,6 +186,12 @@ OptionsResult parseOptions(int argc, const char* const* argv, bool displayAvaila
       std::string& path = name == "--input" ? options.inputPath
                                             : (name == "--record" ? options.recordPath : options.tracePath);
       path = commandLinePath(value);
+    } else if (name == "--notification") {
+      if (!takeValue(seenNotification)) return failure(result.error);
+      if (value.empty() || value.size() > kMaxNotificationBytes)
+        return failure("--notification: " + quoted(value) + " is not a notification's command of 1 to " +
+                       std::to_string(kMaxNotificationBytes) + " bytes");
+      options.notification = std::string(value);
     } else if (name == "--setting") {
       bool once = false;
       if (!takeValue(once)) return failure(result.error);
@@ -390,6 +396,8 @@ const char* usageText() {
           "  --tablet              run as a tablet, in a 3:4 window (default: as a phone, 9:16)\n"
           "  --setting KEY=VALUE   a setting for this run only (repeatable), e.g. GameServerAddress\n"
           "                        and GameServerCAFile (see scripts/run --local-server)\n"
+          "  --notification TEXT   start as if launched by a remote notification whose command is TEXT,\n"
+          "                        e.g. \"InformCommand;KEY\": its box shows over the collection\n"
           "Paths are taken from the directory pinball is started in.\n"
           "Keys in a window:\n") +
       keyTableText() +

@@ -93,7 +93,14 @@ struct Options {
   // --setting KEY=VALUE (repeatable): settings for this run only, read
   // before the settings store and never written to it.
   std::vector<std::pair<std::string, std::string>> settings;
+  // --notification TEXT: the command of a remote notification the program
+  // is started with, as the makers' server words it ("InformCommand;KEY"); Linux
+  // receives none of its own. Empty for none.
+  std::string notification;
 };
+
+// The longest notification command --notification takes.
+inline constexpr std::size_t kMaxNotificationBytes = 1024;
 
 struct OptionsResult {
   bool ok = false;

@@ -357,7 +357,16 @@ bool runApplication(const Host::Options& requested, sRunSummary& summary, std::s
   HostAppPlatform platform(session, options.tablet);
   AppDelegate delegate(platform);
   platform.SetDelegate(&delegate);
-  delegate.didFinishLaunching();
+  // A notification named on the command line starts the run as one that
+  // launches the game would.
+  sPushPayload launchNotification;
+  if (!options.notification.empty()) {
+    launchNotification.hasAps = true;
+    launchNotification.command = Jy::PureString(options.notification.data(),
+                                                static_cast<std::int32_t>(options.notification.size()));
+    launchNotification.identifier = "command-line";
+  }
+  delegate.didFinishLaunching(options.notification.empty() ? nullptr : &launchNotification);
 
   // The first picture --screenshot-at could not write; the run goes on and
   // fails at its end.

@@ -468,6 +468,25 @@ TEST(Options, SettingsForOneRunAreKeyValuePairsInOrder) {
 
 namespace {
 
+TEST(Options, ANotificationsCommandIsTakenAsGivenOnceAndWithinItsLength) {
+  EXPECT_TRUE(parse({}).options.notification.empty());
+  const Host::OptionsResult given = parse({"--notification", "Inform;CONTINUE"});
+  ASSERT_TRUE(given.ok) << given.error;
+  EXPECT_EQ(given.options.notification, "Inform;CONTINUE");
+  EXPECT_EQ(parse({"--notification=OpenURL;A;B"}).options.notification, "OpenURL;A;B");
+  const std::string longest(Host::kMaxNotificationBytes, 'x');
+  EXPECT_TRUE(parse({"--notification", longest.c_str()}).ok);
+  const std::string huge(Host::kMaxNotificationBytes + 1, 'x');
+  for (const std::vector<const char*>& bad :
+       {std::vector<const char*>{"--notification", ""}, std::vector<const char*>{"--notification", huge.c_str()},
+        std::vector<const char*>{"--notification", "Inform;A", "--notification", "Inform;B"},
+        std::vector<const char*>{"--notification"}}) {
+    const Host::OptionsResult refused = parse(bad);
+    EXPECT_FALSE(refused.ok) << bad.size();
+    EXPECT_NE(refused.error.find("--notification"), std::string::npos) << refused.error;
+  }
+}
+
 TEST(Options, AReplayKeepsThePlayersProfileOnlyWhenAsked) {
   auto fresh = parse({"--headless", "--frames", "5", "--input", "road.txt"});
   ASSERT_TRUE(fresh.ok) << fresh.error;

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/app/startup/ProgramRun.h"
+#include "tests/app/startup/RoadScreens.h"
 #include "tests/support/PictureFile.h"
 
 namespace {
@@ -60,12 +61,13 @@ TEST_F(GuideRun, TheGuideAndTheStatisticsLeaveTheGameAsItStoodAndResumeContinues
   for (int f = 0; f < kPauseFrame; ++f) ASSERT_EQ(gameOf(guided[f]), gameOf(base[f])) << f;
   // The guide shows, alone, and its table plays its pages: the game's
   // state differs from the paused one while it shows.
-  EXPECT_EQ(screensOf(guided[kGuideFrame]), "TableGuide") << guided[kGuideFrame];
+  EXPECT_EQ(screensOf(guided[kGuideFrame]), RoadScreens::ScreenOf(RoadScreens::kDemoGuide[0])) << guided[kGuideFrame];
   bool guideTableMoved = false;
   for (int f = kGuideFrame; f < kGuideFrame + 100; ++f)
     guideTableMoved = guideTableMoved || gameOf(guided[f]) != gameOf(base[kPauseFrame - 1]);
   EXPECT_TRUE(guideTableMoved) << "the table held by the guide shows its own pages";
-  EXPECT_EQ(screensOf(guided[kStatisticsFrame]), "StatisticsScreen") << guided[kStatisticsFrame];
+  EXPECT_EQ(screensOf(guided[kStatisticsFrame]), RoadScreens::ScreenOf(RoadScreens::kDemoGuide[1]))
+      << guided[kStatisticsFrame];
   // From the statistics on the game stands exactly where it was paused,
   // until the countdown after the resume ends.
   for (int f = kStatisticsFrame; f < kPauseFrame + kStall; ++f)

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/app/startup/ProgramRun.h"
+#include "tests/app/startup/RoadScreens.h"
 #include "tests/support/PictureFile.h"
 
 namespace {
@@ -164,13 +165,7 @@ TEST_F(MenuRoadRun, TheRoadThroughTheCollectionPlaysTheDemoGameRestartsAndComesB
   // PLAY opens the collection on the demo table's group, whose own
   // collection opens on the demo table, whose screen starts it after the
   // controls tutorial a new player's first game begins with.
-  EXPECT_EQ(steps,
-            (std::vector<std::string>{
-                "start-up -", "menu starter -", "splash -", "main menu StartupScreen",
-                "main menu SpecialMsgBoxPopup", "main menu StartupScreen", "main menu CollectionScreen",
-                "main menu CollectionGroupScreen", "main menu TableScreen", "main menu Tutorial",
-                "main menu TableScreen", "main menu LoadingScreen", "table -", "table ResultScreen",
-                "table -", "table PauseScreen", "table LoadingScreen", "main menu CollectionScreen"}));
+  EXPECT_EQ(steps, RoadScreens::kMenuRoad);
   ASSERT_EQ(stepFrames.size(), 18u);
   // The demo game ends as it does on its own, and the result screen opens
   // on it.

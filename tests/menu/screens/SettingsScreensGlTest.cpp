@@ -14,6 +14,7 @@
 #include "menu/layers/LOMScreenLayer.h"
 #include "menu/screens/AFXSettingScreen.h"
 #include "menu/screens/AudioSettingsScreen.h"
+#include "menu/screens/MobileControlsScreen.h"
 #include "menu/screens/StartupScreen.h"
 #include "menu/screens/VisualSettingsScreen.h"
 #include "menu/widgets/Chooser.h"
@@ -88,22 +89,28 @@ class SettingsScreensGl : public MenuTest::PackageGlFixture,
   UserProfileTableHUDValues keptHud_;
 };
 
-TEST_P(SettingsScreensGl, TheOptionsLeadToTheThreeSettingsScreens) {
+TEST_P(SettingsScreensGl, TheOptionsLeadToTheThreeSettingsScreensAndTheControls) {
   auto* options = Screen<cMenuScreen>("OptionsScreen");
   ASSERT_NE(options, nullptr);
   options->StartActivation();
   const std::vector<cMenuButtonComponent*> buttons = Active<cMenuButtonComponent>(*options);
-  ASSERT_EQ(buttons.size(), 3u);
-  const char* names[] = {"AudioSettingsScreen", "VisualSettingsScreen", "AFXSettingScreen"};
-  const char* captions[] = {"AUDIO_SETTINGS", "VISUAL_SETTINGS", "AFX_SETTINGS"};
-  for (int i = 0; i < 3; ++i) {
+  // The main menu's options also run the controls tutorial.
+  const bool mainMenu = std::string(GetParam()) == "main_menu.cfg";
+  ASSERT_EQ(buttons.size(), mainMenu ? 5u : 4u);
+  const char* names[] = {"AudioSettingsScreen", "VisualSettingsScreen", "AFXSettingScreen", "ControlsScreen"};
+  const char* captions[] = {"AUDIO_SETTINGS", "VISUAL_SETTINGS", "AFX_SETTINGS", "CONTROLS", "TUTORIAL"};
+  for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE(names[i]);
     EXPECT_EQ(buttons[i]->GetCaptionKey(), Jy::PureString(captions[i]));
     EXPECT_NE(screens->GetScreenByName(Jy::PureString(names[i])), nullptr);
   }
+  if (mainMenu) {
+    EXPECT_EQ(buttons[4]->GetCaptionKey(), Jy::PureString(captions[4]));
+  }
   EXPECT_NE(Screen<cAudioSettingsScreen>("AudioSettingsScreen"), nullptr);
   EXPECT_NE(Screen<cPSP2VisualSettingsScreen>("VisualSettingsScreen"), nullptr);
   EXPECT_NE(Screen<cAFXSettingScreen>("AFXSettingScreen"), nullptr);
+  EXPECT_NE(Screen<cMobileControlsScreen>("ControlsScreen"), nullptr);
 }
 
 TEST_P(SettingsScreensGl, TheSlidersShowAndSetTheVolumes) {
