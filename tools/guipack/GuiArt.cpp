@@ -162,9 +162,11 @@ void addMenuArtFiles(std::vector<PackageFile>& files) {
   files.push_back({kMenuButtonTexture, paintedTexture(kit("gui_button.jyt"), ArtStyle::button)});
   files.push_back({kMenuPanelTexture, paintedTexture(kit("gui_panel.jyt"), ArtStyle::panel)});
   files.push_back({kFocusTexture, focusTexture()});
-  files.push_back({"gui_menu_button.jym", JyTool::writeModel(buttonModel(kMenuButtonTexture))});
-  files.push_back({"gui_menu_wide_button.jym",
-                   JyTool::writeModel(buttonModel(kMenuButtonTexture, kMenuButtonWidth, kMenuButtonHeight))});
+  // Their own material: the table's backdrop skin must not paint over them.
+  files.push_back({"gui_menu_button.jym",
+                   JyTool::writeModel(buttonModel(kMenuButtonTexture, kWidgetSize, kWidgetSize, kMenuButtonMaterial))});
+  files.push_back({"gui_menu_wide_button.jym", JyTool::writeModel(buttonModel(kMenuButtonTexture, kMenuButtonWidth,
+                                                                              kMenuButtonHeight, kMenuButtonMaterial))});
   files.push_back({"gui_menu_panel.jym", JyTool::writeModel(panelModel(kMenuPanelTexture, kMenuPanelDummies,
                                                                          kMenuPanelWidth, kMenuPanelHeight))});
   files.push_back({"gui_menu_focus.jym",

@@ -129,8 +129,8 @@ JyTool::ModelFile panelModel(const std::string& texture, const std::array<std::a
   return m;
 }
 
-JyTool::ModelFile buttonModel(const std::string& texture, float width, float height) {
-  JyTool::ModelFile m = quadModel("button", "quad", width, height, "button", texture);
+JyTool::ModelFile buttonModel(const std::string& texture, float width, float height, const std::string& material) {
+  JyTool::ModelFile m = quadModel("button", "quad", width, height, material, texture);
   JyTool::addChild(m.root, JyTool::Node::rectangle(height, width), "Area");
   JyTool::addChild(m.root, JyTool::Node{}, "Dummy01").local = JyTool::translation(0.0f, 0.0f, 0.1f);
   return m;

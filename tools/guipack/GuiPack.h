@@ -95,9 +95,10 @@ void addCamera(JyTool::ModelFile& model, const char* name);
 // "gui_button.jym": root "button" with the mesh "quad" (material "button" on
 // gui_button.jyt), the rectangle "Area" and the dummy "Dummy01" at its
 // centre.
-// (Another texture or size for the menus' own button.)
+// (Another texture, size or material for the menus' own button: the
+// table's backdrop skin replaces the texture of every material "button".)
 JyTool::ModelFile buttonModel(const std::string& texture = "gui_button.jyt", float width = kWidgetSize,
-                              float height = kWidgetSize);
+                              float height = kWidgetSize, const std::string& material = "button");
 // "gui_icon.jym": root "icon_root" with the mesh "icon" (material "icon" on
 // gui_white.jyt), a plane for swapped textures.
 JyTool::ModelFile iconModel();
