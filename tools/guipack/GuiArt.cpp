@@ -167,6 +167,10 @@ void addMenuArtFiles(std::vector<PackageFile>& files) {
                    JyTool::writeModel(buttonModel(kMenuButtonTexture, kWidgetSize, kWidgetSize, kMenuButtonMaterial))});
   files.push_back({"gui_menu_wide_button.jym", JyTool::writeModel(buttonModel(kMenuButtonTexture, kMenuButtonWidth,
                                                                               kMenuButtonHeight, kMenuButtonMaterial))});
+  // The menus' buttons move as one: the caption's rectangle and the focus
+  // dummy with the face, so a caption neither lags a sliding button nor
+  // hides behind a lifted one.
+  files.push_back({"gui_menu_button.jya", JyaWriter::write(buttonAnimation({"quad", "Area", "Dummy01"}))});
   files.push_back({"gui_menu_panel.jym", JyTool::writeModel(panelModel(kMenuPanelTexture, kMenuPanelDummies,
                                                                          kMenuPanelWidth, kMenuPanelHeight))});
   files.push_back({"gui_menu_focus.jym",

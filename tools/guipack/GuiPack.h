@@ -105,7 +105,9 @@ JyTool::ModelFile iconModel();
 // "gui_button.jya": the button's "quad" slides in from the left ("in"), out
 // to the right ("out"), lifts towards the viewer ("select"), rests
 // ("default") and jumps ("hit"); 30 frames a second.
-JyaWriter::Animation buttonAnimation();
+// (Other nodes moved alike: a button's caption rectangle and focus dummy
+// travel with its face.)
+JyaWriter::Animation buttonAnimation(const std::vector<std::string>& moved = {"quad"});
 inline constexpr std::array<const char*, 5> kButtonClips = {"in", "out", "select", "default", "hit"};
 
 // Every generated entry of gui.jyp: the kit and the trophy.
