@@ -171,8 +171,11 @@ void addMenuArtFiles(std::vector<PackageFile>& files) {
   // dummy with the face, so a caption neither lags a sliding button nor
   // hides behind a lifted one.
   files.push_back({"gui_menu_button.jya", JyaWriter::write(buttonAnimation({"quad", "Area", "Dummy01"}))});
-  files.push_back({"gui_menu_panel.jym", JyTool::writeModel(panelModel(kMenuPanelTexture, kMenuPanelDummies,
-                                                                         kMenuPanelWidth, kMenuPanelHeight))});
+  // The panel's middle ("DummyMiddle") holds a picture between a label
+  // along its top and a text along its bottom (the loading screen's).
+  JyTool::ModelFile panel = panelModel(kMenuPanelTexture, kMenuPanelDummies, kMenuPanelWidth, kMenuPanelHeight);
+  JyTool::addChild(panel.root, JyTool::Node{}, "DummyMiddle").local = JyTool::translation(0.0f, 0.0f, 0.5f);
+  files.push_back({"gui_menu_panel.jym", JyTool::writeModel(panel)});
   files.push_back({"gui_menu_focus.jym",
                    JyTool::writeModel(quadModel("icon_root", "icon", kMenuButtonWidth + kMenuFocusMargin,
                                                 kMenuButtonHeight + kMenuFocusMargin, "icon", kFocusTexture))});
