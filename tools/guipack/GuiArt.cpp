@@ -162,11 +162,20 @@ void addMenuArtFiles(std::vector<PackageFile>& files) {
   files.push_back({kMenuButtonTexture, paintedTexture(kit("gui_button.jyt"), ArtStyle::button)});
   files.push_back({kMenuPanelTexture, paintedTexture(kit("gui_panel.jyt"), ArtStyle::panel)});
   files.push_back({kFocusTexture, focusTexture()});
-  files.push_back({"gui_menu_button.jym", JyTool::writeModel(buttonModel(kMenuButtonTexture))});
-  files.push_back({"gui_menu_wide_button.jym",
-                   JyTool::writeModel(buttonModel(kMenuButtonTexture, kMenuButtonWidth, kMenuButtonHeight))});
-  files.push_back({"gui_menu_panel.jym", JyTool::writeModel(panelModel(kMenuPanelTexture, kMenuPanelDummies,
-                                                                         kMenuPanelWidth, kMenuPanelHeight))});
+  // Their own material: the table's backdrop skin must not paint over them.
+  files.push_back({"gui_menu_button.jym",
+                   JyTool::writeModel(buttonModel(kMenuButtonTexture, kWidgetSize, kWidgetSize, kMenuButtonMaterial))});
+  files.push_back({"gui_menu_wide_button.jym", JyTool::writeModel(buttonModel(kMenuButtonTexture, kMenuButtonWidth,
+                                                                              kMenuButtonHeight, kMenuButtonMaterial))});
+  // The menus' buttons move as one: the caption's rectangle and the focus
+  // dummy with the face, so a caption neither lags a sliding button nor
+  // hides behind a lifted one.
+  files.push_back({"gui_menu_button.jya", JyaWriter::write(buttonAnimation({"quad", "Area", "Dummy01"}))});
+  // The panel's middle ("DummyMiddle") holds a picture between a label
+  // along its top and a text along its bottom (the loading screen's).
+  JyTool::ModelFile panel = panelModel(kMenuPanelTexture, kMenuPanelDummies, kMenuPanelWidth, kMenuPanelHeight);
+  JyTool::addChild(panel.root, JyTool::Node{}, "DummyMiddle").local = JyTool::translation(0.0f, 0.0f, 0.5f);
+  files.push_back({"gui_menu_panel.jym", JyTool::writeModel(panel)});
   files.push_back({"gui_menu_focus.jym",
                    JyTool::writeModel(quadModel("icon_root", "icon", kMenuButtonWidth + kMenuFocusMargin,
                                                 kMenuButtonHeight + kMenuFocusMargin, "icon", kFocusTexture))});

@@ -49,6 +49,7 @@ std::vector<std::uint8_t> menuBackdrop(const KitTexture& texture);
 // ("gui_menu_panel.jym" on "gui_menu_panel.jyt"), each with the kit
 // model's spaces, and the focus glow, in the kit's colours.
 inline constexpr const char* kMenuButtonTexture = "gui_menu_button.jyt";
+inline constexpr const char* kMenuButtonMaterial = "menu_button";
 // The menu screens' buttons ("gui_menu_wide_button.jym") are wide and
 // stacked in the middle of their panel (its "Dummy01" above "Dummy02"), so
 // that they fit a phone's narrow screen; the focus ("gui_menu_focus.jym",

@@ -129,8 +129,8 @@ JyTool::ModelFile panelModel(const std::string& texture, const std::array<std::a
   return m;
 }
 
-JyTool::ModelFile buttonModel(const std::string& texture, float width, float height) {
-  JyTool::ModelFile m = quadModel("button", "quad", width, height, "button", texture);
+JyTool::ModelFile buttonModel(const std::string& texture, float width, float height, const std::string& material) {
+  JyTool::ModelFile m = quadModel("button", "quad", width, height, material, texture);
   JyTool::addChild(m.root, JyTool::Node::rectangle(height, width), "Area");
   JyTool::addChild(m.root, JyTool::Node{}, "Dummy01").local = JyTool::translation(0.0f, 0.0f, 0.1f);
   return m;
@@ -140,7 +140,7 @@ JyTool::ModelFile iconModel() {
   return quadModel("icon_root", "icon", kWidgetSize, kWidgetSize, "icon", "gui_white.jyt");
 }
 
-JyaWriter::Animation buttonAnimation() {
+JyaWriter::Animation buttonAnimation(const std::vector<std::string>& moved) {
   JyaWriter::Animation a;
   a.length = 50;
   a.rate = 30;
@@ -148,15 +148,17 @@ JyaWriter::Animation buttonAnimation() {
   for (std::size_t i = 0; i < kButtonClips.size(); ++i)
     a.clips.push_back({kButtonClips[i], bounds[i][0], bounds[i][1]});
   using JyaWriter::Node;
-  // x: in from the left, out to the right, at rest otherwise.
-  a.nodes.push_back(Node::byName(JyaWriter::categorySpace, "quad", 0,
-                                 JyaWriter::linearFloat({{0, -3}, {10, 0}, {19.9f, 3}, {20, 0}, {50, 0}})));
-  // y: the hit's jump.
-  a.nodes.push_back(Node::byName(JyaWriter::categorySpace, "quad", 1,
-                                 JyaWriter::linearFloat({{40, 0}, {45, 0.5f}, {50, 0}})));
-  // z: the selection's lift.
-  a.nodes.push_back(Node::byName(JyaWriter::categorySpace, "quad", 2,
-                                 JyaWriter::linearFloat({{20, 0}, {25, 0.3f}, {30, 0}})));
+  for (const std::string& node : moved) {
+    // x: in from the left, out to the right, at rest otherwise.
+    a.nodes.push_back(Node::byName(JyaWriter::categorySpace, node, 0,
+                                   JyaWriter::linearFloat({{0, -3}, {10, 0}, {19.9f, 3}, {20, 0}, {50, 0}})));
+    // y: the hit's jump.
+    a.nodes.push_back(
+        Node::byName(JyaWriter::categorySpace, node, 1, JyaWriter::linearFloat({{40, 0}, {45, 0.5f}, {50, 0}})));
+    // z: the selection's lift.
+    a.nodes.push_back(
+        Node::byName(JyaWriter::categorySpace, node, 2, JyaWriter::linearFloat({{20, 0}, {25, 0.3f}, {30, 0}})));
+  }
   return a;
 }
 

@@ -95,16 +95,19 @@ void addCamera(JyTool::ModelFile& model, const char* name);
 // "gui_button.jym": root "button" with the mesh "quad" (material "button" on
 // gui_button.jyt), the rectangle "Area" and the dummy "Dummy01" at its
 // centre.
-// (Another texture or size for the menus' own button.)
+// (Another texture, size or material for the menus' own button: the
+// table's backdrop skin replaces the texture of every material "button".)
 JyTool::ModelFile buttonModel(const std::string& texture = "gui_button.jyt", float width = kWidgetSize,
-                              float height = kWidgetSize);
+                              float height = kWidgetSize, const std::string& material = "button");
 // "gui_icon.jym": root "icon_root" with the mesh "icon" (material "icon" on
 // gui_white.jyt), a plane for swapped textures.
 JyTool::ModelFile iconModel();
 // "gui_button.jya": the button's "quad" slides in from the left ("in"), out
 // to the right ("out"), lifts towards the viewer ("select"), rests
 // ("default") and jumps ("hit"); 30 frames a second.
-JyaWriter::Animation buttonAnimation();
+// (Other nodes moved alike: a button's caption rectangle and focus dummy
+// travel with its face.)
+JyaWriter::Animation buttonAnimation(const std::vector<std::string>& moved = {"quad"});
 inline constexpr std::array<const char*, 5> kButtonClips = {"in", "out", "select", "default", "hit"};
 
 // Every generated entry of gui.jyp: the kit and the trophy.

@@ -125,6 +125,28 @@ TEST_F(MenuPicturesRun, EveryScreenOfTheRoadIsArtAndTheGroupShowsTheTablesIcon) 
                                std::filesystem::copy_options::overwrite_existing);
   }
 
+  // The focused first button of the start-up and table screens (at rest in
+  // the middle of the panel, the upper of the two) shows its painted face
+  // and its light caption over it: neither the table's skin nor the lift of
+  // the focus hides either.
+  for (const int frame : {420, 740}) {
+    SCOPED_TRACE(frame);
+    PictureFile picture;
+    std::string error;
+    ASSERT_TRUE(picture.load(dir_ + "/road-" + std::to_string(frame) + ".png", error)) << error;
+    std::map<std::uint32_t, int> face;
+    int caption = 0;
+    for (int y = 175; y < 215; ++y)
+      for (int x = 60; x < 210; ++x) {
+        const auto p = picture.at(x, y);
+        ++face[static_cast<std::uint32_t>(p[0] << 16 | p[1] << 8 | p[2])];
+        // The light caption across the middle, below the face's gloss.
+        if (y >= 186 && y < 204 && p[0] >= 220 && p[1] >= 150) ++caption;
+      }
+    EXPECT_GE(face.size(), 40u) << "a flat face, not the painted button";
+    EXPECT_GE(caption, 15) << "no caption pixels inside the focused button";
+  }
+
   // The demo table's group shows the table by the icon the build drew (its
   // status badge covers the lower right corner).
   TableIconMatch::Icon icon;
