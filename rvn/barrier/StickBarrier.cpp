@@ -84,16 +84,6 @@ std::uint32_t StickBarrier::ContactMask() const {
 
 void StickBarrier::Process() {
   if (mTable == nullptr) return;
-  // After game over a ball resting where it drained waits for the next
-  // game: it is not stuck, and freeing it would play on after the end.
-  const auto* manager =
-      static_cast<BallManager*>(GetEngine()->GetTypeManager().GetSingleton(VXStr::Ref("BallManager")));
-  if (manager != nullptr && !manager->Run) {
-    for (Timer* timer : mTimers) {
-      if (Running(*timer) || timer->alarmed) timer->Oncancel();
-    }
-    return;
-  }
   if (Aura != nullptr) {
     const std::uint32_t left = Aura->Leaved();
     for (std::int32_t i = 0; i < mTimers.count && left != 0; ++i) {

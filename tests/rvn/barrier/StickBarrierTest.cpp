@@ -6,13 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include "rvn/balls/BallManager.h"
 #include "rvn/balls/VXBall.h"
 #include "table/physics/Ball.h"
 #include "table/physics/RigidBody.h"
 #include "telemetry/TelemetryHandler.h"
 #include "tests/rvn/balls/BallsTestTable.h"
-#include "tests/vornix/stock/StockTestSupport.h"
 #include "vornix/stock/Timer.h"
 
 namespace {
@@ -67,8 +65,6 @@ class StickBarrierTest : public ::testing::Test {
     }
     Ball(t, 0).position = Jy::Point3_float(0.1f, 0.2f, 0.0f);
     Ball(t, 1).position = Jy::Point3_float(0.3f, 0.4f, 0.0f);
-    // A game runs.
-    t.Get<BallManager>("bm")->Run = true;
     BallsTest::TakeLog();
     return t;
   }
@@ -99,28 +95,6 @@ TEST_F(StickBarrierTest, ABallStillForTheTimeOutEscapesAndIsReplaced) {
   ASSERT_EQ(searches.positions.size(), 1u);
   EXPECT_FLOAT_EQ(searches.positions[0].x, 0.1f);
   EXPECT_FLOAT_EQ(searches.positions[0].y, 0.2f);
-}
-
-// After game over the ball resting where it drained is left alone however
-// long it rests; the next game times it from its start.
-TEST_F(StickBarrierTest, AfterGameOverARestingBallIsNeverFreed) {
-  Searches searches;
-  Table t = Make();
-  BallManager& manager = *t.Get<BallManager>("bm");
-  // Both balls rest most of the time-out into the game, then it ends.
-  for (int frame = 0; frame < 300; ++frame) t.Frame(kFrame);
-  ASSERT_TRUE(BallsTest::Log().empty());
-  ASSERT_TRUE(StockTest::Call(&manager, "gameOverPrepared"));
-  ASSERT_TRUE(t.table->IsGameOver());
-  BallsTest::TakeLog();
-  EXPECT_EQ(FramesUntilLog(t, 1500), -1);
-  EXPECT_TRUE(searches.positions.empty());
-  // The next game counts the whole time-out again.
-  manager.Run = true;
-  const int frames = FramesUntilLog(t, 400);
-  EXPECT_GE(frames * kFrame, 7.0f);
-  EXPECT_LE(frames * kFrame, 7.1f);
-  EXPECT_EQ(BallsTest::TakeLog()[0], "Escaped 0");
 }
 
 TEST_F(StickBarrierTest, WithoutAutoEscapeTheScriptAloneHearsItAndTheBallEscapesAgain) {
