@@ -726,13 +726,7 @@ void cGUIMsgBoxLayer::SetupMsgBoxButtons(cGUIDefaultMsgBoxInstance* box, bool) {
 bool cGUIMsgBoxLayer::OnButtonEvent(GUI::sButtonEventData& event) {
   cGUIDefaultMsgBoxInstance* box = DefaultBox();
   if (mBox.IsNull() || mState != kShown) return true;
-  // While no direction was used the focus rests unseen on the first button:
-  // a press other than a direction chooses at once rather than only
-  // showing the focus.
-  const bool direction = event.button == GUI::eButton::up || event.button == GUI::eButton::down ||
-                         event.button == GUI::eButton::left || event.button == GUI::eButton::right;
-  if (mAllowNavigation && (direction || mNavigation.IsFocusVisible()) && mNavigation.OnButtonEvent(event))
-    return true;
+  if (mAllowNavigation && mNavigation.OnButtonEvent(event)) return true;
   // Repeats and holds answer nothing.
   if (event.kind != GUI::sButtonEventData::kPressed) return true;
   const std::int32_t count = box != nullptr ? box->GetButtonCount() : 0;

@@ -498,25 +498,6 @@ TEST_F(GUIMsgBoxLayerTest, WithNavigationTheDirectionsMoveTheFocusAndConfirmChoo
   EXPECT_EQ(one->GetResult(), 0);
 }
 
-// Before any direction the focus rests unseen on the first button: the
-// first confirm chooses it, and back still answers as without navigation.
-TEST_F(GUIMsgBoxLayerTest, WithNavigationTheFirstConfirmChoosesTheFirstButton) {
-  start(false, "gui_demo_msgbox_layers.cfg");
-  ASSERT_TRUE(layer->mAllowNavigation);
-  struct Case {
-    std::int32_t button;
-    std::int32_t result;
-  };
-  for (const Case& c : {Case{GUI::eButton::confirm, 0}, Case{1, 1}}) {
-    Box* box = open({{0, "MBOK"}, {1, "MBCANCEL"}});
-    ASSERT_TRUE(shown(box));
-    ASSERT_FALSE(layer->GetNavigationLayout().IsFocusVisible());
-    press(c.button);
-    ASSERT_TRUE(ended(box)) << c.button;
-    EXPECT_EQ(box->GetResult(), c.result);
-  }
-}
-
 // A layer with a movie for each orientation changes movies on a turn while
 // a box is up: the new movie shows the box at once, laid out again, and
 // the old one is hidden; turning back brings the first movie back.
