@@ -8,7 +8,6 @@
 #include "platformlib/core/Event.h"
 #include "platformlib/core/PPtr.h"
 #include "platformlib/io/DataBuffer.h"
-#include "platformlib/io/FileJobs.h"
 #include "platformlib/process/Online.h"
 #include "platformlib/process/Service.h"
 #include "platformlib/records/Section.h"
@@ -170,11 +169,7 @@ class GameServerTelemetryService : public Service {
   TelemetryUserStateSection& UserEntry(std::uint64_t userID);
   void MakeCurrentUser(std::uint64_t userID);
   bool Pending() const;
-  // Load() on the finished read of the state file.
-  bool ApplyLoadedState();
-  // The read of the stored configuration to fall back on: the cache copy,
-  // the older copy, or the file shipped with the game.
-  PPtr<LoadFileJob> StoredConfigJob();
+  void LoadStoredConfig();
 
   TelemetryLink* mLink;
   std::int32_t mStep = 0;
@@ -197,13 +192,12 @@ class GameServerTelemetryService : public Service {
   bool mHoldHead = false;
   bool mSavingStopped = false;
   std::uint64_t mCurrentUserID = 0;
-  // The start-up's file jobs: the read of the state file (kept between the
-  // read and Load, so a stop in between applies its bytes before it saves),
-  // the read of the stored configuration, and the one being waited for.
-  PPtr<LoadFileJob> mStateJob;
+  // The state file's bytes between their read and Load, so a stop in
+  // between applies them before it saves.
+  PPtr<DataBuffer> mLoadedState;
+  Jy::String mLoadError;
   bool mStateLoadPending = false;
-  PPtr<LoadFileJob> mConfigJob;
-  PPtr<Job> mFileJob;
+  PPtr<DataBuffer> mLoadedConfig;
   EventHandler<void()> mBackgroundHandler;
   EventHandler<void(NetworkType, NetworkType)> mNetworkHandler;
 };
