@@ -4,8 +4,6 @@
 // process, this test program started afresh (the engine starts once per
 // process), watched after each frame.
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -24,6 +22,7 @@
 #include "jy/core/System.h"
 #include "menu/GUIMainMenuObject.h"
 #include "online/ZaruvidAVCHandler.h"
+#include "tests/app/startup/SelfChild.h"
 
 namespace {
 
@@ -65,28 +64,7 @@ TEST(MainMenuHooksRun, TheMainMenuOffersTheNewsPageAndMakesTheAdFlagFromThePlatf
   std::string pattern = ::testing::TempDir() + "pinball_menu_hooks_XXXXXX";
   ASSERT_NE(mkdtemp(pattern.data()), nullptr);
   const std::string dir = pattern;
-  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-  std::vector<std::string> arguments = {self, "--gtest_filter=MainMenuHooksRunChild.*",
-                                        "--gtest_also_run_disabled_tests"};
-  std::vector<std::string> environment = {std::string(kFolderVariable) + "=" + dir, "HOME=" + dir,
-                                          "XDG_DATA_HOME=" + dir + "/data", "XDG_CACHE_HOME=" + dir + "/cache",
-                                          "XDG_CONFIG_HOME=" + dir + "/config",
-                                          "XDG_STATE_HOME=" + dir + "/state"};
-  for (const char* name :
-       {"MESA_GLES_VERSION_OVERRIDE", "PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
-    if (const char* value = std::getenv(name)) environment.push_back(std::string(name) + "=" + value);
-  }
-  std::vector<char*> argv, envp;
-  for (std::string& a : arguments) argv.push_back(a.data());
-  for (std::string& e : environment) envp.push_back(e.data());
-  argv.push_back(nullptr);
-  envp.push_back(nullptr);
-  std::fflush(nullptr);
-  pid_t child = 0;
-  ASSERT_EQ(posix_spawn(&child, self.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_TRUE(ProgramRun::runSelfChild("MainMenuHooksRunChild.*", dir, {std::string(kFolderVariable) + "=" + dir}));
   std::string seen;
   std::ifstream(dir + "/seen.txt") >> seen;
   // The menu was reached, the page offered, and a new player's flag word

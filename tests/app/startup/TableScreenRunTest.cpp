@@ -47,6 +47,7 @@
 #include "table/PlayTable.h"
 #include "table/physics/Ball.h"
 #include "tests/app/startup/ProgramRun.h"
+#include "tests/app/startup/SelfChild.h"
 #include "tests/rvn/dotmatrix/demo/DemoDisplayPictures.h"
 #include "tests/support/PictureFile.h"
 #include "tools/demotable/DemoTable.h"
@@ -102,27 +103,9 @@ class TableScreenRun : public ::testing::Test {
   // child's test, with the scenario's name and the test's folder (its home
   // too, so the player's files stay there). True when the run succeeded.
   bool runInChild(const std::string& scenario) const {
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    std::vector<std::string> arguments = {self, "--gtest_filter=TableScreenRunChild.*",
-                                          "--gtest_also_run_disabled_tests"};
-    std::vector<std::string> environment = {
-        std::string(kScenarioVariable) + "=" + scenario, std::string(kFolderVariable) + "=" + dir_,
-        "HOME=" + dir_, "XDG_DATA_HOME=" + dir_ + "/data", "XDG_CACHE_HOME=" + dir_ + "/cache"};
-    for (const char* name :
-         {"MESA_GLES_VERSION_OVERRIDE", "PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
-      if (const char* value = std::getenv(name)) environment.push_back(std::string(name) + "=" + value);
-    }
-    std::vector<char*> argv, envp;
-    for (std::string& a : arguments) argv.push_back(a.data());
-    for (std::string& e : environment) envp.push_back(e.data());
-    argv.push_back(nullptr);
-    envp.push_back(nullptr);
-    std::fflush(nullptr);
-    pid_t child = 0;
-    if (posix_spawn(&child, self.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return false;
-    int status = 0;
-    if (waitpid(child, &status, 0) != child) return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return ProgramRun::runSelfChild("TableScreenRunChild.*", dir_,
+                                    {std::string(kScenarioVariable) + "=" + scenario,
+                                     std::string(kFolderVariable) + "=" + dir_});
   }
 
   PictureFile shot(std::uint64_t frame) const {
