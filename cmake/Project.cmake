@@ -78,9 +78,16 @@ function(pinball_test_suite name)
     # looks for memory faults, which the first part of a run finds as well.
     target_compile_definitions(${name} PRIVATE PINBALL_UNDER_SANITIZERS=1)
   endif()
+  set(environment "MESA_GLES_VERSION_OVERRIDE=2.0")
+  if(PINBALL_SANITIZE OR PINBALL_FUZZ)
+    # The software renderer's worker threads, still parked at exit, crash
+    # LeakSanitizer's thread tracer: under the sanitizers it draws on the
+    # calling thread.
+    set(environment "${environment};LP_NUM_THREADS=0")
+  endif()
   if(ARG_PER_CASE)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120
-      PROPERTIES ENVIRONMENT "MESA_GLES_VERSION_OVERRIDE=2.0")
+      PROPERTIES ENVIRONMENT "${environment}")
     return()
   endif()
   set(count 0)
@@ -97,7 +104,7 @@ function(pinball_test_suite name)
   foreach(shard RANGE ${last})
     add_test(NAME ${name}/${shard} COMMAND ${name})
     set_tests_properties(${name}/${shard} PROPERTIES ENVIRONMENT
-      "MESA_GLES_VERSION_OVERRIDE=2.0;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}")
+      "${environment};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}")
   endforeach()
 endfunction()
 

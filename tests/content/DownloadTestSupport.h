@@ -14,6 +14,7 @@
 #include "tests/support/FakePlatformServices.h"
 #include "tests/support/MemoryFileSystem.h"
 #include "tests/support/RealDeadline.h"
+#include "tests/tools/localserver/RealWait.h"
 #include "tools/jyp/JypWriter.h"
 #include "tools/localserver/DownloadService.h"
 #include "tools/localserver/HttpServer.h"
@@ -86,6 +87,14 @@ class DownloadFixture : public ::testing::Test {
     std::string error;
     EXPECT_TRUE(JypTool::writeJyp(entries, JypTool::Options(), bytes, error)) << error;
     return std::string(bytes.begin(), bytes.end());
+  }
+
+  // The service answers on the server's threads: every held reply goes and
+  // the last connection ends before the service (declared after the server)
+  // is destroyed.
+  ~DownloadFixture() override {
+    server.Release();
+    LocalServerTest::WaitUntil([&] { return server.GetOpenCount() == 0; }, 30);
   }
 
   Jy::ScopedVirtualClock clock;
