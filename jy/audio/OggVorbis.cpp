@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "jy/audio/SimpleWav.h"
+#include "jy/audio/VorbisHeaders.h"
 #include "jy/io/InputStream.h"
 
 #define STB_VORBIS_HEADER_ONLY
@@ -58,6 +59,7 @@ bool OggVorbis::load(InputStream& stream, const char** reason) {
       why = "file cut short";
       return false;
     }
+    if (!checkVorbisHeaders(parsed.data, parsed.size, &why)) return false;
     // Every decoder works in a block of memory it is given, this first one
     // too: the library then never allocates, so a damaged stream can
     // neither leak nor ask for more than the largest block tried.

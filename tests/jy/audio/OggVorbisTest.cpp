@@ -75,6 +75,13 @@ TEST(OggVorbis, FilesThatDoNotLoadLeaveTheObjectAsItWas) {
   wrongRate[28 + 12] = 0xFF;
   wrongRate[28 + 13] = 0xFF;
   wrongRate[28 + 14] = 0x0F;
+  // The comment header's vendor length (u32 after the second page's header,
+  // its segment table and "\x03vorbis") said shorter than the vendor: the
+  // comment count then read from the vendor's text is far past the packet.
+  std::vector<std::uint8_t> shortVendor = good;
+  const std::size_t comment = 58 + 27 + shortVendor[58 + 26] + 7;
+  ASSERT_EQ(shortVendor[comment], 52);
+  shortVendor[comment] = 3;
   struct Case {
     const char* what;
     const std::vector<std::uint8_t>* file;
@@ -88,6 +95,7 @@ TEST(OggVorbis, FilesThatDoNotLoadLeaveTheObjectAsItWas) {
       {"setup header cut short", &stereo, 900},
       {"not Vorbis", &garbage, garbage.size()},
       {"rate above what the mixer takes", &wrongRate, wrongRate.size()},
+      {"vendor length short of the vendor", &shortVendor, shortVendor.size()},
   };
   for (const Case& c : cases) {
     if (c.file == &wrongRate) {
