@@ -3,6 +3,8 @@
 // is, and the others play on where they are; after the game's end the
 // drained ball is never served again.
 
+#include <ostream>
+
 #include <gtest/gtest.h>
 
 #include "rvn/balls/BallSavers.h"
@@ -83,6 +85,10 @@ struct LastDrain {
   float x;
   float speed;
 };
+
+void PrintTo(const LastDrain& drain, std::ostream* out) {
+  *out << "x " << drain.x << " m, speed " << drain.speed << " m/s";
+}
 
 class AfterTheGamesEnd : public ::testing::TestWithParam<LastDrain> {};
 
