@@ -734,6 +734,10 @@ JyTool::ModelFile tableModel(const TableOptions& options) {
     JyTool::addChild(root, Node::mesh(meshes.add(rod, matSteel)), "plunger_rod");
   }
   JyTool::addChild(root, Node::mesh(meshes.add(room(), matRoom)), "room");
+  // The drain's floor, a slab lower than a resting ball's centre like the
+  // ball house, so that a ball lying in the drain is felt there (the drain
+  // itself feels a ball only as it crosses its faces).
+  addSensor(root, meshes, {0.15f, 0, 1.0f}, {0.37f, 0.01f, 1.04f}, "drain_floor");
   // The light last, so that every other node keeps its place; the
   // materials name it by its place.
   Node& light = JyTool::addChild(root, Node::of(JyTool::typeDirectionalLight, lightValues()), lightNodeName);
@@ -1797,6 +1801,10 @@ std::string gameScript(std::int32_t balls, bool playfield) {
        "players.Const = 1", "bm.connect(\"StartStartGameGame\", gameStarts, \"input\")",
        "gameStarts.connect(\"Signal1\", players, \"get\")", "players.connect(\"number\", bm, \"startGame\")",
        "drain.Geometry = \"drain\"", "drain.connect(\"enteredList\", bm, \"ballout\")",
+       // A drained ball lies in the drain until the next ball takes it, and
+       // for good after the game's end: it rests there by right, and the
+       // stuck-ball barrier must not free it and have it served again.
+       "drainFloor.Geometry = \"drain_floor\"", "stick.LegalSensor_1 = drainFloor",
        "bm.connect(\"startBallOutGame\", ballOuts, \"input\")",
        "ballOuts.connect(\"Signal1\", bm, \"balloutFinished\")",
        "bm.connect(\"prepareGameOver\", bm, \"gameOverPrepared\")",
@@ -1832,6 +1840,8 @@ std::string gameScript(std::int32_t balls, bool playfield) {
   addScoringScript(objects, lines);
   addOperatorMenuScript(objects, lines);
   addGuideScript(objects, lines);
+  // Last, so that every other object keeps its place.
+  objects.emplace_back("drainFloor", "PolySensor");
   return skeleton(objects, lines);
 }
 

@@ -164,8 +164,9 @@ struct TableOptions {
 // Then the game's lamps (demoLamps), and what is only seen: the slingshots'
 // bands "sling_left_band" and "sling_right_band" and "sling_plastics", the
 // bumpers' caps "bumper_cap" and "bumper_2_cap" (below their bumpers), the
-// "spinner_frame", the "gadget_frame", the "plunger_rod", the "room" and,
-// last, the light "table_light" that the materials name.
+// "spinner_frame", the "gadget_frame", the "plunger_rod" and the "room";
+// then the sensor "drain_floor" (a slab in the drain that feels a ball
+// lying there) and, last, the light "table_light" that the materials name.
 JyTool::ModelFile tableModel(const TableOptions& options = {});
 
 // ball.jym: the light "table_light" (its materials take the table's light
@@ -259,7 +260,8 @@ std::string tableScript();
 // overview "cam_multi", the view button stepping through them and the
 // plunger lane's view "laneView" (while a ball lies in the ball house), the
 // drain "drain" (with more than one ball, a ball other than ball 0 that
-// drains is locked away there, out of the game), the
+// drains is locked away there, out of the game) with its floor
+// "drainFloor", where the stuck-ball barrier leaves a ball lying, the
 // plunger "plunger" (a ball mover on "mover_lane": each
 // selected player's ball 0 waits in the ball house, a launch shoots it up
 // the lane at 3 m/s, the lane sensor ends the launch, a ball the saver

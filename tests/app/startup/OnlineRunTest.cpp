@@ -60,7 +60,7 @@ std::string closingLine(const std::string& output, const std::string& prefix) {
 
 // The demo game on the table, signed in as a platform player: its score goes
 // to the demo table's all-time board on the server (9000; -9000 in the
-// game), once, as the game's end names it.
+// game), once, as the game's end names it, and nothing scores after it.
 TEST_F(OnlineRun, ADemoGamesScoreReachesTheServersBoardOnce) {
   PINBALL_WHOLE_REPLAY_TEST();
   const std::string port = StartServer();
@@ -71,7 +71,7 @@ TEST_F(OnlineRun, ADemoGamesScoreReachesTheServersBoardOnce) {
   std::string output;
   ASSERT_EQ(ProgramRun::acceptTerms(dir_, " --setting GameServerAddress=localhost:1" + tilt), 0);
   ASSERT_EQ(
-      ProgramRun::runPinball("--headless --frames " + std::to_string(ProgramRun::kDemoGameFrames + 400) +
+      ProgramRun::runPinball("--headless --frames " + std::to_string(ProgramRun::kDemoGameFrames + 800) +
                                  " --size 90x160 --table '" PINBALL_DEMO_TABLE "' --keep-profile --input '" +
                                  std::string(PINBALL_DEMO_RECORDING) + "'" + ServerSettings(port) + tilt,
                              dir_ + "/tilt.txt", output, dir_),
@@ -90,6 +90,10 @@ TEST_F(OnlineRun, ADemoGamesScoreReachesTheServersBoardOnce) {
   ASSERT_GT(std::stoll(score), 0) << ends[0];
   EXPECT_EQ(Logged("S 1 "), std::vector<std::string>{"S 1 board 9000 score " + score + " data 0"})
       << readFile(log());
+  // Long after game over (the drained ball resting past the stuck-ball
+  // time-out) the table's score is still the one the game ended with.
+  EXPECT_EQ(closingLine(output, "pinball: table: score "), score + ", balls left 0, players 1, game over")
+      << output;
 }
 
 // Two runs from one home against the server: each run's session reaches the

@@ -8,9 +8,11 @@
 #include <memory>
 #include <string>
 
+#include "platformlib/core/Singleton.h"
 #include "rvn/RVNInterface.h"
 #include "rvn/TableScriptTypes.h"
 #include "table/PlayTable.h"
+#include "telemetry/TelemetryHandler.h"
 #include "tests/rvn/balls/DemoGameTable.h"
 
 namespace PlayTest {
@@ -28,6 +30,15 @@ class DemoPlay {
     if (VXInterface::m_Instance == nullptr) VXInterface::CreateInterface<RVNInterface>();
     return std::make_unique<BallsTest::DemoGame>(&PlayfieldScript<Balls>);
   }
+};
+
+// The stuck-ball barrier's escapes, as telemetry hears them.
+struct Escapes {
+  int count = 0;
+  PlatformLib::EventHandler<void(const Jy::Vector3_float&)> handler{
+      PlatformLib::Singleton<TelemetryHandler>::Get()->ballSearch,
+      Jy::Delegate<void(const Jy::Vector3_float&)>::create<Escapes, &Escapes::On>(*this)};
+  void On(const Jy::Vector3_float&) { ++count; }
 };
 
 // The pause screens as the host asks them: the pause menu holds the table

@@ -1,13 +1,18 @@
 // Balls the demo game serves again: a ball the saver saves and a ball the
 // stuck-ball barrier frees are shot up the plunger lane, whichever ball it
-// is, and the others play on where they are.
+// is, and the others play on where they are; after the game's end the
+// drained ball is never served again.
+
+#include <ostream>
 
 #include <gtest/gtest.h>
 
 #include "rvn/balls/BallSavers.h"
+#include "rvn/balls/BallManager.h"
 #include "rvn/balls/VXBall.h"
 #include "rvn/barrier/StickBarrier.h"
 #include "rvn/runtime/VXTable.h"
+#include "rvn/scoreboard/ScoreBoard.h"
 #include "table/physics/Ball.h"
 #include "tests/rvn/play/DemoPlay.h"
 #include "tests/vornix/stock/StockTestSupport.h"
@@ -16,8 +21,12 @@
 namespace {
 
 using PlayTest::DemoPlay;
+using PlayTest::Escapes;
 
 bool InLane(const Physics::Ball& ball) { return ball.position.x > 0.485f && ball.position.z > 0.2f; }
+bool InDrain(const Physics::Ball& ball) {
+  return ball.position.x > 0.15f && ball.position.x < 0.37f && ball.position.z > 1.0f;
+}
 
 // The second ball of a multiball drains while the saver runs: it is the
 // one shot again; the player's ball goes on.
@@ -69,5 +78,54 @@ TEST(ServedBalls, TheBarrierFreesABallLyingStill) {
   EXPECT_TRUE(InLane(g->Ball(0))) << "timer " << barrier->GetStickTimer(0)->GetAlarmTime();
   EXPECT_GE(frames, 7 * 60) << "not before the time-out";
 }
+
+// Where the last ball drains: at rest in the drain's middle, or rolling
+// along it to either side.
+struct LastDrain {
+  float x;
+  float speed;
+};
+
+void PrintTo(const LastDrain& drain, std::ostream* out) {
+  *out << "x " << drain.x << " m, speed " << drain.speed << " m/s";
+}
+
+class AfterTheGamesEnd : public ::testing::TestWithParam<LastDrain> {};
+
+// The game's last ball lies in the drain for good: the barrier takes it
+// for no stuck ball, so it is never shot up the lane again and the score
+// the game ended with stays the table's score.
+TEST_P(AfterTheGamesEnd, TheDrainedBallLiesInTheDrainAndNothingScores) {
+  auto g = DemoPlay::Make();
+  ASSERT_TRUE(g->Ok()) << g->error;
+  for (int i = 0; i < 10; ++i) g->Frame();
+  auto* barrier = g->Get<StickBarrier>("stick");
+  auto* score = g->Get<ScoreBoard>("score");
+  // Every ball of the game drains in turn.
+  for (int ball = 0; ball < 10 && !g->table->IsGameOver(); ++ball) {
+    g->Place(0, Jy::Point3_float(GetParam().x, 0.0135f, 1.02f));
+    g->Ball(0).velocity = Jy::Vector3_float(GetParam().speed, 0.0f, 0.0f);
+    for (int i = 0; i < 60; ++i) g->Frame();
+  }
+  ASSERT_TRUE(g->table->IsGameOver());
+  ASSERT_FALSE(g->Get<BallManager>("bm")->Run);
+  const std::int64_t ended = score->Score;
+  Escapes escapes;
+  bool left = false;
+  // Far longer than the barrier's time-out after the ball comes to rest.
+  const int frames = static_cast<int>(barrier->stickTimeOut * 3.0f * 60.0f);
+  for (int i = 0; i < frames; ++i) {
+    g->Frame();
+    left = left || !InDrain(g->Ball(0));
+  }
+  EXPECT_EQ(escapes.count, 0);
+  EXPECT_FALSE(left) << "the ball left the drain";
+  EXPECT_LT(g->Ball(0).velocity.length(), 0.001f) << "the ball lies still";
+  EXPECT_EQ(score->Score, ended);
+}
+
+INSTANTIATE_TEST_SUITE_P(ServedBalls, AfterTheGamesEnd,
+                         ::testing::Values(LastDrain{0.26f, 0.0f}, LastDrain{0.2f, -0.3f},
+                                           LastDrain{0.32f, 0.3f}));
 
 }  // namespace

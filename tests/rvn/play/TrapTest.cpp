@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include "platformlib/core/Singleton.h"
 #include "rvn/barrier/StickBarrier.h"
 #include "rvn/bumper/Bumper.h"
 #include "rvn/bumper/SlingShot.h"
@@ -20,22 +19,13 @@
 #include "table/physics/Kickers.h"
 #include "table/physics/Mesh.h"
 #include "table/physics/Scene.h"
-#include "telemetry/TelemetryHandler.h"
 #include "tests/rvn/play/DemoPlay.h"
 #include "tools/demotable/DemoTable.h"
 
 namespace {
 
 using PlayTest::DemoPlay;
-
-// The barrier's escapes, as telemetry hears them.
-struct Escapes {
-  int count = 0;
-  PlatformLib::EventHandler<void(const Jy::Vector3_float&)> handler{
-      PlatformLib::Singleton<TelemetryHandler>::Get()->ballSearch,
-      Jy::Delegate<void(const Jy::Vector3_float&)>::create<Escapes, &Escapes::On>(*this)};
-  void On(const Jy::Vector3_float&) { ++count; }
-};
+using PlayTest::Escapes;
 
 struct Draw {
   std::uint32_t state;
