@@ -3,6 +3,7 @@
 #include <string>
 
 #include "tools/jym/JymWriter.h"
+#include "tools/jyt/JytWriter.h"
 
 namespace GuiPack {
 
@@ -35,6 +36,20 @@ JyTool::ModelFile rootModel() {
   for (int i = 0; i < kPauseShortcuts; ++i)
     dummy(m, "Shortcut" + std::to_string(i + 1) + "At", -2.8f + 1.4f * static_cast<float>(i), kRowY, 0.3f);
   addCamera(m, "Cam_GUI");
+  return m;
+}
+
+// The layer's background over the held table: a half-dark backdrop (its own
+// material, so that nothing restyling the main menu's backdrop reaches it),
+// the camera and the chrome's corners as the main menu has them.
+JyTool::ModelFile backgroundModel() {
+  const float backdrop = 4.0f * kCameraExtent;
+  JyTool::ModelFile m =
+      quadsModel("pause_bg", {{"quad", "pause_bg", kPauseDimTexture, backdrop, backdrop, -2.0f}});
+  addCamera(m, "Cam_GUI");
+  const float corner = kCameraExtent - 1.0f;
+  dummy(m, "HomeDummy", -corner, corner, 0.5f);
+  dummy(m, "BackDummy", corner, corner, 0.5f);
   return m;
 }
 
@@ -104,6 +119,9 @@ JyTool::ModelFile statisticsRowModel() {
 }  // namespace
 
 void addPauseKitFiles(std::vector<PackageFile>& files) {
+  files.push_back({"gui_pause_bg.jym", JyTool::writeModel(backgroundModel())});
+  files.push_back({kPauseDimTexture, JyTool::solidPlaneJyt(4, 4, Jy::PixelFormat::R8G8B8A8,
+                                                                   {kPauseDim.begin(), kPauseDim.end()})});
   files.push_back({"gui_pause_root.jym", JyTool::writeModel(rootModel())});
   files.push_back(
       {"gui_pause_button.jym", JyTool::writeModel(buttonModel("pause_button", kButtonWidth, kButtonHeight))});
