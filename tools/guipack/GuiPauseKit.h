@@ -7,16 +7,18 @@
 //                           half-dark backdrop quad "quad"
 //                           (gui_pause_dim.jyt) behind everything, through
 //                           which the held table shows dimmed, "Cam_GUI"
-//                           and the chrome's "HomeDummy" and "BackDummy";
+//                           and the chrome's "HomeDummy" and "BackDummy"
+//                           (half size, in the top corners);
 //   gui_pause_root.jym      root "pause_root": "Cam_GUI", the panel quad
-//                           "panel", the buttons' clip rectangle "ClipArea",
+//                           "panel" (the menus' painted panel) left of the
+//                           info pane, the buttons' clip rectangle "ClipArea",
 //                           the menu button dummies "RuleSheetAt",
 //                           "ResumeAt", "RestartAt", "OpMenuAt",
 //                           "StatisticsAt" (the same places also as
 //                           "Slot01" .. "Slot05"), the feedback button's
-//                           "FeedbackAt", the shortcut row's rectangle
-//                           "ShortcutArea" and its dummies "Shortcut1At" ..
-//                           "Shortcut5At";
+//                           "FeedbackAt" above the pane, the shortcut row's
+//                           rectangle "ShortcutArea" under the pane and its
+//                           dummies "Shortcut1At" .. "Shortcut5At";
 //   gui_pause_button.jym    a wide menu button: the mesh "quad" (material
 //                           "button"), the rectangle "Area", "Dummy01";
 //   gui_pause_shortcut.jym  a small square shortcut button, the same nodes;
