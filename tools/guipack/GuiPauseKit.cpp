@@ -152,7 +152,7 @@ JyTool::ModelFile statisticsRowModel() {
 void addPauseKitFiles(std::vector<PackageFile>& files) {
   files.push_back({"gui_pause_bg.jym", JyTool::writeModel(backgroundModel())});
   files.push_back({kPauseDimTexture, JyTool::solidPlaneJyt(4, 4, Jy::PixelFormat::R8G8B8A8,
-                                                                   {kPauseDim.begin(), kPauseDim.end()})});
+                                                           {kPauseDim.begin(), kPauseDim.end()})});
   files.push_back({"gui_pause_root.jym", JyTool::writeModel(rootModel())});
   files.push_back(
       {"gui_pause_button.jym", JyTool::writeModel(buttonModel("pause_button", kButtonWidth, kButtonHeight))});

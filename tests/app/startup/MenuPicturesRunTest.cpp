@@ -103,7 +103,9 @@ Hue hueOf(int r, int g, int b) {
   out.chroma = hi - lo;
   if (out.chroma == 0) return out;
   const double c = out.chroma;
-  const double sector = hi == r ? std::fmod((g - b) / c + 6.0, 6.0) : hi == g ? (b - r) / c + 2.0 : (r - g) / c + 4.0;
+  const double sector = hi == r   ? std::fmod((g - b) / c + 6.0, 6.0)
+                        : hi == g ? (b - r) / c + 2.0
+                                  : (r - g) / c + 4.0;
   out.degrees = sector * 60.0;
   return out;
 }
