@@ -67,7 +67,7 @@ JyTool::ModelFile rootModel() {
 
 // The layer's background over the held table: a half-dark backdrop (its own
 // material, so that nothing restyling the main menu's backdrop reaches it),
-// the camera and the chrome's corners as the main menu has them.
+// the camera and the chrome's corners.
 JyTool::ModelFile backgroundModel() {
   const float backdrop = 4.0f * kCameraExtent;
   JyTool::ModelFile m =
