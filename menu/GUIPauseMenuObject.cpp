@@ -259,10 +259,16 @@ bool cGUIPauseMenuObject::TakeRestartRequest() {
   return requested;
 }
 
+bool cGUIPauseMenuObject::DrawsHeldTable() const {
+  return mTable != nullptr && IsPauseMenuActive() && !mTableGuide;
+}
+
 void cGUIPauseMenuObject::prerender() {
-  // The root's layers (the HUD's table and layout among them), then the
+  // The table held behind the pause screens (its display may still change),
+  // the root's layers (the HUD's table and layout among them), then the
   // menus' scene, whose movies the screens change, brought up to date for
   // drawing.
+  if (DrawsHeldTable()) mTable->prerender();
   mLayers.prerender();
 }
 
@@ -279,14 +285,17 @@ void cGUIPauseMenuObject::RenderGUIToPrimary(std::uint32_t flags) {
   Jy::Graphics* graphics = displayManager.mGraphics.get();
   cLOMScreenLayer* screens = mMainScreenLayer.get();
   const bool screensShown = screens != nullptr && screens->IsActive();
-  if (mPaused && !screensShown) {
-    // The host's own pause: the table as it stands, shaded.
-    if (Table* table = mTable; table != nullptr && graphics != nullptr) {
-      table->render(TableRenderTarget::screen);
+  if (DrawsHeldTable()) {
+    // Paused, nobody else draws the table: it shows as it stands behind the
+    // pause and result screens, whose backdrop dims it; the host's own pause
+    // shades it itself.
+    if (graphics != nullptr) {
+      mTable->render(TableRenderTarget::screen);
       graphics->setViewport(0, 0, displayManager.mWidth, displayManager.mHeight);
-      mPlanes.fill(*graphics, {0, 0, displayManager.mWidth, displayManager.mHeight},
-                   Jy::ColorRgba4f{0.0f, 0.0f, 0.0f, 1.0f - kPauseShade}, displayManager.mWidth,
-                   displayManager.mHeight);
+      if (!screensShown)
+        mPlanes.fill(*graphics, {0, 0, displayManager.mWidth, displayManager.mHeight},
+                     Jy::ColorRgba4f{0.0f, 0.0f, 0.0f, 1.0f - kPauseShade}, displayManager.mWidth,
+                     displayManager.mHeight);
     }
   } else if (mHud != nullptr && mHud->IsActive()) {
     // The HUD draws the table and itself in the primary pass; the other

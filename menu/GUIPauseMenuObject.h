@@ -56,8 +56,9 @@ class UploadRepository;
 //
 // Drawing: while the HUD draws the table (RenderTable() false) the
 // game-flow object leaves the frame to RenderGUIToPrimary, which draws the
-// HUD's table and pieces, or the pause screens, then applies the post
-// effect; while a message box is open the boxes are drawn after it.
+// HUD's table and pieces, or the held table and the pause screens over it,
+// then applies the post effect; while a message box is open the boxes are
+// drawn after it.
 class cGUIPauseMenuObject : public PlayTableScreen, public TableScreenHooks {
  public:
   cGUIPauseMenuObject();
@@ -128,6 +129,9 @@ class cGUIPauseMenuObject : public PlayTableScreen, public TableScreenHooks {
   // for the table guide; while playing when the HUD does not (or there is
   // no HUD).
   bool RenderTable() const;
+  // Whether the host draws the table, held, behind the pause screens: while
+  // paused with a table and not running the table guide.
+  bool DrawsHeldTable() const;
   // kCoveringMenus while the main screen layer (or the host's own pause)
   // is active, else kPrimaryTarget; with kMessageBoxOpen while a message
   // box is.

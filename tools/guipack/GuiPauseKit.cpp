@@ -1,8 +1,12 @@
 #include "tools/guipack/GuiPauseKit.h"
 
 #include <string>
+#include <utility>
 
+#include "tools/guipack/GuiArt.h"
+#include "tools/guipack/GuiInfoPaneKit.h"
 #include "tools/jym/JymWriter.h"
+#include "tools/jyt/JytWriter.h"
 
 namespace GuiPack {
 
@@ -12,29 +16,71 @@ constexpr float kButtonWidth = 3.2f;
 constexpr float kButtonHeight = 0.7f;
 constexpr float kButtonStep = 0.9f;
 constexpr float kShortcutSize = 1.1f;
-constexpr float kRowY = -2.7f;
+constexpr float kPanelWidth = 4.2f;
+// The menu buttons' column and the panel around it, under the chrome's
+// corners.
+constexpr float kFirstButtonY = 2.2f;
+constexpr float kPanelTop = kFirstButtonY + kButtonHeight / 2.0f + 0.3f;
+constexpr float kPanelBottom =
+    kFirstButtonY - kButtonStep * static_cast<float>(kPauseMenuButtons - 1) - kButtonHeight / 2.0f - 0.3f;
+constexpr float kPanelHeight = kPanelTop - kPanelBottom;
+constexpr float kPanelY = (kPanelTop + kPanelBottom) / 2.0f;
+constexpr float kChromeScale = 0.5f;
+// Clear of the info pane's left edge by a small gap, within the camera's
+// -4..4 across.
+constexpr float kPanelX = kInfoPaneX - kInfoPaneWidth / 2.0f - 0.3f - kPanelWidth / 2.0f;
+// Below the info pane's bottom edge.
+constexpr float kRowY = -kInfoPaneHeight / 2.0f - kShortcutSize / 2.0f - 0.05f;
 
 void dummy(JyTool::ModelFile& m, const std::string& name, float x, float y, float z) {
   JyTool::addChild(m.root, JyTool::Node{}, name).local = JyTool::translation(x, y, z);
 }
 
 JyTool::ModelFile rootModel() {
-  JyTool::ModelFile m = quadModel("pause_root", "panel", 4.4f, 7.4f, "panel", "gui_panel.jyt");
-  JyTool::addChild(m.root, JyTool::Node::rectangle(5.0f, 4.0f), "ClipArea").local =
-      JyTool::translation(0.0f, 0.8f, 0.2f);
+  // The menus' painted panel, under a material of its own.
+  JyTool::ModelFile m =
+      quadModel("pause_root", "panel", kPanelWidth, kPanelHeight, "pause_panel", kMenuPanelTexture);
+  // The panel and its buttons stand left of the info pane the screen shows
+  // beside them, so that neither covers the other on a phone held upright.
+  for (JyTool::Node& child : m.root.children)
+    if (child.name && *child.name == "panel") child.local = JyTool::translation(kPanelX, kPanelY, 0.0f);
+  JyTool::addChild(m.root, JyTool::Node::rectangle(kPanelHeight, 4.0f), "ClipArea").local =
+      JyTool::translation(kPanelX, kPanelY, 0.2f);
   static const char* const kButtons[kPauseMenuButtons] = {"RuleSheetAt", "ResumeAt", "RestartAt", "OpMenuAt",
                                                           "StatisticsAt"};
   for (int i = 0; i < kPauseMenuButtons; ++i) {
-    dummy(m, kButtons[i], 0.0f, 2.6f - kButtonStep * static_cast<float>(i), 0.3f);
+    const float y = kFirstButtonY - kButtonStep * static_cast<float>(i);
+    dummy(m, kButtons[i], kPanelX, y, 0.3f);
     // The same places by number, for a menu set.
-    dummy(m, "Slot0" + std::to_string(i + 1), 0.0f, 2.6f - kButtonStep * static_cast<float>(i), 0.3f);
+    dummy(m, "Slot0" + std::to_string(i + 1), kPanelX, y, 0.3f);
   }
-  dummy(m, "FeedbackAt", 3.3f, 3.3f, 0.3f);
+  // Above the pane's top edge, between the panel and Back.
+  dummy(m, "FeedbackAt", 1.5f, kInfoPaneHeight / 2.0f + kShortcutSize / 2.0f + 0.05f, 0.3f);
+  // The shortcut row runs across the whole width under the pane.
   JyTool::addChild(m.root, JyTool::Node::rectangle(kShortcutSize + 0.2f, 7.0f), "ShortcutArea").local =
       JyTool::translation(0.0f, kRowY, 0.3f);
   for (int i = 0; i < kPauseShortcuts; ++i)
     dummy(m, "Shortcut" + std::to_string(i + 1) + "At", -2.8f + 1.4f * static_cast<float>(i), kRowY, 0.3f);
   addCamera(m, "Cam_GUI");
+  return m;
+}
+
+// The layer's background over the held table: a half-dark backdrop (its own
+// material, so that nothing restyling the main menu's backdrop reaches it),
+// the camera and the chrome's corners.
+JyTool::ModelFile backgroundModel() {
+  const float backdrop = 4.0f * kCameraExtent;
+  JyTool::ModelFile m =
+      quadsModel("pause_bg", {{"quad", "pause_bg", kPauseDimTexture, backdrop, backdrop, -2.0f}});
+  addCamera(m, "Cam_GUI");
+  // Home and Back at half the menus' size in the top corners, above the
+  // panel and the info pane.
+  const float corner = kCameraExtent - kChromeScale * kWidgetSize / 2.0f - 0.05f;
+  for (const auto& [name, x] : {std::pair{"HomeDummy", -corner}, std::pair{"BackDummy", corner}}) {
+    JyTool::Matrix& at = JyTool::addChild(m.root, JyTool::Node{}, name).local;
+    at = JyTool::translation(x, corner, 0.5f);
+    at[0] = at[5] = at[10] = kChromeScale;
+  }
   return m;
 }
 
@@ -104,6 +150,9 @@ JyTool::ModelFile statisticsRowModel() {
 }  // namespace
 
 void addPauseKitFiles(std::vector<PackageFile>& files) {
+  files.push_back({"gui_pause_bg.jym", JyTool::writeModel(backgroundModel())});
+  files.push_back({kPauseDimTexture, JyTool::solidPlaneJyt(4, 4, Jy::PixelFormat::R8G8B8A8,
+                                                           {kPauseDim.begin(), kPauseDim.end()})});
   files.push_back({"gui_pause_root.jym", JyTool::writeModel(rootModel())});
   files.push_back(
       {"gui_pause_button.jym", JyTool::writeModel(buttonModel("pause_button", kButtonWidth, kButtonHeight))});

@@ -3,15 +3,22 @@
 // The pause menu's kit in gui.jyp (GUI units; the kit's camera spans -4..4
 // across and up):
 //
+//   gui_pause_bg.jym        the layer's background: root "pause_bg" with a
+//                           half-dark backdrop quad "quad"
+//                           (gui_pause_dim.jyt) behind everything, through
+//                           which the held table shows dimmed, "Cam_GUI"
+//                           and the chrome's "HomeDummy" and "BackDummy"
+//                           (half size, in the top corners);
 //   gui_pause_root.jym      root "pause_root": "Cam_GUI", the panel quad
-//                           "panel", the buttons' clip rectangle "ClipArea",
+//                           "panel" (the menus' painted panel) left of the
+//                           info pane, the buttons' clip rectangle "ClipArea",
 //                           the menu button dummies "RuleSheetAt",
 //                           "ResumeAt", "RestartAt", "OpMenuAt",
 //                           "StatisticsAt" (the same places also as
 //                           "Slot01" .. "Slot05"), the feedback button's
-//                           "FeedbackAt", the shortcut row's rectangle
-//                           "ShortcutArea" and its dummies "Shortcut1At" ..
-//                           "Shortcut5At";
+//                           "FeedbackAt" above the pane, the shortcut row's
+//                           rectangle "ShortcutArea" under the pane and its
+//                           dummies "Shortcut1At" .. "Shortcut5At";
 //   gui_pause_button.jym    a wide menu button: the mesh "quad" (material
 //                           "button"), the rectangle "Area", "Dummy01";
 //   gui_pause_shortcut.jym  a small square shortcut button, the same nodes;
@@ -36,6 +43,11 @@ inline constexpr int kPauseShortcuts = 5;
 inline constexpr int kStatisticsRows = 6;
 inline constexpr float kStatisticsRowStep = 0.7f;
 inline constexpr float kStatisticsListY = 0.2f;
+// The backdrop over the held table: a deep blue at a little over half
+// cover, so the table stays in sight behind the panels but does not
+// compete with their text.
+inline constexpr const char* kPauseDimTexture = "gui_pause_dim.jyt";
+inline constexpr std::array<std::uint8_t, 4> kPauseDim = {6, 10, 28, 150};
 
 // Appends the pause kit's entries.
 void addPauseKitFiles(std::vector<PackageFile>& files);

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "tools/guipack/GuiArt.h"
+#include "tools/guipack/GuiInfoPaneKit.h"
 #include "tools/jym/JymWriter.h"
 
 namespace GuiPack {
@@ -23,6 +25,15 @@ constexpr float kButtonStep = 1.1f;
 // The shared 2-unit button, shrunk to fit four across.
 constexpr float kButtonScale = 0.45f;
 constexpr float kIconSize = 0.6f;
+// The panel behind the score, the rows and the list, a margin around them.
+constexpr float kPanelMargin = 0.1f;
+constexpr float kPanelWidth = kLineWidth + 2.0f * kPanelMargin;
+constexpr float kPanelTop = kTopY + kLineHeight / 2.0f + kPanelMargin;
+constexpr float kPanelBottom =
+    kListY - kRowHeight * static_cast<float>(kResultListRows) / 2.0f - kPanelMargin;
+// The panel stands left of the info pane the screen shows beside it, clear
+// of its edge by a small gap, so that the totals never run under it.
+constexpr float kPanelX = kInfoPaneX - kInfoPaneWidth / 2.0f - 0.25f - kPanelWidth / 2.0f;
 
 JyTool::ModelFile frameModel(const std::string& root) {
   JyTool::ModelFile m;
@@ -41,7 +52,7 @@ void rect(JyTool::ModelFile& m, const std::string& name, float width, float x, f
 
 JyTool::ModelFile rootModel() {
   JyTool::ModelFile m = frameModel("result_root");
-  dummy(m, "PanelAt", 0.0f, 0.0f, 0.1f);
+  dummy(m, "PanelAt", kPanelX, 0.0f, 0.1f);
   for (int i = 0; i < 4; ++i) {
     JyTool::Matrix& at =
         JyTool::addChild(m.root, JyTool::Node{}, "Button" + std::to_string(i + 1) + "At").local;
@@ -53,12 +64,18 @@ JyTool::ModelFile rootModel() {
 }
 
 JyTool::ModelFile resultModel() {
-  JyTool::ModelFile m =
-      quadsModel("result", {{"icon", "result_icon", "gui_table_icon.jyt", kIconSize, kIconSize, 0.2f}});
+  // The menus' painted panel (a material of its own) behind the texts, so
+  // that they read over the dimmed table.
+  JyTool::ModelFile m = quadsModel(
+      "result", {{"panel", "result_panel", kMenuPanelTexture, kPanelWidth, kPanelTop - kPanelBottom, 0.0f},
+                 {"icon", "result_icon", "gui_table_icon.jyt", kIconSize, kIconSize, 0.2f}});
   // The icon quad's own space sits top right, beside the score.
   const float iconX = kLineWidth / 2.0f - kIconSize / 2.0f;
-  for (JyTool::Node& child : m.root.children)
+  for (JyTool::Node& child : m.root.children) {
     if (child.name && *child.name == "icon") child.local = JyTool::translation(iconX, kTopY, 0.2f);
+    if (child.name && *child.name == "panel")
+      child.local = JyTool::translation(0.0f, (kPanelTop + kPanelBottom) / 2.0f, 0.0f);
+  }
   rect(m, "ScoreArea", kLineWidth - kIconSize, -kIconSize / 2.0f, kTopY);
   rect(m, "MsgArea", kLineWidth, 0.0f, kTopY - 0.4f);
   for (int i = 0; i < kResultRows; ++i) {

@@ -5,9 +5,11 @@
 // across):
 //
 //   gui_result_root.jym   root "result_root": the camera "Cam_GUI", the
-//                         panel's "PanelAt" and the buttons' "Button1At" ..
-//                         "Button4At" (the publishing screen uses the same);
-//   gui_result.jym        root "result": the table's icon quad "icon", the
+//                         panel's "PanelAt" (left of the info pane) and the
+//                         buttons' "Button1At" .. "Button4At" (the
+//                         publishing screen uses the same);
+//   gui_result.jym        root "result": the painted panel quad "panel"
+//                         behind it all, the table's icon quad "icon", the
 //                         text rectangles "ScoreArea", "MsgArea", the rows'
 //                         "Caption1" .. "Caption8" and "Value1" .. "Value8",
 //                         "WizardMsgArea", "LBMsgArea" and the list's dummy

@@ -2,11 +2,14 @@
 // (data/recordings/menu_road.txt) at each of its screens: each is art, not
 // a few flat boxes (hundreds of colours, no colour over half of it but a
 // backdrop), no texture is missing anywhere on the road (nor its checkers
-// drawn), and the demo table's group shows the icon the build drew of the
-// table. The pictures stay in the build tree (PINBALL_PICTURES/menus) for
-// a person to look at.
+// drawn), the demo table's group shows the icon the build drew of the
+// table, and the result and pause screens show over the dimmed table. The
+// pictures stay in the build tree (PINBALL_PICTURES/menus) for a person to
+// look at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -16,6 +19,7 @@
 #include "tests/app/startup/ProgramRun.h"
 #include "tests/app/startup/TableIconMatch.h"
 #include "tests/support/PictureFile.h"
+#include "tools/demotable/PlayfieldArt.h"
 
 namespace {
 
@@ -86,6 +90,46 @@ Palette paletteOf(const PictureFile& picture) {
   return {counts.size(), static_cast<double>(most) / (picture.width * picture.height)};
 }
 
+// A colour's hue in degrees (0 to 360) and its chroma (the spread of its
+// channels, 0 to 255).
+struct Hue {
+  double degrees = 0.0;
+  int chroma = 0;
+};
+
+Hue hueOf(int r, int g, int b) {
+  const int hi = std::max({r, g, b}), lo = std::min({r, g, b});
+  Hue out;
+  out.chroma = hi - lo;
+  if (out.chroma == 0) return out;
+  const double c = out.chroma;
+  const double sector = hi == r   ? std::fmod((g - b) / c + 6.0, 6.0)
+                        : hi == g ? (b - r) / c + 2.0
+                                  : (r - g) / c + 4.0;
+  out.degrees = sector * 60.0;
+  return out;
+}
+
+// Pixels of the demo table's playfield in the rows [top, bottom) of a
+// picture: the hues between its painted far and near colours (a little
+// either way for the light and a dimming backdrop), clearly coloured, so
+// that neither a dark room under a backdrop nor grey counts.
+int playfieldPixels(const PictureFile& picture, int top, int bottom) {
+  const DemoTable::ArtLook look;
+  const Hue farEnd = hueOf(look.farColour[0], look.farColour[1], look.farColour[2]);
+  const Hue nearEnd = hueOf(look.nearColour[0], look.nearColour[1], look.nearColour[2]);
+  const double from = std::min(farEnd.degrees, nearEnd.degrees) - 10.0;
+  const double to = std::max(farEnd.degrees, nearEnd.degrees) + 10.0;
+  int count = 0;
+  for (int y = top; y < bottom; ++y)
+    for (int x = 0; x < picture.width; ++x) {
+      const auto p = picture.at(x, y);
+      const Hue h = hueOf(p[0], p[1], p[2]);
+      if (h.chroma >= 20 && h.degrees >= from && h.degrees <= to) ++count;
+    }
+  return count;
+}
+
 class MenuPicturesRun : public ProgramRun::Fixture {};
 
 TEST_F(MenuPicturesRun, EveryScreenOfTheRoadIsArtAndTheGroupShowsTheTablesIcon) {
@@ -145,6 +189,24 @@ TEST_F(MenuPicturesRun, EveryScreenOfTheRoadIsArtAndTheGroupShowsTheTablesIcon) 
       }
     EXPECT_GE(face.size(), 40u) << "a flat face, not the painted button";
     EXPECT_GE(caption, 15) << "no caption pixels inside the focused button";
+  }
+
+  // The result and pause screens show over the table, held as it stood and
+  // dimmed: the table was drawn in their frames, and its playfield is in
+  // sight above and below their panels, where a menu backdrop would hide
+  // it.
+  const std::vector<ProgramRun::TraceFrame> frames = ProgramRun::traceFrames(readFile(trace));
+  ASSERT_EQ(frames.size(), static_cast<std::size_t>(kFrames));
+  for (const int frame : {4400, 4700}) {
+    SCOPED_TRACE(frame);
+    EXPECT_TRUE(frames[static_cast<std::size_t>(frame)].view) << "the table was not drawn behind the screen";
+    PictureFile picture;
+    std::string error;
+    ASSERT_TRUE(picture.load(dir_ + "/road-" + std::to_string(frame) + ".png", error)) << error;
+    const int band = picture.width * 100;
+    EXPECT_GE(playfieldPixels(picture, 0, 100), band / 20) << "no playfield above the panel";
+    EXPECT_GE(playfieldPixels(picture, picture.height - 95, picture.height), band / 20)
+        << "no playfield below the panel";
   }
 
   // The demo table's group shows the table by the icon the build drew (its

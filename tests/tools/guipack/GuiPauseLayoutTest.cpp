@@ -1,0 +1,137 @@
+// The pause and result screens' kits beside the info pane, read back from
+// the gui.jyp the build wrote: on a phone held upright the menus' camera
+// shows the kit's full width and no more, so the pause menu's buttons and
+// the result's texts must stand left of the pane, the shortcut row under
+// it and the chrome's corners above both, all inside the camera's width.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "jy/core/TypeInfo.h"
+#include "jy/load/LoadRepository.h"
+#include "jy/scene/GuideShapes.h"
+#include "jy/scene/Model.h"
+#include "jy/scene/Space.h"
+#include "tools/guipack/GuiInfoPaneKit.h"
+#include "tools/guipack/GuiPack.h"
+#include "tools/guipack/GuiPauseKit.h"
+#include "tools/guipack/GuiResultKit.h"
+
+namespace {
+
+constexpr float kPaneLeft = GuiPack::kInfoPaneX - GuiPack::kInfoPaneWidth / 2.0f;
+constexpr float kPaneTop = GuiPack::kInfoPaneHeight / 2.0f;
+constexpr float kPaneBottom = -kPaneTop;
+constexpr float kEdge = GuiPack::kCameraExtent;
+
+// A box in the kit's units.
+struct Box {
+  float left, right, bottom, top;
+};
+
+// A node's place (its world translation) and scale across.
+float xOf(const Jy::Fp::Space& node) { return node.worldMatrix().m[12]; }
+float yOf(const Jy::Fp::Space& node) { return node.worldMatrix().m[13]; }
+float scaleOf(const Jy::Fp::Space& node) { return node.worldMatrix().m[0]; }
+
+const Jy::Fp::Transformable_MaxRectangle* rectangleOf(Jy::Fp::Model& model, const std::string& name) {
+  Jy::Fp::Space* node = model.findSpaceByName(Jy::PureString(name.c_str()));
+  if (node == nullptr || !node->isInstanceOf(Jy::Fp::Transformable_MaxRectangle::staticTypeInfo()))
+    return nullptr;
+  return static_cast<Jy::Fp::Transformable_MaxRectangle*>(node);
+}
+
+// The box of a rectangle of `model` placed at (x, y) with `scale`.
+Box boxOf(const Jy::Fp::Transformable_MaxRectangle& area, float x, float y, float scale = 1.0f) {
+  const float cx = x + scale * xOf(area), cy = y + scale * yOf(area);
+  const float w = scale * area.width / 2.0f, h = scale * area.length / 2.0f;
+  return {cx - w, cx + w, cy - h, cy + h};
+}
+
+class GuiPauseLayout : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Jy::TypeInfo::update();
+    const std::string gui = std::filesystem::absolute(GUI_PACKAGE_DIR).string() + "/gui.jyp|";
+    Jy::LoadRepository repository;
+    repository.add(Jy::PureString((gui + "gui_pause_root.jym").c_str()), pauseRoot_);
+    repository.add(Jy::PureString((gui + "gui_pause_button.jym").c_str()), pauseButton_);
+    repository.add(Jy::PureString((gui + "gui_pause_shortcut.jym").c_str()), shortcut_);
+    repository.add(Jy::PureString((gui + "gui_pause_bg.jym").c_str()), background_);
+    repository.add(Jy::PureString((gui + "gui_menu_button.jym").c_str()), chromeButton_);
+    repository.add(Jy::PureString((gui + "gui_result_root.jym").c_str()), resultRoot_);
+    repository.add(Jy::PureString((gui + "gui_result.jym").c_str()), result_);
+    ASSERT_TRUE(repository.load_(nullptr, true));
+  }
+
+  Jy::Fp::Model pauseRoot_, pauseButton_, shortcut_, background_, chromeButton_, resultRoot_, result_;
+};
+
+TEST_F(GuiPauseLayout, ThePauseButtonsStandLeftOfThePaneTheShortcutsUnderItAndTheChromeAbove) {
+  const Jy::Fp::Transformable_MaxRectangle* button = rectangleOf(pauseButton_, "Area");
+  const Jy::Fp::Transformable_MaxRectangle* small = rectangleOf(shortcut_, "Area");
+  const Jy::Fp::Transformable_MaxRectangle* chrome = rectangleOf(chromeButton_, "Area");
+  ASSERT_TRUE(button != nullptr && small != nullptr && chrome != nullptr);
+
+  float columnTop = -kEdge;
+  for (const char* name : {"RuleSheetAt", "ResumeAt", "RestartAt", "OpMenuAt", "StatisticsAt"}) {
+    SCOPED_TRACE(name);
+    const Jy::Fp::Space* at = pauseRoot_.findSpaceByName(Jy::PureString(name));
+    ASSERT_NE(at, nullptr);
+    const Box box = boxOf(*button, xOf(*at), yOf(*at));
+    EXPECT_LE(box.right, kPaneLeft) << "under the info pane";
+    EXPECT_GE(box.left, -kEdge) << "cut by the left edge";
+    columnTop = std::max(columnTop, box.top);
+  }
+  const Jy::Fp::Transformable_MaxRectangle* clip = rectangleOf(pauseRoot_, "ClipArea");
+  ASSERT_NE(clip, nullptr);
+  EXPECT_LE(boxOf(*clip, 0.0f, 0.0f).right, kPaneLeft);
+
+  for (int i = 1; i <= GuiPack::kPauseShortcuts; ++i) {
+    SCOPED_TRACE(i);
+    const std::string name = "Shortcut" + std::to_string(i) + "At";
+    const Jy::Fp::Space* at = pauseRoot_.findSpaceByName(Jy::PureString(name.c_str()));
+    ASSERT_NE(at, nullptr);
+    const Box box = boxOf(*small, xOf(*at), yOf(*at));
+    EXPECT_LE(box.top, kPaneBottom) << "beside the info pane";
+    EXPECT_GE(box.bottom, -kEdge);
+    EXPECT_GE(box.left, -kEdge);
+    EXPECT_LE(box.right, kEdge);
+  }
+
+  // Home over the column's corner, Back over the pane's: clear of both.
+  for (const char* name : {"HomeDummy", "BackDummy"}) {
+    SCOPED_TRACE(name);
+    const Jy::Fp::Space* at = background_.findSpaceByName(Jy::PureString(name));
+    ASSERT_NE(at, nullptr);
+    const Box box = boxOf(*chrome, xOf(*at), yOf(*at), scaleOf(*at));
+    EXPECT_GE(box.bottom, std::max(columnTop, kPaneTop));
+    EXPECT_LE(box.top, kEdge);
+    EXPECT_GE(box.left, -kEdge);
+    EXPECT_LE(box.right, kEdge);
+  }
+}
+
+TEST_F(GuiPauseLayout, TheResultsTextsStandLeftOfThePaneInsideTheCamerasWidth) {
+  const Jy::Fp::Space* panel = resultRoot_.findSpaceByName("PanelAt");
+  ASSERT_NE(panel, nullptr);
+  std::vector<std::string> names = {"ScoreArea", "MsgArea", "WizardMsgArea", "LBMsgArea"};
+  for (int i = 1; i <= GuiPack::kResultRows; ++i) {
+    names.push_back("Caption" + std::to_string(i));
+    names.push_back("Value" + std::to_string(i));
+  }
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    const Jy::Fp::Transformable_MaxRectangle* area = rectangleOf(result_, name);
+    ASSERT_NE(area, nullptr);
+    const Box box = boxOf(*area, xOf(*panel), yOf(*panel));
+    EXPECT_LE(box.right, kPaneLeft) << "runs into the info pane";
+    EXPECT_GE(box.left, -kEdge) << "cut by the left edge";
+    EXPECT_LE(box.top, kEdge);
+  }
+}
+
+}  // namespace
