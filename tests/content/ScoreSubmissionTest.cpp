@@ -70,8 +70,10 @@ class ScoreRoad : public ConnectionFixture {
     holder->Reset();
     holder->Shutdown_AtExit();
     holder->Unregister();
-    SetPlatformLeaderboardHooks(previousHooks);
     ConnectionFixture::TearDown();
+    // Last: the fixture's teardown runs the processes still pending once,
+    // and a submission among them asks the boards' identifiers.
+    SetPlatformLeaderboardHooks(previousHooks);
     // The profile's save service (the end of a game asks it to write) lives
     // for the program: the fixture took it out of the manager, later tests
     // find it again.
