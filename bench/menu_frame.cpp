@@ -13,8 +13,8 @@
 // manual times (one iteration, one frame), and the table's row is the
 // yardstick for the ratio.
 
-#include <benchmark/benchmark.h>
 #include <GLES2/gl2.h>
+#include <benchmark/benchmark.h>
 #include <time.h>
 
 #include <algorithm>
@@ -127,8 +127,10 @@ const Road& road() {
 void BM_Frame(benchmark::State& state, const std::string& screen) {
   const Road& run = road();
   const auto found = run.frames.find(screen);
-  if (!run.error.empty() || found == run.frames.end() || found->second.size() < static_cast<std::size_t>(kSamples)) {
-    state.SkipWithError((run.error.empty() ? screen + ": too few settled frames on the road" : run.error).c_str());
+  if (!run.error.empty() || found == run.frames.end() ||
+      found->second.size() < static_cast<std::size_t>(kSamples)) {
+    state.SkipWithError(
+        (run.error.empty() ? screen + ": too few settled frames on the road" : run.error).c_str());
     for (auto _ : state) {
     }
     return;
