@@ -11,19 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/support/FuzzCheck.h"
 #include "fuzz/support/FuzzGuard.h"
 #include "platformlib/net/NetworkIO.h"
-
-#define FUZZ_CHECK(condition) ((condition) ? void() : failCheck(__LINE__))
 
 namespace {
 
 using namespace PlatformLib;
-
-void failCheck(int line) {
-  std::fprintf(stderr, "frames fuzz: check at line %d failed\n", line);
-  std::abort();
-}
 
 class Sink : public NetworkIO {
  public:

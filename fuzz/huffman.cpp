@@ -11,19 +11,13 @@
 #include <cstdlib>
 #include <vector>
 
+#include "fuzz/support/FuzzCheck.h"
 #include "fuzz/support/FuzzGuard.h"
 #include "jy/io/HuffmanDecoder.h"
 #include "jy/io/HuffmanDecoderr16.h"
 #include "jy/io/InputBitStream_Memory.h"
 
-#define FUZZ_CHECK(condition) ((condition) ? void() : failCheck(__LINE__))
-
 namespace {
-
-void failCheck(int line) {
-  std::fprintf(stderr, "huffman fuzz: check at line %d failed\n", line);
-  std::abort();
-}
 
 // Kraft sum of the lengths, in units of 2^-maxLength.
 std::int64_t codeSpace(const std::vector<int>& lengths, int maxLength) {

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "fuzz/support/FuzzCheck.h"
 #include "fuzz/support/FuzzGuard.h"
 #include "jy/core/Crc32.h"
 #include "jy/io/EngineFileHeader.h"
@@ -21,16 +22,9 @@
 #include "jy/io/JypMeta.h"
 #include "jy/io/SimpleMemoryFileSystem.h"
 
-#define FUZZ_CHECK(condition) ((condition) ? void() : failCheck(__LINE__))
-
 namespace {
 
 namespace F = Jy::JypFormat;
-
-[[noreturn]] void failCheck(int line) {
-  std::fprintf(stderr, "jyp fuzz check failed at line %d\n", line);
-  std::abort();
-}
 
 void putU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));

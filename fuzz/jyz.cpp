@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "fuzz/support/FuzzCheck.h"
 #include "fuzz/support/FuzzGuard.h"
 #include "fuzz/support/TrickleSource.h"
 #include "jy/io/InputBitStream_Memory.h"
@@ -20,14 +21,7 @@
 #include "jy/io/JyzFormat.h"
 #include "jy/io/JyzInputStream.h"
 
-#define FUZZ_CHECK(condition) ((condition) ? void() : failCheck(__LINE__))
-
 namespace {
-
-void failCheck(int line) {
-  std::fprintf(stderr, "jyz fuzz: check at line %d failed\n", line);
-  std::abort();
-}
 
 const std::vector<std::uint8_t>& companionBytes() {
   static const std::vector<std::uint8_t> bytes = [] {

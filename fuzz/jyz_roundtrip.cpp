@@ -11,21 +11,11 @@
 #include <cstring>
 #include <vector>
 
+#include "fuzz/support/FuzzCheck.h"
 #include "fuzz/support/FuzzGuard.h"
 #include "jy/io/JyzFormat.h"
 #include "jy/io/JyzInputStream.h"
 #include "tools/jyz/JyzWriter.h"
-
-#define FUZZ_CHECK(condition) ((condition) ? void() : failCheck(__LINE__))
-
-namespace {
-
-void failCheck(int line) {
-  std::fprintf(stderr, "jyz round-trip fuzz: check at line %d failed\n", line);
-  std::abort();
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t size) {
   if (size < 4 || size > (1 << 18)) return 0;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/support/FuzzCheck.h"
 #include "tools/localserver/ProfileService.h"
 #include "tools/localserver/ScoreboardService.h"
 #include "tools/localserver/Server.h"
@@ -21,17 +22,6 @@
 #include "tools/localserver/TimeService.h"
 #include "tools/localserver/TransactionChannel.h"
 #include "tools/localserver/UserChannel.h"
-
-#define FUZZ_CHECK(condition) ((condition) ? void() : failCheck(__LINE__))
-
-namespace {
-
-void failCheck(int line) {
-  std::fprintf(stderr, "localserver channels fuzz: check at line %d failed\n", line);
-  std::abort();
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   LocalServer::ServerOptions options;

@@ -10,16 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/support/FuzzCheck.h"
 #include "tools/localserver/FrameCodec.h"
 
-#define FUZZ_CHECK(condition) ((condition) ? void() : failCheck(__LINE__))
-
 namespace {
-
-void failCheck(int line) {
-  std::fprintf(stderr, "localserver frames fuzz: check at line %d failed\n", line);
-  std::abort();
-}
 
 struct Outcome {
   bool ok = true;

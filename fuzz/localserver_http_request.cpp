@@ -9,18 +9,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "fuzz/support/FuzzCheck.h"
 #include "tools/localserver/HttpRequestParser.h"
-
-#define FUZZ_CHECK(condition) ((condition) ? void() : failCheck(__LINE__))
-
-namespace {
-
-void failCheck(int line) {
-  std::fprintf(stderr, "localserver http request fuzz: check at line %d failed\n", line);
-  std::abort();
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;

@@ -10,11 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/support/FuzzCheck.h"
 #include "fuzz/support/FuzzGuard.h"
 #include "platformlib/io/ConfigFile.h"
 #include "platformlib/io/DataBuffer.h"
-
-#define FUZZ_CHECK(condition) ((condition) ? void() : failCheck(__LINE__))
 
 namespace {
 
@@ -24,11 +23,6 @@ using PlatformLib::ConfigPosition;
 using PlatformLib::DataBuffer;
 using PlatformLib::PPtr;
 using PlatformLib::ReadBuffer;
-
-void failCheck(int line) {
-  std::fprintf(stderr, "platform_config fuzz: check at line %d failed\n", line);
-  std::abort();
-}
 
 void appendView(std::string& out, const Jy::PureString& view) {
   out += std::to_string(view.length);

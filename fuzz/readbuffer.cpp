@@ -10,13 +10,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "fuzz/support/FuzzCheck.h"
 #include "fuzz/support/FuzzGuard.h"
 #include "platformlib/io/DataBuffer.h"
 #include "platformlib/io/FileData.h"
 #include "platformlib/io/Hash.h"
 #include "platformlib/io/ZLibStream.h"
-
-#define FUZZ_CHECK(condition) ((condition) ? void() : failCheck(__LINE__))
 
 namespace {
 
@@ -24,11 +23,6 @@ using PlatformLib::DataBuffer;
 using PlatformLib::PPtr;
 using PlatformLib::ReadBuffer;
 using PlatformLib::WriteBuffer;
-
-void failCheck(int line) {
-  std::fprintf(stderr, "readbuffer fuzz: check at line %d failed\n", line);
-  std::abort();
-}
 
 void checkInside(const Jy::PureString& view, const ReadBuffer& reader) {
   if (view.data == nullptr) {

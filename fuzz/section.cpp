@@ -12,23 +12,17 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "fuzz/support/FuzzCheck.h"
 #include "fuzz/support/FuzzGuard.h"
 #include "fuzz/support/RecordImage.h"
 #include "online/records/GameServerRecords.h"
 #include "platformlib/records/LoggerSection.h"
 #include "tests/platformlib/records/TestRecords.h"
 
-#define FUZZ_CHECK(condition) ((condition) ? void() : failCheck(__LINE__))
-
 namespace {
 
 using namespace PlatformLib;
 using JyFuzz::WriteWhole;
-
-void failCheck(int line) {
-  std::fprintf(stderr, "section fuzz: check at line %d failed\n", line);
-  std::abort();
-}
 
 // Read, write, read the image again and write that: both images have the
 // same size and, unless the record holds maps (which may list their entries

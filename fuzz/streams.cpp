@@ -10,21 +10,15 @@
 #include <cstring>
 #include <string>
 
+#include "fuzz/support/FuzzCheck.h"
 #include "fuzz/support/FuzzGuard.h"
 #include "fuzz/support/TrickleSource.h"
 #include "jy/io/InputStream.h"
 #include "jy/io/StreamCrc32.h"
 
-#define FUZZ_CHECK(condition) ((condition) ? void() : failCheck(__LINE__))
-
 namespace {
 
 using JyFuzz::TrickleSource;
-
-void failCheck(int line) {
-  std::fprintf(stderr, "streams fuzz: check at line %d failed\n", line);
-  std::abort();
-}
 
 template <class T>
 T bytesAt(const std::uint8_t* data, std::int64_t at) {

@@ -8,20 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "fuzz/support/FuzzCheck.h"
 #include "fuzz/support/FuzzGuard.h"
 #include "jy/io/InputStream.h"
 #include "shell/StringTable.h"
-
-#define FUZZ_CHECK(condition) ((condition) ? void() : failCheck(__LINE__))
-
-namespace {
-
-void failCheck(int line) {
-  std::fprintf(stderr, "string table fuzz: check at line %d failed\n", line);
-  std::abort();
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > (1u << 20)) return 0;

@@ -9,21 +9,15 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "fuzz/support/FuzzCheck.h"
 #include "fuzz/support/FuzzGuard.h"
 #include "fuzz/support/RecordImage.h"
 #include "telemetry/TelemetryRecords.h"
-
-#define FUZZ_CHECK(condition) ((condition) ? void() : failCheck(__LINE__))
 
 namespace {
 
 using namespace PlatformLib;
 using JyFuzz::WriteWhole;
-
-void failCheck(int line) {
-  std::fprintf(stderr, "telemetry records fuzz: check at line %d failed\n", line);
-  std::abort();
-}
 
 template <class R>
 void RoundTrip(DataBuffer* input) {

@@ -114,12 +114,14 @@ void GameServerConnection::CancelUserProcess(PPtr<T>& process) {
   ReleaseUserProcess(process);
 }
 
-void GameServerConnection::ForgetStepsOfEndedProcess() {
+bool GameServerConnection::ForgetStepsOfEndedProcess() {
   // A process that ended without its stop (cancelled before its first step)
   // left its steps where they were: it is idle, whichever step it was at.
   const eProcessState state = Process::GetState();
-  if (state == eProcessState::None || state == eProcessState::Finished || state == eProcessState::Stopped)
-    SetInternalState(eInternalConnectionState::Idle);
+  const bool ended =
+      state == eProcessState::None || state == eProcessState::Finished || state == eProcessState::Stopped;
+  if (ended) SetInternalState(eInternalConnectionState::Idle);
+  return ended;
 }
 
 void GameServerConnection::EnsureStarted() {
@@ -209,6 +211,12 @@ void GameServerConnection::Connect(const GameServerConnectionParams& params) {
 }
 
 void GameServerConnection::Disconnect(bool reconnectAllowed) {
+  // An ended process holds no link and runs no step that could finish a
+  // disconnect: it is disconnected now (left Disconnecting, it would stay so).
+  if (ForgetStepsOfEndedProcess()) {
+    SetState(eGameServerConnectionState::Disconnected);
+    return;
+  }
   if (mInternalState == eInternalConnectionState::Idle ||
       mInternalState == eInternalConnectionState::Disconnecting ||
       mInternalState == eInternalConnectionState::Disconnected) {

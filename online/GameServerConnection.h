@@ -265,7 +265,8 @@ class GameServerConnection : public Process {
   void ClearUserData();
   void SetInternalState(eInternalConnectionState state) { mInternalState = state; }
   void StartChildWait(Process* child);
-  void ForgetStepsOfEndedProcess();
+  // True when the process has ended (or never started): it is idle then.
+  bool ForgetStepsOfEndedProcess();
   void EnsureStarted();
   void ListenToPause(bool listen);
   bool ShouldReconnect(double dt);

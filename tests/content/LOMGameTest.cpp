@@ -35,6 +35,9 @@ class LOMGame : public ::testing::Test {
     // earlier test asked (its process never stepped here) is cancelled.
     connection().Cancel();
     ASSERT_EQ(connection().Process::GetState(), PlatformLib::eProcessState::Finished);
+    // The game server's own view of the connection too: an earlier test may
+    // have left it signed in when it stopped listening.
+    gVELMORGameServer.OnConnectionStateChanged(eGameServerConnectionState::Disconnected);
   }
   void TearDown() override {
     gGameConfig.ResetToDefault();

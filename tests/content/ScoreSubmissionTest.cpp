@@ -20,6 +20,7 @@
 #include "online/InternetCheckProcess.h"
 #include "online/ScoreboardTransactions.h"
 #include "online/VELMORGameServer.h"
+#include "platformlib/process/ProcessManager.h"
 #include "tests/online/GameServerTestSupport.h"
 #include "tests/online/ScoreboardTestSupport.h"
 #include "tests/support/ScriptedPlayerAccount.h"
@@ -56,6 +57,12 @@ class ScoreRoad : public ConnectionFixture {
     gVELMORGameServer.Init();
   }
   void TearDown() override {
+    // The internet check lives for the program once made (a football game
+    // asks it, and so may an earlier test): the fixture's teardown takes it
+    // out of the manager, and later tests must find it running again.
+    cLOMInternetCheckProcess* check = cLOMInternetCheckProcess::Find();
+    const bool checkRuns = check != nullptr && (PlatformLib::gProcessManager.IsActive(check) ||
+                                                PlatformLib::gProcessManager.IsPending(check));
     gVELMORGameServer.Destroy();
     Game().Disconnect(false);
     PumpGame([&] { return Game().GetInternalState() == eInternalConnectionState::Idle; });
@@ -70,13 +77,15 @@ class ScoreRoad : public ConnectionFixture {
     holder->Reset();
     holder->Shutdown_AtExit();
     holder->Unregister();
-    SetPlatformLeaderboardHooks(previousHooks);
     ConnectionFixture::TearDown();
+    // Last: the fixture's teardown runs the processes still pending once,
+    // and a submission among them asks the boards' identifiers.
+    SetPlatformLeaderboardHooks(previousHooks);
     // The profile's save service (the end of a game asks it to write) lives
     // for the program: the fixture took it out of the manager, later tests
     // find it again.
     PlatformLib::Singleton<cUserProfileHandler>::Get()->Register();
-    if (askedInternet) cLOMInternetCheckProcess::Get()->Register();
+    if (checkRuns) check->Register();
   }
   static PlatformLib::GameServerConnection& Game() { return PlatformLib::GameServer::Get()->GetConnection(); }
   bool PumpGame(const std::function<bool()>& condition, std::int64_t stepMs = 10) {
@@ -107,8 +116,6 @@ class ScoreRoad : public ConnectionFixture {
   Host::ScopedPlayerAccount installed{account};
   PlatformLeaderboardHooks previousHooks;
   LocalServer::ScoreboardService* boards = nullptr;
-  // A football game asks the internet check, which lives for the program.
-  bool askedInternet = false;
 };
 
 TEST_F(ScoreRoad, EachEntryGoesWhereItsBitsAndBoardSay) {
@@ -269,7 +276,6 @@ TEST_F(GameEnd, AFootballSkinCarriesItsTeamInTheExtraData) {
   team.teamId = 3;
   team.countryId = 1;
   gGameConfig.footballMetaGame.teams.add(team);
-  askedInternet = true;
   PPtr<cZaruvidFinishSingleGameProcess> finish = cZaruvidFinishSingleGameProcess::Create(50, 700, 0, false);
   ASSERT_TRUE(PumpUntil([&] { return finish->GetState() == eProcessState::Finished; }));
   EXPECT_EQ(finish->GetTeam(), 3);

@@ -83,6 +83,25 @@ TEST_F(Connection, OneCancelledBeforeItsFirstStepConnectsWhenAskedAgain) {
   ASSERT_TRUE(PumpUntil([&] { return SignedIn(); })) << Dump();
 }
 
+TEST_F(Connection, ADisconnectAfterItsProcessEndedIsDoneAtOnce) {
+  StartServer();
+  MakeConnection();
+  ConnectPlain();
+  connection->Cancel();
+  ASSERT_EQ(connection->Process::GetState(), PlatformLib::eProcessState::Finished);
+  // No step runs any more: waiting for the disconnect to finish would wait
+  // for ever.
+  connection->Disconnect(false);
+  EXPECT_TRUE(InState(Internal::Idle));
+  EXPECT_EQ(connection->GetState(), State::Disconnected);
+  EXPECT_EQ(recorder.states, (std::vector<State>{State::Connecting, State::Disconnected}));
+  connection->Disconnect(false);
+  EXPECT_EQ(recorder.states.size(), 2u) << "one report of the disconnection";
+  // Asked again, it connects.
+  ConnectPlain();
+  ASSERT_TRUE(PumpUntil([&] { return InState(Internal::Connected); })) << Dump();
+}
+
 TEST_F(Connection, CredentialsGivenWhileAnnouncingSignInOnceConnected) {
   StartServer();
   MakeConnection();

@@ -1,0 +1,178 @@
+// One frame of each main menu screen of the real program beside one frame of
+// the demo table, both at the phone's 540x960 on headless Mesa and both from
+// one run: the program's own start-up path (runApplication, as the program
+// and its run tests start it) replays the checked-in menu road, which passes
+// the start-up screen, the collection, the table screen, a game of the demo
+// table, its result screen and the pause menu. After each frame the drawing
+// is finished (glFinish) and the frame's process CPU time (the software
+// rasteriser's threads included) and wall time are taken. A screen's frames
+// are sampled once it has been on top for a while, so its slide-in is over.
+//
+// The engine starts once per process, so the road runs once, at the first
+// benchmark; each benchmark then replays its screen's recorded frames as
+// manual times (one iteration, one frame), and the table's row is the
+// yardstick for the ratio.
+
+#include <GLES2/gl2.h>
+#include <benchmark/benchmark.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/startup/HostApp.h"
+#include "app/startup/InputReplay.h"
+#include "app/startup/ScratchDataFolder.h"
+#include "host/Options.h"
+#include "host/services/LinuxPlatformServices.h"
+#include "jy/core/System.h"
+#include "platformlib/system/PlatformServices.h"
+
+namespace {
+
+// Frames a screen has been on top before its frames count, and how many of
+// its frames each benchmark takes.
+constexpr int kSettleFrames = 20;
+constexpr int kSamples = 24;
+
+struct FrameCost {
+  double cpuSeconds = 0.0;
+  double wallSeconds = 0.0;
+};
+
+double clockSeconds(clockid_t clock) {
+  timespec now{};
+  clock_gettime(clock, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The game state and the topmost screen of the menu trace's
+// "<state | screens | focus>": "main menu CollectionScreen", "table -".
+std::string screenOf(const std::string& trace) {
+  const std::size_t open = trace.find('<'), bar = trace.find(" | "), bar2 = trace.find(" | ", bar + 3);
+  if (open == std::string::npos || bar == std::string::npos || bar2 == std::string::npos) return {};
+  const std::string screens = trace.substr(bar + 3, bar2 - bar - 3);
+  const std::size_t comma = screens.rfind(',');
+  return trace.substr(open + 1, bar - open - 1) + " " +
+         (comma == std::string::npos ? screens : screens.substr(comma + 1));
+}
+
+// The road's settled frames by screen, or why the run failed.
+struct Road {
+  std::map<std::string, std::vector<FrameCost>> frames;
+  std::string error;
+  std::uint64_t framesRun = 0;
+};
+
+const Road& road() {
+  static const Road run = [] {
+    Road out;
+    // The engine reads its packages from the program's folder.
+    std::error_code ignored;
+    std::filesystem::current_path(std::filesystem::path(BENCH_PINBALL_PROGRAM).parent_path(), ignored);
+    // The replay plays as a new player, on a fresh data folder, as the
+    // program runs a recording.
+    ScratchDataFolder scratch;
+    if (!scratch.make(out.error)) return out;
+    Host::LinuxPlatformSettings settings;
+    settings.dataRoot = scratch.data();
+    settings.cacheRoot = scratch.caches();
+    Host::LinuxPlatformServices services(std::move(settings));
+    PlatformLib::installPlatformServices(&services);
+    char program[] = "pinball";
+    char* argv[] = {program, nullptr};
+    Jy::initializeSystem(1, argv);
+
+    Host::Options options;
+    options.headless = options.headlessByChoice = true;
+    options.width = 540;
+    options.height = 960;
+    options.sizeGiven = true;
+    options.inputPath = BENCH_MENU_ROAD;
+
+    std::string last;
+    int onTop = 0;
+    FrameCost before{clockSeconds(CLOCK_PROCESS_CPUTIME_ID), clockSeconds(CLOCK_MONOTONIC)};
+    const FrameObserver afterFrame = [&](std::uint64_t) {
+      // The frame's drawing is over before its time is taken.
+      glFinish();
+      const FrameCost now{clockSeconds(CLOCK_PROCESS_CPUTIME_ID), clockSeconds(CLOCK_MONOTONIC)};
+      const std::string screen = screenOf(InputReplay::menuTrace());
+      onTop = screen == last ? onTop + 1 : 0;
+      last = screen;
+      std::vector<FrameCost>& samples = out.frames[screen];
+      if (onTop >= kSettleFrames && samples.size() < static_cast<std::size_t>(kSamples))
+        samples.push_back({now.cpuSeconds - before.cpuSeconds, now.wallSeconds - before.wallSeconds});
+      before = now;
+    };
+    sRunSummary summary;
+    if (!runApplication(options, summary, out.error, afterFrame) && out.error.empty())
+      out.error = "the run failed";
+    out.framesRun = summary.frames;
+    Jy::shutdownSystem();
+    PlatformLib::installPlatformServices(nullptr);
+    return out;
+  }();
+  return run;
+}
+
+// Replays the recorded frames of `screen` (state and topmost screen as the
+// menu trace names them) as manual times: process CPU per frame. The
+// counters give the medians of CPU and wall time in milliseconds.
+void BM_Frame(benchmark::State& state, const std::string& screen) {
+  const Road& run = road();
+  const auto found = run.frames.find(screen);
+  if (!run.error.empty() || found == run.frames.end() ||
+      found->second.size() < static_cast<std::size_t>(kSamples)) {
+    state.SkipWithError(
+        (run.error.empty() ? screen + ": too few settled frames on the road" : run.error).c_str());
+    for (auto _ : state) {
+    }
+    return;
+  }
+  const std::vector<FrameCost>& samples = found->second;
+  std::size_t next = 0;
+  for (auto _ : state) {
+    state.SetIterationTime(samples[next].cpuSeconds);
+    next = (next + 1) % samples.size();
+  }
+  std::vector<double> cpu, wall;
+  for (const FrameCost& frame : samples) {
+    cpu.push_back(frame.cpuSeconds * 1e3);
+    wall.push_back(frame.wallSeconds * 1e3);
+  }
+  std::sort(cpu.begin(), cpu.end());
+  std::sort(wall.begin(), wall.end());
+  state.counters["cpu_ms_median"] = cpu[cpu.size() / 2];
+  state.counters["wall_ms_median"] = wall[wall.size() / 2];
+}
+
+void registerScreens() {
+  struct Row {
+    const char* name;
+    const char* screen;
+  };
+  static const Row rows[] = {
+      {"MenuFrame/main_menu", "main menu StartupScreen"},
+      {"MenuFrame/collection", "main menu CollectionScreen"},
+      {"MenuFrame/table_screen", "main menu TableScreen"},
+      {"MenuFrame/result", "table ResultScreen"},
+      {"MenuFrame/pause", "table PauseScreen"},
+      {"TableFrame/demo_table", "table -"},
+  };
+  for (const Row& row : rows) {
+    benchmark::RegisterBenchmark(row.name, BM_Frame, std::string(row.screen))
+        ->UseManualTime()
+        ->Iterations(kSamples)
+        ->Unit(benchmark::kMillisecond);
+  }
+}
+
+const bool registered = (registerScreens(), true);
+
+}  // namespace
