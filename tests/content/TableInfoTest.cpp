@@ -1,5 +1,6 @@
 #include "content/TableInfo.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -166,6 +167,33 @@ class TableScan : public ::testing::Test {
   TempFolder library_;
   TempFolder caches_;
 };
+
+// The disk, listing every folder in the reverse of the order it gives.
+class ReversedListing : public Jy::FileSystem_General {
+ public:
+  std::int32_t getFileList(Jy::PureString name, Jy::DynamicArray<Jy::String>& list,
+                           std::int32_t depth) override {
+    const std::int32_t before = list.count;
+    const std::int32_t result = FileSystem_General::getFileList(name, list, depth);
+    std::reverse(list.items + before, list.items + list.count);
+    return result;
+  }
+};
+
+TEST_F(TableScan, FoldersAreReadInNameOrderWhateverTheListingsOrder) {
+  data_.write("b_second/meta/table.cfg", "name=Second\ncontextId=2\n");
+  data_.write("a_first/meta/table.cfg", "name=First\ncontextId=1\n");
+  data_.write("c_third/meta/table.cfg", "name=Third\ncontextId=3\n");
+  for (const bool reversed : {false, true}) {
+    initializeTableInfo();
+    ReversedListing reversing;
+    Jy::FileSystem_General plain;
+    processDir(Jy::PureString(data_.path.c_str()),
+               reversed ? static_cast<Jy::FileSystem*>(&reversing) : static_cast<Jy::FileSystem*>(&plain));
+    ASSERT_EQ(fsTableInfo.count, 3) << reversed;
+    for (std::int32_t i = 0; i < 3; ++i) EXPECT_EQ(fsTableInfo.items[i].contextId, i + 1) << reversed;
+  }
+}
 
 TEST_F(TableScan, FoldersWithATableCfgAreTablesAndTheFirstContextIdWins) {
   data_.write("Alpha/meta/table.cfg", "name=Alpha\ncontextId=1\n");
