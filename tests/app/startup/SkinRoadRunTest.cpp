@@ -71,7 +71,7 @@ double shareNear(const PictureFile& picture, std::int32_t rgb, int tolerance) {
       ++all;
     }
   }
-  return all > 0 ? static_cast<double>(n) / all : 0.0;
+  return all > 0 ? static_cast<double>(n) / static_cast<double>(all) : 0.0;
 }
 
 // The closing line of the demo table in the table list.
