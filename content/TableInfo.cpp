@@ -1,5 +1,6 @@
 #include "content/TableInfo.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "content/ContentFiles.h"
@@ -507,6 +508,10 @@ void processDir(const Jy::PureString& folder, Jy::FileSystem* fileSystem) {
   Jy::FileSystem& files = filesOr(fileSystem);
   Jy::DynamicArray<Jy::String> entries;
   if (files.getFileList(folder, entries, 1) != 0) return;
+  // In name order, whatever order the file system lists in: the first skin
+  // found of a base table is the one it plays until the player chooses.
+  std::sort(entries.items, entries.items + entries.count,
+            [](const Jy::String& a, const Jy::String& b) { return a < b; });
   for (std::int32_t i = 0; i < entries.count; ++i) {
     Jy::String path;
     path.format("%n/%n", folder, entries.items[i]);

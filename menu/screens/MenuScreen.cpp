@@ -66,6 +66,8 @@ void cMenuScreen::InitClass(cClassRTIBase* rti, cMenuScreen*) {
   RTI_ADD_FUNCTION(rti, cMenuScreen, "NavToTutorialScreen", NavToTutorialScreen);
   RTI_ADD_FUNCTION(rti, cMenuScreen, "NavToHTPScreen", NavToHTPScreen);
   RTI_ADD_FUNCTION(rti, cMenuScreen, "NavToControlScreen", NavToControlScreen);
+  RTI_ADD_FUNCTION(rti, cMenuScreen, "IsSkinSelectorEnabled", IsSkinSelectorEnabled);
+  RTI_ADD_FUNCTION(rti, cMenuScreen, "NavToSkinSelector", NavToSkinSelector);
   RTI_ADD_FUNCTION(rti, cMenuScreen, "IsCommSettingsEnabled", IsCommSettingsEnabled);
   RTI_ADD_FUNCTION(rti, cMenuScreen, "NavToCommSettingsScreen", NavToCommSettingsScreen);
   RTI_ADD_FUNCTION(rti, cMenuScreen, "FeedbackMail", FeedbackMail);
@@ -377,6 +379,32 @@ void cMenuScreen::NavToHTPScreen() {
 }
 
 void cMenuScreen::NavToControlScreen() { NavToScreen(Jy::PureString("ControlsScreen"), 0); }
+
+namespace {
+
+// The table whose skins the menus offer: the active table, a group's first
+// table, a skin's base table; -1 when that is no base table with a skin.
+std::int32_t SkinnedTable() {
+  Jy::SharedPointer<cTableInfoBase> record = gTableInfoHolder.FindTableInfoPtrByContextID(gActiveTableID);
+  if (record.get() != nullptr && record->IsGroup())
+    record = gTableInfoHolder.FindTableInfoPtrByContextID(
+        gTableInfoHolder.GetFirstTableContextIDFromThisGroup(record->groupId));
+  if (record.get() != nullptr && !record->IsBaseTable() && record->parent != nullptr)
+    record = gTableInfoHolder.FindTableInfoPtrByContextID(record->parent->contextId);
+  if (record.get() == nullptr || !record->IsBaseTable() || record->skins.count == 0) return -1;
+  return record->contextId;
+}
+
+}  // namespace
+
+bool cMenuScreen::IsSkinSelectorEnabled() const { return SkinnedTable() != -1; }
+
+void cMenuScreen::NavToSkinSelector() {
+  const std::int32_t table = SkinnedTable();
+  if (table == -1) return;
+  gActiveTableID = table;
+  NavToScreen(Jy::PureString("SkinSelectorScreen"), 0);
+}
 
 void cMenuScreen::NavToCommSettingsScreen() {
   NavToScreen(Jy::PureString("CommunicationsSettingsScreen"), 0);

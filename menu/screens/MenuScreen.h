@@ -171,6 +171,11 @@ class cMenuScreen : public cDelayedActivationScreen {
   // The general how-to-play book on "BookScreen".
   void NavToHTPScreen();
   void NavToControlScreen();
+  // The skins of the menus' table (a group's first table, a skin's base
+  // table): offered when it is a base table with a skin, on
+  // "SkinSelectorScreen", which lists that table's skins.
+  bool IsSkinSelectorEnabled() const;
+  void NavToSkinSelector();
   bool IsCommSettingsEnabled() const { return true; }
   void NavToCommSettingsScreen();
   // The selected table's feature list in a list box ("CONTINUE"), when it

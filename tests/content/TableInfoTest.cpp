@@ -1,5 +1,6 @@
 #include "content/TableInfo.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -166,6 +167,33 @@ class TableScan : public ::testing::Test {
   TempFolder library_;
   TempFolder caches_;
 };
+
+// The disk, listing every folder in the reverse of the order it gives.
+class ReversedListing : public Jy::FileSystem_General {
+ public:
+  std::int32_t getFileList(Jy::PureString name, Jy::DynamicArray<Jy::String>& list,
+                           std::int32_t depth) override {
+    const std::int32_t before = list.count;
+    const std::int32_t result = FileSystem_General::getFileList(name, list, depth);
+    std::reverse(list.items + before, list.items + list.count);
+    return result;
+  }
+};
+
+TEST_F(TableScan, FoldersAreReadInNameOrderWhateverTheListingsOrder) {
+  data_.write("b_second/meta/table.cfg", "name=Second\ncontextId=2\n");
+  data_.write("a_first/meta/table.cfg", "name=First\ncontextId=1\n");
+  data_.write("c_third/meta/table.cfg", "name=Third\ncontextId=3\n");
+  for (const bool reversed : {false, true}) {
+    initializeTableInfo();
+    ReversedListing reversing;
+    Jy::FileSystem_General plain;
+    processDir(Jy::PureString(data_.path.c_str()),
+               reversed ? static_cast<Jy::FileSystem*>(&reversing) : static_cast<Jy::FileSystem*>(&plain));
+    ASSERT_EQ(fsTableInfo.count, 3) << reversed;
+    for (std::int32_t i = 0; i < 3; ++i) EXPECT_EQ(fsTableInfo.items[i].contextId, i + 1) << reversed;
+  }
+}
 
 TEST_F(TableScan, FoldersWithATableCfgAreTablesAndTheFirstContextIdWins) {
   data_.write("Alpha/meta/table.cfg", "name=Alpha\ncontextId=1\n");
@@ -416,30 +444,44 @@ TEST(TableCfg, NextTokenSplitsAtTheFirstSeparator) {
   }
 }
 
-TEST_F(TableScan, TheDemoTablesSecondSkinIsATableOfItsOwnSkinBesideAnUnchangedBase) {
+TEST_F(TableScan, TheDemoTableIsABaseTableOfTwoPlayableSkins) {
   std::string error;
   ASSERT_TRUE(DemoTable::writeDemoTable(data_.path, error)) << error;
   processDir(Jy::PureString(data_.path.c_str()));
-  ASSERT_EQ(fsTableInfo.count, 2);
+  ASSERT_EQ(fsTableInfo.count, 3);
   std::map<std::int32_t, const TableInfo*> byId;
   for (const TableInfo& record : fsTableInfo) byId[record.contextId] = &record;
-  ASSERT_EQ(byId.count(90), 1u);
+  ASSERT_EQ(byId.count(DemoTable::kDemoTableContextId), 1u);
+  ASSERT_EQ(byId.count(DemoTable::kClassicSkinContextId), 1u);
   ASSERT_EQ(byId.count(DemoTable::kNightSkinContextId), 1u);
-  const TableInfo& base = *byId[90];
+  const TableInfo& base = *byId[DemoTable::kDemoTableContextId];
+  const TableInfo& classic = *byId[DemoTable::kClassicSkinContextId];
   const TableInfo& night = *byId[DemoTable::kNightSkinContextId];
-  // The table's own skin as it always was.
+  EXPECT_TRUE(base.baseTable);
   EXPECT_EQ(base.skinOfTable, -1);
-  EXPECT_FLOAT_EQ(base.skinColor1[0], 0x30 / 255.0f);
-  EXPECT_FLOAT_EQ(base.skinColor2[2], 0x30 / 255.0f);
   EXPECT_EQ(str(base.skinPath), data_.path + "/table/meta/skin2/");
-  // The second: a skin of the table in other colours, with its own folder.
-  EXPECT_EQ(night.skinOfTable, 90);
+  // Both skins are the table's (its name, boards, trophies, texts) in their
+  // own colours and folders, each a whole table to play.
+  for (const TableInfo* skin : {&classic, &night}) {
+    EXPECT_FALSE(skin->baseTable);
+    EXPECT_EQ(skin->skinOfTable, DemoTable::kDemoTableContextId);
+    EXPECT_EQ(skin->pltId, DemoTable::kDemoTableContextId);
+    EXPECT_EQ(skin->leaderboardIdAllTime, -9000);
+    EXPECT_EQ(str(skin->shortName), str(base.shortName));
+    EXPECT_TRUE(std::filesystem::exists(str(skin->dataPath) + "gfx/table.jym")) << str(skin->dataPath);
+    EXPECT_TRUE(std::filesystem::exists(str(skin->dataPath) + "game/VX/skeleton_00.py"));
+  }
+  EXPECT_EQ(str(classic.name), "Demo Table");
   EXPECT_EQ(str(night.name), "Demo Table Night");
+  EXPECT_FLOAT_EQ(classic.skinColor1[0], base.skinColor1[0]);
+  EXPECT_FLOAT_EQ(classic.skinColor2[2], base.skinColor2[2]);
   EXPECT_FLOAT_EQ(night.skinColor1[0], ((DemoTable::kNightSkinColor1 >> 16) & 0xFF) / 255.0f);
   EXPECT_FLOAT_EQ(night.skinColor2[1], ((DemoTable::kNightSkinColor2 >> 8) & 0xFF) / 255.0f);
   EXPECT_EQ(str(night.skinPath), data_.path + "/" + DemoTable::kNightSkinFolder + "/meta/skin2/");
   EXPECT_TRUE(std::filesystem::exists(data_.path + "/skin_night/meta/skin2/gui_skin_pattern.jyt"));
   EXPECT_FALSE(std::filesystem::exists(data_.path + "/table/meta/skin2/gui_skin_pattern.jyt"));
+  // The folders are read in name order: the classic skin comes first.
+  EXPECT_LT(&classic, &night);
 }
 
 TEST_F(TableScan, FillSetsPathsNamesSkinFolderAndADefaultIcon) {

@@ -2,6 +2,7 @@
 
 #include "tools/demotable/PlayfieldArt.h"
 #include "tools/demotable/TableLook.h"
+#include "tools/demotable/TableVariant.h"
 
 #include <cmath>
 #include <cstdio>
@@ -972,21 +973,46 @@ JyaWriter::Animation challengeArrowProgress() {
 std::string tableCfg(std::int32_t appVersion) {
   // The menus take the skin colours while the table is chosen.
   // Its all-time board is the game server's (below -1), as its catalogue
-  // entry's.
-  return "name=Demo Table\ncontextId=90\nleaderboardId_allTime=-9000\nsystemachievement00=9001\n"
+  // entry's. It is played as one of its skins.
+  return "name=Demo Table\ncontextId=90\nbaseTable=1\nleaderboardId_allTime=-9000\nsystemachievement00=9001\n"
          "systemachievement01=9002\nappVersion=" +
          std::to_string(appVersion) +
          "\nvornixVersion=43\ndebugVersion=2\nskinColor1=0x3070C8\nskinColor2=0xE8A030\n";
 }
 
-std::string nightSkinCfg(std::int32_t appVersion) {
-  char colours[64];
-  std::snprintf(colours, sizeof(colours), "skinColor1=0x%06X\nskinColor2=0x%06X\n",
-                static_cast<unsigned>(kNightSkinColor1), static_cast<unsigned>(kNightSkinColor2));
-  return "name=Demo Table Night\nshortName=NIGHT\ncontextId=" + std::to_string(kNightSkinContextId) +
-         "\nskinOfTable=90\nappVersion=" + std::to_string(appVersion) +
-         "\nvornixVersion=43\ndebugVersion=2\n" + colours;
+namespace {
+
+// A skin of the demo table: the demo game under the table's name, boards
+// and trophies.
+Variant demoSkin(std::int32_t contextId, std::int32_t colour1, std::int32_t colour2) {
+  Variant skin;
+  skin.name = "Demo Table";
+  skin.contextId = contextId;
+  skin.allTimeBoard = -9000;
+  skin.trophies[0] = 9001;
+  skin.trophies[1] = 9002;
+  skin.skinColour1 = static_cast<std::uint32_t>(colour1);
+  skin.skinColour2 = static_cast<std::uint32_t>(colour2);
+  skin.skinOfTable = kDemoTableContextId;
+  skin.platformId = kDemoTableContextId;
+  return skin;
 }
+
+Variant nightSkin() {
+  Variant skin = demoSkin(kNightSkinContextId, kNightSkinColor1, kNightSkinColor2);
+  skin.name = "Demo Table Night";
+  const std::uint8_t far[3] = {6, 8, 30};
+  const std::uint8_t near[3] = {20, 10, 40};
+  const std::uint8_t glow[3] = {32, 192, 160};
+  for (int i = 0; i < 3; ++i) {
+    skin.look.farColour[i] = far[i];
+    skin.look.nearColour[i] = near[i];
+    skin.look.glowColour[i] = glow[i];
+  }
+  return skin;
+}
+
+}  // namespace
 
 std::string tableScript() {
   return "setupTypeTable([\n"
@@ -2043,14 +2069,15 @@ bool writeTableFolder(const std::string& folder, const std::string& cfg,
 
 bool writeDemoTable(const std::string& folder, std::string& error) {
   const std::filesystem::path root(folder);
-  const std::string night = nightSkinCfg(63);
+  const std::filesystem::path night = root / kNightSkinFolder;
   return writeTableFolder((root / "table").string(), tableCfg(63), lookFiles().front().bytes, error) &&
-         writeFile(root / kNightSkinFolder / "meta" / "table.cfg",
-                   std::vector<std::uint8_t>(night.begin(), night.end()), error) &&
-         // The second skin's menus: its own backdrop and accent pattern.
-         writeFile(root / kNightSkinFolder / "meta" / "skin2" / "tablet_backdrop.jyt",
+         writeVariantTable((root / kClassicSkinFolder).string(),
+                           demoSkin(kClassicSkinContextId, kClassicSkinColor1, kClassicSkinColor2), error) &&
+         writeVariantTable(night.string(), nightSkin(), error) &&
+         // The night skin's menus: its own backdrop and accent pattern.
+         writeFile(night / "meta" / "skin2" / "tablet_backdrop.jyt",
                    JyTool::solidPlaneJyt(4, 4, Jy::PixelFormat::R8G8B8A8, {64, 32, 128, 255}), error) &&
-         writeFile(root / kNightSkinFolder / "meta" / "skin2" / "gui_skin_pattern.jyt",
+         writeFile(night / "meta" / "skin2" / "gui_skin_pattern.jyt",
                    JyTool::solidPlaneJyt(4, 4, Jy::PixelFormat::R8G8B8A8, {32, 192, 160, 255}), error);
 }
 

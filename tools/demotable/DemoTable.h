@@ -230,15 +230,22 @@ JyaWriter::Animation challengeArrowProgress();
 // positions 0 and 1 (the game earns the first; the package holds their
 // trophy pictures "meta/achievement_00.jyt" and "achievement_01.jyt").
 std::string tableCfg(std::int32_t appVersion);
-// The demo table's second skin, beside the table in skin_night/: its
-// table.cfg (context id 91, a skin of table 90, other skin colours) and a
-// menu-skin folder (meta/skin2/) with its own tablet backdrop and pattern.
-// The table's own skin stays as it is.
-inline constexpr std::int32_t kNightSkinContextId = 91;
+// The demo table chooses its look among two skins (it is a base table,
+// "baseTable=1"), each a whole table of the demo game beside it, under the
+// table's name, boards and trophies (platform id 90): skin_classic/ (context
+// id 94) in the table's own look and menu colours, and skin_night/ (context
+// id 95) with a darker playfield and other menu colours, whose menu-skin
+// folder (meta/skin2/) holds its own tablet backdrop and pattern. The
+// classic skin is the one played until the player chooses.
+inline constexpr std::int32_t kDemoTableContextId = 90;
+inline constexpr std::int32_t kClassicSkinContextId = 94;
+inline constexpr const char* kClassicSkinFolder = "skin_classic";
+inline constexpr std::int32_t kNightSkinContextId = 95;
 inline constexpr const char* kNightSkinFolder = "skin_night";
+inline constexpr std::int32_t kClassicSkinColor1 = 0x3070C8;
+inline constexpr std::int32_t kClassicSkinColor2 = 0xE8A030;
 inline constexpr std::int32_t kNightSkinColor1 = 0x402080;
 inline constexpr std::int32_t kNightSkinColor2 = 0x20C0A0;
-std::string nightSkinCfg(std::int32_t appVersion);
 // A script of the demo table's physics alone (text form): its physics
 // descriptor with the floor, wall and bumper materials 2, 3 and 4, a nudge
 // manager and a tilt box.
@@ -391,9 +398,9 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> gadgetFrames();
 // and its two clips), the launch show's table/sfx/ and table/dotmatrix/ files,
 // the score display's fonts and the table's texts (table/table_txt_eng.lst),
 // table/meta/table.cfg and table/game/VX/skeleton_00.py (the game with one
-// ball and the playfield), and the second skin's skin_night/meta/ files. The common trophy (three trophies,
-// two icons) is the GUI package's (tools/guipack). The folders must exist or be creatable. False with the
-// reason when a file cannot be written.
+// ball and the playfield), and its two skins' folders, skin_classic/ and skin_night/. The common trophy
+// (three trophies, two icons) is the GUI package's (tools/guipack). The folders must exist or be creatable.
+// False with the reason when a file cannot be written.
 bool writeDemoTable(const std::string& folder, std::string& error);
 // The files writeDemoTable puts in table/, written into `folder` itself, with
 // the given table.cfg text and playfield texture (gfx/playfield.jyt): the

@@ -40,7 +40,9 @@ std::string variantCfg(const Variant& variant, std::int32_t appVersion) {
          "\nleaderboardId_allTime=" + std::to_string(variant.allTimeBoard) +
          "\nsystemachievement00=" + std::to_string(variant.trophies[0]) +
          "\nsystemachievement01=" + std::to_string(variant.trophies[1]) +
-         "\nappVersion=" + std::to_string(appVersion) + "\nvornixVersion=43\ndebugVersion=2\n" + colours;
+         "\nappVersion=" + std::to_string(appVersion) + "\nvornixVersion=43\ndebugVersion=2\n" + colours +
+         (variant.skinOfTable != -1 ? "skinOfTable=" + std::to_string(variant.skinOfTable) + "\n" : "") +
+         (variant.platformId != -1 ? "PITid=" + std::to_string(variant.platformId) + "\n" : "");
 }
 
 JyTool::NetpbmImage variantIconImage(const Variant& variant) {

@@ -28,6 +28,10 @@ struct Variant {
   std::uint32_t skinColour1 = 0;
   std::uint32_t skinColour2 = 0;
   ArtLook look;
+  // A skin of another table: that table's context id ("skinOfTable="), and
+  // the platform id its boards are kept under ("PITid="); -1 for neither.
+  std::int32_t skinOfTable = -1;
+  std::int32_t platformId = -1;
 };
 
 // "Night Shift", context id 92, the table the catalogue offers for download:

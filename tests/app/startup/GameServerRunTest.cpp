@@ -345,7 +345,7 @@ TEST_F(GameServerRun, TheDemoGamesTelemetryReachesTheServerAndTheAnalyticsLog) {
   EXPECT_EQ(first("1002").rfind(sessionStamp + " f:", 0), 0u) << "SessionEnd: " << first("1002");
   // States go as type 1: the id, the key in a collection, the value before
   // and the value now. The profile's settings and the table list reach them
-  // once start-up is over: the demo table installed, one table counted.
+  // once start-up is over: the demo table installed, its skins counted.
   auto state = [&](const std::string& id) {
     for (const std::string& line : lines(tableLog())) {
       const std::size_t at = line.find("M event 1 #");
@@ -365,7 +365,9 @@ TEST_F(GameServerRun, TheDemoGamesTelemetryReachesTheServerAndTheAnalyticsLog) {
     EXPECT_NE(values.substr(0, space), values.substr(space + 1)) << "profile state " << id << ": " << values;
   }
   EXPECT_EQ(state("276"), table + " b:0 b:1") << "the demo table is installed";
-  EXPECT_EQ(state("277"), "i:0 i:1") << "installed tables";
+  // The demo table counts as its two playable skins (a base table itself is
+  // not counted).
+  EXPECT_EQ(state("277"), "i:0 i:2") << "installed tables";
   // Frame rate: a report every 10 seconds the server asked for, of 600
   // frames at 60 a second.
   const std::string fps = first("983");

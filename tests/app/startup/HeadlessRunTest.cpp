@@ -189,16 +189,22 @@ TEST_F(ProgramRun, RendersWithoutADisplayAndWritesThePngOfTheLastFrame) {
 
 TEST_F(ProgramRun, TheTableListHoldsTheInstalledDemoTableAndTheCatalogue) {
   // The build writes the catalogue packages into the program's folder and
-  // installs the demo table there.
+  // installs the demo table there with its two skins.
   std::string output;
   ASSERT_EQ(run("--headless --frames 20 --size 20x30", output), 0) << output;
   const auto has = [&output](const std::string& text) { return output.find(text) != std::string::npos; };
-  EXPECT_TRUE(has("pinball: table list: 5 tables\n")) << output;
-  // In menu order: the group, the installed demo table, then the tables not
-  // installed (GUI index + 2048) with their states from the catalogue.
+  EXPECT_TRUE(has("pinball: table list: 7 tables\n")) << output;
+  // In menu order: the group, the installed demo table (a base table that
+  // plays its classic skin until the player chooses) and its skins, then the
+  // tables not installed (GUI index + 2048) with their states from the
+  // catalogue.
   const char* const lines[] = {
       "pinball: table list: 16777216 \"Classic tables\" state 3 index 0, in the catalogue, group\n",
-      "pinball: table list: 90 \"Demo Table\" state 6 index 1, installed, in the catalogue\n",
+      "pinball: table list: 90 \"Demo Table\" state 6 index 1, installed, in the catalogue, skins 94 95 "
+      "(active "
+      "94)\n",
+      "pinball: table list: 94 \"Demo Table\" state 6 index 94, installed, skin of 90\n",
+      "pinball: table list: 95 \"Demo Table Night\" state 6 index 95, installed, skin of 90\n",
       "pinball: table list: 91 \"Harbour Lights\" state 2 index 2050, in the catalogue, new\n",
       "pinball: table list: 92 \"Night Shift\" state 3 index 2051, in the catalogue\n",
       "pinball: table list: 93 \"Moon Base\" state 1 index 2052, in the catalogue\n",

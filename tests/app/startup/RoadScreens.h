@@ -44,6 +44,24 @@ inline const std::vector<std::string> kDemoGuide = {
     "table StatisticsScreen",
 };
 
+// data/recordings/skin_road.txt: a new player accepts the terms, PLAY opens
+// the collection, a tap its options, a tap their Table skin row the demo
+// table's skin selector, where the night skin is chosen, which goes back to
+// the options, and Back to the collection.
+inline const std::vector<std::string> kSkinRoad = {
+    "start-up -",
+    "menu starter -",
+    "splash -",
+    "main menu StartupScreen",
+    "main menu SpecialMsgBoxPopup",
+    "main menu StartupScreen",
+    "main menu CollectionScreen",
+    "main menu OptionsScreen",
+    "main menu SkinSelectorScreen",
+    "main menu OptionsScreen",
+    "main menu CollectionScreen",
+};
+
 // The game state and screen of an entry.
 inline std::string StateOf(const std::string& entry) {
   const std::size_t space = entry.rfind(' ');

@@ -50,6 +50,9 @@ TEST_F(SanitizerRoads, TheMenuAndHudRoads) {
   Replay(PINBALL_HUD_ROAD, 2592);
 }
 
+// The options, the skin selector and the night skin chosen.
+TEST_F(SanitizerRoads, TheSkinRoad) { Replay(PINBALL_SKIN_ROAD, 1120); }
+
 // The demo game as far as its second ball, and with the pause menu, the
 // guide and the statistics over it.
 TEST_F(SanitizerRoads, TheDemoGameWithItsPauseAndGuide) {
@@ -67,7 +70,8 @@ TEST_F(SanitizerRoads, TheSignInToOurServer) {
   std::string output;
   const int status = ProgramRun::runPinball(
       "--headless --size 90x160 --frames 900 --setting GameServerAddress=localhost:" + port +
-          " --setting 'GameServerCAFile=" + dir_ + "/server-state/ca.pem'" + ProgramRun::termsAnswer(dir_, true),
+          " --setting 'GameServerCAFile=" + dir_ + "/server-state/ca.pem'" +
+          ProgramRun::termsAnswer(dir_, true),
       dir_ + "/out.txt", output, dir_);
   EXPECT_FALSE(SanitizerSpoke(output)) << output;
   EXPECT_EQ(status, 0) << output;

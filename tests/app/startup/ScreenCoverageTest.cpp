@@ -59,16 +59,19 @@ std::set<std::string> UnreachedInReadme(const std::string& readme) {
 }
 
 TEST(ScreenCoverage, EveryRegisteredScreenIsOnARoadOrNamedInTheReadme) {
-  std::set<std::string> registered = ScreensOf(ProgramRun::readFile(ProjectFile("data/gui/main_menu.cfg")), "main menu");
-  const std::set<std::string> table = ScreensOf(ProgramRun::readFile(ProjectFile("data/gui/pause_menu.cfg")), "table");
+  std::set<std::string> registered =
+      ScreensOf(ProgramRun::readFile(ProjectFile("data/gui/main_menu.cfg")), "main menu");
+  const std::set<std::string> table =
+      ScreensOf(ProgramRun::readFile(ProjectFile("data/gui/pause_menu.cfg")), "table");
   registered.insert(table.begin(), table.end());
   // The reader finds the screens both menus are known to have.
-  for (const char* known : {"main menu StartupScreen", "main menu TableScreen", "main menu SpecialMsgBoxPopup",
-                            "table PauseScreen", "table HSResultScreen"})
+  for (const char* known : {"main menu StartupScreen", "main menu TableScreen",
+                            "main menu SpecialMsgBoxPopup", "table PauseScreen", "table HSResultScreen"})
     EXPECT_EQ(registered.count(known), 1u) << known;
 
   std::set<std::string> reached;
-  for (const std::vector<std::string>* road : {&RoadScreens::kMenuRoad, &RoadScreens::kDemoGuide})
+  for (const std::vector<std::string>* road :
+       {&RoadScreens::kMenuRoad, &RoadScreens::kDemoGuide, &RoadScreens::kSkinRoad})
     for (const std::string& entry : *road)
       if (registered.count(entry) != 0) reached.insert(entry);
 
@@ -76,11 +79,13 @@ TEST(ScreenCoverage, EveryRegisteredScreenIsOnARoadOrNamedInTheReadme) {
   ASSERT_FALSE(unreached.empty()) << "the README's list of screens no road reaches";
   for (const std::string& screen : registered) {
     if (reached.count(screen) == 0) {
-      EXPECT_EQ(unreached.count(screen), 1u) << screen << ": no road reaches it and the README does not say why";
+      EXPECT_EQ(unreached.count(screen), 1u)
+          << screen << ": no road reaches it and the README does not say why";
     }
   }
   for (const std::string& screen : unreached) {
-    EXPECT_EQ(registered.count(screen), 1u) << screen << ": the README names a screen the menus do not register";
+    EXPECT_EQ(registered.count(screen), 1u)
+        << screen << ": the README names a screen the menus do not register";
     EXPECT_EQ(reached.count(screen), 0u) << screen << ": the README says no road reaches it, but one does";
   }
 }

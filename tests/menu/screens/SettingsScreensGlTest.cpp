@@ -94,9 +94,10 @@ TEST_P(SettingsScreensGl, TheOptionsLeadToTheThreeSettingsScreensAndTheControls)
   ASSERT_NE(options, nullptr);
   options->StartActivation();
   const std::vector<cMenuButtonComponent*> buttons = Active<cMenuButtonComponent>(*options);
-  // The main menu's options also run the controls tutorial.
+  // The main menu's options also run the controls tutorial and offer the
+  // skins of the menus' table.
   const bool mainMenu = std::string(GetParam()) == "main_menu.cfg";
-  ASSERT_EQ(buttons.size(), mainMenu ? 5u : 4u);
+  ASSERT_EQ(buttons.size(), mainMenu ? 6u : 4u);
   const char* names[] = {"AudioSettingsScreen", "VisualSettingsScreen", "AFXSettingScreen", "ControlsScreen"};
   const char* captions[] = {"AUDIO_SETTINGS", "VISUAL_SETTINGS", "AFX_SETTINGS", "CONTROLS", "TUTORIAL"};
   for (int i = 0; i < 4; ++i) {
@@ -106,6 +107,8 @@ TEST_P(SettingsScreensGl, TheOptionsLeadToTheThreeSettingsScreensAndTheControls)
   }
   if (mainMenu) {
     EXPECT_EQ(buttons[4]->GetCaptionKey(), Jy::PureString(captions[4]));
+    EXPECT_EQ(buttons[5]->GetCaptionKey(), Jy::PureString("TABLE_SKINS"));
+    EXPECT_NE(screens->GetScreenByName(Jy::PureString("SkinSelectorScreen")), nullptr);
   }
   EXPECT_NE(Screen<cAudioSettingsScreen>("AudioSettingsScreen"), nullptr);
   EXPECT_NE(Screen<cPSP2VisualSettingsScreen>("VisualSettingsScreen"), nullptr);

@@ -291,6 +291,57 @@ TEST_F(TableScreenTest, ABaseTableIsShownAsItsSelectedSkinAndChosenByItsOwnName)
   EXPECT_FALSE(table->IsSkinnedTable(Jy::PureString()));
 }
 
+TEST_F(TableScreenTest, TheSkinSelectorIsOfferedForTheMenusTableWhenItHasSkins) {
+  cTableScreen* table = AddScreens();
+  auto* selector = new GUI::cGUIScreen(new cDelayedActivationScreen, "SkinSelectorScreen", "", layer.get());
+  layer->AddScreen(selector);
+  selector->PostInitialize();
+  // Base table 10 with skin 11, in group 5 (the group's record is 20); a
+  // base table 30 without skins; a plain table 40.
+  cTableInfoBase& base = Installed(10);
+  base.tableInfo.baseTable = true;
+  base.groupId = 5;
+  cTableInfoBase& skin = Installed(11);
+  skin.parent = &base;
+  base.skins.add(&skin);
+  cTableInfoBase& group = gTableInfoHolder.GetCreateTableInfo(20);
+  group.state = 3;
+  group.groupId = 5;
+  previews.push_back(std::make_unique<cPreviewTableInfo>());
+  previews.back()->isGroup = true;
+  group.preview = previews.back().get();
+  Installed(30).tableInfo.baseTable = true;
+  Installed(40);
+  struct Case {
+    std::int32_t active;
+    // The table whose skins are offered, -1 none.
+    std::int32_t offered;
+  };
+  const Case cases[] = {{10, 10}, {11, 10}, {20, 10}, {30, -1}, {40, -1}, {-1, -1}, {99, -1}};
+  for (const Case& c : cases) {
+    gActiveTableID = c.active;
+    bool enabled = false;
+    ASSERT_TRUE(Answer("return IsSkinSelectorEnabled();", enabled)) << c.active;
+    EXPECT_EQ(enabled, c.offered != -1) << c.active;
+    EXPECT_EQ(table->IsSkinSelectorEnabled(), c.offered != -1) << c.active;
+  }
+  // Without skins to offer nothing happens.
+  gActiveTableID = 40;
+  Open();
+  ASSERT_TRUE(Run("NavToSkinSelector();"));
+  Frames(60);
+  EXPECT_EQ(screen->GetState(), GUI::cGUIScreen::kActive);
+  EXPECT_NE(selector->GetState(), GUI::cGUIScreen::kActive);
+  EXPECT_EQ(gActiveTableID, 40);
+  // From a skin: its base table becomes the menus' table, whose skins the
+  // selector lists.
+  gActiveTableID = 11;
+  ASSERT_TRUE(Run("NavToSkinSelector();"));
+  Frames(60);
+  EXPECT_EQ(selector->GetState(), GUI::cGUIScreen::kActive);
+  EXPECT_EQ(gActiveTableID, 10);
+}
+
 TEST_F(TableScreenTest, TheSkinKeyIsCutToSixtyFourBytesOnACharacterBoundary) {
   cTableScreen* table = AddScreens();
   const std::string e = "\xC3\xA9";  // é, two bytes

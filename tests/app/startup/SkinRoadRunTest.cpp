@@ -1,0 +1,154 @@
+// The checked-in skin road (data/recordings/skin_road.txt) replayed by the
+// real program: from a new player's start-up to the collection, its
+// options, their Table skin row and the demo table's skin selector, where
+// the night skin is chosen; the menus take its colours, and the choice is
+// kept in the player's profile for the next run.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/app/startup/ProgramRun.h"
+#include "tests/app/startup/RoadScreens.h"
+#include "tests/support/PictureFile.h"
+#include "tools/demotable/DemoTable.h"
+
+namespace {
+
+using ProgramRun::lines;
+using ProgramRun::readFile;
+
+// The recording's "# name N" comment lines.
+std::map<std::string, long long> marksOf(const std::string& recording) {
+  std::map<std::string, long long> out;
+  for (const std::string& line : lines(recording)) {
+    const std::vector<std::string> f = ProgramRun::fields(line);
+    if (f.size() == 3 && f[0] == "#" && !f[2].empty() && f[2][0] >= '0' && f[2][0] <= '9')
+      out[f[1]] = std::stoll(f[2]);
+  }
+  return out;
+}
+
+// Each traced frame's game state and topmost active screen ("-" none).
+std::vector<std::string> stepsOf(const std::string& trace, std::vector<long long>& stepFrames) {
+  std::vector<std::string> steps;
+  long long frame = 0;
+  for (const std::string& line : lines(trace)) {
+    if (line.empty() || line[0] == '#') continue;
+    const std::size_t open = line.find('<'), close = line.find('>', open);
+    std::string step;
+    if (open != std::string::npos && close != std::string::npos) {
+      const std::string inside = line.substr(open + 1, close - open - 1);
+      const std::size_t bar = inside.find(" | "), bar2 = inside.find(" | ", bar + 3);
+      const std::string screens = inside.substr(bar + 3, bar2 - bar - 3);
+      const std::size_t comma = screens.rfind(',');
+      step = inside.substr(0, bar) + " " + (comma == std::string::npos ? screens : screens.substr(comma + 1));
+    }
+    if (steps.empty() || steps.back() != step) {
+      steps.push_back(step);
+      stepFrames.push_back(frame);
+    }
+    ++frame;
+  }
+  return steps;
+}
+
+// The share (0 to 1) of the pixels in the middle of the picture, where the
+// options' rows lie over the menus' accent, that are within `tolerance` of
+// `rgb` in each channel.
+double shareNear(const PictureFile& picture, std::int32_t rgb, int tolerance) {
+  const int want[3] = {(rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF};
+  int n = 0, all = 0;
+  for (int y = picture.height * 3 / 10; y < picture.height * 6 / 10; ++y) {
+    for (int x = picture.width * 3 / 10; x < picture.width * 6 / 10; ++x) {
+      const auto p = picture.at(x, y);
+      bool near = true;
+      for (int c = 0; c < 3; ++c) near = near && std::abs(p[c] - want[c]) <= tolerance;
+      n += near;
+      ++all;
+    }
+  }
+  return all > 0 ? static_cast<double>(n) / static_cast<double>(all) : 0.0;
+}
+
+// The closing line of the demo table in the table list.
+std::string demoTableLine(const std::string& output) {
+  const std::string key = "pinball: table list: 90 ";
+  const std::size_t at = output.find(key);
+  return at == std::string::npos ? std::string() : output.substr(at, output.find('\n', at) - at);
+}
+
+class SkinRoadRun : public ProgramRun::Fixture {};
+
+TEST_F(SkinRoadRun, TheOptionsLeadToTheSkinSelectorWhoseNightSkinColoursTheMenusAndIsKept) {
+  PINBALL_WHOLE_REPLAY_TEST();
+  const std::string recording = readFile(PINBALL_SKIN_ROAD);
+  std::map<std::string, long long> marks = marksOf(recording);
+  for (const char* name : {"options", "chosen", "options-again", "frames"})
+    ASSERT_EQ(marks.count(name), 1u) << name;
+  const long long before = marks["options"], after = marks["options-again"];
+  // The player's own profile in the test's home, so that the next run sees
+  // the choice.
+  const std::string home = dir_ + "/home";
+  ASSERT_TRUE(std::filesystem::create_directories(home));
+  const std::string trace = dir_ + "/trace.txt", shot = dir_ + "/shot.png";
+  std::string output;
+  ASSERT_EQ(ProgramRun::runPinball("--headless --keep-profile --frames " + std::to_string(marks["frames"]) +
+                                       " --size 270x480 --input '" PINBALL_SKIN_ROAD "' --trace '" + trace +
+                                       "' --screenshot '" + shot + "' --screenshot-at " +
+                                       std::to_string(before) + "," + std::to_string(after),
+                                   dir_ + "/out.txt", output, home),
+            0)
+      << output;
+  ProgramRun::expectNothingMissing(output);
+
+  // Every screen of the road in order, each once.
+  std::vector<long long> stepFrames;
+  const std::vector<std::string> steps = stepsOf(readFile(trace), stepFrames);
+  EXPECT_EQ(steps, RoadScreens::kSkinRoad);
+  ASSERT_EQ(stepFrames.size(), RoadScreens::kSkinRoad.size());
+  // The pictures are of the options, before the selector and after it.
+  EXPECT_LT(stepFrames[7], before);
+  EXPECT_LT(before, stepFrames[8]);
+  EXPECT_LT(stepFrames[9], after);
+  EXPECT_LT(after, stepFrames[10]);
+  // The choice: the demo table plays its night skin from now on.
+  EXPECT_NE(demoTableLine(output).find("(active " + std::to_string(DemoTable::kNightSkinContextId) + ")"),
+            std::string::npos)
+      << output;
+
+  // The same options in the night skin's colours: its first colour fills
+  // the menus' accents, which it did not before.
+  PictureFile first, second;
+  std::string error;
+  ASSERT_TRUE(first.load(dir_ + "/shot-" + std::to_string(before) + ".png", error)) << error;
+  ASSERT_TRUE(second.load(dir_ + "/shot-" + std::to_string(after) + ".png", error)) << error;
+  EXPECT_NE(first.rgba, second.rgba);
+  const double nightBefore = shareNear(first, DemoTable::kNightSkinColor1, 24);
+  const double nightAfter = shareNear(second, DemoTable::kNightSkinColor1, 24);
+  EXPECT_LT(nightBefore, 0.05);
+  EXPECT_GT(nightAfter, 0.5) << "the night skin's colour behind the options";
+
+  // The next run from the same home starts with the night skin chosen; a
+  // new player's starts with the classic one.
+  std::string next;
+  ASSERT_EQ(ProgramRun::runPinball("--headless --frames 20 --size 90x160", dir_ + "/next.txt", next, home), 0)
+      << next;
+  EXPECT_NE(demoTableLine(next).find("(active " + std::to_string(DemoTable::kNightSkinContextId) + ")"),
+            std::string::npos)
+      << next;
+  std::string fresh;
+  ASSERT_TRUE(std::filesystem::create_directories(dir_ + "/fresh_home"));
+  ASSERT_EQ(ProgramRun::runPinball("--headless --frames 20 --size 90x160", dir_ + "/fresh.txt", fresh,
+                                   dir_ + "/fresh_home"),
+            0)
+      << fresh;
+  EXPECT_NE(demoTableLine(fresh).find("(active " + std::to_string(DemoTable::kClassicSkinContextId) + ")"),
+            std::string::npos)
+      << fresh;
+}
+
+}  // namespace
