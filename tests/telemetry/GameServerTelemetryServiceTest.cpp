@@ -974,3 +974,80 @@ TEST_F(TelemetryServiceTest, AStoredOutOfRangeNetworkKindClosesPacketsAsNone) {
 }
 
 }  // namespace
+
+namespace {
+
+struct StartUpJobsCase {
+  const char* name;
+  std::function<void()> store;
+  std::vector<std::string> awaited;
+};
+
+// The start-up reads and writes its files as jobs it waits for, one at a
+// time: the state file first, then the configuration to fall back on, or
+// the re-save of the state it loaded.
+TEST_F(TelemetryServiceTest, TheStartUpFilesAreJobsItWaitsFor) {
+  const std::string config = "T:TelemetryClient = {\nGameParameters = [\nResend_delay_sec = \"7\"\n]\n}\n";
+  const StartUpJobsCase cases[] = {
+      {"nothing stored", [] {}, {"load Telemetry.dat", "load SystemConfig.dat"}},
+      {"the older configuration copy",
+       [&] {
+         std::string error;
+         ASSERT_TRUE(TelemetryFiles::WritePlain(CachePath(GameServerTelemetryService::kLegacyConfigFile),
+                                                Bytes(config.begin(), config.end()), error));
+       },
+       {"load Telemetry.dat", "load TelemetryConfigCache.jyp"}},
+      {"the configuration copy",
+       [&] {
+         WriteFile(CachePath(GameServerTelemetryService::kConfigCacheFile), Bytes(config.begin(), config.end()),
+                   eFileSecurityEncrypted);
+       },
+       {"load Telemetry.dat", "load SystemConfigCache.dat"}},
+      {"a saved state",
+       [this] {
+         StartService();
+         ClosedPacket();
+         ASSERT_TRUE(service->Save());
+         EndService();
+         GameServerTelemetry::ClearQueue();
+       },
+       {"load GameStateCache.dat", "save GameStateCache.dat"}},
+  };
+  for (const StartUpJobsCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    RemoveFiles();
+    c.store();
+    service = new GameServerTelemetryService(&link);
+    service->Start();
+    std::vector<std::string> awaited;
+    for (int i = 0; i < 10 && service->GetState() != eProcessState::Work; ++i) {
+      Step(0);
+      Job* job = service->GetAwaitedJob();
+      if (job == nullptr) continue;
+      const Jy::String* path = nullptr;
+      std::string kind;
+      if (auto* load = dynamic_cast<LoadFileJob*>(job)) {
+        kind = "load ";
+        path = &load->GetPath();
+      } else if (auto* save = dynamic_cast<SaveFileJob*>(job)) {
+        kind = "save ";
+        path = &save->GetPath();
+      } else {
+        kind = "other";
+      }
+      if (path != nullptr)
+        kind += std::filesystem::path(std::string(path->data, static_cast<std::size_t>(path->length)))
+                    .filename()
+                    .string();
+      awaited.push_back(kind);
+    }
+    ASSERT_EQ(service->GetState(), eProcessState::Work);
+    EXPECT_EQ(awaited, c.awaited);
+    // The jobs' failures (a file that is not there) are not the service's.
+    EXPECT_FALSE(service->HasError());
+    EndService();
+    GameServerTelemetry::ClearQueue();
+  }
+}
+
+}  // namespace
