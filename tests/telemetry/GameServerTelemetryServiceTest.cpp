@@ -987,7 +987,8 @@ struct StartUpJobsCase {
 // time: the state file first, then the configuration to fall back on, or
 // the re-save of the state it loaded.
 TEST_F(TelemetryServiceTest, TheStartUpFilesAreJobsItWaitsFor) {
-  const std::string config = "T:TelemetryClient = {\nGameParameters = [\nResend_delay_sec = \"7\"\n]\n}\n";
+  // No parameter: the values cached from a configuration outlive the test.
+  const std::string config = "T:TelemetryClient = {\nGameParameters = [\n]\n}\n";
   const StartUpJobsCase cases[] = {
       {"nothing stored", [] {}, {"load Telemetry.dat", "load SystemConfig.dat"}},
       {"the older configuration copy",
