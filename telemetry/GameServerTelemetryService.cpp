@@ -491,8 +491,10 @@ bool GameServerTelemetryService::OnStart(double) {
     }
     mStateLoadPending = true;
     mStep = 2;
+    // The file jobs run on this thread inside their start: the wait ends at
+    // the next step whatever the machine's load, so every run starts alike.
     WaitForJob(mStateJob.Get(), eSubProcessFinishTask::Nothing, eSubProcessFinishTask::Nothing,
-               eSubProcessFinishTask::Nothing);
+               eSubProcessFinishTask::Cancel);
     return false;
   }
   if (mStep == 2) {
@@ -518,14 +520,16 @@ bool GameServerTelemetryService::OnStart(double) {
               GameServerTelemetryService, &GameServerTelemetryService::OnNetworkTypeChanged>(*this));
     mStep = 3;
     WaitForJob(mFileJob.Get(), eSubProcessFinishTask::Nothing, eSubProcessFinishTask::Nothing,
-               eSubProcessFinishTask::Nothing);
+               eSubProcessFinishTask::Cancel);
     return false;
   }
   if (mStep == 3) {
     ClearError();
     mFileJob = nullptr;
     if (!mConfigJob.IsNull()) {
-      const PPtr<DataBuffer> config = mConfigJob->IsFinished() ? mConfigJob->GetResult() : PPtr<DataBuffer>();
+      // The wait is over: the job has finished (a cancelled one cancelled
+      // this start instead).
+      const PPtr<DataBuffer> config = mConfigJob->GetResult();
       mConfigJob = nullptr;
       if (!config.IsNull()) {
         ReadBuffer reader(config.Get());
@@ -630,12 +634,22 @@ PPtr<WriteBuffer> GameServerTelemetryService::SaveToStream() {
 bool GameServerTelemetryService::Save() {
   if (mSavingStopped) return false;
   SaveParamsAndStates();
-  PPtr<WriteBuffer> buffer = SaveToStream();
+  PPtr<WriteBuffer> buffer;
+  GameServerTelemetry::StoredMark mark;
+  {
+    // The mark of exactly the saved bytes: other threads may add events.
+    ScopeLock guard(GameServerTelemetry::GetLock());
+    buffer = SaveToStream();
+    mark = GameServerTelemetry::CurrentMark();
+  }
   eFileErrorCodes code = eFileErrorNone;
   Jy::String error;
   SaveFileJob::SaveData(Singleton<System>::Get()->GetExternalCacheFilePath(Jy::PureString(kStateFile)),
                         buffer.Get(), eFileSecurityEncrypted, &code, &error);
-  if (code == eFileErrorNone) return true;
+  if (code == eFileErrorNone) {
+    GameServerTelemetry::SetStoredMark(mark);
+    return true;
+  }
   GameServerTelemetry::CreateEvent("ME_IOError", GSEParam(error));
   return false;
 }
@@ -676,6 +690,10 @@ bool GameServerTelemetryService::LoadFromStream(ReadBuffer& data) {
   // Read apart first: a damaged file leaves no partial state behind.
   TelemetryStateSection loaded;
   if (!loaded.Read(data)) return false;
+  // The stored state is older than what this run wrote meanwhile (its
+  // session's begin, while the start waited for the file): that stays,
+  // behind the stored events.
+  const GameServerTelemetry::UnstoredEvents unstored = GameServerTelemetry::GetUnstoredEvents();
   TelemetryStateSection& state = GameServerTelemetry::GetMutableStateRecord();
   state.SetLastValidUserID(*loaded.GetLastValidUserID());
   state.SetPreviousEvents(*loaded.GetPreviousEvents());
@@ -690,7 +708,10 @@ bool GameServerTelemetryService::LoadFromStream(ReadBuffer& data) {
     state.SetEventNum(0);
   }
   state.SetSendQueue(*loaded.GetSendQueue());
+  // The file is written back as it was read: it holds what is held now.
+  GameServerTelemetry::SetStoredMark(GameServerTelemetry::CurrentMark());
   MakeCurrentUser(mLink != nullptr ? mLink->GetLinkUserID() : 0);
+  GameServerTelemetry::AppendEvents(unstored);
   LoadParamsAndStates();
   return true;
 }

@@ -1052,3 +1052,86 @@ TEST_F(TelemetryServiceTest, TheStartUpFilesAreJobsItWaitsFor) {
 }
 
 }  // namespace
+
+namespace {
+
+// The session begins the server took, by their device text, in the order of
+// the data messages and of the events within each.
+std::vector<std::string> SentSessionBegins(const TestLink& link) {
+  std::vector<std::string> out;
+  for (const Bytes& message : link.Commands(2)) {
+    const Packet packet = DecodePacket(message);
+    std::size_t at = 33;
+    for (std::uint16_t i = 0; i < packet.events && at < message.size(); ++i) {
+      TelemetryTest::Record record;
+      std::size_t used = 0;
+      if (!TelemetryTest::Decode(message.data() + at, message.size() - at, record, &used)) {
+        ADD_FAILURE() << "an event of group " << packet.group << " does not decode";
+        return out;
+      }
+      at += used;
+      if (record.typeID == 1321 && record.values.size() >= 2) out.push_back(record.values[1].text);
+    }
+  }
+  return out;
+}
+
+// Two runs from one home: the second run's session begins while its start
+// still waits for the stored state, before that state is read. The state
+// read back goes first and the new begin stays behind it: both begins
+// reach the server, each once, in their order. The same holds when one
+// program starts its service again, whose stored file holds what the
+// program still has in memory, also when the buffer open at the save was
+// closed into a packet since.
+TEST_F(TelemetryServiceTest, ASessionBegunBeforeTheStoredStateIsReadStaysBehindIt) {
+  struct Case {
+    const char* name;
+    bool newProgram;
+    bool closedSince;
+  };
+  for (const Case& c : {Case{"a new program", true, false}, Case{"the same program", false, false},
+                        Case{"the same program, a packet closed since", false, true}}) {
+    SCOPED_TRACE(c.name);
+    const bool newProgram = c.newProgram;
+    RemoveFiles();
+    GameServerTelemetry::ClearQueue();
+    link.sent.clear();
+    link.state = State::Disconnected;
+    StartService();
+    GameServerSessionBeginEvent::Create(1, "first", "", "", "", "");
+    ClosedPacket();
+    OneEvent();
+    service->Stop();
+    for (int i = 0; i < 10 && service->GetStep() != 0; ++i) Step(0);
+    ASSERT_EQ(service->GetStep(), 0);
+    EndService();
+    ASSERT_TRUE(Exists(CachePath(GameServerTelemetryService::kStateFile)));
+    if (newProgram) GameServerTelemetry::ClearQueue();
+    if (c.closedSince) ClosedPacket();
+
+    service = new GameServerTelemetryService(&link);
+    service->Start();
+    for (int i = 0; i < 10 && service->GetStep() < 2; ++i) Step(0);
+    ASSERT_EQ(service->GetStep(), 2);
+    GameServerSessionBeginEvent::Create(2, "second", "", "", "", "");
+    for (int i = 0; i < 10 && service->GetState() != eProcessState::Work; ++i) Step(0);
+    ASSERT_EQ(service->GetState(), eProcessState::Work);
+
+    link.state = State::Connected;
+    for (int i = 0; i < 20 && (Queued() > 0 || *GameServerTelemetry::GetStateRecord().GetEventNum() > 0); ++i) {
+      GameServerTelemetry::AddEventsToSendQueue();
+      const std::size_t before = link.Commands(2).size();
+      service->CheckSendData(true);
+      ASSERT_EQ(link.Commands(2).size(), before + 1);
+      Receive(Ack(0, true, DecodePacket(link.Commands(2).back()).group));
+    }
+    EXPECT_EQ(Queued(), 0);
+    EXPECT_EQ(SentSessionBegins(link), (std::vector<std::string>{"first", "second"}));
+    std::set<std::uint32_t> groups;
+    for (const Bytes& message : link.Commands(2))
+      EXPECT_TRUE(groups.insert(DecodePacket(message).group).second) << DecodePacket(message).group;
+    EndService();
+  }
+}
+
+}  // namespace
