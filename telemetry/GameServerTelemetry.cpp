@@ -447,9 +447,8 @@ GameServerTelemetry::UnstoredEvents GameServerTelemetry::GetUnstoredEvents() {
     left -= out.openCount;
   }
   std::vector<TelemetryDataSectionClient> queued;
-  state.GetSendQueue()->ForEachNoLock([&queued](const TelemetryDataSectionClient& packet) {
-    queued.push_back(packet);
-  });
+  state.GetSendQueue()->ForEachNoLock(
+      [&queued](const TelemetryDataSectionClient& packet) { queued.push_back(packet); });
   std::size_t first = queued.size();
   while (left > 0 && first > 0) {
     TelemetryDataSectionClient& packet = queued[first - 1];
@@ -457,7 +456,8 @@ GameServerTelemetry::UnstoredEvents GameServerTelemetry::GetUnstoredEvents() {
     if (left < held) {
       const DataBuffer* data = packet.GetData()->Get();
       if (data == nullptr || from < 0 || from > data->GetLength()) break;
-      packet.SetData(RCOReference<DataBuffer>(DataBuffer::Copy(data->GetData() + from, data->GetLength() - from).Get()));
+      packet.SetData(
+          RCOReference<DataBuffer>(DataBuffer::Copy(data->GetData() + from, data->GetLength() - from).Get()));
       packet.SetEventNum(static_cast<std::uint16_t>(left));
       left = 0;
     } else {

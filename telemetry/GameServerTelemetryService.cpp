@@ -505,7 +505,8 @@ bool GameServerTelemetryService::OnStart(double) {
     if (ApplyLoadedState()) {
       // The bytes go back unchanged, so they survive a crash before the
       // next save.
-      mFileJob = new SaveFileToCacheJob(Jy::PureString(kStateFile), mStateJob->GetResult(), eFileSecurityEncrypted);
+      mFileJob =
+          new SaveFileToCacheJob(Jy::PureString(kStateFile), mStateJob->GetResult(), eFileSecurityEncrypted);
       mConfigJob = nullptr;
     } else {
       mConfigJob = StoredConfigJob();
@@ -553,9 +554,11 @@ bool GameServerTelemetryService::ApplyLoadedState() {
 
 PPtr<LoadFileJob> GameServerTelemetryService::StoredConfigJob() {
   if (CacheFileExists(kConfigCacheFile))
-    return PPtr<LoadFileJob>(new LoadFileFromCacheJob(Jy::PureString(kConfigCacheFile), eFileSecurityEncrypted, false));
+    return PPtr<LoadFileJob>(
+        new LoadFileFromCacheJob(Jy::PureString(kConfigCacheFile), eFileSecurityEncrypted, false));
   if (CacheFileExists(kLegacyConfigFile))
-    return PPtr<LoadFileJob>(new LoadFileFromCacheJob(Jy::PureString(kLegacyConfigFile), eFileSecurityPlain, true));
+    return PPtr<LoadFileJob>(
+        new LoadFileFromCacheJob(Jy::PureString(kLegacyConfigFile), eFileSecurityPlain, true));
   // The shipped file belongs to the installation: it is read, never
   // deleted (the cache copy written after it takes over from then on).
   const auto path = Singleton<System>::Get()->GetGameDataFilePath(Jy::PureString(kShippedConfigFile));

@@ -1000,8 +1000,8 @@ TEST_F(TelemetryServiceTest, TheStartUpFilesAreJobsItWaitsFor) {
        {"load Telemetry.dat", "load TelemetryConfigCache.jyp"}},
       {"the configuration copy",
        [&] {
-         WriteFile(CachePath(GameServerTelemetryService::kConfigCacheFile), Bytes(config.begin(), config.end()),
-                   eFileSecurityEncrypted);
+         WriteFile(CachePath(GameServerTelemetryService::kConfigCacheFile),
+                   Bytes(config.begin(), config.end()), eFileSecurityEncrypted);
        },
        {"load Telemetry.dat", "load SystemConfigCache.dat"}},
       {"a saved state",
@@ -1118,7 +1118,8 @@ TEST_F(TelemetryServiceTest, ASessionBegunBeforeTheStoredStateIsReadStaysBehindI
     ASSERT_EQ(service->GetState(), eProcessState::Work);
 
     link.state = State::Connected;
-    for (int i = 0; i < 20 && (Queued() > 0 || *GameServerTelemetry::GetStateRecord().GetEventNum() > 0); ++i) {
+    for (int i = 0; i < 20 && (Queued() > 0 || *GameServerTelemetry::GetStateRecord().GetEventNum() > 0);
+         ++i) {
       GameServerTelemetry::AddEventsToSendQueue();
       const std::size_t before = link.Commands(2).size();
       service->CheckSendData(true);

@@ -15,7 +15,8 @@ std::string payload(const std::string& path) {
   const PlatformLib::PPtr<PlatformLib::DataBuffer> data = PlatformLib::LoadFileJob::LoadData(
       Jy::PureString(path.c_str()), PlatformLib::eFileSecurityEncrypted, false, nullptr, nullptr);
   if (data.IsNull()) return std::string();
-  return std::string(reinterpret_cast<const char*>(data->GetData()), static_cast<std::size_t>(data->GetLength()));
+  return std::string(reinterpret_cast<const char*>(data->GetData()),
+                     static_cast<std::size_t>(data->GetLength()));
 }
 
 class ShippedConfigRun : public ProgramRun::Fixture {};
@@ -25,7 +26,8 @@ TEST_F(ShippedConfigRun, AFirstStartKeepsTheShippedConfigurationAsItsCopy) {
       payload((std::filesystem::path(PINBALL_PROGRAM).parent_path() / "SystemConfig.dat").string());
   ASSERT_NE(shipped.find("TelemetryClient"), std::string::npos) << "the build writes SystemConfig.dat";
   std::string output;
-  ASSERT_EQ(ProgramRun::runPinball("--headless --frames 120 --size 90x160", dir_ + "/out.txt", output, dir_), 0)
+  ASSERT_EQ(ProgramRun::runPinball("--headless --frames 120 --size 90x160", dir_ + "/out.txt", output, dir_),
+            0)
       << output;
   EXPECT_EQ(payload(dir_ + "/.local/share/pinball/Documents/SystemConfigCache.dat"), shipped) << output;
 }
