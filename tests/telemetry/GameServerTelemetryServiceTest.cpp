@@ -985,7 +985,9 @@ struct StartUpJobsCase {
 
 // The start-up reads and writes its files as jobs it waits for, one at a
 // time: the state file first, then the configuration to fall back on, or
-// the re-save of the state it loaded.
+// the re-save of the state it loaded. Each wait ends at the next step, so
+// the service works after the same number of steps whatever is stored:
+// every run starts alike.
 TEST_F(TelemetryServiceTest, TheStartUpFilesAreJobsItWaitsFor) {
   // No parameter: the values cached from a configuration outlive the test.
   const std::string config = "T:TelemetryClient = {\nGameParameters = [\n]\n}\n";
@@ -1021,10 +1023,13 @@ TEST_F(TelemetryServiceTest, TheStartUpFilesAreJobsItWaitsFor) {
     service = new GameServerTelemetryService(&link);
     service->Start();
     std::vector<std::string> awaited;
-    for (int i = 0; i < 10 && service->GetState() != eProcessState::Work; ++i) {
+    int steps = 0;
+    for (; steps < 10 && service->GetState() != eProcessState::Work; ++steps) {
       Step(0);
       Job* job = service->GetAwaitedJob();
       if (job == nullptr) continue;
+      // Finished inside its start: nothing runs on while the wait lasts.
+      EXPECT_TRUE(job->IsFinished());
       const Jy::String* path = nullptr;
       std::string kind;
       if (auto* load = dynamic_cast<LoadFileJob*>(job)) {
@@ -1044,6 +1049,9 @@ TEST_F(TelemetryServiceTest, TheStartUpFilesAreJobsItWaitsFor) {
     }
     ASSERT_EQ(service->GetState(), eProcessState::Work);
     EXPECT_EQ(awaited, c.awaited);
+    // The first step starts and reads the state file, each wait ends one
+    // step later, the last step applies what was read.
+    EXPECT_EQ(steps, 5);
     // The jobs' failures (a file that is not there) are not the service's.
     EXPECT_FALSE(service->HasError());
     EndService();
