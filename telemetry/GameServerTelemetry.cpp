@@ -485,9 +485,11 @@ void GameServerTelemetry::AppendEvents(const UnstoredEvents& events) {
   }
   if (events.openCount == 0 || events.open.IsNull()) return;
   const std::int32_t size = events.open->GetLength();
-  auto room = [&state] {
+  // A buffer's count is 16 bits: one that could not count them has no room.
+  auto room = [&state, &events] {
     const RCOReference<WriteBuffer>& buffer = *state.GetEventBuffer();
-    return buffer.IsNull() ? -1 : buffer->GetMaxLength() - buffer->GetWritePosition();
+    if (buffer.IsNull() || *state.GetEventNum() + events.openCount > 0xFFFF) return -1;
+    return buffer->GetMaxLength() - buffer->GetWritePosition();
   };
   if (room() < size) CloseOpenBuffer(registry, true);
   // Still no room: an empty buffer too small for them (the packet size
