@@ -433,15 +433,23 @@ GameServerTelemetry::UnstoredEvents GameServerTelemetry::GetUnstoredEvents() {
   UnstoredEvents out;
   // Counted from the newest back to the mark; the one buffer the mark lies
   // inside (the one open at the mark) gives only what follows it.
-  std::uint32_t left = *state.GetNextEventID() - registry.stored.nextEventID;
+  const std::uint32_t mark = registry.stored.nextEventID;
+  std::uint32_t left = *state.GetNextEventID() - mark;
   const std::int32_t from = registry.stored.openPosition;
+  // Whether the mark lies inside the events first .. first + held - 1: a
+  // buffer holding some stored events and some not.
+  auto holdsMark = [mark](std::uint32_t first, std::uint32_t held) {
+    return mark - first > 0 && mark - first < held;
+  };
   const RCOReference<WriteBuffer>& open = *state.GetEventBuffer();
   const std::uint32_t openHeld = *state.GetEventNum();
   if (left > 0 && openHeld > 0 && !open.IsNull()) {
     const std::int32_t end = open->GetWritePosition();
     const std::int32_t start = left >= openHeld ? 0 : from;
-    // A mark outside the buffer cannot be where its events begin.
-    if (start < 0 || start > end) return out;
+    // A mark that is not where this buffer's events part cannot say which
+    // of them are stored.
+    if (start < 0 || start > end || (left < openHeld && !holdsMark(*state.GetPreviousEvents(), openHeld)))
+      return out;
     out.open = DataBuffer::Copy(open->GetData() + start, end - start);
     out.openCount = static_cast<std::uint16_t>(left >= openHeld ? openHeld : left);
     left -= out.openCount;
@@ -455,7 +463,9 @@ GameServerTelemetry::UnstoredEvents GameServerTelemetry::GetUnstoredEvents() {
     const std::uint32_t held = *packet.GetEventNum();
     if (left < held) {
       const DataBuffer* data = packet.GetData()->Get();
-      if (data == nullptr || from < 0 || from > data->GetLength()) break;
+      if (data == nullptr || from < 0 || from > data->GetLength() ||
+          !holdsMark(*packet.GetPreviousEvents(), held))
+        break;
       packet.SetData(
           RCOReference<DataBuffer>(DataBuffer::Copy(data->GetData() + from, data->GetLength() - from).Get()));
       packet.SetEventNum(static_cast<std::uint16_t>(left));

@@ -175,7 +175,6 @@ class GameServerTelemetry {
     std::vector<TelemetryDataSectionClient> packets;
     PPtr<DataBuffer> open;
     std::uint16_t openCount = 0;
-    bool IsEmpty() const { return packets.empty() && openCount == 0; }
   };
   static UnstoredEvents GetUnstoredEvents();
   // Puts them back after the events held now, in their order: the open

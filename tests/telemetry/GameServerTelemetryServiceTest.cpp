@@ -1064,9 +1064,11 @@ TEST_F(TelemetryServiceTest, TheStartUpFilesAreJobsItWaitsFor) {
 namespace {
 
 // The session begins the server took, by their device text, in the order of
-// the data messages and of the events within each.
-std::vector<std::string> SentSessionBegins(const TestLink& link) {
+// the data messages and of the events within each; dashboards counts the
+// dashboard events it took.
+std::vector<std::string> SentSessionBegins(const TestLink& link, int& dashboards) {
   std::vector<std::string> out;
+  dashboards = 0;
   for (const Bytes& message : link.Commands(2)) {
     const Packet packet = DecodePacket(message);
     std::size_t at = 33;
@@ -1079,6 +1081,7 @@ std::vector<std::string> SentSessionBegins(const TestLink& link) {
       }
       at += used;
       if (record.typeID == 1321 && record.values.size() >= 2) out.push_back(record.values[1].text);
+      if (record.typeID == 1092) ++dashboards;
     }
   }
   return out;
@@ -1135,7 +1138,10 @@ TEST_F(TelemetryServiceTest, ASessionBegunBeforeTheStoredStateIsReadStaysBehindI
       Receive(Ack(0, true, DecodePacket(link.Commands(2).back()).group));
     }
     EXPECT_EQ(Queued(), 0);
-    EXPECT_EQ(SentSessionBegins(link), (std::vector<std::string>{"first", "second"}));
+    int dashboards = 0;
+    EXPECT_EQ(SentSessionBegins(link, dashboards), (std::vector<std::string>{"first", "second"}));
+    // The first run's two, and the one after its save.
+    EXPECT_EQ(dashboards, c.closedSince ? 3 : 2);
     std::set<std::uint32_t> groups;
     for (const Bytes& message : link.Commands(2))
       EXPECT_TRUE(groups.insert(DecodePacket(message).group).second) << DecodePacket(message).group;
