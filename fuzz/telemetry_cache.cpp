@@ -28,6 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   GameServerTelemetryService* service = TheService();
   JyFuzz::mustNotStop([&] {
     GameServerTelemetry::ClearQueue();
+    // An event of this run, which a loaded state keeps behind its own.
+    GameServerTelemetry::CreateEvent("ME_IOError", GSEParam("fuzz"));
     PPtr<DataBuffer> input = DataBuffer::Copy(data, static_cast<std::int32_t>(size));
     if (input.IsNull()) input = new DataBuffer(0);
     const std::uint32_t nextGroup = *GameServerTelemetry::GetStateRecord().GetNextGroupID();

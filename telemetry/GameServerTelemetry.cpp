@@ -30,6 +30,7 @@ struct Registries {
   Jy::DynamicArray<GameServerEventType*> eventTypes;
   DynamicRingBuffer<65536> ring;
   TelemetryStateSection state;
+  GameServerTelemetry::StoredMark stored;
 };
 
 // Made by the first registration, so it outlives the function-local statics
@@ -58,12 +59,14 @@ T* FindNewest(const Jy::DynamicArray<T*>& list, const Jy::PureString& name) {
 
 std::uint32_t Counter(std::int32_t id) { return static_cast<std::uint32_t>(id & 0xFFFF); }
 
-// See GameServerTelemetry::AddEventsToSendQueue. Lock held.
-void CloseOpenBuffer(Registries& registry) {
+// See GameServerTelemetry::AddEventsToSendQueue. Lock held. overLimit:
+// close it even when the ring buffer holds the queue's limit.
+void CloseOpenBuffer(Registries& registry, bool overLimit = false) {
   TelemetryStateSection& state = registry.state;
   if (*state.GetEventNum() == 0) return;
   // The product is 32-bit unsigned, as the queue limit always was.
-  if (registry.ring.GetHeldBytes() >= static_cast<std::uint32_t>(registry.maxQueueKB * 1024u)) return;
+  if (!overLimit && registry.ring.GetHeldBytes() >= static_cast<std::uint32_t>(registry.maxQueueKB * 1024u))
+    return;
   TelemetryDataSectionClient packet;
   packet.SetGroupID(*state.GetNextGroupID());
   packet.SetUserID(registry.stampUserID);
@@ -403,6 +406,110 @@ void GameServerTelemetry::ClearQueue() {
   state.SetEventBuffer(RCOReference<WriteBuffer>());
   registry.ring.CollectGarbage();
   state.SetEventBuffer(registry.ring.GetBuffer(registry.packetSize, 1));
+  registry.stored = StoredMark();
+}
+
+GameServerTelemetry::StoredMark GameServerTelemetry::CurrentMark() {
+  Registries& registry = Registry();
+  ScopeLock guard(registry.lock);
+  const TelemetryStateSection& state = registry.state;
+  StoredMark mark;
+  mark.nextEventID = *state.GetNextEventID();
+  const RCOReference<WriteBuffer>& open = *state.GetEventBuffer();
+  mark.openPosition = open.IsNull() ? 0 : open->GetWritePosition();
+  return mark;
+}
+
+void GameServerTelemetry::SetStoredMark(const StoredMark& mark) {
+  Registries& registry = Registry();
+  ScopeLock guard(registry.lock);
+  registry.stored = mark;
+}
+
+GameServerTelemetry::UnstoredEvents GameServerTelemetry::GetUnstoredEvents() {
+  Registries& registry = Registry();
+  ScopeLock guard(registry.lock);
+  const TelemetryStateSection& state = registry.state;
+  UnstoredEvents out;
+  // Counted from the newest back to the mark; the one buffer the mark lies
+  // inside (the one open at the mark) gives only what follows it.
+  const std::uint32_t mark = registry.stored.nextEventID;
+  std::uint32_t left = *state.GetNextEventID() - mark;
+  const std::int32_t from = registry.stored.openPosition;
+  // Whether the mark lies inside the events first .. first + held - 1: a
+  // buffer holding some stored events and some not.
+  auto holdsMark = [mark](std::uint32_t first, std::uint32_t held) {
+    return mark - first > 0 && mark - first < held;
+  };
+  const RCOReference<WriteBuffer>& open = *state.GetEventBuffer();
+  const std::uint32_t openHeld = *state.GetEventNum();
+  if (left > 0 && openHeld > 0 && !open.IsNull()) {
+    const std::int32_t end = open->GetWritePosition();
+    const std::int32_t start = left >= openHeld ? 0 : from;
+    // A mark that is not where this buffer's events part cannot say which
+    // of them are stored.
+    if (start < 0 || start > end || (left < openHeld && !holdsMark(*state.GetPreviousEvents(), openHeld)))
+      return out;
+    out.open = DataBuffer::Copy(open->GetData() + start, end - start);
+    out.openCount = static_cast<std::uint16_t>(left >= openHeld ? openHeld : left);
+    left -= out.openCount;
+  }
+  std::vector<TelemetryDataSectionClient> queued;
+  state.GetSendQueue()->ForEachNoLock(
+      [&queued](const TelemetryDataSectionClient& packet) { queued.push_back(packet); });
+  std::size_t first = queued.size();
+  while (left > 0 && first > 0) {
+    TelemetryDataSectionClient& packet = queued[first - 1];
+    const std::uint32_t held = *packet.GetEventNum();
+    if (left < held) {
+      const DataBuffer* data = packet.GetData()->Get();
+      if (data == nullptr || from < 0 || from > data->GetLength() ||
+          !holdsMark(*packet.GetPreviousEvents(), held))
+        break;
+      packet.SetData(
+          RCOReference<DataBuffer>(DataBuffer::Copy(data->GetData() + from, data->GetLength() - from).Get()));
+      packet.SetEventNum(static_cast<std::uint16_t>(left));
+      left = 0;
+    } else {
+      left -= held;
+    }
+    --first;
+  }
+  out.packets.assign(queued.begin() + static_cast<std::ptrdiff_t>(first), queued.end());
+  return out;
+}
+
+void GameServerTelemetry::AppendEvents(const UnstoredEvents& events) {
+  Registries& registry = Registry();
+  ScopeLock guard(registry.lock);
+  TelemetryStateSection& state = registry.state;
+  for (TelemetryDataSectionClient packet : events.packets) {
+    CloseOpenBuffer(registry, true);
+    packet.SetGroupID(*state.GetNextGroupID());
+    packet.SetPreviousEvents(*state.GetNextEventID());
+    packet.SetSectionHash();
+    state.SendQueue().Push(packet);
+    state.SetNextGroupID(*state.GetNextGroupID() + 1);
+    state.SetNextEventID(*state.GetNextEventID() + *packet.GetEventNum());
+    state.SetPreviousEvents(*state.GetNextEventID());
+  }
+  if (events.openCount == 0 || events.open.IsNull()) return;
+  const std::int32_t size = events.open->GetLength();
+  // A buffer's count is 16 bits: one that could not count them has no room.
+  auto room = [&state, &events] {
+    const RCOReference<WriteBuffer>& buffer = *state.GetEventBuffer();
+    if (buffer.IsNull() || *state.GetEventNum() + events.openCount > 0xFFFF) return -1;
+    return buffer->GetMaxLength() - buffer->GetWritePosition();
+  };
+  if (room() < size) CloseOpenBuffer(registry, true);
+  // Still no room: an empty buffer too small for them (the packet size
+  // fell), or none at all.
+  if (room() < size)
+    state.SetEventBuffer(registry.ring.GetBuffer(size > registry.packetSize ? size : registry.packetSize, 1));
+  WriteBuffer& buffer = **state.GetEventBuffer();
+  buffer.Write(events.open->GetData(), size);
+  state.SetEventNum(static_cast<std::uint16_t>(*state.GetEventNum() + events.openCount));
+  state.SetNextEventID(*state.GetNextEventID() + events.openCount);
 }
 
 namespace GameServerTelemetryDefaultStates {

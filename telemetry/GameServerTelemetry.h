@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "jy/containers/DynamicArray.h"
 #include "jy/core/Delegate.h"
@@ -152,6 +153,34 @@ class GameServerTelemetry {
   // Forgets every event, packet, counter and user: a fresh open buffer of
   // the packet size, as at the start of a run without a stored state.
   static void ClearQueue();
+
+  // What the stored state file holds of the events: those written before
+  // the mark. A run that stored nothing yet has its mark at 0, so every
+  // event it wrote is unstored.
+  struct StoredMark {
+    std::uint32_t nextEventID = 0;
+    // Where the open buffer ended: where its unstored events begin.
+    std::int32_t openPosition = 0;
+  };
+  // The mark of the state as it is now; take it with the stored bytes,
+  // under the lock.
+  static StoredMark CurrentMark();
+  // The stored file holds the state as it was at the mark (a save, or the
+  // state file a load read back). ClearQueue puts it back to 0.
+  static void SetStoredMark(const StoredMark& mark);
+  // The events written since the mark, oldest first: whole packets, then
+  // the open buffer's events as bytes. A load of the stored state keeps
+  // them, for it replaces what is held now.
+  struct UnstoredEvents {
+    std::vector<TelemetryDataSectionClient> packets;
+    PPtr<DataBuffer> open;
+    std::uint16_t openCount = 0;
+  };
+  static UnstoredEvents GetUnstoredEvents();
+  // Puts them back after the events held now, in their order: the open
+  // buffer is closed before each packet, whatever the queue limit (they
+  // were held before), and the open events go on in the open buffer.
+  static void AppendEvents(const UnstoredEvents& events);
 };
 
 namespace GameServerTelemetryDefaultStates {

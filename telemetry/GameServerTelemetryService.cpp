@@ -56,17 +56,6 @@ bool CacheFileExists(const char* name) {
   return std::filesystem::exists(CachePath(name), error);
 }
 
-// The file's bytes; on a failed read null, with the reason in error (which
-// stays empty for a read that worked, an empty file included).
-PPtr<DataBuffer> LoadCacheFile(const char* name, eFileSecurityLevel level, bool remove, Jy::String& error) {
-  const auto path = Singleton<System>::Get()->GetExternalCacheFilePath(Jy::PureString(name));
-  eFileErrorCodes code = eFileErrorNone;
-  Jy::String text;
-  PPtr<DataBuffer> data = LoadFileJob::LoadData(path, level, remove, &code, &text);
-  error = code != eFileErrorNone ? text : Jy::String();
-  return data;
-}
-
 // Every queued packet, oldest first, through a copy (the queue has no
 // mutable walk); visit may change each.
 template <class F>
@@ -495,25 +484,35 @@ bool GameServerTelemetryService::OnStart(double) {
   if (mStep == 1) {
     // The state file is deleted by its read: it exists again only once
     // saved, so a crash cannot replay the same packets twice.
-    mLoadError = Jy::String();
     if (CacheFileExists(kStateFile)) {
-      mLoadedState = LoadCacheFile(kStateFile, eFileSecurityEncrypted, true, mLoadError);
+      mStateJob = new LoadFileFromCacheJob(Jy::PureString(kStateFile), eFileSecurityEncrypted, true);
     } else {
-      mLoadedState = LoadCacheFile(kLegacyStateFile, eFileSecurityPlain, true, mLoadError);
+      mStateJob = new LoadFileFromCacheJob(Jy::PureString(kLegacyStateFile), eFileSecurityPlain, true);
     }
     mStateLoadPending = true;
     mStep = 2;
+    // The file jobs run on this thread inside their start: the wait ends at
+    // the next step whatever the machine's load, so every run starts alike.
+    WaitForJob(mStateJob.Get(), eSubProcessFinishTask::Nothing, eSubProcessFinishTask::Nothing,
+               eSubProcessFinishTask::Cancel);
     return false;
   }
   if (mStep == 2) {
+    // A missing or unreadable file is the load's failure, told by its
+    // event, not the service's.
+    ClearError();
     mStateLoadPending = false;
-    if (Load(mLoadedState.Get(), mLoadError)) {
-      SaveFileJob::SaveData(Singleton<System>::Get()->GetExternalCacheFilePath(Jy::PureString(kStateFile)),
-                            mLoadedState.Get(), eFileSecurityEncrypted, nullptr, nullptr);
+    if (ApplyLoadedState()) {
+      // The bytes go back unchanged, so they survive a crash before the
+      // next save.
+      mFileJob =
+          new SaveFileToCacheJob(Jy::PureString(kStateFile), mStateJob->GetResult(), eFileSecurityEncrypted);
+      mConfigJob = nullptr;
     } else {
-      LoadStoredConfig();
+      mConfigJob = StoredConfigJob();
+      mFileJob = mConfigJob;
     }
-    mLoadedState.Set(nullptr);
+    mStateJob = nullptr;
     InitializeStates();
     if (Online::Get() != nullptr)
       mNetworkHandler.Register(
@@ -521,13 +520,22 @@ bool GameServerTelemetryService::OnStart(double) {
           EventDelegate<void(NetworkType, NetworkType)>::create<
               GameServerTelemetryService, &GameServerTelemetryService::OnNetworkTypeChanged>(*this));
     mStep = 3;
+    WaitForJob(mFileJob.Get(), eSubProcessFinishTask::Nothing, eSubProcessFinishTask::Nothing,
+               eSubProcessFinishTask::Cancel);
     return false;
   }
   if (mStep == 3) {
-    if (!mLoadedConfig.IsNull()) {
-      ReadBuffer config(mLoadedConfig.Get());
-      ProcessConfig(config, TitleConfigStored);
-      mLoadedConfig.Set(nullptr);
+    ClearError();
+    mFileJob = nullptr;
+    if (!mConfigJob.IsNull()) {
+      // The wait is over: the job has finished (a cancelled one cancelled
+      // this start instead).
+      const PPtr<DataBuffer> config = mConfigJob->GetResult();
+      mConfigJob = nullptr;
+      if (!config.IsNull()) {
+        ReadBuffer reader(config.Get());
+        ProcessConfig(reader, TitleConfigStored);
+      }
     }
     // The limits follow the live parameters from the start.
     UpdateParameters();
@@ -536,18 +544,25 @@ bool GameServerTelemetryService::OnStart(double) {
   return true;
 }
 
-void GameServerTelemetryService::LoadStoredConfig() {
-  Jy::String error;
-  if (CacheFileExists(kConfigCacheFile)) {
-    mLoadedConfig = LoadCacheFile(kConfigCacheFile, eFileSecurityEncrypted, false, error);
-  } else if (CacheFileExists(kLegacyConfigFile)) {
-    mLoadedConfig = LoadCacheFile(kLegacyConfigFile, eFileSecurityPlain, true, error);
-  } else {
-    // The shipped file belongs to the installation: it is read, never
-    // deleted (the cache copy written after it takes over from then on).
-    const auto path = Singleton<System>::Get()->GetGameDataFilePath(Jy::PureString(kShippedConfigFile));
-    mLoadedConfig = LoadFileJob::LoadData(path, eFileSecurityEncrypted, false, nullptr, &error);
-  }
+bool GameServerTelemetryService::ApplyLoadedState() {
+  if (mStateJob.IsNull()) return Load(nullptr, Jy::PureString());
+  // The job's result is the main thread's to read once it has finished.
+  const DataBuffer* bytes = mStateJob->IsFinished() ? mStateJob->GetResult().Get() : nullptr;
+  const Jy::String error = mStateJob->HasError() ? mStateJob->GetErrorText() : Jy::String();
+  return Load(bytes, error);
+}
+
+PPtr<LoadFileJob> GameServerTelemetryService::StoredConfigJob() {
+  if (CacheFileExists(kConfigCacheFile))
+    return PPtr<LoadFileJob>(
+        new LoadFileFromCacheJob(Jy::PureString(kConfigCacheFile), eFileSecurityEncrypted, false));
+  if (CacheFileExists(kLegacyConfigFile))
+    return PPtr<LoadFileJob>(
+        new LoadFileFromCacheJob(Jy::PureString(kLegacyConfigFile), eFileSecurityPlain, true));
+  // The shipped file belongs to the installation: it is read, never
+  // deleted (the cache copy written after it takes over from then on).
+  const auto path = Singleton<System>::Get()->GetGameDataFilePath(Jy::PureString(kShippedConfigFile));
+  return PPtr<LoadFileJob>(new LoadFileJob(path.view(), eFileSecurityEncrypted, false));
 }
 
 bool GameServerTelemetryService::OnWork(double) {
@@ -566,9 +581,23 @@ bool GameServerTelemetryService::OnStop(double) {
   // A stop between the read of the state file and its Load: the bytes are
   // applied first, so the save below keeps what was stored.
   if (mStateLoadPending) {
+    // A read still on its way is waited for: its bytes are gone from the
+    // file once it ran.
+    if (!mStateJob.IsNull() && !mStateJob->IsFinished()) {
+      WaitForJob(mStateJob.Get(), eSubProcessFinishTask::Nothing, eSubProcessFinishTask::Nothing,
+                 eSubProcessFinishTask::Nothing);
+      return false;
+    }
+    ClearError();
     mStateLoadPending = false;
-    Load(mLoadedState.Get(), mLoadError);
-    mLoadedState.Set(nullptr);
+    if (!mStateJob.IsNull() && mStateJob->IsCanceled() && mStateJob->GetResult().IsNull()) {
+      // Called off before it read: the file is as it was, and no save may
+      // write over it.
+      mSavingStopped = true;
+    } else {
+      ApplyLoadedState();
+    }
+    mStateJob = nullptr;
     mStep = 4;
   }
   if (mStep == 4) {
@@ -608,12 +637,22 @@ PPtr<WriteBuffer> GameServerTelemetryService::SaveToStream() {
 bool GameServerTelemetryService::Save() {
   if (mSavingStopped) return false;
   SaveParamsAndStates();
-  PPtr<WriteBuffer> buffer = SaveToStream();
+  PPtr<WriteBuffer> buffer;
+  GameServerTelemetry::StoredMark mark;
+  {
+    // The mark of exactly the saved bytes: other threads may add events.
+    ScopeLock guard(GameServerTelemetry::GetLock());
+    buffer = SaveToStream();
+    mark = GameServerTelemetry::CurrentMark();
+  }
   eFileErrorCodes code = eFileErrorNone;
   Jy::String error;
   SaveFileJob::SaveData(Singleton<System>::Get()->GetExternalCacheFilePath(Jy::PureString(kStateFile)),
                         buffer.Get(), eFileSecurityEncrypted, &code, &error);
-  if (code == eFileErrorNone) return true;
+  if (code == eFileErrorNone) {
+    GameServerTelemetry::SetStoredMark(mark);
+    return true;
+  }
   GameServerTelemetry::CreateEvent("ME_IOError", GSEParam(error));
   return false;
 }
@@ -654,6 +693,10 @@ bool GameServerTelemetryService::LoadFromStream(ReadBuffer& data) {
   // Read apart first: a damaged file leaves no partial state behind.
   TelemetryStateSection loaded;
   if (!loaded.Read(data)) return false;
+  // The stored state is older than what this run wrote meanwhile (its
+  // session's begin, while the start waited for the file): that stays,
+  // behind the stored events.
+  const GameServerTelemetry::UnstoredEvents unstored = GameServerTelemetry::GetUnstoredEvents();
   TelemetryStateSection& state = GameServerTelemetry::GetMutableStateRecord();
   state.SetLastValidUserID(*loaded.GetLastValidUserID());
   state.SetPreviousEvents(*loaded.GetPreviousEvents());
@@ -668,7 +711,10 @@ bool GameServerTelemetryService::LoadFromStream(ReadBuffer& data) {
     state.SetEventNum(0);
   }
   state.SetSendQueue(*loaded.GetSendQueue());
+  // The file is written back as it was read: it holds what is held now.
+  GameServerTelemetry::SetStoredMark(GameServerTelemetry::CurrentMark());
   MakeCurrentUser(mLink != nullptr ? mLink->GetLinkUserID() : 0);
+  GameServerTelemetry::AppendEvents(unstored);
   LoadParamsAndStates();
   return true;
 }

@@ -8,6 +8,7 @@
 #include "platformlib/core/Event.h"
 #include "platformlib/core/PPtr.h"
 #include "platformlib/io/DataBuffer.h"
+#include "platformlib/io/FileJobs.h"
 #include "platformlib/process/Online.h"
 #include "platformlib/process/Service.h"
 #include "platformlib/records/Section.h"
@@ -169,7 +170,11 @@ class GameServerTelemetryService : public Service {
   TelemetryUserStateSection& UserEntry(std::uint64_t userID);
   void MakeCurrentUser(std::uint64_t userID);
   bool Pending() const;
-  void LoadStoredConfig();
+  // Load() on the finished read of the state file.
+  bool ApplyLoadedState();
+  // The read of the stored configuration to fall back on: the cache copy,
+  // the older copy, or the file shipped with the game.
+  PPtr<LoadFileJob> StoredConfigJob();
 
   TelemetryLink* mLink;
   std::int32_t mStep = 0;
@@ -192,12 +197,13 @@ class GameServerTelemetryService : public Service {
   bool mHoldHead = false;
   bool mSavingStopped = false;
   std::uint64_t mCurrentUserID = 0;
-  // The state file's bytes between their read and Load, so a stop in
-  // between applies them before it saves.
-  PPtr<DataBuffer> mLoadedState;
-  Jy::String mLoadError;
+  // The start-up's file jobs: the read of the state file (kept between the
+  // read and Load, so a stop in between applies its bytes before it saves),
+  // the read of the stored configuration, and the one being waited for.
+  PPtr<LoadFileJob> mStateJob;
   bool mStateLoadPending = false;
-  PPtr<DataBuffer> mLoadedConfig;
+  PPtr<LoadFileJob> mConfigJob;
+  PPtr<Job> mFileJob;
   EventHandler<void()> mBackgroundHandler;
   EventHandler<void(NetworkType, NetworkType)> mNetworkHandler;
 };

@@ -974,3 +974,179 @@ TEST_F(TelemetryServiceTest, AStoredOutOfRangeNetworkKindClosesPacketsAsNone) {
 }
 
 }  // namespace
+
+namespace {
+
+struct StartUpJobsCase {
+  const char* name;
+  std::function<void()> store;
+  std::vector<std::string> awaited;
+};
+
+// The start-up reads and writes its files as jobs it waits for, one at a
+// time: the state file first, then the configuration to fall back on, or
+// the re-save of the state it loaded. Each wait ends at the next step, so
+// the service works after the same number of steps whatever is stored:
+// every run starts alike.
+TEST_F(TelemetryServiceTest, TheStartUpFilesAreJobsItWaitsFor) {
+  // No parameter: the values cached from a configuration outlive the test.
+  const std::string config = "T:TelemetryClient = {\nGameParameters = [\n]\n}\n";
+  const StartUpJobsCase cases[] = {
+      {"nothing stored", [] {}, {"load Telemetry.dat", "load SystemConfig.dat"}},
+      {"the older configuration copy",
+       [&] {
+         std::string error;
+         ASSERT_TRUE(TelemetryFiles::WritePlain(CachePath(GameServerTelemetryService::kLegacyConfigFile),
+                                                Bytes(config.begin(), config.end()), error));
+       },
+       {"load Telemetry.dat", "load TelemetryConfigCache.jyp"}},
+      {"the configuration copy",
+       [&] {
+         WriteFile(CachePath(GameServerTelemetryService::kConfigCacheFile),
+                   Bytes(config.begin(), config.end()), eFileSecurityEncrypted);
+       },
+       {"load Telemetry.dat", "load SystemConfigCache.dat"}},
+      {"a saved state",
+       [this] {
+         StartService();
+         ClosedPacket();
+         ASSERT_TRUE(service->Save());
+         EndService();
+         GameServerTelemetry::ClearQueue();
+       },
+       {"load GameStateCache.dat", "save GameStateCache.dat"}},
+  };
+  for (const StartUpJobsCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    RemoveFiles();
+    c.store();
+    service = new GameServerTelemetryService(&link);
+    service->Start();
+    std::vector<std::string> awaited;
+    int steps = 0;
+    for (; steps < 10 && service->GetState() != eProcessState::Work; ++steps) {
+      Step(0);
+      Job* job = service->GetAwaitedJob();
+      if (job == nullptr) continue;
+      // Finished inside its start: nothing runs on while the wait lasts.
+      EXPECT_TRUE(job->IsFinished());
+      const Jy::String* path = nullptr;
+      std::string kind;
+      if (auto* load = dynamic_cast<LoadFileJob*>(job)) {
+        kind = "load ";
+        path = &load->GetPath();
+      } else if (auto* save = dynamic_cast<SaveFileJob*>(job)) {
+        kind = "save ";
+        path = &save->GetPath();
+      } else {
+        kind = "other";
+      }
+      if (path != nullptr)
+        kind += std::filesystem::path(std::string(path->data, static_cast<std::size_t>(path->length)))
+                    .filename()
+                    .string();
+      awaited.push_back(kind);
+    }
+    ASSERT_EQ(service->GetState(), eProcessState::Work);
+    EXPECT_EQ(awaited, c.awaited);
+    // The first step starts and reads the state file, each wait ends one
+    // step later, the last step applies what was read.
+    EXPECT_EQ(steps, 5);
+    // The jobs' failures (a file that is not there) are not the service's.
+    EXPECT_FALSE(service->HasError());
+    EndService();
+    GameServerTelemetry::ClearQueue();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The session begins the server took, by their device text, in the order of
+// the data messages and of the events within each; dashboards counts the
+// dashboard events it took.
+std::vector<std::string> SentSessionBegins(const TestLink& link, int& dashboards) {
+  std::vector<std::string> out;
+  dashboards = 0;
+  for (const Bytes& message : link.Commands(2)) {
+    const Packet packet = DecodePacket(message);
+    std::size_t at = 33;
+    for (std::uint16_t i = 0; i < packet.events && at < message.size(); ++i) {
+      TelemetryTest::Record record;
+      std::size_t used = 0;
+      if (!TelemetryTest::Decode(message.data() + at, message.size() - at, record, &used)) {
+        ADD_FAILURE() << "an event of group " << packet.group << " does not decode";
+        return out;
+      }
+      at += used;
+      if (record.typeID == 1321 && record.values.size() >= 2) out.push_back(record.values[1].text);
+      if (record.typeID == 1092) ++dashboards;
+    }
+  }
+  return out;
+}
+
+// Two runs from one home: the second run's session begins while its start
+// still waits for the stored state, before that state is read. The state
+// read back goes first and the new begin stays behind it: both begins
+// reach the server, each once, in their order. The same holds when one
+// program starts its service again, whose stored file holds what the
+// program still has in memory, also when the buffer open at the save was
+// closed into a packet since.
+TEST_F(TelemetryServiceTest, ASessionBegunBeforeTheStoredStateIsReadStaysBehindIt) {
+  struct Case {
+    const char* name;
+    bool newProgram;
+    bool closedSince;
+  };
+  for (const Case& c : {Case{"a new program", true, false}, Case{"the same program", false, false},
+                        Case{"the same program, a packet closed since", false, true}}) {
+    SCOPED_TRACE(c.name);
+    const bool newProgram = c.newProgram;
+    RemoveFiles();
+    GameServerTelemetry::ClearQueue();
+    link.sent.clear();
+    link.state = State::Disconnected;
+    StartService();
+    GameServerSessionBeginEvent::Create(1, "first", "", "", "", "");
+    ClosedPacket();
+    OneEvent();
+    service->Stop();
+    for (int i = 0; i < 10 && service->GetStep() != 0; ++i) Step(0);
+    ASSERT_EQ(service->GetStep(), 0);
+    EndService();
+    ASSERT_TRUE(Exists(CachePath(GameServerTelemetryService::kStateFile)));
+    if (newProgram) GameServerTelemetry::ClearQueue();
+    if (c.closedSince) ClosedPacket();
+
+    service = new GameServerTelemetryService(&link);
+    service->Start();
+    for (int i = 0; i < 10 && service->GetStep() < 2; ++i) Step(0);
+    ASSERT_EQ(service->GetStep(), 2);
+    GameServerSessionBeginEvent::Create(2, "second", "", "", "", "");
+    for (int i = 0; i < 10 && service->GetState() != eProcessState::Work; ++i) Step(0);
+    ASSERT_EQ(service->GetState(), eProcessState::Work);
+
+    link.state = State::Connected;
+    for (int i = 0; i < 20 && (Queued() > 0 || *GameServerTelemetry::GetStateRecord().GetEventNum() > 0);
+         ++i) {
+      GameServerTelemetry::AddEventsToSendQueue();
+      const std::size_t before = link.Commands(2).size();
+      service->CheckSendData(true);
+      ASSERT_EQ(link.Commands(2).size(), before + 1);
+      Receive(Ack(0, true, DecodePacket(link.Commands(2).back()).group));
+    }
+    EXPECT_EQ(Queued(), 0);
+    int dashboards = 0;
+    EXPECT_EQ(SentSessionBegins(link, dashboards), (std::vector<std::string>{"first", "second"}));
+    // The first run's two, and the one after its save.
+    EXPECT_EQ(dashboards, c.closedSince ? 3 : 2);
+    std::set<std::uint32_t> groups;
+    for (const Bytes& message : link.Commands(2))
+      EXPECT_TRUE(groups.insert(DecodePacket(message).group).second) << DecodePacket(message).group;
+    EndService();
+  }
+}
+
+}  // namespace

@@ -146,9 +146,13 @@ TEST(ProgramData, ScriptsRunBuildsEveryFileTheFullBuildPutsBesideTheProgram) {
   ASSERT_EQ(std::system(("'" + ninja + "' -t targets all > '" + rules + "' 2>&1").c_str()), 0)
       << ProgramRun::readFile(rules);
   std::set<std::string> phony;
+  // Every file some rule of this build writes.
+  std::set<std::string> written;
   for (const std::string& line : ProgramRun::lines(ProgramRun::readFile(rules))) {
     if (line.size() > 7 && line.compare(line.size() - 7, 7, ": phony") == 0)
       phony.insert(line.substr(0, line.size() - 7));
+    else if (line.rfind(": ") != std::string::npos)
+      written.insert(line.substr(0, line.rfind(": ")));
   }
   std::set<std::string> built;
   for (const std::string& line : ProgramRun::lines(ProgramRun::readFile(graph))) {
@@ -173,7 +177,14 @@ TEST(ProgramData, ScriptsRunBuildsEveryFileTheFullBuildPutsBesideTheProgram) {
   }
   EXPECT_TRUE(present.count("app/txt.jyp")) << "the full build writes the string tables beside the program";
   EXPECT_TRUE(present.count("app/pinball"));
-  EXPECT_EQ(built, present);
+  // A file no rule writes was left by an earlier build (or is written
+  // without the build knowing): named, so it is told from a missing rule.
+  std::string unwritten;
+  for (const std::string& path : present)
+    if (!written.count(path)) unwritten += " " + path;
+  EXPECT_EQ(built, present) << (unwritten.empty() ? std::string()
+                                                  : "no rule of this build writes:" + unwritten +
+                                                        " (an earlier build's output? remove it)");
 }
 
 TEST(ProgramData, AProgramWithoutItsStringTablesSaysSoAtStartUp) {
