@@ -11,6 +11,7 @@
 #include "online/GameServerEventManager.h"
 #include "online/GameServerTransaction.h"
 #include "platformlib/process/ProcessManager.h"
+#include "tests/support/FakePlatformServices.h"
 
 namespace {
 
@@ -42,6 +43,9 @@ class Reader final : public GameServerEventListener {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > 1 << 16) return 0;
+  // The device's facts an error report carries, as the program always has them.
+  static AppTest::FakePlatformServices* services = new AppTest::FakePlatformServices;
+  (void)services;
   JyFuzz::mustNotStop([&] {
     PPtr<GameServerConnection> connection = new GameServerConnection;
     connection->Unregister();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdio>
+
 #include "jy/base/Fatal.h"
 
 namespace JyFuzz {
@@ -7,9 +9,15 @@ namespace JyFuzz {
 // A fatal stop is the engine's designed answer to some bad input, not a
 // crash: turn it into an exception that the target catches, so only real
 // memory errors end the fuzzing run.
-struct FatalStopped {};
+struct FatalStopped {
+  const char* reason;
+  const char* file;
+  int line;
+};
 
-[[noreturn]] inline void throwingFatalHandler(const char*, const char*, int) { throw FatalStopped{}; }
+[[noreturn]] inline void throwingFatalHandler(const char* reason, const char* file, int line) {
+  throw FatalStopped{reason, file, line};
+}
 
 inline void installThrowingHandler() {
   static const bool installed = (Jy::setFatalHandler(&throwingFatalHandler), true);
@@ -32,7 +40,9 @@ void mustNotStop(F&& body) {
   installThrowingHandler();
   try {
     body();
-  } catch (const FatalStopped&) {
+  } catch (const FatalStopped& stop) {
+    std::fprintf(stderr, "fatal stop: %s (%s:%d)\n", stop.reason != nullptr ? stop.reason : "?",
+                 stop.file != nullptr ? stop.file : "?", stop.line);
     __builtin_trap();
   }
 }
