@@ -1,6 +1,7 @@
 #include "tools/guipack/GuiArt.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "tools/demotable/Canvas.h"
 #include "tools/jyt/JytWriter.h"
@@ -112,6 +113,38 @@ std::vector<std::uint8_t> emptyCellTexture() {
   return encode(canvas);
 }
 
+namespace {
+
+// A chrome symbol: its shapes drawn once as a shadow a little down and
+// right, then in the icon's colour.
+std::vector<std::uint8_t> chromeIcon(const std::function<void(Canvas&, Point, const Colour&)>& draw) {
+  Canvas canvas = Canvas::clear(kEdge, kEdge, 1.0f, 1.0f);
+  draw(canvas, {0.025f, 0.03f}, DemoTable::rgb(30, 8, 8, 0.55f));
+  draw(canvas, {0.0f, 0.0f},
+       DemoTable::rgb(kChromeIconColour[0], kChromeIconColour[1], kChromeIconColour[2]));
+  return encode(canvas);
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> homeIcon() {
+  return chromeIcon([](Canvas& canvas, Point o, const Colour& c) {
+    // The roof over a house with its door open below the middle.
+    canvas.polygon({{o.x + 0.5f, o.y + 0.22f}, {o.x + 0.8f, o.y + 0.5f}, {o.x + 0.2f, o.y + 0.5f}}, c);
+    canvas.rectangle({o.x + 0.3f, o.y + 0.49f}, {o.x + 0.44f, o.y + 0.78f}, c);
+    canvas.rectangle({o.x + 0.56f, o.y + 0.49f}, {o.x + 0.7f, o.y + 0.78f}, c);
+    canvas.rectangle({o.x + 0.44f, o.y + 0.49f}, {o.x + 0.56f, o.y + 0.6f}, c);
+  });
+}
+
+std::vector<std::uint8_t> backIcon() {
+  return chromeIcon([](Canvas& canvas, Point o, const Colour& c) {
+    // An arrow pointing left: its head and its shaft.
+    canvas.chevron({o.x + 0.24f, o.y + 0.5f}, {-1.0f, 0.0f}, 0.42f, 0.1f, c);
+    canvas.line({o.x + 0.27f, o.y + 0.5f}, {o.x + 0.76f, o.y + 0.5f}, 0.1f, c);
+  });
+}
+
 std::vector<std::uint8_t> splashLogo(const KitTexture& texture, bool portrait) {
   const Colour c = kitColour(texture);
   const float w = portrait ? 1.0f : 2.0f;
@@ -162,6 +195,8 @@ void addMenuArtFiles(std::vector<PackageFile>& files) {
   files.push_back({kMenuButtonTexture, paintedTexture(kit("gui_button.jyt"), ArtStyle::button)});
   files.push_back({kMenuPanelTexture, paintedTexture(kit("gui_panel.jyt"), ArtStyle::panel)});
   files.push_back({kFocusTexture, focusTexture()});
+  files.push_back({kHomeIconTexture, homeIcon()});
+  files.push_back({kBackIconTexture, backIcon()});
   // Their own material: the table's backdrop skin must not paint over them.
   files.push_back({"gui_menu_button.jym",
                    JyTool::writeModel(buttonModel(kMenuButtonTexture, kWidgetSize, kWidgetSize, kMenuButtonMaterial))});

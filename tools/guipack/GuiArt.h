@@ -36,6 +36,15 @@ std::vector<std::uint8_t> focusTexture();
 inline constexpr const char* kEmptyCellTexture = "gui_empty_cell.jyt";
 std::vector<std::uint8_t> emptyCellTexture();
 
+// The chrome's Home and Back symbols: a house and an arrow pointing left,
+// in kChromeIconColour with a soft shadow, over the clear rest of a square
+// as large as the button under it, so that they sit on its face.
+inline constexpr const char* kHomeIconTexture = "gui_icon_home.jyt";
+inline constexpr const char* kBackIconTexture = "gui_icon_back.jyt";
+inline constexpr std::array<std::uint8_t, 3> kChromeIconColour = {255, 255, 255};
+std::vector<std::uint8_t> homeIcon();
+std::vector<std::uint8_t> backIcon();
+
 // The game's name on the splash: a logo wider than high, or higher than
 // wide for the portrait screen.
 inline constexpr const char* kSplashPortraitTexture = "gui_splash_p.jyt";

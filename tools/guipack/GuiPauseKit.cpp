@@ -101,13 +101,16 @@ JyTool::ModelFile tipsModel() {
   return m;
 }
 
-// The statistics screen: the panel with the table's icon, the filter's
+// The statistics screen: the panel with the table's icon (right of the
+// chrome's Home, clear of it), the filter's
 // text, button and arrows, the reset button, and the list with its clip.
 JyTool::ModelFile statisticsRootModel() {
   JyTool::ModelFile m = quadsModel("stats_root", {{"panel", "panel", "gui_panel.jyt", 7.0f, 7.4f, 0.0f},
-                                                  {"icon", "icon", "gui_table_icon.jyt", 0.9f, 0.9f, 0.3f}});
+                                                  {"icon", "icon", "gui_table_icon.jyt", kStatisticsIconSize,
+                                                   kStatisticsIconSize, 0.3f}});
   for (JyTool::Node& child : m.root.children)
-    if (child.name && *child.name == "icon") child.local = JyTool::translation(-2.6f, 3.1f, 0.3f);
+    if (child.name && *child.name == "icon")
+      child.local = JyTool::translation(kStatisticsIconX, kStatisticsIconY, 0.3f);
   const float listHeight = kStatisticsRowStep * static_cast<float>(kStatisticsRows);
   JyTool::addChild(m.root, JyTool::Node::rectangle(listHeight, 6.0f), "ClipArea").local =
       JyTool::translation(0.0f, kStatisticsListY, 0.2f);

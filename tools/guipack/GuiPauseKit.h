@@ -43,6 +43,11 @@ inline constexpr int kPauseShortcuts = 5;
 inline constexpr int kStatisticsRows = 6;
 inline constexpr float kStatisticsRowStep = 0.7f;
 inline constexpr float kStatisticsListY = 0.2f;
+// The statistics panel's table icon: in its top left corner, right of the
+// chrome's Home and above the filter's chooser, clear of both.
+inline constexpr float kStatisticsIconSize = 0.7f;
+inline constexpr float kStatisticsIconX = -2.4f;
+inline constexpr float kStatisticsIconY = 3.3f;
 // The backdrop over the held table: a deep blue at a little over half
 // cover, so the table stays in sight behind the panels but does not
 // compete with their text.

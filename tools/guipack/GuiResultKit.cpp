@@ -20,10 +20,8 @@ constexpr float kRowsY = 2.85f;
 constexpr float kRowStep = 0.34f;
 constexpr float kRowHeight = 0.34f;
 constexpr float kListY = -1.45f;
-constexpr float kButtonsY = -3.45f;
-constexpr float kButtonStep = 1.1f;
-// The shared 2-unit button, shrunk to fit four across.
-constexpr float kButtonScale = 0.45f;
+constexpr float kButtonsY = kResultButtonsY;
+constexpr float kButtonStep = kResultButtonStep;
 constexpr float kIconSize = 0.6f;
 // The panel behind the score, the rows and the list, a margin around them.
 constexpr float kPanelMargin = 0.1f;
@@ -53,12 +51,9 @@ void rect(JyTool::ModelFile& m, const std::string& name, float width, float x, f
 JyTool::ModelFile rootModel() {
   JyTool::ModelFile m = frameModel("result_root");
   dummy(m, "PanelAt", kPanelX, 0.0f, 0.1f);
-  for (int i = 0; i < 4; ++i) {
-    JyTool::Matrix& at =
-        JyTool::addChild(m.root, JyTool::Node{}, "Button" + std::to_string(i + 1) + "At").local;
-    at = JyTool::translation(kButtonStep * (static_cast<float>(i) - 1.5f), kButtonsY, 0.4f);
-    at[0] = at[5] = at[10] = kButtonScale;
-  }
+  for (int i = 0; i < 4; ++i)
+    dummy(m, "Button" + std::to_string(i + 1) + "At", kButtonStep * (static_cast<float>(i) - 1.5f), kButtonsY,
+          0.4f);
   addCamera(m, "Cam_GUI");
   return m;
 }
@@ -130,6 +125,15 @@ JyTool::ModelFile publishModel() {
 }  // namespace
 
 void addResultKitFiles(std::vector<PackageFile>& files) {
+  // Wider than high and at full scale, so that a caption reads at the
+  // menus' size; the focus frames the face.
+  files.push_back({"gui_result_button.jym",
+                   JyTool::writeModel(buttonModel(kMenuButtonTexture, kResultButtonWidth, kResultButtonHeight,
+                                                  kMenuButtonMaterial))});
+  files.push_back({"gui_result_focus.jym",
+                   JyTool::writeModel(quadModel("icon_root", "icon", kResultButtonWidth + kMenuFocusMargin / 2.0f,
+                                                kResultButtonHeight + kMenuFocusMargin / 2.0f, "icon",
+                                                kFocusTexture))});
   files.push_back({"gui_result_root.jym", JyTool::writeModel(rootModel())});
   files.push_back({"gui_result.jym", JyTool::writeModel(resultModel())});
   files.push_back({"gui_result_list.jym", JyTool::writeModel(listModel())});

@@ -1,8 +1,7 @@
 #pragma once
 
 // The result screen's kit in gui.jyp (GUI units, laid out within the
-// menus' camera's -2.25..2.25 each way; the buttons shrunk to fit four
-// across):
+// menus' camera's -2.25..2.25 each way; four buttons across):
 //
 //   gui_result_root.jym   root "result_root": the camera "Cam_GUI", the
 //                         panel's "PanelAt" (left of the info pane) and the
@@ -19,6 +18,10 @@
 //   gui_result_row.jym    a list row: the rectangles "RankArea", "NameArea"
 //                         and "ScoreArea";
 //   gui_result_divider.jym  the thin divider line;
+//   gui_result_button.jym  a button of the row (the menus' painted face,
+//                         "Area" and "Dummy01"), kResultButtonWidth x
+//                         kResultButtonHeight, and gui_result_focus.jym
+//                         the focus around it (plane "icon");
 //   gui_publish.jym       the publishing panel: "MsgArea", "StoryArea" and
 //                         the button dummies "Button0At" .. "Button2At".
 
@@ -30,6 +33,13 @@ namespace GuiPack {
 
 inline constexpr int kResultRows = 8;
 inline constexpr int kResultListRows = 6;
+// Four across, kResultButtonStep apart with a small gap between them, wide
+// enough for the longest caption at a readable size and inside the
+// camera's -4..4 across.
+inline constexpr float kResultButtonsY = -3.45f;
+inline constexpr float kResultButtonStep = 1.9f;
+inline constexpr float kResultButtonWidth = 1.8f;
+inline constexpr float kResultButtonHeight = 0.7f;
 
 // Appends the result kit's entries.
 void addResultKitFiles(std::vector<PackageFile>& files);

@@ -20,6 +20,8 @@
 #include "tests/app/startup/TableIconMatch.h"
 #include "tests/support/PictureFile.h"
 #include "tools/demotable/PlayfieldArt.h"
+#include "tools/guipack/GuiPack.h"
+#include "tools/guipack/GuiResultKit.h"
 
 namespace {
 
@@ -130,6 +132,44 @@ int playfieldPixels(const PictureFile& picture, int top, int bottom) {
   return count;
 }
 
+// A box of a picture in pixels: [left, right) x [top, bottom).
+struct PixelBox {
+  int left, top, right, bottom;
+};
+
+// The box of a kit rectangle (centre and size in GUI units) in a picture
+// of the given width, whose camera shows the kit's -extent..extent across,
+// centred.
+PixelBox kitBox(const PictureFile& picture, float x, float y, float width, float height) {
+  const double unit = picture.width / (2.0 * GuiPack::kCameraExtent);
+  const double cx = picture.width / 2.0 + x * unit, cy = picture.height / 2.0 - y * unit;
+  return {static_cast<int>(std::lround(cx - width * unit / 2.0)), static_cast<int>(std::lround(cy - height * unit / 2.0)),
+          static_cast<int>(std::lround(cx + width * unit / 2.0)), static_cast<int>(std::lround(cy + height * unit / 2.0))};
+}
+
+// The light pixels inside a box, every channel at least `floor`
+// (captions and the chrome's symbols are white over red faces), and how
+// many rows they span.
+struct WhiteInk {
+  int pixels = 0;
+  int rows = 0;
+};
+
+WhiteInk whiteInk(const PictureFile& picture, const PixelBox& box, int floor) {
+  WhiteInk out;
+  int first = -1, last = -1;
+  for (int y = std::max(box.top, 0); y < std::min(box.bottom, picture.height); ++y)
+    for (int x = std::max(box.left, 0); x < std::min(box.right, picture.width); ++x) {
+      const auto p = picture.at(x, y);
+      if (std::min({p[0], p[1], p[2]}) < floor) continue;
+      ++out.pixels;
+      if (first < 0) first = y;
+      last = y;
+    }
+  out.rows = first < 0 ? 0 : last - first + 1;
+  return out;
+}
+
 class MenuPicturesRun : public ProgramRun::Fixture {};
 
 TEST_F(MenuPicturesRun, EveryScreenOfTheRoadIsArtAndTheGroupShowsTheTablesIcon) {
@@ -189,6 +229,39 @@ TEST_F(MenuPicturesRun, EveryScreenOfTheRoadIsArtAndTheGroupShowsTheTablesIcon) 
       }
     EXPECT_GE(face.size(), 40u) << "a flat face, not the painted button";
     EXPECT_GE(caption, 15) << "no caption pixels inside the focused button";
+  }
+
+  // The result screen's buttons (Restart, Share and Home; Leaderboards
+  // waits for a sign-in) carry their captions at a readable size, and the
+  // chrome's Home and Back over the pause screen their symbols.
+  {
+    PictureFile result;
+    std::string error;
+    ASSERT_TRUE(result.load(dir_ + "/road-4400.png", error)) << error;
+    for (const int button : {0, 2, 3}) {
+      SCOPED_TRACE(button);
+      const float x = GuiPack::kResultButtonStep * (static_cast<float>(button) - 1.5f);
+      // The middle half of the face, below its gloss: its red lets only a
+      // caption's strokes (thin and blended at this size) through.
+      const WhiteInk ink = whiteInk(result,
+                                    kitBox(result, x, GuiPack::kResultButtonsY, GuiPack::kResultButtonWidth,
+                                           GuiPack::kResultButtonHeight / 2.0f),
+                                    100);
+      EXPECT_GE(ink.pixels, 20) << "no caption on the button";
+      // 16 pixels of type at 540 x 960 are 8 here, its capitals 5 or 6.
+      EXPECT_GE(ink.rows, 5) << "the caption is too small to read";
+    }
+    PictureFile pause;
+    ASSERT_TRUE(pause.load(dir_ + "/road-4700.png", error)) << error;
+    // Half the menus' button size, in the top corners of the kit's square.
+    const float corner = GuiPack::kCameraExtent - GuiPack::kWidgetSize / 4.0f - 0.05f;
+    for (const float x : {-corner, corner}) {
+      SCOPED_TRACE(x);
+      const WhiteInk ink =
+          whiteInk(pause, kitBox(pause, x, corner, GuiPack::kWidgetSize / 2.0f, GuiPack::kWidgetSize / 2.0f), 200);
+      EXPECT_GE(ink.pixels, 40) << "a blank button, no symbol on it";
+      EXPECT_GE(ink.rows, 8);
+    }
   }
 
   // The result and pause screens show over the table, held as it stood and

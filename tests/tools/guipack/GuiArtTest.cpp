@@ -90,3 +90,29 @@ TEST(GuiArt, AnEmptyCellIsADimSlotTheGridShowsThrough) {
 }
 
 }  // namespace
+
+// The chrome's symbols: white where the shape is (the house's roof and
+// walls with the door open between them, the arrow's head and shaft),
+// clear around it so that the button's face shows, and told apart.
+TEST(GuiArt, HomeIsAHouseWithADoorAndBackAnArrowPointingLeft) {
+  const Rgba home = load(GuiPack::homeIcon()), back = load(GuiPack::backIcon());
+  ASSERT_GT(home.width, 32);
+  ASSERT_GT(back.width, 32);
+  const auto white = [](const std::array<int, 4>& p) {
+    return p[3] == 255 && p[0] == GuiPack::kChromeIconColour[0] && p[1] == GuiPack::kChromeIconColour[1] &&
+           p[2] == GuiPack::kChromeIconColour[2];
+  };
+  for (const Rgba* icon : {&home, &back}) {
+    EXPECT_EQ(icon->at(0.02f, 0.02f)[3], 0) << "the face shows around the symbol";
+    EXPECT_EQ(icon->at(0.95f, 0.05f)[3], 0);
+    EXPECT_EQ(icon->at(0.5f, 0.92f)[3], 0);
+  }
+  EXPECT_TRUE(white(home.at(0.5f, 0.35f))) << "the roof";
+  EXPECT_TRUE(white(home.at(0.36f, 0.7f))) << "a wall";
+  EXPECT_TRUE(white(home.at(0.64f, 0.7f)));
+  EXPECT_FALSE(white(home.at(0.5f, 0.72f))) << "the door";
+  EXPECT_TRUE(white(back.at(0.6f, 0.5f))) << "the shaft";
+  EXPECT_TRUE(white(back.at(0.3f, 0.43f))) << "the head";
+  EXPECT_TRUE(white(back.at(0.3f, 0.57f)));
+  EXPECT_FALSE(white(back.at(0.7f, 0.35f))) << "the head points left";
+}

@@ -2,7 +2,9 @@
 // the gui.jyp the build wrote: on a phone held upright the menus' camera
 // shows the kit's full width and no more, so the pause menu's buttons and
 // the result's texts must stand left of the pane, the shortcut row under
-// it and the chrome's corners above both, all inside the camera's width.
+// it and the chrome's corners above both, all inside the camera's width;
+// the result's buttons side by side, wide enough for their captions, and
+// the statistics panel's icon clear of the chrome's Home.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -64,10 +66,13 @@ class GuiPauseLayout : public ::testing::Test {
     repository.add(Jy::PureString((gui + "gui_menu_button.jym").c_str()), chromeButton_);
     repository.add(Jy::PureString((gui + "gui_result_root.jym").c_str()), resultRoot_);
     repository.add(Jy::PureString((gui + "gui_result.jym").c_str()), result_);
+    repository.add(Jy::PureString((gui + "gui_result_button.jym").c_str()), resultButton_);
+    repository.add(Jy::PureString((gui + "gui_stats_root.jym").c_str()), statsRoot_);
     ASSERT_TRUE(repository.load_(nullptr, true));
   }
 
-  Jy::Fp::Model pauseRoot_, pauseButton_, shortcut_, background_, chromeButton_, resultRoot_, result_;
+  Jy::Fp::Model pauseRoot_, pauseButton_, shortcut_, background_, chromeButton_, resultRoot_, result_,
+      resultButton_, statsRoot_;
 };
 
 TEST_F(GuiPauseLayout, ThePauseButtonsStandLeftOfThePaneTheShortcutsUnderItAndTheChromeAbove) {
@@ -132,6 +137,43 @@ TEST_F(GuiPauseLayout, TheResultsTextsStandLeftOfThePaneInsideTheCamerasWidth) {
     EXPECT_GE(box.left, -kEdge) << "cut by the left edge";
     EXPECT_LE(box.top, kEdge);
   }
+}
+
+bool overlap(const Box& a, const Box& b) {
+  return a.left < b.right && b.left < a.right && a.bottom < b.top && b.bottom < a.top;
+}
+
+TEST_F(GuiPauseLayout, TheResultsButtonsStandSideBySideInsideTheCamerasWidth) {
+  const Jy::Fp::Transformable_MaxRectangle* area = rectangleOf(resultButton_, "Area");
+  ASSERT_NE(area, nullptr);
+  std::vector<Box> boxes;
+  for (int i = 1; i <= 4; ++i) {
+    SCOPED_TRACE(i);
+    const std::string name = "Button" + std::to_string(i) + "At";
+    const Jy::Fp::Space* at = resultRoot_.findSpaceByName(Jy::PureString(name.c_str()));
+    ASSERT_NE(at, nullptr);
+    const Box box = boxOf(*area, xOf(*at), yOf(*at), scaleOf(*at));
+    EXPECT_GE(box.left, -kEdge) << "cut by the left edge";
+    EXPECT_LE(box.right, kEdge) << "cut by the right edge";
+    EXPECT_GE(box.bottom, -kEdge);
+    // A caption of the menus' size needs room across.
+    EXPECT_GE(box.right - box.left, 1.6f);
+    for (const Box& before : boxes) EXPECT_FALSE(overlap(before, box)) << "covers the button left of it";
+    boxes.push_back(box);
+  }
+}
+
+TEST_F(GuiPauseLayout, TheStatisticsIconStaysClearOfTheChromesHome) {
+  const Jy::Fp::Space* icon = statsRoot_.findSpaceByName("icon");
+  const Jy::Fp::Space* home = background_.findSpaceByName("HomeDummy");
+  const Jy::Fp::Transformable_MaxRectangle* chrome = rectangleOf(chromeButton_, "Area");
+  ASSERT_TRUE(icon != nullptr && home != nullptr && chrome != nullptr);
+  const float half = GuiPack::kStatisticsIconSize / 2.0f;
+  const Box iconBox = {xOf(*icon) - half, xOf(*icon) + half, yOf(*icon) - half, yOf(*icon) + half};
+  Box homeBox = boxOf(*chrome, xOf(*home), yOf(*home), scaleOf(*home));
+  // A gap a player sees, not edges that touch.
+  homeBox = {homeBox.left - 0.1f, homeBox.right + 0.1f, homeBox.bottom - 0.1f, homeBox.top + 0.1f};
+  EXPECT_FALSE(overlap(iconBox, homeBox));
 }
 
 }  // namespace
