@@ -16,7 +16,6 @@ constexpr float kRowWidth = 4.0f;
 constexpr float kRowHeight = 0.6f;
 constexpr float kRankSize = 0.5f;
 constexpr float kTextHeight = 0.4f;
-constexpr float kButtonScale = 0.45f;
 
 void dummy(JyTool::Node& parent, const std::string& name, float x, float y, float z) {
   JyTool::addChild(parent, JyTool::Node{}, name).local = JyTool::translation(x, y, z);
@@ -26,11 +25,9 @@ JyTool::ModelFile rootModel() {
   JyTool::ModelFile m;
   m.root.name = "hs_result_root";
   dummy(m.root, "PanelAt", 0.0f, 0.6f, 0.1f);
-  for (const auto& [name, x] : {std::pair<const char*, float>{"RestartAt", -1.2f}, {"HomeAt", 1.2f}}) {
-    JyTool::Matrix& at = JyTool::addChild(m.root, JyTool::Node{}, name).local;
-    at = JyTool::translation(x, -3.3f, 0.4f);
-    at[0] = at[5] = at[10] = kButtonScale;
-  }
+  // The result screen's buttons, side by side under the panel.
+  for (const auto& [name, x] : {std::pair<const char*, float>{"RestartAt", -1.2f}, {"HomeAt", 1.2f}})
+    dummy(m.root, name, x, -3.3f, 0.4f);
   addCamera(m, "Cam_GUI");
   return m;
 }
