@@ -4,6 +4,7 @@
 
 #include "gui/GUI.h"
 #include "gui/components/GUIComponent.h"
+#include "jy/scene/Camera.h"
 #include "jy/scene/GuideShapes.h"
 #include "shell/DisplayManager.h"
 
@@ -22,15 +23,7 @@ void cLOMArtificalAutoNavGroupNode::InitClass(cClassRTIBase* rti, cLOMArtificalA
 
 namespace {
 
-// The screen in GUI units (one unit is 100 display pixels).
-Jy::Point2_float ScreenExtent() {
-  std::int32_t width = displayManager.mWidth, height = displayManager.mHeight;
-  if (const GUI::cGUIParamHolder* holder = GUI::gGUI.GetParamHolder()) {
-    width = holder->GetDisplayWidth();
-    height = holder->GetDisplayHeight();
-  }
-  return Jy::Point2_float(static_cast<float>(width) * 0.01f, static_cast<float>(height) * 0.01f);
-}
+const cLOMAutoNavScreenExtent* gScreenExtent = nullptr;
 
 struct sBox {
   float x, y, hx, hy;
@@ -81,7 +74,7 @@ bool cLOMAutoNavInterfaceBase::IsWrapAllowed(const Jy::Point2_float& direction) 
 cLOMAutoNavInterfaceBase* cLOMAutoNavInterfaceBase::DoNavigation(const tLOMAutoNavList& candidates,
                                                                  const Jy::Point2_float& direction,
                                                                  bool inLine, bool wrapAllowed) {
-  const Jy::Point2_float screen = ScreenExtent();
+  const Jy::Point2_float screen = cLOMAutoNavScreenExtent::Current();
   const bool alongX = std::fabs(direction.x) > std::fabs(direction.y);
   const float extent = alongX ? screen.x : screen.y;
   const float dirMain = alongX ? direction.x : direction.y;
@@ -246,4 +239,33 @@ cLOMAutoNavInterfaceBase* cLOMAutoNavMove::Of(GUI::cGUIComponent* component) {
   const cObjectPtr nav =
       cObjectPtr(component, component->GetClass()).GetInterface(&cLOMAutoNavInterfaceBase::s_ClassRTI);
   return static_cast<cLOMAutoNavInterfaceBase*>(nav.mObject);
+}
+
+cLOMAutoNavScreenExtent::cLOMAutoNavScreenExtent(const Jy::Fp::Camera* camera) {
+  // A perspective view has no one extent in the GUI's plane.
+  if (dynamic_cast<const Jy::Fp::OrthoCamera*>(camera) == nullptr) return;
+  // The view's corners in the GUI's units.
+  const Jy::Point3_float low = camera->unproject(Jy::Point3_float(-1.0f, -1.0f, -1.0f));
+  const Jy::Point3_float high = camera->unproject(Jy::Point3_float(1.0f, 1.0f, -1.0f));
+  const float width = std::fabs(high.x - low.x), height = std::fabs(high.y - low.y);
+  if (!std::isfinite(width) || !std::isfinite(height) || width <= 0.0f || height <= 0.0f) return;
+  mExtent = Jy::Point2_float(width, height);
+  mSet = true;
+  mOuter = gScreenExtent;
+  gScreenExtent = this;
+}
+
+cLOMAutoNavScreenExtent::~cLOMAutoNavScreenExtent() {
+  if (mSet) gScreenExtent = mOuter;
+}
+
+Jy::Point2_float cLOMAutoNavScreenExtent::Current() {
+  if (gScreenExtent != nullptr) return gScreenExtent->mExtent;
+  // One unit is 100 display pixels.
+  std::int32_t width = displayManager.mWidth, height = displayManager.mHeight;
+  if (const GUI::cGUIParamHolder* holder = GUI::gGUI.GetParamHolder()) {
+    width = holder->GetDisplayWidth();
+    height = holder->GetDisplayHeight();
+  }
+  return Jy::Point2_float(static_cast<float>(width) * 0.01f, static_cast<float>(height) * 0.01f);
 }

@@ -11,6 +11,7 @@
 #include "jy/core/Tuple.h"
 
 namespace Jy::Fp {
+class Camera;
 class Transformable_MaxRectangle;
 }
 namespace GUI {
@@ -207,4 +208,31 @@ class cLOMAutoNavMove {
   GUI::cGUINavigationNode* mFocused;
   cLOMAutoNavInterfaceBase* mCurrent = nullptr;
   tLOMAutoNavList mCandidates;
+};
+
+// The screen's extent in GUI units for the moves made while one lives.
+// The GUI's camera shows the same units at any display size, so a screen
+// that knows its camera measures the screen through it; without one, the
+// display counts as 100 pixels per unit. A move scores nodes ahead against
+// wrapping to the far side by this extent: measured too small, a wrap would
+// win over a near node ahead.
+class cLOMAutoNavScreenExtent {
+ public:
+  // The view an orthographic camera shows; nothing for another camera or
+  // one without a usable view.
+  explicit cLOMAutoNavScreenExtent(const Jy::Fp::Camera* camera);
+  ~cLOMAutoNavScreenExtent();
+  cLOMAutoNavScreenExtent(const cLOMAutoNavScreenExtent&) = delete;
+  cLOMAutoNavScreenExtent& operator=(const cLOMAutoNavScreenExtent&) = delete;
+
+  // Whether the camera gave an extent.
+  bool IsSet() const { return mSet; }
+  const Jy::Point2_float& GetExtent() const { return mExtent; }
+  // The extent moves use now: the innermost live one, else the display's.
+  static Jy::Point2_float Current();
+
+ private:
+  Jy::Point2_float mExtent;
+  bool mSet = false;
+  const cLOMAutoNavScreenExtent* mOuter = nullptr;
 };

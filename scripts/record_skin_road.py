@@ -1,16 +1,16 @@
 #!/usr/bin/env python3
 """Records data/recordings/skin_road.txt: from a new player's start-up
-through the legal terms to the collection, then a tap on its Options, and a
-tap on their last row, Table skin, which opens the skin selector of the demo
-table (the table of the group under the focus); there the pad moves the
+through the legal terms to the collection, then by the pad alone down from
+the grid to the row of buttons and left to its Options; there the pad walks
+down every row to the last, Table skin, which opens the skin selector of the
+demo table (the table of the group under the focus); there the pad moves the
 focus down to the night skin and chooses it, which colours the menus and
-leads back to the options, and Back leaves them for the collection. (The
-pad's directions do not reach the collection's Options nor the options'
-last row, hence the taps.)
+leads back to the options, and Back leaves them for the collection.
 
 The road is found by screen names as the menu road's is (its first steps
 are this road's start). The recording names the frames a test looks at in
-comment lines: "# options F" (the options before the choice), "# chosen F"
+comment lines: "# options F" (the options before the walk down their rows,
+whose captions then read from the top in the options' order), "# chosen F"
 (the press that chooses the night skin), "# options-again F" (the options
 after it, the new colours settled) and "# frames N".
 
@@ -22,22 +22,21 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from record_menu_road import BACK, CONFIRM, DOWN, HOLD, SETTLE, TAIL, UP, Program, Step, walk  # noqa: E402
+from record_menu_road import BACK, CONFIRM, DOWN, HOLD, LEFT, SETTLE, TAIL, UP, Program, Step, walk  # noqa: E402
 
 REST = ["0"] * 7
-# A tap: a finger down for HOLD frames at a place of the screen (0 to 1 from
-# the left and from the top).
-TAP = "tap"
-OPTIONS_AT = (0.09, 0.845)
-SKINS_ROW_AT = (0.45, 0.64)
 # Frames the new colours take to settle (a full change takes a second).
 SETTLED = 90
+# The options' rows: the first press shows the focus on the first; Table
+# skin is the sixth.
+ROWS = 6
 
 
 def recording(presses, marks=None, frames=None):
     lines = [
         "pinball-input 2",
-        "# The collection's Options, their table skins, the night skin chosen",
+        "# The collection's Options by the pad, down their rows to the table skins,",
+        "# the night skin chosen",
         "# and Back to the collection; written by scripts/record_skin_road.py.",
     ]
     for name, frame in (marks or {}).items():
@@ -47,10 +46,7 @@ def recording(presses, marks=None, frames=None):
     lines.append("# frame left right launch nudge-x nudge-y start view buttons axis0 axis1 axis2 axis3 keys")
     rows = {}
     for frame, word in presses.items():
-        if isinstance(word, tuple):
-            rows[frame] = REST + ["0"] * 6 + ["T", "1", f"{word[1]}", f"{word[2]}"]
-        else:
-            rows[frame] = REST + [f"{word:x}", "0", "0", "0", "0", "0"]
+        rows[frame] = REST + [f"{word:x}", "0", "0", "0", "0", "0"]
         rows.setdefault(frame + HOLD, REST + ["0"] * 6)
     for frame in sorted(rows):
         lines.append(" ".join([str(frame)] + rows[frame]))
@@ -61,9 +57,12 @@ ROAD = [
     Step("legal terms", "main menu", "SpecialMsgBoxPopup", [CONFIRM, CONFIRM]),
     Step("main menu", "main menu", "StartupScreen", [UP, CONFIRM]),
     # The first press shows the focus on the group's icon, which selects
-    # it (the demo table is its first table); the tap opens the options.
-    Step("collection", "main menu", "CollectionScreen", [CONFIRM, (TAP, *OPTIONS_AT)]),
-    Step("options", "main menu", "OptionsScreen", [(TAP, *SKINS_ROW_AT)], 2 * SETTLE),
+    # it (the demo table is its first table); down from the grid's bottom
+    # row is the button below it (Trophies), left of that Options.
+    Step("collection", "main menu", "CollectionScreen", [CONFIRM, DOWN, DOWN, DOWN, LEFT, CONFIRM]),
+    # The first press shows the focus on the first row; Down alone walks
+    # to the last, Table skin.
+    Step("options", "main menu", "OptionsScreen", [DOWN] * ROWS + [CONFIRM], 2 * SETTLE),
     # The focus starts on the classic skin; the first press shows it, the
     # night skin is below it.
     Step("skin selector", "main menu", "SkinSelectorScreen", [DOWN, DOWN, CONFIRM], 2 * SETTLE),
@@ -81,12 +80,13 @@ def main():
         presses = {}
         frame = walk(player, ROAD, presses, 0, lambda p: recording(p))
         ordered = sorted(presses)
-        chosen, skins_tap = ordered[-1], ordered[-4]
+        # The selector's three presses follow the options' rows and confirm.
+        chosen, first_row = ordered[-1], ordered[-4 - ROWS]
         frame = walk(player, BACK_HOME, presses, frame, lambda p: recording(p))
         back = sorted(presses)[-2]
-        # The options just before the tap that leaves them, and again once
+        # The options just before the first Down on them, and again once
         # the chosen skin's colours have settled, before the first Back.
-        marks = {"options": skins_tap - 1, "chosen": chosen, "options-again": back - 1}
+        marks = {"options": first_row - 1, "chosen": chosen, "options-again": back - 1}
         frames = frame + SETTLE + TAIL
         text = recording(presses, marks, frames)
         final = player.run(text, frames)

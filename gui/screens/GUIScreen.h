@@ -233,6 +233,9 @@ class cGUIScreenCollection : public cGUILayer {
   // Installs a navigator (set to this collection) and releases the last.
   void SetNavigator(const Jy::SharedPointer<cGUIScreenCollectionNavigationInterface>& navigator);
   cGUIScreenCollectionNavigationInterface* GetNavigator() const { return mNavigator.get(); }
+  // The scene the collection draws in (its camera shows the screens); null
+  // before it is initialised.
+  Jy::Fp::Scene* GetScene() const { return mScene; }
   // The game's screen layer offers one; null by default.
   virtual cGUIBackgroundAnimationHandler* GetBackgroundAnimationHandler() { return nullptr; }
 

@@ -2,6 +2,7 @@
 
 #include "gui/GUILog.h"
 #include "gui/graphics/GameGUIJYAnim.h"
+#include "jy/scene/Scene.h"
 #include "menu/GUIMsgBox.h"
 #include "menu/GUISFX.h"
 #include "menu/LOMAutoNavInterface.h"
@@ -156,6 +157,9 @@ void cPopupScreenBase::Close(std::int32_t result) {
 GUI::cGUINavigationNode* cPopupScreenBase::DoNavigation(GUI::cGUINavigationNode* from,
                                                         Jy::Point2_float direction) {
   if (mComponents == nullptr) return nullptr;
+  // The popup is measured through the camera that shows it.
+  const Jy::Fp::Scene* scene = mCollection != nullptr ? mCollection->GetScene() : nullptr;
+  const cLOMAutoNavScreenExtent extent(scene != nullptr ? scene->currentCamera() : nullptr);
   cLOMAutoNavMove move(from);
   for (std::int32_t i = 0; i < mComponents->GetCount(); ++i)
     move.Add(cLOMAutoNavMove::Of(mComponents->GetComponentByIndex(i)));

@@ -1,5 +1,5 @@
 // Directional focus moves between boxes on a 10.24 x 7.68 unit screen:
-// the row with and without wrap, the in-line preference, the tie rule, the
+// the row with and without wrap, the screen measured through the camera, the in-line preference, the tie rule, the
 // own-box rule, entering and leaving a group, and the abstract base.
 #include "menu/LOMAutoNavInterface.h"
 
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gui/GUI.h"
+#include "jy/scene/Camera.h"
 #include "jy/scene/GuideShapes.h"
 #include "shell/DisplayManager.h"
 #include "tests/support/FatalCatcher.h"
@@ -101,6 +102,42 @@ TEST_F(AutoNavTest, ARowPicksTheNearestAheadAndWrapsToTheFarthestBehind) {
   // The vertical flag does not stop horizontal wraps.
   right.mNoVerticalWrap = true;
   EXPECT_EQ(right.DoNavigation(others(right), kRight), &left.mNode);
+}
+
+TEST_F(AutoNavTest, TheCamerasViewMeasuresTheScreenSoANearNodeAheadBeatsAWrap) {
+  // A small display counted as 100 pixels a unit is narrower than the row
+  // the camera shows on it: the wrap to the far end outscores the near node
+  // ahead.
+  displayManager.mWidth = 180;
+  displayManager.mHeight = 320;
+  Box& first = add(-2.0f, 0.0f, 0.5f, 0.5f);
+  Box& second = add(-1.0f, 0.0f, 0.5f, 0.5f);
+  add(0.0f, 0.0f, 0.5f, 0.5f);
+  add(1.0f, 0.0f, 0.5f, 0.5f);
+  Box& last = add(2.0f, 0.0f, 0.5f, 0.5f);
+  EXPECT_EQ(second.DoNavigation(others(second), kLeft), &last.mNode);
+
+  Jy::Fp::OrthoCamera camera;
+  camera.orthoFrustum.set(-2.25f, 2.25f, -4.0f, 4.0f, 1.0f, 100.0f);
+  {
+    const cLOMAutoNavScreenExtent extent(&camera);
+    ASSERT_TRUE(extent.IsSet());
+    EXPECT_NEAR(extent.GetExtent().x, 4.5f, 1e-4f);
+    EXPECT_NEAR(extent.GetExtent().y, 8.0f, 1e-4f);
+    EXPECT_EQ(second.DoNavigation(others(second), kLeft), &first.mNode);
+    // From the end of the row the move still wraps to the far end.
+    EXPECT_EQ(first.DoNavigation(others(first), kLeft), &last.mNode);
+  }
+  // The extent lasts as long as its scope.
+  EXPECT_EQ(second.DoNavigation(others(second), kLeft), &last.mNode);
+
+  // No camera, or one with no single view in the GUI's plane: no extent.
+  const cLOMAutoNavScreenExtent none(nullptr);
+  EXPECT_FALSE(none.IsSet());
+  Jy::Fp::PerspectiveCamera perspective;
+  const cLOMAutoNavScreenExtent deep(&perspective);
+  EXPECT_FALSE(deep.IsSet());
+  EXPECT_EQ(second.DoNavigation(others(second), kLeft), &last.mNode);
 }
 
 struct OffLineCase {

@@ -54,7 +54,8 @@ void addWidgetKitFiles(std::vector<PackageFile>& files) {
   JyTool::ModelFile rows;
   rows.root.name = "rows";
   for (int i = 0; i < kPageRows; ++i) {
-    JyTool::addChild(rows.root, JyTool::Node{}, "Row" + std::to_string(i + 1)).local =
+    // Two digits, as the menu sets name the dummies they place widgets on.
+    JyTool::addChild(rows.root, JyTool::Node{}, "Row0" + std::to_string(i + 1)).local =
         JyTool::translation(0.0f, kFirstRowY - kRowStep * static_cast<float>(i), 0.3f);
   }
   for (int i = 0; i < 3; ++i) {

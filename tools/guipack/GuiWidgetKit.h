@@ -20,7 +20,7 @@
 //                     rectangle "Area" and the dummy "Behind" just behind;
 //   gui_cell_frame.jym the icon's selection frame, a little larger;
 //   gui_rows.jym      a settings page's places (draws nothing): the
-//                     dummies "Row1".."Row7" down the middle, kRowStep
+//                     dummies "Row01".."Row07" down the middle, kRowStep
 //                     apart from kFirstRowY, and "Low1".."Low3" across
 //                     the bottom at kLowY, kLowStep apart;
 //   gui_grid.jym      the table grid's window, the rectangle "Area"

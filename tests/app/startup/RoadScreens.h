@@ -45,8 +45,9 @@ inline const std::vector<std::string> kDemoGuide = {
 };
 
 // data/recordings/skin_road.txt: a new player accepts the terms, PLAY opens
-// the collection, a tap its options, a tap their Table skin row the demo
-// table's skin selector, where the night skin is chosen, which goes back to
+// the collection, the pad its options (left along the row of buttons) and,
+// Down alone through every row, their Table skin row the demo table's skin
+// selector, where the night skin is chosen, which goes back to
 // the options, and Back to the collection.
 inline const std::vector<std::string> kSkinRoad = {
     "start-up -",

@@ -1,8 +1,8 @@
 // The checked-in skin road (data/recordings/skin_road.txt) replayed by the
-// real program: from a new player's start-up to the collection, its
-// options, their Table skin row and the demo table's skin selector, where
-// the night skin is chosen; the menus take its colours, and the choice is
-// kept in the player's profile for the next run.
+// real program, by the pad alone: from a new player's start-up to the
+// collection, its options, down every row to Table skin and the demo
+// table's skin selector, where the night skin is chosen; the menus take its
+// colours, and the choice is kept in the player's profile for the next run.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -89,6 +89,14 @@ TEST_F(SkinRoadRun, TheOptionsLeadToTheSkinSelectorWhoseNightSkinColoursTheMenus
   std::map<std::string, long long> marks = marksOf(recording);
   for (const char* name : {"options", "chosen", "options-again", "frames"})
     ASSERT_EQ(marks.count(name), 1u) << name;
+  // The pad walks the whole road: no row of the recording touches the
+  // screen (a touch row carries four fields more).
+  for (const std::string& line : lines(recording)) {
+    const std::vector<std::string> f = ProgramRun::fields(line);
+    if (!f.empty() && f[0] != "#" && f[0] != "pinball-input" && f[0] != "seed") {
+      EXPECT_EQ(f.size(), 14u) << line;
+    }
+  }
   const long long before = marks["options"], after = marks["options-again"];
   // The player's own profile in the test's home, so that the next run sees
   // the choice.

@@ -10,6 +10,10 @@
 #include "content/UserProfile.h"
 #include "gui/GUI.h"
 #include "gui/SQVM.h"
+#include "gui/movie/GUIJYModelNode.h"
+#include "gui/movie/GUIJYMovie.h"
+#include "jy/scene/Camera.h"
+#include "menu/LOMAutoNavInterface.h"
 #include "menu/GUIMsgBox.h"
 #include "menu/layers/LOMScreenLayer.h"
 #include "menu/screens/AFXSettingScreen.h"
@@ -179,6 +183,73 @@ TEST_P(SettingsScreensGl, TheDisplaySizeChooserShowsTheLayoutsSize) {
   choosers[0]->SetSelected(3);
   visual->OnComponentEvent(4, choosers[0]->GetId());
   EXPECT_EQ(userProfile.tableHudLayout(), 0x6018);
+}
+
+// The options' rows on their places, top to bottom in the list's order: each
+// widget stands on the row dummy the list named, and its caption (what
+// directional moves measure) lies below the one before.
+void ExpectRowsInListOrder(const std::vector<cMenuButtonComponent*>& buttons) {
+  float above = 0.0f;
+  for (std::size_t i = 0; i < buttons.size(); ++i) {
+    SCOPED_TRACE(i);
+    const auto* model = dynamic_cast<cGUIJYModelNode*>(buttons[i]->GetOwner().GetNode());
+    ASSERT_NE(model, nullptr);
+    EXPECT_NE(model->GetPositionDummy(), nullptr) << "no row dummy named like the list's";
+    const float y = buttons[i]->GetAreaWorldMatrix().m[13];
+    if (i > 0) {
+      EXPECT_LT(y, above);
+    }
+    above = y;
+  }
+}
+
+TEST_P(SettingsScreensGl, DownAloneWalksEveryOptionRowInTurnAndUpWalksBack) {
+  // The view the GUI's camera shows on a phone, by which the screen
+  // measures its moves.
+  Jy::Fp::OrthoCamera camera;
+  camera.orthoFrustum.set(-2.25f, 2.25f, -4.0f, 4.0f, 1.0f, 100.0f);
+  const cLOMAutoNavScreenExtent extent(&camera);
+  ASSERT_TRUE(extent.IsSet());
+  auto* options = Screen<cMenuScreen>("OptionsScreen");
+  ASSERT_NE(options, nullptr);
+  Jy::SharedPointer<cGUIJYMovie> movie = options->GetScreen()->GetMovie();
+  ASSERT_NE(movie.get(), nullptr);
+  if (!movie->IsShown()) movie->Show();
+  options->StartActivation();
+  // The rows that can take the focus (a disabled one is passed over).
+  std::vector<cMenuButtonComponent*> buttons;
+  for (cMenuButtonComponent* button : Active<cMenuButtonComponent>(*options))
+    if (button->GetNavNode().IsNavigationActive()) buttons.push_back(button);
+  ASSERT_GE(buttons.size(), 4u);
+  for (std::size_t i = 0; i + 1 < buttons.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(options->DoNavigation(&buttons[i]->GetNavNode(), Jy::Point2_float(0.0f, -1.0f)),
+              &buttons[i + 1]->GetNavNode());
+    EXPECT_EQ(options->DoNavigation(&buttons[i + 1]->GetNavNode(), Jy::Point2_float(0.0f, 1.0f)),
+              &buttons[i]->GetNavNode());
+  }
+}
+
+TEST_P(SettingsScreensGl, ComingBackToTheOptionsKeepsEachRowOnItsPlace) {
+  auto* options = Screen<cMenuScreen>("OptionsScreen");
+  ASSERT_NE(options, nullptr);
+  Jy::SharedPointer<cGUIJYMovie> movie = options->GetScreen()->GetMovie();
+  ASSERT_NE(movie.get(), nullptr);
+  if (!movie->IsShown()) movie->Show();
+  options->StartActivation();
+  const std::vector<cMenuButtonComponent*> first = Active<cMenuButtonComponent>(*options);
+  ASSERT_GE(first.size(), 4u);
+  ExpectRowsInListOrder(first);
+  // Leaving gives the rows' models back to the library, coming back takes
+  // them again (the last given back first): each row must still be placed
+  // on its own dummy, not left where its new model last stood.
+  movie->Hide();
+  movie->Show();
+  options->StartActivation();
+  const std::vector<cMenuButtonComponent*> again = Active<cMenuButtonComponent>(*options);
+  ASSERT_EQ(again.size(), first.size());
+  ExpectRowsInListOrder(again);
+  for (std::size_t i = 0; i < again.size(); ++i) EXPECT_EQ(again[i]->GetCaptionKey(), first[i]->GetCaptionKey());
 }
 
 INSTANTIATE_TEST_SUITE_P(Menus, SettingsScreensGl, ::testing::Values("main_menu.cfg", "pause_menu.cfg"),
