@@ -21,7 +21,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from record_menu_road import BACK, CONFIRM, HOLD, PAUSE, ROAD, SETTLE, TAIL, WAIT, Program, Step, walk  # noqa: E402
+from record_menu_road import BACK, CONFIRM, PAUSE, ROAD, SETTLE, TAIL, WAIT, Program, Step, road_recording, walk  # noqa: E402
 
 # The pause screen's Home (the pad's fourth face button, GUI button 3).
 HOME = 0x8
@@ -30,28 +30,17 @@ HOME = 0x8
 PLAY = 240
 COUNTDOWN = 400
 
-REST = ["0"] * 7
+
+
+COMMENT = [
+    "The menu road into the demo table, then the table under its HUD:",
+    "paused, resumed, paused again and left by Home for the main menu;",
+    "written by scripts/record_hud_road.py.",
+]
 
 
 def recording(presses, marks=None, frames=None):
-    lines = [
-        "pinball-input 2",
-        "# The menu road into the demo table, then the table under its HUD:",
-        "# paused, resumed, paused again and left by Home for the main menu;",
-        "# written by scripts/record_hud_road.py.",
-    ]
-    for name, frame in (marks or {}).items():
-        lines.append(f"# {name} {frame}")
-    if frames is not None:
-        lines.append(f"# frames {frames}")
-    lines.append("# frame left right launch nudge-x nudge-y start view buttons axis0 axis1 axis2 axis3 keys")
-    rows = {}
-    for frame, word in presses.items():
-        rows[frame] = REST + [f"{word:x}", "0", "0", "0", "0", "0"]
-        rows.setdefault(frame + HOLD, REST + ["0"] * 6)
-    for frame in sorted(rows):
-        lines.append(" ".join([str(frame)] + rows[frame]))
-    return "\n".join(lines) + "\n"
+    return road_recording(COMMENT, presses, marks, frames)
 
 
 # On the table, in the order the player meets them.

@@ -140,6 +140,34 @@ def read_demo(path):
 REST = ["0"] * 7
 
 
+COLUMNS = "# frame left right launch nudge-x nudge-y start view buttons axis0 axis1 axis2 axis3 keys"
+
+
+def press_rows(presses):
+    """frame -> the row's fields: each press (a button word) held for HOLD
+    frames, then let go."""
+    rows = {}
+    for frame, word in presses.items():
+        rows[frame] = REST + [f"{word:x}", "0", "0", "0", "0", "0"]
+        rows.setdefault(frame + HOLD, REST + ["0"] * 6)
+    return rows
+
+
+def road_recording(comment, presses, marks=None, frames=None):
+    """A road's recording: its comment lines, the frames a test looks at
+    ("# name F"), its length and the rows of its presses."""
+    lines = ["pinball-input 2"] + [f"# {line}" for line in comment]
+    for name, frame in (marks or {}).items():
+        lines.append(f"# {name} {frame}")
+    if frames is not None:
+        lines.append(f"# frames {frames}")
+    lines.append(COLUMNS)
+    rows = press_rows(presses)
+    for frame in sorted(rows):
+        lines.append(" ".join([str(frame)] + rows[frame]))
+    return "\n".join(lines) + "\n"
+
+
 def recording(presses, demo, shift, seed=None, frames=None):
     """presses: frame -> button word, each for HOLD frames; the demo game's
     lines follow, shifted by `shift` frames."""
@@ -151,14 +179,11 @@ def recording(presses, demo, shift, seed=None, frames=None):
     ]
     if frames is not None:
         lines.append(f"# frames {frames}: the road's whole run")
-    lines.append("# frame left right launch nudge-x nudge-y start view buttons axis0 axis1 axis2 axis3 keys")
+    lines.append(COLUMNS)
     if seed is not None:
         # The demo game's seed, as the table took it when played on its own.
         lines.append(f"seed {seed}")
-    rows = {}
-    for frame, word in presses.items():
-        rows[frame] = REST + [f"{word:x}", "0", "0", "0", "0", "0"]
-        rows.setdefault(frame + HOLD, REST + ["0"] * 6)
+    rows = press_rows(presses)
     for frame, fields in demo:
         rows[frame + shift] = fields + ["0"] * 6
     for frame in sorted(rows):

@@ -22,9 +22,8 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from record_menu_road import BACK, CONFIRM, DOWN, HOLD, LEFT, SETTLE, TAIL, UP, Program, Step, walk  # noqa: E402
+from record_menu_road import BACK, CONFIRM, DOWN, LEFT, SETTLE, TAIL, UP, Program, Step, road_recording, walk  # noqa: E402
 
-REST = ["0"] * 7
 # Frames the new colours take to settle (a full change takes a second).
 SETTLED = 90
 # The options' rows: the first press shows the focus on the first; Table
@@ -32,25 +31,15 @@ SETTLED = 90
 ROWS = 6
 
 
+COMMENT = [
+    "The collection's Options by the pad, down their rows to the table skins,",
+    "the night skin chosen",
+    "and Back to the collection; written by scripts/record_skin_road.py.",
+]
+
+
 def recording(presses, marks=None, frames=None):
-    lines = [
-        "pinball-input 2",
-        "# The collection's Options by the pad, down their rows to the table skins,",
-        "# the night skin chosen",
-        "# and Back to the collection; written by scripts/record_skin_road.py.",
-    ]
-    for name, frame in (marks or {}).items():
-        lines.append(f"# {name} {frame}")
-    if frames is not None:
-        lines.append(f"# frames {frames}")
-    lines.append("# frame left right launch nudge-x nudge-y start view buttons axis0 axis1 axis2 axis3 keys")
-    rows = {}
-    for frame, word in presses.items():
-        rows[frame] = REST + [f"{word:x}", "0", "0", "0", "0", "0"]
-        rows.setdefault(frame + HOLD, REST + ["0"] * 6)
-    for frame in sorted(rows):
-        lines.append(" ".join([str(frame)] + rows[frame]))
-    return "\n".join(lines) + "\n"
+    return road_recording(COMMENT, presses, marks, frames)
 
 
 ROAD = [

@@ -19,17 +19,6 @@ namespace {
 using ProgramRun::lines;
 using ProgramRun::readFile;
 
-// The recording's "# name N" comment lines.
-std::map<std::string, long long> marksOf(const std::string& recording) {
-  std::map<std::string, long long> out;
-  for (const std::string& line : lines(recording)) {
-    const std::vector<std::string> f = ProgramRun::fields(line);
-    if (f.size() == 3 && f[0] == "#" && !f[2].empty() && f[2][0] >= '0' && f[2][0] <= '9')
-      out[f[1]] = std::stoll(f[2]);
-  }
-  return out;
-}
-
 // A traced frame: the game state, the topmost active screen ("-" none) and
 // the table's clock ("-" without a table).
 struct Frame {
@@ -77,7 +66,7 @@ class HudRoadRun : public ProgramRun::Fixture {};
 TEST_F(HudRoadRun, TheHudShowsOverTheTableThePauseScreenHoldsItAndHomeLeavesForTheMainMenu) {
   PINBALL_WHOLE_REPLAY_TEST();
   const std::string recording = readFile(PINBALL_HUD_ROAD);
-  std::map<std::string, long long> marks = marksOf(recording);
+  std::map<std::string, long long> marks = ProgramRun::recordingMarks(recording);
   for (const char* name : {"hud", "paused", "resumed", "frames"}) ASSERT_EQ(marks.count(name), 1u) << name;
   const long long hud = marks["hud"], paused = marks["paused"], resumed = marks["resumed"];
   const std::string trace = dir_ + "/trace.txt", shot = dir_ + "/shot.png";

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -192,6 +193,17 @@ inline std::vector<std::string> fields(const std::string& line) {
     }
   }
   if (!field.empty()) out.push_back(field);
+  return out;
+}
+
+// A recording's "# name N" comment lines: the frames its tests look at.
+inline std::map<std::string, long long> recordingMarks(const std::string& recording) {
+  std::map<std::string, long long> out;
+  for (const std::string& line : lines(recording)) {
+    const std::vector<std::string> f = fields(line);
+    if (f.size() == 3 && f[0] == "#" && !f[2].empty() && f[2][0] >= '0' && f[2][0] <= '9')
+      out[f[1]] = std::stoll(f[2]);
+  }
   return out;
 }
 

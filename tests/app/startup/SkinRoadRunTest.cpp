@@ -21,17 +21,6 @@ namespace {
 using ProgramRun::lines;
 using ProgramRun::readFile;
 
-// The recording's "# name N" comment lines.
-std::map<std::string, long long> marksOf(const std::string& recording) {
-  std::map<std::string, long long> out;
-  for (const std::string& line : lines(recording)) {
-    const std::vector<std::string> f = ProgramRun::fields(line);
-    if (f.size() == 3 && f[0] == "#" && !f[2].empty() && f[2][0] >= '0' && f[2][0] <= '9')
-      out[f[1]] = std::stoll(f[2]);
-  }
-  return out;
-}
-
 // Each traced frame's game state and topmost active screen ("-" none).
 std::vector<std::string> stepsOf(const std::string& trace, std::vector<long long>& stepFrames) {
   std::vector<std::string> steps;
@@ -86,7 +75,7 @@ class SkinRoadRun : public ProgramRun::Fixture {};
 TEST_F(SkinRoadRun, TheOptionsLeadToTheSkinSelectorWhoseNightSkinColoursTheMenusAndIsKept) {
   PINBALL_WHOLE_REPLAY_TEST();
   const std::string recording = readFile(PINBALL_SKIN_ROAD);
-  std::map<std::string, long long> marks = marksOf(recording);
+  std::map<std::string, long long> marks = ProgramRun::recordingMarks(recording);
   for (const char* name : {"options", "chosen", "options-again", "frames"})
     ASSERT_EQ(marks.count(name), 1u) << name;
   // The pad walks the whole road: no row of the recording touches the
