@@ -31,7 +31,6 @@ PLAY = 240
 COUNTDOWN = 400
 
 
-
 COMMENT = [
     "The menu road into the demo table, then the table under its HUD:",
     "paused, resumed, paused again and left by Home for the main menu;",
