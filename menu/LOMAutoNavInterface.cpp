@@ -4,8 +4,10 @@
 
 #include "gui/GUI.h"
 #include "gui/components/GUIComponent.h"
+#include "gui/screens/GUIScreen.h"
 #include "jy/scene/Camera.h"
 #include "jy/scene/GuideShapes.h"
+#include "jy/scene/Scene.h"
 #include "shell/DisplayManager.h"
 
 RTI_DEFINE_CLASS(cLOMAutoNavInterfaceBase)
@@ -254,6 +256,11 @@ cLOMAutoNavScreenExtent::cLOMAutoNavScreenExtent(const Jy::Fp::Camera* camera) {
   mOuter = gScreenExtent;
   gScreenExtent = this;
 }
+
+cLOMAutoNavScreenExtent::cLOMAutoNavScreenExtent(const GUI::cGUIScreenCollection* screens)
+    : cLOMAutoNavScreenExtent(screens != nullptr && screens->GetScene() != nullptr
+                                  ? screens->GetScene()->currentCamera()
+                                  : nullptr) {}
 
 cLOMAutoNavScreenExtent::~cLOMAutoNavScreenExtent() {
   if (mSet) gScreenExtent = mOuter;

@@ -16,6 +16,7 @@ class Transformable_MaxRectangle;
 }
 namespace GUI {
 class cGUIComponent;
+class cGUIScreenCollection;
 }
 
 class cLOMAutoNavInterfaceBase;
@@ -221,6 +222,9 @@ class cLOMAutoNavScreenExtent {
   // The view an orthographic camera shows; nothing for another camera or
   // one without a usable view.
   explicit cLOMAutoNavScreenExtent(const Jy::Fp::Camera* camera);
+  // The view of the camera that shows a screen collection (none without a
+  // collection or its scene).
+  explicit cLOMAutoNavScreenExtent(const GUI::cGUIScreenCollection* screens);
   ~cLOMAutoNavScreenExtent();
   cLOMAutoNavScreenExtent(const cLOMAutoNavScreenExtent&) = delete;
   cLOMAutoNavScreenExtent& operator=(const cLOMAutoNavScreenExtent&) = delete;

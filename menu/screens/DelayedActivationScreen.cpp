@@ -8,7 +8,6 @@
 #include "gui/input/GUIButtonEvent.h"
 #include "gui/movie/GUIJYMovie.h"
 #include "gui/movie/GUIJYMovieNode.h"
-#include "jy/scene/Scene.h"
 #include "menu/GUIMsgBoxProcess.h"
 #include "menu/GUIPauseMenuObject.h"
 #include "menu/GUISFX.h"
@@ -322,8 +321,7 @@ void cDelayedActivationScreen::OnShortcutButtonEven(std::int32_t event, std::int
 GUI::cGUINavigationNode* cDelayedActivationScreen::DoNavigation(GUI::cGUINavigationNode* focused,
                                                                 Jy::Point2_float direction) {
   // The screen is measured through the camera that shows it.
-  const Jy::Fp::Scene* scene = mCollection != nullptr ? mCollection->GetScene() : nullptr;
-  const cLOMAutoNavScreenExtent extent(scene != nullptr ? scene->currentCamera() : nullptr);
+  const cLOMAutoNavScreenExtent extent(mCollection);
   cLOMAutoNavMove move(focused);
   tLOMAutoNavList extra;
   AddArtificalNavNodes(extra);

@@ -2,7 +2,6 @@
 
 #include "gui/GUILog.h"
 #include "gui/graphics/GameGUIJYAnim.h"
-#include "jy/scene/Scene.h"
 #include "menu/GUIMsgBox.h"
 #include "menu/GUISFX.h"
 #include "menu/LOMAutoNavInterface.h"
@@ -158,8 +157,7 @@ GUI::cGUINavigationNode* cPopupScreenBase::DoNavigation(GUI::cGUINavigationNode*
                                                         Jy::Point2_float direction) {
   if (mComponents == nullptr) return nullptr;
   // The popup is measured through the camera that shows it.
-  const Jy::Fp::Scene* scene = mCollection != nullptr ? mCollection->GetScene() : nullptr;
-  const cLOMAutoNavScreenExtent extent(scene != nullptr ? scene->currentCamera() : nullptr);
+  const cLOMAutoNavScreenExtent extent(mCollection);
   cLOMAutoNavMove move(from);
   for (std::int32_t i = 0; i < mComponents->GetCount(); ++i)
     move.Add(cLOMAutoNavMove::Of(mComponents->GetComponentByIndex(i)));

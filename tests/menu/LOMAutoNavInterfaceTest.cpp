@@ -132,8 +132,10 @@ TEST_F(AutoNavTest, TheCamerasViewMeasuresTheScreenSoANearNodeAheadBeatsAWrap) {
   EXPECT_EQ(second.DoNavigation(others(second), kLeft), &last.mNode);
 
   // No camera, or one with no single view in the GUI's plane: no extent.
-  const cLOMAutoNavScreenExtent none(nullptr);
+  const cLOMAutoNavScreenExtent none(static_cast<const Jy::Fp::Camera*>(nullptr));
   EXPECT_FALSE(none.IsSet());
+  const cLOMAutoNavScreenExtent noScreens(static_cast<const GUI::cGUIScreenCollection*>(nullptr));
+  EXPECT_FALSE(noScreens.IsSet());
   Jy::Fp::PerspectiveCamera perspective;
   const cLOMAutoNavScreenExtent deep(&perspective);
   EXPECT_FALSE(deep.IsSet());
