@@ -86,8 +86,12 @@ function(pinball_test_suite name)
     set(environment "${environment};LP_NUM_THREADS=0")
   endif()
   if(ARG_PER_CASE)
+    # These cases run for seconds to minutes where a shard of the others
+    # runs for a few: ctest starts the costliest first, and a fresh clone has
+    # no timings of its own, so the cost says it. Otherwise the last of them
+    # would start late and run on alone while the other cores idle.
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120
-      PROPERTIES ENVIRONMENT "${environment}")
+      PROPERTIES ENVIRONMENT "${environment}" COST 100)
     return()
   endif()
   set(count 0)

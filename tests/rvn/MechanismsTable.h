@@ -7,6 +7,7 @@
 // script's. "MechanismsRec" objects note what reaches them (a name of its own: a test binary may register
 // another "Rec").
 
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -141,6 +143,50 @@ inline std::string Script(const std::vector<std::pair<std::string, std::string>>
   return StockTest::Skeleton(all, setup);
 }
 
+// The demo table's files, written once in a test process and copied for
+// each table: drawing its pictures took most of a table's start, the more
+// so under the sanitizers, and they come out the same every time.
+class WrittenDemoTable {
+ public:
+  WrittenDemoTable()
+      : owner_(getpid()),
+        folder_(std::filesystem::path(::testing::TempDir()) / ("mechanisms_demo_" + std::to_string(owner_))) {
+    std::filesystem::remove_all(folder_);
+    if (!DemoTable::writeDemoTable(folder_.string(), error_)) std::filesystem::remove_all(folder_);
+  }
+  // Only the process that wrote the files removes them: a child that exits
+  // leaves them to its parent.
+  ~WrittenDemoTable() {
+    std::error_code ignored;
+    if (getpid() == owner_) std::filesystem::remove_all(folder_, ignored);
+  }
+  WrittenDemoTable(const WrittenDemoTable&) = delete;
+  WrittenDemoTable& operator=(const WrittenDemoTable&) = delete;
+
+  // Copies the files into `to`; false with the reason when they could not
+  // be written or copied.
+  bool CopyTo(const std::filesystem::path& to, std::string& error) const {
+    if (!error_.empty()) {
+      error = error_;
+      return false;
+    }
+    std::error_code failed;
+    std::filesystem::copy(folder_, to, std::filesystem::copy_options::recursive, failed);
+    if (failed) error = "the demo table's files do not copy to " + to.string() + ": " + failed.message();
+    return !failed;
+  }
+
+ private:
+  pid_t owner_;
+  std::filesystem::path folder_;
+  std::string error_;
+};
+
+inline bool CopyDemoTable(const std::filesystem::path& to, std::string& error) {
+  static const WrittenDemoTable written;
+  return written.CopyTo(to, error);
+}
+
 // Connects each signal of the object to a recorder of the same name:
 // ("hit", "v") gives `<object>.connect("hit", <object>_hit, "v")`.
 inline void Watch(const std::string& object, const std::vector<std::pair<std::string, std::string>>& signals,
@@ -171,7 +217,7 @@ class Table {
     root_ = std::filesystem::path(::testing::TempDir()) /
             ("mechanisms_" + folder + "_" + std::to_string(getpid()));
     std::filesystem::remove_all(root_);
-    if (!DemoTable::writeDemoTable(root_.string(), error)) return;
+    if (!CopyDemoTable(root_, error)) return;
     const std::vector<std::uint8_t> tableModel = JyTool::writeModel(DemoTable::tableModel(model));
     std::ofstream(root_ / "table/gfx/table.jym", std::ios::binary)
         .write(reinterpret_cast<const char*>(tableModel.data()),

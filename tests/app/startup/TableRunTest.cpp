@@ -396,14 +396,13 @@ long long allTimeOf(const std::string& statistic) {
 // balls of a game from 3 to 5, the menu is left and a new game starts; that
 // game and the game of the next run (from the profile) have five balls,
 // and the audits the games fed count on from the first run's.
-// The demo game's recording, then the debug key opens the operator menu,
-// its adjustments folder sets the balls of a game from 3 to 5, the menu is
-// left and a new game starts. Runs for kAdjustedFrames.
-constexpr int kAdjustStart = kDemoGameFrames + 20;
-constexpr int kAdjustedFrames = kAdjustStart + 420;
-std::string adjustBallsToFive() {
-  const auto at = [](int offset, const char* buttons, const char* keys) {
-    return std::to_string(kAdjustStart + offset) + " 0 0 0 0 0 0 0 " + buttons + " 0 0 0 0 " + keys + "\n";
+// From frame `start` on, the debug key opens the operator menu, its
+// adjustments folder sets the balls of a game from 3 to 5, the menu is left
+// and a new game starts, all within kAdjustFrames.
+constexpr int kAdjustFrames = 420;
+std::string ballsToFiveFrom(int start) {
+  const auto at = [start](int offset, const char* buttons, const char* keys) {
+    return std::to_string(start + offset) + " 0 0 0 0 0 0 0 " + buttons + " 0 0 0 0 " + keys + "\n";
   };
   std::string menu = at(0, "0", "200") + at(1, "0", "0");
   // Right four times to the adjustments, enter them, edit, step to 5, save.
@@ -415,9 +414,14 @@ std::string adjustBallsToFive() {
     menu += at(offset, hexButtons, "0") + at(offset + 1, "0", "0");
   }
   // Then a new game.
-  menu += std::to_string(kAdjustStart + 380) + " 0 0 0 0 0 1 0 0 0 0 0 0 0\n" + at(381, "0", "0");
-  return demoGameThen(menu);
+  menu += std::to_string(start + 380) + " 0 0 0 0 0 1 0 0 0 0 0 0 0\n" + at(381, "0", "0");
+  return menu;
 }
+
+// The demo game's recording, then the adjustment. Runs for kAdjustedFrames.
+constexpr int kAdjustStart = kDemoGameFrames + 20;
+constexpr int kAdjustedFrames = kAdjustStart + kAdjustFrames;
+std::string adjustBallsToFive() { return demoGameThen(ballsToFiveFrom(kAdjustStart)); }
 
 TEST_F(TableRun, AnAdjustmentMadeInTheOperatorMenuHoldsInTheNextRun) {
   PINBALL_WHOLE_REPLAY_TEST();
@@ -446,12 +450,17 @@ TEST_F(TableRun, AnAdjustmentMadeInTheOperatorMenuHoldsInTheNextRun) {
 // (window and both buttons sampled), recorded confirms on the pad show the
 // focus on "OK" and choose it, and the box is gone while the table plays on.
 TEST_F(TableRun, TheFactorySettingsQuestionIsDrawnOverTheTableAndAnswered) {
-  PINBALL_WHOLE_REPLAY_TEST();
+  // The table leaves its factory settings by the same adjustment, made as
+  // soon as the table stands: no game needs to be played before it.
+  constexpr int kEarlyStart = 120;
   const std::string adjust = dir_ + "/adjust.txt";
-  std::ofstream(adjust, std::ios::binary) << adjustBallsToFive();
+  std::ofstream(adjust, std::ios::binary) << "pinball-input 2\n" + ballsToFiveFrom(kEarlyStart);
   std::string output;
-  ASSERT_EQ(run(PINBALL_DEMO_TABLE, std::to_string(kAdjustedFrames), output, "--input '" + adjust + "'"), 0)
+  ASSERT_EQ(run(PINBALL_DEMO_TABLE, std::to_string(kEarlyStart + kAdjustFrames), output,
+                "--input '" + adjust + "'"),
+            0)
       << output;
+  EXPECT_NE(output.find("pinball: table: score 0, balls left 5, players 1\n"), std::string::npos) << output;
 
   const std::string answer = dir_ + "/answer.txt";
   std::ofstream(answer, std::ios::binary) << "pinball-input 2\n"

@@ -136,11 +136,18 @@ TEST(DemoContainment, SeededShotsAtEveryBodyKeepEveryBallInsideThePlayfield) {
 
   const float top = DemoTable::glassHeight;
   Draw draw{88};
-  constexpr int kShots = 2400;
+  // Under the sanitizers, which look for memory faults rather than balls
+  // astray, each body is aimed at three times (132 shots, not 2,400): every
+  // kind of contact still runs, with one, two and three balls.
+#ifdef PINBALL_UNDER_SANITIZERS
+  const int shots = static_cast<int>(6 * targets.size());
+#else
+  const int shots = 2400;
+#endif
   constexpr int kFrames = 45;
   int out = 0, deep = 0, firstOut = -1;
   float deepest = 0.0f;
-  for (int shot = 0; shot < kShots; ++shot) {
+  for (int shot = 0; shot < shots; ++shot) {
     const int balls = 1 + shot % 3;
     for (int b = 0; b < 3; ++b) {
       g->table->GetBall(b)->BallCaptured(false);
@@ -193,7 +200,8 @@ TEST(DemoContainment, SeededShotsAtEveryBodyKeepEveryBallInsideThePlayfield) {
   for (Physics::Arm* flipper : flippers) flipper->setPower(0.0f);
   EXPECT_EQ(out, 0) << "balls outside the playfield, first in shot " << firstOut;
   EXPECT_EQ(deep, 0) << "a ball half inside a body; deepest " << deepest;
-  EXPECT_GT(EnergyCheck::contacts, 100000);
+  // The shots meet the bodies: a shot makes thousands of contacts.
+  EXPECT_GT(EnergyCheck::contacts, 1000 * static_cast<std::int64_t>(shots));
   EXPECT_EQ(EnergyCheck::gains, 0) << "worst gain x" << EnergyCheck::worst;
 }
 
