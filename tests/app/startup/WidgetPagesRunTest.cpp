@@ -206,9 +206,11 @@ TEST_F(WidgetPagesRun, TheCollectionScrollsThroughSeveralPagesWithThePadAndAFlic
   recording += ProgramRun::swipe(kFlick, static_cast<float>(px(-0.6f)) / 540.0f,
                                  static_cast<float>(py(1.5f)) / 960.0f);
   std::string output;
-  // The player's own data folder, where the catalogue lies.
-  ASSERT_EQ(
-      view("gui_demo_collection_layers.cfg", recording, "pages", output, kFlick + 60, " --keep-profile"), 0)
+  // The player's own data folder, where the catalogue lies; no picture is
+  // checked, so a small one.
+  ASSERT_EQ(view("gui_demo_collection_layers.cfg", recording, "pages", output, kFlick + 60,
+                 " --keep-profile --size 270x480"),
+            0)
       << output;
   const std::vector<GridStep> steps = gridSteps(output);
   // The focus shown at activation and three moves within the view; then
