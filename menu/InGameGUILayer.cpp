@@ -7,6 +7,7 @@
 #include "gui/GUI.h"
 #include "gui/GUILog.h"
 #include "gui/GUIParamHolder.h"
+#include "gui/graphics/GraphicsLib.h"
 #include "gui/input/GUIInput.h"
 #include "gui/movie/GUIJYModelNode.h"
 #include "jy/base/Fatal.h"
@@ -29,6 +30,7 @@ namespace {
 constexpr Jy::ColorRgba4f kLaunchColour{1.0f, 0.55f, 0.1f, 0.85f};
 // The pass the HUD draws in: the primary one, before the post effect.
 constexpr std::int32_t kPassMask = LOMRenderFlags::kPrimaryPass | LOMRenderFlags::kAfterPostEffect;
+cInGameGUILayer::DashboardOrientationHook gDashboardOrientation = nullptr;
 }  // namespace
 
 RTI_DEFINE_LAYER_CLASS(cInGameGUILayer2)
@@ -277,9 +279,13 @@ cInGameGUILayer::~cInGameGUILayer() {
 void cInGameGUILayer::Initialize(Jy::LoadRepository& repository, cGraphicsLib* library) {
   mMovie = Jy::SharedPointer<cGUIJYMovie>(new cGUIJYMovie(kMovie));
   mMovie->Initialize(repository, library, &mScene);
+  // Declared now, loaded with the library's files from the GUI package.
+  mLibrary = library;
+  if (library != nullptr) mNotifyAnimNode = library->FindAnimNode(Jy::PureString(kNotifyAnimation));
 }
 
 void cInGameGUILayer::PostInitialize() {
+  if (mLibrary != nullptr && mNotifyAnimNode >= 0) mNotifyAnim = mLibrary->GetAnimation(mNotifyAnimNode);
   mMovie->PostInitialize();
   mHud.PostInitialize();
   mHud.SetupNodes(mMovie);
@@ -289,6 +295,9 @@ void cInGameGUILayer::Destroy() {
   mHud.Destroy();
   mTouch.RemoveAll();
   if (mMovie.get() != nullptr && mMovie->IsShown()) mMovie->Hide();
+  // The library's animations go with it.
+  mNotifyAnim = nullptr;
+  mNotifyAnimNode = -1;
   mActive = false;
   HideCursor();
 }
@@ -340,7 +349,13 @@ void cInGameGUILayer::OnGestureEvent(GUI::sGestureData& gesture) {
   if (!ScreensActive()) mTouch.OnGesture(gesture);
 }
 
-void cInGameGUILayer::ChangeOrientation(std::int32_t) {
-  // The plunger's rectangle follows the display.
+cInGameGUILayer::DashboardOrientationHook cInGameGUILayer::SetDashboardOrientationHook(
+    DashboardOrientationHook hook) {
+  return std::exchange(gDashboardOrientation, hook);
+}
+
+void cInGameGUILayer::ChangeOrientation(std::int32_t orientation) {
+  // The plunger's rectangle follows the display, the dashboard the GUI.
   mHud.OnResolutionChanged();
+  if (gDashboardOrientation != nullptr) gDashboardOrientation(orientation);
 }

@@ -18,6 +18,7 @@ class Table;
 class PlayTable;
 class cZaruvidMetaGame;
 namespace Jy::Fp {
+class Animation;
 class Model;
 }  // namespace Jy::Fp
 
@@ -151,6 +152,11 @@ class cInGameGUILayer2 : public cBasicGUILayer, public cInGameUIInterface {
 //
 //   IngameHud = { Class = cInGameGUILayer  Priority = 5 }
 //
+// Its notification animation is "tablegui_challenge.jya" of the GUI
+// package, queued with the library's loads. A new orientation also turns
+// the platform's leaderboard dashboard (through the hook the application
+// installs).
+//
 // Its frame step runs only while it is active, and nothing in it activates
 // it: named in a configuration it loads and answers the scripts, and
 // stays still.
@@ -158,7 +164,10 @@ class cInGameGUILayer : public cLOMGUILayer, public OSBInterface {
   RTI_DECLARE_LAYER_CLASS(cInGameGUILayer)
 
  public:
+  using DashboardOrientationHook = void (*)(std::int32_t orientation);
+
   static constexpr const char* kMovie = "ingame_gui.cfg";
+  static constexpr const char* kNotifyAnimation = "tablegui_challenge.jya";
   static constexpr std::int32_t kPlungerId = 5;
   // Frames the cursor stays after the pointer last moved.
   static constexpr std::int32_t kCursorFrames = 90;
@@ -194,7 +203,12 @@ class cInGameGUILayer : public cLOMGUILayer, public OSBInterface {
     mHud.SetOSBComponentState(table, component, state);
   }
 
+  // The platform's dashboard follows the GUI's orientation (null: none).
+  static DashboardOrientationHook SetDashboardOrientationHook(DashboardOrientationHook hook);
+
   const cInGameGUIHandler& GetHud() const { return mHud; }
+  // The notification animation once the library has loaded it; null before.
+  Jy::Fp::Animation* GetNotifyAnimation() const { return mNotifyAnim; }
   const Jy::SharedPointer<cGUIJYMovie>& GetMovie() const { return mMovie; }
   GUI::cGUITouchHandler& GetTouchHandler() { return mTouch; }
   bool IsCursorShown() const { return mCursorShown; }
@@ -208,6 +222,9 @@ class cInGameGUILayer : public cLOMGUILayer, public OSBInterface {
   void HideCursor();
 
   cInGameGUIHandler mHud{kSetup};
+  cGraphicsLib* mLibrary = nullptr;
+  std::int32_t mNotifyAnimNode = -1;
+  Jy::Fp::Animation* mNotifyAnim = nullptr;
   // The movie's own scene: its camera is the one touches are read in.
   Jy::Fp::Scene mScene;
   Jy::SharedPointer<cGUIJYMovie> mMovie;

@@ -26,6 +26,7 @@
 #include "menu/EULAView.h"
 #include "menu/FeedbackMail.h"
 #include "menu/GUIMainMenuObject.h"
+#include "menu/InGameGUILayer.h"
 #include "menu/lb/LBScreen.h"
 #include "menu/screens/LoadingScreen.h"
 #include "menu/screens/MenuScreen.h"
@@ -158,6 +159,8 @@ void installLayerHooks() {
   pausePlatform.isTVDevice = [] { return gApplet.IsTVDevice(); };
   pausePlatform.openDashboard = [] { cAppleRankingSystemHandler().OpenDashboard(); };
   cPauseScreen::SetPlatform(pausePlatform);
+  cInGameGUILayer::SetDashboardOrientationHook(
+      [](std::int32_t orientation) { cAppleRankingSystemHandler().SetDashboardOrientation(orientation); });
   // The first visit of the leaderboards starts carrying the platform's
   // scores over to the game server.
   cLBScreen::SetScoreSyncStarter([] { PlatformLib::Singleton<cJXSyncGameCenterToGameServerProcess>::Get(); });

@@ -5,9 +5,11 @@
 #include "content/CompetitionHandler.h"
 #include "content/TableInfo.h"
 #include "content/UserProfile.h"
+#include "gui/GUILog.h"
 #include "gui/graphics/GameGUIJYAnim.h"
 #include "gui/movie/GUIJYMovieNode.h"
 #include "jy/base/Fatal.h"
+#include "jy/core/Log.h"
 #include "menu/LaunchButton.h"
 #include "table/Controller.h"
 #include "table/PlayTable.h"
@@ -77,6 +79,21 @@ void cInGameGUIHandler::SetupNodes(Jy::SharedPointer<cGUIJYMovie> movie) {
     owner->Invalidate();
     if (movie.get() != nullptr) owner->Set(movie, Jy::PureString(path));
   }
+  // The hint is a pull gesture played in its right-hand pair: a hint node
+  // without it would show a bare picture over the table, so it stays out.
+  if (mPlungerHelpNode.IsValid() &&
+      (mPlungerHelpNode.FindNodeByName(Jy::PureString("AnimRight")) == nullptr ||
+       mPlungerHelpNode.FindNodeByName(Jy::PureString("RootRight")) == nullptr)) {
+    if (!mHelpNodeLogged) {
+      mHelpNodeLogged = true;
+      JY_LOG(
+          log_gui, Jy::logWarning,
+          "the HUD's \"Root.PlungerHelp\" has no \"AnimRight\" and \"RootRight\": the plunger shows no hint");
+    }
+    mPlungerHelpNode.Hide();
+    mPlungerHelpNode.Invalidate();
+  }
+  mHelpNodeShown = false;
   BindWindowAnim();
   SyncNodes();
 }

@@ -196,4 +196,5 @@ class cInGameGUIHandler : public cBasicGUILayerHandler, public OSBInterface {
   bool mWindowNodeShown = false;
   bool mCounterNodeShown = false;
   bool mHelpNodeShown = false;
+  bool mHelpNodeLogged = false;
 };

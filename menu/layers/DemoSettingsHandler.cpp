@@ -182,6 +182,11 @@ void cDemoCollectionHandler::OnComponentEvent(std::int32_t event, std::int32_t c
   const std::int32_t id = mGrid->GetFocusRow() * cCTRTableCollectionComponent::kColumns +
                           mGrid->GetFirstVisibleColumn() + mGrid->GetFocusColumn();
   const cCollectionIconComponent* icon = mGrid->GetIcon(id);
+  // Where the focus stands on the band, so that a run can follow the pages.
+  std::fprintf(stderr, "gui demo grid: first column %d focus %d,%d table %d\n",
+               static_cast<int>(mGrid->GetFirstVisibleColumn()), static_cast<int>(mGrid->GetFocusRow()),
+               static_cast<int>(mGrid->GetFocusColumn()),
+               icon != nullptr ? static_cast<int>(icon->GetTableID()) : -1);
   // The picture the icon shows: the table's own, else the grid's default.
   mPicture->ChangeTexture(icon != nullptr ? icon->GetIconTexture().texture() : nullptr);
 }

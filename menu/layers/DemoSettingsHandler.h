@@ -85,7 +85,8 @@ class cAnimatedPlaneComponent;
 // The GUI viewer's collection page (gui_demo_collection.cfg): the table grid
 // over the table list (component 0) and the focused table's picture
 // (component 1), which swaps as the focus moves. Component events are
-// logged as on the settings page.
+// logged as on the settings page; each focus move also logs the band's
+// first visible column, the focus cell and its table ("gui demo grid:").
 class cDemoCollectionHandler : public cBasicGUILayerHandler {
   RTI_DECLARE_CLASS(cDemoCollectionHandler)
 

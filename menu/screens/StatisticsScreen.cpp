@@ -184,6 +184,8 @@ void cStatisticsScreen::OnInitialize(Jy::LoadRepository&) {
 }
 
 void cStatisticsScreen::OnPostInitialize() {
+  mListKeys.mPriority = kListKeyPriority;
+  mListKeys.mId = kListKeyId;
   cDelayedActivationScreen::OnPostInitialize();
   mAllTime = true;
   mData->SetGame(cMenuTableGame::Current());

@@ -91,6 +91,10 @@ class cStatisticsScreen : public cDelayedActivationScreen {
     kArrowDownId = 6,
   };
   static constexpr float kArrowDelay = -0.5f;
+  // The list's key handler in the chrome's focus chain: its priority and id
+  // bytes, both 20 (the word 0x1414 the screen sets at post-initialisation).
+  static constexpr std::int8_t kListKeyPriority = 20;
+  static constexpr std::int8_t kListKeyId = 20;
 
   cStatisticsScreen();
   ~cStatisticsScreen() override;

@@ -62,6 +62,19 @@ std::string demoEntry(const Options& options, const char* object, std::int32_t g
          "  CRC = \"0\"\n}\n";
 }
 
+// The shelf tables' records: no group, after every other table.
+std::string shelfEntries(std::int32_t count) {
+  std::string text;
+  for (std::int32_t i = 0; i < count; ++i) {
+    const std::string n = std::to_string(i);
+    text += "Shelf" + n +
+            " = {\n  Class = cPreviewTableInfo\n  ContextID = " + std::to_string(kShelfFirstContextId + i) +
+            "\n  GUIIndex = " + std::to_string(10 + i) + "\n  IconTexture = \"icons/shelf_" + n +
+            ".jyt\"\n  NameKey = \"CAT_SHELF_NAME\"\n}\n";
+  }
+  return text;
+}
+
 const char kFootball[] =
     "# The football meta-game: countries and the tables' teams.\n"
     "Countries = [\n"
@@ -87,7 +100,8 @@ std::vector<JypTool::Entry> catalogueEntries(const Options& options) {
                               "[CAT_SOON_NAME]{Harbour Lights}\n"
                               "[CAT_SOON_MESSAGE]{Harbour Lights arrives soon.}\n"
                               "[CAT_EXTRA_NAME]{Night Shift}\n"
-                              "[CAT_LATER_NAME]{Moon Base}\n"));
+                              "[CAT_LATER_NAME]{Moon Base}\n"
+                              "[CAT_SHELF_NAME]{Shelf Table}\n"));
   // The installed demo table, a group, and tables of every state a catalogue
   // gives: coming soon, downloadable, announced later.
   entries.push_back(textEntry(
@@ -114,7 +128,8 @@ std::vector<JypTool::Entry> catalogueEntries(const Options& options) {
           boardLines(kSecondTableBoards) +
           "}\n"
           "Later = {\n  Class = cPreviewTableInfo\n  ContextID = 93\n  GUIIndex = 4\n  Announced = 0\n"
-          "  IconTexture = \"icons/later.jyt\"\n  NameKey = \"CAT_LATER_NAME\"\n}\n"));
+          "  IconTexture = \"icons/later.jyt\"\n  NameKey = \"CAT_LATER_NAME\"\n}\n" +
+          shelfEntries(options.shelfTables)));
   entries.push_back(textEntry("Football.cfg", kFootball));
   entries.push_back(textEntry("GDPR.cfg", "Analytics = { Class = cGDPRAnalyticsHandler }\n"));
   entries.push_back(textEntry("Config.cfg",
@@ -141,6 +156,10 @@ std::vector<JypTool::Entry> catalogueEntries(const Options& options) {
   entries.push_back(pictureEntry("icons/extra.jyt", tableIcon(locked)));
   entries.push_back(pictureEntry("icons/extra_unlocked.jyt", tableIcon(kExtraLook)));
   entries.push_back(pictureEntry("icons/later.jyt", tableIcon(kLaterLook)));
+  for (std::int32_t i = 0; i < options.shelfTables; ++i) {
+    const Rgb8 c = shelfIconColour(i);
+    entries.push_back(iconEntry("icons/shelf_" + std::to_string(i) + ".jyt", c.r, c.g, c.b));
+  }
   return entries;
 }
 

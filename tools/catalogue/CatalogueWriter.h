@@ -33,7 +33,24 @@ struct Options {
   std::int32_t secondTableSize = 42;
   std::int32_t secondTableUpdateTo = 0;
   std::string secondTableCrc = "0x1234ABCD";
+  // More tables, of the catalogue only and of no group, after the others:
+  // context ids from kShelfFirstContextId on, each with an icon of its own
+  // colour (see shelfIconColour). The table grid shows twelve tables a
+  // page: a grid of several pages needs more than that.
+  std::int32_t shelfTables = 0;
 };
+
+inline constexpr std::int32_t kShelfFirstContextId = 300;
+// The shelf table's icon colour (index from 0): red, green and blue steps
+// no two of the first 64 share.
+struct Rgb8 {
+  std::uint8_t r, g, b;
+};
+inline Rgb8 shelfIconColour(std::int32_t index) {
+  return {static_cast<std::uint8_t>(40 + (index % 4) * 60),
+          static_cast<std::uint8_t>(40 + (index / 4 % 4) * 60),
+          static_cast<std::uint8_t>(40 + (index / 16 % 4) * 60)};
+}
 
 // The game server's boards of the two tables: all-time, weekly, multiplayer
 // and extra, each below -1 (a board of the game server, not the platform's).

@@ -977,7 +977,11 @@ std::string tableCfg(std::int32_t appVersion) {
   return "name=Demo Table\ncontextId=90\nbaseTable=1\nleaderboardId_allTime=-9000\nsystemachievement00=9001\n"
          "systemachievement01=9002\nappVersion=" +
          std::to_string(appVersion) +
-         "\nvornixVersion=43\ndebugVersion=2\nskinColor1=0x3070C8\nskinColor2=0xE8A030\n";
+         "\nvornixVersion=43\ndebugVersion=2\nskinColor1=0x3070C8\nskinColor2=0xE8A030\n"
+         // The touch plunger: the screen's lower right, over the plunger lane.
+         "plunger=Table.input:" +
+         std::to_string(touchPlunger[0]) + ":" + std::to_string(touchPlunger[1]) + ":" +
+         std::to_string(touchPlunger[2]) + ":" + std::to_string(touchPlunger[3]) + "\n";
 }
 
 namespace {
@@ -1799,7 +1803,10 @@ std::string gameScript(std::int32_t balls, bool playfield) {
        // A flipper rises at a pressure above its limit (the player's arm
        // sensitivity replaces it once the table shows).
        "flipLimit.Number = 0.1", "input.pressureLimit = flipLimit", "input.originalProcessEnabled = True",
-       "input.processEnabled = True", "input.connect(\"leftJustPressed\", left, \"PowerOn\")",
+       "input.processEnabled = True",
+       // The input is the table's launcher too: a touch screen shows a
+       // plunger that pulls it (where table.cfg's record puts it).
+       "input.LauncherMode = \"Right\"", "input.connect(\"leftJustPressed\", left, \"PowerOn\")",
        "input.connect(\"leftJustReleased\", left, \"PowerOff\")",
        "input.connect(\"rightJustPressed\", right, \"PowerOn\")",
        "input.connect(\"rightJustReleased\", right, \"PowerOff\")",

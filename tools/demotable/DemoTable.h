@@ -37,6 +37,10 @@ inline constexpr float flipperRestTilt = 0.4f;
 // Where a bumper's cap sits on its post, and the ball's radius.
 inline constexpr float bumperCapBottom = 0.026f;
 inline constexpr float ballRadius = 0.0135f;
+// The touch plunger's rectangle on the display (x, y, width, height as
+// fractions of it), table.cfg's record for the launcher "Table.input": the lower
+// right, over the plunger lane.
+inline constexpr float touchPlunger[4] = {0.6f, 0.5f, 0.35f, 0.45f};
 // The depth (z) of the table's dot-matrix display on the apron's plate.
 inline constexpr float displayDepth = 1.095f;
 // The playfield's art beside the table model (gfx/).
@@ -259,7 +263,7 @@ std::string tableScript();
 // about the bumper (radius 0.2 m, power 10) and the pendulum "pendulum" (5
 // to 8 cm from its centre). With `playfield` also what a player meets: the
 // flippers' rubber material, the flippers "left" and "right" on the
-// controller interface "input" (whose launch asks the launcher), the
+// controller interface "input" (the touch plunger's launcher, whose launch asks the launcher), the
 // slingshots "sling_l" and "sling_r" and the bumpers "bumper1" and
 // "bumper2" with their interfaces in the table mode "play", the stuck-ball
 // barrier "stick", the camera manager "cm" (keeping the player's choices)

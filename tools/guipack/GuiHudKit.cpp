@@ -133,6 +133,9 @@ JyTool::ModelFile hudNotifyModel() {
 void addHudKitFiles(std::vector<PackageFile>& files) {
   files.push_back({"gui_hud.jym", JyTool::writeModel(hudModel())});
   files.push_back({"gui_hud_notify.jym", JyTool::writeModel(hudNotifyModel())});
+  // The single-layer HUD's notification window slides in and out with the
+  // buttons' clips (0 in, 1 out).
+  files.push_back({"tablegui_challenge.jya", JyaWriter::write(buttonAnimation({"quad", "Text"}))});
   files.push_back(
       {"gui_icon_not_ok.jyt",
        JyTool::encodePlaneJyt(kHudIconSize, kHudIconSize, Jy::PixelFormat::R8G8B8A8, 1, notOkIconPixels())});

@@ -23,7 +23,11 @@
 //                         the counter text's rectangle "multi_text_area"
 //                         and the camera "Cam_GUI";
 //   gui_hud_notify.jym    the notification window: root "notify_window",
-//                         its plate "quad" and the text rectangle "Text".
+//                         its plate "quad" and the text rectangle "Text";
+//   tablegui_challenge.jya
+//                         the single-layer HUD's notification animation:
+//                         the window's "quad" and "Text" in and out (clips
+//                         0 "in" and 1 "out" of gui_button.jya).
 
 #include <cstdint>
 #include <vector>

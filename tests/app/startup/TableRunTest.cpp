@@ -355,6 +355,47 @@ TEST_F(TableRun, TheTracedViewProjectsTheTableOntoTheFramesPicture) {
   EXPECT_EQ(nearRight, 0);
 }
 
+// The demo table's launcher has a touch plunger where its table.cfg puts
+// it, and the table launches when its launch is pressed: a finger pulled
+// down the plunger past the launch pressure in one stroke shoots the ball
+// up the plunger lane, past the lane sensor; the same stroke beside the
+// plunger leaves the ball in the ball house.
+TEST_F(TableRun, ATouchPlungerPulledDownLaunchesTheBall) {
+  constexpr int kElsewhere = 30, kOnPlunger = 90, kFrames = 180;
+  const float* rect = DemoTable::touchPlunger;
+  // Down at the top of the rectangle, the next frame near its foot, held
+  // there for five frames, then lifted.
+  const auto pull = [&](int frame, float x) {
+    const std::string rest = " 0 0 0 0 0 0 0 0 0 0 0 0 0";
+    const std::string top = std::to_string(rect[1] + 0.05f * rect[3]);
+    const std::string foot = std::to_string(rect[1] + 0.95f * rect[3]);
+    std::string out = std::to_string(frame) + rest + " T 1 " + std::to_string(x) + " " + top + "\n";
+    for (int i = 1; i <= 5; ++i)
+      out += std::to_string(frame + i) + rest + " T 1 " + std::to_string(x) + " " + foot + "\n";
+    return out + std::to_string(frame + 6) + rest + "\n";
+  };
+  std::ofstream(dir_ + "/pull.txt", std::ios::binary)
+      << "pinball-input 2\n0 0 0 0 0 0 0 0 0 0 0 0 0 0\n"
+      << pull(kElsewhere, rect[0] / 2.0f) << pull(kOnPlunger, rect[0] + rect[2] / 2.0f);
+  std::string output;
+  ASSERT_EQ(run(PINBALL_DEMO_TABLE, std::to_string(kFrames), output,
+                "--input '" + dir_ + "/pull.txt' --trace '" + dir_ + "/trace.txt'"),
+            0)
+      << output;
+  const std::vector<TraceFrame> trace = traceFrames(readFile(dir_ + "/trace.txt"));
+  ASSERT_EQ(trace.size(), static_cast<std::size_t>(kFrames));
+  // The ball house's slab lies from 0.9 to 0.95 down the table, the lane
+  // sensor at 0.6.
+  const auto inHouse = [](const TraceFrame& f) { return f.ball && f.ballZ > 0.85f && f.ballX > 0.48f; };
+  ASSERT_TRUE(inHouse(trace[kElsewhere - 1])) << "the ball is not waiting in the ball house";
+  for (int f = kElsewhere; f < kOnPlunger; ++f)
+    ASSERT_TRUE(inHouse(trace[f])) << "a pull beside the plunger moved the ball, frame " << f;
+  int launched = -1;
+  for (int f = kOnPlunger; f < kFrames && launched < 0; ++f)
+    if (trace[f].ball && trace[f].ballZ < 0.6f) launched = f;
+  EXPECT_GE(launched, 0) << "the pull on the plunger did not launch the ball";
+}
+
 TEST_F(TableRun, AFolderWithoutATableEndsTheRunWithTheReason) {
   std::string output;
   EXPECT_EQ(run(dir_ + "/none", "30", output), 1) << output;

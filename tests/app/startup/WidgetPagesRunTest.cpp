@@ -6,6 +6,7 @@
 // run are checked.
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -14,6 +15,7 @@
 
 #include "tests/app/startup/ProgramRun.h"
 #include "tests/support/PictureFile.h"
+#include "tools/catalogue/CatalogueWriter.h"
 
 namespace {
 
@@ -53,14 +55,15 @@ class WidgetPagesRun : public ProgramRun::Fixture {
   // Runs the viewer on a page's layers with a recording; the output lands
   // in `output`, the last picture in NAME.png.
   int view(const std::string& layers, const std::string& recording, const std::string& name,
-           std::string& output) {
+           std::string& output, int frames = 200, const std::string& extra = "") {
     const std::string file = dir_ + "/" + name + ".txt";
     if (FILE* f = std::fopen(file.c_str(), "wb")) {
       std::fputs(recording.c_str(), f);
       std::fclose(f);
     }
-    const std::string arguments = "--headless --frames 200 --view-gui " + layers + " --input '" + file +
-                                  "' --screenshot '" + dir_ + "/" + name + ".png'";
+    const std::string arguments = "--headless --frames " + std::to_string(frames) + " --view-gui " + layers +
+                                  " --input '" + file + "' --screenshot '" + dir_ + "/" + name + ".png'" +
+                                  extra;
     return ProgramRun::runPinball(arguments, dir_ + "/" + name + ".out", output, dir_);
   }
 };
@@ -156,6 +159,78 @@ TEST_F(WidgetPagesRun, TheCollectionPagesFocusFollowsTheDirectionButtons) {
       << again;
   EXPECT_EQ(ProgramRun::readFile(dir_ + "/collection.png"),
             ProgramRun::readFile(dir_ + "/collection_again.png"));
+}
+
+// Where the grid's focus stood at each focus move: the band's first visible
+// column and the focused cell's table.
+struct GridStep {
+  int firstColumn = 0;
+  int table = -1;
+};
+
+std::vector<GridStep> gridSteps(const std::string& output) {
+  std::vector<GridStep> steps;
+  for (const std::string& line : ProgramRun::lines(output)) {
+    int first = 0, row = 0, column = 0, table = 0;
+    if (std::sscanf(line.c_str(), "gui demo grid: first column %d focus %d,%d table %d", &first, &row,
+                    &column, &table) == 4)
+      steps.push_back({first, table});
+  }
+  return steps;
+}
+
+// A catalogue of many tables (a newer one in the player's library folder,
+// as a download leaves it) makes the grid several pages wide: Right on the
+// pad walks the focus to the view's last column and then scrolls the band
+// a column at a time, and a flick of the finger across the grid carries it
+// on by several columns.
+TEST_F(WidgetPagesRun, TheCollectionScrollsThroughSeveralPagesWithThePadAndAFlick) {
+  CatalogueTool::Options catalogue;
+  catalogue.version = 50;
+  catalogue.shelfTables = 30;
+  const std::string library = dir_ + "/.local/share/pinball/Library";
+  std::filesystem::create_directories(library);
+  std::string error;
+  ASSERT_TRUE(JypTool::writeJypFile(library + "/VODData.jyp", CatalogueTool::catalogueEntries(catalogue),
+                                    JypTool::Options(), error))
+      << error;
+  // Right (0x20) eight times, 20 frames apart; then a finger across the
+  // grid's window (centred at (-1.5, 1.5) units) to the left.
+  std::string recording = "pinball-input 2\n";
+  for (int i = 0; i < 8; ++i) {
+    const int frame = 40 + 20 * i;
+    recording += std::to_string(frame) + " 0 0 0 0 0 0 0 20 0 0 0 0 0\n" + std::to_string(frame + 1) +
+                 " 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
+  }
+  constexpr int kFlick = 240;
+  recording += ProgramRun::swipe(kFlick, static_cast<float>(px(-0.6f)) / 540.0f,
+                                 static_cast<float>(py(1.5f)) / 960.0f);
+  std::string output;
+  // The player's own data folder, where the catalogue lies; no picture is
+  // checked, so a small one.
+  ASSERT_EQ(view("gui_demo_collection_layers.cfg", recording, "pages", output, kFlick + 60,
+                 " --keep-profile --size 270x480"),
+            0)
+      << output;
+  const std::vector<GridStep> steps = gridSteps(output);
+  // The focus shown at activation and three moves within the view; then
+  // each Right scrolls the band one column on (the focus leaves and comes
+  // back) until the fifth scroll shows column 6 first.
+  ASSERT_GE(steps.size(), 4u) << output;
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(steps[i].firstColumn, 1) << i << output;
+  std::size_t padEnd = 0;
+  while (padEnd < steps.size() && steps[padEnd].firstColumn < 6) {
+    if (padEnd > 0) {
+      EXPECT_LE(steps[padEnd].firstColumn - steps[padEnd - 1].firstColumn, 1) << padEnd;
+    }
+    ++padEnd;
+  }
+  ASSERT_LT(padEnd, steps.size()) << "the pad did not scroll the band five columns on" << output;
+  EXPECT_EQ(steps[padEnd].firstColumn, 6);
+  // That far along, the icons hold the catalogue's shelf tables.
+  EXPECT_GE(steps[padEnd].table, CatalogueTool::kShelfFirstContextId) << output;
+  // The flick carried the band on by more than a column at once.
+  EXPECT_GE(steps.back().firstColumn, 8) << output;
 }
 
 }  // namespace

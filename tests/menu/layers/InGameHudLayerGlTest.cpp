@@ -126,6 +126,22 @@ TEST_F(InGameHudLayerGl, TheHudShowsItsLaidOutMovieOnlyWhileThePauseScreensAreCl
   EXPECT_TRUE(hud->GetLayout().IsActive());
 }
 
+// The plunger's hint plays a pull gesture in its node's "AnimRight" and
+// "RootRight"; the package's hint node has no such pair, so the HUD leaves
+// it out rather than show its bare picture over the table.
+TEST_F(InGameHudLayerGl, AHintNodeWithoutItsGesturePairIsLeftOut) {
+  Load("pause_menu_test.cfg");
+  cInGameGUILayer2* hud = Host().GetInGameGUI();
+  ASSERT_NE(hud, nullptr);
+  Frames(2);
+  const cGUIJYMovieNodeOwner* root = hud->GetMovieRoot();
+  ASSERT_NE(root, nullptr);
+  cGUIJYMovieNode* hint = root->FindNodeByName(Jy::PureString("PlungerHelp"));
+  ASSERT_NE(hint, nullptr) << "the package's movie has the hint node";
+  EXPECT_FALSE(hud->GetHandler().GetPlungerHelpNode().IsValid());
+  EXPECT_FALSE(hint->IsVisible());
+}
+
 // A notice opens the window with its text and closes it after its time;
 // the counter's text stays hidden on a small display.
 TEST_F(InGameHudLayerGl, ANoticeShowsTheWindowWithItsTextAndCloses) {

@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "gui/ClassRTI.h"
 #include "gui/GUI.h"
 #include "gui/input/GUITouchInputHandler.h"
+#include "jy/scene/Animation.h"
 #include "menu/InGameGUILayer.h"
 #include "menu/LOMMenuObject.h"
 #include "rvn/runtime/OnScreenButtons.h"
@@ -135,6 +137,34 @@ TEST_F(InGameSingleHudLayerGl, AConfigurationNamesItAndItLoadsItsOwnMovieAndAnsw
   EXPECT_TRUE(hud.GetLaunchState().visible);
   MenuTest::UnloadHost(host);
   EXPECT_EQ(FindOSBInterface(), nullptr) << "gone with the layer";
+}
+
+// The notification animation comes from the GUI package with the library's
+// loads: the window's in and out clips, the first two.
+TEST_F(InGameSingleHudLayerGl, ItQueuesItsNotificationAnimationFromTheGuiPackage) {
+  auto* layer = Load(new cInGameGUILayer);
+  const Jy::Fp::Animation* animation = layer->GetNotifyAnimation();
+  ASSERT_NE(animation, nullptr) << cInGameGUILayer::kNotifyAnimation << " was not loaded";
+  ASSERT_GE(animation->clips.count, 2);
+  EXPECT_STREQ(animation->clips[0].name, "in");
+  EXPECT_STREQ(animation->clips[1].name, "out");
+}
+
+// A new orientation reaches the platform's dashboard through the
+// application's hook, and is quiet without one.
+TEST_F(InGameSingleHudLayerGl, ANewOrientationTurnsTheDashboard) {
+  static std::vector<std::int32_t> turned;
+  turned.clear();
+  const cInGameGUILayer::DashboardOrientationHook before =
+      cInGameGUILayer::SetDashboardOrientationHook([](std::int32_t o) { turned.push_back(o); });
+  auto* layer = Load(new cInGameGUILayer);
+  layer->ChangeOrientation(3);
+  layer->ChangeOrientation(1);
+  EXPECT_EQ(turned, (std::vector<std::int32_t>{3, 1}));
+  cInGameGUILayer::SetDashboardOrientationHook(nullptr);
+  layer->ChangeOrientation(2);
+  EXPECT_EQ(turned.size(), 2u);
+  cInGameGUILayer::SetDashboardOrientationHook(before);
 }
 
 // The pause menu's HUD answers the scripts on its own; the single layer's

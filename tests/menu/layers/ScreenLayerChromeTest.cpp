@@ -71,6 +71,9 @@ class ScreenLayerChromeTest : public ::testing::Test {
     cOnlinePlayer::Install(nullptr);
     closeBoxes();
     for (int i = 0; i < 20; ++i) PlatformLib::gProcessManager.Update();
+    // A guard's box process still running opens its box in those updates:
+    // it goes too, or the next test finds it held.
+    closeBoxes();
   }
   // Screens from a config text, as the layer's serializer hands them over.
   void create(const char* text) {

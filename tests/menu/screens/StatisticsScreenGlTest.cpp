@@ -115,6 +115,9 @@ TEST_F(StatisticsScreenGl, TheFocusComesOnlyToAPlayerOnButtonsOrKeys) {
   ASSERT_NE(screen.GetList(), nullptr);
   EXPECT_EQ(gui->GetInputMode(), GUI::cGUIScreen::kInputButtons) << "a desktop player starts on buttons";
   ASSERT_TRUE(screen.GetListKeyboardHandler().HasFocus());
+  // The list's handler is known in the chain by its priority and id.
+  EXPECT_EQ(screen.GetListKeyboardHandler().mPriority, 20);
+  EXPECT_EQ(screen.GetListKeyboardHandler().mId, 20);
   struct Case {
     std::uint8_t mode;
     bool focused;
