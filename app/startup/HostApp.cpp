@@ -33,6 +33,7 @@
 #include "menu/layers/LOMScreenLayer.h"
 #include "menu/result/SingleResultLBDesc.h"
 #include "menu/screens/SingleResultScreen.h"
+#include "online/AchievementHandler.h"
 #include "online/GameServer.h"
 #include "online/GameServerTime.h"
 #include "platformlib/process/Online.h"
@@ -206,6 +207,16 @@ void summariseResultScreen(sRunSummary& summary) {
                     i == rows->GetHighlightedRow() ? ", the player" : "");
       summary.resultScreen.emplace_back(line);
     }
+  }
+}
+
+// What the player's account told of the achievements asked about so far.
+void summariseTrophies(sRunSummary& summary) {
+  const cZaruvidAchievementHandler* handler = PlatformLib::Singleton<cZaruvidAchievementHandler>::Find();
+  if (handler == nullptr) return;
+  for (std::int32_t i = 0; i < handler->GetCount(); ++i) {
+    const cZaruvidAchievementHandler::sAchiInfo& info = handler->GetAt(i);
+    summary.trophies.push_back(std::to_string(info.id) + (info.unlocked ? " unlocked" : " locked"));
   }
 }
 
@@ -430,6 +441,7 @@ bool runApplication(const Host::Options& requested, sRunSummary& summary, std::s
     summary.starterFrames = starter->GetFrameCount();
   summariseTable(summary);
   summariseResultScreen(summary);
+  summariseTrophies(summary);
   summariseTableList(summary);
   summariseGameServer(summary);
   // A table still open is left now, so that its exit is among what
@@ -511,6 +523,12 @@ std::string describeRun(const sRunSummary& summary) {
       text += "pinball: table: " + statistic + "\n";
   }
   for (const std::string& result : summary.resultScreen) text += "pinball: result screen: " + result + "\n";
+  if (!summary.trophies.empty()) {
+    text += "pinball: trophies:";
+    for (std::size_t i = 0; i < summary.trophies.size(); ++i)
+      text += (i == 0 ? " " : ", ") + summary.trophies[i];
+    text += "\n";
+  }
   if (!summary.tableList.empty()) {
     std::snprintf(line, sizeof line, "pinball: table list: %zu tables\n", summary.tableList.size());
     text += line;

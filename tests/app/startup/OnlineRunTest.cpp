@@ -58,9 +58,23 @@ std::string closingLine(const std::string& output, const std::string& prefix) {
   return "<none>";
 }
 
+// The player's press frames of a recording (its button column set).
+std::vector<long long> pressesOf(const std::string& recording) {
+  std::vector<long long> out;
+  for (const std::string& line : lines(recording)) {
+    const std::vector<std::string> f = ProgramRun::fields(line);
+    if (f.size() >= 9 && f[0][0] >= '0' && f[0][0] <= '9' && f[8] != "0") out.push_back(std::stoll(f[0]));
+  }
+  return out;
+}
+
 // The demo game on the table, signed in as a platform player: its score goes
 // to the demo table's all-time board on the server (9000; -9000 in the
 // game), once, as the game's end names it, and nothing scores after it.
+// A friend of that player then plays the menu road's game: the result
+// screen's friends list holds the server's rows, the first player's among
+// them. The first player's trophy, earned in that game, shows unlocked when
+// the program starts again.
 TEST_F(OnlineRun, ADemoGamesScoreReachesTheServersBoardOnce) {
   PINBALL_WHOLE_REPLAY_TEST();
   const std::string port = StartServer();
@@ -78,7 +92,6 @@ TEST_F(OnlineRun, ADemoGamesScoreReachesTheServersBoardOnce) {
       0)
       << output;
   EXPECT_EQ(closingLine(output, "pinball: game server: "), "SignedIn, account DeviceID 1") << output;
-  EXPECT_EQ(server.Stop(), 0);
   // The game's end names its score (its fifth value); the server took that
   // score once, on the table's board.
   const std::vector<std::string> ends = Logged("M event 1466 ");
@@ -94,6 +107,46 @@ TEST_F(OnlineRun, ADemoGamesScoreReachesTheServersBoardOnce) {
   // time-out) the table's score is still the one the game ended with.
   EXPECT_EQ(closingLine(output, "pinball: table: score "), score + ", balls left 0, players 1, game over")
       << output;
+
+  // A friend (online: the internet check probes the server) plays the same
+  // game on the menu road up to the result screen's first press. The
+  // server is told of the friend's friends and answers the board's rows.
+  const std::string online = ServerSettings(port) + " --setting InternetCheckAddress=localhost:" + port;
+  const std::string road = readFile(PINBALL_MENU_ROAD);
+  const std::vector<long long> presses = pressesOf(road);
+  // After the game: the result screen's two presses, pause and Home.
+  ASSERT_GE(presses.size(), 4u);
+  const long long resultPress = presses[presses.size() - 4];
+  ASSERT_EQ(ProgramRun::runPinball("--headless --frames " + std::to_string(resultPress) +
+                                       " --size 180x320 --input '" PINBALL_MENU_ROAD "'" + online +
+                                       " --setting PlayerAccountSignedIn=1 --setting PlayerAccountId=G:80"
+                                       " --setting PlayerAccountAlias=Flap"
+                                       " --setting 'PlayerAccountFriends=G:77|Tilt;G:78|Nudge'",
+                                   dir_ + "/flap.txt", output, dir_),
+            0)
+      << output;
+  // The first player has no friends; the friend's two, one of them known.
+  EXPECT_EQ(Logged("S 0 "), (std::vector<std::string>{"S 0 friends 0 known 0", "S 0 friends 2 known 1"}))
+      << readFile(log());
+  EXPECT_NE(output.find("pinball: result screen: score " + score + "\n"), std::string::npos) << output;
+  std::vector<std::string> rows;
+  for (const std::string& line : lines(output))
+    if (line.rfind("pinball: result screen: row ", 0) == 0) rows.push_back(line.substr(28));
+  // Equal scores: the one the board held first ranks first.
+  EXPECT_EQ(rows, (std::vector<std::string>{"0: 1 Tilt " + score, "1: 2 Flap " + score + ", the player"}))
+      << output;
+
+  // The first player starts the program again, into the collection: the
+  // demo table's icon asks for its trophies, and the platform account
+  // remembers the one the game earned.
+  ASSERT_EQ(ProgramRun::runPinball(
+                "--headless --frames 700 --size 90x160 --keep-profile --input '" PINBALL_MENU_ROAD "'" +
+                    online + tilt,
+                dir_ + "/again.txt", output, dir_),
+            0)
+      << output;
+  EXPECT_EQ(closingLine(output, "pinball: trophies: "), "9001 unlocked, 9002 locked") << output;
+  EXPECT_EQ(server.Stop(), 0);
 }
 
 // Two runs from one home against the server: each run's session reaches the
