@@ -2,6 +2,7 @@
 // by recorded input: the server's catalogue offering the second table, a
 // finished game's score on the server's board, and the telemetry of two runs
 // from one home.
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -12,6 +13,9 @@
 
 #include "tests/app/startup/ProgramRun.h"
 #include "tests/app/startup/ServerProcess.h"
+#include "tests/support/PictureFile.h"
+#include "tools/guipack/GuiPack.h"
+#include "tools/guipack/GuiResultKit.h"
 
 namespace {
 
@@ -68,6 +72,25 @@ std::vector<long long> pressesOf(const std::string& recording) {
   return out;
 }
 
+// The pixels of the result screen's friends-list row (0 the first) whose
+// red and green stand out of the panel's deep blue: the row's texts.
+int rowInk(const PictureFile& picture, int row) {
+  const double unit = picture.width / (2.0 * GuiPack::kCameraExtent);
+  const float listTop = GuiPack::kResultListY + GuiPack::kResultRowHeight * GuiPack::kResultListRows / 2.0f;
+  const float y = listTop - GuiPack::kResultRowHeight * (static_cast<float>(row) + 0.5f);
+  const double cx = picture.width / 2.0 + GuiPack::kResultPanelX * unit, cy = picture.height / 2.0 - y * unit;
+  const double halfWidth = GuiPack::kResultLineWidth * unit / 2.0,
+               halfHeight = GuiPack::kResultRowHeight * unit / 2.0;
+  int ink = 0;
+  for (int py = static_cast<int>(std::lround(cy - halfHeight)); py < std::lround(cy + halfHeight); ++py)
+    for (int px = static_cast<int>(std::lround(cx - halfWidth)); px < std::lround(cx + halfWidth); ++px) {
+      if (!picture.contains(px, py)) continue;
+      const auto p = picture.at(px, py);
+      if (p[0] > 100 && p[1] > 100) ++ink;
+    }
+  return ink;
+}
+
 // The demo game on the table, signed in as a platform player: its score goes
 // to the demo table's all-time board on the server (9000; -9000 in the
 // game), once, as the game's end names it, and nothing scores after it.
@@ -121,7 +144,9 @@ TEST_F(OnlineRun, ADemoGamesScoreReachesTheServersBoardOnce) {
                                        " --size 180x320 --input '" PINBALL_MENU_ROAD "'" + online +
                                        " --setting PlayerAccountSignedIn=1 --setting PlayerAccountId=G:80"
                                        " --setting PlayerAccountAlias=Flap"
-                                       " --setting 'PlayerAccountFriends=G:77|Tilt;G:78|Nudge'",
+                                       " --setting 'PlayerAccountFriends=G:77|Tilt;G:78|Nudge'"
+                                       " --screenshot '" +
+                                       dir_ + "/flap.png'",
                                    dir_ + "/flap.txt", output, dir_),
             0)
       << output;
@@ -135,6 +160,19 @@ TEST_F(OnlineRun, ADemoGamesScoreReachesTheServersBoardOnce) {
   // Equal scores: the one the board held first ranks first.
   EXPECT_EQ(rows, (std::vector<std::string>{"0: 1 Tilt " + score, "1: 2 Flap " + score + ", the player"}))
       << output;
+  // The picture shows the two rows and nothing in the two below them (the
+  // last rows touch the painted frame of the panel).
+  PictureFile picture;
+  std::string error;
+  ASSERT_TRUE(picture.load(dir_ + "/flap.png", error)) << error;
+  for (int row = 0; row < 4; ++row) {
+    SCOPED_TRACE(row);
+    if (row < 2) {
+      EXPECT_GE(rowInk(picture, row), 5) << "no text in the row";
+    } else {
+      EXPECT_LE(rowInk(picture, row), 1) << "text in a row past the list's end";
+    }
+  }
 
   // The first player starts the program again, into the collection: the
   // demo table's icon asks for its trophies, and the platform account
