@@ -1,12 +1,13 @@
 // The real program online against a real pinball-server on loopback, driven
 // by recorded input: the server's catalogue offering the second table, a
-// finished game's score on the server's board, and the telemetry of two runs
-// from one home.
+// finished game's score on the server's board and in a friend's result and
+// leaderboard screens, and the telemetry of two runs from one home.
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -95,9 +96,9 @@ int rowInk(const PictureFile& picture, int row) {
 // to the demo table's all-time board on the server (9000; -9000 in the
 // game), once, as the game's end names it, and nothing scores after it.
 // A friend of that player then plays the menu road's game: the result
-// screen's friends list holds the server's rows, the first player's among
-// them. The first player's trophy, earned in that game, shows unlocked when
-// the program starts again.
+// screen's friends list and the leaderboard screen hold the server's rows,
+// the first player's among them. The first player's trophy, earned in that
+// game, shows unlocked when the program starts again.
 TEST_F(OnlineRun, ADemoGamesScoreReachesTheServersBoardOnce) {
   PINBALL_WHOLE_REPLAY_TEST();
   const std::string port = StartServer();
@@ -173,6 +174,42 @@ TEST_F(OnlineRun, ADemoGamesScoreReachesTheServersBoardOnce) {
       EXPECT_LE(rowInk(picture, row), 1) << "text in a row past the list's end";
     }
   }
+
+  // The same friend again, now taking the result screen's shortcut to the
+  // leaderboards (the pad's button 0x4) once its focus shows: the
+  // leaderboard screen opens on the table's all-time board among friends
+  // (filter 2), the server's rows in it.
+  std::string toBoards = "pinball-input 2\n";
+  for (const std::string& line : lines(road)) {
+    const std::vector<std::string> f = ProgramRun::fields(line);
+    const bool frame = !f.empty() && f[0][0] >= '0' && f[0][0] <= '9';
+    if (line.rfind("pinball-input", 0) == 0 || line.rfind("# frames", 0) == 0) continue;
+    if (!frame || std::stoll(f[0]) < resultPress) toBoards += line + "\n";
+  }
+  for (const auto& [frame, word] : {std::pair{resultPress, "1"}, std::pair{resultPress + 30, "4"}}) {
+    toBoards += std::to_string(frame) + " 0 0 0 0 0 0 0 " + word + " 0 0 0 0 0\n";
+    toBoards += std::to_string(frame + 1) + " 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
+  }
+  {
+    FILE* file = std::fopen((dir_ + "/boards.txt").c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs(toBoards.c_str(), file);
+    std::fclose(file);
+  }
+  ASSERT_EQ(ProgramRun::runPinball("--headless --frames " + std::to_string(resultPress + 150) +
+                                       " --size 90x160 --input '" + dir_ + "/boards.txt'" + online +
+                                       " --setting PlayerAccountSignedIn=1 --setting PlayerAccountId=G:80"
+                                       " --setting PlayerAccountAlias=Flap"
+                                       " --setting 'PlayerAccountFriends=G:77|Tilt;G:78|Nudge'",
+                                   dir_ + "/boards.out", output, dir_),
+            0)
+      << output;
+  std::vector<std::string> boardRows;
+  for (const std::string& line : lines(output))
+    if (line.rfind("pinball: leaderboard screen: ", 0) == 0) boardRows.push_back(line.substr(29));
+  EXPECT_EQ(boardRows, (std::vector<std::string>{"board -9000, filter 2", "row 1: 1 Tilt " + score,
+                                                 "row 2: 2 Flap " + score + ", the player"}))
+      << output;
 
   // The first player starts the program again, into the collection: the
   // demo table's icon asks for its trophies, and the platform account
