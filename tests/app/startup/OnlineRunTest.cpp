@@ -178,7 +178,8 @@ TEST_F(OnlineRun, ADemoGamesScoreReachesTheServersBoardOnce) {
   // The same friend again, now taking the result screen's shortcut to the
   // leaderboards (the pad's button 0x4) once its focus shows: the
   // leaderboard screen opens on the table's all-time board among friends
-  // (filter 2), the server's rows in it.
+  // (filter 2), the server's rows in it, which have long arrived when the
+  // run ends (its 400 frames are several seconds of the machine's time).
   std::string toBoards = "pinball-input 2\n";
   for (const std::string& line : lines(road)) {
     const std::vector<std::string> f = ProgramRun::fields(line);
@@ -196,7 +197,7 @@ TEST_F(OnlineRun, ADemoGamesScoreReachesTheServersBoardOnce) {
     std::fputs(toBoards.c_str(), file);
     std::fclose(file);
   }
-  ASSERT_EQ(ProgramRun::runPinball("--headless --frames " + std::to_string(resultPress + 150) +
+  ASSERT_EQ(ProgramRun::runPinball("--headless --frames " + std::to_string(resultPress + 400) +
                                        " --size 90x160 --input '" + dir_ + "/boards.txt'" + online +
                                        " --setting PlayerAccountSignedIn=1 --setting PlayerAccountId=G:80"
                                        " --setting PlayerAccountAlias=Flap"
