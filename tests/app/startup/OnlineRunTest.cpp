@@ -178,8 +178,8 @@ TEST_F(OnlineRun, ADemoGamesScoreReachesTheServersBoardOnce) {
   // The same friend again, now taking the result screen's shortcut to the
   // leaderboards (the pad's button 0x4) once its focus shows: the
   // leaderboard screen opens on the table's all-time board among friends
-  // (filter 2), the server's rows in it, which have long arrived when the
-  // run ends (its 400 frames are several seconds of the machine's time).
+  // (filter 2), the server's rows in it: over loopback they arrive long
+  // before the run's last 400 frames have been drawn.
   std::string toBoards = "pinball-input 2\n";
   for (const std::string& line : lines(road)) {
     const std::vector<std::string> f = ProgramRun::fields(line);
