@@ -31,8 +31,11 @@
 #include "menu/GUIMainMenuObject.h"
 #include "menu/GUIStarterObject.h"
 #include "menu/layers/LOMScreenLayer.h"
+#include "menu/lb/LBScreen.h"
+#include "menu/lb/LeaderboardData.h"
 #include "menu/result/SingleResultLBDesc.h"
 #include "menu/screens/SingleResultScreen.h"
+#include "online/AchievementHandler.h"
 #include "online/GameServer.h"
 #include "online/GameServerTime.h"
 #include "platformlib/process/Online.h"
@@ -206,6 +209,52 @@ void summariseResultScreen(sRunSummary& summary) {
                     i == rows->GetHighlightedRow() ? ", the player" : "");
       summary.resultScreen.emplace_back(line);
     }
+  }
+}
+
+// The leaderboard screen's shown board, when the screen shows, for the
+// closing lines.
+void summariseLeaderboardScreen(sRunSummary& summary) {
+  const Jy::SharedPointer<GUI::cGUILayer> layer = GUI::gGUI.GetGUILayerByName(Jy::PureString("Screens"));
+  auto* screens = dynamic_cast<cLOMScreenLayer*>(layer.get());
+  GUI::cGUIScreen* screen = screens != nullptr && screens->IsActive()
+                                ? screens->GetScreenByName(Jy::PureString("LBScreen"))
+                                : nullptr;
+  auto* lb =
+      screen != nullptr && screen->IsActive() ? dynamic_cast<cLBScreen*>(screen->GetHandler()) : nullptr;
+  if (lb == nullptr) return;
+  const std::int32_t category = lb->GetActiveCategory();
+  const auto& sources = lb->GetDataSources();
+  if (category < 0 || category >= static_cast<std::int32_t>(sources.size())) return;
+  auto* online = dynamic_cast<cOnlineHighscoreData*>(sources[static_cast<std::size_t>(category)].get());
+  const cZaruvidScoreboardViewerBase* viewer = online != nullptr ? online->GetViewer() : nullptr;
+  if (viewer == nullptr) return;
+  char line[256];
+  std::snprintf(line, sizeof line, "board %d, filter %d%s", online->GetScoreboardID(), online->GetFilter(),
+                viewer->IsLoading() ? ", loading" : "");
+  summary.leaderboardScreen.emplace_back(line);
+  // The rows the list shows first; a page holds at most this many.
+  constexpr std::int32_t kMaxRows = 100;
+  for (std::int32_t position = 1; position <= kMaxRows; ++position) {
+    const PlatformLib::ScoreboardEntry* entry = viewer->GetEntry(position);
+    if (entry == nullptr) break;
+    const std::string name = entry->name.length > 0
+                                 ? std::string(entry->name.data, static_cast<std::size_t>(entry->name.length))
+                                 : std::string();
+    std::snprintf(line, sizeof line, "row %d: %d %s %lld%s", position, entry->rank, name.c_str(),
+                  static_cast<long long>(entry->score),
+                  position == viewer->GetUserRank() ? ", the player" : "");
+    summary.leaderboardScreen.emplace_back(line);
+  }
+}
+
+// What the player's account told of the achievements asked about so far.
+void summariseTrophies(sRunSummary& summary) {
+  const cZaruvidAchievementHandler* handler = PlatformLib::Singleton<cZaruvidAchievementHandler>::Find();
+  if (handler == nullptr) return;
+  for (std::int32_t i = 0; i < handler->GetCount(); ++i) {
+    const cZaruvidAchievementHandler::sAchiInfo& info = handler->GetAt(i);
+    summary.trophies.push_back(std::to_string(info.id) + (info.unlocked ? " unlocked" : " locked"));
   }
 }
 
@@ -430,6 +479,8 @@ bool runApplication(const Host::Options& requested, sRunSummary& summary, std::s
     summary.starterFrames = starter->GetFrameCount();
   summariseTable(summary);
   summariseResultScreen(summary);
+  summariseLeaderboardScreen(summary);
+  summariseTrophies(summary);
   summariseTableList(summary);
   summariseGameServer(summary);
   // A table still open is left now, so that its exit is among what
@@ -511,6 +562,14 @@ std::string describeRun(const sRunSummary& summary) {
       text += "pinball: table: " + statistic + "\n";
   }
   for (const std::string& result : summary.resultScreen) text += "pinball: result screen: " + result + "\n";
+  for (const std::string& row : summary.leaderboardScreen)
+    text += "pinball: leaderboard screen: " + row + "\n";
+  if (!summary.trophies.empty()) {
+    text += "pinball: trophies:";
+    for (std::size_t i = 0; i < summary.trophies.size(); ++i)
+      text += (i == 0 ? " " : ", ") + summary.trophies[i];
+    text += "\n";
+  }
   if (!summary.tableList.empty()) {
     std::snprintf(line, sizeof line, "pinball: table list: %zu tables\n", summary.tableList.size());
     text += line;

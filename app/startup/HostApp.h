@@ -84,6 +84,12 @@ struct sRunSummary {
   // and every friends-list row (rank, name, score); empty when it does not
   // show.
   std::vector<std::string> resultScreen;
+  // The leaderboard screen when it shows at the end of the run: its board,
+  // filter and each row its list holds (position, rank, name, score).
+  std::vector<std::string> leaderboardScreen;
+  // The achievements the program asked the player's platform account
+  // about, in the order asked, each "<id> unlocked" or "<id> locked".
+  std::vector<std::string> trophies;
   Host::DisplayLink::EndReason endReason = Host::DisplayLink::EndReason::frameLimit;
   // The table list at the end of the run, one line a table in menu order;
   // empty when the program knows no table.

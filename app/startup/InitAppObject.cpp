@@ -167,9 +167,12 @@ void InitAppObject::LoadGameData() {
   initializeTableInfo();
   refreshFsTableInfo();
   gTableInfoHolder.Init();
+  // The player record is reset before the platform bridge starts: the
+  // desktop's account answers the sign-in at once, and a reset after it
+  // would leave the signed-in player offline for the whole run.
+  net.Init();
   gRankingSystem.Init();
   if (!userProfile.IsInitialised()) userProfile.init();
-  net.Init();
   if (cAppletGame* game = gApplet.GetGame()) game->OnGameDataLoaded();
   SetStep(StepPreChangeGameFlow);
 }

@@ -116,18 +116,30 @@ void LocalPlayerAccount::loadAchievements(AchievementsLoaded completion) {
   if (completion) completion(achievements, error);
 }
 
-void LocalPlayerAccount::loadFriends(FriendsLoaded completion) {
+AccountError LocalPlayerAccount::friendIds(std::vector<std::string>& out) const {
+  out.clear();
   AccountProfile profile;
-  const AccountError error = readProfile(profile);
-  if (completion) completion(static_cast<std::int32_t>(profile.friends.size()), error);
+  AccountError error = readProfile(profile);
+  std::vector<AccountFriend> listed;
+  if (!error.failed) error = readFriends(listed);
+  if (error.failed) return error;
+  out = profile.friends;
+  // The friends whose scores the boards show are friends too, once each.
+  for (const AccountFriend& entry : listed) {
+    if (std::find(out.begin(), out.end(), entry.playerId) == out.end()) out.push_back(entry.playerId);
+  }
+  return AccountError::none();
+}
+
+void LocalPlayerAccount::loadFriends(FriendsLoaded completion) {
+  std::vector<std::string> ids;
+  const AccountError error = friendIds(ids);
+  if (completion) completion(static_cast<std::int32_t>(ids.size()), error);
 }
 
 void LocalPlayerAccount::loadFriendIds(FriendIdsLoaded completion) {
-  AccountProfile profile;
-  const AccountError error = readProfile(profile);
   std::vector<std::string> ids;
-  ids.reserve(profile.friends.size());
-  for (const std::string& id : profile.friends) ids.push_back(id);
+  const AccountError error = friendIds(ids);
   if (completion) completion(ids, error);
 }
 

@@ -74,6 +74,9 @@ class LocalPlayerAccount final : public PlayerAccountService {
   // The friends of the setting; none when it is absent, an error when it is
   // malformed.
   AccountError readFriends(std::vector<AccountFriend>& out) const;
+  // The profile's friends, then those of the setting not among them; an
+  // error (and none) when either cannot be read.
+  AccountError friendIds(std::vector<std::string>& out) const;
 
   LocalPlayerAccountSettings settings_;
   bool authenticated_ = false;

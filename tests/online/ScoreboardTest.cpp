@@ -367,6 +367,38 @@ TEST_F(ScoreboardServer, UpdateFriendsAnnouncesTheKnownAccounts) {
   EXPECT_EQ(update->GetFriendIDs()[0].userID, Game().GetUserID());
 }
 
+// The platform lists friends by their player ids ("G:77"); the game links
+// an account under the id without its prefix ("77"), in the common
+// unique-id form. The platform's id finds the account however it was
+// linked; a near miss finds none.
+TEST_F(ScoreboardServer, UpdateFriendsFindsAPlatformIdByItsLinkedForm) {
+  SignIn();
+  struct Case {
+    const char* linked;
+    const char* id;
+    bool found;
+  };
+  const char* common = "{\"Common\":\"77\"}";
+  for (const Case& c : {Case{common, "G:77", true}, Case{"77", "G:77", true}, Case{common, "77", false},
+                        Case{common, "G:7", false}, Case{"77", "GG:77", false}, Case{"77", "G:", false}}) {
+    SCOPED_TRACE(std::string(c.linked) + " " + c.id);
+    ASSERT_TRUE(users->ChangeAccount(Game().GetUserID(), [&c](LocalServer::UserChannel::Account& account) {
+      account.linked = {{static_cast<int>(PlatformLib::eGameServerAuthenticationType::GameCenter), c.linked}};
+      return false;
+    }));
+    Jy::DynamicArray<Jy::String> friends;
+    friends.add(Jy::String(c.id));
+    PPtr<PlatformLib::GSUpdateFriendsTransaction> update(new PlatformLib::GSUpdateFriendsTransaction(
+        Transactions(), PlatformLib::eGameServerAuthenticationType::GameCenter, friends));
+    ASSERT_TRUE(Ended(*update)) << Dump();
+    ASSERT_FALSE(update->HasError());
+    ASSERT_EQ(update->GetFriendIDs().size(), c.found ? 1u : 0u);
+    if (c.found) {
+      EXPECT_EQ(update->GetFriendIDs()[0].userID, Game().GetUserID());
+    }
+  }
+}
+
 TEST_F(ScoreboardServer, ARangeOfAServerBoardGoesOutByItsAbsoluteId) {
   SignIn();
   for (std::uint64_t user = 1; user <= 120; ++user) boards->SetScore(1005, {user + 100, 10000 - user, 0, ""});

@@ -13,13 +13,13 @@ namespace {
 // The menus' camera shows at least -2.25..2.25 each way: on a phone held
 // upright the panel stacks into that width, from the score at the top over
 // the count-up rows and the friends list down to the buttons.
-constexpr float kLineWidth = 4.2f;
+constexpr float kLineWidth = kResultLineWidth;
 constexpr float kLineHeight = 0.3f;
 constexpr float kTopY = 3.65f;
 constexpr float kRowsY = 2.85f;
 constexpr float kRowStep = 0.34f;
-constexpr float kRowHeight = 0.34f;
-constexpr float kListY = -1.45f;
+constexpr float kRowHeight = kResultRowHeight;
+constexpr float kListY = kResultListY;
 constexpr float kButtonsY = kResultButtonsY;
 constexpr float kButtonStep = kResultButtonStep;
 constexpr float kIconSize = 0.6f;
@@ -29,9 +29,8 @@ constexpr float kPanelWidth = kLineWidth + 2.0f * kPanelMargin;
 constexpr float kPanelTop = kTopY + kLineHeight / 2.0f + kPanelMargin;
 constexpr float kPanelBottom =
     kListY - kRowHeight * static_cast<float>(kResultListRows) / 2.0f - kPanelMargin;
-// The panel stands left of the info pane the screen shows beside it, clear
-// of its edge by a small gap, so that the totals never run under it.
-constexpr float kPanelX = kInfoPaneX - kInfoPaneWidth / 2.0f - 0.25f - kPanelWidth / 2.0f;
+constexpr float kPanelX = kResultPanelX;
+static_assert(kPanelX == kInfoPaneX - kInfoPaneWidth / 2.0f - 0.25f - kPanelWidth / 2.0f);
 
 JyTool::ModelFile frameModel(const std::string& root) {
   JyTool::ModelFile m;

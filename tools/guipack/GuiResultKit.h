@@ -27,6 +27,7 @@
 
 #include <vector>
 
+#include "tools/guipack/GuiInfoPaneKit.h"
 #include "tools/guipack/GuiPack.h"
 
 namespace GuiPack {
@@ -40,6 +41,16 @@ inline constexpr float kResultButtonsY = -3.45f;
 inline constexpr float kResultButtonStep = 1.9f;
 inline constexpr float kResultButtonWidth = 1.8f;
 inline constexpr float kResultButtonHeight = 0.7f;
+// The panel's column of lines (centred on kResultPanelX) and the friends
+// list's rows, kResultRowHeight each, centred on kResultListY.
+inline constexpr float kResultLineWidth = 4.2f;
+inline constexpr float kResultListY = -1.45f;
+inline constexpr float kResultRowHeight = 0.34f;
+// The panel (the lines and a margin of 0.1 each side) stands left of the
+// info pane the screen shows beside it, clear of its edge by a small gap,
+// so that the totals never run under it.
+inline constexpr float kResultPanelX =
+    kInfoPaneX - kInfoPaneWidth / 2.0f - 0.25f - (kResultLineWidth + 2.0f * 0.1f) / 2.0f;
 
 // Appends the result kit's entries.
 void addResultKitFiles(std::vector<PackageFile>& files);

@@ -92,11 +92,18 @@ int ScoreboardService::Answer(Session& session, const std::string& request, std:
       for (std::size_t i = 0; i < count && in.ok(); ++i) ids.push_back(in.Text(1));
       if (!in.ok()) return kInvalidPacket;
       std::set<std::uint64_t> known;
+      const auto take = [&known](UserChannel::Account& account) {
+        known.insert(account.userID);
+        return false;
+      };
       for (const std::string& id : ids) {
-        mUsers.ChangeAccount(type, id, [&known](UserChannel::Account& account) {
-          known.insert(account.userID);
-          return false;
-        });
+        // A platform names its players with a two-character prefix ("G:");
+        // the game links the account under the id without it, in the common
+        // unique-id form.
+        if (mUsers.ChangeAccount(type, id, take) || id.size() <= 2) continue;
+        const std::string bare = id.substr(2);
+        if (!mUsers.ChangeAccount(type, bare, take))
+          mUsers.ChangeAccount(type, "{\"Common\":\"" + bare + "\"}", take);
       }
       {
         std::lock_guard<std::mutex> lock(mLock);

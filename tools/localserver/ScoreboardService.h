@@ -14,8 +14,10 @@
 // The local game server's scoreboard service 'S' on the transaction channel,
 // its boards in memory: every request is the byte 6, a task and its fields.
 //
-//   0  update friends: account type, count, the friends' platform ids; the
-//      accounts found answer as (u16 0, u64 user id) pairs
+//   0  update friends: account type, count, the friends' platform ids (an
+//      id not found as given is looked up without its two-character
+//      prefix, bare and in the {"Common":"<id>"} form the game links it
+//      in); the accounts found answer as (u16 0, u64 user id) pairs
 //   1  set score: board, user, score, group, data; a board keeps each user's
 //      best score (a lower one changes nothing)
 //   2  ranked range: board, first rank, count, group, option

@@ -1,17 +1,22 @@
 // The real program online against a real pinball-server on loopback, driven
 // by recorded input: the server's catalogue offering the second table, a
-// finished game's score on the server's board, and the telemetry of two runs
-// from one home.
+// finished game's score on the server's board and in a friend's result and
+// leaderboard screens, and the telemetry of two runs from one home.
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "tests/app/startup/ProgramRun.h"
 #include "tests/app/startup/ServerProcess.h"
+#include "tests/support/PictureFile.h"
+#include "tools/guipack/GuiPack.h"
+#include "tools/guipack/GuiResultKit.h"
 
 namespace {
 
@@ -58,9 +63,42 @@ std::string closingLine(const std::string& output, const std::string& prefix) {
   return "<none>";
 }
 
+// The player's press frames of a recording (its button column set).
+std::vector<long long> pressesOf(const std::string& recording) {
+  std::vector<long long> out;
+  for (const std::string& line : lines(recording)) {
+    const std::vector<std::string> f = ProgramRun::fields(line);
+    if (f.size() >= 9 && f[0][0] >= '0' && f[0][0] <= '9' && f[8] != "0") out.push_back(std::stoll(f[0]));
+  }
+  return out;
+}
+
+// The pixels of the result screen's friends-list row (0 the first) whose
+// red and green stand out of the panel's deep blue: the row's texts.
+int rowInk(const PictureFile& picture, int row) {
+  const double unit = picture.width / (2.0 * GuiPack::kCameraExtent);
+  const float listTop = GuiPack::kResultListY + GuiPack::kResultRowHeight * GuiPack::kResultListRows / 2.0f;
+  const float y = listTop - GuiPack::kResultRowHeight * (static_cast<float>(row) + 0.5f);
+  const double cx = picture.width / 2.0 + GuiPack::kResultPanelX * unit, cy = picture.height / 2.0 - y * unit;
+  const double halfWidth = GuiPack::kResultLineWidth * unit / 2.0,
+               halfHeight = GuiPack::kResultRowHeight * unit / 2.0;
+  int ink = 0;
+  for (int py = static_cast<int>(std::lround(cy - halfHeight)); py < std::lround(cy + halfHeight); ++py)
+    for (int px = static_cast<int>(std::lround(cx - halfWidth)); px < std::lround(cx + halfWidth); ++px) {
+      if (!picture.contains(px, py)) continue;
+      const auto p = picture.at(px, py);
+      if (p[0] > 100 && p[1] > 100) ++ink;
+    }
+  return ink;
+}
+
 // The demo game on the table, signed in as a platform player: its score goes
 // to the demo table's all-time board on the server (9000; -9000 in the
 // game), once, as the game's end names it, and nothing scores after it.
+// A friend of that player then plays the menu road's game: the result
+// screen's friends list and the leaderboard screen hold the server's rows,
+// the first player's among them. The first player's trophy, earned in that
+// game, shows unlocked when the program starts again.
 TEST_F(OnlineRun, ADemoGamesScoreReachesTheServersBoardOnce) {
   PINBALL_WHOLE_REPLAY_TEST();
   const std::string port = StartServer();
@@ -78,7 +116,6 @@ TEST_F(OnlineRun, ADemoGamesScoreReachesTheServersBoardOnce) {
       0)
       << output;
   EXPECT_EQ(closingLine(output, "pinball: game server: "), "SignedIn, account DeviceID 1") << output;
-  EXPECT_EQ(server.Stop(), 0);
   // The game's end names its score (its fifth value); the server took that
   // score once, on the table's board.
   const std::vector<std::string> ends = Logged("M event 1466 ");
@@ -94,6 +131,98 @@ TEST_F(OnlineRun, ADemoGamesScoreReachesTheServersBoardOnce) {
   // time-out) the table's score is still the one the game ended with.
   EXPECT_EQ(closingLine(output, "pinball: table: score "), score + ", balls left 0, players 1, game over")
       << output;
+
+  // A friend (online: the internet check probes the server) plays the same
+  // game on the menu road up to the result screen's first press. The
+  // server is told of the friend's friends and answers the board's rows.
+  const std::string online = ServerSettings(port) + " --setting InternetCheckAddress=localhost:" + port;
+  const std::string road = readFile(PINBALL_MENU_ROAD);
+  const std::vector<long long> presses = pressesOf(road);
+  // After the game: the result screen's two presses, pause and Home.
+  ASSERT_GE(presses.size(), 4u);
+  const long long resultPress = presses[presses.size() - 4];
+  ASSERT_EQ(ProgramRun::runPinball("--headless --frames " + std::to_string(resultPress) +
+                                       " --size 180x320 --input '" PINBALL_MENU_ROAD "'" + online +
+                                       " --setting PlayerAccountSignedIn=1 --setting PlayerAccountId=G:80"
+                                       " --setting PlayerAccountAlias=Flap"
+                                       " --setting 'PlayerAccountFriends=G:77|Tilt;G:78|Nudge'"
+                                       " --screenshot '" +
+                                       dir_ + "/flap.png'",
+                                   dir_ + "/flap.txt", output, dir_),
+            0)
+      << output;
+  // The first player has no friends; the friend's two, one of them known.
+  EXPECT_EQ(Logged("S 0 "), (std::vector<std::string>{"S 0 friends 0 known 0", "S 0 friends 2 known 1"}))
+      << readFile(log());
+  EXPECT_NE(output.find("pinball: result screen: score " + score + "\n"), std::string::npos) << output;
+  std::vector<std::string> rows;
+  for (const std::string& line : lines(output))
+    if (line.rfind("pinball: result screen: row ", 0) == 0) rows.push_back(line.substr(28));
+  // Equal scores: the one the board held first ranks first.
+  EXPECT_EQ(rows, (std::vector<std::string>{"0: 1 Tilt " + score, "1: 2 Flap " + score + ", the player"}))
+      << output;
+  // The picture shows the two rows and nothing in the two below them (the
+  // last rows touch the painted frame of the panel).
+  PictureFile picture;
+  std::string error;
+  ASSERT_TRUE(picture.load(dir_ + "/flap.png", error)) << error;
+  for (int row = 0; row < 4; ++row) {
+    SCOPED_TRACE(row);
+    if (row < 2) {
+      EXPECT_GE(rowInk(picture, row), 5) << "no text in the row";
+    } else {
+      EXPECT_LE(rowInk(picture, row), 1) << "text in a row past the list's end";
+    }
+  }
+
+  // The same friend again, now taking the result screen's shortcut to the
+  // leaderboards (the pad's button 0x4) once its focus shows: the
+  // leaderboard screen opens on the table's all-time board among friends
+  // (filter 2), the server's rows in it: over loopback they arrive long
+  // before the run's last 400 frames have been drawn.
+  std::string toBoards = "pinball-input 2\n";
+  for (const std::string& line : lines(road)) {
+    const std::vector<std::string> f = ProgramRun::fields(line);
+    const bool frame = !f.empty() && f[0][0] >= '0' && f[0][0] <= '9';
+    if (line.rfind("pinball-input", 0) == 0 || line.rfind("# frames", 0) == 0) continue;
+    if (!frame || std::stoll(f[0]) < resultPress) toBoards += line + "\n";
+  }
+  for (const auto& [frame, word] : {std::pair{resultPress, "1"}, std::pair{resultPress + 30, "4"}}) {
+    toBoards += std::to_string(frame) + " 0 0 0 0 0 0 0 " + word + " 0 0 0 0 0\n";
+    toBoards += std::to_string(frame + 1) + " 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
+  }
+  {
+    FILE* file = std::fopen((dir_ + "/boards.txt").c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs(toBoards.c_str(), file);
+    std::fclose(file);
+  }
+  ASSERT_EQ(ProgramRun::runPinball("--headless --frames " + std::to_string(resultPress + 400) +
+                                       " --size 90x160 --input '" + dir_ + "/boards.txt'" + online +
+                                       " --setting PlayerAccountSignedIn=1 --setting PlayerAccountId=G:80"
+                                       " --setting PlayerAccountAlias=Flap"
+                                       " --setting 'PlayerAccountFriends=G:77|Tilt;G:78|Nudge'",
+                                   dir_ + "/boards.out", output, dir_),
+            0)
+      << output;
+  std::vector<std::string> boardRows;
+  for (const std::string& line : lines(output))
+    if (line.rfind("pinball: leaderboard screen: ", 0) == 0) boardRows.push_back(line.substr(29));
+  EXPECT_EQ(boardRows, (std::vector<std::string>{"board -9000, filter 2", "row 1: 1 Tilt " + score,
+                                                 "row 2: 2 Flap " + score + ", the player"}))
+      << output;
+
+  // The first player starts the program again, into the collection: the
+  // demo table's icon asks for its trophies, and the platform account
+  // remembers the one the game earned.
+  ASSERT_EQ(ProgramRun::runPinball(
+                "--headless --frames 700 --size 90x160 --keep-profile --input '" PINBALL_MENU_ROAD "'" +
+                    online + tilt,
+                dir_ + "/again.txt", output, dir_),
+            0)
+      << output;
+  EXPECT_EQ(closingLine(output, "pinball: trophies: "), "9001 unlocked, 9002 locked") << output;
+  EXPECT_EQ(server.Stop(), 0);
 }
 
 // Two runs from one home against the server: each run's session reaches the

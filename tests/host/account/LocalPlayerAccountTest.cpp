@@ -200,6 +200,43 @@ TEST_F(LocalPlayerAccountTest, FriendsComeFromTheProfile) {
   EXPECT_EQ(count, 2);
 }
 
+// The friends the setting lists with their scores are the player's friends
+// too: the game server is told of them, so its friends' boards show the
+// same players. Each counts once; a malformed setting lists nobody.
+TEST_F(LocalPlayerAccountTest, TheSettingsFriendsJoinTheProfilesOnceEach) {
+  signInAs("G:1", "Ann");
+  LocalPlayerAccount account;
+  ASSERT_FALSE(authenticate(account).failed);
+  std::filesystem::create_directories(services.library + "/Account");
+  std::ofstream(account.profilePath()) << "PinballAccountProfile 1\nplayer G:1\nfriend G:2\n";
+  struct Case {
+    const char* setting;
+    bool failed;
+    std::vector<std::string> ids;
+  };
+  const Case cases[] = {
+      {"G:3|Cy", false, {"G:2", "G:3"}},
+      {"G:2|Bob|JX_LB_260=7000;G:4|Di", false, {"G:2", "G:4"}},
+      {"", false, {"G:2"}},
+      {"G:5|Ed|JX_LB_260=lots", true, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setting);
+    services.settingsStore[LocalPlayerAccount::kFriendsSetting] = c.setting;
+    std::vector<std::string> ids = {"stale"};
+    AccountError error = AccountError::withDescription("not called");
+    account.loadFriendIds([&](const std::vector<std::string>& loaded, const AccountError& e) {
+      ids = loaded;
+      error = e;
+    });
+    EXPECT_EQ(error.failed, c.failed);
+    EXPECT_EQ(ids, c.ids);
+    std::int32_t count = -1;
+    account.loadFriends([&](std::int32_t n, const AccountError&) { count = n; });
+    EXPECT_EQ(count, static_cast<std::int32_t>(c.ids.size()));
+  }
+}
+
 TEST_F(LocalPlayerAccountTest, ADamagedOrForeignProfileIsReportedAndNeverOverwritten) {
   signInAs("G:1", "Ann");
   LocalPlayerAccount account;
