@@ -94,6 +94,9 @@ TEST_F(HelpRoadRun, HelpOpensTheBookWhosePageTurnsAndTheOptionsTutorialRunsToIts
             0)
       << output;
   ProgramRun::expectNothingMissing(output);
+  // The tutorial ran to its end once, and told telemetry so.
+  EXPECT_NE(output.find("pinball: tutorial: ended 1 "), std::string::npos) << output;
+  EXPECT_NE(output.find(", skipped 0\n"), std::string::npos) << output;
 
   // Every screen of the road in order, each once.
   std::vector<long long> stepFrames;
