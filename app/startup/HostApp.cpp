@@ -47,6 +47,7 @@
 #include "shell/StringTable.h"
 #include "table/PlayTable.h"
 #include "telemetry/GameServerTelemetryService.h"
+#include "telemetry/SessionEvents.h"
 
 void HostAppPlatform::GetDrawableSize(std::int32_t& width, std::int32_t& height) {
   width = mSession.surface ? mSession.surface->drawableWidth() : 0;
@@ -292,6 +293,24 @@ std::string missingLine(const char* kind, std::int32_t count, const std::string&
   return line + "\n";
 }
 
+// The tutorial's events while a run lasts, for its closing lines.
+struct TutorialTally {
+  std::int32_t ended = 0;
+  float seconds = 0.0f;
+  std::int32_t skipped = 0;
+  void OnEnded(cObjectPtr event) {
+    ++ended;
+    seconds = static_cast<cTutorialEndEvent*>(event.mObject)->GetSeconds();
+  }
+  void OnSkipped(cObjectPtr) { ++skipped; }
+  tEventEmitterRTIClass::HandlerType endHandler{
+      cTutorialEndEvent::s_ClassRTI.mEvent,
+      Jy::Delegate<void(cObjectPtr)>::create<TutorialTally, &TutorialTally::OnEnded>(*this)};
+  tEventEmitterRTIClass::HandlerType skipHandler{
+      cTutorialSkippedEvent::s_ClassRTI.mEvent,
+      Jy::Delegate<void(cObjectPtr)>::create<TutorialTally, &TutorialTally::OnSkipped>(*this)};
+};
+
 }  // namespace
 
 // The game-server connection, for the closing lines.
@@ -316,6 +335,7 @@ bool runApplication(const Host::Options& requested, sRunSummary& summary, std::s
   summary = sRunSummary{};
   // A run that fails before it starts still says how it would have run.
   summary.headless = requested.headless;
+  TutorialTally tutorials;
   Host::Options options = requested;
   // The missing texts and textures are this run's.
   StringTable::missingTexts().clear();
@@ -411,8 +431,8 @@ bool runApplication(const Host::Options& requested, sRunSummary& summary, std::s
   sPushPayload launchNotification;
   if (!options.notification.empty()) {
     launchNotification.hasAps = true;
-    launchNotification.command = Jy::PureString(options.notification.data(),
-                                                static_cast<std::int32_t>(options.notification.size()));
+    launchNotification.command =
+        Jy::PureString(options.notification.data(), static_cast<std::int32_t>(options.notification.size()));
     launchNotification.identifier = "command-line";
   }
   delegate.didFinishLaunching(options.notification.empty() ? nullptr : &launchNotification);
@@ -514,6 +534,9 @@ bool runApplication(const Host::Options& requested, sRunSummary& summary, std::s
   // The closing lines of a failed run say what it missed and which frames
   // it never reached, as a finished one does.
   summariseMissing(summary);
+  summary.tutorialsEnded = tutorials.ended;
+  summary.tutorialSeconds = tutorials.seconds;
+  summary.tutorialsSkipped = tutorials.skipped;
   for (std::uint64_t frame : options.screenshotFrames) {
     if (frame >= summary.frames) summary.screenshotFramesMissed.push_back(frame);
   }
@@ -595,6 +618,12 @@ std::string describeRun(const sRunSummary& summary) {
   text += line;
   text += missingLine("texts", summary.missingTexts, summary.firstMissingText);
   text += missingLine("textures", summary.missingTextures, summary.firstMissingTexture);
+  if (summary.tutorialsEnded > 0 || summary.tutorialsSkipped > 0) {
+    std::snprintf(line, sizeof line, "pinball: tutorial: ended %d (last after %.1f s), skipped %d\n",
+                  summary.tutorialsEnded, static_cast<double>(summary.tutorialSeconds),
+                  summary.tutorialsSkipped);
+    text += line;
+  }
   for (const std::string& path : summary.frameScreenshots) text += "pinball: screenshot: " + path + "\n";
   if (!summary.screenshotPath.empty()) text += "pinball: screenshot: " + summary.screenshotPath + "\n";
   for (std::uint64_t frame : summary.screenshotFramesMissed) {

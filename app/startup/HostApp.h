@@ -113,6 +113,12 @@ struct sRunSummary {
   std::string firstMissingText;
   std::int32_t missingTextures = 0;
   std::string firstMissingTexture;
+  // The controls tutorial's runs during the run, as its events told
+  // telemetry: how many reached their end (and the seconds the last one
+  // took), and how many the player skipped.
+  std::int32_t tutorialsEnded = 0;
+  float tutorialSeconds = 0.0f;
+  std::int32_t tutorialsSkipped = 0;
 };
 
 // Seen after each frame's tick, with the frame's index as the trace counts

@@ -174,12 +174,15 @@ cBookScreen* cBookScreen::Fill(GUI::cGUIScreenCollection& screens, const Jy::Pur
   return book;
 }
 
-bool cBookScreen::ShowHowToPlay(GUI::cGUIScreenCollection& screens) {
+cBookScreen* cBookScreen::FillHowToPlay(GUI::cGUIScreenCollection& screens) {
   const GUI::cGUIParamHolder* holder = GUI::gGUI.GetParamHolder();
-  if (holder == nullptr) return false;
-  if (Fill(screens, Jy::PureString("HelpScreen"), holder->GetGFxPath(), Jy::PureString("HTP_GENERAL"),
-           StringTable::sInstance, Jy::PureString("HOWTOPLAY"), 2, 2) == nullptr)
-    return false;
+  if (holder == nullptr) return nullptr;
+  return Fill(screens, Jy::PureString("HelpScreen"), holder->GetGFxPath(), Jy::PureString("HTP_GENERAL"),
+              StringTable::sInstance, Jy::PureString("HOWTOPLAY"), 2, 2);
+}
+
+bool cBookScreen::ShowHowToPlay(GUI::cGUIScreenCollection& screens) {
+  if (FillHowToPlay(screens) == nullptr) return false;
   screens.Activate(Jy::PureString("HelpScreen"), 0);
   return true;
 }

@@ -180,7 +180,9 @@ class cBookScreen : public cDelayedActivationScreen {
 
   // The how-to-play entry of the menus: the screen "HelpScreen" of the
   // collection filled with the "HTP_GENERAL" book of the current string
-  // table and shown; false when the collection has no such book screen.
+  // table; null when the collection has no such book screen.
+  static cBookScreen* FillHowToPlay(GUI::cGUIScreenCollection& screens);
+  // The same, then shown; false when the collection has no such book screen.
   static bool ShowHowToPlay(GUI::cGUIScreenCollection& screens);
   // The book screen of that name in the collection, filled (SetInfo); null
   // when the collection has no book screen of the name.

@@ -17,6 +17,7 @@
 #include "menu/components/TableCollectionComponent.h"
 #include "menu/infopane/InfoPane.h"
 #include "menu/screens/AnimatedButtonLayout.h"
+#include "menu/screens/BookScreen.h"
 #include "menu/screens/LoadingScreen.h"
 #include "menu/screens/PauseScreen.h"
 #include "menu/screens/SkinSelectorScreen.h"
@@ -368,6 +369,9 @@ void cCollectionScreen::OnComponentEvent(std::int32_t event, std::int32_t compon
       break;
     }
     case kHelp:
+      // The book is built from the string table each time it opens, so it
+      // reads in the language of the moment.
+      if (mCollection != nullptr) cBookScreen::FillHowToPlay(*mCollection);
       Navigate("HelpScreen");
       break;
     case kExit: {

@@ -14,7 +14,30 @@
 //                         kGuideWindowHeight) into which the running table
 //                         is drawn;
 //   htp_general_01.jyt …  the how-to-play chapters' illustrations, one
-//                         colour each (and their portrait forms "_p.jyt").
+//                         colour each (and their portrait forms "_p.jyt");
+//
+// and the how-to-play book's own card, one layout for both orientations
+// (it fits the shorter side of a phone's screen, 4.5 units):
+//
+//   gui_book_card.jym     root "book_card" with the camera "Cam_GUI" and the
+//                         space "frame" at the screen's centre holding the
+//                         card quad "quad" (kBookCardWidth x kBookCardHeight)
+//                         that "gui_button.jya" slides in and out;
+//   gui_book_picture.jym  the chapter's illustration at the card's top: root
+//                         "book_picture" with the space "frame" holding the
+//                         picture quad "quad" (material "book_picture");
+//   gui_book_box.jym      the card's contents, placed on its quad: the page
+//                         rectangles "Area", "LeftArea", "RightArea" and
+//                         "ContentClip", the heading's "header", the page
+//                         indicator's strip "panel_name" over the quad
+//                         "track" with the dummy "indicator_place" at its
+//                         centre, the dummies "dummy_list_left",
+//                         "dummy_list" and "dummy_list_right" (one page
+//                         width apart), the arrows' places and the focus
+//                         strip "focus";
+//   gui_book_page.jym     a page: the quad "quad" (gui_book_page.jyt) with
+//                         the rectangle "Description" over it;
+//   gui_book_mark.jym     the indicator's mark on the track: the quad "quad".
 
 #include <array>
 #include <vector>
@@ -34,7 +57,26 @@ inline constexpr std::array<KitTexture, 3> kBookIllustrations = {{
     {"htp_general_03.jyt", {150, 60, 200, 255}},
 }};
 
+// The card, in GUI units from the screen's centre (y up).
+inline constexpr float kBookCardWidth = 3.4f;
+inline constexpr float kBookCardHeight = 4.4f;
+inline constexpr float kBookCardPictureWidth = 3.0f;
+inline constexpr float kBookCardPictureHeight = 0.8f;
+inline constexpr float kBookCardPictureY = 1.65f;
+inline constexpr float kBookHeaderY = 0.95f;
+inline constexpr float kBookPageWidth = 3.0f;
+inline constexpr float kBookPageHeight = 2.3f;
+inline constexpr float kBookPageY = -0.35f;
+inline constexpr float kBookIndicatorY = -1.85f;
+inline constexpr float kBookIndicatorWidth = 2.0f;
+// The page's colour, behind its white text.
+inline constexpr KitTexture kBookPageTexture = {"gui_book_page.jyt", {34, 62, 104, 255}};
+inline constexpr KitTexture kBookTrackTexture = {"gui_book_track.jyt", {90, 96, 120, 255}};
+
 JyTool::ModelFile bookWindowModel();
+JyTool::ModelFile bookCardModel();
+JyTool::ModelFile bookPictureModel();
+JyTool::ModelFile bookBoxModel();
 JyTool::ModelFile guideWindowModel();
 // Appends the books' entries.
 void addBookKitFiles(std::vector<PackageFile>& files);

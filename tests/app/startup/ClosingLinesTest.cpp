@@ -1,5 +1,5 @@
 // The closing lines' report of the texts and textures a run asked for and
-// did not get.
+// did not get, and of the tutorial's runs.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -35,6 +35,33 @@ TEST(ClosingLines, NameTheMissingTextsAndTexturesWithTheFirstOfEach) {
     EXPECT_NE(text.find(c.lines), std::string::npos) << text;
     // Both lines always, each once.
     EXPECT_EQ(text.find("pinball: missing texts"), text.rfind("pinball: missing texts"));
+  }
+}
+
+// The tutorial's line shows only after a run that met the tutorial: its
+// ends with the last one's seconds, and its skips.
+TEST(ClosingLines, TellTheTutorialsEndsAndSkipsWhenThereWereAny) {
+  const struct {
+    std::int32_t ended;
+    float seconds;
+    std::int32_t skipped;
+    const char* line;
+  } cases[] = {
+      {0, 0.0f, 0, nullptr},
+      {1, 12.5f, 0, "pinball: tutorial: ended 1 (last after 12.5 s), skipped 0\n"},
+      {0, 0.0f, 2, "pinball: tutorial: ended 0 (last after 0.0 s), skipped 2\n"},
+  };
+  for (const auto& c : cases) {
+    sRunSummary summary;
+    summary.tutorialsEnded = c.ended;
+    summary.tutorialSeconds = c.seconds;
+    summary.tutorialsSkipped = c.skipped;
+    const std::string text = describeRun(summary);
+    if (c.line == nullptr) {
+      EXPECT_EQ(text.find("pinball: tutorial:"), std::string::npos) << text;
+    } else {
+      EXPECT_NE(text.find(c.line), std::string::npos) << text;
+    }
   }
 }
 

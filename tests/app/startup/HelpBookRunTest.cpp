@@ -1,18 +1,22 @@
 // The how-to-play book in the real program, headless, through the GUI
 // viewer with the generated GUI package: it opens on its first chapter,
-// whose illustration shows in the window left of the book; the pad's right
-// turns to the chapter's second page (the same illustration stays), and a
+// whose illustration shows in the window at the top of the book's card,
+// and its page shows the page's text; the pad's right turns to the
+// chapter's second page (the same illustration stays, another text), and a
 // swipe over the page turns on into the second chapter, whose illustration
 // takes the window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "tests/app/startup/ProgramRun.h"
 #include "tests/support/PictureFile.h"
 #include "tools/guipack/GuiBookKit.h"
+#include "tools/guipack/GuiPack.h"
 
 namespace {
 
@@ -38,6 +42,36 @@ std::string recording() {
   out += std::to_string(kPad + 2) + rest + "\n";
   out += ProgramRun::swipe(kSwipe, 0.92f, 0.5f);
   return out;
+}
+
+// The page's rectangle in the picture's pixels: the card stands at the
+// screen's centre, the camera spans kCameraExtent units each way along the
+// longer side.
+struct PageRect {
+  int x0, y0, x1, y1;
+};
+PageRect pageRect(const PictureFile& picture) {
+  const float perUnit =
+      static_cast<float>(std::max(picture.width, picture.height)) / (2.0f * GuiPack::kCameraExtent);
+  const float cx = static_cast<float>(picture.width) / 2.0f;
+  const float cy = static_cast<float>(picture.height) / 2.0f - GuiPack::kBookPageY * perUnit;
+  const float hw = GuiPack::kBookPageWidth / 2.0f * perUnit, hh = GuiPack::kBookPageHeight / 2.0f * perUnit;
+  return {static_cast<int>(cx - hw), static_cast<int>(cy - hh), static_cast<int>(cx + hw),
+          static_cast<int>(cy + hh)};
+}
+
+// The page's text pixels: light on the page's dark colour; the
+// illustrations have none.
+std::vector<bool> textPixels(const PictureFile& picture) {
+  const PageRect r = pageRect(picture);
+  std::vector<bool> text;
+  for (int y = r.y0; y < r.y1; ++y) {
+    for (int x = r.x0; x < r.x1; ++x) {
+      const auto p = picture.at(x, y);
+      text.push_back(p[0] > 200 && p[1] > 200 && p[2] > 200);
+    }
+  }
+  return text;
 }
 
 class HelpBookRun : public ProgramRun::Fixture {};
@@ -68,12 +102,25 @@ TEST_F(HelpBookRun, TheBookTurnsByPadAndSwipeAndTheWindowShowsEachChaptersPictur
       {kPadShot, &first, &second, "the pad turned to its second page"},
       {kSwipeShot, &second, &first, "the swipe turned into the second chapter"},
   };
+  std::vector<std::vector<bool>> texts;
   for (const auto& c : cases) {
     PictureFile picture;
     std::string error;
     ASSERT_TRUE(picture.load(dir_ + "/book-" + std::to_string(c.frame) + ".png", error)) << error;
     EXPECT_GT(ProgramRun::countColour(picture, *c.shown, 0, picture.width / 2), 40) << c.what;
     EXPECT_EQ(ProgramRun::countColour(picture, *c.gone, 0, picture.width / 2), 0) << c.what;
+    // The page shows a text of a few lines: a hundred and more light pixels,
+    // far from all of the page.
+    texts.push_back(textPixels(picture));
+    const auto lit = std::count(texts.back().begin(), texts.back().end(), true);
+    EXPECT_GT(lit, 100) << c.what;
+    EXPECT_LT(lit, static_cast<long>(texts.back().size() / 4)) << c.what;
+  }
+  // Each turn shows another page's text: its light pixels lie elsewhere.
+  for (std::size_t i = 1; i < texts.size(); ++i) {
+    long moved = 0;
+    for (std::size_t p = 0; p < texts[i].size(); ++p) moved += texts[i][p] != texts[i - 1][p];
+    EXPECT_GT(moved, 100) << cases[i].what;
   }
 }
 

@@ -53,6 +53,9 @@ TEST_F(SanitizerRoads, TheMenuAndHudRoads) {
 // The options, the skin selector and the night skin chosen.
 TEST_F(SanitizerRoads, TheSkinRoad) { Replay(PINBALL_SKIN_ROAD, 1120); }
 
+// The collection's Help: the how-to-play book and a page turned.
+TEST_F(SanitizerRoads, TheHelpRoad) { Replay(PINBALL_HELP_ROAD, 1000); }
+
 // The demo game as far as its second ball, and with the pause menu, the
 // guide and the statistics over it.
 TEST_F(SanitizerRoads, TheDemoGameWithItsPauseAndGuide) {

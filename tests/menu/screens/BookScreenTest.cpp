@@ -33,7 +33,6 @@
 #include "tests/menu/MenuSounds.h"
 #include "tests/menu/layers/PackageHolder.h"
 #include "tools/guipack/GuiBookKit.h"
-#include "tools/guipack/GuiInfoPaneKit.h"
 
 namespace {
 
@@ -498,7 +497,7 @@ TEST_F(BookScreenTest, TheHelpBookOpensOnItsFirstChapterAndTurnsByPadAndTap) {
   // A tap on the right edge of the page turns on into the second chapter.
   GUI::sGestureData tap;
   tap.type = GUI::sGestureData::kTap;
-  const float origin[3] = {GuiPack::kInfoPaneX + GuiPack::kInfoPageWidth / 2.0f, 0.0f, 50.0f};
+  const float origin[3] = {GuiPack::kBookPageWidth / 2.0f, GuiPack::kBookPageY, 50.0f};
   const float direction[3] = {0.0f, 0.0f, -100.0f};
   std::memcpy(tap.rayOrigin, origin, sizeof origin);
   std::memcpy(tap.rayDirection, direction, sizeof direction);
@@ -519,7 +518,7 @@ TEST_F(BookScreenTest, TheHelpBookOpensOnItsFirstChapterAndTurnsByPadAndTap) {
   ASSERT_TRUE(Rests(book));
   EXPECT_EQ(book->GetCurrentPage(), 2);
   // The left edge turns back, into the first chapter's picture again.
-  const float left[3] = {GuiPack::kInfoPaneX - GuiPack::kInfoPageWidth / 2.0f, 0.0f, 50.0f};
+  const float left[3] = {-GuiPack::kBookPageWidth / 2.0f, GuiPack::kBookPageY, 50.0f};
   std::memcpy(tap.rayOrigin, left, sizeof left);
   book->OnGestureEvent(tap);
   ASSERT_TRUE(Rests(book));

@@ -3,11 +3,13 @@
 // chosen on activation (or none for an empty list), a new focus applied on
 // the fifth update with the table's skin, a press before that waiting for
 // it before "TableScreen" opens, a group icon opening the group's own
-// collection and chosen again on the way back, and the exit question.
+// collection and chosen again on the way back, the exit question, and Help
+// opening the how-to-play book filled from the string table.
 #include "menu/screens/CollectionScreen.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -19,11 +21,13 @@
 #include "menu/PopUpMessageBoxAtStartUpProcess.h"
 #include "menu/components/TableCollectionComponent.h"
 #include "menu/layers/LOMScreenLayer.h"
+#include "menu/screens/BookScreen.h"
 #include "menu/screens/LoadingScreen.h"
 #include "menu/screens/PauseScreen.h"
 #include "menu/widgets/ButtonSet.h"
 #include "platformlib/process/ProcessManager.h"
 #include "shell/GameFlow.h"
+#include "shell/StringTable.h"
 #include "tests/menu/CollectionTables.h"
 #include "tests/menu/MsgBoxTestPresenter.h"
 #include "tests/menu/layers/PackageHolder.h"
@@ -304,6 +308,52 @@ TEST_F(CollectionScreenGl, TheGroupScreenIgnoresTheQuietFocus) {
   collection->OnComponentEvent(cTableCollectionComponent::kEventFocusedFrom1005, cCollectionScreen::kGrid);
   EXPECT_EQ(collection->GetCountdown(), cCollectionScreen::kSelectionCountdown);
   EXPECT_EQ(collection->GetAnnounced(), -1);
+}
+
+// Help opens the how-to-play book with the pages of the string table of
+// the moment, opened again after the language changed.
+TEST_F(CollectionScreenGl, HelpOpensTheHowToPlayBookWithTheStringTablesPages) {
+  const auto wide = [](const char* text) {
+    Jy::Ucs2 out;
+    out.set(text, static_cast<std::int32_t>(std::strlen(text)));
+    return out;
+  };
+  StringTable first, second;
+  for (const char* key : {"HTP_GENERAL_01_HEAD", "HTP_GENERAL_01_1", "HTP_GENERAL_01_2"})
+    first.addData(Jy::PureString(key), wide(key));
+  for (const char* key : {"HTP_GENERAL_01_HEAD", "HTP_GENERAL_01_1", "HTP_GENERAL_02_HEAD",
+                          "HTP_GENERAL_02_1", "HTP_GENERAL_02_2"})
+    second.addData(Jy::PureString(key), wide(key));
+  first.sort();
+  second.sort();
+  // The program's table comes back however the test ends.
+  struct Restore {
+    StringTable* saved = StringTable::sInstance;
+    ~Restore() { StringTable::sInstance = saved; }
+  } restore;
+  tables(1);
+  open();
+  cCollectionScreen* collection = screen();
+  ASSERT_NE(collection, nullptr);
+  GUI::cGUIScreen* help = host->GetMainScreenLayer()->GetScreenByName(Jy::PureString("HelpScreen"));
+  ASSERT_NE(help, nullptr);
+  auto* book = dynamic_cast<cBookScreen*>(help->GetHandler());
+  ASSERT_NE(book, nullptr);
+  const struct {
+    StringTable* table;
+    std::int32_t pages;
+  } cases[] = {{&first, 2}, {&second, 3}};
+  for (const auto& c : cases) {
+    StringTable::sInstance = c.table;
+    collection->OnComponentEvent(GUI::kEventActivated, cCollectionScreen::kHelp);
+    frames(90);
+    EXPECT_EQ(current()->GetName(), Jy::PureString("HelpScreen")) << c.pages;
+    EXPECT_EQ(book->GetPageCount(), c.pages);
+    EXPECT_EQ(book->GetCurrentPage(), 0) << c.pages;
+    host->GetMainScreenLayer()->NavBack(1, 0, 0);
+    frames(90);
+    ASSERT_EQ(current()->GetName(), Jy::PureString("CollectionScreen"));
+  }
 }
 
 }  // namespace
