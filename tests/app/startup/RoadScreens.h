@@ -63,6 +63,44 @@ inline const std::vector<std::string> kSkinRoad = {
     "main menu CollectionScreen",
 };
 
+// data/recordings/options_tour.txt: a new player accepts the terms, PLAY
+// opens the collection, the pad its options and each settings screen in
+// turn, back to the options after each and back to the collection; then the
+// demo table's group, its screen and Play through the controls tutorial to
+// the table, where the pause screen's Options shortcut opens the same
+// options over the paused table, each settings screen once more, and Back
+// until the table plays again.
+inline std::vector<std::string> OptionsTourSettings(const std::string& state) {
+  std::vector<std::string> out;
+  for (const char* screen :
+       {"AudioSettingsScreen", "VisualSettingsScreen", "AFXSettingScreen", "ControlsScreen"}) {
+    out.push_back(state + " OptionsScreen");
+    out.push_back(state + " " + screen);
+  }
+  out.push_back(state + " OptionsScreen");
+  return out;
+}
+inline const std::vector<std::string> kOptionsTour = [] {
+  std::vector<std::string> out = {
+      "start-up -",
+      "menu starter -",
+      "splash -",
+      "main menu StartupScreen",
+      "main menu SpecialMsgBoxPopup",
+      "main menu StartupScreen",
+      "main menu CollectionScreen",
+  };
+  for (const std::string& step : OptionsTourSettings("main menu")) out.push_back(step);
+  for (const char* step : {"main menu CollectionScreen", "main menu CollectionGroupScreen",
+                           "main menu TableScreen", "main menu Tutorial", "main menu TableScreen",
+                           "main menu LoadingScreen", "table -", "table PauseScreen"})
+    out.push_back(step);
+  for (const std::string& step : OptionsTourSettings("table")) out.push_back(step);
+  out.push_back("table PauseScreen");
+  out.push_back("table -");
+  return out;
+}();
+
 // The game state and screen of an entry.
 inline std::string StateOf(const std::string& entry) {
   const std::size_t space = entry.rfind(' ');

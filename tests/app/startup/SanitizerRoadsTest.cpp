@@ -4,6 +4,7 @@
 // behaviour on standard error and end the run. The release tree replays
 // the same recordings whole and checks what they show.
 
+#include <map>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -52,6 +53,15 @@ TEST_F(SanitizerRoads, TheMenuAndHudRoads) {
 
 // The options, the skin selector and the night skin chosen.
 TEST_F(SanitizerRoads, TheSkinRoad) { Replay(PINBALL_SKIN_ROAD, 1120); }
+
+// The options and their four settings screens, as far as the main menu's
+// last of them: the pause menu opens the same screens.
+TEST_F(SanitizerRoads, TheOptionsTour) {
+  const std::map<std::string, long long> marks =
+      ProgramRun::recordingMarks(ProgramRun::readFile(PINBALL_OPTIONS_TOUR));
+  ASSERT_EQ(marks.count("ControlsScreen"), 1u);
+  Replay(PINBALL_OPTIONS_TOUR, static_cast<int>(marks.at("ControlsScreen")) + 30);
+}
 
 // The demo game as far as its second ball, and with the pause menu, the
 // guide and the statistics over it.

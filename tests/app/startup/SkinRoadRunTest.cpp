@@ -21,30 +21,6 @@ namespace {
 using ProgramRun::lines;
 using ProgramRun::readFile;
 
-// Each traced frame's game state and topmost active screen ("-" none).
-std::vector<std::string> stepsOf(const std::string& trace, std::vector<long long>& stepFrames) {
-  std::vector<std::string> steps;
-  long long frame = 0;
-  for (const std::string& line : lines(trace)) {
-    if (line.empty() || line[0] == '#') continue;
-    const std::size_t open = line.find('<'), close = line.find('>', open);
-    std::string step;
-    if (open != std::string::npos && close != std::string::npos) {
-      const std::string inside = line.substr(open + 1, close - open - 1);
-      const std::size_t bar = inside.find(" | "), bar2 = inside.find(" | ", bar + 3);
-      const std::string screens = inside.substr(bar + 3, bar2 - bar - 3);
-      const std::size_t comma = screens.rfind(',');
-      step = inside.substr(0, bar) + " " + (comma == std::string::npos ? screens : screens.substr(comma + 1));
-    }
-    if (steps.empty() || steps.back() != step) {
-      steps.push_back(step);
-      stepFrames.push_back(frame);
-    }
-    ++frame;
-  }
-  return steps;
-}
-
 // The share (0 to 1) of the pixels in the middle of the picture, where the
 // options' rows lie over the menus' accent, that are within `tolerance` of
 // `rgb` in each channel.
@@ -104,7 +80,7 @@ TEST_F(SkinRoadRun, TheOptionsLeadToTheSkinSelectorWhoseNightSkinColoursTheMenus
 
   // Every screen of the road in order, each once.
   std::vector<long long> stepFrames;
-  const std::vector<std::string> steps = stepsOf(readFile(trace), stepFrames);
+  const std::vector<std::string> steps = ProgramRun::roadSteps(readFile(trace), stepFrames);
   EXPECT_EQ(steps, RoadScreens::kSkinRoad);
   ASSERT_EQ(stepFrames.size(), RoadScreens::kSkinRoad.size());
   // The pictures are of the options, before the selector and after it.
