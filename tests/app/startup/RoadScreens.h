@@ -101,6 +101,26 @@ inline const std::vector<std::string> kOptionsTour = [] {
   return out;
 }();
 
+// data/recordings/legal_road.txt: a new player refuses the terms, PLAY
+// opens the collection, the pad its options, their Legal row the legal
+// links, whose Your personal data asks the terms again; accepted, Back
+// through the legal links and the options to the collection.
+inline const std::vector<std::string> kLegalRoad = {
+    "start-up -",
+    "menu starter -",
+    "splash -",
+    "main menu StartupScreen",
+    "main menu SpecialMsgBoxPopup",
+    "main menu StartupScreen",
+    "main menu CollectionScreen",
+    "main menu OptionsScreen",
+    "main menu LegalResourcesScreen",
+    "main menu SpecialMsgBoxPopup",
+    "main menu LegalResourcesScreen",
+    "main menu OptionsScreen",
+    "main menu CollectionScreen",
+};
+
 // The game state and screen of an entry.
 inline std::string StateOf(const std::string& entry) {
   const std::size_t space = entry.rfind(' ');

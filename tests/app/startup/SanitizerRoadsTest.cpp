@@ -63,6 +63,14 @@ TEST_F(SanitizerRoads, TheOptionsTour) {
   Replay(PINBALL_OPTIONS_TOUR, static_cast<int>(marks.at("ControlsScreen")) + 30);
 }
 
+// The terms refused, asked again from the legal links and accepted.
+TEST_F(SanitizerRoads, TheLegalRoad) {
+  const std::map<std::string, long long> marks =
+      ProgramRun::recordingMarks(ProgramRun::readFile(PINBALL_LEGAL_ROAD));
+  ASSERT_EQ(marks.count("frames"), 1u);
+  Replay(PINBALL_LEGAL_ROAD, static_cast<int>(marks.at("frames")));
+}
+
 // The demo game as far as its second ball, and with the pause menu, the
 // guide and the statistics over it.
 TEST_F(SanitizerRoads, TheDemoGameWithItsPauseAndGuide) {
