@@ -148,6 +148,7 @@ class VODHandler {
   void SetEula(const sEula& eula) { mEula = eula; }
   // Where the user manages personal data; empty when the package offers none.
   const Jy::String& GetManageDataURL() const { return mManageDataURL; }
+  void SetManageDataURL(const Jy::String& url) { mManageDataURL = url; }
   const Jy::String& GetFacebookActor() const { return mFacebookActor; }
   const Jy::String& GetGameHTTPLink() const { return mGameHTTPLink; }
   const Jy::String& GetGameHTTPIcon() const { return mGameHTTPIcon; }

@@ -117,7 +117,12 @@ bool isOtherAudioPlaying() { return PlatformLib::platformServices().otherAudioPl
 
 bool openURL(const Jy::PureString& url) {
   if (PlatformLib::platformServices().openUrl(toStd(url))) return true;
-  JY_LOG(log_app, Jy::logWarning, "Cannot open %n", url);
+  // The query may carry a one-time sign-in token or the device's
+  // identifiers (the personal-data page): only the address before it is
+  // logged.
+  std::int32_t shown = 0;
+  while (shown < url.length && url.data[shown] != '?' && url.data[shown] != '#') ++shown;
+  JY_LOG(log_app, Jy::logWarning, "Cannot open %n", Jy::PureString(url.data, shown));
   return false;
 }
 

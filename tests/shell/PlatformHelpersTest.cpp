@@ -9,7 +9,9 @@
 #include "platformlib/process/JobManager.h"
 #include "platformlib/process/JobQueue.h"
 #include "tests/platformlib/process/ProcessTestSupport.h"
+#include "shell/AppLog.h"
 #include "tests/support/FakePlatformServices.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -116,6 +118,19 @@ TEST(PlatformHelpers, UrlsAndTheStorePage) {
   EXPECT_EQ(services.opened, expected);
   services.openAnswer = false;
   EXPECT_FALSE(openURL("ftp://x"));
+}
+
+// A link the platform refuses is logged without its query, which may carry
+// a one-time token or the device's identifiers.
+TEST(PlatformHelpers, ARefusedLinkIsLoggedWithoutItsQuery) {
+  FakePlatformServices services;
+  services.openAnswer = false;
+  JyTest::LogCapture log(log_app);
+  EXPECT_FALSE(openURL("https://example.com/manage?token=SECRET123&IDFV=DEVICE9"));
+  EXPECT_FALSE(openURL("https://example.com/page#SECRET456"));
+  EXPECT_TRUE(log.Saw("https://example.com/manage"));
+  EXPECT_TRUE(log.Saw("https://example.com/page"));
+  for (const char* secret : {"SECRET123", "DEVICE9", "SECRET456"}) EXPECT_FALSE(log.Saw(secret)) << secret;
 }
 
 TEST(PlatformHelpers, BackupExclusionNormalisesThePathAndOnlyLogsAFailure) {

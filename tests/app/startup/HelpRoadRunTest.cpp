@@ -100,7 +100,7 @@ TEST_F(HelpRoadRun, HelpOpensTheBookWhosePageTurnsAndTheOptionsTutorialRunsToIts
 
   // Every screen of the road in order, each once.
   std::vector<long long> stepFrames;
-  const std::vector<std::string> steps = RoadScreens::StepsOf(readFile(trace), stepFrames);
+  const std::vector<std::string> steps = ProgramRun::roadSteps(readFile(trace), stepFrames);
   EXPECT_EQ(steps, RoadScreens::kHelpRoad);
   ASSERT_EQ(stepFrames.size(), RoadScreens::kHelpRoad.size());
   // Both pictures are of the book.

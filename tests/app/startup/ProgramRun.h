@@ -207,6 +207,32 @@ inline std::map<std::string, long long> recordingMarks(const std::string& record
   return out;
 }
 
+// A road's steps from its trace: each stretch of frames with one game state
+// and topmost active screen ("-" none) as "state Screen", in order, and the
+// frame each stretch starts on in `stepFrames`.
+inline std::vector<std::string> roadSteps(const std::string& trace, std::vector<long long>& stepFrames) {
+  std::vector<std::string> steps;
+  long long frame = 0;
+  for (const std::string& line : lines(trace)) {
+    if (line.empty() || line[0] == '#') continue;
+    const std::size_t open = line.find('<'), close = line.find('>', open);
+    std::string step;
+    if (open != std::string::npos && close != std::string::npos) {
+      const std::string inside = line.substr(open + 1, close - open - 1);
+      const std::size_t bar = inside.find(" | "), bar2 = inside.find(" | ", bar + 3);
+      const std::string screens = inside.substr(bar + 3, bar2 - bar - 3);
+      const std::size_t comma = screens.rfind(',');
+      step = inside.substr(0, bar) + " " + (comma == std::string::npos ? screens : screens.substr(comma + 1));
+    }
+    if (steps.empty() || steps.back() != step) {
+      steps.push_back(step);
+      stepFrames.push_back(frame);
+    }
+    ++frame;
+  }
+  return steps;
+}
+
 // A trace line's game: the clock, the balls and the score, up to the run
 // counters (the view and the picture depend on the menus).
 inline std::string gameOf(const std::string& line) {

@@ -84,36 +84,63 @@ inline const std::vector<std::string> kHelpRoad = {
     "main menu CollectionScreen",
 };
 
-// A trace's stretches as the lists above name them: each traced frame's
-// game state and topmost active screen ("-" none), one entry per change,
-// with the frame each starts on.
-inline std::vector<std::string> StepsOf(const std::string& trace, std::vector<long long>& stepFrames) {
-  std::vector<std::string> steps;
-  long long frame = 0;
-  std::size_t at = 0;
-  while (at < trace.size()) {
-    std::size_t end = trace.find('\n', at);
-    if (end == std::string::npos) end = trace.size();
-    const std::string line = trace.substr(at, end - at);
-    at = end + 1;
-    if (line.empty() || line[0] == '#') continue;
-    const std::size_t open = line.find('<'), close = line.find('>', open);
-    std::string step;
-    if (open != std::string::npos && close != std::string::npos) {
-      const std::string inside = line.substr(open + 1, close - open - 1);
-      const std::size_t bar = inside.find(" | "), bar2 = inside.find(" | ", bar + 3);
-      const std::string screens = inside.substr(bar + 3, bar2 - bar - 3);
-      const std::size_t comma = screens.rfind(',');
-      step = inside.substr(0, bar) + " " + (comma == std::string::npos ? screens : screens.substr(comma + 1));
-    }
-    if (steps.empty() || steps.back() != step) {
-      steps.push_back(step);
-      stepFrames.push_back(frame);
-    }
-    ++frame;
+// data/recordings/options_tour.txt: a new player accepts the terms, PLAY
+// opens the collection, the pad its options and each settings screen in
+// turn, back to the options after each and back to the collection; then the
+// demo table's group, its screen and Play through the controls tutorial to
+// the table, where the pause screen's Options shortcut opens the same
+// options over the paused table, each settings screen once more, and Back
+// until the table plays again.
+inline std::vector<std::string> OptionsTourSettings(const std::string& state) {
+  std::vector<std::string> out;
+  for (const char* screen :
+       {"AudioSettingsScreen", "VisualSettingsScreen", "AFXSettingScreen", "ControlsScreen"}) {
+    out.push_back(state + " OptionsScreen");
+    out.push_back(state + " " + screen);
   }
-  return steps;
+  out.push_back(state + " OptionsScreen");
+  return out;
 }
+inline const std::vector<std::string> kOptionsTour = [] {
+  std::vector<std::string> out = {
+      "start-up -",
+      "menu starter -",
+      "splash -",
+      "main menu StartupScreen",
+      "main menu SpecialMsgBoxPopup",
+      "main menu StartupScreen",
+      "main menu CollectionScreen",
+  };
+  for (const std::string& step : OptionsTourSettings("main menu")) out.push_back(step);
+  for (const char* step : {"main menu CollectionScreen", "main menu CollectionGroupScreen",
+                           "main menu TableScreen", "main menu Tutorial", "main menu TableScreen",
+                           "main menu LoadingScreen", "table -", "table PauseScreen"})
+    out.push_back(step);
+  for (const std::string& step : OptionsTourSettings("table")) out.push_back(step);
+  out.push_back("table PauseScreen");
+  out.push_back("table -");
+  return out;
+}();
+
+// data/recordings/legal_road.txt: a new player refuses the terms, PLAY
+// opens the collection, the pad its options, their Legal row the legal
+// links, whose Your personal data asks the terms again; accepted, Back
+// through the legal links and the options to the collection.
+inline const std::vector<std::string> kLegalRoad = {
+    "start-up -",
+    "menu starter -",
+    "splash -",
+    "main menu StartupScreen",
+    "main menu SpecialMsgBoxPopup",
+    "main menu StartupScreen",
+    "main menu CollectionScreen",
+    "main menu OptionsScreen",
+    "main menu LegalResourcesScreen",
+    "main menu SpecialMsgBoxPopup",
+    "main menu LegalResourcesScreen",
+    "main menu OptionsScreen",
+    "main menu CollectionScreen",
+};
 
 // The game state and screen of an entry.
 inline std::string StateOf(const std::string& entry) {

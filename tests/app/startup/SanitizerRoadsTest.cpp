@@ -4,6 +4,7 @@
 // behaviour on standard error and end the run. The release tree replays
 // the same recordings whole and checks what they show.
 
+#include <map>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -55,6 +56,23 @@ TEST_F(SanitizerRoads, TheSkinRoad) { Replay(PINBALL_SKIN_ROAD, 1120); }
 
 // The collection's Help: the how-to-play book and a page turned.
 TEST_F(SanitizerRoads, TheHelpRoad) { Replay(PINBALL_HELP_ROAD, 1000); }
+
+// The options and their four settings screens, as far as the main menu's
+// last of them: the pause menu opens the same screens.
+TEST_F(SanitizerRoads, TheOptionsTour) {
+  const std::map<std::string, long long> marks =
+      ProgramRun::recordingMarks(ProgramRun::readFile(PINBALL_OPTIONS_TOUR));
+  ASSERT_EQ(marks.count("ControlsScreen"), 1u);
+  Replay(PINBALL_OPTIONS_TOUR, static_cast<int>(marks.at("ControlsScreen")) + 30);
+}
+
+// The terms refused, asked again from the legal links and accepted.
+TEST_F(SanitizerRoads, TheLegalRoad) {
+  const std::map<std::string, long long> marks =
+      ProgramRun::recordingMarks(ProgramRun::readFile(PINBALL_LEGAL_ROAD));
+  ASSERT_EQ(marks.count("frames"), 1u);
+  Replay(PINBALL_LEGAL_ROAD, static_cast<int>(marks.at("frames")));
+}
 
 // The demo game as far as its second ball, and with the pause menu, the
 // guide and the statistics over it.

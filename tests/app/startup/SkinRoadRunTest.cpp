@@ -80,7 +80,7 @@ TEST_F(SkinRoadRun, TheOptionsLeadToTheSkinSelectorWhoseNightSkinColoursTheMenus
 
   // Every screen of the road in order, each once.
   std::vector<long long> stepFrames;
-  const std::vector<std::string> steps = RoadScreens::StepsOf(readFile(trace), stepFrames);
+  const std::vector<std::string> steps = ProgramRun::roadSteps(readFile(trace), stepFrames);
   EXPECT_EQ(steps, RoadScreens::kSkinRoad);
   ASSERT_EQ(stepFrames.size(), RoadScreens::kSkinRoad.size());
   // The pictures are of the options, before the selector and after it.

@@ -6,8 +6,11 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "content/UserProfile.h"
+#include "content/VODHandler.h"
 #include "gui/GUI.h"
 #include "gui/SQVM.h"
 #include "gui/movie/GUIJYModelNode.h"
@@ -98,10 +101,10 @@ TEST_P(SettingsScreensGl, TheOptionsLeadToTheThreeSettingsScreensAndTheControls)
   ASSERT_NE(options, nullptr);
   options->StartActivation();
   const std::vector<cMenuButtonComponent*> buttons = Active<cMenuButtonComponent>(*options);
-  // The main menu's options also run the controls tutorial and offer the
-  // skins of the menus' table.
+  // The main menu's options also run the controls tutorial, offer the
+  // skins of the menus' table and lead to the legal links.
   const bool mainMenu = std::string(GetParam()) == "main_menu.cfg";
-  ASSERT_EQ(buttons.size(), mainMenu ? 6u : 4u);
+  ASSERT_EQ(buttons.size(), mainMenu ? 7u : 4u);
   const char* names[] = {"AudioSettingsScreen", "VisualSettingsScreen", "AFXSettingScreen", "ControlsScreen"};
   const char* captions[] = {"AUDIO_SETTINGS", "VISUAL_SETTINGS", "AFX_SETTINGS", "CONTROLS", "TUTORIAL"};
   for (int i = 0; i < 4; ++i) {
@@ -113,6 +116,9 @@ TEST_P(SettingsScreensGl, TheOptionsLeadToTheThreeSettingsScreensAndTheControls)
     EXPECT_EQ(buttons[4]->GetCaptionKey(), Jy::PureString(captions[4]));
     EXPECT_EQ(buttons[5]->GetCaptionKey(), Jy::PureString("TABLE_SKINS"));
     EXPECT_NE(screens->GetScreenByName(Jy::PureString("SkinSelectorScreen")), nullptr);
+    EXPECT_EQ(buttons[6]->GetCaptionKey(), Jy::PureString("LEGAL"));
+    EXPECT_TRUE(buttons[6]->HasFlags(GUI::cGUIComponent::kFlagNavigable));
+    EXPECT_NE(Screen<cMenuScreen>("LegalResourcesScreen"), nullptr);
   }
   EXPECT_NE(Screen<cAudioSettingsScreen>("AudioSettingsScreen"), nullptr);
   EXPECT_NE(Screen<cPSP2VisualSettingsScreen>("VisualSettingsScreen"), nullptr);
@@ -250,6 +256,57 @@ TEST_P(SettingsScreensGl, ComingBackToTheOptionsKeepsEachRowOnItsPlace) {
   ASSERT_EQ(again.size(), first.size());
   ExpectRowsInListOrder(again);
   for (std::size_t i = 0; i < again.size(); ++i) EXPECT_EQ(again[i]->GetCaptionKey(), first[i]->GetCaptionKey());
+}
+
+// The main menu's legal links: the agreement, the privacy policy and the
+// code of conduct open the catalogue's pages in the browser, and the
+// player's personal data goes to the game's own handling (the legal terms
+// or the page of the player's data), offered while the catalogue names
+// that page.
+TEST_P(SettingsScreensGl, TheLegalLinksOpenTheCataloguePagesAndThePersonalData) {
+  // Over a paused table the browser and the legal terms have no place.
+  if (std::string(GetParam()) != "main_menu.cfg") {
+    EXPECT_EQ(screens->GetScreenByName(Jy::PureString("LegalResourcesScreen")), nullptr);
+    return;
+  }
+  auto* legal = Screen<cMenuScreen>("LegalResourcesScreen");
+  ASSERT_NE(legal, nullptr);
+  const VODHandler::sEula kept = gVODHandler.GetEula();
+  const Jy::String keptManage = gVODHandler.GetManageDataURL();
+  VODHandler::sEula links;
+  links.eulaLink = Jy::PureString("https://localhost/eula");
+  links.privacyPolicyLink = Jy::PureString("https://localhost/privacy");
+  links.codeOfConductLink = Jy::PureString("https://localhost/conduct");
+  gVODHandler.SetEula(links);
+  gVODHandler.SetManageDataURL(Jy::PureString("https://localhost/privacy/manage"));
+  static int managed = 0;
+  managed = 0;
+  const cMenuScreen::tScreenAction keptAction =
+      std::exchange(cMenuScreen::sManagePersonalData, [](cMenuScreen&) { ++managed; });
+
+  legal->StartActivation();
+  const std::vector<cMenuButtonComponent*> buttons = Active<cMenuButtonComponent>(*legal);
+  ASSERT_EQ(buttons.size(), 4u);
+  const char* captions[] = {"EULA_BUTTON_EULA", "EULA_BUTTON_PP", "EULA_BUTTON_COC", "MANAGE_PERSONAL_DATA"};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(buttons[i]->GetCaptionKey(), Jy::PureString(captions[i])) << i;
+    EXPECT_TRUE(buttons[i]->HasFlags(GUI::cGUIComponent::kFlagNavigable)) << i;
+  }
+  services_.opened.clear();
+  for (int i = 1; i < 4; ++i) legal->OnComponentEvent(0, buttons[i]->GetId());
+  EXPECT_EQ(services_.opened,
+            (std::vector<std::string>{"https://localhost/privacy", "https://localhost/conduct"}));
+  EXPECT_EQ(managed, 1);
+  // Without the catalogue's page the personal data is not offered.
+  gVODHandler.SetManageDataURL(Jy::PureString(""));
+  legal->Deactivate(0);
+  legal->Deactivated();
+  legal->StartActivation();
+  EXPECT_FALSE(Active<cMenuButtonComponent>(*legal)[3]->HasFlags(GUI::cGUIComponent::kFlagNavigable));
+
+  cMenuScreen::sManagePersonalData = keptAction;
+  gVODHandler.SetEula(kept);
+  gVODHandler.SetManageDataURL(keptManage);
 }
 
 INSTANTIATE_TEST_SUITE_P(Menus, SettingsScreensGl, ::testing::Values("main_menu.cfg", "pause_menu.cfg"),

@@ -1,0 +1,101 @@
+// The checked-in options tour (data/recordings/options_tour.txt) replayed by
+// the real program: the collection's options and each settings screen in
+// turn by the pad, then the same options from the pause menu of the demo
+// table, and back until the table plays again. Pictures of the main menu's
+// options and of each settings screen, taken in the same run, show that
+// each screen draws its own rows, not the options' it was opened from.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/app/startup/ProgramRun.h"
+#include "tests/app/startup/RoadScreens.h"
+#include "tests/support/PictureFile.h"
+
+namespace {
+
+using ProgramRun::readFile;
+
+// The settings screens the tour opens, in the options' order; each names
+// the recording's mark of its picture.
+const char* const kSettings[] = {"AudioSettingsScreen", "VisualSettingsScreen", "AFXSettingScreen",
+                                 "ControlsScreen"};
+
+// The share (0 to 1) of a picture's pixels in the menu buttons' red: the
+// options are a column of buttons, a settings screen has sliders and
+// choosers and at most one button (its reset).
+double buttonShare(const PictureFile& picture) {
+  int n = 0;
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x) {
+      const auto p = picture.at(x, y);
+      n += p[0] == 200 && p[1] == 40 && p[2] == 40;
+    }
+  return static_cast<double>(n) / static_cast<double>(picture.width * picture.height);
+}
+
+class OptionsTourRun : public ProgramRun::Fixture {};
+
+TEST_F(OptionsTourRun, EverySettingsScreenOpensFromBothMenusOptionsAndShowsItsOwnRows) {
+  PINBALL_WHOLE_REPLAY_TEST();
+  const std::string recording = readFile(PINBALL_OPTIONS_TOUR);
+  std::map<std::string, long long> marks = ProgramRun::recordingMarks(recording);
+  ASSERT_EQ(marks.count("frames"), 1u);
+  ASSERT_EQ(marks.count("options"), 1u);
+  std::string at = std::to_string(marks["options"]);
+  for (const char* screen : kSettings) {
+    ASSERT_EQ(marks.count(screen), 1u) << screen;
+    ASSERT_EQ(marks.count(std::string("table-") + screen), 1u) << screen;
+    at += "," + std::to_string(marks[screen]);
+  }
+  const std::string trace = dir_ + "/trace.txt";
+  std::string output;
+  ASSERT_EQ(ProgramRun::runPinball("--headless --frames " + std::to_string(marks["frames"]) +
+                                       " --size 270x480 --input '" PINBALL_OPTIONS_TOUR "' --trace '" +
+                                       trace + "' --screenshot '" + dir_ + "/shot.png' --screenshot-at " + at,
+                                   dir_ + "/out.txt", output, dir_),
+            0)
+      << output;
+  ProgramRun::expectNothingMissing(output);
+
+  // Every screen of the tour in order, each settings screen of both menus
+  // between two visits of their options.
+  std::vector<long long> stepFrames;
+  const std::vector<std::string> steps = ProgramRun::roadSteps(readFile(trace), stepFrames);
+  EXPECT_EQ(steps, RoadScreens::kOptionsTour);
+  ASSERT_EQ(stepFrames.size(), steps.size());
+  // Each picture is of the screen it is named after.
+  auto stepAt = [&](long long frame) {
+    std::size_t i = 0;
+    while (i + 1 < stepFrames.size() && stepFrames[i + 1] <= frame) ++i;
+    return steps[i];
+  };
+  EXPECT_EQ(stepAt(marks["options"]), "main menu OptionsScreen");
+  for (const char* screen : kSettings) {
+    EXPECT_EQ(stepAt(marks[screen]), std::string("main menu ") + screen);
+    EXPECT_EQ(stepAt(marks[std::string("table-") + screen]), std::string("table ") + screen);
+  }
+
+  // The pictures: each settings screen differs from the options and from
+  // every other settings screen, and none shows the options' column of
+  // buttons.
+  std::vector<PictureFile> pictures(1 + std::size(kSettings));
+  std::string error;
+  ASSERT_TRUE(pictures[0].load(dir_ + "/shot-" + std::to_string(marks["options"]) + ".png", error)) << error;
+  for (std::size_t i = 0; i < std::size(kSettings); ++i)
+    ASSERT_TRUE(pictures[i + 1].load(dir_ + "/shot-" + std::to_string(marks[kSettings[i]]) + ".png", error))
+        << error;
+  const double options = buttonShare(pictures[0]);
+  EXPECT_GT(options, 0.1) << "the options' buttons";
+  for (std::size_t i = 1; i < pictures.size(); ++i) {
+    SCOPED_TRACE(kSettings[i - 1]);
+    EXPECT_LT(buttonShare(pictures[i]), options / 3.0);
+    for (std::size_t j = 0; j < i; ++j) EXPECT_NE(pictures[i].rgba, pictures[j].rgba) << j;
+  }
+}
+
+}  // namespace
