@@ -209,7 +209,10 @@ void addMenuArtFiles(std::vector<PackageFile>& files) {
   // The panel's middle ("DummyMiddle") holds a picture between a label
   // along its top and a text along its bottom (the loading screen's).
   JyTool::ModelFile panel = panelModel(kMenuPanelTexture, kMenuPanelDummies, kMenuPanelWidth, kMenuPanelHeight);
-  JyTool::addChild(panel.root, JyTool::Node{}, "DummyMiddle").local = JyTool::translation(0.0f, 0.0f, 0.5f);
+  for (JyTool::Node& child : panel.root.children)
+    if (child.name && (*child.name == "quad" || *child.name == "Area"))
+      child.local = JyTool::translation(kMenuPanelX, 0.0f, 0.0f);
+  JyTool::addChild(panel.root, JyTool::Node{}, "DummyMiddle").local = JyTool::translation(kMenuPanelX, 0.0f, 0.5f);
   files.push_back({"gui_menu_panel.jym", JyTool::writeModel(panel)});
   files.push_back({"gui_menu_focus.jym",
                    JyTool::writeModel(quadModel("icon_root", "icon", kMenuButtonWidth + kMenuFocusMargin,

@@ -67,8 +67,12 @@ inline constexpr float kMenuButtonWidth = 3.2f;
 inline constexpr float kMenuButtonHeight = 1.0f;
 inline constexpr float kMenuPanelWidth = 4.2f;
 inline constexpr float kMenuPanelHeight = 3.8f;
+// The panel stands left of the info pane the menu screens show beside it
+// (clear of its left edge, kInfoPaneX - kInfoPaneWidth / 2 = 0.7, by a
+// small gap), inside the camera's -4..4.
+inline constexpr float kMenuPanelX = 0.6f - kMenuPanelWidth / 2.0f;
 inline constexpr std::array<std::array<float, 3>, 2> kMenuPanelDummies = {
-    {{0.0f, 0.75f, 0.5f}, {0.0f, -0.75f, 0.5f}}};
+    {{kMenuPanelX, 0.75f, 0.5f}, {kMenuPanelX, -0.75f, 0.5f}}};
 inline constexpr float kMenuFocusMargin = 0.3f;
 inline constexpr const char* kMenuPanelTexture = "gui_menu_panel.jyt";
 void addMenuArtFiles(std::vector<PackageFile>& files);

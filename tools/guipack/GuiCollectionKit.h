@@ -31,7 +31,7 @@
 namespace GuiPack {
 
 inline constexpr float kMatrixWidth = 4.0f;
-inline constexpr float kMatrixHeight = 4.6f;
+inline constexpr float kMatrixHeight = 5.4f;
 inline constexpr float kIconSize = 0.6f;
 inline constexpr float kBadgeSize = 0.14f;
 inline constexpr int kScreenClipFrames = 10;
