@@ -80,6 +80,11 @@ class GuiMenuLayout : public ::testing::Test {
     repository.add(Jy::PureString((gui + "gui_menu_wide_button.jym").c_str()), wideButton_);
     repository.add(Jy::PureString((gui + "gui_collection_root.jym").c_str()), collection_);
     repository.add(Jy::PureString((gui + "gui_pause_shortcut.jym").c_str()), shortcut_);
+    repository.add(Jy::PureString((gui + "gui_settings_panel.jym").c_str()), settingsPanel_);
+    repository.add(Jy::PureString((gui + "gui_rows.jym").c_str()), rows_);
+    repository.add(Jy::PureString((gui + "gui_setting_row.jym").c_str()), chooserRow_);
+    repository.add(Jy::PureString((gui + "gui_slider_row.jym").c_str()), sliderRow_);
+    repository.add(Jy::PureString((gui + "gui_pause_button.jym").c_str()), rowButton_);
     ASSERT_TRUE(repository.load_(nullptr, true));
   }
 
@@ -89,7 +94,8 @@ class GuiMenuLayout : public ::testing::Test {
             boxOnDummy(chromeButton_, background_, "BackDummy")};
   }
 
-  Jy::Fp::Model background_, chromeButton_, panel_, wideButton_, collection_, shortcut_;
+  Jy::Fp::Model background_, chromeButton_, panel_, wideButton_, collection_, shortcut_, settingsPanel_, rows_,
+      chooserRow_, sliderRow_, rowButton_;
 };
 
 TEST_F(GuiMenuLayout, TheChromeSitsInTheTopCornersAboveThePane) {
@@ -136,6 +142,59 @@ TEST_F(GuiMenuLayout, TheCollectionsGridAndRowsStandLeftOfThePaneItsSocialButton
     expectInsideTheCamera(box);
     EXPECT_FALSE(overlap(box, pane)) << "under the info pane";
     for (const Box& corner : chrome()) EXPECT_FALSE(overlap(box, corner)) << "under the chrome";
+  }
+}
+
+// Each settings row (a chooser's, a slider's or a button) lies on the
+// settings panel, left of the pane and under the chrome, clear of the rows
+// beside it; a row's name stands clear of its value and the slider's
+// track and knob inside its value part.
+TEST_F(GuiMenuLayout, TheSettingsRowsLieOnTheirPanelOneUnderAnotherTheirNamesClearOfTheirValues) {
+  const Jy::Fp::Transformable_MaxRectangle* panelArea = rectangleOf(settingsPanel_, "Area");
+  ASSERT_NE(panelArea, nullptr);
+  const Box panel = boxOf(*panelArea, 0.0f, 0.0f);
+  expectInsideTheCamera(panel);
+  EXPECT_LE(panel.right, kPaneLeft) << "the panel under the info pane";
+  for (const Box& corner : chrome()) EXPECT_FALSE(overlap(panel, corner)) << "the panel under the chrome";
+
+  Box above = {0, 0, 0, 0};
+  for (int i = 1; i <= 7; ++i) {
+    const std::string name = "Row0" + std::to_string(i);
+    SCOPED_TRACE(name);
+    Box row = {0, 0, 0, 0};
+    for (Jy::Fp::Model* model : {&chooserRow_, &sliderRow_, &rowButton_}) {
+      const Box box = boxOnDummy(*model, rows_, name.c_str());
+      EXPECT_GE(box.left, panel.left) << "off the panel";
+      EXPECT_LE(box.right, panel.right) << "off the panel";
+      EXPECT_GE(box.bottom, panel.bottom) << "off the panel";
+      EXPECT_LE(box.top, panel.top) << "off the panel";
+      if (model == &chooserRow_) row = box;
+    }
+    if (i > 1) {
+      EXPECT_LE(row.top, above.bottom) << "covers the row above";
+    }
+    above = row;
+  }
+
+  for (Jy::Fp::Model* model : {&chooserRow_, &sliderRow_}) {
+    const Jy::Fp::Transformable_MaxRectangle* nameArea = rectangleOf(*model, "NameArea");
+    const Jy::Fp::Transformable_MaxRectangle* valueArea = rectangleOf(*model, "ValueArea");
+    const Jy::Fp::Transformable_MaxRectangle* area = rectangleOf(*model, "Area");
+    ASSERT_TRUE(nameArea != nullptr && valueArea != nullptr && area != nullptr);
+    const Box name = boxOf(*nameArea, 0.0f, 0.0f), value = boxOf(*valueArea, 0.0f, 0.0f);
+    const Box whole = boxOf(*area, 0.0f, 0.0f);
+    EXPECT_LE(name.right, value.left) << "the name runs into the value";
+    EXPECT_GE(name.left, whole.left);
+    EXPECT_LE(value.right, whole.right);
+  }
+  const Jy::Fp::Transformable_MaxRectangle* value = rectangleOf(sliderRow_, "ValueArea");
+  ASSERT_NE(value, nullptr);
+  const Box valueBox = boxOf(*value, 0.0f, 0.0f);
+  for (const char* part : {"track", "picture"}) {
+    const Jy::Fp::Space* node = sliderRow_.findSpaceByName(Jy::PureString(part));
+    ASSERT_NE(node, nullptr) << part;
+    EXPECT_GE(xOf(*node), valueBox.left) << part;
+    EXPECT_LE(xOf(*node), valueBox.right) << part;
   }
 }
 
