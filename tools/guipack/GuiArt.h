@@ -45,6 +45,17 @@ inline constexpr std::array<std::uint8_t, 3> kChromeIconColour = {255, 255, 255}
 std::vector<std::uint8_t> homeIcon();
 std::vector<std::uint8_t> backIcon();
 
+// The shortcut buttons' symbols, drawn as the chrome's: each by its
+// texture's name. A gear (options), a cup (trophies), rising bars
+// (leaderboards), a question mark (help), four tiles (dashboard), a flag
+// (tournaments), a door with an arrow out (exit), an "f" (Facebook), a
+// bird (Twitter) and an envelope (feedback).
+struct ShortcutIcon {
+  const char* texture;
+  std::vector<std::uint8_t> (*draw)();
+};
+extern const std::array<ShortcutIcon, 10> kShortcutIcons;
+
 // The game's name on the splash: a logo wider than high, or higher than
 // wide for the portrait screen.
 inline constexpr const char* kSplashPortraitTexture = "gui_splash_p.jyt";

@@ -96,9 +96,24 @@ JyaWriter::Animation cellAnimation() {
 
 }  // namespace
 
+namespace {
+
+// A root row button: a small face with its symbol over all of it ("gui_icon.jym"
+// on "IconAt"), seven to the panel's width.
+JyTool::ModelFile rootButtonModel() {
+  JyTool::ModelFile m = buttonModel("gui_button.jyt", kRootButtonSize, kRootButtonSize);
+  JyTool::Matrix& icon = JyTool::addChild(m.root, JyTool::Node{}, "IconAt").local;
+  icon = JyTool::translation(0.0f, 0.0f, 0.1f);
+  icon[0] = icon[5] = icon[10] = 0.9f * kRootButtonSize / kWidgetSize;
+  return m;
+}
+
+}  // namespace
+
 void addCollectionKitFiles(std::vector<PackageFile>& files) {
   files.push_back({"gui_collection_root.jym", JyTool::writeModel(rootModel())});
   files.push_back({"gui_collection.jya", JyaWriter::write(screenAnimation())});
+  files.push_back({"gui_root_button.jym", JyTool::writeModel(rootButtonModel())});
   files.push_back({"gui_collection_cell.jym", JyTool::writeModel(cellModel())});
   files.push_back({"gui_collection_cell.jya", JyaWriter::write(cellAnimation())});
   files.push_back(

@@ -150,6 +150,19 @@ JyTool::ModelFile statisticsRowModel() {
   return m;
 }
 
+// A shortcut: its symbol ("gui_icon.jym" placed on "IconAt") over the upper
+// part of its face and its caption ("CaptionArea") under it, as wide as
+// the row's pitch lets it be.
+JyTool::ModelFile shortcutModel() {
+  JyTool::ModelFile m = buttonModel("pause_shortcut", kShortcutSize, kShortcutSize);
+  JyTool::Matrix& icon = JyTool::addChild(m.root, JyTool::Node{}, "IconAt").local;
+  icon = JyTool::translation(0.0f, kShortcutIconY, 0.1f);
+  icon[0] = icon[5] = icon[10] = kShortcutIconSize / kWidgetSize;
+  JyTool::addChild(m.root, JyTool::Node::rectangle(kShortcutCaptionHeight, kShortcutCaptionWidth), "CaptionArea")
+      .local = JyTool::translation(0.0f, kShortcutCaptionY, 0.1f);
+  return m;
+}
+
 }  // namespace
 
 void addPauseKitFiles(std::vector<PackageFile>& files) {
@@ -159,8 +172,7 @@ void addPauseKitFiles(std::vector<PackageFile>& files) {
   files.push_back({"gui_pause_root.jym", JyTool::writeModel(rootModel())});
   files.push_back(
       {"gui_pause_button.jym", JyTool::writeModel(buttonModel("pause_button", kButtonWidth, kButtonHeight))});
-  files.push_back({"gui_pause_shortcut.jym",
-                   JyTool::writeModel(buttonModel("pause_shortcut", kShortcutSize, kShortcutSize))});
+  files.push_back({"gui_pause_shortcut.jym", JyTool::writeModel(shortcutModel())});
   files.push_back({"gui_pause_tips.jym", JyTool::writeModel(tipsModel())});
   files.push_back({"gui_stats_root.jym", JyTool::writeModel(statisticsRootModel())});
   files.push_back({"gui_stats_list.jym", JyTool::writeModel(statisticsListModel())});

@@ -85,6 +85,8 @@ class GuiMenuLayout : public ::testing::Test {
     repository.add(Jy::PureString((gui + "gui_setting_row.jym").c_str()), chooserRow_);
     repository.add(Jy::PureString((gui + "gui_slider_row.jym").c_str()), sliderRow_);
     repository.add(Jy::PureString((gui + "gui_pause_button.jym").c_str()), rowButton_);
+    repository.add(Jy::PureString((gui + "gui_root_button.jym").c_str()), rootButton_);
+    repository.add(Jy::PureString((gui + "gui_pause_root.jym").c_str()), pauseRoot_);
     ASSERT_TRUE(repository.load_(nullptr, true));
   }
 
@@ -95,7 +97,7 @@ class GuiMenuLayout : public ::testing::Test {
   }
 
   Jy::Fp::Model background_, chromeButton_, panel_, wideButton_, collection_, shortcut_, settingsPanel_, rows_,
-      chooserRow_, sliderRow_, rowButton_;
+      chooserRow_, sliderRow_, rowButton_, rootButton_, pauseRoot_;
 };
 
 TEST_F(GuiMenuLayout, TheChromeSitsInTheTopCornersAboveThePane) {
@@ -195,6 +197,35 @@ TEST_F(GuiMenuLayout, TheSettingsRowsLieOnTheirPanelOneUnderAnotherTheirNamesCle
     ASSERT_NE(node, nullptr) << part;
     EXPECT_GE(xOf(*node), valueBox.left) << part;
     EXPECT_LE(xOf(*node), valueBox.right) << part;
+  }
+}
+
+// The collection's seven root buttons fit their row side by side; the
+// pause menu's shortcut captions stand side by side under their faces,
+// none running into the next, all inside the camera.
+TEST_F(GuiMenuLayout, TheRootButtonsFitTheirRowAndTheShortcutCaptionsStandApart) {
+  const Jy::Fp::Transformable_MaxRectangle* row = rectangleOf(collection_, "ButtonsArea");
+  const Jy::Fp::Transformable_MaxRectangle* root = rectangleOf(rootButton_, "Area");
+  ASSERT_TRUE(row != nullptr && root != nullptr);
+  EXPECT_LE(7.0f * root->width, row->width) << "the root buttons cover one another";
+  EXPECT_LE(root->length, row->length);
+
+  const Jy::Fp::Transformable_MaxRectangle* caption = rectangleOf(shortcut_, "CaptionArea");
+  const Jy::Fp::Transformable_MaxRectangle* face = rectangleOf(shortcut_, "Area");
+  ASSERT_TRUE(caption != nullptr && face != nullptr);
+  EXPECT_LT(yOf(*caption), yOf(*face)) << "the caption under the symbol";
+  Box before = {0, 0, 0, 0};
+  for (int i = 1; i <= 5; ++i) {
+    SCOPED_TRACE(i);
+    const std::string name = "Shortcut" + std::to_string(i) + "At";
+    const Jy::Fp::Space* at = pauseRoot_.findSpaceByName(Jy::PureString(name.c_str()));
+    ASSERT_NE(at, nullptr);
+    const Box box = boxOf(*caption, xOf(*at), yOf(*at));
+    expectInsideTheCamera(box);
+    if (i > 1) {
+      EXPECT_FALSE(overlap(before, box)) << "runs into the caption before it";
+    }
+    before = box;
   }
 }
 
