@@ -90,19 +90,24 @@ void addWidgetKitFiles(std::vector<PackageFile>& files) {
   files.push_back(
       {"gui_cell_frame.jym", JyTool::writeModel(quadModel("frame", "quad", kCellSize * 1.15f,
                                                           kCellSize * 1.15f, "frame", "gui_highlight.jyt"))});
-  JyTool::ModelFile rows;
-  rows.root.name = "rows";
-  for (int i = 0; i < kPageRows; ++i) {
-    // Two digits, as the menu sets name the dummies they place widgets on.
-    JyTool::addChild(rows.root, JyTool::Node{}, "Row0" + std::to_string(i + 1)).local =
-        JyTool::translation(kSettingsX, kFirstRowY - kRowStep * static_cast<float>(i), 0.3f);
-  }
-  for (int i = 0; i < 3; ++i) {
-    JyTool::addChild(rows.root, JyTool::Node{}, "Low" + std::to_string(i + 1)).local =
-        JyTool::translation(kLowStep * static_cast<float>(i - 1), kLowY, 0.3f);
-  }
-  files.push_back({"gui_rows.jym", JyTool::writeModel(rows)});
-  JyTool::ModelFile panel = panelModel(kMenuPanelTexture, {{{kSettingsX, kFirstRowY, 0.5f}, {kSettingsX, 0.0f, 0.5f}}},
+  const auto rowsModel = [](float x, float firstY, float step) {
+    JyTool::ModelFile rows;
+    rows.root.name = "rows";
+    for (int i = 0; i < kPageRows; ++i) {
+      // Two digits, as the menu sets name the dummies they place widgets on.
+      JyTool::addChild(rows.root, JyTool::Node{}, "Row0" + std::to_string(i + 1)).local =
+          JyTool::translation(x, firstY - step * static_cast<float>(i), 0.3f);
+    }
+    for (int i = 0; i < 3; ++i) {
+      JyTool::addChild(rows.root, JyTool::Node{}, "Low" + std::to_string(i + 1)).local =
+          JyTool::translation(kLowStep * static_cast<float>(i - 1), kLowY, 0.3f);
+    }
+    return rows;
+  };
+  files.push_back({"gui_rows.jym", JyTool::writeModel(rowsModel(0.0f, kFirstRowY, kRowStep))});
+  files.push_back({"gui_settings_rows.jym",
+                   JyTool::writeModel(rowsModel(kSettingsX, kSettingsFirstRowY, kSettingsRowStep))});
+  JyTool::ModelFile panel = panelModel(kMenuPanelTexture, {{{kSettingsX, kSettingsFirstRowY, 0.5f}, {kSettingsX, 0.0f, 0.5f}}},
                                        kSettingsPanelWidth, kSettingsPanelTop - kSettingsPanelBottom);
   for (JyTool::Node& child : panel.root.children)
     if (child.name && (*child.name == "quad" || *child.name == "Area"))

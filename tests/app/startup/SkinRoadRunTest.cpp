@@ -57,9 +57,9 @@ double shareNear(const PictureFile& picture, std::int32_t rgb, int tolerance) {
   const double unit = picture.width / (2.0 * GuiPack::kCameraExtent);
   const auto px = [&](float x) { return static_cast<int>(picture.width / 2.0 + x * unit); };
   const auto py = [&](float y) { return static_cast<int>(picture.height / 2.0 - y * unit); };
-  const float lastRow = GuiPack::kFirstRowY - 5.0f * GuiPack::kRowStep;
+  const float lastRow = GuiPack::kSettingsFirstRowY - 5.0f * GuiPack::kSettingsRowStep;
   int n = 0, all = 0;
-  for (int y = py(GuiPack::kFirstRowY + 0.3f); y < py(lastRow - 0.3f); ++y) {
+  for (int y = py(GuiPack::kSettingsFirstRowY + 0.3f); y < py(lastRow - 0.3f); ++y) {
     for (int x = px(GuiPack::kSettingsX - 1.2f); x < px(GuiPack::kSettingsX + 1.2f); ++x) {
       const auto p = picture.at(x, y);
       bool near = true;

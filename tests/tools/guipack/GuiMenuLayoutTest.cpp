@@ -81,7 +81,7 @@ class GuiMenuLayout : public ::testing::Test {
     repository.add(Jy::PureString((gui + "gui_collection_root.jym").c_str()), collection_);
     repository.add(Jy::PureString((gui + "gui_pause_shortcut.jym").c_str()), shortcut_);
     repository.add(Jy::PureString((gui + "gui_settings_panel.jym").c_str()), settingsPanel_);
-    repository.add(Jy::PureString((gui + "gui_rows.jym").c_str()), rows_);
+    repository.add(Jy::PureString((gui + "gui_settings_rows.jym").c_str()), rows_);
     repository.add(Jy::PureString((gui + "gui_setting_row.jym").c_str()), chooserRow_);
     repository.add(Jy::PureString((gui + "gui_slider_row.jym").c_str()), sliderRow_);
     repository.add(Jy::PureString((gui + "gui_pause_button.jym").c_str()), rowButton_);
