@@ -30,7 +30,8 @@ constexpr float kChromeScale = 0.5f;
 // -4..4 across.
 constexpr float kPanelX = kInfoPaneX - kInfoPaneWidth / 2.0f - 0.3f - kPanelWidth / 2.0f;
 // Below the info pane's bottom edge.
-constexpr float kRowY = -kInfoPaneHeight / 2.0f - kShortcutSize / 2.0f - 0.05f;
+constexpr float kRowY = kPauseShortcutRowY;
+static_assert(kRowY <= -kInfoPaneHeight / 2.0f - kShortcutSize / 2.0f, "the shortcut row runs under the pane");
 
 void dummy(JyTool::ModelFile& m, const std::string& name, float x, float y, float z) {
   JyTool::addChild(m.root, JyTool::Node{}, name).local = JyTool::translation(x, y, z);
@@ -60,7 +61,8 @@ JyTool::ModelFile rootModel() {
   JyTool::addChild(m.root, JyTool::Node::rectangle(kShortcutSize + 0.2f, 7.0f), "ShortcutArea").local =
       JyTool::translation(0.0f, kRowY, 0.3f);
   for (int i = 0; i < kPauseShortcuts; ++i)
-    dummy(m, "Shortcut" + std::to_string(i + 1) + "At", -2.8f + 1.4f * static_cast<float>(i), kRowY, 0.3f);
+    dummy(m, "Shortcut" + std::to_string(i + 1) + "At",
+          kPauseShortcutFirstX + kPauseShortcutStep * static_cast<float>(i), kRowY, 0.3f);
   addCamera(m, "Cam_GUI");
   return m;
 }

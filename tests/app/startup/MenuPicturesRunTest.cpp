@@ -22,6 +22,7 @@
 #include "tools/demotable/PlayfieldArt.h"
 #include "tools/guipack/GuiArt.h"
 #include "tools/guipack/GuiPack.h"
+#include "tools/guipack/GuiPauseKit.h"
 #include "tools/guipack/GuiResultKit.h"
 
 namespace {
@@ -255,6 +256,22 @@ TEST_F(MenuPicturesRun, EveryScreenOfTheRoadIsArtAndTheGroupShowsTheTablesIcon) 
       EXPECT_GE(ink.pixels, 20) << "no caption on the button";
       // 16 pixels of type at 540 x 960 are 8 here, its capitals 5 or 6.
       EXPECT_GE(ink.rows, 5) << "the caption is too small to read";
+    }
+    // The pause menu's shortcuts carry their captions under their symbols
+    // at a readable size (thin light strokes blended over a blue face).
+    {
+      PictureFile pause;
+      ASSERT_TRUE(pause.load(dir_ + "/road-4700.png", error)) << error;
+      for (int i = 0; i < GuiPack::kPauseShortcuts; ++i) {
+        SCOPED_TRACE(i);
+        const float x = GuiPack::kPauseShortcutFirstX + GuiPack::kPauseShortcutStep * static_cast<float>(i);
+        const WhiteInk ink = whiteInk(pause,
+                                      kitBox(pause, x, GuiPack::kPauseShortcutRowY + GuiPack::kShortcutCaptionY,
+                                             GuiPack::kShortcutCaptionWidth, GuiPack::kShortcutCaptionHeight),
+                                      120);
+        EXPECT_GE(ink.pixels, 20) << "no caption under the shortcut";
+        EXPECT_GE(ink.rows, 5) << "the caption is too small to read";
+      }
     }
     // So do the main menu's over the table's group: both whole inside the
     // picture, the menus' camera showing the kit's full width upright.
