@@ -107,6 +107,15 @@ std::vector<std::uint8_t> focusTexture() {
   return encode(canvas);
 }
 
+std::vector<std::uint8_t> pressedTexture() {
+  Canvas canvas = Canvas::clear(kEdge, kEdge, 1.0f, 1.0f);
+  canvas.roundedRectangle({0.06f, 0.06f}, {0.94f, 0.94f}, 0.17f, [](float t) {
+    return DemoTable::rgb(0, 0, 0, 0.6f - 0.3f * t);
+  });
+  canvas.line({0.2f, 0.92f}, {0.8f, 0.92f}, 0.02f, DemoTable::rgb(255, 255, 255, 0.5f));
+  return encode(canvas);
+}
+
 std::vector<std::uint8_t> emptyCellTexture() {
   Canvas canvas = Canvas::clear(kEdge, kEdge, 1.0f, 1.0f);
   canvas.roundedRectangle({0.06f, 0.06f}, {0.94f, 0.94f}, 0.1f, flat(DemoTable::rgb(10, 14, 40, 0.45f)));
@@ -327,6 +336,7 @@ void addMenuArtFiles(std::vector<PackageFile>& files) {
   files.push_back({kMenuButtonTexture, paintedTexture(kit("gui_button.jyt"), ArtStyle::button)});
   files.push_back({kMenuPanelTexture, paintedTexture(kit("gui_panel.jyt"), ArtStyle::panel)});
   files.push_back({kFocusTexture, focusTexture()});
+  files.push_back({kPressedTexture, pressedTexture()});
   files.push_back({kHomeIconTexture, homeIcon()});
   files.push_back({kBackIconTexture, backIcon()});
   for (const ShortcutIcon& icon : kShortcutIcons) files.push_back({icon.texture, icon.draw()});

@@ -31,6 +31,11 @@ std::vector<std::uint8_t> paintedTexture(const KitTexture& texture, ArtStyle sty
 // focused button so that its caption stays in sight.
 inline constexpr const char* kFocusTexture = "gui_focus.jyt";
 std::vector<std::uint8_t> focusTexture();
+// The pressed look laid over a button's face while it is held down: the
+// face darkened, deepest along its top edge as if pushed in, and a thin
+// light rim along its bottom edge.
+inline constexpr const char* kPressedTexture = "gui_pressed.jyt";
+std::vector<std::uint8_t> pressedTexture();
 
 // A cell of a collection grid with no table in it: a dim, framed slot.
 inline constexpr const char* kEmptyCellTexture = "gui_empty_cell.jyt";

@@ -158,3 +158,16 @@ TEST(GuiArt, EveryShortcutHasItsOwnSymbolOnAClearGround) {
   EXPECT_FALSE(ink(bars, 0.29f, 0.4f)) << "the left bar is lower";
   EXPECT_TRUE(ink(bars, 0.29f, 0.7f));
 }
+
+// The pressed look darkens the face it lies on, most along the top edge as
+// if pushed in, and leaves the corners clear so the face's shape stays.
+TEST(GuiArt, ThePressedLookDarkensTheFaceDeepestAtTheTop) {
+  const Rgba pressed = load(GuiPack::pressedTexture());
+  ASSERT_GT(pressed.width, 32);
+  EXPECT_EQ(pressed.at(0.01f, 0.01f)[3], 0) << "the corners stay clear";
+  const auto top = pressed.at(0.5f, 0.12f), middle = pressed.at(0.5f, 0.5f), bottom = pressed.at(0.5f, 0.85f);
+  EXPECT_LT(brightness(middle), 60) << "a shade, not a light";
+  EXPECT_GT(middle[3], 60) << "too faint to tell from the normal face";
+  EXPECT_GT(top[3], middle[3]);
+  EXPECT_GT(middle[3], bottom[3]);
+}
