@@ -193,6 +193,7 @@ void cButtonSetButton::SetupNodes() {
   mAnim.Set(mOwner.GetMovie(), mOwner.GetNodeByName("Anim"));
   mArea.Set(mOwner.GetMovie(), mOwner.GetNodeByName("Area"));
   mSelection.Set(mOwner.GetMovie(), mOwner.FindNodeByName("Selection"));
+  mPressed.Set(mOwner.GetMovie(), mOwner.FindNodeByName("Pressed"));
   mCaption.Set(mOwner.GetMovie(), mOwner.FindNodeByName("Caption"));
   mTooltip.Set(mOwner.GetMovie(), mOwner.FindNodeByName("Tooltip"));
   if (mTooltip.IsValid()) {
@@ -236,6 +237,7 @@ void cButtonSetButton::Activate() {
   mDelayCountdown = mStartDelay;
   mOwner.Show();
   mSelection.Hide();
+  mPressed.Hide();
   mHitClip = mDefaultClip = mSelectClip = -1;
   if (cGameGUIJYAnim* anim = mAnim.AsAnim()) {
     mHitClip = static_cast<std::int8_t>(anim->FindClip("hit"));
@@ -278,7 +280,18 @@ void cButtonSetButton::OnActivate() {
   }
 }
 
+void cButtonSetButton::ShowPressedLook() {
+  if (!mPressed.IsValid()) return;
+  if (mState == kPressedByTouch || mState == kPressedByButton) {
+    mPressed.Show();
+  } else {
+    mPressed.Hide();
+  }
+}
+
 void cButtonSetButton::Update(float dt) {
+  // States change on many paths (the press sound's end among them).
+  ShowPressedLook();
   const cGameGUIJYAnim* fader = mLogoFader.AsAnim();
   const cGameGUIJYAnim* anim = mAnim.AsAnim();
   if (fader != nullptr && fader->IsPlaying()) SetFlags(kFlagProcessing);
@@ -336,6 +349,7 @@ void cButtonSetButton::SetFocusState(std::int32_t state) {
     if (mState == kSelected) {
       PlayClip(mHitClip, false);
       mState = state;
+      ShowPressedLook();
       return;
     }
     state = kSelected;
@@ -362,6 +376,7 @@ void cButtonSetButton::SetFocusState(std::int32_t state) {
       mState = state;
       break;
   }
+  ShowPressedLook();
 }
 
 void cButtonSetButton::Deactivate() {

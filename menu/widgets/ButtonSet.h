@@ -140,6 +140,8 @@ class cButtonSetButton : public cGUIButtonComponent {
   // The caption, shrunk to fit (at least 12 points); nothing without one.
   void SetText(const Jy::Ucs2& text);
   void SetFocusState(std::int32_t state);
+  // Shows the pressed look in the pressed states and hides it otherwise.
+  void ShowPressedLook();
   void UpdateTooltip(float dt);
   void StartTooltip();
   void FinishTooltip();
@@ -150,6 +152,9 @@ class cButtonSetButton : public cGUIButtonComponent {
   void SetStartDelay(float delay) { mStartDelay = delay; }
   cLOMAutoNavInterfaceBase& GetAutoNav() { return mAutoNav; }
   const cGUIJYMovieNodeOwner& GetSelection() const { return mSelection; }
+  // The pressed look ("Pressed"), shown while a touch or confirm holds the
+  // button down.
+  const cGUIJYMovieNodeOwner& GetPressed() const { return mPressed; }
   const cGUIJYMovieNodeOwner& GetTooltipNode() const { return mTooltip; }
   Jy::Fp::Space* GetParticleSpace() const { return mParticles; }
 
@@ -164,6 +169,7 @@ class cButtonSetButton : public cGUIButtonComponent {
   cGUIJYMovieNodeOwner mAnim;
   cGUIJYMovieNodeOwner mIcon;
   cGUIJYMovieNodeOwner mSelection;
+  cGUIJYMovieNodeOwner mPressed;
   cGUIJYMovieNodeOwner mTooltip;
   cGUIJYMovieNodeOwner mTooltipAnim;
   cGUIJYMovieNodeOwner mLogoFader;

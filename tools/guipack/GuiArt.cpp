@@ -1,6 +1,7 @@
 #include "tools/guipack/GuiArt.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "tools/demotable/Canvas.h"
@@ -106,6 +107,15 @@ std::vector<std::uint8_t> focusTexture() {
   return encode(canvas);
 }
 
+std::vector<std::uint8_t> pressedTexture() {
+  Canvas canvas = Canvas::clear(kEdge, kEdge, 1.0f, 1.0f);
+  canvas.roundedRectangle({0.06f, 0.06f}, {0.94f, 0.94f}, 0.17f, [](float t) {
+    return DemoTable::rgb(0, 0, 0, 0.6f - 0.3f * t);
+  });
+  canvas.line({0.2f, 0.92f}, {0.8f, 0.92f}, 0.02f, DemoTable::rgb(255, 255, 255, 0.5f));
+  return encode(canvas);
+}
+
 std::vector<std::uint8_t> emptyCellTexture() {
   Canvas canvas = Canvas::clear(kEdge, kEdge, 1.0f, 1.0f);
   canvas.roundedRectangle({0.06f, 0.06f}, {0.94f, 0.94f}, 0.1f, flat(DemoTable::rgb(10, 14, 40, 0.45f)));
@@ -144,6 +154,137 @@ std::vector<std::uint8_t> backIcon() {
     canvas.line({o.x + 0.27f, o.y + 0.5f}, {o.x + 0.76f, o.y + 0.5f}, 0.1f, c);
   });
 }
+
+namespace {
+
+std::vector<std::uint8_t> optionsIcon() {
+  return chromeIcon([](Canvas& canvas, Point o, const Colour& c) {
+    // A gear: a ring with eight teeth around a hole.
+    const Point m = {o.x + 0.5f, o.y + 0.5f};
+    for (int i = 0; i < 8; ++i) {
+      const float a = static_cast<float>(i) * 0.785398f;
+      const Point d = {std::cos(a), std::sin(a)};
+      canvas.line({m.x + 0.18f * d.x, m.y + 0.18f * d.y}, {m.x + 0.34f * d.x, m.y + 0.34f * d.y}, 0.1f, c);
+    }
+    canvas.ring(m, 0.1f, 0.25f, c);
+  });
+}
+
+std::vector<std::uint8_t> trophiesIcon() {
+  return chromeIcon([](Canvas& canvas, Point o, const Colour& c) {
+    // A cup with two handles on a stem and a base.
+    canvas.polygon({{o.x + 0.3f, o.y + 0.2f}, {o.x + 0.7f, o.y + 0.2f}, {o.x + 0.6f, o.y + 0.5f},
+                    {o.x + 0.4f, o.y + 0.5f}},
+                   c);
+    canvas.ring({o.x + 0.3f, o.y + 0.3f}, 0.06f, 0.1f, c);
+    canvas.ring({o.x + 0.7f, o.y + 0.3f}, 0.06f, 0.1f, c);
+    canvas.rectangle({o.x + 0.46f, o.y + 0.48f}, {o.x + 0.54f, o.y + 0.68f}, c);
+    canvas.rectangle({o.x + 0.32f, o.y + 0.68f}, {o.x + 0.68f, o.y + 0.78f}, c);
+  });
+}
+
+std::vector<std::uint8_t> leaderboardsIcon() {
+  return chromeIcon([](Canvas& canvas, Point o, const Colour& c) {
+    // Three bars rising to the middle, as a podium.
+    canvas.rectangle({o.x + 0.2f, o.y + 0.5f}, {o.x + 0.38f, o.y + 0.8f}, c);
+    canvas.rectangle({o.x + 0.41f, o.y + 0.22f}, {o.x + 0.59f, o.y + 0.8f}, c);
+    canvas.rectangle({o.x + 0.62f, o.y + 0.38f}, {o.x + 0.8f, o.y + 0.8f}, c);
+  });
+}
+
+std::vector<std::uint8_t> helpIcon() {
+  return chromeIcon([](Canvas& canvas, Point o, const Colour& c) {
+    // A question mark: its hook and its dot.
+    canvas.polyline({{o.x + 0.33f, o.y + 0.33f},
+                     {o.x + 0.4f, o.y + 0.22f},
+                     {o.x + 0.55f, o.y + 0.2f},
+                     {o.x + 0.66f, o.y + 0.3f},
+                     {o.x + 0.62f, o.y + 0.42f},
+                     {o.x + 0.5f, o.y + 0.5f},
+                     {o.x + 0.5f, o.y + 0.62f}},
+                    0.1f, c);
+    canvas.disc({o.x + 0.5f, o.y + 0.76f}, 0.065f, c);
+  });
+}
+
+std::vector<std::uint8_t> dashboardIcon() {
+  return chromeIcon([](Canvas& canvas, Point o, const Colour& c) {
+    // Four tiles.
+    for (const float x : {0.22f, 0.53f})
+      for (const float y : {0.22f, 0.53f}) canvas.rectangle({o.x + x, o.y + y}, {o.x + x + 0.25f, o.y + y + 0.25f}, c);
+  });
+}
+
+std::vector<std::uint8_t> tournamentsIcon() {
+  return chromeIcon([](Canvas& canvas, Point o, const Colour& c) {
+    // A flag on its pole.
+    canvas.rectangle({o.x + 0.28f, o.y + 0.18f}, {o.x + 0.35f, o.y + 0.82f}, c);
+    canvas.polygon({{o.x + 0.35f, o.y + 0.2f}, {o.x + 0.76f, o.y + 0.33f}, {o.x + 0.35f, o.y + 0.48f}}, c);
+  });
+}
+
+std::vector<std::uint8_t> exitIcon() {
+  return chromeIcon([](Canvas& canvas, Point o, const Colour& c) {
+    // A door's frame open on the right and an arrow leaving through it.
+    canvas.polyline({{o.x + 0.55f, o.y + 0.22f}, {o.x + 0.22f, o.y + 0.22f}, {o.x + 0.22f, o.y + 0.78f},
+                     {o.x + 0.55f, o.y + 0.78f}},
+                    0.08f, c);
+    canvas.line({o.x + 0.38f, o.y + 0.5f}, {o.x + 0.74f, o.y + 0.5f}, 0.09f, c);
+    canvas.chevron({o.x + 0.8f, o.y + 0.5f}, {1.0f, 0.0f}, 0.3f, 0.09f, c);
+  });
+}
+
+std::vector<std::uint8_t> facebookIcon() {
+  return chromeIcon([](Canvas& canvas, Point o, const Colour& c) {
+    // A lower-case "f": its stem curling over to the right and its bar.
+    canvas.polyline({{o.x + 0.46f, o.y + 0.82f},
+                     {o.x + 0.46f, o.y + 0.34f},
+                     {o.x + 0.5f, o.y + 0.23f},
+                     {o.x + 0.6f, o.y + 0.19f},
+                     {o.x + 0.68f, o.y + 0.2f}},
+                    0.11f, c);
+    canvas.line({o.x + 0.32f, o.y + 0.44f}, {o.x + 0.64f, o.y + 0.44f}, 0.09f, c);
+  });
+}
+
+std::vector<std::uint8_t> twitterIcon() {
+  return chromeIcon([](Canvas& canvas, Point o, const Colour& c) {
+    // A small bird: its body, head, beak, raised wing and tail.
+    canvas.disc({o.x + 0.46f, o.y + 0.56f}, 0.17f, c);
+    canvas.disc({o.x + 0.64f, o.y + 0.38f}, 0.1f, c);
+    canvas.polygon({{o.x + 0.72f, o.y + 0.33f}, {o.x + 0.84f, o.y + 0.36f}, {o.x + 0.72f, o.y + 0.42f}}, c);
+    canvas.polygon({{o.x + 0.3f, o.y + 0.5f}, {o.x + 0.2f, o.y + 0.26f}, {o.x + 0.5f, o.y + 0.46f}}, c);
+    canvas.polygon({{o.x + 0.32f, o.y + 0.62f}, {o.x + 0.14f, o.y + 0.6f}, {o.x + 0.3f, o.y + 0.7f}}, c);
+  });
+}
+
+std::vector<std::uint8_t> feedbackIcon() {
+  return chromeIcon([](Canvas& canvas, Point o, const Colour& c) {
+    // An envelope: its edges and its flap folded down to the middle.
+    canvas.polyline({{o.x + 0.18f, o.y + 0.28f},
+                     {o.x + 0.82f, o.y + 0.28f},
+                     {o.x + 0.82f, o.y + 0.72f},
+                     {o.x + 0.18f, o.y + 0.72f},
+                     {o.x + 0.18f, o.y + 0.28f}},
+                    0.07f, c);
+    canvas.polyline({{o.x + 0.18f, o.y + 0.28f}, {o.x + 0.5f, o.y + 0.52f}, {o.x + 0.82f, o.y + 0.28f}}, 0.07f, c);
+  });
+}
+
+}  // namespace
+
+const std::array<ShortcutIcon, 10> kShortcutIcons = {{
+    {"gui_icon_options.jyt", optionsIcon},
+    {"gui_icon_trophies.jyt", trophiesIcon},
+    {"gui_icon_leaderboards.jyt", leaderboardsIcon},
+    {"gui_icon_help.jyt", helpIcon},
+    {"gui_icon_dashboard.jyt", dashboardIcon},
+    {"gui_icon_tournaments.jyt", tournamentsIcon},
+    {"gui_icon_exit.jyt", exitIcon},
+    {"gui_icon_facebook.jyt", facebookIcon},
+    {"gui_icon_twitter.jyt", twitterIcon},
+    {"gui_icon_feedback.jyt", feedbackIcon},
+}};
 
 std::vector<std::uint8_t> splashLogo(const KitTexture& texture, bool portrait) {
   const Colour c = kitColour(texture);
@@ -195,8 +336,10 @@ void addMenuArtFiles(std::vector<PackageFile>& files) {
   files.push_back({kMenuButtonTexture, paintedTexture(kit("gui_button.jyt"), ArtStyle::button)});
   files.push_back({kMenuPanelTexture, paintedTexture(kit("gui_panel.jyt"), ArtStyle::panel)});
   files.push_back({kFocusTexture, focusTexture()});
+  files.push_back({kPressedTexture, pressedTexture()});
   files.push_back({kHomeIconTexture, homeIcon()});
   files.push_back({kBackIconTexture, backIcon()});
+  for (const ShortcutIcon& icon : kShortcutIcons) files.push_back({icon.texture, icon.draw()});
   // Their own material: the table's backdrop skin must not paint over them.
   files.push_back({"gui_menu_button.jym",
                    JyTool::writeModel(buttonModel(kMenuButtonTexture, kWidgetSize, kWidgetSize, kMenuButtonMaterial))});
@@ -209,7 +352,10 @@ void addMenuArtFiles(std::vector<PackageFile>& files) {
   // The panel's middle ("DummyMiddle") holds a picture between a label
   // along its top and a text along its bottom (the loading screen's).
   JyTool::ModelFile panel = panelModel(kMenuPanelTexture, kMenuPanelDummies, kMenuPanelWidth, kMenuPanelHeight);
-  JyTool::addChild(panel.root, JyTool::Node{}, "DummyMiddle").local = JyTool::translation(0.0f, 0.0f, 0.5f);
+  for (JyTool::Node& child : panel.root.children)
+    if (child.name && (*child.name == "quad" || *child.name == "Area"))
+      child.local = JyTool::translation(kMenuPanelX, 0.0f, 0.0f);
+  JyTool::addChild(panel.root, JyTool::Node{}, "DummyMiddle").local = JyTool::translation(kMenuPanelX, 0.0f, 0.5f);
   files.push_back({"gui_menu_panel.jym", JyTool::writeModel(panel)});
   files.push_back({"gui_menu_focus.jym",
                    JyTool::writeModel(quadModel("icon_root", "icon", kMenuButtonWidth + kMenuFocusMargin,

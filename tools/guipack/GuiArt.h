@@ -31,6 +31,11 @@ std::vector<std::uint8_t> paintedTexture(const KitTexture& texture, ArtStyle sty
 // focused button so that its caption stays in sight.
 inline constexpr const char* kFocusTexture = "gui_focus.jyt";
 std::vector<std::uint8_t> focusTexture();
+// The pressed look laid over a button's face while it is held down: the
+// face darkened, deepest along its top edge as if pushed in, and a thin
+// light rim along its bottom edge.
+inline constexpr const char* kPressedTexture = "gui_pressed.jyt";
+std::vector<std::uint8_t> pressedTexture();
 
 // A cell of a collection grid with no table in it: a dim, framed slot.
 inline constexpr const char* kEmptyCellTexture = "gui_empty_cell.jyt";
@@ -44,6 +49,17 @@ inline constexpr const char* kBackIconTexture = "gui_icon_back.jyt";
 inline constexpr std::array<std::uint8_t, 3> kChromeIconColour = {255, 255, 255};
 std::vector<std::uint8_t> homeIcon();
 std::vector<std::uint8_t> backIcon();
+
+// The shortcut buttons' symbols, drawn as the chrome's: each by its
+// texture's name. A gear (options), a cup (trophies), rising bars
+// (leaderboards), a question mark (help), four tiles (dashboard), a flag
+// (tournaments), a door with an arrow out (exit), an "f" (Facebook), a
+// bird (Twitter) and an envelope (feedback).
+struct ShortcutIcon {
+  const char* texture;
+  std::vector<std::uint8_t> (*draw)();
+};
+extern const std::array<ShortcutIcon, 10> kShortcutIcons;
 
 // The game's name on the splash: a logo wider than high, or higher than
 // wide for the portrait screen.
@@ -67,8 +83,12 @@ inline constexpr float kMenuButtonWidth = 3.2f;
 inline constexpr float kMenuButtonHeight = 1.0f;
 inline constexpr float kMenuPanelWidth = 4.2f;
 inline constexpr float kMenuPanelHeight = 3.8f;
+// The panel stands left of the info pane the menu screens show beside it
+// (clear of its left edge, kInfoPaneX - kInfoPaneWidth / 2 = 0.7, by a
+// small gap), inside the camera's -4..4.
+inline constexpr float kMenuPanelX = 0.6f - kMenuPanelWidth / 2.0f;
 inline constexpr std::array<std::array<float, 3>, 2> kMenuPanelDummies = {
-    {{0.0f, 0.75f, 0.5f}, {0.0f, -0.75f, 0.5f}}};
+    {{kMenuPanelX, 0.75f, 0.5f}, {kMenuPanelX, -0.75f, 0.5f}}};
 inline constexpr float kMenuFocusMargin = 0.3f;
 inline constexpr const char* kMenuPanelTexture = "gui_menu_panel.jyt";
 void addMenuArtFiles(std::vector<PackageFile>& files);

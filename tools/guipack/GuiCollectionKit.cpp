@@ -1,5 +1,6 @@
 #include "tools/guipack/GuiCollectionKit.h"
 #include "tools/guipack/GuiArt.h"
+#include "tools/guipack/GuiInfoPaneKit.h"
 
 #include <string>
 
@@ -10,23 +11,39 @@ namespace GuiPack {
 
 namespace {
 
-constexpr float kRowY = -2.75f;
+// The panel stands left of the info pane the screen shows beside it and
+// below the chrome's Home and Back, inside the camera's -4..4 both ways:
+// the grid above the root row. The social buttons stand in the band
+// between Home and Back, above the panel and the pane.
+constexpr float kPanelWidth = 4.4f;
+constexpr float kPanelTop = 2.75f;
+constexpr float kPanelBottom = -3.95f;
+constexpr float kPanelX = kInfoPaneX - kInfoPaneWidth / 2.0f - 0.1f - kPanelWidth / 2.0f;
+constexpr float kPanelY = (kPanelTop + kPanelBottom) / 2.0f;
+constexpr float kRowY = kPanelBottom + 0.6f;
+constexpr float kMatrixY = (kPanelTop - 0.1f + kRowY + 0.5f) / 2.0f;
+constexpr float kSocialY = kCameraExtent - 0.6f;
+constexpr float kSocialX = -2.2f;
+constexpr float kSocialStep = 1.2f;
 
 void dummy(JyTool::ModelFile& m, const std::string& name, float x, float y, float z) {
   JyTool::addChild(m.root, JyTool::Node{}, name).local = JyTool::translation(x, y, z);
 }
 
 JyTool::ModelFile rootModel() {
-  JyTool::ModelFile m = quadModel("collection_root", "panel", 4.4f, 7.6f, "panel", "gui_panel.jyt");
+  JyTool::ModelFile m =
+      quadModel("collection_root", "panel", kPanelWidth, kPanelTop - kPanelBottom, "panel", "gui_panel.jyt");
+  for (JyTool::Node& child : m.root.children)
+    if (child.name && *child.name == "panel") child.local = JyTool::translation(kPanelX, kPanelY, 0.0f);
   JyTool::addChild(m.root, JyTool::Node::rectangle(kMatrixHeight, kMatrixWidth), "MatrixArea").local =
-      JyTool::translation(0.0f, 0.5f, 0.2f);
+      JyTool::translation(kPanelX, kMatrixY, 0.2f);
   JyTool::addChild(m.root, JyTool::Node::rectangle(0.8f, 4.2f), "ButtonsArea").local =
-      JyTool::translation(0.0f, kRowY, 0.3f);
+      JyTool::translation(kPanelX, kRowY, 0.3f);
   for (int i = 0; i < kRootRowButtons; ++i)
-    dummy(m, "Button" + std::to_string(i + 1) + "At", -1.8f + 0.6f * static_cast<float>(i), kRowY, 0.3f);
-  dummy(m, "FBAt", -1.6f, 3.4f, 0.3f);
-  dummy(m, "TwitterAt", -0.4f, 3.4f, 0.3f);
-  dummy(m, "FeedbackAt", 1.6f, 3.4f, 0.3f);
+    dummy(m, "Button" + std::to_string(i + 1) + "At", kPanelX - 1.8f + 0.6f * static_cast<float>(i), kRowY, 0.3f);
+  dummy(m, "FBAt", kSocialX, kSocialY, 0.3f);
+  dummy(m, "TwitterAt", kSocialX + kSocialStep, kSocialY, 0.3f);
+  dummy(m, "FeedbackAt", kSocialX + 2.0f * kSocialStep, kSocialY, 0.3f);
   addCamera(m, "Cam_GUI");
   return m;
 }
@@ -79,9 +96,24 @@ JyaWriter::Animation cellAnimation() {
 
 }  // namespace
 
+namespace {
+
+// A root row button: a small face with its symbol over all of it ("gui_icon.jym"
+// on "IconAt"), seven to the panel's width.
+JyTool::ModelFile rootButtonModel() {
+  JyTool::ModelFile m = buttonModel("gui_button.jyt", kRootButtonSize, kRootButtonSize);
+  JyTool::Matrix& icon = JyTool::addChild(m.root, JyTool::Node{}, "IconAt").local;
+  icon = JyTool::translation(0.0f, 0.0f, 0.1f);
+  icon[0] = icon[5] = icon[10] = 0.9f * kRootButtonSize / kWidgetSize;
+  return m;
+}
+
+}  // namespace
+
 void addCollectionKitFiles(std::vector<PackageFile>& files) {
   files.push_back({"gui_collection_root.jym", JyTool::writeModel(rootModel())});
   files.push_back({"gui_collection.jya", JyaWriter::write(screenAnimation())});
+  files.push_back({"gui_root_button.jym", JyTool::writeModel(rootButtonModel())});
   files.push_back({"gui_collection_cell.jym", JyTool::writeModel(cellModel())});
   files.push_back({"gui_collection_cell.jya", JyaWriter::write(cellAnimation())});
   files.push_back(

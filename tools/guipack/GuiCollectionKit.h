@@ -31,11 +31,14 @@
 namespace GuiPack {
 
 inline constexpr float kMatrixWidth = 4.0f;
-inline constexpr float kMatrixHeight = 4.6f;
+inline constexpr float kMatrixHeight = 5.4f;
 inline constexpr float kIconSize = 0.6f;
 inline constexpr float kBadgeSize = 0.14f;
 inline constexpr int kScreenClipFrames = 10;
 inline constexpr int kRootRowButtons = 7;
+// The root row's buttons ("gui_root_button.jym"): a face this wide and
+// high, its symbol on the dummy "IconAt".
+inline constexpr float kRootButtonSize = 0.56f;
 
 // Appends the collection kit's entries.
 void addCollectionKitFiles(std::vector<PackageFile>& files);

@@ -23,9 +23,12 @@ JyTool::ModelFile infoPaneModel() {
 
 JyTool::ModelFile infoPaneBoxModel() {
   JyTool::ModelFile m =
-      quadsModel("pane_box", {{"icon", "info_icon", "gui_white.jyt", 0.6f, 0.6f, 0.3f},
+      quadsModel("pane_box", {{"icon", "info_icon", "gui_white.jyt", kInfoIconSize, kInfoIconSize, 0.3f},
                               {"focus", "info_focus", "gui_highlight.jyt", kInfoPaneWidth, 0.08f, 0.3f}});
-  m.root.children[0].local = JyTool::translation(-1.2f, kInfoHeaderY, 0.3f);
+  // The table's picture in the header's left corner, the header's text
+  // right of it.
+  const float iconX = -kInfoPaneWidth / 2.0f + 0.05f + kInfoIconSize / 2.0f;
+  m.root.children[0].local = JyTool::translation(iconX, kInfoHeaderY, 0.3f);
   m.root.children[1].local = JyTool::translation(0.0f, -kInfoPaneHeight / 2.0f + 0.1f, 0.3f);
   JyTool::addChild(m.root, JyTool::Node{}, "arrow_left_place").local =
       JyTool::translation(-1.2f, kInfoArrowY, 0.3f);
@@ -40,7 +43,7 @@ JyTool::ModelFile infoPaneBoxModel() {
   rect("ContentClip", kInfoPageWidth, kInfoPageHeight, 0.0f, 0.0f, 0.2f);
   rect("HeaderClip", kInfoPageWidth, 0.5f, 0.0f, kInfoHeaderY, 0.2f);
   rect("ListBoxClip", kInfoPageWidth, kInfoPageHeight - 0.6f, 0.0f, -0.3f, 0.2f);
-  rect("header", 2.2f, 0.5f, 0.3f, kInfoHeaderY, 0.3f);
+  rect("header", 2.2f, 0.5f, iconX + kInfoIconSize / 2.0f + 0.05f + 1.1f, kInfoHeaderY, 0.3f);
   rect("panel_name", 2.0f, 0.4f, 0.0f, kInfoArrowY, 0.3f);
   const char* dummies[] = {"dummy_list_left", "dummy_list", "dummy_list_right"};
   for (int i = 0; i < 3; ++i) {

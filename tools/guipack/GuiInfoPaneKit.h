@@ -61,6 +61,8 @@ inline constexpr float kInfoPaneHeight = 5.6f;
 inline constexpr float kInfoPageWidth = 3.0f;
 inline constexpr float kInfoPageHeight = 4.0f;
 inline constexpr float kInfoHeaderY = 2.4f;
+// The table's picture in the header: large enough to tell on a phone.
+inline constexpr float kInfoIconSize = 0.8f;
 inline constexpr float kInfoArrowY = -2.4f;
 inline constexpr float kInfoArrowSize = 0.4f;
 inline constexpr int kInfoLeaderboardRows = 7;

@@ -30,7 +30,8 @@ constexpr float kChromeScale = 0.5f;
 // -4..4 across.
 constexpr float kPanelX = kInfoPaneX - kInfoPaneWidth / 2.0f - 0.3f - kPanelWidth / 2.0f;
 // Below the info pane's bottom edge.
-constexpr float kRowY = -kInfoPaneHeight / 2.0f - kShortcutSize / 2.0f - 0.05f;
+constexpr float kRowY = kPauseShortcutRowY;
+static_assert(kRowY <= -kInfoPaneHeight / 2.0f - kShortcutSize / 2.0f, "the shortcut row runs under the pane");
 
 void dummy(JyTool::ModelFile& m, const std::string& name, float x, float y, float z) {
   JyTool::addChild(m.root, JyTool::Node{}, name).local = JyTool::translation(x, y, z);
@@ -60,7 +61,8 @@ JyTool::ModelFile rootModel() {
   JyTool::addChild(m.root, JyTool::Node::rectangle(kShortcutSize + 0.2f, 7.0f), "ShortcutArea").local =
       JyTool::translation(0.0f, kRowY, 0.3f);
   for (int i = 0; i < kPauseShortcuts; ++i)
-    dummy(m, "Shortcut" + std::to_string(i + 1) + "At", -2.8f + 1.4f * static_cast<float>(i), kRowY, 0.3f);
+    dummy(m, "Shortcut" + std::to_string(i + 1) + "At",
+          kPauseShortcutFirstX + kPauseShortcutStep * static_cast<float>(i), kRowY, 0.3f);
   addCamera(m, "Cam_GUI");
   return m;
 }
@@ -150,6 +152,19 @@ JyTool::ModelFile statisticsRowModel() {
   return m;
 }
 
+// A shortcut: its symbol ("gui_icon.jym" placed on "IconAt") over the upper
+// part of its face and its caption ("CaptionArea") under it, as wide as
+// the row's pitch lets it be.
+JyTool::ModelFile shortcutModel() {
+  JyTool::ModelFile m = buttonModel("pause_shortcut", kShortcutSize, kShortcutSize);
+  JyTool::Matrix& icon = JyTool::addChild(m.root, JyTool::Node{}, "IconAt").local;
+  icon = JyTool::translation(0.0f, kShortcutIconY, 0.1f);
+  icon[0] = icon[5] = icon[10] = kShortcutIconSize / kWidgetSize;
+  JyTool::addChild(m.root, JyTool::Node::rectangle(kShortcutCaptionHeight, kShortcutCaptionWidth), "CaptionArea")
+      .local = JyTool::translation(0.0f, kShortcutCaptionY, 0.1f);
+  return m;
+}
+
 }  // namespace
 
 void addPauseKitFiles(std::vector<PackageFile>& files) {
@@ -159,8 +174,7 @@ void addPauseKitFiles(std::vector<PackageFile>& files) {
   files.push_back({"gui_pause_root.jym", JyTool::writeModel(rootModel())});
   files.push_back(
       {"gui_pause_button.jym", JyTool::writeModel(buttonModel("pause_button", kButtonWidth, kButtonHeight))});
-  files.push_back({"gui_pause_shortcut.jym",
-                   JyTool::writeModel(buttonModel("pause_shortcut", kShortcutSize, kShortcutSize))});
+  files.push_back({"gui_pause_shortcut.jym", JyTool::writeModel(shortcutModel())});
   files.push_back({"gui_pause_tips.jym", JyTool::writeModel(tipsModel())});
   files.push_back({"gui_stats_root.jym", JyTool::writeModel(statisticsRootModel())});
   files.push_back({"gui_stats_list.jym", JyTool::writeModel(statisticsListModel())});

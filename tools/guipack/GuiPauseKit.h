@@ -40,6 +40,19 @@ namespace GuiPack {
 
 inline constexpr int kPauseMenuButtons = 5;
 inline constexpr int kPauseShortcuts = 5;
+// A shortcut's symbol over its caption ("gui_pause_shortcut.jym": the
+// dummy "IconAt", the rectangle "CaptionArea"); the caption reaches a
+// little past the face, within the row's pitch.
+inline constexpr float kShortcutIconSize = 0.62f;
+inline constexpr float kShortcutIconY = 0.17f;
+inline constexpr float kShortcutCaptionWidth = 1.36f;
+inline constexpr float kShortcutCaptionHeight = 0.34f;
+inline constexpr float kShortcutCaptionY = -0.35f;
+// The pause menu's shortcut row ("Shortcut1At" ..): from this x, this far
+// apart, at this height.
+inline constexpr float kPauseShortcutFirstX = -2.8f;
+inline constexpr float kPauseShortcutStep = 1.4f;
+inline constexpr float kPauseShortcutRowY = -3.4f;
 inline constexpr int kStatisticsRows = 6;
 inline constexpr float kStatisticsRowStep = 0.7f;
 inline constexpr float kStatisticsListY = 0.2f;

@@ -2,6 +2,7 @@
 #include "tools/guipack/GuiArt.h"
 
 #include <string>
+#include <utility>
 
 #include "tools/jym/JymWriter.h"
 #include "tools/jyt/JytWriter.h"
@@ -40,9 +41,14 @@ JyTool::ModelFile menuBackgroundModel(const char* texture) {
   const float backdrop = 4.0f * kCameraExtent;
   JyTool::ModelFile m = quadsModel("menu_bg", {{"quad", "menu_bg", texture, backdrop, backdrop, -2.0f}});
   addCamera(m, "Cam_GUI");
-  const float corner = kCameraExtent - 1.0f;
-  JyTool::addChild(m.root, JyTool::Node{}, "HomeDummy").local = JyTool::translation(-corner, corner, 0.5f);
-  JyTool::addChild(m.root, JyTool::Node{}, "BackDummy").local = JyTool::translation(corner, corner, 0.5f);
+  // Home and Back at half the menus' size in the top corners, above the
+  // screens' panels and the info pane.
+  const float corner = kCameraExtent - kMenuChromeScale * kWidgetSize / 2.0f - 0.05f;
+  for (const auto& [name, x] : {std::pair{"HomeDummy", -corner}, std::pair{"BackDummy", corner}}) {
+    JyTool::Matrix& at = JyTool::addChild(m.root, JyTool::Node{}, name).local;
+    at = JyTool::translation(x, corner, 0.5f);
+    at[0] = at[5] = at[10] = kMenuChromeScale;
+  }
   return m;
 }
 

@@ -17,7 +17,8 @@
 //                            with a backdrop quad "quad" (gui_menu_bg.jyt)
 //                            behind everything, the camera "Cam_GUI" of the
 //                            panel and the dummies "HomeDummy" and
-//                            "BackDummy" in the top corners.
+//                            "BackDummy" in the top corners (scaled by
+//                            kMenuChromeScale).
 
 #include <vector>
 
@@ -29,6 +30,9 @@ inline constexpr float kSplashLogoWidth = 4.0f;
 inline constexpr float kSplashLogoHeight = 2.0f;
 inline constexpr int kSplashClipFrames = 30;
 inline constexpr int kSplashClips = 3;
+// The chrome's Home and Back in the main menu's top corners, at this share
+// of the menus' button size.
+inline constexpr float kMenuChromeScale = 0.5f;
 
 JyTool::ModelFile splashModel(bool portrait);
 JyaWriter::Animation splashAnimation();

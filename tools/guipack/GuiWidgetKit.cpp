@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "tools/guipack/GuiArt.h"
 #include "tools/jym/JymWriter.h"
 
 namespace GuiPack {
@@ -24,6 +25,44 @@ JyaWriter::Animation sliderAnimation() {
   const float end = kChooserWidth / 2.0f - kPictureSize / 2.0f;
   a.nodes.push_back(JyaWriter::Node::byName(JyaWriter::categorySpace, "picture", 0,
                                             JyaWriter::linearFloat({{0, -end}, {kSliderFrames, end}})));
+  return a;
+}
+
+namespace {
+
+constexpr float kValueX = kChooserWidth / 2.0f - kSettingValueWidth / 2.0f;
+constexpr float kNameX = -kChooserWidth / 2.0f + kSettingNameWidth / 2.0f;
+constexpr float kKnobRun = kSettingValueWidth / 2.0f - kSliderKnobSize / 2.0f;
+
+}  // namespace
+
+JyTool::ModelFile settingRowModel(bool slider) {
+  JyTool::ModelFile m;
+  if (slider) {
+    m = quadsModel("setting_row", {{"track", "setting_track", "gui_white.jyt", kSettingValueWidth, 0.08f, 0.0f},
+                                   {"picture", "setting_knob", "gui_highlight.jyt", kSliderKnobSize,
+                                    kSliderKnobSize, 0.05f}});
+    for (JyTool::Node& child : m.root.children)
+      if (child.name) child.local = JyTool::translation(kValueX, 0.0f, *child.name == "picture" ? 0.05f : 0.0f);
+  } else {
+    m.root.name = "setting_row";
+  }
+  JyTool::addChild(m.root, JyTool::Node::rectangle(kChooserHeight, kChooserWidth), "Area");
+  JyTool::addChild(m.root, JyTool::Node::rectangle(kChooserHeight, kSettingNameWidth), "NameArea").local =
+      JyTool::translation(kNameX, 0.0f, 0.0f);
+  JyTool::addChild(m.root, JyTool::Node::rectangle(kChooserHeight, kSettingValueWidth), "ValueArea").local =
+      JyTool::translation(kValueX, 0.0f, 0.0f);
+  JyTool::addChild(m.root, JyTool::Node{}, "Dummy01").local = JyTool::translation(0.0f, 0.0f, 0.05f);
+  return m;
+}
+
+JyaWriter::Animation settingSliderAnimation() {
+  JyaWriter::Animation a;
+  a.length = kSliderFrames;
+  a.rate = 30;
+  a.nodes.push_back(JyaWriter::Node::byName(
+      JyaWriter::categorySpace, "picture", 0,
+      JyaWriter::linearFloat({{0, kValueX - kKnobRun}, {kSliderFrames, kValueX + kKnobRun}})));
   return a;
 }
 
@@ -51,18 +90,32 @@ void addWidgetKitFiles(std::vector<PackageFile>& files) {
   files.push_back(
       {"gui_cell_frame.jym", JyTool::writeModel(quadModel("frame", "quad", kCellSize * 1.15f,
                                                           kCellSize * 1.15f, "frame", "gui_highlight.jyt"))});
-  JyTool::ModelFile rows;
-  rows.root.name = "rows";
-  for (int i = 0; i < kPageRows; ++i) {
-    // Two digits, as the menu sets name the dummies they place widgets on.
-    JyTool::addChild(rows.root, JyTool::Node{}, "Row0" + std::to_string(i + 1)).local =
-        JyTool::translation(0.0f, kFirstRowY - kRowStep * static_cast<float>(i), 0.3f);
-  }
-  for (int i = 0; i < 3; ++i) {
-    JyTool::addChild(rows.root, JyTool::Node{}, "Low" + std::to_string(i + 1)).local =
-        JyTool::translation(kLowStep * static_cast<float>(i - 1), kLowY, 0.3f);
-  }
-  files.push_back({"gui_rows.jym", JyTool::writeModel(rows)});
+  const auto rowsModel = [](float x, float firstY, float step) {
+    JyTool::ModelFile rows;
+    rows.root.name = "rows";
+    for (int i = 0; i < kPageRows; ++i) {
+      // Two digits, as the menu sets name the dummies they place widgets on.
+      JyTool::addChild(rows.root, JyTool::Node{}, "Row0" + std::to_string(i + 1)).local =
+          JyTool::translation(x, firstY - step * static_cast<float>(i), 0.3f);
+    }
+    for (int i = 0; i < 3; ++i) {
+      JyTool::addChild(rows.root, JyTool::Node{}, "Low" + std::to_string(i + 1)).local =
+          JyTool::translation(kLowStep * static_cast<float>(i - 1), kLowY, 0.3f);
+    }
+    return rows;
+  };
+  files.push_back({"gui_rows.jym", JyTool::writeModel(rowsModel(0.0f, kFirstRowY, kRowStep))});
+  files.push_back({"gui_settings_rows.jym",
+                   JyTool::writeModel(rowsModel(kSettingsX, kSettingsFirstRowY, kSettingsRowStep))});
+  JyTool::ModelFile panel = panelModel(kMenuPanelTexture, {{{kSettingsX, kSettingsFirstRowY, 0.5f}, {kSettingsX, 0.0f, 0.5f}}},
+                                       kSettingsPanelWidth, kSettingsPanelTop - kSettingsPanelBottom);
+  for (JyTool::Node& child : panel.root.children)
+    if (child.name && (*child.name == "quad" || *child.name == "Area"))
+      child.local = JyTool::translation(kSettingsX, (kSettingsPanelTop + kSettingsPanelBottom) / 2.0f, 0.0f);
+  files.push_back({"gui_settings_panel.jym", JyTool::writeModel(panel)});
+  files.push_back({"gui_setting_row.jym", JyTool::writeModel(settingRowModel(false))});
+  files.push_back({"gui_slider_row.jym", JyTool::writeModel(settingRowModel(true))});
+  files.push_back({"gui_slider_row.jya", JyaWriter::write(settingSliderAnimation())});
   JyTool::ModelFile grid;
   grid.root.name = "grid";
   JyTool::addChild(grid.root, JyTool::Node::rectangle(kGridHeight, kGridWidth), "Area");

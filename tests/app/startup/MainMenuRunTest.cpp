@@ -18,6 +18,7 @@
 
 #include "tests/app/startup/ProgramRun.h"
 #include "tests/support/PictureFile.h"
+#include "tools/guipack/GuiArt.h"
 #include "tools/guipack/GuiPack.h"
 #include "tools/guipack/GuiStartKit.h"
 
@@ -40,8 +41,15 @@ bool near(const std::array<std::uint8_t, 4>& seen, const Rgb& expected) {
   return true;
 }
 
-// A menu button's half width and height in the pictures (320 x 200).
-constexpr int kButtonHalf[2] = {64, 20};
+// The pictures are 320 x 200; the menus' camera shows the kit's whole
+// height, 25 pixels a unit, its centre in the middle.
+constexpr int kUnit = 200 / (2 * static_cast<int>(GuiPack::kCameraExtent));
+constexpr int pixelX(float x) { return 160 + static_cast<int>(x * kUnit); }
+constexpr int pixelY(float y) { return 100 - static_cast<int>(y * kUnit); }
+
+// A menu button's half width and height in the pictures.
+constexpr int kButtonHalf[2] = {static_cast<int>(GuiPack::kMenuButtonWidth * kUnit / 2),
+                                static_cast<int>(GuiPack::kMenuButtonHeight * kUnit / 2)};
 
 // Whether the focus's glow frames a button (kButtonHalf pixels each way
 // from its centre): its colour between the button's face and a little
@@ -90,12 +98,12 @@ constexpr int kTutorialPresses = 24;
 constexpr int kSplashShot = 200;
 constexpr int kFrames = kTutorialFirst + 30 * kTutorialPresses + 150;
 
-// 320 x 200 (40 pixels a unit): the menu's camera shows PLAY above QUIT in
-// the middle of the panel, each kButtonHalf pixels each way from its centre;
-// kFace pixels right of the centre lies its face beside its caption.
-constexpr int kPlayX = 160, kPlayY = 70;
-constexpr int kQuitX = 160, kQuitY = 130;
-constexpr int kFace = 44;
+// The menu's camera shows PLAY above QUIT on the panel's dummies, each
+// kButtonHalf pixels each way from its centre; kFace pixels right of the
+// centre lies its face beside its caption.
+constexpr int kPlayX = pixelX(GuiPack::kMenuPanelDummies[0][0]), kPlayY = pixelY(GuiPack::kMenuPanelDummies[0][1]);
+constexpr int kQuitX = pixelX(GuiPack::kMenuPanelDummies[1][0]), kQuitY = pixelY(GuiPack::kMenuPanelDummies[1][1]);
+constexpr int kFace = static_cast<int>(1.1f * kUnit);
 
 std::string recording() {
   std::string out = "pinball-input 2\n";

@@ -20,7 +20,9 @@
 #include "tests/app/startup/TableIconMatch.h"
 #include "tests/support/PictureFile.h"
 #include "tools/demotable/PlayfieldArt.h"
+#include "tools/guipack/GuiArt.h"
 #include "tools/guipack/GuiPack.h"
+#include "tools/guipack/GuiPauseKit.h"
 #include "tools/guipack/GuiResultKit.h"
 
 namespace {
@@ -218,14 +220,18 @@ TEST_F(MenuPicturesRun, EveryScreenOfTheRoadIsArtAndTheGroupShowsTheTablesIcon) 
     PictureFile picture;
     std::string error;
     ASSERT_TRUE(picture.load(dir_ + "/road-" + std::to_string(frame) + ".png", error)) << error;
+    const PixelBox button = kitBox(picture, GuiPack::kMenuPanelDummies[0][0], GuiPack::kMenuPanelDummies[0][1],
+                                   GuiPack::kMenuButtonWidth * 0.8f, GuiPack::kMenuButtonHeight * 0.8f);
+    // The light caption across the middle, below the face's gloss.
+    const PixelBox band = kitBox(picture, GuiPack::kMenuPanelDummies[0][0], GuiPack::kMenuPanelDummies[0][1],
+                                 GuiPack::kMenuButtonWidth * 0.8f, GuiPack::kMenuButtonHeight * 0.4f);
     std::map<std::uint32_t, int> face;
     int caption = 0;
-    for (int y = 175; y < 215; ++y)
-      for (int x = 60; x < 210; ++x) {
+    for (int y = button.top; y < button.bottom; ++y)
+      for (int x = button.left; x < button.right; ++x) {
         const auto p = picture.at(x, y);
         ++face[static_cast<std::uint32_t>(p[0] << 16 | p[1] << 8 | p[2])];
-        // The light caption across the middle, below the face's gloss.
-        if (y >= 186 && y < 204 && p[0] >= 220 && p[1] >= 150) ++caption;
+        if (y >= band.top && y < band.bottom && p[0] >= 220 && p[1] >= 150) ++caption;
       }
     EXPECT_GE(face.size(), 40u) << "a flat face, not the painted button";
     EXPECT_GE(caption, 15) << "no caption pixels inside the focused button";
@@ -251,16 +257,37 @@ TEST_F(MenuPicturesRun, EveryScreenOfTheRoadIsArtAndTheGroupShowsTheTablesIcon) 
       // 16 pixels of type at 540 x 960 are 8 here, its capitals 5 or 6.
       EXPECT_GE(ink.rows, 5) << "the caption is too small to read";
     }
-    PictureFile pause;
-    ASSERT_TRUE(pause.load(dir_ + "/road-4700.png", error)) << error;
-    // Half the menus' button size, in the top corners of the kit's square.
-    const float corner = GuiPack::kCameraExtent - GuiPack::kWidgetSize / 4.0f - 0.05f;
-    for (const float x : {-corner, corner}) {
-      SCOPED_TRACE(x);
-      const WhiteInk ink =
-          whiteInk(pause, kitBox(pause, x, corner, GuiPack::kWidgetSize / 2.0f, GuiPack::kWidgetSize / 2.0f), 200);
-      EXPECT_GE(ink.pixels, 40) << "a blank button, no symbol on it";
-      EXPECT_GE(ink.rows, 8);
+    // The pause menu's shortcuts carry their captions under their symbols
+    // at a readable size (thin light strokes blended over a blue face).
+    {
+      PictureFile pause;
+      ASSERT_TRUE(pause.load(dir_ + "/road-4700.png", error)) << error;
+      for (int i = 0; i < GuiPack::kPauseShortcuts; ++i) {
+        SCOPED_TRACE(i);
+        const float x = GuiPack::kPauseShortcutFirstX + GuiPack::kPauseShortcutStep * static_cast<float>(i);
+        const WhiteInk ink = whiteInk(pause,
+                                      kitBox(pause, x, GuiPack::kPauseShortcutRowY + GuiPack::kShortcutCaptionY,
+                                             GuiPack::kShortcutCaptionWidth, GuiPack::kShortcutCaptionHeight),
+                                      120);
+        EXPECT_GE(ink.pixels, 20) << "no caption under the shortcut";
+        EXPECT_GE(ink.rows, 5) << "the caption is too small to read";
+      }
+    }
+    // So do the main menu's over the table's group: both whole inside the
+    // picture, the menus' camera showing the kit's full width upright.
+    for (const int frame : {4700, 640}) {
+      SCOPED_TRACE(frame);
+      PictureFile chrome;
+      ASSERT_TRUE(chrome.load(dir_ + "/road-" + std::to_string(frame) + ".png", error)) << error;
+      // Half the menus' button size, in the top corners of the kit's square.
+      const float corner = GuiPack::kCameraExtent - GuiPack::kWidgetSize / 4.0f - 0.05f;
+      for (const float x : {-corner, corner}) {
+        SCOPED_TRACE(x);
+        const WhiteInk ink = whiteInk(
+            chrome, kitBox(chrome, x, corner, GuiPack::kWidgetSize / 2.0f, GuiPack::kWidgetSize / 2.0f), 200);
+        EXPECT_GE(ink.pixels, 40) << "a blank button, no symbol on it";
+        EXPECT_GE(ink.rows, 8);
+      }
     }
   }
 

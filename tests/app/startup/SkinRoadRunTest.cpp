@@ -15,20 +15,28 @@
 #include "tests/app/startup/RoadScreens.h"
 #include "tests/support/PictureFile.h"
 #include "tools/demotable/DemoTable.h"
+#include "tools/guipack/GuiPack.h"
+#include "tools/guipack/GuiWidgetKit.h"
 
 namespace {
 
 using ProgramRun::lines;
 using ProgramRun::readFile;
 
-// The share (0 to 1) of the pixels in the middle of the picture, where the
-// options' rows lie over the menus' accent, that are within `tolerance` of
-// `rgb` in each channel.
+// The share (0 to 1) of the pixels on the options' buttons, which the
+// table's skin paints, that are within `tolerance` of `rgb` in each
+// channel.
 double shareNear(const PictureFile& picture, std::int32_t rgb, int tolerance) {
   const int want[3] = {(rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF};
+  // The options' column of buttons, inside their faces: the menus' camera
+  // shows the kit's width across the picture, its centre in the middle.
+  const double unit = picture.width / (2.0 * GuiPack::kCameraExtent);
+  const auto px = [&](float x) { return static_cast<int>(picture.width / 2.0 + x * unit); };
+  const auto py = [&](float y) { return static_cast<int>(picture.height / 2.0 - y * unit); };
+  const float lastRow = GuiPack::kSettingsFirstRowY - 5.0f * GuiPack::kSettingsRowStep;
   int n = 0, all = 0;
-  for (int y = picture.height * 3 / 10; y < picture.height * 6 / 10; ++y) {
-    for (int x = picture.width * 3 / 10; x < picture.width * 6 / 10; ++x) {
+  for (int y = py(GuiPack::kSettingsFirstRowY + 0.3f); y < py(lastRow - 0.3f); ++y) {
+    for (int x = px(GuiPack::kSettingsX - 1.2f); x < px(GuiPack::kSettingsX + 1.2f); ++x) {
       const auto p = picture.at(x, y);
       bool near = true;
       for (int c = 0; c < 3; ++c) near = near && std::abs(p[c] - want[c]) <= tolerance;

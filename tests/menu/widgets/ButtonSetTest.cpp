@@ -419,3 +419,42 @@ TEST_F(ButtonSetTest, TheNavigationInterfaceOffersTheAreaAndPicksTheNeighbourInT
 }
 
 }  // namespace
+
+namespace {
+
+// The three looks of a button: normal (neither the selection nor the
+// pressed look), focused (the selection alone) and held down (the pressed
+// look over the face), and back to focused when the finger leaves.
+TEST_F(ButtonSetTest, APressedButtonShowsItsPressedLookApartFromNormalAndFocused) {
+  cButtonSetButton* button = add(0, 0.5f);
+  start();
+  step();
+  step();
+  ASSERT_EQ(button->GetState(), cButtonSetButton::kNormal);
+  ASSERT_TRUE(button->GetPressed().IsValid());
+  const auto shown = [](const cGUIJYMovieNodeOwner& node) { return node.GetNode()->IsVisible(); };
+  EXPECT_FALSE(shown(button->GetPressed())) << "normal";
+  EXPECT_FALSE(shown(button->GetSelection()));
+
+  button->OnTouchEnter(1);
+  // The selection's lift plays out (a third of a second).
+  for (int i = 0; i < 30; ++i) step();
+  EXPECT_EQ(button->GetState(), cButtonSetButton::kSelected);
+  EXPECT_FALSE(shown(button->GetPressed())) << "focused";
+  EXPECT_TRUE(shown(button->GetSelection()));
+
+  GUI::sButtonEventData confirm;
+  confirm.button = GUI::eButton::confirm;
+  ASSERT_TRUE(button->OnButtonEvent(confirm));
+  EXPECT_EQ(button->GetState(), cButtonSetButton::kPressedByButton);
+  EXPECT_TRUE(shown(button->GetPressed())) << "held down";
+  step();
+  EXPECT_TRUE(shown(button->GetPressed())) << "still held down in the next frame";
+
+  button->OnTouchLeave(1);
+  step();
+  EXPECT_NE(button->GetState(), cButtonSetButton::kPressedByButton);
+  EXPECT_FALSE(shown(button->GetPressed())) << "let go";
+}
+
+}  // namespace

@@ -116,3 +116,58 @@ TEST(GuiArt, HomeIsAHouseWithADoorAndBackAnArrowPointingLeft) {
   EXPECT_TRUE(white(back.at(0.3f, 0.57f)));
   EXPECT_FALSE(white(back.at(0.7f, 0.35f))) << "the head points left";
 }
+
+namespace {
+
+// The share of a symbol's pixels that are drawn fully in the chrome's
+// colour.
+double inkShare(const Rgba& icon) {
+  int ink = 0;
+  for (std::size_t i = 0; i + 3 < icon.pixels.size(); i += 4)
+    if (icon.pixels[i + 3] == 255 && icon.pixels[i] == GuiPack::kChromeIconColour[0]) ++ink;
+  return static_cast<double>(ink) / (static_cast<double>(icon.pixels.size()) / 4.0);
+}
+
+}  // namespace
+
+// The shortcut symbols: each a shape in the chrome's colour (neither a
+// dot nor a filled square) on a clear ground the face shows through, and
+// no two alike; the cup and the bars by their telling parts.
+TEST(GuiArt, EveryShortcutHasItsOwnSymbolOnAClearGround) {
+  std::vector<Rgba> icons;
+  for (const GuiPack::ShortcutIcon& shortcut : GuiPack::kShortcutIcons) {
+    SCOPED_TRACE(shortcut.texture);
+    icons.push_back(load(shortcut.draw()));
+    const Rgba& icon = icons.back();
+    ASSERT_GT(icon.width, 32);
+    for (const auto& corner : {icon.at(0.02f, 0.02f), icon.at(0.97f, 0.02f), icon.at(0.02f, 0.97f)})
+      EXPECT_EQ(corner[3], 0) << "the face shows around the symbol";
+    const double share = inkShare(icon);
+    EXPECT_GT(share, 0.06) << "too little to tell";
+    EXPECT_LT(share, 0.5) << "a blot, not a symbol";
+    for (std::size_t i = 0; i + 1 < icons.size(); ++i)
+      EXPECT_NE(icons[i].pixels, icon.pixels) << "the same as " << GuiPack::kShortcutIcons[i].texture;
+  }
+  const auto ink = [](const Rgba& icon, float u, float v) { return icon.at(u, v)[3] == 255; };
+  const Rgba& trophies = icons[1];
+  EXPECT_TRUE(ink(trophies, 0.5f, 0.3f)) << "the cup";
+  EXPECT_TRUE(ink(trophies, 0.5f, 0.73f)) << "its base";
+  EXPECT_FALSE(ink(trophies, 0.25f, 0.7f)) << "clear beside the stem";
+  const Rgba& bars = icons[2];
+  EXPECT_TRUE(ink(bars, 0.5f, 0.3f)) << "the middle bar stands tallest";
+  EXPECT_FALSE(ink(bars, 0.29f, 0.4f)) << "the left bar is lower";
+  EXPECT_TRUE(ink(bars, 0.29f, 0.7f));
+}
+
+// The pressed look darkens the face it lies on, most along the top edge as
+// if pushed in, and leaves the corners clear so the face's shape stays.
+TEST(GuiArt, ThePressedLookDarkensTheFaceDeepestAtTheTop) {
+  const Rgba pressed = load(GuiPack::pressedTexture());
+  ASSERT_GT(pressed.width, 32);
+  EXPECT_EQ(pressed.at(0.01f, 0.01f)[3], 0) << "the corners stay clear";
+  const auto top = pressed.at(0.5f, 0.12f), middle = pressed.at(0.5f, 0.5f), bottom = pressed.at(0.5f, 0.85f);
+  EXPECT_LT(brightness(middle), 60) << "a shade, not a light";
+  EXPECT_GT(middle[3], 60) << "too faint to tell from the normal face";
+  EXPECT_GT(top[3], middle[3]);
+  EXPECT_GT(middle[3], bottom[3]);
+}
