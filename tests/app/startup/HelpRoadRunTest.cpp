@@ -25,10 +25,10 @@ using ProgramRun::readFile;
 
 // The light pixels inside the book's page: the page's text, white on the
 // page's dark colour. The card stands at the screen's centre; the camera
-// spans kCameraExtent units each way along the longer side.
+// spans kCameraExtent units each way along the shorter side.
 std::vector<bool> pageText(const PictureFile& picture) {
   const float perUnit =
-      static_cast<float>(std::max(picture.width, picture.height)) / (2.0f * GuiPack::kCameraExtent);
+      static_cast<float>(std::min(picture.width, picture.height)) / (2.0f * GuiPack::kCameraExtent);
   const float cx = static_cast<float>(picture.width) / 2.0f;
   const float cy = static_cast<float>(picture.height) / 2.0f - GuiPack::kBookPageY * perUnit;
   const int x0 = static_cast<int>(cx - GuiPack::kBookPageWidth / 2.0f * perUnit);
@@ -39,7 +39,8 @@ std::vector<bool> pageText(const PictureFile& picture) {
   for (int y = y0; y < y1; ++y) {
     for (int x = x0; x < x1; ++x) {
       const auto p = picture.at(x, y);
-      text.push_back(p[0] > 200 && p[1] > 200 && p[2] > 200);
+      // Light, far from the page's dark blue: small text is drawn grey.
+      text.push_back(p[0] > 150 && p[1] > 150 && p[2] > 150);
     }
   }
   return text;
@@ -50,7 +51,7 @@ std::vector<bool> pageText(const PictureFile& picture) {
 // the book's page is there.
 double pageShare(const PictureFile& picture) {
   const float perUnit =
-      static_cast<float>(std::max(picture.width, picture.height)) / (2.0f * GuiPack::kCameraExtent);
+      static_cast<float>(std::min(picture.width, picture.height)) / (2.0f * GuiPack::kCameraExtent);
   const float top = GuiPack::kBookPageY + GuiPack::kBookPageHeight / 2.0f;
   const auto want = GuiPack::kBookPageTexture.rgba;
   int n = 0, all = 0;
