@@ -53,7 +53,7 @@ constexpr Stop kStops[] = {
     {4700, "table", "PauseScreen", "pause"},
     {4860, "main menu", "CollectionScreen", "back_in_collection"},
 };
-constexpr int kFrames = 4875;
+constexpr int kFrames = 4884;
 
 // The game state and topmost screen of each traced frame.
 std::vector<std::pair<std::string, std::string>> screensOf(const std::string& trace) {
@@ -209,23 +209,31 @@ TEST_F(MenuPicturesRun, EveryScreenOfTheRoadIsArtAndTheGroupShowsTheTablesIcon) 
                                std::filesystem::copy_options::overwrite_existing);
   }
 
-  // The focused first button of the start-up and table screens (at rest in
-  // the middle of the panel, the upper of the two) shows its painted face
-  // and its light caption over it: neither the table's skin nor the lift of
-  // the focus hides either.
-  for (const int frame : {420, 740}) {
+  // The focused first button of the start-up screen (at rest in the middle
+  // of the panel, the upper of the two) and of the table screen (the top
+  // row of its panel left of the info pane) shows its painted face and its
+  // light caption over it: neither the table's skin nor the lift of the
+  // focus hides either.
+  struct FocusedButton {
+    int frame;
+    PixelBox face;
+    // The rows of the caption across the face's middle, below its gloss.
+    int captionTop, captionBottom;
+  };
+  for (const FocusedButton& button : {FocusedButton{420, {60, 175, 210, 215}, 186, 204},
+                                      FocusedButton{740, {35, 106, 150, 146}, 117, 135}}) {
+    const int frame = button.frame;
     SCOPED_TRACE(frame);
     PictureFile picture;
     std::string error;
     ASSERT_TRUE(picture.load(dir_ + "/road-" + std::to_string(frame) + ".png", error)) << error;
     std::map<std::uint32_t, int> face;
     int caption = 0;
-    for (int y = 175; y < 215; ++y)
-      for (int x = 60; x < 210; ++x) {
+    for (int y = button.face.top; y < button.face.bottom; ++y)
+      for (int x = button.face.left; x < button.face.right; ++x) {
         const auto p = picture.at(x, y);
         ++face[static_cast<std::uint32_t>(p[0] << 16 | p[1] << 8 | p[2])];
-        // The light caption across the middle, below the face's gloss.
-        if (y >= 186 && y < 204 && p[0] >= 220 && p[1] >= 150) ++caption;
+        if (y >= button.captionTop && y < button.captionBottom && p[0] >= 220 && p[1] >= 150) ++caption;
       }
     EXPECT_GE(face.size(), 40u) << "a flat face, not the painted button";
     EXPECT_GE(caption, 15) << "no caption pixels inside the focused button";

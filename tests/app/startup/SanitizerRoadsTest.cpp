@@ -46,7 +46,7 @@ class SanitizerRoads : public ProgramRun::Fixture {
 // the demo table, then its result screen, a restart, the pause menu and
 // Home; the HUD road adds the HUD and the pause screen's question.
 TEST_F(SanitizerRoads, TheMenuAndHudRoads) {
-  Replay(PINBALL_MENU_ROAD, 4875);
+  Replay(PINBALL_MENU_ROAD, 4884);
   Replay(PINBALL_HUD_ROAD, 2592);
 }
 
