@@ -235,7 +235,8 @@ std::string InputReplay::menuTrace() {
     // The HUD over a running table is the table's face, not a menu screen;
     // only the race it shows is told.
     if (dynamic_cast<const cInGameUIInterface*>(layer.get()) != nullptr) {
-      if (const auto* hud = dynamic_cast<const cInGameGUILayer2*>(layer.get()); hud != nullptr && hud->IsShown())
+      if (const auto* hud = dynamic_cast<const cInGameGUILayer2*>(layer.get());
+          hud != nullptr && hud->IsShown())
         racers += hud->GetLayout().ShownRaceArrows();
       continue;
     }

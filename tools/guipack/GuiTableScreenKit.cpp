@@ -31,12 +31,13 @@ JyTool::ModelFile tableScreenModel() {
 
 void addTableScreenKitFiles(std::vector<PackageFile>& files) {
   files.push_back({"gui_table_screen.jym", JyTool::writeModel(tableScreenModel())});
-  files.push_back({"gui_table_button.jym",
-                   JyTool::writeModel(buttonModel(kMenuButtonTexture, kTableButtonWidth, kTableButtonHeight,
-                                                  kMenuButtonMaterial))});
-  files.push_back({"gui_table_focus.jym",
-                   JyTool::writeModel(quadModel("icon_root", "icon", kTableButtonWidth + kTableFocusMargin,
-                                                kTableButtonHeight + kTableFocusMargin, "icon", kFocusTexture))});
+  files.push_back(
+      {"gui_table_button.jym", JyTool::writeModel(buttonModel(kMenuButtonTexture, kTableButtonWidth,
+                                                              kTableButtonHeight, kMenuButtonMaterial))});
+  files.push_back(
+      {"gui_table_focus.jym",
+       JyTool::writeModel(quadModel("icon_root", "icon", kTableButtonWidth + kTableFocusMargin,
+                                    kTableButtonHeight + kTableFocusMargin, "icon", kFocusTexture))});
 }
 
 }  // namespace GuiPack

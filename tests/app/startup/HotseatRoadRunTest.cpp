@@ -1,8 +1,8 @@
 // The checked-in hot-seat road (data/recordings/hotseat_road.txt) replayed
 // by the real program: through the menus to the demo table's screen, whose
 // rows keep clear of the info pane beside them, its second row starts a
-// game of two players; both take their turns, and the game ends on the hot-seat result screen, a row per player, whose
-// Home leads back to the collection.
+// game of two players; both take their turns, and the game ends on the hot-seat result screen, a row per
+// player, whose Home leads back to the collection.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -40,7 +40,8 @@ std::vector<Frame> framesOf(const std::string& trace) {
       const std::size_t bar = inside.find(" | "), bar2 = inside.find(" | ", bar + 3);
       const std::string screens = inside.substr(bar + 3, bar2 - bar - 3);
       const std::size_t comma = screens.rfind(',');
-      f.step = inside.substr(0, bar) + " " + (comma == std::string::npos ? screens : screens.substr(comma + 1));
+      f.step =
+          inside.substr(0, bar) + " " + (comma == std::string::npos ? screens : screens.substr(comma + 1));
     }
     // The run counters follow the balls and the score: run, balls left,
     // player, players, game over.
@@ -103,9 +104,10 @@ TEST_F(HotseatRoadRun, TwoPlayersTakeTheirTurnsAndEndOnTheHotSeatResult) {
   const std::string trace = dir_ + "/trace.txt", shot = dir_ + "/shot.png";
   std::string output;
   ASSERT_EQ(ProgramRun::runPinball("--headless --frames " + std::to_string(marks["frames"]) +
-                                       " --size 270x480 --input '" PINBALL_HOTSEAT_ROAD "' --trace '" + trace +
-                                       "' --screenshot '" + shot + "' --screenshot-at " +
-                                       std::to_string(marks["table-screen"]) + "," + std::to_string(marks["result"]),
+                                       " --size 270x480 --input '" PINBALL_HOTSEAT_ROAD "' --trace '" +
+                                       trace + "' --screenshot '" + shot + "' --screenshot-at " +
+                                       std::to_string(marks["table-screen"]) + "," +
+                                       std::to_string(marks["result"]),
                                    dir_ + "/out.txt", output, dir_ + "/home"),
             0)
       << output;

@@ -70,9 +70,8 @@ TEST(ScreenCoverage, EveryRegisteredScreenIsOnARoadOrNamedInTheReadme) {
     EXPECT_EQ(registered.count(known), 1u) << known;
 
   std::set<std::string> reached;
-  for (const std::vector<std::string>* road :
-       {&RoadScreens::kMenuRoad, &RoadScreens::kDemoGuide, &RoadScreens::kSkinRoad,
-        &RoadScreens::kHotseatRoad})
+  for (const std::vector<std::string>* road : {&RoadScreens::kMenuRoad, &RoadScreens::kDemoGuide,
+                                               &RoadScreens::kSkinRoad, &RoadScreens::kHotseatRoad})
     for (const std::string& entry : *road)
       if (registered.count(entry) != 0) reached.insert(entry);
 
