@@ -221,19 +221,19 @@ TEST_F(MenuPicturesRun, EveryScreenOfTheRoadIsArtAndTheGroupShowsTheTablesIcon) 
     int frame;
     float x, y, width, height;
   };
-  for (const FocusedButton& at :
+  for (const FocusedButton& focused :
        {FocusedButton{420, GuiPack::kMenuPanelDummies[0][0], GuiPack::kMenuPanelDummies[0][1],
                       GuiPack::kMenuButtonWidth, GuiPack::kMenuButtonHeight},
         FocusedButton{740, GuiPack::kTableScreenX, GuiPack::tableRowY(0), GuiPack::kTableButtonWidth,
                       GuiPack::kTableButtonHeight}}) {
-    const int frame = at.frame;
+    const int frame = focused.frame;
     SCOPED_TRACE(frame);
     PictureFile picture;
     std::string error;
     ASSERT_TRUE(picture.load(dir_ + "/road-" + std::to_string(frame) + ".png", error)) << error;
-    const PixelBox button = kitBox(picture, at.x, at.y, at.width * 0.8f, at.height * 0.8f);
+    const PixelBox button = kitBox(picture, focused.x, focused.y, focused.width * 0.8f, focused.height * 0.8f);
     // The light caption across the middle, below the face's gloss.
-    const PixelBox band = kitBox(picture, at.x, at.y, at.width * 0.8f, at.height * 0.4f);
+    const PixelBox band = kitBox(picture, focused.x, focused.y, focused.width * 0.8f, focused.height * 0.4f);
     std::map<std::uint32_t, int> face;
     int caption = 0;
     for (int y = button.top; y < button.bottom; ++y)
