@@ -24,11 +24,11 @@ namespace GuiPack {
 
 inline constexpr int kTableScreenRows = 5;
 inline constexpr float kTableScreenRightEdge = 0.65f;
-inline constexpr float kTableScreenWidth = 2.75f;
+inline constexpr float kTableScreenWidth = 3.6f;
 inline constexpr float kTableScreenX = kTableScreenRightEdge - kTableScreenWidth / 2.0f;
 inline constexpr float kTableRowStep = 0.95f;
 inline constexpr float kTableScreenHeight = kTableRowStep * kTableScreenRows + 0.25f;
-inline constexpr float kTableButtonWidth = 2.45f;
+inline constexpr float kTableButtonWidth = 3.3f;
 inline constexpr float kTableButtonHeight = 0.8f;
 inline constexpr float kTableFocusMargin = 0.25f;
 
