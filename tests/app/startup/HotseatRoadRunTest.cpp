@@ -15,6 +15,8 @@
 #include "tests/app/startup/ProgramRun.h"
 #include "tests/app/startup/RoadScreens.h"
 #include "tests/support/PictureFile.h"
+#include "tools/guipack/GuiPack.h"
+#include "tools/guipack/GuiTableScreenKit.h"
 
 namespace {
 
@@ -139,7 +141,13 @@ TEST_F(HotseatRoadRun, TwoPlayersTakeTheirTurnsAndEndOnTheHotSeatResult) {
   std::string error;
   PictureFile menu;
   ASSERT_TRUE(menu.load(dir_ + "/shot-" + std::to_string(marks["table-screen"]) + ".png", error)) << error;
-  const std::vector<std::pair<int, int>> captions = inkBands(menu, menu.width / 20, menu.width * 3 / 5, 4);
+  // Across the panel's width only (the chrome's symbols stand above it):
+  // the menus' camera shows the kit's square across the picture's width.
+  const double unit = menu.width / (2.0 * GuiPack::kCameraExtent);
+  const auto px = [&](float x) { return static_cast<int>(menu.width / 2.0 + x * unit); };
+  const std::vector<std::pair<int, int>> captions =
+      inkBands(menu, px(GuiPack::kTableScreenX - GuiPack::kTableScreenWidth / 2.0f),
+               px(GuiPack::kTableScreenRightEdge), 4);
   ASSERT_EQ(captions.size(), 5u) << "five captions left of the pane";
   for (const auto& [top, bottom] : captions) {
     SCOPED_TRACE(top);
@@ -147,9 +155,10 @@ TEST_F(HotseatRoadRun, TwoPlayersTakeTheirTurnsAndEndOnTheHotSeatResult) {
     int lastFace = -1, firstPane = menu.width;
     for (int x = 0; x < menu.width; ++x) {
       if (faceRed(menu.at(x, y))) lastFace = x;
-      // A run of the pane's dark, not a caption's dark edge.
-      bool run = x + 8 <= menu.width;
-      for (int k = 0; run && k < 8; ++k) run = paneDark(menu.at(x + k, y));
+      // A run of the pane's dark (its frame, beside its picture), not a
+      // caption's dark edge.
+      bool run = x + 4 <= menu.width;
+      for (int k = 0; run && k < 4; ++k) run = paneDark(menu.at(x + k, y));
       if (run && firstPane == menu.width && lastFace >= 0) firstPane = x;
     }
     EXPECT_GE(lastFace, 0) << "no button face on the caption's line";
