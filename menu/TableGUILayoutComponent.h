@@ -139,6 +139,12 @@ class cTableGUILayoutComponent {
   const Controller::Area& GetThirdIconArea() const { return mThirdIconArea; }
   float GetProgress(std::int32_t colour) const { return mProgress[colour]; }
   const RaceArrow& GetArrow(std::int32_t colour) const { return mArrows[colour]; }
+  // How many players' arrows the race line shows.
+  std::int32_t ShownRaceArrows() const {
+    std::int32_t shown = 0;
+    for (const RaceArrow& arrow : mArrows) shown += arrow.place.shown ? 1 : 0;
+    return shown;
+  }
 
   // The HUD unit of a display: 256, or 512 when a side exceeds 1600 pixels.
   static std::int32_t HudUnit(std::int32_t width, std::int32_t height);

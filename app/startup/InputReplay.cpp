@@ -19,6 +19,7 @@
 #include "host/input/RecordedDevices.h"
 #include "jy/core/Fnv1a.h"
 #include "menu/GUIPauseMenuObject.h"
+#include "menu/InGameGUILayer.h"
 #include "menu/InGameUIInterface.h"
 #include "menu/layers/BasicGUILayer.h"
 #include "rvn/balls/BallManager.h"
@@ -229,9 +230,16 @@ void InputReplay::endFrame(std::uint64_t frame, const Host::FrameImage* picture)
 std::string InputReplay::menuTrace() {
   std::string screens;
   std::int32_t focus = -1;
+  std::int32_t racers = 0;
   for (const Jy::SharedPointer<GUI::cGUILayer>& layer : GUI::gGUI.GetActiveLayers()) {
-    // The HUD over a running table is the table's face, not a menu screen.
-    if (dynamic_cast<const cInGameUIInterface*>(layer.get()) != nullptr) continue;
+    // The HUD over a running table is the table's face, not a menu screen;
+    // only the race it shows is told.
+    if (dynamic_cast<const cInGameUIInterface*>(layer.get()) != nullptr) {
+      if (const auto* hud = dynamic_cast<const cInGameGUILayer2*>(layer.get());
+          hud != nullptr && hud->IsShown())
+        racers += hud->GetLayout().ShownRaceArrows();
+      continue;
+    }
     if (layer.get() != nullptr && layer->GetClass()->IsInstanceOf(&cBasicGUILayer::s_ClassRTI)) {
       // A plain layer is named after itself; its focus is its components'.
       const auto* basic = static_cast<const cBasicGUILayer*>(layer.get());
@@ -262,6 +270,7 @@ std::string InputReplay::menuTrace() {
   text += screens.empty() ? "-" : screens;
   text += " | ";
   text += focus < 0 ? "-" : std::to_string(focus);
+  if (racers > 0) text += " | race " + std::to_string(racers);
   return text + ">";
 }
 

@@ -88,7 +88,9 @@ class InputReplay {
   // The menus in angle brackets: the game-flow object as the run summary
   // names it, the active screens of the active screen collections in
   // drawing order, comma-separated ("-" for none), and the focused
-  // component of the topmost current screen ("-" for none).
+  // component of the topmost current screen ("-" for none); then, while the
+  // HUD shows a race's progress, " | race N" with the players' arrows it
+  // places.
   static std::string menuTrace();
 
  private:

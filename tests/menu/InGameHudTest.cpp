@@ -239,6 +239,7 @@ TEST(TableGUILayoutComponent, RaceArrowsMoveATenthPerFrame) {
   cTableGUILayoutComponent layout;
   const cTableGUILayoutComponent::RaceMember members[2] = {{1, 500, true}, {2, 0, false}};
   const float expected[] = {0.05f, 0.095f, 0.1355f};
+  EXPECT_EQ(layout.ShownRaceArrows(), 0) << "no race stepped yet";
   for (float progress : expected) {
     layout.StepRace(members, 2, 1000, 0.0f, 500, 3, 256, 1.0f, 100, 200, 1000, 800);
     EXPECT_NEAR(layout.GetProgress(1), progress, 1e-5f);
@@ -247,6 +248,8 @@ TEST(TableGUILayoutComponent, RaceArrowsMoveATenthPerFrame) {
   const auto& local = layout.GetArrow(1);
   const auto& other = layout.GetArrow(2);
   ASSERT_TRUE(local.place.shown);
+  // The two members' arrows, the other colours' not.
+  EXPECT_EQ(layout.ShownRaceArrows(), 2);
   EXPECT_NEAR(local.place.scaleX / other.place.scaleX, 1.33f, 1e-5f);
   EXPECT_EQ(local.renderPriority, 21);
   EXPECT_EQ(other.renderPriority, 12);

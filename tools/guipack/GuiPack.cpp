@@ -9,6 +9,7 @@
 #include "tools/guipack/GuiResultKit.h"
 #include "tools/guipack/GuiSkinKit.h"
 #include "tools/guipack/GuiStartKit.h"
+#include "tools/guipack/GuiTableScreenKit.h"
 #include "tools/guipack/GuiWidgetKit.h"
 
 #include <algorithm>
@@ -193,6 +194,7 @@ std::vector<PackageFile> graphicsFiles() {
   addHSResultKitFiles(files);
   addTutorialKitFiles(files);
   addControlsKitFiles(files);
+  addTableScreenKitFiles(files);
   return files;
 }
 

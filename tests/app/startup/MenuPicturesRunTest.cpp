@@ -24,6 +24,7 @@
 #include "tools/guipack/GuiPack.h"
 #include "tools/guipack/GuiPauseKit.h"
 #include "tools/guipack/GuiResultKit.h"
+#include "tools/guipack/GuiTableScreenKit.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ constexpr Stop kStops[] = {
     {4700, "table", "PauseScreen", "pause"},
     {4860, "main menu", "CollectionScreen", "back_in_collection"},
 };
-constexpr int kFrames = 4875;
+constexpr int kFrames = 4884;
 
 // The game state and topmost screen of each traced frame.
 std::vector<std::pair<std::string, std::string>> screensOf(const std::string& trace) {
@@ -211,20 +212,28 @@ TEST_F(MenuPicturesRun, EveryScreenOfTheRoadIsArtAndTheGroupShowsTheTablesIcon) 
                                std::filesystem::copy_options::overwrite_existing);
   }
 
-  // The focused first button of the start-up and table screens (at rest in
-  // the middle of the panel, the upper of the two) shows its painted face
-  // and its light caption over it: neither the table's skin nor the lift of
-  // the focus hides either.
-  for (const int frame : {420, 740}) {
+  // The focused first button of the start-up screen (the upper of the two
+  // in the menu panel) and of the table screen (the top row of its panel
+  // left of the info pane) shows its painted face and its light caption
+  // over it: neither the table's skin nor the lift of the focus hides
+  // either.
+  struct FocusedButton {
+    int frame;
+    float x, y, width, height;
+  };
+  for (const FocusedButton& focused :
+       {FocusedButton{420, GuiPack::kMenuPanelDummies[0][0], GuiPack::kMenuPanelDummies[0][1],
+                      GuiPack::kMenuButtonWidth, GuiPack::kMenuButtonHeight},
+        FocusedButton{740, GuiPack::kTableScreenX, GuiPack::tableRowY(0), GuiPack::kTableButtonWidth,
+                      GuiPack::kTableButtonHeight}}) {
+    const int frame = focused.frame;
     SCOPED_TRACE(frame);
     PictureFile picture;
     std::string error;
     ASSERT_TRUE(picture.load(dir_ + "/road-" + std::to_string(frame) + ".png", error)) << error;
-    const PixelBox button = kitBox(picture, GuiPack::kMenuPanelDummies[0][0], GuiPack::kMenuPanelDummies[0][1],
-                                   GuiPack::kMenuButtonWidth * 0.8f, GuiPack::kMenuButtonHeight * 0.8f);
+    const PixelBox button = kitBox(picture, focused.x, focused.y, focused.width * 0.8f, focused.height * 0.8f);
     // The light caption across the middle, below the face's gloss.
-    const PixelBox band = kitBox(picture, GuiPack::kMenuPanelDummies[0][0], GuiPack::kMenuPanelDummies[0][1],
-                                 GuiPack::kMenuButtonWidth * 0.8f, GuiPack::kMenuButtonHeight * 0.4f);
+    const PixelBox band = kitBox(picture, focused.x, focused.y, focused.width * 0.8f, focused.height * 0.4f);
     std::map<std::uint32_t, int> face;
     int caption = 0;
     for (int y = button.top; y < button.bottom; ++y)

@@ -142,6 +142,30 @@ inline const std::vector<std::string> kLegalRoad = {
     "main menu CollectionScreen",
 };
 
+// data/recordings/hotseat_road.txt: a new player accepts the terms, PLAY
+// opens the collection, then the demo table's group and its screen, whose
+// second row starts a hot-seat game of two after the controls tutorial; the
+// game ends on the hot-seat result screen, whose Home leads back to the
+// collection.
+inline const std::vector<std::string> kHotseatRoad = {
+    "start-up -",
+    "menu starter -",
+    "splash -",
+    "main menu StartupScreen",
+    "main menu SpecialMsgBoxPopup",
+    "main menu StartupScreen",
+    "main menu CollectionScreen",
+    "main menu CollectionGroupScreen",
+    "main menu TableScreen",
+    "main menu Tutorial",
+    "main menu TableScreen",
+    "main menu LoadingScreen",
+    "table -",
+    "table HSResultScreen",
+    "table LoadingScreen",
+    "main menu CollectionScreen",
+};
+
 // The game state and screen of an entry.
 inline std::string StateOf(const std::string& entry) {
   const std::size_t space = entry.rfind(' ');

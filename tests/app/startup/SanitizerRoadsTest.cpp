@@ -47,9 +47,12 @@ class SanitizerRoads : public ProgramRun::Fixture {
 // the demo table, then its result screen, a restart, the pause menu and
 // Home; the HUD road adds the HUD and the pause screen's question.
 TEST_F(SanitizerRoads, TheMenuAndHudRoads) {
-  Replay(PINBALL_MENU_ROAD, 4875);
-  Replay(PINBALL_HUD_ROAD, 2592);
+  Replay(PINBALL_MENU_ROAD, 4884);
+  Replay(PINBALL_HUD_ROAD, 2601);
 }
+
+// A hot-seat game of two to its result screen and Home.
+TEST_F(SanitizerRoads, TheHotseatRoad) { Replay(PINBALL_HOTSEAT_ROAD, 5810); }
 
 // The options, the skin selector and the night skin chosen.
 TEST_F(SanitizerRoads, TheSkinRoad) { Replay(PINBALL_SKIN_ROAD, 1120); }

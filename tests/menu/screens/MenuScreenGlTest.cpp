@@ -239,7 +239,8 @@ TEST_F(MenuScreenGl, TheTableScreenOffersPlayAndAConfirmPressesIt) {
   ASSERT_NE(found, nullptr);
   auto* table = dynamic_cast<cTableScreen*>(found->GetHandler());
   ASSERT_NE(table, nullptr);
-  ASSERT_EQ(table->GetComponentList().count, 2);
+  // Play, the three hot-seat games and the features or the update.
+  ASSERT_EQ(table->GetComponentList().count, 5);
   auto caption = [&](int i) {
     auto* button = dynamic_cast<cMenuButtonComponent*>(table->GetComponentList()[i]);
     return button != nullptr ? std::string(button->GetCaptionKey().data,
@@ -256,7 +257,10 @@ TEST_F(MenuScreenGl, TheTableScreenOffersPlayAndAConfirmPressesIt) {
     table->Activate(0);
     table->StartActivation();
     EXPECT_EQ(caption(0), "PLAY");
-    EXPECT_EQ(caption(1), c.second);
+    EXPECT_EQ(caption(1), "HOT_SEAT_2");
+    EXPECT_EQ(caption(2), "HOT_SEAT_3");
+    EXPECT_EQ(caption(3), "HOT_SEAT_4");
+    EXPECT_EQ(caption(4), c.second);
   }
 
   // Shown for real, PLAY under the focus: the pad's or keyboard's confirm

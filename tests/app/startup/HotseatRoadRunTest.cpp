@@ -1,0 +1,182 @@
+// The checked-in hot-seat road (data/recordings/hotseat_road.txt) replayed
+// by the real program: through the menus to the demo table's screen, whose
+// rows keep clear of the info pane beside them, its second row starts a
+// game of two players; both take their turns, and the game ends on the hot-seat result screen, a row per
+// player, whose Home leads back to the collection.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/app/startup/ProgramRun.h"
+#include "tests/app/startup/RoadScreens.h"
+#include "tests/support/PictureFile.h"
+#include "tools/guipack/GuiPack.h"
+#include "tools/guipack/GuiTableScreenKit.h"
+
+namespace {
+
+using ProgramRun::lines;
+using ProgramRun::readFile;
+
+// A traced frame: "state screen" of its topmost screen and the table's
+// current player and players (-1 without a table).
+struct Frame {
+  std::string step;
+  int player = -1;
+  int players = -1;
+};
+
+std::vector<Frame> framesOf(const std::string& trace) {
+  std::vector<Frame> out;
+  for (const std::string& line : lines(trace)) {
+    if (line.empty() || line[0] == '#') continue;
+    Frame f;
+    const std::size_t open = line.find('<'), close = line.find('>', open);
+    if (open != std::string::npos && close != std::string::npos) {
+      const std::string inside = line.substr(open + 1, close - open - 1);
+      const std::size_t bar = inside.find(" | "), bar2 = inside.find(" | ", bar + 3);
+      const std::string screens = inside.substr(bar + 3, bar2 - bar - 3);
+      const std::size_t comma = screens.rfind(',');
+      f.step =
+          inside.substr(0, bar) + " " + (comma == std::string::npos ? screens : screens.substr(comma + 1));
+    }
+    // The run counters follow the balls and the score: run, balls left,
+    // player, players, game over.
+    const std::vector<std::string> head = ProgramRun::fields(line.substr(0, std::min(line.find('{'), open)));
+    if (head.size() >= 8 && head[1] != "-") {
+      f.player = std::stoi(head[head.size() - 3]);
+      f.players = std::stoi(head[head.size() - 2]);
+    }
+    out.push_back(f);
+  }
+  return out;
+}
+
+// The screens passed in order, each stretch once, and the frame each
+// begins on.
+std::vector<std::string> stepsOf(const std::vector<Frame>& frames, std::vector<long long>& starts) {
+  std::vector<std::string> steps;
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    if (steps.empty() || steps.back() != frames[i].step) {
+      steps.push_back(frames[i].step);
+      starts.push_back(static_cast<long long>(i));
+    }
+  }
+  return steps;
+}
+
+using Pixel = std::array<std::uint8_t, 4>;
+bool white(const Pixel& p, int floor) { return std::min({p[0], p[1], p[2]}) >= floor; }
+// The info pane's dark body, and a button's red face.
+bool paneDark(const Pixel& p) { return std::max({p[0], p[1], p[2]}) < 45; }
+bool faceRed(const Pixel& p) { return p[0] >= 120 && p[1] < 90 && p[2] < 90; }
+
+// Bands of rows holding light caption ink between the columns [from, to):
+// [top, bottom) each, at least `minRows` high. Small type at this size is
+// blended into its face, so light is every channel from 170.
+std::vector<std::pair<int, int>> inkBands(const PictureFile& picture, int from, int to, int minRows) {
+  std::vector<std::pair<int, int>> bands;
+  int top = -1;
+  for (int y = 0; y <= picture.height; ++y) {
+    int ink = 0;
+    if (y < picture.height)
+      for (int x = from; x < to; ++x) ink += white(picture.at(x, y), 170) ? 1 : 0;
+    if (ink >= 2 && top < 0) top = y;
+    if (ink < 2 && top >= 0) {
+      if (y - top >= minRows) bands.emplace_back(top, y);
+      top = -1;
+    }
+  }
+  return bands;
+}
+
+class HotseatRoadRun : public ProgramRun::Fixture {};
+
+TEST_F(HotseatRoadRun, TwoPlayersTakeTheirTurnsAndEndOnTheHotSeatResult) {
+  PINBALL_WHOLE_REPLAY_TEST();
+  const std::string recording = readFile(PINBALL_HOTSEAT_ROAD);
+  std::map<std::string, long long> marks = ProgramRun::recordingMarks(recording);
+  for (const char* name : {"table-screen", "first-player", "second-player", "result", "frames"})
+    ASSERT_EQ(marks.count(name), 1u) << name;
+  const std::string trace = dir_ + "/trace.txt", shot = dir_ + "/shot.png";
+  std::string output;
+  ASSERT_EQ(ProgramRun::runPinball("--headless --frames " + std::to_string(marks["frames"]) +
+                                       " --size 270x480 --input '" PINBALL_HOTSEAT_ROAD "' --trace '" +
+                                       trace + "' --screenshot '" + shot + "' --screenshot-at " +
+                                       std::to_string(marks["table-screen"]) + "," +
+                                       std::to_string(marks["result"]),
+                                   dir_ + "/out.txt", output, dir_ + "/home"),
+            0)
+      << output;
+  ProgramRun::expectNothingMissing(output);
+  const std::vector<Frame> frames = framesOf(readFile(trace));
+  ASSERT_EQ(static_cast<long long>(frames.size()), marks["frames"]);
+
+  // Every screen of the road in order, each once.
+  std::vector<long long> starts;
+  EXPECT_EQ(stepsOf(frames, starts), RoadScreens::kHotseatRoad);
+
+  // A game of two: the first player's turn, then the second player's with
+  // their own balls; the result screen ends it.
+  const Frame& first = frames[static_cast<std::size_t>(marks["first-player"])];
+  EXPECT_EQ(first.step, "table -");
+  EXPECT_EQ(first.players, 2);
+  EXPECT_EQ(first.player, 0);
+  const Frame& second = frames[static_cast<std::size_t>(marks["second-player"])];
+  EXPECT_EQ(second.step, "table -");
+  EXPECT_EQ(second.players, 2);
+  EXPECT_EQ(second.player, 1);
+  EXPECT_LT(marks["first-player"], marks["second-player"]);
+  EXPECT_EQ(frames[static_cast<std::size_t>(marks["result"])].step, "table HSResultScreen");
+  EXPECT_EQ(frames[static_cast<std::size_t>(marks["table-screen"])].step, "main menu TableScreen");
+
+  // The table screen: each of its five rows shows its caption on its red
+  // face, and along the caption's line the face ends before the info pane
+  // begins.
+  std::string error;
+  PictureFile menu;
+  ASSERT_TRUE(menu.load(dir_ + "/shot-" + std::to_string(marks["table-screen"]) + ".png", error)) << error;
+  // Across the panel's width only (the chrome's symbols stand above it):
+  // the menus' camera shows the kit's square across the picture's width.
+  const double unit = menu.width / (2.0 * GuiPack::kCameraExtent);
+  const auto px = [&](float x) { return static_cast<int>(menu.width / 2.0 + x * unit); };
+  const std::vector<std::pair<int, int>> captions =
+      inkBands(menu, px(GuiPack::kTableScreenX - GuiPack::kTableScreenWidth / 2.0f),
+               px(GuiPack::kTableScreenRightEdge), 4);
+  ASSERT_EQ(captions.size(), 5u) << "five captions left of the pane";
+  for (const auto& [top, bottom] : captions) {
+    SCOPED_TRACE(top);
+    const int y = (top + bottom) / 2;
+    int lastFace = -1, firstPane = menu.width;
+    for (int x = 0; x < menu.width; ++x) {
+      if (faceRed(menu.at(x, y))) lastFace = x;
+      // A run of the pane's dark (its frame, beside its picture), not a
+      // caption's dark edge.
+      bool run = x + 4 <= menu.width;
+      for (int k = 0; run && k < 4; ++k) run = paneDark(menu.at(x + k, y));
+      if (run && firstPane == menu.width && lastFace >= 0) firstPane = x;
+    }
+    EXPECT_GE(lastFace, 0) << "no button face on the caption's line";
+    EXPECT_LT(firstPane, menu.width) << "no info pane beside the row";
+    EXPECT_LT(lastFace, firstPane) << "the info pane covers the button";
+  }
+
+  // The result screen: two rows, each with its player's name and score in
+  // light type.
+  PictureFile result;
+  ASSERT_TRUE(result.load(dir_ + "/shot-" + std::to_string(marks["result"]) + ".png", error)) << error;
+  const std::vector<std::pair<int, int>> rows = inkBands(result, 0, result.width, 6);
+  int textRows = 0;
+  for (const auto& [top, bottom] : rows) textRows += bottom - top <= result.height / 8 ? 1 : 0;
+  EXPECT_GE(textRows, 2) << "a row of type per player";
+
+  // Home: the collection, where the run ends.
+  EXPECT_EQ(frames.back().step, "main menu CollectionScreen");
+}
+
+}  // namespace
