@@ -15,6 +15,7 @@
 #include "menu/GUISFX.h"
 #include "menu/MenuTableGame.h"
 #include "menu/infopane/InfoPane.h"
+#include "menu/screens/BookScreen.h"
 #include "menu/screens/PauseScreenTips.h"
 #include "menu/screens/ScriptedPauseScreen.h"
 #include "menu/screens/StatisticsScreen.h"
@@ -243,6 +244,8 @@ void cPauseScreen::OnComponentEvent(std::int32_t event, std::int32_t componentId
       cOpenDashboardMenuEvent().Trigger();
       break;
     case kHelp:
+      // The book is built from the string table each time it opens.
+      if (mCollection != nullptr) cBookScreen::FillHowToPlay(*mCollection);
       Navigate("HelpScreen");
       break;
     case kFeedback:

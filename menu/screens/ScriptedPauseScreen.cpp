@@ -5,6 +5,7 @@
 #include "menu/GUIMsgBoxProcess.h"
 #include "menu/MenuTableGame.h"
 #include "menu/infopane/InfoPane.h"
+#include "menu/screens/BookScreen.h"
 #include "menu/screens/PauseScreen.h"
 #include "menu/widgets/ButtonSet.h"
 #include "online/OnlinePlayer.h"
@@ -131,6 +132,8 @@ void cScriptedPauseScreen::OnComponentEvent(std::int32_t event, std::int32_t com
         break;
       }
       case kHelp:
+        // The book is built from the string table each time it opens.
+        if (mCollection != nullptr) cBookScreen::FillHowToPlay(*mCollection);
         Navigate("HelpScreen");
         break;
       default:

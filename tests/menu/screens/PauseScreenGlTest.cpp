@@ -19,6 +19,7 @@
 #include "menu/GUIMsgBox.h"
 #include "menu/GUIPauseMenuObject.h"
 #include "menu/layers/LOMScreenLayer.h"
+#include "menu/screens/BookScreen.h"
 #include "menu/screens/PauseScreenTips.h"
 #include "platformlib/process/ProcessManager.h"
 #include "shell/StringTable.h"
@@ -50,7 +51,8 @@ class PauseScreenGl : public MenuTest::PackageGlFixture {
     savedTable = StringTable::sInstance;
     for (const char* key :
          {"RESTARTGAME_REALLY", "RESTARTGAME_REALLY_W_BOOSTER", "OP_MENU_WARNING", "EXITGAME_PROGRESSLOST",
-          "LOAD_TIP_01", "LOAD_TIP_02", "LOAD_TIP_06", "LOAD_TIP_07", "LOAD_TIP_08"}) {
+          "LOAD_TIP_01", "LOAD_TIP_02", "LOAD_TIP_06", "LOAD_TIP_07", "LOAD_TIP_08", "HTP_GENERAL_01_HEAD",
+          "HTP_GENERAL_01_1", "HTP_GENERAL_01_2"}) {
       Jy::Ucs2 text;
       text.set(key, static_cast<std::int32_t>(std::strlen(key)));
       strings.addData(key, text);
@@ -324,6 +326,26 @@ TEST_F(PauseScreenGl, TheTipScreenShowsTheFiveTipsShuffledEvery480Frames) {
     EXPECT_EQ(tips->GetCountdown(), cSkinOnlyScreen::kTipFrames);
     EXPECT_EQ(upper(), cSkinOnlyScreen::kTips[order[shown % cSkinOnlyScreen::kTipCount]]) << shown;
   }
+  Unload(host);
+}
+
+// The pause screen's Help opens the how-to-play book of the pause menu,
+// filled from the string table (it had no such screen: Help did nothing).
+TEST_F(PauseScreenGl, HelpOpensTheHowToPlayBookWithItsPages) {
+  cGUIPauseMenuObject host;
+  Load(host);
+  host.OnPause();
+  Frames(host, 2);
+  auto* pause = Handler<cPauseScreen>(host, "PauseScreen");
+  ASSERT_NE(pause, nullptr);
+  auto* book = Handler<cBookScreen>(host, "HelpScreen");
+  ASSERT_NE(book, nullptr);
+  pause->OnComponentEvent(0, cPauseScreen::kHelp);
+  Frames(host, 90);
+  ASSERT_NE(host.GetMainScreenLayer()->mCurrent, nullptr);
+  EXPECT_EQ(host.GetMainScreenLayer()->mCurrent->GetName(), Jy::PureString("HelpScreen"));
+  EXPECT_EQ(book->GetPageCount(), 2);
+  EXPECT_EQ(book->GetCurrentPage(), 0);
   Unload(host);
 }
 
