@@ -36,18 +36,11 @@ std::vector<Frame> framesOf(const std::string& trace) {
   for (const std::string& line : lines(trace)) {
     if (line.empty() || line[0] == '#') continue;
     Frame f;
-    const std::size_t open = line.find('<'), close = line.find('>', open);
-    if (open != std::string::npos && close != std::string::npos) {
-      const std::string inside = line.substr(open + 1, close - open - 1);
-      const std::size_t bar = inside.find(" | "), bar2 = inside.find(" | ", bar + 3);
-      const std::string screens = inside.substr(bar + 3, bar2 - bar - 3);
-      const std::size_t comma = screens.rfind(',');
-      f.step =
-          inside.substr(0, bar) + " " + (comma == std::string::npos ? screens : screens.substr(comma + 1));
-    }
+    f.step = ProgramRun::stepOf(line);
     // The run counters follow the balls and the score: run, balls left,
     // player, players, game over.
-    const std::vector<std::string> head = ProgramRun::fields(line.substr(0, std::min(line.find('{'), open)));
+    const std::vector<std::string> head =
+        ProgramRun::fields(line.substr(0, std::min(line.find('{'), line.find('<'))));
     if (head.size() >= 8 && head[1] != "-") {
       f.player = std::stoi(head[head.size() - 3]);
       f.players = std::stoi(head[head.size() - 2]);
@@ -55,19 +48,6 @@ std::vector<Frame> framesOf(const std::string& trace) {
     out.push_back(f);
   }
   return out;
-}
-
-// The screens passed in order, each stretch once, and the frame each
-// begins on.
-std::vector<std::string> stepsOf(const std::vector<Frame>& frames, std::vector<long long>& starts) {
-  std::vector<std::string> steps;
-  for (std::size_t i = 0; i < frames.size(); ++i) {
-    if (steps.empty() || steps.back() != frames[i].step) {
-      steps.push_back(frames[i].step);
-      starts.push_back(static_cast<long long>(i));
-    }
-  }
-  return steps;
 }
 
 using Pixel = std::array<std::uint8_t, 4>;
@@ -114,12 +94,13 @@ TEST_F(HotseatRoadRun, TwoPlayersTakeTheirTurnsAndEndOnTheHotSeatResult) {
             0)
       << output;
   ProgramRun::expectNothingMissing(output);
-  const std::vector<Frame> frames = framesOf(readFile(trace));
+  const std::string traced = readFile(trace);
+  const std::vector<Frame> frames = framesOf(traced);
   ASSERT_EQ(static_cast<long long>(frames.size()), marks["frames"]);
 
   // Every screen of the road in order, each once.
   std::vector<long long> starts;
-  EXPECT_EQ(stepsOf(frames, starts), RoadScreens::kHotseatRoad);
+  EXPECT_EQ(ProgramRun::roadSteps(traced, starts), RoadScreens::kHotseatRoad);
 
   // A game of two: the first player's turn, then the second player's with
   // their own balls; the result screen ends it.

@@ -207,23 +207,26 @@ inline std::map<std::string, long long> recordingMarks(const std::string& record
   return out;
 }
 
-// A road's steps from its trace: each stretch of frames with one game state
-// and topmost active screen ("-" none) as "state Screen", in order, and the
-// frame each stretch starts on in `stepFrames`.
+// A traced frame's step: its game state and topmost active screen ("-"
+// none) as "state Screen"; empty for a line without them.
+inline std::string stepOf(const std::string& line) {
+  const std::size_t open = line.find('<'), close = line.find('>', open);
+  if (open == std::string::npos || close == std::string::npos) return std::string();
+  const std::string inside = line.substr(open + 1, close - open - 1);
+  const std::size_t bar = inside.find(" | "), bar2 = inside.find(" | ", bar + 3);
+  const std::string screens = inside.substr(bar + 3, bar2 - bar - 3);
+  const std::size_t comma = screens.rfind(',');
+  return inside.substr(0, bar) + " " + (comma == std::string::npos ? screens : screens.substr(comma + 1));
+}
+
+// A road's steps from its trace: each stretch of frames with one step, in
+// order, and the frame each stretch starts on in `stepFrames`.
 inline std::vector<std::string> roadSteps(const std::string& trace, std::vector<long long>& stepFrames) {
   std::vector<std::string> steps;
   long long frame = 0;
   for (const std::string& line : lines(trace)) {
     if (line.empty() || line[0] == '#') continue;
-    const std::size_t open = line.find('<'), close = line.find('>', open);
-    std::string step;
-    if (open != std::string::npos && close != std::string::npos) {
-      const std::string inside = line.substr(open + 1, close - open - 1);
-      const std::size_t bar = inside.find(" | "), bar2 = inside.find(" | ", bar + 3);
-      const std::string screens = inside.substr(bar + 3, bar2 - bar - 3);
-      const std::size_t comma = screens.rfind(',');
-      step = inside.substr(0, bar) + " " + (comma == std::string::npos ? screens : screens.substr(comma + 1));
-    }
+    const std::string step = stepOf(line);
     if (steps.empty() || steps.back() != step) {
       steps.push_back(step);
       stepFrames.push_back(frame);
