@@ -6,23 +6,33 @@
 // exactly these; the screen check compares them with the screens the menus
 // register.
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 namespace RoadScreens {
 
+// A new player's start: the terms accepted (or refused) over the start-up
+// screen, then PLAY into the collection; a road's own steps follow.
+inline std::vector<std::string> NewPlayerTo(std::initializer_list<const char*> rest) {
+  std::vector<std::string> out = {
+      "start-up -",
+      "menu starter -",
+      "splash -",
+      "main menu StartupScreen",
+      "main menu SpecialMsgBoxPopup",
+      "main menu StartupScreen",
+      "main menu CollectionScreen",
+  };
+  out.insert(out.end(), rest.begin(), rest.end());
+  return out;
+}
+
 // data/recordings/menu_road.txt: a new player accepts the terms, PLAY opens
 // the collection, then the demo table's group and its screen, whose Play
 // starts the table after the controls tutorial; the result screen's Restart,
 // the pause menu and Home back to the collection.
-inline const std::vector<std::string> kMenuRoad = {
-    "start-up -",
-    "menu starter -",
-    "splash -",
-    "main menu StartupScreen",
-    "main menu SpecialMsgBoxPopup",
-    "main menu StartupScreen",
-    "main menu CollectionScreen",
+inline const std::vector<std::string> kMenuRoad = NewPlayerTo({
     "main menu CollectionGroupScreen",
     "main menu TableScreen",
     "main menu Tutorial",
@@ -34,7 +44,7 @@ inline const std::vector<std::string> kMenuRoad = {
     "table PauseScreen",
     "table LoadingScreen",
     "main menu CollectionScreen",
-};
+});
 
 // data/recordings/demo_game_guide.txt, played on the demo table: the pause
 // menu's rule sheet over the running table, then its statistics, each
@@ -49,40 +59,26 @@ inline const std::vector<std::string> kDemoGuide = {
 // Down alone through every row, their Table skin row the demo table's skin
 // selector, where the night skin is chosen, which goes back to
 // the options, and Back to the collection.
-inline const std::vector<std::string> kSkinRoad = {
-    "start-up -",
-    "menu starter -",
-    "splash -",
-    "main menu StartupScreen",
-    "main menu SpecialMsgBoxPopup",
-    "main menu StartupScreen",
-    "main menu CollectionScreen",
+inline const std::vector<std::string> kSkinRoad = NewPlayerTo({
     "main menu OptionsScreen",
     "main menu SkinSelectorScreen",
     "main menu OptionsScreen",
     "main menu CollectionScreen",
-};
+});
 
 // data/recordings/help_road.txt: a new player accepts the terms, PLAY opens
 // the collection, the pad its Help (along the row of buttons): the
 // how-to-play book, where a page is turned, and Back; then the options and
 // their Tutorial, whose boxes are confirmed to its end, which goes back to
 // the options, and Back to the collection.
-inline const std::vector<std::string> kHelpRoad = {
-    "start-up -",
-    "menu starter -",
-    "splash -",
-    "main menu StartupScreen",
-    "main menu SpecialMsgBoxPopup",
-    "main menu StartupScreen",
-    "main menu CollectionScreen",
+inline const std::vector<std::string> kHelpRoad = NewPlayerTo({
     "main menu HelpScreen",
     "main menu CollectionScreen",
     "main menu OptionsScreen",
     "main menu Tutorial",
     "main menu OptionsScreen",
     "main menu CollectionScreen",
-};
+});
 
 // data/recordings/options_tour.txt: a new player accepts the terms, PLAY
 // opens the collection, the pad its options and each settings screen in
@@ -102,15 +98,7 @@ inline std::vector<std::string> OptionsTourSettings(const std::string& state) {
   return out;
 }
 inline const std::vector<std::string> kOptionsTour = [] {
-  std::vector<std::string> out = {
-      "start-up -",
-      "menu starter -",
-      "splash -",
-      "main menu StartupScreen",
-      "main menu SpecialMsgBoxPopup",
-      "main menu StartupScreen",
-      "main menu CollectionScreen",
-  };
+  std::vector<std::string> out = NewPlayerTo({});
   for (const std::string& step : OptionsTourSettings("main menu")) out.push_back(step);
   for (const char* step : {"main menu CollectionScreen", "main menu CollectionGroupScreen",
                            "main menu TableScreen", "main menu Tutorial", "main menu TableScreen",
@@ -126,35 +114,21 @@ inline const std::vector<std::string> kOptionsTour = [] {
 // opens the collection, the pad its options, their Legal row the legal
 // links, whose Your personal data asks the terms again; accepted, Back
 // through the legal links and the options to the collection.
-inline const std::vector<std::string> kLegalRoad = {
-    "start-up -",
-    "menu starter -",
-    "splash -",
-    "main menu StartupScreen",
-    "main menu SpecialMsgBoxPopup",
-    "main menu StartupScreen",
-    "main menu CollectionScreen",
+inline const std::vector<std::string> kLegalRoad = NewPlayerTo({
     "main menu OptionsScreen",
     "main menu LegalResourcesScreen",
     "main menu SpecialMsgBoxPopup",
     "main menu LegalResourcesScreen",
     "main menu OptionsScreen",
     "main menu CollectionScreen",
-};
+});
 
 // data/recordings/hotseat_road.txt: a new player accepts the terms, PLAY
 // opens the collection, then the demo table's group and its screen, whose
 // second row starts a hot-seat game of two after the controls tutorial; the
 // game ends on the hot-seat result screen, whose Home leads back to the
 // collection.
-inline const std::vector<std::string> kHotseatRoad = {
-    "start-up -",
-    "menu starter -",
-    "splash -",
-    "main menu StartupScreen",
-    "main menu SpecialMsgBoxPopup",
-    "main menu StartupScreen",
-    "main menu CollectionScreen",
+inline const std::vector<std::string> kHotseatRoad = NewPlayerTo({
     "main menu CollectionGroupScreen",
     "main menu TableScreen",
     "main menu Tutorial",
@@ -164,7 +138,7 @@ inline const std::vector<std::string> kHotseatRoad = {
     "table HSResultScreen",
     "table LoadingScreen",
     "main menu CollectionScreen",
-};
+});
 
 // The game state and screen of an entry.
 inline std::string StateOf(const std::string& entry) {
