@@ -142,6 +142,12 @@ JyTool::ModelFile iconModel() {
 }
 
 JyaWriter::Animation buttonAnimation(const std::vector<std::string>& moved) {
+  std::vector<MovedNode> nodes;
+  for (const std::string& name : moved) nodes.push_back({name});
+  return placedButtonAnimation(nodes);
+}
+
+JyaWriter::Animation placedButtonAnimation(const std::vector<MovedNode>& moved) {
   JyaWriter::Animation a;
   a.length = 50;
   a.rate = 30;
@@ -149,16 +155,17 @@ JyaWriter::Animation buttonAnimation(const std::vector<std::string>& moved) {
   for (std::size_t i = 0; i < kButtonClips.size(); ++i)
     a.clips.push_back({kButtonClips[i], bounds[i][0], bounds[i][1]});
   using JyaWriter::Node;
-  for (const std::string& node : moved) {
+  for (const MovedNode& node : moved) {
     // x: in from the left, out to the right, at rest otherwise.
-    a.nodes.push_back(Node::byName(JyaWriter::categorySpace, node, 0,
-                                   JyaWriter::linearFloat({{0, -3}, {10, 0}, {19.9f, 3}, {20, 0}, {50, 0}})));
+    a.nodes.push_back(Node::byName(
+        JyaWriter::categorySpace, node.name, 0,
+        JyaWriter::linearFloat({{0, node.x - 3}, {10, node.x}, {19.9f, node.x + 3}, {20, node.x}, {50, node.x}})));
     // y: the hit's jump.
-    a.nodes.push_back(
-        Node::byName(JyaWriter::categorySpace, node, 1, JyaWriter::linearFloat({{40, 0}, {45, 0.5f}, {50, 0}})));
+    a.nodes.push_back(Node::byName(JyaWriter::categorySpace, node.name, 1,
+                                   JyaWriter::linearFloat({{40, node.y}, {45, node.y + 0.5f}, {50, node.y}})));
     // z: the selection's lift.
-    a.nodes.push_back(
-        Node::byName(JyaWriter::categorySpace, node, 2, JyaWriter::linearFloat({{20, 0}, {25, 0.3f}, {30, 0}})));
+    a.nodes.push_back(Node::byName(JyaWriter::categorySpace, node.name, 2,
+                                   JyaWriter::linearFloat({{20, node.z}, {25, node.z + 0.3f}, {30, node.z}})));
   }
   return a;
 }

@@ -108,6 +108,13 @@ JyTool::ModelFile iconModel();
 // (Other nodes moved alike: a button's caption rectangle and focus dummy
 // travel with its face.)
 JyaWriter::Animation buttonAnimation(const std::vector<std::string>& moved = {"quad"});
+// The same for nodes that rest away from the button's centre: each moves
+// by the same amounts from its own place.
+struct MovedNode {
+  std::string name;
+  float x = 0.0f, y = 0.0f, z = 0.0f;
+};
+JyaWriter::Animation placedButtonAnimation(const std::vector<MovedNode>& moved);
 inline constexpr std::array<const char*, 5> kButtonClips = {"in", "out", "select", "default", "hit"};
 
 // Every generated entry of gui.jyp: the kit and the trophy.

@@ -175,6 +175,15 @@ void addPauseKitFiles(std::vector<PackageFile>& files) {
   files.push_back(
       {"gui_pause_button.jym", JyTool::writeModel(buttonModel("pause_button", kButtonWidth, kButtonHeight))});
   files.push_back({"gui_pause_shortcut.jym", JyTool::writeModel(shortcutModel())});
+  // A shortcut moves as one: its symbol's place and its caption's
+  // rectangle with the face, each from its own place.
+  files.push_back({"gui_shortcut_button.jya", JyaWriter::write(placedButtonAnimation({
+                                                  {"quad"},
+                                                  {"Area"},
+                                                  {"Dummy01", 0.0f, 0.0f, 0.1f},
+                                                  {"IconAt", 0.0f, kShortcutIconY, 0.1f},
+                                                  {"CaptionArea", 0.0f, kShortcutCaptionY, 0.1f},
+                                              }))});
   files.push_back({"gui_pause_tips.jym", JyTool::writeModel(tipsModel())});
   files.push_back({"gui_stats_root.jym", JyTool::writeModel(statisticsRootModel())});
   files.push_back({"gui_stats_list.jym", JyTool::writeModel(statisticsListModel())});
