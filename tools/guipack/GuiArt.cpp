@@ -286,6 +286,19 @@ const std::array<ShortcutIcon, 10> kShortcutIcons = {{
     {"gui_icon_feedback.jyt", feedbackIcon},
 }};
 
+std::vector<std::uint8_t> pageArrow(bool right) {
+  Canvas canvas = Canvas::clear(kEdge, kEdge, 1.0f, 1.0f);
+  const Colour face = DemoTable::rgb(kArrowFaceColour[0], kArrowFaceColour[1], kArrowFaceColour[2]);
+  // A soft shadow, the dark rim, the face and its gloss, then the head.
+  canvas.disc({0.52f, 0.54f}, 0.45f, DemoTable::rgb(0, 0, 0, 0.4f));
+  canvas.disc({0.5f, 0.5f}, 0.44f, shadeOf(face, -0.55f, 1.0f));
+  canvas.disc({0.5f, 0.5f}, 0.39f, face);
+  canvas.disc({0.45f, 0.38f}, 0.2f, shadeOf(face, 0.45f, 0.5f));
+  const float x = right ? 0.62f : 0.38f;
+  canvas.chevron({x, 0.5f}, {right ? 1.0f : -1.0f, 0.0f}, 0.42f, 0.11f, DemoTable::rgb(40, 24, 10));
+  return encode(canvas);
+}
+
 std::vector<std::uint8_t> splashLogo(const KitTexture& texture, bool portrait) {
   const Colour c = kitColour(texture);
   const float w = portrait ? 1.0f : 2.0f;
@@ -340,6 +353,8 @@ void addMenuArtFiles(std::vector<PackageFile>& files) {
   files.push_back({kHomeIconTexture, homeIcon()});
   files.push_back({kBackIconTexture, backIcon()});
   for (const ShortcutIcon& icon : kShortcutIcons) files.push_back({icon.texture, icon.draw()});
+  files.push_back({kArrowLeftTexture, pageArrow(false)});
+  files.push_back({kArrowRightTexture, pageArrow(true)});
   // Their own material: the table's backdrop skin must not paint over them.
   files.push_back({"gui_menu_button.jym",
                    JyTool::writeModel(buttonModel(kMenuButtonTexture, kWidgetSize, kWidgetSize, kMenuButtonMaterial))});

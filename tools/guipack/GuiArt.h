@@ -61,6 +61,13 @@ struct ShortcutIcon {
 };
 extern const std::array<ShortcutIcon, 10> kShortcutIcons;
 
+// The page arrows of the books and the info panes: a round sky-blue button
+// with a dark arrow head pointing left or right, over a clear square.
+inline constexpr const char* kArrowLeftTexture = "gui_arrow_left.jyt";
+inline constexpr const char* kArrowRightTexture = "gui_arrow_right.jyt";
+inline constexpr std::array<std::uint8_t, 3> kArrowFaceColour = {90, 200, 250};
+std::vector<std::uint8_t> pageArrow(bool right);
+
 // The game's name on the splash: a logo wider than high, or higher than
 // wide for the portrait screen.
 inline constexpr const char* kSplashPortraitTexture = "gui_splash_p.jyt";

@@ -13,11 +13,14 @@
 //                         rectangle "Area" (kGuideWindowWidth x
 //                         kGuideWindowHeight) into which the running table
 //                         is drawn;
-//   htp_general_01.jyt …  the how-to-play chapters' illustrations, one
-//                         colour each (and their portrait forms "_p.jyt");
+//   htp_general_01.jyt …  the how-to-play chapters' illustrations, each a
+//                         scene on a ground of its chapter's colour: the
+//                         flippers and the ball, the plunger in its lane and
+//                         the nudged table, the bumpers and their points
+//                         (and their portrait forms "_p.jyt", on a darker
+//                         ground);
 //
-// and the how-to-play book's own card, one layout for both orientations
-// (it fits the shorter side of a phone's screen, 4.5 units):
+// and the how-to-play book's own card, one layout for both orientations:
 //
 //   gui_book_card.jym     root "book_card" with the camera "Cam_GUI" and the
 //                         space "frame" at the screen's centre holding the
@@ -37,7 +40,11 @@
 //                         strip "focus";
 //   gui_book_page.jym     a page: the quad "quad" (gui_book_page.jyt) with
 //                         the rectangle "Description" over it;
-//   gui_book_mark.jym     the indicator's mark on the track: the quad "quad".
+//   gui_book_mark.jym     the indicator's mark on the track: the quad "quad";
+//   gui_book_arrow_left.jym, gui_book_arrow_right.jym
+//                         the page arrows (kBookArrowSize) on the arrows'
+//                         places: the painted arrow's quad "quad" and its
+//                         touch rectangle "Area".
 
 #include <array>
 #include <vector>
@@ -57,18 +64,24 @@ inline constexpr std::array<KitTexture, 3> kBookIllustrations = {{
     {"htp_general_03.jyt", {150, 60, 200, 255}},
 }};
 
-// The card, in GUI units from the screen's centre (y up).
-inline constexpr float kBookCardWidth = 3.4f;
-inline constexpr float kBookCardHeight = 4.4f;
-inline constexpr float kBookCardPictureWidth = 3.0f;
-inline constexpr float kBookCardPictureHeight = 0.8f;
-inline constexpr float kBookCardPictureY = 1.65f;
-inline constexpr float kBookHeaderY = 0.95f;
-inline constexpr float kBookPageWidth = 3.0f;
-inline constexpr float kBookPageHeight = 2.3f;
-inline constexpr float kBookPageY = -0.35f;
-inline constexpr float kBookIndicatorY = -1.85f;
-inline constexpr float kBookIndicatorWidth = 2.0f;
+// The card, in GUI units from the screen's centre (y up). It fills most of
+// the kit's square, whose width the menus show across a phone held
+// upright and whose height across one on its side, so that its text reads
+// at a phone's size; the chrome's corners stay clear either side of it.
+inline constexpr float kBookScale = 1.6f;
+inline constexpr float kBookCardWidth = 3.4f * kBookScale;
+inline constexpr float kBookCardHeight = 4.4f * kBookScale;
+inline constexpr float kBookCardPictureWidth = 3.0f * kBookScale;
+inline constexpr float kBookCardPictureHeight = 0.8f * kBookScale;
+inline constexpr float kBookCardPictureY = 1.65f * kBookScale;
+inline constexpr float kBookHeaderY = 0.95f * kBookScale;
+inline constexpr float kBookPageWidth = 3.0f * kBookScale;
+inline constexpr float kBookPageHeight = 2.3f * kBookScale;
+inline constexpr float kBookPageY = -0.35f * kBookScale;
+inline constexpr float kBookIndicatorY = -1.85f * kBookScale;
+inline constexpr float kBookIndicatorWidth = 2.0f * kBookScale;
+// The page arrows either side of the indicator, large enough to hit.
+inline constexpr float kBookArrowSize = 0.4f * kBookScale;
 // The page's colour, behind its white text.
 inline constexpr KitTexture kBookPageTexture = {"gui_book_page.jyt", {34, 62, 104, 255}};
 inline constexpr KitTexture kBookTrackTexture = {"gui_book_track.jyt", {90, 96, 120, 255}};

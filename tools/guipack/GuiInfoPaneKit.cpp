@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "tools/guipack/GuiArt.h"
 #include "tools/jym/JymWriter.h"
 #include "tools/jyt/JytWriter.h"
 
@@ -57,9 +58,8 @@ JyTool::ModelFile infoPaneBoxModel() {
   return m;
 }
 
-JyTool::ModelFile infoArrowModel() {
-  JyTool::ModelFile m =
-      quadModel("info_arrow", "quad", kInfoArrowSize, kInfoArrowSize, "info_arrow", "gui_highlight.jyt");
+JyTool::ModelFile infoArrowModel(const char* texture) {
+  JyTool::ModelFile m = quadModel("info_arrow", "quad", kInfoArrowSize, kInfoArrowSize, "info_arrow", texture);
   JyTool::addChild(m.root, JyTool::Node::rectangle(kInfoArrowSize, kInfoArrowSize), "Area").local =
       JyTool::translation(0.0f, 0.0f, 0.05f);
   return m;
@@ -156,7 +156,8 @@ void addInfoPaneKitFiles(std::vector<PackageFile>& files) {
   files.push_back({"gui_info_pane.jym", JyTool::writeModel(infoPaneModel())});
   files.push_back({"gui_info_pane_box.jym", JyTool::writeModel(infoPaneBoxModel())});
   files.push_back({"gui_info_jya.jym", JyTool::writeModel(infoJyaModel())});
-  files.push_back({"gui_info_arrow.jym", JyTool::writeModel(infoArrowModel())});
+  files.push_back({"gui_info_arrow_left.jym", JyTool::writeModel(infoArrowModel(kArrowLeftTexture))});
+  files.push_back({"gui_info_arrow_right.jym", JyTool::writeModel(infoArrowModel(kArrowRightTexture))});
   files.push_back(
       {"gui_info_page_a.jym", JyTool::writeModel(infoPageModel("info_page_a", "gui_info_page_a.jyt"))});
   files.push_back(

@@ -20,6 +20,12 @@
 //                          with their rectangles "ArrowLeftArea" and
 //                          "ArrowRightArea", and the focus frame quad
 //                          "focus";
+//   gui_info_arrow_left.jym, gui_info_arrow_right.jym
+//                          the page arrows placed on "arrow_left_place" and
+//                          "arrow_right_place" (of the books' boxes too):
+//                          the quad "quad" painted with the arrow
+//                          (kArrowLeftTexture, kArrowRightTexture) and its
+//                          touch rectangle "Area";
 //   gui_info_jya.jym       the turning strip of the movie-driven dial: the
 //                          quad "quad", the rectangle "Area" and the marks
 //                          "mark1" and "mark2" (materials "jya_mark1",
@@ -80,7 +86,8 @@ inline constexpr std::array<KitTexture, 6> kInfoPaneTextures = {{
 JyTool::ModelFile infoPaneModel();
 JyTool::ModelFile infoPaneBoxModel();
 JyTool::ModelFile infoJyaModel();
-JyTool::ModelFile infoArrowModel();
+// A page arrow on the given texture (kArrowLeftTexture, kArrowRightTexture).
+JyTool::ModelFile infoArrowModel(const char* texture);
 JyTool::ModelFile infoPageModel(const char* root, const char* texture);
 JyTool::ModelFile infoFriendModel();
 JyTool::ModelFile infoLeaderboardModel();
