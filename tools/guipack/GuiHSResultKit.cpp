@@ -12,8 +12,8 @@ namespace GuiPack {
 
 namespace {
 
-constexpr float kRowWidth = 4.0f;
-constexpr float kRowHeight = 0.6f;
+constexpr float kRowWidth = kHSResultRowWidth;
+constexpr float kRowHeight = kHSResultRowHeight;
 constexpr float kRankSize = 0.5f;
 constexpr float kTextHeight = 0.4f;
 
@@ -24,7 +24,7 @@ void dummy(JyTool::Node& parent, const std::string& name, float x, float y, floa
 JyTool::ModelFile rootModel() {
   JyTool::ModelFile m;
   m.root.name = "hs_result_root";
-  dummy(m.root, "PanelAt", 0.0f, 0.6f, 0.1f);
+  dummy(m.root, "PanelAt", kHSResultPanelX, kHSResultPanelY, 0.1f);
   // The result screen's buttons, side by side under the panel.
   for (const auto& [name, x] : {std::pair<const char*, float>{"RestartAt", -1.2f}, {"HomeAt", 1.2f}})
     dummy(m.root, name, x, -3.3f, 0.4f);

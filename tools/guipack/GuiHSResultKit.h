@@ -3,7 +3,8 @@
 // The hot-seat result screen's kit in gui.jyp (GUI units):
 //
 //   gui_hs_result_root.jym   root "hs_result_root": the camera "Cam_GUI",
-//                            the panel's "PanelAt" and the buttons'
+//                            the panel's "PanelAt" (at kHSResultPanelX,
+//                            left of the info pane) and the buttons'
 //                            "RestartAt" and "HomeAt";
 //   gui_hs_result_panel.jym  root "hs_result_panel": the rows' clip
 //                            rectangle "ContentClip" and the row slots
@@ -20,11 +21,19 @@
 
 #include <vector>
 
+#include "tools/guipack/GuiInfoPaneKit.h"
 #include "tools/guipack/GuiPack.h"
 
 namespace GuiPack {
 
 inline constexpr int kHSResultSlots = 7;
+// A player's row, and the x of the panel holding the rows: left of the
+// info pane the screen shows beside it, clear of its edge by a small gap,
+// so that no row's score runs under the pane.
+inline constexpr float kHSResultRowWidth = 4.0f;
+inline constexpr float kHSResultRowHeight = 0.6f;
+inline constexpr float kHSResultPanelX = kInfoPaneX - kInfoPaneWidth / 2.0f - 0.25f - kHSResultRowWidth / 2.0f;
+inline constexpr float kHSResultPanelY = 0.6f;
 inline constexpr float kHSResultSlotTop = 2.1f;
 inline constexpr float kHSResultSlotStep = 0.7f;
 

@@ -2,7 +2,7 @@
 // by the real program: through the menus to the demo table's screen, whose
 // rows keep clear of the info pane beside them, its second row starts a
 // game of two players; both take their turns, and the game ends on the hot-seat result screen, a row per
-// player, whose Home leads back to the collection.
+// player standing whole left of the info pane, whose Home leads back to the collection.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +15,8 @@
 #include "tests/app/startup/ProgramRun.h"
 #include "tests/app/startup/RoadScreens.h"
 #include "tests/support/PictureFile.h"
+#include "tools/guipack/GuiHSResultKit.h"
+#include "tools/guipack/GuiInfoPaneKit.h"
 #include "tools/guipack/GuiPack.h"
 #include "tools/guipack/GuiTableScreenKit.h"
 
@@ -55,6 +57,8 @@ bool white(const Pixel& p, int floor) { return std::min({p[0], p[1], p[2]}) >= f
 // The info pane's dark body, and a button's red face.
 bool paneDark(const Pixel& p) { return std::max({p[0], p[1], p[2]}) < 45; }
 bool faceRed(const Pixel& p) { return p[0] >= 120 && p[1] < 90 && p[2] < 90; }
+// A hot-seat row's bar: a player's strong colour.
+bool playerColour(const Pixel& p) { return std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) >= 80; }
 
 // Bands of rows holding light caption ink between the columns [from, to):
 // [top, bottom) each, at least `minRows` high. Small type at this size is
@@ -155,6 +159,39 @@ TEST_F(HotseatRoadRun, TwoPlayersTakeTheirTurnsAndEndOnTheHotSeatResult) {
   int textRows = 0;
   for (const auto& [top, bottom] : rows) textRows += bottom - top <= result.height / 8 ? 1 : 0;
   EXPECT_GE(textRows, 2) << "a row of type per player";
+
+  // Each row stands whole left of the info pane: the bar of the player's
+  // colour reaches its own right end, and the pane begins right of it.
+  {
+    const double u = result.width / (2.0 * GuiPack::kCameraExtent);
+    const auto rx = [&](float x) { return static_cast<int>(result.width / 2.0 + x * u); };
+    const auto ry = [&](float y) { return static_cast<int>(result.height / 2.0 - y * u); };
+    const float paneLeft = GuiPack::kInfoPaneX - GuiPack::kInfoPaneWidth / 2.0f;
+    // Two players take the third and the fifth slot.
+    for (const int slot : {3, 5}) {
+      SCOPED_TRACE(slot);
+      const float y = GuiPack::kHSResultPanelY + GuiPack::kHSResultSlotTop -
+                      GuiPack::kHSResultSlotStep * static_cast<float>(slot - 1);
+      const int top = ry(y + GuiPack::kHSResultRowHeight / 2.0f - 0.05f);
+      const int bottom = ry(y - GuiPack::kHSResultRowHeight / 2.0f + 0.05f);
+      // The bar's colour near either end, across the row's height.
+      const auto barPixels = [&](float x) {
+        int count = 0;
+        for (int py = top; py < bottom; ++py) count += playerColour(result.at(rx(x), py)) ? 1 : 0;
+        return count;
+      };
+      const float left = GuiPack::kHSResultPanelX - GuiPack::kHSResultRowWidth / 2.0f;
+      const float right = GuiPack::kHSResultPanelX + GuiPack::kHSResultRowWidth / 2.0f;
+      EXPECT_GE(rx(left), 0) << "the row runs off the picture's left";
+      EXPECT_GE(barPixels(left + 0.08f), (bottom - top) / 2) << "no bar at the row's left end";
+      EXPECT_GE(barPixels(right - 0.08f), (bottom - top) / 2) << "the row's right end is covered";
+      EXPECT_LT(right, paneLeft) << "the row reaches under the pane";
+      int dark = 0;
+      for (int x = rx(paneLeft) + 2; x < std::min(result.width, rx(paneLeft) + 10); ++x)
+        dark += paneDark(result.at(x, (top + bottom) / 2)) ? 1 : 0;
+      EXPECT_GE(dark, 4) << "no info pane beside the row";
+    }
+  }
 
   // Home: the collection, where the run ends.
   EXPECT_EQ(frames.back().step, "main menu CollectionScreen");

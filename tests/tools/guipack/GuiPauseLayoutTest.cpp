@@ -3,8 +3,9 @@
 // shows the kit's full width and no more, so the pause menu's buttons and
 // the result's texts must stand left of the pane, the shortcut row under
 // it and the chrome's corners above both, all inside the camera's width;
-// the result's buttons side by side, wide enough for their captions, and
-// the statistics panel's icon clear of the chrome's Home.
+// the result's buttons side by side, wide enough for their captions, the
+// hot-seat result's rows whole left of the pane, and the statistics
+// panel's icon clear of the chrome's Home.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "jy/scene/GuideShapes.h"
 #include "jy/scene/Model.h"
 #include "jy/scene/Space.h"
+#include "tools/guipack/GuiHSResultKit.h"
 #include "tools/guipack/GuiInfoPaneKit.h"
 #include "tools/guipack/GuiPack.h"
 #include "tools/guipack/GuiPauseKit.h"
@@ -68,11 +70,14 @@ class GuiPauseLayout : public ::testing::Test {
     repository.add(Jy::PureString((gui + "gui_result.jym").c_str()), result_);
     repository.add(Jy::PureString((gui + "gui_result_button.jym").c_str()), resultButton_);
     repository.add(Jy::PureString((gui + "gui_stats_root.jym").c_str()), statsRoot_);
+    repository.add(Jy::PureString((gui + "gui_hs_result_root.jym").c_str()), hsRoot_);
+    repository.add(Jy::PureString((gui + "gui_hs_result_panel.jym").c_str()), hsPanel_);
+    repository.add(Jy::PureString((gui + "gui_hs_row01.jym").c_str()), hsRow_);
     ASSERT_TRUE(repository.load_(nullptr, true));
   }
 
   Jy::Fp::Model pauseRoot_, pauseButton_, shortcut_, background_, chromeButton_, resultRoot_, result_,
-      resultButton_, statsRoot_;
+      resultButton_, statsRoot_, hsRoot_, hsPanel_, hsRow_;
 };
 
 TEST_F(GuiPauseLayout, ThePauseButtonsStandLeftOfThePaneTheShortcutsUnderItAndTheChromeAbove) {
@@ -136,6 +141,30 @@ TEST_F(GuiPauseLayout, TheResultsTextsStandLeftOfThePaneInsideTheCamerasWidth) {
     EXPECT_LE(box.right, kPaneLeft) << "runs into the info pane";
     EXPECT_GE(box.left, -kEdge) << "cut by the left edge";
     EXPECT_LE(box.top, kEdge);
+  }
+}
+
+TEST_F(GuiPauseLayout, TheHotSeatRowsStandWholeLeftOfThePaneInsideTheCamerasWidth) {
+  const Jy::Fp::Space* panel = hsRoot_.findSpaceByName("PanelAt");
+  ASSERT_NE(panel, nullptr);
+  for (int slot = 1; slot <= GuiPack::kHSResultSlots; ++slot) {
+    SCOPED_TRACE(slot);
+    const std::string name = "dummy_pos0" + std::to_string(slot);
+    const Jy::Fp::Space* at = hsPanel_.findSpaceByName(Jy::PureString(name.c_str()));
+    ASSERT_NE(at, nullptr);
+    const float x = xOf(*panel) + xOf(*at), y = yOf(*panel) + yOf(*at);
+    // The bar, and the name and score over it.
+    const float half = GuiPack::kHSResultRowWidth / 2.0f;
+    EXPECT_LE(x + half, kPaneLeft) << "the bar runs under the info pane";
+    EXPECT_GE(x - half, -kEdge) << "cut by the left edge";
+    for (const char* text : {"NameArea", "ScoreArea"}) {
+      SCOPED_TRACE(text);
+      const Jy::Fp::Transformable_MaxRectangle* area = rectangleOf(hsRow_, text);
+      ASSERT_NE(area, nullptr);
+      const Box box = boxOf(*area, x, y);
+      EXPECT_LE(box.right, kPaneLeft) << "runs into the info pane";
+      EXPECT_GE(box.left, -kEdge);
+    }
   }
 }
 
