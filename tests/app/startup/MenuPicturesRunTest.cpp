@@ -43,6 +43,7 @@ struct Stop {
   bool backdrop = false;
 };
 
+constexpr int kPauseFrame = 4728;
 constexpr Stop kStops[] = {
     {200, "splash", "-", "splash", true},
     {420, "main menu", "StartupScreen", "main_menu"},
@@ -53,7 +54,9 @@ constexpr Stop kStops[] = {
     {1520, "main menu", "LoadingScreen", "loading"},
     {1700, "table", "-", "play"},
     {4400, "table", "ResultScreen", "result"},
-    {4700, "table", "PauseScreen", "pause"},
+    // Late in the pause screen's stay (Home at 4734), once its shortcuts
+    // have slid in one after another.
+    {kPauseFrame, "table", "PauseScreen", "pause"},
     {4860, "main menu", "CollectionScreen", "back_in_collection"},
 };
 constexpr int kFrames = 4884;
@@ -270,7 +273,7 @@ TEST_F(MenuPicturesRun, EveryScreenOfTheRoadIsArtAndTheGroupShowsTheTablesIcon) 
     // at a readable size (thin light strokes blended over a blue face).
     {
       PictureFile pause;
-      ASSERT_TRUE(pause.load(dir_ + "/road-4700.png", error)) << error;
+      ASSERT_TRUE(pause.load(dir_ + "/road-" + std::to_string(kPauseFrame) + ".png", error)) << error;
       for (int i = 0; i < GuiPack::kPauseShortcuts; ++i) {
         SCOPED_TRACE(i);
         const float x = GuiPack::kPauseShortcutFirstX + GuiPack::kPauseShortcutStep * static_cast<float>(i);
@@ -284,7 +287,7 @@ TEST_F(MenuPicturesRun, EveryScreenOfTheRoadIsArtAndTheGroupShowsTheTablesIcon) 
     }
     // So do the main menu's over the table's group: both whole inside the
     // picture, the menus' camera showing the kit's full width upright.
-    for (const int frame : {4700, 640}) {
+    for (const int frame : {kPauseFrame, 640}) {
       SCOPED_TRACE(frame);
       PictureFile chrome;
       ASSERT_TRUE(chrome.load(dir_ + "/road-" + std::to_string(frame) + ".png", error)) << error;
@@ -306,7 +309,7 @@ TEST_F(MenuPicturesRun, EveryScreenOfTheRoadIsArtAndTheGroupShowsTheTablesIcon) 
   // it.
   const std::vector<ProgramRun::TraceFrame> frames = ProgramRun::traceFrames(readFile(trace));
   ASSERT_EQ(frames.size(), static_cast<std::size_t>(kFrames));
-  for (const int frame : {4400, 4700}) {
+  for (const int frame : {4400, kPauseFrame}) {
     SCOPED_TRACE(frame);
     EXPECT_TRUE(frames[static_cast<std::size_t>(frame)].view) << "the table was not drawn behind the screen";
     PictureFile picture;
