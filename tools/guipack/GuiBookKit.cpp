@@ -89,7 +89,10 @@ void launchScene(Canvas& canvas) {
   canvas.chevron({lane, 0.06f}, {0.0f, -1.0f}, 0.22f, 0.05f, DemoTable::rgb(255, 255, 255));
   // The nudged table: a playfield's outline between two arrows.
   const float table = kArtWidth / 2.0f - 0.7f;
-  canvas.polyline({{table - 0.25f, 0.2f}, {table + 0.25f, 0.2f}, {table + 0.25f, 0.8f}, {table - 0.25f, 0.8f},
+  canvas.polyline({{table - 0.25f, 0.2f},
+                   {table + 0.25f, 0.2f},
+                   {table + 0.25f, 0.8f},
+                   {table - 0.25f, 0.8f},
                    {table - 0.25f, 0.2f}},
                   0.05f, wall);
   ball(canvas, {table, 0.5f}, 0.07f);
@@ -115,8 +118,8 @@ void scoringScene(Canvas& canvas) {
 // portrait form.
 std::vector<std::uint8_t> bookIllustration(std::size_t chapter, bool portrait) {
   const KitTexture& texture = kBookIllustrations[chapter];
-  const Colour ground = scaled(
-      DemoTable::rgb(texture.rgba[0], texture.rgba[1], texture.rgba[2]), portrait ? 0.5f : 1.0f);
+  const Colour ground =
+      scaled(DemoTable::rgb(texture.rgba[0], texture.rgba[1], texture.rgba[2]), portrait ? 0.5f : 1.0f);
   Canvas canvas(256, static_cast<int>(256.0f / kArtWidth), kArtWidth, kArtHeight);
   canvas.verticalGradient(scaled(ground, 0.7f), scaled(ground, 0.6f));
   canvas.rectangle({0.0f, 0.15f}, {kArtWidth, 0.85f}, ground);
@@ -217,17 +220,19 @@ void addBookKitFiles(std::vector<PackageFile>& files) {
   files.push_back({"gui_book_picture.jym", JyTool::writeModel(bookPictureModel())});
   files.push_back({"gui_book_box.jym", JyTool::writeModel(bookBoxModel())});
   constexpr float k = kBookScale;
-  JyTool::ModelFile page = quadModel("book_page", "quad", kBookPageWidth - 0.1f * k, kBookPageHeight, "book_page",
-                                     kBookPageTexture.file);
+  JyTool::ModelFile page = quadModel("book_page", "quad", kBookPageWidth - 0.1f * k, kBookPageHeight,
+                                     "book_page", kBookPageTexture.file);
   JyTool::addChild(page.root, JyTool::Node::rectangle(kBookPageHeight - 0.2f * k, kBookPageWidth - 0.3f * k),
                    "Description")
       .local = JyTool::translation(0.0f, 0.0f, 0.05f);
   files.push_back({"gui_book_page.jym", JyTool::writeModel(page)});
   files.push_back({"gui_book_mark.jym", JyTool::writeModel(quadModel("book_mark", "quad", 0.3f * k, 0.16f * k,
                                                                      "book_mark", "gui_highlight.jyt"))});
-  for (const auto& [file, texture] : {std::pair<const char*, const char*>{"gui_book_arrow_left.jym", kArrowLeftTexture},
-                                      {"gui_book_arrow_right.jym", kArrowRightTexture}}) {
-    JyTool::ModelFile arrow = quadModel("book_arrow", "quad", kBookArrowSize, kBookArrowSize, "book_arrow", texture);
+  for (const auto& [file, texture] :
+       {std::pair<const char*, const char*>{"gui_book_arrow_left.jym", kArrowLeftTexture},
+        {"gui_book_arrow_right.jym", kArrowRightTexture}}) {
+    JyTool::ModelFile arrow =
+        quadModel("book_arrow", "quad", kBookArrowSize, kBookArrowSize, "book_arrow", texture);
     JyTool::addChild(arrow.root, JyTool::Node::rectangle(kBookArrowSize, kBookArrowSize), "Area").local =
         JyTool::translation(0.0f, 0.0f, 0.05f);
     files.push_back({file, JyTool::writeModel(arrow)});

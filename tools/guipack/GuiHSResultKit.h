@@ -32,7 +32,8 @@ inline constexpr int kHSResultSlots = 7;
 // so that no row's score runs under the pane.
 inline constexpr float kHSResultRowWidth = 4.0f;
 inline constexpr float kHSResultRowHeight = 0.6f;
-inline constexpr float kHSResultPanelX = kInfoPaneX - kInfoPaneWidth / 2.0f - 0.25f - kHSResultRowWidth / 2.0f;
+inline constexpr float kHSResultPanelX =
+    kInfoPaneX - kInfoPaneWidth / 2.0f - 0.25f - kHSResultRowWidth / 2.0f;
 inline constexpr float kHSResultPanelY = 0.6f;
 inline constexpr float kHSResultSlotTop = 2.1f;
 inline constexpr float kHSResultSlotStep = 0.7f;

@@ -59,7 +59,8 @@ JyTool::ModelFile infoPaneBoxModel() {
 }
 
 JyTool::ModelFile infoArrowModel(const char* texture) {
-  JyTool::ModelFile m = quadModel("info_arrow", "quad", kInfoArrowSize, kInfoArrowSize, "info_arrow", texture);
+  JyTool::ModelFile m =
+      quadModel("info_arrow", "quad", kInfoArrowSize, kInfoArrowSize, "info_arrow", texture);
   JyTool::addChild(m.root, JyTool::Node::rectangle(kInfoArrowSize, kInfoArrowSize), "Area").local =
       JyTool::translation(0.0f, 0.0f, 0.05f);
   return m;

@@ -157,15 +157,18 @@ JyaWriter::Animation placedButtonAnimation(const std::vector<MovedNode>& moved) 
   using JyaWriter::Node;
   for (const MovedNode& node : moved) {
     // x: in from the left, out to the right, at rest otherwise.
-    a.nodes.push_back(Node::byName(
-        JyaWriter::categorySpace, node.name, 0,
-        JyaWriter::linearFloat({{0, node.x - 3}, {10, node.x}, {19.9f, node.x + 3}, {20, node.x}, {50, node.x}})));
+    a.nodes.push_back(
+        Node::byName(JyaWriter::categorySpace, node.name, 0,
+                     JyaWriter::linearFloat(
+                         {{0, node.x - 3}, {10, node.x}, {19.9f, node.x + 3}, {20, node.x}, {50, node.x}})));
     // y: the hit's jump.
-    a.nodes.push_back(Node::byName(JyaWriter::categorySpace, node.name, 1,
-                                   JyaWriter::linearFloat({{40, node.y}, {45, node.y + 0.5f}, {50, node.y}})));
+    a.nodes.push_back(
+        Node::byName(JyaWriter::categorySpace, node.name, 1,
+                     JyaWriter::linearFloat({{40, node.y}, {45, node.y + 0.5f}, {50, node.y}})));
     // z: the selection's lift.
-    a.nodes.push_back(Node::byName(JyaWriter::categorySpace, node.name, 2,
-                                   JyaWriter::linearFloat({{20, node.z}, {25, node.z + 0.3f}, {30, node.z}})));
+    a.nodes.push_back(
+        Node::byName(JyaWriter::categorySpace, node.name, 2,
+                     JyaWriter::linearFloat({{20, node.z}, {25, node.z + 0.3f}, {30, node.z}})));
   }
   return a;
 }

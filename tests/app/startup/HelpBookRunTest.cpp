@@ -153,8 +153,10 @@ void expectReadableOpenBook(const PictureFile& picture) {
   const float arrowX = GuiPack::kBookIndicatorWidth / 2.0f + 0.35f * GuiPack::kBookScale;
   for (const float x : {-arrowX, arrowX}) {
     SCOPED_TRACE(x);
-    const Box arrow = kitBox(picture, x, GuiPack::kBookIndicatorY, GuiPack::kBookArrowSize, GuiPack::kBookArrowSize);
-    const Rgb face = {GuiPack::kArrowFaceColour[0], GuiPack::kArrowFaceColour[1], GuiPack::kArrowFaceColour[2]};
+    const Box arrow =
+        kitBox(picture, x, GuiPack::kBookIndicatorY, GuiPack::kBookArrowSize, GuiPack::kBookArrowSize);
+    const Rgb face = {GuiPack::kArrowFaceColour[0], GuiPack::kArrowFaceColour[1],
+                      GuiPack::kArrowFaceColour[2]};
     int faced = 0, dark = 0, cornersFaced = 0;
     for (int y = arrow.y0; y < arrow.y1; ++y)
       for (int px = arrow.x0; px < arrow.x1; ++px) {
@@ -167,10 +169,10 @@ void expectReadableOpenBook(const PictureFile& picture) {
     for (const int cy : {arrow.y0 + 1, arrow.y1 - 2})
       for (const int cx : {arrow.x0 + 1, arrow.x1 - 2}) {
         const auto p = picture.at(cx, cy);
-        cornersFaced += std::abs(p[0] - face[0]) <= 30 && std::abs(p[1] - face[1]) <= 30 &&
-                                 std::abs(p[2] - face[2]) <= 30
-                             ? 1
-                             : 0;
+        cornersFaced +=
+            std::abs(p[0] - face[0]) <= 30 && std::abs(p[1] - face[1]) <= 30 && std::abs(p[2] - face[2]) <= 30
+                ? 1
+                : 0;
       }
     const int area = (arrow.x1 - arrow.x0) * (arrow.y1 - arrow.y0);
     EXPECT_GE(faced * 6, area) << "no arrow button";

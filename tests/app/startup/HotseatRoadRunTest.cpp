@@ -58,7 +58,9 @@ bool white(const Pixel& p, int floor) { return std::min({p[0], p[1], p[2]}) >= f
 bool paneDark(const Pixel& p) { return std::max({p[0], p[1], p[2]}) < 45; }
 bool faceRed(const Pixel& p) { return p[0] >= 120 && p[1] < 90 && p[2] < 90; }
 // A hot-seat row's bar: a player's strong colour.
-bool playerColour(const Pixel& p) { return std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) >= 80; }
+bool playerColour(const Pixel& p) {
+  return std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) >= 80;
+}
 
 // Bands of rows holding light caption ink between the columns [from, to):
 // [top, bottom) each, at least `minRows` high. Small type at this size is
