@@ -292,7 +292,7 @@ TEST_F(GameServerRun, TheDemoGamesTelemetryReachesTheServerAndTheAnalyticsLog) {
   AcceptTerms(" --setting GameServerAddress=localhost:1" + player);
   const std::size_t mark = readFile(log()).size();
   auto tableLog = [&] { return readFile(log()).substr(std::min(mark, readFile(log()).size())); };
-  const std::string arguments = "--headless --frames 6000 --size 180x320 --table '" PINBALL_DEMO_TABLE
+  const std::string arguments = "--headless --frames 6000 --size 90x160 --table '" PINBALL_DEMO_TABLE
                                 "' --keep-profile --input '" PINBALL_DEMO_RECORDING
                                 "' --setting GameServerAddress=localhost:" +
                                 port + " --setting 'GameServerCAFile=" + state() + "/ca.pem'" + player;

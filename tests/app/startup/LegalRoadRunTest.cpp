@@ -31,7 +31,7 @@ TEST_F(LegalRoadRun, RefusedTermsAreAskedAgainFromThePersonalDataAndTheAcceptanc
   std::string output;
   ASSERT_EQ(
       ProgramRun::runPinball("--headless --keep-profile --frames " + std::to_string(marks["frames"]) +
-                                 " --size 270x480 --input '" PINBALL_LEGAL_ROAD "' --trace '" + trace + "'",
+                                 " --size 90x160 --input '" PINBALL_LEGAL_ROAD "' --trace '" + trace + "'",
                              dir_ + "/out.txt", output, home),
       0)
       << output;

@@ -118,7 +118,7 @@ TEST_F(MenuRoadRun, TheRoadThroughTheCollectionPlaysTheDemoGameRestartsAndComesB
   // The demo game on its own.
   std::string output;
   ASSERT_EQ(run(PINBALL_DEMO_TABLE, std::to_string(ProgramRun::kDemoGameFrames), output,
-                "--size 180x320 --input '" PINBALL_DEMO_RECORDING "'"),
+                "--size 90x160 --input '" PINBALL_DEMO_RECORDING "'"),
             0)
       << output;
   const std::size_t scoreAt = output.find("pinball: table: score ");
@@ -135,7 +135,7 @@ TEST_F(MenuRoadRun, TheRoadThroughTheCollectionPlaysTheDemoGameRestartsAndComesB
   const auto roadRun = [&](int index, long long runFrames, const std::string& extra, std::string& out) {
     const std::string length = runFrames > 0 ? " --frames " + std::to_string(runFrames) : std::string();
     return ProgramRun::runPinball("--headless" + length +
-                                      " --size 180x320 --input '" PINBALL_MENU_ROAD "' --trace '" + dir_ +
+                                      " --size 90x160 --input '" PINBALL_MENU_ROAD "' --trace '" + dir_ +
                                       "/road" + std::to_string(index) + ".trace'" + extra,
                                   dir_ + "/road.out", out, home);
   };

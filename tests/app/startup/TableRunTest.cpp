@@ -46,7 +46,7 @@ class TableRun : public ProgramRun::Fixture {
     const std::string trace = dir_ + "/trace" + std::to_string(index) + ".txt";
     const std::string shot = dir_ + "/shot" + std::to_string(index) + ".png";
     const int status = run(PINBALL_DEMO_TABLE, frames, output,
-                           "--size 180x320 --input '" PINBALL_DEMO_RECORDING "' --trace '" + trace +
+                           "--size 90x160 --input '" PINBALL_DEMO_RECORDING "' --trace '" + trace +
                                "' --screenshot '" + shot + "'" + extra);
     out = {readFile(trace), readFile(shot)};
     return status == 0;
@@ -470,7 +470,9 @@ TEST_F(TableRun, AnAdjustmentMadeInTheOperatorMenuHoldsInTheNextRun) {
   std::ofstream(input, std::ios::binary) << adjustBallsToFive();
 
   std::string first;
-  ASSERT_EQ(run(PINBALL_DEMO_TABLE, std::to_string(kAdjustedFrames), first, "--input '" + input + "'"), 0)
+  ASSERT_EQ(run(PINBALL_DEMO_TABLE, std::to_string(kAdjustedFrames), first,
+                "--size 90x160 --input '" + input + "'"),
+            0)
       << first;
   EXPECT_NE(first.find("pinball: table: score 0, balls left 5, players 1\n"), std::string::npos) << first;
   // The recorded game and the new one; the recorded game's three balls.
@@ -480,7 +482,7 @@ TEST_F(TableRun, AnAdjustmentMadeInTheOperatorMenuHoldsInTheNextRun) {
   EXPECT_GT(allTimeOf(statisticOf(first, "Top score")), 0) << first;
 
   std::string second;
-  ASSERT_EQ(run(PINBALL_DEMO_TABLE, "240", second), 0) << second;
+  ASSERT_EQ(run(PINBALL_DEMO_TABLE, "240", second, "--size 90x160"), 0) << second;
   EXPECT_NE(second.find("pinball: table: score 0, balls left 5, players 1\n"), std::string::npos) << second;
   EXPECT_EQ(allTimeOf(statisticOf(second, "Games")), gamesBefore + 1) << second;
   EXPECT_EQ(allTimeOf(statisticOf(second, "Top score")), allTimeOf(statisticOf(first, "Top score")));
