@@ -375,6 +375,39 @@ TEST_F(ProfileService, ALinkedIdIsFoundInTheCommonFormAndBare) {
   EXPECT_EQ(list->GetIDs().size(), 2u) << "the device id and one link";
 }
 
+// A platform player whose id a guest account linked signs in to that
+// account; a device naming the same id is another guest.
+TEST_F(ProfileService, APlatformPlayerWhoseIdAnAccountLinkedSignsInToThatAccount) {
+  using Type = eGameServerAuthenticationType;
+  StartServer();
+  SignIn();
+  const std::uint64_t guest = connection->GetUserID();
+  PPtr<PlatformLib::GameServerSetUserUniqueID> link(
+      new PlatformLib::GameServerSetUserUniqueID(Type::GameCenter, "{\"Common\":\"77\"}", false, manager));
+  ASSERT_EQ(Run(link), 0) << Dump();
+  manager->Cancel();
+  manager.Set(nullptr);
+  const struct {
+    Type type;
+    bool sameAccount;
+  } cases[] = {{Type::GameCenter, true}, {Type::DeviceID, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.type));
+    connection->Cancel();
+    ASSERT_TRUE(
+        PumpUntil([&] { return connection->Process::GetState() == PlatformLib::eProcessState::Finished; }));
+    GameServerConnection::ClearUserInfoCache();
+    RemoveCacheFile();
+    MakeConnection();
+    GameServerConnectionParams params = GuestParams("77");
+    params.AuthType = c.type;
+    params.SigninAuthType = c.type;
+    connection->Connect(params);
+    ASSERT_TRUE(PumpUntil([&] { return SignedIn(); })) << Dump();
+    EXPECT_EQ(connection->GetUserID() == guest, c.sameAccount) << Dump();
+  }
+}
+
 TEST_F(ProfileService, TheAccountsNamesLinksTokensAndValuesLiveOnTheServer) {
   using Type = eGameServerAuthenticationType;
   StartServer();
