@@ -254,10 +254,10 @@ TEST_F(OnlineRun, ADemoGamesScoreReachesTheServersBoardOnce) {
   // The real games first (the friend's runs each played one), then the
   // seeded players below them, ranked 1 to 100 in the page's order.
   EXPECT_EQ(pageRows[0], "row 1: 1 Tilt " + score);
-  const std::size_t seeded =
+  const auto seeded = static_cast<std::size_t>(
       std::find_if(pageRows.begin(), pageRows.end(),
                    [](const std::string& row) { return row.find(" Seeded 001 1300") != std::string::npos; }) -
-      pageRows.begin();
+      pageRows.begin());
   ASSERT_LT(seeded, 10u) << output;
   for (std::size_t i = 0; i < pageRows.size(); ++i)
     EXPECT_EQ(pageRows[i].rfind("row " + std::to_string(i + 1) + ": " + std::to_string(i + 1) + " ", 0), 0u)
