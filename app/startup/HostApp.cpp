@@ -234,7 +234,19 @@ void summariseLeaderboardScreen(sRunSummary& summary) {
   std::snprintf(line, sizeof line, "board %d, filter %d%s", online->GetScoreboardID(), online->GetFilter(),
                 viewer->IsLoading() ? ", loading" : "");
   summary.leaderboardScreen.emplace_back(line);
-  // The rows the list shows first; a page holds at most this many.
+  // Where the active category's list stands in its rows.
+  for (std::int32_t i = 0; i < lb->GetVisiblePanels().count; ++i) {
+    const cLBScreen::sVisiblePanel& visible = lb->GetVisiblePanels()[i];
+    if (visible.category != category || visible.panel < 0 ||
+        visible.panel >= static_cast<std::int32_t>(lb->GetPanels().size()))
+      continue;
+    const cGUIListBox* list = lb->GetPanels()[static_cast<std::size_t>(visible.panel)].list;
+    if (list == nullptr) continue;
+    std::snprintf(line, sizeof line, "list: top %d, cursor %d of %d", list->GetTop(), list->GetCursor(),
+                  online->GetDataSize());
+    summary.leaderboardScreen.emplace_back(line);
+  }
+  // The rows the viewer holds; a page holds at most this many.
   constexpr std::int32_t kMaxRows = 100;
   for (std::int32_t position = 1; position <= kMaxRows; ++position) {
     const PlatformLib::ScoreboardEntry* entry = viewer->GetEntry(position);

@@ -336,6 +336,78 @@ class ProfileService : public ConnectionFixture {
   PPtr<GameServerTransactionManager> manager;
 };
 
+// The game links a platform id in the common form ({"Common":"<id>"}) and
+// looks it up the same way; other callers name it bare. Either form finds
+// the linked account, and linking the other form again adds no second link.
+TEST_F(ProfileService, ALinkedIdIsFoundInTheCommonFormAndBare) {
+  using Type = eGameServerAuthenticationType;
+  StartServer();
+  SignIn();
+  PPtr<PlatformLib::GameServerSetUserUniqueID> link(
+      new PlatformLib::GameServerSetUserUniqueID(Type::GameCenter, "{\"Common\":\"77\"}", false, manager));
+  ASSERT_EQ(Run(link), 0) << Dump();
+  const struct {
+    Type type;
+    const char* id;
+    PlatformLib::eUniqueIDListFormat format;
+    std::int32_t result;
+  } cases[] = {
+      {Type::GameCenter, "77", PlatformLib::UniqueIDListFormatCommon, GSErrorOK},
+      {Type::GameCenter, "77", PlatformLib::UniqueIDListFormatRaw, GSErrorOK},
+      {Type::GameCenter, "{\"Common\":\"77\"}", PlatformLib::UniqueIDListFormatRaw, GSErrorOK},
+      {Type::GameCenter, "78", PlatformLib::UniqueIDListFormatCommon, PlatformLib::GSErrorNotFound},
+      {Type::GameCenter, "{\"Common\":\"7\"}", PlatformLib::UniqueIDListFormatRaw, PlatformLib::GSErrorNotFound},
+      {Type::DeviceID, "77", PlatformLib::UniqueIDListFormatCommon, PlatformLib::GSErrorNotFound},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    PPtr<PlatformLib::GameServerGetUserInfoByUniqueID> info(
+        new PlatformLib::GameServerGetUserInfoByUniqueID(c.type, c.id, c.format, manager));
+    EXPECT_EQ(Run(info), c.result) << Dump();
+    EXPECT_EQ(info->GetUserID(), c.result == GSErrorOK ? connection->GetUserID() : 0u);
+  }
+  PPtr<PlatformLib::GameServerSetUserUniqueID> again(
+      new PlatformLib::GameServerSetUserUniqueID(Type::GameCenter, "77", false, manager));
+  ASSERT_EQ(Run(again), 0) << Dump();
+  PPtr<PlatformLib::GameServerGetUserUniqueIDList> list(
+      new PlatformLib::GameServerGetUserUniqueIDList(manager));
+  ASSERT_EQ(Run(list), 0);
+  EXPECT_EQ(list->GetIDs().size(), 2u) << "the device id and one link";
+}
+
+// A platform player whose id a guest account linked signs in to that
+// account; a device naming the same id is another guest.
+TEST_F(ProfileService, APlatformPlayerWhoseIdAnAccountLinkedSignsInToThatAccount) {
+  using Type = eGameServerAuthenticationType;
+  StartServer();
+  SignIn();
+  const std::uint64_t guest = connection->GetUserID();
+  PPtr<PlatformLib::GameServerSetUserUniqueID> link(
+      new PlatformLib::GameServerSetUserUniqueID(Type::GameCenter, "{\"Common\":\"77\"}", false, manager));
+  ASSERT_EQ(Run(link), 0) << Dump();
+  manager->Cancel();
+  manager.Set(nullptr);
+  const struct {
+    Type type;
+    bool sameAccount;
+  } cases[] = {{Type::GameCenter, true}, {Type::DeviceID, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.type));
+    connection->Cancel();
+    ASSERT_TRUE(
+        PumpUntil([&] { return connection->Process::GetState() == PlatformLib::eProcessState::Finished; }));
+    GameServerConnection::ClearUserInfoCache();
+    RemoveCacheFile();
+    MakeConnection();
+    GameServerConnectionParams params = GuestParams("77");
+    params.AuthType = c.type;
+    params.SigninAuthType = c.type;
+    connection->Connect(params);
+    ASSERT_TRUE(PumpUntil([&] { return SignedIn(); })) << Dump();
+    EXPECT_EQ(connection->GetUserID() == guest, c.sameAccount) << Dump();
+  }
+}
+
 TEST_F(ProfileService, TheAccountsNamesLinksTokensAndValuesLiveOnTheServer) {
   using Type = eGameServerAuthenticationType;
   StartServer();

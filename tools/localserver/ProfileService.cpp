@@ -18,16 +18,6 @@ constexpr int kNotFound = 20;
 // A reply payload: the writer's bytes without its channel letter.
 std::string Payload(const Writer& writer) { return writer.bytes.substr(1); }
 
-// {"Common":"<id>"} gives the id; any other text is the id itself.
-std::string UniqueIDOf(const std::string& text) {
-  const std::string head = "{\"Common\":\"";
-  const std::string tail = "\"}";
-  if (text.size() >= head.size() + tail.size() && text.compare(0, head.size(), head) == 0 &&
-      text.compare(text.size() - tail.size(), tail.size(), tail) == 0)
-    return text.substr(head.size(), text.size() - head.size() - tail.size());
-  return text;
-}
-
 bool ParseInteger(const std::string& text, long long& value) {
   if (text.empty()) {
     value = 0;
@@ -99,10 +89,12 @@ int ProfileService::Answer(Session& session, const std::string& request, std::st
       if (!in.ok() || in.Remaining() != 0) return kInvalidPacket;
       what = "set unique id type=" + std::to_string(type) + " link=" + std::to_string(link);
       mUsers.ChangeAccount(user, [&](UserChannel::Account& account) {
-        const auto entry = std::make_pair(type, id);
-        if (std::find(account.linked.begin(), account.linked.end(), entry) != account.linked.end())
-          return false;
-        account.linked.push_back(entry);
+        const std::string common = UserChannel::CommonUniqueID(id);
+        const bool known = std::any_of(account.linked.begin(), account.linked.end(), [&](const auto& linked) {
+          return linked.first == type && UserChannel::CommonUniqueID(linked.second) == common;
+        });
+        if (known) return false;
+        account.linked.emplace_back(type, id);
         return true;
       });
       break;
@@ -113,10 +105,16 @@ int ProfileService::Answer(Session& session, const std::string& request, std::st
       if (!in.ok() || in.Remaining() != 0) return kInvalidPacket;
       what = "user info type=" + std::to_string(type);
       UserChannel::Account found;
-      const bool known = mUsers.ChangeAccount(type, UniqueIDOf(text), [&](UserChannel::Account& account) {
+      const auto take = [&found](UserChannel::Account& account) {
         found = account;
         return false;
-      });
+      };
+      // The game links an id in the common form and asks for it in the same
+      // form; other callers name it bare. Either finds the account.
+      const std::string bare = UserChannel::CommonUniqueID(text);
+      const bool known = mUsers.ChangeAccount(type, text, take) ||
+                         (bare != text && mUsers.ChangeAccount(type, bare, take)) ||
+                         mUsers.ChangeAccount(type, "{\"Common\":\"" + bare + "\"}", take);
       if (!known || found.disabled) {
         result = kNotFound;
         break;

@@ -16,7 +16,9 @@
 //      name the session's next account takes
 //   6  set unique id (signed in): links a platform account to this one
 //   9  user info by unique id (signed in): user id and name of the account
-//      that has it ({"Common":"<id>"} or the id itself); 20 when none
+//      that has it, linked as {"Common":"<id>"} or as the id itself, asked
+//      for in either form; 20 when none. Linking an id again in the other
+//      form adds no second link.
 //   12 unique-id list (signed in): the account's own id and the linked ones
 //   21 web token: a new token for the account of that type and id
 //   22 delete private data: the account of that type and id forgets its

@@ -1,7 +1,9 @@
 #include "tools/localserver/ScoreboardService.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "tools/localserver/ServerLog.h"
 #include "tools/localserver/Wire.h"
@@ -40,7 +42,27 @@ void ScoreboardService::SetFriends(std::uint64_t user, const std::set<std::uint6
   mFriends[user] = friends;
 }
 
+void ScoreboardService::Seed(std::uint32_t board, std::uint32_t count) {
+  std::lock_guard<std::mutex> lock(mLock);
+  auto& rows = mBoards[board];
+  for (std::uint32_t n = 1; n <= count && n <= kMaxSeeded; ++n) {
+    Score score;
+    score.user = kSeededUsers + n;
+    score.score = 10ull * (count + 1 - n);
+    score.group = std::numeric_limits<std::int32_t>::min();
+    rows[score.user] = score;
+    char name[32];
+    std::snprintf(name, sizeof name, "Seeded %03u", static_cast<unsigned>(n));
+    mSeededNames[score.user] = name;
+  }
+}
+
 std::string ScoreboardService::NameOf(std::uint64_t user) {
+  {
+    std::lock_guard<std::mutex> lock(mLock);
+    const auto seeded = mSeededNames.find(user);
+    if (seeded != mSeededNames.end()) return seeded->second;
+  }
   std::string name;
   mUsers.ChangeAccount(user, [&name](UserChannel::Account& account) {
     name = account.name;

@@ -52,6 +52,13 @@ class ScoreboardService final : public TransactionService {
   // The friends a user's friends queries show (an update-friends request
   // sets them too).
   void SetFriends(std::uint64_t user, const std::set<std::uint64_t>& friends);
+  // Puts count made-up players on the board, users with ids no account
+  // gets (kSeededUsers + n): "Seeded 001" first with 10 times count points,
+  // each next one 10 fewer, so that a board holds more rows than a
+  // client's page below any real game's score.
+  static constexpr std::uint64_t kSeededUsers = 1000000000;
+  static constexpr std::uint32_t kMaxSeeded = 10000;
+  void Seed(std::uint32_t board, std::uint32_t count);
 
  private:
   std::string Rows(const std::vector<Score>& board, std::size_t first, std::size_t count,
@@ -63,6 +70,7 @@ class ScoreboardService final : public TransactionService {
   std::mutex mLock;
   std::map<std::uint32_t, std::map<std::uint64_t, Score>> mBoards;
   std::map<std::uint64_t, std::set<std::uint64_t>> mFriends;  // by user
+  std::map<std::uint64_t, std::string> mSeededNames;           // by user
 };
 
 }  // namespace LocalServer

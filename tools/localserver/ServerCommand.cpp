@@ -1,7 +1,7 @@
 // pinball-server: the project's own game server on the loopback interface.
 //
 //   pinball-server [--state DIR] [--port N] [--scenario FILE] [--log FILE] [--plain] [--downloads DIR]
-//                  [--game-config FILE]
+//                  [--game-config FILE] [--seed-board BOARD:COUNT]...
 //
 // Prints one line when it listens ("pinball-server: listening on
 // localhost:PORT ..., CA file PATH, reports to URL"), then serves until
@@ -15,6 +15,8 @@
 // that file as the game configuration, under a name carrying its MD5 digest,
 // and names that address to every client as the telemetry configuration's
 // game parameter "Game_config_url".
+// --seed-board puts COUNT made-up players on the scoreboard BOARD (its
+// server id), more rows than a client's page when COUNT is large.
 // The state folder (default $XDG_STATE_HOME/pinball-server, or
 // ~/.local/state/pinball-server) keeps the CA, the localhost certificate
 // and the accounts.
@@ -31,6 +33,8 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tools/localserver/DownloadService.h"
 #include "tools/localserver/GameConfigFiles.h"
@@ -51,7 +55,7 @@ int usage(const char* problem) {
   std::fprintf(stderr, "pinball-server: %s\n", problem);
   std::fprintf(stderr,
                "usage: pinball-server [--state DIR] [--port N] [--scenario FILE] [--log FILE] [--plain] "
-               "[--downloads DIR] [--game-config FILE]\n");
+               "[--downloads DIR] [--game-config FILE] [--seed-board BOARD:COUNT]...\n");
   return 2;
 }
 
@@ -75,6 +79,21 @@ std::string downloadsBesideProgram() {
   return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) ? folder : std::string();
 }
 
+// "BOARD:COUNT" with a board id and a count from 1 to the seeding limit.
+bool parseSeed(const std::string& text, std::pair<std::uint32_t, std::uint32_t>& out) {
+  const std::size_t colon = text.find(':');
+  if (colon == std::string::npos || colon == 0 || colon + 1 >= text.size()) return false;
+  const std::string board = text.substr(0, colon), count = text.substr(colon + 1);
+  if (board.find_first_not_of("0123456789") != std::string::npos ||
+      count.find_first_not_of("0123456789") != std::string::npos || board.size() > 10 || count.size() > 5)
+    return false;
+  const unsigned long long id = std::strtoull(board.c_str(), nullptr, 10);
+  const unsigned long long rows = std::strtoull(count.c_str(), nullptr, 10);
+  if (id > 0xFFFFFFFFull || rows == 0 || rows > LocalServer::ScoreboardService::kMaxSeeded) return false;
+  out = {static_cast<std::uint32_t>(id), static_cast<std::uint32_t>(rows)};
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -83,6 +102,7 @@ int main(int argc, char** argv) {
   std::string logPath;
   std::string downloadsFolder;
   std::string gameConfigPath;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> seeds;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&](std::string& out) {
@@ -101,6 +121,11 @@ int main(int argc, char** argv) {
       if (!value(downloadsFolder)) return usage("--downloads needs a folder");
     } else if (arg == "--game-config") {
       if (!value(gameConfigPath)) return usage("--game-config needs a file");
+    } else if (arg == "--seed-board") {
+      std::pair<std::uint32_t, std::uint32_t> seed;
+      if (!value(text) || !parseSeed(text, seed))
+        return usage("--seed-board needs BOARD:COUNT, a count from 1 to 10000");
+      seeds.push_back(seed);
     } else if (arg == "--log") {
       if (!value(logPath)) return usage("--log needs a file");
     } else if (arg == "--port") {
@@ -146,7 +171,9 @@ int main(int argc, char** argv) {
   auto users = std::make_unique<LocalServer::UserChannel>(server);
   auto transactions = std::make_unique<LocalServer::TransactionChannel>(server);
   transactions->AddService(std::make_unique<LocalServer::ProfileService>(server, *users));
-  transactions->AddService(std::make_unique<LocalServer::ScoreboardService>(server, *users));
+  auto scoreboards = std::make_unique<LocalServer::ScoreboardService>(server, *users);
+  for (const auto& [board, count] : seeds) scoreboards->Seed(board, count);
+  transactions->AddService(std::move(scoreboards));
   // The server's clock on 'D' and its timers (service 'D' on 'T').
   transactions->AddService(std::make_unique<LocalServer::TimerService>(server));
   server.AddHandler(std::make_unique<LocalServer::TimeChannel>(server));

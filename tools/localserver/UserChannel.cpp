@@ -180,6 +180,15 @@ void UserChannel::SetTitleID(Session& session, Reader& in, std::vector<std::stri
                         .bytes);
 }
 
+std::string UserChannel::CommonUniqueID(const std::string& text) {
+  const std::string head = "{\"Common\":\"";
+  const std::string tail = "\"}";
+  if (text.size() >= head.size() + tail.size() && text.compare(0, head.size(), head) == 0 &&
+      text.compare(text.size() - tail.size(), tail.size(), tail) == 0)
+    return text.substr(head.size(), text.size() - head.size() - tail.size());
+  return text;
+}
+
 void UserChannel::Register(Session& session, Reader& in, std::vector<std::string>& replies) {
   const int constant = static_cast<int>(in.Uint(1));
   const std::string userName = in.Text(1);
@@ -211,11 +220,22 @@ void UserChannel::Register(Session& session, Reader& in, std::vector<std::string
   {
     std::lock_guard<std::mutex> guard(mLock);
     auto found = mAccounts.find(authID);
+    // A platform player whose id an account linked signs in to that
+    // account: the platform vouches for its players, as it does when it
+    // registers a new one.
+    auto linked = std::find_if(mAccounts.begin(), mAccounts.end(), [&](const auto& entry) {
+      return std::any_of(entry.second.linked.begin(), entry.second.linked.end(), [&](const auto& link) {
+        return link.first == authType && CommonUniqueID(link.second) == CommonUniqueID(authID);
+      });
+    });
     if (found != mAccounts.end()) {
       // The same device asking again gets its account back; anyone else
       // naming that auth id does not.
       result = found->second.authPassword == authPassword ? 64 : 67;
       account = found->second;
+    } else if (authType != kDeviceAuthType && linked != mAccounts.end()) {
+      result = 64;
+      account = linked->second;
     } else {
       account.userID = mNextUserID++;
       account.password = NewPassword();

@@ -13,7 +13,8 @@
 // The local game server's user-management channel 'U': set-title-id (the
 // scenario's location, seed and text), register (one account per auth id;
 // asking again with the same auth password returns it as "already
-// registered", 64, another password gets 67), sign-in (66 for an unknown
+// registered", 64, another password gets 67; a platform player whose id
+// an account has linked gets that account, 64), sign-in (66 for an unknown
 // user id, 67 for a wrong password), keep-alive, disconnect (closes the
 // link) and sign-out. A scenario may force the result of each request. The
 // accounts are kept in the state folder ("accounts", owner-only) when the
@@ -63,6 +64,12 @@ class UserChannel final : public ChannelHandler {
   // matches.
   bool ChangeAccount(std::uint64_t userID, const std::function<bool(Account&)>& change);
   bool ChangeAccount(int type, const std::string& uniqueID, const std::function<bool(Account&)>& change);
+  // A unique id's common form: {"Common":"<id>"} gives the id, any other
+  // text is the id itself.
+  static std::string CommonUniqueID(const std::string& text);
+  // The account type of a device's own id (a guest); every other type is a
+  // platform's.
+  static constexpr int kDeviceAuthType = 9;
 
  private:
   void SetTitleID(Session& session, class Reader& in, std::vector<std::string>& replies);

@@ -2,6 +2,7 @@
 // by recorded input: the server's catalogue offering the second table, a
 // finished game's score on the server's board and in a friend's result and
 // leaderboard screens, and the telemetry of two runs from one home.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -101,7 +102,9 @@ int rowInk(const PictureFile& picture, int row) {
 // game, shows unlocked when the program starts again.
 TEST_F(OnlineRun, ADemoGamesScoreReachesTheServersBoardOnce) {
   PINBALL_WHOLE_REPLAY_TEST();
-  const std::string port = StartServer();
+  // The table's all-time board (9000 on the server) holds more players
+  // than a page of the leaderboard screen.
+  const std::string port = StartServer({"--seed-board", "9000:130"});
   ASSERT_FALSE(port.empty());
   const std::string tilt =
       " --setting PlayerAccountSignedIn=1 --setting PlayerAccountId=G:77 --setting "
@@ -180,23 +183,32 @@ TEST_F(OnlineRun, ADemoGamesScoreReachesTheServersBoardOnce) {
   // leaderboard screen opens on the table's all-time board among friends
   // (filter 2), the server's rows in it: over loopback they arrive long
   // before the run's last 400 frames have been drawn.
-  std::string toBoards = "pinball-input 2\n";
-  for (const std::string& line : lines(road)) {
-    const std::vector<std::string> f = ProgramRun::fields(line);
-    const bool frame = !f.empty() && f[0][0] >= '0' && f[0][0] <= '9';
-    if (line.rfind("pinball-input", 0) == 0 || line.rfind("# frames", 0) == 0) continue;
-    if (!frame || std::stoll(f[0]) < resultPress) toBoards += line + "\n";
-  }
-  for (const auto& [frame, word] : {std::pair{resultPress, "1"}, std::pair{resultPress + 30, "4"}}) {
-    toBoards += std::to_string(frame) + " 0 0 0 0 0 0 0 " + word + " 0 0 0 0 0\n";
-    toBoards += std::to_string(frame + 1) + " 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
-  }
-  {
-    FILE* file = std::fopen((dir_ + "/boards.txt").c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    std::fputs(toBoards.c_str(), file);
-    std::fclose(file);
-  }
+  // The road up to the result screen, then the given inputs (frame, the
+  // row's fields after the frame), each held one frame, written to `name`
+  // in the run's folder.
+  const auto writeRoad = [&](const std::string& name,
+                             const std::vector<std::pair<long long, std::string>>& extra) {
+    std::string text = "pinball-input 2\n";
+    for (const std::string& line : lines(road)) {
+      const std::vector<std::string> f = ProgramRun::fields(line);
+      const bool frame = !f.empty() && f[0][0] >= '0' && f[0][0] <= '9';
+      if (line.rfind("pinball-input", 0) == 0 || line.rfind("# frames", 0) == 0) continue;
+      if (!frame || std::stoll(f[0]) < resultPress) text += line + "\n";
+    }
+    for (const auto& [frame, fields] : extra) {
+      text += std::to_string(frame) + " " + fields + "\n";
+      text += std::to_string(frame + 1) + " 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
+    }
+    FILE* file = std::fopen((dir_ + "/" + name).c_str(), "wb");
+    if (file == nullptr) return false;
+    std::fputs(text.c_str(), file);
+    return std::fclose(file) == 0;
+  };
+  // A row pressing pad buttons (a word).
+  const auto pad = [](const char* word) { return std::string("0 0 0 0 0 0 0 ") + word + " 0 0 0 0 0"; };
+  const std::vector<std::pair<long long, std::string>> toBoards = {{resultPress, pad("1")},
+                                                                   {resultPress + 30, pad("4")}};
+  ASSERT_TRUE(writeRoad("boards.txt", toBoards));
   ASSERT_EQ(ProgramRun::runPinball("--headless --frames " + std::to_string(resultPress + 400) +
                                        " --size 90x160 --input '" + dir_ + "/boards.txt'" + online +
                                        " --setting PlayerAccountSignedIn=1 --setting PlayerAccountId=G:80"
@@ -208,9 +220,52 @@ TEST_F(OnlineRun, ADemoGamesScoreReachesTheServersBoardOnce) {
   std::vector<std::string> boardRows;
   for (const std::string& line : lines(output))
     if (line.rfind("pinball: leaderboard screen: ", 0) == 0) boardRows.push_back(line.substr(29));
-  EXPECT_EQ(boardRows, (std::vector<std::string>{"board -9000, filter 2", "row 1: 1 Tilt " + score,
+  // The list's cursor rests on the player's row.
+  EXPECT_EQ(boardRows, (std::vector<std::string>{"board -9000, filter 2", "list: top 0, cursor 1 of 2",
+                                                 "row 1: 1 Tilt " + score,
                                                  "row 2: 2 Flap " + score + ", the player"}))
+      << output << readFile(log());
+
+  // The board holds more players than a page of the screen (the server
+  // seeded 130 below the two): the same friend turns the filter to
+  // overall (the pad's button 0x8) once the friends' rows are in. The
+  // screen asks for its one page, the board's first 100 ranks, and its
+  // list holds them all, from the first.
+  std::vector<std::pair<long long, std::string>> paging = toBoards;
+  paging.emplace_back(resultPress + 150, pad("8"));
+  ASSERT_TRUE(writeRoad("paging.txt", paging));
+  ASSERT_EQ(ProgramRun::runPinball("--headless --frames " + std::to_string(resultPress + 300) +
+                                       " --size 90x160 --input '" + dir_ + "/paging.txt'" + online +
+                                       " --setting PlayerAccountSignedIn=1 --setting PlayerAccountId=G:80"
+                                       " --setting PlayerAccountAlias=Flap"
+                                       " --setting 'PlayerAccountFriends=G:77|Tilt;G:78|Nudge'",
+                                   dir_ + "/paging.out", output, dir_),
+            0)
       << output;
+  EXPECT_EQ(Logged("S 2 "), std::vector<std::string>{"S 2 board 9000 first 1 count 100"}) << readFile(log());
+  std::vector<std::string> pageRows;
+  std::string listLine;
+  for (const std::string& line : lines(output)) {
+    if (line.rfind("pinball: leaderboard screen: row ", 0) == 0) pageRows.push_back(line.substr(29));
+    if (line.rfind("pinball: leaderboard screen: list: ", 0) == 0) listLine = line.substr(35);
+  }
+  EXPECT_NE(output.find("pinball: leaderboard screen: board -9000, filter 0\n"), std::string::npos) << output;
+  ASSERT_EQ(pageRows.size(), 100u) << output;
+  // The real games first (the friend's runs each played one), then the
+  // seeded players below them, ranked 1 to 100 in the page's order.
+  EXPECT_EQ(pageRows[0], "row 1: 1 Tilt " + score);
+  const auto seeded = static_cast<std::size_t>(
+      std::find_if(pageRows.begin(), pageRows.end(),
+                   [](const std::string& row) { return row.find(" Seeded 001 1300") != std::string::npos; }) -
+      pageRows.begin());
+  ASSERT_LT(seeded, 10u) << output;
+  for (std::size_t i = 0; i < pageRows.size(); ++i)
+    EXPECT_EQ(pageRows[i].rfind("row " + std::to_string(i + 1) + ": " + std::to_string(i + 1) + " ", 0), 0u)
+        << pageRows[i];
+  char last[64];
+  std::snprintf(last, sizeof last, " Seeded %03zu %zu", 100 - seeded, 10 * (131 - (100 - seeded)));
+  EXPECT_NE(pageRows[99].find(last), std::string::npos) << pageRows[99];
+  EXPECT_EQ(listLine, "top 0, cursor 0 of 100") << output;
 
   // The first player starts the program again, into the collection: the
   // demo table's icon asks for its trophies, and the platform account

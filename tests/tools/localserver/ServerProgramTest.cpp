@@ -216,3 +216,21 @@ TEST(ServerProgram, WithoutADownloadsFolderItServesTheOneBesideIt) {
 }
 
 }  // namespace
+
+// A seeded board needs its id and a count from 1 to 10000; anything else
+// is refused before the server listens.
+TEST(ServerProgram, ASeededBoardNeedsAnIdAndACountInRange) {
+  char folder[] = "/tmp/pinball-server-seed-XXXXXX";
+  ASSERT_NE(::mkdtemp(folder), nullptr);
+  for (const char* seed : {"9000", "9000:0", "x:5", "9000:10001", "4294967296:1"}) {
+    SCOPED_TRACE(seed);
+    pid_t pid = -1;
+    std::string first;
+    EXPECT_FALSE(StartProgram({"--state", std::string(folder) + "/state", "--seed-board", seed}, pid, first))
+        << first;
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
+  }
+  std::filesystem::remove_all(folder);
+}
