@@ -83,15 +83,12 @@ TEST_F(SignInRoadRun, ALeaderboardsPressSignsInAsksTheTermsAndOpensThePersonalDa
   EXPECT_NE(output.find("\npinball: game server: SignedIn, account DeviceID 1\n"), std::string::npos)
       << output;
 
-  // The page was asked of the browser; the address shown stops before its
-  // query, which holds the one-time token.
-  std::string asked;
+  // The page was asked of the browser (headless there is none); the
+  // address shown stops before its query, which holds the one-time token.
+  std::vector<std::string> asked;
   for (const std::string& line : lines(output))
-    if (line.rfind("pinball: browser asked to open ", 0) == 0) asked = line;
-  ASSERT_FALSE(asked.empty()) << output;
-  EXPECT_EQ(asked.find('?'), std::string::npos) << asked;
-  EXPECT_EQ(asked.find("token"), std::string::npos) << asked;
-  EXPECT_NE(asked.find("://"), std::string::npos) << asked;
+    if (line.rfind("pinball: browser asked to open ", 0) == 0) asked.push_back(line.substr(31));
+  EXPECT_EQ(asked, std::vector<std::string>{"https://localhost/privacy/manage, not opened"}) << output;
 }
 
 }  // namespace
