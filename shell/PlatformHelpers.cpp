@@ -115,15 +115,37 @@ const char* appleLanguage() {
 
 bool isOtherAudioPlaying() { return PlatformLib::platformServices().otherAudioPlaying(); }
 
+namespace {
+
+struct AddressAsked {
+  std::string address;
+  bool opened = false;
+};
+
+AddressAsked& addressAsked() {
+  static AddressAsked asked;
+  return asked;
+}
+
+}  // namespace
+
 bool openURL(const Jy::PureString& url) {
-  if (PlatformLib::platformServices().openUrl(toStd(url))) return true;
   // The query may carry a one-time sign-in token or the device's
   // identifiers (the personal-data page): only the address before it is
-  // logged.
+  // logged or kept.
   std::int32_t shown = 0;
   while (shown < url.length && url.data[shown] != '?' && url.data[shown] != '#') ++shown;
+  const bool opened = PlatformLib::platformServices().openUrl(toStd(url));
+  addressAsked().address = toStd(Jy::PureString(url.data, shown));
+  addressAsked().opened = opened;
+  if (opened) return true;
   JY_LOG(log_app, Jy::logWarning, "Cannot open %n", Jy::PureString(url.data, shown));
   return false;
+}
+
+std::string lastAddressAsked(bool& opened) {
+  opened = addressAsked().opened;
+  return addressAsked().address;
 }
 
 bool PlayYoutube(const Jy::PureString& url) { return openURL(url); }

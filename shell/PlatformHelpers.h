@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include <atomic>
 #include <cstdint>
 
@@ -58,6 +60,10 @@ bool isOtherAudioPlaying();
 // Hands the address to the browser; false (logged) when it was refused or
 // nothing could open it.
 bool openURL(const Jy::PureString& url);
+// The last address handed to the browser in this run, cut before its query
+// (which may carry a one-time token), and whether it opened; empty when
+// none was.
+std::string lastAddressAsked(bool& opened);
 bool PlayYoutube(const Jy::PureString& url);
 // Opens the application's page in the store for a review; false without a
 // store id.

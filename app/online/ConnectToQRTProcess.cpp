@@ -49,6 +49,9 @@ enum : std::int32_t {
   kErrorNoAccount = -40,
 };
 
+// Foreground sign-ins constructed and not yet stopped.
+int gRunning = 0;
+
 }  // namespace
 
 cLOMConnectToQRTProcess::cLOMConnectToQRTProcess(const sConfig& config)
@@ -56,10 +59,19 @@ cLOMConnectToQRTProcess::cLOMConnectToQRTProcess(const sConfig& config)
       mCallback(config.callback),
       mLevel(config.level),
       mNoConsentPrompt(config.noConsentPrompt) {
+  ++gRunning;
   Start();
 }
 
-cLOMConnectToQRTProcess::~cLOMConnectToQRTProcess() = default;
+cLOMConnectToQRTProcess::~cLOMConnectToQRTProcess() { StopCounting(); }
+
+bool cLOMConnectToQRTProcess::IsRunning() { return gRunning > 0; }
+
+void cLOMConnectToQRTProcess::StopCounting() {
+  if (!mCounted) return;
+  mCounted = false;
+  --gRunning;
+}
 
 cSpecialMsgBoxInstance* cLOMConnectToQRTProcess::GetLegalTermsBox() const {
   return dynamic_cast<cSpecialMsgBoxInstance*>(mLegalTermsBox.Get());
@@ -119,6 +131,16 @@ void cLOMConnectToQRTProcess::ProcessGetAuthInfoResult() {
   if (process != nullptr && TakeoverSubProcessState(process)) {
     mAuthInfo = process->GetAuthInfo();
     mUserName = process->GetUserName();
+    if (mAuthInfo.mAuthType == PlatformLib::eGameServerAuthenticationType::DeviceID) {
+      // The device has one account: the one the account process signs its
+      // guest in with. Another id would register a second account, and a
+      // deletion confirmed here would leave the player's data untouched.
+      const Jy::String id = cJXiOSQRTUserProcess::UserIDKeyChain();
+      if (id.length > 0) {
+        mAuthInfo.mAuthID = id;
+        mUserName = cJXiOSQRTUserProcess::GuestName(id);
+      }
+    }
     mAuthInfoProcess = nullptr;
     mState = StepCheckLegal;
     return;
@@ -365,6 +387,7 @@ bool cLOMConnectToQRTProcess::OnWork(double) {
 }
 
 bool cLOMConnectToQRTProcess::OnStop(double dt) {
+  StopCounting();
   mErrorHandler.Unregister();
   CloseWaitMsgBox(true);
   if (HasError() && IsErrorMsgRequired()) PopErrorMsgBox(false);

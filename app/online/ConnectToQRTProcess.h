@@ -49,6 +49,10 @@ class cLOMConnectToQRTProcess : public cQRTOnlineOperationBaseProcess {
   // Starts on the next frame; the creator keeps a reference to wait for it.
   explicit cLOMConnectToQRTProcess(const sConfig& config);
 
+  // A foreground sign-in is under way: the account process leaves the
+  // connection and the legal terms to it until it stops.
+  static bool IsRunning();
+
   void OnConnectionError(int code);
   bool OnPPClick(cSpecialMsgBoxInstance* box);
 
@@ -86,6 +90,8 @@ class cLOMConnectToQRTProcess : public cQRTOnlineOperationBaseProcess {
                      const char* file = __builtin_FILE(), std::uint32_t line = __builtin_LINE());
   // An ending the player already saw (or chose): no error box.
   void SuppressErrorBox();
+  // Counted as running from construction to the first stop.
+  void StopCounting();
 
   Jy::Delegate<void(bool)> mCallback;
   std::int32_t mLevel;
@@ -100,6 +106,7 @@ class cLOMConnectToQRTProcess : public cQRTOnlineOperationBaseProcess {
   bool mDisabled = false;
   bool mErrorBoxSuppressed = false;
   bool mCallbackCalled = false;
+  bool mCounted = true;
   std::int32_t mLastConnectionError = 0;
   PlatformLib::EventHandler<void(int)> mErrorHandler;
   std::int8_t mState = 0;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/online/AccountLog.h"
+#include "app/online/ConnectToQRTProcess.h"
 #include "content/UserProfile.h"
 #include "menu/GUIMsgBoxProcess.h"
 #include "online/GameServerSettings.h"
@@ -97,6 +98,18 @@ PlatformLib::OnlineID Net::GetUserOnlineIDForScoreboard(std::int32_t board) cons
     return PlatformLib::OnlineID(static_cast<std::int64_t>(gVELMORGameServer.GetUserID()));
   }
   return mCurrentUser;
+}
+
+bool Net::ForceSignInIfNeeded(const SignInCallback& callback) {
+  if (!internetCheckFlag() || IsUserOnline()) return ForceThirdpartySignIn(callback, true);
+  if (gVELMORGameServer.IsSignedIn() && !gVELMORGameServer.IsRestrictedUser()) return true;
+  if (cLOMConnectToQRTProcess::IsRunning()) return false;
+  cLOMConnectToQRTProcess::sConfig config;
+  config.level = cLOMConnectToQRTProcess::LevelSignedIn;
+  config.callback = callback;
+  // Made and forgotten: the process manager keeps it until it stops.
+  new cLOMConnectToQRTProcess(config);
+  return false;
 }
 
 bool Net::ForceThirdpartySignIn(const SignInCallback& callback, bool flag) {

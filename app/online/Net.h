@@ -112,10 +112,16 @@ class Net : public cOnlinePlayer {
   // false. Without internet: tells the player ("GO_ONLINE") and answers
   // false; the callback is not called.
   bool ForceThirdpartySignIn(const SignInCallback& callback, bool flag);
+  // What a screen that needs the player online asks. Without internet:
+  // "GO_ONLINE", false, the callback not called. A platform player online:
+  // true. Without one the game server's own account stands for the player:
+  // signed in with the terms accepted answers true; otherwise the foreground
+  // sign-in starts (the legal terms when they are due, the deletion offer on
+  // a refusal, a disabled account led back through the terms), reports to
+  // the callback and the answer is false. A second request while one runs
+  // starts nothing and is not called back.
   using cOnlinePlayer::ForceSignInIfNeeded;
-  bool ForceSignInIfNeeded(const SignInCallback& callback) override {
-    return ForceThirdpartySignIn(callback, true);
-  }
+  bool ForceSignInIfNeeded(const SignInCallback& callback) override;
 
  private:
   Jy::Ucs2 mUserOnlineName;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/online/ConnectToQRTProcess.h"
 #include "app/online/GameCenterProfileLink.h"
 #include "app/online/Net.h"
 #include "content/GameConfig.h"
@@ -279,6 +280,14 @@ void cJXiOSQRTUserProcess::RestrictAndSignOut() {
 
 void cJXiOSQRTUserProcess::OnConnectionStateChanged(eGameServerConnectionState state) {
   if (state != eGameServerConnectionState::SignedIn) return;
+  // A foreground sign-in asks the terms after its own sign-in and settles
+  // the restriction when it stops; signing out here would undo it, and so
+  // would a waiting step that signs out once it has stopped.
+  if (cLOMConnectToQRTProcess::IsRunning()) {
+    if (mState == StateSignOutForGuest || mState == StateGuestLogin || mState == StateRestricted)
+      mState = StateIdle;
+    return;
+  }
   // Makes sure the device's id is stored.
   (void)UserIDKeyChain();
   mState = StateIdle;
@@ -292,6 +301,8 @@ void cJXiOSQRTUserProcess::OnConnectionStateChanged(eGameServerConnectionState s
 
 void cJXiOSQRTUserProcess::OnConnectionError(int code) {
   if (code != PlatformLib::GSErrorDisabled) return;
+  // The foreground sign-in leads a disabled account back through the terms.
+  if (cLOMConnectToQRTProcess::IsRunning()) return;
   RestrictAndSignOut();
 }
 
@@ -398,6 +409,11 @@ void cJXiOSQRTUserProcess::ProcessDeletePrivateDataOperationResult() {
 }
 
 bool cJXiOSQRTUserProcess::OnWork(double) {
+  // The steps that sign out, log in or reconnect wait for a foreground
+  // sign-in to end: two owners of one connection would undo each other.
+  if (cLOMConnectToQRTProcess::IsRunning() &&
+      (mState == StateSignOutForGuest || mState == StateGuestLogin || mState == StateRestricted))
+    return false;
   switch (mState) {
     case StateStart:
       (void)UserIDKeyChain();

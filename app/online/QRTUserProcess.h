@@ -67,7 +67,7 @@ class cJXiOSQRTUserProcess : public PlatformLib::Process,
   // damaged (a value holding ";" counts as damaged). Without a stored id,
   // the profile's game-server user id in decimal is stored and returned.
   // Empty only when no id can be made.
-  Jy::String UserIDKeyChain();
+  static Jy::String UserIDKeyChain();
 
   // Starts a login with these credentials and keeps them as the last ones.
   static void Connect(const Jy::PureString& userName, std::int32_t authType, const Jy::PureString& authID,

@@ -44,6 +44,7 @@
 #include "rvn/runtime/VXTable.h"
 #include "shell/DisplayManager.h"
 #include "shell/GameFlow.h"
+#include "shell/PlatformHelpers.h"
 #include "shell/StringTable.h"
 #include "table/PlayTable.h"
 #include "telemetry/GameServerTelemetryService.h"
@@ -337,6 +338,7 @@ void summariseGameServer(sRunSummary& summary) {
   summary.profileUserID = userProfile.gameServer.GetUserID();
   const Jy::String& name = connection.GetUserName();
   if (name.length > 0) summary.gameServerUserName.assign(name.data, static_cast<std::size_t>(name.length));
+  summary.addressAsked = lastAddressAsked(summary.addressOpened);
   const PlatformLib::GameServerTime* clock = PlatformLib::GameServerTime::Get();
   summary.clockSynchronised = clock->IsSynchronised();
   summary.clockOffsetSeconds = clock->GetOffset().GetSeconds();
@@ -625,6 +627,9 @@ std::string describeRun(const sRunSummary& summary) {
   }
   if (!summary.gameServerUserName.empty())
     text += "pinball: game server: user name " + summary.gameServerUserName + "\n";
+  if (!summary.addressAsked.empty())
+    text += "pinball: browser asked to open " + summary.addressAsked +
+            (summary.addressOpened ? ", opened\n" : ", not opened\n");
   std::snprintf(line, sizeof line, "pinball: server clock: %s, offset %.3f s\n",
                 summary.clockSynchronised ? "synchronised" : "not synchronised", summary.clockOffsetSeconds);
   text += line;

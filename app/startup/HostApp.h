@@ -106,6 +106,10 @@ struct sRunSummary {
   double clockOffsetSeconds = 0.0;
   // The account's name on the game server ("" while none was taken).
   std::string gameServerUserName;
+  // The last address handed to the browser, before its query; whether it
+  // opened.
+  std::string addressAsked;
+  bool addressOpened = false;
   // The keys of texts no string table held and the textures that could not
   // be loaded or drawn during the run: how many distinct ones, and the first
   // ("" when none).

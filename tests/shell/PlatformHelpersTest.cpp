@@ -8,8 +8,8 @@
 
 #include "platformlib/process/JobManager.h"
 #include "platformlib/process/JobQueue.h"
-#include "tests/platformlib/process/ProcessTestSupport.h"
 #include "shell/AppLog.h"
+#include "tests/platformlib/process/ProcessTestSupport.h"
 #include "tests/support/FakePlatformServices.h"
 #include "tests/support/LogCapture.h"
 
@@ -131,6 +131,21 @@ TEST(PlatformHelpers, ARefusedLinkIsLoggedWithoutItsQuery) {
   EXPECT_TRUE(log.Saw("https://example.com/manage"));
   EXPECT_TRUE(log.Saw("https://example.com/page"));
   for (const char* secret : {"SECRET123", "DEVICE9", "SECRET456"}) EXPECT_FALSE(log.Saw(secret)) << secret;
+}
+
+// The run's closing lines name the last address asked, kept without its
+// query as well, and whether it opened.
+TEST(PlatformHelpers, TheLastAddressAskedIsKeptWithoutItsQuery) {
+  FakePlatformServices services;
+  services.openAnswer = false;
+  bool opened = true;
+  EXPECT_FALSE(openURL("https://example.com/manage?token=SECRET123"));
+  EXPECT_EQ(lastAddressAsked(opened), "https://example.com/manage");
+  EXPECT_FALSE(opened);
+  services.openAnswer = true;
+  EXPECT_TRUE(openURL("https://example.com/page#SECRET456"));
+  EXPECT_EQ(lastAddressAsked(opened), "https://example.com/page");
+  EXPECT_TRUE(opened);
 }
 
 TEST(PlatformHelpers, BackupExclusionNormalisesThePathAndOnlyLogsAFailure) {

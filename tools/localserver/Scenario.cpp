@@ -217,6 +217,19 @@ bool Scenario::Parse(const std::string& text, Scenario& out, std::string& error)
     }
   }
 
+  if (const Jy::ConfigValue* list = config.findConfigValue(Jy::PureString("Accounts.Disabled"))) {
+    out.disabledUsers.clear();
+    const std::int32_t n = list->isArray() ? list->nElements() : 1;
+    for (std::int32_t i = 0; i < n; ++i) {
+      const Jy::ConfigValue& item = list->isArray() ? (*list)[i] : *list;
+      if (!item.isText() || !item.text().isS64() || item.text().asS64() < 1) {
+        error = "Accounts.Disabled holds something that is not a user id from 1 up";
+        return false;
+      }
+      out.disabledUsers.push_back(static_cast<std::uint64_t>(item.text().asS64()));
+    }
+  }
+
   if (!ParseTransactions(config, out.transactions, error)) return false;
   if (!ParseTime(config, out.time, error)) return false;
   if (!ReadText(config, "Telemetry.Config", out.telemetry.config, error)) return false;

@@ -53,6 +53,14 @@
 // the server starts (for a client on a virtual clock); none: the real one.
 // Timers: names and the seconds each has left when the server first tells
 // of it; they run down on the server's clock.
+//
+// Accounts the server holds disabled, by user id (none by default):
+//
+//   Accounts = { Disabled = [1] }
+//
+// The first sign-in of a listed account in the server's run finds it
+// disabled, as if its private data had been deleted: 70 until a sign-in
+// with the force flag enables it again.
 
 namespace LocalServer {
 
@@ -115,6 +123,8 @@ struct Scenario {
   TransactionScript transactions;
   TelemetryScript telemetry;
   TimeScript time;
+  // User ids of accounts disabled at their first sign-in in this run.
+  std::vector<std::uint64_t> disabledUsers;
 
   // Reads a scenario text over the defaults; false with the reason.
   static bool Parse(const std::string& text, Scenario& out, std::string& error);

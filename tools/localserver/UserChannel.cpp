@@ -288,11 +288,18 @@ void UserChannel::Signin(Session& session, Reader& in, std::vector<std::string>&
   int result = 66;
   std::string name = userName;
   bool enabled = false;
+  bool disabledNow = false;
+  const std::vector<std::uint64_t> listed = mServer.GetScenario().disabledUsers;
   {
     std::lock_guard<std::mutex> guard(mLock);
     for (auto& [id, account] : mAccounts) {
       if (account.userID != userID) continue;
       result = account.password == password ? 0 : 67;
+      if (result == 0 && std::find(listed.begin(), listed.end(), userID) != listed.end() &&
+          mDisabledByScenario.insert(userID).second) {
+        account.disabled = true;
+        disabledNow = true;
+      }
       if (result == 0 && account.disabled) {
         // Deleted data: back only when the client forces it.
         if (forceEnabled == 0) {
@@ -311,7 +318,7 @@ void UserChannel::Signin(Session& session, Reader& in, std::vector<std::string>&
       break;
     }
   }
-  if (enabled) SaveAccounts();
+  if (enabled || disabledNow) SaveAccounts();
   const int forced = mServer.TakeForcedResult(1);
   if (forced >= 0) result = forced;
   {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,7 +20,9 @@
 // link) and sign-out. A scenario may force the result of each request. The
 // accounts are kept in the state folder ("accounts", owner-only) when the
 // server has one. An account whose private data were deleted answers every
-// sign-in with 70 (disabled) until one asks for it with its force flag set.
+// sign-in with 70 (disabled) until one asks for it with its force flag set;
+// the scenario's Accounts.Disabled disables an account so at its first
+// sign-in in the server's run.
 // The profile service reads and changes accounts through it.
 
 namespace LocalServer {
@@ -87,6 +90,9 @@ class UserChannel final : public ChannelHandler {
     std::string pendingName;
   };
   std::map<int, SessionState> mSessions;  // by session id
+  // The scenario's disabled accounts already disabled in this run: a forced
+  // sign-in enables one for good.
+  std::set<std::uint64_t> mDisabledByScenario;
 };
 
 }  // namespace LocalServer

@@ -11,7 +11,9 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "app/online/ConnectToQRTProcess.h"
 #include "app/online/Net.h"
 #include "app/online/QRTUserProcess.h"
 #include "content/UserProfile.h"
@@ -27,8 +29,10 @@
 #include "tests/app/online/AccountTestSupport.h"
 #include "tests/app/online/InternetSupport.h"
 #include "tests/menu/MsgBoxTestPresenter.h"
+#include "tests/online/FakeUserPrompt.h"
 #include "tests/support/FakePlatformServices.h"
 #include "tools/localserver/ProfileService.h"
+#include "tools/localserver/Scenario.h"
 #include "tools/localserver/Server.h"
 #include "tools/localserver/TransactionChannel.h"
 #include "tools/localserver/UserChannel.h"
@@ -45,11 +49,22 @@ constexpr const char* kKeys[] = {"LOC_PRIVACY_POLICY_RECONFIRM_DESC",
                                  "LOC_PRIVACY_POLICY_RECONFIRM",
                                  "LOC_PRIVACY_POLICY_REFUSE",
                                  "LOC_GUI_PROCEED",
-                                 "MBCANCEL"};
+                                 "MBCANCEL",
+                                 "GUI_CANCEL",
+                                 "QRT_SIGNIN_ERROR"};
 
 class WiredNetwork final : public PlatformLib::NetworkTypeSource {
  public:
   PlatformLib::NetworkType GetNetworkType() override { return PlatformLib::NetworkType::Wired; }
+};
+
+// What a screen's sign-in callback heard.
+struct SignInAnswers {
+  std::vector<bool> results;
+  void On(bool ok) { results.push_back(ok); }
+  Jy::Delegate<void(bool)> Callback() {
+    return Jy::Delegate<void(bool)>::create<SignInAnswers, &SignInAnswers::On>(*this);
+  }
 };
 
 int gLinks = 0;
@@ -70,6 +85,7 @@ class AccountRoad : public ::testing::Test {
     options.clock = [this] { return serverNow.load(); };
     server = std::make_unique<LocalServer::Server>(options);
     auto users = std::make_unique<LocalServer::UserChannel>(*server);
+    userChannel = users.get();
     auto transactions = std::make_unique<LocalServer::TransactionChannel>(*server);
     transactions->AddService(std::make_unique<LocalServer::ProfileService>(*server, *users));
     server->AddHandler(std::move(users));
@@ -181,6 +197,8 @@ class AccountRoad : public ::testing::Test {
   StringTable* saved = nullptr;
   PlatformLib::EventHandler<void(int)> errors;
   int lastError = 0;
+  LocalServer::UserChannel* userChannel = nullptr;
+  FakePresenter prompts;
   PlatformLib::PPtr<cJXiOSQRTUserProcess> process;
 };
 
@@ -233,6 +251,134 @@ TEST_F(AccountRoad, AcceptedTermsSignTheGuestInRefusedChangedTermsDeleteTheData)
   EXPECT_FALSE(signedIn());
   EXPECT_TRUE(process->IsRestricted());
   EXPECT_TRUE(gVELMORGameServer.IsRestrictedUser());
+}
+
+// A player without a platform account, who refused the terms at the start,
+// opens a screen that needs the game server: the foreground sign-in signs
+// the device's own account in, then asks the terms; accepted, the screen
+// hears of it and the account process leaves the sign-in alone.
+TEST_F(AccountRoad, AScreenSignsTheDeviceInAndThenAsksTheTermsNeverAccepted) {
+  userProfile.gameServer.values.ppAccepted = false;
+  userProfile.gameServer.values.ppVersion = -1;
+  SignInAnswers answers;
+  EXPECT_FALSE(net.ForceSignInIfNeeded(answers.Callback()));
+  EXPECT_TRUE(cLOMConnectToQRTProcess::IsRunning());
+  EXPECT_FALSE(net.ForceSignInIfNeeded(answers.Callback())) << "one sign-in at a time";
+  ASSERT_TRUE(Pump([&] { return shown() != nullptr; })) << dump();
+  EXPECT_EQ(shownText(), "text of LOC_GDPR_REACTIVATE_REVOKED_PP");
+  EXPECT_TRUE(signedIn()) << "signed in first, and left so while the terms are asked";
+  EXPECT_EQ(logged("U 0 register auth-type=9 auth-id=\"" + std::string(kUuid) + "\""), 1) << dump();
+  EXPECT_EQ(logged("name=\"" + AccountTest::Str(cJXiOSQRTUserProcess::GuestName(kUuid)) + "\""), 1) << dump();
+  ASSERT_TRUE(answer(0));
+  ASSERT_TRUE(Pump([&] { return !answers.results.empty(); })) << dump();
+  EXPECT_EQ(answers.results, std::vector<bool>{true});
+  EXPECT_FALSE(cLOMConnectToQRTProcess::IsRunning());
+  EXPECT_TRUE(userProfile.isPPAccepted());
+  EXPECT_FALSE(gVELMORGameServer.IsRestrictedUser());
+  int frames = 0;
+  ASSERT_TRUE(Pump([&] { return ++frames > 30; }));
+  EXPECT_TRUE(signedIn()) << dump();
+  EXPECT_EQ(logged("force=0 -> 0"), 1) << dump();
+  EXPECT_EQ(logged("U 6 sign-out"), 0) << "the account process left the sign-in alone: " << dump();
+  // Signed in with the terms accepted: the screen opens at once.
+  EXPECT_TRUE(net.ForceSignInIfNeeded(answers.Callback()));
+  EXPECT_EQ(answers.results.size(), 1u);
+}
+
+// Refusing the terms at the screen's sign-in offers the deletion of the
+// player's data; confirmed, the server holds nothing of the player's any
+// more and the account stays signed out.
+TEST_F(AccountRoad, RefusingTheTermsAtAScreenDeletesThePlayersDataOnceConfirmed) {
+  userProfile.gameServer.values.ppAccepted = false;
+  userProfile.gameServer.values.ppVersion = -1;
+  SignInAnswers answers;
+  EXPECT_FALSE(net.ForceSignInIfNeeded(answers.Callback()));
+  ASSERT_TRUE(Pump([&] { return shown() != nullptr; })) << dump();
+  ASSERT_TRUE(userChannel->ChangeAccount(1, [](LocalServer::UserChannel::Account& account) {
+    account.name = "Ann";
+    account.values["Nick"] = "Ann";
+    account.linked.emplace_back(1, "G:77");
+    return true;
+  }));
+  ASSERT_TRUE(answer(1));
+  ASSERT_TRUE(Pump([&] { return shown() != nullptr; })) << dump();
+  EXPECT_EQ(shownText(), "text of LOC_GDPR_ERASURE_AREYOUSURE_DESC");
+  ASSERT_TRUE(answer(0));
+  ASSERT_TRUE(Pump([&] { return !answers.results.empty(); })) << dump();
+  EXPECT_EQ(answers.results, std::vector<bool>{false}) << "no screen without an account";
+  EXPECT_EQ(logged("P 22 delete private data type=9 -> 0"), 1) << dump();
+  LocalServer::UserChannel::Account account;
+  ASSERT_TRUE(userChannel->FindAccount(kUuid, account));
+  EXPECT_TRUE(account.disabled);
+  EXPECT_EQ(account.name, "Guest1");
+  EXPECT_TRUE(account.values.empty());
+  EXPECT_TRUE(account.linked.empty());
+  EXPECT_FALSE(userProfile.isPPAccepted());
+  EXPECT_TRUE(gVELMORGameServer.IsRestrictedUser());
+  EXPECT_FALSE(signedIn());
+  for (const auto& prompt : prompts.shown)
+    EXPECT_NE(prompt->kind, FakePrompt::kChoice) << "the player chose this ending: no error box";
+}
+
+// An account the server holds disabled (its setting): the screen's sign-in
+// is refused with 70 and the player is asked to accept the terms again.
+class DisabledAccountRoad : public AccountRoad {
+ protected:
+  void SetUp() override {
+    AccountRoad::SetUp();
+    LocalServer::Scenario scenario;
+    std::string error;
+    ASSERT_TRUE(LocalServer::Scenario::Parse("Accounts = { Disabled = [1] }", scenario, error)) << error;
+    server->SetScenario(scenario);
+    userProfile.gameServer.values.ppAccepted = true;
+    userProfile.gameServer.values.ppVersion = 2;
+  }
+  // Up to the terms the refused sign-in leads to; the player's answer.
+  void RefusedThenAnswered(std::uint8_t choice) {
+    EXPECT_FALSE(net.ForceSignInIfNeeded(answers.Callback()));
+    ASSERT_TRUE(Pump([&] { return shown() != nullptr; })) << dump();
+    EXPECT_GE(logged("force=0 -> 70"), 1) << dump();
+    EXPECT_EQ(shownText(), "text of LOC_GDPR_REACTIVATE_REVOKED_PP");
+    EXPECT_FALSE(signedIn());
+    EXPECT_TRUE(gVELMORGameServer.IsRestrictedUser());
+    ASSERT_TRUE(answer(choice));
+    ASSERT_TRUE(Pump([&] { return !answers.results.empty(); })) << dump();
+    ASSERT_TRUE(userChannel->FindAccount(kUuid, account));
+  }
+  SignInAnswers answers;
+  LocalServer::UserChannel::Account account;
+};
+
+// Accepting signs in with the force flag, which enables the account.
+TEST_F(DisabledAccountRoad, AcceptingTheTermsAgainEnablesTheAccount) {
+  RefusedThenAnswered(0);
+  EXPECT_EQ(answers.results, std::vector<bool>{true});
+  EXPECT_EQ(logged("force=1 -> 0"), 1) << dump();
+  EXPECT_TRUE(signedIn());
+  EXPECT_FALSE(gVELMORGameServer.IsRestrictedUser());
+  EXPECT_FALSE(account.disabled);
+}
+
+// Refusing ends without a deletion offer, the account still disabled.
+TEST_F(DisabledAccountRoad, RefusingTheTermsLeavesItDisabledWithoutADeletionOffer) {
+  RefusedThenAnswered(1);
+  EXPECT_EQ(answers.results, std::vector<bool>{false});
+  EXPECT_EQ(logged("P 22"), 0) << dump();
+  EXPECT_EQ(shown(), nullptr);
+  EXPECT_FALSE(signedIn());
+  EXPECT_TRUE(account.disabled);
+}
+
+// Without the setting the same account signs in as usual.
+TEST_F(AccountRoad, TheServerDisablesNoAccountUnlessTold) {
+  userProfile.gameServer.values.ppAccepted = true;
+  userProfile.gameServer.values.ppVersion = 2;
+  SignInAnswers answers;
+  EXPECT_FALSE(net.ForceSignInIfNeeded(answers.Callback()));
+  ASSERT_TRUE(Pump([&] { return !answers.results.empty() || shown() != nullptr; })) << dump();
+  EXPECT_EQ(answers.results, std::vector<bool>{true}) << shownText();
+  EXPECT_EQ(logged("-> 70"), 0) << dump();
+  EXPECT_TRUE(signedIn());
 }
 
 }  // namespace

@@ -140,6 +140,24 @@ inline const std::vector<std::string> kHotseatRoad = NewPlayerTo({
     "main menu CollectionScreen",
 });
 
+// data/recordings/signin_road.txt, against pinball-server: a new player
+// refuses the terms, PLAY opens the collection, whose Leaderboards sign in
+// to the game server and ask the terms again; accepted, the leaderboards,
+// Back, the Trophies, Back, the options, their Legal row and the legal
+// links' Your personal data, whose account picker takes the device's
+// account; the page is asked of the browser.
+inline const std::vector<std::string> kSignInRoad = NewPlayerTo({
+    "main menu SpecialMsgBoxPopup",
+    "main menu LBScreen",
+    "main menu CollectionScreen",
+    "main menu TrophyScreen",
+    "main menu CollectionScreen",
+    "main menu OptionsScreen",
+    "main menu LegalResourcesScreen",
+    "main menu SpecialMsgBoxPopup",
+    "main menu LegalResourcesScreen",
+});
+
 // The game state and screen of an entry.
 inline std::string StateOf(const std::string& entry) {
   const std::size_t space = entry.rfind(' ');

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tools/localserver/FrameCodec.h"
 
@@ -17,7 +18,8 @@ TEST(Scenario, ATextSetsWhatItNamesOverTheDefaults) {
       Scenario::Parse("SetTitleID = { Location = [\"HU\" \"Budapest\"] Seed = 77 Text = \"Hello there\" }\n"
                       "HeartbeatSeconds = 5\n"
                       "Results = { Register = [67] Signin = [66 0] }\n"
-                      "Faults = { Split = 1 DropAfter = 3 }\n",
+                      "Faults = { Split = 1 DropAfter = 3 }\n"
+                      "Accounts = { Disabled = [1 3] }\n",
                       scenario, error))
       << error;
   EXPECT_EQ(scenario.location1, "HU");
@@ -32,11 +34,13 @@ TEST(Scenario, ATextSetsWhatItNamesOverTheDefaults) {
   EXPECT_FALSE(scenario.faults.merge);
   EXPECT_EQ(scenario.faults.dropAfter, 3);
   EXPECT_EQ(scenario.faults.stallAfter, -1);
+  EXPECT_EQ(scenario.disabledUsers, (std::vector<std::uint64_t>{1, 3}));
 
   Scenario defaults;
   ASSERT_TRUE(Scenario::Parse("", defaults, error)) << error;
   EXPECT_EQ(defaults.heartbeatSeconds, 20.0);
   EXPECT_TRUE(defaults.forced.empty());
+  EXPECT_TRUE(defaults.disabledUsers.empty()) << "no account is disabled unless told";
 }
 
 TEST(Scenario, TransactionScriptsAreReadPerServiceLetter) {
@@ -92,6 +96,8 @@ TEST(Scenario, BadValuesAreRefusedWithTheirName) {
       {"Transactions = { P = { Garbage = \"Noise\" } }", "Transactions.P.Garbage"},
       {"Transactions = { S = { StreamPiece = 70000 } }", "Transactions.S.StreamPiece"},
       {"Transactions = { S = { Push = [256 \"x\"] } }", "Transactions.S.Push"},
+      {"Accounts = { Disabled = [0] }", "Accounts.Disabled"},
+      {"Accounts = { Disabled = [\"Ann\"] }", "Accounts.Disabled"},
   };
   for (const auto& c : cases) {
     Scenario scenario;

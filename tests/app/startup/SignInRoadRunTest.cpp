@@ -1,0 +1,94 @@
+// The checked-in sign-in road (data/recordings/signin_road.txt) replayed by
+// the real program against a real pinball-server: a new player refuses the
+// legal terms at the start; the collection's Leaderboards sign the device's
+// account in to the game server and ask the terms again; accepted, the
+// leaderboards open, then the trophies, then Your personal data, whose
+// page is asked of the browser with a token from the server.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/app/startup/ProgramRun.h"
+#include "tests/app/startup/RoadScreens.h"
+#include "tests/app/startup/ServerProcess.h"
+
+namespace {
+
+using ProgramRun::lines;
+using ProgramRun::readFile;
+
+class SignInRoadRun : public ProgramRun::Fixture {
+ protected:
+  // The server's log lines holding `text`, from it on.
+  std::vector<std::string> Logged(const std::string& text) {
+    std::vector<std::string> out;
+    for (const std::string& line : lines(readFile(dir_ + "/server.log"))) {
+      const std::size_t at = line.find(text);
+      if (at != std::string::npos) out.push_back(line.substr(at));
+    }
+    return out;
+  }
+  ProgramRun::ServerProcess server;
+};
+
+TEST_F(SignInRoadRun, ALeaderboardsPressSignsInAsksTheTermsAndOpensThePersonalDataPage) {
+  PINBALL_WHOLE_REPLAY_TEST();
+  const std::string recording = readFile(PINBALL_SIGNIN_ROAD);
+  std::map<std::string, long long> marks = ProgramRun::recordingMarks(recording);
+  for (const char* name : {"refused", "accepted", "picked", "frames"})
+    ASSERT_EQ(marks.count(name), 1u) << name;
+  std::string listening;
+  ASSERT_TRUE(server.Start(dir_ + "/server-state", dir_ + "/server.log", listening));
+  const std::string port = ProgramRun::ListeningPort(listening);
+  ASSERT_FALSE(port.empty()) << listening;
+  const std::string trace = dir_ + "/trace.txt";
+  std::string output;
+  ASSERT_EQ(ProgramRun::runPinball(
+                "--headless --frames " + std::to_string(marks["frames"]) +
+                    " --size 270x480 --input '" PINBALL_SIGNIN_ROAD "' --trace '" + trace +
+                    "' --setting GameServerAddress=localhost:" + port + " --setting 'GameServerCAFile=" +
+                    dir_ + "/server-state/ca.pem' --setting InternetCheckAddress=localhost:" + port,
+                dir_ + "/out.txt", output, dir_),
+            0)
+      << output;
+  EXPECT_EQ(server.Stop(), 0);
+  ProgramRun::expectNothingMissing(output);
+
+  std::vector<long long> stepFrames;
+  const std::vector<std::string> steps = ProgramRun::roadSteps(readFile(trace), stepFrames);
+  EXPECT_EQ(steps, RoadScreens::kSignInRoad);
+  ASSERT_EQ(steps.size(), RoadScreens::kSignInRoad.size());
+  // The terms refused at the start; asked again by the Leaderboards' sign-in
+  // and accepted there, before the leaderboards; the picker answered before
+  // the legal links come back.
+  EXPECT_LT(stepFrames[4], marks["refused"]);
+  EXPECT_LT(marks["refused"], stepFrames[5]);
+  EXPECT_LT(stepFrames[7], marks["accepted"]);
+  EXPECT_LT(marks["accepted"], stepFrames[8]);
+  EXPECT_LT(stepFrames[14], marks["picked"]);
+  EXPECT_LT(marks["picked"], stepFrames[15]);
+
+  // The refusal kept the device's account from signing in; the Leaderboards
+  // registered and signed it in once, and the page's token was asked for it.
+  const std::vector<std::string> registered = Logged("U 0 register auth-type=9 ");
+  ASSERT_EQ(registered.size(), 1u) << readFile(dir_ + "/server.log");
+  EXPECT_EQ(Logged(" -> 0 user=1").size(), 1u);
+  std::vector<std::string> signedIn;
+  for (const std::string& line : Logged("U 1 sign-in user=1 "))
+    if (line.find("-> 0") != std::string::npos) signedIn.push_back(line);
+  EXPECT_EQ(signedIn.size(), 1u) << readFile(dir_ + "/server.log");
+  EXPECT_EQ(Logged("P 21 web token type=9 -> 0").size(), 1u) << readFile(dir_ + "/server.log");
+  EXPECT_NE(output.find("\npinball: game server: SignedIn, account DeviceID 1\n"), std::string::npos)
+      << output;
+
+  // The page was asked of the browser (headless there is none); the
+  // address shown stops before its query, which holds the one-time token.
+  std::vector<std::string> asked;
+  for (const std::string& line : lines(output))
+    if (line.rfind("pinball: browser asked to open ", 0) == 0) asked.push_back(line.substr(31));
+  EXPECT_EQ(asked, std::vector<std::string>{"https://localhost/privacy/manage, not opened"}) << output;
+}
+
+}  // namespace
