@@ -2,7 +2,8 @@
 // by the real program: through the menus to the demo table's screen, whose
 // rows keep clear of the info pane beside them, its second row starts a
 // game of two players; both take their turns, and the game ends on the hot-seat result screen, a row per
-// player, whose Home leads back to the collection.
+// player, whose Home leads back to the collection. Through both turns the
+// HUD shows the players' race line, an arrow a player.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,12 +24,14 @@ namespace {
 using ProgramRun::lines;
 using ProgramRun::readFile;
 
-// A traced frame: "state screen" of its topmost screen and the table's
-// current player and players (-1 without a table).
+// A traced frame: "state screen" of its topmost screen, the table's
+// current player and players (-1 without a table) and the race arrows the
+// HUD shows.
 struct Frame {
   std::string step;
   int player = -1;
   int players = -1;
+  int racers = 0;
 };
 
 std::vector<Frame> framesOf(const std::string& trace) {
@@ -45,6 +48,8 @@ std::vector<Frame> framesOf(const std::string& trace) {
       f.player = std::stoi(head[head.size() - 3]);
       f.players = std::stoi(head[head.size() - 2]);
     }
+    const std::size_t race = line.find(" | race ");
+    if (race != std::string::npos) f.racers = std::stoi(line.substr(race + 8));
     out.push_back(f);
   }
   return out;
@@ -114,6 +119,13 @@ TEST_F(HotseatRoadRun, TwoPlayersTakeTheirTurnsAndEndOnTheHotSeatResult) {
   EXPECT_EQ(second.player, 1);
   EXPECT_LT(marks["first-player"], marks["second-player"]);
   EXPECT_EQ(frames[static_cast<std::size_t>(marks["result"])].step, "table HSResultScreen");
+  // The HUD draws the race line through both turns, an arrow a player.
+  EXPECT_EQ(first.racers, 2);
+  EXPECT_EQ(second.racers, 2);
+  int racing = 0;
+  for (long long f = marks["first-player"]; f < marks["result"]; ++f)
+    racing += frames[static_cast<std::size_t>(f)].racers == 2 ? 1 : 0;
+  EXPECT_GT(racing, (marks["result"] - marks["first-player"]) / 2) << "the race is shown only now and then";
   EXPECT_EQ(frames[static_cast<std::size_t>(marks["table-screen"])].step, "main menu TableScreen");
 
   // The table screen: each of its five rows shows its caption on its red
