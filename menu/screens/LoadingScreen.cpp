@@ -166,7 +166,9 @@ void cLoadingScreen::StartActivation() {
     left.removeAt(pick);
   }
   mTipIndex = 0;
-  SetNextTip();
+  // The first tip is there as the screen appears: a load may be over
+  // before a fade would have shown it.
+  SetNextTip(true);
   OnStartLoad();
   PlayClip(mAnim, "in");
   PlayClip(mAnimPanel, "in");
@@ -175,7 +177,7 @@ void cLoadingScreen::StartActivation() {
   ShowProgress();
 }
 
-void cLoadingScreen::SetNextTip() {
+void cLoadingScreen::SetNextTip(bool atOnce) {
   mTipCountdown = kTipFrames;
   if (mTipOrder.count == 0) return;
   if (mTipIndex < 0 || mTipIndex >= mTipOrder.count) mTipIndex = 0;
@@ -184,7 +186,10 @@ void cLoadingScreen::SetNextTip() {
     mShownTip = Jy::PureString(mTips[tip].data, mTips[tip].length);
     if (mTip != nullptr && StringTable::sInstance != nullptr) {
       const Jy::Ucs2& text = StringTable::sInstance->getData(mShownTip);
-      mTip->SetText(Jy::PureUcs2(text.data, text.length));
+      if (atOnce)
+        mTip->ForceText(Jy::PureUcs2(text.data, text.length));
+      else
+        mTip->SetText(Jy::PureUcs2(text.data, text.length));
     }
   }
   mTipIndex = mTipIndex + 1 < mTipOrder.count ? mTipIndex + 1 : 0;
@@ -210,7 +215,7 @@ bool cLoadingScreen::OnActivate(float) {
 void cLoadingScreen::OnUpdate(float) {
   // Counted in frames, whatever the frame's length.
   if (mTipCountdown <= 1)
-    SetNextTip();
+    SetNextTip(false);
   else
     --mTipCountdown;
   // A change under way, or a menu skin still loading, waits a frame.

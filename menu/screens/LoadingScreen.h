@@ -116,7 +116,8 @@ class cLoadingScreen : public cDelayedActivationScreen {
   Jy::DynamicArray<Jy::String> mTips;
 
  private:
-  void SetNextTip();
+  // The next tip, faded in over the last one unless shown at once.
+  void SetNextTip(bool atOnce);
   void ShowPicture();
   void ApplyLook();
   void ReleasePicture();
