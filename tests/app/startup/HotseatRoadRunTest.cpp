@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -94,6 +95,7 @@ TEST_F(HotseatRoadRun, TwoPlayersTakeTheirTurnsAndEndOnTheHotSeatResult) {
                                        " --size 270x480 --input '" PINBALL_HOTSEAT_ROAD "' --trace '" +
                                        trace + "' --screenshot '" + shot + "' --screenshot-at " +
                                        std::to_string(marks["table-screen"]) + "," +
+                                       std::to_string(marks["second-player"]) + "," +
                                        std::to_string(marks["result"]),
                                    dir_ + "/out.txt", output, dir_ + "/home"),
             0)
@@ -158,6 +160,20 @@ TEST_F(HotseatRoadRun, TwoPlayersTakeTheirTurnsAndEndOnTheHotSeatResult) {
     EXPECT_LT(firstPane, menu.width) << "no info pane beside the row";
     EXPECT_LT(lastFace, firstPane) << "the info pane covers the button";
   }
+
+  // The race line in the picture of the second player's turn: it starts
+  // under the display in the top left corner, where the arrows (in the
+  // kit's flat player colours; the second player's green over the first's
+  // red while both stand at the start) are the only such green.
+  PictureFile turn;
+  ASSERT_TRUE(turn.load(dir_ + "/shot-" + std::to_string(marks["second-player"]) + ".png", error)) << error;
+  int arrow = 0;
+  for (int y = 0; y < turn.height / 4; ++y)
+    for (int x = 0; x < turn.width * 15 / 100; ++x) {
+      const auto p = turn.at(x, y);
+      arrow += std::abs(p[0] - 40) <= 25 && std::abs(p[1] - 180) <= 25 && std::abs(p[2] - 70) <= 25 ? 1 : 0;
+    }
+  EXPECT_GE(arrow, 50) << "no race arrow under the display";
 
   // The result screen: two rows, each with its player's name and score in
   // light type.
