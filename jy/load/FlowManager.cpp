@@ -73,6 +73,8 @@ FlowObject* FlowManager::releaseCurrent() {
 void FlowManager::change(FlowObject& next) {
   if (isChanging()) JY_FATAL("a game-state change is already under way");
   next_ = &next;
+  progress_ = 0.0f;
+  loadRepository_.resetCounts();
   listener_.initialize();
   previousTextures_ = listener_.uploadedTextures;
   listener_.uploadedTextures.removeAll();
@@ -192,6 +194,43 @@ std::int32_t FlowManager::process() {
       return uploadStep();
   }
   JY_FATAL("game-state switch in an unknown state");
+}
+
+float FlowManager::progress() {
+  if (next_ == nullptr) return 0.0f;
+  float now = 0.0f;
+  switch (state()) {
+    case idle:
+    case loading: {
+      // Textures become known as the files that name them load, so the
+      // share can shrink: the answer keeps the most it has been.
+      const std::int32_t textures = listener_.texturesFinished();
+      const std::int32_t done = loadRepository_.loadedCount() + textures;
+      const std::int32_t known = loadRepository_.addedCount() + textures + bitmapRepository.pendingTextures();
+      now = known > 0 ? kLoadedShare * static_cast<float>(done) / static_cast<float>(known) : 0.0f;
+      break;
+    }
+    case loaded:
+    case released:
+      now = kLoadedShare;
+      break;
+    case initialized:
+      now = kBuiltShare;
+      break;
+    case uploading: {
+      const std::int32_t count = nextUpload_.resourceCount();
+      const float uploaded =
+          count > 0 ? static_cast<float>(nextUpload_.uploadedCount()) / static_cast<float>(count) : 1.0f;
+      now = kBuiltShare + (1.0f - kBuiltShare) * uploaded;
+      break;
+    }
+    case failed:
+    case cancelled:
+      return 0.0f;
+  }
+  if (now > 1.0f) now = 1.0f;
+  if (now > progress_) progress_ = now;
+  return progress_;
 }
 
 std::int32_t FlowManager::uploadStep() {

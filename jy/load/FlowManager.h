@@ -71,6 +71,14 @@ class FlowManager {
   void waitForLoad();
   // The main thread's step: a Status.
   std::int32_t process();
+  // Main thread: how far the change under way has come, 0 to 1, never less
+  // than it answered before in the same change. Its files and textures load
+  // over the first kLoadedShare (by the share of those known so far that
+  // are loaded), the new state is built up to kBuiltShare, and its graphics
+  // resources upload over the rest. 0 without a change.
+  float progress();
+  static constexpr float kLoadedShare = 0.6f;
+  static constexpr float kBuiltShare = 0.8f;
 
   static void flowChangeThreadWrapper(void* manager);
   void flowChangeThread();
@@ -112,6 +120,8 @@ class FlowManager {
   DynamicArray<std::int32_t> previousTextures_;
   FlowObject* current_ = nullptr;
   FlowObject* next_ = nullptr;
+  // The most progress() answered in this change.
+  float progress_ = 0.0f;
 };
 
 }  // namespace Jy

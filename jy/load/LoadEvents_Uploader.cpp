@@ -10,6 +10,7 @@ void LoadEvents_Uploader::initialize() {
     finishedTextures.removeAll();
   }
   setStopRequest(false);
+  texturesFinished_.store(0, std::memory_order_relaxed);
 }
 
 void LoadEvents_Uploader::onTextureLoadBegin(std::int32_t) {
@@ -25,6 +26,7 @@ void LoadEvents_Uploader::onTextureLoadBegin(std::int32_t) {
 }
 
 void LoadEvents_Uploader::onTextureLoadFinished(std::int32_t index) {
+  texturesFinished_.fetch_add(1, std::memory_order_relaxed);
   if (memoryLimit == kNoLimit) return;
   MutexLock lock(listLock);
   finishedTextures.add(index);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "jy/containers/DynamicArray.h"
@@ -23,13 +24,16 @@ class LoadEvents_Uploader : public LoadEvents {
 
   LoadEvents_Uploader() = default;
 
-  // Empties the finished list and clears the stop request (start of a change).
+  // Empties the finished list, clears the stop request and the count of
+  // finished textures (start of a change).
   void initialize();
   void onTextureLoadBegin(std::int32_t index) override;
   void onTextureLoadFinished(std::int32_t index) override;
   // Main thread: uploads the finished textures, last finished first, to
   // every context, and frees their pixels in main memory.
   void uploadTextures(const StaticArray<GraphicsContext*>& contexts);
+  // Textures finished since initialize(), read by the main thread.
+  std::int32_t texturesFinished() const { return texturesFinished_.load(std::memory_order_relaxed); }
 
   Mutex listLock;
   Mutex textureLock;
@@ -37,6 +41,9 @@ class LoadEvents_Uploader : public LoadEvents {
   DynamicArray<std::int32_t> uploadedTextures;
   SmallTime waitInterval{0x6000};
   std::int32_t memoryLimit = kNoLimit;
+
+ private:
+  std::atomic<std::int32_t> texturesFinished_{0};
 };
 
 }  // namespace Jy

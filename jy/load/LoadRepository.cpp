@@ -13,6 +13,7 @@ namespace Jy {
 
 void LoadRepository::add(Loadable& loadable) {
   loadables_.add(&loadable);
+  added_.fetch_add(1, std::memory_order_relaxed);
   loadable.addExternal();
 }
 
@@ -102,6 +103,7 @@ bool LoadRepository::load_(LoadEvents* events, bool recoverable) {
         return false;
       }
       loaded.add(&loadable);
+      loaded_.fetch_add(1, std::memory_order_relaxed);
       if (events != nullptr && events->stopRequested()) {
         loadables_.removeAll();
         return true;

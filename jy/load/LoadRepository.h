@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "jy/containers/DynamicArray.h"
@@ -42,6 +43,14 @@ class LoadRepository {
   bool load_(LoadEvents* events, bool recoverable);
 
   std::int32_t count() const { return loadables_.count; }
+  // Loadables added and loaded since the last resetCounts(), for another
+  // thread to follow a load by.
+  std::int32_t addedCount() const { return added_.load(std::memory_order_relaxed); }
+  std::int32_t loadedCount() const { return loaded_.load(std::memory_order_relaxed); }
+  void resetCounts() {
+    added_.store(0, std::memory_order_relaxed);
+    loaded_.store(0, std::memory_order_relaxed);
+  }
   Loadable& operator[](std::int32_t index) const { return *loadables_[index]; }
   const DynamicArray<String>& searchPaths() const { return searchPaths_; }
 
@@ -53,6 +62,8 @@ class LoadRepository {
 
   DynamicArray<String> searchPaths_;
   DynamicArray<Loadable*> loadables_;
+  std::atomic<std::int32_t> added_{0};
+  std::atomic<std::int32_t> loaded_{0};
 };
 
 }  // namespace Jy

@@ -39,6 +39,13 @@ bool UploadRepository::upload(SmallTime budget, bool flag) {
   return true;
 }
 
+std::int32_t UploadRepository::uploadedCount() const {
+  const auto all = static_cast<std::uint8_t>((1u << contextCount) - 1u);
+  std::int32_t uploaded = 0;
+  for (std::int32_t i = 0; i < resources.count; ++i) uploaded += (masks[i] & all) == all ? 1 : 0;
+  return uploaded;
+}
+
 bool UploadRepository::removeFrom(SmallTime budget) {
   const BigTime start = BigTime::uptime();
   for (std::int32_t i = 0; i < resources.count; ++i) {

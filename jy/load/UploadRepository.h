@@ -40,6 +40,8 @@ class UploadRepository {
   void removeAllResources();
 
   std::int32_t resourceCount() const { return resources.count; }
+  // Resources uploaded to every context.
+  std::int32_t uploadedCount() const;
   bool isUploaded(std::int32_t resource, std::int32_t context) const {
     return (masks[resource] >> context & 1u) != 0;
   }

@@ -200,6 +200,14 @@ std::int32_t BitmapRepository::nTextures() const {
   return textures_.count;
 }
 
+std::int32_t BitmapRepository::pendingTextures() const {
+  MutexLock lock(mutex);
+  std::int32_t pending = 0;
+  for (std::int32_t i = nReserved; i < textures_.count; ++i)
+    if (!textures_[i].texture && !textures_[i].name.isNull()) ++pending;
+  return pending;
+}
+
 bool BitmapRepository::hasTexture(std::int32_t index) const { return texture(index) != nullptr; }
 
 Texture* BitmapRepository::texture(std::int32_t index) const {

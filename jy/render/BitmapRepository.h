@@ -62,6 +62,8 @@ class BitmapRepository {
   void remove(Texture& texture);
 
   std::int32_t nTextures() const;
+  // Entries registered by name whose texture is not loaded yet.
+  std::int32_t pendingTextures() const;
   bool hasTexture(std::int32_t index) const;
   // The entry's texture (no reference added); an index outside the table is
   // a fatal stop.

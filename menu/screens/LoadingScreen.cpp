@@ -6,6 +6,7 @@
 #include "gui/graphics/GameGUIJYAnim.h"
 #include "gui/movie/GUIJYSurfaceNodes.h"
 #include "jy/core/Random.h"
+#include "jy/scene/Space.h"
 #include "menu/GUISkinHandler.h"
 #include "menu/MenuTableGame.h"
 #include "shell/Applet.h"
@@ -79,6 +80,8 @@ void cLoadingScreen::SetupNodes() {
   mBackground.Set(movie, "Root.Panel.LoadingBG");
   mTextBackground.Set(movie, "Root.Panel.LoadingTextBG");
   mInfoBar.Set(movie, "Root.Panel.InfoBar");
+  mFill.Set(movie, "Root.Panel.InfoBar.Fill");
+  mFillRestKnown = false;
 }
 
 bool cLoadingScreen::PicturePath(std::int32_t contextId, const Jy::PureString& picture, Jy::String& path) {
@@ -98,6 +101,7 @@ void cLoadingScreen::Activate(std::int32_t flags) {
   cDelayedActivationScreen::Activate(flags);
   mStarted = false;
   mTableStarted = false;
+  mProgress = 0.0f;
   DeactivateButtonLayer();
   if (sSkinActivator != nullptr) sSkinActivator(gActiveTableID);
   ShowPicture();
@@ -162,15 +166,18 @@ void cLoadingScreen::StartActivation() {
     left.removeAt(pick);
   }
   mTipIndex = 0;
-  SetNextTip();
+  // The first tip is there as the screen appears: a load may be over
+  // before a fade would have shown it.
+  SetNextTip(true);
   OnStartLoad();
   PlayClip(mAnim, "in");
   PlayClip(mAnimPanel, "in");
   mAnimPlaying = mAnim.AsAnim() != nullptr || mAnimPanel.AsAnim() != nullptr;
   mLoadEvent.Start(false);
+  ShowProgress();
 }
 
-void cLoadingScreen::SetNextTip() {
+void cLoadingScreen::SetNextTip(bool atOnce) {
   mTipCountdown = kTipFrames;
   if (mTipOrder.count == 0) return;
   if (mTipIndex < 0 || mTipIndex >= mTipOrder.count) mTipIndex = 0;
@@ -179,7 +186,10 @@ void cLoadingScreen::SetNextTip() {
     mShownTip = Jy::PureString(mTips[tip].data, mTips[tip].length);
     if (mTip != nullptr && StringTable::sInstance != nullptr) {
       const Jy::Ucs2& text = StringTable::sInstance->getData(mShownTip);
-      mTip->SetText(Jy::PureUcs2(text.data, text.length));
+      if (atOnce)
+        mTip->ForceText(Jy::PureUcs2(text.data, text.length));
+      else
+        mTip->SetText(Jy::PureUcs2(text.data, text.length));
     }
   }
   mTipIndex = mTipIndex + 1 < mTipOrder.count ? mTipIndex + 1 : 0;
@@ -197,23 +207,55 @@ bool cLoadingScreen::AnimationDone() const {
   return !mAnimPanel.AsAnim()->IsPlaying();
 }
 
-bool cLoadingScreen::OnActivate(float) { return AnimationDone(); }
+bool cLoadingScreen::OnActivate(float) {
+  ShowProgress();
+  return AnimationDone();
+}
 
 void cLoadingScreen::OnUpdate(float) {
   // Counted in frames, whatever the frame's length.
   if (mTipCountdown <= 1)
-    SetNextTip();
+    SetNextTip(false);
   else
     --mTipCountdown;
-  if (mObject == nullptr || mStarted) return;
   // A change under way, or a menu skin still loading, waits a frame.
-  if (gameFlow.isChanging() || !gGUISkinHandler.IsGuiSkinChangePrepared()) return;
-  gTableInfoHolder.HandleTableIconsForLimitedDevice();
-  GameFlowObject* object = mObject;
-  mObject = nullptr;
-  mStarted = true;
-  mTableStarted = dynamic_cast<cMenuTableGame*>(object) != nullptr;
-  gameFlow.changeTo(object);
+  if (mObject != nullptr && !mStarted && !gameFlow.isChanging() && gGUISkinHandler.IsGuiSkinChangePrepared()) {
+    gTableInfoHolder.HandleTableIconsForLimitedDevice();
+    GameFlowObject* object = mObject;
+    mObject = nullptr;
+    mStarted = true;
+    mTableStarted = dynamic_cast<cMenuTableGame*>(object) != nullptr;
+    gameFlow.changeTo(object);
+  }
+  // A run that completes changes at once has loaded by now: this frame
+  // shows how far.
+  UpdateProgress();
+}
+
+void cLoadingScreen::UpdateProgress() {
+  if (mStarted) {
+    const float now = gameFlow.isChanging() ? gameFlow.flowManager().progress() : 1.0f;
+    if (now > mProgress) mProgress = now;
+  }
+  ShowProgress();
+}
+
+void cLoadingScreen::ShowProgress() {
+  // Bound only while the movie is shown.
+  Jy::Fp::Transformable* fill = mFill.AsSpace();
+  if (fill == nullptr) return;
+  if (!mFillRestKnown) {
+    mFillRest = fill->localMatrix;
+    mFillRestKnown = true;
+  }
+  // The fill grows to the right from its left edge, its space's origin; an
+  // empty bar keeps a sliver too thin to see rather than a flat matrix.
+  constexpr float kEmpty = 1.0e-4f;
+  const float width = mProgress > kEmpty ? mProgress : kEmpty;
+  Jy::Matrix_float m = mFillRest;
+  for (const int i : {0, 1, 2}) m.m[i] *= width;
+  fill->localMatrix = m;
+  fill->setDirty(Jy::Fp::Space::dirtyTransform);
 }
 
 void cLoadingScreen::Deactivate(std::int32_t flags) {

@@ -17,7 +17,8 @@ class cBlinkingLabelComponent;
 // the next game-flow object, shows the table's loading picture with a
 // blinking loading label and rotating tips, holds every input while it is
 // up, and starts the change once it is shown and the menu skin has finished
-// loading. It times a table's load for the metric events.
+// loading. Its info bar fills with the change's progress. It times a
+// table's load for the metric events.
 //
 //   LoadingScreen = { Handler = { Class = cLoadingScreen  Picture = "loading.jyt"
 //                                 Tips = [ "TIP_1" "TIP_2" ] }
@@ -25,8 +26,9 @@ class cBlinkingLabelComponent;
 //
 // The movie's nodes, each optional: "Root.Panel" with "Logo" (the picture's
 // plane), "LoadingBG", "LoadingTextBG", "InfoBar", "Tip" (the tip text) and
-// "Loading" (the label); "Root.Anim" and "Root.AnimPanel" with clips "in"
-// and "out". Main thread only.
+// "Loading" (the label); "Root.Panel.InfoBar.Fill", a space whose width
+// (its x scale) follows the progress from its left edge; "Root.Anim" and
+// "Root.AnimPanel" with clips "in" and "out". Main thread only.
 class cLoadingScreen : public cDelayedActivationScreen {
   RTI_DECLARE_CLASS(cLoadingScreen)
 
@@ -69,6 +71,9 @@ class cLoadingScreen : public cDelayedActivationScreen {
   bool HasStartedChange() const { return mStarted; }
   // The object handed to the game flow was a table's.
   bool HasStartedTable() const { return mTableStarted; }
+  // How far the change has come, 0 to 1, as the info bar shows it: 0 until
+  // the object is handed over, 1 once the change is over.
+  float GetProgress() const { return mProgress; }
 
   void OnInitialize(Jy::LoadRepository& repository) override;
   void SetupNodes() override;
@@ -111,11 +116,15 @@ class cLoadingScreen : public cDelayedActivationScreen {
   Jy::DynamicArray<Jy::String> mTips;
 
  private:
-  void SetNextTip();
+  // The next tip, faded in over the last one unless shown at once.
+  void SetNextTip(bool atOnce);
   void ShowPicture();
   void ApplyLook();
   void ReleasePicture();
   static void PlayClip(const cGUIJYMovieNodeOwner& owner, const char* clip);
+  // Reads the change's progress and fills the bar to it.
+  void UpdateProgress();
+  void ShowProgress();
   bool AnimationDone() const;
 
   cGUIJYMovieNodeOwner mPanel;
@@ -125,6 +134,11 @@ class cLoadingScreen : public cDelayedActivationScreen {
   cGUIJYMovieNodeOwner mBackground;
   cGUIJYMovieNodeOwner mTextBackground;
   cGUIJYMovieNodeOwner mInfoBar;
+  cGUIJYMovieNodeOwner mFill;
+  // The fill's place in its model, which the progress scales.
+  Jy::Matrix_float mFillRest;
+  bool mFillRestKnown = false;
+  float mProgress = 0.0f;
   cDynamicTextComponent* mTip = nullptr;
   cBlinkingLabelComponent* mLoadingLabel = nullptr;
   cGUIJYTexture mPicture;

@@ -1330,10 +1330,11 @@ void addGuideScript(std::vector<std::pair<std::string, std::string>>& objects,
   }
 }
 
-// The table's own system: where the display sits (by device class: large
-// at the top centre on the phone, medium at the top right on the tablet,
+// The table's own system: where the display sits (by device class: medium
+// at the top left on the phone, medium at the top right on the tablet,
 // taken at every game start and again after an initials entry, which hands
-// the display back to the HUD's layout), the local high scores kept in the
+// the display back to the HUD's layout; a hot-seat game leaves it to the
+// HUD's layout, which draws the players' race line under it), the local high scores kept in the
 // profile, and the achievement and legal queries. At game over a match
 // game that the legal checker passes, or a one-player game that may still
 // earn achievements, asks the high-score list; a score that enters it
@@ -1349,6 +1350,8 @@ void addSystemScript(std::vector<std::pair<std::string, std::string>>& objects,
                                  {"phoneView", "ReplicatorVOID"},
                                  {"tabletView", "ReplicatorVOID"},
                                  {"dmdPlace", "DotMatrixHandler"},
+                                 {"seatAsk", "BallManagerInterface"},
+                                 {"seatGate", "BOOL2VOID"},
                                  {"settings", "TableSettingsInterface"},
                                  {"hs", "HighScoreInterface"},
                                  {"legal", "LegalStateChecker"},
@@ -1377,9 +1380,14 @@ void addSystemScript(std::vector<std::pair<std::string, std::string>>& objects,
        // shown, no pending score from the game before.
        "sysStart.connect(\"Start\", sysBegin, \"input\")",
        "sysBegin.connect(\"Signal1\", platform, \"getPlatform\")",
-       "sysBegin.connect(\"Signal2\", dmdPlace, \"On\")", "sysBegin.connect(\"Signal3\", hsShow, \"input\")",
+       "sysBegin.connect(\"Signal2\", seatAsk, \"isHotSeatGame\")", "sysBegin.connect(\"Signal3\", hsShow, \"input\")",
        "sysBegin.connect(\"Signal4\", hsClear, \"get\")", "hsClear.Const = 0",
        "hsClear.connect(\"number\", settings, \"registerHighscore\")",
+       // The script places the display only in a game of one: in a
+       // hot-seat game the HUD's layout keeps it, with the race line of the
+       // players' progress below it.
+       "seatAsk.connect(\"HotSeatGame\", seatGate, \"boolean\")",
+       "seatGate.connect(\"false\", dmdPlace, \"On\")", "seatGate.connect(\"true\", dmdPlace, \"Off\")",
        "platform.connect(\"iphone_jx\", phoneView, \"input\")",
        "platform.connect(\"ipad_jx\", tabletView, \"input\")",
        // A phone's narrow screen: the medium display in the top left
@@ -1411,7 +1419,7 @@ void addSystemScript(std::vector<std::pair<std::string, std::string>>& objects,
        "initials.connect(\"initial\", settings, \"registerInitial\")",
        "initials.connect(\"deactivated\", hsDone, \"input\")",
        "hsDone.connect(\"Signal1\", settings, \"AddLocalHighScore\")",
-       "hsDone.connect(\"Signal2\", dmdPlace, \"On\")", "hsDone.connect(\"Signal3\", hsShow, \"input\")",
+       "hsDone.connect(\"Signal2\", seatAsk, \"isHotSeatGame\")", "hsDone.connect(\"Signal3\", hsShow, \"input\")",
        // The list, walked from its first entry until the interface falls
        // silent past its last.
        "hsShow.connect(\"Signal1\", hsList, \"set\")", "hsShow.connect(\"Signal2\", hsFirst, \"get\")",

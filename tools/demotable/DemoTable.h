@@ -286,7 +286,9 @@ std::string tableScript();
 // script's sequences as they begin; and the table's system: the display
 // handler "dmdPlace" placing the display by device class (the checker
 // "platform": medium at the top left on the phone, medium at the top right
-// on the tablet), the high-score interface "hs" asked at game over when the
+// on the tablet; in a game of one only, asked of the ball manager's facade
+// "seatAsk" through "seatGate": a hot-seat game leaves the display to the
+// HUD's layout), the high-score interface "hs" asked at game over when the
 // legal checker "legal" or the trophy box "trophy" (the first trophy) lets
 // the game count, the initials entry "initials" handing its initials and
 // the game's score to the settings interface "settings", which adds them to

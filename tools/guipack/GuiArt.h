@@ -73,6 +73,14 @@ std::vector<std::uint8_t> pageArrow(bool right);
 inline constexpr const char* kSplashPortraitTexture = "gui_splash_p.jyt";
 std::vector<std::uint8_t> splashLogo(const KitTexture& texture, bool portrait);
 
+// A progress bar, eight times wider than high: its trough (a dark, sunken
+// rounded channel with a light rim) and its fill (a bright glossy bar that
+// stays whole when squeezed across).
+inline constexpr const char* kProgressTroughTexture = "gui_progress_trough.jyt";
+inline constexpr const char* kProgressFillTexture = "gui_progress_fill.jyt";
+std::vector<std::uint8_t> progressTrough();
+std::vector<std::uint8_t> progressFill();
+
 // The menus' backdrop: a deep gradient with soft lights.
 std::vector<std::uint8_t> menuBackdrop(const KitTexture& texture);
 

@@ -10,6 +10,7 @@
 #include "tools/guipack/GuiSkinKit.h"
 #include "tools/guipack/GuiStartKit.h"
 #include "tools/guipack/GuiTableScreenKit.h"
+#include "tools/guipack/GuiLoadingKit.h"
 #include "tools/guipack/GuiWidgetKit.h"
 
 #include <algorithm>
@@ -205,6 +206,7 @@ std::vector<PackageFile> graphicsFiles() {
   addTutorialKitFiles(files);
   addControlsKitFiles(files);
   addTableScreenKitFiles(files);
+  addLoadingKitFiles(files);
   return files;
 }
 

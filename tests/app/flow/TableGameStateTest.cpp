@@ -1193,6 +1193,25 @@ TEST_F(TableGameState, TheDemoTablePlacesItsDisplayByDeviceClass) {
   }
 }
 
+// A hot-seat game leaves the display to the HUD's layout (which draws the
+// players' race line only then): the script asks the ball manager's facade
+// and keeps its display handler off, on either device class.
+TEST_F(TableGameState, TheDemoTableLeavesItsDisplayToTheHudInAHotSeatGame) {
+  for (const bool tablet : {false, true}) {
+    SCOPED_TRACE(tablet ? "tablet" : "phone");
+    DeviceClass device(tablet);
+    GameState g(2);
+    ASSERT_TRUE(g.Ok()) << g.error;
+    g.Frames(2);
+    ASSERT_TRUE(g.Bm().Run);
+    ASSERT_EQ(g.Bm().Players, 2);
+    EXPECT_FALSE(ObjectOf<DotMatrixHandler>(g.Table(), "dmdPlace")->On);
+    EXPECT_EQ(g.Host().operatorMenuMode, operatorMenuNone);
+    // The choice by device class is kept for a game of one.
+    EXPECT_EQ(ObjectOf<DotMatrixHandler>(g.Table(), "dmdPlace")->last_size, 2);
+  }
+}
+
 // A clean one-player game's score enters the empty list: the player earns
 // the table's first trophy, types the initials on the display's wheel, and
 // the entry goes into the profile and the script's list. The written

@@ -2,12 +2,14 @@
 // by the real program: through the menus to the demo table's screen, whose
 // rows keep clear of the info pane beside them, its second row starts a
 // game of two players; both take their turns, and the game ends on the hot-seat result screen, a row per
-// player standing whole left of the info pane, whose Home leads back to the collection.
+// player standing whole left of the info pane, whose Home leads back to the collection. Through both
+// turns the HUD shows the players' race line, an arrow a player.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -25,12 +27,14 @@ namespace {
 using ProgramRun::lines;
 using ProgramRun::readFile;
 
-// A traced frame: "state screen" of its topmost screen and the table's
-// current player and players (-1 without a table).
+// A traced frame: "state screen" of its topmost screen, the table's
+// current player and players (-1 without a table) and the race arrows the
+// HUD shows.
 struct Frame {
   std::string step;
   int player = -1;
   int players = -1;
+  int racers = 0;
 };
 
 std::vector<Frame> framesOf(const std::string& trace) {
@@ -47,6 +51,8 @@ std::vector<Frame> framesOf(const std::string& trace) {
       f.player = std::stoi(head[head.size() - 3]);
       f.players = std::stoi(head[head.size() - 2]);
     }
+    const std::size_t race = line.find(" | race ");
+    if (race != std::string::npos) f.racers = std::stoi(line.substr(race + 8));
     out.push_back(f);
   }
   return out;
@@ -95,6 +101,7 @@ TEST_F(HotseatRoadRun, TwoPlayersTakeTheirTurnsAndEndOnTheHotSeatResult) {
                                        " --size 270x480 --input '" PINBALL_HOTSEAT_ROAD "' --trace '" +
                                        trace + "' --screenshot '" + shot + "' --screenshot-at " +
                                        std::to_string(marks["table-screen"]) + "," +
+                                       std::to_string(marks["second-player"]) + "," +
                                        std::to_string(marks["result"]),
                                    dir_ + "/out.txt", output, dir_ + "/home"),
             0)
@@ -120,6 +127,13 @@ TEST_F(HotseatRoadRun, TwoPlayersTakeTheirTurnsAndEndOnTheHotSeatResult) {
   EXPECT_EQ(second.player, 1);
   EXPECT_LT(marks["first-player"], marks["second-player"]);
   EXPECT_EQ(frames[static_cast<std::size_t>(marks["result"])].step, "table HSResultScreen");
+  // The HUD draws the race line through both turns, an arrow a player.
+  EXPECT_EQ(first.racers, 2);
+  EXPECT_EQ(second.racers, 2);
+  int racing = 0;
+  for (long long f = marks["first-player"]; f < marks["result"]; ++f)
+    racing += frames[static_cast<std::size_t>(f)].racers == 2 ? 1 : 0;
+  EXPECT_GT(racing, (marks["result"] - marks["first-player"]) / 2) << "the race is shown only now and then";
   EXPECT_EQ(frames[static_cast<std::size_t>(marks["table-screen"])].step, "main menu TableScreen");
 
   // The table screen: each of its five rows shows its caption on its red
@@ -152,6 +166,20 @@ TEST_F(HotseatRoadRun, TwoPlayersTakeTheirTurnsAndEndOnTheHotSeatResult) {
     EXPECT_LT(firstPane, menu.width) << "no info pane beside the row";
     EXPECT_LT(lastFace, firstPane) << "the info pane covers the button";
   }
+
+  // The race line in the picture of the second player's turn: it starts
+  // under the display in the top left corner, where the arrows (in the
+  // kit's flat player colours; the second player's green over the first's
+  // red while both stand at the start) are the only such green.
+  PictureFile turn;
+  ASSERT_TRUE(turn.load(dir_ + "/shot-" + std::to_string(marks["second-player"]) + ".png", error)) << error;
+  int arrow = 0;
+  for (int y = 0; y < turn.height / 4; ++y)
+    for (int x = 0; x < turn.width * 15 / 100; ++x) {
+      const auto p = turn.at(x, y);
+      arrow += std::abs(p[0] - 40) <= 25 && std::abs(p[1] - 180) <= 25 && std::abs(p[2] - 70) <= 25 ? 1 : 0;
+    }
+  EXPECT_GE(arrow, 50) << "no race arrow under the display";
 
   // The result screen: two rows, each with its player's name and score in
   // light type.

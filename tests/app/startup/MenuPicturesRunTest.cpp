@@ -3,7 +3,8 @@
 // a few flat boxes (hundreds of colours, no colour over half of it but a
 // backdrop), no texture is missing anywhere on the road (nor its checkers
 // drawn), the demo table's group shows the icon the build drew of the
-// table, and the result and pause screens show over the dimmed table. The
+// table, the loading screen says so, shows a tip and fills its bar with
+// the load, and the result and pause screens show over the dimmed table. The
 // pictures stay in the build tree (PINBALL_PICTURES/menus) for a person to
 // look at.
 #include <gtest/gtest.h>
@@ -20,7 +21,9 @@
 #include "tests/app/startup/TableIconMatch.h"
 #include "tests/support/PictureFile.h"
 #include "tools/demotable/PlayfieldArt.h"
+#include "jy/load/FlowManager.h"
 #include "tools/guipack/GuiArt.h"
+#include "tools/guipack/GuiLoadingKit.h"
 #include "tools/guipack/GuiPack.h"
 #include "tools/guipack/GuiPauseKit.h"
 #include "tools/guipack/GuiResultKit.h"
@@ -51,7 +54,8 @@ constexpr Stop kStops[] = {
     {640, "main menu", "CollectionGroupScreen", "group"},
     {740, "main menu", "TableScreen", "table_screen"},
     {800, "main menu", "Tutorial", "tutorial"},
-    {1520, "main menu", "LoadingScreen", "loading"},
+    {1535, "main menu", "LoadingScreen", "loading_shown"},
+    {1536, "main menu", "LoadingScreen", "loading"},
     {1700, "table", "-", "play"},
     {4400, "table", "ResultScreen", "result"},
     // Late in the pause screen's stay (Home at 4734), once its shortcuts
@@ -300,6 +304,46 @@ TEST_F(MenuPicturesRun, EveryScreenOfTheRoadIsArtAndTheGroupShowsTheTablesIcon) 
         EXPECT_GE(ink.pixels, 40) << "a blank button, no symbol on it";
         EXPECT_GE(ink.rows, 8);
       }
+    }
+  }
+
+  // The loading screen, alone once the table screen has gone: "Loading..."
+  // at its top and a tip below its bar. The frame it appears the change has
+  // not begun and the bar is empty; the next it hands the table over, whose
+  // files and textures a headless run loads at once: the bar is filled to
+  // the load's share of the change, the table's building and uploads to
+  // come.
+  for (const int frame : {1535, 1536}) {
+    SCOPED_TRACE(frame);
+    PictureFile loading;
+    std::string error;
+    ASSERT_TRUE(loading.load(dir_ + "/road-" + std::to_string(frame) + ".png", error)) << error;
+    const WhiteInk label = whiteInk(loading,
+                                    kitBox(loading, 0.0f, GuiPack::kLoadingLabelY, GuiPack::kLoadingTextWidth,
+                                           GuiPack::kLoadingLabelHeight),
+                                    120);
+    EXPECT_GE(label.pixels, 30) << "no \"Loading...\"";
+    EXPECT_GE(label.rows, 5);
+    const WhiteInk tip = whiteInk(loading,
+                                  kitBox(loading, 0.0f, GuiPack::kLoadingTipY, GuiPack::kLoadingTextWidth,
+                                         GuiPack::kLoadingTipHeight),
+                                  150);
+    EXPECT_GE(tip.pixels, 60) << "no tip";
+    EXPECT_GE(tip.rows, 5);
+    // Along the bar's middle: how far its amber fill reaches.
+    const PixelBox bar = kitBox(loading, 0.0f, GuiPack::kLoadingBarY, GuiPack::kLoadingFillWidth,
+                                GuiPack::kLoadingFillHeight);
+    const int y = (bar.top + bar.bottom) / 2;
+    int reach = 0;
+    for (int x = bar.left; x < bar.right; ++x) {
+      const auto p = loading.at(x, y);
+      if (p[0] >= 200 && p[1] >= 110 && p[1] <= 220 && p[2] <= 110) reach = x - bar.left + 1;
+    }
+    const double filled = static_cast<double>(reach) / (bar.right - bar.left);
+    if (frame == 1535) {
+      EXPECT_LT(filled, 0.05) << "the bar fills before the change begins";
+    } else {
+      EXPECT_NEAR(filled, Jy::FlowManager::kLoadedShare, 0.06) << "the bar does not show the load's share";
     }
   }
 

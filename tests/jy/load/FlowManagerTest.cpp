@@ -1,5 +1,6 @@
 #include "jy/load/FlowManager.h"
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -334,6 +335,46 @@ TEST_F(FlowManagerTest, UploadingTakesSeveralFramesWithTheGameBudgetAndCompletes
   EXPECT_EQ(statuses.back(), Jy::FlowManager::statusChanged);
   EXPECT_EQ(count(statuses, Jy::FlowManager::statusFailed), 0);
   EXPECT_EQ(flow->process(), Jy::FlowManager::statusIdle);
+}
+
+// What a loading screen shows of a change: nothing before it and while
+// its first file loads, the load's share once files and textures are in,
+// then more with each frame of uploads, never less than before; nothing
+// once the new state is current.
+TEST_F(FlowManagerTest, ProgressRisesThroughTheLoadTheBuildAndTheUploadsAndNeverFalls) {
+  flow->change(*makeState("a", 0));
+  runChange();
+  EXPECT_EQ(flow->progress(), 0.0f);
+  Jy::SimpleSyncEvent inLoad;
+  Jy::SimpleSyncEvent proceed;
+  State* b = makeState("b", 40);
+  b->inLoad = &inLoad;
+  b->proceed = &proceed;
+  flow->change(*b);
+  inLoad.wait();  // inside b's first file: two files and a texture known
+  EXPECT_EQ(flow->progress(), 0.0f);
+  proceed.signal();
+  const JyTest::RealDeadline deadline;
+  while (flow->state() != Jy::FlowManager::loaded && !deadline.passed()) std::this_thread::yield();
+  ASSERT_EQ(flow->state(), Jy::FlowManager::loaded);
+  EXPECT_FLOAT_EQ(flow->progress(), Jy::FlowManager::kLoadedShare);
+
+  std::vector<float> seen;
+  std::int32_t status = Jy::FlowManager::statusChanging;
+  while (status != Jy::FlowManager::statusChanged && !deadline.passed()) {
+    status = flow->process();
+    if (status == Jy::FlowManager::statusChanging) seen.push_back(flow->progress());
+    std::this_thread::yield();
+  }
+  ASSERT_EQ(status, Jy::FlowManager::statusChanged);
+  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+  // Eight frames of five uploads each: the bar moves between the build's
+  // share and the end.
+  const auto uploading = std::count_if(seen.begin(), seen.end(), [](float p) {
+    return p > Jy::FlowManager::kBuiltShare && p < 1.0f;
+  });
+  EXPECT_GE(uploading, 6);
+  EXPECT_EQ(flow->progress(), 0.0f);
 }
 
 TEST_F(FlowManagerTest, AFailingAddToEndsWithStatusThreeOnceAndTheCurrentStateStays) {

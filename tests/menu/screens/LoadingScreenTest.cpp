@@ -193,6 +193,34 @@ TEST_F(LoadingScreenTest, OnlyATablesLoadFinishesTheLoadTimeEvent) {
   }
 }
 
+// The bar is empty while the screen waits, shows the change's progress
+// from the frame it hands the object over (a change completed at once has
+// loaded its files then, and has yet to build and upload), and is full once
+// the new state is current.
+TEST_F(LoadingScreenTest, TheProgressFollowsTheChangeFromTheFrameItStarts) {
+  auto* next = new PlainState;
+  ASSERT_TRUE(cLoadingScreen::StartOn(*layer, next));
+  EXPECT_EQ(loading->GetProgress(), 0.0f);
+  for (int i = 0; i < 10 && !loading->HasStartedChange(); ++i) {
+    EXPECT_EQ(loading->GetProgress(), 0.0f);
+    layer->Process(1.0f / 60.0f);
+    if (!loading->HasStartedChange()) gameFlow.process(1.0f / 60.0f);
+  }
+  ASSERT_TRUE(loading->HasStartedChange());
+  EXPECT_FLOAT_EQ(loading->GetProgress(), Jy::FlowManager::kLoadedShare);
+  gameFlow.process(1.0f / 60.0f);
+  ASSERT_EQ(gameFlow.current(), next);
+  frames(1);
+  EXPECT_EQ(loading->GetProgress(), 1.0f);
+
+  // Shown again, it starts empty.
+  layer->NavForward("Menu", 0, 0);
+  frames(5);
+  layer->Activate(cLoadingScreen::kScreenName, 0);
+  frames(1);
+  EXPECT_EQ(loading->GetProgress(), 0.0f);
+}
+
 TEST_F(LoadingScreenTest, TheMenusTakeTheSkinOfTheActiveTable) {
   static std::vector<std::int32_t> asked;
   asked.clear();

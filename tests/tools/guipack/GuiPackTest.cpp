@@ -2,6 +2,7 @@
 // read back through the engine's file system; the kit's named spaces and
 // clips; the sources of data/gui as written; the fonts' place in gui.jyp.
 #include "tools/guipack/GuiPack.h"
+#include "tools/guipack/GuiLoadingKit.h"
 
 #include <gtest/gtest.h>
 
@@ -128,6 +129,31 @@ TEST(GuiPack, TheKitsModelsHaveTheirNamedSpacesAndTheAnimationItsClips) {
     EXPECT_NE(trophy.findSpaceByName(Jy::PureString(name)), nullptr) << name;
   std::vector<std::uint8_t> animation;
   EXPECT_TRUE(readEntry(gui + "gui_achievement/trophy.jya", animation));
+}
+
+// The loading screen's model: its texts' rectangles, the picture, the
+// bar's trough and its fill, which hangs from the trough's inner left edge
+// so that scaling its anchor across grows it from there.
+TEST(GuiPack, TheLoadingBarsFillHangsFromTheTroughsLeftEdge) {
+  Jy::TypeInfo::update();
+  Jy::Fp::Model loading;
+  Jy::LoadRepository repository;
+  repository.add(Jy::PureString((packageFolder() + "gui.jyp|gui_loading.jym").c_str()), loading);
+  ASSERT_TRUE(repository.load_(nullptr, true));
+  for (const char* name : {"quad", "picture", "bar", "LoadingArea", "TipArea", "Cam_GUI"})
+    EXPECT_NE(loading.findSpaceByName(Jy::PureString(name)), nullptr) << name;
+  Jy::Fp::Space* anchor = loading.findSpaceByName("fill_anchor");
+  Jy::Fp::Space* fill = loading.findSpaceByName("fill");
+  Jy::Fp::Space* bar = loading.findSpaceByName("bar");
+  ASSERT_NE(anchor, nullptr);
+  ASSERT_NE(fill, nullptr);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_FLOAT_EQ(anchor->worldMatrix().m[12], -GuiPack::kLoadingFillWidth / 2.0f);
+  // At full width the fill is centred in the trough, in front of it.
+  EXPECT_NEAR(fill->worldMatrix().m[12], bar->worldMatrix().m[12], 1e-5f);
+  EXPECT_FLOAT_EQ(fill->worldMatrix().m[13], GuiPack::kLoadingBarY);
+  EXPECT_GT(fill->worldMatrix().m[14], bar->worldMatrix().m[14]);
+  EXPECT_LT(GuiPack::kLoadingFillWidth, GuiPack::kLoadingBarWidth);
 }
 
 TEST(GuiPack, SourcesAreReadRelativeAndSortedAndTheFontsJoinTheGraphics) {
