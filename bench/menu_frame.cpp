@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -83,6 +84,10 @@ const Road& road() {
     settings.dataRoot = scratch.data();
     settings.cacheRoot = scratch.caches();
     Host::LinuxPlatformServices services(std::move(settings));
+    // BENCH_OPAQUE_GUI_QUADS=off blends every GUI quad, as the program's
+    // setting does: the frames before and after on the same machine.
+    if (const char* quads = std::getenv("BENCH_OPAQUE_GUI_QUADS"))
+      services.overrideSetting("render.opaque_gui_quads", quads);
     PlatformLib::installPlatformServices(&services);
     char program[] = "pinball";
     char* argv[] = {program, nullptr};

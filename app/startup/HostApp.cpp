@@ -17,6 +17,7 @@
 #include "content/TableInfoHolder.h"
 #include "content/UserProfile.h"
 #include "gui/GUI.h"
+#include "gui/graphics/GUIOpaqueQuads.h"
 #include "host/GlSurface.h"
 #include "host/NetworkType.h"
 #include "host/QuitSignal.h"
@@ -126,6 +127,9 @@ const char* currentGameStateName() {
 }
 
 namespace {
+
+// The setting that turns the opaque drawing of GUI quads off ("off").
+constexpr const char* kOpaqueGuiQuadsSetting = "render.opaque_gui_quads";
 
 // A change that failed to load (only outside data fails recoverably: the
 // model file given to the viewer) ends the run with an error instead of
@@ -429,6 +433,13 @@ bool runApplication(const Host::Options& requested, sRunSummary& summary, std::s
       std::fprintf(stderr, "pinball: the debug key \"%s\" is no key; F2 stays\n", debugKey.c_str());
     windowLink->setEventObserver([&inputFeed](const SDL_Event& event) { inputFeed.handle(event); });
   }
+
+  // GUI quads that cover what lies beneath them are drawn without blending:
+  // the same pixels for less work. "off" blends every quad, to compare.
+  std::string opaqueQuads;
+  UseOpaqueGUIQuads(PlatformLib::platformServices().readSetting(kOpaqueGuiQuadsSetting, opaqueQuads) !=
+                        PlatformLib::StoredText::found ||
+                    opaqueQuads != "off");
 
   // The surface is the window the graphics context draws in.
   Jy::gWindow = session.surface.get();

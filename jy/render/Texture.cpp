@@ -315,6 +315,7 @@ void PlaneTexture::upload(GraphicsContext& context, bool freeAfterwards) {
         JY_FATAL("texture upload of a pixel format GL is never given");
       }
       if (how.kind == GlUpload::none) warnUndrawable(*this, format);
+      opaqueTexels = false;
       bitmapRepository.noteMissing(name);
       setFilters(GL_TEXTURE_2D, false);
       uploadMissing(GL_TEXTURE_2D);
@@ -322,6 +323,7 @@ void PlaneTexture::upload(GraphicsContext& context, bool freeAfterwards) {
       const bool mipmapped = nMipmaps >= 2 && isPowerOfTwo(width) && isPowerOfTwo(height) &&
                              nMipmaps >= fullMipChainLength(width, height);
       setFilters(GL_TEXTURE_2D, mipmapped);
+      opaqueTexels = from.samplesOpaque();
       if (!isPowerOfTwo(width) || !isPowerOfTwo(height)) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -368,6 +370,7 @@ void PlaneTexture::createOn(GraphicsContext& context) {
   }
   if (slot.uploadCount == 0) createName(context, *this, slot, GL_TEXTURE_2D);
   slot.uploadCount = 1;
+  opaqueTexels = false;
   for (std::int32_t i = 0; i < nMipmaps; ++i) {
     glTexImage2D(GL_TEXTURE_2D, i, static_cast<GLint>(glFormat), std::max(1, width >> i),
                  std::max(1, height >> i), 0, glFormat, type, nullptr);
@@ -386,6 +389,7 @@ void PlaneTexture::setMipmap(GraphicsContext& context, std::int32_t level, const
   context.bindTexture(0, glName);
   const std::int32_t w = std::max(1, width >> level);
   const std::int32_t h = std::max(1, height >> level);
+  opaqueTexels = false;
   if (format == PixelFormat::R8G8B8A8) {
     glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, data);
   } else if (format == PixelFormat::R4G4B4A4) {

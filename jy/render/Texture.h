@@ -110,6 +110,11 @@ class Texture : public Bitmap {
   virtual void saveJyt(BufferedOutputStream& out) const = 0;
 
   std::uint32_t target;  // GL_TEXTURE_2D or GL_TEXTURE_CUBE_MAP
+  // Whether GL samples alpha 1 from every texel, as the texture was last
+  // uploaded from its pixels; false when not known (drawn on the GPU, the
+  // missing-texture pattern, a format not looked into). A draw that blends
+  // by the source alpha gives the same pixels without blending over it.
+  bool opaqueTexels = false;
 };
 
 // The largest edge any texture may have, and the file readers' limit.
@@ -163,6 +168,10 @@ class PlaneTexture : public Texture {
   void compressToDxt() override;
   bool compressWithPvrtexLib(PixelFormat newFormat, ExporterMessages& messages) override;
   bool isAlphaChannelFullyOpaque() const override;
+  // Whether GL, given the pixel array, samples alpha 1 everywhere: RGB, or
+  // RGBA with every alpha 255 on every level. False without pixels and for
+  // every other format.
+  bool samplesOpaque() const;
   void removeAlphaChannel() override;
   bool convertTo(const ConvertParameters& parameters, ExporterMessages& messages) override;
 

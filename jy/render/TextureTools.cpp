@@ -680,6 +680,13 @@ bool PlaneTexture::isAlphaChannelFullyOpaque() const {
   }
 }
 
+bool PlaneTexture::samplesOpaque() const {
+  if (pixels == nullptr || nMipmaps <= 0) return false;
+  if (format == PixelFormat::R8G8B8) return true;
+  if (format == PixelFormat::R8G8B8A8) return bytesOpaque(pixels, pixelsSizeInBytes(), 3);
+  return false;
+}
+
 void PlaneTexture::removeAlphaChannel() {
   const std::int32_t v = value(format);
   const std::int64_t bytes = pixelsSizeInBytes();

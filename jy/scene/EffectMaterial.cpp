@@ -34,6 +34,8 @@ namespace {
 
 constexpr unsigned int kShaderProgramCollectionId = ModelComponentCollection_ShaderProgram::typeId;
 constexpr unsigned int kRawCollectionId = 0xB0FF;
+// Source alpha over the destination, as a pass's blend function holds it.
+constexpr std::uint32_t kSourceAlphaOver = std::uint32_t{GL_SRC_ALPHA} << 16 | GL_ONE_MINUS_SRC_ALPHA;
 
 // Words of a parameter's value by type, as the record, the instance hash and
 // the instance comparison count them; -1 for the reference types.
@@ -834,6 +836,9 @@ PassParameters_* EffectMaterial::beginPass(GraphicsContext& context, std::int32_
   PassParameters* record = passRecord(context, drawCode);
   if (record == nullptr) JY_FATAL("a pass is begun that the material cannot draw");
   setPassState(context, *record);
+  if (record->blendEnable == 1 && record->blendFunction == kSourceAlphaOver && opaqueDrawTest != nullptr &&
+      opaqueDrawTest(*this))
+    context.setBlending(false);
   context.useProgram(static_cast<std::uint32_t>(record->program));
   std::int32_t unit = 0;
   for (std::int32_t k = 0; k < parameters.count; ++k) {
@@ -917,6 +922,14 @@ void EffectMaterial::setPass(Graphics& graphics, PassParameters_* parameters_, c
   }
 }
 
+void EffectMaterial::endPass(GraphicsContext& context, std::int32_t drawCode) const {
+  // Only a pass drawn opaque leaves blending off where it asked for it: the
+  // next draw finds the state the pass set.
+  if (context.blendingEnabled) return;
+  const PassParameters* record = passRecord(context, drawCode);
+  if (record != nullptr && record->blendEnable == 1) context.setBlending(true);
+}
+
 void EffectMaterial::end(GraphicsContext& context, std::int32_t drawCode) const {
   if (!hasTechnique()) return;
   const Technique& technique = techniqueOf(drawCode);
@@ -926,6 +939,8 @@ void EffectMaterial::end(GraphicsContext& context, std::int32_t drawCode) const 
   const PassParameters* records = table->techniques[techniqueIndexOf(drawCode)];
   if (records != nullptr) setPassState(context, records[technique.passes.count - 1]);
 }
+
+EffectMaterial::OpaqueDrawTest EffectMaterial::opaqueDrawTest = nullptr;
 
 namespace {
 

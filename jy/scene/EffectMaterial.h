@@ -138,8 +138,16 @@ class EffectMaterial
   PassParameters_* beginPass(GraphicsContext& context, std::int32_t drawCode) const override;
   void setPass(Graphics& graphics, PassParameters_* parameters, const float* matrices,
                std::uint32_t flags) const override;
-  void endPass(GraphicsContext&, std::int32_t) const override {}
+  // Gives back the blending a pass drawn opaque left off.
+  void endPass(GraphicsContext& context, std::int32_t drawCode) const override;
   void end(GraphicsContext& context, std::int32_t drawCode) const override;
+
+  // Whether every pixel a draw of the material gives has alpha 1, answered
+  // by whoever knows the material's effect; null: never known. A pass that
+  // blends by the source alpha then draws with blending off: the same
+  // pixels, and the rasterizer need not read what lies beneath.
+  using OpaqueDrawTest = bool (*)(const EffectMaterial& material);
+  static OpaqueDrawTest opaqueDrawTest;
 
   std::int32_t storedByte = 0;
   Array<Sampler> samplers;

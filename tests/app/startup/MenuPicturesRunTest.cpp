@@ -376,6 +376,34 @@ TEST_F(MenuPicturesRun, EveryScreenOfTheRoadIsArtAndTheGroupShowsTheTablesIcon) 
   EXPECT_LT(found.difference, 8.0) << "the icon's best match at (" << found.x << ", " << found.y << "), "
                                     << found.edge << " pixels";
   EXPECT_GE(found.edge, 48) << "shown as a cell of the grid, not a thumbnail";
+
+  // GUI quads that cover what lies beneath them are drawn without blending:
+  // the same road with every quad blended gives every frame up to the table
+  // screen's stop (the start-up screen, the collection, the group and the
+  // table screen, their slides included) bit for bit alike.
+  {
+    constexpr int kBlendedFrames = 741;
+    const std::string blendedTrace = dir_ + "/blended.trace";
+    ASSERT_EQ(ProgramRun::runPinball("--headless --frames " + std::to_string(kBlendedFrames) +
+                                         " --size 270x480 --input '" PINBALL_MENU_ROAD "' --trace '" +
+                                         blendedTrace + "' --setting render.opaque_gui_quads=off",
+                                     dir_ + "/blended.txt", output, dir_ + "/home-blended"),
+              0)
+        << output;
+    const std::vector<ProgramRun::TraceFrame> fast = ProgramRun::traceFrames(readFile(trace));
+    const std::vector<ProgramRun::TraceFrame> blended = ProgramRun::traceFrames(readFile(blendedTrace));
+    ASSERT_EQ(blended.size(), static_cast<std::size_t>(kBlendedFrames));
+    ASSERT_GE(fast.size(), blended.size());
+    int differing = 0, first = -1, hashed = 0;
+    for (std::size_t i = 0; i < blended.size(); ++i) {
+      if (blended[i].picture.size() == 16) ++hashed;
+      if (fast[i].picture == blended[i].picture) continue;
+      ++differing;
+      if (first < 0) first = static_cast<int>(i);
+    }
+    EXPECT_GE(hashed, kBlendedFrames / 2) << "the trace hashes too few of the pictures";
+    EXPECT_EQ(differing, 0) << "frames drawn otherwise than blended, the first at " << first;
+  }
 }
 
 }  // namespace

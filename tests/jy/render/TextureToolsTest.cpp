@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -151,6 +152,49 @@ TEST(TextureTools, FormatChangesAndAlpha) {
   t->removeAlphaChannel();
   EXPECT_EQ(t->format, PixelFormat::R8G8B8);
   EXPECT_EQ(array(*t), (Bytes{1, 2, 3, 4, 5, 6}));
+}
+
+// What GL samples from the pixels decides: RGB is always opaque, RGBA only
+// with every alpha 255 on every level (one translucent texel anywhere, the
+// smallest level's included, is enough), and formats not looked into are
+// never called opaque.
+TEST(TextureTools, SamplesOpaqueOnlyWhenEveryTexelsAlphaIsWhole) {
+  struct Case {
+    const char* name;
+    std::int32_t w, h;
+    PixelFormat format;
+    std::int32_t levels;
+    Bytes pixels;
+    std::size_t translucentAt;  // byte set to 254 after filling; SIZE_MAX: none
+    bool opaque;
+  };
+  constexpr std::size_t none = SIZE_MAX;
+  const Case cases[] = {
+      {"whole RGBA", 4, 4, PixelFormat::R8G8B8A8, 1, {10, 20, 30, 255}, none, true},
+      {"one translucent texel", 4, 4, PixelFormat::R8G8B8A8, 1, {10, 20, 30, 255}, 4 * 9 + 3, false},
+      {"a colour byte of 254 is no alpha", 4, 4, PixelFormat::R8G8B8A8, 1, {10, 20, 30, 255}, 4 * 9 + 2, true},
+      {"translucent in the last level", 4, 4, PixelFormat::R8G8B8A8, 3, {10, 20, 30, 255}, 4 * 20 + 3, false},
+      {"all levels whole", 4, 4, PixelFormat::R8G8B8A8, 3, {10, 20, 30, 255}, none, true},
+      {"RGB", 2, 2, PixelFormat::R8G8B8, 1, {1, 2, 3}, none, true},
+      {"RGBX (GL takes X as alpha)", 2, 2, PixelFormat::R8G8B8X8, 1, {1, 2, 3, 255}, none, false},
+      {"DXT5 (not looked into)", 4, 4, PixelFormat::Dxt5, 1, {255, 255, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8},
+       none, false},
+      {"L8A8", 2, 2, PixelFormat::L8A8, 1, {9, 255}, none, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto t = plane(c.w, c.h, c.format, c.levels, c.pixels);
+    ASSERT_NE(t, nullptr);
+    if (c.translucentAt != none) {
+      ASSERT_LT(static_cast<std::int64_t>(c.translucentAt), t->pixelsSizeInBytes());
+      t->pixels[c.translucentAt] = 254;
+    }
+    EXPECT_EQ(t->samplesOpaque(), c.opaque);
+  }
+  // Once the pixels are freed nothing is known.
+  auto t = plane(2, 2, PixelFormat::R8G8B8A8, 1, {1, 2, 3, 255});
+  t->freeFromMainMemory();
+  EXPECT_FALSE(t->samplesOpaque());
 }
 
 TEST(TextureTools, CompressAndDecompressRoundTrip) {

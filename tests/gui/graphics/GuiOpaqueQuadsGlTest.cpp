@@ -1,0 +1,180 @@
+// GUI quads that cover what lies beneath them are drawn without blending:
+// which quads count (an opaque texture as uploaded, alpha 1 or more, no
+// fade, the GUI effect itself), and that a scene of quads drawn so gives
+// the very pixels it gives with every quad blended.
+#include <GLES2/gl2.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "gui/GUI.h"
+#include "gui/graphics/GUIOpaqueQuads.h"
+#include "gui/graphics/GraphicsLib.h"
+#include "jy/scene/EffectMaterial.h"
+#include "tests/gui/GUITestSupport.h"
+#include "tests/gui/GuiGlFixture.h"
+
+namespace {
+
+// Models of the init configuration, by node index.
+enum Panel { kBackdrop, kMiddle, kHoley, kTop };
+
+int gOpaqueAnswers = 0;
+
+bool countedOpaque(const Jy::EffectMaterial& material) {
+  const bool opaque = GUIQuadDrawsOpaque(material);
+  if (opaque) ++gOpaqueAnswers;
+  return opaque;
+}
+
+class GuiOpaqueQuadsGlTest : public GUITest::GuiGlFixture {
+ protected:
+  void SetUp() override {
+    GUITest::GuiGlFixture::SetUp();
+    if (HasFatalFailure()) return;
+    // Squares of 2, 1.5, 1 and 0.5 units around the origin; the third on a
+    // texture with one half-transparent texel.
+    files.put("gfx/middle.jym", JyTool::writeModel(JyTool::guiPanelModel(1.5f, 1.5f, "white.jyt")));
+    files.put("gfx/holey.jym", JyTool::writeModel(JyTool::guiPanelModel(1.0f, 1.0f, "holey.jyt")));
+    files.put("gfx/top.jym", JyTool::writeModel(JyTool::guiPanelModel(0.5f, 0.5f, "white.jyt")));
+    files.put("gfx/holey.jyt", JyTool::encodePlaneJyt(2, 2, Jy::PixelFormat::R8G8B8A8, 1,
+                                                     {200, 220, 240, 255, 200, 220, 240, 255, 200, 220, 240,
+                                                      128, 200, 220, 240, 255}));
+    startGui(
+        "Models = [ { File = panel.jym  CopyFlags = 3  CopyMaterial = 1  NoReload = 0  Num = 1 }\n"
+        "           { File = middle.jym  CopyFlags = 3  CopyMaterial = 1  NoReload = 0  Num = 1 }\n"
+        "           { File = holey.jym  CopyFlags = 3  CopyMaterial = 1  NoReload = 0  Num = 1 }\n"
+        "           { File = top.jym  CopyFlags = 3  CopyMaterial = 1  NoReload = 0  Num = 1 } ]\n");
+    for (int i = 0; i < 4; ++i) {
+      const cGraphicsLib::sModelRef ref = lib().GetModel(i);
+      ASSERT_NE(ref.resource, nullptr);
+      ASSERT_TRUE(ref.resource->IsUploaded());
+      models[i] = ref.resource->GetModel();
+      // Drawn from the backdrop up: the higher priority first.
+      material(i).renderPriority = 4 - i;
+    }
+  }
+  void TearDown() override {
+    UseOpaqueGUIQuads(false);
+    GUITest::GuiGlFixture::TearDown();
+  }
+
+  cGraphicsLib& lib() { return GUI::gGUI.GetGraphicsLib(); }
+  Jy::EffectMaterial& material(int panel) {
+    return static_cast<Jy::EffectMaterial&>(models[panel]->getMaterialByName("panel"));
+  }
+  void setFloat(int panel, const char* name, float value) {
+    Jy::EffectMaterial& m = material(panel);
+    m.animatableSet(m.getParameterIndexByName(name), value);
+  }
+  void setFloat4(int panel, const char* name, const float (&value)[4]) {
+    Jy::EffectMaterial& m = material(panel);
+    std::memcpy(m.parameters[m.getParameterIndexByName(name)].value, value, sizeof value);
+    m.instanceHashDirty = true;
+  }
+  void tint(int panel, float r, float g, float b) {
+    Jy::EffectMaterial& m = material(panel);
+    m.animatableSet(m.getParameterIndexByName("color"), Jy::Point3_float{r, g, b});
+  }
+  // Every panel drawn over black; the 8 x 8 pixels.
+  std::vector<std::uint8_t> picture() {
+    for (Jy::Fp::Model* model : models) scene.add(*model);
+    drawScene();
+    for (Jy::Fp::Model* model : models) scene.remove(*model);
+    std::vector<std::uint8_t> rgba(8 * 8 * 4);
+    glReadPixels(0, 0, 8, 8, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return rgba;
+  }
+
+  Jy::Fp::Model* models[4] = {};
+};
+
+TEST_F(GuiOpaqueQuadsGlTest, OnlyAWholeQuadOfTheGuiEffectOnAnOpaqueTextureIsOpaque) {
+  // The upload tells the textures apart.
+  const auto textureOf = [this](int panel) {
+    Jy::EffectMaterial& m = material(panel);
+    return m.parameters[m.getParameterIndexByName("textureSampler")].texture.get();
+  };
+  ASSERT_NE(textureOf(kBackdrop), nullptr);
+  ASSERT_NE(textureOf(kHoley), nullptr);
+  EXPECT_TRUE(textureOf(kBackdrop)->opaqueTexels);
+  EXPECT_FALSE(textureOf(kHoley)->opaqueTexels);
+
+  EXPECT_TRUE(GUIQuadDrawsOpaque(material(kBackdrop)));
+  EXPECT_FALSE(GUIQuadDrawsOpaque(material(kHoley))) << "one texel of alpha 128";
+
+  struct Case {
+    const char* name;
+    float alpha;
+    float fadeHorizontal[4];
+    float fadeVertical[4];
+    bool opaque;
+  };
+  const Case cases[] = {
+      {"whole", 1.0f, {0, 0, 0, 0}, {0, 0, 0, 0}, true},
+      {"above 1 (clamped)", 1.5f, {0, 0, 0, 0}, {0, 0, 0, 0}, true},
+      {"nearly whole", 0.999f, {0, 0, 0, 0}, {0, 0, 0, 0}, false},
+      {"half", 0.5f, {0, 0, 0, 0}, {0, 0, 0, 0}, false},
+      {"horizontal fade", 1.0f, {0.5f, 0.5f, 0, 0}, {0, 0, 0, 0}, false},
+      {"vertical fade", 1.0f, {0, 0, 0, 0}, {0, 0, -2.0f, 0}, false},
+      {"fade by its second ramp only", 1.0f, {0, 0, 0, 0.25f}, {0, 0, 0, 0}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    setFloat(kMiddle, "alpha", c.alpha);
+    setFloat4(kMiddle, "fadeHorizontal", c.fadeHorizontal);
+    setFloat4(kMiddle, "fadeVertical", c.fadeVertical);
+    EXPECT_EQ(GUIQuadDrawsOpaque(material(kMiddle)), c.opaque);
+  }
+
+  // Another effect, though its names match, is not known.
+  Jy::EffectMaterial& top = material(kTop);
+  EXPECT_TRUE(GUIQuadDrawsOpaque(top));
+  const Jy::IString source = top.effectHeader;
+  top.effectHeader = Jy::IString(Jy::PureString("technique Gui { pass P0 { } }"));
+  EXPECT_FALSE(GUIQuadDrawsOpaque(top)) << "an effect whose alpha is not the GUI's";
+  top.effectHeader = source;
+  const Jy::IString name = top.techniques[0].name;
+  top.techniques[0].name = Jy::IString(Jy::PureString("Other"));
+  EXPECT_FALSE(GUIQuadDrawsOpaque(top));
+  top.techniques[0].name = name;
+  EXPECT_TRUE(GUIQuadDrawsOpaque(top));
+}
+
+TEST_F(GuiOpaqueQuadsGlTest, OpaqueQuadsDrawnUnblendedGiveTheSamePixelsAndGiveBlendingBack) {
+  // A blue backdrop, a red square at half alpha, the holey square and a
+  // whole green square on top, drawn last.
+  tint(kBackdrop, 0.1f, 0.2f, 0.9f);
+  tint(kMiddle, 0.9f, 0.1f, 0.1f);
+  setFloat(kMiddle, "alpha", 0.5f);
+  tint(kTop, 0.2f, 0.8f, 0.3f);
+
+  UseOpaqueGUIQuads(false);
+  const std::vector<std::uint8_t> blended = picture();
+  EXPECT_TRUE(context->blendingEnabled);
+
+  gOpaqueAnswers = 0;
+  Jy::EffectMaterial::opaqueDrawTest = &countedOpaque;
+  const std::vector<std::uint8_t> fast = picture();
+  // The backdrop and the top square went without blending...
+  EXPECT_EQ(gOpaqueAnswers, 2);
+  // ...and the top square, drawn last, left blending as its pass set it.
+  EXPECT_TRUE(context->blendingEnabled);
+  GLboolean blending = GL_FALSE;
+  glGetBooleanv(GL_BLEND, &blending);
+  EXPECT_EQ(blending, GL_TRUE);
+  EXPECT_EQ(fast, blended);
+
+  // The picture is the layered one: the blue corner, the ring of red at
+  // half alpha, the green middle.
+  const auto at = [&](int x, int y, int channel) { return static_cast<int>(fast[(y * 8 + x) * 4 + channel]); };
+  EXPECT_GT(at(0, 0, 2), 200);
+  EXPECT_GT(at(1, 4, 0), 100);
+  EXPECT_LT(at(1, 4, 0), 140);
+  EXPECT_GT(at(4, 4, 1), 190);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+}  // namespace
