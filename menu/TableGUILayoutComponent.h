@@ -23,16 +23,14 @@ class Space;
 // safe frame, the host's dot-matrix size class and position, and the facts
 // of the game) turned into screen places every frame before the HUD draws:
 // the dot-matrix display (where it goes, how large, which of the host's
-// displays it shows: the model's plane "dotMatrix" draws that display's
-// live texture, windowed to the corner the display fills), the icons' touch
-// rectangles in the input controller,
+// displays it shows), the icons' touch rectangles in the input controller,
 // the launch button's anchor, the resume countdown digit and, in a
 // multiplayer race, each player's progress arrow.
 //
 //     layout.SetModel(hudModel);                // the HUD movie's model
 //     layout.Activate(host, metaGame);
 //     layout.UpdateLayout();                    // each frame, before drawing
-//     scene.render(...);                        // "dotMatrix" shows the display
+//     if (layout.GetDotMatrix().shown) draw(layout.GetDotMatrix());
 //     layout.Deactivated();
 class cTableGUILayoutComponent {
  public:

@@ -4,8 +4,6 @@
 
 #include "jy/render/Texture.h"
 #include "tools/guipack/GuiOpMenuKit.h"
-#include "tools/jym/EffectMaterialWriter.h"
-#include "tools/jym/GuiEffect.h"
 #include "tools/jyt/JytWriter.h"
 
 namespace GuiPack {
@@ -117,16 +115,6 @@ JyTool::ModelFile hudModel() {
   const std::size_t opMenuFirst = quads.size();
   appendOpMenuQuads(quads, kHudOpMenuIconUnits);
   JyTool::ModelFile m = quadsModel("tablegui", quads);
-  // The display's plane shows the corner of the display's texture that its
-  // size class fills: its material windows the texture (the effect's second
-  // source).
-  m.materials[0] = JyTool::writeEffectMaterial(JyTool::guiWindowEffectMaterial("dotMatrix", 2));
-  for (JyTool::Component& component : m.components) {
-    if (component.typeId != JyTool::typeRawCollection) continue;
-    const std::string& window = JyTool::guiWindowEffectSource();
-    component = JyTool::Component::rawCollection(
-        {component.blobs.at(0), component.blobs.at(1), JyTool::Bytes(window.begin(), window.end())});
-  }
   placeOpMenuSpaces(m, opMenuFirst, kHudOpMenuIconUnits, kHudOpMenuIconY, kHudOpMenuSpread);
   for (const char* dummy : kHudDummies) JyTool::addChild(m.root, JyTool::Node{}, dummy);
   JyTool::addChild(m.root, JyTool::Node::rectangle(0.3f, 2.0f), "multi_text_area");

@@ -48,20 +48,6 @@ technique Gui { pass P0 { VertexShader = compile glsl vsGui(); PixelShader = com
   return source;
 }
 
-const std::string& guiWindowEffectSource() {
-  // The GUI effect whose texture coordinates pass through a window of the
-  // texture, for a surface that shows only part of a texture it shares.
-  static const std::string source = [] {
-    std::string text = guiEffectSource();
-    const std::string uniform = "uniform vec4 fadeVertical;\n";
-    const std::string coordinates = "o_tex = tex0;";
-    text.insert(text.find(uniform) + uniform.size(), "uniform vec4 texelWindow;\n");
-    text.replace(text.find(coordinates), coordinates.size(), "o_tex = tex0 * texelWindow.xy + texelWindow.zw;");
-    return text;
-  }();
-  return source;
-}
-
 EffectMaterialRecord guiEffectMaterial(const std::string& name, const std::string& texture,
                                        std::int32_t sourceIndex) {
   EffectMaterialRecord r;
@@ -85,12 +71,6 @@ EffectMaterialRecord guiEffectMaterial(const std::string& name, const std::strin
       EffectParameter::floats("fadeVertical", {0.0f, 0.0f, 0.0f, 0.0f}),
   };
   r.effectSourceIndex = sourceIndex;
-  return r;
-}
-
-EffectMaterialRecord guiWindowEffectMaterial(const std::string& name, std::int32_t sourceIndex) {
-  EffectMaterialRecord r = guiEffectMaterial(name, "", sourceIndex);
-  r.parameters.push_back(EffectParameter::floats("texelWindow", {1.0f, 1.0f, 0.0f, 0.0f}));
   return r;
 }
 

@@ -23,19 +23,11 @@
 namespace JyTool {
 
 const std::string& guiEffectSource();
-// The same effect with one parameter more, "texelWindow" (su, sv, ou, ov):
-// a surface's texture coordinate (u, v) samples the texture at
-// (u * su + ou, v * sv + ov), so a quad can show one corner of a larger
-// texture.
-const std::string& guiWindowEffectSource();
 // A material of the GUI effect showing the texture file (none when empty),
 // drawn after the opaque surfaces; the effect source is the raw-data
 // entry at `sourceIndex`.
 EffectMaterialRecord guiEffectMaterial(const std::string& name, const std::string& texture,
                                        std::int32_t sourceIndex = 1);
-// A material of the window effect (source entry `sourceIndex`) with an
-// empty sampler and the whole texture as its window.
-EffectMaterialRecord guiWindowEffectMaterial(const std::string& name, std::int32_t sourceIndex);
 // A GUI panel: a root "panel" with a mesh node "quad", a width x height
 // rectangle in the plane z = 0 centred on the origin and facing +z, drawn
 // with one GUI material named `material` on the texture file, and the
