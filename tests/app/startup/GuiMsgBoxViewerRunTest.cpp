@@ -52,7 +52,7 @@ TEST_F(GuiMsgBoxViewerRun, RecordedConfirmsAnswerTheDrawnBox) {
   }
   std::string output;
   const std::string arguments = "--headless --frames 120 --view-gui gui_demo_msgbox_layers.cfg --input '" +
-                                recording + "' --screenshot-at 50 --screenshot '" + dir_ + "/box.png'";
+                                recording + "' --screenshot-at 50,68 --screenshot '" + dir_ + "/box.png'";
   ASSERT_EQ(ProgramRun::runPinball(arguments, dir_ + "/box.out", output, dir_), 0) << output;
   EXPECT_NE(output.find("gui demo: message box chose 0\n"), std::string::npos) << output;
   EXPECT_EQ(output.find("gui demo: message box chose 1"), std::string::npos) << output;
@@ -73,6 +73,23 @@ TEST_F(GuiMsgBoxViewerRun, RecordedConfirmsAnswerTheDrawnBox) {
   // The viewer's clear colour (24, 28, 44) under the backdrop.
   const Rgb dark = at(shown, 270, 100);
   for (int k = 0; k < 3; ++k) EXPECT_LT(dark[k], 20) << "darkened " << k;
+
+  // Focused by the first confirm, "OK" lifts towards the viewer with its
+  // caption in the selection colour: the caption stays in front of its
+  // plate all the way up.
+  PictureFile lifted;
+  ASSERT_TRUE(lifted.load(dir_ + "/box-68.png", error)) << error;
+  int caption = 0;
+  const float halfWidth = GuiPack::kMsgBoxButtonWidth / 2.0f, halfHeight = GuiPack::kMsgBoxButtonHeight / 2.0f;
+  for (int y = py(GuiPack::kMsgBoxButtonY + halfHeight); y < py(GuiPack::kMsgBoxButtonY - halfHeight); ++y) {
+    for (int x = px(GuiPack::kMsgBoxButtonX[0] - halfWidth); x < px(GuiPack::kMsgBoxButtonX[0] + halfWidth); ++x) {
+      const Rgb seen = at(lifted, x, y);
+      caption += seen[0] > 150 && seen[1] > 130 && seen[2] < 110 ? 1 : 0;
+    }
+  }
+  EXPECT_GT(caption, 20) << "the focused button's caption while it lifts";
+  expectColour(lifted, px(GuiPack::kMsgBoxButtonX[0] - 1.0f), py(GuiPack::kMsgBoxButtonY), {200, 40, 40},
+               "the lifted OK button");
 
   PictureFile after;
   ASSERT_TRUE(after.load(dir_ + "/box.png", error)) << error;

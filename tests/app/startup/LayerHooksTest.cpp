@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "app/flow/GuiViewer.h"
+#include "app/flow/ModelViewer.h"
 #include "app/online/Net.h"
 #include "app/online/QRTUserProcess.h"
 #include "app/views/EULAViewProcess.h"
@@ -38,6 +40,10 @@ namespace {
 
 TEST(LayerHooks, TheAppletMakesTheGameObjectAndReplacesAnOldOne) {
   AppTest::FakePlatformServices services;
+  // A player's run, not a viewer's that an earlier run in this process
+  // asked for: a viewer has no player account.
+  ModelViewerObject::SetRequestedModel("");
+  GuiViewerObject::SetRequestedLayers("");
   installLayerHooks();
   cApplet& global = gApplet;
   global.Init();

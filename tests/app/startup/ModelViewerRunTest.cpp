@@ -265,7 +265,11 @@ TEST_F(ModelViewerRun, TheSamePictureInProcess) {
   options.screenshotPath = dir_ + "/in_process.png";
   sRunSummary summary;
   std::string error;
-  ASSERT_TRUE(runApplication(options, summary, error)) << error;
+  const bool ran = runApplication(options, summary, error);
+  // The in-process run's model request goes with it: later runs in this
+  // process are the player's.
+  ModelViewerObject::SetRequestedModel("");
+  ASSERT_TRUE(ran) << error;
   EXPECT_STREQ(summary.gameState, "model viewer");
 
   Picture program;

@@ -48,6 +48,9 @@ class MemoryFileSystemTest : public ::testing::Test {
     fs.destroy();
     EXPECT_EQ(cachedNodes(), 0);
     Jy::jypManager.destroy();
+    // The process-wide cache opens archives again for the tests after this
+    // one.
+    Jy::jypManager.setSize(Jy::JypManager::kDefaultSize);
   }
 
   std::vector<std::uint8_t> archive;

@@ -100,7 +100,17 @@ class JobTest : public ProcessFixture {
  protected:
   void SetUp() override {
     ProcessFixture::SetUp();
+    if (IsSkipped()) return;
     TakeJobLog();
+    // The job manager is one for the program: queues earlier tests left idle
+    // would take this test's names. A stop drops them, and the manager
+    // restarts in place.
+    if (JobManager* manager = JobManager::Find(); manager != nullptr && manager->GetQueueCount() > 0) {
+      manager->Stop();
+      ASSERT_TRUE(PumpUntil([&] {
+        return manager->GetQueueCount() == 0 && manager->GetState() == PlatformLib::eProcessState::Work;
+      }));
+    }
   }
   void TearDown() override {
     // No worker may still hold a gate of this test.

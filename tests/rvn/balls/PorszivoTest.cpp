@@ -145,6 +145,8 @@ TEST(Porszivo, APropertySetLaterIsConvertedToo) {
 TEST(Porszivo, ABallExactlyAtTheHeadEndsThePass) {
   auto g = VacuumGame();
   ASSERT_TRUE(g->Ok()) << g->error;
+  // What earlier tests left in the log is not this pass's.
+  BallsTest::TakeLog();
   g->Place(1, g->NodePosition("vacuum_head"));
   g->Ball(1).velocity = Jy::Vector3_float(0.0f, 0.0f, -3.0f);
   EXPECT_TRUE(g->Get<Porszivo>("vac")->Process());
