@@ -39,8 +39,9 @@ inline std::vector<bool> pageText(const PictureFile& picture) {
 
 // The share of the pixels of a strip along the top of the page, above its
 // text (which stands in the page's middle), that are the page's colour:
-// the book's page is there.
-inline double pageShare(const PictureFile& picture) {
+// the book's page is there. The strip reaches `halfWidth` units either side
+// of the screen's centre.
+inline double pageShare(const PictureFile& picture, float halfWidth = 1.0f) {
   const float perUnit =
       static_cast<float>(std::min(picture.width, picture.height)) / (2.0f * GuiPack::kCameraExtent);
   const float top = GuiPack::kBookPageY + GuiPack::kBookPageHeight / 2.0f;
@@ -48,8 +49,8 @@ inline double pageShare(const PictureFile& picture) {
   int n = 0, all = 0;
   for (int y = static_cast<int>(static_cast<float>(picture.height) / 2.0f - (top - 0.05f) * perUnit);
        y < static_cast<int>(static_cast<float>(picture.height) / 2.0f - (top - 0.2f) * perUnit); ++y) {
-    for (int x = static_cast<int>(static_cast<float>(picture.width) / 2.0f - perUnit);
-         x < static_cast<int>(static_cast<float>(picture.width) / 2.0f + perUnit); ++x) {
+    for (int x = static_cast<int>(static_cast<float>(picture.width) / 2.0f - halfWidth * perUnit);
+         x < static_cast<int>(static_cast<float>(picture.width) / 2.0f + halfWidth * perUnit); ++x) {
       const auto p = picture.at(x, y);
       bool near = true;
       for (int c = 0; c < 3; ++c) near = near && std::abs(p[c] - want[c]) <= 16;

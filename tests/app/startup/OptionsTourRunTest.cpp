@@ -6,8 +6,8 @@
 // the table plays again. Pictures of the main menu's options and of each
 // settings screen, taken in the same run, show that each screen draws its
 // own rows, not the options' it was opened from; pictures of the pause
-// menu's book before and after the turn show a page's text, and not the
-// same.
+// menu's book before and after the turn show its whole page, with a text,
+// and not the same.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +21,7 @@
 #include "tests/app/startup/ProgramRun.h"
 #include "tests/app/startup/RoadScreens.h"
 #include "tests/support/PictureFile.h"
+#include "tools/guipack/GuiBookKit.h"
 
 namespace {
 
@@ -120,7 +121,10 @@ TEST_F(OptionsTourRun, EverySettingsScreenOpensFromBothMenusOptionsAndThePadReac
     const auto lit = std::count(texts.back().begin(), texts.back().end(), true);
     EXPECT_GT(lit, 100);
     EXPECT_LT(lit, static_cast<long>(texts.back().size() / 4));
-    EXPECT_GT(BookPicture::pageShare(picture), 0.9) << "the page at the screen's centre";
+    // Nearly the page's whole width: the table's info pane, beside the
+    // pause screen, makes way for the book.
+    EXPECT_GT(BookPicture::pageShare(picture, GuiPack::kBookPageWidth / 2.0f - 0.1f), 0.9)
+        << "the whole page, not covered by the info pane";
   }
   long moved = 0;
   for (std::size_t p = 0; p < texts[0].size(); ++p) moved += texts[0][p] != texts[1][p];
