@@ -4,17 +4,21 @@ through the legal terms to the collection, then by the pad to its Options
 and into every settings screen in turn (Audio, Visual, AFX, Controls), back
 to the options after each, and back to the collection; then into the demo
 table (its group, its screen, Play, the controls tutorial), where a tap on
-the pause screen's Options shortcut (its row of shortcuts takes taps only)
-opens the same options over the paused table, the pad walks each settings
-screen once more, and Back until the table plays again.
+the pause screen's Options shortcut opens the same options over the paused
+table, the pad walks each settings screen once more and Back leads to the
+pause screen; there the pad goes down the panel to its row of shortcuts and
+along it to Help, the how-to-play book, where it turns a page; Back leaves
+the book for the pause screen and Back again resumes the table.
 
 The road is found by screen names as the menu road's is (its first steps
 are this tour's start). The recording names the frames a test looks at in
 comment lines: "# <screen> F" and "# table-<screen> F" for each settings
 screen of the main menu and of the pause menu (the screen settled, before
 the press that leaves it), "# options F" (the main menu's options before
-their first row is opened) and "# frames N". A step that misses its screen
-prints the presses so far.
+their first row is opened), "# table-book F" and "# table-turned F" (the
+pause menu's book before the turn, and its turned page at rest before
+Back) and "# frames N". A step that misses its screen prints the presses
+so far.
 
     scripts/record_options_tour.py build/release/app/pinball data/recordings/options_tour.txt
 """
@@ -32,7 +36,9 @@ from record_menu_road import (  # noqa: E402
 COMMENT = [
     "The collection's Options by the pad, each settings screen and back,",
     "then the demo table's pause menu's Options, each settings screen and",
-    "back to the table; written by scripts/record_options_tour.py.",
+    "back to the pause screen, whose row of shortcuts the pad walks to Help:",
+    "the book, a page turned, Back, and back to the table; written by",
+    "scripts/record_options_tour.py.",
 ]
 
 # The settings screens in the options' order, by their rows.
@@ -40,9 +46,11 @@ SETTINGS = ["AudioSettingsScreen", "VisualSettingsScreen", "AFXSettingScreen", "
 
 
 # Where the pause screen's Options shortcut stands, as a share of the
-# picture's width and height: the first of the row under the panel. Its
-# row takes taps (the mouse or a finger) only.
+# picture's width and height: the first of the row under the panel. The
+# tour taps it (the mouse or a finger) and walks the row by the pad later.
 OPTIONS_SHORTCUT = (0.13, 0.7375)
+# Frames a turned page is left to come to rest before Back.
+TURNED = 60
 # Frames a tap is held.
 TAP = 3
 TAP_WORD = -1
@@ -103,8 +111,18 @@ TABLE = [
     Step("pause screen", "table", "PauseScreen", [TAP_WORD]),
 ] + settings_steps("table") + [
     Step("table options back", "table", "OptionsScreen", [BACK, BACK], 2 * SETTLE),
+    # Back on the pause screen the first press shows the focus on Resume;
+    # three more walk down the panel to Statistics, the next goes down to
+    # the row of shortcuts (Trophies, the nearest under Statistics), and
+    # right along it are Leaderboards and Help.
+    Step("pause screen again", "table", "PauseScreen", [DOWN] * 5 + [RIGHT] * 2 + [CONFIRM]),
+    # The pad's right turns to the next page at once.
+    Step("table book", "table", "HelpScreen", [RIGHT], 2 * SETTLE),
+    # Once the page has come to rest: the first Back shows the focus, the
+    # second leads back to the pause screen.
+    Step("table book turned", "table", "HelpScreen", [BACK, BACK], TURNED),
     # Back on the pause screen resumes the table.
-    Step("pause screen again", "table", "PauseScreen", [BACK]),
+    Step("pause screen last", "table", "PauseScreen", [BACK]),
 ]
 
 
@@ -161,6 +179,10 @@ def main():
             print(",".join(f"{f}:{w:x}" for f, w in sorted(presses.items())))
             raise
         marks = {name: firsts[step] - 1 for name, step in MARKS.items()}
+        # The book just before the turn, and the turned page at rest just
+        # before Back.
+        marks["table-book"] = firsts["table book"] - 1
+        marks["table-turned"] = firsts["table book turned"] - 1
         frames = frame + SETTLE + TAIL
         text = recording(presses, marks, frames)
         final = player.run(text, frames)

@@ -154,7 +154,7 @@ JyTool::ModelFile statisticsRowModel() {
 
 // A shortcut: its symbol ("gui_icon.jym" placed on "IconAt") over the upper
 // part of its face and its caption ("CaptionArea") under it, as wide as
-// the row's pitch lets it be.
+// the row's pitch lets it be; "SelectionAt" places its focus frame.
 JyTool::ModelFile shortcutModel() {
   JyTool::ModelFile m = buttonModel("pause_shortcut", kShortcutSize, kShortcutSize);
   JyTool::Matrix& icon = JyTool::addChild(m.root, JyTool::Node{}, "IconAt").local;
@@ -162,6 +162,11 @@ JyTool::ModelFile shortcutModel() {
   icon[0] = icon[5] = icon[10] = kShortcutIconSize / kWidgetSize;
   JyTool::addChild(m.root, JyTool::Node::rectangle(kShortcutCaptionHeight, kShortcutCaptionWidth), "CaptionArea")
       .local = JyTool::translation(0.0f, kShortcutCaptionY, 0.1f);
+  // The focus frame ("gui_icon.jym" placed on "SelectionAt") around the
+  // whole face, so the pad's focus shows on the row as on the menu buttons.
+  JyTool::Matrix& selection = JyTool::addChild(m.root, JyTool::Node{}, "SelectionAt").local;
+  selection = JyTool::translation(0.0f, 0.0f, 0.15f);
+  selection[0] = selection[5] = selection[10] = kShortcutSize / kWidgetSize;
   return m;
 }
 

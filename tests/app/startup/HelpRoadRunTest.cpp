@@ -7,67 +7,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "tests/app/startup/BookPicture.h"
 #include "tests/app/startup/ProgramRun.h"
 #include "tests/app/startup/RoadScreens.h"
 #include "tests/support/PictureFile.h"
-#include "tools/guipack/GuiBookKit.h"
-#include "tools/guipack/GuiPack.h"
 
 namespace {
 
 using ProgramRun::lines;
 using ProgramRun::readFile;
-
-// The light pixels inside the book's page: the page's text, white on the
-// page's dark colour. The card stands at the screen's centre; the camera
-// spans kCameraExtent units each way along the shorter side.
-std::vector<bool> pageText(const PictureFile& picture) {
-  const float perUnit =
-      static_cast<float>(std::min(picture.width, picture.height)) / (2.0f * GuiPack::kCameraExtent);
-  const float cx = static_cast<float>(picture.width) / 2.0f;
-  const float cy = static_cast<float>(picture.height) / 2.0f - GuiPack::kBookPageY * perUnit;
-  const int x0 = static_cast<int>(cx - GuiPack::kBookPageWidth / 2.0f * perUnit);
-  const int x1 = static_cast<int>(cx + GuiPack::kBookPageWidth / 2.0f * perUnit);
-  const int y0 = static_cast<int>(cy - GuiPack::kBookPageHeight / 2.0f * perUnit);
-  const int y1 = static_cast<int>(cy + GuiPack::kBookPageHeight / 2.0f * perUnit);
-  std::vector<bool> text;
-  for (int y = y0; y < y1; ++y) {
-    for (int x = x0; x < x1; ++x) {
-      const auto p = picture.at(x, y);
-      // Light, far from the page's dark blue: small text is drawn grey.
-      text.push_back(p[0] > 150 && p[1] > 150 && p[2] > 150);
-    }
-  }
-  return text;
-}
-
-// The share of the pixels of a strip along the top of the page, above its
-// text (which stands in the page's middle), that are the page's colour:
-// the book's page is there.
-double pageShare(const PictureFile& picture) {
-  const float perUnit =
-      static_cast<float>(std::min(picture.width, picture.height)) / (2.0f * GuiPack::kCameraExtent);
-  const float top = GuiPack::kBookPageY + GuiPack::kBookPageHeight / 2.0f;
-  const auto want = GuiPack::kBookPageTexture.rgba;
-  int n = 0, all = 0;
-  for (int y = static_cast<int>(static_cast<float>(picture.height) / 2.0f - (top - 0.05f) * perUnit);
-       y < static_cast<int>(static_cast<float>(picture.height) / 2.0f - (top - 0.2f) * perUnit); ++y) {
-    for (int x = static_cast<int>(static_cast<float>(picture.width) / 2.0f - perUnit);
-         x < static_cast<int>(static_cast<float>(picture.width) / 2.0f + perUnit); ++x) {
-      const auto p = picture.at(x, y);
-      bool near = true;
-      for (int c = 0; c < 3; ++c) near = near && std::abs(p[c] - want[c]) <= 16;
-      n += near;
-      ++all;
-    }
-  }
-  return all > 0 ? static_cast<double>(n) / static_cast<double>(all) : 0.0;
-}
 
 class HelpRoadRun : public ProgramRun::Fixture {};
 
@@ -119,11 +71,11 @@ TEST_F(HelpRoadRun, HelpOpensTheBookWhosePageTurnsAndTheOptionsTutorialRunsToIts
     PictureFile picture;
     std::string error;
     ASSERT_TRUE(picture.load(dir_ + "/shot-" + std::to_string(frame) + ".png", error)) << error;
-    texts.push_back(pageText(picture));
+    texts.push_back(BookPicture::pageText(picture));
     const auto lit = std::count(texts.back().begin(), texts.back().end(), true);
     EXPECT_GT(lit, 100) << frame;
     EXPECT_LT(lit, static_cast<long>(texts.back().size() / 4)) << frame;
-    EXPECT_GT(pageShare(picture), 0.9) << "the page at the screen's centre, frame " << frame;
+    EXPECT_GT(BookPicture::pageShare(picture), 0.9) << "the page at the screen's centre, frame " << frame;
   }
   long moved = 0;
   for (std::size_t p = 0; p < texts[0].size(); ++p) moved += texts[0][p] != texts[1][p];

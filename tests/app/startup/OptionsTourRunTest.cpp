@@ -1,20 +1,27 @@
 // The checked-in options tour (data/recordings/options_tour.txt) replayed by
 // the real program: the collection's options and each settings screen in
 // turn by the pad, then the same options from the pause menu of the demo
-// table, and back until the table plays again. Pictures of the main menu's
-// options and of each settings screen, taken in the same run, show that
-// each screen draws its own rows, not the options' it was opened from.
+// table, back to the pause screen, the pad's way along its row of
+// shortcuts to Help (the how-to-play book, a page turned) and back until
+// the table plays again. Pictures of the main menu's options and of each
+// settings screen, taken in the same run, show that each screen draws its
+// own rows, not the options' it was opened from; pictures of the pause
+// menu's book before and after the turn show its whole page, with a text,
+// and not the same.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "tests/app/startup/BookPicture.h"
 #include "tests/app/startup/ProgramRun.h"
 #include "tests/app/startup/RoadScreens.h"
 #include "tests/support/PictureFile.h"
+#include "tools/guipack/GuiBookKit.h"
 
 namespace {
 
@@ -40,7 +47,7 @@ double buttonShare(const PictureFile& picture) {
 
 class OptionsTourRun : public ProgramRun::Fixture {};
 
-TEST_F(OptionsTourRun, EverySettingsScreenOpensFromBothMenusOptionsAndShowsItsOwnRows) {
+TEST_F(OptionsTourRun, EverySettingsScreenOpensFromBothMenusOptionsAndThePadReachesThePausesHelp) {
   PINBALL_WHOLE_REPLAY_TEST();
   const std::string recording = readFile(PINBALL_OPTIONS_TOUR);
   std::map<std::string, long long> marks = ProgramRun::recordingMarks(recording);
@@ -51,6 +58,10 @@ TEST_F(OptionsTourRun, EverySettingsScreenOpensFromBothMenusOptionsAndShowsItsOw
     ASSERT_EQ(marks.count(screen), 1u) << screen;
     ASSERT_EQ(marks.count(std::string("table-") + screen), 1u) << screen;
     at += "," + std::to_string(marks[screen]);
+  }
+  for (const char* book : {"table-book", "table-turned"}) {
+    ASSERT_EQ(marks.count(book), 1u) << book;
+    at += "," + std::to_string(marks[book]);
   }
   const std::string trace = dir_ + "/trace.txt";
   std::string output;
@@ -79,6 +90,8 @@ TEST_F(OptionsTourRun, EverySettingsScreenOpensFromBothMenusOptionsAndShowsItsOw
     EXPECT_EQ(stepAt(marks[screen]), std::string("main menu ") + screen);
     EXPECT_EQ(stepAt(marks[std::string("table-") + screen]), std::string("table ") + screen);
   }
+  EXPECT_EQ(stepAt(marks["table-book"]), "table HelpScreen");
+  EXPECT_EQ(stepAt(marks["table-turned"]), "table HelpScreen");
 
   // The pictures: each settings screen differs from the options and from
   // every other settings screen, and none shows the options' column of
@@ -96,6 +109,26 @@ TEST_F(OptionsTourRun, EverySettingsScreenOpensFromBothMenusOptionsAndShowsItsOw
     EXPECT_LT(buttonShare(pictures[i]), options / 3.0);
     for (std::size_t j = 0; j < i; ++j) EXPECT_NE(pictures[i].rgba, pictures[j].rgba) << j;
   }
+
+  // The pause menu's book: a page with a text of a few lines before and
+  // after the turn, and another text after it.
+  std::vector<std::vector<bool>> texts;
+  for (const char* book : {"table-book", "table-turned"}) {
+    SCOPED_TRACE(book);
+    PictureFile picture;
+    ASSERT_TRUE(picture.load(dir_ + "/shot-" + std::to_string(marks[book]) + ".png", error)) << error;
+    texts.push_back(BookPicture::pageText(picture));
+    const auto lit = std::count(texts.back().begin(), texts.back().end(), true);
+    EXPECT_GT(lit, 100);
+    EXPECT_LT(lit, static_cast<long>(texts.back().size() / 4));
+    // Nearly the page's whole width: the table's info pane, beside the
+    // pause screen, makes way for the book.
+    EXPECT_GT(BookPicture::pageShare(picture, GuiPack::kBookPageWidth / 2.0f - 0.1f), 0.9)
+        << "the whole page, not covered by the info pane";
+  }
+  long moved = 0;
+  for (std::size_t p = 0; p < texts[0].size(); ++p) moved += texts[0][p] != texts[1][p];
+  EXPECT_GT(moved, 100) << "the turned page shows the same text";
 }
 
 }  // namespace

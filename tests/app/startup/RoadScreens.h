@@ -85,8 +85,10 @@ inline const std::vector<std::string> kHelpRoad = NewPlayerTo({
 // turn, back to the options after each and back to the collection; then the
 // demo table's group, its screen and Play through the controls tutorial to
 // the table, where the pause screen's Options shortcut opens the same
-// options over the paused table, each settings screen once more, and Back
-// until the table plays again.
+// options over the paused table, each settings screen once more and Back
+// to the pause screen; the pad's way down to its row of shortcuts and
+// along it to Help opens the how-to-play book, where a page is turned, and
+// Back twice plays the table again.
 inline std::vector<std::string> OptionsTourSettings(const std::string& state) {
   std::vector<std::string> out;
   for (const char* screen :
@@ -105,8 +107,8 @@ inline const std::vector<std::string> kOptionsTour = [] {
                            "main menu LoadingScreen", "table -", "table PauseScreen"})
     out.push_back(step);
   for (const std::string& step : OptionsTourSettings("table")) out.push_back(step);
-  out.push_back("table PauseScreen");
-  out.push_back("table -");
+  for (const char* step : {"table PauseScreen", "table HelpScreen", "table PauseScreen", "table -"})
+    out.push_back(step);
   return out;
 }();
 

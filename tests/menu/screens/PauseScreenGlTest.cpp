@@ -1,13 +1,15 @@
 // The pause screens of the game's own pause menu ("pause_menu.cfg") on the
 // generated GUI packages: the buttons each game type offers, the shortcuts
 // the platform can serve, restart with and without its question, Home
-// holding Back off for a frame, and the tip screen's shuffled cycle.
+// holding Back off for a frame, the pad's way down to the shortcut row,
+// and the tip screen's shuffled cycle.
 #include "menu/screens/PauseScreen.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,12 +17,15 @@
 #include "gui/GUI.h"
 #include "gui/components/Labels.h"
 #include "gui/input/GUIButtonEvent.h"
+#include "gui/movie/GUIJYMovieNode.h"
 #include "gui/screens/GUINavigationLayout.h"
 #include "menu/GUIMsgBox.h"
 #include "menu/GUIPauseMenuObject.h"
 #include "menu/layers/LOMScreenLayer.h"
 #include "menu/screens/BookScreen.h"
 #include "menu/screens/PauseScreenTips.h"
+#include "menu/widgets/ButtonSet.h"
+#include "menu/widgets/MenuButtonComponent.h"
 #include "platformlib/process/ProcessManager.h"
 #include "shell/StringTable.h"
 #include "telemetry/MetricStat.h"
@@ -346,6 +351,86 @@ TEST_F(PauseScreenGl, HelpOpensTheHowToPlayBookWithItsPages) {
   EXPECT_EQ(host.GetMainScreenLayer()->mCurrent->GetName(), Jy::PureString("HelpScreen"));
   EXPECT_EQ(book->GetPageCount(), 2);
   EXPECT_EQ(book->GetCurrentPage(), 0);
+  Unload(host);
+}
+
+// The pad reaches the shortcut row: down from the panel's last button the
+// focus lands on the nearest shortcut, which shows its focus frame (the
+// row had none: the focus went there unseen); left and right walk the
+// whole row, and up leads back to Statistics.
+TEST_F(PauseScreenGl, ThePadWalksDownToTheShortcutRowWhereTheFocusShows) {
+  cGUIPauseMenuObject host;
+  Load(host);
+  host.OnPause();
+  auto* pause = Handler<cPauseScreen>(host, "PauseScreen");
+  ASSERT_NE(pause, nullptr);
+  GUI::cGUIComponentGroup* group = pause->GetComponentGroup();
+  Frames(host, 120);
+  GUI::cGUINavigationLayout* nav = pause->GetNavigationLayout();
+  ASSERT_NE(nav, nullptr);
+  using P = cPauseScreen;
+  // The row in its order on the screen.
+  const std::int32_t row[] = {P::kOptions, P::kTrophy, P::kLeaderboards, P::kHelp, P::kDashBoard};
+  auto shortcut = [&](std::int32_t id) { return dynamic_cast<cButtonSetButton*>(group->GetComponent(id)); };
+  // The focus frame is drawn: bound, shown with the movie and not hidden.
+  auto frameShows = [&](std::int32_t id) {
+    const cButtonSetButton* button = shortcut(id);
+    const cGUIJYMovieNode* frame = button != nullptr ? button->GetSelection().GetNode() : nullptr;
+    return frame != nullptr && frame->IsShown() && frame->IsVisible();
+  };
+  auto focusedId = [&]() -> std::int32_t {
+    for (std::int32_t i = 0; i < group->GetCount(); ++i) {
+      GUI::cGUIComponent* c = group->GetComponentByIndex(i);
+      if (auto* b = dynamic_cast<cButtonSetButton*>(c); b != nullptr && &b->GetNavNode() == nav->GetFocused())
+        return c->GetId();
+      if (auto* b = dynamic_cast<cMenuButtonComponent*>(c); b != nullptr && &b->GetNavNode() == nav->GetFocused())
+        return c->GetId();
+    }
+    return -1;
+  };
+  auto press = [&](std::int32_t button) {
+    GUI::sButtonEventData event;
+    event.button = button;
+    return nav->OnButtonEvent(event);
+  };
+  constexpr std::int32_t kDown = 4, kRight = 5, kLeft = 6, kUp = 7;
+  auto* statistics = dynamic_cast<cMenuButtonComponent*>(group->GetComponent(P::kStatistics));
+  ASSERT_NE(statistics, nullptr);
+  // The focus shows (a first press would only show it).
+  nav->Enable();
+  nav->SetFocused(&statistics->GetNavNode());
+  ASSERT_EQ(focusedId(), P::kStatistics);
+
+  ASSERT_TRUE(press(kDown));
+  const std::int32_t landed = focusedId();
+  const std::int32_t* at = std::find(std::begin(row), std::end(row), landed);
+  ASSERT_NE(at, std::end(row)) << "down from Statistics lands on " << landed;
+  Frames(host, 30);
+  for (std::int32_t id : row) {
+    SCOPED_TRACE(id);
+    cButtonSetButton* button = shortcut(id);
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->GetSelection().IsValid()) << "a shortcut without a focus frame";
+    EXPECT_EQ(frameShows(id), id == landed);
+  }
+  // Along the row to its left end, then right to its right end, one
+  // shortcut a press.
+  for (const std::int32_t* i = at; i != std::begin(row); --i) {
+    ASSERT_TRUE(press(kLeft));
+    EXPECT_EQ(focusedId(), *(i - 1));
+  }
+  for (std::size_t i = 1; i < std::size(row); ++i) {
+    ASSERT_TRUE(press(kRight));
+    EXPECT_EQ(focusedId(), row[i]);
+  }
+  Frames(host, 30);
+  EXPECT_TRUE(frameShows(P::kDashBoard));
+  EXPECT_FALSE(frameShows(landed));
+  // Back left to where the focus landed; up from there is Statistics again.
+  for (const std::int32_t* i = std::end(row) - 1; i != at; --i) ASSERT_TRUE(press(kLeft));
+  ASSERT_EQ(focusedId(), landed);
+  ASSERT_TRUE(press(kUp));
+  EXPECT_EQ(focusedId(), P::kStatistics);
   Unload(host);
 }
 
