@@ -100,10 +100,11 @@ std::vector<JypTool::Entry> catalogueEntries(const Options& options) {
                               "  ComingSoon = 1\n  ComingSoonPopupKey = \"CAT_SOON_MESSAGE\"\n"
                               "  IconTexture = \"icons/soon.jyt\"\n  NameKey = \"CAT_SOON_NAME\"\n"
                               "  New = { Class = cDate Year = 2099 Month = 12 Day = 31 }\n}\n"));
-  // The second table, whose package the game server's downloads hold.
+  // The second table, whose package the game server's downloads hold: in
+  // no group, so that the collection itself offers it.
   entries.push_back(textEntry(
       "ExtraTables.cfg",
-      "Extra = {\n  Class = cPreviewTableInfo\n  ContextID = 92\n  GUIIndex = 3\n  GroupID = 2\n"
+      "Extra = {\n  Class = cPreviewTableInfo\n  ContextID = 92\n  GUIIndex = 3\n"
       "  IconTexture = \"icons/extra.jyt\"\n  IconTextureUnlocked = \"icons/extra_unlocked.jyt\"\n"
       "  NameKey = \"CAT_EXTRA_NAME\"\n  PackageName = \"NightShift\"\n  FileName = \"NightShift.jyp\"\n"
       "  DownloadSize = " +
