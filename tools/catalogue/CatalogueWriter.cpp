@@ -87,6 +87,9 @@ std::vector<JypTool::Entry> catalogueEntries(const Options& options) {
                               "[CAT_SOON_NAME]{Harbour Lights}\n"
                               "[CAT_SOON_MESSAGE]{Harbour Lights arrives soon.}\n"
                               "[CAT_EXTRA_NAME]{Night Shift}\n"
+                              // The collection's tooltip of the table while it
+                              // is not installed: its package name's text.
+                              "[NightShift]{Night Shift: download it to play}\n"
                               "[CAT_LATER_NAME]{Moon Base}\n"));
   // The installed demo table, a group, and tables of every state a catalogue
   // gives: coming soon, downloadable, announced later.
