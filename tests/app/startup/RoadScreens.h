@@ -142,6 +142,32 @@ inline const std::vector<std::string> kLegalRoad = {
     "main menu CollectionScreen",
 };
 
+// data/recordings/download_road.txt, from a home whose terms were accepted,
+// against pinball-server: PLAY opens the collection, whose second table's
+// screen downloads it; Back to the collection.
+inline const std::vector<std::string> kDownloadRoad = {
+    "start-up -",
+    "menu starter -",
+    "splash -",
+    "main menu StartupScreen",
+    "main menu CollectionScreen",
+    "main menu TableScreen",
+    "main menu CollectionScreen",
+};
+
+// data/recordings/download_update_road.txt, from the same home against the
+// server's next version: the second table's screen updates it, deletes
+// it, and Back leads to the collection.
+inline const std::vector<std::string> kDownloadUpdateRoad = {
+    "start-up -",
+    "menu starter -",
+    "splash -",
+    "main menu StartupScreen",
+    "main menu CollectionScreen",
+    "main menu TableScreen",
+    "main menu CollectionScreen",
+};
+
 // The game state and screen of an entry.
 inline std::string StateOf(const std::string& entry) {
   const std::size_t space = entry.rfind(' ');
