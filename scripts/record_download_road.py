@@ -4,8 +4,9 @@ a player's download, update and deletion of the second table through the
 menus, against pinball-server on loopback, from one home whose terms were
 accepted in a run before.
 
-The first road goes from the collection to the second table ("Night
-Shift", offered for download) and its table screen, presses Download,
+The first road goes from the collection through the demo table's group
+to the second table ("Night Shift", offered for download) and its table
+screen, presses Download,
 says yes to the size question, waits out the progress box and goes back
 to the collection. The second road,
 against a server that offers the table's next version, opens the table
@@ -31,7 +32,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from record_menu_road import BACK, CONFIRM, DOWN, RIGHT, TAIL, UP, Program, Step, parse_trace, road_recording, walk  # noqa: E402
+from record_menu_road import BACK, CONFIRM, DOWN, RIGHT, SETTLE, TAIL, UP, Program, Step, parse_trace, road_recording, walk  # noqa: E402
 
 # Frames a download (its question, progress box and install) is given
 # before the next press: the transfer is real, over loopback.
@@ -51,12 +52,17 @@ SECOND_COMMENT = [
 ]
 
 # The start-up screen's Play, then the collection: the first press shows
-# the focus on the group's icon; right of it lie the table coming soon and
-# the second table.
+# the focus on the icon of the demo table's group, the second opens the
+# group. There, once it has played out, the first press shows the focus on
+# the demo table; right of it lies the second table.
 TO_TABLE = [
     Step("main menu", "main menu", "StartupScreen", [UP, CONFIRM]),
-    Step("collection", "main menu", "CollectionScreen", [CONFIRM, RIGHT, RIGHT, CONFIRM]),
+    Step("collection", "main menu", "CollectionScreen", [CONFIRM, CONFIRM]),
+    Step("group", "main menu", "CollectionGroupScreen", [CONFIRM, RIGHT, CONFIRM], 2 * SETTLE),
 ]
+# Back from the table screen leads to the group: the first press shows the
+# focus, the second goes back to the collection.
+TO_COLLECTION = Step("group again", "main menu", "CollectionGroupScreen", [BACK, BACK], SETTLE)
 
 # A message box is asked once it has come in: the first press shows its
 # focus (on its first button), the second chooses it.
@@ -74,16 +80,15 @@ FIRST = TO_TABLE + [
     answer_yes("size question"),
 ]
 # Once installed, Play stands where Download stood; the first press shows
-# the focus, the second goes back to the collection.
+# the focus, the second goes back to the group, and from there to the
+# collection.
 FIRST_BACK = [
     Step("table screen again", "main menu", "TableScreen", [BACK, BACK], DOWNLOAD),
+    TO_COLLECTION,
 ]
 
-# Installed, the second table comes before the tables not yet out: right
-# of the group's icon.
-SECOND = [
-    TO_TABLE[0],
-    Step("collection", "main menu", "CollectionScreen", [CONFIRM, RIGHT, CONFIRM]),
+# Installed, the second table stays in the group, right of the demo table.
+SECOND = TO_TABLE + [
     # Update is the second row: the first press shows the focus on the
     # first, Down takes it to the second.
     Step("table screen", "main menu", "TableScreen", [UP, DOWN, CONFIRM]),
@@ -98,6 +103,7 @@ SECOND_DELETE = [
     answer_yes("delete question"),
     # The first press shows the focus, the second goes back.
     Step("table screen deleted", "main menu", "TableScreen", [BACK, BACK], DOWNLOAD),
+    TO_COLLECTION,
 ]
 
 

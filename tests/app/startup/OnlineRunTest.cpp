@@ -357,10 +357,10 @@ TEST_F(OnlineRun, AnInstalledSecondTableIsOfferedTheServersNextVersion) {
   }
 }
 
-// A player downloads the second table through the menus: the collection
-// offers it, its table screen's Download (a yes to the size question, the
-// progress box) installs the server's package, and Back leads to the
-// collection, where it stays installed. With the server offering its next
+// A player downloads the second table through the menus: the demo table's
+// group offers it, its table screen's Download (a yes to the size question, the
+// progress box) installs the server's package, and Back leads through the
+// group to the collection; it stays installed. With the server offering its next
 // version, the same home's table screen updates it, and Delete (confirmed)
 // returns it to downloadable. Each download is one request; the package
 // lands whole and goes again.
