@@ -15,8 +15,8 @@ download, then presses Delete (the second row once the update is in) and
 confirms it, and goes back to the collection.
 
 The roads are found by screen names as the menu road's is; the downloads
-are real transfers over loopback, so each step after one waits long
-enough for it. Each recording names the frames a test looks at in comment
+are real transfers over loopback, which a headless run waits out within
+a frame. Each recording names the frames a test looks at in comment
 lines ("# name F") and its length ("# frames N").
 
     scripts/record_download_road.py build/release/app/pinball \\
@@ -35,8 +35,10 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from record_menu_road import BACK, CONFIRM, DOWN, RIGHT, SETTLE, TAIL, UP, Program, Step, parse_trace, road_recording, walk  # noqa: E402
 
 # Frames a download (its question, progress box and install) is given
-# before the next press: the transfer is real, over loopback.
-DOWNLOAD = 900
+# before the next press. The transfer is real, over loopback, but a
+# headless run waits for its end within one frame, so the download ends at
+# the same frame however busy the machine is.
+DOWNLOAD = 240
 # The terms' answer, as the tests give it in a run of their own.
 TERMS = "pinball-input 2\n450 0 0 0 0 0 0 0 1 0 0 0 0 0\n451 0 0 0 0 0 0 0 0 0 0 0 0 0\n" \
         "470 0 0 0 0 0 0 0 1 0 0 0 0 0\n471 0 0 0 0 0 0 0 0 0 0 0 0 0\n"
