@@ -72,7 +72,8 @@ TEST(ScreenCoverage, EveryRegisteredScreenIsOnARoadOrNamedInTheReadme) {
   std::set<std::string> reached;
   for (const std::vector<std::string>* road :
        {&RoadScreens::kMenuRoad, &RoadScreens::kDemoGuide, &RoadScreens::kSkinRoad, &RoadScreens::kHelpRoad,
-        &RoadScreens::kOptionsTour, &RoadScreens::kLegalRoad, &RoadScreens::kHotseatRoad})
+        &RoadScreens::kOptionsTour, &RoadScreens::kLegalRoad, &RoadScreens::kHotseatRoad,
+        &RoadScreens::kDownloadRoad, &RoadScreens::kDownloadUpdateRoad})
     for (const std::string& entry : *road)
       if (registered.count(entry) != 0) reached.insert(entry);
 
