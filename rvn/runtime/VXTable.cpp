@@ -243,8 +243,7 @@ bool VXTable::Parse(const Jy::PureString& name) {
   }
   files.close(*stream);
   Jy::MemoryInputStream script(bytes.data(), whole ? static_cast<std::int32_t>(bytes.size()) : 0);
-  const bool parsed =
-      whole && (EndsWith(name, ".py") ? ParseTxt(script, true) : ParseBin(script, true));
+  const bool parsed = whole && (EndsWith(name, ".py") ? ParseTxt(script, true) : ParseBin(script, true));
   if (!parsed) {
     Jy::String reason;
     reason.format("the table script \"%n\" is damaged", name);
