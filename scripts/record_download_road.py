@@ -7,12 +7,11 @@ accepted in a run before.
 The first road goes from the collection through the demo table's group
 to the second table ("Night Shift", offered for download) and its table
 screen, presses Download, says yes to the size question, waits out the
-progress box, presses Play (where Download stood), plays the downloaded
-table for a while and goes back to the collection through the pause
-menu's Home. The second road, against a server that offers the table's
-next version, opens the table screen again, presses Update (the last
-row), says yes, waits out the download, then presses Delete (the last row
-once the update is in) and confirms it, and goes back to the collection.
+progress box and goes back to the collection. The second road, against
+a server that offers the table's next version, opens the table screen
+again, presses Update (the last row), says yes, waits out the download,
+then presses Delete (the last row once the update is in) and confirms
+it, and goes back to the collection.
 
 The roads are found by screen names as the menu road's is; the downloads
 are real transfers over loopback, which a headless run waits out within
@@ -32,7 +31,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from record_menu_road import BACK, CONFIRM, DOWN, HOME, PAUSE, RIGHT, SETTLE, TAIL, UP, Program, Step, Until, parse_trace, road_recording, walk  # noqa: E402
+from record_menu_road import BACK, CONFIRM, DOWN, RIGHT, SETTLE, TAIL, UP, Program, Step, parse_trace, road_recording, walk  # noqa: E402
 
 # Frames a download (its question, progress box and install) is given
 # before the next press. The transfer is real, over loopback, but a
@@ -81,17 +80,12 @@ FIRST = TO_TABLE + [
     Step("table screen", "main menu", "TableScreen", [UP, CONFIRM]),
     answer_yes("size question"),
 ]
-# Once installed, Play stands where Download stood; the rows were laid out
-# anew, so the first press shows the focus, Up keeps it on the first row
-# and the third press plays. A new player's first game starts with the
-# controls tutorial; then the downloaded table plays for a while, and the
-# pause menu's Home leads back to the collection.
-PLAY = 180
+# Once installed, Play stands where Download stood; the first press shows
+# the focus, the second goes back to the group, and from there to the
+# collection.
 FIRST_BACK = [
-    Step("table screen again", "main menu", "TableScreen", [UP, UP, CONFIRM], DOWNLOAD),
-    Until("tutorial", "main menu", "Tutorial", CONFIRM),
-    Step("table", "table", "-", [PAUSE], PLAY),
-    Step("pause menu", "table", "PauseScreen", [HOME]),
+    Step("table screen again", "main menu", "TableScreen", [BACK, BACK], DOWNLOAD),
+    TO_COLLECTION,
 ]
 
 # Installed, the second table stays in the group, right of the demo table.
