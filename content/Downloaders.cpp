@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -155,8 +156,18 @@ bool cDownloaderBase::StartConnection(const std::string& url, const std::vector<
 
 void cDownloaderBase::CancelConnection() { m_connection.Abort(); }
 
+std::int32_t cDownloaderBase::sCompleteWithinMilliseconds = 0;
+
+std::int32_t cDownloaderBase::SetCompleteTransfersWithin(std::int32_t milliseconds) {
+  const std::int32_t previous = sCompleteWithinMilliseconds;
+  sCompleteWithinMilliseconds = std::max(milliseconds, 0);
+  return previous;
+}
+
 void cDownloaderBase::PumpConnection() {
-  const PlatformLib::CurlTransfer::eState state = m_connection.Poll();
+  const PlatformLib::CurlTransfer::eState state = sCompleteWithinMilliseconds > 0
+                                                      ? m_connection.PollUntilEnded(sCompleteWithinMilliseconds)
+                                                      : m_connection.Poll();
   if (state == PlatformLib::CurlTransfer::eState::Done) {
     connectionDidFinishLoading();
   } else if (state == PlatformLib::CurlTransfer::eState::Failed) {
@@ -257,7 +268,7 @@ void cDownloaderBase::connectionDidFinishLoading() {
 }
 
 void cDownloaderBase::StartCheck(std::int32_t size, std::uint32_t crc) {
-  mCheck = PlatformLib::PPtr<PlatformLib::Job>(new cDownloadCheckJob(m_localPath, size, crc, mCheckInline));
+  mCheck = PlatformLib::PPtr<PlatformLib::Job>(new cDownloadCheckJob(m_localPath, size, crc, mCheckInline || sCompleteWithinMilliseconds > 0));
   mCheck->Start();
   if (mCheck->IsFinished()) FinishCheck();
 }

@@ -77,6 +77,12 @@ class cDownloaderBase : public PlatformLib::ReferenceCountedObject, private Plat
   const Jy::Config& GetHeader() const { return mReader.GetHeader(); }
   // Runs the CRC pass inline instead of on the job queue (fuzzing).
   void SetCheckInline(bool inlineCheck) { mCheckInline = inlineCheck; }
+  // With a positive bound (headless runs), every downloader's Update waits
+  // for its transfer's end for up to that many milliseconds of real time
+  // and checks the file inline, so a download ends within the frame that
+  // first moves it on, however busy the machine; 0 turns it off. Answers
+  // the previous bound.
+  static std::int32_t SetCompleteTransfersWithin(std::int32_t milliseconds);
 
   std::int32_t m_status = StatusNotStarted;
 
@@ -132,6 +138,7 @@ class cDownloaderBase : public PlatformLib::ReferenceCountedObject, private Plat
   void FinishCheck();
 
   PlatformLib::CurlTransfer m_connection;
+  static std::int32_t sCompleteWithinMilliseconds;
   PlatformLib::PPtr<PlatformLib::Job> mCheck;
   bool mCheckInline = false;
   bool mConnectionOpen = false;

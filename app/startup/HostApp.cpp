@@ -14,6 +14,7 @@
 #include "app/startup/InitAppObject.h"
 #include "app/startup/InputReplay.h"
 #include "app/startup/OutputFiles.h"
+#include "content/Downloaders.h"
 #include "content/TableInfoHolder.h"
 #include "content/UserProfile.h"
 #include "gui/GUI.h"
@@ -130,6 +131,8 @@ namespace {
 
 // The setting that turns the opaque drawing of GUI quads off ("off").
 constexpr const char* kOpaqueGuiQuadsSetting = "render.opaque_gui_quads";
+// How long a headless run waits, at most, for a download to end.
+constexpr std::int32_t kHeadlessTransferMilliseconds = 60000;
 
 // A change that failed to load (only outside data fails recoverably: the
 // model file given to the viewer) ends the run with an error instead of
@@ -503,10 +506,17 @@ bool runApplication(const Host::Options& requested, sRunSummary& summary, std::s
   // Headless runs reach each game state at a fixed frame, however long the
   // loads take on the machine.
   gameFlow.setCompleteChangesAtOnce(options.headless);
+  // So do downloads: a table's transfer ends within the frame that first
+  // moves it on, rather than after however many frames the machine ran
+  // meanwhile; a transfer that has not ended within the bound goes on as in
+  // a windowed run.
+  const std::int32_t previousTransferBound =
+      cDownloaderBase::SetCompleteTransfersWithin(options.headless ? kHeadlessTransferMilliseconds : 0);
   gameFlow.flowManager().loaderDelayMilliseconds = options.loaderDelayMilliseconds;
   summary.endReason = session.displayLink->run(tick, platform);
   gameFlow.setChangeFailedHook(previousFailedHook);
   gameFlow.setCompleteChangesAtOnce(false);
+  cDownloaderBase::SetCompleteTransfersWithin(previousTransferBound);
   gameFlow.flowManager().loaderDelayMilliseconds = 0;
   runningDisplayLink = nullptr;
   if (windowLink != nullptr) windowLink->setEventObserver(nullptr);

@@ -439,12 +439,14 @@ void cMenuScreen::DeleteTable() {
   new cDeleteTableProcess(gActiveTableID);
 }
 
-void cMenuScreen::UpdateTable(std::int32_t) {
+void cMenuScreen::UpdateTable(std::int32_t) { StartTableDownload(); }
+
+PlatformLib::PPtr<cZaruvidDownloadTableProcess> cMenuScreen::StartTableDownload() {
   Jy::SharedPointer<cTableInfoBase> record = gTableInfoHolder.FindTableInfoPtrByContextID(gActiveTableID);
-  if (record.get() == nullptr) return;
+  if (record.get() == nullptr) return PlatformLib::PPtr<cZaruvidDownloadTableProcess>();
   if (Jy::SharedPointer<cTableInfoBase> skin = record->GetActiveSkin(); skin.get() != nullptr) record = skin;
-  if (!CheckTableVersion(record->tableInfo.appVersion)) return;
+  if (!CheckTableVersion(record->tableInfo.appVersion)) return PlatformLib::PPtr<cZaruvidDownloadTableProcess>();
   cZaruvidDownloadTableProcess::sParams params;
   params.contextId = record->contextId;
-  cZaruvidDownloadTableProcess::Create(params);
+  return cZaruvidDownloadTableProcess::Create(params);
 }

@@ -10,6 +10,7 @@
 #include "platformlib/core/PPtr.h"
 
 class cBasicGUIComponent;
+class cZaruvidDownloadTableProcess;
 class cTutorialProcess;
 
 // The menu interface bound to one screen of class S: every operation goes
@@ -188,6 +189,9 @@ class cMenuScreen : public cDelayedActivationScreen {
   // Downloads the selected table's current package; "PATCH_REQUIRED" when
   // the table needs a newer program; nothing for no table.
   void UpdateTable(std::int32_t unused);
+  // The same for a table the catalogue offers: the download process
+  // started, or none.
+  PlatformLib::PPtr<cZaruvidDownloadTableProcess> StartTableDownload();
   // The catalogue names a personal-data page.
   bool IsManagePersonalDataEnabled() const;
   // Inside a running table's pause menu.

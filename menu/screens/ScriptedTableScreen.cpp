@@ -1,7 +1,10 @@
 #include "menu/screens/ScriptedTableScreen.h"
 
+#include "content/DeleteTableProcess.h"
+#include "content/DownloadTableProcess.h"
 #include "content/OnlineConfig.h"
 #include "content/TableInfoHolder.h"
+#include "shell/PlatformHelpers.h"
 
 RTI_DEFINE_CLASS(cScriptedTableScreenMenuInterface)
 void cScriptedTableScreenMenuInterface::InitClass(cClassRTIBase* rti, cScriptedTableScreenMenuInterface*) {
@@ -24,6 +27,12 @@ void cScriptedTableScreen::InitClass(cClassRTIBase* rti, cScriptedTableScreen*) 
   RTI_ADD_FUNCTION(rti, cScriptedTableScreen, "IsSkillzAvailable", IsSkillzAvailable);
   RTI_ADD_FUNCTION(rti, cScriptedTableScreen, "IsDeleteTableEnabled", IsDeleteTableEnabled);
   RTI_ADD_FUNCTION(rti, cScriptedTableScreen, "StartSkillzGame", StartSkillzGame);
+  RTI_ADD_FUNCTION(rti, cScriptedTableScreen, "IsUpdateOffered", IsUpdateOffered);
+  RTI_ADD_FUNCTION(rti, cScriptedTableScreen, "IsDeletable", IsDeletable);
+  RTI_ADD_FUNCTION(rti, cScriptedTableScreen, "IsPlayOffered", IsPlayOffered);
+  RTI_ADD_FUNCTION(rti, cScriptedTableScreen, "IsDownloadOffered", IsDownloadOffered);
+  RTI_ADD_FUNCTION(rti, cScriptedTableScreen, "DownloadOffered", DownloadOffered);
+  RTI_ADD_FUNCTION(rti, cScriptedTableScreen, "DeleteDownload", DeleteDownload);
 }
 
 void cScriptedTableScreen::GetTableState(sTableState& state) const {
@@ -60,3 +69,23 @@ bool cScriptedTableScreen::CheckTableVersion() {
 }
 
 void cScriptedTableScreen::StartSkillzGame() { new cJXSkillzGameProcess(); }
+
+bool cScriptedTableScreen::IsDeletable(const Jy::PureString&) const {
+  Jy::SharedPointer<cTableInfoBase> record = gTableInfoHolder.FindTableInfoPtrByContextID(mContextId);
+  if (record.get() == nullptr || !record->IsStartable()) return false;
+  const Jy::String library = getLibraryPath();
+  return ciOSDeleteTableProcess::RemovablePath(record->GetDataPath(), library).length > 0;
+}
+
+bool cScriptedTableScreen::IsDownloadOffered(const Jy::PureString&) const {
+  const Jy::SharedPointer<cTableInfoBase> record = gTableInfoHolder.FindTableInfoPtrByContextID(mContextId);
+  return record.get() != nullptr && record->state == 3;
+}
+
+void cScriptedTableScreen::DownloadOffered(std::int32_t) {
+  if (!IsDownloadOffered(Jy::PureString())) return;
+  // A second press while the first download runs (before its box shows)
+  // starts no second one.
+  if (!mDownload.IsNull() && mDownload->GetState() != PlatformLib::eProcessState::Finished) return;
+  mDownload = StartTableDownload();
+}

@@ -2,7 +2,10 @@
 
 #include <cstdint>
 
+#include "content/DownloadTableProcess.h"
+#include "jy/core/String.h"
 #include "menu/screens/TableScreen.h"
+#include "platformlib/core/PPtr.h"
 #include "platformlib/process/Process.h"
 
 // A table screen with one menu list whose options show and hide themselves
@@ -19,7 +22,11 @@
 // "IsUpdateAvailable", "IsTrailerDisabled", "IsWatchTrailerButtonVisible",
 // "IsSkinned", "CheckTableVersion", "GetSkinSelectKey",
 // "GetSkinSelectTooltipKey", "OpenTeamManagement", "IsSkillzAvailable",
-// "IsDeleteTableEnabled", "StartSkillzGame". Main thread only.
+// "IsDeleteTableEnabled", "StartSkillzGame"; for the options, with a text
+// argument, "IsPlayOffered" and "IsDownloadOffered" (the first row's PLAY
+// or DOWNLOAD, whose press is "DownloadOffered"), "IsUpdateOffered" and
+// "IsDeletable" (the table's package is a download the player may delete;
+// "DeleteDownload" asks and deletes it). Main thread only.
 class cScriptedTableScreen : public cTableScreen {
   RTI_DECLARE_CLASS(cScriptedTableScreen)
 
@@ -65,11 +72,26 @@ class cScriptedTableScreen : public cTableScreen {
   // No tournament service here.
   bool IsSkillzAvailable() const { return false; }
   bool IsDeleteTableEnabled() const { return true; }
+  // For the options' "IsActive" (text ignored): a table the catalogue
+  // offers and the player has not installed is downloaded, any other
+  // played; the update the snapshot saw; a table installed from a package
+  // in the player's library, which deleting removes (the game's own
+  // tables are not).
+  bool IsDownloadOffered(const Jy::PureString&) const;
+  bool IsPlayOffered(const Jy::PureString& unused) const { return !IsDownloadOffered(unused); }
+  bool IsUpdateOffered(const Jy::PureString&) const { return mSnapshot.updateAvailable; }
+  bool IsDeletable(const Jy::PureString&) const;
+  // Downloads the table the catalogue offers (UpdateTable's process); a
+  // download still running is not started again.
+  void DownloadOffered(std::int32_t unused);
+  // DeleteTable for an option's press.
+  void DeleteDownload(std::int32_t) { DeleteTable(); }
   // Starts the tournament game's process, which has nothing to do here.
   void StartSkillzGame();
 
  private:
   sTableState mSnapshot;
+  PlatformLib::PPtr<cZaruvidDownloadTableProcess> mDownload;
 };
 
 // "cScriptedTableScreenMenuInterface": the menu interface of a

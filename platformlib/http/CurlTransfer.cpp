@@ -2,9 +2,12 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <limits>
 #include <mutex>
 
+#include "jy/core/EngineClock.h"
+#include "jy/core/Time.h"
 #include "platformlib/http/UrlPolicy.h"
 
 namespace PlatformLib {
@@ -100,6 +103,20 @@ CurlTransfer::eState CurlTransfer::Poll() {
     } else {
       Fail(message->data.result);
     }
+  }
+  return mState;
+}
+
+CurlTransfer::eState CurlTransfer::PollUntilEnded(std::int32_t milliseconds) {
+  // A bounded wait for the transfer's end, measured on the real clock: the
+  // engine clock may be a virtual one that does not move while we wait.
+  const Jy::BigTime deadline =
+      Jy::EngineClock::realClock().uptime() + Jy::BigTime::fromMilliseconds(std::max(milliseconds, 0));
+  while (Poll() == eState::Running) {
+    const double left = (deadline - Jy::EngineClock::realClock().uptime()).toSeconds();
+    if (left <= 0.0) break;
+    const int slice = static_cast<int>(std::min(left * 1000.0 + 1.0, 100.0));
+    curl_multi_poll(static_cast<CURLM*>(mMulti), nullptr, 0, slice, nullptr);
   }
   return mState;
 }

@@ -36,6 +36,10 @@ class CurlTransfer {
              const std::vector<std::uint8_t>& body, Sink* sink);
   // Moves the transfer on; answers the state afterwards.
   eState Poll();
+  // Moves the transfer on until it has ended, waiting on its socket for at
+  // most `milliseconds` of real time in all; answers the state afterwards
+  // (still Running when the bound passed first).
+  eState PollUntilEnded(std::int32_t milliseconds);
   // Ends the transfer at once (a finished one is forgotten); the state goes
   // back to Idle, the last status stays readable.
   void Abort();

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "content/TableInfo.h"
 #include "content/UserProfile.h"
 #include "jy/core/Ucs2.h"
 #include "jy/io/FileSystem.h"
 #include "jy/io/FileSystem_General.h"
+#include "jy/io/InputStream.h"
 #include "rvn/controller/ControllerInterfaces.h"
 #include "rvn/lights/LampHost.h"
 #include "rvn/runtime/PhysicsDescriptors.h"
@@ -220,8 +222,28 @@ bool VXTable::Parse(const Jy::PureString& name) {
     reason.format("the table script \"%n\" cannot be opened", name);
     return Refuse(reason);
   }
-  const bool parsed = EndsWith(name, ".py") ? ParseTxt(*stream, true) : ParseBin(*stream, true);
+  // A plain entry of a package is served by the package's own stream, which
+  // goes on past the entry's end: the script is read to its own size first,
+  // so neither parser reads the entries after it.
+  Jy::FileSystemEntryInformation information;
+  files.getInformation(name, information);
+  std::vector<char> bytes;
+  bool whole = information.kind == Jy::FileSystemEntryInformation::file && information.size >= 0 &&
+               information.size <= kMaxScriptBytes;
+  if (whole) {
+    bytes.resize(static_cast<std::size_t>(information.size));
+    const auto size = static_cast<std::int32_t>(information.size);
+    std::int32_t got = 0;
+    while (got < size) {
+      const std::int32_t read = stream->read_(bytes.data() + got, size - got);
+      if (read <= 0) break;
+      got += read;
+    }
+    whole = got == size;
+  }
   files.close(*stream);
+  Jy::MemoryInputStream script(bytes.data(), whole ? static_cast<std::int32_t>(bytes.size()) : 0);
+  const bool parsed = whole && (EndsWith(name, ".py") ? ParseTxt(script, true) : ParseBin(script, true));
   if (!parsed) {
     Jy::String reason;
     reason.format("the table script \"%n\" is damaged", name);

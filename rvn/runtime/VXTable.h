@@ -125,6 +125,8 @@ class VXTable : public VXEngine,
   // The key of the display's language code in the string tables.
   static constexpr const char* kLanguageKey = "LANG_LANG";
   static constexpr std::int32_t kObjectCapacity = 10000;
+  // The largest table script read (text or binary).
+  static constexpr std::int64_t kMaxScriptBytes = 64 * 1024 * 1024;
   // The data version the table saves and commits permanent storage with.
   static constexpr std::int32_t kDataVersion = 44;
   static constexpr float kSlowMotionScale = 0.1f;

@@ -371,6 +371,10 @@ TEST_F(CatalogueTest, TheServersCatalogueOffersTheSecondTableAndBothTablesBoards
   EXPECT_EQ(str(second->packageName), "NightShift");
   EXPECT_EQ(second->downloadSize, 3);
   EXPECT_EQ(second->updateToVersion, 2);
+  // In the demo table's group: the group's screen offers it beside the
+  // demo table, and the collection's top level is unchanged.
+  EXPECT_EQ(second->groupId, demo->groupId);
+  EXPECT_EQ(second->groupId, 1);
   for (const cPreviewTableInfo* entry : {demo, second}) {
     SCOPED_TRACE(entry->contextId);
     const std::int32_t boards[] = {entry->allTimeLBID, entry->weeklyLBID, entry->multiLBID, entry->extraLBID};

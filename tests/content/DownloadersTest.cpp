@@ -141,6 +141,45 @@ TEST_F(TableDownloadTest, ASilentServerFailsAtTheConnectTimeKeepingThePartialFil
   server.Release();
 }
 
+// Headless runs bound each transfer's wait: a download, its check and its
+// install end within the first Update after the request, whatever real time
+// the transfer took and with the engine clock standing still; a silent
+// server gives Update back once the bound has passed, and the engine
+// clock's connect time still fails it.
+TEST_F(TableDownloadTest, WithABoundADownloadEndsInItsFirstUpdateAndASilentServerStillTimesOut) {
+  struct Bound {
+    std::int32_t previous;
+    explicit Bound(std::int32_t ms) : previous(cDownloaderBase::SetCompleteTransfersWithin(ms)) {}
+    ~Bound() { cDownloaderBase::SetCompleteTransfersWithin(previous); }
+  };
+  {
+    const Bound bound(60000);
+    const std::string bytes = Bytes(200000, 9);
+    service.SetTable("whole", bytes);
+    PlatformLib::PPtr<JXTableDownloader> d(new JXTableDownloader);
+    d->download(Jy::PureString("whole"), 1);
+    const Jy::BigTime before = clock.uptime();
+    d->Update();
+    EXPECT_EQ(d->m_status, 2);
+    EXPECT_EQ(library.read("whole.jyp"), bytes);
+    EXPECT_FALSE(Exists("whole.jyp.tmp"));
+    EXPECT_EQ(clock.uptime().value, before.value);
+  }
+  {
+    const Bound bound(20);
+    service.SetTable("t", Bytes(3000, 6));
+    service.SetFault(Fault::Silent);
+    PlatformLib::PPtr<JXTableDownloader> d(new JXTableDownloader);
+    d->download(Jy::PureString("t"), 1);
+    d->Update();
+    EXPECT_EQ(d->m_status, 1);
+    clock.advanceSeconds(cDownloaderBase::kConnectTimeoutSeconds);
+    d->Update();
+    EXPECT_EQ(d->m_status, 3);
+    server.Release();
+  }
+}
+
 TEST_F(TableDownloadTest, AStallFailsAtTheStallTimeAndTheNextDownloadResumes) {
   const std::string bytes = Bytes(6000, 7);
   service.SetTable("t", bytes);

@@ -100,6 +100,11 @@ std::vector<JypTool::Entry> catalogueEntries(const Options& options) {
                               "[CAT_SOON_NAME]{Harbour Lights}\n"
                               "[CAT_SOON_MESSAGE]{Harbour Lights arrives soon.}\n"
                               "[CAT_EXTRA_NAME]{Night Shift}\n"
+                              "[CAT_EXTRA_DESC]{The demo table after dark, with boards of its own. "
+                              "Download it to play.}\n"
+                              // The collection's tooltip of the table while it
+                              // is not installed: its package name's text.
+                              "[NightShift]{Night Shift: download it to play}\n"
                               "[CAT_LATER_NAME]{Moon Base}\n"
                               "[CAT_SHELF_NAME]{Shelf Table}\n"));
   // The installed demo table, a group, and tables of every state a catalogue
@@ -114,12 +119,16 @@ std::vector<JypTool::Entry> catalogueEntries(const Options& options) {
                               "  ComingSoon = 1\n  ComingSoonPopupKey = \"CAT_SOON_MESSAGE\"\n"
                               "  IconTexture = \"icons/soon.jyt\"\n  NameKey = \"CAT_SOON_NAME\"\n"
                               "  New = { Class = cDate Year = 2099 Month = 12 Day = 31 }\n}\n"));
-  // The second table, whose package the game server's downloads hold.
+  // The second table, whose package the game server's downloads hold: in
+  // the demo table's group, so that the group's screen offers it and the
+  // collection's top level keeps its three cells.
   entries.push_back(textEntry(
       "ExtraTables.cfg",
-      "Extra = {\n  Class = cPreviewTableInfo\n  ContextID = 92\n  GUIIndex = 3\n  GroupID = 2\n"
+      "Extra = {\n  Class = cPreviewTableInfo\n  ContextID = 92\n  GUIIndex = 3\n  GroupID = 1\n"
       "  IconTexture = \"icons/extra.jyt\"\n  IconTextureUnlocked = \"icons/extra_unlocked.jyt\"\n"
       "  NameKey = \"CAT_EXTRA_NAME\"\n  PackageName = \"NightShift\"\n  FileName = \"NightShift.jyp\"\n"
+      // A grouped table not yet installed is shown by its package's texts.
+      "  PackageKey = \"CAT_EXTRA_NAME\"\n  PackageDesc = \"CAT_EXTRA_DESC\"\n"
       "  DownloadSize = " +
           std::to_string(options.secondTableSize) + "\n  UpdatetoVersion = " +
           std::to_string(options.secondTableUpdateTo) + "\n  CRC = \"" + options.secondTableCrc +

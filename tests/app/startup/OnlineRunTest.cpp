@@ -1,7 +1,8 @@
 // The real program online against a real pinball-server on loopback, driven
-// by recorded input: the server's catalogue offering the second table, a
-// finished game's score on the server's board and in a friend's result and
-// leaderboard screens, and the telemetry of two runs from one home.
+// by recorded input: the server's catalogue offering the second table, its
+// download, update and deletion through the menus, a finished game's score
+// on the server's board and in a friend's result and leaderboard screens,
+// and the telemetry of two runs from one home.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/app/startup/ProgramRun.h"
+#include "tests/app/startup/RoadScreens.h"
 #include "tests/app/startup/ServerProcess.h"
 #include "tests/support/PictureFile.h"
 #include "tools/guipack/GuiPack.h"
@@ -53,9 +55,35 @@ class OnlineRun : public ProgramRun::Fixture {
     return out;
   }
 
+  // Every address the program uses pointed at the server.
+  std::string AllSettings(const std::string& port) const {
+    return ServerSettings(port) + " --setting CatalogueDownloadURL=" + downloads +
+           " --setting NotificationDownloadURL=" + downloads + " --setting TableDownloadURL=" + downloads +
+           "/dlc/ --setting InternetCheckAddress=localhost:" + port;
+  }
+
   ProgramRun::ServerProcess server;
   std::string downloads;
 };
+
+// Each traced frame's game state and topmost active screen, one entry per
+// stretch.
+std::vector<std::string> roadSteps(const std::string& trace) {
+  std::vector<std::string> steps;
+  for (const std::string& line : lines(trace)) {
+    if (line.empty() || line[0] == '#') continue;
+    const std::size_t open = line.find('<'), close = line.find('>', open);
+    if (open == std::string::npos || close == std::string::npos) continue;
+    const std::string inside = line.substr(open + 1, close - open - 1);
+    const std::size_t bar = inside.find(" | "), bar2 = inside.find(" | ", bar + 3);
+    const std::string screens = inside.substr(bar + 3, bar2 - bar - 3);
+    const std::size_t comma = screens.rfind(',');
+    const std::string step =
+        inside.substr(0, bar) + " " + (comma == std::string::npos ? screens : screens.substr(comma + 1));
+    if (steps.empty() || steps.back() != step) steps.push_back(step);
+  }
+  return steps;
+}
 
 // The closing line that starts with `prefix`, without it; "<none>" without one.
 std::string closingLine(const std::string& output, const std::string& prefix) {
@@ -382,6 +410,63 @@ TEST_F(OnlineRun, AnInstalledSecondTableIsOfferedTheServersNextVersion) {
     EXPECT_NE(rest.find("installed, in the catalogue"), std::string::npos) << rest;
     EXPECT_EQ(rest.find("update available") != std::string::npos, next) << rest;
   }
+}
+
+// A player downloads the second table through the menus: the demo table's
+// group offers it, its table screen's Download (a yes to the size question, the
+// progress box) installs the server's package, and Back leads through the
+// group to the collection; it stays installed. With the server offering its next
+// version, the same home's table screen updates it, and Delete (confirmed)
+// returns it to downloadable. Each download is one request; the package
+// lands whole and goes again.
+TEST_F(OnlineRun, TheSecondTableIsDownloadedUpdatedAndDeletedThroughTheMenus) {
+  PINBALL_WHOLE_REPLAY_TEST();
+  ASSERT_EQ(ProgramRun::acceptTerms(dir_, " --setting GameServerAddress=localhost:1"), 0);
+  const std::string library = dir_ + "/.local/share/pinball/Library";
+  const std::string package = library + "/NightShift.jyp";
+  const std::string line92 = "pinball: table list: 92 \"Night Shift\" state ";
+  // The server's clock where the headless program's starts, as the roads
+  // were recorded.
+  const std::string clock = dir_ + "/clock.cfg";
+  if (FILE* file = std::fopen(clock.c_str(), "wb")) {
+    std::fputs("Time = { Base = 1600000000 }\n", file);
+    std::fclose(file);
+  }
+
+  std::string port = StartServer({"--downloads", PINBALL_SERVER_DOWNLOADS, "--scenario", clock});
+  ASSERT_FALSE(port.empty());
+  std::string output;
+  ASSERT_EQ(ProgramRun::runPinball("--headless --size 180x320 --keep-profile --input '" PINBALL_DOWNLOAD_ROAD
+                                   "' --trace '" +
+                                       dir_ + "/first.trace'" + AllSettings(port),
+                                   dir_ + "/first.txt", output, dir_),
+            0)
+      << output;
+  EXPECT_EQ(server.Stop(), 0);
+  EXPECT_EQ(Logged("HTTP POST /dlc/ ").size(), 1u) << readFile(log());
+  EXPECT_EQ(readFile(package), readFile(PINBALL_SERVER_DOWNLOADS "/NightShift.jyp"));
+  EXPECT_FALSE(std::filesystem::exists(package + ".tmp"));
+  EXPECT_NE(output.find(line92 + "6 index 3, installed, in the catalogue\n"), std::string::npos) << output;
+  EXPECT_EQ(roadSteps(readFile(dir_ + "/first.trace")), RoadScreens::kDownloadRoad);
+  ProgramRun::expectNothingMissing(output);
+
+  port = StartServer({"--downloads", PINBALL_SERVER_DOWNLOADS_UPDATE, "--scenario", clock});
+  ASSERT_FALSE(port.empty());
+  ASSERT_EQ(ProgramRun::runPinball("--headless --size 180x320 --keep-profile --input '" PINBALL_DOWNLOAD_UPDATE_ROAD
+                                   "' --trace '" +
+                                       dir_ + "/second.trace'" + AllSettings(port),
+                                   dir_ + "/second.txt", output, dir_),
+            0)
+      << output;
+  EXPECT_EQ(server.Stop(), 0);
+  // One more request, the update's: a failed one would leave Update in the
+  // row Delete is pressed in, and a second request.
+  EXPECT_EQ(Logged("HTTP POST /dlc/ ").size(), 2u) << readFile(log());
+  EXPECT_FALSE(std::filesystem::exists(package));
+  EXPECT_FALSE(std::filesystem::exists(package + ".tmp"));
+  EXPECT_NE(output.find(line92 + "3 index 2051, in the catalogue\n"), std::string::npos) << output;
+  EXPECT_EQ(roadSteps(readFile(dir_ + "/second.trace")), RoadScreens::kDownloadUpdateRoad);
+  ProgramRun::expectNothingMissing(output);
 }
 
 }  // namespace

@@ -160,6 +160,37 @@ inline const std::vector<std::string> kSignInRoad = NewPlayerTo({
     "main menu LegalResourcesScreen",
 });
 
+// data/recordings/download_road.txt, from a home whose terms were accepted,
+// against pinball-server: PLAY opens the collection, the demo table's group
+// beside it the second table, whose screen downloads it; Back through the
+// group to the collection.
+inline const std::vector<std::string> kDownloadRoad = {
+    "start-up -",
+    "menu starter -",
+    "splash -",
+    "main menu StartupScreen",
+    "main menu CollectionScreen",
+    "main menu CollectionGroupScreen",
+    "main menu TableScreen",
+    "main menu CollectionGroupScreen",
+    "main menu CollectionScreen",
+};
+
+// data/recordings/download_update_road.txt, from the same home against the
+// server's next version: the second table's screen (in the group) updates
+// it, deletes it, and Back leads through the group to the collection.
+inline const std::vector<std::string> kDownloadUpdateRoad = {
+    "start-up -",
+    "menu starter -",
+    "splash -",
+    "main menu StartupScreen",
+    "main menu CollectionScreen",
+    "main menu CollectionGroupScreen",
+    "main menu TableScreen",
+    "main menu CollectionGroupScreen",
+    "main menu CollectionScreen",
+};
+
 // The game state and screen of an entry.
 inline std::string StateOf(const std::string& entry) {
   const std::size_t space = entry.rfind(' ');

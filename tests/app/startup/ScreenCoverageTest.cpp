@@ -73,7 +73,7 @@ TEST(ScreenCoverage, EveryRegisteredScreenIsOnARoadOrNamedInTheReadme) {
   for (const std::vector<std::string>* road :
        {&RoadScreens::kMenuRoad, &RoadScreens::kDemoGuide, &RoadScreens::kSkinRoad, &RoadScreens::kHelpRoad,
         &RoadScreens::kOptionsTour, &RoadScreens::kLegalRoad, &RoadScreens::kHotseatRoad,
-        &RoadScreens::kSignInRoad})
+        &RoadScreens::kSignInRoad, &RoadScreens::kDownloadRoad, &RoadScreens::kDownloadUpdateRoad})
     for (const std::string& entry : *road)
       if (registered.count(entry) != 0) reached.insert(entry);
 

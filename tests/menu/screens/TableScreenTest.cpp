@@ -25,6 +25,7 @@
 #include "platformlib/process/ProcessManager.h"
 #include "telemetry/AppEvents.h"
 #include "tests/menu/screens/MenuScreenTestSupport.h"
+#include "tests/support/FakePlatformServices.h"
 
 namespace {
 
@@ -413,6 +414,86 @@ TEST_F(TableScreenTest, TheScriptedScreenOffersASnapshotOfTheRecord) {
   for (int i = 0; i < 120 && table->IsChangingMenu(); ++i) Frames(1);
   EXPECT_EQ(lists[0]->activations, before + 1);
   EXPECT_EQ(lists[1]->activations, 0);
+}
+
+// The processes the process manager holds, started or not.
+int HeldProcesses() {
+  return PlatformLib::gProcessManager.GetPendingCount() + PlatformLib::gProcessManager.GetActiveCount();
+}
+
+// The first button plays an installed table and downloads one the
+// catalogue offers; Update and Delete show for what the record allows:
+// only a package in the player's library can be deleted.
+TEST_F(TableScreenTest, TheOptionsFollowWhetherTheTableIsInstalledOfferedOrDownloaded) {
+  AppTest::FakePlatformServices services;
+  const std::string library = services.library;
+  struct Case {
+    const char* name;
+    std::int8_t state;
+    const char* dataPath;
+    bool update;
+    // The first row.
+    const char* first;
+    bool deletable;
+  } cases[] = {
+      {"offered for download", 3, "", false, "DOWNLOAD", false},
+      {"coming soon", 2, "", false, "PLAY", false},
+      {"the game's own", cTableInfoBase::kStateInstalled, "./data/Demo.jyp|", false, "PLAY", false},
+      {"downloaded", cTableInfoBase::kStateInstalled, "/NightShift.jyp|", false, "PLAY", true},
+      {"downloaded, a newer one offered", cTableInfoBase::kStateInstalled, "/NightShift.jyp", true, "PLAY", true},
+      {"in a folder below the library", cTableInfoBase::kStateInstalled, "/sub/NightShift.jyp", false, "PLAY",
+       false},
+  };
+  cScriptedTableScreen* table = AddScreens<cScriptedTableScreen>();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cTableInfoBase& record = Installed(40, c.update);
+    record.state = c.state;
+    record.hasTableInfo = c.state == cTableInfoBase::kStateInstalled;
+    const std::string path = c.dataPath[0] == '/' ? library + c.dataPath : std::string(c.dataPath);
+    record.tableInfo.dataPath.set(path.c_str(), static_cast<std::int32_t>(path.size()));
+    gActiveTableID = 40;
+    table->Activate(0);
+    table->StartActivation();
+    const bool download = std::string(c.first) == "DOWNLOAD";
+    EXPECT_EQ(table->IsDownloadOffered(Jy::PureString()), download);
+    EXPECT_EQ(table->IsPlayOffered(Jy::PureString()), !download);
+    EXPECT_EQ(table->IsDeletable(Jy::PureString()), c.deletable);
+    EXPECT_EQ(table->IsUpdateOffered(Jy::PureString()), c.update);
+    table->Deactivate(0);
+    table->Deactivated();
+    gTableInfoHolder.tables.removeAll();
+  }
+}
+
+TEST_F(TableScreenTest, PressingDownloadTwiceStartsOneDownloadAndNothingForATableNotYetOut) {
+  cScriptedTableScreen* table = AddScreens<cScriptedTableScreen>();
+  const int before = HeldProcesses();
+  cTableInfoBase& soon = gTableInfoHolder.GetCreateTableInfo(41);
+  soon.state = 2;
+  gActiveTableID = 41;
+  table->Activate(0);
+  table->StartActivation();
+  ASSERT_TRUE(Run("DownloadOffered(0);"));
+  EXPECT_EQ(HeldProcesses(), before) << "coming soon: nothing to fetch";
+  table->Deactivate(0);
+  table->Deactivated();
+
+  cTableInfoBase& offered = gTableInfoHolder.GetCreateTableInfo(42);
+  offered.state = 3;
+  gActiveTableID = 42;
+  table->Activate(0);
+  table->StartActivation();
+  ASSERT_TRUE(Run("DownloadOffered(0);"));
+  ASSERT_TRUE(Run("DownloadOffered(0);"));
+  EXPECT_EQ(HeldProcesses(), before + 1);
+  // Without a connection the download ends at its start; a press after
+  // that tries again.
+  for (int frame = 0; frame < 5; ++frame) PlatformLib::gProcessManager.Update();
+  const int ended = HeldProcesses();
+  ASSERT_TRUE(Run("DownloadOffered(0);"));
+  EXPECT_EQ(HeldProcesses(), ended + 1);
+  for (int frame = 0; frame < 5; ++frame) PlatformLib::gProcessManager.Update();
 }
 
 TEST_F(TableScreenTest, WithoutARecordTheSnapshotIsEmptyAndNothingIsChecked) {

@@ -22,6 +22,7 @@
 #include "tests/rvn/RequiredObjects.h"
 #include "tests/vornix/stock/StockTestSupport.h"
 #include "tools/demotable/DemoTable.h"
+#include "tools/jyp/JypWriter.h"
 #include "vornix/stock/StockObjects.h"
 
 namespace {
@@ -154,6 +155,32 @@ TEST_F(RunningTableTest, AMissingOrDamagedScriptOrAnUnknownModeIsRefusedWithARea
     std::unique_ptr<VXTable> table = Make(static_cast<RVNMultiplayerMode>(mode));
     EXPECT_FALSE(table->IsLoaded()) << mode;
     EXPECT_NE(ErrorText(table->GetLoadError()).find("outside -1 to 4"), std::string::npos) << mode;
+  }
+}
+
+// A table installed as a package: its script entry, plain or compressed,
+// is read to its own end, not on into the entries packed after it (here a
+// line naming a type outside the type table, which would refuse the table).
+TEST_F(RunningTableTest, AScriptInAPackageIsReadToItsOwnEnd) {
+  const std::string script = Script();
+  const std::string after = "x = obj(999, \"Table.x\")\n";
+  for (const std::uint32_t method : {0u, 1u}) {
+    SCOPED_TRACE(method);
+    JypTool::Entry entry;
+    entry.name = "game/VX/skeleton_00.py";
+    entry.data.assign(script.begin(), script.end());
+    entry.method = method;
+    JypTool::Entry next;
+    next.name = "game/VX/zz_notes.txt";
+    next.data.assign(after.begin(), after.end());
+    const std::string package = (root_ / "Table.jyp").string();
+    std::string error;
+    ASSERT_TRUE(JypTool::writeJypFile(package, {entry, next}, JypTool::Options(), error)) << error;
+    disk_.closeCached();
+    info_.dataPath = (package + "|").c_str();
+    std::unique_ptr<VXTable> table = Make();
+    EXPECT_TRUE(table->IsLoaded()) << ErrorText(table->GetLoadError());
+    EXPECT_EQ(Relative(table->GetVXFileName()), "Table.jyp|game/VX/skeleton_00.py");
   }
 }
 
