@@ -29,7 +29,8 @@ void sDownloadSettings::ReadSettings() {
     // game server, and a plain reply could be rewritten on the way.
     const PlatformLib::eUrlVerdict verdict = PlatformLib::CheckTransferUrl(address);
     if (verdict != PlatformLib::eUrlVerdict::Allowed) {
-      JY_LOG(log_app, Jy::logWarning, "Setting %n ignored: %n", key, PlatformLib::DescribeUrlVerdict(verdict));
+      JY_LOG(log_app, Jy::logWarning, "Setting %n ignored: %n", key,
+             PlatformLib::DescribeUrlVerdict(verdict));
       return;
     }
     out = Jy::String(Jy::PureString(address.data(), static_cast<std::int32_t>(address.size())));
@@ -165,9 +166,9 @@ std::int32_t cDownloaderBase::SetCompleteTransfersWithin(std::int32_t millisecon
 }
 
 void cDownloaderBase::PumpConnection() {
-  const PlatformLib::CurlTransfer::eState state = sCompleteWithinMilliseconds > 0
-                                                      ? m_connection.PollUntilEnded(sCompleteWithinMilliseconds)
-                                                      : m_connection.Poll();
+  const PlatformLib::CurlTransfer::eState state =
+      sCompleteWithinMilliseconds > 0 ? m_connection.PollUntilEnded(sCompleteWithinMilliseconds)
+                                      : m_connection.Poll();
   if (state == PlatformLib::CurlTransfer::eState::Done) {
     connectionDidFinishLoading();
   } else if (state == PlatformLib::CurlTransfer::eState::Failed) {
@@ -268,7 +269,8 @@ void cDownloaderBase::connectionDidFinishLoading() {
 }
 
 void cDownloaderBase::StartCheck(std::int32_t size, std::uint32_t crc) {
-  mCheck = PlatformLib::PPtr<PlatformLib::Job>(new cDownloadCheckJob(m_localPath, size, crc, mCheckInline || sCompleteWithinMilliseconds > 0));
+  mCheck = PlatformLib::PPtr<PlatformLib::Job>(
+      new cDownloadCheckJob(m_localPath, size, crc, mCheckInline || sCompleteWithinMilliseconds > 0));
   mCheck->Start();
   if (mCheck->IsFinished()) FinishCheck();
 }
@@ -402,7 +404,8 @@ void JXTableDownloader::OnReplyEnd() {
 
 void JXTableDownloader::OnChecked(bool matched) {
   if (!matched) {
-    JY_LOG(log_app, Jy::logWarning, "Table download of %n: the file is not the stated size and CRC", m_localPath);
+    JY_LOG(log_app, Jy::logWarning, "Table download of %n: the file is not the stated size and CRC",
+           m_localPath);
     DeletePartial();
     Fail("DOWNLOAD_CORRUPT", kErrorCorrupt);
     return;
@@ -472,7 +475,8 @@ void cPackageDownloader::OnReplyEnd() {
 
 void cPackageDownloader::OnChecked(bool matched) {
   if (!matched) {
-    JY_LOG(log_app, Jy::logWarning, "Package download of %n: the file is not the stated size and CRC", m_localPath);
+    JY_LOG(log_app, Jy::logWarning, "Package download of %n: the file is not the stated size and CRC",
+           m_localPath);
     Fail(true);
     return;
   }
