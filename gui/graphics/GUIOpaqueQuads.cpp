@@ -11,7 +11,8 @@ namespace {
 // sampler at the quad's coordinates, times the rest.
 constexpr std::string_view kTexelLine = "vec4 texel = texture2D(textureSampler, o_tex);";
 constexpr std::string_view kAlphaLine =
-    "gl_FragColor = vec4(rgb, texel.a * alpha * ramps(fadeHorizontal, o_pos.x) * ramps(fadeVertical, o_pos.y));";
+    "gl_FragColor = vec4(rgb, texel.a * alpha * ramps(fadeHorizontal, o_pos.x) * ramps(fadeVertical, "
+    "o_pos.y));";
 
 const Jy::EffectMaterial::Parameter* parameterOf(const Jy::EffectMaterial& material, const char* name,
                                                  std::int32_t type) {

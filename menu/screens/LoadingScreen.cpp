@@ -219,7 +219,8 @@ void cLoadingScreen::OnUpdate(float) {
   else
     --mTipCountdown;
   // A change under way, or a menu skin still loading, waits a frame.
-  if (mObject != nullptr && !mStarted && !gameFlow.isChanging() && gGUISkinHandler.IsGuiSkinChangePrepared()) {
+  if (mObject != nullptr && !mStarted && !gameFlow.isChanging() &&
+      gGUISkinHandler.IsGuiSkinChangePrepared()) {
     gTableInfoHolder.HandleTableIconsForLimitedDevice();
     GameFlowObject* object = mObject;
     mObject = nullptr;

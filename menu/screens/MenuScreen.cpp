@@ -445,7 +445,8 @@ PlatformLib::PPtr<cZaruvidDownloadTableProcess> cMenuScreen::StartTableDownload(
   Jy::SharedPointer<cTableInfoBase> record = gTableInfoHolder.FindTableInfoPtrByContextID(gActiveTableID);
   if (record.get() == nullptr) return PlatformLib::PPtr<cZaruvidDownloadTableProcess>();
   if (Jy::SharedPointer<cTableInfoBase> skin = record->GetActiveSkin(); skin.get() != nullptr) record = skin;
-  if (!CheckTableVersion(record->tableInfo.appVersion)) return PlatformLib::PPtr<cZaruvidDownloadTableProcess>();
+  if (!CheckTableVersion(record->tableInfo.appVersion))
+    return PlatformLib::PPtr<cZaruvidDownloadTableProcess>();
   cZaruvidDownloadTableProcess::sParams params;
   params.contextId = record->contextId;
   return cZaruvidDownloadTableProcess::Create(params);

@@ -127,7 +127,8 @@ void EnsureTableScreenClassesLinked() {
   // Stores the optimiser must keep: a bare "(void)&X" references nothing,
   // and a class only the menus' data names would not be linked in.
   const void* const classes[] = {&cTableScreen::s_ClassRTI, &cTableScreenMenuInterface::s_ClassRTI,
-                                 &cScriptedTableScreen::s_ClassRTI, &cScriptedTableScreenMenuInterface::s_ClassRTI};
+                                 &cScriptedTableScreen::s_ClassRTI,
+                                 &cScriptedTableScreenMenuInterface::s_ClassRTI};
   for (const void* cls : classes) {
     const void* volatile kept = cls;
     (void)kept;

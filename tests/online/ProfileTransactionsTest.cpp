@@ -356,7 +356,8 @@ TEST_F(ProfileService, ALinkedIdIsFoundInTheCommonFormAndBare) {
       {Type::GameCenter, "77", PlatformLib::UniqueIDListFormatRaw, GSErrorOK},
       {Type::GameCenter, "{\"Common\":\"77\"}", PlatformLib::UniqueIDListFormatRaw, GSErrorOK},
       {Type::GameCenter, "78", PlatformLib::UniqueIDListFormatCommon, PlatformLib::GSErrorNotFound},
-      {Type::GameCenter, "{\"Common\":\"7\"}", PlatformLib::UniqueIDListFormatRaw, PlatformLib::GSErrorNotFound},
+      {Type::GameCenter, "{\"Common\":\"7\"}", PlatformLib::UniqueIDListFormatRaw,
+       PlatformLib::GSErrorNotFound},
       {Type::DeviceID, "77", PlatformLib::UniqueIDListFormatCommon, PlatformLib::GSErrorNotFound},
   };
   for (const auto& c : cases) {

@@ -1380,9 +1380,9 @@ void addSystemScript(std::vector<std::pair<std::string, std::string>>& objects,
        // shown, no pending score from the game before.
        "sysStart.connect(\"Start\", sysBegin, \"input\")",
        "sysBegin.connect(\"Signal1\", platform, \"getPlatform\")",
-       "sysBegin.connect(\"Signal2\", seatAsk, \"isHotSeatGame\")", "sysBegin.connect(\"Signal3\", hsShow, \"input\")",
-       "sysBegin.connect(\"Signal4\", hsClear, \"get\")", "hsClear.Const = 0",
-       "hsClear.connect(\"number\", settings, \"registerHighscore\")",
+       "sysBegin.connect(\"Signal2\", seatAsk, \"isHotSeatGame\")",
+       "sysBegin.connect(\"Signal3\", hsShow, \"input\")", "sysBegin.connect(\"Signal4\", hsClear, \"get\")",
+       "hsClear.Const = 0", "hsClear.connect(\"number\", settings, \"registerHighscore\")",
        // The script places the display only in a game of one: in a
        // hot-seat game the HUD's layout keeps it, with the race line of the
        // players' progress below it.
@@ -1419,7 +1419,8 @@ void addSystemScript(std::vector<std::pair<std::string, std::string>>& objects,
        "initials.connect(\"initial\", settings, \"registerInitial\")",
        "initials.connect(\"deactivated\", hsDone, \"input\")",
        "hsDone.connect(\"Signal1\", settings, \"AddLocalHighScore\")",
-       "hsDone.connect(\"Signal2\", seatAsk, \"isHotSeatGame\")", "hsDone.connect(\"Signal3\", hsShow, \"input\")",
+       "hsDone.connect(\"Signal2\", seatAsk, \"isHotSeatGame\")",
+       "hsDone.connect(\"Signal3\", hsShow, \"input\")",
        // The list, walked from its first entry until the interface falls
        // silent past its last.
        "hsShow.connect(\"Signal1\", hsList, \"set\")", "hsShow.connect(\"Signal2\", hsFirst, \"get\")",

@@ -350,9 +350,11 @@ std::vector<std::uint8_t> progressTrough() {
   Canvas canvas = Canvas::clear(kBarWidth, kBarHeight, kBarSpan, 1.0f);
   const Colour deep = DemoTable::rgb(12, 14, 34);
   // Sunken: darkest along the top edge, where the rim throws its shadow.
-  canvas.roundedRectangle({0.04f, 0.06f}, {kBarSpan - 0.04f, 0.94f}, 0.42f,
-                          [=](float t) { return mix(shadeOf(deep, -0.6f, 1.0f), shadeOf(deep, 0.15f, 1.0f), t); });
-  canvas.roundedFrame({0.04f, 0.06f}, {kBarSpan - 0.04f, 0.94f}, 0.42f, 0.04f, DemoTable::rgb(150, 170, 235, 0.9f));
+  canvas.roundedRectangle({0.04f, 0.06f}, {kBarSpan - 0.04f, 0.94f}, 0.42f, [=](float t) {
+    return mix(shadeOf(deep, -0.6f, 1.0f), shadeOf(deep, 0.15f, 1.0f), t);
+  });
+  canvas.roundedFrame({0.04f, 0.06f}, {kBarSpan - 0.04f, 0.94f}, 0.42f, 0.04f,
+                      DemoTable::rgb(150, 170, 235, 0.9f));
   return encode(canvas);
 }
 
@@ -361,8 +363,9 @@ std::vector<std::uint8_t> progressFill() {
   const Colour amber = DemoTable::rgb(255, 170, 30);
   canvas.roundedRectangle({0.0f, 0.0f}, {kBarSpan, 1.0f}, 0.5f, bevel(amber, 0.55f, 0.5f, 0.45f));
   // The gloss along its upper half.
-  canvas.roundedRectangle({0.2f, 0.1f}, {kBarSpan - 0.2f, 0.42f}, 0.16f,
-                          [](float t) { return Colour{1.0f, 1.0f, 0.9f, 0.5f * (1.0f - t)}; });
+  canvas.roundedRectangle({0.2f, 0.1f}, {kBarSpan - 0.2f, 0.42f}, 0.16f, [](float t) {
+    return Colour{1.0f, 1.0f, 0.9f, 0.5f * (1.0f - t)};
+  });
   return encode(canvas);
 }
 

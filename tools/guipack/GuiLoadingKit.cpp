@@ -9,13 +9,12 @@
 namespace GuiPack {
 
 JyTool::ModelFile loadingModel() {
-  JyTool::ModelFile m =
-      quadsModel("loading", {{"quad", "loading_panel", kMenuPanelTexture, kLoadingPanelWidth, kLoadingPanelHeight, 0.0f},
-                             {"picture", "loading_picture", "gui_menu_bg.jyt", kLoadingPictureWidth,
-                              kLoadingPictureHeight, 0.05f},
-                             {"bar", "loading_bar", kProgressTroughTexture, kLoadingBarWidth, kLoadingBarHeight, 0.05f},
-                             {"fill", "loading_fill", kProgressFillTexture, kLoadingFillWidth, kLoadingFillHeight,
-                              0.0f}});
+  JyTool::ModelFile m = quadsModel(
+      "loading",
+      {{"quad", "loading_panel", kMenuPanelTexture, kLoadingPanelWidth, kLoadingPanelHeight, 0.0f},
+       {"picture", "loading_picture", "gui_menu_bg.jyt", kLoadingPictureWidth, kLoadingPictureHeight, 0.05f},
+       {"bar", "loading_bar", kProgressTroughTexture, kLoadingBarWidth, kLoadingBarHeight, 0.05f},
+       {"fill", "loading_fill", kProgressFillTexture, kLoadingFillWidth, kLoadingFillHeight, 0.0f}});
   JyTool::Node fill;
   for (auto it = m.root.children.begin(); it != m.root.children.end(); ++it) {
     if (it->name && *it->name == "picture") it->local = JyTool::translation(0.0f, kLoadingPictureY, 0.05f);
@@ -33,8 +32,8 @@ JyTool::ModelFile loadingModel() {
   JyTool::Node& anchor = JyTool::addChild(m.root, JyTool::Node{}, "fill_anchor");
   anchor.local = JyTool::translation(-kLoadingFillWidth / 2.0f, kLoadingBarY, 0.1f);
   anchor.children.push_back(std::move(fill));
-  JyTool::addChild(m.root, JyTool::Node::rectangle(kLoadingLabelHeight, kLoadingTextWidth), "LoadingArea").local =
-      JyTool::translation(0.0f, kLoadingLabelY, 0.1f);
+  JyTool::addChild(m.root, JyTool::Node::rectangle(kLoadingLabelHeight, kLoadingTextWidth), "LoadingArea")
+      .local = JyTool::translation(0.0f, kLoadingLabelY, 0.1f);
   JyTool::addChild(m.root, JyTool::Node::rectangle(kLoadingTipHeight, kLoadingTextWidth), "TipArea").local =
       JyTool::translation(0.0f, kLoadingTipY, 0.1f);
   addCamera(m, "Cam_GUI");

@@ -4,13 +4,13 @@
 #include "tools/guipack/GuiInfoPaneKit.h"
 #include "tools/guipack/GuiLBKit.h"
 #include "tools/guipack/GuiListKit.h"
+#include "tools/guipack/GuiLoadingKit.h"
 #include "tools/guipack/GuiMenuKit.h"
 #include "tools/guipack/GuiPopupKit.h"
 #include "tools/guipack/GuiResultKit.h"
 #include "tools/guipack/GuiSkinKit.h"
 #include "tools/guipack/GuiStartKit.h"
 #include "tools/guipack/GuiTableScreenKit.h"
-#include "tools/guipack/GuiLoadingKit.h"
 #include "tools/guipack/GuiWidgetKit.h"
 
 #include <algorithm>

@@ -70,7 +70,7 @@ class ScoreboardService final : public TransactionService {
   std::mutex mLock;
   std::map<std::uint32_t, std::map<std::uint64_t, Score>> mBoards;
   std::map<std::uint64_t, std::set<std::uint64_t>> mFriends;  // by user
-  std::map<std::uint64_t, std::string> mSeededNames;           // by user
+  std::map<std::uint64_t, std::string> mSeededNames;          // by user
 };
 
 }  // namespace LocalServer

@@ -80,9 +80,11 @@ TEST_F(GuiMsgBoxViewerRun, RecordedConfirmsAnswerTheDrawnBox) {
   PictureFile lifted;
   ASSERT_TRUE(lifted.load(dir_ + "/box-68.png", error)) << error;
   int caption = 0;
-  const float halfWidth = GuiPack::kMsgBoxButtonWidth / 2.0f, halfHeight = GuiPack::kMsgBoxButtonHeight / 2.0f;
+  const float halfWidth = GuiPack::kMsgBoxButtonWidth / 2.0f,
+              halfHeight = GuiPack::kMsgBoxButtonHeight / 2.0f;
   for (int y = py(GuiPack::kMsgBoxButtonY + halfHeight); y < py(GuiPack::kMsgBoxButtonY - halfHeight); ++y) {
-    for (int x = px(GuiPack::kMsgBoxButtonX[0] - halfWidth); x < px(GuiPack::kMsgBoxButtonX[0] + halfWidth); ++x) {
+    for (int x = px(GuiPack::kMsgBoxButtonX[0] - halfWidth); x < px(GuiPack::kMsgBoxButtonX[0] + halfWidth);
+         ++x) {
       const Rgb seen = at(lifted, x, y);
       caption += seen[0] > 150 && seen[1] > 130 && seen[2] < 110 ? 1 : 0;
     }

@@ -97,13 +97,12 @@ TEST_F(HotseatRoadRun, TwoPlayersTakeTheirTurnsAndEndOnTheHotSeatResult) {
     ASSERT_EQ(marks.count(name), 1u) << name;
   const std::string trace = dir_ + "/trace.txt", shot = dir_ + "/shot.png";
   std::string output;
-  ASSERT_EQ(ProgramRun::runPinball("--headless --frames " + std::to_string(marks["frames"]) +
-                                       " --size 270x480 --input '" PINBALL_HOTSEAT_ROAD "' --trace '" +
-                                       trace + "' --screenshot '" + shot + "' --screenshot-at " +
-                                       std::to_string(marks["table-screen"]) + "," +
-                                       std::to_string(marks["second-player"]) + "," +
-                                       std::to_string(marks["result"]),
-                                   dir_ + "/out.txt", output, dir_ + "/home"),
+  ASSERT_EQ(ProgramRun::runPinball(
+                "--headless --frames " + std::to_string(marks["frames"]) +
+                    " --size 270x480 --input '" PINBALL_HOTSEAT_ROAD "' --trace '" + trace +
+                    "' --screenshot '" + shot + "' --screenshot-at " + std::to_string(marks["table-screen"]) +
+                    "," + std::to_string(marks["second-player"]) + "," + std::to_string(marks["result"]),
+                dir_ + "/out.txt", output, dir_ + "/home"),
             0)
       << output;
   ProgramRun::expectNothingMissing(output);

@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "jy/load/FlowManager.h"
 #include "tests/app/startup/ProgramRun.h"
 #include "tests/app/startup/TableIconMatch.h"
 #include "tests/support/PictureFile.h"
 #include "tools/demotable/PlayfieldArt.h"
-#include "jy/load/FlowManager.h"
 #include "tools/guipack/GuiArt.h"
 #include "tools/guipack/GuiLoadingKit.h"
 #include "tools/guipack/GuiPack.h"
@@ -324,15 +324,15 @@ TEST_F(MenuPicturesRun, EveryScreenOfTheRoadIsArtAndTheGroupShowsTheTablesIcon) 
                                     120);
     EXPECT_GE(label.pixels, 30) << "no \"Loading...\"";
     EXPECT_GE(label.rows, 5);
-    const WhiteInk tip = whiteInk(loading,
-                                  kitBox(loading, 0.0f, GuiPack::kLoadingTipY, GuiPack::kLoadingTextWidth,
-                                         GuiPack::kLoadingTipHeight),
-                                  150);
+    const WhiteInk tip = whiteInk(
+        loading,
+        kitBox(loading, 0.0f, GuiPack::kLoadingTipY, GuiPack::kLoadingTextWidth, GuiPack::kLoadingTipHeight),
+        150);
     EXPECT_GE(tip.pixels, 60) << "no tip";
     EXPECT_GE(tip.rows, 5);
     // Along the bar's middle: how far its amber fill reaches.
-    const PixelBox bar = kitBox(loading, 0.0f, GuiPack::kLoadingBarY, GuiPack::kLoadingFillWidth,
-                                GuiPack::kLoadingFillHeight);
+    const PixelBox bar =
+        kitBox(loading, 0.0f, GuiPack::kLoadingBarY, GuiPack::kLoadingFillWidth, GuiPack::kLoadingFillHeight);
     const int y = (bar.top + bar.bottom) / 2;
     int reach = 0;
     for (int x = bar.left; x < bar.right; ++x) {

@@ -249,9 +249,9 @@ TEST_F(OnlineRun, ADemoGamesScoreReachesTheServersBoardOnce) {
   for (const std::string& line : lines(output))
     if (line.rfind("pinball: leaderboard screen: ", 0) == 0) boardRows.push_back(line.substr(29));
   // The list's cursor rests on the player's row.
-  EXPECT_EQ(boardRows, (std::vector<std::string>{"board -9000, filter 2", "list: top 0, cursor 1 of 2",
-                                                 "row 1: 1 Tilt " + score,
-                                                 "row 2: 2 Flap " + score + ", the player"}))
+  EXPECT_EQ(boardRows,
+            (std::vector<std::string>{"board -9000, filter 2", "list: top 0, cursor 1 of 2",
+                                      "row 1: 1 Tilt " + score, "row 2: 2 Flap " + score + ", the player"}))
       << output << readFile(log());
 
   // The board holds more players than a page of the screen (the server
@@ -452,11 +452,12 @@ TEST_F(OnlineRun, TheSecondTableIsDownloadedUpdatedAndDeletedThroughTheMenus) {
 
   port = StartServer({"--downloads", PINBALL_SERVER_DOWNLOADS_UPDATE, "--scenario", clock});
   ASSERT_FALSE(port.empty());
-  ASSERT_EQ(ProgramRun::runPinball("--headless --size 180x320 --keep-profile --input '" PINBALL_DOWNLOAD_UPDATE_ROAD
-                                   "' --trace '" +
-                                       dir_ + "/second.trace'" + AllSettings(port),
-                                   dir_ + "/second.txt", output, dir_),
-            0)
+  ASSERT_EQ(
+      ProgramRun::runPinball("--headless --size 180x320 --keep-profile --input '" PINBALL_DOWNLOAD_UPDATE_ROAD
+                             "' --trace '" +
+                                 dir_ + "/second.trace'" + AllSettings(port),
+                             dir_ + "/second.txt", output, dir_),
+      0)
       << output;
   EXPECT_EQ(server.Stop(), 0);
   // One more request, the update's: a failed one would leave Update in the

@@ -40,8 +40,8 @@ class GuiOpaqueQuadsGlTest : public GUITest::GuiGlFixture {
     files.put("gfx/holey.jym", JyTool::writeModel(JyTool::guiPanelModel(1.0f, 1.0f, "holey.jyt")));
     files.put("gfx/top.jym", JyTool::writeModel(JyTool::guiPanelModel(0.5f, 0.5f, "white.jyt")));
     files.put("gfx/holey.jyt", JyTool::encodePlaneJyt(2, 2, Jy::PixelFormat::R8G8B8A8, 1,
-                                                     {200, 220, 240, 255, 200, 220, 240, 255, 200, 220, 240,
-                                                      128, 200, 220, 240, 255}));
+                                                      {200, 220, 240, 255, 200, 220, 240, 255, 200, 220, 240,
+                                                       128, 200, 220, 240, 255}));
     startGui(
         "Models = [ { File = panel.jym  CopyFlags = 3  CopyMaterial = 1  NoReload = 0  Num = 1 }\n"
         "           { File = middle.jym  CopyFlags = 3  CopyMaterial = 1  NoReload = 0  Num = 1 }\n"
@@ -169,7 +169,9 @@ TEST_F(GuiOpaqueQuadsGlTest, OpaqueQuadsDrawnUnblendedGiveTheSamePixelsAndGiveBl
 
   // The picture is the layered one: the blue corner, the ring of red at
   // half alpha, the green middle.
-  const auto at = [&](int x, int y, int channel) { return static_cast<int>(fast[(y * 8 + x) * 4 + channel]); };
+  const auto at = [&](int x, int y, int channel) {
+    return static_cast<int>(fast[(y * 8 + x) * 4 + channel]);
+  };
   EXPECT_GT(at(0, 0, 2), 200);
   EXPECT_GT(at(1, 4, 0), 100);
   EXPECT_LT(at(1, 4, 0), 140);

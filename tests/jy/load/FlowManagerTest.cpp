@@ -370,9 +370,8 @@ TEST_F(FlowManagerTest, ProgressRisesThroughTheLoadTheBuildAndTheUploadsAndNever
   EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
   // Eight frames of five uploads each: the bar moves between the build's
   // share and the end.
-  const auto uploading = std::count_if(seen.begin(), seen.end(), [](float p) {
-    return p > Jy::FlowManager::kBuiltShare && p < 1.0f;
-  });
+  const auto uploading = std::count_if(seen.begin(), seen.end(),
+                                       [](float p) { return p > Jy::FlowManager::kBuiltShare && p < 1.0f; });
   EXPECT_GE(uploading, 6);
   EXPECT_EQ(flow->progress(), 0.0f);
 }

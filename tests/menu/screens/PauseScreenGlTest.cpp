@@ -383,7 +383,8 @@ TEST_F(PauseScreenGl, ThePadWalksDownToTheShortcutRowWhereTheFocusShows) {
       GUI::cGUIComponent* c = group->GetComponentByIndex(i);
       if (auto* b = dynamic_cast<cButtonSetButton*>(c); b != nullptr && &b->GetNavNode() == nav->GetFocused())
         return c->GetId();
-      if (auto* b = dynamic_cast<cMenuButtonComponent*>(c); b != nullptr && &b->GetNavNode() == nav->GetFocused())
+      if (auto* b = dynamic_cast<cMenuButtonComponent*>(c);
+          b != nullptr && &b->GetNavNode() == nav->GetFocused())
         return c->GetId();
     }
     return -1;

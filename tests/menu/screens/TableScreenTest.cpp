@@ -440,7 +440,8 @@ TEST_F(TableScreenTest, TheOptionsFollowWhetherTheTableIsInstalledOfferedOrDownl
       {"coming soon", 2, "", false, "PLAY", false},
       {"the game's own", cTableInfoBase::kStateInstalled, "./data/Demo.jyp|", false, "PLAY", false},
       {"downloaded", cTableInfoBase::kStateInstalled, "/NightShift.jyp|", false, "PLAY", true},
-      {"downloaded, a newer one offered", cTableInfoBase::kStateInstalled, "/NightShift.jyp", true, "PLAY", true},
+      {"downloaded, a newer one offered", cTableInfoBase::kStateInstalled, "/NightShift.jyp", true, "PLAY",
+       true},
       {"in a folder below the library", cTableInfoBase::kStateInstalled, "/sub/NightShift.jyp", false, "PLAY",
        false},
   };

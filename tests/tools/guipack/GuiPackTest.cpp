@@ -1,8 +1,8 @@
 // The GUI package writer: the packages the build wrote beside the program,
 // read back through the engine's file system; the kit's named spaces and
 // clips; the sources of data/gui as written; the fonts' place in gui.jyp.
-#include "tools/guipack/GuiPack.h"
 #include "tools/guipack/GuiLoadingKit.h"
+#include "tools/guipack/GuiPack.h"
 
 #include <gtest/gtest.h>
 
