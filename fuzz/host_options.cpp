@@ -51,7 +51,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (std::size_t i = 1; i < o.screenshotFrames.size(); ++i) {
       if (o.screenshotFrames[i - 1] >= o.screenshotFrames[i]) __builtin_trap();
     }
-    if (o.headless && !o.screenshotFrames.empty() && o.screenshotFrames.back() >= o.frames) __builtin_trap();
+    // A headless replay without --frames learns its length from the
+    // recording, which the run checks the pictures against once read.
+    const bool lengthKnown = o.frameLimitGiven || o.inputPath.empty();
+    if (o.headless && lengthKnown && !o.screenshotFrames.empty() && o.screenshotFrames.back() >= o.frames)
+      __builtin_trap();
     if (o.frameTimesMicroseconds.size() > Host::kMaxFrameTimes) __builtin_trap();
     if (!o.frameTimesMicroseconds.empty() && !o.headless) __builtin_trap();
     for (std::uint32_t us : o.frameTimesMicroseconds) {

@@ -385,8 +385,10 @@ bool runApplication(const Host::Options& requested, sRunSummary& summary, std::s
   if (!replay.open(options.inputPath, options.recordPath, options.tracePath, error)) return false;
   // A headless replay runs as long as its recording needs unless --frames
   // says otherwise.
-  if (options.headless && !options.frameLimitGiven && replay.runFrames() > 0) {
-    options.frames = replay.runFrames();
+  if (options.headless && !options.frameLimitGiven && !options.inputPath.empty()) {
+    // A recording that names no length and holds no input runs the default
+    // frames; a picture asked for beyond them would silently never be kept.
+    if (replay.runFrames() > 0) options.frames = replay.runFrames();
     if (!options.screenshotFrames.empty() && options.screenshotFrames.back() >= options.frames) {
       error = "--screenshot-at: frame " + std::to_string(options.screenshotFrames.back()) + " is past the " +
               std::to_string(options.frames) + " frames the recording " + options.inputPath +

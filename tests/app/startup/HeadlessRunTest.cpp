@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -231,6 +232,32 @@ TEST_F(ProgramRun, TheFirstFramesOfTheStartUpAreWhite) {
   for (int i = 0; i < width * height * 4; ++i) white += pixels[i] == 255;
   EXPECT_EQ(white, width * height * 4);
   stbi_image_free(pixels);
+}
+
+// A picture asked for past a replay's length is refused once the
+// recording is read, whether the recording names its length or holds no
+// input at all (then the run's default length holds).
+TEST_F(ProgramRun, APictureAskedPastAReplaysLengthIsRefused) {
+  struct Case {
+    const char* recording;
+    const char* frame;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"pinball-input 2\n# frames 10\n", "10", "past the 10 frames the recording"},
+      {"pinball-input 2\n", "200", "past the 60 frames the recording"},
+  };
+  for (const Case& c : cases) {
+    const std::string input = dir_ + "/input.txt";
+    std::ofstream(input, std::ios::binary) << c.recording;
+    std::string output;
+    EXPECT_NE(run("--headless --size 64x40 --input '" + input + "' --screenshot '" + dir_ +
+                      "/shot.png' --screenshot-at " + c.frame,
+                  output),
+              0)
+        << c.recording << output;
+    EXPECT_NE(output.find(c.says), std::string::npos) << c.recording << output;
+  }
 }
 
 TEST_F(ProgramRun, BadArgumentsAreRefusedWithTheUsage) {
