@@ -178,18 +178,9 @@ inline const std::vector<std::string> kDownloadRoad = {
 
 // data/recordings/download_update_road.txt, from the same home against the
 // server's next version: the second table's screen (in the group) updates
-// it, deletes it, and Back leads through the group to the collection.
-inline const std::vector<std::string> kDownloadUpdateRoad = {
-    "start-up -",
-    "menu starter -",
-    "splash -",
-    "main menu StartupScreen",
-    "main menu CollectionScreen",
-    "main menu CollectionGroupScreen",
-    "main menu TableScreen",
-    "main menu CollectionGroupScreen",
-    "main menu CollectionScreen",
-};
+// it, deletes it, and Back leads through the group to the collection: the
+// same screens as the download's road.
+inline const std::vector<std::string> kDownloadUpdateRoad = kDownloadRoad;
 
 // The game state and screen of an entry.
 inline std::string StateOf(const std::string& entry) {
