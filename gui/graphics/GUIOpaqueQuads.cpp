@@ -36,11 +36,14 @@ bool fadeOff(const Jy::EffectMaterial::Parameter* fade) {
   return true;
 }
 
-bool isGuiEffect(const Jy::EffectMaterial& material) {
+bool hasGuiTechnique(const Jy::EffectMaterial& material) {
   // One technique: every level code draws it.
   if (material.techniques.count != 1 || material.techniqueIndex != 0) return false;
   const Jy::EffectMaterial::Technique& technique = material.techniques[material.techniqueIndex];
-  if (technique.name.view() != Jy::PureString("Gui") || technique.passes.count != 1) return false;
+  return technique.name.view() == Jy::PureString("Gui") && technique.passes.count == 1;
+}
+
+bool hasGuiAlphaLines(const Jy::EffectMaterial& material) {
   const Jy::PureString source = material.effectHeader.view();
   if (source.data == nullptr || source.length <= 0) return false;
   const std::string_view text(source.data, static_cast<std::size_t>(source.length));
@@ -50,13 +53,16 @@ bool isGuiEffect(const Jy::EffectMaterial& material) {
 }  // namespace
 
 bool GUIQuadDrawsOpaque(const Jy::EffectMaterial& material) {
-  if (!isGuiEffect(material)) return false;
+  // Asked at every blended pass: the cheap refusals (most quads' textures
+  // have see-through texels) come before the search of the effect's text.
+  if (!hasGuiTechnique(material)) return false;
   const auto* texture = parameterOf(material, "textureSampler", Jy::EffectMaterial::typeTexture);
   if (texture == nullptr || !texture->texture || !texture->texture->opaqueTexels) return false;
   const auto* alpha = parameterOf(material, "alpha", Jy::EffectMaterial::typeFloat);
   if (alpha == nullptr || !(wordOf(*alpha, 0) >= 1.0f)) return false;
   return fadeOff(parameterOf(material, "fadeHorizontal", Jy::EffectMaterial::typeFloat4)) &&
-         fadeOff(parameterOf(material, "fadeVertical", Jy::EffectMaterial::typeFloat4));
+         fadeOff(parameterOf(material, "fadeVertical", Jy::EffectMaterial::typeFloat4)) &&
+         hasGuiAlphaLines(material);
 }
 
 void UseOpaqueGUIQuads(bool on) { Jy::EffectMaterial::opaqueDrawTest = on ? &GUIQuadDrawsOpaque : nullptr; }
