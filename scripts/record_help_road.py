@@ -23,7 +23,8 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from record_menu_road import (  # noqa: E402
-    BACK, CONFIRM, DOWN, LEFT, RIGHT, SETTLE, TAIL, UP, Program, Step, Until, road_recording, walk)
+    BACK, CONFIRM, DOWN, LEFT, RIGHT, SETTLE, TAIL, UP, Program, Step, Until, keep_road, road_recording, top_screen,
+    walk)
 
 # The options' rows: the first press shows the focus on the first;
 # Tutorial is the fifth.
@@ -84,13 +85,9 @@ def main():
         marks = {"book": turn - 1, "turned": back - 1}
         frames = frame + SETTLE + TAIL
         text = recording(presses, marks, frames)
-        final = player.run(text, frames)
-        if final[-1]["screens"].split(",")[-1] != "CollectionScreen":
-            sys.exit(f"the road does not end on the collection: {final[-1]}")
-        if not any(line["screens"].split(",")[-1] == "Tutorial" for line in final):
-            sys.exit("the road never shows the tutorial")
-        with open(out, "w") as f:
-            f.write(text)
+        keep_road(player, text, frames, out, "on the collection", lambda last: top_screen(last) == "CollectionScreen",
+                  lambda final: "" if any(top_screen(line) == "Tutorial" for line in final)
+                  else "the road never shows the tutorial")
         print(f"{marks}, {frames} frames")
 
 

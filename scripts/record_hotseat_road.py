@@ -23,8 +23,9 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from record_menu_road import (BACK, CONFIRM, DOWN, REST, ROAD, SETTLE, TAIL, UP, WAIT,  # noqa: E402
-                              Program, Step, Until, road_recording, walk)
+from record_menu_road import (  # noqa: E402
+    BACK, CONFIRM, DOWN, REST, ROAD, SETTLE, TAIL, UP, WAIT, Program, Step, Until, keep_road, road_recording,
+    top_screen, walk)
 
 # Frames the launch button is held.
 LAUNCH_HOLD = 10
@@ -154,11 +155,7 @@ def main():
             sys.exit(f"Home does not lead back to the collection: {trace[-1]}")
         frames = menu + SETTLE + TAIL
         text = with_launches(presses, launches, marks, frames)
-        final = player.run(text, frames)
-        if final[-1]["screens"].split(",")[-1] != "CollectionScreen":
-            sys.exit(f"the road does not end in the collection: {final[-1]}")
-        with open(out, "w") as f:
-            f.write(text)
+        keep_road(player, text, frames, out, "in the collection", lambda last: top_screen(last) == "CollectionScreen")
         print(f"{marks}, collection at {menu}, {frames} frames")
 
 

@@ -21,7 +21,8 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from record_menu_road import BACK, CONFIRM, PAUSE, ROAD, SETTLE, TAIL, WAIT, Program, Step, road_recording, walk  # noqa: E402
+from record_menu_road import (  # noqa: E402
+    BACK, CONFIRM, PAUSE, ROAD, SETTLE, TAIL, WAIT, Program, Step, keep_road, road_recording, walk)
 
 # The pause screen's Home (the pad's fourth face button, GUI button 3).
 HOME = 0x8
@@ -80,11 +81,7 @@ def main():
             sys.exit("Home does not reach the main menu through the loading screen")
         frames = menu + SETTLE + TAIL
         text = recording(presses, marks, frames)
-        final = player.run(text, frames)
-        if final[-1]["state"] != "main menu":
-            sys.exit(f"the road does not end on the main menu: {final[-1]}")
-        with open(out, "w") as f:
-            f.write(text)
+        keep_road(player, text, frames, out, "on the main menu", lambda last: last["state"] == "main menu")
         print(f"{marks}, main menu at {menu}, {frames} frames")
 
 

@@ -20,7 +20,7 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from record_menu_road import (  # noqa: E402
-    BACK, CONFIRM, DOWN, LEFT, RIGHT, SETTLE, TAIL, UP, Program, Step, road_recording)
+    BACK, CONFIRM, DOWN, LEFT, RIGHT, SETTLE, TAIL, UP, Program, Step, keep_road, road_recording, top_screen)
 from record_options_tour import walk_quick  # noqa: E402
 
 COMMENT = [
@@ -68,11 +68,7 @@ def main():
         marks = {"refused": firsts["legal terms"] + 60, "accepted": firsts["legal terms again"] + 30}
         frames = frame + SETTLE + TAIL
         text = recording(presses, marks, frames)
-        final = player.run(text, frames)
-        if final[-1]["screens"].split(",")[-1] != "CollectionScreen":
-            sys.exit(f"the road does not end on the collection: {final[-1]}")
-        with open(out, "w") as f:
-            f.write(text)
+        keep_road(player, text, frames, out, "on the collection", lambda last: top_screen(last) == "CollectionScreen")
         print(f"{marks}, {frames} frames")
 
 

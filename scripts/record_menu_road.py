@@ -153,6 +153,27 @@ def press_rows(presses):
     return rows
 
 
+def top_screen(line):
+    """The topmost screen of a trace line."""
+    return line["screens"].split(",")[-1]
+
+
+def keep_road(player, text, frames, out, where, ends, fault=None):
+    """Replays a finished recording once more and writes it to `out` when
+    its last trace line `ends` the road (otherwise stops: the road does not
+    end `where`) and `fault`, given the replay's trace lines, names nothing
+    wrong; answers those lines."""
+    final = player.run(text, frames)
+    if not ends(final[-1]):
+        sys.exit(f"the road does not end {where}: {final[-1]}")
+    problem = fault(final) if fault else ""
+    if problem:
+        sys.exit(problem)
+    with open(out, "w") as f:
+        f.write(text)
+    return final
+
+
 def road_recording(comment, presses, marks=None, frames=None):
     """A road's recording: its comment lines, the frames a test looks at
     ("# name F"), its length and the rows of its presses."""

@@ -29,8 +29,8 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from record_menu_road import (  # noqa: E402
-    BACK, CONFIRM, DOWN, GAP, LEFT, PAUSE, RIGHT, SETTLE, TAIL, UP, WAIT, Program, Step, Until, press_until_gone,
-    road_recording)
+    BACK, CONFIRM, DOWN, GAP, LEFT, PAUSE, RIGHT, SETTLE, TAIL, UP, WAIT, Program, Step, Until, keep_road,
+    press_until_gone, road_recording)
 
 
 COMMENT = [
@@ -185,11 +185,8 @@ def main():
         marks["table-turned"] = firsts["table book turned"] - 1
         frames = frame + SETTLE + TAIL
         text = recording(presses, marks, frames)
-        final = player.run(text, frames)
-        if final[-1]["state"] != "table" or final[-1]["screens"] != "-":
-            sys.exit(f"the tour does not end on the table in play: {final[-1]}")
-        with open(out, "w") as f:
-            f.write(text)
+        keep_road(player, text, frames, out, "on the table in play",
+                  lambda last: last["state"] == "table" and last["screens"] == "-")
         print(f"{marks}, {frames} frames")
 
 

@@ -27,7 +27,7 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from record_menu_road import (  # noqa: E402
-    BACK, CONFIRM, DOWN, LEFT, RIGHT, SETTLE, TAIL, UP, Program, Step, road_recording)
+    BACK, CONFIRM, DOWN, LEFT, RIGHT, SETTLE, TAIL, UP, Program, Step, keep_road, road_recording, top_screen)
 from record_options_tour import walk_quick  # noqa: E402
 
 COMMENT = [
@@ -125,13 +125,10 @@ def main():
                      "picked": firsts["picker"] + 30 * len(PICK)}
             frames = frame + SETTLE + TAIL
             text = recording(presses, marks, frames)
-            final = player.run(text, frames)
+            keep_road(player, text, frames, out, "on the legal links",
+                      lambda last: top_screen(last) == "LegalResourcesScreen")
         finally:
             server.stop()
-        if final[-1]["screens"].split(",")[-1] != "LegalResourcesScreen":
-            sys.exit(f"the road does not end on the legal links: {final[-1]}")
-        with open(out, "w") as f:
-            f.write(text)
         print(f"{marks}, {frames} frames")
 
 

@@ -22,7 +22,8 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from record_menu_road import BACK, CONFIRM, DOWN, LEFT, SETTLE, TAIL, UP, Program, Step, road_recording, walk  # noqa: E402
+from record_menu_road import (  # noqa: E402
+    BACK, CONFIRM, DOWN, LEFT, SETTLE, TAIL, UP, Program, Step, keep_road, road_recording, top_screen, walk)
 
 # Frames the new colours take to settle (a full change takes a second).
 SETTLED = 90
@@ -78,11 +79,7 @@ def main():
         marks = {"options": first_row - 1, "chosen": chosen, "options-again": back - 1}
         frames = frame + SETTLE + TAIL
         text = recording(presses, marks, frames)
-        final = player.run(text, frames)
-        if final[-1]["screens"].split(",")[-1] != "CollectionScreen":
-            sys.exit(f"the road does not end on the collection: {final[-1]}")
-        with open(out, "w") as f:
-            f.write(text)
+        keep_road(player, text, frames, out, "on the collection", lambda last: top_screen(last) == "CollectionScreen")
         print(f"{marks}, {frames} frames")
 
 
