@@ -323,10 +323,11 @@ void cTableGUILayoutComponent::WriteTouchAreas(std::int32_t unit) {
 float cTableGUILayoutComponent::RaceTarget(std::int64_t score, std::int64_t limit, float elapsed,
                                            std::int64_t leaderScore) {
   if (limit > 0) return static_cast<float>(static_cast<double>(score) / static_cast<double>(limit));
-  if (limit == 0) return 0.0f;
+  if (leaderScore < 1) return 0.0f;
+  // No goal: the member's share of the leader's score.
+  if (limit == 0) return static_cast<float>(static_cast<double>(score) / static_cast<double>(leaderScore));
   // A time race: how far the race has run, by the member's share of the
   // leader's score.
-  if (leaderScore < 1) return 0.0f;
   return static_cast<float>(static_cast<double>(elapsed) * static_cast<double>(score) /
                             static_cast<double>(-limit) / static_cast<double>(leaderScore));
 }
@@ -357,7 +358,9 @@ void cTableGUILayoutComponent::StepRace(const RaceMember* members, std::int32_t 
 void cTableGUILayoutComponent::UpdateMultiLayout(const TableHudLayout& layout, std::int32_t unit) {
   for (RaceArrow& arrow : mArrows) arrow = RaceArrow{};
   const Table& host = *mHost;
-  if (mMetaGame == nullptr || !mMetaGame->IsValid() || !mMetaGame->IsMultiplay() ||
+  const auto* playTable = dynamic_cast<const PlayTable*>(&host);
+  const cZaruvidMetaGameInterface* own = playTable != nullptr ? playTable->metaInterface.get() : nullptr;
+  if (mMetaGame == nullptr || !mMetaGame->IsValid() || !mMetaGame->IsMultiplay() || own == nullptr ||
       host.operatorMenuMode != operatorMenuNone)
     return;
   std::int32_t k = layout.dmSize;
@@ -368,23 +371,23 @@ void cTableGUILayoutComponent::UpdateMultiLayout(const TableHudLayout& layout, s
   const std::int32_t by = mData[TableHudLayoutData::multiBarY] + l;
   RaceMember members[kRaceColours];
   std::int32_t count = 0;
+  std::int64_t best = 0;
   const std::int32_t memberCount = std::clamp(mMetaGame->GetMemberNum(), 0, kRaceColours);
   for (std::int32_t i = 0; i < memberCount; ++i) {
     members[count].colour = mMetaGame->GetColorOf(i);
     members[count].score = mMetaGame->GetScoreOf(i);
-    members[count].local = false;
+    members[count].local = own->IsMe(i);
+    best = std::max(best, members[count].score);
     ++count;
   }
-  // A race against the clock runs for its whole time; without one, the
-  // leader's score is the line's end.
-  const float elapsed = mMetaGame->GetElapsedTime();
-  const float left = mMetaGame->GetTimeLeft();
-  const std::int64_t leader = mMetaGame->GetLeaderScore();
-  const std::int64_t limit = left > 0.0f ? -static_cast<std::int64_t>(std::ceil(elapsed + left)) : leader;
-  StepRace(members, count, limit, elapsed, leader, k, unit, layout.multiScale(), bx, by,
+  // The race is the meta game's goal: a score to reach, or (negative) a
+  // time to play, whatever time the meta game reports. Without a goal, as
+  // in a local hot-seat game, the best player's score is the line's end.
+  const std::int64_t limit = mMetaGame->GetLimit();
+  const std::int64_t leader = limit == 0 ? best : mMetaGame->GetLeaderScore();
+  StepRace(members, count, limit, mMetaGame->GetElapsedTime(), leader, k, unit, layout.multiScale(), bx, by,
            displayManager.mWidth, displayManager.mHeight);
-  const bool placed = host.dotMatrixVisible || (dynamic_cast<const PlayTable*>(&host) != nullptr &&
-                                                static_cast<const PlayTable&>(host).gameRunning);
+  const bool placed = host.dotMatrixVisible || (playTable != nullptr && playTable->gameRunning);
   if (!placed) {
     for (RaceArrow& arrow : mArrows) arrow.place.shown = false;
   }

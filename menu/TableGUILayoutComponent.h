@@ -155,9 +155,10 @@ class cTableGUILayoutComponent {
   // for an x below the layout's sentinel.
   static NodePlacement setPos(std::int32_t x, std::int32_t y, std::int32_t unit, float scaleX, float scaleY,
                               std::int32_t displayWidth, std::int32_t displayHeight);
-  // Where a race member is heading: score / limit for a limit of 0 or more
-  // (0 without a limit), in a time race (negative limit, its length) the
-  // elapsed share of the leader's pace.
+  // Where a race member is heading: score / limit for a score limit above
+  // 0; without a goal (limit 0) its share of the leader's score; in a time
+  // race (negative limit, its length) the elapsed share of the leader's
+  // pace. 0 while the leader has no score, except in a score-limit race.
   static float RaceTarget(std::int64_t score, std::int64_t limit, float elapsed, std::int64_t leaderScore);
   // One frame of the race: each member's progress moves a tenth of the way
   // to its target, and its arrow is placed along the line from (bx, by).

@@ -1,7 +1,9 @@
 #include "app/startup/InputReplay.h"
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -231,13 +233,22 @@ std::string InputReplay::menuTrace() {
   std::string screens;
   std::int32_t focus = -1;
   std::int32_t racers = 0;
+  // Each shown race arrow's place along its line, in whole percent.
+  std::string race;
   for (const Jy::SharedPointer<GUI::cGUILayer>& layer : GUI::gGUI.GetActiveLayers()) {
     // The HUD over a running table is the table's face, not a menu screen;
     // only the race it shows is told.
     if (dynamic_cast<const cInGameUIInterface*>(layer.get()) != nullptr) {
       if (const auto* hud = dynamic_cast<const cInGameGUILayer2*>(layer.get());
-          hud != nullptr && hud->IsShown())
-        racers += hud->GetLayout().ShownRaceArrows();
+          hud != nullptr && hud->IsShown()) {
+        const cTableGUILayoutComponent& layout = hud->GetLayout();
+        racers += layout.ShownRaceArrows();
+        for (std::int32_t colour = 0; colour < cTableGUILayoutComponent::kRaceColours; ++colour)
+          if (layout.GetArrow(colour).place.shown) {
+            race += ' ';
+            race += std::to_string(std::lround(std::clamp(layout.GetProgress(colour), 0.0f, 1.0f) * 100.0f));
+          }
+      }
       continue;
     }
     if (layer.get() != nullptr && layer->GetClass()->IsInstanceOf(&cBasicGUILayer::s_ClassRTI)) {
@@ -270,7 +281,7 @@ std::string InputReplay::menuTrace() {
   text += screens.empty() ? "-" : screens;
   text += " | ";
   text += focus < 0 ? "-" : std::to_string(focus);
-  if (racers > 0) text += " | race " + std::to_string(racers);
+  if (racers > 0) text += " | race " + std::to_string(racers) + race;
   return text + ">";
 }
 

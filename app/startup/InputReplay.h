@@ -90,7 +90,8 @@ class InputReplay {
   // drawing order, comma-separated ("-" for none), and the focused
   // component of the topmost current screen ("-" for none); then, while the
   // HUD shows a race's progress, " | race N" with the players' arrows it
-  // places.
+  // places, then each shown arrow's place along the line in whole percent
+  // (0 the start, 100 the end), in colour order: " | race 2 100 33".
   static std::string menuTrace();
 
  private:

@@ -229,11 +229,15 @@ TEST(TableGUILayoutComponent, TheCountdownDigitFollowsTheHost) {
 }
 
 // Each arrow moves a tenth of the way to its target per frame; in a time
-// race a member's target is the elapsed share of the leader's pace; the
+// race a member's target is the elapsed share of the leader's pace, in a
+// race without a goal its share of the leader's score; the
 // local player's arrow is 1.33 times larger and drawn above the others.
 TEST(TableGUILayoutComponent, RaceArrowsMoveATenthPerFrame) {
   EXPECT_FLOAT_EQ(cTableGUILayoutComponent::RaceTarget(500, 1000, 0.0f, 0), 0.5f);
   EXPECT_FLOAT_EQ(cTableGUILayoutComponent::RaceTarget(500, 0, 0.0f, 0), 0.0f) << "no limit, no way";
+  // Without a goal the leader's score is the line's end, whatever the time.
+  EXPECT_FLOAT_EQ(cTableGUILayoutComponent::RaceTarget(100, 0, 0.0f, 400), 0.25f);
+  EXPECT_FLOAT_EQ(cTableGUILayoutComponent::RaceTarget(400, 0, 7.0f, 400), 1.0f);
   EXPECT_FLOAT_EQ(cTableGUILayoutComponent::RaceTarget(50, -100, 40.0f, 100), 0.2f);
   EXPECT_FLOAT_EQ(cTableGUILayoutComponent::RaceTarget(50, -100, 40.0f, 0), 0.0f);
   cTableGUILayoutComponent layout;

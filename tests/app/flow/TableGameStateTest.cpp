@@ -37,6 +37,7 @@
 #include "jy/render/BitmapRepository.h"
 #include "jy/render/MaterialRepository.h"
 #include "menu/GUIMsgBox.h"
+#include "menu/TableGUILayoutComponent.h"
 #include "menu/hud/OpMenuModeLayer.h"
 #include "online/AchievementHandler.h"
 #include "online/LeaderboardProcesses.h"
@@ -616,6 +617,62 @@ TEST_F(TableGameState, HotSeatOfThreePlayersReportsTheirScoresHighestPlayerFirst
     EXPECT_EQ(g.Menu().GetHotseatResult(i).player, 3 - i);
     EXPECT_EQ(g.Menu().GetHotseatResult(i).score, 300u * static_cast<std::uint64_t>(3 - i));
   }
+}
+
+// The hot-seat game runs a race without a goal: a score race (limit 0) in
+// which no time runs (0 s elapsed, 1 s left). The HUD's race line then ends
+// at the best player's score: each arrow heads for its player's share of
+// it, a tenth of the way a frame, and the player whose turn it is has the
+// larger arrow, drawn above.
+TEST_F(TableGameState, HotSeatRaceArrowsMoveToTheirShareOfTheBestScore) {
+  const std::int32_t width = displayManager.mWidth;
+  const std::int32_t height = displayManager.mHeight;
+  displayManager.mWidth = 540;
+  displayManager.mHeight = 960;
+  {
+    GameState g(2);
+    ASSERT_TRUE(g.Ok()) << g.error;
+    g.Frames(2);
+    const cZaruvidMetaGame& game = *GameState::Present(g.state->GetMetaGame(), "meta game");
+    EXPECT_EQ(game.GetLimit(), 0);
+    EXPECT_EQ(game.GetElapsedTime(), 0.0f);
+    EXPECT_EQ(game.GetTimeLeft(), 1.0f);
+
+    // The first player makes 300 and loses the ball; the second makes 100.
+    auto* score = static_cast<ScoreBoard*>(g.Table().FindObjectByShortID(VXStr::Ref("score")));
+    score->Score += 300;
+    StockTest::Call(&g.Bm(), "ballout", std::int64_t{0});
+    g.Frames(2);
+    ASSERT_EQ(g.Bm().Player, 1);
+    score->Score += 100;
+
+    cTableGUILayoutComponent layout;
+    layout.Activate(g.Host(), &game);
+    EXPECT_NEAR(layout.GetProgress(0), 0.1f, 1e-4f) << "a tenth of the way in the first frame";
+    EXPECT_NEAR(layout.GetProgress(1), 0.1f / 3.0f, 1e-4f);
+    for (int frame = 1; frame < 60; ++frame) layout.UpdateLayout();
+    EXPECT_NEAR(layout.GetProgress(0), 1.0f, 0.01f) << "the leader at the line's end";
+    EXPECT_NEAR(layout.GetProgress(1), 1.0f / 3.0f, 0.01f);
+    const auto& first = layout.GetArrow(0);
+    const auto& second = layout.GetArrow(1);
+    ASSERT_TRUE(first.place.shown);
+    ASSERT_TRUE(second.place.shown);
+    EXPECT_EQ(layout.ShownRaceArrows(), 2);
+    EXPECT_GT(first.place.x, second.place.x);
+    EXPECT_NEAR(second.place.scaleX / first.place.scaleX, 1.33f, 1e-5f) << "the second player's turn";
+    EXPECT_EQ(second.renderPriority, 21);
+    EXPECT_EQ(first.renderPriority, 10);
+
+    // Once the second player leads, the arrows change places.
+    score->Score += 500;
+    for (int frame = 0; frame < 60; ++frame) layout.UpdateLayout();
+    EXPECT_NEAR(layout.GetProgress(0), 0.5f, 0.01f);
+    EXPECT_NEAR(layout.GetProgress(1), 1.0f, 0.01f);
+    EXPECT_LT(layout.GetArrow(0).place.x, layout.GetArrow(1).place.x);
+    layout.Deactivated();
+  }
+  displayManager.mWidth = width;
+  displayManager.mHeight = height;
 }
 
 // The operator menu's icons come and go with the table's menu mode: open

@@ -3,7 +3,8 @@
 // rows keep clear of the info pane beside them, its second row starts a
 // game of two players; both take their turns, and the game ends on the hot-seat result screen, a row per
 // player standing whole left of the info pane, whose Home leads back to the collection. Through both
-// turns the HUD shows the players' race line, an arrow a player.
+// turns the HUD shows the players' race line, an arrow a player, each
+// moving with its player's share of the best score.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,13 +29,14 @@ using ProgramRun::lines;
 using ProgramRun::readFile;
 
 // A traced frame: "state screen" of its topmost screen, the table's
-// current player and players (-1 without a table) and the race arrows the
-// HUD shows.
+// current player and players (-1 without a table), the race arrows the
+// HUD shows and each one's place along the line in percent.
 struct Frame {
   std::string step;
   int player = -1;
   int players = -1;
   int racers = 0;
+  std::vector<int> along;
 };
 
 std::vector<Frame> framesOf(const std::string& trace) {
@@ -52,7 +54,12 @@ std::vector<Frame> framesOf(const std::string& trace) {
       f.players = std::stoi(head[head.size() - 2]);
     }
     const std::size_t race = line.find(" | race ");
-    if (race != std::string::npos) f.racers = std::stoi(line.substr(race + 8));
+    if (race != std::string::npos) {
+      const std::string tail = line.substr(race + 8, line.find('>', race) - race - 8);
+      const std::vector<std::string> words = ProgramRun::fields(tail);
+      f.racers = std::stoi(words.at(0));
+      for (std::size_t i = 1; i < words.size(); ++i) f.along.push_back(std::stoi(words[i]));
+    }
     out.push_back(f);
   }
   return out;
@@ -133,6 +140,20 @@ TEST_F(HotseatRoadRun, TwoPlayersTakeTheirTurnsAndEndOnTheHotSeatResult) {
   for (long long f = marks["first-player"]; f < marks["result"]; ++f)
     racing += frames[static_cast<std::size_t>(f)].racers == 2 ? 1 : 0;
   EXPECT_GT(racing, (marks["result"] - marks["first-player"]) / 2) << "the race is shown only now and then";
+  // The arrows move with the scores, the best player's at the line's end:
+  // both at the start before anyone scores; when the second player's turn
+  // begins, the first player's (all the points so far) at the end and the
+  // second player's at the start; later the second player's between.
+  EXPECT_EQ(first.along, (std::vector<int>{0, 0}));
+  ASSERT_EQ(second.along.size(), 2u);
+  EXPECT_GE(second.along[0], 95);
+  EXPECT_EQ(second.along[1], 0);
+  bool between = false;
+  for (long long f = marks["second-player"]; f < marks["result"]; ++f) {
+    const std::vector<int>& along = frames[static_cast<std::size_t>(f)].along;
+    between = between || (along.size() == 2 && along[1] > 0 && along[1] < 100);
+  }
+  EXPECT_TRUE(between) << "the second player's arrow never leaves the start";
   EXPECT_EQ(frames[static_cast<std::size_t>(marks["table-screen"])].step, "main menu TableScreen");
 
   // The table screen: each of its five rows shows its caption on its red
@@ -167,9 +188,9 @@ TEST_F(HotseatRoadRun, TwoPlayersTakeTheirTurnsAndEndOnTheHotSeatResult) {
   }
 
   // The race line in the picture of the second player's turn: it starts
-  // under the display in the top left corner, where the arrows (in the
-  // kit's flat player colours; the second player's green over the first's
-  // red while both stand at the start) are the only such green.
+  // under the display in the top left corner, where the second player's
+  // arrow (in the kit's flat player colours) still stands, the only such
+  // green.
   PictureFile turn;
   ASSERT_TRUE(turn.load(dir_ + "/shot-" + std::to_string(marks["second-player"]) + ".png", error)) << error;
   int arrow = 0;
