@@ -32,12 +32,12 @@ class Player final : public cOnlinePlayer {
 
 // The board's cached friends, (id, score) each, as the player sees them.
 inline void FillBoard(std::int32_t board, const std::vector<std::pair<std::int64_t, std::int64_t>>& friends,
-                      const Player& player) {
+                      const Player& player, std::int32_t firstRank = 1) {
   using Holder = FriendsLBInfoHolder;
   const auto count = static_cast<std::int32_t>(friends.size());
   PlatformLib::PPtr<PlatformLib::ScoreboardCache> cache(new PlatformLib::ScoreboardCache(count, count));
   for (std::int32_t i = 0; i < count; ++i)
-    cache->SetEntry(i, PlatformLib::OnlineID(friends[static_cast<std::size_t>(i)].first), i + 1,
+    cache->SetEntry(i, PlatformLib::OnlineID(friends[static_cast<std::size_t>(i)].first), firstRank + i,
                     Jy::PureString("F"), friends[static_cast<std::size_t>(i)].second);
   PlatformLib::PPtr<Holder::FriendLBNode> node = Holder::Get()->GetLBData(board, -1);
   node->mData = PlatformLib::PPtr<Holder::FriendLBData>(new Holder::FriendLBData(board));

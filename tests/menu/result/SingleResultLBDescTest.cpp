@@ -46,8 +46,9 @@ class ResultFriends : public ::testing::Test {
     cOnlinePlayer::Install(previous);
   }
 
-  void Board(std::int32_t board, const std::vector<std::pair<std::int64_t, std::int64_t>>& friends) {
-    ResultTest::FillBoard(board, friends, player);
+  void Board(std::int32_t board, const std::vector<std::pair<std::int64_t, std::int64_t>>& friends,
+             std::int32_t firstRank = 1) {
+    ResultTest::FillBoard(board, friends, player, firstRank);
   }
   std::vector<std::int32_t> Ranks() const {
     std::vector<std::int32_t> out;
@@ -135,6 +136,34 @@ TEST_F(ResultFriends, ALowPlayerWithoutAClimbKeepsTheTopAndAWindowFromTheOldPlac
   EXPECT_EQ(rows->GetEntry(2).rank, 14) << "from two before the player";
   EXPECT_EQ(rows->GetEntry(4).onlineId.id, kMe);
   EXPECT_EQ(rows->GetEntry(4).score, 300) << "a lower game keeps the best";
+}
+
+// The list tells where the player stands among friends: a server board
+// with fifty players above the friends sends them ranked from 51, and they
+// show from 1, as the board as it stands and after a game alike.
+TEST_F(ResultFriends, FriendsShowTheirPlaceAmongFriendsWhateverRanksTheServerSent) {
+  struct Case {
+    const char* name;
+    std::int64_t oldScore, newScore;  // -1: the board as it stands
+    std::vector<std::int64_t> ids;
+    std::vector<std::int32_t> ranks;
+  };
+  const Case cases[] = {
+      {"as it stands", -1, -1, {10, kMe, 11}, {1, 2, 3}},
+      {"a game that climbs nothing", 750, 500, {10, kMe, 11}, {1, 2, 3}},
+      {"a game that climbs to the top", 750, 950, {10, kMe, 11}, {2, 1, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Board(kBoard, {{10, 900}, {kMe, 750}, {11, 700}}, 51);
+    rows->Clear();
+    if (c.oldScore < 0)
+      rows->SetScoreboard(kBoard);
+    else
+      ASSERT_TRUE(rows->CheckLB(kBoard, c.oldScore, c.newScore));
+    EXPECT_EQ(Ids(), c.ids);
+    EXPECT_EQ(Ranks(), c.ranks);
+  }
 }
 
 TEST_F(ResultFriends, ABoardWithoutCachedDataLeavesTheListEmpty) {
