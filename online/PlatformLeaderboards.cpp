@@ -276,7 +276,12 @@ bool cAppleAvatarTextureProcess::OnWork(double) {
   }
   if (mState != kStart) return HasError();
   mState = kWaiting;
-  const std::string id = "G:" + std::to_string(static_cast<long long>(mPlayer.id));
+  // A friend's id keeps the platform's own text (its player id without the
+  // prefix), whose number is no player number; other ids are the number.
+  const std::string id =
+      "G:" + (mPlayer.text.length > 0
+                  ? std::string(mPlayer.text.data, static_cast<std::size_t>(mPlayer.text.length))
+                  : std::to_string(static_cast<long long>(mPlayer.id)));
   PlatformLib::PPtr<cAppleAvatarTextureProcess> self(this);
   Host::playerAccount().loadPlayers(
       {id}, [self](const std::vector<Host::AccountPlayer>& players, const Host::AccountError& error) {

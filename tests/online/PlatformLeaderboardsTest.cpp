@@ -373,6 +373,33 @@ TEST_F(PlatformLeaderboards, APlayerPictureComesForAKnownPlayerAndAnUnknownOneEn
   EXPECT_NE(std::memcmp(again->pixels, other->pixels, static_cast<std::size_t>(bytes)), 0);
 }
 
+// A friend's id from the friends' list is the platform's own text: its
+// picture is asked by that text, as the list named the player, not by the
+// id's number; a number alone is asked as the number.
+TEST_F(PlatformLeaderboards, APlayerPictureIsAskedByTheIdTheFriendsListGave) {
+  struct Case {
+    PlatformLib::OnlineID id;
+    const char* asked;
+  };
+  const Case cases[] = {{PlatformLib::OnlineID(Jy::PureString("77")), "G:77"},
+                        {PlatformLib::OnlineID(std::int64_t{78}), "G:78"}};
+  account.players = {AccountPlayer{"G:77", "Anna"}, AccountPlayer{"G:78", "Ben"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.asked);
+    account.playerQueries.clear();
+    Jy::SharedPointer<TextureObject> photo(new TextureObject);
+    PPtr<cAppleAvatarTextureProcess> picture(new cAppleAvatarTextureProcess(c.id, photo));
+    Frames(3);
+    ASSERT_EQ(account.playerQueries.size(), 1u);
+    EXPECT_EQ(account.playerQueries[0], (std::vector<std::string>{c.asked}));
+    account.deliverPending();
+    Frames(3);
+    EXPECT_EQ(picture->GetState(), eProcessState::Finished);
+    EXPECT_FALSE(picture->HasError());
+    EXPECT_NE(photo->GetTexture(), nullptr) << "the picture came";
+  }
+}
+
 TEST(ScoreboardCacheRows, NamesAreShortenedOnACharacterAndRowsAreBounded) {
   PPtr<PlatformLib::ScoreboardCache> cache(new PlatformLib::ScoreboardCache(1000, 500));
   EXPECT_EQ(cache->GetCount(), PlatformLib::ScoreboardCache::kMaxEntries);
