@@ -11,6 +11,7 @@
 #include "menu/widgets/MenuButtonComponent.h"
 #include "online/OnlinePlayer.h"
 #include "online/TextureManager.h"
+#include "online/VELMORGameServer.h"
 #include "shell/BufferedString.h"
 #include "shell/CommonHelpers.h"
 
@@ -117,8 +118,10 @@ void cFriendScorePane::ShowAvatarBG() {
     if (mAvatarBlack.IsValid()) mAvatarBlack.Show();
     if (mAvatar.IsLoaded())
       icon->SetTexture(&mAvatar);
-    else
+    else if (mAvatarAsked)
       mAvatarPending = true;
+    else
+      icon->SetDefaultTexture(true);
   }
   if (mAvatarBG.IsValid()) mAvatarBG.Show();
 }
@@ -159,9 +162,13 @@ void cFriendScorePane::ResetAvatar() {
   }
   mAvatar.Destroy();
   mAvatarPending = false;
+  mAvatarAsked = false;
 }
 
-void cFriendScorePane::RequestAvatar() { mAvatar.Set(TextureManager::Get()->GetFriendAvatarTexture(mId, 1)); }
+void cFriendScorePane::RequestAvatar() {
+  mAvatar.Set(TextureManager::Get()->GetFriendAvatarTexture(mId, 1));
+  mAvatarAsked = true;
+}
 
 bool cFriendScorePane::CanShowTexts() const {
   const Jy::SharedPointer<cGUIJYMovie> movie = mScreen->GetMovie();
@@ -318,7 +325,12 @@ void cChallengePane::ProcessPane(bool online, std::int32_t contextId, std::int32
         return;
       }
       if (!IsScreenActive()) return;
-      if (mType == kFriendToBeat || mType == kLeading) RequestAvatar();
+      // A server board's rows name game-server users, not platform players:
+      // the platform has no picture of them, and their avatar stays the
+      // default icon.
+      if ((mType == kFriendToBeat || mType == kLeading) &&
+          !cVELMORGameServer::IsManagedScoreboard(mLeaderboard))
+        RequestAvatar();
       mState = kShowing;
       SetType(mType, true);
       return;

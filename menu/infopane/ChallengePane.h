@@ -22,6 +22,7 @@ class cSimpleLabelComponent;
 // labels, a bonus text, a champion badge and a connect button, all under the
 // content root. The avatar waits on its texture object: until the picture
 // arrives the icon keeps its default texture and the pane reports loading.
+// A friend no picture was asked for keeps the default icon without waiting.
 class cFriendScorePane : public cInfoPane {
   RTI_DECLARE_ABSTRACT_CLASS(cFriendScorePane)
 
@@ -96,6 +97,8 @@ class cFriendScorePane : public cInfoPane {
   cSimpleLabelComponent* mLabels[3] = {nullptr, nullptr, nullptr};
   cMenuButtonComponent* mConnect = nullptr;
   bool mAvatarPending = false;
+  // A picture was asked for the friend shown.
+  bool mAvatarAsked = false;
 };
 
 // The friend the player should beat next on the table looked at: the one

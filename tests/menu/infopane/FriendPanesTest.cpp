@@ -211,8 +211,8 @@ TEST_F(FriendPanesTest, TheChallengeStaysWithItsTableAndFollowsTheNetwork) {
 }
 
 TEST_F(FriendPanesTest, TheChallengersAvatarComesThroughTheAvatarCache) {
-  const OnlineID challenger(Jy::PureString("a"));
-  account.players.push_back(Host::AccountPlayer{"G:" + std::to_string(challenger.id), "Na"});
+  // The platform knows the challenger by the id its friends' list gave.
+  account.players.push_back(Host::AccountPlayer{"G:a", "Na"});
   Serve(kBoard, {{"a", 1000}, {"me", 400}}, 1.0);
   Load("info_pane_test_layers.cfg");
   cInfoPaneLayer* layer = Layer("InfoPaneChallenge");
@@ -235,6 +235,47 @@ TEST_F(FriendPanesTest, TheChallengersAvatarComesThroughTheAvatarCache) {
   EXPECT_FALSE(pane->IsLoading());
   EXPECT_EQ(icon->GetCurrentTexture(), &pane->GetAvatar());
   EXPECT_TRUE(Visible(pane->GetAvatarIcon()));
+}
+
+// On a board the game server keeps, the rows name the server's users, whom
+// the platform has no picture of: the challenger (or the leading player)
+// is shown beside the default icon, nothing is asked of the platform, and
+// the pane does not wait for a picture that cannot come.
+TEST_F(FriendPanesTest, AServerBoardsChallengerKeepsTheDefaultIconWithoutWaiting) {
+  constexpr std::int32_t kServerBoard = -9000;
+  gTableInfoHolder.GetCreateTableInfo(1).leaderboardIdAllTime = kServerBoard;
+  // Were the platform asked, it would answer with a picture.
+  account.players.push_back(Host::AccountPlayer{"G:a", "Na"});
+  Load("info_pane_test_layers.cfg");
+  cInfoPaneLayer* layer = Layer("InfoPaneChallenge");
+  ASSERT_TRUE(Show(layer));
+  auto* pane = static_cast<cChallengePane*>(Pane(layer));
+  const struct {
+    std::vector<Row> rows;
+    std::uint8_t type;
+  } cases[] = {{{{"a", 1000}, {"me", 400}}, cChallengePane::kFriendToBeat},
+               {{{"me", 1000}, {"a", 400}}, cChallengePane::kLeading}};
+  double stamp = 1.0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.type));
+    Serve(kServerBoard, c.rows, stamp);
+    stamp += 1.0;
+    ASSERT_TRUE(
+        Until([&] { return pane->GetState() == cChallengePane::kShowing && pane->GetType() == c.type; }, 30));
+    for (int frame = 0; frame < 5; ++frame) {
+      clock.advanceMilliseconds(100);
+      PlatformLib::gProcessManager.Update();
+      account.deliverPending();
+      Frame();
+    }
+    EXPECT_TRUE(account.playerQueries.empty()) << "the platform was asked for a server user";
+    EXPECT_FALSE(pane->IsAvatarPending());
+    EXPECT_FALSE(pane->IsLoading());
+    auto* icon = pane->GetAvatarIcon().AsPlane();
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(Visible(pane->GetAvatarIcon()));
+    EXPECT_NE(icon->GetCurrentTexture(), &pane->GetAvatar()) << "the default icon";
+  }
 }
 
 TEST_F(FriendPanesTest, ATableNotYetAvailableIsNotRankedWithoutLoading) {
@@ -294,13 +335,7 @@ TEST_F(KingPaneTest, TheKingAndThePointsStillNeeded) {
        ""},
       {{{"k", 3000}, {"me", 2999}}, cVedezizAvedPane::kOtherKing, 3000, 1, nullptr, "Need 1", ""},
       {{{"k", 3000}, {"me", 3000}}, cVedezizAvedPane::kOtherKing, 3000, 1, nullptr, "Need 1", ""},
-      {{{"me", 4000}, {"k", 3000}},
-       cVedezizAvedPane::kPlayerKing,
-       4000,
-       0,
-       "You rule with 4,000",
-       "",
-       ""},
+      {{{"me", 4000}, {"k", 3000}}, cVedezizAvedPane::kPlayerKing, 4000, 0, "You rule with 4,000", "", ""},
       {{{"me", 5}}, cVedezizAvedPane::kAlone, 0, 0, "", "", "King needs friends"},
       {{{"k", 0}}, cVedezizAvedPane::kNoKing, 0, 0, "", "", "No king"},
   };
