@@ -234,7 +234,7 @@ TEST(TableGUILayoutComponent, TheCountdownDigitFollowsTheHost) {
 // local player's arrow is 1.33 times larger and drawn above the others.
 TEST(TableGUILayoutComponent, RaceArrowsMoveATenthPerFrame) {
   EXPECT_FLOAT_EQ(cTableGUILayoutComponent::RaceTarget(500, 1000, 0.0f, 0), 0.5f);
-  EXPECT_FLOAT_EQ(cTableGUILayoutComponent::RaceTarget(500, 0, 0.0f, 0), 0.0f) << "no limit, no way";
+  EXPECT_FLOAT_EQ(cTableGUILayoutComponent::RaceTarget(500, 0, 0.0f, 0), 0.0f) << "no goal, no leader: no way";
   // Without a goal the leader's score is the line's end, whatever the time.
   EXPECT_FLOAT_EQ(cTableGUILayoutComponent::RaceTarget(100, 0, 0.0f, 400), 0.25f);
   EXPECT_FLOAT_EQ(cTableGUILayoutComponent::RaceTarget(400, 0, 7.0f, 400), 1.0f);
