@@ -56,7 +56,7 @@ class DotMatrixDisplay : public DmxSafeDump::Node {
   // without one stops the program (the material's own lookup).
   template <class Material>
   void setOnMaterial(Material& material) const {
-    material.setParameterValue(material.getParameterIndexByName(kSamplerName), &currentTexture());
+    material.setParameterValue(material.getParameterIndexByName(kSamplerName), currentTexture());
   }
 
   // -1 before initialize.

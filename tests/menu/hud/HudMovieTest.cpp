@@ -321,7 +321,9 @@ TEST_F(HudPlaneGlTest, ThePlaneShowsEachTexelOfTheDisplayInItsOwnColour) {
       // The table's draw: the display refreshed into its other texture,
       // given to the material the layout lent the table; then the HUD's.
       shown.refresh(dots.data(), palette);
-      shown.setOnMaterial(*layout.GetDotMatrixMaterial());
+      Jy::EffectMaterial& lent = *layout.GetDotMatrixMaterial();
+      lent.setParameterValue(lent.findParameterIndexByName(Jy::PureString(DotMatrixDisplay::kSamplerName)),
+                             &shown.currentTexture());
       layout.ShowDisplayTexture();
       draw(root, c.width, c.height);
       int wrong = 0;
