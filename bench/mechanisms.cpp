@@ -95,8 +95,10 @@ void ThrowAtRing(Table& t, const Ring& r) {
 // diagonal stands 3 mm off the corner.
 constexpr float RingRadius(float h) { return h * 1.4142136f + kR + 0.003f; }
 
-constexpr Ring kBumper{0.26f, 0.3f, RingRadius(DemoTable::bumperHalfWidth)};
-constexpr Ring kBumper2{0.34f, 0.45f, RingRadius(DemoTable::bumperHalfWidth)};
+// The post "bumper": the bare frame's balls strike it as a plain wall, the
+// collider's and the button's strike it as their own body.
+constexpr Ring kBumper{DemoTable::bumperPlace[0], DemoTable::bumperPlace[1],
+                       RingRadius(DemoTable::bumperHalfWidth)};
 
 struct Kind {
   const char* name;
@@ -207,21 +209,21 @@ const std::vector<Kind>& Kinds() {
         {"mode", "ResourceOwner"},
         {"ci", "ColliderInterface"},
         {"sink", "Contact2Velocity"}},
-       {"col.geometry = \"bumper_2\"", "ci.Owner = mode", "ci.Resource = col",
+       {"col.geometry = \"bumper\"", "ci.Owner = mode", "ci.Resource = col",
         "ci.connect(\"contact\", sink, \"contact\")"},
        {"mode.activate", "ci.setOn"},
-       [](Table& t, int) { ThrowAtRing(t, kBumper2); }},
+       [](Table& t, int) { ThrowAtRing(t, kBumper); }},
       {"buttons",
        {{"col", "Collider"},
         {"toy", "Mechanics"},
         {"mode", "ResourceOwner"},
         {"button", "Button"},
         {"sink", "Contact2Velocity"}},
-       {"col.geometry = \"bumper_2\"", "toy.Animation = \"droptarget\"", "toy.clip0 = \"up\"",
+       {"col.geometry = \"bumper\"", "toy.Animation = \"droptarget\"", "toy.clip0 = \"up\"",
         "toy.clip1 = \"down\"", "button.Owner = mode", "button.Collider = col", "button.Mechanics = toy",
         "button.AutoOut = True", "button.connect(\"contact\", sink, \"contact\")"},
        {"mode.activate", "button.setOn"},
-       [](Table& t, int) { ThrowAtRing(t, kBumper2); }},
+       [](Table& t, int) { ThrowAtRing(t, kBumper); }},
       {"variable target",
        {{"vt", "VariTarget"}, {"mode", "ResourceOwner"}, {"vi", "VariTargetInterface"}},
        {"vt.geometry = \"varitarget\"", "vt.maxDistance = 0.02", "vi.Owner = mode", "vi.Resource = vt"},
@@ -294,7 +296,10 @@ void BM_Frame(benchmark::State& state) {
     t.Frame();
     if (col != nullptr) contacts += col->GetBody()->contacts.count;
   }
-  if (col != nullptr) state.counters["contacts"] = static_cast<double>(contacts) / frame;
+  if (col == nullptr) return;
+  state.counters["contacts"] = static_cast<double>(contacts) / frame;
+  // A collider the balls never reach measures a bare frame under its name.
+  if (contacts == 0) state.SkipWithError("the balls never touched the collider");
 }
 
 BENCHMARK(BM_Frame)->DenseRange(0, 11)->Unit(benchmark::kMicrosecond);

@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "dmd/DotMatrixDevice.h"
-#include "dmd/DotMatrixDisplay.h"
 #include "gui/GUI.h"
 #include "gui/GUILog.h"
 #include "gui/GUIParamHolder.h"
@@ -184,9 +182,6 @@ void cInGameGUILayer2::PreRender() {
     if (mLayoutStale || ShownModel() != mLayoutModel) ActivateLayout();
     mLayout.UpdateLayout();
     placeLaunchButton();
-    // The display is drawn dot for dot from the table's texture (see
-    // drawDotMatrix); the model's plane would stretch the whole texture.
-    cGUIJYMovieNode::ApplyVisibility(mLayout.GetSpace(cTableGUILayoutComponent::kDotMatrix), false);
   }
   cBasicGUILayer::PreRender();
 }
@@ -207,31 +202,14 @@ void cInGameGUILayer2::Render(std::int32_t flags) {
 void cInGameGUILayer2::Render() {
   if (!IsActive() || mHost == nullptr) return;
   mHost->render(TableRenderTarget::screen);
+  mLayout.ShowDisplayTexture();
   if (Jy::Graphics* graphics = displayManager.mGraphics.get())
     graphics->setViewport(0, 0, displayManager.mWidth, displayManager.mHeight);
   if (!mDrawHud) return;
-  // Over the table's depth: the movie's own camera; the display over the
-  // movie's pieces, the launch button over all.
+  // Over the table's depth: the movie's own camera, the display on the
+  // model's plane among its pieces; the launch button over all.
   cBasicGUILayer::Render();
-  drawDotMatrix();
   drawLaunchButton();
-}
-
-void cInGameGUILayer2::drawDotMatrix() {
-  const cTableGUILayoutComponent::DotMatrixPlane& plane = mLayout.GetDotMatrix();
-  Jy::Graphics* graphics = displayManager.mGraphics.get();
-  if (!plane.shown || graphics == nullptr || !mPlanes.ready()) return;
-  // The host's display of that size class, refreshed by the table's render
-  // this frame: its frame and dots, (size class x 128 + 6) x (size class x
-  // 32 + 6) texels from the texture's corner.
-  const DotMatrixDisplay* display = mHost->displays[plane.sizeClass - 1];
-  if (display == nullptr || display->sizeClass() != plane.sizeClass) return;
-  const std::int32_t frame = 2 * DotMatrixDisplay::kFrame;
-  const cHudPlanes::Rect texels{0, 0, plane.sizeClass * DotMatrixDevice::kWidth + frame,
-                                plane.sizeClass * DotMatrixDevice::kHeight + frame};
-  mPlanes.drawTexture(*graphics, display->currentTexture(), DotMatrixDisplay::kTextureWidth,
-                      DotMatrixDisplay::kTextureHeight, texels, {plane.x, plane.y, plane.width, plane.height},
-                      displayManager.mWidth, displayManager.mHeight);
 }
 
 void cInGameGUILayer2::drawLaunchButton() {

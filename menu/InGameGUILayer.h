@@ -118,7 +118,6 @@ class cInGameGUILayer2 : public cBasicGUILayer, public cInGameUIInterface {
  private:
   Jy::Fp::Model* ShownModel() const;
   void ActivateLayout();
-  void drawDotMatrix();
   void drawLaunchButton();
   void placeLaunchButton();
 

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "content/UserProfile.h"
+#include "dmd/DotMatrixDevice.h"
 #include "dmd/DotMatrixDisplay.h"
 #include "jy/base/Fatal.h"
 #include "jy/render/Texture.h"
@@ -21,6 +23,7 @@
 namespace {
 
 constexpr Controller::Area kNoArea{-1.0f, -1.0f, -1.0f, -1.0f};
+constexpr const char* kTexelWindow = "texelWindow";
 
 bool operatorMenuShown(std::int32_t mode) { return mode == operatorMenuOpen || mode == operatorMenuInitials; }
 
@@ -37,6 +40,26 @@ Jy::EffectMaterial* planeMaterial(Jy::Fp::Space* space, std::int32_t& sampler) {
   sampler = effect->findParameterIndexByName(Jy::PureString(DotMatrixDisplay::kSamplerName));
   if (sampler < 0 || effect->parameters[sampler].type != Jy::EffectMaterial::typeTexture) return nullptr;
   return effect;
+}
+
+// The plane's window on its texture (the GUI kit's texel effect): the
+// corner a display of the size class fills, its dots and frame, read texel
+// by texel; the whole texture for size class 0. A material without the
+// window keeps its coordinates.
+void setTexelWindow(Jy::EffectMaterial& material, std::int32_t sizeClass) {
+  const std::int32_t index = material.findParameterIndexByName(Jy::PureString(kTexelWindow));
+  if (index < 0 || material.parameters[index].type != Jy::EffectMaterial::typeFloat4) return;
+  float window[4] = {1.0f, 1.0f, 0.0f, 0.0f};
+  if (sizeClass >= 1) {
+    const std::int32_t frame = 2 * DotMatrixDisplay::kFrame;
+    window[0] = static_cast<float>(sizeClass * DotMatrixDevice::kWidth + frame);
+    window[1] = static_cast<float>(sizeClass * DotMatrixDevice::kHeight + frame);
+    window[2] = static_cast<float>(DotMatrixDisplay::kTextureWidth);
+    window[3] = static_cast<float>(DotMatrixDisplay::kTextureHeight);
+  }
+  if (std::memcmp(material.parameters[index].value, window, sizeof window) == 0) return;
+  std::memcpy(material.parameters[index].value, window, sizeof window);
+  material.instanceHashDirty = true;
 }
 
 void show(Jy::Fp::Space* space, bool shown) {
@@ -126,8 +149,10 @@ void cTableGUILayoutComponent::FindSpaces() {
 void cTableGUILayoutComponent::ReleaseSpaces() {
   TakeDotMatrixMaterial();
   std::int32_t sampler = -1;
-  if (Jy::EffectMaterial* plane = planeMaterial(mSpaces[kDotMatrix], sampler); plane != nullptr)
+  if (Jy::EffectMaterial* plane = planeMaterial(mSpaces[kDotMatrix], sampler); plane != nullptr) {
     plane->setParameterValue(sampler, mDmTextureRef.get());
+    setTexelWindow(*plane, 0);
+  }
   mDmTextureRef = Jy::SharedPointer<Jy::Texture>();
   mDmMaterial = Jy::SharedPointer<Jy::Material>();
   for (Jy::Fp::Space*& space : mSpaces) space = nullptr;
@@ -275,18 +300,7 @@ void cTableGUILayoutComponent::PlaceSpaces(std::int32_t unit, bool operatorMenu)
                 w, h);
   }
   place(mSpaces[kDotMatrix], dm);
-  std::int32_t sampler = -1;
-  if (Jy::EffectMaterial* plane = planeMaterial(mSpaces[kDotMatrix], sampler); plane != nullptr) {
-    Jy::Texture* shown = nullptr;
-    if (mDotMatrix.shown) {
-      if (mDmGiven) {
-        shown = GetDotMatrixMaterial()->parameters[sampler].texture.get();
-      } else if (const DotMatrixDisplay* display = mHost->displays[mDotMatrix.sizeClass - 1]) {
-        shown = &display->currentTexture();
-      }
-    }
-    plane->setParameterValue(sampler, shown != nullptr ? shown : mDmTextureRef.get());
-  }
+  ShowDisplayTexture();
   // The countdown digit pulses at the display's centre.
   const NodePlacement centre = setPos(w / 2, h / 2, unit, 1.0f, 1.0f, w, h);
   if (mShownCounter >= 1 && mShownCounter <= 3) {
@@ -298,6 +312,27 @@ void cTableGUILayoutComponent::PlaceSpaces(std::int32_t unit, bool operatorMenu)
   place(mSpaces[kLaunchAnchor],
         at(TableHudLayoutData::launchButtonX, TableHudLayoutData::launchButtonY, 1.0f));
   place(mSpaces[kTimesUp], centre);
+}
+
+void cTableGUILayoutComponent::ShowDisplayTexture() {
+  std::int32_t sampler = -1;
+  Jy::EffectMaterial* plane = planeMaterial(mSpaces[kDotMatrix], sampler);
+  if (mHost == nullptr || plane == nullptr) return;
+  Jy::Texture* shown = nullptr;
+  std::int32_t window = 0;
+  if (mDotMatrix.shown) {
+    const DotMatrixDisplay* display = mHost->displays[mDotMatrix.sizeClass - 1];
+    if (mDmGiven) {
+      shown = GetDotMatrixMaterial()->parameters[sampler].texture.get();
+    } else if (display != nullptr) {
+      shown = &display->currentTexture();
+    }
+    // The display fills the corner of its texture its own size class
+    // gives; the plane has one pixel a texel at GUI scale 1.
+    if (shown != nullptr && display != nullptr) window = display->sizeClass();
+  }
+  plane->setParameterValue(sampler, shown != nullptr ? shown : mDmTextureRef.get());
+  setTexelWindow(*plane, window);
 }
 
 void cTableGUILayoutComponent::WriteTouchAreas(std::int32_t unit) {

@@ -23,14 +23,16 @@ class Space;
 // safe frame, the host's dot-matrix size class and position, and the facts
 // of the game) turned into screen places every frame before the HUD draws:
 // the dot-matrix display (where it goes, how large, which of the host's
-// displays it shows), the icons' touch rectangles in the input controller,
-// the launch button's anchor, the resume countdown digit and, in a
-// multiplayer race, each player's progress arrow.
+// displays it shows: the model's plane "dotMatrix" draws that display's
+// live texture, texel by texel from the corner the display fills), the
+// icons' touch rectangles in the input controller, the launch button's
+// anchor, the resume countdown digit and, in a multiplayer race, each
+// player's progress arrow.
 //
 //     layout.SetModel(hudModel);                // the HUD movie's model
 //     layout.Activate(host, metaGame);
 //     layout.UpdateLayout();                    // each frame, before drawing
-//     if (layout.GetDotMatrix().shown) draw(layout.GetDotMatrix());
+//     scene.render(...);                        // "dotMatrix" shows the display
 //     layout.Deactivated();
 class cTableGUILayoutComponent {
  public:
@@ -124,6 +126,11 @@ class cTableGUILayoutComponent {
   // This frame's places from the host and the profile; nothing without a
   // host.
   void UpdateLayout();
+  // The display's plane takes the texture the host's display shows now:
+  // the table swaps its display's textures as it draws, so the HUD calls
+  // this after the table's draw and before its own (the layout calls it
+  // too).
+  void ShowDisplayTexture();
   // The display changed size (and at activation): the host's table is
   // drawn over the whole display, in the active player's orientation.
   void OnResolutionChanged();

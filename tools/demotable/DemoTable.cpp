@@ -320,7 +320,7 @@ void addMechanisms(Node& root, Meshes& meshes) {
   // The second bumper stands in the right lane a ball comes down after
   // crossing the table from the top left.
   addBumper(root, meshes, "bumper_2", "bumper_2_cap", matBumperCapPink).local =
-      JyTool::translation(0.43f, 0.0f, 0.42f);
+      JyTool::translation(bumper2Place[0], 0.0f, bumper2Place[1]);
   // The plunger lane's mover shoots up the lane; the playfield's shoots
   // towards +x; the scaled one has its X axis twice as long.
   JyTool::addChild(root, Node{}, "mover_lane").local =
@@ -600,7 +600,7 @@ JyTool::ModelFile tableModel(const TableOptions& options) {
   }
   // Bumpers are square posts (the contact search finds meshes only).
   addBumper(root, meshes, "bumper", "bumper_cap", matBumperCapBlue).local =
-      JyTool::translation(0.26f, 0.0f, 0.3f);
+      JyTool::translation(bumperPlace[0], 0.0f, bumperPlace[1]);
   addBox(root, meshes, {0.1f, 0, 0.7f}, {0.12f, 0.03f, 0.8f}, wallMaterial, matSlingBody, "slingshot");
   addMechanisms(root, meshes);
   // The spinner's flap hangs 3 cm from its hinge (the node's X axis, across

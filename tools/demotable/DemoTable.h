@@ -29,6 +29,9 @@ inline constexpr std::int32_t wallMaterial = 3;
 inline constexpr std::int32_t bumperMaterial = 4;
 // Half the width of a bumper's square post.
 inline constexpr float bumperHalfWidth = 0.025f;
+// Where the posts "bumper" and "bumper_2" stand on the playfield (x, z).
+inline constexpr float bumperPlace[2] = {0.26f, 0.3f};
+inline constexpr float bumper2Place[2] = {0.43f, 0.42f};
 // Length of a flipper's bat from its hinge.
 inline constexpr float flipperLength = 0.07f;
 // The angle (radians) a resting flipper's bat slopes down from its hinge

@@ -4,6 +4,8 @@
 
 #include "jy/render/Texture.h"
 #include "tools/guipack/GuiOpMenuKit.h"
+#include "tools/jym/EffectMaterialWriter.h"
+#include "tools/jym/GuiEffect.h"
 #include "tools/jyt/JytWriter.h"
 
 namespace GuiPack {
@@ -115,6 +117,15 @@ JyTool::ModelFile hudModel() {
   const std::size_t opMenuFirst = quads.size();
   appendOpMenuQuads(quads, kHudOpMenuIconUnits);
   JyTool::ModelFile m = quadsModel("tablegui", quads);
+  // The display's plane reads the display's texture texel by texel (the
+  // texel effect, the model's second source): every dot keeps its colour.
+  m.materials[0] = JyTool::writeEffectMaterial(JyTool::guiDotsEffectMaterial("dotMatrix", 2));
+  for (JyTool::Component& component : m.components) {
+    if (component.typeId != JyTool::typeRawCollection) continue;
+    const std::string& dots = JyTool::guiDotsEffectSource();
+    component = JyTool::Component::rawCollection(
+        {component.blobs.at(0), component.blobs.at(1), JyTool::Bytes(dots.begin(), dots.end())});
+  }
   placeOpMenuSpaces(m, opMenuFirst, kHudOpMenuIconUnits, kHudOpMenuIconY, kHudOpMenuSpread);
   for (const char* dummy : kHudDummies) JyTool::addChild(m.root, JyTool::Node{}, dummy);
   JyTool::addChild(m.root, JyTool::Node::rectangle(0.3f, 2.0f), "multi_text_area");

@@ -13,7 +13,8 @@
 //   gui_hud.jym           the HUD's model around the table: root "tablegui"
 //                         with the layout's spaces, each a quad of its own
 //                         material ("dotMatrix" with an empty sampler the
-//                         table fills with its display, "rectangle_counter",
+//                         table fills with its display, read texel by
+//                         texel through its window, "rectangle_counter",
 //                         "dmx_back", "multi_bg_line", "plane_multi_text",
 //                         the four "multi_arrow_*", "icon_cam", "icon_pause"),
 //                         the operator menu's twelve spaces in a row low

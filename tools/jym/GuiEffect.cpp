@@ -48,6 +48,24 @@ technique Gui { pass P0 { VertexShader = compile glsl vsGui(); PixelShader = com
   return source;
 }
 
+const std::string& guiDotsEffectSource() {
+  static const std::string source = [] {
+    std::string text = guiEffectSource();
+    auto replace = [&text](const std::string& what, const std::string& with) {
+      const std::size_t at = text.find(what);
+      if (at != std::string::npos) text.replace(at, what.size(), with);
+    };
+    replace("uniform vec4 fadeVertical;\n", "uniform vec4 fadeVertical;\nuniform vec4 texelWindow;\n");
+    replace("o_tex = tex0;", "o_tex = tex0 * texelWindow.xy;");
+    // Read at the centre of the texel the fragment lies on: the filter
+    // never mixes a texel with its neighbours.
+    replace("texture2D(textureSampler, o_tex)",
+            "texture2D(textureSampler, texelWindow.z > 0.0 ? (floor(o_tex) + 0.5) / texelWindow.zw : o_tex)");
+    return text;
+  }();
+  return source;
+}
+
 EffectMaterialRecord guiEffectMaterial(const std::string& name, const std::string& texture,
                                        std::int32_t sourceIndex) {
   EffectMaterialRecord r;
@@ -71,6 +89,12 @@ EffectMaterialRecord guiEffectMaterial(const std::string& name, const std::strin
       EffectParameter::floats("fadeVertical", {0.0f, 0.0f, 0.0f, 0.0f}),
   };
   r.effectSourceIndex = sourceIndex;
+  return r;
+}
+
+EffectMaterialRecord guiDotsEffectMaterial(const std::string& name, std::int32_t sourceIndex) {
+  EffectMaterialRecord r = guiEffectMaterial(name, "", sourceIndex);
+  r.parameters.push_back(EffectParameter::floats("texelWindow", {1.0f, 1.0f, 0.0f, 0.0f}));
   return r;
 }
 

@@ -23,11 +23,23 @@
 namespace JyTool {
 
 const std::string& guiEffectSource();
+// The same effect with one parameter more, "texelWindow" (w, h, tw, th): a
+// surface's texture coordinate (u, v) becomes the texel position (u * w,
+// v * h) from the texture's corner. With tw and th (the texture's size in
+// texels) set, the fragment reads the centre of the texel it lies on, so
+// each texel keeps its exact colour whatever the texture's filter and
+// however large the surface is drawn; with tw 0 the position is read as a
+// plain texture coordinate. The default (1, 1, 0, 0) shows the whole
+// texture as the plain effect does.
+const std::string& guiDotsEffectSource();
 // A material of the GUI effect showing the texture file (none when empty),
 // drawn after the opaque surfaces; the effect source is the raw-data
 // entry at `sourceIndex`.
 EffectMaterialRecord guiEffectMaterial(const std::string& name, const std::string& texture,
                                        std::int32_t sourceIndex = 1);
+// A material of the texel effect (source entry `sourceIndex`) with an
+// empty sampler and the default window.
+EffectMaterialRecord guiDotsEffectMaterial(const std::string& name, std::int32_t sourceIndex);
 // A GUI panel: a root "panel" with a mesh node "quad", a width x height
 // rectangle in the plane z = 0 centred on the origin and facing +z, drawn
 // with one GUI material named `material` on the texture file, and the

@@ -6,11 +6,13 @@
 // the main menu through the loading screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "dmd/DotMatrixDevice.h"
 #include "tests/app/startup/ProgramRun.h"
 #include "tests/support/PictureFile.h"
 
@@ -61,6 +63,44 @@ int hudDisplayPixels(const PictureFile& picture) {
   return n;
 }
 
+// The HUD's display drawn texel for texel: at HUD unit 256 a display of size
+// class 2 puts each dot's own pixel on a 2-pixel grid, in its level's exact
+// colour. Counts the grid's columns in the picture's top quarter that hold
+// a run of exactly the display's 32 rows of dots in one yellow (the unlit
+// dots' colour; the icons hide the others), all from the same row, on the
+// grid's best phase; -1 when two runs start on different rows. A display
+// whose texels are blended with their neighbours shows no such run.
+int wholeDotColumns(const PictureFile& picture) {
+  auto yellow = [](const auto& p) { return p[2] <= 24 && p[0] >= 40 && std::abs(p[0] - p[1]) <= 16; };
+  int best = 0;
+  for (int phaseY = 0; phaseY < 2; ++phaseY) {
+    for (int phaseX = 0; phaseX < 2; ++phaseX) {
+      int columns = 0, top = -1;
+      for (int x = phaseX; x < picture.width; x += 2) {
+        int run = 0;
+        for (int y = phaseY;; y += 2) {
+          const bool inside = y < picture.height / 4;
+          const bool dot = inside && yellow(picture.at(x, y));
+          if (dot && run > 0 && picture.at(x, y) == picture.at(x, y - 2)) {
+            ++run;
+            continue;
+          }
+          if (run == DotMatrixDevice::kHeight) {
+            const int start = y - 2 * run;
+            if (top >= 0 && top != start) return -1;
+            top = start;
+            ++columns;
+          }
+          if (!inside) break;
+          run = dot ? 1 : 0;
+        }
+      }
+      best = std::max(best, columns);
+    }
+  }
+  return best;
+}
+
 class HudRoadRun : public ProgramRun::Fixture {};
 
 TEST_F(HudRoadRun, TheHudShowsOverTheTableThePauseScreenHoldsItAndHomeLeavesForTheMainMenu) {
@@ -88,6 +128,9 @@ TEST_F(HudRoadRun, TheHudShowsOverTheTableThePauseScreenHoldsItAndHomeLeavesForT
   std::string error;
   ASSERT_TRUE(playing.load(dir_ + "/shot-" + std::to_string(hud) + ".png", error)) << error;
   EXPECT_GT(hudDisplayPixels(playing), 200) << "the HUD's display";
+  // Its plane shows the display's dots in their own colours: the columns
+  // beside and between the icons.
+  EXPECT_GE(wholeDotColumns(playing), 16) << "the HUD's display, dot for dot";
   // The pause screen covers the table, which stands still under it.
   EXPECT_EQ(frames[paused].top, "PauseScreen");
   EXPECT_EQ(frames[paused].clock, frames[paused - 30].clock);

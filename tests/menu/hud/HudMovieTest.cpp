@@ -3,17 +3,26 @@
 // and gives the table a copy of the display plane's material.
 #include <gtest/gtest.h>
 
+#include <GLES2/gl2.h>
+
+#include <array>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "content/UserProfile.h"
+#include "dmd/DotMatrixDevice.h"
 #include "dmd/DotMatrixDisplay.h"
+#include "dmd/DotMatrixPalette.h"
 #include "gui/movie/GUIJYTextNodes.h"
 #include "jy/render/Display.h"
 #include "jy/render/GlView.h"
+#include "jy/render/Graphics.h"
 #include "jy/render/GraphicsContext.h"
+#include "jy/scene/Camera.h"
 #include "jy/scene/EffectMaterial.h"
 #include "jy/scene/GeneralMesh.h"
 #include "jy/scene/Model.h"
@@ -156,11 +165,12 @@ TEST_F(HudMovieTest, TheLayoutPlacesTheModelsSpacesAtTwoResolutions) {
   movie.Hide();
 }
 
-// A GL context for the table's displays.
+// A GL context for the table's displays, on a surface of the size given.
 class HudDisplayTest : public HudMovieTest {
  protected:
+  explicit HudDisplayTest(int width = 8, int height = 8) : width_(width), height_(height) {}
   void SetUp() override {
-    surface = HostTest::makeCurrentHeadless(8, 8);
+    surface = HostTest::makeCurrentHeadless(width_, height_);
     ASSERT_TRUE(surface);
     Jy::gWindow = surface.get();
     HudMovieTest::SetUp();
@@ -170,7 +180,8 @@ class HudDisplayTest : public HudMovieTest {
     context.reset();
     Jy::gWindow = nullptr;
   }
-  Jy::Display config{Jy::DisplayConfig{8, 8}};
+  int width_, height_;
+  Jy::Display config{Jy::DisplayConfig{width_, height_}};
   std::unique_ptr<Host::HeadlessSurface> surface;
   std::unique_ptr<Jy::GraphicsContext> context;
 };
@@ -223,6 +234,120 @@ TEST_F(HudDisplayTest, TheTableRendersItsDisplayIntoACopyOfThePlanesMaterial) {
   EXPECT_EQ(host.displayMaterials[1], tables);
   host.displayMaterials[1] = nullptr;
   for (DotMatrixDisplay* shown : host.displays) shown->removeFrom();
+  movie.Hide();
+}
+
+// The HUD drawn through its camera as the HUD layer sets it (one node unit
+// 100 pixels over the display) on a surface as large as the largest
+// display below, with only the display's plane shown.
+class HudPlaneGlTest : public HudDisplayTest {
+ protected:
+  HudPlaneGlTest() : HudDisplayTest(kSurfaceWidth, kSurfaceHeight) {}
+  static constexpr int kSurfaceWidth = 2048, kSurfaceHeight = 1536;
+
+  void draw(Jy::Fp::Model& root, int width, int height) {
+    auto& camera = static_cast<Jy::Fp::OrthoCamera&>(space(root, "Cam_GUI"));
+    Jy::Fp::OrthoFrustum frustum = camera.orthoFrustum;
+    frustum.set(-width / 200.0f, width / 200.0f, -height / 200.0f, height / 200.0f, frustum.nearZ,
+                frustum.farZ);
+    camera.set(frustum);
+    scene.explicitCamera = &camera;
+    for (const char* name : Layout::kSpaceNames)
+      if (std::string(name) != "dotMatrix") space(root, name).setVisible(false);
+    Jy::Graphics graphics(*context);
+    graphics.setViewport(0, 0, width, height);
+    glDepthMask(GL_TRUE);
+    context->depthWritesEnabled = true;
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    scene.updateOn(*context);
+    scene.render(graphics, Jy::RenderFlags{});
+    pixels.assign(static_cast<std::size_t>(width) * height * 4, 0);
+    // The viewport's top is the surface's.
+    glReadPixels(0, kSurfaceHeight - height, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  }
+  // The pixel's colour, rows from the top.
+  std::array<int, 3> at(int x, int y, int width, int height) const {
+    const std::size_t i = (static_cast<std::size_t>(height - 1 - y) * width + x) * 4;
+    return {pixels[i], pixels[i + 1], pixels[i + 2]};
+  }
+
+  std::vector<std::uint8_t> pixels;
+};
+
+// Every pixel of the display's plane has the colour of the display's texel
+// under it, laid over the black beneath by the texel's alpha, one pixel a
+// texel and two (HUD unit 512), although the display's textures filter
+// linearly; after each of the table's refreshes (which swap the display's
+// textures) the plane shows the picture just drawn.
+TEST_F(HudPlaneGlTest, ThePlaneShowsEachTexelOfTheDisplayInItsOwnColour) {
+  cGUIJYMovie& movie = hud();
+  Jy::Fp::Model& root = model(movie);
+  PlayTable host(nullptr);
+  context = std::make_unique<Jy::GraphicsContext>(config);
+  for (std::int32_t i = 0; i < Table::displayCount; ++i) host.displays[i]->initialize(*context, i + 1);
+  // The movie loaded before the context was made.
+  scene.upload(*context, false);
+  host.operatorMenuMode = operatorMenuScriptDisplay;
+  host.operatorMenuDisplayPosition = 0;
+  DotMatrixPalette palette;
+  palette.selectStandard(0);
+  struct Case {
+    int width, height, sizeClass, pixelsPerTexel;
+  };
+  for (const Case c :
+       {Case{1136, 640, 2, 1}, Case{1136, 640, 3, 1}, Case{2048, 1536, 1, 2}, Case{2048, 1536, 3, 2}}) {
+    SCOPED_TRACE(std::to_string(c.width) + " size class " + std::to_string(c.sizeClass));
+    DisplaySize display(c.width, c.height);
+    host.operatorMenuDisplaySize = c.sizeClass;
+    Layout layout;
+    layout.SetModel(&root);
+    layout.Activate(host, nullptr);
+    const Layout::DotMatrixPlane& plane = layout.GetDotMatrix();
+    ASSERT_TRUE(plane.shown);
+    DotMatrixDisplay& shown = *host.displays[c.sizeClass - 1];
+    const int texelsWide = c.sizeClass * DotMatrixDevice::kWidth + 2 * DotMatrixDisplay::kFrame;
+    const int texelsHigh = c.sizeClass * DotMatrixDevice::kHeight + 2 * DotMatrixDisplay::kFrame;
+    ASSERT_EQ(plane.width, texelsWide * c.pixelsPerTexel);
+    ASSERT_EQ(plane.height, texelsHigh * c.pixelsPerTexel);
+    ASSERT_LE(plane.x + plane.width, c.width);
+    ASSERT_LE(plane.y + plane.height, c.height);
+    for (int picture = 0; picture < 2; ++picture) {
+      SCOPED_TRACE(picture);
+      // Every level beside every other, differently in each picture.
+      std::array<std::uint8_t, DotMatrixDevice::kBufferSize> dots{};
+      for (int i = 0; i < DotMatrixDevice::kBufferSize; ++i)
+        dots[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>((i + i / 7 + picture) % 3);
+      // The table's draw: the display refreshed into its other texture,
+      // given to the material the layout lent the table; then the HUD's.
+      shown.refresh(dots.data(), palette);
+      Jy::EffectMaterial& lent = *layout.GetDotMatrixMaterial();
+      lent.setParameterValue(lent.findParameterIndexByName(Jy::PureString(DotMatrixDisplay::kSamplerName)),
+                             &shown.currentTexture());
+      layout.ShowDisplayTexture();
+      draw(root, c.width, c.height);
+      int wrong = 0;
+      for (int y = 0; y < plane.height; ++y) {
+        for (int x = 0; x < plane.width; ++x) {
+          const std::uint16_t t = shown.texel(x / c.pixelsPerTexel, y / c.pixelsPerTexel);
+          const int alpha = (t & 15) * 17;
+          const std::array<int, 3> expected = {((t >> 12) & 15) * 17 * alpha / 255,
+                                               ((t >> 8) & 15) * 17 * alpha / 255,
+                                               ((t >> 4) & 15) * 17 * alpha / 255};
+          const std::array<int, 3> got = at(plane.x + x, plane.y + y, c.width, c.height);
+          bool same = true;
+          for (int i = 0; i < 3; ++i) same = same && std::abs(got[i] - expected[i]) <= 1;
+          if (!same && ++wrong <= 3)
+            ADD_FAILURE() << "pixel (" << x << ", " << y << ") of the plane: " << got[0] << " " << got[1]
+                          << " " << got[2] << ", not " << expected[0] << " " << expected[1] << " "
+                          << expected[2];
+        }
+      }
+      EXPECT_EQ(wrong, 0);
+    }
+    layout.Deactivated();
+  }
+  for (DotMatrixDisplay* d : host.displays) d->removeFrom();
   movie.Hide();
 }
 
