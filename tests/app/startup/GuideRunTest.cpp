@@ -49,7 +49,7 @@ TEST_F(GuideRun, TheGuideAndTheStatisticsLeaveTheGameAsItStoodAndResumeContinues
   PINBALL_WHOLE_REPLAY_TEST();
   std::string output;
   const std::string shot = dir_ + "/guide.png";
-  const std::vector<std::string> base = replay(PINBALL_DEMO_RECORDING, kBaseFrames, "", output);
+  const std::vector<std::string> base = replay(PINBALL_DEMO_RECORDING, kBaseFrames, "", output, kTraceSize);
   const std::vector<std::string> guided =
       replay(PINBALL_DEMO_GUIDE, kBaseFrames + kStall,
              " --screenshot '" + shot + "' --screenshot-at " + std::to_string(kPauseFrame - 1) + "," +

@@ -377,6 +377,19 @@ TEST_F(MenuPicturesRun, EveryScreenOfTheRoadIsArtAndTheGroupShowsTheTablesIcon) 
                                     << found.edge << " pixels";
   EXPECT_GE(found.edge, 48) << "shown as a cell of the grid, not a thumbnail";
 
+  // The table's screen shows the same icon, where the missing texture's
+  // checkers once were.
+  {
+    PictureFile screen;
+    ASSERT_TRUE(screen.load(dir_ + "/road-740.png", error)) << error;
+    const TableIconMatch::Found shown = TableIconMatch::findIcon(screen, TableIconMatch::iconBlocks(icon));
+    EXPECT_LT(shown.difference, 8.0) << "the icon's best match on the table's screen at (" << shown.x << ", "
+                                     << shown.y << "), " << shown.edge << " pixels";
+    EXPECT_GE(shown.edge, 24);
+    std::filesystem::copy_file(dir_ + "/road-740.png", PINBALL_PICTURES "/menus/table_screen_icon.png",
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+
   // GUI quads that cover what lies beneath them are drawn without blending:
   // the same road with every quad blended gives every frame up to the table
   // screen's stop (the start-up screen, the collection, the group and the

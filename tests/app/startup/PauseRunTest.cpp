@@ -27,7 +27,7 @@ TEST_F(PauseRun, ThePauseScreenHoldsTheGameAndResumeContinuesItExactly) {
   PINBALL_WHOLE_REPLAY_TEST();
   std::string output;
   const std::string shot = dir_ + "/paused.png";
-  const std::vector<std::string> base = replay(PINBALL_DEMO_RECORDING, kBaseFrames, "", output);
+  const std::vector<std::string> base = replay(PINBALL_DEMO_RECORDING, kBaseFrames, "", output, kTraceSize);
   const std::vector<std::string> paused =
       replay(PINBALL_DEMO_PAUSED, kBaseFrames + kStall,
              " --screenshot '" + shot + "' --screenshot-at " + std::to_string(kPauseFrame - 1) + "," +

@@ -237,25 +237,35 @@ inline std::vector<std::string> roadSteps(const std::string& trace, std::vector<
 }
 
 // A trace line's game: the clock, the balls and the score, up to the run
-// counters (the view and the picture depend on the menus).
+// counters (the view and the picture depend on the menus and the size).
+// Before a table stands the line has no balls: then the game state and the
+// screens.
 inline std::string gameOf(const std::string& line) {
   const std::size_t end = line.find(']');
   const std::size_t start = line.find(' ');
-  if (start == std::string::npos || end == std::string::npos) return line;
+  if (start == std::string::npos) return line;
+  if (end == std::string::npos) {
+    const std::size_t screens = line.rfind('>');
+    return screens == std::string::npos ? line : line.substr(start + 1, screens - start);
+  }
   const std::vector<std::string> rest = fields(line.substr(end + 1));
   return line.substr(start + 1, end - start) + (rest.empty() ? "" : " " + rest[0]);
 }
 
-// Runs of the demo table replaying a recording at 180 x 320.
+// Runs of the demo table replaying a recording: at 180 x 320 where its
+// pictures are looked at, at 90 x 160 where only its trace is read (the
+// game is the same at every size, and the small picture costs a quarter).
 class ReplayFixture : public Fixture {
  protected:
+  static constexpr const char* kPictureSize = "180x320";
+  static constexpr const char* kTraceSize = "90x160";
   // The trace's frame lines; `extra` adds options.
   std::vector<std::string> replay(const char* recording, int frames, const std::string& extra,
-                                  std::string& output) {
+                                  std::string& output, const char* size = kPictureSize) {
     const std::string trace = dir_ + "/trace" + std::to_string(frames) + ".txt";
-    const int status =
-        run(PINBALL_DEMO_TABLE, std::to_string(frames), output,
-            "--size 180x320 --input '" + std::string(recording) + "' --trace '" + trace + "'" + extra);
+    const int status = run(PINBALL_DEMO_TABLE, std::to_string(frames), output,
+                           "--size " + std::string(size) + " --input '" + std::string(recording) +
+                               "' --trace '" + trace + "'" + extra);
     EXPECT_EQ(status, 0) << output;
     std::vector<std::string> out;
     for (const std::string& line : lines(readFile(trace)))

@@ -1,8 +1,8 @@
 // The demo table's icon, which the build draws with the program itself
 // from the table's own camera: the file is the table's picture (not the
-// missing texture's checkers), and the table screen the menu road reaches
-// shows it, with no texture missing on the way. The pictures stay in the
-// build tree (PINBALL_PICTURES/menus) for a person to look at.
+// missing texture's checkers). The picture stays in the build tree
+// (PINBALL_PICTURES/menus) for a person to look at; the menu road's run of
+// MenuPicturesRun finds it on the group and the table's screen.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,8 +23,6 @@
 
 namespace {
 
-using ProgramRun::lines;
-using ProgramRun::readFile;
 using namespace TableIconMatch;
 
 class TableIconRun : public ProgramRun::Fixture {};
@@ -74,51 +72,6 @@ TEST_F(TableIconRun, TheBuildsIconIsThePictureOfTheTableFromItsOwnCamera) {
   EXPECT_LT(difference, 1.0) << "the icon differs from the table's model drawn from its camera";
   std::filesystem::create_directories(PINBALL_PICTURES "/menus");
   std::filesystem::copy_file(shot, PINBALL_PICTURES "/menus/demo_table_icon.png",
-                             std::filesystem::copy_options::overwrite_existing);
-}
-
-// The menu road as far as the demo table's screen: no texture missing on the
-// way, and the screen shows the icon where the missing texture's checkers
-// were.
-TEST_F(TableIconRun, TheTableScreenShowsTheIconAndNoTextureIsMissing) {
-  Icon icon;
-  ASSERT_TRUE(loadIcon(icon));
-  constexpr int kFrames = 770;
-  std::vector<int> candidates;
-  for (int f = 690; f < kFrames; f += 10) candidates.push_back(f);
-  std::string at;
-  for (int f : candidates) at += (at.empty() ? "" : ",") + std::to_string(f);
-  std::string output;
-  const std::string trace = dir_ + "/road.trace";
-  ASSERT_EQ(ProgramRun::runPinball("--headless --frames " + std::to_string(kFrames) +
-                                       " --size 270x480 --input '" PINBALL_MENU_ROAD "' --trace '" + trace +
-                                       "' --screenshot '" + dir_ + "/road.png' --screenshot-at " + at,
-                                   dir_ + "/road.txt", output, dir_ + "/home"),
-            0)
-      << output;
-  ProgramRun::expectNothingMissing(output);
-
-  // The last candidate frame on which the table's screen is the only one.
-  std::vector<std::string> frames;
-  for (const std::string& line : lines(readFile(trace)))
-    if (!line.empty() && line[0] != '#') frames.push_back(line);
-  ASSERT_EQ(frames.size(), static_cast<std::size_t>(kFrames));
-  int shown = -1;
-  for (int f : candidates)
-    if (frames[static_cast<std::size_t>(f)].find("| TableScreen |") != std::string::npos) shown = f;
-  ASSERT_NE(shown, -1) << "the road reaches the table's screen between frames 690 and 770";
-
-  PictureFile picture;
-  std::string error;
-  const std::string path = dir_ + "/road-" + std::to_string(shown) + ".png";
-  ASSERT_TRUE(picture.load(path, error)) << error;
-  EXPECT_EQ(magentaPixels(picture), 0) << "the missing texture is drawn on the table's screen";
-  const Found found = findIcon(picture, iconBlocks(icon));
-  EXPECT_LT(found.difference, 8.0) << "the icon's best match at (" << found.x << ", " << found.y << "), "
-                                    << found.edge << " pixels";
-  EXPECT_GE(found.edge, 24);
-  std::filesystem::create_directories(PINBALL_PICTURES "/menus");
-  std::filesystem::copy_file(path, PINBALL_PICTURES "/menus/table_screen_icon.png",
                              std::filesystem::copy_options::overwrite_existing);
 }
 

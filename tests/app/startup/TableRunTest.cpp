@@ -33,6 +33,11 @@ using ProgramRun::readFile;
 using ProgramRun::TraceFrame;
 using ProgramRun::traceFrames;
 
+// The size of the runs whose pictures nobody looks at: their closing lines
+// and trace are the same at every size, and the smallest picture is the
+// cheapest to draw.
+const std::string kTraceOnly = "--size 90x160";
+
 class TableRun : public ProgramRun::Fixture {
  protected:
   // The demo game's recording replayed for `frames` frames with the trace
@@ -73,12 +78,12 @@ std::string withoutStatistics(const std::string& output) {
 TEST_F(TableRun, TheDemoTablePlaysItsGameTheSameWayEveryRun) {
   PINBALL_WHOLE_REPLAY_TEST();
   std::string first;
-  ASSERT_EQ(run(PINBALL_DEMO_TABLE, "240", first), 0) << first;
+  ASSERT_EQ(run(PINBALL_DEMO_TABLE, "240", first, kTraceOnly), 0) << first;
   EXPECT_NE(first.find("pinball: game state: table"), std::string::npos) << first;
   // The table starts a one-player game of three balls; nothing launches.
   EXPECT_NE(first.find("pinball: table: score 0, balls left 3, players 1\n"), std::string::npos) << first;
   std::string second;
-  ASSERT_EQ(run(PINBALL_DEMO_TABLE, "240", second), 0) << second;
+  ASSERT_EQ(run(PINBALL_DEMO_TABLE, "240", second, kTraceOnly), 0) << second;
   // The same but for the audits, which the profile keeps: one game more.
   EXPECT_EQ(withoutStatistics(first), withoutStatistics(second));
   EXPECT_EQ(statisticOf(first, "Games"), "Games: 1 (all-time 1)");
@@ -209,7 +214,7 @@ TEST_F(TableRun, TheViewButtonsChoiceIsTheNextRunsCamera) {
   const std::string before = launchRun(dir_ + "/before.png");
   ASSERT_FALSE(first.empty());
   EXPECT_EQ(first, before);
-  ASSERT_EQ(run(PINBALL_DEMO_TABLE, "150", output, "--size 180x320 --input '" + press + "'"), 0) << output;
+  ASSERT_EQ(run(PINBALL_DEMO_TABLE, "150", output, kTraceOnly + " --input '" + press + "'"), 0) << output;
   const std::string after = launchRun(dir_ + "/after.png");
   EXPECT_NE(before, after);
 }
@@ -236,7 +241,7 @@ TEST_F(TableRun, NudgesFromTheInputCountAndTiltTheTablePastItsLimit) {
     const std::string input = dir_ + "/nudges.txt";
     std::ofstream(input, std::ios::binary) << recording;
     std::string output;
-    ASSERT_EQ(run(PINBALL_DEMO_TABLE, "300", output, "--input '" + input + "'"), 0) << output;
+    ASSERT_EQ(run(PINBALL_DEMO_TABLE, "300", output, kTraceOnly + " --input '" + input + "'"), 0) << output;
     EXPECT_NE(output.find(c.line), std::string::npos) << output;
   }
 }
@@ -379,7 +384,7 @@ TEST_F(TableRun, ATouchPlungerPulledDownLaunchesTheBall) {
       << pull(kElsewhere, rect[0] / 2.0f) << pull(kOnPlunger, rect[0] + rect[2] / 2.0f);
   std::string output;
   ASSERT_EQ(run(PINBALL_DEMO_TABLE, std::to_string(kFrames), output,
-                "--input '" + dir_ + "/pull.txt' --trace '" + dir_ + "/trace.txt'"),
+                kTraceOnly + " --input '" + dir_ + "/pull.txt' --trace '" + dir_ + "/trace.txt'"),
             0)
       << output;
   const std::vector<TraceFrame> trace = traceFrames(readFile(dir_ + "/trace.txt"));
@@ -500,7 +505,7 @@ TEST_F(TableRun, TheFactorySettingsQuestionIsDrawnOverTheTableAndAnswered) {
   std::ofstream(adjust, std::ios::binary) << "pinball-input 2\n" + ballsToFiveFrom(kEarlyStart);
   std::string output;
   ASSERT_EQ(run(PINBALL_DEMO_TABLE, std::to_string(kEarlyStart + kAdjustFrames), output,
-                "--input '" + adjust + "'"),
+                kTraceOnly + " --input '" + adjust + "'"),
             0)
       << output;
   EXPECT_NE(output.find("pinball: table: score 0, balls left 5, players 1\n"), std::string::npos) << output;
