@@ -348,6 +348,8 @@ TEST_F(HudPlaneGlTest, ThePlaneShowsEachTexelOfTheDisplayInItsOwnColour) {
     layout.Deactivated();
   }
   for (DotMatrixDisplay* d : host.displays) d->removeFrom();
+  // What the upload above built on the context goes with it.
+  scene.removeFrom(*context);
   movie.Hide();
 }
 
