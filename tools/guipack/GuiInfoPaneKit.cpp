@@ -81,7 +81,7 @@ JyTool::ModelFile infoJyaModel() {
 
 JyTool::ModelFile infoPageModel(const char* root, const char* texture) {
   JyTool::ModelFile m =
-      quadsModel(root, {{"quad", root, texture, kInfoPageWidth - 0.2f, kInfoPageHeight - 0.8f, 0.0f}});
+      quadsModel(root, {{"quad", root, texture, kInfoPageQuadWidth, kInfoPageQuadHeight, 0.0f}});
   JyTool::addChild(m.root, JyTool::Node::rectangle(kInfoPageHeight - 1.0f, kInfoPageWidth - 0.4f),
                    "Description")
       .local = JyTool::translation(0.0f, 0.0f, 0.05f);
@@ -167,6 +167,12 @@ void addInfoPaneKitFiles(std::vector<PackageFile>& files) {
   files.push_back({"gui_info_lb.jym", JyTool::writeModel(infoLeaderboardModel())});
   files.push_back({"gui_info_lb_row.jym", JyTool::writeModel(infoLeaderboardRowModel())});
   for (const KitTexture& texture : kInfoPaneTextures) {
+    // The description pages are painted sheets; the rest stay their colour.
+    const std::string name = texture.file;
+    if (name == "gui_info_page_a.jyt" || name == "gui_info_page_b.jyt") {
+      files.push_back({texture.file, infoPageTexture(texture, kInfoPageQuadHeight / kInfoPageQuadWidth)});
+      continue;
+    }
     files.push_back({texture.file, JyTool::solidPlaneJyt(4, 4, Jy::PixelFormat::R8G8B8A8,
                                                          {texture.rgba.begin(), texture.rgba.end()})});
   }

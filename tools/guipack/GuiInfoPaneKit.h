@@ -66,6 +66,9 @@ inline constexpr float kInfoPaneWidth = 3.2f;
 inline constexpr float kInfoPaneHeight = 5.6f;
 inline constexpr float kInfoPageWidth = 3.0f;
 inline constexpr float kInfoPageHeight = 4.0f;
+// A description page's sheet, inside the page.
+inline constexpr float kInfoPageQuadWidth = kInfoPageWidth - 0.2f;
+inline constexpr float kInfoPageQuadHeight = kInfoPageHeight - 0.8f;
 inline constexpr float kInfoHeaderY = 2.4f;
 // The table's picture in the header: large enough to tell on a phone.
 inline constexpr float kInfoIconSize = 0.8f;
@@ -78,7 +81,8 @@ inline constexpr std::array<KitTexture, 6> kInfoPaneTextures = {{
     {"gui_info_page_c.jyt", {120, 60, 170, 255}},
     {"gui_friend_avatar.jyt", {128, 128, 128, 255}},
     {"gui_info_pane.jyt", {20, 20, 30, 255}},
-    {"gui_info_page_a.jyt", {30, 170, 170, 255}},
+    // Deep enough that the description's white text reads on it.
+    {"gui_info_page_a.jyt", {24, 132, 142, 255}},
     {"gui_info_page_b.jyt", {230, 130, 20, 255}},
     {"gui_info_page_d.jyt", {40, 150, 70, 255}},
 }};
