@@ -20,7 +20,8 @@ constexpr float kPanelTop = 2.75f;
 constexpr float kPanelBottom = -3.95f;
 constexpr float kPanelX = kInfoPaneX - kInfoPaneWidth / 2.0f - 0.1f - kPanelWidth / 2.0f;
 constexpr float kPanelY = (kPanelTop + kPanelBottom) / 2.0f;
-constexpr float kRowY = kPanelBottom + 0.6f;
+constexpr float kRowY = kRootRowY;
+static_assert(kRowY == kPanelBottom + 0.6f, "the root row stands just above the panel's bottom edge");
 constexpr float kMatrixY = (kPanelTop - 0.1f + kRowY + 0.5f) / 2.0f;
 constexpr float kSocialY = kCameraExtent - 0.6f;
 constexpr float kSocialX = -2.2f;
@@ -121,11 +122,12 @@ void addCollectionKitFiles(std::vector<PackageFile>& files) {
   files.push_back({"gui_root_button.jym", JyTool::writeModel(rootButtonModel())});
   // A root button moves as one: its symbol's place and its focus frame's
   // with the face.
-  files.push_back({"gui_root_button.jya", JyaWriter::write(placedButtonAnimation({{"quad"},
-                                                                                  {"Area"},
-                                                                                  {"Dummy01", 0.0f, 0.0f, 0.1f},
-                                                                                  {"IconAt", 0.0f, 0.0f, 0.1f},
-                                                                                  {"SelectionAt", 0.0f, 0.0f, 0.15f}}))});
+  files.push_back(
+      {"gui_root_button.jya", JyaWriter::write(placedButtonAnimation({{"quad"},
+                                                                      {"Area"},
+                                                                      {"Dummy01", 0.0f, 0.0f, 0.1f},
+                                                                      {"IconAt", 0.0f, 0.0f, 0.1f},
+                                                                      {"SelectionAt", 0.0f, 0.0f, 0.15f}}))});
   files.push_back({"gui_collection_cell.jym", JyTool::writeModel(cellModel())});
   files.push_back({"gui_collection_cell.jya", JyaWriter::write(cellAnimation())});
   files.push_back(
