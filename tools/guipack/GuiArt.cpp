@@ -299,6 +299,14 @@ std::vector<std::uint8_t> pageArrow(bool right) {
   return encode(canvas);
 }
 
+std::vector<std::uint8_t> pageMark() {
+  Canvas canvas = Canvas::clear(kEdge, kEdge / 4, 4.0f, 1.0f);
+  const Colour face = DemoTable::rgb(kArrowFaceColour[0], kArrowFaceColour[1], kArrowFaceColour[2]);
+  canvas.roundedRectangle({0.05f, 0.1f}, {3.95f, 0.9f}, 0.4f, flat(shadeOf(face, -0.5f, 1.0f)));
+  canvas.roundedRectangle({0.15f, 0.22f}, {3.85f, 0.78f}, 0.28f, bevel(face, 0.6f, 0.3f, 0.45f));
+  return encode(canvas);
+}
+
 std::vector<std::uint8_t> infoPageTexture(const KitTexture& texture, float aspect) {
   const Colour c = kitColour(texture);
   // A page's shape, so that its corners stay round and its rims even.
@@ -416,6 +424,7 @@ void addMenuArtFiles(std::vector<PackageFile>& files) {
   for (const ShortcutIcon& icon : kShortcutIcons) files.push_back({icon.texture, icon.draw()});
   files.push_back({kArrowLeftTexture, pageArrow(false)});
   files.push_back({kArrowRightTexture, pageArrow(true)});
+  files.push_back({kPageMarkTexture, pageMark()});
   // Their own material: the table's backdrop skin must not paint over them.
   files.push_back({"gui_menu_button.jym",
                    JyTool::writeModel(buttonModel(kMenuButtonTexture, kWidgetSize, kWidgetSize, kMenuButtonMaterial))});

@@ -35,6 +35,9 @@ JyTool::ModelFile infoPaneBoxModel() {
       JyTool::translation(-1.2f, kInfoArrowY, 0.3f);
   JyTool::addChild(m.root, JyTool::Node{}, "arrow_right_place").local =
       JyTool::translation(1.2f, kInfoArrowY, 0.3f);
+  // The page mark slides along under the page's name, below the sheet.
+  JyTool::addChild(m.root, JyTool::Node{}, "indicator_place").local =
+      JyTool::translation(0.0f, kInfoIndicatorY, 0.3f);
   const auto rect = [&](const char* name, float w, float h, float x, float y, float z) {
     JyTool::addChild(m.root, JyTool::Node::rectangle(h, w), name).local = JyTool::translation(x, y, z);
   };
@@ -157,6 +160,10 @@ void addInfoPaneKitFiles(std::vector<PackageFile>& files) {
   files.push_back({"gui_info_pane.jym", JyTool::writeModel(infoPaneModel())});
   files.push_back({"gui_info_pane_box.jym", JyTool::writeModel(infoPaneBoxModel())});
   files.push_back({"gui_info_jya.jym", JyTool::writeModel(infoJyaModel())});
+  files.push_back(
+      {"gui_info_indicator.jym",
+       JyTool::writeModel(quadModel("info_indicator", "quad", kInfoIndicatorWidth, kInfoIndicatorWidth / 4.0f,
+                                    "info_indicator", kPageMarkTexture))});
   files.push_back({"gui_info_arrow_left.jym", JyTool::writeModel(infoArrowModel(kArrowLeftTexture))});
   files.push_back({"gui_info_arrow_right.jym", JyTool::writeModel(infoArrowModel(kArrowRightTexture))});
   files.push_back(

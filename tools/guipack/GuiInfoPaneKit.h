@@ -18,8 +18,9 @@
 //                          "dummy_info_page3", the table icon quad "icon",
 //                          the arrow quads "arrow_left" and "arrow_right"
 //                          with their rectangles "ArrowLeftArea" and
-//                          "ArrowRightArea", and the focus frame quad
-//                          "focus";
+//                          "ArrowRightArea", the focus frame quad
+//                          "focus" and the page mark's place
+//                          "indicator_place";
 //   gui_info_arrow_left.jym, gui_info_arrow_right.jym
 //                          the page arrows placed on "arrow_left_place" and
 //                          "arrow_right_place" (of the books' boxes too):
@@ -74,6 +75,11 @@ inline constexpr float kInfoHeaderY = 2.4f;
 inline constexpr float kInfoIconSize = 0.8f;
 inline constexpr float kInfoArrowY = -2.4f;
 inline constexpr float kInfoArrowSize = 0.4f;
+// The page mark ("gui_info_indicator.jym", the quad "quad" on
+// kPageMarkTexture, placed on the box's "indicator_place"): under the
+// page's name, clear of the sheet above and the pane's edge below.
+inline constexpr float kInfoIndicatorWidth = 0.36f;
+inline constexpr float kInfoIndicatorY = kInfoArrowY - 0.28f;
 inline constexpr int kInfoLeaderboardRows = 7;
 inline constexpr float kInfoRowHeight = 0.5f;
 inline constexpr float kInfoListY = -0.2f;
