@@ -53,7 +53,8 @@ inline constexpr float kPauseButtonWidth = 3.2f;
 inline constexpr float kPauseButtonHeight = 0.7f;
 inline constexpr float kPauseButtonStep = 0.9f;
 inline constexpr float kPauseFocusMargin = 0.2f;
-static_assert(kPauseButtonHeight + kPauseFocusMargin <= kPauseButtonStep, "the focus overlaps the next button");
+static_assert(kPauseButtonHeight + kPauseFocusMargin <= kPauseButtonStep,
+              "the focus overlaps the next button");
 inline constexpr float kPauseFirstButtonY = 2.2f;
 inline constexpr int kPauseShortcuts = 5;
 // A shortcut's symbol over its caption ("gui_pause_shortcut.jym": the

@@ -262,8 +262,8 @@ TEST_F(MenuPicturesRun, EveryScreenOfTheRoadIsArtAndTheGroupShowsTheTablesIcon) 
     PictureFile table;
     std::string error;
     ASSERT_TRUE(table.load(dir_ + "/road-740.png", error)) << error;
-    const PixelBox page = kitBox(table, GuiPack::kInfoPaneX, 0.0f, GuiPack::kInfoPageQuadWidth,
-                                 GuiPack::kInfoPageQuadHeight);
+    const PixelBox page =
+        kitBox(table, GuiPack::kInfoPaneX, 0.0f, GuiPack::kInfoPageQuadWidth, GuiPack::kInfoPageQuadHeight);
     std::map<std::uint32_t, int> colours;
     for (int y = page.top; y < page.bottom; ++y)
       for (int x = page.left; x < page.right; ++x) {
@@ -276,10 +276,11 @@ TEST_F(MenuPicturesRun, EveryScreenOfTheRoadIsArtAndTheGroupShowsTheTablesIcon) 
     EXPECT_LT(static_cast<double>(most) / ((page.right - page.left) * (page.bottom - page.top)), 0.75);
     // The description's light text across the page's middle (thin strokes
     // blended over the sheet at this size).
-    const WhiteInk text = whiteInk(table,
-                                   kitBox(table, GuiPack::kInfoPaneX, 0.0f, GuiPack::kInfoPageQuadWidth * 0.8f,
-                                          GuiPack::kInfoPageQuadHeight * 0.4f),
-                                   150);
+    const WhiteInk text =
+        whiteInk(table,
+                 kitBox(table, GuiPack::kInfoPaneX, 0.0f, GuiPack::kInfoPageQuadWidth * 0.8f,
+                        GuiPack::kInfoPageQuadHeight * 0.4f),
+                 150);
     EXPECT_GE(text.pixels, 20) << "no description on the page";
     EXPECT_GE(text.rows, 5);
   }

@@ -18,8 +18,8 @@
 
 #include "content/TableInfoHolder.h"
 #include "gui/GUI.h"
-#include "gui/movie/GUIJYMovieNode.h"
 #include "gui/movie/GUIJYModelNode.h"
+#include "gui/movie/GUIJYMovieNode.h"
 #include "menu/GUIMainMenuObject.h"
 #include "menu/GUIMsgBox.h"
 #include "menu/PopUpMessageBoxAtStartUpProcess.h"
@@ -339,10 +339,12 @@ TEST_F(CollectionScreenGl, ThePadsWaysBetweenTheRootButtonsStayAndTheFocusedOneS
   auto focusedName = [&]() -> std::string {
     const GUI::cGUINavigationNode* focused = nav->GetFocused();
     for (const std::int32_t id : buttons)
-      if (cButtonSetButton* b = button(id); b != nullptr && &b->GetNavNode() == focused) return std::to_string(id);
+      if (cButtonSetButton* b = button(id); b != nullptr && &b->GetNavNode() == focused)
+        return std::to_string(id);
     if (focused == &grid->GetNavNode()) return "grid";
     for (std::int32_t i = 0; i < grid->GetIconCount(); ++i)
-      if (grid->GetIcon(i) != nullptr && &grid->GetIcon(i)->GetNavNode() == focused) return "icon" + std::to_string(i);
+      if (grid->GetIcon(i) != nullptr && &grid->GetIcon(i)->GetNavNode() == focused)
+        return "icon" + std::to_string(i);
     return "none";
   };
   constexpr std::int32_t kDown = 4, kRight = 5, kLeft = 6, kUp = 7;
@@ -354,15 +356,17 @@ TEST_F(CollectionScreenGl, ThePadsWaysBetweenTheRootButtonsStayAndTheFocusedOneS
     const char* left;
     const char* up;
   } ways[] = {
-      {C::kOptions, "none", "2", "5", "grid"},
-      {C::kTrophy, "none", "3", "1", "grid"},
-      {C::kLeaderboards, "9", "4", "2", "grid"},
-      {C::kHelp, "9", "6", "3", "grid"},
-      {C::kDashBoard, "10", "7", "4", "grid"},
-      {C::kTournament, "10", "5", "6", "grid"},
-      {C::kExit, "grid", "1", "7", "grid"},
-      {C::kFacebook, "grid", "10", "none", "3"},
-      {C::kTwitter, "grid", "none", "9", "6"},
+      // clang-format off
+      {C::kOptions,      "none", "2",    "5",    "grid"},
+      {C::kTrophy,       "none", "3",    "1",    "grid"},
+      {C::kLeaderboards, "9",    "4",    "2",    "grid"},
+      {C::kHelp,         "9",    "6",    "3",    "grid"},
+      {C::kDashBoard,    "10",   "7",    "4",    "grid"},
+      {C::kTournament,   "10",   "5",    "6",    "grid"},
+      {C::kExit,         "grid", "1",    "7",    "grid"},
+      {C::kFacebook,     "grid", "10",   "none", "3"},
+      {C::kTwitter,      "grid", "none", "9",    "6"},
+      // clang-format on
   };
   std::ostringstream seen;
   for (const auto& way : ways) {

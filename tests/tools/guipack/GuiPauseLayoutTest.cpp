@@ -77,8 +77,8 @@ class GuiPauseLayout : public ::testing::Test {
     ASSERT_TRUE(repository.load_(nullptr, true));
   }
 
-  Jy::Fp::Model pauseRoot_, pauseButton_, pauseFocus_, shortcut_, background_, chromeButton_, resultRoot_, result_,
-      resultButton_, statsRoot_, hsRoot_, hsPanel_, hsRow_;
+  Jy::Fp::Model pauseRoot_, pauseButton_, pauseFocus_, shortcut_, background_, chromeButton_, resultRoot_,
+      result_, resultButton_, statsRoot_, hsRoot_, hsPanel_, hsRow_;
 };
 
 TEST_F(GuiPauseLayout, ThePauseButtonsStandLeftOfThePaneTheShortcutsUnderItAndTheChromeAbove) {
